@@ -32,17 +32,23 @@ bench: build
 	  $(BUILD)/bench/benchmarks; \
 	fi
 
-# The tests once more under AddressSanitizer and UBSan, in a build folder of their own.
+# The tests once more under AddressSanitizer and UBSan, in a build folder of their own
+# (ASAN_ARGS: more CMake settings for it).
+ASAN_ARGS ?=
 asan:
-	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(MAKE) --no-print-directory test BUILD=build-asan CMAKE_ARGS="-DZORV_SANITIZE=ON -DZORV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(MAKE) --no-print-directory test BUILD=build-asan CMAKE_ARGS="-DZORV_SANITIZE=ON -DZORV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(ASAN_ARGS)"
 
-# Runs each fuzz target for FUZZ_SECONDS (clang and libFuzzer).
+# Runs each fuzz target for FUZZ_SECONDS (clang and libFuzzer; FUZZ_ARGS: more CMake settings).
+# FUZZ_BUILD may name a build folder configured already with -DZORV_FUZZ=ON (CI uses the
+# sanitizer build's, built with clang).
 FUZZ_SECONDS ?= 60
+FUZZ_ARGS ?=
+FUZZ_BUILD ?= build-fuzz
 fuzz: deps
-	cmake -S . -B build-fuzz -G Ninja -DZORV_FUZZ=ON -DZORV_BENCH=OFF -DZORV_TESTS=ON \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
-	bash scripts/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
+	@[ -f $(FUZZ_BUILD)/build.ninja ] || cmake -S . -B $(FUZZ_BUILD) -G Ninja -DZORV_FUZZ=ON -DZORV_BENCH=OFF -DZORV_TESTS=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $(FUZZ_ARGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -5,6 +5,9 @@
 # the reproducing input is left under BUILD_DIR/fuzz-artifacts/<target>/.
 #
 #   scripts/run-fuzz.sh BUILD_DIR SECONDS
+#
+# FUZZ_JOBS targets run at once (default: the number of cores, at most 4, as each may take up to
+# 2 GB); each one's output is printed whole when it ends.
 set -uo pipefail
 
 if [ $# -ne 2 ]; then
@@ -23,16 +26,12 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-failed=0
-for target in "${TARGETS[@]}"; do
-  binary="$BUILD_DIR/tests/fuzz/$target"
-  if [ ! -x "$binary" ]; then
-    echo "run-fuzz: $binary is missing (build the fuzz_targets target first)" >&2
-    failed=1
-    continue
-  fi
-  corpus="$WORK/$target"
-  artifacts="$BUILD_DIR/fuzz-artifacts/$target"
+# Runs one target; its output goes to WORK/TARGET.log, its result to WORK/TARGET.failed.
+fuzz_one() {
+  local target=$1
+  local binary="$BUILD_DIR/tests/fuzz/$target"
+  local corpus="$WORK/$target"
+  local artifacts="$BUILD_DIR/fuzz-artifacts/$target"
   mkdir -p "$corpus" "$artifacts"
   if [ -d "$ROOT/tests/fuzz/corpus/$target" ]; then
     cp -r "$ROOT/tests/fuzz/corpus/$target/." "$corpus/"
@@ -45,15 +44,41 @@ for target in "${TARGETS[@]}"; do
     done
   fi
   # A fixed seed keeps CI runs reproducible; set FUZZ_SEED=0 for a fresh seed each run.
-  options=(-seed="${FUZZ_SEED:-1}" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048
-           -artifact_prefix="$artifacts/" -print_final_stats=1)
+  local options=(-seed="${FUZZ_SEED:-1}" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048
+                 -artifact_prefix="$artifacts/" -print_final_stats=1)
   if [ -f "$ROOT/tests/fuzz/$target.dict" ]; then
     options+=(-dict="$ROOT/tests/fuzz/$target.dict")
   fi
   echo "run-fuzz: $target for ${SECONDS_PER_TARGET}s"
   if ! "$binary" "${options[@]}" "$corpus"; then
     echo "run-fuzz: $target FAILED; inputs in $artifacts" >&2
-    failed=1
+    touch "$WORK/$target.failed"
   fi
+}
+
+jobs_max=${FUZZ_JOBS:-$(nproc)}
+[ "$jobs_max" -gt 4 ] && [ -z "${FUZZ_JOBS:-}" ] && jobs_max=4
+[ "$jobs_max" -ge 1 ] || jobs_max=1
+
+failed=0
+running=()
+# Prints the output of the oldest running target once it has ended.
+finish_oldest() {
+  wait "${running[0]%%:*}"
+  local target=${running[0]#*:}
+  cat "$WORK/$target.log"
+  [ -e "$WORK/$target.failed" ] && failed=1
+  running=("${running[@]:1}")
+}
+for target in "${TARGETS[@]}"; do
+  if [ ! -x "$BUILD_DIR/tests/fuzz/$target" ]; then
+    echo "run-fuzz: $BUILD_DIR/tests/fuzz/$target is missing (build the fuzz_targets target first)" >&2
+    failed=1
+    continue
+  fi
+  [ ${#running[@]} -ge "$jobs_max" ] && finish_oldest
+  fuzz_one "$target" >"$WORK/$target.log" 2>&1 &
+  running+=("$!:$target")
 done
+while [ ${#running[@]} -gt 0 ]; do finish_oldest; done
 exit $failed

@@ -124,7 +124,6 @@ void CAIUnit::RemoveFromForces(const CUnit* unit)
 	const CID id = unit->GetId();
 	m_FleetIds.Remove(id);
 	m_MobileDivisions.Remove(id);
-	m_DivisionsToGive.Remove(id);
 }
 
 // Binding ---------------------------------------------------------------------------------
@@ -372,35 +371,6 @@ bool CAIUnit::MoveHQToTarget()
 		return false;
 	m_pAI->MoveUnit(hq, m_pHQTargetProvince->GetId(), 0, false, false, this);
 	return true;
-}
-
-void CAIUnit::UpdateSubHQUnits()
-{
-	CUnit* hq = GetUnit();
-	std::vector<CAIUnit*> stale;
-	for (CAIAgent* child : GetChildren())
-		if (child != nullptr && child->IsAIUnit())
-		{
-			CAIUnit* sub = static_cast<CAIUnit*>(child);
-			const CUnit* subHQ = sub->GetUnit();
-			if (hq == nullptr || subHQ == nullptr || subHQ->GetParent() != hq)
-				stale.push_back(sub);
-		}
-	for (CAIUnit* sub : stale)
-		DeleteChild(sub);
-	if (hq == nullptr)
-		return;
-	for (CUnit* child : hq->GetChildren())
-	{
-		if (child == nullptr || !child->IsArmy() || child->GetAIAgent() != nullptr ||
-		    !(child->GetOwner().GetIndex() == GetCountryTag().GetIndex()) ||
-		    child->GetCommandLevel() <= CUnit::LEVEL_THEATRE || child->GetCommandLevel() >= CUnit::LEVEL_DIVISION)
-			continue;
-		auto* sub = new CAIUnit(GetCountryTag(), m_pAI);
-		sub->MoveTo(this);
-		sub->Activate();
-		sub->AttachUnit(child);
-	}
 }
 
 bool CAIUnit::SplitOpsAreaAmongSubHQs()

@@ -195,9 +195,6 @@ public:
 	// sub-HQs by size, each share contiguous, and posts the shares that differ from the
 	// sub-HQ's plan. True when a command was posted.
 	bool SplitOpsAreaAmongSubHQs();
-	// Keeps one child AI unit per land HQ directly below this AI unit's HQ that no agent
-	// controls yet, and deletes the children whose HQ left it or is gone.
-	void UpdateSubHQUnits();
 
 	// The driver's passes, one file family each (see the top of this file).
 	void AdoptPlayerPlan();
@@ -409,7 +406,6 @@ public:
 	void SetTransportCapacity(int capacity) { m_TransportCapacity = capacity; }
 	void SetInvasionWeight(float weight) { m_InvasionWeight = weight; }
 	CList<CID>& GetMobileDivisions() { return m_MobileDivisions; }
-	CList<CID>& GetDivisionsToGive() { return m_DivisionsToGive; }
 
 	bool IsReady() const { return m_Ready; }
 	void SetReady(bool ready) { m_Ready = ready; }
@@ -669,7 +665,6 @@ protected:
 	int m_TransportCapacity = 0;
 	float m_InvasionWeight = 0.0f;
 	CList<CID> m_MobileDivisions;
-	CList<CID> m_DivisionsToGive;
 	std::mt19937 m_Random;
 
 	// ===================================================================================

@@ -37,11 +37,13 @@ CKyvDate Today()
 // The id of the next fleet this pass asks for: a unit number above every unit of the game
 // (the shared unit counter, which the create command raises on every machine when it
 // runs), never the run-time counter, which commands running on every machine draw from.
+// Counted past the requests this AI unit already has open in this hour (the air pass's
+// splits among them), so that two requests of one update never ask for the same number.
 // A number another command takes first makes the create command invalid on every
 // machine alike; the split is asked for again on a later pass.
-CID NextFleetId(int& requested)
+CID NextFleetId(const CList<CID>& pending)
 {
-	return CID(CUnit::ID_TYPE, GetSubUnitCounter() + requested++);
+	return CID(CUnit::ID_TYPE, GetSubUnitCounter() + pending.GetSize());
 }
 
 CKyvDate HoursFromToday(int hours)
@@ -150,7 +152,6 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 	const int navalStance = hq != nullptr ? hq->GetPlan().GetNavalStance() : 1;
 	const bool reorgAllowed =
 	    IsComputerRun() || (hq != nullptr && hq->GetPlan().IsHQReorgAllowed());
-	int requested = 0;
 	const CKyvDate today = Today();
 	const int none = Keyword("none");
 	const int rebase = Keyword("rebase");
@@ -268,7 +269,7 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 		{
 			if (reorgAllowed && damaged > 0 && damaged < fleet->GetSubUnitCount() && !fleet->IsInCombat())
 			{
-				const CID id = NextFleetId(requested);
+				const CID id = NextFleetId(m_PendingUnitRequests);
 				RequestUnit(id, fleet->GetLocation(), KIND_NAVY, fleet->GetBase());
 				for (const CSubUnit* ship : *fleet)
 					if (ship != nullptr &&
@@ -343,7 +344,7 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 				const EShipClass shipClass = ClassOf(ship->GetDefinition());
 				if (!ShouldSplitShip(shipClass, counts, surface, embarking))
 					continue;
-				const CID id = NextFleetId(requested);
+				const CID id = NextFleetId(m_PendingUnitRequests);
 				RequestUnit(id, fleet->GetLocation(), KIND_NAVY, fleet->GetBase());
 				Post(new CTransferSubUnitCommand(id.GetType(), id.GetId(), ship, false));
 				--counts[shipClass];

@@ -413,7 +413,7 @@ TEST_F(AIAirOpsGame, IdleGroupsRebaseToTheFirstOfEquallyGoodBasesAndNeverToABase
 	// Calabria's base bombed down to level 0 is passed over, cheaper as it is.
 	m_Screen.Clear();
 	m_pPlanner->GetAirUnits().RemoveAll();
-	m_pPlanner->GetAirBaseCandidates(CAIUnit::AIRBASE_FIGHTER).RemoveAll();
+	m_pPlanner->GetAirBaseCandidates(CAIUnit::AIRBASE_FIGHTER).RemoveAndDeleteAll();
 	ASSERT_NE(Province(CALABRIA).GetAirBase(), nullptr);
 	Province(CALABRIA).GetAirBase()->SetCurrent(CFixedPoint());
 	Group(ROME, {"tactical_bomber"});

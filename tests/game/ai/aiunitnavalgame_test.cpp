@@ -6,6 +6,7 @@
 
 #include "ai/kyvai.h"
 #include "aimilitary/aiunit.h"
+#include "commands/deploycommands.h"
 #include "commands/ordercommands.h"
 #include "commands/transfercommands.h"
 #include "country/country.h"
@@ -122,6 +123,15 @@ protected:
 	CTempFolder m_Folder{"zorv-aiunitsnaval"};
 	std::unique_ptr<SampleGame::CSampleGame> m_pGame;
 	std::unique_ptr<CKyvAI> m_pAI;
+	// The fleet number the last create-unit request posted asks for; null when none.
+	CID CreatedId() const
+	{
+		for (auto it = m_pScreen->GetPosted().rbegin(); it != m_pScreen->GetPosted().rend(); ++it)
+			if (const auto* create = dynamic_cast<const CCreateUnitCommand*>(it->get()))
+				return create->GetId();
+		return CID();
+	}
+
 	std::unique_ptr<CRecordingScreen> m_pScreen = std::make_unique<CRecordingScreen>();
 	std::unique_ptr<CAIUnit> m_pPlanner;
 };
@@ -139,10 +149,18 @@ TEST_F(AIUnitsNavalGame, AnOverFullFleetAtItsBaseSplitsOffItsFirstDestroyer)
 	ASSERT_NE(transfer, nullptr);
 	EXPECT_EQ(transfer->GetSubUnitNumber(), fleet.GetHeadData()->GetId().GetId());
 	EXPECT_EQ(m_pPlanner->GetPendingUnitRequests().GetSize(), 1);
-	// A second pass splits the first destroyer again: nothing has run yet.
+	const CID first = CreatedId();
+	// A second pass in the same hour splits the first destroyer again (nothing has run
+	// yet) into a fleet of another number: the open request (the air pass's splits count
+	// the same way) is not asked for twice.
 	m_pScreen->Clear();
 	EXPECT_TRUE(m_pPlanner->ProcessNavalUnits(false));
 	EXPECT_EQ(m_pScreen->Count("transfer_subunit"), 1);
+	const CID second = CreatedId();
+	EXPECT_FALSE(first.IsNull());
+	EXPECT_FALSE(second.IsNull());
+	EXPECT_NE(first, second);
+	EXPECT_EQ(m_pPlanner->GetPendingUnitRequests().GetSize(), 2);
 }
 
 TEST_F(AIUnitsNavalGame, SmallFleetsJoinAndDamagedFleetsGoHome)

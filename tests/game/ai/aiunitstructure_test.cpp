@@ -490,6 +490,10 @@ TEST_F(AIUnitsStructure, WhereAHumanPlaysAChangedTheatreTakesUpThePlayersPlansAg
 		m_pHQ->GetPlan().SetPath(path);
 		m_pAI->GetTopAgents().push_back(m_pUnit.get());
 		m_pAI->SyncTheatreAgent(theatre, false);
+		// The country AI owns the agents it made for the theatre; ours stays the fixture's.
+		for (auto* agent : m_pAI->GetTopAgents())
+			if (agent != m_pUnit.get())
+				delete agent;
 		m_pAI->GetTopAgents().clear();
 		if (computer)
 		{

@@ -371,12 +371,12 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	// efficiency). Each country's theatre headquarters, made at the start, takes its share
 	// of supplies and manpower like the order of battle's units.
 	EXPECT_EQ(figures,
-	          "GER ic=5/5/5 stock=932499,847000,4687,276000,374003,544006,138503 manpower=2/-6993/1000 transports=13+2 escorts=1+7\n"
-	          "GER ic=5/5/5 stock=859970,847000,40937,286338,506452,556684,167590 manpower=60/-6987/1000 transports=15+0 escorts=8+0\n"
+	          "GER ic=5/5/5 stock=981099,979000,4687,276000,374003,544006,138503 manpower=2/-7155/1000 transports=13+2 escorts=1+7\n"
+	          "GER ic=5/5/5 stock=882470,979000,40937,286338,506452,556684,167590 manpower=60/-7149/1000 transports=15+0 escorts=8+0\n"
 	          "ITA ic=5/5/5 stock=360090,690000,43125,415710,1997978,821378,269700 manpower=940/-575/1000 transports=2+0 escorts=0+0\n"
-	          "ENG ic=5/5/5 stock=351690,735000,73125,415738,479460,821441,269760 manpower=940/-471/1000 transports=22+0 escorts=9+0\n"
+	          "ENG ic=5/5/5 stock=423690,990000,73125,466079,479460,918123,269760 manpower=940/-696/1000 transports=22+0 escorts=9+0\n"
 	          "SOV ic=5/5/5 stock=489470,490500,40937,244494,365060,474993,182560 manpower=60/-3586/1000 transports=2+0 escorts=0+0\n"
-	          "USA ic=4/4/5 stock=488995,555000,43125,415150,535880,820054,267970 manpower=700/-819/1000 transports=2+0 escorts=0+0\n");
+	          "USA ic=4/4/5 stock=524995,645000,43125,415150,535880,820054,267970 manpower=700/-894/1000 transports=2+0 escorts=0+0\n");
 }
 
 // The sample map: the Mediterranean region holds 47 and 48, the Black Sea region 49;

@@ -269,12 +269,14 @@ TEST_F(SampleCountryUnits, NewGameLoadsTheOrdersOfBattle)
 	                                    "1. Panzer-Division@15", "Flottenverband Nordsee@13", "1. Jagdgeschwader@14",
 	                                    "Transportflottille Ostsee@13", "U-Flottille Weddigen@13", "Kampfgeschwader 26@14",
 	                                    "11. Infanterie-Division@27", "12. Infanterie-Division@18",
-	                                    "1. Kavallerie-Division@27", "XX. Armeekorps@18", "8. Armee@18"}));
+	                                    "1. Kavallerie-Division@27", "XX. Armeekorps@18", "8. Armee@18",
+	                                    "Stukageschwader 2@14", "Zerstoerergeschwader 76@14"}));
 	const CUnit* firstDivision = Country("GER").GetUnits().GetHeadData();
 	ASSERT_NE(firstDivision->GetParent(), nullptr);
 	EXPECT_EQ(firstDivision->GetParent()->GetName(), CString("I. Armeekorps"));
 	EXPECT_EQ(Units(Country("ENG")),
-	          (std::vector<std::string>{"1st Infantry Division@3", "Home Fleet@3", "No. 1 Group@3"}));
+	          (std::vector<std::string>{"1st Infantry Division@3", "Home Fleet@3", "No. 1 Group@3",
+	                                    "No. 4 Group@3", "No. 18 Group@3"}));
 	for (const char* tag : {"GER", "ENG", "FRA", "ITA", "SOV", "USA"})
 	{
 		EXPECT_FALSE(Country(tag).GetOOBFile().IsEmpty()) << tag;

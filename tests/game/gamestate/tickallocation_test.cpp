@@ -26,7 +26,9 @@ public:
 	CKeepingSink() { m_Last.reserve(4096); }
 	void Write(uint32_t category, const CString&, int32_t, const CString& text) override
 	{
-		if (category != LOG_RANDOM)
+		// An earlier test of the process may have turned the draws' own log lines on
+		// (nothing turns them off): those are not the ticks' lines.
+		if (category != LOG_RANDOM || text.GetStdString().rfind(':', 0) == 0)
 			return;
 		m_Last.assign(text.GetStdString());
 		++m_Lines;
@@ -131,7 +133,17 @@ TEST_F(TickAllocationTest, TicksWritingTheirLogLineToTheStartupLogFilesAllocateN
 	EXPECT_EQ(allocations, 0u);
 	// Every tick's line reached debug.log whole, formatted as every log line is.
 	EXPECT_GE(CountLines(debugLog), 1800);
-	const std::string last = debugLog.substr(debugLog.rfind('\n', debugLog.size() - 2) + 1);
+	// The last tick's line; the draws' own lines, when an earlier test of the process
+	// turned them on, are left out.
+	std::string last;
+	for (size_t end = debugLog.size(); end > 1 && last.empty();)
+	{
+		const size_t start = debugLog.rfind('\n', end - 2) + 1;
+		const std::string line = debugLog.substr(start, end - start);
+		if (line.rfind("Random[random.cpp:", 0) != 0)
+			last = line;
+		end = start;
+	}
 	EXPECT_EQ(last.rfind("Random[currentgamestate.cpp:", 0), 0u) << last;
 	EXPECT_NE(last.find("]: Daily tick on 1936.3.17.0\n"), std::string::npos) << last;
 	EXPECT_EQ(randomLog, "");

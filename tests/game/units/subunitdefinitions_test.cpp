@@ -407,6 +407,7 @@ TEST_F(SubUnitDefinitions, SampleTypesCoverTheRulesKeysAndEveryTerrain)
 		CSubUnitDataBase::DESTROYER, CSubUnitDataBase::TRANSPORT_SHIP, CSubUnitDataBase::BATTLESHIP,
 		CSubUnitDataBase::CARRIER, CSubUnitDataBase::SUBMARINE, CSubUnitDataBase::INTERCEPTOR, CSubUnitDataBase::CAG,
 		CSubUnitDataBase::TACTICAL_BOMBER, CSubUnitDataBase::TRANSPORT_PLANE, CSubUnitDataBase::STRATEGIC_BOMBER,
+		CSubUnitDataBase::CAS, CSubUnitDataBase::MULTI_ROLE, CSubUnitDataBase::NAVAL_BOMBER,
 		CSubUnitDataBase::MOTORIZED_BRIGADE, CSubUnitDataBase::MECHANIZED_BRIGADE, CSubUnitDataBase::LIGHT_ARMOR_BRIGADE,
 		CSubUnitDataBase::HEAVY_ARMOR_BRIGADE, CSubUnitDataBase::CAVALRY_BRIGADE, CSubUnitDataBase::ANTI_TANK_BRIGADE};
 	// Sample types that no rule names by key.
