@@ -244,8 +244,9 @@ void CAIUnit::Process()
 	const int h9 = GetHourOffset(index, 9);
 	const int dayOfYear = date.GetDayOfYear();
 	const int dayOfMonth = date.GetDayOfMonth();
-	m_Random.seed(static_cast<uint32_t>(state->GetTickSeed()) * 2654435761u ^ static_cast<uint32_t>(date.GetHourCount()) ^
-	              (static_cast<uint32_t>(index) << 24));
+	m_RandomSeed = static_cast<uint32_t>(state->GetTickSeed()) * 2654435761u ^ static_cast<uint32_t>(date.GetHourCount()) ^
+	               (static_cast<uint32_t>(index) << 24);
+	m_RandomSeeded = false;
 
 	// 1.
 	if (m_RefreshOpsArea || (hour == 1 && dayOfYear % 7 == 0))

@@ -533,7 +533,7 @@ public:
 	bool HoldsOpsProvince() const { return m_HoldsOpsProvince; }
 	// The military AI's own generator, seeded from (game seed, date, country index) at
 	// each Process; never the game's synchronised random.
-	std::mt19937& GetRandom() { return m_Random; }
+	std::mt19937& GetRandom() { return SeededRandom(); }
 
 	// ===================================================================================
 	// Command structure, adopting a player's plan, division selection, periodic army
@@ -807,4 +807,26 @@ protected:
 	std::vector<const CProvince*> m_CoverageProvinces;
 	std::vector<uint32_t> m_CoverageNeighbourEnds;
 	std::vector<const CProvince*> m_CoverageNeighbours;
+
+	// ===================================================================================
+	// Speed of the hourly driver (lazy seeding, kept answers)
+	// ===================================================================================
+	// The generator is seeded at its first draw after Process set the seed: most hours
+	// draw nothing, and a seeding walks the whole state. Every draw goes through here, so
+	// the draws are those of a seeding at the start of Process.
+	std::mt19937& SeededRandom()
+	{
+		if (!m_RandomSeeded)
+		{
+			m_Random.seed(m_RandomSeed);
+			m_RandomSeeded = true;
+		}
+		return m_Random;
+	}
+	uint32_t m_RandomSeed = 0;
+	bool m_RandomSeeded = true;
+	// The front coverage's positions list and its change count when the coverage's
+	// provinces were last copied from it: while they hold, the copy holds.
+	const CList<FrontPosition*>* m_CoverageList = nullptr;
+	uint16_t m_CoverageLinkChanges = 0;
 };

@@ -348,8 +348,15 @@ float CAIUnit::GetFrontCoverage()
 	};
 	// The positions' provinces and their land neighbours, walked again only when the
 	// positions changed.
+	// The list's change count settles it without the walk: the positions' provinces are
+	// set when they are made, so only a change of the list changes them. The ends are
+	// compared too, against a count that went round.
 	bool same = m_CoverageProvinces.size() == static_cast<size_t>(positions.GetSize());
-	if (same)
+	const bool unchanged = same && m_CoverageList == &positions &&
+	                       m_CoverageLinkChanges == positions.GetLinkChanges() && !m_CoverageProvinces.empty() &&
+	                       m_CoverageProvinces.front() == positions.GetHeadData()->province &&
+	                       m_CoverageProvinces.back() == positions.GetTailData()->province;
+	if (same && !unchanged)
 	{
 		size_t at = 0;
 		for (const FrontPosition* position : positions)
@@ -359,6 +366,8 @@ float CAIUnit::GetFrontCoverage()
 				break;
 			}
 	}
+	m_CoverageList = &positions;
+	m_CoverageLinkChanges = positions.GetLinkChanges();
 	if (!same)
 	{
 		m_CoverageProvinces.clear();

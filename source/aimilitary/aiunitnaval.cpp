@@ -504,7 +504,7 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 			if (raidNow && !remembered.empty() && total > 0)
 			{
 				std::uniform_int_distribution<int64_t> draw(0, total - 1);
-				const int picked = PickWeighted(weights, static_cast<int>(draw(m_Random)));
+				const int picked = PickWeighted(weights, static_cast<int>(draw(SeededRandom())));
 				if (picked >= 0)
 				{
 					m_pAI->SetOrder(convoyRaid, fleet, remembered[static_cast<size_t>(picked)], std::vector<int>(),
@@ -626,7 +626,7 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 					zones.push_back(base->GetId());
 		const auto sweeps = GroupPatrolZones(
 		    zones,
-		    [&](int count) { return static_cast<int>(std::uniform_int_distribution<int>(0, count - 1)(m_Random)); },
+		    [&](int count) { return static_cast<int>(std::uniform_int_distribution<int>(0, count - 1)(SeededRandom())); },
 		    [](int from, int to) {
 			    const CProvince* province = Province(from);
 			    return province != nullptr ? static_cast<float>(province->GetNavalDistanceTo(to).GetRaw()) / 1000.0f
