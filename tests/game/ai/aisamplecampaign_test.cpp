@@ -476,7 +476,9 @@ TEST_F(AISampleCampaign, GarrisonsStandInGarrisonProvincesWithinTheStackingCap)
 
 TEST_F(AISampleCampaign, OneSeaOperationEmbarksSailsAndLands)
 {
-	GTEST_SKIP() << "CAIUnit::ProcessTransportation starts no sea operation in the month once the movement and command-structure passes run too";
+	GTEST_SKIP() << "the Italian theatre, the one Italian AI unit, lists only the mainland among its areas and its plan has "
+	                "no objective: Corsica's area is no area of the balance, so no army is bound for a port and no sea "
+	                "operation has anything to ship";
 	const SCampaign& seen = Seen();
 	EXPECT_GE(seen.transportPlans, 1) << "no plan with an embarkation and a landing province";
 	EXPECT_GE(seen.loadCommands, 1) << "no army ordered aboard";
