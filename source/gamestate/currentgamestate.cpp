@@ -827,12 +827,6 @@ void CGameState::CountBuildings()
 		m_pWorld->CountBuildings();
 }
 
-void CGameState::RecalculateIntel()
-{
-	// Intel levels come with the fog of war; the refresh list is only emptied here.
-	m_IntelRefresh.clear();
-}
-
 void CGameState::RecalculateAll()
 {
 	if (m_pWorld)
@@ -1299,7 +1293,15 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 			DeleteUnitChecked(unit, false);
 	}
 
-	RecalculateIntel();
+	// The provinces the tick changed raise the levels around them; then every unit's
+	// visibility for the local player, country by country; then the list is done.
+	UpdateIntel(m_IntelRefresh);
+	for (CCountry* country : m_Countries)
+		if (country != nullptr)
+			for (CUnit* unit : country->GetUnits())
+				if (unit != nullptr)
+					unit->UpdateVisibility();
+	m_IntelRefresh.clear();
 	if (m_pIdler)
 		m_pIdler->OnNewHour();
 }

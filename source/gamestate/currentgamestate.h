@@ -197,7 +197,21 @@ public:
 
 	void UpdateConvoyAreas();
 	void CountBuildings();
+	// Intel levels (fog of war). The full recomputation: every province's levels from
+	// its controller, its neighbours, the units in it and the listening countries' radar
+	// (every level 9 while the fog of war is off). Runs daily, when a game is entered and
+	// when the refresh list asks for it.
 	void RecalculateIntel();
+	// The end-of-tick update of the provinces listed (in order, up to a negative entry):
+	// their controllers, neighbours and units raise levels, nothing is taken back; a list
+	// that starts with -1 asks for the full recomputation instead.
+	void UpdateIntel(const std::vector<int>& list);
+	// Every unit's visibility for the local player, for every country that exists.
+	void UpdateUnitIntel();
+	// Whether what country a sees is shown to b: the same country, the same faction (not
+	// the null faction), or a's relation toward b holds an alliance.
+	bool SharesIntel(const CCountryTag& a, const CCountryTag& b) const;
+	const std::vector<int>& GetIntelRefresh() const { return m_IntelRefresh; }
 	void RecalculateAll();
 
 	const CKyvDate& GetCurrentDate() const { return m_Date; }
@@ -350,6 +364,12 @@ protected:
 	std::vector<CFaction*> m_Factions;
 	bool m_KeepAutomation = false;
 	std::vector<int> m_IntelRefresh;
+	// Scratch of the intel computation, kept so that a warmed run allocates nothing: per
+	// country index whether it shares with the local player, and the listening countries
+	// with their decryption.
+	std::vector<uint8_t> m_IntelShownTo;
+	std::vector<int> m_IntelListeners;
+	std::vector<CFixedPoint> m_IntelListenerDecryption;
 	std::unique_ptr<CVictoryConditionManager> m_pVictory;
 	CGameWorld* m_pWorld = nullptr;
 	bool m_Tutorial = false;
@@ -490,7 +510,9 @@ public:
 	// Deletes what is still registered under the unit and sub-unit id type up to the
 	// sub-unit counter: a unit whole (with its sub-units), a sub-unit that no unit holds.
 	void DeleteLooseUnitObjects();
-	void QueueIntelRefresh(int provinceId) { m_IntelRefresh.push_back(provinceId); }
+	// A province id above 0 joins the end of the intel refresh list; -1 goes to its front
+	// (the next tick recomputes every level); other values are ignored.
+	void QueueIntelRefresh(int provinceId);
 
 	// Game-wide records.
 	CSimpleRandom& GetAIRandom() { return m_AIRandom; }

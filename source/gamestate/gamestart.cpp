@@ -377,6 +377,9 @@ void EnterGame(CCountryTag player, int machineId)
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr)
 			country->RefreshEconomy();
+	// What every country sees, from the start (saves keep no intel levels).
+	state->RecalculateIntel();
+	state->UpdateUnitIntel();
 	// The candidate events of the month a new game starts in (a loaded game has its own).
 	if (!state->IsLoadedFromSave())
 		CEventManager::GetInstance().CollectCandidates(state->GetCurrentDate().GetHourCount());

@@ -195,7 +195,17 @@ int CProvince::GetIntelLevel(int countryIndex) const
 void CProvince::SetIntelLevel(int countryIndex, int level)
 {
 	if (countryIndex >= 0 && countryIndex < static_cast<int>(m_Intel.size()))
-		m_Intel[static_cast<size_t>(countryIndex)] = static_cast<uint8_t>(std::clamp(level, 0, 9));
+		m_Intel[static_cast<size_t>(countryIndex)] = static_cast<uint8_t>(std::clamp(level, 0, 255));
+}
+
+void CProvince::FillIntel(int countryCount, int level)
+{
+	const size_t count = static_cast<size_t>(std::max(countryCount, 0));
+	const auto value = static_cast<uint8_t>(std::clamp(level, 0, 255));
+	if (m_Intel.size() != count)
+		m_Intel.assign(count, value);
+	else
+		std::fill(m_Intel.begin(), m_Intel.end(), value);
 }
 
 void CProvince::ClearTimedModifiers()

@@ -150,7 +150,10 @@ public:
 	// Tells the countries whose cores the province is that its owner or cores changed.
 	void NoteCoresMoved() const;
 	bool IsCore(const CCountryTag& tag) const;
+	// The radar level (raw thousandths of the province's radar modifier, as the daily
+	// update last took it).
 	int GetRadarLevel() const { return m_RadarLevel; }
+	void SetRadarLevel(int raw) { m_RadarLevel = raw; }
 	bool IsCapital() const { return m_Capital; }
 	void SetCapital(bool capital) { m_Capital = capital; }
 	const CCountryTag& GetPeaceRecipient() const { return m_PeaceRecipient; }
@@ -251,9 +254,43 @@ public:
 	CUnitBaseProvince* GetAirBaseUnits() const { return m_pAirBaseUnits.get(); }
 	CUnitBaseProvince* GetNavalBaseUnits() const { return m_pNavalBaseUnits.get(); }
 
-	// Intelligence of a country (by tag index): 0 none .. 9 full; 0 beyond the array.
+	// Intelligence of a country (by tag index): 0 none, 9 and above full sight; 0 beyond
+	// the array. Levels are bytes: a level above 255 is stored as 255.
 	int GetIntelLevel(int countryIndex) const;
 	void SetIntelLevel(int countryIndex, int level);
+	// The level becomes the larger of its value and the given one (clamped like
+	// SetIntelLevel); true when it grew. Nothing for an index beyond the array.
+	bool RaiseIntelLevel(int countryIndex, int level)
+	{
+		if (countryIndex < 0 || countryIndex >= static_cast<int>(m_Intel.size()))
+			return false;
+		uint8_t& stored = m_Intel[static_cast<size_t>(countryIndex)];
+		const int clamped = level > 255 ? 255 : level;
+		if (clamped <= stored)
+			return false;
+		stored = static_cast<uint8_t>(clamped);
+		return true;
+	}
+	// Every country's level set to the value, the array sized to the countries first.
+	void FillIntel(int countryCount, int level);
+	// The level the local player is shown on the map, raised (never lowered) by what the
+	// intel computation shows it; the dirty flag tells the map to refresh the province.
+	int GetDisplayedIntel() const { return m_DisplayedIntel; }
+	void ResetDisplayedIntel()
+	{
+		m_DisplayedIntel = 0;
+		m_DisplayedIntelDirty = true;
+	}
+	void RaiseDisplayedIntel(int level)
+	{
+		if (level > m_DisplayedIntel)
+		{
+			m_DisplayedIntel = level > 255 ? 255 : level;
+			m_DisplayedIntelDirty = true;
+		}
+	}
+	bool IsDisplayedIntelDirty() const { return m_DisplayedIntelDirty; }
+	void ClearDisplayedIntelDirty() { m_DisplayedIntelDirty = false; }
 	// Whether new provinces start without intelligence (the fog-of-war switch).
 	static bool IsFogOfWarOn();
 	static void SetFogOfWar(bool on);
@@ -626,6 +663,8 @@ private:
 	CContinent* m_pContinent = nullptr;
 	bool m_Blockaded = false;
 	std::vector<uint8_t> m_Intel;
+	int m_DisplayedIntel = 0;
+	bool m_DisplayedIntelDirty = false;
 	CID m_Theatre;
 	bool m_SearchMark = false;
 	bool m_Highlighted = false;

@@ -244,6 +244,11 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 	AssignController(tag);
 	if (!tag.IsNull() && newCountry)
 		newCountry->AddControlledProvince(m_Id);
+	// The new controller and its sharers see the province and its borders from the end of
+	// this tick on.
+	if (IsInGame())
+		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+			state->QueueIntelRefresh(m_Id);
 
 	// A province falling to the rebels is a siege won for the faction of the first rebel
 	// unit standing in it that does not hold it yet.

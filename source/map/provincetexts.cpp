@@ -5,6 +5,8 @@
 
 #include "map/province.h"
 
+#include <algorithm>
+
 #include "country/country.h"
 #include "defs/modifierdefinition.h"
 #include "defs/modifierkinds.h"
@@ -172,7 +174,8 @@ SMessageText CProvince::GetMoveTooltip(const SProvinceTooltipContext* context) c
 		return message;
 	const CCountryTag& player = context->player;
 	const bool land = IsLandProvince(*this);
-	const int intel = player.IsNull() ? 0 : GetIntelLevel(player.GetIndex());
+	// Levels above 9 are full sight: the tooltip names them as 9.
+	const int intel = player.IsNull() ? 0 : std::min(GetIntelLevel(player.GetIndex()), 9);
 
 	// 1. What stops the selected unit here.
 	if (context->selectedUnit != nullptr)

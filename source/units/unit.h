@@ -611,6 +611,9 @@ public:
 		MarkHourInputsChanged();
 	}
 	int GetIntelLevel() const { return m_IntelLevel; }
+	// Recomputes how well the local player sees the unit (9 for its own, same-faction and
+	// allied units, else its province's level for the player) and answers it.
+	int UpdateVisibility();
 	void SetIntelLevel(int level) { m_IntelLevel = level; }
 	const CUnitPlan& GetPlan() const { return m_Plan; }
 	CUnitPlan& GetPlan() { return m_Plan; }

@@ -83,22 +83,14 @@ bool HasOrderOfType(const CUnit& unit, const char* type)
 }
 
 // The local player sees the unit fully when it is its own, shares its faction or is
-// allied with it; otherwise as well as it sees the province.
+// allied with it (the intel sharing of the game state: the null faction is no faction);
+// otherwise as well as it sees the province (0 beyond the province's array).
 int GetIntelLevelFor(const CUnit& unit, const CProvince* province)
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	const CCountryTag player = state != nullptr ? state->GetPlayerTag() : CCountryTag();
-	if (!player.IsNull())
-	{
-		if (unit.GetOwner() == player)
-			return FULL_INTEL;
-		const CCountry* owner = unit.GetOwner().GetCountry();
-		const CCountry* local = player.GetCountry();
-		if (owner != nullptr && local != nullptr &&
-		    ((owner->GetFaction() != nullptr && owner->GetFaction() == local->GetFaction()) ||
-		     owner->IsAlliedWith(player)))
-			return FULL_INTEL;
-	}
+	if (!player.IsNull() && state->SharesIntel(unit.GetOwner(), player))
+		return FULL_INTEL;
 	return province != nullptr ? province->GetIntelLevel(player.GetIndex()) : 0;
 }
 
@@ -490,6 +482,15 @@ void CUnit::GetNextStepCost(const SMoveStep& step, CFixedPoint& cost) const
 }
 
 // Changing location -------------------------------------------------------------------------
+
+int CUnit::UpdateVisibility()
+{
+	// Only the level is stored: the display-dirty flag makes the next hourly step re-enter
+	// the unit's province, a step of the simulation that must not depend on what this
+	// machine's player sees. The counters read the level when they refresh.
+	m_IntelLevel = GetIntelLevelFor(*this, m_pLocation);
+	return m_IntelLevel;
+}
 
 void CUnit::SetLocation(CProvince* province)
 {

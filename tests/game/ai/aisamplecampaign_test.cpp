@@ -489,7 +489,6 @@ TEST_F(AISampleCampaign, OneSeaOperationEmbarksSailsAndLands)
 
 TEST_F(AISampleCampaign, AirGroupsFlyGroundAttackOrInterception)
 {
-	GTEST_SKIP() << "CAIUnit::ProcessAirUnits gives the idle air groups of both wars no mission in the month yet";
 	const SCampaign& seen = Seen();
 	EXPECT_GE(seen.airGroundAttack + seen.airIntercept, 1) << "ground attack " << seen.airGroundAttack
 	                                                       << ", interception " << seen.airIntercept;

@@ -1,0 +1,363 @@
+// Intel levels: how well every country sees every province. The full recomputation
+// runs once a day (and when something asks for it); between days the end of every tick
+// raises the levels around the provinces the tick changed. All arithmetic is integer or
+// fixed point in thousandths, so every machine computes the same levels.
+
+#include "gamestate/currentgamestate.h"
+
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "defs/defines.h"
+#include "diplomacy/diplomacystatus.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "orders/order.h"
+#include "politics/faction.h"
+#include "technology/techstatistics.h"
+#include "units/unit.h"
+
+#include <cstdint>
+
+namespace
+{
+constexpr int FULL_SIGHT = 9;
+constexpr int BORDER_SIGHT = 3;
+constexpr int SEA_PRESENCE = 2;
+constexpr int LAND_COMBAT = 1;
+// Fixed-point factors of the computation, in thousandths.
+constexpr int64_t UNIT_INTEL_SCALE = 10000;
+constexpr int64_t LISTENING_SCALE = 10000;
+constexpr int64_t RADAR_INNER_RANGE = 250000;
+constexpr int64_t RADAR_OUTER_RANGE = 350000;
+constexpr int64_t ONE = 1000;
+
+bool IsLand(const CProvince& province)
+{
+	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
+	return provinceTemplate == nullptr || provinceTemplate->IsLand();
+}
+
+const CCountry* CountryOf(const CCountryTag& tag)
+{
+	return tag.IsNull() ? nullptr : tag.GetCountry();
+}
+
+CFixedPoint TechValue(const CCountry* country, ETechStatistic statistic)
+{
+	return country != nullptr ? country->GetTechStatistics().GetStatistic(statistic) : CFixedPoint();
+}
+
+// The countries a country shares its intel with: its bloc (allies, the countries in a
+// vassal relation with it and the members of its faction), as its recalculation keeps it.
+const CList<CCountryTag>* SharersOf(const CCountry* country)
+{
+	return country != nullptr ? &country->GetFriends() : nullptr;
+}
+
+// A patrol order is on its station while its fleet stands in the patrol's target zone or
+// next to it (where its sweep goes) and it is not on its way home.
+bool IsPatrolOnStation(const CUnit& unit, const CProvince& province)
+{
+	static const int patrol = GetOrAddKeywordId("patrol");
+	const COrder* order = unit.GetOrder();
+	if (order == nullptr || !order->IsReal() || order->GetOrderType() != patrol || order->IsReturningToBase())
+		return false;
+	const CProvince* target = order->GetTargetProvince();
+	if (target == nullptr)
+		return false;
+	if (target == &province)
+		return true;
+	const CProvinceTemplate* targetTemplate = target->GetTemplate();
+	return targetTemplate != nullptr && targetTemplate->IsAdjacentTo(province.GetId());
+}
+
+// The level a country's unit gives it in the land neighbours of the unit's province: by
+// how far the country's decryption passes the neighbour's controller's encryption. The
+// full recomputation scales the margin; the end-of-tick update only tells the sides.
+int NeighbourMargin(const CFixedPoint& decryption, const CFixedPoint& encryption, bool full)
+{
+	const int64_t d = decryption.GetRaw();
+	const int64_t e = encryption.GetRaw();
+	if (e < d)
+	{
+		if (!full)
+			return 2;
+		const int64_t f = (d - e) * UNIT_INTEL_SCALE / ONE;
+		if (f <= ONE)
+			return 2;
+		const int64_t k = f / ONE + 1;
+		return k > 255 ? 255 : static_cast<int>(k);
+	}
+	return d == e ? 1 : 0;
+}
+
+// The listening margin m of a country with the given decryption against a controller's
+// encryption: -1 below, 0 equal, else the scaled margin (at least 1).
+int ListeningMargin(const CFixedPoint& decryption, const CFixedPoint& encryption)
+{
+	const int64_t b = decryption.GetRaw();
+	const int64_t u = encryption.GetRaw();
+	if (b < u)
+		return -1;
+	if (b == u)
+		return 0;
+	const int64_t m = (b - u) * LISTENING_SCALE / ONE;
+	if (m <= ONE)
+		return 1;
+	const int64_t whole = m / ONE;
+	return whole > 255 ? 255 : static_cast<int>(whole);
+}
+
+// One pass over provinces: the full recomputation (levels of step a are set) or the
+// end-of-tick update (levels only raised, the neighbour margin unscaled).
+class CIntelPass
+{
+public:
+	CIntelPass(const CGameState& state, const std::vector<uint8_t>& shownTo, bool full)
+		: m_State(state), m_ShownTo(shownTo), m_Full(full)
+	{
+	}
+
+	bool IsShown(int countryIndex) const
+	{
+		return countryIndex >= 0 && countryIndex < static_cast<int>(m_ShownTo.size()) &&
+		       m_ShownTo[static_cast<size_t>(countryIndex)] != 0;
+	}
+
+	void Raise(CProvince& province, int countryIndex, int level) const
+	{
+		province.RaiseIntelLevel(countryIndex, level);
+		if (IsShown(countryIndex))
+			province.RaiseDisplayedIntel(level);
+	}
+
+	// The controller, the bordering land and the units of the province.
+	void Province(CProvince& province) const
+	{
+		const CCountryTag& controllerTag = province.GetController();
+		const int controller = controllerTag.IsNull() ? -1 : controllerTag.GetIndex();
+		const CCountry* country = controller > 0 ? CountryOf(controllerTag) : nullptr;
+		const CList<CCountryTag>* sharers = SharersOf(country);
+		const CProvinceTemplate* provinceTemplate = province.GetTemplate();
+
+		if (controller > 0)
+		{
+			// a. The controller and those it shares with see the province fully.
+			if (m_Full)
+				province.SetIntelLevel(controller, FULL_SIGHT);
+			else
+				province.RaiseIntelLevel(controller, FULL_SIGHT);
+			if (IsShown(controller))
+				province.RaiseDisplayedIntel(FULL_SIGHT);
+			if (sharers != nullptr)
+				for (const CCountryTag& sharer : *sharers)
+				{
+					if (m_Full)
+						province.SetIntelLevel(sharer.GetIndex(), FULL_SIGHT);
+					else
+						province.RaiseIntelLevel(sharer.GetIndex(), FULL_SIGHT);
+				}
+
+			// b. They see that something is there across the border.
+			if (provinceTemplate != nullptr)
+				for (const SAdjacency& entry : provinceTemplate->GetAdjacencies())
+				{
+					CProvince* neighbour = m_State.GetProvince(entry.province);
+					if (neighbour == nullptr || !IsLand(*neighbour))
+						continue;
+					Raise(*neighbour, controller, BORDER_SIGHT);
+					if (sharers != nullptr)
+						for (const CCountryTag& sharer : *sharers)
+							Raise(*neighbour, sharer.GetIndex(), BORDER_SIGHT);
+				}
+		}
+
+		// c. Foreign units see where they stand and listen into the land around it.
+		const bool land = IsLand(province);
+		int lastOwner = -1;
+		for (const CUnit* unit : province.GetUnits())
+		{
+			if (unit == nullptr || unit->GetOwner().IsNull())
+				continue;
+			const int owner = unit->GetOwner().GetIndex();
+			if (owner == controller)
+				continue;
+			if (land || province.HasCombatOfType(LAND_COMBAT) || IsPatrolOnStation(*unit, province))
+				province.RaiseIntelLevel(owner, FULL_SIGHT);
+			else
+				province.RaiseIntelLevel(owner, SEA_PRESENCE);
+			if (IsShown(owner))
+				province.RaiseDisplayedIntel(FULL_SIGHT);
+			// The neighbour rule depends only on the owner: once per run of its units.
+			if (owner == lastOwner || provinceTemplate == nullptr)
+				continue;
+			lastOwner = owner;
+			const CFixedPoint decryption = TechValue(CountryOf(unit->GetOwner()), TECH_DECRYPTION);
+			for (const SAdjacency& entry : provinceTemplate->GetAdjacencies())
+			{
+				CProvince* neighbour = m_State.GetProvince(entry.province);
+				if (neighbour == nullptr || !IsLand(*neighbour))
+					continue;
+				const CFixedPoint encryption = TechValue(CountryOf(neighbour->GetController()), TECH_ENCRYPTION);
+				Raise(*neighbour, owner, NeighbourMargin(decryption, encryption, m_Full) + 2);
+			}
+		}
+	}
+
+	// d. The listening countries hear the province through their radar provinces.
+	void Listen(CProvince& province, const std::vector<int>& listeners,
+	            const std::vector<CFixedPoint>& decryptions) const
+	{
+		const CDefines* defines = CDefines::GetInstance();
+		const CFixedPoint factor = defines != nullptr ? defines->GetMilitaryValue(CDefines::RADAR_RANGE) : CFixedPoint();
+		const int64_t detection = (province.GetRadioStrength() * factor).GetRaw();
+		const CFixedPoint encryption = TechValue(CountryOf(province.GetController()), TECH_ENCRYPTION);
+		for (size_t at = 0; at < listeners.size(); ++at)
+		{
+			const int listener = listeners[at];
+			const int margin = ListeningMargin(decryptions[at], encryption);
+			if (province.GetIntelLevel(listener) >= margin + 2)
+				continue;
+			const CCountry* country = CountryOf(CCountryDataBase::GetInstance().GetTag(listener));
+			if (country == nullptr)
+				continue;
+			for (const int radarId : country->GetRadarProvinces())
+			{
+				const CProvince* radar = m_State.GetProvince(radarId);
+				if (radar == nullptr || radar->GetRadarLevel() <= 0)
+					continue;
+				const int64_t strength = static_cast<int64_t>(radar->GetRadarLevel()) * detection / ONE;
+				const int64_t outer = RADAR_OUTER_RANGE * strength / ONE / ONE;
+				const int64_t inner = RADAR_INNER_RANGE * strength / ONE / ONE;
+				// Sixteen times the squared distance, the short way round the map.
+				const int64_t squared = static_cast<uint32_t>(province.GetSquaredDistanceToId(radarId));
+				if (squared >= outer * outer)
+					continue;
+				if (squared < inner * inner)
+				{
+					Raise(province, listener, margin + 2);
+					break;
+				}
+				Raise(province, listener, margin + 1);
+			}
+		}
+	}
+
+private:
+	const CGameState& m_State;
+	const std::vector<uint8_t>& m_ShownTo;
+	bool m_Full;
+};
+
+// Per country index: whether what it sees is shown to the local player.
+void FillShownTo(const CGameState& state, const CCountryTag& player, int countries, std::vector<uint8_t>& shownTo)
+{
+	shownTo.assign(static_cast<size_t>(countries), 0);
+	if (player.IsNull())
+		return;
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	for (int index = 1; index < countries; ++index)
+		shownTo[static_cast<size_t>(index)] = state.SharesIntel(database.GetTag(index), player) ? 1 : 0;
+}
+}  // namespace
+
+bool CGameState::SharesIntel(const CCountryTag& a, const CCountryTag& b) const
+{
+	if (a.IsNull() || b.IsNull())
+		return false;
+	if (a.GetIndex() == b.GetIndex())
+		return true;
+	const CCountry* first = CountryOf(a);
+	const CCountry* second = CountryOf(b);
+	if (first == nullptr || second == nullptr)
+		return false;
+	const CFaction* faction = first->GetFaction();
+	if (faction != nullptr && faction->IsValid() && faction == second->GetFaction())
+		return true;
+	const CDiplomacyStatus* status = first->GetRelation(b.GetIndex());
+	return status != nullptr && status->HasAlliance();
+}
+
+void CGameState::RecalculateIntel()
+{
+	const int countries = CCountryDataBase::GetInstance().GetCount();
+	const bool fog = CProvince::IsFogOfWarOn();
+	// 1. Nothing seen (everything while the fog of war is off), nothing shown.
+	for (CProvince* province : m_Provinces)
+		if (province != nullptr)
+		{
+			province->FillIntel(countries, fog ? 0 : FULL_SIGHT);
+			province->ResetDisplayedIntel();
+		}
+	// 2. Without the fog of war every country sees everything.
+	if (!fog)
+	{
+		for (CProvince* province : m_Provinces)
+			if (province != nullptr)
+				province->RaiseDisplayedIntel(FULL_SIGHT);
+		return;
+	}
+
+	FillShownTo(*this, m_PlayerTag, countries, m_IntelShownTo);
+	m_IntelListeners.clear();
+	m_IntelListenerDecryption.clear();
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	for (int index = 1; index < countries; ++index)
+	{
+		const CCountry* country = CountryOf(database.GetTag(index));
+		if (country != nullptr && country->GetTechStatistics().HasListeningStation())
+		{
+			m_IntelListeners.push_back(index);
+			m_IntelListenerDecryption.push_back(TechValue(country, TECH_DECRYPTION));
+		}
+	}
+
+	// 3. Every province in id order.
+	const CIntelPass pass(*this, m_IntelShownTo, true);
+	for (CProvince* province : m_Provinces)
+		if (province != nullptr && province->GetId() > 0)
+		{
+			pass.Province(*province);
+			if (!m_IntelListeners.empty())
+				pass.Listen(*province, m_IntelListeners, m_IntelListenerDecryption);
+		}
+	// 4. The map refreshes every province whose displayed level is marked dirty.
+}
+
+void CGameState::UpdateIntel(const std::vector<int>& list)
+{
+	if (!list.empty() && list.front() == -1)
+	{
+		RecalculateIntel();
+		return;
+	}
+	// Without the fog of war every level is full already.
+	if (list.empty() || !CProvince::IsFogOfWarOn())
+		return;
+	FillShownTo(*this, m_PlayerTag, CCountryDataBase::GetInstance().GetCount(), m_IntelShownTo);
+	const CIntelPass pass(*this, m_IntelShownTo, false);
+	for (const int id : list)
+	{
+		if (id < 0)
+			break;
+		if (CProvince* province = GetProvince(id); province != nullptr && id > 0)
+			pass.Province(*province);
+	}
+}
+
+void CGameState::UpdateUnitIntel()
+{
+	for (CCountry* country : m_Countries)
+		if (country != nullptr && country->Exists())
+			for (CUnit* unit : country->GetUnits())
+				if (unit != nullptr)
+					unit->UpdateVisibility();
+}
+
+void CCurrentGameState::QueueIntelRefresh(int provinceId)
+{
+	if (provinceId > 0)
+		m_IntelRefresh.push_back(provinceId);
+	else if (provinceId == -1 && (m_IntelRefresh.empty() || m_IntelRefresh.front() != -1))
+		m_IntelRefresh.insert(m_IntelRefresh.begin(), -1);
+}
