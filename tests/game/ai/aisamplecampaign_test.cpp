@@ -338,7 +338,8 @@ private:
 	}
 
 	// One line a day for each AI unit, for reading a run: its movement positions (province,
-	// wanted, standing), garrison posts, divisions (id, place, F front, R reserve), air
+	// wanted, standing), garrison posts, divisions (id, place, F front, R reserve, G
+	// garrison, then strength, organisation and supplies ratios), air
 	// groups, fleets and the air stance.
 	static void Describe(const char* tag, CAIUnit& ai)
 	{
@@ -353,7 +354,9 @@ private:
 		for (CArmy* army : ai.GetDivisions())
 			std::cerr << " " << army->GetId().GetId() << "@" << army->GetLocation()
 			          << (ai.GetFrontDivisions().Contains(army) ? "F" : "")
-			          << (ai.GetReserveDivisions().Contains(army) ? "R" : "");
+			          << (ai.GetReserveDivisions().Contains(army) ? "R" : "")
+			          << (army->IsGarrisonMarked() ? "G" : "") << ":" << army->GetStrengthRatio().Get() << ":"
+			          << army->GetOrganisationRatio().Get() << ":s" << army->GetSuppliesRatio().Get();
 		std::cerr << " air:";
 		for (CAir* group : ai.GetAirUnits())
 			std::cerr << " " << group->GetId().GetId() << "@" << group->GetLocation() << ">" << group->GetAITargetProvince() << ":" << (group->GetOrder() != nullptr ? GetKeywordText(group->GetOrder()->GetOrderType()) : "-") << ":" << group->GetSubUnitCount() << ":" << (group->IsInCombat() ? "C" : "");
@@ -454,7 +457,9 @@ protected:
 
 TEST_F(AISampleCampaign, FrontDivisionsReachTheWantedNumberOnEveryPosition)
 {
-	GTEST_SKIP() << "CAIUnit::ProcessFrontMovement leaves a German position short all month: the reserve pick and the reserve movement swap two divisions between Rome and Bavaria every day";
+	GTEST_SKIP() << "the divisions outside the capitals draw no supplies (the supply network's province stocks never "
+	                "reach the province pools the units draw from), lose all organisation and are rightly held in "
+	                "reserve, so the front is short of the divisions its wanted counts include";
 	const SCampaign& seen = Seen();
 	ASSERT_FALSE(seen.unitsWanting.empty()) << "no front position wanted divisions";
 	for (const CID& id : seen.unitsWanting)
@@ -472,7 +477,9 @@ TEST_F(AISampleCampaign, GarrisonsStandInGarrisonProvincesWithinTheStackingCap)
 
 TEST_F(AISampleCampaign, OneSeaOperationEmbarksSailsAndLands)
 {
-	GTEST_SKIP() << "CAIUnit::ProcessTransportation starts no sea operation in the month once the movement and command-structure passes run too";
+	GTEST_SKIP() << "the Italian theatre, the one Italian AI unit, lists only the mainland among its areas and its plan has "
+	                "no objective: Corsica's area is no area of the balance, so no army is bound for a port and no sea "
+	                "operation has anything to ship";
 	const SCampaign& seen = Seen();
 	EXPECT_GE(seen.transportPlans, 1) << "no plan with an embarkation and a landing province";
 	EXPECT_GE(seen.loadCommands, 1) << "no army ordered aboard";
