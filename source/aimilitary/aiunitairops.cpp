@@ -20,11 +20,6 @@ using namespace AirOpsRules;
 
 namespace
 {
-bool Contains(const std::vector<CAir*>& list, const CAir* group)
-{
-	return std::find(list.begin(), list.end(), group) != list.end();
-}
-
 void AddOnce(std::vector<CAir*>& list, CAir* group)
 {
 	if (!Contains(list, group))

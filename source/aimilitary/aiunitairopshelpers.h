@@ -8,6 +8,9 @@
 #include "gamestate/currentgamestate.h"
 #include "text/kyvdate.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace AIUnitAirOps
 {
 using AirOpsRules::EWing;
@@ -48,6 +51,13 @@ public:
 private:
 	int m_Index[AirOpsRules::OTHER] = {};
 };
+
+// The value stands in the list (air groups, province ids).
+template <class T, class V>
+bool Contains(const std::vector<T>& list, const V& value)
+{
+	return std::find(list.begin(), list.end(), value) != list.end();
+}
 
 inline int32_t StrategicAttackOf(const CUnit& group)
 {

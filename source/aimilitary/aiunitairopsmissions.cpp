@@ -20,16 +20,6 @@ using namespace AirOpsRules;
 
 namespace
 {
-bool Contains(const std::vector<CAir*>& list, const CAir* group)
-{
-	return std::find(list.begin(), list.end(), group) != list.end();
-}
-
-bool ContainsId(const std::vector<int>& list, int id)
-{
-	return std::find(list.begin(), list.end(), id) != list.end();
-}
-
 int32_t AirPenaltyRaw(const CProvince& province)
 {
 	return province.GetWeather().GetAirModifier().GetRaw();
@@ -126,7 +116,7 @@ bool CAIUnit::AssignAirMissions(bool full, bool changed)
 		m_AirBattleProvinces.clear();
 		for (const CProvince* province : m_BorderProvinces)
 			if (province != nullptr && province->GetIntelLevel(index) >= 2 && HasLandBattle(*province) &&
-			    !ContainsId(m_AirBattleProvinces, province->GetId()))
+			    !Contains(m_AirBattleProvinces, province->GetId()))
 				m_AirBattleProvinces.push_back(province->GetId());
 		const auto attackers = [&](int province) {
 			int count = 0;
@@ -235,7 +225,7 @@ bool CAIUnit::AssignAirMissions(bool full, bool changed)
 					const CProvince* neighbour = Province(adjacency.province);
 					if (neighbour == nullptr || !IsLand(neighbour) || !IsEnemyControlled(*country, *neighbour) ||
 					    neighbour->GetMaxInfrastructure().GetRaw() < LOGISTICS_MIN_INFRASTRUCTURE ||
-					    neighbour->IsFrontProvince(false) || ContainsId(m_AirLogisticTargets, neighbour->GetId()))
+					    neighbour->IsFrontProvince(false) || Contains(m_AirLogisticTargets, neighbour->GetId()))
 						continue;
 					m_AirLogisticTargets.push_back(neighbour->GetId());
 				}
