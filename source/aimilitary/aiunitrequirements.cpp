@@ -190,36 +190,28 @@ void CAIUnit::CalcAirForceRequirements()
 	// 5. The naval threat of the watched fleets less the strength of our side's.
 	m_NavalTargets.RemoveAll();
 	float naval = 0.0f;
+	// Adds the naval value of every ship of the fleet, ship by ship: a watched (enemy)
+	// fleet's raises the threat, an allied one's lowers it.
+	const auto addShips = [&](const CUnit& fleet, bool watched) {
+		for (const CSubUnit* ship : fleet)
+			if (ship != nullptr)
+			{
+				const CSubUnitDefinition& type = ship->GetDefinition();
+				naval += ForceWishRules::ShipThreat(IsKey(type, heavyCruiser), type.IsCapital(), IsKey(type, submarine),
+				                                    IsKey(type, transportShip), watched)
+				             .m_Naval;
+			}
+	};
 	for (const CID& id : m_FleetWatchList)
-	{
-		CUnit* fleet = FleetOf(id);
-		if (fleet == nullptr)
-			continue;
-		for (const CSubUnit* ship : *fleet)
-			if (ship != nullptr)
-			{
-				const CSubUnitDefinition& type = ship->GetDefinition();
-				naval += ForceWishRules::ShipThreat(IsKey(type, heavyCruiser), type.IsCapital(), IsKey(type, submarine),
-				                                    IsKey(type, transportShip), true)
-				             .m_Naval;
-			}
-		if (CProvince* location = LocationOf(fleet))
-			m_NavalTargets.AddTail(location);
-	}
+		if (CUnit* fleet = FleetOf(id))
+		{
+			addShips(*fleet, true);
+			if (CProvince* location = LocationOf(fleet))
+				m_NavalTargets.AddTail(location);
+		}
 	for (const CID& id : m_AlliedFleetList)
-	{
-		CUnit* fleet = FleetOf(id);
-		if (fleet == nullptr)
-			continue;
-		for (const CSubUnit* ship : *fleet)
-			if (ship != nullptr)
-			{
-				const CSubUnitDefinition& type = ship->GetDefinition();
-				naval += ForceWishRules::ShipThreat(IsKey(type, heavyCruiser), type.IsCapital(), IsKey(type, submarine),
-				                                    IsKey(type, transportShip), false)
-				             .m_Naval;
-			}
-	}
+		if (CUnit* fleet = FleetOf(id))
+			addShips(*fleet, false);
 
 	// 6.-8.
 	if (IsAvailable(*country, navalBomber))
