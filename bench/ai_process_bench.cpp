@@ -43,17 +43,6 @@ public:
 	int64_t m_Posted = 0;
 };
 
-CCountry* LargestCountry(const CCurrentGameState& current)
-{
-	CCountry* largest = nullptr;
-	for (CCountry* country : current.GetCountries())
-		if (country != nullptr && !country->GetTag().IsNull() && !country->GetTag().IsRebel() &&
-		    !country->GetAIStrategy().GetTheatres().IsEmpty() &&
-		    (largest == nullptr || country->GetNumberOfControlledProvinces() > largest->GetNumberOfControlledProvinces()))
-			largest = country;
-	return largest;
-}
-
 CArmy* RaiseHQ(CCountry& country, const CSubUnitDefinition& type, int level, CProvince* at, CUnit* parent)
 {
 	CArmy* hq = RaiseUnit<CArmy>(country, type, 0);
@@ -80,7 +69,7 @@ void RunProcess(benchmark::State& state, bool full)
 	if (!started)
 		return;
 	CCurrentGameState& current = *GetCurrentGameState();
-	CCountry* country = LargestCountry(current);
+	CCountry* country = LargestCountryWithTheatre(current);
 	const CSubUnitDefinition* brigade = FindBrigadeType();
 	if (country == nullptr || brigade == nullptr)
 	{

@@ -208,17 +208,6 @@ void BM_AIUnitsAtWarGameHours(benchmark::State& state)
 }
 BENCHMARK(BM_AIUnitsAtWarGameHours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
-CCountry* LargestCountry(const CCurrentGameState& current)
-{
-	CCountry* largest = nullptr;
-	for (CCountry* country : current.GetCountries())
-		if (country != nullptr && !country->GetTag().IsNull() && !country->GetTag().IsRebel() &&
-		    !country->GetAIStrategy().GetTheatres().IsEmpty() &&
-		    (largest == nullptr || country->GetNumberOfControlledProvinces() > largest->GetNumberOfControlledProvinces()))
-			largest = country;
-	return largest;
-}
-
 // The AI unit of the country's first theatre that has one, after the hours so far.
 CAIUnit* TheatreAIUnit(CCountry& country)
 {
@@ -237,7 +226,7 @@ void BM_FrontMovementGrowth(benchmark::State& state)
 	if (!started)
 		return;
 	CCurrentGameState& current = *GetCurrentGameState();
-	CCountry* country = LargestCountry(current);
+	CCountry* country = LargestCountryWithTheatre(current);
 	const CSubUnitDefinition* brigade = FindBrigadeType();
 	if (country == nullptr || brigade == nullptr)
 	{

@@ -1,10 +1,11 @@
 #pragma once
 // What the unit benchmarks on the generated world share: the brigade type their divisions
-// are made of, and the land a country holds to raise them in.
+// are made of, the land a country holds to raise them in, and the country they raise them for.
 
 #include "core/string.h"
 #include "country/country.h"
 #include "defs/directorysettings.h"
+#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "units/subunit.h"
@@ -67,4 +68,17 @@ inline void RestoreSubUnits(const std::vector<CUnit*>& units)
 			subUnit->SetHighest(subUnit->GetDefinition().GetMaxStrength());
 			subUnit->SetOrganisation(subUnit->GetDefinition().GetDefaultOrganisation());
 		}
+}
+
+// The country that controls the most provinces among those whose strategy has a theatre
+// (the first of equals); null when none has.
+inline CCountry* LargestCountryWithTheatre(const CCurrentGameState& current)
+{
+	CCountry* largest = nullptr;
+	for (CCountry* country : current.GetCountries())
+		if (country != nullptr && !country->GetTag().IsNull() && !country->GetTag().IsRebel() &&
+		    !country->GetAIStrategy().GetTheatres().IsEmpty() &&
+		    (largest == nullptr || country->GetNumberOfControlledProvinces() > largest->GetNumberOfControlledProvinces()))
+			largest = country;
+	return largest;
 }
