@@ -67,7 +67,7 @@ public:
 		for (int id = 1; id < GetProvinceSlotCount(); ++id)
 		{
 			m_Provinces[static_cast<size_t>(id)]->SetSupplySource(GetCapital(GetController(id)));
-			network.GetProvince(id).m_Stock.m_Supplies = CFixedPoint(id % 7);
+			m_Provinces[static_cast<size_t>(id)]->GetPool().Set(CGoodsPool::_SUPPLIES_, CFixedPoint(id % 7));
 		}
 		state.SetSupplyDistancesDirty();
 	}

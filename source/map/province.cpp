@@ -42,6 +42,7 @@ const SPoolKey POOL_KEYS[] = {
 	{"last_drawn", &CProvince::GetLastDrawn},
 	{"current_producing", &CProvince::GetCurrentProducing},
 	{"max_producing", &CProvince::GetMaxProducing},
+	{"previous_stock", &CProvince::GetPreviousStock},
 };
 }  // namespace
 
@@ -99,6 +100,14 @@ CProvince::~CProvince()
 
 CMapProvince::~CMapProvince() = default;
 
+void CProvince::StartSupplyDay()
+{
+	std::swap(m_pDrawn, m_pLastDrawn);
+	std::swap(m_pThroughput, m_pLastThroughput);
+	m_pDrawn->Clear();
+	m_pThroughput->Clear();
+}
+
 void CProvince::Reset()
 {
 	m_Capital = false;
@@ -120,6 +129,7 @@ void CProvince::Reset()
 	m_pOwnerArea = GetNullOwnerArea();
 	m_Pool.Clear();
 	m_Demand.Clear();
+	m_PreviousStock.Clear();
 	m_CurrentProducing.Clear();
 	m_MaxProducing.Clear();
 	m_History.DeleteAll();

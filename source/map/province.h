@@ -219,6 +219,12 @@ public:
 	CGoodsPool& GetLastDrawn() { return *m_pLastDrawn; }
 	CGoodsPool& GetThroughput() { return *m_pThroughput; }
 	CGoodsPool& GetLastThroughput() { return *m_pLastThroughput; }
+	// The supplies and fuel of the pool at the end of the province's last turn in the
+	// daily supply distribution: what it may pass on to its neighbours the next day.
+	CGoodsPool& GetPreviousStock() { return m_PreviousStock; }
+	// The start of the supply distribution's day: today's drawn (requested) and
+	// throughput (passed on) pools become yesterday's, and today's start empty.
+	void StartSupplyDay();
 	CList<CTimedModifier*>& GetTimedModifiers() { return m_TimedModifiers; }
 	// Takes ownership.
 	void AddTimedModifier(CTimedModifier* modifier);
@@ -646,6 +652,7 @@ private:
 	CGoodsPool* m_pThroughput = &m_ThroughputPools[0];
 	CGoodsPool* m_pLastThroughput = &m_ThroughputPools[1];
 	CGoodsPool m_Demand;
+	CGoodsPool m_PreviousStock;
 	CGoodsPool m_CurrentProducing;
 	CGoodsPool m_MaxProducing;
 	bool m_Capital = false;

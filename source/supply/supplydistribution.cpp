@@ -1,11 +1,18 @@
 // The supply network of the game state: the supply distance of every province from the
 // root of its network, and the daily distribution of supplies and fuel along it.
 //
+// The goods a province holds are its own pool (CProvince::GetPool: supplies and fuel,
+// the two goods moved here), the pool its units draw from; a capital's pool is its
+// country's national pool, so what leaves the capital along the network is what the
+// country produced. The day's demand is written into the province's demand pool
+// (CProvince::GetDemand), which shares a short stock among the units drawing from it.
+//
 // Every amount is a three-decimal fixed-point value; products and quotients are the
 // exact integer operations of CFixedPoint. A "parent" of a province p is a neighbour
 // with the same root and a smaller supply distance, taken in p's adjacency order.
 
 #include "defs/defines.h"
+#include "economy/goodspool.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gameworld.h"
 #include "map/province.h"
@@ -136,12 +143,24 @@ void CollectParents(const CGameState& state, const CGameWorld& world, const CSup
 		if (q <= 0 || q >= count)
 			continue;
 		const SProvinceSupply& other = network.GetProvince(q);
-		if (state.GetSupplyRoot(q) == root && other.m_Distance < self.m_Distance)
+		if (state.GetProvince(q) != nullptr && state.GetSupplyRoot(q) == root && other.m_Distance < self.m_Distance)
 			parents.push_back(q);
 	}
 }
 
-CFixedPoint& Pick(SSupplyGoods& goods, bool fuel) { return fuel ? goods.m_Fuel : goods.m_Supplies; }
+constexpr int SUPPLIES = CGoodsPool::_SUPPLIES_;
+constexpr int FUEL = CGoodsPool::_FUEL_;
+
+// Supplies (0) or fuel (1) of one of a province's pools.
+CFixedPoint Of(const CGoodsPool& pool, int good) { return pool.Get(good); }
+
+// The stock a province held at the end of its turn.
+void CopyStock(CProvince& province)
+{
+	CGoodsPool& previous = province.GetPreviousStock();
+	previous.Set(SUPPLIES, province.GetPool().Get(SUPPLIES));
+	previous.Set(FUEL, province.GetPool().Get(FUEL));
+}
 } // namespace
 
 void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, const std::vector<CFixedPoint>& fuelNeed,
@@ -159,14 +178,12 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 
 	// 1. Yesterday's requests and passes; today's start empty.
 	for (int id = 0; id < count; ++id)
-	{
-		SProvinceSupply& province = network.GetProvince(id);
-		std::swap(province.m_RequestToday, province.m_RequestYesterday);
-		std::swap(province.m_PassedToday, province.m_PassedYesterday);
-		province.m_RequestToday.Clear();
-		province.m_PassedToday.Clear();
-		province.m_Demand.Clear();
-	}
+		if (CProvince* object = GetProvince(id))
+		{
+			object->StartSupplyDay();
+			object->GetDemand().Set(SUPPLIES, ZERO);
+			object->GetDemand().Set(FUEL, ZERO);
+		}
 
 	std::vector<int>& parents = network.GetParents();
 	// 2. Requests, farthest province first.
@@ -174,23 +191,28 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 	{
 		if (p <= 0 || p >= count)
 			continue;
-		SProvinceSupply& self = network.GetProvince(p);
+		CProvince* object = GetProvince(p);
+		if (object == nullptr)
+			continue;
+		CGoodsPool& stock = object->GetPool();
+		CGoodsPool& request = object->GetDrawn();
 		const int country = m_pWorld->GetController(p);
 		const bool hasCountry = country > 0 && country < network.GetCountrySlots();
 		if (IsCapital(*m_pWorld, p, country))
 		{
-			self.m_PreviousStock = self.m_Stock;
+			CopyStock(*object);
 			continue;
 		}
 
 		CFixedPoint s = supplyNeed[static_cast<size_t>(p)];
 		CFixedPoint f = fuelNeed[static_cast<size_t>(p)];
 		const CFixedPoint k = consumption[static_cast<size_t>(p)];
-		if (ZERO < s && s < ONE && self.m_Stock.m_Supplies < LOW_STOCK)
+		if (ZERO < s && s < ONE && Of(stock, SUPPLIES) < LOW_STOCK)
 			s = ONE;
-		if (ZERO < f && f < ONE && self.m_Stock.m_Fuel < LOW_STOCK)
+		if (ZERO < f && f < ONE && Of(stock, FUEL) < LOW_STOCK)
 			f = ONE;
-		self.m_Demand = {s, f};
+		object->GetDemand().Set(SUPPLIES, s);
+		object->GetDemand().Set(FUEL, f);
 
 		CFixedPoint localSupplies;
 		CFixedPoint localFuel;
@@ -205,39 +227,37 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 				network.GetCountry(country).m_Requested.m_Fuel += lf;
 		}
 
-		const CFixedPoint ws = Min(Max(days * s - self.m_Stock.m_Supplies - ls, ZERO), CFixedPoint(2) * s);
-		const CFixedPoint wf = Min(Max(days * f - self.m_Stock.m_Fuel - lf, ZERO), CFixedPoint(2) * f);
-		self.m_RequestToday.m_Supplies += ws;
-		self.m_RequestToday.m_Fuel += wf;
+		const CFixedPoint ws = Min(Max(days * s - Of(stock, SUPPLIES) - ls, ZERO), CFixedPoint(2) * s);
+		const CFixedPoint wf = Min(Max(days * f - Of(stock, FUEL) - lf, ZERO), CFixedPoint(2) * f);
+		request.Add(SUPPLIES, ws);
+		request.Add(FUEL, wf);
 
-		const CFixedPoint rs = self.m_RequestToday.m_Supplies;
-		const CFixedPoint rf = self.m_RequestToday.m_Fuel;
+		const CFixedPoint rs = Of(request, SUPPLIES);
+		const CFixedPoint rf = Of(request, FUEL);
 		if (rs <= ZERO && rf < SMALLEST)
 			continue;
-		SSupplyGoods wanted;
-		wanted.m_Supplies = rs <= ZERO ? rs : rs + k;
-		wanted.m_Fuel = rf <= ZERO ? rf : rf + k;
+		// What is still to be obtained, by goods.
+		CFixedPoint wanted[2] = {rs <= ZERO ? rs : rs + k, rf <= ZERO ? rf : rf + k};
 
 		CollectParents(*this, *m_pWorld, network, p, parents);
 
 		// f. What the parents can give from yesterday's stock within their throughput.
 		for (int q : parents)
 		{
-			if (wanted.m_Supplies < SMALLEST && wanted.m_Fuel < SMALLEST)
+			if (wanted[SUPPLIES] < SMALLEST && wanted[FUEL] < SMALLEST)
 				break;
-			SProvinceSupply& parent = network.GetProvince(q);
+			CProvince& parent = *GetProvince(q);
 			const CFixedPoint through = throughput[static_cast<size_t>(q)];
 			const int parentCountry = m_pWorld->GetController(q);
 			const bool parentIsCapital = IsCapital(*m_pWorld, q, parentCountry) && parentCountry < network.GetCountrySlots();
-			for (int good = 0; good < 2; ++good)
+			for (int good = SUPPLIES; good <= FUEL; ++good)
 			{
-				const bool fuel = good == 1;
-				CFixedPoint& amount = Pick(wanted, fuel);
-				CFixedPoint available = Min(Pick(parent.m_PreviousStock, fuel), through);
-				const CFixedPoint askedYesterday = Pick(parent.m_RequestYesterday, fuel);
-				const CFixedPoint passedYesterday = Pick(parent.m_PassedYesterday, fuel);
+				CFixedPoint& amount = wanted[good];
+				CFixedPoint available = Min(Of(parent.GetPreviousStock(), good), through);
+				const CFixedPoint askedYesterday = Of(parent.GetLastDrawn(), good);
+				const CFixedPoint passedYesterday = Of(parent.GetLastThroughput(), good);
 				// Supplies look at yesterday's request, fuel at today's, before sharing.
-				const CFixedPoint askedCheck = fuel ? parent.m_RequestToday.m_Fuel : askedYesterday;
+				const CFixedPoint askedCheck = good == FUEL ? Of(parent.GetDrawn(), FUEL) : askedYesterday;
 				if (ZERO < askedCheck && ZERO < askedYesterday && ZERO < passedYesterday &&
 				    passedYesterday < askedYesterday)
 				{
@@ -246,20 +266,27 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 					const CFixedPoint share = Min(CFixedPoint(1), amount / askedYesterday);
 					available = available * share;
 				}
-				available = Min(available, Pick(parent.m_Stock, fuel));
+				available = Min(available, Of(parent.GetPool(), good));
 				const CFixedPoint moved = Min(available, amount);
 				if (amount < SMALLEST)
 					continue;
 				if (parentIsCapital)
-					Pick(network.GetCountry(parentCountry).m_Requested, fuel) += k + amount;
+				{
+					CFixedPoint& requested = good == FUEL ? network.GetCountry(parentCountry).m_Requested.m_Fuel
+					                                      : network.GetCountry(parentCountry).m_Requested.m_Supplies;
+					requested += k + amount;
+				}
 				if (ZERO < moved)
 				{
 					if (parentIsCapital)
-						Pick(network.GetCountry(parentCountry).m_Usage, fuel) += moved;
-					Pick(parent.m_RequestToday, fuel) += moved;
-					Pick(parent.m_PassedToday, fuel) += moved;
-					Pick(self.m_Stock, fuel) += Max(ZERO, moved - k);
-					Pick(parent.m_Stock, fuel) -= moved;
+					{
+						SSupplyGoods& usage = network.GetCountry(parentCountry).m_Usage;
+						(good == FUEL ? usage.m_Fuel : usage.m_Supplies) += moved;
+					}
+					parent.GetDrawn().Add(good, moved);
+					parent.GetThroughput().Add(good, moved);
+					stock.Add(good, Max(ZERO, moved - k));
+					parent.GetPool().Add(good, -moved);
 					amount -= moved;
 				}
 			}
@@ -269,45 +296,45 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 		if (!m_pWorld->GetAdjacencies(p).empty())
 		{
 			const CFixedPoint parentCount(static_cast<int>(parents.size()));
-			CFixedPoint cs = wanted.m_Supplies / parentCount;
-			CFixedPoint cf = wanted.m_Fuel / parentCount;
+			CFixedPoint cs = wanted[SUPPLIES] / parentCount;
+			CFixedPoint cf = wanted[FUEL] / parentCount;
 			for (int q : parents)
 			{
-				SProvinceSupply& parent = network.GetProvince(q);
+				CGoodsPool& asked = GetProvince(q)->GetDrawn();
 				const CFixedPoint through = throughput[static_cast<size_t>(q)];
-				cf = Min(cf, through - parent.m_RequestToday.m_Fuel);
-				cs = Min(cs, through - parent.m_RequestToday.m_Supplies);
+				cf = Min(cf, through - Of(asked, FUEL));
+				cs = Min(cs, through - Of(asked, SUPPLIES));
 				if (ZERO < cs)
-					parent.m_RequestToday.m_Supplies += cs;
+					asked.Add(SUPPLIES, cs);
 				if (ZERO < cf)
-					parent.m_RequestToday.m_Fuel += cf;
-				wanted.m_Fuel -= cf;
-				wanted.m_Supplies -= cs;
+					asked.Add(FUEL, cf);
+				wanted[FUEL] -= cf;
+				wanted[SUPPLIES] -= cs;
 			}
 		}
 
 		// h. Whatever is still wanted goes to the parents in turn, up to their throughput.
 		for (int q : parents)
 		{
-			if (wanted.m_Supplies < SMALLEST && wanted.m_Fuel < SMALLEST)
+			if (wanted[SUPPLIES] < SMALLEST && wanted[FUEL] < SMALLEST)
 				break;
-			SProvinceSupply& parent = network.GetProvince(q);
+			CGoodsPool& asked = GetProvince(q)->GetDrawn();
 			const CFixedPoint through = throughput[static_cast<size_t>(q)];
-			const CFixedPoint askSupplies = Min(through, wanted.m_Supplies);
-			const CFixedPoint askFuel = Min(through, wanted.m_Fuel);
+			const CFixedPoint askSupplies = Min(through, wanted[SUPPLIES]);
+			const CFixedPoint askFuel = Min(through, wanted[FUEL]);
 			if (ZERO < askSupplies)
 			{
-				parent.m_RequestToday.m_Supplies += askSupplies;
-				wanted.m_Supplies -= askSupplies;
+				asked.Add(SUPPLIES, askSupplies);
+				wanted[SUPPLIES] -= askSupplies;
 			}
 			if (ZERO < askFuel)
 			{
-				parent.m_RequestToday.m_Fuel += askFuel;
-				wanted.m_Fuel -= askFuel;
+				asked.Add(FUEL, askFuel);
+				wanted[FUEL] -= askFuel;
 			}
 		}
 
-		self.m_PreviousStock = self.m_Stock;
+		CopyStock(*object);
 	}
 
 	// 3. Surplus flows back one step, nearest province first.
@@ -316,38 +343,46 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 		const int p = *it;
 		if (p <= 0 || p >= count)
 			continue;
-		SProvinceSupply& self = network.GetProvince(p);
-		if (self.m_Distance == 0)
+		CProvince* object = GetProvince(p);
+		if (network.GetProvince(p).m_Distance == 0 || object == nullptr)
 			continue;
-		const bool suppliesCovered =
-		    self.m_RequestToday.m_Supplies < SMALLEST || self.m_RequestToday.m_Supplies <= self.m_Stock.m_Supplies;
-		const bool fuelCovered = self.m_RequestToday.m_Fuel < SMALLEST || self.m_RequestToday.m_Fuel <= self.m_Stock.m_Fuel;
-		const bool holdsGoods = ZERO < self.m_Stock.m_Supplies || ZERO < self.m_Stock.m_Fuel;
+		// A capital inside another country's network (an ally's hub is the root of the
+		// area group) holds its country's national pool: that stays home, as a capital
+		// never requests either.
+		if (IsCapital(*m_pWorld, p, m_pWorld->GetController(p)))
+			continue;
+		CGoodsPool& stock = object->GetPool();
+		const CFixedPoint heldSupplies = Of(stock, SUPPLIES);
+		const CFixedPoint heldFuel = Of(stock, FUEL);
+		const CFixedPoint requestSupplies = Of(object->GetDrawn(), SUPPLIES);
+		const CFixedPoint requestFuel = Of(object->GetDrawn(), FUEL);
+		const bool suppliesCovered = requestSupplies < SMALLEST || requestSupplies <= heldSupplies;
+		const bool fuelCovered = requestFuel < SMALLEST || requestFuel <= heldFuel;
+		const bool holdsGoods = ZERO < heldSupplies || ZERO < heldFuel;
 		if (!suppliesCovered || !fuelCovered || !holdsGoods)
 			continue;
-		const CFixedPoint surplusSupplies =
-		    self.m_Stock.m_Supplies - days * supplyNeed[static_cast<size_t>(p)] - self.m_RequestToday.m_Supplies;
-		const CFixedPoint surplusFuel = self.m_Stock.m_Fuel - days * fuelNeed[static_cast<size_t>(p)] - self.m_RequestToday.m_Fuel;
+		const CFixedPoint surplusSupplies = heldSupplies - days * supplyNeed[static_cast<size_t>(p)] - requestSupplies;
+		const CFixedPoint surplusFuel = heldFuel - days * fuelNeed[static_cast<size_t>(p)] - requestFuel;
 		if (!(ZERO < surplusSupplies) && !(ZERO < surplusFuel))
 			continue;
 		CollectParents(*this, *m_pWorld, network, p, parents);
 		if (parents.empty())
 			continue;
 		const int q = parents.front();
-		SProvinceSupply& parent = network.GetProvince(q);
+		CGoodsPool& parentStock = GetProvince(q)->GetPool();
 		const int parentCountry = m_pWorld->GetController(q);
 		const bool parentIsCapital = IsCapital(*m_pWorld, q, parentCountry) && parentCountry < network.GetCountrySlots();
 		if (ZERO < surplusSupplies)
 		{
-			self.m_Stock.m_Supplies -= surplusSupplies;
-			parent.m_Stock.m_Supplies += surplusSupplies;
+			stock.Add(SUPPLIES, -surplusSupplies);
+			parentStock.Add(SUPPLIES, surplusSupplies);
 			if (parentIsCapital)
 				network.GetCountry(parentCountry).m_Back.m_Supplies += surplusSupplies;
 		}
 		if (SMALLEST <= surplusFuel)
 		{
-			self.m_Stock.m_Fuel -= surplusFuel;
-			parent.m_Stock.m_Fuel += surplusFuel;
+			stock.Add(FUEL, -surplusFuel);
+			parentStock.Add(FUEL, surplusFuel);
 			if (parentIsCapital)
 				network.GetCountry(parentCountry).m_Back.m_Fuel += surplusFuel;
 		}

@@ -5,7 +5,9 @@
 // (gamestate/currentgamestate.h); the provinces' own values (throughput, needs,
 // infrastructure, adjacency) come from the game world. The root of a province's network
 // is the province's own supply source (CProvince::GetSupplySourceId), which the
-// province's supply update keeps; the network holds no copy of it.
+// province's supply update keeps, and the goods a province holds, its day's demand and
+// its requests and passes are the province's own pools (the pool is the one its units
+// draw from); the network holds no copy of them.
 
 #include "core/fixedpoint.h"
 
@@ -21,17 +23,12 @@ struct SSupplyGoods
 	bool operator==(const SSupplyGoods&) const = default;
 };
 
+// A province's place in its network. What it holds, asks for and passes on are the
+// province's own pools (CProvince: pool, demand, drawn, throughput, previous stock).
 struct SProvinceSupply
 {
 	int m_Distance = 0;
 	int m_Hops = 0;
-	SSupplyGoods m_Stock;
-	SSupplyGoods m_PreviousStock;
-	SSupplyGoods m_RequestToday;
-	SSupplyGoods m_RequestYesterday;
-	SSupplyGoods m_PassedToday;
-	SSupplyGoods m_PassedYesterday;
-	SSupplyGoods m_Demand;
 };
 
 struct SCountrySupply

@@ -187,6 +187,13 @@ for key, block in blocks(save):
         hq = get(block, "unit")
         if isinstance(hq, list) and get(hq, "id") not in (None, "0"):
             front_hqs.add(get(hq, "id"))
+# Once France has fallen (Italy holds all its land) no theatre faces it any more: the
+# theatre headquarters of Italy that fought it stand in their place.
+french_held = [key for key, block in save if key and key.isdigit() and isinstance(block, list)
+               and get(block, "controller") == "FRA"]
+print("french provinces %d" % len(french_held))
+if not front_hqs and not french_held:
+    front_hqs = {unit_id(u) for k, u, _ in units if k == "theatre" and unit_id(u) not in (None, "0")}
 print("front theatre headquarters %d" % len(front_hqs))
 attached = [get(u, "name") for k, u, parents in units if k == "division" and front_hqs & set(parents)
             and get(u, "name") in ("1a Divisione di Fanteria", "2a Divisione di Fanteria", "5a Divisione di Fanteria")]
@@ -209,7 +216,7 @@ check landing "$( { [ "$(fact "divisions on corsica" | cut -d' ' -f1)" -ge 1 ] 2
 # The division attached below the theatre that faces France.
 check attach "$([ -n "$(posted attach_unit)" ] && echo yes)" "Italy attached units: $(posted attach_unit | wc -l) attach_unit"
 check attach "$([ "$(fact "front theatre headquarters")" -ge 1 ] 2>/dev/null && echo yes)" \
-  "Italy has $(fact "front theatre headquarters") theatre headquarters facing France"
+  "Italy has $(fact "front theatre headquarters") theatre headquarters facing France (French provinces left: $(fact "french provinces"))"
 check attach "$([ "$(fact "divisions below the front theatre" | cut -d' ' -f1)" -ge 1 ] 2>/dev/null && echo yes)" \
   "a division of Rome stands below the front theatre: $(fact "divisions below the front theatre")"
 

@@ -80,12 +80,15 @@ repeat)
   grep -A12 '^victory_conditions=$' "$work/d.sav" | grep -q '"1936.1.2.0"' \
     && pass "a condition fulfilled on the first day carries its date" || fail "no fulfilled condition in d.sav"
   grep -q 'game_finished=no' "$work/d.sav" && pass "nobody has won yet" || fail "game_finished of d.sav"
-  # What sixty days of province updates leave in the save: fronts alive in the game
-  # state's weather block, weather that moved since the start, the revolt risk of
-  # occupied land and the days out of supply.
-  awk '/^weather=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/d.sav" >"$work/fronts.txt"
+  # What the province updates leave in the save: fronts alive in the game state's
+  # weather block after five days (fronts come and go, and which of them live on a
+  # given day follows every draw of the game before it: with this seed none is left on
+  # the sixtieth), and after sixty days weather that moved since the start, the revolt
+  # risk of occupied land and the days out of supply.
+  run --days 5 --seed 7 --data game --save w.sav
+  awk '/^weather=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/w.sav" >"$work/fronts.txt"
   grep -q 'front=' "$work/fronts.txt" && grep -q 'home=' "$work/fronts.txt" \
-    && pass "live fronts in the weather block: $(grep -c 'front=' "$work/fronts.txt")" || fail "no live front after sixty days"
+    && pass "live fronts in the weather block: $(grep -c 'front=' "$work/fronts.txt")" || fail "no live front after five days"
   run --days 0 --seed 7 --data game --save start.sav
   grep -E '^\s+(humidity|temperature|cloud_coverage)=' "$work/start.sav" | sort >"$work/weather0.txt"
   grep -E '^\s+(humidity|temperature|cloud_coverage)=' "$work/d.sav" | sort >"$work/weather60.txt"

@@ -3,7 +3,7 @@
 # Provence (claimed by Italy) and reactionaries in Vorkuta. The first raises a faction of
 # rebel ids (type 39) whose first army is named "1st <army text>", the rebels take the
 # province, and within the year with a fixed seed Provence defects to Italy; the
-# reactionaries still hold their provinces after the year. Two runs print the same line
+# reactionaries' faction lives through the year. Two runs print the same line
 # and save the same bytes, and a save of the rising loads and saves again byte for byte.
 #
 #   rebels.sh ZORV DATA
@@ -52,8 +52,9 @@ grep -q 'type="reactionaries"' "$work/year_factions.txt" && pass "the reactionar
 # (Italy's own irredentists may rise later in the year, after the sample events hand its
 # provinces to Germany and back. The French faction may have spread before Provence
 # defected, and the computer players fight the rebels: where the factions stand after a
-# year follows the war, so only Provence must be out of the French faction's hands and the
-# reactionaries must still hold ground.)
+# year follows the war, so only Provence must be out of the French faction's hands; the
+# Soviet armies, supplied in the field, may take back all of the reactionaries' ground,
+# but the faction lives on with the army it rose with.)
 # The provinces={...} of the faction of that type and country ("" when it is gone).
 faction_provinces() {
   grep -oE "type=\"$1\"[^{}]*country=\"$2\"[^{}]*(\{[^{}]*\}[^{}]*)*provinces=\{[0-9 ]*\}" "$work/year_factions.txt" \
@@ -62,8 +63,6 @@ faction_provinces() {
 french=$(faction_provinces irredentists FRA)
 echo "$french" | grep -qE '[{ ]10[ }]' && fail "the irredentists still hold Provence: $french" \
   || pass "the irredentists lost Provence with its defection: ${french:-faction gone}"
-soviet=$(faction_provinces reactionaries SOV)
-echo "$soviet" | grep -qE '\{ *[0-9]+' && pass "the reactionaries hold ground: $soviet" || fail "provinces of the reactionaries: $soviet"
 grep -q 'province=31army={id=6type=39}' "$work/year_factions.txt" && pass "its army keeps the rebel id it rose with" \
   || fail "ids of the reactionaries' army"
 

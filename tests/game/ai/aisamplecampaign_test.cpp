@@ -457,9 +457,11 @@ protected:
 
 TEST_F(AISampleCampaign, FrontDivisionsReachTheWantedNumberOnEveryPosition)
 {
-	GTEST_SKIP() << "the divisions outside the capitals draw no supplies (the supply network's province stocks never "
-	                "reach the province pools the units draw from), lose all organisation and are rightly held in "
-	                "reserve, so the front is short of the divisions its wanted counts include";
+	GTEST_SKIP() << "the divisions in the field are supplied, but those that lost all organisation in the first "
+	                "days' battles regain it at about 0.02 a day where they rest (supplies x infrastructure of 0.2 to "
+	                "0.4 x officers) and do not reach the 0.75 that sends a reserve back to the front within the "
+	                "month; without them Germany has two free divisions for three or four wanted positions, the "
+	                "Soviet Union three for four and France none for one";
 	const SCampaign& seen = Seen();
 	ASSERT_FALSE(seen.unitsWanting.empty()) << "no front position wanted divisions";
 	for (const CID& id : seen.unitsWanting)

@@ -369,14 +369,17 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	// stock. The laws in force move the manpower each country may spend (their manpower
 	// modifiers), and the United States' civilian economy costs it an IC (its industrial
 	// efficiency). Each country's theatre headquarters, made at the start, takes its share
-	// of supplies and manpower like the order of battle's units.
+	// of supplies and manpower like the order of battle's units. The supplies and fuel of
+	// the units away from the capital leave the stock along the supply network, with the
+	// days of needs every province keeps in stock; supplied brigades below full strength
+	// refill from the manpower pool.
 	EXPECT_EQ(figures,
 	          "GER ic=5/5/5 stock=981099,979000,4687,276000,374003,544006,138503 manpower=2/-7155/1000 transports=13+2 escorts=1+7\n"
-	          "GER ic=5/5/5 stock=882470,979000,40937,286338,506452,556684,167590 manpower=60/-7149/1000 transports=15+0 escorts=8+0\n"
-	          "ITA ic=5/5/5 stock=360090,690000,43125,415710,1997978,821378,269700 manpower=940/-575/1000 transports=2+0 escorts=0+0\n"
-	          "ENG ic=5/5/5 stock=423690,990000,73125,466079,479460,918123,269760 manpower=940/-696/1000 transports=22+0 escorts=9+0\n"
-	          "SOV ic=5/5/5 stock=489470,490500,40937,244494,365060,474993,182560 manpower=60/-3586/1000 transports=2+0 escorts=0+0\n"
-	          "USA ic=4/4/5 stock=524995,645000,43125,415150,535880,820054,267970 manpower=700/-894/1000 transports=2+0 escorts=0+0\n");
+	          "GER ic=5/5/5 stock=147394,611000,40937,286338,492949,556682,167590 manpower=0/-7137/1000 transports=15+0 escorts=8+0\n"
+	          "ITA ic=5/5/5 stock=356454,699000,43125,413468,1997478,815893,262700 manpower=716/-575/1000 transports=2+0 escorts=0+0\n"
+	          "ENG ic=5/5/5 stock=396054,975000,73125,463811,465460,912588,262760 manpower=716/-696/1000 transports=22+0 escorts=9+0\n"
+	          "SOV ic=5/5/5 stock=100870,332500,40937,240827,365060,471660,182560 manpower=60/-3586/1000 transports=2+0 escorts=0+0\n"
+	          "USA ic=4/4/5 stock=310399,495000,43125,415090,535400,819900,267730 manpower=640/-894/1000 transports=2+0 escorts=0+0\n");
 }
 
 // The sample map: the Mediterranean region holds 47 and 48, the Black Sea region 49;

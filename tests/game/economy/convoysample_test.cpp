@@ -10,6 +10,7 @@
 #include "economy/convoy.h"
 #include "log/logsinks.h"
 #include "map/province.h"
+#include "units/unit.h"
 
 #include "defs/settings.h"
 #include "diplomacy/diplomacy.h"
@@ -60,16 +61,21 @@ protected:
 	}
 	void TearDown() override { m_pGame.reset(); }
 
-	// Corsica's garrison asks 2.000 supplies a day of its province: its draw and its
-	// demand, which the supply code does not book into the province's pools yet. Then
-	// the day on which FRA's automatic convoys make the supply convoy from Nord and man it.
+	// France's division garrisons Corsica: its daily need is asked of the island's supply
+	// network, whose requests the convoy carries. Then the day on which FRA's automatic
+	// convoys make the supply convoy from Nord and man it.
 	void GarrisonCorsica()
 	{
 		CProvince* corsica = CProvince::FindById(CORSICA);
 		ASSERT_NE(corsica, nullptr);
-		corsica->GetDrawn().Set(CGoodsPool::_SUPPLIES_, CFixedPoint(2));
-		corsica->GetDemand().Set(CGoodsPool::_SUPPLIES_, CFixedPoint(2));
+		CUnit* garrison = nullptr;
+		for (CUnit* unit : Country("FRA").GetUnits())
+			if (garrison == nullptr && unit != nullptr && unit->IsArmy() && unit->GetCommandLevel() == CUnit::LEVEL_DIVISION)
+				garrison = unit;
+		ASSERT_NE(garrison, nullptr);
+		garrison->SetLocation(corsica);
 		m_pGame->PlayDays(1);
+		ASSERT_GT(corsica->GetDemand().Get(CGoodsPool::_SUPPLIES_), CFixedPoint()) << "the garrison needs supplies";
 		ASSERT_NE(CorsicaConvoy(), nullptr);
 	}
 
@@ -110,15 +116,13 @@ TEST_F(ConvoySample, ASupplyConvoyCarriesSuppliesToCorsicaEveryDayAndFillsItsThr
 	for (int day = 0; day < 3; ++day)
 	{
 		const CFixedPoint stock = france.GetPool().Get(CGoodsPool::_SUPPLIES_);
-		const CFixedPoint through = corsica.GetThroughput().Get(CGoodsPool::_SUPPLIES_);
-		const CFixedPoint pool = corsica.GetPool().Get(CGoodsPool::_SUPPLIES_);
 		m_pGame->PlayDays(1);
 		const CFixedPoint moved = convoy.GetDaily().Get(CGoodsPool::_SUPPLIES_);
 		EXPECT_GT(moved, CFixedPoint()) << "day " << day;
 		EXPECT_LE(moved, corsica.GetNavalBaseCapacity()) << "no more than the naval base takes";
 		EXPECT_EQ(convoy.GetDaily().Get(CGoodsPool::_METAL_), CFixedPoint()) << "a supply convoy carries no metal";
-		EXPECT_EQ(corsica.GetThroughput().Get(CGoodsPool::_SUPPLIES_) - through, moved) << "day " << day;
-		EXPECT_GE(corsica.GetPool().Get(CGoodsPool::_SUPPLIES_), pool) << "day " << day;
+		// The island passes nothing on over land: the day's throughput is the delivery.
+		EXPECT_EQ(corsica.GetThroughput().Get(CGoodsPool::_SUPPLIES_), moved) << "day " << day;
 		EXPECT_LT(france.GetPool().Get(CGoodsPool::_SUPPLIES_), stock) << "day " << day;
 	}
 }

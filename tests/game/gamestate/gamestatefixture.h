@@ -5,6 +5,8 @@
 
 #include "commands/clockcommands.h"
 #include "commands/playercommands.h"
+#include "economy/goodspool.h"
+#include "map/province.h"
 #include "core/random.h"
 #include "log/logsinks.h"
 #include "messages/messagehandler.h"
@@ -62,7 +64,7 @@ protected:
 			m_pState->GetProvince(id)->SetSupplySource(1);
 		}
 		m_World.Country(1).m_Capital = 1;
-		m_pState->GetSupplyNetwork().GetProvince(1).m_Stock.m_Supplies = CFixedPoint(5000);
+		m_pState->GetProvince(1)->GetPool().Set(CGoodsPool::_SUPPLIES_, CFixedPoint(5000));
 		m_pState->SetSupplyDistancesDirty();
 		m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
 	}

@@ -45,7 +45,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "fac3ea721a09a66fc67b3fbb7334ef3d draws=10404");
+	EXPECT_EQ(first, "fdf317629c335ae633662bcf50a53d24 draws=10404");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only

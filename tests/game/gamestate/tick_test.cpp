@@ -100,7 +100,7 @@ TEST_F(GameStateTest, SameSeedGivesTheSameGame)
 		int64_t m_Count;
 		int m_Seed;
 		std::vector<int> m_Values;
-		std::vector<SSupplyGoods> m_Stocks;
+		std::vector<CFixedPoint> m_Stocks;
 		std::string m_Log;
 	};
 	auto run = [this]() {
@@ -118,7 +118,7 @@ TEST_F(GameStateTest, SameSeedGivesTheSameGame)
 		for (int id = 0; id < PROVINCES; ++id)
 		{
 			result.m_Values.push_back(m_World.Province(id).m_Value);
-			result.m_Stocks.push_back(m_pState->GetSupplyNetwork().GetProvince(id).m_Stock);
+			result.m_Stocks.push_back(m_pState->GetProvince(id)->GetPool().Get(CGoodsPool::_SUPPLIES_));
 		}
 		result.m_Log = m_Log.GetAllText(LOG_RANDOM).GetStdString();
 		TearDown();
@@ -136,7 +136,7 @@ TEST_F(GameStateTest, SameSeedGivesTheSameGame)
 	EXPECT_EQ(first.m_Log, second.m_Log);
 	EXPECT_EQ(first.m_Log.find("Games out of synch"), std::string::npos);
 	// Supplies did move from the capital.
-	EXPECT_LT(first.m_Stocks[1].m_Supplies, CFixedPoint(5000));
+	EXPECT_LT(first.m_Stocks[1], CFixedPoint(5000));
 	SetUp();
 }
 

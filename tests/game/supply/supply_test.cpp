@@ -1,15 +1,20 @@
 #include "../gamestate/gamestatefixture.h"
 
 #include "defs/defines.h"
+#include "economy/goodspool.h"
 #include "files/lexer.h"
 #include "files/memoryfile.h"
 #include "files/reader.h"
+#include "map/province.h"
 #include "supply/supplynetwork.h"
 
 #include <algorithm>
 
 namespace
 {
+constexpr int SUPPLIES = CGoodsPool::_SUPPLIES_;
+constexpr int FUEL = CGoodsPool::_FUEL_;
+
 const CFixedPoint Amount(const char* text)
 {
 	return CFixedPoint::FromRaw(static_cast<int32_t>(std::lround(std::stod(text) * 1000)));
@@ -60,6 +65,14 @@ protected:
 	void Root(int id, int root) { m_pState->GetProvince(id)->SetSupplySource(root); }
 	SProvinceSupply& Supply(int id) { return m_pState->GetSupplyNetwork().GetProvince(id); }
 	SCountrySupply& Pools(int country) { return m_pState->GetSupplyNetwork().GetCountry(country); }
+	// The goods a province holds and its day's demand are the province's own pools.
+	CGoodsPool& Stock(int id) { return m_pState->GetProvince(id)->GetPool(); }
+	CGoodsPool& Demand(int id) { return m_pState->GetProvince(id)->GetDemand(); }
+	// What was asked through a province today, what it passed on today, and its stock at
+	// the end of its last turn.
+	CGoodsPool& Request(int id) { return m_pState->GetProvince(id)->GetDrawn(); }
+	CGoodsPool& Passed(int id) { return m_pState->GetProvince(id)->GetThroughput(); }
+	CGoodsPool& Previous(int id) { return m_pState->GetProvince(id)->GetPreviousStock(); }
 
 	// The daily sort and distribution, as the daily update runs them.
 	void Distribute()
@@ -116,44 +129,44 @@ TEST_F(SupplyTest, SmallNeedsAreRoundedUpWhileTheStockIsLow)
 	for (const SCase& entry : cases)
 	{
 		m_World.Province(5).m_SupplyNeed = Amount(entry.m_Need);
-		Supply(5).m_Stock.m_Supplies = Amount(entry.m_Stock);
+		Stock(5).Set(SUPPLIES, Amount(entry.m_Stock));
 		for (int id = 1; id < 5; ++id)
-			Supply(id).m_Stock.Clear();
-		Supply(1).m_PreviousStock.Clear();
+			Stock(id).Clear();
+		Previous(1).Clear();
 		Distribute();
-		EXPECT_EQ(Supply(5).m_Demand.m_Supplies, Amount(entry.m_Demand)) << entry.m_Need << " " << entry.m_Stock;
+		EXPECT_EQ(Demand(5).Get(SUPPLIES), Amount(entry.m_Demand)) << entry.m_Need << " " << entry.m_Stock;
 		// With nothing to take from, the request travels towards the root.
-		EXPECT_EQ(Supply(4).m_RequestToday.m_Supplies, Amount(entry.m_Request)) << entry.m_Need << " " << entry.m_Stock;
+		EXPECT_EQ(Request(4).Get(SUPPLIES), Amount(entry.m_Request)) << entry.m_Need << " " << entry.m_Stock;
 	}
 }
 
 TEST_F(SupplyTest, ChildrenTakeFromTheCapitalWhichNeverRequests)
 {
-	Supply(1).m_Stock.m_Supplies = CFixedPoint(100);
-	Supply(1).m_PreviousStock.m_Supplies = CFixedPoint(100);
+	Stock(1).Set(SUPPLIES, CFixedPoint(100));
+	Previous(1).Set(SUPPLIES, CFixedPoint(100));
 	m_World.Province(1).m_SupplyNeed = CFixedPoint(50);
 	m_World.Province(2).m_SupplyNeed = CFixedPoint(2);
 	m_World.Province(2).m_Consumption = Amount("0.5");
 	Distribute();
 	// What left the capital counts as asked of it.
-	EXPECT_EQ(Supply(1).m_RequestToday.m_Supplies, Amount("2.5"));
-	EXPECT_EQ(Supply(1).m_Demand.m_Supplies, CFixedPoint());  // the capital passes its turn
+	EXPECT_EQ(Request(1).Get(SUPPLIES), Amount("2.5"));
+	EXPECT_EQ(Demand(1).Get(SUPPLIES), CFixedPoint());  // the capital passes its turn
 	// Two plus the day's consumption leave the capital; the consumption is used on the way.
-	EXPECT_EQ(Supply(1).m_Stock.m_Supplies, CFixedPoint(100) - Amount("2.5"));
-	EXPECT_EQ(Supply(2).m_Stock.m_Supplies, CFixedPoint(2));
+	EXPECT_EQ(Stock(1).Get(SUPPLIES), CFixedPoint(100) - Amount("2.5"));
+	EXPECT_EQ(Stock(2).Get(SUPPLIES), CFixedPoint(2));
 	EXPECT_EQ(Pools(1).m_Usage.m_Supplies, Amount("2.5"));
 	EXPECT_EQ(Pools(1).m_Requested.m_Supplies, Amount("3.0"));
-	EXPECT_EQ(Supply(1).m_PassedToday.m_Supplies, Amount("2.5"));
+	EXPECT_EQ(Passed(1).Get(SUPPLIES), Amount("2.5"));
 }
 
 TEST_F(SupplyTest, ShortParentSharesInProportionToTheRequest)
 {
 	// Province 2 passed on only half of yesterday's 6.000; province 3 asks 2.000 of it.
 	m_pState->RecalculateSupplyDistances();
-	Supply(2).m_PreviousStock.m_Supplies = CFixedPoint(3);
-	Supply(2).m_Stock.m_Supplies = CFixedPoint(3);
-	Supply(2).m_RequestToday.m_Supplies = CFixedPoint(6);
-	Supply(2).m_PassedToday.m_Supplies = CFixedPoint(3);
+	Previous(2).Set(SUPPLIES, CFixedPoint(3));
+	Stock(2).Set(SUPPLIES, CFixedPoint(3));
+	Request(2).Set(SUPPLIES, CFixedPoint(6));
+	Passed(2).Set(SUPPLIES, CFixedPoint(3));
 	std::vector<CFixedPoint> throughput(PROVINCES, CFixedPoint(10));
 	std::vector<CFixedPoint> none(PROVINCES);
 	std::vector<CFixedPoint> need(PROVINCES);
@@ -162,9 +175,9 @@ TEST_F(SupplyTest, ShortParentSharesInProportionToTheRequest)
 	m_pState->SetProvinceOrder({3, 2, 1});
 	m_pState->DistributeSupplies(throughput, none, need, none);
 	// 3.000 x 2/6 (0.333) = 0.999 given; the rest is asked of province 2 for tomorrow.
-	EXPECT_EQ(Supply(3).m_Stock.m_Supplies, Amount("0.999"));
-	EXPECT_EQ(Supply(2).m_RequestToday.m_Supplies, CFixedPoint(2));
-	EXPECT_EQ(Supply(2).m_PassedToday.m_Supplies, Amount("0.999"));
+	EXPECT_EQ(Stock(3).Get(SUPPLIES), Amount("0.999"));
+	EXPECT_EQ(Request(2).Get(SUPPLIES), CFixedPoint(2));
+	EXPECT_EQ(Passed(2).Get(SUPPLIES), Amount("0.999"));
 	// Province 2 asks the capital for what its child asked; the capital has nothing.
 	EXPECT_EQ(Pools(1).m_Requested.m_Supplies, CFixedPoint(2));
 }
@@ -172,7 +185,7 @@ TEST_F(SupplyTest, ShortParentSharesInProportionToTheRequest)
 TEST_F(SupplyTest, OnlyProvincesThatRequestCopyTheirStock)
 {
 	Root(3, 0);  // no parent to take from or return to
-	Supply(3).m_PreviousStock.m_Supplies = Amount("7.0");
+	Previous(3).Set(SUPPLIES, Amount("7.0"));
 	struct SCase
 	{
 		const char* m_Need;
@@ -187,9 +200,9 @@ TEST_F(SupplyTest, OnlyProvincesThatRequestCopyTheirStock)
 	for (const SCase& entry : cases)
 	{
 		m_World.Province(3).m_SupplyNeed = Amount(entry.m_Need);
-		Supply(3).m_Stock.m_Supplies = Amount(entry.m_Stock);
+		Stock(3).Set(SUPPLIES, Amount(entry.m_Stock));
 		Distribute();
-		EXPECT_EQ(Supply(3).m_PreviousStock.m_Supplies, Amount(entry.m_Previous)) << entry.m_Need << " " << entry.m_Stock;
+		EXPECT_EQ(Previous(3).Get(SUPPLIES), Amount(entry.m_Previous)) << entry.m_Need << " " << entry.m_Stock;
 	}
 }
 
@@ -197,17 +210,33 @@ TEST_F(SupplyTest, SurplusFlowsBackToTheFirstParent)
 {
 	SetStockDays(2);
 	m_World.Province(2).m_SupplyNeed = CFixedPoint(1);
-	Supply(2).m_Stock.m_Supplies = CFixedPoint(10);
-	Supply(4).m_Stock.m_Fuel = CFixedPoint(3);
+	Stock(2).Set(SUPPLIES, CFixedPoint(10));
+	Stock(4).Set(FUEL, CFixedPoint(3));
 	Distribute();
 	// Province 2 keeps two days of its need; the rest goes to the capital's "back" pool.
-	EXPECT_EQ(Supply(2).m_Stock.m_Supplies, CFixedPoint(2));
-	EXPECT_EQ(Supply(1).m_Stock.m_Supplies, CFixedPoint(8));
+	EXPECT_EQ(Stock(2).Get(SUPPLIES), CFixedPoint(2));
+	EXPECT_EQ(Stock(1).Get(SUPPLIES), CFixedPoint(8));
 	EXPECT_EQ(Pools(1).m_Back.m_Supplies, CFixedPoint(8));
 	// Province 4's fuel moves one step only, to province 3.
-	EXPECT_EQ(Supply(4).m_Stock.m_Fuel, CFixedPoint());
-	EXPECT_EQ(Supply(3).m_Stock.m_Fuel, CFixedPoint(3));
+	EXPECT_EQ(Stock(4).Get(FUEL), CFixedPoint());
+	EXPECT_EQ(Stock(3).Get(FUEL), CFixedPoint(3));
 	EXPECT_EQ(Pools(1).m_Back.m_Fuel, CFixedPoint());
+}
+
+TEST_F(SupplyTest, AnAlliedCapitalInTheNetworkKeepsItsNationalPool)
+{
+	// Province 3 is the capital of country 2, whose provinces are supplied from country
+	// 1's hub: its pool is country 2's national stock and flows back to no one.
+	m_World.Province(3).m_Controller = 2;
+	m_World.Country(2).m_Capital = 3;
+	Stock(3).Set(SUPPLIES, CFixedPoint(100));
+	Stock(4).Set(SUPPLIES, CFixedPoint(7));
+	Distribute();
+	EXPECT_EQ(Stock(2).Get(SUPPLIES), CFixedPoint()) << "nothing went on towards the hub";
+	// An ordinary province beyond it still returns its surplus, into that capital.
+	EXPECT_EQ(Stock(4).Get(SUPPLIES), CFixedPoint());
+	EXPECT_EQ(Stock(3).Get(SUPPLIES), CFixedPoint(107));
+	EXPECT_EQ(Pools(2).m_Back.m_Supplies, CFixedPoint(7));
 }
 
 TEST_F(SupplyTest, ArcadeSkipsTheNetworkButClearsThePools)
@@ -216,13 +245,13 @@ TEST_F(SupplyTest, ArcadeSkipsTheNetworkButClearsThePools)
 	m_World.m_pCalls = &calls;
 	m_pState->GetGamePlaySettings().m_Arcade = 1;
 	m_World.Province(2).m_SupplyNeed = CFixedPoint(2);
-	Supply(1).m_Stock.m_Supplies = CFixedPoint(100);
-	Supply(1).m_PreviousStock.m_Supplies = CFixedPoint(100);
+	Stock(1).Set(SUPPLIES, CFixedPoint(100));
+	Previous(1).Set(SUPPLIES, CFixedPoint(100));
 	Pools(1).m_Usage.m_Supplies = CFixedPoint(4);
 	m_pState->RecalculateSupplyDistances();
 	m_pState->DailyUpdate();
-	EXPECT_EQ(Supply(1).m_Stock.m_Supplies, CFixedPoint(100));
-	EXPECT_EQ(Supply(2).m_Stock.m_Supplies, CFixedPoint());
+	EXPECT_EQ(Stock(1).Get(SUPPLIES), CFixedPoint(100));
+	EXPECT_EQ(Stock(2).Get(SUPPLIES), CFixedPoint());
 	EXPECT_EQ(Pools(1).m_Usage.m_Supplies, CFixedPoint());
 	EXPECT_NE(std::find(calls.begin(), calls.end(), "ClearDailyPools:1"), calls.end());
 }
