@@ -96,9 +96,12 @@ void CAIUnit::SetArmyTarget(CArmy* army, int target)
 bool CAIUnit::ProcessTransportation(bool full)
 {
 	CProfileSample sample("CAIUnit::ProcessTransportation()");
+	// The cheap test first: most hours of a computer-run command have nothing new.
+	if (!(m_ForcesChanged || full || !IsComputerRun()))
+		return false;
 	CUnit* hq = GetUnit();
 	CCountry* country = GetCountry();
-	if (hq == nullptr || country == nullptr || !(m_ForcesChanged || full || !IsComputerRun()))
+	if (hq == nullptr || country == nullptr)
 		return false;
 	m_ForcesChanged = false;
 	if (country->GetUnitList().GetTotalTransportCapability() <= 0)
