@@ -95,10 +95,11 @@ void CAIUnit::SetArmyTarget(CArmy* army, int target)
 
 bool CAIUnit::ProcessTransportation(bool full)
 {
-	CProfileSample sample("CAIUnit::ProcessTransportation()");
-	// The cheap test first: most hours of a computer-run command have nothing new.
+	// The cheap test first, before the profile sample: most hours of a computer-run
+	// command have nothing new, and the sample is timed only when the pass works.
 	if (!(m_ForcesChanged || full || !IsComputerRun()))
 		return false;
+	CProfileSample sample("CAIUnit::ProcessTransportation()");
 	CUnit* hq = GetUnit();
 	CCountry* country = GetCountry();
 	if (hq == nullptr || country == nullptr)
