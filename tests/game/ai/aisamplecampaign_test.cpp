@@ -501,11 +501,10 @@ protected:
 
 TEST_F(AISampleCampaign, FrontDivisionsReachTheWantedNumberOnEveryPosition)
 {
-	GTEST_SKIP() << "the divisions in the field are supplied, but those that lost all organisation in the first "
-	                "days' battles regain it at about 0.02 a day where they rest (supplies x infrastructure of 0.2 to "
-	                "0.4 x officers) and do not reach the 0.75 that sends a reserve back to the front within the "
-	                "month; without them Germany has two free divisions for three or four wanted positions, the "
-	                "Soviet Union three for four and France none for one";
+	GTEST_SKIP() << "the war's France has no officer corps (the war copy gives one to Italy only): its one "
+	                "division starts without organisation, regains about 0.03 a day, stays in reserve and never "
+	                "stands on the position its AI unit wants before Italy takes France; the divisions of Germany "
+	                "and the Soviet Union, supplied in the field, fill theirs";
 	const SCampaign& seen = Seen();
 	ASSERT_FALSE(seen.unitsWanting.empty()) << "no front position wanted divisions";
 	for (const CID& id : seen.unitsWanting)
