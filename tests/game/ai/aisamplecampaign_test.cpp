@@ -257,7 +257,8 @@ void EditText(const std::filesystem::path& file, const std::string& from, const 
 // is an island across the sea from Rome), beside the sample world's German-Soviet war:
 // - the Western Mediterranean's passage is handed to London, at peace with both, so that
 //   the sea between Rome and Corsica stays open;
-// - the war's Italy is given an officer corps: without one its units have no organisation,
+// - the war's Italy and France are given officer corps: without one a country's units have
+//   no organisation, France's division would stay in reserve rather than hold its front,
 //   no army could go ashore, and Corsica, once the country AI's invasion has taken it, is
 //   the Italian land across the sea between which and the mainland the plan ships armies;
 // - the II Corpo d'Armata leads five divisions, and Venice yields manpower (a country at
@@ -270,6 +271,7 @@ std::filesystem::path WarCopy(const CTempFolder& folder)
 	                      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 	EditText(game / "common" / "defines.lua", "GIBRALTAR_BLOCKER = 8,", "GIBRALTAR_BLOCKER = 3,", true);
 	std::ofstream(game / "history" / "countries" / "ITA.txt", std::ios::app) << "\n1935.6.1 = { officers = 2000 }\n";
+	std::ofstream(game / "history" / "countries" / "FRA.txt", std::ios::app) << "\n1935.6.1 = { officers = 2000 }\n";
 	std::ofstream(game / "history" / "provinces" / "20 - Venice.txt", std::ios::app) << "\nmanpower = 24\n";
 	EditText(game / "history" / "units" / "italy.txt", "name = \"II Corpo d'Armata\"\n\tlocation = 19\n",
 	         EXTRA_CORPS_DIVISIONS, false);
@@ -501,10 +503,6 @@ protected:
 
 TEST_F(AISampleCampaign, FrontDivisionsReachTheWantedNumberOnEveryPosition)
 {
-	GTEST_SKIP() << "the war's France has no officer corps (the war copy gives one to Italy only): its one "
-	                "division starts without organisation, regains about 0.03 a day, stays in reserve and never "
-	                "stands on the position its AI unit wants before Italy takes France; the divisions of Germany "
-	                "and the Soviet Union, supplied in the field, fill theirs";
 	const SCampaign& seen = Seen();
 	ASSERT_FALSE(seen.unitsWanting.empty()) << "no front position wanted divisions";
 	for (const CID& id : seen.unitsWanting)
