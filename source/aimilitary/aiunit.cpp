@@ -273,9 +273,14 @@ void CAIUnit::Process()
 	if (m_ForceRecalcForceLists || hour == h9)
 		RecalcForceLists();
 	UpdateThreatenedProvinces();
-	// 9.
+	// 9. The calls below into the movement, air, transport and command-structure routines
+	// that carry no profile sample of their own get one here, so that the profile tells
+	// their time apart from the planner's own.
 	if (fullUpdate)
+	{
+		CProfileSample expeditions("CAIUnit::ProcessExpeditionaryForces()");
 		ProcessExpeditionaryForces();
+	}
 	if (GetUnit() != nullptr && (fullUpdate || !m_AirBasesComputed))
 		RecalcAirBases();
 	// 10.
@@ -285,9 +290,15 @@ void CAIUnit::Process()
 	if (fullUpdate && IsTheatreAI())
 	{
 		if (state->IsAIControlled(index))
+		{
+			CProfileSample requirements("CAIUnit::CalcAirForceRequirements()");
 			CalcAirForceRequirements();
+		}
 		else
+		{
+			CProfileSample requirements("CAIUnit::CalcTheatreForceRequirements()");
 			CalcTheatreForceRequirements();
+		}
 	}
 	// 11.
 	const CCountry* country = GetCountry();
@@ -296,9 +307,16 @@ void CAIUnit::Process()
 	if (fullUpdate || (hour % 3 == 0 && (atWar || (country != nullptr && HasRebelHeldProvince(*country)))))
 	{
 		ProcessMovement(fullUpdate);
-		WithdrawFromLosingBattles();
+		{
+			CProfileSample withdrawals("CAIUnit::WithdrawFromLosingBattles()");
+			WithdrawFromLosingBattles();
+		}
 		if (!m_AirTransports.IsEmpty())
+		{
+			CProfileSample airborne("CAIUnit::ProcessAirborneOperations()");
 			ProcessAirborneOperations();
+		}
+		CProfileSample checks("CAIUnit::CheckArmyMovements()");
 		CheckArmyMovements();
 	}
 	// 12.
