@@ -269,7 +269,11 @@ void CAIUnit::Process()
 		RecalcTheatreAreas();
 	const bool fullUpdate = hour == h6 || m_ForceFullUpdate;
 	// 8.
-	m_FrontCoverage = GetFrontCoverage();
+	// The stored coverage is read only by the country AI's stance choice, later in the same
+	// hour's update: every hour until the stances settle, and at its daily hour. Other
+	// hours keep the last value and skip the walk over the positions' neighbours.
+	if (m_pAI == nullptr || !m_pAI->AreStancesSettled() || date.GetHourOfDay() == m_pAI->GetHour16())
+		m_FrontCoverage = GetFrontCoverage();
 	if (m_ForceRecalcForceLists || hour == h9)
 		RecalcForceLists();
 	UpdateThreatenedProvinces();

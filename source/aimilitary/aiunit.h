@@ -456,6 +456,8 @@ public:
 	void SetAtWar(bool atWar) { m_AtWar = atWar; }
 	bool HasHostileBorder() const { return m_BordersEnemy; }
 	void SetHostileBorder(bool hostile) { m_BordersEnemy = hostile; }
+	// The coverage of the last update in an hour when the stance choice reads it (every
+	// hour until the stances settle, then the country AI's daily stance hour).
 	float GetStoredFrontCoverage() const { return m_FrontCoverage; }
 	void SetFrontCoverage(float coverage) { m_FrontCoverage = coverage; }
 	std::vector<int32_t>& GetSubUnitNeeds() { return m_SubUnitNeeds; }
