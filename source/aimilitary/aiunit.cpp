@@ -374,18 +374,20 @@ bool CAIUnit::MoveHQToTarget()
 {
 	if (IsTheatreAI() && GetParent() != nullptr)
 		return false;
+	// Every test below only reads; the cheap ones come first, the walk over the HQ's
+	// sub-units (ClassifyComposition) once the HQ would move at all.
 	CUnit* hq = GetUnit();
-	if (hq == nullptr || hq->ClassifyComposition() != 0)
-		return false;
-	if (m_pHQTargetProvince == nullptr)
-		return false;
-	if (IsCommittedToOperation(hq))
+	if (hq == nullptr || m_pHQTargetProvince == nullptr)
 		return false;
 	if (hq->IsRetreating() || hq->IsInCombat())
 		return false;
 	const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitDestination(hq) : nullptr;
 	const int at = destination != nullptr ? destination->GetId() : hq->GetLocation();
 	if (at == m_pHQTargetProvince->GetId())
+		return false;
+	if (hq->ClassifyComposition() != 0)
+		return false;
+	if (IsCommittedToOperation(hq))
 		return false;
 	if (!hq->CanMoveTo(m_pHQTargetProvince, true, true))
 		return false;
