@@ -831,4 +831,14 @@ protected:
 	// provinces were last copied from it: while they hold, the copy holds.
 	const CList<FrontPosition*>* m_CoverageList = nullptr;
 	uint16_t m_CoverageLinkChanges = 0;
+	// The sub-HQ placement's scratch: the candidates, the children's places the mean
+	// distance is taken over, and the provinces seen in this call (by province id, stamped
+	// with m_SubHQStamp so that nothing is cleared between calls).
+	std::vector<CProvince*> m_SubHQCandidates;
+	std::vector<const CProvince*> m_SubHQPlaces;
+	std::vector<uint32_t> m_SubHQSeen;
+	uint32_t m_SubHQStamp = 0;
+	// A fresh set of marks; marks the province seen, false when it already was.
+	void NewSubHQStamp();
+	bool MarkSubHQSeen(const CProvince& province);
 };

@@ -211,6 +211,30 @@ void CAIUnit::CalcOurDivsInProv(CProvince* province, const CList<CUnit*>& units,
 	}
 }
 
+void CAIUnit::NewSubHQStamp()
+{
+	// When the count goes round, the marks start afresh.
+	if (++m_SubHQStamp == 0)
+	{
+		std::fill(m_SubHQSeen.begin(), m_SubHQSeen.end(), 0);
+		m_SubHQStamp = 1;
+	}
+}
+
+bool CAIUnit::MarkSubHQSeen(const CProvince& province)
+{
+	const int id = province.GetId();
+	if (id < 0)
+		return true;
+	if (static_cast<size_t>(id) >= m_SubHQSeen.size())
+		m_SubHQSeen.resize(static_cast<size_t>(id) + 1, 0);
+	uint32_t& seen = m_SubHQSeen[static_cast<size_t>(id)];
+	if (seen == m_SubHQStamp)
+		return false;
+	seen = m_SubHQStamp;
+	return true;
+}
+
 CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 {
 	if (hq == nullptr)
@@ -219,7 +243,13 @@ CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 	if (current == nullptr || !IsRealArea(current->GetOwnerArea()))
 		return nullptr;
 	const CCountry* country = GetCountryTag().GetCountry();
-	std::vector<CProvince*> candidates;
+	NewSubHQStamp();
+	// The candidates in the order of the children's places and their neighbours. A place
+	// that comes again adds nothing new: its reach answer and neighbours are those of its
+	// first time, and of two equal candidates only the first can win (the cost must be
+	// strictly lower), so the repeats are left out.
+	std::vector<CProvince*>& candidates = m_SubHQCandidates;
+	candidates.clear();
 	bool someUnmarked = false;
 	for (const CUnit* child : hq->GetChildren())
 	{
@@ -229,6 +259,8 @@ CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 		CProvince* at = DestinationOrLocation(m_pAI, child);
 		if (at == nullptr || !IsRealArea(at->GetOwnerArea()) || !IsLand(at))
 			continue;
+		if (!MarkSubHQSeen(*at))
+			continue;
 		if (country != nullptr && country->CanReachOverLand(current, at, 0, true))
 			candidates.push_back(at);
 		ForEachNeighbour(*at, [&](CProvince& neighbour, const SAdjacency&) {
@@ -237,22 +269,27 @@ CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 			return false;
 		});
 	}
+	// The children's places the mean distance is taken over, once for every candidate.
+	std::vector<const CProvince*>& places = m_SubHQPlaces;
+	places.clear();
+	for (const CUnit* child : hq->GetChildren())
+	{
+		if (child == nullptr || !child->IsArmy() || (someUnmarked && child->IsGarrisonMarked()))
+			continue;
+		if (const CProvince* at = DestinationOrLocation(m_pAI, child))
+			places.push_back(at);
+	}
 	CProvince* choice = nullptr;
 	float best = HQRules::SUB_HQ_NO_CANDIDATE;
+	NewSubHQStamp();
 	for (CProvince* candidate : candidates)
 	{
+		if (!MarkSubHQSeen(*candidate))
+			continue;
 		float sum = 0.0f;
-		int count = 0;
-		for (const CUnit* child : hq->GetChildren())
-		{
-			if (child == nullptr || !child->IsArmy() || (someUnmarked && child->IsGarrisonMarked()))
-				continue;
-			const CProvince* at = DestinationOrLocation(m_pAI, child);
-			if (at == nullptr)
-				continue;
+		for (const CProvince* at : places)
 			sum += static_cast<float>(candidate->GetDistanceTo(*at));
-			++count;
-		}
+		const int count = static_cast<int>(places.size());
 		const float mean = count > 0 ? sum / static_cast<float>(count) : 0.0f;
 		const float cost = HQRules::SubHQPositionCost(mean, candidate == current, IsFront(*candidate),
 		                                              candidate->GetMaxInfrastructure().GetRaw());
