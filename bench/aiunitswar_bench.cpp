@@ -43,22 +43,25 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 namespace
 {
-// Counts what the computer players post and folds each command's bytes into a digest
-// (32-bit FNV-1a, printed as the label), then hands it on to the session. Equal digests
-// before and after a change of the AI's code show that it decided the same.
+// Counts what the computer players post, then hands it on to the session. With
+// ZORV_BENCH_COMMAND_DIGEST set it also folds each command's bytes into a digest (32-bit
+// FNV-1a, printed as the label): equal digests before and after a change of the AI's
+// code show that it decided the same. The digest is taken inside the timed updates, so
+// it is off for the figures.
 class CCountingIdler : public CKyvIdler
 {
 public:
 	void PostCommand(CCommand* command) override
 	{
 		++m_Posted;
-		if (command != nullptr)
+		if (m_Digesting && command != nullptr)
 		{
 			m_Bytes.Clear();
 			command->Serialise(m_Bytes);
@@ -68,6 +71,7 @@ public:
 		CKyvIdler::PostCommand(command);
 	}
 	int64_t m_Posted = 0;
+	bool m_Digesting = std::getenv("ZORV_BENCH_COMMAND_DIGEST") != nullptr;
 	uint32_t m_Digest = 2166136261u;
 
 private:
@@ -254,9 +258,12 @@ void BM_AIUnitsAtWarGameHours(benchmark::State& state)
 		state.counters["us/ProcessAirUnits"] = MicrosPerCall(airStart, ReadSample(air));
 		state.counters["us/ProcessTransportation"] = MicrosPerCall(transportStart, ReadSample(transport));
 		state.counters["us/ProcessFrontMovement"] = MicrosPerCall(frontStart, ReadSample(front));
-		char digest[32];
-		std::snprintf(digest, sizeof digest, "commands %08x", idler.m_Digest);
-		state.SetLabel(digest);
+		if (idler.m_Digesting)
+		{
+			char digest[32];
+			std::snprintf(digest, sizeof digest, "commands %08x", idler.m_Digest);
+			state.SetLabel(digest);
+		}
 		state.counters["commands/hour"] =
 		    hours > 0 ? static_cast<double>(idler.m_Posted - postedStart) / hours : 0.0;
 		current.SetIdler(nullptr);

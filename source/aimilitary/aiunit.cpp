@@ -132,6 +132,8 @@ CUnit* CAIUnit::GetUnit() const
 {
 	// The pointer is kept only while the unit is in the game: a deleted HQ detaches
 	// itself (RemoveUnit), and the id check catches a unit that left by another way.
+	if (m_ProcessUnitKnown)
+		return m_ProcessUnit;
 	return m_UnitId.IsNull() ? nullptr : FindUnitById(m_UnitId);
 }
 
@@ -191,6 +193,7 @@ bool CAIUnit::AttachUnit(CUnit* unit)
 	if (unit == nullptr || !m_UnitId.IsNull())
 		return false;
 	TakeUnit(*unit);
+	m_ProcessUnitKnown = false;
 	m_UnitId = unit->GetId();
 	m_pUnit = unit;
 	UpdateUnitOpsArea(GetTheatre());
@@ -235,6 +238,21 @@ void CAIUnit::Process()
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (state == nullptr)
 		return;
+	// The HQ is looked up once for the whole update (see m_ProcessUnit).
+	struct SKnownUnit
+	{
+		CAIUnit& agent;
+		explicit SKnownUnit(CAIUnit& owner) : agent(owner)
+		{
+			agent.m_ProcessUnit = agent.GetUnit();
+			agent.m_ProcessUnitKnown = true;
+		}
+		~SKnownUnit()
+		{
+			agent.m_ProcessUnitKnown = false;
+			agent.m_ProcessUnit = nullptr;
+		}
+	} knownUnit(*this);
 	const CKyvDate& date = state->GetCurrentDate();
 	const int hour = GetHourOfDay(date.GetHourCount());
 	const int index = GetCountryTag().GetIndex();

@@ -838,6 +838,12 @@ protected:
 	std::vector<const CProvince*> m_SubHQPlaces;
 	std::vector<uint32_t> m_SubHQSeen;
 	uint32_t m_SubHQStamp = 0;
+	// The HQ as Process found it at its start, answered by GetUnit for the rest of that
+	// update without the registry lookup: no command runs during an AI update, so the HQ
+	// cannot leave the game meanwhile. Attaching and detaching the HQ drop it, and so
+	// does the end of Process.
+	CUnit* m_ProcessUnit = nullptr;
+	bool m_ProcessUnitKnown = false;
 	// A fresh set of marks; marks the province seen, false when it already was.
 	void NewSubHQStamp();
 	bool MarkSubHQSeen(const CProvince& province);
