@@ -838,6 +838,19 @@ protected:
 	std::vector<const CProvince*> m_SubHQPlaces;
 	std::vector<uint32_t> m_SubHQSeen;
 	uint32_t m_SubHQStamp = 0;
+	// The theatre HQ's placement (FindTheatreHQLocation): the fronts' provinces and the
+	// theatre's provinces at the last call, each province's sum of distances to the front
+	// provinces once worked out (map distances, which never change), and the front
+	// provinces marked by id with m_HQFrontStamp.
+	std::vector<const CProvince*> m_HQFrontProvinces;
+	std::vector<const CProvince*> m_HQFrontScratch;
+	std::vector<CProvince*> m_HQCandidates;
+	std::vector<long long> m_HQFrontSums;
+	std::vector<uint8_t> m_HQFrontSumKnown;
+	std::vector<uint32_t> m_HQFrontMarks;
+	uint32_t m_HQFrontStamp = 0;
+	// The province the theatre's FindHQLocation answers, with its sums kept between calls.
+	CProvince* FindTheatreHQLocation(const CTheatre& theatre);
 	// The HQ as Process found it at its start, answered by GetUnit for the rest of that
 	// update without the registry lookup: no command runs during an AI update, so the HQ
 	// cannot leave the game meanwhile. Attaching and detaching the HQ drop it, and so

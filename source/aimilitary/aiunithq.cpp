@@ -75,6 +75,38 @@ bool IsFront(const CProvince& province)
 	return province.IsFrontProvince(false);
 }
 
+// A unit hostile to the country stands next to the province: an army, or a fleet that
+// carries one there (as the theatre's own test).
+bool HasEnemyArmyNextTo(const CCountryTag& us, const CProvince& province)
+{
+	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
+	if (provinceTemplate == nullptr)
+		return false;
+	const CCountry* country = us.GetCountry();
+	for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+	{
+		const CProvince* neighbour = CProvince::FindById(adjacency.province);
+		if (neighbour == nullptr)
+			continue;
+		for (const CUnit* unit : neighbour->GetUnits())
+		{
+			const CCountryTag& owner = unit->GetOwner();
+			if (owner.GetIndex() == us.GetIndex())
+				continue;
+			const bool hostile = owner.IsRebel() || us.IsRebel() || (country && country->IsEnemy(owner));
+			if (!hostile)
+				continue;
+			if (unit->IsArmy())
+				return true;
+			if (unit->IsNavy())
+				for (const CUnit* cargo : neighbour->GetUnits())
+					if (cargo->GetCarryingNavy() == unit)
+						return true;
+		}
+	}
+	return false;
+}
+
 bool IsAdjacentTo(const CProvince& province, const CProvince& other)
 {
 	return ForEachNeighbour(province, [&](const CProvince& neighbour, const SAdjacency&) { return &neighbour == &other; });
@@ -113,7 +145,7 @@ CProvince* CAIUnit::ChooseHQPosition(int commandLevel)
 	if (theatre != nullptr)
 	{
 		if (commandLevel == 0)
-			return theatre->FindHQLocation();
+			return FindTheatreHQLocation(*theatre);
 		candidates = &theatre->GetProvinces();
 	}
 	else
@@ -167,6 +199,107 @@ CProvince* CAIUnit::ChooseHQPosition(int commandLevel)
 		}
 	}
 	return choice;
+}
+
+CProvince* CAIUnit::FindTheatreHQLocation(const CTheatre& theatre)
+{
+	// The same walk and the same answer as CTheatre::FindHQLocation, the theatre HQ's
+	// hourly question while it stands at the front. Its costly part, every province's
+	// distance to every front province, stays as it was while the fronts and the
+	// theatre's provinces are the same in the same order; front membership is read off
+	// marks instead of a search of each front.
+	std::vector<const CProvince*>& fronts = m_HQFrontScratch;
+	fronts.clear();
+	long long frontCount = 0;
+	for (const CAreaBorder* front : theatre.GetFronts())
+	{
+		frontCount += front->GetSize();
+		for (const CProvince* other : *front)
+			fronts.push_back(other);
+	}
+	const CList<CProvince*>& all = theatre.GetAllProvinces();
+	const bool same = fronts == m_HQFrontProvinces && static_cast<size_t>(all.GetSize()) == m_HQCandidates.size() &&
+	                  std::equal(all.begin(), all.end(), m_HQCandidates.begin());
+	if (!same)
+	{
+		m_HQFrontProvinces = fronts;
+		m_HQCandidates.assign(all.begin(), all.end());
+		m_HQFrontSums.assign(m_HQCandidates.size(), 0);
+		m_HQFrontSumKnown.assign(m_HQCandidates.size(), 0);
+	}
+	if (++m_HQFrontStamp == 0)
+	{
+		std::fill(m_HQFrontMarks.begin(), m_HQFrontMarks.end(), 0);
+		m_HQFrontStamp = 1;
+	}
+	bool nullOnFront = false;
+	for (const CProvince* other : fronts)
+	{
+		if (other == nullptr || other->GetId() < 0)
+		{
+			nullOnFront = nullOnFront || other == nullptr;
+			continue;
+		}
+		const size_t id = static_cast<size_t>(other->GetId());
+		if (id >= m_HQFrontMarks.size())
+			m_HQFrontMarks.resize(id + 1, 0);
+		m_HQFrontMarks[id] = m_HQFrontStamp;
+	}
+	auto onFront = [&](const CProvince* province) {
+		if (province == nullptr)
+			return nullOnFront;
+		if (province->GetId() < 0)
+			return std::find(fronts.begin(), fronts.end(), province) != fronts.end();
+		const size_t id = static_cast<size_t>(province->GetId());
+		return id < m_HQFrontMarks.size() && m_HQFrontMarks[id] == m_HQFrontStamp;
+	};
+
+	CProvince* chosen = nullptr;
+	long long best = 10000000;
+	for (size_t index = 0; index < m_HQCandidates.size(); ++index)
+	{
+		CProvince* province = m_HQCandidates[index];
+		if (province->GetInfrastructure().GetRaw() < 200 || province->GetTheatre() != theatre.GetId())
+			continue;
+		if (HasEnemyArmyNextTo(theatre.GetCountry(), *province) || province->HasCombatOfType(1))
+			continue;
+		if (!m_HQFrontSumKnown[index])
+		{
+			long long sum = 0;
+			for (const CProvince* other : fronts)
+				sum += province->GetDistanceTo(*other);
+			m_HQFrontSums[index] = sum;
+			m_HQFrontSumKnown[index] = 1;
+		}
+		const long long sum = m_HQFrontSums[index];
+		const long long distance = frontCount > 0 ? sum / frontCount : 0;
+		long long score = distance <= 150 ? 150 - distance : distance - 150;
+		bool nextToFront = false;
+		if (const CProvinceTemplate* provinceTemplate = province->GetTemplate())
+			for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+				if (adjacency.province != province->GetId() && onFront(CProvince::FindById(adjacency.province)))
+				{
+					nextToFront = true;
+					break;
+				}
+		if (nextToFront)
+			score *= 4;
+		if (province->IsBorderProvince())
+			score *= 2;
+		if (const CCountry* controller = province->GetController().GetCountry();
+		    controller && controller->GetCapitalId() == province->GetId())
+			score /= 3;
+		if (onFront(province))
+			score *= 100;
+		if (chosen == nullptr && best >= 10000000)
+			chosen = province;
+		if (score < best)
+		{
+			best = score;
+			chosen = province;
+		}
+	}
+	return chosen;
 }
 
 void CAIUnit::CalcOurDivsInProv(CProvince* province, const CList<CUnit*>& units, int* assigned, int* present,
