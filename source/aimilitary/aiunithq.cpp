@@ -274,6 +274,15 @@ CProvince* CAIUnit::FindTheatreHQLocation(const CTheatre& theatre)
 		const long long sum = m_HQFrontSums[index];
 		const long long distance = frontCount > 0 ? sum / frontCount : 0;
 		long long score = distance <= 150 ? 150 - distance : distance - 150;
+		const CCountry* controller = province->GetController().GetCountry();
+		const bool capital = controller && controller->GetCapitalId() == province->GetId();
+		if (chosen == nullptr && best >= 10000000)
+			chosen = province;
+		// The factors below only multiply the score, but for the capital's third: a
+		// province whose least possible score does not beat the best needs no neighbour
+		// walk.
+		if ((capital ? score / 3 : score) >= best)
+			continue;
 		bool nextToFront = false;
 		if (const CProvinceTemplate* provinceTemplate = province->GetTemplate())
 			for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
@@ -286,13 +295,10 @@ CProvince* CAIUnit::FindTheatreHQLocation(const CTheatre& theatre)
 			score *= 4;
 		if (province->IsBorderProvince())
 			score *= 2;
-		if (const CCountry* controller = province->GetController().GetCountry();
-		    controller && controller->GetCapitalId() == province->GetId())
+		if (capital)
 			score /= 3;
 		if (onFront(province))
 			score *= 100;
-		if (chosen == nullptr && best >= 10000000)
-			chosen = province;
 		if (score < best)
 		{
 			best = score;
@@ -424,8 +430,12 @@ CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 			sum += static_cast<float>(candidate->GetDistanceTo(*at));
 		const int count = static_cast<int>(places.size());
 		const float mean = count > 0 ? sum / static_cast<float>(count) : 0.0f;
-		const float cost = HQRules::SubHQPositionCost(mean, candidate == current, IsFront(*candidate),
-		                                              candidate->GetMaxInfrastructure().GetRaw());
+		const int32_t infrastructure = candidate->GetMaxInfrastructure().GetRaw();
+		// Being at the front only adds to the cost: a candidate that does not win without
+		// it cannot win with it, and its neighbours need no look.
+		if (!(HQRules::SubHQPositionCost(mean, candidate == current, false, infrastructure) < best))
+			continue;
+		const float cost = HQRules::SubHQPositionCost(mean, candidate == current, IsFront(*candidate), infrastructure);
 		if (cost < best)
 		{
 			best = cost;
