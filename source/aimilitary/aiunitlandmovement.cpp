@@ -155,13 +155,28 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 		const int minGarrison = std::min(std::max(garrisonList.GetSize(), forced), total);
 		int areaProvinces = 0;
 		int hostileUnits = 0;
+		// Friendship (access counted) goes by the other country's index alone: it is asked
+		// once per index in this call (0 not asked yet, 1 no, 2 yes).
+		thread_local std::vector<uint8_t> friendByIndex;
+		friendByIndex.clear();
+		auto isFriend = [&](const CCountryTag& tag) {
+			const int index = tag.GetIndex();
+			if (index < 0)
+				return us->IsFriend(tag, true);
+			if (static_cast<size_t>(index) >= friendByIndex.size())
+				friendByIndex.resize(static_cast<size_t>(index) + 1, 0);
+			uint8_t& known = friendByIndex[static_cast<size_t>(index)];
+			if (known == 0)
+				known = us->IsFriend(tag, true) ? 2 : 1;
+			return known == 2;
+		};
 		for (const CProvince* border : m_BorderProvinces)
 		{
-			if (border->HasController() && us->IsFriend(border->GetController(), true))
+			if (border->HasController() && isFriend(border->GetController()))
 				continue;
 			areaProvinces += AreaSize(*border);
 			for (const CUnit* unit : border->GetUnits())
-				if (unit != nullptr && unit->IsArmy() && !us->IsFriend(unit->GetOwner(), true))
+				if (unit != nullptr && unit->IsArmy() && !isFriend(unit->GetOwner()))
 					++hostileUnits;
 		}
 		int e = m_BorderProvinces.GetSize();
