@@ -860,4 +860,8 @@ protected:
 	// A fresh set of marks; marks the province seen, false when it already was.
 	void NewSubHQStamp();
 	bool MarkSubHQSeen(const CProvince& province);
+
+	// Speed of the movement, air, transport and structure passes (kept together here).
+	// The reserve movement's records, the main area's and the occupancy counted.
+	void IndexReserveRecords(const CTheatre* theatre);
 };
