@@ -41,6 +41,7 @@
 #include "text/localisedtext.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <ctime>
@@ -695,6 +696,60 @@ void CGameState::AcceptTutorialProposals()
 	}
 }
 
+namespace
+{
+// The daily order of the supply distribution, sorted in place.
+void SortProvinceOrderByDistance(const CSupplyNetwork& network, std::vector<int>& order)
+{
+	// Farthest first; equal distances by province id. The order comes in by ascending id
+	// with distances within a small range: then a stable counting sort by distance gives
+	// that order without comparisons. Otherwise one 64-bit key each (the distance's bits
+	// flipped for descending order, above the id's) is sorted.
+	thread_local std::vector<int> scratch;
+	thread_local std::vector<size_t> starts;
+	const size_t count = order.size();
+	if (count == 0)
+		return;
+	bool ascending = true;
+	int lowest = network.GetProvince(order[0]).m_Distance;
+	int highest = lowest;
+	for (size_t index = 1; index < count; ++index)
+	{
+		const int id = order[index];
+		ascending = ascending && id > order[index - 1];
+		const int distance = network.GetProvince(id).m_Distance;
+		lowest = std::min(lowest, distance);
+		highest = std::max(highest, distance);
+	}
+	constexpr int64_t COUNTING_RANGE = 1 << 16;
+	if (ascending && static_cast<int64_t>(highest) - lowest < COUNTING_RANGE)
+	{
+		const auto buckets = static_cast<size_t>(highest - lowest) + 1;
+		starts.assign(buckets + 1, 0);
+		for (const int id : order)
+			++starts[static_cast<size_t>(highest - network.GetProvince(id).m_Distance) + 1];
+		for (size_t bucket = 1; bucket <= buckets; ++bucket)
+			starts[bucket] += starts[bucket - 1];
+		scratch.resize(count);
+		for (const int id : order)
+			scratch[starts[static_cast<size_t>(highest - network.GetProvince(id).m_Distance)]++] = id;
+		order.swap(scratch);
+		return;
+	}
+	thread_local std::vector<uint64_t> keys;
+	keys.resize(count);
+	for (size_t index = 0; index < count; ++index)
+	{
+		const int id = order[index];
+		const uint32_t distance = ~(static_cast<uint32_t>(network.GetProvince(id).m_Distance) ^ 0x80000000u);
+		keys[index] = (static_cast<uint64_t>(distance) << 32) | (static_cast<uint32_t>(id) ^ 0x80000000u);
+	}
+	std::sort(keys.begin(), keys.end());
+	for (size_t index = 0; index < count; ++index)
+		order[index] = static_cast<int>(static_cast<uint32_t>(keys[index]) ^ 0x80000000u);
+}
+}  // namespace
+
 void CGameState::DailyUpdate()
 {
 	CProfileSample sample("CGameState::DailyUpdate");
@@ -710,11 +765,7 @@ void CGameState::DailyUpdate()
 		// Farthest first; equal distances by province id, so that every machine
 		// distributes in the same order.
 		const CSupplyNetwork& network = *m_pSupply;
-		std::sort(m_ProvinceOrder.begin(), m_ProvinceOrder.end(), [&network](int a, int b) {
-			const int da = network.GetProvince(a).m_Distance;
-			const int db = network.GetProvince(b).m_Distance;
-			return da != db ? da > db : a < b;
-		});
+		SortProvinceOrderByDistance(network, m_ProvinceOrder);
 		if (!m_ProvinceOrder.empty())
 		{
 			const int farthest = m_ProvinceOrder.front();
