@@ -701,39 +701,46 @@ namespace
 // The daily order of the supply distribution, sorted in place.
 void SortProvinceOrderByDistance(const CSupplyNetwork& network, std::vector<int>& order)
 {
-	// Farthest first; equal distances by province id. The order comes in by ascending id
-	// with distances within a small range: then a stable counting sort by distance gives
-	// that order without comparisons. Otherwise one 64-bit key each (the distance's bits
-	// flipped for descending order, above the id's) is sorted.
+	// Farthest first; equal distances by province id. The order comes in by ascending id:
+	// then a stable radix sort by the distance alone (its bits flipped for descending
+	// order, eight at a time from the lowest) gives that order without comparisons.
+	// Otherwise one 64-bit key each (the flipped distance above the id) is sorted.
 	thread_local std::vector<int> scratch;
-	thread_local std::vector<size_t> starts;
+	thread_local std::vector<uint32_t> keys32, keysScratch;
 	const size_t count = order.size();
 	if (count == 0)
 		return;
 	bool ascending = true;
-	int lowest = network.GetProvince(order[0]).m_Distance;
-	int highest = lowest;
-	for (size_t index = 1; index < count; ++index)
+	for (size_t index = 1; index < count && ascending; ++index)
+		ascending = order[index] > order[index - 1];
+	auto flipped = [&network](int id) {
+		return ~(static_cast<uint32_t>(network.GetProvince(id).m_Distance) ^ 0x80000000u);
+	};
+	if (ascending)
 	{
-		const int id = order[index];
-		ascending = ascending && id > order[index - 1];
-		const int distance = network.GetProvince(id).m_Distance;
-		lowest = std::min(lowest, distance);
-		highest = std::max(highest, distance);
-	}
-	constexpr int64_t COUNTING_RANGE = 1 << 16;
-	if (ascending && static_cast<int64_t>(highest) - lowest < COUNTING_RANGE)
-	{
-		const auto buckets = static_cast<size_t>(highest - lowest) + 1;
-		starts.assign(buckets + 1, 0);
-		for (const int id : order)
-			++starts[static_cast<size_t>(highest - network.GetProvince(id).m_Distance) + 1];
-		for (size_t bucket = 1; bucket <= buckets; ++bucket)
-			starts[bucket] += starts[bucket - 1];
+		keys32.resize(count);
+		keysScratch.resize(count);
 		scratch.resize(count);
-		for (const int id : order)
-			scratch[starts[static_cast<size_t>(highest - network.GetProvince(id).m_Distance)]++] = id;
-		order.swap(scratch);
+		for (size_t index = 0; index < count; ++index)
+			keys32[index] = flipped(order[index]);
+		for (int shift = 0; shift < 32; shift += 8)
+		{
+			size_t starts[257] = {};
+			for (const uint32_t key : keys32)
+				++starts[((key >> shift) & 0xffu) + 1];
+			if (starts[((keys32[0] >> shift) & 0xffu) + 1] == count)
+				continue;  // every key has the same byte here: the pass would change nothing
+			for (size_t bucket = 1; bucket <= 256; ++bucket)
+				starts[bucket] += starts[bucket - 1];
+			for (size_t index = 0; index < count; ++index)
+			{
+				const size_t to = starts[(keys32[index] >> shift) & 0xffu]++;
+				keysScratch[to] = keys32[index];
+				scratch[to] = order[index];
+			}
+			keys32.swap(keysScratch);
+			order.swap(scratch);
+		}
 		return;
 	}
 	thread_local std::vector<uint64_t> keys;
@@ -741,8 +748,7 @@ void SortProvinceOrderByDistance(const CSupplyNetwork& network, std::vector<int>
 	for (size_t index = 0; index < count; ++index)
 	{
 		const int id = order[index];
-		const uint32_t distance = ~(static_cast<uint32_t>(network.GetProvince(id).m_Distance) ^ 0x80000000u);
-		keys[index] = (static_cast<uint64_t>(distance) << 32) | (static_cast<uint32_t>(id) ^ 0x80000000u);
+		keys[index] = (static_cast<uint64_t>(flipped(id)) << 32) | (static_cast<uint32_t>(id) ^ 0x80000000u);
 	}
 	std::sort(keys.begin(), keys.end());
 	for (size_t index = 0; index < count; ++index)
