@@ -2,6 +2,8 @@
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+# More ctest options (CI reruns a failed test once: --repeat until-pass:2).
+CTEST_ARGS ?=
 
 .PHONY: all deps configure build run test bench asan fuzz clean
 
@@ -22,7 +24,7 @@ run: build
 	cd data && ../$(BUILD)/source/zorv
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 # The OpenGL frame benchmark needs a display: a virtual one when there is none.
 bench: build

@@ -211,24 +211,68 @@ const CID& UnitKey(const CAIUnit& unit)
 	return unit.GetUnitId();
 }
 
+// Three divisions more for the war fixture's II Corpo d'Armata, which then leads five.
+constexpr const char* EXTRA_CORPS_DIVISIONS =
+	"\tdivision = {\n"
+	"\t\tname = \"6a Divisione di Fanteria\"\n"
+	"\t\tlocation = 19\n"
+	"\t\tregiment = { type = infantry_brigade name = \"11o Reggimento Fanteria\" }\n"
+	"\t\tregiment = { type = infantry_brigade name = \"12o Reggimento Fanteria\" }\n"
+	"\t}\n"
+	"\tdivision = {\n"
+	"\t\tname = \"7a Divisione di Fanteria\"\n"
+	"\t\tlocation = 19\n"
+	"\t\tregiment = { type = infantry_brigade name = \"13o Reggimento Fanteria\" }\n"
+	"\t\tregiment = { type = infantry_brigade name = \"14o Reggimento Fanteria\" }\n"
+	"\t}\n"
+	"\tdivision = {\n"
+	"\t\tname = \"8a Divisione Alpina\"\n"
+	"\t\tlocation = 19\n"
+	"\t\tregiment = { type = bergsjaeger_brigade name = \"15o Reggimento Alpini\" }\n"
+	"\t\tregiment = { type = infantry_brigade name = \"16o Reggimento Fanteria\" }\n"
+	"\t}\n";
+
+std::string ReadText(const std::filesystem::path& file)
+{
+	std::ifstream in(file);
+	return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The file with `text` put in place of `from` (replace) or after it (insert); the file
+// stays as it is when `from` is not found, and the checks that need the change say so.
+void EditText(const std::filesystem::path& file, const std::string& from, const std::string& text, bool replace)
+{
+	std::string content = ReadText(file);
+	const size_t at = content.find(from);
+	if (at == std::string::npos)
+		return;
+	if (replace)
+		content.replace(at, from.size(), text);
+	else
+		content.insert(at + from.size(), text);
+	std::ofstream(file) << content;
+}
+
 // A copy of data/ with the war fixture laid over it (Italy attacks France, whose Corsica
-// is an island across the sea from Rome), beside the sample world's German-Soviet war;
-// the Western Mediterranean's passage is handed to London, at peace with both, so that
-// the sea between Rome and Corsica stays open.
+// is an island across the sea from Rome), beside the sample world's German-Soviet war:
+// - the Western Mediterranean's passage is handed to London, at peace with both, so that
+//   the sea between Rome and Corsica stays open;
+// - the war's Italy is given an officer corps: without one its units have no organisation,
+//   no army could go ashore, and Corsica, once the country AI's invasion has taken it, is
+//   the Italian land across the sea between which and the mainland the plan ships armies;
+// - the II Corpo d'Armata leads five divisions, and Venice yields manpower (a country at
+//   war starts with none), enough for the headquarters regiment of a higher command
+//   within the month.
 std::filesystem::path WarCopy(const CTempFolder& folder)
 {
 	const std::filesystem::path game = SampleGame::CopyData(folder);
 	std::filesystem::copy(std::filesystem::path(ZORV_FIXTURES) / "aiwar" / "history", game / "history",
 	                      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-	const std::filesystem::path defines = game / "common" / "defines.lua";
-	std::ifstream in(defines);
-	std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-	in.close();
-	const std::string from = "GIBRALTAR_BLOCKER = 8,";
-	const size_t at = text.find(from);
-	if (at != std::string::npos)
-		text.replace(at, from.size(), "GIBRALTAR_BLOCKER = 3,");
-	std::ofstream(defines) << text;
+	EditText(game / "common" / "defines.lua", "GIBRALTAR_BLOCKER = 8,", "GIBRALTAR_BLOCKER = 3,", true);
+	std::ofstream(game / "history" / "countries" / "ITA.txt", std::ios::app) << "\n1935.6.1 = { officers = 2000 }\n";
+	std::ofstream(game / "history" / "provinces" / "20 - Venice.txt", std::ios::app) << "\nmanpower = 24\n";
+	EditText(game / "history" / "units" / "italy.txt", "name = \"II Corpo d'Armata\"\n\tlocation = 19\n",
+	         EXTRA_CORPS_DIVISIONS, false);
 	return game;
 }
 
@@ -477,9 +521,6 @@ TEST_F(AISampleCampaign, GarrisonsStandInGarrisonProvincesWithinTheStackingCap)
 
 TEST_F(AISampleCampaign, OneSeaOperationEmbarksSailsAndLands)
 {
-	GTEST_SKIP() << "the Italian theatre, the one Italian AI unit, lists only the mainland among its areas and its plan has "
-	                "no objective: Corsica's area is no area of the balance, so no army is bound for a port and no sea "
-	                "operation has anything to ship";
 	const SCampaign& seen = Seen();
 	EXPECT_GE(seen.transportPlans, 1) << "no plan with an embarkation and a landing province";
 	EXPECT_GE(seen.loadCommands, 1) << "no army ordered aboard";
@@ -497,7 +538,6 @@ TEST_F(AISampleCampaign, AirGroupsFlyGroundAttackOrInterception)
 
 TEST_F(AISampleCampaign, ACorpsOfMoreThanFourDivisionsGetsAHigherCommand)
 {
-	GTEST_SKIP() << "CAIUnit::UpdateHierarchy: the sample world has no corps of more than four divisions in a country with manpower for its headquarters";
 	const SCampaign& seen = Seen();
 	ASSERT_FALSE(seen.overfullCorps.empty()) << "the sample world has no corps of more than four divisions";
 	EXPECT_GE(seen.createHigherOverfullCorps, 1) << "higher commands asked for: " << seen.createHigher;

@@ -104,7 +104,7 @@ const CSubUnitDefinition& LandType(const char* key, float soft, float hard, floa
 	return *types.back();
 }
 
-class AIUnitLand : public ::testing::Test
+class AIUnitLandGame : public ::testing::Test
 {
 protected:
 	void SetUp() override
@@ -227,7 +227,7 @@ protected:
 
 // Provinces 1..4 in a chain: GER 1, 2, FRA 3, 4. With every define 0 and fully soft
 // brigades of soft attack 4, one brigade against one gives odds 1.
-TEST_F(AIUnitLand, OddsOfNoAttackersNoDefendersAndHarmlessDefenders)
+TEST_F(AIUnitLandGame, OddsOfNoAttackersNoDefendersAndHarmlessDefenders)
 {
 	Build(4, Chain(1, 4), "GGFF");
 	CArmy& ours = Army('G', 2, 1);
@@ -244,7 +244,7 @@ TEST_F(AIUnitLand, OddsOfNoAttackersNoDefendersAndHarmlessDefenders)
 	EXPECT_FLOAT_EQ(m_pUnit->EstimateBattleOdds(ListOf({&ours}), one, &P(3), nullptr, true), 1.0f);
 }
 
-TEST_F(AIUnitLand, AnAttackerDefendingElsewhereAtAShareOfSixTenthsKeepsSixteenHundredths)
+TEST_F(AIUnitLandGame, AnAttackerDefendingElsewhereAtAShareOfSixTenthsKeepsSixteenHundredths)
 {
 	Build(4, Chain(1, 4), "GGFF");
 	CArmy& ours = Army('G', 2, 1);
@@ -261,7 +261,7 @@ TEST_F(AIUnitLand, AnAttackerDefendingElsewhereAtAShareOfSixTenthsKeepsSixteenHu
 	    << "without the other combats the full weight counts";
 }
 
-TEST_F(AIUnitLand, ADefenderAttackingElsewhereCountsAQuarterOfItsOddsThereUpToFour)
+TEST_F(AIUnitLandGame, ADefenderAttackingElsewhereCountsAQuarterOfItsOddsThereUpToFour)
 {
 	struct SCase
 	{
@@ -288,7 +288,7 @@ TEST_F(AIUnitLand, ADefenderAttackingElsewhereCountsAQuarterOfItsOddsThereUpToFo
 	}
 }
 
-TEST_F(AIUnitLand, TheDefenderSumsAreReusedWhileTheAttackersStandInAsManyProvinces)
+TEST_F(AIUnitLandGame, TheDefenderSumsAreReusedWhileTheAttackersStandInAsManyProvinces)
 {
 	Build(5, {{1, 2}, {2, 3}, {3, 4}, {5, 3}}, "GGFFG");
 	CArmy& first = Army('G', 2, 1);
@@ -307,7 +307,7 @@ TEST_F(AIUnitLand, TheDefenderSumsAreReusedWhileTheAttackersStandInAsManyProvinc
 	EXPECT_EQ(record.attackerProvinces, 2);
 }
 
-TEST_F(AIUnitLand, CrossingsOnlyLowerTheAttackerAndFortsCostTheirPenalty)
+TEST_F(AIUnitLandGame, CrossingsOnlyLowerTheAttackerAndFortsCostTheirPenalty)
 {
 	Build(4, Chain(1, 4), "GGFF");
 	CArmy& ours = Army('G', 2, 1);
@@ -323,7 +323,7 @@ TEST_F(AIUnitLand, CrossingsOnlyLowerTheAttackerAndFortsCostTheirPenalty)
 
 // Garrison score and position capacity ----------------------------------------------------------
 
-TEST_F(AIUnitLand, GarrisonScores)
+TEST_F(AIUnitLandGame, GarrisonScores)
 {
 	Build(2, Chain(1, 2), "GF");
 	struct SCase
@@ -349,7 +349,7 @@ TEST_F(AIUnitLand, GarrisonScores)
 	EXPECT_EQ(m_pUnit->GetGarrisonScore(&Army('G', 1, 0)), 0.0f);
 }
 
-TEST_F(AIUnitLand, PositionCapacityFromTheStackingCapLessForts)
+TEST_F(AIUnitLandGame, PositionCapacityFromTheStackingCapLessForts)
 {
 	// GER 1..3, FRA 4..10: a large enemy area next to province 3.
 	Build(10, Chain(1, 10), "GGGFFFFFFF");
@@ -372,7 +372,7 @@ TEST_F(AIUnitLand, PositionCapacityFromTheStackingCapLessForts)
 	EXPECT_EQ(m_pUnit->GetPositionCapacity(&P(1)), 20);
 }
 
-TEST_F(AIUnitLand, APositionFacingOnlyASmallPocketTakesTwiceItsArmies)
+TEST_F(AIUnitLandGame, APositionFacingOnlyASmallPocketTakesTwiceItsArmies)
 {
 	// GER 1..3, a French pocket 4..6 without a naval base, GER 7.
 	Build(7, Chain(1, 7), "GGGFFFG");
@@ -383,7 +383,7 @@ TEST_F(AIUnitLand, APositionFacingOnlyASmallPocketTakesTwiceItsArmies)
 
 // Front positions and ops-area weights --------------------------------------------------------------
 
-TEST_F(AIUnitLand, ASupplySourceHoldsItselfAndAnExposedProvinceIsHeldFromBehind)
+TEST_F(AIUnitLandGame, ASupplySourceHoldsItselfAndAnExposedProvinceIsHeldFromBehind)
 {
 	// 1 - 2 - 3(FRA); 1 is its own supply source.
 	Build(3, Chain(1, 3), "GGF");
@@ -413,7 +413,7 @@ TEST_F(AIUnitLand, ASupplySourceHoldsItselfAndAnExposedProvinceIsHeldFromBehind)
 	EXPECT_EQ(positions({2}), (SPositions{{2, 50.0f}}));
 }
 
-TEST_F(AIUnitLand, OneFrontDivisionOverFourProvincesAddsTwentyToTheFourthOnly)
+TEST_F(AIUnitLandGame, OneFrontDivisionOverFourProvincesAddsTwentyToTheFourthOnly)
 {
 	Build(6, Chain(1, 6), "GGGGGF");
 	for (int id = 1; id <= 4; ++id)
@@ -431,7 +431,7 @@ TEST_F(AIUnitLand, OneFrontDivisionOverFourProvincesAddsTwentyToTheFourthOnly)
 	m_pUnit->Fronts().RemoveAll();
 }
 
-TEST_F(AIUnitLand, BorderTargetsAndEqualObjectiveDistancesKeepTheirMeans)
+TEST_F(AIUnitLandGame, BorderTargetsAndEqualObjectiveDistancesKeepTheirMeans)
 {
 	// GER 1..3, FRA 4..7; the objective 6 lies in the French area.
 	Build(7, Chain(1, 7), "GGGFFFF");
@@ -449,12 +449,12 @@ TEST_F(AIUnitLand, BorderTargetsAndEqualObjectiveDistancesKeepTheirMeans)
 // Attack targets ---------------------------------------------------------------------------------
 
 // GER 1..4 and the one-province GER area 11; FRA 5..10; ENG 12 at peace next to 3.
-class AIUnitLandTargets : public AIUnitLand
+class AIUnitLandTargets : public AIUnitLandGame
 {
 protected:
 	void SetUp() override
 	{
-		AIUnitLand::SetUp();
+		AIUnitLandGame::SetUp();
 		std::vector<std::pair<int, int>> links = Chain(1, 10);
 		links.emplace_back(11, 8);
 		links.emplace_back(12, 3);
@@ -508,12 +508,12 @@ TEST(AIUnitLandRules, ANavalBaseInTheTargetCountsItsWholeLevelsPlusTwenty)
 
 // GER 1, 2, 6 (one area), FRA 3 and 4 (the target's area of 2), French 5 next to 2 and
 // French 7 next to 6.
-class AIUnitLandLaunch : public AIUnitLand
+class AIUnitLandLaunch : public AIUnitLandGame
 {
 protected:
 	void SetUp() override
 	{
-		AIUnitLand::SetUp();
+		AIUnitLandGame::SetUp();
 		Build(7, {{1, 2}, {2, 3}, {3, 4}, {2, 5}, {3, 6}, {6, 1}, {6, 7}}, "GGFFFGF");
 		m_pHQ->GetPlan().SetStance(CUnitPlan::STANCE_DEFEND);
 	}
@@ -577,7 +577,7 @@ TEST_F(AIUnitLandLaunch, NothingIsLaunchedWhenEveryAttackerWouldLeaveAFlankOpen)
 
 // The garrison-to-front split -----------------------------------------------------------------------
 
-TEST_F(AIUnitLand, GarrisonToFrontSplit)
+TEST_F(AIUnitLandGame, GarrisonToFrontSplit)
 {
 	Build(3, Chain(1, 3), "GGF");
 	struct SCase
@@ -634,7 +634,7 @@ TEST_F(AIUnitLand, GarrisonToFrontSplit)
 
 // Contact, availability and values ------------------------------------------------------------------
 
-TEST_F(AIUnitLand, AnOpsAreaTouchingOnlyRebelsBordersTheEnemy)
+TEST_F(AIUnitLandGame, AnOpsAreaTouchingOnlyRebelsBordersTheEnemy)
 {
 	Build(3, Chain(1, 3), "GGR");
 	m_pUnit->GetOpsAreaProvinces().AddTail(&P(2));
@@ -647,7 +647,7 @@ TEST_F(AIUnitLand, AnOpsAreaTouchingOnlyRebelsBordersTheEnemy)
 	EXPECT_TRUE(m_pUnit->GetReserveProvinces().IsEmpty()) << "1 is the first ring; there is no second";
 }
 
-TEST_F(AIUnitLand, ALoneDivisionAtTheFrontMayLeaveUnlessItMustHoldTheFront)
+TEST_F(AIUnitLandGame, ALoneDivisionAtTheFrontMayLeaveUnlessItMustHoldTheFront)
 {
 	Build(4, Chain(1, 4), "GGFF");
 	CArmy& alone = Army('G', 2, 1);
@@ -660,7 +660,7 @@ TEST_F(AIUnitLand, ALoneDivisionAtTheFrontMayLeaveUnlessItMustHoldTheFront)
 	EXPECT_TRUE(m_pUnit->IsArmyAvailable(&behind, nullptr, true, false));
 }
 
-TEST_F(AIUnitLand, ProvinceWorth)
+TEST_F(AIUnitLandGame, ProvinceWorth)
 {
 	Build(4, Chain(1, 4), "GGGF");
 	CountryOf('G').SetCapitals(0);
