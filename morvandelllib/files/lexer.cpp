@@ -202,7 +202,6 @@ bool CTextLexer::Refill()
 	// Views point into the window about to change.
 	MaterializeViews();
 	m_Data = SENTINEL_ONLY;
-	m_IndexData = nullptr;
 	m_Pos = 0;
 	m_End = 0;
 	switch (m_Source)

@@ -207,9 +207,6 @@ private:
 	void ReadQuoted();
 	// The word that begins at start of the window data.
 	inline void ReadWord(const unsigned char* data, size_t start);
-	// The first byte from pos on that ends a word (the window's sentinel at the
-	// latest), found in the index of the window's bytes below.
-	inline size_t FindWordEnd(const unsigned char* data, size_t pos);
 	// A word that runs to the end of the window or past 255 characters.
 	void ReadLongWord(unsigned char first);
 	// The id of the word of length bytes at text, which may be read up to the next
@@ -219,15 +216,6 @@ private:
 	void ReportOpenBlock();
 
 	const unsigned char* m_Data;    // the window, followed by a sentinel byte
-	// An index of 64 bytes of the window from m_IndexBase on, made once for the
-	// tokens in them: bit i set where byte m_IndexBase + i may end a word (it is no
-	// letter, digit, "-", ".", "/" or "_"). Finding a word's end is then a shift and a
-	// count of zero bits, where a scan of the bytes from the word's start would make
-	// every token wait for the loads and compares of the one before. Valid while
-	// m_IndexData is the window (a refill clears it: a chunk is reused for new bytes).
-	const unsigned char* m_IndexData = nullptr;
-	size_t m_IndexBase = 0;
-	uint64_t m_MayEndWord = 0;
 	size_t m_Pos = 0;
 	size_t m_End = 0;
 	const CBlob* m_pMemory = nullptr;

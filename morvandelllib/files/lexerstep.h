@@ -89,21 +89,27 @@ inline unsigned PlainWordBytes(__m128i bytes)
 }
 #endif
 
-// The bytes of the 64 from data on that may end a word: those that are not surely part
-// of one (PlainWordBytes), one bit a byte.
-inline uint64_t MayEndWord(const unsigned char* data)
+// The first byte from pos on that ends a word (the window's sentinel at the latest).
+inline size_t FindWordEnd(const unsigned char* data, size_t pos)
 {
 #if defined(__SSE2__)
-	uint64_t plain = 0;
-	for (int i = 0; i < 4; ++i)
-		plain |= static_cast<uint64_t>(PlainWordBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i * BLOCK))))
-		         << (i * BLOCK);
-	return ~plain;
+	for (;;)
+	{
+		const unsigned others = ~PlainWordBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos))) & 0xffffu;
+		if (others == 0)
+		{
+			pos += BLOCK;
+			continue;
+		}
+		pos += static_cast<size_t>(__builtin_ctz(others));
+		if (EndsWord(data[pos]))
+			return pos;
+		++pos;
+	}
 #else
-	uint64_t ends = 0;
-	for (int i = 0; i < 64; ++i)
-		ends |= static_cast<uint64_t>(EndsWord(data[i])) << i;
-	return ends;
+	while (!EndsWord(data[pos]))
+		++pos;
+	return pos;
 #endif
 }
 
@@ -427,34 +433,6 @@ __attribute__((always_inline)) inline bool CTextLexer::ScanToken()
 	}
 }
 
-
-__attribute__((always_inline)) inline size_t CTextLexer::FindWordEnd(const unsigned char* data, size_t pos)
-{
-	using namespace text_lexer_step;
-	// The index's 64 bytes lie before the window's sentinel and the padding behind it,
-	// which the sentinel (a quote, which ends every word) keeps from deciding anything.
-	for (;;)
-	{
-		size_t offset = pos - m_IndexBase;
-		if (m_IndexData != data || offset >= 64)
-		{
-			m_IndexData = data;
-			m_IndexBase = pos;
-			m_MayEndWord = MayEndWord(data + pos);
-			offset = 0;
-		}
-		const uint64_t ends = m_MayEndWord >> offset;
-		if (ends == 0)
-		{
-			pos = m_IndexBase + 64;
-			continue;
-		}
-		pos += static_cast<size_t>(__builtin_ctzll(ends));
-		if (EndsWord(data[pos]))
-			return pos;
-		++pos;
-	}
-}
 
 __attribute__((always_inline)) inline void CTextLexer::ReadWord(const unsigned char* data, size_t start)
 {
