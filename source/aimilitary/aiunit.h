@@ -829,4 +829,8 @@ protected:
 	// provinces were last copied from it: while they hold, the copy holds.
 	const CList<FrontPosition*>* m_CoverageList = nullptr;
 	uint16_t m_CoverageLinkChanges = 0;
+
+	// Speed of the movement, air, transport and structure passes (kept together here).
+	// The reserve movement's records, the main area's and the occupancy counted.
+	void IndexReserveRecords(const CTheatre* theatre);
 };

@@ -69,6 +69,10 @@ void CollectReachable(const CUnit& group, const CProvince& from, const std::vect
 
 bool CAIUnit::AssignAirMissions(bool full, bool changed)
 {
+	// Every mission goes to a group that waits at its base: without one there is nothing
+	// to sort or to order.
+	if (m_AirCandidates.empty())
+		return changed;
 	CCountry* country = GetCountry();
 	if (country == nullptr || m_pAI == nullptr)
 		return changed;
@@ -170,10 +174,13 @@ bool CAIUnit::AssignAirMissions(bool full, bool changed)
 	if (atWar && !m_AirRoles[ROLE_INTERCEPTION].empty())
 	{
 		m_AirInterceptProvinces.clear();
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
 		const int slots = ProvinceSlots();
 		for (int id = 1; id < slots; ++id)
 		{
-			const CProvince* province = CProvince::FindById(id);
+			// The game state's slots straight, when it has them (what FindById reads).
+			const CProvince* province =
+			    state != nullptr && state->GetProvinceSlotCount() > 0 ? state->GetProvince(id) : CProvince::FindById(id);
 			if (province == nullptr || province->GetIntelLevel(index) < 2 || !country->CanMoveInto(province))
 				continue;
 			const CProvinceBuilding* airBase = province->GetAirBase();

@@ -84,9 +84,16 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 				position->wanted = 0;
 			continue;
 		}
+		// A position too light for a share never gets one: its weight and the total are
+		// set together when the positions are made, so no pass ever reads its capacity.
+		if (position->weight < MIN_SHARE_WEIGHT && total >= MIN_SHARE_WEIGHT)
+		{
+			position->wanted = 0;
+			continue;
+		}
 		position->capacity = GetPositionCapacity(position->province);
 		// Without any weight there is nothing to share out by (and 0 / 0 has no value).
-		if (position->capacity == 0 || total <= 0.0f || (position->weight < MIN_SHARE_WEIGHT && total >= MIN_SHARE_WEIGHT))
+		if (position->capacity == 0 || total <= 0.0f)
 		{
 			position->wanted = 0;
 			continue;

@@ -44,59 +44,12 @@ bool CAIUnit::ProcessReserveMovement()
 	const CAIStrategy& strategy = us->GetAIStrategy();
 	bool moved = false;
 
-	// A theatre counts as reserves only the divisions that stand in its main area (the
-	// area with most of its provinces): one sent to a reserve province elsewhere would be
-	// a front division again at the next count of the forces, and be sent back.
+	if (m_ReserveDivisions.IsEmpty())
+		return false;
 	const CUnit* hq = GetUnit();
 	const CTheatre* theatre = hq != nullptr && hq->GetCommandLevel() == CUnit::LEVEL_THEATRE ? GetTopUnit() : nullptr;
-	const COwnerArea* mainArea = nullptr;
-	if (theatre != nullptr)
-	{
-		m_AreaCounts.clear();
-		for (const CProvince* province : theatre->GetAllProvinces())
-		{
-			const COwnerArea* area = province != nullptr ? province->GetOwnerArea() : nullptr;
-			if (area == nullptr)
-				continue;
-			auto found = std::find_if(m_AreaCounts.begin(), m_AreaCounts.end(),
-			                          [area](const std::pair<const COwnerArea*, int>& entry) { return entry.first == area; });
-			if (found == m_AreaCounts.end())
-				m_AreaCounts.emplace_back(area, 1);
-			else
-				++found->second;
-		}
-		int most = 0;
-		for (const auto& [area, count] : m_AreaCounts)
-			if (count > most)
-			{
-				mainArea = area;
-				most = count;
-			}
-	}
-
-	// 1. One record per reserve province, indexed.
-	m_ReserveRecords.clear();
-	for (CProvince* province : m_ReserveProvinces)
-	{
-		if (province == nullptr || (theatre != nullptr && province->GetOwnerArea() != mainArea))
-			continue;
-		FrontPosition record;
-		record.province = province;
-		record.capacity = GetReserveCapacity(province->GetInfrastructure().GetRaw());
-		m_ReserveRecords.push_back(record);
-	}
-	m_ReserveRecordList.RemoveAll();
-	for (FrontPosition& record : m_ReserveRecords)
-		m_ReserveRecordList.AddTail(&record);
-	IndexRecords(m_ReserveRecordList);
-
-	// 2.
-	m_MoveUnits.RemoveAll();
-	for (CArmy* division : m_ReserveDivisions)
-		m_MoveUnits.AddTail(division);
-	CountPositionOccupancy(m_MoveUnits, m_ReserveRecordList, true, false);
-	m_MoveUnits.RemoveAll();
-
+	// The records are built at the first division that may move: most calls have none.
+	bool indexed = false;
 	// 3.
 	for (CArmy* division : m_ReserveDivisions)
 	{
@@ -109,6 +62,11 @@ bool CAIUnit::ProcessReserveMovement()
 		// A division without a location (aboard a fleet) is the transport's to place.
 		if (target == nullptr || location == nullptr)
 			continue;
+		if (!indexed)
+		{
+			IndexReserveRecords(theatre);
+			indexed = true;
+		}
 		if (const FrontPosition* there = FindIndexedRecord(target); there != nullptr && there->assigned <= there->capacity)
 			continue;
 
@@ -177,4 +135,77 @@ bool CAIUnit::ProcessReserveMovement()
 	m_ReserveRecordList.RemoveAll();
 	m_MoveIndex.clear();
 	return moved;
+}
+
+void CAIUnit::IndexReserveRecords(const CTheatre* theatre)
+{
+	// A theatre counts as reserves only the divisions that stand in its main area (the
+	// area with most of its provinces): one sent to a reserve province elsewhere would be
+	// a front division again at the next count of the forces, and be sent back.
+	const COwnerArea* mainArea = nullptr;
+	if (theatre != nullptr)
+	{
+		m_AreaCounts.clear();
+		// Neighbouring entries of the list mostly share their area: the last one found is
+		// tried first.
+		// An area that holds more than half of the list has the most, whatever follows.
+		const COwnerArea* lastArea = nullptr;
+		size_t lastAt = 0;
+		const int half = theatre->GetAllProvinces().GetSize() / 2;
+		for (const CProvince* province : theatre->GetAllProvinces())
+		{
+			const COwnerArea* area = province != nullptr ? province->GetOwnerArea() : nullptr;
+			if (area == nullptr)
+				continue;
+			if (area == lastArea)
+			{
+				if (++m_AreaCounts[lastAt].second > half)
+					break;
+				continue;
+			}
+			auto found = std::find_if(m_AreaCounts.begin(), m_AreaCounts.end(),
+			                          [area](const std::pair<const COwnerArea*, int>& entry) { return entry.first == area; });
+			if (found == m_AreaCounts.end())
+			{
+				m_AreaCounts.emplace_back(area, 1);
+				found = m_AreaCounts.end() - 1;
+			}
+			else
+				++found->second;
+			lastArea = area;
+			lastAt = static_cast<size_t>(found - m_AreaCounts.begin());
+			if (found->second > half)
+				break;
+		}
+		int most = 0;
+		for (const auto& [area, count] : m_AreaCounts)
+			if (count > most)
+			{
+				mainArea = area;
+				most = count;
+			}
+	}
+
+	// 1. One record per reserve province, indexed.
+	m_ReserveRecords.clear();
+	for (CProvince* province : m_ReserveProvinces)
+	{
+		if (province == nullptr || (theatre != nullptr && province->GetOwnerArea() != mainArea))
+			continue;
+		FrontPosition record;
+		record.province = province;
+		record.capacity = GetReserveCapacity(province->GetInfrastructure().GetRaw());
+		m_ReserveRecords.push_back(record);
+	}
+	m_ReserveRecordList.RemoveAll();
+	for (FrontPosition& record : m_ReserveRecords)
+		m_ReserveRecordList.AddTail(&record);
+	IndexRecords(m_ReserveRecordList);
+
+	// 2. Who stands or is going where.
+	m_MoveUnits.RemoveAll();
+	for (CArmy* division : m_ReserveDivisions)
+		m_MoveUnits.AddTail(division);
+	CountPositionOccupancy(m_MoveUnits, m_ReserveRecordList, true, false);
+	m_MoveUnits.RemoveAll();
 }

@@ -95,10 +95,14 @@ void CAIUnit::SetArmyTarget(CArmy* army, int target)
 
 bool CAIUnit::ProcessTransportation(bool full)
 {
+	// The cheap test first, before the profile sample: most hours of a computer-run
+	// command have nothing new, and the sample is timed only when the pass works.
+	if (!(m_ForcesChanged || full || !IsComputerRun()))
+		return false;
 	CProfileSample sample("CAIUnit::ProcessTransportation()");
 	CUnit* hq = GetUnit();
 	CCountry* country = GetCountry();
-	if (hq == nullptr || country == nullptr || !(m_ForcesChanged || full || !IsComputerRun()))
+	if (hq == nullptr || country == nullptr)
 		return false;
 	m_ForcesChanged = false;
 	if (country->GetUnitList().GetTotalTransportCapability() <= 0)
