@@ -4,8 +4,8 @@
 //   - BM_AIUnitsAtWarGameHours: every country at war with a land neighbour. One step is
 //     one game day after a warm-up day, seven steps. The step's time is the time of every
 //     AI unit update (CAIUnit::Process, outermost samples of the profile tree) per game
-//     hour; the counters give the µs per ProcessAirUnits, ProcessTransportation and
-//     ProcessFrontMovement call and the commands the computer players post per hour.
+//     hour; the counters give the µs per call of each of the movers' passes below
+//     ("us/ProcessAirUnits", ...) and the commands the computer players post per hour.
 //     The time splits into two groups read off the samples inside CAIUnit::Process: the
 //     movers (front, garrison and reserve movement, the garrison posts, the command
 //     structure, sea transport, the air pass and the air and theatre wishes, airborne
@@ -46,6 +46,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -224,13 +225,11 @@ void BM_AIUnitsAtWarGameHours(benchmark::State& state)
 		RunDay(session, current);
 
 		const char* process = "CAIUnit::Process()";
-		const char* air = "CAIUnit::ProcessAirUnits()";
-		const char* transport = "CAIUnit::ProcessTransportation()";
-		const char* front = "CAIUnit::ProcessFrontMovement()";
+		constexpr size_t MOVERS = sizeof(MOVER_SAMPLES) / sizeof(MOVER_SAMPLES[0]);
+		SSampleTotal moverStart[MOVERS];
+		for (size_t mover = 0; mover < MOVERS; ++mover)
+			moverStart[mover] = ReadSample(MOVER_SAMPLES[mover]);
 		const SSampleTotal processStart = ReadSample(process);
-		const SSampleTotal airStart = ReadSample(air);
-		const SSampleTotal transportStart = ReadSample(transport);
-		const SSampleTotal frontStart = ReadSample(front);
 		const int64_t postedStart = idler.m_Posted;
 		const uint64_t moversStart = MoverTicks(GetProfileRoot(), false);
 		SSampleTotal last = processStart;
@@ -255,9 +254,13 @@ void BM_AIUnitsAtWarGameHours(benchmark::State& state)
 		    hours > 0 ? (Milliseconds(processEnd.ticks - processStart.ticks) - moversMs) / hours : 0.0;
 		state.counters["aiunit_updates/hour"] =
 		    hours > 0 ? static_cast<double>(processEnd.calls - processStart.calls) / hours : 0.0;
-		state.counters["us/ProcessAirUnits"] = MicrosPerCall(airStart, ReadSample(air));
-		state.counters["us/ProcessTransportation"] = MicrosPerCall(transportStart, ReadSample(transport));
-		state.counters["us/ProcessFrontMovement"] = MicrosPerCall(frontStart, ReadSample(front));
+		// "us/ProcessAirUnits" for "CAIUnit::ProcessAirUnits()", and so on.
+		for (size_t mover = 0; mover < MOVERS; ++mover)
+		{
+			std::string name = MOVER_SAMPLES[mover];
+			name = "us/" + name.substr(std::strlen("CAIUnit::"), name.size() - std::strlen("CAIUnit::") - 2);
+			state.counters[name] = MicrosPerCall(moverStart[mover], ReadSample(MOVER_SAMPLES[mover]));
+		}
 		if (idler.m_Digesting)
 		{
 			char digest[32];
