@@ -6,13 +6,28 @@
 
 namespace
 {
+// Samples look their entry up by the parent entry and the label's address: a call site
+// passes the same literal every time, so after its first run one probe of this table
+// finds the entry. The names are compared only on a miss; a label of equal text at
+// another address (or the same address reused for a new text) still finds its entry by
+// name, so the tree is the same as if every sample compared names.
+struct SLookupSlot
+{
+	const CProfileEntry* parent = nullptr;
+	const char* label = nullptr;
+	CProfileEntry* entry = nullptr;
+};
+constexpr size_t LOOKUP_SLOTS = 512;   // a power of two
+
 struct SProfileState
 {
 	CProfileEntry root{"", nullptr};
 	CProfileEntry* current = &root;
-	CClockTimeSource* source = nullptr;
+	CClockTimeSource* source = nullptr;   // as set; null for the monotonic one
+	CClockTimeSource* active = nullptr;   // the one read: source, else the monotonic one
 	int64_t frequency = 0;        // 0 until first asked for
 	uint32_t generation = 0;      // advanced by every ResetProfile
+	SLookupSlot lookup[LOOKUP_SLOTS];
 };
 
 SProfileState& State()
@@ -24,14 +39,32 @@ SProfileState& State()
 CClockTimeSource& Source()
 {
 	SProfileState& state = State();
-	return state.source ? *state.source : GetMonotonicTimeSource();
+	if (!state.active)
+		state.active = state.source ? state.source : &GetMonotonicTimeSource();
+	return *state.active;
 }
 
-int64_t ReadCounter()
+int64_t ReadCounter(SProfileState& state)
 {
 	int64_t ticks = 0;
-	Source().GetCount(ticks);
+	(state.active ? *state.active : Source()).GetCount(ticks);
 	return ticks;
+}
+
+size_t LookupSlot(const CProfileEntry* parent, const char* label)
+{
+	const uintptr_t key = reinterpret_cast<uintptr_t>(parent) ^ (reinterpret_cast<uintptr_t>(label) * 31u);
+	return static_cast<size_t>((key >> 3) ^ (key >> 12)) & (LOOKUP_SLOTS - 1);
+}
+
+// The child of parent named label, made (last among its children) when there is none.
+CProfileEntry* FindOrAddChild(CProfileEntry* parent, const char* label)
+{
+	for (const auto& child : parent->children)
+		if (std::strcmp(child->name.GetCharPtr(), label) == 0)
+			return child.get();
+	parent->children.push_back(std::make_unique<CProfileEntry>(label, parent));
+	return parent->children.back().get();
 }
 } // namespace
 
@@ -42,29 +75,25 @@ CProfileSample::CProfileSample(const char* name)
 		GetProfileFrequency();
 
 	CProfileEntry* parent = state.current;
-	m_Entry = nullptr;
-	for (const auto& child : parent->children)
+	SLookupSlot& slot = state.lookup[LookupSlot(parent, name)];
+	if (slot.parent == parent && slot.label == name && std::strcmp(slot.entry->name.GetCharPtr(), name) == 0)
+		m_Entry = slot.entry;
+	else
 	{
-		if (std::strcmp(child->name.GetCharPtr(), name) == 0)
-		{
-			m_Entry = child.get();
-			break;
-		}
-	}
-	if (!m_Entry)
-	{
-		parent->children.push_back(std::make_unique<CProfileEntry>(name, parent));
-		m_Entry = parent->children.back().get();
+		m_Entry = FindOrAddChild(parent, name);
+		slot.parent = parent;
+		slot.label = name;
+		slot.entry = m_Entry;
 	}
 	state.current = m_Entry;
 	m_Generation = state.generation;
-	m_Start = ReadCounter();
+	m_Start = ReadCounter(state);
 }
 
 CProfileSample::~CProfileSample()
 {
-	const int64_t now = ReadCounter();
 	SProfileState& state = State();
+	const int64_t now = ReadCounter(state);
 	if (m_Generation != state.generation)
 		return;
 
@@ -102,6 +131,8 @@ void ResetProfile()
 	root.parent = nullptr;
 	state.current = &root;
 	++state.generation;
+	for (SLookupSlot& slot : state.lookup)
+		slot = SLookupSlot();
 }
 
 int64_t GetProfileFrequency()
@@ -138,5 +169,6 @@ void SetProfileTimeSource(CClockTimeSource* source)
 {
 	SProfileState& state = State();
 	state.source = source;
+	state.active = nullptr;
 	state.frequency = 0;
 }
