@@ -30,10 +30,20 @@ struct SProfileState
 	SLookupSlot lookup[LOOKUP_SLOTS];
 };
 
-SProfileState& State()
+// Constant-initialised, so a sample opened while statics are still being made finds it
+// null and makes the state rather than reading an unmade one.
+SProfileState* g_pState = nullptr;
+
+SProfileState& MakeState()
 {
 	static SProfileState state;
+	g_pState = &state;
 	return state;
+}
+
+inline SProfileState& State()
+{
+	return g_pState != nullptr ? *g_pState : MakeState();
 }
 
 CClockTimeSource& Source()
