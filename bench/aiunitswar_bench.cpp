@@ -6,6 +6,12 @@
 //     AI unit update (CAIUnit::Process, outermost samples of the profile tree) per game
 //     hour; the counters give the µs per ProcessAirUnits, ProcessTransportation and
 //     ProcessFrontMovement call and the commands the computer players post per hour.
+//     The time splits into two groups read off the samples inside CAIUnit::Process: the
+//     movers (front, garrison and reserve movement, the garrison posts, the command
+//     structure, sea transport, the air pass and the air and theatre wishes, airborne
+//     operations, withdrawals, army checks, expeditionary forces; MOVER_SAMPLES) and the
+//     planner (everything else: plans, operations area, force lists, fronts, HQs, air
+//     bases, odds and attacks, the naval pass), counted as the rest.
 //   - BM_FrontMovementGrowth/N: the same war; after a day, N divisions more join the HQ
 //     of the largest country's theatre, spread over its land, and two days sort them into
 //     its AI unit's force lists. One step is one full update of that AI unit alone; its
@@ -18,6 +24,7 @@
 #include "ai/kyvai.h"
 #include "aimilitary/aiunit.h"
 #include "commands/clockcommands.h"
+#include "files/blob.h"
 #include "country/country.h"
 #include "diplomacy/war.h"
 #include "gamestate/currentgamestate.h"
@@ -35,22 +42,40 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 namespace
 {
-// Counts what the computer players post, then hands it on to the session.
+// Counts what the computer players post, then hands it on to the session. With
+// ZORV_BENCH_COMMAND_DIGEST set it also folds each command's bytes into a digest (32-bit
+// FNV-1a, printed as the label): equal digests before and after a change of the AI's
+// code show that it decided the same. The digest is taken inside the timed updates, so
+// it is off for the figures.
 class CCountingIdler : public CKyvIdler
 {
 public:
 	void PostCommand(CCommand* command) override
 	{
 		++m_Posted;
+		if (m_Digesting && command != nullptr)
+		{
+			m_Bytes.Clear();
+			command->Serialise(m_Bytes);
+			for (size_t at = 0; at < m_Bytes.GetSize(); ++at)
+				m_Digest = (m_Digest ^ m_Bytes[at]) * 16777619u;
+		}
 		CKyvIdler::PostCommand(command);
 	}
 	int64_t m_Posted = 0;
+	bool m_Digesting = std::getenv("ZORV_BENCH_COMMAND_DIGEST") != nullptr;
+	uint32_t m_Digest = 2166136261u;
+
+private:
+	CBlob m_Bytes;
 };
 
 // Ticks and calls of a profile sample, summed over the tree at its outermost places.
@@ -77,6 +102,35 @@ SSampleTotal ReadSample(const char* name)
 	SSampleTotal total;
 	AddSample(GetProfileRoot(), name, total);
 	return total;
+}
+
+// The movers' samples; their outermost places inside CAIUnit::Process make the group.
+constexpr const char* MOVER_SAMPLES[] = {
+    "CAIUnit::ProcessFrontMovement()",      "CAIUnit::ProcessGarrisonMovement()",
+    "CAIUnit::ProcessReserveMovement()",    "CAIUnit::RecalcGarrisonProvs()",
+    "CAIUnit::UpdateHierarchy()",           "CAIUnit::ProcessTransportation()",
+    "CAIUnit::ProcessAirUnits()",           "CAIUnit::CalcAirForceRequirements()",
+    "CAIUnit::CalcTheatreForceRequirements()", "CAIUnit::ProcessAirborneOperations()",
+    "CAIUnit::WithdrawFromLosingBattles()", "CAIUnit::CheckArmyMovements()",
+    "CAIUnit::ProcessExpeditionaryForces()"};
+
+bool IsMoverSample(const CProfileEntry& entry)
+{
+	for (const char* name : MOVER_SAMPLES)
+		if (std::strcmp(entry.name.GetCharPtr(), name) == 0)
+			return true;
+	return false;
+}
+
+uint64_t MoverTicks(const CProfileEntry& entry, bool insideProcess)
+{
+	if (insideProcess && IsMoverSample(entry))
+		return entry.total;
+	insideProcess = insideProcess || std::strcmp(entry.name.GetCharPtr(), "CAIUnit::Process()") == 0;
+	uint64_t ticks = 0;
+	for (const std::unique_ptr<CProfileEntry>& child : entry.children)
+		ticks += MoverTicks(*child, insideProcess);
+	return ticks;
 }
 
 double Milliseconds(uint64_t ticks)
@@ -178,6 +232,7 @@ void BM_AIUnitsAtWarGameHours(benchmark::State& state)
 		const SSampleTotal transportStart = ReadSample(transport);
 		const SSampleTotal frontStart = ReadSample(front);
 		const int64_t postedStart = idler.m_Posted;
+		const uint64_t moversStart = MoverTicks(GetProfileRoot(), false);
 		SSampleTotal last = processStart;
 		int64_t days = 0;
 		for (auto _ : state)
@@ -194,11 +249,21 @@ void BM_AIUnitsAtWarGameHours(benchmark::State& state)
 		state.counters["countries at war"] = CountriesAtWar(current);
 		state.counters["days"] = static_cast<double>(days);
 		state.counters["aiunit_ms/hour"] = hours > 0 ? Milliseconds(processEnd.ticks - processStart.ticks) / hours : 0.0;
+		const double moversMs = Milliseconds(MoverTicks(GetProfileRoot(), false) - moversStart);
+		state.counters["movers_ms/hour"] = hours > 0 ? moversMs / hours : 0.0;
+		state.counters["planner_ms/hour"] =
+		    hours > 0 ? (Milliseconds(processEnd.ticks - processStart.ticks) - moversMs) / hours : 0.0;
 		state.counters["aiunit_updates/hour"] =
 		    hours > 0 ? static_cast<double>(processEnd.calls - processStart.calls) / hours : 0.0;
 		state.counters["us/ProcessAirUnits"] = MicrosPerCall(airStart, ReadSample(air));
 		state.counters["us/ProcessTransportation"] = MicrosPerCall(transportStart, ReadSample(transport));
 		state.counters["us/ProcessFrontMovement"] = MicrosPerCall(frontStart, ReadSample(front));
+		if (idler.m_Digesting)
+		{
+			char digest[32];
+			std::snprintf(digest, sizeof digest, "commands %08x", idler.m_Digest);
+			state.SetLabel(digest);
+		}
 		state.counters["commands/hour"] =
 		    hours > 0 ? static_cast<double>(idler.m_Posted - postedStart) / hours : 0.0;
 		current.SetIdler(nullptr);

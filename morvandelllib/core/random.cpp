@@ -56,10 +56,21 @@ CSimpleRandom::CSimpleRandom()
 	Seed(DEFAULT_SEED);
 }
 
-// Seed 0 is the common case (a generator reset to its default), so its state is
-// computed once and copied afterwards.
 void CSimpleRandom::Seed(int seed)
 {
+	m_PendingSeed = seed;
+	m_SeedPending = true;
+	m_Index = 0;
+}
+
+// Seed 0 is the common case (a generator reset to its default), so its state is
+// computed once and copied afterwards.
+void CSimpleRandom::FillPendingState()
+{
+	if (!m_SeedPending)
+		return;
+	m_SeedPending = false;
+	const int seed = m_PendingSeed;
 	if (seed == 0)
 	{
 		static const struct SZeroState
@@ -71,7 +82,6 @@ void CSimpleRandom::Seed(int seed)
 	}
 	else
 		FillState(m_State, static_cast<uint32_t>(seed));
-	m_Index = 0;
 }
 
 void CSimpleRandom::SeedFromTime()
@@ -113,6 +123,7 @@ void StoreWords(uint32_t* to, UWords words)
 // tempered words. Once in 624 draws: kept out of the draws that inline the rest.
 [[gnu::noinline]] void CSimpleRandom::Regenerate()
 {
+	FillPendingState();
 	constexpr int split = STATE_SIZE - MIDDLE_DISTANCE;  // 227
 	constexpr int firstVectors = split / LANES * LANES;  // 224
 	// i + 1 .. i + 4 and i + 397 .. i + 400 are still the old words.
@@ -378,6 +389,7 @@ void CSimpleRandom::JumpBlocks(uint64_t blocks)
 			SkipStepwise(STATE_SIZE);
 		return;
 	}
+	FillPendingState();
 	const std::vector<uint64_t> g = polynomial.PowerOfT(blocks * STATE_SIZE);
 
 	// Horner's rule: sum = step(sum) ^ (g[i] ? present window : 0), from the top

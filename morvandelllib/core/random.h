@@ -98,6 +98,12 @@ private:
 	// read them from here (a Seed or a jump leaves them stale, and index 0 regenerates).
 	alignas(16) uint32_t m_Words[STATE_SIZE];
 	int m_Index = 0;  // next word to use; 0 also means regenerate before the next draw
+	// Seeding only notes the seed: the state is filled from it before the first block is
+	// made (FillPendingState), so that the many generators that are seeded and never draw
+	// (event scopes, mostly) cost no state of 624 words.
+	int m_PendingSeed = 0;
+	bool m_SeedPending = false;
+	void FillPendingState();
 
 	friend class CGameRandomRun;
 };

@@ -23,6 +23,11 @@
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <type_traits>
+
 namespace
 {
 // The AI's country tag: the one place that knows how the AI names its country.
@@ -118,11 +123,49 @@ bool IsTradeingAwayNeededResource(const CKyvAI& ai, const CTradeRoute& route)
 float GetSpamPenalty(const CKyvAI& ai, const CCountryTag& target) { return AIScript::GetSpamPenalty(TagOf(ai), target); }
 // The countries that could sell the AI's country the amount of the goods (Lua numbers
 // are doubles), as an iterator over their tags; the list is the call's scratch.
+// The sellers' iterator: their tags lie packed in a userdata (upvalue 1; the count and
+// the next position are 2 and 3) and become script values one at a time as the loop
+// reaches them, since a loop mostly stops at the first seller.
+int NextPackedTag(lua_State* L)
+{
+	const lua_Integer count = lua_tointeger(L, lua_upvalueindex(2));
+	const lua_Integer position = lua_tointeger(L, lua_upvalueindex(3));
+	if (position > count)
+	{
+		lua_pushnil(L);
+		return 1;
+	}
+	lua_pushinteger(L, position + 1);
+	lua_replace(L, lua_upvalueindex(3));
+	const auto* tags = static_cast<const CCountryTag*>(lua_touserdata(L, lua_upvalueindex(1)));
+	bool pushed = false;
+	try
+	{
+		PushScriptValue(L, tags[position - 1]);
+		pushed = true;
+	}
+	catch (const std::exception&)
+	{
+	}
+	if (!pushed)
+		return luaL_error(L, "the trade sellers' iterator could not make a tag");
+	return 1;
+}
+
 luabind::object GetTradeSellers(lua_State* L, const CKyvAI& ai, int goods, double amount)
 {
+	static_assert(std::is_trivially_copyable_v<CCountryTag>, "the tags are kept as plain bytes");
 	thread_local std::vector<CCountryTag> sellers;
 	AIScript::CollectTradeSellers(TagOf(ai), goods, amount, sellers);
-	return IterateScriptList(L, sellers, [](lua_State* state, const CCountryTag& tag) { PushScriptValue(state, tag); });
+	void* packed = lua_newuserdata(L, std::max<size_t>(sellers.size(), 1) * sizeof(CCountryTag));
+	if (!sellers.empty())
+		std::memcpy(packed, sellers.data(), sellers.size() * sizeof(CCountryTag));
+	lua_pushinteger(L, static_cast<lua_Integer>(sellers.size()));
+	lua_pushinteger(L, 1);
+	lua_pushcclosure(L, &NextPackedTag, 3);
+	luabind::object iterator(luabind::from_stack(L, -1));
+	lua_pop(L, 1);
+	return iterator;
 }
 bool HasTradeGoneStale(const CKyvAI&, const CTradeRoute& route) { return AIScript::HasTradeGoneStale(route); }
 bool CanTradeFreeResources(const CKyvAI&, const CCountryTag& first, const CCountryTag& second)

@@ -132,6 +132,8 @@ CUnit* CAIUnit::GetUnit() const
 {
 	// The pointer is kept only while the unit is in the game: a deleted HQ detaches
 	// itself (RemoveUnit), and the id check catches a unit that left by another way.
+	if (m_ProcessUnitKnown)
+		return m_ProcessUnit;
 	return m_UnitId.IsNull() ? nullptr : FindUnitById(m_UnitId);
 }
 
@@ -191,6 +193,7 @@ bool CAIUnit::AttachUnit(CUnit* unit)
 	if (unit == nullptr || !m_UnitId.IsNull())
 		return false;
 	TakeUnit(*unit);
+	m_ProcessUnitKnown = false;
 	m_UnitId = unit->GetId();
 	m_pUnit = unit;
 	UpdateUnitOpsArea(GetTheatre());
@@ -235,6 +238,21 @@ void CAIUnit::Process()
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (state == nullptr)
 		return;
+	// The HQ is looked up once for the whole update (see m_ProcessUnit).
+	struct SKnownUnit
+	{
+		CAIUnit& agent;
+		explicit SKnownUnit(CAIUnit& owner) : agent(owner)
+		{
+			agent.m_ProcessUnit = agent.GetUnit();
+			agent.m_ProcessUnitKnown = true;
+		}
+		~SKnownUnit()
+		{
+			agent.m_ProcessUnitKnown = false;
+			agent.m_ProcessUnit = nullptr;
+		}
+	} knownUnit(*this);
 	const CKyvDate& date = state->GetCurrentDate();
 	const int hour = GetHourOfDay(date.GetHourCount());
 	const int index = GetCountryTag().GetIndex();
@@ -269,13 +287,22 @@ void CAIUnit::Process()
 		RecalcTheatreAreas();
 	const bool fullUpdate = hour == h6 || m_ForceFullUpdate;
 	// 8.
-	m_FrontCoverage = GetFrontCoverage();
+	// The stored coverage is read only by the country AI's stance choice, later in the same
+	// hour's update: every hour until the stances settle, and at its daily hour. Other
+	// hours keep the last value and skip the walk over the positions' neighbours.
+	if (m_pAI == nullptr || !m_pAI->AreStancesSettled() || date.GetHourOfDay() == m_pAI->GetHour16())
+		m_FrontCoverage = GetFrontCoverage();
 	if (m_ForceRecalcForceLists || hour == h9)
 		RecalcForceLists();
 	UpdateThreatenedProvinces();
-	// 9.
+	// 9. The calls below into the movement, air, transport and command-structure routines
+	// that carry no profile sample of their own get one here, so that the profile tells
+	// their time apart from the planner's own.
 	if (fullUpdate)
+	{
+		CProfileSample expeditions("CAIUnit::ProcessExpeditionaryForces()");
 		ProcessExpeditionaryForces();
+	}
 	if (GetUnit() != nullptr && (fullUpdate || !m_AirBasesComputed))
 		RecalcAirBases();
 	// 10.
@@ -285,9 +312,15 @@ void CAIUnit::Process()
 	if (fullUpdate && IsTheatreAI())
 	{
 		if (state->IsAIControlled(index))
+		{
+			CProfileSample requirements("CAIUnit::CalcAirForceRequirements()");
 			CalcAirForceRequirements();
+		}
 		else
+		{
+			CProfileSample requirements("CAIUnit::CalcTheatreForceRequirements()");
 			CalcTheatreForceRequirements();
+		}
 	}
 	// 11.
 	const CCountry* country = GetCountry();
@@ -296,9 +329,16 @@ void CAIUnit::Process()
 	if (fullUpdate || (hour % 3 == 0 && (atWar || (country != nullptr && HasRebelHeldProvince(*country)))))
 	{
 		ProcessMovement(fullUpdate);
-		WithdrawFromLosingBattles();
+		{
+			CProfileSample withdrawals("CAIUnit::WithdrawFromLosingBattles()");
+			WithdrawFromLosingBattles();
+		}
 		if (!m_AirTransports.IsEmpty())
+		{
+			CProfileSample airborne("CAIUnit::ProcessAirborneOperations()");
 			ProcessAirborneOperations();
+		}
+		CProfileSample checks("CAIUnit::CheckArmyMovements()");
 		CheckArmyMovements();
 	}
 	// 12.
@@ -352,18 +392,20 @@ bool CAIUnit::MoveHQToTarget()
 {
 	if (IsTheatreAI() && GetParent() != nullptr)
 		return false;
+	// Every test below only reads; the cheap ones come first, the walk over the HQ's
+	// sub-units (ClassifyComposition) once the HQ would move at all.
 	CUnit* hq = GetUnit();
-	if (hq == nullptr || hq->ClassifyComposition() != 0)
-		return false;
-	if (m_pHQTargetProvince == nullptr)
-		return false;
-	if (IsCommittedToOperation(hq))
+	if (hq == nullptr || m_pHQTargetProvince == nullptr)
 		return false;
 	if (hq->IsRetreating() || hq->IsInCombat())
 		return false;
 	const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitDestination(hq) : nullptr;
 	const int at = destination != nullptr ? destination->GetId() : hq->GetLocation();
 	if (at == m_pHQTargetProvince->GetId())
+		return false;
+	if (hq->ClassifyComposition() != 0)
+		return false;
+	if (IsCommittedToOperation(hq))
 		return false;
 	if (!hq->CanMoveTo(m_pHQTargetProvince, true, true))
 		return false;

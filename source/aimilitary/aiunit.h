@@ -456,6 +456,8 @@ public:
 	void SetAtWar(bool atWar) { m_AtWar = atWar; }
 	bool HasHostileBorder() const { return m_BordersEnemy; }
 	void SetHostileBorder(bool hostile) { m_BordersEnemy = hostile; }
+	// The coverage of the last update in an hour when the stance choice reads it (every
+	// hour until the stances settle, then the country AI's daily stance hour).
 	float GetStoredFrontCoverage() const { return m_FrontCoverage; }
 	void SetFrontCoverage(float coverage) { m_FrontCoverage = coverage; }
 	std::vector<int32_t>& GetSubUnitNeeds() { return m_SubUnitNeeds; }
@@ -829,6 +831,35 @@ protected:
 	// provinces were last copied from it: while they hold, the copy holds.
 	const CList<FrontPosition*>* m_CoverageList = nullptr;
 	uint16_t m_CoverageLinkChanges = 0;
+	// The sub-HQ placement's scratch: the candidates, the children's places the mean
+	// distance is taken over, and the provinces seen in this call (by province id, stamped
+	// with m_SubHQStamp so that nothing is cleared between calls).
+	std::vector<CProvince*> m_SubHQCandidates;
+	std::vector<const CProvince*> m_SubHQPlaces;
+	std::vector<uint32_t> m_SubHQSeen;
+	uint32_t m_SubHQStamp = 0;
+	// The theatre HQ's placement (FindTheatreHQLocation): the fronts' provinces and the
+	// theatre's provinces at the last call, each province's sum of distances to the front
+	// provinces once worked out (map distances, which never change), and the front
+	// provinces marked by id with m_HQFrontStamp.
+	std::vector<const CProvince*> m_HQFrontProvinces;
+	std::vector<const CProvince*> m_HQFrontScratch;
+	std::vector<CProvince*> m_HQCandidates;
+	std::vector<long long> m_HQFrontSums;
+	std::vector<uint8_t> m_HQFrontSumKnown;
+	std::vector<uint32_t> m_HQFrontMarks;
+	uint32_t m_HQFrontStamp = 0;
+	// The province the theatre's FindHQLocation answers, with its sums kept between calls.
+	CProvince* FindTheatreHQLocation(const CTheatre& theatre);
+	// The HQ as Process found it at its start, answered by GetUnit for the rest of that
+	// update without the registry lookup: no command runs during an AI update, so the HQ
+	// cannot leave the game meanwhile. Attaching and detaching the HQ drop it, and so
+	// does the end of Process.
+	CUnit* m_ProcessUnit = nullptr;
+	bool m_ProcessUnitKnown = false;
+	// A fresh set of marks; marks the province seen, false when it already was.
+	void NewSubHQStamp();
+	bool MarkSubHQSeen(const CProvince& province);
 
 	// Speed of the movement, air, transport and structure passes (kept together here).
 	// The reserve movement's records, the main area's and the occupancy counted.

@@ -224,6 +224,7 @@ void CAIUnit::DetachUnit(CUnit* unit)
 	Post(new CActivateUnitPlanCommand(unit, false, false));
 	m_UnitId = CID();
 	m_pUnit = nullptr;
+	m_ProcessUnitKnown = false;
 }
 
 // 7.

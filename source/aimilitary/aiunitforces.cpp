@@ -201,6 +201,9 @@ void CAIUnit::RecalcForceLists()
 	{
 		if (unit == nullptr)
 			continue;
+		// An army's composition class, taken once (a walk over its sub-units, which
+		// nothing below changes).
+		int composition = -1;
 		// 3.1 and 3.2.
 		unit->SetLoadingMark(false);
 		if (unit->IsNavy() && OrderTypeOf(*unit) == invasion && unit->GetOrder()->GetTargetProvince() != nullptr)
@@ -215,7 +218,8 @@ void CAIUnit::RecalcForceLists()
 			if (OrderTypeOf(*unit) == supportAttack && !unit->IsEngagedInCombat(false) && m_pAI != nullptr)
 				m_pAI->CancelMovement(unit);
 			m_Armies.AddTail(army);
-			if (unit->ClassifyComposition() == CATEGORY_AIRBORNE)
+			composition = unit->ClassifyComposition();
+			if (composition == CATEGORY_AIRBORNE)
 			{
 				m_AirborneArmies.AddTail(army);
 				const CProvince* staging = army->GetStagingProvince() > 0 ? CProvince::FindById(army->GetStagingProvince()) : nullptr;
@@ -263,7 +267,7 @@ void CAIUnit::RecalcForceLists()
 			continue;
 		}
 		// 3.8.
-		const int category = unit->ClassifyComposition();
+		const int category = composition;
 		if (hadAirTransports && category == CATEGORY_AIRBORNE)
 		{
 			unit->SetReserveMark(false);

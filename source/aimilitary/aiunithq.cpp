@@ -75,6 +75,38 @@ bool IsFront(const CProvince& province)
 	return province.IsFrontProvince(false);
 }
 
+// A unit hostile to the country stands next to the province: an army, or a fleet that
+// carries one there (as the theatre's own test).
+bool HasEnemyArmyNextTo(const CCountryTag& us, const CProvince& province)
+{
+	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
+	if (provinceTemplate == nullptr)
+		return false;
+	const CCountry* country = us.GetCountry();
+	for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+	{
+		const CProvince* neighbour = CProvince::FindById(adjacency.province);
+		if (neighbour == nullptr)
+			continue;
+		for (const CUnit* unit : neighbour->GetUnits())
+		{
+			const CCountryTag& owner = unit->GetOwner();
+			if (owner.GetIndex() == us.GetIndex())
+				continue;
+			const bool hostile = owner.IsRebel() || us.IsRebel() || (country && country->IsEnemy(owner));
+			if (!hostile)
+				continue;
+			if (unit->IsArmy())
+				return true;
+			if (unit->IsNavy())
+				for (const CUnit* cargo : neighbour->GetUnits())
+					if (cargo->GetCarryingNavy() == unit)
+						return true;
+		}
+	}
+	return false;
+}
+
 bool IsAdjacentTo(const CProvince& province, const CProvince& other)
 {
 	return ForEachNeighbour(province, [&](const CProvince& neighbour, const SAdjacency&) { return &neighbour == &other; });
@@ -113,7 +145,7 @@ CProvince* CAIUnit::ChooseHQPosition(int commandLevel)
 	if (theatre != nullptr)
 	{
 		if (commandLevel == 0)
-			return theatre->FindHQLocation();
+			return FindTheatreHQLocation(*theatre);
 		candidates = &theatre->GetProvinces();
 	}
 	else
@@ -169,6 +201,113 @@ CProvince* CAIUnit::ChooseHQPosition(int commandLevel)
 	return choice;
 }
 
+CProvince* CAIUnit::FindTheatreHQLocation(const CTheatre& theatre)
+{
+	// The same walk and the same answer as CTheatre::FindHQLocation, the theatre HQ's
+	// hourly question while it stands at the front. Its costly part, every province's
+	// distance to every front province, stays as it was while the fronts and the
+	// theatre's provinces are the same in the same order; front membership is read off
+	// marks instead of a search of each front.
+	std::vector<const CProvince*>& fronts = m_HQFrontScratch;
+	fronts.clear();
+	long long frontCount = 0;
+	for (const CAreaBorder* front : theatre.GetFronts())
+	{
+		frontCount += front->GetSize();
+		for (const CProvince* other : *front)
+			fronts.push_back(other);
+	}
+	const CList<CProvince*>& all = theatre.GetAllProvinces();
+	const bool same = fronts == m_HQFrontProvinces && static_cast<size_t>(all.GetSize()) == m_HQCandidates.size() &&
+	                  std::equal(all.begin(), all.end(), m_HQCandidates.begin());
+	if (!same)
+	{
+		m_HQFrontProvinces = fronts;
+		m_HQCandidates.assign(all.begin(), all.end());
+		m_HQFrontSums.assign(m_HQCandidates.size(), 0);
+		m_HQFrontSumKnown.assign(m_HQCandidates.size(), 0);
+	}
+	if (++m_HQFrontStamp == 0)
+	{
+		std::fill(m_HQFrontMarks.begin(), m_HQFrontMarks.end(), 0);
+		m_HQFrontStamp = 1;
+	}
+	bool nullOnFront = false;
+	for (const CProvince* other : fronts)
+	{
+		if (other == nullptr || other->GetId() < 0)
+		{
+			nullOnFront = nullOnFront || other == nullptr;
+			continue;
+		}
+		const size_t id = static_cast<size_t>(other->GetId());
+		if (id >= m_HQFrontMarks.size())
+			m_HQFrontMarks.resize(id + 1, 0);
+		m_HQFrontMarks[id] = m_HQFrontStamp;
+	}
+	auto onFront = [&](const CProvince* province) {
+		if (province == nullptr)
+			return nullOnFront;
+		if (province->GetId() < 0)
+			return std::find(fronts.begin(), fronts.end(), province) != fronts.end();
+		const size_t id = static_cast<size_t>(province->GetId());
+		return id < m_HQFrontMarks.size() && m_HQFrontMarks[id] == m_HQFrontStamp;
+	};
+
+	CProvince* chosen = nullptr;
+	long long best = 10000000;
+	for (size_t index = 0; index < m_HQCandidates.size(); ++index)
+	{
+		CProvince* province = m_HQCandidates[index];
+		if (province->GetInfrastructure().GetRaw() < 200 || province->GetTheatre() != theatre.GetId())
+			continue;
+		if (HasEnemyArmyNextTo(theatre.GetCountry(), *province) || province->HasCombatOfType(1))
+			continue;
+		if (!m_HQFrontSumKnown[index])
+		{
+			long long sum = 0;
+			for (const CProvince* other : fronts)
+				sum += province->GetDistanceTo(*other);
+			m_HQFrontSums[index] = sum;
+			m_HQFrontSumKnown[index] = 1;
+		}
+		const long long sum = m_HQFrontSums[index];
+		const long long distance = frontCount > 0 ? sum / frontCount : 0;
+		long long score = distance <= 150 ? 150 - distance : distance - 150;
+		const CCountry* controller = province->GetController().GetCountry();
+		const bool capital = controller && controller->GetCapitalId() == province->GetId();
+		if (chosen == nullptr && best >= 10000000)
+			chosen = province;
+		// The factors below only multiply the score, but for the capital's third: a
+		// province whose least possible score does not beat the best needs no neighbour
+		// walk.
+		if ((capital ? score / 3 : score) >= best)
+			continue;
+		bool nextToFront = false;
+		if (const CProvinceTemplate* provinceTemplate = province->GetTemplate())
+			for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+				if (adjacency.province != province->GetId() && onFront(CProvince::FindById(adjacency.province)))
+				{
+					nextToFront = true;
+					break;
+				}
+		if (nextToFront)
+			score *= 4;
+		if (province->IsBorderProvince())
+			score *= 2;
+		if (capital)
+			score /= 3;
+		if (onFront(province))
+			score *= 100;
+		if (score < best)
+		{
+			best = score;
+			chosen = province;
+		}
+	}
+	return chosen;
+}
+
 void CAIUnit::CalcOurDivsInProv(CProvince* province, const CList<CUnit*>& units, int* assigned, int* present,
                                 bool anyLevel)
 {
@@ -211,6 +350,30 @@ void CAIUnit::CalcOurDivsInProv(CProvince* province, const CList<CUnit*>& units,
 	}
 }
 
+void CAIUnit::NewSubHQStamp()
+{
+	// When the count goes round, the marks start afresh.
+	if (++m_SubHQStamp == 0)
+	{
+		std::fill(m_SubHQSeen.begin(), m_SubHQSeen.end(), 0);
+		m_SubHQStamp = 1;
+	}
+}
+
+bool CAIUnit::MarkSubHQSeen(const CProvince& province)
+{
+	const int id = province.GetId();
+	if (id < 0)
+		return true;
+	if (static_cast<size_t>(id) >= m_SubHQSeen.size())
+		m_SubHQSeen.resize(static_cast<size_t>(id) + 1, 0);
+	uint32_t& seen = m_SubHQSeen[static_cast<size_t>(id)];
+	if (seen == m_SubHQStamp)
+		return false;
+	seen = m_SubHQStamp;
+	return true;
+}
+
 CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 {
 	if (hq == nullptr)
@@ -219,7 +382,13 @@ CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 	if (current == nullptr || !IsRealArea(current->GetOwnerArea()))
 		return nullptr;
 	const CCountry* country = GetCountryTag().GetCountry();
-	std::vector<CProvince*> candidates;
+	NewSubHQStamp();
+	// The candidates in the order of the children's places and their neighbours. A place
+	// that comes again adds nothing new: its reach answer and neighbours are those of its
+	// first time, and of two equal candidates only the first can win (the cost must be
+	// strictly lower), so the repeats are left out.
+	std::vector<CProvince*>& candidates = m_SubHQCandidates;
+	candidates.clear();
 	bool someUnmarked = false;
 	for (const CUnit* child : hq->GetChildren())
 	{
@@ -229,6 +398,8 @@ CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 		CProvince* at = DestinationOrLocation(m_pAI, child);
 		if (at == nullptr || !IsRealArea(at->GetOwnerArea()) || !IsLand(at))
 			continue;
+		if (!MarkSubHQSeen(*at))
+			continue;
 		if (country != nullptr && country->CanReachOverLand(current, at, 0, true))
 			candidates.push_back(at);
 		ForEachNeighbour(*at, [&](CProvince& neighbour, const SAdjacency&) {
@@ -237,25 +408,34 @@ CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 			return false;
 		});
 	}
+	// The children's places the mean distance is taken over, once for every candidate.
+	std::vector<const CProvince*>& places = m_SubHQPlaces;
+	places.clear();
+	for (const CUnit* child : hq->GetChildren())
+	{
+		if (child == nullptr || !child->IsArmy() || (someUnmarked && child->IsGarrisonMarked()))
+			continue;
+		if (const CProvince* at = DestinationOrLocation(m_pAI, child))
+			places.push_back(at);
+	}
 	CProvince* choice = nullptr;
 	float best = HQRules::SUB_HQ_NO_CANDIDATE;
+	NewSubHQStamp();
 	for (CProvince* candidate : candidates)
 	{
+		if (!MarkSubHQSeen(*candidate))
+			continue;
 		float sum = 0.0f;
-		int count = 0;
-		for (const CUnit* child : hq->GetChildren())
-		{
-			if (child == nullptr || !child->IsArmy() || (someUnmarked && child->IsGarrisonMarked()))
-				continue;
-			const CProvince* at = DestinationOrLocation(m_pAI, child);
-			if (at == nullptr)
-				continue;
+		for (const CProvince* at : places)
 			sum += static_cast<float>(candidate->GetDistanceTo(*at));
-			++count;
-		}
+		const int count = static_cast<int>(places.size());
 		const float mean = count > 0 ? sum / static_cast<float>(count) : 0.0f;
-		const float cost = HQRules::SubHQPositionCost(mean, candidate == current, IsFront(*candidate),
-		                                              candidate->GetMaxInfrastructure().GetRaw());
+		const int32_t infrastructure = candidate->GetMaxInfrastructure().GetRaw();
+		// Being at the front only adds to the cost: a candidate that does not win without
+		// it cannot win with it, and its neighbours need no look.
+		if (!(HQRules::SubHQPositionCost(mean, candidate == current, false, infrastructure) < best))
+			continue;
+		const float cost = HQRules::SubHQPositionCost(mean, candidate == current, IsFront(*candidate), infrastructure);
 		if (cost < best)
 		{
 			best = cost;

@@ -7,6 +7,7 @@
 #include "aimilitary/objective.h"
 #include "aimilitary/unitplan.h"
 #include "core/fixedpoint.h"
+#include "files/keywords.h"
 #include "country/country.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
@@ -14,6 +15,8 @@
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+
+#include <cstring>
 
 namespace AIUnitLand
 {
@@ -97,9 +100,19 @@ inline bool IsDivision(const CUnit& unit)
 // The unit holds a sub-unit of the type with that key ("garrison_brigade" ...).
 inline bool HasSubUnitKey(const CUnit& unit, const char* key)
 {
+	// Every type carries its key's keyword id, and a built-in keyword's id never changes:
+	// for a built-in key, a type of another id has another key, and its text (kept apart
+	// from the type) needs no compare.
+	const int id = LookupKeyword(key, std::strlen(key));
+	const bool builtIn = id > 0 && id < FIRST_RUN_TIME_KEYWORD_ID;
 	for (const CSubUnit* subUnit : unit)
-		if (subUnit != nullptr && subUnit->GetDefinition().GetKey() == key)
+	{
+		if (subUnit == nullptr)
+			continue;
+		const CSubUnitDefinition& definition = subUnit->GetDefinition();
+		if ((!builtIn || definition.GetKeywordId() == id) && definition.GetKey() == key)
 			return true;
+	}
 	return false;
 }
 

@@ -64,13 +64,6 @@ bool CAIUnit::ProcessMovement(bool fullUpdate)
 	const bool withdraw = hq != nullptr && hq->GetPlan().GetStance() == CUnitPlan::STANCE_WITHDRAW;
 	CList<FrontPosition*>& positions = withdraw ? m_FrontPositions : m_OpsAreaWeights;
 
-	const int divisions = m_Divisions.GetSize();
-	const COwnerArea* capital = us->GetCapitalArea();
-	int allowance = us->IsFactionLeader() ? divisions / 2
-	                : capital != nullptr && capital->IsValid() && capital->BordersEnemy() ? divisions / 5
-	                                                                                      : divisions / 3;
-	allowance -= m_DivisionsAbroad;
-
 	// The garrison's divisions, a scratch list kept between calls (an hourly step that
 	// allocates nothing once warmed).
 	thread_local std::vector<CArmy*> garrisonArmies;
@@ -82,7 +75,18 @@ bool CAIUnit::ProcessMovement(bool fullUpdate)
 
 	bool moved = false;
 	if (frontCount >= 1 && !positions.IsEmpty())
+	{
+		// The share of the divisions the front may draw, worked out only for the front
+		// movement that reads it (the capital area's border walk is not cheap; the split
+		// above changes none of what it reads).
+		const int divisions = m_Divisions.GetSize();
+		const COwnerArea* capital = us->GetCapitalArea();
+		int allowance = us->IsFactionLeader() ? divisions / 2
+		                : capital != nullptr && capital->IsValid() && capital->BordersEnemy() ? divisions / 5
+		                                                                                      : divisions / 3;
+		allowance -= m_DivisionsAbroad;
 		moved = ProcessFrontMovement(positions, withdraw ? 1 : 0, frontCount, allowance);
+	}
 	if (garrisonCount > 0 && !moved)
 		moved = ProcessGarrisonMovement(garrisonArmies, garrisonList, garrisonCount);
 	if (!m_ReserveDivisions.IsEmpty() && !m_ReserveProvinces.IsEmpty() && !moved)
@@ -131,7 +135,7 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 			continue;
 		if (!IsCommandedHere(*province))
 			continue;
-		if (m_OpsAreaProvinces.Contains(province) && province->GetPoints() < 10 && !province->IsOwnSupplySource())
+		if (province->GetPoints() < 10 && !province->IsOwnSupplySource() && m_OpsAreaProvinces.Contains(province))
 			continue;
 		InsertByWeight(garrisonList, post);
 		if (post->weight >= 50.0f)
@@ -151,13 +155,28 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 		const int minGarrison = std::min(std::max(garrisonList.GetSize(), forced), total);
 		int areaProvinces = 0;
 		int hostileUnits = 0;
+		// Friendship (access counted) goes by the other country's index alone: it is asked
+		// once per index in this call (0 not asked yet, 1 no, 2 yes).
+		thread_local std::vector<uint8_t> friendByIndex;
+		friendByIndex.clear();
+		auto isFriend = [&](const CCountryTag& tag) {
+			const int index = tag.GetIndex();
+			if (index < 0)
+				return us->IsFriend(tag, true);
+			if (static_cast<size_t>(index) >= friendByIndex.size())
+				friendByIndex.resize(static_cast<size_t>(index) + 1, 0);
+			uint8_t& known = friendByIndex[static_cast<size_t>(index)];
+			if (known == 0)
+				known = us->IsFriend(tag, true) ? 2 : 1;
+			return known == 2;
+		};
 		for (const CProvince* border : m_BorderProvinces)
 		{
-			if (border->HasController() && us->IsFriend(border->GetController(), true))
+			if (border->HasController() && isFriend(border->GetController()))
 				continue;
 			areaProvinces += AreaSize(*border);
 			for (const CUnit* unit : border->GetUnits())
-				if (unit != nullptr && unit->IsArmy() && !us->IsFriend(unit->GetOwner(), true))
+				if (unit != nullptr && unit->IsArmy() && !isFriend(unit->GetOwner()))
 					++hostileUnits;
 		}
 		int e = m_BorderProvinces.GetSize();

@@ -153,13 +153,20 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 	const bool reorgAllowed =
 	    IsComputerRun() || (hq != nullptr && hq->GetPlan().IsHQReorgAllowed());
 	const CKyvDate today = Today();
-	const int none = Keyword("none");
-	const int rebase = Keyword("rebase");
-	const int joinFleet = Keyword("join_fleet");
-	const int convoyEscort = Keyword("convoy_escort");
-	const int patrol = Keyword("patrol");
-	const int convoyRaid = Keyword("convoy_raid");
-	const int intercept = Keyword("intercept");
+	static SKeptKeyword noneKey{"none"};
+	const int none = noneKey.Get();
+	static SKeptKeyword rebaseKey{"rebase"};
+	const int rebase = rebaseKey.Get();
+	static SKeptKeyword joinFleetKey{"join_fleet"};
+	const int joinFleet = joinFleetKey.Get();
+	static SKeptKeyword convoyEscortKey{"convoy_escort"};
+	const int convoyEscort = convoyEscortKey.Get();
+	static SKeptKeyword patrolKey{"patrol"};
+	const int patrol = patrolKey.Get();
+	static SKeptKeyword convoyRaidKey{"convoy_raid"};
+	const int convoyRaid = convoyRaidKey.Get();
+	static SKeptKeyword interceptKey{"intercept"};
+	const int intercept = interceptKey.Get();
 
 	std::vector<CNavy*> stranded;
 	std::vector<CNavy*> available;

@@ -65,6 +65,29 @@ inline int Keyword(const char* name)
 	return GetKeywordId(CString(name));
 }
 
+// A keyword id kept between calls (a static at the place of use), looked up again only
+// when the keyword table changed since: the hourly passes need no hash lookup and no
+// text copy for their order types.
+struct SKeptKeyword
+{
+	const char* name;
+	bool known = false;
+	uint32_t changes = 0;
+	int id = 0;
+
+	int Get()
+	{
+		const uint32_t now = GetKeywordTableChanges();
+		if (!known || now != changes)
+		{
+			id = Keyword(name);
+			changes = now;
+			known = true;
+		}
+		return id;
+	}
+};
+
 inline bool HasRealOrder(const CUnit& unit)
 {
 	const COrder* order = unit.GetOrder();

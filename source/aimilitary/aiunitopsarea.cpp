@@ -221,8 +221,13 @@ void CAIUnit::CopyPlanObjectives()
 	if (unit == nullptr || !unit->IsArmy())
 		return;
 	CList<CObjective>& copy = unit->GetPlanObjectiveProvinces();
+	const CList<CObjective>& objectives = unit->GetPlan().GetObjectives();
+	// Most hours the copy already holds the plan's objectives: then it is left as it is,
+	// without freeing and making its nodes again.
+	if (std::equal(copy.begin(), copy.end(), objectives.begin(), objectives.end()))
+		return;
 	copy.RemoveAll();
-	for (const CObjective& objective : unit->GetPlan().GetObjectives())
+	for (const CObjective& objective : objectives)
 		copy.AddTail(objective);
 }
 

@@ -41,6 +41,7 @@
 #include "text/localisedtext.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <ctime>
@@ -695,6 +696,66 @@ void CGameState::AcceptTutorialProposals()
 	}
 }
 
+namespace
+{
+// The daily order of the supply distribution, sorted in place.
+void SortProvinceOrderByDistance(const CSupplyNetwork& network, std::vector<int>& order)
+{
+	// Farthest first; equal distances by province id. The order comes in by ascending id:
+	// then a stable radix sort by the distance alone (its bits flipped for descending
+	// order, eight at a time from the lowest) gives that order without comparisons.
+	// Otherwise one 64-bit key each (the flipped distance above the id) is sorted.
+	thread_local std::vector<int> scratch;
+	thread_local std::vector<uint32_t> keys32, keysScratch;
+	const size_t count = order.size();
+	if (count == 0)
+		return;
+	bool ascending = true;
+	for (size_t index = 1; index < count && ascending; ++index)
+		ascending = order[index] > order[index - 1];
+	auto flipped = [&network](int id) {
+		return ~(static_cast<uint32_t>(network.GetProvince(id).m_Distance) ^ 0x80000000u);
+	};
+	if (ascending)
+	{
+		keys32.resize(count);
+		keysScratch.resize(count);
+		scratch.resize(count);
+		for (size_t index = 0; index < count; ++index)
+			keys32[index] = flipped(order[index]);
+		for (int shift = 0; shift < 32; shift += 8)
+		{
+			size_t starts[257] = {};
+			for (const uint32_t key : keys32)
+				++starts[((key >> shift) & 0xffu) + 1];
+			if (starts[((keys32[0] >> shift) & 0xffu) + 1] == count)
+				continue;  // every key has the same byte here: the pass would change nothing
+			for (size_t bucket = 1; bucket <= 256; ++bucket)
+				starts[bucket] += starts[bucket - 1];
+			for (size_t index = 0; index < count; ++index)
+			{
+				const size_t to = starts[(keys32[index] >> shift) & 0xffu]++;
+				keysScratch[to] = keys32[index];
+				scratch[to] = order[index];
+			}
+			keys32.swap(keysScratch);
+			order.swap(scratch);
+		}
+		return;
+	}
+	thread_local std::vector<uint64_t> keys;
+	keys.resize(count);
+	for (size_t index = 0; index < count; ++index)
+	{
+		const int id = order[index];
+		keys[index] = (static_cast<uint64_t>(flipped(id)) << 32) | (static_cast<uint32_t>(id) ^ 0x80000000u);
+	}
+	std::sort(keys.begin(), keys.end());
+	for (size_t index = 0; index < count; ++index)
+		order[index] = static_cast<int>(static_cast<uint32_t>(keys[index]) ^ 0x80000000u);
+}
+}  // namespace
+
 void CGameState::DailyUpdate()
 {
 	CProfileSample sample("CGameState::DailyUpdate");
@@ -710,11 +771,7 @@ void CGameState::DailyUpdate()
 		// Farthest first; equal distances by province id, so that every machine
 		// distributes in the same order.
 		const CSupplyNetwork& network = *m_pSupply;
-		std::sort(m_ProvinceOrder.begin(), m_ProvinceOrder.end(), [&network](int a, int b) {
-			const int da = network.GetProvince(a).m_Distance;
-			const int db = network.GetProvince(b).m_Distance;
-			return da != db ? da > db : a < b;
-		});
+		SortProvinceOrderByDistance(network, m_ProvinceOrder);
 		if (!m_ProvinceOrder.empty())
 		{
 			const int farthest = m_ProvinceOrder.front();

@@ -31,6 +31,28 @@ class CWriter;
 // The id type of sub-units (units share it).
 constexpr int32_t SUB_UNIT_ID_TYPE = 41;
 
+// What a sub-unit's maximum organisation and organisation regain read of its unit and
+// the unit's country: the same for every sub-unit of the unit within one hourly update,
+// so the unit reads it once for all of them (CSubUnit::ReadOrganisationTerms).
+struct SUnitOrganisationTerms
+{
+	const CUnit* unit = nullptr;
+	const CCountry* country = nullptr;
+	// The army leader's skill times the link to the army, when an army stands above.
+	bool hasArmy = false;
+	CFixedPoint armyTerm;
+	// A reserve is penalised (the country neither mobilised nor at war): times 1 plus
+	// the reserves' penalty.
+	bool reservePenalised = false;
+	CFixedPoint reserveFactor;
+	CFixedPoint officerRatio;
+	// The kind of sub-unit the unit holds (0 land, 1 ships, 2 wings) and 1 plus the
+	// country's organisation modifier for it; a sub-unit of another kind reads its own.
+	int kind = 0;
+	CFixedPoint kindFactor;
+	bool strategicRedeployment = false;
+};
+
 class CSubUnit : public CReferenceObject
 {
 public:
@@ -172,6 +194,10 @@ public:
 	// --- combat and logistics values
 	// Regains organisation at the rate (-1.0 without supplies); answers the maximum.
 	CFixedPoint RegainOrganisation(const CFixedPoint& rate);
+	// The same with the unit's terms read once for all its sub-units; a sub-unit of
+	// another unit reads its own.
+	CFixedPoint RegainOrganisation(const CFixedPoint& rate, const SUnitOrganisationTerms& terms);
+	static void ReadOrganisationTerms(const CUnit& unit, SUnitOrganisationTerms& terms);
 	CFixedPoint GetPendingStrengthLoss() const { return m_PendingStrengthLoss; }
 	CFixedPoint GetPendingOrganisationLoss() const { return m_PendingOrganisationLoss; }
 	void AddPendingLosses(const CFixedPoint& strengthLoss, const CFixedPoint& organisationLoss);

@@ -114,6 +114,63 @@ CFixedPoint CCountry::GetOfficerRatio() const
 
 // --- organisation regain ---------------------------------------------------------------
 
+void CSubUnit::ReadOrganisationTerms(const CUnit& unit, SUnitOrganisationTerms& terms)
+{
+	terms = SUnitOrganisationTerms();
+	terms.unit = &unit;
+	const CCountry* country = unit.GetOwner().GetCountry();
+	terms.country = country;
+	if (const CUnit* army = FindArmyAbove(unit))
+	{
+		terms.hasArmy = true;
+		terms.armyTerm = SkillOf(army->GetLeader()) * GetUnitHQLinkFactor(unit, CUnit::LEVEL_ARMY);
+	}
+	if (country != nullptr)
+	{
+		terms.reservePenalised = !country->IsMobilized() && !country->IsAtWar();
+		if (terms.reservePenalised)
+			terms.reserveFactor = ONE + country->GetGlobalModifier().GetValue(MODIFIER_RESERVES_PENALTY_SIZE);
+		terms.officerRatio = country->GetOfficerRatio();
+	}
+	terms.kind = unit.IsNavy() ? 1 : unit.IsArmy() ? 0 : 2;
+	if (country != nullptr)
+	{
+		const int modifier = terms.kind == 1 ? MODIFIER_NAVAL_ORGANISATION : terms.kind == 2 ? MODIFIER_AIR_ORGANISATION
+		                                                                                    : MODIFIER_LAND_ORGANISATION;
+		terms.kindFactor = ONE + country->GetGlobalModifier().GetValue(modifier);
+	}
+	terms.strategicRedeployment = IsUnitOnStrategicRedeployment(unit);
+}
+
+CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate, const SUnitOrganisationTerms& terms)
+{
+	if (m_pUnit == nullptr || m_pUnit != terms.unit || (IsShip() ? 1 : IsWing() ? 2 : 0) != terms.kind)
+		return RegainOrganisation(rate);
+	// GetMaxOrganisation() and RegainOrganisation(rate) step by step, the unit's part read
+	// once for the unit.
+	CFixedPoint change = m_pDefinition->GetDefaultMorale() * rate * CFixedPoint(0.2);
+	if (terms.strategicRedeployment && IsRegiment())
+		change = AtLeastZero(change - CDefines::GetInstance()->GetMilitaryValue(CDefines::STRAT_REDEP_ORG_LOSS));
+	CFixedPoint maximum = m_pDefinition->GetDefaultOrganisation();
+	if (terms.hasArmy)
+		maximum += terms.armyTerm;
+	if (terms.country != nullptr)
+	{
+		if (m_IsReserve && terms.reservePenalised)
+			maximum = maximum * terms.reserveFactor;
+		maximum = maximum * terms.officerRatio;
+		maximum = maximum * terms.kindFactor;
+	}
+	const CFixedPoint before = m_Organisation;
+	m_Organisation += change;
+	if (m_Organisation > maximum)
+		m_Organisation = maximum;
+	m_Organisation = AtLeastZero(m_Organisation);
+	if (m_Organisation != before)
+		MarkUnitChanged();
+	return maximum;
+}
+
 CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate)
 {
 	CFixedPoint change = m_pDefinition->GetDefaultMorale() * rate * CFixedPoint(0.2);

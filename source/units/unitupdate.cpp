@@ -155,9 +155,19 @@ void CUnit::PrefetchHourlyFieldsAt(const void* unit)
 
 void CUnit::PrefetchHourlyMove() const
 {
-	// Only a unit with a path steps out of its province.
+	// Only a unit with a path steps out of its province. One standing still whose
+	// organisation is not settled regains it this hour: that reads its province (and the
+	// province's template, next stage) and every sub-unit.
 	if (m_Path.IsEmpty())
+	{
+		if (m_SettledRevision == UnitHourInputs::GetRevision() || m_pLocation == nullptr)
+			return;
+		__builtin_prefetch(m_pLocation);
+		for (const CListNode<CSubUnit*>* node = CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
+			if (const CSubUnit* subUnit = node->GetData())
+				__builtin_prefetch(subUnit);
 		return;
+	}
 	PrefetchWhole(this, IsArmy() ? sizeof(CArmy) : sizeof(CUnit));
 	__builtin_prefetch(m_Path.GetHead());
 	if (m_pLocation != nullptr)
@@ -170,7 +180,12 @@ void CUnit::PrefetchHourlyMove() const
 void CUnit::PrefetchHourlyNextProvince() const
 {
 	if (m_Path.IsEmpty())
+	{
+		// The organisation regain's land test (see PrefetchHourlyMove).
+		if (m_SettledRevision != UnitHourInputs::GetRevision() && m_pLocation != nullptr)
+			__builtin_prefetch(m_pLocation->GetTemplate());
 		return;
+	}
 	if (const CProvince* next = CProvince::FindById(m_Path.GetHeadData()))
 		PrefetchWhole(next);
 	if (m_pCombinedDefinition != nullptr)

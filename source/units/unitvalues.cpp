@@ -608,8 +608,10 @@ void CUnit::RegainOrganisation()
 		rate = rate * (ONE + owner->GetGlobalModifier().GetValue(MODIFIER_ORG_REGAIN));
 	if (GetSuppliesRatio().GetRaw() == 0)
 		rate = -ONE;
+	SUnitOrganisationTerms terms;
+	CSubUnit::ReadOrganisationTerms(*this, terms);
 	for (CSubUnit* subUnit : *this)
-		subUnit->RegainOrganisation(rate);
+		subUnit->RegainOrganisation(rate, terms);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -68,6 +68,34 @@ TEST(Random, ReseedingWithZeroRepeatsTheSequence)
 	EXPECT_EQ(generator.GetInteger(), second);
 }
 
+// Seeding only notes the seed until the first draw: a copy made before that draw, one
+// made after draws, and a reseed over a used generator all go on as the reference does.
+TEST(Random, CopiesAndReseedsDrawAsTheReference)
+{
+	for (int drawnBefore : {0, 1, 623, 624, 700})
+	{
+		SCOPED_TRACE(drawnBefore);
+		CSimpleRandom original;
+		original.Seed(1936);
+		std::mt19937 reference(1936u);
+		for (int i = 0; i < drawnBefore; ++i)
+			ASSERT_EQ(original.GetInteger(), static_cast<int>(reference()));
+		CSimpleRandom copy = original;
+		CSimpleRandom reseeded;
+		for (int i = 0; i < 50; ++i)
+			reseeded.GetInteger();
+		reseeded.Seed(1936);
+		std::mt19937 fresh(1936u);
+		for (int i = 0; i < 1300; ++i)
+		{
+			const int expected = static_cast<int>(reference());
+			ASSERT_EQ(copy.GetInteger(), expected) << "draw " << i;
+			ASSERT_EQ(original.GetInteger(), expected) << "draw " << i;
+			ASSERT_EQ(reseeded.GetInteger(), static_cast<int>(fresh())) << "draw " << i;
+		}
+	}
+}
+
 TEST(Random, WordConversions)
 {
 	EXPECT_EQ(CSimpleRandom::WordToNumber(0xffffffffu), 1.0f);
