@@ -17,7 +17,8 @@ struct SLookupSlot
 	const char* label = nullptr;
 	CProfileEntry* entry = nullptr;
 };
-constexpr size_t LOOKUP_SLOTS = 512;   // a power of two
+constexpr size_t LOOKUP_SLOTS = 1024;   // a power of two
+constexpr size_t LOOKUP_PROBES = 4;    // slots tried from the hashed one on
 
 struct SProfileState
 {
@@ -63,8 +64,9 @@ int64_t ReadCounter(SProfileState& state)
 
 size_t LookupSlot(const CProfileEntry* parent, const char* label)
 {
-	const uintptr_t key = reinterpret_cast<uintptr_t>(parent) ^ (reinterpret_cast<uintptr_t>(label) * 31u);
-	return static_cast<size_t>((key >> 3) ^ (key >> 12)) & (LOOKUP_SLOTS - 1);
+	const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(parent)) * 0x9E3779B97F4A7C15ull ^
+	                     static_cast<uint64_t>(reinterpret_cast<uintptr_t>(label)) * 0xC2B2AE3D27D4EB4Full;
+	return static_cast<size_t>(key >> 40) & (LOOKUP_SLOTS - 1);
 }
 
 // The child of parent named label, made (last among its children) when there is none.
@@ -85,15 +87,34 @@ CProfileSample::CProfileSample(const char* name)
 		GetProfileFrequency();
 
 	CProfileEntry* parent = state.current;
-	SLookupSlot& slot = state.lookup[LookupSlot(parent, name)];
-	if (slot.parent == parent && slot.label == name && std::strcmp(slot.entry->name.GetCharPtr(), name) == 0)
-		m_Entry = slot.entry;
-	else
+	const size_t first = LookupSlot(parent, name);
+	m_Entry = nullptr;
+	for (size_t probe = 0; probe < LOOKUP_PROBES; ++probe)
+	{
+		const SLookupSlot& slot = state.lookup[(first + probe) & (LOOKUP_SLOTS - 1)];
+		if (slot.parent == parent && slot.label == name)
+		{
+			if (std::strcmp(slot.entry->name.GetCharPtr(), name) == 0)
+				m_Entry = slot.entry;
+			break;
+		}
+	}
+	if (!m_Entry)
 	{
 		m_Entry = FindOrAddChild(parent, name);
-		slot.parent = parent;
-		slot.label = name;
-		slot.entry = m_Entry;
+		// Into the first free (or stale) slot of the probes, else over the hashed one.
+		size_t target = first;
+		for (size_t probe = 0; probe < LOOKUP_PROBES; ++probe)
+		{
+			const size_t at = (first + probe) & (LOOKUP_SLOTS - 1);
+			const SLookupSlot& slot = state.lookup[at];
+			if (slot.parent == nullptr || (slot.parent == parent && slot.label == name))
+			{
+				target = at;
+				break;
+			}
+		}
+		state.lookup[target] = SLookupSlot{parent, name, m_Entry};
 	}
 	state.current = m_Entry;
 	m_Generation = state.generation;
