@@ -6,32 +6,77 @@
 
 namespace
 {
+// Samples look their entry up by the parent entry and the label's address: a call site
+// passes the same literal every time, so after its first run one probe of this table
+// finds the entry. The names are compared only on a miss; a label of equal text at
+// another address (or the same address reused for a new text) still finds its entry by
+// name, so the tree is the same as if every sample compared names.
+struct SLookupSlot
+{
+	const CProfileEntry* parent = nullptr;
+	const char* label = nullptr;
+	CProfileEntry* entry = nullptr;
+};
+constexpr size_t LOOKUP_SLOTS = 1024;   // a power of two
+constexpr size_t LOOKUP_PROBES = 4;    // slots tried from the hashed one on
+
 struct SProfileState
 {
 	CProfileEntry root{"", nullptr};
 	CProfileEntry* current = &root;
-	CClockTimeSource* source = nullptr;
+	CClockTimeSource* source = nullptr;   // as set; null for the monotonic one
+	CClockTimeSource* active = nullptr;   // the one read: source, else the monotonic one
 	int64_t frequency = 0;        // 0 until first asked for
 	uint32_t generation = 0;      // advanced by every ResetProfile
+	SLookupSlot lookup[LOOKUP_SLOTS];
 };
 
-SProfileState& State()
+// Constant-initialised, so a sample opened while statics are still being made finds it
+// null and makes the state rather than reading an unmade one.
+SProfileState* g_pState = nullptr;
+
+SProfileState& MakeState()
 {
 	static SProfileState state;
+	g_pState = &state;
 	return state;
+}
+
+inline SProfileState& State()
+{
+	return g_pState != nullptr ? *g_pState : MakeState();
 }
 
 CClockTimeSource& Source()
 {
 	SProfileState& state = State();
-	return state.source ? *state.source : GetMonotonicTimeSource();
+	if (!state.active)
+		state.active = state.source ? state.source : &GetMonotonicTimeSource();
+	return *state.active;
 }
 
-int64_t ReadCounter()
+int64_t ReadCounter(SProfileState& state)
 {
 	int64_t ticks = 0;
-	Source().GetCount(ticks);
+	(state.active ? *state.active : Source()).GetCount(ticks);
 	return ticks;
+}
+
+size_t LookupSlot(const CProfileEntry* parent, const char* label)
+{
+	const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(parent)) * 0x9E3779B97F4A7C15ull ^
+	                     static_cast<uint64_t>(reinterpret_cast<uintptr_t>(label)) * 0xC2B2AE3D27D4EB4Full;
+	return static_cast<size_t>(key >> 40) & (LOOKUP_SLOTS - 1);
+}
+
+// The child of parent named label, made (last among its children) when there is none.
+CProfileEntry* FindOrAddChild(CProfileEntry* parent, const char* label)
+{
+	for (const auto& child : parent->children)
+		if (std::strcmp(child->name.GetCharPtr(), label) == 0)
+			return child.get();
+	parent->children.push_back(std::make_unique<CProfileEntry>(label, parent));
+	return parent->children.back().get();
 }
 } // namespace
 
@@ -42,29 +87,44 @@ CProfileSample::CProfileSample(const char* name)
 		GetProfileFrequency();
 
 	CProfileEntry* parent = state.current;
+	const size_t first = LookupSlot(parent, name);
 	m_Entry = nullptr;
-	for (const auto& child : parent->children)
+	for (size_t probe = 0; probe < LOOKUP_PROBES; ++probe)
 	{
-		if (std::strcmp(child->name.GetCharPtr(), name) == 0)
+		const SLookupSlot& slot = state.lookup[(first + probe) & (LOOKUP_SLOTS - 1)];
+		if (slot.parent == parent && slot.label == name)
 		{
-			m_Entry = child.get();
+			if (std::strcmp(slot.entry->name.GetCharPtr(), name) == 0)
+				m_Entry = slot.entry;
 			break;
 		}
 	}
 	if (!m_Entry)
 	{
-		parent->children.push_back(std::make_unique<CProfileEntry>(name, parent));
-		m_Entry = parent->children.back().get();
+		m_Entry = FindOrAddChild(parent, name);
+		// Into the first free (or stale) slot of the probes, else over the hashed one.
+		size_t target = first;
+		for (size_t probe = 0; probe < LOOKUP_PROBES; ++probe)
+		{
+			const size_t at = (first + probe) & (LOOKUP_SLOTS - 1);
+			const SLookupSlot& slot = state.lookup[at];
+			if (slot.parent == nullptr || (slot.parent == parent && slot.label == name))
+			{
+				target = at;
+				break;
+			}
+		}
+		state.lookup[target] = SLookupSlot{parent, name, m_Entry};
 	}
 	state.current = m_Entry;
 	m_Generation = state.generation;
-	m_Start = ReadCounter();
+	m_Start = ReadCounter(state);
 }
 
 CProfileSample::~CProfileSample()
 {
-	const int64_t now = ReadCounter();
 	SProfileState& state = State();
+	const int64_t now = ReadCounter(state);
 	if (m_Generation != state.generation)
 		return;
 
@@ -102,6 +162,8 @@ void ResetProfile()
 	root.parent = nullptr;
 	state.current = &root;
 	++state.generation;
+	for (SLookupSlot& slot : state.lookup)
+		slot = SLookupSlot();
 }
 
 int64_t GetProfileFrequency()
@@ -138,5 +200,6 @@ void SetProfileTimeSource(CClockTimeSource* source)
 {
 	SProfileState& state = State();
 	state.source = source;
+	state.active = nullptr;
 	state.frequency = 0;
 }

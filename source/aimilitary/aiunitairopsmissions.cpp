@@ -175,12 +175,12 @@ bool CAIUnit::AssignAirMissions(bool full, bool changed)
 	{
 		m_AirInterceptProvinces.clear();
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		// The game state's slots straight, when it has them (what FindById reads).
+		const CCurrentGameState* slotState = state != nullptr && state->GetProvinceSlotCount() > 0 ? state : nullptr;
 		const int slots = ProvinceSlots();
 		for (int id = 1; id < slots; ++id)
 		{
-			// The game state's slots straight, when it has them (what FindById reads).
-			const CProvince* province =
-			    state != nullptr && state->GetProvinceSlotCount() > 0 ? state->GetProvince(id) : CProvince::FindById(id);
+			const CProvince* province = slotState != nullptr ? slotState->GetProvince(id) : CProvince::FindById(id);
 			if (province == nullptr || province->GetIntelLevel(index) < 2 || !country->CanMoveInto(province))
 				continue;
 			const CProvinceBuilding* airBase = province->GetAirBase();

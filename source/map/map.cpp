@@ -1110,7 +1110,11 @@ int CMap::GetDistance(int a, int b) const
 {
 	// The same floor of the root as IntegerSquareRoot, from the hardware root instead of
 	// some twenty divisions (threat spreads ask for hundreds of thousands a day).
-	return PathFindSearch::FloorSquareRoot(GetSquaredDistance(a, b));
+	const CProvinceTemplate* first = FindTemplate(a);
+	const CProvinceTemplate* second = FindTemplate(b);
+	if (!first || !second)
+		return 0;
+	return PathFindSearch::FloorSquareRoot(GetSquaredPixelDistance(first->GetCenter(), second->GetCenter()));
 }
 
 int CMap::GetNavalTableValue(int a, int b) const

@@ -202,18 +202,6 @@ uint32_t PrepareUnitSearch(const CMap& map)
 	return scratch.unitStamp;
 }
 
-int FloorSquareRoot(int n)
-{
-	if (n <= 1)
-		return n;
-	int64_t root = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
-	while (root * root > n)
-		--root;
-	while ((root + 1) * (root + 1) <= n)
-		++root;
-	return static_cast<int>(root);
-}
-
 CSearchGuard::CSearchGuard() : m_Entered(!GetScratch().busy)
 {
 	// The scratch arrays belong to the search that runs: a rule of a search may not start

@@ -11,6 +11,7 @@
 #include "map/provincetemplate.h"
 
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -59,7 +60,17 @@ void Prepare(const CMap& map, std::vector<uint8_t>& flags);
 // The largest r with r * r <= n (n itself for n <= 1), as IntegerSquareRoot answers it,
 // from the hardware square root: the double's root is within one of the answer for
 // every int, and the two corrections make it exact on every machine.
-int FloorSquareRoot(int n);
+inline int FloorSquareRoot(int n)
+{
+	if (n <= 1)
+		return n;
+	int64_t root = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
+	while (root * root > n)
+		--root;
+	while ((root + 1) * (root + 1) <= n)
+		++root;
+	return static_cast<int>(root);
+}
 // Sizes FindPath's arrays to the province count and answers the stamp of a new search.
 uint32_t PrepareUnitSearch(const CMap& map);
 

@@ -195,13 +195,6 @@ void CProvince::ResetIntel()
 	m_Intel.assign(static_cast<size_t>(CCountryDataBase::GetInstance().GetCount()), s_FogOfWar ? 0 : 9);
 }
 
-int CProvince::GetIntelLevel(int countryIndex) const
-{
-	if (countryIndex < 0 || countryIndex >= static_cast<int>(m_Intel.size()))
-		return 0;
-	return m_Intel[static_cast<size_t>(countryIndex)];
-}
-
 void CProvince::SetIntelLevel(int countryIndex, int level)
 {
 	if (countryIndex >= 0 && countryIndex < static_cast<int>(m_Intel.size()))

@@ -262,7 +262,12 @@ public:
 
 	// Intelligence of a country (by tag index): 0 none, 9 and above full sight; 0 beyond
 	// the array. Levels are bytes: a level above 255 is stored as 255.
-	int GetIntelLevel(int countryIndex) const;
+	int GetIntelLevel(int countryIndex) const
+	{
+		if (countryIndex < 0 || countryIndex >= static_cast<int>(m_Intel.size()))
+			return 0;
+		return m_Intel[static_cast<size_t>(countryIndex)];
+	}
 	void SetIntelLevel(int countryIndex, int level);
 	// The level becomes the larger of its value and the given one (clamped like
 	// SetIntelLevel); true when it grew. Nothing for an index beyond the array.

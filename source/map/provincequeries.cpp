@@ -34,11 +34,17 @@ bool AnyNeighbour(const CProvince& province, bool withImpassable, Visit&& visit)
 	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
 	if (provinceTemplate == nullptr)
 		return false;
+	// What FindById reads, looked up once for the whole walk: the game state's slots when
+	// it has them.
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state != nullptr && state->GetProvinceSlotCount() == 0)
+		state = nullptr;
 	for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
 	{
 		if (!withImpassable && adjacency.type == ADJACENCY_IMPASSABLE)
 			continue;
-		const CProvince* neighbour = CProvince::FindById(adjacency.province);
+		const CProvince* neighbour =
+		    state != nullptr ? state->GetProvince(adjacency.province) : CProvince::FindById(adjacency.province);
 		if (neighbour != nullptr && visit(*neighbour))
 			return true;
 	}

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -319,6 +320,40 @@ TEST_F(Profile, NestedSamplesFormATreeByCaller)
 	EXPECT_EQ(Child(*monthly, 1)->name, "Other");
 	EXPECT_EQ(monthly->total, 8u);
 	EXPECT_EQ(Child(*monthly, 0)->parent, monthly);
+}
+
+// Entries are found by the label's text, whatever its address: a copy of a label finds
+// the literal's entry, and a buffer rewritten between samples makes one entry per text.
+TEST_F(Profile, EntriesFollowTheLabelTextNotItsAddress)
+{
+	char buffer[32];
+	std::strcpy(buffer, "Daily");
+	Run(buffer, 1);
+	Run("Daily", 2);
+	std::strcpy(buffer, "Monthly");
+	Run(buffer, 4);
+	Run(buffer, 8);
+	std::strcpy(buffer, "Daily");
+	Run(buffer, 16);
+	{
+		CProfileSample outer(buffer);
+		Run("Daily", 32);
+	}
+
+	const CProfileEntry& root = GetProfileRoot();
+	ASSERT_EQ(root.children.size(), 2u);
+	const CProfileEntry* daily = Child(root, 0);
+	const CProfileEntry* monthly = Child(root, 1);
+	EXPECT_EQ(daily->name, "Daily");
+	EXPECT_EQ(daily->count, 4u);
+	EXPECT_EQ(daily->total, 1u + 2u + 16u + 32u);
+	EXPECT_EQ(monthly->name, "Monthly");
+	EXPECT_EQ(monthly->count, 2u);
+	EXPECT_EQ(monthly->total, 12u);
+	// The same label under another parent is another entry.
+	ASSERT_EQ(daily->children.size(), 1u);
+	EXPECT_EQ(Child(*daily, 0)->name, "Daily");
+	EXPECT_EQ(Child(*daily, 0)->total, 32u);
 }
 
 TEST_F(Profile, ResetEmptiesTheTree)
