@@ -25,11 +25,6 @@ constexpr int SUBSCRIBED_EVENTS[] = {AI_EVENT_ARMY_DELETED,    AI_EVENT_AIR_DELE
 // The game date in hours at which the hour of day is counted from.
 constexpr int64_t HOUR_ORIGIN = 43800000;
 
-CUnit* FindUnitById(const CID& id)
-{
-	return id.IsNull() ? nullptr : dynamic_cast<CUnit*>(FindObjectById(id));
-}
-
 int FindValue(const std::vector<std::pair<const COwnerArea*, int>>& table, const COwnerArea* key)
 {
 	for (const auto& [area, value] : table)
@@ -134,7 +129,15 @@ CUnit* CAIUnit::GetUnit() const
 	// itself (RemoveUnit), and the id check catches a unit that left by another way.
 	if (m_ProcessUnitKnown)
 		return m_ProcessUnit;
-	return m_UnitId.IsNull() ? nullptr : FindUnitById(m_UnitId);
+	if (m_UnitId.IsNull())
+		return nullptr;
+	CReferenceObject* object = FindObjectById(m_UnitId);
+	if (object == nullptr)
+		return nullptr;
+	// The same object of the same most derived type as when attached: the same unit.
+	if (object == m_pUnitObject && m_pUnitType != nullptr && typeid(*object) == *m_pUnitType)
+		return m_pUnit;
+	return dynamic_cast<CUnit*>(object);
 }
 
 CAIUnit* CAIUnit::GetParentUnit() const
@@ -196,6 +199,8 @@ bool CAIUnit::AttachUnit(CUnit* unit)
 	m_ProcessUnitKnown = false;
 	m_UnitId = unit->GetId();
 	m_pUnit = unit;
+	m_pUnitObject = unit;
+	m_pUnitType = &typeid(*unit);
 	UpdateUnitOpsArea(GetTheatre());
 	Post(new CActivateUnitPlanCommand(unit, true, unit->GetPlan().IsHQReorgAllowed()));
 	RecalcForceLists();

@@ -39,6 +39,7 @@
 
 #include <cstdint>
 #include <random>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -587,6 +588,28 @@ protected:
 	CKyvAI* m_pAI = nullptr;
 	CID m_UnitId;
 	CUnit* m_pUnit = nullptr;
+	// The HQ as the id registry holds it (its CReferenceObject part) and its most derived
+	// type, both taken when it is attached: GetUnit answers m_pUnit when the registry
+	// still holds an object of that type at that address under m_UnitId, without the
+	// cross cast.
+	const CReferenceObject* m_pUnitObject = nullptr;
+	const std::type_info* m_pUnitType = nullptr;
+	// The reserve divisions FillPositionFromReserve may send, with their locations, sorted
+	// out at its first call in a front movement pass (ProcessFrontMovement drops them).
+	enum EReserveFit : int8_t
+	{
+		RESERVE_UNJUDGED,
+		RESERVE_FIT,
+		RESERVE_UNFIT
+	};
+	struct SReserveCandidate
+	{
+		CArmy* division;
+		const CProvince* location;
+		EReserveFit fit;
+	};
+	std::vector<SReserveCandidate> m_ReserveCandidates;
+	bool m_ReserveCandidatesKnown = false;
 	CID m_TheatreId;
 	bool m_StanceSet = false;
 	bool m_WeeklyGarrison = false;

@@ -224,6 +224,8 @@ void CAIUnit::DetachUnit(CUnit* unit)
 	Post(new CActivateUnitPlanCommand(unit, false, false));
 	m_UnitId = CID();
 	m_pUnit = nullptr;
+	m_pUnitObject = nullptr;
+	m_pUnitType = nullptr;
 	m_ProcessUnitKnown = false;
 }
 

@@ -283,29 +283,51 @@ bool CAIUnit::FillPositionFromReserve(CProvince* province, int assigned, int wan
 		if (!relief && !losing)
 			return false;
 	}
-	bool sent = false;
-	while (need >= 1)
+	// The reserve divisions that may be sent, in the list's order, are sorted out once per
+	// front movement pass, and each one's strength and organisation judged at most once:
+	// nothing they are judged by changes during an AI update.
+	if (!m_ReserveCandidatesKnown)
 	{
-		CArmy* best = nullptr;
-		int bestDistance = 80;
+		m_ReserveCandidates.clear();
 		for (CArmy* division : m_ReserveDivisions)
 		{
 			const CProvince* location = division->GetLocationProvince();
 			if (division->IsRetreating() || location == nullptr || location->IsFrontProvince(false))
 				continue;
-			const int distance = location->GetDistanceTo(*province);
+			m_ReserveCandidates.push_back({division, location, RESERVE_UNJUDGED});
+		}
+		m_ReserveCandidatesKnown = true;
+	}
+	bool sent = false;
+	while (need >= 1)
+	{
+		CArmy* best = nullptr;
+		size_t bestAt = 0;
+		int bestDistance = 80;
+		for (size_t i = 0; i < m_ReserveCandidates.size(); ++i)
+		{
+			SReserveCandidate& candidate = m_ReserveCandidates[i];
+			if (candidate.fit == RESERVE_UNFIT)
+				continue;
+			const int distance = candidate.location->GetDistanceTo(*province);
 			if (distance >= bestDistance)
 				continue;
-			float strength = 0.0f;
-			float organisation = 0.0f;
-			Ratios(*division, strength, organisation);
-			if (strength < 0.75f || organisation < 0.9f)
-				continue;
-			best = division;
+			if (candidate.fit == RESERVE_UNJUDGED)
+			{
+				float strength = 0.0f;
+				float organisation = 0.0f;
+				Ratios(*candidate.division, strength, organisation);
+				candidate.fit = strength < 0.75f || organisation < 0.9f ? RESERVE_UNFIT : RESERVE_FIT;
+				if (candidate.fit == RESERVE_UNFIT)
+					continue;
+			}
+			best = candidate.division;
+			bestAt = i;
 			bestDistance = distance;
 		}
 		if (best == nullptr)
 			break;
+		m_ReserveCandidates.erase(m_ReserveCandidates.begin() + static_cast<std::ptrdiff_t>(bestAt));
 		m_ReserveDivisions.Remove(best);
 		--need;
 		best->SetReserveMark(false);

@@ -133,15 +133,19 @@ float CAIUnit::GetGarrisonValue(CProvince* province)
 	const CCountry* germany = AIHardCoded::Tag(AIHardCoded::TAG_GER).GetCountry();
 	float sum = 0.0f;
 	int k = 0;
+	// What does not change from one neighbour to the next is settled before the walk.
+	const bool minorPost = province->GetPoints() <= 0 && !province->IsOwnSupplySource();
+	const bool oursFrance = IsCountry(ours, AIHardCoded::TAG_FRA);
+	const bool oursBelgium = IsCountry(ours, AIHardCoded::TAG_BEL);
 	const bool frontPost = ForEachLandNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
 		const CCountryTag& controller = neighbour.GetController();
-		if (province->GetPoints() <= 0 && !province->IsOwnSupplySource() && strategy.IsHostileTo(controller))
+		if (minorPost && strategy.IsHostileTo(controller))
 			return true;
 		// The low countries stand between France and Germany while Germany is strong.
 		const bool lowCountry =
-		    (IsCountry(ours, AIHardCoded::TAG_FRA) &&
+		    (oursFrance &&
 		     (IsCountry(controller, AIHardCoded::TAG_BEL) || IsCountry(controller, AIHardCoded::TAG_LUX))) ||
-		    (IsCountry(ours, AIHardCoded::TAG_BEL) && IsCountry(controller, AIHardCoded::TAG_LUX));
+		    (oursBelgium && IsCountry(controller, AIHardCoded::TAG_LUX));
 		if (lowCountry)
 		{
 			const CCountry* neighbourCountry = controller.GetCountry();

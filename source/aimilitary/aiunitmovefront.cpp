@@ -64,6 +64,7 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 	if (us == nullptr || m_pAI == nullptr)
 		return false;
 	bool moved = false;
+	m_ReserveCandidatesKnown = false;
 	const float total = m_FrontWeightTotal;
 	const CUnit* hq = GetUnit();
 	// Divisions of a command below the theatre must leave someone to hold the line.
