@@ -75,38 +75,6 @@ bool IsFront(const CProvince& province)
 	return province.IsFrontProvince(false);
 }
 
-// A unit hostile to the country stands next to the province: an army, or a fleet that
-// carries one there (as the theatre's own test).
-bool HasEnemyArmyNextTo(const CCountryTag& us, const CProvince& province)
-{
-	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
-	if (provinceTemplate == nullptr)
-		return false;
-	const CCountry* country = us.GetCountry();
-	for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
-	{
-		const CProvince* neighbour = CProvince::FindById(adjacency.province);
-		if (neighbour == nullptr)
-			continue;
-		for (const CUnit* unit : neighbour->GetUnits())
-		{
-			const CCountryTag& owner = unit->GetOwner();
-			if (owner.GetIndex() == us.GetIndex())
-				continue;
-			const bool hostile = owner.IsRebel() || us.IsRebel() || (country && country->IsEnemy(owner));
-			if (!hostile)
-				continue;
-			if (unit->IsArmy())
-				return true;
-			if (unit->IsNavy())
-				for (const CUnit* cargo : neighbour->GetUnits())
-					if (cargo->GetCarryingNavy() == unit)
-						return true;
-		}
-	}
-	return false;
-}
-
 bool IsAdjacentTo(const CProvince& province, const CProvince& other)
 {
 	return ForEachNeighbour(province, [&](const CProvince& neighbour, const SAdjacency&) { return &neighbour == &other; });
@@ -261,7 +229,7 @@ CProvince* CAIUnit::FindTheatreHQLocation(const CTheatre& theatre)
 		CProvince* province = m_HQCandidates[index];
 		if (province->GetInfrastructure().GetRaw() < 200 || province->GetTheatre() != theatre.GetId())
 			continue;
-		if (HasEnemyArmyNextTo(theatre.GetCountry(), *province) || province->HasCombatOfType(1))
+		if (theatre.HasEnemyUnitNextTo(*province) || province->HasCombatOfType(1))
 			continue;
 		if (!m_HQFrontSumKnown[index])
 		{

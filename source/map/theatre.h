@@ -115,6 +115,9 @@ public:
 
 	// The owner area is going away: it leaves the areas list.
 	void ForgetArea(const COwnerArea* area);
+	// A unit hostile to the theatre's country stands next to the province: an army, or a
+	// fleet that carries one there (the HQ location's test, which the AI's placement shares).
+	bool HasEnemyUnitNextTo(const CProvince& province) const;
 
 private:
 	// The identity of the theatre that counts most land neighbours of the theatre's
@@ -122,7 +125,6 @@ private:
 	// when none.
 	CID FindDominatingTheatre(const COwnerArea& area, int& count) const;
 	bool IsPotentialEnemy(const CCountryTag& tag) const;
-	bool HasEnemyUnitNextTo(const CProvince& province) const;
 	bool IsFrontProvince(const CProvince* province) const;
 
 	CList<CProvince*> m_Provinces;
