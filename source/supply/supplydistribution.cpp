@@ -154,6 +154,9 @@ constexpr int FUEL = CGoodsPool::_FUEL_;
 // Supplies (0) or fuel (1) of one of a province's pools.
 CFixedPoint Of(const CGoodsPool& pool, int good) { return pool.Get(good); }
 
+// Supplies or fuel of a country's network figures, by the pools' goods index.
+CFixedPoint& Pick(SSupplyGoods& goods, int good) { return good == FUEL ? goods.m_Fuel : goods.m_Supplies; }
+
 // The stock a province held at the end of its turn.
 void CopyStock(CProvince& province)
 {
@@ -271,18 +274,11 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 				if (amount < SMALLEST)
 					continue;
 				if (parentIsCapital)
-				{
-					CFixedPoint& requested = good == FUEL ? network.GetCountry(parentCountry).m_Requested.m_Fuel
-					                                      : network.GetCountry(parentCountry).m_Requested.m_Supplies;
-					requested += k + amount;
-				}
+					Pick(network.GetCountry(parentCountry).m_Requested, good) += k + amount;
 				if (ZERO < moved)
 				{
 					if (parentIsCapital)
-					{
-						SSupplyGoods& usage = network.GetCountry(parentCountry).m_Usage;
-						(good == FUEL ? usage.m_Fuel : usage.m_Supplies) += moved;
-					}
+						Pick(network.GetCountry(parentCountry).m_Usage, good) += moved;
 					parent.GetDrawn().Add(good, moved);
 					parent.GetThroughput().Add(good, moved);
 					stock.Add(good, Max(ZERO, moved - k));
