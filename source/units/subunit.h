@@ -226,6 +226,12 @@ public:
 	bool IsCombatReady() const;
 
 private:
+	// The organisation a regain at the rate adds, less the strategic redeployment's loss
+	// for a regiment on one.
+	CFixedPoint OrganisationRegain(const CFixedPoint& rate, bool strategicRedeployment) const;
+	// Adds the change within 0 and the maximum, marks the unit when it moved; answers the
+	// maximum.
+	CFixedPoint StepOrganisation(const CFixedPoint& change, const CFixedPoint& maximum);
 	CFixedPoint m_Highest;
 	CCountryTag m_Builder;
 	CFixedPoint m_Experience;

@@ -148,9 +148,7 @@ CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate, const SUnitOrg
 		return RegainOrganisation(rate);
 	// GetMaxOrganisation() and RegainOrganisation(rate) step by step, the unit's part read
 	// once for the unit.
-	CFixedPoint change = m_pDefinition->GetDefaultMorale() * rate * CFixedPoint(0.2);
-	if (terms.strategicRedeployment && IsRegiment())
-		change = AtLeastZero(change - CDefines::GetInstance()->GetMilitaryValue(CDefines::STRAT_REDEP_ORG_LOSS));
+	const CFixedPoint change = OrganisationRegain(rate, terms.strategicRedeployment);
 	CFixedPoint maximum = m_pDefinition->GetDefaultOrganisation();
 	if (terms.hasArmy)
 		maximum += terms.armyTerm;
@@ -161,22 +159,26 @@ CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate, const SUnitOrg
 		maximum = maximum * terms.officerRatio;
 		maximum = maximum * terms.kindFactor;
 	}
-	const CFixedPoint before = m_Organisation;
-	m_Organisation += change;
-	if (m_Organisation > maximum)
-		m_Organisation = maximum;
-	m_Organisation = AtLeastZero(m_Organisation);
-	if (m_Organisation != before)
-		MarkUnitChanged();
-	return maximum;
+	return StepOrganisation(change, maximum);
 }
 
 CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate)
 {
-	CFixedPoint change = m_pDefinition->GetDefaultMorale() * rate * CFixedPoint(0.2);
-	if (IsRegiment() && m_pUnit != nullptr && IsUnitOnStrategicRedeployment(*m_pUnit))
-		change = AtLeastZero(change - CDefines::GetInstance()->GetMilitaryValue(CDefines::STRAT_REDEP_ORG_LOSS));
-	const CFixedPoint maximum = GetMaxOrganisation();
+	const CFixedPoint change =
+	    OrganisationRegain(rate, m_pUnit != nullptr && IsRegiment() && IsUnitOnStrategicRedeployment(*m_pUnit));
+	return StepOrganisation(change, GetMaxOrganisation());
+}
+
+CFixedPoint CSubUnit::OrganisationRegain(const CFixedPoint& rate, bool strategicRedeployment) const
+{
+	const CFixedPoint change = m_pDefinition->GetDefaultMorale() * rate * CFixedPoint(0.2);
+	if (!strategicRedeployment || !IsRegiment())
+		return change;
+	return AtLeastZero(change - CDefines::GetInstance()->GetMilitaryValue(CDefines::STRAT_REDEP_ORG_LOSS));
+}
+
+CFixedPoint CSubUnit::StepOrganisation(const CFixedPoint& change, const CFixedPoint& maximum)
+{
 	const CFixedPoint before = m_Organisation;
 	m_Organisation += change;
 	if (m_Organisation > maximum)
