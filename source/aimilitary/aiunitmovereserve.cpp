@@ -132,7 +132,6 @@ bool CAIUnit::ProcessReserveMovement()
 		++best->assigned;
 		moved = true;
 	}
-	m_ReserveRecordList.RemoveAll();
 	m_MoveIndex.clear();
 	return moved;
 }
@@ -186,7 +185,8 @@ void CAIUnit::IndexReserveRecords(const CTheatre* theatre)
 			}
 	}
 
-	// 1. One record per reserve province, indexed.
+	// 1. One record per reserve province, indexed by province (the first record of a
+	// province is the one found).
 	m_ReserveRecords.clear();
 	for (CProvince* province : m_ReserveProvinces)
 	{
@@ -197,15 +197,51 @@ void CAIUnit::IndexReserveRecords(const CTheatre* theatre)
 		record.capacity = GetReserveCapacity(province->GetInfrastructure().GetRaw());
 		m_ReserveRecords.push_back(record);
 	}
-	m_ReserveRecordList.RemoveAll();
+	m_MoveIndex.clear();
 	for (FrontPosition& record : m_ReserveRecords)
-		m_ReserveRecordList.AddTail(&record);
-	IndexRecords(m_ReserveRecordList);
+		m_MoveIndex.emplace_back(record.province->GetId(), &record);
+	// The records lie in list order in m_ReserveRecords: by id, then by address, the first
+	// record of a province leads its run and stays.
+	std::sort(m_MoveIndex.begin(), m_MoveIndex.end());
+	m_MoveIndex.erase(std::unique(m_MoveIndex.begin(), m_MoveIndex.end(),
+	                              [](const std::pair<int, FrontPosition*>& a, const std::pair<int, FrontPosition*>& b) {
+		                              return a.first == b.first;
+	                              }),
+	                  m_MoveIndex.end());
 
-	// 2. Who stands or is going where.
-	m_MoveUnits.RemoveAll();
-	for (CArmy* division : m_ReserveDivisions)
-		m_MoveUnits.AddTail(division);
-	CountPositionOccupancy(m_MoveUnits, m_ReserveRecordList, true, false);
-	m_MoveUnits.RemoveAll();
+	// 2. Who stands or is going where: each division counts at the first record, in the
+	// records' order, of the province it stands in or is going to. Standing there, it
+	// holds the record unless it is leaving for friendly ground.
+	const CCountry* us = GetCountry();
+	if (us == nullptr)
+		return;
+	for (const CArmy* division : m_ReserveDivisions)
+	{
+		if (division == nullptr || !division->IsArmy())
+			continue;
+		if (division->IsRetreating())
+		{
+			float strength = 0.0f;
+			float organisation = 0.0f;
+			Ratios(*division, strength, organisation);
+			if (organisation < 0.5f)
+				continue;
+		}
+		const CProvince* location = division->GetLocationProvince();
+		const CProvince* destination =
+		    division->GetAITargetProvince() != 0 ? CProvince::FindById(division->GetAITargetProvince()) : nullptr;
+		FrontPosition* standing = FindIndexedRecord(location);
+		FrontPosition* going = FindIndexedRecord(destination);
+		// Of two records, the lower address comes first in the list.
+		if (standing != nullptr && (going == nullptr || standing <= going))
+		{
+			if (destination == nullptr || IsEnemyHeld(*us, *destination))
+			{
+				++standing->assigned;
+				++standing->present;
+			}
+		}
+		else if (going != nullptr)
+			++going->assigned;
+	}
 }
