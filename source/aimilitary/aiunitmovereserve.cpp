@@ -24,6 +24,8 @@ namespace
 {
 // Strength and organisation a division needs to hold a line on its own.
 constexpr float HOLDING_RATIO = 0.3f;
+// Up to this many reserve records are looked through in order; more are indexed.
+constexpr size_t RESERVE_RECORDS_SCANNED = 16;
 }  // namespace
 
 int CAIUnit::GetReserveCapacity(int32_t infrastructureRaw)
@@ -67,7 +69,7 @@ bool CAIUnit::ProcessReserveMovement()
 			IndexReserveRecords(theatre);
 			indexed = true;
 		}
-		if (const FrontPosition* there = FindIndexedRecord(target); there != nullptr && there->assigned <= there->capacity)
+		if (const FrontPosition* there = FindReserveRecord(target); there != nullptr && there->assigned <= there->capacity)
 			continue;
 
 		bool hostile = false;
@@ -120,13 +122,13 @@ bool CAIUnit::ProcessReserveMovement()
 			continue;
 		if (destination == nullptr)
 		{
-			if (FrontPosition* there = FindIndexedRecord(target))
+			if (FrontPosition* there = FindReserveRecord(target))
 			{
 				--there->assigned;
 				--there->present;
 			}
 		}
-		else if (FrontPosition* there = FindIndexedRecord(destination))
+		else if (FrontPosition* there = FindReserveRecord(destination))
 			--there->assigned;
 		m_pAI->MoveUnit(division, best->province->GetId(), 0, true, true, nullptr);
 		++best->assigned;
@@ -134,6 +136,18 @@ bool CAIUnit::ProcessReserveMovement()
 	}
 	m_MoveIndex.clear();
 	return moved;
+}
+
+FrontPosition* CAIUnit::FindReserveRecord(const CProvince* province)
+{
+	if (province == nullptr)
+		return nullptr;
+	if (m_ReserveRecords.size() > RESERVE_RECORDS_SCANNED)
+		return FindIndexedRecord(province);
+	for (FrontPosition& record : m_ReserveRecords)
+		if (record.province == province)
+			return &record;
+	return nullptr;
 }
 
 void CAIUnit::IndexReserveRecords(const CTheatre* theatre)
@@ -198,16 +212,19 @@ void CAIUnit::IndexReserveRecords(const CTheatre* theatre)
 		m_ReserveRecords.push_back(record);
 	}
 	m_MoveIndex.clear();
-	for (FrontPosition& record : m_ReserveRecords)
-		m_MoveIndex.emplace_back(record.province->GetId(), &record);
-	// The records lie in list order in m_ReserveRecords: by id, then by address, the first
-	// record of a province leads its run and stays.
-	std::sort(m_MoveIndex.begin(), m_MoveIndex.end());
-	m_MoveIndex.erase(std::unique(m_MoveIndex.begin(), m_MoveIndex.end(),
-	                              [](const std::pair<int, FrontPosition*>& a, const std::pair<int, FrontPosition*>& b) {
-		                              return a.first == b.first;
-	                              }),
-	                  m_MoveIndex.end());
+	if (m_ReserveRecords.size() > RESERVE_RECORDS_SCANNED)
+	{
+		for (FrontPosition& record : m_ReserveRecords)
+			m_MoveIndex.emplace_back(record.province->GetId(), &record);
+		// The records lie in list order in m_ReserveRecords: by id, then by address, the
+		// first record of a province leads its run and stays.
+		std::sort(m_MoveIndex.begin(), m_MoveIndex.end());
+		m_MoveIndex.erase(std::unique(m_MoveIndex.begin(), m_MoveIndex.end(),
+		                              [](const std::pair<int, FrontPosition*>& a, const std::pair<int, FrontPosition*>& b) {
+			                              return a.first == b.first;
+		                              }),
+		                  m_MoveIndex.end());
+	}
 
 	// 2. Who stands or is going where: each division counts at the first record, in the
 	// records' order, of the province it stands in or is going to. Standing there, it
@@ -230,8 +247,8 @@ void CAIUnit::IndexReserveRecords(const CTheatre* theatre)
 		const CProvince* location = division->GetLocationProvince();
 		const CProvince* destination =
 		    division->GetAITargetProvince() != 0 ? CProvince::FindById(division->GetAITargetProvince()) : nullptr;
-		FrontPosition* standing = FindIndexedRecord(location);
-		FrontPosition* going = FindIndexedRecord(destination);
+		FrontPosition* standing = FindReserveRecord(location);
+		FrontPosition* going = FindReserveRecord(destination);
 		// Of two records, the lower address comes first in the list.
 		if (standing != nullptr && (going == nullptr || standing <= going))
 		{
