@@ -126,11 +126,88 @@ struct SScoringInputs
 	}
 };
 
-SScoringInputs& Inputs(const CCountry& self)
+SScoringInputs& SharedInputs()
 {
 	static SScoringInputs inputs;
-	inputs.Fill(self);
 	return inputs;
+}
+
+// The country whose figures a CalcGoals holds filled for its scorers; null outside one.
+const CCountry*& HeldFor()
+{
+	static const CCountry* held = nullptr;
+	return held;
+}
+
+// The figures for the country: those CalcGoals filled for it, else filled afresh (a
+// scorer called on its own).
+SScoringInputs& Inputs(const CCountry& self)
+{
+	SScoringInputs& inputs = SharedInputs();
+	if (HeldFor() != &self)
+		inputs.Fill(self);
+	return inputs;
+}
+
+// Fills the figures once for the scorers of one CalcGoals, which read them while nothing
+// of the game changes, and lets them go at its end.
+class CHeldInputs
+{
+public:
+	explicit CHeldInputs(const CCountry& self)
+	{
+		SharedInputs().Fill(self);
+		HeldFor() = &self;
+	}
+	~CHeldInputs() { HeldFor() = nullptr; }
+	CHeldInputs(const CHeldInputs&) = delete;
+	CHeldInputs& operator=(const CHeldInputs&) = delete;
+};
+
+// The provinces of the conquest goals by their owner's index: how many, and the sum of
+// their values (a wrapping fixed-point sum, the same in any order). One walk of the goals
+// in place of one for every other country.
+struct SClaimsByOwner
+{
+	std::vector<CFixedPoint> m_Sums;
+	std::vector<int> m_Counts;
+
+	void Fill(const CList<CProvinceValue*>& goals, const CCurrentGameState* state)
+	{
+		const size_t count = static_cast<size_t>(CCountryDataBase::GetInstance().GetCount());
+		m_Sums.assign(count, CFixedPoint());
+		m_Counts.assign(count, 0);
+		if (state == nullptr)
+			return;
+		for (const CProvinceValue* record : goals)
+		{
+			const CProvince* province = state->GetProvince(record->GetProvinceId());
+			if (province == nullptr || province->GetOwner().IsNull())
+				continue;
+			const size_t owner = static_cast<size_t>(province->GetOwner().GetIndex());
+			if (owner >= count)
+				continue;
+			m_Sums[owner] += CFixedPoint(record->GetValue());
+			++m_Counts[owner];
+		}
+	}
+	CFixedPoint Sum(const CCountryTag& tag) const
+	{
+		const size_t index = static_cast<size_t>(tag.GetIndex());
+		return index < m_Sums.size() ? m_Sums[index] : CFixedPoint();
+	}
+	bool Any(const CCountryTag& tag) const
+	{
+		const size_t index = static_cast<size_t>(tag.GetIndex());
+		return index < m_Counts.size() && m_Counts[index] > 0;
+	}
+};
+
+SClaimsByOwner& Claims(const CList<CProvinceValue*>& goals, const CCurrentGameState* state)
+{
+	static SClaimsByOwner claims;
+	claims.Fill(goals, state);
+	return claims;
 }
 
 // The relation flags about cores: the other country holds one of ours; we hold one of
@@ -232,6 +309,7 @@ void CAIStrategy::CalcGoals()
 	CalcMilitaryAccess();
 	if (m_Static)
 		return;
+	const CHeldInputs held(*country);
 	CalcThreats();
 	NormaliseValues(m_Threat, NORMALISED_CEILING);
 	CalcAntagonism();
@@ -319,19 +397,13 @@ void CAIStrategy::CalcAntagonism()
 	const CFaction* ourFaction = RealFaction(*self);
 	const CFixedPoint reach = CFixedPoint(std::min(28 * ownProvinces, 1200));
 	const CIdeology* ourIdeology = self->GetRulingIdeology();
-	const CCurrentGameState* state = GetCurrentGameState();
+	const SClaimsByOwner& claims = Claims(m_Conquer, GetCurrentGameState());
 
 	ForEachOtherCountry(m_Tag, [&](const CCountryTag& tag, const CCountry& other) {
 		const CFaction* theirFaction = RealFaction(other);
 		if ((ourFaction != nullptr && theirFaction == ourFaction) || IsPuppetOf(other, m_Tag))
 			return;
-		CFixedPoint claim;
-		for (const CProvinceValue* record : m_Conquer)
-		{
-			const CProvince* province = state != nullptr ? state->GetProvince(record->GetProvinceId()) : nullptr;
-			if (province != nullptr && SameIndex(province->GetOwner(), tag))
-				claim += CFixedPoint(record->GetValue());
-		}
+		const CFixedPoint claim = claims.Sum(tag);
 		const bool holdsOurCore = HoldsOurCore(*self, tag);
 		const bool oldFriend = IsHistoricalFriend(*self, tag) && !holdsOurCore && GetAntagonism(tag) < 1;
 		if (!other.IsSubject() && claim > CFixedPoint())
@@ -425,7 +497,7 @@ void CAIStrategy::CalcFriendship()
 	const int ownProvinces = self->GetNumberOfOwnedProvinces();
 	const CFaction* ourFaction = RealFaction(*self);
 	const CIdeology* ourIdeology = self->GetRulingIdeology();
-	const CCurrentGameState* state = GetCurrentGameState();
+	const SClaimsByOwner& claims = Claims(m_Conquer, GetCurrentGameState());
 
 	ForEachOtherCountry(m_Tag, [&](const CCountryTag& tag, const CCountry& other) {
 		const bool ourPuppet = IsPuppetOf(other, m_Tag);
@@ -437,17 +509,7 @@ void CAIStrategy::CalcFriendship()
 		const bool holdsOurCore = HoldsOurCore(*self, tag);
 		if (neighbour && !(IsHistoricalFriend(*self, tag) && GetAntagonism(tag) <= 0 && !holdsOurCore))
 		{
-			bool claimed = false;
-			for (const CProvinceValue* record : m_Conquer)
-			{
-				const CProvince* province = state != nullptr ? state->GetProvince(record->GetProvinceId()) : nullptr;
-				if (province != nullptr && SameIndex(province->GetOwner(), tag))
-				{
-					claimed = true;
-					break;
-				}
-			}
-			if (claimed && !ourPuppet && !(IsDiplomat() && small))
+			if (claims.Any(tag) && !ourPuppet && !(IsDiplomat() && small))
 				return;
 		}
 		const int threat = GetThreat(tag);
