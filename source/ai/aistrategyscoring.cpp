@@ -76,6 +76,7 @@ struct SScoringInputs
 	std::vector<int> m_Regiments;  // by country index
 	std::vector<int> m_Borders;    // by country index: own provinces next to that country's
 	std::vector<int> m_Marks;      // by country index: the last own province counted
+	std::vector<char> m_CapitalBorders;  // by country index: it controls an area next to our capital's
 
 	void Fill(const CCountry& self)
 	{
@@ -84,6 +85,15 @@ struct SScoringInputs
 		m_Regiments.assign(count, 0);
 		m_Borders.assign(count, 0);
 		m_Marks.assign(count, 0);
+		m_CapitalBorders.assign(count, 0);
+		const COwnerArea* capital = self.GetCapitalArea();
+		if (capital != nullptr && capital->IsValid())
+			for (const SAreaNeighbour* entry : capital->GetNeighbours())
+			{
+				const int controller = entry->area->GetControllerTag().GetIndex();
+				if (controller >= 0 && static_cast<size_t>(controller) < count)
+					m_CapitalBorders[static_cast<size_t>(controller)] = 1;
+			}
 		for (size_t index = 1; index < count; ++index)
 			if (CCountry* country = countries.GetCountry(static_cast<int>(index)))
 				for (const CUnit* unit : country->GetUnits())
@@ -118,6 +128,13 @@ struct SScoringInputs
 	{
 		const size_t index = static_cast<size_t>(tag.GetIndex());
 		return index < m_Regiments.size() ? m_Regiments[index] : 0;
+	}
+	// Whether the country controls an owner area next to our capital's area (the walk of
+	// COwnerArea::BordersController, done once for every country).
+	bool CapitalBorders(const CCountryTag& tag) const
+	{
+		const size_t index = static_cast<size_t>(tag.GetIndex());
+		return index < m_CapitalBorders.size() && m_CapitalBorders[index] != 0;
 	}
 	int Borders(const CCountryTag& tag) const
 	{
@@ -222,12 +239,6 @@ bool HoldsTheirCore(const CCountry& self, const CCountry& other)
 {
 	const CDiplomacyStatus* relation = other.GetRelation(self.GetTag().GetIndex());
 	return relation != nullptr && relation->HoldsCores();
-}
-
-bool CapitalAreaBorders(const CCountry& self, const CCountryTag& other)
-{
-	const COwnerArea* area = self.GetCapitalArea();
-	return area != nullptr && area->IsValid() && area->BordersController(other);
 }
 
 bool CapitalAdjacent(const CCountry& self, const CCountryTag& other)
@@ -366,7 +377,7 @@ void CAIStrategy::CalcThreats()
 		if (neighbour)
 		{
 			CFixedPoint border = CFixedPoint(25 * inputs.Borders(tag) + 100);
-			if (CapitalAreaBorders(*self, tag))
+			if (inputs.CapitalBorders(tag))
 				border = border * Fp(1500);
 			if (CapitalAdjacent(*self, tag))
 				border = border * Fp(1500);
@@ -422,7 +433,7 @@ void CAIStrategy::CalcAntagonism()
 		    CFixedPoint(2);
 		const bool comparable = balance >= Fp(340) && balance <= CFixedPoint(3);
 		const bool neighbour = other.IsNeighbour(m_Tag.GetIndex());
-		const bool capitalBorders = CapitalAreaBorders(*self, tag);
+		const bool capitalBorders = inputs.CapitalBorders(tag);
 		if (neighbour && IsMilitarist())
 		{
 			CFixedPoint border = CFixedPoint(100 * inputs.Borders(tag) + 25);
