@@ -70,7 +70,7 @@ inline uint32_t EightDigitsValue(uint64_t digits)
 // ParseShortDecimal for a text of 1 to 8 bytes, taken as one 8-byte word (a token's bytes
 // have readable padding behind them, see HoldsNewline), so that its digits cost no loop:
 // the same forms and the same thousandths. Little-endian machines only.
-inline bool ParseWordDecimal(const char* text, int length, int32_t& raw)
+__attribute__((always_inline)) inline bool ParseWordDecimal(const char* text, int length, int32_t& raw)
 {
 	uint64_t word;
 	std::memcpy(&word, text, sizeof(word));
@@ -563,18 +563,35 @@ bool ConvertFixedPoint(const CToken& token, bool binary, CFixedPoint& target)
 
 bool CReader::ReadFixedPoint(CFixedPoint& target)
 {
-	if (!BeginScalar())
+	// A plain decimal value of a text file, the common case, needs no call and no
+	// registers saved; everything else (no value, a block, a binary stream, another
+	// form) goes out of line, where it starts over.
+	const auto general = [](CReader& reader, CFixedPoint& value) __attribute__((noinline)) {
+		if (!reader.BeginScalar())
+			return false;
+		int32_t raw = 0;
+		if (!reader.m_Binary && ParseShortDecimal(reader.m_Value.GetBytes(), reader.m_Value.GetLength(), raw))
+		{
+			value = CFixedPoint::FromRaw(raw);
+			return true;
+		}
+		if (ConvertFixedPoint(reader.m_Value, reader.IsBinary(), value))
+			return true;
+		reader.RecordMalformed(reader.m_Value);
 		return false;
-	int32_t raw = 0;
-	if (!m_Binary && ParseShortDecimal(m_Value.GetBytes(), m_Value.GetLength(), raw))
+	};
+	if constexpr (std::endian::native == std::endian::little)
 	{
-		target = CFixedPoint::FromRaw(raw);
-		return true;
+		const int length = m_Value.GetLength();
+		int32_t raw;
+		if (m_HasValue && !m_BlockPending && !m_Binary && static_cast<unsigned>(length - 1) < 8u &&
+		    ParseWordDecimal(m_Value.GetBytes(), length, raw))
+		{
+			target = CFixedPoint::FromRaw(raw);
+			return true;
+		}
 	}
-	if (ConvertFixedPoint(m_Value, IsBinary(), target))
-		return true;
-	RecordMalformed(m_Value);
-	return false;
+	return general(*this, target);
 }
 
 bool CReader::ReadFixedPoint64(CFixedPoint64& target)
