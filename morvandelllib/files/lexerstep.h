@@ -71,22 +71,26 @@ inline constexpr size_t PADDING = 64;
 inline constexpr size_t BLOCK = 16;
 
 #if defined(__SSE2__)
-// Bytes in [low, high] (unsigned), as a byte mask: the range moved to the lowest signed
-// bytes, where one signed compare tests both its ends.
-inline __m128i InRange(__m128i bytes, unsigned char low, unsigned char high)
+// Bytes outside [low, high] (unsigned), as a byte mask: the range moved to the lowest
+// signed bytes, where one signed compare tests both its ends.
+inline __m128i OutOfRange(__m128i bytes, unsigned char low, unsigned char high)
 {
-	const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - low)));
-	return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + (high - low) + 1)));
+	__m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - low)));
+	const __m128i limit = _mm_set1_epi8(static_cast<char>(0x80 + (high - low)));
+	// moved > limit in moved's own register. Written as the instruction itself: from the
+	// intrinsic the compiler makes the compare the other way round and then inverts it,
+	// three instructions and a copy more in the word scan, the lexer's hottest loop.
+	__asm__("pcmpgtb %1, %0" : "+x"(moved) : "xm"(limit));
+	return moved;
 }
 
-// The bytes that surely continue a word: "-", ".", "/" and the digits (0x2d to 0x39), and
-// "?" to "z" (0x3f to 0x7a: the letters, "_" and a few signs, none of them white space or
-// a delimiter). A word ends at the first other byte that is white space or a delimiter.
-inline unsigned PlainWordBytes(__m128i bytes)
+// The bytes that may end a word, one bit each: all but those that surely continue one,
+// "-", ".", "/" and the digits (0x2d to 0x39), and "?" to "z" (0x3f to 0x7a: the
+// letters, "_" and a few signs, none of them white space or a delimiter). A word ends at
+// the first of them that is white space or a delimiter.
+inline unsigned OtherWordBytes(__m128i bytes)
 {
-	const __m128i numeric = InRange(bytes, '-', '9');
-	const __m128i letter = InRange(bytes, '?', 'z');
-	return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(numeric, letter)));
+	return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(OutOfRange(bytes, '-', '9'), OutOfRange(bytes, '?', 'z'))));
 }
 #endif
 
@@ -96,7 +100,7 @@ inline size_t FindWordEnd(const unsigned char* data, size_t pos)
 #if defined(__SSE2__)
 	for (;;)
 	{
-		const unsigned others = ~PlainWordBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos))) & 0xffffu;
+		const unsigned others = OtherWordBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)));
 		if (others == 0)
 		{
 			pos += BLOCK;
