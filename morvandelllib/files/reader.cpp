@@ -800,11 +800,11 @@ bool CReader::ReadId(CID& target)
 		size_t pos = lexer.m_Pos;
 		int newlines = 0;
 		const auto skipWhite = [&] {
-			unsigned char c;
-			while ((BYTE_CLASSES.m_Class[c = data[pos]] & WHITE) != 0)
+			unsigned byteClass = BYTE_CLASSES.m_Class[data[pos]];
+			while ((byteClass & WHITE) != 0)
 			{
-				newlines += c == '\n';
-				++pos;
+				newlines += byteClass & NEWLINE;
+				byteClass = BYTE_CLASSES.m_Class[data[++pos]];
 			}
 		};
 		for (SIdStatement& statement : statements)
@@ -831,10 +831,27 @@ bool CReader::ReadId(CID& target)
 			pos += statement.m_KeyLength + 1;
 			const size_t start = pos;
 			uint32_t number = 0;
-			// Up to the first byte that is no digit (the sentinel at the latest); the number
+			// Up to the first byte that is no digit (the sentinel at the latest): up to 8
+			// digits at once from one 8-byte word (little-endian machines; the window's
+			// padding keeps the word readable), longer runs one digit at a time. The number
 			// wraps harmlessly for a run too long to be taken.
-			for (unsigned digit; (digit = static_cast<unsigned>(data[pos]) - '0') <= 9; ++pos)
-				number = number * 10 + digit;
+			uint64_t word;
+			std::memcpy(&word, data + pos, sizeof(word));
+			const uint64_t digits = word ^ 0x3030303030303030ull;
+			// The high bit of every byte that is no digit (and perhaps of bytes after one).
+			const uint64_t others = ((digits + 0x7676767676767676ull) | digits) & 0x8080808080808080ull;
+			if (std::endian::native == std::endian::little && others != 0)
+			{
+				const unsigned count = static_cast<unsigned>(__builtin_ctzll(others)) / 8;
+				if (count != 0)
+					number = EightDigitsValue(digits << (8 * (8 - count)));
+				pos += count;
+			}
+			else
+			{
+				for (unsigned digit; (digit = static_cast<unsigned>(data[pos]) - '0') <= 9; ++pos)
+					number = number * 10 + digit;
+			}
 			const size_t count = pos - start;
 			if (count == 0 || count > 9 || (data[start] == '0' && count > 1))
 				return false;
