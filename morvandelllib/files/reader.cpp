@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -322,24 +323,35 @@ void CReader::ReadStatements(CPersistent& object)
 			object.ReadToken(*this, m_Key.GetId());
 		return;
 	}
+	// Whether the key and the value are views is settled when the reader is made: the
+	// loop is made once for each answer, so that a statement asks neither.
 	CTextLexer& lexer = *m_pTextLexer;
-	for (;;)
-	{
-		const CTextLexer::EStatement read = lexer.StatementStep(m_Key, m_SharesViews, true);
-		if (read == CTextLexer::EStatement::VALUE)
+	const auto readAll = [this, &lexer, &object](auto sharesViews) __attribute__((always_inline)) {
+		for (;;)
 		{
-			// TakeStatement's common case, here in the loop, which the compiler would
-			// otherwise leave as a call per statement.
-			TakeToken(m_Value);
-			m_HasValue = true;
-			m_BlockPending = m_Value.Is(TOKEN_OPEN_BRACE);
-			if (!m_Equals.Is(TOKEN_EQUALS))
-				SetEquals();
+			const CTextLexer::EStatement read = lexer.StatementStep(m_Key, sharesViews, true);
+			if (read == CTextLexer::EStatement::VALUE)
+			{
+				// TakeStatement's common case, here in the loop, which the compiler would
+				// otherwise leave as a call per statement.
+				if constexpr (decltype(sharesViews)::value)
+					m_Value.ShareFrom(lexer.m_Token);
+				else
+					m_Value.CopyFrom(lexer.m_Token);
+				m_HasValue = true;
+				m_BlockPending = m_Value.Is(TOKEN_OPEN_BRACE);
+				if (!m_Equals.Is(TOKEN_EQUALS))
+					SetEquals();
+			}
+			else if (read == CTextLexer::EStatement::END || !TakeStatement(read))
+				return;
+			object.ReadToken(*this, m_Key.GetId());
 		}
-		else if (read == CTextLexer::EStatement::END || !TakeStatement(read))
-			return;
-		object.ReadToken(*this, m_Key.GetId());
-	}
+	};
+	if (m_SharesViews)
+		readAll(std::true_type{});
+	else
+		readAll(std::false_type{});
 }
 
 void CReader::SkipBlock()
