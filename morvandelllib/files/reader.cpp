@@ -80,7 +80,10 @@ __attribute__((always_inline)) inline bool ParseWordDecimal(const char* text, in
 	if (count == 0)
 		return false;
 	word >>= 8 * negative;
-	const uint64_t used = count >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * count)) - 1;
+	// The bytes in use, by their count (1 to 8), from a table: no branch on the count.
+	static constexpr uint64_t USED[9] = {0, 0xff, 0xffff, 0xffffff, 0xffffffff, 0xffffffffff, 0xffffffffffff,
+	                                     0xffffffffffffff, ~uint64_t{0}};
+	const uint64_t used = USED[count];
 	// Digits become 0 to 9; every other byte in use gets its high bit in "others" (a
 	// carry out of a byte of 0x8a or more may mark the byte after it too, but only after
 	// a byte that is marked already).
