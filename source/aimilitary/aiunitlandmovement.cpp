@@ -108,7 +108,7 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 	int mustGarrison = 0;
 	for (CArmy* division : m_Divisions)
 	{
-		if (HasSubUnitKey(*division, "garrison_brigade"))
+		if (HasBuiltInSubUnitKey(*division, KW_garrison_brigade, "garrison_brigade"))
 		{
 			division->SetGarrisonMark(true);
 			++mustGarrison;
@@ -158,7 +158,7 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 		// Friendship (access counted) goes by the other country's index alone: it is asked
 		// once per index in this call (0 not asked yet, 1 no, 2 yes).
 		thread_local std::vector<uint8_t> friendByIndex;
-		friendByIndex.clear();
+		std::fill(friendByIndex.begin(), friendByIndex.end(), 0);
 		auto isFriend = [&](const CCountryTag& tag) {
 			const int index = tag.GetIndex();
 			if (index < 0)
@@ -260,7 +260,7 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 			float lowest = 10000000.0f;
 			for (CArmy* division : members)
 			{
-				if (HasSubUnitKey(*division, "garrison_brigade"))
+				if (HasBuiltInSubUnitKey(*division, KW_garrison_brigade, "garrison_brigade"))
 					continue;
 				const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(division) : nullptr;
 				const CProvince* place = destination != nullptr ? destination : division->GetLocationProvince();
@@ -268,9 +268,9 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 				for (const FrontPosition* post : garrisonList)
 					if (post->province == place)
 						keep = post->weight;
-				if (HasSubUnitKey(*division, "militia_brigade"))
+				if (HasBuiltInSubUnitKey(*division, KW_militia_brigade, "militia_brigade"))
 					keep += 1000.0f;
-				if (HasSubUnitKey(*division, "police_brigade"))
+				if (HasBuiltInSubUnitKey(*division, KW_police_brigade, "police_brigade"))
 					keep += 500.0f;
 				if (keep < lowest)
 				{
@@ -304,10 +304,10 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 				if (nearPreparedWar)
 					continue;
 				if (m_BordersEnemy &&
-				    (HasSubUnitKey(*division, "armor_brigade") || HasSubUnitKey(*division, "light_armor_brigade") ||
-				     HasSubUnitKey(*division, "heavy_armor_brigade") || HasSubUnitKey(*division, "mechanized_brigade")))
+				    (HasBuiltInSubUnitKey(*division, KW_armor_brigade, "armor_brigade") || HasBuiltInSubUnitKey(*division, KW_light_armor_brigade, "light_armor_brigade") ||
+				     HasBuiltInSubUnitKey(*division, KW_heavy_armor_brigade, "heavy_armor_brigade") || HasBuiltInSubUnitKey(*division, KW_mechanized_brigade, "mechanized_brigade")))
 					continue;
-				if (!m_AirTransports.IsEmpty() && HasSubUnitKey(*division, "paratrooper_brigade"))
+				if (!m_AirTransports.IsEmpty() && HasBuiltInSubUnitKey(*division, KW_paratrooper_brigade, "paratrooper_brigade"))
 					continue;
 				const CProvince* location = division->GetLocationProvince();
 				float distance = 0.0f;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace AreaTest;
@@ -147,6 +148,75 @@ TEST(Theatre, TheHeadquartersAvoidsFrontsAndPrefersTheCapital)
 	CTheatre empty(TagOf('G'));
 	EXPECT_EQ(empty.GetFrontDistance(world.Province(1)), 1000000);
 	EXPECT_EQ(empty.FindHQLocation(), nullptr);
+}
+
+TEST(Theatre, FrontMembershipAndTheHeadquartersFollowEveryChangeOfTheFronts)
+{
+	// GER 1-2-3-4-5 in a chain, FRA 6 beside 5, at war; GER's capital is 3. The theatre
+	// keeps its front provinces as a set made again after each change of its lists: a
+	// set left from an earlier step answers the wrong front and the wrong headquarters.
+	CAreaWorld world(6, Chain(6));
+	world.Control("GGGGGF");
+	CAreaWorld::Relate('G', 'F', "war");
+	CAreaWorld::Build();
+	CModifierDefinition::InitDefinitions();
+	for (int id = 1; id <= 6; ++id)
+		world.Province(id).GetLocalModifier().AddValue(CFixedPoint(1), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
+	CountryOf('G').m_capital = 3;
+	CTheatre theatre(TagOf('G'));
+	theatre.SetId(CID(45, 905));
+	for (int id : {1, 2, 3, 4, 5})
+		theatre.AddProvince(&world.Province(id));
+	theatre.RebuildAreas();
+	auto frontMembers = [&](const CTheatre& of) {
+		std::string text;
+		for (int id = 1; id <= 6; ++id)
+			if (of.IsFrontProvince(&world.Province(id)))
+				text += (text.empty() ? "" : " ") + std::to_string(id);
+		return text;
+	};
+	auto hq = [&](const CTheatre& of) {
+		const CProvince* at = of.FindHQLocation();
+		return at != nullptr ? at->GetId() : 0;
+	};
+	// Scores with every distance 0 start at 150: next to a front x4, a border province x2,
+	// the capital a third, on a front x100.
+	struct SStep
+	{
+		const char* what;
+		std::function<void()> change;
+		const char* fronts;
+		int hq;
+	};
+	CAreaBorder* middle = nullptr;
+	const SStep steps[] = {
+	    {"the fronts cut from the areas", [&] { theatre.RebuildFronts(); }, "5", 3},
+	    {"a front added", [&] {
+		     middle = new CAreaBorder();
+		     middle->AddTail(&world.Province(3));
+		     theatre.AddFront(middle, false);
+	     }, "3 5", 1},
+	    {"a province leaves", [&] { theatre.RemoveProvince(&world.Province(1)); }, "3 5", 2},
+	    {"a front removed", [&] {
+		     theatre.RemoveFront(middle);
+		     delete middle;
+	     }, "5", 2},
+	    {"a province forgotten", [&] { theatre.ForgetProvince(&world.Province(5)); }, "", 2},
+	    {"the fronts cut again", [&] {
+		     theatre.AddProvince(&world.Province(1));
+		     theatre.RebuildFronts();
+	     }, "5", 2},
+	};
+	for (const SStep& step : steps)
+	{
+		step.change();
+		EXPECT_EQ(frontMembers(theatre), step.fronts) << step.what;
+		EXPECT_EQ(hq(theatre), step.hq) << step.what;
+	}
+	// A copy carries the fronts and answers from its own set.
+	CTheatre copy(theatre);
+	EXPECT_EQ(frontMembers(copy), "5");
+	CountryOf('G').m_capital = 0;
 }
 
 TEST(Theatre, TheSaveFormRoundTripsAndChecksItsIds)
