@@ -860,6 +860,11 @@ protected:
 	uint64_t m_HQFrontRevision = 0;
 	bool m_HQAtFront = false;
 	bool IsHQAtFront(const CProvince* at);
+	// The capital area's enemy test of the front movement's share, kept the same way.
+	const COwnerArea* m_CapitalBordersArea = nullptr;
+	uint64_t m_CapitalBordersRevision = 0;
+	bool m_CapitalBordersEnemy = false;
+	bool CapitalBordersEnemy(const COwnerArea& capital);
 	// The sub-HQ placement's scratch: the candidates and the children's places the mean
 	// distance is taken over (the provinces seen in a call are marked in one set that every
 	// AI unit of the thread shares, see NewSubHQStamp).

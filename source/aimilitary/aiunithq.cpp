@@ -20,6 +20,7 @@
 #include "units/hourinputs.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace AIUnitNaval;
@@ -237,6 +238,9 @@ struct SSeenProvinces
 	uint32_t stamp = 0;
 };
 thread_local SSeenProvinces t_SubHQSeen;
+// The sub-HQ placement's children: where each army child is bound, and whether it holds
+// a garrison post, as the first walk over the children found them.
+thread_local std::vector<std::pair<const CProvince*, bool>> t_SubHQChildPlaces;
 } // namespace
 
 void CAIUnit::NewSubHQStamp()
@@ -280,12 +284,15 @@ CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 	std::vector<CProvince*>& candidates = m_SubHQCandidates;
 	candidates.clear();
 	bool someUnmarked = false;
+	std::vector<std::pair<const CProvince*, bool>>& childPlaces = t_SubHQChildPlaces;
+	childPlaces.clear();
 	for (const CUnit* child : hq->GetChildren())
 	{
 		if (child == nullptr || !child->IsArmy())
 			continue;
 		someUnmarked = someUnmarked || !child->IsGarrisonMarked();
 		CProvince* at = DestinationOrLocation(m_pAI, child);
+		childPlaces.emplace_back(at, child->IsGarrisonMarked());
 		if (at == nullptr || !IsRealArea(at->GetOwnerArea()) || !IsLand(at))
 			continue;
 		if (!MarkSubHQSeen(*at))
@@ -301,13 +308,9 @@ CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 	// The children's places the mean distance is taken over, once for every candidate.
 	std::vector<const CProvince*>& places = m_SubHQPlaces;
 	places.clear();
-	for (const CUnit* child : hq->GetChildren())
-	{
-		if (child == nullptr || !child->IsArmy() || (someUnmarked && child->IsGarrisonMarked()))
-			continue;
-		if (const CProvince* at = DestinationOrLocation(m_pAI, child))
+	for (const auto& [at, garrisonMarked] : childPlaces)
+		if (at != nullptr && !(someUnmarked && garrisonMarked))
 			places.push_back(at);
-	}
 	CProvince* choice = nullptr;
 	float best = HQRules::SUB_HQ_NO_CANDIDATE;
 	NewSubHQStamp();

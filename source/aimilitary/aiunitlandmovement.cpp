@@ -13,6 +13,7 @@
 #include "map/province.h"
 #include "map/theatre.h"
 #include "platform/profile.h"
+#include "units/hourinputs.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -82,8 +83,8 @@ bool CAIUnit::ProcessMovement(bool fullUpdate)
 		const int divisions = m_Divisions.GetSize();
 		const COwnerArea* capital = us->GetCapitalArea();
 		int allowance = us->IsFactionLeader() ? divisions / 2
-		                : capital != nullptr && capital->IsValid() && capital->BordersEnemy() ? divisions / 5
-		                                                                                      : divisions / 3;
+		                : capital != nullptr && capital->IsValid() && CapitalBordersEnemy(*capital) ? divisions / 5
+		                                                                                           : divisions / 3;
 		allowance -= m_DivisionsAbroad;
 		moved = ProcessFrontMovement(positions, withdraw ? 1 : 0, frontCount, allowance);
 	}
@@ -93,6 +94,20 @@ bool CAIUnit::ProcessMovement(bool fullUpdate)
 		moved = ProcessReserveMovement();
 	m_ForceFullUpdate = false;
 	return moved;
+}
+
+bool CAIUnit::CapitalBordersEnemy(const COwnerArea& capital)
+{
+	// The answer reads the area's neighbours and who is at war with whom; the world's
+	// revision counts every change of those (an area goes only with a change of owner).
+	const uint64_t revision = UnitHourInputs::GetRevision();
+	if (&capital != m_CapitalBordersArea || revision != m_CapitalBordersRevision)
+	{
+		m_CapitalBordersArea = &capital;
+		m_CapitalBordersRevision = revision;
+		m_CapitalBordersEnemy = capital.BordersEnemy();
+	}
+	return m_CapitalBordersEnemy;
 }
 
 void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::vector<CArmy*>& garrisonArmies,
@@ -118,7 +133,7 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 		{
 			const CProvince* location = division->GetLocationProvince();
 			const bool stays = location != nullptr && IsOurs(*us, *location) &&
-			                   !(division->ClassifyComposition() == 8 && !m_AirTransports.IsEmpty());
+			                   !(!m_AirTransports.IsEmpty() && division->ClassifyComposition() == 8);
 			if (stays)
 				garrisonArmies.push_back(division);
 			else

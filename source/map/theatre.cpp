@@ -487,10 +487,14 @@ CProvince* CTheatre::FindHQLocation() const
 	for (CProvince* province : m_AllProvinces)
 	{
 		const long long sum = m_FrontSums[index++];
-		if (province->GetInfrastructure().GetRaw() < 200 || province->GetTheatre() != GetId())
-			continue;
 		const long long distance = frontCount > 0 ? sum / frontCount : 0;
 		long long score = distance <= 150 ? 150 - distance : distance - 150;
+		// No factor below takes a score under its third, so once a province is chosen one
+		// whose third does not beat the best changes nothing and is not even read.
+		if (chosen != nullptr && score / 3 >= best)
+			continue;
+		if (province->GetInfrastructure().GetRaw() < 200 || province->GetTheatre() != GetId())
+			continue;
 		const CCountry* controller = province->GetController().GetCountry();
 		const bool capital = controller && controller->GetCapitalId() == province->GetId();
 		// The factors below only multiply the score, but for the capital's third: once a
