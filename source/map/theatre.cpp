@@ -424,7 +424,7 @@ bool CTheatre::IsPotentialEnemy(const CCountryTag& tag) const
 
 void CTheatre::RefreshDerived() const
 {
-	if (m_DerivedChange == m_ListsChange)
+	if (m_DerivedChange == m_ListsChange && m_FrontSums.size() == static_cast<size_t>(m_AllProvinces.GetSize()))
 		return;
 	m_DerivedChange = m_ListsChange;
 	m_FrontSet.clear();
