@@ -43,6 +43,27 @@ std::string FrontIds(const CTheatre& theatre)
 		text += (text.empty() ? "" : " | ") + Ids(*front) + (front->IsFront() ? "*" : "");
 	return text;
 }
+
+// GER 1-2-3-4-5 in a chain, FRA 6 beside 5, at war, every province with infrastructure;
+// a theatre of GER's five provinces with its areas, its fronts not cut yet.
+struct SWarChain
+{
+	CAreaWorld world{6, Chain(6)};
+	CTheatre theatre{TagOf('G')};
+	explicit SWarChain(int theatreNumber)
+	{
+		world.Control("GGGGGF");
+		CAreaWorld::Relate('G', 'F', "war");
+		CAreaWorld::Build();
+		CModifierDefinition::InitDefinitions();
+		for (int id = 1; id <= 6; ++id)
+			world.Province(id).GetLocalModifier().AddValue(CFixedPoint(1), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
+		theatre.SetId(CID(45, theatreNumber));
+		for (int id : {1, 2, 3, 4, 5})
+			theatre.AddProvince(&world.Province(id));
+		theatre.RebuildAreas();
+	}
+};
 } // namespace
 
 TEST(Theatre, AFrontAddedWithReorderingFollowsTheChainFromOneEnd)
@@ -112,19 +133,9 @@ TEST(Theatre, AreasComeInTheOrderOfTheirSerialNumbers)
 
 TEST(Theatre, TheHeadquartersAvoidsFrontsAndPrefersTheCapital)
 {
-	// GER 1-2-3-4-5 in a chain, FRA 6 beside 5, at war.
-	CAreaWorld world(6, Chain(6));
-	world.Control("GGGGGF");
-	CAreaWorld::Relate('G', 'F', "war");
-	CAreaWorld::Build();
-	CModifierDefinition::InitDefinitions();
-	for (int id = 1; id <= 6; ++id)
-		world.Province(id).GetLocalModifier().AddValue(CFixedPoint(1), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
-	CTheatre theatre(TagOf('G'));
-	theatre.SetId(CID(45, 903));
-	for (int id : {1, 2, 3, 4, 5})
-		theatre.AddProvince(&world.Province(id));
-	theatre.RebuildAreas();
+	SWarChain chain(903);
+	CAreaWorld& world = chain.world;
+	CTheatre& theatre = chain.theatre;
 	theatre.RebuildFronts();
 	ASSERT_EQ(FrontIds(theatre), "5*");
 	// Without coordinates every distance is 0, so every score starts at 150: 4 is next to
@@ -152,22 +163,13 @@ TEST(Theatre, TheHeadquartersAvoidsFrontsAndPrefersTheCapital)
 
 TEST(Theatre, FrontMembershipAndTheHeadquartersFollowEveryChangeOfTheFronts)
 {
-	// GER 1-2-3-4-5 in a chain, FRA 6 beside 5, at war; GER's capital is 3. The theatre
-	// keeps its front provinces as a set made again after each change of its lists: a
-	// set left from an earlier step answers the wrong front and the wrong headquarters.
-	CAreaWorld world(6, Chain(6));
-	world.Control("GGGGGF");
-	CAreaWorld::Relate('G', 'F', "war");
-	CAreaWorld::Build();
-	CModifierDefinition::InitDefinitions();
-	for (int id = 1; id <= 6; ++id)
-		world.Province(id).GetLocalModifier().AddValue(CFixedPoint(1), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
+	// GER's capital is 3. The theatre keeps its front provinces as a set made again after
+	// each change of its lists: a set left from an earlier step answers the wrong front
+	// and the wrong headquarters.
+	SWarChain chain(905);
+	CAreaWorld& world = chain.world;
+	CTheatre& theatre = chain.theatre;
 	CountryOf('G').m_capital = 3;
-	CTheatre theatre(TagOf('G'));
-	theatre.SetId(CID(45, 905));
-	for (int id : {1, 2, 3, 4, 5})
-		theatre.AddProvince(&world.Province(id));
-	theatre.RebuildAreas();
 	auto frontMembers = [&](const CTheatre& of) {
 		std::string text;
 		for (int id = 1; id <= 6; ++id)
