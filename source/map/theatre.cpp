@@ -434,12 +434,12 @@ void CTheatre::RefreshDerived() const
 	m_FrontProvinceCount = static_cast<long long>(m_FrontSet.size());
 	// The sums in the order of the fronts, as the placement has always added them.
 	m_FrontSums.clear();
-	for (const CProvince* province : m_AllProvinces)
+	for (CProvince* province : m_AllProvinces)
 	{
 		long long sum = 0;
 		for (const CProvince* other : m_FrontSet)
 			sum += province->GetDistanceTo(*other);
-		m_FrontSums.push_back(sum);
+		m_FrontSums.push_back({province, sum});
 	}
 	std::sort(m_FrontSet.begin(), m_FrontSet.end(), std::less<const CProvince*>());
 }
@@ -483,10 +483,10 @@ CProvince* CTheatre::FindHQLocation() const
 	const long long frontCount = m_FrontProvinceCount;
 	CProvince* chosen = nullptr;
 	long long best = 10000000;
-	size_t index = 0;
-	for (CProvince* province : m_AllProvinces)
+	for (const SFrontSum& candidate : m_FrontSums)
 	{
-		const long long sum = m_FrontSums[index++];
+		CProvince* province = candidate.province;
+		const long long sum = candidate.sum;
 		const long long distance = frontCount > 0 ? sum / frontCount : 0;
 		long long score = distance <= 150 ? 150 - distance : distance - 150;
 		// No factor below takes a score under its third, so once a province is chosen one

@@ -138,8 +138,8 @@ private:
 	bool IsPotentialEnemy(const CCountryTag& tag) const;
 	// A front or province list changed: what is derived from them is made again when read.
 	void ListsChanged() { ++m_ListsChange; }
-	// The front provinces in address order and the front distance sums of the provinces
-	// of m_AllProvinces, brought up to the current lists.
+	// The front provinces in address order and the provinces of m_AllProvinces with their
+	// front distance sums, brought up to the current lists.
 	void RefreshDerived() const;
 
 	CList<CProvince*> m_Provinces;
@@ -157,7 +157,14 @@ private:
 	// Derived from the lists as they stood at m_DerivedChange (0: never made).
 	mutable uint32_t m_DerivedChange = 0;
 	mutable std::vector<const CProvince*> m_FrontSet;
-	mutable std::vector<long long> m_FrontSums;
+	// The provinces of m_AllProvinces in order, each with its summed distance to the
+	// front provinces: the headquarters' candidates, walked without the list's nodes.
+	struct SFrontSum
+	{
+		CProvince* province;
+		long long sum;
+	};
+	mutable std::vector<SFrontSum> m_FrontSums;
 	mutable long long m_FrontProvinceCount = 0;
 };
 
