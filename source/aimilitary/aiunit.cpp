@@ -14,6 +14,7 @@
 #include "units/unit.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace
 {
@@ -166,7 +167,13 @@ CUnit* CAIUnit::GetTopHQ() const
 
 CTheatre* CAIUnit::GetTheatre() const
 {
-	return m_TheatreId.IsNull() ? nullptr : dynamic_cast<CTheatre*>(FindObjectById(m_TheatreId));
+	if (m_TheatreId.IsNull())
+		return nullptr;
+	CReferenceObject* object = FindObjectById(m_TheatreId);
+	// A theatre is of the class itself: its exact type spares the cast its walk.
+	if (object != nullptr && typeid(*object) == typeid(CTheatre))
+		return static_cast<CTheatre*>(object);
+	return dynamic_cast<CTheatre*>(object);
 }
 
 const CID& CAIUnit::GetRootTheatreId() const

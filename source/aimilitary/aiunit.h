@@ -854,26 +854,22 @@ protected:
 	// provinces were last copied from it: while they hold, the copy holds.
 	const CList<FrontPosition*>* m_CoverageList = nullptr;
 	uint16_t m_CoverageLinkChanges = 0;
-	// The sub-HQ placement's scratch: the candidates, the children's places the mean
-	// distance is taken over, and the provinces seen in this call (by province id, stamped
-	// with m_SubHQStamp so that nothing is cleared between calls).
+	// The HQ province's front test, asked every hour (UpdateHQ): the answer for the
+	// province, kept while the world's revision (UnitHourInputs) is the one it was taken at.
+	const CProvince* m_HQFrontProvince = nullptr;
+	uint64_t m_HQFrontRevision = 0;
+	bool m_HQAtFront = false;
+	bool IsHQAtFront(const CProvince* at);
+	// The capital area's enemy test of the front movement's share, kept the same way.
+	const COwnerArea* m_CapitalBordersArea = nullptr;
+	uint64_t m_CapitalBordersRevision = 0;
+	bool m_CapitalBordersEnemy = false;
+	bool CapitalBordersEnemy(const COwnerArea& capital);
+	// The sub-HQ placement's scratch: the candidates and the children's places the mean
+	// distance is taken over (the provinces seen in a call are marked in one set that every
+	// AI unit of the thread shares, see NewSubHQStamp).
 	std::vector<CProvince*> m_SubHQCandidates;
 	std::vector<const CProvince*> m_SubHQPlaces;
-	std::vector<uint32_t> m_SubHQSeen;
-	uint32_t m_SubHQStamp = 0;
-	// The theatre HQ's placement (FindTheatreHQLocation): the fronts' provinces and the
-	// theatre's provinces at the last call, each province's sum of distances to the front
-	// provinces once worked out (map distances, which never change), and the front
-	// provinces marked by id with m_HQFrontStamp.
-	std::vector<const CProvince*> m_HQFrontProvinces;
-	std::vector<const CProvince*> m_HQFrontScratch;
-	std::vector<CProvince*> m_HQCandidates;
-	std::vector<long long> m_HQFrontSums;
-	std::vector<uint8_t> m_HQFrontSumKnown;
-	std::vector<uint32_t> m_HQFrontMarks;
-	uint32_t m_HQFrontStamp = 0;
-	// The province the theatre's FindHQLocation answers, with its sums kept between calls.
-	CProvince* FindTheatreHQLocation(const CTheatre& theatre);
 	// The HQ as Process found it at its start, answered by GetUnit for the rest of that
 	// update without the registry lookup: no command runs during an AI update, so the HQ
 	// cannot leave the game meanwhile. Attaching and detaching the HQ drop it, and so

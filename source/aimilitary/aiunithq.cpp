@@ -17,8 +17,10 @@
 #include "map/pathfind.h"
 #include "map/theatre.h"
 #include "platform/profile.h"
+#include "units/hourinputs.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace AIUnitNaval;
@@ -88,21 +90,35 @@ bool CAIUnit::UpdateHQ(bool force)
 	CUnit* hq = GetUnit();
 	if (hq == nullptr || !hq->IsArmy() || !hq->HasChildren())
 		return false;
-	const CTheatre* theatre = GetTopUnit();
 	int needed = 3;
 	if (hq->GetPlan().IsActive())
 		needed = HQRules::NeededCommandLevel(hq->GetPlan().GetOpsArea().GetSize(), true);
-	else if (theatre != nullptr)
+	else if (const CTheatre* theatre = GetTopUnit())
 		needed = HQRules::NeededCommandLevel(theatre->GetProvinces().GetSize(), true);
 	if (GetParentUnit() == nullptr && needed < hq->GetCommandLevel() && IsComputerRun())
 	{
 		Post(new CSetCommandLevel(hq, needed));
 		return true;
 	}
-	const CProvince* at = LocationOf(hq);
-	if (m_pHQTargetProvince == nullptr || force || (at != nullptr && IsFront(*at)))
+	if (m_pHQTargetProvince == nullptr || force || IsHQAtFront(LocationOf(hq)))
 		m_pHQTargetProvince = ChooseHQPosition(hq->GetCommandLevel());
 	return false;
+}
+
+bool CAIUnit::IsHQAtFront(const CProvince* at)
+{
+	if (at == nullptr)
+		return false;
+	// The front test reads who holds the province and its neighbours and who is at war
+	// with whom: the world's revision counts every change of those.
+	const uint64_t revision = UnitHourInputs::GetRevision();
+	if (at != m_HQFrontProvince || revision != m_HQFrontRevision)
+	{
+		m_HQFrontProvince = at;
+		m_HQFrontRevision = revision;
+		m_HQAtFront = IsFront(*at);
+	}
+	return m_HQAtFront;
 }
 
 CProvince* CAIUnit::ChooseHQPosition(int commandLevel)
@@ -113,7 +129,7 @@ CProvince* CAIUnit::ChooseHQPosition(int commandLevel)
 	if (theatre != nullptr)
 	{
 		if (commandLevel == 0)
-			return FindTheatreHQLocation(*theatre);
+			return theatre->FindHQLocation();
 		candidates = &theatre->GetProvinces();
 	}
 	else
@@ -169,113 +185,6 @@ CProvince* CAIUnit::ChooseHQPosition(int commandLevel)
 	return choice;
 }
 
-CProvince* CAIUnit::FindTheatreHQLocation(const CTheatre& theatre)
-{
-	// The same walk and the same answer as CTheatre::FindHQLocation, the theatre HQ's
-	// hourly question while it stands at the front. Its costly part, every province's
-	// distance to every front province, stays as it was while the fronts and the
-	// theatre's provinces are the same in the same order; front membership is read off
-	// marks instead of a search of each front.
-	std::vector<const CProvince*>& fronts = m_HQFrontScratch;
-	fronts.clear();
-	long long frontCount = 0;
-	for (const CAreaBorder* front : theatre.GetFronts())
-	{
-		frontCount += front->GetSize();
-		for (const CProvince* other : *front)
-			fronts.push_back(other);
-	}
-	const CList<CProvince*>& all = theatre.GetAllProvinces();
-	const bool same = fronts == m_HQFrontProvinces && static_cast<size_t>(all.GetSize()) == m_HQCandidates.size() &&
-	                  std::equal(all.begin(), all.end(), m_HQCandidates.begin());
-	if (!same)
-	{
-		m_HQFrontProvinces = fronts;
-		m_HQCandidates.assign(all.begin(), all.end());
-		m_HQFrontSums.assign(m_HQCandidates.size(), 0);
-		m_HQFrontSumKnown.assign(m_HQCandidates.size(), 0);
-	}
-	if (++m_HQFrontStamp == 0)
-	{
-		std::fill(m_HQFrontMarks.begin(), m_HQFrontMarks.end(), 0);
-		m_HQFrontStamp = 1;
-	}
-	bool nullOnFront = false;
-	for (const CProvince* other : fronts)
-	{
-		if (other == nullptr || other->GetId() < 0)
-		{
-			nullOnFront = nullOnFront || other == nullptr;
-			continue;
-		}
-		const size_t id = static_cast<size_t>(other->GetId());
-		if (id >= m_HQFrontMarks.size())
-			m_HQFrontMarks.resize(id + 1, 0);
-		m_HQFrontMarks[id] = m_HQFrontStamp;
-	}
-	auto onFront = [&](const CProvince* province) {
-		if (province == nullptr)
-			return nullOnFront;
-		if (province->GetId() < 0)
-			return std::find(fronts.begin(), fronts.end(), province) != fronts.end();
-		const size_t id = static_cast<size_t>(province->GetId());
-		return id < m_HQFrontMarks.size() && m_HQFrontMarks[id] == m_HQFrontStamp;
-	};
-
-	CProvince* chosen = nullptr;
-	long long best = 10000000;
-	for (size_t index = 0; index < m_HQCandidates.size(); ++index)
-	{
-		CProvince* province = m_HQCandidates[index];
-		if (province->GetInfrastructure().GetRaw() < 200 || province->GetTheatre() != theatre.GetId())
-			continue;
-		if (theatre.HasEnemyUnitNextTo(*province) || province->HasCombatOfType(1))
-			continue;
-		if (!m_HQFrontSumKnown[index])
-		{
-			long long sum = 0;
-			for (const CProvince* other : fronts)
-				sum += province->GetDistanceTo(*other);
-			m_HQFrontSums[index] = sum;
-			m_HQFrontSumKnown[index] = 1;
-		}
-		const long long sum = m_HQFrontSums[index];
-		const long long distance = frontCount > 0 ? sum / frontCount : 0;
-		long long score = distance <= 150 ? 150 - distance : distance - 150;
-		const CCountry* controller = province->GetController().GetCountry();
-		const bool capital = controller && controller->GetCapitalId() == province->GetId();
-		if (chosen == nullptr && best >= 10000000)
-			chosen = province;
-		// The factors below only multiply the score, but for the capital's third: a
-		// province whose least possible score does not beat the best needs no neighbour
-		// walk.
-		if ((capital ? score / 3 : score) >= best)
-			continue;
-		bool nextToFront = false;
-		if (const CProvinceTemplate* provinceTemplate = province->GetTemplate())
-			for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
-				if (adjacency.province != province->GetId() && onFront(CProvince::FindById(adjacency.province)))
-				{
-					nextToFront = true;
-					break;
-				}
-		if (nextToFront)
-			score *= 4;
-		if (province->IsBorderProvince())
-			score *= 2;
-		if (capital)
-			score /= 3;
-		if (onFront(province))
-			score *= 100;
-		if (score < best)
-		{
-			best = score;
-			chosen = province;
-		}
-	}
-	return chosen;
-}
-
 void CAIUnit::CalcOurDivsInProv(CProvince* province, const CList<CUnit*>& units, int* assigned, int* present,
                                 bool anyLevel)
 {
@@ -318,13 +227,29 @@ void CAIUnit::CalcOurDivsInProv(CProvince* province, const CList<CUnit*>& units,
 	}
 }
 
+namespace
+{
+// The provinces seen in one sub-HQ placement, by province id, stamped so that nothing is
+// cleared between calls. One set serves every AI unit of the thread: a placement marks
+// and reads it within one call.
+struct SSeenProvinces
+{
+	std::vector<uint32_t> marks;
+	uint32_t stamp = 0;
+};
+thread_local SSeenProvinces t_SubHQSeen;
+// The sub-HQ placement's children: where each army child is bound, and whether it holds
+// a garrison post, as the first walk over the children found them.
+thread_local std::vector<std::pair<const CProvince*, bool>> t_SubHQChildPlaces;
+} // namespace
+
 void CAIUnit::NewSubHQStamp()
 {
 	// When the count goes round, the marks start afresh.
-	if (++m_SubHQStamp == 0)
+	if (++t_SubHQSeen.stamp == 0)
 	{
-		std::fill(m_SubHQSeen.begin(), m_SubHQSeen.end(), 0);
-		m_SubHQStamp = 1;
+		std::fill(t_SubHQSeen.marks.begin(), t_SubHQSeen.marks.end(), 0);
+		t_SubHQSeen.stamp = 1;
 	}
 }
 
@@ -333,12 +258,13 @@ bool CAIUnit::MarkSubHQSeen(const CProvince& province)
 	const int id = province.GetId();
 	if (id < 0)
 		return true;
-	if (static_cast<size_t>(id) >= m_SubHQSeen.size())
-		m_SubHQSeen.resize(static_cast<size_t>(id) + 1, 0);
-	uint32_t& seen = m_SubHQSeen[static_cast<size_t>(id)];
-	if (seen == m_SubHQStamp)
+	std::vector<uint32_t>& marks = t_SubHQSeen.marks;
+	if (static_cast<size_t>(id) >= marks.size())
+		marks.resize(std::max(static_cast<size_t>(id) + 1, marks.size() * 2), 0);
+	uint32_t& seen = marks[static_cast<size_t>(id)];
+	if (seen == t_SubHQSeen.stamp)
 		return false;
-	seen = m_SubHQStamp;
+	seen = t_SubHQSeen.stamp;
 	return true;
 }
 
@@ -358,12 +284,15 @@ CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 	std::vector<CProvince*>& candidates = m_SubHQCandidates;
 	candidates.clear();
 	bool someUnmarked = false;
+	std::vector<std::pair<const CProvince*, bool>>& childPlaces = t_SubHQChildPlaces;
+	childPlaces.clear();
 	for (const CUnit* child : hq->GetChildren())
 	{
 		if (child == nullptr || !child->IsArmy())
 			continue;
 		someUnmarked = someUnmarked || !child->IsGarrisonMarked();
 		CProvince* at = DestinationOrLocation(m_pAI, child);
+		childPlaces.emplace_back(at, child->IsGarrisonMarked());
 		if (at == nullptr || !IsRealArea(at->GetOwnerArea()) || !IsLand(at))
 			continue;
 		if (!MarkSubHQSeen(*at))
@@ -379,13 +308,9 @@ CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 	// The children's places the mean distance is taken over, once for every candidate.
 	std::vector<const CProvince*>& places = m_SubHQPlaces;
 	places.clear();
-	for (const CUnit* child : hq->GetChildren())
-	{
-		if (child == nullptr || !child->IsArmy() || (someUnmarked && child->IsGarrisonMarked()))
-			continue;
-		if (const CProvince* at = DestinationOrLocation(m_pAI, child))
+	for (const auto& [at, garrisonMarked] : childPlaces)
+		if (at != nullptr && !(someUnmarked && garrisonMarked))
 			places.push_back(at);
-	}
 	CProvince* choice = nullptr;
 	float best = HQRules::SUB_HQ_NO_CANDIDATE;
 	NewSubHQStamp();

@@ -535,10 +535,11 @@ void CAIUnit::ReviewAttacks()
 bool CAIUnit::ProcessAttacks(bool fullUpdate)
 {
 	(void)fullUpdate;
-	CProfileSample sample("CAIUnit::ProcessAttacks()");
 	if ((IsTheatreAI() && GetParent() != nullptr) || m_FrontDivisions.IsEmpty() || !m_BordersEnemy ||
 	    !m_HoldsOpsProvince)
 		return false;
+	// The sample covers the pass's work, not the answer that there is none.
+	CProfileSample sample("CAIUnit::ProcessAttacks()");
 	CProvinceFloatList targets;
 	ScoreAttackTargets(targets);
 	bool launched = false;

@@ -98,6 +98,21 @@ inline bool IsDivision(const CUnit& unit)
 }
 
 // The unit holds a sub-unit of the type with that key ("garrison_brigade" ...).
+// HasSubUnitKey for a key of the built-in keyword list given with its id (KW_...), which
+// spares the look-up of the key's id.
+inline bool HasBuiltInSubUnitKey(const CUnit& unit, int id, const char* key)
+{
+	for (const CSubUnit* subUnit : unit)
+	{
+		if (subUnit == nullptr)
+			continue;
+		const CSubUnitDefinition& definition = subUnit->GetDefinition();
+		if (definition.GetKeywordId() == id && definition.GetKey() == key)
+			return true;
+	}
+	return false;
+}
+
 inline bool HasSubUnitKey(const CUnit& unit, const char* key)
 {
 	// Every type carries its key's keyword id, and a built-in keyword's id never changes:

@@ -13,6 +13,7 @@
 #include "map/province.h"
 #include "map/theatre.h"
 #include "platform/profile.h"
+#include "units/hourinputs.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -82,8 +83,8 @@ bool CAIUnit::ProcessMovement(bool fullUpdate)
 		const int divisions = m_Divisions.GetSize();
 		const COwnerArea* capital = us->GetCapitalArea();
 		int allowance = us->IsFactionLeader() ? divisions / 2
-		                : capital != nullptr && capital->IsValid() && capital->BordersEnemy() ? divisions / 5
-		                                                                                      : divisions / 3;
+		                : capital != nullptr && capital->IsValid() && CapitalBordersEnemy(*capital) ? divisions / 5
+		                                                                                           : divisions / 3;
 		allowance -= m_DivisionsAbroad;
 		moved = ProcessFrontMovement(positions, withdraw ? 1 : 0, frontCount, allowance);
 	}
@@ -93,6 +94,20 @@ bool CAIUnit::ProcessMovement(bool fullUpdate)
 		moved = ProcessReserveMovement();
 	m_ForceFullUpdate = false;
 	return moved;
+}
+
+bool CAIUnit::CapitalBordersEnemy(const COwnerArea& capital)
+{
+	// The answer reads the area's neighbours and who is at war with whom; the world's
+	// revision counts every change of those (an area goes only with a change of owner).
+	const uint64_t revision = UnitHourInputs::GetRevision();
+	if (&capital != m_CapitalBordersArea || revision != m_CapitalBordersRevision)
+	{
+		m_CapitalBordersArea = &capital;
+		m_CapitalBordersRevision = revision;
+		m_CapitalBordersEnemy = capital.BordersEnemy();
+	}
+	return m_CapitalBordersEnemy;
 }
 
 void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::vector<CArmy*>& garrisonArmies,
@@ -108,7 +123,7 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 	int mustGarrison = 0;
 	for (CArmy* division : m_Divisions)
 	{
-		if (HasSubUnitKey(*division, "garrison_brigade"))
+		if (HasBuiltInSubUnitKey(*division, KW_garrison_brigade, "garrison_brigade"))
 		{
 			division->SetGarrisonMark(true);
 			++mustGarrison;
@@ -118,7 +133,7 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 		{
 			const CProvince* location = division->GetLocationProvince();
 			const bool stays = location != nullptr && IsOurs(*us, *location) &&
-			                   !(division->ClassifyComposition() == 8 && !m_AirTransports.IsEmpty());
+			                   !(!m_AirTransports.IsEmpty() && division->ClassifyComposition() == 8);
 			if (stays)
 				garrisonArmies.push_back(division);
 			else
@@ -158,7 +173,7 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 		// Friendship (access counted) goes by the other country's index alone: it is asked
 		// once per index in this call (0 not asked yet, 1 no, 2 yes).
 		thread_local std::vector<uint8_t> friendByIndex;
-		friendByIndex.clear();
+		std::fill(friendByIndex.begin(), friendByIndex.end(), 0);
 		auto isFriend = [&](const CCountryTag& tag) {
 			const int index = tag.GetIndex();
 			if (index < 0)
@@ -260,7 +275,7 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 			float lowest = 10000000.0f;
 			for (CArmy* division : members)
 			{
-				if (HasSubUnitKey(*division, "garrison_brigade"))
+				if (HasBuiltInSubUnitKey(*division, KW_garrison_brigade, "garrison_brigade"))
 					continue;
 				const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(division) : nullptr;
 				const CProvince* place = destination != nullptr ? destination : division->GetLocationProvince();
@@ -268,9 +283,9 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 				for (const FrontPosition* post : garrisonList)
 					if (post->province == place)
 						keep = post->weight;
-				if (HasSubUnitKey(*division, "militia_brigade"))
+				if (HasBuiltInSubUnitKey(*division, KW_militia_brigade, "militia_brigade"))
 					keep += 1000.0f;
-				if (HasSubUnitKey(*division, "police_brigade"))
+				if (HasBuiltInSubUnitKey(*division, KW_police_brigade, "police_brigade"))
 					keep += 500.0f;
 				if (keep < lowest)
 				{
@@ -304,10 +319,10 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 				if (nearPreparedWar)
 					continue;
 				if (m_BordersEnemy &&
-				    (HasSubUnitKey(*division, "armor_brigade") || HasSubUnitKey(*division, "light_armor_brigade") ||
-				     HasSubUnitKey(*division, "heavy_armor_brigade") || HasSubUnitKey(*division, "mechanized_brigade")))
+				    (HasBuiltInSubUnitKey(*division, KW_armor_brigade, "armor_brigade") || HasBuiltInSubUnitKey(*division, KW_light_armor_brigade, "light_armor_brigade") ||
+				     HasBuiltInSubUnitKey(*division, KW_heavy_armor_brigade, "heavy_armor_brigade") || HasBuiltInSubUnitKey(*division, KW_mechanized_brigade, "mechanized_brigade")))
 					continue;
-				if (!m_AirTransports.IsEmpty() && HasSubUnitKey(*division, "paratrooper_brigade"))
+				if (!m_AirTransports.IsEmpty() && HasBuiltInSubUnitKey(*division, KW_paratrooper_brigade, "paratrooper_brigade"))
 					continue;
 				const CProvince* location = division->GetLocationProvince();
 				float distance = 0.0f;

@@ -129,7 +129,6 @@ void AddOnce(std::vector<T*>& list, T* item)
 
 bool CAIUnit::ProcessNavalUnits(bool full)
 {
-	CProfileSample profile("CAIUnit::ProcessNavalUnits()");
 	CCountry* country = GetCountry();
 	if (full)
 		m_NavalAlert = false;
@@ -137,6 +136,8 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 		return false;
 	if (m_Navies.empty() || country == nullptr || m_pAI == nullptr)
 		return false;
+	// The sample covers the pass's work, not the hourly answer that there is none.
+	CProfileSample profile("CAIUnit::ProcessNavalUnits()");
 	const CTheatre* theatre = GetTopUnit();
 	CUnit* hq = GetUnit();
 	if (theatre == nullptr)

@@ -26,6 +26,8 @@
 #include "files/writer.h"
 #include "text/localisedtext.h"
 
+#include <iterator>
+
 namespace
 {
 // The kinds of the factory's table, in the table's order. "limited_war" makes a
@@ -93,9 +95,23 @@ bool CDiplomaticAction::IsActionKeyword(int keyword)
 {
 	if (keyword <= 0)
 		return false;
-	for (const char* text : ACTION_KEYWORDS)
-		if (GetKeywordId(text) == keyword)
+	// The ids of the texts that are built-in keywords never change: they are kept once
+	// found. A text that is no built-in keyword is asked for each time, in the list's
+	// order, so that a run-time keyword is added when and as it always was (run-time ids
+	// go in first-met order and are reset between games).
+	static int builtInIds[std::size(ACTION_KEYWORDS)] = {};
+	for (size_t at = 0; at < std::size(ACTION_KEYWORDS); ++at)
+	{
+		int id = builtInIds[at];
+		if (id == 0)
+		{
+			id = GetOrAddKeywordId(ACTION_KEYWORDS[at]);
+			if (id > 0 && id < FIRST_RUN_TIME_KEYWORD_ID)
+				builtInIds[at] = id;
+		}
+		if (id == keyword)
 			return true;
+	}
 	return false;
 }
 

@@ -27,6 +27,7 @@
 #include "log/logstream.h"
 #include "map/province.h"
 #include "net/session.h"
+#include "platform/largepages.h"
 #include "platform/profile.h"
 #include "platform/systeminterface.h"
 #include "politics/faction.h"
@@ -1326,6 +1327,9 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 		DailyUpdate();
 		if (m_pIdler)
 			m_pIdler->OnNewDay();
+		// The world's memory in large pages, the heap's growth of the day with it: the
+		// hourly walks over provinces and units wait far less on page-table look-ups.
+		AdviseLargePages();
 	}
 	if (m_Date.GetMonthOfYear() != month)
 	{

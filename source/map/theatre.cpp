@@ -15,6 +15,7 @@
 #include "units/unit.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -140,6 +141,7 @@ void CTheatre::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "provinces"))
 	{
+		ListsChanged();
 		m_Provinces.RemoveAll();
 		ReadProvinceIds(reader, "province", [this](CProvince* province) { AddProvince(province); });
 	}
@@ -175,6 +177,7 @@ void CTheatre::ReadToken(CReader& reader, int key)
 
 void CTheatre::AddProvince(CProvince* province)
 {
+	ListsChanged();
 	m_Provinces.AddTail(province);
 	m_AllProvinces.AddTail(province);
 	if (m_Attached)
@@ -200,6 +203,7 @@ void CTheatre::AddKeyProvinces(const CList<CProvince*>& provinces)
 
 void CTheatre::RemoveProvince(CProvince* province)
 {
+	ListsChanged();
 	m_Provinces.Remove(province);
 	m_AllProvinces.Remove(province);
 	m_KeyProvinces.Remove(province);
@@ -209,6 +213,7 @@ void CTheatre::RemoveProvince(CProvince* province)
 
 void CTheatre::ForgetProvince(CProvince* province)
 {
+	ListsChanged();
 	for (CAreaBorder* front : m_Fronts)
 		front->Remove(province);
 	m_Provinces.Remove(province);
@@ -220,6 +225,7 @@ void CTheatre::ForgetProvince(CProvince* province)
 
 void CTheatre::AddFront(CAreaBorder* border, bool reorder)
 {
+	ListsChanged();
 	if (reorder)
 	{
 		CList<CProvince*> work(std::move(static_cast<CList<CProvince*>&>(*border)));
@@ -298,6 +304,7 @@ void CTheatre::AddFront(CAreaBorder* border, bool reorder)
 
 void CTheatre::RemoveFront(CAreaBorder* border)
 {
+	ListsChanged();
 	m_Fronts.Remove(border);
 	if (m_Attached)
 		for (CProvince* province : *border)
@@ -306,6 +313,7 @@ void CTheatre::RemoveFront(CAreaBorder* border)
 
 void CTheatre::RebuildFronts()
 {
+	ListsChanged();
 	m_Hot = false;
 	m_Fronts.RemoveAndDeleteAll();
 	CList<CAreaBorder*> collected;
@@ -367,6 +375,8 @@ void CTheatre::RebuildAreas()
 
 void CTheatre::CopyFrom(CTheatre& other)
 {
+	ListsChanged();
+	other.ListsChanged();
 	m_Hot = other.m_Hot;
 	m_Fronts.RemoveAndDeleteAll();
 	m_KeyProvinces.RemoveAll();
@@ -412,12 +422,32 @@ bool CTheatre::IsPotentialEnemy(const CCountryTag& tag) const
 	return country != nullptr && !tag.IsNull() && country->IsEnemy(tag);
 }
 
+void CTheatre::RefreshDerived() const
+{
+	if (m_DerivedChange == m_ListsChange && m_FrontSums.size() == static_cast<size_t>(m_AllProvinces.GetSize()))
+		return;
+	m_DerivedChange = m_ListsChange;
+	m_FrontSet.clear();
+	for (const CAreaBorder* front : m_Fronts)
+		for (const CProvince* province : *front)
+			m_FrontSet.push_back(province);
+	m_FrontProvinceCount = static_cast<long long>(m_FrontSet.size());
+	// The sums in the order of the fronts, as the placement has always added them.
+	m_FrontSums.clear();
+	for (CProvince* province : m_AllProvinces)
+	{
+		long long sum = 0;
+		for (const CProvince* other : m_FrontSet)
+			sum += province->GetDistanceTo(*other);
+		m_FrontSums.push_back({province, sum});
+	}
+	std::sort(m_FrontSet.begin(), m_FrontSet.end(), std::less<const CProvince*>());
+}
+
 bool CTheatre::IsFrontProvince(const CProvince* province) const
 {
-	for (const CAreaBorder* front : m_Fronts)
-		if (front->Contains(const_cast<CProvince*>(province)))
-			return true;
-	return false;
+	RefreshDerived();
+	return std::binary_search(m_FrontSet.begin(), m_FrontSet.end(), province, std::less<const CProvince*>());
 }
 
 bool CTheatre::HasEnemyUnitNextTo(const CProvince& province) const
@@ -449,38 +479,53 @@ bool CTheatre::HasEnemyUnitNextTo(const CProvince& province) const
 
 CProvince* CTheatre::FindHQLocation() const
 {
-	int frontCount = 0;
-	for (const CAreaBorder* front : m_Fronts)
-		frontCount += front->GetSize();
+	RefreshDerived();
+	const long long frontCount = m_FrontProvinceCount;
 	CProvince* chosen = nullptr;
 	long long best = 10000000;
-	for (CProvince* province : m_AllProvinces)
+	for (const SFrontSum& candidate : m_FrontSums)
 	{
+		CProvince* province = candidate.province;
+		const long long sum = candidate.sum;
+		const long long distance = frontCount > 0 ? sum / frontCount : 0;
+		long long score = distance <= 150 ? 150 - distance : distance - 150;
+		// No factor below takes a score under its third, so once a province is chosen one
+		// whose third does not beat the best changes nothing and is not even read.
+		if (chosen != nullptr && score / 3 >= best)
+			continue;
 		if (province->GetInfrastructure().GetRaw() < 200 || province->GetTheatre() != GetId())
+			continue;
+		const CCountry* controller = province->GetController().GetCountry();
+		const bool capital = controller && controller->GetCapitalId() == province->GetId();
+		// The factors below only multiply the score, but for the capital's third: once a
+		// province is chosen, one whose least possible score does not beat the best
+		// changes nothing, and needs neither the walk over its neighbours' units nor the
+		// front tests.
+		const long long least = capital ? score / 3 : score;
+		if (chosen != nullptr && least >= best)
 			continue;
 		if (HasEnemyUnitNextTo(*province) || province->HasCombatOfType(1))
 			continue;
-		long long sum = 0;
-		for (const CAreaBorder* front : m_Fronts)
-			for (const CProvince* other : *front)
-				sum += province->GetDistanceTo(*other);
-		const long long distance = frontCount > 0 ? sum / frontCount : 0;
-		long long score = distance <= 150 ? 150 - distance : distance - 150;
+		// The first province that passes the tests stands until a score beats the start.
+		if (chosen == nullptr)
+			chosen = province;
+		if (least >= best)
+			continue;
 		bool nextToFront = false;
 		for (const SAdjacency& adjacency : AdjacenciesOf(*province))
 			if (adjacency.province != province->GetId() && IsFrontProvince(CProvince::FindById(adjacency.province)))
+			{
 				nextToFront = true;
+				break;
+			}
 		if (nextToFront)
 			score *= 4;
 		if (province->IsBorderProvince())
 			score *= 2;
-		if (const CCountry* controller = province->GetController().GetCountry();
-		    controller && controller->GetCapitalId() == province->GetId())
+		if (capital)
 			score /= 3;
 		if (IsFrontProvince(province))
 			score *= 100;
-		if (chosen == nullptr && best >= 10000000)
-			chosen = province;
 		if (score < best)
 		{
 			best = score;

@@ -21,6 +21,9 @@
 #include "core/list.h"
 #include "country/countrytag.h"
 
+#include <cstdint>
+#include <vector>
+
 class CAccessAreaGroup;
 class CAreaBorder;
 class COwnerArea;
@@ -96,7 +99,15 @@ public:
 	void RestampProvinces(int countryIndex);
 
 	// The best province for the headquarters; null when no province passes the tests.
+	// Every province's summed distance to the front provinces is kept between calls while
+	// the fronts and the province lists stay as they are.
 	CProvince* FindHQLocation() const;
+	// The province stands on one of the theatre's fronts (a look-up in the set of the front
+	// provinces, made again after the fronts or the province lists change).
+	bool IsFrontProvince(const CProvince* province) const;
+	// Counts every change of the fronts and the province lists; what is derived from them
+	// is kept while it stays the same.
+	uint32_t GetListsChange() const { return m_ListsChange; }
 	// Rounded-down map distance between the nearest provinces of the two theatres.
 	int GetDistanceTo(const CTheatre& other) const;
 	// Smallest map distance from the province to a front province; 1000000 without fronts.
@@ -125,7 +136,11 @@ private:
 	// when none.
 	CID FindDominatingTheatre(const COwnerArea& area, int& count) const;
 	bool IsPotentialEnemy(const CCountryTag& tag) const;
-	bool IsFrontProvince(const CProvince* province) const;
+	// A front or province list changed: what is derived from them is made again when read.
+	void ListsChanged() { ++m_ListsChange; }
+	// The front provinces in address order and the provinces of m_AllProvinces with their
+	// front distance sums, brought up to the current lists.
+	void RefreshDerived() const;
 
 	CList<CProvince*> m_Provinces;
 	CList<CProvince*> m_KeyProvinces;
@@ -138,6 +153,19 @@ private:
 	CList<CProvince*> m_NavalBaseProvinces;
 	CFixedPoint m_Priority;
 	bool m_Attached = true;
+	uint32_t m_ListsChange = 1;
+	// Derived from the lists as they stood at m_DerivedChange (0: never made).
+	mutable uint32_t m_DerivedChange = 0;
+	mutable std::vector<const CProvince*> m_FrontSet;
+	// The provinces of m_AllProvinces in order, each with its summed distance to the
+	// front provinces: the headquarters' candidates, walked without the list's nodes.
+	struct SFrontSum
+	{
+		CProvince* province;
+		long long sum;
+	};
+	mutable std::vector<SFrontSum> m_FrontSums;
+	mutable long long m_FrontProvinceCount = 0;
 };
 
 // A country's theatres, owned.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace AreaTest;
@@ -42,6 +43,27 @@ std::string FrontIds(const CTheatre& theatre)
 		text += (text.empty() ? "" : " | ") + Ids(*front) + (front->IsFront() ? "*" : "");
 	return text;
 }
+
+// GER 1-2-3-4-5 in a chain, FRA 6 beside 5, at war, every province with infrastructure;
+// a theatre of GER's five provinces with its areas, its fronts not cut yet.
+struct SWarChain
+{
+	CAreaWorld world{6, Chain(6)};
+	CTheatre theatre{TagOf('G')};
+	explicit SWarChain(int theatreNumber)
+	{
+		world.Control("GGGGGF");
+		CAreaWorld::Relate('G', 'F', "war");
+		CAreaWorld::Build();
+		CModifierDefinition::InitDefinitions();
+		for (int id = 1; id <= 6; ++id)
+			world.Province(id).GetLocalModifier().AddValue(CFixedPoint(1), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
+		theatre.SetId(CID(45, theatreNumber));
+		for (int id : {1, 2, 3, 4, 5})
+			theatre.AddProvince(&world.Province(id));
+		theatre.RebuildAreas();
+	}
+};
 } // namespace
 
 TEST(Theatre, AFrontAddedWithReorderingFollowsTheChainFromOneEnd)
@@ -111,19 +133,9 @@ TEST(Theatre, AreasComeInTheOrderOfTheirSerialNumbers)
 
 TEST(Theatre, TheHeadquartersAvoidsFrontsAndPrefersTheCapital)
 {
-	// GER 1-2-3-4-5 in a chain, FRA 6 beside 5, at war.
-	CAreaWorld world(6, Chain(6));
-	world.Control("GGGGGF");
-	CAreaWorld::Relate('G', 'F', "war");
-	CAreaWorld::Build();
-	CModifierDefinition::InitDefinitions();
-	for (int id = 1; id <= 6; ++id)
-		world.Province(id).GetLocalModifier().AddValue(CFixedPoint(1), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
-	CTheatre theatre(TagOf('G'));
-	theatre.SetId(CID(45, 903));
-	for (int id : {1, 2, 3, 4, 5})
-		theatre.AddProvince(&world.Province(id));
-	theatre.RebuildAreas();
+	SWarChain chain(903);
+	CAreaWorld& world = chain.world;
+	CTheatre& theatre = chain.theatre;
 	theatre.RebuildFronts();
 	ASSERT_EQ(FrontIds(theatre), "5*");
 	// Without coordinates every distance is 0, so every score starts at 150: 4 is next to
@@ -147,6 +159,66 @@ TEST(Theatre, TheHeadquartersAvoidsFrontsAndPrefersTheCapital)
 	CTheatre empty(TagOf('G'));
 	EXPECT_EQ(empty.GetFrontDistance(world.Province(1)), 1000000);
 	EXPECT_EQ(empty.FindHQLocation(), nullptr);
+}
+
+TEST(Theatre, FrontMembershipAndTheHeadquartersFollowEveryChangeOfTheFronts)
+{
+	// GER's capital is 3. The theatre keeps its front provinces as a set made again after
+	// each change of its lists: a set left from an earlier step answers the wrong front
+	// and the wrong headquarters.
+	SWarChain chain(905);
+	CAreaWorld& world = chain.world;
+	CTheatre& theatre = chain.theatre;
+	CountryOf('G').m_capital = 3;
+	auto frontMembers = [&](const CTheatre& of) {
+		std::string text;
+		for (int id = 1; id <= 6; ++id)
+			if (of.IsFrontProvince(&world.Province(id)))
+				text += (text.empty() ? "" : " ") + std::to_string(id);
+		return text;
+	};
+	auto hq = [&](const CTheatre& of) {
+		const CProvince* at = of.FindHQLocation();
+		return at != nullptr ? at->GetId() : 0;
+	};
+	// Scores with every distance 0 start at 150: next to a front x4, a border province x2,
+	// the capital a third, on a front x100.
+	struct SStep
+	{
+		const char* what;
+		std::function<void()> change;
+		const char* fronts;
+		int hq;
+	};
+	CAreaBorder* middle = nullptr;
+	const SStep steps[] = {
+	    {"the fronts cut from the areas", [&] { theatre.RebuildFronts(); }, "5", 3},
+	    {"a front added", [&] {
+		     middle = new CAreaBorder();
+		     middle->AddTail(&world.Province(3));
+		     theatre.AddFront(middle, false);
+	     }, "3 5", 1},
+	    {"a province leaves", [&] { theatre.RemoveProvince(&world.Province(1)); }, "3 5", 2},
+	    {"a front removed", [&] {
+		     theatre.RemoveFront(middle);
+		     delete middle;
+	     }, "5", 2},
+	    {"a province forgotten", [&] { theatre.ForgetProvince(&world.Province(5)); }, "", 2},
+	    {"the fronts cut again", [&] {
+		     theatre.AddProvince(&world.Province(1));
+		     theatre.RebuildFronts();
+	     }, "5", 2},
+	};
+	for (const SStep& step : steps)
+	{
+		step.change();
+		EXPECT_EQ(frontMembers(theatre), step.fronts) << step.what;
+		EXPECT_EQ(hq(theatre), step.hq) << step.what;
+	}
+	// A copy carries the fronts and answers from its own set.
+	CTheatre copy(theatre);
+	EXPECT_EQ(frontMembers(copy), "5");
+	CountryOf('G').m_capital = 0;
 }
 
 TEST(Theatre, TheSaveFormRoundTripsAndChecksItsIds)
