@@ -49,9 +49,6 @@
 
 namespace
 {
-// The one live game; everything else a game keeps is a member of it.
-CCurrentGameState* g_pCurrentGameState = nullptr;
-
 // Machines whose run-time id maxima a save records: types 4712 + 0 .. 4712 + 4710.
 constexpr int SAVED_ID_MACHINES = 4711;
 // Fired events are data objects: their ids are written as data ids of this type.
@@ -606,13 +603,6 @@ void CGameState::AddAI(CKyvAI* ai)
 	m_AIs.emplace_back(ai);
 }
 
-CProvince* CGameState::GetProvince(int id) const
-{
-	if (id < 0 || id >= static_cast<int>(m_Provinces.size()))
-		return nullptr;
-	return m_Provinces[static_cast<size_t>(id)];
-}
-
 CFaction& CGameState::FindFaction(const CString& name) const
 {
 	for (CFaction* faction : m_Factions)
@@ -895,30 +885,31 @@ void CGameState::RecalculateAll()
 // ------------------------------------------------------------------------------------
 // CCurrentGameState
 
-CCurrentGameState* CCurrentGameState::GetInstance()
+void CCurrentGameState::SetInstance(CCurrentGameState* state)
 {
-	return g_pCurrentGameState;
+	s_pInstance = state;
+	CProvince::SetGameProvinces(state != nullptr ? &state->m_Provinces : nullptr);
 }
 
 CCurrentGameState::CCurrentGameState() = default;
 
 CCurrentGameState::~CCurrentGameState()
 {
-	if (g_pCurrentGameState == this)
-		g_pCurrentGameState = nullptr;
+	if (s_pInstance == this)
+		SetInstance(nullptr);
 }
 
 CCurrentGameState* GetCurrentGameState()
 {
-	if (g_pCurrentGameState == nullptr)
-		g_pCurrentGameState = new CCurrentGameState;
-	return g_pCurrentGameState;
+	if (CCurrentGameState::s_pInstance == nullptr)
+		CCurrentGameState::SetInstance(new CCurrentGameState);
+	return CCurrentGameState::s_pInstance;
 }
 
 void DestroyCurrentGameState()
 {
-	delete g_pCurrentGameState;
-	g_pCurrentGameState = nullptr;
+	delete CCurrentGameState::s_pInstance;
+	CCurrentGameState::SetInstance(nullptr);
 }
 
 int CGameState::GetLocalMachineId() const
