@@ -1343,11 +1343,12 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 	// The provinces the tick changed raise the levels around them; then every unit's
 	// visibility for the local player, country by country; then the list is done.
 	UpdateIntel(m_IntelRefresh);
+	CUnit::SVisibilityWalk walk;
 	for (CCountry* country : m_Countries)
 		if (country != nullptr)
 			for (CUnit* unit : country->GetUnits())
 				if (unit != nullptr)
-					unit->UpdateVisibility();
+					unit->UpdateVisibility(walk);
 	m_IntelRefresh.clear();
 	if (m_pIdler)
 		m_pIdler->OnNewHour();

@@ -201,6 +201,14 @@ bool CUnit::HasSubUnitOfType(int definitionIndex) const
 	return false;
 }
 
+bool CUnit::HasSubUnitOfKey(const CSubUnitKey& key) const
+{
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit != nullptr && key.Matches(subUnit->GetDefinition()))
+			return true;
+	return false;
+}
+
 int CUnit::GetWarshipCount() const
 {
 	int count = 0;
