@@ -166,8 +166,6 @@ public:
 	CProvince* GetHome() const { return m_pHome; }
 	void SetHome(CProvince* home) { m_pHome = home; }
 	CUnit* GetUnit() const { return m_pUnit; }
-	// Where the fields that the units' hourly walk reads lie (a prefetch hint).
-	const void* GetHourlyFieldsAddress() const { return &m_pDefinition; }
 	void SetUnit(CUnit* unit) { m_pUnit = unit; }
 	// The unit that keeps the sub-unit in its second list; null when none.
 	CUnit* GetSecondaryUnit() const { return m_pSecondaryUnit; }
@@ -234,28 +232,25 @@ private:
 	// Adds the change within 0 and the maximum, marks the unit when it moved; answers the
 	// maximum.
 	CFixedPoint StepOrganisation(const CFixedPoint& change, const CFixedPoint& maximum);
-	// What the units' hourly walk reads and writes of every sub-unit (the organisation
-	// regain, the quiet-hour test, strength sums) first, together on one cache line behind
-	// the reference object's fields; the rest below.
-	std::unique_ptr<CSubUnitDefinition> m_pDefinition;
-	CUnit* m_pUnit = nullptr;
-	CFixedPoint m_Strength = CFixedPoint(100);
-	CFixedPoint m_Organisation = CFixedPoint(100);
-	bool m_IsReserve = false;
 	CFixedPoint m_Highest;
 	CCountryTag m_Builder;
 	CFixedPoint m_Experience;
 	std::vector<SCombatModifier> m_CombatModifiers;
 	CFixedPoint m_AttackFactor;
 	CFixedPoint m_DefenceFactor;
+	std::unique_ptr<CSubUnitDefinition> m_pDefinition;
+	CFixedPoint m_Strength = CFixedPoint(100);
+	CFixedPoint m_Organisation = CFixedPoint(100);
 	CProvince* m_pHome = nullptr;
 	std::vector<SComponent> m_Components;
 	CCountryTag m_Owner;
 	CID m_SunkBy;
+	bool m_IsReserve = false;
 	bool m_UnknownTypeRead = false;
 	bool m_Pride = false;
 	CFixedPoint m_PendingStrengthLoss;
 	CFixedPoint m_PendingOrganisationLoss;
+	CUnit* m_pUnit = nullptr;
 	CUnit* m_pSecondaryUnit = nullptr;
 	CID m_CombatTarget;
 	CFixedPoint m_CurrentDistance;

@@ -119,9 +119,6 @@ public:
 	CFixedPoint GetDefaultOrganisation() const { return m_Statistics[STAT_DEFAULT_ORGANISATION]; }
 	void SetDefaultOrganisation(const CFixedPoint& value) { m_Statistics[STAT_DEFAULT_ORGANISATION] = value; }
 	CFixedPoint GetDefaultMorale() const { return m_Statistics[STAT_DEFAULT_MORALE]; }
-	// Where the default organisation and morale lie: a prefetch hint for the units' hourly
-	// walk, whose organisation regain reads them.
-	const void* GetOrganisationStatisticsAddress() const { return &m_Statistics[STAT_DEFAULT_ORGANISATION]; }
 	void SetDefaultMorale(const CFixedPoint& value) { m_Statistics[STAT_DEFAULT_MORALE] = value; }
 	CFixedPoint GetBuildCostIC() const { return m_Statistics[STAT_BUILD_COST_IC]; }
 	void SetBuildCostIC(const CFixedPoint& value) { m_Statistics[STAT_BUILD_COST_IC] = value; }

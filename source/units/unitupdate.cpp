@@ -106,20 +106,14 @@ void PrefetchHourlyData(const CUnit& unit, const CProvince* next)
 		__builtin_prefetch(next);
 	for (const CListNode<CSubUnit*>* node = unit.CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
 		if (const CSubUnit* subUnit = node->GetData())
-		{
 			__builtin_prefetch(subUnit);
-			__builtin_prefetch(subUnit->GetHourlyFieldsAddress());
-		}
 }
 
 void PrefetchSubUnitTypes(const CUnit& unit)
 {
 	for (const CListNode<CSubUnit*>* node = unit.CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
 		if (const CSubUnit* subUnit = node->GetData())
-		{
 			__builtin_prefetch(&subUnit->GetDefinition());
-			__builtin_prefetch(subUnit->GetDefinition().GetOrganisationStatisticsAddress());
-		}
 	if (const CProvince* location = unit.GetLocationProvince())
 		__builtin_prefetch(location->GetTemplate());
 }
@@ -171,10 +165,7 @@ void CUnit::PrefetchHourlyMove() const
 		__builtin_prefetch(m_pLocation);
 		for (const CListNode<CSubUnit*>* node = CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
 			if (const CSubUnit* subUnit = node->GetData())
-			{
 				__builtin_prefetch(subUnit);
-				__builtin_prefetch(subUnit->GetHourlyFieldsAddress());
-			}
 		return;
 	}
 	PrefetchWhole(this, IsArmy() ? sizeof(CArmy) : sizeof(CUnit));
