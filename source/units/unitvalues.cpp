@@ -94,10 +94,12 @@ void CUnit::GetRatios(CFixedPoint& strength, CFixedPoint& organisation) const
 	organisation = ZERO;
 	if (!HasSubUnits())
 		return;
+	SUnitOrganisationTerms terms;
+	CSubUnit::ReadOrganisationTerms(*this, terms);
 	for (const CSubUnit* subUnit : *this)
 	{
 		strength += subUnit->GetStrength() / subUnit->GetMaxStrength();
-		organisation += subUnit->GetOrganisation() / subUnit->GetMaxOrganisation();
+		organisation += subUnit->GetOrganisation() / subUnit->GetMaxOrganisation(terms);
 	}
 	strength = strength / CountOf(GetSize());
 	organisation = organisation / CountOf(GetSize());
@@ -109,10 +111,12 @@ void CUnit::GetRatiosFloat(float& strength, float& organisation) const
 	organisation = 0.0f;
 	if (!HasSubUnits())
 		return;
+	SUnitOrganisationTerms terms;
+	CSubUnit::ReadOrganisationTerms(*this, terms);
 	for (const CSubUnit* subUnit : *this)
 	{
 		strength += (subUnit->GetStrength() / subUnit->GetMaxStrength()).Get();
-		organisation += (subUnit->GetOrganisation() / subUnit->GetMaxOrganisation()).Get();
+		organisation += (subUnit->GetOrganisation() / subUnit->GetMaxOrganisation(terms)).Get();
 	}
 	strength /= static_cast<float>(GetSize());
 	organisation /= static_cast<float>(GetSize());
