@@ -221,7 +221,8 @@ AIMinisterCalls = AIMinisterCalls or {}
 AIMinisterNotes = AIMinisterNotes or {}
 
 local function CountMinister(name, minister)
-	local tag = minister:GetCountryTag():GetTag()
+	local countryTag = minister:GetCountryTag()
+	local tag = countryTag:GetTag()
 	local calls = AIMinisterCalls[name]
 	if calls == nil then
 		calls = {}
@@ -233,13 +234,14 @@ local function CountMinister(name, minister)
 		notes = {}
 		AIMinisterNotes[tag] = notes
 	end
-	return notes
+	return notes, countryTag
 end
 
--- The minister's country AI, its country and its tag.
-local function Owner(minister)
+-- The minister's country AI, its country and its tag (the minister's country tag that
+-- CountMinister returned).
+local function Owner(minister, tag)
 	local ai = minister:GetOwnerAI()
-	return ai, ai:GetCountry(), minister:GetCountryTag()
+	return ai, ai:GetCountry(), tag
 end
 
 -- A slider is moved only when its share is more than this away from the wanted one
@@ -280,9 +282,9 @@ end
 -- threatens this one most gather military intelligence (at war) or technology, at the
 -- highest priority.
 function IntelligenceMinister_Tick(minister)
-	local notes = CountMinister("IntelligenceMinister_Tick", minister)
+	local notes, countryTag = CountMinister("IntelligenceMinister_Tick", minister)
 	notes.aligning = minister:IsAligningToFaction()
-	local ai, country, tag = Owner(minister)
+	local ai, country, tag = Owner(minister, countryTag)
 	local home = SpyMission.SPYMISSION_COUNTER_ESPIONAGE
 	if country:GetSpyPresence(tag):GetMission() ~= home then
 		notes.spyMission = home
@@ -337,10 +339,10 @@ end
 -- much of the country is occupied, and buys the first goods the country runs short of
 -- (one deal a day at most).
 function ForeignMinister_Tick(minister)
-	local notes = CountMinister("ForeignMinister_Tick", minister)
+	local notes, countryTag = CountMinister("ForeignMinister_Tick", minister)
 	minister:ExecuteDiploDecisions()
-	notes.occupied = minister:PercOccupied(minister:GetCountryTag())
-	local ai, country, tag = Owner(minister)
+	notes.occupied = minister:PercOccupied(countryTag)
+	local ai, country, tag = Owner(minister, countryTag)
 	for _, goods in ipairs(TradedGoods()) do
 		local balance = country:GetDailyBalance(goods):Get()
 		if balance < 0 then
@@ -391,9 +393,9 @@ end
 -- longer have gives way to the first law of its group that it may have (one change a
 -- day at most).
 function PoliticsMinister_Tick(minister)
-	local notes = CountMinister("PoliticsMinister_Tick", minister)
-	notes.capitalSafe = minister:IsCapitalSafeToLiberate(minister:GetCountryTag())
-	local ai, country, tag = Owner(minister)
+	local notes, countryTag = CountMinister("PoliticsMinister_Tick", minister)
+	notes.capitalSafe = minister:IsCapitalSafeToLiberate(countryTag)
+	local ai, country, tag = Owner(minister, countryTag)
 	for group in CLawDataBase.GetGroups() do
 		if group:GetIndex() > 0 then
 			local current = country:GetLaw(group)
@@ -420,10 +422,10 @@ end
 -- industrial capacity (what consumer goods, supplies, reinforcements and upgrades need,
 -- the rest to production).
 function ProductionMinister_Tick(minister)
-	local notes = CountMinister("ProductionMinister_Tick", minister)
+	local notes, countryTag = CountMinister("ProductionMinister_Tick", minister)
 	minister:PrioritizeBuildQueue()
 	notes.desperation = minister:GetDesperation()
-	local ai, country, tag = Owner(minister)
+	local ai, country, tag = Owner(minister, countryTag)
 
 	local officers = country:GetOfficerRatio():Get() < 1 and 2 or 0.5
 	local espionage = country:IsAtWar() and 1 or 0.5
@@ -458,7 +460,7 @@ end
 -- weights of its folder and of itself among the country's units. The first flag lets the
 -- minister start research; the second weighs by the units (else the cost alone counts).
 function TechMinister_Tick(minister, firstFlag, secondFlag)
-	local notes = CountMinister("TechMinister_Tick", minister)
+	local notes, countryTag = CountMinister("TechMinister_Tick", minister)
 	local best, weight = 0, 0
 	local modifiers = minister:GetTechModifers()
 	for index = 0, modifiers:GetSize() - 1 do
@@ -471,7 +473,7 @@ function TechMinister_Tick(minister, firstFlag, secondFlag)
 	if not firstFlag then
 		return
 	end
-	local ai, country, tag = Owner(minister)
+	local ai, country, tag = Owner(minister, countryTag)
 	if country:GetNumberOfCurrentResearch() >= country:GetAllowedResearchSlots() then
 		return
 	end

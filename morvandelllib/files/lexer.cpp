@@ -272,6 +272,71 @@ bool CTextLexer::ReadTextToken()
 	return ScanToken();
 }
 
+bool CTextLexer::RefillAndRead()
+{
+	if (!Refill())
+	{
+		ReportOpenBlock();
+		return false;
+	}
+	return ScanTokenTurns();
+}
+
+bool CTextLexer::SkipCommentAndRead()
+{
+	SkipComment();
+	return ScanTokenTurns();
+}
+
+bool CTextLexer::SetWordFromTable(unsigned char first, const char* text, size_t length)
+{
+	m_Token.SetView(ClassifyWord(first, text, length), text, length);
+	return true;
+}
+
+bool CTextLexer::ScanTokenTurns()
+{
+	// The token step as ScanToken takes it, where the window's ends and comments loop
+	// here instead of going out and back in: a file of many comments costs no depth.
+	for (;;)
+	{
+		m_NewlinePending = false;
+		const unsigned char* const data = m_Data;
+		size_t pos = m_Pos;
+		uint8_t byteClass = BYTE_CLASSES.m_Class[data[pos]];
+		if ((byteClass & WHITE) != 0)
+		{
+			int line = m_Line;
+			do
+			{
+				line += byteClass & NEWLINE;
+				byteClass = BYTE_CLASSES.m_Class[data[++pos]];
+			} while ((byteClass & WHITE) != 0);
+			m_Line = line;
+		}
+		const uint8_t kind = byteClass & KIND;
+		if (kind == TOKEN_QUOTE && pos == m_End)
+		{
+			m_Pos = pos;
+			if (!Refill())
+			{
+				ReportOpenBlock();
+				return false;
+			}
+			continue;
+		}
+		if (kind == TOKEN_COMMENT)
+		{
+			m_Pos = pos + 1;
+			SkipComment();
+			continue;
+		}
+		// Anything else is read as the token step reads it, from the same place.
+		m_Pos = pos;
+		return ScanToken();
+	}
+}
+
 CTextLexer::EStatement CTextLexer::ReadStatement(CToken& key, bool shareKey, bool stopAtBlockEnd)
 {
 	return StatementStep(key, shareKey, stopAtBlockEnd);

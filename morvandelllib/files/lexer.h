@@ -176,8 +176,10 @@ protected:
 private:
 	friend class CLexer;
 	friend class CReader;
-	// ReadNextToken, called directly by CLexer for every read.
+	// ReadNextToken, called directly by CLexer for every read that ReadTextTokenInline
+	// (an "=" where the last token ended, taken without a call) leaves to it.
 	bool ReadTextToken();
+	inline bool ReadTextTokenInline();
 	// The steps inlined where tokens are read in a loop (files/lexerstep.h): the
 	// statement step (ReadStatement's body, also the reader's block loop) and the token
 	// step (ReadTextToken's body).
@@ -205,8 +207,18 @@ private:
 	void EndChunk(size_t count);
 	void SkipComment();
 	void ReadQuoted();
-	// The word that begins at start of the window data.
-	inline void ReadWord(const unsigned char* data, size_t start);
+	// The token step's rare turns, out of line so that its common paths keep nothing
+	// across a call and save no registers: the window's end (a refill, then the next
+	// token), a comment (skipped, then the next token), and a word the keyword cache's
+	// first entry does not hold (classified by the cache's second entry or the table).
+	// Each answers what the token step answers.
+	__attribute__((noinline)) bool RefillAndRead();
+	__attribute__((noinline)) bool SkipCommentAndRead();
+	// The token step with its turns taken in a loop of its own (no call per turn).
+	bool ScanTokenTurns();
+	__attribute__((noinline)) bool SetWordFromTable(unsigned char first, const char* text, size_t length);
+	// The word that begins at start of the window data; true.
+	inline bool ReadWord(const unsigned char* data, size_t start);
 	// A word that runs to the end of the window or past 255 characters.
 	void ReadLongWord(unsigned char first);
 	// The id of the word of length bytes at text, which may be read up to the next
@@ -256,5 +268,20 @@ private:
 
 inline bool CLexer::ReadFresh()
 {
-	return m_pTextLexer != nullptr ? m_pTextLexer->ReadTextToken() : ReadNextToken();
+	return m_pTextLexer != nullptr ? m_pTextLexer->ReadTextTokenInline() : ReadNextToken();
+}
+
+inline bool CTextLexer::ReadTextTokenInline()
+{
+	// An "=" right after the key is about every third token of a file: taken here, as
+	// the token step takes it (nothing to skip, no newline left pending), without a
+	// call. The window's sentinel is a quote, never "=".
+	if (m_Data[m_Pos] == '=')
+	{
+		m_NewlinePending = false;
+		m_Token.SetView(TOKEN_EQUALS, reinterpret_cast<const char*>(m_Data + m_Pos), 1);
+		++m_Pos;
+		return true;
+	}
+	return ReadTextToken();
 }

@@ -71,21 +71,26 @@ inline constexpr size_t PADDING = 64;
 inline constexpr size_t BLOCK = 16;
 
 #if defined(__SSE2__)
-// Bytes in [low, low + span] (unsigned), as a byte mask.
-inline __m128i InRange(__m128i bytes, char low, char span)
+// Bytes outside [low, high] (unsigned), as a byte mask: the range moved to the lowest
+// signed bytes, where one signed compare tests both its ends.
+inline __m128i OutOfRange(__m128i bytes, unsigned char low, unsigned char high)
 {
-	const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8(low));
-	return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(span)), offset);
+	__m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - low)));
+	const __m128i limit = _mm_set1_epi8(static_cast<char>(0x80 + (high - low)));
+	// moved > limit in moved's own register. Written as the instruction itself: from the
+	// intrinsic the compiler makes the compare the other way round and then inverts it,
+	// three instructions and a copy more in the word scan, the lexer's hottest loop.
+	__asm__("pcmpgtb %1, %0" : "+x"(moved) : "xm"(limit));
+	return moved;
 }
 
-// The bytes that surely continue a word: letters, digits, "-", ".", "/" and "_". A
-// word ends at the first other byte that is white space or a delimiter.
-inline unsigned PlainWordBytes(__m128i bytes)
+// The bytes that may end a word, one bit each: all but those that surely continue one,
+// "-", ".", "/" and the digits (0x2d to 0x39), and "?" to "z" (0x3f to 0x7a: the
+// letters, "_" and a few signs, none of them white space or a delimiter). A word ends at
+// the first of them that is white space or a delimiter.
+inline unsigned OtherWordBytes(__m128i bytes)
 {
-	const __m128i numeric = InRange(bytes, '-', '9' - '-');
-	const __m128i letter = InRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z' - 'a');
-	const __m128i underscore = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
-	return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(numeric, letter), underscore)));
+	return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(OutOfRange(bytes, '-', '9'), OutOfRange(bytes, '?', 'z'))));
 }
 #endif
 
@@ -95,7 +100,7 @@ inline size_t FindWordEnd(const unsigned char* data, size_t pos)
 #if defined(__SSE2__)
 	for (;;)
 	{
-		const unsigned others = ~PlainWordBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos))) & 0xffffu;
+		const unsigned others = OtherWordBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)));
 		if (others == 0)
 		{
 			pos += BLOCK;
@@ -230,6 +235,17 @@ struct SKeywordCache
 		return entry.m_Length == length && entry.m_Low == low && entry.m_High == high &&
 		       (IsBuiltIn(entry.m_Id) || entry.m_Changes == GetKeywordTableChanges());
 	}
+	// Find's first step alone: false when the set's first entry does not hold the word
+	// (the rest is Find's, which then answers). length is 1 to MAX_LENGTH.
+	bool FindFirst(const char* text, size_t length, int& id) const
+	{
+		uint64_t low;
+		uint64_t high;
+		Chunks(text, length, low, high);
+		const SEntry& entry = m_Sets[SetOf(low, high, length)].m_Entries[0];
+		id = entry.m_Id;
+		return Holds(entry, low, high, length);
+	}
 	int Find(const char* text, size_t length)
 	{
 		uint64_t low;
@@ -262,6 +278,16 @@ inline thread_local SKeywordCache t_KeywordCache;
 inline bool IsNumberChar(char c)
 {
 	return (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+// A word that is no keyword: a number when it holds number characters only, else a
+// bare string.
+inline int NumberOrString(const char* text, size_t length)
+{
+	size_t i = 0;
+	while (i < length && IsNumberChar(text[i]))
+		++i;
+	return i == length ? TOKEN_INT : TOKEN_STRING;
 }
 } // namespace text_lexer_step
 
@@ -302,30 +328,33 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 	// "=", nearly always the byte right after the key, where the key's word ended: the
 	// token step would take it as it stands, with nothing to skip before it. Else the
 	// token step reads whatever comes (the window's sentinel is a quote, never "=").
+	// The "=" taken here becomes the current token only where the value is read by the
+	// token step below: the value's own steps overwrite every part of it.
+	const unsigned char* equals = nullptr;
 	if (m_Data[m_Pos] == '=')
 	{
-		m_NewlinePending = false;
-		m_Token.SetView(TOKEN_EQUALS, reinterpret_cast<const char*>(m_Data + m_Pos), 1);
+		equals = m_Data + m_Pos;
 		++m_Pos;
-		m_LastResult = true;
 	}
 	else
-		m_LastResult = ScanToken();
-	if (!m_LastResult || !m_Token.Is(TOKEN_EQUALS))
 	{
-		if (!m_LastResult)
-			m_Token.SetId(TOKEN_END_OF_FILE);
-		m_Replay = true;
-		return EStatement::NO_EQUALS;
+		m_LastResult = ScanToken();
+		if (!m_LastResult || !m_Token.Is(TOKEN_EQUALS))
+		{
+			if (!m_LastResult)
+				m_Token.SetId(TOKEN_END_OF_FILE);
+			m_Replay = true;
+			return EStatement::NO_EQUALS;
+		}
 	}
 
 	// The value, most often a word right after the "=": the token step's word step
 	// directly, as the token step would take it.
+	m_LastResult = true;
 	if (BYTE_CLASSES.m_Class[m_Data[m_Pos]] == 0)
 	{
 		m_NewlinePending = false;
 		ReadWord(m_Data, m_Pos);
-		m_LastResult = true;
 		return EStatement::VALUE;
 	}
 	// Next most often a quoted string right after the "=": its step directly, as the
@@ -350,8 +379,12 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 			m_Pos = start;
 			ReadQuoted();
 		}
-		m_LastResult = true;
 		return EStatement::VALUE;
+	}
+	if (equals != nullptr)
+	{
+		m_NewlinePending = false;
+		m_Token.SetView(TOKEN_EQUALS, reinterpret_cast<const char*>(equals), 1);
 	}
 	// Any other value: "}" and the end of the input are left for the block around.
 	m_LastResult = ScanToken();
@@ -370,71 +403,58 @@ __attribute__((always_inline)) inline bool CTextLexer::ScanToken()
 	using namespace text_lexer_step;
 	// The window, its place and the line are kept in locals: the window's bytes may
 	// alias any member, so stores to members in the loops would make the compiler read
-	// them back after each byte.
-	for (;;)
+	// them back after each byte. The rare turns (the window's end, a comment) go out of
+	// line, so that nothing is kept across a call on the common paths.
+	//
+	// White space, counting lines. Whatever comes next is consumed, so no newline is
+	// left pending. The window ends in a sentinel that is no white space.
+	m_NewlinePending = false;
+	const unsigned char* const data = m_Data;
+	size_t pos = m_Pos;
+	uint8_t byteClass = BYTE_CLASSES.m_Class[data[pos]];
+	if ((byteClass & WHITE) != 0)
 	{
-		// White space, counting lines. Whatever comes next is consumed, so no newline
-		// is left pending. The window ends in a sentinel that is no white space.
-		m_NewlinePending = false;
-		const unsigned char* const data = m_Data;
-		size_t pos = m_Pos;
-		uint8_t byteClass = BYTE_CLASSES.m_Class[data[pos]];
-		if ((byteClass & WHITE) != 0)
+		int line = m_Line;
+		do
 		{
-			int line = m_Line;
-			do
-			{
-				line += byteClass & NEWLINE;
-				byteClass = BYTE_CLASSES.m_Class[data[++pos]];
-			} while ((byteClass & WHITE) != 0);
-			m_Line = line;
-		}
+			line += byteClass & NEWLINE;
+			byteClass = BYTE_CLASSES.m_Class[data[++pos]];
+		} while ((byteClass & WHITE) != 0);
+		m_Line = line;
+	}
 
-		// The same table says what the first byte begins: a word, or the token id of
-		// its punctuation, a quoted string or a comment.
-		const uint8_t kind = byteClass & KIND;
-		if (kind == TOKEN_NONE)
+	// The same table says what the first byte begins: a word, or the token id of its
+	// punctuation, a quoted string or a comment.
+	const uint8_t kind = byteClass & KIND;
+	if (kind == TOKEN_NONE)
+		return ReadWord(data, pos);
+	if (kind == TOKEN_QUOTE)
+	{
+		// The window's sentinel is a quote too.
+		if (pos == m_End)
 		{
-			ReadWord(data, pos);
-			return true;
-		}
-		if (kind == TOKEN_QUOTE)
-		{
-			// The window's sentinel is a quote too.
-			if (pos == m_End)
-			{
-				m_Pos = pos;
-				if (!Refill())
-				{
-					ReportOpenBlock();
-					return false;
-				}
-				continue;
-			}
-			m_Pos = pos + 1;
-			ReadQuoted();
-			return true;
+			m_Pos = pos;
+			return RefillAndRead();
 		}
 		m_Pos = pos + 1;
-		if (kind == TOKEN_COMMENT)
-		{
-			SkipComment();
-			continue;
-		}
-		if (kind == TOKEN_OPEN_BRACE)
-		{
-			if (m_OpenBlocks++ == 0)
-				m_OuterBlockLine = m_Line;
-		}
-		else if (kind == TOKEN_CLOSE_BRACE)
-			m_OpenBlocks -= m_OpenBlocks > 0;
-		m_Token.SetView(kind, reinterpret_cast<const char*>(data + pos), 1);
+		ReadQuoted();
 		return true;
 	}
+	m_Pos = pos + 1;
+	if (kind == TOKEN_COMMENT)
+		return SkipCommentAndRead();
+	if (kind == TOKEN_OPEN_BRACE)
+	{
+		if (m_OpenBlocks++ == 0)
+			m_OuterBlockLine = m_Line;
+	}
+	else if (kind == TOKEN_CLOSE_BRACE)
+		m_OpenBlocks -= m_OpenBlocks > 0;
+	m_Token.SetView(kind, reinterpret_cast<const char*>(data + pos), 1);
+	return true;
 }
 
-
-__attribute__((always_inline)) inline void CTextLexer::ReadWord(const unsigned char* data, size_t start)
+__attribute__((always_inline)) inline bool CTextLexer::ReadWord(const unsigned char* data, size_t start)
 {
 	using namespace text_lexer_step;
 	// Most words end inside the window and fit a token: the end is found 16 bytes at a
@@ -449,7 +469,7 @@ __attribute__((always_inline)) inline void CTextLexer::ReadWord(const unsigned c
 	{
 		m_Pos = start + 1;
 		ReadLongWord(first);
-		return;
+		return true;
 	}
 	// White space ending a word is consumed; a delimiter begins the next token.
 	size_t next = end;
@@ -464,7 +484,19 @@ __attribute__((always_inline)) inline void CTextLexer::ReadWord(const unsigned c
 	}
 	m_Pos = next;
 	const char* text = reinterpret_cast<const char*>(data + start);
-	m_Token.SetView(ClassifyWord(first, text, length), text, length);
+	// ClassifyWord, with only the keyword cache's first entry inline.
+	int id = TOKEN_INT;
+	if (!((first >= '0' && first <= '9') || first == '-'))
+	{
+		if (length > SKeywordCache::MAX_LENGTH)
+			return SetWordFromTable(first, text, length);
+		int keyword;
+		if (!t_KeywordCache.FindFirst(text, length, keyword))
+			return SetWordFromTable(first, text, length);
+		id = keyword != 0 ? keyword : NumberOrString(text, length);
+	}
+	m_Token.SetView(id, text, length);
+	return true;
 }
 
 __attribute__((always_inline)) inline int CTextLexer::ClassifyWord(unsigned char first, const char* text, size_t length)
@@ -476,10 +508,5 @@ __attribute__((always_inline)) inline int CTextLexer::ClassifyWord(unsigned char
 		return TOKEN_INT;
 	const int keyword = length <= SKeywordCache::MAX_LENGTH && length > 0 ? t_KeywordCache.Find(text, length)
 	                                                                       : LookupPaddedKeyword(text, length);
-	if (keyword != 0)
-		return keyword;
-	size_t i = 0;
-	while (i < length && IsNumberChar(text[i]))
-		++i;
-	return i == length ? TOKEN_INT : TOKEN_STRING;
+	return keyword != 0 ? keyword : NumberOrString(text, length);
 }

@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -70,7 +71,7 @@ inline uint32_t EightDigitsValue(uint64_t digits)
 // ParseShortDecimal for a text of 1 to 8 bytes, taken as one 8-byte word (a token's bytes
 // have readable padding behind them, see HoldsNewline), so that its digits cost no loop:
 // the same forms and the same thousandths. Little-endian machines only.
-inline bool ParseWordDecimal(const char* text, int length, int32_t& raw)
+__attribute__((always_inline)) inline bool ParseWordDecimal(const char* text, int length, int32_t& raw)
 {
 	uint64_t word;
 	std::memcpy(&word, text, sizeof(word));
@@ -79,7 +80,10 @@ inline bool ParseWordDecimal(const char* text, int length, int32_t& raw)
 	if (count == 0)
 		return false;
 	word >>= 8 * negative;
-	const uint64_t used = count >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * count)) - 1;
+	// The bytes in use, by their count (1 to 8), from a table: no branch on the count.
+	static constexpr uint64_t USED[9] = {0, 0xff, 0xffff, 0xffffff, 0xffffffff, 0xffffffffff, 0xffffffffffff,
+	                                     0xffffffffffffff, ~uint64_t{0}};
+	const uint64_t used = USED[count];
 	// Digits become 0 to 9; every other byte in use gets its high bit in "others" (a
 	// carry out of a byte of 0x8a or more may mark the byte after it too, but only after
 	// a byte that is marked already).
@@ -322,24 +326,35 @@ void CReader::ReadStatements(CPersistent& object)
 			object.ReadToken(*this, m_Key.GetId());
 		return;
 	}
+	// Whether the key and the value are views is settled when the reader is made: the
+	// loop is made once for each answer, so that a statement asks neither.
 	CTextLexer& lexer = *m_pTextLexer;
-	for (;;)
-	{
-		const CTextLexer::EStatement read = lexer.StatementStep(m_Key, m_SharesViews, true);
-		if (read == CTextLexer::EStatement::VALUE)
+	const auto readAll = [this, &lexer, &object](auto sharesViews) __attribute__((always_inline)) {
+		for (;;)
 		{
-			// TakeStatement's common case, here in the loop, which the compiler would
-			// otherwise leave as a call per statement.
-			TakeToken(m_Value);
-			m_HasValue = true;
-			m_BlockPending = m_Value.Is(TOKEN_OPEN_BRACE);
-			if (!m_Equals.Is(TOKEN_EQUALS))
-				SetEquals();
+			const CTextLexer::EStatement read = lexer.StatementStep(m_Key, sharesViews, true);
+			if (read == CTextLexer::EStatement::VALUE)
+			{
+				// TakeStatement's common case, here in the loop, which the compiler would
+				// otherwise leave as a call per statement.
+				if constexpr (decltype(sharesViews)::value)
+					m_Value.ShareFrom(lexer.m_Token);
+				else
+					m_Value.CopyFrom(lexer.m_Token);
+				m_HasValue = true;
+				m_BlockPending = m_Value.Is(TOKEN_OPEN_BRACE);
+				if (!m_Equals.Is(TOKEN_EQUALS))
+					SetEquals();
+			}
+			else if (read == CTextLexer::EStatement::END || !TakeStatement(read))
+				return;
+			object.ReadToken(*this, m_Key.GetId());
 		}
-		else if (read == CTextLexer::EStatement::END || !TakeStatement(read))
-			return;
-		object.ReadToken(*this, m_Key.GetId());
-	}
+	};
+	if (m_SharesViews)
+		readAll(std::true_type{});
+	else
+		readAll(std::false_type{});
 }
 
 void CReader::SkipBlock()
@@ -563,18 +578,35 @@ bool ConvertFixedPoint(const CToken& token, bool binary, CFixedPoint& target)
 
 bool CReader::ReadFixedPoint(CFixedPoint& target)
 {
-	if (!BeginScalar())
+	// A plain decimal value of a text file, the common case, needs no call and no
+	// registers saved; everything else (no value, a block, a binary stream, another
+	// form) goes out of line, where it starts over.
+	const auto general = [](CReader& reader, CFixedPoint& value) __attribute__((noinline)) {
+		if (!reader.BeginScalar())
+			return false;
+		int32_t raw = 0;
+		if (!reader.m_Binary && ParseShortDecimal(reader.m_Value.GetBytes(), reader.m_Value.GetLength(), raw))
+		{
+			value = CFixedPoint::FromRaw(raw);
+			return true;
+		}
+		if (ConvertFixedPoint(reader.m_Value, reader.IsBinary(), value))
+			return true;
+		reader.RecordMalformed(reader.m_Value);
 		return false;
-	int32_t raw = 0;
-	if (!m_Binary && ParseShortDecimal(m_Value.GetBytes(), m_Value.GetLength(), raw))
+	};
+	if constexpr (std::endian::native == std::endian::little)
 	{
-		target = CFixedPoint::FromRaw(raw);
-		return true;
+		const int length = m_Value.GetLength();
+		int32_t raw;
+		if (m_HasValue && !m_BlockPending && !m_Binary && static_cast<unsigned>(length - 1) < 8u &&
+		    ParseWordDecimal(m_Value.GetBytes(), length, raw))
+		{
+			target = CFixedPoint::FromRaw(raw);
+			return true;
+		}
 	}
-	if (ConvertFixedPoint(m_Value, IsBinary(), target))
-		return true;
-	RecordMalformed(m_Value);
-	return false;
+	return general(*this, target);
 }
 
 bool CReader::ReadFixedPoint64(CFixedPoint64& target)
@@ -783,11 +815,11 @@ bool CReader::ReadId(CID& target)
 		size_t pos = lexer.m_Pos;
 		int newlines = 0;
 		const auto skipWhite = [&] {
-			unsigned char c;
-			while ((BYTE_CLASSES.m_Class[c = data[pos]] & WHITE) != 0)
+			unsigned byteClass = BYTE_CLASSES.m_Class[data[pos]];
+			while ((byteClass & WHITE) != 0)
 			{
-				newlines += c == '\n';
-				++pos;
+				newlines += byteClass & NEWLINE;
+				byteClass = BYTE_CLASSES.m_Class[data[++pos]];
 			}
 		};
 		for (SIdStatement& statement : statements)
@@ -814,10 +846,27 @@ bool CReader::ReadId(CID& target)
 			pos += statement.m_KeyLength + 1;
 			const size_t start = pos;
 			uint32_t number = 0;
-			// Up to the first byte that is no digit (the sentinel at the latest); the number
+			// Up to the first byte that is no digit (the sentinel at the latest): up to 8
+			// digits at once from one 8-byte word (little-endian machines; the window's
+			// padding keeps the word readable), longer runs one digit at a time. The number
 			// wraps harmlessly for a run too long to be taken.
-			for (unsigned digit; (digit = static_cast<unsigned>(data[pos]) - '0') <= 9; ++pos)
-				number = number * 10 + digit;
+			uint64_t word;
+			std::memcpy(&word, data + pos, sizeof(word));
+			const uint64_t digits = word ^ 0x3030303030303030ull;
+			// The high bit of every byte that is no digit (and perhaps of bytes after one).
+			const uint64_t others = ((digits + 0x7676767676767676ull) | digits) & 0x8080808080808080ull;
+			if (std::endian::native == std::endian::little && others != 0)
+			{
+				const unsigned count = static_cast<unsigned>(__builtin_ctzll(others)) / 8;
+				if (count != 0)
+					number = EightDigitsValue(digits << (8 * (8 - count)));
+				pos += count;
+			}
+			else
+			{
+				for (unsigned digit; (digit = static_cast<unsigned>(data[pos]) - '0') <= 9; ++pos)
+					number = number * 10 + digit;
+			}
 			const size_t count = pos - start;
 			if (count == 0 || count > 9 || (data[start] == '0' && count > 1))
 				return false;

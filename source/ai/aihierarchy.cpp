@@ -393,11 +393,25 @@ bool CKyvAI::DisbandStrayTheatreHQs()
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (country == nullptr)
 		return false;
+	const auto astray = [&](const CUnit& unit) {
+		return unit.GetCommandLevel() == CUnit::LEVEL_THEATRE && TheatreOfUnit(country->GetAIStrategy(), unit) == nullptr;
+	};
+	// Most hours no theatre headquarters is astray: one walk of the list tells, before the
+	// copy of it that the removals below walk is made.
+	bool any = false;
+	for (const CUnit* unit : country->GetUnits())
+		if (unit != nullptr && astray(*unit))
+		{
+			any = true;
+			break;
+		}
+	if (!any)
+		return false;
 	const bool humanInGame = !IsComputerCountry(m_Tag.GetIndex()) && state != nullptr && state->IsInGame();
 	bool stop = false;
 	for (CUnit* unit : UnitsOf(*country))
 	{
-		if (unit->GetCommandLevel() != CUnit::LEVEL_THEATRE || TheatreOfUnit(country->GetAIStrategy(), *unit) != nullptr)
+		if (!astray(*unit))
 			continue;
 		// 1.
 		if (CAIAgent* agent = unit->GetAIAgent())

@@ -134,9 +134,12 @@ bool IsReadyUnit(const CUnit& unit)
 
 bool CAIStrategy::IsHostileTo(const CCountryTag& other) const
 {
+	// Our own tag first: most questions come from the provinces of our own country.
+	if (other.IsNull() || SameIndex(other, m_Tag))
+		return false;
 	const CCountry* self = GetCountry();
-	const CCountry* them = other.IsNull() ? nullptr : other.GetCountry();
-	if (self == nullptr || them == nullptr || SameIndex(other, m_Tag))
+	const CCountry* them = other.GetCountry();
+	if (self == nullptr || them == nullptr)
 		return false;
 	if (self->IsEnemy(other))
 		return true;
@@ -156,8 +159,10 @@ bool CAIStrategy::IsHostileTo(const CCountryTag& other) const
 
 bool CAIStrategy::IsPotentialEnemy(const CCountryTag& other) const
 {
+	if (other.IsNull() || SameIndex(other, m_Tag))
+		return false;
 	const CCountry* self = GetCountry();
-	if (self == nullptr || other.IsNull() || SameIndex(other, m_Tag))
+	if (self == nullptr)
 		return false;
 	// A puppet is judged by its overlord (the chain followed a few steps at most).
 	CCountryTag target = other;

@@ -131,10 +131,11 @@ void CAIEspionageMinister::Deactivate()
 
 void CAIEspionageMinister::Tick()
 {
-	CProfileSample sample("CAIEspionageMinister");
 	SetTickCountdown(1);
 	if (!IsMyHour())
 		return;
+	// Sampled at its hour only: the other hours do nothing but the test above.
+	CProfileSample sample("CAIEspionageMinister");
 	CallScript("IntelligenceMinister_Tick", [](lua_State*) { return 0; });
 }
 
@@ -184,10 +185,11 @@ void CAIProductionMinister::Deactivate()
 
 void CAIProductionMinister::Tick()
 {
-	CProfileSample sample("CAIProductionMinister");
 	SetTickCountdown(1);
 	if (!IsMyHour() || m_pAI == nullptr)
 		return;
+	// Sampled at its hour only: the other hours do nothing but the test above.
+	CProfileSample sample("CAIProductionMinister");
 	m_pAI->CountSubUnits();
 	const CCountry* country = m_pAI->GetCountry();
 	if (country != nullptr && (m_Desperation < 0.0f || DayOfMonth() % 14 == 0))
@@ -283,12 +285,16 @@ void CAITechMinister::Deactivate()
 
 void CAITechMinister::Tick()
 {
-	CProfileSample sample("CAITechMinister");
 	SetTickCountdown(1);
 	const int day = DayOfMonth();
-	if (m_TechModifiers.empty() || m_FolderModifiers.empty() || day < m_LastModifierDay)
-		CalculateModifiers();
+	const bool recalculate = m_TechModifiers.empty() || m_FolderModifiers.empty() || day < m_LastModifierDay;
 	m_LastModifierDay = day;
+	if (!recalculate && !IsMyHour())
+		return;
+	// Sampled when it works: the other hours do nothing but the tests above.
+	CProfileSample sample("CAITechMinister");
+	if (recalculate)
+		CalculateModifiers();
 	if (!IsMyHour())
 		return;
 	const bool first = m_FirstScriptFlag;
@@ -386,10 +392,11 @@ void CAIPoliticsMinister::Activate()
 
 void CAIPoliticsMinister::Tick()
 {
-	CProfileSample sample("CAIPoliticsMinister");
 	SetTickCountdown(1);
 	if (!IsMyHour())
 		return;
+	// Sampled at its hour only: the other hours do nothing but the test above.
+	CProfileSample sample("CAIPoliticsMinister");
 	if (DayOfMonth() % 7 == 0)
 		FillVacantPositions();
 	CallScript("PoliticsMinister_Tick", [](lua_State*) { return 0; });

@@ -94,12 +94,16 @@ void CollectTradeSellers(const CCountryTag& buyer, int goods, double amount, std
 		const CCountryTag other = status->GetTarget();
 		const CCountry* seller = other.GetCountry();
 		if (other == buyer || other.IsRebel() || seller == nullptr || !seller->Exists() || status->HasWar() ||
-		    status->HasEmbargo() || country->HasDiplomatEnroute(other) || seller->HasIncomingTradeOffer() ||
-		    GetSpamPenalty(buyer, other) > 0.0f)
+		    status->HasEmbargo())
 			continue;
-		// The comparisons the scripts make: the fixed-point values as floats, widened.
-		if (!(static_cast<double>(seller->GetDailyBalance(goods).Get()) >= amount) ||
-		    !(static_cast<double>(GetAmountTradedFrom(goods, buyer, other).Get()) <= 0.0))
+		// The comparisons the scripts make: the fixed-point values as floats, widened. The
+		// surplus goes before the diplomats' tests (all of them plain reads), as it turns
+		// most countries away.
+		if (!(static_cast<double>(seller->GetDailyBalance(goods).Get()) >= amount))
+			continue;
+		if (country->HasDiplomatEnroute(other) || seller->HasIncomingTradeOffer() || GetSpamPenalty(buyer, other) > 0.0f)
+			continue;
+		if (!(static_cast<double>(GetAmountTradedFrom(goods, buyer, other).Get()) <= 0.0))
 			continue;
 		sellers.push_back(other);
 	}

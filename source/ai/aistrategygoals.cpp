@@ -74,6 +74,18 @@ bool SameCountry(const CCountryTag& a, const CCountryTag& b)
 {
 	return !a.IsNull() && a.GetIndex() == b.GetIndex();
 }
+
+// Whether a new record of the country would go into the capped table only to be trimmed
+// away at once: it sorts after every record of at least its value, so into a full table
+// whose last value is at least the delta it goes in last, and the trim takes it out.
+bool WouldBeTrimmed(const CCountryValueTable& table, const CCountryTag& self, const CCountryTag& country, int delta,
+                    int cap)
+{
+	if (delta <= 0 || cap <= 0 || table.GetSize() != cap || country.GetIndex() == self.GetIndex())
+		return false;
+	const CList<CCountryValue*>::CNode* tail = table.GetList().GetTail();
+	return tail != nullptr && !tail->IsRemoved() && tail->GetData()->GetValue() >= delta && table.Find(country) == nullptr;
+}
 }  // namespace
 
 // CCountryValueTable ---------------------------------------------------------------------
@@ -225,36 +237,50 @@ void CAIStrategy::AddThreat(const CCountryTag& country, int delta)
 
 void CAIStrategy::AddAntagonize(const CCountryTag& country, int delta)
 {
+	if (WouldBeTrimmed(m_Antagonize, m_Tag, country, delta, MAX_ANTAGONIZE))
+		return;
 	AddCountryValue(m_Antagonize, country, delta);
 	TrimTable(m_Antagonize, MAX_ANTAGONIZE);
 }
 
 void CAIStrategy::AddRival(const CCountryTag& country, int delta)
 {
+	if (WouldBeTrimmed(m_Rival, m_Tag, country, delta, MAX_RIVAL))
+		return;
 	AddCountryValue(m_Rival, country, delta);
 	TrimTable(m_Rival, MAX_RIVAL);
 }
 
 void CAIStrategy::AddBefriend(const CCountryTag& country, int delta)
 {
+	const int cap = IsDiplomat() ? MAX_BEFRIEND_DIPLOMAT : MAX_BEFRIEND;
+	if (WouldBeTrimmed(m_Befriend, m_Tag, country, delta, cap))
+		return;
 	AddCountryValue(m_Befriend, country, delta);
-	TrimTable(m_Befriend, IsDiplomat() ? MAX_BEFRIEND_DIPLOMAT : MAX_BEFRIEND);
+	TrimTable(m_Befriend, cap);
 }
 
 void CAIStrategy::AddProtect(const CCountryTag& country, int delta)
 {
+	const int cap = IsDiplomat() ? MAX_PROTECT_DIPLOMAT : MAX_PROTECT;
+	if (WouldBeTrimmed(m_Protect, m_Tag, country, delta, cap))
+		return;
 	AddCountryValue(m_Protect, country, delta);
-	TrimTable(m_Protect, IsDiplomat() ? MAX_PROTECT_DIPLOMAT : MAX_PROTECT);
+	TrimTable(m_Protect, cap);
 }
 
 void CAIStrategy::AddVassal(const CCountryTag& country, int delta)
 {
+	if (WouldBeTrimmed(m_Vassal, m_Tag, country, delta, MAX_VASSALS))
+		return;
 	AddCountryValue(m_Vassal, country, delta);
 	TrimTable(m_Vassal, MAX_VASSALS);
 }
 
 void CAIStrategy::AddMilitaryAccess(const CCountryTag& country, int delta)
 {
+	if (WouldBeTrimmed(m_MilitaryAccess, m_Tag, country, delta, MAX_MILITARY_ACCESS))
+		return;
 	AddCountryValue(m_MilitaryAccess, country, delta);
 	TrimTable(m_MilitaryAccess, MAX_MILITARY_ACCESS);
 }

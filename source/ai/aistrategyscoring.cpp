@@ -76,6 +76,7 @@ struct SScoringInputs
 	std::vector<int> m_Regiments;  // by country index
 	std::vector<int> m_Borders;    // by country index: own provinces next to that country's
 	std::vector<int> m_Marks;      // by country index: the last own province counted
+	std::vector<char> m_CapitalBorders;  // by country index: it controls an area next to our capital's
 
 	void Fill(const CCountry& self)
 	{
@@ -84,6 +85,15 @@ struct SScoringInputs
 		m_Regiments.assign(count, 0);
 		m_Borders.assign(count, 0);
 		m_Marks.assign(count, 0);
+		m_CapitalBorders.assign(count, 0);
+		const COwnerArea* capital = self.GetCapitalArea();
+		if (capital != nullptr && capital->IsValid())
+			for (const SAreaNeighbour* entry : capital->GetNeighbours())
+			{
+				const int controller = entry->area->GetControllerTag().GetIndex();
+				if (controller >= 0 && static_cast<size_t>(controller) < count)
+					m_CapitalBorders[static_cast<size_t>(controller)] = 1;
+			}
 		for (size_t index = 1; index < count; ++index)
 			if (CCountry* country = countries.GetCountry(static_cast<int>(index)))
 				for (const CUnit* unit : country->GetUnits())
@@ -119,6 +129,13 @@ struct SScoringInputs
 		const size_t index = static_cast<size_t>(tag.GetIndex());
 		return index < m_Regiments.size() ? m_Regiments[index] : 0;
 	}
+	// Whether the country controls an owner area next to our capital's area (the walk of
+	// COwnerArea::BordersController, done once for every country).
+	bool CapitalBorders(const CCountryTag& tag) const
+	{
+		const size_t index = static_cast<size_t>(tag.GetIndex());
+		return index < m_CapitalBorders.size() && m_CapitalBorders[index] != 0;
+	}
 	int Borders(const CCountryTag& tag) const
 	{
 		const size_t index = static_cast<size_t>(tag.GetIndex());
@@ -126,11 +143,88 @@ struct SScoringInputs
 	}
 };
 
-SScoringInputs& Inputs(const CCountry& self)
+SScoringInputs& SharedInputs()
 {
 	static SScoringInputs inputs;
-	inputs.Fill(self);
 	return inputs;
+}
+
+// The country whose figures a CalcGoals holds filled for its scorers; null outside one.
+const CCountry*& HeldFor()
+{
+	static const CCountry* held = nullptr;
+	return held;
+}
+
+// The figures for the country: those CalcGoals filled for it, else filled afresh (a
+// scorer called on its own).
+SScoringInputs& Inputs(const CCountry& self)
+{
+	SScoringInputs& inputs = SharedInputs();
+	if (HeldFor() != &self)
+		inputs.Fill(self);
+	return inputs;
+}
+
+// Fills the figures once for the scorers of one CalcGoals, which read them while nothing
+// of the game changes, and lets them go at its end.
+class CHeldInputs
+{
+public:
+	explicit CHeldInputs(const CCountry& self)
+	{
+		SharedInputs().Fill(self);
+		HeldFor() = &self;
+	}
+	~CHeldInputs() { HeldFor() = nullptr; }
+	CHeldInputs(const CHeldInputs&) = delete;
+	CHeldInputs& operator=(const CHeldInputs&) = delete;
+};
+
+// The provinces of the conquest goals by their owner's index: how many, and the sum of
+// their values (a wrapping fixed-point sum, the same in any order). One walk of the goals
+// in place of one for every other country.
+struct SClaimsByOwner
+{
+	std::vector<CFixedPoint> m_Sums;
+	std::vector<int> m_Counts;
+
+	void Fill(const CList<CProvinceValue*>& goals, const CCurrentGameState* state)
+	{
+		const size_t count = static_cast<size_t>(CCountryDataBase::GetInstance().GetCount());
+		m_Sums.assign(count, CFixedPoint());
+		m_Counts.assign(count, 0);
+		if (state == nullptr)
+			return;
+		for (const CProvinceValue* record : goals)
+		{
+			const CProvince* province = state->GetProvince(record->GetProvinceId());
+			if (province == nullptr || province->GetOwner().IsNull())
+				continue;
+			const size_t owner = static_cast<size_t>(province->GetOwner().GetIndex());
+			if (owner >= count)
+				continue;
+			m_Sums[owner] += CFixedPoint(record->GetValue());
+			++m_Counts[owner];
+		}
+	}
+	CFixedPoint Sum(const CCountryTag& tag) const
+	{
+		const size_t index = static_cast<size_t>(tag.GetIndex());
+		return index < m_Sums.size() ? m_Sums[index] : CFixedPoint();
+	}
+	bool Any(const CCountryTag& tag) const
+	{
+		const size_t index = static_cast<size_t>(tag.GetIndex());
+		return index < m_Counts.size() && m_Counts[index] > 0;
+	}
+};
+
+SClaimsByOwner& Claims(const CList<CProvinceValue*>& goals, const CCurrentGameState* state)
+{
+	static SClaimsByOwner claims;
+	claims.Fill(goals, state);
+	return claims;
 }
 
 // The relation flags about cores: the other country holds one of ours; we hold one of
@@ -145,12 +239,6 @@ bool HoldsTheirCore(const CCountry& self, const CCountry& other)
 {
 	const CDiplomacyStatus* relation = other.GetRelation(self.GetTag().GetIndex());
 	return relation != nullptr && relation->HoldsCores();
-}
-
-bool CapitalAreaBorders(const CCountry& self, const CCountryTag& other)
-{
-	const COwnerArea* area = self.GetCapitalArea();
-	return area != nullptr && area->IsValid() && area->BordersController(other);
 }
 
 bool CapitalAdjacent(const CCountry& self, const CCountryTag& other)
@@ -232,6 +320,7 @@ void CAIStrategy::CalcGoals()
 	CalcMilitaryAccess();
 	if (m_Static)
 		return;
+	const CHeldInputs held(*country);
 	CalcThreats();
 	NormaliseValues(m_Threat, NORMALISED_CEILING);
 	CalcAntagonism();
@@ -288,7 +377,7 @@ void CAIStrategy::CalcThreats()
 		if (neighbour)
 		{
 			CFixedPoint border = CFixedPoint(25 * inputs.Borders(tag) + 100);
-			if (CapitalAreaBorders(*self, tag))
+			if (inputs.CapitalBorders(tag))
 				border = border * Fp(1500);
 			if (CapitalAdjacent(*self, tag))
 				border = border * Fp(1500);
@@ -319,19 +408,13 @@ void CAIStrategy::CalcAntagonism()
 	const CFaction* ourFaction = RealFaction(*self);
 	const CFixedPoint reach = CFixedPoint(std::min(28 * ownProvinces, 1200));
 	const CIdeology* ourIdeology = self->GetRulingIdeology();
-	const CCurrentGameState* state = GetCurrentGameState();
+	const SClaimsByOwner& claims = Claims(m_Conquer, GetCurrentGameState());
 
 	ForEachOtherCountry(m_Tag, [&](const CCountryTag& tag, const CCountry& other) {
 		const CFaction* theirFaction = RealFaction(other);
 		if ((ourFaction != nullptr && theirFaction == ourFaction) || IsPuppetOf(other, m_Tag))
 			return;
-		CFixedPoint claim;
-		for (const CProvinceValue* record : m_Conquer)
-		{
-			const CProvince* province = state != nullptr ? state->GetProvince(record->GetProvinceId()) : nullptr;
-			if (province != nullptr && SameIndex(province->GetOwner(), tag))
-				claim += CFixedPoint(record->GetValue());
-		}
+		const CFixedPoint claim = claims.Sum(tag);
 		const bool holdsOurCore = HoldsOurCore(*self, tag);
 		const bool oldFriend = IsHistoricalFriend(*self, tag) && !holdsOurCore && GetAntagonism(tag) < 1;
 		if (!other.IsSubject() && claim > CFixedPoint())
@@ -350,7 +433,7 @@ void CAIStrategy::CalcAntagonism()
 		    CFixedPoint(2);
 		const bool comparable = balance >= Fp(340) && balance <= CFixedPoint(3);
 		const bool neighbour = other.IsNeighbour(m_Tag.GetIndex());
-		const bool capitalBorders = CapitalAreaBorders(*self, tag);
+		const bool capitalBorders = inputs.CapitalBorders(tag);
 		if (neighbour && IsMilitarist())
 		{
 			CFixedPoint border = CFixedPoint(100 * inputs.Borders(tag) + 25);
@@ -425,7 +508,7 @@ void CAIStrategy::CalcFriendship()
 	const int ownProvinces = self->GetNumberOfOwnedProvinces();
 	const CFaction* ourFaction = RealFaction(*self);
 	const CIdeology* ourIdeology = self->GetRulingIdeology();
-	const CCurrentGameState* state = GetCurrentGameState();
+	const SClaimsByOwner& claims = Claims(m_Conquer, GetCurrentGameState());
 
 	ForEachOtherCountry(m_Tag, [&](const CCountryTag& tag, const CCountry& other) {
 		const bool ourPuppet = IsPuppetOf(other, m_Tag);
@@ -437,17 +520,7 @@ void CAIStrategy::CalcFriendship()
 		const bool holdsOurCore = HoldsOurCore(*self, tag);
 		if (neighbour && !(IsHistoricalFriend(*self, tag) && GetAntagonism(tag) <= 0 && !holdsOurCore))
 		{
-			bool claimed = false;
-			for (const CProvinceValue* record : m_Conquer)
-			{
-				const CProvince* province = state != nullptr ? state->GetProvince(record->GetProvinceId()) : nullptr;
-				if (province != nullptr && SameIndex(province->GetOwner(), tag))
-				{
-					claimed = true;
-					break;
-				}
-			}
-			if (claimed && !ourPuppet && !(IsDiplomat() && small))
+			if (claims.Any(tag) && !ourPuppet && !(IsDiplomat() && small))
 				return;
 		}
 		const int threat = GetThreat(tag);

@@ -53,8 +53,12 @@ void CKyvAI::UpdateUnitTargets()
 	{
 		if (unit == nullptr)
 			continue;
+		// Written only when it changes: most units keep their target from hour to hour, and
+		// an unchanged unit's memory then stays clean.
 		const CList<int>& path = unit->GetPath();
-		unit->SetAITargetProvince(path.IsEmpty() ? 0 : path.GetTailData());
+		const int target = path.IsEmpty() ? 0 : path.GetTailData();
+		if (unit->GetAITargetProvince() != target)
+			unit->SetAITargetProvince(target);
 	}
 }
 

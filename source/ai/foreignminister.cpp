@@ -72,7 +72,6 @@ void CAIForeignMinister::Deactivate()
 
 void CAIForeignMinister::Tick()
 {
-	CProfileSample sample("CAIForeignMinister");
 	SetTickCountdown(1);
 	// The first tick after construction only clears the flag: the minister starts
 	// its daily work at its hour after that.
@@ -83,6 +82,8 @@ void CAIForeignMinister::Tick()
 	}
 	if (!IsMyHour())
 		return;
+	// Sampled at its hour only: the other hours do nothing but the tests above.
+	CProfileSample sample("CAIForeignMinister");
 	AnswerRequests();
 	CallScript(TICK_FUNCTION, [](lua_State*) { return 0; });
 	PostProposal();

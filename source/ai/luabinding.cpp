@@ -11,6 +11,13 @@ namespace
 const char* const INTERFACE_KEY = "zorv.script.interface";
 // The registry key of the list of global names the groups defined, in order.
 const char* const CLASS_ORDER_KEY = "zorv.script.classorder";
+// The collector's pause in a state with the interface: a new cycle starts once the heap
+// has grown to ten times what the last one kept (Lua's default is twice). The scripts'
+// calls leave many small objects behind (every value a bound function returns), and the
+// AI's states keep about 1 MB alive, so the collector ran a full cycle every megabyte;
+// at ten times it runs about a fifth as many for a few more megabytes. Nothing the scripts
+// decide depends on when the collector runs.
+constexpr int SCRIPT_GC_PAUSE = 1000;
 
 using ScriptClassesFunction = void (*)(lua_State* L);
 
@@ -120,6 +127,7 @@ void RegisterScriptInterface(lua_State* L)
 	lua_setfield(L, LUA_REGISTRYINDEX, INTERFACE_KEY);
 	luabind::open(L);
 	RunGroupsRecordingOrder(L);
+	lua_gc(L, LUA_GCSETPAUSE, SCRIPT_GC_PAUSE);
 }
 
 void RegisterScriptInterface(int stateIndex)

@@ -887,4 +887,7 @@ protected:
 	// Speed of the movement, air, transport and structure passes (kept together here).
 	// The reserve movement's records, the main area's and the occupancy counted.
 	void IndexReserveRecords(const CTheatre* theatre);
+	// The first reserve record of the province (null for none): a few records are looked
+	// through, more are found in m_MoveIndex.
+	FrontPosition* FindReserveRecord(const CProvince* province);
 };

@@ -24,6 +24,8 @@ namespace
 {
 // Strength and organisation a division needs to hold a line on its own.
 constexpr float HOLDING_RATIO = 0.3f;
+// Up to this many reserve records are looked through in order; more are indexed.
+constexpr size_t RESERVE_RECORDS_SCANNED = 16;
 }  // namespace
 
 int CAIUnit::GetReserveCapacity(int32_t infrastructureRaw)
@@ -67,7 +69,7 @@ bool CAIUnit::ProcessReserveMovement()
 			IndexReserveRecords(theatre);
 			indexed = true;
 		}
-		if (const FrontPosition* there = FindIndexedRecord(target); there != nullptr && there->assigned <= there->capacity)
+		if (const FrontPosition* there = FindReserveRecord(target); there != nullptr && there->assigned <= there->capacity)
 			continue;
 
 		bool hostile = false;
@@ -120,21 +122,32 @@ bool CAIUnit::ProcessReserveMovement()
 			continue;
 		if (destination == nullptr)
 		{
-			if (FrontPosition* there = FindIndexedRecord(target))
+			if (FrontPosition* there = FindReserveRecord(target))
 			{
 				--there->assigned;
 				--there->present;
 			}
 		}
-		else if (FrontPosition* there = FindIndexedRecord(destination))
+		else if (FrontPosition* there = FindReserveRecord(destination))
 			--there->assigned;
 		m_pAI->MoveUnit(division, best->province->GetId(), 0, true, true, nullptr);
 		++best->assigned;
 		moved = true;
 	}
-	m_ReserveRecordList.RemoveAll();
 	m_MoveIndex.clear();
 	return moved;
+}
+
+FrontPosition* CAIUnit::FindReserveRecord(const CProvince* province)
+{
+	if (province == nullptr)
+		return nullptr;
+	if (m_ReserveRecords.size() > RESERVE_RECORDS_SCANNED)
+		return FindIndexedRecord(province);
+	for (FrontPosition& record : m_ReserveRecords)
+		if (record.province == province)
+			return &record;
+	return nullptr;
 }
 
 void CAIUnit::IndexReserveRecords(const CTheatre* theatre)
@@ -186,7 +199,8 @@ void CAIUnit::IndexReserveRecords(const CTheatre* theatre)
 			}
 	}
 
-	// 1. One record per reserve province, indexed.
+	// 1. One record per reserve province, indexed by province (the first record of a
+	// province is the one found).
 	m_ReserveRecords.clear();
 	for (CProvince* province : m_ReserveProvinces)
 	{
@@ -197,15 +211,54 @@ void CAIUnit::IndexReserveRecords(const CTheatre* theatre)
 		record.capacity = GetReserveCapacity(province->GetInfrastructure().GetRaw());
 		m_ReserveRecords.push_back(record);
 	}
-	m_ReserveRecordList.RemoveAll();
-	for (FrontPosition& record : m_ReserveRecords)
-		m_ReserveRecordList.AddTail(&record);
-	IndexRecords(m_ReserveRecordList);
+	m_MoveIndex.clear();
+	if (m_ReserveRecords.size() > RESERVE_RECORDS_SCANNED)
+	{
+		for (FrontPosition& record : m_ReserveRecords)
+			m_MoveIndex.emplace_back(record.province->GetId(), &record);
+		// The records lie in list order in m_ReserveRecords: by id, then by address, the
+		// first record of a province leads its run and stays.
+		std::sort(m_MoveIndex.begin(), m_MoveIndex.end());
+		m_MoveIndex.erase(std::unique(m_MoveIndex.begin(), m_MoveIndex.end(),
+		                              [](const std::pair<int, FrontPosition*>& a, const std::pair<int, FrontPosition*>& b) {
+			                              return a.first == b.first;
+		                              }),
+		                  m_MoveIndex.end());
+	}
 
-	// 2. Who stands or is going where.
-	m_MoveUnits.RemoveAll();
-	for (CArmy* division : m_ReserveDivisions)
-		m_MoveUnits.AddTail(division);
-	CountPositionOccupancy(m_MoveUnits, m_ReserveRecordList, true, false);
-	m_MoveUnits.RemoveAll();
+	// 2. Who stands or is going where: each division counts at the first record, in the
+	// records' order, of the province it stands in or is going to. Standing there, it
+	// holds the record unless it is leaving for friendly ground.
+	const CCountry* us = GetCountry();
+	if (us == nullptr)
+		return;
+	for (const CArmy* division : m_ReserveDivisions)
+	{
+		if (division == nullptr || !division->IsArmy())
+			continue;
+		if (division->IsRetreating())
+		{
+			float strength = 0.0f;
+			float organisation = 0.0f;
+			Ratios(*division, strength, organisation);
+			if (organisation < 0.5f)
+				continue;
+		}
+		const CProvince* location = division->GetLocationProvince();
+		const CProvince* destination =
+		    division->GetAITargetProvince() != 0 ? CProvince::FindById(division->GetAITargetProvince()) : nullptr;
+		FrontPosition* standing = FindReserveRecord(location);
+		FrontPosition* going = FindReserveRecord(destination);
+		// Of two records, the lower address comes first in the list.
+		if (standing != nullptr && (going == nullptr || standing <= going))
+		{
+			if (destination == nullptr || IsEnemyHeld(*us, *destination))
+			{
+				++standing->assigned;
+				++standing->present;
+			}
+		}
+		else if (going != nullptr)
+			++going->assigned;
+	}
 }

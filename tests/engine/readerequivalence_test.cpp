@@ -97,6 +97,8 @@ TEST(ReaderEquivalence, IdBlocksInTheirWrittenShapeAndNearIt)
 		"a={idtype=3\r\nid=4\r\n}",
 		"a={id=0 type=0}",
 		"a={id=999999999 type=65537}",
+		"a={id=1234567 type=12345678}",
+		"a={id=87654321 type=7654321}",
 		"a={id=01 type=2}",
 		"a={id=1234567890 type=2}",
 		"a={id=-1 type=2}",

@@ -836,6 +836,32 @@ TEST_F(AIUnitsMoveReserve, AReserveProvinceKeepsWhatItHasRoomFor)
 	EXPECT_EQ(housed.GetAITargetProvince(), 0);
 }
 
+TEST_F(AIUnitsMove, ALongListOfReserveProvincesIsCountedAsAShortOne)
+{
+	// Past a few reserve provinces their records are found through an index: the crowded
+	// division moves to 3 as with three, and the housed one still fills the room of 2.
+	for (int reserves : {3, 20})
+	{
+		SCOPED_TRACE(reserves);
+		Reset();
+		Build(24, Chain(1, 24), std::string(23, 'G') + "F");
+		for (int id = 1; id <= reserves; ++id)
+			m_pUnit->GetReserveProvinces().AddTail(&P(id));
+		AddInfrastructure(1, -950);
+		AddInfrastructure(2, -949);
+		CArmy& crowded = Ours(1);
+		CArmy& housed = Ours(2);
+		for (CArmy* division : {&crowded, &housed})
+		{
+			division->SetReserveMark(true);
+			m_pUnit->GetReserveDivisions().AddTail(division);
+		}
+		EXPECT_TRUE(m_pUnit->ProcessReserveMovement());
+		EXPECT_EQ(Lines(), (std::vector<std::string>{Move(crowded, 3)}));
+		EXPECT_EQ(housed.GetAITargetProvince(), 0);
+	}
+}
+
 TEST_F(AIUnitsMoveReserve, AFitDivisionHoldingALineAgainstAHostileNeighbourStays)
 {
 	struct SCase
