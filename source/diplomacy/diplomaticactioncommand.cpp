@@ -115,6 +115,9 @@ CCommand* CDiplomaticActionCommand::Clone(const CString& issuer) const
 	auto* copy = new CDiplomaticActionCommand();
 	copy->SetTickstamp(GetTickstamp());
 	copy->SetIdentity(GetIdentity());
+	// The sender's stamp goes with the copy: the host carries out copies of its own
+	// commands, and judges them by the same sender as every other machine.
+	copy->SetSenderMachine(GetSenderMachine());
 	if (m_pAction)
 		copy->m_pAction.reset(m_pAction->Clone());
 	return copy;

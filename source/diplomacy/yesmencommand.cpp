@@ -44,6 +44,9 @@ CCommand* CYesMenCommand::Clone(const CString& issuer) const
 	auto* copy = new CYesMenCommand(m_Country);
 	copy->SetTickstamp(GetTickstamp());
 	copy->SetIdentity(GetIdentity());
+	// The sender's stamp goes with the copy: the host carries out copies of its own
+	// commands, and judges them by the same sender as every other machine.
+	copy->SetSenderMachine(GetSenderMachine());
 	return copy;
 }
 

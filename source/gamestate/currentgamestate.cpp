@@ -50,9 +50,6 @@
 
 namespace
 {
-// The one live game; everything else a game keeps is a member of it.
-CCurrentGameState* g_pCurrentGameState = nullptr;
-
 // Machines whose run-time id maxima a save records: types 4712 + 0 .. 4712 + 4710.
 constexpr int SAVED_ID_MACHINES = 4711;
 // Fired events are data objects: their ids are written as data ids of this type.
@@ -607,13 +604,6 @@ void CGameState::AddAI(CKyvAI* ai)
 	m_AIs.emplace_back(ai);
 }
 
-CProvince* CGameState::GetProvince(int id) const
-{
-	if (id < 0 || id >= static_cast<int>(m_Provinces.size()))
-		return nullptr;
-	return m_Provinces[static_cast<size_t>(id)];
-}
-
 CFaction& CGameState::FindFaction(const CString& name) const
 {
 	for (CFaction* faction : m_Factions)
@@ -896,30 +886,31 @@ void CGameState::RecalculateAll()
 // ------------------------------------------------------------------------------------
 // CCurrentGameState
 
-CCurrentGameState* CCurrentGameState::GetInstance()
+void CCurrentGameState::SetInstance(CCurrentGameState* state)
 {
-	return g_pCurrentGameState;
+	s_pInstance = state;
+	CProvince::SetGameProvinces(state != nullptr ? &state->m_Provinces : nullptr);
 }
 
 CCurrentGameState::CCurrentGameState() = default;
 
 CCurrentGameState::~CCurrentGameState()
 {
-	if (g_pCurrentGameState == this)
-		g_pCurrentGameState = nullptr;
+	if (s_pInstance == this)
+		SetInstance(nullptr);
 }
 
 CCurrentGameState* GetCurrentGameState()
 {
-	if (g_pCurrentGameState == nullptr)
-		g_pCurrentGameState = new CCurrentGameState;
-	return g_pCurrentGameState;
+	if (CCurrentGameState::s_pInstance == nullptr)
+		CCurrentGameState::SetInstance(new CCurrentGameState);
+	return CCurrentGameState::s_pInstance;
 }
 
 void DestroyCurrentGameState()
 {
-	delete g_pCurrentGameState;
-	g_pCurrentGameState = nullptr;
+	delete CCurrentGameState::s_pInstance;
+	CCurrentGameState::SetInstance(nullptr);
 }
 
 int CGameState::GetLocalMachineId() const
@@ -1356,11 +1347,12 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 	// The provinces the tick changed raise the levels around them; then every unit's
 	// visibility for the local player, country by country; then the list is done.
 	UpdateIntel(m_IntelRefresh);
+	CUnit::SVisibilityWalk walk;
 	for (CCountry* country : m_Countries)
 		if (country != nullptr)
 			for (CUnit* unit : country->GetUnits())
 				if (unit != nullptr)
-					unit->UpdateVisibility();
+					unit->UpdateVisibility(walk);
 	m_IntelRefresh.clear();
 	if (m_pIdler)
 		m_pIdler->OnNewHour();

@@ -221,7 +221,11 @@ public:
 	// Not owned; null ends every update at once.
 	void SetWorld(CGameWorld* world) { m_pWorld = world; }
 
-	CProvince* GetProvince(int id) const;
+	// Null for an id outside the table (negative ones too: they wrap to large sizes).
+	CProvince* GetProvince(int id) const
+	{
+		return static_cast<size_t>(id) < m_Provinces.size() ? m_Provinces[static_cast<size_t>(id)] : nullptr;
+	}
 	int GetProvinceSlotCount() const { return static_cast<int>(m_Provinces.size()); }
 	const std::vector<CCountry*>& GetCountries() const { return m_Countries; }
 
@@ -394,7 +398,7 @@ class CCurrentGameState : public CGameState
 {
 public:
 	// The current object, or null when there is none; never creates one.
-	static CCurrentGameState* GetInstance();
+	static CCurrentGameState* GetInstance() { return s_pInstance; }
 
 	CCurrentGameState();
 	~CCurrentGameState() override;
@@ -567,6 +571,13 @@ public:
 	bool LoadGameFile(const CString& path);
 
 private:
+	friend CCurrentGameState* GetCurrentGameState();
+	friend void DestroyCurrentGameState();
+	// The one live game; everything else a game keeps is a member of it. Set through
+	// SetInstance, which also hands its province table to CProvince::FindById.
+	static inline CCurrentGameState* s_pInstance = nullptr;
+	static void SetInstance(CCurrentGameState* state);
+
 	bool m_LoadedFromSave = false;
 	int m_TutorialNumber = 0;
 	bool m_InGame = false;

@@ -47,6 +47,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,7 +233,20 @@ public:
 	void SetPause(bool forced, const CString& name, int countdown) override
 	{
 		CKyvIdler::SetPause(forced, name, countdown);
-		LOG_STREAM(LOG_GAME) << "Pause requested by " << name << ": " << (IsPaused() ? "paused" : "running") << "\n";
+		LOG_STREAM(LOG_GAME) << (forced ? "Forced pause requested by " : "Pause requested by ") << name << ": "
+		                     << (IsPaused() ? "paused" : "running") << "\n";
+		if (forced)
+			m_ForcedPauses.push_back(name);
+	}
+	// How many forced pauses the player of that name requested, as the session carried
+	// them out here: a run over the network ends at the joining machine's forced pause.
+	int CountForcedPauses(const CString& name) const
+	{
+		int count = 0;
+		for (const CString& pauser : m_ForcedPauses)
+			if (pauser == name)
+				++count;
+		return count;
 	}
 	void OnNewHour() override
 	{
@@ -246,6 +260,7 @@ public:
 private:
 	int m_StartHour;
 	std::vector<int> m_ExtraDrawHours;
+	std::vector<CString> m_ForcedPauses;
 };
 
 // How long a machine of a run over the network waits for the other one.
@@ -280,29 +295,48 @@ bool PumpUntil(CSession& session, TDone done, double seconds = NETWORK_WAIT_SECO
 	return true;
 }
 
-// The host of a run over the network: waits for the joining machine, runs the hours as
-// a single machine does (each tick carried out here before the next is posted), lets
-// the last commands reach the other machine and leaves.
-bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, int64_t hours,
-                    SPendingCommands* pending = nullptr)
+// The end of a run over the network is agreed in the command stream: once the joining
+// machine has carried out the last hour, it posts a forced pause. The host numbers it
+// after everything it posted itself in that hour (the computer players' answers and
+// deals among them), so that both machines stop at the same point of the stream and
+// write the same game. The joining machine leaves once it has carried the pause out;
+// the host ends when it has carried it out and the joining machine has left.
+
+// The host of a run over the network: waits for the joining machine and its player's
+// country, runs the hours as a single machine does (each tick carried out here before
+// the next is posted), then waits for the agreed end and leaves.
+bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, const CHeadlessIdler& idler,
+                    const std::function<void()>& startAI, int64_t hours, SPendingCommands* pending = nullptr)
 {
 	if (!PumpUntil(session, [&] { return events.m_Joined; }))
 	{
 		LOG_STREAM(LOG_ERROR) << "No machine joined the hosted game\n";
 		return false;
 	}
-	// The joining machine's player arrives by its own command; the hours start once it is
-	// in the game, so that every run of the two machines plays the same hours.
-	PumpUntil(
-		session,
-		[&] {
-			for (const CHuman& player : state.GetPlayers())
-				if (player.GetMachineId() != session.GetMachineId())
-					return true;
-			return false;
-		},
-		NETWORK_WAIT_SECONDS);
+	// The joining machine's player arrives by its own commands, the player and then its
+	// country; the hours start once it plays that country, so that every run of the two
+	// machines plays the same hours with the same players (a country taken at an hour
+	// the network decides would be the computer's until then).
+	CString guestName;
+	int guestMachine = 0;
+	const bool guestPlays = PumpUntil(session, [&] {
+		for (const CHuman& player : state.GetPlayers())
+			if (player.GetMachineId() != session.GetMachineId() && !player.GetTag().IsNull())
+			{
+				guestName = player.GetName();
+				guestMachine = player.GetMachineId();
+				return true;
+			}
+		return false;
+	});
+	if (!guestPlays)
+	{
+		LOG_STREAM(LOG_ERROR) << "The joining machine's player took no country\n";
+		return false;
+	}
+	startAI();
 	// The first running frame of a multiplayer game; a run of no hours has none.
+	const double start = GetClockTime();
 	if (hours > 0)
 		state.RunAIOnFirstMultiplayerFrame();
 	for (int64_t hour = 0; hour < hours; ++hour)
@@ -318,24 +352,58 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 		while (state.GetAIQueueLength() > 0)
 			state.RunAIQueue();
 	}
-	// The answers posted in the last hour are carried out on both machines.
-	PumpUntil(session, [] { return false; }, 1.0);
+	// The joining machine's pause comes after it has carried out every hour, however far
+	// behind this machine it runs: it is given as long as the hours took here, and the
+	// usual wait on top.
+	const int pauses = idler.CountForcedPauses(guestName);
+	const double behind = GetClockTime() - start;
+	if (!PumpUntil(
+		    session,
+		    [&] { return idler.CountForcedPauses(guestName) > pauses && !session.IsMachinePresent(guestMachine); },
+		    NETWORK_WAIT_SECONDS + behind))
+	{
+		LOG_STREAM(LOG_ERROR) << "The joining machine did not end the game\n";
+		session.Disconnect(500);
+		return false;
+	}
 	session.Disconnect(500);
 	return true;
 }
 
 // The joining machine: the host's ticks and commands are carried out as they arrive (the
-// first ones while it joins), until the host leaves after its last hour; the game must
-// then stand the hours after the start.
-bool RunJoinedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, int startHour, int64_t hours)
+// first ones while it joins) until the game stands the hours after the start; then it
+// posts the end of the run, carries out what the host posted before it, and leaves.
+bool RunJoinedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, const CHeadlessIdler& idler,
+                    int startHour, int64_t hours)
 {
 	const int end = startHour + static_cast<int>(hours);
 	// The joining machine of a headless run runs no AI of its own (the host's computer
 	// players post for every machine): its first running frame comes at a moment the
 	// network decides, and what an AI posted then would land at another hour in every run.
-	if (!PumpUntil(session, [&] { return events.m_HostLost; }))
+	// The wait is for the next hour, so a long game on a slow machine is not cut short.
+	int reached = state.GetCurrentDate().GetHourCount();
+	while (reached < end && !events.m_HostLost)
 	{
-		LOG_STREAM(LOG_ERROR) << "The host did not end its game\n";
+		if (!PumpUntil(session, [&] { return events.m_HostLost || state.GetCurrentDate().GetHourCount() != reached; }))
+		{
+			LOG_STREAM(LOG_ERROR) << "The host did not go on with its game\n";
+			return false;
+		}
+		reached = state.GetCurrentDate().GetHourCount();
+	}
+	if (reached != end)
+	{
+		LOG_STREAM(LOG_ERROR) << "The joined game ended on " << state.GetCurrentDate().ToString() << "\n";
+		return false;
+	}
+	const CString name = state.GetLocalPlayer().GetName();
+	const int pauses = idler.CountForcedPauses(name);
+	session.PostCommand(new CPauseGame(name, true, false));
+	if (!PumpUntil(session, [&] { return events.m_HostLost || idler.CountForcedPauses(name) > pauses; }) ||
+	    idler.CountForcedPauses(name) == pauses)
+	{
+		LOG_STREAM(LOG_ERROR) << "The host left before the end of the game on " << state.GetCurrentDate().ToString()
+		                      << "\n";
 		return false;
 	}
 	if (state.GetCurrentDate().GetHourCount() != end)
@@ -343,6 +411,7 @@ bool RunJoinedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 		LOG_STREAM(LOG_ERROR) << "The joined game ended on " << state.GetCurrentDate().ToString() << "\n";
 		return false;
 	}
+	session.Disconnect(500);
 	return true;
 }
 } // namespace
@@ -647,14 +716,20 @@ int RunHeadless(int argc, char** argv)
 			session.Synchronise();
 	}
 	SetUpPlayers(session, *state, played, options.m_JoinPort > 0 ? "Guest" : "Player");
-	// The host's computer players, one for every country that no player plays.
-	if (!options.m_NoAI)
-		state->StartAI();
-	// A loaded game keeps its saved theatres; alone, every AI runs once before the first
-	// hour (with a second machine, on the first running frame). A run of no hours plays
-	// no frame, so a save loaded and saved at once stays as it was.
-	if (!options.m_LoadPath.IsEmpty())
-		state->PrepareAIForLoadedGame(parameters.m_Mode != SESSION_MODE_LOCAL || options.m_Days == 0);
+	// The host's computer players, one for every country that no player plays: a host
+	// makes them once the joining machine's player has taken its country, which is no
+	// computer player's then.
+	auto startAI = [&] {
+		if (!options.m_NoAI)
+			state->StartAI();
+		// A loaded game keeps its saved theatres; alone, every AI runs once before the
+		// first hour (with a second machine, on the first running frame). A run of no
+		// hours plays no frame, so a save loaded and saved at once stays as it was.
+		if (!options.m_LoadPath.IsEmpty())
+			state->PrepareAIForLoadedGame(parameters.m_Mode != SESSION_MODE_LOCAL || options.m_Days == 0);
+	};
+	if (options.m_HostPort == 0)
+		startAI();
 	// The test runs check that every unit the hourly walks passed by asleep had a quiet
 	// hour at its place.
 	const bool checkSleepers = std::getenv("ZORV_CHECK_SLEEPING_UNITS") != nullptr;
@@ -678,9 +753,9 @@ int RunHeadless(int argc, char** argv)
 	}
 	bool ran = true;
 	if (options.m_HostPort > 0)
-		ran = RunHostedHours(session, events, *state, hours, &pending);
+		ran = RunHostedHours(session, events, *state, idler, startAI, hours, &pending);
 	else if (options.m_JoinPort > 0)
-		ran = RunJoinedHours(session, events, *state, startHour, hours);
+		ran = RunJoinedHours(session, events, *state, idler, startHour, hours);
 	else
 		RunHours(session, *state, hours, &pending);
 	state->SetIdler(nullptr);

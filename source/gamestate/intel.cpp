@@ -347,11 +347,12 @@ void CGameState::UpdateIntel(const std::vector<int>& list)
 
 void CGameState::UpdateUnitIntel()
 {
+	CUnit::SVisibilityWalk walk;
 	for (CCountry* country : m_Countries)
 		if (country != nullptr && country->Exists())
 			for (CUnit* unit : country->GetUnits())
 				if (unit != nullptr)
-					unit->UpdateVisibility();
+					unit->UpdateVisibility(walk);
 }
 
 void CCurrentGameState::QueueIntelRefresh(int provinceId)

@@ -26,7 +26,6 @@
 
 namespace
 {
-CMap* s_pMap = nullptr;
 CMap::TLoadingTextHandler s_LoadingTextHandler = nullptr;
 
 using TClock = std::chrono::steady_clock;
@@ -113,11 +112,6 @@ void ReadIntVector(CReader& reader, std::vector<int>& target)
 }  // namespace
 
 // Construction and the map file ------------------------------------------------------------
-
-CMap* CMap::GetInstance()
-{
-	return s_pMap;
-}
 
 namespace
 {
@@ -597,20 +591,6 @@ void CMap::SetIdler(CKyvIdler* idler)
 
 // Lookups --------------------------------------------------------------------------------------
 
-CProvinceTemplate* CMap::FindTemplate(int id) const
-{
-	if (id < 0 || id >= static_cast<int>(m_Templates.size()))
-		return nullptr;
-	return m_Templates[static_cast<size_t>(id)].get();
-}
-
-CMapProvince* CMap::FindProvince(int id) const
-{
-	if (id < 0 || id >= static_cast<int>(m_Provinces.size()))
-		return nullptr;
-	return m_Provinces[static_cast<size_t>(id)].get();
-}
-
 CProvinceTemplate* CMap::GetTemplateAt(const SPixel& pixel) const
 {
 	return FindTemplate(GetProvinceIdAt(pixel.x, pixel.y));
@@ -1078,17 +1058,6 @@ int IntegerSquareRoot(int n)
 			return r;
 		r = next;
 	}
-}
-
-int CMap::GetSquaredPixelDistance(const SPixel& a, const SPixel& b) const
-{
-	int dx = a.x - b.x;
-	if (dx < 0)
-		dx = -dx;
-	if (dx > m_Width / 2)
-		dx = m_Width - dx;
-	const int dy = a.y - b.y;
-	return static_cast<int>(static_cast<uint32_t>(dx * dx + dy * dy) * 16u);
 }
 
 int CMap::GetSquaredDistance(int a, int b) const

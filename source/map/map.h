@@ -87,7 +87,7 @@ public:
 	// The same over an explicit map folder (tests, benchmarks, tools).
 	static CMap* CreateFromFolder(const CString& folder, CKyvGraphics* graphics);
 	// The one map, or null.
-	static CMap* GetInstance();
+	static CMap* GetInstance() { return s_pMap; }
 	// A number that changes whenever province centres or the map width may have moved (a
 	// template's positions worked out, a map's bitmap read), so that whoever keeps
 	// distances between provinces can tell when they must be worked out again.
@@ -144,11 +144,17 @@ public:
 	int GetProvinceIdAt(int x, int y) const;
 	// The caller passes an id below GetMaxProvinces.
 	CProvinceTemplate* GetTemplate(int id) const { return m_Templates[static_cast<size_t>(id)].get(); }
-	// Null for an id outside 0 .. max - 1.
-	CProvinceTemplate* FindTemplate(int id) const;
+	// Null for an id outside 0 .. max - 1 (negative ones wrap to large sizes).
+	CProvinceTemplate* FindTemplate(int id) const
+	{
+		return static_cast<size_t>(id) < m_Templates.size() ? m_Templates[static_cast<size_t>(id)].get() : nullptr;
+	}
 	CProvinceTemplate* GetTemplateAt(const SPixel& pixel) const;
 	CMapProvince* GetProvince(int id) const { return m_Provinces[static_cast<size_t>(id)].get(); }
-	CMapProvince* FindProvince(int id) const;
+	CMapProvince* FindProvince(int id) const
+	{
+		return static_cast<size_t>(id) < m_Provinces.size() ? m_Provinces[static_cast<size_t>(id)].get() : nullptr;
+	}
 	int GetProvinceCount() const { return static_cast<int>(m_Provinces.size()); }
 	// The hourly state of the provinces by id (null before the map logic made them).
 	SProvinceHourly* GetHourlyTable() const { return m_pHourly.get(); }
@@ -217,7 +223,16 @@ public:
 	int GetSquaredDistance(const SPixel& pixel, int id) const;
 	int GetDistance(int a, int b) const;
 	// Squared distance of two pixels, times 16, x the short way round.
-	int GetSquaredPixelDistance(const SPixel& a, const SPixel& b) const;
+	int GetSquaredPixelDistance(const SPixel& a, const SPixel& b) const
+	{
+		int dx = a.x - b.x;
+		if (dx < 0)
+			dx = -dx;
+		if (dx > m_Width / 2)
+			dx = m_Width - dx;
+		const int dy = a.y - b.y;
+		return static_cast<int>(static_cast<uint32_t>(dx * dx + dy * dy) * 16u);
+	}
 	CFixedPoint GetNavalDistance(int a, int b) const;
 	int GetNavalNodeCount() const { return m_NavalNodeCount; }
 	// The raw table value of two nodes; 0 outside the table.
@@ -260,6 +275,8 @@ public:
 	const std::vector<int32_t>& GetClimateValues() const { return m_ClimateValues; }
 
 private:
+	// The one map (GetInstance).
+	static inline CMap* s_pMap = nullptr;
 	explicit CMap(CKyvGraphics* graphics, const CString& folder);
 	static CMap* CreateInFolder(const CString& folder, CKyvGraphics* graphics);
 	// Reads "default.map" into the map; false on a parse error or a missing file.

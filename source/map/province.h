@@ -551,8 +551,17 @@ public:
 	// The first region, null without regions.
 	CRegion* GetFirstRegion() const;
 	// The province with the id in the running game (the game state's, else the map's);
-	// null for an id that names none.
-	static CProvince* FindById(int id);
+	// null for an id that names none. Inline: the neighbour walks of every subsystem ask
+	// it millions of times a game day.
+	static CProvince* FindById(int id)
+	{
+		if (const std::vector<CProvince*>* slots = s_pGameProvinces; slots != nullptr && !slots->empty())
+			return static_cast<size_t>(id) < slots->size() ? (*slots)[static_cast<size_t>(id)] : nullptr;
+		return FindMapProvince(id);
+	}
+	// The current game state's province table (null when there is none); set by the game
+	// state as it becomes or stops being the current one.
+	static void SetGameProvinces(const std::vector<CProvince*>* provinces) { s_pGameProvinces = provinces; }
 	int GetDistanceToId(int province) const;
 	int GetDistanceTo(const CProvince& province) const;
 	int GetSquaredDistanceToId(int province) const;
@@ -579,6 +588,10 @@ public:
 	int AddHourlyPoints();
 
 private:
+	// FindById without a game state's table: the map's province (null without a map).
+	static CProvince* FindMapProvince(int id);
+	static inline const std::vector<CProvince*>* s_pGameProvinces = nullptr;
+
 	void Construct();
 	void CreateBuildings();
 	// The clock-driven state back to its start (part of Reset).

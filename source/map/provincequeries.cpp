@@ -34,17 +34,11 @@ bool AnyNeighbour(const CProvince& province, bool withImpassable, Visit&& visit)
 	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
 	if (provinceTemplate == nullptr)
 		return false;
-	// What FindById reads, looked up once for the whole walk: the game state's slots when
-	// it has them.
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state != nullptr && state->GetProvinceSlotCount() == 0)
-		state = nullptr;
 	for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
 	{
 		if (!withImpassable && adjacency.type == ADJACENCY_IMPASSABLE)
 			continue;
-		const CProvince* neighbour =
-		    state != nullptr ? state->GetProvince(adjacency.province) : CProvince::FindById(adjacency.province);
+		const CProvince* neighbour = CProvince::FindById(adjacency.province);
 		if (neighbour != nullptr && visit(*neighbour))
 			return true;
 	}
@@ -184,12 +178,10 @@ bool CProvince::HasCombatOfType(int kind) const
 	return false;
 }
 
-CProvince* CProvince::FindById(int id)
+CProvince* CProvince::FindMapProvince(int id)
 {
-	// The game state's provinces are the map's in a game, and the only ones of a world
-	// built without a map.
-	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetProvinceSlotCount() > 0)
-		return state->GetProvince(id);
+	// The game state's provinces (FindById's table) are the map's in a game, and the only
+	// ones of a world built without a map.
 	const CMap* map = CMap::GetInstance();
 	return map != nullptr ? map->FindProvince(id) : nullptr;
 }

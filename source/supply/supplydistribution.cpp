@@ -70,6 +70,58 @@ double GetSupplyDistanceSeconds()
 	return g_SupplyDistanceSeconds;
 }
 
+namespace
+{
+// The cost of stepping into each province and each province's root, read once for every
+// walk of a recalculation: the walks step into the same provinces many times, and the
+// provinces' records lie far apart.
+void ReadStepTable(const CGameState& state, const CGameWorld& world, CSupplyNetwork& network)
+{
+	const int count = network.GetProvinceSlots();
+	std::vector<int>& costs = network.GetEnterCosts();
+	std::vector<int>& roots = network.GetRoots();
+	costs.resize(static_cast<size_t>(count));
+	roots.resize(static_cast<size_t>(count));
+	for (int id = 0; id < count; ++id)
+	{
+		roots[static_cast<size_t>(id)] = state.GetSupplyRoot(id);
+		costs[static_cast<size_t>(id)] = id > 0 ? world.GetBaseSupplyCost(id) * GetInfrastructureCostFactor(world, id) : 0;
+	}
+}
+
+// The distances from the root outward, from the start at its distance, over the step
+// table: a province takes a smaller distance through a neighbour of the same root.
+void SpreadOverStepTable(const CGameWorld& world, CSupplyNetwork& network, int root, int start, int startDistance)
+{
+	const int count = network.GetProvinceSlots();
+	const int* costs = network.GetEnterCosts().data();
+	const int* roots = network.GetRoots().data();
+	std::vector<int>& queue = network.GetQueue();
+	queue.clear();
+	network.GetProvince(start).m_Distance = startDistance;
+	queue.push_back(start);
+	for (size_t head = 0; head < queue.size(); ++head)
+	{
+		const SProvinceSupply& from = network.GetProvince(queue[head]);
+		const int distance = from.m_Distance;
+		const int hops = from.m_Hops;
+		for (int neighbour : world.GetAdjacencies(queue[head]))
+		{
+			if (neighbour <= 0 || neighbour >= count)
+				continue;
+			SProvinceSupply& next = network.GetProvince(neighbour);
+			const int cost = distance + costs[neighbour];
+			if (cost < next.m_Distance && roots[neighbour] == root)
+			{
+				next.m_Distance = cost;
+				next.m_Hops = hops + 1;
+				queue.push_back(neighbour);
+			}
+		}
+	}
+}
+}  // namespace
+
 void CGameState::RecalculateSupplyDistances()
 {
 	m_SupplyDistancesDirty = false;
@@ -77,15 +129,17 @@ void CGameState::RecalculateSupplyDistances()
 		return;
 	const double start = GetClockTime();
 	const int count = m_pSupply->GetProvinceSlots();
+	ReadStepTable(*this, *m_pWorld, *m_pSupply);
+	const std::vector<int>& roots = m_pSupply->GetRoots();
 	for (int id = 0; id < count; ++id)
 	{
 		SProvinceSupply& province = m_pSupply->GetProvince(id);
 		province.m_Hops = 0;
-		province.m_Distance = GetSupplyRoot(id) != 0 ? CSupplyNetwork::UNREACHED : 0;
+		province.m_Distance = roots[static_cast<size_t>(id)] != 0 ? CSupplyNetwork::UNREACHED : 0;
 	}
-	for (int id = 0; id < count; ++id)
-		if (GetSupplyRoot(id) == id && id != 0)
-			SpreadSupplyDistance(id, id, 0);
+	for (int id = 1; id < count; ++id)
+		if (roots[static_cast<size_t>(id)] == id)
+			SpreadOverStepTable(*m_pWorld, *m_pSupply, id, id, 0);
 	g_SupplyDistanceSeconds += GetClockTime() - start;
 }
 
@@ -94,30 +148,8 @@ void CGameState::SpreadSupplyDistance(int root, int start, int startDistance)
 	const int count = m_pSupply->GetProvinceSlots();
 	if (!m_pWorld || start <= 0 || start >= count)
 		return;
-	std::vector<int>& queue = m_pSupply->GetQueue();
-	queue.clear();
-	m_pSupply->GetProvince(start).m_Distance = startDistance;
-	queue.push_back(start);
-	for (size_t head = 0; head < queue.size(); ++head)
-	{
-		const SProvinceSupply& from = m_pSupply->GetProvince(queue[head]);
-		const int distance = from.m_Distance;
-		const int hops = from.m_Hops;
-		for (int neighbour : m_pWorld->GetAdjacencies(queue[head]))
-		{
-			if (neighbour <= 0 || neighbour >= count)
-				continue;
-			SProvinceSupply& next = m_pSupply->GetProvince(neighbour);
-			const int cost =
-			    distance + m_pWorld->GetBaseSupplyCost(neighbour) * GetInfrastructureCostFactor(*m_pWorld, neighbour);
-			if (cost < next.m_Distance && GetSupplyRoot(neighbour) == root)
-			{
-				next.m_Distance = cost;
-				next.m_Hops = hops + 1;
-				queue.push_back(neighbour);
-			}
-		}
-	}
+	ReadStepTable(*this, *m_pWorld, *m_pSupply);
+	SpreadOverStepTable(*m_pWorld, *m_pSupply, root, start, startDistance);
 }
 
 void CGameState::RefillProvinceOrder()

@@ -61,10 +61,16 @@ public:
 	// Work lists reused every day, so that the daily run allocates nothing.
 	std::vector<int>& GetQueue() { return m_Queue; }
 	std::vector<int>& GetParents() { return m_Parents; }
+	// By province id, for the walks of one distance recalculation: the cost of stepping
+	// into the province and its supply root.
+	std::vector<int>& GetEnterCosts() { return m_EnterCosts; }
+	std::vector<int>& GetRoots() { return m_Roots; }
 
 private:
 	std::vector<SProvinceSupply> m_Provinces;
 	std::vector<SCountrySupply> m_Countries;
 	std::vector<int> m_Queue;
 	std::vector<int> m_Parents;
+	std::vector<int> m_EnterCosts;
+	std::vector<int> m_Roots;
 };

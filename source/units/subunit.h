@@ -198,6 +198,10 @@ public:
 	// another unit reads its own.
 	CFixedPoint RegainOrganisation(const CFixedPoint& rate, const SUnitOrganisationTerms& terms);
 	static void ReadOrganisationTerms(const CUnit& unit, SUnitOrganisationTerms& terms);
+	// GetMaxOrganisation() with the unit's terms read once for all its sub-units (the
+	// link to the army above is a walk up the chain of command with a distance a step);
+	// a sub-unit of another unit, or of another kind than the terms', reads its own.
+	CFixedPoint GetMaxOrganisation(const SUnitOrganisationTerms& terms) const;
 	CFixedPoint GetPendingStrengthLoss() const { return m_PendingStrengthLoss; }
 	CFixedPoint GetPendingOrganisationLoss() const { return m_PendingOrganisationLoss; }
 	void AddPendingLosses(const CFixedPoint& strengthLoss, const CFixedPoint& organisationLoss);

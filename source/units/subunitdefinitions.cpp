@@ -159,6 +159,13 @@ CSubUnitDefinition::CSubUnitDefinition(const CString& key, int index)
 
 CSubUnitDefinition::~CSubUnitDefinition() = default;
 
+CSubUnitKey::CSubUnitKey(const char* key) : m_Key(key != nullptr ? key : "")
+{
+	const int id = LookupKeyword(m_Key.GetCharPtr(), static_cast<size_t>(m_Key.GetLength()));
+	m_BuiltIn = id > 0 && id < FIRST_RUN_TIME_KEYWORD_ID;
+	m_Id = m_BuiltIn ? id : 0;
+}
+
 void CSubUnitDefinition::ReadToken(CReader& reader, int key)
 {
 	const ESubUnitStatistic statistic = FindStatistic(reader, key);

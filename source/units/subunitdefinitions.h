@@ -331,6 +331,29 @@ private:
 	CString m_Sprite;
 };
 
+// A type key ("garrison_brigade" ...) with its keyword id, looked up once: a caller that
+// asks for the same key many times an hour keeps one (a function-local static) instead of
+// looking the text up at every ask. Every type carries its key's keyword id, and a
+// built-in keyword's id never changes: a type of another id has another key, and its text
+// needs no compare. A key that is no built-in keyword is compared by text alone. The
+// match is exact (a key differing only in the case of its letters shares the keyword but
+// names another type).
+class CSubUnitKey
+{
+public:
+	explicit CSubUnitKey(const char* key);
+	bool Matches(const CSubUnitDefinition& definition) const
+	{
+		return (!m_BuiltIn || definition.GetKeywordId() == m_Id) && definition.GetKey() == m_Key;
+	}
+	const CString& GetKey() const { return m_Key; }
+
+private:
+	CString m_Key;
+	int m_Id = 0;
+	bool m_BuiltIn = false;
+};
+
 // The null type (index 0): not valid, every statistic 0.
 class CNullSubUnitDefinition : public CSubUnitDefinition
 {

@@ -146,9 +146,16 @@ CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate, const SUnitOrg
 {
 	if (m_pUnit == nullptr || m_pUnit != terms.unit || (IsShip() ? 1 : IsWing() ? 2 : 0) != terms.kind)
 		return RegainOrganisation(rate);
-	// GetMaxOrganisation() and RegainOrganisation(rate) step by step, the unit's part read
-	// once for the unit.
+	// RegainOrganisation(rate) step by step, the unit's part read once for the unit.
 	const CFixedPoint change = OrganisationRegain(rate, terms.strategicRedeployment);
+	return StepOrganisation(change, GetMaxOrganisation(terms));
+}
+
+CFixedPoint CSubUnit::GetMaxOrganisation(const SUnitOrganisationTerms& terms) const
+{
+	if (m_pUnit == nullptr || m_pUnit != terms.unit || (IsShip() ? 1 : IsWing() ? 2 : 0) != terms.kind)
+		return GetMaxOrganisation();
+	// GetMaxOrganisation() step by step, the unit's part read once for the unit.
 	CFixedPoint maximum = m_pDefinition->GetDefaultOrganisation();
 	if (terms.hasArmy)
 		maximum += terms.armyTerm;
@@ -159,7 +166,7 @@ CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate, const SUnitOrg
 		maximum = maximum * terms.officerRatio;
 		maximum = maximum * terms.kindFactor;
 	}
-	return StepOrganisation(change, maximum);
+	return maximum;
 }
 
 CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate)

@@ -37,6 +37,7 @@ class CProvince;
 class CShip;
 class CSubUnit;
 class CSubUnitDefinition;
+class CSubUnitKey;
 class CTheatre;
 class CTooltipText;
 class CUnitBase;
@@ -614,6 +615,17 @@ public:
 	// Recomputes how well the local player sees the unit (9 for its own, same-faction and
 	// allied units, else its province's level for the player) and answers it.
 	int UpdateVisibility();
+	// The same in a walk over many units (the hourly one over every country's units): the
+	// walk reads the game state and the player once and keeps the last owner's answer to
+	// the shared-intel test, which units of one country's list share.
+	struct SVisibilityWalk
+	{
+		SVisibilityWalk();
+		CCountryTag m_Player;
+		int32_t m_OwnerIndex = -1;
+		bool m_OwnerShares = false;
+	};
+	int UpdateVisibility(SVisibilityWalk& walk);
 	void SetIntelLevel(int level) { m_IntelLevel = level; }
 	const CUnitPlan& GetPlan() const { return m_Plan; }
 	CUnitPlan& GetPlan() { return m_Plan; }
@@ -905,6 +917,8 @@ public:
 	// The table is sized to the sub-unit database and counts the sub-units by type index.
 	void CountSubUnitsByType(std::vector<int>& counts) const;
 	bool HasSubUnitOfType(int definitionIndex) const;
+	// A sub-unit whose type has the key (see CSubUnitKey).
+	bool HasSubUnitOfKey(const CSubUnitKey& key) const;
 	// Ships that are not transports, and ships that are.
 	int GetWarshipCount() const;
 	int GetTransportShipCount() const;

@@ -492,6 +492,27 @@ int CUnit::UpdateVisibility()
 	return m_IntelLevel;
 }
 
+CUnit::SVisibilityWalk::SVisibilityWalk()
+{
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
+		m_Player = state->GetPlayerTag();
+}
+
+int CUnit::UpdateVisibility(SVisibilityWalk& walk)
+{
+	// GetIntelLevelFor, with the shared-intel test (which reads only the two tags'
+	// indexes) asked once for a run of units of one owner.
+	if (m_Owner.GetIndex() != walk.m_OwnerIndex)
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		walk.m_OwnerIndex = m_Owner.GetIndex();
+		walk.m_OwnerShares = !walk.m_Player.IsNull() && state->SharesIntel(m_Owner, walk.m_Player);
+	}
+	m_IntelLevel = walk.m_OwnerShares ? FULL_INTEL
+	                                  : m_pLocation != nullptr ? m_pLocation->GetIntelLevel(walk.m_Player.GetIndex()) : 0;
+	return m_IntelLevel;
+}
+
 void CUnit::SetLocation(CProvince* province)
 {
 	MarkHourInputsChangedBelow();

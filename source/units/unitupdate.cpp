@@ -417,9 +417,12 @@ void CUnit::DecideQuietHour(bool actedOnWorld)
 		m_QuietOwner = GetQuietOwnerValues(owner);
 		if (m_QuietOwner.m_OrganisationRegain < -1000)
 			return;
+		// The terms the maxima share, read once for the unit.
+		SUnitOrganisationTerms terms;
+		CSubUnit::ReadOrganisationTerms(*this, terms);
 		for (const CSubUnit* subUnit : *this)
 			if (subUnit == nullptr || subUnit->GetDefinition().GetDefaultMorale().GetRaw() < 0 ||
-			    subUnit->GetOrganisation() != subUnit->GetMaxOrganisation())
+			    subUnit->GetOrganisation() != subUnit->GetMaxOrganisation(terms))
 				return;
 		m_SettledRevision = UnitHourInputs::GetRevision();
 	}

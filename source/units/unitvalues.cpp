@@ -94,10 +94,12 @@ void CUnit::GetRatios(CFixedPoint& strength, CFixedPoint& organisation) const
 	organisation = ZERO;
 	if (!HasSubUnits())
 		return;
+	SUnitOrganisationTerms terms;
+	CSubUnit::ReadOrganisationTerms(*this, terms);
 	for (const CSubUnit* subUnit : *this)
 	{
 		strength += subUnit->GetStrength() / subUnit->GetMaxStrength();
-		organisation += subUnit->GetOrganisation() / subUnit->GetMaxOrganisation();
+		organisation += subUnit->GetOrganisation() / subUnit->GetMaxOrganisation(terms);
 	}
 	strength = strength / CountOf(GetSize());
 	organisation = organisation / CountOf(GetSize());
@@ -109,10 +111,12 @@ void CUnit::GetRatiosFloat(float& strength, float& organisation) const
 	organisation = 0.0f;
 	if (!HasSubUnits())
 		return;
+	SUnitOrganisationTerms terms;
+	CSubUnit::ReadOrganisationTerms(*this, terms);
 	for (const CSubUnit* subUnit : *this)
 	{
 		strength += (subUnit->GetStrength() / subUnit->GetMaxStrength()).Get();
-		organisation += (subUnit->GetOrganisation() / subUnit->GetMaxOrganisation()).Get();
+		organisation += (subUnit->GetOrganisation() / subUnit->GetMaxOrganisation(terms)).Get();
 	}
 	strength /= static_cast<float>(GetSize());
 	organisation /= static_cast<float>(GetSize());
@@ -197,6 +201,14 @@ bool CUnit::HasSubUnitOfType(int definitionIndex) const
 {
 	for (const CSubUnit* subUnit : *this)
 		if (subUnit->GetDefinition().GetIndex() == definitionIndex)
+			return true;
+	return false;
+}
+
+bool CUnit::HasSubUnitOfKey(const CSubUnitKey& key) const
+{
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit != nullptr && key.Matches(subUnit->GetDefinition()))
 			return true;
 	return false;
 }

@@ -106,8 +106,14 @@ out_of_synch)
   [ "$dialogs" = 1 ] && pass "one out-of-synch dialog" || fail "$dialogs dialogs"
   grep -rh "Window DefaultInfoDialog opened" "$work/game2/logs" | grep -q "sync" \
     && pass "the dialog has the out-of-synch title" || fail "title of the dialog"
+  # The joining machine's player plays its country from the first hour: a battle of its
+  # own opens a popup there, and each such popup may ask a pause of its own besides the
+  # repair's one.
   pauses=$(grep -rh "Pause requested by Guest" "$work/game2/logs" | wc -l)
-  [ "$pauses" = 1 ] && pass "one pause request, from the joining machine's player" || fail "$pauses pause requests"
+  popups=$(grep -rh "Window CombatStartPopup opened" "$work/game2/logs" | wc -l)
+  [ "$pauses" -ge 1 ] && [ "$pauses" -le $((1 + popups)) ] \
+    && pass "one pause request from the joining machine's player, and $((pauses - 1)) of its $popups battle popups" \
+    || fail "$pauses pause requests for $popups battle popups"
   host_line=$(cat "$work/host.txt"); join_line=$(cat "$work/join.txt")
   [ -n "$host_line" ] && [ "${host_line% md5=*}" = "${join_line% md5=*}" ] \
     && pass "the draws agree afterwards: ${host_line% md5=*}" || fail "lines differ: '$host_line' / '$join_line'"

@@ -266,6 +266,16 @@ TEST_F(IntelLevels, AUnitIsSeenFullyByItsOwnAndSharingCountriesElseAsItsProvince
 	m_pState->UpdateUnitIntel();
 	EXPECT_EQ(german.GetVisibilityLevel(), 9) << "France controls province 4";
 	EXPECT_EQ(italian.GetVisibilityLevel(), 3) << "province 5 borders France";
+	// A walk keeps the last owner's shared-intel answer: over owners in any order it answers
+	// what each unit's own update does.
+	CArmy& french = Place<CArmy>('F', 5);
+	CUnit::SVisibilityWalk walk;
+	for (CArmy* unit : {&german, &italian, &italian, &french, &german, &italian})
+	{
+		const int walked = unit->UpdateVisibility(walk);
+		EXPECT_EQ(walked, unit->UpdateVisibility()) << unit->GetOwner().GetTag();
+	}
+	EXPECT_EQ(french.UpdateVisibility(walk), 9) << "France's own army";
 	// Two countries in the null faction share nothing for it.
 	EXPECT_EQ(CountryOf('I').GetFaction(), CountryOf('F').GetFaction());
 	StatusTest::Replace(*CountryOf('I').GetRelation(TagOf('F').GetIndex()), "alliance = yes");

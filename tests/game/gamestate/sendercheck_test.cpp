@@ -7,6 +7,7 @@
 #include "commands/playercommands.h"
 #include "core/random.h"
 #include "files/blob.h"
+#include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/kyvidler.h"
 #include "../samplecountries.h"
@@ -195,6 +196,35 @@ TEST(SenderStamp, RelayedStampDecidesOverTheCarriedNumber)
 		EXPECT_EQ(read->GetSenderMachine(), entry.m_Stamp);
 		EXPECT_EQ(read->IsValid(), entry.m_Valid) << "stamped " << entry.m_Stamp;
 	}
+	DestroyCurrentGameState();
+	DeleteCommandPrototypes();
+}
+
+// The host carries out copies of the commands it posts itself, every other machine the
+// copies it reads off the wire: every command's copy keeps the sender's stamp (and its
+// place in the stream), so that the host judges a command by the same sender as the
+// others. A copy without the stamp passed on the host alone, as if sent on this
+// machine, and the host's game went its own way without any draw telling.
+TEST(SenderStamp, EveryCommandsCopyKeepsTheStamp)
+{
+	DestroyCurrentGameState();
+	DeleteCommandPrototypes();
+	RegisterCommandPrototypes();
+	GetCurrentGameState();
+	std::vector<std::string> lost;
+	int visited = 0;
+	VisitCommandPrototypes([&](const CCommand& prototype) {
+		++visited;
+		std::unique_ptr<CCommand> command(prototype.Clone("Host"));
+		command->SetSenderMachine(2);
+		command->SetIdentity(41);
+		std::unique_ptr<CCommand> copy(command->Clone("Host"));
+		if (copy->GetSenderMachine() != 2 || copy->GetIdentity() != 41 || copy->GetType() != prototype.GetType())
+			lost.push_back(GetKeywordText(prototype.GetType()).GetStdString());
+	});
+	EXPECT_EQ(visited, GetCommandPrototypeCount());
+	EXPECT_GT(visited, 100);
+	EXPECT_TRUE(lost.empty()) << "copies without the stamp: " << ::testing::PrintToString(lost);
 	DestroyCurrentGameState();
 	DeleteCommandPrototypes();
 }

@@ -339,3 +339,38 @@ TEST(UnitReference, FindsTheUnitWhileItExists)
 	reference.SetId(CID(CUnit::ID_TYPE, 7002));
 	EXPECT_EQ(reference.Get(), nullptr);
 }
+
+// A key looked up once matches a type by keyword id and exact text, built-in keyword or not.
+TEST(Unit, SubUnitKeyMatchesTheTypeOfThatExactKey)
+{
+	CSubUnitDefinition garrison(CString("garrison_brigade"), 1);
+	CSubUnitDefinition custom(CString("kit_key_test_brigade"), 2);
+	ASSERT_EQ(garrison.GetKeywordId(), KW_garrison_brigade);
+	CArmy division;
+	for (const CSubUnitDefinition* type : {&garrison, &custom})
+	{
+		CRegiment* regiment = new CRegiment();
+		regiment->SetDefinition(*type);
+		division.AddSubUnit(regiment);
+	}
+	CArmy empty;
+	struct SCase
+	{
+		const char* key;
+		bool held;
+	};
+	const SCase cases[] = {
+	    {"garrison_brigade", true},        // a built-in keyword: id and text agree
+	    {"militia_brigade", false},        // built-in, no sub-unit of that type
+	    {"Garrison_Brigade", false},       // the same keyword by its folded case, another key
+	    {"kit_key_test_brigade", true},    // no built-in keyword: compared by text
+	    {"kit_key_test_brigade_x", false}, // longer text, not held
+	    {"", false},
+	};
+	for (const SCase& test : cases)
+	{
+		const CSubUnitKey key(test.key);
+		EXPECT_EQ(division.HasSubUnitOfKey(key), test.held) << test.key;
+		EXPECT_FALSE(empty.HasSubUnitOfKey(key)) << test.key;
+	}
+}

@@ -848,3 +848,42 @@ TEST_F(UnitCommand, AFreedLeaderLeavesItsUnitWithTheNullLeader)
 	EXPECT_EQ(corps.GetLeader(), GetNullLeader());
 	EXPECT_FALSE(corps.HasLeader());
 }
+
+// The maximum organisation from the unit's terms read once equals each sub-unit's own,
+// whatever the links to the army above; a sub-unit of another unit reads its own. The
+// ratios, which sum over the sub-units through the terms, follow.
+TEST_F(UnitLinks, OrganisationTermsReadOnceGiveEachSubUnitsOwnMaximum)
+{
+	const CTestDefines defines("RADIO_CORPS_LEADER_DISTANCE = 60, RADIO_ARMY_LEADER_DISTANCE = 60");
+	const auto brigade = MakeType("cmd_org_brigade", "type = land max_strength = 3 default_organisation = 30");
+	CUnit& army = Place(Make("army"), 'a');
+	Add(army, *m_Headquarters);
+	const auto general = MakeLeader(CLeader::TYPE_LAND, 3, 4);
+	army.SetLeader(general.get());
+	CUnit& corps = Place(MakeBelow("corps", army), 'b');
+	Add(corps, *m_Headquarters);
+	CUnit& division = Place(MakeBelow("division", corps), 'c');
+	Add(division, *brigade, 3);
+	division.GetHeadData()->SetReserve(true);
+	for (CSubUnit* subUnit : division)
+		subUnit->SetOrganisation(CFixedPoint(12));
+	const char placements[][2] = {{'b', 'c'}, {'c', 'd'}, {'b', 'd'}, {'c', 'a'}};
+	for (const auto& at : placements)
+	{
+		corps.SetLocation(&At(at[0]));
+		division.SetLocation(&At(at[1]));
+		SUnitOrganisationTerms terms;
+		CSubUnit::ReadOrganisationTerms(division, terms);
+		CFixedPoint sum;
+		for (const CSubUnit* subUnit : division)
+		{
+			EXPECT_EQ(subUnit->GetMaxOrganisation(terms), subUnit->GetMaxOrganisation()) << at[0] << at[1];
+			sum += subUnit->GetOrganisation() / subUnit->GetMaxOrganisation();
+		}
+		EXPECT_EQ(division.GetOrganisationRatio(), sum / CFixedPoint(3)) << at[0] << at[1];
+		const CSubUnit* other = corps.GetHeadData();
+		EXPECT_EQ(other->GetMaxOrganisation(terms), other->GetMaxOrganisation()) << "the corps' own";
+	}
+	EXPECT_NE(division.GetHeadData()->GetMaxOrganisation(), CFixedPoint(30)) << "the army's leader adds to it";
+	army.SetLeader(nullptr);
+}
