@@ -51,6 +51,7 @@ class CKyvAI;
 class CNavy;
 class COwnerArea;
 class CProvince;
+class CProvinceTemplate;
 class CProvinceFloat;
 class CTheatre;
 class CUnit;
@@ -886,4 +887,15 @@ protected:
 	// The first reserve record of the province (null for none): a few records are looked
 	// through, more are found in m_MoveIndex.
 	FrontPosition* FindReserveRecord(const CProvince* province);
+
+	// Speed of the front movement's capacity and reserve look-ups.
+	// The ops area's provinces sorted by address, made at the first capacity asked for in
+	// the front movement's share pass (ProcessFrontMovement drops them), for the membership
+	// test; m_CapacityPass is set while that pass runs, and the list is walked outside it.
+	std::vector<const CProvince*> m_OpsAreaSorted;
+	bool m_OpsAreaSortedKnown = false;
+	bool m_CapacityPass = false;
+	// The map templates of m_ReserveCandidates' locations, index for index (null without a
+	// map or template), whose centres the distances are taken from.
+	std::vector<const CProvinceTemplate*> m_ReserveCandidateShapes;
 };

@@ -9,6 +9,7 @@
 #include "core/fixedpoint.h"
 #include "files/keywords.h"
 #include "country/country.h"
+#include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -33,11 +34,16 @@ bool ForEachNeighbour(const CProvince& province, F&& visit)
 	const CProvinceTemplate* shape = province.GetTemplate();
 	if (shape == nullptr)
 		return false;
+	// CProvince::FindById's choice of the game state or the map, made once for the walk.
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state != nullptr && state->GetProvinceSlotCount() <= 0)
+		state = nullptr;
 	for (const SAdjacency& adjacency : shape->GetAdjacencies())
 	{
 		if (adjacency.type == ADJACENCY_IMPASSABLE)
 			continue;
-		CProvince* neighbour = CProvince::FindById(adjacency.province);
+		CProvince* neighbour =
+		    state != nullptr ? state->GetProvince(adjacency.province) : CProvince::FindById(adjacency.province);
 		if (neighbour != nullptr && visit(*neighbour, adjacency))
 			return true;
 	}
@@ -67,7 +73,9 @@ inline int AreaSize(const CProvince& province)
 // Held by a country at war with ours, or by the rebels (or we are the rebels).
 inline bool IsEnemyHeld(const CCountry& us, const CProvince& province)
 {
-	return province.HasController() && us.IsEnemy(province.GetController());
+	// CCountry::IsEnemy answers false for its own tag: most neighbours share the controller.
+	return province.HasController() && province.GetController().GetIndex() != us.GetTag().GetIndex() &&
+	       us.IsEnemy(province.GetController());
 }
 
 // Held by ours or by a country ours is friendly to ("REB" never is).

@@ -15,7 +15,9 @@
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/currentgamestate.h"
+#include "map/map.h"
 #include "map/ownerarea.h"
+#include "map/pathfindsearch.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace AIUnitLand;
@@ -140,8 +143,25 @@ int CAIUnit::GetPositionCapacity(CProvince* province)
 			large = true;
 		return false;
 	});
-	if (!enemyNeighbour && !m_OpsAreaProvinces.Contains(province))
+	if (!enemyNeighbour && !m_CapacityPass && !m_OpsAreaProvinces.Contains(province))
 		return 0;
+	if (!enemyNeighbour && m_CapacityPass)
+	{
+		// The ops area does not change during the front movement's share pass: its
+		// provinces are sorted once a pass and searched (membership only, so the order of
+		// addresses decides nothing), where the list was walked for every position.
+		if (!m_OpsAreaSortedKnown)
+		{
+			m_OpsAreaSorted.clear();
+			for (const CProvince* member : m_OpsAreaProvinces)
+				m_OpsAreaSorted.push_back(member);
+			std::sort(m_OpsAreaSorted.begin(), m_OpsAreaSorted.end(), std::less<const CProvince*>());
+			m_OpsAreaSortedKnown = true;
+		}
+		if (!std::binary_search(m_OpsAreaSorted.begin(), m_OpsAreaSorted.end(), province,
+		                        std::less<const CProvince*>()))
+			return 0;
+	}
 	const int cap = std::max(GetProvinceDivisionCap() - std::min(2 * province->GetFortLevel() / 3, 6), 1);
 	if (!enemyNeighbour || large)
 		return cap;
@@ -286,18 +306,26 @@ bool CAIUnit::FillPositionFromReserve(CProvince* province, int assigned, int wan
 	// The reserve divisions that may be sent, in the list's order, are sorted out once per
 	// front movement pass, and each one's strength and organisation judged at most once:
 	// nothing they are judged by changes during an AI update.
+	const CMap* map = CMap::GetInstance();
 	if (!m_ReserveCandidatesKnown)
 	{
 		m_ReserveCandidates.clear();
+		m_ReserveCandidateShapes.clear();
 		for (CArmy* division : m_ReserveDivisions)
 		{
 			const CProvince* location = division->GetLocationProvince();
 			if (division->IsRetreating() || location == nullptr || location->IsFrontProvince(false))
 				continue;
 			m_ReserveCandidates.push_back({division, location, RESERVE_UNJUDGED});
+			m_ReserveCandidateShapes.push_back(map != nullptr ? map->FindTemplate(location->GetId()) : nullptr);
 		}
 		m_ReserveCandidatesKnown = true;
 	}
+	// The distance is the map's (CMap::GetDistance): the floor of the root of the centres'
+	// squared distance, 0 without both templates. The root is taken only for a candidate
+	// nearer than the best so far: the floor of the root of s is at least d exactly when s
+	// is at least d * d.
+	const CProvinceTemplate* target = map != nullptr ? map->FindTemplate(province->GetId()) : nullptr;
 	bool sent = false;
 	while (need >= 1)
 	{
@@ -309,7 +337,14 @@ bool CAIUnit::FillPositionFromReserve(CProvince* province, int assigned, int wan
 			SReserveCandidate& candidate = m_ReserveCandidates[i];
 			if (candidate.fit == RESERVE_UNFIT)
 				continue;
-			const int distance = candidate.location->GetDistanceTo(*province);
+			int distance = 0;
+			if (const CProvinceTemplate* shape = m_ReserveCandidateShapes[i]; shape != nullptr && target != nullptr)
+			{
+				const int squared = map->GetSquaredPixelDistance(shape->GetCenter(), target->GetCenter());
+				if (squared >= 0 && squared >= bestDistance * bestDistance)
+					continue;
+				distance = PathFindSearch::FloorSquareRoot(squared);
+			}
 			if (distance >= bestDistance)
 				continue;
 			if (candidate.fit == RESERVE_UNJUDGED)
@@ -328,6 +363,7 @@ bool CAIUnit::FillPositionFromReserve(CProvince* province, int assigned, int wan
 		if (best == nullptr)
 			break;
 		m_ReserveCandidates.erase(m_ReserveCandidates.begin() + static_cast<std::ptrdiff_t>(bestAt));
+		m_ReserveCandidateShapes.erase(m_ReserveCandidateShapes.begin() + static_cast<std::ptrdiff_t>(bestAt));
 		m_ReserveDivisions.Remove(best);
 		--need;
 		best->SetReserveMark(false);

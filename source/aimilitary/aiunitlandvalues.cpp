@@ -108,7 +108,9 @@ float CAIUnit::GetProvinceWorth(CProvince* province, bool garrisonUse)
 	const float money = province->GetLocalModifierValue(MODIFIER_LOCAL_MONEY).Get();
 	if (garrisonUse)
 	{
-		worth = money * province->GetRevoltRisk().Get() + worth;
+		// Without money the revolt risk (a finite fixed-point value) adds nothing.
+		if (money != 0.0f)
+			worth = money * province->GetRevoltRisk().Get() + worth;
 		if (province->IsOwnSupplySource())
 			worth += 100.0f;
 		if (naval > 0)

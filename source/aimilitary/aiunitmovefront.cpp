@@ -65,6 +65,8 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 		return false;
 	bool moved = false;
 	m_ReserveCandidatesKnown = false;
+	m_OpsAreaSortedKnown = false;
+	m_CapacityPass = true;
 	const float total = m_FrontWeightTotal;
 	const CUnit* hq = GetUnit();
 	// Divisions of a command below the theatre must leave someone to hold the line.
@@ -109,6 +111,7 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 		}
 		position->wanted = wanted;
 	}
+	m_CapacityPass = false;
 	m_MoveUnits.RemoveAll();
 	for (CArmy* division : m_FrontDivisions)
 		m_MoveUnits.AddTail(division);
