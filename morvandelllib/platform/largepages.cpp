@@ -33,23 +33,6 @@ std::vector<SRange> g_Candidates;
 std::vector<unsigned char> g_Resident;
 std::mutex g_Lock;
 
-// False when the system has transparent huge pages switched off ("[never]"), which the
-// program respects; true when it cannot tell.
-bool LargePagesAllowed()
-{
-	static const bool allowed = [] {
-		FILE* file = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
-		if (!file)
-			return false;
-		char text[128] = {};
-		const size_t read = std::fread(text, 1, sizeof text - 1, file);
-		std::fclose(file);
-		text[read] = '\0';
-		return std::strstr(text, "[never]") == nullptr;
-	}();
-	return allowed;
-}
-
 // Reads the anonymous private read-write mappings of the process, each cut to whole large
 // pages: the heap ("[heap]") and unnamed mappings, never files or the main stack. A thread
 // stack is an unnamed mapping too, with an inaccessible guard page right below it: those
@@ -104,6 +87,21 @@ bool PartlyResident(uintptr_t page)
 }
 } // namespace
 
+bool LargePagesAllowed()
+{
+	static const bool allowed = [] {
+		FILE* file = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+		if (!file)
+			return false;
+		char text[128] = {};
+		const size_t read = std::fread(text, 1, sizeof text - 1, file);
+		std::fclose(file);
+		text[read] = '\0';
+		return std::strstr(text, "[never]") == nullptr;
+	}();
+	return allowed;
+}
+
 SLargePageReport AdviseLargePages()
 {
 	SLargePageReport report;
@@ -135,3 +133,4 @@ SLargePageReport AdviseLargePages()
 	g_Previous.swap(g_Candidates);
 	return report;
 }
+

@@ -14,6 +14,10 @@ struct SLargePageReport
 	size_t collapsedBytes = 0; // of it, memory already in use moved into large pages now
 };
 
+// False when the system has transparent huge pages switched off ("[never]") or cannot
+// say; AdviseLargePages then does nothing.
+bool LargePagesAllowed();
+
 // Marks every anonymous read-write mapping of at least one large page that this process
 // has not marked yet (the heap's growth since the last call included) and moves what is
 // already in use into large pages. Cheap when nothing new has been mapped; call it after a

@@ -3,24 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <vector>
-
-namespace
-{
-bool SystemAllowsLargePages()
-{
-	FILE* file = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
-	if (!file)
-		return false;
-	char text[128] = {};
-	const size_t read = std::fread(text, 1, sizeof text - 1, file);
-	std::fclose(file);
-	text[read] = '\0';
-	return std::strstr(text, "[never]") == nullptr;
-}
-} // namespace
 
 // A block in use is marked (and moved into large pages where the kernel can) with its
 // contents unchanged; a second call right after finds nothing new to mark.
@@ -33,7 +16,7 @@ TEST(LargePages, ABlockInUseIsMarkedOnceAndKeepsItsContents)
 	const SLargePageReport first = AdviseLargePages();
 	const SLargePageReport second = AdviseLargePages();
 
-	if (SystemAllowsLargePages())
+	if (LargePagesAllowed())
 	{
 		// The block spans at least 11 whole large pages of its own.
 		EXPECT_GE(first.advisedBytes, size_t(22) << 20);
