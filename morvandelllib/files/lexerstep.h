@@ -118,6 +118,22 @@ inline size_t FindWordEnd(const unsigned char* data, size_t pos)
 #endif
 }
 
+// The tabs that begin bytes, up to 7 (a loop takes any more): one 8-byte word, where
+// the window's padding keeps it readable.
+inline size_t LeadingTabs(const unsigned char* bytes)
+{
+	if constexpr (std::endian::native == std::endian::little)
+	{
+		uint64_t word;
+		std::memcpy(&word, bytes, sizeof(word));
+		// The first byte that is no tab, or the highest one marked.
+		const uint64_t others = (word ^ 0x0909090909090909ull) | (uint64_t{1} << 63);
+		return static_cast<size_t>(__builtin_ctzll(others)) / 8;
+	}
+	else
+		return 0;
+}
+
 // The first double quote from pos on (the window's sentinel at the latest), and the
 // newlines before it.
 inline size_t FindQuote(const unsigned char* data, size_t pos, int& newlines)
@@ -480,6 +496,9 @@ __attribute__((always_inline)) inline bool CTextLexer::ReadWord(const unsigned c
 		{
 			++m_Line;
 			m_NewlinePending = true;
+			// The indentation of the next line, consumed here: the next token's white-space
+			// loop would skip it a byte at a time, and tabs count no line.
+			next += LeadingTabs(data + next);
 		}
 	}
 	m_Pos = next;
