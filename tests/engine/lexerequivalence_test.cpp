@@ -122,6 +122,9 @@ TEST(LexerEquivalence, TrickyCasesAtEveryPlaceOfAWindow)
 		"a(b)c,d;e\n=\"\"\"\"\"",
 		"x\n\n\n\"a\nb\nc\"\n\ny",
 		"sixteen_letters_=sixteen_letters_x fifteen_letters=1234567890123456",
+		// Indentation after a word's newline: more tabs than one 8-byte step takes, exactly
+		// 7 and 8, a tab run cut by a space or a newline, and the input ending in tabs.
+		"w\n\t\t\t\t\t\t\t\t\t\tx=y\n\t\t\t\t\t\t\t{\n\t}\nz=1\n\t\t\t\t\t\t\t\t\"s\"\nq\n\t \tr\n\t\n\tt\n\t\t",
 	};
 	for (const std::string& text : cases)
 	{
