@@ -936,8 +936,20 @@ protected:
 	const CTheatre* m_ScopeTheatre = nullptr;
 	std::vector<const CProvince*> m_ScopeTheatreProvinces;
 	bool IsInScopeTheatre(const CTheatre& theatre, const CProvince* province);
-	// The answer to a yes-or-no question, or the threat (with the antagonism added as
-	// WeightedThreat adds it), about the country of the tag.
-	bool AskRelation(const CCountryTag& tag, ERelationQuestion question);
+	// The answer to a yes-or-no question, or the threat (with the antagonism added while
+	// at peace in a country the computer runs alone, when asked for), about the country
+	// of the tag. An answer held is read in place.
+	bool AskRelation(const CCountryTag& tag, ERelationQuestion question)
+	{
+		const size_t index = static_cast<size_t>(tag.GetIndex());
+		if (m_RelationDepth > 0 && index < m_RelationAnswers.size())
+		{
+			const SRelationAnswers& answers = m_RelationAnswers[index];
+			if ((answers.known & question) != 0)
+				return (answers.yes & question) != 0;
+		}
+		return AskRelationAnew(tag, question);
+	}
+	bool AskRelationAnew(const CCountryTag& tag, ERelationQuestion question);
 	int AskThreat(const CCountryTag& tag, bool withAntagonism);
 };

@@ -77,7 +77,7 @@ CAIUnit::SRelationScope::~SRelationScope()
 	--m_Unit.m_RelationDepth;
 }
 
-bool CAIUnit::AskRelation(const CCountryTag& tag, ERelationQuestion question)
+bool CAIUnit::AskRelationAnew(const CCountryTag& tag, ERelationQuestion question)
 {
 	const CCountry* us = GetCountry();
 	auto ask = [&]() {
