@@ -898,4 +898,58 @@ protected:
 	// The map templates of m_ReserveCandidates' locations, index for index (null without a
 	// map or template), whose centres the distances are taken from.
 	std::vector<const CProvinceTemplate*> m_ReserveCandidateShapes;
+	// Whether our country is the enemy of a controller, by the controller's country index,
+	// asked once in the share pass (0 not asked yet, 1 no, 2 yes; cleared at its start).
+	std::vector<uint8_t> m_CapacityEnemies;
+
+	// Relation answers by the other country's index, kept while the value routines (the
+	// province worth, the garrison value, the area need) run: they change nothing the
+	// answers read. The outermost of nested routines opens the scope and starts afresh;
+	// outside a scope every question is asked of the country and the strategy.
+	enum ERelationQuestion : uint8_t
+	{
+		RELATION_FRIEND = 1,     // CCountry::IsFriend, access counted
+		RELATION_HOSTILE = 2,    // CAIStrategy::IsHostileTo
+		RELATION_POTENTIAL = 4,  // CAIStrategy::IsPotentialEnemy
+		RELATION_THREAT = 8,     // CAIStrategy::GetThreat
+		RELATION_ANTAGONISM = 16 // CAIStrategy::GetAntagonism
+	};
+	struct SRelationAnswers
+	{
+		uint8_t known = 0;
+		uint8_t yes = 0;
+		int threat = 0;
+		int antagonism = 0;
+	};
+	struct SRelationScope
+	{
+		explicit SRelationScope(CAIUnit& unit);
+		~SRelationScope();
+		SRelationScope(const SRelationScope&) = delete;
+		SRelationScope& operator=(const SRelationScope&) = delete;
+		CAIUnit& m_Unit;
+	};
+	std::vector<SRelationAnswers> m_RelationAnswers;
+	int m_RelationDepth = 0;
+	// The provinces of the theatre the area need counts in, sorted by address, made at its
+	// first question in a scope (null until then): the theatre's lists stay meanwhile.
+	const CTheatre* m_ScopeTheatre = nullptr;
+	std::vector<const CProvince*> m_ScopeTheatreProvinces;
+	bool IsInScopeTheatre(const CTheatre& theatre, const CProvince* province);
+	// The answer to a yes-or-no question, or the threat (with the antagonism added while
+	// at peace in a country the computer runs alone, when asked for), about the country
+	// of the tag. An answer held is read in place.
+	bool AskRelation(const CCountryTag& tag, ERelationQuestion question)
+	{
+		const size_t index = static_cast<size_t>(tag.GetIndex());
+		if (m_RelationDepth > 0 && index < m_RelationAnswers.size())
+		{
+			const SRelationAnswers& answers = m_RelationAnswers[index];
+			if ((answers.known & question) != 0)
+				return (answers.yes & question) != 0;
+		}
+		return AskRelationAnew(tag, question);
+	}
+	bool AskRelationAnew(const CCountryTag& tag, ERelationQuestion question);
+	int AskThreat(const CCountryTag& tag, bool withAntagonism);
 };

@@ -131,8 +131,29 @@ int CAIUnit::GetPositionCapacity(CProvince* province)
 	bool enemyNeighbour = false;
 	bool large = false;
 	bool isolated = false;
-	ForEachLandNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
-		if (!IsEnemyHeld(*us, neighbour))
+	// In the share pass, whether our country is the enemy of a controller is asked once
+	// per controller's index (0 not asked yet, 1 no, 2 yes): relations do not change
+	// during an AI update. The controller, in the neighbour's first bytes, is tested
+	// before the land test that reads its template: most neighbours share ours.
+	const int ourIndex = us->GetTag().GetIndex();
+	auto enemyHeld = [&](const CProvince& neighbour) {
+		if (!neighbour.HasController())
+			return false;
+		const CCountryTag& controller = neighbour.GetController();
+		const int index = controller.GetIndex();
+		if (index == ourIndex)
+			return false;
+		if (!m_CapacityPass || index < 0)
+			return us->IsEnemy(controller);
+		if (static_cast<size_t>(index) >= m_CapacityEnemies.size())
+			m_CapacityEnemies.resize(static_cast<size_t>(index) + 1, 0);
+		uint8_t& known = m_CapacityEnemies[static_cast<size_t>(index)];
+		if (known == 0)
+			known = us->IsEnemy(controller) ? 2 : 1;
+		return known == 2;
+	};
+	ForEachNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
+		if (!enemyHeld(neighbour) || !IsLand(&neighbour))
 			return false;
 		armies += CountArmies(neighbour);
 		enemyNeighbour = true;
@@ -304,8 +325,10 @@ bool CAIUnit::FillPositionFromReserve(CProvince* province, int assigned, int wan
 			return false;
 	}
 	// The reserve divisions that may be sent, in the list's order, are sorted out once per
-	// front movement pass, and each one's strength and organisation judged at most once:
-	// nothing they are judged by changes during an AI update.
+	// front movement pass, and each one's place at the front, strength and organisation
+	// judged at most once, and only when it is the nearest so far (a division left out
+	// never changes which one is nearest): nothing they are judged by changes during an
+	// AI update.
 	const CMap* map = CMap::GetInstance();
 	if (!m_ReserveCandidatesKnown)
 	{
@@ -314,7 +337,7 @@ bool CAIUnit::FillPositionFromReserve(CProvince* province, int assigned, int wan
 		for (CArmy* division : m_ReserveDivisions)
 		{
 			const CProvince* location = division->GetLocationProvince();
-			if (division->IsRetreating() || location == nullptr || location->IsFrontProvince(false))
+			if (division->IsRetreating() || location == nullptr)
 				continue;
 			m_ReserveCandidates.push_back({division, location, RESERVE_UNJUDGED});
 			m_ReserveCandidateShapes.push_back(map != nullptr ? map->FindTemplate(location->GetId()) : nullptr);
@@ -349,6 +372,11 @@ bool CAIUnit::FillPositionFromReserve(CProvince* province, int assigned, int wan
 				continue;
 			if (candidate.fit == RESERVE_UNJUDGED)
 			{
+				if (candidate.location->IsFrontProvince(false))
+				{
+					candidate.fit = RESERVE_UNFIT;
+					continue;
+				}
 				float strength = 0.0f;
 				float organisation = 0.0f;
 				Ratios(*candidate.division, strength, organisation);

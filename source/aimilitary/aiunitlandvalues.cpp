@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace AIUnitLand;
 
@@ -39,16 +40,6 @@ bool AreAdjacent(const COwnerArea* a, const COwnerArea* b)
 	return IsRealArea(a) && IsRealArea(b) && a != b && a->FindNeighbour(b) != nullptr;
 }
 
-// The threat a country poses as the planner weighs it: the strategy's threat, plus its
-// antagonism while at peace in a country the computer runs alone (unless excluded).
-int WeightedThreat(const CCountry& us, bool computerOnly, bool withAntagonism, const CCountryTag& other)
-{
-	const CAIStrategy& strategy = us.GetAIStrategy();
-	int threat = strategy.GetThreat(other);
-	if (!us.IsAtWar() && computerOnly && withAntagonism)
-		threat += strategy.GetAntagonism(other);
-	return threat;
-}
 }  // namespace
 
 bool CAIUnit::IsComputerRun() const
@@ -56,20 +47,109 @@ bool CAIUnit::IsComputerRun() const
 	return m_pAI == nullptr || m_pAI->IsComputerControlled();
 }
 
+CAIUnit::SRelationScope::SRelationScope(CAIUnit& unit) : m_Unit(unit)
+{
+	if (m_Unit.m_RelationDepth++ == 0)
+	{
+		m_Unit.m_RelationAnswers.clear();
+		m_Unit.m_ScopeTheatre = nullptr;
+	}
+}
+
+bool CAIUnit::IsInScopeTheatre(const CTheatre& theatre, const CProvince* province)
+{
+	if (m_RelationDepth == 0)
+		return theatre.GetAllProvinces().Contains(const_cast<CProvince*>(province));
+	if (m_ScopeTheatre != &theatre)
+	{
+		m_ScopeTheatre = &theatre;
+		m_ScopeTheatreProvinces.clear();
+		for (const CProvince* member : theatre.GetAllProvinces())
+			m_ScopeTheatreProvinces.push_back(member);
+		std::sort(m_ScopeTheatreProvinces.begin(), m_ScopeTheatreProvinces.end(), std::less<const CProvince*>());
+	}
+	return std::binary_search(m_ScopeTheatreProvinces.begin(), m_ScopeTheatreProvinces.end(), province,
+	                          std::less<const CProvince*>());
+}
+
+CAIUnit::SRelationScope::~SRelationScope()
+{
+	--m_Unit.m_RelationDepth;
+}
+
+bool CAIUnit::AskRelationAnew(const CCountryTag& tag, ERelationQuestion question)
+{
+	const CCountry* us = GetCountry();
+	auto ask = [&]() {
+		const CAIStrategy& strategy = us->GetAIStrategy();
+		switch (question)
+		{
+		case RELATION_FRIEND:
+			return us->IsFriend(tag, true);
+		case RELATION_HOSTILE:
+			return strategy.IsHostileTo(tag);
+		default:
+			return strategy.IsPotentialEnemy(tag);
+		}
+	};
+	const int index = tag.GetIndex();
+	if (m_RelationDepth == 0 || index < 0)
+		return ask();
+	if (static_cast<size_t>(index) >= m_RelationAnswers.size())
+		m_RelationAnswers.resize(static_cast<size_t>(index) + 1);
+	SRelationAnswers& answers = m_RelationAnswers[static_cast<size_t>(index)];
+	if ((answers.known & question) == 0)
+	{
+		answers.known = static_cast<uint8_t>(answers.known | question);
+		if (ask())
+			answers.yes = static_cast<uint8_t>(answers.yes | question);
+	}
+	return (answers.yes & question) != 0;
+}
+
+// The threat a country poses as the planner weighs it: the strategy's threat, plus its
+// antagonism while at peace in a country the computer runs alone (unless excluded).
+int CAIUnit::AskThreat(const CCountryTag& tag, bool withAntagonism)
+{
+	const CCountry* us = GetCountry();
+	const CAIStrategy& strategy = us->GetAIStrategy();
+	const bool addAntagonism = withAntagonism && !us->IsAtWar() && IsComputerRun();
+	const int index = tag.GetIndex();
+	if (m_RelationDepth == 0 || index < 0)
+		return strategy.GetThreat(tag) + (addAntagonism ? strategy.GetAntagonism(tag) : 0);
+	if (static_cast<size_t>(index) >= m_RelationAnswers.size())
+		m_RelationAnswers.resize(static_cast<size_t>(index) + 1);
+	SRelationAnswers& answers = m_RelationAnswers[static_cast<size_t>(index)];
+	if ((answers.known & RELATION_THREAT) == 0)
+	{
+		answers.known = static_cast<uint8_t>(answers.known | RELATION_THREAT);
+		answers.threat = strategy.GetThreat(tag);
+	}
+	if (!addAntagonism)
+		return answers.threat;
+	if ((answers.known & RELATION_ANTAGONISM) == 0)
+	{
+		answers.known = static_cast<uint8_t>(answers.known | RELATION_ANTAGONISM);
+		answers.antagonism = strategy.GetAntagonism(tag);
+	}
+	return answers.threat + answers.antagonism;
+}
+
 float CAIUnit::GetProvinceWorth(CProvince* province, bool garrisonUse)
 {
 	const CCountry* us = GetCountry();
 	if (province == nullptr || us == nullptr || province->GetInfrastructure().GetRaw() < MIN_INFRASTRUCTURE)
 		return 0.0f;
-	const bool computerOnly = IsComputerRun();
-	const CAIStrategy& strategy = us->GetAIStrategy();
+	SRelationScope scope(*this);
 	int front = 0;
-	ForEachLandNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
+	// A friend's province ends the test whatever it is: the land test, which reads the
+	// neighbour's template, comes after the controller's.
+	ForEachNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
 		const CCountryTag& controller = neighbour.GetController();
-		if (us->IsFriend(controller, true))
+		if (AskRelation(controller, RELATION_FRIEND) || !IsLand(&neighbour))
 			return false;
-		const int threat = WeightedThreat(*us, computerOnly, !garrisonUse, controller);
-		if (threat >= 100 || strategy.IsPotentialEnemy(controller))
+		const int threat = AskThreat(controller, !garrisonUse);
+		if (threat >= 100 || AskRelation(controller, RELATION_POTENTIAL))
 		{
 			front = 3 * province->GetFortLevel();
 			return true;
@@ -129,8 +209,8 @@ float CAIUnit::GetGarrisonValue(CProvince* province)
 	const CCountry* us = GetCountry();
 	if (province == nullptr || us == nullptr || province->GetInfrastructure().GetRaw() < MIN_INFRASTRUCTURE)
 		return 0.0f;
+	SRelationScope scope(*this);
 	const bool computerOnly = IsComputerRun();
-	const CAIStrategy& strategy = us->GetAIStrategy();
 	const CCountryTag& ours = us->GetTag();
 	const CCountry* germany = AIHardCoded::Tag(AIHardCoded::TAG_GER).GetCountry();
 	float sum = 0.0f;
@@ -139,15 +219,22 @@ float CAIUnit::GetGarrisonValue(CProvince* province)
 	const bool minorPost = province->GetPoints() <= 0 && !province->IsOwnSupplySource();
 	const bool oursFrance = IsCountry(ours, AIHardCoded::TAG_FRA);
 	const bool oursBelgium = IsCountry(ours, AIHardCoded::TAG_BEL);
-	const bool frontPost = ForEachLandNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
+	const bool frontPost = ForEachNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
 		const CCountryTag& controller = neighbour.GetController();
-		if (minorPost && strategy.IsHostileTo(controller))
-			return true;
 		// The low countries stand between France and Germany while Germany is strong.
 		const bool lowCountry =
 		    (oursFrance &&
 		     (IsCountry(controller, AIHardCoded::TAG_BEL) || IsCountry(controller, AIHardCoded::TAG_LUX))) ||
 		    (oursBelgium && IsCountry(controller, AIHardCoded::TAG_LUX));
+		// A friend's province that ends no walk and adds nothing is passed over before
+		// the land test, which reads the neighbour's template.
+		const bool hostile = minorPost && AskRelation(controller, RELATION_HOSTILE);
+		if (!hostile && !lowCountry && AskRelation(controller, RELATION_FRIEND))
+			return false;
+		if (!IsLand(&neighbour))
+			return false;
+		if (hostile)
+			return true;
 		if (lowCountry)
 		{
 			const CCountry* neighbourCountry = controller.GetCountry();
@@ -161,9 +248,9 @@ float CAIUnit::GetGarrisonValue(CProvince* province)
 				return false;
 			}
 		}
-		if (us->IsFriend(controller, true))
+		if (AskRelation(controller, RELATION_FRIEND))
 			return false;
-		const int threat = WeightedThreat(*us, computerOnly, true, controller);
+		const int threat = AskThreat(controller, true);
 		if (threat >= 100)
 		{
 			sum += static_cast<float>(threat);
@@ -193,6 +280,7 @@ int CAIUnit::GetAreaNeed(const COwnerArea* area, int& power, CList<const COwnerA
 	const CAIStrategy& strategy = us->GetAIStrategy();
 	if (!controllerTag.IsNull() && us->IsEnemy(controllerTag))
 		return strategy.GetAreaDefencePriority(area);
+	SRelationScope scope(*this);
 	if (IsCountry(us->GetTag(), AIHardCoded::TAG_ITA) && IsCountry(controllerTag, AIHardCoded::TAG_ETH))
 		return 0;
 	const bool computerOnly = IsComputerRun();
@@ -208,7 +296,7 @@ int CAIUnit::GetAreaNeed(const COwnerArea* area, int& power, CList<const COwnerA
 				continue;
 			if (target->GetOwnerArea() == area)
 			{
-				const bool inside = theatre != nullptr ? theatre->GetAllProvinces().Contains(target)
+				const bool inside = theatre != nullptr ? IsInScopeTheatre(*theatre, target)
 				                                       : hq->GetPlan().GetOpsArea().Contains(target);
 				if (inside)
 					++need;
@@ -226,17 +314,22 @@ int CAIUnit::GetAreaNeed(const COwnerArea* area, int& power, CList<const COwnerA
 		COwnerArea* borderArea = border->GetOwnerArea();
 		if (!IsRealArea(borderArea))
 			continue;
-		const bool touches = ForEachLandNeighbour(*border, [&](const CProvince& neighbour, const SAdjacency&) {
-			return neighbour.GetOwnerArea() == area && neighbour.GetInfrastructure().GetRaw() >= MIN_INFRASTRUCTURE;
-		});
+		// The controller's test first: it is asked once per country, where the walk over
+		// the neighbours reads every one of them.
 		const CCountryTag& controller = border->GetController();
-		if (!touches || !(strategy.IsPotentialEnemy(controller) || objectiveNeighbours.Contains(borderArea)))
+		if (!(AskRelation(controller, RELATION_POTENTIAL) || objectiveNeighbours.Contains(borderArea)))
+			continue;
+		const bool touches = ForEachNeighbour(*border, [&](const CProvince& neighbour, const SAdjacency&) {
+			return neighbour.GetOwnerArea() == area && IsLand(&neighbour) &&
+			       neighbour.GetInfrastructure().GetRaw() >= MIN_INFRASTRUCTURE;
+		});
+		if (!touches)
 			continue;
 		if (!enemyAreas.Contains(borderArea))
 			enemyAreas.AddTail(borderArea);
 		const CDiplomacyStatus* relation = us->GetRelation(controller.GetIndex());
 		const bool nap = relation != nullptr && relation->HasNap();
-		const float h = (!forTheirPower || nap) && strategy.IsHostileTo(controller) ? 2.0f : 1.0f;
+		const float h = (!forTheirPower || nap) && AskRelation(controller, RELATION_HOSTILE) ? 2.0f : 1.0f;
 		const float floor = border->GetInfrastructure().GetRaw() > 300 ? 1.0f : 0.5f;
 		int count = 0;
 		float strength = 0.0f;
@@ -282,7 +375,7 @@ int CAIUnit::GetAreaNeed(const COwnerArea* area, int& power, CList<const COwnerA
 		float worth = 0.0f;
 		for (CProvince* province : area->GetProvinces())
 		{
-			const bool counted = theatre != nullptr ? theatre->GetAllProvinces().Contains(province)
+			const bool counted = theatre != nullptr ? IsInScopeTheatre(*theatre, province)
 			                                        : hq != nullptr && hq->GetPlan().GetOpsArea().Contains(province);
 			if (counted)
 				worth += GetProvinceWorth(province, false);
@@ -340,6 +433,7 @@ int CAIUnit::CalcTheirPower(int& power)
 	CTheatre* theatre = GetTopUnit();
 	if (theatre == nullptr)
 		return 0;
+	SRelationScope scope(*this);
 	CList<const COwnerArea*> visited;
 	int sum = 0;
 	for (const COwnerArea* area : theatre->GetAreas())

@@ -66,6 +66,7 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 	bool moved = false;
 	m_ReserveCandidatesKnown = false;
 	m_OpsAreaSortedKnown = false;
+	std::fill(m_CapacityEnemies.begin(), m_CapacityEnemies.end(), 0);
 	m_CapacityPass = true;
 	const float total = m_FrontWeightTotal;
 	const CUnit* hq = GetUnit();

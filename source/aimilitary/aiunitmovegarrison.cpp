@@ -75,6 +75,8 @@ void CAIUnit::RecalcGarrisonProvs()
 	const CCountry* us = GetCountry();
 	if (hq == nullptr || us == nullptr)
 		return;
+	// The values below ask the same few countries' relations again and again.
+	SRelationScope scope(*this);
 
 	// 1. The plan's objectives in friendly hands.
 	m_GarrisonSeen.RemoveAll();

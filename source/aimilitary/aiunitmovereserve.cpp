@@ -26,6 +26,18 @@ namespace
 constexpr float HOLDING_RATIO = 0.3f;
 // Up to this many reserve records are looked through in order; more are indexed.
 constexpr size_t RESERVE_RECORDS_SCANNED = 16;
+// A record's capacity before it is first read (every capacity is at least 0).
+constexpr int CAPACITY_UNKNOWN = -1;
+
+// The record's capacity, from its province's infrastructure at its first reading: only
+// the records that divisions stand in or head for are ever asked, and nothing the
+// infrastructure comes from changes during an AI update.
+int RecordCapacity(FrontPosition& record)
+{
+	if (record.capacity == CAPACITY_UNKNOWN)
+		record.capacity = CAIUnit::GetReserveCapacity(record.province->GetInfrastructure().GetRaw());
+	return record.capacity;
+}
 }  // namespace
 
 int CAIUnit::GetReserveCapacity(int32_t infrastructureRaw)
@@ -69,7 +81,7 @@ bool CAIUnit::ProcessReserveMovement()
 			IndexReserveRecords(theatre);
 			indexed = true;
 		}
-		if (const FrontPosition* there = FindReserveRecord(target); there != nullptr && there->assigned <= there->capacity)
+		if (FrontPosition* there = FindReserveRecord(target); there != nullptr && there->assigned <= RecordCapacity(*there))
 			continue;
 
 		bool hostile = false;
@@ -208,7 +220,7 @@ void CAIUnit::IndexReserveRecords(const CTheatre* theatre)
 			continue;
 		FrontPosition record;
 		record.province = province;
-		record.capacity = GetReserveCapacity(province->GetInfrastructure().GetRaw());
+		record.capacity = CAPACITY_UNKNOWN;
 		m_ReserveRecords.push_back(record);
 	}
 	m_MoveIndex.clear();
