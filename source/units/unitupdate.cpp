@@ -407,8 +407,10 @@ void CUnit::DecideQuietHour(bool actedOnWorld)
 {
 	m_QuietRevision = 0;
 	const CCountry* owner = m_Owner.GetCountry();
-	if (owner == nullptr || !m_ExpeditionaryOwner.IsNull() || HasNoSubUnits() || m_pCarryingNavy != nullptr ||
-	    m_pCarryingAir != nullptr)
+	// A headquarters without sub-units of its own stands still like any army; a fleet
+	// without ships is disbanded, and an air unit without wings is never quiet.
+	if (owner == nullptr || !m_ExpeditionaryOwner.IsNull() || (HasNoSubUnits() && !IsArmy()) ||
+	    m_pCarryingNavy != nullptr || m_pCarryingAir != nullptr)
 	{
 		m_SettledRevision = 0;
 		return;
