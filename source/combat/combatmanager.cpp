@@ -372,10 +372,20 @@ void CCombatManager::TakeControl(CUnit* unit, CProvince* province)
 	    !unit->IsArmy() || province->GetOwner().IsNull())
 		return;
 	CCountryTag candidate = unit->GetOwner();
+	// Most units stand where their country or a friend holds: nothing can change hands
+	// there, which the controller alone tells, before the walk over the units standing
+	// there. (A rebel may hand the province to its owner: its test comes below.)
+	if (!candidate.IsRebel())
+	{
+		const CCountryTag holder = province->GetController();
+		if (holder == candidate || !(holder.IsNull() || IsEnemy(candidate, holder)))
+			return;
+	}
 	for (const CUnit* other : province->GetUnits())
-		if (other != nullptr && other != unit && other->IsArmy() && !(other->GetOwner() == unit->GetOwner()) &&
-		    !other->IsRetreating() && IsEnemy(candidate, other->GetOwner()) && !other->IsCarriedByNavy() &&
-		    !other->IsCarriedByAir())
+		// The owner first: most units standing there are the unit's own or its friends'.
+		if (other != nullptr && other != unit && !(other->GetOwner() == unit->GetOwner()) &&
+		    IsEnemy(candidate, other->GetOwner()) && other->IsArmy() && !other->IsRetreating() &&
+		    !other->IsCarriedByNavy() && !other->IsCarriedByAir())
 			return;
 	const CCountryTag before = province->GetController();
 	// Rebels leave a province to a controller on their side, and give it to an owner

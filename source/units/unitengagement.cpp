@@ -198,8 +198,11 @@ bool CUnit::CanDisengage() const
 
 bool CUnit::CanEngage(const CUnit& other, bool offensive, const CProvince* province) const
 {
-	if (IsTrespassing() || other.IsTrespassing() || &other == this || GetOwner() == other.GetOwner() ||
-	    IsRetreating() || other.IsRetreating())
+	// Every test below only reads, and all must pass: the ones that read least of the
+	// other unit come first. A combat's search asks this of every unit standing in the
+	// province, most of them the unit's own or its friends', which the owners settle.
+	if (&other == this || GetOwner() == other.GetOwner() || IsTrespassing() || IsRetreating() ||
+	    !IsEnemyOf(GetOwner(), other.GetOwner()) || other.IsTrespassing() || other.IsRetreating())
 		return false;
 	if (!offensive)
 	{
@@ -233,9 +236,7 @@ bool CUnit::CanEngage(const CUnit& other, bool offensive, const CProvince* provi
 		return army != nullptr && unit.GetPath().IsEmpty() &&
 		       (army->GetCarryingFleet() != nullptr || army->GetCarryingAir() != nullptr);
 	};
-	if (carriedAndStill(*this) || carriedAndStill(other))
-		return false;
-	return IsEnemyOf(GetOwner(), other.GetOwner());
+	return !carriedAndStill(*this) && !carriedAndStill(other);
 }
 
 bool CUnit::WillSeekCombatWith(const CUnit& other) const

@@ -160,7 +160,7 @@ void CUnit::PrefetchHourlyMove() const
 	// province's template, next stage) and every sub-unit.
 	if (m_Path.IsEmpty())
 	{
-		if (m_SettledRevision == UnitHourInputs::GetRevision() || m_pLocation == nullptr)
+		if (m_SettledRevision != 0 || m_pLocation == nullptr)
 			return;
 		__builtin_prefetch(m_pLocation);
 		for (const CListNode<CSubUnit*>* node = CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
@@ -182,7 +182,7 @@ void CUnit::PrefetchHourlyNextProvince() const
 	if (m_Path.IsEmpty())
 	{
 		// The organisation regain's land test (see PrefetchHourlyMove).
-		if (m_SettledRevision != UnitHourInputs::GetRevision() && m_pLocation != nullptr)
+		if (m_SettledRevision == 0 && m_pLocation != nullptr)
 			__builtin_prefetch(m_pLocation->GetTemplate());
 		return;
 	}
@@ -355,7 +355,11 @@ void CUnit::MarkHourInputsChangedBelow()
 
 bool CUnit::IsOrganisationSettled() const
 {
-	return m_SettledRevision == UnitHourInputs::GetRevision() && m_SuppliesRatio.GetRaw() > 0 &&
+	// Settled organisation outlives changes of the world: nothing the maxima or the sign
+	// of the regain read is the world's (the province's infrastructure and the base's
+	// capacity only scale a regain that stays positive). The unit's own inputs clear it
+	// (MarkHourInputsChanged), the owner's are compared here.
+	return m_SettledRevision != 0 && m_SuppliesRatio.GetRaw() > 0 &&
 	       GetQuietOwnerValues(m_Owner.GetCountry()) == m_QuietOwner;
 }
 
@@ -368,7 +372,7 @@ bool CUnit::IsQuietHour() const
 bool CUnit::HasQuietOwnState() const
 {
 	// The unit's own state first: it lies in the fields every hour reads anyway.
-	if (m_QuietRevision != UnitHourInputs::GetRevision() || m_SettledRevision != m_QuietRevision ||
+	if (m_QuietRevision != UnitHourInputs::GetRevision() || m_SettledRevision == 0 ||
 	    !s_QuietHoursEnabled || m_HasRealOrder || m_pBombing != nullptr ||
 	    !m_CombatList.IsEmpty() || !m_Path.IsEmpty() || m_WasParadropped || m_DisplayDirty || m_Retreating ||
 	    m_AttackDelayHours.GetRaw() != 0 || m_SuppliesRatio.GetRaw() <= 0)
@@ -403,8 +407,10 @@ void CUnit::DecideQuietHour(bool actedOnWorld)
 {
 	m_QuietRevision = 0;
 	const CCountry* owner = m_Owner.GetCountry();
-	if (owner == nullptr || !m_ExpeditionaryOwner.IsNull() || HasNoSubUnits() || m_pCarryingNavy != nullptr ||
-	    m_pCarryingAir != nullptr)
+	// A headquarters without sub-units of its own stands still like any army; a fleet
+	// without ships is disbanded, and an air unit without wings is never quiet.
+	if (owner == nullptr || !m_ExpeditionaryOwner.IsNull() || (HasNoSubUnits() && !IsArmy()) ||
+	    m_pCarryingNavy != nullptr || m_pCarryingAir != nullptr)
 	{
 		m_SettledRevision = 0;
 		return;

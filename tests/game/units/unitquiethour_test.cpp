@@ -462,3 +462,27 @@ TEST(UnitQuietHour, TheCheckingModeFindsASleeperChangedWithoutBeingWoken)
 	EXPECT_EQ(CUnitHourlyRoster::GetCheckFailures(), 1);
 	EXPECT_TRUE(army->GetPath().IsEmpty()) << "the army did not run its full step";
 }
+
+// A headquarters that holds no sub-units of its own (an army or corps above its
+// divisions) stands still like its divisions: it falls quiet and sleeps, and its
+// country's walks find it quiet at its place.
+TEST(UnitQuietHour, AHeadquartersWithoutSubUnitsFallsQuietLikeTheArmiesItLeads)
+{
+	CTempFolder folder("zorv-unit-quiet-headquarters");
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	SQuietHoursScope checking(true);
+	CSampleGame game(data);
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	KeepOfficersStill();
+	game.PlayDays(1);
+	RunHour();
+	int headquarters = 0;
+	for (const CUnit* unit : CountryOf("GER").GetUnits())
+		if (unit != nullptr && unit->IsArmy() && unit->HasNoSubUnits() && unit->GetLocationProvince() != nullptr)
+		{
+			++headquarters;
+			EXPECT_TRUE(unit->IsAsleep() || unit->IsQuietHour()) << unit->GetName().GetCharPtr();
+		}
+	ASSERT_GT(headquarters, 0) << "the sample game's Germany has no headquarters without sub-units";
+	EXPECT_EQ(CUnitHourlyRoster::GetCheckFailures(), 0);
+}
