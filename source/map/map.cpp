@@ -1064,16 +1064,20 @@ int IntegerSquareRoot(int n)
 
 const SPixel* CMap::GetCentres() const
 {
-	if (m_CentresSerial != g_GeometrySerial || m_Centres.size() != m_Templates.size())
+	if (m_CentresSerial != g_GeometrySerial || m_Centres.size() != m_Templates.size()) [[unlikely]]
 	{
-		m_CentresSerial = g_GeometrySerial;
-		m_Centres.resize(m_Templates.size());
-		m_CentresComplete = true;
-		for (size_t id = 0; id < m_Templates.size(); ++id)
-			if (const CProvinceTemplate* provinceTemplate = m_Templates[id].get())
-				m_Centres[id] = provinceTemplate->GetCenter();
-			else
-				m_CentresComplete = false;
+		// Made out of line, so that the test above stays inline in the distance queries.
+		[this]() __attribute__((noinline, cold))
+		{
+			m_CentresSerial = g_GeometrySerial;
+			m_Centres.resize(m_Templates.size());
+			m_CentresComplete = true;
+			for (size_t id = 0; id < m_Templates.size(); ++id)
+				if (const CProvinceTemplate* provinceTemplate = m_Templates[id].get())
+					m_Centres[id] = provinceTemplate->GetCenter();
+				else
+					m_CentresComplete = false;
+		}();
 	}
 	return m_CentresComplete ? m_Centres.data() : nullptr;
 }
