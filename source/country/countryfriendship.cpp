@@ -27,17 +27,19 @@ bool CCountry::IsFriend(const CCountryTag& tag, bool countAccess) const
 	const int index = tag.GetIndex();
 	if (index == self)
 		return true;
+	// This country's overlord is the other one (a country without an overlord has the
+	// empty tag there, so the empty tag is its friend). Asked first: it reads nothing of
+	// the other country.
+	if (m_overlord.GetIndex() == index)
+		return true;
 	const CCountry* other = CountryAt(index);
 	// The other country's overlord is this one.
 	if (other != nullptr && other->m_overlord.GetIndex() == self)
 		return true;
-	// This country's overlord is the other one (a country without an overlord has the
-	// empty tag there, so the empty tag is its friend).
-	if (m_overlord.GetIndex() == index)
-		return true;
 	if (other != nullptr && m_has_overlord && other->m_overlord.GetIndex() == m_overlord.GetIndex())
 		return true;
-	if (other != nullptr && HasFaction() && other->m_faction == m_faction)
+	// The cheap comparison before the faction's validity, which asks the environment.
+	if (other != nullptr && other->m_faction == m_faction && HasFaction())
 		return true;
 	// The bonds of the two relations, read from the relations' digests (one small array
 	// per country) rather than from the statuses themselves.

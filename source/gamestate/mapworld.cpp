@@ -17,6 +17,7 @@
 #include "map/building.h"
 #include "map/map.h"
 #include "map/province.h"
+#include "map/provincehourly.h"
 #include "map/provincetemplate.h"
 #include "map/weather.h"
 
@@ -86,12 +87,16 @@ CMapWorld::CMapWorld(const CMap& map) : m_Map(map)
 		m_pCountryEnvironment = std::make_unique<CGameCountryEnvironment>();
 		SetCountryEnvironment(m_pCountryEnvironment.get());
 	}
-	m_Neighbours.resize(static_cast<size_t>(map.GetProvinceCount()));
+	m_NeighbourStart.reserve(static_cast<size_t>(map.GetProvinceCount()) + 1);
 	for (int id = 0; id < map.GetProvinceCount(); ++id)
+	{
+		m_NeighbourStart.push_back(static_cast<int>(m_NeighbourIds.size()));
 		if (const CProvinceTemplate* provinceTemplate = map.FindTemplate(id))
 			for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
 				if (adjacency.province > 0 && adjacency.province < map.GetProvinceCount())
-					m_Neighbours[static_cast<size_t>(id)].push_back(adjacency.province);
+					m_NeighbourIds.push_back(adjacency.province);
+	}
+	m_NeighbourStart.push_back(static_cast<int>(m_NeighbourIds.size()));
 }
 
 std::vector<CProvince*> CMapWorld::GetProvinces() const
@@ -146,15 +151,24 @@ int CMapWorld::GetCapital(int country) const
 
 int CMapWorld::GetController(int province) const
 {
+	// The map's provinces keep their controller's index in the map's hourly table too,
+	// each in the slot of its id (AssignController sets both): one dense array instead of
+	// a province record per question.
+	const SProvinceHourly* table = m_Map.GetHourlyTable();
+	if (table != nullptr && static_cast<size_t>(province) < table->m_Controller.size() &&
+	    m_Map.FindProvince(province) != nullptr)
+		return table->m_Controller[static_cast<size_t>(province)];
 	const CProvince* object = m_Map.FindProvince(province);
 	return object ? object->GetController().GetIndex() : 0;
 }
 
 std::span<const int> CMapWorld::GetAdjacencies(int province) const
 {
-	if (province < 0 || province >= static_cast<int>(m_Neighbours.size()))
+	if (province < 0 || static_cast<size_t>(province) + 1 >= m_NeighbourStart.size())
 		return {};
-	return m_Neighbours[static_cast<size_t>(province)];
+	const size_t first = static_cast<size_t>(m_NeighbourStart[static_cast<size_t>(province)]);
+	const size_t end = static_cast<size_t>(m_NeighbourStart[static_cast<size_t>(province) + 1]);
+	return std::span<const int>(m_NeighbourIds.data() + first, end - first);
 }
 
 CFixedPoint CMapWorld::GetInfrastructure(int province) const

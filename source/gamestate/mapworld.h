@@ -70,7 +70,11 @@ private:
 	CProvince* FindPlayedProvince(int province) const;
 
 	const CMap& m_Map;
-	std::vector<std::vector<int>> m_Neighbours;
+	// Every province's neighbours, one list after the other in id order: those of id
+	// are m_NeighbourIds[m_NeighbourStart[id] .. m_NeighbourStart[id + 1]). One block
+	// rather than a vector per province, as the supply spread walks them hourly.
+	std::vector<int> m_NeighbourStart;
+	std::vector<int> m_NeighbourIds;
 	std::unique_ptr<CCountryEnvironment> m_pCountryEnvironment;
 };
 

@@ -435,6 +435,8 @@ void CMap::RunMapLogic()
 	LoadTerrainBitmap();
 	LogTiming(start, "> seconds to load mapfiles.");
 
+	// New templates: the centres kept for distances are out of date.
+	NoteGeometryChanged();
 	m_Templates.clear();
 	m_Templates.reserve(static_cast<size_t>(m_MaxProvinces));
 	for (int id = 0; id < m_MaxProvinces; ++id)
@@ -1060,6 +1062,26 @@ int IntegerSquareRoot(int n)
 	}
 }
 
+const SPixel* CMap::GetCentres() const
+{
+	if (m_CentresSerial != g_GeometrySerial || m_Centres.size() != m_Templates.size()) [[unlikely]]
+	{
+		// Made out of line, so that the test above stays inline in the distance queries.
+		[this]() __attribute__((noinline, cold))
+		{
+			m_CentresSerial = g_GeometrySerial;
+			m_Centres.resize(m_Templates.size());
+			m_CentresComplete = true;
+			for (size_t id = 0; id < m_Templates.size(); ++id)
+				if (const CProvinceTemplate* provinceTemplate = m_Templates[id].get())
+					m_Centres[id] = provinceTemplate->GetCenter();
+				else
+					m_CentresComplete = false;
+		}();
+	}
+	return m_CentresComplete ? m_Centres.data() : nullptr;
+}
+
 int CMap::GetSquaredDistance(int a, int b) const
 {
 	const CProvinceTemplate* first = FindTemplate(a);
@@ -1079,6 +1101,12 @@ int CMap::GetDistance(int a, int b) const
 {
 	// The same floor of the root as IntegerSquareRoot, from the hardware root instead of
 	// some twenty divisions (threat spreads ask for hundreds of thousands a day).
+	const size_t count = m_Templates.size();
+	if (static_cast<size_t>(a) >= count || static_cast<size_t>(b) >= count)
+		return 0;
+	if (const SPixel* centres = GetCentres())
+		return PathFindSearch::FloorSquareRoot(
+		    GetSquaredPixelDistance(centres[static_cast<size_t>(a)], centres[static_cast<size_t>(b)]));
 	const CProvinceTemplate* first = FindTemplate(a);
 	const CProvinceTemplate* second = FindTemplate(b);
 	if (!first || !second)

@@ -222,6 +222,9 @@ public:
 	int GetSquaredDistance(int a, int b) const;
 	int GetSquaredDistance(const SPixel& pixel, int id) const;
 	int GetDistance(int a, int b) const;
+	// The centres table above, made anew when it is out of date; null while some id has
+	// no template.
+	const SPixel* GetCentres() const;
 	// Squared distance of two pixels, times 16, x the short way round.
 	int GetSquaredPixelDistance(const SPixel& a, const SPixel& b) const
 	{
@@ -355,6 +358,14 @@ private:
 	std::vector<CRegion*> m_Regions;
 	std::array<std::vector<CRegion*>, REGION_BUCKETS> m_RegionIndex;
 	std::vector<std::unique_ptr<CProvinceTemplate>> m_Templates;
+	// The templates' centres by id, side by side, for the distance queries: the AI asks
+	// for hundreds of thousands of distances a day, and reading two entries of one
+	// compact table instead of two template records spares a cache miss or two each.
+	// Made again whenever the geometry serial moves on or the template count changes;
+	// m_CentresComplete is false while some id has no template (the table is not used).
+	mutable std::vector<SPixel> m_Centres;
+	mutable uint64_t m_CentresSerial = 0;
+	mutable bool m_CentresComplete = false;
 	CKyvIdler* m_pIdler = nullptr;
 	const SMapCamera* m_pCamera = nullptr;
 	int m_NavalNodeCount = 0;

@@ -4,6 +4,7 @@
 #include "map/pathfind.h"
 
 #include "country/country.h"
+#include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/currentgamestate.h"
 #include "map/pathfindsearch.h"
@@ -12,7 +13,9 @@
 #include "map/province.h"
 #include "units/unit.h"
 
+#include <array>
 #include <cstdint>
+#include <iterator>
 
 namespace
 {
@@ -270,6 +273,71 @@ bool CPlannedPathFind::CanPass(CUnit* unit, CProvince*, CProvince* from, CProvin
 	return unit->IsProvinceAccessible(*to);
 }
 
+namespace
+{
+// The convoy searches that found no route lately. A convoy without a route looks for one
+// every day, and a search that fails has gone through every water it could reach. Which
+// waters those are follows from the start, the goal, the shape of the map (land, lakes,
+// neighbours) and which passages are closed to the start's controller; the raids' costs
+// only change the order in which they are gone through, as long as no step has a negative
+// cost (a neighbour first met over such a step is passed over, so there the order
+// matters). So while all of that stays, the search fails again and is not run.
+constexpr CDefines::EMap CONVOY_PASSAGES[] = {CDefines::PANAMA, CDefines::SUEZ, CDefines::BALTIC, CDefines::BLACKSEA,
+                                              CDefines::GIBRALTAR};
+constexpr size_t CONVOY_PASSAGE_COUNT = std::size(CONVOY_PASSAGES);
+
+struct SConvoySearchKey
+{
+	const CMap* map = nullptr;
+	const CProvince* startProvince = nullptr;
+	const CProvince* goalProvince = nullptr;
+	uint64_t geometry = 0;
+	uint64_t shape = 0;
+	int start = -1;
+	int goal = -1;
+	int controller = -1;
+	std::array<int, CONVOY_PASSAGE_COUNT> passages{};  // the passage provinces' ids
+	uint32_t closed = 0;                               // bit i: passage i closed to the controller
+	bool operator==(const SConvoySearchKey& other) const = default;
+};
+
+// A few failed searches by start and goal; a slot taken by another pair only costs that
+// pair its search again.
+constexpr size_t FAILED_CONVOY_SLOTS = 64;
+std::array<SConvoySearchKey, FAILED_CONVOY_SLOTS> g_FailedConvoySearches;
+
+SConvoySearchKey MakeConvoySearchKey(const CMap& map, const CProvince& start, const CProvince& goal,
+                                     const CCountryTag& controller)
+{
+	SConvoySearchKey key;
+	key.map = &map;
+	key.startProvince = &start;
+	key.goalProvince = &goal;
+	key.geometry = CMap::GetGeometrySerial();
+	key.shape = CProvinceTemplate::GetShapeSerial();
+	key.start = start.GetId();
+	key.goal = goal.GetId();
+	key.controller = controller.GetIndex();
+	// Only the passage provinces can be closed to a convoy (IsPassageBlockedFor answers
+	// false for every other), so these bits are all the search asks of the passages.
+	const CDefines* defines = CDefines::GetInstance();
+	for (size_t i = 0; i < CONVOY_PASSAGE_COUNT; ++i)
+	{
+		const int id = defines != nullptr ? defines->GetMapValue(CONVOY_PASSAGES[i]) : 0;
+		key.passages[i] = id;
+		const CProvince* passage = id > 0 ? map.FindProvince(id) : nullptr;
+		if (passage != nullptr && passage->IsPassageBlockedFor(controller))
+			key.closed |= 1u << i;
+	}
+	return key;
+}
+
+size_t FailedConvoySlot(int start, int goal)
+{
+	return (static_cast<uint32_t>(start) * 2654435761u ^ static_cast<uint32_t>(goal)) % FAILED_CONVOY_SLOTS;
+}
+}  // namespace
+
 bool FindConvoyPath(CProvince* start, CProvince* goal, CList<int>& path)
 {
 	using namespace PathFindSearch;
@@ -280,10 +348,15 @@ bool FindConvoyPath(CProvince* start, CProvince* goal, CList<int>& path)
 	if (!guard.Entered())
 		return false;
 	const CCountryTag controller = start->GetController();
+	const SConvoySearchKey key = MakeConvoySearchKey(*map, *start, *goal, controller);
+	SConvoySearchKey& failed = g_FailedConvoySearches[FailedConvoySlot(key.start, key.goal)];
+	if (failed == key)
+		return false;
 	const int today = GetCurrentGameState()->GetCurrentDate().GetTotalDays();
 	SScratch& scratch = GetScratch();
 	Prepare(*map, scratch.convoyReached);
-	return RunHeapSearch(
+	bool negativeStep = false;
+	const bool found = RunHeapSearch(
 		*map, start, goal, scratch.convoyReached, path,
 		[goal, &controller](const CProvince&, CProvince& neighbour)
 		{
@@ -295,11 +368,18 @@ bool FindConvoyPath(CProvince* start, CProvince* goal, CList<int>& path)
 			}
 			return !neighbour.IsPassageBlockedFor(controller);
 		},
-		[today](const CProvince& expanded, int cost)
+		[today, &negativeStep](const CProvince& expanded, int cost)
 		{
+			if (cost < 0)
+				negativeStep = true;
 			// Waters where a convoy was attacked fewer than five days ago cost five times.
 			if (today - expanded.GetLastConvoyAttack().GetTotalDays() < 5)
 				return Scale(cost, 5000);
 			return cost;
 		});
+	if (!found && !negativeStep)
+		failed = key;
+	else if (failed.start == key.start && failed.goal == key.goal)
+		failed = SConvoySearchKey();
+	return found;
 }

@@ -29,6 +29,7 @@ CProvinceTemplate::CProvinceTemplate(int id, int colour) : m_Color(colour), m_Id
 {
 	const CMap* map = CMap::GetInstance();
 	m_IsLand = !(map && map->IsSea(id));
+	NoteShapeChanged();
 	SetDefaultName();
 	m_Adjacencies.reserve(10);
 	if (map && map->AreCachesOutOfDate())
@@ -36,7 +37,10 @@ CProvinceTemplate::CProvinceTemplate(int id, int colour) : m_Color(colour), m_Id
 	ResizeBuildingVectors();
 }
 
-CProvinceTemplate::~CProvinceTemplate() = default;
+CProvinceTemplate::~CProvinceTemplate()
+{
+	NoteShapeChanged();
+}
 
 void CProvinceTemplate::SetDefaultName()
 {
@@ -74,19 +78,13 @@ bool CProvinceTemplate::IsIsland() const
 	return true;
 }
 
-int CProvinceTemplate::FindAdjacency(int province) const
-{
-	const int count = static_cast<int>(m_Adjacencies.size());
-	for (int i = 0; i < count; ++i)
-		if (m_Adjacencies[static_cast<size_t>(i)].province == province)
-			return i;
-	return -1;
-}
-
 void CProvinceTemplate::AddAdjacency(const SAdjacency& adjacency)
 {
 	if (!IsAdjacentTo(adjacency.province))
+	{
 		m_Adjacencies.push_back(adjacency);
+		NoteShapeChanged();
+	}
 }
 
 void CProvinceTemplate::SetAdjacencyType(int index, int type, int through)
@@ -94,6 +92,7 @@ void CProvinceTemplate::SetAdjacencyType(int index, int type, int through)
 	SAdjacency& adjacency = m_Adjacencies[static_cast<size_t>(index)];
 	adjacency.type = type;
 	adjacency.through = through;
+	NoteShapeChanged();
 }
 
 void CProvinceTemplate::MarkCoastal()
@@ -254,6 +253,7 @@ void CProvinceTemplate::CalculateAdjacencyCosts()
 	const CMap* map = CMap::GetInstance();
 	if (!map)
 		return;
+	NoteShapeChanged();
 	// Positions are checked against the map when they are read, but a position set
 	// otherwise may lie anywhere: differences and the walk are 64-bit, and the walk
 	// never takes more steps than the map is wide and high.

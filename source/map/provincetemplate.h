@@ -68,11 +68,27 @@ public:
 	// Localised "PROV<id>", or "ANY_ALL" for id 0.
 	void SetDefaultName();
 
+	// A number that changes whenever the shape of the templates may have changed: a
+	// template made or gone, a land or lake flag set, a neighbour added, an adjacency's
+	// type or costs set. Whoever keeps what follows from the land, the lakes and the
+	// neighbours (the failed convoy searches) can tell by it when that is out of date.
+	// Adjacencies changed through the non-const GetAdjacency must call NoteShapeChanged.
+	static uint64_t GetShapeSerial() { return s_ShapeSerial; }
+	static void NoteShapeChanged() { ++s_ShapeSerial; }
+
 	bool IsLand() const { return m_IsLand; }
-	void SetLand(bool land) { m_IsLand = land; }
+	void SetLand(bool land)
+	{
+		m_IsLand = land;
+		NoteShapeChanged();
+	}
 	// A sea province marked as lake, or one whose neighbours are all land.
 	bool IsLake() const;
-	void SetLake(bool lake) { m_IsLake = lake; }
+	void SetLake(bool lake)
+	{
+		m_IsLake = lake;
+		NoteShapeChanged();
+	}
 	bool IsLakeFlagSet() const { return m_IsLake; }
 	// A land province without land neighbours.
 	bool IsIsland() const;
@@ -84,7 +100,16 @@ public:
 	const SAdjacency& GetAdjacency(int index) const { return m_Adjacencies[static_cast<size_t>(index)]; }
 	const std::vector<SAdjacency>& GetAdjacencies() const { return m_Adjacencies; }
 	bool IsAdjacentTo(int province) const { return FindAdjacency(province) >= 0; }
-	int FindAdjacency(int province) const;
+	// The index of the neighbour in the list, -1 when it is none. Inline: the units'
+	// steps and the provinces' days ask it often.
+	int FindAdjacency(int province) const
+	{
+		const int count = static_cast<int>(m_Adjacencies.size());
+		for (int i = 0; i < count; ++i)
+			if (m_Adjacencies[static_cast<size_t>(i)].province == province)
+				return i;
+		return -1;
+	}
 	// Appends unless the neighbour is listed already.
 	void AddAdjacency(const SAdjacency& adjacency);
 	void SetAdjacencyType(int index, int type, int through);
@@ -158,6 +183,8 @@ public:
 	const CUnitMarkers& GetUnitMarkers() const { return m_UnitMarkers; }
 
 private:
+	inline static uint64_t s_ShapeSerial = 1;
+
 	// Resizes the building vectors to the building database's count.
 	void ResizeBuildingVectors();
 

@@ -1173,6 +1173,31 @@ int CompareWithReference(const std::vector<CUnit*>& units, const std::vector<std
 }
 }  // namespace
 
+// A convoy without a route looks for one every day, and a search that found none is not
+// run again while nothing it depends on changed: the waters changing must end that.
+TEST_F(SampleWorldRoutes, AConvoyRouteNotFoundIsFoundOnceTheWatersAreOpenAgain)
+{
+	// London's waters made land, New York cannot be reached by sea.
+	std::vector<CProvinceTemplate*> waters;
+	for (const SAdjacency& entry : m_pMap->GetTemplate(3)->GetAdjacencies())
+		if (CProvinceTemplate* neighbour = m_pMap->GetTemplate(entry.province); !neighbour->IsLand())
+			waters.push_back(neighbour);
+	ASSERT_FALSE(waters.empty());
+	for (CProvinceTemplate* water : waters)
+		water->SetLand(true);
+	for (int search = 0; search < 2; ++search)
+	{
+		CList<int> none;
+		EXPECT_FALSE(FindConvoyPath(Province(3), Province(38), none)) << "search " << search;
+		EXPECT_TRUE(none.IsEmpty());
+	}
+	for (CProvinceTemplate* water : waters)
+		water->SetLand(false);
+	CList<int> path;
+	ASSERT_TRUE(FindConvoyPath(Province(3), Province(38), path));
+	EXPECT_EQ(ToVector(path), (std::vector<int>{45, 42, 38}));
+}
+
 TEST_F(SampleWorldRoutes, EverySearchAgreesWithThePlainReference)
 {
 	// The same world as the golden routes: a strong German army in East Prussia, a Soviet
