@@ -9,6 +9,7 @@
 
 #include "ai/kyvai.h"
 #include "aimilitary/aiunitairopshelpers.h"
+#include "aimilitary/aiunitairreach.h"
 #include "map/map.h"
 #include "map/weather.h"
 
@@ -52,6 +53,72 @@ bool Reaches(const CUnit& group, const CProvince& from, int province)
 {
 	return IsInRangeSquared(from.GetSquaredDistanceToId(province), RangeOf(group));
 }
+
+// The map's province centres bucketed by position, built again whenever the map, its
+// geometry or the province slots change. Null without a map or when the grid cannot be
+// used (the sweep then walks every province).
+const CAirReachGrid* ReachGrid(const CMap* map, int slots)
+{
+	static CAirReachGrid grid;
+	static const CMap* builtFor = nullptr;
+	static uint64_t builtSerial = 0;
+	static int builtSlots = -1;
+	if (map == nullptr)
+		return nullptr;
+	const uint64_t serial = CMap::GetGeometrySerial();
+	if (map != builtFor || serial != builtSerial || slots != builtSlots)
+	{
+		grid.Build(slots, map->GetWidth(), [&](int id, SPixel& centre) {
+			const CProvinceTemplate* provinceTemplate = map->FindTemplate(id);
+			if (provinceTemplate == nullptr)
+				return false;
+			centre = provinceTemplate->GetCenter();
+			return true;
+		});
+		builtFor = map;
+		builtSerial = serial;
+		builtSlots = slots;
+	}
+	return grid.IsUsable() ? &grid : nullptr;
+}
+
+// The pixel distance on each axis beyond which no province lies within the range: a
+// squared distance of 16 (dx * dx + dy * dy) below the square of range / 1000 + 1 needs
+// 4 |dx| and 4 |dy| below range / 1000 + 1.
+int ReachRadius(int32_t rangeRaw)
+{
+	return rangeRaw / 1000 / 4 + 1;
+}
+
+// Which provinces may carry an interception in this pass, each worked out once: a stamp
+// per province id, its low bit the answer.
+class CInterceptMemo
+{
+public:
+	void Begin(int slots)
+	{
+		if (m_Stamps.size() < static_cast<size_t>(slots > 0 ? slots : 0))
+			m_Stamps.resize(static_cast<size_t>(slots), 0);
+		m_Pass += 2;
+		if (m_Pass == 0)
+		{
+			std::fill(m_Stamps.begin(), m_Stamps.end(), 0);
+			m_Pass = 2;
+		}
+	}
+	template <class F>
+	bool Get(int id, F&& decide)
+	{
+		uint32_t& stamp = m_Stamps[static_cast<size_t>(id)];
+		if ((stamp & ~1u) != m_Pass)
+			stamp = m_Pass | (decide() ? 1u : 0u);
+		return (stamp & 1u) != 0;
+	}
+
+private:
+	std::vector<uint32_t> m_Stamps;
+	uint32_t m_Pass = 0;
+};
 
 // The targets the group reaches whose weather lets it fly, in list order.
 void CollectReachable(const CUnit& group, const CProvince& from, const std::vector<int>& targets,
@@ -170,33 +237,62 @@ bool CAIUnit::AssignAirMissions(bool full, bool changed)
 	}
 
 	// Interception over every province we may enter and know, that is not an enemy air
-	// base, within the group's range. The walk over the map is done once per pass.
+	// base, within the group's range, in id order. The grid of province centres gives
+	// each group the provinces near it; whether a province may carry an interception is
+	// worked out once per pass, for the provinces some group reaches.
 	if (atWar && !m_AirRoles[ROLE_INTERCEPTION].empty())
 	{
-		m_AirInterceptProvinces.clear();
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();
 		// The game state's slots straight, when it has them (what FindById reads).
 		const CCurrentGameState* slotState = state != nullptr && state->GetProvinceSlotCount() > 0 ? state : nullptr;
 		const int slots = ProvinceSlots();
-		for (int id = 1; id < slots; ++id)
-		{
-			const CProvince* province = slotState != nullptr ? slotState->GetProvince(id) : CProvince::FindById(id);
-			if (province == nullptr || province->GetIntelLevel(index) < 2 || !country->CanMoveInto(province))
-				continue;
-			const CProvinceBuilding* airBase = province->GetAirBase();
-			if (airBase != nullptr && airBase->GetMax().GetRaw() / 1000 > 0 && IsEnemyControlled(*country, *province))
-				continue;
-			m_AirInterceptProvinces.push_back(id);
-		}
+		static CInterceptMemo memo;
+		static CProvinceIdSet inReach;
+		memo.Begin(slots);
+		inReach.Reset(slots);
+		const auto interceptable = [&](int id) {
+			return memo.Get(id, [&]() {
+				const CProvince* province = slotState != nullptr ? slotState->GetProvince(id) : CProvince::FindById(id);
+				if (province == nullptr || province->GetIntelLevel(index) < 2 || !country->CanMoveInto(province))
+					return false;
+				const CProvinceBuilding* airBase = province->GetAirBase();
+				return !(airBase != nullptr && airBase->GetMax().GetRaw() / 1000 > 0 &&
+				         IsEnemyControlled(*country, *province));
+			});
+		};
+		const CMap* map = CMap::GetInstance();
+		const CAirReachGrid* grid = ReachGrid(map, slots);
 		for (CAir* group : m_AirRoles[ROLE_INTERCEPTION])
 		{
 			const CProvince* from = LocationOf(group);
 			if (from == nullptr || Contains(m_AirExcluded, group))
 				continue;
 			m_AirRegions.clear();
-			for (int id : m_AirInterceptProvinces)
-				if (Reaches(*group, *from, id))
-					m_AirRegions.push_back(id);
+			const int32_t range = RangeOf(*group);
+			const SPixel* centre = grid != nullptr ? grid->FindCentre(from->GetId()) : nullptr;
+			if (centre == nullptr)
+			{
+				// Every province in id order.
+				for (int id = 1; id < slots; ++id)
+					if (interceptable(id) && Reaches(*group, *from, id))
+						m_AirRegions.push_back(id);
+			}
+			else if (range >= 0)
+			{
+				// The provinces near enough by the grid, tested by the map's own distance
+				// and then read back in id order.
+				grid->ForEachCandidate(*centre, ReachRadius(range), [&](int id, const SPixel& at) {
+					if (IsInRangeSquared(map->GetSquaredPixelDistance(*centre, at), range))
+						inReach.Add(id);
+				});
+				for (int id : grid->GetUnplaced())
+					if (Reaches(*group, *from, id))
+						inReach.Add(id);
+				inReach.Drain([&](int id) {
+					if (interceptable(id))
+						m_AirRegions.push_back(id);
+				});
+			}
 			if (!m_AirRegions.empty())
 				order(airIntercept, group, m_AirRegions.front(), INTERCEPT_HOURS);
 		}

@@ -111,18 +111,24 @@ bool CAIUnit::WithdrawFromLosingBattles()
 	{
 		if (battle == nullptr)
 			continue;
-		const bool supplySource = battle->GetSupplySource() == battle->GetId();
+		// The supply source (a look at another province) only for a battle we defend.
+		int source = 0;
+		bool sourceKnown = false;
 		for (CCombat* combat : battle->GetCombats())
 		{
 			if (combat == nullptr || combat->GetKind() != CCombat::LAND || !combat->IsDefender(us->GetTag()))
 				continue;
-			if (!IsLosingDefence(battle->GetFortLevel(), supplySource, combat->GetAttackerShare().GetRaw(),
+			if (!sourceKnown)
+			{
+				source = battle->GetSupplySource();
+				sourceKnown = true;
+			}
+			if (!IsLosingDefence(battle->GetFortLevel(), source == battle->GetId(), combat->GetAttackerShare().GetRaw(),
 			                     combat->GetDuration(), stance))
 				continue;
 			// 2. The positions to fall back to, best first.
 			positions.clear();
 			int reinforcements = 0;
-			const int source = battle->GetSupplySource();
 			const CProvinceTemplate* shape = battle->GetTemplate();
 			if (shape == nullptr)
 				continue;

@@ -19,6 +19,7 @@
 #include "technology/technologystatus.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 using namespace AIUnitNaval;
@@ -29,10 +30,20 @@ constexpr int NO_TYPE = -1;
 constexpr int MODIFIER_PROVINCE_ECONOMY = 32;
 constexpr int PRODUCING_CATEGORY = 3;
 
-// The index of the sub-unit type of the key; -1 when the data has none.
-int TypeIndex(const char* key)
+// A type key as a template argument, so that each key's string is made once.
+template <size_t N>
+struct STypeKey
 {
-	const CSubUnitDefinition* definition = CSubUnitDataBase::GetInstance().FindByKey(CString(key));
+	constexpr STypeKey(const char (&key)[N]) { std::copy_n(key, N, text); }
+	char text[N];
+};
+
+// The index of the sub-unit type of the key; -1 when the data has none.
+template <STypeKey key>
+int TypeIndex()
+{
+	static const CString text(key.text);
+	const CSubUnitDefinition* definition = CSubUnitDataBase::GetInstance().FindByKey(text);
 	return definition != nullptr ? definition->GetIndex() : NO_TYPE;
 }
 
@@ -139,16 +150,16 @@ void CAIUnit::CalcAirForceRequirements()
 	CCountry* country = GetCountry();
 	if (hq == nullptr || country == nullptr)
 		return;
-	const int transportPlane = TypeIndex("transport_plane");
-	const int tactical = TypeIndex("tactical_bomber");
-	const int cas = TypeIndex("cas");
-	const int strategic = TypeIndex("strategic_bomber");
-	const int navalBomber = TypeIndex("naval_bomber");
-	const int multiRole = TypeIndex("multi_role");
-	const int interceptor = TypeIndex("interceptor");
-	const int heavyCruiser = TypeIndex("heavy_cruiser");
-	const int submarine = TypeIndex("submarine");
-	const int transportShip = TypeIndex("transport_ship");
+	const int transportPlane = TypeIndex<"transport_plane">();
+	const int tactical = TypeIndex<"tactical_bomber">();
+	const int cas = TypeIndex<"cas">();
+	const int strategic = TypeIndex<"strategic_bomber">();
+	const int navalBomber = TypeIndex<"naval_bomber">();
+	const int multiRole = TypeIndex<"multi_role">();
+	const int interceptor = TypeIndex<"interceptor">();
+	const int heavyCruiser = TypeIndex<"heavy_cruiser">();
+	const int submarine = TypeIndex<"submarine">();
+	const int transportShip = TypeIndex<"transport_ship">();
 
 	// 1.
 	int subUnits = 0;
@@ -234,29 +245,29 @@ void CAIUnit::CalcTheatreForceRequirements()
 	if (theatre == nullptr || hq == nullptr || country == nullptr)
 		return;
 	const CSubUnitDataBase& types = CSubUnitDataBase::GetInstance();
-	const int infantry = TypeIndex("infantry_brigade");
-	const int motorized = TypeIndex("motorized_brigade");
-	const int mechanized = TypeIndex("mechanized_brigade");
-	const int bergsjaeger = TypeIndex("bergsjaeger_brigade");
-	const int marine = TypeIndex("marine_brigade");
-	const int paratrooper = TypeIndex("paratrooper_brigade");
-	const int armour = TypeIndex("armor_brigade");
-	const int lightArmour = TypeIndex("light_armor_brigade");
-	const int tactical = TypeIndex("tactical_bomber");
-	const int cas = TypeIndex("cas");
-	const int strategic = TypeIndex("strategic_bomber");
-	const int navalBomber = TypeIndex("naval_bomber");
-	const int interceptor = TypeIndex("interceptor");
-	const int multiRole = TypeIndex("multi_role");
-	const int transportPlane = TypeIndex("transport_plane");
-	const int transportShip = TypeIndex("transport_ship");
-	const int submarine = TypeIndex("submarine");
-	const int nuclearSubmarine = TypeIndex("nuclear_submarine");
-	const int battleship = TypeIndex("battleship");
-	const int heavyCruiser = TypeIndex("heavy_cruiser");
-	const int lightCruiser = TypeIndex("light_cruiser");
-	const int destroyer = TypeIndex("destroyer");
-	const int carrier = TypeIndex("carrier");
+	const int infantry = TypeIndex<"infantry_brigade">();
+	const int motorized = TypeIndex<"motorized_brigade">();
+	const int mechanized = TypeIndex<"mechanized_brigade">();
+	const int bergsjaeger = TypeIndex<"bergsjaeger_brigade">();
+	const int marine = TypeIndex<"marine_brigade">();
+	const int paratrooper = TypeIndex<"paratrooper_brigade">();
+	const int armour = TypeIndex<"armor_brigade">();
+	const int lightArmour = TypeIndex<"light_armor_brigade">();
+	const int tactical = TypeIndex<"tactical_bomber">();
+	const int cas = TypeIndex<"cas">();
+	const int strategic = TypeIndex<"strategic_bomber">();
+	const int navalBomber = TypeIndex<"naval_bomber">();
+	const int interceptor = TypeIndex<"interceptor">();
+	const int multiRole = TypeIndex<"multi_role">();
+	const int transportPlane = TypeIndex<"transport_plane">();
+	const int transportShip = TypeIndex<"transport_ship">();
+	const int submarine = TypeIndex<"submarine">();
+	const int nuclearSubmarine = TypeIndex<"nuclear_submarine">();
+	const int battleship = TypeIndex<"battleship">();
+	const int heavyCruiser = TypeIndex<"heavy_cruiser">();
+	const int lightCruiser = TypeIndex<"light_cruiser">();
+	const int destroyer = TypeIndex<"destroyer">();
+	const int carrier = TypeIndex<"carrier">();
 	const auto available = [&](int type) { return IsAvailable(*country, type); };
 
 	// 1. Factors.
