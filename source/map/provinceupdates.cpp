@@ -144,10 +144,15 @@ void CProvince::InitDaylight()
 void CProvince::PrefetchFollowing() const
 {
 	// The clock runs the provinces in id order, and each lies apart from the others in
-	// memory: the first fields of a province a few ids ahead, and the template of one
-	// nearer (whose fields are in the cache by then), are asked for early.
+	// memory: the fields the day reads of a province a few ids ahead, then the template
+	// and the nearby list of one nearer (whose fields are in the cache by then), then the
+	// nearby provinces' units and controller that its presence reads, are asked for early.
 	constexpr int FIELDS_AHEAD = 8;
 	constexpr int TEMPLATE_AHEAD = 4;
+	constexpr int NEARBY_AHEAD = 2;
+	// Prefetches change nothing the compiler can see: without this mark it takes the
+	// function for one without effects and drops the call.
+	asm volatile("");
 	const CMap* map = CMap::GetInstance();
 	if (!map)
 		return;
@@ -156,14 +161,32 @@ void CProvince::PrefetchFollowing() const
 		{
 			__builtin_prefetch(&ahead->m_Id);
 			__builtin_prefetch(&ahead->m_Units);
+			__builtin_prefetch(&ahead->m_NearbyProvinces);
+			__builtin_prefetch(&ahead->m_Pool);
+			__builtin_prefetch(&ahead->m_CurrentProducing);
+			__builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_MaxProducing) + sizeof(CGoodsPool) - 1);
+			__builtin_prefetch(&ahead->m_RevoltRisk);
 		}
 	if (m_Id + TEMPLATE_AHEAD < map->GetProvinceCount())
 		if (const CProvince* ahead = map->GetProvince(m_Id + TEMPLATE_AHEAD))
+		{
 			if (ahead->m_pTemplate)
 			{
 				__builtin_prefetch(ahead->m_pTemplate);
 				__builtin_prefetch(reinterpret_cast<const char*>(ahead->m_pTemplate) + 64);
 			}
+			const std::vector<CProvince*>& nearby = ahead->m_NearbyProvinces;
+			for (size_t at = 0; at < nearby.size(); at += 8)
+				__builtin_prefetch(nearby.data() + at);
+		}
+	if (m_Id + NEARBY_AHEAD < map->GetProvinceCount())
+		if (const CProvince* ahead = map->GetProvince(m_Id + NEARBY_AHEAD))
+			for (const CProvince* nearby : ahead->m_NearbyProvinces)
+				if (nearby)
+				{
+					__builtin_prefetch(&nearby->m_Controller);
+					__builtin_prefetch(&nearby->m_Units);
+				}
 }
 
 void CProvince::HourlyUpdate()

@@ -846,8 +846,13 @@ CFixedPoint CWeather::CalcTargetTemperature(const SWeatherHour& hour, const CDef
 	                         defines.GetWeatherValue(CDefines::CLOUDCOVERAGETEMPERATUREDROP));
 }
 
-CFixedPoint CWeather::TargetTemperature(const SWeatherHour& hour, CFixedPoint frozen, CFixedPoint wind,
-                                        CFixedPoint clouds, CFixedPoint precipitation, CFixedPoint cloudDrop)
+namespace
+{
+// The target temperature's rule, written once for the query and for the hourly step, in
+// which it is worked out inline every province hour.
+[[gnu::always_inline]] inline CFixedPoint TargetTemperatureOf(const SWeatherHour& hour, CFixedPoint frozen,
+                                                              CFixedPoint wind, CFixedPoint clouds,
+                                                              CFixedPoint precipitation, CFixedPoint cloudDrop)
 {
 	CFixedPoint target = hour.baseTemperature;
 	const int season = hour.season;
@@ -876,6 +881,13 @@ CFixedPoint CWeather::TargetTemperature(const SWeatherHour& hour, CFixedPoint fr
 	if (target < CFixedPoint(3) && precipitation > CFixedPoint())
 		target -= CFixedPoint(4);
 	return target;
+}
+}  // namespace
+
+CFixedPoint CWeather::TargetTemperature(const SWeatherHour& hour, CFixedPoint frozen, CFixedPoint wind,
+                                        CFixedPoint clouds, CFixedPoint precipitation, CFixedPoint cloudDrop)
+{
+	return TargetTemperatureOf(hour, frozen, wind, clouds, precipitation, cloudDrop);
 }
 
 void CWeather::HourlyUpdate(CProvince& province, CWeatherFront* front, const CFixedPoint& latitude)
@@ -914,7 +926,8 @@ int CWeather::HourlyUpdate(const SWeatherHour& hour, CWeatherFront* front, const
 	if (!land)
 		heat += CFixedPoint(10);
 	const CFixedPoint wetness = CFixedPoint(5) * (land ? hour.terrainHumidity : CFixedPoint(1));
-	if (humidity >= CFixedPoint(1))
+	// No heat (land at or below zero degrees) gives no quotient: 0 x 1000 / h is 0.
+	if (humidity >= CFixedPoint(1) && heat != CFixedPoint())
 		heat = heat / humidity;
 	humidity += (CFixedPoint(1) - rules.NormalisePressure(pressure)) * heat * wetness;
 
@@ -964,7 +977,7 @@ int CWeather::HourlyUpdate(const SWeatherHour& hour, CWeatherFront* front, const
 	// The temperature steps toward its target, faster the farther away it is; the step
 	// may overshoot, and the next hour steps back.
 	const CFixedPoint target =
-		TargetTemperature(hour, frozen, wind, clouds, precipitation, rules.cloudTemperatureDrop);
+		TargetTemperatureOf(hour, frozen, wind, clouds, precipitation, rules.cloudTemperatureDrop);
 	int factor = land ? 2 : 1;
 	if (target > temperature + CFixedPoint(10))
 		factor *= 10;
