@@ -245,6 +245,9 @@ CUnitHourlyPrefetch::~CUnitHourlyPrefetch()
 
 void CUnitHourlyPrefetch::PrefetchRemembered(size_t at) const
 {
+	// Prefetches change nothing the compiler can see: without this mark it takes the
+	// function for one without effects and drops its calls.
+	asm volatile("");
 	const SUnitWalkEntry& entry = m_Memory[at];
 	__builtin_prefetch(entry.m_pNode);
 	if (entry.m_pUnit != nullptr)
