@@ -10,6 +10,7 @@ PACKAGES=(
   liblua5.2-dev libluabind-dev
   libenet-dev
   libsqlite3-dev libpq-dev libcrypt-dev postgresql sqlite3
+  libmimalloc-dev   # the memory allocator of the game, its tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   libsimdjson-dev   # benchmarks only: the JSON peer of the token-format benchmark
   xvfb xauth

@@ -58,6 +58,7 @@ std::vector<CFixedPoint64> CSliderCommand::FromWeights(const std::vector<float>&
 {
 	float total = 0.0f;
 	std::vector<float> kept;
+	kept.reserve(weights.size());
 	for (const float weight : weights)
 	{
 		// NaN fails the comparison and counts 0 too.
@@ -67,6 +68,7 @@ std::vector<CFixedPoint64> CSliderCommand::FromWeights(const std::vector<float>&
 	std::vector<CFixedPoint64> shares;
 	if (!(total > 0.0f) || std::isinf(total))
 		return shares;
+	shares.reserve(kept.size());
 	for (const float weight : kept)
 	{
 		const float fraction = weight / total;

@@ -98,7 +98,7 @@ CAllianceAction::CAllianceAction(const CCountryTag& actor, const CCountryTag& re
 
 int CAllianceAction::GetTypeId()
 {
-	return GetKeywordId("allianceaction");
+	return GetOrAddKeywordId("allianceaction");
 }
 
 CFixedPoint CAllianceAction::GetProposalCost() const

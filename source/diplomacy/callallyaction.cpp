@@ -140,7 +140,7 @@ void CCallAllyAction::ReadToken(CReader& reader, int key)
 
 int CCallAllyAction::GetTypeId()
 {
-	return GetKeywordId("callaction");
+	return GetOrAddKeywordId("callaction");
 }
 
 CWar* CCallAllyAction::GetWar() const

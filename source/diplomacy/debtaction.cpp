@@ -38,7 +38,7 @@ CDebtAction::CDebtAction(const CCountryTag& actor, const CCountryTag& recipient,
 
 int CDebtAction::GetTypeId()
 {
-	return GetKeywordId("debtaction_action");
+	return GetOrAddKeywordId("debtaction_action");
 }
 
 CFixedPoint CDebtAction::GetProposalCost() const

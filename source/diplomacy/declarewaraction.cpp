@@ -127,7 +127,7 @@ CDeclareWarAction::CDeclareWarAction(const CDeclareWarAction& other) : CDiplomat
 
 int CDeclareWarAction::GetTypeId()
 {
-	return GetKeywordId("declarewar");
+	return GetOrAddKeywordId("declarewar");
 }
 
 bool CDeclareWarAction::IsValid() const

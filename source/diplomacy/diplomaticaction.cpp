@@ -245,7 +245,7 @@ CDiplomaticAction* CreateDiplomaticAction(int keyword)
 		return new CShareTechnologyAction();
 	if (CDiplomaticAction::IsActionKeyword(keyword))
 		return new CDiplomaticAction(keyword);
-	if (keyword > 0 && keyword == GetKeywordId(LIMITED_WAR_KEYWORD))
+	if (keyword > 0 && keyword == GetOrAddKeywordId(LIMITED_WAR_KEYWORD))
 	{
 		// A limited war is a declaration of war whose value is 0.
 		auto* action = new CDeclareWarAction();

@@ -187,7 +187,7 @@ void CDiplomaticActionCommand::Execute()
 		// What the proposal cost, for a kind that refunds it.
 		action.SetPaidInfluence(paid);
 	}
-	if (proposal && action.UsesDiplomat() && action.GetActionType() != GetKeywordId("callaction") && actor != nullptr)
+	if (proposal && action.UsesDiplomat() && action.GetActionType() != GetOrAddKeywordId("callaction") && actor != nullptr)
 		actor->SendDiplomat(action.GetTarget().GetIndex(), action.GetDate());
 
 	const CFixedPoint before = actor != nullptr ? actor->GetDiplomaticInfluence() : CFixedPoint();

@@ -22,7 +22,7 @@ int Draw(CSimpleRandom& random)
 
 int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler& idler)
 {
-	const int trade = GetKeywordId("trade_action");
+	const int trade = GetOrAddKeywordId("trade_action");
 	bool tradeAccepted = false;
 	int posted = 0;
 	for (CDiplomaticAction* action : country.GetPendingDiplomaticActions())
@@ -96,7 +96,7 @@ void AskLocalRecipient(CKyvIdler& idler, CCountry& country)
 	const CHuman& player = state->GetLocalPlayer();
 	if (!(player.GetTag() == country.GetTag()) || player.GetSetting(CHuman::_DIPLOMACY_) == 1)
 		return;
-	const int trade = GetKeywordId("trade_action");
+	const int trade = GetOrAddKeywordId("trade_action");
 	for (CDiplomaticAction* action : country.GetPendingDiplomaticActions())
 	{
 		if (action == nullptr || action->IsHandled())

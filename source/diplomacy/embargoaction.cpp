@@ -34,7 +34,7 @@ CEmbargoAction* CEmbargoAction::Create(const CCountryTag& actor, const CCountryT
 
 int CEmbargoAction::GetTypeId()
 {
-	return GetKeywordId("embargo_action");
+	return GetOrAddKeywordId("embargo_action");
 }
 
 bool CEmbargoAction::IsValid() const

@@ -55,7 +55,7 @@ CSendExpeditionaryForceAction::CSendExpeditionaryForceAction(const CCountryTag& 
 
 int CSendExpeditionaryForceAction::GetTypeId()
 {
-	return GetKeywordId("send_expedition");
+	return GetOrAddKeywordId("send_expedition");
 }
 
 CString CSendExpeditionaryForceAction::GetCommandKey() const

@@ -58,7 +58,7 @@ CFactionAction* CFactionAction::Create(const CCountryTag& actor, const CCountryT
 
 int CFactionAction::GetTypeId()
 {
-	return GetKeywordId("faction_action");
+	return GetOrAddKeywordId("faction_action");
 }
 
 CFaction* CFactionAction::GetFaction() const

@@ -61,7 +61,7 @@ CGuaranteeAction* CGuaranteeAction::Create(const CCountryTag& actor, const CCoun
 
 int CGuaranteeAction::GetTypeId()
 {
-	return GetKeywordId("guaranteeaction");
+	return GetOrAddKeywordId("guaranteeaction");
 }
 
 bool CGuaranteeAction::IsValid() const

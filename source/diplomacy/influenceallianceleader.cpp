@@ -40,7 +40,7 @@ CInfluenceAllianceLeader* CInfluenceAllianceLeader::Create(const CCountryTag& ac
 
 int CInfluenceAllianceLeader::GetTypeId()
 {
-	return GetKeywordId("influence_leaders");
+	return GetOrAddKeywordId("influence_leaders");
 }
 
 const CStaticModifier* CInfluenceAllianceLeader::GetInfluenceModifier() const

@@ -81,7 +81,7 @@ CInfluenceNation* CInfluenceNation::Create(const CCountryTag& actor, const CCoun
 
 int CInfluenceNation::GetTypeId()
 {
-	return GetKeywordId("influence");
+	return GetOrAddKeywordId("influence");
 }
 
 void CInfluenceNation::LookUpModifier()

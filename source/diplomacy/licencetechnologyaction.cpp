@@ -41,7 +41,7 @@ CLicenceTechnologyAction::CLicenceTechnologyAction(const CCountryTag& actor, con
 
 int CLicenceTechnologyAction::GetTypeId()
 {
-	return GetKeywordId("licence_technology");
+	return GetOrAddKeywordId("licence_technology");
 }
 
 CFixedPoint CLicenceTechnologyAction::GetProposalCost() const

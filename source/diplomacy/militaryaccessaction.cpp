@@ -65,7 +65,7 @@ CMilitaryAccessAction* CMilitaryAccessAction::Create(const CCountryTag& actor, c
 
 int CMilitaryAccessAction::GetTypeId()
 {
-	return GetKeywordId("milaccess");
+	return GetOrAddKeywordId("milaccess");
 }
 
 CFixedPoint CMilitaryAccessAction::GetProposalCost() const
@@ -202,7 +202,7 @@ COfferMilitaryAccessAction* COfferMilitaryAccessAction::Create(const CCountryTag
 
 int COfferMilitaryAccessAction::GetTypeId()
 {
-	return GetKeywordId("offermilaccess");
+	return GetOrAddKeywordId("offermilaccess");
 }
 
 bool COfferMilitaryAccessAction::IsValid() const

@@ -56,7 +56,7 @@ CNapAction* CNapAction::Create(const CCountryTag& actor, const CCountryTag& reci
 
 int CNapAction::GetTypeId()
 {
-	return GetKeywordId("nap");
+	return GetOrAddKeywordId("nap");
 }
 
 CFixedPoint CNapAction::GetProposalCost() const

@@ -83,7 +83,7 @@ CPeaceAction::CPeaceAction(const CCountryTag& actor, const CCountryTag& recipien
 
 int CPeaceAction::GetTypeId()
 {
-	return GetKeywordId("peace_action");
+	return GetOrAddKeywordId("peace_action");
 }
 
 CWar* CPeaceAction::FindWar(const CCountryTag& a, const CCountryTag& b)

@@ -46,7 +46,7 @@ CShareTechnologyAction::CShareTechnologyAction(const CCountryTag& actor, const C
 
 int CShareTechnologyAction::GetTypeId()
 {
-	return GetKeywordId("share_technology");
+	return GetOrAddKeywordId("share_technology");
 }
 
 CFixedPoint CShareTechnologyAction::GetProposalCost() const

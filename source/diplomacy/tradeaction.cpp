@@ -133,7 +133,7 @@ CTradeAction* CTradeAction::Create(const CCountryTag& actor, const CCountryTag& 
 
 int CTradeAction::GetTypeId()
 {
-	return GetKeywordId("trade_action");
+	return GetOrAddKeywordId("trade_action");
 }
 
 void CTradeAction::SetActor(const CCountryTag& actor)

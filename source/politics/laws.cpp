@@ -52,9 +52,9 @@ CLaw::~CLaw() = default;
 
 void CLaw::ReadToken(CReader& reader, int key)
 {
-	if (key == ::GetKeywordId("cost"))
+	if (key == ::GetOrAddKeywordId("cost"))
 		reader.ReadFixedPoint(m_Cost);
-	else if (key == ::GetKeywordId("allow"))
+	else if (key == ::GetOrAddKeywordId("allow"))
 		reader.ReadObject(m_Allow);
 	else
 		CModifier::ReadToken(reader, key);

@@ -21,7 +21,7 @@ COccupationPolicy::~COccupationPolicy() = default;
 
 void COccupationPolicy::ReadToken(CReader& reader, int key)
 {
-	if (key == ::GetKeywordId("allow"))
+	if (key == ::GetOrAddKeywordId("allow"))
 		reader.ReadObject(m_Allow);
 	else
 		CModifier::ReadToken(reader, key);
