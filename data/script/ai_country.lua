@@ -267,11 +267,11 @@ local function Shares(weights)
 	return shares
 end
 
--- Whether some slider (slider(i) for the indexes from 0) stands more than the tolerance
--- away from its share.
-local function SlidersDiffer(shares, slider)
+-- Whether some slider (share(i), its share now, for the indexes from 0) stands more than
+-- the tolerance away from its wanted share.
+local function SlidersDiffer(shares, share)
 	for index = 1, #shares do
-		if math.abs(slider(index - 1):GetPercentage():Get() - shares[index]) > SLIDER_TOLERANCE then
+		if math.abs(share(index - 1) - shares[index]) > SLIDER_TOLERANCE then
 			return true
 		end
 	end
@@ -344,7 +344,7 @@ function ForeignMinister_Tick(minister)
 	notes.occupied = minister:PercOccupied(countryTag)
 	local ai, country, tag = Owner(minister, countryTag)
 	for _, goods in ipairs(TradedGoods()) do
-		local balance = country:GetDailyBalance(goods):Get()
+		local balance = country:GetDailyBalanceFloat(goods)
 		if balance < 0 then
 			local amount = math.min(math.ceil(-balance), MAXIMUM_DEAL)
 			local action = FindSeller(ai, tag, goods, amount)
@@ -427,18 +427,18 @@ function ProductionMinister_Tick(minister)
 	notes.desperation = minister:GetDesperation()
 	local ai, country, tag = Owner(minister, countryTag)
 
-	local officers = country:GetOfficerRatio():Get() < 1 and 2 or 0.5
+	local officers = country:GetOfficerRatioFloat() < 1 and 2 or 0.5
 	local espionage = country:IsAtWar() and 1 or 0.5
 	local leadership = Shares({ officers, 1, espionage, 3 })
 	if leadership ~= nil and SlidersDiffer(leadership, function(index)
-		return country:GetLeadershipDistributionAt(index)
+		return country:GetLeadershipShareFloat(index)
 	end) then
 		notes.leadership = leadership
 		ai:Post(CChangeLeadershipCommand(tag, leadership[1], leadership[2], leadership[3], leadership[4]))
 	end
 
 	local function Need(index)
-		return math.max(country:GetProductionDistributionAt(index):GetNeeded():Get(), 0)
+		return math.max(country:GetProductionNeededFloat(index), 0)
 	end
 	local consumer = Need(CDistributionSetting._PRODUCTION_CONSUMER_)
 	local supply = Need(CDistributionSetting._PRODUCTION_SUPPLY_)
@@ -447,7 +447,7 @@ function ProductionMinister_Tick(minister)
 	local rest = math.max(country:GetTotalIC() - consumer - supply - reinforcement - upgrade, 0)
 	local investment = Shares({ consumer, rest, supply, reinforcement, upgrade })
 	if investment ~= nil and SlidersDiffer(investment, function(index)
-		return country:GetProductionDistributionAt(index)
+		return country:GetProductionShareFloat(index)
 	end) then
 		notes.investment = investment
 		ai:Post(CChangeInvestmentCommand(tag, investment[1], investment[2], investment[3], investment[4], investment[5]))

@@ -36,7 +36,13 @@ CCountryTag TagOf(const CKyvAI& ai)
 	return CCountryDataBase::GetInstance().GetTag(ai.GetCountryIndex());
 }
 
-CCountry* GetAICountry(const CKyvAI& ai) { return TagOf(ai).GetCountry(); }
+// The AI's country, as the same kept reference for the same country every time.
+luabind::object GetAICountry(lua_State* L, const CKyvAI& ai)
+{
+	static const char key = 0;
+	const CCountryTag tag = TagOf(ai);
+	return KeptScriptReference(L, &key, tag.GetIndex(), tag.GetCountry());
+}
 // Moving a unit to a neighbour is not among the AI's ways: the call changes nothing.
 void MoveToNeighbor(const CKyvAI&, const luabind::object&) {}
 // A unit as the scripts hold it (by id, so a unit gone meanwhile is a Lua error) or as

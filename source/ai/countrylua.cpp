@@ -149,9 +149,13 @@ CGovernment* GetGovernment(const CCountry& country)
 	return const_cast<CGovernment*>(country.GetGovernment());
 }
 
-CLaw* GetLaw(const CCountry& country, const CLawGroup& group)
+// The law in force, as the same kept reference for the same law every time (laws are
+// the database's records).
+luabind::object GetLaw(lua_State* L, const CCountry& country, const CLawGroup& group)
 {
-	return const_cast<CLaw*>(country.GetLaw(group.GetIndex()));
+	static const char key = 0;
+	CLaw* law = const_cast<CLaw*>(country.GetLaw(group.GetIndex()));
+	return KeptScriptReference(L, &key, law != nullptr ? law->GetIndex() : 0, law);
 }
 
 CFlags* GetFlags(CCountry& country)
@@ -297,6 +301,47 @@ CDistributionSetting* GetLeadershipDistributionAt(const CCountry& country, int i
 	if (setting == nullptr)
 		throw CScriptError("CCountry:GetLeadershipDistributionAt: no leadership category " + std::to_string(index));
 	return const_cast<CDistributionSetting*>(setting);
+}
+
+// The figures the scripts read every day as plain numbers, the same as the wrapped
+// values' Get() (a float widened): GetDailyBalance(goods):Get(), GetOfficerRatio():Get(),
+// GetProductionDistributionAt(index):GetNeeded():Get() and the sliders' GetPercentage():Get().
+// A wrapped value costs the script an object for the collector; a number costs nothing.
+float GetDailyBalanceFloat(const CCountry& country, int goods)
+{
+	return country.GetDailyBalance(GoodsOf(goods, "GetDailyBalanceFloat")).Get();
+}
+
+float GetOfficerRatioFloat(const CCountry& country)
+{
+	return country.GetOfficerRatio().Get();
+}
+
+float GetProductionNeededFloat(const CCountry& country, int index)
+{
+	const CDistributionSetting* setting = country.GetProductionDistributionAt(index);
+	if (setting == nullptr)
+		throw CScriptError("CCountry:GetProductionNeededFloat: no production category " + std::to_string(index));
+	const CFixedPoint64 needed = setting->GetNeeded();
+	return needed.Get();
+}
+
+float GetProductionShareFloat(const CCountry& country, int index)
+{
+	const CDistributionSetting* setting = country.GetProductionDistributionAt(index);
+	if (setting == nullptr)
+		throw CScriptError("CCountry:GetProductionShareFloat: no production category " + std::to_string(index));
+	const CFixedPoint64 share = setting->GetPercentage();
+	return share.Get();
+}
+
+float GetLeadershipShareFloat(const CCountry& country, int index)
+{
+	const CDistributionSetting* setting = country.GetLeadershipDistributionAt(index);
+	if (setting == nullptr)
+		throw CScriptError("CCountry:GetLeadershipShareFloat: no leadership category " + std::to_string(index));
+	const CFixedPoint64 share = setting->GetPercentage();
+	return share.Get();
 }
 
 CGoodsPool* GetPool(CCountry& country)
@@ -492,7 +537,9 @@ void RegisterCountryScriptClasses(lua_State* L)
 			.def("GetDailyExpense", &GetDailyExpense)
 			.def("GetDailyIncome", &GetDailyIncome)
 			.def("GetDailyBalance", &GetDailyBalance)
+			.def("GetDailyBalanceFloat", &GetDailyBalanceFloat)
 			.def("GetOfficerRatio", &CCountry::GetOfficerRatio)
+			.def("GetOfficerRatioFloat", &GetOfficerRatioFloat)
 			.def("GetDiplomaticInfluence", &CCountry::GetDiplomaticInfluence)
 			.def("IsNeighbour", &IsNeighbour)
 			.def("GetNeighbours", &GetNeighbours)
@@ -561,6 +608,9 @@ void RegisterCountryScriptClasses(lua_State* L)
 			.def("GetFaction", &GetFaction)
 			.def("GetProductionDistributionAt", &GetProductionDistributionAt)
 			.def("GetLeadershipDistributionAt", &GetLeadershipDistributionAt)
+			.def("GetProductionNeededFloat", &GetProductionNeededFloat)
+			.def("GetProductionShareFloat", &GetProductionShareFloat)
+			.def("GetLeadershipShareFloat", &GetLeadershipShareFloat)
 			.def("GetPool", &GetPool)
 			.def("GetBuildCostMP", &CCountry::GetBuildCostMP)
 			.def("GetBuildCostIC", &CCountry::GetBuildCostIC)

@@ -1,9 +1,12 @@
 #include "ai/luabinding.h"
+#include "ai/luaiterate.h"
 
 #include "lua/luainterface.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
+
+#include <cstring>
 
 namespace
 {
@@ -149,4 +152,102 @@ void PushSnapshotIterator(lua_State* L, int count)
 	lua_pushinteger(L, count);
 	lua_pushinteger(L, 1);
 	lua_pushcclosure(L, &NextSnapshotValue, 3);
+}
+
+// A kept entry in the registry is a table: [1] the values, [2] the elements' addresses as
+// a string of bytes, [3] the count.
+void PushKeptSnapshotIterator(lua_State* L, int count, const void* key, const void* elements, size_t bytes)
+{
+	if (count < 0)
+		count = 0;
+	lua_createtable(L, count, 0);
+	lua_insert(L, -(count + 1));
+	for (int position = count; position >= 1; --position)
+		lua_rawseti(L, -(position + 1), position);
+	lua_createtable(L, 3, 0);
+	lua_pushvalue(L, -2);
+	lua_rawseti(L, -2, 1);
+	lua_pushlstring(L, bytes > 0 ? static_cast<const char*>(elements) : "", bytes);
+	lua_rawseti(L, -2, 2);
+	lua_pushinteger(L, count);
+	lua_rawseti(L, -2, 3);
+	lua_rawsetp(L, LUA_REGISTRYINDEX, key);
+	lua_pushinteger(L, count);
+	lua_pushinteger(L, 1);
+	lua_pushcclosure(L, &NextSnapshotValue, 3);
+}
+
+// A kept reference's table in the registry: [1] the values by position, [2] the objects'
+// addresses (light userdata) by position.
+bool PushKeptReference(lua_State* L, const void* key, int position, const void* object)
+{
+	lua_rawgetp(L, LUA_REGISTRYINDEX, key);
+	if (!lua_istable(L, -1))
+	{
+		lua_pop(L, 1);
+		return false;
+	}
+	lua_rawgeti(L, -1, 2);
+	lua_rawgeti(L, -1, position);
+	const bool same = lua_touserdata(L, -1) == object && object != nullptr;
+	lua_pop(L, 2);
+	if (!same)
+	{
+		lua_pop(L, 1);
+		return false;
+	}
+	lua_rawgeti(L, -1, 1);
+	lua_rawgeti(L, -1, position);
+	lua_replace(L, -3);
+	lua_pop(L, 1);
+	return true;
+}
+
+void KeepReference(lua_State* L, const void* key, int position, const void* object)
+{
+	const int value = lua_gettop(L);
+	lua_rawgetp(L, LUA_REGISTRYINDEX, key);
+	if (!lua_istable(L, -1))
+	{
+		lua_pop(L, 1);
+		lua_createtable(L, 2, 0);
+		lua_newtable(L);
+		lua_rawseti(L, -2, 1);
+		lua_newtable(L);
+		lua_rawseti(L, -2, 2);
+		lua_pushvalue(L, -1);
+		lua_rawsetp(L, LUA_REGISTRYINDEX, key);
+	}
+	lua_rawgeti(L, -1, 1);
+	lua_pushvalue(L, value);
+	lua_rawseti(L, -2, position);
+	lua_pop(L, 1);
+	lua_rawgeti(L, -1, 2);
+	lua_pushlightuserdata(L, const_cast<void*>(object));
+	lua_rawseti(L, -2, position);
+	lua_settop(L, value);
+}
+
+bool PushKeptIterator(lua_State* L, const void* key, const void* elements, size_t bytes)
+{
+	lua_rawgetp(L, LUA_REGISTRYINDEX, key);
+	if (lua_istable(L, -1))
+	{
+		lua_rawgeti(L, -1, 2);
+		size_t length = 0;
+		const char* kept = lua_tolstring(L, -1, &length);
+		const bool same = kept != nullptr && length == bytes && (bytes == 0 || std::memcmp(kept, elements, bytes) == 0);
+		lua_pop(L, 1);
+		if (same)
+		{
+			lua_rawgeti(L, -1, 1);
+			lua_rawgeti(L, -2, 3);
+			lua_pushinteger(L, 1);
+			lua_pushcclosure(L, &NextSnapshotValue, 3);
+			lua_remove(L, -2);
+			return true;
+		}
+	}
+	lua_pop(L, 1);
+	return false;
 }

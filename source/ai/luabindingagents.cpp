@@ -4,6 +4,7 @@
 
 #include "ai/aiagent.h"
 #include "ai/luabinding.h"
+#include "ai/luavaluetypes.h"
 #include "country/country.h"
 
 #include <lua.hpp>
@@ -11,10 +12,14 @@
 
 namespace
 {
-// The tag crosses as a copy, so a script keeping it holds no view into the agent.
-CCountryTag GetAgentTag(const CAIAgent& agent)
+// The tag crosses as a copy (the state's kept value of that tag), so a script keeping it
+// holds no view into the agent.
+luabind::object GetAgentTag(lua_State* L, const CAIAgent& agent)
 {
-	return agent.GetCountryTag();
+	PushScriptValue(L, agent.GetCountryTag());
+	luabind::object tag(luabind::from_stack(L, -1));
+	lua_pop(L, 1);
+	return tag;
 }
 }  // namespace
 

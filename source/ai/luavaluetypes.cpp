@@ -20,6 +20,7 @@
 
 #include "ai/aiscript.h"
 #include "ai/luabinding.h"
+#include "ai/luaiterate.h"
 #include "ai/luavaluetypes.h"
 #include "core/array.h"
 #include "core/fixedpoint.h"
@@ -36,6 +37,7 @@
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
+#include <cstring>
 #include <locale>
 #include <sstream>
 
@@ -182,7 +184,12 @@ void AddDateDays(CKyvDate& date, int days) { date.AddDays(days); }
 
 // CCountryTag ---------------------------------------------------------------------------
 
-CCountry* GetTagCountry(const CCountryTag& tag) { return tag.GetCountry(); }
+// The country, as the same kept reference for the same country every time.
+luabind::object GetTagCountry(lua_State* L, const CCountryTag& tag)
+{
+	static const char key = 0;
+	return KeptScriptReference(L, &key, tag.GetIndex(), tag.GetCountry());
+}
 const char* GetTagText(const CCountryTag& tag) { return tag.GetTag(); }
 bool IsRealTag(const CCountryTag& tag) { return !tag.IsRebel(); }
 int GetTagIndex(const CCountryTag& tag) { return tag.GetIndex(); }
@@ -271,9 +278,21 @@ void PushScriptValue(lua_State* L, const CKyvDate& value)
 	luabind::object(L, value).push(L);
 }
 
+// A tag is a plain value that no script call can change: the value made for a tag (its
+// text and index, held as the identity of the kept value) is kept in the state and handed
+// out again for the same tag, so that the scripts' many tags make no new object each.
 void PushScriptValue(lua_State* L, const CCountryTag& value)
 {
+	static const char key = 0;
+	static_assert(sizeof(CCountryTag) <= sizeof(void*), "a tag's bytes fit a light userdata");
+	void* identity = nullptr;
+	std::memcpy(&identity, &value, sizeof value);
+	const int position = value.GetIndex();
+	if (position > 0 && PushKeptReference(L, &key, position, identity))
+		return;
 	luabind::object(L, value).push(L);
+	if (position > 0)
+		KeepReference(L, &key, position, identity);
 }
 
 void PushScriptValue(lua_State* L, const CString& value)

@@ -8,6 +8,7 @@
 #include "ai/foreignminister.h"
 #include "ai/kyvai.h"
 #include "ai/luabinding.h"
+#include "ai/luaiterate.h"
 #include "diplomacy/diplomacylua.h"
 #include "diplomacy/diplomaticaction.h"
 #include "effects/decision.h"
@@ -20,22 +21,37 @@
 
 namespace
 {
+// The minister's country AI, as the same kept reference for the same AI every time (one
+// key for every kind of minister: the AI is the same object whichever minister asks).
+const char OWNER_KEY = 0;
+
 template <class Minister>
-CKyvAI* OwnerOf(const Minister& minister)
+luabind::object OwnerOf(lua_State* L, const Minister& minister)
 {
-	return minister.GetOwnerAI();
+	return KeptScriptReference(L, &OWNER_KEY, minister.GetCountryTag().GetIndex(), minister.GetOwnerAI());
 }
 
+// The research minister's weights by technology and by folder, as the same kept
+// references every day while the minister lives.
+luabind::object GetTechModifers(lua_State* L, CAITechMinister& minister)
+{
+	static const char key = 0;
+	return KeptScriptReference(L, &key, minister.GetCountryTag().GetIndex(), &minister.GetTechModifers());
+}
+
+luabind::object GetFolderModifers(lua_State* L, CAITechMinister& minister)
+{
+	static const char key = 0;
+	return KeptScriptReference(L, &key, minister.GetCountryTag().GetIndex(), &minister.GetFolderModifers());
+}
+
+// The minister handed to its script, kept under the key of its kind by its country: its
+// script gets the same value every day while the minister lives.
 template <class T>
-void PushReference(lua_State* L, T* object)
+void PushReference(lua_State* L, const void* key, T* object)
 {
 	RegisterMinisterClasses(L);
-	if (object == nullptr)
-	{
-		lua_pushnil(L);
-		return;
-	}
-	luabind::object(L, object).push(L);
+	PushKeptScriptReference(L, key, object != nullptr ? object->GetCountryTag().GetIndex() : 0, object);
 }
 }  // namespace
 
@@ -71,8 +87,8 @@ void RegisterMinisterScriptClasses(lua_State* L)
 		class_<CAITechMinister, CAIAgent>("CAITechMinister")
 			.def("GetOwnerAI", &OwnerOf<CAITechMinister>)
 			.def("CanResearch", &CAITechMinister::CanResearch)
-			.def("GetTechModifers", &CAITechMinister::GetTechModifers)
-			.def("GetFolderModifers", &CAITechMinister::GetFolderModifers),
+			.def("GetTechModifers", &GetTechModifers)
+			.def("GetFolderModifers", &GetFolderModifers),
 		class_<CAIPoliticsMinister, CAIAgent>("CAIPoliticsMinister")
 			.def("GetOwnerAI", &OwnerOf<CAIPoliticsMinister>)
 			.def("IsCapitalSafeToLiberate", &CAIPoliticsMinister::IsCapitalSafeToLiberate)
@@ -81,27 +97,32 @@ void RegisterMinisterScriptClasses(lua_State* L)
 
 void PushMinister(lua_State* L, CAIForeignMinister* minister)
 {
-	PushReference(L, minister);
+	static const char key = 0;
+	PushReference(L, &key, minister);
 }
 
 void PushMinister(lua_State* L, CAIEspionageMinister* minister)
 {
-	PushReference(L, minister);
+	static const char key = 0;
+	PushReference(L, &key, minister);
 }
 
 void PushMinister(lua_State* L, CAIProductionMinister* minister)
 {
-	PushReference(L, minister);
+	static const char key = 0;
+	PushReference(L, &key, minister);
 }
 
 void PushMinister(lua_State* L, CAITechMinister* minister)
 {
-	PushReference(L, minister);
+	static const char key = 0;
+	PushReference(L, &key, minister);
 }
 
 void PushMinister(lua_State* L, CAIPoliticsMinister* minister)
 {
-	PushReference(L, minister);
+	static const char key = 0;
+	PushReference(L, &key, minister);
 }
 
 void PushTag(lua_State* L, const CCountryTag& tag)
@@ -111,7 +132,11 @@ void PushTag(lua_State* L, const CCountryTag& tag)
 
 void PushDecision(lua_State* L, const CDecision* decision)
 {
-	PushReference(L, const_cast<CDecision*>(decision));
+	RegisterMinisterClasses(L);
+	if (decision == nullptr)
+		lua_pushnil(L);
+	else
+		luabind::object(L, const_cast<CDecision*>(decision)).push(L);
 }
 
 void PushScope(lua_State* L, const CEventScope& scope)

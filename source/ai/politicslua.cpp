@@ -33,11 +33,12 @@
 
 namespace
 {
-// A Lua iterator over references to the objects of the list, in list order.
+// A Lua iterator over references to the objects of the list, in list order: a database's
+// list, whose references the state keeps under the key (IterateKeptList).
 template <class T>
-luabind::object IterateReferences(lua_State* L, const std::vector<T*>& list)
+luabind::object IterateReferences(lua_State* L, const void* key, const std::vector<T*>& list)
 {
-	return IterateScriptList(L, list, [](lua_State* state, T* object) {
+	return IterateKeptList(L, key, list, [](lua_State* state, T* object) {
 		if (object == nullptr)
 			lua_pushnil(state);
 		else
@@ -140,12 +141,14 @@ CLawGroup* GetLawGroupByIndex(int index)
 
 luabind::object GetLawList(lua_State* L)
 {
-	return IterateReferences(L, CLawDataBase::GetInstance().GetLawList());
+	static const char key = 0;
+	return IterateReferences(L, &key, CLawDataBase::GetInstance().GetLawList());
 }
 
 luabind::object GetLawGroups(lua_State* L)
 {
-	return IterateReferences(L, CLawDataBase::GetInstance().GetGroups());
+	static const char key = 0;
+	return IterateReferences(L, &key, CLawDataBase::GetInstance().GetGroups());
 }
 
 // Government positions and minister personalities ------------------------------------------------
@@ -169,7 +172,8 @@ CGovernmentPosition* GetGovernmentPositionByKey(const char* key)
 
 luabind::object GetGovernmentPositionList(lua_State* L)
 {
-	return IterateReferences(L, CGovernmentPositionDataBase::GetInstance().GetGovernmentPositionList());
+	static const char key = 0;
+	return IterateReferences(L, &key, CGovernmentPositionDataBase::GetInstance().GetGovernmentPositionList());
 }
 
 int GetNumberOfMinisterTypes()
@@ -184,7 +188,8 @@ CMinisterType* GetMinisterTypeByKey(const char* key)
 
 luabind::object GetMinisterTypeList(lua_State* L)
 {
-	return IterateReferences(L, CMinisterTypeDataBase::GetInstance().GetMinisterTypeList());
+	static const char key = 0;
+	return IterateReferences(L, &key, CMinisterTypeDataBase::GetInstance().GetMinisterTypeList());
 }
 
 // The decay of a technology category, by the category's index in the technology database.

@@ -63,7 +63,8 @@ luabind::object GetTechnologies(lua_State* L)
 	technologies.reserve(static_cast<size_t>(database.GetNumberOfTechnologies()));
 	for (int index = 0; index < database.GetNumberOfTechnologies(); ++index)
 		technologies.push_back(&database.GetTechnologyByIndex(index));
-	return IterateScriptList(L, technologies, [](lua_State* state, CTechnology* technology) { PushReference(state, technology); });
+	static const char key = 0;
+	return IterateKeptList(L, &key, technologies, [](lua_State* state, CTechnology* technology) { PushReference(state, technology); });
 }
 
 luabind::object GetCategories(lua_State* L)
@@ -73,7 +74,8 @@ luabind::object GetCategories(lua_State* L)
 	categories.reserve(static_cast<size_t>(database.GetNumberOfCategories()));
 	for (int index = 0; index < database.GetNumberOfCategories(); ++index)
 		categories.push_back(&database.GetCategoryByIndex(index));
-	return IterateScriptList(L, categories, [](lua_State* state, CTechnologyCategory* category) { PushReference(state, category); });
+	static const char key = 0;
+	return IterateKeptList(L, &key, categories, [](lua_State* state, CTechnologyCategory* category) { PushReference(state, category); });
 }
 
 // Technologies -------------------------------------------------------------------------------------

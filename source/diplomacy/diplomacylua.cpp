@@ -1,6 +1,7 @@
 #include "diplomacy/diplomacylua.h"
 
 #include "ai/luabinding.h"
+#include "ai/luavaluetypes.h"
 
 #include "country/countrytag.h"
 #include "diplomacy/allianceaction.h"
@@ -249,7 +250,7 @@ void RegisterConvoyScriptClasses(lua_State* L)
 
 void PushCountryTag(lua_State* L, const CCountryTag& tag)
 {
-	luabind::object(L, tag).push(L);
+	PushScriptValue(L, tag);
 }
 
 void PushDiplomaticAction(lua_State* L, const CDiplomaticAction* action)

@@ -7,6 +7,7 @@
 #include "ai/aiscript.h"
 #include "ai/kyvai.h"
 #include "ai/luabinding.h"
+#include "ai/luaiterate.h"
 #include "ai/luavaluetypes.h"
 #include "core/fixedpoint.h"
 #include "core/string.h"
@@ -248,6 +249,16 @@ TEST_F(LuaBinding, StringsDatesAndTagsCrossAsCopies)
 	EXPECT_FALSE(Bool("reb:IsReal()"));
 	EXPECT_FALSE(Bool("ger == reb"));
 	EXPECT_TRUE(Bool("CNullTag() == CNullTag()"));
+
+	// The tags the game hands the scripts are the state's kept values: one value a tag.
+	PushScriptValue(L(), germany);
+	lua_setglobal(L(), "handed");
+	PushScriptValue(L(), germany);
+	lua_setglobal(L(), "again");
+	PushScriptValue(L(), CCountryDataBase::GetInstance().FindTag("REB"));
+	lua_setglobal(L(), "rebels");
+	EXPECT_TRUE(Bool("rawequal(handed, again) and handed == ger and handed:GetTag() == 'GER'"));
+	EXPECT_FALSE(Bool("rawequal(handed, rebels) or handed == rebels"));
 }
 
 // The country AI object as a minister's script gets it.
@@ -316,6 +327,40 @@ TEST_F(LuaBinding, ASnapshotIteratorWalksWhatTheContainerHeldAndStopsAtNil)
 	EXPECT_EQ(Run("count = 0 for n in none do count = count + 1 end"), "");
 	EXPECT_EQ(Number("count"), 0);
 	EXPECT_EQ(lua_gettop(L()), 0) << "the values were taken off the stack";
+}
+
+// Kept values are handed out again only for the objects they were made for: a list of
+// other elements, or another object at the same position, gets nothing, and the caller
+// makes and keeps a fresh value.
+TEST_F(LuaBinding, KeptValuesAnswerOnlyForTheObjectsTheyWereMadeFor)
+{
+	static const char listKey = 0;
+	int records[3] = {0, 0, 0};
+	const void* first[2] = {&records[0], &records[1]};
+	const void* other[2] = {&records[0], &records[2]};
+	EXPECT_FALSE(PushKeptIterator(L(), &listKey, first, sizeof first));
+	lua_pushinteger(L(), 3);
+	lua_pushinteger(L(), 5);
+	PushKeptSnapshotIterator(L(), 2, &listKey, first, sizeof first);
+	lua_setglobal(L(), "made");
+	ASSERT_TRUE(PushKeptIterator(L(), &listKey, first, sizeof first));
+	lua_setglobal(L(), "kept");
+	EXPECT_EQ(Run("sum = 0 for n in made do sum = sum + n end for n in kept do sum = sum + 10 * n end"), "");
+	EXPECT_EQ(Number("sum"), 88) << "the kept iterator walks the kept values from the start";
+	EXPECT_FALSE(PushKeptIterator(L(), &listKey, other, sizeof other));
+	EXPECT_FALSE(PushKeptIterator(L(), &listKey, first, sizeof first[0])) << "a shorter list";
+
+	static const char referenceKey = 0;
+	EXPECT_FALSE(PushKeptReference(L(), &referenceKey, 4, &records[0]));
+	lua_pushinteger(L(), 42);
+	KeepReference(L(), &referenceKey, 4, &records[0]);
+	lua_pop(L(), 1);
+	ASSERT_TRUE(PushKeptReference(L(), &referenceKey, 4, &records[0]));
+	EXPECT_EQ(lua_tointeger(L(), -1), 42);
+	lua_pop(L(), 1);
+	EXPECT_FALSE(PushKeptReference(L(), &referenceKey, 4, &records[1])) << "another object at the position";
+	EXPECT_FALSE(PushKeptReference(L(), &referenceKey, 5, &records[0])) << "another position";
+	EXPECT_EQ(lua_gettop(L()), 0) << "a miss leaves the stack as it was";
 }
 
 // A script's hold on a deletable object finds it by id: once the object is gone the

@@ -276,6 +276,44 @@ TEST_F(PoliticsLua, TheLawDataBaseListsLawsAndGroupsByIndex)
 	EXPECT_EQ(lua.Text("ger"), "false");
 }
 
+// A script's daily loops and looks get the same values again instead of new wrapped
+// objects (a database's list, a country's law in force, the country of a tag), and the
+// plain-number figures equal the wrapped values' Get().
+TEST_F(PoliticsLua, RepeatedLooksGiveTheSameValuesAndNumbersMatchTheWrappedOnes)
+{
+	CPoliticsScript lua;
+	ASSERT_EQ(lua.Run("firstGroups, firstTechs = {}, {} "
+	                  "for group in CLawDataBase.GetGroups() do firstGroups[#firstGroups + 1] = group end "
+	                  "for technology in CTechnologyDataBase.GetTechnologies() do firstTechs[#firstTechs + 1] = technology end "
+	                  "sameGroups, count = true, 0 "
+	                  "for group in CLawDataBase.GetGroups() do count = count + 1 "
+	                  "sameGroups = sameGroups and rawequal(group, firstGroups[count]) end "
+	                  "sameGroups = sameGroups and count == #firstGroups "
+	                  "sameTechs, count = true, 0 "
+	                  "for technology in CTechnologyDataBase.GetTechnologies() do count = count + 1 "
+	                  "sameTechs = sameTechs and rawequal(technology, firstTechs[count]) end "
+	                  "sameTechs = sameTechs and count == #firstTechs "
+	                  "tag = CCountryDataBase.GetTag('GER') country = tag:GetCountry() "
+	                  "sameCountry = rawequal(country, tag:GetCountry()) "
+	                  "law = country:GetLaw(firstGroups[2]) "
+	                  "sameLaw = law ~= nil and rawequal(law, country:GetLaw(firstGroups[2])) "
+	                  "numbers = country:GetDailyBalanceFloat(CGoodsPool._METAL_) == country:GetDailyBalance(CGoodsPool._METAL_):Get() "
+	                  "  and country:GetOfficerRatioFloat() == country:GetOfficerRatio():Get() "
+	                  "for index = 0, 4 do local slider = country:GetProductionDistributionAt(index) "
+	                  "  numbers = numbers and country:GetProductionNeededFloat(index) == slider:GetNeeded():Get() "
+	                  "  and country:GetProductionShareFloat(index) == slider:GetPercentage():Get() end "
+	                  "for index = 0, 3 do numbers = numbers and "
+	                  "  country:GetLeadershipShareFloat(index) == country:GetLeadershipDistributionAt(index):GetPercentage():Get() end"),
+	          "");
+	EXPECT_EQ(lua.Text("sameGroups"), "true");
+	EXPECT_EQ(lua.Text("sameTechs"), "true");
+	EXPECT_EQ(lua.Text("sameCountry"), "true");
+	EXPECT_EQ(lua.Text("sameLaw"), "true");
+	EXPECT_EQ(lua.Text("numbers"), "true");
+	EXPECT_TRUE(lua.Fails("CCountryDataBase.GetTag('GER'):GetCountry():GetProductionShareFloat(9)",
+	                      "no production category 9"));
+}
+
 // A minister's personality per position, the null type for a position it does not list;
 // two references to one minister are equal, to two ministers not; the null minister is
 // not valid.
