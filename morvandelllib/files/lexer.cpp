@@ -303,17 +303,7 @@ bool CTextLexer::ScanTokenTurns()
 		m_NewlinePending = false;
 		const unsigned char* const data = m_Data;
 		size_t pos = m_Pos;
-		uint8_t byteClass = BYTE_CLASSES.m_Class[data[pos]];
-		if ((byteClass & WHITE) != 0)
-		{
-			int line = m_Line;
-			do
-			{
-				line += byteClass & NEWLINE;
-				byteClass = BYTE_CLASSES.m_Class[data[++pos]];
-			} while ((byteClass & WHITE) != 0);
-			m_Line = line;
-		}
+		const uint8_t byteClass = SkipWhiteSpace(data, pos, m_Line);
 		const uint8_t kind = byteClass & KIND;
 		if (kind == TOKEN_QUOTE && pos == m_End)
 		{

@@ -118,6 +118,26 @@ inline size_t FindWordEnd(const unsigned char* data, size_t pos)
 #endif
 }
 
+// Steps pos over white space, adding the newlines met to line, and gives the class of
+// the first byte that is no white space (the window's sentinel at the latest). line is
+// counted in a local and stored once, and only when there was white space: the window's
+// bytes may alias it, so stores in the loop would be read back after each byte.
+__attribute__((always_inline)) inline uint8_t SkipWhiteSpace(const unsigned char* data, size_t& pos, int& line)
+{
+	uint8_t byteClass = BYTE_CLASSES.m_Class[data[pos]];
+	if ((byteClass & WHITE) != 0)
+	{
+		int lines = line;
+		do
+		{
+			lines += byteClass & NEWLINE;
+			byteClass = BYTE_CLASSES.m_Class[data[++pos]];
+		} while ((byteClass & WHITE) != 0);
+		line = lines;
+	}
+	return byteClass;
+}
+
 // The tabs that begin bytes, up to 7 (a loop takes any more): one 8-byte word, where
 // the window's padding keeps it readable.
 inline size_t LeadingTabs(const unsigned char* bytes)
@@ -427,17 +447,7 @@ __attribute__((always_inline)) inline bool CTextLexer::ScanToken()
 	m_NewlinePending = false;
 	const unsigned char* const data = m_Data;
 	size_t pos = m_Pos;
-	uint8_t byteClass = BYTE_CLASSES.m_Class[data[pos]];
-	if ((byteClass & WHITE) != 0)
-	{
-		int line = m_Line;
-		do
-		{
-			line += byteClass & NEWLINE;
-			byteClass = BYTE_CLASSES.m_Class[data[++pos]];
-		} while ((byteClass & WHITE) != 0);
-		m_Line = line;
-	}
+	const uint8_t byteClass = SkipWhiteSpace(data, pos, m_Line);
 
 	// The same table says what the first byte begins: a word, or the token id of its
 	// punctuation, a quoted string or a comment.

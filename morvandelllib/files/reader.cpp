@@ -814,14 +814,7 @@ bool CReader::ReadId(CID& target)
 		const unsigned char* const data = lexer.m_Data;
 		size_t pos = lexer.m_Pos;
 		int newlines = 0;
-		const auto skipWhite = [&] {
-			unsigned byteClass = BYTE_CLASSES.m_Class[data[pos]];
-			while ((byteClass & WHITE) != 0)
-			{
-				newlines += byteClass & NEWLINE;
-				byteClass = BYTE_CLASSES.m_Class[data[++pos]];
-			}
-		};
+		const auto skipWhite = [&] { SkipWhiteSpace(data, pos, newlines); };
 		for (SIdStatement& statement : statements)
 		{
 			skipWhite();
