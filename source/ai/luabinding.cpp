@@ -139,19 +139,34 @@ void RegisterScriptInterface(int stateIndex)
 		RegisterScriptInterface(lua->GetState());
 }
 
-void PushSnapshotIterator(lua_State* L, int count)
+namespace
 {
-	if (count < 0)
-		count = 0;
-	// The values go into a table in order; the nils among them are kept as holes, and
-	// the count (not the table's length) says where the snapshot ends.
+// Moves the count values on top of the stack into a new table, in order; the nils among
+// them are kept as holes, and the count (not the table's length) says where the snapshot
+// ends.
+void PopSnapshotValues(lua_State* L, int count)
+{
 	lua_createtable(L, count, 0);
 	lua_insert(L, -(count + 1));
 	for (int position = count; position >= 1; --position)
 		lua_rawseti(L, -(position + 1), position);
+}
+
+// Replaces the snapshot's table on top of the stack by the iterator over it.
+void PushSnapshotClosure(lua_State* L, int count)
+{
 	lua_pushinteger(L, count);
 	lua_pushinteger(L, 1);
 	lua_pushcclosure(L, &NextSnapshotValue, 3);
+}
+}  // namespace
+
+void PushSnapshotIterator(lua_State* L, int count)
+{
+	if (count < 0)
+		count = 0;
+	PopSnapshotValues(L, count);
+	PushSnapshotClosure(L, count);
 }
 
 // A kept entry in the registry is a table: [1] the values, [2] the elements' addresses as
@@ -160,10 +175,7 @@ void PushKeptSnapshotIterator(lua_State* L, int count, const void* key, const vo
 {
 	if (count < 0)
 		count = 0;
-	lua_createtable(L, count, 0);
-	lua_insert(L, -(count + 1));
-	for (int position = count; position >= 1; --position)
-		lua_rawseti(L, -(position + 1), position);
+	PopSnapshotValues(L, count);
 	lua_createtable(L, 3, 0);
 	lua_pushvalue(L, -2);
 	lua_rawseti(L, -2, 1);
@@ -172,9 +184,7 @@ void PushKeptSnapshotIterator(lua_State* L, int count, const void* key, const vo
 	lua_pushinteger(L, count);
 	lua_rawseti(L, -2, 3);
 	lua_rawsetp(L, LUA_REGISTRYINDEX, key);
-	lua_pushinteger(L, count);
-	lua_pushinteger(L, 1);
-	lua_pushcclosure(L, &NextSnapshotValue, 3);
+	PushSnapshotClosure(L, count);
 }
 
 // A kept reference's table in the registry: [1] the values by position, [2] the objects'
