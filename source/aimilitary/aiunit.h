@@ -764,7 +764,6 @@ protected:
 	std::vector<std::pair<int, int>> m_AirWingsAtBase;
 	std::vector<CAir*> m_AirRoles[4];
 	std::vector<int> m_AirBattleProvinces;
-	std::vector<int> m_AirInterceptProvinces;
 	std::vector<int> m_AirLogisticTargets;
 	std::vector<int> m_AirStrategicTargets;
 	std::vector<int> m_AirSeaTargets;
