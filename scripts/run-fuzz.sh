@@ -81,4 +81,10 @@ for target in "${TARGETS[@]}"; do
   running+=("$!:$target")
 done
 while [ ${#running[@]} -gt 0 ]; do finish_oldest; done
+# The findings once more at the very end, where a reader of only the log's last lines sees them.
+for target in "${TARGETS[@]}"; do
+  [ -e "$WORK/$target.failed" ] || continue
+  echo "run-fuzz: $target FAILED; its report:"
+  grep -E -A4 'ERROR|SUMMARY|WARNING|Test unit written|differ|different|libFuzzer: |Assertion|abort' "$WORK/$target.log" | head -40
+done
 exit $failed
