@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for SECONDS each, on a copy of its seed corpus
 # (tests/fuzz/corpus/<target>/), so the corpus in the tree is never changed.
-# Exits non-zero when any target finds a crash, a leak, a timeout or a sanitizer report;
-# the reproducing input is left under BUILD_DIR/fuzz-artifacts/<target>/.
+# Exits non-zero when any target finds a crash, a leak, an input that runs over a minute or a
+# sanitizer report; the reproducing input is left under BUILD_DIR/fuzz-artifacts/<target>/.
 #
 #   scripts/run-fuzz.sh BUILD_DIR SECONDS
 #
@@ -44,7 +44,10 @@ fuzz_one() {
     done
   fi
   # A fixed seed keeps CI runs reproducible; set FUZZ_SEED=0 for a fresh seed each run.
-  local options=(-seed="${FUZZ_SEED:-1}" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048
+  # The time limit of one input is wall-clock time: on a machine loaded by other work an input
+  # of a millisecond has been stalled for more than 10 seconds, so the limit is a minute, still
+  # enough to catch a loop that never ends.
+  local options=(-seed="${FUZZ_SEED:-1}" -max_total_time="$SECONDS_PER_TARGET" -timeout=60 -rss_limit_mb=2048
                  -artifact_prefix="$artifacts/" -print_final_stats=1)
   if [ -f "$ROOT/tests/fuzz/$target.dict" ]; then
     options+=(-dict="$ROOT/tests/fuzz/$target.dict")

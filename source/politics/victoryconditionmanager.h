@@ -117,6 +117,11 @@ public:
 	int GetFactionIndex(const CFaction* faction) const;
 	const std::vector<CFaction*>& GetFactions() const { return m_Factions; }
 
+	void SetNumbers(int numberToChoose, int numberToWin)
+	{
+		m_NumberToChoose = numberToChoose;
+		m_NumberToWin = numberToWin;
+	}
 	int GetNumberToChoose() const { return m_NumberToChoose; }
 	int GetNumberToWin() const { return m_NumberToWin; }
 	bool IsWon() const { return m_Won; }

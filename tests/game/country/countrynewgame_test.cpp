@@ -9,6 +9,7 @@
 #include "../gamestate/samplegame.h"
 #include "countrytesthelpers.h"
 
+#include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
 #include "effects/decision.h"
@@ -16,6 +17,7 @@
 #include "lua/luainterface.h"
 #include "politics/laws.h"
 #include "politics/ministers.h"
+#include "politics/victoryconditionmanager.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +243,31 @@ TEST(NewGameOnSampleData, SetUpRunsForANewGameAndNeverForALoadedOne)
 		EXPECT_EQ(england->GetWarExhaustion().GetRaw(), 7777);
 		EXPECT_EQ(england->GetDiplomaticInfluence().GetRaw(), 4321);
 	}
+}
+
+// A game state made before the defines are read (as a test or a tool may make it) takes
+// the victory numbers of the defines read with the databases: its first game chooses the
+// factions' conditions and is not won on its first day by factions that need none.
+TEST(NewGameOnSampleData, AGameStateMadeBeforeTheDefinesTakesTheirVictoryNumbers)
+{
+	CTempFolder folder;
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	DestroyCurrentGameState();
+	CDefines::DestroyInstance();
+	GetCurrentGameState();
+	SampleGame::CSampleGame game(data);
+	ASSERT_TRUE(game.IsLoaded());
+	ASSERT_TRUE(game.StartNew());
+	const CVictoryConditionManager& victory = GetCurrentGameState()->GetVictoryConditionManager();
+	const auto number = [](CDefines::ECountry key) { return CDefines::GetInstance()->GetCountryValue(key).GetRaw() / 1000; };
+	EXPECT_EQ(victory.GetNumberToChoose(), number(CDefines::NUMBER_OF_VICTORY_CONDITIONS));
+	EXPECT_EQ(victory.GetNumberToWin(), number(CDefines::VICTORY_CONDITIONS_TO_WIN));
+	ASSERT_GT(victory.GetNumberToWin(), 0);
+	ASSERT_FALSE(victory.GetFactions().empty());
+	for (const CFaction* faction : victory.GetFactions())
+		EXPECT_EQ(victory.GetChosenList(*faction).size(), static_cast<size_t>(2 * victory.GetNumberToChoose()));
+	game.PlayDays(2);
+	EXPECT_FALSE(victory.IsWon());
 }
 
 // The sample history's ministers with dates: one whose service ended before the start is
