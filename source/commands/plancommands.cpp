@@ -46,11 +46,10 @@ bool ReadYesNo(CReader& reader)
 	return reader.ReadBool(value) && value;
 }
 
+// The values are added behind those already in the list (the reader only appends).
 void ReadIdList(CReader& reader, CList<int>& list)
 {
-	CList<int> read;
-	reader.ReadIntList(read);
-	list.AppendList(read);
+	reader.ReadIntList(list);
 }
 
 int SubUnitTypeCount()
