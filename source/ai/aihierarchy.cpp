@@ -42,6 +42,9 @@ void CKyvAI::PostCommand(CCommand* command)
 		delete command;
 		return;
 	}
+	// The line is made only when the log takes AI lines: a silent log would drop it
+	// anyway, and the date's text and the stream cost more than the posting itself.
+	if (const CLogSink* sink = GetLogSink(); sink != nullptr && sink->IsWanted(LOG_AI))
 	{
 		auto line = LOG_STREAM(LOG_AI);
 		line << state->GetCurrentDate().ToString() << " " << m_Tag.GetTag() << " posts "

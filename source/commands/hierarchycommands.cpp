@@ -1,5 +1,7 @@
 #include "commands/hierarchycommands.h"
 
+#include "commands/commandkeywords.h"
+
 #include "ai/aisubscriber.h"
 #include "combat/occupation.h"
 #include "country/country.h"
@@ -117,19 +119,19 @@ CAttachUnitCommand::CAttachUnitCommand(const CUnit* unit, const CUnit* parent)
 
 int CAttachUnitCommand::GetTypeId()
 {
-	return HierarchyKeyword("attach_unit");
+	return KW_attach_unit;
 }
 
 void CAttachUnitCommand::WriteFields(CWriter& writer) const
 {
-	writer.WriteKey(HierarchyKeyword("parent"));
+	writer.WriteKey(KW_parent);
 	writer.WriteIdBlock(m_Parent.GetId());
 	writer.WriteToken(TOKEN_NEWLINE);
 }
 
 void CAttachUnitCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "parent"))
+	if (IsCommandKey(reader, key, KW_parent))
 		ReadUnitReference(reader, m_Parent);
 	else
 		CUnitCommand::ReadToken(reader, key);
@@ -177,7 +179,7 @@ CDetachUnitCommand::CDetachUnitCommand(const CUnit* unit) : CUnitCommand(GetType
 
 int CDetachUnitCommand::GetTypeId()
 {
-	return HierarchyKeyword("detach_unit");
+	return KW_detach_unit;
 }
 
 void CDetachUnitCommand::Execute()
@@ -212,17 +214,17 @@ CCreateHigherCommand::CCreateHigherCommand(const CUnit* unit)
 
 int CCreateHigherCommand::GetTypeId()
 {
-	return HierarchyKeyword("create_higher");
+	return KW_create_higher;
 }
 
 void CCreateHigherCommand::WriteFields(CWriter& writer) const
 {
-	writer.WriteId(HierarchyKeyword("parent"), m_Reserved);
+	writer.WriteId(KW_parent, m_Reserved);
 }
 
 void CCreateHigherCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "parent"))
+	if (IsCommandKey(reader, key, KW_parent))
 	{
 		CID id;
 		if (reader.ReadId(id))
@@ -316,34 +318,34 @@ CCreateNewHQCommand::CCreateNewHQCommand(const CString& ownerTag, int ownerIndex
 
 int CCreateNewHQCommand::GetTypeId()
 {
-	return HierarchyKeyword("create_new_hq");
+	return KW_create_new_hq;
 }
 
 void CCreateNewHQCommand::Write(CWriter& writer) const
 {
-	writer.WriteString(HierarchyKeyword("owner"), CString(m_Owner.GetTag()));
-	writer.WriteInt(HierarchyKeyword("level"), m_Level);
-	writer.WriteInt(HierarchyKeyword("location"), m_Location);
-	writer.WriteId(HierarchyKeyword("unit"), m_Id);
+	writer.WriteString(KW_owner, CString(m_Owner.GetTag()));
+	writer.WriteInt(KW_level, m_Level);
+	writer.WriteInt(KW_location, m_Location);
+	writer.WriteId(KW_unit, m_Id);
 	CCommand::Write(writer);
 }
 
 void CCreateNewHQCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "owner"))
+	if (IsCommandKey(reader, key, KW_owner))
 	{
 		CString text;
 		if (reader.ReadString(text))
 			m_Owner = CCountryDataBase::GetInstance().FindTag(text);
 	}
-	else if (reader.IsKey(key, "level"))
+	else if (IsCommandKey(reader, key, KW_level))
 		m_Level = ReadLevel(reader);
-	else if (reader.IsKey(key, "location"))
+	else if (IsCommandKey(reader, key, KW_location))
 	{
 		int location = 0;
 		m_Location = reader.ReadInt(location) ? location : 0;
 	}
-	else if (reader.IsKey(key, "unit"))
+	else if (IsCommandKey(reader, key, KW_unit))
 	{
 		CID id;
 		if (reader.ReadId(id))
@@ -419,12 +421,12 @@ int CSetCommandLevel::GetTypeId()
 
 void CSetCommandLevel::WriteFields(CWriter& writer) const
 {
-	writer.WriteInt(HierarchyKeyword("level"), m_Level);
+	writer.WriteInt(KW_level, m_Level);
 }
 
 void CSetCommandLevel::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "level"))
+	if (IsCommandKey(reader, key, KW_level))
 		m_Level = ReadLevel(reader);
 	else
 		CUnitCommand::ReadToken(reader, key);

@@ -1,5 +1,6 @@
 #include "commands/ordercommands.h"
 #include "commands/countrycommand.h"
+#include "commands/commandkeywords.h"
 
 #include "country/country.h"
 #include "defs/defines.h"
@@ -28,13 +29,13 @@ CProvince* FindMapProvince(int id)
 
 void WriteUnit(CWriter& writer, int number)
 {
-	writer.WriteKey(Keyword("unit"));
+	writer.WriteKey(KW_unit);
 	writer.WriteIdBlock(CID(SUB_UNIT_ID_TYPE, number));
 }
 
-void WriteDate(CWriter& writer, const char* key, const CKyvDate& date)
+void WriteDate(CWriter& writer, int key, const CKyvDate& date)
 {
-	writer.WriteString(Keyword(key), date.ToString());
+	writer.WriteString(key, date.ToString());
 }
 
 void ReadDate(CReader& reader, CKyvDate& date)
@@ -64,7 +65,7 @@ CCountryTag ReadCountry(CReader& reader)
 // Orders ------------------------------------------------------------------------------------------
 
 CSetOrderCommand::CSetOrderCommand()
-	: CUnitCommand(GetTypeId(), nullptr), m_OrderType(Keyword("none")), m_UnitStart(GetGameDate()), m_UnitEnd(m_UnitStart),
+	: CUnitCommand(GetTypeId(), nullptr), m_OrderType(KW_none), m_UnitStart(GetGameDate()), m_UnitEnd(m_UnitStart),
 	  m_OrderStart(m_UnitStart), m_OrderEnd(m_UnitStart)
 {
 }
@@ -79,63 +80,63 @@ CSetOrderCommand::CSetOrderCommand(const CUnit* unit, int orderType, int provinc
 
 int CSetOrderCommand::GetTypeId()
 {
-	return Keyword("set_order");
+	return KW_set_order;
 }
 
 void CSetOrderCommand::Write(CWriter& writer) const
 {
 	WriteUnit(writer, GetUnitNumber());
-	writer.WriteKeyword(Keyword("which"), m_OrderType);
-	writer.WriteInt(Keyword("province"), m_Province);
-	WriteDate(writer, "start_date", m_UnitStart);
-	WriteDate(writer, "death_date", m_UnitEnd);
-	WriteDate(writer, "activation_date", m_OrderStart);
-	WriteDate(writer, "end_date", m_OrderEnd);
-	writer.WriteId(Keyword("target"), m_Target);
+	writer.WriteKeyword(KW_which, m_OrderType);
+	writer.WriteInt(KW_province, m_Province);
+	WriteDate(writer, KW_start_date, m_UnitStart);
+	WriteDate(writer, KW_death_date, m_UnitEnd);
+	WriteDate(writer, Keyword("activation_date"), m_OrderStart);
+	WriteDate(writer, KW_end_date, m_OrderEnd);
+	writer.WriteId(KW_target, m_Target);
 	for (int province : m_Objectives)
-		writer.WriteInt(Keyword("objectives"), province);
-	writer.WriteInt(Keyword("stance"), m_Stance);
-	writer.WriteInt(Keyword("time"), m_Time);
+		writer.WriteInt(KW_objectives, province);
+	writer.WriteInt(KW_stance, m_Stance);
+	writer.WriteInt(KW_time, m_Time);
 	if (m_Stop > CFixedPoint())
-		writer.WriteFixedPoint(Keyword("stop"), m_Stop);
+		writer.WriteFixedPoint(KW_stop, m_Stop);
 	CCommand::Write(writer);
 }
 
 void CSetOrderCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "which"))
+	if (IsCommandKey(reader, key, KW_which))
 	{
 		// Only a known keyword can name an order type: the table does not grow from a
 		// stream.
 		CString text;
 		m_OrderType = reader.ReadString(text) ? FindKeywordId(text) : 0;
 	}
-	else if (reader.IsKey(key, "province"))
+	else if (IsCommandKey(reader, key, KW_province))
 		ReadNumber(reader, m_Province);
-	else if (reader.IsKey(key, "start_date"))
+	else if (IsCommandKey(reader, key, KW_start_date))
 		ReadDate(reader, m_UnitStart);
-	else if (reader.IsKey(key, "death_date"))
+	else if (IsCommandKey(reader, key, KW_death_date))
 		ReadDate(reader, m_UnitEnd);
 	else if (reader.IsKey(key, "activation_date"))
 		ReadDate(reader, m_OrderStart);
-	else if (reader.IsKey(key, "end_date"))
+	else if (IsCommandKey(reader, key, KW_end_date))
 		ReadDate(reader, m_OrderEnd);
-	else if (reader.IsKey(key, "target"))
+	else if (IsCommandKey(reader, key, KW_target))
 	{
 		if (!reader.ReadId(m_Target))
 			m_Target = CID();
 	}
-	else if (reader.IsKey(key, "objectives"))
+	else if (IsCommandKey(reader, key, KW_objectives))
 	{
 		int province = 0;
 		if (reader.ReadInt(province))
 			m_Objectives.push_back(province);
 	}
-	else if (reader.IsKey(key, "stance"))
+	else if (IsCommandKey(reader, key, KW_stance))
 		ReadNumber(reader, m_Stance);
-	else if (reader.IsKey(key, "time"))
+	else if (IsCommandKey(reader, key, KW_time))
 		ReadNumber(reader, m_Time);
-	else if (reader.IsKey(key, "stop"))
+	else if (IsCommandKey(reader, key, KW_stop))
 		reader.ReadFixedPoint(m_Stop);
 	else
 		CUnitCommand::ReadToken(reader, key);
@@ -202,16 +203,16 @@ int CSetAIParamCommand::GetTypeId()
 void CSetAIParamCommand::Write(CWriter& writer) const
 {
 	WriteUnit(writer, GetUnitNumber());
-	writer.WriteInt(Keyword("target"), m_Target);
-	writer.WriteInt(Keyword("staging_province"), m_StagingProvince);
+	writer.WriteInt(KW_target, m_Target);
+	writer.WriteInt(KW_staging_province, m_StagingProvince);
 	CCommand::Write(writer);
 }
 
 void CSetAIParamCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "target"))
+	if (IsCommandKey(reader, key, KW_target))
 		ReadNumber(reader, m_Target);
-	else if (reader.IsKey(key, "staging_province"))
+	else if (IsCommandKey(reader, key, KW_staging_province))
 		ReadNumber(reader, m_StagingProvince);
 	else
 		CUnitCommand::ReadToken(reader, key);
@@ -286,13 +287,13 @@ int CSendExpeditionCommand::GetTypeId()
 void CSendExpeditionCommand::Write(CWriter& writer) const
 {
 	WriteUnit(writer, GetUnitNumber());
-	writer.WriteString(Keyword("target"), CString(m_Target.GetTag()));
+	writer.WriteString(KW_target, CString(m_Target.GetTag()));
 	CCommand::Write(writer);
 }
 
 void CSendExpeditionCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "target"))
+	if (IsCommandKey(reader, key, KW_target))
 		m_Target = ReadCountry(reader);
 	else
 		CUnitCommand::ReadToken(reader, key);

@@ -1,5 +1,7 @@
 #include "commands/plancommands.h"
 
+#include "commands/commandkeywords.h"
+
 #include "ai/aiagent.h"
 #include "ai/aistrategy.h"
 #include "ai/kyvai.h"
@@ -44,11 +46,10 @@ bool ReadYesNo(CReader& reader)
 	return reader.ReadBool(value) && value;
 }
 
+// The values are added behind those already in the list (the reader only appends).
 void ReadIdList(CReader& reader, CList<int>& list)
 {
-	CList<int> read;
-	reader.ReadIntList(read);
-	list.AppendList(read);
+	reader.ReadIntList(list);
 }
 
 int SubUnitTypeCount()
@@ -118,17 +119,17 @@ CUnitPlanCommand::CUnitPlanCommand(const CUnit* unit, const CUnitPlan& plan)
 
 int CUnitPlanCommand::GetTypeId()
 {
-	return Keyword("unit_plan_command");
+	return KW_unit_plan_command;
 }
 
 void CUnitPlanCommand::WriteFields(CWriter& writer) const
 {
-	writer.WriteKeyedObject(Keyword("plan"), m_Plan);
+	writer.WriteKeyedObject(KW_plan, m_Plan);
 }
 
 void CUnitPlanCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "plan"))
+	if (IsCommandKey(reader, key, KW_plan))
 	{
 		m_Plan = CUnitPlan();
 		reader.ReadObject(m_Plan);
@@ -172,20 +173,20 @@ CActivateUnitPlanCommand::CActivateUnitPlanCommand(const CUnit* unit, bool activ
 
 int CActivateUnitPlanCommand::GetTypeId()
 {
-	return Keyword("activate_unit_plan_command");
+	return KW_activate_unit_plan_command;
 }
 
 void CActivateUnitPlanCommand::WriteFields(CWriter& writer) const
 {
-	writer.WriteBool(Keyword("active"), m_Active);
-	writer.WriteBool(Keyword("allow_hq_reorg"), m_AllowHQReorg);
+	writer.WriteBool(KW_active, m_Active);
+	writer.WriteBool(KW_allow_hq_reorg, m_AllowHQReorg);
 }
 
 void CActivateUnitPlanCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "active"))
+	if (IsCommandKey(reader, key, KW_active))
 		m_Active = ReadYesNo(reader);
-	else if (reader.IsKey(key, "allow_hq_reorg"))
+	else if (IsCommandKey(reader, key, KW_allow_hq_reorg))
 		m_AllowHQReorg = ReadYesNo(reader);
 	else
 		CUnitCommand::ReadToken(reader, key);
@@ -223,32 +224,32 @@ CSetPlanAttributesCommand::CSetPlanAttributesCommand(const CUnit* unit, bool act
 
 int CSetPlanAttributesCommand::GetTypeId()
 {
-	return Keyword("set_plan_attributes_command");
+	return KW_set_plan_attributes_command;
 }
 
 void CSetPlanAttributesCommand::WriteFields(CWriter& writer) const
 {
-	writer.WriteBool(Keyword("active"), m_Active);
-	writer.WriteInt(Keyword("stance"), m_Stance);
-	writer.WriteInt(Keyword("air_stance"), m_AirStance);
-	writer.WriteInt(Keyword("naval_stance"), m_NavalStance);
-	writer.WriteFixedPoint(Keyword("our_power"), m_OurPower);
-	writer.WriteFixedPoint(Keyword("their_power"), m_TheirPower);
+	writer.WriteBool(KW_active, m_Active);
+	writer.WriteInt(KW_stance, m_Stance);
+	writer.WriteInt(KW_air_stance, m_AirStance);
+	writer.WriteInt(KW_naval_stance, m_NavalStance);
+	writer.WriteFixedPoint(KW_our_power, m_OurPower);
+	writer.WriteFixedPoint(KW_their_power, m_TheirPower);
 }
 
 void CSetPlanAttributesCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "active"))
+	if (IsCommandKey(reader, key, KW_active))
 		m_Active = ReadYesNo(reader);
-	else if (reader.IsKey(key, "stance"))
+	else if (IsCommandKey(reader, key, KW_stance))
 		m_Stance = ReadLenientInt(reader);
-	else if (reader.IsKey(key, "air_stance"))
+	else if (IsCommandKey(reader, key, KW_air_stance))
 		m_AirStance = ReadLenientInt(reader);
-	else if (reader.IsKey(key, "naval_stance"))
+	else if (IsCommandKey(reader, key, KW_naval_stance))
 		m_NavalStance = ReadLenientInt(reader);
-	else if (reader.IsKey(key, "our_power"))
+	else if (IsCommandKey(reader, key, KW_our_power))
 		reader.ReadFixedPoint(m_OurPower);
-	else if (reader.IsKey(key, "their_power"))
+	else if (IsCommandKey(reader, key, KW_their_power))
 		reader.ReadFixedPoint(m_TheirPower);
 	else
 		CUnitCommand::ReadToken(reader, key);
@@ -300,16 +301,16 @@ int CSetPlanOpsAreaCommand::GetTypeId()
 
 void CSetPlanOpsAreaCommand::WriteFields(CWriter& writer) const
 {
-	writer.WriteBool(Keyword("fallback_line"), m_Fallback);
+	writer.WriteBool(KW_fallback_line, m_Fallback);
 	if (!m_Area.IsEmpty())
-		writer.WriteIntList(Keyword("area"), m_Area);
+		writer.WriteIntList(KW_area, m_Area);
 }
 
 void CSetPlanOpsAreaCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "fallback_line"))
+	if (IsCommandKey(reader, key, KW_fallback_line))
 		m_Fallback = ReadYesNo(reader);
-	else if (reader.IsKey(key, "area"))
+	else if (IsCommandKey(reader, key, KW_area))
 		ReadIdList(reader, m_Area);
 	else
 		CUnitCommand::ReadToken(reader, key);
@@ -350,22 +351,22 @@ CSetPlanAxisCommand::CSetPlanAxisCommand(const CUnit* unit, const CList<int>& pa
 
 int CSetPlanAxisCommand::GetTypeId()
 {
-	return Keyword("set_plan_axis_command");
+	return KW_set_plan_axis_command;
 }
 
 void CSetPlanAxisCommand::WriteFields(CWriter& writer) const
 {
 	if (!m_Path.IsEmpty())
-		writer.WriteIntList(Keyword("path"), m_Path);
+		writer.WriteIntList(KW_path, m_Path);
 	if (!m_Path2.IsEmpty())
-		writer.WriteIntList(Keyword("path2"), m_Path2);
+		writer.WriteIntList(KW_path2, m_Path2);
 }
 
 void CSetPlanAxisCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "path"))
+	if (IsCommandKey(reader, key, KW_path))
 		ReadIdList(reader, m_Path);
-	else if (reader.IsKey(key, "path2"))
+	else if (IsCommandKey(reader, key, KW_path2))
 		ReadIdList(reader, m_Path2);
 	else
 		CUnitCommand::ReadToken(reader, key);
@@ -408,12 +409,12 @@ int CSetPlanForcesCommand::GetTypeId()
 void CSetPlanForcesCommand::WriteFields(CWriter& writer) const
 {
 	if (!m_Forces.empty())
-		writer.WriteIntVector(Keyword("min"), m_Forces);
+		writer.WriteIntVector(KW_min, m_Forces);
 }
 
 void CSetPlanForcesCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "min"))
+	if (IsCommandKey(reader, key, KW_min))
 	{
 		CList<int> counts;
 		reader.ReadIntList(counts);
@@ -458,18 +459,18 @@ CSetPlanObjectivesCommand::CSetPlanObjectivesCommand(const CUnit* unit, const CL
 
 int CSetPlanObjectivesCommand::GetTypeId()
 {
-	return Keyword("set_plan_objectives_command");
+	return KW_set_plan_objectives_command;
 }
 
 void CSetPlanObjectivesCommand::WriteFields(CWriter& writer) const
 {
 	for (const CObjective& objective : m_Objectives)
-		writer.WriteKeyedObject(Keyword("objective"), objective);
+		writer.WriteKeyedObject(KW_objective, objective);
 }
 
 void CSetPlanObjectivesCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "objective"))
+	if (IsCommandKey(reader, key, KW_objective))
 	{
 		CObjective objective;
 		reader.ReadObject(objective);
@@ -511,12 +512,12 @@ int CTogglePlanObjectiveCommand::GetTypeId()
 
 void CTogglePlanObjectiveCommand::WriteFields(CWriter& writer) const
 {
-	writer.WriteInt(Keyword("province"), m_Province);
+	writer.WriteInt(KW_province, m_Province);
 }
 
 void CTogglePlanObjectiveCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "province"))
+	if (IsCommandKey(reader, key, KW_province))
 		m_Province = ReadLenientInt(reader);
 	else
 		CUnitCommand::ReadToken(reader, key);
@@ -578,15 +579,15 @@ int CSetPlanTransportStateCommand::GetTypeId()
 
 void CSetPlanTransportStateCommand::WriteFields(CWriter& writer) const
 {
-	writer.WriteInt(Keyword("embark"), m_Embark);
-	writer.WriteInt(Keyword("debark"), m_Debark);
+	writer.WriteInt(KW_embark, m_Embark);
+	writer.WriteInt(KW_debark, m_Debark);
 }
 
 void CSetPlanTransportStateCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "embark"))
+	if (IsCommandKey(reader, key, KW_embark))
 		reader.ReadInt(m_Embark);
-	else if (reader.IsKey(key, "debark"))
+	else if (IsCommandKey(reader, key, KW_debark))
 		reader.ReadInt(m_Debark);
 	else
 		CUnitCommand::ReadToken(reader, key);
@@ -621,25 +622,25 @@ CUpdateTheatreCommand::CUpdateTheatreCommand(const CID& theatre, const CList<int
 
 int CUpdateTheatreCommand::GetTypeId()
 {
-	return Keyword("update_theatre_command");
+	return KW_update_theatre_command;
 }
 
 void CUpdateTheatreCommand::Write(CWriter& writer) const
 {
-	writer.WriteId(Keyword("theatre"), m_Theatre);
+	writer.WriteId(KW_theatre, m_Theatre);
 	if (!m_Area.IsEmpty())
-		writer.WriteIntList(Keyword("area"), m_Area);
+		writer.WriteIntList(KW_area, m_Area);
 	CCommand::Write(writer);
 }
 
 void CUpdateTheatreCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "theatre"))
+	if (IsCommandKey(reader, key, KW_theatre))
 	{
 		if (!reader.ReadId(m_Theatre))
 			m_Theatre = CID();
 	}
-	else if (reader.IsKey(key, "area"))
+	else if (IsCommandKey(reader, key, KW_area))
 		ReadIdList(reader, m_Area);
 	else
 		CCommand::ReadToken(reader, key);

@@ -2,6 +2,7 @@
 #include "commands/countrycommand.h"
 
 #include "commands/commandauthority.h"
+#include "commands/commandkeywords.h"
 
 #include "combat/combat.h"
 #include "core/id.h"
@@ -72,9 +73,9 @@ bool IsInPlay(const CUnit* unit)
 	return unit != nullptr && !unit->GetOwner().IsNull() && unit->GetOwner().GetCountry() != nullptr;
 }
 
-void WriteReference(CWriter& writer, const char* key, const CID& id)
+void WriteReference(CWriter& writer, int key, const CID& id)
 {
-	writer.WriteKey(Keyword(key));
+	writer.WriteKey(key);
 	writer.WriteIdBlock(id);
 }
 }  // namespace
@@ -129,14 +130,14 @@ CUnitCommand::CUnitCommand(int typeId, const CUnit* unit) : CCommand(typeId, fal
 
 void CUnitCommand::Write(CWriter& writer) const
 {
-	WriteReference(writer, "unit", m_Unit.GetId());
+	WriteReference(writer, KW_unit, m_Unit.GetId());
 	WriteFields(writer);
 	CCommand::Write(writer);
 }
 
 void CUnitCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "unit"))
+	if (IsCommandKey(reader, key, KW_unit))
 		ReadUnitReference(reader, m_Unit);
 	else
 		CCommand::ReadToken(reader, key);
@@ -167,14 +168,14 @@ CSubUnitCommand::CSubUnitCommand(int typeId, const CSubUnit* subUnit)
 
 void CSubUnitCommand::Write(CWriter& writer) const
 {
-	WriteReference(writer, "sub_unit", m_SubUnit.GetId());
+	WriteReference(writer, KW_sub_unit, m_SubUnit.GetId());
 	WriteFields(writer);
 	CCommand::Write(writer);
 }
 
 void CSubUnitCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "sub_unit"))
+	if (IsCommandKey(reader, key, KW_sub_unit))
 	{
 		CID id;
 		if (reader.ReadId(id))
@@ -216,29 +217,29 @@ CMoveCommand::CMoveCommand(const CUnit* unit, int destination, bool clear, bool 
 
 int CMoveCommand::GetTypeId()
 {
-	return Keyword("move_order");
+	return KW_move_order;
 }
 
 void CMoveCommand::WriteFields(CWriter& writer) const
 {
-	writer.WriteInt(Keyword("province"), m_Destination);
-	writer.WriteInt(Keyword("location"), m_Location);
-	for (const auto& [flag, key] : {std::pair{m_Clear, "clear"}, std::pair{m_Safe, "safe"}, std::pair{m_Avoid, "avoid"}})
+	writer.WriteInt(KW_province, m_Destination);
+	writer.WriteInt(KW_location, m_Location);
+	for (const auto& [flag, key] : {std::pair{m_Clear, KW_clear}, std::pair{m_Safe, KW_safe}, std::pair{m_Avoid, KW_avoid}})
 		if (flag)
-			writer.WriteKeyword(Keyword(key), Keyword("yes"));
+			writer.WriteKeyword(key, KW_yes);
 }
 
 void CMoveCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "province"))
+	if (IsCommandKey(reader, key, KW_province))
 		m_Destination = ReadNumber(reader);
-	else if (reader.IsKey(key, "location"))
+	else if (IsCommandKey(reader, key, KW_location))
 		m_Location = ReadNumber(reader);
-	else if (reader.IsKey(key, "clear"))
+	else if (IsCommandKey(reader, key, KW_clear))
 		m_Clear = ReadYes(reader);
-	else if (reader.IsKey(key, "safe"))
+	else if (IsCommandKey(reader, key, KW_safe))
 		m_Safe = ReadYes(reader);
-	else if (reader.IsKey(key, "avoid"))
+	else if (IsCommandKey(reader, key, KW_avoid))
 		m_Avoid = ReadYes(reader);
 	else
 		CUnitCommand::ReadToken(reader, key);
@@ -319,7 +320,7 @@ void CMoveCommand::Execute()
 		unit->SetStartDate(GetGameDate());
 		unit->SetEndDate(GetGameDate());
 		// A move ends whatever order or mission the unit had.
-		unit->SetOrder(CreateOrder(unit, Keyword("none"), 0));
+		unit->SetOrder(CreateOrder(unit, KW_none, 0));
 		return;
 	}
 	// 8. No way there: the destination is remembered, so that repeated orders into its
@@ -351,7 +352,7 @@ CCancelMovementCommand::CCancelMovementCommand(const CUnit* unit) : CUnitCommand
 
 int CCancelMovementCommand::GetTypeId()
 {
-	return Keyword("cancel_movement");
+	return KW_cancel_movement;
 }
 
 void CCancelMovementCommand::Execute()
@@ -378,7 +379,7 @@ CDisbandCommand::CDisbandCommand(const CUnit* unit) : CUnitCommand(GetTypeId(), 
 
 int CDisbandCommand::GetTypeId()
 {
-	return Keyword("disband_unit");
+	return KW_disband_unit;
 }
 
 bool CDisbandCommand::IsValid() const
@@ -468,7 +469,7 @@ void CDisbandRegimentCommand::Execute()
 		for (CUnit* air : based)
 		{
 			air->JoinBase(nullptr);
-			air->SetOrder(CreateOrder(air, Keyword("none"), 0));
+			air->SetOrder(CreateOrder(air, KW_none, 0));
 			air->SetLocation(air->GetLocationProvince());
 		}
 	}
@@ -494,17 +495,17 @@ CRenameUnitCommand::CRenameUnitCommand(const CUnit* unit, const CString& name)
 
 int CRenameUnitCommand::GetTypeId()
 {
-	return Keyword("rename_unit");
+	return KW_rename_unit;
 }
 
 void CRenameUnitCommand::WriteFields(CWriter& writer) const
 {
-	writer.WriteString(Keyword("name"), m_Name);
+	writer.WriteString(KW_name, m_Name);
 }
 
 void CRenameUnitCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "name"))
+	if (IsCommandKey(reader, key, KW_name))
 		reader.ReadString(m_Name);
 	else
 		CUnitCommand::ReadToken(reader, key);
@@ -537,17 +538,17 @@ CRenameSubUnitCommand::CRenameSubUnitCommand(const CSubUnit* subUnit, const CStr
 
 int CRenameSubUnitCommand::GetTypeId()
 {
-	return Keyword("rename_sub_unit");
+	return KW_rename_sub_unit;
 }
 
 void CRenameSubUnitCommand::WriteFields(CWriter& writer) const
 {
-	writer.WriteString(Keyword("name"), m_Name);
+	writer.WriteString(KW_name, m_Name);
 }
 
 void CRenameSubUnitCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "name"))
+	if (IsCommandKey(reader, key, KW_name))
 		reader.ReadString(m_Name);
 	else
 		CSubUnitCommand::ReadToken(reader, key);

@@ -112,6 +112,22 @@ TEST_F(UnitCommands, TheMoveFlagsAndTheFallbackDestinationTravelInTheStream)
 	EXPECT_EQ(PathOf(*panzer), Route<CPathFind>(panzer, 15, retreat->GetId()));
 }
 
+// A key is the keyword whatever the case of its letters, and also when it comes as a
+// quoted text (as another machine's writer may send a name); another keyword changes nothing.
+TEST_F(UnitCommands, TheMoveKeysAreKnownInAnyCaseAndAsQuotedTexts)
+{
+	std::unique_ptr<CCommand> read = FromText("move_order = { UNIT = { id = 10 type = 41 } \"Province\" = 17 "
+	                                          "LOCATION = 15 \"safe\" = yes Avoid = yes owner = 3 }");
+	ASSERT_NE(read, nullptr);
+	const auto& move = static_cast<const CMoveCommand&>(*read);
+	EXPECT_EQ(move.GetUnitNumber(), 10);
+	EXPECT_EQ(move.GetDestination(), 17);
+	EXPECT_EQ(move.GetLocation(), 15);
+	EXPECT_TRUE(move.IsSafe());
+	EXPECT_TRUE(move.IsAvoid());
+	EXPECT_FALSE(move.IsClear());
+}
+
 TEST_F(UnitCommands, MovesThatNameNoUnitOrNoProvinceOrComeFromAnotherPlayerAreRefused)
 {
 	struct SCase
