@@ -321,6 +321,8 @@ void CLeader::ResetToData()
 	m_Rank = 0;
 	if (m_DataSkill >= 0)
 		m_Skill = m_DataSkill;
+	if (m_pUnit != nullptr)
+		m_pUnit->ForgetArmyTermBelow();
 	m_Experience = m_DataExperience < CFixedPoint() ? CFixedPoint() : m_DataExperience;
 }
 

@@ -91,8 +91,9 @@ CFixedPoint CSubUnit::GetMaxOrganisation(bool atWarToo, bool always) const
 	const CCountry* country = GetCountry();
 	if (m_pUnit != nullptr)
 	{
-		if (const CUnit* army = FindArmyAbove(*m_pUnit))
-			value += SkillOf(army->GetLeader()) * GetUnitHQLinkFactor(*m_pUnit, CUnit::LEVEL_ARMY);
+		CFixedPoint armyTerm;
+		if (m_pUnit->GetArmyOrganisationTerm(armyTerm))
+			value += armyTerm;
 		if (m_IsReserve && country != nullptr && (always || (!country->IsMobilized() && (!country->IsAtWar() || atWarToo))))
 			value = value * (ONE + country->GetGlobalModifier().GetValue(MODIFIER_RESERVES_PENALTY_SIZE));
 		if (country != nullptr)
@@ -112,6 +113,19 @@ CFixedPoint CCountry::GetOfficerRatio() const
 	return ratio > MAX_OFFICER_RATIO ? MAX_OFFICER_RATIO : ratio;
 }
 
+bool CUnit::GetArmyOrganisationTerm(CFixedPoint& term) const
+{
+	if (!m_ArmyTermKnown)
+	{
+		const CUnit* army = FindArmyAbove(*this);
+		m_HasArmyAbove = army != nullptr;
+		m_ArmyTerm = army != nullptr ? SkillOf(army->GetLeader()) * GetUnitHQLinkFactor(*this, LEVEL_ARMY) : ZERO;
+		m_ArmyTermKnown = true;
+	}
+	term = m_ArmyTerm;
+	return m_HasArmyAbove;
+}
+
 // --- organisation regain ---------------------------------------------------------------
 
 void CSubUnit::ReadOrganisationTerms(const CUnit& unit, SUnitOrganisationTerms& terms)
@@ -120,11 +134,7 @@ void CSubUnit::ReadOrganisationTerms(const CUnit& unit, SUnitOrganisationTerms& 
 	terms.unit = &unit;
 	const CCountry* country = unit.GetOwner().GetCountry();
 	terms.country = country;
-	if (const CUnit* army = FindArmyAbove(unit))
-	{
-		terms.hasArmy = true;
-		terms.armyTerm = SkillOf(army->GetLeader()) * GetUnitHQLinkFactor(unit, CUnit::LEVEL_ARMY);
-	}
+	terms.hasArmy = unit.GetArmyOrganisationTerm(terms.armyTerm);
 	if (country != nullptr)
 	{
 		terms.reservePenalised = !country->IsMobilized() && !country->IsAtWar();
@@ -142,31 +152,41 @@ void CSubUnit::ReadOrganisationTerms(const CUnit& unit, SUnitOrganisationTerms& 
 	terms.strategicRedeployment = IsUnitOnStrategicRedeployment(unit);
 }
 
+namespace
+{
+// GetMaxOrganisation() step by step for a sub-unit of the terms' unit and kind, the
+// unit's part read once for the unit.
+CFixedPoint MaximumFromTerms(const CSubUnit& subUnit, const SUnitOrganisationTerms& terms)
+{
+	CFixedPoint maximum = subUnit.GetDefinition().GetDefaultOrganisation();
+	if (terms.hasArmy)
+		maximum += terms.armyTerm;
+	if (terms.country != nullptr)
+	{
+		if (subUnit.IsReserve() && terms.reservePenalised)
+			maximum = maximum * terms.reserveFactor;
+		maximum = maximum * terms.officerRatio;
+		maximum = maximum * terms.kindFactor;
+	}
+	return maximum;
+}
+}  // namespace
+
 CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate, const SUnitOrganisationTerms& terms)
 {
 	if (m_pUnit == nullptr || m_pUnit != terms.unit || (IsShip() ? 1 : IsWing() ? 2 : 0) != terms.kind)
 		return RegainOrganisation(rate);
-	// RegainOrganisation(rate) step by step, the unit's part read once for the unit.
+	// RegainOrganisation(rate) step by step, the unit's part read once for the unit (the
+	// kind is tested once for both steps).
 	const CFixedPoint change = OrganisationRegain(rate, terms.strategicRedeployment);
-	return StepOrganisation(change, GetMaxOrganisation(terms));
+	return StepOrganisation(change, MaximumFromTerms(*this, terms));
 }
 
 CFixedPoint CSubUnit::GetMaxOrganisation(const SUnitOrganisationTerms& terms) const
 {
 	if (m_pUnit == nullptr || m_pUnit != terms.unit || (IsShip() ? 1 : IsWing() ? 2 : 0) != terms.kind)
 		return GetMaxOrganisation();
-	// GetMaxOrganisation() step by step, the unit's part read once for the unit.
-	CFixedPoint maximum = m_pDefinition->GetDefaultOrganisation();
-	if (terms.hasArmy)
-		maximum += terms.armyTerm;
-	if (terms.country != nullptr)
-	{
-		if (m_IsReserve && terms.reservePenalised)
-			maximum = maximum * terms.reserveFactor;
-		maximum = maximum * terms.officerRatio;
-		maximum = maximum * terms.kindFactor;
-	}
-	return maximum;
+	return MaximumFromTerms(*this, terms);
 }
 
 CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate)

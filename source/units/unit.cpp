@@ -136,7 +136,10 @@ CUnit::~CUnit()
 	// (DeleteUnit), which knows whether the province still exists.
 	DetachFromParent();
 	for (CUnit* child : m_Children)
+	{
 		child->m_Parent = nullptr;
+		child->ForgetArmyTermBelow();
+	}
 }
 
 bool CUnit::SetId(const CID& id)
@@ -213,6 +216,7 @@ void CUnit::AttachAcrossOwners(CUnit* parent)
 		return;
 	m_Parent = parent;
 	parent->m_Children.push_back(this);
+	ForgetArmyTermBelow();
 }
 
 bool CUnit::IsUnderAIAgent() const

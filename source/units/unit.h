@@ -285,6 +285,15 @@ public:
 	}
 	bool IsAsleep() const { return m_Asleep; }
 	void MarkHourInputsChangedBelow();
+	// The army part of the sub-units' maximum organisation: whether an army headquarters
+	// stands above the unit (or the unit is one), and its leader's skill times the link
+	// to it. Every sub-unit of a unit asks it, hour after hour, and it reads the whole
+	// chain of command with a distance for each link; so it is kept until the chain
+	// changes: a unit on it changes its place, leader, parent, command level or radio
+	// strength, or the leader its skill (ForgetArmyTermBelow).
+	bool GetArmyOrganisationTerm(CFixedPoint& term) const;
+	// The kept army parts of the unit and of every unit below it are worked out again.
+	void ForgetArmyTermBelow();
 	static void NoteHourInputsChanged() { UnitHourInputs::NoteWorldChanged(); }
 	// Whether the last full step found the unit quiet and nothing has changed since.
 	bool IsQuietHour() const;
@@ -451,7 +460,11 @@ public:
 	// Command levels and their keywords.
 	static int CommandLevelFromToken(int keyword);
 	static const char* GetCommandLevelText(int level);
-	void SetCommandLevel(int level) { m_CommandLevel = level; }
+	void SetCommandLevel(int level)
+	{
+		m_CommandLevel = level;
+		ForgetArmyTermBelow();
+	}
 
 	// Plain accessors of the model's fields.
 	bool IsCreatedByParent() const { return m_CreatedByParent; }
@@ -1021,6 +1034,9 @@ protected:
 	bool m_HasOwnHourlyStep = false;
 	// Asleep in its country's roster: the walk passes the unit by (see Wake).
 	bool m_Asleep = false;
+	// The intel level of the location as the player sees it; beside the owner and the
+	// location, which the visibility walk reads with it.
+	int m_IntelLevel = 0;
 	// The roster and place the unit has in its country's walk, and the turns it had had
 	// there when it last caught up.
 	CUnitHourlyRoster* m_pRoster = nullptr;
@@ -1042,6 +1058,9 @@ protected:
 	int m_CommandLevel = LEVEL_DIVISION;
 	uint64_t m_SupportReadiness = 0;
 	bool m_Trespassing = false;
+	// Beside the command level and the owner, which the computer player's walks over a
+	// province's units read with it.
+	int m_AITargetProvince = 0;
 	// What a moving unit keeps from hour to hour under the same rules: the revision and
 	// location for which the owner's access was asked, with the answer.
 	uint64_t m_TrespassRevision = 0;
@@ -1049,6 +1068,11 @@ protected:
 	bool m_TrespassAllowed = false;
 	// The support readiness below was counted and no sub-unit has changed since.
 	bool m_SupportReadinessKnown = false;
+	// The army part of the sub-units' maximum organisation (GetArmyOrganisationTerm),
+	// kept until the chain of command above changes.
+	mutable bool m_ArmyTermKnown = false;
+	mutable bool m_HasArmyAbove = false;
+	mutable CFixedPoint m_ArmyTerm;
 	// Whether the hour's organisation regain would leave every sub-unit where it is.
 	bool IsOrganisationSettled() const;
 	static SQuietOwnerValues GetQuietOwnerValues(const CCountry* country);
@@ -1116,7 +1140,6 @@ private:
 	std::vector<CPathArrow*> m_PathArrowHeads;
 	int m_ArrowState = 0;
 	CAIAgent* m_pAIAgent = nullptr;
-	int m_AITargetProvince = 0;
 	bool m_AIReserveMark = false;
 	bool m_AIGarrisonMark = false;
 	bool m_AILoadingMark = false;
@@ -1124,7 +1147,6 @@ private:
 	int m_AIPendingSubHQs = 0;
 	CList<CObjective> m_AIPlanObjectives;
 	int m_CounterPosition[3] = {0, 0, 0};
-	int m_IntelLevel = 0;
 	CUnitPlan m_Plan;
 	// The province id of the location, kept also where no province of that id exists.
 	int m_LocationId = 0;

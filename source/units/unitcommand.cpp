@@ -381,12 +381,14 @@ void CUnit::SetLeader(CLeader* leader)
 		if (CUnit* former = leader->GetUnit(); former != nullptr && former != this)
 		{
 			former->m_pLeader = GetNullLeader();
+			former->ForgetArmyTermBelow();
 			former->SetDirty();
 			former->UpdateCounter();
 		}
 		leader->SetUnit(this);
 	}
 	m_pLeader = leader;
+	ForgetArmyTermBelow();
 	SetDirty();
 	UpdateCounter();
 }
@@ -495,6 +497,7 @@ void CUnit::DetachFromParent()
 	std::vector<CUnit*>& siblings = m_Parent->m_Children;
 	siblings.erase(std::find(siblings.begin(), siblings.end(), this));
 	m_Parent = nullptr;
+	ForgetArmyTermBelow();
 }
 
 void CUnit::DetachFromParent(bool tellAI)

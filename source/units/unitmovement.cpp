@@ -508,9 +508,13 @@ int CUnit::UpdateVisibility(SVisibilityWalk& walk)
 		walk.m_OwnerIndex = m_Owner.GetIndex();
 		walk.m_OwnerShares = !walk.m_Player.IsNull() && state->SharesIntel(m_Owner, walk.m_Player);
 	}
-	m_IntelLevel = walk.m_OwnerShares ? FULL_INTEL
-	                                  : m_pLocation != nullptr ? m_pLocation->GetIntelLevel(walk.m_Player.GetIndex()) : 0;
-	return m_IntelLevel;
+	const int level = walk.m_OwnerShares ? FULL_INTEL
+	                                     : m_pLocation != nullptr ? m_pLocation->GetIntelLevel(walk.m_Player.GetIndex()) : 0;
+	// Written only when it changes: the walk passes every unit each hour, and most keep
+	// their level.
+	if (level != m_IntelLevel)
+		m_IntelLevel = level;
+	return level;
 }
 
 void CUnit::SetLocation(CProvince* province)
@@ -543,6 +547,7 @@ void CUnit::SetLocation(CProvince* province)
 	}
 	m_pLocation = province;
 	m_LocationId = province != nullptr ? province->GetId() : 0;
+	ForgetArmyTermBelow();
 	if (province != nullptr)
 		province->AddUnit(this, same);
 	if (same)

@@ -351,9 +351,18 @@ CUnit::SQuietOwnerValues CUnit::GetQuietOwnerValues(const CCountry* country)
 void CUnit::MarkHourInputsChangedBelow()
 {
 	MarkHourInputsChanged();
+	m_ArmyTermKnown = false;
 	for (CUnit* child : m_Children)
 		if (child != nullptr)
 			child->MarkHourInputsChangedBelow();
+}
+
+void CUnit::ForgetArmyTermBelow()
+{
+	m_ArmyTermKnown = false;
+	for (CUnit* child : m_Children)
+		if (child != nullptr)
+			child->ForgetArmyTermBelow();
 }
 
 bool CUnit::IsOrganisationSettled() const

@@ -448,6 +448,7 @@ void CUnit::RecalculateCombinedDefinition()
 		combined->DivideAverages(CountOf(GetSize()));
 		m_RadioStrength = GetHead()->GetData()->GetDefinition().GetRadioStrength();
 	}
+	ForgetArmyTermBelow();
 	// The map counter takes the two ratings once the display side gives units counters;
 	// without a graphics owner there is none.
 }

@@ -30,6 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <utility>
 
 #include <memory>
 #include <string>
@@ -886,4 +889,63 @@ TEST_F(UnitLinks, OrganisationTermsReadOnceGiveEachSubUnitsOwnMaximum)
 	}
 	EXPECT_NE(division.GetHeadData()->GetMaxOrganisation(), CFixedPoint(30)) << "the army's leader adds to it";
 	army.SetLeader(nullptr);
+}
+
+// The army part of the maximum organisation is kept from one reading to the next. Every
+// change of the chain of command above a division (a headquarters' place, leader, skill,
+// command level, the links themselves, the division's own place) makes it be worked out
+// again: the kept part equals a fresh one after each step.
+TEST_F(UnitLinks, KeptArmyTermFollowsTheChainOfCommand)
+{
+	const CTestDefines defines("RADIO_CORPS_LEADER_DISTANCE = 60, RADIO_ARMY_LEADER_DISTANCE = 60");
+	CUnit& army = Place(Make("army"), 'a');
+	Add(army, *m_Headquarters);
+	const auto general = MakeLeader(CLeader::TYPE_LAND, 3, 4);
+	const auto second = MakeLeader(CLeader::TYPE_LAND, 3, 2);
+	army.SetLeader(general.get());
+	CUnit& corps = Place(MakeBelow("corps", army), 'b');
+	Add(corps, *m_Headquarters);
+	CUnit& division = Place(MakeBelow("division", corps), 'c');
+	CUnit& other = Place(Make("army"), 'd');
+	Add(other, *m_Headquarters);
+	auto kept = [&division] {
+		CFixedPoint term;
+		const bool hasArmy = division.GetArmyOrganisationTerm(term);
+		return std::make_pair(hasArmy, term);
+	};
+	auto fresh = [&] {
+		division.ForgetArmyTermBelow();
+		return kept();
+	};
+	// The chain in range: the general's skill of 4, whole.
+	ASSERT_EQ(kept(), std::make_pair(true, CFixedPoint(4)));
+	const struct
+	{
+		const char* change;
+		std::function<void()> make;
+	} steps[] = {
+	    {"the army moves out of range", [&] { army.SetLocation(&At('d')); }},
+	    {"the corps moves", [&] { corps.SetLocation(&At('a')); }},
+	    {"the general gains skill", [&] { general->SetSkill(6); }},
+	    {"another general", [&] { army.SetLeader(second.get()); }},
+	    {"the general leaves for another army", [&] { other.SetLeader(second.get()); }},
+	    {"the army becomes an army group", [&] { army.SetCommandLevel(CUnit::LEVEL_ARMYGROUP); }},
+	    {"an army again", [&] { army.SetCommandLevel(CUnit::LEVEL_ARMY); }},
+	    {"the first general back", [&] { army.SetLeader(general.get()); }},
+	    {"the corps leaves the army", [&] { corps.DetachFromParent(); }},
+	    {"the corps joins the other army", [&] { corps.AttachTo(&other); }},
+	    {"the division moves", [&] { division.SetLocation(&At('a')); }},
+	};
+	int changed = 0;
+	for (const auto& step : steps)
+	{
+		const auto before = kept();
+		step.make();
+		const auto after = kept();
+		EXPECT_EQ(after, fresh()) << step.change;
+		changed += after != before ? 1 : 0;
+	}
+	EXPECT_EQ(changed, static_cast<int>(std::size(steps))) << "every step changes the term";
+	army.SetLeader(nullptr);
+	other.SetLeader(nullptr);
 }
