@@ -17,6 +17,8 @@
 #include "units/unit.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -108,14 +110,100 @@ int ListeningMargin(const CFixedPoint& decryption, const CFixedPoint& encryption
 	return whole > 255 ? 255 : static_cast<int>(whole);
 }
 
+// What a pass reads again and again, taken once per pass: every country's sharers as
+// indices (the lists are linked nodes, walked for each province and each neighbour
+// otherwise), every country's encryption, and for the full recomputation whether each
+// province is land (read for every neighbour of every province). Kept between passes,
+// so that a pass allocates nothing once the vectors have their size.
+struct SIntelScratch
+{
+	std::vector<int> sharerFirst;   // by country index; -1 until the country's list is read
+	std::vector<int> sharerCount;
+	std::vector<int> sharerIds;
+	std::vector<CFixedPoint> encryption;   // by country index
+	std::vector<uint8_t> encryptionRead;
+	std::vector<uint8_t> land;   // by province id, the full recomputation only
+
+	void Start(int countries)
+	{
+		sharerFirst.assign(static_cast<size_t>(countries), -1);
+		sharerCount.assign(static_cast<size_t>(countries), 0);
+		sharerIds.clear();
+		encryption.assign(static_cast<size_t>(countries), CFixedPoint());
+		encryptionRead.assign(static_cast<size_t>(countries), 0);
+	}
+};
+
+SIntelScratch& Scratch()
+{
+	thread_local SIntelScratch scratch;
+	return scratch;
+}
+
 // One pass over provinces: the full recomputation (levels of step a are set) or the
-// end-of-tick update (levels only raised, the neighbour margin unscaled).
+// end-of-tick update (levels only raised, the neighbour margin unscaled). The land table,
+// when given, answers IsLand by province id.
 class CIntelPass
 {
 public:
-	CIntelPass(const CGameState& state, const std::vector<uint8_t>& shownTo, bool full)
-		: m_State(state), m_ShownTo(shownTo), m_Full(full)
+	CIntelPass(const CGameState& state, const std::vector<uint8_t>& shownTo, bool full, SIntelScratch& scratch,
+	           const std::vector<uint8_t>* land)
+		: m_State(state), m_ShownTo(shownTo), m_Full(full), m_Scratch(scratch), m_pLand(land)
 	{
+		m_Scratch.Start(CCountryDataBase::GetInstance().GetCount());
+	}
+
+	// The sharers' indices of the country at the index (the controller of a province).
+	std::pair<const int*, int> Sharers(int index, const CCountry* country) const
+	{
+		if (index < 0 || static_cast<size_t>(index) >= m_Scratch.sharerFirst.size())
+		{
+			// Outside the database: read the list into the end of the table each time.
+			const int first = static_cast<int>(m_Scratch.sharerIds.size());
+			if (const CList<CCountryTag>* sharers = SharersOf(country))
+				for (const CCountryTag& sharer : *sharers)
+					m_Scratch.sharerIds.push_back(sharer.GetIndex());
+			return {m_Scratch.sharerIds.data() + first, static_cast<int>(m_Scratch.sharerIds.size()) - first};
+		}
+		const auto at = static_cast<size_t>(index);
+		if (m_Scratch.sharerFirst[at] < 0)
+		{
+			const int first = static_cast<int>(m_Scratch.sharerIds.size());
+			if (const CList<CCountryTag>* sharers = SharersOf(country))
+				for (const CCountryTag& sharer : *sharers)
+					m_Scratch.sharerIds.push_back(sharer.GetIndex());
+			m_Scratch.sharerFirst[at] = first;
+			m_Scratch.sharerCount[at] = static_cast<int>(m_Scratch.sharerIds.size()) - first;
+		}
+		return {m_Scratch.sharerIds.data() + m_Scratch.sharerFirst[at], m_Scratch.sharerCount[at]};
+	}
+
+	// The encryption of a province's controller.
+	CFixedPoint Encryption(const CCountryTag& controller) const
+	{
+		const int index = controller.GetIndex();
+		if (index < 0 || static_cast<size_t>(index) >= m_Scratch.encryption.size())
+			return TechValue(CountryOf(controller), TECH_ENCRYPTION);
+		const auto at = static_cast<size_t>(index);
+		if (!m_Scratch.encryptionRead[at])
+		{
+			m_Scratch.encryption[at] = TechValue(CountryOf(controller), TECH_ENCRYPTION);
+			m_Scratch.encryptionRead[at] = 1;
+		}
+		return m_Scratch.encryption[at];
+	}
+
+	// The land neighbour of the province with the id, or null.
+	CProvince* LandNeighbour(int id) const
+	{
+		if (m_pLand != nullptr)
+		{
+			if (static_cast<size_t>(id) >= m_pLand->size() || !(*m_pLand)[static_cast<size_t>(id)])
+				return nullptr;
+			return m_State.GetProvince(id);
+		}
+		CProvince* neighbour = m_State.GetProvince(id);
+		return neighbour != nullptr && IsLand(*neighbour) ? neighbour : nullptr;
 	}
 
 	bool IsShown(int countryIndex) const
@@ -136,12 +224,11 @@ public:
 	{
 		const CCountryTag& controllerTag = province.GetController();
 		const int controller = controllerTag.IsNull() ? -1 : controllerTag.GetIndex();
-		const CCountry* country = controller > 0 ? CountryOf(controllerTag) : nullptr;
-		const CList<CCountryTag>* sharers = SharersOf(country);
 		const CProvinceTemplate* provinceTemplate = province.GetTemplate();
 
 		if (controller > 0)
 		{
+			const auto [sharers, sharerCount] = Sharers(controller, CountryOf(controllerTag));
 			// a. The controller and those it shares with see the province fully.
 			if (m_Full)
 				province.SetIntelLevel(controller, FULL_SIGHT);
@@ -149,26 +236,24 @@ public:
 				province.RaiseIntelLevel(controller, FULL_SIGHT);
 			if (IsShown(controller))
 				province.RaiseDisplayedIntel(FULL_SIGHT);
-			if (sharers != nullptr)
-				for (const CCountryTag& sharer : *sharers)
-				{
-					if (m_Full)
-						province.SetIntelLevel(sharer.GetIndex(), FULL_SIGHT);
-					else
-						province.RaiseIntelLevel(sharer.GetIndex(), FULL_SIGHT);
-				}
+			for (int at = 0; at < sharerCount; ++at)
+			{
+				if (m_Full)
+					province.SetIntelLevel(sharers[at], FULL_SIGHT);
+				else
+					province.RaiseIntelLevel(sharers[at], FULL_SIGHT);
+			}
 
 			// b. They see that something is there across the border.
 			if (provinceTemplate != nullptr)
 				for (const SAdjacency& entry : provinceTemplate->GetAdjacencies())
 				{
-					CProvince* neighbour = m_State.GetProvince(entry.province);
-					if (neighbour == nullptr || !IsLand(*neighbour))
+					CProvince* neighbour = LandNeighbour(entry.province);
+					if (neighbour == nullptr)
 						continue;
 					Raise(*neighbour, controller, BORDER_SIGHT);
-					if (sharers != nullptr)
-						for (const CCountryTag& sharer : *sharers)
-							Raise(*neighbour, sharer.GetIndex(), BORDER_SIGHT);
+					for (int at = 0; at < sharerCount; ++at)
+						Raise(*neighbour, sharers[at], BORDER_SIGHT);
 				}
 		}
 
@@ -195,10 +280,10 @@ public:
 			const CFixedPoint decryption = TechValue(CountryOf(unit->GetOwner()), TECH_DECRYPTION);
 			for (const SAdjacency& entry : provinceTemplate->GetAdjacencies())
 			{
-				CProvince* neighbour = m_State.GetProvince(entry.province);
-				if (neighbour == nullptr || !IsLand(*neighbour))
+				CProvince* neighbour = LandNeighbour(entry.province);
+				if (neighbour == nullptr)
 					continue;
-				const CFixedPoint encryption = TechValue(CountryOf(neighbour->GetController()), TECH_ENCRYPTION);
+				const CFixedPoint encryption = Encryption(neighbour->GetController());
 				Raise(*neighbour, owner, NeighbourMargin(decryption, encryption, m_Full) + 2);
 			}
 		}
@@ -247,6 +332,8 @@ private:
 	const CGameState& m_State;
 	const std::vector<uint8_t>& m_ShownTo;
 	bool m_Full;
+	SIntelScratch& m_Scratch;
+	const std::vector<uint8_t>* m_pLand;
 };
 
 // Per country index: whether what it sees is shown to the local player.
@@ -282,12 +369,16 @@ void CGameState::RecalculateIntel()
 {
 	const int countries = CCountryDataBase::GetInstance().GetCount();
 	const bool fog = CProvince::IsFogOfWarOn();
-	// 1. Nothing seen (everything while the fog of war is off), nothing shown.
-	for (CProvince* province : m_Provinces)
-		if (province != nullptr)
+	// 1. Nothing seen (everything while the fog of war is off), nothing shown; whether
+	// each province is land, for the neighbour walks.
+	SIntelScratch& scratch = Scratch();
+	scratch.land.assign(m_Provinces.size(), 0);
+	for (size_t id = 0; id < m_Provinces.size(); ++id)
+		if (CProvince* province = m_Provinces[id])
 		{
 			province->FillIntel(countries, fog ? 0 : FULL_SIGHT);
 			province->ResetDisplayedIntel();
+			scratch.land[id] = IsLand(*province) ? 1 : 0;
 		}
 	// 2. Without the fog of war every country sees everything.
 	if (!fog)
@@ -313,7 +404,7 @@ void CGameState::RecalculateIntel()
 	}
 
 	// 3. Every province in id order.
-	const CIntelPass pass(*this, m_IntelShownTo, true);
+	const CIntelPass pass(*this, m_IntelShownTo, true, scratch, &scratch.land);
 	for (CProvince* province : m_Provinces)
 		if (province != nullptr && province->GetId() > 0)
 		{
@@ -335,7 +426,7 @@ void CGameState::UpdateIntel(const std::vector<int>& list)
 	if (list.empty() || !CProvince::IsFogOfWarOn())
 		return;
 	FillShownTo(*this, m_PlayerTag, CCountryDataBase::GetInstance().GetCount(), m_IntelShownTo);
-	const CIntelPass pass(*this, m_IntelShownTo, false);
+	const CIntelPass pass(*this, m_IntelShownTo, false, Scratch(), nullptr);
 	for (const int id : list)
 	{
 		if (id < 0)

@@ -6,6 +6,7 @@
 #include "map/province.h"
 #include "map/provincebuilding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -322,15 +323,42 @@ void CAlliedAreaGroup::ChooseHub()
 		return;
 	int64_t bestScore = 0;
 	CProvince* best = nullptr;
+	// Every province's worth is read once in a choice, though each is added in for every
+	// group province it lies near: a province's values do not change while the hub is
+	// chosen. The worths are kept by province id, marked with the choice they belong to.
+	thread_local std::vector<int64_t> worths;
+	thread_local std::vector<uint32_t> marks;
+	thread_local uint32_t choice = 0;
+	if (++choice == 0)
+	{
+		std::fill(marks.begin(), marks.end(), 0u);
+		choice = 1;
+	}
+	const auto worthOf = [](const CProvince& province) {
+		if (province.GetId() < 0)
+			return HubValue(province);
+		const auto id = static_cast<size_t>(province.GetId());
+		if (id >= marks.size())
+		{
+			marks.resize(id + 1, 0u);
+			worths.resize(id + 1, 0);
+		}
+		if (marks[id] != choice)
+		{
+			worths[id] = HubValue(province);
+			marks[id] = choice;
+		}
+		return worths[id];
+	};
 	for (const COwnerArea* area : m_Areas)
 		for (CProvince* province : area->GetProvinces())
 		{
-			int64_t sum = HubValue(*province);
+			int64_t sum = worthOf(*province);
 			const std::vector<CProvince*>& nearby = province->GetNearbyProvinces();
 			for (const CProvince* other : nearby)
 				if (other && other->GetOwnerArea() && other->GetOwnerArea()->IsValid() &&
 				    other->GetOwnerArea()->GetAlliedGroup() == this)
-					sum += HubValue(*other);
+					sum += worthOf(*other);
 			int64_t score = sum * 1000 / (static_cast<int64_t>(nearby.size()) * 1000 + 1000);
 			const CCountry* controller = province->GetController().GetCountry();
 			if (controller && controller->GetCapitalId() == province->GetId())

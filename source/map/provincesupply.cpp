@@ -252,12 +252,22 @@ void CProvince::GetSupplyNeed(CFixedPoint& supplies, CFixedPoint& fuel) const
 CFixedPoint CProvince::GetLocalFriendlyPresence() const
 {
 	CFixedPoint sum;
+	// The units standing together mostly share an owner: its answer is asked once a run.
+	const CCountry* asked = nullptr;
+	bool friendly = false;
 	for (const CUnit* unit : m_Units)
 	{
 		if (unit == nullptr)
 			continue;
 		const CCountry* country = unit->GetOwner().GetCountry();
-		if (country == nullptr || !country->IsFriend(m_Controller, true))
+		if (country == nullptr)
+			continue;
+		if (country != asked)
+		{
+			asked = country;
+			friendly = country->IsFriend(m_Controller, true);
+		}
+		if (!friendly)
 			continue;
 		const CSubUnitDefinition* definition = unit->GetFirstSubUnitDefinition();
 		const CFixedPoint suppression = definition != nullptr ? definition->GetSuppression() : ZERO;
