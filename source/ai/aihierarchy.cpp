@@ -400,19 +400,20 @@ bool CKyvAI::DisbandStrayTheatreHQs()
 		return unit.GetCommandLevel() == CUnit::LEVEL_THEATRE && TheatreOfUnit(country->GetAIStrategy(), unit) == nullptr;
 	};
 	// Most hours no theatre headquarters is astray: one walk of the list tells, before the
-	// copy of it that the removals below walk is made.
-	bool any = false;
-	for (const CUnit* unit : country->GetUnits())
-		if (unit != nullptr && astray(*unit))
-		{
-			any = true;
+	// copy of it that the removals below walk is made (from the first one astray on).
+	const CList<CUnit*>::CNode* first = country->GetUnits().GetHead();
+	for (; first != nullptr; first = first->GetNext())
+		if (!first->IsRemoved() && first->GetData() != nullptr && astray(*first->GetData()))
 			break;
-		}
-	if (!any)
+	if (first == nullptr)
 		return false;
+	std::vector<CUnit*> rest;
+	for (const CList<CUnit*>::CNode* node = first; node != nullptr; node = node->GetNext())
+		if (!node->IsRemoved() && node->GetData() != nullptr)
+			rest.push_back(node->GetData());
 	const bool humanInGame = !IsComputerCountry(m_Tag.GetIndex()) && state != nullptr && state->IsInGame();
 	bool stop = false;
-	for (CUnit* unit : UnitsOf(*country))
+	for (CUnit* unit : rest)
 	{
 		if (!astray(*unit))
 			continue;
@@ -450,9 +451,31 @@ bool CKyvAI::AttachStrayUnits()
 		if (!agent->IsReady())
 			return false;
 	// 3. Units of another owner are passed over: the change of owner keeps the country's
-	// list, not the AI.
+	// list, not the AI. Most hours every unit has its place: the units up to the first one
+	// that has not are passed over without the copy of the list that the commands below
+	// need, reading only the fields that tell (the parent and the command level first).
+	const auto needsWork = [&](const CUnit& unit) {
+		const int level = unit.GetCommandLevel();
+		if (level != CUnit::LEVEL_THEATRE && unit.GetParent() != nullptr)
+			return false;
+		if (unit.GetOwner().GetIndex() != m_Tag.GetIndex())
+			return false;
+		if (level == CUnit::LEVEL_THEATRE)
+			return TheatreOfUnit(strategy, unit) == nullptr;
+		return unit.GetAIAgent() == nullptr;
+	};
+	const CList<CUnit*>::CNode* first = country->GetUnits().GetHead();
+	for (; first != nullptr; first = first->GetNext())
+		if (!first->IsRemoved() && first->GetData() != nullptr && needsWork(*first->GetData()))
+			break;
+	if (first == nullptr)
+		return false;
+	std::vector<CUnit*> rest;
+	for (const CList<CUnit*>::CNode* node = first; node != nullptr; node = node->GetNext())
+		if (!node->IsRemoved() && node->GetData() != nullptr)
+			rest.push_back(node->GetData());
 	const bool computer = IsComputerCountry(m_Tag.GetIndex());
-	for (CUnit* unit : UnitsOf(*country))
+	for (CUnit* unit : rest)
 	{
 		if (unit->GetOwner().GetIndex() != m_Tag.GetIndex())
 			continue;

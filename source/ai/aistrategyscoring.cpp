@@ -25,7 +25,6 @@
 #include "units/unit.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -44,7 +43,7 @@ int Round(const CFixedPoint& value)
 
 bool IsRebels(const CCountryTag& tag)
 {
-	return !tag.IsNull() && std::strcmp(tag.GetTag(), "REB") == 0;
+	return !tag.IsNull() && tag.IsRebel();
 }
 
 bool SameIndex(const CCountryTag& a, const CCountryTag& b)

@@ -323,6 +323,16 @@ void CKyvAI::CountSubUnits()
 void CKyvAI::Update()
 {
 	CProfileSample sample("CKyvAI::Update");
+	// The hour's first reads wait on memory: the country's record, then each minister's
+	// (the ministers' ticks below). The ministers' first lines, which hold what their
+	// ticks test first (the technology minister's modifier lists among them), are asked
+	// for at once, so that they arrive while the country and its units are read. A hint
+	// only.
+	constexpr int CACHE_LINE = 64;
+	constexpr int MINISTER_LINES = 4;
+	for (const CAIAgent* minister : m_Ministers)
+		for (int line = 0; line < MINISTER_LINES; ++line)
+			__builtin_prefetch(reinterpret_cast<const char*>(minister) + line * CACHE_LINE);
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	CCountry* country = GetCountry();
 	if (state == nullptr || country == nullptr)
