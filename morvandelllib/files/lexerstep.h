@@ -335,31 +335,95 @@ inline int NumberOrString(const char* text, size_t length)
 __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::StatementStep(CToken& key, bool shareKey, bool stopAtBlockEnd)
 {
 	using namespace text_lexer_step;
-	// The key, unless one is waiting already (block loops peek at it first).
+	// The key, unless one is waiting already (block loops peek at it first). A key shared
+	// as a view that is a word the word step takes as a view of the window (most keys) is
+	// written into key directly, as the word step would write the current token: the value
+	// or the token after the key overwrites the current token in every case below, so it
+	// need not hold the key first.
+	bool keyTaken = false;
 	if (m_Replay)
 		m_Replay = false;
+	else if (shareKey)
+	{
+		// The token step's white space, taken here; whatever comes next is consumed.
+		m_NewlinePending = false;
+		const unsigned char* const data = m_Data;
+		size_t start = m_Pos;
+		const uint8_t byteClass = SkipWhiteSpace(data, start, m_Line);
+		m_Pos = start;
+		if ((byteClass & KIND) == TOKEN_NONE)
+		{
+			// ReadWord's common case, into key.
+			const unsigned char first = data[start];
+			const size_t end = FindWordEnd(data, start + 1);
+			const size_t length = end - start;
+			const unsigned char c = data[end];
+			if (length <= static_cast<size_t>(CToken::MAX_TEXT_LENGTH) && (c != SENTINEL || end != m_End))
+			{
+				size_t next = end;
+				if (IsWhite(c))
+				{
+					++next;
+					if (c == '\n')
+					{
+						++m_Line;
+						m_NewlinePending = true;
+						next += LeadingTabs(data + next);
+					}
+				}
+				m_Pos = next;
+				const char* text = reinterpret_cast<const char*>(data + start);
+				int id = TOKEN_INT;
+				if ((first >= '0' && first <= '9') || first == '-' ||
+				    (length <= SKeywordCache::MAX_LENGTH && t_KeywordCache.FindFirst(text, length, id)))
+				{
+					if (id == 0)
+						id = NumberOrString(text, length);
+					key.SetView(id, text, length);
+					keyTaken = true;
+				}
+				else
+					SetWordFromTable(first, text, length);
+			}
+			else
+			{
+				m_Pos = start + 1;
+				ReadLongWord(first);
+			}
+			m_LastResult = true;
+		}
+		else
+		{
+			m_LastResult = ScanToken();
+			if (!m_LastResult)
+				m_Token.SetId(TOKEN_END_OF_FILE);
+		}
+	}
 	else
 	{
 		m_LastResult = ScanToken();
 		if (!m_LastResult)
 			m_Token.SetId(TOKEN_END_OF_FILE);
 	}
-	if (!m_LastResult)
+	if (!keyTaken)
 	{
-		m_Replay = stopAtBlockEnd;
-		return EStatement::END;
+		if (!m_LastResult)
+		{
+			m_Replay = stopAtBlockEnd;
+			return EStatement::END;
+		}
+		if (stopAtBlockEnd && m_Token.Is(TOKEN_CLOSE_BRACE))
+		{
+			m_Replay = true;
+			return EStatement::END;
+		}
+		if (shareKey)
+			key.ShareFrom(m_Token);
+		else
+			key.CopyFrom(m_Token);
+		if (key.Is(TOKEN_OPEN_BRACE))
+			return EStatement::KEYLESS_BLOCK;
 	}
-	if (stopAtBlockEnd && m_Token.Is(TOKEN_CLOSE_BRACE))
-	{
-		m_Replay = true;
-		return EStatement::END;
-	}
-	if (shareKey)
-		key.ShareFrom(m_Token);
-	else
-		key.CopyFrom(m_Token);
-	if (key.Is(TOKEN_OPEN_BRACE))
-		return EStatement::KEYLESS_BLOCK;
 
 	// "=", nearly always the byte right after the key, where the key's word ended: the
 	// token step would take it as it stands, with nothing to skip before it. Else the
@@ -378,7 +442,13 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		if (!m_LastResult || !m_Token.Is(TOKEN_EQUALS))
 		{
 			if (!m_LastResult)
+			{
+				// The end of the input leaves the key as the current token, as reading it
+				// into the current token would (its text copied there when the window went).
+				if (keyTaken)
+					m_Token.CopyFrom(key);
 				m_Token.SetId(TOKEN_END_OF_FILE);
+			}
 			m_Replay = true;
 			return EStatement::NO_EQUALS;
 		}

@@ -79,8 +79,8 @@ private:
 	std::string& m_Out;
 };
 
-// The statements and the logged lines, reading the whole input as one block; the
-// reader owns the lexer.
+// The statements, the token left last (its id and text) and the logged lines, reading
+// the whole input as one block; the reader owns the lexer.
 inline std::string ReadAll(CLexer* lexer)
 {
 	std::string out;
@@ -89,7 +89,8 @@ inline std::string ReadAll(CLexer* lexer)
 		CReader reader(lexer, "equivalence.txt", true);
 		CRecorder root(out);
 		root.ReadBlock(reader);
-		out += "after " + std::to_string(reader.GetLexer().GetToken().GetId()) + "\n";
+		const CToken& last = reader.GetLexer().GetToken();
+		out += "after " + std::to_string(last.GetId()) + "|" + last.GetString().GetStdString() + "\n";
 	}
 	for (const CCapturedLog::SLine& line : log.Lines())
 		out += "log " + line.m_Text + "\n";
