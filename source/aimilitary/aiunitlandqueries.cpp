@@ -124,7 +124,7 @@ float CAIUnit::GetPositionValue(CProvince* province, CUnit* unit, bool attacking
 
 int CAIUnit::GetPositionCapacity(CProvince* province)
 {
-	const CCountry* us = GetCountry();
+	const CCountry* us = m_CapacityPass ? m_CapacityCountry : GetCountry();
 	if (province == nullptr || us == nullptr)
 		return 0;
 	int armies = 0;
@@ -183,7 +183,8 @@ int CAIUnit::GetPositionCapacity(CProvince* province)
 		                        std::less<const CProvince*>()))
 			return 0;
 	}
-	const int cap = std::max(GetProvinceDivisionCap() - std::min(2 * province->GetFortLevel() / 3, 6), 1);
+	const int divisionCap = m_CapacityPass ? m_CapacityDivisionCap : GetProvinceDivisionCap();
+	const int cap = std::max(divisionCap - std::min(2 * province->GetFortLevel() / 3, 6), 1);
 	if (!enemyNeighbour || large)
 		return cap;
 	armies = std::max(armies, 1);
