@@ -328,34 +328,17 @@ CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 	{
 		if (!MarkSubHQSeen(*candidate))
 			continue;
-		const int count = static_cast<int>(places.size());
-		const int32_t infrastructure = candidate->GetMaxInfrastructure().GetRaw();
-		const bool atCurrent = candidate == current;
-		// The sum only grows (the distances are not negative), and so does the cost with
-		// a mean above 0: once the mean so far costs no less than the best, the candidate
-		// has lost and the rest of the distances need no look.
 		float sum = 0.0f;
-		bool lost = false;
-		for (size_t at = 0; at < places.size(); ++at)
-		{
-			sum += static_cast<float>(candidate->GetDistanceTo(*places[at]));
-			if ((at & 7) != 7)
-				continue;
-			const float soFar = sum / static_cast<float>(count);
-			if (soFar > 0.0f && !(HQRules::SubHQPositionCost(soFar, atCurrent, false, infrastructure) < best))
-			{
-				lost = true;
-				break;
-			}
-		}
-		if (lost)
-			continue;
+		for (const CProvince* at : places)
+			sum += static_cast<float>(candidate->GetDistanceTo(*at));
+		const int count = static_cast<int>(places.size());
 		const float mean = count > 0 ? sum / static_cast<float>(count) : 0.0f;
+		const int32_t infrastructure = candidate->GetMaxInfrastructure().GetRaw();
 		// Being at the front only adds to the cost: a candidate that does not win without
 		// it cannot win with it, and its neighbours need no look.
-		if (!(HQRules::SubHQPositionCost(mean, atCurrent, false, infrastructure) < best))
+		if (!(HQRules::SubHQPositionCost(mean, candidate == current, false, infrastructure) < best))
 			continue;
-		const float cost = HQRules::SubHQPositionCost(mean, atCurrent, IsFront(*candidate), infrastructure);
+		const float cost = HQRules::SubHQPositionCost(mean, candidate == current, IsFront(*candidate), infrastructure);
 		if (cost < best)
 		{
 			best = cost;
