@@ -11,10 +11,12 @@
 #include "map/provincetemplate.h"
 #include "map/theatre.h"
 #include "platform/profile.h"
+#include "units/hourinputs.h"
 #include "units/unit.h"
 
 #include <algorithm>
 #include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -45,13 +47,42 @@ void StoreValue(std::vector<std::pair<const COwnerArea*, int>>& table, const COw
 	table.emplace_back(key, value);
 }
 // Some province the country owns is held by the rebels.
-bool HasRebelHeldProvince(const CCountry& country)
+bool WalkForRebelHeldProvince(const CCountry& country)
 {
 	for (int id : country.GetOwnedProvinces())
 		if (const CProvince* province = CProvince::FindById(id))
 			if (province->GetController().IsRebel())
 				return true;
 	return false;
+}
+
+// The answer of the walk above, kept per country while the world's revision stays: every
+// change of a province's owner or controller moves the revision, and every AI unit of the
+// country asks the same question in the same hour.
+struct SRebelHeldAnswer
+{
+	const CCountry* country = nullptr;
+	uint64_t revision = 0;
+	bool held = false;
+};
+thread_local std::vector<SRebelHeldAnswer> t_RebelHeld;
+
+bool HasRebelHeldProvince(const CCountry& country)
+{
+	const int index = country.GetTag().GetIndex();
+	if (index < 0)
+		return WalkForRebelHeldProvince(country);
+	if (static_cast<size_t>(index) >= t_RebelHeld.size())
+		t_RebelHeld.resize(static_cast<size_t>(index) + 1);
+	SRebelHeldAnswer& answer = t_RebelHeld[static_cast<size_t>(index)];
+	const uint64_t revision = UnitHourInputs::GetRevision();
+	if (answer.country != &country || answer.revision != revision)
+	{
+		answer.country = &country;
+		answer.revision = revision;
+		answer.held = WalkForRebelHeldProvince(country);
+	}
+	return answer.held;
 }
 }  // namespace
 

@@ -900,6 +900,10 @@ protected:
 	// Whether our country is the enemy of a controller, by the controller's country index,
 	// asked once in the share pass (0 not asked yet, 1 no, 2 yes; cleared at its start).
 	std::vector<uint8_t> m_CapacityEnemies;
+	// Our country and the division cap of a province (from the defines), read once at the
+	// start of the share pass for all its capacity look-ups.
+	const CCountry* m_CapacityCountry = nullptr;
+	int m_CapacityDivisionCap = 0;
 
 	// Relation answers by the other country's index, kept while the value routines (the
 	// province worth, the garrison value, the area need) run: they change nothing the

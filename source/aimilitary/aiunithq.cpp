@@ -241,6 +241,16 @@ thread_local SSeenProvinces t_SubHQSeen;
 // The sub-HQ placement's children: where each army child is bound, and whether it holds
 // a garrison post, as the first walk over the children found them.
 thread_local std::vector<std::pair<const CProvince*, bool>> t_SubHQChildPlaces;
+// An HQ that units may be attached to, with what the attachment cost reads of it.
+struct SHQCandidate
+{
+	CUnit* hq;
+	const CProvince* standing;  // where it is bound, else where it stands
+	const CProvince* location;
+	int64_t radioRange;
+	int childrenOfNextLevel;
+};
+thread_local std::vector<SHQCandidate> t_HQCandidates;
 } // namespace
 
 void CAIUnit::NewSubHQStamp()
@@ -381,6 +391,14 @@ bool CAIUnit::ReassignToHQs(const CList<CUnit*>& units, const CList<CUnit*>& hqs
 	CUnit* own = GetUnit();
 	const bool reorg = IsComputerRun() || (own != nullptr && own->GetPlan().IsHQReorgAllowed());
 	bool posted = false;
+	// What the cost reads of each candidate stays the same over the walk (the posted
+	// attachments take effect later): only the pending count moves, and is read live.
+	std::vector<SHQCandidate>& candidates = t_HQCandidates;
+	candidates.clear();
+	for (CUnit* candidate : hqs)
+		if (candidate != nullptr)
+			candidates.push_back({candidate, DestinationOrLocation(m_pAI, candidate), LocationOf(candidate),
+			                      RadioRangeOf(*candidate), ChildrenOfNextLevel(*candidate)});
 	for (CUnit* unit : units)
 	{
 		if (unit == nullptr)
@@ -409,19 +427,18 @@ bool CAIUnit::ReassignToHQs(const CList<CUnit*>& units, const CList<CUnit*>& hqs
 		}
 		CUnit* winner = nullptr;
 		float best = 1000000.0f;
-		for (CUnit* candidate : hqs)
+		const CProvince* at = LocationOf(unit);
+		const bool garrisonMarked = unit->IsGarrisonMarked();
+		for (const SHQCandidate& entry : candidates)
 		{
-			if (candidate == nullptr)
-				continue;
-			const int n = candidate->GetPendingSubHQs() + ChildrenOfNextLevel(*candidate) + 1;
+			CUnit* candidate = entry.hq;
+			const int n = candidate->GetPendingSubHQs() + entry.childrenOfNextLevel + 1;
 			const bool current = candidate == parent;
-			if (!HQRules::IsHQEligible(n, over > 0, unit->IsGarrisonMarked(), current))
+			if (!HQRules::IsHQEligible(n, over > 0, garrisonMarked, current))
 				continue;
-			const int64_t excess =
-			    static_cast<int64_t>(Distance(standing, DestinationOrLocation(m_pAI, candidate))) * 1000 -
-			    RadioRangeOf(*candidate);
-			const float cost = HQRules::AttachCost(
-			    static_cast<float>(Distance(LocationOf(candidate), LocationOf(unit))), excess, current);
+			const int64_t excess = static_cast<int64_t>(Distance(standing, entry.standing)) * 1000 - entry.radioRange;
+			const float cost =
+			    HQRules::AttachCost(static_cast<float>(Distance(entry.location, at)), excess, current);
 			if (cost < best)
 			{
 				best = cost;

@@ -19,7 +19,9 @@
 #include "units/unit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
+#include <vector>
 
 using namespace AIUnitLand;
 
@@ -27,6 +29,8 @@ namespace
 {
 constexpr int MIN_INFRASTRUCTURE = 200;  // 0.2 in thousandths
 
+// The ops area's weighted positions of one recalculation, before they are ordered.
+thread_local std::vector<FrontPosition*> t_OpsAreaWeighted;
 }  // namespace
 
 void CAIUnit::RecalcBorderTargets(const CList<CProvince*>& provinces)
@@ -231,6 +235,9 @@ void CAIUnit::RecalcOpsAreaWeights()
 	const int stance = hq->GetPlan().GetStance();
 	const bool offensive = stance == CUnitPlan::STANCE_ATTACK || stance == CUnitPlan::STANCE_BLITZ;
 	float running = 0.0f;
+	// The positions in the order made, ordered by weight once all are made.
+	std::vector<FrontPosition*>& weighted = t_OpsAreaWeighted;
+	weighted.clear();
 	for (CProvince* province : m_OpsAreaProvinces)
 	{
 		auto* position = new FrontPosition();
@@ -238,16 +245,21 @@ void CAIUnit::RecalcOpsAreaWeights()
 		bool hot = false;
 		int friendly = 0;
 		int border = 0;
-		ForEachLandNeighbour(*province, [&](CProvince& neighbour, const SAdjacency&) {
-			if ((neighbour.HasController() && strategy.IsHostileTo(neighbour.GetController())) ||
-			    objectiveAreas.Contains(neighbour.GetOwnerArea()))
-				hot = true;
-			if (IsFriendlyHeld(*us, neighbour))
-				++friendly;
-			else if (m_BorderProvinces.Contains(&neighbour))
-				++border;
-			return false;
-		});
+		// What the walk over the neighbours finds is read only along a border with the
+		// enemy: whether one is hot, and the friendly and border counts when defending.
+		if (m_BordersEnemy)
+			ForEachLandNeighbour(*province, [&](CProvince& neighbour, const SAdjacency&) {
+				if (!hot && ((neighbour.HasController() && strategy.IsHostileTo(neighbour.GetController())) ||
+				             objectiveAreas.Contains(neighbour.GetOwnerArea())))
+					hot = true;
+				if (offensive)
+					return hot;
+				if (IsFriendlyHeld(*us, neighbour))
+					++friendly;
+				else if (m_BorderProvinces.Contains(&neighbour))
+					++border;
+				return false;
+			});
 		int g = strategy.GetDefendValue(province->GetId());
 		float w = 0.0f;
 		const int fort = province->GetFortLevel();
@@ -298,7 +310,24 @@ void CAIUnit::RecalcOpsAreaWeights()
 			weight = 0.0f;
 		m_FrontWeightTotal += weight;
 		position->weight = weight;
-		InsertByWeight(m_OpsAreaWeights, position);
+		weighted.push_back(position);
 		m_OpsAreaWeightByProvince[province->GetId()] = position;
 	}
+	// Descending weight, equal weights in the order made: the order that inserting each
+	// behind every position of greater or equal weight gives, for weights that compare as
+	// a total order; with a NaN among them the insertions are replayed.
+	const bool ordered = std::none_of(weighted.begin(), weighted.end(),
+	                                  [](const FrontPosition* position) { return std::isnan(position->weight); });
+	if (ordered)
+	{
+		std::stable_sort(weighted.begin(), weighted.end(), [](const FrontPosition* a, const FrontPosition* b) {
+			return a->weight > b->weight;
+		});
+		for (FrontPosition* position : weighted)
+			m_OpsAreaWeights.AddTail(position);
+	}
+	else
+		for (FrontPosition* position : weighted)
+			InsertByWeight(m_OpsAreaWeights, position);
+	weighted.clear();
 }

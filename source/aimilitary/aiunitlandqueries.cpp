@@ -73,6 +73,16 @@ bool IsInCapitalArea(const CCountry& us, const CProvince& province)
 	const COwnerArea* capital = us.GetCapitalArea();
 	return capital != nullptr && province.GetOwnerArea() == capital;
 }
+
+// The outer ring's three sets of provinces (the area, the first ring, the second ring),
+// which never share a province, by province id: each call takes three new stamps, so
+// nothing is cleared between calls. One table serves every AI unit of the thread.
+struct SRingMarks
+{
+	std::vector<uint32_t> marks;
+	uint32_t base = 0;
+};
+thread_local SRingMarks t_RingMarks;
 }  // namespace
 
 // Front-position queries ---------------------------------------------------------------------
@@ -124,7 +134,7 @@ float CAIUnit::GetPositionValue(CProvince* province, CUnit* unit, bool attacking
 
 int CAIUnit::GetPositionCapacity(CProvince* province)
 {
-	const CCountry* us = GetCountry();
+	const CCountry* us = m_CapacityPass ? m_CapacityCountry : GetCountry();
 	if (province == nullptr || us == nullptr)
 		return 0;
 	int armies = 0;
@@ -183,7 +193,8 @@ int CAIUnit::GetPositionCapacity(CProvince* province)
 		                        std::less<const CProvince*>()))
 			return 0;
 	}
-	const int cap = std::max(GetProvinceDivisionCap() - std::min(2 * province->GetFortLevel() / 3, 6), 1);
+	const int divisionCap = m_CapacityPass ? m_CapacityDivisionCap : GetProvinceDivisionCap();
+	const int cap = std::max(divisionCap - std::min(2 * province->GetFortLevel() / 3, 6), 1);
 	if (!enemyNeighbour || large)
 		return cap;
 	armies = std::max(armies, 1);
@@ -675,18 +686,52 @@ void CAIUnit::CalcOuterRing(const CList<CProvince*>& provinces)
 	auto qualifies = [&](const CProvince& neighbour) {
 		return IsRealArea(neighbour.GetOwnerArea()) && IsFriendlyHeld(*us, neighbour);
 	};
+	// The membership tests read the marks by id instead of walking the lists (a province
+	// without a valid id is looked for in the list).
+	SRingMarks& ring = t_RingMarks;
+	if (ring.base > UINT32_MAX - 6)
+	{
+		std::fill(ring.marks.begin(), ring.marks.end(), 0);
+		ring.base = 0;
+	}
+	ring.base += 3;
+	const uint32_t inArea = ring.base;
+	const uint32_t inFirst = ring.base + 1;
+	const uint32_t inSecond = ring.base + 2;
+	auto mark = [&ring](const CProvince& province, uint32_t set) {
+		const int id = province.GetId();
+		if (id < 0)
+			return;
+		if (static_cast<size_t>(id) >= ring.marks.size())
+			ring.marks.resize(std::max(static_cast<size_t>(id) + 1, ring.marks.size() * 2), 0);
+		ring.marks[static_cast<size_t>(id)] = set;
+	};
+	auto holds = [&ring](const CList<CProvince*>& list, CProvince& province, uint32_t set) {
+		const int id = province.GetId();
+		if (id < 0)
+			return list.Contains(&province);
+		return static_cast<size_t>(id) < ring.marks.size() && ring.marks[static_cast<size_t>(id)] == set;
+	};
+	for (const CProvince* province : provinces)
+		mark(*province, inArea);
 	CList<CProvince*> firstRing;
 	for (const CProvince* province : provinces)
 		ForEachLandNeighbour(*province, [&](CProvince& neighbour, const SAdjacency&) {
-			if (qualifies(neighbour) && !provinces.Contains(&neighbour) && !firstRing.Contains(&neighbour))
+			if (qualifies(neighbour) && !holds(provinces, neighbour, inArea) && !holds(firstRing, neighbour, inFirst))
+			{
 				firstRing.AddTail(&neighbour);
+				mark(neighbour, inFirst);
+			}
 			return false;
 		});
 	for (const CProvince* province : firstRing)
 		ForEachLandNeighbour(*province, [&](CProvince& neighbour, const SAdjacency&) {
-			if (qualifies(neighbour) && !provinces.Contains(&neighbour) && !firstRing.Contains(&neighbour) &&
-			    !m_ReserveProvinces.Contains(&neighbour))
+			if (qualifies(neighbour) && !holds(provinces, neighbour, inArea) && !holds(firstRing, neighbour, inFirst) &&
+			    !holds(m_ReserveProvinces, neighbour, inSecond))
+			{
 				m_ReserveProvinces.AddTail(&neighbour);
+				mark(neighbour, inSecond);
+			}
 			return false;
 		});
 }

@@ -169,11 +169,16 @@ float CAIUnit::GetProvinceWorth(CProvince* province, bool garrisonUse)
 		else
 			base += naval;
 	}
-	const COwnerArea* area = province->GetOwnerArea();
-	const CCountry* controller = province->GetController().GetCountry();
-	const COwnerArea* controllerCapital = controller != nullptr ? controller->GetCapitalArea() : nullptr;
-	if (area != controllerCapital && AreaSize(*province) < 15)
-		base *= 2;
+	// A base outside the controller's capital area, in a small area, counts twice (the
+	// capital's look-up only where there is a base to double).
+	if (base != 0)
+	{
+		const COwnerArea* area = province->GetOwnerArea();
+		const CCountry* controller = province->GetController().GetCountry();
+		const COwnerArea* controllerCapital = controller != nullptr ? controller->GetCapitalArea() : nullptr;
+		if (area != controllerCapital && AreaSize(*province) < 15)
+			base *= 2;
+	}
 
 	float worth = static_cast<float>(base + front);
 	if (const int points = province->GetPoints(); points > 0)

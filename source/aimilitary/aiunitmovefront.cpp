@@ -67,6 +67,8 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 	m_ReserveCandidatesKnown = false;
 	m_OpsAreaSortedKnown = false;
 	std::fill(m_CapacityEnemies.begin(), m_CapacityEnemies.end(), 0);
+	m_CapacityCountry = us;
+	m_CapacityDivisionCap = GetProvinceDivisionCap();
 	m_CapacityPass = true;
 	const float total = m_FrontWeightTotal;
 	const CUnit* hq = GetUnit();

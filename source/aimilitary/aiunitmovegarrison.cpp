@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace AIUnitLand;
 
@@ -38,6 +39,43 @@ FrontPosition* NewPost(CProvince* province, float weight)
 bool IsExemptPuppet(const CCountryTag& us, const CCountryTag& puppet)
 {
 	return AIHardCoded::Is(us, AIHardCoded::TAG_ITA) && AIHardCoded::Is(puppet, AIHardCoded::TAG_ETH);
+}
+
+// A garrison post of one recalculation, gathered before the posts are ordered.
+struct SGarrisonCandidate
+{
+	float weight;
+	uint32_t order;  // the order found
+	CProvince* province;
+};
+thread_local std::vector<SGarrisonCandidate> t_GarrisonCandidates;
+
+// Makes the first keep posts, in the order of the list kept by InsertByWeight, into
+// records at the end of posts.
+void KeepGarrisonPosts(CList<FrontPosition*>& posts, std::vector<SGarrisonCandidate>& found, size_t keep)
+{
+	// Descending weight, the order found among equal weights: the order that inserting
+	// each behind every post of greater or equal weight gives. That holds for weights
+	// that compare as a total order; with a NaN among them the insertions are replayed.
+	const bool ordered = std::none_of(found.begin(), found.end(),
+	                                  [](const SGarrisonCandidate& entry) { return std::isnan(entry.weight); });
+	if (!ordered)
+	{
+		for (const SGarrisonCandidate& entry : found)
+			InsertByWeight(posts, NewPost(entry.province, entry.weight));
+		while (static_cast<size_t>(posts.GetSize()) > keep)
+		{
+			delete posts.GetTailData();
+			posts.RemoveTail();
+		}
+		return;
+	}
+	std::sort(found.begin(), found.end(), [](const SGarrisonCandidate& a, const SGarrisonCandidate& b) {
+		return a.weight > b.weight || (a.weight == b.weight && a.order < b.order);
+	});
+	const size_t count = std::min(keep, found.size());
+	for (size_t at = 0; at < count; ++at)
+		posts.AddTail(NewPost(found[at].province, found[at].weight));
 }
 }  // namespace
 
@@ -77,6 +115,14 @@ void CAIUnit::RecalcGarrisonProvs()
 		return;
 	// The values below ask the same few countries' relations again and again.
 	SRelationScope scope(*this);
+	// The posts are gathered in the order they are found and ordered once at the end
+	// (descending weight, equal weights in the order found), and only the kept ones are
+	// made into records.
+	std::vector<SGarrisonCandidate>& found = t_GarrisonCandidates;
+	found.clear();
+	auto add = [&found](CProvince* province, float weight) {
+		found.push_back({weight, static_cast<uint32_t>(found.size()), province});
+	};
 
 	// 1. The plan's objectives in friendly hands.
 	m_GarrisonSeen.RemoveAll();
@@ -88,8 +134,7 @@ void CAIUnit::RecalcGarrisonProvs()
 			continue;
 		m_GarrisonSeen.AddTail(province);
 		++objectives;
-		InsertByWeight(m_GarrisonProvinces,
-		               NewPost(province, GetGarrisonValue(province) + static_cast<float>(objective.GetPriority())));
+		add(province, GetGarrisonValue(province) + static_cast<float>(objective.GetPriority()));
 	}
 	// 2.
 	m_WeeklyGarrison = true;
@@ -97,7 +142,10 @@ void CAIUnit::RecalcGarrisonProvs()
 	// 3. A theatre's puppet areas and own provinces.
 	CTheatre* theatre = IsTheatreAI() ? GetTopUnit() : nullptr;
 	if (theatre == nullptr)
+	{
+		KeepGarrisonPosts(m_GarrisonProvinces, found, found.size());
 		return;
+	}
 	if (!us->IsSubject())
 		for (const COwnerArea* area : m_TheatreAreas)
 		{
@@ -124,7 +172,7 @@ void CAIUnit::RecalcGarrisonProvs()
 					continue;
 				// A province is listed once, also when the theatre lists it again below.
 				m_GarrisonSeen.AddTail(province);
-				InsertByWeight(m_GarrisonProvinces, NewPost(province, std::nearbyint(GetGarrisonValue(province))));
+				add(province, std::nearbyint(GetGarrisonValue(province)));
 			}
 		}
 	for (CProvince* province : theatre->GetProvinces())
@@ -133,16 +181,12 @@ void CAIUnit::RecalcGarrisonProvs()
 			continue;
 		const float value = GetGarrisonValue(province);
 		if (value >= MIN_THEATRE_POST_VALUE)
-			InsertByWeight(m_GarrisonProvinces, NewPost(province, std::nearbyint(value)));
+			add(province, std::nearbyint(value));
 	}
 	m_GarrisonSeen.RemoveAll();
 	// No more posts than the command has divisions to man them, the objectives apart.
 	const int keep = std::max(m_Armies.GetSize() - m_HQArmies.GetSize(), objectives);
-	while (m_GarrisonProvinces.GetSize() > keep)
-	{
-		delete m_GarrisonProvinces.GetTailData();
-		m_GarrisonProvinces.RemoveTail();
-	}
+	KeepGarrisonPosts(m_GarrisonProvinces, found, static_cast<size_t>(std::max(keep, 0)));
 }
 
 bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList<FrontPosition*>& garrisonList,
