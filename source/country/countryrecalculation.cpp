@@ -9,6 +9,7 @@
 #include "economy/construction.h"
 #include "map/building.h"
 #include "politics/spypresence.h"
+#include "units/subunit.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -31,6 +32,87 @@ std::vector<unsigned char>& CountryMarks()
 {
 	static std::vector<unsigned char> holders;
 	return holders;
+}
+
+// The values of three lists, gathered in one walk that steps the lists side by side:
+// their nodes lie all over memory, and stepping them together lets the waits on their
+// next nodes overlap. Nodes marked removed are passed by, as the lists' own walks do.
+void GatherSideBySide(const CList<int>& first, const CList<int>& second, const CList<int>& third,
+                      std::vector<int>& firstValues, std::vector<int>& secondValues, std::vector<int>& thirdValues)
+{
+	firstValues.clear();
+	secondValues.clear();
+	thirdValues.clear();
+	const CList<int>::CNode* a = first.GetHead();
+	const CList<int>::CNode* b = second.GetHead();
+	const CList<int>::CNode* c = third.GetHead();
+	while (a != nullptr || b != nullptr || c != nullptr)
+	{
+		if (a != nullptr)
+		{
+			if (!a->IsRemoved())
+				firstValues.push_back(a->GetData());
+			a = a->GetNext();
+		}
+		if (b != nullptr)
+		{
+			if (!b->IsRemoved())
+				secondValues.push_back(b->GetData());
+			b = b->GetNext();
+		}
+		if (c != nullptr)
+		{
+			if (!c->IsRemoved())
+				thirdValues.push_back(c->GetData());
+			c = c->GetNext();
+		}
+	}
+}
+
+// The owned, controlled and core provinces of one recalculation: scratch space kept
+// between calls so that it is not allocated again.
+struct SProvinceIds
+{
+	std::vector<int> m_Owned;
+	std::vector<int> m_Controlled;
+	std::vector<int> m_Cores;
+};
+SProvinceIds& ProvinceIds()
+{
+	static SProvinceIds ids;
+	return ids;
+}
+
+// The land sub-units (regiments) of the units, counted with every unit's sub-unit list
+// stepped side by side, one node of each in turn, so that the waits on the nodes and
+// the sub-units of different units overlap. The count is the sum over the units of
+// CUnit::GetLandSubUnitCount.
+int CountLandSubUnits(const std::vector<const CUnit*>& units)
+{
+	using CSubUnitNode = CList<CSubUnit*>::CNode;
+	static std::vector<const CSubUnitNode*> nodes;
+	nodes.clear();
+	for (const CUnit* unit : units)
+		if (const CSubUnitNode* head = unit->CList<CSubUnit*>::GetHead())
+			nodes.push_back(head);
+	int count = 0;
+	while (!nodes.empty())
+	{
+		size_t kept = 0;
+		for (const CSubUnitNode* node : nodes)
+		{
+			if (!node->IsRemoved())
+			{
+				const CSubUnit* subUnit = node->GetData();
+				if (subUnit != nullptr && subUnit->IsRegiment())
+					++count;
+			}
+			if (const CSubUnitNode* next = node->GetNext())
+				nodes[kept++] = next;
+		}
+		nodes.resize(kept);
+	}
+	return count;
 }
 
 // Rebuilds a derived list in place: the values are written over the nodes the list
@@ -175,13 +257,15 @@ void CCountry::RecountUnits()
 {
 	// Own units, the units faction members lent to this country, and the waiting
 	// deployments (which carry no sub-units until deployments know their units).
+	static std::vector<const CUnit*> units;
+	units.clear();
 	int subUnits = 0;
-	int landSubUnits = 0;
 	for (const CUnit* unit : m_units)
 	{
+		units.push_back(unit);
 		subUnits += unit->GetSubUnitCount();
-		landSubUnits += unit->GetLandSubUnitCount();
 	}
+	int landSubUnits = CountLandSubUnits(units);
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	if (environment.IsValidFaction(m_faction))
 	{
@@ -266,7 +350,9 @@ int CCountry::Recalculate()
 	int64_t ownedCores = 0;
 	int64_t occupiedCores = 0;
 
-	for (int id : m_owned_provinces)
+	SProvinceIds& ids = ProvinceIds();
+	GatherSideBySide(m_owned_provinces, m_controlled_provinces, m_core_provinces, ids.m_Owned, ids.m_Controlled, ids.m_Cores);
+	for (int id : ids.m_Owned)
 	{
 		const SCountryProvince* province = environment.GetProvince(id);
 		if (province == nullptr)
@@ -325,7 +411,7 @@ int CCountry::Recalculate()
 			addCoreBuilding(building->GetBuilding()->GetIndex(), 1000);
 	}
 
-	for (int id : m_controlled_provinces)
+	for (int id : ids.m_Controlled)
 	{
 		const SCountryProvince* province = environment.GetProvince(id);
 		if (province == nullptr)
@@ -344,7 +430,7 @@ int CCountry::Recalculate()
 	// one walk per country.
 	std::vector<unsigned char>& marks = CountryMarks();
 	marks.assign(static_cast<size_t>(std::max(countries.GetCount(), 0)), 0);
-	for (int core : m_core_provinces)
+	for (int core : ids.m_Cores)
 	{
 		const SCountryProvince* province = environment.GetProvince(core);
 		if (province == nullptr)
