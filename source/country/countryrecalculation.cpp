@@ -9,7 +9,6 @@
 #include "economy/construction.h"
 #include "map/building.h"
 #include "politics/spypresence.h"
-#include "units/subunit.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -81,38 +80,6 @@ SProvinceIds& ProvinceIds()
 {
 	static SProvinceIds ids;
 	return ids;
-}
-
-// The land sub-units (regiments) of the units, counted with every unit's sub-unit list
-// stepped side by side, one node of each in turn, so that the waits on the nodes and
-// the sub-units of different units overlap. The count is the sum over the units of
-// CUnit::GetLandSubUnitCount.
-int CountLandSubUnits(const std::vector<const CUnit*>& units)
-{
-	using CSubUnitNode = CList<CSubUnit*>::CNode;
-	static std::vector<const CSubUnitNode*> nodes;
-	nodes.clear();
-	for (const CUnit* unit : units)
-		if (const CSubUnitNode* head = unit->CList<CSubUnit*>::GetHead())
-			nodes.push_back(head);
-	int count = 0;
-	while (!nodes.empty())
-	{
-		size_t kept = 0;
-		for (const CSubUnitNode* node : nodes)
-		{
-			if (!node->IsRemoved())
-			{
-				const CSubUnit* subUnit = node->GetData();
-				if (subUnit != nullptr && subUnit->IsRegiment())
-					++count;
-			}
-			if (const CSubUnitNode* next = node->GetNext())
-				nodes[kept++] = next;
-		}
-		nodes.resize(kept);
-	}
-	return count;
 }
 
 // Rebuilds a derived list in place: the values are written over the nodes the list
@@ -257,15 +224,13 @@ void CCountry::RecountUnits()
 {
 	// Own units, the units faction members lent to this country, and the waiting
 	// deployments (which carry no sub-units until deployments know their units).
-	static std::vector<const CUnit*> units;
-	units.clear();
 	int subUnits = 0;
+	int landSubUnits = 0;
 	for (const CUnit* unit : m_units)
 	{
-		units.push_back(unit);
 		subUnits += unit->GetSubUnitCount();
+		landSubUnits += unit->GetLandSubUnitCount();
 	}
-	int landSubUnits = CountLandSubUnits(units);
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	if (environment.IsValidFaction(m_faction))
 	{
@@ -444,14 +409,26 @@ int CCountry::Recalculate()
 				occupiedCores += 1000;
 		}
 	}
-	// Which countries have spies here, read in a short walk of its own: the presences lie
-	// in every other country's memory, and a tight loop lets their reads overlap.
+	// Which countries have spies here, read in two short walks of their own: the presences
+	// lie in every other country's memory. The first finds each presence and asks for it
+	// early, the second reads the levels, so that the reads of many countries overlap.
+	static std::vector<const CSpyPresence*> presences;
+	presences.assign(marks.size(), nullptr);
 	for (int index = 1; index < countries.GetCount(); ++index)
 	{
 		const CCountry* other = countries.GetCountry(index);
-		const CSpyPresence* spies = other != nullptr ? other->GetSpyPresence(self) : nullptr;
+		if (other == nullptr || self < 0 || self >= static_cast<int>(other->m_spy_presence.size()))
+			continue;
+		const CSpyPresence* spies = other->m_spy_presence[static_cast<size_t>(self)];
+		presences[static_cast<size_t>(index)] = spies;
+		if (spies != nullptr)
+			__builtin_prefetch(spies);
+	}
+	for (size_t index = 1; index < presences.size(); ++index)
+	{
+		const CSpyPresence* spies = presences[index];
 		if (spies != nullptr && spies->GetLevel() > CFixedPoint())
-			marks[static_cast<size_t>(index)] |= SPIES_HERE;
+			marks[index] |= SPIES_HERE;
 	}
 	CFixedPoint highestThreat;
 	for (int index = 1; index < countries.GetCount(); ++index)
