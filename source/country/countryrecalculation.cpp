@@ -409,26 +409,14 @@ int CCountry::Recalculate()
 				occupiedCores += 1000;
 		}
 	}
-	// Which countries have spies here, read in two short walks of their own: the presences
-	// lie in every other country's memory. The first finds each presence and asks for it
-	// early, the second reads the levels, so that the reads of many countries overlap.
-	static std::vector<const CSpyPresence*> presences;
-	presences.assign(marks.size(), nullptr);
+	// Which countries have spies here, read in a short walk of its own: the presences lie
+	// in every other country's memory, and a tight loop lets their reads overlap.
 	for (int index = 1; index < countries.GetCount(); ++index)
 	{
 		const CCountry* other = countries.GetCountry(index);
-		if (other == nullptr || self < 0 || self >= static_cast<int>(other->m_spy_presence.size()))
-			continue;
-		const CSpyPresence* spies = other->m_spy_presence[static_cast<size_t>(self)];
-		presences[static_cast<size_t>(index)] = spies;
-		if (spies != nullptr)
-			__builtin_prefetch(spies);
-	}
-	for (size_t index = 1; index < presences.size(); ++index)
-	{
-		const CSpyPresence* spies = presences[index];
+		const CSpyPresence* spies = other != nullptr ? other->GetSpyPresence(self) : nullptr;
 		if (spies != nullptr && spies->GetLevel() > CFixedPoint())
-			marks[index] |= SPIES_HERE;
+			marks[static_cast<size_t>(index)] |= SPIES_HERE;
 	}
 	CFixedPoint highestThreat;
 	for (int index = 1; index < countries.GetCount(); ++index)
