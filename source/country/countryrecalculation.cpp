@@ -33,6 +33,55 @@ std::vector<unsigned char>& CountryMarks()
 	return holders;
 }
 
+// The values of three lists, gathered in one walk that steps the lists side by side:
+// their nodes lie all over memory, and stepping them together lets the waits on their
+// next nodes overlap. Nodes marked removed are passed by, as the lists' own walks do.
+void GatherSideBySide(const CList<int>& first, const CList<int>& second, const CList<int>& third,
+                      std::vector<int>& firstValues, std::vector<int>& secondValues, std::vector<int>& thirdValues)
+{
+	firstValues.clear();
+	secondValues.clear();
+	thirdValues.clear();
+	const CList<int>::CNode* a = first.GetHead();
+	const CList<int>::CNode* b = second.GetHead();
+	const CList<int>::CNode* c = third.GetHead();
+	while (a != nullptr || b != nullptr || c != nullptr)
+	{
+		if (a != nullptr)
+		{
+			if (!a->IsRemoved())
+				firstValues.push_back(a->GetData());
+			a = a->GetNext();
+		}
+		if (b != nullptr)
+		{
+			if (!b->IsRemoved())
+				secondValues.push_back(b->GetData());
+			b = b->GetNext();
+		}
+		if (c != nullptr)
+		{
+			if (!c->IsRemoved())
+				thirdValues.push_back(c->GetData());
+			c = c->GetNext();
+		}
+	}
+}
+
+// The owned, controlled and core provinces of one recalculation: scratch space kept
+// between calls so that it is not allocated again.
+struct SProvinceIds
+{
+	std::vector<int> m_Owned;
+	std::vector<int> m_Controlled;
+	std::vector<int> m_Cores;
+};
+SProvinceIds& ProvinceIds()
+{
+	static SProvinceIds ids;
+	return ids;
+}
+
 // Rebuilds a derived list in place: the values are written over the nodes the list
 // already has, in order, and only a longer list gains nodes, so the daily rebuild of
 // lists that keep their length allocates nothing. Finish drops the nodes left over. A
@@ -266,7 +315,9 @@ int CCountry::Recalculate()
 	int64_t ownedCores = 0;
 	int64_t occupiedCores = 0;
 
-	for (int id : m_owned_provinces)
+	SProvinceIds& ids = ProvinceIds();
+	GatherSideBySide(m_owned_provinces, m_controlled_provinces, m_core_provinces, ids.m_Owned, ids.m_Controlled, ids.m_Cores);
+	for (int id : ids.m_Owned)
 	{
 		const SCountryProvince* province = environment.GetProvince(id);
 		if (province == nullptr)
@@ -325,7 +376,7 @@ int CCountry::Recalculate()
 			addCoreBuilding(building->GetBuilding()->GetIndex(), 1000);
 	}
 
-	for (int id : m_controlled_provinces)
+	for (int id : ids.m_Controlled)
 	{
 		const SCountryProvince* province = environment.GetProvince(id);
 		if (province == nullptr)
@@ -344,7 +395,7 @@ int CCountry::Recalculate()
 	// one walk per country.
 	std::vector<unsigned char>& marks = CountryMarks();
 	marks.assign(static_cast<size_t>(std::max(countries.GetCount(), 0)), 0);
-	for (int core : m_core_provinces)
+	for (int core : ids.m_Cores)
 	{
 		const SCountryProvince* province = environment.GetProvince(core);
 		if (province == nullptr)

@@ -437,12 +437,26 @@ void CCountry::PayInfluenceUpkeep()
 {
 	const CFixedPoint upkeep = CDefines::GetInstance()->GetDiplomacyValue(CDefines::INFLUENCE_UPKEEP);
 	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	// The countries this one influences, found first in a tight walk: their relations lie
+	// in their own memory, and the walk lets those reads overlap. Ending an influence
+	// starts none, so the second walk, which asks each of them again, ends the same ones
+	// as a single walk over every country would.
+	static std::vector<int> influenced;
+	influenced.clear();
+	const int self = m_tag.GetIndex();
 	for (int index = 0; index < countries.GetCount(); ++index)
 	{
-		CCountry* other = countries.GetCountry(index);
-		if (other == nullptr || other == this)
+		const CCountry* other = countries.GetCountry(index);
+		if (other == nullptr || other == this || self < 0 || self >= static_cast<int>(other->m_relations.size()))
 			continue;
-		const CDiplomacyStatus* status = other->GetRelation(m_tag.GetIndex());
+		const CDiplomacyStatus* status = other->m_relations[static_cast<size_t>(self)];
+		if (status != nullptr && status->IsBeingInfluenced())
+			influenced.push_back(index);
+	}
+	for (int index : influenced)
+	{
+		CCountry* other = countries.GetCountry(index);
+		const CDiplomacyStatus* status = other->GetRelation(self);
 		if (status == nullptr || !status->IsBeingInfluenced())
 			continue;
 		m_diplo_influence -= upkeep;

@@ -380,7 +380,8 @@ TEST_F(CountryRecalculation, SubUnitsOfOwnAndLentUnits)
 	CUnit& corps = MakeUnit(germany, "corps");
 	UnitTestKit::AddFullSubUnitsOfKind(corps, 3, CSubUnitDefinition::KIND_LAND);
 	UnitTestKit::AddFullSubUnitsOfKind(corps, 1, CSubUnitDefinition::KIND_NAVAL);
-	UnitTestKit::AddFullSubUnits(MakeUnit(germany, "navy"), 2);
+	CUnit& navy = MakeUnit(germany, "navy");
+	UnitTestKit::AddFullSubUnits(navy, 2);
 	// ITA lends a division to GER and one to FRA.
 	m_Units.push_back(std::make_unique<CUnit>(GetKeywordId("division")));
 	UnitTestKit::AddFullSubUnits(*m_Units.back(), 3);
@@ -399,6 +400,21 @@ TEST_F(CountryRecalculation, SubUnitsOfOwnAndLentUnits)
 	EXPECT_EQ(germany.m_subunit_tally, 9);
 	EXPECT_EQ(germany.m_brigade_count, CFixedPoint(6));
 	EXPECT_EQ(germany.m_officers_needed, 6);
+
+	// The counts follow the units from one recount to the next: sub-units joining a
+	// unit, a unit leaving the list, a new unit in its place.
+	UnitTestKit::AddFullSubUnitsOfKind(corps, 2, CSubUnitDefinition::KIND_LAND);
+	germany.RecountUnits();
+	EXPECT_EQ(germany.m_subunit_tally, 11);
+	EXPECT_EQ(germany.m_officers_needed, 8);
+	germany.GetUnits().Remove(&navy);
+	germany.RecountUnits();
+	EXPECT_EQ(germany.m_subunit_tally, 9);
+	EXPECT_EQ(germany.m_officers_needed, 8);
+	UnitTestKit::AddFullSubUnitsOfKind(MakeUnit(germany, "infantry"), 2, CSubUnitDefinition::KIND_LAND);
+	germany.RecountUnits();
+	EXPECT_EQ(germany.m_subunit_tally, 11);
+	EXPECT_EQ(germany.m_brigade_count, CFixedPoint(10));
 }
 
 // The derived lists are rebuilt in place day after day: they grow and shrink with the
