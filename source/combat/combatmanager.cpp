@@ -368,6 +368,10 @@ void CCombatManager::UnitArrived(CUnit* unit, CProvince* province)
 
 void CCombatManager::TakeControl(CUnit* unit, CProvince* province)
 {
+	// Most units stand where their own country holds: nothing changes hands there (see
+	// below), which the controller tells before the province's template is read.
+	if (province->GetController() == unit->GetOwner() && !unit->GetOwner().IsRebel())
+		return;
 	if (unit->IsInCombat() || unit->IsTrespassing() || !IsLandProvince(*province) || unit->IsRetreating() ||
 	    !unit->IsArmy() || province->GetOwner().IsNull())
 		return;
@@ -424,7 +428,8 @@ bool IsAirWithoutInterception(const CUnit& unit)
 
 int CCombatManager::JoinCombat(CProvince* province, CUnit* unit)
 {
-	if (unit->GetRecentAirCombatHours() > 0 || IsAirWithoutInterception(*unit))
+	// Most provinces hold no combat: that is told before anything more of the unit is read.
+	if (province->GetCombats().IsEmpty() || unit->GetRecentAirCombatHours() > 0 || IsAirWithoutInterception(*unit))
 		return 0;
 	for (CCombat* combat : province->GetCombats())
 	{
@@ -444,9 +449,16 @@ int CCombatManager::StartCombat(CProvince* province, CUnit* unit)
 {
 	if (unit->IsInCombatAt(province) || unit->GetRecentAirCombatHours() > 0 || IsAirWithoutInterception(*unit))
 		return 0;
+	// CanEngage refuses every unit to one trespassing or retreating, or whose owner has no
+	// country (it has no enemies): the walk over the units standing there is spared.
+	if (unit->IsTrespassing() || unit->IsRetreating() || unit->GetOwner().GetCountry() == nullptr)
+		return 0;
 	CUnit* target = nullptr;
 	for (CUnit* other : province->GetUnits())
-		if (other != nullptr && unit->CanEngage(*other, false, province) && unit->WillSeekCombatWith(*other))
+		// The owners first, without the call: most units standing there are the unit's
+		// own, which it never engages.
+		if (other != nullptr && !(other->GetOwner() == unit->GetOwner()) && unit->CanEngage(*other, false, province) &&
+		    unit->WillSeekCombatWith(*other))
 		{
 			target = other;
 			break;

@@ -82,12 +82,15 @@ bool CCountry::IsFriendlyTo(const CCountryTag& tag) const
 
 bool CCountry::IsEnemy(const CCountryTag& tag) const
 {
-	if (tag.GetIndex() == m_tag.GetIndex())
+	const int index = tag.GetIndex();
+	if (index == m_tag.GetIndex())
 		return false;
 	if (tag.IsRebel() || m_tag.IsRebel())
 		return true;
-	const CDiplomacyStatus* status = GetRelation(tag.GetIndex());
-	return status != nullptr && status->HasWar();
+	// The war mark of the relation's digest, beside the others of this country, rather
+	// than the status itself.
+	return index >= 0 && static_cast<size_t>(index) < m_relations.size() &&
+	       m_relation_digests[static_cast<size_t>(index)].HasWar();
 }
 
 bool CCountry::CanMoveInto(const CProvince* province) const
@@ -99,10 +102,14 @@ bool CCountry::CanMoveInto(const CProvince* province) const
 		return false;
 	const CCountryTag& owner = province->GetOwner();
 	const CCountryTag& controller = province->GetController();
-	// Into the land of an enemy, whoever holds it now.
-	if (const CDiplomacyStatus* status = GetRelation(owner.GetIndex()); status != nullptr && status->HasWar())
-		return true;
-	if (const CDiplomacyStatus* status = GetRelation(controller.GetIndex()); status != nullptr && status->HasWar())
+	// Into the land of an enemy, whoever holds it now (the war marks of the relations'
+	// digests).
+	const auto atWarWith = [this](int index)
+	{
+		return index >= 0 && static_cast<size_t>(index) < m_relations.size() &&
+		       m_relation_digests[static_cast<size_t>(index)].HasWar();
+	};
+	if (atWarWith(owner.GetIndex()) || atWarWith(controller.GetIndex()))
 		return true;
 	const CProvinceTemplate* provinceTemplate = province->GetTemplate();
 	if (provinceTemplate != nullptr && !provinceTemplate->IsLand())

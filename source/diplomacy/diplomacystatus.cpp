@@ -55,6 +55,7 @@ void CDiplomacyStatus::Reset()
 	EndLinkedRelations();
 	Unlink(nullptr);
 	m_pWar = nullptr;
+	SetBond(SDiplomacyDigest::AT_WAR, false);
 	m_TradeRoutes.clear();
 	SetBond(SDiplomacyDigest::WAR_TOGETHER, false);
 	m_HoldsCores = false;
@@ -309,6 +310,7 @@ void CDiplomacyStatus::SetWar(CWar* war)
 	// between the two; the same war linked again (its limited mark changed) ends nothing.
 	const bool changed = war != m_pWar;
 	m_pWar = war;
+	SetBond(SDiplomacyDigest::AT_WAR, war != nullptr);
 	m_bChanged = true;
 	if (!changed)
 		return;

@@ -51,10 +51,10 @@ class CWar;
 class CTradeRoute;
 
 // The values of a status that sweeps over every country read or change many times a day:
-// the threat, and whether the two are allies, fight a war together or the owner has
-// military access through the target. A country keeps those of all its statuses side by
-// side in one small array (a status points at its place there; a status of its own keeps
-// them inside), so that a sweep touches a few cache lines instead of one status each.
+// the threat, and whether the two are allies, fight a war together, are at war (kept with
+// the war link) or the owner has military access through the target. A country keeps those
+// of all its statuses side by side in one small array (a status points at its place there;
+// one of its own keeps them inside), so a sweep touches a few cache lines, not each status.
 struct SDiplomacyDigest
 {
 	enum : uint8_t
@@ -62,6 +62,7 @@ struct SDiplomacyDigest
 		ALLIANCE = 1,
 		WAR_TOGETHER = 2,
 		MILITARY_ACCESS = 4,
+		AT_WAR = 8,
 	};
 	int32_t threat = 0;  // raw fixed point, never negative
 	uint8_t bonds = 0;   // the flags above
@@ -78,6 +79,7 @@ struct SDiplomacyDigest
 	}
 	bool IsFriendlyBond() const { return (bonds & (ALLIANCE | WAR_TOGETHER)) != 0; }
 	bool HasMilitaryAccess() const { return (bonds & MILITARY_ACCESS) != 0; }
+	bool HasWar() const { return (bonds & AT_WAR) != 0; }
 };
 
 class CDiplomacyStatus : public CPersistent
@@ -214,7 +216,11 @@ public:
 	// the two end. ForgetWar only drops the pointer (a war going away).
 	CWar* GetWar() const { return m_pWar; }
 	void SetWar(CWar* war);
-	void ForgetWar() { m_pWar = nullptr; }
+	void ForgetWar()
+	{
+		m_pWar = nullptr;
+		SetBond(SDiplomacyDigest::AT_WAR, false);
+	}
 
 	// Links to the relation objects of the register that hold between the two: a relation
 	// sets its link when applied and clears it when removed, but only while the link is

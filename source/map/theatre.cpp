@@ -7,7 +7,9 @@
 #include "log/logstream.h"
 #include "map/areaborder.h"
 #include "map/areagroup.h"
+#include "map/map.h"
 #include "map/ownerarea.h"
+#include "map/pathfindsearch.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
@@ -434,13 +436,52 @@ void CTheatre::RefreshDerived() const
 	m_FrontProvinceCount = static_cast<long long>(m_FrontSet.size());
 	// The sums in the order of the fronts, as the placement has always added them.
 	m_FrontSums.clear();
-	for (CProvince* province : m_AllProvinces)
+	m_FrontSums.reserve(static_cast<size_t>(m_AllProvinces.GetSize()));
+	// The same distances as GetDistanceTo, from the map's centres table: the front
+	// provinces' centres are gathered once, so each province's sum walks one small array
+	// instead of asking the map for every pair. Without the table (or with an id outside
+	// it) the sums are asked pair by pair.
+	const auto sumFromCentres = [this]()
 	{
-		long long sum = 0;
+		const CMap* map = CMap::GetInstance();
+		const SPixel* centres = map != nullptr ? map->GetCentres() : nullptr;
+		if (centres == nullptr)
+			return false;
+		const size_t count = static_cast<size_t>(map->GetTemplateCount());
+		// Kept between calls to spare allocations.
+		static thread_local std::vector<SPixel> frontCentres;
+		frontCentres.clear();
 		for (const CProvince* other : m_FrontSet)
-			sum += province->GetDistanceTo(*other);
-		m_FrontSums.push_back({province, sum});
-	}
+		{
+			const size_t id = static_cast<size_t>(other->GetId());
+			if (id >= count)
+				return false;
+			frontCentres.push_back(centres[id]);
+		}
+		for (CProvince* province : m_AllProvinces)
+		{
+			const size_t id = static_cast<size_t>(province->GetId());
+			if (id >= count)
+			{
+				m_FrontSums.clear();
+				return false;
+			}
+			const SPixel centre = centres[id];
+			long long sum = 0;
+			for (const SPixel& other : frontCentres)
+				sum += PathFindSearch::FloorSquareRoot(map->GetSquaredPixelDistance(centre, other));
+			m_FrontSums.push_back({province, sum});
+		}
+		return true;
+	};
+	if (!sumFromCentres())
+		for (CProvince* province : m_AllProvinces)
+		{
+			long long sum = 0;
+			for (const CProvince* other : m_FrontSet)
+				sum += province->GetDistanceTo(*other);
+			m_FrontSums.push_back({province, sum});
+		}
 	std::sort(m_FrontSet.begin(), m_FrontSet.end(), std::less<const CProvince*>());
 }
 

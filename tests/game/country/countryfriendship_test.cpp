@@ -161,6 +161,18 @@ TEST_F(CountryFriendship, EnemiesAreAtWarOrRebels)
 	for (const SCase& entry : cases)
 		EXPECT_EQ(Country(entry.m_Country).IsEnemy(Tag(entry.m_Other)), entry.m_Enemy)
 		    << entry.m_Country << " -> " << entry.m_Other;
+
+	// Peace ends the enmity, and so does a status made new; the war's land is closed again.
+	const CProvince& front = Province("SOV", "SOV");
+	StatusTest::Set(germany, "SOV", "war = no");
+	EXPECT_FALSE(germany.IsEnemy(Tag("SOV")));
+	EXPECT_FALSE(germany.CanMoveInto(&front));
+	Relate(germany, "SOV", "war = yes");
+	EXPECT_TRUE(germany.IsEnemy(Tag("SOV")));
+	EXPECT_TRUE(germany.CanMoveInto(&front));
+	germany.GetRelation(Tag("SOV").GetIndex())->Reset();
+	EXPECT_FALSE(germany.IsEnemy(Tag("SOV")));
+	EXPECT_FALSE(germany.CanMoveInto(&front));
 }
 
 // May the units of a country enter a province of the owner and controller?
