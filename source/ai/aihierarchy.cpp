@@ -100,12 +100,6 @@ CAIUnit* AsAIUnit(CAIAgent* agent)
 	return agent != nullptr && agent->IsAIUnit() ? static_cast<CAIUnit*>(agent) : nullptr;
 }
 
-// The military agent's headquarters unit; null for another agent or without one.
-CUnit* HeadquartersOf(const CAIAgent* agent)
-{
-	return agent != nullptr && agent->IsAIUnit() ? static_cast<const CAIUnit*>(agent)->GetUnit() : nullptr;
-}
-
 bool IsTheatreAgent(const CAIUnit& agent)
 {
 	const CUnit* headquarters = agent.GetUnit();
