@@ -814,7 +814,17 @@ bool CReader::ReadId(CID& target)
 		const unsigned char* const data = lexer.m_Data;
 		size_t pos = lexer.m_Pos;
 		int newlines = 0;
-		const auto skipWhite = [&] { SkipWhiteSpace(data, pos, newlines); };
+		// A newline and the tabs that begin the next line, up to 7 of them from one 8-byte word.
+		const auto takeNewline = [&] {
+			++newlines;
+			++pos;
+			pos += LeadingTabs(data + pos);
+		};
+		const auto skipWhite = [&] {
+			if (data[pos] == '\n')
+				takeNewline();
+			SkipWhiteSpace(data, pos, newlines);
+		};
 		for (SIdStatement& statement : statements)
 		{
 			skipWhite();
@@ -871,11 +881,10 @@ bool CReader::ReadId(CID& target)
 			statement.m_Digits = reinterpret_cast<const char*>(data + start);
 			statement.m_DigitCount = count;
 			statement.m_Number = number;
-			if ((end & WHITE) != 0)
-			{
-				newlines += data[pos] == '\n';
+			if (data[pos] == '\n')
+				takeNewline();
+			else if ((end & WHITE) != 0)
 				++pos;
-			}
 		}
 		skipWhite();
 		if (data[pos] != '}')

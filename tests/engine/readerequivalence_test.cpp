@@ -91,6 +91,9 @@ TEST(ReaderEquivalence, IdBlocksInTheirWrittenShapeAndNearIt)
 	// shapes; each of the others differs from them in one place.
 	const std::string cases[] = {
 		"a=\n{\n\tid=12\n\ttype=4713\n}\nb=1",
+		"a=\n\t\t{\n\t\t\tid=12\n\t\t\ttype=4713\n\t\t}\nb=1",
+		"a={\n\t\t\t\t\t\t\t\t\tid=1\n\t\t\t\t\t\t\ttype=2\n\n\t\t\t\t\t\t\t\n}\nb=1",
+		"a={id=1\n\t \ttype=2\n \t}",
 		"a = { id = 1 type = 2 } b = 3",
 		"a={id=1 type=2}b=3",
 		"a={type=3 id=4}",
@@ -122,6 +125,8 @@ TEST(ReaderEquivalence, IdBlocksInTheirWrittenShapeAndNearIt)
 	// Near the end of the text that is read in place: the last quote ends the window.
 	ExpectSameReading("a={id=1 type=2}\"" + std::string(80, ' ') + "\"", "before the last quote");
 	ExpectSameReading("a={id=1 type=2\"" + std::string(80, ' ') + "}", "across the last quote");
+	ExpectSameReading("a={id=1 type=2\n\t\t\"" + std::string(80, ' ') + "}", "tabs up to the last quote");
+	ExpectSameReading("a={id=1\n\t\"" + std::string(80, ' ') + "type=2}", "a key behind the last quote");
 }
 
 TEST(ReaderEquivalence, EveryTextFileOfTheDataAndTheFixtures)
