@@ -183,7 +183,9 @@ private:
 	// The steps inlined where tokens are read in a loop (files/lexerstep.h): the
 	// statement step (ReadStatement's body, also the reader's block loop) and the token
 	// step (ReadTextToken's body).
-	inline EStatement StatementStep(CToken& key, bool shareKey, bool stopAtBlockEnd);
+	// Given a value token, a VALUE statement's value is also written there (a view where
+	// the current token is one), plain words and quoted texts straight from the window.
+	inline EStatement StatementStep(CToken& key, bool shareKey, bool stopAtBlockEnd, CToken* value = nullptr);
 	inline bool ScanToken();
 
 	// The text is read from the file into a window of bytes, so that scanning costs no

@@ -332,9 +332,48 @@ inline int NumberOrString(const char* text, size_t length)
 // in the reader's block loop) instead of a call, a peek and a replay per token. Each token is read as a peek followed by a read
 // would read it: a read that finds the end of the input leaves id 19 as the current
 // token, and a token that is not what the statement needs is left peeked.
-__attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::StatementStep(CToken& key, bool shareKey, bool stopAtBlockEnd)
+__attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::StatementStep(CToken& key, bool shareKey, bool stopAtBlockEnd, CToken* value)
 {
 	using namespace text_lexer_step;
+	// ReadWord's common case, a word at start that ends inside the window and fits a
+	// token, taken as a view into target; true when it was. Any other word goes into the
+	// current token as ReadWord would put it. The word is consumed either way.
+	const auto takeWord = [this](const unsigned char* data, size_t start, CToken& target) __attribute__((always_inline)) {
+		const unsigned char first = data[start];
+		const size_t end = FindWordEnd(data, start + 1);
+		const size_t length = end - start;
+		const unsigned char c = data[end];
+		if (length > static_cast<size_t>(CToken::MAX_TEXT_LENGTH) || (c == SENTINEL && end == m_End))
+		{
+			m_Pos = start + 1;
+			ReadLongWord(first);
+			return false;
+		}
+		size_t next = end;
+		if (IsWhite(c))
+		{
+			++next;
+			if (c == '\n')
+			{
+				++m_Line;
+				m_NewlinePending = true;
+				next += LeadingTabs(data + next);
+			}
+		}
+		m_Pos = next;
+		const char* text = reinterpret_cast<const char*>(data + start);
+		int id = TOKEN_INT;
+		if ((first >= '0' && first <= '9') || first == '-' ||
+		    (length <= SKeywordCache::MAX_LENGTH && t_KeywordCache.FindFirst(text, length, id)))
+		{
+			if (id == 0)
+				id = NumberOrString(text, length);
+			target.SetView(id, text, length);
+			return true;
+		}
+		SetWordFromTable(first, text, length);
+		return false;
+	};
 	// The key, unless one is waiting already (block loops peek at it first). A key shared
 	// as a view that is a word the word step takes as a view of the window (most keys) is
 	// written into key directly, as the word step would write the current token: the value
@@ -354,42 +393,7 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		if ((byteClass & KIND) == TOKEN_NONE)
 		{
 			// ReadWord's common case, into key.
-			const unsigned char first = data[start];
-			const size_t end = FindWordEnd(data, start + 1);
-			const size_t length = end - start;
-			const unsigned char c = data[end];
-			if (length <= static_cast<size_t>(CToken::MAX_TEXT_LENGTH) && (c != SENTINEL || end != m_End))
-			{
-				size_t next = end;
-				if (IsWhite(c))
-				{
-					++next;
-					if (c == '\n')
-					{
-						++m_Line;
-						m_NewlinePending = true;
-						next += LeadingTabs(data + next);
-					}
-				}
-				m_Pos = next;
-				const char* text = reinterpret_cast<const char*>(data + start);
-				int id = TOKEN_INT;
-				if ((first >= '0' && first <= '9') || first == '-' ||
-				    (length <= SKeywordCache::MAX_LENGTH && t_KeywordCache.FindFirst(text, length, id)))
-				{
-					if (id == 0)
-						id = NumberOrString(text, length);
-					key.SetView(id, text, length);
-					keyTaken = true;
-				}
-				else
-					SetWordFromTable(first, text, length);
-			}
-			else
-			{
-				m_Pos = start + 1;
-				ReadLongWord(first);
-			}
+			keyTaken = takeWord(data, start, key);
 			m_LastResult = true;
 		}
 		else
@@ -460,7 +464,12 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 	if (BYTE_CLASSES.m_Class[m_Data[m_Pos]] == 0)
 	{
 		m_NewlinePending = false;
-		ReadWord(m_Data, m_Pos);
+		if (value == nullptr)
+			ReadWord(m_Data, m_Pos);
+		else if (takeWord(m_Data, m_Pos, *value))
+			m_Token.SetView(value->m_Id, value->m_pView, value->m_Length);
+		else
+			value->ShareFrom(m_Token);
 		return EStatement::VALUE;
 	}
 	// Next most often a quoted string right after the "=": its step directly, as the
@@ -477,6 +486,8 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		if (end != m_End && data[end + 1] != '"' && end - start <= static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
 		{
 			m_Token.SetView(TOKEN_STRING, reinterpret_cast<const char*>(data + start), end - start);
+			if (value != nullptr)
+				value->SetView(TOKEN_STRING, reinterpret_cast<const char*>(data + start), end - start);
 			m_Line += newlines;
 			m_Pos = end + 1;
 		}
@@ -484,6 +495,8 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		{
 			m_Pos = start;
 			ReadQuoted();
+			if (value != nullptr)
+				value->ShareFrom(m_Token);
 		}
 		return EStatement::VALUE;
 	}
@@ -501,6 +514,8 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		m_Replay = true;
 		return EStatement::NO_VALUE;
 	}
+	if (value != nullptr)
+		value->ShareFrom(m_Token);
 	return EStatement::VALUE;
 }
 

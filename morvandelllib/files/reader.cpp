@@ -332,14 +332,14 @@ void CReader::ReadStatements(CPersistent& object)
 	const auto readAll = [this, &lexer, &object](auto sharesViews) __attribute__((always_inline)) {
 		for (;;)
 		{
-			const CTextLexer::EStatement read = lexer.StatementStep(m_Key, sharesViews, true);
+			// Views: the step writes the value into m_Value itself.
+			constexpr bool views = decltype(sharesViews)::value;
+			const CTextLexer::EStatement read = lexer.StatementStep(m_Key, views, true, views ? &m_Value : nullptr);
 			if (read == CTextLexer::EStatement::VALUE)
 			{
 				// TakeStatement's common case, here in the loop, which the compiler would
 				// otherwise leave as a call per statement.
-				if constexpr (decltype(sharesViews)::value)
-					m_Value.ShareFrom(lexer.m_Token);
-				else
+				if constexpr (!views)
 					m_Value.CopyFrom(lexer.m_Token);
 				m_HasValue = true;
 				m_BlockPending = m_Value.Is(TOKEN_OPEN_BRACE);
