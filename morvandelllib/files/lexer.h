@@ -221,6 +221,11 @@ private:
 	__attribute__((noinline)) bool SetWordFromTable(unsigned char first, const char* text, size_t length);
 	// The word that begins at start of the window data; true.
 	inline bool ReadWord(const unsigned char* data, size_t start);
+	// The word at start as ReadWord reads it, its view written into target (the current
+	// token, or a statement's key or value) where the word is one: it ends inside the
+	// window, fits a token and needs no look-up in the keyword table; true then. Any other
+	// word goes into the current token as ReadWord puts it, and the answer is false.
+	inline bool TakeWord(const unsigned char* data, size_t start, CToken& target);
 	// A word that runs to the end of the window or past 255 characters.
 	void ReadLongWord(unsigned char first);
 	// The id of the word of length bytes at text, which may be read up to the next

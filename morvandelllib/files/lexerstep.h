@@ -335,45 +335,6 @@ inline int NumberOrString(const char* text, size_t length)
 __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::StatementStep(CToken& key, bool shareKey, bool stopAtBlockEnd, CToken* value)
 {
 	using namespace text_lexer_step;
-	// ReadWord's common case, a word at start that ends inside the window and fits a
-	// token, taken as a view into target; true when it was. Any other word goes into the
-	// current token as ReadWord would put it. The word is consumed either way.
-	const auto takeWord = [this](const unsigned char* data, size_t start, CToken& target) __attribute__((always_inline)) {
-		const unsigned char first = data[start];
-		const size_t end = FindWordEnd(data, start + 1);
-		const size_t length = end - start;
-		const unsigned char c = data[end];
-		if (length > static_cast<size_t>(CToken::MAX_TEXT_LENGTH) || (c == SENTINEL && end == m_End))
-		{
-			m_Pos = start + 1;
-			ReadLongWord(first);
-			return false;
-		}
-		size_t next = end;
-		if (IsWhite(c))
-		{
-			++next;
-			if (c == '\n')
-			{
-				++m_Line;
-				m_NewlinePending = true;
-				next += LeadingTabs(data + next);
-			}
-		}
-		m_Pos = next;
-		const char* text = reinterpret_cast<const char*>(data + start);
-		int id = TOKEN_INT;
-		if ((first >= '0' && first <= '9') || first == '-' ||
-		    (length <= SKeywordCache::MAX_LENGTH && t_KeywordCache.FindFirst(text, length, id)))
-		{
-			if (id == 0)
-				id = NumberOrString(text, length);
-			target.SetView(id, text, length);
-			return true;
-		}
-		SetWordFromTable(first, text, length);
-		return false;
-	};
 	// The key, unless one is waiting already (block loops peek at it first). A key shared
 	// as a view that is a word the word step takes as a view of the window (most keys) is
 	// written into key directly, as the word step would write the current token: the value
@@ -393,7 +354,7 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		if ((byteClass & KIND) == TOKEN_NONE)
 		{
 			// ReadWord's common case, into key.
-			keyTaken = takeWord(data, start, key);
+			keyTaken = TakeWord(data, start, key);
 			m_LastResult = true;
 		}
 		else
@@ -466,7 +427,7 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		m_NewlinePending = false;
 		if (value == nullptr)
 			ReadWord(m_Data, m_Pos);
-		else if (takeWord(m_Data, m_Pos, *value))
+		else if (TakeWord(m_Data, m_Pos, *value))
 			m_Token.SetView(value->m_Id, value->m_pView, value->m_Length);
 		else
 			value->ShareFrom(m_Token);
@@ -565,7 +526,7 @@ __attribute__((always_inline)) inline bool CTextLexer::ScanToken()
 	return true;
 }
 
-__attribute__((always_inline)) inline bool CTextLexer::ReadWord(const unsigned char* data, size_t start)
+__attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned char* data, size_t start, CToken& target)
 {
 	using namespace text_lexer_step;
 	// Most words end inside the window and fit a token: the end is found 16 bytes at a
@@ -580,7 +541,7 @@ __attribute__((always_inline)) inline bool CTextLexer::ReadWord(const unsigned c
 	{
 		m_Pos = start + 1;
 		ReadLongWord(first);
-		return true;
+		return false;
 	}
 	// White space ending a word is consumed; a delimiter begins the next token.
 	size_t next = end;
@@ -603,13 +564,25 @@ __attribute__((always_inline)) inline bool CTextLexer::ReadWord(const unsigned c
 	if (!((first >= '0' && first <= '9') || first == '-'))
 	{
 		if (length > SKeywordCache::MAX_LENGTH)
-			return SetWordFromTable(first, text, length);
+		{
+			SetWordFromTable(first, text, length);
+			return false;
+		}
 		int keyword;
 		if (!t_KeywordCache.FindFirst(text, length, keyword))
-			return SetWordFromTable(first, text, length);
+		{
+			SetWordFromTable(first, text, length);
+			return false;
+		}
 		id = keyword != 0 ? keyword : NumberOrString(text, length);
 	}
-	m_Token.SetView(id, text, length);
+	target.SetView(id, text, length);
+	return true;
+}
+
+__attribute__((always_inline)) inline bool CTextLexer::ReadWord(const unsigned char* data, size_t start)
+{
+	TakeWord(data, start, m_Token);
 	return true;
 }
 

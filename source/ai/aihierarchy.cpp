@@ -95,6 +95,22 @@ CUnit* HeadquartersOf(const CTheatre* theatre)
 	return theatre != nullptr ? FindUnit(theatre->GetUnitId()) : nullptr;
 }
 
+// The units of the list from the first one picks answers for on (removed entries left
+// out); none when it answers for none. Most hours that is so, and nothing is copied.
+template <typename Picks>
+std::vector<CUnit*> UnitsFromFirst(const CList<CUnit*>& units, const Picks& picks)
+{
+	const CList<CUnit*>::CNode* first = units.GetHead();
+	for (; first != nullptr; first = first->GetNext())
+		if (!first->IsRemoved() && first->GetData() != nullptr && picks(*first->GetData()))
+			break;
+	std::vector<CUnit*> rest;
+	for (const CList<CUnit*>::CNode* node = first; node != nullptr; node = node->GetNext())
+		if (!node->IsRemoved() && node->GetData() != nullptr)
+			rest.push_back(node->GetData());
+	return rest;
+}
+
 CAIUnit* AsAIUnit(CAIAgent* agent)
 {
 	return agent != nullptr && agent->IsAIUnit() ? static_cast<CAIUnit*>(agent) : nullptr;
@@ -395,16 +411,9 @@ bool CKyvAI::DisbandStrayTheatreHQs()
 	};
 	// Most hours no theatre headquarters is astray: one walk of the list tells, before the
 	// copy of it that the removals below walk is made (from the first one astray on).
-	const CList<CUnit*>::CNode* first = country->GetUnits().GetHead();
-	for (; first != nullptr; first = first->GetNext())
-		if (!first->IsRemoved() && first->GetData() != nullptr && astray(*first->GetData()))
-			break;
-	if (first == nullptr)
+	const std::vector<CUnit*> rest = UnitsFromFirst(country->GetUnits(), astray);
+	if (rest.empty())
 		return false;
-	std::vector<CUnit*> rest;
-	for (const CList<CUnit*>::CNode* node = first; node != nullptr; node = node->GetNext())
-		if (!node->IsRemoved() && node->GetData() != nullptr)
-			rest.push_back(node->GetData());
 	const bool humanInGame = !IsComputerCountry(m_Tag.GetIndex()) && state != nullptr && state->IsInGame();
 	bool stop = false;
 	for (CUnit* unit : rest)
@@ -458,16 +467,9 @@ bool CKyvAI::AttachStrayUnits()
 			return TheatreOfUnit(strategy, unit) == nullptr;
 		return unit.GetAIAgent() == nullptr;
 	};
-	const CList<CUnit*>::CNode* first = country->GetUnits().GetHead();
-	for (; first != nullptr; first = first->GetNext())
-		if (!first->IsRemoved() && first->GetData() != nullptr && needsWork(*first->GetData()))
-			break;
-	if (first == nullptr)
+	const std::vector<CUnit*> rest = UnitsFromFirst(country->GetUnits(), needsWork);
+	if (rest.empty())
 		return false;
-	std::vector<CUnit*> rest;
-	for (const CList<CUnit*>::CNode* node = first; node != nullptr; node = node->GetNext())
-		if (!node->IsRemoved() && node->GetData() != nullptr)
-			rest.push_back(node->GetData());
 	const bool computer = IsComputerCountry(m_Tag.GetIndex());
 	for (CUnit* unit : rest)
 	{
