@@ -45,26 +45,19 @@ void GatherSideBySide(const CList<int>& first, const CList<int>& second, const C
 	const CList<int>::CNode* a = first.GetHead();
 	const CList<int>::CNode* b = second.GetHead();
 	const CList<int>::CNode* c = third.GetHead();
+	// One node of one list: its value kept unless it is marked removed, then the next.
+	const auto step = [](const CList<int>::CNode*& node, std::vector<int>& values) {
+		if (node == nullptr)
+			return;
+		if (!node->IsRemoved())
+			values.push_back(node->GetData());
+		node = node->GetNext();
+	};
 	while (a != nullptr || b != nullptr || c != nullptr)
 	{
-		if (a != nullptr)
-		{
-			if (!a->IsRemoved())
-				firstValues.push_back(a->GetData());
-			a = a->GetNext();
-		}
-		if (b != nullptr)
-		{
-			if (!b->IsRemoved())
-				secondValues.push_back(b->GetData());
-			b = b->GetNext();
-		}
-		if (c != nullptr)
-		{
-			if (!c->IsRemoved())
-				thirdValues.push_back(c->GetData());
-			c = c->GetNext();
-		}
+		step(a, firstValues);
+		step(b, secondValues);
+		step(c, thirdValues);
 	}
 }
 
