@@ -19,7 +19,6 @@
 #include "units/unit.h"
 
 #include <algorithm>
-#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -313,16 +312,9 @@ void CAIUnit::RecalcOpsAreaWeights()
 		weighted.push_back(position);
 		m_OpsAreaWeightByProvince[province->GetId()] = position;
 	}
-	// Descending weight, equal weights in the order made: the order that inserting each
-	// behind every position of greater or equal weight gives, for weights that compare as
-	// a total order; with a NaN among them the insertions are replayed.
-	const bool ordered = std::none_of(weighted.begin(), weighted.end(),
-	                                  [](const FrontPosition* position) { return std::isnan(position->weight); });
-	if (ordered)
+	// In the order that inserting each by weight in turn gives.
+	if (SortAsInsertedDescending(weighted, [](const FrontPosition* position) { return position->weight; }))
 	{
-		std::stable_sort(weighted.begin(), weighted.end(), [](const FrontPosition* a, const FrontPosition* b) {
-			return a->weight > b->weight;
-		});
 		for (FrontPosition* position : weighted)
 			m_OpsAreaWeights.AddTail(position);
 	}

@@ -17,7 +17,10 @@
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace AIUnitLand
 {
@@ -166,6 +169,19 @@ void InsertDescending(CList<T>& list, const T& value, Key key)
 inline void InsertByWeight(CList<FrontPosition*>& list, FrontPosition* position)
 {
 	InsertDescending(list, position, [](FrontPosition* const& entry) { return entry->weight; });
+}
+
+// Orders items gathered first as inserting each in turn with InsertDescending would:
+// descending weight, equal weights in the order gathered. That holds for weights that
+// compare as a total order; with a NaN among them the items are left as they are and the
+// answer is false, so that the caller replays the insertions.
+template <class T, class Weight>
+bool SortAsInsertedDescending(std::vector<T>& items, Weight weight)
+{
+	if (std::any_of(items.begin(), items.end(), [&](const T& item) { return std::isnan(weight(item)); }))
+		return false;
+	std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) { return weight(a) > weight(b); });
+	return true;
 }
 
 // What a naval base adds to an attack target: 5 x (whole levels of its largest size +

@@ -45,7 +45,6 @@ bool IsExemptPuppet(const CCountryTag& us, const CCountryTag& puppet)
 struct SGarrisonCandidate
 {
 	float weight;
-	uint32_t order;  // the order found
 	CProvince* province;
 };
 thread_local std::vector<SGarrisonCandidate> t_GarrisonCandidates;
@@ -54,12 +53,8 @@ thread_local std::vector<SGarrisonCandidate> t_GarrisonCandidates;
 // records at the end of posts.
 void KeepGarrisonPosts(CList<FrontPosition*>& posts, std::vector<SGarrisonCandidate>& found, size_t keep)
 {
-	// Descending weight, the order found among equal weights: the order that inserting
-	// each behind every post of greater or equal weight gives. That holds for weights
-	// that compare as a total order; with a NaN among them the insertions are replayed.
-	const bool ordered = std::none_of(found.begin(), found.end(),
-	                                  [](const SGarrisonCandidate& entry) { return std::isnan(entry.weight); });
-	if (!ordered)
+	// In the order that inserting each by weight in turn gives.
+	if (!SortAsInsertedDescending(found, [](const SGarrisonCandidate& entry) { return entry.weight; }))
 	{
 		for (const SGarrisonCandidate& entry : found)
 			InsertByWeight(posts, NewPost(entry.province, entry.weight));
@@ -70,9 +65,6 @@ void KeepGarrisonPosts(CList<FrontPosition*>& posts, std::vector<SGarrisonCandid
 		}
 		return;
 	}
-	std::sort(found.begin(), found.end(), [](const SGarrisonCandidate& a, const SGarrisonCandidate& b) {
-		return a.weight > b.weight || (a.weight == b.weight && a.order < b.order);
-	});
 	const size_t count = std::min(keep, found.size());
 	for (size_t at = 0; at < count; ++at)
 		posts.AddTail(NewPost(found[at].province, found[at].weight));
@@ -120,9 +112,7 @@ void CAIUnit::RecalcGarrisonProvs()
 	// made into records.
 	std::vector<SGarrisonCandidate>& found = t_GarrisonCandidates;
 	found.clear();
-	auto add = [&found](CProvince* province, float weight) {
-		found.push_back({weight, static_cast<uint32_t>(found.size()), province});
-	};
+	auto add = [&found](CProvince* province, float weight) { found.push_back({weight, province}); };
 
 	// 1. The plan's objectives in friendly hands.
 	m_GarrisonSeen.RemoveAll();
