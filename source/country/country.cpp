@@ -231,13 +231,6 @@ CDiplomacyStatus* CCountry::GetRelation(int index) const
 	return m_relations[static_cast<size_t>(index)];
 }
 
-SDiplomacyDigest* CCountry::GetRelationDigest(int index) const
-{
-	if (index < 0 || index >= static_cast<int>(m_relations.size()))
-		return nullptr;
-	return &m_relation_digests[static_cast<size_t>(index)];
-}
-
 CSpyPresence* CCountry::GetSpyPresence(int index) const
 {
 	if (index < 0 || index >= static_cast<int>(m_spy_presence.size()))

@@ -21,6 +21,15 @@ const CCountry* CountryAt(int index)
 }
 }  // namespace
 
+// Here, beside the questions that read the digests many times an hour, so that they
+// take it without a call.
+SDiplomacyDigest* CCountry::GetRelationDigest(int index) const
+{
+	if (index < 0 || index >= static_cast<int>(m_relations.size()))
+		return nullptr;
+	return &m_relation_digests[static_cast<size_t>(index)];
+}
+
 bool CCountry::IsFriend(const CCountryTag& tag, bool countAccess) const
 {
 	const int self = m_tag.GetIndex();
@@ -43,12 +52,12 @@ bool CCountry::IsFriend(const CCountryTag& tag, bool countAccess) const
 		return true;
 	// The bonds of the two relations, read from the relations' digests (one small array
 	// per country) rather than from the statuses themselves.
-	if (other != nullptr && self >= 0 && static_cast<size_t>(self) < other->m_relations.size())
-		if (other->m_relation_digests[static_cast<size_t>(self)].IsFriendlyBond())
+	if (other != nullptr)
+		if (const SDiplomacyDigest* digest = other->GetRelationDigest(self); digest != nullptr && digest->IsFriendlyBond())
 			return true;
 	// Military access counts one way only: this country's access through the other.
-	if (countAccess && index >= 0 && static_cast<size_t>(index) < m_relations.size())
-		if (m_relation_digests[static_cast<size_t>(index)].HasMilitaryAccess())
+	if (countAccess)
+		if (const SDiplomacyDigest* digest = GetRelationDigest(index); digest != nullptr && digest->HasMilitaryAccess())
 			return true;
 	return false;
 }
@@ -89,8 +98,8 @@ bool CCountry::IsEnemy(const CCountryTag& tag) const
 		return true;
 	// The war mark of the relation's digest, beside the others of this country, rather
 	// than the status itself.
-	return index >= 0 && static_cast<size_t>(index) < m_relations.size() &&
-	       m_relation_digests[static_cast<size_t>(index)].HasWar();
+	const SDiplomacyDigest* digest = GetRelationDigest(index);
+	return digest != nullptr && digest->HasWar();
 }
 
 bool CCountry::CanMoveInto(const CProvince* province) const
@@ -104,10 +113,9 @@ bool CCountry::CanMoveInto(const CProvince* province) const
 	const CCountryTag& controller = province->GetController();
 	// Into the land of an enemy, whoever holds it now (the war marks of the relations'
 	// digests).
-	const auto atWarWith = [this](int index)
-	{
-		return index >= 0 && static_cast<size_t>(index) < m_relations.size() &&
-		       m_relation_digests[static_cast<size_t>(index)].HasWar();
+	const auto atWarWith = [this](int index) {
+		const SDiplomacyDigest* digest = GetRelationDigest(index);
+		return digest != nullptr && digest->HasWar();
 	};
 	if (atWarWith(owner.GetIndex()) || atWarWith(controller.GetIndex()))
 		return true;
