@@ -156,24 +156,25 @@ public:
 	// The sharers' indices of the country at the index (the controller of a province).
 	std::pair<const int*, int> Sharers(int index, const CCountry* country) const
 	{
-		if (index < 0 || static_cast<size_t>(index) >= m_Scratch.sharerFirst.size())
-		{
-			// Outside the database: read the list into the end of the table each time.
+		// The country's list read into the end of the table: its first place there.
+		const auto append = [&] {
 			const int first = static_cast<int>(m_Scratch.sharerIds.size());
 			if (const CList<CCountryTag>* sharers = SharersOf(country))
 				for (const CCountryTag& sharer : *sharers)
 					m_Scratch.sharerIds.push_back(sharer.GetIndex());
+			return first;
+		};
+		if (index < 0 || static_cast<size_t>(index) >= m_Scratch.sharerFirst.size())
+		{
+			// Outside the database: read each time.
+			const int first = append();
 			return {m_Scratch.sharerIds.data() + first, static_cast<int>(m_Scratch.sharerIds.size()) - first};
 		}
 		const auto at = static_cast<size_t>(index);
 		if (m_Scratch.sharerFirst[at] < 0)
 		{
-			const int first = static_cast<int>(m_Scratch.sharerIds.size());
-			if (const CList<CCountryTag>* sharers = SharersOf(country))
-				for (const CCountryTag& sharer : *sharers)
-					m_Scratch.sharerIds.push_back(sharer.GetIndex());
-			m_Scratch.sharerFirst[at] = first;
-			m_Scratch.sharerCount[at] = static_cast<int>(m_Scratch.sharerIds.size()) - first;
+			m_Scratch.sharerFirst[at] = append();
+			m_Scratch.sharerCount[at] = static_cast<int>(m_Scratch.sharerIds.size()) - m_Scratch.sharerFirst[at];
 		}
 		return {m_Scratch.sharerIds.data() + m_Scratch.sharerFirst[at], m_Scratch.sharerCount[at]};
 	}
