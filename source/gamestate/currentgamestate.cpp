@@ -142,12 +142,6 @@ int GetYearIndex(const CKyvDate& date)
 {
 	return date.GetTotalDays() / 365;
 }
-
-// A number of the defines' country group, divided by 1000.
-int CountryDefine(CDefines::ECountry key)
-{
-	return CDefines::GetInstance()->GetCountryValue(key).GetRaw() / 1000;
-}
 } // namespace
 
 // ------------------------------------------------------------------------------------
@@ -219,8 +213,8 @@ CGameState::CGameState()
 	// The AI's own generator: never compared between machines, so the clock may seed it.
 	m_AIRandom.Seed(static_cast<int>(std::time(nullptr)));
 	CDiplomacy::SetActive(m_pDiplomacy.get());
-	m_pVictory = std::make_unique<CVictoryConditionManager>(CountryDefine(CDefines::NUMBER_OF_VICTORY_CONDITIONS),
-	                                                         CountryDefine(CDefines::VICTORY_CONDITIONS_TO_WIN));
+	m_pVictory = std::make_unique<CVictoryConditionManager>(0, 0);
+	m_pVictory->TakeNumbersFromDefines();
 }
 
 CGameState::~CGameState()

@@ -220,9 +220,7 @@ void LoadDatabaseSteps(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 	// The numbers of conditions to choose and to win come from the defines read above, not
 	// from those that stood when the game state was made: made before them, it would have
 	// none to choose and none to win, and every faction would win on the first day.
-	const auto countryNumber = [](CDefines::ECountry key) { return CDefines::GetInstance()->GetCountryValue(key).GetRaw() / 1000; };
-	state->GetVictoryConditionManager().SetNumbers(countryNumber(CDefines::NUMBER_OF_VICTORY_CONDITIONS),
-	                                               countryNumber(CDefines::VICTORY_CONDITIONS_TO_WIN));
+	state->GetVictoryConditionManager().TakeNumbersFromDefines();
 }
 } // namespace
 

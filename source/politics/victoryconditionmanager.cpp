@@ -1,6 +1,7 @@
 #include "politics/victoryconditionmanager.h"
 
 #include "commands/commandauthority.h"
+#include "defs/defines.h"
 #include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -80,6 +81,13 @@ CVictoryConditionManager::CVictoryConditionManager(int numberToChoose, int numbe
     : m_NumberToChoose(numberToChoose), m_NumberToWin(numberToWin)
 {
 	m_LocalRandom.SeedFromTime();
+}
+
+void CVictoryConditionManager::TakeNumbersFromDefines()
+{
+	const CDefines* defines = CDefines::GetInstance();
+	m_NumberToChoose = defines->GetCountryValue(CDefines::NUMBER_OF_VICTORY_CONDITIONS).GetRaw() / 1000;
+	m_NumberToWin = defines->GetCountryValue(CDefines::VICTORY_CONDITIONS_TO_WIN).GetRaw() / 1000;
 }
 
 CVictoryConditionManager::~CVictoryConditionManager()

@@ -117,11 +117,9 @@ public:
 	int GetFactionIndex(const CFaction* faction) const;
 	const std::vector<CFaction*>& GetFactions() const { return m_Factions; }
 
-	void SetNumbers(int numberToChoose, int numberToWin)
-	{
-		m_NumberToChoose = numberToChoose;
-		m_NumberToWin = numberToWin;
-	}
+	// The numbers to choose and to win taken again from the defines as they stand now (the
+	// integer parts, as the game state's own manager is made with).
+	void TakeNumbersFromDefines();
 	int GetNumberToChoose() const { return m_NumberToChoose; }
 	int GetNumberToWin() const { return m_NumberToWin; }
 	bool IsWon() const { return m_Won; }
