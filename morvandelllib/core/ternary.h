@@ -81,10 +81,15 @@ public:
 		m_Pending.shrink_to_fit();
 	}
 
-	// Stores value under key, replacing a value stored before. Empty keys are ignored.
+	// Whether the key can name an entry: the tree takes keys as texts ended by their first
+	// NUL byte, so a key that begins with one is as empty as "" (Find never answers for it).
+	static bool HasKeyText(const CString& key) { return key.GetCharPtr()[0] != '\0'; }
+
+	// Stores value under key, replacing a value stored before. Keys without text (see
+	// HasKeyText) are ignored: the caller keeps the value.
 	virtual void Insert(const CString& key, T* value)
 	{
-		if (key.IsEmpty())
+		if (!HasKeyText(key))
 			return;
 		if (m_Bulk)
 			RecordPending(key, value);

@@ -43,10 +43,11 @@ void VisitInKeyOrder(const Node* root, Visit&& visit)
 	}
 }
 
-// A key that can name an entry: not empty, and not the "{" of a block without a key.
-bool IsName(const CToken& key)
+// A key that can name an entry: its text (name) has some (see HasKeyText), and it is not
+// the "{" of a block without a key.
+bool IsName(const CToken& key, const CString& name)
 {
-	return key.GetLength() > 0 && !key.Is(TOKEN_OPEN_BRACE);
+	return CTernary<CFlag*>::HasKeyText(name) && !key.Is(TOKEN_OPEN_BRACE);
 }
 
 // The value of a statement when it is one token; a block is skipped whole.
@@ -83,7 +84,7 @@ void CFlags::SetFlag(const CString& name)
 		flag->set = true;
 		return;
 	}
-	if (name.IsEmpty())
+	if (!HasKeyText(name))
 		return;
 	Insert(name, new CFlag{name, true});
 }
@@ -118,7 +119,7 @@ void CFlags::ReadToken(CReader& reader, int)
 	bool set = false;
 	if (value && !value->GetBool(set))
 		set = false;
-	if (!IsName(reader.GetKey()))
+	if (!IsName(reader.GetKey(), name))
 		return;
 	Replace(new CFlag{name, set});
 }
@@ -141,7 +142,7 @@ CFixedPoint CVariables::GetVariable(const CString& name)
 {
 	if (const CVariable* variable = Find(name))
 		return variable->value;
-	if (!name.IsEmpty())
+	if (HasKeyText(name))
 		Insert(name, new CVariable{name, CFixedPoint()});
 	return CFixedPoint();
 }
@@ -153,7 +154,7 @@ void CVariables::SetVariable(const CString& name, const CFixedPoint& value)
 		variable->value = value;
 		return;
 	}
-	if (name.IsEmpty())
+	if (!HasKeyText(name))
 		return;
 	Insert(name, new CVariable{name, value});
 }
@@ -189,7 +190,7 @@ void CVariables::ReadToken(CReader& reader, int)
 		else
 			number = value->GetFixedPoint();
 	}
-	if (!IsName(reader.GetKey()))
+	if (!IsName(reader.GetKey(), name))
 		return;
 	Replace(new CVariable{name, number});
 }

@@ -126,6 +126,27 @@ TEST(Flags, VariablesWriteReadWriteIsIdenticalInBothForms)
 	}
 }
 
+TEST(Flags, ANameThatBeginsWithANulByteNamesNothing)
+{
+	// Such a name is as empty as "" to the set's look-up: it is neither stored (which left
+	// an entry no look-up finds, whose value the next setting of the name leaked) nor
+	// written, whether set, looked up or read.
+	const CString name(std::string("\0steel_plan", 11));
+	ASSERT_EQ(name.GetLength(), 11);
+	CVariables variables;
+	variables.SetVariable(name, CFixedPoint(2));
+	variables.SetVariable(name, CFixedPoint(3));
+	EXPECT_EQ(variables.GetVariable(name), CFixedPoint());
+	EXPECT_EQ(variables.GetVariable(name), CFixedPoint());
+	ReadFields(variables, std::string("\0x = 4 total = 5", 17));
+	EXPECT_EQ(WrittenFields(variables), "total=5.000\n");
+	CFlags flags;
+	flags.SetFlag(name);
+	flags.SetFlag(name);
+	EXPECT_FALSE(flags.IsFlagSet(name));
+	EXPECT_EQ(WrittenFields(flags), "");
+}
+
 TEST(Flags, VariableValuesReadAsTheTokenConversionMakesThem)
 {
 	CVariables variables;
