@@ -747,14 +747,23 @@ void CKyvAI::AttachToNearestTheatre(const CUnit* unit, const CProvince* province
 
 void CKyvAI::ForgetArea(const COwnerArea* area)
 {
-	m_RejectedInvasionAreas.erase(std::remove(m_RejectedInvasionAreas.begin(), m_RejectedInvasionAreas.end(), area),
+	const auto gone = [area](const COwnerArea* kept) { return area == nullptr || kept == area; };
+	m_Areas.erase(std::remove_if(m_Areas.begin(), m_Areas.end(), gone), m_Areas.end());
+	m_RejectedInvasionAreas.erase(std::remove_if(m_RejectedInvasionAreas.begin(), m_RejectedInvasionAreas.end(), gone),
 	                              m_RejectedInvasionAreas.end());
 	m_InvasionTargets.erase(std::remove_if(m_InvasionTargets.begin(), m_InvasionTargets.end(),
-	                                       [area](const SInvasionTarget& target) { return target.m_pArea == area; }),
+	                                       [&gone](const SInvasionTarget& target) { return gone(target.m_pArea); }),
 	                        m_InvasionTargets.end());
-	for (CAIAgent* entry : m_TopAgents)
-		if (CAIUnit* agent = AsAIUnit(entry))
-		agent->GetAreas().Remove(const_cast<COwnerArea*>(area));
+}
+
+void RaiseAIOwnerAreaDeleted(const COwnerArea* area)
+{
+	// Every AI unit, also those no AI's tree reaches (detached, not yet placed).
+	CAIUnit::ForgetAreaInEveryUnit(area);
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
+		for (const std::unique_ptr<CKyvAI>& ai : state->GetAIs())
+			if (ai)
+				ai->ForgetArea(area);
 }
 
 CUnit* CKyvAI::ChooseParentHQ(CUnit* root, const CUnit* unit)

@@ -23,6 +23,7 @@
 
 class CCountry;
 class CCountryTag;
+class COwnerArea;
 class CProvince;
 class CTechnology;
 class CUnit;
@@ -139,6 +140,11 @@ void RaiseAIUnitCreated(CUnit& unit);
 // A unit is being deleted: its agent is cleared from it and gets RemoveUnit, then event
 // 9, 10 or 11 reaches the subscribers.
 void RaiseAIUnitDeleted(CUnit& unit);
+
+// An owner area is about to be deleted (null: every area is, the map's areas are
+// cleared): every AI and every AI unit drops what it keeps of it, so that no list holds
+// the area once it is gone.
+void RaiseAIOwnerAreaDeleted(const COwnerArea* area);
 
 // The number of live nodes of an event's list (unsubscribed nodes not yet unlinked
 // included); 0 for an unknown id.

@@ -324,7 +324,7 @@ public:
 	CProvince* GetHomeProvince(const CUnit* unit) const;
 	// Attaches the unit below the headquarters of the theatre nearest to the province.
 	void AttachToNearestTheatre(const CUnit* unit, const CProvince* province);
-	// The owner area is deleted: no list of the AI keeps it.
+	// The owner area is deleted (null: every area is): no list of the AI keeps it.
 	void ForgetArea(const COwnerArea* area);
 	// The headquarters below root (or root itself) that a new unit joins; root for a
 	// unit that is not a land unit or when none fits.

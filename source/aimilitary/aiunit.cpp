@@ -28,6 +28,13 @@ constexpr int SUBSCRIBED_EVENTS[] = {AI_EVENT_ARMY_DELETED,    AI_EVENT_AIR_DELE
 // The game date in hours at which the hour of day is counted from.
 constexpr int64_t HOUR_ORIGIN = 43800000;
 
+// Every AI unit alive, so that a deleted owner area can be taken out of each one.
+std::vector<CAIUnit*>& LiveUnits()
+{
+	static std::vector<CAIUnit*> units;
+	return units;
+}
+
 int FindValue(const std::vector<std::pair<const COwnerArea*, int>>& table, const COwnerArea* key)
 {
 	for (const auto& [area, value] : table)
@@ -88,10 +95,13 @@ bool HasRebelHeldProvince(const CCountry& country)
 
 CAIUnit::CAIUnit(const CCountryTag& country, CKyvAI* ai) : CAIAgent(country), m_pAI(ai)
 {
+	LiveUnits().push_back(this);
 }
 
 CAIUnit::~CAIUnit()
 {
+	std::vector<CAIUnit*>& live = LiveUnits();
+	live.erase(std::find(live.begin(), live.end(), this));
 	if (CUnit* unit = GetUnit())
 		DetachUnit(unit);
 	for (int event : SUBSCRIBED_EVENTS)
@@ -526,6 +536,29 @@ bool CAIUnit::SplitOpsAreaAmongSubHQs()
 }
 
 // The country AI's view -------------------------------------------------------------------
+
+void CAIUnit::ForgetArea(const COwnerArea* area)
+{
+	const auto gone = [area](const COwnerArea* kept) { return area == nullptr || kept == area; };
+	if (area == nullptr)
+		m_TheatreAreas.RemoveAll();
+	else
+		m_TheatreAreas.Remove(const_cast<COwnerArea*>(area));
+	const auto goneEntry = [&gone](const auto& entry) { return gone(entry.first); };
+	m_AreaNeeds.erase(std::remove_if(m_AreaNeeds.begin(), m_AreaNeeds.end(), goneEntry), m_AreaNeeds.end());
+	m_AreaDivisions.erase(std::remove_if(m_AreaDivisions.begin(), m_AreaDivisions.end(), goneEntry), m_AreaDivisions.end());
+	m_TransportAreas.erase(std::remove_if(m_TransportAreas.begin(), m_TransportAreas.end(),
+	                                      [&gone](const STransportArea& entry) { return gone(entry.area); }),
+	                       m_TransportAreas.end());
+	if (m_CapitalBordersArea != nullptr && gone(m_CapitalBordersArea))
+		m_CapitalBordersArea = nullptr;
+}
+
+void CAIUnit::ForgetAreaInEveryUnit(const COwnerArea* area)
+{
+	for (CAIUnit* unit : LiveUnits())
+		unit->ForgetArea(area);
+}
 
 int CAIUnit::GetAreaNeed(const COwnerArea* area) const
 {

@@ -524,6 +524,11 @@ public:
 	FrontPosition* FindOpsAreaWeight(const CProvince* province) const;
 	CList<FrontPosition*>& GetFrontPositions() { return m_FrontPositions; }
 	FrontPosition* FindFrontPosition(const CProvince* province) const;
+	// The owner area is deleted (null: every area is): no list or cache of the unit keeps
+	// it, and the area's address, which a new area may take, matches nothing kept.
+	void ForgetArea(const COwnerArea* area);
+	// ForgetArea for every AI unit alive.
+	static void ForgetAreaInEveryUnit(const COwnerArea* area);
 	CList<COwnerArea*>& GetAreas() { return m_TheatreAreas; }
 	const CList<COwnerArea*>& GetAreas() const { return m_TheatreAreas; }
 	CList<COwnerArea*>& GetTheatreAreas() { return m_TheatreAreas; }

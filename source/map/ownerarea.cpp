@@ -1,5 +1,6 @@
 #include "map/ownerarea.h"
 
+#include "ai/aisubscriber.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
@@ -110,12 +111,14 @@ void AddOwnerAreaTo(const CCountryTag& tag, COwnerArea* area)
 		country->AddOwnerArea(area);
 }
 
-// Removes the area from every country's list, then deletes it (it leaves its groups).
+// Removes the area from every country's list and from what the AIs keep, then deletes it
+// (it leaves its groups).
 void DestroyArea(COwnerArea* area)
 {
 	for (CCountry* country : Countries())
 		if (country)
 			country->RemoveOwnerArea(area);
+	RaiseAIOwnerAreaDeleted(area);
 	delete area;
 }
 } // namespace
@@ -551,6 +554,7 @@ void ClearOwnerAreas()
 	for (CCountry* country : Countries())
 		if (country)
 			country->GetOwnerAreas().RemoveAll();
+	RaiseAIOwnerAreaDeleted(nullptr);
 	// In the order made; every member they still hold is a living province.
 	const std::vector<COwnerArea*> areas = LiveAreas();
 	for (COwnerArea* area : areas)

@@ -680,3 +680,45 @@ TEST_F(AIUnitLandGame, ProvinceWorth)
 	EXPECT_FLOAT_EQ(m_pUnit->GetProvinceWorth(&P(2), false), worth + 100.0f);
 	CountryOf('G').SetCapitals(0);
 }
+
+// An owner area deleted by a change of controller (its last province lost, or absorbed by
+// a merge) leaves every list of the country AI and of every AI unit, also a unit no AI's
+// tree holds; the areas that live on stay where they were. Clearing the map's areas
+// empties the lists.
+TEST(AIUnitAreas, ADeletedOwnerAreaLeavesEveryListOfTheAIAndOfEachUnit)
+{
+	CAreaWorld world(6, {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}});
+	world.Control("GGFGGG");
+	CAreaWorld::Build();
+	COwnerArea* west = world.Province(1).GetOwnerArea();     // {1, 2}
+	COwnerArea* french = world.Province(3).GetOwnerArea();   // {3}
+	COwnerArea* east = world.Province(4).GetOwnerArea();     // {4, 5, 6}: absorbs the others
+	ASSERT_TRUE(west->IsValid() && french->IsValid() && east->IsValid());
+	auto* ai = new CKyvAI(TagOf('G'));
+	GetCurrentGameState()->AddAI(ai);
+	ai->GetRejectedInvasionAreas() = {french, east};
+	ai->GetInvasionTargets().push_back(SInvasionTarget{french, 5, 1});
+	CAIUnit unit(TagOf('G'), ai);
+	for (COwnerArea* area : {west, french, east})
+	{
+		unit.GetTheatreAreas().AddTail(area);
+		unit.SetAreaNeed(area, 4);
+		unit.SetDivisionsForArea(area, 2);
+	}
+
+	world.Province(3).SetController(TagOf('G'), CKyvDate(), false, true, true);
+	ASSERT_EQ(world.Province(1).GetOwnerArea(), east) << "the larger area absorbs the smaller";
+	ASSERT_EQ(unit.GetTheatreAreas().GetSize(), 1);
+	EXPECT_EQ(unit.GetTheatreAreas().GetHeadData(), east);
+	EXPECT_EQ(unit.GetAreaNeed(east), 4);
+	EXPECT_EQ(unit.GetAreaNeed(west), 0);
+	EXPECT_EQ(unit.GetAreaNeed(french), 0);
+	EXPECT_EQ(unit.CountDivisionsForArea(west), 0);
+	EXPECT_EQ(ai->GetRejectedInvasionAreas(), std::vector<COwnerArea*>{east});
+	EXPECT_TRUE(ai->GetInvasionTargets().empty());
+
+	ClearOwnerAreas();
+	EXPECT_TRUE(unit.GetTheatreAreas().IsEmpty());
+	EXPECT_EQ(unit.GetAreaNeed(east), 0);
+	EXPECT_TRUE(ai->GetRejectedInvasionAreas().empty());
+}
