@@ -262,6 +262,10 @@ public:
 	{
 		std::lock_guard<std::mutex> lock(m_Mutex);
 		const int next = m_NextFreeId.load(std::memory_order_relaxed);
+		// No run-time keyword: the table is as a reset leaves it, and a new map, which is
+		// kept until exit like every map published, would only cost memory.
+		if (next == m_FirstRunTimeId)
+			return;
 		for (int id = m_FirstRunTimeId; id < next; ++id)
 		{
 			SIdBlock* block = m_Blocks[id >> BLOCK_BITS].load(std::memory_order_relaxed);

@@ -420,9 +420,19 @@ TEST_F(KeywordRunTime, NewTextsGetIdsFrom1878InOrder)
 	EXPECT_EQ(GetOrAddKeywordId(""), 0);
 	EXPECT_EQ(GetNextFreeKeywordId(), 1880);
 
+	const uint32_t changes = GetKeywordTableChanges();
 	ResetRunTimeKeywords();
+	EXPECT_NE(GetKeywordTableChanges(), changes) << "a reset that drops keywords is a change";
 	EXPECT_EQ(FindKeywordId("suseptibility_GER"), TOKEN_INT);
 	EXPECT_EQ(GetKeywordText(1878), CString(""));
+	EXPECT_EQ(GetOrAddKeywordId("zorv_second_unknown"), 1878);
+
+	// With no run-time keyword left, a reset changes nothing (and makes no new map).
+	ResetRunTimeKeywords();
+	const uint32_t unchanged = GetKeywordTableChanges();
+	ResetRunTimeKeywords();
+	EXPECT_EQ(GetKeywordTableChanges(), unchanged);
+	EXPECT_EQ(GetNextFreeKeywordId(), 1878);
 	EXPECT_EQ(GetOrAddKeywordId("zorv_second_unknown"), 1878);
 }
 

@@ -134,9 +134,10 @@ void CheckSameStatements(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	// Every reset of the run-time keywords publishes a new keyword map and keeps the old
-	// one for readers on other threads, so a reset costs time and memory: one input in
-	// eight (by its size) goes through the keyword changes, the others are read once.
-	if (size % 8 == 0)
+	// one for readers on other threads, so a reset costs time and memory (one in eight
+	// inputs ran a fuzzing run of 15 minutes out of its 2 GB): one input in 32 (by its
+	// size) goes through the keyword changes, the others are read once.
+	if (size % 32 == 0)
 		CheckSameTokensAcrossKeywordChanges(data, size);
 	else
 		CheckSameTokens(data, size);
