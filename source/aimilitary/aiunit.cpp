@@ -543,7 +543,9 @@ void CAIUnit::ForgetArea(const COwnerArea* area)
 	if (area == nullptr)
 		m_TheatreAreas.RemoveAll();
 	else
-		m_TheatreAreas.Remove(const_cast<COwnerArea*>(area));
+		while (m_TheatreAreas.Remove(const_cast<COwnerArea*>(area)))
+		{
+		}
 	const auto goneEntry = [&gone](const auto& entry) { return gone(entry.first); };
 	m_AreaNeeds.erase(std::remove_if(m_AreaNeeds.begin(), m_AreaNeeds.end(), goneEntry), m_AreaNeeds.end());
 	m_AreaDivisions.erase(std::remove_if(m_AreaDivisions.begin(), m_AreaDivisions.end(), goneEntry), m_AreaDivisions.end());
