@@ -143,7 +143,7 @@ void RaiseAIUnitDeleted(CUnit& unit);
 
 // An owner area is about to be deleted (null: every area is, the map's areas are
 // cleared): every AI and every AI unit drops what it keeps of it, so that no list holds
-// the area once it is gone.
+// the area once it is gone. Defined beside CKyvAI::ForgetArea (aihierarchy.cpp).
 void RaiseAIOwnerAreaDeleted(const COwnerArea* area);
 
 // The number of live nodes of an event's list (unsubscribed nodes not yet unlinked
