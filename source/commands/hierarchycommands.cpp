@@ -18,6 +18,7 @@
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace
@@ -103,7 +104,9 @@ bool IsScreenGameStarted()
 
 bool IsFreeNewObjectId(const CID& id)
 {
-	return !id.IsNull() && FindObjectById(id) == nullptr && FindObjectById(CID(id.GetType(), id.GetId() + 1)) == nullptr;
+	// The id and the one after it, which must exist as a number.
+	return !id.IsNull() && id.GetId() < INT32_MAX && FindObjectById(id) == nullptr &&
+	       FindObjectById(CID(id.GetType(), id.GetId() + 1)) == nullptr;
 }
 
 // Attach --------------------------------------------------------------------------------------------

@@ -591,7 +591,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 		if (unit->GetLocation() != 0)
 			AddUnit(unit);
 		else
-			delete unit;
+			CUnit::DeleteUnplaced(unit);
 		break;
 	}
 	case KEY_DEPLOYMENT:

@@ -11,9 +11,13 @@
 #include "map/province.h"
 #include "map/unitbaseprovince.h"
 #include "technology/technologydatabase.h"
+#include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
 #include "units/unitbase.h"
 #include "units/unit.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -245,10 +249,12 @@ void CSubUnit::ReadToken(CReader& reader, int key)
 		CFixedPoint progress;
 		if (!ReadComponent(reader, level, progress))
 			return;
+		// A level is held within the range a country's levels keep, so that the sums and
+		// the type's scaled changes stay within their numbers.
 		for (SComponent& component : m_Components)
 			if (component.m_pTechnology == technology)
 			{
-				component.m_Level = level;
+				component.m_Level = std::clamp(level, 0, CTechnologyStatus::MAXIMUM_LEVEL);
 				component.m_Progress = progress;
 				break;
 			}
@@ -303,7 +309,8 @@ void CSubUnit::FinishRead()
 
 bool CSubUnit::SetId(const CID& id)
 {
-	if (id.GetType() == SUB_UNIT_ID_TYPE && id.GetId() >= GetSubUnitCounter())
+	// As for units: the highest id leaves the counter where it is.
+	if (id.GetType() == SUB_UNIT_ID_TYPE && id.GetId() >= GetSubUnitCounter() && id.GetId() < INT32_MAX)
 		SetSubUnitCounter(id.GetId() + 1);
 	return CReferenceObject::SetId(id);
 }

@@ -22,8 +22,10 @@
 #include "map/unitbaseprovince.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 bool CUnit::IsBlockading(const CCountryTag& controller) const
 {
@@ -78,6 +80,41 @@ CUnit::CUnit(int keyword) : m_CommandLevel(CommandLevelFromToken(keyword))
 	m_pCombinedDefinition = new CSubUnitDefinition("---", -1);
 	if (const CDefines* defines = CDefines::GetInstance())
 		m_ExpeditionaryDate = defines->GetEndDate();
+}
+
+namespace
+{
+// A unit read aboard one that is dropped: out of its owner's list and off the map, the
+// units below it first, then deleted as unplaced.
+void DropCargo(CUnit* unit)
+{
+	const std::vector<CUnit*> children = unit->GetChildren();
+	for (CUnit* child : children)
+		DropCargo(child);
+	if (CCountry* owner = unit->GetOwner().GetCountry())
+		owner->RemoveUnit(unit);
+	unit->SetLocation(nullptr);
+	CUnit::DeleteUnplaced(unit);
+}
+}  // namespace
+
+void CUnit::DeleteUnplaced(CUnit* unit)
+{
+	CList<CUnit*>* cargo = nullptr;
+	if (CNavy* fleet = unit->AsNavy())
+		cargo = &fleet->GetTransportedUnits();
+	else if (CAir* air = unit->AsAir())
+		cargo = &air->GetCarriedUnits();
+	while (cargo != nullptr && !cargo->IsEmpty())
+	{
+		CUnit* carried = cargo->GetHeadData();
+		cargo->RemoveHead();
+		DropCargo(carried);
+	}
+	unit->JoinBase(nullptr);
+	if (CCountry* lender = unit->m_ExpeditionaryOwner.GetCountry())
+		lender->RemoveFromSecondUnitList(unit);
+	delete unit;
 }
 
 CUnit* CUnit::CreateForKeyword(int keyword)
@@ -144,7 +181,9 @@ CUnit::~CUnit()
 
 bool CUnit::SetId(const CID& id)
 {
-	if (id.GetType() == ID_TYPE && id.GetId() >= GetSubUnitCounter())
+	// The counter stays below the ids taken; the highest id leaves it where it is (an
+	// edited save's), since nothing comes after it.
+	if (id.GetType() == ID_TYPE && id.GetId() >= GetSubUnitCounter() && id.GetId() < INT32_MAX)
 		SetSubUnitCounter(id.GetId() + 1);
 	return CReferenceObject::SetId(id);
 }
@@ -611,7 +650,7 @@ CUnit* CUnit::ReadChild(CReader& reader, int key)
 	reader.ReadObject(*child);
 	if (child->GetLocation() == 0)
 	{
-		delete child;
+		DeleteUnplaced(child);
 		return nullptr;
 	}
 	return child;
@@ -722,6 +761,9 @@ void CUnit::ReadToken(CReader& reader, int key)
 		CString text;
 		if (reader.ReadString(text))
 		{
+			// A second owner in the block replaces the first, whose list lets the unit go.
+			if (CCountry* earlier = m_ExpeditionaryOwner.GetCountry())
+				earlier->RemoveFromSecondUnitList(this);
 			m_ExpeditionaryOwner = CCountryDataBase::GetInstance().FindTag(text);
 			if (CCountry* country = m_ExpeditionaryOwner.GetCountry())
 				country->AddToSecondUnitList(this);

@@ -74,6 +74,11 @@ public:
 	explicit CUnit(int keyword);
 	// A new army (with the keyword's level), fleet or air group.
 	static CUnit* CreateForKeyword(int keyword);
+	// Deletes a unit just read that has no location and so joins nothing: it leaves the
+	// base it joined and the lending country's list of lent units it entered while it was
+	// read (the lists would keep the freed unit). What it carries (read inside it, listed
+	// with the owner and placed, each with the units below it) is dropped with it.
+	static void DeleteUnplaced(CUnit* unit);
 	// Leaves its parent; the units below it go to the top of their chains.
 	CUnit(const CUnit&) = delete;
 	CUnit& operator=(const CUnit&) = delete;
@@ -510,6 +515,10 @@ public:
 	}
 	bool IsPrioritized() const { return m_IsPrioritized; }
 	void SetPrioritized(bool prioritized) { m_IsPrioritized = prioritized; }
+	// Held by a deployment entry of its owner, not yet placed: not in play, so no command,
+	// order or reference acts on it (its owner's unit lists do not hold it).
+	bool IsAwaitingDeployment() const { return m_AwaitingDeployment; }
+	void SetAwaitingDeployment(bool awaiting) { m_AwaitingDeployment = awaiting; }
 	bool CanUpgrade() const { return m_CanUpgrade; }
 	void SetCanUpgrade(bool can) { m_CanUpgrade = can; }
 	bool CanReinforce() const { return m_CanReinforce; }
@@ -1113,6 +1122,7 @@ private:
 	float m_AIAttackScore = 0.0f;
 	float m_AIExposedFlanks = 0.0f;
 	bool m_IsPrioritized = false;
+	bool m_AwaitingDeployment = false;
 	bool m_CanUpgrade = true;
 	bool m_CanReinforce = true;
 	int m_Disengage = 0;

@@ -126,6 +126,7 @@ TEST_F(Hierarchy, NewHeadquartersFromNothingAreCheckedBeforeTheyAreMade)
 	    {"a province outside the table", "owner = \"GER\" level = 2 location = 99999 " + id},
 	    {"an id already taken", "owner = \"GER\" level = 2 location = 14 unit = { id = 10 type = 41 }"},
 	    {"no id", "owner = \"GER\" level = 2 location = 14"},
+	    {"the highest id, with none after it", "owner = \"GER\" level = 2 location = 14 unit = { id = 2147483647 type = 41 }"},
 	};
 	for (const SCase& entry : cases)
 	{

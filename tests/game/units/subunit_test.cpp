@@ -17,6 +17,7 @@
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "technology/technologydatabase.h"
+#include "technology/technologystatus.h"
 
 #include <gtest/gtest.h>
 
@@ -435,6 +436,16 @@ TEST_F(SubUnitSaves, IdsKeepTheCounterAboveThem)
 	const std::unique_ptr<CSubUnit> fresh = Read("type = infantry_brigade");
 	EXPECT_EQ(fresh->GetId(), CID(41, 501));
 	EXPECT_EQ(GetSubUnitCounter(), 502);
+	// The highest id of all (an edited save's) is kept and leaves the counter, for the
+	// sub-unit and for a unit alike.
+	const std::unique_ptr<CSubUnit> highest = Read("id = { id = 2147483647 type = 41 } type = infantry_brigade");
+	EXPECT_EQ(highest->GetId(), CID(41, 2147483647));
+	EXPECT_EQ(GetSubUnitCounter(), 502);
+	CArmy army;
+	army.SetId(CID(CUnit::ID_TYPE, 2147483647));
+	EXPECT_EQ(GetSubUnitCounter(), 502);
+	army.SetId(CID(CUnit::ID_TYPE, 2147483646));
+	EXPECT_EQ(GetSubUnitCounter(), 2147483647);
 }
 
 TEST_F(SubUnitSaves, SunkByAndCombatTargetAreLookedUpById)
@@ -500,6 +511,29 @@ TEST(SubUnit, ChangeDefinitionKeepsSharedComponentLevels)
 	EXPECT_EQ(regiment.GetLevelSum(), 5);
 	// The new type's smaller maximum lowers the strength.
 	EXPECT_EQ(regiment.GetStrength(), CFixedPoint(2));
+}
+
+// A component's level from a save is kept within the range of a country's levels: an
+// edited save's 2147483647 had overflowed the level sum and the type's scaled changes.
+TEST_F(SubUnitSaves, ComponentLevelsAreKeptInTheRangeOfTechnologyLevels)
+{
+	CTechnologyDataBase::GetInstance().Clear();
+	CMemorySource technologies("test_guns = { id = 5 start_year = 1900 }\n", false, "t.txt");
+	CTechnologyDataBase::GetInstance().LoadTechnologyFile(technologies.Reader(), CString("t.txt"));
+	const auto type = MakeType("test_gunned", "type = land max_strength = 3");
+	type->AddComponent(CTechnologyDataBase::GetInstance().FindTechnology("test_guns"));
+	const std::pair<const char*, int> cases[] = {
+		{"2147483647", CTechnologyStatus::MAXIMUM_LEVEL}, {"-4", 0}, {"3", 3}, {"2147483", 2147483}};
+	for (const auto& [written, level] : cases)
+	{
+		CRegiment regiment;
+		regiment.SetDefinition(*type);
+		DefsTest::ReadFields(regiment, std::string("test_guns = { ") + written + " 0.500 }");
+		ASSERT_EQ(regiment.GetComponents().size(), 1u);
+		EXPECT_EQ(regiment.GetComponents()[0].m_Level, level) << written;
+		EXPECT_EQ(regiment.GetLevelSum(), level) << written;
+	}
+	CTechnologyDataBase::DestroyInstance();
 }
 
 // Air groups saved on a carrier come back below its fleet, based on the ship and listed

@@ -4,11 +4,13 @@
 // location changes.
 
 #include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
 #include "../map/areatesthelpers.h"
 #include "unittestkit.h"
 
 #include "ai/aiagent.h"
 #include "ai/kyvai.h"
+#include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/port.h"
@@ -260,6 +262,63 @@ TEST_F(UnitPlaces, TheBaseIsTheProvinceOfTheBaseTheUnitBelongsTo)
 	air->JoinBase(nullptr);
 	EXPECT_EQ(air->GetBase(), 0);
 	EXPECT_TRUE(Province(3).GetAirBaseUnits()->GetUnits().IsEmpty());
+}
+
+// A unit of a save that joins its base or its lender's list of lent units before its
+// location turns out bad is dropped, and those lists let it go with it (a damaged save
+// left the freed unit there for the daily supply count and the reinforcement to read);
+// one with a location stays in both. A second lender replaces the first in its list.
+TEST_F(UnitPlaces, AUnitReadWithoutALocationLeavesTheBaseAndTheLenderItJoined)
+{
+	CCountry& france = CountryOf('F');
+	CCountry& england = CountryOf('E');
+	struct SCase
+	{
+		const char* fields;
+		bool kept;
+	};
+	const SCase cases[] = {
+		{"", false},
+		{"location = 4294967295 ", false},
+		{"location = -2147483648 ", false},
+		{"location = 3 ", true},
+	};
+	for (const SCase& c : cases)
+	{
+		CNavy* fleet = Make<CNavy>();
+		CMemorySource source(std::string("location = 4 air = { name = \"Wing\" base = 3 expeditionary_owner = \"ENG\" "
+		                                 "expeditionary_owner = \"FRA\" ") + c.fields + "}\n}");
+		fleet->ReadBlock(source.Reader());
+		ASSERT_EQ(fleet->GetChildren().size(), c.kept ? 1u : 0u) << c.fields;
+		EXPECT_EQ(Province(3).GetAirBaseUnits()->GetUnits().GetSize(), c.kept ? 1 : 0) << c.fields;
+		EXPECT_EQ(france.GetLentUnits().GetSize(), c.kept ? 1 : 0) << c.fields;
+		EXPECT_TRUE(england.GetLentUnits().IsEmpty()) << c.fields;
+		// The kept group is its country's, which deletes it; it leaves the map first.
+		if (c.kept)
+		{
+			CUnit* air = fleet->GetChildren().front();
+			air->JoinBase(nullptr);
+			air->SetLocation(nullptr);
+			france.RemoveFromSecondUnitList(air);
+		}
+	}
+}
+
+// A fleet dropped for want of a location takes the armies read aboard it with it, each
+// with its divisions: they were listed with the owner and placed at sea, and had kept the
+// freed fleet as their carrier.
+TEST_F(UnitPlaces, AFleetReadWithoutALocationDropsTheArmiesAboard)
+{
+	CCountry& germany = CountryOf('G');
+	const int before = germany.GetUnits().GetSize();
+	CNavy* fleet = Make<CNavy>();
+	CMemorySource source("location = 4 navy = { name = \"Lost Fleet\" corps = { name = \"Aboard\" location = 4 "
+	                     "division = { name = \"Below\" location = 4 } } }\n}");
+	fleet->ReadBlock(source.Reader());
+	EXPECT_TRUE(fleet->GetChildren().empty());
+	EXPECT_EQ(germany.GetUnits().GetSize(), before);
+	ASSERT_EQ(Province(4).GetUnits().GetSize(), 1) << "only the fleet that stays";
+	EXPECT_TRUE(Province(4).GetUnits().Contains(fleet));
 }
 
 TEST_F(UnitPlaces, AUnitMovesWhileAPathLiesAheadAndStopsWithIt)
