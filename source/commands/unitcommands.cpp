@@ -70,7 +70,8 @@ CCurrentGameState* GameState()
 // A unit is in play while it has an owner country of the game.
 bool IsInPlay(const CUnit* unit)
 {
-	return unit != nullptr && !unit->GetOwner().IsNull() && unit->GetOwner().GetCountry() != nullptr;
+	return unit != nullptr && !unit->IsAwaitingDeployment() && !unit->GetOwner().IsNull() &&
+	       unit->GetOwner().GetCountry() != nullptr;
 }
 
 void WriteReference(CWriter& writer, int key, const CID& id)

@@ -127,13 +127,22 @@ void CUnitDeployment::ReadToken(CReader& reader, int key)
 	unit->SetOwner(GetOwner());
 	reader.ReadObject(*unit);
 	delete m_pUnit;
+	SetUnit(unit);
+}
+
+void CUnitDeployment::SetUnit(CUnit* unit)
+{
 	m_pUnit = unit;
+	if (unit != nullptr)
+		unit->SetAwaitingDeployment(true);
 }
 
 CUnit* CUnitDeployment::ReleaseUnit()
 {
 	CUnit* unit = m_pUnit;
 	m_pUnit = nullptr;
+	if (unit != nullptr)
+		unit->SetAwaitingDeployment(false);
 	return unit;
 }
 
@@ -174,6 +183,7 @@ void CUnitDeployment::Deploy(CProvince& province)
 	if (unit == nullptr || owner == nullptr)
 		return;
 	// 1. The owner takes the unit where it is placed.
+	unit->SetAwaitingDeployment(false);
 	owner->AddUnit(unit);
 	unit->SetLocation(province.GetId());
 	// 2. The local player hears of it.

@@ -85,8 +85,8 @@ public:
 	void SetIdler(CKyvIdler* idler) override;
 
 	CUnit* GetUnit() const override { return m_pUnit; }
-	// Takes the unit (owned until it is deployed).
-	void SetUnit(CUnit* unit) { m_pUnit = unit; }
+	// Takes the unit (owned until it is deployed), which awaits its deployment meanwhile.
+	void SetUnit(CUnit* unit);
 	// Lets go of the unit without placing it; the caller owns it.
 	CUnit* ReleaseUnit();
 

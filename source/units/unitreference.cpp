@@ -26,7 +26,8 @@ CUnit* CUnitReference::Get() const
 {
 	if (m_Id.IsNull())
 		return nullptr;
-	return dynamic_cast<CUnit*>(FindObjectById(m_Id));
+	CUnit* unit = dynamic_cast<CUnit*>(FindObjectById(m_Id));
+	return unit != nullptr && !unit->IsAwaitingDeployment() ? unit : nullptr;
 }
 
 void CUnitReference::WriteBlock(CWriter& writer) const

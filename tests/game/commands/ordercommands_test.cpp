@@ -17,6 +17,7 @@
 #include "country/country.h"
 #include "defs/defines.h"
 #include "economy/construction.h"
+#include "economy/deployment.h"
 #include "effects/decision.h"
 #include "events/event.h"
 #include "gui/kyvidler.h"
@@ -28,6 +29,7 @@
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "units/unitreference.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +292,38 @@ TEST_F(OrderCommands, AnExpeditionGoesAbroadWithItsDivisionsAndComesHomeWhenSent
 	EXPECT_FALSE(Country("ITA").GetLentUnits().Contains(corps));
 
 	EXPECT_FALSE(Received(CSendExpeditionCommand(corps, CCountryTag()))) << "no country to send it to";
+}
+
+// A unit in the deployment queue belongs to its entry until it is placed: a command that
+// names it (a peer's, or one that resolves a shared id to it) is refused, where sending it
+// abroad had listed it with a country while the entry still held it, and both deleted it.
+TEST_F(OrderCommands, AUnitWaitingForDeploymentTakesNoCommandUntilItIsPlaced)
+{
+	CArmy* waiting = new CArmy();
+	waiting->SetOwner(Tag("GER"));
+	waiting->AssignNewId();
+	waiting->SetName("Reserve-Division");
+	auto* deployment = new CUnitDeployment(Tag("GER"));
+	deployment->AssignNewId();
+	deployment->SetUnit(waiting);
+	Country("GER").AddDeployment(deployment);
+	const CUnitReference reference(waiting);
+	EXPECT_EQ(reference.Get(), nullptr);
+	EXPECT_FALSE(Received(CSendExpeditionCommand(waiting, Tag("ITA"))));
+	EXPECT_EQ(waiting->GetOwner(), Tag("GER"));
+	EXPECT_FALSE(Country("ITA").GetUnits().Contains(waiting));
+	EXPECT_FALSE(Country("GER").GetUnits().Contains(waiting));
+	EXPECT_EQ(deployment->GetUnit(), waiting);
+
+	// Placed, it is its owner's unit like any other.
+	CProvince* capital = Country("GER").GetActingCapitalLocation();
+	ASSERT_NE(capital, nullptr);
+	deployment->Deploy(*capital);
+	EXPECT_EQ(deployment->GetUnit(), nullptr);
+	EXPECT_TRUE(Country("GER").GetUnits().Contains(waiting));
+	EXPECT_EQ(reference.Get(), waiting);
+	EXPECT_TRUE(Received(CSendExpeditionCommand(waiting, Tag("ITA"))));
+	EXPECT_TRUE(Country("ITA").GetUnits().Contains(waiting));
 }
 
 TEST_F(OrderCommands, TogglesFlipTheirFlagAndTheAIParametersGoToArmiesOnly)
