@@ -1,5 +1,6 @@
 #include "units/unit.h"
 
+#include "ai/aisubscriber.h"
 #include "combat/combat.h"
 
 #include "country/country.h"
@@ -268,9 +269,23 @@ bool CUnit::IsUnderAIAgent() const
 
 // Ownership, leader, order ----------------------------------------------------------------------
 
+void CUnit::SetExpeditionaryOwner(const CCountryTag& owner)
+{
+	if (owner.GetIndex() != m_ExpeditionaryOwner.GetIndex())
+		if (CCountry* earlier = m_ExpeditionaryOwner.GetCountry())
+			earlier->RemoveFromSecondUnitList(this);
+	m_ExpeditionaryOwner = owner;
+	MarkHourInputsChanged();
+}
+
 void CUnit::SetOwner(const CCountryTag& owner)
 {
 	MarkHourInputsChanged();
+	// Passing to another country (lent, returned, annexed, released): the computer players
+	// of the country it leaves let it go at once, or their lists would go on holding and
+	// ordering it, and hold it freed once its new owner loses it.
+	if (!m_Owner.IsNull() && owner.GetIndex() != m_Owner.GetIndex())
+		RaiseAIUnitLeavesCountry(*this);
 	m_pAIAgent = nullptr;
 	for (CSubUnit* subUnit : *this)
 		subUnit->SetOwner(owner);

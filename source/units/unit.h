@@ -138,14 +138,13 @@ public:
 	int GetSubUnitCount() const { return CList<CSubUnit*>::GetSize(); }
 	int GetLandSubUnitCount() const;
 
-	// The country the unit is lent to as an expeditionary force; the empty tag when
-	// not lent.
+	// The country that lent the unit as an expeditionary force (its owner holds it); the
+	// empty tag when not lent.
 	const CCountryTag& GetExpeditionaryOwner() const { return m_ExpeditionaryOwner; }
-	void SetExpeditionaryOwner(const CCountryTag& owner)
-	{
-		m_ExpeditionaryOwner = owner;
-		MarkHourInputsChanged();
-	}
+	// A new lender or none: the lender before lets the unit go from its list of lent units
+	// (a force lent on by its holder, or a lent division passed on with its corps, stayed
+	// there and was read freed once the unit was lost).
+	void SetExpeditionaryOwner(const CCountryTag& owner);
 
 	// What the map code (province queries, path finding, supply) asks of a unit. The
 	// military code sets these values; until it exists they are plain fields.

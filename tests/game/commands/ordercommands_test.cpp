@@ -8,6 +8,7 @@
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
 
+#include "aimilitary/aiunit.h"
 #include "commands/decisioncommands.h"
 #include "commands/eventcommands.h"
 #include "commands/missioncommands.h"
@@ -280,10 +281,16 @@ TEST_F(OrderCommands, AnExpeditionGoesAbroadWithItsDivisionsAndComesHomeWhenSent
 		EXPECT_TRUE(Country("ITA").GetUnits().Contains(division));
 	}
 
-	// Passed on to a third country: lent again, by its current holder.
+	// Passed on to a third country: lent again, by its current holder, whose list of lent
+	// units takes it from the first lender's.
 	ASSERT_TRUE(Received(CSendExpeditionCommand(corps, Tag("FRA"))));
 	EXPECT_EQ(corps->GetOwner(), Tag("FRA"));
 	EXPECT_EQ(corps->GetExpeditionaryOwner(), Tag("ITA"));
+	for (CUnit* unit : {corps, divisions.front(), divisions.back()})
+	{
+		EXPECT_TRUE(Country("ITA").GetLentUnits().Contains(unit)) << unit->GetName();
+		EXPECT_FALSE(Country("GER").GetLentUnits().Contains(unit)) << unit->GetName();
+	}
 
 	// Back to the country that lent it last: home, no longer lent.
 	ASSERT_TRUE(Received(CSendExpeditionCommand(corps, Tag("ITA"))));
@@ -292,6 +299,32 @@ TEST_F(OrderCommands, AnExpeditionGoesAbroadWithItsDivisionsAndComesHomeWhenSent
 	EXPECT_FALSE(Country("ITA").GetLentUnits().Contains(corps));
 
 	EXPECT_FALSE(Received(CSendExpeditionCommand(corps, CCountryTag()))) << "no country to send it to";
+}
+
+// The lender's military planner holds the corps and its divisions between two recounts of
+// its forces; lent, they leave its lists at once (it had gone on ordering them, and read a
+// division freed once its holder lost it). Its other armies stay.
+TEST_F(OrderCommands, AnExpeditionLeavesTheLendersPlannerAtOnce)
+{
+	CUnit* corps = FindUnit("GER", "I. Armeekorps");
+	ASSERT_NE(corps, nullptr);
+	std::vector<CUnit*> sent = corps->GetChildren();
+	sent.push_back(corps);
+	CUnit* stays = nullptr;
+	for (CUnit* unit : Country("GER").GetUnits())
+		if (unit != nullptr && unit->IsArmy() && std::find(sent.begin(), sent.end(), unit) == sent.end())
+			stays = unit;
+	ASSERT_NE(stays, nullptr);
+
+	CAIUnit planner(Tag("GER"), nullptr);
+	planner.Activate();
+	for (CUnit* unit : sent)
+		planner.GetLandArmies().AddTail(unit->AsArmy());
+	planner.GetLandArmies().AddTail(stays->AsArmy());
+	ASSERT_TRUE(Received(CSendExpeditionCommand(corps, Tag("ITA"))));
+	for (CUnit* unit : sent)
+		EXPECT_EQ(planner.GetLandArmies().Find(unit->AsArmy()), nullptr) << unit->GetName();
+	EXPECT_NE(planner.GetLandArmies().Find(stays->AsArmy()), nullptr);
 }
 
 // A unit in the deployment queue belongs to its entry until it is placed: a command that
