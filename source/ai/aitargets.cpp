@@ -580,10 +580,13 @@ void CKyvAI::CreateObjectives()
 				{
 					if (province == nullptr)
 						continue;
-					int32_t value = strategy.GetConquerValue(province->GetId()) +
-					                AI_VICTORY_POINT_WEIGHT * province->GetPoints();
+					// Summed wide and held within a value's range (a strategy's values come
+					// from saves and scripts too).
+					int64_t sum = int64_t{strategy.GetConquerValue(province->GetId())} +
+					              int64_t{AI_VICTORY_POINT_WEIGHT} * province->GetPoints();
 					if (ListsProvince(m_AlliedObjectives, province->GetId()))
-						value += AI_ALLIED_OBJECTIVE_WEIGHT;
+						sum += AI_ALLIED_OBJECTIVE_WEIGHT;
+					const auto value = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 					if (value <= 0)
 						continue;
 					// A theatre bordering the area that is nearer to the province takes it.

@@ -12,6 +12,7 @@
 #include "map/unitbaseprovince.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -370,13 +371,21 @@ void CProvince::ReadToken(CReader& reader, int key)
 		return (void)reader.ReadFixedPoint(m_Nationalism);
 	if (name == "points")
 	{
+		// Within the whole numbers history gives points (fixed-point values), so that the
+		// weights and sums taken of them stay within their numbers.
+		constexpr int LIMIT = INT32_MAX / CFixedPoint::SCALE;
 		int points = GetPoints();
 		reader.ReadInt(points);
-		SetPoints(points);
+		SetPoints(std::clamp(points, -LIMIT, LIMIT));
 		return;
 	}
 	if (name == "out_of_supply_days")
-		return (void)reader.ReadInt(m_OutOfSupplyDays);
+	{
+		int days = 0;
+		reader.ReadInt(days);
+		m_OutOfSupplyDays = std::max(days, 0);
+		return;
+	}
 	if (name == "last_convoy_attack")
 	{
 		if (reader.ReadString(text))

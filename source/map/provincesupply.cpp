@@ -23,6 +23,7 @@
 #include "units/unit.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -370,7 +371,11 @@ void CProvince::UpdateSupplySource()
 			m_SupplySource = controller != nullptr ? controller->FindSupplySource(this) : 0;
 		}
 	}
-	m_OutOfSupplyDays = m_SupplySource != 0 ? 0 : m_OutOfSupplyDays + 1;
+	// The count stops at its largest number (a province cut off for ever stays so).
+	if (m_SupplySource != 0)
+		m_OutOfSupplyDays = 0;
+	else if (m_OutOfSupplyDays < INT32_MAX)
+		++m_OutOfSupplyDays;
 	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
 		state->SetSupplyDistancesDirty();
 }

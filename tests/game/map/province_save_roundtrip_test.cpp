@@ -175,6 +175,34 @@ TEST_F(ProvinceSave, ReadingToleratesUnknownTagsModifiersAndKeys)
 	CProvince::SetFogOfWar(true);
 }
 
+// An edited save's numbers: points held within the whole numbers history gives (the AI
+// weighs them twentyfold), days out of supply never below none.
+TEST_F(ProvinceSave, PointsAndDaysOutOfSupplyOfAnEditedSaveStayWithinTheirNumbers)
+{
+	CTempFolder folder("province-edges");
+	auto map = LoadMap(WriteMapFolder(folder, ThreeProvinces()));
+	ASSERT_TRUE(map->IsLoaded());
+	CMapProvince& province = *map->GetProvince(1);
+	const struct
+	{
+		const char* fields;
+		int points;
+		int days;
+	} cases[] = {
+	    {"points = 7 out_of_supply_days = 60", 7, 60},
+	    {"points = -12 out_of_supply_days = 0", -12, 0},
+	    {"points = 2147483647 out_of_supply_days = 2147483647", 2147483, 2147483647},
+	    {"points = -2147483648 out_of_supply_days = -5", -2147483, 0},
+	};
+	for (const auto& entry : cases)
+	{
+		SCOPED_TRACE(entry.fields);
+		DefsTest::ReadFields(province, entry.fields);
+		EXPECT_EQ(province.GetPoints(), entry.points);
+		EXPECT_EQ(province.GetOutOfSupplyDays(), entry.days);
+	}
+}
+
 TEST(Province, ResetAndNeighbourhood)
 {
 	CTempFolder folder("province-reset");
