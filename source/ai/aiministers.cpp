@@ -241,7 +241,7 @@ void CAIProductionMinister::PrioritizeBuildQueue()
 	CCountry* country = m_pAI != nullptr ? m_pAI->GetCountry() : nullptr;
 	if (country == nullptr)
 		return;
-	const bool shortOfTransports = country->GetIdleTransports() * 2 < country->GetNeededConvoyTransports();
+	const bool shortOfTransports = int64_t{country->GetIdleTransports()} * 2 < country->GetNeededConvoyTransports();
 	for (CConstruction* construction : country->GetConstructions())
 	{
 		if (construction == nullptr || construction->GetStatus().GetRaw() >= 980)

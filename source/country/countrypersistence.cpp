@@ -651,8 +651,15 @@ void CCountry::ReadToken(CReader& reader, int key)
 	case KEY_NEXT_ALIGNMENT: ReadDate(reader, m_next_alignment_date); break;
 	case KEY_DISSENT: reader.ReadFixedPoint(m_dissent); break;
 	case KEY_NATIONAL_UNITY: reader.ReadFixedPoint(m_national_unity); break;
-	case KEY_ESCORTS: reader.ReadInt(m_escorts); break;
-	case KEY_CONVOYS: reader.ReadInt(m_transports); break;
+	// Idle ships: a count, never below none.
+	case KEY_ESCORTS:
+		reader.ReadInt(m_escorts);
+		m_escorts = std::max(m_escorts, 0);
+		break;
+	case KEY_CONVOYS:
+		reader.ReadInt(m_transports);
+		m_transports = std::max(m_transports, 0);
+		break;
 	case KEY_CONVOY:
 	{
 		// A convoy whose start or end names no province (logged as it was read) is dropped.

@@ -13,6 +13,7 @@
 #include "units/unit.h"
 
 #include <sstream>
+#include <tuple>
 
 using namespace CountryTest;
 
@@ -223,6 +224,20 @@ TEST_F(CountryFixture, SaveIndexesAreBoundsChecked)
 	for (int category = 0; category < 6; ++category)
 		EXPECT_TRUE(country.GetTechnologyLicensor(category).IsNull()) << category;
 	EXPECT_TRUE(Country("GER").GetGrantedShares().empty());
+}
+
+TEST_F(CountryFixture, IdleShipsReadFromASaveAreNeverFewerThanNone)
+{
+	CCountry& country = Country("USA");
+	for (const auto& [text, transports, escorts] :
+	     {std::tuple{"convoys = 12 escorts = 3", 12, 3}, std::tuple{"convoys = -2147483648 escorts = -1", 0, 0}})
+	{
+		SCOPED_TRACE(text);
+		CMemorySource source(text);
+		country.ReadBlock(source.Reader());
+		EXPECT_EQ(country.GetIdleTransports(), transports);
+		EXPECT_EQ(country.GetIdleEscorts(), escorts);
+	}
 }
 
 TEST_F(CountryFixture, ResearchIsReadByNameOnce)
