@@ -498,6 +498,11 @@ CID CRebelFaction::Revolt(CProvince& province, int size)
 	if (m_pType->IsAutoConvert() && provinceOwner != nullptr && provinceOwner->IsGovernmentInExile() &&
 	    province.GetController().GetIndex() != province.GetOwner().GetIndex())
 		owner = province.GetOwner();
+	// A world without the rebels' country (a mod's list that leaves "REB" out) raises no
+	// army: the null country would have listed it, and nothing takes a unit out of that
+	// list when it is deleted.
+	if (owner.IsNull())
+		return CID();
 	size = std::clamp(size, 1, 4);
 
 	CRebellionManager& manager = CRebellionManager::GetInstance();

@@ -209,6 +209,18 @@ unknown_names)
   expect_error "Error: unknown message category 'cat_nowhere'"
   expect_error "Error: unknown ideology 'no_such_ideology', file: common/countries/england.txt line: 7"
   ;;
+unclosed_country_block)
+  # A country's block left open takes in the rest of the list, the rebels' country with
+  # it: the start names the damage and the game plays on with the countries before it,
+  # where a revolt raises no army (a rebel army of no country stayed listed after it was
+  # deleted, and the game crashed within days).
+  sed -i 's/^ITA = .*/ITA = {/' "$game/common/countries.txt"
+  (cd "$game" && timeout -s KILL 100 "$zorv" --headless --data "$game" --days 5) >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+  expect_status 0
+  expect_text "$work/out.txt" "1936.1.6.0 draws="
+  expect_error "Block opened near line: 6 is not closed at the end of the file"
+  ;;
 *)
   echo "unknown case $case_name"; exit 2
   ;;
