@@ -220,11 +220,6 @@ void RaiseAIUnitDeleted(CUnit& unit)
 		RaiseAIEvent(AI_EVENT_AIR_DELETED, unit);
 }
 
-void RaiseAIUnitLeavesCountry(CUnit& unit)
-{
-	RaiseAIUnitDeleted(unit);
-}
-
 int GetAIEventListSize(int event)
 {
 	return IsEventId(event) ? Lists()[event].nodes.GetSize() : 0;

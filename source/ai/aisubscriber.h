@@ -138,12 +138,10 @@ void RaiseAIEvent(int event, CCountry& country, const CTechnology& technology);
 // for armies and navies event 0 or 3.
 void RaiseAIUnitCreated(CUnit& unit);
 // A unit is being deleted: its agent is cleared from it and gets RemoveUnit, then event
-// 9, 10 or 11 reaches the subscribers.
+// 9, 10 or 11 reaches the subscribers. Raised too when a unit is about to pass to another
+// country (CUnit::SetOwner), while it is still of the country it leaves, whose AI units
+// forget it (their lists hold units of their own country only).
 void RaiseAIUnitDeleted(CUnit& unit);
-// A unit is about to pass to another country: as for a deleted unit, its agent lets it go
-// and event 9, 10 or 11 reaches the subscribers while the unit is still of the country it
-// leaves, whose AI units forget it (their lists hold units of their own country only).
-void RaiseAIUnitLeavesCountry(CUnit& unit);
 
 // An owner area is about to be deleted (null: every area is, the map's areas are
 // cleared): every AI and every AI unit drops what it keeps of it, so that no list holds

@@ -245,10 +245,7 @@ void SendUnit(CUnit& unit, const CCountryTag& receiver)
 	CCountry* to = receiver.GetCountry();
 	unit.DetachFromParent();
 	if (unit.GetExpeditionaryOwner() == receiver)
-	{
 		unit.SetExpeditionaryOwner(CCountryTag());
-		to->RemoveFromSecondUnitList(&unit);
-	}
 	else
 	{
 		const CDefines* defines = CDefines::GetInstance();

@@ -92,7 +92,6 @@ void CCountry::ReturnExpeditionaryForce(CUnit* unit)
 		return;
 	const CCountryTag holder = m_tag;
 	unit->DetachFromParent();
-	lender->RemoveFromSecondUnitList(unit);
 	unit->SetExpeditionaryOwner(CCountryTag());
 	if (CCountry* current = unit->GetOwner().GetCountry())
 		current->RemoveUnit(unit);

@@ -189,7 +189,6 @@ void CCountry::TransferChildUnits(CUnit* unit, const CCountryTag& tag)
 		}
 		target->AddUnit(child);
 		child->SetExpeditionaryOwner(CCountryTag());
-		target->RemoveFromSecondUnitList(child);
 		child->AttachAcrossOwners(unit);
 		if (child->HasChildren())
 			TransferChildUnits(child, tag);

@@ -285,7 +285,7 @@ void CUnit::SetOwner(const CCountryTag& owner)
 	// of the country it leaves let it go at once, or their lists would go on holding and
 	// ordering it, and hold it freed once its new owner loses it.
 	if (!m_Owner.IsNull() && owner.GetIndex() != m_Owner.GetIndex())
-		RaiseAIUnitLeavesCountry(*this);
+		RaiseAIUnitDeleted(*this);
 	m_pAIAgent = nullptr;
 	for (CSubUnit* subUnit : *this)
 		subUnit->SetOwner(owner);
@@ -777,9 +777,7 @@ void CUnit::ReadToken(CReader& reader, int key)
 		if (reader.ReadString(text))
 		{
 			// A second owner in the block replaces the first, whose list lets the unit go.
-			if (CCountry* earlier = m_ExpeditionaryOwner.GetCountry())
-				earlier->RemoveFromSecondUnitList(this);
-			m_ExpeditionaryOwner = CCountryDataBase::GetInstance().FindTag(text);
+			SetExpeditionaryOwner(CCountryDataBase::GetInstance().FindTag(text));
 			if (CCountry* country = m_ExpeditionaryOwner.GetCountry())
 				country->AddToSecondUnitList(this);
 		}
