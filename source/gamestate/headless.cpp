@@ -265,8 +265,10 @@ private:
 
 // How long a machine of a run over the network waits for the other one.
 constexpr double NETWORK_WAIT_SECONDS = 60.0;
+// How long the host waits for the joining machine's last commands once it has left.
+constexpr double LEAVING_PAUSE_SECONDS = 5.0;
 
-// What the session tells: the joining machine arrived, the host went away.
+// What the session tells: the joining machine arrived or left, the host went away.
 class CSessionEvents : public CSessionInfoObserver
 {
 public:
@@ -274,10 +276,13 @@ public:
 	{
 		if (event == SESSION_EVENT_MACHINE_CONNECTED)
 			m_Joined = true;
+		if (event == SESSION_EVENT_MACHINES_LEFT)
+			m_MachinesLeft = true;
 		if (event == SESSION_EVENT_HOST_LOST || event == SESSION_EVENT_SESSION_LOST)
 			m_HostLost = true;
 	}
 	bool m_Joined = false;
+	bool m_MachinesLeft = false;
 	bool m_HostLost = false;
 };
 
@@ -295,6 +300,35 @@ bool PumpUntil(CSession& session, TDone done, double seconds = NETWORK_WAIT_SECO
 	return true;
 }
 
+// The host's answer to machines that left the game (the joining machine ended early,
+// was closed or lost its connection): each of their players leaves the game, and the
+// computer plays on the country they played, as the in-game lobby hands it over, so
+// that the host's game goes on to its end and is saved. Under --no-ai the country
+// stays without a player.
+void HandOverDepartedPlayers(CSession& session, CSessionEvents& events, const CCurrentGameState& state, bool withAI)
+{
+	if (!events.m_MachinesLeft)
+		return;
+	events.m_MachinesLeft = false;
+	CList<int> departed;
+	session.FetchDepartedMachines(departed);
+	for (int machine : departed)
+	{
+		// Copies: the commands below change the list of players once they are carried out.
+		std::vector<CHuman> leaving;
+		for (const CHuman& player : state.GetPlayers())
+			if (player.GetMachineId() == machine)
+				leaving.push_back(player);
+		for (const CHuman& player : leaving)
+		{
+			LOG_STREAM(LOG_GAME) << "Player left " << player.GetName() << "\n";
+			session.PostCommand(new CAddPlayer(player.GetName(), machine, false));
+			if (withAI && !player.GetTag().IsNull())
+				session.PostCommand(new CStartAICommand(player.GetTag()));
+		}
+	}
+}
+
 // The end of a run over the network is agreed in the command stream: once the joining
 // machine has carried out the last hour, it posts a forced pause. The host numbers it
 // after everything it posted itself in that hour (the computer players' answers and
@@ -306,7 +340,7 @@ bool PumpUntil(CSession& session, TDone done, double seconds = NETWORK_WAIT_SECO
 // country, runs the hours as a single machine does (each tick carried out here before
 // the next is posted), then waits for the agreed end and leaves.
 bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, const CHeadlessIdler& idler,
-                    const std::function<void()>& startAI, int64_t hours, SPendingCommands* pending = nullptr)
+                    const std::function<void()>& startAI, bool withAI, int64_t hours, SPendingCommands* pending = nullptr)
 {
 	if (!PumpUntil(session, [&] { return events.m_Joined; }))
 	{
@@ -342,6 +376,7 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 	for (int64_t hour = 0; hour < hours; ++hour)
 	{
 		const int before = state.GetCurrentDate().GetHourCount();
+		HandOverDepartedPlayers(session, events, state, withAI);
 		PostDueCommands(session, state, pending);
 		session.PostCommand(new CHourlyTickCommand(state.GetTickSeed(), state.GetTickDrawCount()));
 		if (!PumpUntil(session, [&] { return state.GetCurrentDate().GetHourCount() != before; }))
@@ -355,17 +390,24 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 	// The joining machine's pause comes after it has carried out every hour, however far
 	// behind this machine it runs: it is given as long as the hours took here, and the
 	// usual wait on top.
+	// A joining machine that left during the hours (its player's country went to the
+	// computer) ended early: the host's game is whole and is saved all the same.
 	const int pauses = idler.CountForcedPauses(guestName);
+	const bool guestStayed = session.IsMachinePresent(guestMachine);
 	const double behind = GetClockTime() - start;
-	if (!PumpUntil(
-		    session,
-		    [&] { return idler.CountForcedPauses(guestName) > pauses && !session.IsMachinePresent(guestMachine); },
-		    NETWORK_WAIT_SECONDS + behind))
+	if (!PumpUntil(session, [&] { return !session.IsMachinePresent(guestMachine); }, NETWORK_WAIT_SECONDS + behind))
 	{
 		LOG_STREAM(LOG_ERROR) << "The joining machine did not end the game\n";
 		session.Disconnect(500);
 		return false;
 	}
+	// Its pause was posted before it left, and may be carried out here just after its
+	// departure was noticed.
+	bool ended = guestStayed && idler.CountForcedPauses(guestName) > pauses;
+	if (guestStayed && !ended)
+		ended = PumpUntil(session, [&] { return idler.CountForcedPauses(guestName) > pauses; }, LEAVING_PAUSE_SECONDS);
+	if (!ended)
+		LOG_STREAM(LOG_GAME) << "The joining machine left before the end of the game\n";
 	session.Disconnect(500);
 	return true;
 }
@@ -753,7 +795,7 @@ int RunHeadless(int argc, char** argv)
 	}
 	bool ran = true;
 	if (options.m_HostPort > 0)
-		ran = RunHostedHours(session, events, *state, idler, startAI, hours, &pending);
+		ran = RunHostedHours(session, events, *state, idler, startAI, !options.m_NoAI, hours, &pending);
 	else if (options.m_JoinPort > 0)
 		ran = RunJoinedHours(session, events, *state, idler, startHour, hours);
 	else

@@ -13,6 +13,9 @@
 #                  one at the end of hour 5, caught by the next hour before it draws: two
 #                  "Games out of synch" lines, one dialog and one pause request, then the
 #                  same draws and the same save
+#   guest_leaves   the joining machine is killed once its player plays FRA: the host
+#                  notices it gone within its network time-out, the computer plays FRA
+#                  from then on, and the host plays its 200 days to the end and saves
 set -u
 
 case_name=$1
@@ -119,6 +122,34 @@ out_of_synch)
     && pass "the draws agree afterwards: ${host_line% md5=*}" || fail "lines differ: '$host_line' / '$join_line'"
   [ -s "$work/host.sav" ] && [ -s "$work/join.sav" ] && cmp -s <(shared_part "$work/host.sav") <(shared_part "$work/join.sav") \
     && pass "the same save on both machines" || fail "the saves differ"
+  ;;
+guest_leaves)
+  # 200 days are 4,800 hours, each of them at least one 15 ms network wait of the host:
+  # longer than the 30 to 60 seconds in which the host gives up on a silent machine.
+  run_timeout=240
+  port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  (cd "$work" && timeout -s TERM "$run_timeout" "$zorv" --headless --seed 7 --data game --days 200 --play GER \
+     --host "$port" --save host.sav >host.txt 2>host.err) &
+  host_pid=$!
+  (cd "$work" && exec env XDG_RUNTIME_DIR="$work/run2" "$zorv" --headless --seed 7 --data game2 --days 200 --play FRA \
+     --join "$port" >join.txt 2>join.err) &
+  join_pid=$!
+  # The host logs the joining machine's player once it has taken its country.
+  for _ in $(seq 600); do
+    grep -qs "Human Guest set as primary local" "$work/game/logs/game.log" && break
+    sleep 0.1
+  done
+  kill -KILL "$join_pid" 2>/dev/null
+  wait "$join_pid" 2>/dev/null
+  wait "$host_pid"
+  host_status=$?
+  [ $host_status -eq 0 ] && pass "the host ran to its end" || { fail "host exit code $host_status"; cat "$work/host.err"; }
+  case "$(cat "$work/host.txt")" in "1936.7.20.0 "*) pass "200 days after the start" ;; *) fail "host line '$(cat "$work/host.txt")'" ;; esac
+  [ -s "$work/host.sav" ] && pass "the host saved its game" || fail "no save from the host"
+  grep -q "Player left Guest" "$work/game/logs/game.log" && pass "the host let the joining machine's player go" \
+    || fail "no 'Player left Guest' in the host's game log"
+  grep -rq "AI takes over control of FRA" "$work/game/logs" && pass "the computer plays FRA on the host" \
+    || fail "no computer player took FRA"
   ;;
 *)
   echo "unknown case $case_name"
