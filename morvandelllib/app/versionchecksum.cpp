@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include <elf.h>
+#include <link.h>
 
 namespace
 {
@@ -55,6 +59,63 @@ uint32_t ChainFileChecksum(uint32_t running, uint32_t fileChecksum)
 	digest.update(input, sizeof(input));
 	digest.finalize();
 	return FirstWord(digest);
+}
+
+namespace
+{
+// The GNU build id note of the program's own segments (the first object the loader
+// lists is the program).
+struct SBuildId
+{
+	bool m_Found = false;
+	uint32_t m_Checksum = 0;
+};
+
+int FindBuildId(struct dl_phdr_info* info, size_t, void* data)
+{
+	auto& result = *static_cast<SBuildId*>(data);
+	for (int i = 0; i < info->dlpi_phnum; ++i)
+	{
+		const ElfW(Phdr)& header = info->dlpi_phdr[i];
+		if (header.p_type != PT_NOTE)
+			continue;
+		const auto* at = reinterpret_cast<const unsigned char*>(info->dlpi_addr + header.p_vaddr);
+		size_t left = header.p_memsz;
+		while (left >= sizeof(ElfW(Nhdr)))
+		{
+			ElfW(Nhdr) note;
+			std::memcpy(&note, at, sizeof(note));
+			const size_t nameSize = (note.n_namesz + 3u) & ~size_t{3};
+			const size_t descSize = (note.n_descsz + 3u) & ~size_t{3};
+			const size_t size = sizeof(note) + nameSize + descSize;
+			if (size > left)
+				break;
+			const unsigned char* name = at + sizeof(note);
+			if (note.n_type == NT_GNU_BUILD_ID && note.n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0 &&
+			    note.n_descsz >= 4)
+			{
+				const unsigned char* id = name + nameSize;
+				result.m_Checksum = static_cast<uint32_t>(id[0]) | (static_cast<uint32_t>(id[1]) << 8) |
+				                    (static_cast<uint32_t>(id[2]) << 16) | (static_cast<uint32_t>(id[3]) << 24);
+				result.m_Found = true;
+				return 1;
+			}
+			at += size;
+			left -= size;
+		}
+	}
+	// Only the program itself: the libraries after it are not ours to weigh.
+	return 1;
+}
+}  // namespace
+
+uint32_t GetExecutableChecksum()
+{
+	SBuildId buildId;
+	dl_iterate_phdr(&FindBuildId, &buildId);
+	if (buildId.m_Found)
+		return buildId.m_Checksum;
+	return GetFileChecksum("/proc/self/exe");
 }
 
 bool MatchesFilePattern(const CString& name, const CString& pattern)

@@ -25,6 +25,10 @@ bool ComputeFileChecksum(const CString& fileName, uint32_t& checksum);
 uint32_t GetFileChecksum(const CString& fileName);
 // The running checksum after one more file.
 uint32_t ChainFileChecksum(uint32_t running, uint32_t fileChecksum);
+// The checksum of the running program: the first four bytes (low byte first) of the
+// build id the linker wrote into it, itself a digest of the program's content, so that
+// no start reads the whole executable; a program without one is read as a file.
+uint32_t GetExecutableChecksum();
 
 // Appends to files the paths of the files that pattern names, as
 // CVersion::AddFolderChecksum takes them: pattern is a folder, a backslash or "/", and a file

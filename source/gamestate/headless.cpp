@@ -22,6 +22,8 @@
 #include "files/memoryfile.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/datachecksum.h"
+#include "gamestate/kyvapplication.h"
 #include "gamestate/gamestart.h"
 #include "gamestate/mapworld.h"
 #include "gamestate/startup.h"
@@ -731,6 +733,13 @@ int RunHeadless(int argc, char** argv)
 		parameters.m_Mode = options.m_HostPort > 0 ? SESSION_MODE_HOST : SESSION_MODE_CLIENT;
 		parameters.m_Port = options.m_HostPort > 0 ? options.m_HostPort : options.m_JoinPort;
 		parameters.m_AddressText = "127.0.0.1";
+		// The record the machines compare when one joins: the same build over the same
+		// rules and data, or no game together.
+		parameters.m_Version = CVersion(CKyvApplication::VERSION_TEXT);
+		parameters.m_Version.SetMinValue(CKyvApplication::DATA_MIN_VALUE);
+		AddGameDataChecksums(parameters.m_Version, CDirectorySettings::GetInstance());
+		LOG_STREAM(LOG_SETUP) << "Checksum is " << parameters.m_Version.GetText() << "    "
+		                      << parameters.m_Version.GetData() << "\n";
 	}
 	const int startHour = state->GetCurrentDate().GetHourCount();
 	CSession session(parameters);
@@ -747,8 +756,16 @@ int RunHeadless(int argc, char** argv)
 	state->ClearControllers();
 	if (parameters.m_Mode != SESSION_MODE_LOCAL)
 	{
-		if (!session.Connect(0))
+		// A joining machine first asks the host what it runs, as the join screen does: the
+		// answer carries the host's version record, and another one ends the join here.
+		if (options.m_JoinPort > 0)
+			session.GetServerType();
+		if (session.GetState() == CSession::STATE_OTHER_VERSION || !session.Connect(0))
 		{
+			if (session.GetState() == CSession::STATE_OTHER_VERSION)
+				LOG_STREAM(LOG_ERROR) << "The game on port " << parameters.m_Port << " runs another build or other data: "
+				                      << session.GetPeerVersion().GetText() << " against "
+				                      << parameters.m_Version.GetText() << " here\n";
 			LOG_STREAM(LOG_ERROR) << "Could not " << (options.m_HostPort > 0 ? "host" : "join") << " the game on port "
 			                      << parameters.m_Port << "\n";
 			session.RemoveObserver(&events);

@@ -1,4 +1,5 @@
 #include "gamestate/kyvapplication.h"
+#include "gamestate/datachecksum.h"
 
 #include "app/memoryinfo.h"
 #include "app/reloaddispatch.h"
@@ -417,22 +418,14 @@ void CKyvApplication::UpdateSessions()
 
 void CKyvApplication::CreateChecksum()
 {
+	if (m_pGraphics)
+		m_pGraphics->DrawLoadingScreen("CREATING_CHKSUM");
+	const double start = GetClockTime();
 	CVersion& version = GetDataVersion();
-	const CDirectorySettings* folders = CDirectorySettings::GetInstance();
-	const int mode = folders ? folders->GetFolderMode(FOLDER_COMMON) : FOLDER_MODE_GAME;
-	const CString base = folders ? folders->GetFolder(FOLDER_COMMON) : CString("common");
-	if (mode != FOLDER_MODE_REPLACE)
-	{
-		version.AddFolderChecksum(base + "\\*.txt", false);
-		version.AddFolderChecksum(base + "\\countries\\*.txt", false);
-	}
-	if (mode != FOLDER_MODE_GAME)
-	{
-		const CString mod = folders->GetModFolder(FOLDER_COMMON);
-		version.AddFolderChecksum(mod + "\\*.txt", false);
-		version.AddFolderChecksum(mod + "\\countries\\*.txt", false);
-	}
+	AddGameDataChecksums(version, CDirectorySettings::GetInstance());
+	LOG_STREAM(LOG_TIMING) << "Creating checksum for all files took " << (GetClockTime() - start) << " seconds.\n";
 	LOG_STREAM(LOG_SETUP) << "Checksum is " << version.GetText() << "    " << version.GetData() << "\n";
+	LOG_STREAM(LOG_SETUP) << "Testversion 4(settings)\n";
 }
 
 void CKyvApplication::IncrementDataChecksum()

@@ -13,6 +13,9 @@
 #                  one at the end of hour 5, caught by the next hour before it draws: two
 #                  "Games out of synch" lines, one dialog and one pause request, then the
 #                  same draws and the same save
+#   other_data     the joining machine's data differ from the host's by one byte of one
+#                  events file: the two "Checksum is" lines differ and the joining
+#                  machine ends at once with exit code 1 and an error naming both
 #   guest_leaves   the joining machine is killed once its player plays FRA: the host
 #                  notices it gone within its network time-out, the computer plays FRA
 #                  from then on, and the host plays its 200 days to the end and saves
@@ -122,6 +125,26 @@ out_of_synch)
     && pass "the draws agree afterwards: ${host_line% md5=*}" || fail "lines differ: '$host_line' / '$join_line'"
   [ -s "$work/host.sav" ] && [ -s "$work/join.sav" ] && cmp -s <(shared_part "$work/host.sav") <(shared_part "$work/join.sav") \
     && pass "the same save on both machines" || fail "the saves differ"
+  ;;
+other_data)
+  events_file=$(ls "$work/game2/events" | head -1)
+  printf '#' >>"$work/game2/events/$events_file"
+  port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  (cd "$work" && exec "$zorv" --headless --seed 7 --data game --days 3 --play GER --host "$port" >host.txt 2>host.err) &
+  host_pid=$!
+  (cd "$work" && env XDG_RUNTIME_DIR="$work/run2" timeout -s TERM "$run_timeout" "$zorv" --headless --seed 7 \
+     --data game2 --days 3 --play FRA --join "$port" >join.txt 2>join.err)
+  join_status=$?
+  kill -TERM "$host_pid" 2>/dev/null
+  wait "$host_pid" 2>/dev/null
+  [ $join_status -eq 1 ] && pass "the joining machine refused the game" || fail "joining machine exit code $join_status"
+  host_sum=$(grep -h "Checksum is" "$work/game/logs/setup.log")
+  join_sum=$(grep -h "Checksum is" "$work/game2/logs/setup.log")
+  [ -n "$host_sum" ] && [ -n "$join_sum" ] && [ "${host_sum#*]: }" != "${join_sum#*]: }" ] \
+    && pass "the checksums differ: ${host_sum#*]: } / ${join_sum#*]: }" || fail "checksum lines '$host_sum' / '$join_sum'"
+  grep -q "runs another build or other data: Zorv v2.03b ([A-Z]*) against Zorv v2.03b ([A-Z]*) here" "$work/join.err" \
+    && pass "the error names both versions" || { fail "no version error"; cat "$work/join.err"; }
+  [ ! -s "$work/join.txt" ] && pass "the joining machine played nothing" || fail "the joining machine printed '$(cat "$work/join.txt")'"
   ;;
 guest_leaves)
   # 200 days are 4,800 hours, each of them at least one 15 ms network wait of the host:

@@ -5,6 +5,7 @@
 #include "defs/directorysettings.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/datachecksum.h"
 #include "gamestate/gamestart.h"
 #include "gamestate/kyvapplication.h"
 #include "graphics/kyvgraphics.h"
@@ -12,6 +13,7 @@
 #include "gui/kyvdialog.h"
 #include "messages/messagehandler.h"
 #include "net/session.h"
+#include "net/version.h"
 #include "core/id.h"
 #include "log/logsinks.h"
 #include "lua/luainterface.h"
@@ -314,6 +316,54 @@ TEST_F(KyvApplicationTest, ModFilesReplaceGameFilesOfTheSameNameWhateverTheCase)
 	CDirectorySettings::Create();
 	EXPECT_EQ(CKyvApplication::CollectDataFiles(FOLDER_INTERFACE, ".gfx"),
 	          (std::vector<CString>{"interface/a.gfx", "interface/b.gfx", "interface/c.gfx"}));
+}
+
+TEST_F(KyvApplicationTest, TheDataChecksumWeighsTheFilesThatDecideTheGame)
+{
+	// One file of each group the checksum takes, with the history's provinces in a
+	// sub-folder (walked), and files it leaves out.
+	const std::vector<std::string> weighed = {
+	    "common/a.txt", "common/countries/GER.txt", "events/e.txt", "missions/m.txt", "units/u.txt",
+	    "units/models/x.txt", "script/s.lua", "script/country/c.lua", "technologies/t.txt", "decisions/d.txt",
+	    "history/countries/h.txt", "history/diplomacy/d.txt", "history/provinces/west/1 - Paris.txt",
+	    "history/wars/w.txt", "history/leaders/l.txt", "history/units/u.txt", "map/default.map", "map/cache/time",
+	    "map/cache/adjacencies.bin"};
+	const std::vector<std::string> ignored = {"localisation/t.csv", "interface/a.gfx", "common/notes.md",
+	                                          "map/cache/navaldist.bin", "events/sub/e.txt"};
+	for (const std::string& file : weighed)
+		m_Folder.Write(file, "x = 1\n");
+	for (const std::string& file : ignored)
+		m_Folder.Write(file, "x = 1\n");
+	auto checksum = [] {
+		CVersion version("v");
+		AddGameDataChecksums(version, CDirectorySettings::GetInstance());
+		return version.GetData();
+	};
+	CDirectorySettings::Create();
+	const int base = checksum();
+	EXPECT_EQ(checksum(), base);
+	for (const std::string& file : weighed)
+	{
+		m_Folder.Write(file, "x = 2\n");
+		EXPECT_NE(checksum(), base) << file;
+		m_Folder.Write(file, "x = 1\n");
+	}
+	for (const std::string& file : ignored)
+	{
+		m_Folder.Write(file, "x = 2\n");
+		EXPECT_EQ(checksum(), base) << file;
+	}
+	EXPECT_EQ(checksum(), base);
+
+	// A mod that replaces the events: the game's events no longer count, the mod's do.
+	m_Folder.Write("mod/m.mod", "name = \"M\"\nreplace = events\n");
+	m_Folder.Write("mod/m/events/e.txt", "x = 1\n");
+	ASSERT_TRUE(CDirectorySettings::Create()->LoadMod("m"));
+	const int modded = checksum();
+	m_Folder.Write("events/e.txt", "x = 3\n");
+	EXPECT_EQ(checksum(), modded);
+	m_Folder.Write("mod/m/events/e.txt", "x = 3\n");
+	EXPECT_NE(checksum(), modded);
 }
 
 TEST_F(KyvApplicationTest, SessionsAndTheLobbyLogin)
