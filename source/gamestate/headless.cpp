@@ -340,7 +340,8 @@ void HandOverDepartedPlayers(CSession& session, CSessionEvents& events, const CC
 
 // The host of a run over the network: waits for the joining machine and its player's
 // country, runs the hours as a single machine does (each tick carried out here before
-// the next is posted), then waits for the agreed end and leaves.
+// the next is posted), then waits for the agreed end and leaves. A joining machine that
+// goes away during the hours is let go (HandOverDepartedPlayers) and the game goes on.
 bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, const CHeadlessIdler& idler,
                     const std::function<void()>& startAI, bool withAI, int64_t hours, SPendingCommands* pending = nullptr)
 {
@@ -390,10 +391,9 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 			state.RunAIQueue();
 	}
 	// The joining machine's pause comes after it has carried out every hour, however far
-	// behind this machine it runs: it is given as long as the hours took here, and the
-	// usual wait on top.
-	// A joining machine that left during the hours (its player's country went to the
-	// computer) ended early: the host's game is whole and is saved all the same.
+	// behind this machine it runs, and then it leaves: it is given as long as the hours
+	// took here, and the usual wait on top. One that left during the hours (its player's
+	// country went to the computer) ended early: the host's game is whole all the same.
 	const int pauses = idler.CountForcedPauses(guestName);
 	const bool guestStayed = session.IsMachinePresent(guestMachine);
 	const double behind = GetClockTime() - start;
