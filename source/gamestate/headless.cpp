@@ -437,7 +437,11 @@ bool RunJoinedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 	}
 	if (reached != end)
 	{
-		LOG_STREAM(LOG_ERROR) << "The joined game ended on " << state.GetCurrentDate().ToString() << "\n";
+		if (events.m_HostLost)
+			LOG_STREAM(LOG_ERROR) << "The host left before the end of the game on " << state.GetCurrentDate().ToString()
+			                      << "\n";
+		else
+			LOG_STREAM(LOG_ERROR) << "The joined game ended on " << state.GetCurrentDate().ToString() << "\n";
 		return false;
 	}
 	const CString name = state.GetLocalPlayer().GetName();
