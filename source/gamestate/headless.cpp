@@ -10,6 +10,7 @@
 #include "core/id.h"
 #include "core/md5.h"
 #include "core/random.h"
+#include "platform/stopsignals.h"
 #include "platform/systeminterface.h"
 #include "defs/defines.h"
 #include "defs/directorysettings.h"
@@ -167,12 +168,23 @@ void PostDueCommands(CSession& session, const CCurrentGameState& state, SPending
 		session.PostCommand(pending->m_Commands[pending->m_Next++].m_pCommand.release());
 }
 
+// SIGINT or SIGTERM while the hours run: noted by the signal handler and taken here, so
+// that the game stops between two hours and is saved as it stands (the signal before
+// and after the hours ends the program at once).
+bool StopRequested()
+{
+	static bool stopped = false;
+	if (!stopped && TakeStopSignal())
+		stopped = true;
+	return stopped;
+}
+
 // Runs the hours through the session: each tick is posted as the host's clock posts it
 // and executed when the session delivers it; the computer players queued by a tick all
 // run before the next, as the host's clock waits for them.
 void RunHours(CSession& session, CCurrentGameState& state, int64_t hours, SPendingCommands* pending = nullptr)
 {
-	for (int64_t hour = 0; hour < hours; ++hour)
+	for (int64_t hour = 0; hour < hours && !StopRequested(); ++hour)
 	{
 		PostDueCommands(session, state, pending);
 		session.PostCommand(new CHourlyTickCommand(state.GetTickSeed(), state.GetTickDrawCount()));
@@ -295,7 +307,7 @@ bool PumpUntil(CSession& session, TDone done, double seconds = NETWORK_WAIT_SECO
 	const double start = GetClockTime();
 	while (!done())
 	{
-		if (GetClockTime() - start > seconds)
+		if (GetClockTime() - start > seconds || StopRequested())
 			return false;
 		session.Update();
 	}
@@ -347,7 +359,8 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 {
 	if (!PumpUntil(session, [&] { return events.m_Joined; }))
 	{
-		LOG_STREAM(LOG_ERROR) << "No machine joined the hosted game\n";
+		if (!StopRequested())
+			LOG_STREAM(LOG_ERROR) << "No machine joined the hosted game\n";
 		return false;
 	}
 	// The joining machine's player arrives by its own commands, the player and then its
@@ -368,7 +381,8 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 	});
 	if (!guestPlays)
 	{
-		LOG_STREAM(LOG_ERROR) << "The joining machine's player took no country\n";
+		if (!StopRequested())
+			LOG_STREAM(LOG_ERROR) << "The joining machine's player took no country\n";
 		return false;
 	}
 	startAI();
@@ -376,7 +390,7 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 	const double start = GetClockTime();
 	if (hours > 0)
 		state.RunAIOnFirstMultiplayerFrame();
-	for (int64_t hour = 0; hour < hours; ++hour)
+	for (int64_t hour = 0; hour < hours && !StopRequested(); ++hour)
 	{
 		const int before = state.GetCurrentDate().GetHourCount();
 		HandOverDepartedPlayers(session, events, state, withAI);
@@ -384,11 +398,18 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 		session.PostCommand(new CHourlyTickCommand(state.GetTickSeed(), state.GetTickDrawCount()));
 		if (!PumpUntil(session, [&] { return state.GetCurrentDate().GetHourCount() != before; }))
 		{
+			if (StopRequested())
+				break;
 			LOG_STREAM(LOG_ERROR) << "The hosted game's tick was not carried out\n";
 			return false;
 		}
 		while (state.GetAIQueueLength() > 0)
 			state.RunAIQueue();
+	}
+	if (StopRequested())
+	{
+		session.Disconnect(500);
+		return false;
 	}
 	// The joining machine's pause comes after it has carried out every hour, however far
 	// behind this machine it runs, and then it leaves: it is given as long as the hours
@@ -399,7 +420,8 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 	const double behind = GetClockTime() - start;
 	if (!PumpUntil(session, [&] { return !session.IsMachinePresent(guestMachine); }, NETWORK_WAIT_SECONDS + behind))
 	{
-		LOG_STREAM(LOG_ERROR) << "The joining machine did not end the game\n";
+		if (!StopRequested())
+			LOG_STREAM(LOG_ERROR) << "The joining machine did not end the game\n";
 		session.Disconnect(500);
 		return false;
 	}
@@ -430,7 +452,11 @@ bool RunJoinedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 	{
 		if (!PumpUntil(session, [&] { return events.m_HostLost || state.GetCurrentDate().GetHourCount() != reached; }))
 		{
-			LOG_STREAM(LOG_ERROR) << "The host did not go on with its game\n";
+			// Stopped here: the host is told at once that this machine leaves.
+			if (StopRequested())
+				session.Disconnect(500);
+			else
+				LOG_STREAM(LOG_ERROR) << "The host did not go on with its game\n";
 			return false;
 		}
 		reached = state.GetCurrentDate().GetHourCount();
@@ -450,8 +476,11 @@ bool RunJoinedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 	if (!PumpUntil(session, [&] { return events.m_HostLost || idler.CountForcedPauses(name) > pauses; }) ||
 	    idler.CountForcedPauses(name) == pauses)
 	{
-		LOG_STREAM(LOG_ERROR) << "The host left before the end of the game on " << state.GetCurrentDate().ToString()
-		                      << "\n";
+		if (StopRequested())
+			session.Disconnect(500);
+		else
+			LOG_STREAM(LOG_ERROR) << "The host left before the end of the game on " << state.GetCurrentDate().ToString()
+			                      << "\n";
 		return false;
 	}
 	if (state.GetCurrentDate().GetHourCount() != end)
@@ -815,15 +844,27 @@ int RunHeadless(int argc, char** argv)
 		}
 	}
 	bool ran = true;
+	// From here on SIGINT and SIGTERM stop the game between two hours.
+	SetStopSignalsNoted(true);
+	LOG_STREAM(LOG_GAME) << "The game runs " << options.m_Days << " days from " << state->GetCurrentDate().ToString()
+	                     << "\n";
 	if (options.m_HostPort > 0)
 		ran = RunHostedHours(session, events, *state, idler, startAI, !options.m_NoAI, hours, &pending);
 	else if (options.m_JoinPort > 0)
 		ran = RunJoinedHours(session, events, *state, idler, startHour, hours);
 	else
 		RunHours(session, *state, hours, &pending);
+	SetStopSignalsNoted(false);
 	state->SetIdler(nullptr);
 	session.RemoveObserver(&events);
-	if (!ran)
+	// A game stopped by a signal is saved as it stands (and its line printed), but the
+	// run did not play the days it was asked to.
+	const bool stopped = StopRequested();
+	if (stopped)
+		LOG_STREAM(LOG_ERROR) << "Stopped by a signal on " << state->GetCurrentDate().ToString()
+		                      << (options.m_SavePath.IsEmpty() ? CString() : CString(": the game is saved as it stands"))
+		                      << "\n";
+	else if (!ran)
 		return 1;
 	if (checkSleepers && CUnitHourlyRoster::GetCheckFailures() > 0)
 	{
@@ -849,7 +890,7 @@ int RunHeadless(int argc, char** argv)
 	if (dumped != nullptr)
 		std::fputs(FormatCountryDump(*dumped).GetCharPtr(), stdout);
 	std::fflush(stdout);
-	return 0;
+	return stopped ? 1 : 0;
 }
 
 CString FormatCountryDump(CCountry& country)

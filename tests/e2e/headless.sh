@@ -5,8 +5,8 @@
 #
 #   headless.sh CASE ZORV DATA
 #
-# CASE is repeat, economy, politics, load_save, bad_arguments, quiet, pending_alliance or
-# two_machines.
+# CASE is repeat, economy, politics, load_save, bad_arguments, quiet, pending_alliance,
+# two_machines or stopped (SIGINT in the middle of a long game: saved as it stands).
 set -u
 
 case_name=$1
@@ -174,6 +174,27 @@ load_save)
   [ ! -s "$work/err.txt" ] && pass "the load reports nothing" || { fail "stderr of the load"; cat "$work/err.txt"; }
   run --load b.sav --days 2 --data game
   case "$(cat "$work/out.txt")" in "1936.1.13.0 "*) pass "a loaded game plays on" ;; *) fail "after load: $(cat "$work/out.txt")" ;; esac
+  ;;
+stopped)
+  (cd "$work" && exec "$zorv" --headless --days 36500 --seed 7 --data game --save stopped.sav >out.txt 2>err.txt) &
+  game_pid=$!
+  # The signal is noted once the hours have begun.
+  for _ in $(seq 600); do
+    grep -qs "The game runs 36500 days from 1936.1.1.0" "$work/game/logs/game.log" && break
+    sleep 0.1
+  done
+  sleep 0.5
+  kill -INT "$game_pid"
+  wait "$game_pid"
+  status=$?
+  [ $status -eq 1 ] && pass "exit code 1: the days asked were not played" || fail "exit code $status"
+  grep -qE "Stopped by a signal on [0-9.]+: the game is saved as it stands" "$work/err.txt" \
+    && pass "the stop is reported with its date" || { fail "stderr"; cat "$work/err.txt"; }
+  line=$(cat "$work/out.txt")
+  [[ "$line" =~ $line_pattern ]] && pass "the line of the date reached: $line" || fail "stdout '$line'"
+  run --load stopped.sav --days 0 --data game --save again.sav
+  [ $status -eq 0 ] && cmp -s "$work/stopped.sav" "$work/again.sav" && [ "$(cat "$work/out.txt")" = "$line" ] \
+    && pass "the save loads and saves unchanged" || fail "load of the stopped save: exit $status"
   ;;
 bad_arguments)
   mkdir -p "$work/empty" "$work/folder.sav"
