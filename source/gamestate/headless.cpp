@@ -305,13 +305,17 @@ template <class TDone>
 bool PumpUntil(CSession& session, TDone done, double seconds = NETWORK_WAIT_SECONDS)
 {
 	const double start = GetClockTime();
-	while (!done())
+	for (;;)
 	{
-		if (GetClockTime() - start > seconds || StopRequested())
+		// A stop ends every wait, also one whose end has come already.
+		if (StopRequested())
+			return false;
+		if (done())
+			return true;
+		if (GetClockTime() - start > seconds)
 			return false;
 		session.Update();
 	}
-	return true;
 }
 
 // The host's answer to machines that left the game (the joining machine ended early,
