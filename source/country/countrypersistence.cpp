@@ -941,11 +941,12 @@ void CCountry::FinishRead()
 		if (m_ministers.size() > 1 && m_ministers[1] != nullptr && m_ministers[1]->IsValid())
 			if (CIdeology* ideology = m_ministers[1]->GetIdeology(); ideology != nullptr && ideology->IsValid())
 				m_ruling_ideology = ideology;
-	// A saved table is already in percent and stays as read; the raw numbers of a
+	// A saved table stays as read, as the game held it (between two monthly updates an
+	// event's value may leave it above or below 100 in total); the raw numbers of a
 	// country file become percentages.
-	if (!m_popularity.IsNormalized())
+	if (!m_popularity.IsReadAsSaved() && !m_popularity.IsNormalized())
 		m_popularity.Normalize();
-	if (!m_organization.IsNormalized())
+	if (!m_organization.IsReadAsSaved() && !m_organization.IsNormalized())
 		m_organization.Normalize();
 	LinkOverlord();
 }

@@ -288,6 +288,7 @@ void CIdeologyData::Clear()
 	std::fill(m_Values.begin(), m_Values.end(), CFixedPoint());
 	std::fill(m_Factors.begin(), m_Factors.end(), CFixedPoint());
 	ClearColumns();
+	m_ReadAsSaved = false;
 }
 
 CFixedPoint CIdeologyData::GetColumnSum(int ideology, int column) const
@@ -418,6 +419,7 @@ void CIdeologyData::ReadToken(CReader& reader, int key)
 	if (key == KW_data)
 	{
 		ReadFixedPointArray(reader, m_Values.data(), static_cast<int>(m_Values.size()));
+		m_ReadAsSaved = true;
 		return;
 	}
 	if (const CIdeology* ideology = CIdeologyDataBase::GetInstance().FindByKeyword(key))

@@ -197,6 +197,10 @@ public:
 	// 100.000 but for the truncation of each share. A loaded save passes; a country file's
 	// raw numbers usually do not.
 	bool IsNormalized() const;
+	// Whether the values were read in the saved form ("data", since the last Clear): a
+	// save holds the table as the game held it, which between two monthly updates need
+	// not add up to 100 (an event's or a spy's value), and is read back as it was.
+	bool IsReadAsSaved() const { return m_ReadAsSaved; }
 	// The real ideology with the largest value, the lower index on a tie; null when the
 	// database has no real ideology.
 	CIdeology* GetLargest() const;
@@ -224,4 +228,5 @@ private:
 	std::vector<CFixedPoint> m_Values;                              // by ideology index
 	std::vector<std::array<CFixedPoint, COLUMN_COUNT>> m_Columns;  // by ideology index
 	std::vector<CFixedPoint> m_Factors;                             // by ideology index
+	bool m_ReadAsSaved = false;
 };

@@ -637,6 +637,32 @@ TEST_F(CountryFixture, ATableThatAddsUpToOneHundredButForTruncationStays)
 	EXPECT_EQ(germany.AccessIdeologyOrganization().GetValue(second).GetRaw(), 33300);
 }
 
+// A save made between two monthly updates holds the tables as the game held them, which
+// an event may have left above 100 in total: they are read back as they were, so that a
+// loaded game goes on as the saved one would. The same numbers by ideology key (a
+// country file) become percentages.
+TEST_F(CountryFixture, ASavedPartyTableIsReadAsItWasSaved)
+{
+	CCountry& germany = Country("GER");
+	const int first = IdeologyIndex("national_socialist");
+	const int second = IdeologyIndex("fascistic");
+	std::string saved = "data = {";
+	for (int index = 0; index < CIdeologyDataBase::GetInstance().GetCount(); ++index)
+		saved += index == first ? " 20" : index == second ? " 90" : " 0";
+	saved += " } }";
+	germany.AccessIdeologyOrganization().Clear();
+	CMemorySource savedSource(saved);
+	germany.AccessIdeologyOrganization().ReadBlock(savedSource.Reader());
+	germany.AccessIdeologyPopularity().Clear();
+	CMemorySource keyedSource("national_socialist = 20 fascistic = 90 }");
+	germany.AccessIdeologyPopularity().ReadBlock(keyedSource.Reader());
+	germany.FinishRead();
+	EXPECT_EQ(germany.AccessIdeologyOrganization().GetValue(first), CFixedPoint(20));
+	EXPECT_EQ(germany.AccessIdeologyOrganization().GetValue(second), CFixedPoint(90));
+	EXPECT_EQ(germany.AccessIdeologyPopularity().GetValue(first).GetRaw(), 18100) << "20 of 110 in percent";
+	EXPECT_EQ(germany.AccessIdeologyPopularity().GetValue(second).GetRaw(), 81800);
+}
+
 // Leaving exile turns the army's sub-units that need no supplies into the militia type
 // of the defines; fleets and sub-units that need supplies keep their type.
 TEST_F(CountryFixture, LeavingExileMakesTheArmysSupplylessSubUnitsMilitia)
