@@ -3,6 +3,7 @@
 #include "app/versionchecksum.h"
 #include "core/string.h"
 #include "defs/directorysettings.h"
+#include "log/logstream.h"
 #include "net/version.h"
 
 #include <cstdint>
@@ -83,4 +84,9 @@ void AddGameDataChecksums(CVersion& version, const CDirectorySettings* folders)
 			version.AddFileChecksum(folders->GetModFolder(FOLDER_MAP) + file);
 	// The program itself, chained in as a file is.
 	version.SetData(static_cast<int>(ChainFileChecksum(version.GetChecksum(), GetExecutableChecksum())));
+}
+
+void LogDataChecksum(const CVersion& version)
+{
+	LOG_STREAM(LOG_SETUP) << "Checksum is " << version.GetText() << "    " << version.GetData() << "\n";
 }

@@ -14,3 +14,5 @@ class CVersion;
 // (after the game's) when a mod uses the folder. Without directory settings every folder
 // is the game's. Missing folders and files that cannot be read add nothing.
 void AddGameDataChecksums(CVersion& version, const CDirectorySettings* folders);
+// The Setup line that names the record: "Checksum is", its text and its data number.
+void LogDataChecksum(const CVersion& version);

@@ -282,7 +282,7 @@ constexpr double NETWORK_WAIT_SECONDS = 60.0;
 // How long the host waits for the joining machine's last commands once it has left.
 constexpr double LEAVING_PAUSE_SECONDS = 5.0;
 
-// What the session tells: the joining machine arrived or left, the host went away.
+// What the session tells: the joining machine arrived, the host went away.
 class CSessionEvents : public CSessionInfoObserver
 {
 public:
@@ -290,13 +290,10 @@ public:
 	{
 		if (event == SESSION_EVENT_MACHINE_CONNECTED)
 			m_Joined = true;
-		if (event == SESSION_EVENT_MACHINES_LEFT)
-			m_MachinesLeft = true;
 		if (event == SESSION_EVENT_HOST_LOST || event == SESSION_EVENT_SESSION_LOST)
 			m_HostLost = true;
 	}
 	bool m_Joined = false;
-	bool m_MachinesLeft = false;
 	bool m_HostLost = false;
 };
 
@@ -323,11 +320,9 @@ bool PumpUntil(CSession& session, TDone done, double seconds = NETWORK_WAIT_SECO
 // computer plays on the country they played, as the in-game lobby hands it over, so
 // that the host's game goes on to its end and is saved. Under --no-ai the country
 // stays without a player.
-void HandOverDepartedPlayers(CSession& session, CSessionEvents& events, const CCurrentGameState& state, bool withAI)
+void HandOverDepartedPlayers(CSession& session, const CCurrentGameState& state, bool withAI)
 {
-	if (!events.m_MachinesLeft)
-		return;
-	events.m_MachinesLeft = false;
+	// The session keeps the machines that left until they are fetched: none most hours.
 	CList<int> departed;
 	session.FetchDepartedMachines(departed);
 	for (int machine : departed)
@@ -397,7 +392,7 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 	for (int64_t hour = 0; hour < hours && !StopRequested(); ++hour)
 	{
 		const int before = state.GetCurrentDate().GetHourCount();
-		HandOverDepartedPlayers(session, events, state, withAI);
+		HandOverDepartedPlayers(session, state, withAI);
 		PostDueCommands(session, state, pending);
 		session.PostCommand(new CHourlyTickCommand(state.GetTickSeed(), state.GetTickDrawCount()));
 		if (!PumpUntil(session, [&] { return state.GetCurrentDate().GetHourCount() != before; }))
@@ -431,9 +426,8 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 	}
 	// Its pause was posted before it left, and may be carried out here just after its
 	// departure was noticed.
-	bool ended = guestStayed && idler.CountForcedPauses(guestName) > pauses;
-	if (guestStayed && !ended)
-		ended = PumpUntil(session, [&] { return idler.CountForcedPauses(guestName) > pauses; }, LEAVING_PAUSE_SECONDS);
+	const bool ended =
+		guestStayed && PumpUntil(session, [&] { return idler.CountForcedPauses(guestName) > pauses; }, LEAVING_PAUSE_SECONDS);
 	if (!ended)
 		LOG_STREAM(LOG_GAME) << "The joining machine left before the end of the game\n";
 	session.Disconnect(500);
@@ -775,8 +769,7 @@ int RunHeadless(int argc, char** argv)
 		parameters.m_Version = CVersion(CKyvApplication::VERSION_TEXT);
 		parameters.m_Version.SetMinValue(CKyvApplication::DATA_MIN_VALUE);
 		AddGameDataChecksums(parameters.m_Version, CDirectorySettings::GetInstance());
-		LOG_STREAM(LOG_SETUP) << "Checksum is " << parameters.m_Version.GetText() << "    "
-		                      << parameters.m_Version.GetData() << "\n";
+		LogDataChecksum(parameters.m_Version);
 	}
 	const int startHour = state->GetCurrentDate().GetHourCount();
 	CSession session(parameters);

@@ -424,7 +424,7 @@ void CKyvApplication::CreateChecksum()
 	CVersion& version = GetDataVersion();
 	AddGameDataChecksums(version, CDirectorySettings::GetInstance());
 	LOG_STREAM(LOG_TIMING) << "Creating checksum for all files took " << (GetClockTime() - start) << " seconds.\n";
-	LOG_STREAM(LOG_SETUP) << "Checksum is " << version.GetText() << "    " << version.GetData() << "\n";
+	LogDataChecksum(version);
 	LOG_STREAM(LOG_SETUP) << "Testversion 4(settings)\n";
 }
 
