@@ -559,8 +559,12 @@ int CENetTransport::ServiceHostEvents(int timeout, bool logUnhandledEvents)
 {
 	ENetEvent event;
 	int result = 0;
-	while (m_pHost && (result = enet_host_service(m_pHost, &event, static_cast<enet_uint32>(timeout))) > 0)
+	// Only the first call waits the time-out, so that machines sending more often than it
+	// do not keep the host in this loop.
+	enet_uint32 wait = static_cast<enet_uint32>(timeout);
+	while (m_pHost && (result = enet_host_service(m_pHost, &event, wait)) > 0)
 	{
+		wait = 0;
 		switch (event.type)
 		{
 		case ENET_EVENT_TYPE_CONNECT:

@@ -202,22 +202,6 @@ void SeedThroughCommand(int seed)
 		command.Execute();
 }
 
-// The players of the run through the commands every machine carries out: this machine's
-// player joins and takes its country. The start's own player record goes first, so that
-// the player list is what the commands make of it on every machine. On a joining machine
-// the host's players have arrived with the game state already.
-void SetUpPlayers(CSession& session, CCurrentGameState& state, CCountryTag country, const char* name)
-{
-	// The player first: the controller command needs its record to be valid.
-	session.PostCommand(new CAddPlayer(name, session.GetMachineId(), true));
-	session.Update();
-	if (session.GetState() == CSession::STATE_RUNNING && session.IsAuthority())
-		session.Update();
-	session.PostCommand(new CSetCountryControllerCommand(country, CCountryTag(), session.GetMachineId()));
-	session.Update();
-	(void)state;
-}
-
 // The screen controller of a run without a screen: it carries the session and keeps the
 // pause and the windows a screen would show, naming each in the game log. For the tests
 // of the out-of-sync repair, ZORV_EXTRA_DRAW_HOURS (hours after the start, separated by
@@ -313,6 +297,29 @@ bool PumpUntil(CSession& session, TDone done, double seconds = NETWORK_WAIT_SECO
 			return false;
 		session.Update();
 	}
+}
+
+// The players of the run through the commands every machine carries out: this machine's
+// player joins and takes its country. The start's own player record goes first, so that
+// the player list is what the commands make of it on every machine. On a joining machine
+// the host's players have arrived with the game state already. False when the player's
+// record never came back (the host went away or refused it).
+bool SetUpPlayers(CSession& session, const CCurrentGameState& state, CCountryTag country, const char* name)
+{
+	// The player first: the controller command is valid only once its record exists, on
+	// the host when it relays the command as well as on every machine that carries it out.
+	// A joining machine's player comes back through the host: it is waited for, so that the
+	// two commands never meet in one batch of the host's.
+	const int machine = session.GetMachineId();
+	session.PostCommand(new CAddPlayer(name, machine, true));
+	if (!PumpUntil(session, [&] { return state.FindPlayer(machine).GetMachineId() == machine; }))
+	{
+		LOG_STREAM(LOG_ERROR) << "The player " << name << " did not join the game\n";
+		return false;
+	}
+	session.PostCommand(new CSetCountryControllerCommand(country, CCountryTag(), machine));
+	session.Update();
+	return true;
 }
 
 // The host's answer to machines that left the game (the joining machine ended early,
@@ -804,7 +811,12 @@ int RunHeadless(int argc, char** argv)
 		if (session.GetState() == CSession::STATE_GAME_STATE_RECEIVED)
 			session.Synchronise();
 	}
-	SetUpPlayers(session, *state, played, options.m_JoinPort > 0 ? "Guest" : "Player");
+	if (!SetUpPlayers(session, *state, played, options.m_JoinPort > 0 ? "Guest" : "Player"))
+	{
+		session.Disconnect(500);
+		session.RemoveObserver(&events);
+		return 1;
+	}
 	// The host's computer players, one for every country that no player plays: a host
 	// makes them once the joining machine's player has taken its country, which is no
 	// computer player's then.

@@ -16,6 +16,7 @@
 #include <enet/enet.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -896,4 +897,40 @@ TEST(ENetSession, MachinesArePresentFromJoiningUntilTheyAreDropped)
 	ASSERT_TRUE(Pump({host.get(), client.get()}, [&] { return client->GetState() == CSession::STATE_KICKED; }));
 	ASSERT_TRUE(Pump({host.get(), client.get()}, [&] { return !client->IsMachinePresent(0); }));
 	EXPECT_FALSE(client->IsMachinePresent(1));
+}
+
+// A service call waits its time-out only while nothing has come: what has come is taken
+// and the call returns, so that a peer sending more often than the time-out cannot keep
+// the other machine inside the call (where nothing it sent is carried out). The time-out
+// is long here: a call that waited it again after the last packet would take seconds.
+TEST(ENetSession, AServiceCallTakesWhatHasComeWithoutWaitingItsTimeOutAgain)
+{
+	CPrototypeScope scope;
+	auto host = MakeHost("WaitHost");
+	auto client = MakeClient("WaitClient", *host);
+	Join(*client, {host.get()});
+	constexpr int LONG_WAIT_MS = 4000;
+	auto secondsOfUpdate = [](CSession& session) {
+		const auto start = std::chrono::steady_clock::now();
+		session.Update();
+		return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	};
+
+	// The host's commands reach the client, which waits long for its first packet only.
+	for (int i = 0; i < 5; ++i)
+		host->PostCommand(MakeOrdered(i));
+	host->Update();
+	ClientChannel(*client).SetServiceTimeout(LONG_WAIT_MS);
+	EXPECT_LT(secondsOfUpdate(*client), LONG_WAIT_MS / 2000.0);
+	ClientChannel(*client).SetServiceTimeout(0);
+	ASSERT_TRUE(Pump({host.get(), client.get()}, [&] { return CountOf("WaitClient") == 5; }));
+
+	// The same on the host for what a client sends.
+	for (int i = 0; i < 5; ++i)
+		client->PostCommand(MakeOrdered(10 + i));
+	client->Update();
+	HostChannel(*host).SetServiceTimeout(LONG_WAIT_MS);
+	EXPECT_LT(secondsOfUpdate(*host), LONG_WAIT_MS / 2000.0);
+	HostChannel(*host).SetServiceTimeout(0);
+	ASSERT_TRUE(Pump({host.get(), client.get()}, [&] { return CountOf("WaitHost") == 10 && CountOf("WaitClient") == 10; }));
 }
