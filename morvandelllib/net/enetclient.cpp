@@ -224,9 +224,13 @@ void CClientTransport::Service(int mode)
 	m_KickedSelf = false;
 	ENetEvent event;
 	int result = 0;
-	while (m_Session.GetState() != CSession::STATE_BANNED &&
-	       (result = enet_host_service(m_pHost, &event, static_cast<enet_uint32>(m_ServiceTimeout))) > 0)
+	// Only the first call waits the time-out: the later ones take what has already come.
+	// A host that sends more often than the time-out would otherwise keep this loop going
+	// for as long as it sends, and nothing it sent would be carried out meanwhile.
+	enet_uint32 timeout = static_cast<enet_uint32>(m_ServiceTimeout);
+	while (m_Session.GetState() != CSession::STATE_BANNED && (result = enet_host_service(m_pHost, &event, timeout)) > 0)
 	{
+		timeout = 0;
 		switch (event.type)
 		{
 		case ENET_EVENT_TYPE_CONNECT:
@@ -410,6 +414,7 @@ int CClientTransport::GetServerType()
 		return 0;
 	const int timeout = m_WaitPump ? 0 : 20;
 	int result = 0;
+	bool connected = false;
 	const auto start = std::chrono::steady_clock::now();
 	while (result == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
 	{
@@ -417,7 +422,10 @@ int CClientTransport::GetServerType()
 		while (enet_host_service(m_pHost, &event, static_cast<enet_uint32>(timeout)) > 0)
 		{
 			if (event.type == ENET_EVENT_TYPE_CONNECT && event.peer == query)
+			{
+				connected = true;
 				SendControl(query, MSG_VERSION_REQUEST, 0);
+			}
 			else if (event.type == ENET_EVENT_TYPE_RECEIVE)
 			{
 				uint32_t type = 0;
@@ -456,6 +464,12 @@ int CClientTransport::GetServerType()
 			Wait(0);
 	}
 	enet_host_flush(m_pHost);
+	// A query that never connected (no game on the port) has nothing to take leave of.
+	if (!connected)
+	{
+		enet_peer_reset(query);
+		return result;
+	}
 	enet_peer_disconnect(query, 0);
 	bool disconnected = false;
 	for (int round = 0; round < 100 && !disconnected; ++round)

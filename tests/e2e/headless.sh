@@ -226,6 +226,15 @@ bad_arguments)
 --days 1 --data game --host 47000 --join 47000|--host cannot be used with --join
 TABLE
   [ ! -e "$work/nowhere" ] && pass "no folder made for a bad save path" || fail "a folder was made"
+  # A port where no game runs: the join gives up once its question and its connection go
+  # unanswered, and nothing is played or saved.
+  port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  started=$SECONDS
+  run --days 1 --data game --join "$port" --save joined.sav
+  took=$((SECONDS - started))
+  [ $status -eq 1 ] && grep -qF "Could not join the game on port $port" "$work/err.txt" && [ ! -s "$work/out.txt" ] \
+    && [ ! -e "$work/joined.sav" ] && pass "a join where no game runs ends with exit 1 after $took s" \
+    || fail "join of an empty port: exit $status, stderr '$(head -c 300 "$work/err.txt")'"
   ;;
 quiet)
   run --days 3 --data game
