@@ -3,6 +3,7 @@
 #include "core/random.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "files/keywords.h"
@@ -23,13 +24,26 @@ int Draw(CSimpleRandom& random)
 int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler& idler)
 {
 	const int trade = GetOrAddKeywordId("trade_action");
+	const CDiplomacy* diplomacy = CDiplomacy::GetActive();
 	bool tradeAccepted = false;
 	int posted = 0;
-	for (CDiplomaticAction* action : country.GetPendingDiplomaticActions())
+	CList<CDiplomaticAction*>& pending = country.GetPendingDiplomaticActions();
+	pending.Lock();
+	for (CList<CDiplomaticAction*>::CNode* node = pending.GetHead(); node != nullptr; node = node->GetNext())
 	{
-		if (action == nullptr || action->IsHandled() || action->GetType() != CDiplomaticAction::PROPOSE ||
-		    !action->NeedsAcceptance())
+		CDiplomaticAction* action = node->GetData();
+		if (node->IsRemoved() || action == nullptr || action->IsHandled() ||
+		    action->GetType() != CDiplomaticAction::PROPOSE || !action->NeedsAcceptance())
 			continue;
+		// A proposal whose answer time ended (it waited for a player, and the computer has
+		// taken the country since) can no longer be answered: every machine would refuse
+		// the answer. It leaves the list unanswered, without a draw.
+		if (diplomacy != nullptr && !diplomacy->GetProposals().IsWaiting(*action))
+		{
+			pending.RemoveNode(node);
+			DeleteDiplomaticAction(action);
+			continue;
+		}
 		const bool accept = Draw(random) < action->GetAIAcceptance();
 		const bool isTrade = action->GetActionType() == trade;
 		// Only one trade agreement a pass: a later one the computer would take waits.
@@ -42,6 +56,7 @@ int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler&
 		action->SetHandled();
 		++posted;
 	}
+	pending.UnlockAndPurge();
 	return posted;
 }
 

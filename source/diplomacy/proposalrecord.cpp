@@ -6,6 +6,8 @@
 #include "files/writer.h"
 #include "log/logstream.h"
 
+#include <algorithm>
+
 namespace
 {
 int Key(const char* text)
@@ -96,6 +98,12 @@ bool CDiplomaticProposalRecord::TakeAnswered(const CDiplomaticAction& answer, CF
 			return true;
 		}
 	return false;
+}
+
+bool CDiplomaticProposalRecord::IsWaiting(const CDiplomaticAction& proposal) const
+{
+	return std::any_of(m_Entries.begin(), m_Entries.end(),
+	                   [&](const SEntry& entry) { return Matches(entry, proposal); });
 }
 
 void CDiplomaticProposalRecord::DropExpired(const CKyvDate& now)

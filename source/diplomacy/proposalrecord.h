@@ -39,6 +39,8 @@ public:
 	// Removes the first entry the answer matches (same actor, recipient, kind and date);
 	// false when none does. With paid, answers the influence the entry recorded.
 	bool TakeAnswered(const CDiplomaticAction& answer, CFixedPoint* paid = nullptr);
+	// Whether a proposal still waits for its answer: an answer to it would be carried out.
+	bool IsWaiting(const CDiplomaticAction& proposal) const;
 	// Drops the entries whose answer time ended before the date.
 	void DropExpired(const CKyvDate& now);
 	void Clear() { m_Entries.clear(); }

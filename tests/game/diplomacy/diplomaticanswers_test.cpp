@@ -156,6 +156,34 @@ TEST_F(DiplomaticAnswers, OnlyOneTradeAgreementIsAcceptedAPass)
 	EXPECT_EQ(CAskingAction::s_Executed[CDiplomaticAction::ACCEPT], 2);
 }
 
+// A proposal made while a player held the country and left unanswered past its answer
+// time: the computer that takes the country over drops it without a draw or a command
+// (every machine would refuse the answer), and still answers a proposal that waits.
+TEST_F(DiplomaticAnswers, AProposalPastItsAnswerTimeIsDroppedUnanswered)
+{
+	CKyvAI englishAI(TagOf('E'));
+	CountryOf('E').SetAI(&englishAI);
+	Propose('G', 'E', 100);
+	CKyvDate later = m_Environment.m_Date;
+	later.AddHours(CDiplomaticProposalRecord::ANSWER_HOURS + 1);
+	State().GetDiplomacy().GetProposals().DropExpired(later);
+	ASSERT_TRUE(State().GetDiplomacy().GetProposals().GetEntries().empty());
+	m_Environment.m_Date = later;
+	Propose('F', 'E', 100, "trade_action");
+	ASSERT_EQ(CountryOf('E').GetPendingDiplomaticActions().GetSize(), 2);
+
+	CSimpleRandom random;
+	CSimpleRandom reference;
+	EXPECT_EQ(AnswerDiplomaticActions(CountryOf('E'), random, m_Idler), 1);
+	reference.GetInteger();
+	EXPECT_EQ(random.GetInteger(), reference.GetInteger()) << "one draw, for the proposal that waits";
+	ASSERT_EQ(CountryOf('E').GetPendingDiplomaticActions().GetSize(), 1) << "the stale proposal left the list";
+	EXPECT_EQ(CountryOf('E').GetPendingDiplomaticActions().GetHeadData()->GetActor(), TagOf('F'));
+	m_Idler.Flush();
+	EXPECT_EQ(CAskingAction::s_Executed[CDiplomaticAction::ACCEPT], 1);
+	EXPECT_TRUE(CountryOf('E').GetPendingDiplomaticActions().IsEmpty());
+}
+
 TEST_F(DiplomaticAnswers, TheHourlyPassAnswersOnlyForComputerCountriesWithAnAI)
 {
 	CKyvAI englishAI(TagOf('E'));
