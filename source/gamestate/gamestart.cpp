@@ -321,7 +321,7 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 
 	// Each country's starting threat spreads over the map (a new game only, not a load).
 	CCountry::SpreadAllStartingThreats();
-	EnterGame(player, machineId);
+	EnterGame(player, machineId, true);
 	// Every country's new-game state: starting laws and research, stock, relations, spies,
 	// manpower and ministers (a new game only, never a loaded one).
 	CCountry::SetUpAllForNewGame();
@@ -343,7 +343,7 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 	return player;
 }
 
-void EnterGame(CCountryTag player, int machineId)
+void EnterGame(CCountryTag player, int machineId, bool newGame)
 {
 	CCurrentGameState* state = GetCurrentGameState();
 	state->ClearControllers();
@@ -353,9 +353,9 @@ void EnterGame(CCountryTag player, int machineId)
 	state->SetCountryController(player, 1);
 	state->SetPlayerTag(player);
 	// Latitude, season, daylight and modifier sums of the provinces, for a new game and a
-	// loaded one alike.
+	// loaded one alike; the revolt risk a new game starts from, not over a save's.
 	if (auto* world = dynamic_cast<CMapWorld*>(state->GetWorld()))
-		world->StartProvinces();
+		world->StartProvinces(newGame);
 	// The first tick is checked against the random state the start left.
 	// The owner areas and their groups over the provinces' controllers.
 	BuildOwnerAreas();

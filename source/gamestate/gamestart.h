@@ -61,10 +61,10 @@ CCountryTag FindFirstPlayableCountry();
 // for an empty text, when no country is playable).
 CCountryTag StartNewGame(const CString& tagText, int machineId);
 
-// The last step of every start, of a new game and of a loaded one: the country given to
-// the player of machine machineId, every other country to the computer, the random
-// state stored for the first tick and the game state marked as in game.
-void EnterGame(CCountryTag player, int machineId);
+// The last step of every start, of a new game and of a loaded one (newGame false): the
+// country given to the player of machine machineId, every other country to the computer,
+// the random state stored for the first tick and the game state marked as in game.
+void EnterGame(CCountryTag player, int machineId, bool newGame);
 
 // Destroys the owner areas and their groups, while the provinces they hold still live:
 // before a new game or a load replaces the provinces' controllers, and before the game

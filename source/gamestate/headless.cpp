@@ -747,7 +747,7 @@ int RunHeadless(int argc, char** argv)
 			LOG_STREAM(LOG_ERROR) << "No country can be played in the save '" << options.m_LoadPath << "'\n";
 			return 1;
 		}
-		EnterGame(player, LOCAL_MACHINE);
+		EnterGame(player, LOCAL_MACHINE, false);
 	}
 
 	CCountry* dumped = nullptr;

@@ -246,7 +246,7 @@ void CMapWorld::ProvinceMonthlyUpdate(int province)
 		object->MonthlyUpdate();
 }
 
-void CMapWorld::StartProvinces()
+void CMapWorld::StartProvinces(bool newGame)
 {
 	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
 		CProvince::SetCurrentTime(state->GetCurrentDate().GetHourOfDay(), state->GetCurrentDate().GetMonthOfYear());
@@ -257,7 +257,8 @@ void CMapWorld::StartProvinces()
 			province->UpdateSeason();
 			province->InitDaylight();
 			province->RecalculateModifiers();
-			province->InitRebels();
+			if (newGame)
+				province->InitRebels();
 		}
 }
 

@@ -53,8 +53,9 @@ public:
 	void ProvinceDailyUpdate(int province) override;
 	void ProvinceMonthlyUpdate(int province) override;
 	// What every province needs before the first hour of a game, new or loaded: latitude,
-	// season, daylight and the local modifier sum.
-	void StartProvinces();
+	// season, daylight and the local modifier sum; in a new game also its first revolt
+	// risk and the rebels history placed (a loaded game's save holds both).
+	void StartProvinces(bool newGame);
 	// The province looks for its supply source again.
 	void FindSupplyRoot(int province) override;
 	// The country's hourly, daily and monthly steps (none for an index outside the

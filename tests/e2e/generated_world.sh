@@ -42,6 +42,25 @@ run --days 3 --seed 5 --data game --save b.sav
 [ "$first" = "$(cat "$work/out.txt")" ] && cmp -s "$work/a.sav" "$work/b.sav" \
   && pass "a second run: same line, same save" || fail "second run: '$(cat "$work/out.txt")'"
 
+# A province of a war's defender taken by its attacker, under the attacker's occupation
+# policy, with no revolt risk yet (it grows from the next day on): the load keeps it at
+# none, where a new game would start it from the policy's partisan support.
+attacker=$(awk '/^active_war=$/ {w = 1} w && /^\tattacker=/ {gsub(/.*="|"/, ""); print; exit}' "$work/a.sav")
+defender=$(awk '/^active_war=$/ {w = 1} w && /^\tdefender=/ {gsub(/.*="|"/, ""); print; exit}' "$work/a.sav")
+awk -v a="$attacker" -v d="$defender" '
+  prev == "\towner=\"" d "\"" && $0 == "\tcontroller=\"" d "\"" && !taken { $0 = "\tcontroller=\"" a "\""; taken = 1 }
+  $0 == a "=" { inside = 1 } $0 ~ /^[A-Z][A-Z][A-Z]=$/ && $0 != a "=" { inside = 0 }
+  inside && $0 == "\t" d "=" { relation = 1 }
+  { print; prev = $0 }
+  relation && /^\t\tlast_war=/ { print "\t\toccupation_policy=\"military_government\""; relation = 0 }
+' "$work/a.sav" | grep -v 'revolt_risk=' >"$work/occupied.sav"
+run --load occupied.sav --days 0 --data game --save occupied_again.sav
+[ -n "$attacker" ] && grep -q "^.controller=\"$attacker\"" "$work/occupied.sav" \
+  && grep -q 'occupation_policy="military_government"' "$work/occupied.sav" \
+  && cmp -s "$work/occupied.sav" "$work/occupied_again.sav" \
+  && pass "an occupied province without revolt risk loads without one ($attacker holds land of $defender)" \
+  || fail "occupied province: $(diff "$work/occupied.sav" "$work/occupied_again.sav" | head -5 | tr "\n" " ")"
+
 run --days 1 --data game --play TAT --save c.sav
 [ $status -eq 0 ] && grep -q '^player="TAT"$' "$work/c.sav" && pass "the last generated country can be played" \
   || fail "--play TAT: exit $status, $(head -c 300 "$work/err.txt")"

@@ -60,7 +60,7 @@ TEST_F(GameStartTest, EnteringAGameGivesThePlayerOneCountryAndTheRestToTheComput
 	m_pState->SetCountryController(germany, 1);  // left over from an earlier game
 	EXPECT_FALSE(m_pState->IsInGame());
 
-	EnterGame(france, 1);
+	EnterGame(france, 1, true);
 	EXPECT_TRUE(m_pState->IsInGame());
 	EXPECT_EQ(std::string(m_pState->GetPlayerTag().GetTag()), "FRA");
 	EXPECT_EQ(std::string(m_pState->GetLocalPlayer().GetTag().GetTag()), "FRA");

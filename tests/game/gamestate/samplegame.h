@@ -122,7 +122,7 @@ public:
 		SeedGameRandom();
 		if (!LoadSavedGame(CString(path.c_str())))
 			return false;
-		EnterGame(GetCurrentGameState()->GetSavedPlayerTag(), MACHINE);
+		EnterGame(GetCurrentGameState()->GetSavedPlayerTag(), MACHINE, false);
 		return true;
 	}
 
