@@ -14,7 +14,12 @@ CRebelFaction* CGameState::CreateRebelFaction(int province, CRebelType* type, in
 	CProvince* target = GetProvince(province);
 	if (target == nullptr || type == nullptr)
 		return nullptr;
-	auto* faction = new CRebelFaction(target->GetController(), target, type);
+	// The rising is against the province's controller; in a province other rebels hold,
+	// against its owner: a faction whose target were the rebels themselves would count
+	// every country on its side and hand the province back to its owner every hour,
+	// while the rebels who hold it took it again.
+	const CCountryTag controller = target->GetController();
+	auto* faction = new CRebelFaction(controller.IsRebel() ? target->GetOwner() : controller, target, type);
 	faction->SetId(CRebellionManager::GetInstance().NewRebelId());
 	m_RebelFactions.emplace_back(faction);
 	faction->Revolt(*target, value);

@@ -239,6 +239,23 @@ TEST_F(Rebels, ARevoltRaisesOneClampedArmyWithConsecutiveIdsAndTakesTheProvince)
 	EXPECT_EQ(Factions().size(), 1u);
 }
 
+// A rising in a province that other rebels hold is against its owner, not against the
+// rebels: such a faction would count every country its friend and give the province back
+// to its owner, which the rebels holding it would take again, every hour.
+TEST_F(Rebels, ARisingInAProvinceTheRebelsHoldIsAgainstItsOwner)
+{
+	CRebelType* type = Type("partisans");
+	CRebellionManager::GetInstance().SpawnRebels(Province(2), type, 1);
+	ASSERT_EQ(Province(2).GetController(), TagOf('R'));
+	CRebellionManager::GetInstance().SpawnRebels(Province(2), type, 1);
+	ASSERT_EQ(Factions().size(), 2u) << "an area type raises a faction of its own";
+	const CRebelFaction& second = *Factions().back();
+	ASSERT_EQ(second.GetTargets().GetSize(), 1);
+	EXPECT_EQ(second.GetTargets().GetHeadData(), TagOf('F'));
+	EXPECT_FALSE(second.IsEnemyOfAllTargets(TagOf('F'))) << "the owner is not on its side";
+	EXPECT_EQ(Province(2).GetController(), TagOf('R'));
+}
+
 TEST_F(Rebels, ASiegeWonListsTheProvinceEvenTwiceAndARemovalTakesOneEntry)
 {
 	CRebelType* type = Type("reactionaries");
