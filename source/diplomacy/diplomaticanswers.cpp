@@ -11,6 +11,8 @@
 #include "net/session.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -27,21 +29,18 @@ int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler&
 	const CDiplomacy* diplomacy = CDiplomacy::GetActive();
 	bool tradeAccepted = false;
 	int posted = 0;
-	CList<CDiplomaticAction*>& pending = country.GetPendingDiplomaticActions();
-	pending.Lock();
-	for (CList<CDiplomaticAction*>::CNode* node = pending.GetHead(); node != nullptr; node = node->GetNext())
+	// Proposals whose answer time ended (they waited for a player, and the computer has
+	// taken the country since) can no longer be answered: every machine would refuse the
+	// answer. They leave the list unanswered, without a draw, once the walk is done.
+	std::vector<CDiplomaticAction*> expired;
+	for (CDiplomaticAction* action : country.GetPendingDiplomaticActions())
 	{
-		CDiplomaticAction* action = node->GetData();
-		if (node->IsRemoved() || action == nullptr || action->IsHandled() ||
-		    action->GetType() != CDiplomaticAction::PROPOSE || !action->NeedsAcceptance())
+		if (action == nullptr || action->IsHandled() || action->GetType() != CDiplomaticAction::PROPOSE ||
+		    !action->NeedsAcceptance())
 			continue;
-		// A proposal whose answer time ended (it waited for a player, and the computer has
-		// taken the country since) can no longer be answered: every machine would refuse
-		// the answer. It leaves the list unanswered, without a draw.
 		if (diplomacy != nullptr && !diplomacy->GetProposals().IsWaiting(*action))
 		{
-			pending.RemoveNode(node);
-			DeleteDiplomaticAction(action);
+			expired.push_back(action);
 			continue;
 		}
 		const bool accept = Draw(random) < action->GetAIAcceptance();
@@ -56,7 +55,11 @@ int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler&
 		action->SetHandled();
 		++posted;
 	}
-	pending.UnlockAndPurge();
+	for (CDiplomaticAction* action : expired)
+	{
+		country.GetPendingDiplomaticActions().Remove(action);
+		DeleteDiplomaticAction(action);
+	}
 	return posted;
 }
 
