@@ -485,6 +485,19 @@ void CRebelFaction::FinishRead()
 {
 	if (!GetId().IsNull())
 		SetId(GetId());
+	// A faction that rose where other rebels held the province was saved by earlier
+	// builds with the rebels themselves as its target: it rises against its home's owner,
+	// as such a faction does now (the other target would hand the province to its owner
+	// every hour).
+	for (CList<CCountryTag>::CNode* node = m_Targets.GetHead(); node != nullptr;)
+	{
+		CList<CCountryTag>::CNode* next = node->GetNext();
+		if (node->GetData().IsRebel())
+			m_Targets.RemoveNode(node);
+		node = next;
+	}
+	if (m_Targets.IsEmpty() && !m_Country.IsNull() && !m_Country.IsRebel())
+		m_Targets.AddTail(m_Country);
 }
 
 // Revolts and sieges ---------------------------------------------------------------------------

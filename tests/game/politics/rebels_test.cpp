@@ -316,6 +316,15 @@ TEST_F(Rebels, AFactionIsSavedAndReadBackByteForByteAndAnUnknownTypeIsDropped)
 	EXPECT_EQ(DefsTest::WrittenFields(read), written);
 	read.Abandon();
 
+	// A faction saved with the rebels themselves as its target rises against its country.
+	std::string againstRebels = written;
+	againstRebels.replace(againstRebels.find("target=\"FRA\""), 12, "target=\"REB\"");
+	CRebelFaction repaired;
+	DefsTest::ReadFields(repaired, againstRebels + " }");
+	ASSERT_EQ(repaired.GetTargets().GetSize(), 1);
+	EXPECT_EQ(repaired.GetTargets().GetHeadData(), TagOf('F'));
+	repaired.Abandon();
+
 	// A saved faction of a type the game does not know cannot work: it is dropped.
 	CLogCapture log;
 	std::string unknown = written;
