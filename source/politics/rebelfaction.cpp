@@ -445,8 +445,11 @@ void CRebelFaction::ReadToken(CReader& reader, int key)
 	}
 	else if (reader.IsKey(key, "target"))
 	{
+		// Earlier builds saved a faction that rose where other rebels held the province
+		// with the rebels themselves as its target: that target is left out (FinishRead).
 		if (reader.ReadString(text))
-			m_Targets.AddTail(countries.FindTag(text));
+			if (const CCountryTag target = countries.FindTag(text); !target.IsRebel())
+				m_Targets.AddTail(target);
 	}
 	else if (reader.IsKey(key, "independence"))
 	{
@@ -485,17 +488,9 @@ void CRebelFaction::FinishRead()
 {
 	if (!GetId().IsNull())
 		SetId(GetId());
-	// A faction that rose where other rebels held the province was saved by earlier
-	// builds with the rebels themselves as its target: it rises against its home's owner,
-	// as such a faction does now (the other target would hand the province to its owner
-	// every hour).
-	for (CList<CCountryTag>::CNode* node = m_Targets.GetHead(); node != nullptr;)
-	{
-		CList<CCountryTag>::CNode* next = node->GetNext();
-		if (node->GetData().IsRebel())
-			m_Targets.RemoveNode(node);
-		node = next;
-	}
+	// A faction saved with only the rebels as its target rises against its home's owner,
+	// as such a faction does now (that target would hand the province to its owner every
+	// hour).
 	if (m_Targets.IsEmpty() && !m_Country.IsNull() && !m_Country.IsRebel())
 		m_Targets.AddTail(m_Country);
 }
