@@ -41,6 +41,7 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "units/unit.h"
+#include "messages/messagedialog.h"
 #include "messages/messagehandler.h"
 #include "net/session.h"
 #include "text/kyvdate.h"
@@ -225,7 +226,16 @@ public:
 	void AddUpdateable(CUpdateable* updateable) override
 	{
 		if (const auto* dialog = dynamic_cast<const CKyvDialog*>(updateable))
-			LOG_STREAM(LOG_GAME) << "Window " << dialog->GetWindowName() << " opened: " << dialog->GetTitle() << "\n";
+		{
+			// A message window is named by its message's heading (it has no title of its own;
+			// without a screen its window definition has no gadgets to hold the heading).
+			CString title = dialog->GetTitle();
+			if (const auto* popup = dynamic_cast<const CMessageDialogBase*>(dialog); popup && title.IsEmpty())
+				if (const CMessageType* type = popup->GetMessage().GetType())
+					title = type->GetName() + ": " +
+					        FormatMessageText(type->GetName() + "_HEADER", popup->GetMessage().GetValues());
+			LOG_STREAM(LOG_GAME) << "Window " << dialog->GetWindowName() << " opened: " << title << "\n";
+		}
 		CKyvIdler::AddUpdateable(updateable);
 	}
 	void SetPause(bool forced, const CString& name, int countdown) override
