@@ -27,10 +27,12 @@ CProvince* FindMapProvince(int id)
 	return id > 0 ? CProvince::FindById(id) : nullptr;
 }
 
-void WriteUnit(CWriter& writer, int number)
+// The unit by its whole id: rebels' armies have ids of their own type, and a number
+// alone would name another unit on the other machines.
+void WriteUnit(CWriter& writer, const CID& id)
 {
 	writer.WriteKey(KW_unit);
-	writer.WriteIdBlock(CID(SUB_UNIT_ID_TYPE, number));
+	writer.WriteIdBlock(id);
 }
 
 void WriteDate(CWriter& writer, int key, const CKyvDate& date)
@@ -85,7 +87,7 @@ int CSetOrderCommand::GetTypeId()
 
 void CSetOrderCommand::Write(CWriter& writer) const
 {
-	WriteUnit(writer, GetUnitNumber());
+	WriteUnit(writer, GetUnitReference().GetId());
 	writer.WriteKeyword(KW_which, m_OrderType);
 	writer.WriteInt(KW_province, m_Province);
 	WriteDate(writer, KW_start_date, m_UnitStart);
@@ -202,7 +204,7 @@ int CSetAIParamCommand::GetTypeId()
 
 void CSetAIParamCommand::Write(CWriter& writer) const
 {
-	WriteUnit(writer, GetUnitNumber());
+	WriteUnit(writer, GetUnitReference().GetId());
 	writer.WriteInt(KW_target, m_Target);
 	writer.WriteInt(KW_staging_province, m_StagingProvince);
 	CCommand::Write(writer);
@@ -283,7 +285,7 @@ int CSendExpeditionCommand::GetTypeId()
 
 void CSendExpeditionCommand::Write(CWriter& writer) const
 {
-	WriteUnit(writer, GetUnitNumber());
+	WriteUnit(writer, GetUnitReference().GetId());
 	writer.WriteString(KW_target, CString(m_Target.GetTag()));
 	CCommand::Write(writer);
 }

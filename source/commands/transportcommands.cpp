@@ -52,7 +52,7 @@ CCarrierUnitCommand::CCarrierUnitCommand(int typeId, int carrierKey, const CUnit
 void CCarrierUnitCommand::Write(CWriter& writer) const
 {
 	writer.WriteKey(Keyword("unit"));
-	writer.WriteIdBlock(CID(SUB_UNIT_ID_TYPE, GetUnitNumber()));
+	writer.WriteIdBlock(GetUnitReference().GetId());
 	writer.WriteKey(m_CarrierKey);
 	writer.WriteIdBlock(m_Carrier.GetId());
 	CCommand::Write(writer);

@@ -29,17 +29,22 @@ CFixedPoint MilitaryDefine(CDefines::EMilitary key)
 	return defines != nullptr ? defines->GetMilitaryValue(key) : CFixedPoint();
 }
 
-// A unit id from the stream: only the unit id type names one.
-int ReadUnitNumber(CReader& reader)
+// A unit id from the stream; the null id when the value is none.
+CID ReadUnitId(CReader& reader)
 {
 	CID id;
-	return reader.ReadId(id) && id.GetType() == SUB_UNIT_ID_TYPE && id.GetId() > 0 ? id.GetId() : 0;
+	return reader.ReadId(id) && id.GetId() > 0 ? id : CID();
 }
 
-CUnit* FindUnitByNumber(int number)
+// The unit of the id; a rebels' army (an id of the rebels' type) is found in the registry.
+CUnit* FindUnitById(const CID& id)
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr && number > 0 ? state->FindUnit(CID(SUB_UNIT_ID_TYPE, number)) : nullptr;
+	if (state == nullptr || id.IsNull())
+		return nullptr;
+	if (id.GetType() == SUB_UNIT_ID_TYPE)
+		return state->FindUnit(id);
+	return dynamic_cast<CUnit*>(FindObjectById(id));
 }
 
 const CFixedPoint MINIMUM_COST = CFixedPoint::FromRaw(1);
@@ -90,7 +95,7 @@ CReinforceCommand::CReinforceCommand() : CCommand(GetTypeId(), false, 0, 0)
 CReinforceCommand::CReinforceCommand(const std::vector<const CUnit*>& units) : CCommand(GetTypeId(), false, 0, 0)
 {
 	for (const CUnit* unit : units)
-		m_Units.push_back(unit != nullptr ? unit->GetId().GetId() : 0);
+		m_Units.push_back(unit != nullptr ? unit->GetId() : CID());
 }
 
 int CReinforceCommand::GetTypeId()
@@ -100,10 +105,10 @@ int CReinforceCommand::GetTypeId()
 
 void CReinforceCommand::Write(CWriter& writer) const
 {
-	for (int number : m_Units)
+	for (const CID& id : m_Units)
 	{
 		writer.WriteKey(Keyword("unit"));
-		writer.WriteIdBlock(CID(SUB_UNIT_ID_TYPE, number));
+		writer.WriteIdBlock(id);
 	}
 	CCommand::Write(writer);
 }
@@ -111,7 +116,7 @@ void CReinforceCommand::Write(CWriter& writer) const
 void CReinforceCommand::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "unit"))
-		m_Units.push_back(ReadUnitNumber(reader));
+		m_Units.push_back(ReadUnitId(reader));
 	else
 		CCommand::ReadToken(reader, key);
 }
@@ -120,9 +125,9 @@ bool CReinforceCommand::IsValid() const
 {
 	if (m_Units.empty())
 		return false;
-	for (int number : m_Units)
+	for (const CID& id : m_Units)
 	{
-		const CUnit* unit = FindUnitByNumber(number);
+		const CUnit* unit = FindUnitById(id);
 		if (unit == nullptr || !IsSentFor(*this, unit->GetOwner()))
 			return false;
 	}
@@ -156,7 +161,7 @@ int CUpgradeRegimentCommand::GetTypeId()
 void CUpgradeRegimentCommand::Write(CWriter& writer) const
 {
 	writer.WriteKey(Keyword("sub_unit"));
-	writer.WriteIdBlock(CID(SUB_UNIT_ID_TYPE, GetSubUnitNumber()));
+	writer.WriteIdBlock(GetSubUnitReference().GetId());
 	writer.WriteInt(Keyword("target"), m_Target);
 	CCommand::Write(writer);
 }

@@ -94,12 +94,12 @@ public:
 	int GetType() const override { return GetTypeId(); }
 	CCommand* Clone(const CString& issuer) const override;
 
-	const std::vector<int>& GetUnitNumbers() const { return m_Units; }
+	const std::vector<CID>& GetUnitIds() const { return m_Units; }
 
 private:
 	CReinforceCommand(const CReinforceCommand& other) = default;
 
-	std::vector<int> m_Units;
+	std::vector<CID> m_Units;
 };
 
 // "upgrade_regiment": the sub-unit is turned into a production entry of the type with the

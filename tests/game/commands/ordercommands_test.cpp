@@ -26,6 +26,7 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "orders/order.h"
+#include "politics/rebellionmanager.h"
 #include "technology/technologystatus.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
@@ -386,6 +387,59 @@ TEST_F(OrderCommands, TogglesFlipTheirFlagAndTheAIParametersGoToArmiesOnly)
 	EXPECT_TRUE(Received(CReinforceCommand({division, fleet})));
 	EXPECT_FALSE(Received(CReinforceCommand(std::vector<const CUnit*>{})));
 	EXPECT_FALSE(Received(CReinforceCommand({division, nullptr})));
+}
+
+// Rebels' armies and their brigades have ids of the rebels' own type. A command for one
+// must name it on the other machines too, and not the unit or brigade that has the same
+// number in the ordinary type.
+TEST_F(OrderCommands, CommandsNameARebelArmyAndItsBrigadeByTheirWholeIds)
+{
+	CUnit* twin = FindUnit("GER", "1. Infanterie-Division");
+	CUnit* air = FindUnit("USA", "1st Transport Group");
+	ASSERT_TRUE(twin && air && twin->begin() != twin->end());
+	CSubUnit* twinBrigade = *twin->begin();
+	auto* rebels = new CArmy();
+	rebels->SetId(CID(CRebellionManager::REBEL_ID_TYPE, twin->GetId().GetId()));
+	rebels->SetName("1st Irredentist Brigade");
+	Country("GER").AddUnit(rebels);
+	rebels->SetOwner(Tag("GER"));
+	auto* brigade = new CRegiment();
+	brigade->SetId(CID(CRebellionManager::REBEL_ID_TYPE, twinBrigade->GetId().GetId()));
+	brigade->SetDefinition(twinBrigade->GetDefinition());
+	rebels->AddSubUnit(brigade);
+	rebels->SetLocation(twin->GetLocationProvince());
+	ASSERT_NE(rebels->GetId(), twin->GetId());
+
+	const int province = twin->GetLocationProvince()->GetId();
+	const CKyvDate today = GetCurrentGameState()->GetCurrentDate();
+	const struct
+	{
+		const char* name;
+		std::unique_ptr<CCommand> command;
+	} cases[] = {
+	    {"set_order", std::make_unique<CSetOrderCommand>(rebels, GetOrAddKeywordId("move"), province, today, today,
+	                                                     CID())},
+	    {"set_ai_param_command", std::make_unique<CSetAIParamCommand>(rebels, province, province)},
+	    {"send_expedition_command", std::make_unique<CSendExpeditionCommand>(rebels, Tag("ITA"))},
+	    {"load_on_plane", std::make_unique<CLoadOnPlaneCommand>(rebels, air)},
+	};
+	for (const auto& c : cases)
+	{
+		std::unique_ptr<CCommand> received = ThroughTheStream(*c.command);
+		ASSERT_NE(received, nullptr) << c.name;
+		const auto* unitCommand = dynamic_cast<const CUnitCommand*>(received.get());
+		ASSERT_NE(unitCommand, nullptr) << c.name;
+		EXPECT_EQ(unitCommand->FindUnit(), rebels) << c.name << ":\n" << TextOf(*received);
+	}
+	std::unique_ptr<CCommand> reinforce = ThroughTheStream(CReinforceCommand({rebels}));
+	ASSERT_NE(reinforce, nullptr);
+	const auto& ids = static_cast<const CReinforceCommand&>(*reinforce).GetUnitIds();
+	ASSERT_EQ(ids.size(), 1u);
+	EXPECT_EQ(ids[0], rebels->GetId());
+	EXPECT_TRUE(reinforce->IsValid());
+	std::unique_ptr<CCommand> upgrade = ThroughTheStream(CUpgradeRegimentCommand(brigade, 0));
+	ASSERT_NE(upgrade, nullptr);
+	EXPECT_EQ(static_cast<const CUpgradeRegimentCommand&>(*upgrade).FindSubUnit(), brigade) << TextOf(*upgrade);
 }
 
 TEST_F(OrderCommands, AnUpgradeCreditsTheOldTypeAndQueuesTheNewOneForTheSameUnit)
