@@ -485,8 +485,8 @@ public:
 	void DeleteUnit(CUnit* unit);
 	void QueueUnitDeletion(const CID& id) { m_PendingDeletions.push_back(id); }
 	const std::deque<CID>& GetPendingDeletions() const { return m_PendingDeletions; }
-	// The unit of the id (type 41), or null: sub-units share the id type, so only a
-	// CUnit counts.
+	// The unit of the id (of any type: the unit type, the rebels' or a run-time one), or
+	// null: sub-units share the id types, so only a CUnit counts.
 	CUnit* FindUnit(const CID& id) const;
 	// Removes the unit now: the officers its strength stands for are lost to its home
 	// country unless kept, it leaves its combats, parent and children, a fleet's ships

@@ -61,15 +61,17 @@ int CGameState::GetUnitLocation(int unitId) const
 
 CUnit* CCurrentGameState::FindUnit(const CID& id) const
 {
-	if (id.type != SUB_UNIT_ID_TYPE || id.id <= 0)
+	if (id.id <= 0)
 		return nullptr;
-	// The registry holds sub-units under the same id type: only a unit answers.
+	// The registry holds sub-units under the same id types: only a unit answers. Most
+	// units have ids of the unit type; the rebels' armies have the rebels' type and the
+	// headquarters commands create carry run-time ids.
 	if (CUnit* unit = dynamic_cast<CUnit*>(FindObjectById(id)))
 		return unit;
 	for (CCountry* country : m_Countries)
 		if (country)
 			for (CUnit* unit : country->GetUnits())
-				if (unit && unit->GetId().id == id.id)
+				if (unit && unit->GetId() == id)
 					return unit;
 	return nullptr;
 }

@@ -3,8 +3,9 @@
 # Provence (claimed by Italy) and reactionaries in Vorkuta. The first raises a faction of
 # rebel ids (type 39) whose first army is named "1st <army text>", the rebels take the
 # province, and within the year with a fixed seed Provence defects to Italy; the
-# reactionaries' faction lives through the year. Two runs print the same line
-# and save the same bytes, and a save of the rising loads and saves again byte for byte.
+# Soviet armies beat the reactionaries' army, which leaves the game and takes its faction
+# with it. Two runs print the same line and save the same bytes, and a save of the rising
+# loads and saves again byte for byte.
 #
 #   rebels.sh ZORV DATA
 set -u
@@ -29,6 +30,9 @@ grep -q 'name="1st Irredentist Brigade"' "$work/start.sav" && pass "the first ar
 awk '/^10=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/start.sav" | grep -q 'controller="REB"' \
   && pass "Provence is controlled by the rebels" || fail "controller of Provence"
 grep -qE '^rebel=[0-9]+$' "$work/start.sav" && pass "the rebel counter is saved" || fail "rebel counter"
+awk '/^rebel_faction=$/ {inside = 1} inside {print} inside && /^}$/ {inside = 0}' "$work/start.sav" | tr -d '\n\t' \
+  | grep -q 'type="reactionaries".*province=31army={id=6type=39}' && pass "the reactionaries rose in Vorkuta with a rebel id" \
+  || fail "the reactionaries' faction and army at the start"
 
 run --load start.sav --days 0 --data game --save again.sav
 [ $status -eq 0 ] && pass "load exit code 0" || fail "load exit code $status"
@@ -44,17 +48,19 @@ diff -q "$work/first.txt" "$work/out.txt" >/dev/null && pass "two runs print the
 cmp -s "$work/year1.sav" "$work/year2.sav" && pass "two runs save the same bytes" || fail "saves of the two runs differ"
 awk '/^10=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/year1.sav" | grep -q 'owner="ITA"' \
   && pass "Provence defected to Italy" || fail "owner of Provence after a year"
-# The faction that lives through the year, with its provinces and the ids it was raised with.
+# The factions after the year. The reactionaries' army is beaten in its first weeks: a
+# beaten rebel army leaves the game like any other unit (it used to stay, retreating for
+# good with no organisation), and the faction, left with no army and no province, ends.
 awk '/^rebel_faction=$/ {inside = 1} inside {print} inside && /^}$/ {inside = 0}' "$work/year1.sav" | tr -d '\n\t' \
   >"$work/year_factions.txt"
-grep -q 'type="reactionaries"' "$work/year_factions.txt" && pass "the reactionaries' faction is saved after a year" \
-  || { fail "no faction after a year:"; cat "$work/year_factions.txt"; }
+grep -q 'type="reactionaries"' "$work/year_factions.txt" && { fail "the reactionaries' faction outlived its army:"; \
+  cat "$work/year_factions.txt"; } || pass "the reactionaries' faction ended with its army"
+grep -q 'name="1st Reactionary Band"' "$work/year1.sav" && fail "the beaten reactionaries' army is still in the game" \
+  || pass "the beaten reactionaries' army left the game"
 # (Italy's own irredentists may rise later in the year, after the sample events hand its
 # provinces to Germany and back. The French faction may have spread before Provence
 # defected, and the computer players fight the rebels: where the factions stand after a
-# year follows the war, so only Provence must be out of the French faction's hands; the
-# Soviet armies, supplied in the field, may take back all of the reactionaries' ground,
-# but the faction lives on with the army it rose with.)
+# year follows the war, so only Provence must be out of the French faction's hands.)
 # The provinces={...} of the faction of that type and country ("" when it is gone).
 faction_provinces() {
   grep -oE "type=\"$1\"[^{}]*country=\"$2\"[^{}]*(\{[^{}]*\}[^{}]*)*provinces=\{[0-9 ]*\}" "$work/year_factions.txt" \
@@ -63,7 +69,5 @@ faction_provinces() {
 french=$(faction_provinces irredentists FRA)
 echo "$french" | grep -qE '[{ ]10[ }]' && fail "the irredentists still hold Provence: $french" \
   || pass "the irredentists lost Provence with its defection: ${french:-faction gone}"
-grep -q 'province=31army={id=6type=39}' "$work/year_factions.txt" && pass "its army keeps the rebel id it rose with" \
-  || fail "ids of the reactionaries' army"
 
 [ $failures -eq 0 ] || exit 1
