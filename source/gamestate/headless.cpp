@@ -609,11 +609,6 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 		error = "the headless run needs --days N";
 		return false;
 	}
-	if (!options.m_Tag.IsEmpty() && !options.m_LoadPath.IsEmpty())
-	{
-		error = "--play cannot be used with --load: the save names its player";
-		return false;
-	}
 	if (options.m_HostPort > 0 && options.m_JoinPort > 0)
 	{
 		error = "--host cannot be used with --join";
@@ -747,9 +742,19 @@ int RunHeadless(int argc, char** argv)
 	{
 		if (!LoadSavedGame(options.m_LoadPath))
 			return 1;
-		// The save's player plays on; a save that names none is played by the first
-		// playable country, as a new game would be.
+		// The country asked for, else the save's player plays on; a save that names none
+		// is played by the first playable country, as a new game would be. A machine
+		// that joins a hosted save takes its own country this way.
 		CCountryTag player = state->GetSavedPlayerTag();
+		if (!options.m_Tag.IsEmpty())
+		{
+			player = options.m_Tag.GetLength() == 3 ? CCountryDataBase::GetInstance().FindTag(options.m_Tag) : CCountryTag();
+			if (player.IsNull() || player.IsRebel())
+			{
+				LOG_STREAM(LOG_ERROR) << "Unknown country tag '" << options.m_Tag << "'\n";
+				return 1;
+			}
+		}
 		if (player.IsNull())
 			player = FindFirstPlayableCountry();
 		if (player.IsNull())

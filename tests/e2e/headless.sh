@@ -174,6 +174,13 @@ load_save)
   [ ! -s "$work/err.txt" ] && pass "the load reports nothing" || { fail "stderr of the load"; cat "$work/err.txt"; }
   run --load b.sav --days 2 --data game
   case "$(cat "$work/out.txt")" in "1936.1.13.0 "*) pass "a loaded game plays on" ;; *) fail "after load: $(cat "$work/out.txt")" ;; esac
+  # Another country than the save's player takes over the loaded game.
+  run --load b.sav --days 0 --play FRA --data game --save c.sav
+  [ $status -eq 0 ] && [ "$(grep -m1 '^player=' "$work/c.sav")" = 'player="FRA"' ] \
+    && pass "--play takes another country in a loaded game" || fail "--play with --load: $status $(grep -m1 '^player=' "$work/c.sav")"
+  run --load b.sav --days 0 --play XYZ --data game
+  [ $status -eq 1 ] && grep -q "Unknown country tag 'XYZ'" "$work/err.txt" && pass "an unknown tag with --load is refused" \
+    || fail "--play XYZ with --load: $status $(cat "$work/err.txt")"
   ;;
 stopped)
   (cd "$work" && exec "$zorv" --headless --days 36500 --seed 7 --data game --save stopped.sav >out.txt 2>err.txt) &

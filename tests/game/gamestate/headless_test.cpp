@@ -83,7 +83,6 @@ TEST(HeadlessOptions, BadArgumentsAreRefusedWithTheirReason)
 		{{"--headless", "--days", "1", "--seed", "9999999999"}, "bad seed '9999999999'"},
 		{{"--headless", "--days", "1", "--play", ""}, "--play needs a value"},
 		{{"--headless", "--days", "1", "--fast"}, "unknown option '--fast'"},
-		{{"--headless", "--days", "1", "--play", "GER", "--load", "a.sav"}, "--play cannot be used with --load"},
 		{{"--headless", "--days", "1", "--host", "0"}, "bad port '0' for --host"},
 		{{"--headless", "--days", "1", "--join", "65536"}, "bad port '65536' for --join"},
 		{{"--headless", "--days", "1", "--join", "-5"}, "bad port '-5' for --join"},
