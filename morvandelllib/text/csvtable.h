@@ -13,12 +13,14 @@ class CCsvTable
 {
 public:
 	// Every line of the text gives one row: its field 0 and its field number `column`
-	// (the empty text when the line has fewer fields). The last line needs no "\n".
-	CCsvTable(const CString& text, int column);
+	// (the empty text when the line has fewer fields). With a fallback column, a row
+	// whose own field is empty takes that column's field instead. The last line needs
+	// no "\n".
+	CCsvTable(const CString& text, int column, int fallbackColumn = -1);
 	CCsvTable() = default;
 
 	// Replaces the rows with those of the text, as the constructor reads them.
-	void Parse(const CString& text, int column);
+	void Parse(const CString& text, int column, int fallbackColumn = -1);
 	// Every row as its two cells joined by ";" and ended by "\n".
 	CString ToText() const;
 
@@ -51,7 +53,7 @@ private:
 		bool operator==(const SRow& other) const { return key == other.key && value == other.value; }
 	};
 
-	void AddLine(const std::string& text, size_t begin, size_t end, int column);
+	void AddLine(const std::string& text, size_t begin, size_t end, int column, int fallbackColumn);
 
 	std::vector<SRow> m_Rows;
 };

@@ -526,7 +526,8 @@ void SetTextDatabase(CTextDatabase* database)
 void CreateTextDatabase(const CString& joinedText, int language)
 {
 	MakeLogStream(__FILE__, __LINE__, LOG_KERNEL_RELEASE) << "Create table";
-	CCsvTable table(joinedText, language);
+	// A text not yet translated into the language is shown in English, not as nothing.
+	CCsvTable table(joinedText, language, language != LANGUAGE_ENGLISH ? LANGUAGE_ENGLISH : -1);
 	MakeLogStream(__FILE__, __LINE__, LOG_KERNEL_RELEASE) << "Create text database";
 	SetTextDatabase(new CTextDatabase(table, language));
 }

@@ -253,6 +253,26 @@ TEST(TextDatabase, BuildsFromTheChosenLanguageColumn)
 	EXPECT_EQ(Render(french.FindEntry("OTHER")), "Au revoir");
 }
 
+// A text not translated yet shows its English text in the other languages; a row empty
+// in every language stays empty.
+TEST(TextDatabase, AnUntranslatedTextFallsBackToEnglish)
+{
+	const CString csv("KEY;Hello;Bonjour;Hallo\nONLY;Only English;;\nSHORT;Short\nNONE;;;\n");
+	for (int language : {2, 3})
+	{
+		CreateTextDatabase(csv, language);
+		const CTextDatabase& database = GetTextDatabase();
+		EXPECT_EQ(Render(database.FindEntry("KEY")), language == 2 ? "Bonjour" : "Hallo");
+		EXPECT_EQ(Render(database.FindEntry("ONLY")), "Only English") << language;
+		EXPECT_EQ(Render(database.FindEntry("SHORT")), "Short") << language;
+		ASSERT_NE(database.FindEntry("NONE"), nullptr);
+		EXPECT_EQ(database.FindEntry("NONE")->GetVariantCount(), 0) << language;
+	}
+	CreateTextDatabase(csv, LANGUAGE_ENGLISH);
+	EXPECT_EQ(Render(GetTextDatabase().FindEntry("KEY")), "Hello");
+	SetTextDatabase(new CTextDatabase());
+}
+
 TEST(TextDatabase, RowRules)
 {
 	CString csv("# comment;text\n"
