@@ -233,6 +233,10 @@ def ids_text(ids):
     return "{ " + " ".join(str(i) for i in ids) + " }" if ids else "{ }"
 
 
+# Names of the generated continents, west to east.
+CONTINENT_NAMES = ["Farwest", "Westmark", "Midland", "Eastmark", "Fareast", "Sunrise Lands"]
+
+
 def write_map_folder(model, out, localisation=None):
     os.makedirs(os.path.join(out, "cache"), exist_ok=True)
     if not model.pixels_collected:
@@ -404,6 +408,13 @@ def write_map_folder(model, out, localisation=None):
         lines.append("CALC_PATHS;Calculating paths...;;;;;;;;;;;;")
         for province in provinces[1:]:
             lines.append("PROV%d;%s;;;;;;;;;;;;" % (province.id, province.name))
+        # The generated continents by their place from west to east (the buildings and
+        # the named regions and continents keep data/'s texts in mapnames.csv; a region
+        # without a text is named after its first province).
+        for tag in model.continents:
+            if tag.startswith("continent_"):
+                number = int(tag[len("continent_"):])
+                lines.append("%s;%s;;;;;;;;;;;;" % (tag, CONTINENT_NAMES[number % len(CONTINENT_NAMES)]))
         write_text(localisation, "\n".join(lines) + "\n")
 
 

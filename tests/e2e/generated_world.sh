@@ -25,6 +25,14 @@ else
   fail "the generator failed:"; cat "$work/gen.txt"; exit 1
 fi
 
+# The generated texts (province and continent names) sit beside data/'s, which keep the
+# names of the buildings and of the regions the world shares.
+missing=""
+for key in naval_base radar_station mediterranean_region lake continent_0 PROV1; do
+  cut -d';' -f1 "$work"/game/localisation/*.csv | grep -qx "$key" || missing="$missing $key"
+done
+[ -z "$missing" ] && pass "buildings, shared regions, continents and provinces have texts" || fail "no text for:$missing"
+
 run --days 3 --seed 5 --data game --save a.sav
 [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
 first=$(cat "$work/out.txt")
