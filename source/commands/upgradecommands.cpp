@@ -36,15 +36,10 @@ CID ReadUnitId(CReader& reader)
 	return reader.ReadId(id) && id.GetId() > 0 ? id : CID();
 }
 
-// The unit of the id; a rebels' army (an id of the rebels' type) is found in the registry.
 CUnit* FindUnitById(const CID& id)
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || id.IsNull())
-		return nullptr;
-	if (id.GetType() == SUB_UNIT_ID_TYPE)
-		return state->FindUnit(id);
-	return dynamic_cast<CUnit*>(FindObjectById(id));
+	return state != nullptr ? state->FindUnit(id) : nullptr;
 }
 
 const CFixedPoint MINIMUM_COST = CFixedPoint::FromRaw(1);
