@@ -308,6 +308,28 @@ two_machines)
     && cmp -s "$work/host_diplomacy.txt" "$work/join_diplomacy.txt" \
     && pass "both machines hold the same alliance" \
     || { fail "the diplomacy blocks differ or hold no alliance:"; diff "$work/host_diplomacy.txt" "$work/join_diplomacy.txt" | head -20; }
+  # The same save again, the joining machine's player taking a country of its own: the two
+  # saves then differ only by the player's name and its slider locks.
+  rm -rf "$work/game2/logs"
+  (cd "$work" && timeout -s TERM "$run_timeout" "$zorv" --headless --load pending.sav --days 1 --seed 7 --data game \
+     --host "$port" --save host2.sav >host2.txt 2>host2.err) &
+  host_pid=$!
+  (cd "$work" && XDG_RUNTIME_DIR="$work/run2" timeout -s TERM "$run_timeout" "$zorv" --headless --load pending.sav --days 1 \
+     --seed 7 --play ITA --data game2 --join "$port" --save join2.sav >join2.txt 2>join2.err)
+  join_status=$?
+  wait "$host_pid"
+  host_status=$?
+  saved_player=$(grep -m1 '^player=' "$work/pending.sav")
+  [ $host_status -eq 0 ] && [ $join_status -eq 0 ] && [ "$(grep -m1 '^player=' "$work/join2.sav")" = 'player="ITA"' ] \
+    && [ "$(grep -m1 '^player=' "$work/host2.sav")" = "$saved_player" ] \
+    && pass "the joining machine plays Italy in the hosted save, the host the save's player" \
+    || { fail "players of a hosted save: $host_status $join_status"; cat "$work/host2.err" "$work/join2.err"; }
+  # The slider locks are a block of three lines: the key, "{", and the values with "}".
+  without_player() { awk '/^player=/ {next} /^[[:space:]]*slider_locks=$/ {skip = 3} skip > 0 {skip--; next} {print}' "$1"; }
+  cmp -s <(without_player "$work/host2.sav") <(without_player "$work/join2.sav") \
+    && [ "$(cat "$work/host2.txt" | cut -d' ' -f1-2)" = "$(cat "$work/join2.txt" | cut -d' ' -f1-2)" ] \
+    && pass "both machines played the same day" \
+    || fail "the saves differ: $(diff <(without_player "$work/host2.sav") <(without_player "$work/join2.sav") | head -5)"
   ;;
 *)
   echo "unknown case $case_name"
