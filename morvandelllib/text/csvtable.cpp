@@ -7,12 +7,12 @@ namespace
 const CString EMPTY_TEXT;
 }
 
-CCsvTable::CCsvTable(const CString& text, int column, int fallbackColumn)
+CCsvTable::CCsvTable(const CString& text, int column)
 {
-	Parse(text, column, fallbackColumn);
+	Parse(text, column);
 }
 
-void CCsvTable::Parse(const CString& text, int column, int fallbackColumn)
+void CCsvTable::Parse(const CString& text, int column)
 {
 	m_Rows.clear();
 	const std::string& bytes = text.GetStdString();
@@ -22,17 +22,15 @@ void CCsvTable::Parse(const CString& text, int column, int fallbackColumn)
 		size_t end = bytes.find('\n', begin);
 		if (end == std::string::npos)
 			end = bytes.size();
-		AddLine(bytes, begin, end, column, fallbackColumn);
+		AddLine(bytes, begin, end, column);
 		begin = end + 1;
 	}
 }
 
-void CCsvTable::AddLine(const std::string& text, size_t begin, size_t end, int column, int fallbackColumn)
+void CCsvTable::AddLine(const std::string& text, size_t begin, size_t end, int column)
 {
 	std::string_view line = std::string_view(text).substr(begin, end - begin);
 	SRow row;
-	std::string_view fallback;
-	bool found = false;
 	int field = 0;
 	size_t fieldBegin = 0;
 	for (;;)
@@ -43,22 +41,16 @@ void CCsvTable::AddLine(const std::string& text, size_t begin, size_t end, int c
 		std::string_view cell = line.substr(fieldBegin, fieldEnd - fieldBegin);
 		if (field == 0)
 			row.key = CString(cell);
-		if (field == fallbackColumn)
-			fallback = cell;
 		if (field == column)
 		{
 			row.value = CString(cell);
-			found = !cell.empty();
-			if (found || fallbackColumn < 0 || fallbackColumn < column)
-				break;
+			break;
 		}
 		if (fieldEnd == line.size())
 			break;
 		fieldBegin = fieldEnd + 1;
 		++field;
 	}
-	if (!found && !fallback.empty())
-		row.value = CString(fallback);
 	m_Rows.push_back(std::move(row));
 }
 

@@ -13,14 +13,12 @@ class CCsvTable
 {
 public:
 	// Every line of the text gives one row: its field 0 and its field number `column`
-	// (the empty text when the line has fewer fields). With a fallback column, a row
-	// whose own field is empty takes that column's field instead. The last line needs
-	// no "\n".
-	CCsvTable(const CString& text, int column, int fallbackColumn = -1);
+	// (the empty text when the line has fewer fields). The last line needs no "\n".
+	CCsvTable(const CString& text, int column);
 	CCsvTable() = default;
 
 	// Replaces the rows with those of the text, as the constructor reads them.
-	void Parse(const CString& text, int column, int fallbackColumn = -1);
+	void Parse(const CString& text, int column);
 	// Every row as its two cells joined by ";" and ended by "\n".
 	CString ToText() const;
 
@@ -53,7 +51,7 @@ private:
 		bool operator==(const SRow& other) const { return key == other.key && value == other.value; }
 	};
 
-	void AddLine(const std::string& text, size_t begin, size_t end, int column, int fallbackColumn);
+	void AddLine(const std::string& text, size_t begin, size_t end, int column);
 
 	std::vector<SRow> m_Rows;
 };

@@ -460,6 +460,22 @@ void CTextDatabase::AddRow(const CString& key, const CString& text, int language
 		AddTexts(entry, converted, language);
 }
 
+void CTextDatabase::AddMissingTexts(const CCsvTable& table, int language)
+{
+	for (int row = 0; row < table.GetRowCount(); ++row)
+	{
+		const CString& key = table.GetCell(0, row);
+		if (key.IsEmpty() || key.GetAt(0) == '#')
+			continue;
+		CTextEntry* entry = FindEntry(key);
+		if (entry == nullptr || entry->GetVariantCount() > 0)
+			continue;
+		const CString converted = ConvertLineBreaks(table.GetCell(1, row));
+		if (!converted.IsEmpty())
+			AddTexts(*entry, converted, language);
+	}
+}
+
 CTextEntry* CTextDatabase::FindEntry(const CString& key) const
 {
 	if (key.IsEmpty())
@@ -526,10 +542,14 @@ void SetTextDatabase(CTextDatabase* database)
 void CreateTextDatabase(const CString& joinedText, int language)
 {
 	MakeLogStream(__FILE__, __LINE__, LOG_KERNEL_RELEASE) << "Create table";
-	// A text not yet translated into the language is shown in English, not as nothing.
-	CCsvTable table(joinedText, language, language != LANGUAGE_ENGLISH ? LANGUAGE_ENGLISH : -1);
+	CCsvTable table(joinedText, language);
 	MakeLogStream(__FILE__, __LINE__, LOG_KERNEL_RELEASE) << "Create text database";
-	SetTextDatabase(new CTextDatabase(table, language));
+	auto* database = new CTextDatabase(table, language);
+	// A text not yet translated into the language is shown in English, not as nothing. A
+	// later row of the language (a translation in a mod's file) still wins over it.
+	if (language != LANGUAGE_ENGLISH)
+		database->AddMissingTexts(CCsvTable(joinedText, LANGUAGE_ENGLISH), language);
+	SetTextDatabase(database);
 }
 
 namespace

@@ -210,6 +210,10 @@ public:
 	CTextEntry& FindOrCreateEntry(const CString& key);
 	// Adds the "~"-separated variants of one cell, with their grammar tags, in the language.
 	void AddTexts(CTextEntry& entry, const CString& cell, int language);
+	// Gives every key that no row has defined yet (none of its rows has a text in the
+	// database's language) the first text the table holds for it, in that language: the
+	// English texts of a database of another language. Logs nothing.
+	void AddMissingTexts(const CCsvTable& table, int language);
 
 	const CParsedText& GetDefaultText() const { return *m_pDefaultText; }
 	int GetEntryCount() const { return static_cast<int>(m_Records.size()); }

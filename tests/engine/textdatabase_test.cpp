@@ -254,10 +254,12 @@ TEST(TextDatabase, BuildsFromTheChosenLanguageColumn)
 }
 
 // A text not translated yet shows its English text in the other languages; a row empty
-// in every language stays empty.
+// in every language stays empty; a later row that translates a key (a mod's file) still
+// gives its text.
 TEST(TextDatabase, AnUntranslatedTextFallsBackToEnglish)
 {
-	const CString csv("KEY;Hello;Bonjour;Hallo\nONLY;Only English;;\nSHORT;Short\nNONE;;;\n");
+	const CString csv("KEY;Hello;Bonjour;Hallo\nONLY;Only English;;\nSHORT;Short\nNONE;;;\n"
+	                  "LATER;English first;;\nLATER;English again;Plus tard;Sp\xE4ter\n");
 	for (int language : {2, 3})
 	{
 		CreateTextDatabase(csv, language);
@@ -267,6 +269,8 @@ TEST(TextDatabase, AnUntranslatedTextFallsBackToEnglish)
 		EXPECT_EQ(Render(database.FindEntry("SHORT")), "Short") << language;
 		ASSERT_NE(database.FindEntry("NONE"), nullptr);
 		EXPECT_EQ(database.FindEntry("NONE")->GetVariantCount(), 0) << language;
+		EXPECT_EQ(Render(database.FindEntry("LATER")), language == 2 ? "Plus tard" : "Sp\xE4ter");
+		EXPECT_EQ(database.FindEntry("ONLY")->GetVariant(0).grammar.Language, language);
 	}
 	CreateTextDatabase(csv, LANGUAGE_ENGLISH);
 	EXPECT_EQ(Render(GetTextDatabase().FindEntry("KEY")), "Hello");
