@@ -271,15 +271,18 @@ CCountryTag FindFirstPlayableCountry()
 	return CCountryTag();
 }
 
+CCountryTag FindCountryOfTagText(const CString& tagText)
+{
+	// Only a whole tag names a country: "GE" or "GERMANY" is no tag.
+	return tagText.GetLength() == 3 ? CCountryDataBase::GetInstance().FindTag(tagText) : CCountryTag();
+}
+
 CCountryTag StartNewGame(const CString& tagText, int machineId)
 {
 	CCountryTag player;
 	if (!tagText.IsEmpty())
 	{
-		// Only a whole tag names a country: "GE" or "GERMANY" is no tag.
-		if (tagText.GetLength() != 3)
-			return CCountryTag();
-		player = CCountryDataBase::GetInstance().FindTag(tagText);
+		player = FindCountryOfTagText(tagText);
 		if (player.IsNull())
 			return player;
 	}

@@ -53,6 +53,10 @@ void ReleaseGameDatabases();
 // the rebels; the empty tag when there is none.
 CCountryTag FindFirstPlayableCountry();
 
+// The country of the database that a player's tag text names; the empty tag for any text
+// but a whole tag of three letters, or one no country has.
+CCountryTag FindCountryOfTagText(const CString& tagText);
+
 // Starts a new game on the loaded databases: the game state emptied, the history run
 // to the start date, the country named by tagText given to the player of machine
 // machineId (an empty text: the first playable country), every other country left to

@@ -748,7 +748,7 @@ int RunHeadless(int argc, char** argv)
 		CCountryTag player = state->GetSavedPlayerTag();
 		if (!options.m_Tag.IsEmpty())
 		{
-			player = options.m_Tag.GetLength() == 3 ? CCountryDataBase::GetInstance().FindTag(options.m_Tag) : CCountryTag();
+			player = FindCountryOfTagText(options.m_Tag);
 			if (player.IsNull() || player.IsRebel())
 			{
 				LOG_STREAM(LOG_ERROR) << "Unknown country tag '" << options.m_Tag << "'\n";
