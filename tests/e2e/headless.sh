@@ -284,14 +284,22 @@ two_machines)
   rm -rf "$work/game2/logs"
   mkdir -p "$work/run2" && chmod 700 "$work/run2"
   port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  (cd "$work" && timeout -s TERM "$run_timeout" "$zorv" --headless --load pending.sav --days 2 --seed 7 --data game \
-     --host "$port" --save host.sav >host.txt 2>host.err) &
-  host_pid=$!
-  (cd "$work" && XDG_RUNTIME_DIR="$work/run2" timeout -s TERM "$run_timeout" "$zorv" --headless --load pending.sav --days 2 \
-     --seed 7 --data game2 --join "$port" --save join.sav >join.txt 2>join.err)
-  join_status=$?
-  wait "$host_pid"
-  host_status=$?
+  # Plays pending.sav for $1 days on the two machines, the host writing host$2.sav (.txt,
+  # .err) and the joining machine join$2.sav; further arguments go to the joining machine.
+  # Sets host_status and join_status.
+  play_pair() {
+    local days=$1 name=$2
+    shift 2
+    (cd "$work" && timeout -s TERM "$run_timeout" "$zorv" --headless --load pending.sav --days "$days" --seed 7 \
+       --data game --host "$port" --save "host$name.sav" >"host$name.txt" 2>"host$name.err") &
+    local host_pid=$!
+    (cd "$work" && XDG_RUNTIME_DIR="$work/run2" timeout -s TERM "$run_timeout" "$zorv" --headless --load pending.sav \
+       --days "$days" --seed 7 "$@" --data game2 --join "$port" --save "join$name.sav" >"join$name.txt" 2>"join$name.err")
+    join_status=$?
+    wait "$host_pid"
+    host_status=$?
+  }
+  play_pair 2 ""
   [ $host_status -eq 0 ] && [ $join_status -eq 0 ] && pass "both machines ran their two days" \
     || { fail "exit codes: host $host_status, joining machine $join_status"; cat "$work/host.err" "$work/join.err"; }
   host_line=$(cat "$work/host.txt"); join_line=$(cat "$work/join.txt")
@@ -311,14 +319,7 @@ two_machines)
   # The same save again, the joining machine's player taking a country of its own: the two
   # saves then differ only by the player's name and its slider locks.
   rm -rf "$work/game2/logs"
-  (cd "$work" && timeout -s TERM "$run_timeout" "$zorv" --headless --load pending.sav --days 1 --seed 7 --data game \
-     --host "$port" --save host2.sav >host2.txt 2>host2.err) &
-  host_pid=$!
-  (cd "$work" && XDG_RUNTIME_DIR="$work/run2" timeout -s TERM "$run_timeout" "$zorv" --headless --load pending.sav --days 1 \
-     --seed 7 --play ITA --data game2 --join "$port" --save join2.sav >join2.txt 2>join2.err)
-  join_status=$?
-  wait "$host_pid"
-  host_status=$?
+  play_pair 1 2 --play ITA
   saved_player=$(grep -m1 '^player=' "$work/pending.sav")
   [ $host_status -eq 0 ] && [ $join_status -eq 0 ] && [ "$(grep -m1 '^player=' "$work/join2.sav")" = 'player="ITA"' ] \
     && [ "$(grep -m1 '^player=' "$work/host2.sav")" = "$saved_player" ] \
@@ -327,7 +328,7 @@ two_machines)
   # The slider locks are a block of three lines: the key, "{", and the values with "}".
   without_player() { awk '/^player=/ {next} /^[[:space:]]*slider_locks=$/ {skip = 3} skip > 0 {skip--; next} {print}' "$1"; }
   cmp -s <(without_player "$work/host2.sav") <(without_player "$work/join2.sav") \
-    && [ "$(cat "$work/host2.txt" | cut -d' ' -f1-2)" = "$(cat "$work/join2.txt" | cut -d' ' -f1-2)" ] \
+    && [ "$(cut -d' ' -f1-2 "$work/host2.txt")" = "$(cut -d' ' -f1-2 "$work/join2.txt")" ] \
     && pass "both machines played the same day" \
     || fail "the saves differ: $(diff <(without_player "$work/host2.sav") <(without_player "$work/join2.sav") | head -5)"
   ;;
