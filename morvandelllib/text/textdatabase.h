@@ -241,7 +241,7 @@ CTextDatabase& GetTextDatabase();
 // Installs a database (taking it over) and destroys the one installed before.
 void SetTextDatabase(CTextDatabase* database);
 // Builds the database from the joined localisation text for a language and installs it.
-// A row whose cell of that language is empty takes its English text.
+// A key that no row gives a text in that language takes its first English text.
 void CreateTextDatabase(const CString& joinedText, int language);
 
 // Modes of the localisation folder (the directory settings' folder modes).
