@@ -7,6 +7,7 @@
 #include "ai/kyvai.h"
 #include "aimilitary/aiunit.h"
 #include "commands/deploycommands.h"
+#include "commands/hierarchycommands.h"
 #include "commands/ordercommands.h"
 #include "commands/transfercommands.h"
 #include "country/country.h"
@@ -258,6 +259,50 @@ TEST_F(AIUnitsNavalGame, UnitsAttachToTheNearestHQWithRoomUnlessTheyHaveATarget)
 	corps->SetPendingSubHQs(4);
 	m_pScreen->Clear();
 	EXPECT_FALSE(m_pPlanner->ReassignToHQs(units, hqs));
+}
+
+TEST_F(AIUnitsNavalGame, AUnitCountsOnceInItsOwnHQ)
+{
+	// II Corpo (province 19) holds the 3a and 4a divisions and the 1a attached here; the
+	// 2a division at Rome stands in as a second corps with room. The 3a, standing with its
+	// corps, keeps it as long as the corps with the units promised to it comes to five with
+	// the 3a in it; at six the 3a goes to the other.
+	CUnit* corps = FindItalianUnit("II Corpo d'Armata");
+	CUnit* alpine = FindItalianUnit("3a Divisione Alpina");
+	CUnit* first = FindItalianUnit("1a Divisione di Fanteria");
+	CUnit* other = FindItalianUnit("2a Divisione di Fanteria");
+	ASSERT_TRUE(corps != nullptr && alpine != nullptr && first != nullptr && other != nullptr);
+	ASSERT_EQ(alpine->GetParent(), corps);
+	first->AttachTo(corps);
+	other->SetCommandLevel(corps->GetCommandLevel());
+	ASSERT_EQ(first->GetParent(), corps);
+	CList<CUnit*> units;
+	units.AddTail(alpine);
+	CList<CUnit*> hqs;
+	hqs.AddTail(corps);
+	hqs.AddTail(other);
+	const struct
+	{
+		int promised;
+		bool moves;
+	} cases[] = {{0, false}, {1, false}, {2, false}, {3, true}};
+	for (const auto& entry : cases)
+	{
+		SCOPED_TRACE(entry.promised);
+		corps->SetPendingSubHQs(entry.promised);
+		other->SetPendingSubHQs(0);
+		m_pScreen->Clear();
+		EXPECT_EQ(m_pPlanner->ReassignToHQs(units, hqs), entry.moves);
+		ASSERT_EQ(m_pScreen->Count("attach_unit"), entry.moves ? 1 : 0);
+		if (entry.moves)
+		{
+			const auto* attach = dynamic_cast<const CAttachUnitCommand*>(m_pScreen->GetPosted().front().get());
+			ASSERT_NE(attach, nullptr);
+			EXPECT_EQ(attach->GetParentReference().GetId(), other->GetId());
+			EXPECT_EQ(corps->GetPendingSubHQs(), entry.promised - 1);
+			EXPECT_EQ(other->GetPendingSubHQs(), 1);
+		}
+	}
 }
 
 TEST_F(AIUnitsNavalGame, AnHQWithoutChildrenStaysWhereItIs)
