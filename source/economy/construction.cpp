@@ -525,7 +525,9 @@ bool CMilitaryConstruction::CompleteOne()
 	}
 	unit->SetName(unitName);
 
-	// 7. The unit waits in the deployment queue.
+	// 7. The unit waits in the deployment queue. (Read what the names below need first: a
+	// lone brigade made to join another unit leaves its own unit, which is deleted then.)
+	const bool army = unit->IsArmy();
 	auto* deployment = new CUnitDeployment(ownerTag);
 	deployment->SetId(CID(m_UnitId.GetType(), m_UnitId.GetId() + 1));
 	deployment->SetUnit(unit);
@@ -545,7 +547,7 @@ bool CMilitaryConstruction::CompleteOne()
 	// 9. Names for the next item.
 	if (owner != nullptr)
 	{
-		if (unit->IsArmy() && GetSize() > 1 && m_Brigades.size() >= 2)
+		if (army && GetSize() > 1 && m_Brigades.size() >= 2)
 			SetName(owner->GenerateUnitName(firstType, 4, home));
 		else if (GetSize() > 1)
 		{

@@ -518,6 +518,14 @@ TEST_F(OrderCommands, AnUpgradeCreditsTheOldTypeAndQueuesTheNewOneForTheSameUnit
 	EXPECT_EQ(construction->GetCost().GetRaw(), expectedCost.GetRaw() > 0 ? expectedCost.GetRaw() : 0);
 	EXPECT_EQ(germany.GetManpower().GetRaw(), manpower.GetRaw() > 0 ? manpower.GetRaw() : 0);
 	EXPECT_FALSE(Received(again)) << "the brigade is gone";
+
+	// Built, the new brigade joins the division at once and its own unit is deleted: the
+	// item's end reads nothing of that unit any more (it named the next item from it).
+	EXPECT_TRUE(construction->CompleteOne());
+	EXPECT_EQ(division->GetSubUnitCount(), subUnits);
+	const CSubUnit* built = FindSubUnit(*division, "1. Schuetzen-Regiment");
+	ASSERT_NE(built, nullptr);
+	EXPECT_EQ(built->GetDefinition().GetKey(), mountain->GetKey());
 }
 
 TEST_F(OrderCommands, ACreditAboveTheNewCostBuildsForNothing)
