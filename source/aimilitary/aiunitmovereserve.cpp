@@ -115,12 +115,15 @@ bool CAIUnit::ProcessReserveMovement()
 		}
 
 		// The nearest reserve province with room, the emptier the better. (The province
-		// values of the map that would weigh in here are all 0.)
+		// values of the map that would weigh in here are all 0.) A province that is full
+		// already, or takes no division at all, is no place to go: a division sent there
+		// would be over its capacity and sent on again at the next pass, and two such
+		// provinces traded it back and forth for good. With no room anywhere it stays.
 		FrontPosition* best = nullptr;
 		float bestCost = 1000000.0f;
 		for (FrontPosition& record : m_ReserveRecords)
 		{
-			if (record.province == target)
+			if (record.province == target || record.assigned >= RecordCapacity(record))
 				continue;
 			const float cost = static_cast<float>(record.province->GetDistanceTo(*location)) +
 			                   20.0f * static_cast<float>(record.assigned);

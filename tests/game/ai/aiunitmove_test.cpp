@@ -836,6 +836,40 @@ TEST_F(AIUnitsMoveReserve, AReserveProvinceKeepsWhatItHasRoomFor)
 	EXPECT_EQ(housed.GetAITargetProvince(), 0);
 }
 
+TEST_F(AIUnitsMoveReserve, AReserveCrowdedOutGoesOnlyWhereThereIsRoom)
+{
+	// The division in 1, which has no room, passes the nearer 2 when 2 takes no division
+	// or is full, and stays when 3 has no room either (it was sent on to a province with
+	// no room, and from there back again, for good).
+	struct SCase
+	{
+		const char* name;
+		int second;       // infrastructure added in 2
+		bool secondHeld;  // a reserve division housed in 2
+		int third;        // infrastructure added in 3
+		int goesTo;       // 0: stays
+	};
+	const SCase cases[] = {
+	    {"2 takes none", -950, false, 0, 3},
+	    {"2 is full", -949, true, 0, 3},
+	    {"2 has room", -949, false, 0, 2},
+	    {"no room anywhere", -950, false, -950, 0},
+	};
+	for (const SCase& test : cases)
+	{
+		SCOPED_TRACE(test.name);
+		Reset();
+		AddInfrastructure(1, -950);
+		AddInfrastructure(2, test.second);
+		AddInfrastructure(3, test.third);
+		CArmy& crowded = Reserve(1);
+		if (test.secondHeld)
+			Reserve(2);
+		EXPECT_EQ(m_pUnit->ProcessReserveMovement(), test.goesTo != 0);
+		EXPECT_EQ(Lines(), test.goesTo != 0 ? std::vector<std::string>{Move(crowded, test.goesTo)} : std::vector<std::string>{});
+	}
+}
+
 TEST_F(AIUnitsMove, ALongListOfReserveProvincesIsCountedAsAShortOne)
 {
 	// Past a few reserve provinces their records are found through an index: the crowded
