@@ -417,15 +417,58 @@ function PoliticsMinister_Tick(minister)
 	end
 end
 
--- Production: hurries the urgent constructions and notes the desperation; shares the
--- leadership out (officers while the army lacks them, research above all) and the
--- industrial capacity (what consumer goods, supplies, reinforcements and upgrades need,
--- the rest to production).
+-- The division the production minister orders: infantry brigades, as many as here.
+local DIVISION_BRIGADE = "infantry_brigade"
+local DIVISION_BRIGADES = 2
+-- The most divisions a country keeps in its production queue at once; one more while at
+-- war.
+local QUEUED_DIVISIONS = 1
+
+-- The divisions, air groups and fleets in the country's production queue.
+local function QueuedUnits(country)
+	local count = 0
+	for construction in country:GetConstructions() do
+		if construction:IsMilitary() then
+			count = count + 1
+		end
+	end
+	return count
+end
+
+-- A new division at the capital, when the queue has room for it and the manpower the
+-- country may still spend pays its brigades: the command takes their manpower at once.
+local function OrderDivision(ai, country, tag, notes)
+	local limit = QUEUED_DIVISIONS + (country:IsAtWar() and 1 or 0)
+	if QueuedUnits(country) >= limit then
+		return
+	end
+	local brigade = CSubUnitDataBase.GetSubUnit(DIVISION_BRIGADE)
+	local capital = country:GetCapitalLocation()
+	if brigade == nil or capital == nil or not brigade:IsBuildable() then
+		return
+	end
+	local cost = brigade:GetBuildCostMP():Get() * DIVISION_BRIGADES
+	if country:GetManpower():Get() < cost then
+		return
+	end
+	local brigades = SubUnitList()
+	for _ = 1, DIVISION_BRIGADES do
+		SubUnitList.Append(brigades, brigade)
+	end
+	notes.division = capital:GetProvinceID()
+	ai:Post(CConstructUnitCommand(tag, brigades, capital:GetProvinceID(), 1, false, CNullTag(), CID()))
+end
+
+-- Production: hurries the urgent constructions and notes the desperation; orders a
+-- division while the manpower allows it; shares the leadership out (officers while the
+-- army lacks them, research above all) and the industrial capacity (what consumer goods,
+-- supplies, reinforcements and upgrades need, the rest to production).
 function ProductionMinister_Tick(minister)
 	local notes, countryTag = CountMinister("ProductionMinister_Tick", minister)
 	minister:PrioritizeBuildQueue()
 	notes.desperation = minister:GetDesperation()
 	local ai, country, tag = Owner(minister, countryTag)
+	OrderDivision(ai, country, tag, notes)
 
 	local officers = country:GetOfficerRatioFloat() < 1 and 2 or 0.5
 	local espionage = country:IsAtWar() and 1 or 0.5

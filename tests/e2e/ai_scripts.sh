@@ -4,8 +4,9 @@
 # joining machine (machine 2) plays SOV and runs no computer country. Both data folders
 # carry the same script, to which this test appends one line to Italy's production tick:
 # a call of ai:Post(nil) after the tick's own work. After DAYS game days:
-#   - the host's computer countries posted their leadership sliders (change_leadership)
-#     and a trade deal (a diplomatic action of kind trade_action);
+#   - the host's computer countries posted their leadership sliders (change_leadership),
+#     a trade deal (a diplomatic action of kind trade_action) and a division for their
+#     production queue (buildunit), which is in the queue of both saves;
 #   - the sliders of the computer countries in both saves are no longer those of the
 #     start, so the leadership commands ran on the joining machine as well as on the
 #     host (the joining machine posts nothing for them);
@@ -76,6 +77,10 @@ trades=$(ai_lines "$work/game" | grep -c " posts diplomaticactioncommand trade_a
   || fail "no computer country proposed a trade deal"
 ! ai_lines "$work/game2" | grep -q " posts change_leadership" && pass "the joining machine posted no slider of the computer's" \
   || fail "the joining machine posted sliders"
+divisions=$(ai_lines "$work/game" | grep -c " posts buildunit")
+[ "$divisions" -ge 1 ] && grep -q "military_construction=" "$work/join.sav" \
+  && pass "the host's computer countries ordered $divisions divisions, queued on both machines" \
+  || fail "no division ordered by a computer country in the joining machine's save ($divisions posted)"
 
 # The saves' facts: each country's leadership sliders, and the trade routes by their pair
 # of countries and their goods.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The headless run's dated commands of units, decisions and events (--commands FILE) on a
 # scratch copy of data/, played as GER: after 30 days the save holds the division still
-# aboard the North Sea fleet, the brigade upgrade in the production queue for the panzer
-# division, the battleship as the pride of the fleet and the decision taken; two runs print
-# the same line and write the same save.
+# aboard the North Sea fleet, the panzer division's brigade upgraded (built and back in the
+# division), the battleship as the pride of the fleet and the decision taken; two runs
+# print the same line and write the same save.
 #
 #   headless_unit_commands.sh ZORV DATA COMMANDS
 set -u
@@ -27,8 +27,9 @@ awk '/^\tnavy=$/ {fleet = 1} fleet && /name="Flottenverband Nordsee"/ {found = 1
   "$work/germany.txt" && pass "the second division is aboard the fleet" || fail "no division aboard the fleet"
 awk '/^\tnavy=$/ {fleet = 1} fleet && /name="Flottenverband Nordsee"/ {found = 1} fleet && /^\t}$/ {fleet = 0; if (found) exit} found && /name="1. Infanterie-Division"/ {aboard = 1} END {exit aboard}' \
   "$work/germany.txt" && pass "the first division went ashore again" || fail "the first division is still aboard"
-tr -d '\n\t' <"$work/germany.txt" | grep -qE 'military_construction=\{[^}]*(\{[^}]*\}[^}]*)*target=\{id=10type=41\}' \
-  && pass "the upgrade waits in the queue for the panzer division" || fail "no upgrade in the queue"
+# The upgrade is built within the month: the brigade is back in its division, of the new type.
+tr -d '\n\t' <"$work/germany.txt" | grep -qE 'name="1\. Panzer-Division".*name="1\. Schuetzen-Regiment"([a-z_]+=[^"{}]*)?type="militia_brigade"' \
+  && pass "the upgraded brigade is back in the panzer division" || fail "no upgraded brigade in the panzer division"
 grep -q 'pride=yes' "$work/germany.txt" && pass "a pride of the fleet" || fail "no pride of the fleet"
 grep -q 'decision="four_year_plan"' "$work/germany.txt" && pass "the decision is in the history" || fail "the decision is missing"
 

@@ -47,10 +47,11 @@ lyon=$(block 9)
 has "$lyon" "core=\"ITA\"" "Lyon is an Italian core"
 has "$(history 9)" "1936\.4\.[0-9]+\.0= \{ add_core=\"ITA\" \}" "Lyon's history records the Italian core"
 
-# Rome: the new industry, and the annexation and the release in its history.
+# Rome: the new industry (one level on the three it starts with), and the annexation and
+# the release in its history.
 rome=$(block 21)
 has "$rome" "^	owner=\"ITA\"$" "Rome is Italian again"
-has "$(tr -s " \t\n" " " <<<"$rome")" "industry= \{ 1\.000 1\.000 " "Rome has the industry the claim built"
+has "$(tr -s " \t\n" " " <<<"$rome")" "industry= \{ 4\.000 4\.000 " "Rome has the industry the claim built"
 has "$(history 21)" "owner=\"GER\" \}.* owner=\"ITA\" \}" "Rome's history records the annexation and the release"
 
 # The Soviet reserves in Moscow, the province's recorded manpower.

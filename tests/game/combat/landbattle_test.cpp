@@ -164,10 +164,13 @@ TEST(LandBattle, TheDivisionAttacksWinsOnceAndTakesTheProvinceSeenFromEitherSide
 	EXPECT_EQ(french.m_BattleOver, 1);
 	EXPECT_EQ(french.m_ProvinceLost, 1);
 	EXPECT_EQ(french.m_Controller, "GER");
-	// Messages draw nothing: the two runs drew the same numbers and left the same strengths.
+	// Messages change nothing: the two runs fought the same hours and left the same
+	// strengths. (Their draw counts may differ: a country a person plays rolls for
+	// revolts at other odds than a computer's, so the chair changes the other rolls.)
+	const auto withoutDraws = [](const std::string& strengths) { return strengths.substr(0, strengths.rfind("draws=")); };
 	EXPECT_EQ(french.m_FirstCombatHour, german.m_FirstCombatHour);
 	EXPECT_EQ(french.m_EndHour, german.m_EndHour);
-	EXPECT_EQ(french.m_Strengths, german.m_Strengths);
+	EXPECT_EQ(withoutDraws(french.m_Strengths), withoutDraws(german.m_Strengths));
 }
 
 TEST(LandBattle, TheSameBattleTwiceFromOneSeedDrawsAndEndsTheSame)

@@ -358,10 +358,10 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	// from the first day on, less the metal that the resource convoy from Rome carries into
 	// Hamburg's own stock (at most Hamburg's naval base capacity a day); the convoy's
 	// escorts shrink as the attack grows older. Every
-	// country's brigades hold back a quarter of their build manpower each, so the manpower
-	// it may still spend drops, below 0 for most of them. Germany's production slider funds
-	// the division its order of battle queues, about 1 IC a day, which pays 1 metal, 2 energy
-	// and 0.5 rare materials an IC from the stock (and leaves less energy for crude oil).
+	// country's brigades hold back a quarter of their build manpower each from the manpower
+	// it may still spend. Germany's production slider funds the division its order of
+	// battle queues, which pays 1 metal, 2 energy and 0.5 rare materials an IC from the
+	// stock (and leaves less energy for crude oil).
 	// The sliders run every day: the
 	// consumer goods slider brings in money from the base IC, the supply slider makes
 	// supplies, the reinforcement slider refills the brigades below full strength from the
@@ -374,12 +374,12 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	// days of needs every province keeps in stock; supplied brigades below full strength
 	// refill from the manpower pool.
 	EXPECT_EQ(figures,
-	          "GER ic=5/5/5 stock=981099,979000,4687,276000,374003,544006,138503 manpower=2/-7155/1000 transports=13+2 escorts=1+7\n"
-	          "GER ic=5/5/5 stock=147394,611000,40937,286338,492949,556682,167590 manpower=0/-7137/1000 transports=15+0 escorts=8+0\n"
-	          "ITA ic=5/5/5 stock=356454,699000,43125,413468,1997478,815893,262700 manpower=716/-575/1000 transports=2+0 escorts=0+0\n"
-	          "ENG ic=5/5/5 stock=396054,975000,73125,463811,465460,912588,262760 manpower=716/-696/1000 transports=22+0 escorts=9+0\n"
-	          "SOV ic=5/5/5 stock=100870,332500,40937,240827,365060,471660,182560 manpower=60/-3586/1000 transports=2+0 escorts=0+0\n"
-	          "USA ic=4/4/5 stock=310399,495000,43125,415090,535400,819900,267730 manpower=640/-894/1000 transports=2+0 escorts=0+0\n");
+	          "GER ic=24/24/22 stock=981425,981868,21312,1254200,1356402,2506804,629702 manpower=50/243/18640 transports=13+2 escorts=1+7\n"
+	          "GER ic=24/24/22 stock=483691,1079500,180812,937565,1193780,1867879,548440 manpower=1371/2270/18640 transports=15+0 escorts=8+0\n"
+	          "ITA ic=16/16/16 stock=380769,746280,132500,788000,1925840,1581680,471450 manpower=11752/15566/11200 transports=8+0 escorts=0+0\n"
+	          "ENG ic=18/18/18 stock=545446,1238106,185250,1380000,1478960,2777920,769510 manpower=8508/11904/8200 transports=22+0 escorts=9+0\n"
+	          "SOV ic=24/24/24 stock=342246,621820,196500,996000,1182060,2004120,591060 manpower=1840/7619/23620 transports=12+0 escorts=0+0\n"
+	          "USA ic=20/20/21 stock=486370,726890,181125,1620250,1781800,3261100,890930 manpower=11350/16416/10900 transports=10+0 escorts=0+0\n");
 }
 
 // The sample map: the Mediterranean region holds 47 and 48, the Black Sea region 49;

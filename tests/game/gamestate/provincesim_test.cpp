@@ -45,7 +45,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "fdf317629c335ae633662bcf50a53d24 draws=10404");
+	EXPECT_EQ(first, "986b751f34bb9041f00506777b962873 draws=8975");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only
