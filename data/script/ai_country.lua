@@ -423,6 +423,8 @@ local DIVISION_BRIGADES = 2
 -- The most divisions a country keeps in its production queue at once; one more while at
 -- war.
 local QUEUED_DIVISIONS = 1
+-- The most of its IC a country gives to upgrades.
+local UPGRADE_SHARE = 0.25
 
 -- The divisions, air groups and fleets in the country's production queue.
 local function QueuedUnits(country)
@@ -462,7 +464,8 @@ end
 -- Production: hurries the urgent constructions and notes the desperation; orders a
 -- division while the manpower allows it; shares the leadership out (officers while the
 -- army lacks them, research above all) and the industrial capacity (what consumer goods,
--- supplies, reinforcements and upgrades need, the rest to production).
+-- supplies, reinforcements and upgrades need, upgrades at most a quarter, the rest to
+-- production).
 function ProductionMinister_Tick(minister)
 	local notes, countryTag = CountMinister("ProductionMinister_Tick", minister)
 	minister:PrioritizeBuildQueue()
@@ -486,7 +489,9 @@ function ProductionMinister_Tick(minister)
 	local consumer = Need(CDistributionSetting._PRODUCTION_CONSUMER_)
 	local supply = Need(CDistributionSetting._PRODUCTION_SUPPLY_)
 	local reinforcement = Need(CDistributionSetting._PRODUCTION_REINFORCEMENT_)
-	local upgrade = Need(CDistributionSetting._PRODUCTION_UPGRADE_)
+	-- Upgrades take what they need up to a share of the IC: as research goes on they would
+	-- need all of it, and the production queue would stand still.
+	local upgrade = math.min(Need(CDistributionSetting._PRODUCTION_UPGRADE_), country:GetTotalIC() * UPGRADE_SHARE)
 	local rest = math.max(country:GetTotalIC() - consumer - supply - reinforcement - upgrade, 0)
 	local investment = Shares({ consumer, rest, supply, reinforcement, upgrade })
 	if investment ~= nil and SlidersDiffer(investment, function(index)
