@@ -425,6 +425,10 @@ local DIVISION_BRIGADES = 2
 local QUEUED_DIVISIONS = 1
 -- The most of its IC a country gives to upgrades.
 local UPGRADE_SHARE = 0.25
+-- The supplies a country keeps in stock, and the share of its IC that refills a stock
+-- below them.
+local SUPPLY_RESERVE = 500
+local SUPPLY_REFILL_SHARE = 0.2
 
 -- The divisions, air groups and fleets in the country's production queue.
 local function QueuedUnits(country)
@@ -488,6 +492,11 @@ function ProductionMinister_Tick(minister)
 	end
 	local consumer = Need(CDistributionSetting._PRODUCTION_CONSUMER_)
 	local supply = Need(CDistributionSetting._PRODUCTION_SUPPLY_)
+	-- The need counts what the units drew the day before, and units draw nothing from an
+	-- empty stock: below the reserve a share of the IC fills it again.
+	if country:GetPool():GetFloat(CGoodsPool._SUPPLIES_) < SUPPLY_RESERVE then
+		supply = math.max(supply, country:GetTotalIC() * SUPPLY_REFILL_SHARE)
+	end
 	local reinforcement = Need(CDistributionSetting._PRODUCTION_REINFORCEMENT_)
 	-- Upgrades take what they need up to a share of the IC: as research goes on they would
 	-- need all of it, and the production queue would stand still.

@@ -165,7 +165,9 @@ TEST_F(ConvoySample, ARaidedConvoySearchesItsRouteAgainTheDayAfterTheRaid)
 	EXPECT_EQ(convoy.GetPath(), best) << PathText(convoy.GetPath());
 	for (int left : {45, 42})
 		EXPECT_TRUE(CProvince::FindById(left)->GetConvoys().empty()) << "the convoy left the detour's waters " << left;
-	EXPECT_EQ(CProvince::FindById(50)->GetConvoys().size(), 1u);
+	// Back on the best route (other convoys of the sample sail there too).
+	const auto& back = CProvince::FindById(50)->GetConvoys();
+	EXPECT_EQ(std::count(back.begin(), back.end(), &convoy), 1);
 }
 
 namespace

@@ -45,7 +45,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "986b751f34bb9041f00506777b962873 draws=8975");
+	EXPECT_EQ(first, "1568d8e4e90b91cf686be8276fccbe85 draws=8975");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only

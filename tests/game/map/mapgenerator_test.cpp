@@ -539,8 +539,8 @@ SStatements ReadStatements(const std::string& path)
 
 // The history the generator writes: one province file per land province with an
 // owner, starting with owner, controller and the owner's core (controller and further
-// cores may name other countries; buildings, manpower, industry and revolt risk
-// follow), and one country file per owner with a capital that it owns. Returns the
+// cores may name other countries; buildings, manpower, industry, resources and revolt
+// risk follow), and one country file per owner with a capital that it owns. Returns the
 // statements per province id.
 std::map<int, SStatements> CheckHistoryFolder(const std::filesystem::path& history, const std::string& mapFolder)
 {
@@ -549,7 +549,8 @@ std::map<int, SStatements> CheckHistoryFolder(const std::filesystem::path& histo
 		if (row.size() > 4 && std::atoi(row[0].c_str()) > 0)
 			land.insert(std::atoi(row[0].c_str()));
 	const std::set<std::string> furtherKeys = {"add_core", "infrastructure", "naval_base", "air_base", "revolt_risk",
-	                                          "leadership", "revolt", "manpower", "industry"};
+	                                          "leadership", "revolt", "manpower", "industry",
+	                                          "energy", "metal", "rare_materials", "crude_oil"};
 	std::map<int, SStatements> provinces;
 	std::set<std::string> tags;
 	for (const auto& entry : std::filesystem::recursive_directory_iterator(history / "provinces"))
@@ -609,33 +610,36 @@ TEST_F(MapGeneratorTest, HistoryGivesEveryLandProvinceItsOwner)
 	EXPECT_EQ(Owners(provinces).at(3), "ENG");
 	// What the sample history shows besides owners: a province held by its owner's enemy
 	// (GER and SOV are at war), cores of a second country, buildings, revolt risk and
-	// revolts, and the manpower and industry the provinces start with.
+	// revolts, and the manpower, industry and resources the provinces start with.
 	// Where the description names no infrastructure, the terrain gives it (forest 4, hills
 	// 4, one less in every third province by id).
 	const SStatements minsk = {{"owner", "SOV"},          {"controller", "GER"}, {"add_core", "SOV"},
 	                           {"infrastructure", "3"}, {"revolt_risk", "4"},
-	                           {"manpower", "1.5"},     {"industry", "1"}};
+	                           {"manpower", "1.5"},     {"industry", "1"},     {"energy", "2"},
+	                           {"metal", "1"}};
 	EXPECT_EQ(provinces.at(27), minsk);
 	const SStatements alsace = {
 	    {"owner", "FRA"}, {"controller", "FRA"}, {"add_core", "FRA"}, {"add_core", "GER"}, {"infrastructure", "4"},
-	    {"manpower", "1.0"}, {"industry", "2"}};
+	    {"manpower", "1.0"}, {"industry", "2"}, {"energy", "4"}, {"metal", "2"}, {"rare_materials", "1"}};
 	EXPECT_EQ(provinces.at(11), alsace);
 	const SStatements corsica = {{"owner", "FRA"},    {"controller", "FRA"},   {"add_core", "FRA"},
 	                             {"add_core", "ITA"}, {"infrastructure", "3"}, {"revolt_risk", "2"},
-	                             {"naval_base", "1"},  {"manpower", "0.5"}};
+	                             {"naval_base", "1"},  {"manpower", "0.5"},     {"metal", "1"},
+	                             {"rare_materials", "1"}};
 	EXPECT_EQ(provinces.at(12), corsica);
 	// Two risings the game starts with: irredentists in Provence, claimed by Italy, and
 	// reactionaries in Vorkuta; each names a type of the rebel types file.
 	const SStatements provence = {{"owner", "FRA"},    {"controller", "FRA"},     {"add_core", "FRA"},
 	                              {"add_core", "ITA"}, {"infrastructure", "5"}, {"revolt", "{ type = irredentists size = 2 }"},
-	                              {"manpower", "1.0"}, {"industry", "1"}};
+	                              {"manpower", "1.0"}, {"industry", "1"}, {"energy", "2"}, {"metal", "1"}};
 	EXPECT_EQ(provinces.at(10), provence);
 	const SStatements vorkuta = {{"owner", "SOV"},
 	                             {"controller", "SOV"},
 	                             {"add_core", "SOV"},
 	                             {"infrastructure", "2"},
 	                             {"revolt", "{ type = reactionaries size = 2 }"},
-	                             {"manpower", "0.5"}};
+	                             {"manpower", "0.5"},
+	                             {"rare_materials", "1"}};
 	EXPECT_EQ(provinces.at(31), vorkuta);
 	const std::string rebelTypes = ReadAll(DATA_FOLDER + "/common/rebel_types.txt");
 	for (const auto& [id, statements] : provinces)
