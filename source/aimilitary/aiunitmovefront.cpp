@@ -281,6 +281,13 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 					const int k2 = k == 1 && (assigned > 0 || count <= 1) ? 1 : 0;
 					if (!(static_cast<float>(count - k2) / static_cast<float>(wantedThere) > needRatio))
 						continue;
+					// Nor may the pull leave its position with a smaller share than this one
+					// has now: a division pulled from a position that is its own supply source
+					// to one that is not was pulled back by the next pass, the test above then
+					// holding the other way, and marched between the two for good.
+					if (static_cast<float>(count - 1) / static_cast<float>(wantedThere) <
+					    static_cast<float>(assigned) / static_cast<float>(wanted))
+						continue;
 					if (m_BordersEnemy && stance < CUnitPlan::STANCE_DEFEND && count <= wantedThere)
 					{
 						const bool nearby = ForEachLandNeighbour(*location, [&](const CProvince& neighbour, const SAdjacency&) {

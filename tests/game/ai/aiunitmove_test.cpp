@@ -369,6 +369,21 @@ TEST_F(AIUnitsMoveFront, AShortPositionOnlyPullsFromAPositionThatStaysBetterFill
 	}
 }
 
+TEST_F(AIUnitsMoveFront, APullLeavesNoPositionWorseOffThanTheOneItFills)
+{
+	// Position 2 is its own supply source and wants three, 3 is not and wants two; each
+	// holds one division. Pulling the one in 3 to 2 would leave 3 with none of two for 2's
+	// two of three, and the next step would pull it back the other way: neither moves.
+	P(2).SetSupplySource(2);
+	SetPositions({{2, 30.0f}, {3, 20.0f}}, 50.0f);
+	Front(2);
+	CArmy& inThree = Front(3);
+	EXPECT_FALSE(MoveFront(5));
+	EXPECT_EQ(Wanted(), (std::vector<int>{3, 2}));
+	EXPECT_TRUE(Lines().empty());
+	EXPECT_EQ(inThree.GetAITargetProvince(), 0);
+}
+
 TEST_F(AIUnitsMoveFront, FillingShortPositionsAllocatesNothingOnceWarmed)
 {
 	// 3 stays short: the division in 4 is its last, and twenty divisions without brigades
