@@ -1,8 +1,9 @@
 -- The country AI's script functions that the game calls by name. Each gets the
 -- country's AI object (nil for a country without one) and the country's tag.
 --
--- Until the AI script bindings exist, the functions only keep their own small record
--- of the calls; they change nothing in the game, so every machine stays in step.
+-- The daily slider and trade steps below only keep their own small record of the calls
+-- (the ministers further down set the sliders and propose the trades); they change
+-- nothing in the game.
 
 -- How often each country's trade minister and production minister have been asked.
 AICountryCalls = AICountryCalls or { trade = {}, sliders = {} }
