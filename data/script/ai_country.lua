@@ -469,8 +469,8 @@ end
 -- Production: hurries the urgent constructions and notes the desperation; orders a
 -- division while the manpower allows it; shares the leadership out (officers while the
 -- army lacks them, research above all) and the industrial capacity (what consumer goods,
--- supplies, reinforcements and upgrades need, upgrades at most a quarter, the rest to
--- production).
+-- supplies, reinforcements and upgrades need, in this order and upgrades at most a
+-- quarter, the rest to production).
 function ProductionMinister_Tick(minister)
 	local notes, countryTag = CountMinister("ProductionMinister_Tick", minister)
 	minister:PrioritizeBuildQueue()
@@ -491,18 +491,29 @@ function ProductionMinister_Tick(minister)
 	local function Need(index)
 		return math.max(country:GetProductionNeededFloat(index), 0)
 	end
-	local consumer = Need(CDistributionSetting._PRODUCTION_CONSUMER_)
-	local supply = Need(CDistributionSetting._PRODUCTION_SUPPLY_)
+	-- The IC goes to the needs in this order, each taking what is left at most: consumer
+	-- goods first (short of them, dissent grows and takes IC away, which leaves them
+	-- shorter still), then supplies, reinforcements and upgrades; production the rest.
+	local ic = country:GetTotalIC()
+	local left = ic
+	local function Take(amount)
+		local taken = math.min(math.max(amount, 0), left)
+		left = left - taken
+		return taken
+	end
+	local consumer = Take(Need(CDistributionSetting._PRODUCTION_CONSUMER_))
+	local supplyNeed = Need(CDistributionSetting._PRODUCTION_SUPPLY_)
 	-- The need counts what the units drew the day before, and units draw nothing from an
 	-- empty stock: below the reserve a share of the IC fills it again.
 	if country:GetPool():GetFloat(CGoodsPool._SUPPLIES_) < SUPPLY_RESERVE then
-		supply = math.max(supply, country:GetTotalIC() * SUPPLY_REFILL_SHARE)
+		supplyNeed = math.max(supplyNeed, ic * SUPPLY_REFILL_SHARE)
 	end
-	local reinforcement = Need(CDistributionSetting._PRODUCTION_REINFORCEMENT_)
+	local supply = Take(supplyNeed)
+	local reinforcement = Take(Need(CDistributionSetting._PRODUCTION_REINFORCEMENT_))
 	-- Upgrades take what they need up to a share of the IC: as research goes on they would
 	-- need all of it, and the production queue would stand still.
-	local upgrade = math.min(Need(CDistributionSetting._PRODUCTION_UPGRADE_), country:GetTotalIC() * UPGRADE_SHARE)
-	local rest = math.max(country:GetTotalIC() - consumer - supply - reinforcement - upgrade, 0)
+	local upgrade = Take(math.min(Need(CDistributionSetting._PRODUCTION_UPGRADE_), ic * UPGRADE_SHARE))
+	local rest = left
 	local investment = Shares({ consumer, rest, supply, reinforcement, upgrade })
 	if investment ~= nil and SlidersDiffer(investment, function(index)
 		return country:GetProductionShareFloat(index)
