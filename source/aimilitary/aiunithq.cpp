@@ -434,9 +434,9 @@ bool CAIUnit::ReassignToHQs(const CList<CUnit*>& units, const CList<CUnit*>& hqs
 			CUnit* candidate = entry.hq;
 			const bool current = candidate == parent;
 			// The HQ's size with the unit in it: the unit counts once, and among its current
-			// HQ's children it is already counted. Counting it twice there made a full HQ
-			// push out a unit that another unit had just been allowed to fill the place of,
-			// and two HQs traded their divisions back and forth every day.
+			// HQ's children it is already counted. Counted twice, a unit was pushed out of
+			// an HQ that the rule for one more had just filled to five, and two HQs traded
+			// their divisions back and forth every day.
 			const bool counted = current && unit->GetCommandLevel() == candidate->GetCommandLevel() + 1;
 			const int n = candidate->GetPendingSubHQs() + entry.childrenOfNextLevel + (counted ? 0 : 1);
 			if (!HQRules::IsHQEligible(n, over > 0, garrisonMarked, current))

@@ -44,8 +44,9 @@ float SubHQPositionCost(float meanDistance, bool current, bool front, int32_t ma
 int64_t RadioRange(int32_t radioStrengthRaw, int commandLevel, const int32_t distanceFactorsRaw[4]);
 
 // Attaching a unit to a nearer HQ. n: the HQ's promised sub-HQs + its children of the next
-// level, + 1 for the unit unless it is one of those children already. outOfRange: the unit's excess over its current HQ's radio range is positive;
-// garrison: the unit holds the garrison mark; current: the HQ is the unit's parent.
+// level, + 1 for the unit unless it is one of those children already. outOfRange: the
+// unit's excess over its current HQ's radio range is positive; garrison: the unit holds the
+// garrison mark; current: the HQ is the unit's parent.
 bool IsHQEligible(int n, bool outOfRange, bool garrison, bool current);
 // The cost of attaching to an HQ: the distance from the HQ to the unit, plus the excess
 // over its radio range (raw, only when positive) / 1000, x0.85 for the current HQ.

@@ -881,7 +881,9 @@ TEST_F(AIUnitsMoveReserve, AReserveCrowdedOutGoesOnlyWhereThereIsRoom)
 		if (test.secondHeld)
 			Reserve(2);
 		EXPECT_EQ(m_pUnit->ProcessReserveMovement(), test.goesTo != 0);
-		EXPECT_EQ(Lines(), test.goesTo != 0 ? std::vector<std::string>{Move(crowded, test.goesTo)} : std::vector<std::string>{});
+		const std::vector<std::string> expected =
+		    test.goesTo != 0 ? std::vector<std::string>{Move(crowded, test.goesTo)} : std::vector<std::string>{};
+		EXPECT_EQ(Lines(), expected);
 	}
 }
 
