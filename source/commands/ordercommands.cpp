@@ -27,14 +27,6 @@ CProvince* FindMapProvince(int id)
 	return id > 0 ? CProvince::FindById(id) : nullptr;
 }
 
-// The unit by its whole id: rebels' armies have ids of their own type, and a number
-// alone would name another unit on the other machines.
-void WriteUnit(CWriter& writer, const CID& id)
-{
-	writer.WriteKey(KW_unit);
-	writer.WriteIdBlock(id);
-}
-
 void WriteDate(CWriter& writer, int key, const CKyvDate& date)
 {
 	writer.WriteString(key, date.ToString());
@@ -85,9 +77,8 @@ int CSetOrderCommand::GetTypeId()
 	return KW_set_order;
 }
 
-void CSetOrderCommand::Write(CWriter& writer) const
+void CSetOrderCommand::WriteFields(CWriter& writer) const
 {
-	WriteUnit(writer, GetUnitReference().GetId());
 	writer.WriteKeyword(KW_which, m_OrderType);
 	writer.WriteInt(KW_province, m_Province);
 	WriteDate(writer, KW_start_date, m_UnitStart);
@@ -101,7 +92,6 @@ void CSetOrderCommand::Write(CWriter& writer) const
 	writer.WriteInt(KW_time, m_Time);
 	if (m_Stop > CFixedPoint())
 		writer.WriteFixedPoint(KW_stop, m_Stop);
-	CCommand::Write(writer);
 }
 
 void CSetOrderCommand::ReadToken(CReader& reader, int key)
@@ -202,12 +192,10 @@ int CSetAIParamCommand::GetTypeId()
 	return Keyword("set_ai_param_command");
 }
 
-void CSetAIParamCommand::Write(CWriter& writer) const
+void CSetAIParamCommand::WriteFields(CWriter& writer) const
 {
-	WriteUnit(writer, GetUnitReference().GetId());
 	writer.WriteInt(KW_target, m_Target);
 	writer.WriteInt(KW_staging_province, m_StagingProvince);
-	CCommand::Write(writer);
 }
 
 void CSetAIParamCommand::ReadToken(CReader& reader, int key)
@@ -283,11 +271,9 @@ int CSendExpeditionCommand::GetTypeId()
 	return Keyword("send_expedition_command");
 }
 
-void CSendExpeditionCommand::Write(CWriter& writer) const
+void CSendExpeditionCommand::WriteFields(CWriter& writer) const
 {
-	WriteUnit(writer, GetUnitReference().GetId());
 	writer.WriteString(KW_target, CString(m_Target.GetTag()));
-	CCommand::Write(writer);
 }
 
 void CSendExpeditionCommand::ReadToken(CReader& reader, int key)

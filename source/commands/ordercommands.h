@@ -33,7 +33,6 @@ public:
 	                 const CKyvDate& unitEnd, const CID& target);
 	static int GetTypeId();
 
-	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	// The unit exists and its sender may act for it, the order type is one, the province
 	// is one of the map's (0 never is), and a fleet or air group has a base.
@@ -56,6 +55,9 @@ public:
 	const CKyvDate& GetOrderStart() const { return m_OrderStart; }
 	const CKyvDate& GetOrderEnd() const { return m_OrderEnd; }
 	const std::vector<int>& GetObjectives() const { return m_Objectives; }
+
+protected:
+	void WriteFields(CWriter& writer) const override;
 
 private:
 	CSetOrderCommand(const CSetOrderCommand& other) = default;
@@ -82,12 +84,14 @@ public:
 	CSetAIParamCommand(const CUnit* unit, int target, int stagingProvince);
 	static int GetTypeId();
 
-	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	bool IsValid() const override { return IsUnitValid(); }
 	void Execute() override;
 	int GetType() const override { return GetTypeId(); }
 	CCommand* Clone(const CString& issuer) const override;
+
+protected:
+	void WriteFields(CWriter& writer) const override;
 
 private:
 	CSetAIParamCommand(const CSetAIParamCommand& other) = default;
@@ -106,7 +110,6 @@ public:
 	CSendExpeditionCommand(const CUnit* unit, const CCountryTag& target);
 	static int GetTypeId();
 
-	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	// The unit exists and its sender may act for it, and the target is a country of the
 	// game.
@@ -116,6 +119,9 @@ public:
 	CCommand* Clone(const CString& issuer) const override;
 
 	const CCountryTag& GetTarget() const { return m_Target; }
+
+protected:
+	void WriteFields(CWriter& writer) const override;
 
 private:
 	CSendExpeditionCommand(const CSendExpeditionCommand& other) = default;

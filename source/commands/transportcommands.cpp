@@ -49,13 +49,10 @@ CCarrierUnitCommand::CCarrierUnitCommand(int typeId, int carrierKey, const CUnit
 {
 }
 
-void CCarrierUnitCommand::Write(CWriter& writer) const
+void CCarrierUnitCommand::WriteFields(CWriter& writer) const
 {
-	writer.WriteKey(Keyword("unit"));
-	writer.WriteIdBlock(GetUnitReference().GetId());
 	writer.WriteKey(m_CarrierKey);
 	writer.WriteIdBlock(m_Carrier.GetId());
-	CCommand::Write(writer);
 }
 
 void CCarrierUnitCommand::ReadToken(CReader& reader, int key)

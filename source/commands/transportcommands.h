@@ -22,7 +22,6 @@ class CCarrierUnitCommand : public CUnitCommand
 public:
 	CCarrierUnitCommand(int typeId, int carrierKey, const CUnit* unit, const CUnit* carrier);
 
-	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	// The carrier in the running game; null when it is gone or the id names no unit.
 	CUnit* FindCarrier() const { return m_Carrier.Get(); }
@@ -30,6 +29,7 @@ public:
 
 protected:
 	CCarrierUnitCommand(const CCarrierUnitCommand& other) = default;
+	void WriteFields(CWriter& writer) const override;
 	// The army and the carrier, both in play, and the sender may act for the army.
 	bool FindBoth(CArmy*& army, CUnit*& carrier) const;
 
