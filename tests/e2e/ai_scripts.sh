@@ -56,9 +56,6 @@ host_status=$?
 [ $host_status -eq 0 ] && [ $join_status -eq 0 ] && pass "both machines ran $days days" \
   || { fail "exit codes: host $host_status, joining machine $join_status"; head -20 "$work/host.err" "$work/join.err"; }
 
-# The save without what only concerns the machine's own player: the line that names its
-# country and that country's slider locks.
-shared_part() { awk '/^player=/ {next} /^\tslider_locks=$/ {skip = 3} skip > 0 {skip--; next} {print}' "$1"; }
 if [ -s "$work/host.sav" ] && [ -s "$work/join.sav" ] && cmp -s <(shared_part "$work/host.sav") <(shared_part "$work/join.sav"); then
   pass "the same save on both machines after $days days"
 else

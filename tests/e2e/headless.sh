@@ -325,12 +325,10 @@ two_machines)
     && [ "$(grep -m1 '^player=' "$work/host2.sav")" = "$saved_player" ] \
     && pass "the joining machine plays Italy in the hosted save, the host the save's player" \
     || { fail "players of a hosted save: $host_status $join_status"; cat "$work/host2.err" "$work/join2.err"; }
-  # The slider locks are a block of three lines: the key, "{", and the values with "}".
-  without_player() { awk '/^player=/ {next} /^[[:space:]]*slider_locks=$/ {skip = 3} skip > 0 {skip--; next} {print}' "$1"; }
-  cmp -s <(without_player "$work/host2.sav") <(without_player "$work/join2.sav") \
+  cmp -s <(shared_part "$work/host2.sav") <(shared_part "$work/join2.sav") \
     && [ "$(cut -d' ' -f1-2 "$work/host2.txt")" = "$(cut -d' ' -f1-2 "$work/join2.txt")" ] \
     && pass "both machines played the same day" \
-    || fail "the saves differ: $(diff <(without_player "$work/host2.sav") <(without_player "$work/join2.sav") | head -5)"
+    || fail "the saves differ: $(diff <(shared_part "$work/host2.sav") <(shared_part "$work/join2.sav") | head -5)"
   ;;
 *)
   echo "unknown case $case_name"

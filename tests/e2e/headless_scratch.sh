@@ -1,7 +1,7 @@
 # Shared set-up of the headless end-to-end scripts, sourced by them after they read their
 # arguments ($zorv is the game): a scratch folder $work, removed at exit, with a runtime
 # folder of its own; no display and no sound, so nothing needs either; pass/fail
-# counting; and run() for the headless game.
+# counting; run() for the headless game; and shared_part() for comparing two machines' saves.
 
 # scratch_setup NAME [TIMEOUT]: makes $work; run() gives each run TIMEOUT seconds (60).
 scratch_setup() {
@@ -32,3 +32,8 @@ run() {
   (cd "$work" && ZORV_CHECK_SLEEPING_UNITS=1 timeout -s TERM "$run_timeout" "$zorv" --headless "$@") >"$work/out.txt" 2>"$work/err.txt"
   status=$?
 }
+
+# shared_part SAVE: the save without what only concerns the machine's own player (the
+# line that names its country, and that country's slider locks: a block of three lines,
+# the key, "{", and the values with "}"), for comparing the saves of two machines.
+shared_part() { awk '/^player=/ {next} /^\tslider_locks=$/ {skip = 3} skip > 0 {skip--; next} {print}' "$1"; }

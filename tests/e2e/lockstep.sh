@@ -67,9 +67,6 @@ play_new_game() {
   play_two host.sav join.sav "$@"
 }
 
-# The save without what only concerns the machine's own player: the line that names its
-# country and that country's slider locks.
-shared_part() { awk '/^player=/ {next} /^\tslider_locks=$/ {skip = 3} skip > 0 {skip--; next} {print}' "$1"; }
 
 case "$case_name" in
 two_machines)
