@@ -421,8 +421,8 @@ end
 -- The division the production minister orders: infantry brigades, as many as here.
 local DIVISION_BRIGADE = "infantry_brigade"
 local DIVISION_BRIGADES = 2
--- The most divisions a country keeps in its production queue at once; one more while at
--- war.
+-- No new division while the production queue holds this many units (divisions, brigades,
+-- ships or air groups) already; one more while at war.
 local QUEUED_DIVISIONS = 1
 -- The most of its IC a country gives to upgrades.
 local UPGRADE_SHARE = 0.25
@@ -497,7 +497,7 @@ function ProductionMinister_Tick(minister)
 	local ic = country:GetTotalIC()
 	local left = ic
 	local function Take(amount)
-		local taken = math.min(math.max(amount, 0), left)
+		local taken = math.min(amount, left)
 		left = left - taken
 		return taken
 	end
