@@ -124,8 +124,8 @@ TEST_F(SampleLocalisation, LoadsWithNoKeyTwiceAndNoTextSpilledIntoTheNextColumn)
 		duplicates += m_LoadLog.substr(at, m_LoadLog.find('\n', at) - at) + "\n";
 	EXPECT_EQ(duplicates, "");
 
-	// A ";" inside a text ends its column: the rest would show in the next language.
-	constexpr long COLUMNS = 14;
+	// A ";" inside a text ends its column: the rest would show in the next language. A row
+	// has a field per language column, the key's included: one ";" fewer.
 	std::string spilled;
 	for (const auto& entry : std::filesystem::directory_iterator(DATA + "/localisation"))
 	{
@@ -134,7 +134,7 @@ TEST_F(SampleLocalisation, LoadsWithNoKeyTwiceAndNoTextSpilledIntoTheNextColumn)
 		std::ifstream file(entry.path(), std::ios::binary);
 		std::string line;
 		for (int number = 1; std::getline(file, line); ++number)
-			if (!line.empty() && line[0] != '#' && std::count(line.begin(), line.end(), ';') >= COLUMNS)
+			if (!line.empty() && line[0] != '#' && std::count(line.begin(), line.end(), ';') >= LANGUAGE_COUNT)
 				spilled += entry.path().filename().string() + ":" + std::to_string(number) + " " + line.substr(0, 60) + "\n";
 	}
 	EXPECT_EQ(spilled, "");
