@@ -298,6 +298,28 @@ TEST_F(CombatOnTheMap, AtMidnightACountryFightingInItsCapitalAreaRecordsItsOwnAn
 	}
 }
 
+TEST_F(CombatOnTheMap, ASideWhoseLastUnitLeftBeforeAMidnightRoundLosesTheCombatThen)
+{
+	ASSERT_EQ(GetCurrentGameState()->GetCurrentDate().GetHourOfDay(), 0);
+	GetOnActionTable().Clear();
+	for (const bool attackerLeaves : {false, true})
+	{
+		SCOPED_TRACE(attackerLeaves ? "the attacker's unit left" : "the defender's unit left");
+		CLandCombat combat(ALSACE);
+		combat.CreateCombatants();
+		CArmy& german = Army("GER", BADEN, 2);
+		CArmy& french = Army("FRA", ALSACE, 2);
+		combat.AddAttacker(&german);
+		combat.AddDefender(&french);
+		combat.RemoveUnit(attackerLeaves ? static_cast<CUnit*>(&german) : &french, false);
+		bool over = false;
+		EXPECT_NO_THROW(over = combat.HourlyUpdate());
+		EXPECT_TRUE(over) << "the empty side is beaten in that round";
+		EXPECT_TRUE(combat.HasEnded());
+		combat.Dissolve();
+	}
+}
+
 // Wars that change -------------------------------------------------------------------------------------------
 
 namespace
