@@ -777,8 +777,9 @@ void CUnit::ReadToken(CReader& reader, int key)
 		if (reader.ReadString(text))
 		{
 			// A second owner in the block replaces the first, whose list lets the unit go.
+			// "---" is the empty tag: a unit nobody lent joins no country's list of lent units.
 			SetExpeditionaryOwner(CCountryDataBase::GetInstance().FindTag(text));
-			if (CCountry* country = m_ExpeditionaryOwner.GetCountry())
+			if (CCountry* country = m_ExpeditionaryOwner.IsNull() ? nullptr : m_ExpeditionaryOwner.GetCountry())
 				country->AddToSecondUnitList(this);
 		}
 	}

@@ -304,6 +304,24 @@ TEST_F(UnitPlaces, AUnitReadWithoutALocationLeavesTheBaseAndTheLenderItJoined)
 	}
 }
 
+// Every save writes "---" for a unit nobody lent: it names no lender, and the units read
+// join no country's list of lent units (the empty tag's placeholder country took them all,
+// and each unit read searched that ever longer list).
+TEST_F(UnitPlaces, AUnitSavedAsLentByNobodyJoinsNoListOfLentUnits)
+{
+	CCountry* nobody = CCountryTag().GetCountry();
+	ASSERT_NE(nobody, nullptr);
+	CNavy* fleet = Make<CNavy>();
+	CMemorySource source("location = 4 expeditionary_owner = \"---\" air = { name = \"Wing\" location = 3 "
+	                     "expeditionary_owner = \"---\" }\n}");
+	fleet->ReadBlock(source.Reader());
+	ASSERT_EQ(fleet->GetChildren().size(), 1u);
+	EXPECT_TRUE(fleet->GetExpeditionaryOwner().IsNull());
+	EXPECT_TRUE(nobody->GetLentUnits().IsEmpty());
+	EXPECT_TRUE(CountryOf('F').GetLentUnits().IsEmpty());
+	fleet->GetChildren().front()->SetLocation(nullptr);
+}
+
 // A fleet dropped for want of a location takes the armies read aboard it with it, each
 // with its divisions: they were listed with the owner and placed at sea, and had kept the
 // freed fleet as their carrier.
