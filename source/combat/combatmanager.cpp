@@ -453,6 +453,9 @@ int CCombatManager::StartCombat(CProvince* province, CUnit* unit)
 	// country (it has no enemies): the walk over the units standing there is spared.
 	if (unit->IsTrespassing() || unit->IsRetreating() || unit->GetOwner().GetCountry() == nullptr)
 		return 0;
+	// Most idle units stand among their country's own only: none of them is a target.
+	if (province->HoldsOnlyUnitsOf(unit->GetOwner()))
+		return 0;
 	CUnit* target = nullptr;
 	for (CUnit* other : province->GetUnits())
 		// The owners first, without the call: most units standing there are the unit's

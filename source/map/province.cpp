@@ -148,6 +148,7 @@ void CProvince::Reset()
 	m_CombatRecord.Clear();
 	MarkInfrastructureStale();
 	m_Units.RemoveAll();
+	++m_UnitListChanges;
 	if (m_pPort != nullptr)
 		m_pPort->GetUnits().RemoveAll();
 	m_Combats.RemoveAll();

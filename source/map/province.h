@@ -484,6 +484,10 @@ public:
 	// A unit leaves: a fleet leaves the port's list, every unit the unit list (nothing
 	// with skipList, nothing for a unit not listed).
 	void RemoveUnit(CUnit* unit, bool skipList);
+	// True when every unit standing here is the country's (also when none stands here).
+	// The answer is kept until the unit list or some unit's owner changes: every idle
+	// unit asks it every hour, and a capital can hold a hundred units of its country.
+	bool HoldsOnlyUnitsOf(const CCountryTag& owner) const;
 	CList<CCombat*>& GetCombats() { return m_Combats; }
 	const CList<CCombat*>& GetCombats() const { return m_Combats; }
 	// The units present in the order the map shows and fights them: the combat units,
@@ -646,6 +650,12 @@ private:
 	// Some building may be below its maximum level (never false while one is).
 	bool m_BuildingsToRepair = false;
 	CUnitList m_Units;      // not owned; read by the neighbours' daily presence
+	// Changes of m_Units, and the sole owner of its units as last worked out (-1: owners
+	// differ, -2: no unit) with the list changes and the units' owner changes then.
+	uint32_t m_UnitListChanges = 0;
+	mutable uint32_t m_SoleOwnerListChanges = UINT32_MAX;
+	mutable int32_t m_SoleOwnerIndex = -1;
+	mutable uint64_t m_SoleOwnerOwnerChanges = 0;
 
 
 	CKyvDate m_LastConvoyAttack;

@@ -35,6 +35,7 @@ void CProvince::AddUnit(CUnit* unit, bool skipList)
 	if (!skipList)
 	{
 		m_Units.AddTail(unit);
+		++m_UnitListChanges;
 		if (unit->IsNavy() && m_pTemplate != nullptr && m_pTemplate->IsLand())
 		{
 			if (m_pPort != nullptr)
@@ -67,6 +68,7 @@ void CProvince::RemoveUnit(CUnit* unit, bool skipList)
 		if (m_pPort != nullptr && unit->IsNavy())
 			m_pPort->RemoveUnit(unit);
 		m_Units.Remove(unit);
+		++m_UnitListChanges;
 	}
 	const auto combat = std::find(m_CombatUnits.begin(), m_CombatUnits.end(), unit);
 	if (combat != m_CombatUnits.end())
@@ -80,6 +82,32 @@ void CProvince::RemoveUnit(CUnit* unit, bool skipList)
 	const auto other = std::find(m_OtherUnits.begin(), m_OtherUnits.end(), unit);
 	if (other != m_OtherUnits.end())
 		m_OtherUnits.erase(other);
+}
+
+bool CProvince::HoldsOnlyUnitsOf(const CCountryTag& owner) const
+{
+	const uint64_t ownerChanges = CUnit::GetOwnerChanges();
+	if (m_SoleOwnerListChanges != m_UnitListChanges || m_SoleOwnerOwnerChanges != ownerChanges)
+	{
+		int32_t sole = -2;
+		for (const CUnit* unit : m_Units)
+		{
+			if (unit == nullptr)
+				continue;
+			const int32_t index = unit->GetOwner().GetIndex();
+			if (sole == -2)
+				sole = index;
+			else if (sole != index)
+			{
+				sole = -1;
+				break;
+			}
+		}
+		m_SoleOwnerIndex = sole;
+		m_SoleOwnerListChanges = m_UnitListChanges;
+		m_SoleOwnerOwnerChanges = ownerChanges;
+	}
+	return m_SoleOwnerIndex == -2 || m_SoleOwnerIndex == owner.GetIndex();
 }
 
 void CProvince::AddCombat(CCombat* combat)

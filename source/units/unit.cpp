@@ -289,8 +289,12 @@ void CUnit::SetOwner(const CCountryTag& owner)
 	m_pAIAgent = nullptr;
 	for (CSubUnit* subUnit : *this)
 		subUnit->SetOwner(owner);
-	if (owner.GetIndex() != m_Owner.GetIndex() && HasGraphics())
-		m_IntelLevel = 0;
+	if (owner.GetIndex() != m_Owner.GetIndex())
+	{
+		++s_OwnerChanges;
+		if (HasGraphics())
+			m_IntelLevel = 0;
+	}
 	m_Owner = owner;
 }
 

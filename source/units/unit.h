@@ -307,6 +307,9 @@ public:
 	// Tests only: with the quiet hour off every unit runs its full step every hour.
 	static void SetQuietHoursEnabled(bool enabled) { s_QuietHoursEnabled = enabled; }
 	static bool AreQuietHoursEnabled() { return s_QuietHoursEnabled; }
+	// Counts every change of any unit's owner, so that what is kept about the owners of
+	// the units standing somewhere knows when to be worked out again.
+	static uint64_t GetOwnerChanges() { return s_OwnerChanges; }
 	// The memory the hourly step reads, asked for ahead of the unit's turn (see
 	// CUnitHourlyPrefetch): the unit's own fields, at an address that may no longer hold
 	// a unit (nothing is read there); and, once those have arrived, for a unit on the
@@ -1097,6 +1100,7 @@ protected:
 		--m_RecentAirCombatHours;
 	}
 	inline static bool s_QuietHoursEnabled = true;
+	inline static uint64_t s_OwnerChanges = 0;
 
 	CUnit* m_pCarryingNavy = nullptr;
 

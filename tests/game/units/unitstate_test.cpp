@@ -185,6 +185,33 @@ protected:
 };
 }  // namespace
 
+// Whether only one country's units stand in a province is kept between questions: each
+// arrival, departure and change of owner must be seen at the next one.
+TEST_F(UnitPlaces, TheSoleOwnerOfAProvincesUnitsFollowsArrivalsDeparturesAndNewOwners)
+{
+	const CCountryTag germany = TagOf('G');
+	const CCountryTag france = TagOf('F');
+	CProvince& place = Province(1);
+	EXPECT_TRUE(place.HoldsOnlyUnitsOf(germany) && place.HoldsOnlyUnitsOf(france)) << "nobody stands there";
+	CArmy* first = Make<CArmy>();
+	CArmy* second = Make<CArmy>();
+	first->SetLocation(1);
+	second->SetLocation(1);
+	EXPECT_TRUE(place.HoldsOnlyUnitsOf(germany));
+	EXPECT_FALSE(place.HoldsOnlyUnitsOf(france));
+	second->SetOwner(france);
+	EXPECT_FALSE(place.HoldsOnlyUnitsOf(germany)) << "a unit changed hands where it stands";
+	EXPECT_FALSE(place.HoldsOnlyUnitsOf(france));
+	first->SetLocation(3);
+	EXPECT_TRUE(place.HoldsOnlyUnitsOf(france)) << "the German unit left";
+	EXPECT_FALSE(place.HoldsOnlyUnitsOf(germany));
+	first->SetLocation(1);
+	EXPECT_FALSE(place.HoldsOnlyUnitsOf(france)) << "and came back";
+	second->SetLocation(nullptr);
+	first->SetLocation(nullptr);
+	EXPECT_TRUE(place.HoldsOnlyUnitsOf(france));
+}
+
 TEST_F(UnitPlaces, ALocationByIdLeavesTheOldProvinceListAndJoinsTheNew)
 {
 	CArmy* army = Make<CArmy>();
