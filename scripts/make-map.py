@@ -36,9 +36,10 @@ common, interface, localisation, script and units files. With --provinces the la
 --countries generated countries (tags TAA, TAB, ...; names, colours, capitals, a few
 wars and alliances, an overlord with a vassal, a military access and a faction of two,
 written in the country files; naval and air bases in the capitals and some other
-provinces, in their history; each country's forces in history/units, an army over two
-corps of two divisions, a fleet at a coastal capital and an air group, with their
-leaders in history/leaders), which replace the sample's in common/countries.txt, its
+provinces, and every land province's manpower, industry and resources, in their
+history; each country's forces in history/units, an army over two corps of two
+divisions, a fleet at a coastal capital and an air group, with their leaders in
+history/leaders), which replace the sample's in common/countries.txt, its
 country files, country_colors.txt and localisation/countries.csv; the defines' sea passages then name
 provinces of the generated map. A 10,000-province world takes a few seconds.
 With --localisation FILE also a localisation CSV of the province names ("PROV" and
@@ -1214,6 +1215,36 @@ def write_sample_history_extras(history):
         write_text(os.path.join(wars_dir, name), text)
 
 
+def give_generated_economy(model):
+    """What a generated world's land provinces yield from the start, as undated history
+    statements in the proportions of the sample world: every owned land province some
+    manpower (0.5 to 2.0 a year, 3.0 in a capital), every third one industry (1 or 2, 5 in
+    a capital) with the energy, metal and rare materials it burns, every seventh one more
+    metal or energy, and every twenty-fifth some crude oil. A country of about 55 provinces
+    starts with about 30 IC and 70 manpower a year, as the sample's do."""
+    for p in model.provinces[1:]:
+        if p.kind != "land" or not p.owner:
+            continue
+        statements = [("manpower", "3.0" if p.capital else "%d.%d" % divmod(5 + p.id % 4 * 5, 10))]
+        industry = 5 if p.capital else (1 + p.id % 2 if p.id % 3 == 0 else 0)
+        energy, metal, rare = 2 * industry, industry, (industry + 1) // 2
+        if p.id % 7 == 0:
+            if p.id % 2:
+                metal += 3
+            else:
+                energy += 4
+        if p.id % 11 == 0:
+            rare += 1
+        if industry:
+            statements.append(("industry", str(industry)))
+        for key, value in (("energy", energy), ("metal", metal), ("rare_materials", rare)):
+            if value:
+                statements.append((key, str(value)))
+        if p.id % 25 == 0:
+            statements.append(("crude_oil", "%d" % (1 + p.id % 3)))
+        p.history.extend(statements)
+
+
 def give_generated_dated_history(model):
     """Dated province changes for a generated world, after the start date so that the
     world at the start stays as owners and buildings give it: every land province with
@@ -1262,6 +1293,7 @@ def main(argv=None):
             except ValueError as error:
                 parser.error(str(error))
             give_generated_buildings(model)
+            give_generated_economy(model)
             give_generated_dated_history(model)
         write_game_folder(model, args.game, countries, os.path.join(here, "..", "data"))
         print("%d provinces, %d countries, %d x %d pixels -> %s" % (

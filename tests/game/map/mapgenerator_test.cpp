@@ -811,6 +811,10 @@ TEST_F(MapGeneratorTest, GameFolderSpreadsTheLandOverGeneratedCountries)
 				capitals.insert(std::atoi(value.c_str()));
 	EXPECT_EQ(capitals.size(), generated.size());
 	std::map<std::string, int> built;
+	// The economy from the start (undated): manpower in every province, industry in the
+	// capitals and in a share of the rest, and in every country the energy, metal and
+	// rare materials its industry burns.
+	std::map<std::string, std::map<std::string, int>> yields; // owner -> key -> sum
 	for (const auto& [id, statements] : history)
 	{
 		std::map<std::string, int> levels;
@@ -821,12 +825,28 @@ TEST_F(MapGeneratorTest, GameFolderSpreadsTheLandOverGeneratedCountries)
 		{
 			EXPECT_EQ(levels["infrastructure"], 8) << id;
 			EXPECT_EQ(levels["air_base"], 2) << id;
+			EXPECT_EQ(levels["industry"], 5) << id;
 		}
+		double manpower = 0;
+		for (const auto& [key, value] : statements)
+			if (key == "manpower")
+				manpower = std::atof(value.c_str());
+		EXPECT_GE(manpower, 0.5) << id;
+		for (const char* key : {"industry", "energy", "metal", "rare_materials"})
+			yields[owners.at(id)][key] += levels[key];
 		for (const char* key : {"naval_base", "air_base"})
 			built[key] += levels[key] > 0 ? 1 : 0;
 	}
 	EXPECT_GE(built["naval_base"], 1);
 	EXPECT_GT(built["air_base"], static_cast<int>(capitals.size()));
+	for (const std::string& tag : generated)
+	{
+		std::map<std::string, int>& sums = yields[tag];
+		EXPECT_GE(sums["industry"], 5) << tag;
+		EXPECT_GE(sums["energy"], 2 * sums["industry"]) << tag;
+		EXPECT_GE(sums["metal"], sums["industry"]) << tag;
+		EXPECT_GE(sums["rare_materials"], sums["industry"] / 2) << tag;
+	}
 	// One faction of two allies.
 	ASSERT_EQ(factions.size(), 1u);
 	const std::set<std::string>& members = factions.begin()->second;
