@@ -384,6 +384,28 @@ void CMilitaryConstruction::AssignMissingIds()
 	SetSubUnitCounter(next);
 }
 
+void CMilitaryConstruction::RaiseHeldIdMaxima(CID* entries, int n) const
+{
+	const int units = std::max(GetSize(), 0);
+	if (units == 0)
+		return;
+	const auto raise = [entries, n](const CID& first, int count)
+	{
+		const int64_t machine = static_cast<int64_t>(first.GetType()) - CID::RUN_TIME_TYPE_BASE;
+		if (first.IsNull() || machine < 0 || machine >= n)
+			return;
+		const uint32_t last = static_cast<uint32_t>(first.GetId()) + static_cast<uint32_t>(count - 1);
+		CID& entry = entries[machine];
+		if (last > static_cast<uint32_t>(entry.id))
+			entry.id = static_cast<int32_t>(last);
+	};
+	// Each unit made takes two numbers: its own and its deployment's.
+	raise(m_UnitId, 2 * units);
+	for (const CBrigadeConstructionDefinition* brigade : m_Brigades)
+		if (brigade != nullptr)
+			raise(brigade->GetId(), units);
+}
+
 bool CMilitaryConstruction::Refresh()
 {
 	if (m_Reserve)

@@ -186,6 +186,11 @@ public:
 	const std::vector<CBrigadeConstructionDefinition*>& GetBrigades() const { return m_Brigades; }
 	const CID& GetUnitId() const { return m_UnitId; }
 	void SetUnitId(const CID& id) { m_UnitId = id; }
+	// Raises entries[i] (ids of type 4712 + i, i below n) to the highest number the
+	// construction holds back for what it is still to make: a unit and its deployment for
+	// each unit to come, and each brigade's sub-unit in every one of them. Those ids are
+	// registered only once made, so a save records them beside the registered ones.
+	void RaiseHeldIdMaxima(CID* entries, int n) const;
 	const CID& GetTarget() const { return m_Target; }
 	void SetTarget(const CID& target) { m_Target = target; }
 	bool IsReserve() const { return m_Reserve; }

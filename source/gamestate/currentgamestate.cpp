@@ -14,6 +14,7 @@
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/war.h"
+#include "economy/construction.h"
 #include "events/eventmanager.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -259,6 +260,11 @@ void CGameState::Write(CWriter& writer) const
 
 	std::vector<CID> maxima(SAVED_ID_MACHINES);
 	CollectRunTimeIdMaxima(maxima.data(), SAVED_ID_MACHINES);
+	for (const CCountry* country : GetCountries())
+		if (country != nullptr)
+			for (CConstruction* construction : country->GetConstructionsConst())
+				if (const CMilitaryConstruction* military = construction != nullptr ? construction->GetMilitary() : nullptr)
+					military->RaiseHeldIdMaxima(maxima.data(), SAVED_ID_MACHINES);
 	for (const CID& id : maxima)
 		if (id.id != 0)
 			writer.WriteId(KW_id, id);

@@ -6,15 +6,18 @@
 
 #include "../../common/memorysource.h"
 #include "commands/flagcommands.h"
+#include "commands/productioncommands.h"
 #include "commands/unitcommands.h"
 #include "country/country.h"
 #include "country/countrytag.h"
+#include "economy/construction.h"
 #include "log/logsinks.h"
 #include "map/province.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/leader.h"
 #include "units/subunit.h"
+#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
 #include "samplegame.h"
@@ -161,6 +164,39 @@ TEST_F(UnitSave, ALoadGivesBackUnitsCountersParentsAndLevels)
 	EXPECT_EQ(readArmy->GetParent()->GetName(), CString("I. Armeekorps"));
 	ASSERT_NE(readArmy->AsArmy()->GetCarryingFleet(), nullptr);
 	EXPECT_EQ(readArmy->AsArmy()->GetCarryingFleet()->GetName(), CString("Flottenverband Nordsee"));
+}
+
+// A division on order holds ids back for what it will make (its units, their deployments
+// and their brigades): a load must not hand them out again, or the finished division
+// meets its id taken by an object made after the load.
+TEST_F(UnitSave, IdsHeldBackForADivisionOnOrderStayFreeThroughALoad)
+{
+	CCountry& germany = Country("GER");
+	const CSubUnitDefinition* infantry = GetSubUnitDataBase().FindByKey(CString("infantry_brigade"));
+	ASSERT_NE(infantry, nullptr);
+	germany.ChangeManpower(CFixedPoint(500));
+	CConstructUnitCommand order(germany.GetTag(), {infantry, infantry}, germany.GetCapitalId(), 2, false, CCountryTag(),
+	                            CID());
+	const CID construction = order.GetConstructionId();
+	ASSERT_TRUE(order.IsValid());
+	order.Execute();
+	const auto* division = dynamic_cast<const CMilitaryConstruction*>(FindObjectById(construction));
+	ASSERT_NE(division, nullptr);
+	// What the order holds back, by number: every unit id with its deployment, every brigade.
+	std::vector<int> held;
+	for (int made = 0; made < 2 * division->GetSize(); ++made)
+		held.push_back(division->GetUnitId().GetId() + made);
+	for (const CBrigadeConstructionDefinition* brigade : division->GetBrigades())
+		for (int made = 0; made < division->GetSize(); ++made)
+			held.push_back(brigade->GetId().GetId() + made);
+	const int highest = *std::max_element(held.begin(), held.end());
+
+	m_pGame->Save(SavePath("ordered.sav"));
+	ASSERT_TRUE(m_pGame->Load(SavePath("ordered.sav")));
+	const CID next = MakeNewId();
+	EXPECT_GT(next.GetId(), highest) << "the counter goes on past every id the order holds back";
+	ASSERT_NE(FindObjectById(construction), nullptr);
+	EXPECT_FALSE(m_Log.Contains("Allready exists"));
 }
 
 // A level that is no whole number is reported with the file and read as none.
