@@ -149,6 +149,23 @@ bool CConstruction::CompleteOne()
 	return FinishItem();
 }
 
+void CConstruction::RaiseIdMaximum(CID* entries, int n, const CID& first, int count)
+{
+	const int64_t machine = static_cast<int64_t>(first.GetType()) - CID::RUN_TIME_TYPE_BASE;
+	if (count <= 0 || first.IsNull() || machine < 0 || machine >= n)
+		return;
+	const uint32_t last = static_cast<uint32_t>(first.GetId()) + static_cast<uint32_t>(count - 1);
+	CID& entry = entries[machine];
+	if (last > static_cast<uint32_t>(entry.id))
+		entry.id = static_cast<int32_t>(last);
+}
+
+void CConstruction::RaiseHeldIdMaxima(CID* entries, int n) const
+{
+	(void)entries;
+	(void)n;
+}
+
 bool CConstruction::FinishItem()
 {
 	m_Progress -= m_Duration;
@@ -387,23 +404,11 @@ void CMilitaryConstruction::AssignMissingIds()
 void CMilitaryConstruction::RaiseHeldIdMaxima(CID* entries, int n) const
 {
 	const int units = std::max(GetSize(), 0);
-	if (units == 0)
-		return;
-	const auto raise = [entries, n](const CID& first, int count)
-	{
-		const int64_t machine = static_cast<int64_t>(first.GetType()) - CID::RUN_TIME_TYPE_BASE;
-		if (first.IsNull() || machine < 0 || machine >= n)
-			return;
-		const uint32_t last = static_cast<uint32_t>(first.GetId()) + static_cast<uint32_t>(count - 1);
-		CID& entry = entries[machine];
-		if (last > static_cast<uint32_t>(entry.id))
-			entry.id = static_cast<int32_t>(last);
-	};
 	// Each unit made takes two numbers: its own and its deployment's.
-	raise(m_UnitId, 2 * units);
+	RaiseIdMaximum(entries, n, m_UnitId, 2 * units);
 	for (const CBrigadeConstructionDefinition* brigade : m_Brigades)
 		if (brigade != nullptr)
-			raise(brigade->GetId(), units);
+			RaiseIdMaximum(entries, n, brigade->GetId(), units);
 }
 
 bool CMilitaryConstruction::Refresh()
@@ -656,6 +661,12 @@ void CBuildingConstruction::RecalculateCost()
 		return;
 	SetCost(owner->GetBuildCost(*m_pBuilding));
 	SetDuration(CFixedPoint(owner->GetBuildingBuildTime(*m_pBuilding)));
+}
+
+void CBuildingConstruction::RaiseHeldIdMaxima(CID* entries, int n) const
+{
+	// The k-th building made (k from 0) waits with the number k + 1 after the construction's.
+	RaiseIdMaximum(entries, n, GetId(), 1 + m_Count + std::max(GetSize(), 0));
 }
 
 bool CBuildingConstruction::CompleteOne()

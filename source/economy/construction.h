@@ -62,6 +62,11 @@ public:
 	virtual bool IsBuilding() const { return false; }
 	virtual bool IsMilitary() const { return false; }
 	virtual CMilitaryConstruction* GetMilitary() { return nullptr; }
+	// Raises entries[i] (ids of type 4712 + i, i below n) to the highest number the
+	// construction holds back for what it is still to make. Those ids are registered only
+	// once made, so a save records them beside the registered ones, and the counters a
+	// load restores go past them.
+	virtual void RaiseHeldIdMaxima(CID* entries, int n) const;
 
 	// The province the item is built in (null for none) and its id (0 for none).
 	CProvince* GetProvince() const;
@@ -97,6 +102,9 @@ protected:
 	// The end of every CompleteOne: the work beyond the duration carries over, one item
 	// fewer; true when none is left.
 	bool FinishItem();
+	// Raises the entry of first's machine to first + count - 1 (nothing for a count of 0,
+	// a null id or another kind of id).
+	static void RaiseIdMaximum(CID* entries, int n, const CID& first, int count);
 	// The status as read, for a kind that reads its own "status".
 	void SetStatus(const CFixedPoint& status) { m_Status = status; }
 
@@ -186,11 +194,9 @@ public:
 	const std::vector<CBrigadeConstructionDefinition*>& GetBrigades() const { return m_Brigades; }
 	const CID& GetUnitId() const { return m_UnitId; }
 	void SetUnitId(const CID& id) { m_UnitId = id; }
-	// Raises entries[i] (ids of type 4712 + i, i below n) to the highest number the
-	// construction holds back for what it is still to make: a unit and its deployment for
-	// each unit to come, and each brigade's sub-unit in every one of them. Those ids are
-	// registered only once made, so a save records them beside the registered ones.
-	void RaiseHeldIdMaxima(CID* entries, int n) const;
+	// A unit and its deployment for each unit to come, and each brigade's sub-unit in
+	// every one of them.
+	void RaiseHeldIdMaxima(CID* entries, int n) const override;
 	const CID& GetTarget() const { return m_Target; }
 	void SetTarget(const CID& target) { m_Target = target; }
 	bool IsReserve() const { return m_Reserve; }
@@ -232,6 +238,8 @@ public:
 	const CBuilding* GetBuilding() const { return m_pBuilding; }
 	void SetBuilding(const CBuilding* building) { m_pBuilding = building; }
 	int GetCount() const { return m_Count; }
+	// The deployment of each building still to come that waits for its place.
+	void RaiseHeldIdMaxima(CID* entries, int n) const override;
 
 	// Whether a construction of the building may be made without a province: only a
 	// building placed later from the deployment queue ("capital" = yes) may.

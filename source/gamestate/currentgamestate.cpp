@@ -262,9 +262,9 @@ void CGameState::Write(CWriter& writer) const
 	CollectRunTimeIdMaxima(maxima.data(), SAVED_ID_MACHINES);
 	for (const CCountry* country : GetCountries())
 		if (country != nullptr)
-			for (CConstruction* construction : country->GetConstructionsConst())
-				if (const CMilitaryConstruction* military = construction != nullptr ? construction->GetMilitary() : nullptr)
-					military->RaiseHeldIdMaxima(maxima.data(), SAVED_ID_MACHINES);
+			for (const CConstruction* construction : country->GetConstructionsConst())
+				if (construction != nullptr)
+					construction->RaiseHeldIdMaxima(maxima.data(), SAVED_ID_MACHINES);
 	for (const CID& id : maxima)
 		if (id.id != 0)
 			writer.WriteId(KW_id, id);

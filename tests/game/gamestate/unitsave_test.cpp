@@ -12,6 +12,7 @@
 #include "country/countrytag.h"
 #include "economy/construction.h"
 #include "log/logsinks.h"
+#include "map/building.h"
 #include "map/province.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
@@ -167,8 +168,9 @@ TEST_F(UnitSave, ALoadGivesBackUnitsCountersParentsAndLevels)
 }
 
 // A division on order holds ids back for what it will make (its units, their deployments
-// and their brigades): a load must not hand them out again, or the finished division
-// meets its id taken by an object made after the load.
+// and their brigades), and so does a building that waits for its place in the deployment
+// queue: a load must not hand them out again, or what is finished meets its id taken by an
+// object made after the load.
 TEST_F(UnitSave, IdsHeldBackForADivisionOnOrderStayFreeThroughALoad)
 {
 	CCountry& germany = Country("GER");
@@ -189,6 +191,15 @@ TEST_F(UnitSave, IdsHeldBackForADivisionOnOrderStayFreeThroughALoad)
 	for (const CBrigadeConstructionDefinition* brigade : division->GetBrigades())
 		for (int made = 0; made < division->GetSize(); ++made)
 			held.push_back(brigade->GetId().GetId() + made);
+	// Three reactors, each placed later from the deployment queue under its own number.
+	const CBuilding* reactor = CBuildingDataBase::GetInstance().FindBuilding(CString("nuclear_reactor"));
+	ASSERT_NE(reactor, nullptr);
+	CConstructBuildingCommand reactors(germany.GetTag(), reactor, 0, 3);
+	ASSERT_TRUE(reactors.IsValid());
+	reactors.Execute();
+	const CID reactorIds = reactors.GetId();
+	ASSERT_NE(FindObjectById(reactorIds), nullptr);
+	held.push_back(reactorIds.GetId() + 3);
 	const int highest = *std::max_element(held.begin(), held.end());
 
 	m_pGame->Save(SavePath("ordered.sav"));
