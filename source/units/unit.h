@@ -1072,6 +1072,12 @@ protected:
 	// Beside the command level and the owner, which the computer player's walks over a
 	// province's units read with it.
 	int m_AITargetProvince = 0;
+	// The land sub-units as last counted, with the sub-unit list's change count and size
+	// then: every country counts its units' land sub-units every hour, and a walk over
+	// the sub-units waits on memory for each of them.
+	mutable int32_t m_LandSubUnits = -1;
+	mutable int32_t m_LandSubUnitsListSize = 0;
+	mutable uint16_t m_LandSubUnitsListChanges = 0;
 	// What a moving unit keeps from hour to hour under the same rules: the revision and
 	// location for which the owner's access was asked, with the answer.
 	uint64_t m_TrespassRevision = 0;

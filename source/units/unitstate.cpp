@@ -24,10 +24,17 @@ CProvince* ProvinceWithId(int id)
 
 int CUnit::GetLandSubUnitCount() const
 {
+	const CList<CSubUnit*>& subUnits = *this;
+	if (m_LandSubUnits >= 0 && m_LandSubUnitsListChanges == subUnits.GetLinkChanges() &&
+	    m_LandSubUnitsListSize == subUnits.GetSize())
+		return m_LandSubUnits;
 	int count = 0;
-	for (const CSubUnit* subUnit : *this)
+	for (const CSubUnit* subUnit : subUnits)
 		if (subUnit != nullptr && subUnit->IsRegiment())
 			++count;
+	m_LandSubUnits = count;
+	m_LandSubUnitsListChanges = subUnits.GetLinkChanges();
+	m_LandSubUnitsListSize = subUnits.GetSize();
 	return count;
 }
 

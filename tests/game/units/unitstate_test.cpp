@@ -104,6 +104,18 @@ TEST(UnitState, ValuesFollowTheSubUnitsAsTheyChange)
 	EXPECT_EQ(army.GetLandSubUnitCount(), 0);
 	EXPECT_EQ(army.GetMaxStrength(), CFixedPoint(4));
 	EXPECT_EQ(army.GetFirstSubUnitDefinition(), &second->GetDefinition());
+
+	// A brigade in the ship's place: the same number of sub-units, one land sub-unit more,
+	// and the same again when the list is changed directly.
+	army.RemoveSubUnit(second);
+	delete second;
+	CSubUnit* third = UnitTestKit::AddSubUnit(army, CFixedPoint(3), CFixedPoint(3));
+	EXPECT_EQ(army.GetSubUnitCount(), 1);
+	EXPECT_EQ(army.GetLandSubUnitCount(), 1);
+	army.Remove(third);
+	EXPECT_EQ(army.GetLandSubUnitCount(), 0);
+	army.AddTail(third);
+	EXPECT_EQ(army.GetLandSubUnitCount(), 1);
 }
 
 TEST(UnitState, TheAttackDelayCountsEveryPartOfAnHour)
