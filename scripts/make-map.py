@@ -1225,7 +1225,7 @@ def give_generated_economy(model):
     for p in model.provinces[1:]:
         if p.kind != "land" or not p.owner:
             continue
-        statements = [("manpower", "3.0" if p.capital else "%d.%d" % divmod(5 + p.id % 4 * 5, 10))]
+        statements = [("manpower", "3.0" if p.capital else ("0.5", "1.0", "1.5", "2.0")[p.id % 4])]
         industry = 5 if p.capital else (1 + p.id % 2 if p.id % 3 == 0 else 0)
         energy, metal, rare = 2 * industry, industry, (industry + 1) // 2
         if p.id % 7 == 0:

@@ -293,15 +293,18 @@ void CollectRunTimeIdMaxima(CID* entries, int n)
 {
 	for (int i = 0; i < n; ++i)
 		entries[i] = CID(CID::RUN_TIME_TYPE_BASE + i, 0);
-	CIdRegistry::Get().ForEachObject([entries, n](const CReferenceObject& object) {
-		const CID& id = object.GetId();
-		const int64_t machine = static_cast<int64_t>(id.type) - CID::RUN_TIME_TYPE_BASE;
-		if (machine < 0 || machine >= n)
-			return;
-		CID& entry = entries[machine];
-		if (static_cast<uint32_t>(id.id) > static_cast<uint32_t>(entry.id))
-			entry.id = id.id;
-	});
+	CIdRegistry::Get().ForEachObject(
+	    [entries, n](const CReferenceObject& object) { RaiseRunTimeIdMaximum(entries, n, object.GetId()); });
+}
+
+void RaiseRunTimeIdMaximum(CID* entries, int n, const CID& id)
+{
+	const int64_t machine = static_cast<int64_t>(id.type) - CID::RUN_TIME_TYPE_BASE;
+	if (machine < 0 || machine >= n)
+		return;
+	CID& entry = entries[machine];
+	if (static_cast<uint32_t>(id.id) > static_cast<uint32_t>(entry.id))
+		entry.id = id.id;
 }
 
 void ShutdownIdRegistry()

@@ -128,6 +128,9 @@ int RestoreIdCounter(const CID& id);
 // entries[i] becomes {4712 + i, the largest id number (unsigned) of that type among the
 // registered objects, or 0}, for i in 0..n-1. A save records them.
 void CollectRunTimeIdMaxima(CID* entries, int n);
+// Raises entries[type - 4712] to the id's number (compared unsigned) when the id is of a
+// run-time type below 4712 + n; nothing for any other id.
+void RaiseRunTimeIdMaximum(CID* entries, int n, const CID& id);
 // Empties the registry: every object is marked unregistered; the tables, the named
 // sessions and the initialised state are gone.
 void ShutdownIdRegistry();

@@ -486,16 +486,14 @@ void CLandCombatant::AddStrategicWarfarePoints()
 {
 	const CCurrentGameState* state = GetCurrentGameState();
 	const CProvince* place = m_pCombat != nullptr ? m_pCombat->GetLocationProvince() : nullptr;
-	if (state == nullptr || place == nullptr)
+	// A side whose last unit left the combat outside the round still fires its round
+	// (with an empty front) before the combat sees it beaten: nothing to count then.
+	if (state == nullptr || place == nullptr || m_Units.IsEmpty())
 		return;
 	// The province counted and the country that counts it: an attack launched from a
 	// friend of the province's owner counts where the first attacker stands.
 	const CProvince* counted = place;
 	CCountryTag country = place->GetController();
-	// A side whose last unit left the combat outside the round still fires its round
-	// (with an empty front) before the combat sees it beaten: nothing to count then.
-	if (m_Units.IsEmpty())
-		return;
 	const CUnit* first = m_Units.GetHeadData();
 	if (m_Attacker && first != nullptr)
 		if (const CCountry* owner = place->GetOwner().GetCountry(); owner != nullptr && owner->IsFriend(first->GetOwner(), false))

@@ -151,19 +151,10 @@ bool CConstruction::CompleteOne()
 
 void CConstruction::RaiseIdMaximum(CID* entries, int n, const CID& first, int count)
 {
-	const int64_t machine = static_cast<int64_t>(first.GetType()) - CID::RUN_TIME_TYPE_BASE;
-	if (count <= 0 || first.IsNull() || machine < 0 || machine >= n)
+	if (count <= 0 || first.IsNull())
 		return;
 	const uint32_t last = static_cast<uint32_t>(first.GetId()) + static_cast<uint32_t>(count - 1);
-	CID& entry = entries[machine];
-	if (last > static_cast<uint32_t>(entry.id))
-		entry.id = static_cast<int32_t>(last);
-}
-
-void CConstruction::RaiseHeldIdMaxima(CID* entries, int n) const
-{
-	(void)entries;
-	(void)n;
+	RaiseRunTimeIdMaximum(entries, n, CID(first.GetType(), static_cast<int32_t>(last)));
 }
 
 bool CConstruction::FinishItem()

@@ -66,7 +66,11 @@ public:
 	// construction holds back for what it is still to make. Those ids are registered only
 	// once made, so a save records them beside the registered ones, and the counters a
 	// load restores go past them.
-	virtual void RaiseHeldIdMaxima(CID* entries, int n) const;
+	virtual void RaiseHeldIdMaxima(CID* entries, int n) const
+	{
+		(void)entries;
+		(void)n;
+	}
 
 	// The province the item is built in (null for none) and its id (0 for none).
 	CProvince* GetProvince() const;
