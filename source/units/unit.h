@@ -1025,7 +1025,8 @@ protected:
 	// turn from m_QuietRevision up to m_HasOwnHourlyStep (PrefetchHourlyFieldsAt).
 	// The world revision the last full step found the unit quiet in (0: not quiet).
 	uint64_t m_QuietRevision = 0;
-	// The revision in which every sub-unit was found at full organisation (0: not).
+	// The revision in which every sub-unit was found at full organisation (0: not), or,
+	// with m_SettledEmpty, out of supplies with none left (see IsOrganisationSettled).
 	uint64_t m_SettledRevision = 0;
 	SQuietOwnerValues m_QuietOwner;
 	CCombat* m_pBombing = nullptr;
@@ -1041,6 +1042,7 @@ protected:
 	bool m_Retreating = false;
 	bool m_DisplayDirty = false;
 	bool m_WasParadropped = false;
+	bool m_SettledEmpty = false;
 	// The class has an hourly step of its own (a fleet's): the walk calls it.
 	bool m_HasOwnHourlyStep = false;
 	// Asleep in its country's roster: the walk passes the unit by (see Wake).
@@ -1092,6 +1094,10 @@ protected:
 	mutable CFixedPoint m_ArmyTerm;
 	// Whether the hour's organisation regain would leave every sub-unit where it is.
 	bool IsOrganisationSettled() const;
+	// The supplies still match the kind of settled organisation (full or emptied).
+	bool HasSettledSupplies() const;
+	// Every sub-unit out of organisation, and a regain without supplies cannot give any.
+	bool IsOrganisationEmptyForGood() const;
 	static SQuietOwnerValues GetQuietOwnerValues(const CCountry* country);
 	// After a full step: quiet when a further full step with the same inputs would change
 	// nothing but the recent-combat counters and the AI estimates.

@@ -371,8 +371,29 @@ bool CUnit::IsOrganisationSettled() const
 	// of the regain read is the world's (the province's infrastructure and the base's
 	// capacity only scale a regain that stays positive). The unit's own inputs clear it
 	// (MarkHourInputsChanged), the owner's are compared here.
-	return m_SettledRevision != 0 && m_SuppliesRatio.GetRaw() > 0 &&
-	       GetQuietOwnerValues(m_Owner.GetCountry()) == m_QuietOwner;
+	return m_SettledRevision != 0 && HasSettledSupplies() && GetQuietOwnerValues(m_Owner.GetCountry()) == m_QuietOwner;
+}
+
+bool CUnit::HasSettledSupplies() const
+{
+	// A full unit stays full while it has any supplies; an emptied one stays empty while
+	// it has none: without supplies the regain is a loss whatever the world and the owner
+	// are, and nothing is left to lose.
+	return m_SettledEmpty ? m_SuppliesRatio.GetRaw() == 0 : m_SuppliesRatio.GetRaw() > 0;
+}
+
+bool CUnit::IsOrganisationEmptyForGood() const
+{
+	// The regain out of supplies is the morale times -0.2, less the strategic
+	// redeployment's loss and at least 0 on such a move: never above 0 while neither
+	// the morale nor the loss is below 0.
+	if (MilitaryDefine(CDefines::STRAT_REDEP_ORG_LOSS).GetRaw() < 0)
+		return false;
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit == nullptr || subUnit->GetDefinition().GetDefaultMorale().GetRaw() < 0 ||
+		    subUnit->GetOrganisation().GetRaw() != 0)
+			return false;
+	return true;
 }
 
 bool CUnit::IsQuietHour() const
@@ -387,7 +408,7 @@ bool CUnit::HasQuietOwnState() const
 	if (m_QuietRevision != UnitHourInputs::GetRevision() || m_SettledRevision == 0 ||
 	    !s_QuietHoursEnabled || m_HasRealOrder || m_pBombing != nullptr ||
 	    !m_CombatList.IsEmpty() || !m_Path.IsEmpty() || m_WasParadropped || m_DisplayDirty || m_Retreating ||
-	    m_AttackDelayHours.GetRaw() != 0 || m_SuppliesRatio.GetRaw() <= 0)
+	    m_AttackDelayHours.GetRaw() != 0 || !HasSettledSupplies())
 		return false;
 	// Dig-in is lost in peace.
 	return m_QuietOwner.m_AtWar || m_DigIn.GetRaw() == 0;
@@ -435,13 +456,22 @@ void CUnit::DecideQuietHour(bool actedOnWorld)
 		m_QuietOwner = GetQuietOwnerValues(owner);
 		if (m_QuietOwner.m_OrganisationRegain < -1000)
 			return;
-		// The terms the maxima share, read once for the unit.
-		SUnitOrganisationTerms terms;
-		CSubUnit::ReadOrganisationTerms(*this, terms);
-		for (const CSubUnit* subUnit : *this)
-			if (subUnit == nullptr || subUnit->GetDefinition().GetDefaultMorale().GetRaw() < 0 ||
-			    subUnit->GetOrganisation() != subUnit->GetMaxOrganisation(terms))
+		m_SettledEmpty = m_SuppliesRatio.GetRaw() == 0;
+		if (m_SettledEmpty)
+		{
+			if (!IsOrganisationEmptyForGood())
 				return;
+		}
+		else
+		{
+			// The terms the maxima share, read once for the unit.
+			SUnitOrganisationTerms terms;
+			CSubUnit::ReadOrganisationTerms(*this, terms);
+			for (const CSubUnit* subUnit : *this)
+				if (subUnit == nullptr || subUnit->GetDefinition().GetDefaultMorale().GetRaw() < 0 ||
+				    subUnit->GetOrganisation() != subUnit->GetMaxOrganisation(terms))
+					return;
+		}
 		m_SettledRevision = UnitHourInputs::GetRevision();
 	}
 	// An air group away from its base is sent home by its null order.
@@ -740,9 +770,10 @@ void CUnit::DailyUpdate()
 			}
 		UpdatePlanForceNeeds();
 	}
-	// 3. A unit left without supplies has no quiet hours.
+	// 3. A unit that has supplies again, or none any more, takes up its hours: its
+	// organisation moves again (an emptied unit without supplies stays asleep).
 	DrawDailySupplies();
-	if (m_SuppliesRatio.GetRaw() <= 0)
+	if (m_SettledRevision == 0 || !HasSettledSupplies())
 		Wake();
 	// 4. The counter shows the ratings (only a unit on a screen has one).
 	if (HasGraphics())

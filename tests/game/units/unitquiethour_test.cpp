@@ -1,8 +1,9 @@
-// The quiet hour: a unit that stands idle and full skips its hourly step while nothing it
-// reads has changed. The sample game of data/ runs days of hours twice, once with the
-// quiet hour switched off, through a war, a march into enemy land and losses; every
-// daily save must be the same bytes. And each kind of input change ends a quiet unit's
-// quiet state at once.
+// The quiet hour: a unit that stands idle and full, or out of supplies with no
+// organisation left, skips its hourly step while nothing it reads has changed. The sample
+// game of data/ runs days of hours twice, once with the quiet hour switched off, through a
+// war, a march into enemy land, losses and an army emptied of supplies; every daily save
+// must be the same bytes. And each kind of input change ends a quiet unit's quiet state at
+// once.
 
 #include "../gamestate/samplegame.h"
 #include "commands/unitcommands.h"
@@ -163,12 +164,17 @@ struct SRun
 	int m_AsleepBeforeWar = 0;
 	int m_Target = 0;
 	int m_CheckFailures = 0;
+	// The army left without supplies or organisation: asleep in the hours after, and
+	// regaining organisation once the day's draw gave it supplies again.
+	bool m_EmptiedAsleep = false;
+	bool m_EmptiedRegained = false;
 };
 
 constexpr int DAYS = 6;
 constexpr int WAR_HOUR = 30;
 constexpr int LOSS_HOUR = 41;
 constexpr int MARCH_HOUR = 50;
+constexpr int EMPTIED_HOUR = 62;
 
 // Days of the sample game as Germany: France and Germany go to war, a German army loses
 // organisation, another marches into France. The units after every hour and a save at
@@ -208,6 +214,19 @@ SRun RunSampleDays(const std::filesystem::path& data, const std::filesystem::pat
 					move.Execute();
 			}
 		}
+		// An army out of supplies loses its organisation until none is left; then nothing
+		// moves it until supplies come back.
+		CUnit* emptied = FirstArmy("GER", 2);
+		if (hour == EMPTIED_HOUR && emptied != nullptr)
+		{
+			for (CSubUnit* subUnit : *emptied)
+				subUnit->SetOrganisation(CFixedPoint());
+			emptied->SetSuppliesRatio(CFixedPoint());
+		}
+		if (hour == EMPTIED_HOUR + 6 && emptied != nullptr)
+			run.m_EmptiedAsleep = emptied->IsAsleep() && emptied->GetSuppliesRatio().GetRaw() == 0;
+		if (hour > EMPTIED_HOUR + 12 && emptied != nullptr && emptied->GetAverageOrganisation().GetRaw() > 0)
+			run.m_EmptiedRegained = true;
 		// Now and then the computer player's estimates are set on every unit between hours
 		// (asleep or not); the next hour drops them.
 		if (hour % 7 == 0)
@@ -247,6 +266,9 @@ TEST(UnitQuietHour, DaysOfWarAndMarchingSaveTheSameWithAndWithoutQuietHours)
 	EXPECT_GT(quiet.m_AsleepBeforeWar, 0);
 	EXPECT_EQ(full.m_QuietBeforeWar, 0);
 	EXPECT_EQ(full.m_AsleepBeforeWar, 0);
+	EXPECT_TRUE(quiet.m_EmptiedAsleep);
+	EXPECT_TRUE(quiet.m_EmptiedRegained);
+	EXPECT_TRUE(full.m_EmptiedRegained);
 	// Every sleeper had a quiet hour at its place in every walk.
 	EXPECT_EQ(quiet.m_CheckFailures, 0);
 	ASSERT_EQ(quiet.m_QuietHourWork.size(), full.m_QuietHourWork.size());
