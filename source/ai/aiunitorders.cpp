@@ -49,6 +49,13 @@ void CKyvAI::UpdateUnitTargets()
 	CCountry* country = GetCountry();
 	if (country == nullptr)
 		return;
+	// Nothing to match while no unit of the country has changed its path or target and
+	// the list holds the same units: most hours, for most countries.
+	const CList<CUnit*>& units = country->GetUnits();
+	const STargetsMatched now{country, units.GetLinkChanges(), units.GetSize(),
+	                          CUnit::GetTargetInputChanges(country->GetTag().GetIndex())};
+	if (now == m_TargetsMatched)
+		return;
 	for (CUnit* unit : country->GetUnits())
 	{
 		if (unit == nullptr)
@@ -60,6 +67,9 @@ void CKyvAI::UpdateUnitTargets()
 		if (unit->GetAITargetProvince() != target)
 			unit->SetAITargetProvince(target);
 	}
+	// Taken after the walk: its own changes of targets are matched already.
+	m_TargetsMatched = {country, units.GetLinkChanges(), units.GetSize(),
+	                    CUnit::GetTargetInputChanges(country->GetTag().GetIndex())};
 }
 
 CProvince* CKyvAI::GetUnitDestination(const CUnit* unit) const

@@ -244,6 +244,17 @@ private:
 	bool m_HierarchyPending = true;
 	bool m_StancesSettled = false;
 	bool m_SubUnitCountsFilled = false;
+	// The country's unit list and its units' target inputs as the last match of the AI
+	// targets left them (UpdateUnitTargets).
+	struct STargetsMatched
+	{
+		const CCountry* m_pCountry = nullptr;
+		uint16_t m_LinkChanges = 0;
+		int m_Size = -1;
+		uint64_t m_TargetInputChanges = 0;
+		bool operator==(const STargetsMatched&) const = default;
+	};
+	STargetsMatched m_TargetsMatched;
 	// A scratch buffer of the evaluation methods and its two counts.
 	std::vector<int> m_Buffer;
 	int m_BufferCount = 0;

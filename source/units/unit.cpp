@@ -278,6 +278,17 @@ void CUnit::SetExpeditionaryOwner(const CCountryTag& owner)
 	MarkHourInputsChanged();
 }
 
+void CUnit::NoteTargetInputChangedOf(int ownerIndex)
+{
+	if (ownerIndex < 0)
+		return;
+	const size_t at = static_cast<size_t>(ownerIndex);
+	// Grows once for each new highest tag index, never in a running game's hours after that.
+	if (at >= s_TargetInputChanges.size())
+		s_TargetInputChanges.resize(at + 1);
+	++s_TargetInputChanges[at];
+}
+
 void CUnit::SetOwner(const CCountryTag& owner)
 {
 	MarkHourInputsChanged();
@@ -292,6 +303,8 @@ void CUnit::SetOwner(const CCountryTag& owner)
 	if (owner.GetIndex() != m_Owner.GetIndex())
 	{
 		++s_OwnerChanges;
+		NoteTargetInputChangedOf(m_Owner.GetIndex());
+		NoteTargetInputChangedOf(owner.GetIndex());
 		if (HasGraphics())
 			m_IntelLevel = 0;
 	}
@@ -738,6 +751,7 @@ void CUnit::ReadToken(CReader& reader, int key)
 	{
 		m_Path.RemoveAll();
 		reader.ReadIntList(m_Path);
+		NoteTargetInputChanged();
 	}
 	else if (reader.IsKey(key, "leader"))
 		ReadLeader(reader);

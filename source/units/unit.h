@@ -591,7 +591,22 @@ public:
 	// The province the country AI last sent the unit to (0: none). Not saved: the AI
 	// sets it again from the unit's path every hour.
 	int GetAITargetProvince() const { return m_AITargetProvince; }
-	void SetAITargetProvince(int province) { m_AITargetProvince = province; }
+	void SetAITargetProvince(int province)
+	{
+		m_AITargetProvince = province;
+		NoteTargetInputChanged();
+	}
+	// Counts, for each owner (by its tag's index), the changes of what its units' AI
+	// targets follow: a unit's path, its AI target, a unit changing hands. While the
+	// count and the owner's unit list stay, every target the country AI matched to its
+	// unit's path still matches.
+	static uint64_t GetTargetInputChanges(int ownerIndex)
+	{
+		return ownerIndex >= 0 && static_cast<size_t>(ownerIndex) < s_TargetInputChanges.size()
+		           ? s_TargetInputChanges[static_cast<size_t>(ownerIndex)]
+		           : 0;
+	}
+	void NoteTargetInputChanged() { NoteTargetInputChangedOf(m_Owner.GetIndex()); }
 	// The military AI's marks on its units, none of them saved: a division held back in
 	// its AI unit's reserve (not the game's own saved reserve flag of IsReserve, which
 	// changes costs and may only change through commands); a division kept to guard
@@ -1113,6 +1128,8 @@ protected:
 	}
 	inline static bool s_QuietHoursEnabled = true;
 	inline static uint64_t s_OwnerChanges = 0;
+	inline static std::vector<uint64_t> s_TargetInputChanges;
+	static void NoteTargetInputChangedOf(int ownerIndex);
 
 	CUnit* m_pCarryingNavy = nullptr;
 

@@ -126,6 +126,7 @@ void CUnit::AddMovement(const CList<int>& path, bool replace)
 	// A landing target would go to the theatre's computer agent; no unit has one yet.
 	for (int province : path)
 		m_Path.AddTail(province);
+	NoteTargetInputChanged();
 	if (IsRandomLogEnabled())
 	{
 		auto log = LOG_STREAM(LOG_RANDOM);
@@ -146,6 +147,7 @@ void CUnit::CancelMovement(bool giveNoneOrder)
 	m_MovementProgress = CFixedPoint();
 	m_ProgressPercent = 0;
 	m_Path.RemoveAll();
+	NoteTargetInputChanged();
 	RemoveArrows();
 	// The order's own call may come here: SetOrder keeps the old order until it returns.
 	if (giveNoneOrder && m_HasRealOrder)
@@ -185,6 +187,7 @@ bool CUnit::ProgressMovement(bool advance, SMoveStep& step)
 	if (!m_Path.IsEmpty() && m_pLocation != nullptr && m_Path.GetHeadData() == m_pLocation->GetId())
 	{
 		m_Path.RemoveHead();
+		NoteTargetInputChanged();
 		m_MovementProgress = CFixedPoint();
 	}
 	if (IsAir() && m_pBombing != nullptr && !IsRetreating())
@@ -309,6 +312,7 @@ bool CUnit::StepTowardsNextProvince(bool advance, const SMoveStep& step, CFixedP
 void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 {
 	m_Path.RemoveHead();
+	NoteTargetInputChanged();
 	const bool destination = m_Path.IsEmpty();
 	m_MovementProgress -= cost;
 	m_ProgressPercent = 0;
@@ -358,6 +362,7 @@ void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 		m_pPrevious = m_pLocation;
 		SetLocation(next);
 		m_Path.RemoveAll();
+		NoteTargetInputChanged();
 		MilitaryAICalls::ArmyBoarded(*army);
 	}
 	else if (!IsProvinceAccessible(*next))

@@ -126,6 +126,7 @@ bool CUnit::IsAtBase() const
 void CUnit::Stop()
 {
 	m_Path.RemoveAll();
+	NoteTargetInputChanged();
 	m_MovementProgress = CFixedPoint();
 	m_ProgressPercent = 0;
 	SetOrder(nullptr);

@@ -282,13 +282,36 @@ TEST_F(AIRuntime, UnitOrdersRedeployByDistanceAndWar)
 	germany.SetAtWar(wasAtWar);
 
 	// A held move posts nothing and records the target; the hourly refresh puts the
-	// unit's path end back.
+	// unit's path end back, also when the refresh before it found every target matched.
+	auto pathEnd = [](const CUnit& unit) { return unit.GetPath().IsEmpty() ? 0 : unit.GetPath().GetTailData(); };
+	ai.UpdateUnitTargets();
 	const int target = between != 0 ? between : near;
 	ai.MoveUnit(army, target, 1, true, false, nullptr);
 	EXPECT_EQ(army->GetAITargetProvince(), target);
 	EXPECT_EQ(ai.GetUnitDestination(army), state->GetProvince(target));
 	ai.UpdateUnitTargets();
-	EXPECT_EQ(army->GetAITargetProvince(), army->GetPath().IsEmpty() ? 0 : army->GetPath().GetTailData());
+	EXPECT_EQ(army->GetAITargetProvince(), pathEnd(*army));
+	// A new path, its end reached, and a unit that joins the country with a target of
+	// its own: each is matched at the next refresh.
+	CList<int> path;
+	path.AddTail(location.GetTemplate()->GetAdjacencies().front().province);
+	army->AddMovement(path, true);
+	ai.UpdateUnitTargets();
+	EXPECT_EQ(army->GetAITargetProvince(), path.GetTailData());
+	army->Stop();
+	ai.UpdateUnitTargets();
+	EXPECT_EQ(army->GetAITargetProvince(), 0);
+	CCountry& france = *CCountryDataBase::GetInstance().FindTag("FRA").GetCountry();
+	CUnit* joining = nullptr;
+	for (CUnit* unit : france.GetUnits())
+		if (unit != nullptr && unit->GetPath().IsEmpty())
+			joining = unit;
+	ASSERT_NE(joining, nullptr);
+	france.GetUnits().Remove(joining);
+	joining->SetAITargetProvince(target);
+	germany.AddUnit(joining);
+	ai.UpdateUnitTargets();
+	EXPECT_EQ(joining->GetAITargetProvince(), 0);
 }
 
 namespace
