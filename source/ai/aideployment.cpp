@@ -238,6 +238,10 @@ bool FindFreeCarrierFleet(CCountry& country, bool carrierPlaced, int& location)
 }
 
 // The best province of the capital's area for the entry; null when none may take it.
+// The best is the highest score above -1; when no province scores above -1, the highest
+// of any score. An inland province's coastal fort level can be far below 0 (the
+// "non_coastal" modifier gives -10), and a country whose capital's area lies wholly
+// inland would otherwise never place a new division: it would wait in the queue for ever.
 CProvince* ChooseDeploymentPlace(const CCountry& country, const CDeployment& entry)
 {
 	CProvince* capital = country.GetActingCapitalLocation();
@@ -252,7 +256,7 @@ CProvince* ChooseDeploymentPlace(const CCountry& country, const CDeployment& ent
 		const CFixedPoint score =
 			GetDeploymentPlaceScore(province->GetLocalModifierValue(MODIFIER_LOCAL_IC), province->GetFortLevel(),
 		                            province->GetCoastalFortLevel(), province == capital);
-		if (score > bestScore && entry.CanDeployIn(*province))
+		if ((score > bestScore || best == nullptr) && entry.CanDeployIn(*province))
 		{
 			best = province;
 			bestScore = score;

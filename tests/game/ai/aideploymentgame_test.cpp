@@ -12,6 +12,7 @@
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
+#include "defs/modifierdefinition.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "net/command.h"
@@ -170,6 +171,22 @@ TEST_F(AIDeploymentGame, ADivisionIsPlacedAtACoastalCapital)
 	EXPECT_TRUE(deploys[0]->GetTargetId().IsNull());
 	EXPECT_EQ(deploys[0]->GetLocation(), Owner().GetCapital());
 	EXPECT_EQ(deploys[0]->GetLocation(), 21);
+}
+
+TEST_F(AIDeploymentGame, ACapitalAreaWhollyInlandStillTakesADivision)
+{
+	// Every province of France's area gets the coastal fort level of an inland one: no
+	// score reaches -1 any more, and the best of them, the capital, takes the division.
+	const CModifierDefinition* coastalFort = CModifierDefinition::Get(MODIFIER_COASTAL_FORT_LEVEL);
+	for (CProvince* province : Owner().GetCapitalArea()->GetProvinces())
+		if (province->GetCoastalFortLevel() >= 0)
+			province->GetLocalModifier().AddValue(CFixedPoint(-10), coastalFort);
+	ASSERT_EQ(Owner().GetCapital(), PARIS);
+	const CDeployment& division = Queue("division", "infantry_brigade", 2);
+	const std::vector<const CDeployUnitCommand*> deploys = Place();
+	ASSERT_EQ(deploys.size(), 1u);
+	EXPECT_EQ(deploys[0]->GetDeploymentId(), division.GetId());
+	EXPECT_EQ(deploys[0]->GetLocation(), PARIS);
 }
 
 TEST_F(AIDeploymentGame, ShipsJoinFleetsThatTakeThemAndOneCarrierAirGroupARun)
