@@ -344,29 +344,101 @@ bool CProvince::IsCombatUnitBefore(const CUnit& left, const CUnit& right, const 
 	return left.GetCommandLevel() < right.GetCommandLevel();
 }
 
+namespace
+{
+// What the kind rules and the command level read of a unit, read once for a sort: the
+// insertion below compares each unit with its neighbours again and again, and every
+// comparison would otherwise ask the unit's kind through virtual calls.
+struct SCombatSortKey
+{
+	enum : uint8_t
+	{
+		OWN = 1,
+		BASED = 2,
+		AIR = 4,
+		ARMY = 8,
+		NAVY = 16,
+		CARRIED_BY_AIR = 32,
+	};
+	CUnit* m_pUnit = nullptr;
+	CID m_Id;
+	int m_CommandLevel = 0;
+	uint8_t m_Flags = 0;
+	bool Has(uint8_t flag) const { return (m_Flags & flag) != 0; }
+};
+
+SCombatSortKey KeyOf(CUnit* unit, const CCountryTag& tag)
+{
+	SCombatSortKey key;
+	key.m_pUnit = unit;
+	key.m_Id = unit->GetId();
+	key.m_CommandLevel = unit->GetCommandLevel();
+	const bool air = unit->IsAir();
+	const bool army = unit->IsArmy();
+	key.m_Flags = static_cast<uint8_t>((unit->GetOwner().GetIndex() == tag.GetIndex() ? SCombatSortKey::OWN : 0) |
+	                                   (air && unit->IsAtBase() ? SCombatSortKey::BASED : 0) |
+	                                   (air ? SCombatSortKey::AIR : 0) | (army ? SCombatSortKey::ARMY : 0) |
+	                                   (unit->IsNavy() ? SCombatSortKey::NAVY : 0) |
+	                                   (army && unit->IsCarriedByAir() ? SCombatSortKey::CARRIED_BY_AIR : 0));
+	return key;
+}
+
+// CompareByKind and the command level of IsCombatUnitBefore, on the keys.
+bool IsKeyBefore(const SCombatSortKey& left, const SCombatSortKey& right, bool fleetsLast)
+{
+	using K = SCombatSortKey;
+	int kind = 0;
+	if (left.Has(K::OWN) != right.Has(K::OWN))
+		kind = left.Has(K::OWN) ? -1 : 1;
+	else if (left.Has(K::BASED) != right.Has(K::BASED))
+		kind = left.Has(K::BASED) ? 1 : -1;
+	else if (left.Has(K::BASED))
+		kind = 0;
+	else if (left.Has(K::AIR) && right.Has(K::ARMY))
+		kind = right.Has(K::CARRIED_BY_AIR) ? -1 : 0;
+	else if (left.Has(K::ARMY) && right.Has(K::AIR))
+		kind = left.Has(K::CARRIED_BY_AIR) ? 1 : 0;
+	else if (left.Has(K::NAVY) != right.Has(K::NAVY))
+	{
+		const bool leftFirst = fleetsLast ? !left.Has(K::NAVY) : left.Has(K::NAVY);
+		kind = leftFirst ? -1 : 1;
+	}
+	if (kind != 0)
+		return kind < 0;
+	return left.m_CommandLevel < right.m_CommandLevel;
+}
+}  // namespace
+
 void CProvince::SortCombatUnits(std::vector<CUnit*>& units, const CCountryTag& tag, bool fleetsLast)
 {
 	// Insertion into place: each unit goes after every unit it does not go before, so
 	// units the rules leave unordered keep their order; the unit id decides last. The
 	// rules are not transitive, so a general sort with them could order differently
-	// from build to build.
-	for (size_t i = 1; i < units.size(); ++i)
+	// from build to build. The keys keep their memory from sort to sort (the game sorts
+	// on one thread): a province's list is sorted at every arrival.
+	static std::vector<SCombatSortKey> keys;
+	keys.clear();
+	for (CUnit* unit : units)
+		keys.push_back(KeyOf(unit, tag));
+	for (size_t i = 1; i < keys.size(); ++i)
 	{
-		CUnit* unit = units[i];
+		const SCombatSortKey key = keys[i];
 		size_t j = i;
 		while (j > 0)
 		{
-			const CUnit* before = units[j - 1];
-			bool earlier = IsCombatUnitBefore(*unit, *before, tag, fleetsLast);
-			if (!earlier && !IsCombatUnitBefore(*before, *unit, tag, fleetsLast))
-				earlier = unit->GetId() < before->GetId();
+			const SCombatSortKey& before = keys[j - 1];
+			bool earlier = IsKeyBefore(key, before, fleetsLast);
+			if (!earlier && !IsKeyBefore(before, key, fleetsLast))
+				earlier = key.m_Id < before.m_Id;
 			if (!earlier)
 				break;
-			units[j] = units[j - 1];
+			keys[j] = keys[j - 1];
 			--j;
 		}
-		units[j] = unit;
+		keys[j] = key;
 	}
+	for (size_t i = 0; i < keys.size(); ++i)
+		units[i] = keys[i].m_pUnit;
 }
 
 namespace

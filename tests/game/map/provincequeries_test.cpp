@@ -134,6 +134,75 @@ TEST(ProvinceQueries, CombatUnitsSortStablyWithTheUnitIdLast)
 	}
 }
 
+// The sort reads each unit's kind once; the order is the one the plain insertion by
+// IsCombatUnitBefore gives, for every mix of owners, kinds, bases and air transport.
+TEST(ProvinceQueries, CombatUnitsSortAsTheInsertionByTheRulesDoes)
+{
+	UseSampleCountries();
+	auto reference = [](std::vector<CUnit*> units, bool fleetsLast) {
+		for (size_t i = 1; i < units.size(); ++i)
+		{
+			CUnit* unit = units[i];
+			size_t j = i;
+			while (j > 0)
+			{
+				const CUnit* before = units[j - 1];
+				bool earlier = CProvince::IsCombatUnitBefore(*unit, *before, TagOf('G'), fleetsLast);
+				if (!earlier && !CProvince::IsCombatUnitBefore(*before, *unit, TagOf('G'), fleetsLast))
+					earlier = unit->GetId() < before->GetId();
+				if (!earlier)
+					break;
+				units[j] = units[j - 1];
+				--j;
+			}
+			units[j] = unit;
+		}
+		return IdsOf(units);
+	};
+	const char* kinds[] = {"division", "corps", "army", "navy", "air"};
+	uint32_t seed = 12345;
+	auto next = [&seed](uint32_t range) {
+		seed = seed * 1103515245u + 12345u;
+		return (seed >> 16) % range;
+	};
+	for (int round = 0; round < 200; ++round)
+	{
+		SCOPED_TRACE("round " + std::to_string(round));
+		std::vector<std::unique_ptr<CUnit>> owned;
+		const uint32_t count = 2 + next(10);
+		for (uint32_t at = 0; at < count; ++at)
+		{
+			owned.push_back(MakeUnit(kinds[next(5)], next(2) == 0 ? 'G' : 'F', static_cast<int>(next(6) + 1)));
+			CUnit& unit = *owned.back();
+			if (unit.IsAir() && next(2) == 0)
+				PlaceAtAirfield(unit);
+		}
+		for (const auto& unit : owned)
+			if (unit->IsArmy() && next(3) == 0)
+				for (const auto& air : owned)
+					if (air->IsAir())
+					{
+						unit->SetCarryingAir(air.get());
+						break;
+					}
+		std::vector<CUnit*> units;
+		for (const auto& unit : owned)
+			units.push_back(unit.get());
+		for (const bool fleetsLast : {true, false})
+		{
+			std::vector<CUnit*> sorted = units;
+			CProvince::SortCombatUnits(sorted, TagOf('G'), fleetsLast);
+			EXPECT_EQ(IdsOf(sorted), reference(units, fleetsLast));
+		}
+		for (const auto& unit : owned)
+		{
+			unit->SetCarryingAir(nullptr);
+			unit->JoinBase(nullptr);
+			unit->SetLocation(nullptr);
+		}
+	}
+}
+
 TEST(ProvinceQueries, EnemyNavalStrengthCountsEnemyFleetsInWholeThousands)
 {
 	CAreaWorld world(1, {});
