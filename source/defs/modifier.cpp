@@ -64,10 +64,10 @@ bool CModifier::CheckIndex(int index, const char* operation)
 	return false;
 }
 
-CFixedPoint CModifier::GetValue(int index) const
+CFixedPoint CModifier::GetValueBeyondHeld(int index) const
 {
-	// The registered index first, without the report's call: units read values hourly.
-	if (index >= 0 && index < CModifierDefinition::GetCount()) [[likely]]
+	// A type registered after the modifier was made holds 0 here.
+	if (index >= 0 && index < CModifierDefinition::GetCount())
 		return ValueAt(index);
 	CheckIndex(index, "GetValue");
 	return CFixedPoint();

@@ -50,8 +50,14 @@ public:
 	~CModifier() override;
 
 	// The value of a type. An index outside the registry is reported (scripts reach
-	// this) and answers 0.
-	CFixedPoint GetValue(int index) const;
+	// this) and answers 0. Inline for the values the modifier holds (every registered
+	// type but those registered after it was made): units and provinces read them hourly.
+	CFixedPoint GetValue(int index) const
+	{
+		if (static_cast<unsigned>(index) < static_cast<unsigned>(m_Values.size())) [[likely]]
+			return m_Values[static_cast<size_t>(index)];
+		return GetValueBeyondHeld(index);
+	}
 	// The same for an index the caller has checked against CModifierDefinition::GetCount()
 	// (a walk that reads a few types of many modifiers checks once).
 	CFixedPoint GetRegisteredValue(int index) const { return ValueAt(index); }
@@ -115,6 +121,8 @@ public:
 	static CString FormatTypeValue(const CModifierDefinition& definition, CFixedPoint value);
 
 private:
+	// GetValue for an index at or beyond the held values.
+	CFixedPoint GetValueBeyondHeld(int index) const;
 	// The value of an index known to be registered; 0 past the vector's end.
 	CFixedPoint ValueAt(int index) const
 	{
