@@ -409,9 +409,27 @@ bool CKyvAI::DisbandStrayTheatreHQs()
 	const auto astray = [&](const CUnit& unit) {
 		return unit.GetCommandLevel() == CUnit::LEVEL_THEATRE && TheatreOfUnit(country->GetAIStrategy(), unit) == nullptr;
 	};
-	// Most hours no theatre headquarters is astray: one walk of the list tells, before the
-	// copy of it that the removals below walk is made (from the first one astray on).
-	const std::vector<CUnit*> rest = UnitsFromFirst(country->GetUnits(), astray);
+	// Most hours no theatre headquarters is astray. The list's theatre headquarters are
+	// kept while the list holds the same units and no unit's command level changed, so
+	// that the test reads those few and not every unit of the country.
+	const CList<CUnit*>& units = country->GetUnits();
+	const STheatreLevelUnits::SKey key{country, units.GetLinkChanges(), units.GetSize(),
+	                                   CUnit::GetCommandLevelChanges()};
+	if (!(key == m_TheatreLevelUnits.m_Key))
+	{
+		m_TheatreLevelUnits.m_Units.clear();
+		for (const CList<CUnit*>::CNode* node = units.GetHead(); node != nullptr; node = node->GetNext())
+			if (!node->IsRemoved() && node->GetData() != nullptr &&
+			    node->GetData()->GetCommandLevel() == CUnit::LEVEL_THEATRE)
+				m_TheatreLevelUnits.m_Units.push_back(node->GetData());
+		m_TheatreLevelUnits.m_Key = key;
+	}
+	if (std::none_of(m_TheatreLevelUnits.m_Units.begin(), m_TheatreLevelUnits.m_Units.end(),
+	                 [&](const CUnit* unit) { return astray(*unit); }))
+		return false;
+	// One walk of the list from the first one astray on makes the copy that the
+	// removals below walk.
+	const std::vector<CUnit*> rest = UnitsFromFirst(units, astray);
 	if (rest.empty())
 		return false;
 	const bool humanInGame = !IsComputerCountry(m_Tag.GetIndex()) && state != nullptr && state->IsInGame();

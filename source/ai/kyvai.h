@@ -255,6 +255,22 @@ private:
 		bool operator==(const STargetsMatched&) const = default;
 	};
 	STargetsMatched m_TargetsMatched;
+	// The country's theatre headquarters in list order, as the list and the units'
+	// command levels stood when they were taken (DisbandStrayTheatreHQs).
+	struct STheatreLevelUnits
+	{
+		struct SKey
+		{
+			const CCountry* m_pCountry = nullptr;
+			uint16_t m_LinkChanges = 0;
+			int m_Size = -1;
+			uint64_t m_CommandLevelChanges = 0;
+			bool operator==(const SKey&) const = default;
+		};
+		SKey m_Key;
+		std::vector<CUnit*> m_Units;
+	};
+	STheatreLevelUnits m_TheatreLevelUnits;
 	// A scratch buffer of the evaluation methods and its two counts.
 	std::vector<int> m_Buffer;
 	int m_BufferCount = 0;

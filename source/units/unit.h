@@ -470,8 +470,13 @@ public:
 	void SetCommandLevel(int level)
 	{
 		m_CommandLevel = level;
+		++s_CommandLevelChanges;
 		ForgetArmyTermBelow();
 	}
+	// Counts every setting of any unit's command level (a unit is made with its level
+	// before it joins a list), so that what is kept about the levels in a unit list
+	// knows when to be worked out again.
+	static uint64_t GetCommandLevelChanges() { return s_CommandLevelChanges; }
 
 	// Plain accessors of the model's fields.
 	bool IsCreatedByParent() const { return m_CreatedByParent; }
@@ -1128,6 +1133,7 @@ protected:
 	}
 	inline static bool s_QuietHoursEnabled = true;
 	inline static uint64_t s_OwnerChanges = 0;
+	inline static uint64_t s_CommandLevelChanges = 0;
 	inline static std::vector<uint64_t> s_TargetInputChanges;
 	static void NoteTargetInputChangedOf(int ownerIndex);
 

@@ -199,6 +199,21 @@ TEST_F(AIHierarchy, AStrayTheatreHeadquartersIsDisbandedAndStopsTheHour)
 	division->DetachFromParent();
 	EXPECT_FALSE(AI().DisbandStrayTheatreHQs());
 	EXPECT_EQ(m_Screen.Keywords(), first);
+	// A division raised to a theatre headquarters that no theatre names is found at the
+	// next look, though the list holds the same units as at the last one.
+	auto disbands = [this] {
+		const std::vector<std::string> keywords = m_Screen.Keywords();
+		return std::count(keywords.begin(), keywords.end(), "disband_unit");
+	};
+	for (CUnit* unit : Italy().GetUnits())
+		if (unit != nullptr && unit->GetCommandLevel() == CUnit::LEVEL_THEATRE)
+			MakeTheatre({19}, unit);
+	m_Screen.Clear();
+	EXPECT_FALSE(AI().DisbandStrayTheatreHQs());
+	EXPECT_EQ(disbands(), 0);
+	division->SetCommandLevel(CUnit::LEVEL_THEATRE);
+	AI().DisbandStrayTheatreHQs();
+	EXPECT_EQ(disbands(), 1);
 }
 
 TEST_F(AIHierarchy, StrayUnitsJoinTheTheatreWhereTheyStand)
