@@ -219,10 +219,37 @@ void CCountry::RecountUnits()
 	// deployments (which carry no sub-units until deployments know their units).
 	int subUnits = 0;
 	int landSubUnits = 0;
-	for (const CUnit* unit : m_units)
+	// Every hour, after the units' walk: the roster's array of the list, when it is
+	// current, spares the walk from node to node.
+	bool counted = false;
+	if (const std::vector<CUnit*>* listed = m_units_roster.GetUnitsIfCurrent(m_units))
 	{
-		subUnits += unit->GetSubUnitCount();
-		landSubUnits += unit->GetLandSubUnitCount();
+		constexpr size_t AHEAD = 8;
+		const size_t count = listed->size();
+		counted = true;
+		for (size_t at = 0; at < count; ++at)
+		{
+			if (at + AHEAD < count && (*listed)[at + AHEAD] != nullptr)
+				__builtin_prefetch((*listed)[at + AHEAD]);
+			const CUnit* unit = (*listed)[at];
+			if (unit == nullptr)
+			{
+				counted = false;
+				break;
+			}
+			subUnits += unit->GetSubUnitCount();
+			landSubUnits += unit->GetLandSubUnitCount();
+		}
+	}
+	if (!counted)
+	{
+		subUnits = 0;
+		landSubUnits = 0;
+		for (const CUnit* unit : m_units)
+		{
+			subUnits += unit->GetSubUnitCount();
+			landSubUnits += unit->GetLandSubUnitCount();
+		}
 	}
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	if (environment.IsValidFaction(m_faction))

@@ -73,6 +73,16 @@ public:
 	bool TryWalk(CList<CUnit*>& units, const CCountry& owner);
 	// Wakes every sleeper and forgets the order (the next walk builds it again).
 	void Reset();
+	// The list's units in list order, from the roster's own array, while the roster
+	// was built from the list as it stands now (the same list, links and count); null
+	// otherwise. A null entry stands for a unit the roster gave up to another roster:
+	// the caller then reads the list. Walks over the array wait on no list node.
+	const std::vector<CUnit*>* GetUnitsIfCurrent(const CList<CUnit*>& units) const
+	{
+		if (!m_Valid || m_pList != &units || m_ListChanges != units.GetLinkChanges() || m_ListCount != units.GetSize())
+			return nullptr;
+		return &m_Units;
+	}
 
 	int GetSleeperCount() const { return m_Sleepers; }
 

@@ -415,6 +415,21 @@ TEST_F(CountryRecalculation, SubUnitsOfOwnAndLentUnits)
 	germany.RecountUnits();
 	EXPECT_EQ(germany.m_subunit_tally, 11);
 	EXPECT_EQ(germany.m_brigade_count, CFixedPoint(10));
+	// After the units' hourly walk the count reads the walk's own array of the list, and
+	// follows the units just the same.
+	germany.RunUnitsHourly();
+	ASSERT_NE(germany.m_units_roster.GetUnitsIfCurrent(germany.GetUnits()), nullptr);
+	germany.RecountUnits();
+	EXPECT_EQ(germany.m_subunit_tally, 11);
+	UnitTestKit::AddFullSubUnitsOfKind(corps, 1, CSubUnitDefinition::KIND_LAND);
+	germany.RecountUnits();
+	EXPECT_EQ(germany.m_subunit_tally, 12);
+	EXPECT_EQ(germany.m_brigade_count, CFixedPoint(11));
+	germany.GetUnits().Remove(&corps);
+	EXPECT_EQ(germany.m_units_roster.GetUnitsIfCurrent(germany.GetUnits()), nullptr);
+	germany.RecountUnits();
+	EXPECT_EQ(germany.m_subunit_tally, 5);
+	EXPECT_EQ(germany.m_brigade_count, CFixedPoint(5));
 }
 
 // The derived lists are rebuilt in place day after day: they grow and shrink with the
