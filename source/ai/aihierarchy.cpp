@@ -413,18 +413,17 @@ bool CKyvAI::DisbandStrayTheatreHQs()
 	// kept while the list holds the same units and no unit's command level changed, so
 	// that the test reads those few and not every unit of the country.
 	const CList<CUnit*>& units = country->GetUnits();
-	const STheatreLevelUnits::SKey key{country, units.GetLinkChanges(), units.GetSize(),
-	                                   CUnit::GetCommandLevelChanges()};
-	if (!(key == m_TheatreLevelUnits.m_Key))
+	const SUnitListStamp stamp{country, units.GetLinkChanges(), units.GetSize(), CUnit::GetCommandLevelChanges()};
+	if (!(stamp == m_TheatreLevelStamp))
 	{
-		m_TheatreLevelUnits.m_Units.clear();
+		m_TheatreLevelUnits.clear();
 		for (const CList<CUnit*>::CNode* node = units.GetHead(); node != nullptr; node = node->GetNext())
 			if (!node->IsRemoved() && node->GetData() != nullptr &&
 			    node->GetData()->GetCommandLevel() == CUnit::LEVEL_THEATRE)
-				m_TheatreLevelUnits.m_Units.push_back(node->GetData());
-		m_TheatreLevelUnits.m_Key = key;
+				m_TheatreLevelUnits.push_back(node->GetData());
+		m_TheatreLevelStamp = stamp;
 	}
-	if (std::none_of(m_TheatreLevelUnits.m_Units.begin(), m_TheatreLevelUnits.m_Units.end(),
+	if (std::none_of(m_TheatreLevelUnits.begin(), m_TheatreLevelUnits.end(),
 	                 [&](const CUnit* unit) { return astray(*unit); }))
 		return false;
 	// One walk of the list from the first one astray on makes the copy that the

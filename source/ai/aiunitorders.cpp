@@ -52,8 +52,8 @@ void CKyvAI::UpdateUnitTargets()
 	// Nothing to match while no unit of the country has changed its path or target and
 	// the list holds the same units: most hours, for most countries.
 	const CList<CUnit*>& units = country->GetUnits();
-	const STargetsMatched now{country, units.GetLinkChanges(), units.GetSize(),
-	                          CUnit::GetTargetInputChanges(country->GetTag().GetIndex())};
+	const SUnitListStamp now{country, units.GetLinkChanges(), units.GetSize(),
+	                         CUnit::GetTargetInputChanges(country->GetTag().GetIndex())};
 	if (now == m_TargetsMatched)
 		return;
 	for (CUnit* unit : country->GetUnits())

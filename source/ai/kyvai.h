@@ -244,33 +244,24 @@ private:
 	bool m_HierarchyPending = true;
 	bool m_StancesSettled = false;
 	bool m_SubUnitCountsFilled = false;
-	// The country's unit list and its units' target inputs as the last match of the AI
-	// targets left them (UpdateUnitTargets).
-	struct STargetsMatched
+	// A country's unit list as it stood (its links and size) and a count of the changes
+	// of what was read from its units: what was worked out from them holds while all
+	// three stay.
+	struct SUnitListStamp
 	{
 		const CCountry* m_pCountry = nullptr;
 		uint16_t m_LinkChanges = 0;
 		int m_Size = -1;
-		uint64_t m_TargetInputChanges = 0;
-		bool operator==(const STargetsMatched&) const = default;
+		uint64_t m_UnitChanges = 0;
+		bool operator==(const SUnitListStamp&) const = default;
 	};
-	STargetsMatched m_TargetsMatched;
-	// The country's theatre headquarters in list order, as the list and the units'
-	// command levels stood when they were taken (DisbandStrayTheatreHQs).
-	struct STheatreLevelUnits
-	{
-		struct SKey
-		{
-			const CCountry* m_pCountry = nullptr;
-			uint16_t m_LinkChanges = 0;
-			int m_Size = -1;
-			uint64_t m_CommandLevelChanges = 0;
-			bool operator==(const SKey&) const = default;
-		};
-		SKey m_Key;
-		std::vector<CUnit*> m_Units;
-	};
-	STheatreLevelUnits m_TheatreLevelUnits;
+	// The last match of the AI targets (UpdateUnitTargets), with the units' target
+	// input changes.
+	SUnitListStamp m_TargetsMatched;
+	// The country's theatre headquarters in list order (DisbandStrayTheatreHQs), with
+	// the command level changes when they were taken.
+	SUnitListStamp m_TheatreLevelStamp;
+	std::vector<CUnit*> m_TheatreLevelUnits;
 	// A scratch buffer of the evaluation methods and its two counts.
 	std::vector<int> m_Buffer;
 	int m_BufferCount = 0;
