@@ -211,8 +211,8 @@ CFixedPoint CSubUnit::StepOrganisation(const CFixedPoint& change, const CFixedPo
 	if (m_Organisation > maximum)
 		m_Organisation = maximum;
 	m_Organisation = AtLeastZero(m_Organisation);
-	if (m_Organisation != before)
-		MarkUnitChanged();
+	if (m_Organisation != before && m_pUnit != nullptr)
+		m_pUnit->MarkOrganisationChanged();
 	return maximum;
 }
 

@@ -272,6 +272,16 @@ public:
 		m_TrespassRevision = 0;
 		m_SupportReadinessKnown = false;
 	}
+	// A sub-unit's organisation moved (the hourly regain): what reads organisation is
+	// worked out again (the settled state, the quiet hour, the support readiness); the
+	// access test, which reads only the place and the relations, keeps its answer.
+	void MarkOrganisationChanged()
+	{
+		Wake();
+		m_QuietRevision = 0;
+		m_SettledRevision = 0;
+		m_SupportReadinessKnown = false;
+	}
 	// A new order or path ends the quiet hour; what was found out about organisation and
 	// access still holds.
 	void MarkOrderChanged()
