@@ -413,7 +413,7 @@ bool CKyvAI::DisbandStrayTheatreHQs()
 	// kept while the list holds the same units and no unit's command level changed, so
 	// that the test reads those few and not every unit of the country.
 	const CList<CUnit*>& units = country->GetUnits();
-	const SUnitListStamp stamp{country, units.GetLinkChanges(), units.GetSize(), CUnit::GetCommandLevelChanges()};
+	const SUnitListStamp stamp = SUnitListStamp::Of(country, units, CUnit::GetCommandLevelChanges());
 	if (!(stamp == m_TheatreLevelStamp))
 	{
 		m_TheatreLevelUnits.clear();

@@ -52,9 +52,8 @@ void CKyvAI::UpdateUnitTargets()
 	// Nothing to match while no unit of the country has changed its path or target and
 	// the list holds the same units: most hours, for most countries.
 	const CList<CUnit*>& units = country->GetUnits();
-	const SUnitListStamp now{country, units.GetLinkChanges(), units.GetSize(),
-	                         CUnit::GetTargetInputChanges(country->GetTag().GetIndex())};
-	if (now == m_TargetsMatched)
+	const int owner = country->GetTag().GetIndex();
+	if (SUnitListStamp::Of(country, units, CUnit::GetTargetInputChanges(owner)) == m_TargetsMatched)
 		return;
 	for (CUnit* unit : country->GetUnits())
 	{
@@ -68,8 +67,7 @@ void CKyvAI::UpdateUnitTargets()
 			unit->SetAITargetProvince(target);
 	}
 	// Taken after the walk: its own changes of targets are matched already.
-	m_TargetsMatched = {country, units.GetLinkChanges(), units.GetSize(),
-	                    CUnit::GetTargetInputChanges(country->GetTag().GetIndex())};
+	m_TargetsMatched = SUnitListStamp::Of(country, units, CUnit::GetTargetInputChanges(owner));
 }
 
 CProvince* CKyvAI::GetUnitDestination(const CUnit* unit) const

@@ -254,6 +254,10 @@ private:
 		int m_Size = -1;
 		uint64_t m_UnitChanges = 0;
 		bool operator==(const SUnitListStamp&) const = default;
+		static SUnitListStamp Of(const CCountry* country, const CList<CUnit*>& units, uint64_t unitChanges)
+		{
+			return {country, units.GetLinkChanges(), units.GetSize(), unitChanges};
+		}
 	};
 	// The last match of the AI targets (UpdateUnitTargets), with the units' target
 	// input changes.

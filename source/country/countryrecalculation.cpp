@@ -219,6 +219,10 @@ void CCountry::RecountUnits()
 	// deployments (which carry no sub-units until deployments know their units).
 	int subUnits = 0;
 	int landSubUnits = 0;
+	const auto add = [&](const CUnit& unit) {
+		subUnits += unit.GetSubUnitCount();
+		landSubUnits += unit.GetLandSubUnitCount();
+	};
 	// Every hour, after the units' walk: the roster's array of the list, when it is
 	// current, spares the walk from node to node.
 	bool counted = false;
@@ -227,18 +231,14 @@ void CCountry::RecountUnits()
 		constexpr size_t AHEAD = 8;
 		const size_t count = listed->size();
 		counted = true;
-		for (size_t at = 0; at < count; ++at)
+		for (size_t at = 0; at < count && counted; ++at)
 		{
 			if (at + AHEAD < count && (*listed)[at + AHEAD] != nullptr)
 				__builtin_prefetch((*listed)[at + AHEAD]);
-			const CUnit* unit = (*listed)[at];
-			if (unit == nullptr)
-			{
+			if (const CUnit* unit = (*listed)[at])
+				add(*unit);
+			else
 				counted = false;
-				break;
-			}
-			subUnits += unit->GetSubUnitCount();
-			landSubUnits += unit->GetLandSubUnitCount();
 		}
 	}
 	if (!counted)
@@ -246,10 +246,7 @@ void CCountry::RecountUnits()
 		subUnits = 0;
 		landSubUnits = 0;
 		for (const CUnit* unit : m_units)
-		{
-			subUnits += unit->GetSubUnitCount();
-			landSubUnits += unit->GetLandSubUnitCount();
-		}
+			add(*unit);
 	}
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	if (environment.IsValidFaction(m_faction))

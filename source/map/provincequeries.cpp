@@ -310,45 +310,10 @@ bool CProvince::IsCombatUnit(const CUnit& unit) const
 
 namespace
 {
-// -1: left first, 1: right first, 0: no order by the kind rules.
-int CompareByKind(const CUnit& left, const CUnit& right, const CCountryTag& tag, bool fleetsLast)
-{
-	const bool leftOwn = left.GetOwner().GetIndex() == tag.GetIndex();
-	const bool rightOwn = right.GetOwner().GetIndex() == tag.GetIndex();
-	if (leftOwn != rightOwn)
-		return leftOwn ? -1 : 1;
-	const bool leftBased = left.IsAir() && left.IsAtBase();
-	const bool rightBased = right.IsAir() && right.IsAtBase();
-	if (leftBased != rightBased)
-		return leftBased ? 1 : -1;
-	if (leftBased)
-		return 0;
-	if (left.IsAir() && right.IsArmy())
-		return right.IsCarriedByAir() ? -1 : 0;
-	if (left.IsArmy() && right.IsAir())
-		return left.IsCarriedByAir() ? 1 : 0;
-	if (left.IsNavy() != right.IsNavy())
-	{
-		const bool leftFirst = fleetsLast ? !left.IsNavy() : left.IsNavy();
-		return leftFirst ? -1 : 1;
-	}
-	return 0;
-}
-} // namespace
-
-bool CProvince::IsCombatUnitBefore(const CUnit& left, const CUnit& right, const CCountryTag& tag, bool fleetsLast)
-{
-	const int kind = CompareByKind(left, right, tag, fleetsLast);
-	if (kind != 0)
-		return kind < 0;
-	return left.GetCommandLevel() < right.GetCommandLevel();
-}
-
-namespace
-{
-// What the kind rules and the command level read of a unit, read once for a sort: the
-// insertion below compares each unit with its neighbours again and again, and every
-// comparison would otherwise ask the unit's kind through virtual calls.
+// What the kind rules and the command level read of a unit. A sort reads it once for
+// each unit: the insertion below compares each unit with its neighbours again and
+// again, and every comparison would otherwise ask the units' kinds through virtual
+// calls.
 struct SCombatSortKey
 {
 	enum : uint8_t
@@ -360,85 +325,98 @@ struct SCombatSortKey
 		NAVY = 16,
 		CARRIED_BY_AIR = 32,
 	};
-	CUnit* m_pUnit = nullptr;
 	CID m_Id;
 	int m_CommandLevel = 0;
 	uint8_t m_Flags = 0;
 	bool Has(uint8_t flag) const { return (m_Flags & flag) != 0; }
 };
 
-SCombatSortKey KeyOf(CUnit* unit, const CCountryTag& tag)
+SCombatSortKey KeyOf(const CUnit& unit, const CCountryTag& tag)
 {
 	SCombatSortKey key;
-	key.m_pUnit = unit;
-	key.m_Id = unit->GetId();
-	key.m_CommandLevel = unit->GetCommandLevel();
-	const bool air = unit->IsAir();
-	const bool army = unit->IsArmy();
-	key.m_Flags = static_cast<uint8_t>((unit->GetOwner().GetIndex() == tag.GetIndex() ? SCombatSortKey::OWN : 0) |
-	                                   (air && unit->IsAtBase() ? SCombatSortKey::BASED : 0) |
+	key.m_Id = unit.GetId();
+	key.m_CommandLevel = unit.GetCommandLevel();
+	const bool air = unit.IsAir();
+	const bool army = unit.IsArmy();
+	key.m_Flags = static_cast<uint8_t>((unit.GetOwner().GetIndex() == tag.GetIndex() ? SCombatSortKey::OWN : 0) |
+	                                   (air && unit.IsAtBase() ? SCombatSortKey::BASED : 0) |
 	                                   (air ? SCombatSortKey::AIR : 0) | (army ? SCombatSortKey::ARMY : 0) |
-	                                   (unit->IsNavy() ? SCombatSortKey::NAVY : 0) |
-	                                   (army && unit->IsCarriedByAir() ? SCombatSortKey::CARRIED_BY_AIR : 0));
+	                                   (unit.IsNavy() ? SCombatSortKey::NAVY : 0) |
+	                                   (army && unit.IsCarriedByAir() ? SCombatSortKey::CARRIED_BY_AIR : 0));
 	return key;
 }
 
-// CompareByKind and the command level of IsCombatUnitBefore, on the keys.
-bool IsKeyBefore(const SCombatSortKey& left, const SCombatSortKey& right, bool fleetsLast)
+// -1: left first, 1: right first, 0: no order by the kind rules.
+int CompareByKind(const SCombatSortKey& left, const SCombatSortKey& right, bool fleetsLast)
 {
 	using K = SCombatSortKey;
-	int kind = 0;
 	if (left.Has(K::OWN) != right.Has(K::OWN))
-		kind = left.Has(K::OWN) ? -1 : 1;
-	else if (left.Has(K::BASED) != right.Has(K::BASED))
-		kind = left.Has(K::BASED) ? 1 : -1;
-	else if (left.Has(K::BASED))
-		kind = 0;
-	else if (left.Has(K::AIR) && right.Has(K::ARMY))
-		kind = right.Has(K::CARRIED_BY_AIR) ? -1 : 0;
-	else if (left.Has(K::ARMY) && right.Has(K::AIR))
-		kind = left.Has(K::CARRIED_BY_AIR) ? 1 : 0;
-	else if (left.Has(K::NAVY) != right.Has(K::NAVY))
+		return left.Has(K::OWN) ? -1 : 1;
+	if (left.Has(K::BASED) != right.Has(K::BASED))
+		return left.Has(K::BASED) ? 1 : -1;
+	if (left.Has(K::BASED))
+		return 0;
+	if (left.Has(K::AIR) && right.Has(K::ARMY))
+		return right.Has(K::CARRIED_BY_AIR) ? -1 : 0;
+	if (left.Has(K::ARMY) && right.Has(K::AIR))
+		return left.Has(K::CARRIED_BY_AIR) ? 1 : 0;
+	if (left.Has(K::NAVY) != right.Has(K::NAVY))
 	{
 		const bool leftFirst = fleetsLast ? !left.Has(K::NAVY) : left.Has(K::NAVY);
-		kind = leftFirst ? -1 : 1;
+		return leftFirst ? -1 : 1;
 	}
+	return 0;
+}
+
+bool IsKeyBefore(const SCombatSortKey& left, const SCombatSortKey& right, bool fleetsLast)
+{
+	const int kind = CompareByKind(left, right, fleetsLast);
 	if (kind != 0)
 		return kind < 0;
 	return left.m_CommandLevel < right.m_CommandLevel;
 }
 }  // namespace
 
+bool CProvince::IsCombatUnitBefore(const CUnit& left, const CUnit& right, const CCountryTag& tag, bool fleetsLast)
+{
+	return IsKeyBefore(KeyOf(left, tag), KeyOf(right, tag), fleetsLast);
+}
+
 void CProvince::SortCombatUnits(std::vector<CUnit*>& units, const CCountryTag& tag, bool fleetsLast)
 {
 	// Insertion into place: each unit goes after every unit it does not go before, so
 	// units the rules leave unordered keep their order; the unit id decides last. The
 	// rules are not transitive, so a general sort with them could order differently
-	// from build to build. The keys keep their memory from sort to sort (the game sorts
-	// on one thread): a province's list is sorted at every arrival.
-	static std::vector<SCombatSortKey> keys;
-	keys.clear();
-	for (CUnit* unit : units)
-		keys.push_back(KeyOf(unit, tag));
-	for (size_t i = 1; i < keys.size(); ++i)
+	// from build to build. The entries keep their memory from sort to sort (the game
+	// sorts on one thread): a province's list is sorted at every arrival.
+	struct SEntry
 	{
-		const SCombatSortKey key = keys[i];
+		SCombatSortKey m_Key;
+		CUnit* m_pUnit;
+	};
+	static std::vector<SEntry> entries;
+	entries.clear();
+	for (CUnit* unit : units)
+		entries.push_back({KeyOf(*unit, tag), unit});
+	for (size_t i = 1; i < entries.size(); ++i)
+	{
+		const SEntry entry = entries[i];
 		size_t j = i;
 		while (j > 0)
 		{
-			const SCombatSortKey& before = keys[j - 1];
-			bool earlier = IsKeyBefore(key, before, fleetsLast);
-			if (!earlier && !IsKeyBefore(before, key, fleetsLast))
-				earlier = key.m_Id < before.m_Id;
+			const SCombatSortKey& before = entries[j - 1].m_Key;
+			bool earlier = IsKeyBefore(entry.m_Key, before, fleetsLast);
+			if (!earlier && !IsKeyBefore(before, entry.m_Key, fleetsLast))
+				earlier = entry.m_Key.m_Id < before.m_Id;
 			if (!earlier)
 				break;
-			keys[j] = keys[j - 1];
+			entries[j] = entries[j - 1];
 			--j;
 		}
-		keys[j] = key;
+		entries[j] = entry;
 	}
-	for (size_t i = 0; i < keys.size(); ++i)
-		units[i] = keys[i].m_pUnit;
+	for (size_t i = 0; i < entries.size(); ++i)
+		units[i] = entries[i].m_pUnit;
 }
 
 namespace

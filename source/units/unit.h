@@ -266,11 +266,8 @@ public:
 	//   that the last full step saw.
 	void MarkHourInputsChanged()
 	{
-		Wake();
-		m_QuietRevision = 0;
-		m_SettledRevision = 0;
+		MarkOrganisationChanged();
 		m_TrespassRevision = 0;
-		m_SupportReadinessKnown = false;
 	}
 	// A sub-unit's organisation moved (the hourly regain): what reads organisation is
 	// worked out again (the settled state, the quiet hour, the support readiness); the
