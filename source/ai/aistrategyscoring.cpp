@@ -94,10 +94,11 @@ struct SScoringInputs
 					m_CapitalBorders[static_cast<size_t>(controller)] = 1;
 			}
 		for (size_t index = 1; index < count; ++index)
-			if (CCountry* country = countries.GetCountry(static_cast<int>(index)))
-				for (const CUnit* unit : country->GetUnits())
-					if (unit->IsArmy())
-						m_Regiments[index] += unit->GetSubUnitCount();
+			if (const CCountry* country = countries.GetCountry(static_cast<int>(index)))
+				country->ForEachOwnUnit([&](const CUnit& unit) {
+					if (unit.IsArmy())
+						m_Regiments[index] += unit.GetSubUnitCount();
+				});
 		const CCurrentGameState* state = GetCurrentGameState();
 		if (state == nullptr)
 			return;

@@ -299,53 +299,63 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 			garrisonArmies.erase(std::find(garrisonArmies.begin(), garrisonArmies.end(), weakest));
 			weakest->SetGarrisonMark(false);
 		}
+		if (static_cast<int>(members.size()) >= quota)
+			continue;
+		// Every candidate's score, worked out once for the group: nothing a score reads
+		// changes while the group's garrison grows, and a division taken leaves the
+		// candidates by its garrison mark. The first of the highest is taken, in the
+		// divisions' order.
+		thread_local std::vector<std::pair<CArmy*, float>> candidates;
+		candidates.clear();
+		for (CArmy* division : m_Divisions)
+		{
+			if (division->IsGarrisonMarked() || division->GetCommandLevel() != 4 || !inGroup(division, group))
+				continue;
+			const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(division) : nullptr;
+			const CProvince* place = destination != nullptr ? destination : division->GetLocationProvince();
+			if (place == nullptr)
+				continue;
+			const bool nearPreparedWar = ForEachLandNeighbour(*place, [&](const CProvince& neighbour, const SAdjacency&) {
+				const CCountryTag& holder = neighbour.GetController();
+				return IsRealArea(neighbour.GetOwnerArea()) && neighbour.HasController() && !(holder == us->GetTag()) &&
+				       !us->IsEnemy(holder) && strategy.IsPreparingWarWith(holder);
+			});
+			if (nearPreparedWar)
+				continue;
+			if (m_BordersEnemy &&
+			    (HasBuiltInSubUnitKey(*division, KW_armor_brigade, "armor_brigade") || HasBuiltInSubUnitKey(*division, KW_light_armor_brigade, "light_armor_brigade") ||
+			     HasBuiltInSubUnitKey(*division, KW_heavy_armor_brigade, "heavy_armor_brigade") || HasBuiltInSubUnitKey(*division, KW_mechanized_brigade, "mechanized_brigade")))
+				continue;
+			if (!m_AirTransports.IsEmpty() && HasBuiltInSubUnitKey(*division, KW_paratrooper_brigade, "paratrooper_brigade"))
+				continue;
+			const CProvince* location = division->GetLocationProvince();
+			float distance = 0.0f;
+			if (!m_OpsAreaProvinces.IsEmpty() && location != nullptr)
+			{
+				int sum = 0;
+				for (const CProvince* province : m_OpsAreaProvinces)
+					sum += location->GetDistanceTo(*province);
+				distance = static_cast<float>(sum) / static_cast<float>(m_OpsAreaProvinces.GetSize()) + 10.0f;
+			}
+			float score = GetGarrisonScore(division) * 10.0f + distance / 5.0f;
+			if (location != nullptr && location->IsFrontProvince(false))
+				score *= 0.75f;
+			float strength = 0.0f;
+			float organisation = 0.0f;
+			Ratios(*division, strength, organisation);
+			score *= 1.5f - strength;
+			candidates.emplace_back(division, score);
+		}
 		while (static_cast<int>(members.size()) < quota)
 		{
 			CArmy* best = nullptr;
 			float highest = -1000000.0f;
-			for (CArmy* division : m_Divisions)
-			{
-				if (division->IsGarrisonMarked() || division->GetCommandLevel() != 4 || !inGroup(division, group))
-					continue;
-				const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(division) : nullptr;
-				const CProvince* place = destination != nullptr ? destination : division->GetLocationProvince();
-				if (place == nullptr)
-					continue;
-				const bool nearPreparedWar = ForEachLandNeighbour(*place, [&](const CProvince& neighbour, const SAdjacency&) {
-					const CCountryTag& holder = neighbour.GetController();
-					return IsRealArea(neighbour.GetOwnerArea()) && neighbour.HasController() && !(holder == us->GetTag()) &&
-					       !us->IsEnemy(holder) && strategy.IsPreparingWarWith(holder);
-				});
-				if (nearPreparedWar)
-					continue;
-				if (m_BordersEnemy &&
-				    (HasBuiltInSubUnitKey(*division, KW_armor_brigade, "armor_brigade") || HasBuiltInSubUnitKey(*division, KW_light_armor_brigade, "light_armor_brigade") ||
-				     HasBuiltInSubUnitKey(*division, KW_heavy_armor_brigade, "heavy_armor_brigade") || HasBuiltInSubUnitKey(*division, KW_mechanized_brigade, "mechanized_brigade")))
-					continue;
-				if (!m_AirTransports.IsEmpty() && HasBuiltInSubUnitKey(*division, KW_paratrooper_brigade, "paratrooper_brigade"))
-					continue;
-				const CProvince* location = division->GetLocationProvince();
-				float distance = 0.0f;
-				if (!m_OpsAreaProvinces.IsEmpty() && location != nullptr)
-				{
-					int sum = 0;
-					for (const CProvince* province : m_OpsAreaProvinces)
-						sum += location->GetDistanceTo(*province);
-					distance = static_cast<float>(sum) / static_cast<float>(m_OpsAreaProvinces.GetSize()) + 10.0f;
-				}
-				float score = GetGarrisonScore(division) * 10.0f + distance / 5.0f;
-				if (location != nullptr && location->IsFrontProvince(false))
-					score *= 0.75f;
-				float strength = 0.0f;
-				float organisation = 0.0f;
-				Ratios(*division, strength, organisation);
-				score *= 1.5f - strength;
-				if (score > highest)
+			for (const auto& [division, score] : candidates)
+				if (!division->IsGarrisonMarked() && score > highest)
 				{
 					highest = score;
 					best = division;
 				}
-			}
 			if (best == nullptr)
 				break;
 			members.push_back(best);

@@ -35,6 +35,7 @@
 #include "units/unithourlywalk.h"
 #include "units/unitlist.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_set>  // the used-name multiset
@@ -497,6 +498,12 @@ public:
 	CList<int>& AccessResearch() { return m_research; }
 	CList<CUnit*>& GetUnits() { return m_units; }
 	const CList<CUnit*>& GetUnits() const { return m_units; }
+	// Calls visit(const CUnit&) for each of the country's own units. While the hourly
+	// roster's array stands for the list as it is now and holds every unit, the array is
+	// walked with the units' memory asked for a few units ahead (a walk over the list
+	// waits on every node and then on every unit); else the list, in its order.
+	template <class Visit>
+	void ForEachOwnUnit(Visit&& visit) const;
 	// The same list with its totals (the scripts' GetUnits).
 	CUnitList& GetUnitList() { return m_units; }
 	const CUnitList& GetUnitList() const { return m_units; }
@@ -1759,3 +1766,23 @@ public:
 	// The expeditionary forces found expired by the day's unit step.
 	std::vector<CUnit*> m_expired_expeditionaries;
 };
+
+template <class Visit>
+void CCountry::ForEachOwnUnit(Visit&& visit) const
+{
+	const std::vector<CUnit*>* listed = m_units_roster.GetUnitsIfCurrent(m_units);
+	if (listed != nullptr && std::find(listed->begin(), listed->end(), nullptr) == listed->end())
+	{
+		constexpr size_t AHEAD = 8;
+		const size_t count = listed->size();
+		for (size_t at = 0; at < count; ++at)
+		{
+			if (at + AHEAD < count)
+				__builtin_prefetch((*listed)[at + AHEAD]);
+			visit(*(*listed)[at]);
+		}
+		return;
+	}
+	for (const CUnit* unit : m_units)
+		visit(*unit);
+}

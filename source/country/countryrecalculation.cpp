@@ -223,31 +223,7 @@ void CCountry::RecountUnits()
 		subUnits += unit.GetSubUnitCount();
 		landSubUnits += unit.GetLandSubUnitCount();
 	};
-	// Every hour, after the units' walk: the roster's array of the list, when it is
-	// current, spares the walk from node to node.
-	bool counted = false;
-	if (const std::vector<CUnit*>* listed = m_units_roster.GetUnitsIfCurrent(m_units))
-	{
-		constexpr size_t AHEAD = 8;
-		const size_t count = listed->size();
-		counted = true;
-		for (size_t at = 0; at < count && counted; ++at)
-		{
-			if (at + AHEAD < count && (*listed)[at + AHEAD] != nullptr)
-				__builtin_prefetch((*listed)[at + AHEAD]);
-			if (const CUnit* unit = (*listed)[at])
-				add(*unit);
-			else
-				counted = false;
-		}
-	}
-	if (!counted)
-	{
-		subUnits = 0;
-		landSubUnits = 0;
-		for (const CUnit* unit : m_units)
-			add(*unit);
-	}
+	ForEachOwnUnit(add);
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	if (environment.IsValidFaction(m_faction))
 	{

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -629,6 +630,60 @@ TEST_F(AIUnitLandGame, GarrisonToFrontSplit)
 		EXPECT_EQ(front, test.front);
 		EXPECT_GE(static_cast<int>(garrisonArmies.size()), test.garrisonBrigades) << "garrison brigades always garrison";
 	}
+	m_pUnit->Divisions().RemoveAll();
+}
+
+// With no front positions every division garrisons; each garrison post asks one division
+// of its access group, and the weakest go first (the score falls as the strength rises).
+// Equal scores go to the first in the divisions' order, and a division taken is not
+// taken again.
+TEST_F(AIUnitLandGame, GarrisonPostsTakeTheWeakestDivisionsFirstInTheirOrder)
+{
+	Build(3, Chain(1, 3), "GGF");
+	const float strengths[] = {3.0f, 1.0f, 2.0f, 1.0f, 0.5f};
+	std::vector<CArmy*> divisions;
+	for (float strength : strengths)
+	{
+		CArmy& division = Army('G', 1, 1);
+		for (CSubUnit* subUnit : division)
+			subUnit->SetStrength(CFixedPoint(strength));
+		m_pUnit->Divisions().AddTail(&division);
+		divisions.push_back(&division);
+	}
+	for (int posts : {2, 3})
+	{
+		SCOPED_TRACE(posts);
+		for (CArmy* division : divisions)
+			division->SetGarrisonMark(false);
+		for (FrontPosition* post : m_pUnit->Garrisons())
+			delete post;
+		m_pUnit->Garrisons().RemoveAll();
+		for (int i = 0; i < posts; ++i)
+		{
+			auto* post = new FrontPosition();
+			post->province = &P(1 + i % 2);
+			post->weight = 30.0f;
+			m_pUnit->Garrisons().AddTail(post);
+		}
+		std::vector<CArmy*> garrisonArmies;
+		CList<FrontPosition*> garrisonList;
+		int garrison = 0;
+		int front = 0;
+		CList<FrontPosition*> noPositions;
+		m_pUnit->ProcessGarrToFrontRatios(noPositions, garrisonArmies, garrisonList, garrison, front);
+		EXPECT_EQ(garrison, 5);
+		std::vector<CArmy*> expected = {divisions[4], divisions[1]};
+		if (posts == 3)
+			expected.push_back(divisions[3]);
+		EXPECT_EQ(garrisonArmies, expected);
+		for (size_t i = 0; i < divisions.size(); ++i)
+			EXPECT_EQ(divisions[i]->IsGarrisonMarked(),
+			          std::find(expected.begin(), expected.end(), divisions[i]) != expected.end())
+			    << i;
+	}
+	for (FrontPosition* post : m_pUnit->Garrisons())
+		delete post;
+	m_pUnit->Garrisons().RemoveAll();
 	m_pUnit->Divisions().RemoveAll();
 }
 
