@@ -498,7 +498,7 @@ public:
 	CList<int>& AccessResearch() { return m_research; }
 	CList<CUnit*>& GetUnits() { return m_units; }
 	const CList<CUnit*>& GetUnits() const { return m_units; }
-	// Calls visit(const CUnit&) for each of the country's own units. While the hourly
+	// Calls visit(CUnit&) for each of the country's own units. While the hourly
 	// roster's array stands for the list as it is now and holds every unit, the array is
 	// walked with the units' memory asked for a few units ahead (a walk over the list
 	// waits on every node and then on every unit); else the list, in its order.
@@ -1783,6 +1783,7 @@ void CCountry::ForEachOwnUnit(Visit&& visit) const
 		}
 		return;
 	}
-	for (const CUnit* unit : m_units)
-		visit(*unit);
+	for (CUnit* unit : m_units)
+		if (unit != nullptr)
+			visit(*unit);
 }

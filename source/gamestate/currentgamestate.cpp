@@ -1350,9 +1350,7 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 	CUnit::SVisibilityWalk walk;
 	for (CCountry* country : m_Countries)
 		if (country != nullptr)
-			for (CUnit* unit : country->GetUnits())
-				if (unit != nullptr)
-					unit->UpdateVisibility(walk);
+			country->ForEachOwnUnit([&walk](CUnit& unit) { unit.UpdateVisibility(walk); });
 	m_IntelRefresh.clear();
 	if (m_pIdler)
 		m_pIdler->OnNewHour();

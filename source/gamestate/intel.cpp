@@ -442,9 +442,7 @@ void CGameState::UpdateUnitIntel()
 	CUnit::SVisibilityWalk walk;
 	for (CCountry* country : m_Countries)
 		if (country != nullptr && country->Exists())
-			for (CUnit* unit : country->GetUnits())
-				if (unit != nullptr)
-					unit->UpdateVisibility(walk);
+			country->ForEachOwnUnit([&walk](CUnit& unit) { unit.UpdateVisibility(walk); });
 }
 
 void CCurrentGameState::QueueIntelRefresh(int provinceId)

@@ -276,6 +276,19 @@ TEST_F(IntelLevels, AUnitIsSeenFullyByItsOwnAndSharingCountriesElseAsItsProvince
 		EXPECT_EQ(walked, unit->UpdateVisibility()) << unit->GetOwner().GetTag();
 	}
 	EXPECT_EQ(french.UpdateVisibility(walk), 9) << "France's own army";
+	// After the units' hourly walk the update reads each country's units from the walk's
+	// array of its list, and reaches every one of them.
+	CArmy& second = Place<CArmy>('G', 2);
+	for (char owner : {'G', 'I', 'F'})
+		CountryOf(owner).RunUnitsHourly();
+	ASSERT_NE(CountryOf('G').m_units_roster.GetUnitsIfCurrent(CountryOf('G').GetUnits()), nullptr);
+	for (CArmy* unit : {&german, &second, &italian, &french})
+		unit->SetIntelLevel(0);
+	m_pState->UpdateUnitIntel();
+	EXPECT_EQ(german.GetVisibilityLevel(), 9);
+	EXPECT_EQ(second.GetVisibilityLevel(), 3) << "province 2 borders France";
+	EXPECT_EQ(italian.GetVisibilityLevel(), 3);
+	EXPECT_EQ(french.GetVisibilityLevel(), 9);
 	// Two countries in the null faction share nothing for it.
 	EXPECT_EQ(CountryOf('I').GetFaction(), CountryOf('F').GetFaction());
 	StatusTest::Replace(*CountryOf('I').GetRelation(TagOf('F').GetIndex()), "alliance = yes");
