@@ -108,6 +108,13 @@ public:
 	// Manpower per point of strength: 100.0 for a regiment, 1.0 otherwise.
 	virtual CFixedPoint GetManpowerPerStrength() const { return CFixedPoint(1); }
 
+	// --- memory asked for ahead of the organisation regain (the hourly walk)
+	// The fields the regain reads, at a sub-unit's address: a request only, so the
+	// address may be that of a sub-unit gone since.
+	static void PrefetchRegainFieldsAt(const CSubUnit* subUnit);
+	// The own type's values the regain and the maximum read.
+	void PrefetchRegainDefinition() const;
+
 	// --- type
 	const CSubUnitDefinition& GetDefinition() const { return *m_pDefinition; }
 	CSubUnitDefinition& GetDefinition() { return *m_pDefinition; }

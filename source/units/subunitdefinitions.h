@@ -110,6 +110,8 @@ public:
 	// Statistics -----------------------------------------------------------------------
 	CFixedPoint GetStatistic(ESubUnitStatistic statistic) const { return m_Statistics[statistic]; }
 	void SetStatistic(ESubUnitStatistic statistic, const CFixedPoint& value) { m_Statistics[statistic] = value; }
+	// Where the statistic is kept, for memory requests ahead of reading it.
+	const CFixedPoint* GetStatisticPlace(ESubUnitStatistic statistic) const { return &m_Statistics[statistic]; }
 	CFixedPoint GetCompletionSize() const { return m_Statistics[STAT_COMPLETION_SIZE]; }
 	void SetCompletionSize(const CFixedPoint& value) { m_Statistics[STAT_COMPLETION_SIZE] = value; }
 	CFixedPoint GetCombatWidth() const { return m_Statistics[STAT_COMBAT_WIDTH]; }

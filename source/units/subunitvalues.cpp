@@ -128,6 +128,31 @@ bool CUnit::GetArmyOrganisationTerm(CFixedPoint& term) const
 
 // --- organisation regain ---------------------------------------------------------------
 
+void CSubUnit::PrefetchRegainFieldsAt(const CSubUnit* subUnit)
+{
+	// The kind (the object's first line), then the type, the organisation, the reserve
+	// mark and the unit.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+	constexpr size_t first = offsetof(CSubUnit, m_pDefinition);
+	constexpr size_t end = offsetof(CSubUnit, m_pUnit) + sizeof(CUnit*);
+#pragma GCC diagnostic pop
+	const char* bytes = reinterpret_cast<const char*>(subUnit);
+	__builtin_prefetch(bytes);
+	for (size_t at = first; at < end; at += 64)
+		__builtin_prefetch(bytes + at);
+	__builtin_prefetch(bytes + end - 1);
+}
+
+void CSubUnit::PrefetchRegainDefinition() const
+{
+	if (const CSubUnitDefinition* definition = m_pDefinition.get())
+	{
+		__builtin_prefetch(definition->GetStatisticPlace(STAT_DEFAULT_MORALE));
+		__builtin_prefetch(definition->GetStatisticPlace(STAT_DEFAULT_ORGANISATION));
+	}
+}
+
 void CSubUnit::ReadOrganisationTerms(const CUnit& unit, SUnitOrganisationTerms& terms)
 {
 	terms = SUnitOrganisationTerms();

@@ -325,6 +325,13 @@ public:
 	static void PrefetchHourlyFieldsAt(const void* unit);
 	void PrefetchHourlyMove() const;
 	void PrefetchHourlyNextProvince() const;
+	// Whether the sub-unit hints the last organisation regain took still describe the
+	// list (the same change count and size); only then are they read.
+	bool HasCurrentSubUnitHints() const
+	{
+		return m_SubUnitHintCount == CList<CSubUnit*>::GetSize() &&
+		       m_SubUnitHintChanges == CList<CSubUnit*>::GetLinkChanges();
+	}
 	void PrefetchHourlyTemplates() const;
 	// The daily step of a unit waiting in the deployment queue.
 	virtual void DeploymentDailyUpdate() {}
@@ -1070,6 +1077,17 @@ protected:
 	bool m_DisplayDirty = false;
 	bool m_WasParadropped = false;
 	bool m_SettledEmpty = false;
+	// The first nodes of the sub-unit list and their sub-units as the last organisation
+	// regain met them, with the list's change count and size then. The walk ahead asks
+	// for their memory from these, where it would wait on the nodes one by one; it reads
+	// them only while the list has not changed since.
+	static constexpr size_t SUB_UNIT_HINTS = 4;
+	const CListNode<CSubUnit*>* m_SubUnitNodeHints[SUB_UNIT_HINTS] = {};
+	const CSubUnit* m_SubUnitHints[SUB_UNIT_HINTS] = {};
+	int m_SubUnitHintCount = -1;
+	uint16_t m_SubUnitHintChanges = 0;
+	// Takes the hints from the sub-unit list as it stands.
+	void RememberSubUnits();
 	// The class has an hourly step of its own (a fleet's): the walk calls it.
 	bool m_HasOwnHourlyStep = false;
 	// Asleep in its country's roster: the walk passes the unit by (see Wake).

@@ -149,8 +149,31 @@ void CUnit::PrefetchHourlyFieldsAt(const void* unit)
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 	constexpr size_t first = offsetof(CUnit, m_QuietRevision);
 	constexpr size_t end = offsetof(CUnit, m_HasOwnHourlyStep) + 1;
+	constexpr size_t location = offsetof(CUnit, m_pLocation);
 #pragma GCC diagnostic pop
-	PrefetchWhole(static_cast<const char*>(unit) + first, end - first);
+	const char* bytes = static_cast<const char*>(unit);
+	PrefetchWhole(bytes + first, end - first);
+	// The sub-unit list's head and count and the location, which the next stage reads.
+	__builtin_prefetch(bytes);
+	__builtin_prefetch(bytes + location);
+}
+
+void CUnit::RememberSubUnits()
+{
+	size_t hint = 0;
+	for (const CListNode<CSubUnit*>* node = CList<CSubUnit*>::GetHead(); node != nullptr && hint < SUB_UNIT_HINTS;
+	     node = node->GetNext(), ++hint)
+	{
+		m_SubUnitNodeHints[hint] = node;
+		m_SubUnitHints[hint] = node->GetData();
+	}
+	for (; hint < SUB_UNIT_HINTS; ++hint)
+	{
+		m_SubUnitNodeHints[hint] = nullptr;
+		m_SubUnitHints[hint] = nullptr;
+	}
+	m_SubUnitHintCount = CList<CSubUnit*>::GetSize();
+	m_SubUnitHintChanges = CList<CSubUnit*>::GetLinkChanges();
 }
 
 void CUnit::PrefetchHourlyMove() const
@@ -162,10 +185,22 @@ void CUnit::PrefetchHourlyMove() const
 	{
 		if (m_SettledRevision != 0 || m_pLocation == nullptr)
 			return;
+		PrefetchWhole(this, IsArmy() ? sizeof(CArmy) : sizeof(CUnit));
 		__builtin_prefetch(m_pLocation);
+		// The nodes and sub-units the last regain met, without waiting on the nodes; a unit
+		// without current hints walks its list.
+		if (HasCurrentSubUnitHints())
+		{
+			for (size_t hint = 0; hint < SUB_UNIT_HINTS && m_SubUnitNodeHints[hint] != nullptr; ++hint)
+			{
+				__builtin_prefetch(m_SubUnitNodeHints[hint]);
+				CSubUnit::PrefetchRegainFieldsAt(m_SubUnitHints[hint]);
+			}
+			return;
+		}
 		for (const CListNode<CSubUnit*>* node = CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
 			if (const CSubUnit* subUnit = node->GetData())
-				__builtin_prefetch(subUnit);
+				CSubUnit::PrefetchRegainFieldsAt(subUnit);
 		return;
 	}
 	PrefetchWhole(this, IsArmy() ? sizeof(CArmy) : sizeof(CUnit));
@@ -181,9 +216,15 @@ void CUnit::PrefetchHourlyNextProvince() const
 {
 	if (m_Path.IsEmpty())
 	{
-		// The organisation regain's land test (see PrefetchHourlyMove).
+		// The organisation regain's land test and the sub-units' own types (see
+		// PrefetchHourlyMove).
 		if (m_SettledRevision == 0 && m_pLocation != nullptr)
+		{
 			__builtin_prefetch(m_pLocation->GetTemplate());
+			if (HasCurrentSubUnitHints())
+				for (size_t hint = 0; hint < SUB_UNIT_HINTS && m_SubUnitHints[hint] != nullptr; ++hint)
+					m_SubUnitHints[hint]->PrefetchRegainDefinition();
+		}
 		return;
 	}
 	if (const CProvince* next = CProvince::FindById(m_Path.GetHeadData()))

@@ -623,6 +623,7 @@ void CUnit::RegainOrganisation()
 		rate = -ONE;
 	SUnitOrganisationTerms terms;
 	CSubUnit::ReadOrganisationTerms(*this, terms);
+	RememberSubUnits();
 	for (CSubUnit* subUnit : *this)
 		subUnit->RegainOrganisation(rate, terms);
 }

@@ -89,6 +89,38 @@ protected:
 };
 }  // namespace
 
+// The walk ahead reads the sub-units the last regain met only while the list stands as
+// it was then. Here a sub-unit is taken out and destroyed after a regain: the memory
+// requests of the next walk go by the list (a read of the destroyed sub-unit would be
+// reported under AddressSanitizer), and the next regain takes the hints again.
+TEST_F(UnitUpdate, TheRegainsSubUnitHintsAreReadOnlyWhileTheListStandsAsItWas)
+{
+	CArmy& army = Make<CArmy>(1);
+	CSubUnit* subUnits[3] = {};
+	for (CSubUnit*& subUnit : subUnits)
+		subUnit = &Add(army, *m_pInfantry, CFixedPoint(100));
+	EXPECT_FALSE(army.HasCurrentSubUnitHints()) << "no regain yet";
+	army.RegainOrganisation();
+	EXPECT_TRUE(army.HasCurrentSubUnitHints());
+
+	army.RemoveSubUnit(subUnits[2]);
+	delete subUnits[2];
+	EXPECT_FALSE(army.HasCurrentSubUnitHints());
+	army.PrefetchHourlyMove();
+	army.PrefetchHourlyNextProvince();
+	army.RegainOrganisation();
+	EXPECT_TRUE(army.HasCurrentSubUnitHints());
+
+	// A sub-unit added in place of one taken out leaves the size as it was; the change
+	// count still tells.
+	army.RemoveSubUnit(subUnits[1]);
+	delete subUnits[1];
+	Add(army, *m_pInfantry, CFixedPoint(100));
+	EXPECT_FALSE(army.HasCurrentSubUnitHints());
+	army.PrefetchHourlyMove();
+	army.PrefetchHourlyNextProvince();
+}
+
 TEST_F(UnitUpdate, AttackDelayFallsToTheFloorWhileAttackingAndToZeroAfterwards)
 {
 	const CUpdateDefines defines({{CDefines::COMBAT_MOVEMENT_SPEED, "0.3"}, {CDefines::UNIT_ATTACK_DELAY, "24"}});
