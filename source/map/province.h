@@ -394,6 +394,9 @@ public:
 	// Supply, manpower and resource queries (provincesupply.cpp) ----------------------
 	// Effective infrastructure, 0.010 to 1.000.
 	CFixedPoint GetInfrastructure() const;
+	// Asks for the memory GetInfrastructure reads in the hourly arrays (the province's
+	// own first two cache lines, which hold the arrays and the slot, asked for before).
+	void PrefetchInfrastructure() const;
 	// The daily throughput cap; 99999.000 for a capital.
 	CFixedPoint GetSupplyThroughput() const;
 	CFixedPoint GetSupplyTax() const;

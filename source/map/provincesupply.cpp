@@ -91,6 +91,18 @@ CFixedPoint CProvince::GetInfrastructure() const
 	return hourly.m_Infrastructure[slot];
 }
 
+void CProvince::PrefetchInfrastructure() const
+{
+	if (m_pHourly == nullptr || m_HourlySlot < 0)
+		return;
+	const size_t slot = static_cast<size_t>(m_HourlySlot);
+	if (slot < m_pHourly->m_State.size() && slot < m_pHourly->m_Infrastructure.size())
+	{
+		__builtin_prefetch(&m_pHourly->m_State[slot]);
+		__builtin_prefetch(&m_pHourly->m_Infrastructure[slot]);
+	}
+}
+
 CFixedPoint CProvince::ComputeInfrastructure() const
 {
 	const CFixedPoint base = m_LocalModifier.GetValue(MODIFIER_INFRASTRUCTURE) *

@@ -186,7 +186,8 @@ void CUnit::PrefetchHourlyMove() const
 		if (m_SettledRevision != 0 || m_pLocation == nullptr)
 			return;
 		PrefetchWhole(this, IsArmy() ? sizeof(CArmy) : sizeof(CUnit));
-		__builtin_prefetch(m_pLocation);
+		// The location's template and hourly slot (its infrastructure, next stage).
+		PrefetchWhole(reinterpret_cast<const char*>(m_pLocation), 128);
 		// The nodes and sub-units the last regain met, without waiting on the nodes; a unit
 		// without current hints walks its list.
 		if (HasCurrentSubUnitHints())
@@ -221,6 +222,7 @@ void CUnit::PrefetchHourlyNextProvince() const
 		if (m_SettledRevision == 0 && m_pLocation != nullptr)
 		{
 			__builtin_prefetch(m_pLocation->GetTemplate());
+			m_pLocation->PrefetchInfrastructure();
 			if (HasCurrentSubUnitHints())
 				for (size_t hint = 0; hint < SUB_UNIT_HINTS && m_SubUnitHints[hint] != nullptr; ++hint)
 					m_SubUnitHints[hint]->PrefetchRegainDefinition();
