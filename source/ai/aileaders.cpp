@@ -65,8 +65,11 @@ float TraitFactor(int effect, const CUnit& unit)
 		const int count = unit.GetSubUnitCount();
 		if (count <= 0)
 			return 1.0f;
-		const float supplies = ToFloat(unit.GetSupplyConsumption(true));
-		const float fuel = ToFloat(unit.GetFuelConsumption(true));
+		CFixedPoint plainSupplies;
+		CFixedPoint plainFuel;
+		unit.GetConsumption(plainSupplies, plainFuel, true);
+		const float supplies = ToFloat(plainSupplies);
+		const float fuel = ToFloat(plainFuel);
 		return 0.5f * (supplies / static_cast<float>(count) + fuel / static_cast<float>(count));
 	}
 	case TRAIT_WINTER_ATTRITION:

@@ -245,8 +245,11 @@ void CProvince::GetSupplyNeed(CFixedPoint& supplies, CFixedPoint& fuel) const
 		const CCountryTag& tag = unit->GetOwner();
 		if (tag.GetIndex() != m_Controller.GetIndex() && (controller == nullptr || controller->IsEnemy(tag)))
 			continue;
-		supplies += unit->GetSupplyConsumption();
-		fuel += unit->GetFuelConsumption();
+		CFixedPoint unitSupplies;
+		CFixedPoint unitFuel;
+		unit->GetConsumption(unitSupplies, unitFuel);
+		supplies += unitSupplies;
+		fuel += unitFuel;
 	}
 	for (const CUnitBaseProvince* base : {m_pAirBaseUnits.get(), m_pNavalBaseUnits.get()})
 	{
@@ -256,8 +259,11 @@ void CProvince::GetSupplyNeed(CFixedPoint& supplies, CFixedPoint& fuel) const
 		{
 			if (unit == nullptr)
 				continue;
-			supplies += unit->GetSupplyConsumption();
-			fuel += unit->GetFuelConsumption();
+			CFixedPoint unitSupplies;
+			CFixedPoint unitFuel;
+			unit->GetConsumption(unitSupplies, unitFuel);
+			supplies += unitSupplies;
+			fuel += unitFuel;
 		}
 	}
 }

@@ -925,6 +925,8 @@ public:
 	// Supply and fuel (unitsupply.cpp). The daily needs; plain leaves out every modifier.
 	CFixedPoint GetSupplyConsumption(bool plain = false) const;
 	CFixedPoint GetFuelConsumption(bool plain = false) const;
+	// Both at once, from one walk over the sub-units.
+	void GetConsumption(CFixedPoint& supplies, CFixedPoint& fuel, bool plain = false) const;
 	// The factor on both needs: the owner's consumption modifier, less what the army
 	// group's leader saves over the links, plus the leaders' consumption trait; at least 0.
 	CFixedPoint GetConsumptionFactor() const;

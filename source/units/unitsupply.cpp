@@ -142,6 +142,11 @@ CFixedPoint CUnit::GetSupplyConsumption(bool plain) const
 	return supplies;
 }
 
+void CUnit::GetConsumption(CFixedPoint& supplies, CFixedPoint& fuel, bool plain) const
+{
+	SumConsumption(*this, plain || HasNoSubUnits() ? ONE : GetConsumptionFactor(), supplies, fuel);
+}
+
 CFixedPoint CUnit::GetFuelConsumption(bool plain) const
 {
 	CFixedPoint supplies;
@@ -320,8 +325,10 @@ void CUnit::TakeSupplyStock(CProvince* province, bool airborne)
 	int days = MilitaryDefine(airborne ? CDefines::PARASUPPLYPOOL_DAYS : CDefines::SUPPLYPOOL_DAYS).GetTruncated();
 	if (days < 1)
 		days = 1;
-	const CFixedPoint amounts[2] = {CFixedPoint(days) * GetSupplyConsumption(false),
-	                                CFixedPoint(days) * GetFuelConsumption(false)};
+	CFixedPoint supplies;
+	CFixedPoint fuel;
+	GetConsumption(supplies, fuel);
+	const CFixedPoint amounts[2] = {CFixedPoint(days) * supplies, CFixedPoint(days) * fuel};
 	const int goods[2] = {CGoodsPool::_SUPPLIES_, CGoodsPool::_FUEL_};
 	for (int at = 0; at < 2; ++at)
 	{

@@ -184,5 +184,14 @@ TEST_F(UnitDaily, TheLeadersSupplyTraitScalesSuppliesAndFuel)
 	// Without the trait's help the plain figures stay.
 	EXPECT_EQ(army.GetSupplyConsumption(true).GetRaw(), 30000);
 	EXPECT_EQ(army.GetFuelConsumption(true).GetRaw(), 6000);
+	// Both needs at once, with and without the modifiers.
+	for (bool plain : {false, true})
+	{
+		CFixedPoint supplies;
+		CFixedPoint fuel;
+		army.GetConsumption(supplies, fuel, plain);
+		EXPECT_EQ(supplies.GetRaw(), plain ? 30000 : 27000);
+		EXPECT_EQ(fuel.GetRaw(), plain ? 6000 : 5400);
+	}
 	army.SetLeader(nullptr);
 }
