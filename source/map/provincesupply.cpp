@@ -235,6 +235,13 @@ void CProvince::GetSupplyNeed(CFixedPoint& supplies, CFixedPoint& fuel) const
 {
 	supplies = ZERO;
 	fuel = ZERO;
+	const auto add = [&supplies, &fuel](const CUnit& unit) {
+		CFixedPoint unitSupplies;
+		CFixedPoint unitFuel;
+		unit.GetConsumption(unitSupplies, unitFuel);
+		supplies += unitSupplies;
+		fuel += unitFuel;
+	};
 	const CCountry* controller = m_Controller.GetCountry();
 	for (const CUnit* unit : m_Units)
 	{
@@ -245,11 +252,7 @@ void CProvince::GetSupplyNeed(CFixedPoint& supplies, CFixedPoint& fuel) const
 		const CCountryTag& tag = unit->GetOwner();
 		if (tag.GetIndex() != m_Controller.GetIndex() && (controller == nullptr || controller->IsEnemy(tag)))
 			continue;
-		CFixedPoint unitSupplies;
-		CFixedPoint unitFuel;
-		unit->GetConsumption(unitSupplies, unitFuel);
-		supplies += unitSupplies;
-		fuel += unitFuel;
+		add(*unit);
 	}
 	for (const CUnitBaseProvince* base : {m_pAirBaseUnits.get(), m_pNavalBaseUnits.get()})
 	{
@@ -259,11 +262,7 @@ void CProvince::GetSupplyNeed(CFixedPoint& supplies, CFixedPoint& fuel) const
 		{
 			if (unit == nullptr)
 				continue;
-			CFixedPoint unitSupplies;
-			CFixedPoint unitFuel;
-			unit->GetConsumption(unitSupplies, unitFuel);
-			supplies += unitSupplies;
-			fuel += unitFuel;
+			add(*unit);
 		}
 	}
 }

@@ -138,7 +138,7 @@ CFixedPoint CUnit::GetSupplyConsumption(bool plain) const
 {
 	CFixedPoint supplies;
 	CFixedPoint fuel;
-	SumConsumption(*this, plain || HasNoSubUnits() ? ONE : GetConsumptionFactor(), supplies, fuel);
+	GetConsumption(supplies, fuel, plain);
 	return supplies;
 }
 
@@ -151,7 +151,7 @@ CFixedPoint CUnit::GetFuelConsumption(bool plain) const
 {
 	CFixedPoint supplies;
 	CFixedPoint fuel;
-	SumConsumption(*this, plain || HasNoSubUnits() ? ONE : GetConsumptionFactor(), supplies, fuel);
+	GetConsumption(supplies, fuel, plain);
 	return fuel;
 }
 

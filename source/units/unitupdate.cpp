@@ -181,11 +181,12 @@ void CUnit::PrefetchHourlyMove() const
 	// Only a unit with a path steps out of its province. One standing still whose
 	// organisation is not settled regains it this hour: that reads its province (and the
 	// province's template, next stage) and every sub-unit.
-	if (m_Path.IsEmpty())
+	const bool standing = m_Path.IsEmpty();
+	if (standing && (m_SettledRevision != 0 || m_pLocation == nullptr))
+		return;
+	PrefetchWhole(this, IsArmy() ? sizeof(CArmy) : sizeof(CUnit));
+	if (standing)
 	{
-		if (m_SettledRevision != 0 || m_pLocation == nullptr)
-			return;
-		PrefetchWhole(this, IsArmy() ? sizeof(CArmy) : sizeof(CUnit));
 		// The location's template and hourly slot (its infrastructure, next stage).
 		PrefetchWhole(reinterpret_cast<const char*>(m_pLocation), 128);
 		// The nodes and sub-units the last regain met, without waiting on the nodes; a unit
@@ -204,7 +205,6 @@ void CUnit::PrefetchHourlyMove() const
 				CSubUnit::PrefetchRegainFieldsAt(subUnit);
 		return;
 	}
-	PrefetchWhole(this, IsArmy() ? sizeof(CArmy) : sizeof(CUnit));
 	__builtin_prefetch(m_Path.GetHead());
 	if (m_pLocation != nullptr)
 		PrefetchWhole(m_pLocation);
