@@ -503,7 +503,14 @@ public:
 	// walked with the units' memory asked for a few units ahead (a walk over the list
 	// waits on every node and then on every unit); else the list, in its order.
 	template <class Visit>
-	void ForEachOwnUnit(Visit&& visit) const;
+	void ForEachOwnUnit(Visit&& visit) const
+	{
+		ForEachOwnUnit(visit, [](const CUnit* unit) { __builtin_prefetch(unit); });
+	}
+	// The same, with ahead(const CUnit*) asking for the memory that visit will read of a
+	// unit a few places further on (on the array walk only).
+	template <class Visit, class Ahead>
+	void ForEachOwnUnit(Visit&& visit, Ahead&& ahead) const;
 	// The same list with its totals (the scripts' GetUnits).
 	CUnitList& GetUnitList() { return m_units; }
 	const CUnitList& GetUnitList() const { return m_units; }
@@ -1767,8 +1774,8 @@ public:
 	std::vector<CUnit*> m_expired_expeditionaries;
 };
 
-template <class Visit>
-void CCountry::ForEachOwnUnit(Visit&& visit) const
+template <class Visit, class Ahead>
+void CCountry::ForEachOwnUnit(Visit&& visit, Ahead&& ahead) const
 {
 	const std::vector<CUnit*>* listed = m_units_roster.GetUnitsIfCurrent(m_units);
 	if (listed != nullptr && std::find(listed->begin(), listed->end(), nullptr) == listed->end())
@@ -1778,7 +1785,7 @@ void CCountry::ForEachOwnUnit(Visit&& visit) const
 		for (size_t at = 0; at < count; ++at)
 		{
 			if (at + AHEAD < count)
-				__builtin_prefetch((*listed)[at + AHEAD]);
+				ahead((*listed)[at + AHEAD]);
 			visit(*(*listed)[at]);
 		}
 		return;

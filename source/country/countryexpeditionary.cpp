@@ -51,6 +51,35 @@ CFixedPoint Shattered(const CFixedPoint& strength)
 }
 }  // namespace
 
+namespace
+{
+// A node some units ahead of a walk over a locked unit list. Each step moves it to the
+// next node that holds a unit and hands that unit out.
+struct SDailyLead
+{
+	using CNode = CListNode<CUnit*>;
+	const CNode* node;
+	SDailyLead(const CNode* head, int places) : node(Holding(head))
+	{
+		for (int place = 1; place < places && node != nullptr; ++place)
+			node = Holding(node->GetNext());
+	}
+	static const CNode* Holding(const CNode* from)
+	{
+		while (from != nullptr && (from->IsRemoved() || from->GetData() == nullptr))
+			from = from->GetNext();
+		return from;
+	}
+	const CUnit* Step()
+	{
+		if (node == nullptr)
+			return nullptr;
+		node = Holding(node->GetNext());
+		return node != nullptr ? node->GetData() : nullptr;
+	}
+};
+}  // namespace
+
 void CCountry::UpdateExpeditionaryForces()
 {
 	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
@@ -59,10 +88,26 @@ void CCountry::UpdateExpeditionaryForces()
 	// marked until the walk ends.
 	const bool walkOwnsLock = !m_units.IsLocked();
 	m_units.Lock();
+	// Each unit's step waits on the unit, its sub-units and their types, one unit after
+	// the other: they are asked for a few units ahead (see CUnit::PrefetchDailyAt), by
+	// nodes that walk ahead of the step. The list is locked, so no node is freed under
+	// them, and a unit is read only while its node holds it.
+	SDailyLead whole(m_units.GetHead(), 8);
+	SDailyLead subUnits(m_units.GetHead(), 4);
+	SDailyLead types(m_units.GetHead(), 2);
 	for (CUnit* unit : m_units)
 	{
 		if (unit == nullptr)
 			continue;
+		if (const CUnit* ahead = whole.Step())
+		{
+			CUnit::PrefetchDailyAt(ahead);
+			__builtin_prefetch(whole.node->GetNext());
+		}
+		if (const CUnit* ahead = subUnits.Step())
+			ahead->PrefetchDailySubUnits();
+		if (const CUnit* ahead = types.Step())
+			ahead->PrefetchDailyTypes();
 		if (expired == nullptr && !unit->GetExpeditionaryOwner().IsNull() &&
 		    unit->GetExpeditionaryDate().GetHourCount() < today.GetHourCount())
 			expired = unit;

@@ -223,7 +223,7 @@ void CCountry::RecountUnits()
 		subUnits += unit.GetSubUnitCount();
 		landSubUnits += unit.GetLandSubUnitCount();
 	};
-	ForEachOwnUnit(add);
+	ForEachOwnUnit(add, [](const CUnit* unit) { unit->PrefetchSubUnitCounts(); });
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	if (environment.IsValidFaction(m_faction))
 	{

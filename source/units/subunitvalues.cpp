@@ -153,6 +153,12 @@ void CSubUnit::PrefetchRegainDefinition() const
 	}
 }
 
+void CSubUnit::PrefetchMaxStrengthDefinition() const
+{
+	if (const CSubUnitDefinition* definition = m_pDefinition.get())
+		__builtin_prefetch(definition->GetStatisticPlace(STAT_MAX_STRENGTH));
+}
+
 void CSubUnit::ReadOrganisationTerms(const CUnit& unit, SUnitOrganisationTerms& terms)
 {
 	terms = SUnitOrganisationTerms();

@@ -137,6 +137,14 @@ public:
 	// counted from the sub-unit list.
 	int GetSubUnitCount() const { return CList<CSubUnit*>::GetSize(); }
 	int GetLandSubUnitCount() const;
+	// Asks for the memory the two counts read: the list's size, and the land count kept
+	// with the list's change count (on two cache lines of their own).
+	void PrefetchSubUnitCounts() const
+	{
+		__builtin_prefetch(this);
+		__builtin_prefetch(&m_LandSubUnits);
+		__builtin_prefetch(&m_LandSubUnitsListChanges);
+	}
 
 	// The country that lent the unit as an expeditionary force (its owner holds it); the
 	// empty tag when not lent.
@@ -333,6 +341,14 @@ public:
 		       m_SubUnitHintChanges == CList<CSubUnit*>::GetLinkChanges();
 	}
 	void PrefetchHourlyTemplates() const;
+	// The memory the daily step reads, asked for a few units ahead of the country's daily
+	// walk in three stages: the whole unit, at an address that may no longer hold one
+	// (nothing is read there); once it has arrived, its sub-units, through the hints of
+	// the last organisation regain while they are current, else the list's first node;
+	// and then the types of those sub-units.
+	static void PrefetchDailyAt(const CUnit* unit);
+	void PrefetchDailySubUnits() const;
+	void PrefetchDailyTypes() const;
 	// The daily step of a unit waiting in the deployment queue.
 	virtual void DeploymentDailyUpdate() {}
 	// The first unit with command level 0 (a theatre command) going up from the unit

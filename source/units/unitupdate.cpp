@@ -158,6 +158,35 @@ void CUnit::PrefetchHourlyFieldsAt(const void* unit)
 	__builtin_prefetch(bytes + location);
 }
 
+void CUnit::PrefetchDailyAt(const CUnit* unit)
+{
+	// Its class is not known without reading it: as much as the largest class holds.
+	constexpr size_t largest = std::max({sizeof(CArmy), sizeof(CNavy), sizeof(CAir)});
+	PrefetchWhole(reinterpret_cast<const char*>(unit), largest);
+}
+
+void CUnit::PrefetchDailySubUnits() const
+{
+	if (!HasCurrentSubUnitHints())
+	{
+		__builtin_prefetch(CList<CSubUnit*>::GetHead());
+		return;
+	}
+	for (size_t hint = 0; hint < SUB_UNIT_HINTS && m_SubUnitHints[hint] != nullptr; ++hint)
+	{
+		__builtin_prefetch(m_SubUnitNodeHints[hint]);
+		PrefetchWhole(m_SubUnitHints[hint]);
+	}
+}
+
+void CUnit::PrefetchDailyTypes() const
+{
+	if (!HasCurrentSubUnitHints())
+		return;
+	for (size_t hint = 0; hint < SUB_UNIT_HINTS && m_SubUnitHints[hint] != nullptr; ++hint)
+		m_SubUnitHints[hint]->PrefetchMaxStrengthDefinition();
+}
+
 void CUnit::RememberSubUnits()
 {
 	size_t hint = 0;

@@ -33,6 +33,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace AreaTest;
 
@@ -482,6 +483,38 @@ TEST_F(CountryTrade, AnExpiredExpeditionaryForceGoesHomeAndLeavesItsChildren)
 	EXPECT_EQ(later->GetOwner(), TagOf('G')) << "one force goes home a day";
 	Germany().UpdateExpeditionaryForces();
 	EXPECT_EQ(later->GetOwner(), TagOf('E'));
+}
+
+// The daily walk over a list that an outer walk holds locked: a unit taken out and
+// destroyed meanwhile is passed over, by the walk and by the memory requests ahead of it
+// (a read of the destroyed unit would be reported under AddressSanitizer); the first
+// expired force still listed goes home.
+TEST_F(CountryTrade, TheDailyWalkPassesOverAUnitTakenOutDuringAnOuterWalk)
+{
+	std::vector<CUnit*> divisions;
+	for (int at = 0; at < 12; ++at)
+	{
+		auto* division = new CUnit(GetKeywordId("division"));
+		division->SetExpeditionaryOwner(TagOf('E'));
+		division->SetExpeditionaryDate(CKyvDate(at == 5 || at == 9 ? "1935.12.1" : "1940.1.1"));
+		Germany().AddUnit(division);
+		divisions.push_back(division);
+	}
+	CList<CUnit*>& units = Germany().GetUnits();
+	units.Lock();
+	units.Remove(divisions[5]);
+	delete divisions[5];
+
+	Germany().UpdateExpeditionaryForces();
+	EXPECT_TRUE(units.IsLocked()) << "the outer walk's lock stays";
+	units.UnlockAndPurge();
+
+	EXPECT_EQ(divisions[9]->GetOwner(), TagOf('E'));
+	EXPECT_TRUE(England().GetUnits().Contains(divisions[9]));
+	EXPECT_FALSE(units.Contains(divisions[9]));
+	EXPECT_EQ(units.GetSize(), 10);
+	for (int at : {0, 4, 6, 8, 10, 11})
+		EXPECT_EQ(divisions[static_cast<size_t>(at)]->GetOwner(), TagOf('G')) << at;
 }
 
 // The colour save --------------------------------------------------------------------------

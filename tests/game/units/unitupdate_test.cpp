@@ -89,8 +89,8 @@ protected:
 };
 }  // namespace
 
-// The walk ahead reads the sub-units the last regain met only while the list stands as
-// it was then. Here a sub-unit is taken out and destroyed after a regain: the memory
+// The hourly and daily walks ahead read the sub-units the last regain met only while
+// the list stands as it was then. Here a sub-unit is taken out and destroyed after a regain: the memory
 // requests of the next walk go by the list (a read of the destroyed sub-unit would be
 // reported under AddressSanitizer), and the next regain takes the hints again.
 TEST_F(UnitUpdate, TheRegainsSubUnitHintsAreReadOnlyWhileTheListStandsAsItWas)
@@ -108,6 +108,9 @@ TEST_F(UnitUpdate, TheRegainsSubUnitHintsAreReadOnlyWhileTheListStandsAsItWas)
 	EXPECT_FALSE(army.HasCurrentSubUnitHints());
 	army.PrefetchHourlyMove();
 	army.PrefetchHourlyNextProvince();
+	CUnit::PrefetchDailyAt(&army);
+	army.PrefetchDailySubUnits();
+	army.PrefetchDailyTypes();
 	army.RegainOrganisation();
 	EXPECT_TRUE(army.HasCurrentSubUnitHints());
 
@@ -119,6 +122,8 @@ TEST_F(UnitUpdate, TheRegainsSubUnitHintsAreReadOnlyWhileTheListStandsAsItWas)
 	EXPECT_FALSE(army.HasCurrentSubUnitHints());
 	army.PrefetchHourlyMove();
 	army.PrefetchHourlyNextProvince();
+	army.PrefetchDailySubUnits();
+	army.PrefetchDailyTypes();
 }
 
 TEST_F(UnitUpdate, AttackDelayFallsToTheFloorWhileAttackingAndToZeroAfterwards)
