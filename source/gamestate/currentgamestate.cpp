@@ -791,8 +791,14 @@ void CGameState::DailyUpdate()
 		supplyNeed.resize(static_cast<size_t>(provinces));
 		fuelNeed.resize(static_cast<size_t>(provinces));
 		consumption.resize(static_cast<size_t>(provinces));
+		// The needs walk every army's sub-units and their types, province after province,
+		// and read nothing else of them: each stage of that memory is asked for two
+		// provinces before the next one reads it.
+		const int stages = m_pWorld->GetSupplyNeedStages();
 		for (int id = 0; id < provinces; ++id)
 		{
+			for (int stage = 0; stage < stages; ++stage)
+				m_pWorld->PrefetchSupplyNeeds(id + 2 * (stages - stage), stage);
 			const auto index = static_cast<size_t>(id);
 			throughput[index] = m_pWorld->GetSupplyThroughput(id);
 			m_pWorld->GetSupplyNeeds(id, supplyNeed[index], fuelNeed[index]);

@@ -69,6 +69,10 @@ public:
 		fuel = CFixedPoint();
 	}
 	virtual CFixedPoint GetSupplyConsumption(int province) const { (void)province; return CFixedPoint(); }
+	// Asks ahead for the memory GetSupplyNeeds reads: stage 0 to GetSupplyNeedStages() - 1,
+	// each once the one before has arrived. Hints only.
+	virtual int GetSupplyNeedStages() const { return 0; }
+	virtual void PrefetchSupplyNeeds(int province, int stage) const { (void)province; (void)stage; }
 	// Goods delivered into the province by other means.
 	virtual void GetLocalGoods(int province, CFixedPoint& supplies, CFixedPoint& fuel) const
 	{

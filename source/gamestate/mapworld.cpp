@@ -276,6 +276,17 @@ void CMapWorld::GetSupplyNeeds(int province, CFixedPoint& supplies, CFixedPoint&
 		object->GetSupplyNeed(supplies, fuel);
 }
 
+int CMapWorld::GetSupplyNeedStages() const
+{
+	return CProvince::SUPPLY_NEED_STAGES;
+}
+
+void CMapWorld::PrefetchSupplyNeeds(int province, int stage) const
+{
+	if (const CProvince* object = m_Map.FindProvince(province))
+		object->PrefetchSupplyNeed(stage);
+}
+
 void CMapWorld::FindSupplyRoot(int province)
 {
 	if (CProvince* object = m_Map.FindProvince(province))

@@ -42,6 +42,8 @@ public:
 	// The province's own supply throughput and the needs of the units in it.
 	CFixedPoint GetSupplyThroughput(int province) const override;
 	void GetSupplyNeeds(int province, CFixedPoint& supplies, CFixedPoint& fuel) const override;
+	int GetSupplyNeedStages() const override;
+	void PrefetchSupplyNeeds(int province, int stage) const override;
 	// The game state's weather manager over this map; it also sets the hour and month that
 	// day and night are computed for in this hour.
 	void WeatherHourlyUpdate() override;

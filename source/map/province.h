@@ -402,6 +402,13 @@ public:
 	CFixedPoint GetSupplyTax() const;
 	// What the armies present and the units of the unit bases use per day.
 	void GetSupplyNeed(CFixedPoint& supplies, CFixedPoint& fuel) const;
+	// The memory GetSupplyNeed reads of the armies present, asked for ahead of the day's
+	// walk over the provinces in stages, each once the one before has arrived
+	// (SUPPLY_NEED_STAGES of them): the unit list and the controller; the list's first
+	// node; the nodes and the whole units; their sub-units; the sub-units' own types. The
+	// walk changes nothing, so every unit read is one the list holds.
+	static constexpr int SUPPLY_NEED_STAGES = 5;
+	void PrefetchSupplyNeed(int stage) const;
 	// The friendly units' damping of revolt risk: this province alone, and with its
 	// same-controller land provinces within two steps.
 	CFixedPoint GetLocalFriendlyPresence() const;

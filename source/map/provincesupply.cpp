@@ -267,6 +267,40 @@ void CProvince::GetSupplyNeed(CFixedPoint& supplies, CFixedPoint& fuel) const
 	}
 }
 
+void CProvince::PrefetchSupplyNeed(int stage) const
+{
+	// Prefetches change nothing the compiler can see: without this mark it may take the
+	// function for one without effects and drop the call.
+	asm volatile("");
+	switch (stage)
+	{
+	case 0:
+		__builtin_prefetch(&m_Units);
+		__builtin_prefetch(&m_Controller);
+		return;
+	case 1:
+		__builtin_prefetch(m_Units.GetHead());
+		return;
+	default:
+		break;
+	}
+	for (const CListNode<CUnit*>* node = m_Units.GetHead(); node != nullptr; node = node->GetNext())
+	{
+		const CUnit* unit = node->IsRemoved() ? nullptr : node->GetData();
+		if (unit == nullptr)
+			continue;
+		if (stage == 2)
+		{
+			__builtin_prefetch(node->GetNext());
+			CUnit::PrefetchDailyAt(unit);
+		}
+		else if (stage == 3)
+			unit->PrefetchDailySubUnits();
+		else
+			unit->PrefetchDailyTypes();
+	}
+}
+
 CFixedPoint CProvince::GetLocalFriendlyPresence() const
 {
 	CFixedPoint sum;

@@ -114,8 +114,8 @@ public:
 	static void PrefetchRegainFieldsAt(const CSubUnit* subUnit);
 	// The own type's values the regain and the maximum read.
 	void PrefetchRegainDefinition() const;
-	// The own type's full strength (the units' daily walk).
-	void PrefetchMaxStrengthDefinition() const;
+	// The own type's full strength and consumption (the daily walks).
+	void PrefetchDailyDefinition() const;
 
 	// --- type
 	const CSubUnitDefinition& GetDefinition() const { return *m_pDefinition; }

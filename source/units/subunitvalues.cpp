@@ -153,10 +153,11 @@ void CSubUnit::PrefetchRegainDefinition() const
 	}
 }
 
-void CSubUnit::PrefetchMaxStrengthDefinition() const
+void CSubUnit::PrefetchDailyDefinition() const
 {
 	if (const CSubUnitDefinition* definition = m_pDefinition.get())
-		__builtin_prefetch(definition->GetStatisticPlace(STAT_MAX_STRENGTH));
+		for (ESubUnitStatistic statistic : {STAT_MAX_STRENGTH, STAT_SUPPLY_CONSUMPTION, STAT_FUEL_CONSUMPTION})
+			__builtin_prefetch(definition->GetStatisticPlace(statistic));
 }
 
 void CSubUnit::ReadOrganisationTerms(const CUnit& unit, SUnitOrganisationTerms& terms)

@@ -184,7 +184,7 @@ void CUnit::PrefetchDailyTypes() const
 	if (!HasCurrentSubUnitHints())
 		return;
 	for (size_t hint = 0; hint < SUB_UNIT_HINTS && m_SubUnitHints[hint] != nullptr; ++hint)
-		m_SubUnitHints[hint]->PrefetchMaxStrengthDefinition();
+		m_SubUnitHints[hint]->PrefetchDailyDefinition();
 }
 
 void CUnit::RememberSubUnits()

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -169,4 +170,36 @@ TEST_F(SupplyReach, AUnitFarFromTheCapitalIsSuppliedAndOneCutOffIsNot)
 		EXPECT_EQ(CountryOf('G').GetPool().Get(SUPPLIES) + Stock(2) + Stock(3) + Stock(4) + drawn, CFixedPoint(1000))
 		    << "day " << day + 1;
 	}
+}
+
+// The memory requests made ahead of the day's needs read only the armies a province's
+// list holds: here one is taken out while a walk holds the list locked and is destroyed
+// (a read of it would be reported under AddressSanitizer), and the other lost a
+// sub-unit since its sub-unit hints were taken.
+TEST_F(SupplyReach, TheRequestsAheadOfTheNeedsReadOnlyTheArmiesListed)
+{
+	CProvince& province = m_pWorld->Province(2);
+	CArmy& kept = Place(2);
+	CSubUnit* second = CSubUnit::CreateFor(*m_pInfantry).release();
+	second->SetDefinition(*m_pInfantry);
+	second->SetStrength(CFixedPoint(50));
+	kept.AddSubUnit(second);
+	kept.RegainOrganisation();
+	kept.RemoveSubUnit(second);
+	delete second;
+	CArmy& gone = Place(2);
+	CList<CUnit*>& units = province.GetUnits();
+	units.Lock();
+	gone.SetLocation(nullptr);
+	m_Units.erase(std::find_if(m_Units.begin(), m_Units.end(), [&](const auto& unit) { return unit.get() == &gone; }));
+
+	for (int stage = 0; stage < CProvince::SUPPLY_NEED_STAGES; ++stage)
+		province.PrefetchSupplyNeed(stage);
+	units.UnlockAndPurge();
+
+	CFixedPoint supplies;
+	CFixedPoint fuel;
+	province.GetSupplyNeed(supplies, fuel);
+	EXPECT_EQ(supplies, CFixedPoint(10)) << "the army still there, at full strength";
+	EXPECT_EQ(units.GetSize(), 1);
 }
