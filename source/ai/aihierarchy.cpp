@@ -46,8 +46,17 @@ void CKyvAI::PostCommand(CCommand* command)
 	// anyway, and the date's text and the stream cost more than the posting itself.
 	if (const CLogSink* sink = GetLogSink(); sink != nullptr && sink->IsWanted(LOG_AI))
 	{
+		// The hour's date text is made once: the AI posts thousands of commands a day.
+		thread_local int64_t textHour = -1;
+		thread_local CString dateText;
+		const CKyvDate& date = state->GetCurrentDate();
+		if (date.GetHourCount() != textHour)
+		{
+			dateText = date.ToString();
+			textHour = date.GetHourCount();
+		}
 		auto line = LOG_STREAM(LOG_AI);
-		line << state->GetCurrentDate().ToString() << " " << m_Tag.GetTag() << " posts "
+		line << dateText << " " << m_Tag.GetTag() << " posts "
 		     << GetKeywordChars(command->GetType());
 		if (const auto* order = dynamic_cast<const CSetOrderCommand*>(command))
 			line << " " << GetKeywordChars(order->GetOrderType());

@@ -40,6 +40,8 @@ bool IsNextToAny(const CProvince& province, const CList<CProvince*>& others)
 	return false;
 }
 
+// The composition walks the division's sub-units and their types: the callers ask it only
+// once they know there are air transports to carry the division.
 bool IsAirborne(const CArmy& division)
 {
 	return division.ClassifyComposition() == AIRBORNE_COMPOSITION;
@@ -143,7 +145,7 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 	for (CArmy* division : m_FrontDivisions)
 	{
 		if (!CommandsDivision(*division) || division->IsGarrisonMarked() ||
-		    (IsAirborne(*division) && !m_AirTransports.IsEmpty()))
+		    (!m_AirTransports.IsEmpty() && IsAirborne(*division)))
 			continue;
 		CProvince* location = division->GetLocationProvince();
 		CProvince* target = m_pAI->GetUnitDestination(division);
@@ -262,7 +264,7 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 					continue;
 				if (ExceedsAbroadQuota(province, division, abroadAllowance))
 					continue;
-				if (IsAirborne(*division) && !m_AirTransports.IsEmpty())
+				if (!m_AirTransports.IsEmpty() && IsAirborne(*division))
 					continue;
 				if (division->IsEngagedInCombat(false))
 				{

@@ -7,6 +7,7 @@
 #include "ai/foreignminister.h"
 #include "ai/kyvai.h"
 #include "app/reloaddispatch.h"
+#include "commands/unitcommands.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/theatre.h"
@@ -312,6 +313,44 @@ TEST_F(AIRuntime, UnitOrdersRedeployByDistanceAndWar)
 	germany.AddUnit(joining);
 	ai.UpdateUnitTargets();
 	EXPECT_EQ(joining->GetAITargetProvince(), 0);
+}
+
+// The AI's line for each command it posts carries the date of the hour it was posted in,
+// also for two hours with the same hour of the day.
+TEST_F(AIRuntime, EachPostedCommandIsLoggedWithTheDateOfItsHour)
+{
+	CCapturedLog log;
+	SampleGame::CSampleGame game(SampleGame::CopyData(m_Folder));
+	ASSERT_TRUE(game.IsLoaded());
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	CCurrentGameState* state = GetCurrentGameState();
+	CSessionParameters parameters;
+	parameters.m_SessionName = "AIPosts";
+	parameters.m_Mode = SESSION_MODE_LOCAL;
+	CSession session(parameters);
+	CKyvIdler idler;
+	idler.SetSession(&session);
+	state->SetIdler(&idler);
+	CCountry& germany = *CCountryDataBase::GetInstance().FindTag("GER").GetCountry();
+	ASSERT_FALSE(germany.GetUnits().IsEmpty());
+	const CUnit* unit = germany.GetUnits().GetHeadData();
+	CKyvAI ai(germany.GetTag());
+	const CKyvDate start = state->GetCurrentDate();
+	log.Clear();
+
+	const std::vector<std::string> dates = {"1936.1.1.0", "1936.1.1.0", "1936.1.1.1", "1937.6.2.1", "1936.1.1.0"};
+	for (const std::string& date : dates)
+	{
+		state->SetCurrentDate(CKyvDate(date.c_str()));
+		ai.PostCommand(new CCancelMovementCommand(unit));
+	}
+	std::vector<std::string> posted;
+	for (const std::string& line : log.Lines(LOG_AI))
+		if (line.find(" posts ") != std::string::npos)
+			posted.push_back(line.substr(0, line.find(" GER posts ")));
+	EXPECT_EQ(posted, dates);
+	state->SetCurrentDate(start);
+	state->SetIdler(nullptr);
 }
 
 namespace
