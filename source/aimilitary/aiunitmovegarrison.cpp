@@ -12,6 +12,7 @@
 #include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "map/theatre.h"
 #include "platform/profile.h"
 #include "units/unit.h"
@@ -48,6 +49,43 @@ struct SGarrisonCandidate
 	CProvince* province;
 };
 thread_local std::vector<SGarrisonCandidate> t_GarrisonCandidates;
+
+// What the garrison movement has read of one of its divisions (see step 4).
+struct SGarrisonChoice
+{
+	static constexpr int UNKNOWN = -100;
+	// 1 when the planner commands the division and it is free to leave, 0 when not, -1
+	// not asked yet; with the province it stood in then.
+	int free = -1;
+	const CProvince* location = nullptr;
+	// Where it stands or is going, whether that province is enemy-held or threatened,
+	// and the post there.
+	bool targetKnown = false;
+	CProvince* target = nullptr;
+	bool blocked = false;
+	const FrontPosition* there = nullptr;
+	int composition = UNKNOWN;
+};
+thread_local std::vector<SGarrisonChoice> t_GarrisonChoices;
+
+// A division sent off has a new target: what was read of it is asked again. Whether a
+// division is free reads the targets of the divisions in its own province and in the
+// provinces next to it, so theirs is asked again too where the division sent off stands.
+void ForgetChoicesAround(std::vector<SGarrisonChoice>& choices, size_t sent, const CProvince* from)
+{
+	choices[sent].free = -1;
+	choices[sent].targetKnown = false;
+	if (from == nullptr)
+		return;
+	for (SGarrisonChoice& choice : choices)
+	{
+		if (choice.free < 0 || choice.location == nullptr)
+			continue;
+		const CProvinceTemplate* place = choice.location->GetTemplate();
+		if (choice.location == from || place == nullptr || place->IsAdjacentTo(from->GetId()))
+			choice.free = -1;
+	}
+}
 
 // Makes the first keep posts, in the order of the list kept by InsertByWeight, into
 // records at the end of posts.
@@ -217,6 +255,40 @@ bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList
 	const int cap = GetProvinceDivisionCap();
 
 	// 4. Each post is brought to its limit from the garrison divisions of the same area.
+	// What a division's choice reads of it alone, and whether it is free to go (which the
+	// AI targets of the divisions beside it and in the provinces next to it decide), are
+	// kept for the whole walk: only a division sent off changes its own target, and with
+	// it the freedom of the divisions where it stands and next to that.
+	std::vector<SGarrisonChoice>& choices = t_GarrisonChoices;
+	choices.assign(garrisonArmies.size(), SGarrisonChoice());
+	const auto isFree = [&](size_t at) {
+		SGarrisonChoice& choice = choices[at];
+		if (choice.free < 0)
+		{
+			CArmy* division = garrisonArmies[at];
+			choice.location = division->GetLocationProvince();
+			choice.free = CommandsDivision(*division) && !division->IsEngagedInCombat(false) &&
+			                      !division->IsRetreating() && IsArmyAvailable(division, nullptr, false, false)
+			                  ? 1
+			                  : 0;
+		}
+		return choice.free == 1;
+	};
+	const auto targetOf = [&](size_t at) -> SGarrisonChoice& {
+		SGarrisonChoice& choice = choices[at];
+		if (!choice.targetKnown)
+		{
+			CArmy* division = garrisonArmies[at];
+			choice.target = m_pAI->GetUnitTarget(division);
+			if (choice.target == nullptr)
+				choice.target = division->GetLocationProvince();
+			choice.blocked = choice.target != nullptr &&
+			                 (IsEnemyHeld(*us, *choice.target) || m_ThreatenedProvinces.Contains(choice.target));
+			choice.there = choice.target != nullptr ? FindIndexedRecord(choice.target) : nullptr;
+			choice.targetKnown = true;
+		}
+		return choice;
+	};
 	for (FrontPosition* post : garrisonList)
 	{
 		CProvince* province = post->province;
@@ -247,23 +319,19 @@ bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList
 		while (assigned < limit)
 		{
 			const float needRatio = static_cast<float>(need) / static_cast<float>(garrisonCount);
-			CArmy* best = nullptr;
+			size_t best = choices.size();
 			float bestCost = 10000000.0f;
-			for (CArmy* division : garrisonArmies)
+			for (size_t at = 0; at < choices.size(); ++at)
 			{
-				if (!CommandsDivision(*division) || division->IsEngagedInCombat(false) || division->IsRetreating() ||
-				    !IsArmyAvailable(division, nullptr, false, false))
+				if (!isFree(at))
 					continue;
-				CProvince* target = m_pAI->GetUnitTarget(division);
-				if (target == nullptr)
-					target = division->GetLocationProvince();
-				if (target == nullptr || target == province || target->GetOwnerArea() != area)
-					continue;
-				if (IsEnemyHeld(*us, *target) || m_ThreatenedProvinces.Contains(target))
+				const SGarrisonChoice& choice = targetOf(at);
+				CProvince* target = choice.target;
+				if (target == nullptr || target == province || target->GetOwnerArea() != area || choice.blocked)
 					continue;
 				float otherWeight = 0.0f;
 				if (!threatened)
-					if (const FrontPosition* there = FindIndexedRecord(target); there != nullptr && there->weight > 0.0f)
+					if (const FrontPosition* there = choice.there; there != nullptr && there->weight > 0.0f)
 					{
 						otherWeight = there->weight;
 						const int k2 = otherWeight >= post->weight && k == 1 ? 1 : 0;
@@ -272,28 +340,37 @@ bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList
 						    there->present < 2)
 							continue;
 					}
+				CArmy* division = garrisonArmies[at];
 				float cost = static_cast<float>(target->GetDistanceTo(*province));
-				if (otherWeight > post->weight && division->ClassifyComposition() == 5)
-					cost *= 2.0f;
+				if (otherWeight > post->weight)
+				{
+					SGarrisonChoice& composed = choices[at];
+					if (composed.composition == SGarrisonChoice::UNKNOWN)
+						composed.composition = division->ClassifyComposition();
+					if (composed.composition == 5)
+						cost *= 2.0f;
+				}
 				if (cost < bestCost && division->CanMoveTo(province, true, true))
 				{
 					bestCost = cost;
-					best = division;
+					best = at;
 				}
 			}
-			if (best == nullptr)
+			if (best == choices.size())
 				break;
-			if (const CProvince* destination = m_pAI->GetUnitTarget(best))
+			CArmy* chosen = garrisonArmies[best];
+			if (const CProvince* destination = m_pAI->GetUnitTarget(chosen))
 			{
 				if (FrontPosition* there = FindIndexedRecord(destination))
 					--there->assigned;
 			}
-			else if (FrontPosition* there = FindIndexedRecord(best->GetLocationProvince()))
+			else if (FrontPosition* there = FindIndexedRecord(chosen->GetLocationProvince()))
 			{
 				--there->assigned;
 				--there->present;
 			}
-		m_pAI->MoveUnit(best, province->GetId(), 0, true, true, nullptr);
+		m_pAI->MoveUnit(chosen, province->GetId(), 0, true, true, nullptr);
+			ForgetChoicesAround(choices, best, chosen->GetLocationProvince());
 			++post->assigned;
 			++need;
 			++assigned;

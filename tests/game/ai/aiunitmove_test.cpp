@@ -680,6 +680,27 @@ TEST_F(AIUnitsMoveGarrison, APostsLastDivisionOnlyLeavesForAPostThatNeedsItMore)
 	}
 }
 
+// Two garrison divisions stand in 6, next to the French-held 7. Where a division of ours
+// in 7 is on its way to 6, the second one stays: once the first is sent off it is the last
+// defender left there for the division coming in. Without it, both go.
+TEST_F(AIUnitsMoveGarrison, ADivisionSentOffCanTieTheOneBesideItToItsProvince)
+{
+	for (bool incoming : {false, true})
+	{
+		SCOPED_TRACE(incoming);
+		Reset();
+		AddPost(2, 60.0f);
+		const std::vector<CArmy*> garrison = Garrison(6, 2);
+		if (incoming)
+			Army('G', 7, 1).SetAITargetProvince(6);
+		EXPECT_TRUE(MoveGarrison());
+		std::vector<std::string> expected = {Move(*garrison[0], 2)};
+		if (!incoming)
+			expected.push_back(Move(*garrison[1], 2));
+		EXPECT_EQ(Lines(), expected);
+	}
+}
+
 TEST_F(AIUnitsMoveGarrison, ThePlayersUncommandedDivisionsHoldAPostInTheLocalPlayersCountry)
 {
 	for (bool localPlayer : {false, true})
