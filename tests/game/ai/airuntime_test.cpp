@@ -67,6 +67,29 @@ int ScriptCalls(const char* function, const char* tag)
 	return count;
 }
 
+// A local session and the screen controller that carries the AI's commands to it, in the
+// game state for the object's life.
+struct SLocalSession
+{
+	explicit SLocalSession(const char* name) : session(Parameters(name))
+	{
+		idler.SetSession(&session);
+		GetCurrentGameState()->SetIdler(&idler);
+	}
+	~SLocalSession() { GetCurrentGameState()->SetIdler(nullptr); }
+	SLocalSession(const SLocalSession&) = delete;
+	SLocalSession& operator=(const SLocalSession&) = delete;
+	static CSessionParameters Parameters(const char* name)
+	{
+		CSessionParameters parameters;
+		parameters.m_SessionName = name;
+		parameters.m_Mode = SESSION_MODE_LOCAL;
+		return parameters;
+	}
+	CSession session;
+	CKyvIdler idler;
+};
+
 class AIRuntime : public ::testing::Test
 {
 protected:
@@ -83,13 +106,8 @@ TEST_F(AIRuntime, SampleGameSeventyTwoHours)
 	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
 	CCurrentGameState* state = GetCurrentGameState();
 
-	CSessionParameters parameters;
-	parameters.m_SessionName = "AIRuntime";
-	parameters.m_Mode = SESSION_MODE_LOCAL;
-	CSession session(parameters);
-	CKyvIdler idler;
-	idler.SetSession(&session);
-	state->SetIdler(&idler);
+	SLocalSession local("AIRuntime");
+	CSession& session = local.session;
 	state->StartAI();
 
 	// Every computer country got its AI, with all five ministers; the player's AI has
@@ -324,13 +342,7 @@ TEST_F(AIRuntime, EachPostedCommandIsLoggedWithTheDateOfItsHour)
 	ASSERT_TRUE(game.IsLoaded());
 	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
 	CCurrentGameState* state = GetCurrentGameState();
-	CSessionParameters parameters;
-	parameters.m_SessionName = "AIPosts";
-	parameters.m_Mode = SESSION_MODE_LOCAL;
-	CSession session(parameters);
-	CKyvIdler idler;
-	idler.SetSession(&session);
-	state->SetIdler(&idler);
+	const SLocalSession local("AIPosts");
 	CCountry& germany = *CCountryDataBase::GetInstance().FindTag("GER").GetCountry();
 	ASSERT_FALSE(germany.GetUnits().IsEmpty());
 	const CUnit* unit = germany.GetUnits().GetHeadData();
@@ -350,7 +362,6 @@ TEST_F(AIRuntime, EachPostedCommandIsLoggedWithTheDateOfItsHour)
 			posted.push_back(line.substr(0, line.find(" GER posts ")));
 	EXPECT_EQ(posted, dates);
 	state->SetCurrentDate(start);
-	state->SetIdler(nullptr);
 }
 
 namespace
