@@ -100,14 +100,14 @@ bool Contains(const std::vector<const CLeader*>& leaders, const CLeader* leader)
 }
 
 // The country's units as they stand now: the commands posted on the way change the list
-// only when the session carries them out, but a copy keeps the walk safe either way.
+// only when the session carries them out, but a copy keeps the walk safe either way. The
+// copy is read from the units' walk's own array where it stands for the list (a walk over
+// the list's nodes waits on each of them); the units themselves are not read here.
 std::vector<CUnit*> SnapshotUnits(CCountry& country)
 {
 	std::vector<CUnit*> units;
 	units.reserve(static_cast<size_t>(country.GetUnits().GetSize()));
-	for (CUnit* unit : country.GetUnits())
-		if (unit != nullptr)
-			units.push_back(unit);
+	country.ForEachOwnUnit([&units](CUnit& unit) { units.push_back(&unit); }, [](const CUnit*) {});
 	return units;
 }
 }  // namespace
@@ -227,17 +227,20 @@ void CKyvAI::ChoosePrideOfFleet()
 		return;
 	const CSubUnit* winner = nullptr;
 	int64_t best = 0;
-	for (const CUnit* unit : country->GetUnits())
-	{
-		if (unit == nullptr || !unit->IsNavy())
-			continue;
-		for (const CSubUnit* ship : *unit)
+	bool hasPride = false;
+	country->ForEachOwnUnit([&](const CUnit& unit) {
+		if (hasPride || !unit.IsNavy())
+			return;
+		for (const CSubUnit* ship : unit)
 		{
 			if (ship == nullptr)
 				continue;
 			// The country has its pride already.
 			if (ship->IsPride())
+			{
+				hasPride = true;
 				return;
+			}
 			const CSubUnitDefinition& definition = ship->GetDefinition();
 			if (!definition.CanBePride())
 				continue;
@@ -248,8 +251,8 @@ void CKyvAI::ChoosePrideOfFleet()
 				winner = ship;
 			}
 		}
-	}
-	if (winner != nullptr)
+	});
+	if (!hasPride && winner != nullptr)
 		PostCommand(new CMakePrideCommand(winner));
 }
 

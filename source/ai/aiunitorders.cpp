@@ -55,17 +55,14 @@ void CKyvAI::UpdateUnitTargets()
 	const int owner = country->GetTag().GetIndex();
 	if (SUnitListStamp::Of(country, units, CUnit::GetTargetInputChanges(owner)) == m_TargetsMatched)
 		return;
-	for (CUnit* unit : country->GetUnits())
-	{
-		if (unit == nullptr)
-			continue;
+	country->ForEachOwnUnit([](CUnit& unit) {
 		// Written only when it changes: most units keep their target from hour to hour, and
 		// an unchanged unit's memory then stays clean.
-		const CList<int>& path = unit->GetPath();
+		const CList<int>& path = unit.GetPath();
 		const int target = path.IsEmpty() ? 0 : path.GetTailData();
-		if (unit->GetAITargetProvince() != target)
-			unit->SetAITargetProvince(target);
-	}
+		if (unit.GetAITargetProvince() != target)
+			unit.SetAITargetProvince(target);
+	});
 	// Taken after the walk: its own changes of targets are matched already.
 	m_TargetsMatched = SUnitListStamp::Of(country, units, CUnit::GetTargetInputChanges(owner));
 }

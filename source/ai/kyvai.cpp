@@ -290,8 +290,7 @@ void CKyvAI::CountSubUnits()
 		for (const CDeployment* entry : country->GetDeploymentQueue())
 			if (entry != nullptr && entry->GetType() == unitDeployment)
 				countDeployed(entry->GetUnit());
-		for (const CUnit* unit : country->GetUnits())
-			countDeployed(unit);
+		country->ForEachOwnUnit([&countDeployed](const CUnit& unit) { countDeployed(&unit); });
 		// What the theatres' headquarters still lack; transports only when some area of
 		// the country has a naval base to sail from.
 		int navalAreas = 0;

@@ -174,22 +174,21 @@ void CCountry::CountUnits()
 	std::vector<const CCombat*>& seenCombats = m_seen_combats;
 	seenCombats.clear();
 	const int rebels = countries.FindTag("REB").GetIndex();
-	for (const CUnit* unit : m_units)
-	{
-		if (unit->IsAir() && unit->IsOnStrikeMission())
+	ForEachOwnUnit([&](const CUnit& unit) {
+		if (unit.IsAir() && unit.IsOnStrikeMission())
 		{
 			++m_air_strike_missions;
-			continue;
+			return;
 		}
-		if (unit->IsNavy())
+		if (unit.IsNavy())
 		{
-			if (unit->IsInCombat())
+			if (unit.IsInCombat())
 				++m_navies_in_combat;
-			continue;
+			return;
 		}
-		if (!unit->IsArmy() || !unit->IsInCombat())
-			continue;
-		for (const CCombat* combat : unit->GetCombatList())
+		if (!unit.IsArmy() || !unit.IsInCombat())
+			return;
+		for (const CCombat* combat : unit.GetCombatList())
 		{
 			if (std::find(seenCombats.begin(), seenCombats.end(), combat) != seenCombats.end())
 				continue;
@@ -210,7 +209,7 @@ void CCountry::CountUnits()
 			else
 				++m_home_ground_combats;
 		}
-	}
+	});
 }
 
 void CCountry::RecountUnits()
