@@ -394,10 +394,10 @@ void CKyvAI::DistributeFleets()
 	int32_t carriers = 0;
 	int32_t capitals = 0;
 	int32_t others = 0;
-	for (CUnit* unit : country->GetUnits())
-	{
-		if (unit == nullptr || !unit->IsNavy() || unit->HasAIAgent() || FindPlannerOf(*unit) != nullptr)
-			continue;
+	country->ForEachOwnUnit([&](CUnit& fleet) {
+		CUnit* unit = &fleet;
+		if (!unit->IsNavy() || unit->HasAIAgent() || FindPlannerOf(*unit) != nullptr)
+			return;
 		const SFleetShips ships = CountFleetShips(*unit);
 		carriers += ships.m_Carriers;
 		capitals += ships.m_Capitals;
@@ -405,7 +405,7 @@ void CKyvAI::DistributeFleets()
 		if (ships.m_Submarines == 0)
 		{
 			surfaceFleets.push_back({unit, ships});
-			continue;
+			return;
 		}
 		submarineFleets.push_back({unit, ships});
 		const CUnit* top = unit;
@@ -413,7 +413,7 @@ void CKyvAI::DistributeFleets()
 			top = top->GetParent();
 		if (const CAIUnit* planner = FindPlannerOf(*top))
 			FleetsOf(tallies, planner).m_Submarines += unit->GetSubUnitCount();
-	}
+	});
 
 	// Submarine fleets go where convoys wait to be raided.
 	for (const SFleet& fleet : submarineFleets)

@@ -426,10 +426,12 @@ bool CKyvAI::DisbandStrayTheatreHQs()
 	if (!(stamp == m_TheatreLevelStamp))
 	{
 		m_TheatreLevelUnits.clear();
-		for (const CList<CUnit*>::CNode* node = units.GetHead(); node != nullptr; node = node->GetNext())
-			if (!node->IsRemoved() && node->GetData() != nullptr &&
-			    node->GetData()->GetCommandLevel() == CUnit::LEVEL_THEATRE)
-				m_TheatreLevelUnits.push_back(node->GetData());
+		country->ForEachOwnUnit(
+		    [this](CUnit& unit) {
+			    if (unit.GetCommandLevel() == CUnit::LEVEL_THEATRE)
+				    m_TheatreLevelUnits.push_back(&unit);
+		    },
+		    [](const CUnit* unit) { unit->PrefetchCommandLevel(); });
 		m_TheatreLevelStamp = stamp;
 	}
 	if (std::none_of(m_TheatreLevelUnits.begin(), m_TheatreLevelUnits.end(),

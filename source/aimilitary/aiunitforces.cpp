@@ -197,10 +197,9 @@ void CAIUnit::RecalcForceLists()
 	};
 
 	// 3.
-	for (CUnit* unit : country->GetUnits())
-	{
-		if (unit == nullptr)
-			continue;
+	// The walk changes no unit list (its commands are carried out by the session later).
+	country->ForEachOwnUnit([&](CUnit& listed) {
+		CUnit* unit = &listed;
 		// An army's composition class, taken once (a walk over its sub-units, which
 		// nothing below changes).
 		int composition = -1;
@@ -210,7 +209,7 @@ void CAIUnit::RecalcForceLists()
 			m_InvasionTargets.AddTail(unit->GetOrder()->GetTargetProvince());
 		// 3.3. A unit of another country is never ours, whatever agent it names.
 		if (!(unit->GetOwner().GetIndex() == GetCountryTag().GetIndex()) || !isOurs(*unit))
-			continue;
+			return;
 		if (unit->IsArmy())
 		{
 			// 3.4.
@@ -235,7 +234,7 @@ void CAIUnit::RecalcForceLists()
 			m_Navies.push_back(navy);
 			if (unit->GetTransportCapability() > CFixedPoint() && (!navy->GetTransportedUnits().IsEmpty() || !NeedsRepair(unit)))
 				m_TransportFleets.AddTail(navy);
-			continue;
+			return;
 		}
 		else if (unit->IsAir())
 		{
@@ -249,29 +248,29 @@ void CAIUnit::RecalcForceLists()
 			m_AirUnits.InsertAfter(after, air);
 			if (unit->GetTransportCapability() > CFixedPoint())
 				m_AirTransports.AddTail(air);
-			continue;
+			return;
 		}
 		else
-			continue;
+			return;
 
 		// 3.7.
 		CArmy* army = static_cast<CArmy*>(unit);
 		if (IsCommittedToOperation(unit))
 		{
 			unit->SetReserveMark(false);
-			continue;
+			return;
 		}
 		if (unit->GetCommandLevel() != CUnit::LEVEL_DIVISION)
 		{
 			m_HQArmies.AddTail(army);
-			continue;
+			return;
 		}
 		// 3.8.
 		const int category = composition;
 		if (hadAirTransports && category == CATEGORY_AIRBORNE)
 		{
 			unit->SetReserveMark(false);
-			continue;
+			return;
 		}
 		// 3.9.
 		bool eligible = true;
@@ -314,7 +313,7 @@ void CAIUnit::RecalcForceLists()
 			if (friendly || hostileWithFriendlyHQ)
 				++m_DivisionsAbroad;
 		}
-	}
+	});
 
 	// 4.
 	const int reserveTarget =

@@ -168,6 +168,7 @@ public:
 	// 0 theatre, 1 army group, 2 army, 3 corps, 4 division, 5 navy, 6 air; from the
 	// keyword the unit is saved under (4 for a keyword that names no unit).
 	int GetCommandLevel() const { return m_CommandLevel; }
+	void PrefetchCommandLevel() const { __builtin_prefetch(&m_CommandLevel); }
 	// The sum of the sub-units' strengths (0 without sub-units), the sum of their types'
 	// max_strength, and the strength of the working sub-unit list (what the path
 	// finders weigh against the enemy's ships).
