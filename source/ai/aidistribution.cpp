@@ -551,14 +551,15 @@ void CKyvAI::DistributeAirUnits()
 		const CTheatre* theatre = GetRootTheatre(target);
 		const bool capital =
 			theatre != nullptr && capitalProvince != nullptr && capitalProvince->GetTheatre() == theatre->GetId();
-		for (CUnit* unit : country->GetUnits())
-		{
-			if (unit == nullptr || unit->HasAIAgent() || FindPlannerOf(*unit) != nullptr ||
+		// The walk changes no unit list: the moves are commands the session carries out later.
+		country->ForEachOwnUnit([&](CUnit& listed) {
+			CUnit* unit = &listed;
+			if (unit->HasAIAgent() || FindPlannerOf(*unit) != nullptr ||
 			    std::find(moved.begin(), moved.end(), unit) != moved.end())
-				continue;
+				return;
 			CAIAgent* hierarchy = FindHierarchyAgent(*unit);
 			if (hierarchy == target || (hierarchy != nullptr && !hierarchy->IsAIUnit()))
-				continue;
+				return;
 			CAIUnit* current = static_cast<CAIUnit*>(hierarchy);
 			unit->CountSubUnitsByType(counts);
 			auto holds = [&](int type) {
@@ -576,7 +577,7 @@ void CKyvAI::DistributeAirUnits()
 				move = holds(tacticalBombers) && target->HasHostileBorder() &&
 				       (current == nullptr || !current->HasHostileBorder());
 			if (!move)
-				continue;
+				return;
 			moved.push_back(unit);
 			AddCounts(target->GetTransferBalance(), counts, 1);
 			if (current != nullptr)
@@ -585,6 +586,6 @@ void CKyvAI::DistributeAirUnits()
 			target->SetReplan(true);
 			if (current != nullptr)
 				current->SetReplan(true);
-		}
+		});
 	}
 }

@@ -96,9 +96,7 @@ int TransportShipCapability()
 int TotalTransportCapability(const CCountry& country)
 {
 	int total = 0;
-	for (const CUnit* unit : const_cast<CCountry&>(country).GetUnits())
-		if (unit != nullptr)
-			total += unit->GetWholeTransportCapability();
+	country.ForEachOwnUnit([&total](const CUnit& unit) { total += unit.GetWholeTransportCapability(); });
 	return total;
 }
 

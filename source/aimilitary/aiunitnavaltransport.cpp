@@ -69,19 +69,18 @@ int CountCarrierAirUnits(const CUnit& fleet)
 	const CCountry* owner = fleet.GetOwner().GetCountry();
 	if (owner == nullptr)
 		return 0;
-	for (const CUnit* unit : owner->GetUnits())
-		if (unit != nullptr && unit->IsAir() && unit->IsBasedOnCarrier() && unit->GetLocation() == fleet.GetLocation() &&
-		    unit->GetBase() == fleet.GetLocation())
+	owner->ForEachOwnUnit([&](const CUnit& unit) {
+		if (unit.IsAir() && unit.IsBasedOnCarrier() && unit.GetLocation() == fleet.GetLocation() &&
+		    unit.GetBase() == fleet.GetLocation())
 			++count;
+	});
 	return count;
 }
 
 int TotalTransportCapability(const CCountry& country)
 {
 	int total = 0;
-	for (const CUnit* unit : country.GetUnits())
-		if (unit != nullptr)
-			total += TransportCapability(*unit);
+	country.ForEachOwnUnit([&total](const CUnit& unit) { total += TransportCapability(unit); });
 	return total;
 }
 
