@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace AIUnitLand
@@ -120,6 +121,27 @@ inline bool HasBuiltInSubUnitKey(const CUnit& unit, int id, const char* key)
 		const CSubUnitDefinition& definition = subUnit->GetDefinition();
 		if (definition.GetKeywordId() == id && definition.GetKey() == key)
 			return true;
+	}
+	return false;
+}
+
+// Whether the unit holds a sub-unit of any of the built-in keys given with their ids: one
+// walk over the sub-units for what HasBuiltInSubUnitKey asks key by key.
+struct SBuiltInSubUnitKey
+{
+	int id;
+	const char* key;
+};
+inline bool HasAnyBuiltInSubUnitKey(const CUnit& unit, std::initializer_list<SBuiltInSubUnitKey> keys)
+{
+	for (const CSubUnit* subUnit : unit)
+	{
+		if (subUnit == nullptr)
+			continue;
+		const CSubUnitDefinition& definition = subUnit->GetDefinition();
+		for (const SBuiltInSubUnitKey& wanted : keys)
+			if (definition.GetKeywordId() == wanted.id && definition.GetKey() == wanted.key)
+				return true;
 	}
 	return false;
 }

@@ -322,9 +322,10 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 			});
 			if (nearPreparedWar)
 				continue;
-			if (m_BordersEnemy &&
-			    (HasBuiltInSubUnitKey(*division, KW_armor_brigade, "armor_brigade") || HasBuiltInSubUnitKey(*division, KW_light_armor_brigade, "light_armor_brigade") ||
-			     HasBuiltInSubUnitKey(*division, KW_heavy_armor_brigade, "heavy_armor_brigade") || HasBuiltInSubUnitKey(*division, KW_mechanized_brigade, "mechanized_brigade")))
+			if (m_BordersEnemy && HasAnyBuiltInSubUnitKey(*division, {{KW_armor_brigade, "armor_brigade"},
+			                                                           {KW_light_armor_brigade, "light_armor_brigade"},
+			                                                           {KW_heavy_armor_brigade, "heavy_armor_brigade"},
+			                                                           {KW_mechanized_brigade, "mechanized_brigade"}}))
 				continue;
 			if (!m_AirTransports.IsEmpty() && HasBuiltInSubUnitKey(*division, KW_paratrooper_brigade, "paratrooper_brigade"))
 				continue;

@@ -687,6 +687,47 @@ TEST_F(AIUnitLandGame, GarrisonPostsTakeTheWeakestDivisionsFirstInTheirOrder)
 	m_pUnit->Divisions().RemoveAll();
 }
 
+// One walk over a division's sub-units finds a sub-unit of any of the keys given, as the
+// key-by-key test would.
+TEST_F(AIUnitLandGame, AnyOfSeveralBuiltInSubUnitKeysIsFoundInOneWalk)
+{
+	using AIUnitLand::HasAnyBuiltInSubUnitKey;
+	using AIUnitLand::HasBuiltInSubUnitKey;
+	Build(3, Chain(1, 3), "GGF");
+	struct SCase
+	{
+		const char* first;
+		const char* second;  // a second brigade of this type, or none
+		bool armoured;
+	};
+	const SCase cases[] = {{"infantry_brigade", nullptr, false},
+	                       {"infantry_brigade", "mechanized_brigade", true},
+	                       {"light_armor_brigade", nullptr, true},
+	                       {"armor_brigade", "infantry_brigade", true},
+	                       {"infantry_brigade", "paratrooper_brigade", false}};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.first) + " " + (c.second != nullptr ? c.second : "-"));
+		CArmy& division = Army('G', 1, 1, c.first);
+		if (c.second != nullptr)
+		{
+			const CSubUnitDefinition& type = LandType(c.second, 4.0f, 1.0f, 1.0f);
+			CSubUnit* subUnit = CSubUnit::CreateFor(type).release();
+			subUnit->SetDefinition(type);
+			division.AddSubUnit(subUnit);
+		}
+		const bool any = HasAnyBuiltInSubUnitKey(division, {{KW_armor_brigade, "armor_brigade"},
+		                                                    {KW_light_armor_brigade, "light_armor_brigade"},
+		                                                    {KW_heavy_armor_brigade, "heavy_armor_brigade"},
+		                                                    {KW_mechanized_brigade, "mechanized_brigade"}});
+		EXPECT_EQ(any, c.armoured);
+		EXPECT_EQ(any, HasBuiltInSubUnitKey(division, KW_armor_brigade, "armor_brigade") ||
+		                   HasBuiltInSubUnitKey(division, KW_light_armor_brigade, "light_armor_brigade") ||
+		                   HasBuiltInSubUnitKey(division, KW_heavy_armor_brigade, "heavy_armor_brigade") ||
+		                   HasBuiltInSubUnitKey(division, KW_mechanized_brigade, "mechanized_brigade"));
+	}
+}
+
 // Contact, availability and values ------------------------------------------------------------------
 
 TEST_F(AIUnitLandGame, AnOpsAreaTouchingOnlyRebelsBordersTheEnemy)
