@@ -394,8 +394,8 @@ void CKyvAI::DistributeFleets()
 	int32_t carriers = 0;
 	int32_t capitals = 0;
 	int32_t others = 0;
-	country->ForEachOwnUnit([&](CUnit& fleet) {
-		CUnit* unit = &fleet;
+	country->ForEachOwnUnit([&](CUnit& listed) {
+		CUnit* unit = &listed;
 		if (!unit->IsNavy() || unit->HasAIAgent() || FindPlannerOf(*unit) != nullptr)
 			return;
 		const SFleetShips ships = CountFleetShips(*unit);

@@ -55,9 +55,8 @@ struct SGarrisonChoice
 {
 	static constexpr int UNKNOWN = -100;
 	// 1 when the planner commands the division and it is free to leave, 0 when not, -1
-	// not asked yet; with the province it stood in then.
+	// not asked yet.
 	int free = -1;
-	const CProvince* location = nullptr;
 	// Where it stands or is going, whether that province is enemy-held or threatened,
 	// and the post there.
 	bool targetKnown = false;
@@ -71,18 +70,23 @@ thread_local std::vector<SGarrisonChoice> t_GarrisonChoices;
 // A division sent off has a new target: what was read of it is asked again. Whether a
 // division is free reads the targets of the divisions in its own province and in the
 // provinces next to it, so theirs is asked again too where the division sent off stands.
-void ForgetChoicesAround(std::vector<SGarrisonChoice>& choices, size_t sent, const CProvince* from)
+// Each choice is that of the division at the same index, which stays where it stands
+// during the walk.
+void ForgetChoicesAround(std::vector<SGarrisonChoice>& choices, const std::vector<CArmy*>& divisions, size_t sent)
 {
 	choices[sent].free = -1;
 	choices[sent].targetKnown = false;
+	const CProvince* from = divisions[sent]->GetLocationProvince();
 	if (from == nullptr)
 		return;
-	for (SGarrisonChoice& choice : choices)
+	for (size_t at = 0; at < choices.size(); ++at)
 	{
-		if (choice.free < 0 || choice.location == nullptr)
+		SGarrisonChoice& choice = choices[at];
+		const CProvince* location = choice.free < 0 ? nullptr : divisions[at]->GetLocationProvince();
+		if (location == nullptr)
 			continue;
-		const CProvinceTemplate* place = choice.location->GetTemplate();
-		if (choice.location == from || place == nullptr || place->IsAdjacentTo(from->GetId()))
+		const CProvinceTemplate* place = location->GetTemplate();
+		if (location == from || place == nullptr || place->IsAdjacentTo(from->GetId()))
 			choice.free = -1;
 	}
 }
@@ -266,7 +270,6 @@ bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList
 		if (choice.free < 0)
 		{
 			CArmy* division = garrisonArmies[at];
-			choice.location = division->GetLocationProvince();
 			choice.free = CommandsDivision(*division) && !division->IsEngagedInCombat(false) &&
 			                      !division->IsRetreating() && IsArmyAvailable(division, nullptr, false, false)
 			                  ? 1
@@ -325,7 +328,7 @@ bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList
 			{
 				if (!isFree(at))
 					continue;
-				const SGarrisonChoice& choice = targetOf(at);
+				SGarrisonChoice& choice = targetOf(at);
 				CProvince* target = choice.target;
 				if (target == nullptr || target == province || target->GetOwnerArea() != area || choice.blocked)
 					continue;
@@ -344,10 +347,9 @@ bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList
 				float cost = static_cast<float>(target->GetDistanceTo(*province));
 				if (otherWeight > post->weight)
 				{
-					SGarrisonChoice& composed = choices[at];
-					if (composed.composition == SGarrisonChoice::UNKNOWN)
-						composed.composition = division->ClassifyComposition();
-					if (composed.composition == 5)
+					if (choice.composition == SGarrisonChoice::UNKNOWN)
+						choice.composition = division->ClassifyComposition();
+					if (choice.composition == 5)
 						cost *= 2.0f;
 				}
 				if (cost < bestCost && division->CanMoveTo(province, true, true))
@@ -370,7 +372,7 @@ bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList
 				--there->present;
 			}
 		m_pAI->MoveUnit(chosen, province->GetId(), 0, true, true, nullptr);
-			ForgetChoicesAround(choices, best, chosen->GetLocationProvince());
+			ForgetChoicesAround(choices, garrisonArmies, best);
 			++post->assigned;
 			++need;
 			++assigned;

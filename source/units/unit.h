@@ -1105,6 +1105,17 @@ protected:
 	const CSubUnit* m_SubUnitHints[SUB_UNIT_HINTS] = {};
 	int m_SubUnitHintCount = -1;
 	uint16_t m_SubUnitHintChanges = 0;
+	// Calls visit(node, subUnit) for each node the hints hold, with its sub-unit (which
+	// may be null), while the hints are current; false, with no call, when they are not.
+	template <class Visit>
+	bool VisitSubUnitHints(Visit&& visit) const
+	{
+		if (!HasCurrentSubUnitHints())
+			return false;
+		for (size_t hint = 0; hint < SUB_UNIT_HINTS && m_SubUnitNodeHints[hint] != nullptr; ++hint)
+			visit(m_SubUnitNodeHints[hint], m_SubUnitHints[hint]);
+		return true;
+	}
 	// Takes the hints from the sub-unit list as it stands.
 	void RememberSubUnits();
 	// The class has an hourly step of its own (a fleet's): the walk calls it.

@@ -167,24 +167,21 @@ void CUnit::PrefetchDailyAt(const CUnit* unit)
 
 void CUnit::PrefetchDailySubUnits() const
 {
-	if (!HasCurrentSubUnitHints())
-	{
+	const bool hinted = VisitSubUnitHints([](const CListNode<CSubUnit*>* node, const CSubUnit* subUnit) {
+		__builtin_prefetch(node);
+		if (subUnit != nullptr)
+			PrefetchWhole(subUnit);
+	});
+	if (!hinted)
 		__builtin_prefetch(CList<CSubUnit*>::GetHead());
-		return;
-	}
-	for (size_t hint = 0; hint < SUB_UNIT_HINTS && m_SubUnitHints[hint] != nullptr; ++hint)
-	{
-		__builtin_prefetch(m_SubUnitNodeHints[hint]);
-		PrefetchWhole(m_SubUnitHints[hint]);
-	}
 }
 
 void CUnit::PrefetchDailyTypes() const
 {
-	if (!HasCurrentSubUnitHints())
-		return;
-	for (size_t hint = 0; hint < SUB_UNIT_HINTS && m_SubUnitHints[hint] != nullptr; ++hint)
-		m_SubUnitHints[hint]->PrefetchDailyDefinition();
+	VisitSubUnitHints([](const CListNode<CSubUnit*>*, const CSubUnit* subUnit) {
+		if (subUnit != nullptr)
+			subUnit->PrefetchDailyDefinition();
+	});
 }
 
 void CUnit::RememberSubUnits()
@@ -220,15 +217,12 @@ void CUnit::PrefetchHourlyMove() const
 		PrefetchWhole(reinterpret_cast<const char*>(m_pLocation), 128);
 		// The nodes and sub-units the last regain met, without waiting on the nodes; a unit
 		// without current hints walks its list.
-		if (HasCurrentSubUnitHints())
-		{
-			for (size_t hint = 0; hint < SUB_UNIT_HINTS && m_SubUnitNodeHints[hint] != nullptr; ++hint)
-			{
-				__builtin_prefetch(m_SubUnitNodeHints[hint]);
-				CSubUnit::PrefetchRegainFieldsAt(m_SubUnitHints[hint]);
-			}
+		const bool hinted = VisitSubUnitHints([](const CListNode<CSubUnit*>* node, const CSubUnit* subUnit) {
+			__builtin_prefetch(node);
+			CSubUnit::PrefetchRegainFieldsAt(subUnit);
+		});
+		if (hinted)
 			return;
-		}
 		for (const CListNode<CSubUnit*>* node = CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
 			if (const CSubUnit* subUnit = node->GetData())
 				CSubUnit::PrefetchRegainFieldsAt(subUnit);
@@ -252,9 +246,10 @@ void CUnit::PrefetchHourlyNextProvince() const
 		{
 			__builtin_prefetch(m_pLocation->GetTemplate());
 			m_pLocation->PrefetchInfrastructure();
-			if (HasCurrentSubUnitHints())
-				for (size_t hint = 0; hint < SUB_UNIT_HINTS && m_SubUnitHints[hint] != nullptr; ++hint)
-					m_SubUnitHints[hint]->PrefetchRegainDefinition();
+			VisitSubUnitHints([](const CListNode<CSubUnit*>*, const CSubUnit* subUnit) {
+				if (subUnit != nullptr)
+					subUnit->PrefetchRegainDefinition();
+			});
 		}
 		return;
 	}
