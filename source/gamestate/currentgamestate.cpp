@@ -1005,7 +1005,10 @@ void CCurrentGameState::SetCountryController(CCountryTag tag, int value)
 	m_Controllers[static_cast<size_t>(index)] = value;
 	m_PlayersChanged = true;
 	if (value == 1)
+	{
 		m_PlayerTag = tag;
+		++m_PlayerTagWrites;
+	}
 }
 
 bool CCurrentGameState::IsAIControlled(int countryIndex) const
@@ -1020,6 +1023,7 @@ void CCurrentGameState::ClearControllers()
 	m_Players.clear();
 	std::fill(m_Controllers.begin(), m_Controllers.end(), 0);
 	m_PlayerTag = CCountryTag();
+	++m_PlayerTagWrites;
 }
 
 void CCurrentGameState::SetCountries(const std::vector<CCountry*>& countries)
@@ -1080,6 +1084,7 @@ void CCurrentGameState::Reset()
 	// 3, 4, 6. Provinces, countries (their units with them, each unit taking its
 	// sub-units), provinces again.
 	m_Resetting = true;
+	m_VisibilityInputs = {};
 	for (CProvince* province : m_Provinces)
 		if (province)
 			province->Reset();
@@ -1276,6 +1281,28 @@ void CCurrentGameState::StoreRandomState()
 	m_TickDrawCount = GetGameRandomCount();
 }
 
+void CCurrentGameState::UpdateUnitVisibility()
+{
+	const int player = m_PlayerTag.GetIndex();
+	CProvince::TrackIntelOf(player);
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	m_VisibilitySharingNow.resize(static_cast<size_t>(std::max(database.GetCount(), 0)));
+	for (size_t index = 0; index < m_VisibilitySharingNow.size(); ++index)
+		m_VisibilitySharingNow[index] =
+			!m_PlayerTag.IsNull() && SharesIntel(database.GetTag(static_cast<int>(index)), m_PlayerTag) ? 1 : 0;
+	const SVisibilityInputs now{true, player, CProvince::GetTrackedIntelChanges(), CUnit::GetIntelLevelsSetApart(),
+	                            m_PlayerTagWrites};
+	// The units' levels are read from the instance's player.
+	if (GetInstance() == this && m_VisibilityInputs == now && m_VisibilitySharing == m_VisibilitySharingNow)
+		return;
+	CUnit::SVisibilityWalk walk;
+	for (CCountry* country : m_Countries)
+		if (country != nullptr)
+			country->ForEachOwnUnit([&walk](CUnit& unit) { unit.UpdateVisibility(walk); });
+	m_VisibilityInputs = now;
+	m_VisibilitySharing.swap(m_VisibilitySharingNow);
+}
+
 void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 {
 	const int month = m_Date.GetMonthOfYear();
@@ -1353,10 +1380,7 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 	// The provinces the tick changed raise the levels around them; then every unit's
 	// visibility for the local player, country by country; then the list is done.
 	UpdateIntel(m_IntelRefresh);
-	CUnit::SVisibilityWalk walk;
-	for (CCountry* country : m_Countries)
-		if (country != nullptr)
-			country->ForEachOwnUnit([&walk](CUnit& unit) { unit.UpdateVisibility(walk); });
+	UpdateUnitVisibility();
 	m_IntelRefresh.clear();
 	if (m_pIdler)
 		m_pIdler->OnNewHour();

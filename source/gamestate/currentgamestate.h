@@ -344,6 +344,21 @@ protected:
 	int m_Speed = 0;
 	std::deque<CID> m_PendingDeletions;
 	CCountryTag m_PlayerTag;
+	uint64_t m_PlayerTagWrites = 0;
+	// What the last visibility walk read (see UpdateUnitVisibility), and the sharing of
+	// every country index with the player then and now.
+	struct SVisibilityInputs
+	{
+		bool m_Walked = false;
+		int m_Player = 0;
+		uint64_t m_ProvinceChanges = 0;
+		uint64_t m_UnitChanges = 0;
+		uint64_t m_PlayerTagWrites = 0;
+		bool operator==(const SVisibilityInputs&) const = default;
+	};
+	SVisibilityInputs m_VisibilityInputs;
+	std::vector<uint8_t> m_VisibilitySharing;
+	std::vector<uint8_t> m_VisibilitySharingNow;
 	CCountryTag m_SavedPlayerTag;
 	// Fired events by event id: iteration (saves) goes in id order on every machine.
 	std::set<int> m_FiredEvents;
@@ -441,7 +456,11 @@ public:
 	int GetController(int countryIndex) const;
 	bool IsAIControlled(int countryIndex) const;
 	void ClearControllers();
-	void SetPlayerTag(CCountryTag tag) { m_PlayerTag = tag; }
+	void SetPlayerTag(CCountryTag tag)
+	{
+		m_PlayerTag = tag;
+		++m_PlayerTagWrites;
+	}
 	CCountryTag GetPlayerTag() const { return m_PlayerTag; }
 	// The country the player of the last loaded save played ("player"); the empty tag
 	// when the save named none.
@@ -465,6 +484,12 @@ public:
 	int GetGameSpeed() const { return m_Speed; }
 	float GetClockTime() const { return m_ClockTime; }
 	void ExecuteTick(int seed, int64_t drawCount);
+	// The tick's last step: every unit's level for the local player (full where its owner
+	// shares intelligence with the player, else its place's level of the player). The
+	// walk is left out while nothing it reads changed since the walk before: the player,
+	// the countries sharing with it, the player's level of any province and any unit's
+	// level or owner from elsewhere than a move (which sets the level as the walk would).
+	void UpdateUnitVisibility();
 	void StoreRandomState();
 	int GetTickSeed() const { return m_TickSeed; }
 	int64_t GetTickDrawCount() const { return m_TickDrawCount; }

@@ -194,19 +194,27 @@ void CProvince::SetHighlighted(bool highlighted)
 
 void CProvince::ResetIntel()
 {
+	++s_TrackedIntelChanges;
 	m_Intel.assign(static_cast<size_t>(CCountryDataBase::GetInstance().GetCount()), s_FogOfWar ? 0 : 9);
 }
 
 void CProvince::SetIntelLevel(int countryIndex, int level)
 {
 	if (countryIndex >= 0 && countryIndex < static_cast<int>(m_Intel.size()))
-		m_Intel[static_cast<size_t>(countryIndex)] = static_cast<uint8_t>(std::clamp(level, 0, 255));
+	{
+		uint8_t& stored = m_Intel[static_cast<size_t>(countryIndex)];
+		const auto value = static_cast<uint8_t>(std::clamp(level, 0, 255));
+		s_TrackedIntelChanges += countryIndex == s_TrackedIntelIndex && stored != value;
+		stored = value;
+	}
 }
 
 void CProvince::FillIntel(int countryCount, int level)
 {
 	const size_t count = static_cast<size_t>(std::max(countryCount, 0));
 	const auto value = static_cast<uint8_t>(std::clamp(level, 0, 255));
+	const auto tracked = static_cast<size_t>(s_TrackedIntelIndex);
+	s_TrackedIntelChanges += m_Intel.size() != count || (tracked < count && m_Intel[tracked] != value);
 	if (m_Intel.size() != count)
 		m_Intel.assign(count, value);
 	else

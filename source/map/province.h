@@ -280,8 +280,13 @@ public:
 		if (clamped <= stored)
 			return false;
 		stored = static_cast<uint8_t>(clamped);
+		s_TrackedIntelChanges += countryIndex == s_TrackedIntelIndex;
 		return true;
 	}
+	// The levels of one country are watched (the local player's, which the units show):
+	// the count grows whenever a province's level of that country may have changed.
+	static void TrackIntelOf(int countryIndex) { s_TrackedIntelIndex = countryIndex; }
+	static uint64_t GetTrackedIntelChanges() { return s_TrackedIntelChanges; }
 	// Every country's level set to the value, the array sized to the countries first.
 	void FillIntel(int countryCount, int level);
 	// The level the local player is shown on the map, raised (never lowered) by what the
@@ -707,6 +712,8 @@ private:
 	CList<CRegion*> m_Regions;
 	CContinent* m_pContinent = nullptr;
 	bool m_Blockaded = false;
+	inline static int s_TrackedIntelIndex = 0;
+	inline static uint64_t s_TrackedIntelChanges = 0;
 	std::vector<uint8_t> m_Intel;
 	int m_DisplayedIntel = 0;
 	bool m_DisplayedIntelDirty = false;

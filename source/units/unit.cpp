@@ -303,6 +303,8 @@ void CUnit::SetOwner(const CCountryTag& owner)
 	if (owner.GetIndex() != m_Owner.GetIndex())
 	{
 		++s_OwnerChanges;
+		// The level the owner's sharing gave no longer holds.
+		++s_IntelLevelsSetApart;
 		NoteTargetInputChangedOf(m_Owner.GetIndex());
 		NoteTargetInputChangedOf(owner.GetIndex());
 		if (HasGraphics())

@@ -701,7 +701,14 @@ public:
 		bool m_OwnerShares = false;
 	};
 	int UpdateVisibility(SVisibilityWalk& walk);
-	void SetIntelLevel(int level) { m_IntelLevel = level; }
+	void SetIntelLevel(int level)
+	{
+		m_IntelLevel = level;
+		++s_IntelLevelsSetApart;
+	}
+	// Grows whenever a unit's level may differ from what the visibility walk would set
+	// (a move sets it as the walk does): set from outside, or its owner changed.
+	static uint64_t GetIntelLevelsSetApart() { return s_IntelLevelsSetApart; }
 	const CUnitPlan& GetPlan() const { return m_Plan; }
 	CUnitPlan& GetPlan() { return m_Plan; }
 	// The whole-plan command's take-over (CUnitPlan::TakePlan).
@@ -1188,6 +1195,7 @@ protected:
 	}
 	inline static bool s_QuietHoursEnabled = true;
 	inline static uint64_t s_OwnerChanges = 0;
+	inline static uint64_t s_IntelLevelsSetApart = 0;
 	inline static uint64_t s_CommandLevelChanges = 0;
 	inline static std::vector<uint64_t> s_TargetInputChanges;
 	static void NoteTargetInputChangedOf(int ownerIndex);

@@ -295,4 +295,59 @@ TEST_F(IntelLevels, AUnitIsSeenFullyByItsOwnAndSharingCountriesElseAsItsProvince
 	m_pState->UpdateUnitIntel();
 	EXPECT_EQ(italian.GetVisibilityLevel(), 9) << "an ally";
 }
+
+// The tick's walk is left out while nothing a unit's level reads has changed: each change
+// below must still reach the units in the next tick.
+TEST_F(IntelLevels, TheTickShowsEveryChangeOfWhatAUnitIsSeenAs)
+{
+	m_pState->SetCurrentDate(CKyvDate("1936.1.1.3"));
+	m_pState->SetPlayerTag(TagOf('F'));
+	CArmy& german = Place<CArmy>('G', 1);
+	CArmy& italian = Place<CArmy>('I', 5);
+	m_pState->RecalculateIntel();
+	const auto tick = [this] {
+		m_pState->StoreRandomState();
+		m_pState->ExecuteTick(m_pState->GetTickSeed(), m_pState->GetTickDrawCount());
+	};
+	tick();
+	tick();
+	EXPECT_EQ(german.GetVisibilityLevel(), 0) << "France sees nothing of province 1";
+	EXPECT_EQ(italian.GetVisibilityLevel(), 3) << "province 5 borders France";
+
+	const int france = TagOf('F').GetIndex();
+	m_pWorld->Province(1).SetIntelLevel(france, 5);
+	tick();
+	EXPECT_EQ(german.GetVisibilityLevel(), 5) << "the player's level of the province, set";
+	m_pWorld->Province(1).RaiseIntelLevel(france, 7);
+	tick();
+	EXPECT_EQ(german.GetVisibilityLevel(), 7) << "raised";
+	m_pWorld->Province(1).FillIntel(CCountryDataBase::GetInstance().GetCount(), 2);
+	tick();
+	EXPECT_EQ(german.GetVisibilityLevel(), 2) << "filled";
+
+	StatusTest::Replace(*CountryOf('G').GetRelation(france), "alliance = yes");
+	tick();
+	EXPECT_EQ(german.GetVisibilityLevel(), 9) << "Germany shares with France";
+
+	CountryOf('I').RemoveUnit(&italian);
+	italian.SetOwner(TagOf('G'));
+	CountryOf('G').AddUnit(&italian);
+	tick();
+	EXPECT_EQ(italian.GetVisibilityLevel(), 9) << "a German army now";
+
+	german.SetIntelLevel(0);
+	tick();
+	EXPECT_EQ(german.GetVisibilityLevel(), 9) << "a level set from outside";
+
+	m_pWorld->Province(1).SetIntelLevel(TagOf('I').GetIndex(), 4);
+	m_pState->SetPlayerTag(TagOf('I'));
+	tick();
+	EXPECT_EQ(german.GetVisibilityLevel(), 4) << "Italy's view";
+	m_pState->SetPlayerTag(CCountryTag());
+	tick();
+	EXPECT_EQ(german.GetVisibilityLevel(), 2) << "no player: the level of the empty tag";
+	m_pWorld->Province(1).SetIntelLevel(0, 6);
+	tick();
+	EXPECT_EQ(german.GetVisibilityLevel(), 6);
+}
 }  // namespace
