@@ -301,10 +301,17 @@ struct SConvoySearchKey
 	bool operator==(const SConvoySearchKey& other) const = default;
 };
 
-// A few failed searches by start and goal; a slot taken by another pair only costs that
-// pair its search again.
-constexpr size_t FAILED_CONVOY_SLOTS = 64;
-std::array<SConvoySearchKey, FAILED_CONVOY_SLOTS> g_FailedConvoySearches;
+// Failed searches by start and goal, in sets of a few entries: a large world keeps a
+// few dozen trade routes that find no way for years, each searched again daily. A pair
+// pushed out by others only costs that pair its search again.
+constexpr size_t FAILED_CONVOY_WAYS = 4;
+constexpr size_t FAILED_CONVOY_SETS = 128;
+struct SFailedConvoySet
+{
+	std::array<SConvoySearchKey, FAILED_CONVOY_WAYS> entries;
+	size_t next = 0;  // the entry a new pair takes when none is free
+};
+std::array<SFailedConvoySet, FAILED_CONVOY_SETS> g_FailedConvoySearches;
 
 SConvoySearchKey MakeConvoySearchKey(const CMap& map, const CProvince& start, const CProvince& goal,
                                      const CCountryTag& controller)
@@ -332,9 +339,26 @@ SConvoySearchKey MakeConvoySearchKey(const CMap& map, const CProvince& start, co
 	return key;
 }
 
-size_t FailedConvoySlot(int start, int goal)
+// The entry of the pair in its set: the one that holds the pair, else a free one, else
+// the one whose turn it is to go.
+SConvoySearchKey& FailedConvoyEntry(int start, int goal)
 {
-	return (static_cast<uint32_t>(start) * 2654435761u ^ static_cast<uint32_t>(goal)) % FAILED_CONVOY_SLOTS;
+	const uint64_t mixed = (static_cast<uint64_t>(static_cast<uint32_t>(start)) << 32 | static_cast<uint32_t>(goal)) *
+	                       0x9e3779b97f4a7c15ull;
+	SFailedConvoySet& set = g_FailedConvoySearches[(mixed >> 32) % FAILED_CONVOY_SETS];
+	SConvoySearchKey* free = nullptr;
+	for (SConvoySearchKey& entry : set.entries)
+	{
+		if (entry.start == start && entry.goal == goal)
+			return entry;
+		if (free == nullptr && entry.start < 0)
+			free = &entry;
+	}
+	if (free != nullptr)
+		return *free;
+	SConvoySearchKey& taken = set.entries[set.next];
+	set.next = (set.next + 1) % FAILED_CONVOY_WAYS;
+	return taken;
 }
 }  // namespace
 
@@ -349,7 +373,7 @@ bool FindConvoyPath(CProvince* start, CProvince* goal, CList<int>& path)
 		return false;
 	const CCountryTag controller = start->GetController();
 	const SConvoySearchKey key = MakeConvoySearchKey(*map, *start, *goal, controller);
-	SConvoySearchKey& failed = g_FailedConvoySearches[FailedConvoySlot(key.start, key.goal)];
+	SConvoySearchKey& failed = FailedConvoyEntry(key.start, key.goal);
 	if (failed == key)
 		return false;
 	const int today = GetCurrentGameState()->GetCurrentDate().GetTotalDays();
