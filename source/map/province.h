@@ -402,6 +402,18 @@ public:
 	// Asks for the memory GetInfrastructure reads in the hourly arrays (the province's
 	// own first two cache lines, which hold the arrays and the slot, asked for before).
 	void PrefetchInfrastructure() const;
+	// Asks for what a unit's full hourly step reads of the province it stands in: its
+	// first fields up to the units' sole owner (template, owner, controller, hourly slot,
+	// units) and the combat list, which every unit standing still asks for a combat to
+	// join.
+	void PrefetchStanding() const
+	{
+		const char* bytes = reinterpret_cast<const char*>(this);
+		__builtin_prefetch(bytes);
+		__builtin_prefetch(bytes + 64);
+		__builtin_prefetch(reinterpret_cast<const char*>(&m_SoleOwnerOwnerChanges + 1) - 1);
+		__builtin_prefetch(&m_Combats);
+	}
 	// The daily throughput cap; 99999.000 for a capital.
 	CFixedPoint GetSupplyThroughput() const;
 	CFixedPoint GetSupplyTax() const;

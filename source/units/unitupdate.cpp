@@ -204,17 +204,22 @@ void CUnit::RememberSubUnits()
 
 void CUnit::PrefetchHourlyMove() const
 {
-	// Only a unit with a path steps out of its province. One standing still whose
-	// organisation is not settled regains it this hour: that reads its province (and the
-	// province's template, next stage) and every sub-unit.
+	// Only a unit with a path steps out of its province. One standing still looks for a
+	// combat there; one whose organisation is not settled also regains it this hour: that
+	// reads its province (and the province's template, next stage) and every sub-unit.
 	const bool standing = m_Path.IsEmpty();
-	if (standing && (m_SettledRevision != 0 || m_pLocation == nullptr))
+	if (standing && m_pLocation == nullptr)
 		return;
+	if (standing && m_SettledRevision != 0)
+	{
+		m_pLocation->PrefetchStanding();
+		return;
+	}
 	PrefetchWhole(this, IsArmy() ? sizeof(CArmy) : sizeof(CUnit));
 	if (standing)
 	{
 		// The location's template and hourly slot (its infrastructure, next stage).
-		PrefetchWhole(reinterpret_cast<const char*>(m_pLocation), 128);
+		m_pLocation->PrefetchStanding();
 		// The nodes and sub-units the last regain met, without waiting on the nodes; a unit
 		// without current hints walks its list.
 		const bool hinted = VisitSubUnitHints([](const CListNode<CSubUnit*>* node, const CSubUnit* subUnit) {
