@@ -284,8 +284,16 @@ public:
 		return true;
 	}
 	// The levels of one country are watched (the local player's, which the units show):
-	// the count grows whenever a province's level of that country may have changed.
-	static void TrackIntelOf(int countryIndex) { s_TrackedIntelIndex = countryIndex; }
+	// the count grows whenever a province's level of that country may have changed, and
+	// when another country is watched (the changes of the one before go uncounted then).
+	static void TrackIntelOf(int countryIndex)
+	{
+		if (countryIndex != s_TrackedIntelIndex)
+		{
+			s_TrackedIntelIndex = countryIndex;
+			++s_TrackedIntelChanges;
+		}
+	}
 	static uint64_t GetTrackedIntelChanges() { return s_TrackedIntelChanges; }
 	// Every country's level set to the value, the array sized to the countries first.
 	void FillIntel(int countryCount, int level);
