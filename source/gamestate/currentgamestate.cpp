@@ -1285,12 +1285,12 @@ void CCurrentGameState::UpdateUnitVisibility()
 {
 	const int player = m_PlayerTag.GetIndex();
 	CProvince::TrackIntelOf(player);
-	const CCountryDataBase& database = CCountryDataBase::GetInstance();
-	m_VisibilitySharingNow.resize(static_cast<size_t>(std::max(database.GetCount(), 0)));
-	for (size_t index = 0; index < m_VisibilitySharingNow.size(); ++index)
-		m_VisibilitySharingNow[index] =
-			!m_PlayerTag.IsNull() && SharesIntel(database.GetTag(static_cast<int>(index)), m_PlayerTag) ? 1 : 0;
-	const SVisibilityInputs now{true, player, CProvince::GetTrackedIntelChanges(), CUnit::GetIntelLevelsSetApart(),
+	FillShownToPlayer(CCountryDataBase::GetInstance().GetCount(), m_VisibilitySharingNow);
+	const SVisibilityInputs now{true,
+	                            player,
+	                            CProvince::GetTrackedIntelChanges(),
+	                            CUnit::GetIntelLevelsSetApart(),
+	                            CUnit::GetOwnerChanges(),
 	                            m_PlayerTagWrites};
 	// The units' levels are read from the instance's player.
 	if (GetInstance() == this && m_VisibilityInputs == now && m_VisibilitySharing == m_VisibilitySharingNow)

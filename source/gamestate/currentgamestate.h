@@ -211,6 +211,9 @@ public:
 	// Whether what country a sees is shown to b: the same country, the same faction (not
 	// the null faction), or a's relation toward b holds an alliance.
 	bool SharesIntel(const CCountryTag& a, const CCountryTag& b) const;
+	// Per country index below countries: 1 where what it sees is shown to the local
+	// player (SharesIntel), else 0; all 0 without a player.
+	void FillShownToPlayer(int countries, std::vector<uint8_t>& shownTo) const;
 	const std::vector<int>& GetIntelRefresh() const { return m_IntelRefresh; }
 	void RecalculateAll();
 
@@ -353,6 +356,7 @@ protected:
 		int m_Player = 0;
 		uint64_t m_ProvinceChanges = 0;
 		uint64_t m_UnitChanges = 0;
+		uint64_t m_OwnerChanges = 0;
 		uint64_t m_PlayerTagWrites = 0;
 		bool operator==(const SVisibilityInputs&) const = default;
 	};

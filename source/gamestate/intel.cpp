@@ -337,17 +337,17 @@ private:
 	const std::vector<uint8_t>* m_pLand;
 };
 
-// Per country index: whether what it sees is shown to the local player.
-void FillShownTo(const CGameState& state, const CCountryTag& player, int countries, std::vector<uint8_t>& shownTo)
+}  // namespace
+
+void CGameState::FillShownToPlayer(int countries, std::vector<uint8_t>& shownTo) const
 {
-	shownTo.assign(static_cast<size_t>(countries), 0);
-	if (player.IsNull())
+	shownTo.assign(static_cast<size_t>(std::max(countries, 0)), 0);
+	if (m_PlayerTag.IsNull())
 		return;
 	const CCountryDataBase& database = CCountryDataBase::GetInstance();
 	for (int index = 1; index < countries; ++index)
-		shownTo[static_cast<size_t>(index)] = state.SharesIntel(database.GetTag(index), player) ? 1 : 0;
+		shownTo[static_cast<size_t>(index)] = SharesIntel(database.GetTag(index), m_PlayerTag) ? 1 : 0;
 }
-}  // namespace
 
 bool CGameState::SharesIntel(const CCountryTag& a, const CCountryTag& b) const
 {
@@ -390,7 +390,7 @@ void CGameState::RecalculateIntel()
 		return;
 	}
 
-	FillShownTo(*this, m_PlayerTag, countries, m_IntelShownTo);
+	FillShownToPlayer(countries, m_IntelShownTo);
 	m_IntelListeners.clear();
 	m_IntelListenerDecryption.clear();
 	const CCountryDataBase& database = CCountryDataBase::GetInstance();
@@ -426,7 +426,7 @@ void CGameState::UpdateIntel(const std::vector<int>& list)
 	// Without the fog of war every level is full already.
 	if (list.empty() || !CProvince::IsFogOfWarOn())
 		return;
-	FillShownTo(*this, m_PlayerTag, CCountryDataBase::GetInstance().GetCount(), m_IntelShownTo);
+	FillShownToPlayer(CCountryDataBase::GetInstance().GetCount(), m_IntelShownTo);
 	const CIntelPass pass(*this, m_IntelShownTo, false, Scratch(), nullptr);
 	for (const int id : list)
 	{

@@ -303,8 +303,6 @@ void CUnit::SetOwner(const CCountryTag& owner)
 	if (owner.GetIndex() != m_Owner.GetIndex())
 	{
 		++s_OwnerChanges;
-		// The level the owner's sharing gave no longer holds.
-		++s_IntelLevelsSetApart;
 		NoteTargetInputChangedOf(m_Owner.GetIndex());
 		NoteTargetInputChangedOf(owner.GetIndex());
 		if (HasGraphics())

@@ -706,8 +706,8 @@ public:
 		m_IntelLevel = level;
 		++s_IntelLevelsSetApart;
 	}
-	// Grows whenever a unit's level may differ from what the visibility walk would set
-	// (a move sets it as the walk does): set from outside, or its owner changed.
+	// Grows whenever a unit's level is set from outside, where it may differ from what the
+	// visibility walk would set (a move sets it as the walk does).
 	static uint64_t GetIntelLevelsSetApart() { return s_IntelLevelsSetApart; }
 	const CUnitPlan& GetPlan() const { return m_Plan; }
 	CUnitPlan& GetPlan() { return m_Plan; }
