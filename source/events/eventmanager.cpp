@@ -16,6 +16,7 @@
 #include "map/province.h"
 #include "technology/folderfiles.h"
 #include "text/kyvdate.h"
+#include "units/hourinputs.h"
 
 #include <algorithm>
 
@@ -232,6 +233,8 @@ int CEventManager::ChooseAIOption(const CEvent& event, CEventScope& scope)
 
 void CEventManager::FireEvent(const CEvent& event, const CEventScope& given)
 {
+	// Its effects can change any unit or country.
+	UnitHourInputs::NoteUnitOrEventChanged();
 	CCurrentGameState* state = GetCurrentGameState();
 	const int32_t number = event.GetNumber();
 	if (event.IsTriggeredOnly() && event.IsFireOnlyOnce() && state->IsEventFired(number))

@@ -813,8 +813,12 @@ void CGameState::DailyUpdate()
 	for (int country = 0; country < countries; ++country)
 		m_pWorld->CountryDailyUpdate(country);
 	const int provinces = m_pWorld->GetProvinceSlotCount();
-	for (int province = 0; province < provinces; ++province)
-		m_pWorld->ProvinceDailyUpdate(province);
+	{
+		// Each province's garrison is read by the provinces near it too.
+		const CProvince::CPresencePass presence;
+		for (int province = 0; province < provinces; ++province)
+			m_pWorld->ProvinceDailyUpdate(province);
+	}
 
 	for (size_t i = 0; i < m_RebelFactions.size();)
 	{

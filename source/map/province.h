@@ -438,6 +438,18 @@ public:
 	// same-controller land provinces within two steps.
 	CFixedPoint GetLocalFriendlyPresence() const;
 	CFixedPoint GetFriendlyPresence() const;
+	// While one stands (the provinces' daily pass), each province's own presence is worked
+	// out once and read again by the provinces near it, as long as nothing it reads has
+	// changed: its unit list, who holds what and the relations (the world revision), the
+	// units' owners, and the units and sub-units themselves or any event fired.
+	class CPresencePass
+	{
+	public:
+		CPresencePass();
+		~CPresencePass();
+		CPresencePass(const CPresencePass&) = delete;
+		CPresencePass& operator=(const CPresencePass&) = delete;
+	};
 	CFixedPoint GetStoredFriendlyPresence() const { return m_FriendlyPresence; }
 	void SetFriendlyPresence(const CFixedPoint& value) { m_FriendlyPresence = value; }
 	// Raw and floored revolt risk.
@@ -744,6 +756,21 @@ private:
 
 	// Supply, night, presence and the units present.
 	CFixedPoint m_FriendlyPresence;
+	// The own presence as a presence pass last worked it out, with what it read then.
+	struct SPresenceMemo
+	{
+		uint64_t m_Revision = 0;
+		uint64_t m_UnitOrEventChanges = 0;
+		uint64_t m_OwnerChanges = 0;
+		uint32_t m_Pass = 0;
+		uint16_t m_ListChanges = 0;
+		int32_t m_ListSize = 0;
+		CFixedPoint m_Value;
+	};
+	mutable SPresenceMemo m_PresenceMemo;
+	// The presence pass under way (0 outside one).
+	inline static uint32_t s_PresencePass = 0;
+	inline static uint32_t s_LastPresencePass = 0;
 	CModifier m_LocalModifier;
 	CProvinceCombatRecord m_CombatRecord;
 	CList<CCombat*> m_Combats;  // not owned

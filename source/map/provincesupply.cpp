@@ -301,8 +301,29 @@ void CProvince::PrefetchSupplyNeed(int stage) const
 	}
 }
 
+CProvince::CPresencePass::CPresencePass()
+{
+	// A new number for every pass, never 0, so that no memo of an earlier pass counts.
+	if (++s_LastPresencePass == 0)
+		++s_LastPresencePass;
+	s_PresencePass = s_LastPresencePass;
+}
+
+CProvince::CPresencePass::~CPresencePass() { s_PresencePass = 0; }
+
 CFixedPoint CProvince::GetLocalFriendlyPresence() const
 {
+	SPresenceMemo& memo = m_PresenceMemo;
+	const uint64_t revision = UnitHourInputs::GetRevision();
+	const uint64_t unitChanges = UnitHourInputs::GetUnitOrEventChanges();
+	const uint64_t ownerChanges = CUnit::GetOwnerChanges();
+	if (s_PresencePass != 0)
+	{
+		if (memo.m_Pass == s_PresencePass && memo.m_Revision == revision && memo.m_UnitOrEventChanges == unitChanges &&
+		    memo.m_OwnerChanges == ownerChanges && memo.m_ListChanges == m_Units.GetLinkChanges() &&
+		    memo.m_ListSize == m_Units.GetSize())
+			return memo.m_Value;
+	}
 	CFixedPoint sum;
 	// The units standing together mostly share an owner: its answer is asked once a run.
 	const CCountry* asked = nullptr;
@@ -326,7 +347,10 @@ CFixedPoint CProvince::GetLocalFriendlyPresence() const
 		// The strength ratio is the mean over the sub-units (0 without any).
 		sum += suppression * unit->GetStrengthRatio();
 	}
-	return sum / CFixedPoint(10);
+	const CFixedPoint presence = sum / CFixedPoint(10);
+	if (s_PresencePass != 0)
+		memo = {revision, unitChanges, ownerChanges, s_PresencePass, m_Units.GetLinkChanges(), m_Units.GetSize(), presence};
+	return presence;
 }
 
 CFixedPoint CProvince::GetFriendlyPresence() const

@@ -14,4 +14,12 @@ inline uint64_t g_Revision = 1;
 
 inline uint64_t GetRevision() { return g_Revision; }
 inline void NoteWorldChanged() { ++g_Revision; }
+
+// Every change of a unit's or sub-unit's own inputs (their setters) and every event fired
+// (whose effects can change anything): whoever keeps answers that read units within one
+// pass over the world uses them only while this count stays.
+inline uint64_t g_UnitOrEventChanges = 1;
+
+inline uint64_t GetUnitOrEventChanges() { return g_UnitOrEventChanges; }
+inline void NoteUnitOrEventChanged() { ++g_UnitOrEventChanges; }
 }  // namespace UnitHourInputs

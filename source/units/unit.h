@@ -277,6 +277,7 @@ public:
 	{
 		MarkOrganisationChanged();
 		m_TrespassRevision = 0;
+		UnitHourInputs::NoteUnitOrEventChanged();
 	}
 	// A sub-unit's organisation moved (the hourly regain): what reads organisation is
 	// worked out again (the settled state, the quiet hour, the support readiness); the

@@ -201,6 +201,78 @@ TEST_F(ProvinceSupplyTest, LocalPresenceAddsSuppressionTimesStrengthRatio)
 	}
 }
 
+// Within the daily pass a province's own presence is worked out once and read again by
+// the provinces near it: any change of what it reads shows in the next reading, as it
+// would without the pass.
+TEST_F(ProvinceSupplyTest, APresencePassSeesEveryChangeOfWhatThePresenceReads)
+{
+	struct SCase
+	{
+		const char* name;
+		char owner;  // of the unit standing there first
+		std::function<void(CProvince&, CUnit&, CSubUnit&, CUnit&)> change;
+	};
+	const SCase cases[] = {
+	    {"a brigade's strength", 'G',
+	     [](CProvince&, CUnit&, CSubUnit& brigade, CUnit&) { brigade.SetStrength(CFixedPoint::FromRaw(25000)); }},
+	    {"a unit arrives", 'G',
+	     [](CProvince& province, CUnit&, CSubUnit&, CUnit& other) { province.GetUnits().AddTail(&other); }},
+	    {"a unit leaves", 'G',
+	     [](CProvince& province, CUnit& unit, CSubUnit&, CUnit&) { province.GetUnits().Remove(&unit); }},
+	    {"one unit for another", 'G',
+	     [](CProvince& province, CUnit& unit, CSubUnit&, CUnit& other) {
+		     province.GetUnits().Remove(&unit);
+		     province.GetUnits().AddTail(&other);
+	     }},
+	    {"the unit's owner", 'G', [](CProvince&, CUnit& unit, CSubUnit&, CUnit&) { unit.SetOwner(TagOf('F')); }},
+	    {"the province's controller", 'G',
+	     [](CProvince& province, CUnit&, CSubUnit&, CUnit&) {
+		     province.SetController(TagOf('F'), CKyvDate(), false, false, false);
+	     }},
+	    {"military access through the controller", 'I',
+	     [](CProvince&, CUnit&, CSubUnit&, CUnit&) {
+		     CountryOf('I').GetRelation(TagOf('G').GetIndex())->SetMilitaryAccess(true);
+	     }},
+	};
+	CSubUnitDefinition infantry("infantry_in_pass", 1);
+	infantry.SetSuppression(CFixedPoint(40));
+	infantry.SetMaxStrength(CFixedPoint(100));
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		CAreaWorld world(2, {{1, 2}});
+		CAreaWorld::Relate('G', 'F', "war");
+		world.Control("GG");
+		CUnit unit(GetKeywordId("division"));
+		unit.SetOwner(TagOf(c.owner));
+		CSubUnit* brigade = CSubUnit::CreateFor(infantry).release();
+		brigade->SetDefinition(infantry);
+		brigade->SetStrength(CFixedPoint(100));
+		unit.AddSubUnit(brigade);
+		CUnit other(GetKeywordId("division"));
+		other.SetOwner(TagOf('G'));
+		CSubUnit* second = CSubUnit::CreateFor(infantry).release();
+		second->SetDefinition(infantry);
+		second->SetStrength(CFixedPoint(50));
+		other.AddSubUnit(second);
+		CProvince& province = world.Province(1);
+		province.GetUnits().AddTail(&unit);
+		CFixedPoint inPass;
+		CFixedPoint unchanged;
+		{
+			const CProvince::CPresencePass pass;
+			const CFixedPoint before = province.GetLocalFriendlyPresence();
+			unchanged = province.GetLocalFriendlyPresence();
+			EXPECT_EQ(unchanged.GetRaw(), before.GetRaw());
+			c.change(province, unit, *brigade, other);
+			inPass = province.GetLocalFriendlyPresence();
+			EXPECT_NE(inPass.GetRaw(), before.GetRaw()) << "the case must change the presence";
+		}
+		EXPECT_EQ(inPass.GetRaw(), province.GetLocalFriendlyPresence().GetRaw()) << "as read outside a pass";
+		province.GetUnits().RemoveAll();
+	}
+}
+
 TEST_F(ProvinceSupplyTest, RevoltRiskIsFlooredByAPositiveMinimum)
 {
 	struct SCase
