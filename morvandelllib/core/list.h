@@ -190,6 +190,9 @@ public:
 	// contents), wrapping around. A walker that keeps its own copy of the order knows
 	// from it whether the copy still holds.
 	uint16_t GetLinkChanges() const { return m_LinkChanges; }
+	// The changes of every list of this kind together, never wrapping: what is worked out
+	// from many such lists holds while it stays.
+	static uint64_t GetAllLinkChanges() { return s_AllLinkChanges; }
 	CNode* GetHead() const { return m_pHead; }
 	CNode* GetTail() const { return m_pTail; }
 
@@ -233,6 +236,12 @@ private:
 	// A node has been marked removed since the last purge: only then does the purge walk.
 	bool m_bMarked = false;
 	uint16_t m_LinkChanges = 0;
+	inline static uint64_t s_AllLinkChanges = 0;
+	void NoteLinkChange()
+	{
+		++m_LinkChanges;
+		++s_AllLinkChanges;
+	}
 };
 
 // Forward iterator over the values of the nodes that are not marked removed. It reads
@@ -344,7 +353,7 @@ typename CList<T>::CNode* CList<T>::AddTail(const T& value)
 		m_pHead = node;
 	m_pTail = node;
 	++m_Count;
-	++m_LinkChanges;
+	NoteLinkChange();
 	return node;
 }
 
@@ -358,7 +367,7 @@ typename CList<T>::CNode* CList<T>::AddHead(const T& value)
 		m_pTail = node;
 	m_pHead = node;
 	++m_Count;
-	++m_LinkChanges;
+	NoteLinkChange();
 	return node;
 }
 
@@ -373,7 +382,7 @@ typename CList<T>::CNode* CList<T>::InsertAfter(CNode* node, const T& value)
 	node->m_pNext->m_pPrev = inserted;
 	node->m_pNext = inserted;
 	++m_Count;
-	++m_LinkChanges;
+	NoteLinkChange();
 	return inserted;
 }
 
@@ -395,7 +404,7 @@ bool CList<T>::RemoveNode(CNode* node)
 	{
 		node->m_bRemoved = true;
 		m_bMarked = true;
-		++m_LinkChanges;
+		NoteLinkChange();
 	}
 	else
 		Unlink(node);
@@ -411,7 +420,7 @@ void CList<T>::RemoveAll()
 		for (CNode* node = m_pHead; node; node = node->m_pNext)
 			node->m_bRemoved = true;
 		m_bMarked = true;
-		++m_LinkChanges;
+		NoteLinkChange();
 		return;
 	}
 	FreeAll();
@@ -514,8 +523,8 @@ void CList<T>::Swap(CList& other) noexcept
 	std::swap(m_bMarked, other.m_bMarked);
 	// Each list changed; the counts are not swapped, so neither can come back to a value
 	// a walker saw for the other contents.
-	++m_LinkChanges;
-	++other.m_LinkChanges;
+	NoteLinkChange();
+	other.NoteLinkChange();
 }
 
 template <class T>
@@ -531,7 +540,7 @@ void CList<T>::Unlink(CNode* node)
 		m_pTail = node->m_pPrev;
 	DeleteNode(node);
 	--m_Count;
-	++m_LinkChanges;
+	NoteLinkChange();
 }
 
 template <class T>
@@ -548,7 +557,7 @@ void CList<T>::FreeAll()
 	m_pTail = nullptr;
 	m_Count = 0;
 	m_bMarked = false;
-	++m_LinkChanges;
+	NoteLinkChange();
 }
 
 // A list used last in, first out: Push puts a value at the head, Pop removes the head

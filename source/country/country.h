@@ -1501,6 +1501,18 @@ public:
 	// the next walk to ask for the units' memory early).
 	CUnitHourlyWalkMemory m_units_walk_memory;
 	CUnitHourlyRoster m_units_roster;
+	// The own units' sub-units as RecountUnits last counted them, with the unit list's
+	// change count and size and the change count of every sub-unit list then: the
+	// hourly recount reads them again while all of these stay.
+	struct SOwnSubUnitCount
+	{
+		uint64_t m_SubUnitListChanges = 0;
+		int32_t m_ListSize = -1;
+		uint16_t m_ListChanges = 0;
+		int m_SubUnits = 0;
+		int m_LandSubUnits = 0;
+	};
+	SOwnSubUnitCount m_own_subunit_count;
 	// Units lent to other countries as expeditionary forces.
 	CList<CUnit*> m_lent_units;
 	// Manpower in stock.

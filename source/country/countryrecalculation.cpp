@@ -216,13 +216,22 @@ void CCountry::RecountUnits()
 {
 	// Own units, the units faction members lent to this country, and the waiting
 	// deployments (which carry no sub-units until deployments know their units).
-	int subUnits = 0;
-	int landSubUnits = 0;
-	const auto add = [&](const CUnit& unit) {
-		subUnits += unit.GetSubUnitCount();
-		landSubUnits += unit.GetLandSubUnitCount();
-	};
-	ForEachOwnUnit(add, [](const CUnit* unit) { unit->PrefetchSubUnitCounts(); });
+	SOwnSubUnitCount& own = m_own_subunit_count;
+	const uint64_t subUnitListChanges = CList<CSubUnit*>::GetAllLinkChanges();
+	if (own.m_ListSize != m_units.GetSize() || own.m_ListChanges != m_units.GetLinkChanges() ||
+	    own.m_SubUnitListChanges != subUnitListChanges)
+	{
+		int ownSubUnits = 0;
+		int ownLandSubUnits = 0;
+		const auto add = [&](const CUnit& unit) {
+			ownSubUnits += unit.GetSubUnitCount();
+			ownLandSubUnits += unit.GetLandSubUnitCount();
+		};
+		ForEachOwnUnit(add, [](const CUnit* unit) { unit->PrefetchSubUnitCounts(); });
+		own = {subUnitListChanges, m_units.GetSize(), m_units.GetLinkChanges(), ownSubUnits, ownLandSubUnits};
+	}
+	int subUnits = own.m_SubUnits;
+	int landSubUnits = own.m_LandSubUnits;
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	if (environment.IsValidFaction(m_faction))
 	{

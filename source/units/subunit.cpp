@@ -327,6 +327,7 @@ void CSubUnit::AssignNewId()
 void CSubUnit::SetDefinition(const CSubUnitDefinition& definition)
 {
 	MarkUnitChanged();
+	++s_DefinitionChanges;
 	m_pDefinition->CopyFrom(definition);
 	for (const CTechnology* technology : definition.GetComponents())
 		m_Components.push_back({technology, 0, CFixedPoint()});
@@ -335,6 +336,7 @@ void CSubUnit::SetDefinition(const CSubUnitDefinition& definition)
 void CSubUnit::UpdateDefinition(bool keepValues)
 {
 	MarkUnitChanged();
+	++s_DefinitionChanges;
 	if (const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().FindByKey(m_pDefinition->GetKey()))
 		m_pDefinition->CopyFrom(*type);
 	// Each component adds its technology's change for the type once per level held.

@@ -1163,6 +1163,12 @@ protected:
 	mutable int32_t m_LandSubUnits = -1;
 	mutable int32_t m_LandSubUnitsListSize = 0;
 	mutable uint16_t m_LandSubUnitsListChanges = 0;
+	// The composition class as last worked out (-1 none yet), with the sub-unit list's
+	// change count and size and the count of sub-unit type changes then.
+	mutable int8_t m_Composition = -1;
+	mutable uint16_t m_CompositionListChanges = 0;
+	mutable int16_t m_CompositionListSize = 0;
+	int WorkOutComposition() const;
 	// What a moving unit keeps from hour to hour under the same rules: the revision and
 	// location for which the owner's access was asked, with the answer.
 	uint64_t m_TrespassRevision = 0;
@@ -1207,6 +1213,7 @@ private:
 	CUnit* m_pCarryingAir = nullptr;
 	mutable bool m_Written = false;
 	bool m_Disengaging = false;
+	mutable uint32_t m_CompositionTypeChanges = 0;
 	std::vector<CUnit*> m_Children;
 	bool m_Stranded = false;
 	CKyvDate m_ExpeditionaryDate;

@@ -430,6 +430,14 @@ TEST_F(CountryRecalculation, SubUnitsOfOwnAndLentUnits)
 	germany.RecountUnits();
 	EXPECT_EQ(germany.m_subunit_tally, 5);
 	EXPECT_EQ(germany.m_brigade_count, CFixedPoint(5));
+	// One unit for another in the list, which keeps its length.
+	germany.GetUnits().AddTail(&corps);
+	germany.RecountUnits();
+	const int withCorps = germany.m_subunit_tally;
+	germany.GetUnits().Remove(&corps);
+	germany.GetUnits().AddTail(&navy);
+	germany.RecountUnits();
+	EXPECT_EQ(germany.m_subunit_tally, withCorps - corps.GetSubUnitCount() + navy.GetSubUnitCount());
 }
 
 // The derived lists are rebuilt in place day after day: they grow and shrink with the

@@ -322,6 +322,38 @@ TEST_F(UnitValuesTest, CompositionClasses)
 	}
 }
 
+// The class is kept from one question to the next and follows every change of the
+// sub-units: one joining or leaving, one put in another's place, a type set anew.
+TEST_F(UnitValuesTest, TheCompositionClassFollowsTheSubUnits)
+{
+	CArmy& other = Make<CArmy>();
+	CSubUnit& marine = Add(other, "marine_brigade");
+	CArmy& army = Make<CArmy>();
+	CSubUnit& first = Add(army, "infantry_brigade");
+	Add(army, "infantry_brigade");
+	Add(army, "artillery_brigade");
+	CSubUnit& hq = Add(other, "hq_brigade");
+	ASSERT_EQ(army.ClassifyComposition(), 2);
+	EXPECT_EQ(army.ClassifyComposition(), 2);
+	// Sub-units pass from one unit to another with their types.
+	auto move = [&](CSubUnit& subUnit) {
+		other.Remove(&subUnit);
+		subUnit.SetUnit(&army);
+		army.AddTail(&subUnit);
+	};
+	move(hq);
+	EXPECT_EQ(army.ClassifyComposition(), 0) << "a sub-unit joins";
+	army.Remove(&hq);
+	EXPECT_EQ(army.ClassifyComposition(), 2) << "it leaves";
+	army.Remove(&first);
+	move(marine);
+	EXPECT_EQ(army.ClassifyComposition(), 7) << "one in another's place, the same count";
+	first.SetDefinition(*GetSubUnitDataBase().FindByKey(CString("garrison_brigade")));
+	EXPECT_EQ(army.ClassifyComposition(), 7) << "a sub-unit no longer in the unit";
+	army.GetHead()->GetData()->SetDefinition(*GetSubUnitDataBase().FindByKey(CString("garrison_brigade")));
+	EXPECT_EQ(army.ClassifyComposition(), 5) << "a type set anew";
+}
+
 TEST_F(UnitValuesTest, NavalCategories)
 {
 	CNavy& navy = Make<CNavy>();
