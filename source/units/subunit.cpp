@@ -327,7 +327,8 @@ void CSubUnit::AssignNewId()
 void CSubUnit::SetDefinition(const CSubUnitDefinition& definition)
 {
 	MarkUnitChanged();
-	++s_DefinitionChanges;
+	if (m_pUnit != nullptr)
+		m_pUnit->ForgetComposition();
 	m_pDefinition->CopyFrom(definition);
 	for (const CTechnology* technology : definition.GetComponents())
 		m_Components.push_back({technology, 0, CFixedPoint()});
@@ -336,7 +337,8 @@ void CSubUnit::SetDefinition(const CSubUnitDefinition& definition)
 void CSubUnit::UpdateDefinition(bool keepValues)
 {
 	MarkUnitChanged();
-	++s_DefinitionChanges;
+	if (m_pUnit != nullptr)
+		m_pUnit->ForgetComposition();
 	if (const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().FindByKey(m_pDefinition->GetKey()))
 		m_pDefinition->CopyFrom(*type);
 	// Each component adds its technology's change for the type once per level held.

@@ -123,8 +123,6 @@ public:
 	// Copies the type into the own definition and appends one component (level 0) per
 	// technology of the type's component list.
 	void SetDefinition(const CSubUnitDefinition& definition);
-	// Counts every change of any sub-unit's own type (set or updated), wrapping around.
-	static uint32_t GetDefinitionChanges() { return s_DefinitionChanges; }
 	// Rebuilds the own definition from the database type and the component levels;
 	// without keepValues strength and organisation are lowered to their new maximums.
 	void UpdateDefinition(bool keepValues);
@@ -241,7 +239,6 @@ public:
 	bool IsCombatReady() const;
 
 private:
-	inline static uint32_t s_DefinitionChanges = 0;
 	// The organisation a regain at the rate adds, less the strategic redeployment's loss
 	// for a regiment on one.
 	CFixedPoint OrganisationRegain(const CFixedPoint& rate, bool strategicRedeployment) const;

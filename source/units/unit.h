@@ -1022,6 +1022,8 @@ public:
 	CString GetGraphicalCultureName() const;
 	// The AI's class of the unit's make-up, 0 (headquarters) to 9 (no sub-units).
 	int ClassifyComposition() const;
+	// A sub-unit's type changed: the class is worked out again when next asked.
+	void ForgetComposition() const { m_Composition = -1; }
 	// The combined definition, the null type while the unit has none.
 	const CSubUnitDefinition& GetCombined() const;
 	CFixedPoint GetRadioStrength() const { return m_RadioStrength; }
@@ -1163,8 +1165,8 @@ protected:
 	mutable int32_t m_LandSubUnits = -1;
 	mutable int32_t m_LandSubUnitsListSize = 0;
 	mutable uint16_t m_LandSubUnitsListChanges = 0;
-	// The composition class as last worked out (-1 none yet), with the sub-unit list's
-	// change count and size and the count of sub-unit type changes then.
+	// The composition class as last worked out (-1 none yet or forgotten), with the
+	// sub-unit list's change count and size then.
 	mutable int8_t m_Composition = -1;
 	mutable uint16_t m_CompositionListChanges = 0;
 	mutable int16_t m_CompositionListSize = 0;
@@ -1213,7 +1215,6 @@ private:
 	CUnit* m_pCarryingAir = nullptr;
 	mutable bool m_Written = false;
 	bool m_Disengaging = false;
-	mutable uint32_t m_CompositionTypeChanges = 0;
 	std::vector<CUnit*> m_Children;
 	bool m_Stranded = false;
 	CKyvDate m_ExpeditionaryDate;

@@ -360,15 +360,13 @@ CString CUnit::GetGraphicalCultureName() const
 int CUnit::ClassifyComposition() const
 {
 	const CList<CSubUnit*>& subUnits = *this;
-	const uint32_t typeChanges = CSubUnit::GetDefinitionChanges();
 	if (m_Composition >= 0 && m_CompositionListChanges == subUnits.GetLinkChanges() &&
-	    m_CompositionListSize == subUnits.GetSize() && m_CompositionTypeChanges == typeChanges)
+	    m_CompositionListSize == subUnits.GetSize())
 		return m_Composition;
 	const int composition = WorkOutComposition();
 	m_Composition = static_cast<int8_t>(composition);
 	m_CompositionListChanges = subUnits.GetLinkChanges();
 	m_CompositionListSize = static_cast<int16_t>(subUnits.GetSize());
-	m_CompositionTypeChanges = typeChanges;
 	return composition;
 }
 
