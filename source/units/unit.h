@@ -1022,7 +1022,21 @@ public:
 	CString GetGraphicalCultureName() const;
 	// The AI's class of the unit's make-up, 0 (headquarters) to 9 (no sub-units).
 	int ClassifyComposition() const;
-	// A sub-unit's type changed: the class is worked out again when next asked.
+	// The built-in sub-unit types the computer player looks for in a division, one bit
+	// each: whether the unit holds a sub-unit of the type (its keyword id and key).
+	enum ESubUnitKeyMark : uint8_t
+	{
+		KEY_MARK_GARRISON = 1,
+		KEY_MARK_MILITIA = 2,
+		KEY_MARK_POLICE = 4,
+		KEY_MARK_PARATROOPER = 8,
+	};
+	bool HasSubUnitKeyMark(ESubUnitKeyMark mark) const
+	{
+		RefreshComposition();
+		return (m_SubUnitKeyMarks & mark) != 0;
+	}
+	// A sub-unit's type changed: the class and marks are worked out again when next asked.
 	void ForgetComposition() const { m_Composition = -1; }
 	// The combined definition, the null type while the unit has none.
 	const CSubUnitDefinition& GetCombined() const;
@@ -1165,12 +1179,21 @@ protected:
 	mutable int32_t m_LandSubUnits = -1;
 	mutable int32_t m_LandSubUnitsListSize = 0;
 	mutable uint16_t m_LandSubUnitsListChanges = 0;
-	// The composition class as last worked out (-1 none yet or forgotten), with the
-	// sub-unit list's change count and size then.
+	// The composition class and the key marks as last worked out (class -1 none yet or
+	// forgotten), with the sub-unit list's change count and size then.
 	mutable int8_t m_Composition = -1;
+	mutable uint8_t m_SubUnitKeyMarks = 0;
 	mutable uint16_t m_CompositionListChanges = 0;
 	mutable int16_t m_CompositionListSize = 0;
 	int WorkOutComposition() const;
+	void RefreshComposition() const
+	{
+		const CList<CSubUnit*>& subUnits = *this;
+		if (m_Composition < 0 || m_CompositionListChanges != subUnits.GetLinkChanges() ||
+		    m_CompositionListSize != subUnits.GetSize())
+			WorkOutCompositionAndMarks();
+	}
+	void WorkOutCompositionAndMarks() const;
 	// What a moving unit keeps from hour to hour under the same rules: the revision and
 	// location for which the owner's access was asked, with the answer.
 	uint64_t m_TrespassRevision = 0;

@@ -12,6 +12,7 @@
 #include "core/random.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
+#include "files/keywords.h"
 #include "map/province.h"
 #include "markers/graphicalculture.h"
 #include "map/provincebuilding.h"
@@ -359,15 +360,37 @@ CString CUnit::GetGraphicalCultureName() const
 
 int CUnit::ClassifyComposition() const
 {
+	RefreshComposition();
+	return m_Composition;
+}
+
+void CUnit::WorkOutCompositionAndMarks() const
+{
+	struct SKey
+	{
+		int id;
+		const char* key;
+		ESubUnitKeyMark mark;
+	};
+	static constexpr SKey KEYS[] = {{KW_garrison_brigade, "garrison_brigade", KEY_MARK_GARRISON},
+	                                {KW_militia_brigade, "militia_brigade", KEY_MARK_MILITIA},
+	                                {KW_police_brigade, "police_brigade", KEY_MARK_POLICE},
+	                                {KW_paratrooper_brigade, "paratrooper_brigade", KEY_MARK_PARATROOPER}};
+	uint8_t marks = 0;
+	for (const CSubUnit* subUnit : *this)
+	{
+		if (subUnit == nullptr)
+			continue;
+		const CSubUnitDefinition& definition = subUnit->GetDefinition();
+		for (const SKey& key : KEYS)
+			if (definition.GetKeywordId() == key.id && definition.GetKey() == key.key)
+				marks |= key.mark;
+	}
 	const CList<CSubUnit*>& subUnits = *this;
-	if (m_Composition >= 0 && m_CompositionListChanges == subUnits.GetLinkChanges() &&
-	    m_CompositionListSize == subUnits.GetSize())
-		return m_Composition;
-	const int composition = WorkOutComposition();
-	m_Composition = static_cast<int8_t>(composition);
+	m_Composition = static_cast<int8_t>(WorkOutComposition());
+	m_SubUnitKeyMarks = marks;
 	m_CompositionListChanges = subUnits.GetLinkChanges();
 	m_CompositionListSize = static_cast<int16_t>(subUnits.GetSize());
-	return composition;
 }
 
 int CUnit::WorkOutComposition() const

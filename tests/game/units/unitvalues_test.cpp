@@ -322,8 +322,9 @@ TEST_F(UnitValuesTest, CompositionClasses)
 	}
 }
 
-// The class is kept from one question to the next and follows every change of the
-// sub-units: one joining or leaving, one put in another's place, a type set anew.
+// The class and the marks of the built-in types are kept from one question to the next
+// and follow every change of the sub-units: one joining or leaving, one put in another's
+// place, a type set anew.
 TEST_F(UnitValuesTest, TheCompositionClassFollowsTheSubUnits)
 {
 	CArmy& other = Make<CArmy>();
@@ -348,10 +349,15 @@ TEST_F(UnitValuesTest, TheCompositionClassFollowsTheSubUnits)
 	army.Remove(&first);
 	move(marine);
 	EXPECT_EQ(army.ClassifyComposition(), 7) << "one in another's place, the same count";
+	EXPECT_FALSE(army.HasSubUnitKeyMark(CUnit::KEY_MARK_GARRISON));
 	first.SetDefinition(*GetSubUnitDataBase().FindByKey(CString("garrison_brigade")));
 	EXPECT_EQ(army.ClassifyComposition(), 7) << "a sub-unit no longer in the unit";
 	army.GetHead()->GetData()->SetDefinition(*GetSubUnitDataBase().FindByKey(CString("garrison_brigade")));
 	EXPECT_EQ(army.ClassifyComposition(), 5) << "a type set anew";
+	EXPECT_TRUE(army.HasSubUnitKeyMark(CUnit::KEY_MARK_GARRISON));
+	EXPECT_FALSE(army.HasSubUnitKeyMark(CUnit::KEY_MARK_MILITIA));
+	army.Remove(army.GetHead()->GetData());
+	EXPECT_FALSE(army.HasSubUnitKeyMark(CUnit::KEY_MARK_GARRISON)) << "the garrison leaves";
 }
 
 TEST_F(UnitValuesTest, NavalCategories)
