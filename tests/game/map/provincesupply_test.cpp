@@ -48,6 +48,16 @@ void AddLocal(CProvince& province, int type, const CFixedPoint& value)
 	province.GetLocalModifier().AddValue(value, CModifierDefinition::Get(type));
 }
 
+// A brigade of the type and strength, in the unit (which deletes it).
+CSubUnit& AddBrigade(CUnit& unit, const CSubUnitDefinition& type, const CFixedPoint& strength)
+{
+	CSubUnit* brigade = CSubUnit::CreateFor(type).release();
+	brigade->SetDefinition(type);
+	brigade->SetStrength(strength);
+	unit.AddSubUnit(brigade);
+	return *brigade;
+}
+
 class ProvinceSupplyTest : public ::testing::Test
 {
 protected:
@@ -245,16 +255,10 @@ TEST_F(ProvinceSupplyTest, APresencePassSeesEveryChangeOfWhatThePresenceReads)
 		world.Control("GG");
 		CUnit unit(GetKeywordId("division"));
 		unit.SetOwner(TagOf(c.owner));
-		CSubUnit* brigade = CSubUnit::CreateFor(infantry).release();
-		brigade->SetDefinition(infantry);
-		brigade->SetStrength(CFixedPoint(100));
-		unit.AddSubUnit(brigade);
+		CSubUnit& brigade = AddBrigade(unit, infantry, CFixedPoint(100));
 		CUnit other(GetKeywordId("division"));
 		other.SetOwner(TagOf('G'));
-		CSubUnit* second = CSubUnit::CreateFor(infantry).release();
-		second->SetDefinition(infantry);
-		second->SetStrength(CFixedPoint(50));
-		other.AddSubUnit(second);
+		AddBrigade(other, infantry, CFixedPoint(50));
 		CProvince& province = world.Province(1);
 		province.GetUnits().AddTail(&unit);
 		CFixedPoint inPass;
@@ -264,7 +268,7 @@ TEST_F(ProvinceSupplyTest, APresencePassSeesEveryChangeOfWhatThePresenceReads)
 			const CFixedPoint before = province.GetLocalFriendlyPresence();
 			unchanged = province.GetLocalFriendlyPresence();
 			EXPECT_EQ(unchanged.GetRaw(), before.GetRaw());
-			c.change(province, unit, *brigade, other);
+			c.change(province, unit, brigade, other);
 			inPass = province.GetLocalFriendlyPresence();
 			EXPECT_NE(inPass.GetRaw(), before.GetRaw()) << "the case must change the presence";
 		}
