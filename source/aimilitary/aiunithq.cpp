@@ -249,6 +249,13 @@ struct SHQCandidate
 	const CProvince* location;
 	int64_t radioRange;
 	int childrenOfNextLevel;
+	// The distances from the last unit's places that asked (units of a stack share them).
+	const CProvince* distanceFromStanding = nullptr;
+	const CProvince* distanceToAt = nullptr;
+	bool standingDistanceKnown = false;
+	bool atDistanceKnown = false;
+	int standingDistance = 0;
+	int atDistance = 0;
 };
 thread_local std::vector<SHQCandidate> t_HQCandidates;
 } // namespace
@@ -399,6 +406,25 @@ bool CAIUnit::ReassignToHQs(const CList<CUnit*>& units, const CList<CUnit*>& hqs
 		if (candidate != nullptr)
 			candidates.push_back({candidate, DestinationOrLocation(m_pAI, candidate), LocationOf(candidate),
 			                      RadioRangeOf(*candidate), ChildrenOfNextLevel(*candidate)});
+	// Distance(a, b) of the candidate, kept while the unit's place is the one asked last.
+	auto distanceFrom = [](SHQCandidate& entry, const CProvince* standing) {
+		if (!entry.standingDistanceKnown || entry.distanceFromStanding != standing)
+		{
+			entry.standingDistance = Distance(standing, entry.standing);
+			entry.distanceFromStanding = standing;
+			entry.standingDistanceKnown = true;
+		}
+		return entry.standingDistance;
+	};
+	auto distanceTo = [](SHQCandidate& entry, const CProvince* at) {
+		if (!entry.atDistanceKnown || entry.distanceToAt != at)
+		{
+			entry.atDistance = Distance(entry.location, at);
+			entry.distanceToAt = at;
+			entry.atDistanceKnown = true;
+		}
+		return entry.atDistance;
+	};
 	for (CUnit* unit : units)
 	{
 		if (unit == nullptr)
@@ -429,7 +455,7 @@ bool CAIUnit::ReassignToHQs(const CList<CUnit*>& units, const CList<CUnit*>& hqs
 		float best = 1000000.0f;
 		const CProvince* at = LocationOf(unit);
 		const bool garrisonMarked = unit->IsGarrisonMarked();
-		for (const SHQCandidate& entry : candidates)
+		for (SHQCandidate& entry : candidates)
 		{
 			CUnit* candidate = entry.hq;
 			const bool current = candidate == parent;
@@ -441,9 +467,8 @@ bool CAIUnit::ReassignToHQs(const CList<CUnit*>& units, const CList<CUnit*>& hqs
 			const int n = candidate->GetPendingSubHQs() + entry.childrenOfNextLevel + (counted ? 0 : 1);
 			if (!HQRules::IsHQEligible(n, over > 0, garrisonMarked, current))
 				continue;
-			const int64_t excess = static_cast<int64_t>(Distance(standing, entry.standing)) * 1000 - entry.radioRange;
-			const float cost =
-			    HQRules::AttachCost(static_cast<float>(Distance(entry.location, at)), excess, current);
+			const int64_t excess = static_cast<int64_t>(distanceFrom(entry, standing)) * 1000 - entry.radioRange;
+			const float cost = HQRules::AttachCost(static_cast<float>(distanceTo(entry, at)), excess, current);
 			if (cost < best)
 			{
 				best = cost;
