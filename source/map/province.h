@@ -558,11 +558,6 @@ public:
 	CFixedPoint GetAttrition(const CSubUnit& subUnit) const;
 	// The pieces GetAttrition adds up, with their total.
 	SAttritionParts GetAttritionParts(const CSubUnit& subUnit) const;
-	// The same in two steps, for the sub-units of one unit: the pieces every land
-	// sub-unit of the unit and owner shares here (the terrain and the total left 0), and
-	// then the sub-unit's own terrain piece and the total.
-	SAttritionParts GetSharedAttritionParts(const CUnit* unit, const CCountry* troops) const;
-	SAttritionParts CompleteAttritionParts(SAttritionParts shared, const CSubUnit& subUnit) const;
 	// This province is one of the five passages and its blocker's controller is an
 	// enemy of the tag.
 	bool IsPassageBlockedFor(const CCountryTag& tag) const;

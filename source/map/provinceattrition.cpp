@@ -35,15 +35,10 @@ CFixedPoint SAttritionParts::Tenth(const CFixedPoint& value)
 
 SAttritionParts CProvince::GetAttritionParts(const CSubUnit& subUnit) const
 {
+	SAttritionParts parts;
 	// Only land troops (regiments) wear down; ships and wings have their own losses.
 	if (!subUnit.IsRegiment())
-		return SAttritionParts();
-	return CompleteAttritionParts(GetSharedAttritionParts(subUnit.GetUnit(), subUnit.GetOwner().GetCountry()), subUnit);
-}
-
-SAttritionParts CProvince::GetSharedAttritionParts(const CUnit* unit, const CCountry* troops) const
-{
-	SAttritionParts parts;
+		return parts;
 	parts.applies = true;
 
 	parts.local = GetLocalModifierValue(MODIFIER_ATTRITION);
@@ -51,22 +46,12 @@ SAttritionParts CProvince::GetSharedAttritionParts(const CUnit* unit, const CCou
 
 	const CWeather& weather = GetWeather();
 	parts.weather = weather.GetAttritionFactor();
-	if (weather.GetTemperature() < ZERO && unit != nullptr)
-		parts.weather += unit->GetLeaderModifier(LEADER_WINTER_EFFECT);
+	if (weather.GetTemperature() < ZERO)
+		if (const CUnit* unit = subUnit.GetUnit())
+			parts.weather += unit->GetLeaderModifier(LEADER_WINTER_EFFECT);
 	if (parts.weather < ZERO)
 		parts.weather = ZERO;
 
-	parts.technology = AttritionTechnology(troops);
-	if (!m_Owner.IsNull() && troops != nullptr && troops->IsFriend(m_Owner, true))
-	{
-		parts.friendly = true;
-		parts.front = IsFrontProvince(false);
-	}
-	return parts;
-}
-
-SAttritionParts CProvince::CompleteAttritionParts(SAttritionParts parts, const CSubUnit& subUnit) const
-{
 	if (const CTerrain* terrain = GetTerrain())
 	{
 		parts.terrain =
@@ -74,13 +59,19 @@ SAttritionParts CProvince::CompleteAttritionParts(SAttritionParts parts, const C
 		if (parts.terrain < ZERO)
 			parts.terrain = ZERO;
 	}
+
+	const CCountry* troops = subUnit.GetOwner().GetCountry();
+	parts.technology = AttritionTechnology(troops);
 	CFixedPoint attrition = parts.local + parts.infrastructure + parts.weather + parts.terrain;
-	if (parts.friendly)
+	if (!m_Owner.IsNull() && troops != nullptr && troops->IsFriend(m_Owner, true))
 	{
+		parts.friendly = true;
+		parts.front = IsFrontProvince(false);
 		if (!parts.front)
 			return parts;
 		attrition = SAttritionParts::Tenth(attrition);
 	}
+
 	attrition = attrition * (ONE + parts.technology);
 	parts.total = attrition < ZERO ? ZERO : attrition;
 	return parts;

@@ -195,29 +195,13 @@ void CUnit::ApplyAttrition(CFixedPoint& totalLost)
 	// the province is at the front) is the costly part, and it is answered once per unit.
 	bool spared = false;
 	int sparedOwner = 0;
-	// What the land sub-units of one owner share here, worked out once for a run of them.
-	SAttritionParts shared;
-	bool haveShared = false;
-	int sharedOwner = 0;
 	for (CSubUnit* subUnit : *this)
 	{
 		const int owner = subUnit->GetOwner().GetIndex();
 		CFixedPoint rate;
 		if (!spared || owner != sparedOwner)
 		{
-			SAttritionParts parts;
-			if (subUnit->IsRegiment() && subUnit->GetUnit() == this)
-			{
-				if (!haveShared || owner != sharedOwner)
-				{
-					shared = location->GetSharedAttritionParts(this, subUnit->GetOwner().GetCountry());
-					haveShared = true;
-					sharedOwner = owner;
-				}
-				parts = location->CompleteAttritionParts(shared, *subUnit);
-			}
-			else
-				parts = location->GetAttritionParts(*subUnit);
+			const SAttritionParts parts = location->GetAttritionParts(*subUnit);
 			rate = parts.total;
 			if (parts.applies && parts.friendly && !parts.front)
 			{
