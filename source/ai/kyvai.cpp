@@ -290,31 +290,7 @@ void CKyvAI::CountSubUnits()
 		for (const CDeployment* entry : country->GetDeploymentQueue())
 			if (entry != nullptr && entry->GetType() == unitDeployment)
 				countDeployed(entry->GetUnit());
-		SOwnDeployedCounts& own = m_OwnDeployed;
-		const CList<CUnit*>& units = country->GetUnitList();
-		const uint64_t subUnitListChanges = CList<CSubUnit*>::GetAllLinkChanges();
-		const uint32_t typeSets = CSubUnit::GetTypeSets();
-		if (own.m_pCountry != country || own.m_Counts.size() != count || own.m_ListSize != units.GetSize() ||
-		    own.m_ListChanges != units.GetLinkChanges() || own.m_SubUnitListChanges != subUnitListChanges ||
-		    own.m_TypeSets != typeSets)
-		{
-			own.m_Counts.assign(count, 0);
-			country->ForEachOwnUnit([&own, count](const CUnit& unit) {
-				for (const CSubUnit* subUnit : unit)
-				{
-					const size_t type = subUnit != nullptr ? static_cast<size_t>(subUnit->GetDefinition().GetIndex()) : count;
-					if (type < count)
-						++own.m_Counts[type];
-				}
-			});
-			own.m_pCountry = country;
-			own.m_SubUnitListChanges = subUnitListChanges;
-			own.m_TypeSets = typeSets;
-			own.m_ListSize = units.GetSize();
-			own.m_ListChanges = units.GetLinkChanges();
-		}
-		for (size_t type = 0; type < count; ++type)
-			m_DeployedCounts[type] += own.m_Counts[type];
+		country->ForEachOwnUnit([&countDeployed](const CUnit& unit) { countDeployed(&unit); });
 		// What the theatres' headquarters still lack; transports only when some area of
 		// the country has a naval base to sail from.
 		int navalAreas = 0;

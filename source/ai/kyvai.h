@@ -275,19 +275,6 @@ private:
 	std::vector<SInvasionTarget> m_InvasionTargets;
 	std::vector<SEnemyBase> m_EnemyBases;
 	CArray<int> m_DeployedCounts;
-	// The own units' sub-units by type as CountSubUnits last counted them, with what the
-	// count read then: the unit list's change count and size, the change count of every
-	// sub-unit list and the types set on sub-units. Counted again once one of them moves.
-	struct SOwnDeployedCounts
-	{
-		std::vector<int> m_Counts;
-		const CCountry* m_pCountry = nullptr;
-		uint64_t m_SubUnitListChanges = 0;
-		uint32_t m_TypeSets = 0;
-		int32_t m_ListSize = -1;
-		uint16_t m_ListChanges = 0;
-	};
-	SOwnDeployedCounts m_OwnDeployed;
 	CArray<int> m_ProductionCounts;
 	CArray<int> m_TheatreNeedCounts;
 	// Provinces that war partners marked as their objectives.

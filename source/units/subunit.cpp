@@ -327,7 +327,6 @@ void CSubUnit::AssignNewId()
 void CSubUnit::SetDefinition(const CSubUnitDefinition& definition)
 {
 	MarkUnitChanged();
-	++s_TypeSets;
 	if (m_pUnit != nullptr)
 		m_pUnit->ForgetComposition();
 	m_pDefinition->CopyFrom(definition);

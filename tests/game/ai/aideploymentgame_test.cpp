@@ -263,24 +263,5 @@ TEST_F(AIDeploymentGame, DeployedCountsTakeTheWaitingUnitsToo)
 	EXPECT_EQ(deployed[static_cast<size_t>(Type("submarine").GetIndex())], 0);
 	for (int need : ai.GetTheatreSubUnitNeedCounts())
 		EXPECT_EQ(need, 0) << "no theatre agents yet";
-
-	// Counted again after every change of the units: a unit joins, a sub-unit takes
-	// another type, a sub-unit leaves its unit, a unit leaves the map.
-	const size_t infantry = static_cast<size_t>(Type("infantry_brigade").GetIndex());
-	const size_t police = static_cast<size_t>(Type("police_brigade").GetIndex());
-	CUnit& later = AddUnit("division", PARIS, "infantry_brigade", 2);
-	ai.CountSubUnits();
-	EXPECT_EQ(deployed[infantry], 5);
-	later.GetHead()->GetData()->SetDefinition(Type("police_brigade"));
-	ai.CountSubUnits();
-	EXPECT_EQ(deployed[infantry], 4);
-	EXPECT_EQ(deployed[police], 2);
-	const std::unique_ptr<CSubUnit> gone(later.GetHead()->GetData());
-	later.RemoveHead();
-	ai.CountSubUnits();
-	EXPECT_EQ(deployed[police], 1);
-	GetCurrentGameState()->DeleteUnitChecked(&later, true);
-	ai.CountSubUnits();
-	EXPECT_EQ(deployed[infantry], 3);
 }
 }  // namespace
