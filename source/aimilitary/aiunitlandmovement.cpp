@@ -190,6 +190,23 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 			if (border->HasController() && isFriend(border->GetController()))
 				continue;
 			areaProvinces += AreaSize(*border);
+			// Mostly one country's units stand there: its armies count or not as one.
+			int armies = 0;
+			const int sole = border->GetSoleUnitOwner(armies);
+			if (sole == -2)
+				continue;
+			if (sole >= 0)
+			{
+				// The owner's tag from the first unit: the one unit read.
+				for (const CUnit* unit : border->GetUnits())
+					if (unit != nullptr)
+					{
+						if (!isFriend(unit->GetOwner()))
+							hostileUnits += armies;
+						break;
+					}
+				continue;
+			}
 			for (const CUnit* unit : border->GetUnits())
 				if (unit != nullptr && unit->IsArmy() && !isFriend(unit->GetOwner()))
 					++hostileUnits;

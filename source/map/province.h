@@ -535,6 +535,10 @@ public:
 	// The answer is kept until the unit list or some unit's owner changes: every idle
 	// unit asks it every hour, and a capital can hold a hundred units of its country.
 	bool HoldsOnlyUnitsOf(const CCountryTag& owner) const;
+	// The index of the one country whose units stand here (-1: owners differ, -2: no
+	// unit), and how many of the units are armies; kept while the unit list and every
+	// unit's owner stay (the computer player counts the armies on its borders hourly).
+	int GetSoleUnitOwner(int& armies) const;
 	CList<CCombat*>& GetCombats() { return m_Combats; }
 	const CList<CCombat*>& GetCombats() const { return m_Combats; }
 	// The units present in the order the map shows and fights them: the combat units,
@@ -703,6 +707,15 @@ private:
 	mutable uint32_t m_SoleOwnerListChanges = UINT32_MAX;
 	mutable int32_t m_SoleOwnerIndex = -1;
 	mutable uint64_t m_SoleOwnerOwnerChanges = 0;
+	struct SArmyCount
+	{
+		uint64_t m_OwnerChanges = 0;
+		int32_t m_ListSize = -1;
+		uint16_t m_ListChanges = 0;
+		int32_t m_SoleOwner = -2;
+		int32_t m_Armies = 0;
+	};
+	mutable SArmyCount m_ArmyCount;
 
 
 	CKyvDate m_LastConvoyAttack;

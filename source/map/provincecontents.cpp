@@ -110,6 +110,30 @@ bool CProvince::HoldsOnlyUnitsOf(const CCountryTag& owner) const
 	return m_SoleOwnerIndex == -2 || m_SoleOwnerIndex == owner.GetIndex();
 }
 
+int CProvince::GetSoleUnitOwner(int& armies) const
+{
+	SArmyCount& kept = m_ArmyCount;
+	const uint64_t ownerChanges = CUnit::GetOwnerChanges();
+	if (kept.m_ListSize != m_Units.GetSize() || kept.m_ListChanges != m_Units.GetLinkChanges() ||
+	    kept.m_OwnerChanges != ownerChanges)
+	{
+		int32_t sole = -2;
+		int32_t count = 0;
+		for (const CUnit* unit : m_Units)
+		{
+			if (unit == nullptr)
+				continue;
+			const int32_t index = unit->GetOwner().GetIndex();
+			sole = sole == -2 || sole == index ? index : -1;
+			if (unit->IsArmy())
+				++count;
+		}
+		kept = {ownerChanges, m_Units.GetSize(), m_Units.GetLinkChanges(), sole, count};
+	}
+	armies = kept.m_Armies;
+	return kept.m_SoleOwner;
+}
+
 void CProvince::AddCombat(CCombat* combat)
 {
 	if (combat == nullptr)

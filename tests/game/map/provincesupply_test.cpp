@@ -277,6 +277,43 @@ TEST_F(ProvinceSupplyTest, APresencePassSeesEveryChangeOfWhatThePresenceReads)
 	}
 }
 
+// The sole owner of the units standing in a province and its armies are kept from one
+// question to the next and follow arrivals, departures and changes of owner.
+TEST_F(ProvinceSupplyTest, TheSoleUnitOwnerAndItsArmiesFollowTheUnits)
+{
+	CAreaWorld world(1, {});
+	world.Control("G");
+	CProvince& province = world.Province(1);
+	CArmy first;
+	CArmy second;
+	CArmy third;
+	CNavy fleet;
+	for (CUnit* unit : std::initializer_list<CUnit*>{&first, &second, &third, &fleet})
+		unit->SetOwner(TagOf('G'));
+	int armies = -1;
+	EXPECT_EQ(province.GetSoleUnitOwner(armies), -2) << "no unit";
+	EXPECT_EQ(armies, 0);
+	province.GetUnits().AddTail(&first);
+	province.GetUnits().AddTail(&fleet);
+	const int germany = TagOf('G').GetIndex();
+	EXPECT_EQ(province.GetSoleUnitOwner(armies), germany);
+	EXPECT_EQ(armies, 1) << "the fleet is no army";
+	province.GetUnits().AddTail(&second);
+	EXPECT_EQ(province.GetSoleUnitOwner(armies), germany);
+	EXPECT_EQ(armies, 2) << "an army arrives";
+	second.SetOwner(TagOf('F'));
+	EXPECT_EQ(province.GetSoleUnitOwner(armies), -1) << "another owner";
+	province.GetUnits().Remove(&second);
+	province.GetUnits().AddTail(&third);
+	EXPECT_EQ(province.GetSoleUnitOwner(armies), germany) << "one unit for another";
+	EXPECT_EQ(armies, 2);
+	province.GetUnits().RemoveAll();
+	province.GetUnits().AddTail(&second);
+	EXPECT_EQ(province.GetSoleUnitOwner(armies), TagOf('F').GetIndex());
+	EXPECT_EQ(armies, 1);
+	province.GetUnits().RemoveAll();
+}
+
 TEST_F(ProvinceSupplyTest, RevoltRiskIsFlooredByAPositiveMinimum)
 {
 	struct SCase
