@@ -536,8 +536,9 @@ public:
 	// unit asks it every hour, and a capital can hold a hundred units of its country.
 	bool HoldsOnlyUnitsOf(const CCountryTag& owner) const;
 	// The index of the one country whose units stand here (-1: owners differ, -2: no
-	// unit), and how many of the units are armies; kept while the unit list and every
-	// unit's owner stay (the computer player counts the armies on its borders hourly).
+	// unit), and for one country how many of the units are armies (else 0); kept as
+	// HoldsOnlyUnitsOf keeps its answer (the computer player counts the armies on its
+	// borders hourly).
 	int GetSoleUnitOwner(int& armies) const;
 	CList<CCombat*>& GetCombats() { return m_Combats; }
 	const CList<CCombat*>& GetCombats() const { return m_Combats; }
@@ -702,20 +703,14 @@ private:
 	bool m_BuildingsToRepair = false;
 	CUnitList m_Units;      // not owned; read by the neighbours' daily presence
 	// Changes of m_Units, and the sole owner of its units as last worked out (-1: owners
-	// differ, -2: no unit) with the list changes and the units' owner changes then.
+	// differ, -2: no unit) with the list changes and the units' owner changes then; the
+	// sole owner's armies once asked for (-1 not yet).
 	uint32_t m_UnitListChanges = 0;
 	mutable uint32_t m_SoleOwnerListChanges = UINT32_MAX;
 	mutable int32_t m_SoleOwnerIndex = -1;
 	mutable uint64_t m_SoleOwnerOwnerChanges = 0;
-	struct SArmyCount
-	{
-		uint64_t m_OwnerChanges = 0;
-		int32_t m_ListSize = -1;
-		uint16_t m_ListChanges = 0;
-		int32_t m_SoleOwner = -2;
-		int32_t m_Armies = 0;
-	};
-	mutable SArmyCount m_ArmyCount;
+	mutable int32_t m_SoleOwnerArmies = -1;
+	void RefreshSoleOwner() const;
 
 
 	CKyvDate m_LastConvoyAttack;

@@ -86,6 +86,12 @@ void CProvince::RemoveUnit(CUnit* unit, bool skipList)
 
 bool CProvince::HoldsOnlyUnitsOf(const CCountryTag& owner) const
 {
+	RefreshSoleOwner();
+	return m_SoleOwnerIndex == -2 || m_SoleOwnerIndex == owner.GetIndex();
+}
+
+void CProvince::RefreshSoleOwner() const
+{
 	const uint64_t ownerChanges = CUnit::GetOwnerChanges();
 	if (m_SoleOwnerListChanges != m_UnitListChanges || m_SoleOwnerOwnerChanges != ownerChanges)
 	{
@@ -106,32 +112,26 @@ bool CProvince::HoldsOnlyUnitsOf(const CCountryTag& owner) const
 		m_SoleOwnerIndex = sole;
 		m_SoleOwnerListChanges = m_UnitListChanges;
 		m_SoleOwnerOwnerChanges = ownerChanges;
+		m_SoleOwnerArmies = -1;
 	}
-	return m_SoleOwnerIndex == -2 || m_SoleOwnerIndex == owner.GetIndex();
 }
 
 int CProvince::GetSoleUnitOwner(int& armies) const
 {
-	SArmyCount& kept = m_ArmyCount;
-	const uint64_t ownerChanges = CUnit::GetOwnerChanges();
-	if (kept.m_ListSize != m_Units.GetSize() || kept.m_ListChanges != m_Units.GetLinkChanges() ||
-	    kept.m_OwnerChanges != ownerChanges)
+	RefreshSoleOwner();
+	armies = 0;
+	if (m_SoleOwnerIndex < 0)
+		return m_SoleOwnerIndex;
+	if (m_SoleOwnerArmies < 0)
 	{
-		int32_t sole = -2;
 		int32_t count = 0;
 		for (const CUnit* unit : m_Units)
-		{
-			if (unit == nullptr)
-				continue;
-			const int32_t index = unit->GetOwner().GetIndex();
-			sole = sole == -2 || sole == index ? index : -1;
-			if (unit->IsArmy())
+			if (unit != nullptr && unit->IsArmy())
 				++count;
-		}
-		kept = {ownerChanges, m_Units.GetSize(), m_Units.GetLinkChanges(), sole, count};
+		m_SoleOwnerArmies = count;
 	}
-	armies = kept.m_Armies;
-	return kept.m_SoleOwner;
+	armies = m_SoleOwnerArmies;
+	return m_SoleOwnerIndex;
 }
 
 void CProvince::AddCombat(CCombat* combat)

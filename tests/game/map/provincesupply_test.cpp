@@ -287,31 +287,33 @@ TEST_F(ProvinceSupplyTest, TheSoleUnitOwnerAndItsArmiesFollowTheUnits)
 	CArmy first;
 	CArmy second;
 	CArmy third;
-	CNavy fleet;
-	for (CUnit* unit : std::initializer_list<CUnit*>{&first, &second, &third, &fleet})
+	CAir wing;
+	for (CUnit* unit : std::initializer_list<CUnit*>{&first, &second, &third, &wing})
 		unit->SetOwner(TagOf('G'));
 	int armies = -1;
 	EXPECT_EQ(province.GetSoleUnitOwner(armies), -2) << "no unit";
 	EXPECT_EQ(armies, 0);
-	province.GetUnits().AddTail(&first);
-	province.GetUnits().AddTail(&fleet);
+	province.AddUnit(&first, false);
+	province.AddUnit(&wing, false);
 	const int germany = TagOf('G').GetIndex();
 	EXPECT_EQ(province.GetSoleUnitOwner(armies), germany);
-	EXPECT_EQ(armies, 1) << "the fleet is no army";
-	province.GetUnits().AddTail(&second);
+	EXPECT_EQ(armies, 1) << "the air wing is no army";
+	province.AddUnit(&second, false);
 	EXPECT_EQ(province.GetSoleUnitOwner(armies), germany);
 	EXPECT_EQ(armies, 2) << "an army arrives";
 	second.SetOwner(TagOf('F'));
 	EXPECT_EQ(province.GetSoleUnitOwner(armies), -1) << "another owner";
-	province.GetUnits().Remove(&second);
-	province.GetUnits().AddTail(&third);
+	province.RemoveUnit(&second, false);
+	province.AddUnit(&third, false);
 	EXPECT_EQ(province.GetSoleUnitOwner(armies), germany) << "one unit for another";
 	EXPECT_EQ(armies, 2);
-	province.GetUnits().RemoveAll();
-	province.GetUnits().AddTail(&second);
+	for (CUnit* unit : std::initializer_list<CUnit*>{&first, &wing, &third})
+		province.RemoveUnit(unit, false);
+	province.AddUnit(&second, false);
 	EXPECT_EQ(province.GetSoleUnitOwner(armies), TagOf('F').GetIndex());
 	EXPECT_EQ(armies, 1);
-	province.GetUnits().RemoveAll();
+	province.RemoveUnit(&second, false);
+	EXPECT_EQ(province.GetSoleUnitOwner(armies), -2);
 }
 
 TEST_F(ProvinceSupplyTest, RevoltRiskIsFlooredByAPositiveMinimum)
