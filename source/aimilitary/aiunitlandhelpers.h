@@ -115,19 +115,8 @@ inline bool IsDivision(const CUnit& unit)
 inline bool HasBuiltInSubUnitKey(const CUnit& unit, int id, const char* key)
 {
 	// The unit keeps whether it holds the types asked for every division each hour.
-	switch (id)
-	{
-	case KW_garrison_brigade:
-		return unit.HasSubUnitKeyMark(CUnit::KEY_MARK_GARRISON);
-	case KW_militia_brigade:
-		return unit.HasSubUnitKeyMark(CUnit::KEY_MARK_MILITIA);
-	case KW_police_brigade:
-		return unit.HasSubUnitKeyMark(CUnit::KEY_MARK_POLICE);
-	case KW_paratrooper_brigade:
-		return unit.HasSubUnitKeyMark(CUnit::KEY_MARK_PARATROOPER);
-	default:
-		break;
-	}
+	if (const CUnit::ESubUnitKeyMark mark = CUnit::GetSubUnitKeyMark(id); mark != CUnit::KEY_MARK_NONE)
+		return unit.HasSubUnitKeyMark(mark);
 	for (const CSubUnit* subUnit : unit)
 	{
 		if (subUnit == nullptr)

@@ -1026,11 +1026,14 @@ public:
 	// each: whether the unit holds a sub-unit of the type (its keyword id and key).
 	enum ESubUnitKeyMark : uint8_t
 	{
+		KEY_MARK_NONE = 0,
 		KEY_MARK_GARRISON = 1,
 		KEY_MARK_MILITIA = 2,
 		KEY_MARK_POLICE = 4,
 		KEY_MARK_PARATROOPER = 8,
 	};
+	// The mark of a built-in keyword id, KEY_MARK_NONE for a type without one.
+	static ESubUnitKeyMark GetSubUnitKeyMark(int keywordId);
 	bool HasSubUnitKeyMark(ESubUnitKeyMark mark) const
 	{
 		RefreshComposition();

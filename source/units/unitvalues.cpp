@@ -358,33 +358,47 @@ CString CUnit::GetGraphicalCultureName() const
 // ---------------------------------------------------------------------------------------
 // The AI's composition class
 
+namespace
+{
+// The built-in types a unit marks, with their keys.
+struct SSubUnitKeyMark
+{
+	int id;
+	const char* key;
+	CUnit::ESubUnitKeyMark mark;
+};
+constexpr SSubUnitKeyMark SUB_UNIT_KEY_MARKS[] = {
+    {KW_garrison_brigade, "garrison_brigade", CUnit::KEY_MARK_GARRISON},
+    {KW_militia_brigade, "militia_brigade", CUnit::KEY_MARK_MILITIA},
+    {KW_police_brigade, "police_brigade", CUnit::KEY_MARK_POLICE},
+    {KW_paratrooper_brigade, "paratrooper_brigade", CUnit::KEY_MARK_PARATROOPER}};
+}  // namespace
+
 int CUnit::ClassifyComposition() const
 {
 	RefreshComposition();
 	return m_Composition;
 }
 
+CUnit::ESubUnitKeyMark CUnit::GetSubUnitKeyMark(int keywordId)
+{
+	for (const SSubUnitKeyMark& entry : SUB_UNIT_KEY_MARKS)
+		if (entry.id == keywordId)
+			return entry.mark;
+	return KEY_MARK_NONE;
+}
+
 void CUnit::WorkOutCompositionAndMarks() const
 {
-	struct SKey
-	{
-		int id;
-		const char* key;
-		ESubUnitKeyMark mark;
-	};
-	static constexpr SKey KEYS[] = {{KW_garrison_brigade, "garrison_brigade", KEY_MARK_GARRISON},
-	                                {KW_militia_brigade, "militia_brigade", KEY_MARK_MILITIA},
-	                                {KW_police_brigade, "police_brigade", KEY_MARK_POLICE},
-	                                {KW_paratrooper_brigade, "paratrooper_brigade", KEY_MARK_PARATROOPER}};
 	uint8_t marks = 0;
 	for (const CSubUnit* subUnit : *this)
 	{
 		if (subUnit == nullptr)
 			continue;
 		const CSubUnitDefinition& definition = subUnit->GetDefinition();
-		for (const SKey& key : KEYS)
-			if (definition.GetKeywordId() == key.id && definition.GetKey() == key.key)
-				marks |= key.mark;
+		for (const SSubUnitKeyMark& entry : SUB_UNIT_KEY_MARKS)
+			if (definition.GetKeywordId() == entry.id && definition.GetKey() == entry.key)
+				marks |= entry.mark;
 	}
 	const CList<CSubUnit*>& subUnits = *this;
 	m_Composition = static_cast<int8_t>(WorkOutComposition());
