@@ -211,6 +211,10 @@ public:
 	// link to the army above is a walk up the chain of command with a distance a step);
 	// a sub-unit of another unit, or of another kind than the terms', reads its own.
 	CFixedPoint GetMaxOrganisation(const SUnitOrganisationTerms& terms) const;
+	// Whether a regain at the rate leaves the organisation exactly where it is: it adds
+	// nothing (the product rounds to 0) and the organisation lies within 0 and the
+	// maximum. Only for a sub-unit of the terms' unit and kind; any other answers false.
+	bool KeepsOrganisationAt(const CFixedPoint& rate, const SUnitOrganisationTerms& terms) const;
 	CFixedPoint GetPendingStrengthLoss() const { return m_PendingStrengthLoss; }
 	CFixedPoint GetPendingOrganisationLoss() const { return m_PendingOrganisationLoss; }
 	void AddPendingLosses(const CFixedPoint& strengthLoss, const CFixedPoint& organisationLoss);

@@ -221,6 +221,14 @@ CFixedPoint CSubUnit::GetMaxOrganisation(const SUnitOrganisationTerms& terms) co
 	return MaximumFromTerms(*this, terms);
 }
 
+bool CSubUnit::KeepsOrganisationAt(const CFixedPoint& rate, const SUnitOrganisationTerms& terms) const
+{
+	if (m_pUnit == nullptr || m_pUnit != terms.unit || (IsShip() ? 1 : IsWing() ? 2 : 0) != terms.kind)
+		return false;
+	return OrganisationRegain(rate, terms.strategicRedeployment).GetRaw() == 0 && m_Organisation.GetRaw() >= 0 &&
+	       m_Organisation <= MaximumFromTerms(*this, terms);
+}
+
 CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate)
 {
 	const CFixedPoint change =

@@ -1081,6 +1081,10 @@ public:
 	// officers, room at the base and the owner's regain modifier; nothing in combat or
 	// aboard a fleet at sea.
 	void RegainOrganisation();
+	// The rate of that regain (-1 without supplies), which every sub-unit's regain scales.
+	CFixedPoint GetOrganisationRegainRate() const;
+	// The infrastructure of the location that the rate reads (-1 at sea or nowhere).
+	int32_t GetRegainInfrastructureRaw() const;
 	// Hours before the unit may attack: set anew from the defines, a draw of the game
 	// random, the officer ratio and the technology; at least 12 hours.
 	void SetAttackDelay();
@@ -1106,7 +1110,8 @@ protected:
 	// The world revision the last full step found the unit quiet in (0: not quiet).
 	uint64_t m_QuietRevision = 0;
 	// The revision in which every sub-unit was found at full organisation (0: not), or,
-	// with m_SettledEmpty, out of supplies with none left (see IsOrganisationSettled).
+	// with m_SettledEmpty, out of supplies with none left, or, with m_SettledStill, where
+	// the regain at the rate of that moment moves none of them (see IsOrganisationSettled).
 	uint64_t m_SettledRevision = 0;
 	SQuietOwnerValues m_QuietOwner;
 	CCombat* m_pBombing = nullptr;
@@ -1123,6 +1128,12 @@ protected:
 	bool m_DisplayDirty = false;
 	bool m_WasParadropped = false;
 	bool m_SettledEmpty = false;
+	// Settled below the maximum: the regain rounds to nothing at these exact supplies and
+	// infrastructure of the location (GetRegainInfrastructureRaw), which the unit compares
+	// each hour instead of sleeping.
+	bool m_SettledStill = false;
+	int32_t m_SettledSupplies = 0;
+	int32_t m_SettledInfrastructure = 0;
 	// The first nodes of the sub-unit list and their sub-units as the last organisation
 	// regain met them, with the list's change count and size then. The walk ahead asks
 	// for their memory from these, where it would wait on the nodes one by one; it reads

@@ -310,8 +310,10 @@ bool CUnitHourlyRoster::TryWalk(CList<CUnit*>& units, const CCountry& owner)
 			break;
 		}
 		// A unit whose hour was quiet sleeps from now on, while what it saw holds.
+		// One settled below its maximum stays awake: it compares its province's
+		// infrastructure each hour, which changes without waking it.
 		if (m_Units[slot] == unit && !unit->m_HasOwnHourlyStep && unit->m_QuietOwner.m_pCountry == m_pOwner &&
-		    unit->HasQuietOwnState())
+		    !unit->m_SettledStill && unit->HasQuietOwnState())
 		{
 			if (m_Dirty)
 				Recheck();

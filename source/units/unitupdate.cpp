@@ -443,7 +443,10 @@ bool CUnit::IsOrganisationSettled() const
 	// of the regain read is the world's (the province's infrastructure and the base's
 	// capacity only scale a regain that stays positive). The unit's own inputs clear it
 	// (MarkHourInputsChanged), the owner's are compared here.
-	return m_SettledRevision != 0 && HasSettledSupplies() && GetQuietOwnerValues(m_Owner.GetCountry()) == m_QuietOwner;
+	// A unit settled below its maximum also keeps the rate's other inputs: no order (a
+	// strategic redeployment takes a loss off the regain).
+	return m_SettledRevision != 0 && HasSettledSupplies() && !(m_SettledStill && m_HasRealOrder) &&
+	       GetQuietOwnerValues(m_Owner.GetCountry()) == m_QuietOwner;
 }
 
 bool CUnit::HasSettledSupplies() const
@@ -451,7 +454,13 @@ bool CUnit::HasSettledSupplies() const
 	// A full unit stays full while it has any supplies; an emptied one stays empty while
 	// it has none: without supplies the regain is a loss whatever the world and the owner
 	// are, and nothing is left to lose.
-	return m_SettledEmpty ? m_SuppliesRatio.GetRaw() == 0 : m_SuppliesRatio.GetRaw() > 0;
+	// One settled below its maximum regains nothing only at the very supplies and
+	// infrastructure it was settled at.
+	if (m_SettledEmpty)
+		return m_SuppliesRatio.GetRaw() == 0;
+	if (m_SettledStill)
+		return m_SuppliesRatio.GetRaw() == m_SettledSupplies && GetRegainInfrastructureRaw() == m_SettledInfrastructure;
+	return m_SuppliesRatio.GetRaw() > 0;
 }
 
 bool CUnit::IsOrganisationEmptyForGood() const
@@ -529,6 +538,7 @@ void CUnit::DecideQuietHour(bool actedOnWorld)
 		if (m_QuietOwner.m_OrganisationRegain < -1000)
 			return;
 		m_SettledEmpty = m_SuppliesRatio.GetRaw() == 0;
+		m_SettledStill = false;
 		if (m_SettledEmpty)
 		{
 			if (!IsOrganisationEmptyForGood())
@@ -539,10 +549,35 @@ void CUnit::DecideQuietHour(bool actedOnWorld)
 			// The terms the maxima share, read once for the unit.
 			SUnitOrganisationTerms terms;
 			CSubUnit::ReadOrganisationTerms(*this, terms);
+			// A sub-unit below its maximum settles too where the regain at this rate adds
+			// nothing to it: partly supplied units whose regain rounds to 0 stand still
+			// until the day's draw or their province changes the rate. The room at a base
+			// and an order are inputs of the rate that the unit does not compare.
+			CFixedPoint rate;
+			bool rateKnown = false;
 			for (const CSubUnit* subUnit : *this)
-				if (subUnit == nullptr || subUnit->GetDefinition().GetDefaultMorale().GetRaw() < 0 ||
-				    subUnit->GetOrganisation() != subUnit->GetMaxOrganisation(terms))
+			{
+				if (subUnit == nullptr)
 					return;
+				if (subUnit->GetDefinition().GetDefaultMorale().GetRaw() >= 0 &&
+				    subUnit->GetOrganisation() == subUnit->GetMaxOrganisation(terms))
+					continue;
+				if (!rateKnown)
+				{
+					if (m_HasRealOrder || (!IsArmy() && m_pBase != nullptr))
+						return;
+					rate = GetOrganisationRegainRate();
+					rateKnown = true;
+				}
+				if (!subUnit->KeepsOrganisationAt(rate, terms))
+					return;
+			}
+			if (rateKnown)
+			{
+				m_SettledStill = true;
+				m_SettledSupplies = m_SuppliesRatio.GetRaw();
+				m_SettledInfrastructure = GetRegainInfrastructureRaw();
+			}
 		}
 		m_SettledRevision = UnitHourInputs::GetRevision();
 	}

@@ -639,6 +639,24 @@ void CUnit::RegainOrganisation()
 		if (sea != nullptr && sea->GetTemplate() != nullptr && !sea->GetTemplate()->IsLand())
 			return;
 	}
+	const CFixedPoint rate = GetOrganisationRegainRate();
+	SUnitOrganisationTerms terms;
+	CSubUnit::ReadOrganisationTerms(*this, terms);
+	RememberSubUnits();
+	for (CSubUnit* subUnit : *this)
+		subUnit->RegainOrganisation(rate, terms);
+}
+
+int32_t CUnit::GetRegainInfrastructureRaw() const
+{
+	const CProvince* location = GetLocationProvince();
+	if (location != nullptr && location->GetTemplate() != nullptr && location->GetTemplate()->IsLand())
+		return location->GetInfrastructure().GetRaw();
+	return -1;
+}
+
+CFixedPoint CUnit::GetOrganisationRegainRate() const
+{
 	CFixedPoint factor = GetSuppliesRatio();
 	const CProvince* location = GetLocationProvince();
 	if (location != nullptr && location->GetTemplate() != nullptr && location->GetTemplate()->IsLand())
@@ -671,11 +689,7 @@ void CUnit::RegainOrganisation()
 		rate = rate * (ONE + owner->GetGlobalModifier().GetValue(MODIFIER_ORG_REGAIN));
 	if (GetSuppliesRatio().GetRaw() == 0)
 		rate = -ONE;
-	SUnitOrganisationTerms terms;
-	CSubUnit::ReadOrganisationTerms(*this, terms);
-	RememberSubUnits();
-	for (CSubUnit* subUnit : *this)
-		subUnit->RegainOrganisation(rate, terms);
+	return rate;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,14 +1,16 @@
 // The quiet hour: a unit that stands idle and full, or out of supplies with no
-// organisation left, skips its hourly step while nothing it reads has changed. The sample
-// game of data/ runs days of hours twice, once with the quiet hour switched off, through a
-// war, a march into enemy land, losses and an army emptied of supplies; every daily save
-// must be the same bytes. And each kind of input change ends a quiet unit's quiet state at
-// once.
+// organisation left, or so short of supplies that its regain rounds to nothing, skips its
+// hourly step while nothing it reads has changed. The sample game of data/ runs days of
+// hours twice, once with the quiet hour switched off, through a war, a march into enemy
+// land, losses, an army emptied of supplies and one whose province's roads are rebuilt;
+// every daily save must be the same bytes. And each kind of input change ends a quiet
+// unit's quiet state at once.
 
 #include "../gamestate/samplegame.h"
 #include "commands/unitcommands.h"
 #include "country/country.h"
 #include "country/countrytag.h"
+#include "defs/modifierdefinition.h"
 #include "diplomacy/war.h"
 #include "economy/distributionsetting.h"
 #include "map/province.h"
@@ -168,6 +170,13 @@ struct SRun
 	// regaining organisation once the day's draw gave it supplies again.
 	bool m_EmptiedAsleep = false;
 	bool m_EmptiedRegained = false;
+	// The army short of supplies in a province without roads: quiet and awake at half
+	// organisation, regaining once the roads are back, and on poor roads again once fully
+	// supplied (within the day: the day's draw sets the supplies anew).
+	bool m_StillQuiet = false;
+	bool m_StillRegainedWithRoads = false;
+	bool m_StillKeptOnPoorRoads = false;
+	bool m_StillRegainedWithSupplies = false;
 };
 
 constexpr int DAYS = 6;
@@ -175,6 +184,17 @@ constexpr int WAR_HOUR = 30;
 constexpr int LOSS_HOUR = 41;
 constexpr int MARCH_HOUR = 50;
 constexpr int EMPTIED_HOUR = 62;
+// Within the fourth day, so that the day's draw of supplies comes after the changes.
+constexpr int STILL_HOUR = 76;
+constexpr int ROADS_HOUR = 82;
+
+// The province's own infrastructure value moved to the given one (the total then follows
+// it, at least 0.01).
+void SetInfrastructureBase(CProvince& province, CFixedPoint value)
+{
+	const CFixedPoint base = province.GetLocalModifier().GetValue(MODIFIER_INFRASTRUCTURE);
+	province.GetLocalModifier().AddValue(value - base, CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
+}
 
 // Days of the sample game as Germany: France and Germany go to war, a German army loses
 // organisation, another marches into France. The units after every hour and a save at
@@ -192,6 +212,7 @@ SRun RunSampleDays(const std::filesystem::path& data, const std::filesystem::pat
 	for (CCountry* country : GetCurrentGameState()->GetCountries())
 		if (country != nullptr)
 			country->SetOfficers(CFixedPoint(country->GetOfficersNeeded()));
+	CFixedPoint stillOrganisation;
 	for (int hour = 1; hour <= DAYS * 24; ++hour)
 	{
 		if (hour == WAR_HOUR)
@@ -227,6 +248,39 @@ SRun RunSampleDays(const std::filesystem::path& data, const std::filesystem::pat
 			run.m_EmptiedAsleep = emptied->IsAsleep() && emptied->GetSuppliesRatio().GetRaw() == 0;
 		if (hour > EMPTIED_HOUR + 12 && emptied != nullptr && emptied->GetAverageOrganisation().GetRaw() > 0)
 			run.m_EmptiedRegained = true;
+		// A tenth of its supplies where the roads are gone: the regain rounds to nothing
+		// (0.1 x 0.01 x the officers and the morale), until the roads come back.
+		if (CUnit* still = FirstArmy("GER", 3); still != nullptr)
+		{
+			CSubUnit& brigade = *still->GetHeadData();
+			if (hour == STILL_HOUR)
+			{
+				SetInfrastructureBase(*still->GetLocationProvince(), CFixedPoint());
+				brigade.SetOrganisation(brigade.GetOrganisation() / CFixedPoint(2));
+				still->SetSuppliesRatio(CFixedPoint::FromRaw(100));
+			}
+			if (hour == ROADS_HOUR)
+			{
+				run.m_StillQuiet = still->IsQuietHour() && !still->IsAsleep();
+				stillOrganisation = brigade.GetOrganisation();
+				SetInfrastructureBase(*still->GetLocationProvince(), CFixedPoint(1));
+			}
+			if (hour == ROADS_HOUR + 1)
+				run.m_StillRegainedWithRoads = brigade.GetOrganisation() > stillOrganisation;
+			if (hour == ROADS_HOUR + 2)
+			{
+				// Poor roads (0.04): the same supplies regain nothing again, full supplies do.
+				SetInfrastructureBase(*still->GetLocationProvince(), CFixedPoint::FromRaw(40));
+				stillOrganisation = brigade.GetOrganisation();
+			}
+			if (hour == ROADS_HOUR + 10)
+			{
+				run.m_StillKeptOnPoorRoads = brigade.GetOrganisation() == stillOrganisation;
+				still->SetSuppliesRatio(CFixedPoint(1));
+			}
+			if (hour == ROADS_HOUR + 11)
+				run.m_StillRegainedWithSupplies = brigade.GetOrganisation() > stillOrganisation;
+		}
 		// Now and then the computer player's estimates are set on every unit between hours
 		// (asleep or not); the next hour drops them.
 		if (hour % 7 == 0)
@@ -269,6 +323,13 @@ TEST(UnitQuietHour, DaysOfWarAndMarchingSaveTheSameWithAndWithoutQuietHours)
 	EXPECT_TRUE(quiet.m_EmptiedAsleep);
 	EXPECT_TRUE(quiet.m_EmptiedRegained);
 	EXPECT_TRUE(full.m_EmptiedRegained);
+	EXPECT_TRUE(quiet.m_StillQuiet);
+	EXPECT_FALSE(full.m_StillQuiet);
+	EXPECT_TRUE(quiet.m_StillRegainedWithRoads);
+	EXPECT_TRUE(full.m_StillRegainedWithRoads);
+	EXPECT_TRUE(quiet.m_StillKeptOnPoorRoads);
+	EXPECT_TRUE(quiet.m_StillRegainedWithSupplies);
+	EXPECT_TRUE(full.m_StillRegainedWithSupplies);
 	// Every sleeper had a quiet hour at its place in every walk.
 	EXPECT_EQ(quiet.m_CheckFailures, 0);
 	ASSERT_EQ(quiet.m_QuietHourWork.size(), full.m_QuietHourWork.size());
