@@ -1134,6 +1134,9 @@ protected:
 	bool m_SettledStill = false;
 	int32_t m_SettledSupplies = 0;
 	int32_t m_SettledInfrastructure = 0;
+	// The last regain moved a sub-unit that it left between 0 and its maximum: the same
+	// rate moves it again, so the hour's end need not look for settled organisation.
+	bool m_RegainMoving = false;
 	// The first nodes of the sub-unit list and their sub-units as the last organisation
 	// regain met them, with the list's change count and size then. The walk ahead asks
 	// for their memory from these, where it would wait on the nodes one by one; it reads

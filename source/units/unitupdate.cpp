@@ -520,6 +520,9 @@ const CUnit::SQuietOwnerValues& CUnitHourlyPrefetch::GetOwnerValues(const CCount
 void CUnit::DecideQuietHour(bool actedOnWorld)
 {
 	m_QuietRevision = 0;
+	// Taken once: a regain outside the hourly step leaves nothing for a later one.
+	const bool moving = m_RegainMoving;
+	m_RegainMoving = false;
 	const CCountry* owner = m_Owner.GetCountry();
 	// A headquarters without sub-units of its own stands still like any army; a fleet
 	// without ships is disbanded, and an air unit without wings is never quiet.
@@ -539,6 +542,11 @@ void CUnit::DecideQuietHour(bool actedOnWorld)
 			return;
 		m_SettledEmpty = m_SuppliesRatio.GetRaw() == 0;
 		m_SettledStill = false;
+		// A sub-unit that this hour's regain moved and left short of both ends goes on
+		// moving: nothing settles. (Should the rate have changed since, the next hour's
+		// regain tells.)
+		if (moving)
+			return;
 		if (m_SettledEmpty)
 		{
 			if (!IsOrganisationEmptyForGood())

@@ -643,8 +643,15 @@ void CUnit::RegainOrganisation()
 	SUnitOrganisationTerms terms;
 	CSubUnit::ReadOrganisationTerms(*this, terms);
 	RememberSubUnits();
+	bool moving = false;
 	for (CSubUnit* subUnit : *this)
-		subUnit->RegainOrganisation(rate, terms);
+	{
+		const CFixedPoint before = subUnit->GetOrganisation();
+		const CFixedPoint maximum = subUnit->RegainOrganisation(rate, terms);
+		const CFixedPoint after = subUnit->GetOrganisation();
+		moving |= after != before && after.GetRaw() > 0 && after < maximum;
+	}
+	m_RegainMoving = moving;
 }
 
 int32_t CUnit::GetRegainInfrastructureRaw() const
