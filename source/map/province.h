@@ -540,6 +540,10 @@ public:
 	// HoldsOnlyUnitsOf keeps its answer (the computer player counts the armies on its
 	// borders hourly).
 	int GetSoleUnitOwner(int& armies) const;
+	// Whether an air group stands here, kept while the unit list stays (a unit's kind
+	// never changes): every interception searches the provinces around its targets hourly,
+	// and most of them hold armies only.
+	bool HoldsAirUnits() const;
 	CList<CCombat*>& GetCombats() { return m_Combats; }
 	const CList<CCombat*>& GetCombats() const { return m_Combats; }
 	// The units present in the order the map shows and fights them: the combat units,
@@ -711,6 +715,10 @@ private:
 	mutable uint64_t m_SoleOwnerOwnerChanges = 0;
 	mutable int32_t m_SoleOwnerArmies = -1;
 	void RefreshSoleOwner() const;
+	// HoldsAirUnits' answer and the list changes it was taken at.
+	mutable uint32_t m_AirListChanges = UINT32_MAX;
+	mutable uint16_t m_AirLinkChanges = 0;
+	mutable bool m_HoldsAir = false;
 
 
 	CKyvDate m_LastConvoyAttack;

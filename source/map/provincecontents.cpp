@@ -116,6 +116,23 @@ void CProvince::RefreshSoleOwner() const
 	}
 }
 
+bool CProvince::HoldsAirUnits() const
+{
+	if (m_AirListChanges != m_UnitListChanges || m_AirLinkChanges != m_Units.GetLinkChanges())
+	{
+		m_HoldsAir = false;
+		for (const CUnit* unit : m_Units)
+			if (unit != nullptr && unit->IsAir())
+			{
+				m_HoldsAir = true;
+				break;
+			}
+		m_AirListChanges = m_UnitListChanges;
+		m_AirLinkChanges = m_Units.GetLinkChanges();
+	}
+	return m_HoldsAir;
+}
+
 int CProvince::GetSoleUnitOwner(int& armies) const
 {
 	RefreshSoleOwner();

@@ -940,7 +940,9 @@ CUnit* FindEnemyAirGroup(const CUnit& self, const Provinces& searched, const CLi
 	CFixedPoint bestStrength = CFixedPoint(-10);
 	for (CProvince* province : searched)
 	{
-		if (!self.IsProvinceAccessible(*province) || province->GetIntelLevel(owner.GetIndex()) < 2)
+		// Only air groups count: a province without one is passed over before its tests.
+		if (!province->HoldsAirUnits() || !self.IsProvinceAccessible(*province) ||
+		    province->GetIntelLevel(owner.GetIndex()) < 2)
 			continue;
 		for (CUnit* unit : province->GetUnits())
 		{

@@ -277,8 +277,9 @@ TEST_F(ProvinceSupplyTest, APresencePassSeesEveryChangeOfWhatThePresenceReads)
 	}
 }
 
-// The sole owner of the units standing in a province and its armies are kept from one
-// question to the next and follow arrivals, departures and changes of owner.
+// The sole owner of the units standing in a province and its armies, and whether an air
+// group stands there, are kept from one question to the next and follow arrivals,
+// departures and changes of owner.
 TEST_F(ProvinceSupplyTest, TheSoleUnitOwnerAndItsArmiesFollowTheUnits)
 {
 	CAreaWorld world(1, {});
@@ -293,8 +294,11 @@ TEST_F(ProvinceSupplyTest, TheSoleUnitOwnerAndItsArmiesFollowTheUnits)
 	int armies = -1;
 	EXPECT_EQ(province.GetSoleUnitOwner(armies), -2) << "no unit";
 	EXPECT_EQ(armies, 0);
+	EXPECT_FALSE(province.HoldsAirUnits());
 	province.AddUnit(&first, false);
+	EXPECT_FALSE(province.HoldsAirUnits()) << "an army alone";
 	province.AddUnit(&wing, false);
+	EXPECT_TRUE(province.HoldsAirUnits()) << "the air wing arrives";
 	const int germany = TagOf('G').GetIndex();
 	EXPECT_EQ(province.GetSoleUnitOwner(armies), germany);
 	EXPECT_EQ(armies, 1) << "the air wing is no army";
@@ -307,7 +311,13 @@ TEST_F(ProvinceSupplyTest, TheSoleUnitOwnerAndItsArmiesFollowTheUnits)
 	province.AddUnit(&third, false);
 	EXPECT_EQ(province.GetSoleUnitOwner(armies), germany) << "one unit for another";
 	EXPECT_EQ(armies, 2);
-	for (CUnit* unit : std::initializer_list<CUnit*>{&first, &wing, &third})
+	province.RemoveUnit(&wing, false);
+	EXPECT_FALSE(province.HoldsAirUnits()) << "the air wing leaves";
+	// A list changed past AddUnit still shows.
+	province.GetUnits().AddTail(&wing);
+	EXPECT_TRUE(province.HoldsAirUnits()) << "the air wing put straight into the list";
+	province.GetUnits().Remove(&wing);
+	for (CUnit* unit : std::initializer_list<CUnit*>{&first, &third})
 		province.RemoveUnit(unit, false);
 	province.AddUnit(&second, false);
 	EXPECT_EQ(province.GetSoleUnitOwner(armies), TagOf('F').GetIndex());
