@@ -495,6 +495,13 @@ bool CKyvAI::AttachStrayUnits()
 			return TheatreOfUnit(strategy, unit) == nullptr;
 		return unit.GetAIAgent() == nullptr;
 	};
+	// Whether any unit needs work, found over the country's units with their memory asked
+	// for a few units ahead (the list's own walk waits on every node and every unit).
+	bool anyNeedsWork = false;
+	country->ForEachOwnUnit([&](const CUnit& unit) { anyNeedsWork = anyNeedsWork || needsWork(unit); },
+	                        [](const CUnit* unit) { unit->PrefetchCommandLevel(); });
+	if (!anyNeedsWork)
+		return false;
 	const std::vector<CUnit*> rest = UnitsFromFirst(country->GetUnits(), needsWork);
 	if (rest.empty())
 		return false;
