@@ -243,6 +243,8 @@ public:
 	bool IsCombatReady() const;
 
 private:
+	// Whether the terms are of the sub-unit's own unit and of its kind.
+	bool IsOfTerms(const SUnitOrganisationTerms& terms) const;
 	// The organisation a regain at the rate adds, less the strategic redeployment's loss
 	// for a regiment on one.
 	CFixedPoint OrganisationRegain(const CFixedPoint& rate, bool strategicRedeployment) const;

@@ -204,9 +204,14 @@ CFixedPoint MaximumFromTerms(const CSubUnit& subUnit, const SUnitOrganisationTer
 }
 }  // namespace
 
+bool CSubUnit::IsOfTerms(const SUnitOrganisationTerms& terms) const
+{
+	return m_pUnit != nullptr && m_pUnit == terms.unit && (IsShip() ? 1 : IsWing() ? 2 : 0) == terms.kind;
+}
+
 CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate, const SUnitOrganisationTerms& terms)
 {
-	if (m_pUnit == nullptr || m_pUnit != terms.unit || (IsShip() ? 1 : IsWing() ? 2 : 0) != terms.kind)
+	if (!IsOfTerms(terms))
 		return RegainOrganisation(rate);
 	// RegainOrganisation(rate) step by step, the unit's part read once for the unit (the
 	// kind is tested once for both steps).
@@ -216,14 +221,14 @@ CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate, const SUnitOrg
 
 CFixedPoint CSubUnit::GetMaxOrganisation(const SUnitOrganisationTerms& terms) const
 {
-	if (m_pUnit == nullptr || m_pUnit != terms.unit || (IsShip() ? 1 : IsWing() ? 2 : 0) != terms.kind)
+	if (!IsOfTerms(terms))
 		return GetMaxOrganisation();
 	return MaximumFromTerms(*this, terms);
 }
 
 bool CSubUnit::KeepsOrganisationAt(const CFixedPoint& rate, const SUnitOrganisationTerms& terms) const
 {
-	if (m_pUnit == nullptr || m_pUnit != terms.unit || (IsShip() ? 1 : IsWing() ? 2 : 0) != terms.kind)
+	if (!IsOfTerms(terms))
 		return false;
 	return OrganisationRegain(rate, terms.strategicRedeployment).GetRaw() == 0 && m_Organisation.GetRaw() >= 0 &&
 	       m_Organisation <= MaximumFromTerms(*this, terms);
