@@ -278,12 +278,10 @@ void CKyvAI::CountSubUnits()
 		auto countDeployed = [&](const CUnit* unit) {
 			if (unit == nullptr)
 				return;
-			for (const CSubUnit* subUnit : *unit)
-			{
-				const size_t type = subUnit != nullptr ? static_cast<size_t>(subUnit->GetDefinition().GetIndex()) : count;
-				if (type < count)
-					++m_DeployedCounts[type];
-			}
+			unit->ForEachSubUnitType([&](int index) {
+				if (index >= 0 && static_cast<size_t>(index) < count)
+					++m_DeployedCounts[static_cast<size_t>(index)];
+			});
 		};
 		// Finished units waiting to be placed count as deployed.
 		const int unitDeployment = GetOrAddKeywordId("unit_deployment");

@@ -522,12 +522,10 @@ void CUnit::UpdatePlanForceNeeds()
 
 void CUnit::CountSubUnitsBelow(std::vector<int>& counts) const
 {
-	for (const CSubUnit* subUnit : *this)
-	{
-		const int index = subUnit->GetDefinition().GetIndex();
+	ForEachSubUnitType([&counts](int index) {
 		if (index >= 0 && index < static_cast<int>(counts.size()))
 			++counts[static_cast<size_t>(index)];
-	}
+	});
 	for (const CUnit* child : m_Children)
 		child->CountSubUnitsBelow(counts);
 }

@@ -1041,6 +1041,23 @@ public:
 	}
 	// A sub-unit's type changed: the class and marks are worked out again when next asked.
 	void ForgetComposition() const { m_Composition = -1; }
+	// Calls add(index) with the database index of each sub-unit's type, in list order (a
+	// null sub-unit gives -1). A unit of a few sub-units answers from the types it keeps
+	// with its composition class, without reading the sub-units: the computer player and
+	// the headquarters' daily force needs count the types of whole armies.
+	template <class Add>
+	void ForEachSubUnitType(Add&& add) const
+	{
+		RefreshComposition();
+		if (m_KeptSubUnitTypes >= 0)
+		{
+			for (int8_t at = 0; at < m_KeptSubUnitTypes; ++at)
+				add(static_cast<int>(m_SubUnitTypes[at]));
+			return;
+		}
+		for (const CSubUnit* subUnit : *this)
+			add(SubUnitTypeIndex(subUnit));
+	}
 	// The combined definition, the null type while the unit has none.
 	const CSubUnitDefinition& GetCombined() const;
 	CFixedPoint GetRadioStrength() const { return m_RadioStrength; }
@@ -1202,6 +1219,12 @@ protected:
 	mutable uint8_t m_SubUnitKeyMarks = 0;
 	mutable uint16_t m_CompositionListChanges = 0;
 	mutable int16_t m_CompositionListSize = 0;
+	// The sub-units' type indices with the class, for a unit of at most SUB_UNIT_TYPES
+	// sub-units (else -1: ForEachSubUnitType reads the sub-units).
+	static constexpr int SUB_UNIT_TYPES = 6;
+	mutable int8_t m_KeptSubUnitTypes = -1;
+	mutable int16_t m_SubUnitTypes[SUB_UNIT_TYPES] = {};
+	static int SubUnitTypeIndex(const CSubUnit* subUnit);
 	int WorkOutComposition() const;
 	void RefreshComposition() const
 	{

@@ -388,11 +388,22 @@ CUnit::ESubUnitKeyMark CUnit::GetSubUnitKeyMark(int keywordId)
 	return KEY_MARK_NONE;
 }
 
+int CUnit::SubUnitTypeIndex(const CSubUnit* subUnit)
+{
+	return subUnit != nullptr ? subUnit->GetDefinition().GetIndex() : -1;
+}
+
 void CUnit::WorkOutCompositionAndMarks() const
 {
 	uint8_t marks = 0;
+	int kept = 0;
 	for (const CSubUnit* subUnit : *this)
 	{
+		const int index = SubUnitTypeIndex(subUnit);
+		if (kept >= 0 && kept < SUB_UNIT_TYPES && index >= INT16_MIN && index <= INT16_MAX)
+			m_SubUnitTypes[kept++] = static_cast<int16_t>(index);
+		else
+			kept = -1;
 		if (subUnit == nullptr)
 			continue;
 		const CSubUnitDefinition& definition = subUnit->GetDefinition();
@@ -403,6 +414,7 @@ void CUnit::WorkOutCompositionAndMarks() const
 	const CList<CSubUnit*>& subUnits = *this;
 	m_Composition = static_cast<int8_t>(WorkOutComposition());
 	m_SubUnitKeyMarks = marks;
+	m_KeptSubUnitTypes = static_cast<int8_t>(kept);
 	m_CompositionListChanges = subUnits.GetLinkChanges();
 	m_CompositionListSize = static_cast<int16_t>(subUnits.GetSize());
 }

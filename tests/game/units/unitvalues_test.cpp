@@ -322,9 +322,28 @@ TEST_F(UnitValuesTest, CompositionClasses)
 	}
 }
 
-// The class and the marks of the built-in types are kept from one question to the next
-// and follow every change of the sub-units: one joining or leaving, one put in another's
-// place, a type set anew.
+namespace
+{
+// The types a unit keeps with its class, against its sub-units as they stand.
+std::vector<int> KeptTypes(const CUnit& unit)
+{
+	std::vector<int> types;
+	unit.ForEachSubUnitType([&types](int index) { types.push_back(index); });
+	return types;
+}
+
+std::vector<int> ListedTypes(const CUnit& unit)
+{
+	std::vector<int> types;
+	for (const CSubUnit* subUnit : unit)
+		types.push_back(subUnit->GetDefinition().GetIndex());
+	return types;
+}
+} // namespace
+
+// The class, the marks of the built-in types and the sub-units' types are kept from one
+// question to the next and follow every change of the sub-units: one joining or leaving,
+// one put in another's place, a type set anew.
 TEST_F(UnitValuesTest, TheCompositionClassFollowsTheSubUnits)
 {
 	CArmy& other = Make<CArmy>();
@@ -342,22 +361,33 @@ TEST_F(UnitValuesTest, TheCompositionClassFollowsTheSubUnits)
 		subUnit.SetUnit(&army);
 		army.AddTail(&subUnit);
 	};
+	EXPECT_EQ(KeptTypes(army), ListedTypes(army));
 	move(hq);
 	EXPECT_EQ(army.ClassifyComposition(), 0) << "a sub-unit joins";
+	EXPECT_EQ(KeptTypes(army), ListedTypes(army)) << "a sub-unit joins";
 	army.Remove(&hq);
 	EXPECT_EQ(army.ClassifyComposition(), 2) << "it leaves";
+	EXPECT_EQ(KeptTypes(army), ListedTypes(army)) << "it leaves";
 	army.Remove(&first);
 	move(marine);
 	EXPECT_EQ(army.ClassifyComposition(), 7) << "one in another's place, the same count";
+	EXPECT_EQ(KeptTypes(army), ListedTypes(army)) << "one in another's place";
 	EXPECT_FALSE(army.HasSubUnitKeyMark(CUnit::KEY_MARK_GARRISON));
 	first.SetDefinition(*GetSubUnitDataBase().FindByKey(CString("garrison_brigade")));
 	EXPECT_EQ(army.ClassifyComposition(), 7) << "a sub-unit no longer in the unit";
 	army.GetHead()->GetData()->SetDefinition(*GetSubUnitDataBase().FindByKey(CString("garrison_brigade")));
+	EXPECT_EQ(KeptTypes(army), ListedTypes(army)) << "a type set anew";
 	EXPECT_EQ(army.ClassifyComposition(), 5) << "a type set anew";
 	EXPECT_TRUE(army.HasSubUnitKeyMark(CUnit::KEY_MARK_GARRISON));
 	EXPECT_FALSE(army.HasSubUnitKeyMark(CUnit::KEY_MARK_MILITIA));
 	army.Remove(army.GetHead()->GetData());
 	EXPECT_FALSE(army.HasSubUnitKeyMark(CUnit::KEY_MARK_GARRISON)) << "the garrison leaves";
+	// More sub-units than the unit keeps types of: read from the sub-units, in order.
+	for (int added = 0; added < 7; ++added)
+		Add(army, added % 2 == 0 ? "infantry_brigade" : "artillery_brigade");
+	EXPECT_EQ(KeptTypes(army), ListedTypes(army)) << "a large unit";
+	army.GetTail()->GetData()->SetDefinition(*GetSubUnitDataBase().FindByKey(CString("garrison_brigade")));
+	EXPECT_EQ(KeptTypes(army), ListedTypes(army)) << "a large unit's type set anew";
 }
 
 TEST_F(UnitValuesTest, NavalCategories)
