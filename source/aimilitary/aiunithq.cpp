@@ -241,6 +241,26 @@ thread_local SSeenProvinces t_SubHQSeen;
 // The sub-HQ placement's children: where each army child is bound, and whether it holds
 // a garrison post, as the first walk over the children found them.
 thread_local std::vector<std::pair<const CProvince*, bool>> t_SubHQChildPlaces;
+// A distance between a candidate's place and a unit's, kept while the unit's place (which
+// may be null) is the one asked last: units of a stack share it.
+struct SKeptDistance
+{
+	const CProvince* unitPlace = nullptr;
+	bool known = false;
+	int distance = 0;
+
+	int Get(const CProvince* from, const CProvince* to, const CProvince* place)
+	{
+		if (!known || unitPlace != place)
+		{
+			distance = Distance(from, to);
+			unitPlace = place;
+			known = true;
+		}
+		return distance;
+	}
+};
+
 // An HQ that units may be attached to, with what the attachment cost reads of it.
 struct SHQCandidate
 {
@@ -249,13 +269,10 @@ struct SHQCandidate
 	const CProvince* location;
 	int64_t radioRange;
 	int childrenOfNextLevel;
-	// The distances from the last unit's places that asked (units of a stack share them).
-	const CProvince* distanceFromStanding = nullptr;
-	const CProvince* distanceToAt = nullptr;
-	bool standingDistanceKnown = false;
-	bool atDistanceKnown = false;
-	int standingDistance = 0;
-	int atDistance = 0;
+	// From the unit's standing place to the candidate's, and from the candidate's location
+	// to the unit's.
+	SKeptDistance fromStanding;
+	SKeptDistance toLocation;
 };
 thread_local std::vector<SHQCandidate> t_HQCandidates;
 } // namespace
@@ -405,26 +422,7 @@ bool CAIUnit::ReassignToHQs(const CList<CUnit*>& units, const CList<CUnit*>& hqs
 	for (CUnit* candidate : hqs)
 		if (candidate != nullptr)
 			candidates.push_back({candidate, DestinationOrLocation(m_pAI, candidate), LocationOf(candidate),
-			                      RadioRangeOf(*candidate), ChildrenOfNextLevel(*candidate)});
-	// Distance(a, b) of the candidate, kept while the unit's place is the one asked last.
-	auto distanceFrom = [](SHQCandidate& entry, const CProvince* standing) {
-		if (!entry.standingDistanceKnown || entry.distanceFromStanding != standing)
-		{
-			entry.standingDistance = Distance(standing, entry.standing);
-			entry.distanceFromStanding = standing;
-			entry.standingDistanceKnown = true;
-		}
-		return entry.standingDistance;
-	};
-	auto distanceTo = [](SHQCandidate& entry, const CProvince* at) {
-		if (!entry.atDistanceKnown || entry.distanceToAt != at)
-		{
-			entry.atDistance = Distance(entry.location, at);
-			entry.distanceToAt = at;
-			entry.atDistanceKnown = true;
-		}
-		return entry.atDistance;
-	};
+			                      RadioRangeOf(*candidate), ChildrenOfNextLevel(*candidate), {}, {}});
 	for (CUnit* unit : units)
 	{
 		if (unit == nullptr)
@@ -467,8 +465,10 @@ bool CAIUnit::ReassignToHQs(const CList<CUnit*>& units, const CList<CUnit*>& hqs
 			const int n = candidate->GetPendingSubHQs() + entry.childrenOfNextLevel + (counted ? 0 : 1);
 			if (!HQRules::IsHQEligible(n, over > 0, garrisonMarked, current))
 				continue;
-			const int64_t excess = static_cast<int64_t>(distanceFrom(entry, standing)) * 1000 - entry.radioRange;
-			const float cost = HQRules::AttachCost(static_cast<float>(distanceTo(entry, at)), excess, current);
+			const int64_t excess =
+			    static_cast<int64_t>(entry.fromStanding.Get(standing, entry.standing, standing)) * 1000 - entry.radioRange;
+			const float cost =
+			    HQRules::AttachCost(static_cast<float>(entry.toLocation.Get(entry.location, at, at)), excess, current);
 			if (cost < best)
 			{
 				best = cost;

@@ -677,9 +677,9 @@ int32_t CUnit::GetRegainInfrastructureRaw() const
 CFixedPoint CUnit::GetOrganisationRegainRate() const
 {
 	CFixedPoint factor = GetSuppliesRatio();
-	const CProvince* location = GetLocationProvince();
-	if (location != nullptr && location->GetTemplate() != nullptr && location->GetTemplate()->IsLand())
-		factor = factor * location->GetInfrastructure();
+	// On land the supplies count by the roads (at least 0.01 there; -1 elsewhere).
+	if (const int32_t infrastructure = GetRegainInfrastructureRaw(); infrastructure >= 0)
+		factor = factor * CFixedPoint::FromRaw(infrastructure);
 	CFixedPoint rate = factor * GetHomeOfficerRatio();
 	if (!IsArmy() && GetUnitBase() != nullptr)
 	{
