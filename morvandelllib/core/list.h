@@ -186,6 +186,8 @@ public:
 
 	int GetSize() const { return m_Count; }
 	bool IsEmpty() const { return m_Count == 0; }
+	// A node has been marked removed (on a locked list) and not yet purged.
+	bool HasMarkedNodes() const { return m_bMarked; }
 	// Counts the changes of the list (adding, removing or marking removed, swapping
 	// contents), wrapping around. A walker that keeps its own copy of the order knows
 	// from it whether the copy still holds.

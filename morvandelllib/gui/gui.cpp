@@ -42,11 +42,6 @@ struct SKeywordEntry
 	CGuiTypeCreator creator;
 };
 
-CGuiType* CreatePlaceholder(const CString& keyword)
-{
-	return new CPlaceholderGuiType(keyword);
-}
-
 CGuiType* CreateButtonType(const CString&)
 {
 	return new CButtonType("guiButtonType");

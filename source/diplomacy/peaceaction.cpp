@@ -38,17 +38,6 @@ bool InFaction(const CCountry& country)
 	return GetCountryEnvironment().IsValidFaction(country.GetFaction());
 }
 
-bool Contains(const std::vector<CCountryTag>& tags, const CCountryTag& tag)
-{
-	return std::find(tags.begin(), tags.end(), tag) != tags.end();
-}
-
-CProvince* ProvinceOf(int id)
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetProvince(id) : nullptr;
-}
-
 // The peace's news: the local player's country's text values, then the two parties.
 void PostNews(const CDiplomaticAction& action, const char* key)
 {

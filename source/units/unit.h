@@ -1160,7 +1160,7 @@ protected:
 	// them only while the list has not changed since.
 	static constexpr size_t SUB_UNIT_HINTS = 4;
 	const CListNode<CSubUnit*>* m_SubUnitNodeHints[SUB_UNIT_HINTS] = {};
-	const CSubUnit* m_SubUnitHints[SUB_UNIT_HINTS] = {};
+	CSubUnit* m_SubUnitHints[SUB_UNIT_HINTS] = {};
 	int m_SubUnitHintCount = -1;
 	uint16_t m_SubUnitHintChanges = 0;
 	// Calls visit(node, subUnit) for each node the hints hold, with its sub-unit (which
@@ -1173,6 +1173,32 @@ protected:
 		for (size_t hint = 0; hint < SUB_UNIT_HINTS && m_SubUnitNodeHints[hint] != nullptr; ++hint)
 			visit(m_SubUnitNodeHints[hint], m_SubUnitHints[hint]);
 		return true;
+	}
+	// Calls visit(subUnit) for every sub-unit of the list from the hints alone, reading no
+	// node, when they hold the whole list as it stands: current, no more sub-units than
+	// hints, none marked removed, and the list's first and last nodes the hints' own.
+	// False, with no call, otherwise.
+	template <class Visit>
+	bool VisitWholeListFromHints(Visit&& visit)
+	{
+		const CList<CSubUnit*>& list = *this;
+		const int count = list.GetSize();
+		if (count <= 0 || count > static_cast<int>(SUB_UNIT_HINTS) || list.HasMarkedNodes() ||
+		    !HasCurrentSubUnitHints() || m_SubUnitNodeHints[0] != list.GetHead() ||
+		    m_SubUnitNodeHints[count - 1] != list.GetTail())
+			return false;
+		for (int hint = 0; hint < count; ++hint)
+			visit(m_SubUnitHints[hint]);
+		return true;
+	}
+	// Calls visit(subUnit) for every sub-unit in list order: from the hints while they
+	// hold the whole list, else by the list's nodes.
+	template <class Visit>
+	void VisitSubUnitsQuickly(Visit&& visit)
+	{
+		if (!VisitWholeListFromHints(visit))
+			for (CSubUnit* subUnit : *this)
+				visit(subUnit);
 	}
 	// Takes the hints from the sub-unit list as it stands.
 	void RememberSubUnits();

@@ -769,14 +769,13 @@ void CUnit::FullHourlyUpdate()
 	{
 		uint64_t readiness = 0;
 		int bit = 0;
-		for (const CSubUnit* subUnit : *this)
-		{
+		VisitSubUnitsQuickly([&](const CSubUnit* subUnit) {
 			if (subUnit == nullptr || subUnit->GetDefinition().GetCombatWidth().GetRaw() != 0)
-				continue;
+				return;
 			if (bit < 64 && subUnit->IsCombatReady())
 				readiness |= uint64_t{1} << bit;
 			++bit;
-		}
+		});
 		if (readiness != m_SupportReadiness)
 		{
 			m_SupportReadiness = readiness;

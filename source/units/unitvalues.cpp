@@ -654,14 +654,20 @@ void CUnit::RegainOrganisation()
 	const CFixedPoint rate = GetOrganisationRegainRate();
 	SUnitOrganisationTerms terms;
 	CSubUnit::ReadOrganisationTerms(*this, terms);
-	RememberSubUnits();
 	bool moving = false;
-	for (CSubUnit* subUnit : *this)
-	{
+	const auto regain = [&](CSubUnit* subUnit) {
 		const CFixedPoint before = subUnit->GetOrganisation();
 		const CFixedPoint maximum = subUnit->RegainOrganisation(rate, terms);
 		const CFixedPoint after = subUnit->GetOrganisation();
 		moving |= after != before && after.GetRaw() > 0 && after < maximum;
+	};
+	// The hints of the last regain, while they hold the whole list, spare the walk over
+	// the list's nodes; else the walk takes new ones.
+	if (!VisitWholeListFromHints(regain))
+	{
+		RememberSubUnits();
+		for (CSubUnit* subUnit : *this)
+			regain(subUnit);
 	}
 	m_RegainMoving = moving;
 }

@@ -126,6 +126,55 @@ TEST_F(UnitUpdate, TheRegainsSubUnitHintsAreReadOnlyWhileTheListStandsAsItWas)
 	army.PrefetchDailyTypes();
 }
 
+// A regain whose hints hold the whole list reads the sub-units from them, not from the
+// list's nodes: it must meet exactly the sub-units the list walk meets. Without supplies
+// each regain takes organisation from every sub-unit it meets.
+TEST_F(UnitUpdate, ARegainFromItsHintsMeetsTheSubUnitsTheListWalkMeets)
+{
+	const auto moraleType = MakeType("hint_regain", "type = land max_strength = 100 default_organisation = 60 default_morale = 0.5");
+	const auto organisations = [](const std::vector<CSubUnit*>& subUnits) {
+		std::vector<int> raw;
+		for (const CSubUnit* subUnit : subUnits)
+			raw.push_back(subUnit->GetOrganisation().GetRaw());
+		return raw;
+	};
+	for (const int count : {1, 4, 5})
+	{
+		CArmy& army = Make<CArmy>(1);
+		army.SetSuppliesRatio(CFixedPoint());
+		std::vector<CSubUnit*> subUnits;
+		for (int i = 0; i < count; ++i)
+		{
+			subUnits.push_back(&Add(army, *moraleType, CFixedPoint(100)));
+			subUnits.back()->SetOrganisation(CFixedPoint(30));
+		}
+		army.RegainOrganisation();
+		army.RegainOrganisation();
+		EXPECT_EQ(organisations(subUnits), std::vector<int>(static_cast<size_t>(count), 29800)) << count;
+	}
+
+	// A sub-unit taken out of a locked list stays linked, marked, until the list is
+	// purged: neither the walk nor the hints taken beside it may regain it.
+	CArmy& army = Make<CArmy>(1);
+	army.SetSuppliesRatio(CFixedPoint());
+	std::vector<CSubUnit*> subUnits;
+	for (int i = 0; i < 3; ++i)
+	{
+		subUnits.push_back(&Add(army, *moraleType, CFixedPoint(100)));
+		subUnits.back()->SetOrganisation(CFixedPoint(30));
+	}
+	army.RegainOrganisation();
+	army.Lock();
+	army.RemoveSubUnit(subUnits[1]);
+	army.RegainOrganisation();
+	army.RegainOrganisation();
+	EXPECT_EQ(organisations(subUnits), (std::vector<int>{29700, 29900, 29700}));
+	army.UnlockAndPurge();
+	army.RegainOrganisation();
+	EXPECT_EQ(organisations(subUnits), (std::vector<int>{29600, 29900, 29600}));
+	delete subUnits[1];
+}
+
 TEST_F(UnitUpdate, AttackDelayFallsToTheFloorWhileAttackingAndToZeroAfterwards)
 {
 	const CUpdateDefines defines({{CDefines::COMBAT_MOVEMENT_SPEED, "0.3"}, {CDefines::UNIT_ATTACK_DELAY, "24"}});
