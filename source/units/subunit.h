@@ -251,25 +251,28 @@ private:
 	// Adds the change within 0 and the maximum, marks the unit when it moved; answers the
 	// maximum.
 	CFixedPoint StepOrganisation(const CFixedPoint& change, const CFixedPoint& maximum);
+	// What the hourly organisation regain and the support readiness read, side by side
+	// right after the object's first fields: the type, the unit, strength, organisation
+	// and the reserve mark, in as few cache lines as may be.
+	std::unique_ptr<CSubUnitDefinition> m_pDefinition;
+	CUnit* m_pUnit = nullptr;
+	CFixedPoint m_Strength = CFixedPoint(100);
+	CFixedPoint m_Organisation = CFixedPoint(100);
+	bool m_IsReserve = false;
+	bool m_UnknownTypeRead = false;
+	bool m_Pride = false;
 	CFixedPoint m_Highest;
 	CCountryTag m_Builder;
 	CFixedPoint m_Experience;
 	std::vector<SCombatModifier> m_CombatModifiers;
 	CFixedPoint m_AttackFactor;
 	CFixedPoint m_DefenceFactor;
-	std::unique_ptr<CSubUnitDefinition> m_pDefinition;
-	CFixedPoint m_Strength = CFixedPoint(100);
-	CFixedPoint m_Organisation = CFixedPoint(100);
 	CProvince* m_pHome = nullptr;
 	std::vector<SComponent> m_Components;
 	CCountryTag m_Owner;
 	CID m_SunkBy;
-	bool m_IsReserve = false;
-	bool m_UnknownTypeRead = false;
-	bool m_Pride = false;
 	CFixedPoint m_PendingStrengthLoss;
 	CFixedPoint m_PendingOrganisationLoss;
-	CUnit* m_pUnit = nullptr;
 	CUnit* m_pSecondaryUnit = nullptr;
 	CID m_CombatTarget;
 	CFixedPoint m_CurrentDistance;

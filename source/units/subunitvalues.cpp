@@ -130,12 +130,15 @@ bool CUnit::GetArmyOrganisationTerm(CFixedPoint& term) const
 
 void CSubUnit::PrefetchRegainFieldsAt(const CSubUnit* subUnit)
 {
-	// The kind (the object's first line), then the type, the organisation, the reserve
-	// mark and the unit.
+	// The kind (the object's first line), then the type, the unit, the organisation and
+	// the reserve mark, which lie together.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 	constexpr size_t first = offsetof(CSubUnit, m_pDefinition);
-	constexpr size_t end = offsetof(CSubUnit, m_pUnit) + sizeof(CUnit*);
+	constexpr size_t end = offsetof(CSubUnit, m_IsReserve) + sizeof(bool);
+	static_assert(offsetof(CSubUnit, m_pUnit) > first && offsetof(CSubUnit, m_Organisation) > first &&
+	                  offsetof(CSubUnit, m_pUnit) < end && offsetof(CSubUnit, m_Organisation) < end,
+	              "the regain's fields lie between the type and the reserve mark");
 #pragma GCC diagnostic pop
 	const char* bytes = reinterpret_cast<const char*>(subUnit);
 	__builtin_prefetch(bytes);
