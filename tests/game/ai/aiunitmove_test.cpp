@@ -396,7 +396,9 @@ TEST_F(AIUnitsMoveFront, FillingShortPositionsAllocatesNothingOnceWarmed)
 	EXPECT_FALSE(MoveFront(2));
 	// Without the pool of list nodes (the sanitizer builds) every list node is allocated.
 	if (CListNodePool<sizeof(CListNode<CUnit*>)>::ENABLED)
+	{
 		EXPECT_EQ(GetThreadAllocationCount() - before, 0u);
+	}
 	EXPECT_TRUE(Lines().empty());
 }
 

@@ -356,7 +356,7 @@ TEST_F(SurfacesSampleGame, SubUnitDataBaseLuaFindsByExactKeyAndIndex)
 	EXPECT_EQ(Lua().Run("none = CSubUnitDataBase.GetSubUnit(nil)"), "");
 	EXPECT_TRUE(Lua().IsNil("none"));
 	// Indexes outside the database are script errors.
-	for (const std::string bad : {std::string("CSubUnitDataBase.GetSubUnitByIndex(-1)"),
+	for (const std::string& bad : {std::string("CSubUnitDataBase.GetSubUnitByIndex(-1)"),
 	                              "CSubUnitDataBase.GetSubUnitByIndex(" + std::to_string(database.GetCount()) + ")",
 	                              std::string("CSubUnitDataBase.GetSubUnitByIndex('1')")})
 		EXPECT_NE(Lua().Run(bad), "") << bad;
@@ -483,7 +483,7 @@ TEST_F(SurfacesSampleGame, CountryLuaRefusesIndexesOutsideItsTables)
 	EXPECT_EQ(Lua().Number("constructions"), germany.GetConstructionsConst().GetSize());
 	EXPECT_EQ(Lua().Number("bases"), germany.GetNavalBases().GetSize());
 	const int groups = CLawDataBase::GetInstance().GetNumberOfLawGroups();
-	for (const std::string bad :
+	for (const std::string& bad :
 	     {std::string("germany:GetLawFromIndex(-1)"), "germany:GetLawFromIndex(" + std::to_string(groups) + ")",
 	      std::string("germany:GetProductionDistributionAt(-1)"), std::string("germany:GetProductionDistributionAt(5)"),
 	      std::string("germany:GetLeadershipDistributionAt(4)"), std::string("germany:AICalculateExpense(7)"),

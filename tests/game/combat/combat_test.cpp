@@ -185,7 +185,9 @@ TEST_F(CombatOnTheMap, AnAttackAcrossTheRiverIntoAFortAndAnEnvelopedDefenderGetT
 	ASSERT_TRUE(hasModifier(defender, BM_ENVELOPMENT_PENALTY));
 	for (const CUnit::SCombatModifier& modifier : defender.GetCombatModifiers())
 		if (modifier.m_Value.GetTruncated() == BM_ENVELOPMENT_PENALTY)
+		{
 			EXPECT_EQ(modifier.m_Attack, -Military(CDefines::ENVELOPMENT_PENALTY));
+		}
 	// Each pass starts afresh: the modifiers of the hour before are gone.
 	const size_t count = defender.GetCombatModifiers().size();
 	combat.GetDefender().CalculateModifiers(combat.GetAttacker());

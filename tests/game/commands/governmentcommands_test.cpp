@@ -463,7 +463,9 @@ TEST_F(GovernmentCommands, ALawCostsThePlayersCountryMoney)
 		EXPECT_EQ(country.GetPool().Get(CGoodsPool::_MONEY_), CFixedPoint::FromRaw(1) - cost);
 		EXPECT_EQ(messages.m_Posted, played ? std::vector<std::string>{"LAW_APPOINTED"} : std::vector<std::string>{});
 		if (played)
+		{
 			EXPECT_EQ(messages.m_Messages[0].GetValues().back().m_Value, group->GetKey());
+		}
 		country.SetLaw(group->GetIndex(), const_cast<CLaw*>(before));
 	}
 }

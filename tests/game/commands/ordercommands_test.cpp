@@ -497,7 +497,9 @@ TEST_F(OrderCommands, AnUpgradeCreditsTheOldTypeAndQueuesTheNewOneForTheSameUnit
 	const CFixedPoint pool = germany.GetManpower();
 	germany.ChangeManpower(CFixedPoint() - pool);
 	if (old.GetBuildCostManpower() < germany.GetBuildCostMP(*mountain, false))
+	{
 		EXPECT_FALSE(Received(CUpgradeRegimentCommand(brigade, mountain->GetIndex()))) << "manpower out of nothing";
+	}
 	germany.ChangeManpower(pool);
 
 	// The same order again, made while the brigade still exists (it is deleted by the

@@ -135,7 +135,9 @@ TEST_F(CountryTrade, RoutesMoveGoodsScaledByTheConvoyEfficiency)
 		SetStock(England(), CGoodsPool::_MONEY_, 100);
 		// A trade convoy between two friendly countries' ends can sail.
 		if (convoy != nullptr)
+		{
 			ASSERT_EQ(trade.GetConvoy(), convoy);
+		}
 
 		Germany().ExecuteTrade();
 
@@ -149,7 +151,9 @@ TEST_F(CountryTrade, RoutesMoveGoodsScaledByTheConvoyEfficiency)
 		EXPECT_EQ(Germany().GetGoodsPool(CCountry::POOL_TRADED_FOR).Get(CGoodsPool::_MONEY_), Raw(c.received));
 		EXPECT_EQ(England().GetGoodsPool(CCountry::POOL_TRADED_FOR_SANS_ALLIED).Get(CGoodsPool::_METAL_), Raw(c.sent));
 		if (convoy != nullptr)
+		{
 			EXPECT_EQ(convoy->GetCargo().Get(CGoodsPool::_METAL_), Raw(c.sent));
+		}
 		// The second party lists the same route and never runs it.
 		ASSERT_EQ(England().AIGetTradeRoutes().size(), 1u);
 		England().ExecuteTrade();

@@ -326,7 +326,9 @@ TEST_F(CUnitEffects, SplittingInsideAWalkOfTheUnitListOnlyMarksTheUnitsThatGo)
 			continue;
 		walked.push_back(node->GetData());
 		if (walked.size() == 1)
+		{
 			EXPECT_EQ(SplitTroops(Tag("GER"), Tag("FRA"), CFixedPoint(1), random), 2);
+		}
 		EXPECT_TRUE(units.IsLocked()) << "the outer walk keeps its lock";
 	}
 	EXPECT_EQ(walked, std::vector<CUnit*>{&first}) << "the second unit went while the walk was on";
