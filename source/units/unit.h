@@ -1176,7 +1176,8 @@ protected:
 	}
 	// Calls visit(subUnit) for every sub-unit of the list from the hints alone, reading no
 	// node, when they hold the whole list as it stands: current, no more sub-units than
-	// hints, none marked removed, and the list's first and last nodes the hints' own.
+	// hints, none marked removed (a marked node stays linked and counted until the purge),
+	// and the list's first and last nodes the hints' own (the change count wraps round).
 	// False, with no call, otherwise.
 	template <class Visit>
 	bool VisitWholeListFromHints(Visit&& visit)
