@@ -494,7 +494,7 @@ void CSubUnit::SetCombatTarget(const CSubUnit* target) { m_CombatTarget = target
 
 // --- ships -----------------------------------------------------------------------------
 
-CShip::CShip() : m_pCarrierBase(std::make_unique<CUnitBaseCarrier>(*this)) {}
+CShip::CShip() : CSubUnit(EKind::SHIP), m_pCarrierBase(std::make_unique<CUnitBaseCarrier>(*this)) {}
 
 CShip::~CShip() = default;
 

@@ -102,9 +102,11 @@ public:
 
 	// --- kind
 	virtual CString GetName() const { return m_Name; }
-	virtual bool IsRegiment() const { return false; }
-	virtual bool IsShip() const { return false; }
-	virtual bool IsWing() const { return false; }
+	// The class, kept as data beside the fields the hourly regain reads: asking costs no
+	// look at the object's first line.
+	bool IsRegiment() const { return m_Kind == EKind::REGIMENT; }
+	bool IsShip() const { return m_Kind == EKind::SHIP; }
+	bool IsWing() const { return m_Kind == EKind::WING; }
 	// Manpower per point of strength: 100.0 for a regiment, 1.0 otherwise.
 	virtual CFixedPoint GetManpowerPerStrength() const { return CFixedPoint(1); }
 
@@ -242,6 +244,17 @@ public:
 	// Strength at least 0.1 and organisation at least 1.0.
 	bool IsCombatReady() const;
 
+protected:
+	// Which of the three classes the object is (a plain sub-unit is none of them).
+	enum class EKind : uint8_t
+	{
+		PLAIN,
+		REGIMENT,
+		SHIP,
+		WING
+	};
+	explicit CSubUnit(EKind kind) : CSubUnit() { m_Kind = kind; }
+
 private:
 	// Whether the terms are of the sub-unit's own unit and of its kind.
 	bool IsOfTerms(const SUnitOrganisationTerms& terms) const;
@@ -261,6 +274,7 @@ private:
 	bool m_IsReserve = false;
 	bool m_UnknownTypeRead = false;
 	bool m_Pride = false;
+	EKind m_Kind = EKind::PLAIN;
 	CFixedPoint m_Highest;
 	CCountryTag m_Builder;
 	CFixedPoint m_Experience;
@@ -283,7 +297,7 @@ private:
 class CRegiment : public CSubUnit
 {
 public:
-	bool IsRegiment() const override { return true; }
+	CRegiment() : CSubUnit(EKind::REGIMENT) {}
 	CFixedPoint GetManpowerPerStrength() const override { return CFixedPoint(100); }
 };
 
@@ -292,7 +306,6 @@ class CShip : public CSubUnit
 public:
 	CShip();
 	~CShip() override;
-	bool IsShip() const override { return true; }
 	// CSubUnit::Write, then one "air" block per air unit based on the ship.
 	void Write(CWriter& writer) const override;
 	// "air": an air unit based on the ship (see the source).
@@ -308,7 +321,7 @@ private:
 class CWing : public CSubUnit
 {
 public:
-	bool IsWing() const override { return true; }
+	CWing() : CSubUnit(EKind::WING) {}
 };
 
 // The round's losses and modifiers are asked of every sub-unit of every combat for each

@@ -130,18 +130,18 @@ bool CUnit::GetArmyOrganisationTerm(CFixedPoint& term) const
 
 void CSubUnit::PrefetchRegainFieldsAt(const CSubUnit* subUnit)
 {
-	// The kind (the object's first line), then the type, the unit, the organisation and
-	// the reserve mark, which lie together.
+	// The type, the unit, the organisation, the reserve mark and the kind, which lie
+	// together.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 	constexpr size_t first = offsetof(CSubUnit, m_pDefinition);
-	constexpr size_t end = offsetof(CSubUnit, m_IsReserve) + sizeof(bool);
+	constexpr size_t end = offsetof(CSubUnit, m_Kind) + sizeof(EKind);
 	static_assert(offsetof(CSubUnit, m_pUnit) > first && offsetof(CSubUnit, m_Organisation) > first &&
-	                  offsetof(CSubUnit, m_pUnit) < end && offsetof(CSubUnit, m_Organisation) < end,
-	              "the regain's fields lie between the type and the reserve mark");
+	                  offsetof(CSubUnit, m_IsReserve) > first && offsetof(CSubUnit, m_pUnit) < end &&
+	                  offsetof(CSubUnit, m_Organisation) < end && offsetof(CSubUnit, m_IsReserve) < end,
+	              "the regain's fields lie between the type and the kind");
 #pragma GCC diagnostic pop
 	const char* bytes = reinterpret_cast<const char*>(subUnit);
-	__builtin_prefetch(bytes);
 	for (size_t at = first; at < end; at += 64)
 		__builtin_prefetch(bytes + at);
 	__builtin_prefetch(bytes + end - 1);
