@@ -1174,32 +1174,31 @@ protected:
 			visit(m_SubUnitNodeHints[hint], m_SubUnitHints[hint]);
 		return true;
 	}
-	// Calls visit(subUnit) for every sub-unit of the list from the hints alone, reading no
-	// node, when they hold the whole list as it stands: current, no more sub-units than
-	// hints, none marked removed (a marked node stays linked and counted until the purge),
-	// and the list's first and last nodes the hints' own (the change count wraps round).
-	// False, with no call, otherwise.
-	template <class Visit>
-	bool VisitWholeListFromHints(Visit&& visit)
+	// Whether the hints hold the whole list as it stands, so that a walk may read the
+	// sub-units from them and no node: current, no more sub-units than hints, none marked
+	// removed (a marked node stays linked and counted until the purge), and the list's
+	// first and last nodes the hints' own (the change count wraps round).
+	bool HintsHoldWholeList() const
 	{
 		const CList<CSubUnit*>& list = *this;
 		const int count = list.GetSize();
-		if (count <= 0 || count > static_cast<int>(SUB_UNIT_HINTS) || list.HasMarkedNodes() ||
-		    !HasCurrentSubUnitHints() || m_SubUnitNodeHints[0] != list.GetHead() ||
-		    m_SubUnitNodeHints[count - 1] != list.GetTail())
-			return false;
-		for (int hint = 0; hint < count; ++hint)
-			visit(m_SubUnitHints[hint]);
-		return true;
+		return count > 0 && count <= static_cast<int>(SUB_UNIT_HINTS) && !list.HasMarkedNodes() &&
+		       HasCurrentSubUnitHints() && m_SubUnitNodeHints[0] == list.GetHead() &&
+		       m_SubUnitNodeHints[count - 1] == list.GetTail();
 	}
 	// Calls visit(subUnit) for every sub-unit in list order: from the hints while they
 	// hold the whole list, else by the list's nodes.
 	template <class Visit>
 	void VisitSubUnitsQuickly(Visit&& visit)
 	{
-		if (!VisitWholeListFromHints(visit))
-			for (CSubUnit* subUnit : *this)
-				visit(subUnit);
+		if (HintsHoldWholeList())
+		{
+			for (int hint = 0; hint < CList<CSubUnit*>::GetSize(); ++hint)
+				visit(m_SubUnitHints[hint]);
+			return;
+		}
+		for (CSubUnit* subUnit : *this)
+			visit(subUnit);
 	}
 	// Takes the hints from the sub-unit list as it stands.
 	void RememberSubUnits();

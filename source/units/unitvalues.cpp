@@ -662,13 +662,10 @@ void CUnit::RegainOrganisation()
 		moving |= after != before && after.GetRaw() > 0 && after < maximum;
 	};
 	// The hints of the last regain, while they hold the whole list, spare the walk over
-	// the list's nodes; else the walk takes new ones.
-	if (!VisitWholeListFromHints(regain))
-	{
+	// the list's nodes; else new ones are taken first.
+	if (!HintsHoldWholeList())
 		RememberSubUnits();
-		for (CSubUnit* subUnit : *this)
-			regain(subUnit);
-	}
+	VisitSubUnitsQuickly(regain);
 	m_RegainMoving = moving;
 }
 
