@@ -71,11 +71,23 @@ public:
 	virtual void LaunchGame(const CPersistent& game) = 0;
 };
 
+// The game setup screen's interface: one object under LOBBY_INTERFACE_ID hears the lobby
+// server's "gamelaunched" and the game's own player, option and reset commands. Only the
+// first is the lobby client's; the others have no work to do until a screen overrides them.
+// (CHuman is the game's player record; the interface only passes it on.)
+class CHuman;
+
 class CLobbyInterface : public CReferenceObject
 {
 public:
 	CLobbyInterface() : CReferenceObject(LOBBY_INTERFACE_ID) {}
 	virtual void OnGameLaunched() = 0;
+	virtual void StartLobbyGame() {}
+	virtual void OnPlayerConnected(const CHuman& player) { (void)player; }
+	virtual void OnPlayerDisconnected(const CHuman& player) { (void)player; }
+	virtual void OnPlayerChanged(const CHuman& player) { (void)player; }
+	virtual void ResetGame(bool clear) { (void)clear; }
+	virtual void OnGamePlayOptionsChanged() {}
 };
 
 class TAdminHandlerInterface : public CReferenceObject

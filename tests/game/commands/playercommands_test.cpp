@@ -15,6 +15,7 @@
 #include "gamestate/currentgamestate.h"
 #include "gui/kyvidler.h"
 #include "net/chatbuffer.h"
+#include "net/lobbycommands.h"
 #include "net/textbuffer.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,33 @@
 
 namespace
 {
+// The setup screen as the commands see it: it counts what it is told.
+class CCountingLobby : public CLobbyInterface
+{
+public:
+	void OnGameLaunched() override { ++m_Launches; }
+	void OnPlayerConnected(const CHuman& player) override { Tell(m_Connected, player); }
+	void OnPlayerDisconnected(const CHuman& player) override { Tell(m_Disconnected, player); }
+	void OnPlayerChanged(const CHuman& player) override { Tell(m_Changed, player); }
+	void ResetGame(bool) override { ++m_Resets; }
+	void OnGamePlayOptionsChanged() override { ++m_OptionChanges; }
+
+	int m_Launches = 0;
+	int m_Connected = 0;
+	int m_Disconnected = 0;
+	int m_Changed = 0;
+	int m_Resets = 0;
+	int m_OptionChanges = 0;
+	std::string m_LastPlayer;
+
+private:
+	void Tell(int& count, const CHuman& player)
+	{
+		++count;
+		m_LastPlayer = player.GetName().GetStdString();
+	}
+};
+
 class PlayerCommands : public GameStateTest
 {
 protected:
@@ -167,7 +195,7 @@ TEST_F(PlayerCommands, TheSeedIsTheHostsAndBounded)
 
 TEST_F(PlayerCommands, PlayersJoinAndLeaveAndTheSetupScreenIsTold)
 {
-	CLobbyInterface lobby;
+	CCountingLobby lobby;
 	Run(new CAddPlayer("anna", 2, true), 1);
 	ASSERT_EQ(m_pState->GetPlayers().size(), 1u);
 	EXPECT_EQ(lobby.m_Connected, 1);
@@ -185,6 +213,27 @@ TEST_F(PlayerCommands, PlayersJoinAndLeaveAndTheSetupScreenIsTold)
 	Run(new CAddPlayer("anna", 2, false), 2);
 	EXPECT_EQ(m_pState->GetPlayers().size(), 1u);
 	EXPECT_EQ(lobby.m_Disconnected, 2);
+}
+
+// The lobby server's "gamelaunched" and the game's own commands reach one object, the
+// setup screen registered under the lobby's fixed id; without it they do nothing.
+TEST_F(PlayerCommands, TheLobbyServerAndTheGamesCommandsTellOneSetupScreen)
+{
+	{
+		CCountingLobby lobby;
+		ASSERT_EQ(FindLobbyInterface(), &lobby);
+		Run(new CAddPlayer("anna", 1, true), 1);
+		CMetaserverGameLaunchedCommand().Execute();
+		Run(new CSetCountryControllerCommand(m_Germany, CCountryTag(), 1), 1);
+		EXPECT_EQ(lobby.m_Connected, 1);
+		EXPECT_EQ(lobby.m_Launches, 1);
+		EXPECT_EQ(lobby.m_Changed, 1);
+		EXPECT_EQ(lobby.m_LastPlayer, "anna");
+	}
+	EXPECT_EQ(FindLobbyInterface(), nullptr);
+	Run(new CAddPlayer("bert", 2, true), 1);
+	CMetaserverGameLaunchedCommand().Execute();
+	EXPECT_EQ(m_pState->GetPlayers().size(), 2u);
 }
 
 TEST_F(PlayerCommands, AutosaveRequestsComeFromTheHost)
@@ -267,7 +316,7 @@ TEST_F(PlayerCommands, ABadControllerCommandChangesNothing)
 
 TEST_F(PlayerCommands, SetupCommandsComeFromTheHost)
 {
-	CLobbyInterface lobby;
+	CCountingLobby lobby;
 	CGamePlaySettings& settings = m_pState->GetGamePlaySettings();
 	settings.m_Arcade = 1;
 	Run(new CSetGamePlayOptions({4}), 1);
