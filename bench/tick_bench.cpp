@@ -63,7 +63,6 @@ public:
 		state.SetCountries(std::vector<CCountry*>(static_cast<size_t>(m_Countries + 1), nullptr));
 		state.SetProvinces(provinces);
 		state.SetWorld(this);
-		CSupplyNetwork& network = state.GetSupplyNetwork();
 		for (int id = 1; id < GetProvinceSlotCount(); ++id)
 		{
 			m_Provinces[static_cast<size_t>(id)]->SetSupplySource(GetCapital(GetController(id)));

@@ -38,7 +38,9 @@ protected:
 		EXPECT_NE(type.GetRootFrame(), nullptr);
 		for (SFrame* frame = type.GetRootFrame(); frame; frame = frame->firstChild)
 			if (frame->meshContainer)
+			{
 				EXPECT_EQ(static_cast<SHierarchyMeshContainer*>(frame->meshContainer)->softwareSkinning, software);
+			}
 		std::unique_ptr<CAnimatedMeshInstance> figure(
 		    static_cast<CAnimatedMeshInstance*>(type.CreateInstance(*m_pGraphics)));
 		figure->SetTime(0.0f);

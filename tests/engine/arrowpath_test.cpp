@@ -185,7 +185,9 @@ TEST_F(MapObjectTypesArrows, TheRibbonAlternatesItsEdgesArcsAndSwellsInTheMiddle
 		const float half = 0.05f + (window ? 0.03f : 0.0f);
 		EXPECT_NEAR(v.z, x % 2 ? -half : half, 1e-6f) << x;
 		if (x > 1)
+		{
 			EXPECT_GT(v.x, ribbon[size_t(x) + 1].x);
+		}
 	}
 	// The arc: highest in the middle, 0.2 high at most.
 	EXPECT_GT(ribbon[27].y, ribbon[5].y);

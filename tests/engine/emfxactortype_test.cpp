@@ -162,7 +162,9 @@ TEST_F(EmfxActorTypeTest, SoldierLoadsSubMeshesTexturesEffectMotionsAndReportsIt
 			{
 				sum += vertex.blendWeights[k];
 				if (vertex.blendWeights[k] > 0.0f)
+				{
 					EXPECT_LT(vertex.blendIndices[k], static_cast<float>(subMesh->bones.size()));
+				}
 			}
 			EXPECT_NEAR(sum, 1.0f, 1e-5f);
 		}

@@ -124,7 +124,9 @@ TEST_F(FontTest, HeaderPairsInAnotherOrderReadTheSameGlyphs)
 		const SGlyph* read = other.GetGlyphs().GetGlyph(static_cast<unsigned char>(code));
 		ASSERT_EQ(read == nullptr, expected == nullptr) << code;
 		if (expected)
+		{
 			EXPECT_EQ(read->x * 1000 + read->xAdvance, expected->x * 1000 + expected->xAdvance) << code;
+		}
 	}
 }
 
@@ -164,7 +166,9 @@ TEST(FontFile, EntriesTheFontCannotHoldAreSkippedAndReportedOncePerFile)
 				EXPECT_EQ(font.GetGlyphs().GetGlyph('A')->xAdvance, 6);
 			}
 			if (std::string(test.file).find("manypairs") != std::string::npos)
+			{
 				EXPECT_EQ(font.GetGlyphs().GetGlyph('A')->kerningCount, SGlyph::MAX_KERNING);
+			}
 		}
 		SafeRelease(direct3D);
 	}

@@ -261,7 +261,9 @@ TEST_F(GfxFrame, TheFrameRateIsCountedOverMoreThanASecond)
 		now = static_cast<uint32_t>(call * 50);
 		m_pGraphics->RenderFrame(*view, scene, true);
 		if (call == 20)
+		{
 			EXPECT_EQ(m_pGraphics->GetFramesPerSecond(), 0.0f);
+		}
 	}
 	CGraphics::SetMillisecondsFunction(nullptr);
 	EXPECT_EQ(m_pGraphics->GetFramesPerSecond(), 20.0f);

@@ -154,7 +154,9 @@ TEST(ReaderStatements, ReadNextInBlockStopsAtItsOwnBraceOrTheEnd)
 		const bool more = reader.ReadNext();
 		EXPECT_EQ(more, c.after);
 		if (more)
+		{
 			EXPECT_EQ(reader.GetKey().GetString().GetStdString(), "value");
+		}
 	}
 }
 

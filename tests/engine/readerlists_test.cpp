@@ -56,7 +56,9 @@ TEST(ReaderLists, FixedPoint64ListsRoundTripInTextAndBinary)
 		SCOPED_TRACE(binary ? "binary" : "text");
 		const std::string bytes = Written(binary, [&](CWriter& writer) { writer.WriteFixedPoint64List(key, values); });
 		if (!binary)
+		{
 			EXPECT_NE(bytes.find("0.75000 0.25000 0.00000"), std::string::npos) << bytes;
+		}
 		CMemorySource source(bytes, binary);
 		EnterFirstStatement(source.Reader());
 		std::vector<CFixedPoint64> read = {CFixedPoint64(3)};

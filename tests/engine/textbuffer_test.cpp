@@ -123,7 +123,9 @@ TEST(TextBuffer, EveryOffsetOfAWrappedTextRoundTripsThroughLineAndColumn)
 			    << text << " at " << offset;
 			buffer.SetCursor(position);
 			if (offset < length)
+			{
 				EXPECT_EQ(buffer.GetCharAt(position), text[offset]) << text << " at " << offset;
+			}
 		}
 	}
 	// The space that became a line's "\n" counts, the "\n" of a soft break does not.

@@ -34,7 +34,9 @@ TEST(AIDeploymentRules, ArmyHostFactorByComposition)
 		CFixedPoint factor;
 		EXPECT_EQ(GetArmyHostFactor(c.composition, c.category, factor), c.takes) << c.composition << "/" << c.category;
 		if (c.takes)
+		{
 			EXPECT_EQ(factor.GetRaw(), c.factorRaw) << c.composition << "/" << c.category;
+		}
 	}
 }
 

@@ -48,7 +48,9 @@ TEST(AIDivisionShare, TableOfCases)
 		EXPECT_EQ(share.m_Extra, c.extra) << c.name;
 		EXPECT_EQ(share.m_Strip, c.strip) << c.name;
 		if (share.m_Count >= 1)
+		{
 			EXPECT_EQ(share.m_Keep.GetRaw(), c.keepRaw) << c.name;
+		}
 	}
 }
 

@@ -511,7 +511,9 @@ TEST(AIStrategySample, EveryCountryWithLandGetsAStrategyFromItsData)
 		                                        &strategy.GetBefriendTable(), &strategy.GetProtectTable(),
 		                                        &strategy.GetRivalTable(), &strategy.GetVassalTable()})
 			if (!table->IsEmpty())
+			{
 				EXPECT_LE(table->GetList().GetHeadData()->GetValue(), 400) << country->GetTag().GetTag();
+			}
 		table << country->GetTag().GetTag() << " " << strategy.GetPersonality() << " "
 		      << strategy.GetLandShare().GetRaw() << "/" << strategy.GetAirShare().GetRaw() << "/"
 		      << strategy.GetNavalShare().GetRaw() << " armour " << strategy.GetArmourBias().GetRaw() << " threat "

@@ -79,8 +79,10 @@ TEST(AIAirReachGrid, AQueryGivesEveryCentreWithinTheRadiusOnceAtTheEdgesAndAcros
 				{
 					const SPixel& at = centres[static_cast<size_t>(id - 1)];
 					if (ShortDx(at.x, from.x, map.width) <= radius && std::abs(at.y - from.y) <= radius)
+					{
 						EXPECT_EQ(seen.count(id), 1u) << "id " << id << " at " << at.x << "," << at.y << " from "
 						                              << from.x << "," << from.y << " radius " << radius;
+					}
 				}
 			}
 		// A negative radius reaches nothing.

@@ -107,7 +107,9 @@ TEST_F(CommandRegistry, EveryClassReadsBackWhatItWritesWithItsBaseFields)
 			EXPECT_EQ(read->GetIssuer(), CString(READER_NAME));
 			EXPECT_EQ(read->GetTickstamp(), 17);
 			if (sendsIdentity)
+			{
 				EXPECT_EQ(read->GetIdentity(), 4242);
+			}
 			EXPECT_EQ(read->IsTargetAsynchronous(), prototype->IsTargetAsynchronous());
 			EXPECT_EQ(WriteCommand(*read, binary), first);
 		}

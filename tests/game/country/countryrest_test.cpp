@@ -185,7 +185,9 @@ TEST_F(CountryRest, SeaDistanceCases)
 				if (const CProvince* neighbour = Map().FindProvince(adjacency.province))
 					beside = beside || neighbour->GetOwnerArea() == own;
 			if (!beside)
+			{
 				EXPECT_EQ(france.GetSeaDistance(province, sea), unreachable) << id << " to " << sea->GetId();
+			}
 		}
 	}
 }

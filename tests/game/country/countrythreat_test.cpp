@@ -237,7 +237,9 @@ TEST(CountryThreat, ASpreadByDistanceGivesEverySeatItsShareWorkedOutAfresh)
 		spreader.SpreadThreat(amount, factor, &origin);
 		for (size_t at = 0; at < countries.size(); ++at)
 			if (countries[at] != nullptr && countries[at] != &spreader && countries[at]->GetRelation(self) != nullptr)
+			{
 				EXPECT_EQ(threatOf(*countries[at]), expected[at]) << countries[at]->GetTag().GetTag();
+			}
 	};
 
 	// The sample's seats lie within a few hundred map units of each other: the other

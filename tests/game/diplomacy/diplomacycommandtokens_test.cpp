@@ -179,7 +179,9 @@ TEST_F(DiplomacyCommandTokens, EveryKindWritesReadsAndWritesTheSameText)
 		EXPECT_EQ(back->GetDate(), CKyvDate("1937.11.30.23"));
 		EXPECT_EQ(back->GetLastCommandDate(), CKyvDate("1938.1.2.3"));
 		if (const auto* call = dynamic_cast<const CCallAllyAction*>(back))
+		{
 			EXPECT_EQ(call->GetVersus(), TagOf('F'));
+		}
 		if (const auto* expedition = dynamic_cast<const CSendExpeditionaryForceAction*>(back))
 		{
 			EXPECT_EQ(expedition->GetClaimType(), CSendExpeditionaryForceAction::TAKE);

@@ -180,7 +180,9 @@ TEST_F(CScopeEffects, ARandomListRunsTheDrawnEntryInTheScopeAndDrawsNothingWitho
 		ASSERT_EQ(first.size(), firstEntry ? 1u : 0u) << seed;
 		ASSERT_EQ(second.size(), firstEntry ? 0u : 1u) << seed;
 		if (!firstEntry)
+		{
 			EXPECT_EQ(second[0], (SVisit{Tag("GER").GetIndex(), 2, draws[1]})) << "the scope itself goes on drawing";
+		}
 		// The list of weight 0 drew nothing.
 		EXPECT_EQ(static_cast<uint32_t>(scope._Random.GetNext()), draws[firstEntry ? 1 : 2]);
 	}

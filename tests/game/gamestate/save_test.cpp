@@ -348,7 +348,9 @@ TEST_F(SaveGameTest, CountersOutsideTheirRangeAreReportedAndSkipped)
 		EXPECT_TRUE(m_pState->LoadGame(source.Reader()));
 		EXPECT_EQ(GetRebelFactionCounter(), entry.m_Rebel);
 		if (entry.m_Error)
+		{
 			EXPECT_TRUE(m_Log.Contains(entry.m_Error));
+		}
 	}
 	for (const char* name : {"convoy", "theatre", "unit", "leader"})
 	{
@@ -379,7 +381,9 @@ TEST_F(SaveGameTest, TheSaveFixturesLoadWithTheirErrorLines)
 		const std::string path = std::string(ZORV_FIXTURES) + "/saves/" + entry.m_File;
 		EXPECT_EQ(m_pState->LoadGameFile(CString(path.c_str())), entry.m_Loads);
 		if (entry.m_Error)
+		{
 			EXPECT_TRUE(m_Log.Contains(entry.m_Error));
+		}
 		EXPECT_EQ(m_pState->GetObjectivesAskedOf(2).size(), entry.m_Objectives);
 		EXPECT_EQ(m_pState->IsLoadedFromSave(), entry.m_Loads);
 	}

@@ -304,7 +304,9 @@ TEST_F(ProvinceUpdates, DamagedBuildingsAreRepairedDailyUpToTheirMaximum)
 		EXPECT_GE(naval.GetCurrent().GetRaw(), previousNaval);
 		EXPECT_GE(infrastructure.GetCurrent().GetRaw(), previousInfrastructure);
 		if (naval.GetCurrent() < naval.GetMax())
+		{
 			EXPECT_GT(naval.GetCurrent().GetRaw(), previousNaval) << "day " << days;
+		}
 		previousNaval = naval.GetCurrent().GetRaw();
 		previousInfrastructure = infrastructure.GetCurrent().GetRaw();
 	}

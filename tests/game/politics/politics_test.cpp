@@ -51,12 +51,6 @@ CCountry& Country(const char* text)
 	return *country;
 }
 
-void LoadPolicies(const std::string& path)
-{
-	CReader reader(new CTextLexer(CString(path)), CString(path), true);
-	COccupationPolicyDataBase::GetInstance().Load(reader);
-}
-
 // Loads a common folder's countries (and with them the occupation policies) as the game
 // does, with the game's own faction handling.
 class PoliticsTest : public ::testing::Test

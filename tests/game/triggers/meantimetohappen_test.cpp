@@ -67,7 +67,9 @@ TEST_F(CMeanTime, MeanTimesAndChancesArePinnedToTheirBits)
 		EXPECT_EQ(meanTime->GetBase(), test.base) << test.block;
 		EXPECT_EQ(meanTime->GetMeanTime(scope).GetRaw(), test.meanRaw) << test.block;
 		if (test.chanceBits != 0 || test.days <= 0)
+		{
 			EXPECT_EQ(Bits(meanTime->GetHappenChance(scope, test.days)), test.chanceBits) << test.block;
+		}
 	}
 }
 

@@ -91,10 +91,12 @@ TEST_F(SubUnitDefinitions, FolderFilesAreReadInTheirOrderAndModFilesReplaceBaseF
 		for (int index = 0; index < Types().GetCount(); ++index)
 			EXPECT_EQ(Types().GetDefinitionByIndex(index).GetIndex(), index);
 		if (test.mode == FOLDER_MODE_GAME)
+		{
 			EXPECT_EQ(log.Lines(LOG_SETUP),
 			          (std::vector<std::string>{"UNITS loaded " + folder / "base/A_air.txt" + "' #3\n",
 			                                    "UNITS loaded " + folder / "base/b_ships.txt" + "' #2\n",
 			                                    "UNITS loaded " + folder / "base/Infantry.txt" + "' #1\n"}));
+		}
 	}
 	// The well-known types point at what was loaded; the others stay the null type.
 	EXPECT_EQ(&Types().GetWellKnown(CSubUnitDataBase::MARINE_BRIGADE), &Type("marine_brigade"));
