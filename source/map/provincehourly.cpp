@@ -23,9 +23,9 @@ SProvinceHourly::SProvinceHourly(int count)
 	  m_TerrainHumidity(static_cast<size_t>(m_Count)),
 	  m_TerrainPrecipitation(static_cast<size_t>(m_Count)),
 	  m_SizeClass(static_cast<size_t>(m_Count), 0),
-	  m_NightMask(static_cast<size_t>(m_Count), 0),
 	  m_Points(static_cast<size_t>(m_Count), 0),
-	  m_Controller(static_cast<size_t>(m_Count), 0)
+	  m_Controller(static_cast<size_t>(m_Count), 0),
+	  m_NightMask(static_cast<size_t>(m_Count), 0)
 {
 }
 
