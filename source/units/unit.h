@@ -1186,6 +1186,14 @@ protected:
 		       HasCurrentSubUnitHints() && m_SubUnitNodeHints[0] == list.GetHead() &&
 		       m_SubUnitNodeHints[count - 1] == list.GetTail();
 	}
+	// Calls visit(subUnit) for every sub-unit in list order from the hints alone, for a
+	// caller that has found HintsHoldWholeList.
+	template <class Visit>
+	void VisitSubUnitsFromHints(Visit&& visit)
+	{
+		for (int hint = 0; hint < CList<CSubUnit*>::GetSize(); ++hint)
+			visit(m_SubUnitHints[hint]);
+	}
 	// Calls visit(subUnit) for every sub-unit in list order: from the hints while they
 	// hold the whole list, else by the list's nodes.
 	template <class Visit>
@@ -1193,8 +1201,7 @@ protected:
 	{
 		if (HintsHoldWholeList())
 		{
-			for (int hint = 0; hint < CList<CSubUnit*>::GetSize(); ++hint)
-				visit(m_SubUnitHints[hint]);
+			VisitSubUnitsFromHints(visit);
 			return;
 		}
 		for (CSubUnit* subUnit : *this)

@@ -663,9 +663,13 @@ void CUnit::RegainOrganisation()
 	};
 	// The hints of the last regain, while they hold the whole list, spare the walk over
 	// the list's nodes; else new ones are taken first.
-	if (!HintsHoldWholeList())
+	if (HintsHoldWholeList())
+		VisitSubUnitsFromHints(regain);
+	else
+	{
 		RememberSubUnits();
-	VisitSubUnitsQuickly(regain);
+		VisitSubUnitsQuickly(regain);
+	}
 	m_RegainMoving = moving;
 }
 
