@@ -58,6 +58,7 @@ protected:
 		m_pKit.reset();
 		std::filesystem::current_path(m_Previous);
 		std::filesystem::remove_all(m_Scratch);
+		std::filesystem::remove(m_Log);
 	}
 	std::string Write(const std::string& name, const std::string& text)
 	{

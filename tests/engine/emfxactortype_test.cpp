@@ -74,6 +74,7 @@ protected:
 		m_pKit.reset();
 		std::filesystem::current_path(m_Previous);
 		std::filesystem::remove_all(m_Scratch);
+		std::filesystem::remove(m_Log);
 	}
 	CEmfxActorType& Read(const std::string& block)
 	{

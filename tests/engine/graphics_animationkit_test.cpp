@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
@@ -73,7 +74,7 @@ protected:
 		m_Instances.clear();
 		m_pSystem.reset();
 		CAnimationSystem::SetAnimationEnabled(true);
-		std::remove(TempLog().c_str());
+		std::filesystem::remove_all(std::filesystem::path(TempLog()).parent_path());
 	}
 	CKitActorManager& Manager() { return GetKitManager()->GetActorManager(); }
 	CKitImporter& Importer() { return GetKitManager()->GetImporter(); }
