@@ -61,6 +61,7 @@ struct SAttritionParts
 	bool applies = false;   // the sub-unit is a kind that wears down at all
 	bool friendly = false;  // the province's owner is a friend of the sub-unit's owner
 	bool front = false;     // ... and the province is at the front (a tenth applies)
+	// The pieces below: left at zero in a friend's interior, which costs nothing.
 	CFixedPoint local;      // the local attrition modifier
 	CFixedPoint infrastructure;
 	CFixedPoint weather;    // never negative

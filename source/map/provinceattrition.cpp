@@ -41,6 +41,17 @@ SAttritionParts CProvince::GetAttritionParts(const CSubUnit& subUnit) const
 		return parts;
 	parts.applies = true;
 
+	// A friend's interior costs nothing: asked first, since most troops stand there and
+	// none of the pieces below would count.
+	const CCountry* troops = subUnit.GetOwner().GetCountry();
+	if (!m_Owner.IsNull() && troops != nullptr && troops->IsFriend(m_Owner, true))
+	{
+		parts.friendly = true;
+		parts.front = IsFrontProvince(false);
+		if (!parts.front)
+			return parts;
+	}
+
 	parts.local = GetLocalModifierValue(MODIFIER_ATTRITION);
 	parts.infrastructure = ONE - GetInfrastructure();
 
@@ -60,17 +71,10 @@ SAttritionParts CProvince::GetAttritionParts(const CSubUnit& subUnit) const
 			parts.terrain = ZERO;
 	}
 
-	const CCountry* troops = subUnit.GetOwner().GetCountry();
 	parts.technology = AttritionTechnology(troops);
 	CFixedPoint attrition = parts.local + parts.infrastructure + parts.weather + parts.terrain;
-	if (!m_Owner.IsNull() && troops != nullptr && troops->IsFriend(m_Owner, true))
-	{
-		parts.friendly = true;
-		parts.front = IsFrontProvince(false);
-		if (!parts.front)
-			return parts;
+	if (parts.front)
 		attrition = SAttritionParts::Tenth(attrition);
-	}
 
 	attrition = attrition * (ONE + parts.technology);
 	parts.total = attrition < ZERO ? ZERO : attrition;
