@@ -72,16 +72,59 @@ const CString& GroupKeyOf(const CIdeology* ideology)
 // between calls, so that a recalculation allocates nothing once they have grown.
 struct SScoringInputs
 {
+	// A country's unit list as its regiments were last counted.
+	struct SUnitListKey
+	{
+		const CCountry* m_Country = nullptr;
+		int m_Size = -1;
+		uint16_t m_Changes = 0;
+		bool operator==(const SUnitListKey&) const = default;
+	};
+
 	std::vector<int> m_Regiments;  // by country index
+	std::vector<SUnitListKey> m_RegimentsCounted;  // by country index
+	uint64_t m_RegimentsSubUnitListChanges = 0;    // of every sub-unit list, when counted
 	std::vector<int> m_Borders;    // by country index: own provinces next to that country's
 	std::vector<int> m_Marks;      // by country index: the last own province counted
 	std::vector<char> m_CapitalBorders;  // by country index: it controls an area next to our capital's
+
+	// Every country's regiments in its own armies. They outlive one country's scoring:
+	// a country's count stands while its unit list and every sub-unit list stay as they
+	// were at the count, which is all it reads (a unit's kind never changes), so that the
+	// countries recalculated one after the other count the world's units once between them.
+	void CountRegiments(const CCountryDataBase& countries, size_t count)
+	{
+		const uint64_t subUnitListChanges = CList<CSubUnit*>::GetAllLinkChanges();
+		if (m_Regiments.size() != count || m_RegimentsSubUnitListChanges != subUnitListChanges)
+		{
+			m_Regiments.assign(count, 0);
+			m_RegimentsCounted.assign(count, SUnitListKey{});
+			m_RegimentsSubUnitListChanges = subUnitListChanges;
+		}
+		for (size_t index = 1; index < count; ++index)
+		{
+			const CCountry* country = countries.GetCountry(static_cast<int>(index));
+			SUnitListKey key;
+			if (country != nullptr)
+				key = {country, country->GetUnitList().GetSize(), country->GetUnitList().GetLinkChanges()};
+			if (m_RegimentsCounted[index] == key)
+				continue;
+			m_RegimentsCounted[index] = key;
+			int regiments = 0;
+			if (country != nullptr)
+				country->ForEachOwnUnit([&](const CUnit& unit) {
+					if (unit.IsArmy())
+						regiments += unit.GetSubUnitCount();
+				});
+			m_Regiments[index] = regiments;
+		}
+	}
 
 	void Fill(const CCountry& self)
 	{
 		const CCountryDataBase& countries = CCountryDataBase::GetInstance();
 		const size_t count = static_cast<size_t>(countries.GetCount());
-		m_Regiments.assign(count, 0);
+		CountRegiments(countries, count);
 		m_Borders.assign(count, 0);
 		m_Marks.assign(count, 0);
 		m_CapitalBorders.assign(count, 0);
@@ -93,12 +136,6 @@ struct SScoringInputs
 				if (controller >= 0 && static_cast<size_t>(controller) < count)
 					m_CapitalBorders[static_cast<size_t>(controller)] = 1;
 			}
-		for (size_t index = 1; index < count; ++index)
-			if (const CCountry* country = countries.GetCountry(static_cast<int>(index)))
-				country->ForEachOwnUnit([&](const CUnit& unit) {
-					if (unit.IsArmy())
-						m_Regiments[index] += unit.GetSubUnitCount();
-				});
 		const CCurrentGameState* state = GetCurrentGameState();
 		if (state == nullptr)
 			return;

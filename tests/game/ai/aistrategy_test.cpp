@@ -14,6 +14,8 @@
 #include "files/writer.h"
 #include "politics/faction.h"
 #include "politics/ideology.h"
+#include "units/subunit.h"
+#include "units/unit.h"
 
 #include <gtest/gtest.h>
 
@@ -448,6 +450,33 @@ TEST_F(AIStrategyWorld, AFascistFactionLeaderNextDoorIsAThreat)
 	again.CalcThreats();
 	EXPECT_EQ(again.GetThreat(TagOf('F')), 0);
 	CountryOf('F').SetFaction(nullptr);
+}
+
+// The strength term weighs regiments on both sides: ((theirs + 1) / 2) / ((ours + 1) / 2),
+// times the border score (25 x 1 + 100) x 1.5 of the capital areas that touch. The
+// counts follow the armies from one scoring to the next: a new army, a regiment joining
+// one that stands listed already, an army gone.
+TEST_F(AIStrategyWorld, ThreatsWeighTheRegimentsEachCountryHasNow)
+{
+	CArmy german;
+	german.AddSubUnit(new CRegiment());
+	CountryOf('G').GetUnits().AddTail(&german);
+	auto threatOfFrance = [] {
+		CAIStrategy strategy(TagOf('G'));
+		strategy.CalcThreats();
+		return strategy.GetThreat(TagOf('F'));
+	};
+	EXPECT_EQ(threatOfFrance(), 94) << "no French regiment: 0.5 against 1";
+	CArmy french;
+	for (int i = 0; i < 3; ++i)
+		french.AddSubUnit(new CRegiment());
+	CountryOf('F').GetUnits().AddTail(&french);
+	EXPECT_EQ(threatOfFrance(), 375) << "three: 2 against 1";
+	french.AddSubUnit(new CRegiment());
+	EXPECT_EQ(threatOfFrance(), 469) << "a fourth in the same army: 2.5 against 1";
+	CountryOf('F').GetUnits().Remove(&french);
+	EXPECT_EQ(threatOfFrance(), 94) << "the army gone";
+	CountryOf('G').GetUnits().Remove(&german);
 }
 
 TEST_F(AIStrategyWorld, AStaticStrategyMergesButDoesNotScore)
