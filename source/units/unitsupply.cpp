@@ -95,7 +95,10 @@ CFixedPoint CUnit::GetConsumptionFactor() const
 	{
 		const CLeader* leader = armyGroup->GetLeader();
 		const int skill = leader != nullptr && leader->IsValid() ? leader->GetSkill() : 0;
-		factor -= CFixedPoint(skill) * ARMY_GROUP_SKILL_SAVING * GetUnitHQLinkFactor(*this, LEVEL_ARMYGROUP);
+		// Without skill the saving is nothing whatever the link: the walk up the chain
+		// of command for it is spared (most army groups have no leader).
+		if (skill != 0)
+			factor -= CFixedPoint(skill) * ARMY_GROUP_SKILL_SAVING * GetUnitHQLinkFactor(*this, LEVEL_ARMYGROUP);
 	}
 	factor += GetLeaderModifier(TRAIT_SUPPLY_CONSUMPTION);
 	return factor < ZERO ? ZERO : factor;

@@ -9,6 +9,7 @@
 #include "economy/goodspool.h"
 #include "files/keywords.h"
 #include "orders/order.h"
+#include "units/leader.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
@@ -106,6 +107,38 @@ TEST_F(UnitSupply, AFleetsNeedIgnoresStrengthAndAnArmyAtHalfStrengthNeedsHalf)
 	CArmy empty;
 	EXPECT_EQ(empty.GetSupplyConsumption().GetRaw(), 0);
 	EXPECT_EQ(empty.GetFuelConsumption().GetRaw(), 0);
+}
+
+// The army group's leader saves 0.05 of the supplies a point of skill, scaled by the
+// link to him (whole here, where the provinces lie at no distance), for an army on the
+// map; without skill nothing changes.
+TEST_F(UnitSupply, TheArmyGroupsLeaderSavesSuppliesByHisSkill)
+{
+	struct SCase
+	{
+		const char* name;
+		int skill;
+		int armyProvince;
+		int supplies;  // raw, of 30 a day
+	};
+	const SCase cases[] = {
+		{"no skill", 0, 1, 30000},
+		{"skill 4", 4, 1, 24000},
+		{"skill 4, the army off the map", 4, 0, 30000},
+	};
+	for (const SCase& c : cases)
+	{
+		CArmy& army = Make<CArmy>(c.armyProvince, *m_pTank, CFixedPoint(100));
+		CArmy& group = Make<CArmy>(2, *m_pInfantry, CFixedPoint(100));
+		group.SetCommandLevel(CUnit::LEVEL_ARMYGROUP);
+		CLeader leader(9201);
+		leader.SetSkill(c.skill);
+		group.SetLeader(&leader);
+		army.SetParent(&group);
+		EXPECT_EQ(army.GetSupplyConsumption().GetRaw(), c.supplies) << c.name;
+		army.SetParent(nullptr);
+		group.SetLeader(nullptr);
+	}
 }
 
 TEST_F(UnitSupply, StrategicRedeploymentNeedsNoFuelAndScaledSupplies)
