@@ -1396,6 +1396,12 @@ public:
 	CFixedPoint m_brigade_count;
 	// Officers the brigades need (recomputed).
 	int m_officers_needed = 0;
+	// The officer ratio as last worked out, with the stock and the need it came from:
+	// every unit reads it each hour, and it changes only with them (a need of 0, which
+	// never matches, is answered without it).
+	mutable int32_t m_officer_ratio_stock = 0;
+	mutable int m_officer_ratio_need = 0;
+	mutable CFixedPoint m_officer_ratio;
 	// The faction the country belongs to; the null faction when none.
 	CFaction* m_faction = nullptr;
 	// Position in the alignment triangle.

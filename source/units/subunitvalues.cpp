@@ -109,8 +109,14 @@ CFixedPoint CCountry::GetOfficerRatio() const
 {
 	if (m_officers_needed <= 0)
 		return ONE;
-	const CFixedPoint ratio = m_officers / CFixedPoint(m_officers_needed);
-	return ratio > MAX_OFFICER_RATIO ? MAX_OFFICER_RATIO : ratio;
+	if (m_officer_ratio_need != m_officers_needed || m_officer_ratio_stock != m_officers.GetRaw())
+	{
+		const CFixedPoint ratio = m_officers / CFixedPoint(m_officers_needed);
+		m_officer_ratio = ratio > MAX_OFFICER_RATIO ? MAX_OFFICER_RATIO : ratio;
+		m_officer_ratio_need = m_officers_needed;
+		m_officer_ratio_stock = m_officers.GetRaw();
+	}
+	return m_officer_ratio;
 }
 
 bool CUnit::GetArmyOrganisationTerm(CFixedPoint& term) const

@@ -227,6 +227,13 @@ TEST(OfficerRatio, IsCappedAtTwoAndOneWithoutNeed)
 		country->RecountUnits();
 		EXPECT_EQ(country->GetOfficerRatio(), test.ratio) << test.officers.Get();
 	}
+	// The need moves with the brigades while the stock stays.
+	country->SetOfficers(CFixedPoint(6));
+	country->RecountUnits();
+	EXPECT_EQ(country->GetOfficerRatio(), CFixedPoint(1.5));
+	UnitTestKit::AddFullSubUnits(army, 2);
+	country->RecountUnits();
+	EXPECT_EQ(country->GetOfficerRatio(), CFixedPoint(1)) << "6 officers for 6 brigades";
 	country->GetUnits().Remove(&army);
 	country->RecountUnits();
 	EXPECT_EQ(country->GetOfficersNeeded(), 0);
