@@ -72,15 +72,6 @@ const CUnit* FindArmyAbove(const CUnit& unit)
 	default: return nullptr;
 	}
 }
-
-// The first unit at army group level among the unit and its parents.
-const CUnit* FindArmyGroup(const CUnit& unit)
-{
-	for (const CUnit* current = &unit; current != nullptr; current = current->GetParent())
-		if (current->GetCommandLevel() == CUnit::LEVEL_ARMYGROUP)
-			return current;
-	return nullptr;
-}
 } // namespace
 
 // --- maximum organisation ----------------------------------------------------------------
@@ -346,20 +337,13 @@ CFixedPoint CSubUnit::GetFiringDistance() const
 
 namespace
 {
-// The factor on a sub-unit's supply or fuel use: the country's consumption modifier,
-// less what the army group's leader saves over a good link, plus the unit's leaders'
-// consumption trait; never negative.
+// The factor on a sub-unit's supply or fuel use: its unit's (CUnit::GetConsumptionFactor),
+// else, for one outside any unit, its country's consumption modifier alone; never negative.
 CFixedPoint ConsumptionFactor(const CUnit* unit, const CCountry* country)
 {
-	CFixedPoint factor = ONE + ModifierOf(country, MODIFIER_SUPPLY_CONSUMPTION);
 	if (unit != nullptr)
-	{
-		const CUnit* armyGroup = FindArmyGroup(*unit);
-		if (armyGroup != nullptr && unit->GetLocationProvince() != nullptr)
-			factor -= SkillOf(armyGroup->GetLeader()) * CFixedPoint(0.05) * GetUnitHQLinkFactor(*unit, CUnit::LEVEL_ARMYGROUP);
-		factor += GetUnitLeaderModifier(*unit, "supply_consumption");
-	}
-	return AtLeastZero(factor);
+		return unit->GetConsumptionFactor();
+	return AtLeastZero(ONE + ModifierOf(country, MODIFIER_SUPPLY_CONSUMPTION));
 }
 } // namespace
 

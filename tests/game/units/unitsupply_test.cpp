@@ -111,7 +111,7 @@ TEST_F(UnitSupply, AFleetsNeedIgnoresStrengthAndAnArmyAtHalfStrengthNeedsHalf)
 
 // The army group's leader saves 0.05 of the supplies a point of skill, scaled by the
 // link to him (whole here, where the provinces lie at no distance), for an army on the
-// map; without skill nothing changes.
+// map; without skill nothing changes. A brigade's own figure takes its unit's factor.
 TEST_F(UnitSupply, TheArmyGroupsLeaderSavesSuppliesByHisSkill)
 {
 	struct SCase
@@ -136,6 +136,7 @@ TEST_F(UnitSupply, TheArmyGroupsLeaderSavesSuppliesByHisSkill)
 		group.SetLeader(&leader);
 		army.SetParent(&group);
 		EXPECT_EQ(army.GetSupplyConsumption().GetRaw(), c.supplies) << c.name;
+		EXPECT_EQ(army.GetHeadData()->GetSupplyConsumption().GetRaw(), c.supplies) << c.name << ": its one brigade";
 		army.SetParent(nullptr);
 		group.SetLeader(nullptr);
 	}
