@@ -37,8 +37,14 @@ struct SRecord
 	uint32_t m_Length;
 	const char* m_Text;  // NUL-terminated, stored right behind the record in the same allocation
 
-	// Rounded up to 8 bytes, so that the text may be read in 8-byte chunks.
-	static size_t SizeFor(size_t length) { return (sizeof(SRecord) + length + 1 + 7) & ~size_t{7}; }
+	// Rounded up to 8 bytes, so that the text may be read in 8-byte chunks, and with at
+	// least KEYWORD_VIEW_PADDING bytes from the text's start (tokens viewing the text
+	// copy that many bytes at once).
+	static size_t SizeFor(size_t length)
+	{
+		const size_t text = length + 1 > KEYWORD_VIEW_PADDING ? length + 1 : KEYWORD_VIEW_PADDING;
+		return (sizeof(SRecord) + text + 7) & ~size_t{7};
+	}
 };
 static_assert(sizeof(SRecord) % 8 == 0, "the text behind a record starts on an 8-byte boundary");
 
@@ -161,24 +167,23 @@ struct SIdBlock
 	std::atomic<const SRecord*> m_Records[BLOCK_SIZE];
 };
 
-// Texts of the punctuation and white-space ids.
-const char* PunctuationText(int id)
+static_assert(KEYWORD_VIEW_PADDING >= CToken::VIEW_COPY_BLOCK, "a token may copy a viewed keyword's text as one block");
+
+// Texts of the punctuation and white-space ids, each in a block of its own that a
+// token viewing it may copy whole.
+struct SPunctuationText
 {
-	switch (id)
-	{
-	case 1: return "=";
-	case 2: return "\"";
-	case 3: return "{";
-	case 4: return "}";
-	case 5: return "(";
-	case 6: return ")";
-	case 8: return ",";
-	case 9: return "#";
-	case 16: return "\n";
-	case 17: return "\t";
-	case 18: return " ";
-	default: return "";
-	}
+	char m_Text[KEYWORD_VIEW_PADDING];
+};
+constexpr SPunctuationText PUNCTUATION_TEXTS[TOKEN_UINT + 1] = {
+	{""}, {"="}, {"\""}, {"{"}, {"}"}, {"("}, {")"}, {""}, {","}, {"#"}, {""},
+	{""}, {""}, {""}, {""}, {""}, {"\n"}, {"\t"}, {" "}, {""}, {""},
+};
+
+SKeywordView PunctuationText(int id)
+{
+	const char* text = PUNCTUATION_TEXTS[id].m_Text;
+	return {text, text[0] != '\0' ? 1u : 0u};  // none is longer than one character
 }
 
 class CKeywordTable
@@ -243,17 +248,17 @@ public:
 		return id;
 	}
 
-	const char* GetText(int id) const
+	SKeywordView GetView(int id) const
 	{
 		if (id < 21 && id != 11)
-			return id >= 0 ? PunctuationText(id) : "";
+			return PunctuationText(id >= 0 ? id : 0);
 		if (id >= m_NextFreeId.load(std::memory_order_acquire))
-			return "";
+			return PunctuationText(0);
 		const SIdBlock* block = m_Blocks[id >> BLOCK_BITS].load(std::memory_order_acquire);
 		if (block == nullptr)
-			return "";
+			return PunctuationText(0);
 		const SRecord* record = block->m_Records[id & (BLOCK_SIZE - 1)].load(std::memory_order_acquire);
-		return record != nullptr ? record->m_Text : "";
+		return record != nullptr ? SKeywordView{record->m_Text, record->m_Length} : PunctuationText(0);
 	}
 
 	int GetNextFreeId() const { return m_NextFreeId.load(std::memory_order_acquire); }
@@ -413,7 +418,12 @@ CString GetKeywordText(int id)
 
 const char* GetKeywordChars(int id)
 {
-	return BuiltTable().GetText(id);
+	return BuiltTable().GetView(id).m_Text;
+}
+
+SKeywordView GetKeywordView(int id)
+{
+	return BuiltTable().GetView(id);
 }
 
 void BuildKeywordTextTable()

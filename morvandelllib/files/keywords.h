@@ -41,6 +41,8 @@ enum EKeyword : int
 
 // The first id handed out at run time: one more than the highest built-in id.
 constexpr int FIRST_RUN_TIME_KEYWORD_ID = 1878;
+// Bytes readable from the start of every text GetKeywordView gives.
+constexpr size_t KEYWORD_VIEW_PADDING = 32;
 
 // The built-in list: GetBuiltInKeywordCount records, index 0 upward (no check).
 int GetBuiltInKeywordCount();
@@ -153,6 +155,14 @@ int LookupPaddedKeyword(const char* text, size_t length);
 CString GetKeywordText(int id);
 // The same text without a copy; the pointer stays valid until the process ends.
 const char* GetKeywordChars(int id);
+// The same text with its length, for tokens that view it in place of a copy: at least
+// KEYWORD_VIEW_PADDING bytes may be read from its start.
+struct SKeywordView
+{
+	const char* m_Text;
+	uint32_t m_Length;
+};
+SKeywordView GetKeywordView(int id);
 // Kept for the interface's shape: the id-to-text table is kept up to date as keywords
 // are added, so there is nothing to rebuild.
 void BuildKeywordTextTable();

@@ -469,35 +469,35 @@ void CTextLexer::ReadLongWord(unsigned char first)
 // ---------------------------------------------------------------------------------
 // CBinaryLexer
 
-CBinaryLexer::CBinaryLexer(CFile* file, bool owns) : CLexer(file, owns)
+CBinaryLexer::CBinaryLexer(CFile* file, bool owns) : CLexer(file, owns), m_pMemory(dynamic_cast<CMemoryFile*>(file))
 {
 }
 
 CBinaryLexer::~CBinaryLexer() = default;
 
-bool CBinaryLexer::ReadNextToken()
+const uint8_t* CBinaryLexer::Take(size_t count)
 {
-	return ReadRecord();
+	if (m_pMemory != nullptr)
+		return m_pMemory->TakeData(count);
+	return m_pFile != nullptr && m_pFile->ReadData(m_Bytes, static_cast<int>(count)) ? m_Bytes : nullptr;
 }
 
-bool CBinaryLexer::ReadRecord()
+bool CBinaryLexer::ReadNextToken()
 {
-	if (m_pFile == nullptr)
-		return false;
-	uint8_t bytes[8];
-	if (!m_pFile->ReadData(bytes, 2))
+	const uint8_t* bytes = Take(2);
+	if (bytes == nullptr)
 		return false;
 	const int id = bytes[0] | (bytes[1] << 8);
 	switch (id)
 	{
 	case TOKEN_INT:
-		if (!m_pFile->ReadData(bytes, 4))
+		if ((bytes = Take(4)) == nullptr)
 			return false;
 		m_Token.SetInt(ReadLittleEndian32(bytes));
 		return true;
 	case TOKEN_FLOAT:
 	{
-		if (!m_pFile->ReadData(bytes, 4))
+		if ((bytes = Take(4)) == nullptr)
 			return false;
 		float value;
 		const uint32_t raw = static_cast<uint32_t>(ReadLittleEndian32(bytes));
@@ -509,7 +509,7 @@ bool CBinaryLexer::ReadRecord()
 		return true;
 	}
 	case TOKEN_BOOL:
-		if (!m_pFile->ReadData(bytes, 1))
+		if ((bytes = Take(1)) == nullptr)
 			return false;
 		m_Token.SetBool(bytes[0] != 0);
 		return true;
@@ -517,14 +517,14 @@ bool CBinaryLexer::ReadRecord()
 	case TOKEN_KEYWORD_TEXT:
 		return ReadCountedText(id);
 	case TOKEN_UINT:
-		if (!m_pFile->ReadData(bytes, 4))
+		if ((bytes = Take(4)) == nullptr)
 			return false;
 		m_Token.SetUInt(static_cast<uint32_t>(ReadLittleEndian32(bytes)));
 		m_Token.SetId(TOKEN_INT);
 		return true;
 	case TOKEN_FIXEDPOINT64:
 	{
-		if (!m_pFile->ReadData(bytes, 8))
+		if ((bytes = Take(8)) == nullptr)
 			return false;
 		uint64_t raw = 0;
 		for (int i = 7; i >= 0; --i)
@@ -533,24 +533,35 @@ bool CBinaryLexer::ReadRecord()
 		return true;
 	}
 	default:
+	{
 		// A bare run-time id means nothing on this machine.
 		if (id >= FIRST_RUN_TIME_KEYWORD_ID)
 			return false;
-		m_Token.Set(id, GetKeywordChars(id));
+		// Punctuation and built-in keywords, most of a stream: the token views the
+		// table's text, which stays until the process ends.
+		const SKeywordView keyword = GetKeywordView(id);
+		m_Token.SetView(id, keyword.m_Text, keyword.m_Length);
 		return true;
+	}
 	}
 }
 
 bool CBinaryLexer::ReadCountedText(int id)
 {
-	uint8_t lengthBytes[2];
-	if (!m_pFile->ReadData(lengthBytes, 2))
+	const uint8_t* lengthBytes = Take(2);
+	if (lengthBytes == nullptr)
 		return false;
 	const uint32_t length = lengthBytes[0] | (lengthBytes[1] << 8);
 	const uint32_t kept = length < static_cast<uint32_t>(CToken::MAX_TEXT_LENGTH) ? length : CToken::MAX_TEXT_LENGTH;
-	char text[CToken::MAX_TEXT_LENGTH];
-	if (kept > 0 && !m_pFile->ReadData(text, static_cast<int>(kept)))
-		return false;
+	const char* text = "";
+	if (kept > 0)
+	{
+		const uint8_t* bytes = Take(kept);
+		if (bytes == nullptr)
+			return false;
+		text = reinterpret_cast<const char*>(bytes);
+	}
+	// The text stays where Take left it: Skip reads a file into a scratch of its own.
 	if (!Skip(length - kept))
 		return false;
 	if (id == TOKEN_STRING)
@@ -578,11 +589,15 @@ bool CBinaryLexer::ReadCountedText(int id)
 
 bool CBinaryLexer::Skip(uint32_t count)
 {
+	if (count == 0)
+		return true;
+	if (m_pMemory != nullptr)
+		return m_pMemory->TakeData(count) != nullptr;
 	char scratch[256];
 	while (count > 0)
 	{
 		const uint32_t step = count < sizeof(scratch) ? count : static_cast<uint32_t>(sizeof(scratch));
-		if (!m_pFile->ReadData(scratch, static_cast<int>(step)))
+		if (m_pFile == nullptr || !m_pFile->ReadData(scratch, static_cast<int>(step)))
 			return false;
 		count -= step;
 	}

@@ -51,6 +51,7 @@
 
 class CFile;
 class CBlob;
+class CMemoryFile;
 class CTextLexer;
 
 enum class EInputOrigin
@@ -268,9 +269,14 @@ protected:
 	bool ReadNextToken() override;
 
 private:
-	bool ReadRecord();
+	// The next count bytes of the input (at most a token's text): in place in a memory
+	// file's buffer, else read from the file into m_Bytes; null when the input ends first.
+	const uint8_t* Take(size_t count);
 	bool ReadCountedText(int id);
 	bool Skip(uint32_t count);
+
+	CMemoryFile* m_pMemory;   // the file when it is a memory file, else null
+	uint8_t m_Bytes[CToken::MAX_TEXT_LENGTH];
 };
 
 inline bool CLexer::ReadFresh()

@@ -39,6 +39,18 @@ public:
 
 	// The next byte to read; while writing, the number of bytes written.
 	int64_t GetPosition() const { return m_Position; }
+	// The next n bytes (n > 0) in the buffer itself, the position moved past them; null,
+	// with the position unchanged, where ReadData would answer false. The binary lexer
+	// reads its records in place this way, without a copy or a virtual call.
+	const uint8_t* TakeData(size_t n)
+	{
+		const size_t size = m_Buffer != nullptr ? m_Buffer->GetSize() : 0;
+		const auto position = static_cast<size_t>(m_Position);
+		if (m_Position < 0 || position > size || size - position < n)
+			return nullptr;
+		m_Position += static_cast<int64_t>(n);
+		return m_Buffer->GetData() + position;
+	}
 	CBlob* GetBuffer() const { return m_Buffer; }
 
 	// Compresses the whole source with bzip2 (900 kB blocks) and appends the stream to

@@ -57,6 +57,9 @@ class CToken
 {
 public:
 	static constexpr int MAX_TEXT_LENGTH = 255;
+	// A copy moves a text shorter than this as one block of this many bytes, read from
+	// a view's text too: whatever a token views must have them readable.
+	static constexpr size_t VIEW_COPY_BLOCK = 32;
 
 	CToken() = default;
 	CToken(int id, const char* text) { Set(id, text); }
@@ -117,7 +120,7 @@ public:
 	// text, so the block never reads past memory of its own.
 	void CopyFrom(const CToken& source)
 	{
-		constexpr size_t BLOCK = 32;
+		constexpr size_t BLOCK = VIEW_COPY_BLOCK;
 		const size_t length = source.m_Length;
 		const char* text = source.GetBytes();
 		if (length < BLOCK)

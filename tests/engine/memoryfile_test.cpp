@@ -96,6 +96,57 @@ TEST(MemoryFile, PlainFileWithoutABufferReadsNothingAndRefusesWrites)
 	EXPECT_THROW(file.WriteString("x"), CFileException);
 }
 
+TEST(Blob, AppendsCopiesAndMovesKeepEveryByte)
+{
+	// Many small appends, as a writer makes them, across several growths.
+	CBlob blob;
+	std::string expected;
+	for (int i = 0; i < 300; ++i)
+	{
+		const std::string piece = std::to_string(i) + ",";
+		blob.Append(piece.data(), piece.size());
+		expected += piece;
+	}
+	EXPECT_EQ(BytesOf(blob), expected);
+
+	// A blob appended to itself, with and without room to spare.
+	CBlob tight = BlobOf("abc");
+	tight.Append(tight);
+	EXPECT_EQ(BytesOf(tight), "abcabc");
+	CBlob roomy = BlobOf("xy");
+	roomy.Reserve(100);
+	roomy.Append(roomy);
+	roomy.Append(roomy.GetData() + 1, 2);
+	EXPECT_EQ(BytesOf(roomy), "xyxyyx");
+
+	// Copies are their own; a move leaves the source empty and usable.
+	CBlob copy = blob;
+	copy.AppendByte('!');
+	EXPECT_EQ(BytesOf(blob), expected);
+	EXPECT_EQ(BytesOf(copy), expected + "!");
+	copy = copy;
+	EXPECT_EQ(copy.GetSize(), expected.size() + 1);
+	CBlob moved = std::move(copy);
+	EXPECT_TRUE(copy.IsEmpty());
+	copy.Append("z", 1);
+	EXPECT_EQ(BytesOf(copy), "z");
+	moved = std::move(copy);
+	EXPECT_EQ(BytesOf(moved), "z");
+	EXPECT_TRUE(moved == BlobOf("z"));
+	EXPECT_FALSE(moved == BlobOf("y"));
+	EXPECT_TRUE(CBlob() == CBlob());
+
+	// A range copied into its own blob, and bytes that a shrink gave up come back zero.
+	blob.CopyRange(3, 7, blob);
+	EXPECT_EQ(BytesOf(blob), expected.substr(3, 4));
+	blob.Resize(1);
+	blob.Resize(3);
+	EXPECT_EQ(BytesOf(blob), expected.substr(3, 1) + std::string(2, '\0'));
+	EXPECT_EQ(BytesOf(CBlob(2)), std::string(2, '\0'));
+	blob.Clear();
+	EXPECT_TRUE(blob.IsEmpty());
+}
+
 TEST(MemoryFile, WritingAppendsAndCountsThePosition)
 {
 	CBlob blob = BlobOf("old");

@@ -40,7 +40,12 @@ std::vector<SExpected> Lex(CLexer& lexer)
 {
 	std::vector<SExpected> tokens;
 	while (lexer.ReadToken())
-		tokens.push_back({lexer.GetToken().GetId(), std::string(lexer.GetToken().GetText(), static_cast<size_t>(lexer.GetToken().GetLength()))});
+	{
+		// Copied as callers copy tokens: a view's text moves as one block, which must
+		// lie in memory the view may read (checked by the address sanitizer's runs).
+		const CToken copy(lexer.GetToken());
+		tokens.push_back({copy.GetId(), std::string(copy.GetText(), static_cast<size_t>(copy.GetLength()))});
+	}
 	return tokens;
 }
 
@@ -877,6 +882,84 @@ TEST(LexerBinary, StreamsThatCannotBeReadEndTheTokens)
 		EXPECT_FALSE(lexer.ReadToken()) << "tail of " << tail.size() << " bytes";
 		EXPECT_EQ(lexer.GetToken().GetId(), TOKEN_INT) << "the token is left as it was";
 		EXPECT_STREQ(lexer.GetToken().GetText(), "42");
+	}
+}
+
+// A file that is no memory file, over the same bytes: the binary lexer reads it by
+// ReadData, where it reads a memory file's buffer in place.
+class CNotAMemoryFile : public CFile
+{
+public:
+	explicit CNotAMemoryFile(CBlob* blob) : CFile(CString(), MODE_BINARY, false), m_Memory(blob, false, MODE_BINARY) {}
+	int ReadChar() override { return m_Memory.ReadChar(); }
+	bool ReadAll(CBlob& target) override { return m_Memory.ReadAll(target); }
+	bool ReadData(void* destination, int n) override { return m_Memory.ReadData(destination, n); }
+	void WriteString(const CString& text) override { m_Memory.WriteString(text); }
+	void WriteLong(int32_t value) override { m_Memory.WriteLong(value); }
+	void WriteByte(uint8_t value) override { m_Memory.WriteByte(value); }
+	void WriteData(const void* source, int n) override { m_Memory.WriteData(source, n); }
+	bool IsOk() override { return m_Memory.IsOk(); }
+	int64_t GetSize() override { return m_Memory.GetSize(); }
+
+private:
+	CMemoryFile m_Memory;
+};
+
+TEST(LexerBinary, MemoryAndOtherFilesGiveTheSameTokensWhereverTheStreamIsCut)
+{
+	std::vector<uint8_t> stream = {
+		0xC3, 0x01, 0x01, 0x00, 0x03, 0x00,              // owner = {
+		0x0C, 0x00, 0x2A, 0x00, 0x00, 0x00,              // 42
+		0x0D, 0x00, 0x00, 0x00, 0xC0, 0x3F,              // 1.500
+		0x0E, 0x00, 0x01,                                // yes
+		0x14, 0x00, 0x07, 0x00, 0x00, 0x00,              // 7
+		0x8F, 0x01, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+		0x07, 0x00, 0x05, 0x00, 'O', 'w', 'n', 'e', 'r', // owner by its text, as sent
+		0x0F, 0x00, 0x00, 0x00,                          // ""
+		0x0F, 0x00, 0x2C, 0x01,                          // 300 bytes, 255 kept
+	};
+	for (int i = 0; i < 300; ++i)
+		stream.push_back(static_cast<uint8_t>('a' + i % 26));
+	stream.insert(stream.end(), {0x0F, 0x00, 0x02, 0x00, 'h', 'i', 0x04, 0x00});  // "hi" }
+
+	struct SRead
+	{
+		std::vector<SExpected> m_Tokens;
+		SExpected m_Last;  // the current token once the reads answer false
+	};
+	auto read = [](CFile& file) {
+		CBinaryLexer lexer(&file, false);
+		SRead result{Lex(lexer), {}};
+		result.m_Last = {lexer.GetToken().GetId(), lexer.GetToken().GetText()};
+		return result;
+	};
+	std::string longText;
+	for (int i = 0; i < 255; ++i)
+		longText += static_cast<char>('a' + i % 26);
+	const std::vector<SExpected> all = {
+		{KW_owner, "owner"}, {TOKEN_EQUALS, "="}, {TOKEN_OPEN_BRACE, "{"}, {TOKEN_INT, "42"}, {TOKEN_FLOAT, "1.500"},
+		{TOKEN_BOOL, "yes"}, {TOKEN_INT, "7"}, {TOKEN_FIXEDPOINT64, "5"}, {KW_owner, "Owner"}, {TOKEN_STRING, ""},
+		{TOKEN_STRING, longText}, {TOKEN_STRING, "hi"}, {TOKEN_CLOSE_BRACE, "}"},
+	};
+	for (size_t cut = 0; cut <= stream.size(); ++cut)
+	{
+		CBlob bytes(stream.data(), cut);
+		CMemoryFile memory(&bytes, false, CFile::MODE_BINARY);
+		CNotAMemoryFile other(&bytes);
+		const SRead inPlace = read(memory);
+		const SRead copied = read(other);
+		ExpectTokens(copied.m_Tokens, inPlace.m_Tokens);
+		if (cut == stream.size())
+			ExpectTokens(inPlace.m_Tokens, all);
+		else
+			EXPECT_LT(inPlace.m_Tokens.size(), all.size()) << "cut at " << cut;
+		// The read that found the stream cut leaves the token it had.
+		const SExpected last = inPlace.m_Tokens.empty() ? SExpected{TOKEN_NONE, ""} : inPlace.m_Tokens.back();
+		for (const SRead* each : {&inPlace, &copied})
+		{
+			EXPECT_EQ(each->m_Last.m_Id, last.m_Id) << "cut at " << cut;
+			EXPECT_EQ(each->m_Last.m_Text, last.m_Text) << "cut at " << cut;
+		}
 	}
 }
 
