@@ -23,6 +23,11 @@ namespace keyword_changes
 std::atomic<uint32_t> g_Count{0};
 }
 
+namespace keyword_views
+{
+SKeywordView g_BuiltIn[FIRST_RUN_TIME_KEYWORD_ID];
+}
+
 namespace
 {
 void CountChange()
@@ -205,6 +210,8 @@ public:
 			SetRecordOfId(record);
 		Publish(MakeBuiltInMap());
 		m_NextFreeId.store(m_FirstRunTimeId, std::memory_order_release);
+		for (int id = 0; id < FIRST_RUN_TIME_KEYWORD_ID; ++id)
+			keyword_views::g_BuiltIn[id] = GetView(id);
 	}
 
 	int Lookup(const char* text, size_t length, uint32_t hash) const

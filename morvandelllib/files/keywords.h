@@ -163,6 +163,17 @@ struct SKeywordView
 	uint32_t m_Length;
 };
 SKeywordView GetKeywordView(int id);
+// The same for an id below FIRST_RUN_TIME_KEYWORD_ID (punctuation and built-in
+// keywords, which never change), read from a table without a call. Only once the
+// table is built (BuildKeywordTable; every lexer builds it when it is made).
+namespace keyword_views
+{
+extern SKeywordView g_BuiltIn[FIRST_RUN_TIME_KEYWORD_ID];
+}
+inline SKeywordView GetBuiltInKeywordView(int id)
+{
+	return keyword_views::g_BuiltIn[id];
+}
 // Kept for the interface's shape: the id-to-text table is kept up to date as keywords
 // are added, so there is nothing to rebuild.
 void BuildKeywordTextTable();

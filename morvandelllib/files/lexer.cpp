@@ -469,13 +469,13 @@ void CTextLexer::ReadLongWord(unsigned char first)
 // ---------------------------------------------------------------------------------
 // CBinaryLexer
 
-CBinaryLexer::CBinaryLexer(CFile* file, bool owns) : CLexer(file, owns), m_pMemory(dynamic_cast<CMemoryFile*>(file))
+CBinaryLexer::CBinaryLexer(CFile* file, bool owns) : CLexer(file, owns), m_pMemory(CMemoryFile::GetExactly(file))
 {
 }
 
 CBinaryLexer::~CBinaryLexer() = default;
 
-const uint8_t* CBinaryLexer::Take(size_t count)
+[[gnu::always_inline]] inline const uint8_t* CBinaryLexer::Take(size_t count)
 {
 	if (m_pMemory != nullptr)
 		return m_pMemory->TakeData(count);
@@ -539,7 +539,7 @@ bool CBinaryLexer::ReadNextToken()
 			return false;
 		// Punctuation and built-in keywords, most of a stream: the token views the
 		// table's text, which stays until the process ends.
-		const SKeywordView keyword = GetKeywordView(id);
+		const SKeywordView keyword = GetBuiltInKeywordView(id);
 		m_Token.SetView(id, keyword.m_Text, keyword.m_Length);
 		return true;
 	}

@@ -104,6 +104,11 @@ bool CMemoryFile::ReadData(void* destination, int n)
 	return true;
 }
 
+void CMemoryFile::ThrowNoBuffer()
+{
+	throw CFileException(__LINE__, __FILE__, "Error while writing data");
+}
+
 void CMemoryFile::Append(const void* data, size_t size, const char* error)
 {
 	if (!m_Buffer)

@@ -9,6 +9,8 @@
 
 #include "files/file.h"
 
+#include <typeinfo>
+
 class CMemoryFile : public CFile
 {
 public:
@@ -36,6 +38,21 @@ public:
 	bool Rewind() override;
 	bool Flush() override;
 	int64_t GetSize() override;
+
+	// The file as a memory file when it is one and of no class derived from it (whose
+	// reads and writes may differ), else null: cheaper than a dynamic cast.
+	static CMemoryFile* GetExactly(CFile* file)
+	{
+		return file != nullptr && typeid(*file) == typeid(CMemoryFile) ? static_cast<CMemoryFile*>(file) : nullptr;
+	}
+	// WriteData without the virtual call, for writers that write many small records.
+	void AppendData(const void* data, size_t size)
+	{
+		if (m_Buffer == nullptr)
+			ThrowNoBuffer();
+		m_Buffer->Append(data, size);
+		m_Position += static_cast<int64_t>(size);
+	}
 
 	// The next byte to read; while writing, the number of bytes written.
 	int64_t GetPosition() const { return m_Position; }
@@ -76,6 +93,7 @@ private:
 		return m_Buffer->GetData()[m_Position++];
 	}
 	void Append(const void* data, size_t size, const char* error);
+	[[noreturn]] static void ThrowNoBuffer();
 
 	CBlob* m_Buffer;
 	int64_t m_Position = 0;

@@ -6,6 +6,7 @@
 #include "files/discfile.h"
 #include "files/file.h"
 #include "files/keywords.h"
+#include "files/memoryfile.h"
 #include "files/persistent.h"
 
 #include <charconv>
@@ -107,7 +108,7 @@ CWriter::CWriter(const CString& fileName, bool wide, bool binary, int depth)
 }
 
 CWriter::CWriter(CFile* file, bool ownsFile)
-	: m_Depth(0), m_pFile(file), m_Binary(file->IsBinary()), m_OwnsFile(ownsFile)
+	: m_Depth(0), m_pFile(file), m_pMemory(CMemoryFile::GetExactly(file)), m_Binary(file->IsBinary()), m_OwnsFile(ownsFile)
 {
 }
 
@@ -119,6 +120,14 @@ CWriter::~CWriter()
 
 // Output ---------------------------------------------------------------------------------
 
+inline void CWriter::Put(const void* data, size_t length)
+{
+	if (m_pMemory != nullptr)
+		m_pMemory->AppendData(data, length);
+	else
+		m_pFile->WriteData(data, static_cast<int>(length));
+}
+
 void CWriter::Emit(const char* data, size_t length)
 {
 	if (length == 0)
@@ -126,7 +135,7 @@ void CWriter::Emit(const char* data, size_t length)
 	if (!m_Binary && m_pFile->IsWide())
 		m_pFile->WriteString(CString(data, static_cast<int>(length)));
 	else
-		m_pFile->WriteData(data, static_cast<int>(length));
+		Put(data, length);
 }
 
 void CWriter::EmitText(const char* text)
@@ -154,7 +163,7 @@ void CWriter::PutRecord(int id, const void* payload, size_t length)
 	StoreLittleEndian(record, static_cast<uint16_t>(id), 2);
 	if (length > 0)
 		std::memcpy(record + 2, payload, length);
-	m_pFile->WriteData(record, static_cast<int>(2 + length));
+	Put(record, 2 + length);
 }
 
 void CWriter::PutCountedRecord(int id, const char* text, size_t length)
@@ -164,7 +173,7 @@ void CWriter::PutCountedRecord(int id, const char* text, size_t length)
 	StoreLittleEndian(record, static_cast<uint16_t>(id), 2);
 	StoreLittleEndian(record + 2, static_cast<uint16_t>(length), 2);
 	std::memcpy(record + 4, text, length);
-	m_pFile->WriteData(record, static_cast<int>(4 + length));
+	Put(record, 4 + length);
 }
 
 void CWriter::PutInt32Record(int id, uint32_t value)
@@ -401,6 +410,16 @@ void CWriter::EndBlock()
 
 void CWriter::WriteKey(int key)
 {
+	if (m_Binary && !NeedsKeywordText(key))
+	{
+		// The key's bare id and the "=" after it, as PutKeyword and PutEquals write
+		// them, in one piece.
+		uint8_t records[4];
+		StoreLittleEndian(records, static_cast<uint16_t>(key), 2);
+		StoreLittleEndian(records + 2, static_cast<uint16_t>(TOKEN_EQUALS), 2);
+		Put(records, sizeof(records));
+		return;
+	}
 	WriteIndent();
 	PutKeyword(key);
 	PutEquals();

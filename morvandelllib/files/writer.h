@@ -39,6 +39,7 @@
 #include <vector>
 
 class CFile;
+class CMemoryFile;
 class CFixedPoint;
 class CFixedPoint64;
 class CPersistent;
@@ -167,8 +168,13 @@ private:
 	void PutInt32Record(int id, uint32_t value);
 	void PutFixedPoint64Value(int64_t raw);
 
+	// Bytes to the file: appended in place when it is a memory file, the usual target
+	// of commands, without a virtual call per record.
+	void Put(const void* data, size_t length);
+
 	int m_Depth;
 	CFile* m_pFile;
+	CMemoryFile* m_pMemory = nullptr;  // the file when it is a memory file, else null
 	bool m_Binary;
 	bool m_OwnsFile;
 };
