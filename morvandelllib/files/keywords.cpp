@@ -428,11 +428,6 @@ const char* GetKeywordChars(int id)
 	return BuiltTable().GetView(id).m_Text;
 }
 
-SKeywordView GetKeywordView(int id)
-{
-	return BuiltTable().GetView(id);
-}
-
 void BuildKeywordTextTable()
 {
 	BuildKeywordTable();

@@ -41,7 +41,7 @@ enum EKeyword : int
 
 // The first id handed out at run time: one more than the highest built-in id.
 constexpr int FIRST_RUN_TIME_KEYWORD_ID = 1878;
-// Bytes readable from the start of every text GetKeywordView gives.
+// Bytes readable from the start of every text GetBuiltInKeywordView gives.
 constexpr size_t KEYWORD_VIEW_PADDING = 32;
 
 // The built-in list: GetBuiltInKeywordCount records, index 0 upward (no check).
@@ -155,17 +155,16 @@ int LookupPaddedKeyword(const char* text, size_t length);
 CString GetKeywordText(int id);
 // The same text without a copy; the pointer stays valid until the process ends.
 const char* GetKeywordChars(int id);
-// The same text with its length, for tokens that view it in place of a copy: at least
-// KEYWORD_VIEW_PADDING bytes may be read from its start.
+// The text of an id below FIRST_RUN_TIME_KEYWORD_ID (punctuation and built-in keywords,
+// which never change) with its length, for tokens that view it in place of a copy: at
+// least KEYWORD_VIEW_PADDING bytes may be read from its start. Read from a table without
+// a call, and only once the table is built (BuildKeywordTable; every lexer builds it when
+// it is made).
 struct SKeywordView
 {
 	const char* m_Text;
 	uint32_t m_Length;
 };
-SKeywordView GetKeywordView(int id);
-// The same for an id below FIRST_RUN_TIME_KEYWORD_ID (punctuation and built-in
-// keywords, which never change), read from a table without a call. Only once the
-// table is built (BuildKeywordTable; every lexer builds it when it is made).
 namespace keyword_views
 {
 extern SKeywordView g_BuiltIn[FIRST_RUN_TIME_KEYWORD_ID];

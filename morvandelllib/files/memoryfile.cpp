@@ -104,7 +104,7 @@ bool CMemoryFile::ReadData(void* destination, int n)
 	return true;
 }
 
-void CMemoryFile::ThrowNoBuffer()
+void CMemoryFile::ThrowWriteError()
 {
 	throw CFileException(__LINE__, __FILE__, "Error while writing data");
 }
@@ -143,8 +143,8 @@ void CMemoryFile::WriteByte(uint8_t value)
 void CMemoryFile::WriteData(const void* source, int n)
 {
 	if (n < 0)
-		throw CFileException(__LINE__, __FILE__, "Error while writing data");
-	Append(source, static_cast<size_t>(n), "Error while writing data");
+		ThrowWriteError();
+	AppendData(source, static_cast<size_t>(n));
 }
 
 bool CMemoryFile::IsOk()

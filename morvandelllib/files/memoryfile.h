@@ -49,7 +49,7 @@ public:
 	void AppendData(const void* data, size_t size)
 	{
 		if (m_Buffer == nullptr)
-			ThrowNoBuffer();
+			ThrowWriteError();
 		m_Buffer->Append(data, size);
 		m_Position += static_cast<int64_t>(size);
 	}
@@ -93,7 +93,8 @@ private:
 		return m_Buffer->GetData()[m_Position++];
 	}
 	void Append(const void* data, size_t size, const char* error);
-	[[noreturn]] static void ThrowNoBuffer();
+	// CFileException "Error while writing data".
+	[[noreturn]] static void ThrowWriteError();
 
 	CBlob* m_Buffer;
 	int64_t m_Position = 0;
