@@ -83,23 +83,10 @@ bool CMemoryFile::ReadAll(CBlob& target)
 
 bool CMemoryFile::ReadData(void* destination, int n)
 {
-	if (!m_Buffer || n < 0)
+	if (n < 0 || !HasLeft(static_cast<size_t>(n)))
 		return false;
-	const int64_t size = static_cast<int64_t>(m_Buffer->GetSize());
-	if (m_Position > size || size - m_Position < n)
-		return false;
-	const uint8_t* from = m_Buffer->GetData() + m_Position;
-	// The binary lexer reads its records in pieces of 1, 2, 4 and 8 bytes: copies of a
-	// fixed size, which need no call.
-	switch (n)
-	{
-	case 0: break;
-	case 1: std::memcpy(destination, from, 1); break;
-	case 2: std::memcpy(destination, from, 2); break;
-	case 4: std::memcpy(destination, from, 4); break;
-	case 8: std::memcpy(destination, from, 8); break;
-	default: std::memcpy(destination, from, static_cast<size_t>(n)); break;
-	}
+	if (n > 0)
+		std::memcpy(destination, m_Buffer->GetData() + m_Position, static_cast<size_t>(n));
 	m_Position += n;
 	return true;
 }

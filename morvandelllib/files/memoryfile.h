@@ -61,10 +61,9 @@ public:
 	// reads its records in place this way, without a copy or a virtual call.
 	const uint8_t* TakeData(size_t n)
 	{
-		const size_t size = m_Buffer != nullptr ? m_Buffer->GetSize() : 0;
-		const auto position = static_cast<size_t>(m_Position);
-		if (m_Position < 0 || position > size || size - position < n)
+		if (!HasLeft(n))
 			return nullptr;
+		const auto position = static_cast<size_t>(m_Position);
 		m_Position += static_cast<int64_t>(n);
 		return m_Buffer->GetData() + position;
 	}
@@ -80,6 +79,15 @@ public:
 	static bool Decompress(const CBlob& source, CBlob& target);
 
 private:
+	// A buffer with n bytes or more from the position on: what a read of n bytes needs.
+	bool HasLeft(size_t n) const
+	{
+		if (m_Buffer == nullptr || m_Position < 0)
+			return false;
+		const size_t size = m_Buffer->GetSize();
+		const auto position = static_cast<size_t>(m_Position);
+		return position <= size && size - position >= n;
+	}
 	int NextByte()
 	{
 		const int64_t size = m_Buffer ? static_cast<int64_t>(m_Buffer->GetSize()) : 0;
