@@ -333,14 +333,14 @@ void CClientTransport::HandleControlPacket(const uint8_t* data, size_t size)
 	{
 	case MSG_ASSIGN_MACHINE_ID:
 		m_Session.SetMachineId(value);
-		m_Session.SetNextMachineId(value + 1);
+		m_Session.SetNextMachineId(NextWrapping(value));
 		m_Session.SetState(CSession::STATE_WAITING_FOR_GAME_STATE);
 		NET_LOG << "ASYNCHRONOUSLY_CONNECTED";
 		break;
 	case MSG_BACKUP_HOST_ADDRESS: m_Session.SetHostAddress(value); break;
 	case MSG_MACHINE_PRESENT:
 		m_Session.AddMachine(value);
-		m_Session.SetNextMachineId(value + 1);
+		m_Session.SetNextMachineId(NextWrapping(value));
 		break;
 	case MSG_MACHINE_LEFT: m_Session.RemoveMachine(value); break;
 	case MSG_TICK_RESET:
@@ -350,7 +350,7 @@ void CClientTransport::HandleControlPacket(const uint8_t* data, size_t size)
 		break;
 	case MSG_TICK:
 		if (value == m_LastTickHeard)
-			m_Session.SetTick(m_Session.GetTick() + 1);
+			m_Session.AdvanceTick();
 		else
 			m_Session.SetTick(value);
 		m_LastTickHeard = m_Session.GetTick();

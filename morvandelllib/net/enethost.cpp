@@ -146,7 +146,7 @@ void CHostTransport::Service(int mode)
 	}
 	if (m_TickCounter == m_TickPeriod)
 		BroadcastControl(MSG_TICK, m_Session.GetTick());
-	m_Session.SetTick(m_Session.GetTick() + 1);
+	m_Session.AdvanceTick();
 	m_TickCounter = m_TickCounter == m_TickPeriod ? 0 : m_TickCounter + 1;
 	if (m_MachineLeft)
 		m_Session.NotifyObservers(SESSION_EVENT_MACHINES_LEFT);

@@ -84,7 +84,7 @@ void CLocalTransport::Service(int mode)
 		m_ReceivedCommands.AddTail(m_Incoming.front());
 		m_Incoming.pop_front();
 	}
-	m_Session.SetTick(m_Session.GetTick() + 1);
+	m_Session.AdvanceTick();
 }
 
 bool CLocalTransport::IsMachinePresent(int kind, int machineId)

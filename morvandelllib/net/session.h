@@ -22,6 +22,13 @@
 #include <utility>
 #include <vector>
 
+// The value after an id or tick that a peer may have sent at its largest: wraps around to
+// the smallest instead of overflowing.
+inline int NextWrapping(int value)
+{
+	return static_cast<int>(static_cast<uint32_t>(value) + 1u);
+}
+
 class CBlob;
 class CCommand;
 class CLinkedTransport;
@@ -226,6 +233,9 @@ public:
 
 	int GetTick() const { return m_Tick; }
 	void SetTick(int tick) { m_Tick = tick; }
+	// The tick after the current one. A host may set any tick, the largest too, and a
+	// client steps on from it: the count wraps around there instead of overflowing.
+	void AdvanceTick() { m_Tick = NextWrapping(m_Tick); }
 	int GetLastIdentity() const { return m_LastIdentity; }
 	const CList<int>& GetExecutedHistory() const { return m_ExecutedHistory; }
 	const CList<CCommand*>& GetKeptCommands() const { return m_KeptCommands; }
@@ -251,7 +261,12 @@ public:
 	// Membership and services ---------------------------------------------------------
 	int GetMachineId() const { return m_OwnMachineId; }
 	void SetMachineId(int id);
-	int TakeNextMachineId() { return m_NextMachineId++; }
+	int TakeNextMachineId()
+	{
+		const int id = m_NextMachineId;
+		m_NextMachineId = NextWrapping(id);
+		return id;
+	}
 	void SetNextMachineId(int id) { m_NextMachineId = id; }
 	void AddMachine(int id) { m_Machines.AddTail(id); }
 	int RemoveMachine(int id);

@@ -455,6 +455,17 @@ TEST(ENetClient, ControlMessagesMoveTheSession)
 	EXPECT_TRUE(session.GetMachines().Contains(5));
 	send(MSG_KICK, 5);
 	EXPECT_FALSE(session.GetMachines().Contains(5));
+	// A host may send any id and tick, the largest too: what follows them wraps around
+	// (the sanitizer build fails on an overflow).
+	send(MSG_MACHINE_PRESENT, INT32_MAX);
+	EXPECT_EQ(session.TakeNextMachineId(), INT32_MIN);
+	EXPECT_EQ(session.TakeNextMachineId(), INT32_MIN + 1);
+	send(MSG_KICK, INT32_MAX);
+	send(MSG_TICK_RESET, INT32_MAX);
+	send(MSG_TICK, INT32_MAX);
+	EXPECT_EQ(session.GetTick(), INT32_MIN);
+	send(MSG_TICK, 70);
+	EXPECT_EQ(session.GetTick(), 70);
 	send(MSG_VERSION_CHECK, 0); // nothing held: nothing happens
 	EXPECT_EQ(session.GetState(), CSession::STATE_WAITING_FOR_GAME_STATE);
 	// A game state of exactly the header carries no data but still moves to state 6.
@@ -476,6 +487,9 @@ TEST(ENetClient, ControlMessagesMoveTheSession)
 	send(MSG_REJOIN_REFUSED, 0);
 	EXPECT_FALSE(session.Update());
 	EXPECT_EQ(events.Count(SESSION_EVENT_REJOIN_REFUSED), 1);
+	send(MSG_ASSIGN_MACHINE_ID, INT32_MAX);
+	EXPECT_EQ(session.GetMachineId(), INT32_MAX);
+	EXPECT_EQ(session.TakeNextMachineId(), INT32_MIN);
 	session.RemoveObserver(&events);
 }
 
