@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 namespace
 {
@@ -40,6 +41,55 @@ inline void StoreLittleEndian(uint32_t value, unsigned char* p)
 	p[1] = static_cast<unsigned char>(value >> 8);
 	p[2] = static_cast<unsigned char>(value >> 16);
 	p[3] = static_cast<unsigned char>(value >> 24);
+}
+
+// One step of the digest, all of its numbers known at compile time so that the 64
+// steps unroll into straight code: a becomes b plus the rotated sum of a, the round's
+// function of b, c and d, the step's message word and its sine constant.
+template <int STEP>
+inline void Step(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, const uint32_t* x)
+{
+	constexpr int ROUND = STEP / 16;
+	constexpr int SHIFT = SHIFTS[ROUND][STEP % 4];
+	// What does not wait on b, the result of the step before, is added first.
+	if constexpr (ROUND == 0)
+	{
+		const uint32_t sum = a + x[STEP] + SINE_TABLE[STEP];
+		a = b + RotateLeft(sum + (d ^ (b & (c ^ d))), SHIFT);  // (b & c) | (~b & d)
+	}
+	else if constexpr (ROUND == 1)
+	{
+		// (b & d) | (c & ~d): the two parts share no bit, so they may be added apart.
+		const uint32_t sum = a + x[(5 * STEP + 1) % 16] + SINE_TABLE[STEP] + (c & ~d);
+		a = b + RotateLeft(sum + (b & d), SHIFT);
+	}
+	else if constexpr (ROUND == 2)
+	{
+		const uint32_t sum = a + x[(3 * STEP + 5) % 16] + SINE_TABLE[STEP];
+		a = b + RotateLeft(sum + (b ^ (c ^ d)), SHIFT);
+	}
+	else
+	{
+		const uint32_t sum = a + x[(7 * STEP) % 16] + SINE_TABLE[STEP];
+		a = b + RotateLeft(sum + (c ^ (b | ~d)), SHIFT);
+	}
+}
+
+// Four steps: each one's result is the next one's b, the others move along by one.
+template <int FIRST>
+inline void Steps4(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t* x)
+{
+	Step<FIRST>(a, b, c, d, x);
+	Step<FIRST + 1>(d, a, b, c, x);
+	Step<FIRST + 2>(c, d, a, b, x);
+	Step<FIRST + 3>(b, c, d, a, x);
+}
+
+template <int... QUARTETS>
+inline void RunSteps(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t* x,
+                     std::integer_sequence<int, QUARTETS...>)
+{
+	(Steps4<4 * QUARTETS>(a, b, c, d, x), ...);
 }
 
 const char* const NOT_FINALIZED = "Can't get digest if you haven't finalized the digest!";
@@ -204,36 +254,7 @@ void MD5::Transform(const unsigned char block[64])
 	uint32_t b = m_State[1];
 	uint32_t c = m_State[2];
 	uint32_t d = m_State[3];
-	for (int step = 0; step < 64; ++step)
-	{
-		const int round = step / 16;
-		uint32_t f;
-		int word;
-		switch (round)
-		{
-		case 0:
-			f = (b & c) | (~b & d);
-			word = step;
-			break;
-		case 1:
-			f = (b & d) | (c & ~d);
-			word = (5 * step + 1) % 16;
-			break;
-		case 2:
-			f = b ^ c ^ d;
-			word = (3 * step + 5) % 16;
-			break;
-		default:
-			f = c ^ (b | ~d);
-			word = (7 * step) % 16;
-			break;
-		}
-		const uint32_t rotated = RotateLeft(a + f + x[word] + SINE_TABLE[step], SHIFTS[round][step % 4]);
-		a = d;
-		d = c;
-		c = b;
-		b = b + rotated;
-	}
+	RunSteps(a, b, c, d, x, std::make_integer_sequence<int, 16>{});
 	m_State[0] += a;
 	m_State[1] += b;
 	m_State[2] += c;
