@@ -333,9 +333,10 @@ std::unique_ptr<CMap> LoadGameMap(CKyvGraphics* graphics, bool withBuildings)
 
 CString GetMapDigest(const CMap& map)
 {
-	const std::string dump = map.GetCanonicalDump().GetStdString();
+	const CString dump = map.GetCanonicalDump();
+	const std::string& text = dump.GetStdString();
 	MD5 digest;
-	digest.update(dump.data(), static_cast<unsigned>(dump.size()));
+	digest.update(text.data(), static_cast<unsigned>(text.size()));
 	digest.finalize();
 	return digest.hex_digest();
 }

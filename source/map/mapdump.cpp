@@ -8,7 +8,10 @@
 #include "map/province.h"
 #include "map/terrain.h"
 
+#include <charconv>
 #include <sstream>
+#include <string>
+#include <utility>
 
 CString CMap::GetCanonicalDump() const
 {
@@ -38,9 +41,17 @@ CString CMap::GetCanonicalDump() const
 			out << "  adj type " << adjacency.type << " province " << adjacency.province << " through "
 			    << adjacency.through << " cost " << adjacency.cost << " angle " << adjacency.angle << "\n";
 	}
-	out << "naval";
-	for (int16_t value : m_NavalDistances)
-		out << " " << value;
-	out << "\n";
-	return CString(out.str());
+	// The naval table has a value for every pair of naval nodes, millions on a large
+	// map: they are written with to_chars into the text itself, not through the stream.
+	std::string text = std::move(out).str();
+	text.reserve(text.size() + m_NavalDistances.size() * 7 + 7);
+	text += "naval";
+	char value[8] = {' '};
+	for (int16_t distance : m_NavalDistances)
+	{
+		const std::to_chars_result written = std::to_chars(value + 1, value + sizeof(value), distance);
+		text.append(value, static_cast<size_t>(written.ptr - value));
+	}
+	text += '\n';
+	return CString(std::move(text));
 }

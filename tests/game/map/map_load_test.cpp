@@ -379,6 +379,16 @@ TEST(MapLoad, CachedLoadGivesTheSameMapWithoutTheScan)
 		EXPECT_TRUE(map->AreCachesOutOfDate());
 		coldDump = map->GetCanonicalDump().GetStdString();
 		ASSERT_TRUE(map->WriteTimeFile());
+		// The dump ends with the naval table, every pair of nodes once, in the table's order.
+		const size_t naval = coldDump.rfind("\nnaval");
+		ASSERT_NE(naval, std::string::npos);
+		std::string expected = "\nnaval";
+		const int nodes = map->GetNavalNodeCount();
+		ASSERT_GT(nodes, 1);
+		for (int a = 0; a < nodes; ++a)
+			for (int b = a; b < nodes; ++b)
+				expected += " " + std::to_string(map->GetNavalTableValue(a, b));
+		EXPECT_EQ(coldDump.substr(naval), expected + "\n");
 	}
 	for (const char* file : {"cache/adjacencies.bin", "cache/climate.bin", "cache/navaldist.bin", "cache/provincecache.bin"})
 		EXPECT_TRUE(fs::exists(path + "/" + file)) << file;
