@@ -49,6 +49,32 @@ std::string FindEntryNoCase(const std::string& folder, const std::string& name)
 	return *std::min_element(matches.begin(), matches.end());
 }
 
+// Opens a file to read: the name as it stands, else the file whose name differs from it
+// only in case (the name is set to it). A folder is no file: nullptr then, as when
+// nothing can be opened. The folder test asks the open handle, so that a file costs
+// one look-up of its path where a test of the name before and after opening took three.
+FILE* OpenToRead(CString& fileName, const std::string& how)
+{
+	FILE* handle = ::fopen(fileName.GetCharPtr(), how.c_str());
+	if (!handle)
+	{
+		const CString found = CDiscFile::FindPathNoCase(fileName);
+		if (found.IsEmpty())
+			return nullptr;
+		fileName = found;
+		handle = ::fopen(fileName.GetCharPtr(), how.c_str());
+		if (!handle)
+			return nullptr;
+	}
+	struct stat info;
+	if (::fstat(::fileno(handle), &info) != 0 || S_ISDIR(info.st_mode))
+	{
+		::fclose(handle);
+		return nullptr;
+	}
+	return handle;
+}
+
 int64_t SizeOf(FILE* handle)
 {
 	struct stat info;
@@ -84,34 +110,20 @@ void CDiscFile::Open(const CString& extraMode)
 	if (m_Mode == MODE_BINARY)
 		m_Binary = true;
 
-	std::string how;
 	if (m_Writing)
 	{
 		CreateFolders(m_FileName);
+		std::string how;
 		if (m_Mode == MODE_WIDE)
 			how = "wb";
 		else
 			how = (m_Mode == MODE_BINARY ? "wb" : "w") + extraMode.GetStdString();
+		m_Handle = ::fopen(m_FileName.GetCharPtr(), how.c_str());
 	}
 	else
-	{
-		how = "rb" + extraMode.GetStdString();
-		if (!Exists(m_FileName.GetStdString()))
-		{
-			const CString found = FindPathNoCase(m_FileName);
-			if (!found.IsEmpty())
-				m_FileName = found;
-		}
-	}
-
-	m_Handle = ::fopen(m_FileName.GetCharPtr(), how.c_str());
-	if (!m_Handle || (!m_Writing && IsFolder(m_FileName.GetStdString())))
-	{
-		if (m_Handle)
-			::fclose(m_Handle);
-		m_Handle = nullptr;
+		m_Handle = OpenToRead(m_FileName, "rb" + extraMode.GetStdString());
+	if (!m_Handle)
 		throw CFileException(__LINE__, __FILE__, "Could not open file: " + m_Name);
-	}
 
 	if (m_Mode == MODE_WIDE)
 	{
@@ -349,21 +361,12 @@ CBufferedDiscFile::~CBufferedDiscFile()
 void CBufferedDiscFile::Open(const CString& extraMode)
 {
 	CString fileName = MakeNativePath(m_Name);
-	if (!Exists(fileName.GetStdString()))
-	{
-		const CString found = CDiscFile::FindPathNoCase(fileName);
-		if (!found.IsEmpty())
-			fileName = found;
-	}
-	const std::string how = "rb" + extraMode.GetStdString();
-	m_Handle = ::fopen(fileName.GetCharPtr(), how.c_str());
-	if (!m_Handle || IsFolder(fileName.GetStdString()))
-	{
-		if (m_Handle)
-			::fclose(m_Handle);
-		m_Handle = nullptr;
+	m_Handle = OpenToRead(fileName, "rb" + extraMode.GetStdString());
+	if (!m_Handle)
 		throw CFileException(__LINE__, __FILE__, "Could not open file: " + m_Name);
-	}
+	// The file keeps its own buffer and reads whole blocks: the stream's buffer would
+	// only add a copy, an allocation and a look at the file's block size.
+	::setvbuf(m_Handle, nullptr, _IONBF, 0);
 	if (m_Mode == MODE_BINARY)
 		m_Binary = true;
 	if (m_Mode == MODE_WIDE && Fill() && m_Valid >= 2)
