@@ -237,18 +237,37 @@ void CProvince::RebuildNearbyProvinces()
 	const CMap* map = CMap::GetInstance();
 	if (!m_pTemplate || !map)
 		return;
-	auto add = [this](CProvince* province) {
-		if (province && std::find(m_NearbyProvinces.begin(), m_NearbyProvinces.end(), province) == m_NearbyProvinces.end())
+	// Each province once, in the order first met: the ids taken are stamped in a table
+	// of the map's ids (a province is the map's only one of its id), so that a province's
+	// test costs one look instead of a search of the list so far. Every map province is
+	// reset at each new game and load.
+	static thread_local std::vector<uint32_t> s_Taken;
+	static thread_local uint32_t s_Stamp = 0;
+	const size_t count = static_cast<size_t>(map->GetProvinceCount());
+	if (s_Taken.size() < count)
+		s_Taken.resize(count, 0);
+	if (++s_Stamp == 0)
+	{
+		std::fill(s_Taken.begin(), s_Taken.end(), 0);
+		s_Stamp = 1;
+	}
+	const uint32_t stamp = s_Stamp;
+	auto add = [this, map, stamp](int id) {
+		CProvince* province = map->FindProvince(id);
+		if (province && s_Taken[static_cast<size_t>(id)] != stamp)
+		{
+			s_Taken[static_cast<size_t>(id)] = stamp;
 			m_NearbyProvinces.push_back(province);
+		}
 	};
 	for (const SAdjacency& adjacency : m_pTemplate->GetAdjacencies())
 	{
-		add(map->FindProvince(adjacency.province));
+		add(adjacency.province);
 		const CProvinceTemplate* neighbour = map->FindTemplate(adjacency.province);
 		if (!neighbour)
 			continue;
 		for (const SAdjacency& further : neighbour->GetAdjacencies())
-			add(map->FindProvince(further.province));
+			add(further.province);
 	}
 }
 

@@ -216,12 +216,28 @@ TEST(Province, ResetAndNeighbourhood)
 	c.Reset();
 	EXPECT_TRUE(c.GetOwner().IsNull());
 	EXPECT_EQ(c.GetPoints(), 0);
-	// c touches a and b; their neighbours join: a, b, c itself and the sea beside b.
+	// c touches a and b; their neighbours join: a, b, c itself and the sea beside b,
+	// each once, in the order first met (each neighbour, then the neighbour's own).
 	std::vector<int> nearby;
 	for (const CProvince* province : c.GetNearbyProvinces())
 		nearby.push_back(province->GetId());
+	std::vector<int> firstMet;
+	auto meet = [&firstMet](int id) {
+		if (std::find(firstMet.begin(), firstMet.end(), id) == firstMet.end())
+			firstMet.push_back(id);
+	};
+	for (const SAdjacency& adjacency : map->FindTemplate(IdOf('c'))->GetAdjacencies())
+	{
+		meet(adjacency.province);
+		for (const SAdjacency& further : map->FindTemplate(adjacency.province)->GetAdjacencies())
+			meet(further.province);
+	}
+	EXPECT_EQ(nearby, firstMet);
 	std::sort(nearby.begin(), nearby.end());
 	EXPECT_EQ(nearby, (std::vector<int>{IdOf('a'), IdOf('b'), IdOf('c'), IdOf('s')}));
+	// A second reset makes the same list, not one with every province twice.
+	c.Reset();
+	EXPECT_EQ(c.GetNearbyProvinces().size(), 4u);
 
 	// A province without a map keeps its own name.
 	CProvince loose(17, "Danzig");
