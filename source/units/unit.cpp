@@ -4,6 +4,7 @@
 #include "combat/combat.h"
 
 #include "country/country.h"
+#include "files/builtinkey.h"
 #include "files/keywords.h"
 #include "map/ownerarea.h"
 #include "map/port.h"
@@ -614,10 +615,11 @@ void CUnit::Write(CWriter& writer) const
 
 void CUnit::ReadSubUnit(CReader& reader, int key)
 {
+	const int keyword = GetBuiltInKey(reader, key);
 	std::unique_ptr<CSubUnit> made;
-	if (reader.IsKey(key, "ship"))
+	if (keyword == KW_ship)
 		made = std::make_unique<CShip>();
-	else if (reader.IsKey(key, "wing"))
+	else if (keyword == KW_wing)
 		made = std::make_unique<CWing>();
 	else
 		made = std::make_unique<CRegiment>();
@@ -655,18 +657,23 @@ void CUnit::ReadSubUnit(CReader& reader, int key)
 
 int CUnit::LandLevelOfKey(CReader& reader, int key)
 {
+	// The keywords of GetCommandLevelText's land levels, theatre to division.
+	static constexpr int LEVEL_KEYWORDS[] = {KW_theatre, KW_armygroup, KW_army, KW_corps, KW_division};
+	static_assert(std::size(LEVEL_KEYWORDS) == LEVEL_DIVISION - LEVEL_THEATRE + 1);
+	const int keyword = GetBuiltInKey(reader, key);
 	for (int level = LEVEL_THEATRE; level <= LEVEL_DIVISION; ++level)
-		if (reader.IsKey(key, GetCommandLevelText(level)))
+		if (keyword == LEVEL_KEYWORDS[level - LEVEL_THEATRE])
 			return level;
 	return -1;
 }
 
 CUnit* CUnit::ReadChild(CReader& reader, int key)
 {
+	const int keyword = GetBuiltInKey(reader, key);
 	CUnit* child = nullptr;
-	if (reader.IsKey(key, "navy"))
+	if (keyword == KW_navy)
 		child = new CNavy();
-	else if (reader.IsKey(key, "air"))
+	else if (keyword == KW_air)
 		child = new CAir();
 	else
 	{
@@ -695,27 +702,28 @@ void CUnit::ReadToken(CReader& reader, int key)
 		CReferenceObject::ReadToken(reader, key);
 		return;
 	}
+	const int keyword = GetBuiltInKey(reader, key);
 	bool flag = false;
 	int value = 0;
-	if (reader.IsKey(key, "name"))
+	if (keyword == KW_name)
 	{
 		CString name;
 		if (reader.ReadString(name))
 			SetName(name);
 	}
-	else if (reader.IsKey(key, "track"))
+	else if (keyword == KW_track)
 		reader.ReadBool(m_Track);
-	else if (reader.IsKey(key, "is_reserve"))
+	else if (keyword == KW_is_reserve)
 		reader.ReadBool(m_Reserve);
-	else if (reader.IsKey(key, "was_paradropped"))
+	else if (keyword == KW_was_paradropped)
 		reader.ReadBool(m_WasParadropped);
-	else if (reader.IsKey(key, "is_prioritized"))
+	else if (keyword == KW_is_prioritized)
 		reader.ReadBool(m_IsPrioritized);
-	else if (reader.IsKey(key, "can_reinforce"))
+	else if (keyword == KW_can_reinforce)
 		reader.ReadBool(m_CanReinforce);
-	else if (reader.IsKey(key, "can_upgrade"))
+	else if (keyword == KW_can_upgrade)
 		reader.ReadBool(m_CanUpgrade);
-	else if (reader.IsKey(key, "location"))
+	else if (keyword == KW_location)
 	{
 		if (reader.ReadInt(value))
 		{
@@ -724,43 +732,43 @@ void CUnit::ReadToken(CReader& reader, int key)
 			SetLocation(value);
 		}
 	}
-	else if (reader.IsKey(key, "previous"))
+	else if (keyword == KW_previous)
 	{
 		if (reader.ReadInt(value))
 			m_pPrevious = ProvinceById(value);
 	}
-	else if (reader.IsKey(key, "arrow_state"))
+	else if (keyword == KW_arrow_state)
 		reader.ReadInt(m_ArrowState);
-	else if (reader.IsKey(key, "disengage"))
+	else if (keyword == KW_disengage)
 		reader.ReadInt(m_Disengage);
-	else if (reader.IsKey(key, "possible_retreat"))
+	else if (keyword == KW_possible_retreat)
 		reader.ReadInt(m_PossibleRetreat);
-	else if (reader.IsKey(key, "movement_progress"))
+	else if (keyword == KW_movement_progress)
 		reader.ReadFixedPoint(m_MovementProgress);
-	else if (reader.IsKey(key, "dig_in"))
+	else if (keyword == KW_dig_in)
 		reader.ReadFixedPoint(m_DigIn);
-	else if (reader.IsKey(key, "attack_delay"))
+	else if (keyword == KW_attack_delay)
 		reader.ReadFixedPoint(m_AttackDelayHours);
-	else if (reader.IsKey(key, "fuel"))
+	else if (keyword == KW_fuel)
 		reader.ReadFixedPoint(m_FuelRatio);
-	else if (reader.IsKey(key, "supplies"))
+	else if (keyword == KW_supplies)
 		reader.ReadFixedPoint(m_SuppliesRatio);
-	else if (reader.IsKey(key, "path"))
+	else if (keyword == KW_path)
 	{
 		m_Path.RemoveAll();
 		reader.ReadIntList(m_Path);
 		NoteTargetInputChanged();
 	}
-	else if (reader.IsKey(key, "leader"))
+	else if (keyword == KW_leader)
 		ReadLeader(reader);
-	else if (reader.IsKey(key, "retreat"))
+	else if (keyword == KW_retreat)
 	{
 		if (reader.ReadBool(flag))
 			m_Retreating = flag;
 	}
-	else if (reader.IsKey(key, "regiment") || reader.IsKey(key, "ship") || reader.IsKey(key, "wing"))
+	else if (keyword == KW_regiment || keyword == KW_ship || keyword == KW_wing)
 		ReadSubUnit(reader, key);
-	else if (reader.IsKey(key, "navy") || reader.IsKey(key, "air"))
+	else if (keyword == KW_navy || keyword == KW_air)
 	{
 		if (CUnit* child = ReadChild(reader, key))
 		{
@@ -779,15 +787,15 @@ void CUnit::ReadToken(CReader& reader, int key)
 				country->AddUnit(child);
 		}
 	}
-	else if (reader.IsKey(key, "start_date"))
+	else if (keyword == KW_start_date)
 		ReadDate(reader, m_StartDate);
-	else if (reader.IsKey(key, "end_date"))
+	else if (keyword == KW_end_date)
 		ReadDate(reader, m_EndDate);
-	else if (reader.IsKey(key, "expeditionary_date"))
+	else if (keyword == KW_expeditionary_date)
 		ReadDate(reader, m_ExpeditionaryDate);
-	else if (reader.IsKey(key, "plan"))
+	else if (keyword == KW_plan)
 		reader.ReadObject(m_Plan);
-	else if (reader.IsKey(key, "expeditionary_owner"))
+	else if (keyword == KW_expeditionary_owner)
 	{
 		CString text;
 		if (reader.ReadString(text))
@@ -873,11 +881,12 @@ void CArmy::Write(CWriter& writer) const
 
 void CArmy::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "target"))
+	const int keyword = GetBuiltInKey(reader, key);
+	if (keyword == KW_target)
 		reader.ReadInt(m_Target);
-	else if (reader.IsKey(key, "staging_province"))
+	else if (keyword == KW_staging_province)
 		reader.ReadInt(m_StagingProvince);
-	else if (reader.IsKey(key, "parent"))
+	else if (keyword == KW_parent)
 	{
 		CID id;
 		if (reader.ReadId(id))
@@ -908,11 +917,12 @@ void CNavy::Write(CWriter& writer) const
 
 void CNavy::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "at_sea"))
+	const int keyword = GetBuiltInKey(reader, key);
+	if (keyword == KW_at_sea)
 		reader.ReadInt(m_AtSea);
 	else if (reader.IsKey(key, "engagement_pause"))
 		reader.ReadInt(m_EngagementPause);
-	else if (reader.IsKey(key, "base"))
+	else if (keyword == KW_base)
 	{
 		int province = 0;
 		if (reader.ReadInt(province))
@@ -941,7 +951,8 @@ void CAir::Write(CWriter& writer) const
 
 void CAir::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "base"))
+	const int keyword = GetBuiltInKey(reader, key);
+	if (keyword == KW_base)
 	{
 		int province = 0;
 		if (reader.ReadInt(province))
