@@ -24,6 +24,7 @@
 #include "map/unitbaseprovince.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -657,12 +658,17 @@ void CUnit::ReadSubUnit(CReader& reader, int key)
 
 int CUnit::LandLevelOfKey(CReader& reader, int key)
 {
-	// The keywords of GetCommandLevelText's land levels, theatre to division.
-	static constexpr int LEVEL_KEYWORDS[] = {KW_theatre, KW_armygroup, KW_army, KW_corps, KW_division};
-	static_assert(std::size(LEVEL_KEYWORDS) == LEVEL_DIVISION - LEVEL_THEATRE + 1);
+	// The land levels' keywords, taken once from their texts: they are built-in keywords,
+	// whose ids never change.
+	static const auto LEVEL_KEYWORDS = [] {
+		std::array<int, LEVEL_DIVISION - LEVEL_THEATRE + 1> ids{};
+		for (int level = LEVEL_THEATRE; level <= LEVEL_DIVISION; ++level)
+			ids[static_cast<size_t>(level - LEVEL_THEATRE)] = GetOrAddKeywordId(GetCommandLevelText(level));
+		return ids;
+	}();
 	const int keyword = GetBuiltInKey(reader, key);
 	for (int level = LEVEL_THEATRE; level <= LEVEL_DIVISION; ++level)
-		if (keyword == LEVEL_KEYWORDS[level - LEVEL_THEATRE])
+		if (keyword == LEVEL_KEYWORDS[static_cast<size_t>(level - LEVEL_THEATRE)])
 			return level;
 	return -1;
 }
