@@ -275,13 +275,8 @@ void CMissionDataBase::CollectCandidates(CMission& mission, const CEventScope& g
 	case CMission::TYPE_NEIGHBOR_PROVINCES:
 		if (holder != nullptr)
 		{
-			if (m_NeighbourMarks.size() < static_cast<size_t>(provinces))
-				m_NeighbourMarks.resize(static_cast<size_t>(provinces), 0);
-			if (++m_NeighbourPass == 0)
-			{
-				std::fill(m_NeighbourMarks.begin(), m_NeighbourMarks.end(), 0);
-				m_NeighbourPass = 1;
-			}
+			m_NeighbourMarks.NewPass();
+			m_NeighbourMarks.Reserve(static_cast<size_t>(provinces));
 			for (int own : holder->GetOwnedProvinces())
 			{
 				const CProvince* province = own > 0 && own < provinces ? FindProvince(own) : nullptr;
@@ -295,10 +290,8 @@ void CMissionDataBase::CollectCandidates(CMission& mission, const CEventScope& g
 					if (neighbour == nullptr || !IsLandProvince(*neighbour) || neighbour->GetOwner().GetIndex() == 0 ||
 					    neighbour->GetOwner().GetIndex() == holderTag.GetIndex())
 						continue;
-					uint32_t& mark = m_NeighbourMarks[static_cast<size_t>(adjacency.province)];
-					if (mark == m_NeighbourPass)
+					if (!m_NeighbourMarks.TakeFirst(static_cast<size_t>(adjacency.province)))
 						continue;
-					mark = m_NeighbourPass;
 					working._nProvince = adjacency.province;
 					Test(mission, working);
 				}

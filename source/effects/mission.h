@@ -22,6 +22,7 @@
 // with one lives in its CActiveMission.
 
 #include "core/fixedpoint.h"
+#include "core/idmarks.h"
 #include "core/string.h"
 #include "country/countrytag.h"
 #include "effects/scripteffect.h"
@@ -174,10 +175,9 @@ private:
 	std::vector<int32_t> m_CandidateProvinces;
 	std::vector<CFixedPoint> m_CandidateWeights;
 	int64_t m_TotalWeight = 0;
-	// Per province, the number of the last neighbouring-provinces collection that took
-	// it, so that a province next to several of the country's is a target once.
-	std::vector<uint32_t> m_NeighbourMarks;
-	uint32_t m_NeighbourPass = 0;
+	// The provinces the running neighbouring-provinces collection took, so that a province
+	// next to several of the country's is a target once.
+	CIdMarks m_NeighbourMarks;
 };
 
 // The mission database, created empty on the first call.

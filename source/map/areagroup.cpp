@@ -1,5 +1,6 @@
 #include "map/areagroup.h"
 
+#include "core/idmarks.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
@@ -327,26 +328,17 @@ void CAlliedAreaGroup::ChooseHub()
 	// group province it lies near: a province's values do not change while the hub is
 	// chosen. The worths are kept by province id, marked with the choice they belong to.
 	thread_local std::vector<int64_t> worths;
-	thread_local std::vector<uint32_t> marks;
-	thread_local uint32_t choice = 0;
-	if (++choice == 0)
-	{
-		std::fill(marks.begin(), marks.end(), 0u);
-		choice = 1;
-	}
+	thread_local CIdMarks known;
+	known.NewPass();
 	const auto worthOf = [](const CProvince& province) {
 		if (province.GetId() < 0)
 			return HubValue(province);
 		const auto id = static_cast<size_t>(province.GetId());
-		if (id >= marks.size())
+		if (known.TakeFirst(id))
 		{
-			marks.resize(id + 1, 0u);
-			worths.resize(id + 1, 0);
-		}
-		if (marks[id] != choice)
-		{
+			if (id >= worths.size())
+				worths.resize(id + 1, 0);
 			worths[id] = HubValue(province);
-			marks[id] = choice;
 		}
 		return worths[id];
 	};

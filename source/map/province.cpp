@@ -1,5 +1,6 @@
 #include "map/province.h"
 
+#include "core/idmarks.h"
 #include "defs/modifierkinds.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -237,28 +238,16 @@ void CProvince::RebuildNearbyProvinces()
 	const CMap* map = CMap::GetInstance();
 	if (!m_pTemplate || !map)
 		return;
-	// Each province once, in the order first met: the ids taken are stamped in a table
-	// of the map's ids (a province is the map's only one of its id), so that a province's
-	// test costs one look instead of a search of the list so far. Every map province is
-	// reset at each new game and load.
-	static thread_local std::vector<uint32_t> s_Taken;
-	static thread_local uint32_t s_Stamp = 0;
-	const size_t count = static_cast<size_t>(map->GetProvinceCount());
-	if (s_Taken.size() < count)
-		s_Taken.resize(count, 0);
-	if (++s_Stamp == 0)
-	{
-		std::fill(s_Taken.begin(), s_Taken.end(), 0);
-		s_Stamp = 1;
-	}
-	const uint32_t stamp = s_Stamp;
-	auto add = [this, map, stamp](int id) {
+	// Each province once, in the order first met: the ids taken are marked (a province is
+	// the map's only one of its id), so that a province's test costs one look instead of
+	// a search of the list so far. Every map province is reset at each new game and load.
+	thread_local CIdMarks taken;
+	taken.NewPass();
+	taken.Reserve(static_cast<size_t>(map->GetProvinceCount()));
+	auto add = [this, map](int id) {
 		CProvince* province = map->FindProvince(id);
-		if (province && s_Taken[static_cast<size_t>(id)] != stamp)
-		{
-			s_Taken[static_cast<size_t>(id)] = stamp;
+		if (province && taken.TakeFirst(static_cast<size_t>(id)))
 			m_NearbyProvinces.push_back(province);
-		}
 	};
 	for (const SAdjacency& adjacency : m_pTemplate->GetAdjacencies())
 	{
