@@ -658,19 +658,8 @@ void CUnit::ReadSubUnit(CReader& reader, int key)
 
 int CUnit::LandLevelOfKey(CReader& reader, int key)
 {
-	// The land levels' keywords, taken once from their texts: they are built-in keywords,
-	// whose ids never change.
-	static const auto LEVEL_KEYWORDS = [] {
-		std::array<int, LEVEL_DIVISION - LEVEL_THEATRE + 1> ids{};
-		for (int level = LEVEL_THEATRE; level <= LEVEL_DIVISION; ++level)
-			ids[static_cast<size_t>(level - LEVEL_THEATRE)] = GetOrAddKeywordId(GetCommandLevelText(level));
-		return ids;
-	}();
-	const int keyword = GetBuiltInKey(reader, key);
-	for (int level = LEVEL_THEATRE; level <= LEVEL_DIVISION; ++level)
-		if (keyword == LEVEL_KEYWORDS[static_cast<size_t>(level - LEVEL_THEATRE)])
-			return level;
-	return -1;
+	const int level = CommandLevelFromToken(GetBuiltInKey(reader, key));
+	return level >= LEVEL_THEATRE && level <= LEVEL_DIVISION ? level : -1;
 }
 
 CUnit* CUnit::ReadChild(CReader& reader, int key)
@@ -1057,8 +1046,16 @@ const CAir* CUnit::AsAir() const
 
 int CUnit::CommandLevelFromToken(int keyword)
 {
+	// The levels' keywords, taken once from their texts: they are built-in keywords,
+	// whose ids never change.
+	static const auto LEVEL_KEYWORDS = [] {
+		std::array<int, LEVEL_NONE - LEVEL_THEATRE> ids{};
+		for (int level = LEVEL_THEATRE; level < LEVEL_NONE; ++level)
+			ids[static_cast<size_t>(level - LEVEL_THEATRE)] = GetOrAddKeywordId(GetCommandLevelText(level));
+		return ids;
+	}();
 	for (int level = LEVEL_THEATRE; level < LEVEL_NONE; ++level)
-		if (keyword == GetOrAddKeywordId(GetCommandLevelText(level)))
+		if (keyword == LEVEL_KEYWORDS[static_cast<size_t>(level - LEVEL_THEATRE)])
 			return level;
 	return LEVEL_NONE;
 }
