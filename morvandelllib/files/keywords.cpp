@@ -8,6 +8,7 @@
 
 #include "files/keywords.h"
 
+#include "files/lexerstep.h"
 #include "files/token.h"
 
 #include <atomic>
@@ -385,14 +386,40 @@ void BuildKeywordTable()
 	});
 }
 
+namespace
+{
+// Loaders and writers ask for the ids of the same few key texts again and again (about a
+// million a load and save of a late game). The lexer's cache of words met last answers a
+// short text without the table's hash, probe and folded comparison; a longer text, and
+// one that is no keyword yet (which the table then adds), goes to the table, out of
+// line, so that a hit saves no registers.
+__attribute__((noinline)) int GetOrAddInTable(const char* text, size_t length)
+{
+	return BuiltTable().GetOrAdd(text, length);
+}
+
+int GetOrAddCachedKeyword(const char* text, size_t length)
+{
+	using text_lexer_step::SKeywordCache;
+	if (length > 0 && length <= SKeywordCache::MAX_LENGTH)
+	{
+		char padded[2 * sizeof(uint64_t)] = {};   // the cache reads 16 bytes
+		std::memcpy(padded, text, length);
+		if (const int id = text_lexer_step::t_KeywordCache.Find(padded, length))
+			return id;
+	}
+	return GetOrAddInTable(text, length);
+}
+}  // namespace
+
 int GetOrAddKeywordId(const CString& text)
 {
-	return BuiltTable().GetOrAdd(text.GetCharPtr(), static_cast<size_t>(text.GetLength()));
+	return GetOrAddCachedKeyword(text.GetCharPtr(), static_cast<size_t>(text.GetLength()));
 }
 
 int GetOrAddKeywordId(const char* text)
 {
-	return BuiltTable().GetOrAdd(text, std::strlen(text));
+	return GetOrAddCachedKeyword(text, std::strlen(text));
 }
 
 int GetKeywordId(const CString& text)

@@ -246,20 +246,8 @@ void CReader::HoldViews()
 
 bool CReader::IsKey(int key, const char* text) const
 {
-	// The text's id. Loaders ask for the same few short keywords again and again, which
-	// the lexer's cache of words met last answers without the table's hash and probe; a
-	// text it does not know goes to the table, which adds it when it is no keyword yet.
-	using text_lexer_step::SKeywordCache;
-	const size_t length = std::strlen(text);
-	int id = 0;
-	if (length > 0 && length <= SKeywordCache::MAX_LENGTH)
-	{
-		char padded[2 * sizeof(uint64_t)] = {};   // the cache reads 16 bytes
-		std::memcpy(padded, text, length);
-		id = text_lexer_step::t_KeywordCache.Find(padded, length);
-	}
-	if (id == 0)
-		id = GetOrAddKeywordId(text);
+	// The text's id; a text that is no keyword yet is added.
+	const int id = GetOrAddKeywordId(text);
 	if (key == id)
 		return true;
 	// A key with a built-in keyword id (11, 21 and up) holds that keyword's text, which is

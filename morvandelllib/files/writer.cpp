@@ -200,6 +200,18 @@ void CWriter::PutKeyword(int id)
 {
 	if (!m_Binary)
 	{
+		// A built-in keyword's text is letters, digits and "_", always a word, and its
+		// length is known (a key of nearly every statement of a save). The view is empty
+		// for a reserved id and before the table is built, which the general way takes.
+		if (id == KW_id || (id > TOKEN_UINT && id < FIRST_RUN_TIME_KEYWORD_ID))
+		{
+			const SKeywordView view = GetBuiltInKeywordView(id);
+			if (view.m_Length != 0)
+			{
+				Emit(view.m_Text, view.m_Length);
+				return;
+			}
+		}
 		// Keywords that arrived by text from another machine may hold any bytes; one
 		// that is no word is quoted, so at least the file keeps its structure.
 		const char* text = GetKeywordChars(id);

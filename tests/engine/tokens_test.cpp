@@ -441,6 +441,25 @@ TEST_F(KeywordRunTime, NewTextsGetIdsFrom1878InOrder)
 	EXPECT_EQ(GetOrAddKeywordId("zorv_second_unknown"), 1878);
 }
 
+TEST_F(KeywordRunTime, ShortTextsKeepTheTablesIdsAcrossAdditionsAndResets)
+{
+	// Short texts are answered from a cache of texts asked for last; what it answers
+	// must be what the table holds, also after the run-time keywords were reset.
+	EXPECT_EQ(GetOrAddKeywordId("zv_short"), 1878);
+	EXPECT_EQ(GetOrAddKeywordId("zv_short"), 1878);
+	EXPECT_EQ(GetOrAddKeywordId(CString("ZV_Short")), 1878) << "same text in another case";
+	EXPECT_EQ(GetOrAddKeywordId("owner"), 451);
+	EXPECT_EQ(GetOrAddKeywordId("exactly16bytes_x"), 1879);
+	EXPECT_EQ(GetNextFreeKeywordId(), 1880);
+
+	ResetRunTimeKeywords();
+	EXPECT_EQ(GetOrAddKeywordId("zv_other"), 1878);
+	EXPECT_EQ(GetOrAddKeywordId("zv_short"), 1879) << "a reset forgets the id the text had";
+	EXPECT_EQ(GetOrAddKeywordId("exactly16bytes_x"), 1880);
+	EXPECT_EQ(GetKeywordText(1879), CString("zv_short"));
+	EXPECT_EQ(FindKeywordId("zv_short"), 1879);
+}
+
 TEST_F(KeywordRunTime, LongTextsAreCutTo255)
 {
 	const std::string longText(300, 'k');

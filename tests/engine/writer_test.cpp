@@ -104,6 +104,16 @@ TEST(WriterText, ValueForms)
 	}
 }
 
+TEST(WriterText, EveryBuiltInKeywordIsWrittenAsItsOwnWord)
+{
+	for (int i = 0; i < GetBuiltInKeywordCount(); ++i)
+	{
+		const SKeyword* keyword = GetBuiltInKeyword(i);
+		const std::string text = keyword->m_Text;
+		ASSERT_EQ(WrittenText([&](CWriter& w) { w.WriteKeyword(keyword->m_Id, keyword->m_Id); }), text + "=" + text + "\n");
+	}
+}
+
 TEST(WriterBinary, RecordForms)
 {
 	const std::string key = Id(KW_size) + Id(TOKEN_EQUALS);
