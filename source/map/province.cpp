@@ -2,6 +2,7 @@
 
 #include "core/idmarks.h"
 #include "defs/modifierkinds.h"
+#include "files/builtinkey.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -330,63 +331,49 @@ void CProvince::Write(CWriter& writer) const
 
 void CProvince::ReadToken(CReader& reader, int key)
 {
-	// A word that was no keyword yet when the save was read (a fresh process that has
-	// written nothing) comes as a string: its text names the statement.
-	const CString name = key == TOKEN_STRING ? CString(reader.GetKey().GetText()) : GetKeywordText(key);
 	CString text;
-	if (name == "name")
-	{
-		if (reader.ReadString(text))
-			SetName(text);
-		return;
-	}
-	if (name == "history")
-		return reader.ReadObject(m_History);
-	if (name == "flags")
-		return reader.ReadObject(m_Flags);
-	if (name == "weather")
-		return reader.ReadObject(GetWeather());
-	for (const SPoolKey& pool : POOL_KEYS)
-		if (name == pool.key)
-		{
-			CGoodsPool& goods = (this->*pool.get)();
-			goods.Clear();
-			return reader.ReadObject(goods);
-		}
-	if (name == "owner" || name == "controller" || name == "core")
-	{
+	// An owner, controller or core read from a save is no change of control: the days
+	// out of supply stay those the save holds (0 when it names none), whatever the supply
+	// update of the change counts while no owner areas exist.
+	const auto readCountry = [&](auto set) {
 		if (!reader.ReadString(text))
 			return;
 		const CCountryTag tag = CCountryDataBase::GetInstance().FindTag(text);
-		// An owner or controller read from a save is no change of control: the days out
-		// of supply stay those the save holds (0 when it names none), whatever the supply
-		// update of the change counts while no owner areas exist.
 		const int days = m_OutOfSupplyDays;
-		if (name == "owner")
-			SetOwner(tag);
-		else if (name == "controller")
-			SetController(tag);
-		else
-			AddCore(tag);
+		set(tag);
 		m_OutOfSupplyDays = days;
-		return;
-	}
-	if (name == "capital")
+	};
+	// Built-in keys by their ids, with one look-up for all of them.
+	switch (GetBuiltInKey(reader, key))
 	{
+	case KW_name:
+		if (reader.ReadString(text))
+			SetName(text);
+		return;
+	case KW_history:
+		return reader.ReadObject(m_History);
+	case KW_flags:
+		return reader.ReadObject(m_Flags);
+	case KW_weather:
+		return reader.ReadObject(GetWeather());
+	case KW_owner:
+		return readCountry([this](const CCountryTag& tag) { SetOwner(tag); });
+	case KW_controller:
+		return readCountry([this](const CCountryTag& tag) { SetController(tag); });
+	case KW_capital:
 		m_Capital = false;
 		if (reader.ReadString(text))
 			m_Capital = text == "yes";
 		return;
-	}
-	if (name == "manpower")
+	case KW_manpower:
 		return (void)reader.ReadFixedPoint(m_Manpower);
-	if (name == "leadership")
+	case KW_leadership:
 		return (void)reader.ReadFixedPoint(m_Leadership);
-	if (name == "revolt_risk")
+	case KW_revolt_risk:
 		return (void)reader.ReadFixedPoint(m_RevoltRisk);
-	if (name == "nationalism")
+	case KW_nationalism:
 		return (void)reader.ReadFixedPoint(m_Nationalism);
-	if (name == "points")
+	case KW_points:
 	{
 		// Within the whole numbers history gives points (fixed-point values), so that the
 		// weights and sums taken of them stay within their numbers.
@@ -396,20 +383,14 @@ void CProvince::ReadToken(CReader& reader, int key)
 		SetPoints(std::clamp(points, -LIMIT, LIMIT));
 		return;
 	}
-	if (name == "out_of_supply_days")
+	case KW_out_of_supply_days:
 	{
 		int days = 0;
 		reader.ReadInt(days);
 		m_OutOfSupplyDays = std::max(days, 0);
 		return;
 	}
-	if (name == "last_convoy_attack")
-	{
-		if (reader.ReadString(text))
-			m_LastConvoyAttack = CKyvDate(text);
-		return;
-	}
-	if (name == "modifier")
+	case KW_modifier:
 	{
 		auto* modifier = new CTimedModifier(GetCurrentDate());
 		reader.ReadObject(*modifier);
@@ -417,6 +398,29 @@ void CProvince::ReadToken(CReader& reader, int key)
 			m_TimedModifiers.AddTail(modifier);
 		else
 			delete modifier;
+		return;
+	}
+	default:
+		break;
+	}
+
+	// The other keys by their texts. A word that was no keyword yet when the save was
+	// read (a fresh process that has written nothing) comes as a string: its text names
+	// the statement.
+	const CString name = key == TOKEN_STRING ? CString(reader.GetKey().GetText()) : GetKeywordText(key);
+	for (const SPoolKey& pool : POOL_KEYS)
+		if (name == pool.key)
+		{
+			CGoodsPool& goods = (this->*pool.get)();
+			goods.Clear();
+			return reader.ReadObject(goods);
+		}
+	if (name == "core")
+		return readCountry([this](const CCountryTag& tag) { AddCore(tag); });
+	if (name == "last_convoy_attack")
+	{
+		if (reader.ReadString(text))
+			m_LastConvoyAttack = CKyvDate(text);
 		return;
 	}
 	if (ReadBuildingToken(reader, key))
