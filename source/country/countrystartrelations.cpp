@@ -8,9 +8,11 @@
 #include "economy/traderoute.h"
 #include "files/reader.h"
 
+#include <string_view>
+
 namespace
 {
-bool IsAgreementKey(const std::string& key)
+bool IsAgreementKey(std::string_view key)
 {
 	static const char* const KEYS[] = {"war",         "limited_war", "alliance", "overlord", "vassal",     "guarantee",
 	                                   "guaranteeing", "nap",        "embargo",  "embargoed"};
@@ -75,24 +77,27 @@ public:
 	}
 	void ReadToken(CReader& reader, int key) override
 	{
-		const CString name = reader.GetKey().GetString();
-		if (name.GetStdString() == "trade_route")
+		// The key's text as the file writes it, viewed where the reader holds it (most
+		// keys are the status's); an agreement keeps a copy.
+		const std::string_view name(reader.GetKey().GetBytes(), static_cast<size_t>(reader.GetKey().GetLength()));
+		if (name == "trade_route")
 		{
 			CCountry::SStartingAgreement route;
 			route.m_Target = m_Target;
-			route.m_Key = name;
+			route.m_Key = reader.GetKey().GetString();
 			CRouteBlock block(route);
 			reader.ReadObject(block);
 			m_Agreements.push_back(route);
 		}
-		else if (IsAgreementKey(name.GetStdString()))
+		else if (IsAgreementKey(name))
 		{
+			const CString key = reader.GetKey().GetString();
 			bool held = false;
 			if (reader.ReadBool(held) && held)
 			{
 				CCountry::SStartingAgreement agreement;
 				agreement.m_Target = m_Target;
-				agreement.m_Key = name;
+				agreement.m_Key = key;
 				m_Agreements.push_back(agreement);
 			}
 		}

@@ -19,6 +19,7 @@
 #include "text/localisedtext.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace
 {
@@ -130,8 +131,10 @@ void CDiplomacyStatus::Write(CWriter& writer) const
 void CDiplomacyStatus::ReadToken(CReader& reader, int key)
 {
 	(void)key;
-	const CString name = reader.GetKey().GetString();
-	const std::string& text = name.GetStdString();
+	// The key's text as the file writes it, viewed where the reader holds it: a status
+	// block of a save has a few statements for each pair of countries. It is compared
+	// before the value is read.
+	const std::string_view text(reader.GetKey().GetBytes(), static_cast<size_t>(reader.GetKey().GetLength()));
 	CFixedPoint number;
 	CString string;
 	bool flag = false;
@@ -152,8 +155,9 @@ void CDiplomacyStatus::ReadToken(CReader& reader, int key)
 	}
 	else if (text == "last_send_diplomat" || text == "last_war")
 	{
+		CKyvDate& date = text == "last_war" ? m_LastWar : m_LastSendDiplomat;
 		if (reader.ReadString(string))
-			(text == "last_war" ? m_LastWar : m_LastSendDiplomat) = CKyvDate(string);
+			date = CKyvDate(string);
 	}
 	else if (text == "occupation_policy")
 	{
