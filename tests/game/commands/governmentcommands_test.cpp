@@ -130,6 +130,20 @@ protected:
 	}
 	void SetUp() override { ASSERT_EQ(GetCurrentGameState()->GetPlayerTag(), Tag("GER")); }
 
+	// A peace-time cut of the reserves to half their strength, as a law or a policy could
+	// give it; the test that adds it takes it away again.
+	static const CStaticModifier* AddReserveCut(CCountry& country)
+	{
+		CStaticModifierDataBase& modifiers = CStaticModifierDataBase::GetInstance();
+		if (modifiers.GetModifier(CString("test_reserve_cut")) == nullptr)
+		{
+			CMemorySource source("test_reserve_cut = { reserves_penalty_size = -0.5 }\n");
+			modifiers.Load(source.Reader());
+		}
+		country.AddTimedModifier(CString("test_reserve_cut"), -1);
+		return modifiers.GetModifier(CString("test_reserve_cut"));
+	}
+
 	static SampleGame::CSampleGame* s_pGame;
 	static CTempFolder* s_pFolder;
 };
@@ -483,10 +497,8 @@ TEST_F(GovernmentCommands, DemobilisingRefundsTheReservesManpowerScaledByTheFact
 	EXPECT_FALSE(CToggleMobilizationCommand(Tag("USA"), false).IsValid()) << "not mobilised";
 	EXPECT_FALSE(CToggleMobilizationCommand(Tag("GER"), false).IsValid()) << "at war";
 	EXPECT_FALSE(CToggleMobilizationCommand(CCountryTag(), true).IsValid());
-	// A peace-time cut of the reserves, as a law or a policy could give it.
-	CMemorySource modifiers("test_reserve_cut = { reserves_penalty_size = -0.5 }\n");
-	CStaticModifierDataBase::GetInstance().Load(modifiers.Reader());
-	usa.AddTimedModifier(CString("test_reserve_cut"), -1);
+	const CStaticModifier* cut = AddReserveCut(usa);
+	ASSERT_NE(cut, nullptr);
 
 	// One land brigade is a reserve; no other sub-unit is.
 	CSubUnit* reserve = nullptr;
@@ -530,6 +542,7 @@ TEST_F(GovernmentCommands, DemobilisingRefundsTheReservesManpowerScaledByTheFact
 	for (CUnit* unit : usa.GetUnits())
 		for (CSubUnit* subUnit : *unit)
 			subUnit->SetReserve(false);
+	usa.RemoveTimedModifier(cut);
 	state->SetPlayerTag(Tag("GER"));
 }
 
@@ -569,11 +582,13 @@ TEST_F(GovernmentCommands, ALawChangeCostsTheQueueAgainButNotASingleVeteranBriga
 
 // After a law change every sub-unit above its maximum is cut to it, the men going back to
 // the manpower at full value, and organisation above its maximum is cut too; the others
-// stay as they are. The United States keep the reserve cut of the test before.
+// stay as they are.
 TEST_F(GovernmentCommands, ALawCutsSubUnitsAboveTheirMaximumsAndRefundsTheMen)
 {
 	CCountry& usa = Country("USA");
 	ASSERT_FALSE(usa.IsMobilized());
+	const CStaticModifier* cut = AddReserveCut(usa);
+	ASSERT_NE(cut, nullptr);
 	CSubUnit* reserve = nullptr;
 	CSubUnit* regular = nullptr;
 	for (CUnit* unit : usa.GetUnits())
@@ -599,6 +614,7 @@ TEST_F(GovernmentCommands, ALawCutsSubUnitsAboveTheirMaximumsAndRefundsTheMen)
 	EXPECT_EQ(regular->GetStrength(), regularStrength);
 	EXPECT_EQ(regular->GetOrganisation(), regular->GetMaxOrganisation());
 	reserve->SetReserve(false);
+	usa.RemoveTimedModifier(cut);
 }
 
 // An unknown policy key keeps the null policy, and the command still executes.
