@@ -9,13 +9,46 @@
 #include "map/terrain.h"
 
 #include <charconv>
-#include <sstream>
+#include <concepts>
 #include <string>
+#include <string_view>
 #include <utility>
+
+namespace
+{
+// The dump's text, built by appending: texts as they are, whole numbers by to_chars
+// (the same digits a stream writes). A large map has a line for every province and every
+// adjacency, a hundred thousand lines, and millions of naval distances.
+class CDumpText
+{
+public:
+	CDumpText& operator<<(std::string_view text)
+	{
+		m_Text.append(text);
+		return *this;
+	}
+	template <std::integral TNumber>
+	CDumpText& operator<<(TNumber number)
+	{
+		// A stream writes a character type as a character, not a number.
+		static_assert(!std::same_as<TNumber, char> && !std::same_as<TNumber, signed char> &&
+		                  !std::same_as<TNumber, unsigned char> && !std::same_as<TNumber, bool>,
+		              "numbers only");
+		char digits[24];
+		const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), number);
+		m_Text.append(digits, static_cast<size_t>(written.ptr - digits));
+		return *this;
+	}
+	std::string& Text() { return m_Text; }
+
+private:
+	std::string m_Text;
+};
+}  // namespace
 
 CString CMap::GetCanonicalDump() const
 {
-	std::ostringstream out;
+	CDumpText out;
 	out << "map " << m_Width << "x" << m_Height << " provinces " << m_MaxProvinces << " naval_nodes "
 	    << m_NavalNodeCount << "\n";
 	for (int id = 0; id < static_cast<int>(m_Templates.size()); ++id)
@@ -32,8 +65,8 @@ CString CMap::GetCanonicalDump() const
 		    << (t.IsCrossingZone() ? " crossing" : "") << " center " << t.GetCenter().x << "," << t.GetCenter().y
 		    << " box " << x << "," << y << "," << width << "," << height << " size " << t.GetSizeClass() << " unit "
 		    << t.GetUnitPosition().x << "," << t.GetUnitPosition().y << " terrain "
-		    << (t.GetTerrain() ? t.GetTerrain()->GetKey().GetStdString() : std::string("none")) << " temperature "
-		    << t.GetBaseTemperature() << " climate "
+		    << (t.GetTerrain() ? std::string_view(t.GetTerrain()->GetKey().GetStdString()) : std::string_view("none"))
+		    << " temperature " << t.GetBaseTemperature() << " climate "
 		    << (id < static_cast<int>(m_ClimateValues.size()) ? m_ClimateValues[static_cast<size_t>(id)] : 0)
 		    << " naval " << t.GetNavalIndex() << " port " << t.GetPortSeaZone()
 		    << " port_object " << (province && province->GetPort() ? province->GetPort()->GetSeaZone() : 0) << "\n";
@@ -41,9 +74,7 @@ CString CMap::GetCanonicalDump() const
 			out << "  adj type " << adjacency.type << " province " << adjacency.province << " through "
 			    << adjacency.through << " cost " << adjacency.cost << " angle " << adjacency.angle << "\n";
 	}
-	// The naval table has a value for every pair of naval nodes, millions on a large
-	// map: they are written with to_chars into the text itself, not through the stream.
-	std::string text = std::move(out).str();
+	std::string& text = out.Text();
 	text.reserve(text.size() + m_NavalDistances.size() * 7 + 7);
 	text += "naval";
 	char value[8] = {' '};

@@ -389,6 +389,20 @@ TEST(MapLoad, CachedLoadGivesTheSameMapWithoutTheScan)
 			for (int b = a; b < nodes; ++b)
 				expected += " " + std::to_string(map->GetNavalTableValue(a, b));
 		EXPECT_EQ(coldDump.substr(naval), expected + "\n");
+		// A province's line and its adjacencies' lines give its values as decimals.
+		const CProvinceTemplate& sea = *map->GetTemplate(4);
+		ASSERT_GT(sea.GetAdjacencyCount(), 0);
+		std::string lines = "\n4 '" + sea.GetName().GetStdString() + "'";
+		EXPECT_NE(coldDump.find(lines), std::string::npos) << lines;
+		lines = " center " + std::to_string(sea.GetCenter().x) + "," + std::to_string(sea.GetCenter().y) + " box ";
+		EXPECT_NE(coldDump.find(lines), std::string::npos) << lines;
+		for (const SAdjacency& adjacency : sea.GetAdjacencies())
+		{
+			lines = "\n  adj type " + std::to_string(adjacency.type) + " province " + std::to_string(adjacency.province) +
+			        " through " + std::to_string(adjacency.through) + " cost " + std::to_string(adjacency.cost) +
+			        " angle " + std::to_string(adjacency.angle) + "\n";
+			EXPECT_NE(coldDump.find(lines), std::string::npos) << lines;
+		}
 	}
 	for (const char* file : {"cache/adjacencies.bin", "cache/climate.bin", "cache/navaldist.bin", "cache/provincecache.bin"})
 		EXPECT_TRUE(fs::exists(path + "/" + file)) << file;
