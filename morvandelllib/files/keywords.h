@@ -41,6 +41,14 @@ enum EKeyword : int
 
 // The first id handed out at run time: one more than the highest built-in id.
 constexpr int FIRST_RUN_TIME_KEYWORD_ID = 1878;
+
+// Whether an id is a built-in keyword's (11, 21 up to the run-time ids): its text is
+// fixed, plain letters, digits and "_". The ids below 21 but 11 are punctuation and
+// value kinds.
+constexpr bool IsBuiltInKeywordId(int id)
+{
+	return id == KW_id || (id >= KW_idtype && id < FIRST_RUN_TIME_KEYWORD_ID);
+}
 // Bytes readable from the start of every text GetBuiltInKeywordView gives.
 constexpr size_t KEYWORD_VIEW_PADDING = 32;
 

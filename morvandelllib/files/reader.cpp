@@ -255,8 +255,7 @@ bool CReader::IsKey(int key, const char* text) const
 	// to case, just where that keyword has its id. (399 is also a 64-bit value, whose
 	// text is a number.) Any other key is compared by its text.
 	const int keyId = m_Key.GetId();
-	const bool builtInKeyword = keyId == KW_id || (keyId > TOKEN_UINT && keyId < FIRST_RUN_TIME_KEYWORD_ID);
-	if (id != 0 && builtInKeyword && keyId != TOKEN_FIXEDPOINT64)
+	if (id != 0 && IsBuiltInKeywordId(keyId) && keyId != TOKEN_FIXEDPOINT64)
 		return keyId == id;
 	return m_Key.GetString().EqualsNoCase(text);
 }
@@ -264,9 +263,7 @@ bool CReader::IsKey(int key, const char* text) const
 int GetBuiltInKey(const CReader& reader, int key)
 {
 	const CToken& statementKey = reader.GetKey();
-	const auto builtIn = [](int id) {
-		return id == KW_id || (id > TOKEN_UINT && id < FIRST_RUN_TIME_KEYWORD_ID && id != TOKEN_FIXEDPOINT64);
-	};
+	const auto builtIn = [](int id) { return IsBuiltInKeywordId(id) && id != TOKEN_FIXEDPOINT64; };
 	// As IsKey decides: a key with a built-in id is that keyword, whatever its text; any
 	// other key is compared by its text, without regard to case, which is how the table
 	// finds built-in keywords by text.

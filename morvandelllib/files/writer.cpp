@@ -203,7 +203,7 @@ void CWriter::PutKeyword(int id)
 		// A built-in keyword's text is letters, digits and "_", always a word, and its
 		// length is known (a key of nearly every statement of a save). The view is empty
 		// for a reserved id and before the table is built, which the general way takes.
-		if (id == KW_id || (id > TOKEN_UINT && id < FIRST_RUN_TIME_KEYWORD_ID))
+		if (IsBuiltInKeywordId(id))
 		{
 			const SKeywordView view = GetBuiltInKeywordView(id);
 			if (view.m_Length != 0)
