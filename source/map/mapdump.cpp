@@ -74,15 +74,22 @@ CString CMap::GetCanonicalDump() const
 			out << "  adj type " << adjacency.type << " province " << adjacency.province << " through "
 			    << adjacency.through << " cost " << adjacency.cost << " angle " << adjacency.angle << "\n";
 	}
+	// The naval table, millions of values on a large map: written straight into room made
+	// for the longest form of each (a space and up to six characters of an int16), then
+	// cut to what was written.
 	std::string& text = out.Text();
-	text.reserve(text.size() + m_NavalDistances.size() * 7 + 7);
 	text += "naval";
-	char value[8] = {' '};
+	const size_t start = text.size();
+	text.resize(start + m_NavalDistances.size() * 7 + 1);
+	char* const first = text.data() + start;
+	char* write = first;
+	char* const end = text.data() + text.size();
 	for (int16_t distance : m_NavalDistances)
 	{
-		const std::to_chars_result written = std::to_chars(value + 1, value + sizeof(value), distance);
-		text.append(value, static_cast<size_t>(written.ptr - value));
+		*write++ = ' ';
+		write = std::to_chars(write, end, distance).ptr;
 	}
-	text += '\n';
+	*write++ = '\n';
+	text.resize(start + static_cast<size_t>(write - first));
 	return CString(std::move(text));
 }
