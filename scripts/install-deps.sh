@@ -11,6 +11,7 @@ PACKAGES=(
   libenet-dev
   libsqlite3-dev libpq-dev libcrypt-dev postgresql sqlite3
   libmimalloc-dev   # the memory allocator of the game, its tests and benchmarks
+  libxxhash-dev     # the digests that tie the map caches to their sources
   libgtest-dev libgmock-dev libbenchmark-dev
   libsimdjson-dev   # benchmarks only: the JSON peer of the token-format benchmark
   xvfb xauth

@@ -115,9 +115,11 @@ public:
 	// True when "cache/time" is missing, older than a source file, or was written for
 	// other sources than the digest of the current ones.
 	bool IsCacheOutOfDate() const;
-	// The MD5 digest of every map source file and of the building types the caches
-	// depend on; each cache file carries the digest it was built from.
+	// The digest of every map source file and of the building types the caches depend
+	// on; each cache file carries the digest it was built from.
 	TDigest ComputeSourceDigest() const;
+	// The digest a cache file carries of its payload.
+	static TDigest ComputeContentDigest(const void* data, size_t size);
 	// A cache file's payload after its header, size, payload digest and source digest
 	// (that of the last pass) are checked; false (logged as a file exception) on any
 	// difference. The renderer's cache uses the same envelope.

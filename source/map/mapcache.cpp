@@ -3,16 +3,17 @@
 // table.
 //
 // Each cache file starts with a header of 56 bytes: "ZMAPCACH", int32 format version,
-// int32 0, int64 payload size, the MD5 digest of every source the caches are built
-// from (the map's files and the building types, see ComputeSourceDigest) and the MD5
-// digest of the payload; the payload follows. A file whose header, size or payload
+// int32 0, int64 payload size, the digest of every source the caches are built from
+// (the map's files and the building types, see ComputeSourceDigest) and the digest of
+// the payload; the payload follows. The digests are XXH3's 128 bits in their canonical
+// (big-endian) byte order: every start digests all the sources and every payload, some
+// 18 MB on a large map, which XXH3 does in about a millisecond. A file whose header, size or payload
 // digest does not match, or that was built from other sources, is reported as a file
 // exception and rebuilt, so that a cache can never change the world the sources give.
 // Every reader also checks the payload's size and value ranges against the map.
 
 #include "map/map.h"
 
-#include "core/md5.h"
 #include "defs/directorysettings.h"
 #include "log/logstream.h"
 #include "map/buildingaccess.h"
@@ -22,6 +23,10 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+// The state's layout, for a digest state on the stack.
+#define XXH_STATIC_LINKING_ONLY
+#include <xxhash.h>
 
 namespace
 {
@@ -111,24 +116,18 @@ void AppendInt32(std::string& bytes, int32_t value)
 }
 
 constexpr char CACHE_MAGIC[8] = {'Z', 'M', 'A', 'P', 'C', 'A', 'C', 'H'};
-// Raised whenever what a cache holds or how it is derived changes.
-constexpr int32_t CACHE_VERSION = 1;
+// Raised whenever what a cache holds or how it is derived changes (2: XXH3 digests,
+// where 1 had MD5).
+constexpr int32_t CACHE_VERSION = 2;
 constexpr size_t CACHE_HEADER_SIZE = 8 + 4 + 4 + 8 + 16 + 16;
 
-CMap::TDigest DigestOf(const char* data, size_t size)
+CMap::TDigest CanonicalDigest(XXH128_hash_t hash)
 {
-	MD5 digest;
-	while (size > 0)
-	{
-		const unsigned chunk = static_cast<unsigned>(std::min<size_t>(size, 1u << 30));
-		digest.update(data, chunk);
-		data += chunk;
-		size -= chunk;
-	}
-	digest.finalize();
-	const std::vector<unsigned char> raw = digest.raw_digest();
+	XXH128_canonical_t canonical;
+	XXH128_canonicalFromHash(&canonical, hash);
 	CMap::TDigest result{};
-	std::copy(raw.begin(), raw.end(), result.begin());
+	static_assert(sizeof(canonical.digest) == std::tuple_size_v<CMap::TDigest>);
+	std::memcpy(result.data(), canonical.digest, result.size());
 	return result;
 }
 
@@ -145,6 +144,11 @@ int64_t ReadInt64(const char* data)
 }
 }  // namespace
 
+CMap::TDigest CMap::ComputeContentDigest(const void* data, size_t size)
+{
+	return CanonicalDigest(XXH3_128bits(data, size));
+}
+
 CMap::TDigest CMap::ComputeSourceDigest() const
 {
 	// Every file the map is read from, in a fixed order, each with its size so that
@@ -155,8 +159,10 @@ CMap::TDigest CMap::ComputeSourceDigest() const
 	                            &m_TerrainFile,           &m_RiversFile,      &m_ClimateFile,
 	                            &m_TerrainDefinitionFile, &m_TreeDefinitionFile, &m_ContinentFile,
 	                            &m_RegionFile,            &m_AdjacenciesFile, &m_PositionsFile};
-	MD5 digest;
-	digest.update(text.data(), static_cast<unsigned>(text.size()));
+	XXH3_state_t digest;
+	XXH3_INITSTATE(&digest);
+	XXH3_128bits_reset(&digest);
+	XXH3_128bits_update(&digest, text.data(), text.size());
 	for (const CString* source : sources)
 	{
 		std::string bytes;
@@ -165,9 +171,9 @@ CMap::TDigest CMap::ComputeSourceDigest() const
 			AppendInt64(entry, static_cast<int64_t>(bytes.size()));
 		else
 			AppendInt64(entry, -1);
-		digest.update(entry.data(), static_cast<unsigned>(entry.size()));
-		const TDigest content = DigestOf(bytes.data(), bytes.size());
-		digest.update(reinterpret_cast<const unsigned char*>(content.data()), static_cast<unsigned>(content.size()));
+		XXH3_128bits_update(&digest, entry.data(), entry.size());
+		const TDigest content = ComputeContentDigest(bytes.data(), bytes.size());
+		XXH3_128bits_update(&digest, content.data(), content.size());
 	}
 	// The building types: positions are read by their keys, and the naval base's
 	// position decides ports, naval nodes and the cost of every coast crossing.
@@ -178,12 +184,8 @@ CMap::TDigest CMap::ComputeSourceDigest() const
 	if (const CBuilding* navalBase = MapBuildings::GetNavalBase())
 		keys += std::to_string(MapBuildings::GetIndex(*navalBase));
 	keys += "\n";
-	digest.update(keys.data(), static_cast<unsigned>(keys.size()));
-	digest.finalize();
-	const std::vector<unsigned char> raw = digest.raw_digest();
-	TDigest result{};
-	std::copy(raw.begin(), raw.end(), result.begin());
-	return result;
+	XXH3_128bits_update(&digest, keys.data(), keys.size());
+	return CanonicalDigest(XXH3_128bits_digest(&digest));
 }
 
 bool CMap::ReadCacheFile(const CString& path, std::string& payload) const
@@ -203,7 +205,7 @@ bool CMap::ReadCacheFile(const CString& path, std::string& payload) const
 	}
 	const char* payloadData = bytes.data() + CACHE_HEADER_SIZE;
 	const size_t payloadSize = bytes.size() - CACHE_HEADER_SIZE;
-	const TDigest stored = DigestOf(payloadData, payloadSize);
+	const TDigest stored = ComputeContentDigest(payloadData, payloadSize);
 	if (std::memcmp(stored.data(), bytes.data() + 40, 16) != 0)
 	{
 		LogFileException("Error reading datafile: " + path + " (its contents do not match their digest)");
@@ -225,7 +227,7 @@ bool CMap::WriteCacheFile(const CString& path, const std::string& payload) const
 	AppendInt32(bytes, 0);
 	AppendInt64(bytes, static_cast<int64_t>(payload.size()));
 	bytes.append(reinterpret_cast<const char*>(m_SourceDigest.data()), m_SourceDigest.size());
-	const TDigest digest = DigestOf(payload.data(), payload.size());
+	const TDigest digest = ComputeContentDigest(payload.data(), payload.size());
 	bytes.append(reinterpret_cast<const char*>(digest.data()), digest.size());
 	bytes += payload;
 	return WriteWholeFile(path, bytes.data(), bytes.size());

@@ -3,7 +3,6 @@
 
 #include "maptesthelpers.h"
 
-#include "core/md5.h"
 #include "files/blob.h"
 #include "files/memoryfile.h"
 #include "map/port.h"
@@ -63,11 +62,8 @@ std::string Resealed(std::string bytes)
 	const uint64_t size = bytes.size() - CACHE_HEADER;
 	for (int i = 0; i < 8; ++i)
 		bytes[16 + static_cast<size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
-	MD5 digest;
-	digest.update(bytes.data() + CACHE_HEADER, static_cast<unsigned>(size));
-	digest.finalize();
-	const std::vector<unsigned char> raw = digest.raw_digest();
-	std::copy(raw.begin(), raw.end(), bytes.begin() + 40);
+	const CMap::TDigest digest = CMap::ComputeContentDigest(bytes.data() + CACHE_HEADER, size);
+	std::copy(digest.begin(), digest.end(), bytes.begin() + 40);
 	return bytes;
 }
 
