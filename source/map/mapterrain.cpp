@@ -13,6 +13,7 @@
 #include "map/terrain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -188,6 +189,22 @@ void CMap::ChooseTerrains()
 		return graphical ? graphical->GetType() : nullptr;
 	};
 
+	// The count slot of each terrain bitmap index: its terrain type's index, or -1 for an
+	// index without a type or with one outside the list.
+	std::array<int, TERRAIN_INDEX_COUNT> countSlot;
+	for (int index = 0; index < TERRAIN_INDEX_COUNT; ++index)
+	{
+		const CTerrainGraphical* graphical = GetTerrainGraphicalByIndex(index);
+		const CTerrain* terrain = graphical ? graphical->GetType() : nullptr;
+		countSlot[static_cast<size_t>(index)] =
+			terrain && terrain->GetIndex() >= 0 && terrain->GetIndex() < static_cast<int>(m_Terrains.size())
+				? terrain->GetIndex()
+				: -1;
+	}
+	const CBitmap* terrainBitmap =
+		m_pTerrainBitmap && m_pTerrainBitmap->GetBitDepth() == 8 ? m_pTerrainBitmap.get() : nullptr;
+	const int terrainWidth = terrainBitmap ? terrainBitmap->GetWidth() : 0;
+
 	std::vector<int> counts(m_Terrains.size());
 	for (int id = 0; id < m_MaxProvinces; ++id)
 	{
@@ -206,19 +223,29 @@ void CMap::ChooseTerrains()
 			candidate = terrainAt(text.first, text.second);
 		else if (provinceTemplate.IsLand() && id > 0)
 		{
+			// The province's own pixels in the 20 x 20 window round its text position
+			// vote for their terrain; a pixel off the terrain bitmap reads index 0.
 			std::fill(counts.begin(), counts.end(), 0);
 			bool counted = false;
-			for (int y = text.second - 10; y <= text.second + 9; ++y)
-				for (int x = text.first - 10; x <= text.first + 9; ++x)
+			const int left = std::max(text.first - 10, 0);
+			const int right = std::min(text.first + 9, m_Width - 1);
+			for (int y = std::max(text.second - 10, 0); y <= std::min(text.second + 9, m_Height - 1); ++y)
+			{
+				const uint16_t* ids = m_ProvinceIds.data() + static_cast<size_t>(y) * static_cast<size_t>(m_Width);
+				const uint8_t* terrainRow = terrainBitmap && terrainBitmap->IsInside(0, y)
+				                                ? terrainBitmap->GetPixelAddress(0, terrainBitmap->GetHeight() - 1 - y)
+				                                : nullptr;
+				for (int x = left; x <= right; ++x)
 				{
-					if (GetProvinceIdAt(x, y) != id)
+					if (ids[x] != id)
 						continue;
-					const CTerrain* terrain = terrainAt(x, y);
-					if (!terrain || terrain->GetIndex() < 0 || terrain->GetIndex() >= static_cast<int>(counts.size()))
+					const int slot = countSlot[terrainRow && x < terrainWidth ? terrainRow[x] : 0];
+					if (slot < 0)
 						continue;
-					++counts[static_cast<size_t>(terrain->GetIndex())];
+					++counts[static_cast<size_t>(slot)];
 					counted = true;
 				}
+			}
 			if (counted)
 			{
 				size_t best = 0;
