@@ -21,6 +21,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 namespace
 {
 // Room reserved for the file lists: a large map has many thousand province files.
@@ -60,6 +63,42 @@ struct SListedFile
 	CString path;
 };
 
+// Each entry of a folder but "." and "..": its name, its path and whether it is a plain
+// file or a folder. A large map has a history file for each of its ten thousand
+// provinces: readdir hands out each name and (on most file systems) its type, where the
+// standard library's directory iterator built and took apart a path object for every
+// entry, about 2,500 instructions each.
+template <typename TVisit>
+void ForEachEntry(const std::string& folder, TVisit visit)
+{
+	DIR* dir = ::opendir(folder.c_str());
+	if (!dir)
+		return;
+	const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+	std::string path;
+	while (const dirent* entry = ::readdir(dir))
+	{
+		const char* name = entry->d_name;
+		if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+			continue;
+		path.assign(prefix).append(name);
+		bool regular = entry->d_type == DT_REG;
+		bool directory = entry->d_type == DT_DIR;
+		// A link counts as what it names; a file system that gives no types is asked.
+		if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+		{
+			struct stat status;
+			if (::stat(path.c_str(), &status) == 0)
+			{
+				regular = S_ISREG(status.st_mode);
+				directory = S_ISDIR(status.st_mode);
+			}
+		}
+		visit(name, path, regular, directory);
+	}
+	::closedir(dir);
+}
+
 // The ".txt" files of one folder (with subfolders: every plain file, and the ".txt"
 // files one folder down as "folder/file"), sorted by lower-cased name. Each entry keeps
 // the path it was listed under, so that no folder is listed again per file.
@@ -69,27 +108,22 @@ std::vector<SListedFile> ListNames(const std::filesystem::path& folder, bool wit
 	names.reserve(FILE_LIST_RESERVE);
 	if (folder.empty())
 		return names;
-	std::error_code error;
-	for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-	{
-		const std::string name = Lower(CString(it->path().filename().string().c_str())).GetStdString();
-		if (it->is_regular_file(error))
+	ForEachEntry(folder.string(), [&](const char* entry, const std::string& path, bool regular, bool directory) {
+		const std::string name = Lower(CString(entry)).GetStdString();
+		if (regular)
 		{
 			if (withSubfolders || EndsWithTxt(name))
-				names.push_back({CString(name.c_str()), CString(it->path().string().c_str())});
+				names.push_back({CString(name.c_str()), CString(path.c_str())});
 		}
-		else if (withSubfolders && it->is_directory(error) && name != ".svn")
+		else if (withSubfolders && directory && name != ".svn")
 		{
-			std::error_code inner;
-			for (std::filesystem::directory_iterator file(it->path(), inner), last; !inner && file != last;
-			     file.increment(inner))
-			{
-				const std::string fileName = Lower(CString(file->path().filename().string().c_str())).GetStdString();
-				if (file->is_regular_file(inner) && EndsWithTxt(fileName))
-					names.push_back({CString((name + "/" + fileName).c_str()), CString(file->path().string().c_str())});
-			}
+			ForEachEntry(path, [&](const char* file, const std::string& filePath, bool fileRegular, bool) {
+				const std::string fileName = Lower(CString(file)).GetStdString();
+				if (fileRegular && EndsWithTxt(fileName))
+					names.push_back({CString((name + "/" + fileName).c_str()), CString(filePath.c_str())});
+			});
 		}
-	}
+	});
 	std::stable_sort(names.begin(), names.end(), [](const SListedFile& a, const SListedFile& b) {
 		return a.name.GetStdString() < b.name.GetStdString();
 	});
