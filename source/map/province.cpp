@@ -235,10 +235,21 @@ void CProvince::AddTimedModifier(CTimedModifier* modifier)
 
 void CProvince::RebuildNearbyProvinces()
 {
-	m_NearbyProvinces.clear();
 	const CMap* map = CMap::GetInstance();
 	if (!m_pTemplate || !map)
+	{
+		m_NearbyProvinces.clear();
+		m_NearbyBuiltFor = {};
 		return;
+	}
+	// The list follows from the map's neighbours alone, and a new game resets every
+	// province six times: it is built again only when a template's shape, the map or its
+	// provinces changed since.
+	const SNearbyKey key{CProvinceTemplate::GetShapeSerial(), map, map->GetProvinceCount()};
+	if (key == m_NearbyBuiltFor)
+		return;
+	m_NearbyBuiltFor = key;
+	m_NearbyProvinces.clear();
 	// Each province once, in the order first met: the ids taken are marked (a province is
 	// the map's only one of its id), so that a province's test costs one look instead of
 	// a search of the list so far. Every map province is reset at each new game and load.

@@ -736,6 +736,16 @@ private:
 	CProvinceHistory m_History{this};
 	CList<CTimedModifier*> m_TimedModifiers;   // owned
 	std::vector<CProvince*> m_NearbyProvinces;
+	// What the nearby list was built from: the templates' shape serial, the map and its
+	// province count. A reset keeps the list while all three stay.
+	struct SNearbyKey
+	{
+		uint64_t shapeSerial = 0;
+		const CMap* map = nullptr;
+		int provinceCount = -1;
+		bool operator==(const SNearbyKey&) const = default;
+	};
+	SNearbyKey m_NearbyBuiltFor;
 	CGoodsPool m_Pool;
 	CGoodsPool m_DrawnPools[2];
 	CGoodsPool* m_pDrawn = &m_DrawnPools[0];

@@ -203,6 +203,33 @@ TEST_F(ProvinceSave, PointsAndDaysOutOfSupplyOfAnEditedSaveStayWithinTheirNumber
 	}
 }
 
+TEST(Province, ANeighbourAddedBetweenResetsJoinsTheNearbyList)
+{
+	CTempFolder folder("province-nearby");
+	SMapSpec spec;
+	// Rows across the whole width (the map wraps east to west): e lies three steps from
+	// c (c, b, d, e), so it is not near c until c gets e as a neighbour.
+	spec.rows = {"aaaa", "cccc", "bbbb", "dddd", "eeee"};
+	auto map = LoadMap(WriteMapFolder(folder, spec));
+	ASSERT_TRUE(map->IsLoaded());
+	CMapProvince& c = *map->GetProvince(IdOf('c'));
+	auto nearbyIds = [&c] {
+		std::vector<int> ids;
+		for (const CProvince* province : c.GetNearbyProvinces())
+			ids.push_back(province->GetId());
+		std::sort(ids.begin(), ids.end());
+		return ids;
+	};
+	c.Reset();
+	EXPECT_EQ(nearbyIds(), (std::vector<int>{IdOf('a'), IdOf('b'), IdOf('c'), IdOf('d')}));
+	SAdjacency toE;
+	toE.type = ADJACENCY_NORMAL;
+	toE.province = IdOf('e');
+	map->FindTemplate(IdOf('c'))->AddAdjacency(toE);
+	c.Reset();
+	EXPECT_EQ(nearbyIds(), (std::vector<int>{IdOf('a'), IdOf('b'), IdOf('c'), IdOf('d'), IdOf('e')}));
+}
+
 TEST(Province, ResetAndNeighbourhood)
 {
 	CTempFolder folder("province-reset");
