@@ -82,7 +82,7 @@ public:
 			Grow(m_Size + size, data, size);
 			return;
 		}
-		std::memcpy(m_pData + m_Size, data, size);
+		CopySmall(m_pData + m_Size, static_cast<const uint8_t*>(data), size);
 		m_Size += size;
 	}
 	void Append(const CBlob& other) { Append(other.GetData(), other.GetSize()); }
@@ -115,6 +115,53 @@ public:
 	}
 
 private:
+	// Copies size bytes, at least 1. The writers append pieces of a few bytes, millions
+	// to a save: up to 16 bytes are moved by two loads and two stores that may overlap,
+	// read only inside the source, where a library call cost about 15 instructions a
+	// piece.
+	static void CopySmall(uint8_t* target, const uint8_t* source, size_t size)
+	{
+		if (size > 16)
+		{
+			CopyLong(target, source, size);
+			return;
+		}
+		if (size >= 8)
+		{
+			uint64_t first;
+			uint64_t last;
+			std::memcpy(&first, source, 8);
+			std::memcpy(&last, source + size - 8, 8);
+			std::memcpy(target, &first, 8);
+			std::memcpy(target + size - 8, &last, 8);
+		}
+		else if (size >= 4)
+		{
+			uint32_t first;
+			uint32_t last;
+			std::memcpy(&first, source, 4);
+			std::memcpy(&last, source + size - 4, 4);
+			std::memcpy(target, &first, 4);
+			std::memcpy(target + size - 4, &last, 4);
+		}
+		else
+		{
+			// 1 to 3 bytes: the first, the middle and the last.
+			const uint8_t first = source[0];
+			const uint8_t middle = source[size / 2];
+			const uint8_t last = source[size - 1];
+			target[0] = first;
+			target[size / 2] = middle;
+			target[size - 1] = last;
+		}
+	}
+	// Out of line, so that a caller whose pieces are known to be short never sees a long
+	// copy of them (GCC warns of that branch though it never runs).
+	[[gnu::noinline]] static void CopyLong(uint8_t* target, const uint8_t* source, size_t size)
+	{
+		std::memcpy(target, source, size);
+	}
+
 	// New memory for at least needed bytes (at least twice the old, so that appends
 	// cost a constant time each), with the content moved over and then size bytes of
 	// data appended; data may lie in the old memory, which is freed only after. Rare,

@@ -128,7 +128,8 @@ inline void CWriter::Put(const void* data, size_t length)
 		m_pFile->WriteData(data, static_cast<int>(length));
 }
 
-void CWriter::Emit(const char* data, size_t length)
+// Inline: every piece of the text form passes through here, millions in a late save.
+inline void CWriter::Emit(const char* data, size_t length)
 {
 	if (length == 0)
 		return;
