@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 // The state's layout, for a digest state on the stack.
 #define XXH_STATIC_LINKING_ONLY
@@ -163,17 +164,27 @@ CMap::TDigest CMap::ComputeSourceDigest() const
 	XXH3_INITSTATE(&digest);
 	XXH3_128bits_reset(&digest);
 	XXH3_128bits_update(&digest, text.data(), text.size());
+	// Each file is read in pieces into its own digest (the same as that of its whole
+	// bytes), so that ten megabytes of bitmaps are never held at once.
+	std::vector<char> piece(1 << 18);
+	XXH3_state_t content;
+	XXH3_INITSTATE(&content);
 	for (const CString* source : sources)
 	{
-		std::string bytes;
+		XXH3_128bits_reset(&content);
+		int64_t size = 0;
+		std::ifstream in(source->GetStdString(), std::ios::binary);
+		while (in)
+		{
+			in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+			XXH3_128bits_update(&content, piece.data(), static_cast<size_t>(in.gcount()));
+			size += in.gcount();
+		}
 		std::string entry;
-		if (ReadWholeFile(*source, bytes))
-			AppendInt64(entry, static_cast<int64_t>(bytes.size()));
-		else
-			AppendInt64(entry, -1);
+		AppendInt64(entry, in.bad() || !in.is_open() ? -1 : size);
 		XXH3_128bits_update(&digest, entry.data(), entry.size());
-		const TDigest content = ComputeContentDigest(bytes.data(), bytes.size());
-		XXH3_128bits_update(&digest, content.data(), content.size());
+		const TDigest contentDigest = CanonicalDigest(XXH3_128bits_digest(&content));
+		XXH3_128bits_update(&digest, contentDigest.data(), contentDigest.size());
 	}
 	// The building types: positions are read by their keys, and the naval base's
 	// position decides ports, naval nodes and the cost of every coast crossing.
