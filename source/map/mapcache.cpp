@@ -7,9 +7,10 @@
 // (the map's files and the building types, see ComputeSourceDigest) and the digest of
 // the payload; the payload follows. The digests are XXH3's 128 bits in their canonical
 // (big-endian) byte order: every start digests all the sources and every payload, some
-// 18 MB on a large map, which XXH3 does in about a millisecond. A file whose header, size or payload
-// digest does not match, or that was built from other sources, is reported as a file
-// exception and rebuilt, so that a cache can never change the world the sources give.
+// 18 MB on a large map, which XXH3 does in about a millisecond. A file whose header,
+// size or payload digest does not match, or that was built from other sources, is
+// reported as a file exception and rebuilt, so that a cache can never change the world
+// the sources give.
 // Every reader also checks the payload's size and value ranges against the map.
 
 #include "map/map.h"
