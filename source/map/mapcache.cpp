@@ -228,7 +228,10 @@ bool CMap::ReadCacheFile(const CString& path, std::string& payload) const
 		LogFileException("Error reading datafile: " + path + " (built from other map files)");
 		return false;
 	}
-	payload.assign(payloadData, payloadSize);
+	// The payload moves to the front of the bytes read, so that a cache of megabytes is
+	// not held twice.
+	payload = std::move(bytes);
+	payload.erase(0, CACHE_HEADER_SIZE);
 	return true;
 }
 
