@@ -5,14 +5,23 @@
 #include "files/writer.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace
 {
-// The leading integer of a key's text (optional sign, then digits); 0 when none.
-long LeadingInteger(const CString& text)
+// Whether a key's text starts with an integer other than 0 as strtol reads it (blanks,
+// an optional sign, digits): a dated entry's key. Read from the key's bytes, where a
+// copy of the text and a library call per statement took about 200 instructions.
+bool HasNonZeroLeadingInteger(const CToken& key)
 {
-	return std::strtol(text.GetCharPtr(), nullptr, 10);
+	const char* p = key.GetBytes();
+	const char* const end = p + key.GetLength();
+	while (p != end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+		++p;
+	if (p != end && (*p == '+' || *p == '-'))
+		++p;
+	while (p != end && *p == '0')
+		++p;
+	return p != end && *p >= '1' && *p <= '9';
 }
 }  // namespace
 
@@ -145,15 +154,14 @@ void CHistoryContainer::Write(CWriter& writer) const
 
 void CHistoryContainer::ReadToken(CReader& reader, int key)
 {
-	const CString text = reader.GetKey().GetString();
-	if (LeadingInteger(text) == 0)
+	if (!HasNonZeroLeadingInteger(reader.GetKey()))
 	{
 		ReadEntry(CKyvDate::GetNullDate(), reader, key);
 		// A value that the entry left unread (an unknown key's block) is skipped whole.
 		reader.SkipBlock();
 		return;
 	}
-	const CKyvDate date(text);
+	const CKyvDate date(reader.GetKey().GetString());
 	if (!reader.EnterBlock())
 		return;
 	while (reader.ReadNextInBlock())

@@ -82,24 +82,27 @@ TEST(HistoryContainer, ReadsDatedAndUndatedStatementsInDateOrder)
 {
 	SObject object;
 	CTestHistory history(&object);
-	// Descending blocks, a repeated date, undated statements among them, a key that is
-	// undated because its integer is 0, an empty block, an unknown key with a block, and
+	// Descending blocks, a repeated date, undated statements among them, keys that are
+	// undated because their integer is 0 (so their blocks are unknown keys' and skipped),
+	// a year written with leading zeros, an empty block, an unknown key with a block, and
 	// a last block without its "}".
 	Read(history, "1940.1.1 = { set = 40 }\n"
 	              "set = 1\n"
 	              "1938.5.1 = { set = 38 odd = { set = 99 } set = 39 }\n"
 	              "0.5.1 = { set = 2 }\n"
+	              "000.2.1 = { set = 3 }\n"
+	              "007.1.1 = { set = 7 }\n"
 	              "1938.5.1 = { set = 391 }\n"
 	              "1937.1.1 = { }\n"
 	              "strange = { set = 98 }\n"
 	              "1936.1.1 = { set = 36");
 	history.Execute(true);
 	// File order within a date, ascending dates; undated first.
-	EXPECT_EQ(object.trace, "+1+36+38+39+391+40");
+	EXPECT_EQ(object.trace, "+1+7+36+38+39+391+40");
 	EXPECT_EQ(object.value, 40);
 	object.trace.clear();
 	history.Execute(false);
-	EXPECT_EQ(object.trace, "-40-391-39-38-36-1");
+	EXPECT_EQ(object.trace, "-40-391-39-38-36-7-1");
 	EXPECT_EQ(object.value, 0);
 }
 
