@@ -74,7 +74,7 @@ void ForEachEntry(const std::string& folder, TVisit visit)
 	DIR* dir = ::opendir(folder.c_str());
 	if (!dir)
 		return;
-	const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+	const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
 	std::string path;
 	while (const dirent* entry = ::readdir(dir))
 	{

@@ -224,7 +224,8 @@ void CMap::ChooseTerrains()
 		else if (provinceTemplate.IsLand() && id > 0)
 		{
 			// The province's own pixels in the 20 x 20 window round its text position
-			// vote for their terrain; a pixel off the terrain bitmap reads index 0.
+			// vote for their terrain; a pixel off the terrain bitmap reads index 0. The
+			// bitmap keeps its rows bottom up, as ReadByteAt reads them.
 			std::fill(counts.begin(), counts.end(), 0);
 			bool counted = false;
 			const int left = std::max(text.first - 10, 0);

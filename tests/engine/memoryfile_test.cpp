@@ -109,6 +109,21 @@ TEST(Blob, AppendsCopiesAndMovesKeepEveryByte)
 	}
 	EXPECT_EQ(BytesOf(blob), expected);
 
+	// Pieces of every length from 1 to 40 bytes into room already there: each length
+	// takes its own way of copying, and every byte of each piece must land in order.
+	CBlob lengths;
+	lengths.Reserve(1000);
+	std::string lengthsExpected;
+	for (size_t length = 1; length <= 40; ++length)
+	{
+		std::string piece;
+		for (size_t i = 0; i < length; ++i)
+			piece += static_cast<char>('A' + (length + i) % 26);
+		lengths.Append(piece.data(), piece.size());
+		lengthsExpected += piece;
+		ASSERT_EQ(BytesOf(lengths), lengthsExpected) << length;
+	}
+
 	// A blob appended to itself, with and without room to spare.
 	CBlob tight = BlobOf("abc");
 	tight.Append(tight);
