@@ -127,23 +127,9 @@ private:
 			return;
 		}
 		if (size >= 8)
-		{
-			uint64_t first;
-			uint64_t last;
-			std::memcpy(&first, source, 8);
-			std::memcpy(&last, source + size - 8, 8);
-			std::memcpy(target, &first, 8);
-			std::memcpy(target + size - 8, &last, 8);
-		}
+			CopyFirstAndLastWord<uint64_t>(target, source, size);
 		else if (size >= 4)
-		{
-			uint32_t first;
-			uint32_t last;
-			std::memcpy(&first, source, 4);
-			std::memcpy(&last, source + size - 4, 4);
-			std::memcpy(target, &first, 4);
-			std::memcpy(target + size - 4, &last, 4);
-		}
+			CopyFirstAndLastWord<uint32_t>(target, source, size);
 		else
 		{
 			// 1 to 3 bytes: the first, the middle and the last.
@@ -154,6 +140,18 @@ private:
 			target[size / 2] = middle;
 			target[size - 1] = last;
 		}
+	}
+	// A piece of one to two words' length: its first word and its last, which overlap
+	// when the piece is shorter than two words.
+	template <typename TWord>
+	static void CopyFirstAndLastWord(uint8_t* target, const uint8_t* source, size_t size)
+	{
+		TWord first;
+		TWord last;
+		std::memcpy(&first, source, sizeof(TWord));
+		std::memcpy(&last, source + size - sizeof(TWord), sizeof(TWord));
+		std::memcpy(target, &first, sizeof(TWord));
+		std::memcpy(target + size - sizeof(TWord), &last, sizeof(TWord));
 	}
 	// Out of line, so that a caller whose pieces are known to be short never sees a long
 	// copy of them (GCC warns of that branch though it never runs).

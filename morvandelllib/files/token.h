@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 class CFixedPoint;
 class CFixedPoint64;
@@ -86,6 +87,9 @@ public:
 	// Bytes in the text (a binary string may hold a NUL byte before its end).
 	int GetLength() const { return m_Length; }
 	CString GetString() const { return CString(GetBytes(), m_Length); }
+	// The text's bytes without a copy, valid while the token's text is (a view's until
+	// its lexer moves on).
+	std::string_view GetView() const { return std::string_view(GetBytes(), static_cast<size_t>(m_Length)); }
 	// Whether the text is the given bytes exactly.
 	bool TextEquals(const char* text, size_t length) const
 	{

@@ -79,7 +79,7 @@ public:
 	{
 		// The key's text as the file writes it, viewed where the reader holds it (most
 		// keys are the status's); an agreement keeps a copy.
-		const std::string_view name(reader.GetKey().GetBytes(), static_cast<size_t>(reader.GetKey().GetLength()));
+		const std::string_view name = reader.GetKey().GetView();
 		if (name == "trade_route")
 		{
 			CCountry::SStartingAgreement route;

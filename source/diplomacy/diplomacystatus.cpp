@@ -134,7 +134,7 @@ void CDiplomacyStatus::ReadToken(CReader& reader, int key)
 	// The key's text as the file writes it, viewed where the reader holds it: a status
 	// block of a save has a few statements for each pair of countries. It is compared
 	// before the value is read.
-	const std::string_view text(reader.GetKey().GetBytes(), static_cast<size_t>(reader.GetKey().GetLength()));
+	const std::string_view text = reader.GetKey().GetView();
 	CFixedPoint number;
 	CString string;
 	bool flag = false;

@@ -310,6 +310,8 @@ private:
 	void BuildProvinceBitmapCache();
 	// The byte of an 8-bit bitmap at map pixel (x, y); 0 outside it or without it.
 	static uint8_t ReadByteAt(const CBitmap* bitmap, int x, int y);
+	// The row in memory of map row y: bitmaps keep their rows bottom up.
+	static int MemoryRow(const CBitmap& bitmap, int y);
 
 	CKyvGraphics* m_pGraphics = nullptr;
 	CString m_Folder;          // explicit map folder; empty: the directory settings decide

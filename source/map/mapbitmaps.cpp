@@ -18,13 +18,13 @@
 #include <filesystem>
 #include <system_error>
 
-namespace
-{
-int MemoryRow(const CBitmap& bitmap, int y)
+int CMap::MemoryRow(const CBitmap& bitmap, int y)
 {
 	return bitmap.GetHeight() - 1 - y;
 }
 
+namespace
+{
 void LogFileException(const CString& message)
 {
 	MakeLogStream(__FILE__, __LINE__, LOG_ERROR) << "File exception:\n" << message;

@@ -224,8 +224,7 @@ void CMap::ChooseTerrains()
 		else if (provinceTemplate.IsLand() && id > 0)
 		{
 			// The province's own pixels in the 20 x 20 window round its text position
-			// vote for their terrain; a pixel off the terrain bitmap reads index 0. The
-			// bitmap keeps its rows bottom up, as ReadByteAt reads them.
+			// vote for their terrain; a pixel off the terrain bitmap reads index 0.
 			std::fill(counts.begin(), counts.end(), 0);
 			bool counted = false;
 			const int left = std::max(text.first - 10, 0);
@@ -234,7 +233,7 @@ void CMap::ChooseTerrains()
 			{
 				const uint16_t* ids = m_ProvinceIds.data() + static_cast<size_t>(y) * static_cast<size_t>(m_Width);
 				const uint8_t* terrainRow = terrainBitmap && terrainBitmap->IsInside(0, y)
-				                                ? terrainBitmap->GetPixelAddress(0, terrainBitmap->GetHeight() - 1 - y)
+				                                ? terrainBitmap->GetPixelAddress(0, MemoryRow(*terrainBitmap, y))
 				                                : nullptr;
 				for (int x = left; x <= right; ++x)
 				{
