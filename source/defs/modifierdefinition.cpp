@@ -293,6 +293,14 @@ void CModifierDefinition::Register(CModifierDefinition* definition)
 		slot = static_cast<int>(registry.m_Definitions.size());
 }
 
+int CModifierDefinition::RegisterRunTimeType(int keyword, const CString& key, bool percent, bool positiveIsGood)
+{
+	InitDefinitions();
+	const int index = GetCount();
+	Register(new CModifierDefinition(keyword, index, key, percent, positiveIsGood));
+	return index;
+}
+
 void CModifierDefinition::DeleteAll()
 {
 	for (CModifierDefinition* definition : Registry())

@@ -134,6 +134,10 @@ public:
 	// Appends a definition made by the caller, who gives it index = GetCount() before
 	// the call. The registry takes it over.
 	static void Register(CModifierDefinition* definition);
+	// Appends a type made at run time (a faction's susceptibility) after the built-in
+	// types, which it builds first when they are not there yet, so that they keep their
+	// indices whatever file is read first. Returns the new type's index.
+	static int RegisterRunTimeType(int keyword, const CString& key, bool percent, bool positiveIsGood);
 	// Deletes every definition and empties the registry (shutdown).
 	static void DeleteAll();
 	// The null definition ("NONE", keyword "none", index 0, flags false), made on first

@@ -78,9 +78,7 @@ void CIdeologyGroup::ReadToken(CReader& reader, int key)
 			m_Faction->SetSusceptibilityIndex(known->GetIndex());
 			return;
 		}
-		const int index = CModifierDefinition::GetCount();
-		CModifierDefinition::Register(new CModifierDefinition(keyword, index, name, true, true));
-		m_Faction->SetSusceptibilityIndex(index);
+		m_Faction->SetSusceptibilityIndex(CModifierDefinition::RegisterRunTimeType(keyword, name, true, true));
 		return;
 	}
 	CIdeologyDataBase& ideologies = CIdeologyDataBase::GetInstance();

@@ -157,6 +157,24 @@ TEST_F(ModifierDefinition, FactionTypesRegisteredAtRunTimeExtendOlderModifiers)
 	EXPECT_EQ(newer.GetValueCount(), 88);
 }
 
+// A faction read before anything built the built-in types (the ideologies read first)
+// does not take their places: they are built first, at their own indices.
+TEST_F(ModifierDefinition, RunTimeTypeIntoAnEmptyRegistryComesAfterTheBuiltInTypes)
+{
+	CModifierDefinition::DeleteAll();
+	const int keyword = GetOrAddKeywordId("suseptibility_democratic");
+	EXPECT_EQ(CModifierDefinition::RegisterRunTimeType(keyword, "suseptibility_democratic", true, false), 86);
+	ASSERT_EQ(CModifierDefinition::GetCount(), 87);
+	EXPECT_EQ(GetKeywordText(CModifierDefinition::Get(MODIFIER_IC)->GetKeyword()), "ic");
+	const CModifierDefinition* faction = CModifierDefinition::FindByKeyword(keyword);
+	ASSERT_NE(faction, nullptr);
+	EXPECT_EQ(faction->GetIndex(), 86);
+	EXPECT_FALSE(faction->IsPositiveGood());
+	// Building the built-in types again changes nothing.
+	CModifierDefinition::InitDefinitions();
+	EXPECT_EQ(CModifierDefinition::GetCount(), 87);
+}
+
 TEST_F(ModifierDefinition, ScriptConstantsCoverTypesZeroTo81)
 {
 	EXPECT_STREQ(GetModifierLuaConstantName(MODIFIER_LOCAL_MANPOWER), "_MODIFIER_LOCAL_MANPOWER_");

@@ -193,7 +193,9 @@ TEST_F(GovernmentCommands, OnlyTheMachineOfTheActingCountrySendsIt)
 	commands.emplace_back(new CChangeSpyPriority(Tag("GER"), Tag("FRA"), 2));
 	commands.emplace_back(new CChangeSpyMission(Tag("GER"), Tag("FRA"), SPYMISSION_TECH));
 	commands.emplace_back(new CChangeFoG(Tag("ITA"), government));
-	commands.emplace_back(new CToggleMobilizationCommand(Tag("ITA"), !Country("ITA").IsMobilized()));
+	// A country at peace in every order of the suite: Italy released as Germany's vassal
+	// joins Germany's war, and a country at war cannot mobilise.
+	commands.emplace_back(new CToggleMobilizationCommand(Tag("USA"), !Country("USA").IsMobilized()));
 	commands.emplace_back(new CChangeOccupationPolicyCommand(Tag("GER"), Tag("FRA"), nullptr));
 	for (const std::unique_ptr<CCommand>& command : commands)
 	{

@@ -9,6 +9,7 @@
 #include "core/random.h"
 #include "country/countrymessages.h"
 #include "defs/defines.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/distributionsetting.h"
 #include "effects/activemission.h"
@@ -588,6 +589,11 @@ TEST_F(CountryFixture, MissingCapitalIsLoggedAndTheStrongestProvinceChosen)
 
 TEST_F(CountryFixture, InfluenceBeyondThePointsStopsEveryInfluenceThatDay)
 {
+	// The influences are relations of a register, which ends them; an earlier test's
+	// register may be the active one, or none.
+	CDiplomacy diplomacy;
+	CDiplomacy* previous = CDiplomacy::GetActive();
+	CDiplomacy::SetActive(&diplomacy);
 	CRecordedMessages messages;
 	CCountry& germany = Country("GER");
 	CDefineScope upkeep(CDefines::GROUP_DIPLOMACY, CDefines::INFLUENCE_UPKEEP, 20);
@@ -599,6 +605,8 @@ TEST_F(CountryFixture, InfluenceBeyondThePointsStopsEveryInfluenceThatDay)
 	EXPECT_FALSE(Country("ITA").GetRelation(germany.GetTag().GetIndex())->IsBeingInfluenced());
 	EXPECT_FALSE(Country("SOV").GetRelation(germany.GetTag().GetIndex())->IsBeingInfluenced());
 	EXPECT_TRUE(messages.m_Posted.empty());  // outside a faction the end is silent
+	EXPECT_TRUE(diplomacy.GetRelations().IsEmpty());
+	CDiplomacy::SetActive(previous);
 }
 
 TEST_F(CountryFixture, TextValuesAreRefilledAndMinisterEntriesAppended)
