@@ -1004,7 +1004,10 @@ void CMap::CalculateBoundingBoxes(bool gatherPixels)
 
 void CMap::CalculateAdjacencies()
 {
-	static constexpr int OFFSETS[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+	// The four neighbours of each pixel, right, left, below and above, the map wrapping
+	// east to west; rows beyond the top and the bottom have no province (0).
+	const uint16_t* ids = m_ProvinceIds.data();
+	const size_t width = static_cast<size_t>(m_Width);
 	std::vector<int> met;
 	for (int id = 1; id < m_MaxProvinces; ++id)
 	{
@@ -1012,17 +1015,16 @@ void CMap::CalculateAdjacencies()
 		CProvinceTemplate& provinceTemplate = *m_Templates[static_cast<size_t>(id)];
 		for (const SPixel& pixel : provinceTemplate.GetPixels())
 		{
-			for (const auto& offset : OFFSETS)
+			if (pixel.x < 0 || pixel.y < 0 || pixel.x >= m_Width || pixel.y >= m_Height)
+				continue;
+			const size_t row = static_cast<size_t>(pixel.y) * width;
+			const size_t x = static_cast<size_t>(pixel.x);
+			const int around[4] = {ids[row + (x + 1 == width ? 0 : x + 1)], ids[row + (x == 0 ? width - 1 : x - 1)],
+			                       pixel.y + 1 < m_Height ? ids[row + width + x] : 0, pixel.y > 0 ? ids[row - width + x] : 0};
+			if (around[0] == id && around[1] == id && around[2] == id && around[3] == id)
+				continue;
+			for (const int neighbour : around)
 			{
-				const int y = pixel.y + offset[1];
-				if (y < 0 || y >= m_Height)
-					continue;
-				int x = pixel.x + offset[0];
-				if (x < 0)
-					x += m_Width;
-				else if (x >= m_Width)
-					x -= m_Width;
-				const int neighbour = GetProvinceIdAt(x, y);
 				if (neighbour == 0 || neighbour == id || neighbour >= m_MaxProvinces
 				    || std::find(met.begin(), met.end(), neighbour) != met.end())
 					continue;
@@ -1156,6 +1158,31 @@ void CMap::CalculateNavalDistances()
 		if (provinceTemplate->GetNavalIndex() >= 0 && provinceTemplate->GetNavalIndex() < n)
 			nodes[static_cast<size_t>(provinceTemplate->GetNavalIndex())] = provinceTemplate.get();
 
+	// The naval nodes' graph, made once for all the searches: each node's neighbouring
+	// nodes in the order of its province's adjacencies, with the step to each.
+	std::vector<int> firstEdge(static_cast<size_t>(n) + 1, 0);
+	std::vector<int> edgeNode;
+	std::vector<float> edgeStep;
+	for (int g = 0; g < n; ++g)
+	{
+		firstEdge[static_cast<size_t>(g)] = static_cast<int>(edgeNode.size());
+		const CProvinceTemplate* u = nodes[static_cast<size_t>(g)];
+		if (!u)
+			continue;
+		for (const SAdjacency& adjacency : u->GetAdjacencies())
+		{
+			const CProvinceTemplate* v = FindTemplate(adjacency.province);
+			if (!v)
+				continue;
+			const int o = v->GetNavalIndex();
+			if (o < 0 || o >= n)
+				continue;
+			edgeNode.push_back(o);
+			edgeStep.push_back(static_cast<float>(IntegerSquareRoot(GetSquaredPixelDistance(u->GetCenter(), v->GetCenter()))));
+		}
+	}
+	firstEdge[static_cast<size_t>(n)] = static_cast<int>(edgeNode.size());
+
 	std::vector<float> distance(static_cast<size_t>(n));
 	std::vector<int> queue;
 	bool clamped = false;
@@ -1167,22 +1194,16 @@ void CMap::CalculateNavalDistances()
 		std::fill(distance.begin(), distance.end(), 9999999.0f);
 		distance[static_cast<size_t>(g)] = 0.0f;
 		queue.clear();
-		queue.push_back(source->GetId());
+		queue.push_back(g);
 		for (size_t head = 0; head < queue.size(); ++head)
 		{
-			const CProvinceTemplate& u = *m_Templates[static_cast<size_t>(queue[head])];
-			const float here = distance[static_cast<size_t>(u.GetNavalIndex())];
-			for (const SAdjacency& adjacency : u.GetAdjacencies())
+			const int u = queue[head];
+			const float here = distance[static_cast<size_t>(u)];
+			const int last = firstEdge[static_cast<size_t>(u) + 1];
+			for (int edge = firstEdge[static_cast<size_t>(u)]; edge < last; ++edge)
 			{
-				const CProvinceTemplate* v = FindTemplate(adjacency.province);
-				if (!v)
-					continue;
-				const int o = v->GetNavalIndex();
-				if (o < 0 || o >= n)
-					continue;
-				const float step =
-					static_cast<float>(IntegerSquareRoot(GetSquaredPixelDistance(u.GetCenter(), v->GetCenter())));
-				const float candidate = here + step;
+				const int o = edgeNode[static_cast<size_t>(edge)];
+				const float candidate = here + edgeStep[static_cast<size_t>(edge)];
 				if (candidate < distance[static_cast<size_t>(o)])
 				{
 					distance[static_cast<size_t>(o)] = candidate;
@@ -1193,12 +1214,10 @@ void CMap::CalculateNavalDistances()
 						clamped = true;
 					}
 					m_NavalDistances[static_cast<size_t>(NavalTableIndex(g, o, n))] = static_cast<int16_t>(value);
-					queue.push_back(v->GetId());
+					queue.push_back(o);
 				}
 			}
 		}
-		// Compact the queue storage between searches without giving it back.
-		queue.clear();
 	}
 	if (clamped)
 		MakeLogStream(__FILE__, __LINE__, LOG_ERROR)

@@ -107,6 +107,10 @@ void CMap::BuildProvinceBitmapCache()
 {
 	std::unique_ptr<CBitmap> colours = LoadBitmapFile(m_ProvincesFile, 24);
 	auto ids = std::make_unique<CBitmap>(colours->GetWidth(), colours->GetHeight(), 16);
+	// A province's pixels come in runs along a row: the id of the colour met last is
+	// taken again without a search of its bucket.
+	int lastColour = -1;
+	int lastId = 0;
 	for (int row = 0; row < colours->GetHeight(); ++row)
 	{
 		const uint8_t* source = colours->GetPixelAddress(0, row);
@@ -116,19 +120,21 @@ void CMap::BuildProvinceBitmapCache()
 			const int b0 = source[0];
 			const int b1 = source[1];
 			const int b2 = source[2];
-			int id = 0;
-			if (!((b0 == 0 && b1 == 0 && b2 == 0) || (b0 == 255 && b1 == 255 && b2 == 255)))
+			const int colour = b2 * 65536 + b1 * 256 + b0;
+			if (colour != lastColour)
 			{
-				const int colour = b2 * 65536 + b1 * 256 + b0;
-				for (int candidate : m_ColourBuckets[static_cast<size_t>((b0 + b1 + b2) % COLOUR_BUCKETS)])
-					if (m_ProvinceColours[static_cast<size_t>(candidate)] == colour)
-					{
-						id = candidate;
-						break;
-					}
+				lastColour = colour;
+				lastId = 0;
+				if (!((b0 == 0 && b1 == 0 && b2 == 0) || (b0 == 255 && b1 == 255 && b2 == 255)))
+					for (int candidate : m_ColourBuckets[static_cast<size_t>((b0 + b1 + b2) % COLOUR_BUCKETS)])
+						if (m_ProvinceColours[static_cast<size_t>(candidate)] == colour)
+						{
+							lastId = candidate;
+							break;
+						}
 			}
-			target[0] = static_cast<uint8_t>(id & 0xFF);
-			target[1] = static_cast<uint8_t>(id >> 8);
+			target[0] = static_cast<uint8_t>(lastId & 0xFF);
+			target[1] = static_cast<uint8_t>(lastId >> 8);
 		}
 	}
 	m_pProvinceBitmap = std::move(ids);

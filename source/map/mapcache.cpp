@@ -413,13 +413,13 @@ bool CMap::ReadNavalDistanceCache()
 
 bool CMap::WriteNavalDistanceCache() const
 {
-	std::string bytes;
-	bytes.reserve(m_NavalDistances.size() * 2);
-	for (int16_t value : m_NavalDistances)
+	// Two bytes a value, low byte first, written in place (1.5 M values on a large map).
+	std::string bytes(m_NavalDistances.size() * 2, '\0');
+	for (size_t i = 0; i < m_NavalDistances.size(); ++i)
 	{
-		const auto raw = static_cast<uint16_t>(value);
-		bytes += static_cast<char>(raw & 0xFF);
-		bytes += static_cast<char>(raw >> 8);
+		const auto raw = static_cast<uint16_t>(m_NavalDistances[i]);
+		bytes[2 * i] = static_cast<char>(raw & 0xFF);
+		bytes[2 * i + 1] = static_cast<char>(raw >> 8);
 	}
 	return WriteCacheFile(m_NavalCachePath, bytes);
 }
