@@ -116,29 +116,78 @@ void StoreWords(uint32_t* to, UWords words)
 {
 	std::memcpy(to, &words, sizeof words);
 }
+
+// The generation step over a state of 624 words, in three runs so that no index needs
+// wrapping, a vector of words at a time where the words read are not written by the
+// same step: in the first run i + 1 .. and i + 397 .. are still the old words, in the
+// second i - 227 .. are new words, all made before the step.
+// One vector of words of the next block, made in place from the words at to, next and
+// far; nothing passes a vector by value, so that the wide vectors keep to the function
+// built for them.
+template <class TVector>
+[[gnu::always_inline]] inline void TwistVector(uint32_t* to, const uint32_t* next, const uint32_t* far)
+{
+	TVector current, following, distant;
+	std::memcpy(&current, to, sizeof current);
+	std::memcpy(&following, next, sizeof following);
+	std::memcpy(&distant, far, sizeof distant);
+	const TVector y = (current & UPPER_MASK) | (following & LOWER_MASK);
+	const TVector made = distant ^ (y >> 1) ^ ((TVector{} - (y & 1u)) & MATRIX_A);
+	std::memcpy(to, &made, sizeof made);
+}
+
+template <class TVector>
+[[gnu::always_inline]] inline void TwistWords(uint32_t* state)
+{
+	constexpr int lanes = static_cast<int>(sizeof(TVector) / sizeof(uint32_t));
+	constexpr int size = CSimpleRandom::STATE_SIZE;
+	constexpr int split = size - MIDDLE_DISTANCE;  // 227
+	int i = 0;
+	for (; i + lanes <= split; i += lanes)
+		TwistVector<TVector>(state + i, state + i + 1, state + i + MIDDLE_DISTANCE);
+	for (; i < split; ++i)
+		state[i] = Twist(state[i], state[i + 1], state[i + MIDDLE_DISTANCE]);
+	for (; i + lanes <= size - 1; i += lanes)
+		TwistVector<TVector>(state + i, state + i + 1, state + i - split);
+	for (; i < size - 1; ++i)
+		state[i] = Twist(state[i], state[i + 1], state[i - split]);
+	state[size - 1] = Twist(state[size - 1], state[0], state[MIDDLE_DISTANCE - 1]);
+}
+
+typedef uint32_t UWideWords __attribute__((vector_size(32)));
+
+void TwistNarrow(uint32_t* state)
+{
+	TwistWords<UWords>(state);
+}
+
+// Eight words at a time where the processor has AVX2: the same words, in half the steps.
+[[gnu::target("avx2")]] void TwistWide(uint32_t* state)
+{
+	TwistWords<UWideWords>(state);
+}
+
+bool HasWideWords()
+{
+	static const bool wide = __builtin_cpu_supports("avx2");
+	return wide;
+}
 }  // namespace
 
-// The generation step, in three runs so that no index needs wrapping, four words at a
-// time where the words read are not written by the same step of four; then the block's
-// tempered words. Once in 624 draws: kept out of the draws that inline the rest.
-[[gnu::noinline]] void CSimpleRandom::Regenerate()
+void CSimpleRandom::TwistState()
 {
 	FillPendingState();
-	constexpr int split = STATE_SIZE - MIDDLE_DISTANCE;  // 227
-	constexpr int firstVectors = split / LANES * LANES;  // 224
-	// i + 1 .. i + 4 and i + 397 .. i + 400 are still the old words.
-	for (int i = 0; i < firstVectors; i += LANES)
-		StoreWords(m_State + i,
-		           Twist(LoadWords(m_State + i), LoadWords(m_State + i + 1), LoadWords(m_State + i + MIDDLE_DISTANCE)));
-	for (int i = firstVectors; i < split; ++i)
-		m_State[i] = Twist(m_State[i], m_State[i + 1], m_State[i + MIDDLE_DISTANCE]);
-	// i - 227 .. i - 224 are new words, all made before this step of four.
-	static_assert((STATE_SIZE - 1 - split) % LANES == 0);
-	for (int i = split; i < STATE_SIZE - 1; i += LANES)
-		StoreWords(m_State + i,
-		           Twist(LoadWords(m_State + i), LoadWords(m_State + i + 1), LoadWords(m_State + i - split)));
-	m_State[STATE_SIZE - 1] = Twist(m_State[STATE_SIZE - 1], m_State[0], m_State[MIDDLE_DISTANCE - 1]);
+	if (HasWideWords())
+		TwistWide(m_State);
+	else
+		TwistNarrow(m_State);
+}
 
+// The next block and its tempered words. Once in 624 draws: kept out of the draws that
+// inline the rest.
+[[gnu::noinline]] void CSimpleRandom::Regenerate()
+{
+	TwistState();
 	static_assert(STATE_SIZE % LANES == 0);
 	for (int j = 0; j < STATE_SIZE; j += LANES)
 		StoreWords(m_Words + j, Temper(LoadWords(m_State + j)));
@@ -157,7 +206,17 @@ void CSimpleRandom::SkipStepwise(uint64_t count)
 	while (count > 0)
 	{
 		if (m_Index == 0)
+		{
+			// A block none of whose words is drawn needs no tempered words: the index
+			// stays 0, so the next draw makes the block after it with its words.
+			if (count >= static_cast<uint64_t>(STATE_SIZE))
+			{
+				TwistState();
+				count -= STATE_SIZE;
+				continue;
+			}
 			Regenerate();
+		}
 		const uint64_t step = std::min<uint64_t>(count, static_cast<uint64_t>(STATE_SIZE - m_Index));
 		m_Index = static_cast<int>((static_cast<uint64_t>(m_Index) + step) % STATE_SIZE);
 		count -= step;

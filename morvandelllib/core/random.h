@@ -51,8 +51,10 @@ public:
 	// 19937, found once per process from the generator's own output). Costs a few
 	// squarings modulo that polynomial per doubling of count, whatever count is.
 	void SkipByJump(uint64_t count);
-	// Draws at and above which Skip jumps instead of stepping.
-	static constexpr uint64_t JUMP_THRESHOLD = uint64_t(1) << 26;
+	// Draws at and above which Skip jumps instead of stepping: a process's first jump
+	// (which finds the polynomial) takes about as long as stepping 2^28 draws eight words
+	// at a time, later jumps as long as 2^27 draws; a load jumps once.
+	static constexpr uint64_t JUMP_THRESHOLD = uint64_t(1) << 27;
 
 	// The conversions of one word, shared with the game random and its tests.
 	static float WordToNumber(uint32_t word);
@@ -90,6 +92,8 @@ public:
 private:
 	// The next block: the state's 624 words twisted, and their tempered words beside them.
 	void Regenerate();
+	// The state's 624 words twisted, without their tempered words: a block skipped whole.
+	void TwistState();
 	// Moves a generator standing at a block boundary (index 0) blocks * 624 words on.
 	void JumpBlocks(uint64_t blocks);
 
