@@ -61,6 +61,15 @@ int Key(const char* text)
 	return GetOrAddKeywordId(text);
 }
 
+// The run-time keyword of the last battles' losses, kept from its first look-up on; the
+// look-up comes where the statement tests first ask for it, so that the run-time
+// keywords keep the order they are met in.
+int LastBattleLossesKey()
+{
+	static const int id = Key("last_battle_losses");
+	return id;
+}
+
 // The sunk ships of a save: one ship block per ship, keyed by its owner's tag.
 class CSunkShipsBlock : public CPersistent
 {
@@ -342,13 +351,14 @@ void CGameState::Write(CWriter& writer) const
 
 void CGameState::ReadToken(CReader& reader, int key)
 {
+	// Every statement of the save's top level passes these tests, the provinces' too.
 	if (key == KW_date)
 	{
 		CString text;
 		if (reader.ReadString(text))
 			m_Date.Parse(text);
 	}
-	else if (key == Key("player"))
+	else if (key == KW_player)
 	{
 		// The player's country comes from the controllers, not from the save; the save's
 		// is kept for whoever starts the loaded game to offer.
@@ -356,7 +366,7 @@ void CGameState::ReadToken(CReader& reader, int key)
 		if (reader.ReadString(text))
 			m_SavedPlayerTag = CCountryDataBase::GetInstance().FindTag(text);
 	}
-	else if (key == Key("ai"))
+	else if (key == KW_ai)
 	{
 		CList<int> values;
 		if (!reader.ReadIntList(values) || m_KeepAutomation)
@@ -371,23 +381,23 @@ void CGameState::ReadToken(CReader& reader, int key)
 			local.SetSetting(index, settings[static_cast<size_t>(index)]);
 		local.SetAutomationPreset(settings[5]);
 	}
-	else if (key == Key("automate_trade"))
+	else if (key == KW_automate_trade)
 	{
 		bool value = false;
 		if (reader.ReadBool(value) && !m_KeepAutomation)
 			MutableLocalPlayer().SetAutomateTrade(value);
 	}
-	else if (key == Key("automate_sliders") || key == Key("automate_tech_sliders"))
+	else if (key == KW_automate_sliders || key == KW_automate_tech_sliders)
 	{
 		int value = 0;
 		if (!reader.ReadInt(value) || m_KeepAutomation)
 			return;
-		if (key == Key("automate_sliders"))
+		if (key == KW_automate_sliders)
 			MutableLocalPlayer().SetAutomateSliders(value);
 		else
 			MutableLocalPlayer().SetAutomateTechSliders(value);
 	}
-	else if (key == Key("controller"))
+	else if (key == KW_controller)
 	{
 		CList<int> values;
 		if (!reader.ReadIntList(values))
@@ -397,28 +407,28 @@ void CGameState::ReadToken(CReader& reader, int key)
 			settings.push_back(value);
 		MutableLocalPlayer().ReplaceSettings(settings);
 	}
-	else if (key == Key("rebel"))
+	else if (key == KW_rebel)
 		ReadCounter(reader, "rebel", m_RebelFactionCounter);
-	else if (key == Key("convoy"))
+	else if (key == KW_convoy)
 		ReadCounter(reader, "convoy", m_ConvoyCounter);
-	else if (key == Key("theatre"))
+	else if (key == KW_theatre)
 		ReadCounter(reader, "theatre", m_TheatreCounter);
-	else if (key == Key("unit"))
+	else if (key == KW_unit)
 		ReadCounter(reader, "unit", m_SubUnitCounter);
-	else if (key == Key("yesmen"))
+	else if (key == KW_yesmen)
 	{
 		CString text;
 		if (reader.ReadString(text))
 			m_YesMenCountry = CCountryDataBase::GetInstance().FindTag(text);
 	}
-	else if (key == Key("leader"))
+	else if (key == KW_leader)
 	{
 		// Leaders already known keep their ids: the counter never falls below them.
 		int counter = GetLeaderCounter();
 		if (ReadCounter(reader, "leader", counter) && static_cast<unsigned>(counter) > GetLeaderIdCounter())
 			SetLeaderIdCounter(static_cast<unsigned>(counter));
 	}
-	else if (key == Key("seed"))
+	else if (key == KW_seed)
 	{
 		int seed = 0;
 		if (reader.ReadInt(seed))
@@ -458,16 +468,16 @@ void CGameState::ReadToken(CReader& reader, int key)
 		    id.type == CID::RUN_TIME_TYPE_BASE + GetIdRegistryMachine())
 			RestoreIdCounter(id);
 	}
-	else if (key == Key("flags"))
+	else if (key == KW_flags)
 		reader.ReadObject(m_GlobalFlags);
-	else if (key == Key("gameplaysettings"))
+	else if (key == KW_gameplaysettings)
 		reader.ReadObject(m_GamePlay);
-	else if (key == Key("victory_conditions"))
+	else if (key == KW_victory_conditions)
 	{
 		m_pVictory->ClearGameFlags();
 		reader.ReadObject(*m_pVictory);
 	}
-	else if (key == Key("rebel_faction"))
+	else if (key == KW_rebel_faction)
 	{
 		auto faction = std::make_unique<CRebelFaction>();
 		reader.ReadObject(*faction);
@@ -478,7 +488,7 @@ void CGameState::ReadToken(CReader& reader, int key)
 		else
 			m_RebelFactions.push_back(std::move(faction));
 	}
-	else if (key == Key("weather"))
+	else if (key == KW_weather)
 	{
 		// The fronts of the save replace the ones of the game being left.
 		m_pWeather->ClearFronts();
@@ -490,19 +500,19 @@ void CGameState::ReadToken(CReader& reader, int key)
 		} scope(&m_Provinces);
 		reader.ReadObject(*m_pWeather);
 	}
-	else if (key == Key("combat"))
+	else if (key == KW_combat)
 	{
 		m_pCombat->Clear();
 		reader.ReadObject(*m_pCombat);
 	}
-	else if (key == Key("income_statistics") || key == Key("nation_size_statistics") || key == Key("inflation_statistics"))
+	else if (key == KW_income_statistics || key == KW_nation_size_statistics || key == KW_inflation_statistics)
 	{
 		CGraphStatistics& statistics =
-		    key == Key("income_statistics") ? *m_pIncome : key == Key("nation_size_statistics") ? *m_pNationSize : *m_pInflation;
+		    key == KW_income_statistics ? *m_pIncome : key == KW_nation_size_statistics ? *m_pNationSize : *m_pInflation;
 		statistics.Clear();
 		reader.ReadObject(statistics);
 	}
-	else if (key == Key("last_battle_losses"))
+	else if (key == LastBattleLossesKey())
 	{
 		CList<int> values;
 		if (reader.ReadIntList(values))
@@ -517,26 +527,26 @@ void CGameState::ReadToken(CReader& reader, int key)
 			}
 		}
 	}
-	else if (key == Key("sunk_ships"))
+	else if (key == KW_sunk_ships)
 	{
 		CSunkShipsBlock block(m_SunkShips);
 		reader.ReadObject(block);
 	}
-	else if (key == Key("fired_events"))
+	else if (key == KW_fired_events)
 	{
 		CFiredEventsBlock block(m_FiredEvents);
 		reader.ReadObject(block);
 	}
 	else if (reader.IsKey(key, "event_candidates"))
 		reader.ReadObject(CEventManager::GetInstance().GetCandidatesBlock());
-	else if (key == Key("allied_objectives"))
+	else if (key == KW_allied_objectives)
 		ReadAlliedObjectives(reader);
-	else if (key == Key("diplomacy"))
+	else if (key == KW_diplomacy)
 	{
 		m_pDiplomacy->Clear();
 		reader.ReadObject(*m_pDiplomacy);
 	}
-	else if (key == Key("faction"))
+	else if (key == KW_faction)
 	{
 		CFactionsBlock block;
 		reader.ReadObject(block);

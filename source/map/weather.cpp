@@ -77,14 +77,23 @@ void CWeather::ReadToken(CReader& reader, int key)
 		{"precipitation", &CWeather::m_Precipitation}, {"muddyness", &CWeather::m_Muddyness},
 		{"frozen", &CWeather::m_Frozen},           {"cloud_coverage", &CWeather::m_CloudCoverage},
 	};
+	// Their keyword ids (some are run-time keywords), each kept from the first time a
+	// statement is tested against it, which is when it is first asked for: every
+	// province's weather is read at every load.
+	static int ids[std::size(keys)] = {-1, -1, -1, -1, -1, -1, -1, -1};
+	static_assert(std::size(keys) == 8);
 	// A word that was no keyword yet when the block was read comes as a string.
 	const bool word = key == TOKEN_STRING;
-	for (const SWeatherKey& entry : keys)
-		if (word ? CString(reader.GetKey().GetText()) == entry.name : key == GetOrAddKeywordId(entry.name))
+	for (size_t i = 0; i < std::size(keys); ++i)
+	{
+		if (!word && ids[i] < 0)
+			ids[i] = GetOrAddKeywordId(keys[i].name);
+		if (word ? CString(reader.GetKey().GetText()) == keys[i].name : key == ids[i])
 		{
-			reader.ReadFixedPoint(this->*entry.member);
+			reader.ReadFixedPoint(this->*keys[i].member);
 			return;
 		}
+	}
 	CPersistent::ReadToken(reader, key);
 }
 

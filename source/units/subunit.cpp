@@ -180,7 +180,10 @@ void CSubUnit::Write(CWriter& writer) const
 
 void CSubUnit::ReadToken(CReader& reader, int key)
 {
-	if (key == GetOrAddKeywordId("combat_target"))
+	// A run-time keyword, tested before every statement of every sub-unit of a save:
+	// its id, once asked for, stays.
+	static const int combatTarget = GetOrAddKeywordId("combat_target");
+	if (key == combatTarget)
 	{
 		reader.ReadId(m_CombatTarget);
 		return;
