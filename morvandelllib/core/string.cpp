@@ -353,6 +353,16 @@ double CString::ToDouble() const
 	return std::atof(m_Text.c_str());
 }
 
+bool CString::EqualsNoCase(std::string_view first, std::string_view second)
+{
+	if (first.size() != second.size())
+		return false;
+	for (size_t i = 0; i < first.size(); ++i)
+		if (LowerChar(first[i]) != LowerChar(second[i]))
+			return false;
+	return true;
+}
+
 int CString::CompareNoCase(const CString& other) const
 {
 	size_t n = std::min(m_Text.size(), other.m_Text.size());

@@ -95,6 +95,8 @@ public:
 	// Case-insensitive comparison with the code page's case mapping.
 	int CompareNoCase(const CString& other) const;
 	bool EqualsNoCase(const CString& other) const { return CompareNoCase(other) == 0; }
+	// The same equality of two texts that are no CStrings, without making any.
+	static bool EqualsNoCase(std::string_view first, std::string_view second);
 
 private:
 	template <typename FindSeparator>

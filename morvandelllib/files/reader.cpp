@@ -257,7 +257,7 @@ bool CReader::IsKey(int key, const char* text) const
 	const int keyId = m_Key.GetId();
 	if (id != 0 && IsBuiltInKeywordId(keyId) && keyId != TOKEN_FIXEDPOINT64)
 		return keyId == id;
-	return m_Key.GetString().EqualsNoCase(text);
+	return CString::EqualsNoCase(m_Key.GetView(), text);
 }
 
 int GetBuiltInKey(const CReader& reader, int key)

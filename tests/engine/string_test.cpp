@@ -101,6 +101,24 @@ TEST(StringCase, CodePageMapping)
 	EXPECT_EQ(first, "\xE9mile");
 	EXPECT_EQ(CString("GER").CompareNoCase("ger"), 0);
 	EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
+	// The same equality of two views, with the code page's accented letters.
+	struct SCase
+	{
+		std::string_view first;
+		std::string_view second;
+		bool equal;
+	};
+	const SCase cases[] = {{"Draws", "dRAWS", true},          {"\xC9t\xC9", "\xE9t\xE9", true},
+	                       {"\x8A", "\x9A", true},           {"\xD7", "\xF7", false},
+	                       {"draw", "draws", false},         {"", "", true},
+	                       {std::string_view("a\0b", 3), std::string_view("A\0B", 3), true}};
+	for (const SCase& entry : cases)
+	{
+		EXPECT_EQ(CString::EqualsNoCase(entry.first, entry.second), entry.equal) << entry.first;
+		EXPECT_EQ(CString::EqualsNoCase(entry.first, entry.second),
+		          CString(entry.first).CompareNoCase(CString(entry.second)) == 0)
+		    << entry.first;
+	}
 }
 
 TEST(StringConvert, NumbersAndHash)
