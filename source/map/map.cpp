@@ -972,29 +972,40 @@ void CMap::CalculateBoundingBoxes(bool gatherPixels)
 		provinceTemplate->ClearPixels();
 		provinceTemplate->SetBoundingBox(0, 0, 0, 0);
 	}
+	// A row is taken in runs of one province: the box of a run's two ends is the box of
+	// the whole run.
 	for (int y = 0; y < m_Height; ++y)
 	{
+		const uint16_t* row = m_ProvinceIds.data() + static_cast<size_t>(y) * static_cast<size_t>(m_Width);
 		for (int x = 0; x < m_Width; ++x)
 		{
-			const int id = GetProvinceIdAt(x, y);
+			const int id = row[x];
 			if (id == 0 || id >= m_MaxProvinces)
 				continue;
+			int last = x;
+			while (last + 1 < m_Width && row[last + 1] == id)
+				++last;
 			CProvinceTemplate& provinceTemplate = *m_Templates[static_cast<size_t>(id)];
 			if (gatherPixels)
 			{
 				std::vector<SPixel>& pixels = provinceTemplate.GetPixels();
-				if (static_cast<int>(pixels.size()) >= CProvinceTemplate::MAX_PIXELS)
+				for (int at = x; at <= last; ++at)
 				{
-					if (!counted[static_cast<size_t>(id)])
+					if (static_cast<int>(pixels.size()) >= CProvinceTemplate::MAX_PIXELS)
 					{
-						counted[static_cast<size_t>(id)] = 1;
-						tooLarge.push_back(id);
+						if (!counted[static_cast<size_t>(id)])
+						{
+							counted[static_cast<size_t>(id)] = 1;
+							tooLarge.push_back(id);
+						}
 					}
+					else
+						pixels.push_back({at, y});
 				}
-				else
-					pixels.push_back({x, y});
 			}
 			provinceTemplate.ExtendBoundingBox(x, y);
+			provinceTemplate.ExtendBoundingBox(last, y);
+			x = last;
 		}
 	}
 	std::sort(tooLarge.begin(), tooLarge.end());
