@@ -108,22 +108,22 @@ void CDiplomacyStatus::CopyValuesFrom(const CDiplomacyStatus& other)
 void CDiplomacyStatus::Write(CWriter& writer) const
 {
 	// The relation value keeps its decimals, so that a save loads back to the same value.
-	writer.WriteFixedPoint(Key("value"), m_vValue);
-	writer.WriteFixedPoint(Key("threat"), GetThreat());
+	writer.WriteFixedPoint(KW_value, m_vValue);
+	writer.WriteFixedPoint(KW_threat, GetThreat());
 	if (HasMilitaryAccess())
-		writer.WriteBool(Key("military_access"), true);
+		writer.WriteBool(KW_military_access, true);
 	if (IsSetDate(m_LastSendDiplomat))
-		writer.WriteString(Key("last_send_diplomat"), m_LastSendDiplomat.ToString());
+		writer.WriteString(KW_last_send_diplomat, m_LastSendDiplomat.ToString());
 	if (IsSetDate(m_LastWar))
-		writer.WriteString(Key("last_war"), m_LastWar.ToString());
+		writer.WriteString(KW_last_war, m_LastWar.ToString());
 	if (const COccupationPolicy* policy = GetOccupationPolicy(); policy != nullptr && policy->IsValid())
-		writer.WriteString(Key("occupation_policy"), policy->GetKey());
+		writer.WriteString(KW_occupation_policy, policy->GetKey());
 	if (m_bAllowDebts)
-		writer.WriteBool(Key("debtaction_action"), true);
+		writer.WriteBool(KW_debtaction_action, true);
 	if (m_vDebt.GetRaw() != 0)
-		writer.WriteFixedPoint(Key("debt"), m_vDebt);
+		writer.WriteFixedPoint(KW_debt, m_vDebt);
 	if (m_vDailyRepay.GetRaw() != 0)
-		writer.WriteFixedPoint(Key("dailyrepay"), m_vDailyRepay);
+		writer.WriteFixedPoint(KW_dailyrepay, m_vDailyRepay);
 	if (m_bCasusBelli)
 		writer.WriteBool(Key("casus_belli_flag"), true);
 }

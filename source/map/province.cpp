@@ -299,30 +299,30 @@ void CProvince::CreatePort(int seaZone)
 
 void CProvince::Write(CWriter& writer) const
 {
-	writer.WriteKeyedObject(Keyword("flags"), m_Flags);
+	writer.WriteKeyedObject(KW_flags, m_Flags);
 	// A name given in the game (a command, an event) is read back on loading.
 	if (m_Renamed)
-		writer.WriteString(Keyword("name"), GetSelectableName());
+		writer.WriteString(KW_name, GetSelectableName());
 	if (!m_Owner.IsNull())
-		writer.WriteString(Keyword("owner"), m_Owner.GetTag());
+		writer.WriteString(KW_owner, m_Owner.GetTag());
 	if (!m_Controller.IsNull())
-		writer.WriteString(Keyword("controller"), m_Controller.GetTag());
+		writer.WriteString(KW_controller, m_Controller.GetTag());
 	for (const CCountryTag& core : m_Cores)
 		writer.WriteString(Keyword("core"), core.GetTag());
 	if (m_Capital)
-		writer.WriteBool(Keyword("capital"), true);
+		writer.WriteBool(KW_capital, true);
 	if (m_Manpower.GetRaw() > 0)
-		writer.WriteFixedPoint(Keyword("manpower"), m_Manpower);
+		writer.WriteFixedPoint(KW_manpower, m_Manpower);
 	if (m_Leadership.GetRaw() > 0)
-		writer.WriteFixedPoint(Keyword("leadership"), m_Leadership);
+		writer.WriteFixedPoint(KW_leadership, m_Leadership);
 	if (m_RevoltRisk.GetRaw() > 0)
-		writer.WriteFixedPoint(Keyword("revolt_risk"), m_RevoltRisk);
+		writer.WriteFixedPoint(KW_revolt_risk, m_RevoltRisk);
 	WriteBuildings(writer);
 	if (!m_History.IsEmpty())
-		writer.WriteKeyedObject(Keyword("history"), m_History);
-	writer.WriteInt(Keyword("points"), GetPoints());
+		writer.WriteKeyedObject(KW_history, m_History);
+	writer.WriteInt(KW_points, GetPoints());
 	if (m_Nationalism.GetRaw() != 0)
-		writer.WriteFixedPoint(Keyword("nationalism"), m_Nationalism);
+		writer.WriteFixedPoint(KW_nationalism, m_Nationalism);
 	auto* self = const_cast<CProvince*>(this);
 	for (const SPoolKey& pool : POOL_KEYS)
 	{
@@ -330,14 +330,14 @@ void CProvince::Write(CWriter& writer) const
 		if (!goods.IsEmpty())
 			writer.WriteKeyedObject(Keyword(pool.key), goods);
 	}
-	writer.WriteKeyedObject(Keyword("weather"), GetWeather());
+	writer.WriteKeyedObject(KW_weather, GetWeather());
 	const int year = static_cast<int>((m_LastConvoyAttack.GetHourCount() - 43800000) / 24 / 365.0);
 	if (year > 1)
 		writer.WriteString(Keyword("last_convoy_attack"), m_LastConvoyAttack.ToString());
 	if (m_OutOfSupplyDays > 0)
-		writer.WriteInt(Keyword("out_of_supply_days"), m_OutOfSupplyDays);
+		writer.WriteInt(KW_out_of_supply_days, m_OutOfSupplyDays);
 	for (const CTimedModifier* modifier : m_TimedModifiers)
-		writer.WriteKeyedObject(Keyword("modifier"), *modifier);
+		writer.WriteKeyedObject(KW_modifier, *modifier);
 }
 
 void CProvince::ReadToken(CReader& reader, int key)
