@@ -117,10 +117,6 @@ void StoreWords(uint32_t* to, UWords words)
 	std::memcpy(to, &words, sizeof words);
 }
 
-// The generation step over a state of 624 words, in three runs so that no index needs
-// wrapping, a vector of words at a time where the words read are not written by the
-// same step: in the first run i + 1 .. and i + 397 .. are still the old words, in the
-// second i - 227 .. are new words, all made before the step.
 // One vector of words of the next block, made in place from the words at to, next and
 // far; nothing passes a vector by value, so that the wide vectors keep to the function
 // built for them.
@@ -136,6 +132,10 @@ template <class TVector>
 	std::memcpy(to, &made, sizeof made);
 }
 
+// The generation step over a state of 624 words, in three runs so that no index needs
+// wrapping, a vector of words at a time where the words read are not written by the
+// same step: in the first run i + 1 .. and i + 397 .. are still the old words, in the
+// second i - 227 .. are new words, all made before the step.
 template <class TVector>
 [[gnu::always_inline]] inline void TwistWords(uint32_t* state)
 {
@@ -172,12 +172,21 @@ bool HasWideWords()
 	static const bool wide = __builtin_cpu_supports("avx2");
 	return wide;
 }
+
+bool g_WideTwistAllowed = true;
 }  // namespace
+
+bool CSimpleRandom::AllowWideTwist(bool allowed)
+{
+	const bool previous = g_WideTwistAllowed;
+	g_WideTwistAllowed = allowed;
+	return previous;
+}
 
 void CSimpleRandom::TwistState()
 {
 	FillPendingState();
-	if (HasWideWords())
+	if (g_WideTwistAllowed && HasWideWords())
 		TwistWide(m_State);
 	else
 		TwistNarrow(m_State);

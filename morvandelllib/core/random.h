@@ -51,6 +51,10 @@ public:
 	// 19937, found once per process from the generator's own output). Costs a few
 	// squarings modulo that polynomial per doubling of count, whatever count is.
 	void SkipByJump(uint64_t count);
+	// Whether the state may be twisted eight words at a time where the processor has
+	// AVX2 (the default); both ways make the same words. Returns the previous choice. For
+	// the tests of the four-word way on such processors.
+	static bool AllowWideTwist(bool allowed);
 	// Draws at and above which Skip jumps instead of stepping: a process's first jump
 	// (which finds the polynomial) takes about as long as stepping 2^28 draws eight words
 	// at a time, later jumps as long as 2^27 draws; a load jumps once.

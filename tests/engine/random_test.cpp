@@ -263,9 +263,11 @@ TEST(Random, RandomLogWritesOneLinePerDrawOnlyWhenEnabled)
 	EXPECT_EQ(lines[2].m_Text, fixed.str());
 }
 
+namespace
+{
 // Skipping: stepping and jumping land where the reference generator of the standard
 // library lands after discarding the same draws, from any starting index.
-TEST(Random, SkipByJumpLandsWhereTheReferenceGeneratorDoes)
+void ExpectSkipsLandWhereTheReferenceGeneratorDoes()
 {
 	struct SCase
 	{
@@ -303,6 +305,23 @@ TEST(Random, SkipByJumpLandsWhereTheReferenceGeneratorDoes)
 			ASSERT_EQ(jumped.GetInteger(), expected) << "draw " << i;
 			ASSERT_EQ(stepped.GetInteger(), expected) << "draw " << i;
 		}
+	}
+}
+}  // namespace
+
+// The state twisted four words at a time, and eight where the processor has AVX2.
+TEST(Random, SkipByJumpLandsWhereTheReferenceGeneratorDoes)
+{
+	for (const bool wide : {false, true})
+	{
+		SCOPED_TRACE(wide ? "eight words at a time" : "four words at a time");
+		struct SWideScope
+		{
+			explicit SWideScope(bool allowed) : m_Previous(CSimpleRandom::AllowWideTwist(allowed)) {}
+			~SWideScope() { CSimpleRandom::AllowWideTwist(m_Previous); }
+			bool m_Previous;
+		} scope(wide);
+		ExpectSkipsLandWhereTheReferenceGeneratorDoes();
 	}
 }
 
