@@ -94,7 +94,7 @@ public:
 
 	// Case-insensitive comparison with the code page's case mapping.
 	int CompareNoCase(const CString& other) const;
-	bool EqualsNoCase(const CString& other) const { return CompareNoCase(other) == 0; }
+	bool EqualsNoCase(const CString& other) const { return EqualsNoCase(m_Text, other.m_Text); }
 	// The same equality of two texts that are no CStrings, without making any.
 	static bool EqualsNoCase(std::string_view first, std::string_view second);
 

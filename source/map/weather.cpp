@@ -21,6 +21,9 @@ struct SWeatherKey
 {
 	const char* name;
 	CFixedPoint CWeather::*member;
+	// The name's keyword id (some are run-time keywords), kept from the first time a
+	// statement is tested against it, which is when it is first asked for; -1 before.
+	int id = -1;
 };
 }  // namespace
 
@@ -71,26 +74,22 @@ void CWeather::Write(CWriter& writer) const
 
 void CWeather::ReadToken(CReader& reader, int key)
 {
-	static const SWeatherKey keys[] = {
+	// Every province's weather is read at every load: the ids are kept in the list.
+	static SWeatherKey keys[] = {
 		{"humidity", &CWeather::m_Humidity},       {"pressure", &CWeather::m_Pressure},
 		{"windspeed", &CWeather::m_WindSpeed},     {"temperature", &CWeather::m_Temperature},
 		{"precipitation", &CWeather::m_Precipitation}, {"muddyness", &CWeather::m_Muddyness},
 		{"frozen", &CWeather::m_Frozen},           {"cloud_coverage", &CWeather::m_CloudCoverage},
 	};
-	// Their keyword ids (some are run-time keywords), each kept from the first time a
-	// statement is tested against it, which is when it is first asked for: every
-	// province's weather is read at every load.
-	static int ids[std::size(keys)] = {-1, -1, -1, -1, -1, -1, -1, -1};
-	static_assert(std::size(keys) == 8);
 	// A word that was no keyword yet when the block was read comes as a string.
 	const bool word = key == TOKEN_STRING;
-	for (size_t i = 0; i < std::size(keys); ++i)
+	for (SWeatherKey& entry : keys)
 	{
-		if (!word && ids[i] < 0)
-			ids[i] = GetOrAddKeywordId(keys[i].name);
-		if (word ? CString(reader.GetKey().GetText()) == keys[i].name : key == ids[i])
+		if (!word && entry.id < 0)
+			entry.id = GetOrAddKeywordId(entry.name);
+		if (word ? CString(reader.GetKey().GetText()) == entry.name : key == entry.id)
 		{
-			reader.ReadFixedPoint(this->*keys[i].member);
+			reader.ReadFixedPoint(this->*entry.member);
 			return;
 		}
 	}

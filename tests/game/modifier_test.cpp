@@ -129,10 +129,7 @@ TEST_F(ModifierDefinition, FactionTypesRegisteredAtRunTimeExtendOlderModifiers)
 
 	// What the politics subsystem does for each faction it reads.
 	for (const char* tag : {"suseptibility_fascist", "suseptibility_communist"})
-	{
-		const int index = CModifierDefinition::GetCount();
-		CModifierDefinition::Register(new CModifierDefinition(GetKeywordId(tag), index, tag, true, true));
-	}
+		CModifierDefinition::RegisterRunTimeType(GetKeywordId(tag), tag, true, true);
 	ASSERT_EQ(CModifierDefinition::GetCount(), 88);
 	const CModifierDefinition* fascist = CModifierDefinition::Get(86);
 	EXPECT_EQ(fascist->GetIndex(), 86);
