@@ -15,6 +15,14 @@ SGrammar NeutralTextSettings()
 
 CKyvDate::TextSettingsSource g_TextSettingsSource = &NeutralTextSettings;
 
+// Days from January 1 to the first day of each month.
+constexpr int DAYS_BEFORE_MONTH[CGregorianDate::MONTHS_PER_YEAR] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+
+// The last year a date is counted directly from its text (see Parse).
+constexpr int FAST_PARSE_LAST_YEAR = 200000;
+static_assert(int64_t{CGregorianDate::YEAR_ZERO} + int64_t{24} * 365 * (FAST_PARSE_LAST_YEAR + 1) < INT32_MAX,
+              "the directly counted dates fit the hour count");
+
 bool IsScanSpace(char c)
 {
 	return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -115,6 +123,22 @@ void CKyvDate::Parse(const CString& text)
 		}
 		if (!ScanInt(position, numbers[i]))
 			break;
+	}
+
+	// A date inside its calendar (the dates of data files and saves) is the count
+	// itself: the setters below make the same count for it, at about 300 instructions,
+	// as each of them takes the date apart and puts it together again. The years are
+	// bounded so that the count stays far inside its 32 bits.
+	const int year = numbers[0];
+	const int month = numbers[1];
+	const int day = numbers[2];
+	const int hour = numbers[3];
+	if (year >= 0 && year <= FAST_PARSE_LAST_YEAR && month >= 1 && month <= MONTHS_PER_YEAR && day >= 1 &&
+	    day <= 31 && hour >= 0 && hour < HOURS_PER_DAY)
+	{
+		const int days = DAYS_PER_YEAR * year + DAYS_BEFORE_MONTH[month - 1] + day - 1;
+		SetHourCount(YEAR_ZERO + HOURS_PER_DAY * days + hour);
+		return;
 	}
 
 	// Start from year 0, January 1, hour 0, so the date held before cannot leak in

@@ -128,9 +128,12 @@ int Kw(const char* text)
 
 // The tokens of a bare list value ({ a b c }), its "}" consumed. Nested blocks are
 // skipped whole. Empty when the value is no block (already reported by the reader).
-std::vector<CToken> ReadList(CReader& reader)
+// Valid until the next list is read: the list keeps its room from list to list, where
+// each list grew a new one token by token (a save holds four lists of one entry per
+// country for each country's spies).
+const std::vector<CToken>& ReadList(CReader& reader)
 {
-	std::vector<CToken> tokens;
+	static thread_local std::vector<CToken> tokens;
 	reader.ReadTopLevelTokens(tokens);
 	return tokens;
 }
@@ -624,7 +627,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 	case KEY_SLIDER_LOCKS:
 	{
 		// At most one lock per production slider: further values are ignored.
-		const std::vector<CToken> values = ReadList(reader);
+		const std::vector<CToken>& values = ReadList(reader);
 		m_slider_locks.assign(m_production_distribution.size(), 0);
 		for (size_t i = 0; i < values.size() && i < m_slider_locks.size(); ++i)
 			m_slider_locks[i] = values[i].GetInt();
@@ -632,7 +635,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 	}
 	case KEY_HISTORICAL_FRIENDS:
 	{
-		const std::vector<CToken> values = ReadList(reader);
+		const std::vector<CToken>& values = ReadList(reader);
 		m_historical_friends.RemoveAll();
 		for (const CToken& value : values)
 			m_historical_friends.AddTail(CCountryDataBase::GetInstance().FindTag(value.GetString()));
@@ -689,7 +692,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 		// Element i belongs to the spies in country i; elements beyond the database's
 		// countries are ignored.
 		const int which = found->second;
-		const std::vector<CToken> values = ReadList(reader);
+		const std::vector<CToken>& values = ReadList(reader);
 		for (size_t i = 0; i < values.size() && i < m_spy_presence.size(); ++i)
 		{
 			CSpyPresence& presence = *m_spy_presence[i];
@@ -724,7 +727,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 	case KEY_SPY_CURSORS:
 	{
 		// A cursor that is no number or names no country index starts at the first country.
-		const std::vector<CToken> values = ReadList(reader);
+		const std::vector<CToken>& values = ReadList(reader);
 		constexpr size_t slot = CDistributionSetting::_LEADERSHIP_ESPIONAGE_;
 		if (auto* espionage = slot < m_leadership_distribution.size() ? dynamic_cast<CDistributeEspionage*>(m_leadership_distribution[slot]) : nullptr)
 			for (size_t at = 0; at < values.size() && at < 3; ++at)
@@ -835,7 +838,7 @@ void CCountry::ReadDefaultKey(CReader& reader, int key)
 
 void CCountry::ReadSliderList(CReader& reader, std::vector<CDistributionSetting*>& sliders)
 {
-	const std::vector<CToken> values = ReadList(reader);
+	const std::vector<CToken>& values = ReadList(reader);
 	for (size_t i = 0; i < values.size() && i < sliders.size(); ++i)
 	{
 		CFixedPoint64 value;
@@ -914,7 +917,7 @@ void CCountry::ReadActiveLeaders(CReader& reader)
 
 void CCountry::ReadSharedTechnologies(CReader& reader)
 {
-	const std::vector<CToken> values = ReadList(reader);
+	const std::vector<CToken>& values = ReadList(reader);
 	CCountryDataBase& countries = CCountryDataBase::GetInstance();
 	for (size_t i = 0; i + 1 < values.size(); i += 2)
 	{

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 
 namespace
 {
@@ -227,6 +228,29 @@ TEST(DateParse, ResultDependsOnlyOnTheText)
 	date.Parse("1936.2.1");
 	EXPECT_EQ(date, CKyvDate("1936.2.1"));
 	EXPECT_EQ(PartsOf(date), (SParts{1936, 1, 0, 0}));
+}
+
+TEST(DateParse, CountedDatesMatchTheSetters)
+{
+	// A date inside the calendar is counted straight from its numbers; every text must
+	// give the count the setters give, inside the calendar, at its edges and outside it.
+	const auto bySetters = [](int year, int month, int day, int hour) {
+		CGregorianDate date(CGregorianDate::YEAR_ZERO);
+		date.SetYear(year);
+		date.SetMonth(month - 1);
+		date.SetDayOfMonth(day - 1);
+		date.AddHours(hour - date.GetHourOfDay());
+		return date.GetHourCount();
+	};
+	for (int year : {0, 1, 1936, 199999, 200000, 200001, -1, -1936})
+		for (int month = 0; month <= 13; ++month)
+			for (int day = -1; day <= 32; ++day)
+				for (int hour = -1; hour <= 24; ++hour)
+				{
+					char text[64];
+					std::snprintf(text, sizeof(text), "%d.%d.%d.%d", year, month, day, hour);
+					ASSERT_EQ(CKyvDate(text).GetHourCount(), bySetters(year, month, day, hour)) << text;
+				}
 }
 
 TEST(DateParse, NumbersBeyondTheIntRangeAreHeldAtItsEnds)
