@@ -86,6 +86,17 @@ public:
 		m_Size += size;
 	}
 	void Append(const CBlob& other) { Append(other.GetData(), other.GetSize()); }
+	// Room for at least size bytes past the end, for a writer that fills them in place
+	// and then ends the content where it stopped (EndAt). The bytes in the room are
+	// undefined until written.
+	uint8_t* ReserveAtEnd(size_t size)
+	{
+		if (size > m_Capacity - m_Size)
+			Grow(m_Size + size, nullptr, 0);
+		return m_pData + m_Size;
+	}
+	// The content ends at end, a place in the room Reserve gave since the last change.
+	void EndAt(const uint8_t* end) { m_Size = static_cast<size_t>(end - m_pData); }
 	void AppendByte(uint8_t byte) { Append(&byte, 1); }
 
 	// Copies the bytes [from, to) into target, replacing its content; the end is

@@ -54,6 +54,21 @@ public:
 		m_Position += static_cast<int64_t>(size);
 	}
 
+	// AppendData in place: room for size bytes at the end, to be written and then ended
+	// where the writing stopped (EndAppend).
+	uint8_t* ReserveAppend(size_t size)
+	{
+		if (m_Buffer == nullptr)
+			ThrowWriteError();
+		return m_Buffer->ReserveAtEnd(size);
+	}
+	void EndAppend(const uint8_t* end)
+	{
+		const size_t before = m_Buffer->GetSize();
+		m_Buffer->EndAt(end);
+		m_Position += static_cast<int64_t>(m_Buffer->GetSize() - before);
+	}
+
 	// The next byte to read; while writing, the number of bytes written.
 	int64_t GetPosition() const { return m_Position; }
 	// The next n bytes (n > 0) in the buffer itself, the position moved past them; null,

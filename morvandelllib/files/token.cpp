@@ -218,23 +218,28 @@ void CToken::SetFixedPoint(const CFixedPoint& value)
 	SetFixedPointRaw(value.GetRaw());
 }
 
-void CToken::SetFixedPointRaw(int32_t thousandths)
+char* CToken::FormatFixedPointRaw(int32_t thousandths, char* out)
 {
 	// "-" for a value below zero, the whole part, "." and three decimals ("-0.005",
 	// "-2.000", "12.500"), written by hand: saves write a great many of them, and the
 	// formatted print cost several times the digits' work.
-	char* out = m_Text;
 	if (thousandths < 0)
 		*out++ = '-';
 	const uint32_t magnitude = thousandths < 0 ? 0u - static_cast<uint32_t>(thousandths) : static_cast<uint32_t>(thousandths);
-	out = std::to_chars(out, m_Text + MAX_TEXT_LENGTH, magnitude / 1000).ptr;
+	out = std::to_chars(out, out + 7, magnitude / 1000).ptr;
 	const uint32_t rest = magnitude % 1000;
 	out[0] = '.';
 	out[1] = static_cast<char>('0' + rest / 100);
 	out[2] = static_cast<char>('0' + rest / 10 % 10);
 	out[3] = static_cast<char>('0' + rest % 10);
-	out[4] = '\0';
-	m_Length = static_cast<uint8_t>(out + 4 - m_Text);
+	return out + 4;
+}
+
+void CToken::SetFixedPointRaw(int32_t thousandths)
+{
+	char* const end = FormatFixedPointRaw(thousandths, m_Text);
+	*end = '\0';
+	m_Length = static_cast<uint8_t>(end - m_Text);
 	m_Id = TOKEN_FLOAT;
 	m_pView = nullptr;
 }

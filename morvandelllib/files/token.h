@@ -176,6 +176,10 @@ public:
 	bool ParseFixedPointRaw(int32_t& raw) const;
 	int64_t GetFixedPoint64Raw() const;
 	void SetFixedPointRaw(int32_t thousandths);
+	// The text SetFixedPointRaw gives, written at out (at most FIXED_POINT_TEXT_MAX
+	// bytes, no terminator); the end of the text.
+	static constexpr size_t FIXED_POINT_TEXT_MAX = 12;
+	static char* FormatFixedPointRaw(int32_t thousandths, char* out);
 	void SetFixedPoint64Raw(int64_t raw);
 
 private:

@@ -108,7 +108,8 @@ CWriter::CWriter(const CString& fileName, bool wide, bool binary, int depth)
 }
 
 CWriter::CWriter(CFile* file, bool ownsFile)
-	: m_Depth(0), m_pFile(file), m_pMemory(CMemoryFile::GetExactly(file)), m_Binary(file->IsBinary()), m_OwnsFile(ownsFile)
+	: m_Depth(0), m_pFile(file), m_pMemory(CMemoryFile::GetExactly(file)), m_Binary(file->IsBinary()), m_OwnsFile(ownsFile),
+	  m_Direct(m_pMemory != nullptr && !m_Binary && !file->IsWide())
 {
 }
 
@@ -137,6 +138,76 @@ inline void CWriter::Emit(const char* data, size_t length)
 		m_pFile->WriteString(CString(data, static_cast<int>(length)));
 	else
 		Put(data, length);
+}
+
+namespace
+{
+// Sixteen tabs: a line's indentation up to that depth is one 16-byte copy.
+constexpr char TABS[16] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                           '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
+
+// The most bytes a quoted text takes: each of its bytes a quote, doubled, and the two
+// quotes around.
+constexpr size_t QUOTED_MAX = 2 * CToken::MAX_TEXT_LENGTH + 2;
+
+// The text between double quotes at out, a quote inside written twice (the text lexer
+// reads "" back as one); the end of what was written. length is cut to a token's.
+char* Quote(const char* text, size_t length, char* out)
+{
+	*out++ = '"';
+	// Most texts hold no quote and are copied whole.
+	if (std::memchr(text, '"', length) == nullptr)
+	{
+		std::memcpy(out, text, length);
+		out += length;
+	}
+	else
+		for (size_t i = 0; i < length; ++i)
+		{
+			*out++ = text[i];
+			if (text[i] == '"')
+				*out++ = '"';
+		}
+	*out++ = '"';
+	return out;
+}
+}  // namespace
+
+inline char* CWriter::StartLine(size_t room, bool newlineFirst)
+{
+	const size_t tabs = m_Depth > 1 ? static_cast<size_t>(m_Depth - 1) : 0;
+	// The tabs' copy writes 16 bytes however few are kept.
+	char* out = reinterpret_cast<char*>(m_pMemory->ReserveAppend(1 + tabs + sizeof(TABS) + room));
+	*out = '\n';
+	out += newlineFirst ? 1 : 0;
+	if (tabs <= sizeof(TABS))
+		std::memcpy(out, TABS, sizeof(TABS));
+	else
+		std::memset(out, '\t', tabs);
+	return out + tabs;
+}
+
+inline char* CWriter::StartKeyLine(int key, size_t room)
+{
+	if (!m_Direct || !IsBuiltInKeywordId(key))
+		return nullptr;
+	const SKeywordView view = GetBuiltInKeywordView(key);
+	if (view.m_Length == 0)
+		return nullptr;
+	// A text shorter than its readable padding moves as one block of that size.
+	char* out = StartLine(view.m_Length + KEYWORD_VIEW_PADDING + 1 + room);
+	if (view.m_Length < KEYWORD_VIEW_PADDING)
+		std::memcpy(out, view.m_Text, KEYWORD_VIEW_PADDING);
+	else
+		std::memcpy(out, view.m_Text, view.m_Length);
+	out += view.m_Length;
+	*out++ = '=';
+	return out;
+}
+
+inline void CWriter::EndLine(const char* end)
+{
+	m_pMemory->EndAppend(reinterpret_cast<const uint8_t*>(end));
 }
 
 void CWriter::EmitText(const char* text)
@@ -242,18 +313,8 @@ void CWriter::PutQuoted(const char* text, size_t length)
 		PutCountedRecord(TOKEN_STRING, text, length);
 		return;
 	}
-	// A quote inside is written twice; the text lexer reads "" back as one.
-	char quoted[2 * CToken::MAX_TEXT_LENGTH + 2];
-	size_t used = 0;
-	quoted[used++] = '"';
-	for (size_t i = 0; i < length; ++i)
-	{
-		quoted[used++] = text[i];
-		if (text[i] == '"')
-			quoted[used++] = '"';
-	}
-	quoted[used++] = '"';
-	Emit(quoted, used);
+	char quoted[QUOTED_MAX];
+	Emit(quoted, static_cast<size_t>(Quote(text, length, quoted) - quoted));
 }
 
 void CWriter::PutName(const CString& text)
@@ -379,6 +440,11 @@ void CWriter::WriteIndent()
 {
 	if (m_Binary)
 		return;
+	if (m_Direct)
+	{
+		EndLine(StartLine(0));
+		return;
+	}
 	static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 	for (int left = m_Depth - 1; left > 0;)
 	{
@@ -397,6 +463,15 @@ void CWriter::BeginBlock()
 		m_Depth = 1;
 		return;
 	}
+	if (m_Direct)
+	{
+		char* out = StartLine(2, true);
+		out[0] = '{';
+		out[1] = '\n';
+		EndLine(out + 2);
+		++m_Depth;
+		return;
+	}
 	PutNewline();
 	WriteIndent();
 	if (m_Binary)
@@ -410,6 +485,14 @@ void CWriter::BeginBlock()
 void CWriter::EndBlock()
 {
 	--m_Depth;
+	if (m_Direct && m_Depth != -1)
+	{
+		char* out = StartLine(2);
+		out[0] = '}';
+		out[1] = '\n';
+		EndLine(out + 2);
+		return;
+	}
 	if (m_Depth != 0)
 		WriteIndent();
 	if (m_Depth == -1)
@@ -431,6 +514,11 @@ void CWriter::WriteKey(int key)
 		StoreLittleEndian(records, static_cast<uint16_t>(key), 2);
 		StoreLittleEndian(records + 2, static_cast<uint16_t>(TOKEN_EQUALS), 2);
 		Put(records, sizeof(records));
+		return;
+	}
+	if (char* out = StartKeyLine(key, 0))
+	{
+		EndLine(out);
 		return;
 	}
 	WriteIndent();
@@ -465,6 +553,13 @@ void CWriter::WriteTopLevel(const CPersistent& object)
 
 void CWriter::WriteInt(int key, int value)
 {
+	if (char* out = StartKeyLine(key, 16))
+	{
+		out = std::to_chars(out, out + 15, value).ptr;
+		*out++ = '\n';
+		EndLine(out);
+		return;
+	}
 	WriteKey(key);
 	if (m_Binary)
 	{
@@ -478,6 +573,13 @@ void CWriter::WriteInt(int key, int value)
 
 void CWriter::WriteUInt(int key, unsigned value)
 {
+	if (char* out = StartKeyLine(key, 16))
+	{
+		out = std::to_chars(out, out + 15, value).ptr;
+		*out++ = '\n';
+		EndLine(out);
+		return;
+	}
 	WriteKey(key);
 	if (m_Binary)
 	{
@@ -491,6 +593,12 @@ void CWriter::WriteUInt(int key, unsigned value)
 
 void CWriter::WriteBool(int key, bool value)
 {
+	if (char* out = StartKeyLine(key, 4))
+	{
+		std::memcpy(out, value ? "yes\n" : "no\n\n", 4);
+		EndLine(out + (value ? 4 : 3));
+		return;
+	}
 	WriteKey(key);
 	if (m_Binary)
 	{
@@ -520,6 +628,13 @@ void CWriter::WriteFloat(int key, float value)
 
 void CWriter::WriteFixedPoint(int key, const CFixedPoint& value)
 {
+	if (char* out = StartKeyLine(key, CToken::FIXED_POINT_TEXT_MAX + 1))
+	{
+		out = CToken::FormatFixedPointRaw(value.GetRaw(), out);
+		*out++ = '\n';
+		EndLine(out);
+		return;
+	}
 	WriteKey(key);
 	if (m_Binary)
 	{
@@ -548,6 +663,13 @@ void CWriter::WriteKeyword(int key, int keyword)
 
 void CWriter::WriteString(int key, const CString& value)
 {
+	if (char* out = StartKeyLine(key, QUOTED_MAX + 1))
+	{
+		out = Quote(value.GetCharPtr(), CutToToken(static_cast<size_t>(value.GetLength())), out);
+		*out++ = '\n';
+		EndLine(out);
+		return;
+	}
 	WriteKey(key);
 	WriteQuotedString(value);
 }

@@ -172,9 +172,21 @@ private:
 	// of commands, without a virtual call per record.
 	void Put(const void* data, size_t length);
 
+	// Text into a memory file, written in place: a save's statements are millions of
+	// short pieces, and each line (its tabs, key, "=", value and newline) goes in as one
+	// piece with one test for room. StartLine gives room for the line's indentation and
+	// room more bytes, with the indentation written (after a newline when asked);
+	// StartKeyLine the same with a built-in key and its "=" written too (null where the
+	// writer writes no text in place or the key has no text of its own: the general way
+	// writes it). EndLine ends the file's content at end.
+	char* StartLine(size_t room, bool newlineFirst = false);
+	char* StartKeyLine(int key, size_t room);
+	void EndLine(const char* end);
+
 	int m_Depth;
 	CFile* m_pFile;
 	CMemoryFile* m_pMemory = nullptr;  // the file when it is a memory file, else null
 	bool m_Binary;
 	bool m_OwnsFile;
+	bool m_Direct = false;  // text into m_pMemory, not wide: lines are written in place
 };

@@ -366,6 +366,10 @@ void CCountry::Write(CWriter& writer) const
 	writer.WriteFixedPoint(Kw("spies"), m_spies);
 	std::vector<CToken> priorities, levels, missions;
 	std::vector<CString> dates;
+	priorities.reserve(m_spy_presence.size());
+	levels.reserve(m_spy_presence.size());
+	missions.reserve(m_spy_presence.size());
+	dates.reserve(m_spy_presence.size());
 	for (const CSpyPresence* presence : m_spy_presence)
 	{
 		priorities.push_back(IntToken(presence->GetPriority()));

@@ -251,15 +251,15 @@ void CWeatherFront::SetReadProvinces(const std::vector<CProvince*>* provinces)
 
 void CWeatherFront::Write(CWriter& writer) const
 {
-	writer.WriteFixedPoint(GetOrAddKeywordId("direction"), m_Direction);
-	writer.WriteFixedPoint(GetOrAddKeywordId("rotation"), m_Rotation);
-	writer.WriteInt(GetOrAddKeywordId("speed"), m_Speed);
-	writer.WriteInt(GetOrAddKeywordId("home"), m_pHome ? m_pHome->GetId() : 0);
+	writer.WriteFixedPoint(KW_direction, m_Direction);
+	writer.WriteFixedPoint(KW_rotation, m_Rotation);
+	writer.WriteInt(KW_speed, m_Speed);
+	writer.WriteInt(KW_home, m_pHome ? m_pHome->GetId() : 0);
 	std::vector<int> ids;
 	ids.reserve(m_Provinces.size());
 	for (const CProvince* province : m_Provinces)
 		ids.push_back(province->GetId());
-	writer.WriteIntVector(GetOrAddKeywordId("provinces"), ids);
+	writer.WriteIntVector(KW_provinces, ids);
 }
 
 void CWeatherFront::ReadToken(CReader& reader, int key)
@@ -417,7 +417,7 @@ void CWeatherManager::SetValue(int key, const CFixedPoint& value)
 void CWeatherManager::Write(CWriter& writer) const
 {
 	for (const std::unique_ptr<CWeatherFront>& front : m_Fronts)
-		writer.WriteKeyedObject(GetOrAddKeywordId("front"), *front);
+		writer.WriteKeyedObject(KW_front, *front);
 	// The low-pressure zones' hours to their next front and their last directions (in
 	// thousandths): without them a loaded game would draw new ones at once and part from
 	// the game it was saved from.

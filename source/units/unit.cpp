@@ -61,9 +61,9 @@ bool IsLoadedFromSaveNow()
 	return state != nullptr && state->IsLoadedFromSave();
 }
 
-void WriteDate(CWriter& writer, const char* key, const CKyvDate& date)
+void WriteDate(CWriter& writer, int key, const CKyvDate& date)
 {
-	writer.WriteString(Kw(key), date.ToString());
+	writer.WriteString(key, date.ToString());
 }
 
 void ReadDate(CReader& reader, CKyvDate& date)
@@ -538,40 +538,40 @@ void CUnit::Write(CWriter& writer) const
 {
 	m_Written = true;
 	CReferenceObject::Write(writer);
-	writer.WriteString(Kw("name"), m_Name);
+	writer.WriteString(KW_name, m_Name);
 	if (m_pBase != nullptr && !m_pBase->IsCarrier() && m_pBase->GetProvince() != nullptr)
-		writer.WriteInt(Kw("base"), m_pBase->GetProvince()->GetId());
+		writer.WriteInt(KW_base, m_pBase->GetProvince()->GetId());
 	if (m_pLeader != nullptr && m_pLeader->IsValid())
-		writer.WriteId(Kw("leader"), m_pLeader->CReferenceObject::GetId());
+		writer.WriteId(KW_leader, m_pLeader->CReferenceObject::GetId());
 	if (m_pPrevious != nullptr)
-		writer.WriteInt(Kw("previous"), m_pPrevious->GetId());
-	writer.WriteFixedPoint(Kw("movement_progress"), m_MovementProgress);
+		writer.WriteInt(KW_previous, m_pPrevious->GetId());
+	writer.WriteFixedPoint(KW_movement_progress, m_MovementProgress);
 	if (m_ArrowState != 0)
-		writer.WriteInt(Kw("arrow_state"), m_ArrowState);
+		writer.WriteInt(KW_arrow_state, m_ArrowState);
 	// The path is written even when empty.
 	if (m_Path.IsEmpty())
 	{
-		writer.WriteKey(Kw("path"));
+		writer.WriteKey(KW_path);
 		writer.BeginBlock();
 		writer.EndBlock();
 	}
 	else
-		writer.WriteIntList(Kw("path"), m_Path);
+		writer.WriteIntList(KW_path, m_Path);
 	if (GetLocation() != 0)
-		writer.WriteInt(Kw("location"), GetLocation());
+		writer.WriteInt(KW_location, GetLocation());
 	if (m_Retreating)
-		writer.WriteBool(Kw("retreat"), true);
+		writer.WriteBool(KW_retreat, true);
 	if (m_DigIn > CFixedPoint())
-		writer.WriteFixedPoint(Kw("dig_in"), m_DigIn);
+		writer.WriteFixedPoint(KW_dig_in, m_DigIn);
 	if (m_AttackDelayHours > CFixedPoint())
-		writer.WriteFixedPoint(Kw("attack_delay"), m_AttackDelayHours);
-	writer.WriteBool(Kw("is_prioritized"), m_IsPrioritized);
-	writer.WriteBool(Kw("can_reinforce"), m_CanReinforce);
-	writer.WriteBool(Kw("can_upgrade"), m_CanUpgrade);
-	writer.WriteFixedPoint(Kw("fuel"), m_FuelRatio);
-	writer.WriteFixedPoint(Kw("supplies"), m_SuppliesRatio);
+		writer.WriteFixedPoint(KW_attack_delay, m_AttackDelayHours);
+	writer.WriteBool(KW_is_prioritized, m_IsPrioritized);
+	writer.WriteBool(KW_can_reinforce, m_CanReinforce);
+	writer.WriteBool(KW_can_upgrade, m_CanUpgrade);
+	writer.WriteFixedPoint(KW_fuel, m_FuelRatio);
+	writer.WriteFixedPoint(KW_supplies, m_SuppliesRatio);
 	for (const CSubUnit* subUnit : *this)
-		writer.WriteKeyedObject(Kw(subUnit->IsShip() ? "ship" : subUnit->IsWing() ? "wing" : "regiment"), *subUnit);
+		writer.WriteKeyedObject(subUnit->IsShip() ? KW_ship : subUnit->IsWing() ? KW_wing : KW_regiment, *subUnit);
 	for (const CUnit* child : m_Children)
 	{
 		if (child->IsWritten())
@@ -583,35 +583,35 @@ void CUnit::Write(CWriter& writer) const
 			if (fleet != nullptr)
 			{
 				if (fleet->m_Parent == this && !fleet->IsWritten())
-					writer.WriteKeyedObject(Kw("navy"), *fleet);
+					writer.WriteKeyedObject(KW_navy, *fleet);
 			}
 			else if (!byAir)
 				writer.WriteKeyedObject(child->GetKeyword(), *child);
 		}
 		else if (child->IsNavy())
-			writer.WriteKeyedObject(Kw("navy"), *child);
+			writer.WriteKeyedObject(KW_navy, *child);
 		else if (child->IsAir() && !child->IsBasedOnCarrier())
-			writer.WriteKeyedObject(Kw("air"), *child);
+			writer.WriteKeyedObject(KW_air, *child);
 	}
 	if (m_pOrder != nullptr && m_pOrder->IsRealOrder())
 		writer.WriteKeyedObject(m_pOrder->GetOrderType(), *m_pOrder);
 	if (m_StartDate.GetYear() > 1)
-		WriteDate(writer, "start_date", m_StartDate);
+		WriteDate(writer, KW_start_date, m_StartDate);
 	if (m_Disengage > 0)
 	{
-		writer.WriteInt(Kw("disengage"), m_Disengage);
-		writer.WriteInt(Kw("possible_retreat"), m_PossibleRetreat);
+		writer.WriteInt(KW_disengage, m_Disengage);
+		writer.WriteInt(KW_possible_retreat, m_PossibleRetreat);
 	}
 	if (m_EndDate.GetYear() > 1)
-		WriteDate(writer, "end_date", m_EndDate);
+		WriteDate(writer, KW_end_date, m_EndDate);
 	if (m_Track)
-		writer.WriteBool(Kw("track"), true);
+		writer.WriteBool(KW_track, true);
 	if (m_WasParadropped)
-		writer.WriteBool(Kw("was_paradropped"), true);
+		writer.WriteBool(KW_was_paradropped, true);
 	if (CUnitPlan::IsSaved(m_Plan, m_CommandLevel))
-		writer.WriteKeyedObject(Kw("plan"), m_Plan);
-	writer.WriteString(Kw("expeditionary_owner"), CString(m_ExpeditionaryOwner.GetTag()));
-	WriteDate(writer, "expeditionary_date", m_ExpeditionaryDate);
+		writer.WriteKeyedObject(KW_plan, m_Plan);
+	writer.WriteString(KW_expeditionary_owner, CString(m_ExpeditionaryOwner.GetTag()));
+	WriteDate(writer, KW_expeditionary_date, m_ExpeditionaryDate);
 }
 
 void CUnit::ReadSubUnit(CReader& reader, int key)
@@ -867,11 +867,11 @@ void CArmy::Write(CWriter& writer) const
 {
 	CUnit::Write(writer);
 	if (m_Target > 0)
-		writer.WriteInt(GetOrAddKeywordId("target"), m_Target);
+		writer.WriteInt(KW_target, m_Target);
 	if (m_StagingProvince > 0)
-		writer.WriteInt(GetOrAddKeywordId("staging_province"), m_StagingProvince);
+		writer.WriteInt(KW_staging_province, m_StagingProvince);
 	if (GetParent() != nullptr && (GetCarryingFleet() != nullptr || GetCarryingAir() != nullptr))
-		writer.WriteId(GetOrAddKeywordId("parent"), GetParent()->GetId());
+		writer.WriteId(KW_parent, GetParent()->GetId());
 }
 
 void CArmy::ReadToken(CReader& reader, int key)
@@ -905,7 +905,7 @@ void CNavy::Write(CWriter& writer) const
 	CUnit::Write(writer);
 	for (const CUnit* unit : m_TransportedUnits)
 		writer.WriteKeyedObject(unit->GetKeyword(), *unit);
-	writer.WriteInt(GetOrAddKeywordId("at_sea"), m_AtSea);
+	writer.WriteInt(KW_at_sea, m_AtSea);
 	if (m_EngagementPause > 0)
 		writer.WriteInt(GetOrAddKeywordId("engagement_pause"), m_EngagementPause);
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -102,6 +103,53 @@ TEST(WriterText, ValueForms)
 		SCOPED_TRACE(c.m_Text);
 		EXPECT_EQ(WrittenText(c.m_Write), c.m_Text);
 	}
+}
+
+// A memory file of a class of its own: the writer writes into it through the file's
+// interface, piece by piece, where it writes a plain memory file's lines in place.
+class CPieceByPieceFile : public CMemoryFile
+{
+public:
+	using CMemoryFile::CMemoryFile;
+};
+
+TEST(WriterText, LinesWrittenInPlaceMatchThePieceByPieceWay)
+{
+	const int runTime = GetOrAddKeywordId("writer_test_run_time_key");
+	const std::string longText(300, '"');
+	const auto write = [&](CWriter& w) {
+		w.WriteInt(KW_size, INT_MIN);
+		w.WriteUInt(KW_size, 0);
+		w.WriteBool(KW_value, false);
+		w.WriteBool(KW_value, true);
+		w.WriteFixedPoint(KW_size, CFixedPoint::FromRaw(INT_MIN));
+		w.WriteString(KW_name, "");
+		w.WriteString(KW_name, CString(longText.c_str()));
+		w.WriteInt(runTime, 3);
+		w.WriteString(runTime, "x");
+		// Deeper than one copy of the tabs, and back up to the top.
+		for (int depth = 0; depth < 20; ++depth)
+		{
+			w.WriteKey(depth % 2 == 0 ? KW_data : runTime);
+			w.BeginBlock();
+			w.WriteFixedPoint(KW_size, CFixedPoint::FromRaw(depth * 1001 - 7000));
+			w.WriteIndent();
+			w.WriteToken(TOKEN_NEWLINE);
+		}
+		for (int depth = 0; depth < 20; ++depth)
+			w.EndBlock();
+		w.WriteTopLevel(CParent());
+		w.EndBlock();
+	};
+	CBlob pieces;
+	{
+		CPieceByPieceFile file(&pieces, true, CFile::MODE_TEXT);
+		CWriter writer(&file, false);
+		write(writer);
+	}
+	const std::string inPlace = WrittenText(write);
+	EXPECT_EQ(inPlace, BytesOf(pieces));
+	EXPECT_NE(inPlace.find("\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tsize=12.019\n"), std::string::npos);
 }
 
 TEST(WriterText, EveryBuiltInKeywordIsWrittenAsItsOwnWord)
