@@ -439,6 +439,18 @@ bool CBufferedDiscFile::ReadData(void* destination, int n)
 		return false;
 	while (wanted > 0)
 	{
+		// With the buffer empty, a read of a whole buffer or more goes straight to the
+		// destination: the text lexer reads its windows in chunks larger than the buffer,
+		// and passing them through it copied every byte of a save once more.
+		if (m_Index >= m_Valid && wanted >= static_cast<size_t>(BUFFER_SIZE) && !m_StreamEnded)
+		{
+			const size_t got = ::fread(bytes, 1, wanted, m_Handle);
+			if (got < wanted)
+				m_StreamEnded = true;
+			bytes += got;
+			wanted -= got;
+			continue;
+		}
 		if (m_Index >= m_Valid && !Fill())
 		{
 			m_MetEnd = true;

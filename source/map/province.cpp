@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 namespace
 {
@@ -417,8 +418,9 @@ void CProvince::ReadToken(CReader& reader, int key)
 
 	// The other keys by their texts. A word that was no keyword yet when the save was
 	// read (a fresh process that has written nothing) comes as a string: its text names
-	// the statement.
-	const CString name = key == TOKEN_STRING ? CString(reader.GetKey().GetText()) : GetKeywordText(key);
+	// the statement. Compared in place: every province has some of these statements.
+	const std::string_view name = key == TOKEN_STRING ? std::string_view(reader.GetKey().GetText())
+	                                                  : std::string_view(GetKeywordChars(key));
 	for (const SPoolKey& pool : POOL_KEYS)
 		if (name == pool.key)
 		{

@@ -344,6 +344,36 @@ TEST_F(FileDisc, BufferedFileReadsAcrossBlockBoundaries)
 	}
 }
 
+TEST_F(FileDisc, BufferedReadDataOfAnySizeTakesTheBytesInOrder)
+{
+	// Reads smaller than the buffer go through it; larger ones into the destination.
+	const int size = 5 * CBufferedDiscFile::BUFFER_SIZE + 123;
+	std::string bytes(static_cast<size_t>(size), '\0');
+	for (int i = 0; i < size; ++i)
+		bytes[static_cast<size_t>(i)] = static_cast<char>(i * 13 + i / 251);
+	WriteBytes(m_Folder / "chunks.bin", bytes);
+	CBufferedDiscFile file(CString(m_Folder / "chunks.bin"), CFile::MODE_BINARY);
+	std::string read;
+	for (const int n : {7, CBufferedDiscFile::BUFFER_SIZE, 32768, 1, 2 * CBufferedDiscFile::BUFFER_SIZE, 100})
+	{
+		std::string chunk(static_cast<size_t>(n), '\0');
+		ASSERT_TRUE(file.ReadData(chunk.data(), n)) << n;
+		read += chunk;
+	}
+	EXPECT_EQ(read, bytes.substr(0, read.size()));
+	EXPECT_EQ(file.ReadChar(), static_cast<uint8_t>(bytes[read.size()]));
+	// More than is left: the rest arrives, the read answers false and the end is met.
+	const size_t left = bytes.size() - read.size() - 1;
+	std::string rest(left + CBufferedDiscFile::BUFFER_SIZE, '\0');
+	EXPECT_FALSE(file.ReadData(rest.data(), static_cast<int>(rest.size())));
+	EXPECT_EQ(rest.substr(0, left), bytes.substr(read.size() + 1));
+	EXPECT_FALSE(file.IsOk());
+	EXPECT_TRUE(file.Rewind());
+	std::string again(static_cast<size_t>(size), '\0');
+	ASSERT_TRUE(file.ReadData(again.data(), size));
+	EXPECT_EQ(again, bytes);
+}
+
 TEST_F(FileDisc, BufferedReadDataMixesWithReadChar)
 {
 	std::string bytes(CBufferedDiscFile::BUFFER_SIZE + 10, 'a');
