@@ -210,6 +210,19 @@ inline void CWriter::EndLine(const char* end)
 	m_pMemory->EndAppend(reinterpret_cast<const uint8_t*>(end));
 }
 
+template <class TInteger>
+bool CWriter::WriteIntegerLine(int key, TInteger value)
+{
+	// An int's text has at most 11 characters.
+	char* out = StartKeyLine(key, 16);
+	if (out == nullptr)
+		return false;
+	out = std::to_chars(out, out + 15, value).ptr;
+	*out++ = '\n';
+	EndLine(out);
+	return true;
+}
+
 void CWriter::EmitText(const char* text)
 {
 	Emit(text, std::strlen(text));
@@ -553,13 +566,8 @@ void CWriter::WriteTopLevel(const CPersistent& object)
 
 void CWriter::WriteInt(int key, int value)
 {
-	if (char* out = StartKeyLine(key, 16))
-	{
-		out = std::to_chars(out, out + 15, value).ptr;
-		*out++ = '\n';
-		EndLine(out);
+	if (WriteIntegerLine(key, value))
 		return;
-	}
 	WriteKey(key);
 	if (m_Binary)
 	{
@@ -573,13 +581,8 @@ void CWriter::WriteInt(int key, int value)
 
 void CWriter::WriteUInt(int key, unsigned value)
 {
-	if (char* out = StartKeyLine(key, 16))
-	{
-		out = std::to_chars(out, out + 15, value).ptr;
-		*out++ = '\n';
-		EndLine(out);
+	if (WriteIntegerLine(key, value))
 		return;
-	}
 	WriteKey(key);
 	if (m_Binary)
 	{

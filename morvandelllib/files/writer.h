@@ -182,6 +182,9 @@ private:
 	char* StartLine(size_t room, bool newlineFirst = false);
 	char* StartKeyLine(int key, size_t room);
 	void EndLine(const char* end);
+	// The whole line key=value of an integer in place; false where StartKeyLine gives no room.
+	template <class TInteger>
+	bool WriteIntegerLine(int key, TInteger value);
 
 	int m_Depth;
 	CFile* m_pFile;
