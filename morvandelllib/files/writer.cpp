@@ -151,8 +151,10 @@ constexpr char TABS[16] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
 constexpr size_t QUOTED_MAX = 2 * CToken::MAX_TEXT_LENGTH + 2;
 
 // The text between double quotes at out, a quote inside written twice (the text lexer
-// reads "" back as one); the end of what was written. length is cut to a token's.
-char* Quote(const char* text, size_t length, char* out)
+// reads "" back as one); the end of what was written. length is cut to a token's. Out
+// of line, so that the binary writers that share a function with it save no registers
+// for it.
+[[gnu::noinline]] char* Quote(const char* text, size_t length, char* out)
 {
 	*out++ = '"';
 	// Most texts hold no quote and are copied whole.
@@ -210,17 +212,31 @@ inline void CWriter::EndLine(const char* end)
 	m_pMemory->EndAppend(reinterpret_cast<const uint8_t*>(end));
 }
 
-template <class TInteger>
-bool CWriter::WriteIntegerLine(int key, TInteger value)
+// The in-place lines are out of line, so that the binary records written by the same
+// functions save no registers for them.
+template <class TFill>
+[[gnu::noinline]] bool CWriter::WriteLineInPlace(int key, size_t room, const TFill& fill)
 {
-	// An int's text has at most 11 characters.
-	char* out = StartKeyLine(key, 16);
+	char* out = StartKeyLine(key, room + 1);
 	if (out == nullptr)
 		return false;
-	out = std::to_chars(out, out + 15, value).ptr;
+	out = fill(out);
 	*out++ = '\n';
 	EndLine(out);
 	return true;
+}
+
+inline void CWriter::PutBraceLine(char brace, bool newlineFirst)
+{
+	char* out = StartLine(2, newlineFirst);
+	out[0] = brace;
+	out[1] = '\n';
+	EndLine(out + 2);
+}
+
+inline void CWriter::PutIndentInPlace()
+{
+	EndLine(StartLine(0));
 }
 
 void CWriter::EmitText(const char* text)
@@ -455,7 +471,7 @@ void CWriter::WriteIndent()
 		return;
 	if (m_Direct)
 	{
-		EndLine(StartLine(0));
+		PutIndentInPlace();
 		return;
 	}
 	static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
@@ -476,45 +492,36 @@ void CWriter::BeginBlock()
 		m_Depth = 1;
 		return;
 	}
-	if (m_Direct)
-	{
-		char* out = StartLine(2, true);
-		out[0] = '{';
-		out[1] = '\n';
-		EndLine(out + 2);
-		++m_Depth;
-		return;
-	}
-	PutNewline();
-	WriteIndent();
 	if (m_Binary)
 		PutRecord(TOKEN_OPEN_BRACE, nullptr, 0);
+	else if (m_Direct)
+		PutBraceLine('{', true);
 	else
+	{
+		PutNewline();
+		WriteIndent();
 		Emit("{", 1);
-	PutNewline();
+		PutNewline();
+	}
 	++m_Depth;
 }
 
 void CWriter::EndBlock()
 {
 	--m_Depth;
-	if (m_Direct && m_Depth != -1)
-	{
-		char* out = StartLine(2);
-		out[0] = '}';
-		out[1] = '\n';
-		EndLine(out + 2);
-		return;
-	}
-	if (m_Depth != 0)
-		WriteIndent();
 	if (m_Depth == -1)
 		return;
 	if (m_Binary)
 		PutRecord(TOKEN_CLOSE_BRACE, nullptr, 0);
+	else if (m_Direct)
+		PutBraceLine('}', false);
 	else
+	{
+		if (m_Depth != 0)
+			WriteIndent();
 		Emit("}", 1);
-	PutNewline();
+		PutNewline();
+	}
 }
 
 void CWriter::WriteKey(int key)
@@ -529,14 +536,20 @@ void CWriter::WriteKey(int key)
 		Put(records, sizeof(records));
 		return;
 	}
-	if (char* out = StartKeyLine(key, 0))
-	{
-		EndLine(out);
+	if (m_Direct && WriteKeyInPlace(key))
 		return;
-	}
 	WriteIndent();
 	PutKeyword(key);
 	PutEquals();
+}
+
+[[gnu::noinline]] bool CWriter::WriteKeyInPlace(int key)
+{
+	char* out = StartKeyLine(key, 0);
+	if (out == nullptr)
+		return false;
+	EndLine(out);
+	return true;
 }
 
 void CWriter::WriteObject(const CPersistent& object)
@@ -566,14 +579,17 @@ void CWriter::WriteTopLevel(const CPersistent& object)
 
 void CWriter::WriteInt(int key, int value)
 {
-	if (WriteIntegerLine(key, value))
-		return;
-	WriteKey(key);
+	// Binary first: commands, written by the thousand a game day, take no text test.
 	if (m_Binary)
 	{
+		WriteKey(key);
 		PutInt32Record(TOKEN_INT, static_cast<uint32_t>(value));
 		return;
 	}
+	// An int's text has at most 11 characters.
+	if (m_Direct && WriteLineInPlace(key, 15, [value](char* out) { return std::to_chars(out, out + 15, value).ptr; }))
+		return;
+	WriteKey(key);
 	char text[16];
 	Emit(text, static_cast<size_t>(std::to_chars(text, text + sizeof(text), value).ptr - text));
 	PutNewline();
@@ -581,14 +597,16 @@ void CWriter::WriteInt(int key, int value)
 
 void CWriter::WriteUInt(int key, unsigned value)
 {
-	if (WriteIntegerLine(key, value))
-		return;
-	WriteKey(key);
 	if (m_Binary)
 	{
+		WriteKey(key);
 		PutInt32Record(TOKEN_UINT, value);
 		return;
 	}
+	// An int's text has at most 11 characters.
+	if (m_Direct && WriteLineInPlace(key, 15, [value](char* out) { return std::to_chars(out, out + 15, value).ptr; }))
+		return;
+	WriteKey(key);
 	char text[16];
 	Emit(text, static_cast<size_t>(std::to_chars(text, text + sizeof(text), value).ptr - text));
 	PutNewline();
@@ -596,19 +614,19 @@ void CWriter::WriteUInt(int key, unsigned value)
 
 void CWriter::WriteBool(int key, bool value)
 {
-	if (char* out = StartKeyLine(key, 4))
-	{
-		std::memcpy(out, value ? "yes\n" : "no\n\n", 4);
-		EndLine(out + (value ? 4 : 3));
-		return;
-	}
-	WriteKey(key);
 	if (m_Binary)
 	{
+		WriteKey(key);
 		const uint8_t byte = value ? 1 : 0;
 		PutRecord(TOKEN_BOOL, &byte, 1);
 		return;
 	}
+	if (m_Direct && WriteLineInPlace(key, 3, [value](char* out) {
+		    std::memcpy(out, value ? "yes" : "no\0", 3);
+		    return out + (value ? 3 : 2);
+	    }))
+		return;
+	WriteKey(key);
 	EmitText(value ? "yes" : "no");
 	PutNewline();
 }
@@ -631,19 +649,17 @@ void CWriter::WriteFloat(int key, float value)
 
 void CWriter::WriteFixedPoint(int key, const CFixedPoint& value)
 {
-	if (char* out = StartKeyLine(key, CToken::FIXED_POINT_TEXT_MAX + 1))
-	{
-		out = CToken::FormatFixedPointRaw(value.GetRaw(), out);
-		*out++ = '\n';
-		EndLine(out);
-		return;
-	}
-	WriteKey(key);
 	if (m_Binary)
 	{
+		WriteKey(key);
 		PutInt32Record(TOKEN_INT, static_cast<uint32_t>(value.GetRaw()));
 		return;
 	}
+	const int32_t raw = value.GetRaw();
+	if (m_Direct && WriteLineInPlace(key, CToken::FIXED_POINT_TEXT_MAX,
+	                                 [raw](char* out) { return CToken::FormatFixedPointRaw(raw, out); }))
+		return;
+	WriteKey(key);
 	CToken token;
 	token.SetFixedPoint(value);
 	PutTextToken(token);
@@ -666,13 +682,10 @@ void CWriter::WriteKeyword(int key, int keyword)
 
 void CWriter::WriteString(int key, const CString& value)
 {
-	if (char* out = StartKeyLine(key, QUOTED_MAX + 1))
-	{
-		out = Quote(value.GetCharPtr(), CutToToken(static_cast<size_t>(value.GetLength())), out);
-		*out++ = '\n';
-		EndLine(out);
+	if (m_Direct && WriteLineInPlace(key, QUOTED_MAX, [&value](char* out) {
+		    return Quote(value.GetCharPtr(), CutToToken(static_cast<size_t>(value.GetLength())), out);
+	    }))
 		return;
-	}
 	WriteKey(key);
 	WriteQuotedString(value);
 }

@@ -182,9 +182,16 @@ private:
 	char* StartLine(size_t room, bool newlineFirst = false);
 	char* StartKeyLine(int key, size_t room);
 	void EndLine(const char* end);
-	// The whole line key=value of an integer in place; false where StartKeyLine gives no room.
-	template <class TInteger>
-	bool WriteIntegerLine(int key, TInteger value);
+	// WriteKey's text in place; false where StartKeyLine gives no room.
+	bool WriteKeyInPlace(int key);
+	// The whole line key=value in place, fill writing the value into room bytes at most
+	// and answering its end; false where StartKeyLine gives no room.
+	template <class TFill>
+	bool WriteLineInPlace(int key, size_t room, const TFill& fill);
+	// A brace and a newline after the indentation, itself after a newline when asked;
+	// the indentation alone.
+	void PutBraceLine(char brace, bool newlineFirst);
+	void PutIndentInPlace();
 
 	int m_Depth;
 	CFile* m_pFile;
