@@ -212,8 +212,8 @@ inline void CWriter::EndLine(const char* end)
 	m_pMemory->EndAppend(reinterpret_cast<const uint8_t*>(end));
 }
 
-// The in-place lines are out of line, so that the binary records written by the same
-// functions save no registers for them.
+// Out of line, so that the binary records written by the same functions save no
+// registers for the text line.
 template <class TFill>
 [[gnu::noinline]] bool CWriter::WriteLineInPlace(int key, size_t room, const TFill& fill)
 {
@@ -543,6 +543,7 @@ void CWriter::WriteKey(int key)
 	PutEquals();
 }
 
+// Out of line for the same reason: WriteKey writes most binary keys without a call.
 [[gnu::noinline]] bool CWriter::WriteKeyInPlace(int key)
 {
 	char* out = StartKeyLine(key, 0);
