@@ -36,6 +36,42 @@ inline bool IsSpace(char c)
 	return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// A plain decimal of at most seven digits ("-12.5", "844.0", "3"), with nothing after it
+// that would carry the number on (an exponent, a hexadecimal "x", more digits). Its
+// digits and its power of ten are both exact floats, so one division rounds it exactly
+// as the full conversion does. False for anything else, which takes the full way.
+bool ScanShortDecimal(const char* p, const char* end, float& value)
+{
+	const bool negative = p < end && *p == '-';
+	if (negative)
+		++p;
+	uint32_t mantissa = 0;
+	int digits = 0;
+	for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p)
+	{
+		if (++digits > 7)
+			return false;
+		mantissa = mantissa * 10 + static_cast<uint32_t>(*p - '0');
+	}
+	if (digits == 0)
+		return false;
+	int decimals = 0;
+	if (p < end && *p == '.')
+		for (++p; p < end && static_cast<unsigned>(*p - '0') < 10; ++p)
+		{
+			if (++digits > 7)
+				return false;
+			mantissa = mantissa * 10 + static_cast<uint32_t>(*p - '0');
+			++decimals;
+		}
+	if (p < end && ((*p | 0x20) == 'e' || (*p | 0x20) == 'x'))
+		return false;
+	static constexpr float POWERS[8] = {1.0f, 10.0f, 100.0f, 1000.0f, 10000.0f, 100000.0f, 1000000.0f, 10000000.0f};
+	const float magnitude = static_cast<float>(mantissa) / POWERS[decimals];
+	value = negative ? -magnitude : magnitude;
+	return true;
+}
+
 inline int DigitValue(char c, int base)
 {
 	int value;
@@ -324,6 +360,8 @@ bool CToken::ScanFloat(float& value) const
 	while (IsSpace(*p))
 		++p;
 	const char* start = *p == '+' && p[1] != '-' ? p + 1 : p;
+	if (ScanShortDecimal(start, text + m_Length, value))
+		return true;
 	const char* digits = (*start == '-' || *start == '+') ? start + 1 : start;
 	const bool hexadecimal = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
 	// Two prefixes that strtof and from_chars take in part are no number for "%f", which

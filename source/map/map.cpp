@@ -21,8 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -775,20 +776,25 @@ void CMap::ReadAdjacencyFile()
 
 namespace
 {
-// Hands each statement of a block to a callback; statements it leaves unread are skipped.
+// Hands each statement of a block to a callback with the statement's key; statements it
+// leaves unread are skipped. The key is a copy, valid while the callback reads the value
+// on, in one buffer kept from statement to statement (the positions file has some
+// 25 statements a province).
+template <typename TCallback>
 class CStatementBlock : public CPersistent
 {
 public:
-	using TCallback = std::function<void(CReader&, const CString&)>;
 	explicit CStatementBlock(TCallback callback) : m_Callback(std::move(callback)) {}
 	void ReadToken(CReader& reader, int) override
 	{
-		m_Callback(reader, reader.GetKey().GetString());
+		m_Key.assign(reader.GetKey().GetView());
+		m_Callback(reader, std::string_view(m_Key));
 		reader.SkipBlock();
 	}
 
 private:
 	TCallback m_Callback;
+	std::string m_Key;
 };
 }  // namespace
 
@@ -840,7 +846,7 @@ void CMap::ReadPositionBlock(CReader& reader, CProvinceTemplate& provinceTemplat
 			<< point.GetX() << ", " << point.GetY() << "); the centre is used." << inner.GetLocation();
 		return centrePoint;
 	};
-	CStatementBlock block([&](CReader& inner, const CString& key) {
+	CStatementBlock block([&](CReader& inner, std::string_view key) {
 		if (key == "unit")
 		{
 			int x = 0;
@@ -911,9 +917,9 @@ void CMap::ReadPositionBlock(CReader& reader, CProvinceTemplate& provinceTemplat
 
 void CMap::ReadBuildingNudges(CReader& reader, CProvinceTemplate& provinceTemplate)
 {
-	CStatementBlock block([&](CReader& inner, const CString& key) {
+	CStatementBlock block([&](CReader& inner, std::string_view key) {
 		float nudge = 0.0f;
-		const CBuilding* building = MapBuildings::Find(key);
+		const CBuilding* building = MapBuildings::Find(CString(key));
 		if (inner.ReadFloat(nudge) && building)
 			provinceTemplate.SetBuildingNudge(*building, nudge);
 	});
@@ -922,10 +928,10 @@ void CMap::ReadBuildingNudges(CReader& reader, CProvinceTemplate& provinceTempla
 
 void CMap::ReadBuildingPositions(CReader& reader, CProvinceTemplate& provinceTemplate)
 {
-	CStatementBlock block([&](CReader& inner, const CString& key) {
+	CStatementBlock block([&](CReader& inner, std::string_view key) {
 		CMapPoint point;
 		inner.ReadObject(point);
-		const CBuilding* building = MapBuildings::Find(key);
+		const CBuilding* building = MapBuildings::Find(CString(key));
 		if (!building)
 			return;
 		if (!IsInsideMap(point.GetX(), point.GetY()))

@@ -296,6 +296,45 @@ TEST(TokenScan, FloatScanMatchesScanf)
 	EXPECT_TRUE(std::isnan(nan));
 }
 
+// Short plain decimals take a quicker conversion than the rest: every one must give the
+// bits scanf gives (the sign of zero too), and so must the forms just outside it.
+TEST(TokenScan, ShortDecimalsGiveScanfsBits)
+{
+	const auto check = [](const std::string& input) {
+		float expected = -7.0f, actual = -7.0f;
+		const bool scanned = std::sscanf(input.c_str(), "%f", &expected) == 1;
+		ASSERT_EQ(TextToken(input.c_str()).ScanFloat(actual), scanned) << input;
+		uint32_t expectedBits = 0, actualBits = 0;
+		std::memcpy(&expectedBits, &expected, sizeof expected);
+		std::memcpy(&actualBits, &actual, sizeof actual);
+		EXPECT_EQ(actualBits, expectedBits) << input;
+	};
+	for (const char* input : {"-0", "-0.0", "0.0", "10.0", "844.0", "0.1", "0.7", "-0.3", "9999999", "9.999999",
+	                          "99999999", "0.00000001", "1234.567", "16777217", "1677721.7", "0000001.5",
+	                          "1.2.3", "5.", "-5.", "1.5e", "1.5e2", "2E1", "7x", "0x10", "0X1", "12abc", "3-4",
+	                          "+-5", "-+5", "++5", " -2.5", "1,5"})
+		check(input);
+	// Random decimals of one to nine digits, the point anywhere in them.
+	uint32_t seed = 12345;
+	const auto next = [&seed] {
+		seed = seed * 1664525u + 1013904223u;
+		return seed >> 8;
+	};
+	for (int i = 0; i < 20000; ++i)
+	{
+		std::string text = next() % 3 == 0 ? "-" : "";
+		const int digits = 1 + static_cast<int>(next() % 9);
+		const int point = static_cast<int>(next() % static_cast<uint32_t>(digits + 1));
+		for (int d = 0; d < digits; ++d)
+		{
+			if (d == point && d > 0)
+				text += '.';
+			text += static_cast<char>('0' + next() % 10);
+		}
+		check(text);
+	}
+}
+
 TEST(TokenScan, UShortKeepsTheLowBitsAndDigitNeedsADigit)
 {
 	uint16_t value = 5;
