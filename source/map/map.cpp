@@ -798,7 +798,9 @@ private:
 };
 }  // namespace
 
-void CMap::ReadPositions()
+// Out of line: inlined into the map logic, it left no room there for the pixel reads of
+// the climate, river and terrain bitmaps, which a first start makes for every pixel.
+[[gnu::noinline]] void CMap::ReadPositions()
 {
 	m_NavalNodeCount = 0;
 	std::unique_ptr<CReader> reader = OpenTokenFile(m_PositionsFile);
