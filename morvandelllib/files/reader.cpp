@@ -247,7 +247,11 @@ void CReader::HoldViews()
 bool CReader::IsKey(int key, const char* text) const
 {
 	// The text's id; a text that is no keyword yet is added.
-	const int id = GetOrAddKeywordId(text);
+	return IsKey(key, GetOrAddKeywordId(text), text);
+}
+
+bool CReader::IsKey(int key, int id, const char* text) const
+{
 	if (key == id)
 		return true;
 	// A key with a built-in keyword id (11, 21 and up) holds that keyword's text, which is

@@ -128,6 +128,11 @@ public:
 	// a keyword of (such texts are never added): its text is compared as well. Use this
 	// for keywords added at run time.
 	bool IsKey(int key, const char* text) const;
+	// The same for a text whose keyword id the caller has from GetOrAddKeywordId(text):
+	// a loader that tests a run-time keyword before many statements keeps the id from
+	// its first look-up (taken where the test first runs, so that keywords still get
+	// their ids in the order they are first met).
+	bool IsKey(int key, int id, const char* text) const;
 	const CToken& GetEquals() const { return m_Equals; }
 	const CToken& GetValue() const { return m_Value; }
 	bool HasValue() const { return m_HasValue; }

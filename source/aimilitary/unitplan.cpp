@@ -1,6 +1,7 @@
 #include "aimilitary/unitplan.h"
 
 #include "defs/settings.h"
+#include "files/builtinkey.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -154,22 +155,21 @@ bool CUnitPlan::IsSaved(const CUnitPlan& plan, int commandLevel)
 
 void CUnitPlan::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "active"))
-		reader.ReadBool(m_Active);
-	else if (reader.IsKey(key, "allow_hq_reorg"))
-		reader.ReadBool(m_AllowHQReorg);
-	else if (reader.IsKey(key, "stance"))
-		reader.ReadInt(m_Stance);
-	else if (reader.IsKey(key, "air_stance"))
-		reader.ReadInt(m_AirStance);
-	else if (reader.IsKey(key, "naval_stance"))
-		reader.ReadInt(m_NavalStance);
-	else if (reader.IsKey(key, "ops_area") || reader.IsKey(key, "fallback_line"))
+	// Every key here is a built-in keyword: one look-up tells them apart.
+	const int builtIn = GetBuiltInKey(reader, key);
+	switch (builtIn)
 	{
-		const bool opsArea = reader.IsKey(key, "ops_area");
+	case KW_active: reader.ReadBool(m_Active); break;
+	case KW_allow_hq_reorg: reader.ReadBool(m_AllowHQReorg); break;
+	case KW_stance: reader.ReadInt(m_Stance); break;
+	case KW_air_stance: reader.ReadInt(m_AirStance); break;
+	case KW_naval_stance: reader.ReadInt(m_NavalStance); break;
+	case KW_ops_area:
+	case KW_fallback_line:
+	{
 		CList<int> ids;
 		reader.ReadIntList(ids);
-		CList<CProvince*>& target = opsArea ? m_OpsArea : m_FallbackLine;
+		CList<CProvince*>& target = builtIn == KW_ops_area ? m_OpsArea : m_FallbackLine;
 		// A save is outside input: an id that names no province of the map is reported
 		// like an unexpected value and left out.
 		for (int id : ids)
@@ -179,14 +179,16 @@ void CUnitPlan::ReadToken(CReader& reader, int key)
 			else
 				reader.ReportUnexpected();  // the list is read: this records the key and line only
 		}
+		break;
 	}
-	else if (reader.IsKey(key, "objective"))
+	case KW_objective:
 	{
 		CObjective objective;
 		reader.ReadObject(objective);
 		m_Objectives.AddTail(objective);
+		break;
 	}
-	else if (reader.IsKey(key, "objectives"))
+	case KW_objectives:
 	{
 		// The flat form: (province, priority, hold) triples; a short last triple is left out.
 		CList<int> values;
@@ -201,12 +203,11 @@ void CUnitPlan::ReadToken(CReader& reader, int key)
 			m_Objectives.AddTail(CObjective(triple[0], triple[1], triple[2] == 1, 0));
 			filled = 0;
 		}
+		break;
 	}
-	else if (reader.IsKey(key, "path"))
-		reader.ReadIntList(m_Path);
-	else if (reader.IsKey(key, "path2"))
-		reader.ReadIntList(m_Path2);
-	else if (reader.IsKey(key, "min"))
+	case KW_path: reader.ReadIntList(m_Path); break;
+	case KW_path2: reader.ReadIntList(m_Path2); break;
+	case KW_min:
 	{
 		CList<int> counts;
 		reader.ReadIntList(counts);
@@ -216,17 +217,14 @@ void CUnitPlan::ReadToken(CReader& reader, int key)
 		const size_t types = static_cast<size_t>(std::max(SubUnitTypeCount(), 0));
 		if (m_Min.size() > types)
 			m_Min.resize(types);
+		break;
 	}
-	else if (reader.IsKey(key, "our_power"))
-		reader.ReadFixedPoint(m_OurPower);
-	else if (reader.IsKey(key, "their_power"))
-		reader.ReadFixedPoint(m_TheirPower);
-	else if (reader.IsKey(key, "embark"))
-		reader.ReadInt(m_Embark);
-	else if (reader.IsKey(key, "debark"))
-		reader.ReadInt(m_Debark);
-	else
-		CPersistent::ReadToken(reader, key);
+	case KW_our_power: reader.ReadFixedPoint(m_OurPower); break;
+	case KW_their_power: reader.ReadFixedPoint(m_TheirPower); break;
+	case KW_embark: reader.ReadInt(m_Embark); break;
+	case KW_debark: reader.ReadInt(m_Debark); break;
+	default: CPersistent::ReadToken(reader, key); break;
+	}
 }
 
 int32_t CUnitPlan::GetObjectivePriority(int32_t province) const

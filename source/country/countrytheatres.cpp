@@ -28,7 +28,9 @@ void CCountry::SetUpTheatres()
 
 bool CCountry::ReadTheatreToken(CReader& reader, int key)
 {
-	if (!reader.IsKey(key, "ai_theatre"))
+	// A run-time keyword, tested before most statements of every country of a save.
+	static const int aiTheatre = GetOrAddKeywordId("ai_theatre");
+	if (!reader.IsKey(key, aiTheatre, "ai_theatre"))
 		return false;
 	CTheatre* theatre = new CTheatre(m_tag);
 	reader.ReadObject(*theatre);

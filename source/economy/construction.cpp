@@ -5,6 +5,7 @@
 #include "defs/defines.h"
 #include "defs/settings.h"
 #include "economy/deployment.h"
+#include "files/builtinkey.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/token.h"
@@ -110,32 +111,29 @@ void CConstruction::Write(CWriter& writer) const
 
 void CConstruction::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "size"))
-		reader.ReadInt(m_Size);
-	else if (reader.IsKey(key, "cost"))
-		reader.ReadFixedPoint(m_Cost);
-	else if (reader.IsKey(key, "duration"))
-		reader.ReadFixedPoint(m_Duration);
-	else if (reader.IsKey(key, "progress"))
-		reader.ReadFixedPoint(m_Progress);
-	else if (reader.IsKey(key, "status"))
-		reader.ReadFixedPoint(m_Status);
-	else if (reader.IsKey(key, "location"))
+	// Every key here is a built-in keyword: one look-up tells them apart.
+	switch (GetBuiltInKey(reader, key))
+	{
+	case KW_size: reader.ReadInt(m_Size); break;
+	case KW_cost: reader.ReadFixedPoint(m_Cost); break;
+	case KW_duration: reader.ReadFixedPoint(m_Duration); break;
+	case KW_progress: reader.ReadFixedPoint(m_Progress); break;
+	case KW_status: reader.ReadFixedPoint(m_Status); break;
+	case KW_location:
 	{
 		int id = 0;
 		if (!reader.ReadInt(id))
-			return;
+			break;
 		if (IsKnownProvince(id))
 			m_Province = id;
 		else
 			ReportBadReference(reader, "location", reader.GetValue().GetText());
+		break;
 	}
-	else if (reader.IsKey(key, "country"))
-		m_Country = ReadTag(reader);
-	else if (reader.IsKey(key, "builder"))
-		m_Builder = ReadTag(reader);
-	else
-		CReferenceObject::ReadToken(reader, key);
+	case KW_country: m_Country = ReadTag(reader); break;
+	case KW_builder: m_Builder = ReadTag(reader); break;
+	default: CReferenceObject::ReadToken(reader, key); break;
+	}
 }
 
 void CConstruction::FinishRead()
@@ -339,24 +337,26 @@ void CMilitaryConstruction::Write(CWriter& writer) const
 
 void CMilitaryConstruction::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "name"))
+	// The own keys are built-in keywords, told apart by one look-up; any other key names
+	// a brigade's type or is the construction's own.
+	switch (GetBuiltInKey(reader, key))
+	{
+	case KW_name:
 	{
 		CString name;
 		if (reader.ReadString(name))
 			SetName(name);
+		return;
 	}
-	else if (reader.IsKey(key, "unit"))
-		reader.ReadId(m_UnitId);
-	else if (reader.IsKey(key, "target"))
-		reader.ReadId(m_Target);
-	else if (reader.IsKey(key, "manpower"))
-		reader.ReadFixedPoint(m_Manpower);
-	else if (reader.IsKey(key, "factor"))
-		reader.ReadFixedPoint(m_Factor);
-	else if (reader.IsKey(key, "is_reserve"))
-		reader.ReadBool(m_Reserve);
-	else if (const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().FindByKey(reader.GetKey().GetText());
-	         type != nullptr && type->IsValid())
+	case KW_unit: reader.ReadId(m_UnitId); return;
+	case KW_target: reader.ReadId(m_Target); return;
+	case KW_manpower: reader.ReadFixedPoint(m_Manpower); return;
+	case KW_factor: reader.ReadFixedPoint(m_Factor); return;
+	case KW_is_reserve: reader.ReadBool(m_Reserve); return;
+	default: break;
+	}
+	if (const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().FindByKey(reader.GetKey().GetText());
+	    type != nullptr && type->IsValid())
 	{
 		auto* brigade = new CBrigadeConstructionDefinition(GetCountryTag());
 		brigade->SetType(*type);

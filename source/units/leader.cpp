@@ -2,6 +2,7 @@
 
 #include "defs/defines.h"
 #include "defs/settings.h"
+#include "files/builtinkey.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/token.h"
@@ -140,9 +141,11 @@ void CLeader::Write(CWriter& writer) const
 
 void CLeader::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "name"))
-		reader.ReadString(m_Name);
-	else if (reader.IsKey(key, "type"))
+	// Every key here is a built-in keyword: one look-up tells them apart.
+	switch (GetBuiltInKey(reader, key))
+	{
+	case KW_name: reader.ReadString(m_Name); break;
+	case KW_type:
 	{
 		const CString value = reader.GetValue().GetString();
 		if (value == "land")
@@ -155,10 +158,10 @@ void CLeader::ReadToken(CReader& reader, int key)
 			LOG_STREAM(LOG_ERROR) << "unknown leader-type '" << value << "' in file " << reader.GetFileName() << "\n";
 		if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
 			reader.SkipBlock();
+		break;
 	}
-	else if (reader.IsKey(key, "rank"))
-		reader.ReadInt(m_Rank);
-	else if (reader.IsKey(key, "skill"))
+	case KW_rank: reader.ReadInt(m_Rank); break;
+	case KW_skill:
 	{
 		int skill = 0;
 		if (reader.ReadInt(skill))
@@ -167,23 +170,22 @@ void CLeader::ReadToken(CReader& reader, int key)
 			if (m_DataSkill < 0)
 				m_DataSkill = m_Skill;
 		}
+		break;
 	}
-	else if (reader.IsKey(key, "max_skill"))
-		reader.ReadInt(m_MaxSkill);
-	else if (reader.IsKey(key, "experience"))
-	{
+	case KW_max_skill: reader.ReadInt(m_MaxSkill); break;
+	case KW_experience:
 		if (reader.ReadFixedPoint(m_Experience) && m_DataExperience < CFixedPoint())
 			m_DataExperience = m_Experience;
-	}
-	else if (reader.IsKey(key, "loyalty"))
-		reader.ReadFixedPoint(m_Loyalty);
-	else if (reader.IsKey(key, "country"))
+		break;
+	case KW_loyalty: reader.ReadFixedPoint(m_Loyalty); break;
+	case KW_country:
 	{
 		CString tag;
 		if (reader.ReadString(tag))
 			m_Country = CCountryDataBase::GetInstance().FindTag(tag);
+		break;
 	}
-	else if (reader.IsKey(key, "add_trait"))
+	case KW_add_trait:
 	{
 		CString name;
 		if (reader.ReadString(name))
@@ -192,12 +194,11 @@ void CLeader::ReadToken(CReader& reader, int key)
 			if (trait->IsValid())
 				AddTrait(trait);
 		}
+		break;
 	}
-	else if (reader.IsKey(key, "picture"))
-		reader.ReadString(m_Picture);
-	else if (reader.IsKey(key, "history"))
-		reader.ReadObject(m_History);
-	else
+	case KW_picture: reader.ReadString(m_Picture); break;
+	case KW_history: reader.ReadObject(m_History); break;
+	default:
 	{
 		CReferenceObject::ReadToken(reader, key);
 		// An id read from the block registers the leader and keeps the counter above it.
@@ -209,6 +210,8 @@ void CLeader::ReadToken(CReader& reader, int key)
 			if (number >= g_LeaderIdCounter)
 				g_LeaderIdCounter = number + 1;
 		}
+		break;
+	}
 	}
 }
 

@@ -236,12 +236,15 @@ void CSubUnit::ReadToken(CReader& reader, int key)
 	}
 	default: break;
 	}
-	if (reader.IsKey(key, "highest"))
+	// Run-time keywords, tested before a sub-unit's every component statement.
+	static const int highest = GetOrAddKeywordId("highest");
+	if (reader.IsKey(key, highest, "highest"))
 	{
 		reader.ReadFixedPoint(m_Highest);
 		return;
 	}
-	if (reader.IsKey(key, "historical_model"))
+	static const int historicalModel = GetOrAddKeywordId("historical_model");
+	if (reader.IsKey(key, historicalModel, "historical_model"))
 	{
 		reader.ReadInt(m_HistoricalModel);
 		return;

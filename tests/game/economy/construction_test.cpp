@@ -1,7 +1,7 @@
 // The production queue's items on their own: a day's progress and status, an item
 // finished with the work left over carried into the next, and the save blocks of the
 // convoy kind (its escort flag under its own key, the funding status read back, and the
-// older block that wrote "status" twice).
+// older block that wrote "status" twice), and a military item's own keys read back.
 
 #include "../../common/memorysource.h"
 
@@ -143,4 +143,32 @@ TEST(Construction, AMilitaryConstructionWithoutAUsableNameIsNamedForThePlayerToF
 	    << "one character is no name";
 	construction.SetName(CString("7. Division"));
 	EXPECT_EQ(construction.GetName().GetStdString(), "7. Division");
+}
+
+TEST(Construction, AMilitaryConstructionReadsEachOfItsOwnKeysBack)
+{
+	CMilitaryConstruction construction;
+	construction.SetName(CString("7. Division"));
+	construction.SetUnitId(CID(40, 12));
+	construction.SetTarget(CID(40, 9));
+	construction.SetManpower(Fp(3500));
+	construction.SetReserve(true);
+	std::string text = Written(construction);
+	// The factor has no setter: the saved text gets one of its own.
+	const size_t factor = text.find("factor=");
+	ASSERT_NE(factor, std::string::npos) << text;
+	text.replace(factor, text.find('\n', factor) - factor, "factor=0.750");
+
+	CConstruction* read = ReadBack(text);
+	ASSERT_NE(read, nullptr) << text;
+	ASSERT_TRUE(read->IsMilitary());
+	const CMilitaryConstruction& military = *read->GetMilitary();
+	EXPECT_EQ(military.GetOwnName().GetStdString(), "7. Division");
+	EXPECT_EQ(military.GetUnitId().id, 12);
+	EXPECT_EQ(military.GetTarget().id, 9);
+	EXPECT_EQ(military.GetManpower().GetRaw(), 3500);
+	EXPECT_TRUE(military.IsReserve());
+	EXPECT_EQ(military.GetFactor().GetRaw(), 750);
+	EXPECT_EQ(Written(*read), text) << "save, load, save: the same bytes";
+	delete read;
 }
