@@ -202,6 +202,8 @@ size_t CBuildingDataBase::BucketOf(const CString& name)
 
 void CBuildingDataBase::Clear()
 {
+	// A technology read against these types would point at freed memory.
+	CTechnologyDataBase::ForgetBuildings();
 	for (CBuilding* building : m_Buildings)
 		if (building != CNullBuilding::GetInstance())
 			delete building;

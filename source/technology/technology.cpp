@@ -146,6 +146,16 @@ CTechnology::CTechnology(const CString& key, int index)
 
 CTechnology::~CTechnology() = default;
 
+void CTechnology::ForgetEnabledUnit()
+{
+	m_pEnabledUnit = &GetNullSubUnitDefinition();
+}
+
+void CTechnology::ForgetEnabledBuilding()
+{
+	m_pEnabledBuilding = CNullBuilding::GetInstance();
+}
+
 CString CTechnology::GetShortName() const
 {
 	return Localise(m_Key + "_short");

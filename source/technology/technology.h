@@ -105,6 +105,9 @@ public:
 	// building when none).
 	const CSubUnitDefinition& GetEnableUnit() const { return *m_pEnabledUnit; }
 	const CBuilding& GetEnableBuilding() const { return *m_pEnabledBuilding; }
+	// Back to none, for a reload of the types' database.
+	void ForgetEnabledUnit();
+	void ForgetEnabledBuilding();
 
 	// Whether the country may research it: not a one-level technology it has, and the
 	// allow condition holds for the country.

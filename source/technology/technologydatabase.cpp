@@ -111,6 +111,20 @@ CTechnologyDataBase::~CTechnologyDataBase()
 	Clear();
 }
 
+void CTechnologyDataBase::ForgetBuildings()
+{
+	if (s_pInstance)
+		for (CTechnology* technology : s_pInstance->m_Technologies)
+			technology->ForgetEnabledBuilding();
+}
+
+void CTechnologyDataBase::ForgetSubUnitTypes()
+{
+	if (s_pInstance)
+		for (CTechnology* technology : s_pInstance->m_Technologies)
+			technology->ForgetEnabledUnit();
+}
+
 CTechnology& CTechnologyDataBase::GetTechnologyByIndex(int index) const
 {
 	static CNullTechnology s_Null;
@@ -189,6 +203,13 @@ void CTechnologyDataBase::ClearTechnologies()
 void CTechnologyDataBase::Clear()
 {
 	ClearTechnologies();
+	// The building types that complete a category forget it.
+	if (m_Categories.size() > 1)
+	{
+		const CBuildingDataBase& buildings = CBuildingDataBase::GetInstance();
+		for (int building = 0; building < buildings.GetCount(); ++building)
+			buildings.GetBuildingAt(building)->SetOnCompletionCategory(&CNullTechnologyCategory::GetInstance());
+	}
 	for (CTechnologyCategory* category : m_Categories)
 		if (category != &CNullTechnologyCategory::GetInstance())
 			delete category;

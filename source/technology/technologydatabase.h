@@ -122,6 +122,11 @@ public:
 	int LoadTechnologyFile(CReader& reader, const CString& path);
 	// Deletes every technology, category and folder but the null ones.
 	void Clear();
+	// The building types or the sub-unit types are about to be read again: the
+	// technologies forget the types they enable, which go with the old database. Does
+	// nothing when there is no technology database.
+	static void ForgetBuildings();
+	static void ForgetSubUnitTypes();
 
 	// The object with that key (the later of two); null when none.
 	CTechnology* FindTechnology(const CString& key) const { return m_TechnologyIndex.Find(key); }

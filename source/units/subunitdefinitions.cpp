@@ -503,6 +503,8 @@ void DestroySubUnitDataBase()
 
 void CSubUnitDataBase::Clear()
 {
+	// A technology read against these types would point at freed memory.
+	CTechnologyDataBase::ForgetSubUnitTypes();
 	m_Owned.clear();
 	m_Definitions.assign(1, &GetNullSubUnitDefinition());
 	m_Entries.clear();

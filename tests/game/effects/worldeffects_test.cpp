@@ -54,6 +54,7 @@ protected:
 		                        false, "buildings.txt");
 		CBuildingDataBase::GetInstance().Load(buildings.Reader());
 		CTriggerWorld::SetUp();
+		m_pPrevious = CDiplomacy::GetActive();
 		CDiplomacy::SetActive(&m_Diplomacy);
 		CWarList::GetInstance().Clear();
 		for (auto& province : m_Provinces)
@@ -82,7 +83,8 @@ protected:
 				}
 		}
 		m_Diplomacy.Clear();
-		CDiplomacy::SetActive(nullptr);
+		// The game state that a later test starts from keeps its own diplomacy active.
+		CDiplomacy::SetActive(m_pPrevious);
 		CTriggerWorld::TearDown();
 		CMemorySource none("", false, "buildings.txt");
 		CBuildingDataBase::GetInstance().Load(none.Reader());
@@ -114,6 +116,7 @@ protected:
 
 	CEffectDateEnvironment m_Environment;
 	CDiplomacy m_Diplomacy;
+	CDiplomacy* m_pPrevious = nullptr;
 };
 }  // namespace
 

@@ -29,12 +29,14 @@ protected:
 	{
 		m_World.Control("GGEEFF");
 		m_Diplomacy.Clear();
+		m_pPrevious = CDiplomacy::GetActive();
 		CDiplomacy::SetActive(&m_Diplomacy);
 	}
 	void TearDown() override
 	{
 		m_Diplomacy.Clear();
-		CDiplomacy::SetActive(nullptr);
+		// The game state that a later test starts from keeps its own diplomacy active.
+		CDiplomacy::SetActive(m_pPrevious);
 	}
 
 	template <typename THistory>
@@ -64,6 +66,7 @@ protected:
 	CountryTest::CTestEnvironment m_Environment;
 	CAreaWorld m_World{6, {{1, 2}, {3, 4}, {5, 6}}};
 	CDiplomacy m_Diplomacy;
+	CDiplomacy* m_pPrevious = nullptr;
 };
 
 const char* const COUNTRY_FILE =

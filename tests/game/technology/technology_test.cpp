@@ -230,6 +230,49 @@ TEST_F(TechnologyDataBase, TheKeysOfATechnologyFillItsFields)
 	CBuildingDataBase::DestroyInstance();
 }
 
+// The databases a technology points into can be read again on their own (a test, a tool
+// that reads the buildings without the technologies): each side forgets the other's old
+// objects, so that nothing reads freed memory, and a country's research still adds up.
+TEST_F(TechnologyDataBase, ReloadingTheBuildingsOrTheUnitTypesLeavesNoTechnologyPointingAtTheOldOnes)
+{
+	LoadDefinitions("theoretical = { industry_focus }\n");
+	LoadTypes("infantry_brigade = { type = land }\n");
+	{
+		CMemorySource buildings("radar_station = { on_completion = industry_focus }\n", false, "buildings.txt");
+		CBuildingDataBase::GetInstance().Load(buildings.Reader());
+	}
+	CBuildingDataBase::GetInstance().ResolveCompletionCategories();
+	LoadFile("radar = { id = 1 activate_unit = infantry_brigade activate_building = radar_station }\n");
+	ASSERT_TRUE(Technology("radar").GetEnableBuilding().IsValid());
+	ASSERT_TRUE(Technology("radar").GetEnableUnit().IsValid());
+
+	{
+		CMemorySource buildings("radar_station = { }\n", false, "buildings.txt");
+		CBuildingDataBase::GetInstance().Load(buildings.Reader());
+	}
+	EXPECT_FALSE(Technology("radar").GetEnableBuilding().IsValid());
+	EXPECT_TRUE(Technology("radar").GetEnableUnit().IsValid());
+	GetSubUnitDataBase().Clear();
+	EXPECT_FALSE(Technology("radar").GetEnableUnit().IsValid());
+	// No technology enables the new type, so no country waits for one.
+	CTechnologyStatus status;
+	status.SetLevel(1, 1);
+	status.Recalculate();
+	EXPECT_TRUE(status.IsBuildingAvailable(CBuildingDataBase::GetInstance().FindBuilding("radar_station")->GetIndex()));
+
+	// The other way: the technology database cleared, a building type forgets its category.
+	{
+		CMemorySource buildings("radar_station = { on_completion = industry_focus }\n", false, "buildings.txt");
+		CBuildingDataBase::GetInstance().Load(buildings.Reader());
+	}
+	CBuildingDataBase::GetInstance().ResolveCompletionCategories();
+	const CBuilding* station = CBuildingDataBase::GetInstance().FindBuilding("radar_station");
+	ASSERT_TRUE(station->GetOnCompletionCategory()->IsValid());
+	CTechnologyDataBase::GetInstance().Clear();
+	EXPECT_FALSE(station->GetOnCompletionCategory()->IsValid());
+	CBuildingDataBase::DestroyInstance();
+}
+
 // Unknown categories and folders are reported with the file and the line, and the field
 // keeps its value; an unknown key is reported and its whole value passed over, so that
 // the technology's later keys are still its own and the next technology follows.

@@ -5,6 +5,7 @@
 #include "../map/areatesthelpers.h"
 
 #include "commands/unitcommands.h"
+#include "core/id.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
@@ -24,6 +25,10 @@ class UnitMovement : public ::testing::Test
 protected:
 	void SetUp() override
 	{
+		// The unit commands find their unit through the id registry, which an earlier
+		// test may have shut down.
+		if (!IsIdRegistryInitialised())
+			InitIdRegistry(0, 1);
 		m_pWorld = std::make_unique<CAreaWorld>(5, std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {3, 4}, {4, 5}});
 		for (int id = 1; id <= 5; ++id)
 			for (SAdjacency& entry :
