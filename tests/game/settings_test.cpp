@@ -43,7 +43,18 @@ std::vector<int> ListOf(const CList<int>& list)
 class Settings : public ::testing::Test
 {
 protected:
-	void SetUp() override { SetSystemInterface(&m_System); }
+	void SetUp() override
+	{
+		SetSystemInterface(&m_System);
+		m_CounterScale = CMapRenderingOptions::GetGlobalCounterScale();
+	}
+	// The counter scale is the whole game's: the settings read here leave it as it was.
+	void TearDown() override
+	{
+		CMapRenderingOptions options;
+		options.SetCounterScale(m_CounterScale);
+	}
+	float m_CounterScale = 1.0f;
 
 	fs::path File() const { return m_Folder.GetPath() / "settings.txt"; }
 

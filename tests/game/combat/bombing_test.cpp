@@ -61,7 +61,14 @@ const char* const BUILDINGS = "industry = { ic = 1.0 max_level = 10 }\n"
 class Bombing : public AirWarWorld::CWorld
 {
 protected:
-	void SetUp() override { Build(TYPES, BUILDINGS); }
+	void SetUp() override
+	{
+		// The shots and the targets seen are drawn: each test starts the game random
+		// afresh, so that what it sees does not hang on the tests run before it.
+		SetGameRandomSeed(1);
+		SeedGameRandom();
+		Build(TYPES, BUILDINGS);
+	}
 
 	static CProvinceBuilding& Building(CProvince& province, const char* name)
 	{

@@ -69,9 +69,13 @@ protected:
 		CBuildingDataBase::GetInstance().Load(buildings.Reader());
 		CTriggerWorld::SetUp();
 		SetTextDatabase(new CTextDatabase(CCsvTable(TEXTS, 1), 1));
+		// No country is the player's: the texts name the acting country in full.
+		m_Player = GetCurrentGameState()->GetPlayerTag();
+		GetCurrentGameState()->SetPlayerTag(CCountryTag());
 	}
 	void TearDown() override
 	{
+		GetCurrentGameState()->SetPlayerTag(m_Player);
 		SetTextDatabase(new CTextDatabase());
 		CTriggerWorld::TearDown();
 		CMemorySource none("", false, "buildings.txt");
@@ -95,6 +99,8 @@ protected:
 		scope._nFromProvince = 6;
 		return root.GetDescription(scope, 0, CString(), 0).GetCharPtr();
 	}
+
+	CCountryTag m_Player;
 };
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "../units/unittestkit.h"
 
 #include "combat/combat.h"
+#include "core/random.h"
 #include "diplomacy/diplomacystatus.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -87,6 +88,10 @@ protected:
 	{
 		if (!IsIdRegistryInitialised())
 			InitIdRegistry(0, 1);
+		// The strikes' losses are drawn: each test starts the game random afresh, so
+		// that what it sees does not hang on the tests run before it.
+		SetGameRandomSeed(1);
+		SeedGameRandom();
 		UseSampleCountries();
 		DestroyCurrentGameState();
 		ModifierTest::ResetModifierDefinitions();
