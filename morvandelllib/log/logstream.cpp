@@ -250,7 +250,11 @@ void CLogStream::SetUp()
 	if (!m_pSink)
 		return;
 	rdbuf(&m_Buffer);
-	imbue(std::locale::classic());
+	// Numbers are written the same whatever the global locale. The stream starts with
+	// the global one, which is the classic one unless something changed it: imbuing
+	// it again would only look the stream's facets up a second time.
+	if (getloc() != std::locale::classic())
+		imbue(std::locale::classic());
 }
 
 CLogStream::~CLogStream()
