@@ -183,11 +183,14 @@ CTechnologyCategory& CTechnologyDataBase::AddCategory(const CString& key, bool t
 
 void CTechnologyDataBase::ClearTechnologies()
 {
-	// The null technology belongs to nobody; the others to the database.
-	for (size_t index = 1; index < m_Technologies.size(); ++index)
-		delete m_Technologies[index];
+	// The technologies leave the database before anything else happens: a database
+	// made on the way (the buildings' below) asks the technologies to forget its types,
+	// and must find none of those going.
+	std::vector<CTechnology*> technologies;
+	technologies.swap(m_Technologies);
+	m_TechnologyIndex.Clear();
 	// The sub-unit types list the technologies that change them; none of those is left.
-	if (m_Technologies.size() > 1)
+	if (technologies.size() > 1)
 	{
 		CSubUnitDataBase& types = GetSubUnitDataBase();
 		for (int type = 0; type < types.GetCount(); ++type)
@@ -196,8 +199,9 @@ void CTechnologyDataBase::ClearTechnologies()
 		for (int building = 0; building < buildings.GetCount(); ++building)
 			buildings.GetBuildingAt(building)->SetEnablingTechnology(nullptr);
 	}
-	m_Technologies.clear();
-	m_TechnologyIndex.Clear();
+	// The null technology belongs to nobody; the others to the database.
+	for (size_t index = 1; index < technologies.size(); ++index)
+		delete technologies[index];
 }
 
 void CTechnologyDataBase::Clear()
