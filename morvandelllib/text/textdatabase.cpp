@@ -8,6 +8,7 @@
 #include "text/localisedtext.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace
@@ -508,6 +509,18 @@ void CTextDatabase::AddTexts(CTextEntry& entry, const CString& cell, int languag
 {
 	if (cell.IsEmpty())
 		return;
+	// Most cells hold neither a variant separator nor a tag mark, inside references or
+	// out: such a cell is its one variant whole, with no grammar tags, which is what the
+	// split below would give after two walks over it.
+	const char* bytes = cell.GetCharPtr();
+	const size_t length = static_cast<size_t>(cell.GetLength());
+	if (std::memchr(bytes, VARIANT_SEPARATOR, length) == nullptr && std::memchr(bytes, TAG_MARK, length) == nullptr)
+	{
+		SGrammar grammar;
+		grammar.Language = language;
+		entry.AddVariant(cell, grammar);
+		return;
+	}
 	for (const CString& variant : cell.SplitOutside(VARIANT_SEPARATOR, ENCLOSERS, ENCLOSERS))
 	{
 		int tags = variant.FindOutside(TAG_MARK, 0, ENCLOSERS, ENCLOSERS);

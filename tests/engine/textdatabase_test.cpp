@@ -177,6 +177,14 @@ TEST(TextDatabase, CellsSplitIntoVariantsOutsideReferences)
 	EXPECT_EQ(Describe(tagged.GetVariant(1).text), "A(x\xBDy)");
 	EXPECT_EQ(tagged.GetVariant(1).grammar, (SGrammar{2, 0, 0, 0}));
 
+	// Without a separator or a tag mark anywhere, the cell is its one variant whole,
+	// references and words parsed as in any variant.
+	CTextEntry& plain = database.FindOrCreateEntry("PLAIN");
+	database.AddTexts(plain, "plain $x$ and \x80w\x80 \xA7Yend", 4);
+	ASSERT_EQ(plain.GetVariantCount(), 1);
+	EXPECT_EQ(Describe(plain.GetVariant(0).text), "L(plain ) A(x) L( and ) W(w|0,0,0) L( \xA7Yend)");
+	EXPECT_EQ(plain.GetVariant(0).grammar, (SGrammar{4, 0, 0, 0}));
+
 	CTextEntry& empty = database.FindOrCreateEntry("EMPTY");
 	database.AddTexts(empty, "", 1);
 	EXPECT_EQ(empty.GetVariantCount(), 0);
