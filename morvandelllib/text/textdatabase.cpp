@@ -8,7 +8,6 @@
 #include "text/localisedtext.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 namespace
@@ -512,9 +511,7 @@ void CTextDatabase::AddTexts(CTextEntry& entry, const CString& cell, int languag
 	// Most cells hold neither a variant separator nor a tag mark, inside references or
 	// out: such a cell is its one variant whole, with no grammar tags, which is what the
 	// split below would give after two walks over it.
-	const char* bytes = cell.GetCharPtr();
-	const size_t length = static_cast<size_t>(cell.GetLength());
-	if (std::memchr(bytes, VARIANT_SEPARATOR, length) == nullptr && std::memchr(bytes, TAG_MARK, length) == nullptr)
+	if (cell.FindChar(VARIANT_SEPARATOR) < 0 && cell.FindChar(TAG_MARK) < 0)
 	{
 		SGrammar grammar;
 		grammar.Language = language;
