@@ -3,10 +3,10 @@
 #include "files/discfile.h"
 #include "log/logstream.h"
 #include "platform/com.h"
+#include "sound/mixerlibrary.h"
 #include "sound/sdlsound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,21 +31,24 @@ CSdlMusic::CSdlMusic(const SSdlMusicOptions& options)
 {
 	EnsureComInitialized();
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Init Music";
-	int result = SDL_InitSubSystem(SDL_INIT_AUDIO);
-	if (result == 0)
+	const SMixerLibrary* mixer = GetMixerLibrary();
+	int result = mixer ? SDL_InitSubSystem(SDL_INIT_AUDIO) : -1;
+	if (mixer && result == 0)
 	{
-		Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-		result = Mix_OpenAudioDevice(std::clamp(options.frequency, 8000, 192000), AUDIO_S16SYS, 2,
-		                             std::clamp(options.bufferFrames, 256, 16384), nullptr, 0);
+		mixer->Init(MIX_INIT_OGG | MIX_INIT_MP3);
+		result = mixer->OpenAudioDevice(std::clamp(options.frequency, 8000, 192000), AUDIO_S16SYS, 2,
+		                                std::clamp(options.bufferFrames, 256, 16384), nullptr, 0);
 		if (result != 0)
 		{
 			MakeLogStream(__FILE__, __LINE__, LOG_MORVANDELL_ERROR) << "Failed to open the music device: " << Mix_GetError();
-			Mix_Quit();
+			mixer->Quit();
 			SDL_QuitSubSystem(SDL_INIT_AUDIO);
 		}
 	}
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Graph done " << result;
 	m_DeviceOpen = result == 0;
+	if (m_DeviceOpen)
+		m_pMixer = mixer;
 }
 
 CSdlMusic::~CSdlMusic()
@@ -54,8 +57,8 @@ CSdlMusic::~CSdlMusic()
 		return;
 	Stop();
 	FreePiece();
-	Mix_CloseAudio();
-	Mix_Quit();
+	m_pMixer->CloseAudio();
+	m_pMixer->Quit();
 	SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -63,8 +66,8 @@ void CSdlMusic::FreePiece()
 {
 	if (!m_pPiece)
 		return;
-	Mix_HaltMusic();
-	Mix_FreeMusic(m_pPiece);
+	m_pMixer->HaltMusic();
+	m_pMixer->FreeMusic(m_pPiece);
 	m_pPiece = nullptr;
 }
 
@@ -76,8 +79,8 @@ bool CSdlMusic::Open(const CString& file)
 	FreePiece();
 	const CString path = CDiscFile::FindPathNoCase(file);
 	if (!path.IsEmpty())
-		m_pPiece = Mix_LoadMUS(path.GetCharPtr());
-	if (!m_pPiece || Mix_PlayMusic(m_pPiece, 0) != 0)
+		m_pPiece = m_pMixer->LoadMUS(path.GetCharPtr());
+	if (!m_pPiece || m_pMixer->PlayMusic(m_pPiece, 0) != 0)
 	{
 		MakeLogStream(__FILE__, __LINE__, LOG_MORVANDELL_ERROR) << "Failed to read musicfile " << file;
 		FreePiece();
@@ -95,10 +98,10 @@ bool CSdlMusic::Play()
 	bool started = m_pPiece != nullptr;
 	if (m_pPiece)
 	{
-		if (Mix_PausedMusic())
-			Mix_ResumeMusic();
-		else if (!Mix_PlayingMusic())
-			started = Mix_PlayMusic(m_pPiece, 0) == 0;
+		if (m_pMixer->PausedMusic())
+			m_pMixer->ResumeMusic();
+		else if (!m_pMixer->PlayingMusic())
+			started = m_pMixer->PlayMusic(m_pPiece, 0) == 0;
 	}
 	SetVolumeLevel(m_Level);
 	SetMusicState(MUSIC_PLAYING);
@@ -111,7 +114,7 @@ bool CSdlMusic::Stop()
 		return true;
 	if (!m_DeviceOpen)
 		return false;
-	Mix_HaltMusic();
+	m_pMixer->HaltMusic();
 	SetMusicState(MUSIC_STOPPED);
 	return true;
 }
@@ -122,15 +125,15 @@ bool CSdlMusic::TogglePause()
 		return false;
 	if (GetMusicState() == MUSIC_PLAYING)
 	{
-		Mix_PauseMusic();
+		m_pMixer->PauseMusic();
 		SetMusicState(MUSIC_PAUSED);
 		return true;
 	}
 	bool running = true;
-	if (Mix_PausedMusic())
-		Mix_ResumeMusic();
-	else if (!Mix_PlayingMusic())
-		running = m_pPiece && Mix_PlayMusic(m_pPiece, 0) == 0;
+	if (m_pMixer->PausedMusic())
+		m_pMixer->ResumeMusic();
+	else if (!m_pMixer->PlayingMusic())
+		running = m_pPiece && m_pMixer->PlayMusic(m_pPiece, 0) == 0;
 	SetMusicState(MUSIC_PLAYING);
 	return running;
 }
@@ -140,7 +143,7 @@ bool CSdlMusic::SetVolumeLevel(int level)
 	if (!m_DeviceOpen || level < MIN_MUSIC_LEVEL || level > 0)
 		return false;
 	m_Level = level;
-	Mix_VolumeMusic(static_cast<int>(std::lround(AttenuationToGain(level) * MIX_MAX_VOLUME)));
+	m_pMixer->VolumeMusic(static_cast<int>(std::lround(AttenuationToGain(level) * MIX_MAX_VOLUME)));
 	return true;
 }
 
@@ -161,7 +164,7 @@ bool CSdlMusic::SetBalance(int balance)
 	m_Balance = balance;
 	const float left = balance > 0 ? AttenuationToGain(-balance) : 1.0f;
 	const float right = balance < 0 ? AttenuationToGain(balance) : 1.0f;
-	return Mix_SetPanning(MIX_CHANNEL_POST, static_cast<Uint8>(GainToByte(left)), static_cast<Uint8>(GainToByte(right))) != 0;
+	return m_pMixer->SetPanning(MIX_CHANNEL_POST, static_cast<Uint8>(GainToByte(left)), static_cast<Uint8>(GainToByte(right))) != 0;
 }
 
 int CSdlMusic::GetBalance()
@@ -173,7 +176,7 @@ bool CSdlMusic::PollEnded()
 {
 	if (!m_DeviceOpen || GetMusicState() != MUSIC_PLAYING)
 		return false;
-	return !Mix_PlayingMusic();
+	return !m_pMixer->PlayingMusic();
 }
 
 void CSdlMusic::PlayNext()

@@ -13,6 +13,7 @@
 #include "sound/sound.h"
 
 struct _Mix_Music;
+struct SMixerLibrary;
 
 struct SSdlMusicOptions
 {
@@ -23,8 +24,8 @@ struct SSdlMusicOptions
 class CSdlMusic : public CMusic
 {
 public:
-	// Opens the default audio output device for music. Without one every operation does
-	// nothing and answers false.
+	// Opens the default audio output device for music. Without one (or without the mixer
+	// library) every operation does nothing and answers false.
 	explicit CSdlMusic(const SSdlMusicOptions& options = SSdlMusicOptions());
 	~CSdlMusic() override;
 
@@ -53,6 +54,8 @@ public:
 private:
 	void FreePiece();
 
+	// The mixer's functions; set while the device is open.
+	const SMixerLibrary* m_pMixer = nullptr;
 	bool m_DeviceOpen = false;
 	_Mix_Music* m_pPiece = nullptr;
 	int m_Level = 0;

@@ -3,10 +3,10 @@
 
 #include "audiotesthelpers.h"
 
+#include "sound/mixerlibrary.h"
 #include "sound/sdlmusic.h"
 #include "sound/sdlsound.h"
 
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,7 +30,9 @@ TEST(SdlMusicVolume, PlayAppliesTheStoredVolume)
 	ASSERT_TRUE(player->HasDevice());
 	ASSERT_TRUE(player->Open(CString(path)));
 	ASSERT_TRUE(player->SetVolumeLevel(-1200));
-	const int stored = Mix_VolumeMusic(-1);
+	const SMixerLibrary* mixer = GetMixerLibrary();
+	ASSERT_NE(mixer, nullptr);
+	const int stored = mixer->VolumeMusic(-1);
 	EXPECT_EQ(stored, static_cast<int>(std::lround(AttenuationToGain(-1200) * MIX_MAX_VOLUME)));
 
 	struct SCase
@@ -48,10 +50,10 @@ TEST(SdlMusicVolume, PlayAppliesTheStoredVolume)
 			ASSERT_TRUE(player->TogglePause());
 		}
 		// Something else turns the music volume down meanwhile.
-		Mix_VolumeMusic(3);
-		ASSERT_NE(Mix_VolumeMusic(-1), stored);
+		mixer->VolumeMusic(3);
+		ASSERT_NE(mixer->VolumeMusic(-1), stored);
 		EXPECT_TRUE(player->Play()) << test.how;
-		EXPECT_EQ(Mix_VolumeMusic(-1), stored) << test.how;
+		EXPECT_EQ(mixer->VolumeMusic(-1), stored) << test.how;
 		EXPECT_EQ(player->GetVolumeLevel(), -1200) << test.how;
 	}
 }
