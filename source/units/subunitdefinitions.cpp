@@ -2,6 +2,7 @@
 
 #include "defs/directorysettings.h"
 #include "defs/settings.h"
+#include "files/builtinkey.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -14,6 +15,8 @@
 #include "text/localisedtext.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -103,13 +106,26 @@ int TerrainCount()
 	return map != nullptr ? static_cast<int>(map->GetTerrains().size()) : 0;
 }
 
-// The statistic of a statement's key, or SUB_UNIT_STATISTIC_COUNT.
+// The statistic of a statement's key, or SUB_UNIT_STATISTIC_COUNT. Every statistic's
+// keyword is a built-in one, so the key's built-in id tells it (as CReader::IsKey would
+// by the keyword's text), from a table by id filled at the first call: a sub-unit type's
+// statement tested the statistics' texts one by one, about 5,000 instructions a key.
 ESubUnitStatistic FindStatistic(const CReader& reader, int key)
 {
-	for (int statistic = 0; statistic < SUB_UNIT_STATISTIC_COUNT; ++statistic)
-		if (reader.IsKey(key, STATISTICS[statistic].keyword))
-			return static_cast<ESubUnitStatistic>(statistic);
-	return SUB_UNIT_STATISTIC_COUNT;
+	static const std::array<uint8_t, FIRST_RUN_TIME_KEYWORD_ID> statisticOfKeyword = [] {
+		std::array<uint8_t, FIRST_RUN_TIME_KEYWORD_ID> table;
+		table.fill(SUB_UNIT_STATISTIC_COUNT);
+		for (int statistic = 0; statistic < SUB_UNIT_STATISTIC_COUNT; ++statistic)
+		{
+			const char* keyword = STATISTICS[statistic].keyword;
+			const int id = LookupKeyword(keyword, std::strlen(keyword));
+			if (IsBuiltInKeywordId(id))
+				table[static_cast<size_t>(id)] = static_cast<uint8_t>(statistic);
+		}
+		return table;
+	}();
+	const int id = GetBuiltInKey(reader, key);
+	return id > 0 ? static_cast<ESubUnitStatistic>(statisticOfKeyword[static_cast<size_t>(id)]) : SUB_UNIT_STATISTIC_COUNT;
 }
 
 // "yes" sets a flag; any other value leaves it.
