@@ -52,8 +52,9 @@ std::string FindEntryNoCase(const std::string& folder, const std::string& name)
 // Opens a file to read: the name as it stands, else the file whose name differs from it
 // only in case (the name is set to it). A folder is no file: nullptr then, as when
 // nothing can be opened. The folder test asks the open handle, so that a file costs
-// one look-up of its path where a test of the name before and after opening took three.
-FILE* OpenToRead(CString& fileName, const std::string& how)
+// one look-up of its path where a test of the name before and after opening took three;
+// the size it finds is stored where size points.
+FILE* OpenToRead(CString& fileName, const std::string& how, int64_t* size = nullptr)
 {
 	FILE* handle = ::fopen(fileName.GetCharPtr(), how.c_str());
 	if (!handle)
@@ -72,6 +73,8 @@ FILE* OpenToRead(CString& fileName, const std::string& how)
 		::fclose(handle);
 		return nullptr;
 	}
+	if (size)
+		*size = static_cast<int64_t>(info.st_size);
 	return handle;
 }
 
@@ -361,7 +364,7 @@ CBufferedDiscFile::~CBufferedDiscFile()
 void CBufferedDiscFile::Open(const CString& extraMode)
 {
 	CString fileName = MakeNativePath(m_Name);
-	m_Handle = OpenToRead(fileName, "rb" + extraMode.GetStdString());
+	m_Handle = OpenToRead(fileName, "rb" + extraMode.GetStdString(), &m_Size);
 	if (!m_Handle)
 		throw CFileException(__LINE__, __FILE__, "Could not open file: " + m_Name);
 	// The file keeps its own buffer and reads whole blocks: the stream's buffer would
@@ -383,15 +386,26 @@ void CBufferedDiscFile::Open(const CString& extraMode)
 	}
 }
 
+size_t CBufferedDiscFile::ReadFromHandle(void* destination, size_t count)
+{
+	const int64_t left = m_Size - m_HandlePosition;
+	const size_t asked = left > 0 && static_cast<uint64_t>(left) < count ? static_cast<size_t>(left) : count;
+	const size_t got = ::fread(destination, 1, asked, m_Handle);
+	m_HandlePosition += static_cast<int64_t>(got);
+	// A read cut to the bytes left that got them all has not met the end; the next read
+	// asks for the whole count and finds out.
+	if (got < asked)
+		m_StreamEnded = true;
+	return got;
+}
+
 bool CBufferedDiscFile::Fill()
 {
 	if (m_StreamEnded)
 		return false;
-	const size_t got = ::fread(m_Buffer, 1, BUFFER_SIZE, m_Handle);
+	const size_t got = ReadFromHandle(m_Buffer, BUFFER_SIZE);
 	m_Valid = static_cast<int>(got);
 	m_Index = 0;
-	if (got < static_cast<size_t>(BUFFER_SIZE))
-		m_StreamEnded = true;
 	return got > 0;
 }
 
@@ -444,9 +458,7 @@ bool CBufferedDiscFile::ReadData(void* destination, int n)
 		// and passing them through it copied every byte of a save once more.
 		if (m_Index >= m_Valid && wanted >= static_cast<size_t>(BUFFER_SIZE) && !m_StreamEnded)
 		{
-			const size_t got = ::fread(bytes, 1, wanted, m_Handle);
-			if (got < wanted)
-				m_StreamEnded = true;
+			const size_t got = ReadFromHandle(bytes, wanted);
 			bytes += got;
 			wanted -= got;
 			continue;
@@ -492,6 +504,7 @@ bool CBufferedDiscFile::Seek(int64_t offset)
 {
 	if (offset < 0 || ::fseeko(m_Handle, static_cast<off_t>(offset), SEEK_SET) != 0)
 		return false;
+	m_HandlePosition = offset;
 	m_Valid = 0;
 	m_Index = BUFFER_SIZE;
 	m_StreamEnded = false;
@@ -513,5 +526,6 @@ bool CBufferedDiscFile::Flush()
 
 int64_t CBufferedDiscFile::GetSize()
 {
-	return SizeOf(m_Handle);
+	// The size found when the file was opened: the file is only read.
+	return m_Size;
 }

@@ -93,7 +93,17 @@ private:
 		return m_Buffer[m_Index++];
 	}
 
+	// Reads up to count bytes from the handle, no more than the size the file had when it
+	// was opened while bytes of that size are left (see m_Size).
+	size_t ReadFromHandle(void* destination, size_t count);
+
 	FILE* m_Handle = nullptr;
+	// The file's size when it was opened, and how far the handle has read. A read asks
+	// for no more than the bytes left of that size, so that a file read to its size takes
+	// no further read to find its end (every history file of a large world is one short
+	// read); once the size is reached, reads ask for whole blocks again.
+	int64_t m_Size = 0;
+	int64_t m_HandlePosition = 0;
 	int m_Valid = 0;
 	int m_Index = BUFFER_SIZE;
 	bool m_StreamEnded = false;      // the last block read was short

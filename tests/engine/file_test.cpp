@@ -389,6 +389,37 @@ TEST_F(FileDisc, BufferedReadDataMixesWithReadChar)
 	EXPECT_EQ(file.GetSize(), static_cast<int64_t>(bytes.size()));
 }
 
+// The file reads no more than its size at opening while that much is left, yet a file
+// that grew after it was opened is still read to its end, in small and in large reads,
+// and one that shrank ends where its bytes end.
+TEST_F(FileDisc, BufferedFileReadsToTheEndWhateverTheSizeItHadWhenOpened)
+{
+	const std::string path = m_Folder / "growing.txt";
+	const std::string more(CBufferedDiscFile::BUFFER_SIZE + 3, 'm');
+	{
+		WriteBytes(path, "abc");
+		CBufferedDiscFile file(CString(path), CFile::MODE_BINARY);
+		EXPECT_EQ(file.GetSize(), 3);
+		std::ofstream(path, std::ios::binary | std::ios::app) << "def";
+		EXPECT_EQ(ReadAllChars(file), "abcdef");
+	}
+	{
+		WriteBytes(path, "abc");
+		CBufferedDiscFile file(CString(path), CFile::MODE_BINARY);
+		std::ofstream(path, std::ios::binary | std::ios::app) << more;
+		std::string chunk(3 + more.size(), '\0');
+		ASSERT_TRUE(file.ReadData(chunk.data(), static_cast<int>(chunk.size())));
+		EXPECT_EQ(chunk, "abc" + more);
+		EXPECT_EQ(file.ReadChar(), CFile::END);
+	}
+	{
+		WriteBytes(path, "abcdef");
+		CBufferedDiscFile file(CString(path), CFile::MODE_BINARY);
+		WriteBytes(path, "ab");
+		EXPECT_EQ(ReadAllChars(file), "ab");
+	}
+}
+
 // Game text is Windows-1252; wide files hold the same text as UTF-16.
 TEST(FileWide, EveryCodePageByteSurvivesTheRoundTrip)
 {
