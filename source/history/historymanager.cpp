@@ -2,6 +2,7 @@
 
 #include "country/country.h"
 #include "country/countrytag.h"
+#include "files/keptfiles.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "diplomacy/diplomacy.h"
@@ -132,11 +133,11 @@ std::vector<SListedFile> ListNames(const std::filesystem::path& folder, bool wit
 
 // Reads the file into the object; a file that cannot be read is reported.
 template <typename TRead>
-void ReadFile(const CString& path, TRead read)
+void ReadFile(CKeptTextFiles& files, const CString& path, TRead read)
 {
 	try
 	{
-		CReader reader(new CTextLexer(path), path, true);
+		CReader reader(files.OpenLexer(path), path, true);
 		read(reader);
 	}
 	catch (const CFileException& exception)
@@ -158,7 +159,8 @@ CHistoryManager* g_pHistoryManager = nullptr;
 }
 
 CHistoryManager::CHistoryManager()
-	: m_pDiplomacy(std::make_unique<CDiplomaticHistory>()), m_pWarHistory(std::make_unique<CWarHistory>(nullptr))
+	: m_pDiplomacy(std::make_unique<CDiplomaticHistory>()), m_pWarHistory(std::make_unique<CWarHistory>(nullptr)),
+	  m_pFiles(std::make_unique<CKeptTextFiles>())
 {
 	g_pHistoryManager = this;
 }
@@ -239,7 +241,7 @@ void CHistoryManager::Load(const std::vector<CProvince*>& provinces, const SFold
 	LoadCountries(folders);
 	LoadDiplomacy(folders);
 	LoadWars(folders);
-	LoadLeaderFiles(folders);
+	LoadLeaderFiles(folders, m_pFiles.get());
 	m_Loaded = true;
 }
 
@@ -256,7 +258,7 @@ void CHistoryManager::LoadProvinces(const std::vector<CProvince*>& provinces, co
 		if (id <= 0 || id >= static_cast<int>(m_Provinces.size()) || !m_Provinces[static_cast<size_t>(id)])
 			continue;
 		CProvinceHistory& history = *m_Provinces[static_cast<size_t>(id)];
-		ReadFile(file.path, [&history](CReader& reader) { history.ReadBlock(reader); });
+		ReadFile(*m_pFiles, file.path, [&history](CReader& reader) { history.ReadBlock(reader); });
 	}
 }
 
@@ -278,7 +280,7 @@ void CHistoryManager::LoadCountries(const SFolders& folders)
 			LOG_STREAM(LOG_ERROR) << "Unknown history file in country database - " << file.path << "\n";
 			continue;
 		}
-		ReadFile(file.path, [history](CReader& reader) { history->ReadBlock(reader); });
+		ReadFile(*m_pFiles, file.path, [history](CReader& reader) { history->ReadBlock(reader); });
 		LOG_STREAM(LOG_SETUP) << "History loaded for #" << upper << " filename = " << file.path
 		                      << " entires = " << history->GetCount() << "\n";
 	}
@@ -293,7 +295,7 @@ void CHistoryManager::LoadCountries(const SFolders& folders)
 void CHistoryManager::LoadDiplomacy(const SFolders& folders)
 {
 	for (const SFile& file : ListFiles(folders, "diplomacy", false))
-		ReadFile(file.path, [this](CReader& reader) { m_pDiplomacy->ReadDiplomacyFile(reader); });
+		ReadFile(*m_pFiles, file.path, [this](CReader& reader) { m_pDiplomacy->ReadDiplomacyFile(reader); });
 }
 
 void CHistoryManager::LoadWars(const SFolders& folders)

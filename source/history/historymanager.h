@@ -22,6 +22,7 @@
 #include <vector>
 
 class CCountryHistory;
+class CKeptTextFiles;
 class CDiplomaticHistory;
 class CWar;
 class CWarHistory;
@@ -119,4 +120,7 @@ private:
 	std::vector<CWar*> m_InactiveWars;
 	bool m_Loaded = false;
 	CKyvDate m_ExecutedTo;
+	// The history files' bytes from the last load, which Clear keeps: a new game reads
+	// the history again, and a file unchanged since is read from memory.
+	std::unique_ptr<CKeptTextFiles> m_pFiles;
 };

@@ -5,6 +5,7 @@
 #include "country/countrytag.h"
 #include "core/exception.h"
 #include "files/keywords.h"
+#include "files/keptfiles.h"
 #include "files/lexer.h"
 #include "files/writer.h"
 #include "files/reader.h"
@@ -240,11 +241,11 @@ int ReadLeaderBlocks(CReader& reader, const CString& path)
 	return count;
 }
 
-int LoadLeaderFile(const CString& path)
+int LoadLeaderFile(const CString& path, CKeptTextFiles* files)
 {
 	try
 	{
-		CReader reader(new CTextLexer(path), path, true);
+		CReader reader(files ? files->OpenLexer(path) : new CTextLexer(path), path, true);
 		return ReadLeaderBlocks(reader, path);
 	}
 	catch (const CFileException& exception)
@@ -255,13 +256,13 @@ int LoadLeaderFile(const CString& path)
 }
 }  // namespace
 
-int LoadLeaderFiles(const CHistoryManager::SFolders& folders)
+int LoadLeaderFiles(const CHistoryManager::SFolders& folders, CKeptTextFiles* files)
 {
 	DeleteLoadedLeaders();
 	int total = 0;
 	for (const CHistoryManager::SFile& file : CHistoryManager::ListFiles(folders, "leaders", false))
 	{
-		const int count = LoadLeaderFile(file.path);
+		const int count = LoadLeaderFile(file.path, files);
 		total += count;
 		LOG_STREAM(LOG_SETUP) << "History loaded for #" << file.path << " leaders = " << count << "\n";
 	}

@@ -24,6 +24,7 @@
 #include "text/kyvdate.h"
 
 class CCountry;
+class CKeptTextFiles;
 class CLeader;
 class CTrait;
 
@@ -137,8 +138,9 @@ private:
 // the "leaders" history folder: each block, keyed by the leader's id number, makes one
 // leader registered under that id (the counter raised above it), read from the block and
 // appended to its country's list of all leaders. Logs "History loaded for #<file>
-// leaders = <count>" per file in Setup. Answers the number of leaders made.
-int LoadLeaderFiles(const CHistoryManager::SFolders& folders);
+// leaders = <count>" per file in Setup. Answers the number of leaders made. With kept
+// files, the files are read through them.
+int LoadLeaderFiles(const CHistoryManager::SFolders& folders, CKeptTextFiles* files = nullptr);
 
 // Runs the own history of every leader of every country (CLeaderHistory::ExecuteRange),
 // then lists each country's leaders as active exactly while their rank is not 0: newly

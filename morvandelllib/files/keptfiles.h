@@ -1,0 +1,47 @@
+#pragma once
+// CKeptTextFiles: text files read once and kept in memory, to be read again from there
+// while the file on disc is unchanged. A new game reads the whole history folder again
+// (thousands of small files on a large map): a file kept costs one status call of its
+// path on the second read, where opening, reading and closing it took four system calls
+// (about three times as long).
+//
+// A kept file is unchanged while its device, inode, size, modification and status-change
+// times are what they were when its bytes were read; a file written in the seconds before
+// it is read is not kept, as the file system's clock could give a second write within the
+// same step the same times. A file that cannot be opened as
+// named (a name that matches only without regard to case, a missing file) is not kept: it
+// is opened as a text lexer over the disc file is, with the same exceptions.
+
+#include "core/string.h"
+#include "files/blob.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class CLexer;
+
+class CKeptTextFiles
+{
+public:
+	// A file last written fewer than settledSeconds before it is read is not kept.
+	explicit CKeptTextFiles(int settledSeconds = 2);
+	~CKeptTextFiles();
+	CKeptTextFiles(const CKeptTextFiles&) = delete;
+	CKeptTextFiles& operator=(const CKeptTextFiles&) = delete;
+
+	// A text lexer over the file (its tokens, lines and file name exactly those of a
+	// CTextLexer over the path): over the kept bytes when the file is unchanged since
+	// they were read, else over the file's bytes read now, which are kept from then on.
+	// Throws CFileException as CTextLexer(path) does when the file cannot be read.
+	CLexer* OpenLexer(const CString& path);
+
+	// Forgets every kept file.
+	void Clear();
+	int GetCount() const { return static_cast<int>(m_Files.size()); }
+
+private:
+	struct SKeptFile;
+	int m_SettledSeconds;
+	std::unordered_map<std::string, std::unique_ptr<SKeptFile>> m_Files;
+};
