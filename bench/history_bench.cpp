@@ -127,6 +127,9 @@ void BM_HistoryLoadGeneratedWorld(benchmark::State& state)
 	CHistoryManager& history = CHistoryManager::GetInstance();
 	for (auto _ : state)
 	{
+		// The first read of the files, as at start-up: a new game's read again finds
+		// them kept.
+		history.ForgetFiles();
 		history.Load();
 		benchmark::DoNotOptimize(history.IsLoaded());
 	}

@@ -234,6 +234,11 @@ void CHistoryManager::Load()
 	Load(provinces, folders);
 }
 
+void CHistoryManager::ForgetFiles()
+{
+	m_pFiles->Clear();
+}
+
 void CHistoryManager::Load(const std::vector<CProvince*>& provinces, const SFolders& folders)
 {
 	Clear();

@@ -52,8 +52,12 @@ public:
 	// slots are skipped) and the country database's countries.
 	void Load(const std::vector<CProvince*>& provinces, const SFolders& folders);
 	bool IsLoaded() const { return m_Loaded; }
-	// Deletes all loaded history; the game objects keep what history gave them.
+	// Deletes all loaded history; the game objects keep what history gave them. The
+	// files' bytes stay kept for the next load (see ForgetFiles).
 	void Clear();
+	// Forgets the history files' bytes kept from the last load: the next load reads every
+	// file from disc.
+	void ForgetFiles();
 
 	// Runs everything dated after "from" up to and including "to" when from is earlier,
 	// and undoes everything dated after "to" up to and including "from" when it is
