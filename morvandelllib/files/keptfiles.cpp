@@ -75,6 +75,7 @@ struct CKeptTextFiles::SKeptFile
 {
 	SFileStamp stamp;
 	CBlob bytes;
+	bool used = true;  // opened since the last ForgetUnused
 };
 
 CKeptTextFiles::CKeptTextFiles(int settledSeconds) : m_SettledSeconds(settledSeconds)
@@ -92,7 +93,10 @@ CLexer* CKeptTextFiles::OpenLexer(const CString& path)
 	{
 		struct stat info;
 		if (::stat(key.c_str(), &info) == 0 && SFileStamp(info) == found->second->stamp)
+		{
+			found->second->used = true;
 			return new CTextLexer(new CKeptFile(&found->second->bytes, path), true);
+		}
 		m_Files.erase(found);
 	}
 	const int fd = ::open(key.c_str(), O_RDONLY | O_CLOEXEC);
@@ -119,4 +123,18 @@ CLexer* CKeptTextFiles::OpenLexer(const CString& path)
 void CKeptTextFiles::Clear()
 {
 	m_Files.clear();
+}
+
+void CKeptTextFiles::ForgetUnused()
+{
+	for (auto it = m_Files.begin(); it != m_Files.end();)
+	{
+		if (!it->second->used)
+			it = m_Files.erase(it);
+		else
+		{
+			it->second->used = false;
+			++it;
+		}
+	}
 }

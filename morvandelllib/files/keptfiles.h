@@ -38,6 +38,10 @@ public:
 
 	// Forgets every kept file.
 	void Clear();
+	// Forgets the files not opened since the last call, so that the kept bytes are those
+	// of one round of reads (a folder read again with files gone, or other folders, leaves
+	// nothing behind).
+	void ForgetUnused();
 	int GetCount() const { return static_cast<int>(m_Files.size()); }
 
 private:

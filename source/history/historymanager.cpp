@@ -247,6 +247,8 @@ void CHistoryManager::Load(const std::vector<CProvince*>& provinces, const SFold
 	LoadDiplomacy(folders);
 	LoadWars(folders);
 	LoadLeaderFiles(folders, m_pFiles.get());
+	// Only this load's files stay kept.
+	m_pFiles->ForgetUnused();
 	m_Loaded = true;
 }
 

@@ -87,6 +87,33 @@ TEST(KeptTextFiles, AnUnchangedFileReadsAgainAsFromDisc)
 	EXPECT_EQ(files.GetCount(), 0);
 }
 
+// Only the files of the last round of reads stay kept.
+TEST(KeptTextFiles, FilesNotOpenedInARoundAreForgotten)
+{
+	CTempFolder folder("zorv-kept");
+	const std::vector<std::string> paths = {folder / "a.txt", folder / "b.txt", folder / "c.txt"};
+	for (const std::string& path : paths)
+	{
+		WriteText(path, "a = 1");
+		ShiftModified(path, -60);
+	}
+	CKeptTextFiles files(0);
+	for (const std::string& path : paths)
+		Lex(files.OpenLexer(CString(path)));
+	files.ForgetUnused();
+	EXPECT_EQ(files.GetCount(), 3);
+	// The next round reads two of them, one from memory and one changed.
+	Lex(files.OpenLexer(CString(paths[0])));
+	WriteText(paths[1], "a = 22");
+	ShiftModified(paths[1], -60);
+	Lex(files.OpenLexer(CString(paths[1])));
+	files.ForgetUnused();
+	EXPECT_EQ(files.GetCount(), 2);
+	EXPECT_EQ(Value(Lex(files.OpenLexer(CString(paths[1])))), "22");
+	files.ForgetUnused();
+	EXPECT_EQ(files.GetCount(), 1);
+}
+
 TEST(KeptTextFiles, AChangedFileIsReadAgainFromDisc)
 {
 	CTempFolder folder("zorv-kept");
