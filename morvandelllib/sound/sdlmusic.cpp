@@ -46,14 +46,13 @@ CSdlMusic::CSdlMusic(const SSdlMusicOptions& options)
 		}
 	}
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Graph done " << result;
-	m_DeviceOpen = result == 0;
-	if (m_DeviceOpen)
+	if (result == 0)
 		m_pMixer = mixer;
 }
 
 CSdlMusic::~CSdlMusic()
 {
-	if (!m_DeviceOpen)
+	if (!m_pMixer)
 		return;
 	Stop();
 	FreePiece();
@@ -74,7 +73,7 @@ void CSdlMusic::FreePiece()
 bool CSdlMusic::Open(const CString& file)
 {
 	m_CurrentFile = file;
-	if (!m_DeviceOpen)
+	if (!m_pMixer)
 		return false;
 	FreePiece();
 	const CString path = CDiscFile::FindPathNoCase(file);
@@ -93,7 +92,7 @@ bool CSdlMusic::Play()
 {
 	if (GetMusicState() == MUSIC_PLAYING)
 		return true;
-	if (!m_DeviceOpen)
+	if (!m_pMixer)
 		return false;
 	bool started = m_pPiece != nullptr;
 	if (m_pPiece)
@@ -112,7 +111,7 @@ bool CSdlMusic::Stop()
 {
 	if (GetMusicState() == MUSIC_STOPPED)
 		return true;
-	if (!m_DeviceOpen)
+	if (!m_pMixer)
 		return false;
 	m_pMixer->HaltMusic();
 	SetMusicState(MUSIC_STOPPED);
@@ -121,7 +120,7 @@ bool CSdlMusic::Stop()
 
 bool CSdlMusic::TogglePause()
 {
-	if (!m_DeviceOpen)
+	if (!m_pMixer)
 		return false;
 	if (GetMusicState() == MUSIC_PLAYING)
 	{
@@ -140,7 +139,7 @@ bool CSdlMusic::TogglePause()
 
 bool CSdlMusic::SetVolumeLevel(int level)
 {
-	if (!m_DeviceOpen || level < MIN_MUSIC_LEVEL || level > 0)
+	if (!m_pMixer || level < MIN_MUSIC_LEVEL || level > 0)
 		return false;
 	m_Level = level;
 	m_pMixer->VolumeMusic(static_cast<int>(std::lround(AttenuationToGain(level) * MIX_MAX_VOLUME)));
@@ -154,12 +153,12 @@ bool CSdlMusic::SetVolume(float volume)
 
 int CSdlMusic::GetVolumeLevel()
 {
-	return m_DeviceOpen ? m_Level : 0;
+	return m_pMixer ? m_Level : 0;
 }
 
 bool CSdlMusic::SetBalance(int balance)
 {
-	if (!m_DeviceOpen || balance < -MAX_BALANCE || balance > MAX_BALANCE)
+	if (!m_pMixer || balance < -MAX_BALANCE || balance > MAX_BALANCE)
 		return false;
 	m_Balance = balance;
 	const float left = balance > 0 ? AttenuationToGain(-balance) : 1.0f;
@@ -169,12 +168,12 @@ bool CSdlMusic::SetBalance(int balance)
 
 int CSdlMusic::GetBalance()
 {
-	return m_DeviceOpen ? m_Balance : 0;
+	return m_pMixer ? m_Balance : 0;
 }
 
 bool CSdlMusic::PollEnded()
 {
-	if (!m_DeviceOpen || GetMusicState() != MUSIC_PLAYING)
+	if (!m_pMixer || GetMusicState() != MUSIC_PLAYING)
 		return false;
 	return !m_pMixer->PlayingMusic();
 }

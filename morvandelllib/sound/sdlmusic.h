@@ -47,16 +47,15 @@ public:
 	void PlayFirst() override;
 	bool IsPlaying() override;
 
-	bool HasDevice() const { return m_DeviceOpen; }
+	bool HasDevice() const { return m_pMixer != nullptr; }
 	// The file last given to Open.
 	const CString& GetCurrentFile() const { return m_CurrentFile; }
 
 private:
 	void FreePiece();
 
-	// The mixer's functions; set while the device is open.
+	// The mixer's functions; set exactly while the device is open.
 	const SMixerLibrary* m_pMixer = nullptr;
-	bool m_DeviceOpen = false;
 	_Mix_Music* m_pPiece = nullptr;
 	int m_Level = 0;
 	int m_Balance = 0;
