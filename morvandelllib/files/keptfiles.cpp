@@ -9,6 +9,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace
 {
 // The identity and the times of a file's status: equal while nothing wrote to it.
@@ -32,17 +34,29 @@ struct SFileStamp
 	}
 };
 
-// A memory file over kept bytes under the path's name, which the lexer's reports give.
-class CKeptFile : public CMemoryFile
+// The bytes of a file read but not kept, made before the memory file that reads them.
+struct SOwnBytes
+{
+	CBlob bytes;
+};
+
+// A memory file under the path's name, which the lexer's reports give: over kept bytes,
+// or over bytes of its own.
+class CKeptFile : private SOwnBytes, public CMemoryFile
 {
 public:
-	CKeptFile(CBlob* bytes, const CString& name) : CMemoryFile(bytes, false, CFile::MODE_TEXT) { m_Name = name; }
+	CKeptFile(CBlob* kept, const CString& name) : CMemoryFile(kept, false, CFile::MODE_TEXT) { m_Name = name; }
+	CKeptFile(CBlob&& own, const CString& name)
+		: SOwnBytes{std::move(own)}, CMemoryFile(&bytes, false, CFile::MODE_TEXT)
+	{
+		m_Name = name;
+	}
 };
 
 // Whether the file was last written long enough ago that a later write must give it other
 // times: the file system's clock moves in steps (of some milliseconds), so a file written
 // again within the step of its last write could keep its times and size. A file written
-// in the last seconds is read from disc each time and not kept.
+// in the last seconds is read from disc at each open and not kept.
 bool IsSettled(const struct stat& info, int settledSeconds)
 {
 	timespec now{};
@@ -103,21 +117,19 @@ CLexer* CKeptTextFiles::OpenLexer(const CString& path)
 	if (fd < 0)
 		return new CTextLexer(path);
 	struct stat info;
-	std::unique_ptr<SKeptFile> kept;
-	if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && IsSettled(info, m_SettledSeconds))
-	{
-		kept.reset(new SKeptFile{SFileStamp(info), CBlob()});
-		if (!ReadWhole(fd, info.st_size, kept->bytes))
-			kept.reset();
-	}
+	CBlob bytes;
+	const bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ReadWhole(fd, info.st_size, bytes);
 	::close(fd);
-	// A folder, a device, a file written just now or one that changed while it was read:
-	// read as ever.
-	if (!kept)
+	// A folder, a device or a file that changed while it was read: read as ever.
+	if (!read)
 		return new CTextLexer(path);
-	CBlob* bytes = &kept->bytes;
+	// A file written just now is read from the bytes just read, and not kept.
+	if (!IsSettled(info, m_SettledSeconds))
+		return new CTextLexer(new CKeptFile(std::move(bytes), path), true);
+	auto kept = std::make_unique<SKeptFile>(SKeptFile{SFileStamp(info), std::move(bytes)});
+	CBlob* keptBytes = &kept->bytes;
 	m_Files.emplace(key, std::move(kept));
-	return new CTextLexer(new CKeptFile(bytes, path), true);
+	return new CTextLexer(new CKeptFile(keptBytes, path), true);
 }
 
 void CKeptTextFiles::Clear()

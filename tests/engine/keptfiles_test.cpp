@@ -168,7 +168,10 @@ TEST(KeptTextFiles, FilesWrittenJustNowOrFoundWithoutCaseAreNotKept)
 	EXPECT_EQ(files.GetCount(), 0);
 	// Within the file system's clock step a write of the same size could keep the times.
 	WriteText(path, "a = 2");
-	EXPECT_EQ(Value(Lex(files.OpenLexer(CString(path)))), "2");
+	const std::vector<std::string> fresh = Lex(files.OpenLexer(CString(path)));
+	EXPECT_EQ(Value(fresh), "2");
+	EXPECT_EQ(fresh, Lex(new CTextLexer(CString(path))));
+	EXPECT_EQ(files.GetCount(), 0);
 
 	const std::string upper = folder / "Upper.txt";
 	WriteText(upper, "b = 1");
