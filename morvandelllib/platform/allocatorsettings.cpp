@@ -14,16 +14,28 @@
 
 #include <mimalloc.h>
 
+#include <cstdlib>
+
 namespace
 {
-struct SAllocatorSettings
+// An option the user set in the allocator's environment variable ("MIMALLOC_" and the
+// option's name) is left to the allocator, which reads it at its own start.
+void SetOption(mi_option_t option, const char* variable, bool enabled)
 {
-	SAllocatorSettings()
-	{
-		mi_option_enable(mi_option_large_os_pages);
-		mi_option_disable(mi_option_allow_decommit);
-	}
-};
+	if (std::getenv(variable) == nullptr)
+		mi_option_set(option, enabled ? 1 : 0);
+}
 
-const SAllocatorSettings g_Settings;
+// Run from the program's pre-initialisation array: before any shared library's
+// initialiser and before the first block is asked for, so before the allocator's own start,
+// which takes its first region of memory with the options as they stand then (a setting
+// made later, from a static object's constructor, left that first region, the blocks of
+// the whole start-up, in small pages). Setting an option is a store; nothing is allocated.
+void SetAllocatorOptions(int, char**, char**)
+{
+	SetOption(mi_option_large_os_pages, "MIMALLOC_LARGE_OS_PAGES", true);
+	SetOption(mi_option_allow_decommit, "MIMALLOC_ALLOW_DECOMMIT", false);
+}
+
+__attribute__((section(".preinit_array"), used)) void (*const g_SetAllocatorOptions)(int, char**, char**) = SetAllocatorOptions;
 } // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #if defined(ZORV_WITH_MIMALLOC)
@@ -23,6 +27,53 @@ TEST(Allocator, MallocAndNewAreServedByMimallocWithItsSettings)
 	std::free(block);
 	EXPECT_TRUE(mi_option_is_enabled(mi_option_large_os_pages));
 	EXPECT_FALSE(mi_option_is_enabled(mi_option_allow_decommit));
+#else
+	GTEST_SKIP() << "built with the C library's allocator";
+#endif
+}
+
+#if defined(ZORV_WITH_MIMALLOC)
+namespace
+{
+// The flags of the mapping that holds address, from the process's smaps ("" when none does).
+std::string MappingFlags(const void* address)
+{
+	const auto at = reinterpret_cast<uintptr_t>(address);
+	std::ifstream smaps("/proc/self/smaps");
+	std::string line;
+	bool inside = false;
+	while (std::getline(smaps, line))
+	{
+		uintptr_t low = 0;
+		uintptr_t high = 0;
+		char dash = 0;
+		std::istringstream range(line);
+		if (range >> std::hex >> low >> dash >> high && dash == '-' && line.find(':') > line.find(' '))
+		{
+			inside = at >= low && at < high;
+			continue;
+		}
+		if (inside && line.rfind("VmFlags:", 0) == 0)
+			return line;
+	}
+	return "";
+}
+} // namespace
+#endif
+
+// The settings hold from the allocator's first region on: the blocks of the start-up, the
+// first asked for, lie in memory advised for large pages ("hg"), as the later ones do.
+TEST(Allocator, TheFirstBlocksLieInMemoryAdvisedForLargePages)
+{
+#if defined(ZORV_WITH_MIMALLOC)
+	if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+		GTEST_SKIP() << "the kernel has no transparent large pages";
+	void* block = std::malloc(48);
+	ASSERT_NE(block, nullptr);
+	const std::string flags = MappingFlags(block);
+	std::free(block);
+	ASSERT_FALSE(flags.empty());
+	EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
 #else
 	GTEST_SKIP() << "built with the C library's allocator";
 #endif
