@@ -9,30 +9,24 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace
 {
 // The identity and the times of a file's status: equal while nothing wrote to it.
-struct SFileStamp
+CKeptTextFiles::SStamp StampOf(const struct stat& info)
 {
-	dev_t device = 0;
-	ino_t inode = 0;
-	off_t size = 0;
-	timespec modified{};
-	timespec changed{};
-
-	explicit SFileStamp(const struct stat& info)
-		: device(info.st_dev), inode(info.st_ino), size(info.st_size), modified(info.st_mtim), changed(info.st_ctim)
-	{
-	}
-	bool operator==(const SFileStamp& other) const
-	{
-		return device == other.device && inode == other.inode && size == other.size &&
-		       modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
-		       changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-	}
-};
+	CKeptTextFiles::SStamp stamp;
+	stamp.device = static_cast<uint64_t>(info.st_dev);
+	stamp.inode = static_cast<uint64_t>(info.st_ino);
+	stamp.size = static_cast<int64_t>(info.st_size);
+	stamp.modifiedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+	stamp.modifiedNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+	stamp.changedSeconds = static_cast<int64_t>(info.st_ctim.tv_sec);
+	stamp.changedNanoseconds = static_cast<int64_t>(info.st_ctim.tv_nsec);
+	return stamp;
+}
 
 // The bytes of a file read but not kept, made before the memory file that reads them.
 struct SOwnBytes
@@ -87,7 +81,7 @@ bool ReadWhole(int fd, off_t size, CBlob& bytes)
 
 struct CKeptTextFiles::SKeptFile
 {
-	SFileStamp stamp;
+	SStamp stamp;
 	CBlob bytes;
 	bool used = true;  // opened since the last ForgetUnused
 };
@@ -106,12 +100,13 @@ CLexer* CKeptTextFiles::OpenLexer(const CString& path)
 	if (found != m_Files.end())
 	{
 		struct stat info;
-		if (::stat(key.c_str(), &info) == 0 && SFileStamp(info) == found->second->stamp)
+		if (::stat(key.c_str(), &info) == 0 && StampOf(info) == found->second->stamp)
 		{
 			found->second->used = true;
 			return new CTextLexer(new CKeptFile(&found->second->bytes, path), true);
 		}
 		m_Files.erase(found);
+		m_Changed = true;
 	}
 	const int fd = ::open(key.c_str(), O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
@@ -126,14 +121,32 @@ CLexer* CKeptTextFiles::OpenLexer(const CString& path)
 	// A file written just now is read from the bytes just read, and not kept.
 	if (!IsSettled(info, m_SettledSeconds))
 		return new CTextLexer(new CKeptFile(std::move(bytes), path), true);
-	auto kept = std::make_unique<SKeptFile>(SKeptFile{SFileStamp(info), std::move(bytes)});
+	auto kept = std::make_unique<SKeptFile>(SKeptFile{StampOf(info), std::move(bytes)});
 	CBlob* keptBytes = &kept->bytes;
 	m_Files.emplace(key, std::move(kept));
+	m_Changed = true;
 	return new CTextLexer(new CKeptFile(keptBytes, path), true);
+}
+
+void CKeptTextFiles::Keep(const std::string& nativePath, const SStamp& stamp, CBlob&& bytes)
+{
+	m_Files[nativePath] = std::make_unique<SKeptFile>(SKeptFile{stamp, std::move(bytes), false});
+	m_Changed = true;
+}
+
+std::vector<CKeptTextFiles::SFileView> CKeptTextFiles::GetFiles() const
+{
+	std::vector<SFileView> files;
+	files.reserve(m_Files.size());
+	for (const auto& [path, file] : m_Files)
+		files.push_back({&path, file->stamp, &file->bytes});
+	std::sort(files.begin(), files.end(), [](const SFileView& a, const SFileView& b) { return *a.path < *b.path; });
+	return files;
 }
 
 void CKeptTextFiles::Clear()
 {
+	m_Changed = m_Changed || !m_Files.empty();
 	m_Files.clear();
 }
 
@@ -142,7 +155,10 @@ void CKeptTextFiles::ForgetUnused()
 	for (auto it = m_Files.begin(); it != m_Files.end();)
 	{
 		if (!it->second->used)
+		{
 			it = m_Files.erase(it);
+			m_Changed = true;
+		}
 		else
 		{
 			it->second->used = false;

@@ -15,9 +15,11 @@
 #include "core/string.h"
 #include "files/blob.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class CLexer;
 
@@ -36,6 +38,39 @@ public:
 	// Throws CFileException as CTextLexer(path) does when the file cannot be read.
 	CLexer* OpenLexer(const CString& path);
 
+	// A file's device, inode, size and times (seconds and nanoseconds) when its bytes
+	// were read: the file is unchanged while its status gives the same.
+	struct SStamp
+	{
+		uint64_t device = 0;
+		uint64_t inode = 0;
+		int64_t size = 0;
+		int64_t modifiedSeconds = 0;
+		int64_t modifiedNanoseconds = 0;
+		int64_t changedSeconds = 0;
+		int64_t changedNanoseconds = 0;
+		bool operator==(const SStamp&) const = default;
+	};
+	// A kept file as it stands: its native path (the path as opened, made native), the
+	// stamp it was read with, and its bytes.
+	struct SFileView
+	{
+		const std::string* path;
+		SStamp stamp;
+		const CBlob* bytes;
+	};
+
+	// Keeps bytes read earlier (by another run) as the file at the native path held them
+	// when it had the stamp; a later open takes them only while the file still has that
+	// stamp. It counts as not opened yet: the next ForgetUnused drops it unless it is opened
+	// before. A file kept already is replaced. bytes must hold stamp.size bytes.
+	void Keep(const std::string& nativePath, const SStamp& stamp, CBlob&& bytes);
+	// The kept files, in the order of their paths' bytes.
+	std::vector<SFileView> GetFiles() const;
+	// Whether any file was kept, replaced or forgotten since the last MarkUnchanged.
+	bool HasChanged() const { return m_Changed; }
+	void MarkUnchanged() { m_Changed = false; }
+
 	// Forgets every kept file.
 	void Clear();
 	// Forgets the files not opened since the last call, so that the kept bytes are those
@@ -47,5 +82,6 @@ public:
 private:
 	struct SKeptFile;
 	int m_SettledSeconds;
+	bool m_Changed = false;
 	std::unordered_map<std::string, std::unique_ptr<SKeptFile>> m_Files;
 };

@@ -204,7 +204,11 @@ void LoadDatabaseSteps(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 	// The history of the provinces and countries.
 	timer.Restart();
 	ShowLoadingText(graphics, "LOADING_HISTORY");
-	CHistoryManager::GetInstance().Load();
+	// The files come from the store of the last start while they are unchanged.
+	CHistoryManager& history = CHistoryManager::GetInstance();
+	history.ReadFileStore();
+	history.Load();
+	history.WriteFileStore();
 	LOG_STREAM(LOG_SETUP) << "History Initialized\n";
 	timer.Log("Loading History Database <");
 

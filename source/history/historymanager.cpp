@@ -10,6 +10,7 @@
 #include "gamestate/currentgamestate.h"
 #include "history/countryhistory.h"
 #include "history/diplomatichistory.h"
+#include "history/historyfilestore.h"
 #include "history/leaderhistory.h"
 #include "history/provincehistory.h"
 #include "history/warhistory.h"
@@ -237,6 +238,44 @@ void CHistoryManager::Load()
 void CHistoryManager::ForgetFiles()
 {
 	m_pFiles->Clear();
+}
+
+void CHistoryManager::SetFilesSettledAfter(int seconds)
+{
+	m_pFiles = std::make_unique<CKeptTextFiles>(seconds);
+}
+
+namespace
+{
+const char* const FILE_STORE = "cache/history.bin";
+}
+
+void CHistoryManager::ReadFileStore()
+{
+	const CMap* map = CMap::GetInstance();
+	if (!map || map->AreCachesOutOfDate() || m_pFiles->GetCount() != 0)
+		return;
+	const CString path = map->GetMapFilePath(FILE_STORE);
+	std::error_code error;
+	// No store yet (the first start of the map) is no fault.
+	if (!std::filesystem::is_regular_file(path.GetStdString(), error))
+		return;
+	std::string payload;
+	if (!map->ReadCacheFile(path, payload))
+		return;
+	if (ParseHistoryFileStore(payload, *m_pFiles))
+		m_pFiles->MarkUnchanged();
+	else
+		LOG_STREAM(LOG_ERROR) << "File exception: Error reading datafile: " << path << "\n";
+}
+
+void CHistoryManager::WriteFileStore()
+{
+	const CMap* map = CMap::GetInstance();
+	if (!map || !m_pFiles->HasChanged())
+		return;
+	if (map->WriteCacheFile(map->GetMapFilePath(FILE_STORE), FormatHistoryFileStore(*m_pFiles)))
+		m_pFiles->MarkUnchanged();
 }
 
 void CHistoryManager::Load(const std::vector<CProvince*>& provinces, const SFolders& folders)

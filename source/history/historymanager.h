@@ -58,6 +58,16 @@ public:
 	// Forgets the history files' bytes kept from the last load: the next load reads every
 	// file from disc.
 	void ForgetFiles();
+	// The history files' store in the loaded map's cache folder (history/historyfilestore.h).
+	// ReadFileStore keeps its files for the next load, when no file is kept yet and the
+	// map's caches were current at its load (a map built again from changed sources has a
+	// store of other sources). WriteFileStore writes the files kept since, when the loads
+	// since changed them. Both do nothing without a map.
+	void ReadFileStore();
+	void WriteFileStore();
+	// A history file is kept only when it was last written at least this many seconds
+	// before it is read (2 by default; see CKeptTextFiles). Forgets the kept files.
+	void SetFilesSettledAfter(int seconds);
 
 	// Runs everything dated after "from" up to and including "to" when from is earlier,
 	// and undoes everything dated after "to" up to and including "from" when it is

@@ -4,6 +4,7 @@
 // to case are read from disc.
 
 #include "core/exception.h"
+#include "files/blob.h"
 #include "files/keptfiles.h"
 #include "files/lexer.h"
 
@@ -180,6 +181,62 @@ TEST(KeptTextFiles, FilesWrittenJustNowOrFoundWithoutCaseAreNotKept)
 	const CString asked((folder.GetPath() / "UPPER.TXT").string());
 	EXPECT_EQ(Lex(settled.OpenLexer(asked)), Lex(new CTextLexer(asked)));
 	EXPECT_EQ(settled.GetCount(), 0);
+}
+
+// Bytes kept from an earlier run (a store of the files it read) are read while the file
+// has the stamp they were kept with, and count as a change only when they are not.
+TEST(KeptTextFiles, BytesKeptFromAnEarlierRunAreReadWhileTheirStampHolds)
+{
+	CTempFolder folder("zorv-kept");
+	const std::string a = folder / "a.txt";
+	const std::string b = folder / "b.txt";
+	for (const std::string& path : {a, b})
+	{
+		WriteText(path, "a = 1");
+		ShiftModified(path, -60);
+	}
+	CKeptTextFiles earlier(0);
+	Lex(earlier.OpenLexer(CString(b)));
+	Lex(earlier.OpenLexer(CString(a)));
+	const std::vector<CKeptTextFiles::SFileView> views = earlier.GetFiles();
+	ASSERT_EQ(views.size(), 2u);
+	// In the order of their paths.
+	EXPECT_EQ(*views[0].path, a);
+	EXPECT_EQ(*views[1].path, b);
+	EXPECT_EQ(views[0].stamp.size, 5);
+	EXPECT_EQ(std::string(reinterpret_cast<const char*>(views[0].bytes->GetData()), views[0].bytes->GetSize()), "a = 1");
+
+	// Other bytes under a's stamp show which bytes are read; b keeps a stamp it no longer
+	// has, and c was never opened.
+	auto bytes = [](const std::string& text) {
+		CBlob blob;
+		blob.Append(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+		return blob;
+	};
+	CKeptTextFiles later(0);
+	later.Keep(a, views[0].stamp, bytes("a = 9"));
+	CKeptTextFiles::SStamp old = views[1].stamp;
+	old.modifiedSeconds -= 1;
+	later.Keep(b, old, bytes("a = 8"));
+	later.Keep(folder / "c.txt", views[0].stamp, bytes("a = 7"));
+	EXPECT_TRUE(later.HasChanged());
+	later.MarkUnchanged();
+	EXPECT_EQ(Value(Lex(later.OpenLexer(CString(a)))), "9");
+	EXPECT_FALSE(later.HasChanged());
+	EXPECT_EQ(Value(Lex(later.OpenLexer(CString(b)))), "1");
+	EXPECT_TRUE(later.HasChanged());
+	later.MarkUnchanged();
+	later.ForgetUnused();
+	EXPECT_EQ(later.GetCount(), 2);
+	EXPECT_TRUE(later.HasChanged());
+	later.MarkUnchanged();
+	later.ForgetUnused();
+	EXPECT_EQ(later.GetCount(), 0);
+	EXPECT_TRUE(later.HasChanged());
+	later.Keep(a, views[0].stamp, bytes("a = 1"));
+	later.MarkUnchanged();
+	later.Clear();
+	EXPECT_TRUE(later.HasChanged());
 }
 
 TEST(KeptTextFiles, AFileThatCannotBeReadThrowsAsFromDisc)

@@ -1,10 +1,12 @@
 #include "history/historymanager.h"
 #include "history/provincehistory.h"
 #include "history/countryhistory.h"
+#include "history/historyfilestore.h"
 
 #include "country/country.h"
 #include "country/countrysetup.h"
 #include "country/countrytag.h"
+#include "files/keptfiles.h"
 #include "files/lexer.h"
 #include "files/memoryfile.h"
 #include "files/reader.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -296,6 +299,94 @@ TEST(SampleHistory, ProvincesGetTheirOwnersAndCountriesTheirCapitals)
 	map.reset();
 	CProvinceBuilding::SetInfrastructureHandler(nullptr);
 	CBuildingDataBase::DestroyInstance();
+}
+
+// The history files' store: a start keeps the files it read in the map's cache folder;
+// the next start reads a file unchanged since from there and a changed one from disc, and
+// writes the store again only when a file changed.
+TEST(SampleHistory, UnchangedFilesAreReadFromTheStoreOfTheLastStart)
+{
+	LoadCountryData(CString(ZORV_DATA) + "/common");
+	CTempFolder folder("zorv-historystore");
+	std::filesystem::copy(std::filesystem::path(ZORV_DATA) / "map", folder.GetPath() / "map",
+	                      std::filesystem::copy_options::recursive);
+	std::filesystem::copy(std::filesystem::path(ZORV_DATA) / "history", folder.GetPath() / "history",
+	                      std::filesystem::copy_options::recursive);
+	// The first load of the map builds its caches (marked current as the game's load marks
+	// them); the store is read over current caches only.
+	const CString mapFolder((folder / "map").c_str());
+	{
+		std::unique_ptr<CMap> first(CMap::CreateFromFolder(mapFolder, nullptr));
+		ASSERT_TRUE(first->WriteTimeFile());
+	}
+	std::unique_ptr<CMap> map(CMap::CreateFromFolder(mapFolder, nullptr));
+	ASSERT_FALSE(map->AreCachesOutOfDate());
+	std::vector<CProvince*> provinces;
+	for (int id = 0; id < map->GetProvinceCount(); ++id)
+		provinces.push_back(map->GetProvince(id));
+	const CHistoryManager::SFolders folders{CString((folder / "history").c_str()), {}, FOLDER_MODE_GAME};
+	CHistoryManager& history = CHistoryManager::GetInstance();
+	// The files were copied just now; written again below, they change in size.
+	history.SetFilesSettledAfter(0);
+	CCapturedLog log;
+	// A start's history: London's entries.
+	auto start = [&] {
+		history.ForgetFiles();
+		history.ReadFileStore();
+		history.Load(provinces, folders);
+		history.WriteFileStore();
+		return history.GetProvinceHistory(3)->GetCount();
+	};
+	const std::string store = (folder.GetPath() / "map" / "cache" / "history.bin").string();
+	auto storeInode = [&store] {
+		struct stat info{};
+		return ::stat(store.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+	};
+	auto storedLondon = [&](std::string* changedTo) {
+		std::string payload;
+		EXPECT_TRUE(map->ReadCacheFile(CString(store.c_str()), payload));
+		CKeptTextFiles files(0);
+		EXPECT_TRUE(ParseHistoryFileStore(payload, files));
+		std::string text;
+		for (const CKeptTextFiles::SFileView& view : files.GetFiles())
+			if (view.path->find("3 - London.txt") != std::string::npos)
+			{
+				text.assign(reinterpret_cast<const char*>(view.bytes->GetData()), view.bytes->GetSize());
+				if (changedTo)
+				{
+					CBlob bytes;
+					bytes.Append(changedTo->data(), changedTo->size());
+					files.Keep(*view.path, view.stamp, std::move(bytes));
+					EXPECT_TRUE(map->WriteCacheFile(CString(store.c_str()), FormatHistoryFileStore(files)));
+					break;
+				}
+			}
+		return text;
+	};
+
+	const int entries = start();
+	ASSERT_NE(storeInode(), ino_t{0});
+	const std::filesystem::path london = folder.GetPath() / "history" / "provinces" / "3 - London.txt";
+	std::string text = storedLondon(nullptr);
+	ASSERT_NE(text.find("manpower"), std::string::npos);
+	// London's stored bytes with a statement commented out, the same size under the stamp
+	// its file still has: read from the store, London has one entry less.
+	text[text.find("manpower")] = '#';
+	storedLondon(&text);
+	const ino_t written = storeInode();
+	EXPECT_EQ(start(), entries - 1);
+	// Nothing changed, so the store was not written again.
+	EXPECT_EQ(storeInode(), written);
+	// London's file edited: read from disc, and stored again.
+	WriteFile(london, "owner = ENG\ncontroller = ENG\nadd_core = ENG\nadd_core = FRA\n");
+	EXPECT_EQ(start(), 4);
+	EXPECT_EQ(storedLondon(nullptr), "owner = ENG\ncontroller = ENG\nadd_core = ENG\nadd_core = FRA\n");
+	// No store, then stores read and written, without a word of the files.
+	EXPECT_EQ(log.Count(LOG_ERROR, "File exception"), 0);
+
+	history.Clear();
+	history.SetFilesSettledAfter(2);
+	map.reset();
 }
 
 // File names that give no province of the map are skipped without a word; two files of
