@@ -333,10 +333,8 @@ std::unique_ptr<CMap> LoadGameMap(CKyvGraphics* graphics, bool withBuildings)
 
 CString GetMapDigest(const CMap& map)
 {
-	const CString dump = map.GetCanonicalDump();
-	const std::string& text = dump.GetStdString();
 	MD5 digest;
-	digest.update(text.data(), static_cast<unsigned>(text.size()));
+	map.WriteCanonicalDump([&digest](const char* data, size_t size) { digest.update(data, static_cast<unsigned>(size)); });
 	digest.finalize();
 	return digest.hex_digest();
 }

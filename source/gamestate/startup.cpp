@@ -336,7 +336,7 @@ int RunQuery(const CString& option, const CString& modName)
 		std::fprintf(stderr, "File exception:\n%s\n", exception.GetDescription().GetStdString().c_str());
 		return 1;
 	}
-	std::fputs(map->GetCanonicalDump().GetStdString().c_str(), stdout);
+	map->WriteCanonicalDump([](const char* data, size_t size) { std::fwrite(data, 1, size, stdout); });
 	return 0;
 }
 

@@ -31,6 +31,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -276,6 +277,11 @@ public:
 	void CalculateNavalDistances();
 	// Every derived value of every province in id order, one text for comparisons.
 	CString GetCanonicalDump() const;
+	// The same text handed to the sink in order, in pieces of about pieceSize bytes (a line
+	// or a run of naval values more at most), where the whole of it is not needed at once
+	// (a digest, a print).
+	using TDumpSink = std::function<void(const char* data, size_t size)>;
+	void WriteCanonicalDump(const TDumpSink& sink, size_t pieceSize = 64 * 1024) const;
 	// The climate value of each province id (sampled or read from the cache).
 	const std::vector<int32_t>& GetClimateValues() const { return m_ClimateValues; }
 

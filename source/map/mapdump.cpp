@@ -8,6 +8,7 @@
 #include "map/province.h"
 #include "map/terrain.h"
 
+#include <algorithm>
 #include <charconv>
 #include <concepts>
 #include <string>
@@ -18,10 +19,18 @@ namespace
 {
 // The dump's text, built by appending: texts as they are, whole numbers by to_chars
 // (the same digits a stream writes). A large map has a line for every province and every
-// adjacency, a hundred thousand lines, and millions of naval distances.
+// adjacency, a hundred thousand lines, and millions of naval distances: the text goes to
+// the sink in pieces of about the piece size, so that a digest of the dump never holds the
+// whole of it (ten megabytes on a large map) and reads each piece while it is in the cache.
 class CDumpText
 {
 public:
+	CDumpText(const CMap::TDumpSink& sink, size_t pieceSize) : m_Sink(sink), m_PieceSize(std::max<size_t>(pieceSize, 1))
+	{
+		m_Text.reserve(m_PieceSize + 4096);
+	}
+	size_t GetPieceSize() const { return m_PieceSize; }
+
 	CDumpText& operator<<(std::string_view text)
 	{
 		m_Text.append(text);
@@ -39,16 +48,37 @@ public:
 		m_Text.append(digits, static_cast<size_t>(written.ptr - digits));
 		return *this;
 	}
+	// Hands the text so far to the sink once it holds a piece.
+	void EndLine()
+	{
+		if (m_Text.size() >= m_PieceSize)
+			Flush();
+	}
+	void Flush()
+	{
+		if (!m_Text.empty())
+			m_Sink(m_Text.data(), m_Text.size());
+		m_Text.clear();
+	}
 	std::string& Text() { return m_Text; }
 
 private:
+	const CMap::TDumpSink& m_Sink;
+	size_t m_PieceSize;
 	std::string m_Text;
 };
 }  // namespace
 
 CString CMap::GetCanonicalDump() const
 {
-	CDumpText out;
+	std::string text;
+	WriteCanonicalDump([&text](const char* data, size_t size) { text.append(data, size); });
+	return CString(std::move(text));
+}
+
+void CMap::WriteCanonicalDump(const TDumpSink& sink, size_t pieceSize) const
+{
+	CDumpText out(sink, pieceSize);
 	out << "map " << m_Width << "x" << m_Height << " provinces " << m_MaxProvinces << " naval_nodes "
 	    << m_NavalNodeCount << "\n";
 	for (int id = 0; id < static_cast<int>(m_Templates.size()); ++id)
@@ -73,23 +103,30 @@ CString CMap::GetCanonicalDump() const
 		for (const SAdjacency& adjacency : t.GetAdjacencies())
 			out << "  adj type " << adjacency.type << " province " << adjacency.province << " through "
 			    << adjacency.through << " cost " << adjacency.cost << " angle " << adjacency.angle << "\n";
+		out.EndLine();
 	}
 	// The naval table, millions of values on a large map: written straight into room made
 	// for the longest form of each (a space and up to six characters of an int16), then
-	// cut to what was written.
+	// cut to what was written, a piece at a time.
 	std::string& text = out.Text();
 	text += "naval";
-	const size_t start = text.size();
-	text.resize(start + m_NavalDistances.size() * 7 + 1);
-	char* const first = text.data() + start;
-	char* write = first;
-	char* const end = text.data() + text.size();
-	for (int16_t distance : m_NavalDistances)
+	constexpr size_t LONGEST = 7;
+	const size_t VALUES_A_PIECE = std::max<size_t>(out.GetPieceSize() / LONGEST, 1);
+	for (size_t next = 0; next < m_NavalDistances.size(); next += VALUES_A_PIECE)
 	{
-		*write++ = ' ';
-		write = std::to_chars(write, end, distance).ptr;
+		const size_t count = std::min(VALUES_A_PIECE, m_NavalDistances.size() - next);
+		const size_t start = text.size();
+		text.resize(start + count * LONGEST);
+		char* write = text.data() + start;
+		char* const end = text.data() + text.size();
+		for (size_t i = next; i < next + count; ++i)
+		{
+			*write++ = ' ';
+			write = std::to_chars(write, end, m_NavalDistances[i]).ptr;
+		}
+		text.resize(static_cast<size_t>(write - text.data()));
+		out.Flush();
 	}
-	*write++ = '\n';
-	text.resize(start + static_cast<size_t>(write - first));
-	return CString(std::move(text));
+	text += "\n";
+	out.Flush();
 }

@@ -1,6 +1,7 @@
 #include "gamestate/mapworld.h"
 
 #include "core/exception.h"
+#include "core/md5.h"
 #include "country/countrysetup.h"
 #include "country/countrytag.h"
 #include "gamestate/currentgamestate.h"
@@ -132,6 +133,42 @@ TEST(MapWorld, LoadGameMapFindsThePortsAndMarksTheCachesCurrent)
 	std::unique_ptr<CMap> map = LoadGameMap(nullptr);
 	EXPECT_FALSE(map->AreCachesOutOfDate());
 	EXPECT_EQ(GetMapDigest(*map).GetStdString(), digest);
+}
+
+// The dump handed out in pieces, however small, is the whole dump in order (its naval
+// table cut into runs of values too), and the map's digest is the MD5 of that text.
+TEST(MapWorld, TheDumpInPiecesIsTheWholeDumpAndTheDigestItsMd5)
+{
+	CGameMapFolder folder;
+	std::unique_ptr<CMap> map = LoadGameMap(nullptr);
+	ASSERT_TRUE(map->IsLoaded());
+	const std::string dump = map->GetCanonicalDump().GetStdString();
+	const size_t naval = dump.rfind("\nnaval ");
+	ASSERT_NE(naval, std::string::npos);
+	const size_t navalValues = static_cast<size_t>(std::count(dump.begin() + static_cast<std::ptrdiff_t>(naval + 1), dump.end(), ' '));
+	ASSERT_GT(navalValues, 100u);
+	for (const size_t pieceSize : {size_t{1}, size_t{16}, size_t{1000}})
+	{
+		std::string joined;
+		size_t pieces = 0;
+		size_t navalPieces = 0;
+		map->WriteCanonicalDump(
+			[&](const char* data, size_t size) {
+				EXPECT_GT(size, 0u);
+				navalPieces += joined.size() > naval;
+				joined.append(data, size);
+				++pieces;
+			},
+			pieceSize);
+		EXPECT_EQ(joined, dump) << pieceSize;
+		EXPECT_GT(pieces, dump.size() / (pieceSize + 400)) << pieceSize;
+		// At most pieceSize / 7 naval values (one at least) a piece.
+		EXPECT_GE(navalPieces, navalValues / std::max<size_t>(pieceSize / 7, 1)) << pieceSize;
+	}
+	MD5 whole;
+	whole.update(dump.data(), static_cast<unsigned>(dump.size()));
+	whole.finalize();
+	EXPECT_EQ(GetMapDigest(*map).GetStdString(), whole.hex_digest().GetStdString());
 }
 
 TEST(MapWorld, LoadGameMapThrowsNamingTheFileItCannotRead)
