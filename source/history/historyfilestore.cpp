@@ -1,5 +1,7 @@
 #include "history/historyfilestore.h"
 
+#include "map/cachebytes.h"
+
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -7,20 +9,13 @@
 
 namespace
 {
-void AppendNumber(std::string& bytes, uint64_t value, int size)
-{
-	for (int i = 0; i < size; ++i)
-		bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// Reads size little-endian bytes at position, moving it on; false past the end.
+// Reads the int32 (size 4) or int64 (size 8) at position, moving it on; false past the end.
 bool ReadNumber(const std::string& bytes, size_t& position, int size, uint64_t& value)
 {
 	if (bytes.size() - position < static_cast<size_t>(size))
 		return false;
-	value = 0;
-	for (int i = 0; i < size; ++i)
-		value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[position + static_cast<size_t>(i)])) << (8 * i);
+	const char* data = bytes.data() + position;
+	value = size == 4 ? static_cast<uint32_t>(ReadInt32(data)) : static_cast<uint64_t>(ReadInt64(data));
 	position += static_cast<size_t>(size);
 	return true;
 }
@@ -41,16 +36,16 @@ std::string FormatHistoryFileStore(const CKeptTextFiles& files)
 		size += 4 + view.path->size() + 7 * 8 + view.bytes->GetSize();
 	std::string bytes;
 	bytes.reserve(size);
-	AppendNumber(bytes, views.size(), 4);
+	AppendInt32(bytes, static_cast<int32_t>(views.size()));
 	for (const CKeptTextFiles::SFileView& view : views)
 	{
-		AppendNumber(bytes, view.path->size(), 4);
+		AppendInt32(bytes, static_cast<int32_t>(view.path->size()));
 		bytes += *view.path;
 		const CKeptTextFiles::SStamp& stamp = view.stamp;
 		for (const int64_t number : {static_cast<int64_t>(stamp.device), static_cast<int64_t>(stamp.inode), stamp.size,
 		                             stamp.modifiedSeconds, stamp.modifiedNanoseconds, stamp.changedSeconds,
 		                             stamp.changedNanoseconds})
-			AppendNumber(bytes, static_cast<uint64_t>(number), 8);
+			AppendInt64(bytes, number);
 		bytes.append(reinterpret_cast<const char*>(view.bytes->GetData()), view.bytes->GetSize());
 	}
 	return bytes;

@@ -2,6 +2,7 @@
 
 #include "defs/directorysettings.h"
 #include "log/logstream.h"
+#include "map/cachebytes.h"
 #include "map/map.h"
 
 #include <cstring>
@@ -19,20 +20,6 @@ constexpr char HEADER_TEXT[12] = {'M', 'A', 'P', '_', 'C', 'A', 'C', 'H', 'E', 0
 constexpr int32_t HEADER_FIRST = 2;
 constexpr int32_t HEADER_SECOND = 3;
 
-void PutInt32(std::string& bytes, int32_t value)
-{
-	const auto raw = static_cast<uint32_t>(value);
-	for (int shift = 0; shift < 32; shift += 8)
-		bytes += static_cast<char>((raw >> shift) & 0xFF);
-}
-
-int32_t GetInt32(const std::string& bytes, size_t position)
-{
-	uint32_t raw = 0;
-	for (int i = 0; i < 4; ++i)
-		raw |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[position + static_cast<size_t>(i)])) << (8 * i);
-	return static_cast<int32_t>(raw);
-}
 }  // namespace
 
 CKyvMapCache* CKyvMapCache::GetInstance()
@@ -82,10 +69,10 @@ bool CKyvMapCache::Read()
 	std::string bytes;
 	if (!m_pMap->ReadCacheFile(m_Path, bytes))
 		return false;
-	if (bytes.size() < 24 || std::memcmp(bytes.data(), HEADER_TEXT, 12) != 0 || GetInt32(bytes, 12) != HEADER_FIRST
-	    || GetInt32(bytes, 16) != HEADER_SECOND)
+	if (bytes.size() < 24 || std::memcmp(bytes.data(), HEADER_TEXT, 12) != 0
+	    || ReadInt32(bytes.data() + 12) != HEADER_FIRST || ReadInt32(bytes.data() + 16) != HEADER_SECOND)
 		return false;
-	const int32_t count = GetInt32(bytes, 20);
+	const int32_t count = ReadInt32(bytes.data() + 20);
 	const size_t gridSize = static_cast<size_t>(m_GridWidth) * static_cast<size_t>(m_GridHeight);
 	if (count < 0 || bytes.size() != 24 + static_cast<size_t>(count) * 8 + gridSize)
 		return false;
@@ -94,7 +81,7 @@ bool CKyvMapCache::Read()
 	for (int32_t i = 0; i < count; ++i)
 	{
 		const size_t position = 24 + static_cast<size_t>(i) * 8;
-		m_RiverSources.emplace_back(GetInt32(bytes, position), GetInt32(bytes, position + 4));
+		m_RiverSources.emplace_back(ReadInt32(bytes.data() + position), ReadInt32(bytes.data() + position + 4));
 	}
 	const size_t gridStart = 24 + static_cast<size_t>(count) * 8;
 	m_CornerGrid.assign(bytes.begin() + static_cast<std::ptrdiff_t>(gridStart), bytes.end());
@@ -104,13 +91,13 @@ bool CKyvMapCache::Read()
 bool CKyvMapCache::Write() const
 {
 	std::string bytes(HEADER_TEXT, 12);
-	PutInt32(bytes, HEADER_FIRST);
-	PutInt32(bytes, HEADER_SECOND);
-	PutInt32(bytes, static_cast<int32_t>(m_RiverSources.size()));
+	AppendInt32(bytes, HEADER_FIRST);
+	AppendInt32(bytes, HEADER_SECOND);
+	AppendInt32(bytes, static_cast<int32_t>(m_RiverSources.size()));
 	for (const auto& [x, y] : m_RiverSources)
 	{
-		PutInt32(bytes, x);
-		PutInt32(bytes, y);
+		AppendInt32(bytes, x);
+		AppendInt32(bytes, y);
 	}
 	bytes.append(reinterpret_cast<const char*>(m_CornerGrid.data()), m_CornerGrid.size());
 	return m_pMap->WriteCacheFile(m_Path, bytes);

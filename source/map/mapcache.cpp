@@ -18,6 +18,7 @@
 #include "defs/directorysettings.h"
 #include "log/logstream.h"
 #include "map/buildingaccess.h"
+#include "map/cachebytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -102,21 +103,6 @@ bool WriteWholeFile(const CString& path, const void* data, size_t size)
 	return true;
 }
 
-int32_t ReadInt32(const char* data)
-{
-	const auto* bytes = reinterpret_cast<const uint8_t*>(data);
-	return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8
-	                            | static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-void AppendInt32(std::string& bytes, int32_t value)
-{
-	const auto raw = static_cast<uint32_t>(value);
-	const char data[4] = {static_cast<char>(raw & 0xFF), static_cast<char>((raw >> 8) & 0xFF),
-	                      static_cast<char>((raw >> 16) & 0xFF), static_cast<char>((raw >> 24) & 0xFF)};
-	bytes.append(data, 4);
-}
-
 constexpr char CACHE_MAGIC[8] = {'Z', 'M', 'A', 'P', 'C', 'A', 'C', 'H'};
 // Raised whenever what a cache holds or how it is derived changes (2: XXH3 digests,
 // where 1 had MD5).
@@ -133,17 +119,6 @@ CMap::TDigest CanonicalDigest(XXH128_hash_t hash)
 	return result;
 }
 
-void AppendInt64(std::string& bytes, int64_t value)
-{
-	AppendInt32(bytes, static_cast<int32_t>(static_cast<uint64_t>(value) & 0xFFFFFFFFu));
-	AppendInt32(bytes, static_cast<int32_t>(static_cast<uint64_t>(value) >> 32));
-}
-
-int64_t ReadInt64(const char* data)
-{
-	return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(ReadInt32(data)))
-	                            | static_cast<uint64_t>(static_cast<uint32_t>(ReadInt32(data + 4))) << 32);
-}
 }  // namespace
 
 CMap::TDigest CMap::ComputeContentDigest(const void* data, size_t size)
