@@ -148,7 +148,7 @@ namespace keyword_changes
 {
 extern std::atomic<uint32_t> g_Count;
 }
-inline uint32_t GetKeywordTableChanges()
+__attribute__((always_inline)) inline uint32_t GetKeywordTableChanges()
 {
 	return keyword_changes::g_Count.load(std::memory_order_acquire);
 }

@@ -95,7 +95,7 @@ inline unsigned OtherWordBytes(__m128i bytes)
 #endif
 
 // The first byte from pos on that ends a word (the window's sentinel at the latest).
-inline size_t FindWordEnd(const unsigned char* data, size_t pos)
+__attribute__((always_inline)) inline size_t FindWordEnd(const unsigned char* data, size_t pos)
 {
 #if defined(__SSE2__)
 	for (;;)
@@ -156,7 +156,7 @@ inline size_t LeadingTabs(const unsigned char* bytes)
 
 // The first double quote from pos on (the window's sentinel at the latest), and the
 // newlines before it.
-inline size_t FindQuote(const unsigned char* data, size_t pos, int& newlines)
+__attribute__((always_inline)) inline size_t FindQuote(const unsigned char* data, size_t pos, int& newlines)
 {
 #if defined(__SSE2__)
 	for (;;)
@@ -251,29 +251,29 @@ struct SKeywordCache
 	// The word's bytes as two masked chunks. Its 16 bytes from the start are read
 	// whatever its length: the lexer's window and a token's text both have readable
 	// bytes that far.
-	static void Chunks(const char* text, size_t length, uint64_t& low, uint64_t& high)
+	__attribute__((always_inline)) static void Chunks(const char* text, size_t length, uint64_t& low, uint64_t& high)
 	{
 		std::memcpy(&low, text, sizeof(low));
 		std::memcpy(&high, text + 8, sizeof(high));
 		low &= KEYWORD_CHUNK_MASKS.m_Low[length];
 		high &= KEYWORD_CHUNK_MASKS.m_High[length];
 	}
-	static size_t SetOf(uint64_t low, uint64_t high, size_t length)
+	__attribute__((always_inline)) static size_t SetOf(uint64_t low, uint64_t high, size_t length)
 	{
 		return static_cast<size_t>(((low ^ high ^ length) * 0x9e3779b97f4a7c15ull) >> (64 - SET_BITS));
 	}
-	static bool IsBuiltIn(int id)
+	__attribute__((always_inline)) static bool IsBuiltIn(int id)
 	{
 		return static_cast<unsigned>(id - 1) < static_cast<unsigned>(FIRST_RUN_TIME_KEYWORD_ID - 1);
 	}
-	static bool Holds(const SEntry& entry, uint64_t low, uint64_t high, size_t length)
+	__attribute__((always_inline)) static bool Holds(const SEntry& entry, uint64_t low, uint64_t high, size_t length)
 	{
 		return entry.m_Length == length && entry.m_Low == low && entry.m_High == high &&
 		       (IsBuiltIn(entry.m_Id) || entry.m_Changes == GetKeywordTableChanges());
 	}
 	// Find's first step alone: false when the set's first entry does not hold the word
 	// (the rest is Find's, which then answers). length is 1 to MAX_LENGTH.
-	bool FindFirst(const char* text, size_t length, int& id) const
+	__attribute__((always_inline)) bool FindFirst(const char* text, size_t length, int& id) const
 	{
 		uint64_t low;
 		uint64_t high;
@@ -316,14 +316,21 @@ inline bool IsNumberChar(char c)
 	return (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
 
-// A word that is no keyword: a number when it holds number characters only, else a
-// bare string.
-inline int NumberOrString(const char* text, size_t length)
+inline int NumberOrStringByBytes(const char* text, size_t length)
 {
 	size_t i = 0;
 	while (i < length && IsNumberChar(text[i]))
 		++i;
 	return i == length ? TOKEN_INT : TOKEN_STRING;
+}
+
+// A word that is no keyword: a number when it holds number characters only, else a
+// bare string. Most such words (tags, names) are told by their first byte, inline.
+__attribute__((always_inline)) inline int NumberOrString(const char* text, size_t length)
+{
+	if (length != 0 && !IsNumberChar(text[0]))
+		return TOKEN_STRING;
+	return NumberOrStringByBytes(text, length);
 }
 } // namespace text_lexer_step
 
