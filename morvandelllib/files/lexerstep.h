@@ -94,6 +94,21 @@ inline unsigned OtherWordBytes(__m128i bytes)
 }
 #endif
 
+// The place of the lowest bit set in bits, which is not 0. The compiler's count is an int,
+// which it sign-extends before adding it to a place: one step more in the chain from one
+// token to the next. (rep bsf is tzcnt where the processor has it, else bsf: the same
+// answer for bits that are not 0.)
+__attribute__((always_inline)) inline size_t LowestBit(uint64_t bits)
+{
+#if defined(__x86_64__)
+	uint64_t place;
+	__asm__("rep bsf %1, %0" : "=r"(place) : "r"(bits) : "cc");
+	return place;
+#else
+	return static_cast<size_t>(__builtin_ctzll(bits));
+#endif
+}
+
 // The first byte from pos on that ends a word (the window's sentinel at the latest).
 __attribute__((always_inline)) inline size_t FindWordEnd(const unsigned char* data, size_t pos)
 {
@@ -106,7 +121,7 @@ __attribute__((always_inline)) inline size_t FindWordEnd(const unsigned char* da
 			pos += BLOCK;
 			continue;
 		}
-		pos += static_cast<size_t>(__builtin_ctz(others));
+		pos += LowestBit(others);
 		if (EndsWord(data[pos]))
 			return pos;
 		++pos;
@@ -148,7 +163,7 @@ inline size_t LeadingTabs(const unsigned char* bytes)
 		std::memcpy(&word, bytes, sizeof(word));
 		// The first byte that is no tab, or the highest one marked.
 		const uint64_t others = (word ^ 0x0909090909090909ull) | (uint64_t{1} << 63);
-		return static_cast<size_t>(__builtin_ctzll(others)) / 8;
+		return static_cast<unsigned>(__builtin_ctzll(others)) / 8;
 	}
 	else
 		return 0;
