@@ -713,7 +713,7 @@ void CCountry::RecalculateModifiers()
 		if (!node->IsRemoved())
 		{
 			CTimedModifier* timed = node->GetData();
-			if (timed->GetDate() < now && timed->GetDate().GetYear() > 1)
+			if (timed->HasExpiredBy(now))
 			{
 				m_timed_modifiers.RemoveNode(node);
 				delete timed;

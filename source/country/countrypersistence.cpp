@@ -292,8 +292,12 @@ void CCountry::Write(CWriter& writer) const
 	}
 	writer.WriteString(Kw("ideology"),
 	                   m_ruling_ideology != nullptr ? m_ruling_ideology->GetKey() : CIdeologyDataBase::GetInstance().GetNull().GetKey());
+	// An expired timed modifier stays in the list until the next recalculation, which the
+	// start of every loaded game runs at the save's date and which deletes it: it is not
+	// written, so that a save holds what its load keeps and saves again unchanged.
+	const CKyvDate now = environment.GetCurrentDate();
 	for (const CTimedModifier* timed : m_timed_modifiers)
-		if (timed->GetModifier() != nullptr)
+		if (timed->GetModifier() != nullptr && !timed->HasExpiredBy(now))
 			writer.WriteKeyedObject(Kw("modifier"), *timed);
 	writer.WriteFixedPoint(Kw("manpower"), m_manpower);
 	writer.WriteFixedPoint(Kw("nukes"), m_nukes);

@@ -77,6 +77,9 @@ public:
 
 	const CStaticModifier* GetModifier() const { return m_pModifier; }
 	const CKyvDate& GetDate() const { return m_Date; }
+	// Expired at the date: its expiry date lies before it. An expiry in year 1 or earlier
+	// never comes. A recalculation of its holder's modifiers deletes it then.
+	bool HasExpiredBy(const CKyvDate& date) const { return m_Date < date && m_Date.GetYear() > 1; }
 
 	// modifier = "name" (only when there is one), date = "year.month.day.hour".
 	void Write(CWriter& writer) const override;

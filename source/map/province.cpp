@@ -337,8 +337,13 @@ void CProvince::Write(CWriter& writer) const
 		writer.WriteString(Keyword("last_convoy_attack"), m_LastConvoyAttack.ToString());
 	if (m_OutOfSupplyDays > 0)
 		writer.WriteInt(KW_out_of_supply_days, m_OutOfSupplyDays);
+	// Expired timed modifiers wait for the next recalculation, which the start of every
+	// loaded game runs at the save's date and which deletes them: they are not written, so
+	// that a save holds what its load keeps and saves again unchanged.
+	const CKyvDate now = GetCurrentDate();
 	for (const CTimedModifier* modifier : m_TimedModifiers)
-		writer.WriteKeyedObject(KW_modifier, *modifier);
+		if (!modifier->HasExpiredBy(now))
+			writer.WriteKeyedObject(KW_modifier, *modifier);
 }
 
 void CProvince::ReadToken(CReader& reader, int key)

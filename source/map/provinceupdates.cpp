@@ -539,7 +539,7 @@ void CProvince::RecalculateModifiers()
 		CTimedModifier* timed = node->GetData();
 		if (!node->IsRemoved())
 		{
-			if (timed->GetDate() < today && timed->GetDate().GetYear() > 1)
+			if (timed->HasExpiredBy(today))
 			{
 				const bool locked = m_TimedModifiers.IsLocked();
 				m_TimedModifiers.RemoveNode(node);

@@ -1,6 +1,7 @@
 // Reset and template slots, technology sharing and leadership, modifier recalculation.
 
 #include "countrytesthelpers.h"
+#include "../../common/memorysource.h"
 
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
@@ -253,6 +254,26 @@ TEST_F(CountryFixture, TimedModifiersExpireAfterTheirHour)
 	country.RecalculateModifiers();
 	ASSERT_EQ(country.GetTimedModifiers().GetSize(), 1);  // the permanent one
 	EXPECT_EQ(country.GetTimedModifiers().GetHeadData()->GetDate().GetYear(), 1);
+}
+
+// An expired timed modifier waits in the list for the next recalculation, which a loaded
+// game's start runs at once: a save leaves it out, so that it holds what its load keeps
+// and a save made in the hours between loads and saves again unchanged.
+TEST_F(CountryFixture, ASaveLeavesOutTheTimedModifiersThatHaveExpired)
+{
+	CCountry& country = Country("ITA");
+	m_Environment.m_Date = CKyvDate("1936.1.1.0");
+	country.AddTimedModifier("initial_mobilization", 2);
+	country.AddTimedModifier("war", -1);
+	const auto written = [&] { return WrittenText([&](CWriter& writer) { country.Write(writer); }); };
+
+	m_Environment.m_Date = CKyvDate("1936.1.3.0");  // the expiry hour: still in effect
+	EXPECT_NE(written().find("\"initial_mobilization\""), std::string::npos);
+	m_Environment.m_Date = CKyvDate("1936.1.3.6");
+	ASSERT_EQ(country.GetTimedModifiers().GetSize(), 2);  // no recalculation since
+	const std::string text = written();
+	EXPECT_EQ(text.find("\"initial_mobilization\""), std::string::npos) << text;
+	EXPECT_NE(text.find("modifier=\"war\""), std::string::npos) << text;
 }
 
 TEST_F(CountryFixture, MobilisationSwitches)

@@ -5,6 +5,7 @@
 #include "../gamestate/samplegame.h"
 
 #include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
 #include "country/country.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
@@ -103,6 +104,12 @@ TEST_F(ProvinceContents, PermanentModifierNeverExpiresAndExpiredOnesLeave)
 	CKyvDate later = GetCurrentGameState()->GetCurrentDate();
 	later.AddDays(10 * 365);
 	GetCurrentGameState()->SetCurrentDate(later);
+	// Until the recalculation the expired one waits in the list, but a save leaves it out:
+	// the start of the save's game deletes it at once.
+	EXPECT_EQ(Count(province, strike), 1);
+	const std::string text = WrittenText([&](CWriter& writer) { province.Write(writer); });
+	EXPECT_EQ(text.find("general_strike"), std::string::npos) << text;
+	EXPECT_NE(text.find("partisan_activity"), std::string::npos) << text;
 	province.RecalculateModifiers();
 	EXPECT_EQ(Count(province, activity), 1);
 	EXPECT_EQ(Count(province, strike), 0);
