@@ -212,8 +212,8 @@ private:
 	void ReadQuoted();
 	// The token step's rare turns, out of line so that its common paths keep nothing
 	// across a call and save no registers: the window's end (a refill, then the next
-	// token), a comment (skipped, then the next token), and a word the keyword cache's
-	// first entry does not hold (classified by the cache's second entry or the table).
+	// token), a comment (skipped, then the next token), and a word the keyword cache does
+	// not hold (classified by the table).
 	// Each answers what the token step answers.
 	__attribute__((noinline)) bool RefillAndRead();
 	__attribute__((noinline)) bool SkipCommentAndRead();

@@ -245,8 +245,12 @@ inline constexpr SKeywordChunkMasks KEYWORD_CHUNK_MASKS{};
 struct SKeywordCache
 {
 	static constexpr size_t MAX_LENGTH = KEYWORD_CACHE_MAX_LENGTH;
-	// Sets of two entries, the one met last first: two words of a file that fall into
-	// the same set both stay, where one entry a set had them push each other out.
+	// Sets of two entries, the newer answer first: two words of a file that fall into the
+	// same set both stay, where one entry a set had them push each other out. A hit leaves
+	// both entries where they are, and the lexer looks at both inline: two such words met
+	// in turns (a key and its value, a key and the next) then both hit without a call,
+	// where moving the one hit to the front had each of them miss the first entry every
+	// time.
 	static constexpr int SET_BITS = 8;
 
 	struct SEntry
@@ -286,16 +290,19 @@ struct SKeywordCache
 		return entry.m_Length == length && entry.m_Low == low && entry.m_High == high &&
 		       (IsBuiltIn(entry.m_Id) || entry.m_Changes == GetKeywordTableChanges());
 	}
-	// Find's first step alone: false when the set's first entry does not hold the word
-	// (the rest is Find's, which then answers). length is 1 to MAX_LENGTH.
-	__attribute__((always_inline)) bool FindFirst(const char* text, size_t length, int& id) const
+	// The set's two entries alone: false when neither holds the word (Find's table look
+	// then answers). length is 1 to MAX_LENGTH.
+	__attribute__((always_inline)) bool FindInSet(const char* text, size_t length, int& id) const
 	{
 		uint64_t low;
 		uint64_t high;
 		Chunks(text, length, low, high);
-		const SEntry& entry = m_Sets[SetOf(low, high, length)].m_Entries[0];
-		id = entry.m_Id;
-		return Holds(entry, low, high, length);
+		const SSet& set = m_Sets[SetOf(low, high, length)];
+		id = set.m_Entries[0].m_Id;
+		if (Holds(set.m_Entries[0], low, high, length))
+			return true;
+		id = set.m_Entries[1].m_Id;
+		return Holds(set.m_Entries[1], low, high, length);
 	}
 	int Find(const char* text, size_t length)
 	{
@@ -311,11 +318,7 @@ struct SKeywordCache
 	{
 		const SEntry first = set.m_Entries[0];
 		if (Holds(set.m_Entries[1], low, high, length))
-		{
-			set.m_Entries[0] = set.m_Entries[1];
-			set.m_Entries[1] = first;
-			return set.m_Entries[0].m_Id;
-		}
+			return set.m_Entries[1].m_Id;
 		const uint32_t changes = GetKeywordTableChanges();
 		const int id = LookupPaddedKeyword(text, length);
 		set.m_Entries[1] = first;
@@ -581,7 +584,7 @@ __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned c
 	}
 	m_Pos = next;
 	const char* text = reinterpret_cast<const char*>(data + start);
-	// ClassifyWord, with only the keyword cache's first entry inline.
+	// ClassifyWord, with only the keyword cache's set inline.
 	int id = TOKEN_INT;
 	if (!((first >= '0' && first <= '9') || first == '-'))
 	{
@@ -591,7 +594,7 @@ __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned c
 			return false;
 		}
 		int keyword;
-		if (!t_KeywordCache.FindFirst(text, length, keyword))
+		if (!t_KeywordCache.FindInSet(text, length, keyword))
 		{
 			SetWordFromTable(first, text, length);
 			return false;

@@ -314,6 +314,55 @@ TEST(LexerEquivalence, RunTimeKeywordsAddedBetweenTwoTokensOfOneRead)
 	ResetRunTimeKeywords();
 }
 
+TEST(LexerEquivalence, ManyWordsInTurnsWhileKeywordsChange)
+{
+	// More distinct words than the lexer keeps answers for, so that words share its places
+	// and push each other out, met in turns (two words, again and again: a key and its
+	// value) while words become keywords and the run-time keywords are reset in the middle
+	// of the read: every token's id is the plain lexer's, whichever of the kept answers it
+	// was found in. Many pairs of words, so that some pairs share a place whatever the
+	// places are.
+	constexpr int WORDS = 1500;
+	constexpr int STEPS[] = {1, 2, 3, 5, 8};
+	const auto word = [](int i) { return "zorv_turn_" + std::to_string(i % WORDS); };
+	std::string text;
+	for (int i = 0; i < WORDS; ++i)
+	{
+		for (const int step : STEPS)
+			text += word(i) + "=" + word(i + step) + " " + word(i) + " " + word(i + step) + " yes strength\n";
+	}
+	ResetRunTimeKeywords();
+	CBlob blob(text.data(), text.size());
+	CMemoryFile fastFile(&blob, false, CFile::MODE_TEXT);
+	CMemoryFile plainFile(&blob, false, CFile::MODE_TEXT);
+	CTextLexer fast(&fastFile, false);
+	CPlainTextLexer plain(&plainFile, false);
+	constexpr int TOKENS = WORDS * 5 * 7;
+	int index = 0;
+	int added = 0;
+	for (;; ++index)
+	{
+		const bool more = fast.ReadToken();
+		ASSERT_EQ(plain.ReadToken(), more) << "token " << index;
+		if (!more)
+			break;
+		const CToken& token = fast.GetToken();
+		ASSERT_EQ(plain.GetToken().GetId(), token.GetId()) << "token " << index << " " << token.GetText();
+		// Every third bare string becomes a keyword before the next read; the run-time
+		// keywords are reset twice.
+		if (token.Is(TOKEN_STRING) && index % 3 == 0)
+		{
+			EXPECT_GE(GetOrAddKeywordId(token.GetText()), FIRST_RUN_TIME_KEYWORD_ID);
+			++added;
+		}
+		if (index == TOKENS / 3 || index == TOKENS * 2 / 3)
+			ResetRunTimeKeywords();
+	}
+	EXPECT_EQ(index, TOKENS);
+	EXPECT_GT(added, WORDS);
+	ResetRunTimeKeywords();
+}
+
 TEST(LexerEquivalence, MemoryFilesFromTheirPositionAroundTheLastQuote)
 {
 	// A memory file is read in place up to a late double quote and copied from there
