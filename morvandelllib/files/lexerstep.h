@@ -290,6 +290,15 @@ struct SKeywordCache
 		return entry.m_Length == length && entry.m_Low == low && entry.m_High == high &&
 		       (IsBuiltIn(entry.m_Id) || entry.m_Changes == GetKeywordTableChanges());
 	}
+	// The answer kept for the word in its set's two entries: false when neither holds it.
+	__attribute__((always_inline)) static bool Kept(const SSet& set, uint64_t low, uint64_t high, size_t length, int& id)
+	{
+		id = set.m_Entries[0].m_Id;
+		if (Holds(set.m_Entries[0], low, high, length))
+			return true;
+		id = set.m_Entries[1].m_Id;
+		return Holds(set.m_Entries[1], low, high, length);
+	}
 	// The set's two entries alone: false when neither holds the word (Find's table look
 	// then answers). length is 1 to MAX_LENGTH.
 	__attribute__((always_inline)) bool FindInSet(const char* text, size_t length, int& id) const
@@ -297,12 +306,7 @@ struct SKeywordCache
 		uint64_t low;
 		uint64_t high;
 		Chunks(text, length, low, high);
-		const SSet& set = m_Sets[SetOf(low, high, length)];
-		id = set.m_Entries[0].m_Id;
-		if (Holds(set.m_Entries[0], low, high, length))
-			return true;
-		id = set.m_Entries[1].m_Id;
-		return Holds(set.m_Entries[1], low, high, length);
+		return Kept(m_Sets[SetOf(low, high, length)], low, high, length, id);
 	}
 	int Find(const char* text, size_t length)
 	{
@@ -310,18 +314,17 @@ struct SKeywordCache
 		uint64_t high;
 		Chunks(text, length, low, high);
 		SSet& set = m_Sets[SetOf(low, high, length)];
-		if (Holds(set.m_Entries[0], low, high, length))
-			return set.m_Entries[0].m_Id;
-		return FindInSecondOrTable(set, text, length, low, high);
+		int id;
+		if (Kept(set, low, high, length, id))
+			return id;
+		return FindInTable(set, text, length, low, high);
 	}
-	__attribute__((noinline)) static int FindInSecondOrTable(SSet& set, const char* text, size_t length, uint64_t low, uint64_t high)
+	// The table's answer, kept as the set's first entry; the first moves to the second.
+	__attribute__((noinline)) static int FindInTable(SSet& set, const char* text, size_t length, uint64_t low, uint64_t high)
 	{
-		const SEntry first = set.m_Entries[0];
-		if (Holds(set.m_Entries[1], low, high, length))
-			return set.m_Entries[1].m_Id;
 		const uint32_t changes = GetKeywordTableChanges();
 		const int id = LookupPaddedKeyword(text, length);
-		set.m_Entries[1] = first;
+		set.m_Entries[1] = set.m_Entries[0];
 		set.m_Entries[0] = SEntry{low, high, static_cast<uint32_t>(length), id, changes};
 		return id;
 	}
