@@ -312,6 +312,11 @@ TEST(SampleHistory, UnchangedFilesAreReadFromTheStoreOfTheLastStart)
 	                      std::filesystem::copy_options::recursive);
 	std::filesystem::copy(std::filesystem::path(ZORV_DATA) / "history", folder.GetPath() / "history",
 	                      std::filesystem::copy_options::recursive);
+	// Without the caches a game started on the sample world left there (its store names the
+	// files of that folder): the copy starts as a fresh checkout does.
+	for (const auto& entry : std::filesystem::directory_iterator(folder.GetPath() / "map" / "cache"))
+		if (entry.path().filename() != ".gitignore")
+			std::filesystem::remove_all(entry.path());
 	// The first load of the map builds its caches (marked current as the game's load marks
 	// them); the store is read over current caches only.
 	const CString mapFolder((folder / "map").c_str());
