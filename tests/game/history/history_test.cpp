@@ -312,8 +312,9 @@ TEST(SampleHistory, UnchangedFilesAreReadFromTheStoreOfTheLastStart)
 	                      std::filesystem::copy_options::recursive);
 	std::filesystem::copy(std::filesystem::path(ZORV_DATA) / "history", folder.GetPath() / "history",
 	                      std::filesystem::copy_options::recursive);
-	// Without the caches a game started on the sample world left there (its store names the
-	// files of that folder): the copy starts as a fresh checkout does.
+	// Without the caches a game started on the sample world left there: the first load below
+	// would mark them current and then log a "File exception" for each it cannot use. The copy
+	// starts as a fresh checkout does.
 	for (const auto& entry : std::filesystem::directory_iterator(folder.GetPath() / "map" / "cache"))
 		if (entry.path().filename() != ".gitignore")
 			std::filesystem::remove_all(entry.path());
