@@ -19,8 +19,10 @@
 // Loaders take a CReader& and never delete it; whoever made the reader deletes it,
 // which deletes the lexer when the reader owns it.
 
+#include "core/fixedpoint.h"
 #include "core/string.h"
 #include "files/lexer.h"
+#include "files/readerdecimal.h"
 #include "files/token.h"
 
 #include <cstdint>
@@ -28,7 +30,6 @@
 #include <vector>
 
 class CFactory;
-class CFixedPoint;
 class CFixedPoint64;
 class CPersistent;
 struct CID;
@@ -162,7 +163,24 @@ public:
 	bool ReadDigit(char& target);                // the first character minus '0'
 	bool ReadFloat(float& target);               // "%f"
 	// Text: decimal thousandths; binary: the raw thousandths.
-	bool ReadFixedPoint(CFixedPoint& target);
+	bool ReadFixedPoint(CFixedPoint& target)
+	{
+		// A plain decimal value of a text file, the common case, inline; everything else
+		// (no value, a block, a binary stream, another form) out of line, where it starts
+		// over.
+		if constexpr (std::endian::native == std::endian::little)
+		{
+			const int length = m_Value.GetLength();
+			int32_t raw;
+			if (m_HasValue && !m_BlockPending && !m_Binary && static_cast<unsigned>(length - 1) < 8u &&
+			    reader_decimal::ParseWordDecimal(m_Value.GetBytes(), length, raw))
+			{
+				target = CFixedPoint::FromRaw(raw);
+				return true;
+			}
+		}
+		return ReadFixedPointGeneral(target);
+	}
 	// A 64-bit value token: its raw value; text: decimal, 15 fraction bits; binary:
 	// the raw value.
 	bool ReadFixedPoint64(CFixedPoint64& target);
@@ -214,6 +232,8 @@ private:
 	// Starts a scalar value reader: false when the statement has no value (already
 	// recorded) or the value is a block (recorded and skipped).
 	bool BeginScalar();
+	// ReadFixedPoint for every value its inline part leaves: from the start.
+	__attribute__((noinline)) bool ReadFixedPointGeneral(CFixedPoint& target);
 	// The next token inside an entered block, as the lexer's current token. False, with
 	// closed set, at the block's "}" (consumed) or the end of the input. A nested block
 	// fits no block reader: it records "Malformed" and is skipped whole.

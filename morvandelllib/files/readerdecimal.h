@@ -1,0 +1,72 @@
+#pragma once
+// The reader's conversion of the common decimal forms of a token's text, "[-]W" and
+// "[-]W.F" in at most 8 bytes, taken as one 8-byte word without a loop. It is inline in
+// every caller of CReader::ReadFixedPoint, so that a loader's number costs no call.
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace reader_decimal
+{
+// The decimal value of up to 8 digits, one a byte (0 to 9, the first text character in
+// the lowest byte), placed in the highest bytes with zeros below: three multiplies for
+// all of them at once.
+inline uint32_t EightDigitsValue(uint64_t digits)
+{
+	digits = digits * 10 + (digits >> 8);
+	digits = (((digits & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+	          (((digits >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+	return static_cast<uint32_t>(digits);
+}
+
+// The thousandths of a text of 1 to 8 bytes in the form "[-]W" or "[-]W.F", W being "0"
+// or digits without a leading zero and F 1 to 3 digits; false for any other text. The
+// text is read as one 8-byte word: a token's bytes have readable padding behind them
+// (the lexer's window behind a view, the token's own text otherwise). The same forms and
+// the same thousandths as the token's general conversion. Little-endian machines only.
+__attribute__((always_inline)) inline bool ParseWordDecimal(const char* text, int length, int32_t& raw)
+{
+	uint64_t word;
+	std::memcpy(&word, text, sizeof(word));
+	const bool negative = text[0] == '-';
+	const unsigned count = static_cast<unsigned>(length) - negative;   // the characters after the sign
+	if (count == 0)
+		return false;
+	word >>= 8 * negative;
+	// The bytes in use, by their count (1 to 8), from a table: no branch on the count.
+	static constexpr uint64_t USED[9] = {0, 0xff, 0xffff, 0xffffff, 0xffffffff, 0xffffffffff, 0xffffffffffff,
+	                                     0xffffffffffffff, ~uint64_t{0}};
+	const uint64_t used = USED[count];
+	// Digits become 0 to 9; every other byte in use gets its high bit in "others" (a
+	// carry out of a byte of 0x8a or more may mark the byte after it too, but only after
+	// a byte that is marked already).
+	const uint64_t digits = (word ^ 0x3030303030303030ull) & used;
+	const uint64_t others = ((digits + 0x7676767676767676ull) | digits) & 0x8080808080808080ull & used;
+	const unsigned char* const first = reinterpret_cast<const unsigned char*>(text) + negative;
+	if (others == 0)
+	{
+		// "W": no leading zero.
+		if (count > 1 && first[0] == '0')
+			return false;
+		const uint32_t magnitude = EightDigitsValue(digits << (8 * (8 - count))) * 1000u;
+		raw = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+		return true;
+	}
+	// "W.F": one point, after 1 to 7 digits without a leading zero, before 1 to 3.
+	if ((others & (others - 1)) != 0)
+		return false;
+	const unsigned point = static_cast<unsigned>(__builtin_ctzll(others)) / 8;
+	const unsigned fractionDigits = count - point - 1;
+	if (first[point] != '.' || point == 0 || (point > 1 && first[0] == '0') || fractionDigits < 1 || fractionDigits > 3)
+		return false;
+	// The digits without the point: those after it move down one byte.
+	const uint64_t below = (uint64_t{1} << (8 * point)) - 1;
+	const uint64_t joined = (digits & below) | ((digits >> 8) & ~below);
+	static constexpr uint32_t SCALE[4] = {1, 100, 10, 1};
+	const uint32_t magnitude = EightDigitsValue(joined << (8 * (8 - (count - 1)))) * SCALE[fractionDigits];
+	raw = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+	return true;
+}
+
+}  // namespace reader_decimal
