@@ -69,8 +69,10 @@ inline bool ParseShortDecimal(const char* text, int length, int32_t& raw)
 {
 	if constexpr (std::endian::native == std::endian::little)
 	{
-		if (length >= 1 && length <= 8)
-			return ParseWordDecimal(text, length, raw);
+		// The loop below takes what the word conversion leaves (a whole part of 5 to 7
+		// digits before a point).
+		if (length >= 1 && length <= 8 && ParseWordDecimal(text, length, raw))
+			return true;
 	}
 	const char* p = text;
 	const char* const end = text + length;
@@ -131,18 +133,6 @@ inline bool ParseShortInteger(const char* text, int length, int32_t& value)
 	value = negative ? -magnitude : magnitude;
 	return true;
 }
-
-// One statement of an id block read from the text's bytes (CReader::ReadId): its key's
-// keyword id and text, and its value's digits (in the lexer's window) with their number.
-struct SIdStatement
-{
-	int m_Key;
-	const char* m_KeyText;
-	size_t m_KeyLength;
-	const char* m_Digits;
-	size_t m_DigitCount;
-	uint32_t m_Number;
-};
 
 const char* const KIND_UNEXPECTED = "Unexpected";
 const char* const KIND_MALFORMED = "Malformed";
@@ -414,19 +404,31 @@ bool CReader::BeginScalar()
 
 bool CReader::ReadString(CString& target, bool allowNewlines)
 {
-	if (!BeginScalar())
-		return false;
-	// The text goes straight into the target's storage, with no temporary string.
+	// The text goes straight into the target's storage, with no temporary string. A short
+	// value without a newline, the common case, is taken here; every other case out of
+	// line, so that this one saves no registers for them.
 	const int length = m_Value.GetLength();
-	const char* bytes = m_Value.GetBytes();
-	if (!allowNewlines && HoldsNewline(bytes, length))
+	const char* const bytes = m_Value.GetBytes();
+	if (m_HasValue && !m_BlockPending && length < 32 && (allowNewlines || !HoldsNewline(bytes, length)))
 	{
-		RecordMalformed(m_Value);
-		target = "Unreadable String";
-		return false;
+		target.Assign(bytes, length);
+		return true;
 	}
-	target.Assign(bytes, length);
-	return true;
+	const auto readOther = [this, &target, allowNewlines]() __attribute__((noinline)) {
+		if (!BeginScalar())
+			return false;
+		const int otherLength = m_Value.GetLength();
+		const char* const otherBytes = m_Value.GetBytes();
+		if (!allowNewlines && HoldsNewline(otherBytes, otherLength))
+		{
+			RecordMalformed(m_Value);
+			target = "Unreadable String";
+			return false;
+		}
+		target.Assign(otherBytes, otherLength);
+		return true;
+	};
+	return readOther();
 }
 
 // The scalar readers share one shape: convert the value token, else record it.
@@ -712,192 +714,203 @@ bool CReader::ReadId(CID& target)
 {
 	if (!EnterBlock())
 		return false;
-	const size_t before = m_Errors.size();
-	unsigned id = 0;
-	uint16_t type = 0;
 	// The id block as saves write it, after its "{": two statements "key=digits", each key
 	// "id", "type" or "idtype" in lower case with its "=" right after it, the digits a
-	// plain decimal of 1 to 9 digits without a leading zero ended by white space or a
-	// delimiter, then the block's "}", all inside the lexer's window with nothing but
-	// white space between. When the bytes have that shape, the "}" is consumed and the
-	// lexer is left as reading each token in turn would leave it; otherwise nothing is
-	// read and false is answered.
-	const auto readPlainIdBlock = [](CTextLexer& lexer, SIdStatement (&statements)[2]) {
-		using namespace text_lexer_step;
-		// Nothing is stored before the whole shape has matched. Every test below fails on
-		// the window's sentinel (a quote), and the padding behind it keeps the short
-		// comparisons inside readable memory.
-		if (lexer.m_Replay)
-			return false;
-		const unsigned char* const data = lexer.m_Data;
-		size_t pos = lexer.m_Pos;
-		int newlines = 0;
-		// A newline and the tabs that begin the next line, up to 7 of them from one 8-byte word.
-		const auto takeNewline = [&] {
-			++newlines;
-			++pos;
-			pos += LeadingTabs(data + pos);
-		};
-		const auto skipWhite = [&] {
-			if (data[pos] == '\n')
-				takeNewline();
-			SkipWhiteSpace(data, pos, newlines);
-		};
-		for (SIdStatement& statement : statements)
-		{
-			skipWhite();
-			const unsigned char* key = data + pos;
-			if (key[0] == 'i' && key[1] == 'd' && key[2] == '=')
-			{
-				statement.m_Key = KW_id;
-				statement.m_KeyLength = 2;
-			}
-			else if (key[0] == 'i' && key[1] == 'd' && std::memcmp(key + 2, "type=", 5) == 0)
-			{
-				statement.m_Key = KW_idtype;
-				statement.m_KeyLength = 6;
-			}
-			else if (std::memcmp(key, "type=", 5) == 0)
-			{
-				statement.m_Key = KW_type;
-				statement.m_KeyLength = 4;
-			}
-			else
-				return false;
-			pos += statement.m_KeyLength + 1;
-			const size_t start = pos;
-			uint32_t number = 0;
-			// Up to the first byte that is no digit (the sentinel at the latest): up to 8
-			// digits at once from one 8-byte word (little-endian machines; the window's
-			// padding keeps the word readable), longer runs one digit at a time. The number
-			// wraps harmlessly for a run too long to be taken.
-			uint64_t word;
-			std::memcpy(&word, data + pos, sizeof(word));
-			const uint64_t digits = word ^ 0x3030303030303030ull;
-			// The high bit of every byte that is no digit (and perhaps of bytes after one).
-			const uint64_t others = ((digits + 0x7676767676767676ull) | digits) & 0x8080808080808080ull;
-			if (std::endian::native == std::endian::little && others != 0)
-			{
-				const unsigned count = static_cast<unsigned>(__builtin_ctzll(others)) / 8;
-				if (count != 0)
-					number = EightDigitsValue(digits << (8 * (8 - count)));
-				pos += count;
-			}
-			else
-			{
-				for (unsigned digit; (digit = static_cast<unsigned>(data[pos]) - '0') <= 9; ++pos)
-					number = number * 10 + digit;
-			}
-			const size_t count = pos - start;
-			if (count == 0 || count > 9 || (data[start] == '0' && count > 1))
-				return false;
-			// The number's word must end here, inside the window.
-			const uint8_t end = BYTE_CLASSES.m_Class[data[pos]];
-			if (end == 0 || pos == lexer.m_End)
-				return false;
-			statement.m_KeyText = reinterpret_cast<const char*>(key);
-			statement.m_Digits = reinterpret_cast<const char*>(data + start);
-			statement.m_DigitCount = count;
-			statement.m_Number = number;
-			if (data[pos] == '\n')
-				takeNewline();
-			else if ((end & WHITE) != 0)
-				++pos;
-		}
-		skipWhite();
-		if (data[pos] != '}')
-			return false;
-		lexer.m_Line += newlines;
-		lexer.m_NewlinePending = false;
-		lexer.m_OpenBlocks -= lexer.m_OpenBlocks > 0;
-		lexer.m_Token.SetView(TOKEN_CLOSE_BRACE, reinterpret_cast<const char*>(data + pos), 1);
-		lexer.m_Pos = pos + 1;
-		lexer.m_LastResult = true;
-		return true;
-	};
-	// The shape saves write, read from the text's bytes in one step: the statements, the
-	// values and the lexer are left as the loop below would leave them.
-	SIdStatement plain[2];
-	if (m_pTextLexer != nullptr && readPlainIdBlock(*m_pTextLexer, plain))
+	// plain decimal of 1 to 7 digits ended by white space or a delimiter, then the block's
+	// "}", all inside the lexer's window with nothing but white space between. When the
+	// bytes have that shape, they are read in one step: the "}" is consumed, and the
+	// lexer, the key, the value and the flags are left as reading each statement in turn
+	// would leave them. Anything else is read statement by statement, from the "{" on.
+	// Little-endian machines only (the keys and the digits are taken as 8-byte words).
+	if constexpr (std::endian::native == std::endian::little)
 	{
-		for (const SIdStatement& statement : plain)
+		if (m_pTextLexer != nullptr && !m_pTextLexer->m_Replay)
 		{
-			if (statement.m_Key == KW_id)
-				id = statement.m_Number;
+			using namespace text_lexer_step;
+			CTextLexer& lexer = *m_pTextLexer;
+			// Nothing is stored before the whole shape has matched. Every test below fails
+			// on the window's sentinel (a quote), and the padding behind it keeps the 8-byte
+			// reads inside readable memory.
+			const unsigned char* const data = lexer.m_Data;
+			size_t pos = lexer.m_Pos;
+			int newlines = 0;
+			// White space; a newline first takes the tabs that begin the next line, up to 7
+			// of them from one 8-byte word.
+			const auto skipWhite = [&]() __attribute__((always_inline)) {
+				if (data[pos] == '\n')
+				{
+					++newlines;
+					++pos;
+					pos += LeadingTabs(data + pos);
+				}
+				SkipWhiteSpace(data, pos, newlines);
+			};
+			uint32_t id = 0;
+			uint32_t type = 0;
+			// The last statement's key and digits, for the key and the value it leaves.
+			int key = 0;
+			size_t keyAt = 0;
+			size_t keyLength = 0;
+			size_t digitsAt = 0;
+			size_t digitCount = 0;
+			// One statement "key=digits" and the white space after it: false where the bytes
+			// have another shape.
+			const auto readStatement = [&]() __attribute__((always_inline)) {
+				skipWhite();
+				uint64_t keyBytes;
+				std::memcpy(&keyBytes, data + pos, sizeof(keyBytes));
+				// "id=", "type=" and "idtype=" as the low bytes of a word.
+				constexpr uint64_t ID_EQUALS = 0x3d6469ull;
+				constexpr uint64_t TYPE_EQUALS = 0x3d65707974ull;
+				constexpr uint64_t IDTYPE_EQUALS = 0x3d657079746469ull;
+				if ((keyBytes & 0xffffffull) == ID_EQUALS)
+				{
+					key = KW_id;
+					keyLength = 2;
+				}
+				else if ((keyBytes & 0xffffffffffull) == TYPE_EQUALS)
+				{
+					key = KW_type;
+					keyLength = 4;
+				}
+				else if ((keyBytes & 0xffffffffffffffull) == IDTYPE_EQUALS)
+				{
+					key = KW_idtype;
+					keyLength = 6;
+				}
+				else
+					return false;
+				keyAt = pos;
+				const size_t start = pos + keyLength + 1;
+				// The digits up to the first byte that is no digit, from one 8-byte word: a
+				// run of 8 or more is left to the statements.
+				uint64_t word;
+				std::memcpy(&word, data + start, sizeof(word));
+				const uint64_t digits = word ^ 0x3030303030303030ull;
+				// The high bit of every byte that is no digit (and perhaps of bytes after one).
+				const uint64_t others = ((digits + 0x7676767676767676ull) | digits) & 0x8080808080808080ull;
+				const unsigned count = others != 0 ? static_cast<unsigned>(__builtin_ctzll(others)) / 8 : 0;
+				if (count == 0)
+					return false;
+				// The number's word must end here. (Leading zeros change nothing: the
+				// statements read both parts as unsigned decimals. Where the window's
+				// sentinel ends the number, the next key or the "}" is missing.)
+				const size_t end = start + count;
+				const uint8_t endClass = BYTE_CLASSES.m_Class[data[end]];
+				if (endClass == 0)
+					return false;
+				const uint32_t number = EightDigitsValue(digits << (8 * (8 - count)));
+				if (key == KW_id)
+					id = number;
+				else
+					type = number;
+				digitsAt = start;
+				digitCount = count;
+				pos = end;
+				if (data[end] == '\n')
+				{
+					++newlines;
+					++pos;
+					pos += LeadingTabs(data + pos);
+				}
+				else if ((endClass & WHITE) != 0)
+					++pos;
+				return true;
+			};
+			if (readStatement() && readStatement())
+			{
+				skipWhite();
+				if (data[pos] == '}')
+				{
+					lexer.m_Line += newlines;
+					lexer.m_NewlinePending = false;
+					lexer.m_OpenBlocks -= lexer.m_OpenBlocks > 0;
+					lexer.m_Token.SetView(TOKEN_CLOSE_BRACE, reinterpret_cast<const char*>(data + pos), 1);
+					lexer.m_Pos = pos + 1;
+					lexer.m_LastResult = true;
+					const char* const keyText = reinterpret_cast<const char*>(data + keyAt);
+					const char* const digitText = reinterpret_cast<const char*>(data + digitsAt);
+					if (m_SharesViews)
+					{
+						m_Key.SetView(key, keyText, keyLength);
+						m_Value.SetView(TOKEN_INT, digitText, digitCount);
+					}
+					else
+					{
+						m_Key.Set(key, keyText, keyLength);
+						m_Value.Set(TOKEN_INT, digitText, digitCount);
+					}
+					m_HasValue = true;
+					m_BlockPending = false;
+					if (!m_Equals.Is(TOKEN_EQUALS))
+						SetEquals();
+					target = CID(static_cast<int32_t>(static_cast<uint16_t>(type)), static_cast<int32_t>(id));
+					return true;
+				}
+			}
+		}
+	}
+	// Any other block, statement by statement: out of line, so that the shape above
+	// keeps few registers.
+	const auto readStatements = [this, &target]() __attribute__((noinline)) {
+		const size_t before = m_Errors.size();
+		unsigned id = 0;
+		uint16_t type = 0;
+		// ReadNextBeforeBlockEnd, with the text lexer's statement step inlined.
+		const auto nextStatement = [this] {
+			if (m_pTextLexer == nullptr)
+				return ReadNextBeforeBlockEnd();
+			const CTextLexer::EStatement read = m_pTextLexer->StatementStep(m_Key, m_SharesViews, true);
+			return read != CTextLexer::EStatement::END && TakeStatement(read);
+		};
+		for (int statements = 0;; ++statements)
+		{
+			if (statements < 2)
+			{
+				if (!nextStatement())
+				{
+					m_pLexer->ReadToken();   // the "}" or the end
+					break;
+				}
+			}
 			else
-				type = static_cast<uint16_t>(statement.m_Number);
+			{
+				if (IsBlockEnd(PeekToken()))
+				{
+					m_pLexer->ReadToken();
+					break;
+				}
+				// More than an id and a type: the rest of the block is not ours to read
+				// as statements of the level around it.
+				ReportMalformed();
+				SkipToBlockEnd(1);
+				break;
+			}
+			switch (m_Key.GetId())
+			{
+			case KW_id:
+				ReadUInt(id);
+				break;
+			case KW_idtype:
+			case KW_type:
+				ReadUShort(type);
+				break;
+			case KW_machineid:
+			{
+				uint16_t machine = 0;
+				ReadUShort(machine);
+				break;
+			}
+			default:
+				RecordMalformed(m_Key);
+				SkipBlock();
+				break;
+			}
 		}
-		const SIdStatement& last = plain[1];
-		if (m_SharesViews)
-		{
-			m_Key.SetView(last.m_Key, last.m_KeyText, last.m_KeyLength);
-			m_Value.SetView(TOKEN_INT, last.m_Digits, last.m_DigitCount);
-		}
-		else
-		{
-			m_Key.Set(last.m_Key, last.m_KeyText, last.m_KeyLength);
-			m_Value.Set(TOKEN_INT, last.m_Digits, last.m_DigitCount);
-		}
-		m_HasValue = true;
-		m_BlockPending = false;
-		if (!m_Equals.Is(TOKEN_EQUALS))
-			SetEquals();
 		target = CID(static_cast<int32_t>(type), static_cast<int32_t>(id));
-		return true;
-	}
-	// ReadNextBeforeBlockEnd, with the text lexer's statement step inlined.
-	const auto nextStatement = [this] {
-		if (m_pTextLexer == nullptr)
-			return ReadNextBeforeBlockEnd();
-		const CTextLexer::EStatement read = m_pTextLexer->StatementStep(m_Key, m_SharesViews, true);
-		return read != CTextLexer::EStatement::END && TakeStatement(read);
+		return m_Errors.size() == before;
 	};
-	for (int statements = 0;; ++statements)
-	{
-		if (statements < 2)
-		{
-			if (!nextStatement())
-			{
-				m_pLexer->ReadToken();   // the "}" or the end
-				break;
-			}
-		}
-		else
-		{
-			if (IsBlockEnd(PeekToken()))
-			{
-				m_pLexer->ReadToken();
-				break;
-			}
-			// More than an id and a type: the rest of the block is not ours to read
-			// as statements of the level around it.
-			ReportMalformed();
-			SkipToBlockEnd(1);
-			break;
-		}
-		switch (m_Key.GetId())
-		{
-		case KW_id:
-			ReadUInt(id);
-			break;
-		case KW_idtype:
-		case KW_type:
-			ReadUShort(type);
-			break;
-		case KW_machineid:
-		{
-			uint16_t machine = 0;
-			ReadUShort(machine);
-			break;
-		}
-		default:
-			RecordMalformed(m_Key);
-			SkipBlock();
-			break;
-		}
-	}
-	target = CID(static_cast<int32_t>(type), static_cast<int32_t>(id));
-	return m_Errors.size() == before;
+	return readStatements();
 }
 
 bool CReader::ReadConcatenatedStrings(CString& target)

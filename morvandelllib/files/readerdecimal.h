@@ -21,10 +21,11 @@ inline uint32_t EightDigitsValue(uint64_t digits)
 }
 
 // The thousandths of a text of 1 to 8 bytes in the form "[-]W" or "[-]W.F", W being "0"
-// or digits without a leading zero and F 1 to 3 digits; false for any other text. The
-// text is read as one 8-byte word: a token's bytes have readable padding behind them
-// (the lexer's window behind a view, the token's own text otherwise). The same forms and
-// the same thousandths as the token's general conversion. Little-endian machines only.
+// or digits without a leading zero (at most 4 of them before a point) and F 1 to 3
+// digits; false for any other text. The text is read as one 8-byte word: a token's
+// bytes have readable padding behind them (the lexer's window behind a view, the
+// token's own text otherwise). The same forms and the same thousandths as the token's
+// general conversion. Little-endian machines only.
 __attribute__((always_inline)) inline bool ParseWordDecimal(const char* text, int length, int32_t& raw)
 {
 	uint64_t word;
@@ -53,18 +54,21 @@ __attribute__((always_inline)) inline bool ParseWordDecimal(const char* text, in
 		raw = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
 		return true;
 	}
-	// "W.F": one point, after 1 to 7 digits without a leading zero, before 1 to 3.
+	// "W.F": one point, after 1 to 4 digits without a leading zero, before 1 to 3 (a whole
+	// part of 5 to 7 digits is left to the caller's general conversion).
 	if ((others & (others - 1)) != 0)
 		return false;
 	const unsigned point = static_cast<unsigned>(__builtin_ctzll(others)) / 8;
 	const unsigned fractionDigits = count - point - 1;
-	if (first[point] != '.' || point == 0 || (point > 1 && first[0] == '0') || fractionDigits < 1 || fractionDigits > 3)
+	if (first[point] != '.' || point - 1 > 3u || (point > 1 && first[0] == '0') || fractionDigits - 1 > 2u)
 		return false;
-	// The digits without the point: those after it move down one byte.
-	const uint64_t below = (uint64_t{1} << (8 * point)) - 1;
-	const uint64_t joined = (digits & below) | ((digits >> 8) & ~below);
-	static constexpr uint32_t SCALE[4] = {1, 100, 10, 1};
-	const uint32_t magnitude = EightDigitsValue(joined << (8 * (8 - (count - 1)))) * SCALE[fractionDigits];
+	// Moved so that the point is the fifth byte: the whole part then ends in the fourth,
+	// and the fraction fills the sixth to eighth, the zero bytes above it standing for
+	// the missing thousandths. With the point taken out (the four bytes below it moved up
+	// one) the eight bytes are the digits of the thousandths.
+	const uint64_t placed = digits << (8 * (4 - point));
+	const uint64_t joined = (placed & 0xffffff0000000000ull) | ((placed & 0x00000000ffffffffull) << 8);
+	const uint32_t magnitude = EightDigitsValue(joined);
 	raw = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
 	return true;
 }
