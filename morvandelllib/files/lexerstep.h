@@ -385,6 +385,17 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 			keyTaken = TakeWord(data, start, key);
 			m_LastResult = true;
 		}
+		else if (stopAtBlockEnd && (byteClass & KIND) == TOKEN_CLOSE_BRACE)
+		{
+			// The block's "}", read as the token step reads it and left waiting: every
+			// block ends so.
+			m_OpenBlocks -= m_OpenBlocks > 0;
+			m_Token.SetView(TOKEN_CLOSE_BRACE, reinterpret_cast<const char*>(data + start), 1);
+			m_Pos = start + 1;
+			m_LastResult = true;
+			m_Replay = true;
+			return EStatement::END;
+		}
 		else
 		{
 			m_LastResult = ScanToken();
