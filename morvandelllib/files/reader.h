@@ -163,16 +163,16 @@ public:
 	bool ReadDigit(char& target);                // the first character minus '0'
 	bool ReadFloat(float& target);               // "%f"
 	// Text: decimal thousandths; binary: the raw thousandths.
-	bool ReadFixedPoint(CFixedPoint& target)
+	__attribute__((always_inline)) bool ReadFixedPoint(CFixedPoint& target)
 	{
 		// A plain decimal value of a text file, the common case, inline; everything else
 		// (no value, a block, a binary stream, another form) out of line, where it starts
-		// over.
+		// over. (A block's "{" is no decimal: it needs no test of its own here.)
 		if constexpr (std::endian::native == std::endian::little)
 		{
 			const int length = m_Value.GetLength();
 			int32_t raw;
-			if (m_HasValue && !m_BlockPending && !m_Binary && static_cast<unsigned>(length - 1) < 8u &&
+			if (m_HasValue && !m_Binary && static_cast<unsigned>(length - 1) < 8u &&
 			    reader_decimal::ParseWordDecimal(m_Value.GetBytes(), length, raw))
 			{
 				target = CFixedPoint::FromRaw(raw);
