@@ -188,6 +188,8 @@ private:
 	// the current token is one), plain words and quoted texts straight from the window.
 	inline EStatement StatementStep(CToken& key, bool shareKey, bool stopAtBlockEnd, CToken* value = nullptr);
 	inline bool ScanToken();
+	// Takes the "}" at pos of the window as the current token, as the token step does.
+	inline void TakeCloseBrace(const unsigned char* data, size_t pos);
 
 	// The text is read from the file into a window of bytes, so that scanning costs no
 	// call per character. Every window ends in a sentinel byte with some readable

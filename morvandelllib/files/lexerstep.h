@@ -389,10 +389,7 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		{
 			// The block's "}", read as the token step reads it and left waiting: every
 			// block ends so.
-			m_OpenBlocks -= m_OpenBlocks > 0;
-			m_Token.SetView(TOKEN_CLOSE_BRACE, reinterpret_cast<const char*>(data + start), 1);
-			m_Pos = start + 1;
-			m_LastResult = true;
+			TakeCloseBrace(data, start);
 			m_Replay = true;
 			return EStatement::END;
 		}
@@ -563,6 +560,14 @@ __attribute__((always_inline)) inline bool CTextLexer::ScanToken()
 		m_OpenBlocks -= m_OpenBlocks > 0;
 	m_Token.SetView(kind, reinterpret_cast<const char*>(data + pos), 1);
 	return true;
+}
+
+__attribute__((always_inline)) inline void CTextLexer::TakeCloseBrace(const unsigned char* data, size_t pos)
+{
+	m_OpenBlocks -= m_OpenBlocks > 0;
+	m_Token.SetView(TOKEN_CLOSE_BRACE, reinterpret_cast<const char*>(data + pos), 1);
+	m_Pos = pos + 1;
+	m_LastResult = true;
 }
 
 __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned char* data, size_t start, CToken& target)

@@ -19,6 +19,7 @@
 #endif
 
 using reader_decimal::EightDigitsValue;
+using reader_decimal::NonDigitBytes;
 using reader_decimal::ParseWordDecimal;
 
 namespace
@@ -753,8 +754,8 @@ bool CReader::ReadId(CID& target)
 			size_t keyLength = 0;
 			size_t digitsAt = 0;
 			size_t digitCount = 0;
-			// One statement "key=digits" and the white space after it: false where the bytes
-			// have another shape.
+			// One statement "key=digits" after white space: false where the bytes have
+			// another shape.
 			const auto readStatement = [&]() __attribute__((always_inline)) {
 				skipWhite();
 				uint64_t keyBytes;
@@ -787,8 +788,7 @@ bool CReader::ReadId(CID& target)
 				uint64_t word;
 				std::memcpy(&word, data + start, sizeof(word));
 				const uint64_t digits = word ^ 0x3030303030303030ull;
-				// The high bit of every byte that is no digit (and perhaps of bytes after one).
-				const uint64_t others = ((digits + 0x7676767676767676ull) | digits) & 0x8080808080808080ull;
+				const uint64_t others = NonDigitBytes(digits);
 				const unsigned count = others != 0 ? static_cast<unsigned>(__builtin_ctzll(others)) / 8 : 0;
 				if (count == 0)
 					return false;
@@ -806,15 +806,8 @@ bool CReader::ReadId(CID& target)
 					type = number;
 				digitsAt = start;
 				digitCount = count;
+				// The white space after it is the next statement's, or the "}"'s.
 				pos = end;
-				if (data[end] == '\n')
-				{
-					++newlines;
-					++pos;
-					pos += LeadingTabs(data + pos);
-				}
-				else if ((endClass & WHITE) != 0)
-					++pos;
 				return true;
 			};
 			if (readStatement() && readStatement())
@@ -824,10 +817,7 @@ bool CReader::ReadId(CID& target)
 				{
 					lexer.m_Line += newlines;
 					lexer.m_NewlinePending = false;
-					lexer.m_OpenBlocks -= lexer.m_OpenBlocks > 0;
-					lexer.m_Token.SetView(TOKEN_CLOSE_BRACE, reinterpret_cast<const char*>(data + pos), 1);
-					lexer.m_Pos = pos + 1;
-					lexer.m_LastResult = true;
+					lexer.TakeCloseBrace(data, pos);
 					const char* const keyText = reinterpret_cast<const char*>(data + keyAt);
 					const char* const digitText = reinterpret_cast<const char*>(data + digitsAt);
 					if (m_SharesViews)

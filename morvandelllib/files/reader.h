@@ -25,6 +25,7 @@
 #include "files/readerdecimal.h"
 #include "files/token.h"
 
+#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>

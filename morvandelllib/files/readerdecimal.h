@@ -3,7 +3,6 @@
 // "[-]W.F" in at most 8 bytes, taken as one 8-byte word without a loop. It is inline in
 // every caller of CReader::ReadFixedPoint, so that a loader's number costs no call.
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -18,6 +17,14 @@ inline uint32_t EightDigitsValue(uint64_t digits)
 	digits = (((digits & 0x000000FF000000FFull) * 0x000F424000000064ull) +
 	          (((digits >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
 	return static_cast<uint32_t>(digits);
+}
+
+// The high bit of every byte of a word that is no digit, given the word with '0' taken
+// out of every byte (each digit then 0 to 9). A carry out of a byte of 0x8a or more may
+// mark the byte after it too, but only after a byte that is marked already.
+inline uint64_t NonDigitBytes(uint64_t digits)
+{
+	return ((digits + 0x7676767676767676ull) | digits) & 0x8080808080808080ull;
 }
 
 // The thousandths of a text of 1 to 8 bytes in the form "[-]W" or "[-]W.F", W being "0"
@@ -39,11 +46,9 @@ __attribute__((always_inline)) inline bool ParseWordDecimal(const char* text, in
 	static constexpr uint64_t USED[9] = {0, 0xff, 0xffff, 0xffffff, 0xffffffff, 0xffffffffff, 0xffffffffffff,
 	                                     0xffffffffffffff, ~uint64_t{0}};
 	const uint64_t used = USED[count];
-	// Digits become 0 to 9; every other byte in use gets its high bit in "others" (a
-	// carry out of a byte of 0x8a or more may mark the byte after it too, but only after
-	// a byte that is marked already).
+	// Digits become 0 to 9; every other byte in use is marked in "others".
 	const uint64_t digits = (word ^ 0x3030303030303030ull) & used;
-	const uint64_t others = ((digits + 0x7676767676767676ull) | digits) & 0x8080808080808080ull & used;
+	const uint64_t others = NonDigitBytes(digits) & used;
 	const unsigned char* const first = reinterpret_cast<const unsigned char*>(text) + negative;
 	if (others == 0)
 	{
