@@ -364,7 +364,7 @@ void CTextLexer::ReadQuoted()
 		{
 			m_Token.SetView(TOKEN_STRING, reinterpret_cast<const char*>(m_Data + m_Pos), length);
 			m_Line += newlines;
-			m_Pos = end + 1;
+			m_Pos = TakeLineEnd(m_Data, end + 1);
 			return;
 		}
 	}

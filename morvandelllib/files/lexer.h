@@ -190,6 +190,11 @@ private:
 	inline bool ScanToken();
 	// Takes the "}" at pos of the window as the current token, as the token step does.
 	inline void TakeCloseBrace(const unsigned char* data, size_t pos);
+	// The place after a token that ends before next: a newline there is consumed with the
+	// tabs that begin the next line, as a word's is.
+	inline size_t TakeLineEnd(const unsigned char* data, size_t next);
+	// The tabs that begin bytes (see LeadingTabs), guessed as the blocks open.
+	inline size_t GuessedTabs(const unsigned char* bytes) const;
 
 	// The text is read from the file into a window of bytes, so that scanning costs no
 	// call per character. Every window ends in a sentinel byte with some readable

@@ -153,6 +153,21 @@ __attribute__((always_inline)) inline uint8_t SkipWhiteSpace(const unsigned char
 	return byteClass;
 }
 
+// Whether a count found equals the one guessed, tested so that the compiler does not
+// know the two are equal afterwards: the code after the test then goes on from the guess,
+// which does not wait for the bytes that gave the count found.
+__attribute__((always_inline)) inline bool SameCount(size_t found, size_t guess)
+{
+#if defined(__x86_64__)
+	__asm__ goto("cmp %0, %1\n\tjne %l[different]" : : "r"(found), "r"(guess) : "cc" : different);
+	return true;
+different:
+	return false;
+#else
+	return found == guess;
+#endif
+}
+
 // The tabs that begin bytes, up to 7 (a loop takes any more): one 8-byte word, where
 // the window's padding keeps it readable.
 inline size_t LeadingTabs(const unsigned char* bytes)
@@ -486,7 +501,7 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 			if (value != nullptr)
 				value->SetView(TOKEN_STRING, reinterpret_cast<const char*>(data + start), end - start);
 			m_Line += newlines;
-			m_Pos = end + 1;
+			m_Pos = TakeLineEnd(data, end + 1);
 		}
 		else
 		{
@@ -570,6 +585,29 @@ __attribute__((always_inline)) inline void CTextLexer::TakeCloseBrace(const unsi
 	m_LastResult = true;
 }
 
+__attribute__((always_inline)) inline size_t CTextLexer::TakeLineEnd(const unsigned char* data, size_t next)
+{
+	using namespace text_lexer_step;
+	if (data[next] == '\n')
+	{
+		++next;
+		++m_Line;
+		m_NewlinePending = true;
+		next += GuessedTabs(data + next);
+	}
+	return next;
+}
+
+__attribute__((always_inline)) inline size_t CTextLexer::GuessedTabs(const unsigned char* bytes) const
+{
+	using namespace text_lexer_step;
+	// Nearly always as many tabs as blocks are open: the guess is taken where it holds,
+	// so that the next token's place does not wait for the count of the tabs.
+	const size_t tabs = LeadingTabs(bytes);
+	const size_t guess = static_cast<size_t>(m_OpenBlocks);
+	return SameCount(tabs, guess) ? guess : tabs;
+}
+
 __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned char* data, size_t start, CToken& target)
 {
 	using namespace text_lexer_step;
@@ -598,7 +636,7 @@ __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned c
 			m_NewlinePending = true;
 			// The indentation of the next line, consumed here: the next token's white-space
 			// loop would skip it a byte at a time, and tabs count no line.
-			next += LeadingTabs(data + next);
+			next += GuessedTabs(data + next);
 		}
 	}
 	m_Pos = next;

@@ -736,13 +736,20 @@ bool CReader::ReadId(CID& target)
 			size_t pos = lexer.m_Pos;
 			int newlines = 0;
 			// White space; a newline first takes the tabs that begin the next line, up to 7
-			// of them from one 8-byte word.
-			const auto skipWhite = [&]() __attribute__((always_inline)) {
+			// of them from one 8-byte word. Their count is guessed from the blocks open (a
+			// statement's line is indented once more than the "}"'s), as the word step
+			// guesses it.
+			const size_t depth = static_cast<size_t>(lexer.m_OpenBlocks);
+			const auto skipWhite = [&](size_t guess) __attribute__((always_inline)) {
 				if (data[pos] == '\n')
 				{
 					++newlines;
 					++pos;
-					pos += LeadingTabs(data + pos);
+					const size_t tabs = LeadingTabs(data + pos);
+					if (SameCount(tabs, guess))
+						pos += guess;
+					else
+						pos += tabs;
 				}
 				SkipWhiteSpace(data, pos, newlines);
 			};
@@ -757,7 +764,7 @@ bool CReader::ReadId(CID& target)
 			// One statement "key=digits" after white space: false where the bytes have
 			// another shape.
 			const auto readStatement = [&]() __attribute__((always_inline)) {
-				skipWhite();
+				skipWhite(depth);
 				uint64_t keyBytes;
 				std::memcpy(&keyBytes, data + pos, sizeof(keyBytes));
 				// "id=", "type=" and "idtype=" as the low bytes of a word.
@@ -812,7 +819,7 @@ bool CReader::ReadId(CID& target)
 			};
 			if (readStatement() && readStatement())
 			{
-				skipWhite();
+				skipWhite(depth - 1);
 				if (data[pos] == '}')
 				{
 					lexer.m_Line += newlines;

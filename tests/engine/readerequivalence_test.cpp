@@ -119,6 +119,10 @@ TEST(ReaderEquivalence, IdBlocksInTheirWrittenShapeAndNearIt)
 		"a={id= 1 type=2}",
 		"a={ id=1 type =2 }",
 		"a={id=1,type=2}",
+		// Fewer tabs than blocks open (the keys of five letters are objects), where
+		// taking that many would land on an id's shape: before a key, and before the "}".
+		"outer={a={\nxxid=1\nxxtype=2\n}}",
+		"outer={inner={a={\n\t\t\tid=1\n\t\t\ttype=2\n}x\n\t\t}\n\t}\n}",
 	};
 	for (const std::string& text : cases)
 		ExpectSameReading(text, text);
