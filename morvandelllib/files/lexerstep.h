@@ -184,6 +184,14 @@ inline size_t LeadingTabs(const unsigned char* bytes)
 		return 0;
 }
 
+// The tabs that begin bytes where guess is their most likely count: the guess where the
+// count found agrees (see SameCount), else the count found.
+__attribute__((always_inline)) inline size_t GuessedLeadingTabs(const unsigned char* bytes, size_t guess)
+{
+	const size_t tabs = LeadingTabs(bytes);
+	return SameCount(tabs, guess) ? guess : tabs;
+}
+
 // The first double quote from pos on (the window's sentinel at the latest), and the
 // newlines before it.
 __attribute__((always_inline)) inline size_t FindQuote(const unsigned char* data, size_t pos, int& newlines)
@@ -603,9 +611,7 @@ __attribute__((always_inline)) inline size_t CTextLexer::GuessedTabs(const unsig
 	using namespace text_lexer_step;
 	// Nearly always as many tabs as blocks are open: the guess is taken where it holds,
 	// so that the next token's place does not wait for the count of the tabs.
-	const size_t tabs = LeadingTabs(bytes);
-	const size_t guess = static_cast<size_t>(m_OpenBlocks);
-	return SameCount(tabs, guess) ? guess : tabs;
+	return GuessedLeadingTabs(bytes, static_cast<size_t>(m_OpenBlocks));
 }
 
 __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned char* data, size_t start, CToken& target)

@@ -745,11 +745,7 @@ bool CReader::ReadId(CID& target)
 				{
 					++newlines;
 					++pos;
-					const size_t tabs = LeadingTabs(data + pos);
-					if (SameCount(tabs, guess))
-						pos += guess;
-					else
-						pos += tabs;
+					pos += GuessedLeadingTabs(data + pos, guess);
 				}
 				SkipWhiteSpace(data, pos, newlines);
 			};
