@@ -49,6 +49,16 @@ void AppendId(std::string& out, int depth, const char* key, int id, int type)
 	Append(out, depth, "}");
 }
 
+// The bytes read a second in powers of 1000 (MB/s, GB/s), the unit the reading targets
+// are given in. The library's own column counts in powers of 1024: its "G/s" is 2^30
+// bytes a second, 7.4% more than a GB.
+void SetDecimalBytesProcessed(benchmark::State& state, size_t bytesPerIteration)
+{
+	state.counters["bytes_per_second"] =
+		benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(bytesPerIteration),
+		                   benchmark::Counter::kIsRate, benchmark::Counter::kIs1000);
+}
+
 // Provinces with their history, buildings and units, as saves and history files look.
 const CBlob& SaveLikeData()
 {
@@ -161,7 +171,7 @@ void BM_TextLexer(benchmark::State& state)
 			++tokens;
 		benchmark::DoNotOptimize(tokens);
 	}
-	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.GetSize()));
+	SetDecimalBytesProcessed(state, data.GetSize());
 }
 BENCHMARK(BM_TextLexer)->Unit(benchmark::kMillisecond);
 
@@ -180,7 +190,7 @@ void BM_TextLexerAndReader(benchmark::State& state)
 		root.ReadBlock(reader);
 		benchmark::DoNotOptimize(sum);
 	}
-	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.GetSize()));
+	SetDecimalBytesProcessed(state, data.GetSize());
 	state.counters["allocations_per_MB"] = static_cast<double>(GetAllocationCount() - allocationsBefore) /
 	                                       static_cast<double>(state.iterations()) / (static_cast<double>(data.GetSize()) / 1e6);
 }
