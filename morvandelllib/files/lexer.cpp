@@ -204,6 +204,7 @@ bool CTextLexer::Refill()
 	m_Data = SENTINEL_ONLY;
 	m_Pos = 0;
 	m_End = 0;
+	m_WordBlocksAt = NO_WORD_BLOCKS;
 	switch (m_Source)
 	{
 	case ESource::ENDED:
@@ -267,9 +268,11 @@ bool CTextLexer::ReadNextToken()
 	return ReadTextToken();
 }
 
-bool CTextLexer::ReadTextToken()
+// On a cache line of its own: where its code began within a line moved the token step's
+// speed by up to a tenth from one build to the next.
+__attribute__((aligned(64))) bool CTextLexer::ReadTextToken()
 {
-	return ScanToken();
+	return ScanToken(true);
 }
 
 bool CTextLexer::RefillAndRead()
@@ -323,7 +326,7 @@ bool CTextLexer::ScanTokenTurns()
 		}
 		// Anything else is read as the token step reads it, from the same place.
 		m_Pos = pos;
-		return ScanToken();
+		return ScanToken(true);
 	}
 }
 

@@ -187,7 +187,10 @@ private:
 	// Given a value token, a VALUE statement's value is also written there (a view where
 	// the current token is one), plain words and quoted texts straight from the window.
 	inline EStatement StatementStep(CToken& key, bool shareKey, bool stopAtBlockEnd, CToken* value = nullptr);
-	inline bool ScanToken();
+	// byBlocks: words found from the word blocks (the token step read in a loop), else by
+	// FindWordEnd (the statement step's turns, between whose words the blocks would have
+	// to be made again).
+	inline bool ScanToken(bool byBlocks);
 	// Takes the "}" at pos of the window as the current token, as the token step does.
 	inline void TakeCloseBrace(const unsigned char* data, size_t pos);
 	// The place after a token that ends before next: a newline there is consumed with the
@@ -228,12 +231,19 @@ private:
 	bool ScanTokenTurns();
 	__attribute__((noinline)) bool SetWordFromTable(unsigned char first, const char* text, size_t length);
 	// The word that begins at start of the window data; true.
-	inline bool ReadWord(const unsigned char* data, size_t start);
+	inline bool ReadWord(const unsigned char* data, size_t start, bool byBlocks);
 	// The word at start as ReadWord reads it, its view written into target (the current
 	// token, or a statement's key or value) where the word is one: it ends inside the
 	// window, fits a token and needs no look-up in the keyword table; true then. Any other
 	// word goes into the current token as ReadWord puts it, and the answer is false.
-	inline bool TakeWord(const unsigned char* data, size_t start, CToken& target);
+	inline bool TakeWord(const unsigned char* data, size_t start, CToken& target, bool byBlocks);
+	// The end of the word whose second byte is at from, found from the word blocks
+	// (m_WordBlocks), as FindWordEnd finds it. The token step finds words so; the
+	// statement step, which keeps more in registers across its steps and measured no
+	// faster so, by FindWordEnd.
+	inline size_t FindWordEndByBlocks(const unsigned char* data, size_t from);
+	// The blocks moved on to hold from: from's place in the first block (below 64).
+	inline size_t MoveWordBlocks(const unsigned char* data, size_t from);
 	// A word that runs to the end of the window or past 255 characters.
 	void ReadLongWord(unsigned char first);
 	// The id of the word of length bytes at text, which may be read up to the next
@@ -257,6 +267,14 @@ private:
 	// consumed and counts only once the next character is read, as files count lines.
 	int m_Line = 1;
 	bool m_NewlinePending = false;
+	// The bytes that may end a word (text_lexer_step::OtherWordBytes64), one bit a byte,
+	// for the three 64-byte blocks of the window from m_WordBlocksAt on: a word's end is
+	// found by shifts and a count of zero bits, which need not wait for a load of the
+	// word's bytes. The first two are read; the third is made a block ahead, so that it is
+	// ready when the blocks move on. Far from any place of the window when it changes.
+	size_t m_WordBlocksAt = NO_WORD_BLOCKS;
+	uint64_t m_WordBlocks[3] = {};
+	static constexpr size_t NO_WORD_BLOCKS = ~size_t{0} / 2;
 	// Braces: how many blocks are open, and the line of the outermost one.
 	int m_OpenBlocks = 0;
 	int m_OuterBlockLine = 0;

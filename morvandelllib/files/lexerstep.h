@@ -65,9 +65,10 @@ inline bool EndsWord(unsigned char c)
 // Ends every window of the text lexer: no white space, and it ends words and quoted
 // strings, so the scanning loops need no bounds test. Every window is followed by at
 // least PADDING readable bytes past its sentinel, so that the scans and copies below may
-// read whole 16-byte blocks that begin before the sentinel.
+// read whole 16-byte blocks that begin before the sentinel, and the word blocks
+// (CTextLexer::m_WordBlocks) the 192 bytes from a place before it.
 inline constexpr unsigned char SENTINEL = '"';
-inline constexpr size_t PADDING = 64;
+inline constexpr size_t PADDING = 192;
 inline constexpr size_t BLOCK = 16;
 
 #if defined(__SSE2__)
@@ -130,6 +131,23 @@ __attribute__((always_inline)) inline size_t FindWordEnd(const unsigned char* da
 	while (!EndsWord(data[pos]))
 		++pos;
 	return pos;
+#endif
+}
+
+// The bytes of the 64 from bytes on that may end a word (see OtherWordBytes), one bit a
+// byte, the lowest for the first.
+__attribute__((always_inline)) inline uint64_t OtherWordBytes64(const unsigned char* bytes)
+{
+#if defined(__SSE2__)
+	const auto block = [bytes](size_t at) {
+		return uint64_t{OtherWordBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)))};
+	};
+	return block(0) | (block(16) << 16) | (block(32) << 32) | (block(48) << 48);
+#else
+	uint64_t bits = 0;
+	for (size_t at = 0; at < 64; ++at)
+		bits |= uint64_t{EndsWord(bytes[at])} << at;
+	return bits;
 #endif
 }
 
@@ -405,7 +423,7 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		if ((byteClass & KIND) == TOKEN_NONE)
 		{
 			// ReadWord's common case, into key.
-			keyTaken = TakeWord(data, start, key);
+			keyTaken = TakeWord(data, start, key, false);
 			m_LastResult = true;
 		}
 		else if (stopAtBlockEnd && (byteClass & KIND) == TOKEN_CLOSE_BRACE)
@@ -418,14 +436,14 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		}
 		else
 		{
-			m_LastResult = ScanToken();
+			m_LastResult = ScanToken(false);
 			if (!m_LastResult)
 				m_Token.SetId(TOKEN_END_OF_FILE);
 		}
 	}
 	else
 	{
-		m_LastResult = ScanToken();
+		m_LastResult = ScanToken(false);
 		if (!m_LastResult)
 			m_Token.SetId(TOKEN_END_OF_FILE);
 	}
@@ -462,7 +480,7 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 	}
 	else
 	{
-		m_LastResult = ScanToken();
+		m_LastResult = ScanToken(false);
 		if (!m_LastResult || !m_Token.Is(TOKEN_EQUALS))
 		{
 			if (!m_LastResult)
@@ -485,8 +503,8 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 	{
 		m_NewlinePending = false;
 		if (value == nullptr)
-			ReadWord(m_Data, m_Pos);
-		else if (TakeWord(m_Data, m_Pos, *value))
+			ReadWord(m_Data, m_Pos, false);
+		else if (TakeWord(m_Data, m_Pos, *value, false))
 			m_Token.SetView(value->m_Id, value->m_pView, value->m_Length);
 		else
 			value->ShareFrom(m_Token);
@@ -526,7 +544,7 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		m_Token.SetView(TOKEN_EQUALS, reinterpret_cast<const char*>(equals), 1);
 	}
 	// Any other value: "}" and the end of the input are left for the block around.
-	m_LastResult = ScanToken();
+	m_LastResult = ScanToken(false);
 	if (!m_LastResult || m_Token.Is(TOKEN_CLOSE_BRACE))
 	{
 		if (!m_LastResult)
@@ -539,7 +557,7 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 	return EStatement::VALUE;
 }
 
-__attribute__((always_inline)) inline bool CTextLexer::ScanToken()
+__attribute__((always_inline)) inline bool CTextLexer::ScanToken(bool byBlocks)
 {
 	using namespace text_lexer_step;
 	// The window, its place and the line are kept in locals: the window's bytes may
@@ -558,7 +576,7 @@ __attribute__((always_inline)) inline bool CTextLexer::ScanToken()
 	// punctuation, a quoted string or a comment.
 	const uint8_t kind = byteClass & KIND;
 	if (kind == TOKEN_NONE)
-		return ReadWord(data, pos);
+		return ReadWord(data, pos, byBlocks);
 	if (kind == TOKEN_QUOTE)
 	{
 		// The window's sentinel is a quote too.
@@ -614,14 +632,14 @@ __attribute__((always_inline)) inline size_t CTextLexer::GuessedTabs(const unsig
 	return GuessedLeadingTabs(bytes, static_cast<size_t>(m_OpenBlocks));
 }
 
-__attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned char* data, size_t start, CToken& target)
+__attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned char* data, size_t start, CToken& target, bool byBlocks)
 {
 	using namespace text_lexer_step;
 	// Most words end inside the window and fit a token: the end is found 16 bytes at a
-	// time and the token is a view of the window. Any other word is read byte by byte,
-	// from the same place.
+	// time (or from the word blocks) and the token is a view of the window. Any other
+	// word is read byte by byte, from the same place.
 	const unsigned char first = data[start];
-	const size_t end = FindWordEnd(data, start + 1);
+	const size_t end = byBlocks ? FindWordEndByBlocks(data, start + 1) : FindWordEnd(data, start + 1);
 	const size_t length = end - start;
 	// The byte that ended the word is the window's sentinel only where it is a quote.
 	const unsigned char c = data[end];
@@ -668,9 +686,52 @@ __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned c
 	return true;
 }
 
-__attribute__((always_inline)) inline bool CTextLexer::ReadWord(const unsigned char* data, size_t start)
+__attribute__((always_inline)) inline size_t CTextLexer::FindWordEndByBlocks(const unsigned char* data, size_t from)
 {
-	TakeWord(data, start, m_Token);
+	using namespace text_lexer_step;
+	size_t rel = from - m_WordBlocksAt;
+	if (rel >= 64) [[unlikely]]
+		rel = MoveWordBlocks(data, from);
+	// The candidates of the 64 bytes from from on: the first block's from rel on, then
+	// the second's (shifted in two steps, since rel may be 0).
+	uint64_t candidates = (m_WordBlocks[0] >> rel) | ((m_WordBlocks[1] << 1) << (63 - rel));
+	for (;;)
+	{
+		if (candidates == 0) [[unlikely]]
+			return FindWordEnd(data, from + 64);
+		const size_t end = from + LowestBit(candidates);
+		if (EndsWord(data[end])) [[likely]]
+			return end;
+		candidates &= candidates - 1;
+	}
+}
+
+__attribute__((always_inline)) inline size_t CTextLexer::MoveWordBlocks(const unsigned char* data, size_t from)
+{
+	using namespace text_lexer_step;
+	const size_t rel = from - m_WordBlocksAt;
+	if (rel < 128)
+	{
+		m_WordBlocksAt += 64;
+		m_WordBlocks[0] = m_WordBlocks[1];
+		m_WordBlocks[1] = m_WordBlocks[2];
+		m_WordBlocks[2] = OtherWordBytes64(data + m_WordBlocksAt + 128);
+		return rel - 64;
+	}
+	// The blocks begin on a cache line where the window allows it: blocks that cross
+	// lines made the token step up to 5% slower, by where the window happened to lie.
+	const size_t offset = static_cast<size_t>(reinterpret_cast<uintptr_t>(data + from) & 63);
+	const size_t at = offset <= from ? from - offset : from;
+	m_WordBlocksAt = at;
+	m_WordBlocks[0] = OtherWordBytes64(data + at);
+	m_WordBlocks[1] = OtherWordBytes64(data + at + 64);
+	m_WordBlocks[2] = OtherWordBytes64(data + at + 128);
+	return from - at;
+}
+
+__attribute__((always_inline)) inline bool CTextLexer::ReadWord(const unsigned char* data, size_t start, bool byBlocks)
+{
+	TakeWord(data, start, m_Token, byBlocks);
 	return true;
 }
 
