@@ -267,6 +267,10 @@ private:
 	// consumed and counts only once the next character is read, as files count lines.
 	int m_Line = 1;
 	bool m_NewlinePending = false;
+	// Braces: how many blocks are open, and the line of the outermost one.
+	int m_OpenBlocks = 0;
+	int m_OuterBlockLine = 0;
+	bool m_EndChecked = false;
 	// The bytes that may end a word (text_lexer_step::OtherWordBytes64), one bit a byte,
 	// for the three 64-byte blocks of the window from m_WordBlocksAt on: a word's end is
 	// found by shifts and a count of zero bits, which need not wait for a load of the
@@ -275,10 +279,6 @@ private:
 	size_t m_WordBlocksAt = NO_WORD_BLOCKS;
 	uint64_t m_WordBlocks[3] = {};
 	static constexpr size_t NO_WORD_BLOCKS = ~size_t{0} / 2;
-	// Braces: how many blocks are open, and the line of the outermost one.
-	int m_OpenBlocks = 0;
-	int m_OuterBlockLine = 0;
-	bool m_EndChecked = false;
 };
 
 class CBinaryLexer : public CLexer
