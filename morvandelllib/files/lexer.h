@@ -242,8 +242,9 @@ private:
 	// statement step, which keeps more in registers across its steps and measured no
 	// faster so, by FindWordEnd.
 	inline size_t FindWordEndByBlocks(const unsigned char* data, size_t from);
-	// The blocks moved on to hold from: from's place in the first block (below 64).
-	inline size_t MoveWordBlocks(const unsigned char* data, size_t from);
+	// The blocks moved on to hold from, which lies rel bytes past their start (64 or
+	// more): from's place in the first block (below 64).
+	inline size_t MoveWordBlocks(const unsigned char* data, size_t from, size_t rel);
 	// A word that runs to the end of the window or past 255 characters.
 	void ReadLongWord(unsigned char first);
 	// The id of the word of length bytes at text, which may be read up to the next

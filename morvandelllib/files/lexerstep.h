@@ -691,7 +691,7 @@ __attribute__((always_inline)) inline size_t CTextLexer::FindWordEndByBlocks(con
 	using namespace text_lexer_step;
 	size_t rel = from - m_WordBlocksAt;
 	if (rel >= 64) [[unlikely]]
-		rel = MoveWordBlocks(data, from);
+		rel = MoveWordBlocks(data, from, rel);
 	// The candidates of the 64 bytes from from on: the first block's from rel on, then
 	// the second's (shifted in two steps, since rel may be 0).
 	uint64_t candidates = (m_WordBlocks[0] >> rel) | ((m_WordBlocks[1] << 1) << (63 - rel));
@@ -706,10 +706,9 @@ __attribute__((always_inline)) inline size_t CTextLexer::FindWordEndByBlocks(con
 	}
 }
 
-__attribute__((always_inline)) inline size_t CTextLexer::MoveWordBlocks(const unsigned char* data, size_t from)
+__attribute__((always_inline)) inline size_t CTextLexer::MoveWordBlocks(const unsigned char* data, size_t from, size_t rel)
 {
 	using namespace text_lexer_step;
-	const size_t rel = from - m_WordBlocksAt;
 	if (rel < 128)
 	{
 		m_WordBlocksAt += 64;
