@@ -186,7 +186,10 @@ private:
 	// step (ReadTextToken's body).
 	// Given a value token, a VALUE statement's value is also written there (a view where
 	// the current token is one), plain words and quoted texts straight from the window.
-	inline EStatement StatementStep(CToken& key, bool shareKey, bool stopAtBlockEnd, CToken* value = nullptr);
+	// guessKey: a shared key is first taken as the key met after the same key last time
+	// (text_lexer_step::SKeyGuesses), the reader's block loop.
+	inline EStatement StatementStep(CToken& key, bool shareKey, bool stopAtBlockEnd, CToken* value = nullptr,
+	                                bool guessKey = false);
 	// byBlocks: words found from the word blocks (the token step read in a loop), else by
 	// FindWordEnd (the statement step's turns, between whose words the blocks would have
 	// to be made again).

@@ -373,6 +373,86 @@ struct SKeywordCache
 
 inline thread_local SKeywordCache t_KeywordCache;
 
+// The key that followed each key last time, by the key before it and the blocks open:
+// the statements of a block come in the same order in every block of its kind, so that
+// the next key is nearly always the one met after the same key at the same depth. A
+// guess is taken where the window's bytes are its bytes followed by a byte that ends a
+// word (most often the "="): the key then costs one compare, and the value's place does
+// not wait for a scan of the key.
+// Answers are kept and checked as the keyword cache keeps them, by the table's change
+// count; an entry whose count is not current misses and is made again.
+struct SKeyGuesses
+{
+	static constexpr int BITS = 9;
+
+	struct SEntry
+	{
+		uint64_t m_Low = 0;      // the key's bytes as SKeywordCache::Chunks gives them
+		uint64_t m_High = 0;
+		uint32_t m_Length = 0;   // 0: empty (a key's first byte is never "=")
+		int32_t m_Id = 0;
+		uint32_t m_Changes = 0;  // the table's change count the answer holds for
+		uint32_t m_Unused = 0;
+	};
+	SEntry m_Entries[size_t{1} << BITS];
+
+	__attribute__((always_inline)) static size_t IndexOf(int previousKey, int depth)
+	{
+		return (static_cast<uint32_t>(previousKey * 8 + depth) * 0x9e3779b1u) >> (32 - BITS);
+	}
+};
+
+inline thread_local SKeyGuesses t_KeyGuesses;
+
+// A block opened as saves write it, where d blocks are open: the "=" ends its line, the
+// "{" stands alone on the next one, d tabs in, and the block's first line begins d + 1
+// tabs in; 2d + 4 bytes, for d up to MAX_DEPTH. Taken by one compare of 16 bytes.
+struct SBlockOpenings
+{
+	static constexpr int MAX_DEPTH = 6;
+
+	struct alignas(16) SShape
+	{
+		unsigned char m_Bytes[16] = {};
+		uint32_t m_Mask = 0;  // one bit for each of its bytes
+		uint32_t m_Length = 0;
+	};
+	SShape m_Shapes[MAX_DEPTH + 1];
+
+	constexpr SBlockOpenings()
+	{
+		for (int depth = 0; depth <= MAX_DEPTH; ++depth)
+		{
+			SShape& shape = m_Shapes[depth];
+			unsigned length = 0;
+			shape.m_Bytes[length++] = '\n';
+			for (int tab = 0; tab < depth; ++tab)
+				shape.m_Bytes[length++] = '\t';
+			shape.m_Bytes[length++] = '{';
+			shape.m_Bytes[length++] = '\n';
+			for (int tab = 0; tab <= depth; ++tab)
+				shape.m_Bytes[length++] = '\t';
+			shape.m_Length = length;
+			shape.m_Mask = length >= 32 ? ~0u : (1u << length) - 1;
+		}
+	}
+};
+inline constexpr SBlockOpenings BLOCK_OPENINGS{};
+static_assert(2 * SBlockOpenings::MAX_DEPTH + 4 <= 16, "a block's opening fits one compare");
+
+// Whether the bytes at data begin with the shape.
+__attribute__((always_inline)) inline bool StartsWithShape(const unsigned char* data, const SBlockOpenings::SShape& shape)
+{
+#if defined(__SSE2__)
+	const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+	const __m128i wanted = _mm_load_si128(reinterpret_cast<const __m128i*>(shape.m_Bytes));
+	const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+	return (same & shape.m_Mask) == shape.m_Mask;
+#else
+	return std::memcmp(data, shape.m_Bytes, shape.m_Length) == 0;
+#endif
+}
+
 inline bool IsNumberChar(char c)
 {
 	return (c >= '0' && c <= '9') || c == '.' || c == '-';
@@ -401,7 +481,7 @@ __attribute__((always_inline)) inline int NumberOrString(const char* text, size_
 // in the reader's block loop) instead of a call, a peek and a replay per token. Each token is read as a peek followed by a read
 // would read it: a read that finds the end of the input leaves id 19 as the current
 // token, and a token that is not what the statement needs is left peeked.
-__attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::StatementStep(CToken& key, bool shareKey, bool stopAtBlockEnd, CToken* value)
+__attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::StatementStep(CToken& key, bool shareKey, bool stopAtBlockEnd, CToken* value, bool guessKey)
 {
 	using namespace text_lexer_step;
 	// The key, unless one is waiting already (block loops peek at it first). A key shared
@@ -422,8 +502,44 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		m_Pos = start;
 		if ((byteClass & KIND) == TOKEN_NONE)
 		{
-			// ReadWord's common case, into key.
-			keyTaken = TakeWord(data, start, key, false);
+			if (guessKey)
+			{
+				// The guessed key where the bytes agree and a byte that ends a word follows,
+				// left before that byte (the "=" or the white space before it, taken below
+				// as the word step leaves them); else ReadWord's common case, and the key
+				// found becomes the guess. A quote ends no guessed key: at the window's end
+				// it is the sentinel, and the word may go on in the next window.
+				SKeyGuesses::SEntry& guess = t_KeyGuesses.m_Entries[SKeyGuesses::IndexOf(key.GetId(), m_OpenBlocks)];
+				const size_t length = guess.m_Length;
+				uint64_t low;
+				uint64_t high;
+				SKeywordCache::Chunks(reinterpret_cast<const char*>(data + start), length, low, high);
+				const uint32_t changes = GetKeywordTableChanges();
+				// One branch for all the tests: they are joined without short cuts.
+				const bool same = ((low ^ guess.m_Low) | (high ^ guess.m_High)) == 0;
+				const uint8_t after = BYTE_CLASSES.m_Class[data[start + length]];
+				if (same & (after != 0) & (after != (DELIMITER | TOKEN_QUOTE)) & (guess.m_Changes == changes))
+				{
+					key.SetView(guess.m_Id, reinterpret_cast<const char*>(data + start), length);
+					m_Pos = start + length;
+					keyTaken = true;
+				}
+				else
+				{
+					keyTaken = TakeWord(data, start, key, false);
+					const size_t found = static_cast<size_t>(key.GetLength());
+					if (keyTaken && found <= SKeywordCache::MAX_LENGTH && data[start + found] != SENTINEL)
+					{
+						SKeywordCache::Chunks(reinterpret_cast<const char*>(data + start), found, guess.m_Low, guess.m_High);
+						guess.m_Length = static_cast<uint32_t>(found);
+						guess.m_Id = key.GetId();
+						guess.m_Changes = changes;
+					}
+				}
+			}
+			else
+				// ReadWord's common case, into key.
+				keyTaken = TakeWord(data, start, key, false);
 			m_LastResult = true;
 		}
 		else if (stopAtBlockEnd && (byteClass & KIND) == TOKEN_CLOSE_BRACE)
@@ -537,6 +653,27 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 				value->ShareFrom(m_Token);
 		}
 		return EStatement::VALUE;
+	}
+	// Next a block opened as saves write it: the "{" with the newlines and tabs around it,
+	// the second newline consumed as a word's is (counted once the next byte is read).
+	// No sentinel lies in the shape: it holds no quote.
+	if (m_Data[m_Pos] == '\n' && static_cast<unsigned>(m_OpenBlocks) <= SBlockOpenings::MAX_DEPTH)
+	{
+		const SBlockOpenings::SShape& shape = BLOCK_OPENINGS.m_Shapes[m_OpenBlocks];
+		const unsigned char* const at = m_Data + m_Pos;
+		if (StartsWithShape(at, shape))
+		{
+			const char* const brace = reinterpret_cast<const char*>(at + 1 + m_OpenBlocks);
+			m_Line += 2;
+			m_NewlinePending = true;
+			if (m_OpenBlocks++ == 0)
+				m_OuterBlockLine = m_Line - 1;
+			m_Token.SetView(TOKEN_OPEN_BRACE, brace, 1);
+			if (value != nullptr)
+				value->SetView(TOKEN_OPEN_BRACE, brace, 1);
+			m_Pos += shape.m_Length;
+			return EStatement::VALUE;
+		}
 	}
 	if (equals != nullptr)
 	{

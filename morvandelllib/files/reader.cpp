@@ -260,7 +260,7 @@ void CReader::ReadStatements(CPersistent& object)
 		{
 			// Views: the step writes the value into m_Value itself.
 			constexpr bool views = decltype(sharesViews)::value;
-			const CTextLexer::EStatement read = lexer.StatementStep(m_Key, views, true, views ? &m_Value : nullptr);
+			const CTextLexer::EStatement read = lexer.StatementStep(m_Key, views, true, views ? &m_Value : nullptr, true);
 			if (read == CTextLexer::EStatement::VALUE)
 			{
 				// TakeStatement's common case, here in the loop, which the compiler would

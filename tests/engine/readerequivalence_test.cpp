@@ -8,8 +8,11 @@
 
 #include "files/blob.h"
 #include "files/discfile.h"
+#include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/memoryfile.h"
+#include "files/persistent.h"
+#include "files/reader.h"
 
 #include "../common/plaintextlexer.h"
 #include "../common/statementrecord.h"
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -80,6 +84,10 @@ TEST(ReaderEquivalence, StatementsWithTheirPartsSideBySide)
 		"a=\xA7\xFB b=w\xA2rd",
 		"key= value key =value key = value",
 		"a\n=1\nb\n=\nword\nc\n=x\n",
+		// Blocks opened as saves write them ("{" alone on the line after the "="), at
+		// several depths, one of them left open at the end, and shapes near them.
+		"x=1\nouter=\n{\n\tinner=\n\t{\n\t\tk=1\n\t}\n\tnext=\n\t{\n\t\tdeep=\n\t\t{\n\t\t\tk=2\n",
+		"a=\n{\n}\nb=\n{\n\t}\nc=\n\t{\n\t\tk=1\n}\nd=\n{\n\t\t\tk=1\n}\ne=\n{\n\tk=\n\t{\n\t\t",
 	};
 	for (const std::string& text : cases)
 		ExpectSameReading(text, text);
@@ -131,6 +139,89 @@ TEST(ReaderEquivalence, IdBlocksInTheirWrittenShapeAndNearIt)
 	ExpectSameReading("a={id=1 type=2\"" + std::string(80, ' ') + "}", "across the last quote");
 	ExpectSameReading("a={id=1 type=2\n\t\t\"" + std::string(80, ' ') + "}", "tabs up to the last quote");
 	ExpectSameReading("a={id=1\n\t\"" + std::string(80, ' ') + "type=2}", "a key behind the last quote");
+}
+
+TEST(ReaderEquivalence, RunTimeKeywordsAddedAndResetWhileBlocksAreRead)
+{
+	// Blocks of one kind repeat their keys in one order, as saves do. A loader that makes
+	// a key a keyword, or resets the run-time keywords, between two statements must find
+	// that key's next occurrence with its new id, however often the same key followed the
+	// same key before. Both readers make the same changes at the same statements.
+	std::string text;
+	for (int block = 0; block < 8; ++block)
+		text += "entry=\n{\n\tzorv_rk_a=1\n\tzorv_rk_b=2\n\towner=3\n\tzorv_rk_c={ zorv_rk_b=4 }\n}\n";
+	struct SChanges : public CPersistent
+	{
+		std::string& m_Out;
+		int& m_Count;
+		explicit SChanges(std::string& out, int& count) : m_Out(out), m_Count(count) {}
+		void ReadToken(CReader& reader, int key) override
+		{
+			m_Out += std::to_string(key) + "|" + reader.GetKey().GetString().GetStdString() + "\n";
+			const int at = m_Count++;
+			if (at == 12)
+				GetOrAddKeywordId("zorv_rk_b");
+			else if (at == 30)
+				ResetRunTimeKeywords();
+			else if (at == 31)
+			{
+				// The same ids again, for other words.
+				GetOrAddKeywordId("zorv_rk_c");
+				GetOrAddKeywordId("zorv_rk_b");
+			}
+			if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+			{
+				SChanges child(m_Out, m_Count);
+				reader.ReadObject(child);
+			}
+		}
+	};
+	const auto read = [&text](CLexer* lexer) {
+		ResetRunTimeKeywords();
+		std::string out;
+		int count = 0;
+		CReader reader(lexer, "changes.txt", true);
+		SChanges root(out, count);
+		root.ReadBlock(reader);
+		return out;
+	};
+	CBlob plainBlob(text.data(), text.size());
+	CBlob fastBlob(text.data(), text.size());
+	const std::string plain = read(new CPlainTextLexer(new CMemoryFile(&plainBlob, false, CFile::MODE_TEXT), true));
+	const std::string fast = read(new CTextLexer(new CMemoryFile(&fastBlob, false, CFile::MODE_TEXT), true));
+	EXPECT_EQ(plain, fast);
+	EXPECT_NE(plain.find(std::to_string(FIRST_RUN_TIME_KEYWORD_ID + 1) + "|zorv_rk_b"), std::string::npos);
+	ResetRunTimeKeywords();
+}
+
+TEST(ReaderEquivalence, KeysAcrossTheEndOfAWindow)
+{
+	// A file read in windows: a key that the window's end cuts right after the key met in
+	// that place before ("ab" where "abc" stands) is read whole, "abc", as the plain
+	// lexer reads it; at several places around the end of the first window.
+	const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "zorv_keys_across_windows.txt";
+	const std::string head = "block=\n{\n";  // a key of five letters: read as an object
+	const std::string pair = "\tx=1\n\tab=2\n";
+	const std::string cut = "\tx=1\n\tab";
+	for (size_t end = 32768 - 3; end <= 32768 + 3; ++end)
+	{
+		// Pairs, and newlines before them, so that the cut "ab" ends at end.
+		const size_t pairs = (end - head.size() - cut.size()) / pair.size();
+		std::string text = head + std::string(end - head.size() - cut.size() - pairs * pair.size(), '\n');
+		for (size_t i = 0; i < pairs; ++i)
+			text += pair;
+		text += cut;
+		text += "c=3\n\tx=4\n\tab=5\n}\n";
+		{
+			std::ofstream out(path, std::ios::binary);
+			out << text;
+		}
+		const CString name(path.string().c_str());
+		const std::string plain = ReadAll(new CPlainTextLexer(new CBufferedDiscFile(name, CFile::MODE_TEXT), true));
+		const std::string fast = ReadAll(new CTextLexer(name));
+		ASSERT_EQ(plain, fast) << "cut at " << end;
+	}
+	std::filesystem::remove(path);
 }
 
 TEST(ReaderEquivalence, EveryTextFileOfTheDataAndTheFixtures)
