@@ -2,6 +2,8 @@
 // CString: the engine's string type. A thin value class over one std::string of
 // Windows-1252 bytes, with the text operations the engine and the game use.
 
+#include "core/shortcopy.h"
+
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -52,11 +54,23 @@ public:
 
 	// Replaces the text with length bytes at text (none when text is null or length is
 	// not positive), reusing the storage already held, so that a string read again and
-	// again allocates only when it grows.
+	// again allocates only when it grows. A short text no longer than the one held, the
+	// common case of a string read again and again, is copied inline over the one held
+	// (the library's assign is a call of its own, and its copy another).
 	void Assign(const char* text, int length)
 	{
 		if (text && length > 0)
-			m_Text.assign(text, static_cast<size_t>(length));
+		{
+			const size_t count = static_cast<size_t>(length);
+			if (count <= SHORT_COPY && count <= m_Text.size())
+			{
+				short_copy::CopyUpTo32(reinterpret_cast<unsigned char*>(m_Text.data()),
+				                       reinterpret_cast<const unsigned char*>(text), count);
+				m_Text.erase(count);
+			}
+			else
+				m_Text.assign(text, count);
+		}
 		else
 			m_Text.clear();
 	}
@@ -101,6 +115,8 @@ public:
 private:
 	template <typename FindSeparator>
 	std::vector<CString> SplitWith(FindSeparator find) const;
+
+	static constexpr size_t SHORT_COPY = 32;
 
 	std::string m_Text;
 };

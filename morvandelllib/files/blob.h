@@ -3,6 +3,8 @@
 // serialised commands, saves sent between machines and transferred files travel in
 // them. The owner of a blob frees it; files over a blob never do.
 
+#include "core/shortcopy.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -137,32 +139,7 @@ private:
 			CopyLong(target, source, size);
 			return;
 		}
-		if (size >= 8)
-			CopyFirstAndLastWord<uint64_t>(target, source, size);
-		else if (size >= 4)
-			CopyFirstAndLastWord<uint32_t>(target, source, size);
-		else
-		{
-			// 1 to 3 bytes: the first, the middle and the last.
-			const uint8_t first = source[0];
-			const uint8_t middle = source[size / 2];
-			const uint8_t last = source[size - 1];
-			target[0] = first;
-			target[size / 2] = middle;
-			target[size - 1] = last;
-		}
-	}
-	// A piece of one to two words' length: its first word and its last, which overlap
-	// when the piece is shorter than two words.
-	template <typename TWord>
-	static void CopyFirstAndLastWord(uint8_t* target, const uint8_t* source, size_t size)
-	{
-		TWord first;
-		TWord last;
-		std::memcpy(&first, source, sizeof(TWord));
-		std::memcpy(&last, source + size - sizeof(TWord), sizeof(TWord));
-		std::memcpy(target, &first, sizeof(TWord));
-		std::memcpy(target + size - sizeof(TWord), &last, sizeof(TWord));
+		short_copy::CopyUpTo16(target, source, size);
 	}
 	// Out of line, so that a caller whose pieces are known to be short never sees a long
 	// copy of them (GCC warns of that branch though it never runs).

@@ -143,3 +143,36 @@ TEST(StringWide, Conversions)
 	EXPECT_EQ(CString(L"AB\x01E9"), "AB\xE9"); // low byte of each character
 	EXPECT_EQ(CString(L"plain", 5), "plain");
 }
+
+TEST(StringAssign, EveryLengthOverEveryHeldLengthAndFromItself)
+{
+	// Texts no longer than the one held are copied over it in place; longer ones, and
+	// texts that overlap the one held, must come out the same.
+	std::string source;
+	for (int i = 0; i < 80; ++i)
+		source += static_cast<char>('A' + i % 50);
+	for (int held = 0; held <= 40; ++held)
+	{
+		for (int length = 0; length <= 40; ++length)
+		{
+			CString text(source.c_str() + 20, held);
+			text.Assign(source.c_str() + 1, length);
+			ASSERT_EQ(text.GetString(), source.substr(1, static_cast<size_t>(length))) << held << " " << length;
+			ASSERT_EQ(text.GetCharPtr()[length], '\0') << held << " " << length;
+			// A part of the text itself, from each place it may start.
+			for (int from = 0; from + length <= held; ++from)
+			{
+				CString self(source.c_str() + 20, held);
+				self.Assign(self.GetCharPtr() + from, length);
+				ASSERT_EQ(self.GetString(), source.substr(static_cast<size_t>(20 + from), static_cast<size_t>(length)))
+					<< held << " " << length << " from " << from;
+			}
+		}
+	}
+	CString text("kept");
+	text.Assign(nullptr, 3);
+	EXPECT_TRUE(text.IsEmpty());
+	text = "kept";
+	text.Assign("abc", -1);
+	EXPECT_TRUE(text.IsEmpty());
+}
