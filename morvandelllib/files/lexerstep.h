@@ -389,7 +389,7 @@ struct SKeyGuesses
 	{
 		uint64_t m_Low = 0;      // the key's bytes as SKeywordCache::Chunks gives them
 		uint64_t m_High = 0;
-		uint32_t m_Length = 0;   // 0: empty (a key's first byte is never "=")
+		uint32_t m_Length = 0;   // 0: empty (a key's first byte ends no word, so it never holds)
 		int32_t m_Id = 0;
 		uint32_t m_Changes = 0;  // the table's change count the answer holds for
 		uint32_t m_Unused = 0;
