@@ -194,6 +194,9 @@ private:
 	// FindWordEnd (the statement step's turns, between whose words the blocks would have
 	// to be made again).
 	inline bool ScanToken(bool byBlocks);
+	// Counts a block opened by a "{" on the current line; the outermost one's line is kept
+	// for the report of a block still open at the end.
+	inline void OpenBlock();
 	// Takes the "}" at pos of the window as the current token, as the token step does.
 	inline void TakeCloseBrace(const unsigned char* data, size_t pos);
 	// The place after a token that ends before next: a newline there is consumed with the

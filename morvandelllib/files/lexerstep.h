@@ -433,7 +433,7 @@ struct SBlockOpenings
 			for (int tab = 0; tab <= depth; ++tab)
 				shape.m_Bytes[length++] = '\t';
 			shape.m_Length = length;
-			shape.m_Mask = length >= 32 ? ~0u : (1u << length) - 1;
+			shape.m_Mask = (1u << length) - 1;
 		}
 	}
 };
@@ -664,10 +664,10 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		if (StartsWithShape(at, shape))
 		{
 			const char* const brace = reinterpret_cast<const char*>(at + 1 + m_OpenBlocks);
-			m_Line += 2;
+			++m_Line;
+			OpenBlock();
+			++m_Line;
 			m_NewlinePending = true;
-			if (m_OpenBlocks++ == 0)
-				m_OuterBlockLine = m_Line - 1;
 			m_Token.SetView(TOKEN_OPEN_BRACE, brace, 1);
 			if (value != nullptr)
 				value->SetView(TOKEN_OPEN_BRACE, brace, 1);
@@ -730,14 +730,17 @@ __attribute__((always_inline)) inline bool CTextLexer::ScanToken(bool byBlocks)
 	if (kind == TOKEN_COMMENT)
 		return SkipCommentAndRead();
 	if (kind == TOKEN_OPEN_BRACE)
-	{
-		if (m_OpenBlocks++ == 0)
-			m_OuterBlockLine = m_Line;
-	}
+		OpenBlock();
 	else if (kind == TOKEN_CLOSE_BRACE)
 		m_OpenBlocks -= m_OpenBlocks > 0;
 	m_Token.SetView(kind, reinterpret_cast<const char*>(data + pos), 1);
 	return true;
+}
+
+__attribute__((always_inline)) inline void CTextLexer::OpenBlock()
+{
+	if (m_OpenBlocks++ == 0)
+		m_OuterBlockLine = m_Line;
 }
 
 __attribute__((always_inline)) inline void CTextLexer::TakeCloseBrace(const unsigned char* data, size_t pos)
