@@ -376,23 +376,27 @@ inline thread_local SKeywordCache t_KeywordCache;
 // The key that followed each key last time, by the key before it and the blocks open:
 // the statements of a block come in the same order in every block of its kind, so that
 // the next key is nearly always the one met after the same key at the same depth. A
-// guess is taken where the window's bytes are its bytes followed by a byte that ends a
-// word (most often the "="): the key then costs one compare, and the value's place does
-// not wait for a scan of the key.
+// guess is taken where the window's bytes are its bytes and the byte that followed it
+// then (most often the "="): the key then costs one compare of 16 bytes, and the value's
+// place does not wait for a scan of the key.
 // Answers are kept and checked as the keyword cache keeps them, by the table's change
 // count; an entry whose count is not current misses and is made again.
 struct SKeyGuesses
 {
 	static constexpr int BITS = 9;
+	// The key and the byte after it fit the compare.
+	static constexpr size_t MAX_LENGTH = 15;
 
-	struct SEntry
+	struct alignas(16) SEntry
 	{
-		uint64_t m_Low = 0;      // the key's bytes as SKeywordCache::Chunks gives them
-		uint64_t m_High = 0;
-		uint32_t m_Length = 0;   // 0: empty (a key's first byte ends no word, so it never holds)
+		// The key's bytes and the byte that ended it (which ends a word and is no quote);
+		// the bytes after them are not compared. Empty: a first byte of white space, which
+		// begins no key, and nothing else compared, so that it never holds.
+		unsigned char m_Bytes[16] = {' '};
+		uint32_t m_Ignored = 0xfffe;  // one bit for each byte not compared
+		uint32_t m_Length = 0;
 		int32_t m_Id = 0;
-		uint32_t m_Changes = 0;  // the table's change count the answer holds for
-		uint32_t m_Unused = 0;
+		uint32_t m_Changes = 0;       // the table's change count the answer holds for
 	};
 	SEntry m_Entries[size_t{1} << BITS];
 
@@ -400,7 +404,33 @@ struct SKeyGuesses
 	{
 		return (static_cast<uint32_t>(previousKey * 8 + depth) * 0x9e3779b1u) >> (32 - BITS);
 	}
+	// Whether the bytes at data are the entry's key and the byte that followed it.
+	__attribute__((always_inline)) static bool Holds(const SEntry& entry, const unsigned char* data)
+	{
+#if defined(__SSE2__)
+		const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+		const __m128i wanted = _mm_load_si128(reinterpret_cast<const __m128i*>(entry.m_Bytes));
+		const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+		return (same | entry.m_Ignored) == 0xffff;
+#else
+		for (size_t at = 0; at < 16; ++at)
+			if ((entry.m_Ignored & (1u << at)) == 0 && data[at] != entry.m_Bytes[at])
+				return false;
+		return true;
+#endif
+	}
+	// The key of length bytes at data, with the byte after it, as the entry's guess.
+	__attribute__((always_inline)) static void Keep(SEntry& entry, const unsigned char* data, size_t length, int id,
+	                                                uint32_t changes)
+	{
+		std::memcpy(entry.m_Bytes, data, sizeof(entry.m_Bytes));
+		entry.m_Ignored = ~((2u << length) - 1) & 0xffff;
+		entry.m_Length = static_cast<uint32_t>(length);
+		entry.m_Id = id;
+		entry.m_Changes = changes;
+	}
 };
+static_assert(sizeof(SKeyGuesses::SEntry) == 32, "a guess is half a cache line");
 
 inline thread_local SKeyGuesses t_KeyGuesses;
 
@@ -504,22 +534,17 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		{
 			if (guessKey)
 			{
-				// The guessed key where the bytes agree and a byte that ends a word follows,
-				// left before that byte (the "=" or the white space before it, taken below
-				// as the word step leaves them); else ReadWord's common case, and the key
-				// found becomes the guess. A quote ends no guessed key: at the window's end
-				// it is the sentinel, and the word may go on in the next window.
+				// The guessed key where the window's bytes are its bytes and the byte that
+				// followed it, left before that byte (the "=" or the white space before it,
+				// taken below as the word step leaves them); else ReadWord's common case, and
+				// the key found becomes the guess. A key followed by a quote is never kept: at
+				// the window's end the quote is the sentinel, and the word may go on in the
+				// next window.
 				SKeyGuesses::SEntry& guess = t_KeyGuesses.m_Entries[SKeyGuesses::IndexOf(key.GetId(), m_OpenBlocks)];
-				const size_t length = guess.m_Length;
-				uint64_t low;
-				uint64_t high;
-				SKeywordCache::Chunks(reinterpret_cast<const char*>(data + start), length, low, high);
 				const uint32_t changes = GetKeywordTableChanges();
-				// One branch for all the tests: they are joined without short cuts.
-				const bool same = ((low ^ guess.m_Low) | (high ^ guess.m_High)) == 0;
-				const uint8_t after = BYTE_CLASSES.m_Class[data[start + length]];
-				if (same & (after != 0) & (after != (DELIMITER | TOKEN_QUOTE)) & (guess.m_Changes == changes))
+				if (SKeyGuesses::Holds(guess, data + start) && guess.m_Changes == changes)
 				{
+					const size_t length = guess.m_Length;
 					key.SetView(guess.m_Id, reinterpret_cast<const char*>(data + start), length);
 					m_Pos = start + length;
 					keyTaken = true;
@@ -528,13 +553,8 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 				{
 					keyTaken = TakeWord(data, start, key, false);
 					const size_t found = static_cast<size_t>(key.GetLength());
-					if (keyTaken && found <= SKeywordCache::MAX_LENGTH && data[start + found] != SENTINEL)
-					{
-						SKeywordCache::Chunks(reinterpret_cast<const char*>(data + start), found, guess.m_Low, guess.m_High);
-						guess.m_Length = static_cast<uint32_t>(found);
-						guess.m_Id = key.GetId();
-						guess.m_Changes = changes;
-					}
+					if (keyTaken && found <= SKeyGuesses::MAX_LENGTH && data[start + found] != SENTINEL)
+						SKeyGuesses::Keep(guess, data + start, found, key.GetId(), changes);
 				}
 			}
 			else
