@@ -441,7 +441,7 @@ bool CReader::ReadString(CString& target, bool allowNewlines)
 	RecordMalformed(m_Value);              \
 	return false
 
-bool CReader::ReadBool(bool& target)
+bool CReader::ReadBoolGeneral(bool& target)
 {
 	READER_SCALAR(m_Value.GetBool(target));
 }

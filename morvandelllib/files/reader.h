@@ -21,6 +21,7 @@
 
 #include "core/fixedpoint.h"
 #include "core/string.h"
+#include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/readerdecimal.h"
 #include "files/token.h"
@@ -156,7 +157,18 @@ public:
 	// The token's text. Without allowNewlines a text holding a newline is malformed and
 	// the target becomes "Unreadable String".
 	bool ReadString(CString& target, bool allowNewlines = false);
-	bool ReadBool(bool& target);                 // yes / no, without regard to case
+	// yes / no, without regard to case. The keywords themselves inline (a token of their
+	// ids has their texts, in either form); every other value out of line.
+	bool ReadBool(bool& target)
+	{
+		const int id = m_Value.GetId();
+		if (m_HasValue && (id == KW_yes || id == KW_no))
+		{
+			target = id == KW_yes;
+			return true;
+		}
+		return ReadBoolGeneral(target);
+	}
 	bool ReadInt(int& target);                   // "%i": 0x.. hexadecimal, 0.. octal; 1.5 gives 1
 	bool ReadUInt(unsigned& target);             // "%u"
 	bool ReadUShort(uint16_t& target);           // "%u", low 16 bits; 0 on failure
@@ -166,15 +178,16 @@ public:
 	// Text: decimal thousandths; binary: the raw thousandths.
 	__attribute__((always_inline)) bool ReadFixedPoint(CFixedPoint& target)
 	{
-		// A plain decimal value of a text file, the common case, inline; everything else
-		// (no value, a block, a binary stream, another form) out of line, where it starts
-		// over. (A block's "{" is no decimal: it needs no test of its own here.)
+		// A plain decimal value of a text file without a sign, the common case, inline;
+		// everything else (no value, a block, a binary stream, a sign, another form) out
+		// of line, where it starts over. (A block's "{" is no decimal: it needs no test of
+		// its own here.)
 		if constexpr (std::endian::native == std::endian::little)
 		{
 			const int length = m_Value.GetLength();
 			int32_t raw;
 			if (m_HasValue && !m_Binary && static_cast<unsigned>(length - 1) < 8u &&
-			    reader_decimal::ParseWordDecimal(m_Value.GetBytes(), length, raw))
+			    reader_decimal::ParseUnsignedWordDecimal(m_Value.GetBytes(), length, raw))
 			{
 				target = CFixedPoint::FromRaw(raw);
 				return true;
@@ -233,6 +246,8 @@ private:
 	// Starts a scalar value reader: false when the statement has no value (already
 	// recorded) or the value is a block (recorded and skipped).
 	bool BeginScalar();
+	// ReadBool for every value its inline part leaves.
+	bool ReadBoolGeneral(bool& target);
 	// ReadFixedPoint for every value its inline part leaves: from the start.
 	__attribute__((noinline)) bool ReadFixedPointGeneral(CFixedPoint& target);
 	// The next token inside an entered block, as the lexer's current token. False, with

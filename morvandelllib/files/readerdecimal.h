@@ -1,7 +1,8 @@
 #pragma once
 // The reader's conversion of the common decimal forms of a token's text, "[-]W" and
-// "[-]W.F" in at most 8 bytes, taken as one 8-byte word without a loop. It is inline in
-// every caller of CReader::ReadFixedPoint, so that a loader's number costs no call.
+// "[-]W.F" in at most 8 bytes, taken as one 8-byte word without a loop. Its form without
+// a sign is inline in every caller of CReader::ReadFixedPoint, so that a loader's number
+// costs no call.
 
 #include <cstdint>
 #include <cstring>
@@ -27,21 +28,12 @@ inline uint64_t NonDigitBytes(uint64_t digits)
 	return ((digits + 0x7676767676767676ull) | digits) & 0x8080808080808080ull;
 }
 
-// The thousandths of a text of 1 to 8 bytes in the form "[-]W" or "[-]W.F", W being "0"
-// or digits without a leading zero (at most 4 of them before a point) and F 1 to 3
-// digits; false for any other text. The text is read as one 8-byte word: a token's
-// bytes have readable padding behind them (the lexer's window behind a view, the
-// token's own text otherwise). The same forms and the same thousandths as the token's
-// general conversion. Little-endian machines only.
-__attribute__((always_inline)) inline bool ParseWordDecimal(const char* text, int length, int32_t& raw)
+// The thousandths of the text "W" or "W.F" of count bytes (1 to 8) from first, whose
+// bytes are the low bytes of word, W being "0" or digits without a leading zero (at most
+// 4 of them before a point) and F 1 to 3 digits; false for any other text, a sign too.
+__attribute__((always_inline)) inline bool ParseWordMagnitude(uint64_t word, const unsigned char* first, unsigned count,
+                                                              uint32_t& magnitude)
 {
-	uint64_t word;
-	std::memcpy(&word, text, sizeof(word));
-	const bool negative = text[0] == '-';
-	const unsigned count = static_cast<unsigned>(length) - negative;   // the characters after the sign
-	if (count == 0)
-		return false;
-	word >>= 8 * negative;
 	// The bytes in use, by their count (1 to 8), from a table: no branch on the count.
 	static constexpr uint64_t USED[9] = {0, 0xff, 0xffff, 0xffffff, 0xffffffff, 0xffffffffff, 0xffffffffffff,
 	                                     0xffffffffffffff, ~uint64_t{0}};
@@ -49,14 +41,12 @@ __attribute__((always_inline)) inline bool ParseWordDecimal(const char* text, in
 	// Digits become 0 to 9; every other byte in use is marked in "others".
 	const uint64_t digits = (word ^ 0x3030303030303030ull) & used;
 	const uint64_t others = NonDigitBytes(digits) & used;
-	const unsigned char* const first = reinterpret_cast<const unsigned char*>(text) + negative;
 	if (others == 0)
 	{
 		// "W": no leading zero.
 		if (count > 1 && first[0] == '0')
 			return false;
-		const uint32_t magnitude = EightDigitsValue(digits << (8 * (8 - count))) * 1000u;
-		raw = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+		magnitude = EightDigitsValue(digits << (8 * (8 - count))) * 1000u;
 		return true;
 	}
 	// "W.F": one point, after 1 to 4 digits without a leading zero, before 1 to 3 (a whole
@@ -73,8 +63,41 @@ __attribute__((always_inline)) inline bool ParseWordDecimal(const char* text, in
 	// one) the eight bytes are the digits of the thousandths.
 	const uint64_t placed = digits << (8 * (4 - point));
 	const uint64_t joined = (placed & 0xffffff0000000000ull) | ((placed & 0x00000000ffffffffull) << 8);
-	const uint32_t magnitude = EightDigitsValue(joined);
+	magnitude = EightDigitsValue(joined);
+	return true;
+}
+
+// The thousandths of a text of 1 to 8 bytes in the form "[-]W" or "[-]W.F" (see
+// ParseWordMagnitude); false for any other text. The text is read as one 8-byte word: a
+// token's bytes have readable padding behind them (the lexer's window behind a view, the
+// token's own text otherwise). The same forms and the same thousandths as the token's
+// general conversion. Little-endian machines only.
+__attribute__((always_inline)) inline bool ParseWordDecimal(const char* text, int length, int32_t& raw)
+{
+	uint64_t word;
+	std::memcpy(&word, text, sizeof(word));
+	const bool negative = text[0] == '-';
+	const unsigned count = static_cast<unsigned>(length) - negative;   // the characters after the sign
+	if (count == 0)
+		return false;
+	uint32_t magnitude;
+	if (!ParseWordMagnitude(word >> (8 * negative), reinterpret_cast<const unsigned char*>(text) + negative, count,
+	                        magnitude))
+		return false;
 	raw = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+	return true;
+}
+
+// ParseWordDecimal for a text without a sign, the common case of the values read: a
+// text with one answers false (its "-" is no digit and no point).
+__attribute__((always_inline)) inline bool ParseUnsignedWordDecimal(const char* text, int length, int32_t& raw)
+{
+	uint64_t word;
+	std::memcpy(&word, text, sizeof(word));
+	uint32_t magnitude;
+	if (!ParseWordMagnitude(word, reinterpret_cast<const unsigned char*>(text), static_cast<unsigned>(length), magnitude))
+		return false;
+	raw = static_cast<int32_t>(magnitude);
 	return true;
 }
 

@@ -294,10 +294,39 @@ TEST(ReaderValues, StringsBoolsAndSmallerInts)
 	EXPECT_TRUE(ReadValue("name = \"two\nlines\"", [&](CReader& r) { return r.ReadString(text, true); }));
 	EXPECT_EQ(text, "two\nlines");
 
+	// The keywords "yes" and "no" and the same words in other cases; a value that is
+	// none of them, a block or missing leaves the flag as it was.
+	const struct
+	{
+		const char* text;
+		bool read;
+		bool flag;
+	} bools[] = {
+		{"size = yes", true, true}, {"size = no", true, false}, {"size = YES", true, true}, {"size = No", true, false},
+		{"size = 1", false, true}, {"size = { yes }", false, true}, {"size = }", false, true}, {"size", false, true},
+	};
+	for (const auto& row : bools)
+	{
+		SCOPED_TRACE(row.text);
+		for (const bool before : {false, true})
+		{
+			bool flag = before;
+			EXPECT_EQ(ReadValue(row.text, [&](CReader& r) { return r.ReadBool(flag); }), row.read);
+			EXPECT_EQ(flag, row.read ? row.flag : before);
+		}
+	}
+	// After a statement with "yes", a statement without a value and the end of the input
+	// have no value: nothing is left of the "yes".
+	CMemorySource stale("a = yes\nb\nc = yes\n", false);
+	CReader& reader = stale.Reader();
 	bool flag = false;
-	EXPECT_TRUE(ReadValue("size = YES", [&](CReader& r) { return r.ReadBool(flag); }));
-	EXPECT_TRUE(flag);
-	EXPECT_FALSE(ReadValue("size = 1", [&](CReader& r) { return r.ReadBool(flag); }));
+	ASSERT_TRUE(reader.ReadNext());
+	ASSERT_TRUE(reader.ReadNext());
+	EXPECT_FALSE(reader.ReadBool(flag));
+	ASSERT_TRUE(reader.ReadNext());
+	ASSERT_FALSE(reader.ReadNext());
+	EXPECT_FALSE(reader.ReadBool(flag));
+	EXPECT_FALSE(flag);
 
 	uint16_t shortValue = 7;
 	EXPECT_TRUE(ReadValue("size = 65537", [&](CReader& r) { return r.ReadUShort(shortValue); }));
