@@ -165,10 +165,11 @@ public:
 	//   KEYLESS_BLOCK  the key "{", consumed;
 	//   NO_EQUALS      the token after the key (id 19 at the end), left waiting;
 	//   NO_VALUE       the "}" or the end after "=", left waiting;
-	//   VALUE          the value, consumed.
+	//   VALUE          the value, consumed;
+	//   BLOCK_VALUE    the value, a "{", consumed.
 	// The tokens, texts, lines and waiting token are those that peeking and reading
 	// each token in turn would leave.
-	enum class EStatement { END, KEYLESS_BLOCK, NO_EQUALS, NO_VALUE, VALUE };
+	enum class EStatement { END, KEYLESS_BLOCK, NO_EQUALS, NO_VALUE, VALUE, BLOCK_VALUE };
 	EStatement ReadStatement(CToken& key, bool shareKey, bool stopAtBlockEnd);
 
 protected:

@@ -520,16 +520,19 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 	// or the token after the key overwrites the current token in every case below, so it
 	// need not hold the key first.
 	bool keyTaken = false;
+	// A guessed key leaves the window and the place after it in these, else they are
+	// taken from the lexer below.
+	const unsigned char* data = nullptr;
+	size_t pos = 0;
 	if (m_Replay)
 		m_Replay = false;
 	else if (shareKey)
 	{
-		// The token step's white space, taken here; whatever comes next is consumed.
-		m_NewlinePending = false;
-		const unsigned char* const data = m_Data;
+		// The token step's white space, taken here; whatever comes next is consumed (a
+		// newline left pending too, by each step below).
+		const unsigned char* const window = m_Data;
 		size_t start = m_Pos;
-		const uint8_t byteClass = SkipWhiteSpace(data, start, m_Line);
-		m_Pos = start;
+		const uint8_t byteClass = SkipWhiteSpace(window, start, m_Line);
 		if ((byteClass & KIND) == TOKEN_NONE)
 		{
 			if (guessKey)
@@ -542,36 +545,46 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 				// next window.
 				SKeyGuesses::SEntry& guess = t_KeyGuesses.m_Entries[SKeyGuesses::IndexOf(key.GetId(), m_OpenBlocks)];
 				const uint32_t changes = GetKeywordTableChanges();
-				if (SKeyGuesses::Holds(guess, data + start) && guess.m_Changes == changes)
+				if (SKeyGuesses::Holds(guess, window + start) && guess.m_Changes == changes)
 				{
+					// The place, the pending newline and the last read's result are set by
+					// the "=" or the token after the key.
 					const size_t length = guess.m_Length;
-					key.SetView(guess.m_Id, reinterpret_cast<const char*>(data + start), length);
-					m_Pos = start + length;
+					key.SetView(guess.m_Id, reinterpret_cast<const char*>(window + start), length);
+					data = window;
+					pos = start + length;
 					keyTaken = true;
 				}
 				else
 				{
-					keyTaken = TakeWord(data, start, key, false);
+					m_NewlinePending = false;
+					keyTaken = TakeWord(window, start, key, false);
+					m_LastResult = true;
 					const size_t found = static_cast<size_t>(key.GetLength());
-					if (keyTaken && found <= SKeyGuesses::MAX_LENGTH && data[start + found] != SENTINEL)
-						SKeyGuesses::Keep(guess, data + start, found, key.GetId(), changes);
+					if (keyTaken && found <= SKeyGuesses::MAX_LENGTH && window[start + found] != SENTINEL)
+						SKeyGuesses::Keep(guess, window + start, found, key.GetId(), changes);
 				}
 			}
 			else
+			{
 				// ReadWord's common case, into key.
-				keyTaken = TakeWord(data, start, key, false);
-			m_LastResult = true;
+				m_NewlinePending = false;
+				keyTaken = TakeWord(window, start, key, false);
+				m_LastResult = true;
+			}
 		}
 		else if (stopAtBlockEnd && (byteClass & KIND) == TOKEN_CLOSE_BRACE)
 		{
 			// The block's "}", read as the token step reads it and left waiting: every
 			// block ends so.
-			TakeCloseBrace(data, start);
+			m_NewlinePending = false;
+			TakeCloseBrace(window, start);
 			m_Replay = true;
 			return EStatement::END;
 		}
 		else
 		{
+			m_Pos = start;
 			m_LastResult = ScanToken(false);
 			if (!m_LastResult)
 				m_Token.SetId(TOKEN_END_OF_FILE);
@@ -583,39 +596,46 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		if (!m_LastResult)
 			m_Token.SetId(TOKEN_END_OF_FILE);
 	}
-	if (!keyTaken)
+	if (data == nullptr)
 	{
-		if (!m_LastResult)
+		if (!keyTaken)
 		{
-			m_Replay = stopAtBlockEnd;
-			return EStatement::END;
+			if (!m_LastResult)
+			{
+				m_Replay = stopAtBlockEnd;
+				return EStatement::END;
+			}
+			if (stopAtBlockEnd && m_Token.Is(TOKEN_CLOSE_BRACE))
+			{
+				m_Replay = true;
+				return EStatement::END;
+			}
+			if (shareKey)
+				key.ShareFrom(m_Token);
+			else
+				key.CopyFrom(m_Token);
+			if (key.Is(TOKEN_OPEN_BRACE))
+				return EStatement::KEYLESS_BLOCK;
 		}
-		if (stopAtBlockEnd && m_Token.Is(TOKEN_CLOSE_BRACE))
-		{
-			m_Replay = true;
-			return EStatement::END;
-		}
-		if (shareKey)
-			key.ShareFrom(m_Token);
-		else
-			key.CopyFrom(m_Token);
-		if (key.Is(TOKEN_OPEN_BRACE))
-			return EStatement::KEYLESS_BLOCK;
+		data = m_Data;
+		pos = m_Pos;
 	}
 
 	// "=", nearly always the byte right after the key, where the key's word ended: the
 	// token step would take it as it stands, with nothing to skip before it. Else the
 	// token step reads whatever comes (the window's sentinel is a quote, never "=").
 	// The "=" taken here becomes the current token only where the value is read by the
-	// token step below: the value's own steps overwrite every part of it.
+	// token step below: the value's own steps overwrite every part of it. The window and
+	// the place are kept in locals (see ScanToken) and the place is stored by each step.
 	const unsigned char* equals = nullptr;
-	if (m_Data[m_Pos] == '=')
+	if (data[pos] == '=')
 	{
-		equals = m_Data + m_Pos;
-		++m_Pos;
+		equals = data + pos;
+		++pos;
 	}
 	else
 	{
+		m_Pos = pos;
 		m_LastResult = ScanToken(false);
 		if (!m_LastResult || !m_Token.Is(TOKEN_EQUALS))
 		{
@@ -630,17 +650,20 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 			m_Replay = true;
 			return EStatement::NO_EQUALS;
 		}
+		data = m_Data;
+		pos = m_Pos;
 	}
 
 	// The value, most often a word right after the "=": the token step's word step
-	// directly, as the token step would take it.
+	// directly, as the token step would take it. A word is never a "{" (no keyword has
+	// its id).
 	m_LastResult = true;
-	if (BYTE_CLASSES.m_Class[m_Data[m_Pos]] == 0)
+	if (BYTE_CLASSES.m_Class[data[pos]] == 0)
 	{
 		m_NewlinePending = false;
 		if (value == nullptr)
-			ReadWord(m_Data, m_Pos, false);
-		else if (TakeWord(m_Data, m_Pos, *value, false))
+			ReadWord(data, pos, false);
+		else if (TakeWord(data, pos, *value, false))
 			m_Token.SetView(value->m_Id, value->m_pView, value->m_Length);
 		else
 			value->ShareFrom(m_Token);
@@ -648,13 +671,12 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 	}
 	// Next most often a quoted string right after the "=": its step directly, as the
 	// token step would take it (a quote at the window's end is its sentinel).
-	if (m_Data[m_Pos] == '"' && m_Pos != m_End)
+	if (data[pos] == '"' && pos != m_End)
 	{
 		m_NewlinePending = false;
 		// ReadQuoted's common case here, without its call: a string that ends inside the
 		// window, holds no doubled quote and fits a token is a view of the window.
-		const unsigned char* const data = m_Data;
-		const size_t start = m_Pos + 1;
+		const size_t start = pos + 1;
 		int newlines = 0;
 		const size_t end = FindQuote(data, start, newlines);
 		if (end != m_End && data[end + 1] != '"' && end - start <= static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
@@ -677,10 +699,10 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 	// Next a block opened as saves write it: the "{" with the newlines and tabs around it,
 	// the second newline consumed as a word's is (counted once the next byte is read).
 	// No sentinel lies in the shape: it holds no quote.
-	if (m_Data[m_Pos] == '\n' && static_cast<unsigned>(m_OpenBlocks) <= SBlockOpenings::MAX_DEPTH)
+	if (data[pos] == '\n' && static_cast<unsigned>(m_OpenBlocks) <= SBlockOpenings::MAX_DEPTH)
 	{
 		const SBlockOpenings::SShape& shape = BLOCK_OPENINGS.m_Shapes[m_OpenBlocks];
-		const unsigned char* const at = m_Data + m_Pos;
+		const unsigned char* const at = data + pos;
 		if (StartsWithShape(at, shape))
 		{
 			const char* const brace = reinterpret_cast<const char*>(at + 1 + m_OpenBlocks);
@@ -691,10 +713,11 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 			m_Token.SetView(TOKEN_OPEN_BRACE, brace, 1);
 			if (value != nullptr)
 				value->SetView(TOKEN_OPEN_BRACE, brace, 1);
-			m_Pos += shape.m_Length;
-			return EStatement::VALUE;
+			m_Pos = pos + shape.m_Length;
+			return EStatement::BLOCK_VALUE;
 		}
 	}
+	m_Pos = pos;
 	if (equals != nullptr)
 	{
 		m_NewlinePending = false;
@@ -711,7 +734,7 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 	}
 	if (value != nullptr)
 		value->ShareFrom(m_Token);
-	return EStatement::VALUE;
+	return m_Token.Is(TOKEN_OPEN_BRACE) ? EStatement::BLOCK_VALUE : EStatement::VALUE;
 }
 
 __attribute__((always_inline)) inline bool CTextLexer::ScanToken(bool byBlocks)

@@ -261,14 +261,14 @@ void CReader::ReadStatements(CPersistent& object)
 			// Views: the step writes the value into m_Value itself.
 			constexpr bool views = decltype(sharesViews)::value;
 			const CTextLexer::EStatement read = lexer.StatementStep(m_Key, views, true, views ? &m_Value : nullptr, true);
-			if (read == CTextLexer::EStatement::VALUE)
+			if (read == CTextLexer::EStatement::VALUE || read == CTextLexer::EStatement::BLOCK_VALUE)
 			{
 				// TakeStatement's common case, here in the loop, which the compiler would
 				// otherwise leave as a call per statement.
 				if constexpr (!views)
 					m_Value.CopyFrom(lexer.m_Token);
 				m_HasValue = true;
-				m_BlockPending = m_Value.Is(TOKEN_OPEN_BRACE);
+				m_BlockPending = read == CTextLexer::EStatement::BLOCK_VALUE;
 				if (!m_Equals.Is(TOKEN_EQUALS))
 					SetEquals();
 			}

@@ -319,9 +319,10 @@ inline bool CReader::TakeStatement(CTextLexer::EStatement read)
 	switch (read)
 	{
 	case CTextLexer::EStatement::VALUE:
+	case CTextLexer::EStatement::BLOCK_VALUE:
 		TakeToken(m_Value);
 		m_HasValue = true;
-		m_BlockPending = m_Value.Is(TOKEN_OPEN_BRACE);
+		m_BlockPending = read == CTextLexer::EStatement::BLOCK_VALUE;
 		if (!m_Equals.Is(TOKEN_EQUALS))
 			SetEquals();
 		return true;
