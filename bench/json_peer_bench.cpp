@@ -3,7 +3,7 @@
 // in each form, then read and walked the way loaders read them: numbers as fixed point,
 // strings and words as strings, blocks as children. Each iteration reads both; the
 // benchmark reports each reader's throughput over its own bytes and the ratio of the
-// times (above 1.0: ours reads the values faster).
+// times (above 1.0: ours reads the values faster), both from the thread's CPU time.
 
 #include "core/fixedpoint.h"
 #include "files/blob.h"
@@ -16,12 +16,13 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 namespace
 {
@@ -163,6 +164,15 @@ const STwinData& TwinData()
 	return data;
 }
 
+// The CPU time of this thread, in seconds: each side's time leaves out whatever else the
+// machine runs meanwhile, as the library's own CPU time does.
+double ThreadSeconds()
+{
+	timespec now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Our walk: every statement read as a loader reads it, into one string buffer.
 class CWalkNode : public CPersistent
 {
@@ -265,9 +275,9 @@ void BM_TextFormatAgainstJson(benchmark::State& state)
 	state.SetLabel(simdjson::get_active_implementation()->name());
 	for (auto _ : state)
 	{
-		const auto start = std::chrono::steady_clock::now();
+		const double start = ThreadSeconds();
 		const int64_t ours = WalkText(data.m_Text);
-		const auto middle = std::chrono::steady_clock::now();
+		const double middle = ThreadSeconds();
 		int64_t theirs = 0;
 		simdjson::dom::element root;
 		if (parser.parse(data.m_Json).get(root) != simdjson::SUCCESS)
@@ -276,11 +286,11 @@ void BM_TextFormatAgainstJson(benchmark::State& state)
 			return;
 		}
 		WalkJson(root, theirs, jsonText);
-		const auto end = std::chrono::steady_clock::now();
+		const double end = ThreadSeconds();
 		benchmark::DoNotOptimize(ours);
 		benchmark::DoNotOptimize(theirs);
-		oursSeconds += std::chrono::duration<double>(middle - start).count();
-		jsonSeconds += std::chrono::duration<double>(end - middle).count();
+		oursSeconds += middle - start;
+		jsonSeconds += end - middle;
 	}
 	const double iterations = static_cast<double>(state.iterations());
 	state.counters["ours_MB/s"] = static_cast<double>(data.m_Text.GetSize()) * iterations / oursSeconds / 1e6;

@@ -3,7 +3,8 @@
 # within minutes (other machines share its cores): both binaries run the same benchmark
 # at the same time, pinned to the same core, so that the scheduler interleaves them and
 # both see the same machine. Rates are taken from CPU time (bytes per second where the
-# benchmark sets them, else 1 / CPU time), which leaves out the other's turns. Runs of the
+# benchmark sets them, our side's own rate for the side-by-side benchmark against JSON,
+# else 1 / CPU time), which leaves out the other's turns. Runs of the
 # same binary against itself agree within about 2%; runs one after the other do not.
 #
 #   scripts/compare-bench.sh BENCH_A BENCH_B FILTER [ROUNDS] [CPU]
@@ -57,7 +58,12 @@ def speed(path):
     for run in json.load(open(path))["benchmarks"]:
         if run.get("run_type") != "iteration":
             continue
-        values.append(run["bytes_per_second"] if "bytes_per_second" in run else 1.0 / run["cpu_time"])
+        if "ours_MB/s" in run:
+            values.append(run["ours_MB/s"])
+        elif "bytes_per_second" in run:
+            values.append(run["bytes_per_second"])
+        else:
+            values.append(1.0 / run["cpu_time"])
     return statistics.median(values)
 
 for index, name in enumerate(names):
