@@ -522,6 +522,7 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 	bool keyTaken = false;
 	// A guessed key leaves the window and the place after it in these, else they are
 	// taken from the lexer below.
+	bool guessed = false;
 	const unsigned char* data = nullptr;
 	size_t pos = 0;
 	if (m_Replay)
@@ -553,16 +554,23 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 					key.SetView(guess.m_Id, reinterpret_cast<const char*>(window + start), length);
 					data = window;
 					pos = start + length;
+					guessed = true;
 					keyTaken = true;
 				}
 				else
 				{
+					// The entry and the count taken again, from values the compiler cannot
+					// carry over from the test: so that the test's path keeps nothing for
+					// this one across the word step's calls.
+					SKeyGuesses::SEntry* missed = &guess;
+					__asm__("" : "+r"(missed));
+					const uint32_t missedChanges = GetKeywordTableChanges();
 					m_NewlinePending = false;
 					keyTaken = TakeWord(window, start, key, false);
 					m_LastResult = true;
 					const size_t found = static_cast<size_t>(key.GetLength());
 					if (keyTaken && found <= SKeyGuesses::MAX_LENGTH && window[start + found] != SENTINEL)
-						SKeyGuesses::Keep(guess, window + start, found, key.GetId(), changes);
+						SKeyGuesses::Keep(*missed, window + start, found, key.GetId(), missedChanges);
 				}
 			}
 			else
@@ -596,7 +604,7 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		if (!m_LastResult)
 			m_Token.SetId(TOKEN_END_OF_FILE);
 	}
-	if (data == nullptr)
+	if (!guessed)
 	{
 		if (!keyTaken)
 		{
