@@ -5,8 +5,6 @@
 #include "files/writer.h"
 #include "log/logstream.h"
 
-CPersistent::~CPersistent() = default;
-
 void CPersistent::WriteBlock(CWriter& writer) const
 {
 	writer.BeginBlock();

@@ -28,7 +28,8 @@ class CWriter;
 class CPersistent
 {
 public:
-	virtual ~CPersistent();
+	// Inline: loaders make a reading object on the stack for every block they read.
+	virtual ~CPersistent() = default;
 
 	// BeginBlock, Write, EndBlock. Classes whose written form is not a key block (a
 	// colour written as { r g b }) override it.
