@@ -198,6 +198,8 @@ private:
 	// Counts a block opened by a "{" on the current line; the outermost one's line is kept
 	// for the report of a block still open at the end.
 	inline void OpenBlock();
+	// Counts the block a "}" closes.
+	inline void CloseBlock();
 	// Takes the "}" at pos of the window as the current token, as the token step does.
 	inline void TakeCloseBrace(const unsigned char* data, size_t pos);
 	// The place after a token that ends before next: a newline there is consumed with the

@@ -71,6 +71,22 @@ inline constexpr unsigned char SENTINEL = '"';
 inline constexpr size_t PADDING = 192;
 inline constexpr size_t BLOCK = 16;
 
+// One bit for each of the 16 bytes at data that equals its byte of wanted (16 bytes,
+// aligned): the compare of the key guesses and of the blocks' shapes.
+__attribute__((always_inline)) inline unsigned SameBytes(const unsigned char* data, const unsigned char* wanted)
+{
+#if defined(__SSE2__)
+	const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+	const __m128i expected = _mm_load_si128(reinterpret_cast<const __m128i*>(wanted));
+	return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, expected)));
+#else
+	unsigned same = 0;
+	for (unsigned at = 0; at < 16; ++at)
+		same |= unsigned{data[at] == wanted[at]} << at;
+	return same;
+#endif
+}
+
 #if defined(__SSE2__)
 // Bytes outside [low, high] (unsigned), as a byte mask: the range moved to the lowest
 // signed bytes, where one signed compare tests both its ends.
@@ -407,17 +423,7 @@ struct SKeyGuesses
 	// Whether the bytes at data are the entry's key and the byte that followed it.
 	__attribute__((always_inline)) static bool Holds(const SEntry& entry, const unsigned char* data)
 	{
-#if defined(__SSE2__)
-		const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
-		const __m128i wanted = _mm_load_si128(reinterpret_cast<const __m128i*>(entry.m_Bytes));
-		const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
-		return (same | entry.m_Ignored) == 0xffff;
-#else
-		for (size_t at = 0; at < 16; ++at)
-			if ((entry.m_Ignored & (1u << at)) == 0 && data[at] != entry.m_Bytes[at])
-				return false;
-		return true;
-#endif
+		return (SameBytes(data, entry.m_Bytes) | entry.m_Ignored) == 0xffff;
 	}
 	// The key of length bytes at data, with the byte after it, as the entry's guess.
 	__attribute__((always_inline)) static void Keep(SEntry& entry, const unsigned char* data, size_t length, int id,
@@ -473,14 +479,7 @@ static_assert(2 * SBlockOpenings::MAX_DEPTH + 4 <= 16, "a block's opening fits o
 // Whether the bytes at data begin with the shape.
 __attribute__((always_inline)) inline bool StartsWithShape(const unsigned char* data, const SBlockOpenings::SShape& shape)
 {
-#if defined(__SSE2__)
-	const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
-	const __m128i wanted = _mm_load_si128(reinterpret_cast<const __m128i*>(shape.m_Bytes));
-	const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
-	return (same & shape.m_Mask) == shape.m_Mask;
-#else
-	return std::memcmp(data, shape.m_Bytes, shape.m_Length) == 0;
-#endif
+	return (SameBytes(data, shape.m_Bytes) & shape.m_Mask) == shape.m_Mask;
 }
 
 inline bool IsNumberChar(char c)
@@ -783,7 +782,7 @@ __attribute__((always_inline)) inline bool CTextLexer::ScanToken(bool byBlocks)
 	if (kind == TOKEN_OPEN_BRACE)
 		OpenBlock();
 	else if (kind == TOKEN_CLOSE_BRACE)
-		m_OpenBlocks -= m_OpenBlocks > 0;
+		CloseBlock();
 	m_Token.SetView(kind, reinterpret_cast<const char*>(data + pos), 1);
 	return true;
 }
@@ -794,9 +793,15 @@ __attribute__((always_inline)) inline void CTextLexer::OpenBlock()
 		m_OuterBlockLine = m_Line;
 }
 
+__attribute__((always_inline)) inline void CTextLexer::CloseBlock()
+{
+	// A "}" with no block open counts none.
+	m_OpenBlocks -= m_OpenBlocks > 0;
+}
+
 __attribute__((always_inline)) inline void CTextLexer::TakeCloseBrace(const unsigned char* data, size_t pos)
 {
-	m_OpenBlocks -= m_OpenBlocks > 0;
+	CloseBlock();
 	m_Token.SetView(TOKEN_CLOSE_BRACE, reinterpret_cast<const char*>(data + pos), 1);
 	m_Pos = pos + 1;
 	m_LastResult = true;

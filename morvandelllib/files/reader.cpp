@@ -267,10 +267,7 @@ void CReader::ReadStatements(CPersistent& object)
 				// otherwise leave as a call per statement.
 				if constexpr (!views)
 					m_Value.CopyFrom(lexer.m_Token);
-				m_HasValue = true;
-				m_BlockPending = read == CTextLexer::EStatement::BLOCK_VALUE;
-				if (!m_Equals.Is(TOKEN_EQUALS))
-					SetEquals();
+				SetValueFlags(read);
 			}
 			else if (read == CTextLexer::EStatement::END || !TakeStatement(read))
 				return;

@@ -277,6 +277,14 @@ private:
 	// The text lexer's statement step, as the key, the value and the flags; false at
 	// the end.
 	bool TakeStatement(CTextLexer::EStatement read);
+	// The flags of a statement with a value (VALUE or BLOCK_VALUE), its value taken.
+	void SetValueFlags(CTextLexer::EStatement read)
+	{
+		m_HasValue = true;
+		m_BlockPending = read == CTextLexer::EStatement::BLOCK_VALUE;
+		if (!m_Equals.Is(TOKEN_EQUALS)) [[unlikely]]   // only after a statement without "="
+			SetEquals();
+	}
 	void SetEquals();
 
 	// Registers the key and the value with the lexer, so that they may be views of its
@@ -321,10 +329,7 @@ inline bool CReader::TakeStatement(CTextLexer::EStatement read)
 	case CTextLexer::EStatement::VALUE:
 	case CTextLexer::EStatement::BLOCK_VALUE:
 		TakeToken(m_Value);
-		m_HasValue = true;
-		m_BlockPending = read == CTextLexer::EStatement::BLOCK_VALUE;
-		if (!m_Equals.Is(TOKEN_EQUALS))
-			SetEquals();
+		SetValueFlags(read);
 		return true;
 	case CTextLexer::EStatement::END:
 		return false;
