@@ -13,6 +13,8 @@
 #include "files/persistent.h"
 #include "files/reader.h"
 
+#include "framemeasure.h"
+
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
@@ -21,8 +23,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <time.h>
 
 namespace
 {
@@ -164,15 +164,6 @@ const STwinData& TwinData()
 	return data;
 }
 
-// The CPU time of this thread, in seconds: each side's time leaves out whatever else the
-// machine runs meanwhile, as the library's own CPU time does.
-double ThreadSeconds()
-{
-	timespec now{};
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // Our walk: every statement read as a loader reads it, into one string buffer.
 class CWalkNode : public CPersistent
 {
@@ -275,9 +266,11 @@ void BM_TextFormatAgainstJson(benchmark::State& state)
 	state.SetLabel(simdjson::get_active_implementation()->name());
 	for (auto _ : state)
 	{
-		const double start = ThreadSeconds();
+		// The thread's CPU time: each side's time leaves out whatever else the machine runs
+		// meanwhile, as the library's own CPU time does.
+		const double start = ThreadCpuSeconds();
 		const int64_t ours = WalkText(data.m_Text);
-		const double middle = ThreadSeconds();
+		const double middle = ThreadCpuSeconds();
 		int64_t theirs = 0;
 		simdjson::dom::element root;
 		if (parser.parse(data.m_Json).get(root) != simdjson::SUCCESS)
@@ -286,7 +279,7 @@ void BM_TextFormatAgainstJson(benchmark::State& state)
 			return;
 		}
 		WalkJson(root, theirs, jsonText);
-		const double end = ThreadSeconds();
+		const double end = ThreadCpuSeconds();
 		benchmark::DoNotOptimize(ours);
 		benchmark::DoNotOptimize(theirs);
 		oursSeconds += middle - start;
