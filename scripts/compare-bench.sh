@@ -6,6 +6,9 @@
 # benchmark sets them, our side's own rate for the side-by-side benchmark against JSON,
 # else 1 / CPU time), which leaves out the other's turns. Runs of the
 # same binary against itself agree within about 2%; runs one after the other do not.
+# Two different builds can still read some per cent apart from one set to the next
+# (1.08 in two sets, 1.01 twenty minutes later): check a small gain by the fastest of
+# alternate runs as well.
 #
 #   scripts/compare-bench.sh BENCH_A BENCH_B FILTER [ROUNDS] [CPU]
 #
