@@ -247,10 +247,11 @@ private:
 	// word goes into the current token as ReadWord puts it, and the answer is false.
 	inline bool TakeWord(const unsigned char* data, size_t start, CToken& target, bool byBlocks);
 	// The end of the word whose second byte is at from, found from the word blocks
-	// (m_WordBlocks), as FindWordEnd finds it. The token step finds words so; the
+	// (m_WordBlocks), as FindWordEnd finds it, where it lies in the 64 bytes from from on
+	// (true); else false, and end is not set. The token step finds words so; the
 	// statement step, which keeps more in registers across its steps and measured no
 	// faster so, by FindWordEnd.
-	inline size_t FindWordEndByBlocks(const unsigned char* data, size_t from);
+	inline bool FindWordEndByBlocks(const unsigned char* data, size_t from, size_t& end);
 	// The blocks moved on to hold from, which lies rel bytes past their start (64 or
 	// more): from's place in the first block (below 64).
 	inline size_t MoveWordBlocks(const unsigned char* data, size_t from, size_t rel);

@@ -126,6 +126,19 @@ __attribute__((always_inline)) inline size_t LowestBit(uint64_t bits)
 #endif
 }
 
+// The 64 bits from bit count on of the 128 of high and low (count below 64): one double
+// shift, where the portable form takes two shifts with a count each and an "or", and
+// needs a register more (the counts go through one register).
+__attribute__((always_inline)) inline uint64_t ShiftedPair(uint64_t low, uint64_t high, size_t count)
+{
+#if defined(__x86_64__)
+	__asm__("shrdq %%cl, %1, %0" : "+r"(low) : "r"(high), "c"(count) : "cc");
+	return low;
+#else
+	return (low >> count) | ((high << 1) << (63 - count));
+#endif
+}
+
 // The first byte from pos on that ends a word (the window's sentinel at the latest).
 __attribute__((always_inline)) inline size_t FindWordEnd(const unsigned char* data, size_t pos)
 {
@@ -835,11 +848,24 @@ __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned c
 	// time (or from the word blocks) and the token is a view of the window. Any other
 	// word is read byte by byte, from the same place.
 	const unsigned char first = data[start];
-	const size_t end = byBlocks ? FindWordEndByBlocks(data, start + 1) : FindWordEnd(data, start + 1);
+	size_t end;
+	if (!byBlocks)
+		end = FindWordEnd(data, start + 1);
+	else if (!FindWordEndByBlocks(data, start + 1, end)) [[unlikely]]
+	{
+		// A word of more than 64 bytes.
+		m_Pos = start + 1;
+		ReadLongWord(first);
+		return false;
+	}
 	const size_t length = end - start;
-	// The byte that ended the word is the window's sentinel only where it is a quote.
-	const unsigned char c = data[end];
-	if (length > static_cast<size_t>(CToken::MAX_TEXT_LENGTH) || (c == SENTINEL && end == m_End))
+	// The byte that ended the word is the window's sentinel only where it is a quote. It is
+	// told by its class alone, the one load the word's end was tested by already.
+	const uint8_t endClass = BYTE_CLASSES.m_Class[data[end]];
+	static_assert(BYTE_CLASSES.m_Class[SENTINEL] == (DELIMITER | TOKEN_QUOTE), "the sentinel is a quote");
+	// A word found from the blocks is at most 65 bytes long.
+	if ((!byBlocks && length > static_cast<size_t>(CToken::MAX_TEXT_LENGTH)) ||
+	    (endClass == (DELIMITER | TOKEN_QUOTE) && end == m_End))
 	{
 		m_Pos = start + 1;
 		ReadLongWord(first);
@@ -847,10 +873,10 @@ __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned c
 	}
 	// White space ending a word is consumed; a delimiter begins the next token.
 	size_t next = end;
-	if (IsWhite(c))
+	if ((endClass & WHITE) != 0)
 	{
 		++next;
-		if (c == '\n')
+		if ((endClass & NEWLINE) != 0)
 		{
 			++m_Line;
 			m_NewlinePending = true;
@@ -882,22 +908,22 @@ __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned c
 	return true;
 }
 
-__attribute__((always_inline)) inline size_t CTextLexer::FindWordEndByBlocks(const unsigned char* data, size_t from)
+__attribute__((always_inline)) inline bool CTextLexer::FindWordEndByBlocks(const unsigned char* data, size_t from, size_t& end)
 {
 	using namespace text_lexer_step;
 	size_t rel = from - m_WordBlocksAt;
 	if (rel >= 64) [[unlikely]]
 		rel = MoveWordBlocks(data, from, rel);
 	// The candidates of the 64 bytes from from on: the first block's from rel on, then
-	// the second's (shifted in two steps, since rel may be 0).
-	uint64_t candidates = (m_WordBlocks[0] >> rel) | ((m_WordBlocks[1] << 1) << (63 - rel));
+	// the second's.
+	uint64_t candidates = ShiftedPair(m_WordBlocks[0], m_WordBlocks[1], rel);
 	for (;;)
 	{
 		if (candidates == 0) [[unlikely]]
-			return FindWordEnd(data, from + 64);
-		const size_t end = from + LowestBit(candidates);
+			return false;
+		end = from + LowestBit(candidates);
 		if (EndsWord(data[end])) [[likely]]
-			return end;
+			return true;
 		candidates &= candidates - 1;
 	}
 }
