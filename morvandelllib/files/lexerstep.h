@@ -859,13 +859,18 @@ __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned c
 		return false;
 	}
 	const size_t length = end - start;
-	// The byte that ended the word is the window's sentinel only where it is a quote. It is
-	// told by its class alone, the one load the word's end was tested by already.
-	const uint8_t endClass = BYTE_CLASSES.m_Class[data[end]];
+	// The byte that ended the word is the window's sentinel only where it is a quote. The
+	// token step tells the byte by its class alone, the one load its word's end was tested
+	// by already, which saves it a register; the statement step, where the class is no
+	// load its scan made and which measured slower so, by the byte.
+	const unsigned char c = data[end];
+	const uint8_t endClass = BYTE_CLASSES.m_Class[c];
 	static_assert(BYTE_CLASSES.m_Class[SENTINEL] == (DELIMITER | TOKEN_QUOTE), "the sentinel is a quote");
+	const bool quote = byBlocks ? endClass == (DELIMITER | TOKEN_QUOTE) : c == SENTINEL;
+	const bool white = byBlocks ? (endClass & WHITE) != 0 : IsWhite(c);
+	const bool newline = byBlocks ? (endClass & NEWLINE) != 0 : c == '\n';
 	// A word found from the blocks is at most 65 bytes long.
-	if ((!byBlocks && length > static_cast<size_t>(CToken::MAX_TEXT_LENGTH)) ||
-	    (endClass == (DELIMITER | TOKEN_QUOTE) && end == m_End))
+	if ((!byBlocks && length > static_cast<size_t>(CToken::MAX_TEXT_LENGTH)) || (quote && end == m_End))
 	{
 		m_Pos = start + 1;
 		ReadLongWord(first);
@@ -873,10 +878,10 @@ __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned c
 	}
 	// White space ending a word is consumed; a delimiter begins the next token.
 	size_t next = end;
-	if ((endClass & WHITE) != 0)
+	if (white)
 	{
 		++next;
-		if ((endClass & NEWLINE) != 0)
+		if (newline)
 		{
 			++m_Line;
 			m_NewlinePending = true;
