@@ -869,7 +869,7 @@ __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned c
 	const bool quote = byBlocks ? endClass == (DELIMITER | TOKEN_QUOTE) : c == SENTINEL;
 	const bool white = byBlocks ? (endClass & WHITE) != 0 : IsWhite(c);
 	const bool newline = byBlocks ? (endClass & NEWLINE) != 0 : c == '\n';
-	// A word found from the blocks is at most 65 bytes long.
+	// A word found from the blocks is at most 64 bytes long.
 	if ((!byBlocks && length > static_cast<size_t>(CToken::MAX_TEXT_LENGTH)) || (quote && end == m_End))
 	{
 		m_Pos = start + 1;
