@@ -243,7 +243,8 @@ private:
 	inline bool ReadWord(const unsigned char* data, size_t start, bool byBlocks);
 	// The word at start as ReadWord reads it, its view written into target (the current
 	// token, or a statement's key or value) where the word is one: it ends inside the
-	// window, fits a token and needs no look-up in the keyword table; true then. Any other
+	// window, fits a token (found from the word blocks: ends in their 64 bytes) and needs
+	// no look-up in the keyword table; true then. Any other
 	// word goes into the current token as ReadWord puts it, and the answer is false.
 	inline bool TakeWord(const unsigned char* data, size_t start, CToken& target, bool byBlocks);
 	// The end of the word whose second byte is at from, found from the word blocks
@@ -255,7 +256,8 @@ private:
 	// The blocks moved on to hold from, which lies rel bytes past their start (64 or
 	// more): from's place in the first block (below 64).
 	inline size_t MoveWordBlocks(const unsigned char* data, size_t from, size_t rel);
-	// A word that runs to the end of the window or past 255 characters.
+	// A word that runs to the end of the window or past 255 characters, or that the word
+	// blocks do not end (more than 64 bytes), copied into the current token.
 	void ReadLongWord(unsigned char first);
 	// The id of the word of length bytes at text, which may be read up to the next
 	// multiple of 8 bytes past its end.
