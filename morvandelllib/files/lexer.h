@@ -244,13 +244,13 @@ private:
 	// The word at start as ReadWord reads it, its view written into target (the current
 	// token, or a statement's key or value) where the word is one: it ends inside the
 	// window, fits a token (found from the word blocks: ends in their 64 bytes) and needs
-	// no look-up in the keyword table; true then. Any other
-	// word goes into the current token as ReadWord puts it, and the answer is false.
+	// no look-up in the keyword table; true then. Any other word goes into the current
+	// token as ReadWord puts it, and the answer is false.
 	inline bool TakeWord(const unsigned char* data, size_t start, CToken& target, bool byBlocks);
 	// The end of the word whose second byte is at from, found from the word blocks
 	// (m_WordBlocks), as FindWordEnd finds it, where it lies in the 64 bytes from from on
-	// (true); else false, and end is not set. The token step finds words so; the
-	// statement step, which keeps more in registers across its steps and measured no
+	// (true); else false, and end holds no place to use. The token step finds words so;
+	// the statement step, which keeps more in registers across its steps and measured no
 	// faster so, by FindWordEnd.
 	inline bool FindWordEndByBlocks(const unsigned char* data, size_t from, size_t& end);
 	// The blocks moved on to hold from, which lies rel bytes past their start (64 or
