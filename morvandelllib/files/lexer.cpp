@@ -291,6 +291,16 @@ bool CTextLexer::SkipCommentAndRead()
 	return ScanTokenTurns();
 }
 
+bool CTextLexer::ClassifyAndKeepWord(const char* text, size_t length)
+{
+	using namespace text_lexer_step;
+	const int id = ClassifyWord(static_cast<unsigned char>(text[0]), text, length);
+	if (length <= SWordPrefixCache::MAX_LENGTH)
+		t_WordPrefixCache.Keep(reinterpret_cast<const unsigned char*>(text), length, id, GetKeywordTableChanges());
+	m_Token.SetView(id, text, length);
+	return true;
+}
+
 bool CTextLexer::SetWordFromTable(unsigned char first, const char* text, size_t length)
 {
 	m_Token.SetView(ClassifyWord(first, text, length), text, length);

@@ -245,8 +245,13 @@ private:
 	// token, or a statement's key or value) where the word is one: it ends inside the
 	// window, fits a token (found from the word blocks: ends in their 64 bytes) and needs
 	// no look-up in the keyword table; true then. Any other word goes into the current
-	// token as ReadWord puts it, and the answer is false.
-	inline bool TakeWord(const unsigned char* data, size_t start, CToken& target, bool byBlocks);
+	// token as ReadWord puts it, and the answer is false. byPrefix: the word's id is taken
+	// from the word prefix cache (the keyword cache's answer kept by the word's first two
+	// bytes), and a word missed there is classified and kept there.
+	inline bool TakeWord(const unsigned char* data, size_t start, CToken& target, bool byBlocks, bool byPrefix = false);
+	// The word of length bytes at text, in the window, that the word prefix cache does not
+	// hold: classified, kept there and made the current token; true.
+	__attribute__((noinline)) bool ClassifyAndKeepWord(const char* text, size_t length);
 	// The end of the word whose second byte is at from, found from the word blocks
 	// (m_WordBlocks), as FindWordEnd finds it, where it lies in the 64 bytes from from on
 	// (true); else false, and end holds no place to use. The token step finds words so;

@@ -402,6 +402,64 @@ struct SKeywordCache
 
 inline thread_local SKeywordCache t_KeywordCache;
 
+// The words the token step and the statement step's values met last, chosen by their
+// first two bytes, with their token ids: a word found here costs one compare of 16 bytes and of its length, where the
+// keyword cache took its length's masks, a hash of both its 8-byte chunks and three
+// compares. Answers hold only while the keyword table's change count they were taken at
+// is current, as the key guesses' do; a word missed goes to the keyword cache and is kept
+// here.
+struct SWordPrefixCache
+{
+	static constexpr int SET_BITS = 8;
+	static constexpr size_t MAX_LENGTH = 16;
+
+	struct alignas(16) SEntry
+	{
+		unsigned char m_Bytes[16] = {};  // the word's bytes and whatever followed it
+		uint32_t m_Ignored = 0;          // one bit for each byte past the word
+		uint32_t m_Length = 0;           // 0: empty
+		int32_t m_Id = 0;
+		uint32_t m_Changes = 0;          // the table's change count the answer holds for
+	};
+	// Two entries a set, the newer first, as the keyword cache keeps them.
+	struct alignas(64) SSet
+	{
+		SEntry m_Entries[2];
+	};
+	SSet m_Sets[size_t{1} << SET_BITS];
+
+	__attribute__((always_inline)) static size_t IndexOf(const unsigned char* word)
+	{
+		uint16_t pair;
+		std::memcpy(&pair, word, sizeof(pair));
+		return (static_cast<uint32_t>(pair) * 0x9e3779b1u) >> (32 - SET_BITS);
+	}
+	// Whether the word of length bytes at word (read 16 bytes far) is the entry's, with
+	// its answer current.
+	__attribute__((always_inline)) static bool Holds(const SEntry& entry, const unsigned char* word, size_t length,
+	                                                uint32_t changes)
+	{
+		return entry.m_Length == static_cast<uint32_t>(length) && (SameBytes(word, entry.m_Bytes) | entry.m_Ignored) == 0xffff &&
+		       entry.m_Changes == changes;
+	}
+	// The word of length bytes (1 to MAX_LENGTH) at word, read 16 bytes far, with its id,
+	// as its set's first entry; the first moves to the second.
+	void Keep(const unsigned char* word, size_t length, int id, uint32_t changes)
+	{
+		SSet& set = m_Sets[IndexOf(word)];
+		set.m_Entries[1] = set.m_Entries[0];
+		SEntry& entry = set.m_Entries[0];
+		std::memcpy(entry.m_Bytes, word, sizeof(entry.m_Bytes));
+		entry.m_Ignored = ~static_cast<uint32_t>((uint64_t{1} << length) - 1) & 0xffff;
+		entry.m_Length = static_cast<uint32_t>(length);
+		entry.m_Id = id;
+		entry.m_Changes = changes;
+	}
+};
+static_assert(sizeof(SWordPrefixCache::SEntry) == 32, "two entries a cache line");
+
+inline thread_local SWordPrefixCache t_WordPrefixCache;
+
 // The key that followed each key last time, by the key before it and the blocks open:
 // the statements of a block come in the same order in every block of its kind, so that
 // the next key is nearly always the one met after the same key at the same depth. A
@@ -682,8 +740,8 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 	{
 		m_NewlinePending = false;
 		if (value == nullptr)
-			ReadWord(data, pos, false);
-		else if (TakeWord(data, pos, *value, false))
+			TakeWord(data, pos, m_Token, false, true);
+		else if (TakeWord(data, pos, *value, false, true))
 			m_Token.SetView(value->m_Id, value->m_pView, value->m_Length);
 		else
 			value->ShareFrom(m_Token);
@@ -841,7 +899,8 @@ __attribute__((always_inline)) inline size_t CTextLexer::GuessedTabs(const unsig
 	return GuessedLeadingTabs(bytes, static_cast<size_t>(m_OpenBlocks));
 }
 
-__attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned char* data, size_t start, CToken& target, bool byBlocks)
+__attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned char* data, size_t start, CToken& target, bool byBlocks,
+                                                               bool byPrefix)
 {
 	using namespace text_lexer_step;
 	// Most words end inside the window and fit a token: the end is found 16 bytes at a
@@ -896,6 +955,27 @@ __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned c
 	int id = TOKEN_INT;
 	if (!((first >= '0' && first <= '9') || first == '-'))
 	{
+		if (byPrefix)
+		{
+			// A word met before: its entry where the window's bytes begin with it and the
+			// word found is as long.
+			const SWordPrefixCache::SSet& set = t_WordPrefixCache.m_Sets[SWordPrefixCache::IndexOf(data + start)];
+			const uint32_t changes = GetKeywordTableChanges();
+			const SWordPrefixCache::SEntry* entry = &set.m_Entries[0];
+			if (!SWordPrefixCache::Holds(*entry, data + start, length, changes))
+			{
+				entry = &set.m_Entries[1];
+				if (!SWordPrefixCache::Holds(*entry, data + start, length, changes))
+				{
+					if (byBlocks)
+						return ClassifyAndKeepWord(text, length);
+					ClassifyAndKeepWord(text, length);
+					return false;
+				}
+			}
+			target.SetView(entry->m_Id, text, length);
+			return true;
+		}
 		if (length > SKeywordCache::MAX_LENGTH)
 		{
 			SetWordFromTable(first, text, length);
@@ -957,7 +1037,7 @@ __attribute__((always_inline)) inline size_t CTextLexer::MoveWordBlocks(const un
 
 __attribute__((always_inline)) inline bool CTextLexer::ReadWord(const unsigned char* data, size_t start, bool byBlocks)
 {
-	TakeWord(data, start, m_Token, byBlocks);
+	TakeWord(data, start, m_Token, byBlocks, byBlocks);
 	return true;
 }
 
