@@ -403,11 +403,11 @@ struct SKeywordCache
 inline thread_local SKeywordCache t_KeywordCache;
 
 // The words the token step and the statement step's values met last, chosen by their
-// first two bytes, with their token ids: a word found here costs one compare of 16 bytes and of its length, where the
-// keyword cache took its length's masks, a hash of both its 8-byte chunks and three
-// compares. Answers hold only while the keyword table's change count they were taken at
-// is current, as the key guesses' do; a word missed goes to the keyword cache and is kept
-// here.
+// first two bytes, with their token ids: a word found here costs one compare of 16 bytes
+// and one of its length, where the keyword cache took its length's masks, a hash of both
+// its 8-byte chunks and three compares. Answers hold only while the keyword table's change
+// count they were taken at is current, as the key guesses' do; a word missed goes to the
+// keyword cache and is kept here.
 struct SWordPrefixCache
 {
 	static constexpr int SET_BITS = 8;
