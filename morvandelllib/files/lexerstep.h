@@ -951,7 +951,8 @@ __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned c
 	}
 	m_Pos = next;
 	const char* text = reinterpret_cast<const char*>(data + start);
-	// ClassifyWord, with only the keyword cache's set inline.
+	// ClassifyWord: from the word prefix cache where byPrefix, else with only the keyword
+	// cache's set inline.
 	int id = TOKEN_INT;
 	if (!((first >= '0' && first <= '9') || first == '-'))
 	{
