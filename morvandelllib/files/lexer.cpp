@@ -291,14 +291,12 @@ bool CTextLexer::SkipCommentAndRead()
 	return ScanTokenTurns();
 }
 
-bool CTextLexer::ClassifyAndKeepWord(const char* text, size_t length)
+void CTextLexer::ClassifyAndKeepWord(const char* text, size_t length)
 {
 	using namespace text_lexer_step;
-	const int id = ClassifyWord(static_cast<unsigned char>(text[0]), text, length);
+	SetWordFromTable(static_cast<unsigned char>(text[0]), text, length);
 	if (length <= SWordPrefixCache::MAX_LENGTH)
-		t_WordPrefixCache.Keep(reinterpret_cast<const unsigned char*>(text), length, id, GetKeywordTableChanges());
-	m_Token.SetView(id, text, length);
-	return true;
+		t_WordPrefixCache.Keep(reinterpret_cast<const unsigned char*>(text), length, m_Token.GetId(), GetKeywordTableChanges());
 }
 
 bool CTextLexer::SetWordFromTable(unsigned char first, const char* text, size_t length)

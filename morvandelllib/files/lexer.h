@@ -250,8 +250,8 @@ private:
 	// bytes), and a word missed there is classified and kept there.
 	inline bool TakeWord(const unsigned char* data, size_t start, CToken& target, bool byBlocks, bool byPrefix = false);
 	// The word of length bytes at text, in the window, that the word prefix cache does not
-	// hold: classified, kept there and made the current token; true.
-	__attribute__((noinline)) bool ClassifyAndKeepWord(const char* text, size_t length);
+	// hold: made the current token as SetWordFromTable makes it, and kept there.
+	__attribute__((noinline)) void ClassifyAndKeepWord(const char* text, size_t length);
 	// The end of the word whose second byte is at from, found from the word blocks
 	// (m_WordBlocks), as FindWordEnd finds it, where it lies in the 64 bytes from from on
 	// (true); else false, and end holds no place to use. The token step finds words so;

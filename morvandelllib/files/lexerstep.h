@@ -442,6 +442,22 @@ struct SWordPrefixCache
 		return entry.m_Length == static_cast<uint32_t>(length) && (SameBytes(word, entry.m_Bytes) | entry.m_Ignored) == 0xffff &&
 		       entry.m_Changes == changes;
 	}
+	// The answer kept for the word of length bytes at word in its set's two entries: false
+	// when neither holds it.
+	__attribute__((always_inline)) bool Kept(const unsigned char* word, size_t length, int& id) const
+	{
+		const SSet& set = m_Sets[IndexOf(word)];
+		const uint32_t changes = GetKeywordTableChanges();
+		const SEntry* entry = &set.m_Entries[0];
+		if (!Holds(*entry, word, length, changes))
+		{
+			entry = &set.m_Entries[1];
+			if (!Holds(*entry, word, length, changes))
+				return false;
+		}
+		id = entry->m_Id;
+		return true;
+	}
 	// The word of length bytes (1 to MAX_LENGTH) at word, read 16 bytes far, with its id,
 	// as its set's first entry; the first moves to the second.
 	void Keep(const unsigned char* word, size_t length, int id, uint32_t changes)
@@ -960,21 +976,13 @@ __attribute__((always_inline)) inline bool CTextLexer::TakeWord(const unsigned c
 		{
 			// A word met before: its entry where the window's bytes begin with it and the
 			// word found is as long.
-			const SWordPrefixCache::SSet& set = t_WordPrefixCache.m_Sets[SWordPrefixCache::IndexOf(data + start)];
-			const uint32_t changes = GetKeywordTableChanges();
-			const SWordPrefixCache::SEntry* entry = &set.m_Entries[0];
-			if (!SWordPrefixCache::Holds(*entry, data + start, length, changes))
+			int kept;
+			if (!t_WordPrefixCache.Kept(data + start, length, kept))
 			{
-				entry = &set.m_Entries[1];
-				if (!SWordPrefixCache::Holds(*entry, data + start, length, changes))
-				{
-					if (byBlocks)
-						return ClassifyAndKeepWord(text, length);
-					ClassifyAndKeepWord(text, length);
-					return false;
-				}
+				ClassifyAndKeepWord(text, length);
+				return false;
 			}
-			target.SetView(entry->m_Id, text, length);
+			target.SetView(kept, text, length);
 			return true;
 		}
 		if (length > SKeywordCache::MAX_LENGTH)
