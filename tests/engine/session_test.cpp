@@ -463,7 +463,7 @@ class SessionConfigurationKeywords : public RunTimeKeywordTest
 
 TEST_F(SessionConfigurationKeywords, TheNameIsReadFromAPeerWhoseKeywordIsNewHere)
 {
-	const CSessionConfiguration written("Far Away", "10.0.0.9", 1638, "g", 4, 1, 1, 1, CVersion(), false);
+	const CSessionConfiguration written("Far Away", "192.0.2.9", 1638, "g", 4, 1, 1, 1, CVersion(), false);
 	CBlob blob;
 	{
 		CMemoryFile file(&blob, true, CFile::MODE_BINARY);

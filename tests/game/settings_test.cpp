@@ -124,7 +124,7 @@ TEST_F(Settings, FixtureWithEveryKeyLoadsAndSavesToTheSameBytes)
 	EXPECT_EQ(map.GetLayerMask(), 0xffffu & ~0x41u);
 
 	EXPECT_EQ(settings.GetLastPlayer(), "J\xF6rg \"Panzer\" \xA7YMeyer");
-	EXPECT_EQ(settings.GetLastHost(), "192.168.1.20");
+	EXPECT_EQ(settings.GetLastHost(), "192.0.2.20");
 	EXPECT_EQ(settings.GetServerAddress(), "lobby.zorv.test");
 	EXPECT_EQ(settings.GetAutosaveInterval(), AUTOSAVE_MONTHLY);
 	EXPECT_FALSE(settings.GetSimpleMenu());
