@@ -1065,6 +1065,12 @@ public:
 	// The research points a new game gives: 3.650 x the elapsed years x the core
 	// provinces' base leadership (at most 5.000); 0 or less means none.
 	CFixedPoint GetStartingResearchPoints() const;
+	// Spends research points on levels, the cheapest first (the first of equal costs): not
+	// the theory folder's technologies, not what the country may not research, not a
+	// level past the one of the years before the current one; a level due this year or
+	// later competes at twice its cost. Each level costs its research cost / 100 and is
+	// set without a history entry; the last may take the points below 0.
+	void SpendStartingResearch(CFixedPoint points);
 	// The stock a new game puts in the acting capital's pool for a number of months of
 	// war (0 at peace): crude oil, metal, energy, rare materials and money, by goods index.
 	CGoodsPool GetNewGameStock(int monthsOfWar) const;

@@ -20,6 +20,9 @@
 #include "politics/laws.h"
 #include "politics/ministers.h"
 #include "politics/spypresence.h"
+#include "technology/technology.h"
+#include "technology/technologydatabase.h"
+#include "technology/technologystatus.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -282,8 +285,9 @@ void CCountry::InitForNewGame()
 		}
 	}
 
-	// 9. The technology effects follow the levels (nothing to recompute while research
-	// keeps no levels).
+	// 9. The technology effects follow the levels the history and the starting research
+	// gave.
+	m_technology->Recalculate();
 	// 10. Modifiers and the manpower ceiling.
 	RecalculateModifiers();
 	UpdateManpowerGain();
@@ -369,10 +373,51 @@ void CCountry::ApplyStartingLawsAndResearch()
 	if (changed)
 		RecalculateModifiers();
 
-	// Research: the list of the country file, which the game state's reset emptied; then
-	// the points a new game gives are worked out (they buy nothing while the research
-	// status keeps no technology levels to raise).
+	// Research: the list of the country file, which the game state's reset emptied, and
+	// the points of the years since the defines' start spent on the cheapest levels.
 	for (int technology : m_start_research)
 		AddResearch(technology);
-	(void)GetStartingResearchPoints();
+	SpendStartingResearch(GetStartingResearchPoints());
+}
+
+void CCountry::SpendStartingResearch(CFixedPoint points)
+{
+	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
+	const CTechnologyFolder* theory = technologies.FindFolder("theory_folder");
+	const int year = GetToday().GetYear();
+	static constexpr int64_t NO_COST = 99999000;
+	while (points.GetRaw() > 0)
+	{
+		const CTechnology* best = nullptr;
+		int64_t bestCost = NO_COST;
+		CFixedPoint bestPrice;
+		for (int index = 0; index < technologies.GetNumberOfTechnologies(); ++index)
+		{
+			const CTechnology& technology = technologies.GetTechnologyByIndex(index);
+			if (!technology.IsValid())
+				continue;
+			const int level = m_technology->GetLevel(technology);
+			if (technology.IsOneLevelOnly() && level >= 1)
+				continue;
+			if (theory != nullptr && &technology.GetFolder() == theory)
+				continue;
+			if (level >= CTechnologyStatus::MAXIMUM_LEVEL || !technology.CanResearch(m_tag))
+				continue;
+			if (technology.GetYearOfLevel(level) >= year)
+				continue;
+			const CFixedPoint price = m_technology->GetCost(technology, level + 1);
+			// A level due this year or later competes at twice its cost.
+			const int64_t cost = technology.GetYearOfLevel(level + 1) >= year ? 2 * int64_t{price.GetRaw()} : price.GetRaw();
+			if (cost < bestCost)
+			{
+				best = &technology;
+				bestCost = cost;
+				bestPrice = price;
+			}
+		}
+		if (best == nullptr)
+			return;
+		points -= bestPrice / CFixedPoint(100);
+		m_technology->SetLevel(best->GetIndex(), m_technology->GetLevel(*best) + 1, false);
+	}
 }

@@ -18,9 +18,14 @@
 #include "politics/laws.h"
 #include "politics/ministers.h"
 #include "politics/victoryconditionmanager.h"
+#include "map/building.h"
+#include "technology/technology.h"
+#include "technology/technologydatabase.h"
+#include "technology/technologystatus.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 using namespace CountryTest;
@@ -211,6 +216,103 @@ TEST_F(NewGameSetup, ResearchPointsFollowTheYearsAndTheCoreLeadership)
 	m_Environment.m_Date = CDefines::GetInstance()->GetStartDate();
 	m_Environment.m_Date.SetMonth(0);
 	EXPECT_EQ(Country("GER").GetStartingResearchPoints().GetRaw(), 0);
+}
+
+// The starting research buys the cheapest levels first: levels of years before the
+// current one at their cost, a level due this year at twice its cost (paid at its
+// cost), nothing of the theory folder, of a year to come or that the country may not
+// research; the last purchase may take the points below 0.
+TEST_F(NewGameSetup, StartingResearchBuysTheCheapestLevelsFirst)
+{
+	CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
+	technologies.Clear();
+	{
+		CMemorySource source("theoretical = { science }\nfolders = { land_folder theory_folder }\n", false, "technology.txt");
+		technologies.LoadCategoriesAndFolders(source.Reader());
+	}
+	{
+		// cheap: 1.250 points a level, levels due 1934, 1935, 1936, 1937; dear: one level
+		// of 1.875 points due 1935; the rest are never bought in 1936.
+		CMemorySource source(
+		    "cheap = { id = 1 folder = land_folder start_year = 1934 first_offset = 1935 additional_offset = 1 }\n"
+		    "dear = { id = 2 folder = land_folder difficulty = 5 start_year = 1935 }\n"
+		    "theory = { id = 3 folder = theory_folder start_year = 1930 first_offset = 1931 additional_offset = 1 }\n"
+		    "later = { id = 4 folder = land_folder start_year = 1936 first_offset = 1937 additional_offset = 1 }\n"
+		    "forbidden = { id = 5 folder = land_folder start_year = 1930 allow = { always = no } }\n",
+		    false, "t.txt");
+		ASSERT_EQ(technologies.LoadTechnologyFile(source.Reader(), CString("t.txt")), 5);
+	}
+	struct SCase
+	{
+		int m_Points;  // thousandths
+		int m_Cheap;
+		int m_Dear;
+	};
+	const SCase cases[] = {
+		{0, 0, 0},
+		{1, 1, 0},     // one thousandth buys a whole level
+		{2000, 2, 0},  // 0.750 left after the first level buys the second
+		{2500, 2, 0},  // exactly spent
+		// Two levels of cheap (2.500), then dear (1.875) before cheap's third at double
+		// cost, then cheap's third at its single cost: -0.625 left.
+		{5000, 3, 1},
+		{100000, 3, 1},  // nothing else can be bought
+	};
+	m_Environment.m_Date = CKyvDate("1936.6.1");
+	CCountry& germany = Country("GER");
+	CTechnologyStatus& status = germany.GetTechnologyStatus();
+	for (const SCase& test : cases)
+	{
+		status.ClearResearch();
+		germany.SpendStartingResearch(CFixedPoint::FromRaw(test.m_Points));
+		SCOPED_TRACE(test.m_Points);
+		EXPECT_EQ(status.GetLevel(*technologies.FindTechnology("cheap")), test.m_Cheap);
+		EXPECT_EQ(status.GetLevel(*technologies.FindTechnology("dear")), test.m_Dear);
+		for (const char* never : {"theory", "later", "forbidden"})
+			EXPECT_EQ(status.GetLevel(*technologies.FindTechnology(never)), 0) << never;
+	}
+	// A level the history gave counts: the next one is bought.
+	status.ClearResearch();
+	status.SetLevel(technologies.FindTechnology("cheap")->GetIndex(), 2);
+	germany.SpendStartingResearch(CFixedPoint::FromRaw(1));
+	EXPECT_EQ(status.GetLevel(*technologies.FindTechnology("dear")), 1);
+	EXPECT_EQ(status.GetLevel(*technologies.FindTechnology("cheap")), 2);
+	status.ClearResearch();
+	CTechnologyDataBase::DestroyInstance();
+}
+
+// A technology level of the history takes effect from the first hour of a new game: its
+// statistics and the building it activates.
+TEST(NewGameOnSampleData, HistoryTechnologyLevelsTakeEffectAtTheStart)
+{
+	CTempFolder folder;
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	{
+		// Without its order of battle, whose read works the sums out as a save's does.
+		const std::filesystem::path path = data / "history" / "countries" / "GER.txt";
+		std::ifstream in(path);
+		std::string text;
+		for (std::string line; std::getline(in, line);)
+			if (line.rfind("oob", 0) != 0)
+				text += line + "\n";
+		in.close();
+		std::ofstream(path) << text << "1935.6.1 = { steel_refining = 1 }\n";
+	}
+	SampleGame::CSampleGame game(data);
+	ASSERT_TRUE(game.IsLoaded());
+	ASSERT_TRUE(game.StartNew());
+	const CTechnology* steel = CTechnologyDataBase::GetInstance().FindTechnology("steel_refining");
+	ASSERT_NE(steel, nullptr);
+	const int radar = steel->GetEnableBuilding().GetIndex();
+	CCountry* germany = CCountryDataBase::GetInstance().FindTag("GER").GetCountry();
+	CCountry* france = CCountryDataBase::GetInstance().FindTag("FRA").GetCountry();
+	ASSERT_NE(germany, nullptr);
+	ASSERT_NE(france, nullptr);
+	EXPECT_EQ(germany->GetTechnologyLevel(steel), 1);
+	EXPECT_EQ(germany->GetTechnologyStatus().GetIcModifier(), CFixedPoint::FromRaw(50));
+	EXPECT_TRUE(germany->GetTechnologyStatus().IsBuildingAvailable(radar));
+	EXPECT_EQ(france->GetTechnologyStatus().GetIcModifier(), CFixedPoint());
+	EXPECT_FALSE(france->GetTechnologyStatus().IsBuildingAvailable(radar));
 }
 
 // The sample game of data/: a new game sets every country up, a loaded one keeps what
