@@ -5,12 +5,15 @@
 #include "lobby/laddercalculator.h"
 #include "lobby/passwordhash.h"
 #include "log/logstream.h"
+#include "net/chatmessage.h"
 #include "net/command.h"
+#include "net/metaserver.h"
 
 #include <chrono>
 #include <ctime>
 #include <iostream>
 #include <thread>
+#include <unordered_set>
 
 namespace
 {
@@ -44,7 +47,7 @@ CMetaserverApplication::CMetaserverApplication(const CMetaserverSettings& settin
 	  m_CommandRunner([this](CCommand& command) { return AcceptReceived(command); })
 {
 	m_pChecks = std::make_unique<CPasswordCheckPool>(m_Options.m_HashThreads);
-	m_LoginThrottle = CLoginThrottle(m_Options.m_LoginThrottle);
+	m_LoginThrottle = CLoginThrottle(m_Settings.m_Limits.m_LoginThrottle);
 	m_Version.AddFileChecksum(m_Settings.m_Game + ".exe");
 	// The names are formed only from the validated identifier and always quoted.
 	m_AccountTable = IsDiplomacy() ? CString("users") : m_Settings.m_Game + "_users";
@@ -59,12 +62,26 @@ CMetaserverApplication::CMetaserverApplication(const CMetaserverSettings& settin
 		m_Motd = ReadMessageOfTheDay(m_Options.m_MotdFile);
 	m_Session.AddObserver(this);
 	SetLobbyRequestExecutor(this);
+	ApplyConnectionLimits();
+}
+
+void CMetaserverApplication::ApplyConnectionLimits()
+{
+	auto* channel = dynamic_cast<CMetaserverTransport*>(m_Session.GetTransport());
+	if (channel == nullptr)
+		return;
+	channel->SetConnectionsPerAddress(m_Settings.m_Limits.m_ConnectionsPerAddress);
+	channel->SetSendBacklogLimit(m_Settings.m_Limits.m_SendBacklog);
+	// Connections are timed by the server's own clock.
+	channel->SetClock([this] { return m_Clock(); });
 }
 
 CMetaserverApplication::~CMetaserverApplication()
 {
 	if (GetLobbyRequestExecutor() == this)
 		SetLobbyRequestExecutor(nullptr);
+	if (auto* channel = dynamic_cast<CMetaserverTransport*>(m_Session.GetTransport()))
+		channel->SetClock(nullptr);
 	m_Session.RemoveObserver(this);
 	for (auto& user : m_Users)
 		user->ClearChannel();
@@ -347,6 +364,7 @@ void CMetaserverApplication::Update()
 			LogoutUser(user);
 		std::erase_if(m_Channels,
 		              [](const auto& channel) { return channel->IsUserMade() && channel->GetMembers().empty(); });
+		DropConnectionsWithoutLogin();
 	}
 	std::vector<CString> closed;
 	for (const auto& game : m_Games)
@@ -354,6 +372,36 @@ void CMetaserverApplication::Update()
 			closed.push_back(game->GetCreator());
 	for (const CString& creator : closed)
 		RemoveAnnouncedGame(creator);
+}
+
+void CMetaserverApplication::DropConnectionsWithoutLogin()
+{
+	auto* channel = dynamic_cast<CMetaserverTransport*>(m_Session.GetTransport());
+	const int timeout = m_Settings.m_Limits.m_LoginTimeout;
+	if (channel == nullptr || timeout <= 0)
+		return;
+	std::unordered_set<uint64_t> loggedIn;
+	loggedIn.reserve(m_Users.size());
+	const auto key = [](uint32_t address, uint16_t port) { return (static_cast<uint64_t>(address) << 16) | port; };
+	for (const auto& user : m_Users)
+		loggedIn.insert(key(static_cast<uint32_t>(user->GetAddress()), user->GetPort()));
+	channel->DropConnectionsWithoutLogin(timeout, [&](uint32_t address, uint16_t port) {
+		return loggedIn.count(key(address, port)) != 0 || m_pChecks->IsChecking(static_cast<int32_t>(address), port);
+	});
+}
+
+bool CMetaserverApplication::TakeChatToken(CMetaserverUser& user)
+{
+	const SMetaserverLimits& limits = m_Settings.m_Limits;
+	if (limits.m_ChatBurst <= 0 || limits.m_ChatRate <= 0)
+		return true;
+	const double now = m_Clock();
+	if (user.TakeChatToken(now, limits.m_ChatRate, limits.m_ChatBurst))
+		return true;
+	if (user.ShouldTellChatRefused(now))
+		SendToUser(user, new CMetaserverDistributeChatCommand(new CStandardChatMessage(CHAT_TOO_FAST_TEXT, CString()),
+		                                                      true));
+	return false;
 }
 
 // --- sending and checking ------------------------------------------------------------

@@ -49,8 +49,6 @@ struct SMetaserverOptions
 	std::ostream* m_pConsole = nullptr;
 	// Threads that check passwords off the pass thread; 0 checks them on it.
 	int m_HashThreads = 0;
-	// Failed logins from one address that get it refused for a while.
-	SLoginThrottleLimits m_LoginThrottle;
 };
 
 class CMetaserverApplication : public CReferenceObject, public CSessionInfoObserver, public CLobbyRequestExecutor
@@ -121,6 +119,13 @@ public:
 	void OnSessionEvent(int event) override { ForceLogout(event); }
 	// The upkeep.
 	void Update();
+	// Drops the session's connections that have stayed without a logged-in user (and
+	// without a login being checked) for the settings' login time-out.
+	void DropConnectionsWithoutLogin();
+	// Whether the user may send a chat line (or change channels) now: each takes one of
+	// the user's chat tokens, which come back at the settings' rate up to its burst. A
+	// refused one is told to the user, at most once a second.
+	bool TakeChatToken(CMetaserverUser& user);
 
 	// The credential check of every request that carries credentials: the named user
 	// is logged in from the request's connection and the token matches (compared in
@@ -165,8 +170,10 @@ private:
 	int CompleteLogin(SLoginCheck& check, int& userId);
 	void AnswerLogin(SLoginCheck& check, int result, int userId);
 	void ApplyFinishedLogins();
-	// Counts a failed login (unknown name, bad password) against its address.
+	// Counts a failed login (unknown name, bad password) against its address and name.
 	void NoteLoginResult(const SLoginCheck& check, int result);
+	// Hands the settings' connection limits to the session's lobby channel.
+	void ApplyConnectionLimits();
 
 	CMetaserverSettings m_Settings;
 	CMetaserverDatabase& m_Database;

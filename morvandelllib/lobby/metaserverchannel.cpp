@@ -69,6 +69,27 @@ CMetaserverUser::CMetaserverUser(const CString& name, const CString& token, int 
 {
 }
 
+bool CMetaserverUser::TakeChatToken(double now, int rate, int burst)
+{
+	if (m_ChatTokens < 0.0)
+		m_ChatTokens = burst;
+	else if (now > m_ChatTime)
+		m_ChatTokens = std::min<double>(burst, m_ChatTokens + (now - m_ChatTime) * rate);
+	m_ChatTime = std::max(m_ChatTime, now);
+	if (m_ChatTokens < 1.0)
+		return false;
+	m_ChatTokens -= 1.0;
+	return true;
+}
+
+bool CMetaserverUser::ShouldTellChatRefused(double now)
+{
+	if (now - m_LastRefusalNote < 1.0)
+		return false;
+	m_LastRefusalNote = now;
+	return true;
+}
+
 namespace
 {
 bool IsBlankChar(char c)

@@ -13,6 +13,9 @@
 class CMetaserverApplication;
 class CMetaserverUser;
 
+// What a user whose chat goes over the server's rate is told.
+inline constexpr const char* CHAT_TOO_FAST_TEXT = "You are sending too fast: that line was not sent.";
+
 class CMetaserverChannel : public CMetaserverChannelRecord
 {
 public:
@@ -63,6 +66,13 @@ public:
 	CMetaserverChannel* GetChannel() const { return m_pChannel; }
 	void ClearChannel() { m_pChannel = nullptr; }
 
+	// The chat allowance, a bucket of burst tokens that fills at rate tokens a second
+	// (full at the login): true, with one token taken, when there is one at this time.
+	bool TakeChatToken(double now, int rate, int burst);
+	// Whether a refused line is to be told now: the first refusal, then at most one a
+	// second, so that a flood of refused lines does not become a flood of notes.
+	bool ShouldTellChatRefused(double now);
+
 	// A chat text from the user ("message").
 	void ExecuteCommand(CMetaserverApplication& server, const CString& text);
 	// Joins the channel; a wrong password is told to the user alone.
@@ -87,4 +97,7 @@ private:
 	int m_Type = 0;
 	int m_IdleTime = 0;
 	CMetaserverChannel* m_pChannel = nullptr;
+	double m_ChatTokens = -1.0; // below 0: not used yet, full
+	double m_ChatTime = 0.0;
+	double m_LastRefusalNote = -1.0e9;
 };

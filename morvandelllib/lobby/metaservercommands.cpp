@@ -12,6 +12,7 @@
 #include "log/logstream.h"
 #include "net/filetransfercommands.h"
 #include "net/lobbycredentials.h"
+#include "net/metaserver.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -315,13 +316,16 @@ void CExecution::JoinChannel(CMetaserverJoinChannelCommand& join)
 	CMetaserverUser* user = m_Server.FindUserById(static_cast<int>(join.GetUser()));
 	if (channel == nullptr || user == nullptr || user->GetName() != join.GetVerifiedUser())
 		return;
+	// A change of channels tells every member of both, as a chat line does.
+	if (!m_Server.TakeChatToken(*user))
+		return;
 	user->CheckChannelPassword(m_Server, *channel, join.GetPassword());
 }
 
 void CExecution::Message(CMetaserverMessageCommand& message)
 {
 	CMetaserverUser* user = m_Server.FindUserById(static_cast<int>(message.GetUser()));
-	if (user == nullptr || user->GetName() != message.GetVerifiedUser())
+	if (user == nullptr || user->GetName() != message.GetVerifiedUser() || !m_Server.TakeChatToken(*user))
 		return;
 	user->ExecuteCommand(m_Server, message.GetText());
 }
@@ -789,12 +793,9 @@ void CExecution::BanUser(CMetaserverBanUserCommand& ban)
 namespace
 {
 // A connection's address (as the transport keeps it, in network byte order) as text.
-std::string FormatLobbyAddress(int32_t address)
+CString FormatLobbyAddress(int32_t address)
 {
-	uint8_t bytes[4];
-	std::memcpy(bytes, &address, sizeof(bytes));
-	return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." +
-	       std::to_string(bytes[3]);
+	return FormatIPv4Address(static_cast<uint32_t>(address));
 }
 } // namespace
 
@@ -813,7 +814,7 @@ void CMetaserverApplication::StartLogin(std::shared_ptr<SLoginCheck> check)
 	}
 	// An address that failed too often lately gets "the check failed" without a lookup
 	// or a hash.
-	if (m_LoginThrottle.IsBlocked(check->m_Address, m_Clock()))
+	if (m_LoginThrottle.IsBlocked(check->m_Address, check->m_Name, m_Clock()))
 	{
 		AnswerLogin(*check, 0, 0);
 		return;
@@ -844,10 +845,19 @@ void CMetaserverApplication::NoteLoginResult(const SLoginCheck& check, int resul
 {
 	if (result != 2 && result != 3)
 		return;
-	if (m_LoginThrottle.RecordFailure(check.m_Address, m_Clock()))
+	const int seconds = static_cast<int>(m_LoginThrottle.GetLimits().m_BlockSeconds);
+	switch (m_LoginThrottle.RecordFailure(check.m_Address, check.m_Name, m_Clock()))
+	{
+	case CLoginThrottle::BLOCK_NAME:
+		MS_LOG << "Too many failed logins as " << check.m_Name << " from " << FormatLobbyAddress(check.m_Address)
+		       << ": they are refused for " << seconds << " s\n";
+		break;
+	case CLoginThrottle::BLOCK_ADDRESS:
 		MS_LOG << "Too many failed logins from " << FormatLobbyAddress(check.m_Address)
-		       << ": its logins are refused for " << static_cast<int>(m_LoginThrottle.GetLimits().m_BlockSeconds)
-		       << " s\n";
+		       << ": its logins are refused for " << seconds << " s\n";
+		break;
+	case CLoginThrottle::BLOCK_NONE: break;
+	}
 }
 
 int CMetaserverApplication::LookUpLogin(SLoginCheck& check)
@@ -867,8 +877,9 @@ int CMetaserverApplication::LookUpLogin(SLoginCheck& check)
 	}
 	if (rows.IsEmpty() || rows.GetValue(0, 1) != check.m_Name)
 		return 3;
-	if (rows.GetValue(0, 3) == "1")
-		return 6;
+	// "Already logged in" only after the password was checked: a wrong one gets the same
+	// answer whether the user is online or not, so that nobody learns who is.
+	check.m_LoggedIn = rows.GetValue(0, 3) == "1";
 	check.m_UserId = static_cast<int>(rows.GetInteger(0, 0));
 	check.m_Stored = rows.GetValue(0, 2);
 	check.m_Banned = rows.GetValue(0, 4) == "ban";
@@ -885,6 +896,8 @@ int CMetaserverApplication::CompleteLogin(SLoginCheck& check, int& userId)
 	userId = 0;
 	if (check.m_Result == EPasswordCheck::Rejected || check.m_Banned)
 		return check.m_Banned ? 5 : 2;
+	if (check.m_LoggedIn)
+		return 6;
 	try
 	{
 		CDbTransaction transaction(m_Database);

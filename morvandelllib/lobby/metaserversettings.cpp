@@ -6,6 +6,8 @@
 #include "files/reader.h"
 #include "files/writer.h"
 
+#include <iterator>
+
 namespace
 {
 // The block of "channellist": one "channel" entry per channel.
@@ -33,6 +35,89 @@ public:
 private:
 	std::vector<CMetaserverChannelRecord>& m_Channels;
 };
+
+// The keys of the limits, each with the whole number it sets and the largest value that
+// makes sense (a larger one is refused as malformed, as a negative one is).
+struct SLimitKey
+{
+	const char* m_Text;
+	int SMetaserverLimits::*m_pValue;
+	int m_Maximum;
+};
+constexpr SLimitKey LIMIT_KEYS[] = {
+	{"connections_per_address", &SMetaserverLimits::m_ConnectionsPerAddress, 4095},
+	{"login_timeout", &SMetaserverLimits::m_LoginTimeout, 3600},
+	{"chat_rate", &SMetaserverLimits::m_ChatRate, 1000},
+	{"chat_burst", &SMetaserverLimits::m_ChatBurst, 100000},
+	{"send_backlog", &SMetaserverLimits::m_SendBacklog, 10000000},
+};
+
+// The throttle's keys; its times are whole seconds in the file.
+struct SThrottleKey
+{
+	const char* m_Text;
+	int m_Maximum;
+};
+constexpr SThrottleKey THROTTLE_KEYS[] = {
+	{"login_failures", 100000}, {"login_failures_per_address", 100000}, {"login_failure_window", 86400},
+	{"login_block", 86400}};
+
+int GetThrottleValue(const SLoginThrottleLimits& limits, int index)
+{
+	switch (index)
+	{
+	case 0: return limits.m_Failures;
+	case 1: return limits.m_AddressFailures;
+	case 2: return static_cast<int>(limits.m_WindowSeconds);
+	default: return static_cast<int>(limits.m_BlockSeconds);
+	}
+}
+
+void SetThrottleValue(SLoginThrottleLimits& limits, int index, int value)
+{
+	switch (index)
+	{
+	case 0: limits.m_Failures = value; break;
+	case 1: limits.m_AddressFailures = value; break;
+	case 2: limits.m_WindowSeconds = value; break;
+	default: limits.m_BlockSeconds = value; break;
+	}
+}
+
+// Reads a limit's whole number; one outside 0..maximum is reported and not taken.
+bool ReadLimit(CReader& reader, int maximum, int& target)
+{
+	int value = 0;
+	if (!reader.ReadInt(value))
+		return false;
+	if (value < 0 || value > maximum)
+	{
+		reader.ReportMalformed();
+		return false;
+	}
+	target = value;
+	return true;
+}
+
+// Reads the statement when its key is one of the limits; false when it is not.
+bool ReadLimitStatement(CReader& reader, int key, SMetaserverLimits& limits)
+{
+	for (const SLimitKey& entry : LIMIT_KEYS)
+		if (reader.IsKey(key, entry.m_Text))
+		{
+			ReadLimit(reader, entry.m_Maximum, limits.*entry.m_pValue);
+			return true;
+		}
+	for (int index = 0; index < static_cast<int>(std::size(THROTTLE_KEYS)); ++index)
+		if (reader.IsKey(key, THROTTLE_KEYS[index].m_Text))
+		{
+			int value = GetThrottleValue(limits.m_LoginThrottle, index);
+			if (ReadLimit(reader, THROTTLE_KEYS[index].m_Maximum, value))
+				SetThrottleValue(limits.m_LoginThrottle, index, value);
+			return true;
+		}
+	return false;
+}
 } // namespace
 
 void CMetaserverSettings::Write(CWriter& writer) const
@@ -44,6 +129,10 @@ void CMetaserverSettings::Write(CWriter& writer) const
 	writer.WriteString(KW_game, m_Game);
 	writer.WriteString(KW_version, m_VersionText);
 	writer.WriteInt(KW_port, m_Port);
+	for (const SLimitKey& entry : LIMIT_KEYS)
+		writer.WriteInt(GetOrAddKeywordId(entry.m_Text), m_Limits.*entry.m_pValue);
+	for (int index = 0; index < static_cast<int>(std::size(THROTTLE_KEYS)); ++index)
+		writer.WriteInt(GetOrAddKeywordId(THROTTLE_KEYS[index].m_Text), GetThrottleValue(m_Limits.m_LoginThrottle, index));
 }
 
 void CMetaserverSettings::ReadToken(CReader& reader, int key)
@@ -66,7 +155,10 @@ void CMetaserverSettings::ReadToken(CReader& reader, int key)
 		else
 			reader.ReadString(m_VersionText);
 		break;
-	default: CPersistent::ReadToken(reader, key); break;
+	default:
+		if (!ReadLimitStatement(reader, key, m_Limits))
+			CPersistent::ReadToken(reader, key);
+		break;
 	}
 }
 
@@ -83,6 +175,8 @@ bool CMetaserverSettings::IsValidGameIdentifier(const CString& game)
 bool CMetaserverSettings::ReadFile(const CString& fileName)
 {
 	CReader reader(new CTextLexer(new CBufferedDiscFile(fileName, CFile::MODE_TEXT), true), fileName, true);
+	// The block's reading logs and clears its errors, and finishes only when it had none.
+	m_ReadCleanly = false;
 	ReadBlock(reader);
-	return reader.IsOk();
+	return m_ReadCleanly;
 }

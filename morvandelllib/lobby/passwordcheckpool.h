@@ -31,6 +31,9 @@ struct SLoginCheck
 	int m_UserId = 0;
 	CString m_Stored;
 	bool m_Banned = false;
+	// The account's logged-in flag was set: a right password then gets "already logged
+	// in", a wrong one "bad password" as for anyone.
+	bool m_LoggedIn = false;
 	// The check: its result and, when the stored text is to be renewed, the new hash.
 	bool m_AllowLegacy = true;
 	int m_Cost = 0;

@@ -5,11 +5,39 @@
 
 #include <enet/enet.h>
 
+#include <chrono>
+#include <cstring>
+#include <string>
+
 #define NET_LOG MakeLogStream("server", __LINE__, LOG_MESSAGING_DEBUG)
+// What an operator reads: the limits the server enforces.
+#define LIMIT_LOG LOG_STREAM(LOG_METASERVER)
+
+namespace
+{
+double SteadySeconds()
+{
+	using namespace std::chrono;
+	return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+CString FormatIPv4Address(uint32_t address)
+{
+	uint8_t bytes[4];
+	std::memcpy(bytes, &address, sizeof(bytes));
+	return CString(std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." +
+	               std::to_string(bytes[3]));
+}
+
+CString FormatPeerAddress(uint32_t address, uint16_t port)
+{
+	return FormatIPv4Address(address) + ":" + CString(std::to_string(port));
+}
 
 CMetaserverTransport::CMetaserverTransport(CSession& session, const CString& addressText, uint16_t port,
                                            int peerLimit)
-	: CENetTransport(session, port)
+	: CENetTransport(session, port), m_Clock(&SteadySeconds)
 {
 	if (!m_ENetHeld)
 		return;
@@ -21,7 +49,10 @@ CMetaserverTransport::CMetaserverTransport(CSession& session, const CString& add
 	                                             : ENET_PROTOCOL_MAXIMUM_PEER_ID);
 	m_pHost = enet_host_create(&address, peers, 2, 0, 0);
 	if (m_pHost)
+	{
+		m_ConnectedAt.assign(m_pHost->peerCount, 0.0);
 		NET_LOG << "META SERVER STARTED";
+	}
 	else
 		NET_LOG << "Could not bind the lobby server to port " << static_cast<int>(port);
 }
@@ -51,6 +82,70 @@ void CMetaserverTransport::Disconnect(int milliseconds)
 	enet_host_flush(m_pHost);
 }
 
+void CMetaserverTransport::SetConnectionsPerAddress(int limit)
+{
+	constexpr size_t every = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+	if (m_pHost)
+		m_pHost->duplicatePeers = limit > 0 && static_cast<size_t>(limit) < every ? static_cast<size_t>(limit) : every;
+}
+
+int CMetaserverTransport::GetConnectionsPerAddress() const
+{
+	if (!m_pHost || m_pHost->duplicatePeers >= static_cast<size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID))
+		return 0;
+	return static_cast<int>(m_pHost->duplicatePeers);
+}
+
+void CMetaserverTransport::SetSendBacklogLimit(int packets)
+{
+	m_SendBacklogLimit = packets > 0 ? packets : 0;
+	if (m_SendBacklogLimit > 0)
+		SetPacedSends(true);
+}
+
+void CMetaserverTransport::SetClock(std::function<double()> clock)
+{
+	m_Clock = clock ? std::move(clock) : std::function<double()>(&SteadySeconds);
+}
+
+void CMetaserverTransport::OnConnectionDetected(ENetPeer* peer)
+{
+	CENetTransport::OnConnectionDetected(peer);
+	const int index = GetPeerIndex(peer);
+	if (index >= 0 && static_cast<size_t>(index) < m_ConnectedAt.size())
+		m_ConnectedAt[static_cast<size_t>(index)] = m_Clock();
+}
+
+void CMetaserverTransport::DropConnection(ENetPeer* peer)
+{
+	if (!peer || peer->state == ENET_PEER_STATE_DISCONNECTED)
+		return;
+	HandleDisconnect(peer);
+	ClearBacklog(peer);
+	enet_peer_disconnect_now(peer, 0);
+}
+
+int CMetaserverTransport::DropConnectionsWithoutLogin(double timeout,
+                                                      const std::function<bool(uint32_t, uint16_t)>& keep)
+{
+	if (!m_pHost || timeout <= 0)
+		return 0;
+	const double now = m_Clock();
+	int dropped = 0;
+	for (size_t i = 0; i < m_pHost->peerCount && i < m_ConnectedAt.size(); ++i)
+	{
+		ENetPeer& peer = m_pHost->peers[i];
+		if (peer.state != ENET_PEER_STATE_CONNECTED || now - m_ConnectedAt[i] < timeout ||
+		    keep(peer.address.host, peer.address.port))
+			continue;
+		LIMIT_LOG << "Dropped a connection that did not log in within " << static_cast<int>(timeout)
+		          << " s: " << FormatPeerAddress(peer.address.host, peer.address.port) << "\n";
+		DropConnection(&peer);
+		++dropped;
+	}
+	return dropped;
+}
+
 void CMetaserverTransport::SendCommand(CCommand* command)
 {
 	if (!command)
@@ -60,9 +155,20 @@ void CMetaserverTransport::SendCommand(CCommand* command)
 	command->Serialise(*blob);
 	if (command->IsTargetAsynchronous())
 	{
-		const int index = FindPeer(static_cast<uint32_t>(command->GetTargetAddress()), command->GetTargetPort());
-		if (index >= 0)
-			SendBytes(GetPeer(index), CHANNEL_COMMANDS, blob->GetData(), blob->GetSize());
+		const int index =
+			FindConnectedPeer(static_cast<uint32_t>(command->GetTargetAddress()), command->GetTargetPort());
+		ENetPeer* peer = GetPeer(index);
+		if (peer)
+		{
+			SendBytes(peer, CHANNEL_COMMANDS, blob->GetData(), blob->GetSize());
+			// A peer that does not take what it is sent would hold it here for ever.
+			if (m_SendBacklogLimit > 0 && GetBacklogSize(index) >= static_cast<size_t>(m_SendBacklogLimit))
+			{
+				LIMIT_LOG << "Dropped a slow reader: " << FormatPeerAddress(peer->address.host, peer->address.port)
+				          << ", " << m_SendBacklogLimit << " packets waiting\n";
+				DropConnection(peer);
+			}
+		}
 		delete command;
 		delete blob;
 		return;
@@ -74,7 +180,7 @@ void CMetaserverTransport::SendCommand(CCommand* command)
 void CMetaserverTransport::Service(int mode)
 {
 	(void)mode;
-	m_MachineLeft = false;
+	// Connections dropped since the last service (DropConnection) are reported too.
 	if (m_pHost)
 	{
 		const int result = ServiceHostEvents(m_ServiceTimeout, false);

@@ -104,6 +104,10 @@ restart_after_kill)
 	;;
 load | load_postgresql)
 	clients=${ZORV_LOAD_CLIENTS:-50}
+	# Every client comes from 127.0.0.1, and all connect before any logs in: the limits
+	# on connections per address and on the time to the login are off here.
+	sed -i 's/^connections_per_address = .*/connections_per_address = 0/; s/^login_timeout = .*/login_timeout = 0/' \
+		metaserver.txt
 	# One account made as an operator makes it; the others copy its row (the same
 	# password, so the same slow hash serves them all).
 	copy_accounts="INSERT INTO \"users\" (\"username\", \"password\")

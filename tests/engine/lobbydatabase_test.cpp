@@ -210,5 +210,37 @@ TEST(LobbySettings, ExampleSettingsRead)
 	EXPECT_EQ(settings.m_Channels[0].GetName(), CString("GENERAL"));
 	EXPECT_EQ(settings.m_Channels[0].GetChannelType(), 1);
 	EXPECT_FALSE(settings.m_Channels[1].GetPassword().IsEmpty());
+	// The example states every limit at its default.
+	const SMetaserverLimits defaults;
+	const SMetaserverLimits& read = settings.m_Limits;
+	EXPECT_EQ(read.m_ConnectionsPerAddress, defaults.m_ConnectionsPerAddress);
+	EXPECT_EQ(read.m_LoginTimeout, defaults.m_LoginTimeout);
+	EXPECT_EQ(read.m_ChatRate, defaults.m_ChatRate);
+	EXPECT_EQ(read.m_ChatBurst, defaults.m_ChatBurst);
+	EXPECT_EQ(read.m_SendBacklog, defaults.m_SendBacklog);
+	EXPECT_EQ(read.m_LoginThrottle.m_Failures, defaults.m_LoginThrottle.m_Failures);
+	EXPECT_EQ(read.m_LoginThrottle.m_AddressFailures, defaults.m_LoginThrottle.m_AddressFailures);
+	EXPECT_EQ(read.m_LoginThrottle.m_WindowSeconds, defaults.m_LoginThrottle.m_WindowSeconds);
+	EXPECT_EQ(read.m_LoginThrottle.m_BlockSeconds, defaults.m_LoginThrottle.m_BlockSeconds);
+}
+
+// The limits are read as given; a value out of range is reported with its line and the
+// default stays.
+TEST(LobbySettings, LimitsReadAndOutOfRangeValuesAreRefused)
+{
+	CTempFolder folder("lobbysettings");
+	folder.WriteFile("limits.txt", "connections_per_address = 4\nlogin_timeout = 0\nchat_rate = 5\n"
+	                               "chat_burst = -1\nsend_backlog = 99999999999\nlogin_block = 120\n"
+	                               "login_failures_per_address = 0\n");
+	CMetaserverSettings settings;
+	EXPECT_FALSE(settings.ReadFile(CString(folder / "limits.txt")));
+	const SMetaserverLimits defaults;
+	EXPECT_EQ(settings.m_Limits.m_ConnectionsPerAddress, 4);
+	EXPECT_EQ(settings.m_Limits.m_LoginTimeout, 0);
+	EXPECT_EQ(settings.m_Limits.m_ChatRate, 5);
+	EXPECT_EQ(settings.m_Limits.m_ChatBurst, defaults.m_ChatBurst);
+	EXPECT_EQ(settings.m_Limits.m_SendBacklog, defaults.m_SendBacklog);
+	EXPECT_EQ(settings.m_Limits.m_LoginThrottle.m_BlockSeconds, 120.0);
+	EXPECT_EQ(settings.m_Limits.m_LoginThrottle.m_AddressFailures, 0);
 }
 } // namespace

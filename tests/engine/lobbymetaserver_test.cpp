@@ -9,6 +9,9 @@
 #include "net/enetclient.h"
 #include "net/metaserver.h"
 
+#include "log/logsinks.h"
+#include "../common/silentpeer.h"
+
 #include <functional>
 #include <memory>
 
@@ -92,4 +95,62 @@ TEST_F(LobbyMetaserver, LoginAndMotdOverLoopback)
 	}
 	ASSERT_TRUE(pump([&] { return !Calls().empty(); }));
 	EXPECT_EQ(Calls(), std::vector<std::string>{"games:1"});
+}
+
+// The settings' limits reach the lobby channel, and the upkeep drops the connections
+// that have had no logged-in user for the login time-out: a silent one, and one whose
+// user logged out; a logged-in user's stays.
+TEST_F(LobbyMetaserver, ConnectionsWithoutALoggedInUserAreDroppedAfterTheTimeout)
+{
+	CLogCapture capture;
+	auto server = MakeSession("METASESSION", SESSION_MODE_LOBBY_SERVER, 0);
+	auto& channel = *static_cast<CMetaserverTransport*>(server->GetTransport());
+	channel.SetServiceTimeout(0);
+	ASSERT_TRUE(channel.IsBound());
+	CTestLobby lobby(*server);
+	EXPECT_EQ(channel.GetConnectionsPerAddress(), 16);
+	EXPECT_EQ(channel.GetSendBacklogLimit(), 2048);
+	double now = 1.0e6;
+	lobby->SetClock([&] { return now; });
+	lobby.Pass();
+
+	auto client = MakeSession("METASERVER_CLIENTSESSION", SESSION_MODE_CLIENT, server->GetPort());
+	auto& clientChannel = *static_cast<CClientTransport*>(client->GetTransport());
+	clientChannel.SetServiceTimeout(0);
+	clientChannel.SetWaitPump([&] { lobby.Pass(); });
+	ASSERT_TRUE(client->Connect(0));
+	CLobbyCredentials credentials;
+	CClientLogin login(credentials, "alice");
+	CRecordingServer serverMessages;
+	NetTest::CSilentPeer silent(server->GetPort());
+	const auto pump = [&](const std::function<bool()>& done) {
+		for (int round = 0; round < 20000; ++round)
+		{
+			if (done())
+				return true;
+			client->Update();
+			silent.Service();
+			lobby.Pass();
+		}
+		return done();
+	};
+	client->PostCommand(new CMetaserverRequestLoginCommand("alice", "alicepw", LOGIN_HANDLER_ID));
+	ASSERT_TRUE(pump([&] { return login.m_Result == 1 && silent.m_Connected == 1 && NetTest::CountConnected(channel) == 2; }));
+
+	now += 9.0;
+	lobby.Pass();
+	EXPECT_EQ(NetTest::CountConnected(channel), 2);
+	now += 1.5;
+	lobby.Pass();
+	EXPECT_EQ(NetTest::CountConnected(channel), 1);
+	EXPECT_TRUE(capture.Contains("Dropped a connection that did not log in within 10 s: 127.0.0.1:" +
+	                             std::to_string(silent.GetPort())));
+	ASSERT_TRUE(pump([&] { return silent.m_Lost == 1; }));
+	EXPECT_NE(lobby->FindUserByName("alice"), nullptr);
+
+	client->PostCommand(new CMetaserverLogoutCommand(credentials, "alice"));
+	ASSERT_TRUE(pump([&] { return lobby->FindUserByName("alice") == nullptr; }));
+	now += 1.5;
+	lobby.Pass();
+	EXPECT_EQ(NetTest::CountConnected(channel), 0);
 }

@@ -59,6 +59,7 @@ protected:
 		settings.m_Address = "";
 		settings.m_Channels.emplace_back("GENERAL", 1);
 		settings.m_Channels.emplace_back("SECRET", 1, "sesame");
+		settings.m_Limits = m_Limits;
 		SMetaserverOptions options;
 		options.m_HashCost = 1;
 		options.m_AllowLegacyPasswords = legacy;
@@ -132,6 +133,7 @@ protected:
 	std::unique_ptr<CMetaserverApplication> m_pServer;
 	std::ostringstream m_Console;
 	double m_Now = 1000.0;
+	SMetaserverLimits m_Limits;
 };
 
 std::string TypeLine(int port, int type)
@@ -160,9 +162,11 @@ TEST_P(LobbyServer, LoginResultCodes)
 	uint16_t port = 50000;
 	for (const SCase& entry : cases)
 		EXPECT_EQ(Login(entry.name, entry.password, ++port).second, entry.result) << entry.name << " " << entry.password;
-	// Logged in: the flag says so, and a second login is refused.
+	// Logged in: the flag says so, and a second login is refused; a wrong password gets
+	// what it gets when the user is away, so that nobody learns who is online.
 	EXPECT_EQ(Column("SELECT \"idletime\" FROM \"users\" WHERE \"username\" = ?", {"alice"}), "1");
 	EXPECT_EQ(Login("alice", "alicepw", 50100).second, 6);
+	EXPECT_EQ(Login("alice", "wrong", 50102).second, 2);
 	// "2" is not the logged-in flag: the login goes on.
 	(*m_pDatabase)->Query("UPDATE \"users\" SET \"idletime\" = 2 WHERE \"username\" = ?", {"carol"});
 	EXPECT_EQ(Login("carol", "carolpw", 50101).second, 1);
@@ -263,6 +267,52 @@ TEST_P(LobbyServer, ChannelJoinMoveAndNotices)
 	m_pServer->Pass();
 	EXPECT_EQ(m_pServer->FindChannel("lounge"), nullptr);
 	EXPECT_NE(m_pServer->FindChannel("SECRET"), nullptr);
+}
+
+// One user's chat: a burst of lines at once, then lines at the rate; what is over it
+// reaches nobody, and the sender is told, once a second at most. Channel changes take
+// from the same allowance; other users chat on.
+TEST_P(LobbyServer, ChatOverTheRateIsRefusedWithANoteToTheSender)
+{
+	m_Limits.m_ChatRate = 2;
+	m_Limits.m_ChatBurst = 4;
+	MakeServer();
+	const CLobbyCredentials alice = LoggedIn("alice", 50001);
+	const CLobbyCredentials carol = LoggedIn("carol", 50003);
+	Exchange(CMetaserverJoinChannelCommand(carol, 3, "GENERAL", CHANNEL_HANDLER_ID, ""), 50003);
+	Exchange(CMetaserverJoinChannelCommand(alice, 1, "GENERAL", CHANNEL_HANDLER_ID, ""), 50001);
+	const std::string tooFast = TypeLine(50001, KW_distributechat) + ":" + CHAT_TOO_FAST_TEXT;
+	// The join took one of alice's four: three lines pass, the next ones do not, and
+	// only the first refusal of the second is told.
+	std::vector<std::string> lines;
+	for (int i = 0; i < 6; ++i)
+		for (const std::string& line : Summary(Exchange(CMetaserverMessageCommand(alice, CString("l" + std::to_string(i)), 1), 50001)))
+			lines.push_back(line);
+	std::vector<std::string> expected;
+	for (int i = 0; i < 3; ++i)
+		for (int port : {50003, 50001})
+			expected.push_back(TypeLine(port, KW_distributechat) + ":\xA7Yalice\xA7W: l" + std::to_string(i));
+	expected.push_back(tooFast);
+	EXPECT_EQ(lines, expected);
+	// carol's own allowance is untouched.
+	EXPECT_EQ(Exchange(CMetaserverMessageCommand(carol, "still here", 3), 50003).size(), 2u);
+	// Half a second gives one line back; a refusal then is told again only after a second.
+	m_Now += 0.5;
+	EXPECT_EQ(Exchange(CMetaserverMessageCommand(alice, "again", 1), 50001).size(), 2u);
+	EXPECT_TRUE(Exchange(CMetaserverMessageCommand(alice, "over", 1), 50001).empty());
+	m_Now += 0.6;
+	EXPECT_EQ(Summary(Exchange(CMetaserverMessageCommand(alice, "b", 1), 50001)).size(), 2u);
+	EXPECT_EQ(Summary(Exchange(CMetaserverMessageCommand(alice, "c", 1), 50001)), std::vector<std::string>{tooFast});
+	// A change of channels over the allowance does not happen.
+	EXPECT_EQ(Summary(Exchange(CMetaserverJoinChannelCommand(alice, 1, "SECRET", CHANNEL_HANDLER_ID, "sesame"), 50001)),
+	          std::vector<std::string>{});
+	EXPECT_EQ(m_pServer->FindUserByName("alice")->GetChannel(), m_pServer->FindChannel("GENERAL"));
+	// A long pause fills the allowance only up to the burst.
+	m_Now += 100.0;
+	int passed = 0;
+	for (int i = 0; i < 8; ++i)
+		passed += Exchange(CMetaserverMessageCommand(alice, "x", 1), 50001).size() == 2u ? 1 : 0;
+	EXPECT_EQ(passed, 4);
 }
 
 TEST_P(LobbyServer, AnnounceLaunchResultAndLadder)
@@ -543,37 +593,40 @@ TEST_P(LobbyServer, InGameLoginAnswersWithTheToken)
 	EXPECT_EQ(answer->GetToken(), m_pServer->FindUserByName("alice")->GetToken());
 }
 
-// Password guessing: five failed logins (unknown names or bad passwords) from one
-// address within a minute get that address "the check failed" (0) for a minute, with
-// no lookup and no hash; other addresses log in as before.
-TEST_P(LobbyServer, RepeatedFailedLoginsFromOneAddressAreRefusedForAMinute)
+// Password guessing: five failed logins of one name from one address within a minute
+// get that name "the check failed" (0) from that address for a minute, with no lookup
+// and no hash, also while the user is online; other users behind the address, and the
+// name from other addresses, log in as before.
+TEST_P(LobbyServer, RepeatedFailedLoginsOfANameFromOneAddressAreRefusedForAMinute)
 {
 	CLogCapture capture;
-	const std::pair<const char*, const char*> guesses[] = {
-		{"alice", "a"}, {"nobody", "b"}, {"alice", "c"}, {"carol", "d"}, {"alice", "e"}};
-	const int expected[] = {2, 3, 2, 2, 2};
-	uint16_t port = 50000;
-	for (size_t i = 0; i < std::size(guesses); ++i)
-		EXPECT_EQ(Login(guesses[i].first, guesses[i].second, ++port).second, expected[i]) << i;
-	EXPECT_TRUE(capture.Contains("Too many failed logins from 127.0.0.1"));
-	// The right password now gets 0 and registers nobody.
-	EXPECT_EQ(Login("alice", "alicepw", ++port).second, 0);
-	EXPECT_EQ(m_pServer->FindUserByName("alice"), nullptr);
-	EXPECT_EQ(Column("SELECT \"idletime\" FROM \"users\" WHERE \"username\" = ?", {"alice"}), "0");
-	// Another address is not held back.
 	constexpr int32_t OTHER = 0x0200007F;
-	m_pTransport->m_Sent.clear();
-	m_pTransport->Receive(CMetaserverRequestLoginCommand("carol", "carolpw", LOGIN_HANDLER_ID), OTHER, 50050);
-	m_pServer->Pass();
-	ASSERT_FALSE(m_pTransport->m_Sent.empty());
-	auto* answer = dynamic_cast<CMetaserverLoginResponseCommand*>(m_pTransport->m_Sent[0].m_pCommand.get());
-	ASSERT_NE(answer, nullptr);
-	EXPECT_EQ(answer->GetResult(), 1);
+	const auto loginFrom = [&](int32_t address, const char* name, const char* password, uint16_t port) {
+		m_pTransport->m_Sent.clear();
+		m_pTransport->Receive(CMetaserverRequestLoginCommand(name, password, LOGIN_HANDLER_ID), address, port);
+		m_pServer->Pass();
+		for (const SSentCommand& answer : m_pTransport->m_Sent)
+			if (auto* response = dynamic_cast<CMetaserverLoginResponseCommand*>(answer.m_pCommand.get()))
+				return response->GetResult();
+		return -1;
+	};
+	// alice is online from elsewhere; her wrong passwords count all the same.
+	EXPECT_EQ(loginFrom(OTHER, "alice", "alicepw", 40000), 1);
+	uint16_t port = 50000;
+	for (int i = 0; i < 5; ++i)
+		EXPECT_EQ(loginFrom(HOME, "alice", "wrong", ++port), 2) << i;
+	EXPECT_TRUE(capture.Contains("Too many failed logins as alice from 127.0.0.1: they are refused for 60 s"));
+	// The right password now gets 0 from this address, not "already logged in".
+	EXPECT_EQ(loginFrom(HOME, "alice", "alicepw", ++port), 0);
+	// Another user behind the same address is not held back.
+	EXPECT_EQ(loginFrom(HOME, "carol", "carolpw", ++port), 1);
 	// 59 s on, still refused; at 60 s the block is over.
+	m_pServer->LogoutUser(m_pServer->FindUserByName("alice"));
 	m_Now += 59.0;
-	EXPECT_EQ(Login("alice", "alicepw", ++port).second, 0);
+	EXPECT_EQ(loginFrom(HOME, "alice", "alicepw", ++port), 0);
+	EXPECT_EQ(m_pServer->FindUserByName("alice"), nullptr);
 	m_Now += 1.0;
-	EXPECT_EQ(Login("alice", "alicepw", ++port).second, 1);
+	EXPECT_EQ(loginFrom(HOME, "alice", "alicepw", ++port), 1);
 }
 
 // Failures spread wider than the window never add up to a block.

@@ -14,11 +14,14 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string>
 #include <functional>
 #include <memory>
 
 #include "../common/eventrecorder.h"
 #include "../common/netpattern.h"
+#include "../common/silentpeer.h"
 
 using namespace CommandTest;
 
@@ -174,4 +177,94 @@ TEST(Metaserver, PacedSendsDeliverABurstInOrderAndDropItWithTheClient)
 	ASSERT_TRUE(Pump({server.get()}, [&] { return server->GetMachines().IsEmpty(); }));
 	EXPECT_EQ(channel.GetBacklogTotal(), 0u);
 	EXPECT_EQ(channel.GetBacklogSize(peer), 0u);
+}
+
+using NetTest::CountConnected;
+using NetTest::CSilentPeer;
+
+// One address gets only its share of the server's connections: the attempts beyond it
+// are not answered, however long they try.
+TEST(Metaserver, OneAddressHoldsAtMostItsShareOfConnections)
+{
+	CPrototypeScope scope;
+	auto server = MakeSession("Lobby", SESSION_MODE_LOBBY_SERVER, 0);
+	auto& channel = *static_cast<CMetaserverTransport*>(server->GetTransport());
+	channel.SetServiceTimeout(0);
+	ASSERT_TRUE(channel.IsBound());
+	channel.SetConnectionsPerAddress(3);
+	EXPECT_EQ(channel.GetConnectionsPerAddress(), 3);
+
+	CSilentPeer flood(server->GetPort(), 6);
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+	while (std::chrono::steady_clock::now() < deadline)
+	{
+		server->Update();
+		flood.Service();
+	}
+	EXPECT_EQ(flood.m_Connected, 3);
+	EXPECT_EQ(CountConnected(channel), 3);
+	// 0 lifts the limit.
+	channel.SetConnectionsPerAddress(0);
+	EXPECT_EQ(channel.GetConnectionsPerAddress(), 0);
+}
+
+// A connection that stays without a login for the time-out is dropped at once (its slot
+// free, the departure reported at the next service), and so is a connection whose send
+// backlog reaches the cap.
+TEST(Metaserver, SilentConnectionsAndSlowReadersAreDropped)
+{
+	CPrototypeScope scope;
+	CLogCapture capture;
+	auto server = MakeSession("Lobby", SESSION_MODE_LOBBY_SERVER, 0);
+	auto& channel = *static_cast<CMetaserverTransport*>(server->GetTransport());
+	channel.SetServiceTimeout(0);
+	ASSERT_TRUE(channel.IsBound());
+	double now = 100.0;
+	channel.SetClock([&] { return now; });
+	CEventRecorder serverEvents;
+	server->AddObserver(&serverEvents);
+
+	CSilentPeer first(server->GetPort());
+	CSilentPeer second(server->GetPort());
+	ASSERT_TRUE(Pump({server.get()}, [&] {
+		first.Service();
+		second.Service();
+		return first.m_Connected == 1 && second.m_Connected == 1 && CountConnected(channel) == 2;
+	}));
+	const auto keepSecond = [&](uint32_t, uint16_t port) { return port == second.GetPort(); };
+	now += 9.5;
+	EXPECT_EQ(channel.DropConnectionsWithoutLogin(10, keepSecond), 0);
+	now += 0.5;
+	EXPECT_EQ(channel.DropConnectionsWithoutLogin(10, keepSecond), 1);
+	EXPECT_TRUE(capture.Contains("Dropped a connection that did not log in within 10 s: 127.0.0.1:" +
+	                             std::to_string(first.GetPort())));
+	EXPECT_EQ(CountConnected(channel), 1);
+	ASSERT_TRUE(Pump({server.get()}, [&] {
+		first.Service();
+		return first.m_Lost == 1;
+	}));
+	EXPECT_EQ(second.m_Lost, 0);
+
+	// A lobby client that takes nothing while the server sends it more than the cap.
+	channel.SetSendBacklogLimit(50);
+	EXPECT_TRUE(channel.GetPacedSends());
+	auto client = MakeSession("LobbyClient", SESSION_MODE_CLIENT, server->GetPort());
+	auto& clientChannel = *static_cast<CClientTransport*>(client->GetTransport());
+	clientChannel.SetServiceTimeout(0);
+	clientChannel.SetWaitPump([&] { server->Update(); });
+	ASSERT_TRUE(client->Connect(0));
+	const int machine = client->GetMachineId();
+	const int32_t address = server->GetMachineAddress(machine);
+	const uint16_t port = server->GetMachinePort(machine);
+	serverEvents.m_Events.clear();
+	for (int i = 0; i < 200; ++i)
+		server->PostCommand(MakeAsynchronous(i, address, port));
+	EXPECT_TRUE(capture.Contains("Dropped a slow reader: 127.0.0.1:" + std::to_string(port) + ", 50 packets waiting"));
+	EXPECT_EQ(channel.GetBacklogTotal(), 0u);
+	EXPECT_FALSE(serverEvents.Saw(SESSION_EVENT_MACHINES_LEFT));
+	server->Update();
+	EXPECT_TRUE(serverEvents.Saw(SESSION_EVENT_MACHINES_LEFT));
+	EXPECT_EQ(server->TakeDepartedAddress(machine).second, port);
+	EXPECT_TRUE(server->GetMachines().IsEmpty());
+	server->RemoveObserver(&serverEvents);
 }
