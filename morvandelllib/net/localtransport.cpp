@@ -50,11 +50,9 @@ void CLocalTransport::SendCommand(CCommand* command)
 {
 	if (!command)
 		return;
-	if (!command->IsValid())
-	{
-		delete command;
-		return;
-	}
+	// No validity test here: a command may depend on one posted before it in the same
+	// hour and not carried out yet. The session tests it when it executes it, as every
+	// machine of a hosted game does, so that both kinds of game accept the same commands.
 	const int tick = m_Session.GetTick();
 	command->SetTickstamp(static_cast<uint16_t>(tick >= 0 && tick <= 32767 ? tick : 0));
 	if (!command->IsTargetAsynchronous())

@@ -4,6 +4,8 @@
 // command is numbered, stamped with the session tick, serialised once in binary and read
 // back into every living local channel of the process, in registry order; each channel's
 // Service hands its arrivals to its session in posting order and advances the tick.
+// Validity is the session's to test when it executes a command, never the channel's
+// when it is posted, as on a host.
 
 #include "files/blob.h"
 #include "net/session.h"

@@ -13,6 +13,7 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
 #include "map/province.h"
 #include "politics/laws.h"
 #include "politics/ministers.h"
@@ -232,8 +233,18 @@ bool CChangeLawCommand::IsValid() const
 {
 	// A law goes only into its own group's slot: anything else would leave the country
 	// with two laws of one group and none of another.
-	return CountryOfTag(m_Country) != nullptr && m_pLaw != nullptr && m_pLaw->IsValid() && m_pGroup != nullptr &&
-	       m_pGroup->IsValid() && m_pLaw->GetGroup() == m_pGroup && IsSentFor(*this, m_Country);
+	if (CountryOfTag(m_Country) == nullptr || m_pLaw == nullptr || !m_pLaw->IsValid() || m_pGroup == nullptr ||
+	    !m_pGroup->IsValid() || m_pLaw->GetGroup() != m_pGroup || !IsSentFor(*this, m_Country))
+		return false;
+	// The law's "allow" condition, as the politics screen offers it: every machine tests it
+	// on the same game, so a law the country may not have is refused everywhere alike.
+	if (!m_pLaw->ValidFor(m_Country))
+	{
+		LOG_STREAM(LOG_ERROR) << "Command change_law refused: " << m_pLaw->GetKey() << " is not allowed for "
+		                      << m_Country.GetTag() << "\n";
+		return false;
+	}
+	return true;
 }
 
 void CChangeLawCommand::Execute()

@@ -76,7 +76,8 @@ public:
 	// The base fields, then "law" (its index), "position" (the group's index), "country".
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
-	// A country, a real law and its own group are named, and the sender plays the country.
+	// A country, a real law and its own group are named, the sender plays the country, and
+	// the law's "allow" condition holds for the country (refused with an error line).
 	bool IsValid() const override;
 	void Execute() override;
 	int GetType() const override { return GetTypeId(); }

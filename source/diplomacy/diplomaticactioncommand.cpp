@@ -142,11 +142,18 @@ bool CDiplomaticActionCommand::IsSentByController(const CCountryTag& country) co
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (state == nullptr || country.IsNull())
 		return false;
+	// Any player of the country may act for it (several may share one); a player who
+	// has left (no machine) plays it no longer and neither refuses nor allows anyone.
+	bool played = false;
 	for (const CHuman& player : state->GetPlayers())
-		if (player.GetTag() == country)
-			return player.GetMachineId() == sender;
+		if (player.GetTag() == country && player.GetMachineId() >= 0)
+		{
+			if (player.GetMachineId() == sender)
+				return true;
+			played = true;
+		}
 	// Nobody plays the country: the computer does, on the host.
-	return sender == state->GetHostMachineId();
+	return !played && sender == state->GetHostMachineId();
 }
 
 void CDiplomaticActionCommand::Execute()

@@ -51,7 +51,9 @@ public:
 	const CDiplomaticAction* GetAction() const { return m_pAction.get(); }
 
 private:
-	// The sending machine plays the country (always true for a command made here).
+	// The sending machine is one of the country's players (a player who left counts for
+	// nothing), or nobody plays the country and the host sent it; always true for a
+	// command made here.
 	bool IsSentByController(const CCountryTag& country) const;
 
 	std::unique_ptr<CDiplomaticAction> m_pAction;

@@ -124,14 +124,47 @@ TEST(LocalTransport, DeliversToEveryLocalSessionUnderItsOwnName)
 	EXPECT_EQ(first.GetLastIdentity(), 1);
 }
 
-TEST(LocalTransport, InvalidPostedCommandIsDropped)
+namespace
+{
+// Valid only once an ordered command of payload 1 has been carried out: a command that
+// depends on another posted before it in the same hour.
+class CAfterFirstCommand : public CTestCommand
+{
+public:
+	explicit CAfterFirstCommand(int payload) : CTestCommand(GetOrAddKeywordId("after_first"), false, false, payload) {}
+	bool IsValid() const override
+	{
+		for (const SExecuted& executed : Executed())
+			if (executed.m_Type == KW_move_order && executed.m_Payload == 1)
+				return true;
+		return false;
+	}
+	CCommand* Clone(const CString&) const override { return new CAfterFirstCommand(*this); }
+};
+}  // namespace
+
+// Validity is tested when a command runs, not when it is posted: a command that depends
+// on one posted before it in the same hour runs after it; one that is still invalid then
+// is skipped with the session's line, its identity used up.
+TEST(LocalTransport, ValidityIsTestedWhenACommandRunsNotWhenItIsPosted)
 {
 	CPrototypeScope scope;
-	CSession session(LocalParameters("Invalid"));
-	session.PostCommand(MakeOrdered(-1));
+	RegisterCommandPrototype(new CAfterFirstCommand(0));
+	CLogCapture capture;
+	CSession session(LocalParameters("Validity"));
 	auto* transport = static_cast<CLocalTransport*>(session.GetTransport());
-	EXPECT_EQ(transport->GetIncomingCount(), 0);
-	EXPECT_EQ(transport->GetNextIdentity(), 1);
+	session.PostCommand(new CAfterFirstCommand(7));
+	session.PostCommand(MakeOrdered(1));
+	session.PostCommand(new CAfterFirstCommand(8));
+	session.PostCommand(MakeOrdered(-1));
+	EXPECT_EQ(transport->GetIncomingCount(), 4);
+	session.Update();
+	ASSERT_EQ(Executed().size(), 2u);
+	EXPECT_EQ(Executed()[0].m_Payload, 1);
+	EXPECT_EQ(Executed()[1].m_Payload, 8);
+	EXPECT_EQ(Executed()[1].m_Identity, 3);
+	EXPECT_EQ(session.GetLastIdentity(), 4);
+	EXPECT_TRUE(capture.Contains("Atempted to execute invalid order with token "));
 }
 
 // The numbers behind the names are shared with the screens (events), stored in session

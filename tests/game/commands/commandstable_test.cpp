@@ -489,9 +489,9 @@ TEST_F(CommandsScenarios, ABuildingDeploymentGoesToAProvinceNotToAUnit)
 	EXPECT_EQ(CProvince::FindById(capital)->GetBuilding(*industry)->GetMax().GetRaw() / 1000, built + 1);
 }
 
-// Through the single machine's session, as the headless run posts them: a command
-// refused when posted goes no further; one refused when its turn comes (the second
-// cancel of one queued item) is skipped with the session's line.
+// Through the single machine's session, as the headless run posts them: every command is
+// judged when its turn comes, as on a host. A convoy of no ships and the second cancel of
+// one queued item are each skipped with the session's line; the first cancel is taken.
 TEST_F(CommandsScenarios, TheSessionSkipsARefusedOrder)
 {
 	CSessionParameters parameters;
@@ -511,7 +511,7 @@ TEST_F(CommandsScenarios, TheSessionSkipsARefusedOrder)
 	for (int round = 0; round < 10; ++round)
 		session.Update();
 	EXPECT_EQ(germany.GetConstructions().GetSize(), queued);
-	EXPECT_EQ(log.Count(LOG_MESSAGING_DEBUG, "Atempted to execute invalid order with"), 1);
+	EXPECT_EQ(log.Count(LOG_MESSAGING_DEBUG, "Atempted to execute invalid order with"), 2);
 }
 
 // The dated command file of the headless run: its commands in file order with their

@@ -431,7 +431,8 @@ TEST_F(GovernmentCommands, AMinisterOfTheCountryTakesAPosition)
 	EXPECT_EQ(messages.m_Posted.size(), 1u);
 }
 
-// The player's country pays for a new law, even into debt; the computer's pays nothing.
+// The player's country pays for a new law, even into debt; the computer's pays nothing. A
+// law whose "allow" does not hold for the country is refused.
 TEST_F(GovernmentCommands, ALawCostsThePlayersCountryMoney)
 {
 	CLawDataBase& laws = CLawDataBase::GetInstance();
@@ -439,6 +440,8 @@ TEST_F(GovernmentCommands, ALawCostsThePlayersCountryMoney)
 	CLaw* other = laws.FindLaw(CString("volunteer_army"));
 	ASSERT_NE(law, nullptr);
 	ASSERT_NE(other, nullptr);
+	CLaw* mobilisation = laws.FindLaw(CString("total_economic_mobilisation"));
+	ASSERT_NE(mobilisation, nullptr);
 	CLawGroup* group = law->GetGroup();
 	struct SCase
 	{
@@ -453,12 +456,15 @@ TEST_F(GovernmentCommands, ALawCostsThePlayersCountryMoney)
 	    {"the null group", Tag("GER"), law, laws.GetLawGroup(0)},
 	    {"no group", Tag("GER"), law, nullptr},
 	    {"a law of another group", Tag("GER"), other, group},
+	    // Its "allow" names only Germany and the Soviet Union.
+	    {"a law the country may not have", Tag("ITA"), mobilisation, group},
 	};
 	for (const SCase& entry : refused)
 	{
 		SCOPED_TRACE(entry.m_Name);
 		EXPECT_FALSE(CChangeLawCommand(entry.m_Country, entry.m_Law, entry.m_Group).IsValid());
 	}
+	EXPECT_TRUE(CChangeLawCommand(Tag("GER"), mobilisation, group).IsValid());
 
 	for (const char* tag : {"GER", "SOV"})
 	{

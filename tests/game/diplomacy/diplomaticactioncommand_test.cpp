@@ -207,6 +207,36 @@ TEST_F(DiplomaticActionCommand, OnlyTheMachineThatPlaysTheCountrySpeaksForIt)
 	EXPECT_EQ(log.Count(LOG_ERROR, "refused: the sender does not play"), 5);
 }
 
+// Two players share GER, and a player who left is still listed first for GER and for
+// ENG: either sharer speaks for GER, the one who left for nobody, and ENG is the host's
+// computer's again.
+TEST_F(DiplomaticActionCommand, AnyPlayerOfTheCountrySpeaksForItAndOneWhoLeftForNobody)
+{
+	for (const auto& [machine, letter] : {std::pair{-1, 'G'}, {-1, 'E'}, {2, 'G'}, {4, 'G'}})
+	{
+		CHuman player;
+		player.SetMachineId(machine);
+		player.SetTag(TagOf(letter));
+		State().AddPlayer(player);
+	}
+	State().SetHostMachineId(1);
+	const std::pair<int, bool> senders[] = {{2, true}, {4, true}, {1, false}, {3, false}};
+	CCapturedLog log;
+	for (const auto& [sender, carriedOut] : senders)
+	{
+		SCOPED_TRACE("from " + std::to_string(sender));
+		m_Environment.m_Date.AddHours(200);
+		const int before = CCountingAction::s_Executed[CDiplomaticAction::PROPOSE];
+		Run(*Offer('G', 'E'), sender);
+		EXPECT_EQ(CCountingAction::s_Executed[CDiplomaticAction::PROPOSE] - before, carriedOut ? 1 : 0);
+	}
+	m_Environment.m_Date.AddHours(200);
+	const int before = CCountingAction::s_Executed[CDiplomaticAction::PROPOSE];
+	Run(*Offer('E', 'G'), 1);
+	EXPECT_EQ(CCountingAction::s_Executed[CDiplomaticAction::PROPOSE] - before, 1) << "the host for ENG";
+	EXPECT_EQ(log.Count(LOG_ERROR, "refused: the sender does not play"), 2);
+}
+
 TEST_F(DiplomaticActionCommand, TheRecordOfProposalsExpiresAndTravelsInTheSave)
 {
 	ASSERT_TRUE(Run(*Offer('G', 'E')));
