@@ -106,7 +106,7 @@ void BM_CountersBillboardsNull(benchmark::State& state)
 			billboards.back()->SetId(static_cast<int16_t>(b % 4));
 		}
 		CCameraView& view = graphics.GetDefaultCamera();
-		view.GetCamera().SetEye(CVector3{0.0f, 60.0f, -40.0f});
+		view.GetCamera().SetEyePosition(CVector3{0.0f, 60.0f, -40.0f});
 		view.GetCamera().SetLookAt(CVector3{0.0f, 0.0f, 40.0f});
 		graphics.SetCurrentCameraView(&view);
 		CDevice& device = *graphics.GetDevice();

@@ -143,7 +143,7 @@ void BM_MeshCullSortNull(benchmark::State& state)
 	CMeshField field(100, 50);
 	CGraphics& graphics = *field.m_pGraphics;
 	CCamera camera(false, 0.785398f, 4.0f / 3.0f, 1.0f, 120.0f);
-	camera.SetEye(CVector3{0.0f, 40.0f, -20.0f});
+	camera.SetEyePosition(CVector3{0.0f, 40.0f, -20.0f});
 	camera.SetLookAt(CVector3{0.0f, 0.0f, 60.0f});
 	int visible = 0;
 	auto frame = [&]() {
@@ -175,7 +175,7 @@ void BM_MeshPickNull(benchmark::State& state)
 	constexpr int PICKS = 200;
 	CMeshField field(50, 40);
 	CCamera camera(false, 0.785398f, 4.0f / 3.0f, 1.0f, 400.0f);
-	camera.SetEye(CVector3{0.0f, 60.0f, -40.0f});
+	camera.SetEyePosition(CVector3{0.0f, 60.0f, -40.0f});
 	camera.SetLookAt(CVector3{0.0f, 0.0f, 80.0f});
 	const CMatrix4x4& view = camera.GetViewMatrix();
 	// Rays in camera space fanning over the field; every tenth one meets a ball.

@@ -19,11 +19,41 @@ PICTURES = runpy.run_path(os.path.join(HERE, 'make-interface-pictures.py'))
 GLYPHS = dict(PICTURES['GLYPHS'])
 tga = PICTURES['tga']
 
-# Lower case letters: the upper case shapes one pixel row shorter at the top, so that
-# mixed texts show their case.
-for letter in 'abcdefghijklmnopqrstuvwxyz':
-    upper = GLYPHS[letter.upper()]
-    GLYPHS[letter] = (['.....', '.....'] + upper[:1] + upper[3:])[:7]
+# Lower case letters of their own: five rows above the line, ascenders reaching the
+# capitals' height, and the tails of g, j, p, q and y two rows below the line (their
+# shapes have nine rows; every other glyph has seven, all above the line).
+LOWER = {
+    'a': ['.....', '.....', '.###.', '....#', '.####', '#...#', '.####'],
+    'b': ['#....', '#....', '####.', '#...#', '#...#', '#...#', '####.'],
+    'c': ['.....', '.....', '.####', '#....', '#....', '#....', '.####'],
+    'd': ['....#', '....#', '.####', '#...#', '#...#', '#...#', '.####'],
+    'e': ['.....', '.....', '.###.', '#...#', '#####', '#....', '.###.'],
+    'f': ['..##.', '.#...', '####.', '.#...', '.#...', '.#...', '.#...'],
+    'g': ['.....', '.....', '.####', '#...#', '#...#', '#...#', '.####', '....#', '.###.'],
+    'h': ['#....', '#....', '####.', '#...#', '#...#', '#...#', '#...#'],
+    'i': ['..#..', '.....', '.##..', '..#..', '..#..', '..#..', '.###.'],
+    'j': ['...#.', '.....', '..##.', '...#.', '...#.', '...#.', '...#.', '#..#.', '.##..'],
+    'k': ['#....', '#....', '#..#.', '#.#..', '##...', '#.#..', '#..#.'],
+    'l': ['.##..', '..#..', '..#..', '..#..', '..#..', '..#..', '.###.'],
+    'm': ['.....', '.....', '##.#.', '#.#.#', '#.#.#', '#.#.#', '#...#'],
+    'n': ['.....', '.....', '####.', '#...#', '#...#', '#...#', '#...#'],
+    'o': ['.....', '.....', '.###.', '#...#', '#...#', '#...#', '.###.'],
+    'p': ['.....', '.....', '####.', '#...#', '#...#', '#...#', '####.', '#....', '#....'],
+    'q': ['.....', '.....', '.####', '#...#', '#...#', '#...#', '.####', '....#', '....#'],
+    'r': ['.....', '.....', '#.##.', '##..#', '#....', '#....', '#....'],
+    's': ['.....', '.....', '.####', '#....', '.###.', '....#', '####.'],
+    't': ['.#...', '.#...', '####.', '.#...', '.#...', '.#..#', '..##.'],
+    'u': ['.....', '.....', '#...#', '#...#', '#...#', '#...#', '.####'],
+    'v': ['.....', '.....', '#...#', '#...#', '#...#', '.#.#.', '..#..'],
+    'w': ['.....', '.....', '#...#', '#...#', '#.#.#', '#.#.#', '.#.#.'],
+    'x': ['.....', '.....', '#...#', '.#.#.', '..#..', '.#.#.', '#...#'],
+    'y': ['.....', '.....', '#...#', '#...#', '#...#', '#...#', '.####', '....#', '.###.'],
+    'z': ['.....', '.....', '#####', '...#.', '..#..', '.#...', '#####'],
+}
+GLYPHS.update(LOWER)
+# Rows of a glyph above the line, and the most rows any glyph has.
+ABOVE_LINE = 7
+MOST_ROWS = 9
 # The section sign and the pound sign exist as glyphs too (they are text codes when the
 # codes are on, and drawn when they are off).
 GLYPHS['\xa7'] = ['.###.', '#....', '.##..', '#..#.', '..##.', '....#', '.###.']
@@ -44,9 +74,10 @@ GLYPHS['#'] = ['.#.#.', '.#.#.', '#####', '.#.#.', '#####', '.#.#.', '.#.#.']
 KERNING = [('A', 'V', -1), ('V', 'A', -1), ('A', 'T', -1), ('T', 'A', -1), ('L', 'T', -1), ('A', 'Y', -1),
            ('Y', 'A', -1), ('T', 'o', -1), ('P', 'A', -1), ('F', 'A', -1), ('r', 'e', 0)]
 
-# name: (scale, line height, base)
+# name: (scale, line height, base). The capitals' top lies ABOVE_LINE rows above the
+# base, and a tail's end (MOST_ROWS - ABOVE_LINE rows below it) within the line height.
 FONTS = {
-    'vic_18': (2, 18, 15),
+    'vic_18': (2, 18, 14),
     'vera_12': (1, 12, 9),
 }
 
@@ -69,11 +100,11 @@ def build(name, scale, line_height, base):
             continue
         left, right = span
         width = (right - left + 1) * scale
-        cells.append((char, (rows, left), width, 7 * scale, width + scale))
+        cells.append((char, (rows, left), width, len(rows) * scale, width + scale))
     # Rows of glyphs, one pixel apart.
     placed = []
     x, y = 0, 0
-    row_height = 7 * scale
+    row_height = MOST_ROWS * scale
     for char, shape, width, height, advance in cells:
         if x + width + 1 > atlas_width:
             x, y = 0, y + row_height + 1
@@ -94,7 +125,8 @@ def build(name, scale, line_height, base):
                 for dy in range(scale):
                     for dx in range(scale):
                         pixels[gy + sy * scale + dy][gx + (sx - left) * scale + dx] = (255, 255, 255, 255)
-    top = base - 7 * scale
+    top = base - ABOVE_LINE * scale
+    assert top >= 0 and base + (MOST_ROWS - ABOVE_LINE) * scale <= line_height, name
     lines = [
         'info face="%s" size=%d bold=0 italic=0 charset="" unicode=0 stretchH=100 smooth=0 aa=1 '
         'padding=0,0,0,0 spacing=1,1' % (name, line_height),

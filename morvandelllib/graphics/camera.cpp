@@ -126,7 +126,7 @@ void CCamera::SetViewMatrix(const CMatrix4x4& view)
 		m_InverseView.SetIdentity();
 }
 
-void CCamera::SetEye(const CVector3& eye)
+void CCamera::SetEyePosition(const CVector3& eye)
 {
 	m_Eye = eye;
 	m_BaseEye = eye;
@@ -140,7 +140,7 @@ void CCamera::SetLookAt(const CVector3& target)
 	UpdateViewMatrix();
 }
 
-void CCamera::SetUp(const CVector3& up)
+void CCamera::SetUpVector(const CVector3& up)
 {
 	m_Up = up;
 	UpdateViewMatrix();
@@ -152,7 +152,7 @@ void CCamera::SetAspect(float aspect)
 	UpdateViewMatrix();
 }
 
-void CCamera::SetProjectionMode(bool orthographic, float width, float height)
+void CCamera::SetProjectionType(bool orthographic, float width, float height)
 {
 	m_Orthographic = orthographic;
 	if (orthographic)

@@ -37,12 +37,12 @@ public:
 	// the stored near and far planes; width and height are kept for the later rebuilds
 	// in orthographic mode, and the four stored values do not change, so that a switch
 	// back to perspective finds them as they were.
-	void SetProjectionMode(bool orthographic, float width, float height);
+	void SetProjectionType(bool orthographic, float width, float height);
 	// Eye and base eye become the point; the view is rebuilt.
-	void SetEye(const CVector3& eye);
+	void SetEyePosition(const CVector3& eye);
 	// Look-at and base look-at become the point; the view is rebuilt.
 	void SetLookAt(const CVector3& target);
-	void SetUp(const CVector3& up);
+	void SetUpVector(const CVector3& up);
 	// Stores the aspect and rebuilds the view from the unchanged eye, look-at and up;
 	// the projection keeps the old aspect until its next rebuild.
 	void SetAspect(float aspect);

@@ -27,15 +27,15 @@ CCameraView::CCameraView(std::pair<uint16_t, uint16_t> position, std::pair<uint1
       m_Camera(orthographic, fovOrWidth, aspectOrHeight, nearPlane, farPlane), m_Orthographic(orthographic)
 {
 	m_Camera.SetLookAt(lookAt);
-	m_Camera.SetEye(eye);
-	m_Camera.SetUp(up);
+	m_Camera.SetEyePosition(eye);
+	m_Camera.SetUpVector(up);
 	UpdateFrustum();
 }
 
 void CCameraView::SetProjection(bool orthographic, float width, float height)
 {
 	m_Orthographic = orthographic;
-	m_Camera.SetProjectionMode(orthographic, width, height);
+	m_Camera.SetProjectionType(orthographic, width, height);
 	UpdateFrustum();
 }
 

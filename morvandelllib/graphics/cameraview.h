@@ -29,6 +29,12 @@ public:
 	CCameraView& operator=(const CCameraView&) = delete;
 
 	const SViewport& GetViewport() const { return m_Viewport; }
+	int GetViewportX() const { return static_cast<int>(m_Viewport.x); }
+	int GetViewportY() const { return static_cast<int>(m_Viewport.y); }
+	int GetViewportWidth() const { return static_cast<int>(m_Viewport.width); }
+	int GetViewportHeight() const { return static_cast<int>(m_Viewport.height); }
+	float GetMinZ() const { return m_Viewport.minZ; }
+	float GetMaxZ() const { return m_Viewport.maxZ; }
 	void SetViewport(const SViewport& viewport) { m_Viewport = viewport; }
 	CCamera& GetCamera() { return m_Camera; }
 	const CCamera& GetCamera() const { return m_Camera; }

@@ -130,7 +130,12 @@ void CGraphics::CreateDevice()
 	m_Resolution = m_pSettings->GetSize();
 	m_FullScreen = m_pSettings->IsFullScreen();
 	m_pSettings->EnumerateDisplayModes(*m_pDirect3D);
-	m_Resolution = m_pSettings->ChooseResolution(m_Resolution.first, m_Resolution.second, false);
+	// A window needs no display mode of its own size: one that fits on the desktop is
+	// made as it is. Full screen, and a window larger than the desktop, take the mode
+	// closest to the size.
+	if (m_FullScreen || m_Desktop.first <= 0 || m_Resolution.first > m_Desktop.first ||
+	    m_Resolution.second > m_Desktop.second)
+		m_Resolution = m_pSettings->ChooseResolution(m_Resolution.first, m_Resolution.second, false);
 
 	// 7. Presentation.
 	m_PresentParameters = SPresentParameters();

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 
 namespace
@@ -40,7 +41,14 @@ CSdlMusic::CSdlMusic(const SSdlMusicOptions& options)
 		                                std::clamp(options.bufferFrames, 256, 16384), nullptr, 0);
 		if (result != 0)
 		{
-			MakeLogStream(__FILE__, __LINE__, LOG_MORVANDELL_ERROR) << "Failed to open the music device: " << Mix_GetError();
+			// An audio driver with a single output device (SDL's dummy and disk drivers)
+			// lends it to the sound effects, which open it first: the game then plays
+			// without music, which is no fault of the machine.
+			const std::string error = Mix_GetError();
+			if (error.find("already open") != std::string::npos)
+				LOG_STREAM(LOG_KERNEL_RELEASE) << "Music off: the audio driver's only device plays the sound effects";
+			else
+				MakeLogStream(__FILE__, __LINE__, LOG_MORVANDELL_ERROR) << "Failed to open the music device: " << error;
 			mixer->Quit();
 			SDL_QuitSubSystem(SDL_INIT_AUDIO);
 		}

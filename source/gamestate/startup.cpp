@@ -259,16 +259,57 @@ CString ReadScreenshotOption(int argc, char** argv)
 	return CString();
 }
 
+namespace
+{
+// A frame count of up to nine digits; 0 for any other text.
+int ParseFrameCount(const std::string& value)
+{
+	if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos)
+		return 0;
+	return std::stoi(value);
+}
+} // namespace
+
+bool CheckWindowedOptions(int argc, char** argv, CString& error)
+{
+	for (int i = 1; i < argc; ++i)
+	{
+		const std::string option = argv[i];
+		// The mod's name is the rest of the command line, blanks and all.
+		if (option == "-mod")
+			return true;
+		if (option != "-frames" && option != "--renderer" && option != "--screenshot")
+		{
+			error = CString("unknown option '") + option.c_str() + "'";
+			return false;
+		}
+		if (i + 1 >= argc || argv[i + 1][0] == '\0')
+		{
+			error = CString("the option ") + option.c_str() + " needs a value";
+			return false;
+		}
+		const std::string value = argv[++i];
+		if (option == "-frames" && ParseFrameCount(value) == 0)
+		{
+			error = CString("bad frame count '") + value.c_str() + "': give a whole number above 0";
+			return false;
+		}
+		if (option == "--renderer" && value != "gl" && value != "null")
+		{
+			error = "--renderer takes gl or null";
+			return false;
+		}
+	}
+	return true;
+}
+
 int ReadFramesOption(int argc, char** argv)
 {
 	for (int i = 1; i + 1 < argc; ++i)
 	{
 		if (std::string(argv[i]) != "-frames")
 			continue;
-		const std::string value = argv[i + 1];
-		if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos)
-			return 0;
-		return std::stoi(value);
+		return ParseFrameCount(argv[i + 1]);
 	}
 	return 0;
 }
@@ -363,6 +404,12 @@ int RunGame(int argc, char** argv)
 	if (IsHeadlessRun(argc, argv))
 		return RunHeadless(argc, argv);
 
+	CString optionError;
+	if (!CheckWindowedOptions(argc, argv, optionError))
+	{
+		std::fprintf(stderr, "zorv: %s\n", optionError.GetCharPtr());
+		return 1;
+	}
 	ERenderer renderer = ERenderer::Auto;
 	if (!ReadRendererOption(argc, argv, renderer))
 	{

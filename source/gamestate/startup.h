@@ -41,6 +41,12 @@ int ReadFramesOption(int argc, char** argv);
 bool ReadRendererOption(int argc, char** argv, ERenderer& renderer);
 // The FILE of "--screenshot FILE"; empty without the option.
 CString ReadScreenshotOption(int argc, char** argv);
+// Checks the options of the windowed program ("-frames N", "--renderer gl|null",
+// "--screenshot FILE", and "-mod NAME", after which everything belongs to the name).
+// False with a message for an option it does not know, a missing value or a frame
+// count that is not a whole number above 0, so that a mistyped option stops the start
+// (exit code 1) instead of being ignored.
+bool CheckWindowedOptions(int argc, char** argv, CString& error);
 
 // "--dump-map", "--list-countries", "--dump-conditions" or "--list-types", the first of
 // them on the command line; empty when none is there.

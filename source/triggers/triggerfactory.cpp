@@ -2,6 +2,7 @@
 
 #include "files/keywords.h"
 #include "files/reader.h"
+#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/building.h"
 #include "map/map.h"
@@ -249,11 +250,15 @@ void ReportUnknown(CReader& reader)
 	reader.SkipBlock();
 }
 
-// A province id of the data that names no province: reported with the file and line.
+// A province id of the data that names no province: an error of the data, reported with
+// the file and line (the condition is false for it). Files read before the map (the songs
+// among them) have nothing to check their ids against: they are not reported.
 void ReportBadProvince(CReader& reader, int32_t id)
 {
+	if (!GetCurrentGameState() || GetCurrentGameState()->GetProvinceSlotCount() == 0)
+		return;
 	MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
-		<< "Warning: province id " << id << " names no province in " << reader.GetFileName() << " - line "
+		<< "province id " << id << " names no province in " << reader.GetFileName() << " - line "
 		<< reader.GetLineNumber() << "\n";
 }
 

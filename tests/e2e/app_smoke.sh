@@ -118,6 +118,10 @@ startup)
   [ $status -eq 0 ] && pass "second start exit code 0" || fail "second start exit code $status"
   if grep -qF "Adjacencies for " "$work/game/logs/setup.log"; then fail "second start scanned the map again"
   else pass "second start used the map caches"; fi
+  # A mistyped option stops the start with a message, as the headless run does.
+  run_game "$work/game" --bogus 3 -frames 5
+  [ $status -eq 1 ] && pass "an unknown option gives exit code 1" || fail "exit code $status for an unknown option"
+  expect_file_text "$work/out.txt" "zorv: unknown option '--bogus'"
   # Under Xvfb the game opens a real X11 window; otherwise it says it runs without one.
   if [ $use_xvfb -eq 1 ]; then
     expect_file_text "$work/game/logs/system.log" "on video driver x11"

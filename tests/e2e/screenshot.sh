@@ -4,9 +4,10 @@
 #
 #   screenshot.sh CASE ZORV DATA ENGINE_TESTS GOLDEN
 #
-#   gl            under Xvfb with OpenGL: "--screenshot" writes the last frame, which
+#   gl            under Xvfb with OpenGL: "--screenshot" writes the 200th frame, which
 #                 matches the golden image (at most 2 apart per channel) and has drawn
-#                 pixels in each of the main menu's four button rectangles.
+#                 pixels in each of the main menu's four button rectangles; the start
+#                 prints nothing on the terminal.
 #   null          on SDL's dummy driver (the null back end): the screenshot has the
 #                 window's size and the clear colour, and the log names the six
 #                 draws of the front end's pictures (background, box, four buttons;
@@ -55,16 +56,20 @@ pass() { echo "ok: $*"; }
 case "$case_name" in
   gl)
     unset SDL_VIDEODRIVER
-    (cd "$work/game" && timeout -s TERM 90 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" "$zorv" -frames 3 --screenshot shot.bmp) \
+    (cd "$work/game" && timeout -s TERM 90 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" "$zorv" -frames 200 --screenshot shot.bmp) \
       >"$work/out.txt" 2>&1
     status=$?
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    # A start on the sample data, in a window smaller than the screen, says nothing on
+    # the terminal: every line there would be a fault of the machine or of the data.
+    [ ! -s "$work/out.txt" ] && pass "nothing printed" || fail "the start printed: $(cat "$work/out.txt")"
     grep -qF "Graphics back end: OpenGL 3.3" "$work/game/logs/system.log" && pass "OpenGL back end" \
       || fail "the log does not name the OpenGL back end"
     for line in "Graphic Adapters: " "Direct3D Created" "Not using multisampling." "Creating device with: " \
                 "Done creating device."; do
       grep -qF -- "$line" "$work/game/logs/system.log" && pass "log holds '$line'" || fail "log lacks '$line'"
     done
+    # ZORV_WRITE_GOLDEN=FOLDER (passed on) writes the screenshot there as the golden image.
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_GOLDEN="$golden" ZORV_FILLED_RECTS="$menu_buttons" SDL_VIDEODRIVER=dummy \
       "$engine_tests" --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
       && pass "the screenshot matches the golden image" || { cat "$work/check.txt"; fail "screenshot check"; }

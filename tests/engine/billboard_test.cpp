@@ -64,7 +64,7 @@ protected:
 					texels[row * width + column] = 0xFFFFFFFFu;
 		m_pGraphics->GetTextureHandler().AddTexture("gfx/t_billboard.tga", texture, {200, 50});
 		CCamera& camera = m_pGraphics->GetDefaultCamera().GetCamera();
-		camera.SetEye(CVector3{0.0f, 0.0f, -100.0f});
+		camera.SetEyePosition(CVector3{0.0f, 0.0f, -100.0f});
 		camera.SetLookAt(CVector3{0.0f, 0.0f, 0.0f});
 	}
 	void TearDown() override

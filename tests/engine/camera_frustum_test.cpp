@@ -67,7 +67,7 @@ TEST(MapObjectTypesCamera, MoveZoomAndLookStartFromTheBasePoints)
 TEST(MapObjectTypesCamera, TheBoxTestTellsInsideOutsideAndCrossing)
 {
 	CCamera camera(false, 0.7853982f, 1.0f, 1.0f, 100.0f);
-	camera.SetEye({0, 0, -10});
+	camera.SetEyePosition({0, 0, -10});
 	camera.SetLookAt({0, 0, 0});
 	camera.UpdateFrustum();
 	// Every normal points out: the middle of the view lies behind all six planes.

@@ -91,8 +91,8 @@ protected:
 	CCameraView& TopView()
 	{
 		CCameraView& view = m_pGraphics->GetDefaultCamera();
-		view.GetCamera().SetUp(CVector3{0.0f, 0.0f, 1.0f});
-		view.GetCamera().SetEye(CVector3{0.0f, 50.0f, 0.0f});
+		view.GetCamera().SetUpVector(CVector3{0.0f, 0.0f, 1.0f});
+		view.GetCamera().SetEyePosition(CVector3{0.0f, 50.0f, 0.0f});
 		view.GetCamera().SetLookAt(CVector3{0.0f, 0.0f, 0.0f});
 		view.UpdateFrustum();
 		view.GetCamera().UpdateFrustum();

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -110,6 +111,52 @@ TEST_F(FontTest, TheFontFileGivesGlyphsLineHeightBaseAndKerning)
 	EXPECT_EQ(space->height, 0);
 	EXPECT_EQ(space->xAdvance, 3);
 	EXPECT_EQ(font.GetGlyphs().GetGlyph(1), nullptr);
+}
+
+// The game's own bitmap fonts, at each of their sizes: every glyph lies whole inside its
+// line (a text box one line high cuts nothing off), its rectangle holds every texel of
+// its shape, and the letters with tails (g, j, p, q, y) reach below the base line while
+// the other letters stand on it.
+TEST_F(FontTest, EveryGlyphOfTheGamesFontsIsWholeInsideItsLine)
+{
+	const std::filesystem::path previous = std::filesystem::current_path();
+	std::filesystem::current_path(ZORV_DATA);
+	m_pGraphics->ReadDefinitionFile("interface/core.gfx");
+	std::filesystem::current_path(previous);
+	for (const char* name : {"vera_12", "vic_18"})
+	{
+		CBitmapFont& font = Font(name);
+		const CTexture* atlas = m_pGraphics->GetTextureHandler().GetTexture(font.GetTextureSlot());
+		ASSERT_NE(atlas, nullptr) << name;
+		const int width = static_cast<int>(atlas->GetWidth());
+		const int height = static_cast<int>(atlas->GetHeight());
+		const std::vector<uint32_t>& texels = atlas->GetLevelPixels(0);
+		ASSERT_EQ(texels.size(), size_t(width) * size_t(height)) << name;
+		std::vector<bool> covered(texels.size(), false);
+		int glyphs = 0;
+		for (int code = 0; code < 256; ++code)
+		{
+			const SGlyph* glyph = font.GetGlyphs().GetGlyph(static_cast<unsigned char>(code));
+			if (!glyph || glyph->height == 0)
+				continue;
+			++glyphs;
+			EXPECT_GE(glyph->yOffset, 0) << name << " " << code;
+			EXPECT_LE(glyph->yOffset + glyph->height, font.GetLineHeight()) << name << " " << code;
+			ASSERT_LE(glyph->x + glyph->width, width) << name << " " << code;
+			ASSERT_LE(glyph->y + glyph->height, height) << name << " " << code;
+			for (int y = glyph->y; y < glyph->y + glyph->height; ++y)
+				for (int x = glyph->x; x < glyph->x + glyph->width; ++x)
+					covered[size_t(y) * size_t(width) + size_t(x)] = true;
+			if (std::isalpha(code) && code < 128)
+				EXPECT_EQ(glyph->yOffset + glyph->height > font.GetBase(), std::strchr("gjpqy", code) != nullptr)
+				    << name << " " << static_cast<char>(code);
+		}
+		EXPECT_GT(glyphs, 80) << name;
+		int outside = 0;
+		for (size_t i = 0; i < texels.size(); ++i)
+			outside += (texels[i] >> 24) != 0 && !covered[i] ? 1 : 0;
+		EXPECT_EQ(outside, 0) << name << ": texels of shapes outside every glyph's rectangle";
+	}
 }
 
 TEST_F(FontTest, HeaderPairsInAnotherOrderReadTheSameGlyphs)

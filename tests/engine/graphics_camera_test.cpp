@@ -237,11 +237,11 @@ TEST(GfxCamera, ViewTimesInverseViewIsTheIdentityAfterEveryRebuild)
 {
 	CCamera camera(false, 0.7853982f, 4.0f / 3.0f, 0.1f, 1000.0f);
 	ExpectViewTimesInverseIsIdentity(camera, "constructed");
-	camera.SetEye(CVector3{12.0f, 30.0f, -45.0f});
+	camera.SetEyePosition(CVector3{12.0f, 30.0f, -45.0f});
 	ExpectViewTimesInverseIsIdentity(camera, "SetEye");
 	camera.SetLookAt(CVector3{3.0f, 0.0f, 7.0f});
 	ExpectViewTimesInverseIsIdentity(camera, "SetLookAt");
-	camera.SetUp(CVector3{0.2f, 1.0f, 0.1f});
+	camera.SetUpVector(CVector3{0.2f, 1.0f, 0.1f});
 	ExpectViewTimesInverseIsIdentity(camera, "SetUp");
 	camera.SetAspect(16.0f / 9.0f);
 	ExpectViewTimesInverseIsIdentity(camera, "SetAspect");
@@ -265,7 +265,7 @@ TEST(GfxCamera, EyeAndLookAtMoveTheirBasePointsAndRebuildTheLookAtView)
 	EXPECT_EQ(camera.GetBaseEye(), (CVector3{5.0f, 0.0f, 5.0f}));
 	EXPECT_EQ(camera.GetBaseLookAt(), (CVector3{0.0f, 0.0f, 0.0f}));
 	const CVector3 eye{-4.0f, 25.0f, 8.0f};
-	camera.SetEye(eye);
+	camera.SetEyePosition(eye);
 	EXPECT_EQ(camera.GetViewMatrix(), MakeLookAtLH(eye, CVector3{0, 0, 0}, CVector3{0, 1, 0}));
 	EXPECT_EQ(camera.GetEye(), eye);
 	EXPECT_EQ(camera.GetBaseEye(), eye);
@@ -298,7 +298,7 @@ TEST(GfxCamera, TheProjectionIsRebuiltFromTheStoredValues)
 
 	// Orthographic: the volume's size from the arguments, near and far the stored ones;
 	// later rebuilds keep that size.
-	camera.SetProjectionMode(true, 800.0f, 600.0f);
+	camera.SetProjectionType(true, 800.0f, 600.0f);
 	EXPECT_TRUE(camera.IsOrthographic());
 	EXPECT_EQ(camera.GetProjectionMatrix(), CMatrix4x4::OrthoRH(800.0f, 600.0f, 0.5f, 800.0f));
 	camera.SetNearPlane(1.0f);
@@ -307,7 +307,7 @@ TEST(GfxCamera, TheProjectionIsRebuiltFromTheStoredValues)
 	EXPECT_EQ(camera.GetProjectionMatrix(), CMatrix4x4::OrthoRH(800.0f, 600.0f, 1.0f, 800.0f));
 	// Back to perspective with the stored field of view and aspect; the size arguments
 	// are not used.
-	camera.SetProjectionMode(false, 3.0f, 4.0f);
+	camera.SetProjectionType(false, 3.0f, 4.0f);
 	EXPECT_EQ(camera.GetProjectionMatrix(), CMatrix4x4::PerspectiveFovLH(0.5f, 2.0f, 1.0f, 800.0f));
 
 	// A camera made orthographic keeps its width and height for its rebuilds.
@@ -321,9 +321,9 @@ TEST(GfxCamera, ACopyGivesIdenticalMatricesAndTakesTheWorldMatrix)
 {
 	CCamera source(false, 0.9f, 1.5f, 2.0f, 300.0f);
 	source.SetLookAt(CVector3{1.0f, 2.0f, 3.0f});
-	source.SetEye(CVector3{-20.0f, 40.0f, 10.0f});
-	source.SetUp(CVector3{0.0f, 0.0f, 1.0f});
-	source.SetProjectionMode(true, 640.0f, 480.0f);
+	source.SetEyePosition(CVector3{-20.0f, 40.0f, 10.0f});
+	source.SetUpVector(CVector3{0.0f, 0.0f, 1.0f});
+	source.SetProjectionType(true, 640.0f, 480.0f);
 	source.SetMatrix(CMatrix4x4::Translation(7.0f, 8.0f, 9.0f));
 	source.SetLocalMatrix(CMatrix4x4::Translation(1.0f, 1.0f, 1.0f));
 
@@ -363,7 +363,7 @@ TEST(GfxCamera, ACameraViewSetsItsCameraAndFollowsAProjectionChange)
 	EXPECT_TRUE(view.IsSphereVisible(CVector3{0, 0, 0}, 1.0f));
 	// A camera copied in waits for UpdateFrustum.
 	CCamera other(true, 800.0f, 600.0f, 50.0f, -50.0f);
-	other.SetEye(CVector3{0, 0, -20});
+	other.SetEyePosition(CVector3{0, 0, -20});
 	view.CopyCamera(other);
 	EXPECT_EQ(view.GetCamera().GetViewMatrix(), other.GetViewMatrix());
 	EXPECT_EQ(view.GetCamera().GetProjectionMatrix(), other.GetProjectionMatrix());

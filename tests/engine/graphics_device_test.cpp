@@ -85,6 +85,35 @@ TEST_F(GfxDeviceNull, AFullScreenDeviceTakesTheChosenModeAndRefreshRate)
 	EXPECT_EQ(m_Settings.GetRefreshRate(), 75);
 }
 
+TEST_F(GfxDeviceNull, AWindowNeedsNoDisplayModeOfItsSizeWhileItFitsTheDesktop)
+{
+	// A screen of 1280 x 1024 that offers that mode alone.
+	SNullProfile profile = MakeProfile();
+	profile.modes = {{1280, 1024, 60, D3DFMT_X8R8G8B8}};
+	profile.desktop = {1280, 1024, 60, D3DFMT_X8R8G8B8};
+	const char* unsupported = "\"1024x768\" (or something similar) isn't supported by your screen";
+	{
+		CLogCapture log;
+		MakeGraphics(profile, false, 1024, 768);
+		EXPECT_FALSE(log.Contains(unsupported)) << log.GetAllText();
+		EXPECT_TRUE(log.Contains("\tFullscreen=no\n\tResolution=1024x768\n"));
+		TearDown();
+	}
+	{
+		// Full screen needs the mode.
+		CLogCapture log;
+		MakeGraphics(profile, true, 1024, 768);
+		EXPECT_TRUE(log.Contains(unsupported)) << log.GetAllText();
+		TearDown();
+	}
+	{
+		// So does a window larger than the desktop.
+		CLogCapture log;
+		MakeGraphics(profile, false, 1600, 1200);
+		EXPECT_TRUE(log.Contains("\"1600x1200\" (or something similar) isn't supported by your screen"));
+	}
+}
+
 TEST_F(GfxDeviceNull, TheRenderStateDumpMatchesTheGoldenFile)
 {
 	MakeGraphics(MakeProfile());

@@ -382,7 +382,7 @@ TEST_F(GfxHit, FrustumCullingAndPickingRays)
 	EXPECT_EQ(centre.z, 1.0f);
 	// A sphere of radius 5 whose centre lies 4 outside the left plane is visible; at 6
 	// it is not.
-	view.GetCamera().SetEye(CVector3{0, 0, -50});
+	view.GetCamera().SetEyePosition(CVector3{0, 0, -50});
 	view.GetCamera().SetLookAt(CVector3{0, 0, 0});
 	view.UpdateFrustum();
 	const CVector4 left = view.GetFrustumPlanes()[2];

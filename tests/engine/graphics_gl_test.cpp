@@ -350,6 +350,11 @@ TEST(GfxScreenshotFile, MatchesWhatTheRunExpects)
 	EXPECT_EQ(shot.GetHeight(), 768);
 	if (const char* goldenPath = std::getenv("ZORV_GOLDEN"))
 	{
+		// ZORV_WRITE_GOLDEN=FOLDER writes the screenshot there under the golden image's name.
+		if (const char* out = std::getenv("ZORV_WRITE_GOLDEN"))
+			std::filesystem::copy_file(shotPath,
+			                           std::filesystem::path(out) / std::filesystem::path(goldenPath).filename(),
+			                           std::filesystem::copy_options::overwrite_existing);
 		CDiscFile goldenFile(goldenPath, CFile::MODE_BINARY, false);
 		CBitmap golden(goldenFile);
 		ASSERT_EQ(golden.GetWidth(), shot.GetWidth());

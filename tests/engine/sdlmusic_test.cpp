@@ -2,9 +2,11 @@
 // end of a piece, the shared playlist, and the silent forms.
 
 #include "audiotesthelpers.h"
+#include "../common/logcapture.h"
 
 #include "log/logsinks.h"
 #include "sound/sdlmusic.h"
+#include "sound/sdlsound.h"
 
 #include <gtest/gtest.h>
 
@@ -226,4 +228,19 @@ TEST_F(SdlMusic, WithoutADeviceEverythingAnswersFalse)
 	EXPECT_NE(dynamic_cast<CNullMusic*>(off.get()), nullptr);
 	std::unique_ptr<CMusic> on(CreateMusicForSettings(0.5f));
 	EXPECT_NE(dynamic_cast<CSdlMusic*>(on.get()), nullptr);
+}
+
+// SDL's dummy driver has one output device: the sound effects, opened first, hold it.
+// The music then stays off, said once as information, not as an error.
+TEST_F(SdlMusic, AOneDeviceDriverHeldByTheSoundsLeavesTheMusicOffWithoutAnError)
+{
+	CSdlSound sound;
+	CCapturedLog log;
+	SSdlMusicOptions options;
+	options.bufferFrames = 512;
+	CSdlMusic music(options);
+	EXPECT_FALSE(music.HasDevice());
+	EXPECT_EQ(log.Count(LOG_KERNEL_RELEASE, "Music off: the audio driver's only device plays the sound effects"), 1)
+	    << log.GetAllText();
+	EXPECT_EQ(log.Lines(LOG_MORVANDELL_ERROR).size(), 0u) << log.GetAllText();
 }

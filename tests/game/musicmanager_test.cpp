@@ -104,6 +104,8 @@ TEST_F(MusicManager, ReadsEverySongFileOfTheMusicFolder)
 	EXPECT_TRUE(log.Contains("Loaded 4 songs."));
 	EXPECT_TRUE(log.Contains("Loaded 8 songs."));
 	EXPECT_FALSE(log.Contains("Error"));
+	// The songs are read before the map: their province ids are not checked against it.
+	EXPECT_FALSE(log.Contains("names no province")) << log.GetAllText();
 	// Sorted listing: "more_songs.txt" before "songs.txt".
 	EXPECT_EQ(m_Manager.GetSong(0).GetName(), "quiet_front.wav");
 	EXPECT_EQ(m_Manager.GetSong(3).GetName(), "open_sea.wav");  // a bare word

@@ -134,6 +134,23 @@ protected:
 	CPosixSystemInterface m_System;
 	CSettings m_Settings;
 };
+// A command line "zorv ARGUMENTS..." as main receives it.
+class CCommandLine
+{
+public:
+	explicit CCommandLine(const std::vector<std::string>& arguments) : m_Texts(arguments)
+	{
+		m_Texts.insert(m_Texts.begin(), "zorv");
+		for (std::string& text : m_Texts)
+			m_Values.push_back(text.data());
+	}
+	int Count() const { return static_cast<int>(m_Values.size()); }
+	char** Values() { return m_Values.data(); }
+
+private:
+	std::vector<std::string> m_Texts;
+	std::vector<char*> m_Values;
+};
 } // namespace
 
 TEST(Startup, ModOptionIsTheRestOfTheCommandLine)
@@ -184,14 +201,39 @@ TEST(Startup, FramesOptionTakesOnlyAWholeNumberAboveZero)
 	};
 	for (const auto& c : cases)
 	{
-		std::vector<std::string> texts = c.arguments;
-		std::vector<char*> argv;
-		std::string program = "zorv";
-		argv.push_back(program.data());
-		for (std::string& text : texts)
-			argv.push_back(text.data());
-		EXPECT_EQ(ReadFramesOption(static_cast<int>(argv.size()), argv.data()), c.frames)
+		CCommandLine line(c.arguments);
+		EXPECT_EQ(ReadFramesOption(line.Count(), line.Values()), c.frames)
 		    << ::testing::PrintToString(c.arguments);
+	}
+}
+
+TEST(Startup, TheWindowedProgramRefusesOptionsItDoesNotKnow)
+{
+	const struct
+	{
+		std::vector<std::string> arguments;
+		const char* error; // empty: accepted
+	} cases[] = {
+	    {{}, ""},
+	    {{"-frames", "200", "--screenshot", "shot.bmp", "--renderer", "gl"}, ""},
+	    // Everything after -mod is the mod's name, whatever it looks like.
+	    {{"-frames", "3", "-mod", "my", "--mod"}, ""},
+	    {{"--bogus", "3", "-frames", "5"}, "unknown option '--bogus'"},
+	    {{"-frames", "5", "frames"}, "unknown option 'frames'"},
+	    {{"--frames", "5"}, "unknown option '--frames'"},
+	    {{"-frames"}, "the option -frames needs a value"},
+	    {{"--screenshot", ""}, "the option --screenshot needs a value"},
+	    {{"-frames", "0"}, "bad frame count '0': give a whole number above 0"},
+	    {{"-frames", "3x"}, "bad frame count '3x': give a whole number above 0"},
+	    {{"--renderer", "vulkan"}, "--renderer takes gl or null"},
+	};
+	for (const auto& c : cases)
+	{
+		CCommandLine line(c.arguments);
+		CString error;
+		EXPECT_EQ(CheckWindowedOptions(line.Count(), line.Values(), error), *c.error == '\0')
+		    << ::testing::PrintToString(c.arguments);
+		EXPECT_EQ(error, c.error) << ::testing::PrintToString(c.arguments);
 	}
 }
 

@@ -60,7 +60,7 @@ protected:
 		AddTexture("gfx/t_counter_unit.tga", 64, 64, 0xFF0000FFu);
 		// The camera looks at the origin along z from 100 units before it.
 		CCamera& camera = m_pGraphics->GetDefaultCamera().GetCamera();
-		camera.SetEye(CVector3{0.0f, 0.0f, -100.0f});
+		camera.SetEyePosition(CVector3{0.0f, 0.0f, -100.0f});
 		camera.SetLookAt(CVector3{0.0f, 0.0f, 0.0f});
 	}
 	void TearDown() override
