@@ -4,7 +4,9 @@
 #include "files/discfile.h"
 #include "files/file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace
@@ -134,9 +136,45 @@ void CDebuggerLogSink::Write(uint32_t category, const CString& file, int32_t lin
 	WriteLogLineToStderr(category, file, line, text);
 }
 
-CFileLogSink::CFileLogSink(CFile* file) : m_pFile(file)
+CFileLogSink::CFileLogSink(CFile* file, int64_t rotateAt)
+	: m_pFile(file), m_HasFile(file != nullptr), m_RotateAt(rotateAt)
 {
 	ReserveLogLine(m_Line);
+}
+
+void CFileLogSink::Rotate()
+{
+	const CString name = m_pFile->GetName();
+	const CString rotated = name + ".1";
+	// The open file keeps its lines under the new name; a failed rename leaves the
+	// file to grow (never a lost line).
+	if (std::rename(name.GetCharPtr(), rotated.GetCharPtr()) != 0)
+	{
+		ReportLogFailure("Log file " + name + " could not be rotated: " + std::strerror(errno));
+		m_RotateAt = 0;
+		return;
+	}
+	CFile* fresh = nullptr;
+	try
+	{
+		fresh = new CDiscFile(name, true);
+	}
+	catch (const std::exception& error)
+	{
+		ReportLogFailure("Log file " + name + " could not be opened again: " + error.what());
+		m_RotateAt = 0;
+		return;
+	}
+	CFile* full = m_pFile;
+	m_pFile = fresh;
+	m_Written = 0;
+	try
+	{
+		delete full;
+	}
+	catch (...)
+	{
+	}
 }
 
 CFileLogSink::~CFileLogSink()
@@ -152,7 +190,7 @@ CFileLogSink::~CFileLogSink()
 
 bool CFileLogSink::IsWanted(uint32_t) const
 {
-	return m_pFile != nullptr;
+	return m_HasFile;
 }
 
 void CFileLogSink::Write(uint32_t category, const CString& file, int32_t line, const CString& text)
@@ -166,6 +204,10 @@ void CFileLogSink::Write(uint32_t category, const CString& file, int32_t line, c
 		if (!m_pFile)
 			return;
 		FormatEndedLogLine(m_Line, category, file, line, text);
+		const int64_t length = m_Line.GetLength();
+		if (m_RotateAt > 0 && m_Written > 0 && m_Written + length > m_RotateAt && m_pFile->GetHandle())
+			Rotate();
+		m_Written += length;
 		// Reported once per file, so that a full disc does not flood stderr.
 		const auto reportOnce = [this](const char* why) {
 			if (!m_Failed)
@@ -234,11 +276,13 @@ CLogRouter* CreateStartupLogRouter(const CString& folder)
 	for (int i = 0; i < STARTUP_LOG_FILE_COUNT; ++i)
 	{
 		const CString path = prefix + STARTUP_LOG_FILES[i];
+		// The lines a rotation kept from the previous run go with the rest of it.
+		std::remove((path + ".1").GetCharPtr());
 		try
 		{
 			// Opening for writing empties what the previous run wrote and creates the
 			// folder when it is missing.
-			sinks[i] = new CFileLogSink(new CDiscFile(path, true));
+			sinks[i] = new CFileLogSink(new CDiscFile(path, true), STARTUP_LOG_ROTATION_BYTES);
 			router->AdoptSink(sinks[i]);
 		}
 		catch (const std::exception& error)
@@ -251,9 +295,10 @@ CLogRouter* CreateStartupLogRouter(const CString& folder)
 	// leaves the terminal quiet; without that file it goes to stderr.
 	CLogSink* defaultSink = nullptr;
 	const CString debugPath = prefix + DEBUG_LOG_FILE;
+	std::remove((debugPath + ".1").GetCharPtr());
 	try
 	{
-		defaultSink = new CFileLogSink(new CDiscFile(debugPath, true));
+		defaultSink = new CFileLogSink(new CDiscFile(debugPath, true), STARTUP_LOG_ROTATION_BYTES);
 	}
 	catch (const std::exception& error)
 	{

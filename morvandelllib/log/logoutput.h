@@ -72,10 +72,17 @@ public:
 // Writes formatted lines to a file it owns and flushes after each. A text that is
 // exactly "CALL_STACK" writes nothing. A write that fails is dropped (one notice on
 // stderr), so logging never fails in the code that logs.
+//
+// With a rotation size, a file on disc never grows past it: once the next line would
+// take it over, the file is renamed to its name + ".1" (replacing the one before) and
+// the lines go on in a new, empty file of the first name. A whole game thus keeps at
+// most twice the size per log, the latest lines always in the file of the first name.
 class CFileLogSink : public CLogSink
 {
 public:
-	explicit CFileLogSink(CFile* file);
+	// The file is taken as empty (as opening a log file for writing leaves it);
+	// rotateAt 0 lets it grow without bound.
+	explicit CFileLogSink(CFile* file, int64_t rotateAt = 0);
 	~CFileLogSink() override;
 	CFileLogSink(const CFileLogSink&) = delete;
 	CFileLogSink& operator=(const CFileLogSink&) = delete;
@@ -87,8 +94,15 @@ public:
 	CFile* GetFile() const { return m_pFile; }
 
 private:
+	// Renames the full file and opens an empty one in its place (under m_Mutex). When no
+	// new file can be opened, the lines stay in the renamed one and rotation stops.
+	void Rotate();
+
 	std::mutex m_Mutex;
-	CFile* m_pFile;
+	CFile* m_pFile;    // never null once set: a rotation swaps in the new file
+	const bool m_HasFile;
+	int64_t m_RotateAt;
+	int64_t m_Written = 0;  // bytes in the current file (under m_Mutex)
 	CString m_Line;  // the line being written, kept for the next one (under m_Mutex)
 	bool m_Failed = false;
 };
@@ -115,6 +129,10 @@ extern const char* const STARTUP_LOG_FILES[STARTUP_LOG_FILE_COUNT];
 // The file every category without a route of its own is written to.
 extern const char* const DEBUG_LOG_FILE;
 
+// The size at which each file of the start-up's set is rotated (CFileLogSink): a long
+// game's logs stay within a few megabytes each.
+inline constexpr int64_t STARTUP_LOG_ROTATION_BYTES = 4 * 1024 * 1024;
+
 // The error categories ("Error", "Morvandell Error").
 inline constexpr int ERROR_LOG_CATEGORY_COUNT = 2;
 extern const uint32_t ERROR_LOG_CATEGORIES[ERROR_LOG_CATEGORY_COUNT];
@@ -123,7 +141,8 @@ extern const uint32_t ERROR_LOG_CATEGORIES[ERROR_LOG_CATEGORY_COUNT];
 // (created when missing) and debug.log beside them, makes debug.log the default sink,
 // routes "Kernel Release" (3) to system.log, "Game" to game.log, "Setup" to setup.log
 // and "Timing" to time.log, the error categories to error.log and stderr both, and
-// answers the router, which owns the routed sinks. The caller installs it with
+// answers the router, which owns the routed sinks. Every file rotates at
+// STARTUP_LOG_ROTATION_BYTES; the rotated files of an earlier run (".1") are removed. The caller installs it with
 // SetLogSink. A file that cannot be opened is reported on stderr and its category is
 // left to the default sink (stderr when debug.log itself cannot be opened).
 CLogRouter* CreateStartupLogRouter(const CString& folder = "logs");

@@ -16,6 +16,7 @@
 #include "diplomacy/war.h"
 #include "economy/construction.h"
 #include "events/eventmanager.h"
+#include "core/random.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -1324,9 +1325,11 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 	const int year = GetYearIndex(m_Date);
 	m_Date.AddHours(1);
 	// The date is streamed in parts ("1936.1.1.5", as CKyvDate::ToString writes it),
-	// which spares the tick a text of its own.
-	LOG_STREAM(LOG_RANDOM) << "Daily tick on " << m_Date.GetYear() << '.' << m_Date.GetMonthOfYear() + 1 << '.'
-	                       << m_Date.GetDayOfMonth() + 1 << '.' << m_Date.GetHourOfDay() << "\n";
+	// which spares the tick a text of its own. Routine progress is one line a day (the
+	// day's first hour); with the random log on, the hourly line is part of the trace.
+	if (m_Date.GetHourOfDay() == 0 || IsRandomLogEnabled())
+		LOG_STREAM(LOG_RANDOM) << "Daily tick on " << m_Date.GetYear() << '.' << m_Date.GetMonthOfYear() + 1 << '.'
+		                       << m_Date.GetDayOfMonth() + 1 << '.' << m_Date.GetHourOfDay() << "\n";
 
 	if (drawCount != m_TickDrawCount || seed != m_TickSeed)
 	{

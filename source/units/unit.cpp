@@ -3,6 +3,7 @@
 #include "ai/aisubscriber.h"
 #include "combat/combat.h"
 
+#include "core/random.h"
 #include "country/country.h"
 #include "files/builtinkey.h"
 #include "files/keywords.h"
@@ -147,7 +148,9 @@ CUnit::~CUnit()
 	m_RetiredOrders.clear();
 	delete m_pCombinedDefinition;
 	m_pCombinedDefinition = nullptr;
-	LOG_STREAM(LOG_RANDOM) << "Deleting unit " << GetId().GetId() << " " << GetId().GetType() << "\n";
+	// A trace line of the random log, written only while it is on.
+	if (IsRandomLogEnabled())
+		LOG_STREAM(LOG_RANDOM) << "Deleting unit " << GetId().GetId() << " " << GetId().GetType() << "\n";
 	if (m_pLeader != nullptr && m_pLeader->IsValid() && m_pLeader->GetUnit() == this)
 		m_pLeader->SetUnit(nullptr);
 	m_CombatModifiers.clear();

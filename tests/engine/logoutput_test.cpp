@@ -175,6 +175,62 @@ TEST_F(LogOutput, FileSinkLinesCarryNothingOfTheLineBefore)
 	                        "Game[g.cpp:4]: after\n");
 }
 
+// A file with a rotation size never grows past it: the full file moves to ".1" (the one
+// before it is replaced) and the lines go on whole in a fresh file, the latest there.
+TEST_F(LogOutput, FileSinkRotatesAFullFileAndKeepsEveryLineWhole)
+{
+	CTempFolder temp("zorv-logoutput");
+	const fs::path path = temp.GetPath() / "debug.log";
+	const fs::path rotated = temp.GetPath() / "debug.log.1";
+	const std::string line = "Game[g.cpp:1]: line 00\n";  // 23 bytes
+	{
+		CFileLogSink sink(new CDiscFile(CString(path.string()), true), 100);
+		for (int i = 0; i < 10; ++i)
+			sink.Write(LOG_GAME, "g.cpp", 1, CString("line 0") + CString(i) + "\n");
+		// 4 lines of 23 bytes fit in 100: lines 0-3, 4-7, then 8-9.
+		EXPECT_EQ(ReadWhole(path), "Game[g.cpp:1]: line 08\nGame[g.cpp:1]: line 09\n");
+		EXPECT_EQ(ReadWhole(rotated), "Game[g.cpp:1]: line 04\nGame[g.cpp:1]: line 05\n"
+		                              "Game[g.cpp:1]: line 06\nGame[g.cpp:1]: line 07\n");
+		// A line longer than the size still goes out whole, in a file of its own.
+		const std::string huge(300, 'h');
+		sink.Write(LOG_GAME, "g.cpp", 1, CString(huge));
+		sink.Write(LOG_GAME, "g.cpp", 1, "after\n");
+		EXPECT_EQ(ReadWhole(rotated), "Game[g.cpp:1]: " + huge + "\n");
+		EXPECT_EQ(ReadWhole(path), "Game[g.cpp:1]: after\n");
+		EXPECT_TRUE(sink.IsWanted(LOG_GAME));
+	}
+	// Without a rotation size the file grows on.
+	{
+		CFileLogSink sink(new CDiscFile(CString(path.string()), true));
+		for (int i = 0; i < 10; ++i)
+			sink.Write(LOG_GAME, "g.cpp", 1, "line 00\n");
+	}
+	EXPECT_EQ(fs::file_size(path), 10 * line.size());
+}
+
+TEST_F(LogOutput, StartupSetRotatesItsFilesAndDropsTheRotatedFilesOfTheRunBefore)
+{
+	CTempFolder temp("zorv-logoutput");
+	const fs::path logs = temp.GetPath() / "logs";
+	fs::create_directories(logs);
+	std::ofstream(logs / "game.log.1") << "left over\n";
+	std::ofstream(logs / "debug.log.1") << "left over\n";
+	CLogRouter* router = CreateStartupLogRouter(CString(logs.string()));
+	EXPECT_FALSE(fs::exists(logs / "game.log.1"));
+	EXPECT_FALSE(fs::exists(logs / "debug.log.1"));
+	CLogSink* previous = ExchangeLogSink(router);
+	const std::string text(1000, 'x');
+	const int64_t lines = STARTUP_LOG_ROTATION_BYTES / 1000 + 10;
+	for (int64_t i = 0; i < lines; ++i)
+		MakeLogStream("ai.cpp", 6, LOG_AI) << text << "\n";
+	delete ExchangeLogSink(previous);
+	ASSERT_TRUE(fs::exists(logs / "debug.log.1"));
+	EXPECT_LE(static_cast<int64_t>(fs::file_size(logs / "debug.log.1")), STARTUP_LOG_ROTATION_BYTES);
+	EXPECT_LE(static_cast<int64_t>(fs::file_size(logs / "debug.log")), STARTUP_LOG_ROTATION_BYTES);
+	const int64_t total = static_cast<int64_t>(fs::file_size(logs / "debug.log.1") + fs::file_size(logs / "debug.log"));
+	EXPECT_EQ(total, lines * static_cast<int64_t>(std::string("AI[ai.cpp:6]: \n").size() + text.size()));
+}
+
 TEST_F(LogOutput, DebuggerSinkEndsEveryLineOnceAndKeepsCallStack)
 {
 	CDebuggerLogSink sink;

@@ -142,10 +142,9 @@ TEST_F(GameStateTest, SameSeedGivesTheSameGame)
 
 TEST_F(GameStateTest, OutOfSyncTicksRepairTheGeneratorAndPauseOnce)
 {
-	// A matching tick logs only its date line.
+	// A matching tick within the day logs nothing (its date line is the day's first hour's).
 	m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
 	m_pState->ExecuteTick(m_pState->GetTickSeed(), m_pState->GetTickDrawCount());
-	EXPECT_TRUE(m_Log.Contains("Daily tick on 1936.1.1.1"));
 	EXPECT_FALSE(m_Log.Contains("Games out of synch"));
 
 	const int localSeed = m_pState->GetTickSeed();
@@ -181,6 +180,38 @@ TEST_F(GameStateTest, OutOfSyncTicksRepairTheGeneratorAndPauseOnce)
 	m_pSession->Update();
 	EXPECT_FALSE(m_Idler.IsGamePaused());
 	EXPECT_EQ(GetGameRandomSeed(), 7);
+}
+
+// Routine progress is one line a day: the tick into a day's first hour writes its date,
+// the other hours write none (unless the random log traces every hour).
+TEST_F(GameStateTest, TheTickWritesItsDateLineOnceADay)
+{
+	if (IsRandomLogEnabled())
+		GTEST_SKIP() << "an earlier test of this process turned the random log on";
+	m_pState->SetCurrentDate(CKyvDate("1936.1.1.21"));
+	for (int hour = 0; hour < 5; ++hour)
+		m_pState->ExecuteTick(m_pState->GetTickSeed(), m_pState->GetTickDrawCount());
+	const std::string text = m_Log.GetAllText(LOG_RANDOM).GetStdString();
+	std::vector<std::string> lines;
+	for (size_t at = text.find("Daily tick on "); at != std::string::npos; at = text.find("Daily tick on ", at + 1))
+		lines.push_back(text.substr(at, text.find('\n', at) - at));
+	EXPECT_EQ(lines, std::vector<std::string>{"Daily tick on 1936.1.2.0"});
+}
+
+// The random log's trace keeps every hour's line (its suite runs in a process of its own,
+// as nothing turns the random log off).
+class RandomLogGameStateTest : public GameStateTest
+{
+};
+
+TEST_F(RandomLogGameStateTest, TheTraceWritesEveryHoursDateLine)
+{
+	EnableRandomLog();
+	m_pState->SetCurrentDate(CKyvDate("1936.1.1.22"));
+	for (int hour = 0; hour < 3; ++hour)
+		m_pState->ExecuteTick(m_pState->GetTickSeed(), m_pState->GetTickDrawCount());
+	for (const char* line : {"Daily tick on 1936.1.1.23\n", "Daily tick on 1936.1.2.0\n", "Daily tick on 1936.1.2.1\n"})
+		EXPECT_TRUE(m_Log.Contains(line)) << line;
 }
 
 TEST_F(GameStateTest, StrayDrawInAnHourIsRepairedBeforeTheNextHourDraws)

@@ -115,7 +115,8 @@ TEST_F(TickAllocationTest, TicksWhoseLogLineIsWrittenAllocateNothing)
 	const std::string last = sink->m_Last;
 	delete ExchangeLogSink(previous);
 	EXPECT_EQ(allocations, 0u);
-	EXPECT_GE(lines, 1800);
+	// One date line a day: the 1,800 hours run 75 days.
+	EXPECT_GE(lines, 75);
 	EXPECT_EQ(last, "Daily tick on 1936.3.17.0\n");
 }
 
@@ -131,8 +132,8 @@ TEST_F(TickAllocationTest, TicksWritingTheirLogLineToTheStartupLogFilesAllocateN
 		randomLog = files.Read("random.log");
 	}
 	EXPECT_EQ(allocations, 0u);
-	// Every tick's line reached debug.log whole, formatted as every log line is.
-	EXPECT_GE(CountLines(debugLog), 1800);
+	// Every day's line reached debug.log whole, formatted as every log line is.
+	EXPECT_GE(CountLines(debugLog), 75);
 	// The last tick's line; the draws' own lines, when an earlier test of the process
 	// turned them on, are left out.
 	std::string last;
