@@ -15,6 +15,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"
+#include "map/weather.h"
 #include "orders/airmissions.h"
 #include "orders/order.h"
 #include "technology/techstatistics.h"
@@ -63,14 +64,6 @@ int WholeWithFractionChance(const CFixedPoint& value)
 CFixedPoint TechnologyValue(const CCountry* country, ETechStatistic statistic)
 {
 	return country != nullptr ? country->GetTechStatistics().GetStatistic(statistic) : ZERO;
-}
-
-// The weather's air combat penalty: the weather gives none yet (as for land and naval combat).
-CFixedPoint GetAirWeatherPenalty(const CProvince& province, const CCountryTag& country)
-{
-	(void)province;
-	(void)country;
-	return ZERO;
 }
 
 // The air mission of the unit's order (none for another order).
@@ -137,6 +130,8 @@ void CAirCombatant::CalculateModifiers(CCombatant& enemy)
 	const CFixedPoint stacking = GetAirStackingPenalty();
 	const int radar = GetRadarLevel();
 	const bool night = place->IsNight();
+	// The weather over the province weighs on every wing alike.
+	const CFixedPoint weather = place->GetWeather().GetAirModifier();
 	// 4. Every wing of every air unit, in order.
 	for (CUnit* unit : TakeSnapshot())
 	{
@@ -158,7 +153,6 @@ void CAirCombatant::CalculateModifiers(CCombatant& enemy)
 		                              : ZERO;
 		const CFixedPoint radio = TechnologyValue(owner, TECH_COMBAT_EFFICIENCY);
 		const CFixedPoint dissent = owner != nullptr ? owner->GetDissent() * HUNDREDTH : ZERO;
-		const CFixedPoint weather = GetAirWeatherPenalty(*place, unit->GetOwner());
 		const CLeader* leader = unit->GetLeader();
 		const bool leads =
 		    leader != nullptr && leader->IsValid() && unit->IsLeaderRankSufficient() && leader->GetSkill() > 0;

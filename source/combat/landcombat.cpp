@@ -22,6 +22,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
+#include "map/weather.h"
 #include "politics/strategicwarfare.h"
 #include "units/leader.h"
 #include "units/subunit.h"
@@ -91,15 +92,6 @@ CFixedPoint GetMissionEfficiency(const CUnit& unit, const CCountry* owner)
 		return ZERO;
 	const int kind = order->GetKindIndex();
 	return kind >= 0 && kind < COrder::KIND_COUNT ? owner->GetOrderKindEfficiency(kind) : ZERO;
-}
-
-// The weather penalty of land combat in the province for the country: the weather gives
-// none yet.
-CFixedPoint GetWeatherPenalty(const CProvince& province, const CCountryTag& country)
-{
-	(void)province;
-	(void)country;
-	return ZERO;
 }
 
 bool AtWarOrRebel(const CCountryTag& a, const CCountryTag& b)
@@ -720,6 +712,8 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 		stacking = stacking * (ONE + Military(CDefines::BASE_STACKING_PENALTY));
 	const CFixedPoint stackingPenalty = ONE - stacking;
 	const bool night = place->IsNight();
+	// The weather is the province's: every unit of the side takes the same penalty.
+	const CFixedPoint weather = place->GetWeather().GetLandCombatModifier();
 	const bool island = place->GetTemplate() != nullptr && place->GetTemplate()->IsIsland();
 	const bool land = place->GetTemplate() != nullptr && place->GetTemplate()->IsLand();
 
@@ -807,7 +801,6 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 		if (penalty > ZERO)
 			AddLandModifier(*unit, BM_DIVISION_PENALTY, -penalty, -penalty);
 		ApplyTerrainModifier(*unit, enemy);
-		const CFixedPoint weather = GetWeatherPenalty(*place, unit->GetOwner());
 		if (weather != ZERO)
 			AddLandModifier(*unit, BM_WEATHER, -weather, ZERO);
 		if (night)

@@ -105,14 +105,6 @@ CFixedPoint TechnologyValue(const CCountry* country, ETechStatistic statistic)
 	return country != nullptr ? country->GetTechStatistics().GetStatistic(statistic) : ZERO;
 }
 
-// The weather's naval combat penalty: the weather gives none yet (as for land combat).
-CFixedPoint GetNavalWeatherPenalty(const CProvince& province, const CCountryTag& country)
-{
-	(void)province;
-	(void)country;
-	return ZERO;
-}
-
 bool IsNightAt(const CCombat* combat)
 {
 	const CProvince* place = combat != nullptr ? combat->GetLocationProvince() : nullptr;
@@ -279,6 +271,8 @@ void CNavalCombatant::CalculateModifiers(CCombatant& enemy)
 		return;
 	const CProvince* place = m_pCombat->GetLocationProvince();
 	const bool night = place != nullptr && place->IsNight();
+	// The sea's weather weighs on every ship of the side alike.
+	const CFixedPoint weather = place != nullptr ? place->GetWeather().GetNavalModifier() : ZERO;
 	const int day = m_pCombat->GetDay();
 	for (CUnit* fleet : TakeSnapshot())
 	{
@@ -316,7 +310,6 @@ void CNavalCombatant::CalculateModifiers(CCombatant& enemy)
 		const CFixedPoint mission = order != nullptr ? order->GetEfficiency() : ZERO;
 		const CFixedPoint dissent = home != nullptr ? home->GetDissent() * HUNDREDTH : ZERO;
 		const CFixedPoint supplies = fleet->GetSuppliesRatio();
-		const CFixedPoint weather = place != nullptr ? GetNavalWeatherPenalty(*place, fleet->GetOwner()) : ZERO;
 		const CLeader* leader = fleet->GetLeader();
 		const bool leads = leader != nullptr && leader->IsValid() && fleet->IsLeaderRankSufficient() && leader->GetSkill() > 0;
 		// 4. Every ship in order.
@@ -662,7 +655,7 @@ bool CNavalCombat::HourlyUpdate()
 	if (m_Convoy || m_Duration <= 2)
 		return false;
 	const CProvince* place = GetLocationProvince();
-	const CFixedPoint weather = place != nullptr ? GetNavalWeatherPenalty(*place, CCountryTag()) : ZERO;
+	const CFixedPoint weather = place != nullptr ? place->GetWeather().GetNavalModifier() : ZERO;
 	const int threshold = GetDisengageThreshold(m_Duration, weather, place != nullptr && place->IsNight());
 	if (Draw(1000) >= threshold)
 		return false;
