@@ -117,12 +117,8 @@ COOBBrowser* GetGameOOBBrowser()
 
 void RenameUnit(CUnit& unit, const CString& name)
 {
-	CCountry* owner = unit.GetOwner().GetCountry();
-	if (owner != nullptr && !unit.GetName().IsEmpty())
-		owner->RemoveNameEntry(unit.GetName());
+	// The unit's owner forgets the old name and takes the new one.
 	unit.SetName(name);
-	if (owner != nullptr && !name.IsEmpty())
-		owner->AddNameEntry(name);
 }
 
 CUnitCommand::CUnitCommand(int typeId, const CUnit* unit) : CCommand(typeId, false, 0, 0), m_Unit(unit)

@@ -600,9 +600,8 @@ public:
 	void MonthlyUpdate();
 	// The day's supply demand of the provinces the country controls: every one with
 	// troops in it, or with a naval base that got no supplies through today, adds its
-	// supply weight times its supply tax (the need factor) to the supplies needed today.
-	// Every province weighs the same until the supply network weighs them.
-	static constexpr int PROVINCE_SUPPLY_WEIGHT = 1;
+	// supply weight (CProvince::GetWeight) times its supply tax (the need factor) to the
+	// supplies needed today.
 	void AddProvinceSupplyDemand();
 	// Ministers of the history whose first day in office is today become possible
 	// ministers (once).

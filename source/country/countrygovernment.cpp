@@ -298,7 +298,7 @@ void CCountry::AddProvinceSupplyDemand()
 		const bool unsuppliedBase = province->GetNavalBaseLevel() >= 1 && province->GetThroughput().Get(CGoodsPool::_SUPPLIES_).GetRaw() == 0;
 		if (!troops && !unsuppliedBase)
 			continue;
-		const int64_t demand = int64_t{PROVINCE_SUPPLY_WEIGHT} * 1000 * province->GetSupplyTax().GetRaw() / 1000;
+		const int64_t demand = int64_t{province->GetWeight()} * 1000 * province->GetSupplyTax().GetRaw() / 1000;
 		needed.Add(CGoodsPool::_SUPPLIES_, CFixedPoint::FromRaw(static_cast<int32_t>(demand)));
 	}
 }

@@ -240,9 +240,7 @@ CUnit* PlaceNewSubUnit(const CSubUnitDefinition& definition, int32_t province, c
 	unit->AddSubUnit(subUnit);
 	if (isNew)
 	{
-		const CString name = country->GenerateUnitName(definition, unit->GetCommandLevel(), location);
-		unit->SetName(name);
-		country->AddNameEntry(name);
+		unit->SetName(country->GenerateUnitName(definition, unit->GetCommandLevel(), location));
 	}
 	unit->SetDirty();
 	unit->UpdateCounter();

@@ -426,6 +426,12 @@ public:
 	// The daily throughput cap; 99999.000 for a capital.
 	CFixedPoint GetSupplyThroughput() const;
 	CFixedPoint GetSupplyTax() const;
+	// The province's weight, a whole number of at least 1: 1 without an owner; else its
+	// whole manpower + 1, a fifth of that when it lies neither in the owner area nor on
+	// the continent of the owner's seat of government, and else that plus its whole
+	// industry ("ic"). It weighs the province's daily supply demand and the country's
+	// province total.
+	int GetWeight() const;
 	// What the armies present and the units of the unit bases use per day.
 	void GetSupplyNeed(CFixedPoint& supplies, CFixedPoint& fuel) const;
 	// The memory GetSupplyNeed reads of the armies present, asked for ahead of the day's

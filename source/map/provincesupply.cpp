@@ -218,6 +218,23 @@ CFixedPoint CProvince::GetNavalBaseCapacity() const
 
 
 
+int CProvince::GetWeight() const
+{
+	const CCountry* owner = m_Owner.GetIndex() != 0 ? m_Owner.GetCountry() : nullptr;
+	if (owner == nullptr)
+		return 1;
+	int weight = m_Manpower.GetRaw() / 1000 + 1;
+	const CProvince* seat = owner->GetActingCapitalLocation();
+	const bool homeArea = seat != nullptr && seat->GetOwnerArea() != nullptr && seat->GetOwnerArea()->IsValid() &&
+	                      seat->GetOwnerArea() == m_pOwnerArea;
+	const bool homeContinent = seat != nullptr && seat->GetContinent() != nullptr && seat->GetContinent() == m_pContinent;
+	if (!homeArea && !homeContinent)
+		weight /= 5;
+	else
+		weight += m_LocalModifier.GetValue(MODIFIER_IC).GetRaw() / 1000;
+	return weight < 1 ? 1 : weight;
+}
+
 CFixedPoint CProvince::GetSupplyTax() const
 {
 	CFixedPoint tax = MilitaryDefine(CDefines::SUPPLY_TAX);

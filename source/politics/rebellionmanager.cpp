@@ -182,9 +182,15 @@ bool CRebellionManager::GrantIndependence(const CCountryTag& tag, const std::vec
 		province->SetOwnerAndController(released, now, true, false, true);
 		if (!province->IsCore(released))
 			province->AddCore(released, true);
-		if (country.GetCapitalId() == id && country.GetCapital() != id)
+		if (country.GetHistoryCapital() == id && country.GetCapitalId() != id)
 			country.SetCapital(id, false);
 	}
+	// The seat of government goes to the capital once the country holds it: the first
+	// province handed over took the seat when the country had none.
+	if (const CProvince* capital = country.GetCapitalLocation();
+	    capital != nullptr && capital->GetOwner().GetIndex() == released.GetIndex() &&
+	    capital->GetController().GetIndex() == released.GetIndex() && country.GetCapital() != capital->GetId())
+		country.SetActingCapital(capital->GetId());
 	RebuildAccessAreaGroups();
 	RebuildAlliedAreaGroups();
 
@@ -216,6 +222,8 @@ bool CRebellionManager::GrantIndependence(const CCountryTag& tag, const std::vec
 				regiment->AssignNewId();
 				const CString name = country.GenerateSubUnitName(*infantry, province, nullptr, 0);
 				regiment->SetName(name);
+				// Not in an army yet, the regiment has no country to tell its name.
+				country.AddNameEntry(name);
 				regiment->SetDefinition(*infantry);
 				regiment->SetHome(province);
 				regiment->UpdateDefinition(false);

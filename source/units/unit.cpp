@@ -175,6 +175,10 @@ CUnit::~CUnit()
 		subUnit->SetUnit(nullptr);
 		delete subUnit;
 	}
+	// The name is free again for the country's new units.
+	if (!m_Name.IsEmpty())
+		if (CCountry* country = m_Owner.GetCountry())
+			country->RemoveNameEntry(m_Name);
 	// The province's unit lists are left by the game state's deletion of the unit
 	// (DeleteUnit), which knows whether the province still exists.
 	DetachFromParent();
@@ -213,7 +217,14 @@ CString CUnit::GetName() const
 
 void CUnit::SetName(const CString& name)
 {
+	// The owner keeps the names in use, so that a generated name is never one a unit of
+	// the country holds.
+	CCountry* country = m_Owner.GetCountry();
+	if (country != nullptr && !m_Name.IsEmpty())
+		country->RemoveNameEntry(m_Name);
 	m_Name = name;
+	if (country != nullptr && !m_Name.IsEmpty())
+		country->AddNameEntry(m_Name);
 }
 
 int CUnit::GetLocation() const

@@ -12,6 +12,7 @@
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
 #include "units/theatreprovinces.h"
+#include "units/unit.h"
 
 #include <fstream>
 #include <sstream>
@@ -135,6 +136,39 @@ TEST_F(UnitNaming, RemovingANameRemovesEveryHolder)
 	germany.RemoveNameEntry("<CORPS 1st>");
 	EXPECT_FALSE(germany.IsNameUsed("<CORPS 1st>"));
 	EXPECT_EQ(germany.GenerateUnitName(Type("infantry"), 3, nullptr), "<CORPS 1st>");
+}
+
+// A unit's name is the owner's to keep: set on a unit of the country it is taken, so
+// the next army named there gets the next number; a new name frees the old one, and the
+// unit's end frees its last. A unit without a country registers nothing.
+TEST_F(UnitNaming, AUnitsNameIsTakenWhenSetAndFreedWhenReplacedOrGone)
+{
+	CCountry& germany = Country("GER");
+	const CSubUnitDefinition& infantry = Type("infantry");
+	SetNames(germany, infantry, {});
+	auto* first = new CArmy();
+	germany.AddUnit(first);
+	first->SetName(germany.GenerateUnitName(infantry, 4, nullptr));
+	EXPECT_EQ(first->GetName(), "<DIVISION 1st Inf>");
+	auto* second = new CArmy();
+	germany.AddUnit(second);
+	second->SetName(germany.GenerateUnitName(infantry, 4, nullptr));
+	EXPECT_EQ(second->GetName(), "<DIVISION 2nd Inf>") << "no two armies share a name";
+
+	second->SetName("Grossdeutschland");
+	EXPECT_TRUE(germany.IsNameUsed("Grossdeutschland"));
+	EXPECT_FALSE(germany.IsNameUsed("<DIVISION 2nd Inf>")) << "the old name is free again";
+
+	germany.RemoveUnit(first);
+	delete first;
+	EXPECT_FALSE(germany.IsNameUsed("<DIVISION 1st Inf>")) << "a unit's end frees its name";
+	germany.RemoveUnit(second);
+	delete second;
+	EXPECT_FALSE(germany.IsNameUsed("Grossdeutschland"));
+
+	CArmy stray;
+	stray.SetName("Nobody's");
+	EXPECT_FALSE(germany.IsNameUsed("Nobody's"));
 }
 
 // The cursors travel with a save: a machine that loads it names new divisions as the

@@ -9,6 +9,7 @@
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
 #include "map/map.h"
+#include "map/region.h"
 #include "politics/faction.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
@@ -372,6 +373,42 @@ TEST_F(ProvinceSupplyTest, SupplyTaxOfAnOwnedProvinceIsHalved)
 	world.Province(2).SetOwner(TagOf('G'));
 	EXPECT_EQ(world.Province(1).GetSupplyTax().GetRaw(), 200);
 	EXPECT_EQ(world.Province(2).GetSupplyTax().GetRaw(), 400);
+}
+
+// A province's weight: its whole manpower + 1, plus its whole industry at home (the seat
+// of government's area or continent), a fifth of manpower + 1 elsewhere, and at least 1.
+TEST_F(ProvinceSupplyTest, TheWeightCountsManpowerAndIndustryAtHomeAndAFifthAbroad)
+{
+	CContinent europe("europe");
+	CContinent asia("asia");
+	struct SCase
+	{
+		const char* name;
+		int province;
+		CContinent* continent;  // of the province; the seat's is Europe
+		int manpower;           // raw
+		int expected;
+	} const cases[] = {
+	    {"the seat's own area", 2, &asia, 3500, 3 + 1 + 4},
+	    {"cut off, on the seat's continent", 4, &europe, 3500, 3 + 1 + 4},
+	    {"cut off, overseas: a fifth, without industry", 4, &asia, 12900, (12 + 1) / 5},
+	    {"overseas and small: at least 1", 4, &asia, 2000, 1},
+	    {"no owner", 5, &europe, 9000, 1},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		CAreaWorld world(5, {{1, 2}, {2, 3}, {3, 4}, {4, 5}});
+		world.Control("GGFG.");
+		CAreaWorld::Build();
+		CountryOf('G').SetActingCapital(1);
+		world.Province(1).SetContinent(&europe);
+		CProvince& province = world.Province(c.province);
+		province.SetContinent(c.continent);
+		province.SetManpower(CFixedPoint::FromRaw(c.manpower));
+		AddLocal(province, MODIFIER_IC, CFixedPoint(4));
+		EXPECT_EQ(province.GetWeight(), c.expected);
+	}
 }
 
 // The supply source search over owner areas.

@@ -486,6 +486,19 @@ TEST_F(Rebels, ReleasingACountryRefusesTagsThatNameNoCountry)
 	EXPECT_TRUE(Province(2).IsCore(TagOf('I')));
 }
 
+// A released country that holds its capital governs from it: the first province handed
+// over took the seat while the country held nothing, and the capital follows later in
+// the list.
+TEST_F(Rebels, AReleasedCountryGovernsFromItsCapitalOnceItHoldsIt)
+{
+	CCountry& italy = CountryOf('I');
+	italy.SetCapital(6);
+	EXPECT_TRUE(CRebellionManager::GetInstance().GrantIndependence(TagOf('I'), {2, 6}));
+	EXPECT_EQ(Province(6).GetOwner(), TagOf('I'));
+	EXPECT_EQ(italy.GetCapitalId(), 6);
+	EXPECT_EQ(italy.GetCapital(), 6) << "the seat of government";
+}
+
 TEST_F(Rebels, DemandsOfAFactionAreMetOnlyWhereItMatters)
 {
 	CRebelType* type = Type("reactionaries", false);
