@@ -18,7 +18,24 @@
 // messages of the day, member lists, chat lines, game lists, lost connections), logins
 // per second, the login latency (median and 99th percentile), chat lines delivered per
 // second and the time of each step. Exit code 0 when every client received everything
-// and none was disconnected.
+// and none was disconnected. With --flood-lines N the first client then sends N chat
+// lines at once; after a few seconds the last one says one more line, which every
+// client must receive. It prints how many flood lines a client received at most, how
+// many notes the server sent the first client, and, with --server-pid PID, the lobby
+// server's memory before and after the flood.
+//
+// The attacks of an operator's check, each bounded in count and time:
+//
+//     lobbyprobe --server 127.0.0.1:1638 --silent 4095 --bind 127.0.0.2 --hold 30
+//         N connections from one socket that never say a word, each made again as soon
+//         as it is lost; prints how many were connected at once at most, how many the
+//         server dropped and how many attempts it never answered.
+//     lobbyprobe --server 127.0.0.1:1638 --half-open 30 --rate 2000 --bind 127.0.0.2
+//         for 30 seconds, 2,000 connection requests a second from one socket that never
+//         acknowledges the answers (half-open connections).
+//     lobbyprobe --server 127.0.0.1:1638 --user alice --password secret --slow-reader 450
+//         logs in, asks for the channel list 450 times at once and reads nothing for
+//         --hold seconds (default 5); exit code 0 when the server dropped it.
 
 #include "core/id.h"
 #include "net/enetclient.h"
@@ -38,6 +55,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -75,6 +93,9 @@ struct SLoadClient
 	int m_GameLists = 0;
 	bool m_Lost = false;
 	bool m_NotConnected = false;
+	long m_FloodLines = 0;
+	long m_AfterFloodLines = 0;
+	long m_Notices = 0;
 };
 // While a load client's session is updated, its answers are this client's (the
 // handlers are registered once, under the lobby's fixed ids).
@@ -155,10 +176,18 @@ class CProbeChat : public CMessageHandlerInterface
 public:
 	void OnChatMessage(const CPersistent& message, bool notice) override
 	{
-		if (s_pLoadClient)
+		if (SLoadClient* client = s_pLoadClient)
 		{
-			if (!notice)
-				++s_pLoadClient->m_ChatLines;
+			const auto* chat = dynamic_cast<const CStandardChatMessage*>(&message);
+			const std::string text = chat ? chat->GetMessageText().GetStdString() : std::string();
+			if (notice)
+				++client->m_Notices;
+			else if (text.find(": flood ") != std::string::npos)
+				++client->m_FloodLines;
+			else if (text.find(": after the flood") != std::string::npos)
+				++client->m_AfterFloodLines;
+			else
+				++client->m_ChatLines;
 			return;
 		}
 		if (const auto* chat = dynamic_cast<const CStandardChatMessage*>(&message))
@@ -216,8 +245,139 @@ public:
 int Usage()
 {
 	std::cerr << "usage: lobbyprobe --server ADDRESS:PORT --user NAME --password TEXT [--say TEXT]\n"
-	             "       lobbyprobe --server ADDRESS:PORT --clients N --prefix PREFIX --password TEXT\n";
+	             "       lobbyprobe --server ADDRESS:PORT --clients N --prefix PREFIX --password TEXT\n"
+	             "                  [--flood-lines N] [--server-pid PID]\n"
+	             "       lobbyprobe --server ADDRESS:PORT --silent N [--bind ADDRESS] [--hold SECONDS]\n"
+	             "       lobbyprobe --server ADDRESS:PORT --half-open SECONDS [--rate N] [--bind ADDRESS]\n"
+	             "       lobbyprobe --server ADDRESS:PORT --user NAME --password TEXT --slow-reader N [--hold SECONDS]\n";
 	return 2;
+}
+
+// A process's resident memory in kB from /proc (0 when it cannot be read), and its peak.
+long ReadProcessMemory(int pid, const char* field = "VmRSS:")
+{
+	if (pid <= 0)
+		return 0;
+	FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+	if (!status)
+		return 0;
+	char line[256];
+	long value = 0;
+	const size_t length = std::strlen(field);
+	while (std::fgets(line, sizeof line, status))
+		if (std::strncmp(line, field, length) == 0)
+			value = std::atol(line + length);
+	std::fclose(status);
+	return value;
+}
+
+// The attacker's socket: an ENet host bound to the address (port 0), with room for that
+// many connections.
+ENetHost* MakeFloodHost(const std::string& bind, size_t connections)
+{
+	ENetAddress local{};
+	if (enet_address_set_host(&local, bind.c_str()) != 0)
+		return nullptr;
+	local.port = 0;
+	return enet_host_create(&local, connections, 2, 0, 0);
+}
+
+// --silent: connections that never say a word, each made again as soon as it is lost,
+// for the hold time; at most 20 attempts per connection in all.
+int RunSilent(const std::string& address, int port, int count, const std::string& bind, double hold)
+{
+	if (enet_initialize() != 0)
+		return 1;
+	ENetHost* host = MakeFloodHost(bind, size_t(count));
+	ENetAddress server{};
+	if (!host || enet_address_set_host(&server, address.c_str()) != 0)
+	{
+		std::cerr << "lobbyprobe: cannot open the flood's socket on " << bind << "\n";
+		return 1;
+	}
+	server.port = uint16_t(port);
+	long attempts = 0;
+	for (int i = 0; i < count; ++i)
+		attempts += enet_host_connect(host, &server, 2, 0) ? 1 : 0;
+	const long maximumAttempts = 20L * count;
+	int connected = 0;
+	int mostConnected = 0;
+	long dropped = 0;
+	long unanswered = 0;
+	const double deadline = SecondsNow() + hold;
+	while (SecondsNow() < deadline)
+	{
+		ENetEvent event;
+		while (enet_host_service(host, &event, 5) > 0)
+		{
+			if (event.type == ENET_EVENT_TYPE_CONNECT)
+			{
+				event.peer->data = host;
+				mostConnected = std::max(mostConnected, ++connected);
+			}
+			else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+			{
+				if (event.peer->data)
+				{
+					--connected;
+					++dropped;
+				}
+				else
+					++unanswered;
+				event.peer->data = nullptr;
+				if (attempts < maximumAttempts && enet_host_connect(host, &server, 2, 0))
+					++attempts;
+			}
+			else if (event.type == ENET_EVENT_TYPE_RECEIVE)
+				enet_packet_destroy(event.packet);
+		}
+	}
+	std::printf("silent attempts %ld\n", attempts);
+	std::printf("silent connected at once at most %d\n", mostConnected);
+	std::printf("silent dropped by the server %ld\n", dropped);
+	std::printf("silent attempts not answered %ld\n", unanswered);
+	enet_host_destroy(host);
+	enet_deinitialize();
+	return 0;
+}
+
+// --half-open: connection requests from one socket whose answers are never read, so
+// that the server holds each one half-open until it gives up on it.
+int RunHalfOpen(const std::string& address, int port, double seconds, int rate, const std::string& bind)
+{
+	constexpr size_t SLOTS = 64;
+	if (enet_initialize() != 0)
+		return 1;
+	ENetHost* host = MakeFloodHost(bind, SLOTS);
+	ENetAddress server{};
+	if (!host || enet_address_set_host(&server, address.c_str()) != 0)
+	{
+		std::cerr << "lobbyprobe: cannot open the flood's socket on " << bind << "\n";
+		return 1;
+	}
+	server.port = uint16_t(port);
+	const long total = long(seconds * rate);
+	const double start = SecondsNow();
+	long sent = 0;
+	size_t next = 0;
+	while (sent < total && SecondsNow() - start < seconds + 1.0)
+	{
+		// Due by now at the rate.
+		const long due = std::min(total, long((SecondsNow() - start) * rate) + 1);
+		for (; sent < due; ++sent)
+		{
+			// A slot is reset and asked again: a new request, never acknowledged.
+			enet_peer_reset(&host->peers[next]);
+			next = (next + 1) % SLOTS;
+			enet_host_connect(host, &server, 2, 0);
+			enet_host_flush(host);
+		}
+		usleep(1000);
+	}
+	std::printf("half-open requests %ld in %.1f s\n", sent, SecondsNow() - start);
+	enet_host_destroy(host);
+	enet_deinitialize();
+	return 0;
 }
 
 double Percentile(std::vector<double> values, double fraction)
@@ -240,8 +400,15 @@ enum ELoadStep
 	LOAD_CHAT,
 	LOAD_GAME_LIST,
 	LOAD_STEPS,
+	// With a flood only.
+	LOAD_FLOOD = LOAD_STEPS,
+	LOAD_AFTER_FLOOD,
+	LOAD_STEPS_WITH_FLOOD,
 };
-const char* const LOAD_STEP_NAMES[LOAD_STEPS] = {"connections", "logins", "joins", "chat", "game lists"};
+const char* const LOAD_STEP_NAMES[LOAD_STEPS_WITH_FLOOD] = {"connections", "logins", "joins", "chat", "game lists",
+                                                            "flood", "after the flood"};
+// How long the clients take in what the flood brings before the line after it.
+constexpr double FLOOD_SETTLE_SECONDS = 3.0;
 
 // Writes a whole line to a pipe.
 void WriteLine(int fd, const std::string& line)
@@ -270,7 +437,7 @@ std::string ReadLine(int fd)
 // One worker: clients first ... last - 1 of count. Reports each step on up and waits
 // for "go" or "stop" on down; at the end writes its counts and login latencies.
 int RunLoadWorker(const std::string& address, int port, int first, int last, int count, const std::string& prefix,
-                  const std::string& password, int up, int down)
+                  const std::string& password, int flood, int up, int down)
 {
 	CProbeLogin login;
 	CProbeServer serverMessages;
@@ -385,6 +552,22 @@ int RunLoadWorker(const std::string& address, int port, int first, int last, int
 			sessions[i]->PostCommand(new CMetaserverRequestCommand(credentials(i), 2));
 		going = finishStep([&](size_t i) { return clients[i].m_GameLists > 0; });
 	}
+	if (going && flood > 0)
+	{
+		const double start = SecondsNow();
+		if (first == 0)
+			for (int line = 0; line < flood; ++line)
+				sessions[0]->PostCommand(new CMetaserverMessageCommand(
+				    credentials(0), CString("flood " + std::to_string(line)), clients[0].m_UserId));
+		going = finishStep([&](size_t) { return SecondsNow() - start >= FLOOD_SETTLE_SECONDS; });
+	}
+	if (going && flood > 0)
+	{
+		if (last == count)
+			sessions[size - 1]->PostCommand(
+			    new CMetaserverMessageCommand(credentials(size - 1), "after the flood", clients[size - 1].m_UserId));
+		going = finishStep([&](size_t i) { return clients[i].m_AfterFloodLines > 0; });
+	}
 
 	// The counts and the latencies, then the logouts.
 	long logins = 0;
@@ -408,6 +591,16 @@ int RunLoadWorker(const std::string& address, int port, int first, int last, int
 	WriteLine(up, "counts " + std::to_string(logins) + " " + std::to_string(motds) + " " + std::to_string(members) +
 	                  " " + std::to_string(lines) + " " + std::to_string(lists) + " " + std::to_string(lost));
 	WriteLine(up, latencies);
+	long floodMost = 0;
+	long notices = 0;
+	long afterFlood = 0;
+	for (const SLoadClient& client : clients)
+	{
+		floodMost = std::max(floodMost, client.m_FloodLines);
+		notices += client.m_Notices;
+		afterFlood += client.m_AfterFloodLines > 0 ? 1 : 0;
+	}
+	WriteLine(up, "flood " + std::to_string(floodMost) + " " + std::to_string(notices) + " " + std::to_string(afterFlood));
 	for (size_t i = 0; i < size; ++i)
 		if (clients[i].m_LoginResult == 1)
 			sessions[i]->PostCommand(new CMetaserverLogoutCommand(credentials(i), name(i)));
@@ -420,8 +613,10 @@ int RunLoadWorker(const std::string& address, int port, int first, int last, int
 
 // The load test (see the top of this file): the clients spread over worker processes of
 // at most 250 clients each, which this process coordinates and sums up.
-int RunLoad(const std::string& address, int port, int count, const std::string& prefix, const std::string& password)
+int RunLoad(const std::string& address, int port, int count, const std::string& prefix, const std::string& password,
+            int flood, int serverPid)
 {
+	const int steps = flood > 0 ? LOAD_STEPS_WITH_FLOOD : LOAD_STEPS;
 	// One socket per client.
 	rlimit limit{};
 	if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max)
@@ -458,7 +653,7 @@ int RunLoad(const std::string& address, int port, int count, const std::string& 
 			}
 			const int first = int(int64_t(count) * w / workers);
 			const int last = int(int64_t(count) * (w + 1) / workers);
-			_exit(RunLoadWorker(address, port, first, last, count, prefix, password, up[1], down[0]));
+			_exit(RunLoadWorker(address, port, first, last, count, prefix, password, flood, up[1], down[0]));
 		}
 		close(up[1]);
 		close(down[0]);
@@ -466,14 +661,16 @@ int RunLoad(const std::string& address, int port, int count, const std::string& 
 	}
 	// The steps: every worker reports; all go on only when all finished.
 	bool complete = true;
-	double stepSeconds[LOAD_STEPS] = {};
+	double stepSeconds[LOAD_STEPS_WITH_FLOOD] = {};
+	long memoryAfter[LOAD_STEPS_WITH_FLOOD] = {};
 	double stepStart = SecondsNow();
-	for (int step = 0; step < LOAD_STEPS; ++step)
+	for (int step = 0; step < steps; ++step)
 	{
 		bool all = true;
 		for (const SWorker& worker : started)
 			all = ReadLine(worker.up) == "done" && all;
 		stepSeconds[step] = SecondsNow() - stepStart;
+		memoryAfter[step] = ReadProcessMemory(serverPid);
 		stepStart = SecondsNow();
 		for (const SWorker& worker : started)
 			WriteLine(worker.down, all ? "go" : "stop");
@@ -486,6 +683,9 @@ int RunLoad(const std::string& address, int port, int count, const std::string& 
 	}
 	long totals[6] = {};
 	std::vector<double> latencies;
+	long floodMost = 0;
+	long floodNotes = 0;
+	long afterFlood = 0;
 	for (const SWorker& worker : started)
 	{
 		std::istringstream counts(ReadLine(worker.up));
@@ -502,6 +702,14 @@ int RunLoad(const std::string& address, int port, int count, const std::string& 
 		double value = 0.0;
 		while (values >> value)
 			latencies.push_back(value);
+		std::istringstream floodLine(ReadLine(worker.up));
+		long most = 0;
+		long notes = 0;
+		long after = 0;
+		floodLine >> word >> most >> notes >> after;
+		floodMost = std::max(floodMost, most);
+		floodNotes += notes;
+		afterFlood += after;
 	}
 	for (const SWorker& worker : started)
 	{
@@ -532,12 +740,62 @@ int RunLoad(const std::string& address, int port, int count, const std::string& 
 	            Percentile(latencies, 0.99));
 	std::printf("chat lines delivered per second %.0f\n", chatSeconds > 0 ? double(lines) / chatSeconds : 0.0);
 	std::printf("seconds:");
-	for (int step = 0; step < LOAD_STEPS; ++step)
+	for (int step = 0; step < steps; ++step)
 		std::printf("%s %s %.2f", step ? "," : "", LOAD_STEP_NAMES[step], stepSeconds[step]);
 	std::printf("\n");
+	if (flood > 0)
+	{
+		std::printf("flood lines sent %d\n", flood);
+		std::printf("flood lines received by a client at most %ld\n", floodMost);
+		std::printf("notes to the flooding client %ld\n", floodNotes);
+		std::printf("chat after the flood %ld of %d\n", afterFlood, count);
+	}
+	if (serverPid > 0)
+	{
+		std::printf("server memory after the chat %ld kB\n", memoryAfter[LOAD_CHAT]);
+		if (flood > 0)
+			std::printf("server memory after the flood %ld kB\n", memoryAfter[LOAD_AFTER_FLOOD]);
+		std::printf("server peak memory %ld kB\n", ReadProcessMemory(serverPid, "VmHWM:"));
+	}
 	const bool everything = complete && logins == count && motds == count && members == count &&
-	                        lines == expectedLines && lists == count && lost == 0;
+	                        lines == expectedLines && lists == count && lost == 0 &&
+	                        (flood == 0 || afterFlood == count);
 	return everything ? 0 : 1;
+}
+// --slow-reader: asks for many answers at once, then reads nothing for a while. The
+// requests leave as far as the network layer's window lets them without reading; the
+// server's answers pile up for this connection. True when the server then dropped it.
+int RunSlowReader(CSession& session, const CLobbyCredentials& credentials, int requests, double hold)
+{
+	auto* transport = dynamic_cast<CClientTransport*>(session.GetTransport());
+	ENetHost* host = transport ? transport->GetENetHost() : nullptr;
+	if (!host)
+		return 1;
+	// Each request goes to ENet at once; flushes send them without reading anything.
+	for (int i = 0; i < requests; ++i)
+		session.PostCommand(new CMetaserverRequestCommand(credentials, 1));
+	const double deadline = SecondsNow() + hold;
+	while (SecondsNow() < deadline)
+	{
+		enet_host_flush(host);
+		usleep(10000);
+	}
+	// Now read: the server's disconnection is waiting, if it came.
+	bool dropped = false;
+	const double end = SecondsNow() + 3.0;
+	while (!dropped && SecondsNow() < end)
+	{
+		ENetEvent event;
+		while (enet_host_service(host, &event, 10) > 0)
+		{
+			if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+				dropped = true;
+			else if (event.type == ENET_EVENT_TYPE_RECEIVE)
+				enet_packet_destroy(event.packet);
+		}
+	}
+	std::cout << (dropped ? "slow reader dropped" : "slow reader still connected") << std::endl;
+	return dropped ? 0 : 1;
 }
 } // namespace
 
@@ -549,6 +807,14 @@ int main(int argc, char** argv)
 	std::string say = "hello";
 	int clients = 0;
 	std::string prefix = "load";
+	int flood = 0;
+	int serverPid = 0;
+	int silent = 0;
+	double halfOpen = 0.0;
+	int rate = 2000;
+	std::string bind = "127.0.0.1";
+	double hold = -1.0;
+	int slowReader = 0;
 	for (int i = 1; i + 1 < argc; i += 2)
 	{
 		const std::string option = argv[i];
@@ -564,19 +830,43 @@ int main(int argc, char** argv)
 			clients = std::atoi(argv[i + 1]);
 		else if (option == "--prefix")
 			prefix = argv[i + 1];
+		else if (option == "--flood-lines")
+			flood = std::atoi(argv[i + 1]);
+		else if (option == "--server-pid")
+			serverPid = std::atoi(argv[i + 1]);
+		else if (option == "--silent")
+			silent = std::atoi(argv[i + 1]);
+		else if (option == "--half-open")
+			halfOpen = std::atof(argv[i + 1]);
+		else if (option == "--rate")
+			rate = std::atoi(argv[i + 1]);
+		else if (option == "--bind")
+			bind = argv[i + 1];
+		else if (option == "--hold")
+			hold = std::atof(argv[i + 1]);
+		else if (option == "--slow-reader")
+			slowReader = std::atoi(argv[i + 1]);
 		else
 			return Usage();
 	}
 	const size_t colon = server.rfind(':');
-	if ((user.empty() && clients <= 0) || colon == std::string::npos)
+	if ((user.empty() && clients <= 0 && silent <= 0 && halfOpen <= 0.0) || colon == std::string::npos)
 		return Usage();
+	const std::string serverAddress = server.substr(0, colon);
+	const int serverPort = std::atoi(server.substr(colon + 1).c_str());
+	// The attacks are bounded: ENet's connection count, a minute, 100,000 requests a second.
+	if (silent > 0)
+		return RunSilent(serverAddress, serverPort, std::min(silent, int(ENET_PROTOCOL_MAXIMUM_PEER_ID)), bind,
+		                 std::clamp(hold < 0 ? 10.0 : hold, 0.0, 60.0));
+	if (halfOpen > 0.0)
+		return RunHalfOpen(serverAddress, serverPort, std::min(halfOpen, 60.0), std::clamp(rate, 1, 100000), bind);
 
 	if (clients > 0)
 	{
 		// The worker processes inherit the registry and the command table.
 		InitIdRegistry(0, 1);
 		RegisterLobbyCommands();
-		return RunLoad(server.substr(0, colon), std::atoi(server.substr(colon + 1).c_str()), clients, prefix, password);
+		return RunLoad(serverAddress, serverPort, clients, prefix, password, std::max(flood, 0), serverPid);
 	}
 	InitIdRegistry(0, 1);
 	RegisterLobbyCommands();
@@ -618,6 +908,8 @@ int main(int argc, char** argv)
 	if (!waitFor([] { return s_Probe.m_Motd; }))
 		return 1;
 	const CLobbyCredentials credentials(CString(user), s_Probe.m_Token);
+	if (slowReader > 0)
+		return RunSlowReader(session, credentials, std::min(slowReader, 100000), std::clamp(hold < 0 ? 5.0 : hold, 0.0, 60.0));
 	session.PostCommand(
 		new CMetaserverJoinChannelCommand(credentials, s_Probe.m_UserId, "GENERAL", CHANNEL_HANDLER_ID, ""));
 	if (!waitFor([] { return s_Probe.m_Members; }))

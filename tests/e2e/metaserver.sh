@@ -13,7 +13,10 @@
 # and asks for the open games; every answer must arrive and nobody is disconnected.
 # The benchmarks run it with 1,000 and print its figures and the server's peak memory;
 # ZORV_LOAD_BACKEND=postgresql runs it on PostgreSQL: METASERVER_TEST_PG's server, or
-# a throwaway cluster of its own; the case load_postgresql does the same).
+# a throwaway cluster of its own; the case load_postgresql does the same) or attack
+# (hostile peers in small form: silent and half-open connections from one address while a
+# proper client logs in, chat floods, a connection that stops reading; the server's
+# memory stays bounded).
 set -u
 export LC_ALL=C
 
@@ -162,6 +165,91 @@ load | load_postgresql)
 	done
 	peak=$(sed -n 's/^VmHWM:[[:space:]]*//p' "/proc/$server_pid/status")
 	echo "server peak memory $peak"
+	kill -TERM "$server_pid"
+	wait "$server_pid"
+	code=$?
+	server_pid=
+	[ $code -eq 0 ] && pass "SIGTERM ends the server with 0" || fail "exit code $code"
+	;;
+attack)
+	# Hostile peers in small form, each flood bounded in count and time: connections that
+	# never speak and half-open ones, from one socket on another loopback address
+	# (127.0.0.2; the limit is per address), while a proper client logs in from 127.0.0.1;
+	# a chat flood to a channel; a connection that stops reading. The time to log in is
+	# 2 s and the send backlog 100 packets here, so that their limits are reached soon.
+	sed -i 's/^login_timeout = .*/login_timeout = 2/; s/^send_backlog = .*/send_backlog = 100/' metaserver.txt
+	printf 'secret\n' | "$metaserver" --add-user load1 --hash-cost 1 >> add.out 2>&1 || fail "--add-user load1"
+	sqlite3 metaserver.db "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 12)
+		INSERT INTO \"users\" (\"username\", \"password\")
+		SELECT 'load' || i, (SELECT \"password\" FROM \"users\" WHERE \"username\" = 'load1') FROM n;
+		INSERT INTO \"diplomacy_users\" (\"id\") SELECT \"id\" FROM \"users\"
+		WHERE \"id\" NOT IN (SELECT \"id\" FROM \"diplomacy_users\");" || fail "cannot copy the accounts"
+	start_server || exit 1
+	memory() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\).*/\1/p' "/proc/$server_pid/status"; }
+	idle=$(memory)
+	# A proper client's login within 15 s, its time in seconds in login_seconds.
+	proper_login() {
+		local start end
+		start=$(date +%s%N)
+		timeout 15 "$probe" --server "127.0.0.1:$port" --user alice --password secret --say "$1" > "proper_$1.out" 2>&1
+		local code=$?
+		end=$(date +%s%N)
+		login_seconds=$(( (end - start) / 1000000 ))ms
+		[ $code -eq 0 ] && head -1 "proper_$1.out" | grep -aq '^loginresponce 1$'
+	}
+
+	timeout 20 "$probe" --server "127.0.0.1:$port" --silent 200 --bind 127.0.0.2 --hold 6 > silent.out 2>&1 &
+	flood_pid=$!
+	sleep 1.5
+	proper_login silent && pass "a proper client logs in during 200 silent connections ($login_seconds)" ||
+		fail "no login during the silent flood: $(cat proper_silent.out)"
+	wait $flood_pid
+	cat silent.out
+	most=$(sed -n 's/^silent connected at once at most //p' silent.out)
+	dropped=$(sed -n 's/^silent dropped by the server //p' silent.out)
+	[ -n "$most" ] && [ "$most" -le 16 ] && pass "one address held at most 16 connections" ||
+		fail "one address held ${most:-?} connections"
+	[ -n "$dropped" ] && [ "$dropped" -ge 16 ] && pass "the silent connections were dropped" ||
+		fail "the server dropped ${dropped:-?} silent connections"
+	grep -q "Dropped a connection that did not log in within 2 s: 127.0.0.2:" logs/metaserver.log &&
+		pass "log: silent connection dropped" || fail "no log line of a dropped silent connection"
+
+	timeout 20 "$probe" --server "127.0.0.1:$port" --half-open 5 --rate 2000 --bind 127.0.0.2 > half.out 2>&1 &
+	flood_pid=$!
+	sleep 1.5
+	proper_login halfopen && pass "a proper client logs in during a half-open flood ($login_seconds)" ||
+		fail "no login during the half-open flood: $(cat proper_halfopen.out)"
+	wait $flood_pid
+	cat half.out
+
+	for round in 1 2; do
+		timeout 60 "$probe" --server "127.0.0.1:$port" --clients 12 --prefix load --password secret \
+			--flood-lines 2000 --server-pid "$server_pid" > "flood$round.out" 2>&1 ||
+			fail "chat flood round $round: $(cat "flood$round.out")"
+		eval "after$round=\$(memory)"
+	done
+	cat flood1.out
+	received=$(sed -n 's/^flood lines received by a client at most //p' flood1.out)
+	# The burst of 10 less the join and the line of the chat step, and 2 a second for the
+	# few seconds of the flood.
+	[ -n "$received" ] && [ "$received" -le 20 ] && pass "at most $received of 2,000 flood lines reached a member" ||
+		fail "${received:-?} flood lines reached a member"
+	grep -qx "chat after the flood 12 of 12" flood1.out && pass "chat goes on after the flood" ||
+		fail "the chat after the flood did not reach everybody"
+	notes=$(sed -n 's/^notes to the flooding client //p' flood1.out)
+	[ -n "$notes" ] && [ "$notes" -ge 1 ] && [ "$notes" -le 10 ] && pass "the flooding client was told ($notes notes)" ||
+		fail "${notes:-?} notes to the flooding client"
+
+	timeout 30 "$probe" --server "127.0.0.1:$port" --user alice --password secret --slow-reader 450 --hold 3 \
+		> slow.out 2>&1 && pass "a client that stops reading is dropped" || fail "slow reader: $(cat slow.out)"
+	grep -q "Dropped a slow reader: 127.0.0.1:[0-9]*, 100 packets waiting" logs/metaserver.log &&
+		pass "log: slow reader" || fail "no slow reader line in the log"
+
+	echo "server memory: idle $idle kB, after the first chat flood $after1 kB, after the second $after2 kB, now $(memory) kB"
+	[ $((after1 - idle)) -lt 65536 ] && pass "memory within 64 MB of idle after the floods" ||
+		fail "memory grew from $idle to $after1 kB"
+	[ $((after2 - after1)) -lt 16384 ] && pass "a second flood does not grow the memory" ||
+		fail "memory grew from $after1 to $after2 kB in the second flood"
 	kill -TERM "$server_pid"
 	wait "$server_pid"
 	code=$?
