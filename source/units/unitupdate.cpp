@@ -790,8 +790,13 @@ void CUnit::FullHourlyUpdate()
 void CNavy::HourlyUpdate()
 {
 	Wake();
-	// A fleet counting its hours at sea or after a combat, or carrying armies, is never quiet.
-	if (GetAtSea() <= 0 && GetEngagementPause() <= 0 && GetTransportedUnits().IsEmpty() && IsQuietHour())
+	// A fleet counting its hours at sea or after a combat, or carrying armies, is never quiet;
+	// nor is one that stands with another country's units: its arrival step looks for
+	// them every hour, and at sea that look is a detection roll that may find them in any
+	// hour, however still both stand.
+	const CProvince* location = GetLocationProvince();
+	const bool alone = location == nullptr || location->HoldsOnlyUnitsOf(GetOwner());
+	if (GetAtSea() <= 0 && GetEngagementPause() <= 0 && GetTransportedUnits().IsEmpty() && alone && IsQuietHour())
 	{
 		RunQuietHour();
 		return;

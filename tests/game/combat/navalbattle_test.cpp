@@ -1,7 +1,7 @@
 // The naval battle of the sample game, end to end: England and Germany at war, the Home
-// Fleet and the German North Sea squadron both in the North Sea. The English fleet looks
-// for the German one every hour until it finds it; the battle is then fought ship against
-// ship, hour by hour, until a side is beaten or the fleets break off.
+// Fleet and the German North Sea squadron both standing in the North Sea. Each fleet looks
+// for the other every hour of the game until one finds the other; the battle is then fought
+// ship against ship, hour by hour, until a side is beaten or the fleets break off.
 
 #include "landbattle.h"
 
@@ -158,9 +158,7 @@ SRun PlayNavalBattle()
 	const CCombat* seen = nullptr;
 	for (int hour = 0; hour < HOURS && !run.m_Ended; ++hour)
 	{
-		// The English fleet looks for the German one as a patrol would.
-		if (seen == nullptr && !english->IsInCombat())
-			GetCombatManager()->UnitArrived(english, &Province(NORTH_SEA));
+		// Nothing but the game's own hours: both fleets stand still and look for the other.
 		PlayHour();
 		const CCombat* combat = NorthSeaCombat();
 		if (combat != nullptr && seen == nullptr)
@@ -261,10 +259,8 @@ TEST(NavalBattle, ASaveMidBattleHoldsTheCombatLoadsAndSavesTheSameAndFightsOnThe
 		CUnit* english = SetUpNavalBattle();
 		ASSERT_NE(english, nullptr);
 		const CCombat* combat = nullptr;
-		for (int hour = 0; hour < 24 && (combat == nullptr || combat->GetDuration() < 2); ++hour)
+		for (int hour = 0; hour < HOURS && (combat == nullptr || combat->GetDuration() < 2); ++hour)
 		{
-			if (combat == nullptr)
-				GetCombatManager()->UnitArrived(english, &Province(NORTH_SEA));
 			PlayHour();
 			combat = NorthSeaCombat();
 		}
