@@ -420,7 +420,7 @@ void CCombatant::RetreatUnit(CUnit& unit)
 	const auto lose = [&unit, state]() {
 		unit.SetRetreating(true);
 		if (state != nullptr)
-			state->DeleteUnit(&unit);
+			state->DeleteUnitLostInBattle(&unit);
 	};
 	if (target == nullptr)
 	{

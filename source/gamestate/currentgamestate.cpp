@@ -1143,6 +1143,7 @@ void CCurrentGameState::Reset()
 	RefreshAllObjectiveMarkers();
 	// The rest of a game that the next one must not inherit.
 	m_PendingDeletions.clear();
+	m_LostInBattle.clear();
 	m_TickDrawCount = 0;
 	m_TickSeed = 0;
 	m_YearCounter = 0;

@@ -346,6 +346,8 @@ protected:
 	CKyvIdler* m_pIdler = nullptr;
 	int m_Speed = 0;
 	std::deque<CID> m_PendingDeletions;
+	// The queued units that a battle left nowhere to go (DeleteUnitLostInBattle).
+	std::vector<CID> m_LostInBattle;
 	CCountryTag m_PlayerTag;
 	uint64_t m_PlayerTagWrites = 0;
 	// What the last visibility walk read (see UpdateUnitVisibility), and the sharing of
@@ -512,6 +514,10 @@ public:
 	// that still exists with DeleteUnitChecked. An id that names no unit (gone already,
 	// or a sub-unit of the shared id type) is dropped.
 	void DeleteUnit(CUnit* unit);
+	// DeleteUnit for a unit lost to a battle (nowhere to retreat): a fleet's ships then
+	// count among the sunk ships. Every other removal of a fleet takes its ships out of
+	// the game without sinking them.
+	void DeleteUnitLostInBattle(CUnit* unit);
 	void QueueUnitDeletion(const CID& id) { m_PendingDeletions.push_back(id); }
 	const std::deque<CID>& GetPendingDeletions() const { return m_PendingDeletions; }
 	// The unit of the id (of any type: the unit type, the rebels' or a run-time one), or
@@ -522,8 +528,8 @@ public:
 	// are disposed of, its countries and province forget it, its leader is released,
 	// the units it carries go with it, and it is deleted.
 	void DeleteUnitChecked(CUnit* unit, bool keepOfficers);
-	// A sub-unit taken out of its unit: a ship joins the sunk ships (saved under
-	// "sunk_ships"), anything else is destroyed.
+	// A sub-unit taken out of its unit: a ship lets the air units based on it go and
+	// joins the sunk ships (saved under "sunk_ships"), anything else is destroyed.
 	void DisposeSubUnit(CSubUnit* subUnit);
 	// The ships sunk in this game, in the order they went down.
 	const std::vector<std::unique_ptr<CSubUnit>>& GetSunkShips() const { return m_SunkShips; }
@@ -600,6 +606,8 @@ public:
 	bool LoadGameFile(const CString& path);
 
 private:
+	// Whether the unit of the id was queued as lost in battle; forgets it.
+	bool TakeLostInBattle(const CID& id);
 	friend CCurrentGameState* GetCurrentGameState();
 	friend void DestroyCurrentGameState();
 	// The one live game; everything else a game keeps is a member of it. Set through

@@ -1,6 +1,11 @@
 // Units leaving the game: the queue of units deleted at the end of the tick, the
 // removal itself with what it costs and releases, the sunk ships, and the lookups of
 // units by id.
+//
+// Only ships lost to a battle count as sunk: those sunk in it, and the ships of a fleet
+// that the battle leaves nowhere to go. A fleet removed in any other way (its country
+// annexed, released or out of the game, a convoy's escort going home) takes its ships
+// with it.
 
 #include "gamestate/currentgamestate.h"
 
@@ -13,6 +18,7 @@
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "units/unitbase.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,6 +41,26 @@ std::vector<CUnit*> CarriedBy(CUnit& unit)
 		for (CUnit* cargo : air->GetCarriedUnits())
 			carried.push_back(cargo);
 	return carried;
+}
+
+// The air units based on a ship that leaves its fleet lose that base: each is detached
+// from its parent, gets the empty order and is placed again where it stands.
+void ReleaseCarriedAir(CSubUnit& subUnit)
+{
+	CShip* ship = subUnit.IsShip() ? dynamic_cast<CShip*>(&subUnit) : nullptr;
+	if (ship == nullptr || ship->GetCarrierBase().GetUnits().IsEmpty())
+		return;
+	std::vector<CUnit*> based;
+	for (CUnit* air : ship->GetCarrierBase().GetUnits())
+		if (air != nullptr)
+			based.push_back(air);
+	for (CUnit* air : based)
+	{
+		air->DetachFromParent();
+		air->JoinBase(nullptr);
+		air->SetOrder(nullptr);
+		air->SetLocation(air->GetLocationProvince());
+	}
 }
 
 // The officer ratio of a country: the pool over the officers needed, 1.000 when none
@@ -86,6 +112,23 @@ void CCurrentGameState::DeleteUnit(CUnit* unit)
 	m_PendingDeletions.push_back(id);
 }
 
+void CCurrentGameState::DeleteUnitLostInBattle(CUnit* unit)
+{
+	if (unit == nullptr)
+		return;
+	m_LostInBattle.push_back(unit->GetId());
+	DeleteUnit(unit);
+}
+
+bool CCurrentGameState::TakeLostInBattle(const CID& id)
+{
+	const auto found = std::find(m_LostInBattle.begin(), m_LostInBattle.end(), id);
+	if (found == m_LostInBattle.end())
+		return false;
+	m_LostInBattle.erase(found);
+	return true;
+}
+
 CFixedPoint CCurrentGameState::GetLostOfficers(const CUnit& unit, const CFixedPoint& officerRatio)
 {
 	const CFixedPoint maximum = unit.GetMaxStrength();
@@ -106,6 +149,7 @@ void CCurrentGameState::DeleteUnitChecked(CUnit* unit, bool keepOfficers)
 		return;
 	if (IsRandomLogEnabled())
 		LOG_STREAM(LOG_RANDOM) << "Deleting unit " << unit->GetId().id << " " << SUB_UNIT_ID_TYPE << "\n";
+	const bool lostInBattle = TakeLostInBattle(unit->GetId());
 
 	// 1. The officers the unit stands for are lost to its home country.
 	const CCountryTag home = unit->GetExpeditionaryOwner().IsNull() ? unit->GetOwner() : unit->GetExpeditionaryOwner();
@@ -124,7 +168,8 @@ void CCurrentGameState::DeleteUnitChecked(CUnit* unit, bool keepOfficers)
 		child->DetachFromParent();
 	unit->DetachFromParent();
 
-	// 3. A fleet's ships go to the sunk ships or away.
+	// 3. A fleet's ships go down with it when a battle left it nowhere to go; otherwise
+	// they leave the game unsunk.
 	if (unit->IsNavy())
 	{
 		std::vector<CSubUnit*> ships;
@@ -135,7 +180,18 @@ void CCurrentGameState::DeleteUnitChecked(CUnit* unit, bool keepOfficers)
 			if (ship)
 			{
 				ship->SetUnit(nullptr);
-				DisposeSubUnit(ship);
+				if (lostInBattle)
+				{
+					// The save keys a sunk ship by its owner's tag.
+					if (ship->GetOwner().IsNull())
+						ship->SetOwner(unit->GetOwner());
+					DisposeSubUnit(ship);
+				}
+				else
+				{
+					ReleaseCarriedAir(*ship);
+					delete ship;
+				}
 			}
 	}
 
@@ -212,7 +268,10 @@ void CCurrentGameState::DisposeSubUnit(CSubUnit* subUnit)
 	if (subUnit == nullptr)
 		return;
 	if (subUnit->IsShip())
+	{
+		ReleaseCarriedAir(*subUnit);
 		m_SunkShips.emplace_back(subUnit);
+	}
 	else
 		delete subUnit;
 }

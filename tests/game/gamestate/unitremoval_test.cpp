@@ -1,5 +1,5 @@
 // Units leaving the game: the officers a removal costs, a fleet taking the army it
-// carries with it, and queued ids that name no unit.
+// carries with it, queued ids that name no unit, and which removed ships count as sunk.
 
 #include "../../common/memorysource.h"
 #include "files/writer.h"
@@ -105,4 +105,63 @@ TEST_F(GameStateTest, DisposedShipsAreSunkAndSavedOtherSubUnitsAreDestroyed)
 	EXPECT_EQ(Written(false, [&](CWriter& writer) { writer.WriteTopLevel(*m_pState); }), first);
 	m_pState->Reset();
 	EXPECT_TRUE(m_pState->GetSunkShips().empty());
+}
+
+TEST_F(GameStateTest, OnlyAFleetLostToABattleSinksItsShipsAndACarriersAirGroupIsLetGoEitherWay)
+{
+	CSubUnitDefinition carrierType("carrier", 1);
+	carrierType.SetKind(CSubUnitDefinition::KIND_NAVAL);
+	CSubUnitDefinition wingType("cag", 2);
+	wingType.SetKind(CSubUnitDefinition::KIND_AIR);
+	struct SCase
+	{
+		const char* m_Name;
+		bool m_LostInBattle;
+		size_t m_Sunk;
+	};
+	const SCase cases[] = {
+	    {"removed with its country (annexed, released, out of the game)", false, 0},
+	    {"lost to a battle that left it nowhere to go", true, 2},
+	};
+	for (const SCase& entry : cases)
+	{
+		SCOPED_TRACE(entry.m_Name);
+		m_pState->Reset();
+		auto* fleet = new CNavy;
+		fleet->AssignNewId();
+		std::vector<CID> ships;
+		for (const char* name : {"Audacious", "Brisk"})
+		{
+			std::unique_ptr<CSubUnit> ship = CSubUnit::CreateFor(carrierType);
+			ASSERT_TRUE(ship->IsShip());
+			ship->SetName(name);
+			ship->AssignNewId();
+			ships.push_back(ship->GetId());
+			fleet->AddSubUnit(ship.release());
+		}
+		// An air group based on the first ship, which stays in the game.
+		auto air = std::make_unique<CAir>();
+		std::unique_ptr<CSubUnit> wing = CSubUnit::CreateFor(wingType);
+		air->AddSubUnit(wing.release());
+		auto* carrier = dynamic_cast<CShip*>(*fleet->begin());
+		ASSERT_NE(carrier, nullptr);
+		air->JoinBase(&carrier->GetCarrierBase());
+		ASSERT_EQ(air->GetUnitBase(), &carrier->GetCarrierBase());
+
+		if (entry.m_LostInBattle)
+			m_pState->DeleteUnitLostInBattle(fleet);
+		else
+			m_pState->DeleteUnit(fleet);
+		m_pState->ExecuteTick(m_pState->GetTickSeed(), m_pState->GetTickDrawCount());
+
+		ASSERT_EQ(m_pState->GetSunkShips().size(), entry.m_Sunk);
+		for (size_t at = 0; at < ships.size(); ++at)
+		{
+			// A sunk ship stays known by its id (a save names it); one taken out unsunk is gone.
+			EXPECT_EQ(FindObjectById(ships[at]) != nullptr, entry.m_LostInBattle);
+			if (entry.m_LostInBattle)
+				EXPECT_EQ(m_pState->GetSunkShips()[at]->GetId(), ships[at]);
+		}
+		EXPECT_EQ(air->GetUnitBase(), nullptr) << "the air group keeps no base on a ship that is gone";
+	}
 }
