@@ -9,6 +9,9 @@
 #include "net/command.h"
 #include "net/metaserver.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <iostream>
@@ -365,6 +368,7 @@ void CMetaserverApplication::Update()
 		std::erase_if(m_Channels,
 		              [](const auto& channel) { return channel->IsUserMade() && channel->GetMembers().empty(); });
 		DropConnectionsWithoutLogin();
+		ReleaseFreedMemory(now);
 	}
 	std::vector<CString> closed;
 	for (const auto& game : m_Games)
@@ -388,6 +392,20 @@ void CMetaserverApplication::DropConnectionsWithoutLogin()
 	channel->DropConnectionsWithoutLogin(timeout, [&](uint32_t address, uint16_t port) {
 		return loggedIn.count(key(address, port)) != 0 || m_pChecks->IsChecking(static_cast<int32_t>(address), port);
 	});
+}
+
+void CMetaserverApplication::ReleaseFreedMemory(double now)
+{
+	// Below this the memory at stake is small.
+	constexpr size_t SIZEABLE_LOAD = 1000;
+	const auto* channel = dynamic_cast<const CMetaserverTransport*>(m_Session.GetTransport());
+	const size_t load = m_Users.size() + (channel ? channel->GetBacklogTotal() : 0);
+	m_TrimPeak = std::max(m_TrimPeak, load);
+	if (now - m_LastTrim < 60.0 || m_TrimPeak < SIZEABLE_LOAD || load * 2 > m_TrimPeak)
+		return;
+	malloc_trim(0);
+	m_LastTrim = now;
+	m_TrimPeak = load;
 }
 
 bool CMetaserverApplication::TakeChatToken(CMetaserverUser& user)

@@ -174,6 +174,10 @@ private:
 	void NoteLoginResult(const SLoginCheck& check, int result);
 	// Hands the settings' connection limits to the session's lobby channel.
 	void ApplyConnectionLimits();
+	// Once a minute at most: when the logged-in users and the packets waiting for them
+	// have fallen to half their peak since the last time (a crowd left, a burst was sent),
+	// the allocator gives its free memory back to the system.
+	void ReleaseFreedMemory(double now);
 
 	CMetaserverSettings m_Settings;
 	CMetaserverDatabase& m_Database;
@@ -192,6 +196,9 @@ private:
 	std::function<double()> m_Clock;
 	double m_LastIdleCheck = 0;
 	double m_LastUpkeep = 0;
+	// Memory given back to the system after a crowd left (see ReleaseFreedMemory).
+	double m_LastTrim = 0;
+	size_t m_TrimPeak = 0;
 	std::ostream* m_pConsole;
 	std::unique_ptr<CPasswordCheckPool> m_pChecks;
 	CLoginThrottle m_LoginThrottle;
