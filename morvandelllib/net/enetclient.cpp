@@ -63,7 +63,9 @@ void CClientTransport::Wait(int milliseconds)
 {
 	if (m_WaitPump)
 		m_WaitPump();
-	else
+	// A service with a time-out has just waited on the socket for the network: a sleep on
+	// top would only hold back what came meanwhile.
+	else if (m_ServiceTimeout <= 0)
 		std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
@@ -204,6 +206,12 @@ void CClientTransport::SendCommands()
 	m_QueuedOrders.RemoveAndDeleteAll();
 }
 
+int CClientTransport::GetServiceWait() const
+{
+	const bool idle = m_QueuedOrders.IsEmpty() && m_ReceivedCommands.IsEmpty() && m_DirectCommands.IsEmpty();
+	return idle ? m_ServiceTimeout : 0;
+}
+
 bool CClientTransport::IsTickstampConfirmed(uint16_t tickstamp)
 {
 	return m_Sent && m_LastSentTick < tickstamp;
@@ -226,8 +234,10 @@ void CClientTransport::Service(int mode)
 	int result = 0;
 	// Only the first call waits the time-out: the later ones take what has already come.
 	// A host that sends more often than the time-out would otherwise keep this loop going
-	// for as long as it sends, and nothing it sent would be carried out meanwhile.
-	enet_uint32 timeout = static_cast<enet_uint32>(m_ServiceTimeout);
+	// for as long as it sends, and nothing it sent would be carried out meanwhile. And it
+	// waits only while this machine has nothing to do: orders of its own to send, or
+	// commands that wait to be carried out, go at once.
+	enet_uint32 timeout = static_cast<enet_uint32>(GetServiceWait());
 	while (m_Session.GetState() != CSession::STATE_BANNED && (result = enet_host_service(m_pHost, &event, timeout)) > 0)
 	{
 		timeout = 0;

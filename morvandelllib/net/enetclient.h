@@ -8,8 +8,9 @@
 //
 // Connect blocks, as the front end expects; BeginConnect starts the same handshake
 // without waiting, and every later Service carries it on. While a blocking call waits,
-// it runs the wait pump when one is set (a host in the same process is served there)
-// instead of sleeping.
+// it runs the wait pump when one is set (a host in the same process is served there);
+// without one it waits on the socket in its services (a sleep only with a service
+// time-out of 0), so that an answer is taken as soon as it comes.
 
 #include "net/discovery.h"
 #include "net/enettransport.h"
@@ -55,6 +56,9 @@ public:
 	// Runs between polls of the blocking calls, in place of a sleep.
 	void SetWaitPump(std::function<void()> pump) { m_WaitPump = std::move(pump); }
 	void SetServiceTimeout(int milliseconds) { m_ServiceTimeout = milliseconds; }
+	// The time-out the next service would wait for its first event: the service time-out
+	// while this machine has nothing to send or run, 0 otherwise.
+	int GetServiceWait() const;
 	// Limits of Connect: for the link, then for the session's answer.
 	void SetConnectTimeouts(std::chrono::milliseconds link, std::chrono::milliseconds answer)
 	{

@@ -38,6 +38,10 @@ void CHostTransport::Create(uint32_t bindAddress, int peerLimit, int incomingBan
 	// Ticks, commands, membership news and application messages go to accepted machines
 	// only; the game state goes to each machine as it is accepted.
 	m_BroadcastToMembersOnly = true;
+	// What a machine sends in answer to what this service relays arrives in the next
+	// service, after the session has run the relayed commands: a command is never taken
+	// in (and checked) before the commands it answers have run here.
+	m_OneReceivePassPerService = true;
 	if (!m_ENetHeld)
 		return;
 	ENetAddress address{};
@@ -49,12 +53,84 @@ void CHostTransport::Create(uint32_t bindAddress, int peerLimit, int incomingBan
 	m_pHost = enet_host_create(&address, peers, 2, static_cast<enet_uint32>(incomingBandwidth),
 	                           static_cast<enet_uint32>(outgoingBandwidth));
 	m_Bound = m_pHost != nullptr;
+	ApplyLimits(CHostingSettings());
 	if (!m_pHost)
 	{
 		NET_LOG << "Could not bind the game host to port " << static_cast<int>(m_Port)
 		        << "; no machine can join this game";
 		m_pHost = enet_host_create(nullptr, 255, 2, static_cast<enet_uint32>(incomingBandwidth),
 		                           static_cast<enet_uint32>(outgoingBandwidth));
+	}
+}
+
+void CHostTransport::ApplyLimits(const CHostingSettings& settings)
+{
+	if (m_pHost)
+		m_pHost->duplicatePeers = static_cast<size_t>(settings.GetConnectionsPerAddress());
+	m_RequestWait = std::chrono::seconds(settings.GetRequestWaitSeconds());
+	const int timeout = settings.GetPeerTimeoutSeconds() * 1000;
+	SetPeerTimeouts(timeout / 2, timeout);
+}
+
+size_t CHostTransport::GetConnectionsPerAddress() const
+{
+	return m_pHost ? m_pHost->duplicatePeers : 0;
+}
+
+int CHostTransport::GetServiceWait() const
+{
+	return m_OutgoingQueue.IsEmpty() && m_ReceivedCommands.IsEmpty() ? m_ServiceTimeout : 0;
+}
+
+int CHostTransport::CountWaitingConnections() const
+{
+	int count = 0;
+	for (size_t i = 0; m_pHost && i < m_ConnectedAt.size() && i < m_pHost->peerCount; ++i)
+		if (m_ConnectedAt[i] != std::chrono::steady_clock::time_point{} &&
+		    m_pHost->peers[i].state == ENET_PEER_STATE_CONNECTED && GetPeerMachineId(&m_pHost->peers[i]) == 0)
+			++count;
+	return count;
+}
+
+void CHostTransport::OnConnectionDetected(ENetPeer* peer)
+{
+	CENetTransport::OnConnectionDetected(peer);
+	const int index = GetPeerIndex(peer);
+	if (index < 0)
+		return;
+	if (m_ConnectedAt.size() < m_pHost->peerCount)
+		m_ConnectedAt.resize(m_pHost->peerCount);
+	if (m_ConnectedAt[static_cast<size_t>(index)] == std::chrono::steady_clock::time_point{})
+		++m_WaitingConnections;
+	m_ConnectedAt[static_cast<size_t>(index)] = std::chrono::steady_clock::now();
+}
+
+void CHostTransport::DropSilentConnections()
+{
+	if (m_WaitingConnections == 0 || !m_pHost)
+		return;
+	const auto now = std::chrono::steady_clock::now();
+	for (size_t i = 0; i < m_ConnectedAt.size() && i < m_pHost->peerCount; ++i)
+	{
+		auto& since = m_ConnectedAt[i];
+		if (since == std::chrono::steady_clock::time_point{})
+			continue;
+		ENetPeer& peer = m_pHost->peers[i];
+		const bool waiting = peer.state == ENET_PEER_STATE_CONNECTED && GetPeerMachineId(&peer) == 0;
+		if (waiting && now - since < m_RequestWait)
+			continue;
+		since = {};
+		--m_WaitingConnections;
+		if (!waiting)
+			continue;
+		const auto wait = m_RequestWait.count();
+		const CString seconds = wait % 1000 == 0 ? CString(std::to_string(wait / 1000).c_str())
+		                                         : CString(static_cast<double>(wait) / 1000.0, 3);
+		NET_LOG << "Dropped connection " << DescribePeerAddress(&peer) << ": it did not ask to join within " << seconds
+		        << " s";
+		// Reset at once: the slot is free for the next machine without waiting for an answer.
+		ClearBacklog(&peer);
+		enet_peer_disconnect_now(&peer, 0);
 	}
 }
 
@@ -139,9 +215,12 @@ void CHostTransport::Service(int mode)
 	m_MachineLeft = false;
 	if (m_pHost)
 	{
-		const int result = ServiceHostEvents(m_ServiceTimeout, true);
+		// Commands waiting to run (the host's own, just moved) are not held up by a wait
+		// for the network: what has come is taken, and the session runs them at once.
+		const int result = ServiceHostEvents(GetServiceWait(), true);
 		if (result < 0)
 			NET_LOG << "Network service call failed";
+		DropSilentConnections();
 		enet_host_flush(m_pHost);
 	}
 	if (m_TickCounter == m_TickPeriod)
@@ -275,6 +354,13 @@ void CHostTransport::AcceptMachine(ENetPeer* peer)
 
 void CHostTransport::HandleDisconnect(ENetPeer* peer)
 {
+	const int index = GetPeerIndex(peer);
+	if (index >= 0 && static_cast<size_t>(index) < m_ConnectedAt.size() &&
+	    m_ConnectedAt[static_cast<size_t>(index)] != std::chrono::steady_clock::time_point{})
+	{
+		m_ConnectedAt[static_cast<size_t>(index)] = {};
+		--m_WaitingConnections;
+	}
 	const int id = GetPeerMachineId(peer);
 	if (id != 0)
 	{

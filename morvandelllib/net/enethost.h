@@ -15,10 +15,22 @@
 // when a client sends them.
 // Every command is stamped with the machine id of its real sender (CCommand's sender
 // machine) before it is checked, kept or relayed.
+//
+// Hostile peers cannot fill the game (ApplyLimits, from the session's hosting settings):
+// one address holds at most a few connections at once (ENet refuses the rest, half-open
+// ones included), a connection that has not asked to join within the request wait is
+// dropped ("Dropped connection ... it did not ask to join within N s"), and a machine
+// that acknowledges nothing is taken for gone after the peer time-out.
+//
+// A service waits for the network only while the host has nothing to run: once
+// commands wait to be executed (the host's own, just posted), it takes what has come
+// and returns at once.
 
 #include "net/enettransport.h"
 
+#include <chrono>
 #include <cstdint>
+#include <vector>
 
 class CHostTransport : public CENetTransport
 {
@@ -50,6 +62,18 @@ public:
 	int GetBackupHostId() const { return m_BackupHostId; }
 	int GetCommandCounter() const { return m_CommandCounter; }
 	void SetServiceTimeout(int milliseconds) { m_ServiceTimeout = milliseconds; }
+	// The connections per address, the request wait and the peer time-out of the settings.
+	void ApplyLimits(const CHostingSettings& settings);
+	// How long a connection may stay without asking to join (the settings give seconds).
+	void SetRequestWait(std::chrono::milliseconds wait) { m_RequestWait = wait; }
+	std::chrono::milliseconds GetRequestWait() const { return m_RequestWait; }
+	// The connections one address may hold at once.
+	size_t GetConnectionsPerAddress() const;
+	// The time-out the next service would wait for its first event: the service time-out
+	// while the host has nothing to run, 0 once commands wait.
+	int GetServiceWait() const;
+	// Connections that have not asked to join yet.
+	int CountWaitingConnections() const;
 
 	// The packet paths of one received packet, callable without a socket. The peer may be
 	// null: answers to it are then skipped.
@@ -61,6 +85,10 @@ private:
 	void OnControlPacket(ENetPeer* peer, const uint8_t* data, size_t size) override;
 	void OnCommandPacket(ENetPeer* peer, const uint8_t* data, size_t size) override;
 	void OnPeerDisconnected(ENetPeer* peer) override;
+	void OnConnectionDetected(ENetPeer* peer) override;
+	// Drops every connection that has waited longer than the request wait without asking
+	// to join.
+	void DropSilentConnections();
 	void Create(uint32_t bindAddress, int peerLimit, int incomingBandwidth, int outgoingBandwidth);
 	void AcceptMachine(ENetPeer* peer);
 	void HandleDisconnect(ENetPeer* peer);
@@ -73,4 +101,9 @@ private:
 	int m_CommandCounter = 1;
 	bool m_Bound = false;
 	bool m_MachineLeft = false;
+	std::chrono::milliseconds m_RequestWait{CHostingSettings::DEFAULT_REQUEST_WAIT_SECONDS * 1000};
+	// When each peer (by index) connected, while it has not asked to join; the epoch when
+	// it has or when the slot is free.
+	std::vector<std::chrono::steady_clock::time_point> m_ConnectedAt;
+	int m_WaitingConnections = 0;
 };

@@ -264,6 +264,31 @@ CString CENetTransport::DescribePeer(const ENetPeer* peer)
 	return CString(text);
 }
 
+CString CENetTransport::DescribePeerAddress(const ENetPeer* peer)
+{
+	if (!peer)
+		return CString();
+	char text[INET_ADDRSTRLEN] = {};
+	in_addr address{};
+	address.s_addr = peer->address.host;
+	if (!inet_ntop(AF_INET, &address, text, sizeof(text)))
+		text[0] = '\0';
+	return CString((std::string(text) + ":" + std::to_string(peer->address.port)).c_str());
+}
+
+void CENetTransport::SetPeerTimeouts(int minimumMs, int maximumMs)
+{
+	m_PeerTimeoutMaximum = maximumMs > 0 ? maximumMs : 1;
+	m_PeerTimeoutMinimum = minimumMs > 0 && minimumMs <= m_PeerTimeoutMaximum ? minimumMs : m_PeerTimeoutMaximum;
+	if (!m_pHost)
+		return;
+	// The peers already connected keep up with the new figures too.
+	for (size_t i = 0; i < m_pHost->peerCount; ++i)
+		if (m_pHost->peers[i].state != ENET_PEER_STATE_DISCONNECTED)
+			enet_peer_timeout(&m_pHost->peers[i], 0, static_cast<enet_uint32>(m_PeerTimeoutMinimum),
+			                  static_cast<enet_uint32>(m_PeerTimeoutMaximum));
+}
+
 ENetPeer* CENetTransport::GetPeer(int index) const
 {
 	if (!m_pHost || index < 0 || static_cast<size_t>(index) >= m_pHost->peerCount)
@@ -562,14 +587,19 @@ int CENetTransport::ServiceHostEvents(int timeout, bool logUnhandledEvents)
 	// Only the first call waits the time-out, so that machines sending more often than it
 	// do not keep the host in this loop.
 	enet_uint32 wait = static_cast<enet_uint32>(timeout);
-	while (m_pHost && (result = enet_host_service(m_pHost, &event, wait)) > 0)
+	bool first = true;
+	while (m_pHost &&
+	       (result = first || !m_OneReceivePassPerService ? enet_host_service(m_pHost, &event, wait)
+	                                                      : enet_host_check_events(m_pHost, &event)) > 0)
 	{
 		wait = 0;
+		first = false;
 		switch (event.type)
 		{
 		case ENET_EVENT_TYPE_CONNECT:
 			ClearBacklog(event.peer);
-			enet_peer_timeout(event.peer, 0, 30000, 60000);
+			enet_peer_timeout(event.peer, 0, static_cast<enet_uint32>(m_PeerTimeoutMinimum),
+			                  static_cast<enet_uint32>(m_PeerTimeoutMaximum));
 			OnConnectionDetected(event.peer);
 			break;
 		case ENET_EVENT_TYPE_DISCONNECT:

@@ -148,6 +148,13 @@ public:
 	// without a socket).
 	void AddClientRecord(const SClientRecord& record) { m_ClientRecords[record.m_MachineId] = record; }
 
+	// The time-outs every new peer gets (ENet's minimum and maximum, ms): a peer whose
+	// reliable data stays unacknowledged is taken for gone after the maximum, or after
+	// the minimum once the waiting packet has been sent as often as ENet tries. 30 s and
+	// 60 s unless a channel sets others.
+	void SetPeerTimeouts(int minimumMs, int maximumMs);
+	int GetPeerTimeoutMaximum() const { return m_PeerTimeoutMaximum; }
+
 	// The machine id a peer carries; 0 when it carries none.
 	static int GetPeerMachineId(const ENetPeer* peer);
 	static void SetPeerMachineId(ENetPeer* peer, int machineId);
@@ -167,7 +174,8 @@ protected:
 	bool IsMemberPeer(const ENetPeer& peer) const;
 	void FreeHost();
 	// Serves every waiting event of the ENet host, waiting up to the timeout (ms) for the
-	// first: a new peer gets the 30 s / 60 s time-outs and OnConnectionDetected, packets go
+	// first (reading the socket once when m_OneReceivePassPerService is set): a new peer
+	// gets the peer time-outs and OnConnectionDetected, packets go
 	// to the handlers below by channel and are freed, other events are logged when asked.
 	// Answers the last result of the service call (negative when it failed).
 	int ServiceHostEvents(int timeout, bool logUnhandledEvents);
@@ -177,6 +185,8 @@ protected:
 	virtual void OnPeerDisconnected(ENetPeer* peer);
 	// Address text of a peer for log lines: "<address as unsigned> <port>".
 	static CString DescribePeer(const ENetPeer* peer);
+	// The same as an operator reads it: "<dotted address>:<port>".
+	static CString DescribePeerAddress(const ENetPeer* peer);
 
 	ENetHost* m_pHost = nullptr;
 	CList<CBlob*> m_OutgoingQueue;
@@ -184,6 +194,11 @@ protected:
 	bool m_ENetHeld = false;
 	// Broadcasts reach accepted machines only (set by the host).
 	bool m_BroadcastToMembersOnly = false;
+	// ServiceHostEvents reads the socket once and serves what that read brought, instead
+	// of reading again until nothing more has come (set by the host).
+	bool m_OneReceivePassPerService = false;
+	int m_PeerTimeoutMinimum = 30000;
+	int m_PeerTimeoutMaximum = 60000;
 
 private:
 	struct SPacedPacket

@@ -54,11 +54,15 @@ CSessionTransport* CreateENetTransport(CSession& session, int mode)
 		return new CClientTransport(session, session.GetAddressText(), port, session.GetIncomingBandwidth(),
 		                            session.GetOutgoingBandwidth());
 	case SESSION_MODE_HOST:
-		if (numeric)
-			return new CHostTransport(session, address, port, session.GetPeerLimit(), session.GetIncomingBandwidth(),
-			                          session.GetOutgoingBandwidth());
-		return new CHostTransport(session, session.GetAddressText(), port, session.GetPeerLimit(),
-		                          session.GetIncomingBandwidth(), session.GetOutgoingBandwidth());
+	{
+		CHostTransport* host =
+			numeric ? new CHostTransport(session, address, port, session.GetPeerLimit(), session.GetIncomingBandwidth(),
+			                             session.GetOutgoingBandwidth())
+			        : new CHostTransport(session, session.GetAddressText(), port, session.GetPeerLimit(),
+			                             session.GetIncomingBandwidth(), session.GetOutgoingBandwidth());
+		host->ApplyLimits(session.GetHostingSettings());
+		return host;
+	}
 	case SESSION_MODE_LOBBY_SERVER: return new CMetaserverTransport(session, session.GetAddressText(), port, 10000);
 	default: return nullptr;
 	}
@@ -122,7 +126,7 @@ CSession::CSession(const CSessionConfiguration& configuration)
 CSession::CSession(const CSessionParameters& parameters)
 	: m_AddressText(parameters.m_AddressText), m_Port(parameters.m_Port), m_PeerLimit(parameters.m_PeerLimit),
 	  m_IncomingBandwidth(parameters.m_IncomingBandwidth), m_OutgoingBandwidth(parameters.m_OutgoingBandwidth),
-	  m_Name(parameters.m_SessionName),
+	  m_Hosting(parameters.m_Hosting), m_Name(parameters.m_SessionName),
 	  m_Configuration(parameters.m_SessionName, parameters.m_AddressText, parameters.m_Port, "Default Game", 0, 0,
 	                  parameters.m_Mode, 1, CVersion(), false),
 	  m_Version(parameters.m_Version)

@@ -158,6 +158,8 @@ struct CSessionParameters
 	int m_IncomingBandwidth = 0;
 	int m_OutgoingBandwidth = 0;
 	CVersion m_Version;
+	// What a hosting transport allows the connections that reach it.
+	CHostingSettings m_Hosting;
 };
 
 // Makes the transport of a network mode (client, host, lobby server) for a session;
@@ -215,6 +217,7 @@ public:
 	int GetPeerLimit() const { return m_PeerLimit; }
 	int GetIncomingBandwidth() const { return m_IncomingBandwidth; }
 	int GetOutgoingBandwidth() const { return m_OutgoingBandwidth; }
+	const CHostingSettings& GetHostingSettings() const { return m_Hosting; }
 	int GetSessionType() const { return m_SessionType; }
 	CSessionTransport* GetTransport() const { return m_pTransport; }
 	// Replaces the session's transport (made for this session); takes ownership and
@@ -331,6 +334,7 @@ private:
 	int m_PeerLimit = 10000;
 	int m_IncomingBandwidth = 0;
 	int m_OutgoingBandwidth = 0;
+	CHostingSettings m_Hosting;
 	CString m_Name;
 	CList<CCommand*> m_KeptCommands;
 	CList<int> m_BannedAddresses;

@@ -3,6 +3,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "log/logstream.h"
 
 namespace
 {
@@ -75,4 +76,53 @@ void CSessionConfiguration::ReadToken(CReader& reader, int key)
 bool CSessionConfiguration::IsSameHost(const CSessionConfiguration& other) const
 {
 	return m_AddressText == other.m_AddressText && m_Port == other.m_Port && m_Address == other.m_Address;
+}
+
+// Hosting settings -------------------------------------------------------------------
+
+namespace
+{
+// Reads a whole number of the block into the value, clamped to low..high; a value out of
+// range is reported with where it stands.
+void ReadClamped(CReader& reader, const char* key, int low, int high, int& value)
+{
+	int read = value;
+	if (!reader.ReadInt(read))
+		return;
+	if (read < low || read > high)
+	{
+		const int clamped = read < low ? low : high;
+		LOG_STREAM(LOG_ERROR) << "Hosting setting " << key << " = " << read << " is outside " << low << " to " << high
+		                      << ": " << clamped << " is used;" << reader.GetLocation() << "\n";
+		read = clamped;
+	}
+	value = read;
+}
+
+constexpr const char* CONNECTIONS_PER_ADDRESS = "connections_per_address";
+constexpr const char* REQUEST_WAIT = "request_wait";
+constexpr const char* PEER_TIMEOUT = "peer_timeout";
+constexpr const char* TRANSFER_ID_WAIT = "transfer_id_wait";
+}
+
+void CHostingSettings::Write(CWriter& writer) const
+{
+	writer.WriteInt(GetOrAddKeywordId(CONNECTIONS_PER_ADDRESS), m_ConnectionsPerAddress);
+	writer.WriteInt(GetOrAddKeywordId(REQUEST_WAIT), m_RequestWaitSeconds);
+	writer.WriteInt(GetOrAddKeywordId(PEER_TIMEOUT), m_PeerTimeoutSeconds);
+	writer.WriteInt(GetOrAddKeywordId(TRANSFER_ID_WAIT), m_TransferIdWaitSeconds);
+}
+
+void CHostingSettings::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, CONNECTIONS_PER_ADDRESS))
+		ReadClamped(reader, CONNECTIONS_PER_ADDRESS, 1, MAX_CONNECTIONS_PER_ADDRESS, m_ConnectionsPerAddress);
+	else if (reader.IsKey(key, REQUEST_WAIT))
+		ReadClamped(reader, REQUEST_WAIT, 1, MAX_WAIT_SECONDS, m_RequestWaitSeconds);
+	else if (reader.IsKey(key, PEER_TIMEOUT))
+		ReadClamped(reader, PEER_TIMEOUT, 1, MAX_WAIT_SECONDS, m_PeerTimeoutSeconds);
+	else if (reader.IsKey(key, TRANSFER_ID_WAIT))
+		ReadClamped(reader, TRANSFER_ID_WAIT, 1, MAX_WAIT_SECONDS, m_TransferIdWaitSeconds);
+	else
+		CPersistent::ReadToken(reader, key);
 }

@@ -16,6 +16,47 @@
 
 inline constexpr int DEFAULT_GAME_PORT = 1638;
 
+// What a hosted game allows the connections that reach it, as the operator sets it in
+// the game's settings (the "hosting" block of settings.txt):
+//   connections_per_address  connections one address may hold at once (ENet's duplicate
+//                            peers; 4)
+//   request_wait             seconds a connection may stay without asking to join the
+//                            game before it is dropped (10)
+//   peer_timeout             seconds after which a machine that acknowledges nothing is
+//                            taken for gone (8)
+//   transfer_id_wait         seconds a connection to the large-file server may stay
+//                            without naming its machine (5)
+// A value outside its range (below) is reported with the file and line and clamped.
+class CHostingSettings : public CPersistent
+{
+public:
+	static constexpr int DEFAULT_CONNECTIONS_PER_ADDRESS = 4;
+	static constexpr int DEFAULT_REQUEST_WAIT_SECONDS = 10;
+	static constexpr int DEFAULT_PEER_TIMEOUT_SECONDS = 8;
+	static constexpr int DEFAULT_TRANSFER_ID_WAIT_SECONDS = 5;
+	// The ranges; ENet cannot hold more than 4095 peers.
+	static constexpr int MAX_CONNECTIONS_PER_ADDRESS = 4095;
+	static constexpr int MAX_WAIT_SECONDS = 600;
+
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+
+	int GetConnectionsPerAddress() const { return m_ConnectionsPerAddress; }
+	int GetRequestWaitSeconds() const { return m_RequestWaitSeconds; }
+	int GetPeerTimeoutSeconds() const { return m_PeerTimeoutSeconds; }
+	int GetTransferIdWaitSeconds() const { return m_TransferIdWaitSeconds; }
+	void SetConnectionsPerAddress(int count) { m_ConnectionsPerAddress = count; }
+	void SetRequestWaitSeconds(int seconds) { m_RequestWaitSeconds = seconds; }
+	void SetPeerTimeoutSeconds(int seconds) { m_PeerTimeoutSeconds = seconds; }
+	void SetTransferIdWaitSeconds(int seconds) { m_TransferIdWaitSeconds = seconds; }
+
+private:
+	int m_ConnectionsPerAddress = DEFAULT_CONNECTIONS_PER_ADDRESS;
+	int m_RequestWaitSeconds = DEFAULT_REQUEST_WAIT_SECONDS;
+	int m_PeerTimeoutSeconds = DEFAULT_PEER_TIMEOUT_SECONDS;
+	int m_TransferIdWaitSeconds = DEFAULT_TRANSFER_ID_WAIT_SECONDS;
+};
+
 class CSessionConfiguration : public CPersistent
 {
 public:

@@ -55,10 +55,16 @@ void CSettings::Write(CWriter& writer) const
 	writer.WriteBool(KW_simple, m_Simple);
 	writer.WriteIntVector(KW_categories, m_Categories);
 	writer.WriteIntList(KW_outliner, m_Outliner);
+	writer.WriteKeyedObject(GetOrAddKeywordId("hosting"), m_Hosting);
 }
 
 void CSettings::ReadToken(CReader& reader, int key)
 {
+	if (reader.IsKey(key, "hosting"))
+	{
+		reader.ReadObject(m_Hosting);
+		return;
+	}
 	switch (key)
 	{
 	case KW_maprenderingoptions:

@@ -2,7 +2,8 @@
 // CSettings: the game's one settings object. It extends the machine settings with what
 // the game remembers between runs: the map rendering options, the names last typed for
 // multiplayer and the lobby, the lobby server's host, the autosave interval, the open
-// outliner groups, the message-log categories and the front end's simple menu. One
+// outliner groups, the message-log categories, the front end's simple menu and what a
+// game hosted here allows its connections ("hosting", CHostingSettings). One
 // "settings.txt" holds the machine keys first and these keys after them.
 //
 // Start-up: CSettings::GetInstance().Load(); later Save() writes the file back.
@@ -11,6 +12,7 @@
 #include "core/list.h"
 #include "core/string.h"
 #include "defs/maprenderingoptions.h"
+#include "net/sessionconfig.h"
 #include "text/textdatabase.h"
 
 #include <cstdint>
@@ -49,7 +51,7 @@ public:
 	static SGrammar GetTextSettings();
 
 	// The machine keys, then "mapRenderingOptions", "lastplayer", "lasthost",
-	// "serveradress", "autosave", "simple", "categories", "outliner".
+	// "serveradress", "autosave", "simple", "categories", "outliner", "hosting".
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 
@@ -74,6 +76,9 @@ public:
 	const std::vector<int>& GetMessageCategories() const { return m_Categories; }
 	std::vector<int>& GetMessageCategories() { return m_Categories; }
 
+	const CHostingSettings& GetHostingSettings() const { return m_Hosting; }
+	CHostingSettings& GetHostingSettings() { return m_Hosting; }
+
 	bool GetSimpleMenu() const { return m_Simple; }
 	void SetSimpleMenu(bool simple) { m_Simple = simple; }
 
@@ -90,5 +95,6 @@ private:
 	CList<int> m_Outliner;
 	bool m_Simple = true;
 	std::vector<int> m_Categories;
+	CHostingSettings m_Hosting;
 	CString m_ModName;
 };

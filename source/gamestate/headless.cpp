@@ -54,6 +54,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -133,7 +134,33 @@ bool WriteFile(const CString& path, const CBlob& bytes)
 	}
 	return true;
 }
+} // namespace
 
+CBlob SharedPartOfSave(const CBlob& save)
+{
+	const char* const begin = reinterpret_cast<const char*>(save.GetData());
+	const char* const end = begin + save.GetSize();
+	CBlob shared;
+	bool inLocks = false;
+	for (const char* line = begin; line < end;)
+	{
+		const char* next = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
+		next = next != nullptr ? next + 1 : end;
+		const std::string_view text(line, static_cast<size_t>(next - line));
+		// The locks' block ends on the line that closes it.
+		if (inLocks)
+			inLocks = text.find('}') == std::string_view::npos;
+		else if (text == "\tslider_locks=\n")
+			inLocks = true;
+		else if (!text.starts_with("player="))
+			shared.Append(line, static_cast<size_t>(next - line));
+		line = next;
+	}
+	return shared;
+}
+
+namespace
+{
 // What the run loaded, given back in the order the application gives it back when it
 // ends.
 class CHeadlessGame
@@ -244,15 +271,40 @@ public:
 		LOG_STREAM(LOG_GAME) << (forced ? "Forced pause requested by " : "Pause requested by ") << name << ": "
 		                     << (IsPaused() ? "paused" : "running") << "\n";
 		if (forced)
-			m_ForcedPauses.push_back(name);
+		{
+			const CCurrentGameState* state = CCurrentGameState::GetInstance();
+			const int hour = state != nullptr ? state->GetCurrentDate().GetHourCount() : 0;
+			m_ForcedPauses.push_back({name, hour});
+			if (m_AtEnd && hour == m_EndHour && m_IsEnder(name))
+			{
+				// Taken here, inside the pause's command: whatever the stream holds after it
+				// (and one machine may carry out in the same batch) is no part of the game.
+				const std::function<void()> atEnd = std::move(m_AtEnd);
+				m_AtEnd = nullptr;
+				atEnd();
+			}
+		}
+	}
+	// The end of a run over the network: the first forced pause carried out at that hour
+	// (the game's hour count) by a player for whom isEnder holds calls atEnd, once.
+	void SetEndOfGame(int hour, std::function<bool(const CString&)> isEnder, std::function<void()> atEnd)
+	{
+		m_EndHour = hour;
+		m_IsEnder = std::move(isEnder);
+		m_AtEnd = std::move(atEnd);
+	}
+	void ClearEndOfGame()
+	{
+		m_IsEnder = nullptr;
+		m_AtEnd = nullptr;
 	}
 	// How many forced pauses the player of that name requested, as the session carried
 	// them out here: a run over the network ends at the joining machine's forced pause.
 	int CountForcedPauses(const CString& name) const
 	{
 		int count = 0;
-		for (const CString& pauser : m_ForcedPauses)
-			if (pauser == name)
+		for (const auto& pause : m_ForcedPauses)
+			if (pause.first == name)
 				++count;
 		return count;
 	}
@@ -268,7 +320,11 @@ public:
 private:
 	int m_StartHour;
 	std::vector<int> m_ExtraDrawHours;
-	std::vector<CString> m_ForcedPauses;
+	// Who requested each forced pause, and the hour it was carried out.
+	std::vector<std::pair<CString, int>> m_ForcedPauses;
+	int m_EndHour = 0;
+	std::function<bool(const CString&)> m_IsEnder;
+	std::function<void()> m_AtEnd;
 };
 
 // How long a machine of a run over the network waits for the other one.
@@ -359,20 +415,46 @@ void HandOverDepartedPlayers(CSession& session, const CCurrentGameState& state, 
 	}
 }
 
+// Clears the idler's end of the game when the run that set it returns.
+class CEndOfGameScope
+{
+public:
+	explicit CEndOfGameScope(CHeadlessIdler& idler) : m_Idler(idler) {}
+	~CEndOfGameScope() { m_Idler.ClearEndOfGame(); }
+	CEndOfGameScope(const CEndOfGameScope&) = delete;
+	CEndOfGameScope& operator=(const CEndOfGameScope&) = delete;
+
+private:
+	CHeadlessIdler& m_Idler;
+};
+
 // The end of a run over the network is agreed in the command stream: once the joining
 // machine has carried out the last hour, it posts a forced pause. The host numbers it
-// after everything it posted itself in that hour (the computer players' answers and
-// deals among them), so that both machines stop at the same point of the stream and
-// write the same game. The joining machine leaves once it has carried the pause out;
-// the host ends when it has carried it out and the joining machine has left.
+// after everything it posted itself until then (the computer players' answers and deals
+// among them). Each machine takes its game as it stands when it carries that pause out
+// (atEnd, from inside the pause's command), so that both write the same game whatever
+// the stream holds after it. The joining machine leaves once it has carried the pause
+// out; the host ends when it has carried it out and the joining machine has left.
 
 // The host of a run over the network: waits for the joining machine and its player's
 // country, runs the hours as a single machine does (each tick carried out here before
 // the next is posted), then waits for the agreed end and leaves. A joining machine that
 // goes away during the hours is let go (HandOverDepartedPlayers) and the game goes on.
-bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, const CHeadlessIdler& idler,
-                    const std::function<void()>& startAI, bool withAI, int64_t hours, SPendingCommands* pending = nullptr)
+bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, CHeadlessIdler& idler,
+                    const std::function<void()>& startAI, const std::function<void()>& atEnd, bool withAI,
+                    int64_t hours, SPendingCommands* pending = nullptr)
 {
+	// The joining machine's pause that ends the game is carried out at the last hour: it
+	// posts it once it has carried that hour out, which may be while this machine still
+	// runs that hour's computer players (or, for a run of no hours, at once).
+	bool ended = false;
+	const int endHour = state.GetCurrentDate().GetHourCount() + static_cast<int>(hours);
+	const CString ownName = state.GetLocalPlayer().GetName();
+	idler.SetEndOfGame(endHour, [ownName](const CString& name) { return name != ownName; }, [&] {
+		ended = true;
+		atEnd();
+	});
+	const CEndOfGameScope endScope(idler);
 	if (!PumpUntil(session, [&] { return events.m_Joined; }))
 	{
 		if (!StopRequested())
@@ -431,7 +513,6 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 	// behind this machine it runs, and then it leaves: it is given as long as the hours
 	// took here, and the usual wait on top. One that left during the hours (its player's
 	// country went to the computer) ended early: the host's game is whole all the same.
-	const int pauses = idler.CountForcedPauses(guestName);
 	const bool guestStayed = session.IsMachinePresent(guestMachine);
 	const double behind = GetClockTime() - start;
 	if (!PumpUntil(session, [&] { return !session.IsMachinePresent(guestMachine); }, NETWORK_WAIT_SECONDS + behind))
@@ -442,9 +523,9 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 		return false;
 	}
 	// Its pause was posted before it left, and may be carried out here just after its
-	// departure was noticed.
-	const bool ended =
-		guestStayed && PumpUntil(session, [&] { return idler.CountForcedPauses(guestName) > pauses; }, LEAVING_PAUSE_SECONDS);
+	// departure was noticed, or have been carried out already.
+	if (!ended && guestStayed)
+		PumpUntil(session, [&] { return ended; }, LEAVING_PAUSE_SECONDS);
 	if (!ended)
 		LOG_STREAM(LOG_GAME) << "The joining machine left before the end of the game\n";
 	session.Disconnect(500);
@@ -454,8 +535,8 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 // The joining machine: the host's ticks and commands are carried out as they arrive (the
 // first ones while it joins) until the game stands the hours after the start; then it
 // posts the end of the run, carries out what the host posted before it, and leaves.
-bool RunJoinedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, const CHeadlessIdler& idler,
-                    int startHour, int64_t hours)
+bool RunJoinedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, CHeadlessIdler& idler,
+                    const std::function<void()>& atEnd, int startHour, int64_t hours)
 {
 	const int end = startHour + static_cast<int>(hours);
 	// The joining machine of a headless run runs no AI of its own (the host's computer
@@ -487,6 +568,8 @@ bool RunJoinedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 	}
 	const CString name = state.GetLocalPlayer().GetName();
 	const int pauses = idler.CountForcedPauses(name);
+	idler.SetEndOfGame(end, [name](const CString& pauser) { return pauser == name; }, atEnd);
+	const CEndOfGameScope endScope(idler);
 	session.PostCommand(new CPauseGame(name, true, false));
 	if (!PumpUntil(session, [&] { return events.m_HostLost || idler.CountForcedPauses(name) > pauses; }) ||
 	    idler.CountForcedPauses(name) == pauses)
@@ -786,6 +869,8 @@ int RunHeadless(int argc, char** argv)
 		parameters.m_Mode = options.m_HostPort > 0 ? SESSION_MODE_HOST : SESSION_MODE_CLIENT;
 		parameters.m_Port = options.m_HostPort > 0 ? options.m_HostPort : options.m_JoinPort;
 		parameters.m_AddressText = "127.0.0.1";
+		// What a hosted game allows the connections that reach it (settings.txt).
+		parameters.m_Hosting = settings.GetHostingSettings();
 		// The record the machines compare when one joins: the same build over the same
 		// rules and data, or no game together.
 		parameters.m_Version = CVersion(CKyvApplication::VERSION_TEXT);
@@ -872,10 +957,24 @@ int RunHeadless(int argc, char** argv)
 	SetStopSignalsNoted(true);
 	LOG_STREAM(LOG_GAME) << "The game runs " << options.m_Days << " days from " << state->GetCurrentDate().ToString()
 	                     << "\n";
+	// A run over the network ends with the game as it stood at the agreed end.
+	struct SEndOfGame
+	{
+		bool m_Taken = false;
+		CBlob m_Save;
+		int64_t m_Draws = 0;
+		CString m_Date;
+	} endOfGame;
+	const auto atEnd = [&] {
+		endOfGame.m_Taken = true;
+		WriteSave(*state, endOfGame.m_Save);
+		endOfGame.m_Draws = GetGameRandomCount();
+		endOfGame.m_Date = state->GetCurrentDate().ToString();
+	};
 	if (options.m_HostPort > 0)
-		ran = RunHostedHours(session, events, *state, idler, startAI, !options.m_NoAI, hours, &pending);
+		ran = RunHostedHours(session, events, *state, idler, startAI, atEnd, !options.m_NoAI, hours, &pending);
 	else if (options.m_JoinPort > 0)
-		ran = RunJoinedHours(session, events, *state, idler, startHour, hours);
+		ran = RunJoinedHours(session, events, *state, idler, atEnd, startHour, hours);
 	else
 		RunHours(session, *state, hours, &pending);
 	SetStopSignalsNoted(false);
@@ -898,18 +997,26 @@ int RunHeadless(int argc, char** argv)
 	}
 
 	CBlob save;
-	WriteSave(*state, save);
+	if (endOfGame.m_Taken)
+		save = endOfGame.m_Save;
+	else
+		WriteSave(*state, save);
 	if (!options.m_SavePath.IsEmpty() && !WriteFile(options.m_SavePath, save))
 	{
 		LOG_STREAM(LOG_ERROR) << "Could not write the save '" << options.m_SavePath << "': " << std::strerror(errno)
 		                      << "\n";
 		return 1;
 	}
+	// Over the network the line carries what both machines share, so that both print it.
+	const bool networked = options.m_HostPort > 0 || options.m_JoinPort > 0;
+	const CBlob digested = networked ? SharedPartOfSave(save) : CBlob();
+	const CBlob& summed = networked ? digested : save;
 	MD5 digest;
-	digest.update(save.GetData(), static_cast<unsigned>(save.GetSize()));
+	digest.update(summed.GetData(), static_cast<unsigned>(summed.GetSize()));
 	digest.finalize();
-	const CString line = state->GetCurrentDate().ToString() + " draws=" +
-	                     CString(std::to_string(GetGameRandomCount()).c_str()) + " md5=" + digest.hex_digest() + "\n";
+	const CString date = endOfGame.m_Taken ? endOfGame.m_Date : state->GetCurrentDate().ToString();
+	const int64_t draws = endOfGame.m_Taken ? endOfGame.m_Draws : GetGameRandomCount();
+	const CString line = date + " draws=" + CString(std::to_string(draws).c_str()) + " md5=" + digest.hex_digest() + "\n";
 	std::fputs(line.GetCharPtr(), stdout);
 	if (dumped != nullptr)
 		std::fputs(FormatCountryDump(*dumped).GetCharPtr(), stdout);

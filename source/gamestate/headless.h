@@ -11,7 +11,8 @@
 // player), seeds the game random with S (else 1), runs N game days with
 // ticks posted and executed through a single-machine session as a host does, writes the
 // save when asked and prints one line on stdout: the date, the game random's draw count
-// and the MD5 digest of the whole save, "1936.3.1.0 draws=48211 md5=...", followed, with
+// and the MD5 digest of the whole save (over the network: of SharedPartOfSave, what
+// both machines share), "1936.3.1.0 draws=48211 md5=...", followed, with
 // --dump-country, by that country's figures (FormatCountryDump). Error lines go
 // to stderr, every other log line to the log files under DIR/logs. A bad argument gets a
 // message and exit code 1.
@@ -63,7 +64,13 @@ bool IsHeadlessRun(int argc, char** argv);
 // "--load", or a "--dump-country" value that is not three characters.
 bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CString& error);
 
+class CBlob;
 class CCountry;
+
+// What every machine of a game over the network shares of a text save: the save
+// without the lines that concern only this machine's player, its top-level "player="
+// line and its country's slider locks ("\tslider_locks=" and the block after it).
+CBlob SharedPartOfSave(const CBlob& save);
 
 // The figures of a country after the headless run, one "key: values" line each: capital
 // and acting capital, the IC figures, the stock of each goods, manpower and its gain,

@@ -326,8 +326,8 @@ two_machines)
     && pass "the joining machine plays Italy in the hosted save, the host the save's player" \
     || { fail "players of a hosted save: $host_status $join_status"; cat "$work/host2.err" "$work/join2.err"; }
   cmp -s <(shared_part "$work/host2.sav") <(shared_part "$work/join2.sav") \
-    && [ "$(cut -d' ' -f1-2 "$work/host2.txt")" = "$(cut -d' ' -f1-2 "$work/join2.txt")" ] \
-    && pass "both machines played the same day" \
+    && [ -s "$work/host2.txt" ] && cmp -s "$work/host2.txt" "$work/join2.txt" \
+    && pass "both machines played the same day and print the same line" \
     || fail "the saves differ: $(diff <(shared_part "$work/host2.sav") <(shared_part "$work/join2.sav") | head -5)"
   ;;
 *)

@@ -7,7 +7,8 @@
 #
 # Usage: lockstep.sh CASE ZORV DATA COMMANDS
 #   two_machines   the same save on both machines (the line naming each machine's own
-#                  country aside), each save loaded and saved again unchanged, no
+#                  country aside) and the same printed line, its digest that of the
+#                  shared part, each save loaded and saved again unchanged, no
 #                  "Games out of synch", GER local on the host and remote on the other
 #   out_of_synch   the joining machine takes one extra game draw at the end of hour 2 and
 #                  one at the end of hour 5, caught by the next hour before it draws: two
@@ -17,8 +18,13 @@
 #                  events file: the two "Checksum is" lines differ and the joining
 #                  machine ends at once with exit code 1 and an error naming both
 #   guest_leaves   the joining machine is killed once its player plays FRA: the host
-#                  notices it gone within its network time-out, the computer plays FRA
-#                  from then on, and the host plays its 200 days to the end and saves
+#                  notices it gone within its peer time-out (1 s in its settings.txt),
+#                  the computer plays FRA from then on, and the host plays its 600 days
+#                  to the end and saves
+#   guest_silent   the joining machine is stopped (SIGSTOP) once its player plays FRA:
+#                  with the default settings the host notices the silent machine within
+#                  10 seconds and the computer plays FRA; the host is then stopped by a
+#                  signal and saves the game as it stands
 set -u
 
 case_name=$1
@@ -68,13 +74,33 @@ play_new_game() {
 }
 
 
+# start_pair_until_guest_plays DAYS: the host (GER, saving host.sav) and the joining
+# machine (FRA) in the background over a free port, each for DAYS days, their process ids
+# in host_pid and join_pid; returns once the host logs the joining machine's player as
+# having taken its country.
+start_pair_until_guest_plays() {
+  port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  (cd "$work" && exec timeout -s TERM "$run_timeout" "$zorv" --headless --seed 7 --data game --days "$1" --play GER \
+     --host "$port" --save host.sav >host.txt 2>host.err) &
+  host_pid=$!
+  (cd "$work" && exec env XDG_RUNTIME_DIR="$work/run2" "$zorv" --headless --seed 7 --data game2 --days "$1" --play FRA \
+     --join "$port" >join.txt 2>join.err) &
+  join_pid=$!
+  for _ in $(seq 600); do
+    grep -qs "Human Guest set as primary local" "$work/game/logs/game.log" && break
+    sleep 0.1
+  done
+}
+
 case "$case_name" in
 two_machines)
   play_new_game
   host_line=$(cat "$work/host.txt"); join_line=$(cat "$work/join.txt")
   case "$host_line" in "1936.1.4.0 "*) pass "three days after the start" ;; *) fail "date of '$host_line'" ;; esac
-  [ -n "$host_line" ] && [ "${host_line% md5=*}" = "${join_line% md5=*}" ] && pass "the same date and draws on both: ${host_line% md5=*}" \
+  [ -n "$host_line" ] && [ "$host_line" = "$join_line" ] && pass "the same line on both: $host_line" \
     || fail "lines differ: '$host_line' / '$join_line'"
+  [ "${host_line##*md5=}" = "$(shared_part "$work/host.sav" | md5sum | cut -d' ' -f1)" ] \
+    && pass "the line's digest is that of what the machines share" || fail "digest of '$host_line'"
   [ -s "$work/host.sav" ] && [ -s "$work/join.sav" ] && cmp -s <(shared_part "$work/host.sav") <(shared_part "$work/join.sav") && pass "the same save on both machines" \
     || { fail "the saves differ:"; diff <(shared_part "$work/host.sav") <(shared_part "$work/join.sav") | head -20; }
   grep -q '^player="GER"$' "$work/host.sav" && grep -q '^player="FRA"$' "$work/join.sav" \
@@ -118,8 +144,8 @@ out_of_synch)
     && pass "one pause request from the joining machine's player, and $((pauses - 1)) of its $popups battle popups" \
     || fail "$pauses pause requests for $popups battle popups"
   host_line=$(cat "$work/host.txt"); join_line=$(cat "$work/join.txt")
-  [ -n "$host_line" ] && [ "${host_line% md5=*}" = "${join_line% md5=*}" ] \
-    && pass "the draws agree afterwards: ${host_line% md5=*}" || fail "lines differ: '$host_line' / '$join_line'"
+  [ -n "$host_line" ] && [ "$host_line" = "$join_line" ] \
+    && pass "the draws and the games agree afterwards: $host_line" || fail "lines differ: '$host_line' / '$join_line'"
   [ -s "$work/host.sav" ] && [ -s "$work/join.sav" ] && cmp -s <(shared_part "$work/host.sav") <(shared_part "$work/join.sav") \
     && pass "the same save on both machines" || fail "the saves differ"
   ;;
@@ -144,32 +170,50 @@ other_data)
   [ ! -s "$work/join.txt" ] && pass "the joining machine played nothing" || fail "the joining machine printed '$(cat "$work/join.txt")'"
   ;;
 guest_leaves)
-  # 200 days are 4,800 hours, each of them at least one 15 ms network wait of the host:
-  # longer than the 30 to 60 seconds in which the host gives up on a silent machine.
+  # The host runs its hours as fast as it can: with its peer time-out at 1 second it lets
+  # the killed machine go long before its 600 days are over.
   run_timeout=240
-  port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  (cd "$work" && timeout -s TERM "$run_timeout" "$zorv" --headless --seed 7 --data game --days 200 --play GER \
-     --host "$port" --save host.sav >host.txt 2>host.err) &
-  host_pid=$!
-  (cd "$work" && exec env XDG_RUNTIME_DIR="$work/run2" "$zorv" --headless --seed 7 --data game2 --days 200 --play FRA \
-     --join "$port" >join.txt 2>join.err) &
-  join_pid=$!
-  # The host logs the joining machine's player once it has taken its country.
-  for _ in $(seq 600); do
-    grep -qs "Human Guest set as primary local" "$work/game/logs/game.log" && break
-    sleep 0.1
-  done
+  printf 'hosting=\n{\n\tpeer_timeout=1\n}\n' >"$work/game/settings.txt"
+  start_pair_until_guest_plays 600
   kill -KILL "$join_pid" 2>/dev/null
   wait "$join_pid" 2>/dev/null
   wait "$host_pid"
   host_status=$?
   [ $host_status -eq 0 ] && pass "the host ran to its end" || { fail "host exit code $host_status"; cat "$work/host.err"; }
-  case "$(cat "$work/host.txt")" in "1936.7.20.0 "*) pass "200 days after the start" ;; *) fail "host line '$(cat "$work/host.txt")'" ;; esac
+  case "$(cat "$work/host.txt")" in "1937.8.24.0 "*) pass "600 days after the start" ;; *) fail "host line '$(cat "$work/host.txt")'" ;; esac
   [ -s "$work/host.sav" ] && pass "the host saved its game" || fail "no save from the host"
   grep -q "Player left Guest" "$work/game/logs/game.log" && pass "the host let the joining machine's player go" \
     || fail "no 'Player left Guest' in the host's game log"
   grep -rq "AI takes over control of FRA" "$work/game/logs" && pass "the computer plays FRA on the host" \
     || fail "no computer player took FRA"
+  ;;
+guest_silent)
+  # Days enough that the host is still playing when it gives up on the silent machine;
+  # it is stopped by a signal once it has.
+  start_pair_until_guest_plays 99999
+  kill -STOP "$join_pid" 2>/dev/null
+  stopped=$(date +%s.%N)
+  for _ in $(seq 300); do
+    grep -qs "Player left Guest" "$work/game/logs/game.log" && break
+    sleep 0.05
+  done
+  noticed=$(date +%s.%N)
+  took=$(python3 -c "print(f'{$noticed - $stopped:.1f}')")
+  grep -q "Player left Guest" "$work/game/logs/game.log" && python3 -c "import sys; sys.exit(0 if $took <= 10 else 1)" \
+    && pass "the host let the silent machine's player go after $took s" || fail "the host noticed nothing in $took s"
+  for _ in $(seq 100); do
+    grep -rqs "AI takes over control of FRA" "$work/game/logs" && break
+    sleep 0.05
+  done
+  grep -rq "AI takes over control of FRA" "$work/game/logs" && pass "the computer plays FRA on the host" \
+    || fail "no computer player took FRA"
+  kill -TERM "$host_pid" 2>/dev/null
+  wait "$host_pid"
+  host_status=$?
+  kill -KILL "$join_pid" 2>/dev/null
+  wait "$join_pid" 2>/dev/null
+  [ $host_status -eq 1 ] && grep -q "Stopped by a signal on" "$work/host.err" && [ -s "$work/host.sav" ] \
+    && pass "the host, stopped, saved its game" || { fail "host exit code $host_status"; cat "$work/host.err"; }
   ;;
 *)
   echo "unknown case $case_name"

@@ -130,9 +130,34 @@ TEST_F(Settings, FixtureWithEveryKeyLoadsAndSavesToTheSameBytes)
 	EXPECT_FALSE(settings.GetSimpleMenu());
 	EXPECT_EQ(settings.GetMessageCategories(), (std::vector<int>{1, 0, 1, 0, 0, 1}));
 	EXPECT_EQ(ListOf(settings.GetOutlinerList()), (std::vector<int>{3, 7, 10}));
+	const CHostingSettings& hosting = settings.GetHostingSettings();
+	EXPECT_EQ(hosting.GetConnectionsPerAddress(), 2);
+	EXPECT_EQ(hosting.GetRequestWaitSeconds(), 20);
+	EXPECT_EQ(hosting.GetPeerTimeoutSeconds(), 6);
+	EXPECT_EQ(hosting.GetTransferIdWaitSeconds(), 3);
 
 	settings.Save();
 	EXPECT_EQ(ReadWhole(File()), fixture);
+}
+
+// A hosting value outside its range is reported with the file and line and clamped; the
+// values beside it are read as they stand.
+TEST_F(Settings, HostingValuesOutOfRangeAreClampedAndReported)
+{
+	CSettings settings;
+	CLogCapture capture;
+	LoadText(settings, "hosting = {\n connections_per_address = 0\n request_wait = 7\n peer_timeout = 100000\n"
+	                   " transfer_id_wait = -3\n}\n");
+	const CHostingSettings& hosting = settings.GetHostingSettings();
+	EXPECT_EQ(hosting.GetConnectionsPerAddress(), 1);
+	EXPECT_EQ(hosting.GetRequestWaitSeconds(), 7);
+	EXPECT_EQ(hosting.GetPeerTimeoutSeconds(), CHostingSettings::MAX_WAIT_SECONDS);
+	EXPECT_EQ(hosting.GetTransferIdWaitSeconds(), 1);
+	const CString errors = capture.GetAllText(LOG_ERROR);
+	EXPECT_NE(errors.Find("connections_per_address = 0 is outside 1 to 4095: 1 is used"), -1) << errors;
+	EXPECT_NE(errors.Find("peer_timeout = 100000 is outside 1 to 600: 600 is used"), -1) << errors;
+	EXPECT_NE(errors.Find("line: 4"), -1) << errors;
+	EXPECT_EQ(errors.Find("request_wait"), -1) << errors;
 }
 
 TEST_F(Settings, HandWrittenFileSavesInTheWritersForm)
@@ -167,7 +192,7 @@ TEST_F(Settings, MissingOrEmptyFileGivesTheDefaultsAndTheyRoundTrip)
 	const size_t machineEnd = first.find("ambient_volume=");
 	size_t previous = machineEnd;
 	for (const char* key : {"maprenderingoptions=", "lastplayer=", "lasthost=", "serveradress=", "autosave=\"YEARLY\"",
-	                        "simple=yes", "categories=", "outliner="})
+	                        "simple=yes", "categories=", "outliner=", "hosting="})
 	{
 		const size_t at = first.find(key);
 		ASSERT_NE(at, std::string::npos) << key;
