@@ -164,6 +164,8 @@ void CNullBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 	entry.vertexBlend = state.renderStates[D3DRS_VERTEXBLEND];
 	std::memcpy(&entry.depthBias, &state.renderStates[D3DRS_DEPTHBIAS], sizeof entry.depthBias);
 	entry.pointSprite = state.renderStates[D3DRS_POINTSPRITEENABLE] != 0;
+	entry.scissorTest = state.renderStates[D3DRS_SCISSORTESTENABLE] != 0;
+	entry.scissor = state.scissor;
 	entry.pointScale = state.renderStates[D3DRS_POINTSCALEENABLE] != 0;
 	std::memcpy(&entry.pointSize, &state.renderStates[D3DRS_POINTSIZE], sizeof(float));
 	std::memcpy(&entry.pointSizeMin, &state.renderStates[D3DRS_POINTSIZE_MIN], sizeof(float));

@@ -59,6 +59,9 @@ struct SNullDraw
 	std::vector<uint32_t> indices;
 	// The depth bias (D3DRS_DEPTHBIAS, a float) at the draw.
 	float depthBias = 0.0f;
+	// Whether the scissor test is on, and the scissor rectangle, at the draw.
+	bool scissorTest = false;
+	SRect scissor;
 	// Point sprites at the draw: whether they and their scaling are on, the point size,
 	// its minimum and the scale factors A, B and C (all floats as the device keeps them).
 	bool pointSprite = false;

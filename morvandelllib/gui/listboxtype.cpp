@@ -37,7 +37,10 @@ void CGuiListboxType::ReadToken(CReader& reader, int key)
 	else if (reader.IsKey(key, "step") || reader.IsKey(key, "spacing"))
 		reader.ReadInt(m_Step);
 	else if (reader.IsKey(key, "horizontal"))
+	{
 		reader.ReadBool(m_Horizontal);
+		m_HorizontalGiven = true;
+	}
 	else if (reader.IsKey(key, "allwaystransparent"))
 		reader.ReadBool(m_AlwaysTransparent);
 	else
@@ -98,6 +101,23 @@ void CGuiListboxType::CopyKeyFrom(const CString& key, const CGuiListboxType& sou
 void CGuiListboxType::ResolveInheritance(CGuiTypeTable& types)
 {
 	// 1. The list box owns no child types of its own.
+	// The direction a type does not give is its nearest ancestor's that gives one: a
+	// horizontal list made from a horizontal parent stays horizontal.
+	if (!m_HorizontalGiven)
+	{
+		std::vector<const CGuiListboxType*> visited{this};
+		for (const auto* source = dynamic_cast<const CGuiListboxType*>(types.Find(m_Parent));
+		     source && std::find(visited.begin(), visited.end(), source) == visited.end();
+		     source = dynamic_cast<const CGuiListboxType*>(types.Find(source->m_Parent)))
+		{
+			visited.push_back(source);
+			if (source->m_HorizontalGiven)
+			{
+				m_Horizontal = source->m_Horizontal;
+				break;
+			}
+		}
+	}
 	// 2.
 	if (!HasUnsetRequiredKeys() || m_Parent.IsEmpty())
 		return;

@@ -82,5 +82,7 @@ private:
 	float m_Priority = 0.0f;
 	int m_Step = 0;
 	bool m_Horizontal = false;
+	// Whether the block gives "horizontal" (else it comes from the parents).
+	bool m_HorizontalGiven = false;
 	bool m_AlwaysTransparent = false;
 };

@@ -14,21 +14,33 @@ COverlappingBox::COverlappingBox(CGuiType* type, CGui* gui) : CGuiObject(type, g
 void COverlappingBox::AddItems(CList<CItem*>& items)
 {
 	for (CItem* item : items)
-		m_Choice.AddOption(item);
+		AddShown(item, false);
 	Relayout();
 	items.RemoveAll();
 }
 
+// An entry added to a box on the screen is shown with the others (Show shows only the
+// entries the box holds at that moment).
+void COverlappingBox::AddShown(CItem* item, bool front)
+{
+	if (front)
+		m_Choice.AddOptionFront(item);
+	else
+		m_Choice.AddOption(item);
+	if (IsShown() && item)
+		item->Show();
+}
+
 void COverlappingBox::AddItem(CItem* item, bool relayout)
 {
-	m_Choice.AddOption(item);
+	AddShown(item, false);
 	if (relayout)
 		Relayout();
 }
 
 void COverlappingBox::AddItemFront(CItem* item, bool relayout)
 {
-	m_Choice.AddOptionFront(item);
+	AddShown(item, true);
 	if (relayout)
 		Relayout();
 }

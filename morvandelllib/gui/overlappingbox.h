@@ -55,6 +55,9 @@ public:
 	CList<CItem*>& GetItems() { return m_Choice.GetOptions(); }
 
 protected:
+	// Adds the entry at the end (or the front); shown at once when the box is.
+	void AddShown(CItem* item, bool front);
+
 	int m_X = 0;
 	int m_Y = 0;
 	int m_Width = 0;

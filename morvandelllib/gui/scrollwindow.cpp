@@ -312,19 +312,25 @@ void CScrollWindow::Layout()
 		else
 			m_pVerticalBar->Hide();
 	}
-	// What sticks out of the area on each side is clipped off the button's picture.
-	for (const SGadget& gadget : m_Buttons)
-	{
+	// What sticks out of the area on each side is clipped off the button's picture and
+	// off the text box's text.
+	auto clipping = [this](const SGadget& gadget) {
 		const std::array<int, 4> bounds = Bounds(gadget);
-		const int right = std::max(0, bounds[2] - (m_Position.first + m_AreaSize.first));
-		const int bottom = std::max(0, bounds[3] - (m_Position.second + m_AreaSize.second));
-		const int left = std::max(0, m_Position.first - bounds[0]);
-		const int top = std::max(0, m_Position.second - bounds[1]);
+		return std::array<int, 4>{std::max(0, m_Position.first - bounds[0]), std::max(0, m_Position.second - bounds[1]),
+		                          std::max(0, bounds[2] - (m_Position.first + m_AreaSize.first)),
+		                          std::max(0, bounds[3] - (m_Position.second + m_AreaSize.second))};
+	};
+	for (const SGadget& gadget : m_Buttons)
 		if (C2dObject* sprite = static_cast<CGuiButton*>(gadget.object)->GetSprite())
 		{
-			sprite->SetBorderStart(left, top);
-			sprite->SetBorderEnd(right, bottom);
+			const std::array<int, 4> borders = clipping(gadget);
+			sprite->SetBorderStart(borders[0], borders[1]);
+			sprite->SetBorderEnd(borders[2], borders[3]);
 		}
+	for (const SGadget& gadget : m_TextBoxes)
+	{
+		const std::array<int, 4> borders = clipping(gadget);
+		static_cast<CTextBox*>(gadget.object)->SetBorders(borders[0], borders[1], borders[2], borders[3]);
 	}
 }
 

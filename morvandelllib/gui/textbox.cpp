@@ -123,6 +123,12 @@ void CTextGadget::SetScreenPosition(int x, int y)
 	m_pText->SetPosition(static_cast<float>(x + offset.first), static_cast<float>(y + offset.second));
 }
 
+void CTextGadget::SetBorders(int startX, int startY, int endX, int endY)
+{
+	m_pText->SetBorderStart(startX, startY);
+	m_pText->SetBorderEnd(endX, endY);
+}
+
 // ---------------------------------------------------------------------------------------
 // CTextBox
 

@@ -71,6 +71,9 @@ public:
 	}
 	void ClearForceHide() { m_ForceHidden = false; }
 	void SetScreenPosition(int x, int y);
+	// The text object's clipping borders: what is cut off at the left and top (start)
+	// and at the right and bottom (end).
+	void SetBorders(int startX, int startY, int endX, int endY);
 	CTextObject* GetTextObject() const { return m_pText; }
 
 private:

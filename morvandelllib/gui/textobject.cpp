@@ -1,9 +1,11 @@
 #include "gui/textobject.h"
 
 #include "graphics/bitmapfont.h"
+#include "graphics/device.h"
 #include "graphics/graphics.h"
 
 #include <algorithm>
+#include <cmath>
 
 int ParseTextFormat(const CString& text)
 {
@@ -106,15 +108,49 @@ std::pair<int16_t, int16_t> CTextObject::GetSize() const
 	return {static_cast<int16_t>(width), static_cast<int16_t>(m_BoxHeight)};
 }
 
-void CTextObject::Render(CGraphics&, CDevice&, const CMatrix4x4& world, float)
+void CTextObject::SetBorderStart(int x, int y)
+{
+	m_ClipStart = {std::max(0, x), std::max(0, y)};
+}
+
+void CTextObject::SetBorderEnd(int x, int y)
+{
+	m_ClipEnd = {std::max(0, x), std::max(0, y)};
+}
+
+void CTextObject::Render(CGraphics&, CDevice& device, const CMatrix4x4& world, float)
 {
 	if (!m_pFont || m_Text.IsEmpty())
 		return;
 	// Placed by pixel: the world translation is the corner's screen pixel.
 	const int lineHeight = m_pFont->GetTextHeight(m_Text);
 	const int top = m_BorderY + std::max(0, (m_BoxHeight - 2 * m_BorderY - lineHeight) / 2);
-	m_pFont->DrawText(m_Text, world.m[3][0] + static_cast<float>(m_TextOffset), world.m[3][1] + static_cast<float>(top),
-	                  m_Color, m_Kept);
+	const float x = world.m[3][0] + static_cast<float>(m_TextOffset);
+	const float y = world.m[3][1] + static_cast<float>(top);
+	if (m_ClipStart == std::pair<int, int>{0, 0} && m_ClipEnd == std::pair<int, int>{0, 0})
+	{
+		m_pFont->DrawText(m_Text, x, y, m_Color, m_Kept);
+		return;
+	}
+	// The part of the box the borders leave, within the scissor rectangle already set.
+	const int left = static_cast<int>(std::lround(world.m[3][0]));
+	const int upper = static_cast<int>(std::lround(world.m[3][1]));
+	SRect rect{left + m_ClipStart.first, upper + m_ClipStart.second, left + GetSize().first - m_ClipEnd.first,
+	           upper + m_BoxHeight - m_ClipEnd.second};
+	uint32_t scissorTest = 0;
+	device.GetRenderState(D3DRS_SCISSORTESTENABLE, &scissorTest);
+	SRect previous;
+	device.GetScissorRect(previous);
+	if (scissorTest != 0)
+		rect = SRect{std::max(rect.left, previous.left), std::max(rect.top, previous.top),
+		             std::min(rect.right, previous.right), std::min(rect.bottom, previous.bottom)};
+	if (rect.right <= rect.left || rect.bottom <= rect.top)
+		return;
+	device.SetScissorRect(rect);
+	device.SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
+	m_pFont->DrawText(m_Text, x, y, m_Color, m_Kept);
+	device.SetRenderState(D3DRS_SCISSORTESTENABLE, scissorTest);
+	device.SetScissorRect(previous);
 }
 
 int CTextObject::HitTest2d(float x, float y) const

@@ -9,7 +9,8 @@
 //
 // A text that does not fit the box's width is cut at the last whole character that
 // fits when the fit flag is set. Without a font the object draws nothing and measures
-// every character as FALLBACK_CHARACTER_WIDTH pixels. Setting the same text again does
+// every character as FALLBACK_CHARACTER_WIDTH pixels. Clipping borders cut the drawn text
+// to the part of the box they leave (by the device's scissor rectangle). Setting the same text again does
 // nothing, and the text keeps its storage, so that texts changed every frame do not
 // allocate once they reached their longest.
 
@@ -59,6 +60,13 @@ public:
 	int GetBoxWidth() const { return m_BoxWidth; }
 	int GetBoxHeight() const { return m_BoxHeight; }
 	void SetBorder(int x, int y);
+	// Clipping borders: how many pixels of the box are cut off at the left and top
+	// (start) and at the right and bottom (end); a scrolling window gives them to the
+	// text boxes that stick out of its area. Negative values count as 0.
+	void SetBorderStart(int x, int y) override;
+	void SetBorderEnd(int x, int y) override;
+	std::pair<int, int> GetBorderStart() const { return m_ClipStart; }
+	std::pair<int, int> GetBorderEnd() const { return m_ClipEnd; }
 	void SetTextColor(uint32_t color) { m_Color = color; }
 	uint32_t GetTextColor() const { return m_Color; }
 	// While set, the hit test never reports the object.
@@ -89,6 +97,8 @@ private:
 	int m_TextOffset = 0;
 	bool m_Fit;
 	bool m_SeeThrough = false;
+	std::pair<int, int> m_ClipStart{0, 0};
+	std::pair<int, int> m_ClipEnd{0, 0};
 	// The font's layout of the text as last drawn: an unchanged text is drawn from it.
 	SKeptText m_Kept;
 };

@@ -38,13 +38,16 @@ void CBillboardObject::Render(CGraphics&, CDevice&, const CMatrix4x4&, float)
 		type->QueueObject(this);
 }
 
-float CBillboardObject::HitTest(float x, float y, const CMatrix4x4&, const CVector3&, CVector3*, bool)
+float CBillboardObject::HitTest(float x, float y, const CMatrix4x4& view, const CVector3&, CVector3*, bool)
 {
 	auto* type = dynamic_cast<CBillboardType*>(GetType());
 	const CMatrix4x4& world = GetMatrix();
-	if (type && type->HitTest(x, y, CVector3{world.m[3][0], world.m[3][1], world.m[3][2]}, GetId(), m_BillboardScale))
-		return 1.0f;
-	return -1.0f;
+	const CVector3 position{world.m[3][0], world.m[3][1], world.m[3][2]};
+	if (!type || !type->HitTest(x, y, position, GetId(), m_BillboardScale))
+		return -1.0f;
+	// The distance along the pointer ray, as the graphics' hit test compares it: the
+	// ray's depth step is 1, so the billboard's depth in camera space.
+	return CMatrix4x4::TransformRow(CVector4{position.x, position.y, position.z, 1.0f}, view).z;
 }
 
 void CBillboardObject::DrawBatched(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float time, int,

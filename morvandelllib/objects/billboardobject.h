@@ -30,8 +30,8 @@ public:
 	// Where the animation starts: 0 (inclusive) to 100 (exclusive).
 	float GetPhase() const { return m_Phase; }
 	void Render(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float value) override;
-	// 1.0 when the type finds the screen point on a visible texel of the billboard, else
-	// -1.0.
+	// When the type finds the screen point on a visible texel of the billboard, its depth
+	// in the camera's space (the distance along the pointer ray); else -1.0.
 	float HitTest(float x, float y, const CMatrix4x4& view, const CVector3& direction, CVector3* hitPoint,
 	              bool orthographic) override;
 	void SetFloatValue(float value) override { m_FloatValue = value; }

@@ -2,6 +2,7 @@
 // strip, the quad, the variant switching, the batch pass and its effect values, the
 // labels' edge cases and the texel-exact hit test.
 
+#include "gui/collisionobserver.h"
 #include "objects/billboardobject.h"
 #include "objects/billboardtype.h"
 
@@ -258,7 +259,7 @@ TEST_F(MapObjectTypesBillboards, ALabelWithoutTextOrFontLeavesTheDepthStatesAlon
 	m_pGraphics->SetCurrentCameraView(nullptr);
 }
 
-TEST_F(MapObjectTypesBillboards, AHitNeedsAVisibleTexelOfTheFrameAndAnswersOneElseMinusOne)
+TEST_F(MapObjectTypesBillboards, AHitNeedsAVisibleTexelOfTheFrameAndAnswersItsDepthElseMinusOne)
 {
 	CBillboardType& type = ReadType(KEYS);
 	CBillboardObject& object = Make(type);
@@ -275,12 +276,32 @@ TEST_F(MapObjectTypesBillboards, AHitNeedsAVisibleTexelOfTheFrameAndAnswersOneEl
 		float result;
 	};
 	const CVector3 ray{0, 0, 1};
-	for (const SCase& c : {SCase{-1.0f, 0.0f, 1.0f}, SCase{-1.9f, 1.9f, 1.0f}, SCase{1.0f, 0.0f, -1.0f},
+	// A hit answers the distance along the pointer ray: the billboard 100 units ahead.
+	for (const SCase& c : {SCase{-1.0f, 0.0f, 100.0f}, SCase{-1.9f, 1.9f, 100.0f}, SCase{1.0f, 0.0f, -1.0f},
 	                       SCase{-2.1f, 0.0f, -1.0f}, SCase{-1.0f, 2.1f, -1.0f}})
-		EXPECT_EQ(object.HitTest(cx + c.dx * unitX, cy - c.dy * unitY, view.GetCamera().GetViewMatrix(), ray, nullptr,
-		                         false),
-		          c.result)
+		EXPECT_FLOAT_EQ(object.HitTest(cx + c.dx * unitX, cy - c.dy * unitY, view.GetCamera().GetViewMatrix(), ray,
+		                               nullptr, false),
+		                c.result)
 		    << c.dx << " " << c.dy;
+
+	// So the graphics' hit test, which takes only distances above 1, picks it.
+	struct SObserver : TCollisionObserver
+	{
+		void OnHit() override { ++hits; }
+		int hits = 0;
+	} observer;
+	object.Show();
+	const SViewport& port = view.GetViewport();
+	CCameraView* picking = m_pGraphics->CreateCameraView(
+	    {0, 0}, {uint16_t(port.width), uint16_t(port.height)}, CVector3{0.0f, 0.0f, -100.0f}, CVector3{0.0f, 0.0f, 0.0f},
+	    CVector3{0.0f, 1.0f, 0.0f}, false, view.GetCamera().GetFov(), view.GetCamera().GetAspect(),
+	    view.GetCamera().GetNearPlane(), view.GetCamera().GetFarPlane(), true);
+	m_pGraphics->AddPickEntry(&object, &observer);
+	EXPECT_EQ(m_pGraphics->HitTest(cx - unitX, cy).size(), 1u);
+	EXPECT_EQ(observer.hits, 1);
+	EXPECT_TRUE(m_pGraphics->HitTest(cx + unitX, cy).empty());
+	m_pGraphics->RemovePickEntry(&observer, &object);
+	m_pGraphics->RemoveCameraView(picking);
 }
 
 TEST_F(MapObjectTypesBillboards, ObjectsOfOtherTypesAreNotQueued)

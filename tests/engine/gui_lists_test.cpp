@@ -1018,6 +1018,33 @@ TEST_F(GuiOverlappingBoxes, EntriesStandSideBySideUntilTheyMustOverlap)
 	EXPECT_EQ(m_Deaths, 3 + 10 + 3 + 3);
 }
 
+TEST_F(GuiOverlappingBoxes, EntriesAddedToABoxOnTheScreenAreShown)
+{
+	COverlappingElementsBox* box = MakeBox("cards");
+	ASSERT_NE(box, nullptr);
+	// Added while the box is hidden: hidden until the box is shown.
+	std::vector<CCountedItem*> cards = Deal(*box, 2);
+	EXPECT_FALSE(cards[0]->GetRow()->IsShown());
+	box->Show();
+	EXPECT_TRUE(cards[1]->GetRow()->IsShown());
+	// Added while it is shown, at either end: shown at once.
+	cards.push_back(Item("card_row"));
+	box->AddItem(cards.back(), true);
+	cards.push_back(Item("card_row"));
+	box->AddItemFront(cards.back(), true);
+	CList<CStandardlistboxItem*> more;
+	cards.push_back(Item("card_row"));
+	more.AddTail(cards.back());
+	box->AddItems(more);
+	for (CCountedItem* card : cards)
+		EXPECT_TRUE(card->GetRow()->IsShown());
+	box->Hide();
+	for (CCountedItem* card : cards)
+		EXPECT_FALSE(card->GetRow()->IsShown());
+	box->DeleteAllItems();
+	EXPECT_EQ(m_Deaths, 5);
+}
+
 TEST_F(GuiOverlappingBoxes, TheEntryUnderThePointerIsDrawnOnTopAfterTheNextUpdate)
 {
 	COverlappingElementsBox* box = MakeBox("cards");

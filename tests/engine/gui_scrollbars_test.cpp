@@ -17,6 +17,8 @@
 #include "gui/scrollbartype.h"
 #include "gui/threedbutton.h"
 #include "gui/scrollwindow.h"
+#include "gui/textbox.h"
+#include "gui/textobject.h"
 #include "gui/window.h"
 #include "gui/windowtype.h"
 #include "objects/objecttype.h"
@@ -853,6 +855,66 @@ TEST_F(GuiScrollbars, AScrollingWindowMovesItsContentByTheScrollOffsets)
 	// The border pieces frame the area: top-left 6 pixels out, right and bottom past it.
 	EXPECT_EQ(window->GetBorder(3)->GetPosition(), At(300, 94));
 	EXPECT_EQ(window->GetBorder(1)->GetPosition(), At(94, 300));
+}
+
+// A text box that sticks out of the area is cut at the area's edge: its text is drawn
+// within a scissor rectangle that ends there, and once scrolled inside it is drawn whole.
+TEST_F(GuiScrollbars, AScrollingWindowClipsItsTextBoxesAtTheAreasEdges)
+{
+	m_pGraphics->ReadDefinitionFile("interface/core.gfx");
+	auto* window = dynamic_cast<CScrollWindow*>(m_pGui->CreateScrollWindow("scroll_area"));
+	ASSERT_NE(window, nullptr);
+	CTextBox* box = window->GetTextBox("far_text");
+	ASSERT_NE(box, nullptr);
+	ASSERT_NE(box->GetTextObject()->GetFont(), nullptr);
+	const int width = box->GetTextObject()->GetSize().first;
+	ASSERT_GT(width, 60);
+	window->Show();
+	m_pGraphics->Render2d(true);
+	window->Layout();
+	// Text drawn in this frame: the draws with the font's atlas, with their scissor.
+	const auto textDraws = [this] {
+		Backend().EnableDrawLog(true);
+		Backend().ClearDrawLog();
+		m_pGraphics->GetDevice()->BeginScene();
+		m_pGraphics->Render2d(true);
+		m_pGraphics->GetDevice()->EndScene();
+		std::vector<SNullDraw> draws;
+		for (const SNullDraw& draw : Backend().GetDrawLog())
+			if (draw.fvf == (D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1))
+				draws.push_back(draw);
+		Backend().EnableDrawLog(false);
+		return draws;
+	};
+	const struct
+	{
+		float scroll;
+		int left, right; // the borders: cut off at the left and at the right
+	} cases[] = {
+	    {0.0f, 0, 100 + 150 + width - 300},     // from x = 250 on, past the area's right edge (300)
+	    {100.0f, 0, 0},                          // inside
+	    {180.0f, 180 - 150, 0},                  // from x = 70, before the area's left edge (100)
+	};
+	for (const auto& c : cases)
+	{
+		window->GetHorizontalBar()->SetValue(c.scroll, true);
+		EXPECT_EQ(box->GetTextObject()->GetBorderStart(), (std::pair<int, int>{c.left, 0})) << c.scroll;
+		EXPECT_EQ(box->GetTextObject()->GetBorderEnd(), (std::pair<int, int>{std::max(0, c.right), 0})) << c.scroll;
+		const std::vector<SNullDraw> draws = textDraws();
+		ASSERT_FALSE(draws.empty()) << c.scroll;
+		const SNullDraw& text = draws.back();
+		EXPECT_EQ(text.scissorTest, c.left > 0 || c.right > 0) << c.scroll;
+		if (text.scissorTest)
+		{
+			EXPECT_EQ(text.scissor.left, 100 + 150 - static_cast<int>(c.scroll) + c.left) << c.scroll;
+			EXPECT_EQ(text.scissor.right, 100 + 150 - static_cast<int>(c.scroll) + width - c.right) << c.scroll;
+		}
+	}
+	// The scissor test is off again after the text.
+	uint32_t scissor = 9;
+	m_pGraphics->GetDevice()->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissor);
+	EXPECT_EQ(scissor, 0u);
+	window->Remove();
 }
 
 TEST_F(GuiScrollbars, AScrollingWindowResizesDownTo140AndDragsOnlyOnTheScreen)

@@ -84,6 +84,12 @@ TEST_F(ListboxTypes, ChildrenTakeUnsetKeysUpTheWholeChain)
 	EXPECT_EQ(leaf->GetOffset(), (SPoint{2, 3}));
 	EXPECT_TRUE(leaf->IsHorizontal());
 	EXPECT_FLOAT_EQ(leaf->GetPriority(), 0.0f);
+	// "horizontal" is inherited; a child that says "no" keeps its own.
+	ASSERT_NE(Find("row_list"), nullptr);
+	EXPECT_TRUE(Find("row_list")->IsHorizontal());
+	ASSERT_NE(Find("column_list"), nullptr);
+	EXPECT_FALSE(Find("column_list")->IsHorizontal());
+	EXPECT_FALSE(Find("middle_list")->IsHorizontal());
 
 	const CGuiListboxType* base = Find("base_list");
 	ASSERT_NE(base, nullptr);
