@@ -2,6 +2,7 @@
 
 #include "files/lexer.h"
 #include "files/reader.h"
+#include "files/rangecheck.h"
 #include "files/token.h"
 #include "files/writer.h"
 
@@ -35,12 +36,14 @@ float FromByte(uint32_t byte)
 }
 
 // A component text: 0..1 as it stands, above 1 a 0..255 value. False, and the
-// component unchanged, when the text is no number.
-bool ScanComponent(const CToken& token, float& component)
+// component unchanged, when the text is no number. A value below 0 or above 255 is
+// reported by the reader and clamped.
+bool ScanComponent(CReader& reader, const CToken& token, float& component)
 {
 	float value = 0.0f;
 	if (!token.ScanFloat(value))
 		return false;
+	value = static_cast<float>(ClampToRange(reader, "color component", value, 0.0, 255.0));
 	component = value > 1.0f ? value / 255.0f : value;
 	return true;
 }
@@ -197,7 +200,7 @@ void CColor::ReadBlock(CReader& reader)
 			SkipToClose(lexer);
 			continue;
 		}
-		ScanComponent(token, *component);
+		ScanComponent(reader, token, *component);
 	}
 
 	// Alpha: optional, an integer token.
@@ -211,7 +214,7 @@ void CColor::ReadBlock(CReader& reader)
 		if (token.Is(TOKEN_OPEN_BRACE))
 			SkipToClose(lexer);
 		else
-			ScanComponent(token, m_Alpha);
+			ScanComponent(reader, token, m_Alpha);
 		if (lexer.ReadToken() && !(closed = lexer.GetToken().Is(TOKEN_CLOSE_BRACE)))
 		{
 			// Too many values: the block still ends at its own "}".

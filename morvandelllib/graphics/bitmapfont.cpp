@@ -20,6 +20,10 @@ constexpr unsigned char COLOR_CODE = 0xA7;
 constexpr unsigned char COUNTER_CODE = 0xA3;
 constexpr unsigned char MONEY_CODE = 0xA4;
 constexpr uint32_t FONT_VERTEX_FVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+// The bounds of a font file's numbers: places in the atlas, and a glyph's size, offsets
+// and advance, a kerning amount, the line height and the base.
+constexpr long MAX_FONT_ATLAS = 16384;
+constexpr long MAX_FONT_GLYPH = 1024;
 constexpr uint32_t FONT_VERTEX_STRIDE = 24;
 
 SColorCode g_ColorCodes[CColorCodeTable::MAX_CODES];
@@ -464,6 +468,19 @@ bool CBitmapFont::ReadFontFile(const CString& fileName)
 		if (skipped++ == 0)
 			firstSkippedLine = lineNumber;
 	};
+	// A number beyond what an atlas or a line can hold is reported once with its line
+	// and clamped, so that no glyph reaches outside every texture and no sum of advances
+	// over a text overflows.
+	int clamped = 0;
+	auto limit = [&](std::string_view key, long& value, long low, long high, int lineNumber) {
+		if (value >= low && value <= high)
+			return;
+		if (clamped++ == 0)
+			LOG_STREAM(LOG_MORVANDELL_ERROR)
+			    << "Error: the font file's " << std::string(key) << " " << value << " lies outside " << low << " to "
+			    << high << " and is clamped, file: " << fileName << " line: " << lineNumber << "\n";
+		value = std::clamp(value, low, high);
+	};
 	SFontLine line;
 	int lineNumber = 0;
 	for (size_t start = 0; start < text.size();)
@@ -478,16 +495,27 @@ bool CBitmapFont::ReadFontFile(const CString& fileName)
 		if (line.tag == "common")
 		{
 			if (line.GetInt("lineHeight", values[0]))
+			{
+				limit("lineHeight", values[0], 0, MAX_FONT_GLYPH, lineNumber);
 				m_Glyphs.SetLineHeight(static_cast<int>(values[0]));
+			}
 			if (line.GetInt("base", values[1]))
+			{
+				limit("base", values[1], 0, MAX_FONT_GLYPH, lineNumber);
 				m_Glyphs.SetBase(static_cast<int>(values[1]));
+			}
 		}
 		else if (line.tag == "char")
 		{
 			static constexpr std::string_view KEYS[8] = {"id",     "x",       "y",       "width",
 			                                             "height", "xoffset", "yoffset", "xadvance"};
+			// Atlas places, glyph sizes, and offsets and advances either way.
+			static constexpr long LOW[8] = {0, 0, 0, 0, 0, -MAX_FONT_GLYPH, -MAX_FONT_GLYPH, -MAX_FONT_GLYPH};
+			static constexpr long HIGH[8] = {255, MAX_FONT_ATLAS, MAX_FONT_ATLAS, MAX_FONT_GLYPH,
+			                                 MAX_FONT_GLYPH, MAX_FONT_GLYPH, MAX_FONT_GLYPH, MAX_FONT_GLYPH};
 			for (int k = 1; k < 8; ++k)
-				line.GetInt(KEYS[k], values[k]);
+				if (line.GetInt(KEYS[k], values[k]))
+					limit(KEYS[k], values[k], LOW[k], HIGH[k], lineNumber);
 			if (!line.GetInt("id", values[0]) || values[0] < 0 || values[0] > 255)
 			{
 				skip(lineNumber);
@@ -508,7 +536,8 @@ bool CBitmapFont::ReadFontFile(const CString& fileName)
 		{
 			line.GetInt("first", values[0]);
 			line.GetInt("second", values[1]);
-			line.GetInt("amount", values[2]);
+			if (line.GetInt("amount", values[2]))
+				limit("amount", values[2], -MAX_FONT_GLYPH, MAX_FONT_GLYPH, lineNumber);
 			if (values[0] < 0 || values[0] > 255 || values[1] < 0 || values[1] > 255 ||
 			    !AddKerningPair(static_cast<unsigned char>(values[0]), static_cast<unsigned char>(values[1]),
 			                    static_cast<int>(values[2])))

@@ -1,5 +1,6 @@
 #include "gui/textboxtype.h"
 
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/textblock.h"
 #include "gui/button.h"
@@ -33,7 +34,13 @@ bool CTextGadgetType::ReadSharedToken(CReader& reader, int key)
 	else if (reader.IsKey(key, "position"))
 		reader.ReadIntPoint(m_X, m_Y);
 	else if (reader.IsKey(key, "borderSize"))
-		reader.ReadIntPoint(m_BorderX, m_BorderY);
+	{
+		if (reader.ReadIntPoint(m_BorderX, m_BorderY))
+		{
+			m_BorderX = ClampToRange(reader, m_BorderX, -MAX_BORDER, MAX_BORDER);
+			m_BorderY = ClampToRange(reader, m_BorderY, -MAX_BORDER, MAX_BORDER);
+		}
+	}
 	else if (reader.IsKey(key, "orientation"))
 		reader.ReadString(m_OrientationName);
 	else
@@ -54,9 +61,15 @@ void CTextBoxType::ReadToken(CReader& reader, int key)
 	if (reader.IsKey(key, "format"))
 		ReadFormat(reader);
 	else if (reader.IsKey(key, "maxWidth"))
-		reader.ReadInt(m_MaxWidth);
+	{
+		if (reader.ReadInt(m_MaxWidth))
+			m_MaxWidth = ClampToRange(reader, m_MaxWidth, 0, MAX_BOX);
+	}
 	else if (reader.IsKey(key, "maxHeight"))
-		reader.ReadInt(m_MaxHeight);
+	{
+		if (reader.ReadInt(m_MaxHeight))
+			m_MaxHeight = ClampToRange(reader, m_MaxHeight, 0, MAX_BOX);
+	}
 	else if (reader.IsKey(key, "fixedsize"))
 		reader.ReadBool(m_FixedSize);
 	else if (reader.IsKey(key, "textblock"))

@@ -31,6 +31,11 @@ class CTextBox;
 class CTextGadgetType : public CGuiType
 {
 public:
+	// The bounds of a box's borders and of its largest size, in pixels: larger values
+	// are reported and clamped as they are read.
+	static constexpr int MAX_BORDER = 4096;
+	static constexpr int MAX_BOX = 16384;
+
 	~CTextGadgetType() override;
 
 	void ResolveInheritance(CGuiTypeTable& types) override;
@@ -42,6 +47,7 @@ public:
 	int GetY() const { return m_Y; }
 	int GetMaxWidth() const { return m_MaxWidth; }
 	int GetMaxHeight() const { return m_MaxHeight; }
+	std::pair<int, int> GetBorder() const { return {m_BorderX, m_BorderY}; }
 	int GetFormat() const { return m_Format; }
 	int GetOrientation() const { return m_Orientation; }
 	bool IsFixedSize() const { return m_FixedSize; }

@@ -7,6 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// The largest border of a text's box: twice it is still a number.
+constexpr int MAX_BORDER = 4096;
+} // namespace
+
 int ParseTextFormat(const CString& text)
 {
 	if (text.GetStdString() == "left")
@@ -86,8 +92,9 @@ void CTextObject::SetBoxSize(int width, int height)
 
 void CTextObject::SetBorder(int x, int y)
 {
-	m_BorderX = x;
-	m_BorderY = y;
+	// Kept within what a box can hold, so that twice a border is still a number.
+	m_BorderX = std::clamp(x, -MAX_BORDER, MAX_BORDER);
+	m_BorderY = std::clamp(y, -MAX_BORDER, MAX_BORDER);
 	Layout();
 }
 

@@ -1,6 +1,7 @@
 #include "objects/corneredtile.h"
 
 #include "files/reader.h"
+#include "files/rangecheck.h"
 #include "graphics/effect.h"
 #include "graphics/effecthandler.h"
 #include "graphics/graphics.h"
@@ -41,7 +42,7 @@ void CCorneredTileSpriteType::ReadToken(CReader& reader, int key)
 	{
 		int x = 0, y = 0;
 		if (reader.ReadIntPoint(x, y))
-			SetSize(x, y);
+			SetSize(ClampToRange(reader, x, 0, MAX_SIZE), ClampToRange(reader, y, 0, MAX_SIZE));
 	}
 	else if (reader.IsKey(key, "effectFile"))
 		reader.ReadString(m_EffectFile);
@@ -50,8 +51,8 @@ void CCorneredTileSpriteType::ReadToken(CReader& reader, int key)
 		int x = 0, y = 0;
 		if (reader.ReadIntPoint(x, y))
 		{
-			m_BorderWidth = std::max(0, x);
-			m_BorderHeight = std::max(0, y);
+			m_BorderWidth = ClampToRange(reader, x, 0, MAX_SIZE / 2);
+			m_BorderHeight = ClampToRange(reader, y, 0, MAX_SIZE / 2);
 		}
 	}
 	else if (reader.IsKey(key, "allwaystransparent"))
@@ -103,8 +104,8 @@ void CCorneredTileSpriteType::Unload(CGraphics& graphics)
 
 void CCorneredTileSpriteType::SetSize(int width, int height)
 {
-	width = std::max(0, width);
-	height = std::max(0, height);
+	width = std::clamp(width, 0, MAX_SIZE);
+	height = std::clamp(height, 0, MAX_SIZE);
 	if (width == m_Width && height == m_Height)
 		return;
 	m_Width = width;
@@ -176,9 +177,14 @@ void CCorneredTileSpriteType::BuildGeometry(int state)
 	// 5. Edges and middle from the part of the frame between its corners, in whole
 	// pieces of that part's size and one shorter piece for the rest. A frame with no
 	// texels between its borders repeats the seam between them.
+	// However small the texture's middle part is, a box is made of at most MAX_PIECES
+	// pieces a side: longer pieces stretch the part, so the geometry stays bounded.
+	const auto bounded = [](int piece, int length) {
+		return piece > 0 ? std::max(piece, (length + MAX_PIECES - 1) / MAX_PIECES) : piece;
+	};
 	const int frameTexels = m_TextureWidth / m_FrameCount;
-	const int pieceWidth = frameTexels - 2 * m_BorderWidth;
-	const int pieceHeight = m_TextureHeight - 2 * m_BorderHeight;
+	const int pieceWidth = bounded(frameTexels - 2 * m_BorderWidth, m_Width);
+	const int pieceHeight = bounded(m_TextureHeight - 2 * m_BorderHeight, m_Height);
 	const float middleU0 = u0 + borderU;
 	const float middleV0 = bh / th * vMax;
 	struct SSpan

@@ -32,6 +32,12 @@ public:
 		float u, v;
 	};
 
+	// The largest box a side (a sensible bound far past any screen; a larger "size" is
+	// reported and clamped as it is read, a border as large as half of it), and the most
+	// pieces of the middle part along a side.
+	static constexpr int MAX_SIZE = 8192;
+	static constexpr int MAX_PIECES = 256;
+
 	explicit CCorneredTileSpriteType(CGraphics* graphics = nullptr);
 	~CCorneredTileSpriteType() override;
 

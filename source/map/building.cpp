@@ -5,6 +5,7 @@
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
+#include "files/rangecheck.h"
 #include "log/logstream.h"
 #include "technology/technologydatabase.h"
 #include "text/localisedtext.h"
@@ -13,6 +14,8 @@
 
 namespace
 {
+// Days of building: at most a century, which a fixed-point count of days holds.
+constexpr int MAX_BUILD_DAYS = 36525;
 CBuildingDataBase* s_pInstance = nullptr;
 
 // The value is the word "yes" (any other value changes nothing).
@@ -93,7 +96,10 @@ void CBuilding::ReadToken(CReader& reader, int key)
 	else if (reader.IsKey(key, "cost"))
 		reader.ReadFixedPoint(m_Cost);
 	else if (reader.IsKey(key, "time"))
-		reader.ReadInt(m_Time);
+	{
+		if (reader.ReadInt(m_Time))
+			m_Time = ClampToRange(reader, m_Time, 0, MAX_BUILD_DAYS);
+	}
 	else if (reader.IsKey(key, "max_level"))
 	{
 		reader.ReadInt(m_MaxLevel);

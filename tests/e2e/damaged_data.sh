@@ -221,6 +221,37 @@ unclosed_country_block)
   expect_text "$work/out.txt" "1936.1.6.0 draws="
   expect_error "Block opened near line: 6 is not closed at the end of the file"
   ;;
+huge_numbers)
+  # Numbers set to the ends of the int range where sizes, counts and coordinates are
+  # read: each is named with its file and clamped, the start shows no sanitizer report,
+  # and the game never grows past 2 GB (a box of 2147483647 pixels took 21 GB before).
+  sed -i '0,/size = { x = 320 y = 160 }/s//size = { x = 2147483647 y = 160 }/' "$game/interface/frontend.gfx"
+  sed -i '0,/color = { 110 70 40 }/s//color = { -2147483648 70 40 }/' "$game/common/ideologies.txt"
+  sed -i '0,/time = 360/s//time = -2147483648/' "$game/common/buildings.txt"
+  sed -i '0,/xadvance=[0-9]*/s//xadvance=2147483647/' "$game/gfx/fonts/vera_12.fnt"
+  (cd "$game" && exec timeout -s KILL 100 "$zorv" -frames 5) >"$work/out.txt" 2>"$work/err.txt" &
+  game_pid=$!
+  peak=0
+  while kill -0 "$game_pid" 2>/dev/null; do
+    for child in $(pgrep -P "$game_pid" 2>/dev/null) "$game_pid"; do
+      rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$child/status" 2>/dev/null)
+      [ -n "$rss" ] && [ "$rss" -gt "$peak" ] && peak=$rss
+    done
+    if [ "$peak" -gt 2097152 ]; then kill -KILL "$game_pid" $(pgrep -P "$game_pid") 2>/dev/null; break; fi
+    sleep 0.05
+  done
+  wait "$game_pid"
+  status=$?
+  game_pid=
+  [ "$peak" -le 2097152 ] && pass "at most 2 GB in memory (peak ${peak} kB)" || fail "the game grew past 2 GB"
+  expect_status 0
+  expect_error "out of range: size = 2147483647 (0 to 8192), clamped, file: interface/frontend.gfx line: 52"
+  expect_error "out of range: color component = -2147483648 (0 to 255), clamped, file: common/ideologies.txt"
+  expect_error "out of range: time = -2147483648 (0 to 36525), clamped, file: common/buildings.txt"
+  expect_error "Error: the font file's xadvance 2147483647 lies outside -1024 to 1024 and is clamped, file: "
+  if grep -qE "runtime error|Sanitizer" "$work/err.txt"; then fail "a sanitizer report"; grep -E "runtime error|Sanitizer" "$work/err.txt" | head
+  else pass "no sanitizer report"; fi
+  ;;
 *)
   echo "unknown case $case_name"; exit 2
   ;;

@@ -618,6 +618,9 @@ TEST_F(GfxTiles, BoxesOfEverySizeAreCoveredWithoutStretchedCorners)
 	    {"tile32", 8, 56, 56, 4 + 4 * 3 + 9}, // 40 = 16 + 16 + 8 inside: three pieces a side
 	    {"tile16", 8, 100, 50, 4 + 2 + 2 + 1}, // no texels between the borders: one seam piece
 	    {"tile32", 8, 1616, 1616, 4 + 4 * 100 + 100 * 100}, // far more than 20000 vertices
+	    // A middle part of 2 texels over the largest box: at most 256 pieces a side,
+	    // each 32 pixels long, instead of 4089 of 2 (16.7 million quads).
+	    {"tile16", 7, 8192, 8192, 4 + 4 * 256 + 256 * 256},
 	};
 	for (const SCase& test : cases)
 	{

@@ -166,6 +166,20 @@ TEST_F(BuildingTest, PrerequisiteAndNotIfListsResolveAndReportBadNames)
 	                             }));
 }
 
+TEST_F(BuildingTest, ABuildingTimeOutsideACenturyIsReportedAndClamped)
+{
+	CCapturedLog log;
+	CBuildingDataBase& database = Load("fort = { time = -2147483648 }\nbunker = { time = 99999999 }\n"
+	                                   "depot = { time = 30 }\n");
+	EXPECT_EQ(database.GetBuilding("fort")->GetTime(), 0);
+	EXPECT_EQ(database.GetBuilding("bunker")->GetTime(), 36525);
+	EXPECT_EQ(database.GetBuilding("depot")->GetTime(), 30);
+	EXPECT_EQ(log.Count(LOG_MORVANDELL_ERROR, "Error: out of range: time = -2147483648 (0 to 36525), clamped, file: "), 1)
+	    << log.GetAllText();
+	EXPECT_EQ(log.Count(LOG_MORVANDELL_ERROR, "out of range: time = 99999999 (0 to 36525), clamped, file: "), 1);
+	EXPECT_EQ(log.Count(LOG_MORVANDELL_ERROR, "out of range"), 2);
+}
+
 TEST_F(BuildingTest, DuplicateNamesFindTheLaterType)
 {
 	CBuildingDataBase& database = Load("fort = { max_level = 3 }\nfort = { max_level = 7 }\n");
