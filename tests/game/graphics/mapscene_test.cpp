@@ -282,8 +282,14 @@ void CheckPicks(SMapScene& scene)
 	EXPECT_EQ(scene.Pick(*scene.cubes[0], {-6.0f, 1.0f, -1.0f}), -1.0f);
 	EXPECT_EQ(scene.Pick(*scene.cubes[0], {-8.5f, 1.0f, 1.5f}), -1.0f);
 	ASSERT_TRUE(scene.billboard);
-	// A billboard hit answers 1, a miss -1.
-	EXPECT_EQ(scene.Pick(*scene.billboard, {2.0f, 2.0f, 6.0f}), 1.0f);
+	// A billboard hit answers its depth in the camera's space (the distance along the
+	// pointer ray, above 1 so that the hit test takes it), a miss -1.
+	const CMatrix4x4& place = scene.billboard->GetMatrix();
+	const float depth = CMatrix4x4::TransformRow(CVector4{place.m[3][0], place.m[3][1], place.m[3][2], 1.0f},
+	                                             scene.view->GetCamera().GetViewMatrix())
+	                        .z;
+	EXPECT_GT(depth, 1.0f);
+	EXPECT_FLOAT_EQ(scene.Pick(*scene.billboard, {2.0f, 2.0f, 6.0f}), depth);
 	EXPECT_EQ(scene.Pick(*scene.billboard, {4.0f, 2.0f, 6.0f}), -1.0f);
 	EXPECT_EQ(scene.Pick(*scene.billboard, {2.0f, 4.5f, 6.0f}), -1.0f);
 }
