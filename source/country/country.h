@@ -603,6 +603,10 @@ public:
 	// supply weight (CProvince::GetWeight) times its supply tax (the need factor) to the
 	// supplies needed today.
 	void AddProvinceSupplyDemand();
+	// The proposals made to this country whose answer time ended (the proposal record no
+	// longer waits for them) leave its list: on every machine, whoever plays it, as the
+	// computer's answers drop them on the host.
+	void DropUnanswerableProposals();
 	// Ministers of the history whose first day in office is today become possible
 	// ministers (once).
 	void AddMinistersStartingOn(const CKyvDate& today);
@@ -1098,9 +1102,6 @@ public:
 	// The occupied provinces of this country that go to the enemy's side at peace, each
 	// listed once, with the receiver marked on the province; empty when not at war with it.
 	std::vector<int> CollectPeaceHandover(const CCountryTag& enemy);
-	// Every province this country controls that the tag's country owns goes back under its
-	// owner's control, dated today; then the access and allied groups are built again.
-	void ReturnOccupiedProvinces(const CCountryTag& owner);
 
 	// The decisions the history took (countrydecisions.cpp): appended in order (a name may
 	// repeat); a removal takes out the first node with exactly that name.
@@ -1165,7 +1166,8 @@ public:
 	// Peace, sea distance, convoy stock and national unity (countryrest.cpp) ------------
 	// Every controlled province that the tag owns goes back under the tag's control (in
 	// the list's order, as a change in the running game without capture losses); then the
-	// access and allied groups are rebuilt.
+	// access and allied groups are rebuilt. An accepted peace runs it for every pair of
+	// enemies.
 	void ReturnProvincesOwnedBy(const CCountryTag& tag);
 	// The distance from one province to another for this country's ships, the land legs to
 	// and from the naval bases included; UNREACHABLE_SEA_DISTANCE when there is no way.

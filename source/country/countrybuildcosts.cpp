@@ -90,14 +90,17 @@ CFixedPoint CCountry::GetTemplateManpowerCost(const std::vector<const CSubUnitDe
                                               float factor) const
 {
 	CFixedPoint sum;
+	// Each type as the country would build it now: its current model.
+	CSubUnitDefinition model(CString(), 0);
 	for (const CSubUnitDefinition* type : types)
 	{
 		if (type == nullptr)
 			continue;
-		CFixedPoint multiplier = CFixedPoint(1) + m_technology->GetUnitManpowerModifier(type->GetIndex());
+		BuildCurrentModel(*type, model);
+		CFixedPoint multiplier = CFixedPoint(1) + m_technology->GetUnitManpowerModifier(model.GetIndex());
 		if (reserve)
 			multiplier += m_global_modifier.GetValue(MODIFIER_RESERVES_PENALTY_SIZE);
-		sum += type->GetBuildCostManpower() * std::max(multiplier, CFixedPoint::FromRaw(50));
+		sum += model.GetBuildCostManpower() * std::max(multiplier, CFixedPoint::FromRaw(50));
 	}
 	// The factor to thousandths, rounded half up.
 	const CFixedPoint scale = CFixedPoint::FromRaw(static_cast<int32_t>(std::floor((factor + 0.0005) * 1000.0)));

@@ -55,20 +55,3 @@ std::vector<int> CCountry::CollectPeaceHandover(const CCountryTag& enemy)
 	return handed;
 }
 
-void CCountry::ReturnOccupiedProvinces(const CCountryTag& owner)
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || owner.IsNull())
-		return;
-	// Handing a province back takes it off this country's list: gather first.
-	std::vector<CProvince*> held;
-	for (int id : m_controlled_provinces)
-		if (CProvince* province = state->GetProvince(id); province != nullptr && province->GetOwner() == owner)
-			held.push_back(province);
-	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
-	for (CProvince* province : held)
-		province->SetController(owner, today, true, false, false);
-	RebuildAccessAreaGroups();
-	RebuildAlliedAreaGroups();
-}
-

@@ -110,10 +110,14 @@ bool CCountry::CanReorganizeUnits(const CList<CUnit*>& units) const
 	if (units.GetSize() != 2)
 		return false;
 	const CUnit& reference = *units.GetHeadData();
+	// The computer's units are its to arrange. It commands them through agents that live
+	// on the host alone, so the test asks who plays their country, which every machine
+	// knows alike.
+	const CCountryEnvironment& environment = GetCountryEnvironment();
 	int brigades = 0;
 	for (const CUnit* unit : units)
 	{
-		if (!IsIdleBeside(*unit, reference) || unit->IsUnderAIAgent())
+		if (!IsIdleBeside(*unit, reference) || environment.IsAIControlled(unit->GetOwner()))
 			return false;
 		brigades += unit->GetSubUnitCount();
 	}

@@ -16,6 +16,7 @@
 
 #include "country/countryenvironment.h"
 #include "defs/defines.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
 #include "economy/convoy.h"
@@ -273,6 +274,8 @@ void CCountry::DailyUpdate()
 			}
 			node = next;
 		}
+	// Proposals to this country that can no longer be answered leave it.
+	DropUnanswerableProposals();
 	// 15, 16. The units' daily step with one expired expeditionary force home, then the
 	// units waiting in the deployment queue.
 	UpdateExpeditionaryForces();
@@ -464,4 +467,24 @@ void CCountry::RefreshEconomy()
 	UpdateManpowerGain();
 	UpdateAvailableManpower();
 	UpdateBlockadeRatio();
+}
+
+void CCountry::DropUnanswerableProposals()
+{
+	const CDiplomacy* diplomacy = CDiplomacy::GetActive();
+	if (diplomacy == nullptr)
+		return;
+	for (CList<CDiplomaticAction*>::CNode* node = m_pending_diplomatic_actions.GetHead(); node != nullptr;)
+	{
+		CList<CDiplomaticAction*>::CNode* next = node->GetNext();
+		CDiplomaticAction* action = node->GetData();
+		if (action != nullptr && !node->IsRemoved() && action->GetType() == CDiplomaticAction::PROPOSE &&
+		    action->NeedsAcceptance() && action->GetTarget() == m_tag && !(action->GetActor() == m_tag) &&
+		    !diplomacy->GetProposals().IsWaiting(*action))
+		{
+			m_pending_diplomatic_actions.RemoveNode(node);
+			DeleteDiplomaticAction(action);
+		}
+		node = next;
+	}
 }

@@ -488,10 +488,11 @@ void CDeclareWarAction::BringInFactions(const CCountryTag& first, const CCountry
 				continue;
 			if (attackers ? war.IsAttacker(member) : war.IsDefender(member))
 				continue;
+			// A member pulled in is part of the war's history, as every declared party is.
 			if (attackers)
-				war.AddAttacker(member, false, false);
+				war.AddAttacker(member, true, false);
 			else
-				war.AddDefender(member, false, false);
+				war.AddDefender(member, true, false);
 			(attackers ? m_ActorHandled : m_RecipientHandled).push_back(member);
 			if (member == player)
 			{

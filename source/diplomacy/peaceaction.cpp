@@ -254,15 +254,12 @@ void CPeaceAction::Execute()
 			CCountry* a = CountryOf(attacker);
 			CCountry* d = CountryOf(defender);
 			if (a != nullptr)
-				a->ReturnOccupiedProvinces(defender);
+				a->ReturnProvincesOwnedBy(defender);
 			if (d != nullptr)
-				d->ReturnOccupiedProvinces(attacker);
-			// Every pair that was at war keeps the day as its last war, for the truce.
-			for (auto [from, to] : {std::pair{a, defender}, std::pair{d, attacker}})
-				if (CDiplomacyStatus* status = from != nullptr ? from->GetRelation(to.GetIndex()) : nullptr;
-				    status != nullptr && status->HasWar())
-					status->SetLastWarDate(today);
+				d->ReturnProvincesOwnedBy(attacker);
 		}
+	// The sides leaving the war below stamp today as the last war of every pair, in both
+	// directions: the truce counts from the peace.
 
 	// Both sides of several countries leave whole; a side of several facing a single enemy
 	// stays listed in a war that has no enemy left.

@@ -114,6 +114,14 @@ void CProvince::StartSupplyDay()
 
 void CProvince::Reset()
 {
+	// A name given in a game goes with it: the next game in the process starts from the
+	// map's own name.
+	if (m_Renamed)
+	{
+		m_Renamed = false;
+		if (m_pTemplate)
+			m_pTemplate->SetDefaultName();
+	}
 	m_Capital = false;
 	SetSelected(false);
 	m_Flags.RemoveAll();

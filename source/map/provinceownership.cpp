@@ -10,6 +10,7 @@
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "defs/defines.h"
+#include "defs/modifierdefinition.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/areagroup.h"
@@ -215,9 +216,13 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 				}
 			}
 		}
-		// 2. Radar: the old controller loses the province's radar cover.
+		// 2. Radar: the cover passes from the old controller to the new one at once.
+		const int radar = GetLocalModifierValue(MODIFIER_RADAR_LEVEL).GetRaw();
+		if (radar != 0 && newCountry)
+			newCountry->AddRadarProvince(m_Id);
 		if (oldCountry)
 			oldCountry->RemoveRadarProvince(m_Id);
+		m_RadarLevel = radar;
 		// 3. Air units and ships based here that are enemies of the taker leave.
 		RebaseUnitsOnCapture(old, tag);
 		// 4. The change is part of the province's history.

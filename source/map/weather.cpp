@@ -528,6 +528,7 @@ void CWeatherManager::Init(const CMap& map)
 	for (int key = 0; key < CDefines::WEATHER_COUNT; ++key)
 		m_Values[static_cast<size_t>(key)] = WeatherDefine(static_cast<CDefines::EWeather>(key));
 	m_Marks.assign(static_cast<size_t>(map.GetProvinceCount()), nullptr);
+	m_Initialised = true;
 }
 
 CWeatherFront* CWeatherManager::GetFrontOver(int provinceId) const
@@ -551,6 +552,7 @@ void CWeatherManager::Clear()
 	m_pWalkMap = nullptr;
 	m_ZoneCountdowns.clear();
 	m_ZoneDirections.clear();
+	m_Initialised = false;
 }
 
 void CWeatherManager::BuildWalkRows(const CMap& map)
@@ -750,7 +752,8 @@ CWeatherFront* CWeatherManager::CreateFront(const CMap& map)
 
 void CWeatherManager::HourlyUpdate(const CMap& map)
 {
-	if (m_ZoneCountdowns.empty() || m_Marks.size() != static_cast<size_t>(map.GetProvinceCount()))
+	const bool zonesToStart = m_ZoneCountdowns.empty() && (!m_Initialised || !map.GetLowPressureZones().empty());
+	if (zonesToStart || m_Marks.size() != static_cast<size_t>(map.GetProvinceCount()))
 	{
 		// Zone vectors that a save gave for this map's zones outlive the set-up: a game
 		// loaded in a fresh process goes on with them as the saving game did.

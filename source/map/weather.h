@@ -294,6 +294,9 @@ private:
 	// Makes the neighbour rows for the map.
 	void BuildWalkRows(const CMap& map);
 	std::vector<CFixedPoint> m_Values;
+	// Init has run since the last Clear: a map without low-pressure zones has no zone
+	// countdowns to tell it.
+	bool m_Initialised = false;
 	std::vector<int> m_KeptCountdowns;             // the saved zone vectors across the set-up
 	std::vector<CFixedPoint> m_KeptDirections;
 	std::vector<CWeatherFront*> m_KeptMarks;       // the saved marks across the set-up

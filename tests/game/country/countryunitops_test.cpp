@@ -263,13 +263,19 @@ TEST_F(CountryUnitOps, TheCurrentModelTakesTheCountrysTechnologyLevels)
 {
 	CCountry& germany = Country("GER");
 	CTechnology guns(CString("ops_guns"), 9203);
-	guns.AddSubUnitChange(*m_Brigade).SetMaxStrength(CFixedPoint::FromRaw(500));
+	CSubUnitDefinition& change = guns.AddSubUnitChange(*m_Brigade);
+	change.SetMaxStrength(CFixedPoint::FromRaw(500));
+	change.SetBuildCostManpower(CFixedPoint::FromRaw(250));
 	CSubUnitDefinition model(CString("ops_brigade"), m_Brigade->GetIndex());
 	germany.BuildCurrentModel(*m_Brigade, model);
 	EXPECT_EQ(model.GetMaxStrength().GetRaw(), 3000);
+	const CSubUnitDefinition* brigade = m_Brigade.get();
+	const CFixedPoint manpower = germany.GetTemplateManpowerCost({brigade, brigade}, false, 1.0f);
 	germany.m_technology->SetLevel(guns.GetIndex(), 2);
 	germany.BuildCurrentModel(*m_Brigade, model);
 	EXPECT_EQ(model.GetMaxStrength().GetRaw(), 4000);
+	// A template's manpower is its brigades' as the country builds them now.
+	EXPECT_EQ(germany.GetTemplateManpowerCost({brigade, brigade}, false, 1.0f) - manpower, CFixedPoint(1));
 	EXPECT_EQ(model.GetKey(), "ops_brigade");
 	// The type itself is unchanged.
 	EXPECT_EQ(m_Brigade->GetMaxStrength().GetRaw(), 3000);

@@ -3,7 +3,6 @@
 // the sub-unit statistics read from the data.
 
 #include "../units/unittestkit.h"
-#include "ai/aiagent.h"
 #include "ai/kyvai.h"
 #include "countrytesthelpers.h"
 
@@ -120,11 +119,9 @@ TEST_F(CountryUnits, MergeNeedsIdleUnitsOfOneKindWithinTheDivisionSize)
 TEST_F(CountryUnits, ReorganiseNeedsExactlyTwoUnitsThatAreNotTwoSingleBrigades)
 {
 	const CCountry& germany = Country("GER");
-	CUnit* commanded = Make("division", 2);
-	CUnit* corps = Make("corps", 1);
-	commanded->AttachTo(corps);
-	CAIAgent agent(germany.GetTag());
-	corps->SetAIAgent(&agent);
+	m_Environment.m_Player = germany.GetTag();
+	CUnit* computers = Make("division", 2);
+	computers->SetOwner(Country("FRA").GetTag());
 	struct SCase
 	{
 		const char* m_What;
@@ -135,8 +132,12 @@ TEST_F(CountryUnits, ReorganiseNeedsExactlyTwoUnitsThatAreNotTwoSingleBrigades)
 		{"1 + 1 brigades", {Make("division", 1), Make("division", 1)}, false},
 		{"1 + 2 brigades", {Make("division", 1), Make("division", 2)}, true},
 		{"three units", {Make("division", 1), Make("division", 2), Make("division", 2)}, false},
-		{"under a computer agent", {Make("division", 1), commanded}, false},
+		{"one of a computer-played country", {Make("division", 1), computers}, false},
 	};
+	for (const SCase& test : cases)
+		for (CUnit* unit : test.m_Units)
+			if (unit->GetOwner().IsNull())
+				unit->SetOwner(germany.GetTag());
 	for (const SCase& test : cases)
 		EXPECT_EQ(germany.CanReorganizeUnits(ListOf(test.m_Units)), test.m_Reorganise) << test.m_What;
 }

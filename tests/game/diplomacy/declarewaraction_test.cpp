@@ -19,6 +19,7 @@
 #include "messages/message.h"
 #include "messages/messagetype.h"
 #include "diplomacy/war.h"
+#include "history/warhistory.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
@@ -138,6 +139,14 @@ TEST_F(DeclareWarAction, AFullWarPullsInBothFactionsAndCallsTheAllies)
 	EXPECT_TRUE(Status('G', 'E').HasWar());
 	EXPECT_TRUE(Status('E', 'G').HasWar());
 	EXPECT_TRUE(Status('I', 'F').HasWar()) << "the faction members fight each other";
+	// The members pulled in joined the war's history as the declared parties did.
+	std::string joined;
+	for (const CHistoryEntry* entry : war->GetHistory().GetEntries())
+		if (const auto* side = dynamic_cast<const CSideChange*>(entry))
+			joined += std::string(dynamic_cast<const CAddAttackerChange*>(entry) != nullptr ? "+A:" : "+D:") +
+			          side->GetCountry().GetTag() + " ";
+	EXPECT_NE(joined.find("+A:ITA"), std::string::npos) << joined;
+	EXPECT_NE(joined.find("+D:FRA"), std::string::npos) << joined;
 	EXPECT_EQ(Status('G', 'E').GetValue(), relation - CFixedPoint(50));
 	EXPECT_EQ(CountryOf('G').GetDiplomaticInfluence(), CFixedPoint(15));
 	EXPECT_TRUE(CountryOf('G').IsAtWar());

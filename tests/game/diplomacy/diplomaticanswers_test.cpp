@@ -184,6 +184,29 @@ TEST_F(DiplomaticAnswers, AProposalPastItsAnswerTimeIsDroppedUnanswered)
 	EXPECT_TRUE(CountryOf('E').GetPendingDiplomaticActions().IsEmpty());
 }
 
+// A player's country loses the proposals it left unanswered past their answer time as the
+// computer's do, on every machine; one that still waits stays, and so does what the
+// country prepares itself.
+TEST_F(DiplomaticAnswers, AProposalToAPlayerPastItsAnswerTimeLeavesItsList)
+{
+	m_Environment.m_Player = TagOf('E');
+	Propose('G', 'E', 100);
+	CKyvDate later = m_Environment.m_Date;
+	later.AddHours(CDiplomaticProposalRecord::ANSWER_HOURS + 1);
+	State().GetDiplomacy().GetProposals().DropExpired(later);
+	m_Environment.m_Date = later;
+	Propose('F', 'E', 100, "trade_action");
+	CountryOf('E').QueueDiplomaticAction(new CAskingAction("allianceaction", 100));
+	CountryOf('E').GetPendingDiplomaticActions().GetTailData()->SetActor(TagOf('E'));
+	CountryOf('E').GetPendingDiplomaticActions().GetTailData()->SetTarget(TagOf('I'));
+	ASSERT_EQ(CountryOf('E').GetPendingDiplomaticActions().GetSize(), 3);
+
+	CountryOf('E').DropUnanswerableProposals();
+	ASSERT_EQ(CountryOf('E').GetPendingDiplomaticActions().GetSize(), 2);
+	EXPECT_EQ(CountryOf('E').GetPendingDiplomaticActions().GetHeadData()->GetActor(), TagOf('F')) << "the one that waits";
+	EXPECT_EQ(CountryOf('E').GetPendingDiplomaticActions().GetTailData()->GetActor(), TagOf('E')) << "its own";
+}
+
 TEST_F(DiplomaticAnswers, TheHourlyPassAnswersOnlyForComputerCountriesWithAnAI)
 {
 	CKyvAI englishAI(TagOf('E'));

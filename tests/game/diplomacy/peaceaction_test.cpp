@@ -315,6 +315,7 @@ TEST_F(PeaceSides, OneCountryOfASideLeavesAloneAndSeveralLeaveWhole)
 	};
 	ActionTest::CRecordedMessages messages;
 	m_Environment.m_Player = TagOf('I');
+	m_Environment.m_Date = CKyvDate("1936.3.10");
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(std::string(c.attackers) + " against " + c.defenders);
@@ -331,9 +332,12 @@ TEST_F(PeaceSides, OneCountryOfASideLeavesAloneAndSeveralLeaveWhole)
 				SCOPED_TRACE(std::string(1, attacker) + defender);
 				EXPECT_FALSE(CountryOf(attacker).GetRelation(TagOf(defender).GetIndex())->HasWar());
 				EXPECT_FALSE(CountryOf(defender).GetRelation(TagOf(attacker).GetIndex())->HasWar());
+				// The sides' leaving alone stamps both directions: the truce counts from the
+				// peace.
 				EXPECT_EQ(CountryOf(attacker).GetRelation(TagOf(defender).GetIndex())->GetLastWarDate(),
-				          m_Environment.m_Date)
-					<< "the truce counts from the peace";
+				          m_Environment.m_Date);
+				EXPECT_EQ(CountryOf(defender).GetRelation(TagOf(attacker).GetIndex())->GetLastWarDate(),
+				          m_Environment.m_Date);
 			}
 		EXPECT_FALSE(CountryOf(c.actor).IsAtWar());
 		// ITA's player hears of it while ITA is still listed among the attackers.

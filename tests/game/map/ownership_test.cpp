@@ -4,6 +4,7 @@
 #include "../modifier_test_helpers.h"
 #include "areatesthelpers.h"
 #include "defs/defines.h"
+#include "defs/modifierdefinition.h"
 #include "../../common/logcapture.h"
 #include "map/building.h"
 #include "map/port.h"
@@ -229,6 +230,23 @@ TEST_F(Ownership, OwnerAndControllerTogetherMoveTheCountriesLists)
 	EXPECT_EQ(world.Province(4).GetOwner(), TagOf('G'));
 	EXPECT_TRUE(CountryOf('F').GetOwnedProvinces().Contains(4));
 	EXPECT_FALSE(CountryOf('G').GetOwnedProvinces().Contains(4));
+}
+
+// A capture hands the radar cover of a province with radar to the new controller at once
+// and takes it from the old one; a province without radar joins nobody's list.
+TEST_F(Ownership, ACaptureMovesTheRadarCoverToTheNewControllerAtOnce)
+{
+	CModifierDefinition::InitDefinitions();
+	CAreaWorld& world = World();
+	world.Control("GGFF");
+	world.Province(3).GetLocalModifier().AddValue(CFixedPoint(2), CModifierDefinition::Get(MODIFIER_RADAR_LEVEL));
+	CountryOf('F').AddRadarProvince(3);
+	world.Province(3).SetController(TagOf('G'), CKyvDate("1936.3.1"), true, false, true);
+	EXPECT_TRUE(CountryOf('G').GetRadarProvinces().Contains(3));
+	EXPECT_FALSE(CountryOf('F').GetRadarProvinces().Contains(3));
+	world.Province(4).SetController(TagOf('G'), CKyvDate("1936.3.1"), true, false, true);
+	EXPECT_FALSE(CountryOf('G').GetRadarProvinces().Contains(4)) << "no radar, no cover";
+	CountryOf('G').RemoveRadarProvince(3);
 }
 
 // The harbour of a province steps through the local player's fleets first, then the

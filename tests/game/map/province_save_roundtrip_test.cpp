@@ -163,6 +163,14 @@ TEST_F(ProvinceSave, ReadingToleratesUnknownTagsModifiersAndKeys)
 	EXPECT_TRUE(province.GetTimedModifiers().IsEmpty());
 	EXPECT_EQ(province.GetSelectableName().GetStdString(), "Renamed");
 	EXPECT_EQ(map->GetTemplate(1)->GetName().GetStdString(), "Renamed");
+	// The name belongs to the game: a province reset for the next game in the process has
+	// the map's own name again, and writes none.
+	const CString mapName = map->GetTemplate(2)->GetName();
+	CMapProvince& other = *map->GetProvince(2);
+	other.SetName("Renamed too");
+	other.Reset();
+	EXPECT_EQ(other.GetSelectableName(), mapName);
+	EXPECT_EQ(DefsTest::WrittenFields(other).find("name"), std::string::npos);
 	// A year-1 convoy attack date is not written.
 	EXPECT_EQ(DefsTest::WrittenFields(province).find("last_convoy_attack"), std::string::npos);
 

@@ -254,6 +254,12 @@ TEST(Theatre, TheSaveFormRoundTripsAndChecksItsIds)
 	EXPECT_TRUE(bad.GetCountry().IsNull());
 	EXPECT_STREQ(bad.GetCountry().GetTag(), "---");
 	EXPECT_EQ(log.Count(LOG_ERROR, "names no province"), 3);
+
+	// A second "provinces" or "key" statement replaces the first one's list.
+	CTheatre twice;
+	DefsTest::ReadFields(twice, "provinces = { 1 2 } key = { 1 } provinces = { 3 } key = { 2 }");
+	EXPECT_EQ(Ids(twice.GetProvinces()), "3");
+	EXPECT_EQ(Ids(twice.GetKeyProvinces()), "2");
 }
 
 TEST(Theatre, DistancesBetweenTheatresUseTheNearestProvinces)

@@ -119,6 +119,25 @@ TEST_F(Weather, ZonesStartFrontsOnlyInTheirSeasons)
 	}
 }
 
+// A map without low-pressure zones sets the manager up in its first hour only: the working
+// values stay as they are from then on.
+TEST_F(Weather, AMapWithoutLowPressureZonesIsSetUpOnce)
+{
+	SMapSpec spec = Strip(16);
+	spec.extraMapKeys.clear();
+	auto map = LoadMap(WriteMapFolder(m_Folder, spec));
+	ASSERT_TRUE(map->GetLowPressureZones().empty());
+	CWeatherManager manager;
+	manager.HourlyUpdate(*map);
+	EXPECT_EQ(manager.GetValue(CDefines::PRESSURESTEP), CFixedPoint(2)) << "the first hour sets it up";
+	manager.SetValue(CDefines::PRESSURESTEP, CFixedPoint(9));
+	manager.HourlyUpdate(*map);
+	EXPECT_EQ(manager.GetValue(CDefines::PRESSURESTEP), CFixedPoint(9)) << "no setting up again";
+	manager.Clear();
+	manager.HourlyUpdate(*map);
+	EXPECT_EQ(manager.GetValue(CDefines::PRESSURESTEP), CFixedPoint(2)) << "a cleared manager starts over";
+}
+
 // A new zone draws its direction, then the countdown, then the pressure drop; a zone
 // that had a front steps its direction on by a quarter turn (four fronts a zone) and
 // draws twice. An offset below one millibar gives no random drop but is still drawn.

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <string>
+
 namespace
 {
 const char* const DEFAULT_TYPES = R"(
@@ -164,4 +168,15 @@ TEST_F(MessageTypesTest, SampleDataHoldsEveryTypeTheCountryRoutinesPost)
 	ASSERT_NE(handler->FindMessageType("ELECTIONRESULTS"), nullptr);
 	EXPECT_TRUE(handler->FindMessageType("ELECTIONRESULTS")->IsPopup());
 	EXPECT_EQ(m_Log.GetAllText().GetStdString().find("Failed to find message type: "), std::string::npos);
+
+	// Each type is listed once: a second listing would silently replace the first's
+	// settings.
+	std::ifstream file(ZORV_DATA "/interface/messagetypes.txt", std::ios::binary);
+	std::map<std::string, int> listed;
+	for (std::string line; std::getline(file, line);)
+		if (const size_t end = line.find(" = {"); end != std::string::npos && !line.empty() && line[0] != '#')
+			++listed[line.substr(0, end)];
+	EXPECT_GT(listed.size(), 50u);
+	for (const auto& [name, count] : listed)
+		EXPECT_EQ(count, 1) << name;
 }
