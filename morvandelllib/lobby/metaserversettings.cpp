@@ -160,6 +160,10 @@ void CMetaserverSettings::ReadToken(CReader& reader, int key)
 			CPersistent::ReadToken(reader, key);
 		break;
 	}
+	// Seen here, after the statement: a block read later (the channel list) would log
+	// and clear the error as if it were its own.
+	if (!reader.IsOk())
+		m_HadErrors = true;
 }
 
 bool CMetaserverSettings::IsValidGameIdentifier(const CString& game)
@@ -177,6 +181,7 @@ bool CMetaserverSettings::ReadFile(const CString& fileName)
 	CReader reader(new CTextLexer(new CBufferedDiscFile(fileName, CFile::MODE_TEXT), true), fileName, true);
 	// The block's reading logs and clears its errors, and finishes only when it had none.
 	m_ReadCleanly = false;
+	m_HadErrors = false;
 	ReadBlock(reader);
-	return m_ReadCleanly;
+	return m_ReadCleanly && !m_HadErrors;
 }

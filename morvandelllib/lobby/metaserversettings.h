@@ -65,4 +65,5 @@ public:
 
 private:
 	bool m_ReadCleanly = false;
+	bool m_HadErrors = false;
 };

@@ -231,7 +231,8 @@ TEST(LobbySettings, LimitsReadAndOutOfRangeValuesAreRefused)
 	CTempFolder folder("lobbysettings");
 	folder.WriteFile("limits.txt", "connections_per_address = 4\nlogin_timeout = 0\nchat_rate = 5\n"
 	                               "chat_burst = -1\nsend_backlog = 99999999999\nlogin_block = 120\n"
-	                               "login_failures_per_address = 0\n");
+	                               "login_failures_per_address = 0\n"
+	                               "channellist = { channel = { name = \"GENERAL\" type = 1 } }\n");
 	CMetaserverSettings settings;
 	EXPECT_FALSE(settings.ReadFile(CString(folder / "limits.txt")));
 	const SMetaserverLimits defaults;
@@ -242,5 +243,8 @@ TEST(LobbySettings, LimitsReadAndOutOfRangeValuesAreRefused)
 	EXPECT_EQ(settings.m_Limits.m_SendBacklog, defaults.m_SendBacklog);
 	EXPECT_EQ(settings.m_Limits.m_LoginThrottle.m_BlockSeconds, 120.0);
 	EXPECT_EQ(settings.m_Limits.m_LoginThrottle.m_AddressFailures, 0);
+	// The statements after a wrong one are read; the channel list's block too.
+	ASSERT_EQ(settings.m_Channels.size(), 1u);
+	EXPECT_EQ(settings.m_Channels[0].GetName(), CString("GENERAL"));
 }
 } // namespace
