@@ -5,7 +5,7 @@ CMAKE_ARGS ?=
 # More ctest options (CI reruns a failed test once: --repeat until-pass:2).
 CTEST_ARGS ?=
 
-.PHONY: all deps configure build run test bench asan fuzz clean
+.PHONY: all deps configure build run test bench asan asan-build fuzz clean
 
 all: build
 
@@ -37,8 +37,13 @@ bench: build
 # The tests once more under AddressSanitizer and UBSan, in a build folder of their own
 # (ASAN_ARGS: more CMake settings for it).
 ASAN_ARGS ?=
+ASAN_CMAKE_ARGS = -DZORV_SANITIZE=ON -DZORV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(ASAN_ARGS)
 asan:
-	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(MAKE) --no-print-directory test BUILD=build-asan CMAKE_ARGS="-DZORV_SANITIZE=ON -DZORV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(ASAN_ARGS)"
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(MAKE) --no-print-directory test BUILD=build-asan CMAKE_ARGS="$(ASAN_CMAKE_ARGS)"
+
+# The sanitizer build alone (CI times it apart from its tests).
+asan-build:
+	@$(MAKE) --no-print-directory build BUILD=build-asan CMAKE_ARGS="$(ASAN_CMAKE_ARGS)"
 
 # Runs each fuzz target for FUZZ_SECONDS (clang and libFuzzer; FUZZ_ARGS: more CMake settings).
 # FUZZ_BUILD may name a build folder configured already with -DZORV_FUZZ=ON (CI uses the
