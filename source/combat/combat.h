@@ -219,6 +219,13 @@ public:
 	// The disengagement threshold of a round (in thousandths of the draw): 14 in the
 	// third round by day, 10 more at night, one more for every further round.
 	static int GetDisengageThreshold(int duration, const CFixedPoint& weatherPenalty, bool night);
+	// The base's removal; then the fleet whose break-off ended the battle sails away.
+	void Remove() override;
+	// The fleet whose break-off ends the battle, until the combat is removed; none else.
+	const CID& GetBrokenOffFleet() const { return m_BrokenOff; }
+
+private:
+	CID m_BrokenOff;
 };
 
 class CAirCombat : public CCombat

@@ -414,6 +414,14 @@ void CCombatant::RetreatUnit(CUnit& unit)
 		target = location;
 	unit.RemoveCombat(m_pCombat);
 	RemoveUnit(&unit);
+	// A fleet still fighting another battle only starts to break off there; it sails
+	// for the retreat province once it has disengaged.
+	if (target != nullptr && unit.IsNavy() && unit.IsInCombat() && !unit.IsDisengageReady())
+	{
+		unit.SetDisengageTarget(target->GetId());
+		unit.SetRetreating(true);
+		return;
+	}
 	CCurrentGameState* state = GetCurrentGameState();
 	// A unit with nowhere to go is lost; it is freed after the round, so that nothing
 	// walking a list of this hour meets a freed unit.

@@ -19,8 +19,11 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "map/pathfind.h"
 #include "map/province.h"
 #include "map/weather.h"
+#include "orders/navalorder.h"
 #include "orders/order.h"
 #include "technology/techstatistics.h"
 #include "triggers/onaction.h"
@@ -513,10 +516,17 @@ void CNavalCombatant::Fight(CCombatant& enemy)
 		for (CSubUnit* ship : *fleet)
 			FireShip(*fleet, *ship, enemy, enemyStacking, ownSpeed, enemySpeed, night);
 	}
-	// 5. The fleets breaking off count their hours.
-	for (CUnit* fleet : m_Units)
-		if (fleet != nullptr && fleet->GetDisengage() > 0)
-			fleet->SetDisengage(fleet->GetDisengage() + 1);
+	// 5. The fleets breaking off count their hours; one that has disengaged and knows
+	// where to go sails off (and leaves the combat).
+	const bool convoy = m_pCombat != nullptr && m_pCombat->IsConvoy();
+	for (CUnit* fleet : TakeSnapshot())
+	{
+		if (!StillHas(fleet) || fleet->GetDisengage() <= 0)
+			continue;
+		fleet->SetDisengage(fleet->GetDisengage() + 1);
+		if (fleet->IsDisengageReady() && fleet->GetPossibleRetreat() != 0)
+			SailOff(*fleet, convoy);
+	}
 }
 
 void CNavalCombatant::FireShip(CUnit& fleet, CSubUnit& ship, CCombatant& enemy, const CFixedPoint& enemyStacking,
@@ -666,7 +676,58 @@ bool CNavalCombat::HourlyUpdate()
 				continue;
 			fleet->SetDisengage(fleet->GetDisengage() + 1);
 			if (fleet->IsDisengageReady())
+			{
+				// It sails away once the combat is gone (Remove): leaving it now would end
+				// the combat with its side beaten.
+				m_BrokenOff = fleet->GetId();
 				return true;
+			}
 		}
 	return false;
+}
+
+void CNavalCombat::Remove()
+{
+	CCombat::Remove();
+	const CID brokenOff = m_BrokenOff;
+	m_BrokenOff = CID();
+	const CCurrentGameState* state = GetCurrentGameState();
+	if (CUnit* fleet = state != nullptr && !brokenOff.IsNull() ? state->FindUnit(brokenOff) : nullptr)
+		SailOff(*fleet, m_Convoy);
+}
+
+void SailOff(CUnit& fleet, bool convoy)
+{
+	CProvince* location = fleet.GetLocationProvince();
+	CProvince* target = fleet.GetPossibleRetreat() != 0 ? CProvince::FindById(fleet.GetPossibleRetreat()) : nullptr;
+	if (target == nullptr)
+		target = CNavalOrder::FindNearestPort(fleet);
+	if (location == nullptr || target == nullptr || target == location)
+		return;
+	CList<int> path;
+	CPathFind finder;
+	if (!finder.FindPath(&fleet, location, target, path) || path.IsEmpty())
+		return;
+	if (IsRandomLogEnabled())
+	{
+		auto log = LOG_STREAM(LOG_RANDOM);
+		log << "Add movement from manual retreat for " << fleet.GetId().id << " " << fleet.GetId().type << " ("
+		    << fleet.GetName() << ") towards ";
+		for (int id : path)
+		{
+			const CProvince* step = CProvince::FindById(id);
+			log << (step != nullptr ? step->GetSelectableName() : CString()) << " ";
+		}
+		log << "\n";
+	}
+	fleet.AddMovement(path, true);
+	// Another battle that may not be broken off yet holds it where it is.
+	if (fleet.GetPath().IsEmpty())
+		return;
+	fleet.SetPossibleRetreat(0);
+	if (const CCurrentGameState* state = GetCurrentGameState())
+		fleet.SetStartDate(state->GetCurrentDate());
+	if (!convoy)
+		fleet.SetOrder(nullptr);
+	fleet.SetRetreating(true);
 }

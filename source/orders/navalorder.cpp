@@ -191,13 +191,19 @@ bool CNavalOrder::NeedsRepair() const
 void CNavalOrder::GoToNearestPort()
 {
 	CUnit* unit = GetUnit();
-	CProvince* location = unit->GetLocationProvince();
+	if (unit->IsInCombat() || unit->IsMoving() || !IsSea(unit->GetLocationProvince()))
+		return;
+	if (CProvince* port = FindNearestPort(*unit))
+		SailTo(port);
+}
+
+CProvince* CNavalOrder::FindNearestPort(const CUnit& fleet)
+{
+	const CProvince* location = fleet.GetLocationProvince();
 	const CMap* map = CMap::GetInstance();
-	if (map == nullptr || unit->IsInCombat() || unit->IsMoving() || !IsSea(location))
-		return;
-	CCountry* country = unit->GetOwner().IsNull() ? nullptr : unit->GetOwner().GetCountry();
-	if (country == nullptr)
-		return;
+	CCountry* country = fleet.GetOwner().IsNull() ? nullptr : fleet.GetOwner().GetCountry();
+	if (map == nullptr || location == nullptr || country == nullptr)
+		return nullptr;
 	int best = 0;
 	int64_t bestDistance = NO_NAVAL_ROUTE_RAW;
 	const CFaction* faction = country->GetFaction();
@@ -207,8 +213,7 @@ void CNavalOrder::GoToNearestPort()
 		for (const CCountryTag& member : faction->GetMembers())
 			if (CCountry* memberCountry = member.IsNull() ? nullptr : member.GetCountry())
 				ConsiderBases(memberCountry->GetNavalBases(), *map, location->GetId(), best, bestDistance);
-	if (best != 0)
-		SailTo(CProvince::FindById(best));
+	return best != 0 ? CProvince::FindById(best) : nullptr;
 }
 
 CUnit* CNavalOrder::FindEnemyFleet(CProvince* province) const

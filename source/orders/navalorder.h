@@ -54,6 +54,9 @@ public:
 	// A fleet out of combat, standing still in a sea zone, sails to the nearest naval
 	// base of its country (or of its faction's members) by naval distance.
 	void GoToNearestPort();
+	// That nearest naval base from where the fleet stands, among those a sea route
+	// reaches (the first one on a tie), or null.
+	static CProvince* FindNearestPort(const CUnit& fleet);
 	// The enemy unit this fleet should attack in the sea province, or null: among the
 	// units of countries at war with the fleet's, those the combat manager lets it engage
 	// (a random detection roll each) and whose combat value does not exceed its own, the

@@ -566,6 +566,14 @@ public:
 	void SetDisengage(int disengage) { m_Disengage = disengage; }
 	int GetPossibleRetreat() const { return m_PossibleRetreat; }
 	void SetPossibleRetreat(int retreat) { m_PossibleRetreat = retreat; }
+	// The province a fleet breaking off sails for once it has disengaged; a fleet not
+	// yet disengaging starts counting its hours, a running count goes on.
+	void SetDisengageTarget(int province)
+	{
+		m_PossibleRetreat = province;
+		if (m_Disengage == 0)
+			m_Disengage = 1;
+	}
 	// The last destination a move order found no path to, and the date it was recorded
 	// (not saved): CanMoveTo refuses an army's moves into that province's owner area
 	// until two whole days have passed, so repeated orders fail their check instead of

@@ -14,12 +14,15 @@
 #include "combat/combatant.h"
 #include "combat/combatmanager.h"
 #include "combat/combatmodifier.h"
+#include "combat/navalcombat.h"
 #include "core/id.h"
 #include "core/random.h"
 #include "files/reader.h"
 #include "gamestate/currentgamestate.h"
 #include "map/building.h"
 #include "map/province.h"
+#include "map/provincebuilding.h"
+#include "orders/order.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
@@ -49,7 +52,8 @@ const char* const SHIP_TYPES =
     "gunboat = { type = naval max_strength = 100 distance = 0.2 sea_attack = 1 sub_detection = 20 maximum_speed = 4 "
     "priority = 0 default_organisation = 50 }\n";
 
-// Two sea zones W and X between the ports a (German) and c (Italian).
+// Two sea zones W and X between the ports a (German, on W) and c (Italian, on X), each
+// with a naval base.
 class NavalCombat : public ::testing::Test
 {
 protected:
@@ -60,6 +64,9 @@ protected:
 		UseSampleCountries();
 		DestroyCurrentGameState();
 		ModifierTest::ResetModifierDefinitions();
+		CMemorySource buildings("naval_base = { naval_capacity = 1.0 onmap = yes port = yes }\n", false,
+		                        "buildings.txt");
+		CBuildingDataBase::GetInstance().Load(buildings.Reader());
 		MapTest::SMapSpec spec;
 		spec.rows = {".aaWWXXcc.", ".aaWWXXcc."};
 		spec.seaStarts = {MapTest::IdOf('W'), MapTest::IdOf('X')};
@@ -67,16 +74,30 @@ protected:
 		ASSERT_TRUE(m_pMap && m_pMap->IsLoaded());
 		std::vector<CProvince*> provinces;
 		for (int id = 0; id < m_pMap->GetProvinceCount(); ++id)
-			provinces.push_back(m_pMap->GetProvince(id));
+		{
+			CProvince* province = m_pMap->GetProvince(id);
+			provinces.push_back(province);
+			// Passable everywhere, for the fleets sailing off.
+			if (province == nullptr || id == 0)
+				continue;
+			province->SetMaxInfrastructure(CFixedPoint(1));
+			for (SAdjacency& entry : const_cast<std::vector<SAdjacency>&>(province->GetTemplate()->GetAdjacencies()))
+				entry.cost = 1000;
+		}
 		CCurrentGameState* state = GetCurrentGameState();
 		state->SetCountries(CMapWorld::GetCountries());
 		state->SetProvinces(provinces);
+		Port('a', 'W', 'G');
+		Port('c', 'X', 'I');
 		CAreaWorld::Build();
 		GetSubUnitDataBase().Clear();
 		CMemorySource types(SHIP_TYPES, false, "units.txt");
 		GetSubUnitDataBase().LoadFile(types.Reader(), CString("units.txt"));
 		// Noon: no night penalty.
 		state->SetCurrentDate(CKyvDate("1940.3.4.12"));
+		// No faction: each side's ports are its own (the sample countries have factions).
+		TagOf('G').GetCountry()->SetFaction(nullptr);
+		TagOf('I').GetCountry()->SetFaction(nullptr);
 	}
 	void TearDown() override
 	{
@@ -92,11 +113,28 @@ protected:
 		ClearOwnerAreas();
 		DestroyCurrentGameState();
 		m_pMap.reset();
+		CBuildingDataBase::DestroyInstance();
 		ModifierTest::ResetModifierDefinitions();
 		UseSampleCountries();
 	}
 
 	CProvince& Province(char c) const { return *m_pMap->GetProvince(MapTest::IdOf(c)); }
+
+	// The land province becomes the owner's port on the sea zone, with a naval base that
+	// the owner counts among its own.
+	void Port(char port, char sea, char owner)
+	{
+		const int id = MapTest::IdOf(port);
+		m_pMap->GetTemplate(id)->SetPortSeaZone(MapTest::IdOf(sea));
+		CProvince& province = Province(port);
+		province.CreatePort(MapTest::IdOf(sea));
+		province.SetOwner(TagOf(owner));
+		province.SetController(TagOf(owner));
+		ASSERT_NE(province.GetNavalBase(), nullptr);
+		province.GetNavalBase()->SetMax(CFixedPoint(2));
+		province.GetNavalBase()->SetCurrent(CFixedPoint(2));
+		TagOf(owner).GetCountry()->GetNavalBases().AddTail(id);
+	}
 
 	// A fleet of the owner in the sea zone with one full ship per type named.
 	CNavy& Fleet(char where, const std::vector<const char*>& types, char owner = 'G')
@@ -459,6 +497,116 @@ TEST_F(NavalCombat, NoFleetBreaksOffInTheFirstTwoRoundsAndAFleetThatLeavesIsNoLo
 	}
 	own.SetLocation(&Province('X'));
 	EXPECT_EQ(own.GetEngagementPause(), 0);
+}
+
+// The fleet whose break-off ends the battle sails for the nearest port of its side once the
+// combat is gone, picking no fight on the way; the fleet it leaves behind stays.
+TEST_F(NavalCombat, TheFleetThatBreaksOffSailsForItsNearestPortAndTheOtherStays)
+{
+	UnitTestKit::CMilitaryDefines defines({});
+	CNavy& own = Fleet('W', {"screen"});
+	CNavy& enemy = Fleet('W', {"screen"}, 'I');
+	auto combat = Combat();
+	combat->AddAttacker(&own);
+	combat->AddDefender(&enemy);
+	combat->Start();
+	for (CUnit* fleet : {static_cast<CUnit*>(&own), static_cast<CUnit*>(&enemy)})
+		for (CSubUnit* ship : *fleet)
+			ship->SetCurrentDistance(CFixedPoint(90));
+	bool ended = false;
+	for (int round = 1; round <= 400 && !ended; ++round)
+		ended = combat->HourlyUpdate();
+	ASSERT_TRUE(ended);
+	const CID brokenOff = combat->GetBrokenOffFleet();
+	ASSERT_TRUE(brokenOff == own.GetId() || brokenOff == enemy.GetId());
+	CNavy& leaving = brokenOff == own.GetId() ? own : enemy;
+	CNavy& staying = brokenOff == own.GetId() ? enemy : own;
+	const int port = MapTest::IdOf(&leaving == &own ? 'a' : 'c');
+	combat->Remove();
+	ASSERT_FALSE(leaving.GetPath().IsEmpty()) << "the broken-off fleet has nowhere to go";
+	EXPECT_EQ(leaving.GetPath().GetTailData(), port);
+	EXPECT_TRUE(leaving.IsRetreating());
+	EXPECT_FALSE(leaving.GetOrder() != nullptr && leaving.GetOrder()->IsReal());
+	EXPECT_TRUE(staying.GetPath().IsEmpty());
+	EXPECT_FALSE(staying.IsRetreating());
+	EXPECT_TRUE(combat->GetBrokenOffFleet().IsNull());
+}
+
+// A fleet told where to go while it fights (a player's move, a retreat from its other
+// battle) sails there once it has disengaged, and leaves the battle; without a port of its
+// side in reach and without a target, a broken-off fleet stays where it is.
+TEST_F(NavalCombat, AFleetWithADisengageTargetSailsThereOnceDisengagedAndOneWithNowhereToGoStays)
+{
+	UnitTestKit::CMilitaryDefines defines({});
+	CNavy& own = Fleet('W', {"screen"});
+	CNavy& enemy = Fleet('W', {"screen"}, 'I');
+	CNavy& other = Fleet('W', {"screen"}, 'I');
+	auto combat = Combat();
+	combat->AddAttacker(&own);
+	combat->AddDefender(&enemy);
+	combat->AddDefender(&other);
+	combat->Start();
+	for (CUnit* fleet : {static_cast<CUnit*>(&own), static_cast<CUnit*>(&enemy), static_cast<CUnit*>(&other)})
+		for (CSubUnit* ship : *fleet)
+			ship->SetCurrentDistance(CFixedPoint(90));
+	enemy.SetDisengageTarget(MapTest::IdOf('X'));
+	EXPECT_EQ(enemy.GetDisengage(), 1);
+	int left = 0;
+	for (int round = 1; round <= 20 && left == 0; ++round)
+	{
+		if (combat->HourlyUpdate())
+			break;
+		if (!enemy.IsInCombat())
+			left = round;
+	}
+	ASSERT_GT(left, 0) << "the fleet never sailed off";
+	// Five hours of breaking off, counted from the order.
+	EXPECT_EQ(left, 4);
+	ASSERT_FALSE(enemy.GetPath().IsEmpty());
+	EXPECT_EQ(enemy.GetPath().GetTailData(), MapTest::IdOf('X'));
+	EXPECT_EQ(enemy.GetPossibleRetreat(), 0);
+	EXPECT_TRUE(enemy.IsRetreating());
+	// The battle goes on against the fleet that stayed.
+	EXPECT_TRUE(other.IsInCombat());
+	EXPECT_TRUE(own.IsInCombat());
+	// Without a port of its side, breaking off leaves a fleet where it stands.
+	TagOf('G').GetCountry()->GetNavalBases().RemoveAll();
+	SailOff(own, false);
+	EXPECT_TRUE(own.GetPath().IsEmpty());
+	EXPECT_FALSE(own.IsRetreating());
+	Leave(*combat, own);
+	Leave(*combat, other);
+}
+
+// A fleet beaten in one battle while it still fights another only starts breaking off,
+// towards the province it would retreat to.
+TEST_F(NavalCombat, AFleetRetreatingFromOneBattleWhileInAnotherOnlyStartsBreakingOff)
+{
+	UnitTestKit::CMilitaryDefines defines({});
+	CNavy& own = Fleet('W', {"screen"});
+	CNavy& enemy = Fleet('W', {"screen"}, 'I');
+	auto first = Combat();
+	auto second = Combat();
+	for (CCombat* combat : {first.get(), second.get()})
+	{
+		combat->AddAttacker(&own);
+		combat->AddDefender(&enemy);
+	}
+	ASSERT_EQ(own.GetCombatList().GetSize(), 2);
+	first->GetAttacker().RetreatUnit(own);
+	EXPECT_FALSE(first->GetAttacker().GetUnits().Contains(&own));
+	EXPECT_TRUE(own.IsInCombatAt(&Province('W')));
+	EXPECT_EQ(own.GetDisengage(), 1);
+	EXPECT_NE(own.GetPossibleRetreat(), 0);
+	EXPECT_TRUE(own.IsRetreating());
+	EXPECT_TRUE(own.GetPath().IsEmpty());
+	// A second retreat keeps the running count.
+	own.SetDisengage(3);
+	own.SetDisengageTarget(MapTest::IdOf('X'));
+	EXPECT_EQ(own.GetDisengage(), 3);
+	Leave(*second, own);
+	Leave(*second, enemy);
+	Leave(*first, enemy);
 }
 
 // The save --------------------------------------------------------------------------------------------------
