@@ -11,6 +11,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "orders/navalmissions.h"
 #include "orders/order.h"
 #include "politics/faction.h"
 #include "technology/techstatistics.h"
@@ -56,21 +57,16 @@ const CList<CCountryTag>* SharersOf(const CCountry* country)
 	return country != nullptr ? &country->GetFriends() : nullptr;
 }
 
-// A patrol order is on its station while its fleet stands in the patrol's target zone or
-// next to it (where its sweep goes) and it is not on its way home.
-bool IsPatrolOnStation(const CUnit& unit, const CProvince& province)
+// A patrol order is on its station while it shadows a fleet: its country then sees the
+// sea where the patrol stands (and the shadowed fleet with it) in full.
+bool IsPatrolOnStation(const CUnit& unit)
 {
 	static const int patrol = GetOrAddKeywordId("patrol");
 	const COrder* order = unit.GetOrder();
-	if (order == nullptr || !order->IsReal() || order->GetOrderType() != patrol || order->IsReturningToBase())
+	if (order == nullptr || !order->IsReal() || order->GetOrderType() != patrol)
 		return false;
-	const CProvince* target = order->GetTargetProvince();
-	if (target == nullptr)
-		return false;
-	if (target == &province)
-		return true;
-	const CProvinceTemplate* targetTemplate = target->GetTemplate();
-	return targetTemplate != nullptr && targetTemplate->IsAdjacentTo(province.GetId());
+	const auto* mission = dynamic_cast<const CPatrolOrder*>(order);
+	return mission != nullptr && mission->GetShadowedFleet() != nullptr;
 }
 
 // The level a country's unit gives it in the land neighbours of the unit's province: by
@@ -268,7 +264,7 @@ public:
 			const int owner = unit->GetOwner().GetIndex();
 			if (owner == controller)
 				continue;
-			if (land || province.HasCombatOfType(LAND_COMBAT) || IsPatrolOnStation(*unit, province))
+			if (land || province.HasCombatOfType(LAND_COMBAT) || IsPatrolOnStation(*unit))
 				province.RaiseIntelLevel(owner, FULL_SIGHT);
 			else
 				province.RaiseIntelLevel(owner, SEA_PRESENCE);

@@ -262,7 +262,12 @@ bool CPatrolOrder::FindShadowTarget()
 	m_Shadowed.Set(found);
 	found->SetTracked(true);
 	if (found->GetId() != before)
+	{
 		PostPatrolTrack(*unit, *found);
+		// Shadowing shows the patrol's country the sea it stands in, from this hour on.
+		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+			state->QueueIntelRefresh(location->GetId());
+	}
 	return true;
 }
 

@@ -327,9 +327,13 @@ TEST(NavalBattle, AFleetOnPatrolShadowsTheEnemyReportsItAndFightsIt)
 	for (int hour = 0; hour < 10 * HOURS && !ended; ++hour)
 	{
 		PlayHour();
-		// The patrol's shadowing shows in the German fleet's track flag between hours.
+		// The patrol's shadowing shows in the German fleet's track flag between hours, and
+		// England sees the North Sea in full from the hour it begins.
 		if (german->IsTracked() && !wasTracked)
+		{
 			++newlyShadowed;
+			EXPECT_EQ(Province(NORTH_SEA).GetIntelLevel(Country("ENG").GetTag().GetIndex()), 9) << hour;
+		}
 		wasTracked = german->IsTracked();
 		if (hour == 23)
 		{

@@ -2,6 +2,7 @@
 // Germany (1, 2), France (3, 4) and Italy (5), and a sea zone 6 between 5 and 1.
 
 #include "../map/areatesthelpers.h"
+#include "../../common/memorysource.h"
 
 #include "core/id.h"
 #include "country/countryenvironment.h"
@@ -129,21 +130,26 @@ TEST_F(IntelLevels, TheControllerAndItsSharersSeeTheirLandAndTheBorderingLand)
 TEST_F(IntelLevels, ForeignUnitsSeeWhereTheyStand)
 {
 	Place<CArmy>('G', 4);
-	Place<CNavy>('I', SEA);
+	const CNavy& italian = Place<CNavy>('I', SEA);
 	m_pState->RecalculateIntel();
 	EXPECT_EQ(Level(4, 'G'), 9) << "an army on land";
 	EXPECT_EQ(Level(SEA, 'I'), 2) << "a fleet at sea without combat or patrol";
 	EXPECT_EQ(Level(SEA, 'G'), 0);
 
-	// On a patrol of the zone it stands in (or next to) it sees everything; one on its
-	// way home does not.
+	// A patrol sees everything of the sea it stands in while it shadows a fleet there (as
+	// a save gives it back); sweeping its zone without one it sees what any fleet sees.
 	CNavy& patrol = Place<CNavy>('G', SEA);
-	patrol.RestoreOrder(new CPatrolOrder(&patrol, &m_pWorld->Province(SEA)));
+	auto* order = new CPatrolOrder(&patrol, &m_pWorld->Province(SEA));
+	patrol.RestoreOrder(order);
 	m_pState->RecalculateIntel();
-	EXPECT_EQ(Level(SEA, 'G'), 9);
-	patrol.GetOrder()->ReturnToBase();
+	EXPECT_EQ(Level(SEA, 'G'), 2) << "a patrol that shadows nothing";
+	CMemorySource shadowed("provinces = { id = " + std::to_string(italian.GetId().id) +
+	                       " type = " + std::to_string(italian.GetId().type) + " }\n}\n");
+	order->ReadBlock(shadowed.Reader());
+	ASSERT_EQ(order->GetShadowedFleet(), &italian);
 	m_pState->RecalculateIntel();
-	EXPECT_EQ(Level(SEA, 'G'), 2);
+	EXPECT_EQ(Level(SEA, 'G'), 9) << "a patrol shadowing a fleet";
+	EXPECT_EQ(Level(SEA, 'I'), 2) << "the shadowed fleet sees no more than before";
 }
 
 TEST_F(IntelLevels, DecryptionAgainstEncryptionSetsTheLevelOfTheNeighbours)
