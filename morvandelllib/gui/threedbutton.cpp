@@ -7,6 +7,8 @@
 #include "gui/gui.h"
 #include "log/logstream.h"
 #include "objects/objecttype.h"
+#include "objects/spritetype.h"
+#include "graphics/bitmapfont.h"
 
 #include <algorithm>
 #include <vector>
@@ -196,11 +198,18 @@ C3dButton::C3dButton(CGuiType* type, CGraphics* graphics, CGui* gui, C2dObject* 
 	if (m_pObject)
 	{
 		if (!setup.text.IsEmpty())
+		{
 			m_pFont = setup.font.IsEmpty() ? nullptr : graphics->GetFont(setup.font);
+			if (!m_pFont && !setup.font.IsEmpty())
+				m_pFont = graphics->GetBitmapFont(setup.font);
+			// A quad shows the text on itself, centred, in a bitmap font.
+			if (auto* quad = dynamic_cast<CTexturedQuadObject*>(m_pObject))
+				quad->SetLabel(setup.text, dynamic_cast<CBitmapFont*>(m_pFont));
+		}
 		else if (!setup.textureFile.IsEmpty())
 			m_pObject->SetName(setup.textureFile);
 		graphics->AddPickEntry(m_pObject, this);
-		m_pObject->SetTransform(0.0f, 0.0f, 0.0f, m_Position3d);
+		SetPosition3d(m_Position3d);
 		m_pObject->Hide();
 	}
 	ShowState(1);
@@ -248,8 +257,12 @@ void C3dButton::Hide()
 void C3dButton::SetPosition3d(const CVector3& position)
 {
 	m_Position3d = position;
-	if (m_pObject)
-		m_pObject->SetTransform(0.0f, 0.0f, 0.0f, m_Position3d);
+	if (!m_pObject)
+		return;
+	m_pObject->SetTransform(0.0f, 0.0f, 0.0f, m_Position3d);
+	// An object in no tree is drawn and picked where its own placing puts it.
+	if (!m_pObject->GetParent())
+		m_pObject->SetMatrix(m_pObject->GetLocalMatrix());
 }
 
 void C3dButton::SetScreenPosition(int x, int y)

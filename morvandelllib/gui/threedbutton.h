@@ -19,9 +19,10 @@
 // gives none.
 //
 // C3dButton: the gadget. The 3D object shows state 1 up, 2 down, 3 over, 4 disabled,
-// switched only on a change. A button with a text keeps it and its font for the 3D
-// object (the graphics draw no text on 3D objects yet); without a text a texture file
-// names the 3D object's texture.
+// switched only on a change. A button with a text shows it on its 3D object in its font
+// (a textured quad draws it centred on itself); without a text a texture file names the
+// 3D object's texture. The graphics' hit test finds the button where the pointer ray
+// meets its 3D object.
 
 #include "core/string.h"
 #include "graphics/mathtypes.h"

@@ -1,5 +1,9 @@
 #include "objects/spritetype.h"
 
+#include "graphics/camera.h"
+
+#include "graphics/bitmapfont.h"
+
 #include "core/trigtables.h"
 #include "files/reader.h"
 #include "graphics/effect.h"
@@ -603,4 +607,39 @@ void CTexturedQuadObject::Render(CGraphics& graphics, CDevice& device, const CMa
 	device.SetTexture(0, graphics.GetTextureHandler().GetTexture(m_Type.GetTextureSlot()));
 	device.SetFVF(SCENE_VERTEX_FVF);
 	device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SSceneVertex));
+	if (m_Label.IsEmpty() || !m_pLabelFont)
+		return;
+	// A pixel of the font is 0.05 units at scale 1: a label wider than the quad shrinks
+	// to its width. Its middle line lies on the quad's centre, a little in front of it.
+	const int width = m_pLabelFont->GetTextWidth(m_Label);
+	const float natural = 0.05f * static_cast<float>(std::max(width, 1));
+	const float scale = std::min(1.0f, m_Type.GetWidth() / natural);
+	m_pLabelFont->DrawText3d(m_Label, CBitmapFont::ALIGN_CENTRE, 0, CVector3{0.0f, 0.0f, -0.01f},
+	                         CVector3{0.0f, 1.0f, 0.0f}, CVector3{1.0f, 0.0f, 0.0f}, scale, 1.0f, 0,
+	                         m_pLabelFont->GetLineHeight() / 2);
+}
+
+float CTexturedQuadObject::HitTest(float, float, const CMatrix4x4& view, const CVector3& direction, CVector3*,
+                                   bool orthographic)
+{
+	// The ray from camera space into the quad's own space.
+	CMatrix4x4 worldView;
+	CMatrix4x4::Multiply(GetMatrix(), worldView, view);
+	CMatrix4x4 inverse;
+	if (!InvertMatrix(worldView, inverse))
+		return -1.0f;
+	const CVector4 start = orthographic
+	                           ? CMatrix4x4::TransformRow(CVector4{direction.x, direction.y, 0.0f, 1.0f}, inverse)
+	                           : CVector4{inverse.m[3][0], inverse.m[3][1], inverse.m[3][2], 1.0f};
+	const CVector4 way = CMatrix4x4::TransformRow(
+	    orthographic ? CVector4{0.0f, 0.0f, 1.0f, 0.0f} : CVector4{direction.x, direction.y, direction.z, 0.0f}, inverse);
+	if (way.z == 0.0f)
+		return -1.0f;
+	// Where it crosses the plane z = 0, as a share of the ray: camera-space depth.
+	const float t = -start.z / way.z;
+	const float x = start.x + t * way.x;
+	const float y = start.y + t * way.y;
+	if (t <= 0.0f || std::fabs(x) > m_Type.GetWidth() / 2.0f || std::fabs(y) > m_Type.GetHeight() / 2.0f)
+		return -1.0f;
+	return t;
 }

@@ -22,6 +22,7 @@
 #include "core/color.h"
 #include "graphics/primitivescontainer.h"
 #include "objects/object2d.h"
+#include "objects/object3d.h"
 #include "objects/objecttype.h"
 
 #include <cstdint>
@@ -207,6 +208,8 @@ private:
 	float m_Alpha = 1.0f;
 };
 
+class CBitmapFont;
+
 class CTexturedQuadType : public C3dObjectType
 {
 public:
@@ -227,12 +230,28 @@ private:
 	int m_TextureSlot = -1;
 };
 
-class CTexturedQuadObject : public CGraphicalObject
+// One quad of the type's size in its own x-y plane, centred on its origin; a label (a
+// text in a bitmap font) is drawn on it, centred, shrunk to the quad's width when it is
+// wider. The pointer ray picks it where it crosses the quad.
+class CTexturedQuadObject : public C3dObject
 {
 public:
 	explicit CTexturedQuadObject(const CTexturedQuadType& type) : m_Type(type) {}
 	void Render(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float value) override;
+	// The distance along the pointer ray (given in camera space) to where it crosses the
+	// quad, or -1 when it misses.
+	float HitTest(float x, float y, const CMatrix4x4& view, const CVector3& direction, CVector3* hitPoint,
+	              bool orthographic) override;
+	// The label and its font (not owned; null: no label).
+	void SetLabel(const CString& text, CBitmapFont* font)
+	{
+		m_Label = text;
+		m_pLabelFont = font;
+	}
+	const CString& GetLabel() const { return m_Label; }
 
 private:
 	const CTexturedQuadType& m_Type;
+	CString m_Label;
+	CBitmapFont* m_pLabelFont = nullptr;
 };

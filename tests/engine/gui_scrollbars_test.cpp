@@ -5,6 +5,10 @@
 
 #include "files/lexer.h"
 #include "files/reader.h"
+#include "graphics/bitmapfont.h"
+#include "graphics/cameraview.h"
+#include "objects/spritetype.h"
+#include "gui/collisionobserver.h"
 #include "gui/button.h"
 #include "gui/buttontype.h"
 #include "gui/checkbox.h"
@@ -777,6 +781,48 @@ TEST_F(GuiScrollbars, AThreeDButtonShowsItsStateOnItsObjectOnlyOnChanges)
 	EXPECT_EQ(quiet->GetText(), "");
 	EXPECT_FALSE(quiet->HasTooltip());
 	EXPECT_EQ(quiet->GetFontObject(), nullptr);
+}
+
+// The graphics' hit test finds a 3D button where the pointer ray meets its quad, and the
+// quad draws the button's text on itself in the button's font.
+TEST_F(GuiScrollbars, AThreeDButtonIsPickedThroughItsQuadAndShowsItsText)
+{
+	m_pGraphics->ReadDefinitionFile("interface/core.gfx");
+	CCameraView* view = m_pGraphics->CreateCameraView({0, 0}, {1024, 768}, CVector3{0.0f, 0.0f, -10.0f},
+	                                                  CVector3{0.0f, 0.0f, 0.0f}, CVector3{0.0f, 1.0f, 0.0f}, false,
+	                                                  0.7853982f, 1024.0f / 768.0f, 0.1f, 1000.0f, true);
+	auto* button = dynamic_cast<C3dButton*>(m_pGui->Create3dButton("globe_base", 0));
+	ASSERT_NE(button, nullptr);
+	auto* quad = dynamic_cast<CTexturedQuadObject*>(button->GetObject3d());
+	ASSERT_NE(quad, nullptr);
+	EXPECT_EQ(quad->GetLabel(), "GLOBE");
+	button->Show();
+	// The button stands at (1, 2, 3): 13 units ahead of the eye.
+	const CMatrix4x4& viewMatrix = view->GetCamera().GetViewMatrix();
+	const CMatrix4x4& projection = view->GetCamera().GetProjectionMatrix();
+	const CVector4 seen = CMatrix4x4::TransformRow(CVector4{1.0f, 2.0f, 3.0f, 1.0f}, viewMatrix);
+	const float x = (seen.x * projection.m[0][0] / seen.z + 1.0f) * 512.0f;
+	const float y = (1.0f - seen.y * projection.m[1][1] / seen.z) * 384.0f;
+	const auto& hits = m_pGraphics->HitTest(x, y);
+	ASSERT_EQ(hits.size(), 1u);
+	EXPECT_EQ(hits[0].observer, static_cast<TCollisionObserver*>(button));
+	EXPECT_FLOAT_EQ(quad->HitTest(x, y, viewMatrix, view->GetPickRay(x, y), nullptr, false), 13.0f);
+	// Beside the quad (it is one unit wide): no hit.
+	EXPECT_TRUE(m_pGraphics->HitTest(x + 60.0f, y).empty());
+	// Drawn: the quad, then its text with the font's atlas.
+	auto* font = dynamic_cast<CBitmapFont*>(m_pGraphics->GetBitmapFont("vic_18"));
+	ASSERT_NE(font, nullptr);
+	Backend().EnableDrawLog(true);
+	Backend().ClearDrawLog();
+	m_pGraphics->GetDevice()->BeginScene();
+	quad->Render(*m_pGraphics, *m_pGraphics->GetDevice(), quad->GetMatrix(), 0.0f);
+	m_pGraphics->GetDevice()->EndScene();
+	const std::vector<SNullDraw>& draws = Backend().GetDrawLog();
+	ASSERT_EQ(draws.size(), 2u);
+	EXPECT_EQ(draws[1].texture, m_pGraphics->GetTextureHandler().GetTexture(font->GetTextureSlot()));
+	EXPECT_EQ(draws[1].primitiveCount, 2u * 5u); // five letters
+	button->Remove();
+	m_pGraphics->RemoveCameraView(view);
 }
 
 TEST_F(GuiScrollbars, WindowsMakeTheScrollBarsOfTheirTypeAndThePiecesOfScrollingWindows)
