@@ -51,6 +51,8 @@ struct SStrategyKeys
 	int capital = GetOrAddKeywordId("capital");
 	int diplomacy = GetOrAddKeywordId("diplomacy");
 	int balanced = GetOrAddKeywordId("balanced");
+	int lastEvaluation = GetOrAddKeywordId("last_evaluation");
+	int theatresOutdated = GetOrAddKeywordId("theatres_outdated");
 };
 
 const SStrategyKeys& Keys()
@@ -147,6 +149,12 @@ void CAIStrategy::Write(CWriter& writer) const
 	writer.WriteFixedPoint(keys.airShare, m_AirShare);
 	writer.WriteFixedPoint(keys.navalShare, m_NavalShare);
 	writer.WriteFixedPoint(keys.armourBias, m_ArmourBias);
+	// When the country last worked its strategy out, and whether its theatres wait for a
+	// rebuild: a loaded game goes on from them as the game that saved would have.
+	if (!(m_LastEvaluation == CKyvDate()))
+		writer.WriteString(keys.lastEvaluation, m_LastEvaluation.ToString());
+	if (!m_Theatres.IsEmpty())
+		writer.WriteBool(keys.theatresOutdated, m_TheatresOutdated);
 	for (const CProvinceValue* record : m_Conquer)
 		writer.WriteKeyedObject(keys.conquer, *record);
 	for (const CProvinceValue* record : m_Defend)
@@ -229,6 +237,18 @@ void CAIStrategy::ReadToken(CReader& reader, int key)
 		reader.ReadFixedPoint(m_NavalShare);
 	else if (key == keys.armourBias)
 		reader.ReadFixedPoint(m_ArmourBias);
+	else if (key == keys.lastEvaluation)
+	{
+		CString text;
+		if (reader.ReadString(text))
+			m_LastEvaluation.Parse(text);
+	}
+	else if (key == keys.theatresOutdated)
+	{
+		bool outdated = false;
+		if (reader.ReadBool(outdated))
+			m_OutdatedRead = outdated ? 1 : 0;
+	}
 	else if (key == keys.conquer || key == keys.defend)
 	{
 		auto* record = new CProvinceValue;
@@ -308,9 +328,11 @@ void CAIStrategy::ReadBlock(CReader& reader)
 	m_Static = false;
 	m_Consolidate = false;
 	m_Personality = PERSONALITY_NONE;
+	m_OutdatedRead = -1;
 	CPersistent::ReadBlock(reader);
-	// Theatres read with the block stand as saved; without any they are still to be made.
-	m_TheatresOutdated = m_Theatres.IsEmpty();
+	// Theatres read with the block stand as saved, unless the block says they waited for a
+	// rebuild; without any they are still to be made.
+	m_TheatresOutdated = m_Theatres.IsEmpty() || m_OutdatedRead == 1;
 }
 
 // Clearing and merging ------------------------------------------------------------------

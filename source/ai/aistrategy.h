@@ -16,6 +16,7 @@
 //
 //     initialized = yes  consolidate = no  static = no  personality = balanced
 //     max_subunits = 40  land_perc = 0.750  air_perc = 0.050  naval_perc = 0.200  armor_bias = 0.250
+//     last_evaluation = "1936.1.1.0"  theatres_outdated = no
 //     conquer_prov = { id = 12 value = 300 }    defend_prov = { id = 3 value = 100 }
 //     building_prov = { key = "industry" id = 7 value = 50 }
 //     threat = { id = "SOV" value = 400 }       (also antagonize, befriend, protect, rival,
@@ -335,6 +336,8 @@ private:
 	CCountryValueTable m_MilitaryAccess;
 	CTheatreList m_Theatres;
 	bool m_TheatresOutdated = true;
+	// While a block is read: the "theatres_outdated" value read (1 yes, 0 no, -1 none).
+	int m_OutdatedRead = -1;
 	int32_t m_MaxSubUnits = 0;
 	CFixedPoint m_LandShare;
 	CFixedPoint m_AirShare;

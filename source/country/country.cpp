@@ -448,6 +448,7 @@ void CCountry::Reset()
 
 	m_owner_areas.RemoveAll();
 	m_cancelled_mission = CString();
+	m_current_mission = CString();
 	m_last_mission = CString();
 
 	DeleteAll(m_timed_modifiers);
@@ -639,23 +640,58 @@ void CCountry::AddModifier(const CModifier* modifier)
 
 void CCountry::RecalculateModifiers()
 {
+	BuildModifierSum(m_global_modifier, true);
+}
+
+bool CCountry::IsModifierSumCurrent() const
+{
+	// One scratch total for every country a save writes.
+	static CModifier fresh;
+	const_cast<CCountry*>(this)->BuildModifierSum(fresh, false);
+	return fresh.HasSameValues(m_global_modifier);
+}
+
+void CCountry::StartModifiers()
+{
+	if (!m_modifier_sum_read)
+	{
+		RecalculateModifiers();
+		return;
+	}
+	// The sum the save holds stands until the next recalculation, as it stood in the game
+	// that saved; what the recalculation keeps beside it follows the country as it is.
+	m_modifier_sum_read = false;
+	CModifier values;
+	values.CopyValues(m_global_modifier);
+	RecalculateModifiers();
+	m_global_modifier.Clear();
+	m_global_modifier.CopyValues(values);
+}
+
+void CCountry::BuildModifierSum(CModifier& total, bool apply)
+{
 	const CStaticModifierDataBase& statics = CStaticModifierDataBase::GetInstance();
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	// A static modifier that the data lack is reported once per recalculation and
 	// skipped, instead of being added as nothing.
 	auto addRequired = [&](const char* name) {
 		if (const CStaticModifier* modifier = statics.GetModifier(name))
-			m_global_modifier.Add(*modifier);
-		else
+			total.Add(*modifier);
+		else if (apply)
 			MakeLogStream("country", __LINE__, LOG_ERROR) << "Missing static modifier " << name << "\n";
 	};
+	auto add = [&total](const CModifier* modifier) {
+		if (modifier != nullptr)
+			total.Add(*modifier);
+	};
 
-	m_global_modifier.Clear();
+	total.Clear();
 	addRequired("base_values");
 	if (environment.IsValidFaction(m_faction))
-		AddModifier(environment.GetFactionModifier(m_faction));
-	for (int& decay : m_category_decay)
-		decay = 0;
+		add(environment.GetFactionModifier(m_faction));
+	if (apply)
+		for (int& decay : m_category_decay)
+			decay = 0;
 	const int positionCount = std::min(CGovernmentPositionDataBase::GetInstance().GetCount(), static_cast<int>(m_ministers.size()));
 	for (int position = 0; position < positionCount; ++position)
 	{
@@ -663,19 +699,20 @@ void CCountry::RecalculateModifiers()
 		if (minister == nullptr || !minister->IsValid())
 			continue;
 		const CMinisterType& personality = minister->GetPersonality(position);
-		m_global_modifier.Add(personality);
-		for (size_t category = 0; category < m_category_decay.size(); ++category)
-			m_category_decay[category] += personality.GetDecay(static_cast<int>(category)).GetRaw();
+		total.Add(personality);
+		if (apply)
+			for (size_t category = 0; category < m_category_decay.size(); ++category)
+				m_category_decay[category] += personality.GetDecay(static_cast<int>(category)).GetRaw();
 	}
 	for (const CLaw* law : m_laws)
 		if (law != nullptr && law->IsValid())
-			AddModifier(law);
+			add(law);
 	if (m_government != nullptr)
-		m_global_modifier.Add(*m_government);
+		total.Add(*m_government);
 	for (int province : m_controlled_provinces)
-		AddModifier(environment.GetProvinceModifier(province));
+		add(environment.GetProvinceModifier(province));
 	if (const CStaticModifier* warOrPeace = statics.GetModifier(m_at_war ? "war" : "peace"))
-		m_global_modifier.Add(*warOrPeace);
+		total.Add(*warOrPeace);
 
 	CCountryDataBase& countries = CCountryDataBase::GetInstance();
 	for (int index = 0; index < countries.GetCount(); ++index)
@@ -685,17 +722,23 @@ void CCountry::RecalculateModifiers()
 			continue;
 		const CSpyPresence* presence = spy->GetSpyPresence(m_tag.GetIndex());
 		if (presence != nullptr && presence->GetLevel() > CFixedPoint())
-			presence->AddModifiers(m_global_modifier);
+			presence->AddModifiers(total);
 	}
 
 	auto addScaledCopy = [&](int slot, const char* name, const CFixedPoint& factor) {
 		const CStaticModifier* source = statics.GetModifier(name);
 		if (source == nullptr)
 			return;
+		// The scaled copies are kept for the tooltips; a scaled add gives the same values.
+		if (!apply)
+		{
+			total.AddScaled(*source, factor);
+			return;
+		}
 		CStaticModifier& copy = m_copied_static_modifiers[slot];
 		copy.CopyValues(*source);
 		copy.Scale(factor);
-		m_global_modifier.Add(copy);
+		total.Add(copy);
 	};
 	addScaledCopy(0, "war_exhaustion", m_war_exhaustion);
 	addScaledCopy(1, "dissent", m_dissent);
@@ -715,27 +758,30 @@ void CCountry::RecalculateModifiers()
 			CTimedModifier* timed = node->GetData();
 			if (timed->HasExpiredBy(now))
 			{
-				m_timed_modifiers.RemoveNode(node);
-				delete timed;
+				if (apply)
+				{
+					m_timed_modifiers.RemoveNode(node);
+					delete timed;
+				}
 			}
 			else if (timed->GetModifier() != nullptr)
 			{
-				m_global_modifier.Add(*timed->GetModifier());
+				total.Add(*timed->GetModifier());
 			}
 		}
 		node = next;
 	}
 
 	for (const CModifier* triggered : m_triggered_modifiers)
-		AddModifier(triggered);
+		add(triggered);
 
 	// A puppet outside any faction feels its overlord's faction, unless a timed
 	// modifier already applies that influence.
 	if (m_has_overlord && !environment.IsValidFaction(m_faction))
 		if (const CCountry* overlord = m_overlord.GetCountry(); overlord != nullptr && environment.IsValidFaction(overlord->m_faction))
 			if (const CStaticModifier* influence = environment.GetFactionInfluenceModifier(overlord->m_faction);
-			    influence != nullptr && !HasStaticModifier(influence))
-				m_global_modifier.Add(*influence);
+			    influence != nullptr && !HasActiveTimedModifier(influence, now))
+				total.Add(*influence);
 
 	static const char* const AI_LEVELS[] = {"very_easy_ai", "easy_ai", nullptr, "hard_ai", "very_hard_ai"};
 	static const char* const PLAYER_LEVELS[] = {"very_easy_player", "easy_player", nullptr, "hard_player", "very_hard_player"};
@@ -857,6 +903,14 @@ void CCountry::RemoveTimedModifier(const CStaticModifier* modifier)
 		}
 		node = next;
 	}
+}
+
+bool CCountry::HasActiveTimedModifier(const CStaticModifier* modifier, const CKyvDate& now) const
+{
+	for (const CTimedModifier* timed : m_timed_modifiers)
+		if (timed->GetModifier() == modifier && !timed->HasExpiredBy(now))
+			return true;
+	return false;
 }
 
 bool CCountry::HasStaticModifier(const CStaticModifier* modifier) const

@@ -385,10 +385,19 @@ public:
 
 	// Modifiers --------------------------------------------------------------------------
 	void RecalculateModifiers();
+	// Whether the national modifier is what a recalculation would give now. A running game
+	// recalculates it at set points of the day, so between two recalculations it may lag
+	// behind what it adds up; a save writes such a sum ("modifier_sum") so that its load
+	// goes on from the same values.
+	bool IsModifierSumCurrent() const;
+	// The start of a loaded game: the sum the save held, else a recalculation.
+	void StartModifiers();
 	// days < 0: never expires.
 	void AddTimedModifier(const CString& name, int days);
 	void RemoveTimedModifier(const CStaticModifier* modifier);
 	bool HasStaticModifier(const CStaticModifier* modifier) const;
+	// A timed modifier of that static modifier that has not expired by the date.
+	bool HasActiveTimedModifier(const CStaticModifier* modifier, const CKyvDate& now) const;
 	void SetMobilized(bool on);
 	// Leaves the current faction (nothing without one); record adds a history entry.
 	void LeaveFaction(bool record);
@@ -629,9 +638,10 @@ public:
 	// sweeps for foreign spies unless its own mission already did.
 	void UpdateSpyPresences();
 	// The figures a save does not carry, made again before a game's first hour, new or
-	// loaded: the national modifiers, the IC (without the resource limit), the manpower
-	// gain and available manpower, and the blockade ratio.
-	void RefreshEconomy();
+	// loaded: the national modifiers (a new game's only: a loaded game's come from
+	// StartModifiers), the IC (without the resource limit), the manpower gain and available
+	// manpower, and the blockade ratio.
+	void RefreshEconomy(bool newGame = true);
 	// Manpower (countrymanpower.cpp). The gain: effective manpower of the controlled
 	// provinces plus global_manpower, x (1 + technology bonus) x MAX_MANPOWER, at least 1.
 	void UpdateManpowerGain();
@@ -1347,6 +1357,12 @@ private:
 	void ResetSliders();
 	void DeleteTemplates(std::vector<CDivisionTemplate*>& templates);
 	void AddModifier(const CModifier* modifier);
+	// The national modifier's sum built into total; with apply, what goes with a
+	// recalculation too (the category decay, expired timed modifiers deleted, the scaled
+	// copies kept for the tooltips).
+	void BuildModifierSum(CModifier& total, bool apply);
+	// The national modifier came from the save's "modifier_sum" and waits for the start.
+	bool m_modifier_sum_read = false;
 	// The unit counters and the units' daily usage of the recalculation.
 	void CountUnits();
 	// The overlord is the first country this one's relations name it the vassal of.

@@ -160,8 +160,10 @@ void CCountry::InitForNewGame()
 	const CKyvDate today = GetToday();
 	const CCountryDataBase& database = CCountryDataBase::GetInstance();
 
-	// 1. The IC, without the resource limit.
-	CalculateIC(false);
+	// 1. The IC, without the resource limit. The rebels keep no economy: their IC is
+	// worked out nowhere else, and a loaded game leaves it at none.
+	if (!m_tag.IsRebel())
+		CalculateIC(false);
 
 	// 2. The decisions the history took, each run for this country.
 	{

@@ -50,7 +50,7 @@ enum ECountryKey : int
 	KEY_ESCORTS, KEY_CONVOYS, KEY_CONVOY, KEY_SPIES, KEY_SPY_PRIORITY, KEY_SPY_ALLOCATION, KEY_SPY_DATE,
 	KEY_SPY_MISSION, KEY_PROV_VP, KEY_OFFMAP_VP, KEY_SHARED_TECHNOLOGIES, KEY_COLOR, KEY_COLOR2, KEY_HISTORY,
 	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
-	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS, KEY_NEXT_ALIGNMENT, KEY_FIXED_AI_STRATEGY,
+	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS, KEY_NEXT_ALIGNMENT, KEY_MODIFIER_SUM, KEY_CANCELLED_MISSION, KEY_HIGHEST_THREAT, KEY_FIXED_AI_STRATEGY,
 };
 
 // The saved goods pools, in writing order, with their pool index.
@@ -112,7 +112,8 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"default_templates", KEY_DEFAULT_TEMPLATES}, {"major", KEY_MAJOR},
 			{"graphical_culture", KEY_GRAPHICAL_CULTURE}, {"leader", KEY_LEADER}, {"faction", KEY_FACTION},
 			{"unit_name_counters", KEY_UNIT_NAME_COUNTERS}, {"spy_cursors", KEY_SPY_CURSORS},
-			{"next_alignment_date", KEY_NEXT_ALIGNMENT},
+			{"next_alignment_date", KEY_NEXT_ALIGNMENT}, {"modifier_sum", KEY_MODIFIER_SUM},
+			{"cancelled_mission", KEY_CANCELLED_MISSION}, {"highest_threat", KEY_HIGHEST_THREAT},
 		};
 		for (const auto& pool : SAVED_POOLS)
 			keys.emplace(pool.first, KEY_POOL);
@@ -334,6 +335,9 @@ void CCountry::Write(CWriter& writer) const
 	WriteDate(writer, "last_mission_cancel", m_last_mission_cancel);
 	if (!m_last_mission.IsEmpty() && m_last_mission.GetStdString() != "no_mission")
 		writer.WriteString(Kw("last_mission"), m_last_mission);
+	// The mission cancelled last, which may not be taken again for five years.
+	if (!m_cancelled_mission.IsEmpty())
+		writer.WriteString(Kw("cancelled_mission"), m_cancelled_mission);
 	writer.WriteKeyedObject(Kw("ai_hard_strategy"), m_ai_hard_strategy);
 	writer.WriteKeyedObject(Kw("ai_event_strategy"), m_ai_event_strategy);
 	writer.WriteKeyedObject(Kw("ai"), m_ai_strategy);
@@ -419,6 +423,19 @@ void CCountry::Write(CWriter& writer) const
 		writer.WriteString(Kw("faction"), environment.GetFactionKey(m_faction));
 	else if (environment.IsValidFaction(m_start_faction))
 		writer.WriteString(Kw("faction"), CString());
+	// The country that threatens this one most, as the last recalculation found it: the
+	// national modifier reads it until the next.
+	if (!m_highest_threat.IsNull())
+		writer.WriteString(Kw("highest_threat"), m_highest_threat.GetTag());
+	// A national modifier that lags behind what it adds up (see IsModifierSumCurrent): its
+	// non-zero values by type.
+	if (!IsModifierSumCurrent())
+	{
+		writer.WriteKey(Kw("modifier_sum"));
+		writer.BeginBlock();
+		m_global_modifier.WriteValues(writer);
+		writer.EndBlock();
+	}
 }
 
 void CCountry::WriteUnits(CWriter& writer) const
@@ -629,6 +646,17 @@ void CCountry::ReadToken(CReader& reader, int key)
 	case KEY_ACTIVE_MISSION: reader.ReadObject(m_active_mission); break;
 	case KEY_LAST_MISSION_CANCEL: ReadDate(reader, m_last_mission_cancel); break;
 	case KEY_LAST_MISSION: reader.ReadString(m_last_mission); break;
+	case KEY_HIGHEST_THREAT:
+	{
+		CString tag;
+		if (reader.ReadString(tag))
+			m_highest_threat = CCountryDataBase::GetInstance().FindTag(tag);
+		break;
+	}
+	case KEY_CANCELLED_MISSION:
+		if (reader.ReadString(m_cancelled_mission))
+			m_current_mission = m_cancelled_mission;
+		break;
 	case KEY_AI_HARD_STRATEGY: reader.ReadObject(m_ai_hard_strategy); break;
 	case KEY_AI_EVENT_STRATEGY: reader.ReadObject(m_ai_event_strategy); break;
 	case KEY_AI: reader.ReadObject(m_ai_strategy); break;
@@ -660,6 +688,12 @@ void CCountry::ReadToken(CReader& reader, int key)
 	case KEY_MOBILIZE: reader.ReadBool(m_mobilized); break;
 	case KEY_ALIGNMENT: reader.ReadObject(m_alignment); break;
 	case KEY_NEXT_ALIGNMENT: ReadDate(reader, m_next_alignment_date); break;
+	case KEY_MODIFIER_SUM:
+		m_global_modifier.EnsureAllTypes();
+		m_global_modifier.Clear();
+		reader.ReadObject(m_global_modifier);
+		m_modifier_sum_read = true;
+		break;
 	case KEY_DISSENT: reader.ReadFixedPoint(m_dissent); break;
 	case KEY_NATIONAL_UNITY: reader.ReadFixedPoint(m_national_unity); break;
 	// Idle ships: a count, never below none.

@@ -458,11 +458,12 @@ void CCountry::ApplyDistributionSliders()
 			slider->Apply(leadership);
 }
 
-void CCountry::RefreshEconomy()
+void CCountry::RefreshEconomy(bool newGame)
 {
 	if (!Exists() || m_tag.IsRebel())
 		return;
-	RecalculateModifiers();
+	if (newGame)
+		RecalculateModifiers();
 	CalculateIC(false);
 	UpdateManpowerGain();
 	UpdateAvailableManpower();

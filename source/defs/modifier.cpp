@@ -4,6 +4,7 @@
 #include "defs/modifierkinds.h"
 #include "files/keywords.h"
 #include "files/reader.h"
+#include "files/writer.h"
 #include "log/logstream.h"
 #include "map/province.h"
 
@@ -77,6 +78,27 @@ void CModifier::Clear()
 {
 	std::fill(m_Values.begin(), m_Values.end(), CFixedPoint());
 	m_Components.clear();
+}
+
+void CModifier::WriteValues(CWriter& writer) const
+{
+	for (int type = 0; type < GetValueCount(); ++type)
+		if (const CFixedPoint value = ValueAt(type); value.GetRaw() != 0)
+			if (const CModifierDefinition* definition = CModifierDefinition::Find(type))
+				writer.WriteFixedPoint(definition->GetKeyword(), value);
+}
+
+bool CModifier::HasSameValues(const CModifier& other) const
+{
+	const size_t count = std::max(m_Values.size(), other.m_Values.size());
+	for (size_t i = 0; i < count; ++i)
+	{
+		const CFixedPoint mine = i < m_Values.size() ? m_Values[i] : CFixedPoint();
+		const CFixedPoint theirs = i < other.m_Values.size() ? other.m_Values[i] : CFixedPoint();
+		if (mine != theirs)
+			return false;
+	}
+	return true;
 }
 
 void CModifier::CopyValues(const CModifier& other)

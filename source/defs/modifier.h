@@ -76,6 +76,9 @@ public:
 
 	// Every value 0 and no components; keeps the storage for the next rebuild.
 	void Clear();
+	// Whether every value equals the other modifier's (a type one of them does not hold
+	// counts as 0); the components do not count.
+	bool HasSameValues(const CModifier& other) const;
 	// Copies every value of the other modifier; the components stay as they are.
 	void CopyValues(const CModifier& other);
 	// Adds every value of the other modifier to this one's and remembers it as a
@@ -96,6 +99,9 @@ public:
 	// Appends a 0 entry for every type registered after the modifier was made.
 	void EnsureAllTypes();
 
+	// Every non-zero value as a "type keyword = value" statement, in type order: what
+	// ReadToken reads back.
+	void WriteValues(CWriter& writer) const;
 	// CPersistent: "icon" or one type keyword per statement.
 	void ReadToken(CReader& reader, int key) override;
 

@@ -55,7 +55,7 @@ void CDiplomacy::ClearRelationList()
 
 bool CDiplomacy::IsEmpty() const
 {
-	if (!m_Proposals.GetEntries().empty())
+	if (!m_Proposals.GetEntries().empty() || !m_History.IsEmpty())
 		return false;
 	for (const CRelation* relation : m_Relations)
 		if (!relation->IsCancelled())
@@ -69,6 +69,9 @@ void CDiplomacy::Write(CWriter& writer) const
 		if (!relation->IsCancelled())
 			writer.WriteKeyedObject(relation->GetType(), *relation);
 	m_Proposals.Write(writer);
+	// The relations' dated beginnings and ends up to now, which a loaded game keeps.
+	if (!m_History.IsEmpty())
+		writer.WriteKeyedObject(GetOrAddKeywordId("history"), m_History);
 }
 
 void CDiplomacy::ReadToken(CReader& reader, int key)

@@ -9,8 +9,8 @@
 //         proposal = { actor = "GER" recipient = "HUN" kind = "allianceaction" ... }
 //     }
 //
-// Cancelled relations are not written; the history block is kept as read but not
-// written. The register owns its relations: a relation taken out with RemoveRelation
+// Cancelled relations are not written; the history block ("history", the dated form of
+// every history) is written when it holds anything. The register owns its relations: a relation taken out with RemoveRelation
 // becomes the caller's, and clearing the register deletes those it still holds.
 
 #include "core/list.h"
@@ -60,10 +60,10 @@ public:
 
 	CDiplomaticProposalRecord& GetProposals() { return m_Proposals; }
 	const CDiplomaticProposalRecord& GetProposals() const { return m_Proposals; }
-	// Nothing to save: no relation that is not cancelled and no proposal.
+	// Nothing to save: no relation that is not cancelled, no proposal and no history.
 	bool IsEmpty() const;
 
-	// Every relation not cancelled, under its keyword, then the proposals.
+	// Every relation not cancelled, under its keyword, then the proposals and the history.
 	void Write(CWriter& writer) const override;
 	// "history" is kept; a relation keyword makes the relation, which reads its block and
 	// is appended and applied; "proposal" enters the record; any other key is reported

@@ -67,15 +67,11 @@ void CCurrentGameState::StartAI()
 
 void CCurrentGameState::PrepareAIForLoadedGame(bool multiplayer)
 {
-	// With more than one machine the saved theatres stay marked for their rebuild, which
-	// every machine's country update makes alike at the first hour: kept as read, the
-	// host's computer players worked on them before that and the machines' theatres
-	// parted ways.
+	// The theatres stand as the save left them, marked for a rebuild when the game that
+	// saved had them so. With more than one machine the computer players first run on
+	// the first running frame.
 	if (multiplayer)
 		return;
-	for (CCountry* country : m_Countries)
-		if (country != nullptr)
-			country->GetAIStrategy().SetTheatresOutdated(false);
 	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
 		ai->Update();
 }

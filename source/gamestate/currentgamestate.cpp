@@ -1202,6 +1202,9 @@ bool CCurrentGameState::LoadGame(CReader& reader)
 	// lend its date to the loaded one, so the load starts from the null date as a fresh
 	// start does (the save's "date" follows).
 	m_Date = CKyvDate();
+	// The game being left is over: nothing runs as part of a game until the loaded one
+	// is entered.
+	m_InGame = false;
 	Reset();
 	CHistoryManager::GetInstance().Clear();
 	CGameState::ResetIdCounters();

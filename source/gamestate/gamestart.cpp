@@ -359,8 +359,8 @@ void EnterGame(CCountryTag player, int machineId, bool newGame)
 	state->AddPlayer(human);
 	state->SetCountryController(player, 1);
 	state->SetPlayerTag(player);
-	// Latitude, season, daylight and modifier sums of the provinces, for a new game and a
-	// loaded one alike; the revolt risk a new game starts from, not over a save's.
+	// Latitude, season and daylight of the provinces, for a new game and a loaded one
+	// alike; a new game's modifier sums and the revolt risk it starts from.
 	if (auto* world = dynamic_cast<CMapWorld*>(state->GetWorld()))
 		world->StartProvinces(newGame);
 	// The first tick is checked against the random state the start left.
@@ -379,6 +379,17 @@ void EnterGame(CCountryTag player, int machineId, bool newGame)
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr && !country->GetTag().IsNull())
 			country->UpdateWarStatus(true);
+	// A loaded game's modifier sums over the war status and the areas, the national ones
+	// first (a province's reads its controller's): as the save left them, or worked out
+	// as the game that saved would have.
+	if (!newGame)
+	{
+		for (CCountry* country : state->GetCountries())
+			if (country != nullptr)
+				country->StartModifiers();
+		if (auto* world = dynamic_cast<CMapWorld*>(state->GetWorld()))
+			world->StartProvinceModifiers();
+	}
 	// Every country's theatres, around the fronts against the countries it fights or may
 	// fight (so after the war status).
 	for (CCountry* country : state->GetCountries())
@@ -387,7 +398,7 @@ void EnterGame(CCountryTag player, int machineId, bool newGame)
 	// The countries' economic figures over the areas just built.
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr)
-			country->RefreshEconomy();
+			country->RefreshEconomy(newGame);
 	// What every country sees, from the start (saves keep no intel levels).
 	state->RecalculateIntel();
 	state->UpdateUnitIntel();
@@ -454,6 +465,8 @@ void ReleaseGameDatabases()
 	CEventManager::GetInstance().Clear();
 	GetMissionDataBase().Clear();
 	DestroyMessageHandler();
+	// The building types hold modifier definitions, which go next.
+	CBuildingDataBase::DestroyInstance();
 	CModifierDefinition::DeleteAll();
 	ClearRuleDefinitions();
 	DestroyOnActionTable();

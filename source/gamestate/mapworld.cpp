@@ -256,10 +256,20 @@ void CMapWorld::StartProvinces(bool newGame)
 			province->UpdateLatitude();
 			province->UpdateSeason();
 			province->InitDaylight();
-			province->RecalculateModifiers();
+			// A loaded game's sums wait for its owner areas (StartProvinceModifiers).
 			if (newGame)
+			{
+				province->RecalculateModifiers();
 				province->InitRebels();
+			}
 		}
+}
+
+void CMapWorld::StartProvinceModifiers()
+{
+	for (int id = 1; id < m_Map.GetProvinceCount(); ++id)
+		if (CProvince* province = FindPlayedProvince(id))
+			province->StartModifiers();
 }
 
 CFixedPoint CMapWorld::GetSupplyThroughput(int province) const

@@ -55,9 +55,12 @@ public:
 	void ProvinceDailyUpdate(int province) override;
 	void ProvinceMonthlyUpdate(int province) override;
 	// What every province needs before the first hour of a game, new or loaded: latitude,
-	// season, daylight and the local modifier sum; in a new game also its first revolt
+	// season and daylight; in a new game also the local modifier sum, its first revolt
 	// risk and the rebels history placed (a loaded game's save holds both).
 	void StartProvinces(bool newGame);
+	// A loaded game's local modifier sums, once its owner areas and national modifiers
+	// stand: the sum a save held, else a recalculation.
+	void StartProvinceModifiers();
 	// The province looks for its supply source again.
 	void FindSupplyRoot(int province) override;
 	// The country's hourly, daily and monthly steps (none for an index outside the

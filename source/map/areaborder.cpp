@@ -1,5 +1,7 @@
 #include "map/areaborder.h"
 
+#include <algorithm>
+
 #include "country/country.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -10,6 +12,7 @@
 #include "map/provincetemplate.h"
 #include "map/theatre.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -185,7 +188,15 @@ void COwnerArea::RecalcBorders()
 {
 	m_LandBorders.DeleteAll();
 	m_CoastBorders.DeleteAll();
+	// The borders start from the members in id order: the member list's order follows the
+	// area's history (which provinces joined when), which a game built afresh from a save
+	// does not have, and the borders' order decides the fronts' order.
+	std::vector<CProvince*>& members = m_BorderScratch;
+	members.clear();
 	for (CProvince* member : m_Provinces)
+		members.push_back(member);
+	std::sort(members.begin(), members.end(), [](const CProvince* a, const CProvince* b) { return a->GetId() < b->GetId(); });
+	for (CProvince* member : members)
 	{
 		if (member->IsBorderProvince() && !FindLandBorder(member))
 		{

@@ -171,6 +171,8 @@ private:
 	unsigned m_SearchStamp = 0;
 	uint64_t m_SupplySearchStamp = 0;
 	CAreaBorderList m_LandBorders;    // owned
+	// The members in id order while the borders are made again.
+	std::vector<CProvince*> m_BorderScratch;
 	CAreaBorderList m_CoastBorders;   // owned
 };
 

@@ -352,6 +352,18 @@ void CProvince::Write(CWriter& writer) const
 	for (const CTimedModifier* modifier : m_TimedModifiers)
 		if (!modifier->HasExpiredBy(now))
 			writer.WriteKeyedObject(KW_modifier, *modifier);
+	// The suppression the daily update worked out from the units present.
+	if (m_FriendlyPresence.GetRaw() != 0)
+		writer.WriteFixedPoint(Keyword("friendly_presence"), m_FriendlyPresence);
+	// A sum that lags behind what it adds up (see IsModifierSumCurrent): its non-zero
+	// values by type.
+	if (!IsModifierSumCurrent())
+	{
+		writer.WriteKey(Keyword("modifier_sum"));
+		writer.BeginBlock();
+		m_LocalModifier.WriteValues(writer);
+		writer.EndBlock();
+	}
 }
 
 void CProvince::ReadToken(CReader& reader, int key)
@@ -443,6 +455,16 @@ void CProvince::ReadToken(CReader& reader, int key)
 		}
 	if (name == "core")
 		return readCountry([this](const CCountryTag& tag) { AddCore(tag); });
+	if (name == "friendly_presence")
+		return (void)reader.ReadFixedPoint(m_FriendlyPresence);
+	if (name == "modifier_sum")
+	{
+		m_LocalModifier.EnsureAllTypes();
+		m_LocalModifier.Clear();
+		reader.ReadObject(m_LocalModifier);
+		m_ModifierSumRead = true;
+		return;
+	}
 	if (name == "last_convoy_attack")
 	{
 		if (reader.ReadString(text))

@@ -375,8 +375,19 @@ public:
 	CRebelType* GetRebelType() const { return m_pRebelType; }
 	int GetRebelSize() const { return m_RebelSize; }
 	// Rebuilds the local modifier: buildings, static modifiers, timed modifiers (expired
-	// ones deleted) and the revolt risk.
+	// ones deleted) and the revolt risk; the radar cover follows it.
 	void RecalculateModifiers();
+	// The sum RecalculateModifiers would give now, built into total without changing the
+	// province (expired timed modifiers left out); answers the radar level the sum gives
+	// before the revolt risk's share.
+	CFixedPoint SumModifiers(CModifier& total) const;
+	// Whether the local modifier is what a recalculation would give now. A running game
+	// recalculates monthly and when buildings or timed modifiers change, so between two
+	// recalculations the sum may lag behind what it adds up; a save writes such a sum
+	// ("modifier_sum") so that its load goes on from the same values.
+	bool IsModifierSumCurrent() const;
+	// The start of a game: the sum a save held, else a recalculation.
+	void StartModifiers();
 	CFixedPoint GetLocalModifierValue(int type) const;
 	// The weather type the hourly update saw last (a shared text, compared by identity).
 	const char* GetCurrentWeather() const
@@ -786,6 +797,10 @@ private:
 	bool m_SearchMark = false;
 	bool m_Highlighted = false;
 	int m_RadarLevel = 0;
+	// The local modifier came from the save's "modifier_sum" and waits for the start.
+	bool m_ModifierSumRead = false;
+	// The radar cover of the controller follows the radar level of the sum.
+	void ApplyRadarLevel(int radar);
 
 	// Supply, night, presence and the units present.
 	CFixedPoint m_FriendlyPresence;

@@ -484,24 +484,51 @@ void CProvince::MonthlyUpdate()
 void CProvince::RecalculateModifiers()
 {
 	MarkInfrastructureStale();
-	m_LocalModifier.EnsureAllTypes();
-	m_LocalModifier.Clear();
+	// Each building keeps the value its working level adds.
+	for (CProvinceBuilding* building : m_Buildings)
+	{
+		const CBuilding* type = building->GetBuilding();
+		if (type && type->HasModifier() && building->GetMax() > CFixedPoint())
+			building->SetModifierValue(type->GetModifierValue() * building->GetCurrent());
+	}
+	// Timed modifiers: the expired ones go (a year of 1 never expires).
+	const CKyvDate today = CurrentDate();
+	for (CList<CTimedModifier*>::CNode* node = m_TimedModifiers.GetHead(); node;)
+	{
+		CList<CTimedModifier*>::CNode* next = node->GetNext();
+		CTimedModifier* timed = node->GetData();
+		if (!node->IsRemoved() && timed->HasExpiredBy(today))
+		{
+			const bool locked = m_TimedModifiers.IsLocked();
+			m_TimedModifiers.RemoveNode(node);
+			if (!locked)
+				delete timed;
+		}
+		node = next;
+	}
+	const CFixedPoint radar = SumModifiers(m_LocalModifier);
+	ApplyRadarLevel(radar.GetRaw());
+	MarkInfrastructureStale();
+}
+
+CFixedPoint CProvince::SumModifiers(CModifier& total) const
+{
+	total.EnsureAllTypes();
+	total.Clear();
 
 	// Each building adds its type's modifier for its working level.
-	for (CProvinceBuilding* building : m_Buildings)
+	for (const CProvinceBuilding* building : m_Buildings)
 	{
 		const CBuilding* type = building->GetBuilding();
 		if (!type || !type->HasModifier() || building->GetMax() <= CFixedPoint())
 			continue;
-		const CFixedPoint value = type->GetModifierValue() * building->GetCurrent();
-		building->SetModifierValue(value);
-		m_LocalModifier.AddValue(value, type->GetModifierDefinition());
+		total.AddValue(type->GetModifierValue() * building->GetCurrent(), type->GetModifierDefinition());
 	}
 
 	const CStaticModifierDataBase& statics = CStaticModifierDataBase::GetInstance();
-	auto add = [this](const CStaticModifier* modifier) {
+	auto add = [&total](const CStaticModifier* modifier) {
 		if (modifier)
-			m_LocalModifier.Add(*modifier);
+			total.Add(*modifier);
 	};
 	const CCountry* controller = m_Controller.IsNull() ? nullptr : m_Controller.GetCountry();
 	const CProvince* capital = controller ? controller->GetActingCapitalLocation() : nullptr;
@@ -522,38 +549,33 @@ void CProvince::RecalculateModifiers()
 	if (!ownerControls && controller && !m_Controller.IsRebel() && !m_Owner.IsNull())
 		if (const CDiplomacyStatus* relation = controller->GetRelation(m_Owner.GetIndex()))
 			if (const COccupationPolicy* policy = relation->GetOccupationPolicy())
-				m_LocalModifier.Add(*policy);
+				total.Add(*policy);
 	if (m_Blockaded)
 		add(statics.GetBlockaded());
 	add(!m_pTemplate || m_pTemplate->IsLand() ? statics.GetLandProvince() : statics.GetSeaZone());
 	if (m_Manpower > CFixedPoint() && statics.GetManpower())
-		m_LocalModifier.AddScaled(*statics.GetManpower(), m_Manpower);
+		total.AddScaled(*statics.GetManpower(), m_Manpower);
 	if (m_Nationalism != CFixedPoint() && !m_Cores.Contains(m_Controller) && ownerControls && statics.GetNationalism())
-		m_LocalModifier.AddScaled(*statics.GetNationalism(), m_Nationalism);
+		total.AddScaled(*statics.GetNationalism(), m_Nationalism);
 
-	// Timed modifiers: the expired ones go (a year of 1 never expires).
+	// The timed modifiers that have not expired (the expired ones count until the
+	// recalculation deletes them).
 	const CKyvDate today = CurrentDate();
-	for (CList<CTimedModifier*>::CNode* node = m_TimedModifiers.GetHead(); node;)
-	{
-		CList<CTimedModifier*>::CNode* next = node->GetNext();
-		CTimedModifier* timed = node->GetData();
-		if (!node->IsRemoved())
-		{
-			if (timed->HasExpiredBy(today))
-			{
-				const bool locked = m_TimedModifiers.IsLocked();
-				m_TimedModifiers.RemoveNode(node);
-				if (!locked)
-					delete timed;
-			}
-			else
-				add(timed->GetModifier());
-		}
-		node = next;
-	}
+	for (const CList<CTimedModifier*>::CNode* node = m_TimedModifiers.GetHead(); node; node = node->GetNext())
+		if (!node->IsRemoved() && !node->GetData()->HasExpiredBy(today))
+			add(node->GetData()->GetModifier());
 
-	// Radar cover: the controller's radar provinces follow the province's radar level.
-	const int radar = GetLocalModifierValue(MODIFIER_RADAR_LEVEL).GetRaw();
+	// The radar cover follows the sum before the revolt risk's share.
+	const CFixedPoint radar = total.GetValue(MODIFIER_RADAR_LEVEL);
+	const CFixedPoint revolt = GetRevoltRisk();
+	if (revolt > CFixedPoint() && statics.GetRevoltRisk())
+		total.AddScaled(*statics.GetRevoltRisk(), revolt);
+	return radar;
+}
+
+void CProvince::ApplyRadarLevel(int radar)
+{
+	// The controller's radar provinces follow the province's radar level.
 	if (!m_Owner.IsNull() && radar != m_RadarLevel)
 	{
 		if (CCountry* holder = m_Controller.IsNull() ? nullptr : m_Controller.GetCountry())
@@ -565,9 +587,26 @@ void CProvince::RecalculateModifiers()
 		}
 		m_RadarLevel = radar;
 	}
+}
 
-	const CFixedPoint revolt = GetRevoltRisk();
-	if (revolt > CFixedPoint() && statics.GetRevoltRisk())
-		m_LocalModifier.AddScaled(*statics.GetRevoltRisk(), revolt);
+bool CProvince::IsModifierSumCurrent() const
+{
+	// One scratch total for every province a save writes.
+	static CModifier fresh;
+	SumModifiers(fresh);
+	return fresh.HasSameValues(m_LocalModifier);
+}
+
+void CProvince::StartModifiers()
+{
+	if (!m_ModifierSumRead)
+	{
+		RecalculateModifiers();
+		return;
+	}
+	// The sum the save holds stands until the next recalculation, as it stood in the
+	// game that saved.
+	m_ModifierSumRead = false;
+	ApplyRadarLevel(m_LocalModifier.GetValue(MODIFIER_RADAR_LEVEL).GetRaw());
 	MarkInfrastructureStale();
 }

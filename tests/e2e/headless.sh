@@ -5,8 +5,9 @@
 #
 #   headless.sh CASE ZORV DATA
 #
-# CASE is repeat, economy, politics, load_save, bad_arguments, quiet, pending_alliance,
-# two_machines or stopped (SIGINT in the middle of a long game: saved as it stands).
+# CASE is repeat, economy, politics, load_save, resume (a game saved, loaded and played
+# on is the straight game), bad_arguments, quiet, pending_alliance, two_machines or
+# stopped (SIGINT in the middle of a long game: saved as it stands).
 set -u
 
 case_name=$1
@@ -181,6 +182,19 @@ load_save)
   run --load b.sav --days 0 --play XYZ --data game
   [ $status -eq 1 ] && grep -q "Unknown country tag 'XYZ'" "$work/err.txt" && pass "an unknown tag with --load is refused" \
     || fail "--play XYZ with --load: $status $(cat "$work/err.txt")"
+  ;;
+resume)
+  # Sixty days straight, and the same game saved on day 0 and on day 20, loaded and played
+  # on to day 60: the same save.
+  run --days 60 --seed 7 --no-ai --data game --save straight.sav
+  straight=$(cat "$work/out.txt")
+  for k in 0 20; do
+    run --days $k --seed 7 --no-ai --data game --save k$k.sav
+    run --load k$k.sav --days $((60 - k)) --seed 7 --no-ai --data game --save resumed$k.sav
+    [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight.sav" "$work/resumed$k.sav" \
+      && pass "saved on day $k, loaded and played on: the straight game's save ($straight)" \
+      || fail "resumed from day $k: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/straight.sav" "$work/resumed$k.sav" | head -5)"
+  done
   ;;
 stopped)
   (cd "$work" && exec "$zorv" --headless --days 36500 --seed 7 --data game --save stopped.sav >out.txt 2>err.txt) &

@@ -376,10 +376,10 @@ uint64_t SampleRuns(const CProfileEntry& entry, const char* name)
 }
 }  // namespace
 
-// The screen's one-off runs: a game loaded from a save keeps its saved theatres and,
-// alone, runs every AI once (with a second machine, the theatres are rebuilt at the
-// first hour and that run waits for the first running frame); the first running frame of a multiplayer game runs every AI once per
-// run of the program.
+// The screen's one-off runs: a game loaded from a save keeps its saved theatres (marked
+// for their rebuild as the save says) and, alone, runs every AI once (with a second
+// machine that run waits for the first running frame); the first running frame of a
+// multiplayer game runs every AI once per run of the program.
 TEST_F(AIRuntime, TheOneOffRunsOfALoadedAndOfAMultiplayerGame)
 {
 	CCapturedLog log;
@@ -412,7 +412,7 @@ TEST_F(AIRuntime, TheOneOffRunsOfALoadedAndOfAMultiplayerGame)
 
 	setOutdated();
 	state->PrepareAIForLoadedGame(false);
-	EXPECT_FALSE(anyOutdated());
+	EXPECT_TRUE(anyOutdated()) << "the theatres stand as the save left them, marked for their rebuild";
 	EXPECT_EQ(SampleRuns(GetProfileRoot(), "CKyvAI::Update"), ais);
 
 	state->RunAIOnFirstMultiplayerFrame();

@@ -67,12 +67,13 @@ TEST_F(DiplomacyRegister, RelationsAreLinkedIntoBothStatusesAndWrittenBackWithou
 
 	const std::string written = Written(diplomacy);
 	EXPECT_EQ(written.find("1936.2.2.0"), std::string::npos) << "the cancelled alliance is dropped\n" << written;
-	EXPECT_EQ(written.find("history"), std::string::npos) << "the history is not written\n" << written;
+	EXPECT_NE(written.find("history"), std::string::npos) << "the history is written\n" << written;
 	EXPECT_NE(written.find("balance"), std::string::npos) << "a kind not built yet keeps its fields\n" << written;
 
 	CDiplomacy again;
 	Read(again, written + "}");
 	EXPECT_EQ(again.GetRelations().GetSize(), 3);
+	EXPECT_EQ(again.GetHistory().GetEntries().GetSize(), diplomacy.GetHistory().GetEntries().GetSize());
 	EXPECT_EQ(Written(again), written) << "save, load, save: the same block";
 }
 
