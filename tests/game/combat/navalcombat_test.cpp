@@ -173,6 +173,14 @@ protected:
 		return static_cast<CNavalCombatant&>(attacker ? combat.GetAttacker() : combat.GetDefender());
 	}
 	static void Leave(CCombat& combat, CUnit& fleet) { combat.ForgetUnit(&fleet); fleet.RemoveCombat(&combat); }
+	// Every ship of the fleets out of everyone's range: without fire nothing is lost, and
+	// only the break-off can end the combat.
+	static void KeepApart(std::initializer_list<CUnit*> fleets)
+	{
+		for (CUnit* fleet : fleets)
+			for (CSubUnit* ship : *fleet)
+				ship->SetCurrentDistance(CFixedPoint(90));
+	}
 
 	CTempFolder m_Folder{"naval-combat"};
 	std::unique_ptr<CMap> m_pMap;
@@ -459,7 +467,10 @@ TEST(NavalCombatRound, TheBreakOffThresholdStartsAtFourteenByDayAndTwentyFourAtN
 		    << test.duration << " " << test.weather << " " << test.night;
 }
 
-TEST_F(NavalCombat, NoFleetBreaksOffInTheFirstTwoRoundsAndAFleetThatLeavesIsNoLongerBreakingOff)
+// No fleet breaks off in the first two rounds. The fleet whose break-off ends the battle
+// sails for the nearest port of its side once the combat is gone, picking no fight on the
+// way; the fleet it leaves behind stays, and neither counts its break-off any more.
+TEST_F(NavalCombat, NoFleetBreaksOffInTheFirstTwoRoundsAndTheOneThatDoesSailsForItsNearestPort)
 {
 	UnitTestKit::CMilitaryDefines defines({});
 	CNavy& own = Fleet('W', {"screen"});
@@ -468,10 +479,7 @@ TEST_F(NavalCombat, NoFleetBreaksOffInTheFirstTwoRoundsAndAFleetThatLeavesIsNoLo
 	combat->AddAttacker(&own);
 	combat->AddDefender(&enemy);
 	combat->Start();
-	// Without fire nothing is lost: only the break-off can end the combat.
-	for (CUnit* fleet : {static_cast<CUnit*>(&own), static_cast<CUnit*>(&enemy)})
-		for (CSubUnit* ship : *fleet)
-			ship->SetCurrentDistance(CFixedPoint(90));
+	KeepApart({&own, &enemy});
 	int ended = 0;
 	for (int round = 1; round <= 400 && ended == 0; ++round)
 	{
@@ -485,51 +493,29 @@ TEST_F(NavalCombat, NoFleetBreaksOffInTheFirstTwoRoundsAndAFleetThatLeavesIsNoLo
 		EXPECT_EQ(own.CanDisengage(), combat->GetDuration() > 3) << round;
 	}
 	ASSERT_GT(ended, 2);
-	EXPECT_TRUE(own.IsDisengageReady() || enemy.IsDisengageReady());
+	const CID brokenOff = combat->GetBrokenOffFleet();
+	ASSERT_TRUE(brokenOff == own.GetId() || brokenOff == enemy.GetId());
+	CNavy& leaving = brokenOff == own.GetId() ? own : enemy;
+	CNavy& staying = brokenOff == own.GetId() ? enemy : own;
+	EXPECT_TRUE(leaving.IsDisengageReady());
 	combat->Remove();
 	EXPECT_EQ(own.GetDisengage(), 0);
 	EXPECT_EQ(enemy.GetDisengage(), 0);
+	ASSERT_FALSE(leaving.GetPath().IsEmpty()) << "the broken-off fleet has nowhere to go";
+	EXPECT_EQ(leaving.GetPath().GetTailData(), MapTest::IdOf(&leaving == &own ? 'a' : 'c'));
+	EXPECT_TRUE(leaving.IsRetreating());
+	EXPECT_FALSE(leaving.GetOrder() != nullptr && leaving.GetOrder()->IsReal());
+	EXPECT_TRUE(staying.GetPath().IsEmpty());
+	EXPECT_FALSE(staying.IsRetreating());
+	EXPECT_TRUE(combat->GetBrokenOffFleet().IsNull());
 	// Both fleets search for no other fleet for 8 to 15 hours, unless they sail on.
 	for (const CNavy* fleet : {&own, &enemy})
 	{
 		EXPECT_GE(fleet->GetEngagementPause(), 8);
 		EXPECT_LE(fleet->GetEngagementPause(), 15);
 	}
-	own.SetLocation(&Province('X'));
-	EXPECT_EQ(own.GetEngagementPause(), 0);
-}
-
-// The fleet whose break-off ends the battle sails for the nearest port of its side once the
-// combat is gone, picking no fight on the way; the fleet it leaves behind stays.
-TEST_F(NavalCombat, TheFleetThatBreaksOffSailsForItsNearestPortAndTheOtherStays)
-{
-	UnitTestKit::CMilitaryDefines defines({});
-	CNavy& own = Fleet('W', {"screen"});
-	CNavy& enemy = Fleet('W', {"screen"}, 'I');
-	auto combat = Combat();
-	combat->AddAttacker(&own);
-	combat->AddDefender(&enemy);
-	combat->Start();
-	for (CUnit* fleet : {static_cast<CUnit*>(&own), static_cast<CUnit*>(&enemy)})
-		for (CSubUnit* ship : *fleet)
-			ship->SetCurrentDistance(CFixedPoint(90));
-	bool ended = false;
-	for (int round = 1; round <= 400 && !ended; ++round)
-		ended = combat->HourlyUpdate();
-	ASSERT_TRUE(ended);
-	const CID brokenOff = combat->GetBrokenOffFleet();
-	ASSERT_TRUE(brokenOff == own.GetId() || brokenOff == enemy.GetId());
-	CNavy& leaving = brokenOff == own.GetId() ? own : enemy;
-	CNavy& staying = brokenOff == own.GetId() ? enemy : own;
-	const int port = MapTest::IdOf(&leaving == &own ? 'a' : 'c');
-	combat->Remove();
-	ASSERT_FALSE(leaving.GetPath().IsEmpty()) << "the broken-off fleet has nowhere to go";
-	EXPECT_EQ(leaving.GetPath().GetTailData(), port);
-	EXPECT_TRUE(leaving.IsRetreating());
-	EXPECT_FALSE(leaving.GetOrder() != nullptr && leaving.GetOrder()->IsReal());
-	EXPECT_TRUE(staying.GetPath().IsEmpty());
-	EXPECT_FALSE(staying.IsRetreating());
-	EXPECT_TRUE(combat->GetBrokenOffFleet().IsNull());
+	staying.SetLocation(&Province('X'));
+	EXPECT_EQ(staying.GetEngagementPause(), 0);
 }
 
 // A fleet told where to go while it fights (a player's move, a retreat from its other
@@ -546,9 +532,7 @@ TEST_F(NavalCombat, AFleetWithADisengageTargetSailsThereOnceDisengagedAndOneWith
 	combat->AddDefender(&enemy);
 	combat->AddDefender(&other);
 	combat->Start();
-	for (CUnit* fleet : {static_cast<CUnit*>(&own), static_cast<CUnit*>(&enemy), static_cast<CUnit*>(&other)})
-		for (CSubUnit* ship : *fleet)
-			ship->SetCurrentDistance(CFixedPoint(90));
+	KeepApart({&own, &enemy, &other});
 	enemy.SetDisengageTarget(MapTest::IdOf('X'));
 	EXPECT_EQ(enemy.GetDisengage(), 1);
 	int left = 0;
