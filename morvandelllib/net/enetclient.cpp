@@ -206,10 +206,17 @@ void CClientTransport::SendCommands()
 	m_QueuedOrders.RemoveAndDeleteAll();
 }
 
+bool CClientTransport::HasCommandsWaiting() const
+{
+	return !m_QueuedOrders.IsEmpty() || !m_ReceivedCommands.IsEmpty() || !m_DirectCommands.IsEmpty();
+}
+
 int CClientTransport::GetServiceWait() const
 {
-	const bool idle = m_QueuedOrders.IsEmpty() && m_ReceivedCommands.IsEmpty() && m_DirectCommands.IsEmpty();
-	return idle ? m_ServiceTimeout : 0;
+	// A game state that has arrived is something to run as well.
+	const bool busy = HasCommandsWaiting() || m_Session.GetState() == CSession::STATE_GAME_STATE_RECEIVED ||
+	                  m_Session.IsSynchronising();
+	return busy ? 0 : m_ServiceTimeout;
 }
 
 bool CClientTransport::IsTickstampConfirmed(uint16_t tickstamp)
@@ -429,7 +436,8 @@ int CClientTransport::GetServerType()
 	while (result == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
 	{
 		ENetEvent event;
-		while (enet_host_service(m_pHost, &event, static_cast<enet_uint32>(timeout)) > 0)
+		// Once the type has come, nothing more is waited for.
+		while (result == 0 && enet_host_service(m_pHost, &event, static_cast<enet_uint32>(timeout)) > 0)
 		{
 			if (event.type == ENET_EVENT_TYPE_CONNECT && event.peer == query)
 			{

@@ -59,6 +59,8 @@ public:
 	// The time-out the next service would wait for its first event: the service time-out
 	// while this machine has nothing to send or run, 0 otherwise.
 	int GetServiceWait() const;
+	// Orders of its own not yet sent, or received commands the session has not taken.
+	bool HasCommandsWaiting() const override;
 	// Limits of Connect: for the link, then for the session's answer.
 	void SetConnectTimeouts(std::chrono::milliseconds link, std::chrono::milliseconds answer)
 	{

@@ -77,9 +77,14 @@ size_t CHostTransport::GetConnectionsPerAddress() const
 	return m_pHost ? m_pHost->duplicatePeers : 0;
 }
 
+bool CHostTransport::HasCommandsWaiting() const
+{
+	return !m_OutgoingQueue.IsEmpty() || !m_OwnCommands.IsEmpty() || !m_ReceivedCommands.IsEmpty();
+}
+
 int CHostTransport::GetServiceWait() const
 {
-	return m_OutgoingQueue.IsEmpty() && m_ReceivedCommands.IsEmpty() ? m_ServiceTimeout : 0;
+	return HasCommandsWaiting() ? 0 : m_ServiceTimeout;
 }
 
 int CHostTransport::CountWaitingConnections() const

@@ -72,6 +72,8 @@ public:
 	// The time-out the next service would wait for its first event: the service time-out
 	// while the host has nothing to run, 0 once commands wait.
 	int GetServiceWait() const;
+	// The host's own commands not yet run, or received ones the session has not taken.
+	bool HasCommandsWaiting() const override;
 	// Connections that have not asked to join yet.
 	int CountWaitingConnections() const;
 

@@ -182,6 +182,7 @@ void CTcpLargeFile::Attach(CLargeFileSessionHook* session)
 		if (session->IsAuthority())
 		{
 			auto* server = new CTcpServer(s_TcpPort, s_ListenAddress);
+			server->SetIdWait(std::chrono::seconds(session->GetTransferIdWaitSeconds()));
 			// A peer may only claim a machine id from the address the session knows
 			// for that machine.
 			server->SetIdCheck([session](int32_t id, uint32_t peerAddress) {

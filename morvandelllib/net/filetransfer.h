@@ -11,6 +11,7 @@
 #include "core/id.h"
 #include "core/string.h"
 #include "files/blob.h"
+#include "net/sessionconfig.h"
 
 #include <cstdint>
 #include <list>
@@ -41,6 +42,9 @@ public:
 	virtual uint16_t GetMachinePort(int32_t machine) const = 0;
 	// One session update.
 	virtual void Update() = 0;
+	// How long the large-file server of the hosting machine waits for a new connection to
+	// name its machine.
+	virtual int GetTransferIdWaitSeconds() const { return CHostingSettings::DEFAULT_TRANSFER_ID_WAIT_SECONDS; }
 
 	// Posts the announcement of a transfer to the target machine (kind 0 in-session,
 	// 1 TCP).
@@ -81,6 +85,11 @@ public:
 	bool TakeErrorSeen();
 	void RecordError(const CTcpException& error);
 
+	// The machine that announced the transfer to this one (the only one whose chunks it
+	// takes); -1 for a file made on this machine or announced by a command made here.
+	int32_t GetSourceMachine() const { return m_SourceMachine; }
+	void SetSourceMachine(int32_t machine) { m_SourceMachine = machine; }
+
 	int32_t GetTotal() const { return m_Total; }
 	void SetTotal(int32_t total) { m_Total = total; }
 	int32_t GetReceived() const { return m_Received; }
@@ -96,6 +105,7 @@ protected:
 	bool m_Sending = false;
 	CLargeFileSessionHook* m_pSession = nullptr;
 	int32_t m_TargetMachine;
+	int32_t m_SourceMachine = -1;
 	CString m_TransferName;
 	int32_t m_UserValue = -1;
 	bool m_Ok = true;

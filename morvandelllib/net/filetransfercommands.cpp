@@ -14,6 +14,18 @@
 namespace
 {
 #define LARGE_FILE_LOG() MakeLogStream("largefile", __LINE__, LOG_MESSAGING_DEBUG)
+
+// The hosting machine's id: the one machine whose server sends the data of a transfer
+// over TCP.
+constexpr int32_t HOSTING_MACHINE = 1;
+
+// Logs a refused transfer command in the error log; answers false.
+bool Refuse(const CCommand& command, const char* reason)
+{
+	LOG_STREAM(LOG_ERROR) << "Command " << GetKeywordText(command.GetType()) << " refused: machine "
+	                      << command.GetSenderMachine() << " " << reason << "\n";
+	return false;
+}
 } // namespace
 
 // --- CLargeFileReference ----------------------------------------------------------
@@ -86,6 +98,22 @@ void CStartFileTransferCommand::ReadToken(CReader& reader, int key)
 	}
 }
 
+bool CStartFileTransferCommand::IsValid() const
+{
+	if (m_Size < 0)
+		return false;
+	const int32_t sender = GetSenderMachine();
+	if (sender < 0)
+		return true;
+	if (m_Kind != 0 && sender != HOSTING_MACHINE)
+		return Refuse(*this, "is not the host and cannot send a file over TCP");
+	// A file this machine knows already (made here, or announced by another machine)
+	// is not taken over.
+	if (const CLargeFile* file = m_Handler.Resolve(); file != nullptr && file->GetSourceMachine() != sender)
+		return Refuse(*this, "did not announce this file");
+	return true;
+}
+
 void CStartFileTransferCommand::Execute()
 {
 	LARGE_FILE_LOG() << "CStartFileTransfer Name: " << m_Name << " size: " << m_Size << "\n";
@@ -112,6 +140,7 @@ void CStartFileTransferCommand::Execute()
 			file = new CLargeFile(m_Handler.GetId(), -1);
 		else
 			file = new CTcpLargeFile(m_Handler.GetId(), -1);
+		file->SetSourceMachine(GetSenderMachine());
 		file->Attach(handler->GetSession());
 	}
 	file->SetNameAndValue(m_Name, m_UserValue);
@@ -147,6 +176,19 @@ void CSendChunkCommand::ReadToken(CReader& reader, int key)
 	case KW_handler: m_Handler.Read(reader); break;
 	default: CCommand::ReadToken(reader, key); break;
 	}
+}
+
+bool CSendChunkCommand::IsValid() const
+{
+	if (m_Chunk.IsEmpty())
+		return false;
+	const int32_t sender = GetSenderMachine();
+	if (sender < 0)
+		return true;
+	const CLargeFile* file = m_Handler.Resolve();
+	if (file == nullptr || file->GetSourceMachine() != sender)
+		return Refuse(*this, "did not announce the file of this chunk");
+	return true;
 }
 
 void CSendChunkCommand::Execute()
@@ -187,6 +229,16 @@ void CChunkReceivedCommand::ReadToken(CReader& reader, int key)
 	case KW_announcedone: reader.ReadBool(m_Done); break;
 	default: CCommand::ReadToken(reader, key); break;
 	}
+}
+
+bool CChunkReceivedCommand::IsValid() const
+{
+	if (m_Machine == -1)
+		return false;
+	const int32_t sender = GetSenderMachine();
+	if (sender >= 0 && sender != m_Machine)
+		return Refuse(*this, "reports the progress of another machine");
+	return true;
 }
 
 void CChunkReceivedCommand::Execute()

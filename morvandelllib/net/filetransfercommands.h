@@ -8,7 +8,14 @@
 //                    order, so that every screen shows the same percentages.
 //
 // The two targeted commands travel as direct (target asynchronous) commands to one
-// machine; "chunkreceived" is ordered. "starttransfer" and "chunkreceived" run through
+// machine; "chunkreceived" is ordered.
+//
+// Each checks its sender (the hosting machine's stamp, CCommand::GetSenderMachine; a
+// command made here passes): a transfer over TCP is announced by the hosting machine
+// only (its server sends the data), a file announced by one machine is not announced
+// again by another, only the machine that announced a file sends its chunks, and a
+// machine reports only its own progress. The checks are in IsValid, which the session
+// asks before it carries a command out; a refusal is logged in the error log. "starttransfer" and "chunkreceived" run through
 // the one transfer handler registered under the fixed id {26, 27} (the game setup
 // screen), "sendchunk" through the large file registered under the id it names; when
 // that object is missing (or is of another kind) they do nothing.
@@ -99,7 +106,8 @@ public:
 	int GetType() const override;
 	bool IsKept() const override { return true; }
 	CCommand* Clone(const CString& issuer) const override;
-	bool IsValid() const override { return m_Size >= 0; }
+	// A size of 0 or more, and a sender that may announce it (above).
+	bool IsValid() const override;
 
 	int32_t GetSize() const { return m_Size; }
 	const CLargeFileReference& GetHandler() const { return m_Handler; }
@@ -131,7 +139,8 @@ public:
 	int GetType() const override;
 	bool IsKept() const override { return true; }
 	CCommand* Clone(const CString& issuer) const override;
-	bool IsValid() const override { return !m_Chunk.IsEmpty(); }
+	// A chunk, sent by the machine that announced the file it names.
+	bool IsValid() const override;
 
 	const CBlob& GetChunk() const { return m_Chunk; }
 	const CLargeFileReference& GetHandler() const { return m_Handler; }
@@ -155,7 +164,8 @@ public:
 	int GetType() const override;
 	bool IsKept() const override { return true; }
 	CCommand* Clone(const CString& issuer) const override;
-	bool IsValid() const override { return m_Machine != -1; }
+	// A machine, and the report sent by that machine.
+	bool IsValid() const override;
 
 	int32_t GetMachine() const { return m_Machine; }
 	const CFixedPoint& GetProgress() const { return m_Progress; }

@@ -18,8 +18,8 @@ namespace
 {
 NetworkTransportFactory g_NetworkTransportFactory = nullptr;
 
-// Sets the session's executing flag for the life of the guard, so that a command that
-// throws still clears it.
+// Sets one of the session's flags (executing, synchronising) for the life of the guard,
+// so that a command that throws still clears it.
 class CExecutingGuard
 {
 public:
@@ -471,6 +471,9 @@ void CSession::Synchronise()
 	LOG_STREAM(LOG_MESSAGING_DEBUG) << "REQUESTING SYNCH";
 	if (m_State != STATE_GAME_STATE_RECEIVED)
 		return;
+	// The game state is there to be run: the updates on the way service the transport
+	// without waiting for the network.
+	CExecutingGuard synchronising(m_Synchronising);
 	// Commands that arrived after the game state wait in the kept list; the game
 	// state's commands go before them. The stream then goes on after the newest ordered
 	// command replayed here.

@@ -130,6 +130,9 @@ public:
 	virtual CList<CCommand*>& GetPendingCommands() { return m_PendingCommands; }
 	virtual CList<CCommand*>& GetDirectCommands() { return m_DirectCommands; }
 	virtual bool IsTickstampConfirmed(uint16_t tickstamp) { (void)tickstamp; return true; }
+	// Whether commands wait in the channel to be sent or carried out (a service then
+	// waits for nothing).
+	virtual bool HasCommandsWaiting() const { return false; }
 	virtual int32_t GetOwnAddress() const { return 0; }
 	virtual uint16_t GetPort() const { return m_Port; }
 	// Received lobby messages (the lobby server's channel fills it).
@@ -250,6 +253,10 @@ public:
 	// Ordered commands that arrived ahead of a gap in the identities, waiting for it.
 	int GetHeldCommandCount() const { return static_cast<int>(m_HeldCommands.size()); }
 	bool IsExecuting() const { return m_Executing; }
+	// Whether commands posted or received wait to be carried out by a later update.
+	bool HasCommandsWaiting() const { return m_pTransport && m_pTransport->HasCommandsWaiting(); }
+	// True while Synchronise runs: the updates it makes on the way wait for nothing.
+	bool IsSynchronising() const { return m_Synchronising; }
 	void SetHostLost() { m_HostLost = true; }
 	// Takes ownership; replaces the data held before.
 	void SetGameStateData(CBlob* data);
@@ -347,6 +354,7 @@ private:
 	CList<int> m_ExecutedHistory;
 	int m_HistoryLimit = 100;
 	bool m_Executing = false;
+	bool m_Synchronising = false;
 	int m_LastIdentity = 0;
 	bool m_HostLost = false;
 	bool m_FromConfiguration = false;
@@ -374,6 +382,7 @@ public:
 	uint32_t GetMachineAddress(int32_t machine) const override;
 	uint16_t GetMachinePort(int32_t machine) const override { return m_Session.GetMachinePort(machine); }
 	void Update() override { m_Session.Update(); }
+	int GetTransferIdWaitSeconds() const override { return m_Session.GetHostingSettings().GetTransferIdWaitSeconds(); }
 	CSession& GetSession() const { return m_Session; }
 
 private:

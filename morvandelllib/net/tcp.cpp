@@ -334,7 +334,9 @@ bool CTcpServer::Start()
 	local.sin_addr.s_addr = m_BindAddress;
 	if (::bind(m_Socket, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0)
 		RaiseTcp(__LINE__, errno, "");
-	if (::listen(m_Socket, 5) != 0)
+	// A queue long enough that a burst of connections does not make the next machine's
+	// connection wait for the system's retry.
+	if (::listen(m_Socket, TCP_LISTEN_BACKLOG) != 0)
 		RaiseTcp(__LINE__, errno, " calling server listen.");
 	if (!SetNonBlocking(m_Socket))
 		RaiseTcp(__LINE__, errno, " setting server option.");
@@ -443,7 +445,7 @@ bool CTcpServer::SendTo(CBlob* blob, int32_t id)
 	return false;
 }
 
-void CTcpServer::AcceptOne()
+bool CTcpServer::AcceptOne()
 {
 	sockaddr_in peer{};
 	socklen_t length = sizeof(peer);
@@ -451,8 +453,10 @@ void CTcpServer::AcceptOne()
 	if (socket < 0)
 	{
 		const int error = errno;
-		if (WouldBlock(error) || error == ECONNABORTED || error == EINTR)
-			return;
+		if (WouldBlock(error))
+			return false;
+		if (error == ECONNABORTED || error == EINTR)
+			return true;
 		RaiseTcp(__LINE__, error, " when accepting a client.");
 	}
 	TCP_LOG() << "TCP: Accepting connection.\n";
@@ -463,18 +467,66 @@ void CTcpServer::AcceptOne()
 		RaiseTcp(__LINE__, error, " setting new server option.");
 	}
 	ApplyBufferSizes(socket);
-	const int free = FindFreeRecord();
+	StoreSocket(socket, peer.sin_addr.s_addr, peer.sin_port);
+	return true;
+}
+
+int CTcpServer::StoreSocket(int socket, uint32_t peerAddress, uint16_t peerPort)
+{
+	int free = FindFreeRecord();
 	if (free < 0)
 	{
-		::close(socket);
-		return;
+		// Every slot is used: a connection that has sent no id yet makes room, the one that
+		// has waited longest, so that connections which say nothing cannot keep a machine
+		// out. A table of identified machines takes no one more.
+		for (size_t i = 0; i < m_Slots.size(); ++i)
+			if (m_Slots[i].id == -1 &&
+			    (free < 0 || m_Slots[i].acceptedAt < m_Slots[static_cast<size_t>(free)].acceptedAt))
+				free = static_cast<int>(i);
+		if (free < 0)
+		{
+			::close(socket);
+			return -1;
+		}
+		TCP_LOG() << "TCP: Every slot is taken: socket " << free << ", which sent no id, makes room.\n";
+		RemoveSlot(m_Slots[static_cast<size_t>(free)]);
 	}
 	TCP_LOG() << "TCP: Saving socket " << free << "\n";
 	STcpClientSlot& slot = m_Slots[static_cast<size_t>(free)];
 	slot = STcpClientSlot();
 	slot.socket = socket;
-	slot.peerAddress = peer.sin_addr.s_addr;
-	slot.peerPort = peer.sin_port;
+	slot.peerAddress = peerAddress;
+	slot.peerPort = peerPort;
+	slot.acceptedAt = std::chrono::steady_clock::now();
+	return free;
+}
+
+int CTcpServer::AdoptConnectedSocket(int socket, uint32_t peerAddress)
+{
+	if (socket < 0)
+		return -1;
+	if (!SetNonBlocking(socket))
+	{
+		::close(socket);
+		return -1;
+	}
+	return StoreSocket(socket, peerAddress, 0);
+}
+
+void CTcpServer::CloseSilentSlots()
+{
+	const auto now = std::chrono::steady_clock::now();
+	for (size_t i = 0; i < m_Slots.size(); ++i)
+	{
+		STcpClientSlot& slot = m_Slots[i];
+		if (slot.socket < 0 || slot.id != -1 || now - slot.acceptedAt < m_IdWait)
+			continue;
+		const auto wait = m_IdWait.count();
+		const CString seconds = wait % 1000 == 0 ? CString(std::to_string(wait / 1000).c_str())
+		                                         : CString(static_cast<double>(wait) / 1000.0, 3);
+		TCP_LOG() << "TCP: Socket " << static_cast<int>(i) << " sent no id within " << seconds << " s. Disconnecting.\n";
+		RemoveSlot(slot);
+	}
 }
 
 bool CTcpServer::SendPending(STcpClientSlot& slot, int)
@@ -537,10 +589,12 @@ void CTcpServer::ReceiveId(STcpClientSlot& slot, int index)
 	if (got < 0)
 	{
 		const int error = errno;
-		if (WouldBlock(error))
+		if (WouldBlock(error) || error == EINTR)
 			return;
+		// The peer is gone (a reset, most often) before it named its machine.
+		TCP_LOG() << "Socket " << index << " lost during read (error " << error << "). Disconnecting.\n";
 		RemoveSlot(slot);
-		RaiseTcp(__LINE__, error, " calling client receiving data.");
+		return;
 	}
 	if (got == 0)
 	{
@@ -561,15 +615,66 @@ void CTcpServer::ReceiveId(STcpClientSlot& slot, int index)
 	}
 	TCP_LOG() << "TCP: Receiving id " << id << " for socket " << index << "\n";
 	slot.id = id;
+	TakeOverId(slot, index);
+}
+
+void CTcpServer::TakeOverId(STcpClientSlot& slot, int index)
+{
+	for (size_t i = 0; i < m_Slots.size(); ++i)
+	{
+		STcpClientSlot& other = m_Slots[i];
+		if (static_cast<int>(i) == index || other.socket < 0 || other.id != slot.id)
+			continue;
+		TCP_LOG() << "TCP: Socket " << index << " replaces socket " << static_cast<int>(i) << " of id " << slot.id
+		          << "\n";
+		if (slot.pendingBlob == nullptr && other.pendingBlob != nullptr)
+		{
+			// The machine's new connection knows nothing of the old one's stream: what
+			// waited for it starts again from its size.
+			slot.pendingBlob = other.pendingBlob;
+			slot.nextBlob = other.nextBlob;
+			other.pendingBlob = nullptr;
+			other.nextBlob = nullptr;
+			slot.sent = 0;
+			slot.sizeBytesSent = 0;
+			slot.chunksSent = 0;
+		}
+		RemoveSlot(other);
+	}
+}
+
+void CTcpServer::WatchIdentified(STcpClientSlot& slot, int index, short revents)
+{
+	// A client sends nothing after its id: what comes is read and dropped, a few pieces
+	// an Update, and the end of its stream frees the slot.
+	uint8_t scratch[512];
+	for (int piece = 0; piece < 8; ++piece)
+	{
+		const ssize_t got = ::recv(slot.socket, scratch, sizeof(scratch), 0);
+		if (got > 0)
+			continue;
+		const int error = got < 0 ? errno : 0;
+		if (got < 0 && (WouldBlock(error) || error == EINTR))
+		{
+			// Nothing to read, but the other side hung up: the slot is over all the same.
+			if ((revents & (POLLHUP | POLLERR)) == 0)
+				return;
+		}
+		TCP_LOG() << "TCP: Socket " << index << " of id " << slot.id << " closed by its peer. Disconnecting.\n";
+		RemoveSlot(slot);
+		return;
+	}
 }
 
 void CTcpServer::Update()
 {
 	if (m_Socket < 0)
 		return;
+	CloseSilentSlots();
 
-	// One poll over the listener and every used slot: unidentified slots are read for
-	// their id, identified slots with something to send are written.
+	// One poll over the listener and every used slot: every slot is read (unidentified
+	// slots for their id, identified ones for their peer closing), identified slots with
+	// something to send are written.
 	std::vector<pollfd> entries;
 	std::vector<int> slotOf;
 	entries.push_back({m_Socket, POLLIN, 0});
@@ -579,12 +684,8 @@ void CTcpServer::Update()
 		const STcpClientSlot& slot = m_Slots[i];
 		if (slot.socket < 0)
 			continue;
-		if (slot.id == -1)
-			entries.push_back({slot.socket, POLLIN, 0});
-		else if (slot.pendingBlob != nullptr)
-			entries.push_back({slot.socket, POLLOUT, 0});
-		else
-			continue;
+		const short events = slot.id != -1 && slot.pendingBlob != nullptr ? POLLIN | POLLOUT : POLLIN;
+		entries.push_back({slot.socket, events, 0});
 		slotOf.push_back(static_cast<int>(i));
 	}
 	const int result = ::poll(entries.data(), entries.size(), 0);
@@ -598,23 +699,32 @@ void CTcpServer::Update()
 	if (result == 0)
 		return;
 
-	if ((entries[0].revents & POLLIN) != 0)
-		AcceptOne();
-
+	// Reads first, so that a peer that closed is noticed in every slot, also when a send
+	// to another one would block, and an id that has come is taken before a new
+	// connection looks for room.
 	for (size_t e = 1; e < entries.size(); ++e)
 	{
 		const int index = slotOf[e];
 		STcpClientSlot& slot = m_Slots[static_cast<size_t>(index)];
-		if (slot.socket != entries[e].fd || entries[e].revents == 0)
+		if (slot.socket != entries[e].fd || (entries[e].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
 			continue;
-		if (entries[e].events == POLLOUT)
-		{
-			if (slot.pendingBlob != nullptr && !SendPending(slot, index))
-				return;
-		}
-		else
-		{
+		if (slot.id == -1)
 			ReceiveId(slot, index);
+		else
+			WatchIdentified(slot, index, entries[e].revents);
+	}
+	if ((entries[0].revents & POLLIN) != 0)
+		for (int accepted = 0; accepted < TCP_ACCEPTS_PER_UPDATE && AcceptOne(); ++accepted)
+		{
 		}
+	for (size_t e = 1; e < entries.size(); ++e)
+	{
+		const int index = slotOf[e];
+		STcpClientSlot& slot = m_Slots[static_cast<size_t>(index)];
+		if (slot.socket != entries[e].fd || (entries[e].revents & POLLOUT) == 0 || slot.id == -1 ||
+		    slot.pendingBlob == nullptr)
+			continue;
+		if (!SendPending(slot, index))
+			return;
 	}
 }

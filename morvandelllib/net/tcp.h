@@ -10,9 +10,17 @@
 // Partial sends and receives are carried over to the next call: headers are completed
 // before use, the sent count advances by what the socket accepted, and the client never
 // reads past the end of the current message.
+//
+// The server's slots cannot be filled for good: every used slot is watched for its peer
+// closing (a read of 0 bytes or a hang-up) and freed then; a connection that has not
+// sent its id within the id wait is closed; when every slot is taken, a new connection
+// takes the slot of the oldest one that has sent no id yet; and a machine id holds one
+// slot: a new connection of the same machine replaces the old one and takes over what
+// waited to be sent to it, from its first byte.
 
 #include "files/blob.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +35,12 @@ inline constexpr int32_t TCP_PIECE_SIZE = 1500;
 inline constexpr int32_t TCP_PIECES_PER_UPDATE = 100;
 // Client slots of a server.
 inline constexpr int32_t TCP_SLOT_COUNT = 32;
+// Connections a server takes from its listening socket in one Update, and the length of
+// its queue of connections not yet taken.
+inline constexpr int32_t TCP_ACCEPTS_PER_UPDATE = 64;
+inline constexpr int32_t TCP_LISTEN_BACKLOG = 64;
+// How long a server waits for a new connection's id unless set otherwise.
+inline constexpr std::chrono::milliseconds TCP_DEFAULT_ID_WAIT{5000};
 // Exception code of a peer that closed the stream.
 inline constexpr int32_t TCP_SERVER_LOST_CODE = 666;
 
@@ -131,6 +145,8 @@ struct STcpClientSlot
 	// The id message as far as it has arrived.
 	uint8_t idBytes[8] = {};
 	int32_t idBytesRead = 0;
+	// When the connection was accepted: it has the id wait from then to send its id.
+	std::chrono::steady_clock::time_point acceptedAt{};
 };
 
 class CTcpServer : public CTcpConnection
@@ -153,6 +169,13 @@ public:
 	bool SendTo(CBlob* blob, int32_t id) override;
 
 	void SetIdCheck(IdCheck check) { m_IdCheck = std::move(check); }
+	// How long a new connection may take to send its id before it is closed.
+	void SetIdWait(std::chrono::milliseconds wait) { m_IdWait = wait; }
+	std::chrono::milliseconds GetIdWait() const { return m_IdWait; }
+	// Takes a stream socket that is already connected (a socketpair end, for replaying
+	// recorded bytes) into a free slot as if it had been accepted from the address; the
+	// slot's index, or -1 (the socket is then closed) when the server has none free.
+	int AdoptConnectedSocket(int socket, uint32_t peerAddress);
 	// The port the listener is bound to (the chosen one when the port was 0).
 	int32_t GetLocalPort() const;
 	const STcpClientSlot& GetSlot(int index) const { return m_Slots[static_cast<size_t>(index)]; }
@@ -164,12 +187,26 @@ public:
 
 private:
 	void RemoveSlot(STcpClientSlot& slot);
-	void AcceptOne();
-	// False when a send would block: the whole Update then ends.
+	// False when nothing more waits to be accepted.
+	bool AcceptOne();
+	// Takes the accepted socket into a slot (the oldest one without an id when every
+	// slot is used) and answers its index; -1 when every slot has an id (the socket is
+	// closed then).
+	int StoreSocket(int socket, uint32_t peerAddress, uint16_t peerPort);
+	// Closes the connections that did not send their id within the id wait.
+	void CloseSilentSlots();
+	// False when a send would block: the sending pass of the Update then ends.
 	bool SendPending(STcpClientSlot& slot, int index);
 	void ReceiveId(STcpClientSlot& slot, int index);
+	// An identified slot became readable: its peer closed (the slot is freed) or sent
+	// bytes it has no business sending (read and dropped).
+	void WatchIdentified(STcpClientSlot& slot, int index, short revents);
+	// Frees every other slot of the id; what waited for the machine there moves to this
+	// slot, to be sent from its first byte.
+	void TakeOverId(STcpClientSlot& slot, int index);
 
 	uint32_t m_BindAddress;
 	std::vector<STcpClientSlot> m_Slots;
 	IdCheck m_IdCheck;
+	std::chrono::milliseconds m_IdWait = TCP_DEFAULT_ID_WAIT;
 };

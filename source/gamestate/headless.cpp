@@ -46,6 +46,7 @@
 #include "net/session.h"
 #include "text/kyvdate.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -274,8 +275,8 @@ public:
 		{
 			const CCurrentGameState* state = CCurrentGameState::GetInstance();
 			const int hour = state != nullptr ? state->GetCurrentDate().GetHourCount() : 0;
-			m_ForcedPauses.push_back({name, hour});
-			if (m_AtEnd && hour == m_EndHour && m_IsEnder(name))
+			m_ForcedPauses.push_back(name);
+			if (m_AtEnd && (m_EndHour < 0 || hour == m_EndHour) && m_IsEnder(name))
 			{
 				// Taken here, inside the pause's command: whatever the stream holds after it
 				// (and one machine may carry out in the same batch) is no part of the game.
@@ -286,7 +287,8 @@ public:
 		}
 	}
 	// The end of a run over the network: the first forced pause carried out at that hour
-	// (the game's hour count) by a player for whom isEnder holds calls atEnd, once.
+	// (the game's hour count; -1: at any hour) by a player for whom isEnder holds calls
+	// atEnd, once.
 	void SetEndOfGame(int hour, std::function<bool(const CString&)> isEnder, std::function<void()> atEnd)
 	{
 		m_EndHour = hour;
@@ -299,14 +301,10 @@ public:
 		m_AtEnd = nullptr;
 	}
 	// How many forced pauses the player of that name requested, as the session carried
-	// them out here: a run over the network ends at the joining machine's forced pause.
+	// them out here.
 	int CountForcedPauses(const CString& name) const
 	{
-		int count = 0;
-		for (const auto& pause : m_ForcedPauses)
-			if (pause.first == name)
-				++count;
-		return count;
+		return static_cast<int>(std::count(m_ForcedPauses.begin(), m_ForcedPauses.end(), name));
 	}
 	void OnNewHour() override
 	{
@@ -320,8 +318,8 @@ public:
 private:
 	int m_StartHour;
 	std::vector<int> m_ExtraDrawHours;
-	// Who requested each forced pause, and the hour it was carried out.
-	std::vector<std::pair<CString, int>> m_ForcedPauses;
+	// Who requested each forced pause carried out here.
+	std::vector<CString> m_ForcedPauses;
 	int m_EndHour = 0;
 	std::function<bool(const CString&)> m_IsEnder;
 	std::function<void()> m_AtEnd;
@@ -329,8 +327,10 @@ private:
 
 // How long a machine of a run over the network waits for the other one.
 constexpr double NETWORK_WAIT_SECONDS = 60.0;
-// How long the host waits for the joining machine's last commands once it has left.
-constexpr double LEAVING_PAUSE_SECONDS = 5.0;
+// At most this many updates carry out what the host posted before it posts the end.
+constexpr int QUIET_ROUNDS = 1000;
+// The connections a hosted game holds at most.
+constexpr int GAME_PEER_LIMIT = 32;
 
 // What the session tells: the joining machine arrived, the host went away.
 class CSessionEvents : public CSessionInfoObserver
@@ -428,29 +428,29 @@ private:
 	CHeadlessIdler& m_Idler;
 };
 
-// The end of a run over the network is agreed in the command stream: once the joining
-// machine has carried out the last hour, it posts a forced pause. The host numbers it
-// after everything it posted itself until then (the computer players' answers and deals
-// among them). Each machine takes its game as it stands when it carries that pause out
-// (atEnd, from inside the pause's command), so that both write the same game whatever
-// the stream holds after it. The joining machine leaves once it has carried the pause
-// out; the host ends when it has carried it out and the joining machine has left.
+// The end of a run over the network is agreed in the command stream. Once the joining
+// machine has carried out the last hour, it posts a forced pause of its player: all it
+// posted is then in the stream. The host, its last hour run (computer players included),
+// carries the stream out until that pause has come and nothing it posted itself waits to
+// run, and posts a forced pause of its own player: the end. Each machine takes its game
+// as it stands when it carries the end out (atEnd, from inside the pause's command), so
+// that both write the same game, and every run the same one, whatever the stream holds
+// after it. The joining machine leaves once it has carried the end out; the host ends
+// when the joining machine has left.
 
 // The host of a run over the network: waits for the joining machine and its player's
 // country, runs the hours as a single machine does (each tick carried out here before
-// the next is posted), then waits for the agreed end and leaves. A joining machine that
-// goes away during the hours is let go (HandOverDepartedPlayers) and the game goes on.
+// the next is posted), then posts the end of the game and waits for the joining machine
+// to leave. A joining machine that goes away during the hours is let go
+// (HandOverDepartedPlayers) and the game goes on.
 bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, CHeadlessIdler& idler,
                     const std::function<void()>& startAI, const std::function<void()>& atEnd, bool withAI,
                     int64_t hours, SPendingCommands* pending = nullptr)
 {
-	// The joining machine's pause that ends the game is carried out at the last hour: it
-	// posts it once it has carried that hour out, which may be while this machine still
-	// runs that hour's computer players (or, for a run of no hours, at once).
 	bool ended = false;
 	const int endHour = state.GetCurrentDate().GetHourCount() + static_cast<int>(hours);
 	const CString ownName = state.GetLocalPlayer().GetName();
-	idler.SetEndOfGame(endHour, [ownName](const CString& name) { return name != ownName; }, [&] {
+	idler.SetEndOfGame(endHour, [ownName](const CString& name) { return name == ownName; }, [&] {
 		ended = true;
 		atEnd();
 	});
@@ -510,43 +510,82 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 		return false;
 	}
 	// The joining machine's pause comes after it has carried out every hour, however far
-	// behind this machine it runs, and then it leaves: it is given as long as the hours
-	// took here, and the usual wait on top. One that left during the hours (its player's
-	// country went to the computer) ended early: the host's game is whole all the same.
-	const bool guestStayed = session.IsMachinePresent(guestMachine);
+	// behind this machine it runs: it is given as long as the hours took here, and the
+	// usual wait on top. One that left during the hours (its player's country went to the
+	// computer) ended early: the host's game is whole all the same.
 	const double behind = GetClockTime() - start;
-	if (!PumpUntil(session, [&] { return !session.IsMachinePresent(guestMachine); }, NETWORK_WAIT_SECONDS + behind))
+	const auto guestGone = [&] { return !session.IsMachinePresent(guestMachine); };
+	const bool guestDone = PumpUntil(session, [&] { return guestGone() || idler.CountForcedPauses(guestName) > 0; },
+	                                 NETWORK_WAIT_SECONDS + behind);
+	if (!guestDone && !StopRequested())
+		LOG_STREAM(LOG_ERROR) << "The joining machine did not end the game\n";
+	if (!guestDone)
 	{
-		if (!StopRequested())
-			LOG_STREAM(LOG_ERROR) << "The joining machine did not end the game\n";
 		session.Disconnect(500);
 		return false;
 	}
-	// Its pause was posted before it left, and may be carried out here just after its
-	// departure was noticed, or have been carried out already.
-	if (!ended && guestStayed)
-		PumpUntil(session, [&] { return ended; }, LEAVING_PAUSE_SECONDS);
-	if (!ended)
+	const bool guestEnded = idler.CountForcedPauses(guestName) > 0;
+	// What this machine posted runs to its end (answers to answers included, within
+	// reason) before the end is posted, so that the end stands at the same place of the
+	// game in every run.
+	for (int round = 0; round < QUIET_ROUNDS && session.HasCommandsWaiting() && !StopRequested(); ++round)
+		session.Update();
+	session.PostCommand(new CPauseGame(ownName, true, false));
+	if (!PumpUntil(session, [&] { return ended; }))
+	{
+		if (!StopRequested())
+			LOG_STREAM(LOG_ERROR) << "The end of the hosted game was not carried out\n";
+		session.Disconnect(500);
+		return false;
+	}
+	if (guestEnded && !PumpUntil(session, guestGone))
+	{
+		if (!StopRequested())
+			LOG_STREAM(LOG_ERROR) << "The joining machine did not leave the game\n";
+		session.Disconnect(500);
+		return false;
+	}
+	if (!guestEnded)
 		LOG_STREAM(LOG_GAME) << "The joining machine left before the end of the game\n";
 	session.Disconnect(500);
 	return true;
 }
 
 // The joining machine: the host's ticks and commands are carried out as they arrive (the
-// first ones while it joins) until the game stands the hours after the start; then it
-// posts the end of the run, carries out what the host posted before it, and leaves.
+// first ones while it joins) until the host's end of the game, which must come at the
+// hours after the start; then it leaves.
 bool RunJoinedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, CHeadlessIdler& idler,
                     const std::function<void()>& atEnd, int startHour, int64_t hours)
 {
 	const int end = startHour + static_cast<int>(hours);
+	// The end is the host player's forced pause, whenever it comes; its hour is checked
+	// below.
+	bool ended = false;
+	int endedAt = 0;
+	const CString ownName = state.GetLocalPlayer().GetName();
+	idler.SetEndOfGame(-1, [ownName](const CString& name) { return name != ownName; }, [&] {
+		ended = true;
+		endedAt = state.GetCurrentDate().GetHourCount();
+		atEnd();
+	});
+	const CEndOfGameScope endScope(idler);
+	bool donePosted = false;
 	// The joining machine of a headless run runs no AI of its own (the host's computer
 	// players post for every machine): its first running frame comes at a moment the
 	// network decides, and what an AI posted then would land at another hour in every run.
 	// The wait is for the next hour, so a long game on a slow machine is not cut short.
 	int reached = state.GetCurrentDate().GetHourCount();
-	while (reached < end && !events.m_HostLost)
+	while (!ended && !events.m_HostLost)
 	{
-		if (!PumpUntil(session, [&] { return events.m_HostLost || state.GetCurrentDate().GetHourCount() != reached; }))
+		// Its last hour carried out, this machine says so with a pause of its player.
+		if (!donePosted && reached >= end)
+		{
+			session.PostCommand(new CPauseGame(ownName, true, false));
+			donePosted = true;
+		}
+		if (!PumpUntil(session, [&] {
+			    return ended || events.m_HostLost || state.GetCurrentDate().GetHourCount() != reached;
+		    }))
 		{
 			// Stopped here: the host is told at once that this machine leaves.
 			if (StopRequested())
@@ -557,33 +596,16 @@ bool RunJoinedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 		}
 		reached = state.GetCurrentDate().GetHourCount();
 	}
-	if (reached != end)
+	if (!ended)
 	{
-		if (events.m_HostLost)
-			LOG_STREAM(LOG_ERROR) << "The host left before the end of the game on " << state.GetCurrentDate().ToString()
-			                      << "\n";
-		else
-			LOG_STREAM(LOG_ERROR) << "The joined game ended on " << state.GetCurrentDate().ToString() << "\n";
+		LOG_STREAM(LOG_ERROR) << "The host left before the end of the game on " << state.GetCurrentDate().ToString()
+		                      << "\n";
 		return false;
 	}
-	const CString name = state.GetLocalPlayer().GetName();
-	const int pauses = idler.CountForcedPauses(name);
-	idler.SetEndOfGame(end, [name](const CString& pauser) { return pauser == name; }, atEnd);
-	const CEndOfGameScope endScope(idler);
-	session.PostCommand(new CPauseGame(name, true, false));
-	if (!PumpUntil(session, [&] { return events.m_HostLost || idler.CountForcedPauses(name) > pauses; }) ||
-	    idler.CountForcedPauses(name) == pauses)
-	{
-		if (StopRequested())
-			session.Disconnect(500);
-		else
-			LOG_STREAM(LOG_ERROR) << "The host left before the end of the game on " << state.GetCurrentDate().ToString()
-			                      << "\n";
-		return false;
-	}
-	if (state.GetCurrentDate().GetHourCount() != end)
+	if (endedAt != end)
 	{
 		LOG_STREAM(LOG_ERROR) << "The joined game ended on " << state.GetCurrentDate().ToString() << "\n";
+		session.Disconnect(500);
 		return false;
 	}
 	session.Disconnect(500);
@@ -869,8 +891,11 @@ int RunHeadless(int argc, char** argv)
 		parameters.m_Mode = options.m_HostPort > 0 ? SESSION_MODE_HOST : SESSION_MODE_CLIENT;
 		parameters.m_Port = options.m_HostPort > 0 ? options.m_HostPort : options.m_JoinPort;
 		parameters.m_AddressText = "127.0.0.1";
-		// What a hosted game allows the connections that reach it (settings.txt).
+		// What a hosted game allows the connections that reach it (settings.txt), and the
+		// connections it holds at most, as the game's own sessions do: ENet walks every peer
+		// slot on each service, so thousands of them would cost each hour.
 		parameters.m_Hosting = settings.GetHostingSettings();
+		parameters.m_PeerLimit = GAME_PEER_LIMIT;
 		// The record the machines compare when one joins: the same build over the same
 		// rules and data, or no game together.
 		parameters.m_Version = CVersion(CKyvApplication::VERSION_TEXT);

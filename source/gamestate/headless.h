@@ -20,9 +20,9 @@
 // With --host PORT the run hosts the game on that port and runs its days once a machine
 // has joined and its player has taken a country; with --join PORT it joins the game
 // hosted on this computer and carries out the host's ticks and commands. Once it has
-// carried out the last hour, the joining machine posts a forced pause; both machines
-// stop where the session carries it out (after everything the host posted in its last
-// hour), so that both write the same game, and the joining machine leaves. Both are
+// run the last hour, computer players included, the host posts a forced pause; both
+// machines take their game where the session carries it out, so that both write the
+// same game, and the joining machine leaves. Both are
 // started on the same save (or data) with the same seed; every tick compares the joining
 // machine's game random with the host's ("Games out of synch" when they differ).
 //

@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 #include "../common/netpattern.h"
@@ -59,6 +63,15 @@ public:
 	}
 };
 
+// A hosting machine that knows machine 2 at the loopback address.
+CFakeSession HostKnowingMachineTwo()
+{
+	CFakeSession host;
+	host.authority = true;
+	host.addresses[2] = LOOPBACK;
+	return host;
+}
+
 // Makes sure no endpoint survives a test.
 struct SEndpointGuard
 {
@@ -87,9 +100,7 @@ TEST_P(FileTransferSendTest, HostSendsTheBlobWhole)
 	const STransferCase& testCase = GetParam();
 	SEndpointGuard guard;
 	CTcpLargeFile::SetTcpPort(0, LOOPBACK);
-	CFakeSession host;
-	host.authority = true;
-	host.addresses[2] = LOOPBACK;
+	CFakeSession host = HostKnowingMachineTwo();
 
 	CTcpLargeFile file(CID(), 2);
 	file.Attach(&host);
@@ -317,4 +328,65 @@ TEST(FileTransfer, InSessionSendCutsChunksOf1024)
 		receiver.ReportDone();
 		EXPECT_TRUE(joiner.reports.back().done);
 	}
+}
+
+// The server cannot be filled: 32 short connections that name a machine and close, then
+// 32 that say nothing and stay, and the joining machine still receives its save.
+TEST(FileTransfer, AJoiningMachineGetsItsSaveAfterShortAndBesideSilentConnections)
+{
+	SEndpointGuard guard;
+	CTcpLargeFile::SetTcpPort(0, LOOPBACK);
+	CFakeSession host = HostKnowingMachineTwo();
+	CTcpLargeFile file(CID(), 2);
+	file.Attach(&host);
+	auto* server = dynamic_cast<CTcpServer*>(CTcpLargeFile::GetTcpEndpoint());
+	ASSERT_NE(server, nullptr);
+	EXPECT_EQ(server->GetIdWait(), std::chrono::seconds(CHostingSettings::DEFAULT_TRANSFER_ID_WAIT_SECONDS));
+	const auto pump = [&](CTcpConnection* client, const std::function<bool()>& done) {
+		for (int round = 0; round < MAX_ROUNDS; ++round)
+		{
+			if (done())
+				return true;
+			file.Update();
+			if (client != nullptr)
+				client->Update();
+		}
+		return done();
+	};
+
+	for (int i = 0; i < 32; ++i)
+	{
+		// Half of them claim the joining machine's id, the rest ids nobody has.
+		CTcpClient passing(LOOPBACK, server->GetLocalPort(), i % 2 == 0 ? 2 : 100 + i);
+		passing.Start();
+		ASSERT_TRUE(pump(&passing, [&] { return passing.IsIdSent(); }));
+	}
+	ASSERT_TRUE(pump(nullptr, [&] { return server->GetConnectionCount() == 0; }));
+
+	std::vector<int> silent;
+	for (int i = 0; i < 32; ++i)
+	{
+		const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+		sockaddr_in target{};
+		target.sin_family = AF_INET;
+		target.sin_addr.s_addr = LOOPBACK;
+		target.sin_port = htons(static_cast<uint16_t>(server->GetLocalPort()));
+		ASSERT_EQ(::connect(socket, reinterpret_cast<const sockaddr*>(&target), sizeof(target)), 0);
+		silent.push_back(socket);
+	}
+	ASSERT_TRUE(pump(nullptr, [&] { return server->GetConnectionCount() == 32; }));
+
+	const CBlob original = MakePattern(300000, 12);
+	file.Send(original);
+	CTcpClient joining(LOOPBACK, server->GetLocalPort(), 2);
+	joining.Start();
+	CBlob* received = nullptr;
+	ASSERT_TRUE(pump(&joining, [&] {
+		received = joining.TakeReceived();
+		return received != nullptr;
+	}));
+	EXPECT_TRUE(*received == original);
+	EXPECT_TRUE(file.IsOk()) << file.GetErrorText();
+	for (const int socket : silent)
+		::close(socket);
 }

@@ -11,8 +11,10 @@
 
 #include "../common/netpattern.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 using namespace LobbyTest;
 using NetTest::LOOPBACK;
@@ -47,7 +49,8 @@ public:
 	void OnTransferStarted(CLargeFile* file) override
 	{
 		m_Started.push_back(file);
-		if (file != m_pSending && (m_Owned.empty() || m_Owned.back().get() != file))
+		if (file != m_pSending && std::none_of(m_Owned.begin(), m_Owned.end(),
+		                                       [file](const std::unique_ptr<CLargeFile>& owned) { return owned.get() == file; }))
 			m_Owned.emplace_back(file);
 	}
 	CLargeFileSessionHook* GetSession() override { return m_pSession; }
@@ -89,13 +92,16 @@ protected:
 	}
 };
 
-// The announcement as the receiving machine reads it off the wire.
-std::unique_ptr<CCommand> MakeStart(const CID& id, int32_t size, int32_t kind, const char* name, int32_t value)
+// The announcement as the receiving machine reads it off the wire; a sender of 0 or more
+// is the hosting machine's stamp.
+std::unique_ptr<CCommand> MakeStart(const CID& id, int32_t size, int32_t kind, const char* name, int32_t value,
+                                    int sender = -1)
 {
 	const std::string text = "starttransfer = { tickstamp = 3 istargetasynchronous = yes identity = 0 size = " +
 	                         std::to_string(size) + " handler = { id = " + std::to_string(id.id) + " type = " +
 	                         std::to_string(id.type) + " } data = " + std::to_string(value) + " name = \"" + name +
-	                         "\" type = " + std::to_string(kind) + " }";
+	                         "\" type = " + std::to_string(kind) +
+	                         (sender >= 0 ? " sender = " + std::to_string(sender) : std::string()) + " }";
 	std::unique_ptr<CCommand> command = ReadCommandText(text, "GAMESESSION");
 	EXPECT_NE(command, nullptr);
 	return command;
@@ -311,4 +317,74 @@ TEST_F(FileTransferCommands, InSessionTransferRunsThroughTheSession)
 		ASSERT_FALSE(handler.m_Progress.empty());
 		EXPECT_TRUE(handler.m_Progress.back().m_Done);
 	}
+}
+
+// Who may send what: the host alone announces a transfer over TCP; a file announced by
+// one machine is neither announced again nor fed by another, nor is a file made here; and
+// a machine reports only its own progress. The checks answer alike on every machine.
+TEST_F(FileTransferCommands, EveryTransferCommandChecksItsSender)
+{
+	CQuietHook hook;
+	hook.m_Authority = false;
+	CRecordingTransferHandler handler(&hook);
+	CLogCapture capture;
+	CTcpLargeFile::SetTcpPort(0, LOOPBACK);
+	const CID fromHost(4712 + 1, 20);
+	const CID fromGuest(4712 + 1, 21);
+
+	struct SStartCase
+	{
+		CID id;
+		int32_t kind;
+		int sender;
+		bool valid;
+	};
+	for (const SStartCase& start : {SStartCase{CID(4712 + 1, 22), 1, 3, false}, SStartCase{fromHost, 1, 1, true},
+	                                SStartCase{fromGuest, 0, 3, true}, SStartCase{CID(4712 + 1, 23), 1, -1, true},
+	                                SStartCase{fromHost, 1, 3, false}, SStartCase{fromGuest, 0, 4, false},
+	                                SStartCase{fromGuest, 0, 3, true}})
+	{
+		SCOPED_TRACE(testing::Message() << start.id.type << " kind " << start.kind << " from " << start.sender);
+		std::unique_ptr<CCommand> command = MakeStart(start.id, 10, start.kind, "save", 1, start.sender);
+		EXPECT_EQ(command->IsValid(), start.valid);
+		if (command->IsValid())
+			command->Execute();
+	}
+	EXPECT_TRUE(capture.Contains("Command starttransfer refused: machine 3 is not the host and cannot send a file over TCP"));
+	EXPECT_TRUE(capture.Contains("Command starttransfer refused: machine 4 did not announce this file"));
+	ASSERT_NE(dynamic_cast<CLargeFile*>(FindObjectById(fromGuest)), nullptr);
+	CLargeFile& guestFile = *dynamic_cast<CLargeFile*>(FindObjectById(fromGuest));
+	EXPECT_EQ(guestFile.GetSourceMachine(), 3);
+	EXPECT_EQ(FindObjectById(CID(4712 + 1, 22)), nullptr);
+
+	// Chunks: only from the machine that announced the file (a command made here passes);
+	// never into a file made here.
+	CLargeFile ownFile(CID(4712 + 1, 24), 2);
+	struct SChunkCase
+	{
+		CLargeFile* file;
+		int sender;
+		bool valid;
+	};
+	for (const SChunkCase& chunk :
+	     {SChunkCase{&guestFile, 3, true}, SChunkCase{&guestFile, 1, false}, SChunkCase{&guestFile, -1, true},
+	      SChunkCase{&ownFile, 1, false}, SChunkCase{&ownFile, -1, true}})
+	{
+		SCOPED_TRACE(testing::Message() << chunk.file->GetId().type << " from " << chunk.sender);
+		CSendChunkCommand command(*chunk.file, MakePattern(4, 2), 0, 0);
+		command.SetSenderMachine(chunk.sender);
+		EXPECT_EQ(ReadCommandBytes(WireBytes(command))->IsValid(), chunk.valid);
+	}
+	EXPECT_TRUE(capture.Contains("Command sendchunk refused: machine 1 did not announce the file of this chunk"));
+
+	// Progress: a machine's own only.
+	for (const auto& [machine, sender, valid] :
+	     {std::tuple{2, 2, true}, std::tuple{2, 3, false}, std::tuple{2, -1, true}, std::tuple{-1, -1, false}})
+	{
+		CChunkReceivedCommand command(machine, 0.5f, false);
+		command.SetSenderMachine(sender);
+		EXPECT_EQ(ReadCommandBytes(WireBytes(command))->IsValid(), valid) << machine << " from " << sender;
+	}
+	EXPECT_TRUE(capture.Contains("Command chunkreceived refused: machine 3 reports the progress of another machine"));
+	handler.m_Owned.clear();
 }

@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <netinet/in.h>
@@ -252,21 +253,108 @@ TEST(TcpServer, SendToUnknownIdLeavesTheBlobWithTheCaller)
 	EXPECT_EQ(pair.server->GetSlot(0).pendingBlob, nullptr);
 }
 
-TEST(TcpServer, SameIdTwiceSendToServesFirstCloseRemovesBoth)
+// A machine holds one slot: its second connection replaces the first and gets what
+// waited for it there, from its first byte.
+TEST(TcpServer, ASecondConnectionOfAMachineReplacesTheFirstAndTakesItsBlob)
 {
-	SPair pair = Connect(8);
-	CTcpClient second(LOOPBACK, pair.server->GetLocalPort(), 8);
-	second.Start();
-	ASSERT_TRUE(Pump(pair.server.get(), &second, [&] { return pair.server->GetSlot(1).id == 8; }));
-	ASSERT_TRUE(pair.server->SendTo(new CBlob(MakePattern(5, 4)), 8));
-	EXPECT_NE(pair.server->GetSlot(0).pendingBlob, nullptr);
-	EXPECT_EQ(pair.server->GetSlot(1).pendingBlob, nullptr);
+	SPair pair = Connect(8, 2048);
+	const CBlob original = MakePattern(200000, 4);
+	ASSERT_TRUE(pair.server->SendTo(new CBlob(original), 8));
+	// Part of it goes to the first connection, which then stops reading.
+	ASSERT_TRUE(Pump(pair.server.get(), nullptr, [&] { return pair.server->GetSlot(0).sent > 0; }));
 
 	CLogCapture capture;
+	CTcpClient second(LOOPBACK, pair.server->GetLocalPort(), 8);
+	second.SetBufferSizes(2048, 2048);
+	second.Start();
+	CBlob* received = nullptr;
+	ASSERT_TRUE(Pump(pair.server.get(), &second, [&] {
+		received = second.TakeReceived();
+		return received != nullptr;
+	}));
+	EXPECT_TRUE(*received == original);
+	EXPECT_TRUE(capture.Contains("TCP: Socket 1 replaces socket 0 of id 8"));
+	EXPECT_EQ(pair.server->GetConnectionCount(), 1);
+	EXPECT_EQ(pair.server->GetSlot(0).socket, -1);
+	EXPECT_EQ(pair.server->GetSlot(1).id, 8);
+
 	pair.server->CloseConnection(8);
 	EXPECT_EQ(pair.server->GetConnectionCount(), 0);
 	EXPECT_TRUE(capture.Contains("TCP: Atempting to close socket id 8"));
 	EXPECT_TRUE(capture.Contains("TCP: Succeded in closing socket 8"));
+}
+
+// A peer that closes frees its slot whatever the slot is doing: idle after its id, or
+// in the middle of a blob.
+TEST(TcpServer, APeerThatClosesFreesItsSlotIdleOrSending)
+{
+	CTcpServer server(0, LOOPBACK);
+	server.SetBufferSizes(2048, 2048);
+	server.Start();
+	CLogCapture capture;
+	for (const bool sending : {false, true})
+	{
+		SCOPED_TRACE(sending);
+		{
+			CTcpClient client(LOOPBACK, server.GetLocalPort(), 3);
+			client.SetBufferSizes(2048, 2048);
+			client.Start();
+			ASSERT_TRUE(Pump(&server, &client, [&] { return server.GetSlot(0).id == 3; }));
+			if (sending)
+			{
+				ASSERT_TRUE(server.SendTo(new CBlob(MakePattern(300000, 9)), 3));
+				ASSERT_TRUE(Pump(&server, nullptr, [&] { return server.GetSlot(0).sent > 0; }));
+			}
+		}
+		ASSERT_TRUE(Pump(&server, nullptr, [&] { return server.GetConnectionCount() == 0; }));
+	}
+	EXPECT_TRUE(capture.Contains("TCP: Socket 0 of id 3 closed by its peer. Disconnecting."));
+}
+
+// Connections that never send their id are closed after the id wait; when every slot
+// is held by such connections, a new one takes the slot of the oldest.
+TEST(TcpServer, ConnectionsWithoutIdGiveWayAndAreClosedAfterTheWait)
+{
+	CTcpServer server(0, LOOPBACK);
+	server.Start();
+	CLogCapture capture;
+	std::vector<int> silent;
+	for (int i = 0; i < TCP_SLOT_COUNT; ++i)
+	{
+		const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+		sockaddr_in target{};
+		target.sin_family = AF_INET;
+		target.sin_addr.s_addr = LOOPBACK;
+		target.sin_port = htons(static_cast<uint16_t>(server.GetLocalPort()));
+		ASSERT_EQ(::connect(socket, reinterpret_cast<const sockaddr*>(&target), sizeof(target)), 0);
+		silent.push_back(socket);
+	}
+	ASSERT_TRUE(Pump(&server, nullptr, [&] { return server.GetConnectionCount() == TCP_SLOT_COUNT; }));
+
+	CTcpClient machine(LOOPBACK, server.GetLocalPort(), 2);
+	machine.Start();
+	ASSERT_TRUE(Pump(&server, &machine, [&] {
+		for (int i = 0; i < TCP_SLOT_COUNT; ++i)
+			if (server.GetSlot(i).id == 2)
+				return true;
+		return false;
+	}));
+	EXPECT_TRUE(capture.Contains("which sent no id, makes room."));
+	EXPECT_EQ(server.GetConnectionCount(), TCP_SLOT_COUNT);
+
+	server.SetIdWait(std::chrono::milliseconds(50));
+	ASSERT_TRUE(Pump(&server, &machine, [&] { return server.GetConnectionCount() == 1; }));
+	EXPECT_TRUE(capture.Contains(" sent no id within 0.050 s. Disconnecting."));
+	const CBlob original = MakePattern(5000, 6);
+	ASSERT_TRUE(server.SendTo(new CBlob(original), 2));
+	CBlob* received = nullptr;
+	ASSERT_TRUE(Pump(&server, &machine, [&] {
+		received = machine.TakeReceived();
+		return received != nullptr;
+	}));
+	EXPECT_TRUE(*received == original);
+	for (const int socket : silent)
+		::close(socket);
 }
 
 TEST(TcpServer, ClientClosingBeforeItsIdFreesTheSlot)
