@@ -97,6 +97,36 @@ CVector4 PlaneFromPoints(const CVector3& p1, const CVector3& p2, const CVector3&
 	return CVector4{normal.x, normal.y, normal.z, -CVector3::Dot(normal, p1)};
 }
 
+bool Unproject(const CVector3& screen, const SViewport& viewport, const CMatrix4x4& projection,
+               const CMatrix4x4& view, const CMatrix4x4& world, CVector3& out)
+{
+	if (viewport.width == 0 || viewport.height == 0 || viewport.maxZ == viewport.minZ)
+		return false;
+	CMatrix4x4 product;
+	CMatrix4x4::Multiply(world, product, view);
+	CMatrix4x4::Multiply(product, product, projection);
+	CMatrix4x4 inverse;
+	if (!InvertMatrix(product, inverse))
+		return false;
+	const CVector3 clip{(screen.x - float(viewport.x)) * 2.0f / float(viewport.width) - 1.0f,
+	                    1.0f - (screen.y - float(viewport.y)) * 2.0f / float(viewport.height),
+	                    (screen.z - viewport.minZ) / (viewport.maxZ - viewport.minZ)};
+	out = TransformCoord(clip, inverse);
+	return true;
+}
+
+bool PlaneIntersectLine(const CVector4& plane, const CVector3& p1, const CVector3& p2, CVector3& out)
+{
+	const CVector3 direction = Subtract(p2, p1);
+	const CVector3 normal{plane.x, plane.y, plane.z};
+	const float denominator = CVector3::Dot(normal, direction);
+	if (denominator == 0.0f)
+		return false;
+	const float t = -(CVector3::Dot(normal, p1) + plane.w) / denominator;
+	out = CVector3{p1.x + t * direction.x, p1.y + t * direction.y, p1.z + t * direction.z};
+	return true;
+}
+
 CCamera::CCamera(bool orthographic, float fovOrWidth, float aspectOrHeight, float nearPlane, float farPlane)
     : m_FovOrWidth(fovOrWidth), m_AspectOrHeight(aspectOrHeight), m_Near(nearPlane), m_Far(farPlane),
       m_Orthographic(orthographic), m_OrthoWidth(fovOrWidth), m_OrthoHeight(aspectOrHeight)

@@ -11,6 +11,7 @@
 // Also the small 3D helpers the cameras need: look-at, inverse, point transform and
 // a plane through three points.
 
+#include "graphics/dxtypes.h"
 #include "graphics/mathtypes.h"
 #include "objects/object3d.h"
 
@@ -23,6 +24,15 @@ CVector3 TransformCoord(const CVector3& point, const CMatrix4x4& matrix);
 // The plane a x + b y + c z + d = 0 through three points, its normal
 // (p2 - p1) x (p3 - p1) normalised.
 CVector4 PlaneFromPoints(const CVector3& p1, const CVector3& p2, const CVector3& p3);
+// D3DXVec3Unproject: the screen point (x, y in pixels, z the depth between the
+// viewport's minimum and maximum) taken back through the viewport and the inverse of
+// world x view x projection; false (out unchanged) when that product is singular or the
+// viewport is empty.
+bool Unproject(const CVector3& screen, const SViewport& viewport, const CMatrix4x4& projection,
+               const CMatrix4x4& view, const CMatrix4x4& world, CVector3& out);
+// D3DXPlaneIntersectLine: where the line through p1 and p2 meets the plane (a, b, c, d);
+// false (out unchanged) when the line is parallel to the plane.
+bool PlaneIntersectLine(const CVector4& plane, const CVector3& p1, const CVector3& p2, CVector3& out);
 
 class CCamera : public C3dObject
 {

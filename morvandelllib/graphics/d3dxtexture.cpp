@@ -483,7 +483,7 @@ HRESULT D3DXCreateVolumeTextureFromFileEx(CDevice* device, const CString& file, 
 
 HRESULT D3DXSaveSurfaceToFile(const CString& file, uint32_t format, CSurface* surface, const void*, const SRect* rect)
 {
-	if (!surface || rect || (format != D3DXIFF_BMP && format != D3DXIFF_TGA))
+	if (!surface || rect || (format != D3DXIFF_BMP && format != D3DXIFF_TGA && format != D3DXIFF_DDS))
 		return D3DERR_INVALIDCALL;
 	SLockedRect locked;
 	if (Failed(surface->LockRect(locked, nullptr, D3DLOCK_READONLY)))
@@ -503,6 +503,36 @@ HRESULT D3DXSaveSurfaceToFile(const CString& file, uint32_t format, CSurface* su
 				for (uint32_t x = 0; x < width; ++x)
 					bitmap.SetPixel(int(x), int(y), pixels[size_t(y) * width + x] & 0xFFFFFFu);
 			bitmap.Save(out);
+		}
+		else if (format == D3DXIFF_DDS)
+		{
+			// One uncompressed A8R8G8B8 level, rows top first.
+			uint8_t header[DDS_DATA_OFFSET] = {};
+			auto put = [&header](size_t offset, uint32_t value) {
+				for (int i = 0; i < 4; ++i)
+					header[offset + size_t(i)] = uint8_t(value >> (8 * i));
+			};
+			std::memcpy(header, "DDS ", 4);
+			put(4, 124);
+			put(8, 0x100F); // caps, height, width, pitch, pixel format
+			put(12, height);
+			put(16, width);
+			put(20, width * 4);
+			put(28, 1);
+			put(76, 32);
+			put(80, 0x40 | DDPF_ALPHAPIXELS); // RGB with alpha
+			put(88, 32);
+			put(92, 0x00FF0000u);
+			put(96, 0x0000FF00u);
+			put(100, 0x000000FFu);
+			put(104, 0xFF000000u);
+			put(108, 0x1000); // a texture
+			out.WriteData(header, DDS_DATA_OFFSET);
+			std::vector<uint8_t> body(pixels.size() * 4);
+			for (size_t i = 0; i < pixels.size(); ++i)
+				for (int b = 0; b < 4; ++b)
+					body[i * 4 + size_t(b)] = uint8_t(pixels[i] >> (8 * b));
+			out.WriteData(body.data(), static_cast<int>(body.size()));
 		}
 		else
 		{
@@ -525,4 +555,16 @@ HRESULT D3DXSaveSurfaceToFile(const CString& file, uint32_t format, CSurface* su
 		return E_FAIL;
 	}
 	return D3D_OK;
+}
+
+HRESULT D3DXSaveTextureToFile(const CString& file, uint32_t format, CTexture* texture, const void* palette)
+{
+	if (!texture || texture->IsVolume())
+		return D3DERR_INVALIDCALL;
+	CSurface* surface = nullptr;
+	if (Failed(texture->GetSurfaceLevel(0, &surface)))
+		return D3DERR_INVALIDCALL;
+	const HRESULT result = D3DXSaveSurfaceToFile(file, format, surface, palette, nullptr);
+	SafeRelease(surface);
+	return result;
 }

@@ -54,6 +54,8 @@ HRESULT D3DXCreateVolumeTextureFromFileEx(CDevice* device, const CString& file, 
                                           uint32_t depth, uint32_t mipLevels, uint32_t usage, uint32_t format,
                                           EPool pool, uint32_t filter, uint32_t mipFilter, D3DCOLOR colorKey,
                                           SImageInfo* info, CTexture** texture);
-// Saves the whole surface: BMP (24-bit) or TGA (32-bit).
+// Saves the whole surface: BMP (24-bit), TGA (32-bit) or DDS (one A8R8G8B8 level).
 HRESULT D3DXSaveSurfaceToFile(const CString& file, uint32_t format, CSurface* surface, const void* palette,
                               const SRect* rect);
+// Saves level 0 of a 2D texture as D3DXSaveSurfaceToFile does.
+HRESULT D3DXSaveTextureToFile(const CString& file, uint32_t format, CTexture* texture, const void* palette);

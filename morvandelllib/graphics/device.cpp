@@ -181,6 +181,15 @@ CTexture::CTexture(CDevice* device, uint32_t width, uint32_t height, uint32_t de
 		                           std::max(1u, depth > 0 ? std::max(1u, depth >> level) : 1u),
 		                       0);
 	}
+	if (format == D3DFMT_L8)
+	{
+		m_Luminance.resize(levels);
+		for (uint32_t level = 0; level < levels; ++level)
+		{
+			m_Luminance[level].assign(m_Levels[level].size(), 0);
+			m_Levels[level].assign(m_Levels[level].size(), 0xFF000000u);
+		}
+	}
 }
 
 CTexture::~CTexture()
@@ -230,6 +239,12 @@ HRESULT CTexture::LockRect(uint32_t level, SLockedRect& locked, const SRect* rec
 	lock.partial = rect != nullptr;
 	lock.rect = rect ? *rect : SRect{};
 	lock.flags = flags;
+	if (m_Format == D3DFMT_L8)
+	{
+		locked.pitch = static_cast<int32_t>(width);
+		locked.bits = m_Luminance[level].data() + first;
+		return D3D_OK;
+	}
 	locked.pitch = static_cast<int32_t>(width * 4);
 	locked.bits = m_Levels[level].data() + first;
 	return D3D_OK;
@@ -241,6 +256,18 @@ HRESULT CTexture::UnlockRect(uint32_t level)
 		return D3DERR_INVALIDCALL;
 	SLevelLock& lock = m_LevelLocks[level];
 	lock.locked = false;
+	if (m_Format == D3DFMT_L8)
+	{
+		const uint32_t width = GetLevelWidth(level);
+		const SRect whole{0, 0, int32_t(width), int32_t(GetLevelHeight(level))};
+		const SRect& area = lock.partial ? lock.rect : whole;
+		for (int32_t y = area.top; y < area.bottom; ++y)
+			for (int32_t x = area.left; x < area.right; ++x)
+			{
+				const size_t texel = size_t(y) * width + size_t(x);
+				m_Levels[level][texel] = 0xFF000000u | uint32_t(m_Luminance[level][texel]) * 0x010101u;
+			}
+	}
 	if (lock.partial)
 		m_pDevice->GetBackend().UploadTextureRect(*this, level, lock.rect, (lock.flags & D3DLOCK_NOOVERWRITE) != 0);
 	else
@@ -1144,7 +1171,8 @@ HRESULT CDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels,
 	const bool targetFormat = (usage & D3DUSAGE_RENDERTARGET) &&
 	                          (format == D3DFMT_X1R5G5B5 || format == D3DFMT_X4R4G4B4 || format == D3DFMT_R16F ||
 	                           format == D3DFMT_R32F);
-	if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8 && !targetFormat)
+	const bool luminance = format == D3DFMT_L8 && !(usage & D3DUSAGE_RENDERTARGET);
+	if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8 && !targetFormat && !luminance)
 		return D3DERR_INVALIDCALL;
 	if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT)
 		return D3DERR_INVALIDCALL;

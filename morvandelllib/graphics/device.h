@@ -170,7 +170,8 @@ public:
 	uint32_t GetFormat() const { return m_Format; }
 	uint32_t GetUsage() const { return m_Usage; }
 	// Locks a level (rect null) or a rectangle of a 2D level (rect inside the level):
-	// bits point at the rectangle's top left texel, pitch is the level's row. The unlock
+	// bits point at the rectangle's top left texel, pitch is the level's row (4 bytes a
+	// texel; 1 for D3DFMT_L8, whose ARGB copy the unlock fills from the bytes). The unlock
 	// sends the locked texels to the back end (D3DLOCK_NOOVERWRITE: see dxtypes.h).
 	HRESULT LockRect(uint32_t level, SLockedRect& locked, const SRect* rect, uint32_t flags);
 	HRESULT UnlockRect(uint32_t level);
@@ -194,6 +195,9 @@ private:
 	uint32_t m_Usage;
 	uint32_t m_Format;
 	std::vector<std::vector<uint32_t>> m_Levels;
+	// D3DFMT_L8: the bytes a lock hands out, per level; the unlock widens the locked
+	// rows into the ARGB copy (grey, alpha 255).
+	std::vector<std::vector<uint8_t>> m_Luminance;
 	struct SLevelLock
 	{
 		bool locked = false;

@@ -266,6 +266,8 @@ enum EFormat : uint32_t
 	D3DFMT_A4R4G4B4 = 26,
 	D3DFMT_X4R4G4B4 = 30,
 	D3DFMT_A2R10G10B10 = 35,
+	// One byte of luminance per texel: locked as bytes, drawn as grey (alpha 1).
+	D3DFMT_L8 = 50,
 	D3DFMT_D24S8 = 75,
 	D3DFMT_D16 = 80,
 	D3DFMT_INDEX16 = 101,

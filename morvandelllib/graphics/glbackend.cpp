@@ -2005,6 +2005,10 @@ void CGlBackend::BindVertexLayout(uint32_t fvf, uint32_t vertexStride, const CUn
 				attribute(GLuint(location), GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
 			else if (element.type <= D3DDECLTYPE_FLOAT4)
 				attribute(GLuint(location), GLint(element.type + 1), GL_FLOAT, GL_FALSE, 0);
+			else if (element.type == D3DDECLTYPE_UBYTE4)
+				attribute(GLuint(location), 4, GL_UNSIGNED_BYTE, GL_FALSE, 0);
+			else if (element.type == D3DDECLTYPE_SHORT2 || element.type == D3DDECLTYPE_SHORT4)
+				attribute(GLuint(location), element.type == D3DDECLTYPE_SHORT2 ? 2 : 4, GL_SHORT, GL_FALSE, 0);
 		}
 	}
 	else

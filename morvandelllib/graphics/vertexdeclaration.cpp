@@ -10,8 +10,11 @@ uint32_t TypeSize(uint8_t type)
 	{
 	case D3DDECLTYPE_FLOAT1:
 	case D3DDECLTYPE_D3DCOLOR:
+	case D3DDECLTYPE_UBYTE4:
+	case D3DDECLTYPE_SHORT2:
 		return 4;
 	case D3DDECLTYPE_FLOAT2:
+	case D3DDECLTYPE_SHORT4:
 		return 8;
 	case D3DDECLTYPE_FLOAT3:
 		return 12;

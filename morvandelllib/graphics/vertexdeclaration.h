@@ -19,6 +19,10 @@ enum EDeclType : uint8_t
 	D3DDECLTYPE_FLOAT3 = 2,
 	D3DDECLTYPE_FLOAT4 = 3,
 	D3DDECLTYPE_D3DCOLOR = 4,
+	// Integers read as floats without normalising (four bytes, two or four shorts).
+	D3DDECLTYPE_UBYTE4 = 5,
+	D3DDECLTYPE_SHORT2 = 6,
+	D3DDECLTYPE_SHORT4 = 7,
 	D3DDECLTYPE_UNUSED = 17,
 };
 
