@@ -83,6 +83,14 @@ CFixedPoint MulFixed(const CFixedPoint& a, const CFixedPoint& b);
 // a x 1000 / b with a 64-bit intermediate; 0 when b is 0.
 CFixedPoint DivFixed(const CFixedPoint& a, const CFixedPoint& b);
 
+// The placeholder values a country gives its messages: (key, text) pairs in the order
+// added.
+struct SMessageTokenList : public CList<std::pair<CString, CString>>
+{
+	// Empties the list.
+	void Clear() { RemoveAll(); }
+};
+
 class CCountry : public CPersistent
 {
 public:
@@ -363,7 +371,8 @@ public:
 	const CList<CCountryTag>& GetNeighbours() const { return m_neighbours; }
 	const CList<CCountryTag>& GetAllies() const { return m_allies; }
 	// The countries that support this one: their units count as allied help in its
-	// strategic warfare. Kept as set (not recomputed) and saved only when not empty.
+	// strategic warfare. The recalculation makes them the countries that fight a war
+	// together with it; saved only when not empty.
 	const CList<CCountryTag>& GetSupporters() const { return m_supporters; }
 	// Adds a supporter; false (and nothing added) for the empty tag, the country itself
 	// or a tag already listed.
@@ -871,7 +880,7 @@ public:
 	// the last cancelled one, which is not chosen again for five years.
 	void CancelMission();
 	// Empties the country's message placeholders (key, value pairs).
-	void ClearMessageTokens() { m_text_values.RemoveAll(); }
+	void ClearMessageTokens() { m_text_values.Clear(); }
 	const CString& GetLastMission() const { return m_last_mission; }
 	const CKyvDate& GetLastMissionCancel() const { return m_last_mission_cancel; }
 
@@ -981,7 +990,7 @@ public:
 	// The message values emptied and refilled with one entry per government position
 	// from the second on: the position's key and "MINISTER_MESSAGE_ENTRY" with the
 	// position's name (TITLE) and its holder's (NAME).
-	CList<std::pair<CString, CString>>& FillMinisterTextValues();
+	SMessageTokenList& FillMinisterTextValues();
 	// After a change of laws, ministers or policies: the country's modifiers again (which
 	// drops the timed modifiers that ran out), from which its sub-units' maximums follow.
 	void UpdateSubUnitValues();
@@ -1034,8 +1043,12 @@ public:
 	// The overlord from the relations (the last one in tag order); answers true.
 	bool UpdateOverlord();
 	// COUNTRY, MONARCHTITLE, TITLE and one entry per government position from 1.
-	CList<std::pair<CString, CString>>& FillTextValues();
-	CList<std::pair<CString, CString>>& AddMinisterTextValues();
+	SMessageTokenList& FillTextValues();
+	SMessageTokenList& AddMinisterTextValues();
+	// The name a unit shows in messages and views: the country's name for a unit of its
+	// first sub-unit's type and its command level at the province (which may be null);
+	// empty for a unit without sub-units.
+	CString GetUnitName(const CUnit& unit, const CProvince* province);
 	// The title of the government's ruler (the government key + "_ruler").
 	CString GetGovernmentName() const;
 	// The triggered modifiers that apply now; gains and losses are told to the local
@@ -1383,7 +1396,7 @@ public:
 	// Scratch counter; zeroed by the reset.
 	int m_reset_counter_b = 0;
 	// (key, value) pairs of the country's texts for messages, refilled on request.
-	CList<std::pair<CString, CString>> m_text_values;
+	SMessageTokenList m_text_values;
 	// Trade routes gathered for the AI script, refilled on each request.
 	std::vector<int> m_trade_routes;
 	// One entry per sub-unit type, made at construction.

@@ -221,9 +221,9 @@ CFixedPoint CCountry::GetLawChangeCost(const CLaw& law) const
 	return law.GetCost() * money;
 }
 
-CList<std::pair<CString, CString>>& CCountry::FillMinisterTextValues()
+SMessageTokenList& CCountry::FillMinisterTextValues()
 {
-	m_text_values.RemoveAll();
+	m_text_values.Clear();
 	return AddMinisterTextValues();
 }
 

@@ -278,6 +278,9 @@ int CCountry::Recalculate()
 	CListRefill<CCountryTag> vassals(m_vassals);
 	CListRefill<CCountryTag> guarantors(m_guarantors);
 	CListRefill<CCountryTag> spyingOnUs(m_spying_on_us);
+	// The supporters: the countries fighting a war together with this one, whose units
+	// count as allied help in its strategic warfare.
+	CListRefill<CCountryTag> supporters(m_supporters);
 	warPartners.Add(m_tag);
 	CListRefill<int> airBases(m_air_bases);
 	CListRefill<int> navalBases(m_naval_bases);
@@ -437,7 +440,10 @@ int CCountry::Recalculate()
 			allies.Add(tag);
 		}
 		if (status->IsFightingWarTogether())
+		{
 			warPartners.Add(tag);
+			supporters.Add(tag);
+		}
 		if (status->IsGuaranteed())
 			guarantors.Add(tag);
 		if (status->IsOverlord())

@@ -161,9 +161,9 @@ CString CCountry::GetGovernmentName() const
 	return CLocalisedText(m_government->GetKey() + "_ruler").Format(CSettings::GetTextSettings());
 }
 
-CList<std::pair<CString, CString>>& CCountry::FillTextValues()
+SMessageTokenList& CCountry::FillTextValues()
 {
-	m_text_values.RemoveAll();
+	m_text_values.Clear();
 	const CString title = GetGovernmentName();
 	m_text_values.AddTail({CString("COUNTRY"), GetTagString()});
 	m_text_values.AddTail({CString("MONARCHTITLE"), title});
@@ -171,7 +171,7 @@ CList<std::pair<CString, CString>>& CCountry::FillTextValues()
 	return AddMinisterTextValues();
 }
 
-CList<std::pair<CString, CString>>& CCountry::AddMinisterTextValues()
+SMessageTokenList& CCountry::AddMinisterTextValues()
 {
 	const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
 	if (positions.GetCount() < 2)
@@ -188,6 +188,13 @@ CList<std::pair<CString, CString>>& CCountry::AddMinisterTextValues()
 		m_text_values.AddTail({position.GetKey(), entry.Format(CSettings::GetTextSettings())});
 	}
 	return m_text_values;
+}
+
+CString CCountry::GetUnitName(const CUnit& unit, const CProvince* province)
+{
+	if (unit.HasNoSubUnits())
+		return CString();
+	return GenerateUnitName(unit.GetHeadData()->GetDefinition(), unit.GetCommandLevel(), province);
 }
 
 // ---------------------------------------------------------------------------------------

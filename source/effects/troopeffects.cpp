@@ -240,7 +240,7 @@ CUnit* PlaceNewSubUnit(const CSubUnitDefinition& definition, int32_t province, c
 	unit->AddSubUnit(subUnit);
 	if (isNew)
 	{
-		unit->SetName(country->GenerateUnitName(definition, unit->GetCommandLevel(), location));
+		unit->SetName(country->GetUnitName(*unit, location));
 	}
 	unit->SetDirty();
 	unit->UpdateCounter();

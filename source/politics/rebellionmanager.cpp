@@ -231,7 +231,7 @@ bool CRebellionManager::GrantIndependence(const CCountryTag& tag, const std::vec
 				regiment->SetOrganisation(regiment->GetMaxOrganisation());
 				army->AddSubUnit(regiment);
 			}
-			army->SetName(country.GenerateUnitName(*infantry, CUnit::LEVEL_DIVISION, province));
+			army->SetName(country.GetUnitName(*army, province));
 			army->SetDirty();
 			army->SetLocation(province);
 			OccupyProvince(*army, *province);

@@ -133,6 +133,13 @@ TEST_F(CountryRecalculation, RelationListsAndTheHighestThreat)
 	EXPECT_EQ(Tags(germany.GetAllies()), std::vector<std::string>{"ITA"});
 	EXPECT_EQ(germany.GetNumOfAllies(), 1);
 	EXPECT_EQ(Tags(germany.m_war_partners), (std::vector<std::string>{"GER", "ITA"}));
+	// Who fights beside it supports it in strategic warfare; a supporter set before
+	// that fights with nobody is gone.
+	EXPECT_EQ(Tags(germany.GetSupporters()), std::vector<std::string>{"ITA"});
+	EXPECT_TRUE(germany.IsSupporter(CCountryDataBase::GetInstance().FindTag("ITA")));
+	germany.AddSupporter(CCountryDataBase::GetInstance().FindTag("USA"));
+	germany.Recalculate();
+	EXPECT_EQ(Tags(germany.GetSupporters()), std::vector<std::string>{"ITA"});
 	EXPECT_EQ(Tags(germany.m_guarantors), std::vector<std::string>{"SOV"});
 	EXPECT_EQ(Tags(germany.GetVassals()), std::vector<std::string>{"ENG"});
 	EXPECT_EQ(Tags(germany.GetFriends()), (std::vector<std::string>{"ENG", "ITA"}));

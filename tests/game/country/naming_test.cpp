@@ -10,6 +10,7 @@
 #include "core/id.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
+#include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/theatreprovinces.h"
 #include "units/unit.h"
@@ -169,6 +170,23 @@ TEST_F(UnitNaming, AUnitsNameIsTakenWhenSetAndFreedWhenReplacedOrGone)
 	CArmy stray;
 	stray.SetName("Nobody's");
 	EXPECT_FALSE(germany.IsNameUsed("Nobody's"));
+}
+
+// The name a unit shows: the country's name for its first sub-unit's type and its level;
+// none without sub-units.
+TEST_F(UnitNaming, AUnitsNameComesFromItsFirstSubUnitAndItsLevel)
+{
+	CCountry& germany = Country("GER");
+	const CSubUnitDefinition& infantry = Type("infantry");
+	SetNames(germany, infantry, {});
+	CArmy division;
+	EXPECT_EQ(germany.GetUnitName(division, nullptr), "");
+	CSubUnit* brigade = CSubUnit::CreateFor(infantry).release();
+	brigade->SetDefinition(infantry);
+	division.AddSubUnit(brigade);
+	EXPECT_EQ(germany.GetUnitName(division, nullptr), "<DIVISION 1st Inf>");
+	division.SetCommandLevel(CUnit::LEVEL_CORPS);
+	EXPECT_EQ(germany.GetUnitName(division, nullptr), "<CORPS 1st>");
 }
 
 // The cursors travel with a save: a machine that loads it names new divisions as the
