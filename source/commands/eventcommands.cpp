@@ -10,6 +10,7 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
 #include "map/province.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
@@ -87,7 +88,16 @@ bool CSelectEventOptionCommand::IsValid() const
 	// immediate effect again, nor an option that is not there.
 	if (event == nullptr || m_Option < 0 || m_Option >= event->GetOptionCount())
 		return false;
-	return IsSentFor(*this, GetEventCountry(m_Scope));
+	// Only a firing that waits for its answer, answered once, by whoever plays the country
+	// it fired for: every machine keeps the same list.
+	const CCountryTag country = GetEventManager().FindUnanswered(*event, m_Scope);
+	if (country.IsNull())
+	{
+		LOG_STREAM(LOG_ERROR) << "Command select_event_option refused: event " << m_EventNumber
+		                      << " did not fire in that scope, or is answered\n";
+		return false;
+	}
+	return IsSentFor(*this, country);
 }
 
 const char* CSelectEventOptionCommand::GetMessageTypeName(const CEvent& event, const CEventScope& scope)
@@ -105,7 +115,8 @@ const char* CSelectEventOptionCommand::GetMessageTypeName(const CEvent& event, c
 void CSelectEventOptionCommand::Execute()
 {
 	const CEvent* event = FindEvent();
-	if (event == nullptr)
+	// The firing is answered now; one that is not waiting (answered already) runs nothing.
+	if (event == nullptr || !GetEventManager().TakeUnanswered(*event, m_Scope))
 		return;
 	m_Scope._pThis = &m_Scope;
 

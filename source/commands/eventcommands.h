@@ -7,8 +7,10 @@
 // Posted by the event window (the player's choice) and by the event manager on the
 // machine that runs the country's computer player. Every machine finds the event by its
 // number, posts the news of the choice, reseeds the scope's generator from its seed
-// and runs the option's effects, so that every machine draws the same numbers. Only the
-// host or the machine that plays the event's country may send it.
+// and runs the option's effects, so that every machine draws the same numbers. It
+// answers one firing that waits for its answer (CEventManager keeps them on every
+// machine): the same event, scope and seed, answered once, and sent by the host for the
+// computer or by a machine that plays the country the event fired for.
 
 #include "effects/eventscope.h"
 #include "net/command.h"
@@ -32,8 +34,9 @@ public:
 	bool IsKept() const override { return false; }
 	CCommand* Clone(const CString& issuer) const override;
 	// The event exists, the option is one of its options (0 .. n-1: no index from a
-	// stream runs the immediate effect), and the sender is the host or plays the event's
-	// country.
+	// stream runs the immediate effect), the event fired in this scope and is not
+	// answered yet (refused with an error line), and the sender is the host for the
+	// computer or plays the country it fired for.
 	bool IsValid() const override;
 
 	// The event by its number; null when there is none.

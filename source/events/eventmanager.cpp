@@ -61,6 +61,7 @@ void CEventManager::Clear()
 	m_CountryEvents.RemoveAll();
 	m_ProvinceEvents.RemoveAll();
 	ClearCandidates();
+	ClearUnanswered();
 }
 
 void CEventManager::ClearCandidates()
@@ -177,6 +178,8 @@ void CEventManager::DailyUpdate()
 {
 	++m_DailyRuns;
 	CCurrentGameState* state = GetCurrentGameState();
+	if (HasUnanswered())
+		DropExpiredUnanswered(state->GetCurrentDate().GetHourCount());
 	// Without candidates nothing can fire, and nothing is drawn.
 	if (!HasCandidates())
 		return;
@@ -247,6 +250,9 @@ void CEventManager::FireEvent(const CEvent& event, const CEventScope& given)
 	const CCountryTag target = GetEventCountry(scope);
 	const CCountry* country = target.GetCountry();
 	CKyvIdler* idler = state->GetIdler();
+	// Kept alike on every machine until the answer is carried out.
+	if (!event.GetOptions().empty())
+		AddUnanswered(event, scope, state->GetCurrentDate().GetHourCount(), target.GetIndex());
 	if (state->IsAIControlled(target.GetIndex()) && country != nullptr && country->HasAI())
 	{
 		const int option = ChooseAIOption(event, scope);
@@ -320,4 +326,167 @@ void CEventManager::CCandidatesBlock::ReadToken(CReader& reader, int key)
 	}
 	else
 		reader.SkipBlock();
+}
+
+// Unanswered firings ------------------------------------------------------------------------
+
+namespace
+{
+// The fields a command's scope carries, and so what tells one firing from another.
+bool IsSameFiring(const CEventScope& a, const CEventScope& b)
+{
+	return a._Country == b._Country && a._nProvince == b._nProvince && a._FromCountry == b._FromCountry &&
+	       a._nFromProvince == b._nFromProvince && a._RebelFaction == b._RebelFaction && a._nSeed == b._nSeed;
+}
+}  // namespace
+
+void CEventManager::AddUnanswered(const CEvent& event, const CEventScope& scope, int firedHour, int countryIndex)
+{
+	const int index = countryIndex;
+	if (index <= 0)
+		return;
+	if (static_cast<size_t>(index) >= m_Unanswered.size())
+		m_Unanswered.resize(static_cast<size_t>(index) + 1);
+	SUnanswered entry;
+	entry.m_pEvent = &event;
+	entry.m_Scope = scope;
+	entry.m_Scope._pThis = nullptr;
+	entry.m_FiredHour = firedHour;
+	m_Unanswered[static_cast<size_t>(index)].push_back(entry);
+}
+
+int CEventManager::FindUnansweredSlot(const std::vector<SUnanswered>& list, const CEvent& event,
+                                      const CEventScope& scope) const
+{
+	for (size_t slot = 0; slot < list.size(); ++slot)
+		if (list[slot].m_pEvent == &event && IsSameFiring(list[slot].m_Scope, scope))
+			return static_cast<int>(slot);
+	return -1;
+}
+
+CCountryTag CEventManager::FindUnanswered(const CEvent& event, const CEventScope& scope) const
+{
+	// The country it fired for may since have lost the province a province scope names:
+	// the lists are searched whole (they are short).
+	for (size_t index = 1; index < m_Unanswered.size(); ++index)
+		if (FindUnansweredSlot(m_Unanswered[index], event, scope) >= 0)
+			return CCountryDataBase::GetInstance().GetTag(static_cast<int>(index));
+	return CCountryTag();
+}
+
+bool CEventManager::TakeUnanswered(const CEvent& event, const CEventScope& scope)
+{
+	for (size_t index = 1; index < m_Unanswered.size(); ++index)
+	{
+		std::vector<SUnanswered>& list = m_Unanswered[index];
+		const int slot = FindUnansweredSlot(list, event, scope);
+		if (slot >= 0)
+		{
+			list.erase(list.begin() + slot);
+			return true;
+		}
+	}
+	return false;
+}
+
+void CEventManager::DropExpiredUnanswered(int hourCount)
+{
+	for (std::vector<SUnanswered>& list : m_Unanswered)
+		list.erase(std::remove_if(list.begin(), list.end(),
+		                          [hourCount](const SUnanswered& entry) {
+			                          CKyvDate expiry(entry.m_FiredHour);
+			                          expiry.AddMonths(UNANSWERED_MONTHS);
+			                          return hourCount > expiry.GetHourCount();
+		                          }),
+		           list.end());
+}
+
+int CEventManager::GetUnansweredCount(int countryIndex) const
+{
+	if (countryIndex < 0 || countryIndex >= static_cast<int>(m_Unanswered.size()))
+		return 0;
+	return static_cast<int>(m_Unanswered[static_cast<size_t>(countryIndex)].size());
+}
+
+bool CEventManager::HasUnanswered() const
+{
+	for (const std::vector<SUnanswered>& list : m_Unanswered)
+		if (!list.empty())
+			return true;
+	return false;
+}
+
+void CEventManager::ClearUnanswered()
+{
+	for (std::vector<SUnanswered>& list : m_Unanswered)
+		list.clear();
+}
+
+void CEventManager::CUnansweredEntry::Write(CWriter& writer) const
+{
+	writer.WriteString(GetOrAddKeywordId("country"), CString(m_Country.GetTag()));
+	writer.WriteInt(GetOrAddKeywordId("event"), m_Event);
+	writer.WriteInt(GetOrAddKeywordId("hour"), m_FiredHour);
+	writer.WriteKeyedObject(GetOrAddKeywordId("scope"), m_Scope);
+}
+
+void CEventManager::CUnansweredEntry::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "country"))
+	{
+		CString text;
+		m_Country = reader.ReadString(text) ? CCountryDataBase::GetInstance().FindTag(text) : CCountryTag();
+	}
+	else if (reader.IsKey(key, "event"))
+	{
+		if (!reader.ReadInt(m_Event))
+			m_Event = 0;
+	}
+	else if (reader.IsKey(key, "hour"))
+	{
+		if (!reader.ReadInt(m_FiredHour))
+			m_FiredHour = 0;
+	}
+	else if (reader.IsKey(key, "scope"))
+		reader.ReadObject(m_Scope);
+	else
+		reader.SkipBlock();
+}
+
+void CEventManager::CUnansweredBlock::Write(CWriter& writer) const
+{
+	for (size_t index = 1; index < m_Manager.m_Unanswered.size(); ++index)
+		for (const SUnanswered& entry : m_Manager.m_Unanswered[index])
+		{
+			CUnansweredEntry written;
+			written.m_Country = CCountryDataBase::GetInstance().GetTag(static_cast<int>(index));
+			written.m_Event = entry.m_pEvent->GetNumber();
+			written.m_FiredHour = entry.m_FiredHour;
+			written.m_Scope = entry.m_Scope;
+			writer.WriteKeyedObject(GetOrAddKeywordId("fired"), written);
+		}
+}
+
+void CEventManager::CUnansweredBlock::ReadBlock(CReader& reader)
+{
+	m_Manager.ClearUnanswered();
+	CPersistent::ReadBlock(reader);
+}
+
+void CEventManager::CUnansweredBlock::ReadToken(CReader& reader, int key)
+{
+	if (!reader.IsKey(key, "fired"))
+	{
+		reader.SkipBlock();
+		return;
+	}
+	CUnansweredEntry entry;
+	reader.ReadObject(entry);
+	const CEvent* event = entry.m_Event != 0 ? CEvent::Find(entry.m_Event) : nullptr;
+	// Only a firing that could be answered: a known event with options, for a country.
+	const int index = entry.m_Country.GetIndex();
+	if (event == nullptr || event->GetOptions().empty() || index <= 0 ||
+	    index >= CCountryDataBase::GetInstance().GetCount())
+		return;
+	m_Manager.AddUnanswered(*event, entry.m_Scope, entry.m_FiredHour, index);
 }

@@ -19,6 +19,12 @@
 //
 // An event that may fire only once is recorded in the game state when it fires and is
 // never a candidate or fired again by the daily pass after that.
+//
+// Every firing for a country is kept, on every machine, as unanswered until a choice of
+// one of its options is carried out: only such a firing may be answered, once, by the
+// country's player or the computer that plays it (CSelectEventOptionCommand). A firing
+// that nobody answers goes five months after it fired: the event window answers within
+// four by itself.
 
 #include "core/list.h"
 #include "core/string.h"
@@ -87,6 +93,28 @@ public:
 	CPersistent& GetCandidatesBlock() { return m_CandidatesBlock; }
 	const CPersistent& GetCandidatesBlock() const { return m_CandidatesBlock; }
 
+	// Unanswered firings ---------------------------------------------------------------
+	// The months after its firing that an unanswered firing is kept.
+	static constexpr int UNANSWERED_MONTHS = 5;
+	// The country whose firing of the event in that scope (the same scope fields and
+	// seed, as the command carries them) waits for an answer; the empty tag when none.
+	CCountryTag FindUnanswered(const CEvent& event, const CEventScope& scope) const;
+	// Takes that firing off its country's list: false when there was none.
+	bool TakeUnanswered(const CEvent& event, const CEventScope& scope);
+	// Drops every firing that fired more than UNANSWERED_MONTHS before the date (in
+	// hours); the daily pass calls it.
+	void DropExpiredUnanswered(int hourCount);
+	int GetUnansweredCount(int countryIndex) const;
+	bool HasUnanswered() const;
+	void ClearUnanswered();
+	// The unanswered firings as a save holds them ("unanswered_events"): one "fired"
+	// block per firing, by country index and in firing order, holding "country" (the
+	// tag it fired for), "event" (the number), "hour" (the hour count it fired at) and
+	// "scope". Reading replaces every list; a firing of an unknown event or country, or
+	// of an event without options, is dropped.
+	CPersistent& GetUnansweredBlock() { return m_UnansweredBlock; }
+	const CPersistent& GetUnansweredBlock() const { return m_UnansweredBlock; }
+
 	int GetDailyRuns() const { return m_DailyRuns; }
 	int GetMonthlyRuns() const { return m_MonthlyRuns; }
 
@@ -104,6 +132,41 @@ private:
 		int m_Country = -1;
 	};
 
+	// One firing waiting for its answer.
+	struct SUnanswered
+	{
+		const CEvent* m_pEvent = nullptr;
+		CEventScope m_Scope{0};
+		int m_FiredHour = 0;
+	};
+	class CUnansweredBlock : public CPersistent
+	{
+	public:
+		explicit CUnansweredBlock(CEventManager& manager) : m_Manager(manager) {}
+		void Write(CWriter& writer) const override;
+		void ReadBlock(CReader& reader) override;
+		void ReadToken(CReader& reader, int key) override;
+
+	private:
+		CEventManager& m_Manager;
+	};
+	// One firing of a save's block.
+	class CUnansweredEntry : public CPersistent
+	{
+	public:
+		void Write(CWriter& writer) const override;
+		void ReadToken(CReader& reader, int key) override;
+		CCountryTag m_Country;
+		int32_t m_Event = 0;
+		int m_FiredHour = 0;
+		CEventScope m_Scope{0};
+	};
+	// Keeps the firing on the list of the country it fired for; no country (index 0) is
+	// nobody's to answer.
+	void AddUnanswered(const CEvent& event, const CEventScope& scope, int firedHour, int countryIndex);
+	// The firing's slot in its country's list, or -1.
+	int FindUnansweredSlot(const std::vector<SUnanswered>& list, const CEvent& event, const CEventScope& scope) const;
+
 	CList<CEvent*> m_CountryEvents;   // owned, in loading order
 	CList<CEvent*> m_ProvinceEvents;  // owned, in loading order
 	// Per country index; rebuilt monthly. The vectors keep their capacity, so that a
@@ -112,6 +175,9 @@ private:
 	std::function<int32_t()> m_AISeedSource;
 	CFireObserver m_FireObserver;
 	CCandidatesBlock m_CandidatesBlock{*this};
+	// Per country index, in firing order.
+	std::vector<std::vector<SUnanswered>> m_Unanswered;
+	CUnansweredBlock m_UnansweredBlock{*this};
 	int m_DailyRuns = 0;
 	int m_MonthlyRuns = 0;
 };

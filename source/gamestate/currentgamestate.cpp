@@ -284,6 +284,8 @@ void CGameState::Write(CWriter& writer) const
 	writer.WriteKeyedObject(Key("fired_events"), CFiredEventsBlock(const_cast<std::set<int>&>(m_FiredEvents)));
 	if (CEventManager::GetInstance().HasCandidates())
 		writer.WriteKeyedObject(Key("event_candidates"), CEventManager::GetInstance().GetCandidatesBlock());
+	if (CEventManager::GetInstance().HasUnanswered())
+		writer.WriteKeyedObject(Key("unanswered_events"), CEventManager::GetInstance().GetUnansweredBlock());
 	writer.WriteKeyedObject(Key("weather"), *m_pWeather);
 	// The diplomatic register, when it holds anything.
 	if (!m_pDiplomacy->IsEmpty())
@@ -540,6 +542,8 @@ void CGameState::ReadToken(CReader& reader, int key)
 	}
 	else if (reader.IsKey(key, "event_candidates"))
 		reader.ReadObject(CEventManager::GetInstance().GetCandidatesBlock());
+	else if (reader.IsKey(key, "unanswered_events"))
+		reader.ReadObject(CEventManager::GetInstance().GetUnansweredBlock());
 	else if (key == KW_allied_objectives)
 		ReadAlliedObjectives(reader);
 	else if (key == KW_diplomacy)
@@ -1138,6 +1142,8 @@ void CCurrentGameState::Reset()
 		if (faction)
 			faction->SetHourlyAccumulator(CFixedPoint());
 	m_FiredEvents.clear();
+	// The firings waiting for an answer belong to the game that fired them.
+	CEventManager::GetInstance().ClearUnanswered();
 	// 15. The objective tables, sized to the countries and empty.
 	ResizeObjectiveTables();
 	RefreshAllObjectiveMarkers();

@@ -2,8 +2,9 @@
 # The headless run's dated commands of units, decisions and events (--commands FILE) on a
 # scratch copy of data/, played as GER: after 30 days the save holds the division still
 # aboard the North Sea fleet, the panzer division's brigade upgraded (built and back in the
-# division), the battleship as the pride of the fleet and the decision taken; two runs
-# print the same line and write the same save.
+# division), the battleship as the pride of the fleet and the decision taken, and the
+# event option, which answers no firing, refused; two runs print the same line and write
+# the same save.
 #
 #   headless_unit_commands.sh ZORV DATA COMMANDS
 set -u
@@ -19,7 +20,10 @@ cp "$commands" "$work/commands.txt"
 
 run --days 30 --seed 3 --play GER --data game --commands commands.txt --save a.sav
 [ $status -eq 0 ] && pass "thirty days with the commands: exit code 0" || { fail "exit code $status"; cat "$work/err.txt"; }
-[ ! -s "$work/err.txt" ] && pass "nothing reported" || { fail "stderr:"; cat "$work/err.txt"; }
+# The event option of the file answers a firing of the budget event that never happened:
+# it is refused with its line, and nothing else is reported.
+[ "$(grep -c . "$work/err.txt")" = 1 ] && grep -q 'select_event_option refused: event 3001 did not fire' "$work/err.txt" \
+  && pass "only the answer to no firing is reported" || { fail "stderr:"; cat "$work/err.txt"; }
 first=$(cat "$work/out.txt")
 awk '/^GER=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/a.sav" >"$work/germany.txt"
 # The fleet's block holds the division it carries.

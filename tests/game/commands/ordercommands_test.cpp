@@ -21,6 +21,7 @@
 #include "economy/deployment.h"
 #include "effects/decision.h"
 #include "events/event.h"
+#include "events/eventmanager.h"
 #include "gui/kyvidler.h"
 #include "defs/directorysettings.h"
 #include "map/provincebuilding.h"
@@ -642,6 +643,7 @@ TEST_F(OrderCommands, AnEventOptionOutsideTheEventsOptionsIsRefused)
 	ASSERT_NE(event, nullptr);
 	CEventScope scope(9);
 	scope._Country = Tag("GER");
+	GetEventManager().FireEvent(*event, scope);
 	for (int option : {-1, 2, 1000})
 		EXPECT_FALSE(Received(CSelectEventOptionCommand(*event, scope, option))) << option;
 	EXPECT_TRUE(Received(CSelectEventOptionCommand(*event, scope, 1)));
@@ -656,6 +658,10 @@ TEST_F(OrderCommands, AnEventOptionOutsideTheEventsOptionsIsRefused)
 // army aboard, a mission given); every bad one is refused.
 TEST_F(OrderCommands, TheWrittenFormsReadBackAndTheBadOnesAreRefused)
 {
+	// The firing the good event option answers (the bad ones name other firings).
+	CEventScope fired(5);
+	fired._Country = Tag("GER");
+	GetEventManager().FireEvent(*CEvent::Find(3001), fired);
 	const char* types[] = {"load_unit", "unload_unit", "load_on_plane", "unload_from_plane", "set_order",
 	                       "set_ai_param_command", "send_expedition_command", "toggle_reinforce", "toggle_upgrade",
 	                       "toggle_prioritize", "reinforce", "upgrade_regiment", "make_pride",
@@ -708,6 +714,7 @@ TEST_F(OrderCommands, OnlyThePlayerOfTheCountryOrTheHostForTheComputerMaySend)
 	const int stranger = host + 7;
 	CEventScope scope(3);
 	scope._Country = Tag("GER");
+	GetEventManager().FireEvent(*CEvent::Find(3001), scope);
 	std::vector<std::unique_ptr<CCommand>> germany;
 	germany.emplace_back(new CLoadArmyCommand(panzer, fleet));
 	germany.emplace_back(new CSetAIParamCommand(panzer, 15, 14));

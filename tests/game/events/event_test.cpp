@@ -17,6 +17,7 @@
 #include "text/textdatabase.h"
 
 #include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
 
 #include <memory>
 #include <string>
@@ -315,6 +316,7 @@ TEST_F(CEvents, TheOptionCommandTravelsAndRunsTheSameDrawsEverywhere)
 	CEventScope scope(42);
 	scope._Country = Tag("ITA");
 	scope._Random.GetNext();  // a generator that has moved on: the seed is what travels
+	GetEventManager().FireEvent(event, scope);
 	CSelectEventOptionCommand sent(event, scope, 1);
 
 	CBlob bytes;
@@ -339,13 +341,17 @@ TEST_F(CEvents, TheOptionCommandTravelsAndRunsTheSameDrawsEverywhere)
 	std::unique_ptr<CCommand> copy(received->Clone(CString()));
 	EXPECT_EQ(static_cast<CSelectEventOptionCommand*>(copy.get())->GetScope()._pThis,
 	          &static_cast<CSelectEventOptionCommand*>(copy.get())->GetScope());
+	// Answered once: the copy finds the firing answered.
+	EXPECT_FALSE(copy->IsValid());
 
 	// An event that does not exist makes the command invalid.
 	CSelectEventOptionCommand missing;
 	EXPECT_FALSE(missing.IsValid());
-	// The fixture loads no message types; anything else in the Error log is a fault.
+	// The fixture loads no message types; anything else in the Error log but the refusal
+	// of the second answer is a fault.
 	for (const std::string& line : log.Lines(LOG_ERROR))
-		if (line.rfind("Failed to find message type: ", 0) != 0)
+		if (line.rfind("Failed to find message type: ", 0) != 0 &&
+		    line.rfind("Command select_event_option refused: event 1201 did not fire", 0) != 0)
 			ADD_FAILURE() << line;
 }
 
@@ -394,4 +400,76 @@ TEST_F(CEvents, EventTextsTakeTheScopesCountriesAndProvince)
 	// A key without a text shows itself.
 	EXPECT_EQ(FormatEventText(scope, CString("NO_SUCH_TEXT"), CCountryTag()), "NO_SUCH_TEXT");
 	SetTextDatabase(new CTextDatabase());
+}
+
+// Every firing of an event with options waits on its country's list for one answer: only
+// that firing (the same scope and seed) may be answered, and once; a firing nobody
+// answers goes five months after it fired; the lists read back from their save block.
+TEST_F(CEvents, AFiringWaitsForOneAnswerUntilItIsAnsweredOrFiveMonthsHavePassed)
+{
+	Load("country_event = { id = 1401 title = \"T\" desc = \"D\" option = { name = \"A\" }\n"
+	     "                  option = { name = \"B\" set_country_flag = picked } }\n"
+	     "country_event = { id = 1402 title = \"T\" desc = \"D\" }\n");
+	PlayAs("GER");
+	CEventManager& manager = GetEventManager();
+	const CEvent& event = *CEvent::Find(1401);
+	const int germany = Tag("GER").GetIndex();
+	const int france = Tag("FRA").GetIndex();
+	CEventScope german(21);
+	german._Country = Tag("GER");
+	// A province's event waits on its owner's list (Calais is French).
+	CEventScope calais(22);
+	calais._nProvince = 3;
+	manager.FireEvent(event, german);
+	manager.FireEvent(event, german);
+	manager.FireEvent(event, calais);
+	manager.FireEvent(*CEvent::Find(1402), german);  // no options: nothing to answer
+	EXPECT_EQ(manager.GetUnansweredCount(germany), 2);
+	EXPECT_EQ(manager.GetUnansweredCount(france), 1);
+	EXPECT_EQ(manager.FindUnanswered(event, calais), Tag("FRA"));
+
+	// The save block reads back to the same lists and the same text.
+	const std::string block =
+		WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("unanswered_events"), manager.GetUnansweredBlock()); });
+	EXPECT_NE(block.find("country=\"FRA\""), std::string::npos) << block;
+	{
+		CMemorySource source(block);
+		ASSERT_TRUE(source.Reader().ReadNext());
+		source.Reader().ReadObject(manager.GetUnansweredBlock());
+	}
+	EXPECT_EQ(manager.GetUnansweredCount(germany), 2);
+	EXPECT_EQ(manager.GetUnansweredCount(france), 1);
+	EXPECT_EQ(WrittenText([&](CWriter& writer) {
+		          writer.WriteKeyedObject(GetOrAddKeywordId("unanswered_events"), manager.GetUnansweredBlock());
+	          }),
+	          block);
+
+	// A seed, a country or an event of no firing is refused.
+	CEventScope otherSeed(german);
+	otherSeed._nSeed = 23;
+	CEventScope otherCountry(german);
+	otherCountry._Country = Tag("ITA");
+	CCapturedLog log;
+	EXPECT_FALSE(CSelectEventOptionCommand(event, otherSeed, 1).IsValid());
+	EXPECT_FALSE(CSelectEventOptionCommand(event, otherCountry, 1).IsValid());
+	EXPECT_FALSE(CSelectEventOptionCommand(*CEvent::Find(1402), german, 0).IsValid());
+	EXPECT_EQ(log.Count(LOG_ERROR, "Command select_event_option refused: event 1401"), 2);
+	// The two German firings are answered, a third answer is not.
+	for (int answer = 0; answer < 3; ++answer)
+	{
+		CSelectEventOptionCommand command(event, german, 1);
+		EXPECT_EQ(command.IsValid(), answer < 2) << answer;
+		command.Execute();
+	}
+	EXPECT_EQ(manager.GetUnansweredCount(germany), 0);
+	EXPECT_TRUE(HasFlag("GER", "picked"));
+
+	// The French firing, never answered, is kept five months and goes after that.
+	CKyvDate expiry(GetCurrentGameState()->GetCurrentDate());
+	expiry.AddMonths(CEventManager::UNANSWERED_MONTHS);
+	manager.DropExpiredUnanswered(expiry.GetHourCount());
+	EXPECT_EQ(manager.GetUnansweredCount(france), 1);
+	manager.DropExpiredUnanswered(expiry.GetHourCount() + 1);
+	EXPECT_EQ(manager.GetUnansweredCount(france), 0);
+	EXPECT_FALSE(manager.HasUnanswered());
 }
