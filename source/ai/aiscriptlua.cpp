@@ -6,6 +6,7 @@
 #include "ai/luabinding.h"
 #include "ai/luaiterate.h"
 #include "ai/luavaluetypes.h"
+#include "ai/provincelua.h"
 #include "ai/aiagent.h"
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
@@ -81,11 +82,17 @@ void RequestSubUnit(CKyvAI& ai, const CSubUnitDefinition* definition, int priori
 		throw CScriptError("RequestSubUnit needs a sub-unit definition");
 	AIScript::RequestSubUnit(ai.GetReqProdQueue(), definition, priority, sequence);
 }
-// The first country's status toward the second; nil when either is unknown.
-CDiplomacyStatus* GetRelation(const CKyvAI&, const CCountryTag& first, const CCountryTag& second)
+// The first country's status toward the second, as a handle that finds it again by the
+// two tags; nil when either is unknown.
+luabind::object GetRelation(lua_State* L, const CKyvAI&, const CCountryTag& first, const CCountryTag& second)
 {
-	const CCountry* country = first.GetIndex() > 0 ? first.GetCountry() : nullptr;
-	return country != nullptr && second.GetIndex() > 0 ? country->GetRelation(second.GetIndex()) : nullptr;
+	if (second.GetIndex() > 0)
+		PushScriptStatus(L, first, second);
+	else
+		lua_pushnil(L);
+	luabind::object value(luabind::from_stack(L, -1));
+	lua_pop(L, 1);
+	return value;
 }
 CArray<int>& GetDeployedSubUnitCounts(CKyvAI& ai) { return ai.GetDeployedSubUnitCounts(); }
 CArray<int>& GetProductionSubUnitCounts(CKyvAI& ai) { return ai.GetProductionSubUnitCounts(); }

@@ -110,7 +110,13 @@ luabind::object GetVassals(lua_State* L, const CCountry& country)
 // One status per country index; the missing ones end the loop as a null element does.
 luabind::object GetDiplomacy(lua_State* L, const CCountry& country)
 {
-	return IterateScriptList(L, country.GetDiplomacy(), &PushScriptReference<CDiplomacyStatus>);
+	const CCountryTag holder = country.GetTag();
+	return IterateScriptList(L, country.GetDiplomacy(), [&holder](lua_State* state, const CDiplomacyStatus* status) {
+		if (status == nullptr)
+			lua_pushnil(state);
+		else
+			PushScriptStatus(state, holder, status->GetTarget());
+	});
 }
 
 // The entries that take a tag where the country keeps a table by index.
@@ -119,9 +125,13 @@ bool IsNeighbour(const CCountry& country, const CCountryTag& tag)
 	return tag.GetIndex() > 0 && country.IsNeighbour(tag.GetIndex());
 }
 
-CDiplomacyStatus* GetRelation(const CCountry& country, const CCountryTag& tag)
+// A handle that finds the status again by the two tags (nil when there is none).
+luabind::object GetRelation(lua_State* L, const CCountry& country, const CCountryTag& tag)
 {
-	return country.GetRelation(tag.GetIndex());
+	PushScriptStatus(L, country.GetTag(), tag);
+	luabind::object value(luabind::from_stack(L, -1));
+	lua_pop(L, 1);
+	return value;
 }
 
 CFixedPoint GetDiplomaticDistance(const CCountry& country, const CCountryTag& tag)

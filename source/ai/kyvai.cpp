@@ -338,9 +338,13 @@ void CKyvAI::Update()
 	if (country->GetAIStrategy().AreTheatresOutdated())
 		return;
 	const bool local = IsLocal();
-	// 2. The local player's AI serves the player's automation only.
+	// 2. The local player's AI serves the player's automation only; a country that another
+	// machine's player took is that machine's to play: its computer player stops, and takes
+	// over again only when the country goes back to the computer.
 	if (local && m_ComputerControlled)
 		m_ComputerControlled = false;
+	if (!local && !state->IsAIControlled(GetCountryIndex()))
+		return;
 	// 3.
 	UpdateUnitTargets();
 	// 4. A country without land (and no government in exile) only sends its armies away.

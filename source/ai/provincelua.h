@@ -11,6 +11,8 @@
 //   followed, until the list shows it.
 // - A war (Lua "CWar") has no id: it is found again as the war the first country's
 //   diplomatic status toward the second holds.
+// - A diplomatic status (Lua "CDiplomacyStatus") is found again as the first country's
+//   status toward the second: a load makes every status anew.
 //
 // Other groups that hand these objects to scripts push them with the functions below.
 
@@ -22,6 +24,7 @@ struct lua_State;
 class CBrigadeConstructionDefinition;
 class CConstruction;
 class CMilitaryConstruction;
+class CDiplomacyStatus;
 class CUnit;
 class CWar;
 
@@ -86,6 +89,28 @@ private:
 	CCountryTag m_Holder;
 	CCountryTag m_Target;
 };
+
+class CScriptDiplomacyStatus
+{
+public:
+	CScriptDiplomacyStatus() = default;
+	CScriptDiplomacyStatus(const CCountryTag& holder, const CCountryTag& target) : m_Holder(holder), m_Target(target) {}
+
+	// The holder's status toward the target, or null once the holder is gone.
+	CDiplomacyStatus* Get() const;
+	// The status; a CScriptError once it is gone.
+	CDiplomacyStatus& Require() const;
+	const CCountryTag& GetHolder() const { return m_Holder; }
+	const CCountryTag& GetTarget() const { return m_Target; }
+
+private:
+	CCountryTag m_Holder;
+	CCountryTag m_Target;
+};
+
+// The script's value of the holder's status toward the target: a handle, or nil when the
+// holder has no status toward it.
+void PushScriptStatus(lua_State* L, const CCountryTag& holder, const CCountryTag& target);
 
 // Push the script's object for the game's (nil for null).
 void PushScriptUnit(lua_State* L, const CUnit* unit);

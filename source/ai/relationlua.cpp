@@ -1,9 +1,10 @@
 // The scripts' view of relations between countries: the tag lists that know their
 // enemies (CCountryList), the diplomatic status one country holds toward another and the
-// war between two countries. Statuses live as long as the loaded game and cross as
-// references; a war ends at any update, so a script holds a handle that finds it again
-// as the war between the same two countries (ai/provincelua.h): nil from GetWar when
-// there is none, and a Lua error from a method of a war that has ended meanwhile.
+// war between two countries. Neither a status nor a war crosses as an address: a load
+// makes every status anew, and a war ends at any update. A script holds a handle that
+// finds the object again by the two countries' tags on every use (ai/provincelua.h): a
+// war answers nil from GetWar when there is none; a method of a status whose country is
+// gone, or of a war that has ended meanwhile, raises a Lua error.
 
 #include "ai/luaiterate.h"
 #include "ai/luavaluetypes.h"
@@ -21,12 +22,37 @@
 #include <string>
 #include <vector>
 
-CWar* CScriptWar::Get() const
+CDiplomacyStatus* CScriptDiplomacyStatus::Get() const
 {
-	if (m_Holder.GetIndex() <= 0 || m_Target.GetIndex() <= 0)
+	// A country holds a status toward every index, the empty tag's too.
+	if (m_Holder.GetIndex() <= 0 || m_Target.GetIndex() < 0)
 		return nullptr;
 	const CCountry* holder = m_Holder.GetCountry();
-	const CDiplomacyStatus* status = holder != nullptr ? holder->GetRelation(m_Target.GetIndex()) : nullptr;
+	return holder != nullptr ? holder->GetRelation(m_Target.GetIndex()) : nullptr;
+}
+
+CDiplomacyStatus& CScriptDiplomacyStatus::Require() const
+{
+	if (CDiplomacyStatus* status = Get())
+		return *status;
+	throw CScriptError(std::string("the status of ") + m_Holder.GetTag() + " toward " + m_Target.GetTag() +
+	                   " is gone");
+}
+
+void PushScriptStatus(lua_State* L, const CCountryTag& holder, const CCountryTag& target)
+{
+	const CScriptDiplomacyStatus handle(holder, target);
+	if (handle.Get() == nullptr)
+		lua_pushnil(L);
+	else
+		luabind::object(L, handle).push(L);
+}
+
+CWar* CScriptWar::Get() const
+{
+	if (m_Target.GetIndex() <= 0)
+		return nullptr;
+	const CDiplomacyStatus* status = CScriptDiplomacyStatus(m_Holder, m_Target).Get();
 	return status != nullptr ? status->GetWar() : nullptr;
 }
 
@@ -49,51 +75,45 @@ bool IsEnemyOfList(const CCountryList& list, const CCountryTag& tag)
 
 // Diplomatic statuses -----------------------------------------------------------------------
 
-// A status's threat, as a copy (the status can change it after the call).
-CFixedPoint GetThreat(const CDiplomacyStatus& status)
+// A yes-or-no question to the status the handle finds.
+template <bool (CDiplomacyStatus::*Question)() const>
+bool Ask(const CScriptDiplomacyStatus& status)
 {
-	return status.GetThreat();
+	return (status.Require().*Question)();
 }
 
-float GetFloatValue(const CDiplomacyStatus& status)
+// The values as copies: the status can change them after the call.
+CFixedPoint GetValue(const CScriptDiplomacyStatus& status)
 {
-	return status.GetValue().Get();
+	return status.Require().GetValue();
 }
 
-CCountryTag GetTarget(const CDiplomacyStatus& status)
+CFixedPoint GetThreat(const CScriptDiplomacyStatus& status)
 {
+	return status.Require().GetThreat();
+}
+
+float GetFloatValue(const CScriptDiplomacyStatus& status)
+{
+	return status.Require().GetValue().Get();
+}
+
+CCountryTag GetTarget(const CScriptDiplomacyStatus& status)
+{
+	status.Require();
 	return status.GetTarget();
 }
 
-// The country holding the status: the participant of its war whose status toward the
-// target it is.
-CCountryTag FindHolder(const CDiplomacyStatus& status, const CWar& war)
+luabind::object GetWar(lua_State* L, const CScriptDiplomacyStatus& status)
 {
-	const int target = status.GetTarget().GetIndex();
-	for (const std::vector<CCountryTag>* side : {&war.GetAttackers(), &war.GetDefenders()})
-		for (const CCountryTag& tag : *side)
-		{
-			const CCountry* country = tag.GetIndex() > 0 ? tag.GetCountry() : nullptr;
-			if (country != nullptr && country->GetRelation(target) == &status)
-				return tag;
-		}
-	return CCountryTag();
+	if (status.Require().GetWar() == nullptr)
+		return luabind::object();
+	return luabind::object(L, CScriptWar(status.GetHolder(), status.GetTarget()));
 }
 
-luabind::object GetWar(lua_State* L, const CDiplomacyStatus& status)
+luabind::object GetTradeRoutes(lua_State* L, const CScriptDiplomacyStatus& status)
 {
-	const CWar* war = status.GetWar();
-	if (war == nullptr)
-		return luabind::object();
-	const CCountryTag holder = FindHolder(status, *war);
-	if (holder.GetIndex() <= 0)
-		return luabind::object();
-	return luabind::object(L, CScriptWar(holder, status.GetTarget()));
-}
-
-luabind::object GetTradeRoutes(lua_State* L, const CDiplomacyStatus& status)
-{
-	return IterateScriptList(L, status.GetTradeRoutes(), &PushScriptReference<CTradeRoute>);
+	return IterateScriptList(L, status.Require().GetTradeRoutes(), &PushScriptReference<CTradeRoute>);
 }
 
 // Wars --------------------------------------------------------------------------------------
@@ -140,26 +160,26 @@ void RegisterRelationScriptClasses(lua_State* L)
 {
 	using luabind::class_;
 	luabind::module(L)[(
-		class_<CDiplomacyStatus>("CDiplomacyStatus")
-			.def("GetValue", &CDiplomacyStatus::GetValue)
+		class_<CScriptDiplomacyStatus>("CDiplomacyStatus")
+			.def("GetValue", &GetValue)
 			.def("GetFloatValue", &GetFloatValue)
 			.def("GetTarget", &GetTarget)
-			.def("HasAlliance", &CDiplomacyStatus::HasAlliance)
-			.def("IsGuaranting", &CDiplomacyStatus::IsGuaranting)
-			.def("IsGuaranteed", &CDiplomacyStatus::IsGuaranteed)
-			.def("HasNap", &CDiplomacyStatus::HasNap)
-			.def("HasEmbargo", &CDiplomacyStatus::HasEmbargo)
-			.def("IsBeingInfluenced", &CDiplomacyStatus::IsBeingInfluenced)
+			.def("HasAlliance", &Ask<&CDiplomacyStatus::HasAlliance>)
+			.def("IsGuaranting", &Ask<&CDiplomacyStatus::IsGuaranting>)
+			.def("IsGuaranteed", &Ask<&CDiplomacyStatus::IsGuaranteed>)
+			.def("HasNap", &Ask<&CDiplomacyStatus::HasNap>)
+			.def("HasEmbargo", &Ask<&CDiplomacyStatus::HasEmbargo>)
+			.def("IsBeingInfluenced", &Ask<&CDiplomacyStatus::IsBeingInfluenced>)
 			.def("GetThreat", &GetThreat)
-			.def("HasMilitaryAccess", &CDiplomacyStatus::HasMilitaryAccess)
-			.def("IsFightingWarTogether", &CDiplomacyStatus::IsFightingWarTogether)
-			.def("HasWar", &CDiplomacyStatus::HasWar)
+			.def("HasMilitaryAccess", &Ask<&CDiplomacyStatus::HasMilitaryAccess>)
+			.def("IsFightingWarTogether", &Ask<&CDiplomacyStatus::IsFightingWarTogether>)
+			.def("HasWar", &Ask<&CDiplomacyStatus::HasWar>)
 			.def("GetWar", &GetWar)
-			.def("HasTruce", &CDiplomacyStatus::HasTruce)
-			.def("AllowDebts", &CDiplomacyStatus::AllowDebts)
-			.def("HasFriendlyAgreement", &CDiplomacyStatus::HasFriendlyAgreement)
-			.def("HasAnyAgreement", &CDiplomacyStatus::HasAnyAgreement)
-			.def("HasHostileAgreement", &CDiplomacyStatus::HasHostileAgreement)
+			.def("HasTruce", &Ask<&CDiplomacyStatus::HasTruce>)
+			.def("AllowDebts", &Ask<&CDiplomacyStatus::AllowDebts>)
+			.def("HasFriendlyAgreement", &Ask<&CDiplomacyStatus::HasFriendlyAgreement>)
+			.def("HasAnyAgreement", &Ask<&CDiplomacyStatus::HasAnyAgreement>)
+			.def("HasHostileAgreement", &Ask<&CDiplomacyStatus::HasHostileAgreement>)
 			.def("GetTradeRoutes", &GetTradeRoutes),
 		class_<CScriptWar>("CWar")
 			.def("IsLimited", &IsLimited)

@@ -319,6 +319,13 @@ void CAIUnit::Process()
 	               (static_cast<uint32_t>(index) << 24);
 	m_RandomSeeded = false;
 
+	// A player's change of the plan since the last update: the operation is planned
+	// again, then (for a theatre) its operations area taken again in step 1.
+	if (m_PlanRebuildRequested)
+	{
+		m_PlanRebuildRequested = false;
+		RebuildPlanning();
+	}
 	// 1.
 	if (m_RefreshOpsArea || (hour == 1 && dayOfYear % 7 == 0))
 		UpdateUnitOpsArea(GetTopUnit());

@@ -411,8 +411,13 @@ public:
 
 	bool IsReady() const { return m_Ready; }
 	void SetReady(bool ready) { m_Ready = ready; }
+	// A player's change of the plan (an objective toggled) asks the top planner to plan
+	// its operation again, and a theatre's planner to take its operations area again
+	// first, in its next update: the command that changed the plan runs on every machine,
+	// the planner only on the host, in its own pass.
+	void RequestPlanRebuild(bool opsArea);
+	bool IsPlanRebuildRequested() const { return m_PlanRebuildRequested; }
 	// The AI unit plans again at its next update.
-	bool NeedsReplan() const { return m_Replan; }
 	void SetReplan(bool replan) { m_Replan = replan; }
 	// The theatre changed: the operations area is recalculated at the next update.
 	bool NeedsReinitialise() const { return m_RefreshOpsArea; }
@@ -677,6 +682,7 @@ protected:
 	// The country AI's bookkeeping of the AI unit.
 	bool m_Ready = false;
 	bool m_Replan = false;
+	bool m_PlanRebuildRequested = false;
 	int32_t m_ConvoyLoad = 0;
 	CList<CProvince*> m_ConvoyBattles;
 	CList<CID> m_FleetIds;

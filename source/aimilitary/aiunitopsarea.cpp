@@ -231,6 +231,13 @@ void CAIUnit::CopyPlanObjectives()
 		copy.AddTail(objective);
 }
 
+void CAIUnit::RequestPlanRebuild(bool opsArea)
+{
+	m_PlanRebuildRequested = true;
+	if (opsArea)
+		m_RefreshOpsArea = true;
+}
+
 void CAIUnit::RebuildPlanning()
 {
 	++m_PlanningRebuilds;

@@ -31,7 +31,7 @@ constexpr const char* TYPE_KEYWORDS[] = {
 	"message", "distributechat", "chatuserschange", "gamelist", "announce", "announcedone", "removegame",
 	"joingame", "launch", "gamelaunched", "keepalive", "updategame", "alluserlist", "finduser",
 	"finduserresponce", "banuser", "notconnected", "motd", "updategamestatus", "requeststartown", "startown",
-	"changeowner", "requestusersgames", "requestgame", "sendgame",
+	"changeowner", "requestusersgames", "requestgame", "sendgame", "share_country",
 };
 
 constexpr const char* FIELD_KEYWORDS[] = {

@@ -16,6 +16,33 @@
 
 namespace
 {
+// A guest refused, with the reason.
+bool Refuse(const char* type, int sender, const char* reason)
+{
+	LOG_STREAM(LOG_ERROR) << "Command " << type << " refused: machine " << sender << " " << reason << "\n";
+	return false;
+}
+
+// Whether every player of the country but the guest agrees that the guest joins it; true
+// when nobody else plays it (the computer's country, or nobody's). A player who left
+// (no machine) asks nothing.
+bool AllPlayersAgree(const CCurrentGameState& state, const CCountryTag& country, int guest)
+{
+	for (const CHuman& player : state.GetPlayers())
+		if (player.GetMachineId() >= 0 && player.GetMachineId() != guest && player.GetTag() == country &&
+		    player.GetSharingConsent() != guest && player.GetSharingConsent() != CHuman::ANY_MACHINE)
+			return false;
+	return true;
+}
+
+// Guests choose their countries while the game is set up or paused.
+bool IsChoosingTime(const CCurrentGameState& state)
+{
+	if (state.IsBeingSetUp())
+		return true;
+	const CKyvIdler* screen = state.GetIdler();
+	return screen != nullptr && screen->IsGamePaused();
+}
 } // namespace
 
 CSetCountryControllerCommand::CSetCountryControllerCommand(const CCountryTag& country, const CCountryTag& previous,
@@ -61,9 +88,22 @@ bool CSetCountryControllerCommand::IsValid() const
 		                      << "\n";
 		return false;
 	}
-	if (GetSenderMachine() >= 0 && GetSenderMachine() == m_MachineId)
+	// Made here, or by the host, which sets the game up and hands the countries of players
+	// who left to the computer.
+	const int sender = GetSenderMachine();
+	if (sender < 0 || sender == state->GetHostMachineId())
 		return true;
-	return IsSentByHost(*this);
+	// A guest moves its own player alone, only while the game is set up or paused.
+	const char* type = "set_controller";
+	if (sender != m_MachineId)
+		return Refuse(type, sender, "may not move another machine's player");
+	if (!IsChoosingTime(*state))
+		return Refuse(type, sender, "may choose a country only while the game is set up or paused");
+	if (!m_Previous.IsNull() && m_Previous != state->FindPlayer(m_MachineId).GetTag())
+		return Refuse(type, sender, "gives up a country its player does not play");
+	if (!AllPlayersAgree(*state, m_Country, sender))
+		return Refuse(type, sender, "may not join a country whose players have not all agreed");
+	return true;
 }
 
 void CSetCountryControllerCommand::Execute()
@@ -72,6 +112,12 @@ void CSetCountryControllerCommand::Execute()
 	CHuman* player = state->FindPlayerRecord(m_MachineId);
 	if (player == nullptr)
 		return;
+	const CCountryTag previous = m_Previous;
+	// The agreements that this player may join a country are spent: it moves now.
+	for (const CHuman& other : state->GetPlayers())
+		if (other.GetSharingConsent() == m_MachineId)
+			if (CHuman* record = state->FindPlayerRecord(other.GetMachineId()))
+				record->SetSharingConsent(-1);
 	// 1. The player gives up being the primary player of the country it had.
 	if (player->IsPrimary())
 	{
@@ -79,16 +125,16 @@ void CSetCountryControllerCommand::Execute()
 		LOG_STREAM(LOG_GAME) << "Human " << player->GetName() << " unset as primary local\n";
 	}
 	// 2. The country given up goes to the computer unless another human plays it.
-	if (!m_Previous.IsNull())
+	if (!previous.IsNull())
 	{
 		bool kept = false;
 		for (const CHuman& other : state->GetPlayers())
-			if (other.GetMachineId() != m_MachineId && other.GetTag().GetIndex() == m_Previous.GetIndex())
+			if (other.GetMachineId() != m_MachineId && other.GetTag().GetIndex() == previous.GetIndex())
 				kept = true;
 		if (!kept)
 		{
-			state->SetCountryController(m_Previous, 0);
-			LOG_STREAM(LOG_AI) << "AI will control " << m_Previous.GetTag() << "\n";
+			state->SetCountryController(previous, 0);
+			LOG_STREAM(LOG_AI) << "AI will control " << previous.GetTag() << "\n";
 		}
 		state->QueueIntelRefresh(-1);
 	}
@@ -146,7 +192,10 @@ void CClearAllControllersCommand::Execute()
 		state->SetCountryController(CCountryTag("", index), 0);
 	for (const CHuman& player : state->GetPlayers())
 		if (CHuman* record = state->FindPlayerRecord(player.GetMachineId()))
+		{
 			record->SetTag(CCountryTag());
+			record->SetSharingConsent(-1);
+		}
 }
 
 CCommand* CClearAllControllersCommand::Clone(const CString& issuer) const
@@ -155,8 +204,77 @@ CCommand* CClearAllControllersCommand::Clone(const CString& issuer) const
 	return new CClearAllControllersCommand(*this);
 }
 
+// --- CShareCountryCommand ---------------------------------------------------------------
+
+CShareCountryCommand::CShareCountryCommand(int machineId) : CCommand(GetTypeId(), false, 0, 0), m_MachineId(machineId)
+{
+}
+
+int CShareCountryCommand::GetTypeId()
+{
+	return GetOrAddKeywordId("share_country");
+}
+
+void CShareCountryCommand::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	writer.WriteInt(GetOrAddKeywordId("machineid"), m_MachineId);
+}
+
+void CShareCountryCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "machineid"))
+	{
+		if (!reader.ReadInt(m_MachineId))
+			m_MachineId = -1;
+	}
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+int CShareCountryCommand::GetAgreeingMachine() const
+{
+	// A command made here speaks for this machine's player; one through a host for the
+	// machine that sent it.
+	const int sender = GetSenderMachine();
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return sender >= 0 || state == nullptr ? sender : state->GetLocalMachineId();
+}
+
+bool CShareCountryCommand::IsValid() const
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const int agreeing = GetAgreeingMachine();
+	if (state == nullptr || agreeing < 0 || state->FindPlayer(agreeing).GetMachineId() != agreeing)
+		return Refuse("share_country", agreeing, "has no player");
+	if (m_MachineId < CHuman::ANY_MACHINE || m_MachineId == 0)
+		return Refuse("share_country", agreeing, "names no machine");
+	return true;
+}
+
+void CShareCountryCommand::Execute()
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	CHuman* player = state->FindPlayerRecord(GetAgreeingMachine());
+	if (player == nullptr)
+		return;
+	player->SetSharingConsent(m_MachineId);
+	if (m_MachineId == CHuman::ANY_MACHINE)
+		LOG_STREAM(LOG_GAME) << "Human " << player->GetName() << " lets any player share its country\n";
+	else if (m_MachineId > 0)
+		LOG_STREAM(LOG_GAME) << "Human " << player->GetName() << " lets machine " << m_MachineId
+		                     << " share its country\n";
+}
+
+CCommand* CShareCountryCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CShareCountryCommand(*this);
+}
+
 void RegisterControllerCommandPrototypes()
 {
 	RegisterCommandPrototype(new CSetCountryControllerCommand());
 	RegisterCommandPrototype(new CClearAllControllersCommand());
+	RegisterCommandPrototype(new CShareCountryCommand());
 }

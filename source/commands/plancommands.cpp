@@ -550,9 +550,10 @@ void CTogglePlanObjectiveCommand::Execute()
 	else
 		objectives.AddTail(CObjective(m_Province, TOGGLED_PRIORITY, true, 0));
 	RefreshPlanMarkers(*unit);
-	CAIUnit* planner = ReplanFromTop(*unit);
-	if (planner != nullptr && unit->GetCommandLevel() == CUnit::LEVEL_THEATRE)
-		planner->UpdateUnitOpsArea(planner->GetTopUnit());
+	// The computer's planner above the unit (the host's alone) plans again in its own
+	// pass, a theatre's taking its operations area again first; nothing of it runs here.
+	if (CAIUnit* planner = FindTopPlanner(*unit))
+		planner->RequestPlanRebuild(unit->GetCommandLevel() == CUnit::LEVEL_THEATRE && planner->GetTopUnit() != nullptr);
 }
 
 CCommand* CTogglePlanObjectiveCommand::Clone(const CString& issuer) const

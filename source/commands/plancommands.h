@@ -249,8 +249,10 @@ private:
 };
 
 // "toggle_plan_objective_command": the plan's first objective on the province goes; when
-// there is none, one is appended (priority 400, to be held). The markers are redrawn,
-// and a theatre headquarters' planner plans again and updates the ops areas below it.
+// there is none, one is appended (priority 400, to be held). The markers are redrawn.
+// The computer's planner above the unit (the host's alone) is asked to plan again, a
+// theatre's to take its ops area again first, and does so in its own next update: the
+// command changes only what every machine holds.
 class CTogglePlanObjectiveCommand : public CUnitCommand
 {
 public:

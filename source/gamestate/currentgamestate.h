@@ -93,6 +93,14 @@ public:
 	// Whether dialogs (message dialogs, event windows) are shown to the player.
 	bool ShowsDialogs() const { return m_SecondFlag; }
 	void SetShowsDialogs(bool shows) { m_SecondFlag = shows; }
+	// The machine whose player this player agrees may join its country (-1: none;
+	// ANY_MACHINE: anyone's). A guest takes a country that humans play only when all of
+	// them agree; an agreement naming the guest is spent when it moves. Not saved: it
+	// serves the game's setup, and the command that made it is replayed to a machine that
+	// joins later.
+	static constexpr int ANY_MACHINE = -2;
+	int GetSharingConsent() const { return m_SharingConsent; }
+	void SetSharingConsent(int machineId) { m_SharingConsent = machineId; }
 
 private:
 	CString m_Name;
@@ -105,6 +113,7 @@ private:
 	bool m_AutomateTrade = false;
 	std::vector<int> m_Settings = std::vector<int>(SETTING_COUNT, 0);
 	int m_Preset = DEFAULT_PRESET;
+	int m_SharingConsent = -1;
 };
 
 // Difficulty (0..4) and the arcade option (1: no daily supply computation). Written as
@@ -560,7 +569,16 @@ public:
 	void AddFiredEvent(int eventId) { m_FiredEvents.insert(eventId); }
 	const std::set<int>& GetFiredEvents() const { return m_FiredEvents; }
 	bool IsInGame() const { return m_InGame; }
-	void SetInGame(bool inGame) { m_InGame = inGame; }
+	void SetInGame(bool inGame)
+	{
+		m_InGame = inGame;
+		if (inGame)
+			m_EnteredHour = GetCurrentDate().GetHourCount();
+	}
+	// Whether the game is still being set up: not entered, or entered and no hour has run
+	// since (the players take their countries then). The same on every machine at the same
+	// point of the command stream.
+	bool IsBeingSetUp() const { return !m_InGame || GetCurrentDate().GetHourCount() == m_EnteredHour; }
 	bool IsLoadedFromSave() const { return m_LoadedFromSave; }
 	void ClearLoadedFromSave() { m_LoadedFromSave = false; }
 	bool IsTutorial() const { return m_Tutorial; }
@@ -618,6 +636,8 @@ private:
 	bool m_LoadedFromSave = false;
 	int m_TutorialNumber = 0;
 	bool m_InGame = false;
+	// The date, in hours, at which the game was last entered.
+	int m_EnteredHour = 0;
 	int m_HostMachineId = 1;
 	bool m_DeletingUnit = false;
 	// While Reset empties the countries, their units go without the checks of a removal

@@ -370,7 +370,8 @@ bool PumpUntil(CSession& session, TDone done, double seconds = NETWORK_WAIT_SECO
 // the player list is what the commands make of it on every machine. On a joining machine
 // the host's players have arrived with the game state already. False when the player's
 // record never came back (the host went away or refused it).
-bool SetUpPlayers(CSession& session, const CCurrentGameState& state, CCountryTag country, const char* name)
+bool SetUpPlayers(CSession& session, const CCurrentGameState& state, CCountryTag country, const char* name,
+                  bool share)
 {
 	// The player first: the controller command is valid only once its record exists, on
 	// the host when it relays the command as well as on every machine that carries it out.
@@ -378,6 +379,9 @@ bool SetUpPlayers(CSession& session, const CCurrentGameState& state, CCountryTag
 	// two commands never meet in one batch of the host's.
 	const int machine = session.GetMachineId();
 	session.PostCommand(new CAddPlayer(name, machine, true));
+	// A host that shares its country agrees before any joining machine can ask for it.
+	if (share)
+		session.PostCommand(new CShareCountryCommand(CHuman::ANY_MACHINE));
 	if (!PumpUntil(session, [&] { return state.FindPlayer(machine).GetMachineId() == machine; }))
 	{
 		LOG_STREAM(LOG_ERROR) << "The player " << name << " did not join the game\n";
@@ -635,6 +639,11 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 			options.m_NoAI = true;
 			continue;
 		}
+		if (option == "--share")
+		{
+			options.m_Share = true;
+			continue;
+		}
 		const bool takesValue = option == "--days" || option == "--play" || option == "--seed" ||
 		                        option == "--save" || option == "--load" || option == "--data" ||
 		                        option == "--dump-country" || option == "--host" || option == "--join" ||
@@ -717,6 +726,11 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 	if (options.m_HostPort > 0 && options.m_JoinPort > 0)
 	{
 		error = "--host cannot be used with --join";
+		return false;
+	}
+	if (options.m_Share && options.m_HostPort == 0)
+	{
+		error = "--share needs --host";
 		return false;
 	}
 	return true;
@@ -936,7 +950,7 @@ int RunHeadless(int argc, char** argv)
 		if (session.GetState() == CSession::STATE_GAME_STATE_RECEIVED)
 			session.Synchronise();
 	}
-	if (!SetUpPlayers(session, *state, played, options.m_JoinPort > 0 ? "Guest" : "Player"))
+	if (!SetUpPlayers(session, *state, played, options.m_JoinPort > 0 ? "Guest" : "Player", options.m_Share))
 	{
 		session.Disconnect(500);
 		session.RemoveObserver(&events);

@@ -4,7 +4,7 @@
 //
 //   zorv --headless --days N [--play TAG] [--seed S] [--save FILE] [--load FILE] [--data DIR]
 //                            [--dump-country TAG] [--host PORT | --join PORT] [--commands FILE]
-//                            [--no-ai]
+//                            [--no-ai] [--share]
 //
 // starts a new game on the data folder DIR (else the working directory) for a player of
 // TAG (else the first playable country), or loads the save FILE (played on by the save's
@@ -25,6 +25,9 @@
 // same game, and the joining machine leaves. Both are
 // started on the same save (or data) with the same seed; every tick compares the joining
 // machine's game random with the host's ("Games out of synch" when they differ).
+//
+// A joining machine's player takes a country that the host's player plays only when the
+// host was started with --share, which lets any joining machine's player share it.
 //
 // With --commands FILE the dated commands of the file (commands/commandfile.h) are posted
 // through the session at the first tick of their dates, in file order, as commands of
@@ -53,6 +56,7 @@ struct SHeadlessOptions
 	int m_JoinPort = 0;  // 0: not joining
 	CString m_CommandsPath;
 	bool m_NoAI = false;
+	bool m_Share = false;  // the host's player lets joining machines share its country
 };
 
 // True when "--headless" is among the arguments.

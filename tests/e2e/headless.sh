@@ -245,6 +245,7 @@ bad_arguments)
 --days 1 --data game --host 0|bad port '0' for --host
 --days 1 --data game --join 70000|bad port '70000' for --join
 --days 1 --data game --host 47000 --join 47000|--host cannot be used with --join
+--days 1 --data game --share|--share needs --host
 TABLE
   [ ! -e "$work/nowhere" ] && pass "no folder made for a bad save path" || fail "a folder was made"
   # A port where no game runs: the join gives up once its question and its connection go
@@ -290,9 +291,10 @@ pending_alliance)
   ;;
 two_machines)
   # The save with the pending offer played by two machines over loopback ENet, each in a
-  # data folder and runtime folder of its own: the host answers the offer for the
-  # computer, both carry out the same ticks and commands, the joining machine's game
-  # random matches the host's at every tick, and both end with the same alliance.
+  # data folder and runtime folder of its own, the host sharing its country (--share) with
+  # the joining machine's player: the host answers the offer for the computer, both carry
+  # out the same ticks and commands, the joining machine's game random matches the host's
+  # at every tick, and both end with the same alliance.
   make_pending_save
   cp -r "$work/game" "$work/game2"
   rm -rf "$work/game2/logs"
@@ -305,7 +307,7 @@ two_machines)
     local days=$1 name=$2
     shift 2
     (cd "$work" && timeout -s TERM "$run_timeout" "$zorv" --headless --load pending.sav --days "$days" --seed 7 \
-       --data game --host "$port" --save "host$name.sav" >"host$name.txt" 2>"host$name.err") &
+       --data game --host "$port" --share --save "host$name.sav" >"host$name.txt" 2>"host$name.err") &
     local host_pid=$!
     (cd "$work" && XDG_RUNTIME_DIR="$work/run2" timeout -s TERM "$run_timeout" "$zorv" --headless --load pending.sav \
        --days "$days" --seed 7 "$@" --data game2 --join "$port" --save "join$name.sav" >"join$name.txt" 2>"join$name.err")

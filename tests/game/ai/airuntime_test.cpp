@@ -7,6 +7,8 @@
 #include "ai/foreignminister.h"
 #include "ai/kyvai.h"
 #include "app/reloaddispatch.h"
+#include "commands/controllercommands.h"
+#include "commands/playercommands.h"
 #include "commands/unitcommands.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -421,4 +423,55 @@ TEST_F(AIRuntime, TheOneOffRunsOfALoadedAndOfAMultiplayerGame)
 	EXPECT_EQ(SampleRuns(GetProfileRoot(), "CKyvAI::Update"), 2 * ais) << "once per run of the program";
 	state->SetIdler(nullptr);
 	ResetProfile();
+}
+
+// A guest who takes a country the host's computer plays stops that computer player in the
+// hour the command runs: its ministers call the scripts no more, while another computer
+// country's go on; given back to the computer, it plays again.
+TEST_F(AIRuntime, AComputerCountryAGuestTakesIsNoLongerPlayedByTheHost)
+{
+	SampleGame::CSampleGame game(SampleGame::CopyData(m_Folder));
+	ASSERT_TRUE(game.IsLoaded());
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	CCurrentGameState* state = GetCurrentGameState();
+	SLocalSession local("AIRuntimeGuest");
+	state->StartAI();
+	state->AddPlayer(CHuman("Guest", 2));
+	const CCountryTag france = CCountryDataBase::GetInstance().FindTag("FRA");
+	auto calls = [](const char* tag) {
+		int sum = 0;
+		for (const SMinisterFunction& function : MINISTER_FUNCTIONS)
+			sum += ScriptCalls(function.m_Name, tag);
+		return sum;
+	};
+	auto runDay = [&] {
+		for (int hour = 0; hour < 24; ++hour)
+		{
+			state->ExecuteTick(state->GetTickSeed(), state->GetTickDrawCount());
+			while (state->GetAIQueueLength() > 0)
+				state->RunAIQueue();
+			local.session.Update();
+		}
+	};
+	runDay();
+	runDay();
+	ASSERT_GT(calls("FRA"), 0);
+	ASSERT_GT(calls("ITA"), 0);
+
+	auto* take = new CSetCountryControllerCommand(france, CCountryTag(), 2);
+	take->SetSenderMachine(1);
+	local.session.PostCommand(take);
+	local.session.Update();
+	ASSERT_EQ(state->GetController(france.GetIndex()), 2);
+	const int french = calls("FRA");
+	const int italian = calls("ITA");
+	runDay();
+	EXPECT_EQ(calls("FRA"), french) << "the host's computer no longer plays France";
+	EXPECT_GT(calls("ITA"), italian);
+
+	local.session.PostCommand(new CStartAICommand(france));
+	local.session.Update();
+	ASSERT_TRUE(state->IsAIControlled(france.GetIndex()));
+	runDay();
+	EXPECT_GT(calls("FRA"), french) << "the computer plays France again";
 }

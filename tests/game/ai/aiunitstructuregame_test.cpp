@@ -160,3 +160,28 @@ TEST_F(AIUnitsStructureGame, AnAttackingPlanGetsAnAxisFromItsAreaToTheObjective)
 	m_pPlanner->RecalcPlanAxis();
 	EXPECT_TRUE(m_Idler.Posted().empty());
 }
+
+// A toggled objective leaves the planner alone while the command runs (the command runs
+// on every machine, the planner only on the host): the planner plans the operation again
+// in its own next update, once.
+TEST_F(AIUnitsStructureGame, AToggledObjectiveIsPlannedAgainInThePlannersOwnUpdate)
+{
+	CUnit* corps = Find("II Corpo d'Armata");
+	ASSERT_NE(corps, nullptr);
+	ASSERT_TRUE(m_pPlanner->AttachUnit(corps));
+	// What an update rebuilds of itself in this hour.
+	m_pPlanner->Process();
+	const int settled = m_pPlanner->GetPlanningRebuilds();
+	m_pPlanner->Process();
+	const int ownRebuilds = m_pPlanner->GetPlanningRebuilds() - settled;
+
+	CTogglePlanObjectiveCommand toggle(corps, ROME);
+	ASSERT_TRUE(toggle.IsValid());
+	const int before = m_pPlanner->GetPlanningRebuilds();
+	toggle.Execute();
+	EXPECT_EQ(m_pPlanner->GetPlanningRebuilds(), before) << "nothing of the planner runs in the command";
+	EXPECT_TRUE(m_pPlanner->IsPlanRebuildRequested());
+	m_pPlanner->Process();
+	EXPECT_EQ(m_pPlanner->GetPlanningRebuilds() - before, ownRebuilds + 1);
+	EXPECT_FALSE(m_pPlanner->IsPlanRebuildRequested());
+}

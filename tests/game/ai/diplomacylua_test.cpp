@@ -415,6 +415,39 @@ TEST_F(LuaSurfaceDiplomacy, RequestedSubUnitsAndUnitOrdersKeepTheirOrder)
 	EXPECT_NE(Run("SubUnitList.Append(list, nil)"), "");
 }
 
+// A status a script keeps is found again by its two tags: after the country's statuses
+// are made anew (as a load makes them) it answers from the new one, and once the holder
+// has no status toward the target any more its methods raise a Lua error.
+TEST_F(LuaSurfaceDiplomacy, AKeptStatusIsFoundAgainByItsTwoTags)
+{
+	CCountry& germany = CountryOf('G');
+	std::vector<CCountryTag> tags;
+	for (const CDiplomacyStatus* status : germany.GetDiplomacy())
+		tags.push_back(status != nullptr ? status->GetTarget() : CCountryTag());
+	ASSERT_EQ(Run("kept = G:GetCountry():GetRelation(E) listed = nil "
+	              "for status in G:GetCountry():GetDiplomacy() do "
+	              "  if status ~= nil and status:GetTarget() == F then listed = status end end"),
+	          "");
+	germany.BuildCountryTables(tags);
+	StatusTest::Replace(*germany.GetRelation(TagOf('E').GetIndex()), "value = 30");
+	StatusTest::Replace(*germany.GetRelation(TagOf('F').GetIndex()), "value = 40");
+	ASSERT_EQ(Run("value = kept:GetFloatValue() target = kept:GetTarget() == E listedValue = listed:GetFloatValue() "
+	              "war = kept:GetWar()"),
+	          "");
+	EXPECT_EQ(Number("value"), 30.0);
+	EXPECT_TRUE(Bool("target"));
+	EXPECT_EQ(Number("listedValue"), 40.0);
+	EXPECT_EQ(luabind::type(Global("war")), LUA_TNIL);
+	// Tables that reach no further than England: France's status is gone.
+	std::vector<CCountryTag> shorter(tags.begin(), tags.begin() + TagOf('E').GetIndex() + 1);
+	germany.BuildCountryTables(shorter);
+	EXPECT_NE(Run("listed:HasNap()").find("the status of GER toward FRA is gone"), std::string::npos);
+	EXPECT_EQ(Run("nap = kept:HasNap()"), "");
+	germany.BuildCountryTables(tags);
+	for (const char other : {'E', 'F'})
+		StatusTest::Replace(*germany.GetRelation(TagOf(other).GetIndex()), "");
+}
+
 // A truce holds for 100 days (2400 hours) from the last war's date, never during a war.
 TEST_F(LuaSurfaceDiplomacy, ATruceLastsAHundredDaysAfterTheLastWar)
 {

@@ -185,7 +185,7 @@ TEST_F(CommandRegistry, ASecondPrototypeUnderAUsedIdIsRefused)
 TEST_F(CommandRegistry, RegisteredTypesAreFromTheKeywordList)
 {
 	const auto list = GetCommandTypeKeywords();
-	ASSERT_EQ(list.size(), 142u);
+	ASSERT_EQ(list.size(), 143u);
 	std::set<std::string> listed;
 	for (const char* text : list)
 		EXPECT_TRUE(listed.insert(text).second) << "twice in the list: " << text;

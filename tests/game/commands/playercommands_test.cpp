@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -262,8 +263,8 @@ TEST_F(PlayerCommands, ControllersLocalRemoteAndPrimary)
 	EXPECT_EQ(m_pState->GetPlayerTag(), m_Germany);
 	EXPECT_TRUE(m_Log.Contains("Local player will control GER"));
 	EXPECT_TRUE(m_Log.Contains("Human anna set as primary local"));
-	// The second human of GER is remote here and not primary.
-	Run(new CSetCountryControllerCommand(m_Germany, CCountryTag(), 2), 2);
+	// The second human of GER, put there by the host, is remote here and not primary.
+	Run(new CSetCountryControllerCommand(m_Germany, CCountryTag(), 2), 1);
 	EXPECT_EQ(m_pState->GetController(m_Germany.GetIndex()), 2);
 	EXPECT_TRUE(m_Log.Contains("Remote player will control GER"));
 	EXPECT_FALSE(m_pState->FindPlayer(2).IsPrimary());
@@ -275,8 +276,8 @@ TEST_F(PlayerCommands, ControllersLocalRemoteAndPrimary)
 	EXPECT_TRUE(m_Log.Contains("Human anna unset as primary local"));
 	EXPECT_EQ(m_pState->FindPlayer(1).GetTag(), m_Italy);
 	EXPECT_FALSE(m_pState->IsAIControlled(m_Germany.GetIndex()));
-	// bert moves to ITA too: GER goes to the computer.
-	Run(new CSetCountryControllerCommand(m_Italy, m_Germany, 2), 2);
+	// bert moves to ITA too, anna agreeing: GER goes to the computer.
+	Run(new CSetCountryControllerCommand(m_Italy, m_Germany, 2), 1);
 	EXPECT_TRUE(m_Log.Contains("AI will control GER"));
 	EXPECT_TRUE(m_pState->IsAIControlled(m_Germany.GetIndex()));
 
@@ -312,6 +313,146 @@ TEST_F(PlayerCommands, ABadControllerCommandChangesNothing)
 	// Without a previous country the command writes no "other".
 	EXPECT_EQ(WriteText(CSetCountryControllerCommand(m_Germany, CCountryTag(), 1)).find("other"), std::string::npos);
 	EXPECT_NE(WriteText(CSetCountryControllerCommand(m_Germany, m_Italy, 1)).find("other=\"ITA\""), std::string::npos);
+}
+
+namespace
+{
+// A transport-less session of a joining machine: not the authority, machine 2.
+CSessionTransport* NoTransport(CSession&, int)
+{
+	return nullptr;
+}
+}  // namespace
+
+// Who may move a guest where, and when: the host anyone anywhere; a guest only itself,
+// while the game is set up or paused, onto a country that no human plays or whose players
+// all agreed. The host (machine 1) plays GER, the guest bert (2) ITA, the guest cara (3)
+// nothing; the computer plays ENG, nobody FRA. The host and a joining machine judge every
+// command alike.
+TEST_F(PlayerCommands, AGuestTakesOnlyAFreeOrAgreedCountryAndOnlyWhileTheGameIsSetUpOrPaused)
+{
+	const CCountryTag england = CCountryDataBase::GetInstance().FindTag("ENG");
+	const CCountryTag france = CCountryDataBase::GetInstance().FindTag("FRA");
+	m_pState->SetHostMachineId(1);
+	for (const auto& [name, machine, tag] : {std::tuple{"anna", 1, m_Germany}, {"bert", 2, m_Italy}, {"cara", 3, CCountryTag()}})
+	{
+		CHuman player(name, machine);
+		player.SetTag(tag);
+		m_pState->AddPlayer(player);
+		if (!tag.IsNull())
+			m_pState->SetCountryController(tag, machine == 1 ? 1 : 2);
+	}
+	// The joining machine's view of the same game.
+	SetNetworkTransportFactory(&NoTransport);
+	CSessionParameters parameters;
+	parameters.m_SessionName = "JoiningMachine";
+	parameters.m_Mode = SESSION_MODE_CLIENT;
+	CSession joining(parameters);
+	SetNetworkTransportFactory(nullptr);
+	joining.SetMachineId(2);
+	CRecordingIdler joiner;
+	joiner.SetSession(&joining);
+
+	enum EWhen { SETUP, RUNNING, PAUSED };
+	struct SCase
+	{
+		int sender;
+		int machine;
+		const char* country;
+		EWhen when;
+		bool valid;
+	};
+	const SCase cases[] = {
+		// The host moves anyone anywhere, at any time.
+		{1, 3, "FRA", RUNNING, true}, {1, 3, "GER", RUNNING, true}, {1, 3, "ITA", SETUP, true}, {1, 2, "ENG", RUNNING, true},
+		// A guest itself: a country no human plays, while the game is set up or paused.
+		{3, 3, "FRA", SETUP, true}, {3, 3, "ENG", SETUP, true}, {3, 3, "FRA", PAUSED, true}, {3, 3, "ENG", PAUSED, true},
+		{3, 3, "FRA", RUNNING, false}, {3, 3, "ENG", RUNNING, false},
+		// ... never a country others play, who have not agreed.
+		{3, 3, "GER", SETUP, false}, {3, 3, "ITA", SETUP, false}, {3, 3, "GER", RUNNING, false}, {3, 3, "ITA", PAUSED, false},
+		// Another guest never moves cara, not even onto its own country.
+		{2, 3, "ITA", SETUP, false}, {2, 3, "FRA", SETUP, false}, {2, 3, "GER", PAUSED, false},
+		{2, 3, "ENG", SETUP, false},
+		// bert onto the host's country in a running game.
+		{2, 2, "GER", RUNNING, false}, {2, 2, "GER", SETUP, false}, {2, 2, "FRA", SETUP, true},
+	};
+	const CKyvDate start("1936.1.1.0");
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(std::to_string(c.sender) + " moves " + std::to_string(c.machine) + " onto " + c.country +
+		             (c.when == SETUP ? " in the setup" : c.when == RUNNING ? " while running" : " while paused"));
+		m_pState->SetCurrentDate(start);
+		m_pState->SetInGame(true);
+		if (c.when != SETUP)
+			m_pState->SetCurrentDate(CKyvDate("1936.1.1.1"));
+		for (CRecordingIdler* screen : {&m_Idler, &joiner})
+			screen->SetGamePaused(c.when == PAUSED);
+		const CCountryTag country = CCountryDataBase::GetInstance().FindTag(c.country);
+		const CCountryTag previous = m_pState->FindPlayer(c.machine).GetTag();
+		CSetCountryControllerCommand command(country, previous, c.machine);
+		command.SetSenderMachine(c.sender);
+		EXPECT_EQ(command.IsValid(), c.valid) << "on the host";
+		m_pState->SetIdler(&joiner);
+		EXPECT_EQ(command.IsValid(), c.valid) << "on the joining machine";
+		m_pState->SetIdler(&m_Idler);
+	}
+	// A guest gives up only the country its player plays.
+	CSetCountryControllerCommand strayOther(france, england, 3);
+	strayOther.SetSenderMachine(3);
+	EXPECT_FALSE(strayOther.IsValid());
+	m_Idler.SetGamePaused(false);
+	joiner.SetSession(nullptr);
+	EXPECT_TRUE(m_Log.Contains("Command set_controller refused: machine 2 may choose a country only while the game is set up or paused"));
+	EXPECT_TRUE(m_Log.Contains("Command set_controller refused: machine 3 may not join a country whose players have not all agreed"));
+	EXPECT_TRUE(m_Log.Contains("Command set_controller refused: machine 2 may not move another machine's player"));
+	EXPECT_TRUE(m_Log.Contains("Command set_controller refused: machine 3 gives up a country its player does not play"));
+}
+
+// ITA is shared by bert (2) and dora (4): cara (3) joins it only once both have agreed,
+// and the agreements naming her are spent when she moves; a player who lets anyone share
+// keeps letting them.
+TEST_F(PlayerCommands, AGuestJoinsASharedCountryOnceEveryPlayerOfItAgrees)
+{
+	m_pState->SetHostMachineId(1);
+	for (const auto& [name, machine, tag] : {std::tuple{"anna", 1, m_Germany}, {"bert", 2, m_Italy}, {"cara", 3, CCountryTag()}, {"dora", 4, m_Italy}})
+	{
+		CHuman player(name, machine);
+		player.SetTag(tag);
+		m_pState->AddPlayer(player);
+	}
+	m_pState->SetCountryController(m_Germany, 1);
+	m_pState->SetCountryController(m_Italy, 2);
+	const CCountryTag france = CCountryDataBase::GetInstance().FindTag("FRA");
+	auto join = [&](const CCountryTag& country) {
+		Run(new CSetCountryControllerCommand(country, m_pState->FindPlayer(3).GetTag(), 3), 3);
+		return m_pState->FindPlayer(3).GetTag() == country;
+	};
+	EXPECT_FALSE(join(m_Italy)) << "nobody agreed";
+	Run(new CShareCountryCommand(3), 2);
+	EXPECT_TRUE(m_Log.Contains("Human bert lets machine 3 share its country"));
+	EXPECT_FALSE(join(m_Italy)) << "dora has not agreed";
+	Run(new CShareCountryCommand(CHuman::ANY_MACHINE), 4);
+	EXPECT_TRUE(join(m_Italy));
+	EXPECT_EQ(m_pState->FindPlayer(2).GetSharingConsent(), -1) << "spent";
+	EXPECT_EQ(m_pState->FindPlayer(4).GetSharingConsent(), CHuman::ANY_MACHINE) << "anyone's still";
+	// She leaves for FRA (ITA stays with bert and dora) and may not come back: bert's
+	// agreement was spent.
+	EXPECT_TRUE(join(france));
+	EXPECT_FALSE(m_pState->IsAIControlled(m_Italy.GetIndex()));
+	EXPECT_FALSE(join(m_Italy));
+	Run(new CShareCountryCommand(3), 2);
+	EXPECT_TRUE(join(m_Italy));
+	EXPECT_TRUE(m_pState->IsAIControlled(france.GetIndex())) << "the country she gave up goes to the computer";
+	// Agreements come from a player of this game, for a machine or anyone.
+	for (const auto& [sender, machine] : {std::pair{7, 3}, {2, 0}, {2, -5}})
+	{
+		CShareCountryCommand refused(machine);
+		refused.SetSenderMachine(sender);
+		EXPECT_FALSE(refused.IsValid()) << sender << " for " << machine;
+	}
+	// Clearing every controller clears the agreements.
+	Run(new CClearAllControllersCommand(), 1);
+	EXPECT_EQ(m_pState->FindPlayer(4).GetSharingConsent(), -1);
 }
 
 TEST_F(PlayerCommands, SetupCommandsComeFromTheHost)
