@@ -75,6 +75,9 @@ CProvince& AnyProvince()
 class AIAgents : public ::testing::Test
 {
 protected:
+	// The event lists are the process's: a game that an earlier test left running keeps
+	// its computer players subscribed. Each test starts and ends with empty lists.
+	void SetUp() override { ClearAIEventRegistry(); }
 	void TearDown() override { ClearAIEventRegistry(); }
 	std::vector<std::string> m_Journal;
 };
