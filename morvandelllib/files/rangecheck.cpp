@@ -17,17 +17,12 @@ void WriteNumber(std::ostringstream& text, double value)
 	else
 		text << value;
 }
-} // namespace
 
-int ClampToRange(CReader& reader, int value, int low, int high)
-{
-	return static_cast<int>(ClampToRange(reader, reader.GetKey().GetString().GetCharPtr(), value, low, high));
-}
-
-double ClampToRange(CReader& reader, const char* what, double value, double low, double high)
+// The one report of a value out of its range; true when the value lies inside.
+bool Check(const char* file, int line, const char* what, double value, double low, double high, const char* outcome)
 {
 	if (value >= low && value <= high)
-		return value;
+		return true;
 	std::ostringstream text;
 	text.imbue(std::locale::classic());
 	text << "Error: out of range: " << what << " = ";
@@ -36,8 +31,57 @@ double ClampToRange(CReader& reader, const char* what, double value, double low,
 	WriteNumber(text, low);
 	text << " to ";
 	WriteNumber(text, high);
-	text << "), clamped, file: " << reader.GetFileName().GetCharPtr() << " line: " << reader.GetLineNumber() << "\n";
+	text << "), " << outcome << ", file: " << file << " line: " << line << "\n";
 	LOG_STREAM(LOG_MORVANDELL_ERROR) << text.str();
+	return false;
+}
+
+double Clamped(double value, double low, double high)
+{
+	if (value >= low && value <= high)
+		return value;
 	// A value that is no number (NaN) takes the low end.
 	return value > high ? high : low;
+}
+} // namespace
+
+int ClampToRange(CReader& reader, int value, int low, int high)
+{
+	return ClampToRange(reader, reader.GetKey().GetString().GetCharPtr(), value, low, high);
+}
+
+int ClampToRange(CReader& reader, const char* what, int value, int low, int high)
+{
+	return static_cast<int>(
+	    ClampToRange(reader, what, static_cast<double>(value), static_cast<double>(low), static_cast<double>(high)));
+}
+
+double ClampToRange(CReader& reader, const char* what, double value, double low, double high)
+{
+	return ClampToRange(reader.GetFileName().GetCharPtr(), reader.GetLineNumber(), what, value, low, high);
+}
+
+double ClampToRange(const char* file, int line, const char* what, double value, double low, double high)
+{
+	Check(file, line, what, value, low, high, "clamped");
+	return Clamped(value, low, high);
+}
+
+bool ReadIntPointInRange(CReader& reader, int& x, int& y, int low, int high)
+{
+	// A point read in part keeps the part read, as the plain reader's does.
+	const bool read = reader.ReadIntPoint(x, y);
+	x = ClampToRange(reader, x, low, high);
+	y = ClampToRange(reader, y, low, high);
+	return read;
+}
+
+bool IsInRange(CReader& reader, const char* what, double value, double low, double high)
+{
+	return IsInRange(reader.GetFileName().GetCharPtr(), reader.GetLineNumber(), what, value, low, high);
+}
+
+bool IsInRange(const char* file, int line, const char* what, double value, double low, double high)
+{
+	return Check(file, line, what, value, low, high, "refused");
 }

@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "files/discfile.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/graphics.h"
 #include "graphics/primitivescontainer.h"
@@ -475,10 +476,10 @@ bool CBitmapFont::ReadFontFile(const CString& fileName)
 	auto limit = [&](std::string_view key, long& value, long low, long high, int lineNumber) {
 		if (value >= low && value <= high)
 			return;
+		// The first such number is named; the rest of a damaged file says no more.
 		if (clamped++ == 0)
-			LOG_STREAM(LOG_MORVANDELL_ERROR)
-			    << "Error: the font file's " << std::string(key) << " " << value << " lies outside " << low << " to "
-			    << high << " and is clamped, file: " << fileName << " line: " << lineNumber << "\n";
+			ClampToRange(fileName.GetCharPtr(), lineNumber, std::string(key).c_str(), static_cast<double>(value),
+			             static_cast<double>(low), static_cast<double>(high));
 		value = std::clamp(value, low, high);
 	};
 	SFontLine line;

@@ -1,5 +1,6 @@
 #include "graphics/textblock.h"
 
+#include "files/rangecheck.h"
 #include "files/reader.h"
 
 #include <algorithm>
@@ -43,12 +44,12 @@ void CTextBlock::ReadToken(CReader& reader, int key)
 	else if (reader.IsKey(key, "color"))
 		reader.ReadObject(m_Color);
 	else if (reader.IsKey(key, "size"))
-		reader.ReadIntPoint(m_Width, m_Height);
+		ReadIntPointInRange(reader, m_Width, m_Height, 0, MAX_INTERFACE_SIZE);
 	else if (reader.IsKey(key, "position"))
 	{
 		int x = m_X;
 		int y = m_Y;
-		if (!reader.ReadIntPoint(x, y))
+		if (!ReadIntPointInRange(reader, x, y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION))
 			return;
 		// The far corner stays.
 		m_Width += m_X - x;

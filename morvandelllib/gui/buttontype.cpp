@@ -1,6 +1,7 @@
 #include "gui/buttontype.h"
 
 #include "core/ternary.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"
@@ -42,11 +43,11 @@ void CButtonType::ReadToken(CReader& reader, int key)
 	if (ReadTextKey(reader, key, texts))
 		return;
 	if (reader.IsKey(key, "position"))
-		reader.ReadIntPoint(m_X, m_Y);
+		ReadIntPointInRange(reader, m_X, m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
 	else if (reader.IsKey(key, "size"))
-		reader.ReadIntPoint(m_Width, m_Height);
+		ReadIntPointInRange(reader, m_Width, m_Height, 0, MAX_INTERFACE_SIZE);
 	else if (reader.IsKey(key, "borderSize"))
-		reader.ReadIntPoint(m_BorderX, m_BorderY);
+		ReadIntPointInRange(reader, m_BorderX, m_BorderY, -MAX_INTERFACE_BORDER, MAX_INTERFACE_BORDER);
 	else if (reader.IsKey(key, "buttonText"))
 	{
 		if (reader.ReadString(m_Text) && !m_Text.IsEmpty())

@@ -1,6 +1,7 @@
 #include "gui/grouptypes.h"
 
 #include "core/ternary.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "gui/buttontype.h"
 #include "gui/checkbox.h"
@@ -36,7 +37,7 @@ void CGroupType::ReadToken(CReader& reader, int key)
 	{
 		int priority = 0;
 		if (reader.ReadInt(priority))
-			m_Priority = static_cast<uint16_t>(priority);
+			m_Priority = static_cast<uint16_t>(ClampToRange(reader, priority, 0, 0xFFFF));
 	}
 	else if (reader.IsKey(key, m_MemberKey))
 	{

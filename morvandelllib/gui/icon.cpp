@@ -1,5 +1,6 @@
 #include "gui/icon.h"
 
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/graphics.h"
 #include "gui/gui.h"
@@ -49,7 +50,7 @@ void CIconType::ReadToken(CReader& reader, int key)
 	}
 	else if (reader.IsKey(key, "position"))
 	{
-		if (reader.ReadIntPoint(m_X, m_Y))
+		if (ReadIntPointInRange(reader, m_X, m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION))
 			m_Is2d = true;
 	}
 	else if (reader.IsKey(key, "scale"))
@@ -61,7 +62,10 @@ void CIconType::ReadToken(CReader& reader, int key)
 			m_Orientation = ParseOrientation(name);
 	}
 	else if (reader.IsKey(key, "frame"))
-		reader.ReadInt(m_Frame);
+	{
+		if (reader.ReadInt(m_Frame))
+			m_Frame = ClampToRange(reader, m_Frame, 0, MAX_INTERFACE_FRAMES - 1);
+	}
 	else if (reader.IsKey(key, "rotation"))
 		reader.ReadFloat(m_Rotation);
 	else

@@ -1,6 +1,7 @@
 #include "gui/listboxtype.h"
 
 #include "core/ternary.h"
+#include "files/rangecheck.h"
 #include "gui/gui.h"
 #include "gui/listbox.h"
 #include "gui/window.h"
@@ -25,17 +26,25 @@ void CGuiListboxType::ReadToken(CReader& reader, int key)
 	{
 		const char* keyword;
 		SPoint* field;
-	} points[] = {{"size", &m_Size}, {"position", &m_Position}, {"borderSize", &m_BorderSize}, {"offset", &m_Offset}};
+		int low, high;
+	} points[] = {{"size", &m_Size, 0, MAX_INTERFACE_SIZE},
+	              {"position", &m_Position, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION},
+	              {"borderSize", &m_BorderSize, -MAX_INTERFACE_BORDER, MAX_INTERFACE_BORDER},
+	              {"offset", &m_Offset, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION}};
 	for (const auto& entry : points)
 		if (reader.IsKey(key, entry.keyword))
 		{
-			reader.ReadIntPoint(entry.field->x, entry.field->y);
+			ReadIntPointInRange(reader, entry.field->x, entry.field->y, entry.low, entry.high);
 			return;
 		}
 	if (reader.IsKey(key, "priority"))
 		reader.ReadFloat(m_Priority);
 	else if (reader.IsKey(key, "step") || reader.IsKey(key, "spacing"))
-		reader.ReadInt(m_Step);
+	{
+		// The rows stand a step apart: a screen's size at most, either way.
+		if (reader.ReadInt(m_Step))
+			m_Step = ClampToRange(reader, m_Step, -MAX_INTERFACE_SIZE, MAX_INTERFACE_SIZE);
+	}
 	else if (reader.IsKey(key, "horizontal"))
 	{
 		reader.ReadBool(m_Horizontal);

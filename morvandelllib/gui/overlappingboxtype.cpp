@@ -2,6 +2,7 @@
 
 #include "core/ternary.h"
 #include "files/keywords.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "gui/gui.h"
 #include "gui/overlappingbox.h"
@@ -13,9 +14,9 @@ void COverlappingElementsBoxType::ReadToken(CReader& reader, int key)
 {
 	CString text;
 	if (reader.IsKey(key, "size"))
-		reader.ReadIntPoint(m_Size.first, m_Size.second);
+		ReadIntPointInRange(reader, m_Size.first, m_Size.second, 0, MAX_INTERFACE_SIZE);
 	else if (reader.IsKey(key, "position"))
-		reader.ReadIntPoint(m_Position.first, m_Position.second);
+		ReadIntPointInRange(reader, m_Position.first, m_Position.second, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
 	else if (reader.IsKey(key, "format"))
 	{
 		reader.ReadString(text);
@@ -34,7 +35,10 @@ void COverlappingElementsBoxType::ReadToken(CReader& reader, int key)
 		m_Orientation = ParseOrientation(text);
 	}
 	else if (reader.IsKey(key, "spacing"))
-		reader.ReadInt(m_Spacing);
+	{
+		if (reader.ReadInt(m_Spacing))
+			m_Spacing = ClampToRange(reader, m_Spacing, -MAX_INTERFACE_SIZE, MAX_INTERFACE_SIZE);
+	}
 	else if (key == KW_name)
 		CGuiType::ReadToken(reader, key);
 	else
@@ -73,7 +77,7 @@ void CDropDownMenuType::ReadToken(CReader& reader, int key)
 	if (ReadTextKey(reader, key, texts))
 		return;
 	if (reader.IsKey(key, "position"))
-		reader.ReadIntPoint(m_Position.first, m_Position.second);
+		ReadIntPointInRange(reader, m_Position.first, m_Position.second, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
 	else if (reader.IsKey(key, "priority"))
 		reader.ReadFloat(m_Priority);
 	else if (key == KW_name)

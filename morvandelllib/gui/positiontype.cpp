@@ -1,11 +1,12 @@
 #include "gui/positiontype.h"
 
+#include "files/rangecheck.h"
 #include "files/reader.h"
 
 void CPositionType::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "position"))
-		reader.ReadIntPoint(m_X, m_Y);
+		ReadIntPointInRange(reader, m_X, m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
 	else
 		CGuiType::ReadToken(reader, key);
 }

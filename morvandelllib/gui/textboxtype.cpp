@@ -32,7 +32,7 @@ bool CTextGadgetType::ReadSharedToken(CReader& reader, int key)
 			m_Text = LocaliseGuiText(m_Text);
 	}
 	else if (reader.IsKey(key, "position"))
-		reader.ReadIntPoint(m_X, m_Y);
+		ReadIntPointInRange(reader, m_X, m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
 	else if (reader.IsKey(key, "borderSize"))
 	{
 		if (reader.ReadIntPoint(m_BorderX, m_BorderY))
@@ -138,17 +138,11 @@ void CInstantTextBoxType::ReadToken(CReader& reader, int key)
 		return;
 	if (reader.IsKey(key, "format"))
 		ReadFormat(reader);
-	else if (reader.IsKey(key, "maxWidth"))
+	else if (reader.IsKey(key, "maxWidth") || reader.IsKey(key, "maxHeight"))
 	{
-		uint16_t value = 0;
-		if (reader.ReadUShort(value))
-			m_MaxWidth = value;
-	}
-	else if (reader.IsKey(key, "maxHeight"))
-	{
-		uint16_t value = 0;
-		if (reader.ReadUShort(value))
-			m_MaxHeight = value;
+		int value = 0;
+		if (reader.ReadInt(value))
+			(reader.IsKey(key, "maxWidth") ? m_MaxWidth : m_MaxHeight) = ClampToRange(reader, value, 0, MAX_BOX);
 	}
 	else if (reader.IsKey(key, "fixedsize"))
 		reader.ReadBool(m_FixedSize);
@@ -181,7 +175,7 @@ void CEditBoxType::ReadToken(CReader& reader, int key)
 	if (ReadSharedToken(reader, key))
 		return;
 	if (reader.IsKey(key, "size"))
-		reader.ReadIntPoint(m_Width, m_Height);
+		ReadIntPointInRange(reader, m_Width, m_Height, 0, MAX_INTERFACE_SIZE);
 	else
 		CGuiType::ReadToken(reader, key);
 }

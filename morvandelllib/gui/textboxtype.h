@@ -15,6 +15,7 @@
 // reading goes on.
 
 #include "core/string.h"
+#include "files/rangecheck.h"
 #include "gui/guitype.h"
 
 #include <memory>
@@ -33,8 +34,8 @@ class CTextGadgetType : public CGuiType
 public:
 	// The bounds of a box's borders and of its largest size, in pixels: larger values
 	// are reported and clamped as they are read.
-	static constexpr int MAX_BORDER = 4096;
-	static constexpr int MAX_BOX = 16384;
+	static constexpr int MAX_BORDER = MAX_INTERFACE_BORDER;
+	static constexpr int MAX_BOX = MAX_INTERFACE_SIZE;
 
 	~CTextGadgetType() override;
 

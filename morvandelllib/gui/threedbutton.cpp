@@ -1,6 +1,7 @@
 #include "gui/threedbutton.h"
 
 #include "core/ternary.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/graphics.h"
 #include "gui/buttontype.h"
@@ -39,7 +40,7 @@ void C3dButtonType::ReadToken(CReader& reader, int key)
 	if (ReadTextKey(reader, key, texts))
 		return;
 	if (reader.IsKey(key, "position"))
-		reader.ReadIntPoint(m_X, m_Y);
+		ReadIntPointInRange(reader, m_X, m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
 	else if (reader.IsKey(key, "3dposition"))
 	{
 		float values[3] = {0.0f, 0.0f, 0.0f};

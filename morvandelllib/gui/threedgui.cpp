@@ -1,6 +1,7 @@
 #include "gui/threedgui.h"
 
 #include "files/keywords.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/graphics.h"
 
@@ -16,9 +17,9 @@ void C3dGuiType::ReadToken(CReader& reader, int key)
 	if (key == KW_name)
 		CGuiType::ReadToken(reader, key);
 	else if (reader.IsKey(key, "size"))
-		reader.ReadIntPoint(m_Width, m_Height);
+		ReadIntPointInRange(reader, m_Width, m_Height, 0, MAX_INTERFACE_SIZE);
 	else if (reader.IsKey(key, "position"))
-		reader.ReadIntPoint(m_X, m_Y);
+		ReadIntPointInRange(reader, m_X, m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
 	else if (reader.IsKey(key, "orientation"))
 		reader.ReadString(m_Orientation);
 	else

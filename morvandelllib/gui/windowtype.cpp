@@ -2,6 +2,7 @@
 
 #include "core/ternary.h"
 #include "files/lexer.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/graphics.h"
 #include "gui/buttontype.h"
@@ -94,9 +95,9 @@ void CWindowType::ReadToken(CReader& reader, int key)
 	if (ReadTextKey(reader, key, texts))
 		return;
 	if (reader.IsKey(key, "position"))
-		reader.ReadIntPoint(m_X, m_Y);
+		ReadIntPointInRange(reader, m_X, m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
 	else if (reader.IsKey(key, "size"))
-		reader.ReadIntPoint(m_Width, m_Height);
+		ReadIntPointInRange(reader, m_Width, m_Height, 0, MAX_INTERFACE_SIZE);
 	else if (reader.IsKey(key, "priority"))
 		reader.ReadFloat(m_Priority);
 	else if (reader.IsKey(key, "moveable"))

@@ -1,5 +1,6 @@
 #include "objects/animatedmaptexttype.h"
 
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "log/logstream.h"
 
@@ -30,9 +31,9 @@ void CAnimatedMapTextType::ReadToken(CReader& reader, int key)
 		reader.ReadString(m_DefaultBackground);
 	else if (reader.IsKey(key, "noOfFrames"))
 	{
-		unsigned frames = 1;
-		if (reader.ReadUInt(frames))
-			m_FrameCount = frames == 0 ? 1 : frames > 0x7FFFu ? 0x7FFF : static_cast<int>(frames);
+		int frames = 1;
+		if (reader.ReadInt(frames))
+			m_FrameCount = ClampToRange(reader, frames, 1, MAX_INTERFACE_FRAMES);
 	}
 	else
 		reader.SkipBlock();

@@ -1,5 +1,6 @@
 #include "objects/billboardtype.h"
 
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/bitmapfont.h"
 #include "graphics/camera.h"
@@ -71,7 +72,10 @@ void CBillboardType::ReadToken(CReader& reader, int key)
 	else if (reader.IsKey(key, "effectFile"))
 		reader.ReadString(m_EffectFile);
 	else if (reader.IsKey(key, "noOfFrames"))
-		reader.ReadInt(m_FrameCount);
+	{
+		if (reader.ReadInt(m_FrameCount))
+			m_FrameCount = ClampToRange(reader, m_FrameCount, 1, MAX_INTERFACE_FRAMES);
+	}
 	else if (reader.IsKey(key, "offset"))
 		reader.ReadFloat(m_Offset);
 	else if (reader.IsKey(key, "font_size"))

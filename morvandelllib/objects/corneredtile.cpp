@@ -31,10 +31,10 @@ void CCorneredTileSpriteType::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "noOfFrames"))
 	{
-		unsigned frames = 1;
+		int frames = 1;
 		// A count of 0 would divide by zero when a frame is measured.
-		if (reader.ReadUInt(frames))
-			m_FrameCount = frames < 1 ? 1 : frames > 0x7FFFu ? 0x7FFF : static_cast<int>(frames);
+		if (reader.ReadInt(frames))
+			m_FrameCount = ClampToRange(reader, frames, 1, MAX_INTERFACE_FRAMES);
 	}
 	else if (reader.IsKey(key, "textureFile"))
 		reader.ReadString(m_TextureFile);

@@ -1,5 +1,6 @@
 #include "objects/linechart.h"
 
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/device.h"
 #include "graphics/effect.h"
@@ -89,7 +90,7 @@ CChartType::CChartType(CGraphics* graphics, const char* kind, const char* effect
 void CChartType::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "size"))
-		reader.ReadIntPoint(m_Width, m_Height);
+		ReadIntPointInRange(reader, m_Width, m_Height, 0, MAX_INTERFACE_SIZE);
 	else if (reader.IsKey(key, "effectFile"))
 		reader.ReadString(m_EffectFile);
 	else

@@ -1,5 +1,6 @@
 #include "objects/piechart.h"
 
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/device.h"
 
@@ -195,7 +196,10 @@ float CChartObject::HitTest(float x, float y, const CMatrix4x4&, const CVector3&
 void CPieChartType::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "size"))
-		reader.ReadInt(m_Size);
+	{
+		if (reader.ReadInt(m_Size))
+			m_Size = ClampToRange(reader, m_Size, 0, MAX_INTERFACE_SIZE);
+	}
 	else
 		CObjectType::ReadToken(reader, key);
 }

@@ -1,5 +1,6 @@
 #include "objects/progressbar.h"
 
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
@@ -50,7 +51,7 @@ void CProgressBarType::ReadToken(CReader& reader, int key)
 	else if (reader.IsKey(key, "textureFile2"))
 		reader.ReadString(m_TextureFiles[1]);
 	else if (reader.IsKey(key, "size"))
-		reader.ReadIntPoint(m_Width, m_Height);
+		ReadIntPointInRange(reader, m_Width, m_Height, 0, MAX_INTERFACE_SIZE);
 	else if (reader.IsKey(key, "horizontal"))
 		reader.ReadBool(m_Horizontal);
 	else if (reader.IsKey(key, "allwaystransparent"))

@@ -1,5 +1,6 @@
 #include "objects/resizeablesprite.h"
 
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/graphics.h"
 #include "graphics/texturehandler.h"
@@ -24,10 +25,17 @@ CResizeableSpriteType::~CResizeableSpriteType()
 
 void CResizeableSpriteType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "noOfFrames") || reader.IsKey(key, "defaultAnimationTime"))
+	if (reader.IsKey(key, "noOfFrames"))
 	{
-		unsigned frames = 1;
+		int frames = 1;
 		// A count of 0 would divide by zero when a frame is measured.
+		if (reader.ReadInt(frames))
+			m_FrameCount = ClampToRange(reader, frames, 1, MAX_INTERFACE_FRAMES);
+	}
+	else if (reader.IsKey(key, "defaultAnimationTime"))
+	{
+		// Taken as the frame count too, whole frames of it (a time below one frame is one).
+		unsigned frames = 1;
 		if (reader.ReadUInt(frames))
 			m_FrameCount = frames < 1 ? 1 : frames > 0x7FFFu ? 0x7FFF : static_cast<int>(frames);
 	}
@@ -36,7 +44,7 @@ void CResizeableSpriteType::ReadToken(CReader& reader, int key)
 	else if (reader.IsKey(key, "size"))
 	{
 		int x = 0, y = 0;
-		if (reader.ReadIntPoint(x, y))
+		if (ReadIntPointInRange(reader, x, y, 0, MAX_INTERFACE_SIZE))
 			SetSize(x, y);
 	}
 	else

@@ -1,5 +1,6 @@
 #include "objects/scrollingsprite.h"
 
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/device.h"
 #include "graphics/effecthandler.h"
@@ -108,13 +109,13 @@ void CScrollingSpriteType::ReadToken(CReader& reader, int key)
 	else if (reader.IsKey(key, "textureFile1"))
 		reader.ReadString(m_TextureFile);
 	else if (reader.IsKey(key, "size"))
-		reader.ReadIntPoint(m_Width, m_Height);
+		ReadIntPointInRange(reader, m_Width, m_Height, 0, MAX_INTERFACE_SIZE);
 	else if (reader.IsKey(key, "step"))
 	{
 		// A frame is the state modulo the steps: at least one step.
 		int steps = 1;
 		if (reader.ReadInt(steps))
-			m_Steps = std::max(1, steps);
+			m_Steps = ClampToRange(reader, steps, 1, MAX_INTERFACE_SIZE);
 	}
 	else if (reader.IsKey(key, "horizontal"))
 		reader.ReadBool(m_Horizontal);

@@ -1,5 +1,6 @@
 #include "objects/spritetype.h"
 
+#include "files/rangecheck.h"
 #include "graphics/camera.h"
 
 #include "graphics/bitmapfont.h"
@@ -99,10 +100,10 @@ void CSpriteType::ReadToken(CReader& reader, int key)
 		reader.ReadString(m_EffectFile);
 	else if (reader.IsKey(key, "noOfFrames"))
 	{
-		unsigned frames = 1;
+		int frames = 1;
 		// A count of 0 would divide by zero wherever a frame is measured.
-		if (reader.ReadUInt(frames))
-			m_FrameCount = ClampFrames(frames > 0x7FFFu ? 0x7FFF : static_cast<int>(frames));
+		if (reader.ReadInt(frames))
+			m_FrameCount = ClampToRange(reader, frames, 1, MAX_INTERFACE_FRAMES);
 	}
 	else if (reader.IsKey(key, "defaultAnimationTime"))
 		reader.ReadFloat(m_AnimationTime);

@@ -1,5 +1,6 @@
 #include "objects/textsprite.h"
 
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/bitmapfont.h"
 #include "graphics/effecthandler.h"
@@ -35,9 +36,9 @@ void CTextSpriteType::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "noOfFrames"))
 	{
-		unsigned frames = 1;
-		if (reader.ReadUInt(frames))
-			m_FrameCount = frames;
+		int frames = 1;
+		if (reader.ReadInt(frames))
+			m_FrameCount = static_cast<unsigned>(ClampToRange(reader, frames, 1, MAX_INTERFACE_FRAMES));
 	}
 	else if (reader.IsKey(key, "textureFile"))
 		reader.ReadString(m_TextureFile);

@@ -1,5 +1,6 @@
 #include "objects/tilesprite.h"
 
+#include "files/rangecheck.h"
 #include "files/reader.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 void CTileSpriteType::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "size"))
-		reader.ReadIntPoint(m_TileWidth, m_TileHeight);
+		ReadIntPointInRange(reader, m_TileWidth, m_TileHeight, 0, MAX_INTERFACE_SIZE);
 	else
 		CSpriteType::ReadToken(reader, key);
 }

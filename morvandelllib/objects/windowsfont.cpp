@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/systemsettings.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/d3dxtexture.h"
 #include "graphics/fontface.h"
@@ -54,8 +55,10 @@ void CWindowsFont::ReadToken(CReader& reader, int key)
 	int value = 0;
 	if (reader.IsKey(key, "height"))
 	{
+		// A height of 0 or less is named when the font is made; one above MAX_HEIGHT
+		// would take an atlas of gigabytes.
 		if (reader.ReadInt(value))
-			m_Height = value > 0 ? static_cast<unsigned>(value) : 0;
+			m_Height = value > 0 ? static_cast<unsigned>(ClampToRange(reader, value, 1, MAX_HEIGHT)) : 0;
 	}
 	else if (reader.IsKey(key, "fontName"))
 		reader.ReadString(m_FaceName);

@@ -34,6 +34,9 @@ public:
 	static constexpr int POLISH_LANGUAGE = 4;
 	// The atlas is this wide (twice as wide for lines above 24 pixels).
 	static constexpr int ATLAS_WIDTH = 256;
+	// The tallest font read: its atlas of 224 glyphs stays within 8192 texels, below
+	// every device's largest texture.
+	static constexpr int MAX_HEIGHT = 128;
 
 	explicit CWindowsFont(CGraphics& graphics);
 	~CWindowsFont() override;

@@ -224,11 +224,14 @@ unclosed_country_block)
 huge_numbers)
   # Numbers set to the ends of the int range where sizes, counts and coordinates are
   # read: each is named with its file and clamped, the start shows no sanitizer report,
-  # and the game never grows past 2 GB (a box of 2147483647 pixels took 21 GB before).
+  # and the game never grows past 2 GB (a box of 2147483647 pixels took 21 GB before, a
+  # font of that height every byte there was).
   sed -i '0,/size = { x = 320 y = 160 }/s//size = { x = 2147483647 y = 160 }/' "$game/interface/frontend.gfx"
   sed -i '0,/color = { 110 70 40 }/s//color = { -2147483648 70 40 }/' "$game/common/ideologies.txt"
   sed -i '0,/time = 360/s//time = -2147483648/' "$game/common/buildings.txt"
   sed -i '0,/xadvance=[0-9]*/s//xadvance=2147483647/' "$game/gfx/fonts/vera_12.fnt"
+  sed -i '0,/height = 12/s//height = 2147483647/' "$game/interface/core.gfx"
+  sed -i '0,/position = { x = -180 y = -240 }/s//position = { x = -2147483648 y = -240 }/' "$game/interface/frontend.gui"
   (cd "$game" && exec timeout -s KILL 100 "$zorv" -frames 5) >"$work/out.txt" 2>"$work/err.txt" &
   game_pid=$!
   peak=0
@@ -248,7 +251,9 @@ huge_numbers)
   expect_error "out of range: size = 2147483647 (0 to 8192), clamped, file: interface/frontend.gfx line: 52"
   expect_error "out of range: color component = -2147483648 (0 to 255), clamped, file: common/ideologies.txt"
   expect_error "out of range: time = -2147483648 (0 to 36525), clamped, file: common/buildings.txt"
-  expect_error "Error: the font file's xadvance 2147483647 lies outside -1024 to 1024 and is clamped, file: "
+  expect_error "Error: out of range: xadvance = 2147483647 (-1024 to 1024), clamped, file: "
+  expect_error "out of range: height = 2147483647 (1 to 128), clamped, file: interface/core.gfx line: 11"
+  expect_error "out of range: position = -2147483648 (-16384 to 16384), clamped, file: interface/frontend.gui line: 9"
   if grep -qE "runtime error|Sanitizer" "$work/err.txt"; then fail "a sanitizer report"; grep -E "runtime error|Sanitizer" "$work/err.txt" | head
   else pass "no sanitizer report"; fi
   ;;
