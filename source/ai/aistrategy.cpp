@@ -8,6 +8,7 @@
 #include "country/country.h"
 #include "effects/decision.h"
 #include "files/keywords.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
@@ -19,10 +20,29 @@
 #include "units/subunitdefinitions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace
 {
+// A goal's weight: the add operations drop a record whose weight falls below 1 and the
+// normalisation rounds small weights down to 0, so a record read with a negative weight
+// is reported and refused.
+bool IsWeightInRange(CReader& reader, int weight)
+{
+	return IsInRange(reader, "value", weight, 0, INT32_MAX);
+}
+
+// A share of the production mix, or the armour bias: a fraction of 1, clamped into 0 to 1
+// when read out of that range.
+void ReadShare(CReader& reader, CFixedPoint& share)
+{
+	CFixedPoint read;
+	if (reader.ReadFixedPoint(read))
+		share = CFixedPoint::FromRaw(static_cast<int32_t>(std::lround(
+		    ClampToRange(reader, reader.GetKey().GetString().GetCharPtr(), read.GetRaw() / 1000.0, 0.0, 1.0) * 1000.0)));
+}
+
 // The save keys, looked up once.
 struct SStrategyKeys
 {
@@ -183,9 +203,9 @@ void CAIStrategy::ReadCountryRecord(CReader& reader, CCountryValueTable& table)
 {
 	auto* record = new CCountryValue;
 	reader.ReadObject(*record);
-	if (record->GetCountry().IsNull())
+	if (record->GetCountry().IsNull() || !IsWeightInRange(reader, record->GetValue()))
 	{
-		delete record;  // names no country of the game
+		delete record;  // names no country of the game, or weighs nothing
 		return;
 	}
 	if (CCountryValue* held = table.Find(record->GetCountry()))
@@ -199,8 +219,13 @@ void CAIStrategy::ReadCountryRecord(CReader& reader, CCountryValueTable& table)
 namespace
 {
 template <class TRecord, class Same>
-void InsertReadRecord(CList<TRecord*>& list, TRecord* record, Same same)
+void InsertReadRecord(CReader& reader, CList<TRecord*>& list, TRecord* record, Same same)
 {
+	if (!IsWeightInRange(reader, record->GetValue()))
+	{
+		delete record;
+		return;
+	}
 	for (auto* node = list.GetHead(); node != nullptr; node = node->GetNext())
 		if (!node->IsRemoved() && same(*node->GetData(), *record))
 		{
@@ -228,15 +253,18 @@ void CAIStrategy::ReadToken(CReader& reader, int key)
 	else if (key == keys.personality)
 		m_Personality = ReadPersonality(reader);
 	else if (key == keys.maxSubUnits)
-		reader.ReadInt(m_MaxSubUnits);
+	{
+		if (reader.ReadInt(m_MaxSubUnits))
+			m_MaxSubUnits = ClampToRange(reader, m_MaxSubUnits, 0, INT32_MAX);
+	}
 	else if (key == keys.landShare)
-		reader.ReadFixedPoint(m_LandShare);
+		ReadShare(reader, m_LandShare);
 	else if (key == keys.airShare)
-		reader.ReadFixedPoint(m_AirShare);
+		ReadShare(reader, m_AirShare);
 	else if (key == keys.navalShare)
-		reader.ReadFixedPoint(m_NavalShare);
+		ReadShare(reader, m_NavalShare);
 	else if (key == keys.armourBias)
-		reader.ReadFixedPoint(m_ArmourBias);
+		ReadShare(reader, m_ArmourBias);
 	else if (key == keys.lastEvaluation)
 	{
 		CString text;
@@ -253,14 +281,14 @@ void CAIStrategy::ReadToken(CReader& reader, int key)
 	{
 		auto* record = new CProvinceValue;
 		reader.ReadObject(*record);
-		InsertReadRecord(key == keys.conquer ? m_Conquer : m_Defend, record,
+		InsertReadRecord(reader, key == keys.conquer ? m_Conquer : m_Defend, record,
 		                 [](const CProvinceValue& a, const CProvinceValue& b) { return a.GetProvinceId() == b.GetProvinceId(); });
 	}
 	else if (key == keys.building)
 	{
 		auto* record = new CStringIntInt;
 		reader.ReadObject(*record);
-		InsertReadRecord(m_Buildings, record, [](const CStringIntInt& a, const CStringIntInt& b) {
+		InsertReadRecord(reader, m_Buildings, record, [](const CStringIntInt& a, const CStringIntInt& b) {
 			return a.GetId() == b.GetId() && a.GetKey() == b.GetKey();
 		});
 	}

@@ -232,6 +232,7 @@ huge_numbers)
   sed -i '0,/xadvance=[0-9]*/s//xadvance=2147483647/' "$game/gfx/fonts/vera_12.fnt"
   sed -i '0,/height = 12/s//height = 2147483647/' "$game/interface/core.gfx"
   sed -i '0,/position = { x = -180 y = -240 }/s//position = { x = -2147483648 y = -240 }/' "$game/interface/frontend.gui"
+  sed -i '0,/value = 150/s//value = -1/' "$game/common/countries/england.txt"
   (cd "$game" && exec timeout -s KILL 100 "$zorv" -frames 5) >"$work/out.txt" 2>"$work/err.txt" &
   game_pid=$!
   peak=0
@@ -254,6 +255,7 @@ huge_numbers)
   expect_error "Error: out of range: xadvance = 2147483647 (-1024 to 1024), clamped, file: "
   expect_error "out of range: height = 2147483647 (1 to 128), clamped, file: interface/core.gfx line: 11"
   expect_error "out of range: position = -2147483648 (-16384 to 16384), clamped, file: interface/frontend.gui line: 9"
+  expect_error "out of range: value = -1 (0 to 2147483647), refused, file: common/countries/england.txt line: 64"
   if grep -qE "runtime error|Sanitizer" "$work/err.txt"; then fail "a sanitizer report"; grep -E "runtime error|Sanitizer" "$work/err.txt" | head
   else pass "no sanitizer report"; fi
   ;;

@@ -2,6 +2,7 @@
 // save form of the three strategies, the war plans, the hostility predicates and the
 // goal scorers, on small worlds built in code.
 
+#include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
 #include "../../common/tempfolder.h"
 #include "../gamestate/samplegame.h"
@@ -249,6 +250,34 @@ TEST_F(AIStrategyWorld, BadStrategyStatementsReadSafely)
 	               " threat = { id = FRA value = 7 } max_subunits = 12");
 	EXPECT_EQ(Tags(strategy.GetThreatTable()), (std::vector<std::string>{"FRA"}));
 	EXPECT_EQ(strategy.GetMaxSubUnits(), 12);
+}
+
+// A goal's weight below 0 is one no add operation makes: the record is reported with its
+// line and refused. A share of the production mix out of 0 to 1 is reported and clamped.
+TEST_F(AIStrategyWorld, WeightsAndSharesOutOfRangeAreReported)
+{
+	CCapturedLog log;
+	CAIStrategy strategy(TagOf('G'));
+	Read(strategy, "befriend = { id = FRA value = -1 }\nbefriend = { id = ITA value = 0 }"
+	               " befriend = { id = ENG value = 30 }\nconquer_prov = { id = 4 value = -2147483648 }"
+	               " conquer_prov = { id = 5 value = 9 }\nbuilding_prov = { key = industry id = 2 value = -3 }"
+	               "\nland_perc = -1 air_perc = 1000 naval_perc = 0.25 max_subunits = -1");
+	EXPECT_EQ(Tags(strategy.GetBefriendTable()), (std::vector<std::string>{"ENG", "ITA"}));
+	ASSERT_EQ(strategy.GetConquerList().GetSize(), 1);
+	EXPECT_EQ(strategy.GetConquerList().GetHeadData()->GetProvinceId(), 5);
+	EXPECT_TRUE(strategy.GetBuildingList().IsEmpty());
+	EXPECT_EQ(strategy.GetLandShare().GetRaw(), 0);
+	EXPECT_EQ(strategy.GetAirShare().GetRaw(), 1000);
+	EXPECT_EQ(strategy.GetNavalShare().GetRaw(), 250);
+	EXPECT_EQ(strategy.GetMaxSubUnits(), 0);
+	for (const char* line : {"Error: out of range: value = -1 (0 to 2147483647), refused, file: test.txt line: 1",
+	                         "Error: out of range: value = -2147483648 (0 to 2147483647), refused, file: test.txt line: 3",
+	                         "Error: out of range: value = -3 (0 to 2147483647), refused, file: test.txt line: 4",
+	                         "Error: out of range: land_perc = -1 (0 to 1), clamped, file: test.txt line: 5",
+	                         "Error: out of range: air_perc = 1000 (0 to 1), clamped, file: test.txt line: 5",
+	                         "Error: out of range: max_subunits = -1 (0 to 2147483647), clamped, file: test.txt line: 5"})
+		EXPECT_EQ(log.Count(LOG_MORVANDELL_ERROR, line), 1) << line << "\n" << log.GetAllText();
+	EXPECT_EQ(log.Count(LOG_MORVANDELL_ERROR, "out of range"), 6) << log.GetAllText();
 }
 
 TEST_F(AIStrategyWorld, TheatresAreSavedOnlyWhileTheCountryControlsAProvince)
