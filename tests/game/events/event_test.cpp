@@ -10,6 +10,7 @@
 #include "dialogs/eventwindow.h"
 #include "events/event.h"
 #include "events/eventmanager.h"
+#include "gamestate/currentgamestate.h"
 #include "files/keywords.h"
 #include "gui/kyvidler.h"
 #include "net/command.h"
@@ -20,6 +21,7 @@
 #include "../../common/memorysource.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,8 @@ protected:
 		state->SetCountries({});
 		DeleteCommandPrototypes();
 		CTriggerWorld::TearDown();
+		// The players, the fired-once record and the rest of the game go with the test.
+		DestroyCurrentGameState();
 	}
 
 	// Loads the events of the text as one events file.
@@ -215,6 +219,14 @@ TEST_F(CEvents, TheDailyRollFiresByChanceAndAFireOnceEventOnlyOnce)
 	GetEventManager().DailyUpdate();
 	EXPECT_EQ(GetGameRandomCount() - before, 1 + 1);
 	EXPECT_EQ(m_Fired, std::vector<int32_t>{801});
+	// The record holds each fire-once event once, however often it fires, and no event
+	// that may fire again: it never outgrows the events loaded.
+	CEventScope scope(5);
+	scope._Country = Tag("GER");
+	for (int firing = 0; firing < 3; ++firing)
+		for (int32_t number : {801, 802})
+			GetEventManager().FireEvent(*CEvent::Find(number), scope);
+	EXPECT_EQ(GetCurrentGameState()->GetFiredEvents(), std::set<int>{801});
 }
 
 TEST_F(CEvents, TheComputersChoiceFollowsTheOptionWeights)
