@@ -266,6 +266,9 @@ CLogRouter* CreateStartupLogRouter(const CString& folder)
 		{LOG_GAME, 0},            // game.log
 		{LOG_SETUP, 2},           // setup.log
 		{LOG_TIMING, 6},          // time.log
+		// The computer players' trace (a line for every command they post, over a million
+		// in a long game) has a file of its own, so that it never rotates the rest away.
+		{LOG_AI, 1},              // ai.log
 	};
 
 	CLogRouter* router = new CLogRouter;

@@ -139,10 +139,10 @@ extern const uint32_t ERROR_LOG_CATEGORIES[ERROR_LOG_CATEGORY_COUNT];
 
 // Builds the start-up's log set: empties and opens the eleven log files in folder
 // (created when missing) and debug.log beside them, makes debug.log the default sink,
-// routes "Kernel Release" (3) to system.log, "Game" to game.log, "Setup" to setup.log
-// and "Timing" to time.log, the error categories to error.log and stderr both, and
-// answers the router, which owns the routed sinks. Every file rotates at
-// STARTUP_LOG_ROTATION_BYTES; the rotated files of an earlier run (".1") are removed. The caller installs it with
-// SetLogSink. A file that cannot be opened is reported on stderr and its category is
+// routes "Kernel Release" (3) to system.log, "Game" to game.log, "Setup" to setup.log,
+// "Timing" to time.log and "AI" to ai.log, the error categories to error.log and stderr
+// both, and answers the router, which owns the routed sinks. Every file rotates at
+// STARTUP_LOG_ROTATION_BYTES; the rotated files of an earlier run (".1") are removed. The
+// caller installs it with SetLogSink. A file that cannot be opened is reported on stderr and its category is
 // left to the default sink (stderr when debug.log itself cannot be opened).
 CLogRouter* CreateStartupLogRouter(const CString& folder = "logs");

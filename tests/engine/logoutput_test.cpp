@@ -224,10 +224,10 @@ TEST_F(LogOutput, StartupSetRotatesItsFilesAndDropsTheRotatedFilesOfTheRunBefore
 	for (int64_t i = 0; i < lines; ++i)
 		MakeLogStream("ai.cpp", 6, LOG_AI) << text << "\n";
 	delete ExchangeLogSink(previous);
-	ASSERT_TRUE(fs::exists(logs / "debug.log.1"));
-	EXPECT_LE(static_cast<int64_t>(fs::file_size(logs / "debug.log.1")), STARTUP_LOG_ROTATION_BYTES);
-	EXPECT_LE(static_cast<int64_t>(fs::file_size(logs / "debug.log")), STARTUP_LOG_ROTATION_BYTES);
-	const int64_t total = static_cast<int64_t>(fs::file_size(logs / "debug.log.1") + fs::file_size(logs / "debug.log"));
+	ASSERT_TRUE(fs::exists(logs / "ai.log.1"));
+	EXPECT_LE(static_cast<int64_t>(fs::file_size(logs / "ai.log.1")), STARTUP_LOG_ROTATION_BYTES);
+	EXPECT_LE(static_cast<int64_t>(fs::file_size(logs / "ai.log")), STARTUP_LOG_ROTATION_BYTES);
+	const int64_t total = static_cast<int64_t>(fs::file_size(logs / "ai.log.1") + fs::file_size(logs / "ai.log"));
 	EXPECT_EQ(total, lines * static_cast<int64_t>(std::string("AI[ai.cpp:6]: \n").size() + text.size()));
 }
 
@@ -299,7 +299,7 @@ TEST_F(LogOutput, FileSinkKeepsLinesWholeWhenThreadsLogAtOnce)
 		EXPECT_EQ(counts[t], LINES) << "thread " << t;
 }
 
-TEST_F(LogOutput, StartupSetEmptiesElevenFilesAndRoutesFourCategories)
+TEST_F(LogOutput, StartupSetEmptiesElevenFilesAndRoutesFiveCategories)
 {
 	CTempFolder temp("zorv-logoutput");
 	const fs::path logs = temp.GetPath() / "logs";
@@ -322,7 +322,8 @@ TEST_F(LogOutput, StartupSetEmptiesElevenFilesAndRoutesFourCategories)
 	MakeLogStream("time.cpp", 2, LOG_TIMING) << "took 3 ms\n";
 	MakeLogStream("game.cpp", 9, LOG_GAME) << "CALL_STACK";
 	MakeLogStream("err.cpp", 5, LOG_ERROR) << "to the debugger\n";
-	MakeLogStream("ai.cpp", 6, LOG_AI) << "also to the debugger\n";
+	MakeLogStream("ai.cpp", 6, LOG_AI) << "posts\n";
+	MakeLogStream("gfx.cpp", 8, LOG_MEMORY) << "also to the debugger\n";
 	const std::string debugger = testing::internal::GetCapturedStderr();
 	delete ExchangeLogSink(previous);  // the router closes its files
 
@@ -330,13 +331,14 @@ TEST_F(LogOutput, StartupSetEmptiesElevenFilesAndRoutesFourCategories)
 	EXPECT_EQ(ReadWhole(logs / "game.log"), "Game[game.cpp:7]: Hello\n");
 	EXPECT_EQ(ReadWhole(logs / "setup.log"), "Setup[setup.cpp:1]: Static Modifiers Initialized\n");
 	EXPECT_EQ(ReadWhole(logs / "time.log"), "Timing[time.cpp:2]: took 3 ms\n");
-	for (const char* name : {"ai.log", "memory.log", "message.log", "text.log", "random.log", "system_error.log"})
+	EXPECT_EQ(ReadWhole(logs / "ai.log"), "AI[ai.cpp:6]: posts\n");
+	for (const char* name : {"memory.log", "message.log", "text.log", "random.log", "system_error.log"})
 		EXPECT_EQ(fs::file_size(logs / name), 0u) << name;
 	// The error categories reach the player twice: error.log and the terminal. Every
 	// other unrouted category goes to debug.log only.
 	EXPECT_EQ(ReadWhole(logs / "error.log"), "Error[err.cpp:5]: to the debugger\n");
 	EXPECT_EQ(debugger, "Error[err.cpp:5]: to the debugger\n");
-	EXPECT_EQ(ReadWhole(logs / "debug.log"), "AI[ai.cpp:6]: also to the debugger\n");
+	EXPECT_EQ(ReadWhole(logs / "debug.log"), "Memory[gfx.cpp:8]: also to the debugger\n");
 }
 
 TEST_F(LogOutput, StartupSetSendsEveryErrorCategoryToErrorLogAndStderr)
@@ -352,8 +354,8 @@ TEST_F(LogOutput, StartupSetSendsEveryErrorCategoryToErrorLogAndStderr)
 	} cases[] = {
 		{LOG_ERROR, "Error[a.cpp:1]: one\n", true},
 		{LOG_MORVANDELL_ERROR, "Morvandell Error[a.cpp:1]: one\n", true},
-		{LOG_AI, "AI[a.cpp:1]: one\n", false},
 		{LOG_MEMORY, "Memory[a.cpp:1]: one\n", false},
+		{LOG_RANDOM, "Random[a.cpp:1]: one\n", false},
 	};
 	std::string errors;
 	std::string debug;
