@@ -140,7 +140,7 @@ void CCountry::UpdateSupplyConvoys()
 			CProvince* source = sourceId != 0 ? CProvince::FindById(sourceId) : nullptr;
 			if (source == nullptr || source->GetTemplate() == nullptr || !source->GetTemplate()->IsLand())
 				continue;
-			const CGoodsPool& need = source->GetDemand();
+			const CGoodsPool& need = source->GetNeed();
 			int64_t wanted = std::max(need.Get(CGoodsPool::_SUPPLIES_).GetRaw(), need.Get(CGoodsPool::_FUEL_).GetRaw());
 			bool covered = false;
 			if (wanted > 0)
@@ -197,7 +197,7 @@ void CCountry::UpdateSupplyConvoys()
 		if (stays)
 		{
 			CProvince* sourceProvince = const_cast<CProvince*>(source);
-			const CGoodsPool& need = sourceProvince->GetDemand();
+			const CGoodsPool& need = sourceProvince->GetNeed();
 			stays = need.Get(CGoodsPool::_SUPPLIES_) > CFixedPoint() || need.Get(CGoodsPool::_FUEL_) > CFixedPoint();
 		}
 		if (stays)

@@ -110,6 +110,7 @@ void CProvince::StartSupplyDay()
 	std::swap(m_pThroughput, m_pLastThroughput);
 	m_pDrawn->Clear();
 	m_pThroughput->Clear();
+	m_Need.Clear();
 }
 
 void CProvince::Reset()
@@ -142,6 +143,7 @@ void CProvince::Reset()
 	m_Pool.Clear();
 	m_Demand.Clear();
 	m_PreviousStock.Clear();
+	m_Need.Clear();
 	m_CurrentProducing.Clear();
 	m_MaxProducing.Clear();
 	m_History.DeleteAll();

@@ -223,6 +223,12 @@ public:
 	// The supplies and fuel of the pool at the end of the province's last turn in the
 	// daily supply distribution: what it may pass on to its neighbours the next day.
 	CGoodsPool& GetPreviousStock() { return m_PreviousStock; }
+	// The province's need pool: the supplies and fuel that the units drawing through it
+	// asked for today (a unit books its need in the province that supplies it and in
+	// that province's supply source), so that the network's source knows what its fronts
+	// draw. Emptied at the start of the supply day; the automatic supply convoys read it
+	// after the day's draws.
+	CGoodsPool& GetNeed() { return m_Need; }
 	// The start of the supply distribution's day: today's drawn (requested) and
 	// throughput (passed on) pools become yesterday's, and today's start empty.
 	void StartSupplyDay();
@@ -772,6 +778,7 @@ private:
 	CGoodsPool* m_pLastThroughput = &m_ThroughputPools[1];
 	CGoodsPool m_Demand;
 	CGoodsPool m_PreviousStock;
+	CGoodsPool m_Need;
 	CGoodsPool m_CurrentProducing;
 	CGoodsPool m_MaxProducing;
 	bool m_Capital = false;

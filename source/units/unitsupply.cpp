@@ -201,10 +201,11 @@ CProvince* CUnit::GetSupplyingProvince() const
 namespace
 {
 // One kind of goods drawn through the network for a unit of the home country from the
-// province source, through a hub held by hubController. Books the need and the drawn
-// amount in the statistics records and moves the goods; with take false (fuel of a unit
-// that stands still) only the ratio is worked out. Answers the share of the need met.
-CFixedPoint DrawThroughNetwork(int goods, const CFixedPoint& need, CCountry& home, CProvince& source,
+// province source, through the hub (source's supply source) held by hubController. Books
+// the need in the need pools of source and hub and in the statistics records, and moves
+// the goods; with take false (fuel of a unit that stands still) only the ratio is worked
+// out. Answers the share of the need met.
+CFixedPoint DrawThroughNetwork(int goods, const CFixedPoint& need, CCountry& home, CProvince& source, CProvince& hub,
                                CCountry* hubController, bool foreign, int location, bool take)
 {
 	if (need.GetRaw() <= 0)
@@ -214,6 +215,11 @@ CFixedPoint DrawThroughNetwork(int goods, const CFixedPoint& need, CCountry& hom
 	CFixedPoint asked = need;
 	if (take)
 	{
+		// What the front draws is known where it is drawn and at the network's source,
+		// whose need the automatic supply convoys cover.
+		source.GetNeed().Add(goods, need);
+		if (&hub != &source)
+			hub.GetNeed().Add(goods, need);
 		if (atCapital)
 			controller->GetGoodsPool(CCountry::POOL_UNIT_CAPITAL_NEED).Add(goods, need);
 		if (foreign && hubController != nullptr)
@@ -308,10 +314,10 @@ void CUnit::DrawDailySupplies()
 	const bool foreign =
 	    hubController != home && home->IsFriend(hub->GetController(), true) && !home->IsGovernmentInExile();
 	const int location = m_pLocation != nullptr ? m_pLocation->GetId() : 0;
-	m_SuppliesRatio = DrawThroughNetwork(CGoodsPool::_SUPPLIES_, supplyNeed, *home, *source, hubController, foreign,
-	                                     location, true);
-	m_FuelRatio = DrawThroughNetwork(CGoodsPool::_FUEL_, fuelNeed, *home, *source, hubController, foreign, location,
-	                                 moving);
+	m_SuppliesRatio = DrawThroughNetwork(CGoodsPool::_SUPPLIES_, supplyNeed, *home, *source, *hub, hubController,
+	                                     foreign, location, true);
+	m_FuelRatio = DrawThroughNetwork(CGoodsPool::_FUEL_, fuelNeed, *home, *source, *hub, hubController, foreign,
+	                                 location, moving);
 }
 
 void CUnit::TakeSupplyStock(CProvince* province, bool airborne)

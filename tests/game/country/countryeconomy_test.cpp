@@ -352,6 +352,8 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	// war have used it up; the daily routines'
 	// automatic convoys take the ships of the convoy to Rome (Italy's areas join Germany's)
 	// back to stock, and England's trade moves its money. Day 30:
+	// England's supply convoy from London to Scotland sails on, its division there drawing
+	// through it;
 	// every country's stock holds its starting stock and 30 days of free base resources and
 	// of what its provinces produce,
 	// the energy beyond the IC's needs turned into crude oil and refined into fuel; Italy, a
@@ -378,7 +380,7 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	          "GER ic=24/24/22 stock=981425,981868,21312,1254200,1385402,2562804,637702 manpower=50/243/18640 transports=13+2 escorts=1+7\n"
 	          "GER ic=24/24/22 stock=483691,1079500,180812,941000,1773780,2940716,788440 manpower=1371/2270/18640 transports=14+1 escorts=7+1\n"
 	          "ITA ic=16/16/16 stock=380769,746280,132500,789000,1966840,1868524,681450 manpower=11752/15566/11200 transports=8+0 escorts=0+0\n"
-	          "ENG ic=18/18/18 stock=545446,1238106,185250,1380000,1898960,3557920,979510 manpower=8508/11904/8200 transports=22+0 escorts=9+0\n"
+	          "ENG ic=18/18/18 stock=545446,1238106,185250,1380000,1898960,3557920,979510 manpower=8508/11904/8200 transports=21+1 escorts=9+0\n"
 	          "SOV ic=24/24/24 stock=342246,621820,196500,1146000,1812060,3144120,891060 manpower=1840/7619/23620 transports=12+0 escorts=0+0\n"
 	          "USA ic=20/20/21 stock=486370,726890,181125,1770250,2291800,4221100,1130930 manpower=11350/16416/10900 transports=10+0 escorts=0+0\n");
 }

@@ -781,7 +781,7 @@ TEST(CountrySupplyConvoys, AnOverseasAreaInNeedGetsOneSupplyConvoyFromTheCapital
 	const int before = germany.GetConvoys().GetSize();
 
 	// The source is the end of no convoy yet: its naval base gets one, need or not.
-	london.GetDemand().Clear();
+	london.GetNeed().Clear();
 	germany.UpdateSupplyConvoys();
 	ASSERT_EQ(germany.GetConvoys().GetSize(), before + 1);
 	const CConvoy& convoy = *germany.GetConvoys().GetTail()->GetData();
@@ -793,7 +793,7 @@ TEST(CountrySupplyConvoys, AnOverseasAreaInNeedGetsOneSupplyConvoyFromTheCapital
 	// Then the base has its convoy, and a need the convoy covers asks for none more.
 	germany.UpdateSupplyConvoys();
 	EXPECT_EQ(germany.GetConvoys().GetSize(), before + 1);
-	london.GetDemand().Set(CGoodsPool::_SUPPLIES_, CFixedPoint::FromRaw(1));
+	london.GetNeed().Set(CGoodsPool::_SUPPLIES_, CFixedPoint::FromRaw(1));
 	germany.UpdateSupplyConvoys();
 	EXPECT_EQ(germany.GetConvoys().GetSize(), before + 1) << "the source is the end of a supply convoy already";
 }

@@ -127,6 +127,92 @@ TEST_F(ConvoySample, ASupplyConvoyCarriesSuppliesToCorsicaEveryDayAndFillsItsThr
 	}
 }
 
+// Germany holds Scotland, Yorkshire and London across the North Sea, taken over with empty
+// stocks; its division stands in Scotland, two provinces from London's naval base, which
+// roots the area's network. The division's draw is booked at the network's source, so
+// that the automatic supply convoy to London keeps sailing and carries while the area's
+// stocks are short; a second division's draw adds to it; without the divisions nothing is
+// drawn, nothing carried, and the convoy goes.
+TEST_F(ConvoySample, AnArmyCutOffBySeaDrawsThroughASupplyConvoyThatCarriesItsDraw)
+{
+	constexpr int SCOTLAND = 1;
+	constexpr int YORKSHIRE = 2;
+	constexpr int LONDON = 3;
+	CCountry& germany = Country("GER");
+	const CKyvDate start = GetCurrentGameState()->GetCurrentDate();
+	for (int id : {SCOTLAND, YORKSHIRE, LONDON})
+	{
+		CProvince::FindById(id)->SetOwnerAndController(germany.GetTag(), start, true, true, false);
+		CProvince::FindById(id)->GetPool().Clear();
+	}
+	CProvince& scotland = *CProvince::FindById(SCOTLAND);
+	CProvince& london = *CProvince::FindById(LONDON);
+	ASSERT_NE(london.GetOwnerArea(), germany.GetCapitalArea());
+	ASSERT_EQ(scotland.GetOwnerArea(), london.GetOwnerArea());
+	std::vector<CUnit*> divisions;
+	for (CUnit* unit : germany.GetUnits())
+		if (unit != nullptr && unit->IsArmy() && unit->GetCommandLevel() == CUnit::LEVEL_DIVISION)
+			divisions.push_back(unit);
+	ASSERT_GE(divisions.size(), 2u);
+	divisions[0]->SetLocation(&scotland);
+	germany.AddTransports(50);
+	const auto londonConvoy = [&germany]() -> const CConvoy* {
+		for (const CConvoy* convoy : germany.GetConvoys())
+			if (convoy != nullptr && convoy->IsSupplyConvoy() && convoy->GetEndProvinceId() == LONDON)
+				return convoy;
+		return nullptr;
+	};
+	const auto draw = [](const CUnit& unit) {
+		CFixedPoint supplies;
+		CFixedPoint fuel;
+		unit.GetConsumption(supplies, fuel);
+		return supplies;
+	};
+
+	m_pGame->PlayDays(1);
+	ASSERT_EQ(scotland.GetSupplySource(), LONDON);
+	ASSERT_GT(draw(*divisions[0]), CFixedPoint());
+	// Booked where the division draws and at the area's source.
+	EXPECT_EQ(scotland.GetNeed().Get(CGoodsPool::_SUPPLIES_), draw(*divisions[0]));
+	EXPECT_EQ(london.GetNeed().Get(CGoodsPool::_SUPPLIES_), draw(*divisions[0])) << "London supplies nobody else";
+	ASSERT_NE(londonConvoy(), nullptr);
+	const CKyvDate made = londonConvoy()->GetCreationDate();
+
+	// Past the age at which an unneeded supply convoy goes, the same convoy still sails,
+	// and carries up to the base's capacity a day while the stocks fill.
+	CFixedPoint carried;
+	for (int day = 0; day < 12; ++day)
+	{
+		m_pGame->PlayDays(1);
+		const CConvoy* convoy = londonConvoy();
+		ASSERT_NE(convoy, nullptr) << "day " << day;
+		EXPECT_EQ(convoy->GetCreationDate(), made) << "day " << day << ": the convoy was made again";
+		const CFixedPoint load = convoy->GetDaily().Get(CGoodsPool::_SUPPLIES_);
+		EXPECT_LE(load, london.GetNavalBaseCapacity()) << "day " << day;
+		carried += load;
+	}
+	EXPECT_GT(carried, CFixedPoint(10) * draw(*divisions[0])) << "the division's stocks came by sea";
+
+	// A second division in Yorkshire draws through London too.
+	divisions[1]->SetLocation(CProvince::FindById(YORKSHIRE));
+	m_pGame->PlayDays(1);
+	EXPECT_EQ(london.GetNeed().Get(CGoodsPool::_SUPPLIES_), draw(*divisions[0]) + draw(*divisions[1]));
+
+	// Both go home: nothing is drawn or carried, and the convoy is taken off the route.
+	for (CUnit* division : {divisions[0], divisions[1]})
+		division->SetLocation(CProvince::FindById(germany.GetCapital()));
+	m_pGame->PlayDays(1);
+	EXPECT_EQ(london.GetNeed().Get(CGoodsPool::_SUPPLIES_), CFixedPoint());
+	const CConvoy* last = londonConvoy();
+	if (last != nullptr)
+	{
+		EXPECT_EQ(last->GetDaily().Get(CGoodsPool::_SUPPLIES_), CFixedPoint());
+	}
+	m_pGame->PlayDays(1);
+	last = londonConvoy();
+	EXPECT_TRUE(last == nullptr || last->GetCreationDate() != made) << "a supply convoy nothing draws on is removed";
+}
+
 TEST_F(ConvoySample, ARaidedConvoySearchesItsRouteAgainTheDayAfterTheRaid)
 {
 	GarrisonCorsica();
