@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   libbz2-dev
+  zlib1g-dev        # the compressed copy of the map's quad cache
   libsdl2-dev libsdl2-mixer-dev
   liblua5.2-dev libluabind-dev
   libenet-dev

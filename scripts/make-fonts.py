@@ -79,6 +79,14 @@ KERNING = [('A', 'V', -1), ('V', 'A', -1), ('A', 'T', -1), ('T', 'A', -1), ('L',
 FONTS = {
     'vic_18': (2, 18, 14),
     'vera_12': (1, 12, 9),
+    # The loading screens' texts, the province names on the map and the country names.
+    'Loading_Font': (2, 18, 14),
+    # Narrow, so that a province's name fits the labels' wrap width of 320.
+    'tahoma_60': (6, 60, 45, 4),
+    'neutral_country': (4, 40, 30),
+    'comintern_country': (4, 40, 30),
+    'axis_country': (4, 40, 30),
+    'allies_country': (4, 40, 30),
 }
 
 
@@ -88,19 +96,22 @@ def columns_used(rows):
     return (used[0], used[-1]) if used else None
 
 
-def build(name, scale, line_height, base):
-    atlas_width = 128
+def build(name, scale, line_height, base, xscale=None):
+    # The large fonts in a wider atlas, so that it stays square-ish. xscale (when given)
+    # scales the shapes across on their own: a narrower face.
+    xscale = xscale or scale
+    atlas_width = 128 if scale <= 2 else 512
     cells = []
     for char in sorted(GLYPHS, key=ord):
         rows = GLYPHS[char]
         span = columns_used(rows)
         if span is None:
             # The space: no pixels, height 0, an advance of three columns.
-            cells.append((char, None, 0, 0, 3 * scale))
+            cells.append((char, None, 0, 0, 3 * xscale))
             continue
         left, right = span
-        width = (right - left + 1) * scale
-        cells.append((char, (rows, left), width, len(rows) * scale, width + scale))
+        width = (right - left + 1) * xscale
+        cells.append((char, (rows, left), width, len(rows) * scale, width + xscale))
     # Rows of glyphs, one pixel apart.
     placed = []
     x, y = 0, 0
@@ -119,12 +130,12 @@ def build(name, scale, line_height, base):
             continue
         rows, left = shape
         for sy, row in enumerate(rows):
-            for sx in range(left, left + width // scale):
+            for sx in range(left, left + width // xscale):
                 if row[sx] != '#':
                     continue
                 for dy in range(scale):
-                    for dx in range(scale):
-                        pixels[gy + sy * scale + dy][gx + (sx - left) * scale + dx] = (255, 255, 255, 255)
+                    for dx in range(xscale):
+                        pixels[gy + sy * scale + dy][gx + (sx - left) * xscale + dx] = (255, 255, 255, 255)
     top = base - ABOVE_LINE * scale
     assert top >= 0 and base + (MOST_ROWS - ABOVE_LINE) * scale <= line_height, name
     lines = [
@@ -140,7 +151,7 @@ def build(name, scale, line_height, base):
                      (ord(char), gx, gy, width, height, top if height else 0, advance))
     lines.append('kernings count=%d' % len(KERNING))
     for first, second, amount in KERNING:
-        lines.append('kerning first=%d second=%d amount=%d' % (ord(first), ord(second), amount * scale))
+        lines.append('kerning first=%d second=%d amount=%d' % (ord(first), ord(second), amount * xscale))
     return '\n'.join(lines) + '\n', tga(atlas_width, atlas_height, pixels)
 
 
@@ -180,8 +191,8 @@ def fixtures():
 
 
 def main():
-    for name, (scale, line_height, base) in FONTS.items():
-        text, atlas = build(name, scale, line_height, base)
+    for name, values in FONTS.items():
+        text, atlas = build(name, *values)
         write('data/gfx/fonts/%s.fnt' % name, text)
         write('data/gfx/fonts/%s.tga' % name, atlas)
     fixtures()

@@ -1,7 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the plain textures of the map's objects (data/gfx/): "white.tga" and
-"striped.tga", the two ribbon textures every arrow path holds, and "oceanBump.tga", the
-ripples every water surface reads.
+"""Writes the textures of the map and its objects: data/gfx/ ("white.tga" and
+"striped.tga", the two ribbon textures every arrow path holds, "oceanBump.tga", the
+ripples every water surface reads, the loading pictures and the loading text's
+background) and data/map/terrain/ (the terrain sheets, border and water border
+textures, the colour maps, noise and water textures, and one tree texture per tree
+type).
+
+The terrain sheet holds TILES square tiles side by side, one per terrain priority
+(0 sea, 1 grassland, 2 woods and hills, 3 mountains, 4 towns, 5 to 7 sand, snow and
+spare); the terrain effect picks a pixel's tile from the quad's offset texture. A tree
+texture has four rows (the atlas rows 0 to 3, dense to sparse), each with the four
+slices of a tree from the top slice on the right, the left half for green trees and
+the right half for snow-covered ones.
 
 Our own pictures: run again to get the same bytes.
 
@@ -12,6 +22,9 @@ import os
 import struct
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+TILES = 8
+TILE = 32
 
 
 def tga(width, height, pixels):
@@ -24,11 +37,150 @@ def tga(width, height, pixels):
     return header + bytes(body)
 
 
+def dds(width, height, pixels):
+    """One uncompressed A8R8G8B8 level, rows top first; pixels as for tga()."""
+    header = bytearray(128)
+    struct.pack_into('<4sIIIIII', header, 0, b'DDS ', 124, 0x100F, height, width, width * 4, 0)
+    struct.pack_into('<I', header, 28, 1)
+    struct.pack_into('<IIIIIIII', header, 76, 32, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+    struct.pack_into('<I', header, 108, 0x1000)
+    body = bytearray()
+    for row in pixels:
+        for a, r, g, b in row:
+            body += bytes((b, g, r, a))
+    return bytes(header) + bytes(body)
+
+
 def write(path, data):
     full = os.path.join(ROOT, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, 'wb') as out:
         out.write(data)
+
+
+def hash_noise(x, y, seed):
+    """A value 0 to 1 for a lattice point, the same on every machine."""
+    n = (x * 374761393 + y * 668265263 + seed * 1442695041) & 0xFFFFFFFF
+    n = ((n ^ (n >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((n ^ (n >> 16)) & 0xFFFF) / 65535.0
+
+
+def smooth_noise(x, y, period, seed):
+    """Value noise tiling every period lattice cells."""
+    x0, y0 = int(math.floor(x)), int(math.floor(y))
+    fx, fy = x - x0, y - y0
+    fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+
+    def at(ix, iy):
+        return hash_noise(ix % period, iy % period, seed)
+    top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx
+    bottom = at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx
+    return top * (1 - fy) + bottom * fy
+
+
+def clamp(value):
+    return max(0, min(255, int(round(value))))
+
+
+def noise_picture(size, seed, low, high, cells=8):
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            v = 0.6 * smooth_noise(x * cells / size, y * cells / size, cells, seed) + \
+                0.4 * smooth_noise(x * 2 * cells / size, y * 2 * cells / size, 2 * cells, seed + 1)
+            value = clamp(low + (high - low) * v)
+            row.append((255, value, value, value))
+        rows.append(row)
+    return rows
+
+
+# Base colours of the terrain tiles by priority, and how rough each one is.
+TILE_COLOURS = [
+    (40, 80, 150, 0.10),    # 0 sea
+    (120, 170, 80, 0.18),   # 1 grassland
+    (50, 110, 55, 0.30),    # 2 woods and hills
+    (130, 120, 115, 0.35),  # 3 mountains
+    (150, 145, 140, 0.25),  # 4 towns
+    (215, 195, 130, 0.15),  # 5 sand
+    (235, 238, 245, 0.08),  # 6 snow
+    (110, 140, 90, 0.20),   # 7 spare
+]
+
+
+def terrain_sheet(detail):
+    """TILES tiles of TILE x TILE, side by side; detail 0 the closest band."""
+    width, height = TILES * TILE, TILE
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            tile, tx = divmod(x, TILE)
+            r, g, b, rough = TILE_COLOURS[tile]
+            cells = 8 if detail == 0 else 4
+            v = smooth_noise(tx * cells / TILE, y * cells / TILE, cells, 11 + tile) - 0.5
+            fine = smooth_noise(tx * 16 / TILE, y * 16 / TILE, 16, 31 + tile) - 0.5
+            amount = rough * (1.0 if detail == 0 else 0.5 if detail == 1 else 0.25)
+            f = 1.0 + amount * (1.2 * v + (0.8 * fine if detail == 0 else 0.0))
+            row.append((255, clamp(r * f), clamp(g * f), clamp(b * f)))
+        rows.append(row)
+    return width, height, rows
+
+
+def border_texture(band):
+    """A soft line across the middle rows (the borders of a province), thinner far out."""
+    width, height = 64, 16
+    rows = []
+    for y in range(height):
+        d = abs(y + 0.5 - height / 2) / (height / 2)
+        alpha = clamp(255 * max(0.0, 1.0 - d * (1.5 + band)))
+        rows.append([(alpha, 40, 35, 30)] * width)
+    return width, height, rows
+
+
+def tree_texture(green, snow_green):
+    """Four rows of four slices (top slice on the right), green left, snowy right."""
+    width, height = 128, 64
+    rows = [[(0, 0, 0, 0)] * width for _ in range(height)]
+    for row in range(4):
+        fullness = 1.0 - 0.18 * row
+        for half in range(2):
+            colour = green if half == 0 else snow_green
+            for slice_index in range(4):
+                # Slice 3 (the crown's top, smallest) sits at the right.
+                radius = (0.45 - 0.08 * slice_index) * fullness
+                left = half * 64 + slice_index * 16
+                for y in range(16):
+                    for x in range(16):
+                        dx, dy = (x + 0.5) / 16 - 0.5, (y + 0.5) / 16 - 0.5
+                        d = math.hypot(dx, dy)
+                        if d > radius:
+                            continue
+                        shade = 0.75 + 0.25 * (1 - d / max(radius, 1e-6)) + 0.1 * (hash_noise(x, y, row) - 0.5)
+                        r, g, b = colour
+                        rows[row * 16 + y][left + x] = (255, clamp(r * shade), clamp(g * shade), clamp(b * shade))
+    return width, height, rows
+
+
+def colour_map(width, height, kind):
+    """The map-wide tint: green at the middle latitudes, paler toward the poles (rows top
+    first, the north at the top)."""
+    rows = []
+    for y in range(height):
+        latitude = abs((y + 0.5) / height - 0.5) * 2
+        row = []
+        for x in range(width):
+            v = smooth_noise(x * 8 / width, y * 4 / height, 8, 5) - 0.5
+            if kind == 'land':
+                row.append((255, clamp(205 + 40 * latitude + 30 * v), clamp(215 + 20 * latitude + 25 * v),
+                            clamp(180 + 60 * latitude + 20 * v)))
+            elif kind == 'political':
+                row.append((255, clamp(235 + 15 * v), clamp(230 + 15 * v), clamp(215 + 15 * v)))
+            else:
+                row.append((255, clamp(30 + 30 * latitude + 12 * v), clamp(70 + 40 * latitude + 15 * v),
+                            clamp(140 + 30 * latitude + 20 * v)))
+        rows.append(row)
+    return rows
 
 
 def main():
@@ -53,6 +205,69 @@ def main():
                         int(round(127.5 + 127 * height))))
         bump.append(row)
     write('data/gfx/oceanBump.tga', tga(32, 32, bump))
+
+    # The loading text's background: a dark band, softer at its ends.
+    band = []
+    for y in range(104):
+        row = []
+        for x in range(600):
+            edge = min(x, 599 - x, y, 103 - y)
+            alpha = clamp(200 * min(1.0, edge / 12.0))
+            row.append((alpha, 16, 20, 28))
+        band.append(row)
+    write('data/gfx/load_textbg.dds', dds(600, 104, band))
+    # The loading pictures: a dark sea under a pale sky with a hint of a coast, two tints.
+    for number, (sky, sea) in enumerate((((60, 80, 110), (20, 40, 70)), ((90, 70, 60), (30, 40, 50))), start=1):
+        rows = []
+        for y in range(256):
+            row = []
+            for x in range(256):
+                v = smooth_noise(x / 32, y / 32, 8, number) - 0.5
+                horizon = 150 + 12 * math.sin(x / 40.0 + number)
+                base = sky if y < horizon else sea
+                shade = 1.0 + 0.25 * v - (0.3 * (y / 256) if y >= horizon else 0.2 * (1 - y / horizon))
+                row.append((255, clamp(base[0] * shade), clamp(base[1] * shade), clamp(base[2] * shade)))
+            rows.append(row)
+        write('data/gfx/loadingscreens/load_%d.dds' % number, dds(256, 256, rows))
+
+    terrain = 'data/map/terrain/'
+    for detail, name in enumerate(('texturesheet.tga', 'texturesheet2.tga', 'texturesheet3.tga')):
+        width, height, rows = terrain_sheet(detail)
+        write(terrain + name, tga(width, height, rows))
+    for band, name in enumerate(('borders.tga', 'borders2.tga', 'borders3.tga', 'borders4.tga')):
+        width, height, rows = border_texture(band)
+        write(terrain + name, tga(width, height, rows))
+    edge = [[(clamp(255 * max(0.0, 1 - y / 8.0)), 210, 230, 240) for x in range(32)] for y in range(32)]
+    write(terrain + 'water_borders.tga', tga(32, 32, edge))
+    diagonal = [[(clamp(255 * max(0.0, 1 - abs(x - y) / 6.0)), 210, 230, 240) for x in range(32)] for y in range(32)]
+    write(terrain + 'water_diag_borders.tga', tga(32, 32, diagonal))
+    # Normals of gentle waves (red and green the slopes, blue up).
+    normals = []
+    for y in range(64):
+        row = []
+        for x in range(64):
+            sx = math.cos(2 * math.pi * (x / 64 + 2 * y / 64)) * 0.3
+            sy = math.sin(2 * math.pi * (2 * x / 64 - y / 64)) * 0.3
+            row.append((255, clamp(127.5 + 127 * sx), clamp(127.5 + 127 * sy), 230))
+        normals.append(row)
+    write(terrain + 'sea_normal.dds', dds(64, 64, normals))
+    write(terrain + 'map_overlay_tile.dds', dds(64, 64, noise_picture(64, 3, 200, 255)))
+    write(terrain + 'base.dds', dds(64, 64, noise_picture(64, 4, 170, 230)))
+    write(terrain + 'colormap.dds', dds(256, 128, colour_map(256, 128, 'land')))
+    write(terrain + 'colormap_political.dds', dds(256, 128, colour_map(256, 128, 'political')))
+    write(terrain + 'colormap_water.dds', dds(256, 128, colour_map(256, 128, 'water')))
+    stripes = [[(255 if ((x + y) // 4) % 2 == 0 else 0, 255, 255, 255) for x in range(16)] for y in range(16)]
+    write(terrain + 'stripes.dds', dds(16, 16, stripes))
+    write(terrain + 'terrainalpha.tga', tga(64, 64, noise_picture(64, 6, 0, 255)))
+    write(terrain + 'noise-2d.dds', dds(64, 64, noise_picture(64, 7, 0, 255)))
+    write(terrain + 'water_blur_20_pixels_tilable.dds', dds(64, 64, noise_picture(64, 8, 90, 170, 4)))
+    write(terrain + 'water.dds', dds(64, 64, noise_picture(64, 9, 60, 120)))
+    write(terrain + 'test_noise.dds', dds(64, 64, noise_picture(64, 10, 0, 255, 16)))
+    write(terrain + 'noise_test2.dds', dds(64, 64, noise_picture(64, 12, 215, 255, 16)))
+    for name, green, snow in (('pine', (30, 90, 45), (215, 225, 230)), ('oak', (60, 110, 40), (220, 220, 215)),
+                              ('palm', (90, 140, 50), (200, 215, 200))):
+        width, height, rows = tree_texture(green, snow)
+        write(terrain + name + '.dds', dds(width, height, rows))
 
 
 if __name__ == '__main__':

@@ -94,12 +94,17 @@ GRAPHICALS = [
     ("highland", "hills", [7], "oak", 2, (150, 130, 90)),
     ("peaks", "mountain", [8, 9], None, 3, (120, 110, 110)),
     ("city", "urban", [10], None, 4, (160, 160, 160)),
-    ("dunes", "desert", [11], "palm", 1, (220, 200, 130)),
-    ("tundra", "arctic", [12], "pine", 1, (240, 240, 250)),
+    ("dunes", "desert", [11], "palm", 5, (220, 200, 130)),
+    ("tundra", "arctic", [12], "pine", 6, (240, 240, 250)),
 ]
 GRAPHICAL_INDEX = {terrain: indices[0] for _, terrain, indices, _, _, _ in GRAPHICALS}
 
-TREES = [("pine", "pine.dds", "0.6"), ("oak", "oak.dds", "0.4"), ("palm", "palm.dds", "0.2")]
+# How densely the renderer draws a graphical's trees, 0 (none) to 4 (the densest atlas row).
+TREE_LEVELS = {"woods": 4, "highland": 2, "dunes": 1, "tundra": 1}
+# The number of tiles of the terrain sheet, by which the renderer's offset textures
+# scale the terrain priorities (scripts/make-map-textures.py draws that many).
+TERRAIN_TILES = 8
+TREES = [("pine", "terrain/pine.dds", "0.6"), ("oak", "terrain/oak.dds", "0.4"), ("palm", "terrain/palm.dds", "0.2")]
 
 NO_RIVER = 255
 RIVER = 3
@@ -322,6 +327,9 @@ def write_map_folder(model, out, localisation=None):
             block.append("\tunit = { x = %d y = %d }" % (ux, uy))
             block.append("\tcity = { x = %d.0 y = %d.0 }" % (ux, uy))
             block.append("\ttext_position = { x = %d.0 y = %d.0 }" % (ux, text_y))
+            # Every fifth name lies turned a little, and larger ones are not scaled.
+            block.append("\ttext_rotation = %s" % ("0.2" if province.id % 5 == 0 else "0.0"))
+            block.append("\ttext_scale = 1.0")
             block.append("\tbuilding_position = {")
             if province.naval_base:
                 block.append("\t\tnaval_base = { x = %d.0 y = %d.0 }" % flip(*province.naval_base))
@@ -337,7 +345,7 @@ def write_map_folder(model, out, localisation=None):
     write_text(os.path.join(out, "positions.txt"), "\n".join(parts) + "\n")
 
     # terrain.txt
-    lines = ["terrain = 1", "", "categories = {"]
+    lines = ["terrain = %d" % TERRAIN_TILES, "", "categories = {"]
     for name, values in TERRAINS:
         lines.append("\t%s = {" % name)
         lines.extend("\t\t%s = %s" % kv for kv in values)
@@ -350,7 +358,7 @@ def write_map_folder(model, out, localisation=None):
         lines.append("\tcolor = %s" % ids_text(indices))
         if tree:
             lines.append("\ttree = %s" % tree)
-            lines.append("\ttree_density = 30")
+            lines.append("\ttree_density = %d" % TREE_LEVELS[name])
         lines.append("\tpriority = %d" % priority)
         lines.append("\thas_texture = yes")
         lines.append("}")
@@ -393,7 +401,7 @@ def write_map_folder(model, out, localisation=None):
         "low_pressure_zones = { %s }" % low if low else "low_pressure_zones = { }",
         "",
         "border_heights = { 500 1000 1500 }",
-        "terrain_sheet_heights = { 512 }",
+        "terrain_sheet_heights = { 512 800 }",
         "tree = 400",
         "border_cutoff = 500.0",
     ])

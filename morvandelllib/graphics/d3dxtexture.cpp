@@ -404,7 +404,8 @@ HRESULT CreateFromFile(CDevice* device, const CString& file, uint32_t width, uin
 		levels = image.info.mipLevels;
 	else if (levels == D3DX_DEFAULT)
 		levels = 0;
-	if (format == D3DFMT_UNKNOWN)
+	// The file's own format (D3DX_FROM_FILE says so as well).
+	if (format == D3DFMT_UNKNOWN || format == D3DX_FROM_FILE)
 		format = image.info.format;
 	CTexture* created = nullptr;
 	HRESULT result = volume ? device->CreateVolumeTexture(textureWidth, textureHeight, textureDepth, levels, usage,

@@ -56,6 +56,35 @@ void CSettings::Write(CWriter& writer) const
 	writer.WriteIntVector(KW_categories, m_Categories);
 	writer.WriteIntList(KW_outliner, m_Outliner);
 	writer.WriteKeyedObject(GetOrAddKeywordId("hosting"), m_Hosting);
+	if (m_DebugMapCamera.IsSet())
+		writer.WriteKeyedObject(GetOrAddKeywordId("debug_map_camera"), m_DebugMapCamera);
+}
+
+void CDebugMapCamera::Write(CWriter& writer) const
+{
+	writer.WriteFloat(GetOrAddKeywordId("x"), m_X);
+	writer.WriteFloat(GetOrAddKeywordId("y"), m_Y);
+	writer.WriteFloat(GetOrAddKeywordId("zoom"), m_Zoom);
+	if (m_MapMode >= 0)
+		writer.WriteInt(GetOrAddKeywordId("mapmode"), m_MapMode);
+	if (!m_Viewer.IsEmpty())
+		writer.WriteString(GetOrAddKeywordId("viewer"), m_Viewer);
+}
+
+void CDebugMapCamera::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "x"))
+		reader.ReadFloat(m_X);
+	else if (reader.IsKey(key, "y"))
+		reader.ReadFloat(m_Y);
+	else if (reader.IsKey(key, "zoom"))
+		reader.ReadFloat(m_Zoom);
+	else if (reader.IsKey(key, "mapmode"))
+		reader.ReadInt(m_MapMode);
+	else if (reader.IsKey(key, "viewer"))
+		reader.ReadString(m_Viewer);
+	else
+		CPersistent::ReadToken(reader, key);
 }
 
 void CSettings::ReadToken(CReader& reader, int key)
@@ -63,6 +92,11 @@ void CSettings::ReadToken(CReader& reader, int key)
 	if (reader.IsKey(key, "hosting"))
 	{
 		reader.ReadObject(m_Hosting);
+		return;
+	}
+	if (reader.IsKey(key, "debug_map_camera"))
+	{
+		reader.ReadObject(m_DebugMapCamera);
 		return;
 	}
 	switch (key)

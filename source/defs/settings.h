@@ -35,6 +35,37 @@ int ParseAutosaveInterval(const CString& text);
 // The word of an interval; empty outside 0..5.
 CString AutosaveIntervalToText(int interval);
 
+// A fixed camera for the map behind the main menu, for screenshots and their tests:
+//
+//     debug_map_camera = { x = 96 y = 48 zoom = 300 mapmode = 2 viewer = "GER" }
+//
+// the map point in the middle of the view, the camera's height, and the in-game map
+// mode (0 terrain, 1 political, 2 diplomacy ...) drawn for the viewing country instead
+// of the front end's political map. Absent: the front end's own camera and map.
+class CDebugMapCamera : public CPersistent
+{
+public:
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+	void FinishRead() override { m_Set = true; }
+
+	bool IsSet() const { return m_Set; }
+	float GetX() const { return m_X; }
+	float GetY() const { return m_Y; }
+	float GetZoom() const { return m_Zoom; }
+	// -1: the front end's political map.
+	int GetMapMode() const { return m_MapMode; }
+	const CString& GetViewer() const { return m_Viewer; }
+
+private:
+	bool m_Set = false;
+	float m_X = 0.0f;
+	float m_Y = 0.0f;
+	float m_Zoom = 330.0f;
+	int m_MapMode = -1;
+	CString m_Viewer;
+};
+
 class CSettings : public CSystemSettings
 {
 public:
@@ -79,6 +110,8 @@ public:
 	const CHostingSettings& GetHostingSettings() const { return m_Hosting; }
 	CHostingSettings& GetHostingSettings() { return m_Hosting; }
 
+	const CDebugMapCamera& GetDebugMapCamera() const { return m_DebugMapCamera; }
+
 	bool GetSimpleMenu() const { return m_Simple; }
 	void SetSimpleMenu(bool simple) { m_Simple = simple; }
 
@@ -96,5 +129,6 @@ private:
 	bool m_Simple = true;
 	std::vector<int> m_Categories;
 	CHostingSettings m_Hosting;
+	CDebugMapCamera m_DebugMapCamera;
 	CString m_ModName;
 };

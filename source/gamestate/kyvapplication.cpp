@@ -1,4 +1,9 @@
 #include "gamestate/kyvapplication.h"
+
+#include "country/country.h"
+#include "defs/maprenderingoptions.h"
+#include "gamestate/mapcamera.h"
+#include "markers/graphicalmap.h"
 #include "gamestate/datachecksum.h"
 
 #include "app/memoryinfo.h"
@@ -154,6 +159,9 @@ CKyvApplication::~CKyvApplication()
 	m_pSession.reset();
 	ReleaseMusic();
 	ReleaseSound();
+	// The map's records point into the provinces: it goes before them.
+	m_pGraphicalMap.reset();
+	m_pMapCamera.reset();
 	ReleaseGameDatabases();
 	m_pWorld.reset();
 	m_pMap.reset();
@@ -365,16 +373,62 @@ void CKyvApplication::Init()
 	ReadBookmarks(bookmarksFile);
 }
 
-void CKyvApplication::BuildGraphicalMap()
+bool CKyvApplication::BuildGraphicalMap()
 {
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "initialise map\n";
-	if (m_GraphicalMapBuilt)
-		return;
+	if (m_pGraphicalMap)
+		return true;
+	if (!m_pGraphics || !m_pGraphics->GetDevice() || !m_pMap || !m_pMap->IsLoaded())
+		return false;
 	double start = GetClockTime();
-	m_GraphicalMapBuilt = true;
+	m_pGraphicalMap = std::make_unique<CGraphicalMap>(m_pGraphics.get());
 	LOG_STREAM(LOG_TIMING) << "Initialising Graphical Map <" << (GetClockTime() - start) << ">\n";
 	start = GetClockTime();
+	m_pMapCamera = std::make_unique<CMapCamera>(m_pGraphics->GetResolution().first, m_pGraphics->GetResolution().second,
+	                                            m_pMap->GetWidth(), m_pMap->GetHeight());
+	const CDebugMapCamera& debug = m_pUserSettings->GetDebugMapCamera();
+	if (debug.IsSet())
+	{
+		m_pMapCamera->SetZoom(debug.GetZoom());
+		m_pMapCamera->SetPosition(debug.GetX(), debug.GetY());
+	}
+	else
+		m_pMapCamera->SetPosition(static_cast<float>(m_pMap->GetWidth() / 2), static_cast<float>(m_pMap->GetHeight() / 2));
 	LOG_STREAM(LOG_TIMING) << "Cleaning up after Graphical Map <" << (GetClockTime() - start) << ">\n";
+	return true;
+}
+
+void CKyvApplication::ApplyMapMode()
+{
+	if (!m_pGraphicalMap)
+		return;
+	const CDebugMapCamera& debug = m_pUserSettings->GetDebugMapCamera();
+	if (debug.IsSet() && debug.GetMapMode() >= 0)
+	{
+		if (!debug.GetViewer().IsEmpty())
+			m_pMap->SetMapModeCountry(CCountryDataBase::GetInstance().FindTag(debug.GetViewer()));
+		if (m_pGraphicalMap->SetMapModeByIndex(debug.GetMapMode()))
+		{
+			m_pGraphicalMap->RefreshViewsTextures(true);
+			return;
+		}
+	}
+	CMapRenderingOptions& options = m_pUserSettings->GetMapRenderingOptions();
+	options.SetAllowedLayerMask(0xff9a);
+	options.SetModeOverlay(false);
+	options.SetDisplayMode(2);
+	m_pGraphicalMap->SetDefaultMapMode();
+	m_pGraphicalMap->RefreshViewsTextures(true);
+}
+
+int CKyvApplication::GetMapViewWidth() const
+{
+	return m_pMapCamera ? m_pMapCamera->GetHorizontalViewRange() : 0;
+}
+
+int CKyvApplication::GetMapViewHeight() const
+{
+	return m_pMapCamera ? m_pMapCamera->GetVerticalViewRange() : 0;
 }
 
 void CKyvApplication::SetSession(CSession* session)

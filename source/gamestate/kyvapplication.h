@@ -18,7 +18,9 @@ class CCommand;
 class CDefinesReloader;
 class CKyvGraphics;
 class CKyvGui;
+class CGraphicalMap;
 class CMap;
+class CMapCamera;
 class CMapWorld;
 class CSession;
 class CSettings;
@@ -70,9 +72,21 @@ public:
 	// with the record's text and its data number (Setup).
 	void CreateChecksum();
 
-	// Builds the graphical map once ("initialise map" and its timings).
-	void BuildGraphicalMap();
-	bool HasGraphicalMap() const { return m_GraphicalMapBuilt; }
+	// Builds the graphical map once ("initialise map" and its timings): the 3D map of the
+	// loaded map, with the map camera over its middle (or where "debug_map_camera"
+	// puts it). False without a loaded map or a graphics device (nothing is built).
+	bool BuildGraphicalMap();
+	bool HasGraphicalMap() const { return m_pGraphicalMap != nullptr; }
+	CGraphicalMap* GetGraphicalMap() const { return m_pGraphicalMap.get(); }
+	// The map camera (null before the graphical map is built), and the width and height
+	// of the map area it considers (CMapCamera::GetHorizontalViewRange and
+	// GetVerticalViewRange; 0 without a camera).
+	CMapCamera* GetMapView() const { return m_pMapCamera.get(); }
+	int GetMapViewWidth() const;
+	int GetMapViewHeight() const;
+	// The front end's map mode (the political map with display mode 2), or the one the
+	// debug camera names, and its views textures.
+	void ApplyMapMode();
 
 	// The game session (owned): setting deletes the previous one first.
 	CSession* GetSession() const { return m_pSession.get(); }
@@ -136,7 +150,8 @@ private:
 	std::unique_ptr<CKyvGui> m_pGui;
 	std::unique_ptr<CMap> m_pMap;
 	std::unique_ptr<CMapWorld> m_pWorld;
-	bool m_GraphicalMapBuilt = false;
+	std::unique_ptr<CMapCamera> m_pMapCamera;
+	std::unique_ptr<CGraphicalMap> m_pGraphicalMap;
 	double m_LastTimingPoint = 0.0;
 };
 

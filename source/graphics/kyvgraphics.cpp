@@ -11,6 +11,7 @@
 #include "objects/emfxactortype.h"
 #include "objects/spritetype.h"
 #include "platform/posixsysteminterface.h"
+#include "terrain/provinceobject.h"
 #include "text/localisedtext.h"
 
 #include <iterator>
@@ -82,10 +83,19 @@ void CKyvBitmapFont::DrawCounterIcon(const CString&, int, int)
 {
 }
 
+CKyvGraphics::CKyvGraphics(SDL_Window* window, CGraphicsSettings* settings, CDirect3D* direct3D)
+    : CGraphics(window, settings, direct3D), m_pWindow(window)
+{
+	LoadLoadingScreens();
+}
+
 CKyvGraphics::~CKyvGraphics()
 {
-	if (m_LoadingPicture >= 0)
-		GetTextureHandler().ReleaseTexture(m_LoadingPicture);
+	for (int slot : m_LoadingScreens)
+		if (slot >= 0)
+			GetTextureHandler().ReleaseTexture(slot);
+	if (m_TextBackground >= 0)
+		GetTextureHandler().ReleaseTexture(m_TextBackground);
 }
 
 void CKyvGraphics::ReadDefinitionFile(CReader& reader)
@@ -103,9 +113,12 @@ CPersistent* CKyvGraphics::Create(CReader& reader, int key)
 		return new CWeatherBillboardType();
 	if (reader.IsKey(key, "CounterType"))
 		return new CCounterType(this);
+	if (reader.IsKey(key, "provinceType"))
+		return new CProvinceType(this);
+	if (reader.IsKey(key, "provinceWaterType"))
+		return new CProvinceWaterType(this);
 	// The game's own types, kept by name until their classes exist.
-	static const char* const GAME_KEYWORDS[] = {"maskedShieldType", "provinceType",         "flagType",
-	                                            "provinceWaterType", "projectionType",      "Masked3dFlag"};
+	static const char* const GAME_KEYWORDS[] = {"maskedShieldType", "flagType", "projectionType", "Masked3dFlag"};
 	for (const char* keyword : GAME_KEYWORDS)
 		if (reader.IsKey(key, keyword))
 			return new CPlaceholderType(keyword);
@@ -117,53 +130,121 @@ void CKyvGraphics::RenderSceneExtras()
 	DrawQueuedCounters(*this);
 }
 
+void CKyvGraphics::LoadLoadingScreens()
+{
+	m_LoadingScreenNames.clear();
+	for (const CString& name : GetSystemInterface()->ListFiles(LOADING_SCREEN_FOLDER, "dds", false))
+		m_LoadingScreenNames.push_back(name);
+	m_LoadingScreens.assign(m_LoadingScreenNames.size(), -1);
+	for (size_t index = 0; index < m_LoadingScreenNames.size(); ++index)
+	{
+		const int slot = GetTextureHandler().LoadTexture(CString(LOADING_SCREEN_FOLDER) + "/" + m_LoadingScreenNames[index],
+		                                                 true);
+		// A picture that did not load keeps its place empty.
+		if (slot >= 0 && GetTextureHandler().GetTexture(slot))
+			m_LoadingScreens[index] = slot;
+		else if (slot >= 0)
+			GetTextureHandler().ReleaseTexture(slot);
+	}
+	m_TextBackground = GetTextureHandler().LoadTexture(LOADING_TEXT_BACKGROUND, true);
+}
+
+void CKyvGraphics::ReleaseLoadingScreens()
+{
+	for (size_t index = 1; index < m_LoadingScreens.size(); ++index)
+		if (m_LoadingScreens[index] >= 0)
+		{
+			GetTextureHandler().ReleaseTexture(m_LoadingScreens[index]);
+			m_LoadingScreens[index] = -1;
+		}
+}
+
 void CKyvGraphics::DrawLoadingScreen(const CString& key)
 {
-	const CString text = CLocalisedText(key).Format(CSettings::GetTextSettings());
+	DrawLoadingScreen(CLocalisedText(key).Format(CSettings::GetTextSettings()), true, true);
+}
+
+void CKyvGraphics::DrawLoadingScreen(const CString& text, bool draw, bool advance)
+{
+	LOG_STREAM(LOG_GAME) << "Load text  " << text << "\n";
 	m_LoadingTexts.push_back(text);
-	// The next picture in turn.
-	const int count = static_cast<int>(std::size(LOADING_PICTURES));
-	if (m_LoadingPicture >= 0)
-		GetTextureHandler().ReleaseTexture(m_LoadingPicture);
-	m_LoadingPicture = LoadTexture(LOADING_PICTURES[m_NextLoadingPicture % count]);
-	m_NextLoadingPicture = (m_NextLoadingPicture + 1) % count;
+	if (!m_LoadingFontLooked)
+	{
+		m_pLoadingFont = dynamic_cast<CBitmapFont*>(GetBitmapFont(LOADING_FONT));
+		m_LoadingFontLooked = true;
+	}
+	if (!draw)
+		return;
+	const int count = static_cast<int>(m_LoadingScreens.size());
+	if (advance && count > 0)
+	{
+		m_CurrentLoadingScreen = std::min(m_CurrentLoadingScreen + 1, count - 1);
+		m_LoadingScreenCounter = 0;
+	}
 	if (!IsDeviceReady())
 		return;
 	CDevice* device = GetDevice();
 	const float width = static_cast<float>(GetResolution().first);
 	const float height = static_cast<float>(GetResolution().second);
+	if (m_HalfWidth == 0.0f)
+		m_HalfWidth = width / 2.0f;
+	// The first picture from the current one on that is still there.
+	CTexture* picture = nullptr;
+	for (int tried = 0; tried < count && !picture; ++tried)
+	{
+		const int index = (m_CurrentLoadingScreen + tried) % count;
+		if (m_LoadingScreens[static_cast<size_t>(index)] >= 0)
+		{
+			picture = GetTextureHandler().GetTexture(m_LoadingScreens[static_cast<size_t>(index)]);
+			m_CurrentLoadingScreen = index;
+		}
+	}
+	struct SVertex
+	{
+		float x, y, z, rhw;
+		uint32_t color;
+		float u, v;
+	};
+	// A quad in screen pixels (y down), textured 0 to 1.
+	auto quad = [device](float left, float top, float right, float bottom) {
+		const SVertex vertices[4] = {
+		    {left - 0.5f, top - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+		    {right - 0.5f, top - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
+		    {left - 0.5f, bottom - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
+		    {right - 0.5f, bottom - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
+		};
+		device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+		device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(SVertex));
+	};
 	BeginScene(true);
 	Begin2D();
-	if (CTexture* picture = GetTextureHandler().GetTexture(m_LoadingPicture))
+	device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+	if (picture)
 	{
-		struct SVertex
-		{
-			float x, y, z, rhw;
-			uint32_t color;
-			float u, v;
-		};
-		const SVertex quad[4] = {
-		    {-0.5f, -0.5f, 0.0f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
-		    {width - 0.5f, -0.5f, 0.0f, 1.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
-		    {-0.5f, height - 0.5f, 0.0f, 1.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
-		    {width - 0.5f, height - 0.5f, 0.0f, 1.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
-		};
+		// A square as wide as the screen (its first width), centred.
 		device->SetTexture(0, picture);
-		device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-		device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SVertex));
+		quad(width / 2.0f - m_HalfWidth, height / 2.0f - m_HalfWidth, width / 2.0f + m_HalfWidth,
+		     height / 2.0f + m_HalfWidth);
 	}
-	if (CBitmapFont* font = dynamic_cast<CBitmapFont*>(GetBitmapFont(LOADING_FONT)))
+	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+	device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+	device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+	device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+	if (CTexture* band = GetTextureHandler().GetTexture(m_TextBackground))
 	{
-		// Centred, a tenth of the screen above its bottom edge.
-		device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-		device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-		device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-		const float x = (width - static_cast<float>(font->GetTextWidth(text))) / 2.0f;
-		const float y = height * 0.9f - static_cast<float>(font->GetTextHeight(text));
-		font->DrawText(text, static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)),
-		               LOADING_TEXT_COLOR);
-		device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+		device->SetTexture(0, band);
+		quad(width / 2.0f - 300.0f, height - 108.0f, width / 2.0f + 300.0f, height - 4.0f);
 	}
+	if (m_pLoadingFont)
+	{
+		// Centred in the band 8 to 108 pixels above the bottom edge.
+		const float x = (width - static_cast<float>(m_pLoadingFont->GetTextWidth(text))) / 2.0f;
+		const float y = height - 58.0f - static_cast<float>(m_pLoadingFont->GetTextHeight(text)) / 2.0f;
+		m_pLoadingFont->DrawText(text, static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)),
+		                         LOADING_TEXT_COLOR);
+	}
+	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
 	device->SetTexture(0, nullptr);
 	EndScene();
 	Present();

@@ -73,18 +73,16 @@ struct SFirstLoadingScreen
 class CKyvGraphics : public CGraphics
 {
 public:
-	// The loading pictures the loading screens go through in turn, and the font of the
-	// loading texts.
-	static constexpr const char* const LOADING_PICTURES[] = {"gfx/loadingscreens/load_1.tga",
-	                                                         "gfx/loadingscreens/load_2.tga"};
-	static constexpr const char* LOADING_FONT = "vic_18";
+	// The loading pictures: every ".dds" file of the folder, in name order; the band
+	// behind the loading text; the font of the loading texts.
+	static constexpr const char* LOADING_SCREEN_FOLDER = "gfx/loadingscreens";
+	static constexpr const char* LOADING_TEXT_BACKGROUND = "gfx/load_textbg.dds";
+	static constexpr const char* LOADING_FONT = "Loading_Font";
 	static constexpr uint32_t LOADING_TEXT_COLOR = 0xFFFFFFFFu;
 
-	// Creates the device on the window (see CGraphics; throws when none can be made).
-	CKyvGraphics(SDL_Window* window, CGraphicsSettings* settings, CDirect3D* direct3D = nullptr)
-	    : CGraphics(window, settings, direct3D), m_pWindow(window)
-	{
-	}
+	// Creates the device on the window (see CGraphics; throws when none can be made),
+	// then loads the loading pictures.
+	CKyvGraphics(SDL_Window* window, CGraphicsSettings* settings, CDirect3D* direct3D = nullptr);
 	~CKyvGraphics() override;
 
 	// One ".gfx" file, read as the body of the graphics object.
@@ -95,15 +93,32 @@ public:
 	// The game's extra layers of the scene: the frame's batch of unit counters.
 	void RenderSceneExtras() override;
 
-	// Shows the next loading picture with the localised loading text, and presents.
+	// The loading pictures of the folder, by name (a picture that fails to load keeps
+	// its place, empty), and the text background.
+	void LoadLoadingScreens();
+	// Lets every picture but the first go (a game has started).
+	void ReleaseLoadingScreens();
+	// Shows the localised text of the key on the next loading picture, and presents.
 	void DrawLoadingScreen(const CString& key);
+	// Logs "Load text  " and the text (already localised); with draw shows it on the
+	// current loading picture (the next one with advance) over the text band, centred
+	// near the bottom of the screen, and presents.
+	void DrawLoadingScreen(const CString& text, bool draw, bool advance);
 	const std::vector<CString>& GetLoadingTexts() const { return m_LoadingTexts; }
+	const std::vector<CString>& GetLoadingScreenNames() const { return m_LoadingScreenNames; }
+	int GetCurrentLoadingScreen() const { return m_CurrentLoadingScreen; }
 
 	SDL_Window* GetWindow() const { return m_pWindow; }
 
 private:
 	SDL_Window* m_pWindow;
 	std::vector<CString> m_LoadingTexts;
-	int m_LoadingPicture = -1;
-	int m_NextLoadingPicture = 0;
+	CBitmapFont* m_pLoadingFont = nullptr;
+	bool m_LoadingFontLooked = false;
+	std::vector<CString> m_LoadingScreenNames;
+	std::vector<int> m_LoadingScreens;
+	int m_TextBackground = -1;
+	int m_CurrentLoadingScreen = 0;
+	int m_LoadingScreenCounter = 0;
+	float m_HalfWidth = 0.0f;
 };

@@ -1,6 +1,12 @@
 #include "gui/frontend.h"
 
 #include "gamestate/kyvapplication.h"
+#include "gamestate/mapcamera.h"
+#include "graphics/cameraview.h"
+#include "markers/graphicalmap.h"
+#include "map/provincetemplate.h"
+#include "markers/provincegraphics.h"
+#include "terrain/provinceobject.h"
 #include "graphics/graphics.h"
 #include "gui/button.h"
 #include "gui/gui.h"
@@ -59,6 +65,8 @@ void CFrontEnd::ReleaseBackground()
 	if (m_pBackground && graphics)
 		graphics->RemoveObject(m_pBackground, false);
 	m_pBackground = nullptr;
+	m_pMapView.reset();
+	SetGraphicalMap(nullptr);
 	m_Entered = false;
 }
 
@@ -97,7 +105,10 @@ void CFrontEnd::Enter(CGraphics& graphics)
 	graphics.LoadTypes(LOAD_TYPE_FRONTEND);
 	const int width = graphics.GetResolution().first;
 	const int height = graphics.GetResolution().second;
-	m_pBackground = graphics.CreateSprite(BACKGROUND_SPRITE, nullptr, false, CString());
+	EnterMap(graphics);
+	// The map takes the background's place.
+	if (!m_pMapView)
+		m_pBackground = graphics.CreateSprite(BACKGROUND_SPRITE, nullptr, false, CString());
 	if (m_pBackground)
 	{
 		// Scaled evenly until it covers the screen; what passes the bottom or the right
@@ -135,6 +146,7 @@ void CFrontEnd::DrawFrame(CGraphics& graphics)
 	graphics.BeginScene(false);
 	graphics.GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, FRAME_CLEAR_COLOR,
 	                            1.0f, 0);
+	DrawMap(graphics);
 	graphics.Render2d(false);
 	graphics.Render2dOverlay(false);
 	graphics.EndScene();
@@ -144,7 +156,52 @@ void CFrontEnd::DrawFrame(CGraphics& graphics)
 	{
 		const SScreenPoint point = m_pMouse->GetPosition();
 		graphics.HitTest(static_cast<float>(point.x), static_cast<float>(point.y));
+		PickAt(static_cast<float>(point.x), static_cast<float>(point.y));
 	}
 	else
 		graphics.HitTest(-1.0f, -1.0f);
+}
+
+void CFrontEnd::EnterMap(CGraphics& graphics)
+{
+	if (!m_pApplication || !m_pApplication->BuildGraphicalMap())
+		return;
+	CGraphicalMap* map = m_pApplication->GetGraphicalMap();
+	CMapCamera* camera = m_pApplication->GetMapView();
+	const int width = graphics.GetResolution().first;
+	const int height = graphics.GetResolution().second;
+	m_pMapView = std::make_unique<CCameraView>(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+	m_pMapView->CopyCamera(*camera);
+	m_pMapView->UpdateFrustum();
+	SetGraphicalMap(map);
+	map->SetCamera(camera);
+	map->SetCameraView(m_pMapView.get());
+	m_pApplication->ApplyMapMode();
+}
+
+void CFrontEnd::DrawMap(CGraphics& graphics)
+{
+	CGraphicalMap* map = GetGraphicalMap();
+	CMapCamera* camera = m_pApplication ? m_pApplication->GetMapView() : nullptr;
+	if (!map || !camera || !m_pMapView)
+		return;
+	(void)graphics;
+	// The view looks through the map camera, which the map draws relative to.
+	m_pMapView->CopyCamera(*camera);
+	m_pMapView->UpdateFrustum();
+	map->Update(*camera, *m_pMapView);
+	map->DrawTerrain(*camera, *m_pMapView);
+	map->DrawMarkers(*camera, *m_pMapView);
+}
+
+void CFrontEnd::PickAt(float x, float y)
+{
+	CGraphicalMap* map = GetGraphicalMap();
+	if (!map || !m_pMapView)
+		return;
+	const CProvinceGraphics* record = map->PickProvince(x, y, *m_pMapView);
+	const int picked = record && record->GetTemplate() ? record->GetTemplate()->GetId() : 0;
+	if (picked != m_PickedProvince)
+		LOG_STREAM(LOG_SETUP) << "Province under the mouse: " << picked << "\n";
+	m_PickedProvince = picked;
 }

@@ -14,6 +14,12 @@
 // The input events of a frame are collected as they come and handed, at the start of
 // the next update, to the current GUI manager, which routes them to the object under
 // the mouse or with the focus; the events no object took are dropped with the frame.
+//
+// With an application whose map is loaded, entering the front end builds the 3D map
+// (once; the loading screens show) and every frame draws it behind the main menu in
+// place of the background picture: the political map of the start date, seen by the
+// application's map camera over the map's middle (or where settings.txt's
+// "debug_map_camera" puts it), with the province under the mouse picked.
 
 #include "core/list.h"
 #include "gui/kyvidler.h"
@@ -21,8 +27,11 @@
 #include "platform/input.h"
 
 #include <cstdint>
+#include <memory>
 
 class C2dObject;
+class CCameraView;
+class CGraphicalMap;
 class CGraphics;
 class CFixedWindow;
 class CKyvApplication;
@@ -50,6 +59,11 @@ public:
 	C2dObject* GetBackground() const { return m_pBackground; }
 	// The main menu window (null until entered, or when no interface file defines it).
 	CFixedWindow* GetMenu() const { return m_pMenu; }
+	// The map's view (null without a map) and the province under the mouse (0: none).
+	CCameraView* GetMapView() const { return m_pMapView.get(); }
+	int GetPickedProvince() const { return m_PickedProvince; }
+	// The front end's map shows every province known.
+	bool IsFogShownClear() const override { return true; }
 
 private:
 	void Enter(CGraphics& graphics);
@@ -66,6 +80,11 @@ private:
 	CList<CInputEvent> m_Events;
 	C2dObject* m_pBackground = nullptr;
 	CFixedWindow* m_pMenu = nullptr;
+	std::unique_ptr<CCameraView> m_pMapView;
+	int m_PickedProvince = 0;
+	void EnterMap(CGraphics& graphics);
+	void DrawMap(CGraphics& graphics);
+	void PickAt(float x, float y);
 	CButtonObserverGlue<CFrontEnd> m_ExitGlue{this, &CFrontEnd::OnExit};
 	CButtonObserverGlue<CFrontEnd> m_MissingGlue{this, nullptr, nullptr, nullptr, nullptr,
 	                                             nullptr, nullptr, &CFrontEnd::OnMissingScreen};

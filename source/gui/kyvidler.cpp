@@ -8,6 +8,7 @@
 #include "net/session.h"
 #include "platform/input.h"
 #include "platform/systeminterface.h"
+#include "terrain/provincemanager.h"
 
 #include <algorithm>
 
@@ -169,4 +170,15 @@ bool CKyvIdler::TakeAutosaveStep(bool writesSaves)
 void CKyvIdler::SelectBookmark(const CBookmark& bookmark)
 {
 	m_SelectedBookmark = bookmark.GetName().GetStdString();
+}
+
+const std::vector<int>& CKyvIdler::GetTheatreEditList() const
+{
+	static const std::vector<int> none;
+	return none;
+}
+
+CString CKyvIdler::GetStatisticsText() const
+{
+	return CString("  Quads rendered:      ") + CString(CProvinceManager::GetQuadsRendered());
 }

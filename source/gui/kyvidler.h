@@ -17,6 +17,7 @@ class CBookmark;
 class CCommand;
 class COOBBrowser;
 class CCountryTag;
+class CGraphicalMap;
 class CMessage;
 class CSelectable;
 class CSession;
@@ -205,7 +206,28 @@ public:
 	virtual CUnit* GetSelectedUnit() const { return nullptr; }
 	virtual void ShowPlanMarkers(const CUnit& unit) { (void)unit; }
 
+	// What the 3D map asks of the screen that shows it (the playing screen answers with
+	// its own state): whether the fog is shown clear (the front end's map), whether the
+	// region map mode shows continents, the highlight object's province test (false
+	// while no object is highlighted), the provinces of the theatre being edited, and
+	// the graphical map the screen draws (not owned).
+	virtual bool IsFogShownClear() const { return false; }
+	virtual bool GetContinentFlag() const { return false; }
+	virtual bool HasHighlightObject() const { return false; }
+	virtual bool IsHighlightedProvince(int provinceId) const
+	{
+		(void)provinceId;
+		return false;
+	}
+	virtual const std::vector<int>& GetTheatreEditList() const;
+	virtual CGraphicalMap* GetGraphicalMap() const { return m_pGraphicalMap; }
+	void SetGraphicalMap(CGraphicalMap* map) { m_pGraphicalMap = map; }
+	// The statistics line of the map: "  Quads rendered:      " and the terrain quads
+	// drawn in the current frame.
+	virtual CString GetStatisticsText() const;
+
 private:
+	CGraphicalMap* m_pGraphicalMap = nullptr;
 	COOBBrowser* m_pOOBBrowser = nullptr;
 	bool m_InGameScreenActive = false;
 	bool m_GameStarted = false;

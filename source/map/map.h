@@ -124,9 +124,19 @@ public:
 	// A cache file's payload after its header, size, payload digest and source digest
 	// (that of the last pass) are checked; false (logged as a file exception) on any
 	// difference. The renderer's cache uses the same envelope.
-	bool ReadCacheFile(const CString& path, std::string& payload) const;
+	bool ReadCacheFile(const CString& path, std::string& payload) const { return ReadCacheFile(path, payload, 0); }
 	// Writes the header and the payload; false (logged) when it cannot.
-	bool WriteCacheFile(const CString& path, const std::string& payload) const;
+	bool WriteCacheFile(const CString& path, const std::string& payload) const
+	{
+		return WriteCacheFile(path, payload, 0);
+	}
+	// The same for caches whose own layout number (not 0) is folded into the source
+	// digest: a file of another layout reads as built from other sources.
+	bool ReadCacheFile(const CString& path, std::string& payload, uint32_t layout) const;
+	bool WriteCacheFile(const CString& path, const std::string& payload, uint32_t layout) const;
+	// The checks of ReadCacheFile over bytes already read (a file decompressed whole);
+	// path names the file in the reports.
+	bool ParseCacheBytes(const CString& path, std::string bytes, std::string& payload, uint32_t layout) const;
 	bool AreCachesOutOfDate() const { return m_CachesOutOfDate; }
 	// Creates or truncates "cache/time" holding the int32 17 and the source digest of
 	// the last pass; false when it cannot.

@@ -175,7 +175,22 @@ CMap::TDigest CMap::ComputeSourceDigest() const
 	return CanonicalDigest(XXH3_128bits_digest(&digest));
 }
 
-bool CMap::ReadCacheFile(const CString& path, std::string& payload) const
+namespace
+{
+// The source digest a cache of the layout carries: the map's own for layout 0, else
+// the digest of the map's and the layout number.
+CMap::TDigest DigestForLayout(const CMap::TDigest& source, uint32_t layout)
+{
+	if (layout == 0)
+		return source;
+	std::string text(reinterpret_cast<const char*>(source.data()), source.size());
+	text += "layout ";
+	text += std::to_string(layout);
+	return CMap::ComputeContentDigest(text.data(), text.size());
+}
+} // namespace
+
+bool CMap::ReadCacheFile(const CString& path, std::string& payload, uint32_t layout) const
 {
 	std::string bytes;
 	if (!ReadWholeFile(path, bytes))
@@ -183,6 +198,11 @@ bool CMap::ReadCacheFile(const CString& path, std::string& payload) const
 		LogFileException("Could not open file: " + path);
 		return false;
 	}
+	return ParseCacheBytes(path, std::move(bytes), payload, layout);
+}
+
+bool CMap::ParseCacheBytes(const CString& path, std::string bytes, std::string& payload, uint32_t layout) const
+{
 	if (bytes.size() < CACHE_HEADER_SIZE || std::memcmp(bytes.data(), CACHE_MAGIC, sizeof(CACHE_MAGIC)) != 0
 	    || ReadInt32(bytes.data() + 8) != CACHE_VERSION
 	    || ReadInt64(bytes.data() + 16) != static_cast<int64_t>(bytes.size() - CACHE_HEADER_SIZE))
@@ -198,7 +218,8 @@ bool CMap::ReadCacheFile(const CString& path, std::string& payload) const
 		LogFileException("Error reading datafile: " + path + " (its contents do not match their digest)");
 		return false;
 	}
-	if (std::memcmp(m_SourceDigest.data(), bytes.data() + 24, 16) != 0)
+	const TDigest source = DigestForLayout(m_SourceDigest, layout);
+	if (std::memcmp(source.data(), bytes.data() + 24, 16) != 0)
 	{
 		LogFileException("Error reading datafile: " + path + " (built from other map files)");
 		return false;
@@ -210,13 +231,14 @@ bool CMap::ReadCacheFile(const CString& path, std::string& payload) const
 	return true;
 }
 
-bool CMap::WriteCacheFile(const CString& path, const std::string& payload) const
+bool CMap::WriteCacheFile(const CString& path, const std::string& payload, uint32_t layout) const
 {
 	std::string bytes(CACHE_MAGIC, sizeof(CACHE_MAGIC));
 	AppendInt32(bytes, CACHE_VERSION);
 	AppendInt32(bytes, 0);
 	AppendInt64(bytes, static_cast<int64_t>(payload.size()));
-	bytes.append(reinterpret_cast<const char*>(m_SourceDigest.data()), m_SourceDigest.size());
+	const TDigest source = DigestForLayout(m_SourceDigest, layout);
+	bytes.append(reinterpret_cast<const char*>(source.data()), source.size());
 	const TDigest digest = ComputeContentDigest(payload.data(), payload.size());
 	bytes.append(reinterpret_cast<const char*>(digest.data()), digest.size());
 	bytes += payload;

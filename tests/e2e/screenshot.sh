@@ -9,9 +9,10 @@
 #                 pixels in each of the main menu's four button rectangles; the start
 #                 prints nothing on the terminal.
 #   null          on SDL's dummy driver (the null back end): the screenshot has the
-#                 window's size and the clear colour, and the log names the six
-#                 draws of the front end's pictures (background, box, four buttons;
-#                 their textures are the effect's, none on the fixed stages).
+#                 window's size and the clear colour, and the log counts the main
+#                 menu's seventeen draws (fifteen textured) over the nine of the map's
+#                 terrain and water passes (their textures are the effects', none on
+#                 the fixed stages).
 #   no_glx        under Xvfb without its GL extension: the null back end draws instead.
 #   gl_without_gl "--renderer gl" on the dummy driver stops with "Failed to create a
 #                 graphics device." and a non-zero exit code.
@@ -81,8 +82,8 @@ case "$case_name" in
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
     grep -qF "Graphics back end: null" "$work/game/logs/system.log" && pass "null back end" \
       || fail "the log does not name the null back end"
-    grep -qF "on the null back end; the last scene had 17 draws, 15 textured" "$work/game/logs/system.log" \
-      && pass "the main menu's seventeen draws" || fail "the log lacks the main menu's seventeen draws"
+    grep -qF "on the null back end; the last scene had 26 draws, 15 textured" "$work/game/logs/system.log" \
+      && pass "the map's and the main menu's draws" || fail "the log lacks the map's and the main menu's draws"
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_CLEAR_COLOR=203040 "$engine_tests" \
       --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
       && pass "the screenshot is the clear colour" || { cat "$work/check.txt"; fail "screenshot check"; }

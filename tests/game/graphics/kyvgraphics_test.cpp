@@ -12,6 +12,7 @@
 #include "objects/billboardobject.h"
 #include "objects/spritetype.h"
 #include "platform/posixsysteminterface.h"
+#include "terrain/provinceobject.h"
 
 #include <gtest/gtest.h>
 
@@ -70,9 +71,8 @@ TEST_F(KyvGraphicsTest, TheGamesKeywordsMakeTheGamesClasses)
 	auto* font = dynamic_cast<CKyvBitmapFont*>(m_pGraphics->GetBitmapFont("game_font"));
 	ASSERT_NE(font, nullptr);
 	EXPECT_GE(font->GetTextureSlot(), 0);
-	auto* provinces = dynamic_cast<CPlaceholderType*>(m_pGraphics->FindObjectType("Provinces"));
+	auto* provinces = dynamic_cast<CProvinceType*>(m_pGraphics->FindObjectType("Provinces"));
 	ASSERT_NE(provinces, nullptr);
-	EXPECT_EQ(provinces->GetKeyword(), "provinceType");
 	EXPECT_EQ(provinces->GetLoadType(), LOAD_TYPE_INGAME);
 	EXPECT_NE(m_pGraphics->FindObjectType("Counters"), nullptr);
 }
@@ -148,19 +148,24 @@ TEST_F(KyvGraphicsTest, TheLoadingScreensShowTheirPicturesAndTexts)
 	m_pGraphics->DrawLoadingScreen("LOAD_EVENTS");
 	EXPECT_EQ(Backend().GetPresentCount(), presents + 2);
 	ASSERT_EQ(m_pGraphics->GetLoadingTexts().size(), 2u);
-	// Each screen: the picture, then the text in one draw of the font's atlas.
+	// Each screen: the picture, the text's background band, then the text in one draw of
+	// the font's atlas. Two pictures: the advance before each drawing stops at the last,
+	// so both screens show it.
 	const std::vector<SNullDraw>& draws = Backend().GetDrawLog();
-	ASSERT_EQ(draws.size(), 4u);
-	EXPECT_NE(draws[0].texture, nullptr);
-	EXPECT_NE(draws[2].texture, nullptr);
-	EXPECT_NE(draws[1].texture, draws[0].texture);
-	EXPECT_EQ(draws[1].texture, draws[3].texture);
-	EXPECT_EQ(draws[1].primitiveType, D3DPT_TRIANGLELIST);
+	ASSERT_EQ(draws.size(), 6u);
+	for (size_t draw = 0; draw < 3; ++draw)
+	{
+		EXPECT_NE(draws[draw].texture, nullptr) << draw;
+		EXPECT_EQ(draws[draw].texture, draws[draw + 3].texture) << draw;
+	}
+	EXPECT_NE(draws[0].texture, draws[1].texture);
+	EXPECT_NE(draws[1].texture, draws[2].texture);
+	EXPECT_EQ(draws[2].primitiveType, D3DPT_TRIANGLELIST);
 	// Two triangles for each character that is not a blank.
 	int shown = 0;
 	for (char c : m_pGraphics->GetLoadingTexts()[0].GetStdString())
 		if (c != ' ')
 			++shown;
-	EXPECT_EQ(draws[1].primitiveCount, uint32_t(2 * shown));
+	EXPECT_EQ(draws[2].primitiveCount, uint32_t(2 * shown));
 }
 } // namespace

@@ -1,0 +1,212 @@
+#effect 1
+// The terrain of the 3D map. A land vertex is a corner of map pixels relative to its
+// quad's centre (two shorts; the pixel corner lies half a pixel beyond them) with the
+// province's texel in the colour textures (id mod 256, id div 256).
+//
+// The ground: the quad's offset texture ("tex1", one texel per map pixel from
+// TerrainIndexOffset, TerrainIndexSize) holds the terrain priority of a pixel and of
+// its left, lower-left and lower neighbours; each priority picks its tile of the
+// terrain sheet ("tex6", TerrainTileCount tiles side by side), blended between the
+// four pixel centres around the point.
+//
+// TerrainShader_Graphical (display mode 0): the ground under the map-wide colour map
+// ("tex4"), darkened by the province's brightness in Texture1's red ("tex2") and
+// lightened where green marks the selection. TerrainShader_General (the map modes):
+// colour 1 ("tex2") and colour 2 ("tex3") in stripes ("tex7"), over the ground's light
+// and the political colour map ("tex4"), with a fine noise ("tex5"); _Low the same
+// without the noise, for the far bands. The beach, border and projection techniques
+// draw the coast, border and overlay geometry; TreeShader the trees (position, texture).
+#parameters
+uniform mat4 WorldViewProjectionMatrix;
+uniform mat4 WorldMatrix;
+uniform mat4 AbsoluteWorldMatrix;
+uniform mat4 ViewMatrix;
+uniform mat4 ProjectionMatrix;
+uniform vec4 LightDirection = vec4(0.3, -1.0, 0.5, 0.0);
+uniform float ColorMapWidth = 256.0;
+uniform float ColorMapHeight = 128.0;
+uniform float ColorMapTextureWidth = 256.0;
+uniform float ColorMapTextureHeight = 128.0;
+uniform float MapWidth = 256.0;
+uniform float MapHeight = 128.0;
+uniform float BorderWidth = 50.0;
+uniform float BorderHeight = 50.0;
+uniform float TerrainIndexOffsetX = 0.0;
+uniform float TerrainIndexOffsetY = 0.0;
+uniform float TerrainIndexSizeX = 1.0;
+uniform float TerrainIndexSizeY = 1.0;
+uniform float TerrainTileCount = 8.0;
+uniform float vAlpha = 1.0;
+uniform sampler2D tex0;
+uniform sampler2D tex1;
+uniform sampler2D tex2;
+uniform sampler2D tex3;
+uniform sampler2D tex4;
+uniform sampler2D tex5;
+uniform sampler2D tex6;
+uniform sampler2D tex7;
+#sampler tex0 MinFilter=Linear MagFilter=Linear AddressU=Wrap AddressV=Wrap
+#sampler tex1 MinFilter=Point MagFilter=Point AddressU=Clamp AddressV=Clamp
+#sampler tex2 MinFilter=Point MagFilter=Point AddressU=Clamp AddressV=Clamp
+#sampler tex3 MinFilter=Point MagFilter=Point AddressU=Clamp AddressV=Clamp
+#sampler tex4 MinFilter=Linear MagFilter=Linear AddressU=Clamp AddressV=Clamp
+#sampler tex5 MinFilter=Linear MagFilter=Linear AddressU=Wrap AddressV=Wrap
+#sampler tex6 MinFilter=Linear MagFilter=Linear AddressU=Clamp AddressV=Clamp
+#sampler tex7 MinFilter=Point MagFilter=Point AddressU=Wrap AddressV=Wrap
+#vertex vs_land
+layout(location = 0) in vec2 inPos;
+layout(location = 6) in vec2 inId;
+out vec2 mapPos;
+out vec2 idUv;
+void main()
+{
+	vec4 local = vec4(inPos.x + 0.5, 0.02, inPos.y + 0.5, 1.0);
+	mapPos = (AbsoluteWorldMatrix * local).xz;
+	idUv = (inId + 0.5) / 256.0;
+	gl_Position = dx_clip(WorldViewProjectionMatrix * local);
+}
+#vertex vs_coast
+layout(location = 0) in vec2 inPos;
+layout(location = 4) in vec4 inColor;
+out vec2 mapPos;
+out vec4 colour;
+void main()
+{
+	vec4 local = vec4(inPos.x, 0.02, inPos.y, 1.0);
+	mapPos = (AbsoluteWorldMatrix * local).xz;
+	colour = inColor;
+	gl_Position = dx_clip(WorldViewProjectionMatrix * local);
+}
+#vertex vs_tree
+layout(location = 0) in vec3 inPos;
+layout(location = 6) in vec2 inUv;
+out vec2 uv;
+void main()
+{
+	uv = inUv;
+	gl_Position = dx_clip(ProjectionMatrix * (ViewMatrix * (WorldMatrix * vec4(inPos, 1.0))));
+}
+#fragment ps_graphical
+in vec2 mapPos;
+in vec2 idUv;
+out vec4 fragColor;
+// The tile of a priority byte (255: none, take the pixel's own).
+float tileOf(float byteValue, float own)
+{
+	float v = byteValue * 255.0;
+	return v > 254.5 ? own : floor(v / (256.0 / TerrainTileCount) + 0.5);
+}
+vec3 tileColour(float tile, vec2 p)
+{
+	vec2 inTile = clamp(fract(p / 6.0), vec2(0.03), vec2(0.97));
+	return texture(tex6, vec2((tile + inTile.x) / TerrainTileCount, inTile.y)).rgb;
+}
+vec3 ground(vec2 p)
+{
+	vec2 low = floor(p);
+	vec2 w = p - low;
+	ivec2 size = ivec2(max(TerrainIndexSizeX, 1.0), max(TerrainIndexSizeY, 1.0));
+	ivec2 at = clamp(ivec2(low.x + 1.0 - TerrainIndexOffsetX, low.y - TerrainIndexOffsetY), ivec2(0), size - 1);
+	vec4 texel = texelFetch(tex1, at, 0);
+	float own = tileOf(texel.b, 1.0);
+	vec3 c = tileColour(own, p) * (w.x * (1.0 - w.y)) + tileColour(tileOf(texel.r, own), p) * ((1.0 - w.x) * (1.0 - w.y)) +
+	         tileColour(tileOf(texel.a, own), p) * (w.x * w.y) + tileColour(tileOf(texel.g, own), p) * ((1.0 - w.x) * w.y);
+	return c;
+}
+vec2 colourMapUv(vec2 p)
+{
+	// Rows of the colour maps run north first.
+	vec2 uv = vec2(p.x / MapWidth, 1.0 - p.y / MapHeight);
+	return uv * vec2(ColorMapWidth / ColorMapTextureWidth, ColorMapHeight / ColorMapTextureHeight);
+}
+void main()
+{
+	vec4 province = texture(tex2, idUv);
+	vec3 tint = texture(tex4, colourMapUv(mapPos)).rgb;
+	vec3 c = ground(mapPos) * tint * (0.35 + 0.65 * province.r) + vec3(province.g * 1.5);
+	fragColor = vec4(c, 1.0);
+}
+#fragment ps_general
+in vec2 mapPos;
+in vec2 idUv;
+out vec4 fragColor;
+float tileOf(float byteValue, float own)
+{
+	float v = byteValue * 255.0;
+	return v > 254.5 ? own : floor(v / (256.0 / TerrainTileCount) + 0.5);
+}
+vec3 tileColour(float tile, vec2 p)
+{
+	vec2 inTile = clamp(fract(p / 6.0), vec2(0.03), vec2(0.97));
+	return texture(tex6, vec2((tile + inTile.x) / TerrainTileCount, inTile.y)).rgb;
+}
+float groundLight(vec2 p)
+{
+	vec2 low = floor(p);
+	ivec2 size = ivec2(max(TerrainIndexSizeX, 1.0), max(TerrainIndexSizeY, 1.0));
+	ivec2 at = clamp(ivec2(low.x + 1.0 - TerrainIndexOffsetX, low.y - TerrainIndexOffsetY), ivec2(0), size - 1);
+	vec3 c = tileColour(tileOf(texelFetch(tex1, at, 0).b, 1.0), p);
+	return dot(c, vec3(0.3, 0.59, 0.11));
+}
+void main()
+{
+	vec4 first = texture(tex2, idUv);
+	vec4 second = texture(tex3, idUv);
+	float stripe = texture(tex7, mapPos / 8.0).a;
+	vec3 c = mix(first.rgb, second.rgb, stripe);
+	vec2 uv = vec2(mapPos.x / MapWidth, 1.0 - mapPos.y / MapHeight) *
+	          vec2(ColorMapWidth / ColorMapTextureWidth, ColorMapHeight / ColorMapTextureHeight);
+	vec3 paper = texture(tex4, uv).rgb;
+	float light = 0.7 + 0.5 * groundLight(mapPos);
+	float grain = 0.92 + 0.08 * texture(tex5, mapPos / 16.0).r;
+	fragColor = vec4(c * paper * light * grain, 1.0);
+}
+#fragment ps_general_low
+in vec2 mapPos;
+in vec2 idUv;
+out vec4 fragColor;
+void main()
+{
+	vec4 first = texture(tex2, idUv);
+	vec4 second = texture(tex3, idUv);
+	float stripe = texture(tex7, mapPos / 8.0).a;
+	vec2 uv = vec2(mapPos.x / MapWidth, 1.0 - mapPos.y / MapHeight) *
+	          vec2(ColorMapWidth / ColorMapTextureWidth, ColorMapHeight / ColorMapTextureHeight);
+	fragColor = vec4(mix(first.rgb, second.rgb, stripe) * texture(tex4, uv).rgb, 1.0);
+}
+#fragment ps_coast
+in vec2 mapPos;
+in vec4 colour;
+out vec4 fragColor;
+void main()
+{
+	fragColor = colour;
+}
+#fragment ps_tree
+in vec2 uv;
+out vec4 fragColor;
+void main()
+{
+	vec4 texel = texture(tex0, uv);
+	if (texel.a < 0.3)
+		discard;
+	fragColor = vec4(texel.rgb, texel.a * vAlpha);
+}
+#technique TerrainShader_Graphical
+pass p0 vertex=vs_land fragment=ps_graphical
+#technique TerrainShader_General
+pass p0 vertex=vs_land fragment=ps_general
+#technique TerrainShader_General_Low
+pass p0 vertex=vs_land fragment=ps_general_low
+#technique TerrainShader_Border
+pass p0 vertex=vs_coast fragment=ps_coast AlphaBlendEnable=true SrcBlend=SrcAlpha DestBlend=InvSrcAlpha
+#technique BeachShader_Graphical
+pass p0 vertex=vs_coast fragment=ps_coast
+#technique BeachShader_General
+pass p0 vertex=vs_coast fragment=ps_coast
+#technique BeachShader_General_Low
+pass p0 vertex=vs_coast fragment=ps_coast
+#technique PTIShader
+pass p0 vertex=vs_land fragment=ps_general_low
+#technique TreeShader
+pass p0 vertex=vs_tree fragment=ps_tree AlphaBlendEnable=true SrcBlend=SrcAlpha DestBlend=InvSrcAlpha

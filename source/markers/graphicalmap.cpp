@@ -1,0 +1,339 @@
+#include "markers/graphicalmap.h"
+
+#include "country/country.h"
+#include "defs/maprenderingoptions.h"
+#include "defs/settings.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/mapcamera.h"
+#include "graphics/bitmapfont.h"
+#include "graphics/cameraview.h"
+#include "graphics/graphicssettings.h"
+#include "graphics/kyvgraphics.h"
+#include "map/map.h"
+#include "markers/provincegraphics.h"
+#include "objects/object3d.h"
+#include "terrain/provinceobject.h"
+#include "units/unit.h"
+
+#include <array>
+
+namespace
+{
+CGraphicalMap* s_pCurrent = nullptr;
+
+// The groups the province manager is given, in its order.
+std::array<CObjectGroup*, CProvinceManager::GROUP_COUNT> ManagerGroups(CObjectGroup (&groups)[CGraphicalMap::GROUP_COUNT])
+{
+	return {&groups[0],  &groups[11], &groups[10], &groups[4],  &groups[5], &groups[6], &groups[7], &groups[20],
+	        &groups[14], &groups[16], &groups[18], &groups[17], &groups[8], &groups[9], &groups[15]};
+}
+
+// The in-game map modes this map draws: index, display mode, layer mask.
+struct SMapMode
+{
+	int index;
+	int displayMode;
+	uint32_t layerMask;
+	void (CGraphicalMap::*setter)();
+};
+const SMapMode MAP_MODES[] = {
+    {0, 0, 0xffff, &CGraphicalMap::SetMapMode1},    {1, 2, 0xffbe, &CGraphicalMap::SetMapMode2},
+    {11, 0, 0xffbb, &CGraphicalMap::SetMapMode3},   {6, 12, 0xffba, &CGraphicalMap::SetMapMode4},
+    {12, 2, 0xffbe, &CGraphicalMap::SetMapMode5},   {2, 6, 0xffba, &CGraphicalMap::SetMapMode6},
+    {3, 8, 0xffba, &CGraphicalMap::SetMapMode7},    {7, 13, 0xffba, &CGraphicalMap::SetMapMode10},
+    {9, 15, 0xffba, &CGraphicalMap::SetMapMode12},  {13, 8, 0xffba, &CGraphicalMap::SetMapMode14},
+    {14, 11, 0xffba, &CGraphicalMap::SetObjectMapMode},
+};
+} // namespace
+
+CGraphicalMap* CGraphicalMap::GetCurrent()
+{
+	return s_pCurrent;
+}
+
+CGraphicalMap::CGraphicalMap(CKyvGraphics* graphics)
+    : m_pGraphics(graphics), m_pMap(CMap::GetInstance()),
+      m_ProvinceManager(graphics, CMap::GetInstance(), ManagerGroups(m_Groups))
+{
+	m_ShowSupplyDepots = true;
+	m_ShowWeather = false;
+	s_pCurrent = this;
+	m_ProvinceManager.SetGraphicalMap(this);
+	m_pLoadingFont = dynamic_cast<CBitmapFont*>(m_pGraphics->GetBitmapFont(LOADING_FONT));
+	for (CObjectGroup* group : {&m_Groups[0], &m_Groups[11]})
+		m_pGraphics->CreateLight(CProvinceManager::MAP_LIGHT, group);
+	m_ForceUpdate = false;
+	m_ProvinceManager.CreateWorld(m_pLoadingFont);
+	m_MapWidth = m_pMap->GetWidth();
+	m_MapHeight = m_pMap->GetHeight();
+	m_Groups[0].Update();
+}
+
+CGraphicalMap::~CGraphicalMap()
+{
+	m_ProvinceManager.ClearProvinceGraphics();
+	for (int index = 0; index < GROUP_COUNT; ++index)
+		if (index != 19)
+			m_Groups[index].DeleteChildren();
+	if (s_pCurrent == this)
+		s_pCurrent = nullptr;
+}
+
+void CGraphicalMap::Update(CMapCamera& camera, CCameraView& view)
+{
+	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	if (options.GetUnitNamesChanged())
+	{
+		// Every unit refreshes its counter's text (the counters come with the units'
+		// markers).
+		options.SetUnitNamesChanged(false);
+	}
+	m_ProvinceManager.Update(camera, view, m_ForceUpdate);
+	m_ForceUpdate = false;
+}
+
+void CGraphicalMap::RenderShadows(CMapCamera& camera, CCameraView& view)
+{
+	const CGraphicsSettings* settings = m_pGraphics->GetSettings();
+	const CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	if (camera.GetZoom() >= 100.0f || !settings || !settings->HasShadows() || !(options.GetEffectiveLayerMask() & 0x4))
+		return;
+	const float span = static_cast<float>(camera.GetMaxZoom() - camera.GetMinZoom());
+	m_pGraphics->RenderShadowMap(view, m_Groups[0], span > 0.0f ? (camera.GetZoom() - camera.GetMinZoom()) / span : 0.0f);
+}
+
+void CGraphicalMap::DrawTerrain(CMapCamera& camera, CCameraView& view)
+{
+	m_ProvinceManager.Render(camera, view);
+}
+
+void CGraphicalMap::DrawMarkers(CMapCamera& camera, CCameraView& view)
+{
+	CDevice* device = m_pGraphics->GetDevice();
+	if (!device)
+		return;
+	const CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	const uint32_t mask = options.GetEffectiveLayerMask();
+	const float zoom = camera.GetZoom();
+	const float counters = options.GetCounterDistance();
+	const bool shadows = m_pGraphics->GetSettings() && m_pGraphics->GetSettings()->HasShadows();
+	device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+	auto render = [&](int group) { m_pGraphics->RenderFrame(view, m_Groups[group], false); };
+	auto refilled = [&](int group) {
+		m_Groups[group].RefillPending();
+		render(group);
+	};
+	render(11);
+	if (zoom < 150.0f)
+		render(0);
+	if (zoom < counters)
+	{
+		if (mask & 0x800)
+		{
+			if (options.GetAlwaysCounters())
+			{
+				refilled(7);
+				device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+				device->SetRenderState(D3DRS_ZENABLE, 0);
+				render(3);
+				device->SetRenderState(D3DRS_ZENABLE, 1);
+				device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+			}
+			else
+			{
+				refilled(6);
+				render(12);
+				render(1);
+			}
+			render(9);
+		}
+		if (mask & 0x400)
+			render(13);
+	}
+	else if (zoom < 500.0f)
+	{
+		refilled(6);
+		if (mask & 0x800)
+		{
+			device->SetRenderState(D3DRS_ZENABLE, 0);
+			render(2);
+			device->SetRenderState(D3DRS_ZENABLE, 1);
+		}
+		render(8);
+	}
+	if (zoom < counters && shadows && (mask & 0x4))
+		m_ProvinceManager.RenderShadows(camera, view);
+	if (zoom < 500.0f)
+		render(18);
+	if (zoom < counters && (mask & 0x400))
+	{
+		device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+		render(19);
+	}
+}
+
+void CGraphicalMap::ClearDrawQueues()
+{
+	for (int group : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 14, 15, 18, 16, 17, 10, 11, 12, 13, 19, 20})
+		m_Groups[group].ClearPending();
+}
+
+void CGraphicalMap::AttachToProvince(int id, C3dObject* object, bool raise)
+{
+	if (CProvinceGraphics* record = GetProvinceObject(id))
+		AttachToProvinceRecord(*record, object, raise);
+}
+
+void CGraphicalMap::AttachToProvinceRecord(CProvinceGraphics& record, C3dObject* object, bool raise)
+{
+	CProvinceCollisionObject* parent = record.GetMapObject();
+	if (!object || !parent)
+		return;
+	if (raise)
+	{
+		CMatrix4x4 local = object->GetLocalMatrix();
+		local.m[3][1] += 1.0f;
+		object->SetLocalMatrix(local);
+	}
+	CMatrix4x4 world;
+	CMatrix4x4::Multiply(object->GetLocalMatrix(), world, parent->GetLocalMatrix());
+	object->SetMatrix(world);
+	object->AttachToParent(parent);
+	m_ForceUpdate = true;
+}
+
+CProvinceGraphics* CGraphicalMap::PickProvince(float x, float y, CCameraView& view)
+{
+	return m_ProvinceManager.GetProvinceObjectAt(x, y, view);
+}
+
+void CGraphicalMap::RefreshChangedProvinces(int flags, const std::vector<int>& ids)
+{
+	m_ProvinceManager.RefreshProvinces(flags, ids);
+}
+
+float CGraphicalMap::GetWaterLevelAt(float x, float z) const
+{
+	return m_pMap->GetWaterLevelAt(SPixel{static_cast<int>(x + 0.5f), static_cast<int>(z + 0.5f)});
+}
+
+float CGraphicalMap::GetAverageWaterLevel(float x, float z) const
+{
+	const int cx = static_cast<int>(x);
+	const int cz = static_cast<int>(z);
+	float sum = 0.0f;
+	for (int dz = -1; dz <= 1; ++dz)
+		for (int dx = -1; dx <= 1; ++dx)
+			sum += m_pMap->GetWaterLevelAt(SPixel{cx + dx, cz + dz});
+	return sum / 9.0f;
+}
+
+float CGraphicalMap::GetWaterLevelAtPoint(float x, float z) const
+{
+	return m_pMap->GetWaterLevelAt(SPixel{static_cast<int>(x), static_cast<int>(z)});
+}
+
+// --- map modes
+
+void CGraphicalMap::SetMapMode1()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.ColorTerrainMode();
+}
+
+void CGraphicalMap::SetMapMode2()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.ColorPoliticalMode();
+}
+
+void CGraphicalMap::SetMapMode3()
+{
+	SetMarkerFlags(false, true);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.ColorWeatherMode();
+}
+
+void CGraphicalMap::SetMapMode4()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.ColorIntelMode();
+}
+
+void CGraphicalMap::SetMapMode5()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.ColorRevoltRiskMode();
+}
+
+void CGraphicalMap::SetMapMode6()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.ColorDiplomacyMode();
+}
+
+void CGraphicalMap::SetMapMode7()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.ColorRegionMode();
+}
+
+void CGraphicalMap::SetMapMode10()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.ColorPointsMode();
+	m_ProvinceManager.HideSupplyDepotMarkers();
+}
+
+void CGraphicalMap::SetMapMode12()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.ColorStrengthMode();
+}
+
+void CGraphicalMap::SetMapMode14()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.ColorTerrainTypeMode();
+}
+
+void CGraphicalMap::SetObjectMapMode()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.ColorHighlightMode();
+}
+
+void CGraphicalMap::SetDefaultMapMode()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.HideAirEventMarkers();
+	m_ProvinceManager.HideNavalEventMarkers();
+	m_ProvinceManager.ColorFrontEndPoliticalMode();
+}
+
+bool CGraphicalMap::SetMapModeByIndex(int index)
+{
+	for (const SMapMode& mode : MAP_MODES)
+		if (mode.index == index)
+		{
+			m_pMap->SetMapMode(index);
+			CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+			options.SetAllowedLayerMask(mode.layerMask);
+			options.SetModeOverlay(index == 10);
+			options.SetDisplayMode(mode.displayMode);
+			(this->*mode.setter)();
+			return true;
+		}
+	return false;
+}

@@ -1,0 +1,123 @@
+#pragma once
+// CGraphicalMap: the 3D world map as one object. It owns the province manager (the
+// terrain) and the 21 object groups G0 to G20 that every marker, counter, arrow, light
+// and effect on the map is placed in, draws the groups after the terrain in an order
+// set by the zoom and the map rendering options, and is the door through which the
+// game and the screens reach the map: map modes, province records, picking, objects
+// attached to provinces.
+//
+//     CGraphicalMap map(graphics);            // builds the world (the loading screens show)
+//     map.SetCamera(&camera);
+//     map.SetDefaultMapMode(); map.RefreshViewsTextures(true);
+//     every frame: map.Update(camera, view); then inside the scene map.DrawTerrain(...),
+//     map.DrawMarkers(...)
+//
+// One exists at a time: the last constructed is the current one (GetCurrent) until it
+// is destroyed.
+
+#include "gui/objectgroup.h"
+#include "terrain/provincemanager.h"
+
+#include <vector>
+
+class CBitmapFont;
+class CCameraView;
+class CKyvGraphics;
+class CMap;
+class CMapCamera;
+class CProvinceGraphics;
+class C3dObject;
+struct SMapQuad;
+
+class CGraphicalMap
+{
+public:
+	static constexpr int GROUP_COUNT = 21;
+	static constexpr const char* LOADING_FONT = "Loading_Font";
+
+	// Builds the world (see CProvinceManager::CreateWorld) on the current map.
+	explicit CGraphicalMap(CKyvGraphics* graphics);
+	~CGraphicalMap();
+	CGraphicalMap(const CGraphicalMap&) = delete;
+	CGraphicalMap& operator=(const CGraphicalMap&) = delete;
+
+	// The last graphical map constructed, null once it is destroyed.
+	static CGraphicalMap* GetCurrent();
+
+	// Per frame -------------------------------------------------------------------------
+	void Update(CMapCamera& camera, CCameraView& view);
+	void RenderShadows(CMapCamera& camera, CCameraView& view);
+	void DrawTerrain(CMapCamera& camera, CCameraView& view);
+	void DrawMarkers(CMapCamera& camera, CCameraView& view);
+	void ClearDrawQueues();
+
+	// Queries and forwarding ------------------------------------------------------------------
+	void SetCamera(CMapCamera* camera) { m_pCamera = camera; }
+	CMapCamera* GetCamera() const { return m_pCamera; }
+	void SetCameraView(CCameraView* view) { m_pCameraView = view; }
+	CCameraView* GetCameraView() const { return m_pCameraView; }
+	void SetHighlightedProvince(int id) { m_HighlightedProvince = id; }
+	int GetHighlightedProvince() const { return m_HighlightedProvince; }
+	CProvinceGraphics* GetProvinceObject(int id) const { return m_ProvinceManager.GetProvinceObject(id); }
+	// Nothing for an id without a record.
+	void AttachToProvince(int id, C3dObject* object, bool raise);
+	void AttachToProvinceRecord(CProvinceGraphics& record, C3dObject* object, bool raise);
+	// The record of the province under the screen point, or null.
+	CProvinceGraphics* PickProvince(float x, float y, CCameraView& view);
+	void RefreshChangedProvinces(int flags, const std::vector<int>& ids);
+	void RefreshViewsTextures(bool fogOfWar) { m_ProvinceManager.RefreshViewsTextures(fogOfWar); }
+	SMapQuad* FindVisibleQuadOfProvince(int id) { return m_ProvinceManager.FindVisibleQuadOfProvince(id); }
+	void DrawProvinceTriangles(int id) { m_ProvinceManager.DrawProvinceTriangles(id); }
+	int GetMapWidth() const { return m_MapWidth; }
+	int GetMapHeight() const { return m_MapHeight; }
+	float GetWaterLevelAt(float x, float z) const;
+	float GetAverageWaterLevel(float x, float z) const;
+	float GetWaterLevelAtPoint(float x, float z) const;
+	bool GetForceUpdate() const { return m_ForceUpdate; }
+	void SetForceUpdate() { m_ForceUpdate = true; }
+	bool GetShowSupplyDepots() const { return m_ShowSupplyDepots; }
+	bool GetShowWeather() const { return m_ShowWeather; }
+
+	// Map-mode setters -------------------------------------------------------------------------
+	void SetMapMode1();
+	void SetMapMode2();
+	void SetMapMode3();
+	void SetMapMode4();
+	void SetMapMode5();
+	void SetMapMode6();
+	void SetMapMode7();
+	void SetMapMode9();
+	void SetMapMode10();
+	void SetMapMode12();
+	void SetMapMode14();
+	void SetObjectMapMode();
+	void SetDefaultMapMode();
+	// The setter of an in-game map-mode index (0 terrain, 1 political, 2 diplomacy ...),
+	// with the display mode and layer mask of that mode set in the map rendering options;
+	// false for an index whose rule this map does not draw.
+	bool SetMapModeByIndex(int index);
+
+	CProvinceManager& GetProvinceManager() { return m_ProvinceManager; }
+	CObjectGroup& GetGroup(int index) { return m_Groups[index]; }
+
+private:
+	void SetMarkerFlags(bool depots, bool weather)
+	{
+		m_ShowSupplyDepots = depots;
+		m_ShowWeather = weather;
+	}
+
+	CKyvGraphics* m_pGraphics;
+	CMapCamera* m_pCamera = nullptr;
+	CObjectGroup m_Groups[GROUP_COUNT];
+	CCameraView* m_pCameraView = nullptr;
+	CMap* m_pMap;
+	CProvinceManager m_ProvinceManager;
+	int m_MapWidth = 0;
+	int m_MapHeight = 0;
+	bool m_ForceUpdate = false;
+	CBitmapFont* m_pLoadingFont = nullptr;
+	bool m_ShowSupplyDepots = true;
+	bool m_ShowWeather = false;
+	int m_HighlightedProvince = 0;
+};

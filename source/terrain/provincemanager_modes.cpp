@@ -1,0 +1,398 @@
+// The map modes: each colour rule rewrites colour 1 and colour 2 of every province record
+// (ids 1 up, in order) from the game state, for the views textures to pass on to the
+// terrain effects.
+#include "terrain/provincemanager.h"
+
+#include "core/color.h"
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "diplomacy/diplomacystatus.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "map/region.h"
+#include "map/terrain.h"
+#include "map/weather.h"
+#include "markers/provincegraphics.h"
+#include "politics/faction.h"
+#include "terrain/terrainscreen.h"
+#include "units/unit.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr uint32_t NO_OWNER = 0x99999999u;
+
+uint32_t Pack(float red, float green, float blue, float alpha = 1.0f)
+{
+	auto clamp = [](float value) { return std::clamp(value, 0.0f, 1.0f); };
+	return CColor(clamp(red), clamp(green), clamp(blue), clamp(alpha)).GetARGB();
+}
+
+// A colour times the visibility factor, each channel limited to 1; alpha kept.
+uint32_t Scaled(const CColor& color, float factor)
+{
+	return Pack(color.GetRed() * factor, color.GetGreen() * factor, color.GetBlue() * factor, color.GetAlpha());
+}
+
+int ViewerIndex(const CMap& map)
+{
+	return map.GetMapModeCountry().GetIndex();
+}
+
+CCountry* CountryOf(const CCountryTag& tag)
+{
+	return tag.GetIndex() > 0 ? tag.GetCountry() : nullptr;
+}
+} // namespace
+
+bool CProvinceManager::IsProvinceVisible(const CProvince* province, int viewerIndex) const
+{
+	return province && GetDisplayedIntelLevel(*province, viewerIndex) >= 2;
+}
+
+void CProvinceManager::ColorTerrainMode()
+{
+	const int viewer = ViewerIndex(*m_pMap);
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		if (!record)
+			continue;
+		const CProvince* province = record->GetProvince();
+		if (!province || province->GetOwner().GetIndex() == 0)
+		{
+			record->SetColors(NO_OWNER, NO_OWNER);
+			continue;
+		}
+		const float x = IsProvinceVisible(province, viewer) ? 1.0f : 0.5f;
+		const uint32_t color = Pack(x, x, 0.0f);
+		record->SetColors(color, color);
+	}
+}
+
+void CProvinceManager::ColorWeatherMode()
+{
+	const int viewer = ViewerIndex(*m_pMap);
+	const bool weatherMode = m_pMap->GetMapMode() == 11;
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		if (!record)
+			continue;
+		const CProvince* province = record->GetProvince();
+		if (!province || province->GetOwner().GetIndex() == 0)
+		{
+			record->SetColors(NO_OWNER, NO_OWNER);
+			continue;
+		}
+		const float x = IsProvinceVisible(province, viewer) ? 1.0f : 0.5f;
+		const int frozen = province->GetWeather().GetFrozen().GetRaw();
+		const float blue = weatherMode && frozen > 0 ? static_cast<float>(frozen) / 1000.0f : 0.0f;
+		const uint32_t color = Pack(x, x, blue);
+		record->SetColors(color, color);
+	}
+}
+
+void CProvinceManager::ColorPoliticalMode()
+{
+	const int viewer = ViewerIndex(*m_pMap);
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		if (!record)
+			continue;
+		const CProvince* province = record->GetProvince();
+		const CCountry* owner = province ? CountryOf(province->GetOwner()) : nullptr;
+		if (!owner)
+		{
+			record->SetColors(NO_OWNER, NO_OWNER);
+			continue;
+		}
+		const float v = IsProvinceVisible(province, viewer) ? 1.0f : 0.5f;
+		const uint32_t ownerColor = Scaled(owner->GetColor(), v);
+		const CCountry* controller = CountryOf(province->GetController());
+		const uint32_t first = controller && controller != owner ? Scaled(controller->GetColor(), v) : ownerColor;
+		record->SetColors(first, ownerColor);
+	}
+}
+
+void CProvinceManager::ColorFrontEndPoliticalMode()
+{
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		if (!record)
+			continue;
+		const CProvince* province = record->GetProvince();
+		const CCountry* owner = province ? CountryOf(province->GetOwner()) : nullptr;
+		if (!owner)
+		{
+			record->SetColors(NO_OWNER, NO_OWNER);
+			continue;
+		}
+		const uint32_t ownerColor = owner->GetColor().GetARGB();
+		const CCountry* controller = CountryOf(province->GetController());
+		record->SetColors(ownerColor, controller && controller != owner ? controller->GetColor().GetARGB() : ownerColor);
+	}
+}
+
+void CProvinceManager::ColorIntelMode()
+{
+	const int viewer = ViewerIndex(*m_pMap);
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		if (!record)
+			continue;
+		const CProvince* province = record->GetProvince();
+		const int level = province ? GetDisplayedIntelLevel(*province, viewer) : 0;
+		uint32_t color = 0;
+		if (level <= 0)
+			color = Pack(0.3f, 0.0f, 0.0f);
+		else if (level == 1)
+			color = Pack(0.2f, 0.3f, 0.0f);
+		else
+			color = Pack(0.2f, std::min(static_cast<float>(level) / 9.0f + 0.2f, 1.0f), 0.2f);
+		record->SetColors(color, color);
+	}
+}
+
+void CProvinceManager::ColorRevoltRiskMode()
+{
+	const CCountryTag viewerTag = m_pMap->GetMapModeCountry();
+	const int viewer = viewerTag.GetIndex();
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		if (!record)
+			continue;
+		const CProvince* province = record->GetProvince();
+		const float v = IsProvinceVisible(province, viewer) ? 1.0f : 0.5f;
+		uint32_t color = Pack(0.9f * v, 0.9f * v, 0.9f * v);
+		if (province && (province->GetController() == viewerTag || GetDisplayedIntelLevel(*province, viewer) >= 3))
+		{
+			const int risk = province->GetRevoltRisk().GetRaw();
+			if (risk > 4000)
+			{
+				const float m = std::min(static_cast<float>(risk) / 1000.0f / 15.0f * 0.3f + 0.7f, 1.0f);
+				color = Pack(v * m, 0.3f * v, 0.3f * v);
+			}
+			else if (risk >= 2000)
+				color = Pack(0.9f * v, 0.6f * v, 0.3f * v);
+			else if (risk >= 1)
+				color = Pack(0.9f * v, 0.9f * v, 0.3f * v);
+			else
+				color = Pack(0.3f, 0.9f, 0.3f);
+		}
+		record->SetColors(color, color);
+	}
+}
+
+void CProvinceManager::ColorDiplomacyMode()
+{
+	const CCountryTag viewerTag = m_pMap->GetMapModeCountry();
+	const CCountry* viewer = CountryOf(viewerTag);
+	const uint32_t grey = Pack(0.5f, 0.5f, 0.5f);
+	const uint32_t own = Pack(0.0f, 0.9f, 0.0f);
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		if (!record)
+			continue;
+		const CProvince* province = record->GetProvince();
+		uint32_t first = grey;
+		uint32_t second = grey;
+		if (province && viewerTag.GetIndex() > 0 && province->GetOwner() == viewerTag)
+		{
+			first = own;
+			second = province->IsCore(viewerTag) ? own : 0x66666666u;
+		}
+		else if (province)
+		{
+			const CCountry* owner = CountryOf(province->GetOwner());
+			const CDiplomacyStatus* status = owner && viewer ? owner->GetRelation(viewerTag.GetIndex()) : nullptr;
+			if (status)
+			{
+				const CFaction* faction = owner->GetFaction();
+				if (status->IsFightingWarTogether())
+					first = Pack(0.0f, 0.8f, 0.9f);
+				else if (status->IsOverlord() || status->IsVassal())
+					first = Pack(0.0f, 0.7f, 0.0f);
+				else if (faction && faction == viewer->GetFaction())
+					first = Pack(0.0f, 0.9f, 0.7f);
+				else if (status->HasAlliance())
+					first = Pack(0.0f, 0.7f, 0.7f);
+				else if (status->HasWar())
+					first = Pack(0.7f, 0.0f, 0.0f);
+				second = first;
+			}
+			if (viewerTag.GetIndex() > 0 && province->IsCore(viewerTag))
+				second = own;
+		}
+		record->SetColors(first, second);
+	}
+}
+
+void CProvinceManager::ColorRegionMode()
+{
+	const int viewer = ViewerIndex(*m_pMap);
+	const CKyvIdler* screen = GetCurrentScreen();
+	const bool continents = screen && screen->GetContinentFlag();
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		if (!record)
+			continue;
+		const CProvince* province = record->GetProvince();
+		const float v = IsProvinceVisible(province, viewer) ? 1.0f : 0.5f;
+		uint32_t color = Pack(0.5f * v, 0.5f * v, 0.5f * v);
+		if (province && continents && province->GetContinent())
+			color = Scaled(province->GetContinent()->GetColor(), v);
+		else if (province && !continents && !province->GetRegions().IsEmpty())
+			color = Scaled(province->GetRegions().GetHeadData()->GetColor(), v);
+		record->SetColors(color, color);
+	}
+}
+
+void CProvinceManager::ColorTerrainTypeMode()
+{
+	const int viewer = ViewerIndex(*m_pMap);
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		if (!record || !record->GetTemplate() || !record->GetTemplate()->GetTerrain())
+			continue;
+		const float v = IsProvinceVisible(record->GetProvince(), viewer) ? 1.0f : 0.5f;
+		const uint32_t color = Scaled(record->GetTemplate()->GetTerrain()->GetColor(), v);
+		record->SetColors(color, color);
+	}
+}
+
+void CProvinceManager::ColorPointsMode()
+{
+	const CCountryTag viewerTag = m_pMap->GetMapModeCountry();
+	const CCountry* viewer = CountryOf(viewerTag);
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		if (!record)
+			continue;
+		const CProvince* province = record->GetProvince();
+		const float v = IsProvinceVisible(province, viewerTag.GetIndex()) ? 1.0f : 0.5f;
+		uint32_t color = Pack(0.9f * v, 0.9f * v, 0.9f * v);
+		const int points = province ? province->GetPoints() : 0;
+		if (points > 0)
+		{
+			const float f = std::min(0.3f * static_cast<float>(points / 15) + 0.7f, 1.0f);
+			const CCountryTag controllerTag = province->GetController();
+			const CCountry* controller = CountryOf(controllerTag);
+			const CDiplomacyStatus* status =
+			    controller && viewer ? controller->GetRelation(viewerTag.GetIndex()) : nullptr;
+			const bool rebels = controllerTag.GetTag() == CString("REB") || viewerTag.GetTag() == CString("REB");
+			if (controllerTag != viewerTag && ((status && status->HasWar()) || rebels))
+				color = Pack(v * f, 0.3f * v, 0.3f * v);
+			else if (controllerTag == viewerTag ||
+			         (controller && viewer && controller->GetFaction() && controller->GetFaction()->IsValid() &&
+			          controller->GetFaction() == viewer->GetFaction()))
+				color = Pack(0.3f * v, v * f, 0.3f * v);
+			else
+				color = Pack(v * f, v * f, 0.3f * v);
+		}
+		record->SetColors(color, color);
+	}
+}
+
+void CProvinceManager::ColorStrengthMode()
+{
+	const CCountryTag viewerTag = m_pMap->GetMapModeCountry();
+	const CCountry* viewer = CountryOf(viewerTag);
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		// Sea provinces keep the colours they had.
+		if (!record || !record->GetTemplate() || !record->GetTemplate()->IsLand())
+			continue;
+		const CProvince* province = record->GetProvince();
+		const int level = province ? GetDisplayedIntelLevel(*province, viewerTag.GetIndex()) : 0;
+		const float v = level >= 2 ? 1.0f : 0.5f;
+		uint32_t color = Pack(0.5f * v, 0.5f * v, 0.5f * v);
+		if (province && level >= 2)
+		{
+			float total = 0.0f;
+			for (const CUnit* unit : province->GetUnits())
+			{
+				if (!unit || !unit->IsArmy())
+					continue;
+				const float organisation = level >= 6 ? static_cast<float>(unit->GetAverageOrganisation().GetRaw()) / 1000.0f
+				                                      : static_cast<float>(unit->GetId().GetId() % 37 + 15);
+				float strength = static_cast<float>(unit->GetStrength().GetRaw()) / 1000.0f * organisation * 0.01f;
+				if (level >= 8)
+					strength *= 1.0f + static_cast<float>(unit->GetAverageExperience().GetRaw()) / 1000.0f;
+				if (level == 2)
+					strength = 1.0f;
+				total += strength;
+			}
+			if (total > 0.0f)
+			{
+				const float t = std::min(total, 500.0f) / 500.0f * 0.5f + 0.5f;
+				const CCountryTag controller = province->GetController();
+				if (viewer && viewer->IsFriend(controller, false))
+					color = Pack(0.3f * v, v * t, 0.3f * v);
+				else if (viewer && viewer->IsEnemy(controller))
+					color = Pack(v * t, 0.3f * v, 0.3f * v);
+				else
+					color = Pack(0.3f * v, 0.3f * v, v * t);
+			}
+		}
+		record->SetColors(color, color);
+	}
+}
+
+void CProvinceManager::ColorHighlightMode()
+{
+	const CKyvIdler* screen = GetCurrentScreen();
+	if (!screen || !screen->HasHighlightObject())
+		return;
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+		if (CProvinceGraphics* record = m_ProvinceGraphics[id])
+		{
+			const uint32_t color = screen->IsHighlightedProvince(static_cast<int>(id)) ? Pack(0.5f, 0.9f, 0.5f)
+			                                                                            : Pack(0.5f, 0.5f, 0.5f);
+			record->SetColors(color, color);
+		}
+}
+
+void CProvinceManager::HideSupplyDepotMarkers()
+{
+	// The depot markers are made with the province markers; no record has one yet.
+}
+
+void CProvinceManager::ShowSupplyDepotMarkers()
+{
+}
+
+void CProvinceManager::HideAirEventMarkers()
+{
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+		if (CProvinceGraphics* record = m_ProvinceGraphics[id])
+			for (CProvinceGraphics::EEventIcon icon :
+			     {CProvinceGraphics::AIR_BATTLE_ICON, CProvinceGraphics::AIR_BOMBED_US_ICON,
+			      CProvinceGraphics::AIR_BOMBED_THEM_ICON, CProvinceGraphics::LARGE_AIR_BASE,
+			      CProvinceGraphics::LARGE_ANTI_AIR})
+				record->SetEventIcon(icon, 0);
+}
+
+void CProvinceManager::HideNavalEventMarkers()
+{
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+		if (CProvinceGraphics* record = m_ProvinceGraphics[id])
+			for (CProvinceGraphics::EEventIcon icon :
+			     {CProvinceGraphics::NAVAL_CONVOY_RAIDED_ICON, CProvinceGraphics::NAVAL_CONVOY_SUNK_ICON,
+			      CProvinceGraphics::NAVAL_RAIDER_DEFENDED_ICON, CProvinceGraphics::NAVAL_RAIDER_ATTACKED_ICON,
+			      CProvinceGraphics::LARGE_NAVAL_BASE})
+				record->SetEventIcon(icon, 0);
+}

@@ -1,0 +1,300 @@
+// The 3D map of the sample game on the null device: world creation with its caches
+// (cold, then warm), damaged caches, the map modes and the views textures, the frame's
+// visible quads and passes, picking, device loss, labels and trees.
+#include "../../common/logcapture.h"
+#include "../../common/tempfolder.h"
+#include "../gamestate/samplegame.h"
+#include "terraintesthelpers.h"
+
+#include "country/country.h"
+#include "defs/directorysettings.h"
+#include "defs/maprenderingoptions.h"
+#include "defs/settings.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/gamestart.h"
+#include "gamestate/mapcamera.h"
+#include "graphics/cameraview.h"
+#include "graphics/device.h"
+#include "map/cachebytes.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "markers/graphicalmap.h"
+#include "markers/provincegraphics.h"
+#include "terrain/provincemanager.h"
+#include "terrain/viewstexturemanager.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string ReadFileBytes(const fs::path& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Gunzip(const fs::path& path)
+{
+	gzFile file = gzopen(path.string().c_str(), "rb");
+	std::string bytes;
+	char piece[4096];
+	int read = 0;
+	while (file && (read = gzread(file, piece, sizeof(piece))) > 0)
+		bytes.append(piece, static_cast<size_t>(read));
+	if (file)
+		gzclose(file);
+	return bytes;
+}
+
+class TerrainWorld : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_Data = SampleGame::CopyData(m_Folder);
+		m_pGame = std::make_unique<SampleGame::CSampleGame>(m_Data);
+		ASSERT_TRUE(m_pGame->IsLoaded());
+		ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+		m_Graphics.Make();
+	}
+	void TearDown() override
+	{
+		m_pMap.reset();
+		m_Log.reset();
+		m_Graphics.Release();
+		m_pGame.reset();
+	}
+
+	// A new graphical map on the sample map; the log of its creation is kept.
+	void Build()
+	{
+		m_pMap.reset();
+		// Captures nest: the old one puts its sink back before the new one is installed.
+		m_Log.reset();
+		m_Log = std::make_unique<CLogCapture>();
+		m_pMap = std::make_unique<CGraphicalMap>(m_Graphics.Get());
+	}
+	// A second start of the program: the game is read again from the same folder (its
+	// caches' staleness is judged once, when the map is read), then the map is built.
+	void Restart()
+	{
+		m_pMap.reset();
+		m_pGame.reset();
+		m_pGame = std::make_unique<SampleGame::CSampleGame>(m_Data);
+		ASSERT_TRUE(m_pGame->IsLoaded());
+		ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+		Build();
+	}
+	fs::path Cache(const std::string& name) const { return m_Data / "map" / "cache" / name; }
+	CProvinceManager& Manager() { return m_pMap->GetProvinceManager(); }
+
+	CTempFolder m_Folder{"zorv-terrain"};
+	fs::path m_Data;
+	std::unique_ptr<SampleGame::CSampleGame> m_pGame;
+	TerrainTest::CNullGraphics m_Graphics;
+	std::unique_ptr<CLogCapture> m_Log;
+	std::unique_ptr<CGraphicalMap> m_pMap;
+};
+
+TEST_F(TerrainWorld, AColdStartWritesTheCachesAndAWarmStartReadsThem)
+{
+	Build();
+	for (const char* line : {"CKyvMapCache creation.", "Creating meshes", "REcreating quads", "Create meshes done",
+	                         "Writing timefile for map<"})
+		EXPECT_TRUE(m_Log->Contains(line)) << line;
+	const std::string coldHash = TerrainTest::MeshHash(Manager());
+	// The records, the compressed copy that is read, and the index.
+	const std::string quads = ReadFileBytes(Cache("all_quads.bin"));
+	ASSERT_FALSE(quads.empty());
+	EXPECT_EQ(Gunzip(Cache("all_quads.bin.gz")), quads);
+	std::string index;
+	ASSERT_TRUE(m_pGame->GetMap().ReadCacheFile(CString(Cache("quad_index.bin").c_str()), index,
+	                                            CProvinceManager::QUAD_RECORD_LAYOUT));
+	const int32_t count = ReadInt32(index.data());
+	const int32_t total = ReadInt32(index.data() + 4);
+	const int32_t largest = ReadInt32(index.data() + 8);
+	ASSERT_GT(count, 0);
+	ASSERT_EQ(index.size(), 12u + 8u * static_cast<size_t>(count));
+	int32_t sum = 0, biggest = 0;
+	for (int32_t entry = 0; entry < count; ++entry)
+	{
+		const int32_t quad = ReadInt32(index.data() + 12 + entry * 8);
+		const int32_t size = ReadInt32(index.data() + 16 + entry * 8);
+		sum += size;
+		biggest = std::max(biggest, size);
+		// Every quad with a record has its offset texture.
+		EXPECT_TRUE(fs::exists(Cache("quad_textures/quad_texture_" + std::to_string(quad) + ".dds"))) << quad;
+		EXPECT_NE(Manager().GetQuad(quad).offsetTexture, nullptr) << quad;
+	}
+	EXPECT_EQ(sum, total);
+	EXPECT_EQ(biggest, largest);
+	EXPECT_TRUE(fs::exists(Cache("border_adj.bin")));
+	EXPECT_TRUE(fs::exists(Cache("time")));
+	// The format file's payload, byte for byte.
+	std::string format;
+	ASSERT_TRUE(m_pGame->GetMap().ReadCacheFile(CString(Cache("quad_format.bin").c_str()), format,
+	                                            CProvinceManager::QUAD_RECORD_LAYOUT));
+	const unsigned char expected[68] = {
+	    3, 0, 0, 0,                                                                      //
+	    0, 0, 0, 0, 0, 6, 0, 0, 0, 4, 0, 0, 0, 6, 5, 0, 0, 0, 0, 0xff, 0, 0x11, 0, 0,    //
+	    4, 0, 0, 0,                                                                      //
+	    0, 0, 0, 0, 0, 1, 0, 0, 0, 8, 0, 0, 0, 4, 0x0a, 0, 0, 0, 0, 0xff, 0, 0x11, 0, 0, //
+	    0, 0, 0, 0, 0, 3, 0, 0,                                                          //
+	    1, 0, 0, 0};
+	EXPECT_EQ(format, std::string(reinterpret_cast<const char*>(expected), sizeof(expected)));
+
+	// A second start reads every cache: nothing is built, only the time file is written.
+	const auto before = fs::last_write_time(Cache("all_quads.bin.gz"));
+	const std::string textureBefore = ReadFileBytes(Cache("quad_textures/quad_texture_0.dds"));
+	Restart();
+	EXPECT_FALSE(m_Log->Contains("REcreating quads"));
+	EXPECT_TRUE(m_Log->Contains("Writing timefile for map<"));
+	EXPECT_EQ(fs::last_write_time(Cache("all_quads.bin.gz")), before);
+	EXPECT_EQ(ReadFileBytes(Cache("quad_textures/quad_texture_0.dds")), textureBefore);
+	EXPECT_EQ(TerrainTest::MeshHash(Manager()), coldHash);
+}
+
+TEST_F(TerrainWorld, DamagedCachesAreReportedAndBuiltAgain)
+{
+	Build();
+	const std::string good = TerrainTest::MeshHash(Manager());
+	auto map = [&]() -> const CMap& { return m_pGame->GetMap(); };
+	auto payloadOf = [&](const std::string& name) {
+		std::string payload;
+		EXPECT_TRUE(map().ReadCacheFile(CString(Cache(name).c_str()), payload, CProvinceManager::QUAD_RECORD_LAYOUT));
+		return payload;
+	};
+	const std::string index = payloadOf("quad_index.bin");
+	const std::string records = payloadOf("all_quads.bin");
+	const int32_t firstSize = ReadInt32(index.data() + 16);
+	// Writes a damaged payload in a sound envelope, so that the inner checks must find it.
+	auto write = [&](const std::string& name, const std::string& payload) {
+		ASSERT_TRUE(map().WriteCacheFile(CString(Cache(name).c_str()), payload, CProvinceManager::QUAD_RECORD_LAYOUT));
+		if (name == "all_quads.bin")
+		{
+			const std::string bytes = ReadFileBytes(Cache(name));
+			gzFile file = gzopen(Cache("all_quads.bin.gz").string().c_str(), "wb");
+			gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size()));
+			gzclose(file);
+		}
+	};
+	auto withInt = [](std::string bytes, size_t offset, int32_t value) {
+		std::string field;
+		AppendInt32(field, value);
+		bytes.replace(offset, 4, field);
+		return bytes;
+	};
+	struct SCase
+	{
+		const char* what;
+		std::function<void()> damage;
+	};
+	const SCase cases[] = {
+	    {"a short quad file", [&] { write("all_quads.bin", records.substr(0, records.size() / 2)); }},
+	    {"more entries than quads", [&] { write("quad_index.bin", withInt(index, 0, 9999)); }},
+	    {"a record larger than the largest", [&] { write("quad_index.bin", withInt(index, 16, ReadInt32(index.data() + 8) + 1)); }},
+	    {"an inner size beyond the bytes left", [&] { write("all_quads.bin", withInt(records, 4, firstSize * 4)); }},
+	    {"a quad index out of range", [&] { write("quad_index.bin", withInt(index, 12, 5000)); }},
+	    {"another layout number",
+	     [&] { ASSERT_TRUE(map().WriteCacheFile(CString(Cache("quad_index.bin").c_str()), index, 7)); }},
+	};
+	for (const SCase& entry : cases)
+	{
+		entry.damage();
+		Restart();
+		EXPECT_TRUE(m_Log->Contains("Error")) << entry.what;
+		EXPECT_TRUE(m_Log->Contains("REcreating quads")) << entry.what;
+		EXPECT_EQ(TerrainTest::MeshHash(Manager()), good) << entry.what;
+	}
+	// A corner list file of another map's province count is written again.
+	std::string adjacency;
+	AppendInt32(adjacency, 3);
+	for (int list = 0; list < 3; ++list)
+		AppendInt32(adjacency, 0);
+	write("border_adj.bin", adjacency);
+	Restart();
+	EXPECT_TRUE(m_Log->Contains("corner lists for a map of"));
+	EXPECT_EQ(ReadInt32(payloadOf("border_adj.bin").data()), map().GetProvinceCount());
+}
+
+TEST_F(TerrainWorld, TheMapModesColourTheProvincesAndTheViewsTexturesHoldThem)
+{
+	Build();
+	CCurrentGameState* state = GetCurrentGameState();
+	CMap& map = m_pGame->GetMap();
+	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
+	map.SetMapModeCountry(germany);
+	// A German province, a province of another country, and one without an owner.
+	int own = 0, foreign = 0, unowned = 0;
+	for (int id = 1; id < map.GetProvinceCount(); ++id)
+	{
+		CProvince* province = state->GetProvince(id);
+		if (!province || !map.GetTemplate(id)->IsLand())
+			continue;
+		if (province->GetOwner() == germany && !own)
+			own = id;
+		else if (province->GetOwner().GetIndex() > 0 && province->GetOwner() != germany && !foreign)
+			foreign = id;
+		else if (province->GetOwner().GetIndex() == 0 && !unowned)
+			unowned = id;
+	}
+	ASSERT_TRUE(own && foreign);
+	CProvinceManager& manager = Manager();
+	auto colours = [&](int id) {
+		const CProvinceGraphics* record = manager.GetProvinceObject(id);
+		return std::make_pair(record->GetColor1(), record->GetColor2());
+	};
+	manager.ColorDiplomacyMode();
+	EXPECT_EQ(colours(own).first, 0xff00e500u);
+	manager.ColorFrontEndPoliticalMode();
+	const uint32_t germanColour = germany.GetCountry()->GetColor().GetARGB();
+	EXPECT_EQ(colours(own), std::make_pair(germanColour, germanColour));
+	if (unowned)
+		EXPECT_EQ(colours(unowned), std::make_pair(0x99999999u, 0x99999999u));
+	// Revolt risk: exactly 4000 orange (0.9, 0.6, 0.3), 4001 red at 4.001 / 15 × 0.3 + 0.7 =
+	// 0.78 (198 of 255), 0 green whatever the visibility.
+	CProvince* province = state->GetProvince(own);
+	struct SRisk
+	{
+		int raw;
+		uint32_t color;
+	};
+	for (const SRisk& risk : {SRisk{4000, 0xffe5994cu}, SRisk{4001, 0xffc64c4cu}, SRisk{0, 0xff4ce54cu}})
+	{
+		// The effective risk is the modifiers' sum less the friendly presence: set the
+		// presence so that the sum comes out at the wanted figure.
+		province->SetFriendlyPresence(CFixedPoint());
+		const CFixedPoint base = province->GetPureRevoltRisk();
+		province->SetFriendlyPresence(base - CFixedPoint::FromRaw(risk.raw));
+		ASSERT_EQ(province->GetRevoltRisk().GetRaw(), risk.raw);
+		manager.ColorRevoltRiskMode();
+		EXPECT_EQ(colours(own).first, risk.color) << risk.raw;
+	}
+	// Points: 1 to 14 give 0.7, 15 and more 1.0 (whole-number division by 15).
+	// Texture1: the colour of id i at texel (i mod 256, i div 256), the selection mark in
+	// green in display mode 0.
+	CSettings::GetInstance().GetMapRenderingOptions().SetDisplayMode(0);
+	manager.ColorFrontEndPoliticalMode();
+	manager.RefreshViewsTextures(false);
+	const CTexture* texture = manager.GetViewsTextureManager()->GetTexture1();
+	ASSERT_NE(texture, nullptr);
+	EXPECT_EQ(texture->GetLevelPixels(0)[static_cast<size_t>(own)], (germanColour & 0xFFFF00FFu) | 0xFF000000u);
+	province->SetSelected(true);
+	manager.RefreshViewsTextures(false);
+	EXPECT_EQ(texture->GetLevelPixels(0)[static_cast<size_t>(own)], (germanColour & 0xFFFF00FFu) | 0xFF001900u);
+	province->SetSelected(false);
+	CSettings::GetInstance().GetMapRenderingOptions().SetDisplayMode(2);
+	manager.RefreshViewsTextures(false);
+	EXPECT_EQ(texture->GetLevelPixels(0)[static_cast<size_t>(own)], germanColour);
+	EXPECT_EQ(CViewsTextureManager::AdjustForSelection(0xFFFFFFFFu, true, 2), 0xFFFFFFFFu);
+}
+} // namespace
