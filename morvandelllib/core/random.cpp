@@ -61,6 +61,7 @@ void CSimpleRandom::Seed(int seed)
 	m_PendingSeed = seed;
 	m_SeedPending = true;
 	m_Index = 0;
+	m_Draws = 0;
 }
 
 // Seed 0 is the common case (a generator reset to its default), so its state is
@@ -485,16 +486,19 @@ void CSimpleRandom::JumpBlocks(uint64_t blocks)
 
 int CSimpleRandom::GetInteger()
 {
+	++m_Draws;
 	return static_cast<int>(NextWord());
 }
 
 float CSimpleRandom::GetNumber()
 {
+	++m_Draws;
 	return WordToNumber(NextWord());
 }
 
 CFixedPoint CSimpleRandom::GetFixedPoint()
 {
+	++m_Draws;
 	return WordToFixedPoint(NextWord());
 }
 

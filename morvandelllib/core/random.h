@@ -30,6 +30,12 @@ public:
 	void Seed(int seed);
 	// Seeds with the calendar time in seconds, cut to 32 bits. Never for the simulation.
 	void SeedFromTime();
+	// The seed given last, and the draws made through GetInteger, GetNumber and
+	// GetFixedPoint since (NextWord and Skip are not counted): Seed, then Skip of the
+	// count, then SetDrawCount puts a generator back where it stood.
+	int GetSeed() const { return m_PendingSeed; }
+	uint64_t GetDrawCount() const { return m_Draws; }
+	void SetDrawCount(uint64_t count) { m_Draws = count; }
 
 	// The next tempered word, as a signed int.
 	int GetInteger();
@@ -111,6 +117,7 @@ private:
 	// (event scopes, mostly) cost no state of 624 words.
 	int m_PendingSeed = 0;
 	bool m_SeedPending = false;
+	uint64_t m_Draws = 0;
 	void FillPendingState();
 
 	friend class CGameRandomRun;

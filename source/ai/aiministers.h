@@ -17,6 +17,7 @@
 #include <vector>
 
 class CKyvAI;
+class CKyvAIState;
 class CTechnology;
 struct lua_State;
 
@@ -103,6 +104,9 @@ public:
 	void Deactivate() override;
 
 	float GetDesperation() const { return m_Desperation; }
+	// What the minister keeps between its ticks, for a save (ai/aisave.h).
+	void SaveState(CKyvAIState& state) const;
+	void RestoreState(const CKyvAIState& state);
 	int CountTransportsUnderConstruction() const;
 	int CountEscortsUnderConstruction() const;
 	int CountTotalDesiredEscorts() const;
@@ -142,6 +146,9 @@ public:
 	}
 	bool GetFirstScriptFlag() const { return m_FirstScriptFlag; }
 	bool GetSecondScriptFlag() const { return m_SecondScriptFlag; }
+	// What the minister keeps between its ticks, for a save (ai/aisave.h).
+	void SaveState(CKyvAIState& state) const;
+	void RestoreState(const CKyvAIState& state);
 
 protected:
 	void PushSelf(lua_State* L) override;

@@ -20,6 +20,7 @@
 
 class CCountry;
 class CDiplomaticAction;
+class CKyvAIState;
 
 class CAIForeignMinister : public CAIMinister
 {
@@ -45,6 +46,9 @@ public:
 	const CDiplomaticAction* GetProposal() const { return m_pProposal.get(); }
 	float GetProposalScore() const { return m_ProposalScore; }
 	bool IsSkippingNextTick() const { return m_SkipNextTick; }
+	// What the minister keeps between its ticks, for a save (ai/aisave.h).
+	void SaveState(CKyvAIState& state) const;
+	void RestoreState(const CKyvAIState& state);
 	// The percentage (rounded) of the country's owned provinces held by others.
 	int PercOccupied(const CCountryTag& tag) const;
 	// Asks the script about every potential and allowed diplomatic decision and takes

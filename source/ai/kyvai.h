@@ -25,6 +25,7 @@
 
 class CAIAgent;
 class CAIEspionageMinister;
+class CKyvAIState;
 class CCommand;
 class CFixedPoint;
 class CLeader;
@@ -84,6 +85,14 @@ public:
 
 	// One hourly run (the steps are in kyvai.cpp).
 	virtual void Update();
+
+	// What the AI keeps from hour to hour, for a save, and put back into a fresh AI of
+	// the same country after a load (ai/aisave.h); a province, area or unit that the
+	// state names and the game no longer has is left out.
+	void SaveState(CKyvAIState& state) const;
+	void RestoreState(const CKyvAIState& state);
+	// Whether RestoreState gave the AI a saved state.
+	bool IsRestored() const { return m_Restored; }
 
 	const CCountryTag& GetTag() const { return m_Tag; }
 	int GetCountryIndex() const { return m_Tag.GetIndex(); }
@@ -239,6 +248,7 @@ private:
 	std::vector<COwnerArea*> m_Areas;
 	// Owner areas the invasion search found unsuitable; emptied once a month.
 	std::vector<COwnerArea*> m_RejectedInvasionAreas;
+	bool m_Restored = false;
 	bool m_LeadersAssigned = false;
 	bool m_FirstPassDone = false;
 	bool m_HierarchyPending = true;

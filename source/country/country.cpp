@@ -323,6 +323,7 @@ void CCountry::Reset()
 
 	m_work_list.RemoveAll();
 	m_highest_threat = CCountryTag();
+	m_triggered_modifiers.RemoveAll();
 
 	m_prov_vp = CFixedPoint();
 	m_offmap_vp = CFixedPoint();

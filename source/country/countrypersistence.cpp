@@ -4,6 +4,7 @@
 
 #include "country/countryenvironment.h"
 #include "defs/modifierdatabase.h"
+#include "defs/modifierkinds.h"
 #include "defs/valueholders.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
@@ -51,6 +52,7 @@ enum ECountryKey : int
 	KEY_SPY_MISSION, KEY_PROV_VP, KEY_OFFMAP_VP, KEY_SHARED_TECHNOLOGIES, KEY_COLOR, KEY_COLOR2, KEY_HISTORY,
 	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
 	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS, KEY_NEXT_ALIGNMENT, KEY_MODIFIER_SUM, KEY_CANCELLED_MISSION, KEY_HIGHEST_THREAT, KEY_FIXED_AI_STRATEGY,
+	KEY_TRIGGERED_MODIFIERS,
 };
 
 // The saved goods pools, in writing order, with their pool index.
@@ -114,6 +116,7 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"unit_name_counters", KEY_UNIT_NAME_COUNTERS}, {"spy_cursors", KEY_SPY_CURSORS},
 			{"next_alignment_date", KEY_NEXT_ALIGNMENT}, {"modifier_sum", KEY_MODIFIER_SUM},
 			{"cancelled_mission", KEY_CANCELLED_MISSION}, {"highest_threat", KEY_HIGHEST_THREAT},
+			{"triggered_modifiers", KEY_TRIGGERED_MODIFIERS},
 		};
 		for (const auto& pool : SAVED_POOLS)
 			keys.emplace(pool.first, KEY_POOL);
@@ -427,6 +430,15 @@ void CCountry::Write(CWriter& writer) const
 	// national modifier reads it until the next.
 	if (!m_highest_threat.IsNull())
 		writer.WriteString(Kw("highest_threat"), m_highest_threat.GetTag());
+	// The triggered modifiers that apply, by name, as the last daily test found them: the
+	// national modifier adds them up until the next.
+	if (!m_triggered_modifiers.IsEmpty())
+	{
+		std::vector<CString> names;
+		for (const CModifier* modifier : m_triggered_modifiers)
+			names.push_back(static_cast<const CTriggeredModifier*>(modifier)->GetKey());
+		WriteStringList(writer, Kw("triggered_modifiers"), names);
+	}
 	// A national modifier that lags behind what it adds up (see IsModifierSumCurrent): its
 	// non-zero values by type.
 	if (!IsModifierSumCurrent())
@@ -688,6 +700,17 @@ void CCountry::ReadToken(CReader& reader, int key)
 	case KEY_MOBILIZE: reader.ReadBool(m_mobilized); break;
 	case KEY_ALIGNMENT: reader.ReadObject(m_alignment); break;
 	case KEY_NEXT_ALIGNMENT: ReadDate(reader, m_next_alignment_date); break;
+	case KEY_TRIGGERED_MODIFIERS:
+	{
+		// Names the data no longer has, and repeats, are left out.
+		m_triggered_modifiers.RemoveAll();
+		const CTriggeredModifierDataBase& triggered = CTriggeredModifierDataBase::GetInstance();
+		for (const CToken& value : ReadList(reader))
+			if (CTriggeredModifier* modifier = triggered.GetModifier(value.GetString());
+			    modifier != nullptr && !m_triggered_modifiers.Contains(modifier))
+				m_triggered_modifiers.AddTail(modifier);
+		break;
+	}
 	case KEY_MODIFIER_SUM:
 		m_global_modifier.EnsureAllTypes();
 		m_global_modifier.Clear();

@@ -47,8 +47,17 @@ void CCurrentGameState::StartAI()
 		ai->SetComputerControlled(computer);
 		country->SetAI(ai);
 		m_AIs.emplace_back(ai);
+		// A loaded game's computer player goes on from what its save kept.
+		if (const std::unique_ptr<CKyvAIState> saved = m_SavedComputerPlayers.Take(country->GetTag()))
+			ai->RestoreState(*saved);
 		LOG_STREAM(LOG_AI) << "AI created for " << country->GetTag().GetName() << "\n";
 	}
+	// Making the ministers drew from the computer players' generator (their first
+	// ticks); a loaded game's stands where the saving game's stood. The states that no
+	// computer player here took up (a human plays the country, or this machine runs no
+	// computer players) would only grow stale: they go.
+	RestoreAIRandom();
+	m_SavedComputerPlayers.Clear();
 	// The new ministers learn of the wars already running, pair by pair.
 	for (const CWar* war : CWarList::GetInstance().GetActiveWars())
 	{
@@ -72,8 +81,11 @@ void CCurrentGameState::PrepareAIForLoadedGame(bool multiplayer)
 	// the first running frame.
 	if (multiplayer)
 		return;
+	// A computer player that the save kept goes on at the next hour, as it would have;
+	// one without a saved state plans again now.
 	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
-		ai->Update();
+		if (!ai->IsRestored())
+			ai->Update();
 }
 
 void CCurrentGameState::RunAIOnFirstMultiplayerFrame()

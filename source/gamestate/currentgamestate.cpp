@@ -1,5 +1,6 @@
 #include "gamestate/currentgamestate.h"
 
+#include "ai/aisave.h"
 #include "ai/kyvai.h"
 #include "combat/combatmanager.h"
 #include "commands/clockcommands.h"
@@ -350,6 +351,36 @@ void CGameState::Write(CWriter& writer) const
 			}
 	if (!objectives.empty())
 		writer.WriteIntVector(Key("allied_objectives"), objectives);
+
+	// Last, what this machine's computer players keep from hour to hour (the host's
+	// alone plan), with the states a load gave that no computer player took up here.
+	CComputerPlayersState players;
+	players.m_HasRandom = true;
+	players.m_Seed = m_AIRandom.GetSeed();
+	players.m_Draws = m_AIRandom.GetDrawCount();
+	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
+	{
+		auto state = std::make_unique<CKyvAIState>();
+		ai->SaveState(*state);
+		players.m_Countries.push_back(std::move(state));
+	}
+	for (const std::unique_ptr<CKyvAIState>& kept : m_SavedComputerPlayers.m_Countries)
+		players.m_Countries.push_back(std::make_unique<CKyvAIState>(*kept));
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	std::stable_sort(players.m_Countries.begin(), players.m_Countries.end(),
+	                 [&countries](const std::unique_ptr<CKyvAIState>& a, const std::unique_ptr<CKyvAIState>& b) {
+		                 return countries.FindTag(a->m_Tag).GetIndex() < countries.FindTag(b->m_Tag).GetIndex();
+	                 });
+	writer.WriteKeyedObject(Key("computer_players"), players);
+}
+
+void CGameState::RestoreAIRandom()
+{
+	if (!m_SavedComputerPlayers.m_HasRandom)
+		return;
+	m_AIRandom.Seed(m_SavedComputerPlayers.m_Seed);
+	m_AIRandom.Skip(m_SavedComputerPlayers.m_Draws);
+	m_AIRandom.SetDrawCount(m_SavedComputerPlayers.m_Draws);
 }
 
 void CGameState::ReadToken(CReader& reader, int key)
@@ -462,6 +493,14 @@ void CGameState::ReadToken(CReader& reader, int key)
 		CString text;
 		if (reader.ReadString(text))
 			m_AIRandom.Seed(static_cast<int>(std::atol(text.GetCharPtr())));
+	}
+	else if (reader.IsKey(key, "computer_players"))
+	{
+		// Kept until the computer players are made (StartAI); their generator goes on
+		// at once from where the saving game's stood.
+		m_SavedComputerPlayers.Clear();
+		reader.ReadObject(m_SavedComputerPlayers);
+		RestoreAIRandom();
 	}
 	else if (key == KW_id)
 	{
@@ -1134,6 +1173,7 @@ void CCurrentGameState::Reset()
 			country->SetAI(nullptr);
 	m_AIQueue.clear();
 	m_AIs.clear();
+	m_SavedComputerPlayers.Clear();
 	// 14. Statistics, faction accumulators, fired events.
 	m_pIncome->Clear();
 	m_pNationSize->Clear();

@@ -14,6 +14,7 @@
 // one hour, checks the game random generator against the host's and runs the hourly,
 // daily, monthly and yearly updates in a fixed order.
 
+#include "ai/aisave.h"
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "core/random.h"
@@ -344,6 +345,11 @@ protected:
 	bool m_PlayersChanged = false;
 	CFlags m_GlobalFlags;
 	std::vector<std::unique_ptr<CKyvAI>> m_AIs;
+	// The computer players' states a loaded save holds, until StartAI makes theirs.
+	CComputerPlayersState m_SavedComputerPlayers;
+	// Puts the computer players' generator where the loaded save's stood (nothing for a
+	// save that does not hold it).
+	void RestoreAIRandom();
 	CSimpleRandom m_AIRandom;
 	std::unique_ptr<CDiplomacy> m_pDiplomacy;
 	std::unique_ptr<CCombatManager> m_pCombat;

@@ -143,16 +143,22 @@ CBlob SharedPartOfSave(const CBlob& save)
 	const char* const end = begin + save.GetSize();
 	CBlob shared;
 	bool inLocks = false;
+	bool inComputerPlayers = false;
 	for (const char* line = begin; line < end;)
 	{
 		const char* next = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
 		next = next != nullptr ? next + 1 : end;
 		const std::string_view text(line, static_cast<size_t>(next - line));
-		// The locks' block ends on the line that closes it.
+		// The locks' block ends on the line that closes it; the computer players' block
+		// (the host's alone) on the top level's closing line.
 		if (inLocks)
 			inLocks = text.find('}') == std::string_view::npos;
+		else if (inComputerPlayers)
+			inComputerPlayers = text != "}\n";
 		else if (text == "\tslider_locks=\n")
 			inLocks = true;
+		else if (text == "computer_players=\n")
+			inComputerPlayers = true;
 		else if (!text.starts_with("player="))
 			shared.Append(line, static_cast<size_t>(next - line));
 		line = next;
@@ -221,6 +227,11 @@ void RunHours(CSession& session, CCurrentGameState& state, int64_t hours, SPendi
 		while (state.GetAIQueueLength() > 0)
 			state.RunAIQueue();
 	}
+	// What the computer players posted in the last hour is carried out before the game
+	// is saved, as a screen's session carries it out in the next frame: the save holds
+	// no commands, and the game that loads it would otherwise lose them.
+	if (hours > 0)
+		session.Update();
 }
 // The game random seeded through the seed command, carried out in place: no session
 // exists yet when the start needs its random numbers.

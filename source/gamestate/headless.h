@@ -73,7 +73,8 @@ class CCountry;
 
 // What every machine of a game over the network shares of a text save: the save
 // without the lines that concern only this machine's player, its top-level "player="
-// line and its country's slider locks ("\tslider_locks=" and the block after it).
+// line and its country's slider locks ("\tslider_locks=" and the block after it), and
+// without the host's computer players ("computer_players=" and its block).
 CBlob SharedPartOfSave(const CBlob& save);
 
 // The figures of a country after the headless run, one "key: values" line each: capital

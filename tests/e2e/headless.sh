@@ -319,8 +319,11 @@ two_machines)
   [ $host_status -eq 0 ] && [ $join_status -eq 0 ] && pass "both machines ran their two days" \
     || { fail "exit codes: host $host_status, joining machine $join_status"; cat "$work/host.err" "$work/join.err"; }
   host_line=$(cat "$work/host.txt"); join_line=$(cat "$work/join.txt")
-  [ -n "$host_line" ] && [ "$host_line" = "$join_line" ] && cmp -s "$work/host.sav" "$work/join.sav" \
+  # Each machine's save holds its own computer players (the host's alone plan).
+  [ -n "$host_line" ] && [ "$host_line" = "$join_line" ] && cmp -s <(shared_part "$work/host.sav") <(shared_part "$work/join.sav") \
     && pass "the same line and the same save on both: $host_line" || fail "lines differ: '$host_line' / '$join_line'"
+  grep -q '^computer_players=$' "$work/host.sav" && pass "the host's save holds its computer players" \
+    || fail "no computer players in the host's save"
   case "$host_line" in "1936.1.3.0 "*) pass "two days after the start" ;; *) fail "date of '$host_line'" ;; esac
   ! grep -rq "Games out of synch" "$work/game/logs" "$work/game2/logs" \
     && pass "no machine reported the games out of synch" || { fail "out of synch:"; grep -rh "Games out of synch" "$work/game2/logs" | head -3; }

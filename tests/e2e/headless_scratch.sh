@@ -35,5 +35,9 @@ run() {
 
 # shared_part SAVE: the save without what only concerns the machine's own player (the
 # line that names its country, and that country's slider locks: a block of three lines,
-# the key, "{", and the values with "}"), for comparing the saves of two machines.
-shared_part() { awk '/^player=/ {next} /^\tslider_locks=$/ {skip = 3} skip > 0 {skip--; next} {print}' "$1"; }
+# the key, "{", and the values with "}") and without the host's computer players' block,
+# for comparing the saves of two machines.
+shared_part() {
+  awk '/^player=/ {next} /^\tslider_locks=$/ {skip = 3} skip > 0 {skip--; next}
+       /^computer_players=$/ {players = 1} players {if ($0 == "}") players = 0; next} {print}' "$1"
+}

@@ -384,3 +384,33 @@ TEST(Random, RestoreGameRandomWithACountAboveTwoToThe31)
 	RestoreGameRandom();
 	EXPECT_EQ(GetRandomInteger(0, 0), NthDraw(4, 1));
 }
+
+// The computer players' generator is saved as its seed and the draws since: a generator
+// seeded again, skipped by the count and given it goes on as the first, whatever kind of
+// draw made the count; a new seed starts the count again.
+TEST(Random, SeedAndDrawCountPutAGeneratorBack)
+{
+	CSimpleRandom first;
+	first.Seed(41);
+	for (int i = 0; i < 700; ++i)
+	{
+		if (i % 3 == 0)
+			first.GetInteger();
+		else if (i % 3 == 1)
+			first.GetNumber();
+		else
+			first.GetFixedPoint();
+	}
+	EXPECT_EQ(first.GetSeed(), 41);
+	ASSERT_EQ(first.GetDrawCount(), 700u);
+
+	CSimpleRandom second;
+	second.Seed(first.GetSeed());
+	second.Skip(first.GetDrawCount());
+	second.SetDrawCount(first.GetDrawCount());
+	for (int i = 0; i < 50; ++i)
+		ASSERT_EQ(second.GetInteger(), first.GetInteger()) << "draw " << i;
+	EXPECT_EQ(second.GetDrawCount(), 750u);
+	second.Seed(5);
+	EXPECT_EQ(second.GetDrawCount(), 0u);
+}

@@ -357,3 +357,32 @@ TEST_F(CountryFixture, SupportersAreKeptAndSavedOnlyWhenListed)
 		tags.emplace_back(tag.GetTag());
 	EXPECT_EQ(tags, (std::vector<std::string>{"ITA", "ENG"}));
 }
+
+TEST_F(CountryFixture, TriggeredModifiersThatApplyAreSavedByName)
+{
+	// What the national modifier adds up between two daily tests: a load keeps it, so
+	// that a recalculation before the next test gives the sum of the game that saved.
+	CMemorySource data("first_mod = { potential = { always = yes } trigger = { always = yes } global_ic = 0.1 }\n"
+	                   "second_mod = { potential = { always = yes } trigger = { always = yes } global_ic = 0.2 }\n",
+	                   false, "triggered_modifiers.txt");
+	CTriggeredModifierDataBase& database = CTriggeredModifierDataBase::GetInstance();
+	database.Load(data.Reader());
+	CCountry& france = Country("FRA");
+	EXPECT_FALSE(Contains(WriteCountry(france), "triggered_modifiers"));
+	france.GetTriggeredModifiers().AddTail(database.GetModifiers()[1]);
+	const std::string text = WriteCountry(france);
+	EXPECT_TRUE(Contains(text, "triggered_modifiers=")) << text;
+	EXPECT_TRUE(Contains(text, "\"second_mod\"")) << text;
+
+	// Read back in saved order; names the data lack and repeats are left out.
+	france.Reset();
+	EXPECT_TRUE(france.GetTriggeredModifiers().IsEmpty());
+	CMemorySource source("triggered_modifiers = { \"second_mod\" \"gone_mod\" \"first_mod\" \"second_mod\" }\n");
+	france.ReadBlock(source.Reader());
+	std::vector<CModifier*> read;
+	for (CModifier* modifier : france.GetTriggeredModifiers())
+		read.push_back(modifier);
+	EXPECT_EQ(read, (std::vector<CModifier*>{database.GetModifiers()[1], database.GetModifiers()[0]}));
+	france.Reset();
+	database.Clear();
+}
