@@ -1,9 +1,13 @@
 #include "files/rangecheck.h"
 
+#include "core/fixedpoint.h"
 #include "files/reader.h"
 #include "log/logstream.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <iomanip>
 #include <locale>
 #include <sstream>
 
@@ -15,7 +19,7 @@ void WriteNumber(std::ostringstream& text, double value)
 	if (std::floor(value) == value && std::fabs(value) < 1e15)
 		text << static_cast<long long>(value);
 	else
-		text << value;
+		text << std::setprecision(10) << value;
 }
 
 // The one report of a value out of its range; true when the value lies inside.
@@ -74,6 +78,26 @@ bool ReadIntPointInRange(CReader& reader, int& x, int& y, int low, int high)
 	x = ClampToRange(reader, x, low, high);
 	y = ClampToRange(reader, y, low, high);
 	return read;
+}
+
+bool ReadFixedPointInRange(CReader& reader, CFixedPoint& value, double low, double high)
+{
+	CFixedPoint read;
+	if (!reader.ReadFixedPoint(read))
+		return false;
+	const double scale = CFixedPoint::SCALE;
+	double number = read.GetRaw() / scale;
+	// A text beyond the fixed-point range wraps when it is read: its own number is the
+	// one out of range.
+	if (!reader.IsBinary())
+	{
+		const double text = std::strtod(reader.GetValue().GetText(), nullptr);
+		if (std::isfinite(text) && std::fabs(text) > INT32_MAX / scale)
+			number = text;
+	}
+	const double kept = ClampToRange(reader, reader.GetKey().GetString().GetCharPtr(), number, low, high);
+	value = CFixedPoint::FromRaw(static_cast<int32_t>(std::lround(kept * scale)));
+	return true;
 }
 
 bool IsInRange(CReader& reader, const char* what, double value, double low, double high)

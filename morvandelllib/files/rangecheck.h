@@ -15,6 +15,7 @@
 // The value is named by the reader's current key, or by the name given. Readers that
 // have no CReader (a font file, a table) give their file and line.
 
+class CFixedPoint;
 class CReader;
 
 int ClampToRange(CReader& reader, int value, int low, int high);
@@ -26,6 +27,10 @@ double ClampToRange(const char* file, int line, const char* what, double value, 
 // [low, high]; false when it was not read whole (the part read is kept, as ReadIntPoint
 // keeps it).
 bool ReadIntPointInRange(CReader& reader, int& x, int& y, int low, int high);
+
+// Reads the fixed-point value of the current key clamped into [low, high]; false, and the
+// value unchanged, when it was not read.
+bool ReadFixedPointInRange(CReader& reader, CFixedPoint& value, double low, double high);
 
 // False, after the report, for a value outside [low, high].
 bool IsInRange(CReader& reader, const char* what, double value, double low, double high);

@@ -20,7 +20,6 @@
 #include "units/subunitdefinitions.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -31,16 +30,6 @@ namespace
 bool IsWeightInRange(CReader& reader, int weight)
 {
 	return IsInRange(reader, "value", weight, 0, INT32_MAX);
-}
-
-// A share of the production mix, or the armour bias: a fraction of 1, clamped into 0 to 1
-// when read out of that range.
-void ReadShare(CReader& reader, CFixedPoint& share)
-{
-	CFixedPoint read;
-	if (reader.ReadFixedPoint(read))
-		share = CFixedPoint::FromRaw(static_cast<int32_t>(std::lround(
-		    ClampToRange(reader, reader.GetKey().GetString().GetCharPtr(), read.GetRaw() / 1000.0, 0.0, 1.0) * 1000.0)));
 }
 
 // The save keys, looked up once.
@@ -257,14 +246,15 @@ void CAIStrategy::ReadToken(CReader& reader, int key)
 		if (reader.ReadInt(m_MaxSubUnits))
 			m_MaxSubUnits = ClampToRange(reader, m_MaxSubUnits, 0, INT32_MAX);
 	}
+	// The shares of the production mix and the armour bias are fractions of 1.
 	else if (key == keys.landShare)
-		ReadShare(reader, m_LandShare);
+		ReadFixedPointInRange(reader, m_LandShare, 0.0, 1.0);
 	else if (key == keys.airShare)
-		ReadShare(reader, m_AirShare);
+		ReadFixedPointInRange(reader, m_AirShare, 0.0, 1.0);
 	else if (key == keys.navalShare)
-		ReadShare(reader, m_NavalShare);
+		ReadFixedPointInRange(reader, m_NavalShare, 0.0, 1.0);
 	else if (key == keys.armourBias)
-		ReadShare(reader, m_ArmourBias);
+		ReadFixedPointInRange(reader, m_ArmourBias, 0.0, 1.0);
 	else if (key == keys.lastEvaluation)
 	{
 		CString text;

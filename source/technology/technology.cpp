@@ -5,6 +5,7 @@
 #include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "files/token.h"
 #include "log/logstream.h"
@@ -15,6 +16,10 @@
 
 namespace
 {
+constexpr int MAX_DIFFICULTY = 100;
+constexpr int MAX_YEAR = 9999;
+constexpr int MAX_YEARS_PER_LEVEL = 100;
+
 CString Localise(const CString& key)
 {
 	return CLocalisedText(key).Format(CSettings::GetTextSettings());
@@ -172,6 +177,7 @@ CSubUnitDefinition& CTechnology::AddSubUnitChange(CSubUnitDefinition& type)
 {
 	type.AddComponent(this);
 	m_SubUnitChanges.push_back(std::make_unique<CSubUnitDefinition>(type.GetKey(), type.GetIndex()));
+	m_SubUnitChanges.back()->SetChange(true);
 	return *m_SubUnitChanges.back();
 }
 
@@ -198,14 +204,28 @@ void CTechnology::ReadToken(CReader& reader, int key)
 			LOG_STREAM(LOG_ERROR) << "Mismatch in technology id's " << m_Key << " " << id << " " << m_Index
 			                      << reader.GetLocation() << "\n";
 	}
+	// The difficulty multiplies the cost; the years and the years between levels are
+	// multiplied by the level: each within what a calendar and a research cost hold.
 	else if (keyword == ids.difficulty)
-		reader.ReadInt(m_Difficulty);
+	{
+		if (reader.ReadInt(m_Difficulty))
+			m_Difficulty = ClampToRange(reader, m_Difficulty, 0, MAX_DIFFICULTY);
+	}
 	else if (keyword == ids.start_year)
-		reader.ReadInt(m_StartYear);
+	{
+		if (reader.ReadInt(m_StartYear))
+			m_StartYear = ClampToRange(reader, m_StartYear, 0, MAX_YEAR);
+	}
 	else if (keyword == ids.first_offset)
-		reader.ReadInt(m_FirstOffset);
+	{
+		if (reader.ReadInt(m_FirstOffset))
+			m_FirstOffset = ClampToRange(reader, m_FirstOffset, 0, MAX_YEAR);
+	}
 	else if (keyword == ids.additional_offset)
-		reader.ReadInt(m_AdditionalOffset);
+	{
+		if (reader.ReadInt(m_AdditionalOffset))
+			m_AdditionalOffset = ClampToRange(reader, m_AdditionalOffset, 0, MAX_YEARS_PER_LEVEL);
+	}
 	else if (keyword == ids.can_upgrade)
 		m_CanUpgrade = ReadWord(reader) == "yes";
 	else if (keyword == ids.change)

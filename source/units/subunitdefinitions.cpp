@@ -5,6 +5,7 @@
 #include "files/builtinkey.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "files/token.h"
 #include "log/logstream.h"
@@ -76,6 +77,13 @@ constexpr SStatisticInfo STATISTICS[SUB_UNIT_STATISTIC_COUNT] = {
 	{"positioning", "POSITIONING", 2, true, nullptr, 1},
 	{"carrier_size", "CARRIER_CAPACITY", 2, true, nullptr, 1},
 };
+
+// Every statistic is a size, a cost, a time, a speed or a strength: none is below 0 (a
+// technology's change of one is, down to minus the bound), and none beyond this bound,
+// under which sums and products of a division's sub-units keep to the fixed-point
+// range. The build priority is a small count.
+constexpr double MAX_STATISTIC = 100000.0;
+constexpr int MAX_PRIORITY = 1000;
 
 // The order of the lines of the statistics text.
 constexpr ESubUnitStatistic TOOLTIP_ORDER[] = {
@@ -189,13 +197,16 @@ void CSubUnitDefinition::ReadToken(CReader& reader, int key)
 	{
 		// Read in hundreds of the shown unit.
 		CFixedPoint value;
-		if (reader.ReadFixedPoint(value))
-			m_Statistics[STAT_DISTANCE] = CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{value.GetRaw()} * 100));
+		if (ReadFixedPointInRange(reader, value, m_Change ? -MAX_STATISTIC / 100 : 0.0, MAX_STATISTIC / 100))
+			m_Statistics[STAT_DISTANCE] = CFixedPoint::FromRaw(value.GetRaw() * 100);
 	}
 	else if (statistic != SUB_UNIT_STATISTIC_COUNT)
-		reader.ReadFixedPoint(m_Statistics[statistic]);
+		ReadFixedPointInRange(reader, m_Statistics[statistic], m_Change ? -MAX_STATISTIC : 0.0, MAX_STATISTIC);
 	else if (reader.IsKey(key, "priority"))
-		reader.ReadInt(m_Priority);
+	{
+		if (reader.ReadInt(m_Priority))
+			m_Priority = ClampToRange(reader, m_Priority, 0, MAX_PRIORITY);
+	}
 	else if (reader.IsKey(key, "sprite"))
 		reader.ReadString(m_Sprite);
 	else if (reader.IsKey(key, "type"))

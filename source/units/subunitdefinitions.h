@@ -255,6 +255,8 @@ public:
 	// "active = no": countries start without the type until a technology activates it.
 	bool IsInactive() const { return m_Inactive; }
 	void SetInactive(bool value) { m_Inactive = value; }
+	// A technology's change of a type: its statistics are read as changes, below 0 too.
+	void SetChange(bool value) { m_Change = value; }
 
 	// The technology category ("on_completion") whose practical experience cheapens the
 	// type; the category index, 0 for none.
@@ -308,6 +310,7 @@ private:
 	CString m_Key;
 	int m_Index;
 	int m_KeywordId;
+	bool m_Change = false;
 	bool m_Air = false;
 	bool m_Land = false;
 	bool m_Naval = false;

@@ -1,6 +1,7 @@
 #include "units/unitadjuster.h"
 
 #include "defs/settings.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "log/logstream.h"
 #include "text/localisedtext.h"
@@ -21,14 +22,16 @@ CFixedPoint Percent(const CFixedPoint& value)
 
 void CUnitAdjuster::ReadToken(CReader& reader, int key)
 {
+	// A change of a fraction: at most all of the value taken away (-1), and at most ten
+	// times the value added.
 	if (reader.IsKey(key, "attack"))
-		reader.ReadFixedPoint(m_Attack);
+		ReadFixedPointInRange(reader, m_Attack, -1.0, 10.0);
 	else if (reader.IsKey(key, "defence"))
-		reader.ReadFixedPoint(m_Defence);
+		ReadFixedPointInRange(reader, m_Defence, -1.0, 10.0);
 	else if (reader.IsKey(key, "movement"))
-		reader.ReadFixedPoint(m_Movement);
+		ReadFixedPointInRange(reader, m_Movement, -1.0, 10.0);
 	else if (reader.IsKey(key, "attrition"))
-		reader.ReadFixedPoint(m_Attrition);
+		ReadFixedPointInRange(reader, m_Attrition, -1.0, 10.0);
 	else
 	{
 		LOG_STREAM(LOG_ERROR) << "unknown key '" << reader.GetKey().GetString() << "' in file " << reader.GetFileName()

@@ -39,6 +39,26 @@ run_game() {
   status=$?
 }
 
+# Runs the game with the arguments while watching its memory: stdout to out.txt, stderr
+# to err.txt, exit code to $status, the largest resident size seen (kB) to $peak. A game
+# past 2 GB is killed.
+run_watched() {
+  (cd "$game" && exec timeout -s KILL 100 "$zorv" "$@") >"$work/out.txt" 2>"$work/err.txt" &
+  game_pid=$!
+  peak=0
+  while kill -0 "$game_pid" 2>/dev/null; do
+    for child in $(pgrep -P "$game_pid" 2>/dev/null) "$game_pid"; do
+      rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$child/status" 2>/dev/null)
+      [ -n "$rss" ] && [ "$rss" -gt "$peak" ] && peak=$rss
+    done
+    if [ "$peak" -gt 2097152 ]; then kill -KILL "$game_pid" $(pgrep -P "$game_pid") 2>/dev/null; break; fi
+    sleep 0.05
+  done
+  wait "$game_pid"
+  status=$?
+  game_pid=
+}
+
 expect_status() {
   [ "$status" -eq "$1" ] && pass "exit code $1" || fail "exit code $status, expected $1"
 }
@@ -233,20 +253,7 @@ huge_numbers)
   sed -i '0,/height = 12/s//height = 2147483647/' "$game/interface/core.gfx"
   sed -i '0,/position = { x = -180 y = -240 }/s//position = { x = -2147483648 y = -240 }/' "$game/interface/frontend.gui"
   sed -i '0,/value = 150/s//value = -1/' "$game/common/countries/england.txt"
-  (cd "$game" && exec timeout -s KILL 100 "$zorv" -frames 5) >"$work/out.txt" 2>"$work/err.txt" &
-  game_pid=$!
-  peak=0
-  while kill -0 "$game_pid" 2>/dev/null; do
-    for child in $(pgrep -P "$game_pid" 2>/dev/null) "$game_pid"; do
-      rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$child/status" 2>/dev/null)
-      [ -n "$rss" ] && [ "$rss" -gt "$peak" ] && peak=$rss
-    done
-    if [ "$peak" -gt 2097152 ]; then kill -KILL "$game_pid" $(pgrep -P "$game_pid") 2>/dev/null; break; fi
-    sleep 0.05
-  done
-  wait "$game_pid"
-  status=$?
-  game_pid=
+  run_watched -frames 5
   [ "$peak" -le 2097152 ] && pass "at most 2 GB in memory (peak ${peak} kB)" || fail "the game grew past 2 GB"
   expect_status 0
   expect_error "out of range: size = 2147483647 (0 to 8192), clamped, file: interface/frontend.gfx line: 52"
@@ -258,6 +265,49 @@ huge_numbers)
   expect_error "out of range: value = -1 (0 to 2147483647), refused, file: common/countries/england.txt line: 64"
   if grep -qE "runtime error|Sanitizer" "$work/err.txt"; then fail "a sanitizer report"; grep -E "runtime error|Sanitizer" "$work/err.txt" | head
   else pass "no sanitizer report"; fi
+  ;;
+mutations)
+  # A few dozen damaged copies, one number changed in each: a number of a data file's
+  # statement set to an end of the int range, -1 or 0, picked by a fixed seed (another
+  # seed: ZORV_MUTATION_SEED; another count: ZORV_MUTATIONS). Each copy starts the front
+  # end or plays a few days headless; none may crash, take a signal, hang, grow past 2 GB
+  # or show a sanitizer report, and a start that stops says why.
+  seed=${ZORV_MUTATION_SEED:-20270102}
+  count=${ZORV_MUTATIONS:-36}
+  values=(2147483647 -2147483648 -1 0 1000000000)
+  # The statements with a number, in a fixed order: "file<TAB>line".
+  (cd "$data" && find common history interface map units technologies events decisions missions gfx/fonts \
+     -type f \( -name '*.txt' -o -name '*.gfx' -o -name '*.gui' -o -name '*.fnt' -o -name '*.csv' \) -print0 2>/dev/null \
+     | LC_ALL=C sort -z | xargs -0 grep -nE '(=|;) *-?[0-9]' /dev/null \
+     | awk -F: '{ print $1 "\t" $2 }') >"$work/numbers.txt"
+  total=$(wc -l <"$work/numbers.txt")
+  [ "$total" -gt 100 ] && pass "$total statements with a number" || fail "only $total statements with a number"
+  state=$seed
+  for ((i = 0; i < count; i++)); do
+    # A linear congruential step (the same in every bash).
+    state=$(((state * 1103515245 + 12345) % 2147483648))
+    pick=$((state % total + 1))
+    value=${values[$(((state / 65536) % ${#values[@]}))]}
+    IFS=$'\t' read -r file line < <(sed -n "${pick}p" "$work/numbers.txt")
+    rm -rf "$game" && cp -r "$data" "$game" && rm -rf "$game/logs" "$game/settings.txt"
+    # The first number after "=" (or ";" in a table) on that line.
+    awk -v n="$line" -v v="$value" 'NR == n && match($0, /[=;] *-?[0-9]+(\.[0-9]+)?/) {
+        at = RSTART; head = substr($0, at, RLENGTH); match(head, /[=;] */)
+        $0 = substr($0, 1, at - 1) substr(head, 1, RLENGTH) v substr($0, at + length(head)) } 1' \
+      "$game/$file" >"$work/mutated" && cat "$work/mutated" >"$game/$file"
+    what="$file line $line = $value"
+    if [ $((i % 2)) -eq 0 ]; then
+      run_watched -frames 3
+    else
+      run_watched --headless --data "$game" --days 3
+    fi
+    if [ "$peak" -gt 2097152 ]; then fail "$what: the game grew past 2 GB"
+    elif [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then fail "$what: exit code $status"; tail -n 5 "$work/err.txt"
+    elif [ "$status" -eq 1 ] && [ ! -s "$work/err.txt" ]; then fail "$what: stopped without a word"
+    elif grep -qE "runtime error|Sanitizer" "$work/err.txt"; then fail "$what: a sanitizer report"
+      grep -E "runtime error|Sanitizer" "$work/err.txt" | head -n 3
+    else pass "$what: exit code $status, peak ${peak} kB"; fi
+  done
   ;;
 *)
   echo "unknown case $case_name"; exit 2

@@ -314,6 +314,24 @@ TEST_F(TechnologyDataBase, LevelYearsAndCountryLevels)
 	engines.SetYears(1937, 0, 0);
 	EXPECT_TRUE(engines.IsOneLevelOnly());
 
+	// Years and the difficulty out of their ranges are reported and clamped: a level's year
+	// is a product that never overflows.
+	CCapturedLog log;
+	CTechnology damaged(CString("damaged"), 2);
+	CMemorySource source("start_year = -5\nfirst_offset = 2147483647\nadditional_offset = 2147483647\n"
+	                     "difficulty = -1",
+	                     false, "technologies/armour.txt");
+	source.Reader().ReadStatements(damaged);
+	EXPECT_EQ(damaged.GetYearOfLevel(1), 0);
+	EXPECT_EQ(damaged.GetYearOfLevel(2), 9999);
+	EXPECT_EQ(damaged.GetYearOfLevel(1000), 9999 + 998 * 100);
+	EXPECT_EQ(damaged.GetDifficulty(), 0);
+	EXPECT_EQ(log.Count(LOG_MORVANDELL_ERROR, "out of range"), 4) << log.GetAllText();
+	EXPECT_EQ(log.Count(LOG_MORVANDELL_ERROR, "Error: out of range: additional_offset = 2147483647 (0 to 100), clamped, "
+	                                          "file: technologies/armour.txt line: 3"),
+	          1)
+	    << log.GetAllText();
+
 	CTechnologyStatus status;
 	EXPECT_EQ(status.GetLevel(3), 0);
 	status.SetLevel(3, 2);

@@ -202,6 +202,47 @@ TEST_F(SubUnitDefinitions, UnknownKeywordsAndCategoriesAreReported)
 	EXPECT_EQ(Type("t").GetTerrainAdjusterCount(), 0);
 }
 
+// Statistics out of their range (below 0, beyond 100000; a technology's change may be
+// below 0), a priority beyond 1000 and an adjuster's change beyond -1 to 10 are each
+// reported with the file and the line, and clamped: no sum of a division's values
+// overflows (a distance of 1e9 wrapped when it was turned into hundreds).
+TEST_F(SubUnitDefinitions, ValuesOutOfRangeAreReportedAndClamped)
+{
+	CCapturedLog log;
+	LoadText("t = {\n"
+	         "  build_time = -1\n"
+	         "  max_strength = 2147483647\n"
+	         "  distance = 1000000000\n"
+	         "  priority = -2147483648\n"
+	         "  night = { attack = -2147483648 defence = 0.2 }\n"
+	         "  soft_attack = 3\n"
+	         "}\n",
+	         "infantry.txt");
+	const CSubUnitDefinition& t = Type("t");
+	EXPECT_EQ(t.GetBuildTime().GetRaw(), 0);
+	EXPECT_EQ(t.GetMaxStrength().GetRaw(), 100000000);
+	EXPECT_EQ(t.GetDistance().GetRaw(), 100000000);
+	EXPECT_EQ(t.GetPriority(), 0);
+	EXPECT_EQ(t.GetNightAdjuster().GetAttack().GetRaw(), -1000);
+	EXPECT_EQ(t.GetNightAdjuster().GetDefence().GetRaw(), 200);
+	EXPECT_EQ(t.GetSoftAttack().GetRaw(), 3000);
+	const std::vector<std::string> reports = {
+	    "Error: out of range: build_time = -1 (0 to 100000), clamped, file: infantry.txt line: 2\n",
+	    "Error: out of range: max_strength = 2147483647 (0 to 100000), clamped, file: infantry.txt line: 3\n",
+	    "Error: out of range: distance = 1000000000 (0 to 1000), clamped, file: infantry.txt line: 4\n",
+	    "Error: out of range: priority = -2147483648 (0 to 1000), clamped, file: infantry.txt line: 5\n",
+	    "Error: out of range: attack = -2147483648 (-1 to 10), clamped, file: infantry.txt line: 6\n"};
+	EXPECT_EQ(log.Lines(LOG_MORVANDELL_ERROR), reports);
+
+	// A technology's change of the type reads below 0, within the bound.
+	CSubUnitDefinition change(CString("t"), 1);
+	change.SetChange(true);
+	CMemorySource source("visibility = -0.5 build_time = -2147483648", false, "naval.txt");
+	source.Reader().ReadStatements(change);
+	EXPECT_EQ(change.GetVisibility().GetRaw(), -500);
+	EXPECT_EQ(change.GetBuildTime().GetRaw(), -100000000);
+}
+
 // The statistics text: nothing for 0, the colour by the good direction, signs on demand,
 // the column's decimals cut, and the unit text.
 TEST_F(SubUnitDefinitions, StatisticsTextShowsEachStatisticThatIsNotZero)
