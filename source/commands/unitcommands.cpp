@@ -470,7 +470,8 @@ void CDisbandRegimentCommand::Execute()
 			air->SetLocation(air->GetLocationProvince());
 		}
 	}
-	state->DisposeSubUnit(subUnit);
+	// Disbanded, not lost: a ship leaves the game without joining the sunk ships.
+	delete subUnit;
 }
 
 CCommand* CDisbandRegimentCommand::Clone(const CString& issuer) const

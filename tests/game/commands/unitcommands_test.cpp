@@ -246,6 +246,17 @@ TEST_F(UnitCommands, RegimentsLeaveTheirUnitAndNamesChange)
 	EXPECT_EQ(FindObjectById(CID(41, 2)), nullptr);
 	EXPECT_TRUE(m_Messages.m_Posted.empty()) << "no message for a regiment";
 
+	// A ship disbanded leaves the game; it is not counted among the sunk ships.
+	CUnit* fleet = Unit("GER", "Flottenverband Nordsee");
+	ASSERT_NE(fleet, nullptr);
+	const int ships = fleet->GetSubUnitCount();
+	ASSERT_GT(ships, 1);
+	const CID ship = fleet->GetTailData()->GetId();
+	ASSERT_TRUE(Run(CDisbandRegimentCommand(fleet->GetTailData())));
+	EXPECT_EQ(fleet->GetSubUnitCount(), ships - 1);
+	EXPECT_EQ(FindObjectById(ship), nullptr);
+	EXPECT_TRUE(GetCurrentGameState()->GetSunkShips().empty());
+
 	ASSERT_TRUE(Run(CRenameUnitCommand(division, CString("Division Nord"))));
 	EXPECT_EQ(division->GetName(), CString("Division Nord"));
 	ASSERT_FALSE(m_Browser.GetRefreshQueue().empty());
