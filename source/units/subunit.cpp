@@ -321,11 +321,24 @@ bool CSubUnit::SetId(const CID& id)
 	return CReferenceObject::SetId(id);
 }
 
-void CSubUnit::AssignNewId()
+int32_t TakeUnitIdNumber()
 {
 	const int number = GetSubUnitCounter();
-	SetSubUnitCounter(number + 1);
-	CReferenceObject::SetId(CID(SUB_UNIT_ID_TYPE, number));
+	if (number >= 1 && number < INT32_MAX)
+	{
+		SetSubUnitCounter(number + 1);
+		return number;
+	}
+	// Ids of this type may be shared without a word, so a taken number would go unnoticed.
+	for (int32_t free = 1; free < INT32_MAX; ++free)
+		if (FindObjectById(CID(SUB_UNIT_ID_TYPE, free)) == nullptr)
+			return free;
+	return INT32_MAX;
+}
+
+void CSubUnit::AssignNewId()
+{
+	CReferenceObject::SetId(CID(SUB_UNIT_ID_TYPE, TakeUnitIdNumber()));
 }
 
 // --- type ------------------------------------------------------------------------------

@@ -31,6 +31,12 @@ class CWriter;
 // The id type of sub-units (units share it).
 constexpr int32_t SUB_UNIT_ID_TYPE = 41;
 
+// The number of a new unit's or sub-unit's id: the game's shared counter's, which then
+// moves on. A counter at its end (an edited save's highest id leaves it at 2147483647)
+// never wraps: the lowest number no unit or sub-unit holds is taken instead, the same on
+// every machine.
+int32_t TakeUnitIdNumber();
+
 // What a sub-unit's maximum organisation and organisation regain read of its unit and
 // the unit's country: the same for every sub-unit of the unit within one hourly update,
 // so the unit reads it once for all of them (CSubUnit::ReadOrganisationTerms).
@@ -97,7 +103,7 @@ public:
 	void FinishRead() override;
 	// Raises the game's sub-unit counter above the id before registering it.
 	bool SetId(const CID& id) override;
-	// The next id of the game's sub-unit counter.
+	// The next id of the game's sub-unit counter (TakeUnitIdNumber).
 	void AssignNewId() override;
 
 	// --- kind

@@ -200,9 +200,7 @@ bool CUnit::SetId(const CID& id)
 
 void CUnit::AssignNewId()
 {
-	const int number = GetSubUnitCounter();
-	SetSubUnitCounter(number + 1);
-	CReferenceObject::SetId(CID(ID_TYPE, number));
+	CReferenceObject::SetId(CID(ID_TYPE, TakeUnitIdNumber()));
 }
 
 int CUnit::GetKeyword() const

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -446,6 +448,34 @@ TEST_F(SubUnitSaves, IdsKeepTheCounterAboveThem)
 	EXPECT_EQ(GetSubUnitCounter(), 502);
 	army.SetId(CID(CUnit::ID_TYPE, 2147483646));
 	EXPECT_EQ(GetSubUnitCounter(), 2147483647);
+}
+
+// A counter at its end stays there; new units and sub-units take numbers nothing holds.
+TEST_F(SubUnitSaves, ACounterAtItsEndNeverWrapsIntoTakenIds)
+{
+	const bool started = !IsIdRegistryInitialised();
+	if (started)
+		InitIdRegistry(0, 0);
+	const std::unique_ptr<CSubUnit> first = Read("id = { id = 1 type = 41 } type = infantry_brigade");
+	CArmy highest;
+	highest.SetId(CID(CUnit::ID_TYPE, 2147483646));
+	ASSERT_EQ(GetSubUnitCounter(), 2147483647);
+
+	const std::unique_ptr<CSubUnit> fresh = Read("type = infantry_brigade");
+	CArmy army;
+	army.AssignNewId();
+	EXPECT_EQ(GetSubUnitCounter(), 2147483647);
+	std::vector<int32_t> taken = {first->GetId().id, highest.GetId().id, fresh->GetId().id, army.GetId().id};
+	for (size_t at = 2; at < taken.size(); ++at)
+	{
+		EXPECT_EQ(std::count(taken.begin(), taken.end(), taken[at]), 1) << taken[at];
+		EXPECT_GT(taken[at], 1);
+		EXPECT_LT(taken[at], 2147483646);
+	}
+	EXPECT_EQ(FindObjectById(fresh->GetId()), fresh.get());
+	EXPECT_EQ(FindObjectById(army.GetId()), &army);
+	if (started)
+		ShutdownIdRegistry();
 }
 
 TEST_F(SubUnitSaves, SunkByAndCombatTargetAreLookedUpById)
