@@ -90,11 +90,10 @@ void CCurrentGameState::PrepareAIForLoadedGame(bool multiplayer)
 
 void CCurrentGameState::RunAIOnFirstMultiplayerFrame()
 {
-	// Once per run of the program, whatever games it plays.
-	static bool done = false;
-	if (done)
+	// Once per game: Reset, where every game starts, clears the mark.
+	if (m_FirstMultiplayerFrameRun)
 		return;
-	done = true;
+	m_FirstMultiplayerFrameRun = true;
 	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
 	{
 		ai->AttachUnitsToHierarchy(false);

@@ -1128,6 +1128,7 @@ void CCurrentGameState::Reset()
 	m_SupplyDistancesDirty = false;
 	m_LoadedFromSave = false;
 	m_OutOfSyncShown = false;
+	m_FirstMultiplayerFrameRun = false;
 	m_Speed = 0;
 	// 2. Rebel factions, each out of the list before it goes (see DailyUpdate).
 	while (!m_RebelFactions.empty())

@@ -463,7 +463,7 @@ public:
 	// dirty) and every AI runs its update once (in a multiplayer game the theatres are
 	// rebuilt alike on every machine at the first hour, and the run comes with the first
 	// running frame). On the first frame of a running
-	// multiplayer game, once per run of the program: every AI attaches its units to its
+	// multiplayer game, once per game: every AI attaches its units to its
 	// hierarchy (not only the local player's) and runs its update.
 	void PrepareAIForLoadedGame(bool multiplayer);
 	void RunAIOnFirstMultiplayerFrame();
@@ -640,6 +640,8 @@ private:
 	static void SetInstance(CCurrentGameState* state);
 
 	bool m_LoadedFromSave = false;
+	// The first running frame of a multiplayer game ran the AIs (RunAIOnFirstMultiplayerFrame).
+	bool m_FirstMultiplayerFrameRun = false;
 	int m_TutorialNumber = 0;
 	bool m_InGame = false;
 	// The date, in hours, at which the game was last entered.

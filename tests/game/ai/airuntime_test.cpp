@@ -381,7 +381,7 @@ uint64_t SampleRuns(const CProfileEntry& entry, const char* name)
 // The screen's one-off runs: a game loaded from a save keeps its saved theatres (marked
 // for their rebuild as the save says) and, alone, runs every AI once (with a second
 // machine that run waits for the first running frame); the first running frame of a
-// multiplayer game runs every AI once per run of the program.
+// multiplayer game runs every AI once per game, the next game's too.
 TEST_F(AIRuntime, TheOneOffRunsOfALoadedAndOfAMultiplayerGame)
 {
 	CCapturedLog log;
@@ -420,7 +420,16 @@ TEST_F(AIRuntime, TheOneOffRunsOfALoadedAndOfAMultiplayerGame)
 	state->RunAIOnFirstMultiplayerFrame();
 	EXPECT_EQ(SampleRuns(GetProfileRoot(), "CKyvAI::Update"), 2 * ais);
 	state->RunAIOnFirstMultiplayerFrame();
-	EXPECT_EQ(SampleRuns(GetProfileRoot(), "CKyvAI::Update"), 2 * ais) << "once per run of the program";
+	EXPECT_EQ(SampleRuns(GetProfileRoot(), "CKyvAI::Update"), 2 * ais) << "once per game";
+
+	// The next game of the program has its own first frame.
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	state = GetCurrentGameState();
+	state->SetIdler(&idler);
+	state->StartAI();
+	ResetProfile();
+	state->RunAIOnFirstMultiplayerFrame();
+	EXPECT_EQ(SampleRuns(GetProfileRoot(), "CKyvAI::Update"), state->GetAIs().size());
 	state->SetIdler(nullptr);
 	ResetProfile();
 }
