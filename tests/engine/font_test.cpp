@@ -148,8 +148,10 @@ TEST_F(FontTest, EveryGlyphOfTheGamesFontsIsWholeInsideItsLine)
 				for (int x = glyph->x; x < glyph->x + glyph->width; ++x)
 					covered[size_t(y) * size_t(width) + size_t(x)] = true;
 			if (std::isalpha(code) && code < 128)
+			{
 				EXPECT_EQ(glyph->yOffset + glyph->height > font.GetBase(), std::strchr("gjpqy", code) != nullptr)
 				    << name << " " << static_cast<char>(code);
+			}
 		}
 		EXPECT_GT(glyphs, 80) << name;
 		int outside = 0;

@@ -160,7 +160,9 @@ TEST_F(GameStateTest, OnlyAFleetLostToABattleSinksItsShipsAndACarriersAirGroupIs
 			// A sunk ship stays known by its id (a save names it); one taken out unsunk is gone.
 			EXPECT_EQ(FindObjectById(ships[at]) != nullptr, entry.m_LostInBattle);
 			if (entry.m_LostInBattle)
+			{
 				EXPECT_EQ(m_pState->GetSunkShips()[at]->GetId(), ships[at]);
+			}
 		}
 		EXPECT_EQ(air->GetUnitBase(), nullptr) << "the air group keeps no base on a ship that is gone";
 	}
