@@ -17,7 +17,7 @@
 #include "gamestate/currentgamestate.h"
 #include "generatedgame.h"
 #include "generatedunits.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/theatre.h"
 #include "silentlog.h"
 

@@ -30,7 +30,7 @@
 #include "gamestate/currentgamestate.h"
 #include "generatedgame.h"
 #include "generatedunits.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/theatre.h"

@@ -18,7 +18,7 @@
 #include "commands/clockcommands.h"
 #include "gamestate/currentgamestate.h"
 #include "generatedgame.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "lua/luainterface.h"
 #include "net/session.h"
 #include "platform/profile.h"

@@ -14,7 +14,7 @@
 #include "files/blob.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "generatedgame.h"
 #include "net/command.h"
 #include "net/session.h"

@@ -15,7 +15,7 @@
 #include "country/country.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "net/command.h"
 #include "map/areagroup.h"

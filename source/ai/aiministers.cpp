@@ -10,7 +10,7 @@
 #include "economy/construction.h"
 #include "economy/convoy.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "lua/luainterface.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"

@@ -12,7 +12,7 @@
 #include "economy/traderoute.h"
 #include "gamestate/currentgamestate.h"
 #include "files/keywords.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "net/command.h"
 #include "politics/alignment.h"

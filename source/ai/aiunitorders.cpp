@@ -11,7 +11,7 @@
 #include "country/country.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "orders/order.h"

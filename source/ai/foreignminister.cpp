@@ -13,7 +13,7 @@
 #include "effects/decision.h"
 #include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "lua/luainterface.h"
 #include "map/province.h"
 #include "platform/profile.h"

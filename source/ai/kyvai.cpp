@@ -14,7 +14,7 @@
 #include "files/keywords.h"
 #include "map/ownerarea.h"
 #include "economy/traderoute.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/theatre.h"
 #include "country/country.h"
 #include "units/subunitdefinitions.h"

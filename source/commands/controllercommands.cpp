@@ -8,7 +8,7 @@
 #include "files/writer.h"
 #include "frontend/lobbyinterface.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "net/session.h"
 
@@ -41,7 +41,7 @@ bool IsChoosingTime(const CCurrentGameState& state)
 	if (state.IsBeingSetUp())
 		return true;
 	const CKyvIdler* screen = state.GetIdler();
-	return screen != nullptr && screen->IsGamePaused();
+	return screen != nullptr && screen->IsGameTimeFrozen();
 }
 } // namespace
 

@@ -8,7 +8,7 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "net/session.h"
 #include "units/subunitdefinitions.h"

@@ -10,7 +10,7 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "map/theatre.h"
 #include "militaryviews/oobbrowser.h"
@@ -81,7 +81,7 @@ void NameHeadquarters(CCountry& country, CUnit& headquarters, CProvince* locatio
 void QueueHierarchyChanges(std::initializer_list<const CUnit*> units)
 {
 	const CKyvIdler* screen = GetGameScreen();
-	COOBBrowser* browser = screen != nullptr && screen->IsInGameScreenActive() ? screen->GetOOBBrowser() : nullptr;
+	COOBBrowser* browser = screen != nullptr && screen->IsInGameScreenActive() ? screen->GetOrderOfBattleBrowser() : nullptr;
 	if (browser == nullptr)
 		return;
 	for (const CUnit* unit : units)

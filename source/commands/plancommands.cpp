@@ -13,7 +13,7 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/theatre.h"
@@ -91,7 +91,7 @@ void RefreshPlanMarkers(const CUnit& unit)
 		return;
 	CKyvIdler* idler = state->GetIdler();
 	if (idler != nullptr && idler->GetSelectedUnit() == &unit)
-		idler->ShowPlanMarkers(unit);
+		idler->ShowMapObjectives(&unit);
 }
 
 namespace

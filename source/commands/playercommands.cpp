@@ -9,7 +9,7 @@
 #include "files/writer.h"
 #include "frontend/lobbyinterface.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "net/chatbuffer.h"
 
@@ -336,9 +336,9 @@ void CPauseGame::Execute()
 	CKyvIdler* screen = GetScreen();
 	if (screen == nullptr)
 		return;
-	if (m_OnlyPause && screen->IsPaused())
+	if (m_OnlyPause && screen->IsGameTimeFrozen())
 		return;
-	screen->SetPause(m_Forced, GetPlayerName(), m_Countdown);
+	screen->SetPauseText(m_Forced, GetPlayerName(), m_Countdown);
 }
 
 CCommand* CPauseGame::Clone(const CString& issuer) const
@@ -380,7 +380,7 @@ bool CAutosave::IsValid() const
 void CAutosave::Execute()
 {
 	if (CKyvIdler* screen = GetScreen())
-		screen->RequestAutosave(m_Start);
+		screen->SetAutosaveRequest(m_Start);
 }
 
 CCommand* CAutosave::Clone(const CString& issuer) const

@@ -9,7 +9,7 @@
 #include "files/writer.h"
 #include "frontend/lobbyinterface.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "history/historymanager.h"
 
 namespace
@@ -37,7 +37,7 @@ int CStartGame::GetTypeId()
 void CStartGame::Execute()
 {
 	if (CKyvIdler* screen = GetScreen())
-		screen->StartGame();
+		screen->StartMultiplayerGame();
 }
 
 int CLobbyStartGame::GetTypeId()

@@ -6,7 +6,7 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "orders/order.h"

@@ -24,7 +24,7 @@
 #include "orders/navalmissions.h"
 #include "orders/order.h"
 #include "sound/sound.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
@@ -112,7 +112,7 @@ CKyvIdler* GetGameScreen()
 COOBBrowser* GetGameOOBBrowser()
 {
 	const CKyvIdler* screen = GetGameScreen();
-	return screen != nullptr ? screen->GetOOBBrowser() : nullptr;
+	return screen != nullptr ? screen->GetOrderOfBattleBrowser() : nullptr;
 }
 
 void RenameUnit(CUnit& unit, const CString& name)

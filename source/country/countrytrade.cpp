@@ -17,7 +17,7 @@
 #include "economy/convoy.h"
 #include "economy/traderoute.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "lua/luainterface.h"
 #include "net/session.h"
 #include "platform/profile.h"

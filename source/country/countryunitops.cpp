@@ -11,7 +11,7 @@
 #include "defs/modifierdefinition.h"
 #include "economy/deployment.h"
 #include "gui/graphicsowner.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "net/session.h"

@@ -9,7 +9,7 @@
 #include "defs/modifierdefinition.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/graphicsowner.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
@@ -66,7 +66,7 @@ void CCountry::AddUnit(CUnit* unit)
 	// A unit that changes hands while selected leaves the screen's selection first.
 	if (unit->IsSelected())
 		if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && state->GetIdler() != nullptr)
-			state->GetIdler()->RemoveFromSelection(unit);
+			state->GetIdler()->Deselect(unit);
 	m_units.AddTail(unit);
 	// The screen controller of the country draws its units too.
 	if (m_idler != nullptr)

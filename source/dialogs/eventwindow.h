@@ -16,7 +16,7 @@
 
 #include "core/string.h"
 #include "effects/eventscope.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "text/kyvdate.h"
 
 #include <vector>

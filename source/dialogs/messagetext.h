@@ -17,3 +17,6 @@ struct SMessageText
 
 	bool IsEmpty() const { return header.IsEmpty() && text.IsEmpty() && key.IsEmpty(); }
 };
+
+// The tooltip of what lies under the mouse: the same record.
+using STooltip = SMessageText;

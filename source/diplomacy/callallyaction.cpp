@@ -242,7 +242,7 @@ void CCallAllyAction::AskRecipient(CKyvIdler& idler)
 	const CWar* war = GetWar();
 	if (war == nullptr || war->IsMember(GetTarget()))
 		return;
-	idler.AddRequestDialog(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor());
+	idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
 }
 
 void CCallAllyAction::BringInFactionMates(CCountry& recipient, const CWar& war) const

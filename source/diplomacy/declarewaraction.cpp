@@ -15,7 +15,7 @@
 #include "files/keywords.h"
 #include "ai/aistrategy.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "messages/message.h"
 #include "text/localisedtext.h"

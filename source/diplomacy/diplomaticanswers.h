@@ -16,7 +16,7 @@
 // A kind that needs an answer builds a CDiplomacyRequestDialog, whose Accept or Decline
 // posts the answer.
 
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 
 #include <memory>
 

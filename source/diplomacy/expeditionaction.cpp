@@ -133,7 +133,7 @@ int CSendExpeditionaryForceAction::GetAIAcceptance() const
 void CSendExpeditionaryForceAction::AskRecipient(CKyvIdler& idler)
 {
 	if (GetType() == PROPOSE && GetValue() != 0)
-		idler.AddRequestDialog(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor());
+		idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
 }
 
 void CSendExpeditionaryForceAction::Execute()

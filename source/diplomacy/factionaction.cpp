@@ -8,7 +8,7 @@
 #include "diplomacy/factionactionhelpers.h"
 #include "diplomacy/relation.h"
 #include "files/keywords.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "politics/alignment.h"
 #include "politics/faction.h"
 
@@ -195,7 +195,7 @@ int CFactionAction::GetAIAcceptance() const
 void CFactionAction::AskRecipient(CKyvIdler& idler)
 {
 	if (GetType() == PROPOSE)
-		idler.AddRequestDialog(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor());
+		idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
 }
 
 void CFactionAction::Execute()

@@ -100,7 +100,7 @@ int CLicenceTechnologyAction::GetAIAcceptance() const
 void CLicenceTechnologyAction::AskRecipient(CKyvIdler& idler)
 {
 	if (GetType() == PROPOSE)
-		idler.AddRequestDialog(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor());
+		idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
 }
 
 void CLicenceTechnologyAction::Execute()

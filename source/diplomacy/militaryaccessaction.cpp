@@ -143,7 +143,7 @@ int CMilitaryAccessAction::GetAIAcceptance() const
 void CMilitaryAccessAction::AskRecipient(CKyvIdler& idler)
 {
 	if (GetType() == PROPOSE && GetValue() != 0)
-		idler.AddRequestDialog(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor());
+		idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
 }
 
 void CMilitaryAccessAction::Execute()
@@ -247,7 +247,7 @@ int COfferMilitaryAccessAction::GetAIAcceptance() const
 void COfferMilitaryAccessAction::AskRecipient(CKyvIdler& idler)
 {
 	if (GetType() == PROPOSE && GetValue() != 0)
-		idler.AddRequestDialog(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor());
+		idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
 }
 
 void COfferMilitaryAccessAction::Execute()

@@ -11,7 +11,7 @@
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/graphicsowner.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/building.h"
 #include "map/ownerarea.h"

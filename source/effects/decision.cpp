@@ -9,7 +9,7 @@
 #include "files/reader.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/kyvapplication.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "net/session.h"
 

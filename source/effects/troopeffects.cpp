@@ -9,7 +9,7 @@
 #include "core/random.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"

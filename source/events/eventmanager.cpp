@@ -11,7 +11,7 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "technology/folderfiles.h"

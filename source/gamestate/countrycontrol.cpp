@@ -10,7 +10,7 @@
 #include "defs/modifierdefinition.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/building.h"
 #include "map/province.h"

@@ -25,7 +25,7 @@
 #include "files/writer.h"
 #include "gamestate/gameworld.h"
 #include "gui/kyvdialog.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "history/historymanager.h"
 #include "log/logstream.h"
 #include "map/province.h"

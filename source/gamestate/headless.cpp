@@ -1,6 +1,6 @@
 #include "gamestate/headless.h"
 #include "gui/kyvdialog.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 
 #include "commands/clockcommands.h"
 #include "commands/commandfile.h"
@@ -277,11 +277,11 @@ public:
 		}
 		CKyvIdler::AddUpdateable(updateable);
 	}
-	void SetPause(bool forced, const CString& name, int countdown) override
+	void SetPauseText(bool forced, const CString& name, int countdown) override
 	{
-		CKyvIdler::SetPause(forced, name, countdown);
+		CKyvIdler::SetPauseText(forced, name, countdown);
 		LOG_STREAM(LOG_GAME) << (forced ? "Forced pause requested by " : "Pause requested by ") << name << ": "
-		                     << (IsPaused() ? "paused" : "running") << "\n";
+		                     << (IsGameTimeFrozen() ? "paused" : "running") << "\n";
 		if (forced)
 		{
 			const CCurrentGameState* state = CCurrentGameState::GetInstance();
@@ -317,13 +317,14 @@ public:
 	{
 		return static_cast<int>(std::count(m_ForcedPauses.begin(), m_ForcedPauses.end(), name));
 	}
-	void OnNewHour() override
+	bool OnNewHour() override
 	{
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();
 		const int hour = state != nullptr ? state->GetCurrentDate().GetHourCount() - m_StartHour : 0;
 		for (int extra : m_ExtraDrawHours)
 			if (extra == hour)
 				GetRandomInteger(0, 0);
+		return false;
 	}
 
 private:

@@ -22,7 +22,7 @@
 // "debug_map_camera" puts it), with the province under the mouse picked.
 
 #include "core/list.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "gui/observers.h"
 #include "platform/input.h"
 

@@ -7,7 +7,7 @@
 // to case.
 
 #include "country/countrytag.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 #include "map/province.h"
 
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/provincetemplate.h"
 #include "sound/sound.h"
 
@@ -13,7 +13,7 @@ void CProvince::OnClick()
 	if (screen != nullptr)
 	{
 		if (land)
-			screen->SelectProvince(m_Id);
+			screen->SelectProvinceByIndex(m_Id);
 		else
 			screen->ClearSelection();
 	}

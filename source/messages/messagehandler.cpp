@@ -10,7 +10,7 @@
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gameworld.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "messages/messagetype.h"
 #include "net/session.h"
@@ -198,7 +198,7 @@ void CMessageHandler::PauseForPopup(const CMessageType& type)
 {
 	CCurrentGameState* state = GetCurrentGameState();
 	CKyvIdler* idler = state->GetIdler();
-	if (idler->IsMultiplayer() || !type.IsPausePopup() || idler->IsGamePaused())
+	if (idler->IsMultiplayer() || !type.IsPausePopup() || idler->IsGameTimeFrozen())
 		return;
 	if (CSession* session = idler->GetSession())
 		session->PostCommand(new CPauseGame(state->GetLocalPlayer().GetName(), false, true));
@@ -247,7 +247,7 @@ bool CMessageHandler::GoToLocation(CMessage* message)
 	}
 	if (place != 0)
 		if (CKyvIdler* idler = GetCurrentGameState()->GetIdler())
-			idler->CenterMapOn(place);
+			idler->CenterOnProvinceByIndex(place);
 	return true;
 }
 

@@ -115,7 +115,7 @@ struct COwnerLookup<CMessageHandler>
 };
 
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "messages/messagedialog.h"
 
 template <class T>

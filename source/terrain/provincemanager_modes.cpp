@@ -8,7 +8,7 @@
 #include "country/countrytag.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"

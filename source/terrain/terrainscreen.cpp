@@ -2,7 +2,7 @@
 
 #include "app/application.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/province.h"
 
 CKyvIdler* GetCurrentScreen()

@@ -5,7 +5,7 @@
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
 #include "graphics/device.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/map.h"
 #include "map/province.h"

@@ -18,7 +18,7 @@
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/port.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"

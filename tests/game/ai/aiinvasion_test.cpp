@@ -10,7 +10,7 @@
 #include "ai/kyvai.h"
 #include "commands/ordercommands.h"
 #include "files/keywords.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "aimilitary/aiunit.h"
 #include "country/country.h"
 #include "defs/directorysettings.h"

@@ -12,7 +12,7 @@
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "net/command.h"
 #include "units/leader.h"
 #include "units/subunit.h"

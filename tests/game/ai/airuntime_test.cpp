@@ -18,7 +18,7 @@
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "lua/luainterface.h"
 #include "net/session.h"

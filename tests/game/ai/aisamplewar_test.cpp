@@ -13,7 +13,7 @@
 #include "country/countrytag.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/areaborder.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"

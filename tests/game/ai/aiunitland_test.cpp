@@ -16,7 +16,7 @@
 #include "core/id.h"
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "units/subunit.h"
 #include "units/unit.h"
 

@@ -14,7 +14,7 @@
 #include "defs/directorysettings.h"
 #include "defs/valueholders.h"
 #include "files/keywords.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "units/subunit.h"

@@ -14,7 +14,7 @@
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"

@@ -16,7 +16,7 @@
 #include "core/id.h"
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/areaborder.h"
 #include "map/theatre.h"
 #include "units/subunit.h"

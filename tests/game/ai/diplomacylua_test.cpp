@@ -38,7 +38,7 @@
 #include "economy/traderoute.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "lua/luainterface.h"
 #include "text/textdatabase.h"

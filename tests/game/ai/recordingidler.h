@@ -3,7 +3,7 @@
 #pragma once
 
 #include "files/keywords.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "net/command.h"
 
 #include <memory>

@@ -20,7 +20,7 @@
 #include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "lua/luainterface.h"
 #include "map/building.h"

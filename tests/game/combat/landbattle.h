@@ -14,7 +14,7 @@
 #include "diplomacy/war.h"
 #include "economy/goodspool.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/building.h"
 #include "map/province.h"
 #include "messages/message.h"

@@ -13,7 +13,7 @@
 #include "country/countrysetup.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/mapworld.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/areagroup.h"
 #include "files/blob.h"
 #include "map/building.h"

@@ -22,7 +22,7 @@
 #include "effects/decision.h"
 #include "events/event.h"
 #include "events/eventmanager.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "defs/directorysettings.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"

@@ -43,7 +43,7 @@ class CMarkerScreen : public CKyvIdler
 {
 public:
 	CUnit* GetSelectedUnit() const override { return m_pSelected; }
-	void ShowPlanMarkers(const CUnit& unit) override { m_Redrawn.push_back(&unit); }
+	void ShowMapObjectives(const CUnit* unit) override { m_Redrawn.push_back(unit); }
 	CUnit* m_pSelected = nullptr;
 	std::vector<const CUnit*> m_Redrawn;
 };

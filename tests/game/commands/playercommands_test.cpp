@@ -13,7 +13,7 @@
 #include "frontend/bookmark.h"
 #include "frontend/lobbyinterface.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "net/chatbuffer.h"
 #include "net/lobbycommands.h"
 #include "net/textbuffer.h"

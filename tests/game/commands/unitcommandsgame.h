@@ -14,7 +14,7 @@
 #include "country/countrytag.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "militaryviews/oobbrowser.h"
 #include "net/command.h"
 #include "files/keywords.h"
@@ -51,7 +51,7 @@ protected:
 		m_pGame = std::make_unique<SampleGame::CSampleGame>(SampleGame::CopyData(m_Folder));
 		ASSERT_TRUE(m_pGame->IsLoaded());
 		ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
-		m_Screen.SetOOBBrowser(&m_Browser);
+		m_Screen.SetOrderOfBattleBrowser(&m_Browser);
 		m_Screen.SetInGameScreenState(true, true);
 		GetCurrentGameState()->SetIdler(&m_Screen);
 	}

@@ -15,7 +15,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "economy/deployment.h"
 #include "gui/graphicsowner.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/selectable.h"
@@ -530,7 +530,7 @@ namespace
 class CSelectionScreen : public CKyvIdler
 {
 public:
-	void RemoveFromSelection(CSelectable* object) override { removed.push_back(object); }
+	void Deselect(CSelectable* object) override { removed.push_back(object); }
 	std::vector<CSelectable*> removed;
 };
 }  // namespace

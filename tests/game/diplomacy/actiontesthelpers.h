@@ -6,7 +6,7 @@
 
 #include "country/countrymessages.h"
 #include "defs/defines.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "messages/message.h"
 #include "messages/messagetype.h"
 #include "net/command.h"

@@ -16,7 +16,7 @@
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "net/command.h"
 #include "messages/message.h"
 #include "messages/messagetype.h"

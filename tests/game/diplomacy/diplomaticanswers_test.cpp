@@ -15,7 +15,7 @@
 #include "diplomacy/diplomaticanswers.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "net/session.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ public:
 	void AskRecipient(CKyvIdler& idler) override
 	{
 		if (GetType() == PROPOSE)
-			idler.AddRequestDialog(new CDiplomacyRequestDialog(idler, *this), 2, GetActor());
+			idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), 2, GetActor().GetIndex());
 	}
 
 	int m_Acceptance;

@@ -16,7 +16,7 @@
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/factionaction.h"
 #include "diplomacy/relation.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logsinks.h"
 #include "lua/luainterface.h"
 #include "messages/message.h"

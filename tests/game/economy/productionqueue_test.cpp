@@ -14,7 +14,7 @@
 #include "economy/deployment.h"
 #include "economy/distributionsetting.h"
 #include "economy/goodspool.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/building.h"
 #include "technology/technologydatabase.h"

@@ -22,7 +22,7 @@
 #include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "lua/luainterface.h"
 #include "net/command.h"

@@ -8,7 +8,7 @@
 #include "core/random.h"
 #include "effects/scripteffect.h"
 #include "effects/troopeffects.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "units/leader.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"

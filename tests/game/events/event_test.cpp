@@ -12,7 +12,7 @@
 #include "events/eventmanager.h"
 #include "gamestate/currentgamestate.h"
 #include "files/keywords.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "net/command.h"
 #include "text/localisedtext.h"
 #include "text/textdatabase.h"
@@ -275,7 +275,7 @@ TEST_F(CEvents, FiringShowsTheWindowOrPostsTheComputersChoiceAndRunsTheImmediate
 	EXPECT_TRUE(m_Idler.IsEventShown(1101));
 	EXPECT_EQ(m_Fired.size(), 2u);
 	EXPECT_TRUE(HasFlag("GER", "seen"));
-	auto* window = dynamic_cast<CEventWindow*>(m_Idler.GetUpdateables().front().get());
+	auto* window = dynamic_cast<CEventWindow*>(m_Idler.GetUpdateables().front());
 	ASSERT_NE(window, nullptr);
 	EXPECT_EQ(window->GetScope()._pThis, &window->GetScope());
 	EXPECT_EQ(window->GetOptionTexts().size(), 2u);

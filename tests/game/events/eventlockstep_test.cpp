@@ -8,7 +8,7 @@
 #include "commands/eventcommands.h"
 #include "country/country.h"
 #include "events/event.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "net/command.h"
 
 #include "../../common/memorysource.h"

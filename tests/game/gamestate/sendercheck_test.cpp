@@ -9,7 +9,7 @@
 #include "files/blob.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "../samplecountries.h"
 #include "log/logsinks.h"
 #include "net/enetclient.h"

@@ -8,7 +8,7 @@
 #include "core/random.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gameworld.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/province.h"
 
 #include <memory>
@@ -148,16 +148,29 @@ private:
 class CRecordingIdler : public CKyvIdler
 {
 public:
-	void OnNewHour() override
+	bool OnNewHour() override
 	{
 		Record("OnNewHour");
 		for (int draw = 0; draw < m_DrawsAtHourEnd; ++draw)
 			(void)GetRandomInteger(0, 0);
+		return false;
 	}
-	void OnNewDay() override { Record("OnNewDay"); }
-	void OnNewMonth() override { Record("OnNewMonth"); }
-	void OnNewYear() override { Record("OnNewYear"); }
-	void CenterMapOn(int provinceId) override { m_CenteredOn = provinceId; }
+	bool OnNewDay() override
+	{
+		Record("OnNewDay");
+		return false;
+	}
+	bool OnNewMonth() override
+	{
+		Record("OnNewMonth");
+		return false;
+	}
+	bool OnNewYear() override
+	{
+		Record("OnNewYear");
+		return false;
+	}
+	void CenterOnProvinceByIndex(int provinceId) override { m_CenteredOn = provinceId; }
 	void ShowMapText(int provinceId, const CString& text) override
 	{
 		m_MapTexts.push_back({provinceId, text.GetStdString()});

@@ -169,16 +169,16 @@ TEST_F(GameStateTest, OutOfSyncTicksRepairTheGeneratorAndPauseOnce)
 	EXPECT_EQ(GetRandomInteger(0, 0), check.GetInteger());
 
 	// The pause goes through the session and pauses the game.
-	EXPECT_FALSE(m_Idler.IsGamePaused());
+	EXPECT_FALSE(m_Idler.IsGameTimeFrozen());
 	m_pSession->Update();
-	EXPECT_TRUE(m_Idler.IsGamePaused());
+	EXPECT_TRUE(m_Idler.IsGameTimeFrozen());
 
 	// A second mismatch logs and repairs, but shows nothing and posts no pause.
 	m_Idler.SetGamePaused(false);
 	m_pState->ExecuteTick(7, 3);
 	EXPECT_EQ(m_Idler.GetUpdateables().size(), 1u);
 	m_pSession->Update();
-	EXPECT_FALSE(m_Idler.IsGamePaused());
+	EXPECT_FALSE(m_Idler.IsGameTimeFrozen());
 	EXPECT_EQ(GetGameRandomSeed(), 7);
 }
 

@@ -6,7 +6,7 @@
 
 #include "../../common/tempfolder.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/selectable.h"
@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <deque>
 #include <vector>
 
 namespace
@@ -24,12 +25,8 @@ namespace
 class CRecordingScreen : public CKyvIdler
 {
 public:
-	void SelectProvince(int provinceId) override { calls.push_back("select " + std::to_string(provinceId)); }
+	void SelectProvinceByIndex(int provinceId) override { calls.push_back("select " + std::to_string(provinceId)); }
 	void ClearSelection() override { calls.push_back("clear"); }
-	void RefreshViews(int provinceId, int flags) override
-	{
-		calls.push_back("refresh " + std::to_string(provinceId) + " " + std::to_string(flags));
-	}
 	std::vector<std::string> calls;
 };
 
@@ -96,9 +93,10 @@ TEST_F(ProvinceClick, TheScreenSelectsLandClearsForSeaAndRefreshesTheProvince)
 	sea->OnClick();
 
 	const std::string landId = std::to_string(land->GetId());
-	const std::string seaId = std::to_string(sea->GetId());
-	EXPECT_EQ(screen.calls, (std::vector<std::string>{"select " + landId, "refresh " + landId + " 512", "clear",
-	                                                  "refresh " + seaId + " 512"}));
+	EXPECT_EQ(screen.calls, (std::vector<std::string>{"select " + landId, "clear"}));
+	// Both clicked provinces are queued for the refresh of the selection's views.
+	EXPECT_EQ(screen.GetDirtyFlags(), CKyvIdler::REFRESH_PROVINCE_SELECTION);
+	EXPECT_EQ(screen.GetRefreshQueue(), (std::deque<int>{land->GetId(), sea->GetId()}));
 	EXPECT_EQ(m_pSound->plays, (std::vector<int>{m_Click, m_Click}));
 }
 

@@ -85,15 +85,15 @@ protected:
 	{
 		if (m_Idler.GetUpdateables().empty())
 			return nullptr;
-		return dynamic_cast<const CMessageDialogBase*>(m_Idler.GetUpdateables().back().get());
+		return dynamic_cast<const CMessageDialogBase*>(m_Idler.GetUpdateables().back());
 	}
 
 	// Whether the session received a pause since the last call.
 	bool PausePosted()
 	{
-		const bool before = m_Idler.IsGamePaused();
+		const bool before = m_Idler.IsGameTimeFrozen();
 		m_pSession->Update();
-		const bool posted = !before && m_Idler.IsGamePaused();
+		const bool posted = !before && m_Idler.IsGameTimeFrozen();
 		m_Idler.SetGamePaused(before);
 		return posted;
 	}
@@ -316,7 +316,7 @@ TEST_F(MessageRoutingTest, ChoicePopupCallsTheFunctionOnlyOnDecline)
 	GetMessageHandler()->PostMessage(MakeMessage(&type), &owner, &COwner::Answer);
 	GetMessageHandler()->PostMessage(MakeMessage(&type), &owner, &COwner::Answer);
 	auto* first = const_cast<CMessageDialogBase*>(
-	    dynamic_cast<const CMessageDialogBase*>(m_Idler.GetUpdateables()[0].get()));
+	    dynamic_cast<const CMessageDialogBase*>(m_Idler.GetUpdateables()[0]));
 	auto* second = const_cast<CMessageDialogBase*>(LastDialog());
 	EXPECT_FALSE(first->FindGadget("CenterOK")->m_Visible);
 	EXPECT_EQ(first->FindGadget("AgreeButton")->m_Text, CString("Yes"));

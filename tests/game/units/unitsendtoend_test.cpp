@@ -10,7 +10,7 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "gui/graphicsowner.h"
-#include "gui/kyvidler.h"
+#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "messages/message.h"

@@ -1,0 +1,299 @@
+#include "ingame/kyvidler.h"
+
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "diplomacy/diplomaticanswers.h"
+#include "frontend/bookmark.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvgui.h"
+#include "gui/textbox.h"
+#include "messages/message.h"
+#include "net/command.h"
+#include "net/session.h"
+#include "platform/input.h"
+#include "platform/systeminterface.h"
+#include "terrain/provincemanager.h"
+
+#include <algorithm>
+
+CUpdateable::~CUpdateable() = default;
+
+CKyvIdler::CKyvIdler(CKyvGui* gui) : m_pGui(gui) {}
+
+CKyvIdler::~CKyvIdler()
+{
+	// The windows first: an event window takes its event off the shown list as it goes.
+	m_Updateables.clear();
+}
+
+void CKyvIdler::Update()
+{
+	// The pause countdown runs in real time, frame by frame.
+	const double now = GetClockTime();
+	if (m_LastFrameTime >= 0.0)
+		m_Pause.AddSeconds(now - m_LastFrameTime);
+	m_LastFrameTime = now;
+	if (m_pMouse)
+		m_pMouse->Update();
+	if (m_pKeyboard)
+		m_pKeyboard->Update();
+	// An object may add another while it updates, so the walk goes by index; the ones
+	// that finished are deleted after the walk, in the same frame.
+	const bool wasUpdating = m_Updating;
+	m_Updating = true;
+	for (size_t i = 0; i < m_Updateables.size(); ++i)
+		if (!m_Updateables[i].removed && !m_Updateables[i].object->Update())
+			m_Updateables[i].removed = true;
+	m_Updating = wasUpdating;
+	if (!m_Updating)
+		UnlinkRemoved();
+
+	// The proposals waiting at the local player's country are put to the player.
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
+		if (CCountry* country = state->GetLocalPlayer().GetTag().GetCountry())
+			AskLocalRecipient(*this, *country);
+}
+
+void CKyvIdler::UnlinkRemoved()
+{
+	for (size_t i = 0; i < m_Updateables.size();)
+	{
+		if (!m_Updateables[i].removed)
+		{
+			++i;
+			continue;
+		}
+		const CUpdateable* closed = m_Updateables[i].object.get();
+		std::erase_if(m_Requests, [closed](const SRequest& request) { return request.m_pDialog == closed; });
+		// Taken out of the list before it is deleted: its destructor may look at the list.
+		std::unique_ptr<CUpdateable> object = std::move(m_Updateables[i].object);
+		m_Updateables.erase(m_Updateables.begin() + static_cast<std::ptrdiff_t>(i));
+		object.reset();
+	}
+}
+
+void CKyvIdler::SetInputDevices(CMouse* mouse, CKeyboard* keyboard)
+{
+	m_pMouse = mouse;
+	m_pKeyboard = keyboard;
+}
+
+void CKyvIdler::Enter()
+{
+	if (m_pGui == nullptr)
+		return;
+	m_pTooltipBox = dynamic_cast<CInstantTextBox*>(m_pGui->CreateInstantTextBox(CString("ToolTip")));
+	if (m_pTooltipBox != nullptr)
+	{
+		m_pTooltipBox->SetText(CString());
+		m_pTooltipBox->Hide();
+	}
+}
+
+void CKyvIdler::Leave()
+{
+	if (m_pTooltipBox != nullptr)
+		m_pTooltipBox->Hide();
+	m_Requests.clear();
+	m_Updateables.clear();
+}
+
+void CKyvIdler::UpdateTooltip()
+{
+	if (m_pTooltipBox == nullptr)
+		return;
+	const STooltip tooltip = GetHoverTooltip();
+	if (tooltip.IsEmpty())
+	{
+		m_pTooltipBox->Hide();
+		return;
+	}
+	m_pTooltipBox->SetText(tooltip.text.IsEmpty() ? tooltip.header : tooltip.text);
+	m_pTooltipBox->Show();
+}
+
+void CKyvIdler::AddUpdateable(CUpdateable* updateable)
+{
+	if (updateable)
+		m_Updateables.push_back({std::unique_ptr<CUpdateable>(updateable), false});
+}
+
+void CKyvIdler::RemoveUpdateable(CUpdateable* updateable)
+{
+	for (SUpdateableNode& node : m_Updateables)
+		if (node.object.get() == updateable)
+			node.removed = true;
+	if (!m_Updating)
+		UnlinkRemoved();
+}
+
+std::vector<CUpdateable*> CKyvIdler::GetUpdateables() const
+{
+	std::vector<CUpdateable*> live;
+	for (const SUpdateableNode& node : m_Updateables)
+		if (!node.removed)
+			live.push_back(node.object.get());
+	return live;
+}
+
+int CKyvIdler::GetUpdateableCount() const
+{
+	return static_cast<int>(std::count_if(m_Updateables.begin(), m_Updateables.end(),
+	                                      [](const SUpdateableNode& node) { return !node.removed; }));
+}
+
+void CKyvIdler::InvalidateViews(int mask, int id)
+{
+	m_DirtyFlags |= mask;
+	if (id == -1)
+		m_RefreshQueue.push_front(-1);
+	else if (id > 0)
+	{
+		if (static_cast<int>(m_RefreshQueue.size()) < REFRESH_QUEUE_LIMIT)
+			m_RefreshQueue.push_back(id);
+		else
+			m_RefreshQueue.assign(1, -1);
+	}
+}
+
+std::pair<CString, int> CKyvIdler::GetPlayerTag() const
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr)
+		return {CString(), -1};
+	const CCountryTag tag = state->GetLocalPlayer().GetTag();
+	return {CString(tag.GetTag()), tag.GetIndex()};
+}
+
+STooltip CKyvIdler::GetChartTooltip(CGuiObject* gadget, CMessage* message, CWindow* window) const
+{
+	(void)gadget;
+	(void)message;
+	(void)window;
+	return STooltip();
+}
+
+bool CKyvIdler::IsEventShown(int eventNumber) const
+{
+	return std::find(m_ShownEvents.begin(), m_ShownEvents.end(), eventNumber) != m_ShownEvents.end();
+}
+
+void CKyvIdler::AddShownEvent(int eventNumber)
+{
+	if (!IsEventShown(eventNumber))
+		m_ShownEvents.push_back(eventNumber);
+}
+
+void CKyvIdler::RemoveShownEvent(int eventNumber)
+{
+	std::erase(m_ShownEvents, eventNumber);
+}
+
+void CKyvIdler::PostCommand(CCommand* command)
+{
+	if (m_pSession)
+		m_pSession->PostCommand(command);
+	else
+		delete command;
+}
+
+void CKyvIdler::QueueMessagePopup(CUpdateable* popup, int kind, int from)
+{
+	if (!popup)
+		return;
+	m_Requests.push_back({kind, from, popup});
+	AddUpdateable(popup);
+}
+
+void CKyvIdler::AddMessageToLog(CMessage* message)
+{
+	if (!message)
+		return;
+	m_MessageLog.emplace_back(message);
+	while (static_cast<int>(m_MessageLog.size()) > MESSAGE_LOG_LIMIT)
+		m_MessageLog.pop_front();
+}
+
+void CPauseState::Request(bool forced, const CString& name, int countdown)
+{
+	if (!m_Paused)
+	{
+		m_Pauser = name;
+		m_Countdown = COUNTDOWN_SECONDS;
+		m_Seconds = 0.0;
+	}
+	else if (countdown >= 0)
+		m_Countdown = countdown;
+	if (!m_Forced)
+	{
+		if (forced)
+		{
+			m_Forced = true;
+			m_Paused = true;
+		}
+		else if (!m_Paused)
+			m_Paused = true;
+		else if (m_Countdown == 0 || name == m_Pauser)
+			Resume();
+		return;
+	}
+	if (!forced)
+		return;
+	if (m_Paused)
+	{
+		Resume();
+		m_Forced = false;
+	}
+	else
+		m_Paused = true;
+}
+
+void CPauseState::Resume()
+{
+	m_Paused = false;
+	m_Resumed = true;
+}
+
+void CPauseState::AddSeconds(double seconds)
+{
+	if (!m_Paused || m_Countdown <= 0 || seconds <= 0.0)
+		return;
+	m_Seconds += seconds;
+	while (m_Seconds >= 1.0 && m_Countdown > 0)
+	{
+		m_Seconds -= 1.0;
+		--m_Countdown;
+	}
+}
+
+bool CKyvIdler::TakeAutosaveStep(bool writesSaves)
+{
+	if (!m_AutosaveRequested)
+		return false;
+	if (!m_AutosaveArmed)
+	{
+		m_AutosaveArmed = true;
+		return false;
+	}
+	if (!writesSaves)
+		return false;
+	m_AutosaveRequested = false;
+	m_AutosaveArmed = false;
+	return true;
+}
+
+void CKyvIdler::SelectBookmark(const CBookmark& bookmark)
+{
+	m_SelectedBookmark = bookmark.GetName().GetStdString();
+}
+
+const std::vector<int>& CKyvIdler::GetTheatreEditList() const
+{
+	static const std::vector<int> none;
+	return none;
+}
+
+CString CKyvIdler::GetStatisticsText() const
+{
+	return CString("  Quads rendered:      ") + CString(CProvinceManager::GetQuadsRendered());
+}

@@ -1,0 +1,410 @@
+#pragma once
+// CKyvIdler: the base of the game's screen controllers (the front end, the playing
+// screen, the screen after a lost country). Beside the engine's idler it keeps what
+// every screen shares: the GUI manager, the objects updated every frame (dialogs and
+// pop-ups, owned), the dirty flags with the queue of ids whose views need a refresh,
+// the multiplayer flag, the tooltip box, the message log, the pause, the autosave
+// request and the session; and one interface through which commands, panels, dialogs,
+// the game state and the map talk to whichever screen is current. The base's forms do
+// nothing, or answer "none"; the screens override what they show. The base is also
+// the screen of a run without one (the headless run and the tests), so the accessors
+// a real screen must give answer none here instead of being left abstract.
+//
+// The engine's names are kept for four of its hooks: Activate is the screen's
+// "entered" step, HandleInput its input event, and the two OnNotify forms are unused.
+
+#include "app/application.h"
+#include "core/string.h"
+#include "gui/updateable.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class C2dObject;
+class CBookmark;
+class CCameraView;
+class CClock;
+class CCombat;
+class CCommand;
+class CCountryTag;
+class CGraphicalMap;
+class CGuiObject;
+class CInstantTextBox;
+class CKyvApplication;
+class CKyvGraphics;
+class CKyvGui;
+class CMapCamera;
+class CMessage;
+class COOBBrowser;
+class CProvince;
+class CReferenceObject;
+class CSelectable;
+class CSession;
+class CUnit;
+class CWindow;
+
+// The pause of a game as the in-game screen keeps it: paused and forced flags, the
+// player who paused and a countdown of real seconds during which only that player may
+// resume. Every machine applies the same requests in the session's order; in a network
+// game the countdown a request is judged by is the host's (see CPauseGame).
+class CPauseState
+{
+public:
+	static constexpr int COUNTDOWN_SECONDS = 30;
+
+	// One request. countdown is the countdown to judge it by (the host's), or -1 for
+	// this machine's own.
+	void Request(bool forced, const CString& name, int countdown = -1);
+	void Resume();
+	// Real time passing: while paused the countdown falls by one each whole second.
+	void AddSeconds(double seconds);
+
+	bool IsPaused() const { return m_Paused; }
+	void SetPaused(bool paused) { m_Paused = paused; }
+	bool IsForced() const { return m_Forced; }
+	const CString& GetPauser() const { return m_Pauser; }
+	int GetCountdown() const { return m_Countdown; }
+	bool WasResumed() const { return m_Resumed; }
+
+private:
+	bool m_Paused = false;
+	bool m_Forced = false;
+	bool m_Resumed = false;
+	CString m_Pauser;
+	int m_Countdown = 0;
+	double m_Seconds = 0.0;
+};
+
+class CKyvIdler : public CIdler
+{
+public:
+	// The message log keeps at most this many messages; the oldest go first.
+	static constexpr int MESSAGE_LOG_LIMIT = 200;
+	// The refresh queue holds at most this many ids; one more turns it into {-1}, a
+	// refresh of everything, so that no province is left stale.
+	static constexpr int REFRESH_QUEUE_LIMIT = 110;
+	// The dirty-flag bit of the views of a selected province (its panel and markers).
+	static constexpr int REFRESH_PROVINCE_SELECTION = 0x200;
+
+	// The GUI manager is not owned; null for a screen without one.
+	explicit CKyvIdler(CKyvGui* gui = nullptr);
+	~CKyvIdler() override;
+
+	// CIdler. Update: runs the pause countdown by the real time since the last frame,
+	// polls the input devices, updates the updateables and deletes those that finished,
+	// then asks the local player the proposals waiting at the player's country.
+	void Update() override;
+	void SetInputDevices(CMouse* mouse, CKeyboard* keyboard) override;
+	// Looks up the shared tooltip box "ToolTip", empties and hides it.
+	void Enter() override;
+	// Hides the tooltip box and deletes every updateable.
+	void Leave() override;
+
+	// --- Updateables, dirty flags and the refresh queue.
+	// Takes ownership; appended at the end.
+	virtual void AddUpdateable(CUpdateable* updateable);
+	// Deletes the object at once, or, while the list is being walked, marks its entry,
+	// which the walk then drops. Unknown objects are ignored.
+	void RemoveUpdateable(CUpdateable* updateable);
+	// The live updateables, in the order they were added.
+	std::vector<CUpdateable*> GetUpdateables() const;
+	int GetUpdateableCount() const;
+	// ORs the mask into the dirty flags; an id above 0 is queued at the back, -1 goes
+	// to the front; other ids only set the mask.
+	void InvalidateViews(int mask, int id);
+	int GetDirtyFlags() const { return m_DirtyFlags; }
+	const std::deque<int>& GetRefreshQueue() const { return m_RefreshQueue; }
+	// The map refresh takes both: the flags are cleared and the queue emptied.
+	void ClearDirtyFlags()
+	{
+		m_DirtyFlags = 0;
+		m_RefreshQueue.clear();
+	}
+	// The views of a province need redrawing (the flags say which).
+	void RefreshViews(int provinceId, int flags) { InvalidateViews(flags, provinceId); }
+	bool IsMultiplayer() const { return m_Multiplayer; }
+	void SetMultiplayer(bool multiplayer) { m_Multiplayer = multiplayer; }
+	CInstantTextBox* GetTooltipBox() const { return m_pTooltipBox; }
+	// Shows the tooltip of what lies under the mouse in the tooltip box, or hides it.
+	void UpdateTooltip();
+
+	// --- The screen's interface, in the order every screen has it.
+	virtual void SelectProvinceByIndex(int provinceId) { (void)provinceId; }
+	virtual void SelectProvince(CProvince* province) { (void)province; }
+	virtual void CloseProvinceView() {}
+	virtual void RefreshProvinceView() {}
+	virtual CKyvGui* GetGui() const { return m_pGui; }
+	// The graphical map the screen draws (not owned; null without one).
+	virtual CGraphicalMap* GetGraphicalMap() const { return m_pGraphicalMap; }
+	void SetGraphicalMap(CGraphicalMap* map) { m_pGraphicalMap = map; }
+	// The 2D root object under which screen windows are created.
+	virtual C2dObject* GetGuiRoot() const { return nullptr; }
+	virtual CKyvGraphics* GetGraphics() const { return nullptr; }
+	// The session commands are posted to; not owned; may be null.
+	virtual CSession* GetSession() const { return m_pSession; }
+	virtual void SetSession(CSession* session) { m_pSession = session; }
+	virtual STooltip GetHoverTooltip() const { return STooltip(); }
+	virtual CClock* GetClock() const { return nullptr; }
+	virtual CCameraView* GetCameraView() const { return nullptr; }
+	// The local player's country tag and index ({empty, -1} without a game).
+	virtual std::pair<CString, int> GetPlayerTag() const;
+	// A message pop-up, or a proposal to accept or decline, for the local player: takes
+	// ownership of the object and shows it as an updateable; the kind (1 peace, 2
+	// alliance, 6 call to arms ...) and the asking country's index are kept in the
+	// order the requests came.
+	virtual void QueueMessagePopup(CUpdateable* popup, int kind, int from);
+	virtual CMapCamera* GetCamera() const { return nullptr; }
+	CMapCamera* GetMapCamera() const { return GetCamera(); }
+	virtual void ShowReferenceMapMode(CReferenceObject* object) { (void)object; }
+	virtual CReferenceObject* GetReferenceObject() const { return nullptr; }
+	// Redraws a unit's objectives and the arrows along its axes (none: hides them).
+	virtual void ShowMapObjectives(const CUnit* unit) { (void)unit; }
+	// The music player's next song ("" for none).
+	virtual CString GetNextSong() { return CString(); }
+	virtual void OpenUnitView(CUnit* unit) { (void)unit; }
+	virtual void CloseUnitView(CUnit* unit) { (void)unit; }
+	// A message of the message handler; false when the screen refused it.
+	virtual bool AddMessage(CMessage* message)
+	{
+		(void)message;
+		return true;
+	}
+	virtual STooltip GetChartTooltip(CGuiObject* gadget, CMessage* message, CWindow* window) const;
+	virtual void AddToSelection(CSelectable* object) { (void)object; }
+	virtual CProvince* GetSelectedProvince() const { return nullptr; }
+	virtual CUnit* GetSelectedUnit() const { return nullptr; }
+	virtual bool IsSelected(const CSelectable* object) const
+	{
+		(void)object;
+		return true;
+	}
+	virtual bool HasSelectedUnit() const { return false; }
+	virtual void StoreSelection(CSelectable* object) { (void)object; }
+	virtual void StoreId(int id) { (void)id; }
+	// Takes an object out of the selection (none: clears it).
+	virtual void Deselect(CSelectable* object) { (void)object; }
+	virtual void ClearSelection() {}
+	virtual void CenterOnProvinceByIndex(int provinceId) { (void)provinceId; }
+	virtual void CenterOnProvince(CProvince* province) { (void)province; }
+	virtual void RefreshUnitPanel() {}
+	virtual void UpdateUnitPanel() {}
+	virtual int GetSelectionCount() const { return -1; }
+	// The hourly tick's notices, called after its updates.
+	virtual bool OnNewHour() { return false; }
+	virtual bool OnNewDay() { return false; }
+	virtual bool OnNewMonth() { return false; }
+	virtual bool OnNewYear() { return false; }
+	virtual void RecalculateFogOfWar() {}
+	virtual bool IsGameRunning() const { return true; }
+	// Shows the view of a combat, or closes it with none.
+	virtual void ShowCombatView(CCombat* combat) { (void)combat; }
+	virtual void* GetCombatView() const { return nullptr; }
+	virtual void RefreshLedger() {}
+	virtual bool HasMarkedId(int id) const
+	{
+		(void)id;
+		return false;
+	}
+	virtual void MarkId(int id) { (void)id; }
+	virtual void UnmarkId(int id) { (void)id; }
+	virtual CKyvApplication* GetApplication() const { return nullptr; }
+	virtual void* GetTopBar() const { return nullptr; }
+	// The game setup steps of the command stream; the front end and the in-game screen
+	// give them their meaning, the base counts them.
+	virtual void StartMultiplayerGame() { ++m_StartGameRequests; }
+	virtual void StartLobbyGame() { ++m_StartLobbyGameRequests; }
+	virtual bool IsLobbyReady() const { return false; }
+	// A pause request of the command stream (forced flag, the asking player's name, the
+	// countdown to judge it by or -1 for this machine's own).
+	virtual void SetPauseText(bool forced, const CString& name, int countdown = -1)
+	{
+		m_Pause.Request(forced, name, countdown);
+	}
+	virtual void StartGameTime() {}
+	virtual bool HasGameTimeStarted() const { return false; }
+	virtual void RequestQuit() {}
+	virtual void RequestResign() {}
+	virtual void OnVictoryConditionsFulfilled() {}
+	virtual void SetUnitModelTexture(int first, int second, int third, int fourth)
+	{
+		(void)first;
+		(void)second;
+		(void)third;
+		(void)fourth;
+	}
+	virtual bool OnMessageClicked(CMessage* message)
+	{
+		(void)message;
+		return true;
+	}
+	virtual void ShowAlert(const CString& alert) { (void)alert; }
+	virtual void OpenView(const CString& command, const CString& first, const CString& second, int number)
+	{
+		(void)command;
+		(void)first;
+		(void)second;
+		(void)number;
+	}
+	virtual void* GetProvinceView() const { return nullptr; }
+	virtual int GetMapMode() const { return 1; }
+	virtual void StartTutorial(bool restart, int chapter)
+	{
+		(void)restart;
+		(void)chapter;
+	}
+	virtual bool IsTutorialRunning() const { return false; }
+	virtual int FindUnitGroup(const CUnit* unit) const
+	{
+		(void)unit;
+		return 0;
+	}
+	// The autosave request of the command stream: set, or withdrawn (false also disarms a
+	// request the screen has armed).
+	virtual void SetAutosaveRequest(bool request)
+	{
+		m_AutosaveRequested = request;
+		if (!request)
+			m_AutosaveArmed = false;
+	}
+	virtual void CloseCountryViewAndMenu() {}
+	virtual void RefreshCountryView(bool keepShown) { (void)keepShown; }
+	// Whether the game clock stands still (the game is paused); message code asks it
+	// before it adds a message.
+	virtual bool IsGameTimeFrozen() const { return m_Pause.IsPaused(); }
+	// The map object the last left click took.
+	virtual void* GetClickedObject() const { return nullptr; }
+	virtual void* GetConsole() const { return nullptr; }
+	virtual void PushMapMode() {}
+	virtual void PopMapMode() {}
+	virtual void SetMapMode15() {}
+	virtual void SelectDiplomacyTarget(const CCountryTag& tag) { (void)tag; }
+	virtual void ToggleOrderOfBattle() {}
+	// The order-of-battle browser (not owned; null without one).
+	virtual COOBBrowser* GetOrderOfBattleBrowser() const { return m_pOOBBrowser; }
+	virtual void FocusSelection(bool jump) { (void)jump; }
+	virtual void* GetFrontLines() const { return nullptr; }
+	// The tooltip text of one gadget.
+	virtual STooltip GetTooltip(CGuiObject* gadget) const
+	{
+		(void)gadget;
+		return STooltip();
+	}
+
+	// --- Operations the other screens and the game call beside the interface above.
+	// The events whose window is open (by event number): while one is listed, firing it
+	// again opens no second window.
+	bool IsEventShown(int eventNumber) const;
+	void AddShownEvent(int eventNumber);
+	void RemoveShownEvent(int eventNumber);
+	const std::vector<int>& GetShownEvents() const { return m_ShownEvents; }
+
+	struct SRequest
+	{
+		int m_Kind;
+		int m_From;  // country index
+		CUpdateable* m_pDialog;
+	};
+	const std::vector<SRequest>& GetRequests() const { return m_Requests; }
+
+	// Takes ownership of the message; keeps the newest MESSAGE_LOG_LIMIT.
+	virtual void AddMessageToLog(CMessage* message);
+	const std::deque<std::unique_ptr<CMessage>>& GetMessageLog() const { return m_MessageLog; }
+
+	void SetGamePaused(bool paused) { m_Pause.SetPaused(paused); }
+	virtual void Resume() { m_Pause.Resume(); }
+	CPauseState& GetPauseState() { return m_Pause; }
+	const CPauseState& GetPauseState() const { return m_Pause; }
+
+	bool IsAutosaveRequested() const { return m_AutosaveRequested; }
+	// The screen's per-frame autosave step: arms on the first frame that sees the request,
+	// and on a later frame, when this machine writes saves (the host), clears the request
+	// and answers true: the caller writes the autosave.
+	bool TakeAutosaveStep(bool writesSaves);
+
+	virtual void SelectBookmark(const CBookmark& bookmark);
+	virtual void ClearBookmark() { m_SelectedBookmark.clear(); }
+	int GetStartGameRequests() const { return m_StartGameRequests; }
+	int GetStartLobbyGameRequests() const { return m_StartLobbyGameRequests; }
+	const std::string& GetSelectedBookmark() const { return m_SelectedBookmark; }
+
+	// Posts a command through the session, which owns it from then on (without a session
+	// the command is deleted).
+	virtual void PostCommand(CCommand* command);
+
+	// Shows a text on the map at a province.
+	virtual void ShowMapText(int provinceId, const CString& text)
+	{
+		(void)provinceId;
+		(void)text;
+	}
+
+	// Whether the in-game screen is the active screen, and whether its game has started:
+	// the unit commands' notices to the local player ask these.
+	virtual bool IsInGameScreenActive() const { return m_InGameScreenActive; }
+	virtual bool IsGameStarted() const { return m_GameStarted; }
+	void SetInGameScreenState(bool active, bool started)
+	{
+		m_InGameScreenActive = active;
+		m_GameStarted = started;
+	}
+	void SetOrderOfBattleBrowser(COOBBrowser* browser) { m_pOOBBrowser = browser; }
+
+	// What the 3D map asks of the screen that shows it (the playing screen answers with
+	// its own state): whether the fog is shown clear (the front end's map), whether the
+	// region map mode shows continents, the highlight object's province test (false
+	// while no object is highlighted) and the provinces of the theatre being edited.
+	virtual bool IsFogShownClear() const { return false; }
+	virtual bool GetContinentFlag() const { return false; }
+	virtual bool HasHighlightObject() const { return false; }
+	virtual bool IsHighlightedProvince(int provinceId) const
+	{
+		(void)provinceId;
+		return false;
+	}
+	virtual const std::vector<int>& GetTheatreEditList() const;
+	// The statistics line of the map: "  Quads rendered:      " and the terrain quads
+	// drawn in the current frame.
+	virtual CString GetStatisticsText() const;
+
+protected:
+	CMouse* GetMouse() const { return m_pMouse; }
+	CKeyboard* GetKeyboard() const { return m_pKeyboard; }
+	// While set, RemoveUpdateable only marks the entries.
+	void SetUpdating(bool updating) { m_Updating = updating; }
+
+private:
+	struct SUpdateableNode
+	{
+		std::unique_ptr<CUpdateable> object;
+		bool removed = false;
+	};
+	void UnlinkRemoved();
+
+	CKyvGui* m_pGui;
+	CGraphicalMap* m_pGraphicalMap = nullptr;
+	CInstantTextBox* m_pTooltipBox = nullptr;
+	int m_DirtyFlags = 0;
+	std::deque<int> m_RefreshQueue;
+	std::vector<SUpdateableNode> m_Updateables;
+	bool m_Updating = false;
+	COOBBrowser* m_pOOBBrowser = nullptr;
+	bool m_InGameScreenActive = false;
+	bool m_GameStarted = false;
+	std::vector<SRequest> m_Requests;
+	std::vector<int> m_ShownEvents;
+	std::deque<std::unique_ptr<CMessage>> m_MessageLog;
+	CSession* m_pSession = nullptr;
+	bool m_Multiplayer = false;
+	CPauseState m_Pause;
+	double m_LastFrameTime = -1.0;
+	bool m_AutosaveRequested = false;
+	bool m_AutosaveArmed = false;
+	int m_StartGameRequests = 0;
+	int m_StartLobbyGameRequests = 0;
+	std::string m_SelectedBookmark;
+	CMouse* m_pMouse = nullptr;
+	CKeyboard* m_pKeyboard = nullptr;
+};
