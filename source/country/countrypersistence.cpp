@@ -52,7 +52,7 @@ enum ECountryKey : int
 	KEY_SPY_MISSION, KEY_PROV_VP, KEY_OFFMAP_VP, KEY_SHARED_TECHNOLOGIES, KEY_COLOR, KEY_COLOR2, KEY_HISTORY,
 	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
 	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS, KEY_NEXT_ALIGNMENT, KEY_MODIFIER_SUM, KEY_CANCELLED_MISSION, KEY_HIGHEST_THREAT, KEY_FIXED_AI_STRATEGY,
-	KEY_TRIGGERED_MODIFIERS,
+	KEY_TRIGGERED_MODIFIERS, KEY_SLIDER_STATE,
 };
 
 // The saved goods pools, in writing order, with their pool index.
@@ -116,7 +116,7 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"unit_name_counters", KEY_UNIT_NAME_COUNTERS}, {"spy_cursors", KEY_SPY_CURSORS},
 			{"next_alignment_date", KEY_NEXT_ALIGNMENT}, {"modifier_sum", KEY_MODIFIER_SUM},
 			{"cancelled_mission", KEY_CANCELLED_MISSION}, {"highest_threat", KEY_HIGHEST_THREAT},
-			{"triggered_modifiers", KEY_TRIGGERED_MODIFIERS},
+			{"triggered_modifiers", KEY_TRIGGERED_MODIFIERS}, {"slider_state", KEY_SLIDER_STATE},
 		};
 		for (const auto& pool : SAVED_POOLS)
 			keys.emplace(pool.first, KEY_POOL);
@@ -263,6 +263,21 @@ void CCountry::Write(CWriter& writer) const
 			values.push_back(token);
 		}
 		WriteInlineList(writer, Kw(key), values);
+	}
+	// What the sliders' last daily run left (their needs among it), production then
+	// leadership sliders, as raw numbers; written once a run has left anything.
+	{
+		std::vector<int64_t> state;
+		for (const auto* sliders : {&m_production_distribution, &m_leadership_distribution})
+			for (const CDistributionSetting* slider : *sliders)
+				slider->SaveWorkingState(state);
+		if (std::any_of(state.begin(), state.end(), [](int64_t value) { return value != 0; }))
+		{
+			std::vector<CToken> values(state.size());
+			for (size_t index = 0; index < state.size(); ++index)
+				values[index].SetInt64(state[index]);
+			WriteInlineList(writer, Kw("slider_state"), values);
+		}
 	}
 	// Where the espionage slider's walks go on the next day, for priorities 3, 2 and 1;
 	// written only once a walk has moved one from the first country.
@@ -700,6 +715,24 @@ void CCountry::ReadToken(CReader& reader, int key)
 	case KEY_MOBILIZE: reader.ReadBool(m_mobilized); break;
 	case KEY_ALIGNMENT: reader.ReadObject(m_alignment); break;
 	case KEY_NEXT_ALIGNMENT: ReadDate(reader, m_next_alignment_date); break;
+	case KEY_SLIDER_STATE:
+	{
+		// Taken slider by slider while the values last; a value that is no number ends it.
+		std::vector<int64_t> state;
+		for (const CToken& value : ReadList(reader))
+		{
+			int64_t number = 0;
+			if (!value.ScanInt64(number))
+				break;
+			state.push_back(number);
+		}
+		size_t at = 0;
+		bool fits = true;
+		for (const auto* sliders : {&m_production_distribution, &m_leadership_distribution})
+			for (CDistributionSetting* slider : *sliders)
+				fits = fits && slider->RestoreWorkingState(state, at);
+		break;
+	}
 	case KEY_TRIGGERED_MODIFIERS:
 	{
 		// Names the data no longer has, and repeats, are left out.

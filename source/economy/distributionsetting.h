@@ -73,6 +73,24 @@ public:
 		m_DailyTotal = CFixedPoint64();
 		m_DailyShare = CFixedPoint64();
 	}
+	// The same working state as raw numbers in a fixed order, for a save, and back, so
+	// that a loaded game's hours until the next run read what the last one left (the
+	// needs that the computer players weigh). Restore takes the kind's values from at
+	// and moves past them; false, and nothing taken, when fewer remain.
+	virtual void SaveWorkingState(std::vector<int64_t>& values) const
+	{
+		values.push_back(m_DailyTotal.GetRaw());
+		values.push_back(m_DailyShare.GetRaw());
+	}
+	virtual bool RestoreWorkingState(const std::vector<int64_t>& values, size_t& at)
+	{
+		if (values.size() < at + 2)
+			return false;
+		m_DailyTotal = CFixedPoint64::FromRaw(values[at]);
+		m_DailyShare = CFixedPoint64::FromRaw(values[at + 1]);
+		at += 2;
+		return true;
+	}
 
 	// total x percentage, the 64-bit product shifted right by 15 bits.
 	static CFixedPoint64 Share(const CFixedPoint64& total, const CFixedPoint64& percentage)
@@ -148,6 +166,21 @@ public:
 		m_Used = CFixedPoint64();
 		m_Need = CFixedPoint64();
 	}
+	void SaveWorkingState(std::vector<int64_t>& values) const override
+	{
+		CDistributionSetting::SaveWorkingState(values);
+		values.push_back(m_Used.GetRaw());
+		values.push_back(m_Need.GetRaw());
+	}
+	bool RestoreWorkingState(const std::vector<int64_t>& values, size_t& at) override
+	{
+		if (values.size() < at + 4 || !CDistributionSetting::RestoreWorkingState(values, at))
+			return false;
+		m_Used = CFixedPoint64::FromRaw(values[at]);
+		m_Need = CFixedPoint64::FromRaw(values[at + 1]);
+		at += 2;
+		return true;
+	}
 
 private:
 	CFixedPoint64 m_Used;
@@ -201,6 +234,23 @@ public:
 		m_ManpowerNeeded = CFixedPoint();
 		m_ManpowerUsed = CFixedPoint();
 	}
+	void SaveWorkingState(std::vector<int64_t>& values) const override
+	{
+		CDistributionSetting::SaveWorkingState(values);
+		values.push_back(m_ICNeeded.GetRaw());
+		values.push_back(m_ManpowerNeeded.GetRaw());
+		values.push_back(m_ManpowerUsed.GetRaw());
+	}
+	bool RestoreWorkingState(const std::vector<int64_t>& values, size_t& at) override
+	{
+		if (values.size() < at + 5 || !CDistributionSetting::RestoreWorkingState(values, at))
+			return false;
+		m_ICNeeded = CFixedPoint::FromRaw(static_cast<int32_t>(values[at]));
+		m_ManpowerNeeded = CFixedPoint::FromRaw(static_cast<int32_t>(values[at + 1]));
+		m_ManpowerUsed = CFixedPoint::FromRaw(static_cast<int32_t>(values[at + 2]));
+		at += 3;
+		return true;
+	}
 
 private:
 	CFixedPoint m_ICNeeded;
@@ -232,6 +282,21 @@ public:
 		CDistributionSetting::ResetWorkingState();
 		m_ICNeeded = CFixedPoint();
 		m_Pending = 0;
+	}
+	void SaveWorkingState(std::vector<int64_t>& values) const override
+	{
+		CDistributionSetting::SaveWorkingState(values);
+		values.push_back(m_ICNeeded.GetRaw());
+		values.push_back(m_Pending);
+	}
+	bool RestoreWorkingState(const std::vector<int64_t>& values, size_t& at) override
+	{
+		if (values.size() < at + 4 || !CDistributionSetting::RestoreWorkingState(values, at))
+			return false;
+		m_ICNeeded = CFixedPoint::FromRaw(static_cast<int32_t>(values[at]));
+		m_Pending = static_cast<int>(values[at + 1]);
+		at += 2;
+		return true;
 	}
 
 private:

@@ -386,3 +386,52 @@ TEST_F(CountryFixture, TriggeredModifiersThatApplyAreSavedByName)
 	france.Reset();
 	database.Clear();
 }
+
+TEST_F(CountryFixture, SlidersKeepWhatTheirLastRunLeftThroughASave)
+{
+	// The needs that the last daily run left (the production script weighs them until the
+	// next run): saved as raw numbers slider by slider, and read back in the same order.
+	CCountry& france = Country("FRA");
+	auto state = [&france]() {
+		std::vector<int64_t> values;
+		for (int index = 0; index < CDistributionSetting::_PRODUCTION_numof_; ++index)
+			france.GetProductionDistributionAt(index)->SaveWorkingState(values);
+		for (int index = 0; index < CDistributionSetting::_LEADERSHIP_numof_; ++index)
+			france.GetLeadershipDistributionAt(index)->SaveWorkingState(values);
+		return values;
+	};
+	auto reset = [&france]() {
+		for (const auto* sliders : {&france.GetProductionDistribution(), &france.GetLeadershipDistribution()})
+			for (CDistributionSetting* slider : *sliders)
+				slider->ResetWorkingState();
+	};
+	const std::vector<int64_t> fresh = state();
+	EXPECT_FALSE(Contains(WriteCountry(france), "slider_state")) << "nothing to keep before a run";
+	std::vector<int64_t> left(fresh.size());
+	for (size_t index = 0; index < left.size(); ++index)
+		left[index] = static_cast<int64_t>(index + 1) * 1000003;
+	left.front() = int64_t{1} << 40;  // beyond 32 bits
+	size_t at = 0;
+	for (const auto* sliders : {&france.GetProductionDistribution(), &france.GetLeadershipDistribution()})
+		for (CDistributionSetting* slider : *sliders)
+			ASSERT_TRUE(slider->RestoreWorkingState(left, at));
+	EXPECT_EQ(at, left.size());
+	const std::string text = WriteCountry(france);
+	ASSERT_TRUE(Contains(text, "slider_state=")) << text;
+
+	reset();
+	EXPECT_EQ(state(), fresh);
+	CMemorySource source(text.substr(text.find("slider_state")), false, "save.txt");
+	france.ReadBlock(source.Reader());
+	EXPECT_EQ(state(), left);
+
+	// A list too short for every slider gives back the sliders it covers whole.
+	reset();
+	CMemorySource shorter("slider_state = { 5 6 7 }\n");
+	france.ReadBlock(shorter.Reader());
+	std::vector<int64_t> expected = fresh;
+	expected[0] = 5;
+	expected[1] = 6;
+	EXPECT_EQ(state(), expected);
+	reset();
+}
