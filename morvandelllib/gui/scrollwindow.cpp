@@ -31,10 +31,11 @@ CScrollWindow::CScrollWindow(CWindowType* type, CGraphics* graphics, CGui* gui)
 	m_Moveable = static_cast<int16_t>(type->GetMoveable());
 	const std::pair<int, int> screen = Screen();
 	m_pContainer = new C2dObject(screen.first, screen.second);
+	// 2. The visible area and the four border pieces. The content is drawn over the area
+	// and under the border pieces: its container joins the drawing order between them.
+	m_pBackground = type->CreateRepeatButton(type->GetBackground());
 	if (graphics)
 		graphics->AttachToRoot(m_pContainer);
-	// 2. The visible area and the four border pieces.
-	m_pBackground = type->CreateRepeatButton(type->GetBackground());
 	const CString& horizontalBorder = type->GetHorizontalBorder();
 	const CString& verticalBorder = type->GetVerticalBorder();
 	for (int i = 0; i < 4; ++i)

@@ -7,12 +7,14 @@
 #include "country/country.h"
 #include "files/builtinkey.h"
 #include "files/keywords.h"
+#include "map/map.h"
 #include "map/ownerarea.h"
 #include "map/port.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
@@ -54,6 +56,17 @@ CProvince* ProvinceById(int id)
 {
 	CCurrentGameState* state = id > 0 ? CCurrentGameState::GetInstance() : nullptr;
 	return state == nullptr ? nullptr : state->GetProvince(id);
+}
+
+// A province id of a unit's statement that names no province of the map is reported
+// with its file and line; the unit takes no place there.
+CProvince* ReadProvinceOfUnit(CReader& reader, const char* what, int id)
+{
+	CProvince* province = ProvinceById(id);
+	const CMap* map = CMap::GetInstance();
+	if (province == nullptr && id != 0 && map != nullptr)
+		IsInRange(reader, what, id, 1, map->GetMaxProvinces() - 1);
+	return province;
 }
 
 bool IsLoadedFromSaveNow()
@@ -734,8 +747,9 @@ void CUnit::ReadToken(CReader& reader, int key)
 	{
 		if (reader.ReadInt(value))
 		{
+			CProvince* province = ReadProvinceOfUnit(reader, "location", value);
 			if (!IsLoadedFromSaveNow())
-				CheckPlacement(ProvinceById(value));
+				CheckPlacement(province);
 			SetLocation(value);
 		}
 	}

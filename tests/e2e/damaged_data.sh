@@ -59,6 +59,12 @@ run_watched() {
   game_pid=
 }
 
+# Plays the days headless; stdout to out.txt, stderr to err.txt, exit code to $status.
+run_headless() {
+  (cd "$game" && timeout -s KILL 100 "$zorv" --headless --data "$game" --days "$1") >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+}
+
 expect_status() {
   [ "$status" -eq "$1" ] && pass "exit code $1" || fail "exit code $status, expected $1"
 }
@@ -235,8 +241,7 @@ unclosed_country_block)
   # where a revolt raises no army (a rebel army of no country stayed listed after it was
   # deleted, and the game crashed within days).
   sed -i 's/^ITA = .*/ITA = {/' "$game/common/countries.txt"
-  (cd "$game" && timeout -s KILL 100 "$zorv" --headless --data "$game" --days 5) >"$work/out.txt" 2>"$work/err.txt"
-  status=$?
+  run_headless 5
   expect_status 0
   expect_text "$work/out.txt" "1936.1.6.0 draws="
   expect_error "Block opened near line: 6 is not closed at the end of the file"
@@ -265,6 +270,15 @@ huge_numbers)
   expect_error "out of range: value = -1 (0 to 2147483647), refused, file: common/countries/england.txt line: 64"
   if grep -qE "runtime error|Sanitizer" "$work/err.txt"; then fail "a sanitizer report"; grep -E "runtime error|Sanitizer" "$work/err.txt" | head
   else pass "no sanitizer report"; fi
+  ;;
+unit_outside_map)
+  # A unit of the history placed in a province the map does not have is named; the game
+  # plays on.
+  sed -i '0,/location = [0-9]*/s//location = 2147483647/' "$game/history/units/germany.txt"
+  run_headless 2
+  expect_status 0
+  expect_text "$work/out.txt" "1936.1.3.0 draws="
+  expect_error "Error: out of range: location = 2147483647 (1 to 53), refused, file: history/units/germany.txt line: 7"
   ;;
 mutations)
   # A few dozen damaged copies, one number changed in each: a number of a data file's
