@@ -85,6 +85,12 @@ bool ReadFixedPointInRange(CReader& reader, CFixedPoint& value, double low, doub
 	CFixedPoint read;
 	if (!reader.ReadFixedPoint(read))
 		return false;
+	value = ClampFixedPointToRange(reader, read, low, high);
+	return true;
+}
+
+CFixedPoint ClampFixedPointToRange(CReader& reader, CFixedPoint read, double low, double high)
+{
 	const double scale = CFixedPoint::SCALE;
 	double number = read.GetRaw() / scale;
 	// A text beyond the fixed-point range wraps when it is read: its own number is the
@@ -96,8 +102,7 @@ bool ReadFixedPointInRange(CReader& reader, CFixedPoint& value, double low, doub
 			number = text;
 	}
 	const double kept = ClampToRange(reader, reader.GetKey().GetString().GetCharPtr(), number, low, high);
-	value = CFixedPoint::FromRaw(static_cast<int32_t>(std::lround(kept * scale)));
-	return true;
+	return CFixedPoint::FromRaw(static_cast<int32_t>(std::lround(kept * scale)));
 }
 
 bool IsInRange(CReader& reader, const char* what, double value, double low, double high)

@@ -31,6 +31,8 @@ bool ReadIntPointInRange(CReader& reader, int& x, int& y, int low, int high);
 // Reads the fixed-point value of the current key clamped into [low, high]; false, and the
 // value unchanged, when it was not read.
 bool ReadFixedPointInRange(CReader& reader, CFixedPoint& value, double low, double high);
+// The fixed-point value read from the current key's value token, clamped the same way.
+CFixedPoint ClampFixedPointToRange(CReader& reader, CFixedPoint read, double low, double high);
 
 // False, after the report, for a value outside [low, high].
 bool IsInRange(CReader& reader, const char* what, double value, double low, double high);

@@ -8,6 +8,7 @@
 #include "files/keptfiles.h"
 #include "files/lexer.h"
 #include "files/writer.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "files/token.h"
 #include "log/logstream.h"
@@ -146,12 +147,12 @@ void CLeaderHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
 	{
 		int rank = 0;
 		if (reader.ReadInt(rank))
-			entry = new CRankChange(m_pOwner, rank);
+			entry = new CRankChange(m_pOwner, ClampToRange(reader, rank, 0, CLeader::MAX_RANK));
 	}
 	else if (reader.IsKey(key, "loyalty") || reader.IsKey(key, "skill"))
 	{
 		CFixedPoint value;
-		if (reader.ReadFixedPoint(value))
+		if (ReadFixedPointInRange(reader, value, 0.0, reader.IsKey(key, "skill") ? CLeader::MAX_SKILL : 1.0))
 			entry = reader.IsKey(key, "skill") ? static_cast<CHistoryEntry*>(new CSkillChange(m_pOwner, value))
 			                                   : static_cast<CHistoryEntry*>(new CLoyaltyChange(m_pOwner, value));
 	}

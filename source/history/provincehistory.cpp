@@ -3,6 +3,7 @@
 #include "country/country.h"
 #include "files/builtinkey.h"
 #include "files/keywords.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
@@ -17,6 +18,9 @@
 
 namespace
 {
+constexpr double MAX_AMOUNT = 100000.0;
+constexpr double MAX_LEVEL = 100.0;
+
 // The keyword ids of the statement keys, made once.
 struct SKeys
 {
@@ -388,14 +392,16 @@ void CProvinceHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
 {
 	CProvince* province = m_pProvince;
 	CHistoryEntry* entry = nullptr;
-	const auto readValue = [&reader](CProvinceValueChange* change) {
+	// Every amount of a province's history is 0 or more and at most MAX_AMOUNT (a risk at
+	// most 100, a building's level at most MAX_LEVEL); one beyond is reported and clamped.
+	const auto readValue = [&reader](CProvinceValueChange* change, double high = MAX_AMOUNT) {
 		CFixedPoint value;
-		reader.ReadFixedPoint(value);
+		ReadFixedPointInRange(reader, value, 0.0, high);
 		change->SetValue(value);
 		return change;
 	};
-	const auto tokenValue = [&reader](CProvinceValueChange* change) {
-		change->SetValue(reader.GetValue().GetFixedPoint());
+	const auto tokenValue = [&reader](CProvinceValueChange* change, double high = MAX_AMOUNT) {
+		change->SetValue(ClampFixedPointToRange(reader, reader.GetValue().GetFixedPoint(), 0.0, high));
 		return change;
 	};
 	// The history's keys are built-in keywords: one look-up tells which, in place of a
@@ -408,7 +414,7 @@ void CProvinceHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
 	else if (keyword == KW_leadership)
 		entry = readValue(new CLeadershipChange(province));
 	else if (keyword == KW_revolt_risk)
-		entry = readValue(new CRevoltRiskChange(province));
+		entry = readValue(new CRevoltRiskChange(province), 100.0);
 	else if (keyword == KW_points)
 		entry = readValue(new CPointsChange(province));
 	else if (owner || controller || keyword == KW_add_core || keyword == KW_remove_core)
@@ -464,7 +470,7 @@ void CProvinceHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
 		entry = change;
 	}
 	else if (const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(reader.GetKey().GetString()))
-		entry = tokenValue(new CBuildingChange(province, building));
+		entry = tokenValue(new CBuildingChange(province, building), MAX_LEVEL);
 	else
 	{
 		LOG_STREAM(LOG_ERROR) << "Unknown History Command ==>'" << reader.GetKey().GetString()

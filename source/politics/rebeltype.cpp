@@ -5,6 +5,7 @@
 #include "defs/settings.h"
 #include "effects/eventscope.h"
 #include "files/keywords.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
@@ -71,7 +72,11 @@ void CRebelType::ReadToken(CReader& reader, int key)
 			m_Independence = !(word == CString("none"));
 	}
 	else if (reader.IsKey(key, "defect_delay"))
-		reader.ReadInt(m_DefectDelay);
+	{
+		// Days: within a century.
+		if (reader.ReadInt(m_DefectDelay))
+			m_DefectDelay = ClampToRange(reader, m_DefectDelay, 0, 36525);
+	}
 	else if (reader.IsKey(key, "resilient"))
 		reader.ReadBool(m_Resilient);
 	else if (reader.IsKey(key, "reinforcing"))

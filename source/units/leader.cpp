@@ -4,6 +4,7 @@
 #include "defs/settings.h"
 #include "files/builtinkey.h"
 #include "files/keywords.h"
+#include "files/rangecheck.h"
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
@@ -160,24 +161,30 @@ void CLeader::ReadToken(CReader& reader, int key)
 			reader.SkipBlock();
 		break;
 	}
-	case KW_rank: reader.ReadInt(m_Rank); break;
+	case KW_rank:
+		if (reader.ReadInt(m_Rank))
+			m_Rank = ClampToRange(reader, m_Rank, 0, MAX_RANK);
+		break;
 	case KW_skill:
 	{
 		int skill = 0;
 		if (reader.ReadInt(skill))
 		{
-			SetSkill(skill);
+			SetSkill(ClampToRange(reader, skill, 0, MAX_SKILL));
 			if (m_DataSkill < 0)
 				m_DataSkill = m_Skill;
 		}
 		break;
 	}
-	case KW_max_skill: reader.ReadInt(m_MaxSkill); break;
+	case KW_max_skill:
+		if (reader.ReadInt(m_MaxSkill))
+			m_MaxSkill = ClampToRange(reader, m_MaxSkill, 0, MAX_SKILL);
+		break;
 	case KW_experience:
-		if (reader.ReadFixedPoint(m_Experience) && m_DataExperience < CFixedPoint())
+		if (ReadFixedPointInRange(reader, m_Experience, 0.0, MAX_EXPERIENCE) && m_DataExperience < CFixedPoint())
 			m_DataExperience = m_Experience;
 		break;
-	case KW_loyalty: reader.ReadFixedPoint(m_Loyalty); break;
+	case KW_loyalty: ReadFixedPointInRange(reader, m_Loyalty, 0.0, 1.0); break;
 	case KW_country:
 	{
 		CString tag;

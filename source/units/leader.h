@@ -91,6 +91,11 @@ public:
 	void SetSkill(int skill);
 	int GetMaxSkill() const { return m_MaxSkill; }
 	void SetMaxSkill(int maxSkill) { m_MaxSkill = maxSkill; }
+	// What a leader's file may give: a rank, a skill and an experience (loyalty is a
+	// fraction of 1).
+	static constexpr int MAX_RANK = 4;
+	static constexpr int MAX_SKILL = 1000;
+	static constexpr double MAX_EXPERIENCE = 1000000.0;
 	// 0 inactive, 1..4 the four ranks.
 	int GetRank() const { return m_Rank; }
 	void SetRank(int rank) { m_Rank = rank; }

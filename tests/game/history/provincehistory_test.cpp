@@ -331,6 +331,31 @@ TEST_F(ProvinceHistoryTest, BadStatementsAreReportedAndSkippedWhole)
 	EXPECT_EQ(hamburg.GetOwner(), CCountryDataBase::GetInstance().FindTag("GER"));
 }
 
+// Amounts of a province's history out of their ranges are reported with the line and
+// clamped: goods, manpower and points 0 to 100000, a revolt risk at most 100, a
+// building's level at most 100 (a production of 2147483647 wrapped to -1 as it was read).
+TEST_F(ProvinceHistoryTest, AmountsOutOfRangeAreReportedAndClamped)
+{
+	CProvince& hamburg = Province(HAMBURG);
+	CProvinceHistory history(&hamburg);
+	CLogCapture log;
+	ReadHistoryText(history,
+	                "1940.1.1 = { metal = 2147483647 }\n1940.1.1 = { manpower = -1 revolt_risk = 1000 }\n"
+	                "1940.1.1 = { industry = 1000000000 energy = 12 }\n",
+	                "13 - Hamburg.txt");
+	const std::string errors = log.GetAllText(LOG_MORVANDELL_ERROR).GetStdString();
+	for (const std::string line : {"metal = 2147483647 (0 to 100000), clamped, file: 13 - Hamburg.txt line: 1",
+	                               "manpower = -1 (0 to 100000), clamped, file: 13 - Hamburg.txt line: 2",
+	                               "revolt_risk = 1000 (0 to 100), clamped, file: 13 - Hamburg.txt line: 2",
+	                               "industry = 1000000000 (0 to 100), clamped, file: 13 - Hamburg.txt line: 3"})
+		EXPECT_NE(errors.find("Error: out of range: " + line), std::string::npos) << line << " in\n" << errors;
+	EXPECT_EQ(errors.find("energy"), std::string::npos) << errors;
+	const CKyvDate start = GetCurrentGameState()->GetCurrentDate();
+	history.ExecuteRange(start, CKyvDate("1941.1.1"));
+	EXPECT_EQ(hamburg.GetMaxProducing().Get(CGoodsPool::_METAL_).GetRaw(), 100000000);
+	history.ExecuteRange(CKyvDate("1941.1.1"), start);
+}
+
 // The sample's history moves Rome through every kind of change after the start; the
 // start date moved later and back again leaves Rome exactly as it started. Scotland's
 // file lies one folder down and is read all the same.

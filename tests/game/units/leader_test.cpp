@@ -86,6 +86,32 @@ TEST_F(LeaderTest, ReadsEveryKeyOfTheBlock)
 	EXPECT_EQ(leader->GetTraitTotal(TRAIT_XP_GAIN), CFixedPoint());
 }
 
+// A rank, skill, experience or loyalty out of its range is reported with its line and
+// clamped, in the block and in its history alike.
+TEST_F(LeaderTest, ValuesOutOfRangeAreReportedAndClamped)
+{
+	CCapturedLog log;
+	auto leader = Read("rank = 2147483647\nskill = -1 max_skill = 1000000000\nexperience = -2147483648\n"
+	                   "loyalty = 2147483647\nhistory = { 1938.3.1 = { rank = -1 loyalty = -0.5 } }");
+	EXPECT_EQ(leader->GetRank(), CLeader::MAX_RANK);
+	EXPECT_EQ(leader->GetSkill(), 0);
+	EXPECT_EQ(leader->GetMaxSkill(), CLeader::MAX_SKILL);
+	EXPECT_EQ(leader->GetExperience(), CFixedPoint());
+	EXPECT_EQ(leader->GetLoyalty(), CFixedPoint(1));
+	leader->GetHistory().ExecuteRange(CKyvDate::GetHistoryStart(), CKyvDate("1938.6.1"));
+	EXPECT_EQ(leader->GetRank(), 0);
+	EXPECT_EQ(leader->GetLoyalty(), CFixedPoint());
+	for (const char* line : {"rank = 2147483647 (0 to 4), clamped, file: leaders.txt line: 1",
+	                         "skill = -1 (0 to 1000), clamped, file: leaders.txt line: 2",
+	                         "max_skill = 1000000000 (0 to 1000), clamped, file: leaders.txt line: 2",
+	                         "experience = -2147483648 (0 to 1000000), clamped, file: leaders.txt line: 3",
+	                         "loyalty = 2147483647 (0 to 1), clamped, file: leaders.txt line: 4",
+	                         "rank = -1 (0 to 4), clamped, file: leaders.txt line: 5",
+	                         "loyalty = -0.5 (0 to 1), clamped, file: leaders.txt line: 5"})
+		EXPECT_EQ(log.Count(LOG_MORVANDELL_ERROR, std::string("Error: out of range: ") + line), 1)
+		    << line << "\n" << log.GetAllText();
+}
+
 TEST_F(LeaderTest, DefaultsOfANewLeaderAndTheNullLeader)
 {
 	const CLeader leader;
