@@ -71,7 +71,7 @@ CString FormatEventText(CEventScope scope, const CString& key, const CCountryTag
 
 CEventWindow::CEventWindow(const CEvent& event, CEventScope scope)
 	: m_pScreen(GetCurrentGameState() != nullptr ? GetCurrentGameState()->GetIdler() : nullptr), m_Event(event),
-	  m_Scope(scope)
+	  m_EventNumber(event.GetNumber()), m_Scope(scope)
 {
 	// The window outlives the scope it was given: its copy is its own THIS.
 	m_Scope._pThis = &m_Scope;
@@ -94,7 +94,7 @@ CEventWindow::CEventWindow(const CEvent& event, CEventScope scope)
 CEventWindow::~CEventWindow()
 {
 	if (m_pScreen != nullptr)
-		m_pScreen->RemoveShownEvent(m_Event.GetNumber());
+		m_pScreen->RemoveShownEvent(m_EventNumber);
 }
 
 CString CEventWindow::GetWindowName() const

@@ -55,6 +55,8 @@ private:
 
 	CKyvIdler* m_pScreen;
 	const CEvent& m_Event;
+	// Kept apart from the event: a window can be closed after the game's events are gone.
+	int m_EventNumber;
 	CEventScope m_Scope;
 	CKyvDate m_Deadline;
 	CString m_Title;
