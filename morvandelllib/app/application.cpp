@@ -353,6 +353,8 @@ bool CApplication::RunFrame()
 {
 	const CGraphics* graphics = CGraphics::GetInstance();
 	SDL_Delay(static_cast<Uint32>(ChoosePause(m_Active, !graphics || graphics->IsDeviceReady())));
+	if (m_FrameHook)
+		m_FrameHook();
 
 	SDL_Event event;
 	while (SDL_PollEvent(&event))

@@ -15,6 +15,7 @@
 // The window is an SDL window. Without any display the application runs on SDL's
 // dummy video driver (and says so in the log), so the game also runs headless.
 
+#include <functional>
 #include "core/observable.h"
 #include "core/string.h"
 #include "files/persistent.h"
@@ -142,6 +143,9 @@ public:
 	// without a player.
 	void SetFrameLimit(int frames) { m_FrameLimit = frames; }
 	int GetFrameCount() const { return m_FrameCount; }
+	// Called at the start of every pass, before the window's events are read (scripted
+	// input pushes its events there); none by default.
+	void SetFrameHook(std::function<void()> hook) { m_FrameHook = std::move(hook); }
 
 	SDL_Window* GetWindow() const { return m_pWindow; }
 	CMouse* GetInputDevice() const { return m_pMouse; }
@@ -196,6 +200,7 @@ private:
 	float m_LastMusicVolume = -1.0f;
 	int m_FrameLimit = 0;
 	int m_FrameCount = 0;
+	std::function<void()> m_FrameHook;
 };
 
 // The application whose window exists, or null.

@@ -20,6 +20,7 @@
 #include "events/eventmanager.h"
 #include "files/lexer.h"
 #include "files/reader.h"
+#include "commands/playercommands.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/kyvapplication.h"
 #include "gamestate/mapworld.h"
@@ -473,4 +474,73 @@ void ReleaseGameDatabases()
 	GetDecisionDataBase()->Clear();
 	ReleaseOwnerAreas();
 	DestroyCurrentGameState();
+}
+
+namespace
+{
+// The hours of weather a new game runs before its start.
+constexpr int NEW_GAME_WEATHER_HOURS = 240;
+}  // namespace
+
+void SeedGame(int seed)
+{
+	CSetRandomSeed command(seed, 0);
+	if (command.IsValid())
+		command.Execute();
+	CCurrentGameState* state = GetCurrentGameState();
+	state->GetAIRandom().Seed(seed);
+	state->GetVictoryConditionManager().SeedLocalRandom(seed);
+}
+
+CCountryTag StartLocalGame(const CString& tagText, const CString& loadPath, int machineId, CString& error)
+{
+	if (loadPath.IsEmpty())
+	{
+		const CCountryTag player = StartNewGame(tagText, machineId);
+		if (player.IsNull())
+			error = tagText.IsEmpty() ? CString("No country can be played: none owns a province")
+			                          : "Unknown country tag '" + tagText + "'";
+		return player;
+	}
+	// A save that cannot be read reports why itself; error stays empty.
+	if (!LoadSavedGame(loadPath))
+		return CCountryTag();
+	const CCurrentGameState* state = GetCurrentGameState();
+	CCountryTag player = state->GetSavedPlayerTag();
+	if (!tagText.IsEmpty())
+	{
+		player = FindCountryOfTagText(tagText);
+		if (player.IsNull() || player.IsRebel())
+		{
+			error = "Unknown country tag '" + tagText + "'";
+			return CCountryTag();
+		}
+	}
+	if (player.IsNull())
+		player = FindFirstPlayableCountry();
+	if (player.IsNull())
+	{
+		error = "No country can be played in the save '" + loadPath + "'";
+		return player;
+	}
+	EnterGame(player, machineId, false);
+	return player;
+}
+
+void RunNewGamePreRuns(const std::function<void(const char*)>& timing)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	// The weather settles into the season before the game begins.
+	if (!state->IsTutorial())
+		for (int hour = 0; hour < NEW_GAME_WEATHER_HOURS; ++hour)
+			state->GetWorld()->WeatherHourlyUpdate();
+	timing(" processed weather <");
+	// The provinces' day after the weather, which also distributes the first supplies.
+	state->DailyUpdate();
+	timing(" processed intel setup <");
+	timing(" processed supplies <");
+	state->DailyUpdate();
+	state->MonthlyUpdate();
+	state->HourlyUpdate();
+	timing(" processed time init <");
 }

@@ -8,6 +8,7 @@
 #include "core/string.h"
 #include "country/countrytag.h"
 
+#include <functional>
 #include <memory>
 
 class CKyvGraphics;
@@ -79,3 +80,23 @@ void ReleaseOwnerAreas();
 // countries' lists of owned, controlled and core provinces from the provinces read. False
 // when the file cannot be opened.
 bool LoadSavedGame(const CString& path);
+
+// Seeds a game about to start from one seed, so that a run repeats: the game random
+// (through the seed command, carried out in place: no session exists yet), the computer
+// players' generator and the game state's local generators.
+void SeedGame(int seed);
+
+// The start of a game on this machine, the same for the headless run and the screen:
+// with an empty loadPath a new game of the country tagText names (empty: the first
+// playable one); otherwise the save, played by the country tagText names, else by the
+// save's player, else by the first playable country. Answers the player's country, or
+// the empty tag with the reason in error (left empty for a save that
+// cannot be read: the load has reported it).
+CCountryTag StartLocalGame(const CString& tagText, const CString& loadPath, int machineId, CString& error);
+
+// A new game's first hours before its clock runs, as the playing screen runs them when it
+// enters a new game (the headless run does not run them yet): the weather of 240 hours (none in a tutorial), the provinces' and supply's day,
+// then one daily, one monthly and one hourly update, without the date moving. timing is
+// told each step's end (" processed weather <", " processed intel setup <",
+// " processed supplies <", " processed time init <").
+void RunNewGamePreRuns(const std::function<void(const char*)>& timing);

@@ -233,15 +233,6 @@ void RunHours(CSession& session, CCurrentGameState& state, int64_t hours, SPendi
 	if (hours > 0)
 		session.Update();
 }
-// The game random seeded through the seed command, carried out in place: no session
-// exists yet when the start needs its random numbers.
-void SeedThroughCommand(int seed)
-{
-	CSetRandomSeed command(seed, 0);
-	if (command.IsValid())
-		command.Execute();
-}
-
 // The screen controller of a run without a screen: it carries the session and keeps the
 // pause and the windows a screen would show, naming each in the game log. For the tests
 // of the out-of-sync repair, ZORV_EXTRA_DRAW_HOURS (hours after the start, separated by
@@ -852,48 +843,17 @@ int RunHeadless(int argc, char** argv)
 	}
 
 	// One seed for the game random and the computer players', so that a run repeats.
-	SeedThroughCommand(options.m_Seed);
+	SeedGame(options.m_Seed);
 	CCurrentGameState* state = GetCurrentGameState();
-	state->GetAIRandom().Seed(options.m_Seed);
-	// The local generators too, such as the one of the initial victory conditions.
-	state->GetVictoryConditionManager().SeedLocalRandom(options.m_Seed);
-	if (options.m_LoadPath.IsEmpty())
 	{
-		const CCountryTag player = StartNewGame(options.m_Tag, LOCAL_MACHINE);
-		if (player.IsNull())
+		CString error;
+		if (StartLocalGame(options.m_Tag, options.m_LoadPath, LOCAL_MACHINE, error).IsNull())
 		{
-			if (options.m_Tag.IsEmpty())
-				LOG_STREAM(LOG_ERROR) << "No country can be played: none owns a province\n";
-			else
-				LOG_STREAM(LOG_ERROR) << "Unknown country tag '" << options.m_Tag << "'\n";
+			// A save that cannot be read has reported why itself.
+			if (!error.IsEmpty())
+				LOG_STREAM(LOG_ERROR) << error << "\n";
 			return 1;
 		}
-	}
-	else
-	{
-		if (!LoadSavedGame(options.m_LoadPath))
-			return 1;
-		// The country asked for, else the save's player plays on; a save that names none
-		// is played by the first playable country, as a new game would be. A machine
-		// that joins a hosted save takes its own country this way.
-		CCountryTag player = state->GetSavedPlayerTag();
-		if (!options.m_Tag.IsEmpty())
-		{
-			player = FindCountryOfTagText(options.m_Tag);
-			if (player.IsNull() || player.IsRebel())
-			{
-				LOG_STREAM(LOG_ERROR) << "Unknown country tag '" << options.m_Tag << "'\n";
-				return 1;
-			}
-		}
-		if (player.IsNull())
-			player = FindFirstPlayableCountry();
-		if (player.IsNull())
-		{
-			LOG_STREAM(LOG_ERROR) << "No country can be played in the save '" << options.m_LoadPath << "'\n";
-			return 1;
-		}
-		EnterGame(player, LOCAL_MACHINE, false);
 	}
 
 	CCountry* dumped = nullptr;

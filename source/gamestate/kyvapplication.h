@@ -112,6 +112,7 @@ public:
 	CClock* GetClock() const { return m_pClock.get(); }
 	CSettings& GetUserSettings() const { return *m_pUserSettings; }
 	CKyvGraphics* GetGraphics() const { return m_pGraphics.get(); }
+	CKyvGui* GetGui() const { return m_pGui.get(); }
 
 	// The start-up script, from the game's script folder or the mod's, as the directory
 	// settings say.

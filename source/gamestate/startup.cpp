@@ -1,6 +1,9 @@
 #include "gamestate/startup.h"
 
 #include "gamestate/gamestart.h"
+#include "gui/gui.h"
+#include "ingame/ingameidler.h"
+#include "ingame/inputscript.h"
 
 #include "app/application.h"
 #include "commands/clockcommands.h"
@@ -158,9 +161,9 @@ void LoadModOption(const CString& modName, CSettings& settings)
 }
 
 // Constructs, initialises and runs the application. Answers the exit code.
-int RunApplication(CSystemInterface& system, CSettings& settings, double startTime, int frameLimit,
-                   const CString& screenshotFile)
+int RunApplication(CSystemInterface& system, CSettings& settings, double startTime, const SWindowedOptions& options)
 {
+	const CString& screenshotFile = options.m_Screenshot;
 	std::unique_ptr<CKyvApplication> application;
 	try
 	{
@@ -177,10 +180,57 @@ int RunApplication(CSystemInterface& system, CSettings& settings, double startTi
 		application->Init();
 		LOG_STREAM(LOG_TIMING) << "\n***>  Total loadtime after app init " << (GetClockTime() - startTime)
 		                       << " seconds.\n";
-		application->SetFrameLimit(frameLimit);
+		application->SetFrameLimit(options.m_Frames);
+		// A game straight away, without the main menu.
+		if (!options.m_Play.IsEmpty())
+		{
+			SGameLaunch launch;
+			launch.m_Tag = options.m_Play == "-" ? CString() : options.m_Play;
+			launch.m_LoadPath = options.m_Load;
+			launch.m_Seed = options.m_Seed;
+			launch.m_NoAI = options.m_NoAI;
+			CString error;
+			CInGameIdler* screen = CInGameIdler::Launch(*application, launch, options.m_FrameTime, error);
+			if (screen == nullptr)
+			{
+				std::fprintf(stderr, "zorv: %s\n", error.GetCharPtr());
+				application.reset();
+				return 1;
+			}
+		}
+		// The scripted input, played before and between the frames.
+		CInputScript script;
+		CString scriptError;
+		if (!options.m_InputScript.IsEmpty())
+		{
+			if (!script.Load(options.m_InputScript, scriptError))
+			{
+				std::fprintf(stderr, "zorv: %s: %s\n", options.m_InputScript.GetCharPtr(), scriptError.GetCharPtr());
+				application.reset();
+				return 1;
+			}
+			int wait = 0;
+			CKyvApplication* running = application.get();
+			application->SetFrameHook([&script, &scriptError, &wait, running] {
+				if (wait > 0 && --wait > 0)
+					return;
+				if (script.IsFinished() || !scriptError.IsEmpty())
+					return;
+				const int frames = script.RunSteps(GetCurrentGui(), running->GetWindow(), scriptError);
+				if (frames < 0)
+					running->PostQuit();
+				else
+					wait = frames;
+			});
+		}
 		LOG_STREAM(LOG_KERNEL_RELEASE) << "Run Application...\n";
 		application->Run();
 		int exitCode = 0;
+		if (!scriptError.IsEmpty())
+		{
+			std::fprintf(stderr, "zorv: %s: %s\n", options.m_InputScript.GetCharPtr(), scriptError.GetCharPtr());
+			exitCode = 1;
+		}
 		if (!screenshotFile.IsEmpty() && !application->GetGraphics()->SaveScreenshot(screenshotFile))
 			exitCode = 1;
 		application.reset();
@@ -270,15 +320,22 @@ int ParseFrameCount(const std::string& value)
 }
 } // namespace
 
-bool CheckWindowedOptions(int argc, char** argv, CString& error)
+bool ReadWindowedOptions(int argc, char** argv, SWindowedOptions& options, CString& error)
 {
+	options = SWindowedOptions();
 	for (int i = 1; i < argc; ++i)
 	{
 		const std::string option = argv[i];
 		// The mod's name is the rest of the command line, blanks and all.
 		if (option == "-mod")
 			return true;
-		if (option != "-frames" && option != "--renderer" && option != "--screenshot")
+		if (option == "--no-ai")
+		{
+			options.m_NoAI = true;
+			continue;
+		}
+		if (option != "-frames" && option != "--renderer" && option != "--screenshot" && option != "--play" &&
+		    option != "--load" && option != "--frame-time" && option != "--seed" && option != "--input-script")
 		{
 			error = CString("unknown option '") + option.c_str() + "'";
 			return false;
@@ -289,18 +346,61 @@ bool CheckWindowedOptions(int argc, char** argv, CString& error)
 			return false;
 		}
 		const std::string value = argv[++i];
-		if (option == "-frames" && ParseFrameCount(value) == 0)
+		if (option == "-frames")
 		{
-			error = CString("bad frame count '") + value.c_str() + "': give a whole number above 0";
-			return false;
+			options.m_Frames = ParseFrameCount(value);
+			if (options.m_Frames == 0)
+			{
+				error = CString("bad frame count '") + value.c_str() + "': give a whole number above 0";
+				return false;
+			}
 		}
-		if (option == "--renderer" && value != "gl" && value != "null")
+		else if (option == "--renderer" && value != "gl" && value != "null")
 		{
 			error = "--renderer takes gl or null";
 			return false;
 		}
+		else if (option == "--screenshot")
+			options.m_Screenshot = value.c_str();
+		else if (option == "--play")
+			options.m_Play = value.c_str();
+		else if (option == "--load")
+			options.m_Load = value.c_str();
+		else if (option == "--input-script")
+			options.m_InputScript = value.c_str();
+		else if (option == "--seed")
+		{
+			if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos)
+			{
+				error = CString("bad seed '") + value.c_str() + "': give a whole number";
+				return false;
+			}
+			options.m_Seed = std::stoi(value);
+		}
+		else if (option == "--frame-time")
+		{
+			char* end = nullptr;
+			const double seconds = std::strtod(value.c_str(), &end);
+			if (end == value.c_str() || *end != '\0' || !(seconds > 0.0) || seconds > 60.0)
+			{
+				error = CString("bad frame time '") + value.c_str() + "': give seconds above 0, at most 60";
+				return false;
+			}
+			options.m_FrameTime = seconds;
+		}
+	}
+	if (!options.m_Load.IsEmpty() && options.m_Play.IsEmpty())
+	{
+		error = "--load needs --play TAG";
+		return false;
 	}
 	return true;
+}
+
+bool CheckWindowedOptions(int argc, char** argv, CString& error)
+{
+	SWindowedOptions options;
+	return ReadWindowedOptions(argc, argv, options, error);
 }
 
 int ReadFramesOption(int argc, char** argv)
@@ -405,7 +505,8 @@ int RunGame(int argc, char** argv)
 		return RunHeadless(argc, argv);
 
 	CString optionError;
-	if (!CheckWindowedOptions(argc, argv, optionError))
+	SWindowedOptions windowed;
+	if (!ReadWindowedOptions(argc, argv, windowed, optionError))
 	{
 		std::fprintf(stderr, "zorv: %s\n", optionError.GetCharPtr());
 		return 1;
@@ -441,8 +542,7 @@ int RunGame(int argc, char** argv)
 	if (!LoadTextDatabase(settings))
 		return 1;
 
-	const int exitCode = RunApplication(system, settings, startTime, ReadFramesOption(argc, argv),
-	                                    ReadScreenshotOption(argc, argv));
+	const int exitCode = RunApplication(system, settings, startTime, windowed);
 	try
 	{
 		settings.Save();

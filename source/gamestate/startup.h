@@ -48,6 +48,26 @@ CString ReadScreenshotOption(int argc, char** argv);
 // (exit code 1) instead of being ignored.
 bool CheckWindowedOptions(int argc, char** argv, CString& error);
 
+// The options of the windowed program: "-frames N", "--screenshot FILE", "--play TAG"
+// (a game of that country straight away, without the main menu; "-" the first playable
+// one) with "--load FILE" (the save instead of a new game), "--frame-time S" (every
+// frame of the game counts S seconds, for test runs), "--seed S", "--no-ai" (as the
+// headless run takes them) and "--input-script FILE" (scripted input,
+// ingame/inputscript.h). False with the reason in error for an unknown option or a bad
+// value.
+struct SWindowedOptions
+{
+	int m_Frames = 0;
+	CString m_Screenshot;
+	CString m_Play;
+	CString m_Load;
+	CString m_InputScript;
+	double m_FrameTime = 0.0;
+	int m_Seed = 1;
+	bool m_NoAI = false;
+};
+bool ReadWindowedOptions(int argc, char** argv, SWindowedOptions& options, CString& error);
+
 // "--dump-map", "--list-countries", "--dump-conditions" or "--list-types", the first of
 // them on the command line; empty when none is there.
 CString ReadQueryOption(int argc, char** argv);

@@ -11,6 +11,7 @@
 #include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/window.h"
+#include "ingame/ingameidler.h"
 #include "gui/windowtype.h"
 #include "log/logstream.h"
 #include "messages/messagehandler.h"
@@ -77,6 +78,16 @@ void CFrontEnd::OnExit()
 		m_pApplication->PostQuit();
 }
 
+void CFrontEnd::OnSinglePlayer()
+{
+	if (m_pApplication == nullptr)
+		return;
+	LOG_STREAM(LOG_SETUP) << "A new game starts from the main menu\n";
+	CString error;
+	if (CInGameIdler::Launch(*m_pApplication, SGameLaunch(), 0.0, error) == nullptr)
+		LOG_STREAM(LOG_ERROR) << "The game could not start: " << error << "\n";
+}
+
 void CFrontEnd::OnMissingScreen(void* button)
 {
 	const auto* pressed = static_cast<TButton*>(button);
@@ -132,6 +143,8 @@ void CFrontEnd::Enter(CGraphics& graphics)
 		{
 			if (name == EXIT_BUTTON)
 				button->Attach(&m_ExitGlue);
+			else if (name == SINGLE_BUTTON)
+				button->Attach(&m_SingleGlue);
 			else
 				button->Attach(&m_MissingGlue);
 		}

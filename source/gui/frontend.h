@@ -7,8 +7,8 @@
 // at the mouse. Its pictures are sprites of the 2D tree (FRONTEND types: the front end
 // loads those types when it is entered): the background BACKGROUND_SPRITE scaled to
 // cover the screen and, over it, the window MENU_WINDOW of the interface files (its
-// box, texts, buttons, check box and edit box). Its button EXIT_BUTTON ends the game;
-// the other buttons log that their screen does not exist yet. Messages are not shown
+// box, texts, buttons, check box and edit box). Its button EXIT_BUTTON ends the game,
+// SINGLE_BUTTON starts a new game on the playing screen; the other buttons log that their screen does not exist yet. Messages are not shown
 // while it runs.
 //
 // The input events of a frame are collected as they come and handed, at the start of
@@ -43,6 +43,8 @@ public:
 	static constexpr const char* BACKGROUND_SPRITE = "GFX_frontend_background";
 	static constexpr const char* MENU_WINDOW = "mainmenu_panel";
 	static constexpr const char* EXIT_BUTTON = "Exit";
+	// Starts a new game of the first playable country on the playing screen.
+	static constexpr const char* SINGLE_BUTTON = "mainmenu_single";
 
 	// The application is not owned; null runs no sessions.
 	explicit CFrontEnd(CKyvApplication* application = nullptr);
@@ -69,6 +71,7 @@ private:
 	void Enter(CGraphics& graphics);
 	void ReleaseBackground();
 	void OnExit();
+	void OnSinglePlayer();
 	void OnMissingScreen(void* button);
 
 	CKyvApplication* m_pApplication;
@@ -86,6 +89,7 @@ private:
 	void DrawMap(CGraphics& graphics);
 	void PickAt(float x, float y);
 	CButtonObserverGlue<CFrontEnd> m_ExitGlue{this, &CFrontEnd::OnExit};
+	CButtonObserverGlue<CFrontEnd> m_SingleGlue{this, &CFrontEnd::OnSinglePlayer};
 	CButtonObserverGlue<CFrontEnd> m_MissingGlue{this, nullptr, nullptr, nullptr, nullptr,
 	                                             nullptr, nullptr, &CFrontEnd::OnMissingScreen};
 	bool m_Entered = false;

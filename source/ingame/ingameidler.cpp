@@ -1,0 +1,504 @@
+#include "ingame/ingameidler.h"
+
+#include "commands/clockcommands.h"
+#include "commands/controllercommands.h"
+#include "commands/playercommands.h"
+#include "country/country.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/gamestart.h"
+#include "gamestate/kyvapplication.h"
+#include "gamestate/mapcamera.h"
+#include "graphics/cameraview.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "markers/graphicalmap.h"
+#include "graphics/kyvgraphics.h"
+#include "gui/gui.h"
+#include "gui/kyvgui.h"
+#include "log/logstream.h"
+#include "messages/messagehandler.h"
+#include "net/session.h"
+#include "objects/object2d.h"
+#include "sound/sound.h"
+#include "text/kyvdate.h"
+#include "units/unit.h"
+
+namespace
+{
+// The arrow keys move the view by this share of the camera's height.
+constexpr float SCROLL_STEP = 0.1f;
+// This machine's number in a game alone, as in the headless run.
+constexpr int LOCAL_MACHINE = 1;
+}  // namespace
+
+CScreenServices& CScreenServices::Get()
+{
+	static CScreenServices services;
+	return services;
+}
+
+CInGameIdler::CInGameIdler(CKyvGraphics* graphics, CKyvGui* gui, CKyvApplication* application, bool multiplayer,
+                           const SGameLaunch& launch)
+    : CKyvIdler(gui), m_pGraphics(graphics), m_pApplication(application)
+{
+	m_pStageClock.reset(new CMonotonicClock());
+	m_pStageClock->Start();
+	m_LastTimingPoint = m_pStageClock->GetTime();
+	if (m_pGraphics != nullptr)
+		m_pGraphics->RegisterLostDeviceInterface(this);
+	SetMultiplayer(multiplayer);
+	StartGame(launch, multiplayer);
+	m_pStageClock.reset();
+}
+
+CInGameIdler* CInGameIdler::Launch(CKyvApplication& application, const SGameLaunch& launch, double frameTime,
+                                   CString& error)
+{
+	auto screen = std::make_unique<CInGameIdler>(application.GetGraphics(), application.GetGui(), &application, false,
+	                                             launch);
+	if (!screen->IsStarted())
+	{
+		error = screen->GetStartError();
+		return nullptr;
+	}
+	screen->SetFixedFrameTime(frameTime);
+	CInGameIdler* made = screen.release();
+	application.SwitchIdler(made);
+	return made;
+}
+
+void CInGameIdler::StartGame(const SGameLaunch& launch, bool multiplayer)
+{
+	// The game state's start, as the headless run makes it: the seed, then the new game
+	// (history into the game state) or the save.
+	SeedGame(launch.m_Seed);
+	const CCountryTag player = StartLocalGame(launch.m_Tag, launch.m_LoadPath, LOCAL_MACHINE, m_StartError);
+	if (player.IsNull())
+	{
+		if (m_StartError.IsEmpty())
+			m_StartError = "cannot load the save '" + launch.m_LoadPath + "'";
+		LOG_STREAM(LOG_ERROR) << m_StartError << "\n";
+		return;
+	}
+	LogTiming("Moving History to Gamestate<");
+
+	// The session of a game on this machine; the players join through its commands.
+	CSessionParameters parameters;
+	parameters.m_SessionName = "LocalSession";
+	parameters.m_Mode = SESSION_MODE_LOCAL;
+	CSession* session = new CSession(parameters);
+	SetSession(session);
+	CCurrentGameState* state = GetCurrentGameState();
+	state->SetIdler(this);
+	state->ClearControllers();
+	const int machine = session->GetMachineId();
+	session->PostCommand(new CAddPlayer("Player", machine, true));
+	session->Update();
+	session->PostCommand(new CSetCountryControllerCommand(player, CCountryTag(), machine));
+	session->Update();
+	LogTiming("Knowledge refreshment<");
+
+	if (!launch.m_NoAI)
+		state->StartAI();
+	// A loaded game keeps its saved theatres; alone, every computer player runs once now.
+	if (!launch.m_LoadPath.IsEmpty())
+		state->PrepareAIForLoadedGame(multiplayer);
+	LogTiming("AI Started<");
+	LogTiming("Final idler initialisation<");
+	m_Started = true;
+}
+
+CInGameIdler::~CInGameIdler()
+{
+	if (CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetIdler() == this)
+		state->SetIdler(nullptr);
+	if (m_pGraphics != nullptr && CGraphics::GetInstance() == m_pGraphics)
+		m_pGraphics->UnregisterLostDeviceInterface(this);
+	if (CSelectionList::GetCurrent() == &m_Selection)
+		CSelectionList::SetCurrent(nullptr);
+}
+
+void CInGameIdler::LogTiming(const char* text)
+{
+	const double now = m_pStageClock ? m_pStageClock->GetTime() : 0.0;
+	LOG_STREAM(LOG_TIMING) << text << (now - m_LastTimingPoint) << ">\n";
+	m_LastTimingPoint = now;
+}
+
+void CInGameIdler::DrawLoadingText(const char* key, bool nextPicture)
+{
+	(void)nextPicture;
+	if (m_pGraphics != nullptr)
+		m_pGraphics->DrawLoadingScreen(key);
+}
+
+CSession* CInGameIdler::GetSession() const
+{
+	if (m_pApplication != nullptr)
+		return m_pApplication->GetSession();
+	return m_pOwnSession.get();
+}
+
+void CInGameIdler::SetSession(CSession* session)
+{
+	if (m_pApplication != nullptr)
+		m_pApplication->SetSession(session);
+	else if (session != m_pOwnSession.get())
+		m_pOwnSession.reset(session);
+	CKyvIdler::SetSession(session);
+}
+
+void CInGameIdler::Enter()
+{
+	m_pStageClock.reset(new CMonotonicClock());
+	m_pStageClock->Start();
+	m_LastTimingPoint = m_pStageClock->GetTime();
+	// The idler's clock for the whole game.
+	m_pClock.reset(m_FixedFrameTime > 0.0 ? new CMonotonicClock(&m_ManualTime) : new CMonotonicClock());
+	m_pClock->Start();
+	m_MapMode = 0;
+	CSelectionList::SetCurrent(&m_Selection);
+
+	DrawLoadingText("LOAD_GFX", true);
+	if (m_pGraphics != nullptr)
+	{
+		m_pGraphics->UnloadTypes(LOAD_TYPE_FRONTEND);
+		m_pGraphics->LoadTypes(LOAD_TYPE_INGAME);
+	}
+	GetSound()->SetEnabled(false);
+	DrawLoadingText("ADAPTING_HISTORY", false);
+	CCurrentGameState* state = GetCurrentGameState();
+	const bool loaded = state->IsLoadedFromSave();
+	LogTiming("Countries initialized<");
+	LogTiming("provinces initialised<");
+	LogTiming("information caches setup<");
+	LogTiming("supply logic defined<");
+	m_GameTimeFrozen = true;
+	if (!loaded)
+		RunNewGamePreRuns([this](const char* step) { LogTiming(step); });
+	GetSound()->SetEnabled(false);
+
+	// The map, centred on the player's capital.
+	EnterMap();
+	CKyvIdler::Enter();
+	m_LastClockReading = 0.0;
+	LogTiming("graphics objects setup<");
+	state->CheckConsistency();
+	LogTiming(" intel update<");
+	GetSound()->SetEnabled(true);
+	GetMessageHandler()->EnablePopups();
+	LogTiming("skin loading<");
+	// Everything is to be refreshed on the first frame.
+	ClearDirtyFlags();
+	InvalidateViews(0xb, -1);
+	m_OverlayFrame = (state->GetCurrentDate().GetHourCount() - OVERLAY_HOUR_BASE) % 24;
+	if (m_OverlayFrame < 0)
+		m_OverlayFrame += 24;
+	m_pStageClock.reset();
+	SetInGameScreenState(true, true);
+}
+
+CMapCamera* CInGameIdler::GetCamera() const
+{
+	return m_pApplication != nullptr ? m_pApplication->GetMapView() : nullptr;
+}
+
+void CInGameIdler::EnterMap()
+{
+	if (m_pApplication == nullptr || m_pGraphics == nullptr || !m_pApplication->BuildGraphicalMap())
+		return;
+	CGraphicalMap* map = m_pApplication->GetGraphicalMap();
+	CMapCamera* camera = GetCamera();
+	if (map == nullptr || camera == nullptr)
+		return;
+	const int width = m_pGraphics->GetResolution().first;
+	const int height = m_pGraphics->GetResolution().second;
+	m_pMapView = std::make_unique<CCameraView>(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+	CenterOnCapital();
+	m_pMapView->CopyCamera(*camera);
+	m_pMapView->UpdateFrustum();
+	SetGraphicalMap(map);
+	map->SetCamera(camera);
+	map->SetCameraView(m_pMapView.get());
+	m_pApplication->ApplyMapMode();
+}
+
+void CInGameIdler::CenterOnCapital()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	CCountry* country = state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
+	CProvince* capital = country != nullptr ? country->GetActingCapitalLocation() : nullptr;
+	if (capital == nullptr)
+		capital = country != nullptr ? country->GetCapitalLocation() : nullptr;
+	CenterOnProvince(capital);
+}
+
+void CInGameIdler::CenterOnProvince(CProvince* province)
+{
+	CMapCamera* camera = GetCamera();
+	if (camera == nullptr || province == nullptr || province->GetTemplate() == nullptr)
+		return;
+	const SPixel centre = province->GetTemplate()->GetCenter();
+	camera->CenterOn(static_cast<float>(centre.x), static_cast<float>(centre.y));
+}
+
+void CInGameIdler::DrawMap()
+{
+	CGraphicalMap* map = GetGraphicalMap();
+	CMapCamera* camera = GetCamera();
+	if (map == nullptr || camera == nullptr || !m_pMapView)
+		return;
+	m_pMapView->CopyCamera(*camera);
+	m_pMapView->UpdateFrustum();
+	map->Update(*camera, *m_pMapView);
+	map->DrawTerrain(*camera, *m_pMapView);
+	map->DrawMarkers(*camera, *m_pMapView);
+}
+
+void CInGameIdler::Leave()
+{
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && m_pClock != nullptr)
+		LOG_STREAM(LOG_GAME) << "The game left the playing screen on " << state->GetCurrentDate().ToString() << "\n";
+	if (CGraphicalMap* map = GetGraphicalMap())
+		map->SetCameraView(nullptr);
+	SetGraphicalMap(nullptr);
+	SetInGameScreenState(false, false);
+	m_InputEvents.RemoveAll();
+	CKyvIdler::Leave();
+}
+
+void CInGameIdler::HandleInput(CInputEvent& event)
+{
+	m_InputEvents.AddTail(event);
+}
+
+bool CInGameIdler::OnNewHour()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr)
+		return true;
+	m_OverlayFrame = (state->GetCurrentDate().GetHourCount() - OVERLAY_HOUR_BASE) % 24;
+	if (m_OverlayFrame < 0)
+		m_OverlayFrame += 24;
+	return true;
+}
+
+void CInGameIdler::Update()
+{
+	if (m_pClock == nullptr)
+		return;
+	// 1. The frame's time; the first frame counts none.
+	if (m_FixedFrameTime > 0.0)
+		m_ManualTime.Advance(m_FixedFrameTime);
+	const double now = m_pClock->GetTime();
+	m_FrameSeconds = m_LastFrameTime > 0.0 ? now - m_LastFrameTime : 0.0;
+	m_LastFrameTime = now;
+
+	// 3. The session's commands, then the updateables and the player's proposals.
+	if (m_pApplication != nullptr)
+		m_pApplication->UpdateSessions();
+	else if (m_pOwnSession)
+		m_pOwnSession->Update();
+	CKyvIdler::Update();
+
+	// 9. After a device reset no time counts and no input is taken for a while.
+	RecoverFromDeviceLoss();
+
+	// 10. The frame's input: the keys of the screen.
+	ProcessInput();
+
+	// 11. The game clock, unless game time is frozen; the reading of the last frame
+	// follows the clock either way, so that unfreezing adds no frozen time.
+	CCurrentGameState* state = GetCurrentGameState();
+	const double reading = m_pClock->GetTime();
+	if (!m_GameTimeFrozen)
+		state->UpdateClock(static_cast<float>(reading - m_LastClockReading));
+	m_LastClockReading = reading;
+
+	// 12. The computer players' slice of the frame.
+	if (IsGameRunning())
+		state->RunAIQueue();
+
+	// 21. The frame's input is gone; 22. the frame is drawn.
+	m_InputEvents.RemoveAll();
+	RenderFrame();
+}
+
+void CInGameIdler::RecoverFromDeviceLoss()
+{
+	int& counter = CScreenServices::Get().m_DeviceResetFrames;
+	int value = counter;
+	const bool reset = m_ResetReported || (m_pGraphics != nullptr && m_pGraphics->HasResetOccurred());
+	if (reset)
+	{
+		m_ResetReported = false;
+		if (m_pGraphics != nullptr)
+			m_pGraphics->SetResetOccurred(false);
+		m_DeviceUsable = true;
+		value = RESET_FRAMES;
+	}
+	else if (value <= 0 && m_DeviceUsable)
+		return;
+	m_FrameSeconds = 0.0;
+	counter = value - 1;
+	m_InputEvents.RemoveAll();
+}
+
+void CInGameIdler::ProcessInput()
+{
+	m_HandledInput = 0;
+	if (!IsInputGateOpen())
+	{
+		m_InputEvents.RemoveAll();
+		return;
+	}
+	if (CGui* gui = GetCurrentGui())
+		gui->HandleInput(GetMouse(), GetKeyboard(), m_InputEvents);
+	for (CInputEvent& event : m_InputEvents)
+	{
+		if (event.IsHandled())
+			continue;
+		++m_HandledInput;
+		if (event.IsKeyEvent())
+			HandleKey(event);
+	}
+}
+
+void CInGameIdler::HandleKey(const CInputEvent& event)
+{
+	const CKeyEvent& key = event.GetKeyEvent();
+	if (key.IsPause() || key.IsSpace())
+		TogglePause();
+	else if (key.IsEscape() && !key.IsCharacter())
+		ClearSelection();
+	else if (key.IsCharacter() && key.GetCode() == '+')
+		IncreaseSpeed();
+	else if (key.IsCharacter() && key.GetCode() == '-')
+		DecreaseSpeed();
+	else if (key.IsHome())
+		CenterOnCapital();
+	else if (CMapCamera* camera = GetCamera(); camera != nullptr && !key.IsCharacter())
+	{
+		// The arrows scroll by a step that grows with the height of the camera.
+		const float step = camera->GetZoom() * SCROLL_STEP;
+		const std::pair<float, float> at = camera->GetPosition();
+		if (key.IsUpArrow())
+			camera->SetPosition(at.first, at.second + step);
+		else if (key.IsDownArrow())
+			camera->SetPosition(at.first, at.second - step);
+		else if (key.GetCode() == VKEY_LEFT)
+			camera->SetPosition(at.first - step, at.second);
+		else if (key.GetCode() == VKEY_RIGHT)
+			camera->SetPosition(at.first + step, at.second);
+	}
+}
+
+void CInGameIdler::TogglePause()
+{
+	if (m_GameTimeFrozen)
+		StartGameTime();
+	else
+		m_GameTimeFrozen = true;
+}
+
+void CInGameIdler::IncreaseSpeed()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state != nullptr && state->GetGameSpeed() + 1 < CCurrentGameState::SPEED_COUNT)
+		PostCommand(new CIncreaseGameSpeedCommand());
+}
+
+void CInGameIdler::DecreaseSpeed()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state != nullptr && state->GetGameSpeed() > 0)
+		PostCommand(new CDecreaseGameSpeedCommand());
+}
+
+void CInGameIdler::SetPauseText(bool forced, const CString& name, int countdown)
+{
+	CKyvIdler::SetPauseText(forced, name, countdown);
+	if (GetPauseState().IsPaused())
+		m_GameTimeFrozen = true;
+	else if (GetPauseState().WasResumed())
+		StartGameTime();
+}
+
+void CInGameIdler::AddToSelection(CSelectable* object)
+{
+	if (object != nullptr && m_Selection.CanAdd(object))
+		m_Selection.Add(object);
+}
+
+void CInGameIdler::Deselect(CSelectable* object)
+{
+	if (object == nullptr)
+		ClearSelection();
+	else if (m_Selection.Contains(object))
+		m_Selection.Remove(object);
+}
+
+void CInGameIdler::ClearSelection()
+{
+	m_Selection.Clear();
+}
+
+bool CInGameIdler::IsSelected(const CSelectable* object) const
+{
+	return m_Selection.Contains(const_cast<CSelectable*>(object));
+}
+
+CUnit* CInGameIdler::GetSelectedUnit() const
+{
+	if (m_Selection.IsEmpty())
+		return nullptr;
+	CSelectable* first = m_Selection.GetHeadData();
+	const int type = first->GetSelectableType();
+	if ((m_Selection.GetSize() == 1 && type == SELECTABLE_UNIT) || type == 1 || type == 2)
+		return dynamic_cast<CUnit*>(first);
+	return nullptr;
+}
+
+bool CInGameIdler::HasSelectedUnit() const
+{
+	for (CSelectable* object : m_Selection)
+		if (object->GetSelectableType() == SELECTABLE_UNIT)
+			return true;
+	return false;
+}
+
+void CInGameIdler::OnLostDevice()
+{
+	m_DeviceUsable = false;
+}
+
+void CInGameIdler::OnResetDevice()
+{
+	m_ResetReported = true;
+	GetSound()->SetEnabled(true);
+}
+
+void CInGameIdler::RenderFrame()
+{
+	CGraphics* graphics = m_pGraphics;
+	if (graphics == nullptr)
+		return;
+	if (!graphics->HandleLostDevice())
+	{
+		if (m_DeviceUsable)
+		{
+			GetSound()->SetEnabled(false);
+			m_DeviceUsable = false;
+		}
+		return;
+	}
+	graphics->BeginScene(false);
+	graphics->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f,
+	                             0);
+	DrawMap();
+	graphics->Render2d(false);
+	graphics->Render2dOverlay(false);
+	graphics->EndScene();
+	graphics->Present();
+	graphics->UpdateTimedObjects();
+}

@@ -1,0 +1,179 @@
+#pragma once
+// CInGameIdler: the playing screen. Its construction starts the game on the game-start
+// routine (gamestate/gamestart.h) the headless run uses, with the session, the players
+// and the computer players set up as that run sets them up; its entry step loads the
+// in-game graphics, runs the new game's first hours and builds the screen's windows. Every
+// frame it advances the game clock by the frame's time unless game time is frozen, gives
+// the computer players their slice, takes the map's keys and draws the frame. Each step
+// of the start writes its time to the timing log ("kyvidler" lines).
+//
+// Game time is frozen after the entry step: the pause key (or Pause, space) starts it.
+// In a frame that sees the graphics device reset, and for nine frames after, no time
+// is counted and all input is dropped.
+
+#include "graphics/graphics.h"
+#include "ingame/kyvidler.h"
+#include "core/list.h"
+#include "map/selectable.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+
+#include <memory>
+
+class CKyvGraphics;
+class CKyvGui;
+class CKyvApplication;
+class C2dObject;
+class CCameraView;
+class CSession;
+
+// How a game on this machine starts: a new game of the country tag (empty: the first
+// playable one), or the save at m_LoadPath; the seed of every generator; whether the
+// computer plays the other countries.
+struct SGameLaunch
+{
+	CString m_Tag;
+	CString m_LoadPath;
+	int m_Seed = 1;
+	bool m_NoAI = false;
+};
+
+// What lives as long as the program, not as long as a screen: the counter of frames
+// after a device reset. One object, which tests reset.
+class CScreenServices
+{
+public:
+	static CScreenServices& Get();
+	void Reset() { *this = CScreenServices(); }
+	int m_DeviceResetFrames = 0;
+};
+
+class CInGameIdler : public CKyvIdler, public CLostDeviceInterface
+{
+public:
+	// The frames that count no time after a device reset, the frame of the reset included.
+	static constexpr int RESET_FRAMES = 10;
+	// The game date in hours at which the minimap overlay shows frame 0.
+	static constexpr int OVERLAY_HOUR_BASE = 43800000;
+
+	// Starts the game. The graphics, the GUI and the application are not owned; each may
+	// be null (the tests' screen without a window). Without an application the idler keeps
+	// the session itself. IsStarted tells whether the game could start, GetStartError why not.
+	CInGameIdler(CKyvGraphics* graphics, CKyvGui* gui, CKyvApplication* application, bool multiplayer,
+	             const SGameLaunch& launch);
+	~CInGameIdler() override;
+
+	// The playing screen of a game on this machine, made the application's next screen;
+	// null, with the reason in error, when the game cannot start. frameTime: see
+	// SetFixedFrameTime.
+	static CInGameIdler* Launch(CKyvApplication& application, const SGameLaunch& launch, double frameTime,
+	                            CString& error);
+
+	bool IsStarted() const { return m_Started; }
+	const CString& GetStartError() const { return m_StartError; }
+
+	// Every frame from then on counts this many seconds of the idler's clock, whatever
+	// the real time (0: real time). For test runs; set before the entry step.
+	void SetFixedFrameTime(double seconds) { m_FixedFrameTime = seconds; }
+
+	// CIdler.
+	void Enter() override;
+	void Leave() override;
+	void Update() override;
+	// Keeps the event for this frame's input pass.
+	void HandleInput(CInputEvent& event) override;
+
+	// The interface's in-game forms.
+	CSession* GetSession() const override;
+	void SetSession(CSession* session) override;
+	CKyvGraphics* GetGraphics() const override { return m_pGraphics; }
+	CKyvApplication* GetApplication() const override { return m_pApplication; }
+	CClock* GetClock() const override { return m_pClock.get(); }
+	// The application's map camera (null without an application).
+	CMapCamera* GetCamera() const override;
+	CCameraView* GetCameraView() const override { return m_pMapView.get(); }
+	void CenterOnProvince(CProvince* province) override;
+	bool OnNewHour() override;
+	bool OnNewDay() override { return true; }
+	bool OnNewMonth() override { return true; }
+	bool OnNewYear() override { return true; }
+	bool IsGameRunning() const override { return true; }
+	void StartGameTime() override
+	{
+		m_GameTimeFrozen = false;
+		m_GameTimeStarted = true;
+	}
+	bool HasGameTimeStarted() const override { return m_GameTimeStarted; }
+	bool IsGameTimeFrozen() const override { return m_GameTimeFrozen; }
+	void SetPauseText(bool forced, const CString& name, int countdown = -1) override;
+	int GetMapMode() const override { return m_MapMode; }
+	void AddToSelection(CSelectable* object) override;
+	void Deselect(CSelectable* object) override;
+	void ClearSelection() override;
+	bool IsSelected(const CSelectable* object) const override;
+	int GetSelectionCount() const override { return m_Selection.GetSize(); }
+	CUnit* GetSelectedUnit() const override;
+	bool HasSelectedUnit() const override;
+	CSelectionList& GetSelection() { return m_Selection; }
+
+	// The keys of the clock: pause or resume game time; one speed up or down (through
+	// the speed commands, so that every machine runs at the same speed).
+	void TogglePause();
+	void IncreaseSpeed();
+	void DecreaseSpeed();
+
+	// CLostDeviceInterface.
+	void OnLostDevice() override;
+	void OnResetDevice() override;
+
+	// What the frame loop measured and decided.
+	double GetFrameSeconds() const { return m_FrameSeconds; }
+	bool IsDeviceUsable() const { return m_DeviceUsable; }
+	bool IsInputGateOpen() const { return m_DeviceUsable && CScreenServices::Get().m_DeviceResetFrames == 0; }
+	int GetOverlayFrame() const { return m_OverlayFrame; }
+	int GetPendingInputCount() const { return m_InputEvents.GetSize(); }
+	// The input events the last frame's input pass handed on (the map and the GUI).
+	int GetHandledInputCount() const { return m_HandledInput; }
+
+private:
+	void StartGame(const SGameLaunch& launch, bool multiplayer);
+	void LogTiming(const char* text);
+	void DrawLoadingText(const char* key, bool nextPicture);
+	void RecoverFromDeviceLoss();
+	void ProcessInput();
+	void HandleKey(const CInputEvent& event);
+	void RenderFrame();
+	void EnterMap();
+	void DrawMap();
+	// Centres the map on the local player's capital.
+	void CenterOnCapital();
+
+	CKyvGraphics* m_pGraphics;
+	CKyvApplication* m_pApplication;
+	std::unique_ptr<CSession> m_pOwnSession;
+	bool m_Started = false;
+	CString m_StartError;
+
+	// The stage clock of the timed steps and the reading of the last one.
+	std::unique_ptr<CClock> m_pStageClock;
+	double m_LastTimingPoint = 0.0;
+	// The idler's clock for the whole game; with a fixed frame time it reads a manual source.
+	CManualTimeSource m_ManualTime;
+	std::unique_ptr<CClock> m_pClock;
+	double m_FixedFrameTime = 0.0;
+	double m_LastFrameTime = -1.0;
+	double m_FrameSeconds = 0.0;
+	double m_LastClockReading = 0.0;
+
+	bool m_GameTimeFrozen = false;
+	bool m_GameTimeStarted = false;
+	bool m_DeviceUsable = true;
+	// The device was reset since the last frame.
+	bool m_ResetReported = false;
+	int m_MapMode = 0;
+	int m_OverlayFrame = 0;
+	CSelectionList m_Selection;
+	std::unique_ptr<CCameraView> m_pMapView;
+	CList<CInputEvent> m_InputEvents;
+	int m_HandledInput = 0;
+};

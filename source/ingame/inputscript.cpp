@@ -1,0 +1,320 @@
+#include "ingame/inputscript.h"
+
+#include "gui/button.h"
+#include "gui/gui.h"
+#include "gui/window.h"
+#include "objects/object2d.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+struct SKeyName
+{
+	const char* m_Name;
+	SDL_Keycode m_Key;
+};
+constexpr SKeyName KEY_NAMES[] = {
+    {"ESCAPE", SDLK_ESCAPE}, {"PAUSE", SDLK_PAUSE}, {"HOME", SDLK_HOME},     {"END", SDLK_END},
+    {"UP", SDLK_UP},         {"DOWN", SDLK_DOWN},   {"LEFT", SDLK_LEFT},     {"RIGHT", SDLK_RIGHT},
+    {"RETURN", SDLK_RETURN}, {"TAB", SDLK_TAB},     {"PAGE_UP", SDLK_PAGEUP}, {"PAGE_DOWN", SDLK_PAGEDOWN},
+    {"DELETE", SDLK_DELETE}, {"F1", SDLK_F1},       {"F2", SDLK_F2},         {"F3", SDLK_F3},
+    {"F4", SDLK_F4},         {"F5", SDLK_F5},       {"F6", SDLK_F6},         {"F7", SDLK_F7},
+    {"F8", SDLK_F8},         {"F9", SDLK_F9},       {"F10", SDLK_F10},       {"F11", SDLK_F11},
+    {"F12", SDLK_F12},
+};
+
+SDL_Keycode FindKey(const CString& name)
+{
+	for (const SKeyName& key : KEY_NAMES)
+		if (name == key.m_Name)
+			return key.m_Key;
+	return SDLK_UNKNOWN;
+}
+
+// The window the pointer moves in, for the steps of one call.
+SDL_Window* g_pWindow = nullptr;
+
+void MovePointer(int x, int y)
+{
+	if (g_pWindow != nullptr)
+		SDL_WarpMouseInWindow(g_pWindow, x, y);
+	SDL_PumpEvents();
+}
+
+void PushButton(Uint32 type, Uint8 button, Uint8 clicks, int x, int y)
+{
+	SDL_Event event;
+	std::memset(&event, 0, sizeof(event));
+	event.type = type;
+	event.button.button = button;
+	event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+	event.button.clicks = clicks;
+	event.button.x = x;
+	event.button.y = y;
+	SDL_PushEvent(&event);
+}
+
+void PushKey(SDL_Keycode key)
+{
+	SDL_Event event;
+	std::memset(&event, 0, sizeof(event));
+	event.type = SDL_KEYDOWN;
+	event.key.state = SDL_PRESSED;
+	event.key.keysym.sym = key;
+	event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+	SDL_PushEvent(&event);
+	event.type = SDL_KEYUP;
+	event.key.state = SDL_RELEASED;
+	SDL_PushEvent(&event);
+}
+
+void PushText(const std::string& text)
+{
+	// One event a character, as a keyboard types them.
+	for (size_t at = 0; at < text.size();)
+	{
+		size_t length = 1;
+		const auto lead = static_cast<unsigned char>(text[at]);
+		if (lead >= 0xF0)
+			length = 4;
+		else if (lead >= 0xE0)
+			length = 3;
+		else if (lead >= 0xC0)
+			length = 2;
+		SDL_Event event;
+		std::memset(&event, 0, sizeof(event));
+		event.type = SDL_TEXTINPUT;
+		std::strncpy(event.text.text, text.substr(at, length).c_str(), sizeof(event.text.text) - 1);
+		SDL_PushEvent(&event);
+		at += length;
+	}
+}
+
+CString LineError(int line, const std::string& what)
+{
+	return CString(("line " + std::to_string(line) + ": " + what).c_str());
+}
+}  // namespace
+
+bool CInputScript::Load(const CString& path, CString& error)
+{
+	std::ifstream file(path.GetStdString(), std::ios::binary);
+	if (!file)
+	{
+		error = "cannot read the input script '" + path + "'";
+		return false;
+	}
+	std::stringstream text;
+	text << file.rdbuf();
+	return Parse(CString(text.str().c_str()), error);
+}
+
+bool CInputScript::Parse(const CString& text, CString& error)
+{
+	m_Steps.clear();
+	m_Next = 0;
+	std::istringstream lines(text.GetStdString());
+	std::string line;
+	for (int number = 1; std::getline(lines, line); ++number)
+	{
+		if (!line.empty() && line.back() == '\r')
+			line.pop_back();
+		std::istringstream words(line);
+		std::string kind;
+		if (!(words >> kind) || kind[0] == '#')
+			continue;
+		SStep step;
+		step.m_Line = number;
+		step.m_Kind = kind.c_str();
+		size_t count = 0;  // numbers the step takes
+		if (kind == "move")
+			count = 2;
+		else if (kind == "drag")
+			count = 4;
+		else if (kind == "frames")
+			count = 1;
+		else if (kind == "click" || kind == "dclick" || kind == "rclick")
+		{
+			std::string first;
+			words >> first;
+			if (first.find('/') != std::string::npos)
+			{
+				step.m_Target = first.c_str();
+				m_Steps.push_back(step);
+				continue;
+			}
+			words.clear();
+			words.str(line);
+			words >> kind;
+			count = 2;
+		}
+		else if (kind == "key")
+		{
+			std::string name;
+			if (!(words >> name) || (name.size() > 1 && name != "SPACE" && FindKey(name.c_str()) == SDLK_UNKNOWN))
+			{
+				error = LineError(number, "unknown key '" + name + "'");
+				return false;
+			}
+			step.m_Target = name.c_str();
+			m_Steps.push_back(step);
+			continue;
+		}
+		else if (kind == "text")
+		{
+			const size_t open = line.find('"');
+			const size_t close = line.rfind('"');
+			if (open == std::string::npos || close == open)
+			{
+				error = LineError(number, "text takes a quoted text");
+				return false;
+			}
+			step.m_Target = line.substr(open + 1, close - open - 1).c_str();
+			m_Steps.push_back(step);
+			continue;
+		}
+		else
+		{
+			error = LineError(number, "unknown step '" + kind + "'");
+			return false;
+		}
+		for (size_t i = 0; i < count; ++i)
+		{
+			long value = 0;
+			if (!(words >> value) || value < 0 || value > 100000)
+			{
+				error = LineError(number, kind + " takes " + std::to_string(count) + " whole numbers");
+				return false;
+			}
+			step.m_Numbers.push_back(static_cast<int>(value));
+		}
+		if (kind == "frames" && step.m_Numbers[0] == 0)
+		{
+			error = LineError(number, "frames takes a number above 0");
+			return false;
+		}
+		m_Steps.push_back(step);
+	}
+	return true;
+}
+
+bool CInputScript::FindGadgetPoint(CGui* gui, const CString& window, const CString& gadget, int& x, int& y)
+{
+	if (gui == nullptr)
+		return false;
+	for (int i = 0; i < gui->GetObjectCount(); ++i)
+	{
+		CGuiObject* object = gui->GetObject(i);
+		auto* shown = dynamic_cast<TWindow*>(object);
+		if (shown == nullptr || !object->IsShown() || object->IsClosed() || !(object->GetTypeName() == window))
+			continue;
+		CGuiObject* found = shown->GetGadget(gadget);
+		auto* button = dynamic_cast<TButton*>(found);
+		const C2dObject* sprite = button ? button->GetSprite() : nullptr;
+		if (sprite == nullptr)
+			continue;
+		const std::pair<int, int> corner = sprite->GetScreenPosition();
+		const std::pair<int16_t, int16_t> size = sprite->GetSize();
+		x = corner.first + size.first / 2;
+		y = corner.second + size.second / 2;
+		return true;
+	}
+	return false;
+}
+
+void CInputScript::Perform(const SAction& action)
+{
+	MovePointer(action.m_X, action.m_Y);
+
+	if (action.m_Kind == SAction::PRESS)
+		PushButton(SDL_MOUSEBUTTONDOWN, static_cast<Uint8>(action.m_Button), static_cast<Uint8>(action.m_Clicks),
+		           action.m_X, action.m_Y);
+	else if (action.m_Kind == SAction::RELEASE)
+		PushButton(SDL_MOUSEBUTTONUP, static_cast<Uint8>(action.m_Button), static_cast<Uint8>(action.m_Clicks),
+		           action.m_X, action.m_Y);
+}
+
+int CInputScript::RunSteps(CGui* gui, SDL_Window* window, CString& error)
+{
+	g_pWindow = window;
+	if (!m_Deferred.empty())
+	{
+		for (const SAction& action : m_Deferred.front())
+			Perform(action);
+		m_Deferred.pop_front();
+		if (!m_Deferred.empty())
+			return 1;
+	}
+	while (m_Next < m_Steps.size())
+	{
+		const SStep& step = m_Steps[m_Next++];
+		const std::string kind = step.m_Kind.GetStdString();
+		if (kind == "frames")
+			return step.m_Numbers[0];
+		if (kind == "move")
+			MovePointer(step.m_Numbers[0], step.m_Numbers[1]);
+		else if (kind == "click" || kind == "dclick" || kind == "rclick")
+		{
+			int x = 0;
+			int y = 0;
+			if (!step.m_Target.IsEmpty())
+			{
+				const std::string target = step.m_Target.GetStdString();
+				const size_t slash = target.find('/');
+				if (!FindGadgetPoint(gui, CString(target.substr(0, slash).c_str()),
+				                     CString(target.substr(slash + 1).c_str()), x, y))
+				{
+					error = LineError(step.m_Line, "no shown window has the gadget '" + target + "'");
+					return -1;
+				}
+			}
+			else
+			{
+				x = step.m_Numbers[0];
+				y = step.m_Numbers[1];
+			}
+			MovePointer(x, y);
+			const int button = kind == "rclick" ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+			// Press and release in frames of their own, as a hand makes them.
+			m_Deferred.push_back({{SAction::PRESS, x, y, button, 1}});
+			m_Deferred.push_back({{SAction::RELEASE, x, y, button, 1}});
+			if (kind == "dclick")
+			{
+				m_Deferred.push_back({{SAction::PRESS, x, y, button, 2}});
+				m_Deferred.push_back({{SAction::RELEASE, x, y, button, 2}});
+			}
+			return 1;
+		}
+		else if (kind == "drag")
+		{
+			const int x1 = step.m_Numbers[0];
+			const int y1 = step.m_Numbers[1];
+			const int x2 = step.m_Numbers[2];
+			const int y2 = step.m_Numbers[3];
+			MovePointer(x1, y1);
+			m_Deferred.push_back({{SAction::PRESS, x1, y1, SDL_BUTTON_LEFT, 1}});
+			m_Deferred.push_back({{SAction::MOVE, x2, y2, SDL_BUTTON_LEFT, 1}});
+			m_Deferred.push_back({{SAction::RELEASE, x2, y2, SDL_BUTTON_LEFT, 1}});
+			return 1;
+		}
+		else if (kind == "key")
+		{
+			const CString& name = step.m_Target;
+			if (name == "SPACE")
+				PushText(" ");
+			else if (name.GetLength() == 1)
+				PushText(name.GetStdString());
+			else
+				PushKey(FindKey(name));
+		}
+		else if (kind == "text")
+			PushText(step.m_Target.GetStdString());
+	}
+	return 0;
+}

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The playing screen of the windowed game on the null back end (SDL's dummy driver), on a
+# scratch copy of data/:
+#
+#   playing_screen.sh CASE ZORV DATA
+#
+#   enter      "--play GER --frame-time 0.05 -frames 30 --screenshot": exit code 0, the
+#              screenshot written, the timing log's entry lines in order and the game
+#              paused (its date at the end is the start date).
+#   script     "--input-script" unpauses with the Pause key and runs 300 frames of 0.05 s:
+#              at least two game hours pass; a script that names a gadget no shown window
+#              has exits with 1 and the step's line.
+#   bad        "--play XYZ" and a bad "--frame-time" print why and exit with 1.
+set -u
+
+case_name=$1
+zorv=$2
+data=$3
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-play-XXXXXX")
+[ -n "${KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/run" && chmod 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+cp -r "$data" "$work/game"
+rm -rf "$work/game/logs"
+cat >"$work/game/settings.txt" <<'SETTINGS'
+graphics=
+{
+size=
+{
+	x=1024
+	y=768
+}
+fullScreen=no
+}
+SETTINGS
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+run() { (cd "$work/game" && rm -rf logs && timeout -s TERM 300 "$zorv" --renderer null "$@") >"$work/out.txt" 2>&1; }
+# The date the game stood at when the playing screen left it.
+left_date() { sed -n 's/.*The game left the playing screen on \(.*\)$/\1/p' "$work/game/logs/game.log" | tail -1; }
+entered_date() { sed -n 's/.*Game entered as [A-Z]* on \(.*\)$/\1/p' "$work/game/logs/system.log" | tail -1; }
+
+case "$case_name" in
+  enter)
+    run --play GER --frame-time 0.05 -frames 30 --screenshot shot.bmp
+    status=$?
+    [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    [ -s "$work/game/shot.bmp" ] && pass "the screenshot was written" || fail "no screenshot"
+    steps=$(sed 's/^Timing\[[^]]*\]: //' "$work/game/logs/time.log" | grep -E '^[^<]*<[0-9.e+-]*>$' | sed 's/<[^<]*>$/</' |
+            grep -E "Moving History|Knowledge|AI Started|Final idler|Countries initialized|provinces initialised|information caches|supply logic|processed|graphics objects setup|intel update|skin loading" | tr '\n' '|')
+    expected="Moving History to Gamestate<|Knowledge refreshment<|AI Started<|Final idler initialisation<|Countries initialized<|provinces initialised<|information caches setup<|supply logic defined<| processed weather <| processed intel setup <| processed supplies <| processed time init <|graphics objects setup<| intel update<|skin loading<|"
+    [ "$steps" = "$expected" ] && pass "the entry steps are timed in order" || fail "timing lines: $steps"
+    [ -n "$(entered_date)" ] && [ "$(left_date)" = "$(entered_date)" ] && pass "paused: the date stayed at $(entered_date)" \
+      || fail "the date moved while paused: entered $(entered_date), left $(left_date)"
+    ;;
+  script)
+    printf '# unpause, then let the hours pass\nframes 2\nkey PAUSE\nframes 300\n' >"$work/game/run.txt"
+    run --play GER --frame-time 0.05 -frames 320 --input-script run.txt
+    status=$?
+    [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    start=$(entered_date)
+    end=$(left_date)
+    hours=$(python3 -c "import sys; a=[int(x) for x in sys.argv[1].split('.')]; b=[int(x) for x in sys.argv[2].split('.')]; print((b[2]-a[2])*24+b[3]-a[3])" "$start" "$end" 2>/dev/null)
+    [ -n "$hours" ] && [ "$hours" -ge 2 ] && pass "$hours game hours passed ($start to $end)" \
+      || fail "the hours did not pass: $start to $end"
+    printf 'frames 3\n# no such window\nclick nowindow/nogadget\n' >"$work/game/bad.txt"
+    run --play GER --frame-time 0.05 -frames 20 --input-script bad.txt
+    status=$?
+    [ $status -eq 1 ] && pass "a missing gadget: exit code 1" || fail "a missing gadget: exit code $status"
+    grep -qF "bad.txt: line 3: no shown window has the gadget 'nowindow/nogadget'" "$work/out.txt" \
+      && pass "the missing gadget's line is named" || fail "no line number: $(cat "$work/out.txt")"
+    ;;
+  bad)
+    run --play XYZ -frames 5
+    status=$?
+    [ $status -eq 1 ] && grep -qF "Unknown country tag 'XYZ'" "$work/out.txt" && pass "--play XYZ: message and exit code 1" \
+      || fail "--play XYZ: exit code $status, $(cat "$work/out.txt")"
+    run --play GER --frame-time fast -frames 5
+    status=$?
+    [ $status -eq 1 ] && grep -qF "bad frame time 'fast'" "$work/out.txt" && pass "a bad frame time: message and exit code 1" \
+      || fail "a bad frame time: exit code $status, $(cat "$work/out.txt")"
+    ;;
+  *)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+
+if [ $failures -ne 0 ]; then
+  echo "--- output ---"; cat "$work/out.txt"
+  exit 1
+fi
+echo "all checks passed"

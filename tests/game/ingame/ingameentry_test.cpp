@@ -1,0 +1,79 @@
+#include "playingscreen.h"
+
+#include "log/logsinks.h"
+#include "log/logstream.h"
+
+#include "../../common/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// The texts of the playing screen's timing lines, in order, without their seconds.
+std::vector<std::string> TimingSteps(const CLogCapture& capture)
+{
+	std::vector<std::string> steps;
+	for (const SLogRecord& record : capture.GetRecords())
+	{
+		// The screen's own steps (the database load before them has lines of its own).
+		if (record.category != LOG_TIMING || record.file.GetStdString().find("ingameidler") == std::string::npos)
+			continue;
+		const std::string text = record.text.GetStdString();
+		const size_t mark = text.find('<');
+		if (mark != std::string::npos && text.back() == '\n' && text[text.size() - 2] == '>')
+			steps.push_back(text.substr(0, mark + 1));
+	}
+	return steps;
+}
+}  // namespace
+
+TEST(InGameEntry, ANewGameLogsEveryStepInOrderAndEndsFrozenWithEverythingToRefresh)
+{
+	CTempFolder folder;
+	CLogCapture capture;
+	PlayingScreen::CFixture fixture(folder);
+	ASSERT_TRUE(fixture.Screen().IsStarted()) << fixture.Screen().GetStartError().GetStdString();
+	const std::vector<std::string> expected = {
+	    "Moving History to Gamestate<", "Knowledge refreshment<", "AI Started<", "Final idler initialisation<",
+	    "Countries initialized<", "provinces initialised<", "information caches setup<", "supply logic defined<",
+	    " processed weather <", " processed intel setup <", " processed supplies <", " processed time init <",
+	    "graphics objects setup<", " intel update<", "skin loading<"};
+	EXPECT_EQ(TimingSteps(capture), expected);
+	CInGameIdler& screen = fixture.Screen();
+	EXPECT_TRUE(screen.IsGameTimeFrozen());
+	EXPECT_FALSE(screen.HasGameTimeStarted());
+	EXPECT_EQ(screen.GetDirtyFlags(), 0xb);
+	EXPECT_EQ(screen.GetRefreshQueue(), std::deque<int>{-1});
+	EXPECT_EQ(GetCurrentGameState()->GetIdler(), &screen);
+}
+
+TEST(InGameEntry, ALoadedSaveSkipsTheNewGameStepsAndAnUnknownTagDoesNotStart)
+{
+	CTempFolder folder;
+	CLogCapture capture;
+	SGameLaunch launch;
+	launch.m_LoadPath = ZORV_FIXTURES "/saves/ger_two_days.sav";
+	PlayingScreen::CFixture fixture(folder, launch);
+	ASSERT_TRUE(fixture.Screen().IsStarted()) << fixture.Screen().GetStartError().GetStdString();
+	const std::vector<std::string> steps = TimingSteps(capture);
+	const std::vector<std::string> expected = {"Moving History to Gamestate<", "Knowledge refreshment<", "AI Started<",
+	                                           "Final idler initialisation<", "Countries initialized<",
+	                                           "provinces initialised<", "information caches setup<",
+	                                           "supply logic defined<", "graphics objects setup<", " intel update<",
+	                                           "skin loading<"};
+	EXPECT_EQ(steps, expected);
+	EXPECT_EQ(CString(GetCurrentGameState()->GetPlayerTag().GetTag()), CString("GER"));
+}
+
+TEST(InGameEntry, AnUnknownCountryTagDoesNotStartTheGame)
+{
+	CTempFolder folder;
+	SGameLaunch launch;
+	launch.m_Tag = "XYZ";
+	PlayingScreen::CFixture fixture(folder, launch);
+	EXPECT_FALSE(fixture.Screen().IsStarted());
+	EXPECT_EQ(fixture.Screen().GetStartError(), CString("Unknown country tag 'XYZ'"));
+}

@@ -1,0 +1,54 @@
+#include "ingame/inputscript.h"
+
+#include <gtest/gtest.h>
+
+TEST(InputScript, StepsAreReadOneALineAndBadLinesNameTheirLine)
+{
+	CInputScript script;
+	CString error;
+	ASSERT_TRUE(script.Parse("# a comment\n\nmove 10 20\nclick mainmenu_panel/mainmenu_single\nrclick 5 6\n"
+	                         "drag 1 2 30 40\nkey ESCAPE\nkey +\ntext \"Hello there\"\nframes 3\n",
+	                         error))
+	    << error.GetStdString();
+	const auto& steps = script.GetSteps();
+	ASSERT_EQ(steps.size(), 8u);
+	EXPECT_EQ(steps[0].m_Line, 3);
+	EXPECT_EQ(steps[0].m_Numbers, (std::vector<int>{10, 20}));
+	EXPECT_EQ(steps[1].m_Target, CString("mainmenu_panel/mainmenu_single"));
+	EXPECT_TRUE(steps[1].m_Numbers.empty());
+	EXPECT_EQ(steps[3].m_Numbers, (std::vector<int>{1, 2, 30, 40}));
+	EXPECT_EQ(steps[5].m_Target, CString("+"));
+	EXPECT_EQ(steps[6].m_Target, CString("Hello there"));
+	EXPECT_EQ(steps[7].m_Numbers, std::vector<int>{3});
+
+	struct SCase
+	{
+		const char* text;
+		const char* error;
+	};
+	const SCase cases[] = {
+	    {"move 1\n", "line 1: move takes 2 whole numbers"},
+	    {"frames 2\nfly 1 2\n", "line 2: unknown step 'fly'"},
+	    {"key NOSUCHKEY\n", "line 1: unknown key 'NOSUCHKEY'"},
+	    {"text hello\n", "line 1: text takes a quoted text"},
+	    {"\n\nframes 0\n", "line 3: frames takes a number above 0"},
+	    {"drag 1 2 3 -4\n", "line 1: drag takes 4 whole numbers"},
+	};
+	for (const SCase& c : cases)
+	{
+		CInputScript bad;
+		CString reason;
+		EXPECT_FALSE(bad.Parse(c.text, reason)) << c.text;
+		EXPECT_EQ(reason, CString(c.error)) << c.text;
+	}
+}
+
+TEST(InputScript, AGadgetNoShownWindowHasFailsWithItsLine)
+{
+	CInputScript script;
+	CString error;
+	ASSERT_TRUE(script.Parse("frames 2\n# nothing shown\nclick nowindow/nogadget\n", error));
+	EXPECT_EQ(script.RunSteps(nullptr, nullptr, error), 2);
+	EXPECT_EQ(script.RunSteps(nullptr, nullptr, error), -1);
+	EXPECT_EQ(error, CString("line 3: no shown window has the gadget 'nowindow/nogadget'"));
+}
