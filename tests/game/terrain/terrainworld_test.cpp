@@ -259,7 +259,9 @@ TEST_F(TerrainWorld, TheMapModesColourTheProvincesAndTheViewsTexturesHoldThem)
 	const uint32_t germanColour = germany.GetCountry()->GetColor().GetARGB();
 	EXPECT_EQ(colours(own), std::make_pair(germanColour, germanColour));
 	if (unowned)
+	{
 		EXPECT_EQ(colours(unowned), std::make_pair(0x99999999u, 0x99999999u));
+	}
 	// Revolt risk: exactly 4000 orange (0.9, 0.6, 0.3), 4001 red at 4.001 / 15 × 0.3 + 0.7 =
 	// 0.78 (198 of 255), 0 green whatever the visibility.
 	CProvince* province = state->GetProvince(own);

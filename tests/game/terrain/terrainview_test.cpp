@@ -1,0 +1,354 @@
+// The 3D map of the sample game seen through the map camera on the null device: the
+// visible quads and the wrap, picking, device loss and reset, labels and trees.
+#include "../../common/tempfolder.h"
+#include "../gamestate/samplegame.h"
+#include "terraintesthelpers.h"
+
+#include "country/country.h"
+#include "defs/maprenderingoptions.h"
+#include "defs/settings.h"
+#include "gamestate/gamestart.h"
+#include "gamestate/mapcamera.h"
+#include "graphics/camera.h"
+#include "graphics/cameraview.h"
+#include "graphics/device.h"
+#include "graphics/graphics.h"
+#include "graphics/nullbackend.h"
+#include "map/map.h"
+#include "map/provincetemplate.h"
+#include "markers/graphicalmap.h"
+#include "markers/provincegraphics.h"
+#include "terrain/provincemanager.h"
+#include "terrain/viewstexturemanager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr int SCREEN_WIDTH = 1024;
+constexpr int SCREEN_HEIGHT = 768;
+
+class TerrainView : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_Data = SampleGame::CopyData(m_Folder);
+		m_pGame = std::make_unique<SampleGame::CSampleGame>(m_Data);
+		ASSERT_TRUE(m_pGame->IsLoaded());
+		ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+		m_Graphics.Make(SCREEN_WIDTH, SCREEN_HEIGHT);
+		m_pMap = std::make_unique<CGraphicalMap>(m_Graphics.Get());
+		m_pCamera = std::make_unique<CMapCamera>(SCREEN_WIDTH, SCREEN_HEIGHT, Map().GetWidth(), Map().GetHeight());
+	}
+	void TearDown() override
+	{
+		CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+		options.SetAllowedLayerMask(m_SavedOptions.GetAllowedLayerMask());
+		options.SetLayerMask(m_SavedOptions.GetLayerMask());
+		options.SetDisplayMode(m_SavedOptions.GetDisplayMode());
+		m_pMap.reset();
+		CGraphics::SetSleepFunction(nullptr);
+		m_Graphics.Release();
+		m_pGame.reset();
+	}
+
+	CMap& Map() { return m_pGame->GetMap(); }
+	CProvinceManager& Manager() { return m_pMap->GetProvinceManager(); }
+	// One frame of the map as the front end runs it: the view follows the camera, the
+	// map updates, then draws inside a scene.
+	void Frame(float x, float y, float zoom)
+	{
+		m_pCamera->SetZoom(zoom);
+		m_pCamera->SetPosition(x, y);
+		m_View.CopyCamera(*m_pCamera);
+		m_View.UpdateFrustum();
+		m_pMap->Update(*m_pCamera, m_View);
+		CDevice* device = m_Graphics.Get()->GetDevice();
+		device->BeginScene();
+		m_pMap->DrawTerrain(*m_pCamera, m_View);
+		device->EndScene();
+	}
+	// The screen point where the view shows a map point; none behind the eye or off screen.
+	std::optional<std::pair<float, float>> ScreenPointOf(float mapX, float mapY)
+	{
+		const std::pair<float, float> position = m_pCamera->GetPosition();
+		const CCamera& camera = m_View.GetCamera();
+		CMatrix4x4 viewProjection;
+		CMatrix4x4::Multiply(camera.GetViewMatrix(), viewProjection, camera.GetProjectionMatrix());
+		const CVector3 clip =
+		    TransformCoord(CVector3{mapX - position.first, 0.0f, mapY - position.second}, viewProjection);
+		if (clip.x < -1.0f || clip.x > 1.0f || clip.y < -1.0f || clip.y > 1.0f || clip.z < 0.0f || clip.z > 1.0f)
+			return std::nullopt;
+		return std::make_pair((clip.x + 1.0f) * 0.5f * SCREEN_WIDTH, (1.0f - clip.y) * 0.5f * SCREEN_HEIGHT);
+	}
+	// Polls the graphics object through a simulated loss until the device is back.
+	void LoseAndResetDevice()
+	{
+		CGraphics::SetSleepFunction([](int) {});
+		m_Graphics.Get()->GetDevice()->SimulateDeviceLoss(1);
+		for (int poll = 0; poll < 10 && !m_Graphics.Get()->HandleLostDevice(); ++poll)
+		{
+		}
+		ASSERT_TRUE(m_Graphics.Get()->HandleLostDevice());
+	}
+
+	CTempFolder m_Folder{"zorv-terrain-view"};
+	std::filesystem::path m_Data;
+	std::unique_ptr<SampleGame::CSampleGame> m_pGame;
+	TerrainTest::CNullGraphics m_Graphics;
+	std::unique_ptr<CGraphicalMap> m_pMap;
+	std::unique_ptr<CMapCamera> m_pCamera;
+	CCameraView m_View{SCREEN_WIDTH, SCREEN_HEIGHT};
+	const CMapRenderingOptions m_SavedOptions = CSettings::GetInstance().GetMapRenderingOptions();
+};
+
+// The draws of one frame by kind: the terrain's per quad, the water's, and the labels'
+// (the fixed-function text format).
+struct SFrameDraws
+{
+	int terrain = 0;
+	int water = 0;
+	int labels = 0;
+	float mapWidth = 0.0f;
+};
+
+SFrameDraws CountDraws(const std::vector<SNullDraw>& draws)
+{
+	SFrameDraws counted;
+	for (const SNullDraw& draw : draws)
+	{
+		const std::string technique = draw.technique.GetStdString();
+		if (technique.rfind("TerrainShader", 0) == 0)
+		{
+			++counted.terrain;
+			for (const auto& [name, value] : draw.effectFloats)
+				if (name == "MapWidth")
+					counted.mapWidth = value;
+		}
+		else if (technique.rfind("Water", 0) == 0)
+			++counted.water;
+		else if (technique.empty() && draw.fvf == CProvinceManager::TEXT_FVF)
+			++counted.labels;
+	}
+	return counted;
+}
+
+TEST_F(TerrainView, AStillCameraRecomputesNothingAndTheWestEdgeSeesTheEastQuadsShifted)
+{
+	CProvinceManager& manager = Manager();
+	const int width = Map().GetWidth();
+	Frame(0.0f, 48.0f, 100.0f);
+	const int recomputes = manager.GetVisibilityRecomputeCount();
+	ASSERT_GE(recomputes, 1);
+	Frame(0.0f, 48.0f, 100.0f);
+	EXPECT_EQ(manager.GetVisibilityRecomputeCount(), recomputes);
+	// The eastern column stands a map width to the west of its own place.
+	const int columns = manager.GetQuadColumns();
+	for (int row = 0; row < manager.GetQuadRows(); ++row)
+	{
+		const SMapQuad& east = manager.GetQuad(row * columns + columns - 1);
+		EXPECT_TRUE(east.visible) << row;
+		const float centre = static_cast<float>((columns - 1) * CProvinceManager::QUAD_SIZE + CProvinceManager::QUAD_SIZE / 2);
+		EXPECT_FLOAT_EQ(east.cameraRelative.m[3][0], centre - static_cast<float>(width)) << row;
+		// Its western neighbour of the first column keeps its own place.
+		const SMapQuad& west = manager.GetQuad(row * columns);
+		EXPECT_FLOAT_EQ(west.cameraRelative.m[3][0], static_cast<float>(CProvinceManager::QUAD_SIZE / 2)) << row;
+	}
+	// And the reverse at the eastern edge.
+	Frame(static_cast<float>(width - 1), 48.0f, 100.0f);
+	EXPECT_EQ(manager.GetVisibilityRecomputeCount(), recomputes + 1);
+	const SMapQuad& west = manager.GetQuad(0);
+	EXPECT_TRUE(west.visible);
+	EXPECT_FLOAT_EQ(west.cameraRelative.m[3][0], static_cast<float>(CProvinceManager::QUAD_SIZE / 2 + 1));
+	// A change of zoom alone recomputes once.
+	Frame(static_cast<float>(width - 1), 48.0f, 90.0f);
+	EXPECT_EQ(manager.GetVisibilityRecomputeCount(), recomputes + 2);
+	Frame(static_cast<float>(width - 1), 48.0f, 90.0f);
+	EXPECT_EQ(manager.GetVisibilityRecomputeCount(), recomputes + 2);
+}
+
+TEST_F(TerrainView, TheFrameDrawsEachLandQuadTheWaterThriceAndLabelsOnlyBelowAZoomOf100)
+{
+	CProvinceManager& manager = Manager();
+	Map().SetMapModeCountry(CCountryDataBase::GetInstance().FindTag("GER"));
+	m_pMap->SetDefaultMapMode();
+	manager.RefreshProvinces(2, {-1});
+	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	options.SetDisplayMode(2);
+	options.SetLayerMask(CMapRenderingOptions::ALL_LAYERS);
+	options.SetAllowedLayerMask(CMapRenderingOptions::ALL_LAYERS);
+	m_Graphics.Backend().EnableDrawLog(true);
+	// The land quads in view, as the visibility pass found them.
+	auto landInView = [&] {
+		int quads = 0;
+		for (int index : manager.GetVisibleQuads())
+			quads += manager.GetQuad(index).landVertices.GetVertexCount() > 0 ? 1 : 0;
+		return quads;
+	};
+	struct SCase
+	{
+		float zoom;
+		uint32_t mask;
+		bool water;
+		bool labels;
+	};
+	for (const SCase& entry : {SCase{90.0f, CMapRenderingOptions::ALL_LAYERS, true, true},
+	                           SCase{100.0f, CMapRenderingOptions::ALL_LAYERS, true, false},
+	                           SCase{90.0f, 0u, false, false}})
+	{
+		options.SetAllowedLayerMask(entry.mask);
+		// The labels built by the first frame fade in from nothing: the second, a little
+		// later, draws them.
+		Frame(96.0f, 48.0f, entry.zoom);
+		std::this_thread::sleep_for(std::chrono::milliseconds(30));
+		m_Graphics.Backend().ClearDrawLog();
+		Frame(96.0f, 48.0f, entry.zoom);
+		const SFrameDraws draws = CountDraws(m_Graphics.Backend().GetDrawLog());
+		ASSERT_GT(landInView(), 0) << entry.zoom;
+		EXPECT_EQ(draws.terrain, landInView()) << entry.zoom << " " << entry.mask;
+		EXPECT_EQ(draws.mapWidth, static_cast<float>(Map().GetWidth())) << entry.zoom;
+		EXPECT_EQ(draws.water, entry.water ? 3 : 0) << entry.zoom << " " << entry.mask;
+		EXPECT_EQ(draws.labels > 0, entry.labels) << entry.zoom << " " << entry.mask;
+	}
+}
+
+TEST_F(TerrainView, TheScreenPointOfAMapPointPicksItsProvinceAndPicksWrapWest)
+{
+	Frame(96.0f, 48.0f, 100.0f);
+	int checked = 0;
+	for (const std::pair<int, int>& point : {std::pair{96, 48}, std::pair{80, 40}, std::pair{110, 60},
+	                                         std::pair{70, 55}, std::pair{120, 35}})
+	{
+		const auto screen = ScreenPointOf(static_cast<float>(point.first), static_cast<float>(point.second));
+		ASSERT_TRUE(screen) << point.first << "," << point.second;
+		int px = -5, py = -5;
+		ASSERT_TRUE(Manager().PickMapPixel(screen->first, screen->second, m_View, px, py));
+		EXPECT_EQ(std::make_pair(px, py), point);
+		const CProvinceGraphics* record = m_pMap->PickProvince(screen->first, screen->second, m_View);
+		const int id = Map().GetProvinceIdAt(point.first, point.second);
+		ASSERT_NE(record, nullptr) << id;
+		EXPECT_EQ(record->GetTemplate()->GetId(), id);
+		++checked;
+	}
+	EXPECT_EQ(checked, 5);
+	// North is up the screen: a point further north lies nearer the top.
+	const auto south = ScreenPointOf(96.0f, 40.0f);
+	const auto north = ScreenPointOf(96.0f, 56.0f);
+	ASSERT_TRUE(south && north);
+	EXPECT_LT(north->second, south->second);
+	// West of the first column is the last one.
+	Frame(0.0f, 48.0f, 100.0f);
+	const auto west = ScreenPointOf(-1.0f, 48.0f);
+	ASSERT_TRUE(west);
+	int px = 0, py = 0;
+	ASSERT_TRUE(Manager().PickMapPixel(west->first, west->second, m_View, px, py));
+	EXPECT_EQ(px, Map().GetWidth() - 1);
+	EXPECT_EQ(py, 48);
+	// North of the map's last row nothing is picked.
+	Frame(96.0f, 90.0f, 100.0f);
+	const auto beyond = ScreenPointOf(96.0f, static_cast<float>(Map().GetHeight() + 2));
+	ASSERT_TRUE(beyond);
+	EXPECT_FALSE(Manager().PickMapPixel(beyond->first, beyond->second, m_View, px, py));
+	EXPECT_EQ(m_pMap->PickProvince(beyond->first, beyond->second, m_View), nullptr);
+}
+
+TEST_F(TerrainView, ADeviceResetRefillsTheColoursOnTheFifthUpdateAndRebuildsLabelsAndTextures)
+{
+	CProvinceManager& manager = Manager();
+	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
+	Map().SetMapModeCountry(germany);
+	m_pMap->SetDefaultMapMode();
+	manager.RefreshProvinces(2, {-1});
+	manager.RefreshViewsTextures(false);
+	// A German province: its colour at its texel of Texture1.
+	int own = 0;
+	for (const CProvinceGraphics* record : manager.GetProvinceGraphics())
+		if (record && record->GetProvince() && record->GetProvince()->GetOwner() == germany)
+			own = record->GetTemplate()->GetId();
+	ASSERT_GT(own, 0);
+	auto texel = [&]() {
+		const CTexture* texture = manager.GetViewsTextureManager()->GetTexture1();
+		return texture ? texture->GetLevelPixels(0)[static_cast<size_t>(own)] : 0u;
+	};
+	const uint32_t colour = texel();
+	ASSERT_NE(colour, 0u);
+	// Near the ground over the province: its labels take slots and fade in from 0.
+	const SPixel centre = Map().FindTemplate(own)->GetCenter();
+	Frame(static_cast<float>(centre.x), static_cast<float>(centre.y), 50.0f);
+	const int labels = manager.GetUsedLabelSlotCount();
+	ASSERT_GT(labels, 0);
+	for (int slot = 0; slot < CProvinceManager::LABEL_SLOT_COUNT; ++slot)
+	{
+		if (manager.GetLabelSlot(slot).used)
+		{
+			EXPECT_EQ(manager.GetLabelSlot(slot).alpha, 0) << slot;
+		}
+	}
+	const int recomputes = manager.GetVisibilityRecomputeCount();
+
+	LoseAndResetDevice();
+	EXPECT_EQ(manager.GetUsedLabelSlotCount(), 0);
+	for (int index = 0; index < manager.GetQuadCount(); ++index)
+	{
+		if (manager.GetQuad(index).landVertices.GetVertexCount() > 0)
+		{
+			EXPECT_NE(manager.GetQuad(index).offsetTexture, nullptr) << index;
+		}
+	}
+	// The new textures are empty until the fifth update after the reset.
+	for (int update = 1; update <= 4; ++update)
+	{
+		Frame(static_cast<float>(centre.x), static_cast<float>(centre.y), 50.0f);
+		EXPECT_NE(texel(), colour) << update;
+	}
+	Frame(static_cast<float>(centre.x), static_cast<float>(centre.y), 50.0f);
+	EXPECT_EQ(texel(), colour);
+	// The first update after the reset recomputed the view although the camera kept still,
+	// and built the labels in view again.
+	EXPECT_EQ(manager.GetVisibilityRecomputeCount(), recomputes + 1);
+	EXPECT_EQ(manager.GetUsedLabelSlotCount(), labels);
+}
+
+TEST_F(TerrainView, TheSameMapGivesTheSameTreesOnEveryBuild)
+{
+	CProvinceManager& manager = Manager();
+	ASSERT_TRUE(manager.AreTreesCreated());
+	int wooded = -1;
+	for (int index = 0; index < manager.GetQuadCount() && wooded < 0; ++index)
+		if (manager.GetQuad(index).treeCount > 0)
+			wooded = index;
+	ASSERT_GE(wooded, 0);
+	const float x = static_cast<float>((wooded % manager.GetQuadColumns()) * CProvinceManager::QUAD_SIZE + 25);
+	const float y = static_cast<float>((wooded / manager.GetQuadColumns()) * CProvinceManager::QUAD_SIZE + 25);
+	// The bytes of every tree buffer in use, with the quad it holds.
+	auto trees = [&](CProvinceManager& from) {
+		std::string bytes;
+		for (int buffer = 0; buffer < CProvinceManager::TREE_BUFFER_COUNT; ++buffer)
+		{
+			const STreeBuffer& record = from.GetTreeBuffer(buffer);
+			if (record.quad < 0)
+				continue;
+			bytes += std::to_string(record.quad) + ":";
+			if (const CBuffer* vertices = from.GetTreeContainer(buffer).GetVertexBuffer())
+				bytes.append(reinterpret_cast<const char*>(vertices->GetData()), vertices->GetSize());
+		}
+		return bytes;
+	};
+	Frame(x, y, 50.0f);
+	const std::string first = trees(manager);
+	ASSERT_NE(first.find(std::to_string(wooded) + ":"), std::string::npos);
+	m_pMap.reset();
+	m_pMap = std::make_unique<CGraphicalMap>(m_Graphics.Get());
+	Frame(x, y, 50.0f);
+	EXPECT_EQ(trees(Manager()), first);
+}
+} // namespace
