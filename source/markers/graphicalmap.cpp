@@ -40,7 +40,9 @@ const SMapMode MAP_MODES[] = {
     {0, 0, 0xffff, &CGraphicalMap::SetMapMode1},    {1, 2, 0xffbe, &CGraphicalMap::SetMapMode2},
     {11, 0, 0xffbb, &CGraphicalMap::SetMapMode3},   {6, 12, 0xffba, &CGraphicalMap::SetMapMode4},
     {12, 2, 0xffbe, &CGraphicalMap::SetMapMode5},   {2, 6, 0xffba, &CGraphicalMap::SetMapMode6},
-    {3, 8, 0xffba, &CGraphicalMap::SetMapMode7},    {7, 13, 0xffba, &CGraphicalMap::SetMapMode10},
+    {3, 8, 0xffba, &CGraphicalMap::SetMapMode7},    {4, 9, 0xffba, &CGraphicalMap::SetMapMode8},
+    {5, 9, 0xffba, &CGraphicalMap::SetMapMode9},    {7, 13, 0xffba, &CGraphicalMap::SetMapMode10},
+    {8, 14, 0xffba, &CGraphicalMap::SetMapMode11},  {10, 20, 0xffaa, &CGraphicalMap::SetMapMode13},
     {9, 15, 0xffba, &CGraphicalMap::SetMapMode12},  {13, 8, 0xffba, &CGraphicalMap::SetMapMode14},
     {14, 11, 0xffba, &CGraphicalMap::SetObjectMapMode},
 };
@@ -283,6 +285,34 @@ void CGraphicalMap::SetMapMode7()
 	SetMarkerFlags(false, false);
 	m_ProvinceManager.HideSupplyDepotMarkers();
 	m_ProvinceManager.ColorRegionMode();
+}
+
+void CGraphicalMap::SetMapMode8()
+{
+	SetMarkerFlags(true, false);
+	m_ProvinceManager.ShowSupplyDepotMarkers();
+	m_ProvinceManager.ColorSupplyMode();
+}
+
+void CGraphicalMap::SetMapMode9()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.ColorInfrastructureMode();
+}
+
+void CGraphicalMap::SetMapMode11()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.ColorTheatreMode();
+}
+
+void CGraphicalMap::SetMapMode13()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.ColorIndustryMode();
 }
 
 void CGraphicalMap::SetMapMode10()

@@ -86,9 +86,12 @@ public:
 	void SetMapMode5();
 	void SetMapMode6();
 	void SetMapMode7();
+	void SetMapMode8();
 	void SetMapMode9();
 	void SetMapMode10();
+	void SetMapMode11();
 	void SetMapMode12();
+	void SetMapMode13();
 	void SetMapMode14();
 	void SetObjectMapMode();
 	void SetDefaultMapMode();

@@ -221,6 +221,10 @@ public:
 	void ColorPointsMode();
 	void ColorStrengthMode();
 	void ColorTerrainTypeMode();
+	void ColorIndustryMode();
+	void ColorInfrastructureMode();
+	void ColorSupplyMode();
+	void ColorTheatreMode();
 	void ColorHighlightMode();
 	void ColorFrontEndPoliticalMode();
 	void HideSupplyDepotMarkers();
@@ -273,6 +277,9 @@ public:
 	const std::vector<std::vector<std::pair<int, int>>>& GetCornerLists() const { return m_CornerLists; }
 	CLight* GetMapLight() const { return m_pMapLight; }
 	bool GetShowAtOnce() const { return m_ShowAtOnce; }
+	// Every label built from now on shows at full opacity at once instead of fading in
+	// over its first frames: a fixed camera's frames then do not depend on the clock.
+	void SetNoLabelFade(bool noFade) { m_NoLabelFade = noFade; }
 	// Quads drawn in the current frame (the in-game statistics line).
 	static int GetQuadsRendered();
 	int GetTerrainEffectId() const { return m_TerrainEffect; }
@@ -423,6 +430,7 @@ private:
 
 	SLabelSlot m_LabelSlots[LABEL_SLOT_COUNT];
 	bool m_ShowAtOnce = false;
+	bool m_NoLabelFade = false;
 	CBitmapFont* m_pLabelFont = nullptr;
 	CBitmapFont* m_CountryFonts[4] = {};
 

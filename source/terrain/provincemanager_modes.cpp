@@ -9,11 +9,16 @@
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/currentgamestate.h"
 #include "ingame/kyvidler.h"
+#include "defs/modifier.h"
+#include "defs/modifierdefinition.h"
+#include "economy/goodspool.h"
 #include "map/map.h"
+#include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/region.h"
 #include "map/terrain.h"
+#include "map/theatre.h"
 #include "map/weather.h"
 #include "markers/provincegraphics.h"
 #include "politics/faction.h"
@@ -364,6 +369,149 @@ void CProvinceManager::ColorHighlightMode()
 			                                                                            : Pack(0.5f, 0.5f, 0.5f);
 			record->SetColors(color, color);
 		}
+}
+
+void CProvinceManager::ColorIndustryMode()
+{
+	const int viewer = ViewerIndex(*m_pMap);
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		if (!record)
+			continue;
+		const CProvince* province = record->GetProvince();
+		const float v = IsProvinceVisible(province, viewer) ? 1.0f : 0.5f;
+		uint32_t color = Pack(0.9f * v, 0.9f * v, 0.9f * v);
+		const int capacity = province ? province->GetLocalModifier().GetValue(MODIFIER_IC).GetRaw() : 0;
+		if (capacity > 0)
+		{
+			float h = std::min(static_cast<float>(capacity) / 1000.0f / 10.0f * 0.5f + 0.5f, 1.0f);
+			if (GetDisplayedIntelLevel(*province, viewer) == 0)
+				h = 0.5f;
+			color = Pack(0.3f * v, v * h, 0.3f * v);
+		}
+		record->SetColors(color, color);
+	}
+}
+
+void CProvinceManager::ColorInfrastructureMode()
+{
+	// From the top: the first step the base level reaches gives (red, green, 0).
+	struct SStep
+	{
+		float level;
+		float red;
+		float green;
+	};
+	static constexpr SStep STEPS[] = {{10, 0.0f, 1.0f}, {9, 0.0f, 0.9f}, {8, 0.0f, 0.7f}, {7, 0.2f, 0.6f},
+	                                  {6, 0.6f, 0.6f},  {5, 1.0f, 1.0f}, {4, 1.0f, 0.3f}, {3, 0.8f, 0.1f},
+	                                  {2, 0.6f, 0.0f},  {1, 0.1f, 0.0f}};
+	const int viewer = ViewerIndex(*m_pMap);
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		if (!record)
+			continue;
+		const CProvince* province = record->GetProvince();
+		uint32_t color = Pack(0.0f, 0.0f, 0.0f);
+		if (province && GetDisplayedIntelLevel(*province, viewer) > 0)
+		{
+			const float base =
+			    static_cast<float>(province->GetLocalModifier().GetValue(MODIFIER_INFRASTRUCTURE).GetRaw()) / 1000.0f * 10.0f;
+			for (const SStep& step : STEPS)
+				if (base >= step.level)
+				{
+					color = Pack(step.red, step.green, 0.0f);
+					break;
+				}
+		}
+		record->SetColors(color, color);
+	}
+}
+
+void CProvinceManager::ColorSupplyMode()
+{
+	const int viewer = ViewerIndex(*m_pMap);
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		if (!record)
+			continue;
+		CProvince* province = record->GetProvince();
+		const int level = province ? GetDisplayedIntelLevel(*province, viewer) : 0;
+		const float v = level >= 2 ? 1.0f : 0.5f;
+		const uint32_t grey = Pack(0.4f * v, 0.4f * v, 0.4f * v);
+		const uint32_t supplied = Pack(0.4f * v, 0.8f * v, 0.4f * v);
+		if (!province || province->GetMaxInfrastructure().GetRaw() < 200)
+		{
+			record->SetColors(Pack(0.0f, 0.0f, 0.0f), Pack(0.0f, 0.0f, 0.0f));
+			continue;
+		}
+		if (level < 8)
+		{
+			const uint32_t color = level < 6 ? grey : supplied;
+			record->SetColors(color, color);
+			continue;
+		}
+		// Supplies (category 0) of the pools, in whole units.
+		auto supplies = [](const CGoodsPool& pool) { return static_cast<float>(pool.Get(0).GetRaw()) / 1000.0f; };
+		const float pool = supplies(province->GetPool());
+		const float produced = supplies(province->GetCurrentProducing());
+		const float drawn = supplies(province->GetDrawn());
+		const float throughput = supplies(province->GetThroughput());
+		const float previous = supplies(province->GetPreviousStock());
+		uint32_t color = grey;
+		const float k = province->GetInfrastructure() < province->GetMaxInfrastructure() ? 0.8f * v : 0.5f * v;
+		if (drawn <= pool && drawn > 0.0f)
+			color = supplied;
+		else if (drawn > pool && drawn > 0.0f && produced <= 0.0f && throughput == 0.0f && previous > 0.0f &&
+		         pool < previous)
+			color = Pack(0.6f * v, 0.4f * v, 0.4f * v);
+		else if (pool > 0.0f)
+			color = drawn == 0.0f ? Pack(0.4f * v, 0.6f * v, 0.6f * v) : Pack(k, k, 0.4f * v);
+		else if (drawn > 0.0f && (throughput > 0.0f || produced > 0.0f))
+			color = Pack(k, k, 0.4f * v);
+		const float carried = static_cast<float>(province->GetSupplyThroughput().GetRaw()) / 1000.0f;
+		record->SetColors(color, carried < drawn ? Pack(0.7f * v, 0.4f * v, 0.4f * v) : color);
+	}
+}
+
+void CProvinceManager::ColorTheatreMode()
+{
+	const CCountryTag viewerTag = m_pMap->GetMapModeCountry();
+	const int viewer = viewerTag.GetIndex();
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+		if (CProvinceGraphics* record = m_ProvinceGraphics[id])
+		{
+			const float v = IsProvinceVisible(record->GetProvince(), viewer) ? 1.0f : 0.5f;
+			record->SetColors(Pack(0.5f * v, 0.5f * v, 0.5f * v), Pack(0.5f * v, 0.5f * v, 0.5f * v));
+		}
+	const CCountry* country = CountryOf(viewerTag);
+	if (!country)
+		return;
+	const std::vector<CRegion*>& regions = m_pMap->GetRegions();
+	auto paint = [&](const CProvince* province, const CColor& color) {
+		if (CProvinceGraphics* record = province ? GetProvinceObject(province->GetProvinceID()) : nullptr)
+		{
+			const uint32_t scaled = Scaled(color, IsProvinceVisible(province, viewer) ? 1.0f : 0.5f);
+			record->SetColors(scaled, scaled);
+		}
+	};
+	size_t number = 0;
+	for (const CTheatre* theatre : country->GetTheatres())
+	{
+		// More theatres than regions: the rest stay grey.
+		if (number >= regions.size())
+			break;
+		const CColor color = regions[number++]->GetColor();
+		for (const CProvince* province : theatre->GetProvinces())
+			paint(province, color);
+		// The owner areas the theatre's units reach that another country controls.
+		for (const COwnerArea* area : theatre->GetAreas())
+			if (area && area->GetControllerTag() != theatre->GetCountry())
+				for (const CProvince* province : area->GetProvinces())
+					paint(province, color);
+	}
 }
 
 void CProvinceManager::HideSupplyDepotMarkers()

@@ -19,6 +19,12 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "map/ownerarea.h"
+#include "map/region.h"
+#include "map/theatre.h"
+#include "defs/modifier.h"
+#include "defs/modifierdefinition.h"
+#include "terrain/terrainscreen.h"
 #include "markers/graphicalmap.h"
 #include "markers/provincegraphics.h"
 #include "terrain/provincemanager.h"
@@ -30,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace
@@ -298,5 +305,89 @@ TEST_F(TerrainWorld, TheMapModesColourTheProvincesAndTheViewsTexturesHoldThem)
 	manager.RefreshViewsTextures(false);
 	EXPECT_EQ(texture->GetLevelPixels(0)[static_cast<size_t>(own)], germanColour);
 	EXPECT_EQ(CViewsTextureManager::AdjustForSelection(0xFFFFFFFFu, true, 2), 0xFFFFFFFFu);
+}
+
+TEST_F(TerrainWorld, TheInfrastructureIndustrySupplyAndTheatreRulesFollowTheirSteps)
+{
+	Build();
+	CCurrentGameState* state = GetCurrentGameState();
+	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
+	m_pGame->GetMap().SetMapModeCountry(germany);
+	CProvinceManager& manager = Manager();
+	int own = 0;
+	for (const CProvinceGraphics* record : manager.GetProvinceGraphics())
+		if (record && record->GetProvince() && record->GetProvince()->GetOwner() == germany &&
+		    record->GetTemplate()->IsLand())
+			own = record->GetTemplate()->GetId();
+	ASSERT_GT(own, 0);
+	CProvince* province = state->GetProvince(own);
+	auto colour = [&] { return manager.GetProvinceObject(own)->GetColor1(); };
+	// Sets the province's own value of a modifier type.
+	auto setLocal = [&](int type, int raw) {
+		CModifier& local = province->GetLocalModifier();
+		local.AddValue(CFixedPoint::FromRaw(raw - local.GetValue(type).GetRaw()), CModifierDefinition::Get(type));
+		ASSERT_EQ(local.GetValue(type).GetRaw(), raw);
+	};
+	// Infrastructure: the first step of ten that the base level reaches; below 1 black.
+	struct SStep
+	{
+		int raw;
+		uint32_t color;
+	};
+	for (const SStep& step : {SStep{1000, 0xff00ff00u}, SStep{950, 0xff00e500u}, SStep{500, 0xffffff00u},
+	                          SStep{100, 0xff190000u}, SStep{99, 0xff000000u}})
+	{
+		setLocal(MODIFIER_INFRASTRUCTURE, step.raw);
+		manager.ColorInfrastructureMode();
+		EXPECT_EQ(colour(), step.color) << step.raw;
+	}
+	// Industry: 10 or more capacity gives full green, none the light grey.
+	for (const SStep& step : {SStep{0, 0xffe5e5e5u}, SStep{10000, 0xff4cff4cu}, SStep{4000, 0xff4cb24cu}})
+	{
+		setLocal(MODIFIER_IC, step.raw);
+		manager.ColorIndustryMode();
+		EXPECT_EQ(colour(), step.color) << step.raw;
+	}
+	// Supply: a province whose roads carry under 0.2 is black whatever it holds.
+	const CFixedPoint roads = province->GetMaxInfrastructure();
+	province->SetMaxInfrastructure(CFixedPoint::FromRaw(199));
+	manager.ColorSupplyMode();
+	EXPECT_EQ(colour(), 0xff000000u);
+	province->SetMaxInfrastructure(roads);
+	// Theatres: the provinces of the viewer's first theatre take the first region's
+	// colour; a province in none of its theatres stays grey.
+	manager.ColorTheatreMode();
+	const CTheatreList& theatres = germany.GetCountry()->GetTheatres();
+	ASSERT_FALSE(m_pGame->GetMap().GetRegions().empty());
+	auto hidden = [&](const CProvince& member) { return GetDisplayedIntelLevel(member, germany.GetIndex()) < 2; };
+	std::set<int> inTheatres;
+	for (const CTheatre* theatre : theatres)
+		for (const CProvince* member : theatre->GetProvinces())
+			inTheatres.insert(member->GetProvinceID());
+	if (!theatres.IsEmpty())
+	{
+		for (const CProvince* member : theatres.GetHeadData()->GetProvinces())
+		{
+			if (hidden(*member))
+				continue;
+			EXPECT_EQ(manager.GetProvinceObject(member->GetProvinceID())->GetColor1(),
+			          m_pGame->GetMap().GetRegions().front()->GetColor().GetARGB() | 0xff000000u)
+			    << member->GetProvinceID();
+		}
+	}
+	for (const CProvinceGraphics* record : manager.GetProvinceGraphics())
+		if (record && record->GetProvince() && !inTheatres.count(record->GetTemplate()->GetId()) &&
+		    !hidden(*record->GetProvince()))
+		{
+			bool reached = false;
+			for (const CTheatre* theatre : theatres)
+				for (const COwnerArea* area : theatre->GetAreas())
+					for (const CProvince* member : area->GetProvinces())
+						reached = reached || member == record->GetProvince();
+			if (!reached)
+			{
+				EXPECT_EQ(record->GetColor1(), 0xff7f7f7fu) << record->GetTemplate()->GetId();
+			}
+		}
 }
 } // namespace
