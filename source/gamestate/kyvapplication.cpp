@@ -389,6 +389,7 @@ bool CKyvApplication::BuildGraphicalMap()
 	const CDebugMapCamera& debug = m_pUserSettings->GetDebugMapCamera();
 	if (debug.IsSet())
 	{
+		m_pGraphicalMap->GetProvinceManager().SetNoLabelFade(true);
 		m_pMapCamera->SetZoom(debug.GetZoom());
 		m_pMapCamera->SetPosition(debug.GetX(), debug.GetY());
 	}
@@ -405,8 +406,12 @@ void CKyvApplication::ApplyMapMode()
 	const CDebugMapCamera& debug = m_pUserSettings->GetDebugMapCamera();
 	if (debug.IsSet() && debug.GetMapMode() >= 0)
 	{
+		// A viewing country also shows the province names (near the ground).
 		if (!debug.GetViewer().IsEmpty())
+		{
 			m_pMap->SetMapModeCountry(CCountryDataBase::GetInstance().FindTag(debug.GetViewer()));
+			m_pGraphicalMap->RefreshChangedProvinces(2, {-1});
+		}
 		if (m_pGraphicalMap->SetMapModeByIndex(debug.GetMapMode()))
 		{
 			m_pGraphicalMap->RefreshViewsTextures(true);

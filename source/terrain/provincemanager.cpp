@@ -930,7 +930,7 @@ void CProvinceManager::UpdateProvinceLabels()
 				return;
 			SLabelSlot& slot = m_LabelSlots[static_cast<size_t>(nextFree)];
 			slot.used = 1;
-			slot.alpha = m_ShowAtOnce ? 255 : 0;
+			slot.alpha = m_ShowAtOnce || m_NoLabelFade ? 255 : 0;
 			m_ShowAtOnce = false;
 			slot.startTime = now;
 			slot.label = label.get();

@@ -13,6 +13,13 @@
 #                 menu's seventeen draws (fifteen textured) over the nine of the map's
 #                 terrain and water passes (their textures are the effects', none on
 #                 the fixed stages).
+#   map_political under Xvfb with OpenGL and the map camera fixed by settings.txt
+#                 (debug_map_camera, over the middle of the sample map at a height of
+#                 150): the third frame, the 3D map behind the main menu in the front
+#                 end's political colours, matches the golden image.
+#   map_diplomacy near the ground (60) over Germany, in the in-game diplomacy map mode
+#                 seen by Germany: with the province names (shown at once, not faded in).
+#   map_terrain   the same in the terrain map mode, the one that also draws the trees.
 #   no_glx        under Xvfb without its GL extension: the null back end draws instead.
 #   gl_without_gl "--renderer gl" on the dummy driver stops with "Failed to create a
 #                 graphics device." and a non-zero exit code.
@@ -72,6 +79,26 @@ case "$case_name" in
     done
     # ZORV_WRITE_GOLDEN=FOLDER (passed on) writes the screenshot there as the golden image.
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_GOLDEN="$golden" ZORV_FILLED_RECTS="$menu_buttons" SDL_VIDEODRIVER=dummy \
+      "$engine_tests" --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
+      && pass "the screenshot matches the golden image" || { cat "$work/check.txt"; fail "screenshot check"; }
+    ;;
+  map_political|map_diplomacy|map_terrain)
+    unset SDL_VIDEODRIVER
+    case "$case_name" in
+      map_political) camera='x = 96 y = 48 zoom = 150' ;;
+      map_diplomacy) camera='x = 70 y = 45 zoom = 60 mapmode = 2 viewer = "GER"' ;;
+      *) camera='x = 70 y = 45 zoom = 60 mapmode = 0 viewer = "GER"' ;;
+    esac
+    echo "debug_map_camera = { $camera }" >>"$work/game/settings.txt"
+    (cd "$work/game" && timeout -s TERM 90 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" "$zorv" -frames 3 --screenshot shot.bmp) \
+      >"$work/out.txt" 2>&1
+    status=$?
+    [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    grep -qF "Graphics back end: OpenGL 3.3" "$work/game/logs/system.log" && pass "OpenGL back end" \
+      || fail "the log does not name the OpenGL back end"
+    grep -qF "REcreating quads" "$work/game/logs/system.log" && pass "the map was built" \
+      || fail "the log does not show the map's build"
+    ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_GOLDEN="$golden" SDL_VIDEODRIVER=dummy \
       "$engine_tests" --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
       && pass "the screenshot matches the golden image" || { cat "$work/check.txt"; fail "screenshot check"; }
     ;;
