@@ -181,6 +181,26 @@ public:
 	size_t WriteQuadRecord(int quadIndex, std::string& out);
 	// False (nothing kept) when the record's sizes do not fit its bytes.
 	bool ReadQuadRecord(int quadIndex, const uint8_t* record, size_t size);
+	// The parts of one quad record, pointing into its bytes: the land vertices, and per
+	// province entry its land indices and the first index (one more start holds the total).
+	struct SQuadRecordView
+	{
+		const uint8_t* landVertices = nullptr;
+		int32_t landBytes = 0;
+		std::vector<const uint8_t*> slices;
+		std::vector<int32_t> sliceBytes;
+		std::vector<int32_t> starts;
+	};
+	// Checks a record of the quad with that many province entries against its bytes: every
+	// size within the bytes left and a multiple of its unit, every index naming a vertex of
+	// the record, nothing after the last section. False on any difference.
+	static bool ParseQuadRecord(int quadIndex, size_t provinceCount, const uint8_t* record, size_t size,
+	                            SQuadRecordView& view);
+	// Checks the payload of quad_index.bin for a grid of quadCount quads: the count within
+	// the grid, ascending quad indexes inside it, every size above 0 and within the largest,
+	// the sizes adding up to the total. False on any difference.
+	static bool ParseQuadIndex(const std::string& payload, size_t quadCount,
+	                           std::vector<std::pair<int32_t, int32_t>>& entries, int32_t& largest, int32_t& total);
 	// The quad_format.bin payload (68 bytes).
 	static std::string MakeQuadFormatPayload();
 	// The built land vertices of the last BuildQuadMeshes: 12 bytes each (x, y floats, id

@@ -573,22 +573,19 @@ size_t CProvinceManager::WriteQuadRecord(int quadIndex, std::string& out)
 	return out.size() - start;
 }
 
-bool CProvinceManager::ReadQuadRecord(int quadIndex, const uint8_t* record, size_t size)
+bool CProvinceManager::ParseQuadRecord(int quadIndex, size_t provinceCount, const uint8_t* record, size_t size,
+                                       SQuadRecordView& view)
 {
-	if (quadIndex < 0 || quadIndex >= static_cast<int>(m_Quads.size()))
-		return false;
-	SMapQuad& quad = *m_Quads[static_cast<size_t>(quadIndex)];
 	CRecordReader reader(record, size);
 	int32_t storedIndex = 0, landBytes = 0, landIndexBytes = 0, provinces = 0;
-	const uint8_t* landVertices = nullptr;
+	view = SQuadRecordView{};
 	if (!reader.Int32(storedIndex) || storedIndex != quadIndex || !reader.Int32(landBytes) ||
-	    !reader.Bytes(landBytes, 8, landVertices) || !reader.Int32(landIndexBytes) || !reader.Int32(provinces) ||
-	    provinces != static_cast<int32_t>(quad.provinces.size()))
+	    !reader.Bytes(landBytes, 8, view.landVertices) || !reader.Int32(landIndexBytes) || !reader.Int32(provinces) ||
+	    provinces < 0 || static_cast<size_t>(provinces) != provinceCount)
 		return false;
+	view.landBytes = landBytes;
 	const int vertexCount = landBytes / 8;
-	std::vector<int32_t> starts{0};
-	std::vector<const uint8_t*> slices;
-	std::vector<int32_t> sliceBytes;
+	view.starts.push_back(0);
 	for (int32_t entry = 0; entry < provinces; ++entry)
 	{
 		int32_t bytes = 0;
@@ -599,9 +596,9 @@ bool CProvinceManager::ReadQuadRecord(int quadIndex, const uint8_t* record, size
 		for (int32_t at = 0; at < bytes; at += 2)
 			if (static_cast<int>(slice[at] | slice[at + 1] << 8) >= vertexCount)
 				return false;
-		slices.push_back(slice);
-		sliceBytes.push_back(bytes);
-		starts.push_back(starts.back() + bytes / 2);
+		view.slices.push_back(slice);
+		view.sliceBytes.push_back(bytes);
+		view.starts.push_back(view.starts.back() + bytes / 2);
 	}
 	int32_t borderIndexBytes = 0, borderVertexBytes = 0, coastBytes = 0, waves = 0;
 	const uint8_t* skipped = nullptr;
@@ -615,9 +612,24 @@ bool CProvinceManager::ReadQuadRecord(int quadIndex, const uint8_t* record, size
 		if (!reader.Int32(coastIndexBytes) || !reader.Bytes(coastIndexBytes, 2, skipped))
 			return false;
 	}
-	if (!reader.Int32(waves) || waves < 0 || !reader.Bytes(waves > INT32_MAX / 28 ? -1 : waves * 28, 28, skipped) ||
-	    !reader.AtEnd())
+	return reader.Int32(waves) && waves >= 0 && reader.Bytes(waves > INT32_MAX / 28 ? -1 : waves * 28, 28, skipped) &&
+	       reader.AtEnd();
+}
+
+bool CProvinceManager::ReadQuadRecord(int quadIndex, const uint8_t* record, size_t size)
+{
+	if (quadIndex < 0 || quadIndex >= static_cast<int>(m_Quads.size()))
 		return false;
+	SMapQuad& quad = *m_Quads[static_cast<size_t>(quadIndex)];
+	SQuadRecordView view;
+	if (!ParseQuadRecord(quadIndex, quad.provinces.size(), record, size, view))
+		return false;
+	const int32_t landBytes = view.landBytes;
+	const uint8_t* landVertices = view.landVertices;
+	const int vertexCount = landBytes / 8;
+	const std::vector<int32_t>& starts = view.starts;
+	const std::vector<const uint8_t*>& slices = view.slices;
+	const std::vector<int32_t>& sliceBytes = view.sliceBytes;
 	// The record is whole: its buffers replace the quad's.
 	CDevice* device = m_pGraphics->GetDevice();
 	quad.landVertices.Release();
@@ -776,19 +788,16 @@ bool CProvinceManager::ReadGzipFile(const CString& path, std::string& bytes, siz
 	return ok;
 }
 
-bool CProvinceManager::ReadQuadIndex(const CString& path, std::vector<std::pair<int32_t, int32_t>>& entries,
-                                     int32_t& largest, int32_t& total)
+bool CProvinceManager::ParseQuadIndex(const std::string& payload, size_t quadCount,
+                                      std::vector<std::pair<int32_t, int32_t>>& entries, int32_t& largest, int32_t& total)
 {
-	std::string payload;
-	if (!ReadTerrainCache(path, payload))
-		return false;
 	CRecordReader reader(reinterpret_cast<const uint8_t*>(payload.data()), payload.size());
 	int32_t count = 0;
+	entries.clear();
 	if (!reader.Int32(count) || !reader.Int32(total) || !reader.Int32(largest) || count < 0 ||
-	    count > static_cast<int32_t>(m_Quads.size()) || largest < 0 || largest > LARGEST_RECORD || total < 0 ||
+	    static_cast<size_t>(count) > quadCount || largest < 0 || largest > LARGEST_RECORD || total < 0 ||
 	    payload.size() != 12 + static_cast<size_t>(count) * 8)
 		return false;
-	entries.clear();
 	int64_t sum = 0;
 	int32_t previous = -1;
 	for (int32_t entry = 0; entry < count; ++entry)
@@ -797,13 +806,20 @@ bool CProvinceManager::ReadQuadIndex(const CString& path, std::vector<std::pair<
 		reader.Int32(quad);
 		reader.Int32(size);
 		// Ascending quad indexes of this grid, records no larger than the largest.
-		if (quad <= previous || quad >= static_cast<int32_t>(m_Quads.size()) || size <= 0 || size > largest)
+		if (quad <= previous || static_cast<size_t>(quad) >= quadCount || size <= 0 || size > largest)
 			return false;
 		previous = quad;
 		sum += size;
 		entries.emplace_back(quad, size);
 	}
 	return sum == total;
+}
+
+bool CProvinceManager::ReadQuadIndex(const CString& path, std::vector<std::pair<int32_t, int32_t>>& entries,
+                                     int32_t& largest, int32_t& total)
+{
+	std::string payload;
+	return ReadTerrainCache(path, payload) && ParseQuadIndex(payload, m_Quads.size(), entries, largest, total);
 }
 
 bool CProvinceManager::LoadQuadRecords(const CString& quadFile, const CString& indexFile)

@@ -12,6 +12,7 @@
 #include "platform/posixsysteminterface.h"
 #include "terrain/provincemanager.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 

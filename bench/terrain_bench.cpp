@@ -1,0 +1,180 @@
+// The 3D map of the standard large world (10,000 provinces, bench/generatedgame.h) on the
+// null back end: world creation without caches and with them (wall time and the process's
+// peak memory), a frame with a still camera (the province manager's update over every
+// province record and the draw submission; no heap allocation once warm), one camera
+// recompute across the wrap seam, and one map-mode switch with its views texture refresh.
+// Budget: a still frame well within the 2 ms of a frame.
+
+#include "../tests/game/terrain/terraintesthelpers.h"
+#include "../tests/common/allocationcounter.h"
+#include "generatedgame.h"
+#include "silentlog.h"
+
+#include "gamestate/mapcamera.h"
+#include "graphics/cameraview.h"
+#include "markers/graphicalmap.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+double PeakResidentKB()
+{
+	struct rusage usage = {};
+	getrusage(RUSAGE_SELF, &usage);
+	return static_cast<double>(usage.ru_maxrss);
+}
+
+// The caches the map build writes, so that the next build starts cold.
+void RemoveTerrainCaches()
+{
+	std::error_code ignored;
+	for (const char* name : {"all_quads.bin", "all_quads.bin.gz", "quad_index.bin", "quad_format.bin", "border_adj.bin"})
+		fs::remove(fs::path("map") / "cache" / name, ignored);
+	fs::remove_all(fs::path("map") / "cache" / "quad_textures", ignored);
+}
+
+void WorldCreation(benchmark::State& state, bool cold)
+{
+	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state);
+	if (!game)
+		return;
+	CSilentLog silent;
+	TerrainTest::CNullGraphics graphics;
+	graphics.Make();
+	// The first build writes the caches that a warm one reads.
+	std::unique_ptr<CGraphicalMap> map = std::make_unique<CGraphicalMap>(graphics.Get());
+	map.reset();
+	for (auto _ : state)
+	{
+		if (cold)
+		{
+			state.PauseTiming();
+			RemoveTerrainCaches();
+			state.ResumeTiming();
+		}
+		map = std::make_unique<CGraphicalMap>(graphics.Get());
+		benchmark::DoNotOptimize(map.get());
+		state.PauseTiming();
+		map.reset();
+		state.ResumeTiming();
+	}
+	state.counters["peak_rss_kb"] = PeakResidentKB();
+	graphics.Release();
+}
+
+void BM_TerrainWorldCreationCold(benchmark::State& state)
+{
+	WorldCreation(state, true);
+}
+void BM_TerrainWorldCreationWarm(benchmark::State& state)
+{
+	WorldCreation(state, false);
+}
+BENCHMARK(BM_TerrainWorldCreationCold)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TerrainWorldCreationWarm)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The generated world's map built once, seen by the map camera on the null back end.
+struct SMapFrame
+{
+	explicit SMapFrame(benchmark::State& state) : game(StartGeneratedGame(state))
+	{
+		if (!game)
+			return;
+		graphics.Make();
+		map = std::make_unique<CGraphicalMap>(graphics.Get());
+		camera = std::make_unique<CMapCamera>(1024, 768, game->GetMap().GetWidth(), game->GetMap().GetHeight());
+		map->SetCamera(camera.get());
+		map->SetCameraView(&view);
+		map->SetDefaultMapMode();
+		map->RefreshViewsTextures(true);
+	}
+	~SMapFrame()
+	{
+		map.reset();
+		graphics.Release();
+	}
+	void Frame(float x, float y, float zoom)
+	{
+		camera->SetZoom(zoom);
+		camera->SetPosition(x, y);
+		view.CopyCamera(*camera);
+		view.UpdateFrustum();
+		map->Update(*camera, view);
+		CDevice* device = graphics.Get()->GetDevice();
+		device->BeginScene();
+		map->DrawTerrain(*camera, view);
+		map->DrawMarkers(*camera, view);
+		device->EndScene();
+	}
+
+	CSilentLog silent;
+	std::unique_ptr<CLoadedGame> game;
+	TerrainTest::CNullGraphics graphics;
+	std::unique_ptr<CGraphicalMap> map;
+	std::unique_ptr<CMapCamera> camera;
+	CCameraView view{1024, 768};
+};
+
+void BM_TerrainStillFrame(benchmark::State& state)
+{
+	SMapFrame frame(state);
+	if (!frame.map)
+		return;
+	const float x = static_cast<float>(frame.game->GetMap().GetWidth() / 2);
+	const float y = static_cast<float>(frame.game->GetMap().GetHeight() / 2);
+	const float zoom = static_cast<float>(state.range(0));
+	for (int warm = 0; warm < 10; ++warm)
+		frame.Frame(x, y, zoom);
+	const uint64_t before = GetThreadAllocationCount();
+	int64_t frames = 0;
+	for (auto _ : state)
+	{
+		frame.Frame(x, y, zoom);
+		++frames;
+	}
+	state.counters["allocations_per_frame"] =
+	    static_cast<double>(GetThreadAllocationCount() - before) / static_cast<double>(std::max<int64_t>(frames, 1));
+	state.counters["visible_quads"] = static_cast<double>(frame.map->GetProvinceManager().GetVisibleQuads().size());
+}
+BENCHMARK(BM_TerrainStillFrame)->Arg(60)->Arg(300)->Arg(900)->Unit(benchmark::kMicrosecond);
+
+void BM_TerrainCameraAcrossTheSeam(benchmark::State& state)
+{
+	SMapFrame frame(state);
+	if (!frame.map)
+		return;
+	const float width = static_cast<float>(frame.game->GetMap().GetWidth());
+	const float y = static_cast<float>(frame.game->GetMap().GetHeight() / 2);
+	bool east = false;
+	for (auto _ : state)
+	{
+		// Each frame the camera stands on the other side of the seam: one recompute.
+		frame.Frame(east ? width - 5.0f : 5.0f, y, 300.0f);
+		east = !east;
+	}
+}
+BENCHMARK(BM_TerrainCameraAcrossTheSeam)->Unit(benchmark::kMicrosecond);
+
+void BM_TerrainMapModeSwitch(benchmark::State& state)
+{
+	SMapFrame frame(state);
+	if (!frame.map)
+		return;
+	bool diplomacy = false;
+	for (auto _ : state)
+	{
+		frame.map->SetMapModeByIndex(diplomacy ? 2 : 1);
+		frame.map->RefreshViewsTextures(false);
+		diplomacy = !diplomacy;
+	}
+}
+BENCHMARK(BM_TerrainMapModeSwitch)->Unit(benchmark::kMicrosecond);
+} // namespace
