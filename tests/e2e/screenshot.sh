@@ -34,24 +34,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-shot-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" && chmod 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy
-# Under AddressSanitizer: Mesa's software driver keeps a few small blocks (calloc'd in
-# code without frame pointers) that the leak checker cannot name or suppress.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-cp -r "$data" "$work/game"
-rm -rf "$work/game/logs"
-cat >"$work/game/settings.txt" <<'SETTINGS'
-graphics=
-{
-size=
-{
-	x=1024
-	y=768
-}
-fullScreen=no
-}
-SETTINGS
+. "$here/windowgame.sh"
+window_game "$data" "$work"
 
 # The main menu's buttons on a 1024 x 768 screen: the window (360 x 480) in the middle
 # at (332, 144), its buttons of 300 x 64 at (24, 40 + 68 n) within it.
