@@ -44,7 +44,8 @@ const SMapMode MAP_MODES[] = {
     {5, 9, 0xffba, &CGraphicalMap::SetMapMode9},    {7, 13, 0xffba, &CGraphicalMap::SetMapMode10},
     {8, 14, 0xffba, &CGraphicalMap::SetMapMode11},  {10, 20, 0xffaa, &CGraphicalMap::SetMapMode13},
     {9, 15, 0xffba, &CGraphicalMap::SetMapMode12},  {13, 8, 0xffba, &CGraphicalMap::SetMapMode14},
-    {14, 11, 0xffba, &CGraphicalMap::SetObjectMapMode},
+    {14, 11, 0xffba, &CGraphicalMap::SetObjectMapMode}, {18, 18, 0xff9a, &CGraphicalMap::SetMapMode15},
+    {19, 19, 0xff9a, &CGraphicalMap::SetMapMode16},
 };
 } // namespace
 
@@ -334,6 +335,20 @@ void CGraphicalMap::SetMapMode14()
 	SetMarkerFlags(false, false);
 	m_ProvinceManager.HideSupplyDepotMarkers();
 	m_ProvinceManager.ColorTerrainTypeMode();
+}
+
+void CGraphicalMap::SetMapMode15()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.ColorAirMissionMode();
+}
+
+void CGraphicalMap::SetMapMode16()
+{
+	SetMarkerFlags(false, false);
+	m_ProvinceManager.HideSupplyDepotMarkers();
+	m_ProvinceManager.ColorNavalMissionMode();
 }
 
 void CGraphicalMap::SetObjectMapMode()

@@ -93,6 +93,8 @@ public:
 	void SetMapMode12();
 	void SetMapMode13();
 	void SetMapMode14();
+	void SetMapMode15();
+	void SetMapMode16();
 	void SetObjectMapMode();
 	void SetDefaultMapMode();
 	// The setter of an in-game map-mode index (0 terrain, 1 political, 2 diplomacy ...),

@@ -245,6 +245,8 @@ public:
 	void ColorInfrastructureMode();
 	void ColorSupplyMode();
 	void ColorTheatreMode();
+	void ColorAirMissionMode();
+	void ColorNavalMissionMode();
 	void ColorHighlightMode();
 	void ColorFrontEndPoliticalMode();
 	void HideSupplyDepotMarkers();

@@ -11,6 +11,7 @@
 #include "ingame/kyvidler.h"
 #include "defs/modifier.h"
 #include "defs/modifierdefinition.h"
+#include "economy/convoy.h"
 #include "economy/goodspool.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
@@ -20,12 +21,16 @@
 #include "map/terrain.h"
 #include "map/theatre.h"
 #include "map/weather.h"
+#include "orders/airorder.h"
+#include "orders/navalmissions.h"
+#include "orders/order.h"
 #include "markers/provincegraphics.h"
 #include "politics/faction.h"
 #include "terrain/terrainscreen.h"
 #include "units/unit.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -511,6 +516,122 @@ void CProvinceManager::ColorTheatreMode()
 			if (area && area->GetControllerTag() != theatre->GetCountry())
 				for (const CProvince* province : area->GetProvinces())
 					paint(province, color);
+	}
+}
+
+namespace
+{
+constexpr uint32_t NO_MISSION = 0x80808080u;
+
+// A mission's colour on one of the record's two colours, and on the other when that one
+// still shows no mission: a province under two missions keeps one colour of each.
+void MarkMission(CProvinceGraphics& record, uint32_t color, bool second)
+{
+	uint32_t first = record.GetColor1();
+	uint32_t other = record.GetColor2();
+	if (second)
+	{
+		other = color;
+		if (first == NO_MISSION)
+			first = color;
+	}
+	else
+	{
+		first = color;
+		if (other == NO_MISSION)
+			other = color;
+	}
+	record.SetColors(first, other);
+}
+
+// The type keyword of the unit's order; empty without one.
+std::string OrderKeyword(const CUnit& unit)
+{
+	const COrder* order = unit.GetOrder();
+	const char* keyword = order ? GetOrderKindKeyword(order->GetKindIndex()) : nullptr;
+	return keyword ? keyword : "";
+}
+} // namespace
+
+void CProvinceManager::ColorAirMissionMode()
+{
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+		if (CProvinceGraphics* record = m_ProvinceGraphics[id])
+			record->SetColors(NO_MISSION, NO_MISSION);
+	const CCountry* viewer = CountryOf(m_pMap->GetMapModeCountry());
+	if (!viewer)
+		return;
+	for (const CUnit* unit : viewer->GetUnits())
+	{
+		const std::string keyword = unit ? OrderKeyword(*unit) : "";
+		const bool intercept = keyword == "air_intercept";
+		if (!intercept && keyword != "air_superiority")
+			continue;
+		const auto* order = dynamic_cast<const CAirOrder*>(unit->GetOrder());
+		if (!order)
+			continue;
+		// The mission's area: its target provinces that it may still reach.
+		for (const CProvince* province : order->GetTargetProvinces())
+			if (CProvinceGraphics* record = province ? GetProvinceObject(province->GetProvinceID()) : nullptr;
+			    record && order->CanTargetProvince(*province))
+				MarkMission(*record, intercept ? 0x8080b8b8u : 0x80b880b8u, !intercept);
+	}
+}
+
+void CProvinceManager::ColorNavalMissionMode()
+{
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+		if (CProvinceGraphics* record = m_ProvinceGraphics[id])
+			record->SetColors(NO_MISSION, NO_MISSION);
+	const CCountryTag viewerTag = m_pMap->GetMapModeCountry();
+	const CCountry* viewer = CountryOf(viewerTag);
+	if (!viewer)
+		return;
+	auto mark = [&](int id, uint32_t color, bool second) {
+		if (CProvinceGraphics* record = GetProvinceObject(id))
+			MarkMission(*record, color, second);
+	};
+	for (const CUnit* unit : viewer->GetUnits())
+	{
+		const std::string keyword = unit ? OrderKeyword(*unit) : "";
+		const COrder* order = unit ? unit->GetOrder() : nullptr;
+		if (keyword == "patrol" || keyword == "convoy_raid")
+		{
+			const bool raid = keyword == "convoy_raid";
+			const uint32_t color = raid ? 0x80ff4040u : 0x8040ff40u;
+			const CProvince* target = order->GetTargetProvince();
+			if (!target)
+				continue;
+			mark(target->GetProvinceID(), color, raid);
+			// Its sea neighbours that the viewer may sail into.
+			const CProvinceTemplate* provinceTemplate = target->GetTemplate();
+			for (int index = 0; provinceTemplate && index < provinceTemplate->GetAdjacencyCount(); ++index)
+			{
+				const int neighbour = provinceTemplate->GetAdjacency(index).province;
+				const CProvince* next = CProvince::FindById(neighbour);
+				if (next && m_pMap->IsSea(neighbour) && !next->IsPassageBlockedFor(viewerTag))
+					mark(neighbour, color, raid);
+			}
+		}
+		else if (keyword == "convoy_escort")
+		{
+			const auto* escort = dynamic_cast<const CConvoyEscortOrder*>(order);
+			const CConvoy* convoy = escort ? escort->FindConvoy() : nullptr;
+			if (!convoy || !escort->GetFirstEnd() || !escort->GetSecondEnd())
+				continue;
+			// The stretch of the route from the first end up to and including the second;
+			// a route that never passes the first end colours nothing.
+			bool inside = false;
+			for (int id : convoy->GetPath())
+			{
+				inside = inside || id == escort->GetFirstEnd()->GetProvinceID();
+				if (!inside)
+					continue;
+				mark(id, 0x8040ff40u, false);
+				if (id == escort->GetSecondEnd()->GetProvinceID())
+					break;
+			}
+		}
 	}
 }
 

@@ -26,6 +26,10 @@
 #include "defs/modifierdefinition.h"
 #include "terrain/terrainscreen.h"
 #include "markers/graphicalmap.h"
+#include "orders/airorder.h"
+#include "orders/order.h"
+#include "units/unit.h"
+#include "files/keywords.h"
 #include "markers/provincegraphics.h"
 #include "terrain/provincemanager.h"
 #include "terrain/viewstexturemanager.h"
@@ -389,5 +393,72 @@ TEST_F(TerrainWorld, TheInfrastructureIndustrySupplyAndTheatreRulesFollowTheirSt
 				EXPECT_EQ(record->GetColor1(), 0xff7f7f7fu) << record->GetTemplate()->GetId();
 			}
 		}
+}
+
+TEST_F(TerrainWorld, TheMissionRulesColourTheViewersPatrolsRaidsAndAirMissions)
+{
+	Build();
+	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
+	m_pGame->GetMap().SetMapModeCountry(germany);
+	CProvinceManager& manager = Manager();
+	CUnit* fleet = nullptr;
+	CUnit* air = nullptr;
+	for (CUnit* unit : germany.GetCountry()->GetUnits())
+	{
+		if (unit && unit->IsNavy() && !fleet)
+			fleet = unit;
+		if (unit && unit->IsAir() && !air)
+			air = unit;
+	}
+	ASSERT_NE(fleet, nullptr);
+	ASSERT_NE(air, nullptr);
+	auto colours = [&](int id) {
+		const CProvinceGraphics* record = manager.GetProvinceObject(id);
+		return std::make_pair(record->GetColor1(), record->GetColor2());
+	};
+	const CMap& map = m_pGame->GetMap();
+	const int sea = 45;
+	ASSERT_TRUE(map.IsSea(sea));
+	// Without missions every province shows none.
+	manager.ColorNavalMissionMode();
+	EXPECT_EQ(colours(sea), std::make_pair(0x80808080u, 0x80808080u));
+	// A patrol: its sea zone and the sea zones next to it in green, the land beside it not.
+	fleet->SetOrder(CreateOrder(fleet, GetOrAddKeywordId("patrol"), sea));
+	manager.ColorNavalMissionMode();
+	EXPECT_EQ(colours(sea), std::make_pair(0x8040ff40u, 0x8040ff40u));
+	const CProvinceTemplate* zone = map.FindTemplate(sea);
+	int seaNeighbours = 0;
+	for (int index = 0; index < zone->GetAdjacencyCount(); ++index)
+	{
+		const int next = zone->GetAdjacency(index).province;
+		const bool blocked = CProvince::FindById(next)->IsPassageBlockedFor(germany);
+		if (map.IsSea(next) && !blocked)
+		{
+			EXPECT_EQ(colours(next), std::make_pair(0x8040ff40u, 0x8040ff40u)) << next;
+			++seaNeighbours;
+		}
+		else if (!map.IsSea(next))
+		{
+			EXPECT_EQ(colours(next), std::make_pair(0x80808080u, 0x80808080u)) << next;
+		}
+	}
+	EXPECT_GT(seaNeighbours, 0);
+	// A raid marks colour 2 in red, and colour 1 too where no other mission shows.
+	fleet->SetOrder(CreateOrder(fleet, GetOrAddKeywordId("convoy_raid"), sea));
+	manager.ColorNavalMissionMode();
+	EXPECT_EQ(colours(sea), std::make_pair(0x80ff4040u, 0x80ff4040u));
+	// Air superiority over the air group's own province: colour 2 in its colour.
+	const int home = air->GetLocation();
+	ASSERT_GT(home, 0);
+	COrder* order = CreateOrder(air, GetOrAddKeywordId("air_superiority"), home);
+	ASSERT_NE(order, nullptr);
+	air->SetOrder(order);
+	auto* mission = dynamic_cast<CAirOrder*>(order);
+	ASSERT_NE(mission, nullptr);
+	mission->AddAreaProvince(CProvince::FindById(home));
+	manager.ColorAirMissionMode();
+	ASSERT_EQ(mission->GetTargetProvinces().GetSize(), 1);
+	EXPECT_EQ(colours(home), std::make_pair(0x80b880b8u, 0x80b880b8u));
+	EXPECT_EQ(colours(sea), std::make_pair(0x80808080u, 0x80808080u));
 }
 } // namespace
