@@ -58,6 +58,7 @@ class CProvince;
 class CProvinceGraphics;
 class CProvinceTemplate;
 class CTexture;
+class CTheatre;
 class CUnknown;
 class CViewsTextureManager;
 
@@ -245,6 +246,9 @@ public:
 	void ColorInfrastructureMode();
 	void ColorSupplyMode();
 	void ColorTheatreMode();
+	// The theatre rule while the selected unit's theatre is edited: the provinces of the
+	// screen's edit list show in that theatre's colour, not in their own theatre's.
+	void ColorTheatreEditMode();
 	void ColorAirMissionMode();
 	void ColorNavalMissionMode();
 	void ColorHighlightMode();
@@ -383,6 +387,9 @@ private:
 	void CreateTextBuffer(SProvinceLabel& label);
 	void MarkLabelsShown();
 	bool IsProvinceVisible(const CProvince* province, int viewerIndex) const;
+	// The theatre rules: every province grey, then each of the viewer's theatres in the
+	// colour of the region of its number (with the areas its units reach, when asked).
+	void PaintTheatres(const CTheatre* edited, const std::vector<int>* editList, bool withAreas);
 
 	CKyvGraphics* m_pGraphics;
 	CMap* m_pMap;

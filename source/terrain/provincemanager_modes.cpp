@@ -483,6 +483,18 @@ void CProvinceManager::ColorSupplyMode()
 
 void CProvinceManager::ColorTheatreMode()
 {
+	PaintTheatres(nullptr, nullptr, true);
+}
+
+void CProvinceManager::ColorTheatreEditMode()
+{
+	const CKyvIdler* screen = GetCurrentScreen();
+	const CUnit* selected = screen ? screen->GetSelectedUnit() : nullptr;
+	PaintTheatres(selected ? selected->GetTheatre() : nullptr, screen ? &screen->GetTheatreEditList() : nullptr, false);
+}
+
+void CProvinceManager::PaintTheatres(const CTheatre* edited, const std::vector<int>* editList, bool withAreas)
+{
 	const CCountryTag viewerTag = m_pMap->GetMapModeCountry();
 	const int viewer = viewerTag.GetIndex();
 	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
@@ -502,6 +514,10 @@ void CProvinceManager::ColorTheatreMode()
 			record->SetColors(scaled, scaled);
 		}
 	};
+	auto listed = [&](const CProvince* province) {
+		return editList && province &&
+		       std::find(editList->begin(), editList->end(), province->GetProvinceID()) != editList->end();
+	};
 	size_t number = 0;
 	for (const CTheatre* theatre : country->GetTheatres())
 	{
@@ -510,12 +526,18 @@ void CProvinceManager::ColorTheatreMode()
 			break;
 		const CColor color = regions[number++]->GetColor();
 		for (const CProvince* province : theatre->GetProvinces())
-			paint(province, color);
+			// While a theatre is edited, the provinces it is taking from the others show as its own.
+			if (!(edited && theatre != edited && listed(province)))
+				paint(province, color);
+		if (edited && theatre == edited && editList)
+			for (int id : *editList)
+				paint(CProvince::FindById(id), color);
 		// The owner areas the theatre's units reach that another country controls.
-		for (const COwnerArea* area : theatre->GetAreas())
-			if (area && area->GetControllerTag() != theatre->GetCountry())
-				for (const CProvince* province : area->GetProvinces())
-					paint(province, color);
+		if (withAreas)
+			for (const COwnerArea* area : theatre->GetAreas())
+				if (area && area->GetControllerTag() != theatre->GetCountry())
+					for (const CProvince* province : area->GetProvinces())
+						paint(province, color);
 	}
 }
 

@@ -368,6 +368,20 @@ TEST_F(TerrainWorld, TheInfrastructureIndustrySupplyAndTheatreRulesFollowTheirSt
 	for (const CTheatre* theatre : theatres)
 		for (const CProvince* member : theatre->GetProvinces())
 			inTheatres.insert(member->GetProvinceID());
+	// Without a theatre being edited, the editing rule colours the theatres alike.
+	std::vector<uint32_t> ruled;
+	for (const CProvinceGraphics* record : manager.GetProvinceGraphics())
+		ruled.push_back(record ? record->GetColor1() : 0u);
+	manager.ColorTheatreEditMode();
+	if (!theatres.IsEmpty())
+	{
+		for (const CProvince* member : theatres.GetHeadData()->GetProvinces())
+		{
+			EXPECT_EQ(manager.GetProvinceObject(member->GetProvinceID())->GetColor1(),
+			          ruled[static_cast<size_t>(member->GetProvinceID())]);
+		}
+	}
+	manager.ColorTheatreMode();
 	if (!theatres.IsEmpty())
 	{
 		for (const CProvince* member : theatres.GetHeadData()->GetProvinces())
