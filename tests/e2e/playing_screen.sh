@@ -11,11 +11,20 @@
 #              at least two game hours pass; a script that names a gadget no shown window
 #              has exits with 1 and the step's line.
 #   bad        "--play XYZ" and a bad "--frame-time" print why and exit with 1.
+#   golden     under Xvfb with OpenGL: "--play GER --frame-time 0.05 -frames 30
+#              --screenshot" (paused, the camera on the capital) matches the golden image
+#              GOLDEN at most 2 apart per channel (ENGINE_TESTS compares them; with
+#              ZORV_WRITE_GOLDEN=FOLDER the screenshot is written there as the new one).
+#
+#   playing_screen.sh golden ZORV DATA ENGINE_TESTS GOLDEN
 set -u
 
 case_name=$1
 zorv=$2
 data=$3
+engine_tests=${4:-}
+golden=${5:-}
+here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-play-XXXXXX")
 [ -n "${KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
@@ -72,6 +81,19 @@ case "$case_name" in
     [ $status -eq 1 ] && pass "a missing gadget: exit code 1" || fail "a missing gadget: exit code $status"
     grep -qF "bad.txt: line 3: no shown window has the gadget 'nowindow/nogadget'" "$work/out.txt" \
       && pass "the missing gadget's line is named" || fail "no line number: $(cat "$work/out.txt")"
+    ;;
+  golden)
+    unset SDL_VIDEODRIVER
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    (cd "$work/game" && rm -rf logs && timeout -s TERM 150 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" \
+       "$zorv" --play GER --frame-time 0.05 -frames 30 --screenshot shot.bmp) >"$work/out.txt" 2>&1
+    status=$?
+    [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    grep -qF "Graphics back end: OpenGL 3.3" "$work/game/logs/system.log" && pass "OpenGL back end" \
+      || fail "the log does not name the OpenGL back end"
+    ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_GOLDEN="$golden" SDL_VIDEODRIVER=dummy \
+      "$engine_tests" --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
+      && pass "the screenshot matches the golden image" || { cat "$work/check.txt"; fail "screenshot check"; }
     ;;
   bad)
     run --play XYZ -frames 5
