@@ -37,6 +37,11 @@ int DaysBetween(const CKyvDate& from, const CKyvDate& to)
 	return static_cast<int>((int64_t{to.GetHourCount()} - from.GetHourCount()) / 24);
 }
 
+bool Contains(const std::vector<CConvoy*>& list, const CConvoy* convoy)
+{
+	return std::find(list.begin(), list.end(), convoy) != list.end();
+}
+
 COwnerArea* RealAreaOf(const CProvince* province)
 {
 	COwnerArea* area = province != nullptr ? province->GetOwnerArea() : nullptr;
@@ -142,21 +147,27 @@ void CConvoy::Attach()
 		end->RemoveConvoy(this);
 		end->AddConvoy(this);
 	}
+	// A convoy already listed by its ends' areas keeps its place there (a new route keeps
+	// its ends): the lists stay in the order of the owners' convoy lists, as a load makes them.
 	if (COwnerArea* area = RealAreaOf(start))
-	{
-		area->RemoveOutgoingConvoy(this);
-		area->AddOutgoingConvoy(this);
-	}
+		if (!Contains(area->GetOutgoingConvoys(), this))
+			area->AddOutgoingConvoy(this);
 	if (COwnerArea* area = RealAreaOf(GetEndProvince()))
-	{
-		area->RemoveIncomingConvoy(this);
-		area->AddIncomingConvoy(this);
-	}
+		if (!Contains(area->GetIncomingConvoys(), this))
+			area->AddIncomingConvoy(this);
 }
 
 void CConvoy::RecalculatePath()
 {
-	Detach();
+	// Off the provinces of the old route; the areas of its ends stay (see Attach).
+	auto leave = [this](int id) {
+		if (CProvince* province = id > 0 ? CProvince::FindById(id) : nullptr)
+			province->RemoveConvoy(this);
+	};
+	for (int id : m_Path)
+		leave(id);
+	leave(m_Start);
+	leave(m_End);
 	m_Path.clear();
 	CProvince* start = GetStartProvince();
 	CProvince* end = GetEndProvince();

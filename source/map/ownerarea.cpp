@@ -2,6 +2,7 @@
 
 #include "ai/aisubscriber.h"
 #include "country/country.h"
+#include "economy/convoy.h"
 #include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
 #include "map/building.h"
@@ -590,14 +591,35 @@ void BuildOwnerAreas()
 	g_AreasBuilt = true;
 }
 
-void UpdateOwnerAreas(CProvince& province, const CCountryTag& newTag, const CCountryTag& oldTag)
+void RefreshOwnerAreaConvoys()
 {
 	if (!g_AreasBuilt)
 		return;
-	// 1. Nothing changes for a province that keeps its controller and its area.
-	if (newTag.GetIndex() == oldTag.GetIndex() && HasValidArea(&province))
-		return;
+	for (COwnerArea* area : LiveAreas())
+	{
+		area->ClearOutgoingConvoys();
+		area->ClearIncomingConvoys();
+	}
+	// Country by country, each in its own list's order, as the start of a loaded game
+	// registers them.
+	for (CCountry* country : Countries())
+		if (country)
+			for (CConvoy* convoy : country->GetConvoys())
+			{
+				if (convoy == nullptr)
+					continue;
+				if (CProvince* start = convoy->GetStartProvince(); HasValidArea(start))
+					start->GetOwnerArea()->AddOutgoingConvoy(convoy);
+				if (CProvince* end = convoy->GetEndProvince(); HasValidArea(end))
+					end->GetOwnerArea()->AddIncomingConvoy(convoy);
+			}
+}
 
+namespace
+{
+// The areas around a province after a change of its controller or infrastructure.
+void RebuildAroundProvince(CProvince& province, const CCountryTag& newTag, const CCountryTag& oldTag)
+{
 	// 2. Leaving the old area.
 	COwnerArea* old = province.GetOwnerArea();
 	if (HasValidArea(&province) && !oldTag.IsNull())
@@ -683,4 +705,17 @@ void UpdateOwnerAreas(CProvince& province, const CCountryTag& newTag, const CCou
 	if (result->GetProvinceCount() == 1)
 		AddOwnerAreaTo(newTag, result);
 	result->RecalcBases();
+}
+}  // namespace
+
+void UpdateOwnerAreas(CProvince& province, const CCountryTag& newTag, const CCountryTag& oldTag)
+{
+	if (!g_AreasBuilt)
+		return;
+	// 1. Nothing changes for a province that keeps its controller and its area.
+	if (newTag.GetIndex() == oldTag.GetIndex() && HasValidArea(&province))
+		return;
+	RebuildAroundProvince(province, newTag, oldTag);
+	// Areas made, merged or split hold the convoys that start and end in them.
+	RefreshOwnerAreaConvoys();
 }

@@ -191,6 +191,9 @@ bool CompareNavalBaseValue(const CProvince* a, const CProvince* b);
 // Builds every owner area from the controllers of the current game state's provinces,
 // each registered with its controller.
 void BuildOwnerAreas();
+// Empties every area's convoy lists and registers every country's convoys again in the
+// areas of their start and end provinces (a change of areas moves their ends).
+void RefreshOwnerAreaConvoys();
 // Destroys every area; every province goes back to the null area.
 void ClearOwnerAreas();
 // Whether the areas are built (between BuildOwnerAreas and ClearOwnerAreas).

@@ -244,6 +244,48 @@ TEST_F(ConvoyRules, AConvoyLeavesEveryListItStoodInWhenItGoes)
 	EXPECT_TRUE(overseas->GetOutgoingConvoys().empty());
 }
 
+// Areas rebuilt in play list the convoys of their provinces, as a load lists them.
+TEST_F(ConvoyRules, AreasRebuiltInPlayListTheConvoysThatStartAndEndInThem)
+{
+	CConvoy& first = Add({3, 4, 5, 7}, false);
+	CConvoy& second = Add({1, 4, 5, 7}, true);
+	second.Attach();
+	first.Attach();   // registered out of the owner's order
+	struct SCase
+	{
+		int province;
+		char controller;
+		const char* what;
+	};
+	// ENG cuts 3 off from 1 (a new area for 3), takes 7 (an area of its own) and gives it
+	// back (a new area again), then 3 rejoins 1's area across 2.
+	for (const SCase& step : {SCase{2, 'E', "split"}, SCase{7, 'E', "taken"}, SCase{7, 'G', "retaken"},
+	                          SCase{2, 'G', "merged"}})
+	{
+		m_World.Province(step.province).SetController(TagOf(step.controller), CKyvDate(), false, true, true);
+		const COwnerArea* start3 = m_World.Province(3).GetOwnerArea();
+		const COwnerArea* start1 = m_World.Province(1).GetOwnerArea();
+		const COwnerArea* end = m_World.Province(7).GetOwnerArea();
+		std::vector<const CConvoy*> from3(start3->GetOutgoingConvoys().begin(), start3->GetOutgoingConvoys().end());
+		std::vector<const CConvoy*> from1(start1->GetOutgoingConvoys().begin(), start1->GetOutgoingConvoys().end());
+		std::vector<const CConvoy*> into7(end->GetIncomingConvoys().begin(), end->GetIncomingConvoys().end());
+		if (start1 == start3)
+			EXPECT_EQ(from1, (std::vector<const CConvoy*>{&first, &second})) << step.what;
+		else
+		{
+			EXPECT_EQ(from3, std::vector<const CConvoy*>{&first}) << step.what;
+			EXPECT_EQ(from1, std::vector<const CConvoy*>{&second}) << step.what;
+		}
+		ASSERT_TRUE(end->IsValid()) << step.what;
+		EXPECT_EQ(into7, (std::vector<const CConvoy*>{&first, &second})) << step.what;
+	}
+	// A new route keeps a convoy's place in its ends' lists.
+	first.RecalculatePath();
+	const COwnerArea* home = m_World.Province(1).GetOwnerArea();
+	EXPECT_EQ(std::vector<const CConvoy*>(home->GetOutgoingConvoys().begin(), home->GetOutgoingConvoys().end()),
+	          (std::vector<const CConvoy*>{&first, &second}));
+}
+
 // Save block ---------------------------------------------------------------------------------
 
 namespace
