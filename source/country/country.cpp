@@ -423,6 +423,9 @@ void CCountry::Reset()
 	for (CList<CCountryTag>* list : {&m_neighbours, &m_allies, &m_war_partners, &m_friends, &m_continental_war_allies,
 	                                 &m_guarantors, &m_warnings, &m_at_war_with, &m_spying_on_us, &m_vassals})
 		list->RemoveAll();
+	// The bases the recalculation lists belong to the game that made them.
+	m_air_bases.RemoveAll();
+	m_naval_bases.RemoveAll();
 
 	for (unsigned char& neighbour : m_is_neighbour)
 		neighbour = 0;

@@ -237,7 +237,11 @@ void CCountry::DailyUpdate()
 		{
 			const int end = convoy->IsSupplyConvoy() ? convoy->GetEndProvinceId() : convoy->GetStartProvinceId();
 			const SCountryProvince* province = environment.GetProvince(end);
-			const bool lost = province != nullptr && province->m_Controller != m_tag.GetIndex();
+			// A subject's goods ship from its own ports: the convoys the resource automation
+			// runs from a subject cut off by sea are not lost to it.
+			const CCountry* holder = province != nullptr ? CCountryDataBase::GetInstance().GetCountry(province->m_Controller) : nullptr;
+			const bool fromSubject = !convoy->IsSupplyConvoy() && holder != nullptr && holder->IsSubject() && holder->GetOverlord() == m_tag;
+			const bool lost = province != nullptr && province->m_Controller != m_tag.GetIndex() && !fromSubject;
 			if (lost || convoy->Carries(CGoodsPool::_MONEY_))
 			{
 				m_transports += convoy->GetTransports();

@@ -17,7 +17,10 @@
 #include "map/building.h"
 #include "map/map.h"
 #include "map/province.h"
+#include "map/ownerarea.h"
+#include "map/provincebuilding.h"
 #include "map/provincehourly.h"
+#include "map/region.h"
 #include "map/provincetemplate.h"
 #include "map/weather.h"
 
@@ -26,11 +29,55 @@
 
 namespace
 {
-// The running game as the countries see it: the game state's date, players and state.
-// Everything else keeps the default answers until the game state gives more.
+// The running game as the countries see it: the game state's date, players, state and
+// provinces. Everything else keeps the default answers until the game state gives more.
 class CGameCountryEnvironment : public CCountryEnvironment
 {
 public:
+	explicit CGameCountryEnvironment(int provinceCount) : m_Records(static_cast<size_t>(std::max(provinceCount, 0))) {}
+
+	// A province's record, read afresh from the game's province into the slot the
+	// province keeps (the slot's lists keep their room, so that a lookup allocates
+	// nothing once every province has been read). A record stays valid until its
+	// province is asked for again.
+	const SCountryProvince* GetProvince(int id) const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		const CProvince* province = state != nullptr && id > 0 && id < static_cast<int>(m_Records.size()) ? state->GetProvince(id) : nullptr;
+		if (province == nullptr)
+			return nullptr;
+		SCountryProvince& record = m_Records[static_cast<size_t>(id)];
+		record.m_Id = id;
+		record.m_Owner = province->GetOwner().GetIndex();
+		record.m_Controller = province->GetController().GetIndex();
+		record.m_Adjacent.clear();
+		if (const CProvinceTemplate* provinceTemplate = province->GetTemplate())
+			for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+				if (adjacency.province > 0)
+					record.m_Adjacent.push_back(adjacency.province);
+		record.m_Cores.clear();
+		for (const CCountryTag& core : province->GetCores())
+			record.m_Cores.push_back(core.GetIndex());
+		record.m_VictoryPoints = province->GetPoints();
+		record.m_Port = province->GetPort() != nullptr;
+		record.m_NavalBase = province->GetNavalBaseLevel();
+		const CProvinceBuilding* airBase = province->GetAirBase();
+		record.m_AirBase = airBase != nullptr ? airBase->GetCurrent().GetRaw() / 1000 : 0;
+		// A continent by its first province, an area by its serial: both only compared.
+		const CContinent* continent = province->GetContinent();
+		record.m_Continent = continent != nullptr && continent->GetHead() != nullptr ? continent->GetHead()->GetData() + 1 : 0;
+		const COwnerArea* area = province->GetOwnerArea();
+		record.m_OwnerArea = area != nullptr && area->IsValid() ? area->GetSerial() + 1 : 0;
+		record.m_Manpower = province->GetManpower();
+		record.m_Weight = province->GetWeight();
+		record.m_LocalIC = province->GetLocalModifierValue(MODIFIER_LOCAL_IC);
+		record.m_Buildings.clear();
+		for (int type = 0; type < province->GetBuildingCount(); ++type)
+			if (const CProvinceBuilding* building = province->GetBuilding(type))
+				if (const int level = building->GetCurrent().GetRaw() / 1000; level > 0)
+					record.m_Buildings.emplace_back(type, level);
+		return &record;
+	}
 	CKyvDate GetCurrentDate() const override
 	{
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();
@@ -71,6 +118,9 @@ public:
 		else
 			CCountryEnvironment::DeleteUnitChecked(unit, owner);
 	}
+
+private:
+	mutable std::vector<SCountryProvince> m_Records;
 };
 } // namespace
 
@@ -84,7 +134,7 @@ CMapWorld::CMapWorld(const CMap& map) : m_Map(map)
 {
 	if (typeid(GetCountryEnvironment()) == typeid(CCountryEnvironment))
 	{
-		m_pCountryEnvironment = std::make_unique<CGameCountryEnvironment>();
+		m_pCountryEnvironment = std::make_unique<CGameCountryEnvironment>(map.GetProvinceCount());
 		SetCountryEnvironment(m_pCountryEnvironment.get());
 	}
 	m_NeighbourStart.reserve(static_cast<size_t>(map.GetProvinceCount()) + 1);

@@ -212,12 +212,16 @@ TEST_F(AIUnitsNavalGame, AirBasesAreRankedNearestFirst)
 	m_pPlanner->RecalcAirBases();
 	EXPECT_TRUE(m_pPlanner->AreAirBasesComputed());
 	const CList<CProvinceFloat*>& bases = m_pPlanner->GetAirBaseCandidates(CAIUnit::AIRBASE_FIGHTER);
+	EXPECT_FALSE(bases.IsEmpty());
 	float previous = -1.0f;
 	for (const CProvinceFloat* base : bases)
 	{
 		EXPECT_GE(base->GetValue(), previous);
 		previous = base->GetValue();
-		EXPECT_NE(Tag("ITA").GetCountry()->GetAirBases().Find(base->GetProvinceId()), nullptr);
+		// Italy's own bases and those of Germany, its overlord.
+		EXPECT_TRUE(Tag("ITA").GetCountry()->GetAirBases().Find(base->GetProvinceId()) != nullptr ||
+		            Tag("GER").GetCountry()->GetAirBases().Find(base->GetProvinceId()) != nullptr)
+		    << base->GetProvinceId();
 	}
 	EXPECT_EQ(bases.GetSize(), m_pPlanner->GetAirBaseCandidates(CAIUnit::AIRBASE_BOMBER).GetSize());
 	// No airborne army: no base for transport planes.

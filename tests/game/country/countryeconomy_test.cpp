@@ -349,11 +349,13 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	// Day 1: the new game's stock (90 days of the IC's resources, less for Germany and the
 	// Soviet Union, at war with each other since the history's 1935.6.1) runs the whole IC;
 	// the manpower pool starts at its ceiling, but for the two at war, whose seven months of
-	// war have used it up; the daily routines'
-	// automatic convoys take the ships of the convoy to Rome (Italy's areas join Germany's)
-	// back to stock, and England's trade moves its money. Day 30:
+	// war have used it up; the supply convoy to Rome, a port Germany does not hold, is lost
+	// in the daily step before it ever sails (it has no transports yet) and its ships go
+	// back to stock, while the resource convoy from Rome, its subject's port, stays; and
+	// England's trade moves its money. Day 30:
 	// England's supply convoy from London to Scotland sails on, its division there drawing
-	// through it;
+	// through it; the air group of the United States' carrier group, standing in Florida,
+	// is based at Florida's air base and draws its supplies and fuel there;
 	// every country's stock holds its starting stock and 30 days of free base resources and
 	// of what its provinces produce,
 	// the energy beyond the IC's needs turned into crude oil and refined into fuel; Italy, a
@@ -377,12 +379,12 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	// days of needs every province keeps in stock; supplied brigades below full strength
 	// refill from the manpower pool.
 	EXPECT_EQ(figures,
-	          "GER ic=24/24/22 stock=981425,981868,21312,1254200,1385402,2562804,637702 manpower=50/243/18640 transports=13+2 escorts=1+7\n"
-	          "GER ic=24/24/22 stock=483691,1079500,180812,941000,1773780,2940716,788440 manpower=1371/2270/18640 transports=14+1 escorts=7+1\n"
-	          "ITA ic=16/16/16 stock=380769,746280,132500,789000,1966840,1868524,681450 manpower=11752/15566/11200 transports=8+0 escorts=0+0\n"
+	          "GER ic=24/24/22 stock=981425,981868,21312,1254200,1385402,2562804,637702 manpower=50/243/18640 transports=14+1 escorts=6+2\n"
+	          "GER ic=24/24/22 stock=507691,1103500,180812,941000,1773780,2940716,788440 manpower=1371/2270/18640 transports=14+1 escorts=7+1\n"
+	          "ITA ic=16/16/16 stock=356769,722280,132500,789000,1966840,1868524,681450 manpower=11752/15566/11200 transports=8+0 escorts=0+0\n"
 	          "ENG ic=18/18/18 stock=545446,1238106,185250,1380000,1898960,3557920,979510 manpower=8508/11904/8200 transports=21+1 escorts=9+0\n"
 	          "SOV ic=24/24/24 stock=342246,621820,196500,1146000,1812060,3144120,891060 manpower=1840/7619/23620 transports=12+0 escorts=0+0\n"
-	          "USA ic=20/20/21 stock=486370,726890,181125,1770250,2291800,4221100,1130930 manpower=11350/16416/10900 transports=10+0 escorts=0+0\n");
+	          "USA ic=20/20/21 stock=474370,696890,181125,1770250,2291800,4221100,1130930 manpower=11350/16416/10900 transports=10+0 escorts=0+0\n");
 }
 
 // The sample map: the Mediterranean region holds 47 and 48, the Black Sea region 49;
@@ -547,4 +549,28 @@ TEST_F(CountryEconomy, DailyNeedAndBalancesCountEachFlowAsItStands)
 	EXPECT_EQ(germany.GetDailyIncome(CGoodsPool::_FUEL_), Raw(500)) << "fuel convoyed in is no income";
 	EXPECT_EQ(germany.GetDailyFuelBalance(), Raw(-2000 + 6000 + 2000 - 500));
 	EXPECT_EQ(germany.GetDailySuppliesBalance(), CFixedPoint());
+}
+
+// The daily recalculation of a country in the running game reads the game's provinces:
+// the province weight is the sum of its provinces' supply weights, its neighbours are
+// the countries beyond its borders, its bases are those of the provinces it holds.
+TEST(CountryEconomyData, TheRecalculationReadsTheGamesProvinces)
+{
+	CTempFolder folder("zorv-country-recalculation");
+	SampleGame::CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_TRUE(game.StartNew());
+	CCountry& germany = *CCountryDataBase::GetInstance().FindTag(CString("GER")).GetCountry();
+	germany.Recalculate();
+	int weight = 0;
+	for (int id : germany.GetOwnedProvinces())
+		weight += CProvince::FindById(id)->GetWeight();
+	EXPECT_GT(weight, germany.GetOwnedProvinces().GetSize()) << "manpower and industry weigh";
+	EXPECT_EQ(germany.GetProvinceValueTotal(), weight);
+	std::vector<std::string> neighbours;
+	for (const CCountryTag& tag : germany.GetNeighbours())
+		neighbours.emplace_back(tag.GetTag());
+	EXPECT_NE(std::find(neighbours.begin(), neighbours.end(), "FRA"), neighbours.end()) << "Alsace borders the Ruhr";
+	EXPECT_NE(germany.GetAirBases().Find(14), nullptr) << "Berlin's air base";
+	EXPECT_NE(germany.GetNavalBases().Find(13), nullptr) << "Hamburg's naval base";
+	EXPECT_EQ(germany.GetNavalBases().Find(14), nullptr) << "Berlin has no naval base";
 }

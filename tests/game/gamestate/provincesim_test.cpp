@@ -37,7 +37,8 @@ std::string ReadText(const std::string& path)
 // The golden digest of the sample provinces after sixty days from seed 7. A change of a
 // province, weather or supply rule changes it; the commit that changes it says why. The
 // theatre headquarters that every country finds or makes at the start stand in the
-// provinces since the theatres are the strategy's.
+// provinces since the theatres are the strategy's; the countries' daily recalculation
+// reads the provinces (neighbours, ports, bases, weights) since it sees the game's map.
 TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 {
 	CTempFolder folder("zorv-province-sim");
@@ -45,7 +46,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "1568d8e4e90b91cf686be8276fccbe85 draws=8975");
+	EXPECT_EQ(first, "f0c16a93d3f0240a571c4919b02fbdc3 draws=8976");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only
