@@ -1,15 +1,19 @@
 // Who controls the countries: the AI objects made at the start of a game, the computer
-// taking over from a human who left, human controllers without a player, and the checks
-// logged when a game starts.
+// taking over from a human who left, human controllers without a player, a country that
+// changes its tag, and the checks logged when a game starts.
 
 #include "gamestate/currentgamestate.h"
 
 #include "ai/aisubscriber.h"
 #include "ai/kyvai.h"
+#include "commands/controllercommands.h"
 #include "country/country.h"
 #include "defs/modifierdefinition.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
+#include "diplomacy/relation.h"
 #include "diplomacy/war.h"
+#include "economy/traderoute.h"
 #include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/building.h"
@@ -199,4 +203,141 @@ void CCurrentGameState::CheckConsistency()
 				                      << m_Countries[j]->GetTag().GetName() << finding << "\n";
 		}
 	}
+}
+
+void CCurrentGameState::ChangeTag(const CCountryTag& oldTag, const CCountryTag& newTag)
+{
+	CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	const int from = oldTag.GetIndex();
+	const int to = newTag.GetIndex();
+	const int count = static_cast<int>(m_Countries.size());
+	if (from <= 0 || to <= 0 || from == to || from >= count || to >= count || oldTag.IsRebel() || newTag.IsRebel())
+		return;
+	const CCountryTag oldOne = countries.GetTag(from);
+	const CCountryTag newOne = countries.GetTag(to);
+	CCountry* a = m_Countries[static_cast<size_t>(from)];
+	CCountry* b = m_Countries[static_cast<size_t>(to)];
+	if (a == nullptr || b == nullptr)
+		return;
+	const bool humanPlayed = GetController(from) != 0;
+
+	// 1. The local player follows the country to its new tag.
+	if (from == m_PlayerTag.GetIndex())
+		if (CSession* session = m_pIdler != nullptr ? m_pIdler->GetSession() : nullptr)
+			session->PostCommand(new CSetCountryControllerCommand(newOne, m_PlayerTag, GetLocalMachineId()));
+
+	// 2. The two countries exchange their places.
+	countries.SwapCountries(from, to);
+	std::swap(m_Countries[static_cast<size_t>(from)], m_Countries[static_cast<size_t>(to)]);
+
+	// 3, 4. What the others hold toward the old tag, they hold toward the new one: the
+	// alliances, guarantees, vassalages and trade routes change party, the plain values
+	// (relation, threat, access, dates) and the fighting-together mark move; whatever
+	// else tied them to the old tag ends with its reset.
+	if (CDiplomacy* diplomacy = CDiplomacy::GetActive())
+		for (CRelation* relation : diplomacy->GetRelations())
+		{
+			if (relation == nullptr)
+				continue;
+			const int kind = relation->GetType();
+			if (kind != CAlliance::GetTypeId() && kind != CGuarantee::GetTypeId() && kind != CVassal::GetTypeId() &&
+			    kind != CTradeRoute::GetTypeId())
+				continue;
+			const bool first = relation->GetFirst().GetIndex() == from;
+			const bool second = relation->GetSecond().GetIndex() == from;
+			if ((!first && !second) || relation->GetFirst().GetIndex() == to || relation->GetSecond().GetIndex() == to)
+				continue;
+			relation->Remove();
+			if (first)
+				relation->SetFirst(newOne);
+			if (second)
+				relation->SetSecond(newOne);
+			relation->Apply();
+		}
+	for (CCountry* country : m_Countries)
+	{
+		if (country == nullptr || country == a || country == b)
+			continue;
+		CDiplomacyStatus* toOld = country->GetRelation(from);
+		CDiplomacyStatus* toNew = country->GetRelation(to);
+		if (toOld == nullptr || toNew == nullptr)
+			continue;
+		toNew->CopyValuesFrom(*toOld);
+		toNew->SetFightingWarTogether(toOld->IsFightingWarTogether());
+	}
+
+	// 6. The wars name the new tag on their sides; each enemy's status toward the new tag
+	// holds the war.
+	for (CWar* war : CWarList::GetInstance().GetActiveWars())
+	{
+		if (war == nullptr || !(war->IsAttacker(oldOne) || war->IsDefender(oldOne)))
+			continue;
+		const std::vector<CCountryTag> enemies = war->IsAttacker(oldOne) ? war->GetDefenders() : war->GetAttackers();
+		war->ReplaceCountry(oldOne, newOne);
+		for (const CCountryTag& enemy : enemies)
+			if (CCountry* other = enemy.GetCountry(); other != nullptr && other != a && other != b)
+			{
+				if (CDiplomacyStatus* toOld = other->GetRelation(from); toOld != nullptr && toOld->GetWar() == war)
+					toOld->SetWar(nullptr);
+				if (CDiplomacyStatus* toNew = other->GetRelation(to))
+					toNew->SetWar(war);
+			}
+	}
+	for (CCountry* country : m_Countries)
+		if (country != nullptr && country != a && country != b)
+			if (CDiplomacyStatus* toOld = country->GetRelation(from))
+				toOld->Reset();
+
+	// 5. The old tag's new holder takes the government and the seats of government;
+	// the two exchange their map colours.
+	if (a->GetGovernment() != nullptr)
+		b->SetGovernment(const_cast<CGovernment*>(a->GetGovernment()), false);
+	b->SetCapital(a->GetCapitalId());
+	b->SetActingCapital(a->GetCapital());
+	for (int slot = 0; slot < 3; ++slot)
+	{
+		const CColor colour = a->GetColor(slot);
+		a->SetColor(slot, b->GetColor(slot));
+		b->SetColor(slot, colour);
+	}
+
+	// 7. Units, production, convoys, provinces and cores go over to the tags.
+	a->ChangeTag(newOne);
+	b->ChangeTag(oldOne);
+	a->GetActiveMission().ReplaceCountry(oldOne, newOne);
+
+	// 8. A human who played the old tag plays the new one; on the host the computer
+	// plays the old tag's new holder.
+	if (humanPlayed)
+	{
+		if (from == m_PlayerTag.GetIndex())
+			SetPlayerTag(newOne);
+		if (IsHost())
+		{
+			for (auto it = m_AIs.begin(); it != m_AIs.end();)
+			{
+				if ((*it)->GetCountryIndex() != to)
+				{
+					++it;
+					continue;
+				}
+				for (CCountry* country : m_Countries)
+					if (country != nullptr && country->GetAI() == it->get())
+						country->SetAI(nullptr);
+				std::erase(m_AIQueue, it->get());
+				it = m_AIs.erase(it);
+			}
+			auto* ai = new CKyvAI(oldOne);
+			ai->SetComputerControlled(true);
+			b->SetAI(ai);
+			m_AIs.emplace_back(ai);
+		}
+	}
+
+	// 9, 10. The theatres are worked out again over the new tags, and what every country
+	// sees.
+	for (CCountry* country : m_Countries)
+		if (country != nullptr)
+			country->GetAIStrategy().SetTheatresOutdated(true);
+	RecalculateIntel();
 }

@@ -458,6 +458,16 @@ public:
 	// The country passes to the computer (its human left): the controller entry is 0 on
 	// every machine; the host makes its AI unless it has one ("AI takes over control of ").
 	void AITakeOver(CCountryTag tag);
+	// The country of the old tag goes on under the new one: the two countries exchange
+	// their places in the database and the state, the others' ties to the old tag pass
+	// to the new one (alliances, guarantees, vassalages, trade routes, relation values,
+	// wars), the country that held the new tag takes the old one with the government and
+	// the seats of government, both exchange their colours, units, production, convoys
+	// and provinces follow their country, a human who played the old tag plays the new
+	// one (the computer plays the old tag on the host), and the theatres and what every
+	// country sees are worked out again. Nothing for the empty tag, the rebels, one tag
+	// twice or a tag outside the game.
+	void ChangeTag(const CCountryTag& oldTag, const CCountryTag& newTag);
 	// The screen's one-off AI runs. After a game is loaded from a save, in a
 	// single-player game: every country's theatres are taken as they were saved (not
 	// dirty) and every AI runs its update once (in a multiplayer game the theatres are
