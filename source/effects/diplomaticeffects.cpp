@@ -152,6 +152,13 @@ int CCreateAllianceEffect::Execute(CEventScope& scope, int) const
 	return 0;
 }
 
+int CChangeTagEffect::Execute(CEventScope& scope, int) const
+{
+	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+		state->ChangeTag(scope._Country, CountryTargetOf(*this, scope));
+	return 0;
+}
+
 int CLeaveAllianceEffect::Execute(CEventScope& scope, int) const
 {
 	const CCountryTag s = scope._Country;
@@ -576,6 +583,12 @@ CString CCreateAllianceEffect::GetOwnText(const CEventScope& scope, CString, int
 	CLocalisedText text{CString("ALLIANCE_EFFECT")};
 	text.AddStringArgument("WHO", YellowTag(target));
 	return Format(text);
+}
+
+CString CChangeTagEffect::GetOwnText(const CEventScope&, CString, int) const
+{
+	// The country that goes on under another tag stays the same country: nothing to list.
+	return CString();
 }
 
 CString CLeaveAllianceEffect::GetOwnText(const CEventScope& scope, CString, int) const

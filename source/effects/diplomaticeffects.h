@@ -30,6 +30,15 @@ public:
 	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
+// "change_tag": the scope's country goes on under the tag the value names ("this",
+// "from" or a tag), through the game state's change of tag.
+class CChangeTagEffect : public CCountryTargetEffect
+{
+public:
+	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
+};
+
 class CGuaranteeEffect : public CCountryTargetEffect
 {
 public:

@@ -82,6 +82,7 @@ enum EEffectKind
 	EFFECT_GOVERNMENT,
 	EFFECT_JOIN_FACTION,
 	EFFECT_LEAVE_FACTION,
+	EFFECT_CHANGE_TAG,
 	EFFECT_REMOVE_PROVINCE_MODIFIER,
 	EFFECT_REMOVE_COUNTRY_MODIFIER,
 	EFFECT_SET_COUNTRY_FLAG,
@@ -165,6 +166,7 @@ constexpr SEffectKind KIND_TABLE[] = {
 	{"war", EFFECT_WAR, FORM_VALUE},
 	{"change_controller", EFFECT_CHANGE_CONTROLLER, FORM_VALUE},
 	{"create_alliance", EFFECT_CREATE_ALLIANCE, FORM_VALUE},
+	{"change_tag", EFFECT_CHANGE_TAG, FORM_VALUE},
 	{"guarantee", EFFECT_GUARANTEE, FORM_VALUE},
 	{"end_guarantee", EFFECT_END_GUARANTEE, FORM_VALUE},
 	{"military_access", EFFECT_MILITARY_ACCESS, FORM_VALUE},
@@ -271,6 +273,7 @@ CScriptEffect* CreateEffect(EEffectKind kind, const SNamedDefinition& named)
 	case EFFECT_WAR: return new CWarEffect;
 	case EFFECT_CHANGE_CONTROLLER: return new CChangeControllerEffect;
 	case EFFECT_CREATE_ALLIANCE: return new CCreateAllianceEffect;
+	case EFFECT_CHANGE_TAG: return new CChangeTagEffect;
 	case EFFECT_GUARANTEE: return new CGuaranteeEffect;
 	case EFFECT_END_GUARANTEE: return new CEndGuaranteeEffect;
 	case EFFECT_MILITARY_ACCESS: return new CGrantMilitaryAccessEffect;

@@ -227,7 +227,8 @@ TEST_F(Effects, ChildrenKeepFileOrderAndTheirKeywordAsType)
 	EXPECT_NE(first.GetType(), third.GetType());
 	EXPECT_EQ(first.GetType(), GetOrAddKeywordId("add_core"));
 	EXPECT_EQ(root->GetType(), 0) << "a list made directly";
-	EXPECT_EQ(GetEffectKeywordCount(), 76);
+	// The effects of the event files, and "change_tag", a country's change of tag.
+	EXPECT_EQ(GetEffectKeywordCount(), 77);
 	EXPECT_TRUE(IsEffectKeyword("Random_List"));
 }
 

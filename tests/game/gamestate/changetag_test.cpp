@@ -1,12 +1,17 @@
 // A country that changes its tag in the running sample game: Italy, played by this
-// machine, goes on as Sardinia, a country of the list that holds no province.
+// machine, goes on as Sardinia, a country of the list that holds no province, by an
+// event's "change_tag".
 
 #include "samplegame.h"
+
+#include "../../common/memorysource.h"
 
 #include "country/country.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
+#include "effects/eventscope.h"
+#include "effects/scripteffect.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
 #include "map/province.h"
@@ -57,7 +62,13 @@ TEST(ChangeTag, ACountryGoesOnUnderItsNewTagWithItsPlayerProvincesUnitsAndTies)
 	const int capital = italy->GetCapitalId();
 	const CGovernment* government = italy->GetGovernment();
 
-	state.ChangeTag(italyTag, sardinia);
+	// An event's effect changes the tag of the country in its scope.
+	CScriptEffect effects;
+	CMemorySource source("change_tag = SAR", false, "event.txt");
+	effects.ReadBlock(source.Reader());
+	CEventScope scope(0);
+	scope._Country = italyTag;
+	effects.Execute(scope, 0);
 
 	// The country object stands at the new tag, and everything it holds names it.
 	EXPECT_EQ(sardinia.GetCountry(), italy);

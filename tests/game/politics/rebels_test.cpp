@@ -467,6 +467,8 @@ TEST_F(Rebels, IndependenceComesWithAChanceOf15In100OnceTheDelayIsOver)
 			ASSERT_FALSE(wars.empty());
 			EXPECT_TRUE(wars.back()->IsAttacker(TagOf('I')));
 			EXPECT_TRUE(wars.back()->IsDefender(TagOf('F')));
+			// The independence war has its name, as a declared one has.
+			EXPECT_FALSE(wars.back()->GetName().IsEmpty());
 		}
 		faction->Abandon();
 	}
