@@ -42,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+class CAirOrder;
 class CBitmapFont;
 class CCameraView;
 class CClock;
@@ -59,6 +60,7 @@ class CProvinceGraphics;
 class CProvinceTemplate;
 class CTexture;
 class CTheatre;
+class CUnit;
 class CUnknown;
 class CViewsTextureManager;
 
@@ -251,6 +253,9 @@ public:
 	void ColorTheatreEditMode();
 	void ColorAirMissionMode();
 	void ColorNavalMissionMode();
+	// The targets of the air order being set up for the unit (the air orders panel): the
+	// provinces it may take lighter by side, those it holds in cyan (red when out of reach).
+	void ColorAirOrderTargets(const CUnit& unit, const CAirOrder& order);
 	void ColorHighlightMode();
 	void ColorFrontEndPoliticalMode();
 	void HideSupplyDepotMarkers();

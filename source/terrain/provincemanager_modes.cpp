@@ -657,6 +657,44 @@ void CProvinceManager::ColorNavalMissionMode()
 	}
 }
 
+void CProvinceManager::ColorAirOrderTargets(const CUnit& unit, const CAirOrder& order)
+{
+	static const uint32_t GREY = Pack(0.4f, 0.4f, 0.4f);
+	static const uint32_t RED = Pack(0.7f, 0.4f, 0.4f);
+	static const uint32_t GREEN = Pack(0.4f, 0.7f, 0.4f);
+	static const uint32_t CYAN = Pack(0.5f, 0.8f, 0.8f);
+	static const uint32_t BRIGHT_RED = Pack(1.0f, 0.0f, 0.0f);
+	const CCountryTag ownerTag = unit.GetOwner();
+	const CCountry* owner = CountryOf(ownerTag);
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		const CProvince* province = record ? record->GetProvince() : nullptr;
+		if (!province)
+			continue;
+		uint32_t color = 0;
+		if (order.CanTargetProvince(*province))
+		{
+			const CCountryTag controller = province->GetController();
+			const CDiplomacyStatus* status = owner ? owner->GetRelation(controller.GetIndex()) : nullptr;
+			const uint32_t base = m_pMap->IsSea(static_cast<int>(id)) || controller == ownerTag ? GREEN
+			                      : status && status->HasWar()                                 ? RED
+			                                                                                   : GREY;
+			CColor lighter;
+			lighter.SetARGB(base);
+			color = Pack(lighter.GetRed() + 0.2f, lighter.GetGreen() + 0.2f, lighter.GetBlue() + 0.2f);
+		}
+		record->SetColors(color, color);
+	}
+	// The provinces the order already holds.
+	for (const CProvince* province : order.GetTargetProvinces())
+		if (CProvinceGraphics* record = province ? GetProvinceObject(province->GetProvinceID()) : nullptr)
+		{
+			const uint32_t color = order.CanTargetProvince(*province) ? CYAN : BRIGHT_RED;
+			record->SetColors(color, color);
+		}
+}
+
 void CProvinceManager::HideSupplyDepotMarkers()
 {
 	// The depot markers are made with the province markers; no record has one yet.

@@ -474,5 +474,26 @@ TEST_F(TerrainWorld, TheMissionRulesColourTheViewersPatrolsRaidsAndAirMissions)
 	ASSERT_EQ(mission->GetTargetProvinces().GetSize(), 1);
 	EXPECT_EQ(colours(home), std::make_pair(0x80b880b8u, 0x80b880b8u));
 	EXPECT_EQ(colours(sea), std::make_pair(0x80808080u, 0x80808080u));
+	// Setting the order up: its province in cyan, a province of its own side in reach in
+	// light green, what it cannot reach (nothing on the small sample map) transparent.
+	manager.ColorAirOrderTargets(*air, *mission);
+	EXPECT_EQ(colours(home).first, 0xff7fccccu);
+	int reachable = 0, unreachable = 0;
+	for (const CProvinceGraphics* record : manager.GetProvinceGraphics())
+	{
+		if (!record || !record->GetProvince() || record->GetTemplate()->GetId() == home)
+			continue;
+		if (!mission->CanTargetProvince(*record->GetProvince()))
+		{
+			EXPECT_EQ(record->GetColor1(), 0u) << record->GetTemplate()->GetId();
+			++unreachable;
+		}
+		else if (record->GetProvince()->GetController() == germany && record->GetTemplate()->IsLand())
+		{
+			EXPECT_EQ(record->GetColor1(), 0xff99e599u) << record->GetTemplate()->GetId();
+			++reachable;
+		}
+	}
+	EXPECT_GT(reachable, 0);
 }
 } // namespace
