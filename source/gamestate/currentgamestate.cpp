@@ -1249,9 +1249,8 @@ bool CCurrentGameState::LoadGame(CReader& reader)
 	// lend its date to the loaded one, so the load starts from the null date as a fresh
 	// start does (the save's "date" follows).
 	m_Date = CKyvDate();
-	// The game being left is over: nothing runs as part of a game until the loaded one
-	// is entered.
-	m_InGame = false;
+	// The in-game flag is the screens' business: the game is left (LeaveGame) before a
+	// save is read and entered after it; the load itself leaves the flag as it stands.
 	Reset();
 	CHistoryManager::GetInstance().Clear();
 	CGameState::ResetIdCounters();

@@ -72,6 +72,15 @@ void ReleaseOwnerAreas()
 	ClearOwnerAreas();
 }
 
+void LeaveGame()
+{
+	// Nothing runs as part of a game until the next one is entered: a new game's history
+	// and a save are read alike, whether a game was played before or not.
+	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+		state->SetInGame(false);
+	ReleaseOwnerAreas();
+}
+
 void RunStartupScript()
 {
 	// The path is chosen once; every state learns the game's classes before its script.
@@ -292,9 +301,9 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 			return player;
 	}
 
-	// The game state emptied, the controllers given back to the computer, the history
-	// run to the start date.
-	ReleaseOwnerAreas();
+	// The game left, the game state emptied, the controllers given back to the computer,
+	// the history run to the start date.
+	LeaveGame();
 	PrepareNewGame(true);
 	CCurrentGameState* state = GetCurrentGameState();
 	state->SetTutorial(false);
@@ -415,7 +424,7 @@ void EnterGame(CCountryTag player, int machineId, bool newGame)
 bool LoadSavedGame(const CString& path)
 {
 	CCurrentGameState* state = GetCurrentGameState();
-	ReleaseOwnerAreas();
+	LeaveGame();
 	if (!state->LoadGameFile(path))
 		return false;
 	// The save's wars and relations were read with it; an agreement of an older save's

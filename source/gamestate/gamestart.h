@@ -75,6 +75,9 @@ void EnterGame(CCountryTag player, int machineId, bool newGame);
 // before a new game or a load replaces the provinces' controllers, and before the game
 // state goes.
 void ReleaseOwnerAreas();
+// Leaves the game being played, before a new game or a save is read: the game state is no
+// longer in game (EnterGame marks it again) and the owner areas go.
+void LeaveGame();
 
 // Loads the save into the current game state on the loaded databases and builds the
 // countries' lists of owned, controlled and core provinces from the provinces read. False

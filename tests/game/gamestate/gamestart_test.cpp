@@ -1,7 +1,12 @@
-// The start of a game: which country a player gets when none is named, and the last step
-// that hands the countries out and marks the game as in game.
+// The start of a game: which country a player gets when none is named, the last step
+// that hands the countries out and marks the game as in game, and the leaving of a game
+// before the next one is read.
 
+#include "../../common/memorysource.h"
+#include "../../common/tempfolder.h"
+#include "../defstesthelpers.h"
 #include "../samplecountries.h"
+#include "files/writer.h"
 #include "gamestate/gamestart.h"
 #include "gamestatefixture.h"
 
@@ -68,4 +73,34 @@ TEST_F(GameStartTest, EnteringAGameGivesThePlayerOneCountryAndTheRestToTheComput
 	EXPECT_FALSE(m_pState->IsAIControlled(france.GetIndex()));
 	EXPECT_TRUE(m_pState->IsAIControlled(germany.GetIndex()));
 	EXPECT_EQ(m_pState->GetTickDrawCount(), GetGameRandomCount());
+}
+
+// A save is read as a fresh start reads it, whether a game was played before or not; the
+// load itself leaves the in-game flag to the screens.
+TEST_F(GameStartTest, AGameIsLeftBeforeASaveIsReadAndTheLoadLeavesTheFlagAlone)
+{
+	UseSampleCountries();
+	const CCountryTag france = CCountryDataBase::GetInstance().FindTag("FRA");
+	const CCountryTag england = CCountryDataBase::GetInstance().FindTag("ENG");
+	Own(1, "FRA");
+	// Unowned land held during set-up, which a running game would refuse.
+	m_pState->GetProvince(3)->SetController(england);
+	ASSERT_EQ(m_pState->GetProvince(3)->GetController().GetIndex(), england.GetIndex());
+	const std::string save = Written(false, [&](CWriter& writer) { writer.WriteTopLevel(*m_pState); });
+	CTempFolder folder;
+	const std::string path = folder.WriteFile("game.eug", save).string();
+
+	EnterGame(france, 1, true);
+	{
+		CMemorySource source(save, false, "game.eug");
+		ASSERT_TRUE(m_pState->LoadGame(source.Reader()));
+	}
+	EXPECT_TRUE(m_pState->IsInGame());
+
+	EnterGame(france, 1, false);
+	ASSERT_TRUE(LoadSavedGame(CString(path.c_str())));
+	EXPECT_FALSE(m_pState->IsInGame()) << "entered again by EnterGame";
+	EXPECT_EQ(m_pState->GetProvince(3)->GetController().GetIndex(), england.GetIndex());
+	EnterGame(france, 1, false);
+	EXPECT_TRUE(m_pState->IsInGame());
 }
