@@ -162,7 +162,11 @@ void CAIStrategy::Write(CWriter& writer) const
 	// rebuild: a loaded game goes on from them as the game that saved would have.
 	if (!(m_LastEvaluation == CKyvDate()))
 		writer.WriteString(keys.lastEvaluation, m_LastEvaluation.ToString());
-	if (!m_Theatres.IsEmpty())
+	// Theatres are saved only for a country that controls a province; the rebuild mark goes
+	// with them, so that a loaded game writes the block it read.
+	const CCountry* country = GetCountry();
+	const bool theatresSaved = country != nullptr && country->GetNumberOfControlledProvinces() > 0;
+	if (theatresSaved && !m_Theatres.IsEmpty())
 		writer.WriteBool(keys.theatresOutdated, m_TheatresOutdated);
 	for (const CProvinceValue* record : m_Conquer)
 		writer.WriteKeyedObject(keys.conquer, *record);
@@ -177,8 +181,7 @@ void CAIStrategy::Write(CWriter& writer) const
 	for (const auto& [key, table] : tables)
 		for (const CCountryValue* record : table->GetList())
 			writer.WriteKeyedObject(key, *record);
-	const CCountry* country = GetCountry();
-	if (country != nullptr && country->GetNumberOfControlledProvinces() > 0)
+	if (theatresSaved)
 		for (const CTheatre* theatre : m_Theatres)
 			writer.WriteKeyedObject(keys.theatre, *theatre);
 	for (const CCountryWarTargetValue* record : m_WarTargets)
