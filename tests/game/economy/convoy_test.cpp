@@ -286,6 +286,31 @@ TEST_F(ConvoyRules, AreasRebuiltInPlayListTheConvoysThatStartAndEndInThem)
 	          (std::vector<const CConvoy*>{&first, &second}));
 }
 
+// A province lists its convoys by owner and id, however they were made or rerouted.
+TEST_F(ConvoyRules, AProvinceListsItsConvoysByOwnerAndIdWhateverTheOrderTheyCame)
+{
+	CConvoy& later = Add({1, 4, 5, 7}, true);
+	later.SetReferenceId(9);
+	CConvoy& earlier = Add({3, 4, 5, 7}, false);
+	earlier.SetReferenceId(5);
+	auto* english = new CConvoy(TagOf('E'));
+	english->SetReferenceId(2);
+	english->SetRoute(6, 3);
+	english->SetPath({6, 5, 4, 3});
+	later.Attach();
+	english->Attach();
+	earlier.Attach();
+	const std::vector<CConvoy*> ordered = TagOf('E').GetIndex() < TagOf('G').GetIndex()
+	                                          ? std::vector<CConvoy*>{english, &earlier, &later}
+	                                          : std::vector<CConvoy*>{&earlier, &later, english};
+	EXPECT_EQ(m_World.Province(4).GetConvoys(), ordered);
+	// Taken off its provinces and put back, as a new route over the same waters does.
+	earlier.Detach();
+	earlier.Attach();
+	EXPECT_EQ(m_World.Province(4).GetConvoys(), ordered);
+	delete english;
+}
+
 // Save block ---------------------------------------------------------------------------------
 
 namespace
