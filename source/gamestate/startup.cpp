@@ -201,6 +201,8 @@ int RunApplication(CSystemInterface& system, CSettings& settings, double startTi
 		// The scripted input, played before and between the frames.
 		CInputScript script;
 		CString scriptError;
+		// Frames the script still waits; the frame hook keeps it for the whole run.
+		int wait = 0;
 		if (!options.m_InputScript.IsEmpty())
 		{
 			if (!script.Load(options.m_InputScript, scriptError))
@@ -209,7 +211,6 @@ int RunApplication(CSystemInterface& system, CSettings& settings, double startTi
 				application.reset();
 				return 1;
 			}
-			int wait = 0;
 			CKyvApplication* running = application.get();
 			application->SetFrameHook([&script, &scriptError, &wait, running] {
 				if (wait > 0 && --wait > 0)
