@@ -1376,6 +1376,9 @@ private:
 	void BuildModifierSum(CModifier& total, bool apply);
 	// The national modifier came from the save's "modifier_sum" and waits for the start.
 	bool m_modifier_sum_read = false;
+	// The manpower gain and the blockade ratio came from the save ("manpower_gain",
+	// "blockade_ratio"): they stand, as in the game that saved, until their next update.
+	bool m_economy_figures_read = false;
 	// The unit counters and the units' daily usage of the recalculation.
 	void CountUnits();
 	// The overlord is the first country this one's relations name it the vassal of.

@@ -52,7 +52,7 @@ enum ECountryKey : int
 	KEY_SPY_MISSION, KEY_PROV_VP, KEY_OFFMAP_VP, KEY_SHARED_TECHNOLOGIES, KEY_COLOR, KEY_COLOR2, KEY_HISTORY,
 	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
 	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS, KEY_NEXT_ALIGNMENT, KEY_MODIFIER_SUM, KEY_CANCELLED_MISSION, KEY_HIGHEST_THREAT, KEY_FIXED_AI_STRATEGY,
-	KEY_TRIGGERED_MODIFIERS, KEY_SLIDER_STATE,
+	KEY_TRIGGERED_MODIFIERS, KEY_SLIDER_STATE, KEY_MANPOWER_GAIN, KEY_BLOCKADE_RATIO,
 };
 
 // The saved goods pools, in writing order, with their pool index.
@@ -117,6 +117,7 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"next_alignment_date", KEY_NEXT_ALIGNMENT}, {"modifier_sum", KEY_MODIFIER_SUM},
 			{"cancelled_mission", KEY_CANCELLED_MISSION}, {"highest_threat", KEY_HIGHEST_THREAT},
 			{"triggered_modifiers", KEY_TRIGGERED_MODIFIERS}, {"slider_state", KEY_SLIDER_STATE},
+			{"manpower_gain", KEY_MANPOWER_GAIN}, {"blockade_ratio", KEY_BLOCKADE_RATIO},
 		};
 		for (const auto& pool : SAVED_POOLS)
 			keys.emplace(pool.first, KEY_POOL);
@@ -319,6 +320,10 @@ void CCountry::Write(CWriter& writer) const
 		if (timed->GetModifier() != nullptr && !timed->HasExpiredBy(now))
 			writer.WriteKeyedObject(Kw("modifier"), *timed);
 	writer.WriteFixedPoint(Kw("manpower"), m_manpower);
+	// Updated monthly and on their own events, not at every change of what they count: a
+	// load keeps them as they stood.
+	writer.WriteFixedPoint(Kw("manpower_gain"), m_manpower_gain);
+	writer.WriteFixedPoint(Kw("blockade_ratio"), m_blockade_ratio);
 	writer.WriteFixedPoint(Kw("nukes"), m_nukes);
 	for (const CConstruction* construction : m_constructions)
 		writer.WriteKeyedObject(construction->GetType(), *construction);
@@ -749,6 +754,17 @@ void CCountry::ReadToken(CReader& reader, int key)
 		m_global_modifier.Clear();
 		reader.ReadObject(m_global_modifier);
 		m_modifier_sum_read = true;
+		break;
+	case KEY_MANPOWER_GAIN:
+		if (CFixedPoint value; reader.ReadFixedPoint(value) && value.GetRaw() >= 0)
+		{
+			m_manpower_gain = value;
+			m_economy_figures_read = true;
+		}
+		break;
+	case KEY_BLOCKADE_RATIO:
+		if (CFixedPoint value; reader.ReadFixedPoint(value))
+			m_blockade_ratio = std::clamp(value, CFixedPoint(), CFixedPoint(1));
 		break;
 	case KEY_DISSENT: reader.ReadFixedPoint(m_dissent); break;
 	case KEY_NATIONAL_UNITY: reader.ReadFixedPoint(m_national_unity); break;

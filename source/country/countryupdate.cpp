@@ -464,14 +464,19 @@ void CCountry::ApplyDistributionSliders()
 
 void CCountry::RefreshEconomy(bool newGame)
 {
+	// A save's gain and ratio stand until their next update; an older save's are worked out.
+	const bool keepRead = !newGame && m_economy_figures_read;
+	m_economy_figures_read = false;
 	if (!Exists() || m_tag.IsRebel())
 		return;
 	if (newGame)
 		RecalculateModifiers();
 	CalculateIC(false);
-	UpdateManpowerGain();
+	if (!keepRead)
+		UpdateManpowerGain();
 	UpdateAvailableManpower();
-	UpdateBlockadeRatio();
+	if (!keepRead)
+		UpdateBlockadeRatio();
 }
 
 void CCountry::DropUnanswerableProposals()

@@ -241,6 +241,24 @@ TEST_F(CountryEconomy, ManpowerGainIsNeverBelowOneAndHalfOfItIsAvailableAhead)
 	germany.SetManpowerGain(CFixedPoint(-3));
 	EXPECT_EQ(germany.GetManpowerGain(), CFixedPoint(24)) << "a negative gain is refused";
 
+	// A save keeps a gain that lags behind its provinces until the next update; an older
+	// save without it works it out at the start.
+	world.Province(1).SetManpower(CFixedPoint(50));
+	const std::string saved = DefsTest::WrittenFields(germany);
+	ASSERT_NE(saved.find("manpower_gain"), std::string::npos);
+	for (const bool older : {false, true})
+	{
+		std::string text = saved;
+		if (older)
+			text.erase(text.find("manpower_gain"), text.find('\n', text.find("manpower_gain")) - text.find("manpower_gain"));
+		germany.SetManpowerGain(CFixedPoint(7));
+		DefsTest::ReadFields(germany, text);
+		germany.RefreshEconomy(false);
+		EXPECT_EQ(germany.GetManpowerGain(), older ? CFixedPoint(51) : CFixedPoint(24)) << older;
+	}
+	germany.RefreshEconomy(false);
+	EXPECT_EQ(germany.GetManpowerGain(), CFixedPoint(51)) << "read once, for one start";
+
 	// A huge multiplier saturates instead of turning the gain negative.
 	DefsTest::ReadFields(*CDefines::GetInstance(), "military = { 999999 }");
 	germany.UpdateManpowerGain();
