@@ -41,7 +41,8 @@ void WithNullGraphics(Body&& body)
 
 // The graphics on OpenGL for the body, on a hidden window of the display (under
 // xvfb-run with llvmpipe here); the benchmark is skipped with an error without one.
-template <class Body>
+// Graphics is CGraphics or a class built like it (the game's own graphics object).
+template <class Graphics = CGraphics, class Body>
 void WithOpenGlGraphics(benchmark::State& state, Body&& body)
 {
 	CPosixSystemInterface system;
@@ -68,7 +69,7 @@ void WithOpenGlGraphics(benchmark::State& state, Body&& body)
 			settings.SetVsync(false);
 			try
 			{
-				CGraphics graphics(window, &settings, direct3D);
+				Graphics graphics(window, &settings, direct3D);
 				body(graphics);
 			}
 			catch (...)

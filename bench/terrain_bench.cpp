@@ -3,10 +3,13 @@
 // peak memory), a frame with a still camera (the province manager's update over every
 // province record and the draw submission; no heap allocation once warm), one camera
 // recompute across the wrap seam, and one map-mode switch with its views texture refresh.
-// Budget: a still frame well within the 2 ms of a frame.
+// Budget: a still frame well within the 2 ms of a frame. On OpenGL (a hidden window under
+// xvfb-run) the same still frame at three heights reports its draw calls and state changes.
 
 #include "../tests/game/terrain/terraintesthelpers.h"
 #include "../tests/common/allocationcounter.h"
+#include "benchgraphics.h"
+#include "framemeasure.h"
 #include "generatedgame.h"
 #include "silentlog.h"
 
@@ -41,11 +44,24 @@ void RemoveTerrainCaches()
 	fs::remove_all(fs::path("map") / "cache" / "quad_textures", ignored);
 }
 
+// The generated world has no pictures of its own: the sample data's effects, terrain
+// textures and fonts go into its folder (the working folder once the game started), so
+// that the passes draw what they draw on data/.
+void ProvideSampleGraphics()
+{
+	const fs::path data = fs::path(ZORV_SOURCE_DIR) / "data";
+	std::error_code ignored;
+	for (const char* folder : {"gfx", "map/terrain"})
+		fs::copy(data / folder, fs::path(folder), fs::copy_options::recursive | fs::copy_options::skip_existing,
+		         ignored);
+}
+
 void WorldCreation(benchmark::State& state, bool cold)
 {
 	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state);
 	if (!game)
 		return;
+	ProvideSampleGraphics();
 	CSilentLog silent;
 	TerrainTest::CNullGraphics graphics;
 	graphics.Make();
@@ -81,15 +97,28 @@ void BM_TerrainWorldCreationWarm(benchmark::State& state)
 BENCHMARK(BM_TerrainWorldCreationCold)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TerrainWorldCreationWarm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The generated world's map built once, seen by the map camera on the null back end.
+// The generated world's map built once, seen by the map camera, on the null back end or
+// on the game graphics object handed in (which reads the interface's definitions here,
+// in the world's folder).
 struct SMapFrame
 {
-	explicit SMapFrame(benchmark::State& state) : game(StartGeneratedGame(state))
+	explicit SMapFrame(benchmark::State& state, CKyvGraphics* given = nullptr) : game(StartGeneratedGame(state))
 	{
 		if (!game)
 			return;
-		graphics.Make();
-		map = std::make_unique<CGraphicalMap>(graphics.Get());
+		ProvideSampleGraphics();
+		if (given)
+		{
+			graphics = given;
+			if (fs::exists("interface/core.gfx"))
+				graphics->ReadDefinitionFile("interface/core.gfx");
+		}
+		else
+		{
+			nullGraphics.Make();
+			graphics = nullGraphics.Get();
+		}
+		map = std::make_unique<CGraphicalMap>(graphics);
 		camera = std::make_unique<CMapCamera>(1024, 768, game->GetMap().GetWidth(), game->GetMap().GetHeight());
 		map->SetCamera(camera.get());
 		map->SetCameraView(&view);
@@ -99,7 +128,8 @@ struct SMapFrame
 	~SMapFrame()
 	{
 		map.reset();
-		graphics.Release();
+		if (graphics == nullGraphics.Get())
+			nullGraphics.Release();
 	}
 	void Frame(float x, float y, float zoom)
 	{
@@ -108,7 +138,7 @@ struct SMapFrame
 		view.CopyCamera(*camera);
 		view.UpdateFrustum();
 		map->Update(*camera, view);
-		CDevice* device = graphics.Get()->GetDevice();
+		CDevice* device = graphics->GetDevice();
 		device->BeginScene();
 		map->DrawTerrain(*camera, view);
 		map->DrawMarkers(*camera, view);
@@ -117,7 +147,8 @@ struct SMapFrame
 
 	CSilentLog silent;
 	std::unique_ptr<CLoadedGame> game;
-	TerrainTest::CNullGraphics graphics;
+	TerrainTest::CNullGraphics nullGraphics;
+	CKyvGraphics* graphics = nullptr;
 	std::unique_ptr<CGraphicalMap> map;
 	std::unique_ptr<CMapCamera> camera;
 	CCameraView view{1024, 768};
@@ -177,4 +208,34 @@ void BM_TerrainMapModeSwitch(benchmark::State& state)
 	}
 }
 BENCHMARK(BM_TerrainMapModeSwitch)->Unit(benchmark::kMicrosecond);
+// The still frame on OpenGL at the three heights: CPU time of the update, the draw
+// submission and the present, with the draw calls and device state changes of the frame.
+void BM_TerrainStillFrameOpenGl(benchmark::State& state)
+{
+	WithOpenGlGraphics<CKyvGraphics>(state, [&](CKyvGraphics& graphics) {
+		SMapFrame frame(state, &graphics);
+		if (!frame.map)
+			return;
+		const float x = static_cast<float>(frame.game->GetMap().GetWidth() / 2);
+		const float y = static_cast<float>(frame.game->GetMap().GetHeight() / 2);
+		const float zoom = static_cast<float>(state.range(0));
+		CDevice* device = graphics.GetDevice();
+		MeasureFrames(state, 10, 20, [&] {
+			frame.Frame(x, y, zoom);
+			device->Present();
+		});
+		// Both counts belong to the last scene: the device starts them afresh at each scene.
+		state.counters["draw_calls_per_frame"] = static_cast<double>(device->GetLastSceneDraws());
+		state.counters["state_changes_per_frame"] = static_cast<double>(device->GetStateChangeCount());
+		state.counters["visible_quads"] =
+		    static_cast<double>(frame.map->GetProvinceManager().GetVisibleQuads().size());
+	});
+}
+BENCHMARK(BM_TerrainStillFrameOpenGl)
+    ->Arg(60)
+    ->Arg(300)
+    ->Arg(900)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
 } // namespace
