@@ -219,10 +219,12 @@ bool CInputScript::FindGadgetPoint(CGui* gui, const CString& window, const CStri
 		const C2dObject* sprite = button ? button->GetSprite() : nullptr;
 		if (sprite == nullptr)
 			continue;
-		const std::pair<int, int> corner = sprite->GetScreenPosition();
+		// The top-left corner on the screen (the world matrix's), not the place in the
+		// parent window.
+		const std::pair<float, float> corner = sprite->GetCenter();
 		const std::pair<int16_t, int16_t> size = sprite->GetSize();
-		x = corner.first + size.first / 2;
-		y = corner.second + size.second / 2;
+		x = static_cast<int>(corner.first) + size.first / 2;
+		y = static_cast<int>(corner.second) + size.second / 2;
 		return true;
 	}
 	return false;

@@ -10,6 +10,8 @@
 #   script     "--input-script" unpauses with the Pause key and runs 300 frames of 0.05 s:
 #              at least two game hours pass; a script that names a gadget no shown window
 #              has exits with 1 and the step's line.
+#   mainmenu   the front end (no --play): a scripted click on the main menu's
+#              "mainmenu_single" starts a new game and enters the playing screen.
 #   bad        "--play XYZ" and a bad "--frame-time" print why and exit with 1.
 #   golden     under Xvfb with OpenGL: "--play GER --frame-time 0.05 -frames 30
 #              --screenshot" (paused, the camera on the capital) matches the golden image
@@ -81,6 +83,16 @@ case "$case_name" in
     [ $status -eq 1 ] && pass "a missing gadget: exit code 1" || fail "a missing gadget: exit code $status"
     grep -qF "bad.txt: line 3: no shown window has the gadget 'nowindow/nogadget'" "$work/out.txt" \
       && pass "the missing gadget's line is named" || fail "no line number: $(cat "$work/out.txt")"
+    ;;
+  mainmenu)
+    printf 'frames 3\nclick mainmenu_panel/mainmenu_single\nframes 10\n' >"$work/game/menu.txt"
+    run -frames 40 --input-script menu.txt
+    status=$?
+    [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    grep -qF "A new game starts from the main menu" "$work/game/logs/setup.log" && pass "the button was clicked" \
+      || fail "the click reached no button"
+    [ -n "$(entered_date)" ] && [ -n "$(left_date)" ] && pass "the playing screen was entered on $(entered_date)" \
+      || fail "no game entered"
     ;;
   golden)
     unset SDL_VIDEODRIVER
