@@ -83,6 +83,10 @@ FONTS = {
     'Loading_Font': (2, 18, 14),
     # Narrow, so that a province's name fits the labels' wrap width of 320.
     'tahoma_60': (6, 60, 45, 4),
+    # The playing screen's texts (pause texts, tooltips, the menu bar) and its developer
+    # panels.
+    'Main_14': (1, 14, 11),
+    'FPS_Font': (1, 12, 9),
     'neutral_country': (4, 40, 30),
     'comintern_country': (4, 40, 30),
     'axis_country': (4, 40, 30),

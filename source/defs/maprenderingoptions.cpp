@@ -8,6 +8,14 @@ namespace
 {
 float g_CounterScale = 1.0f;
 
+// The debug flags' key is no built-in keyword: its id is the run's own, and the readers
+// know it from the first options object on.
+int DebugFlagsKey()
+{
+	static const int key = GetKeywordId(CString("debug_flags"));
+	return key;
+}
+
 inline uint32_t WithBit(uint32_t mask, uint32_t bit, bool on)
 {
 	return on ? (mask | bit) : (mask & ~bit);
@@ -17,6 +25,8 @@ inline uint32_t WithBit(uint32_t mask, uint32_t bit, bool on)
 CMapRenderingOptions::CMapRenderingOptions()
 {
 	g_CounterScale = 1.0f;
+	// Known before a file is read, so that its reader meets the word as a keyword.
+	DebugFlagsKey();
 }
 
 float CMapRenderingOptions::GetGlobalCounterScale()
@@ -35,6 +45,8 @@ void CMapRenderingOptions::Write(CWriter& writer) const
 	writer.WriteFloat(KW_counter_scale, m_CounterScale);
 	writer.WriteBool(KW_render_hierarchy, m_RenderHierarchy);
 	writer.WriteBool(KW_show_unit_names, m_ShowUnitNames);
+	if (m_DebugFlags != 0)
+		writer.WriteInt(DebugFlagsKey(), static_cast<int>(m_DebugFlags));
 }
 
 void CMapRenderingOptions::ReadToken(CReader& reader, int key)
@@ -70,6 +82,13 @@ void CMapRenderingOptions::ReadToken(CReader& reader, int key)
 			g_CounterScale = m_CounterScale;
 		break;
 	default:
+		if (key == DebugFlagsKey())
+		{
+			int flags = 0;
+			if (reader.ReadInt(flags))
+				m_DebugFlags = static_cast<uint32_t>(flags);
+			break;
+		}
 		// Ignored without a report; a block value is skipped whole.
 		reader.SkipBlock();
 		break;

@@ -6,6 +6,11 @@
 // Two flags are mirrored in the layer mask: trees in bit 0, "onmap" in bit 6. The
 // layer mask, the allowed mask, the display mode and the overlay flag are not stored;
 // they start at their defaults in every run.
+//
+// The debug flags word ("debug_flags", 0 when missing) switches the developer panels of
+// the playing screen: DEBUG_INFO the timing panel, DEBUG_PROFILING the profiler's tree on
+// screen, DEBUG_PROFILING_LOG the profiler's tree written to the log once (the bit is
+// cleared after). It is written back only when it is not 0.
 
 #include "files/persistent.h"
 
@@ -17,12 +22,16 @@ public:
 	static constexpr uint32_t TREES_LAYER = 0x1;
 	static constexpr uint32_t ONMAP_LAYER = 0x40;
 	static constexpr uint32_t ALL_LAYERS = 0xffff;
+	static constexpr uint32_t DEBUG_INFO = 0x2000000;
+	static constexpr uint32_t DEBUG_PROFILING = 0x800000;
+	static constexpr uint32_t DEBUG_PROFILING_LOG = 0x400000;
 
 	// All defaults; also resets the process-wide counter scale to 1.0.
 	CMapRenderingOptions();
 
 	// "renderTrees", "onmap", "simpleWater", "alwaysCounters", "counter_distance",
-	// "waves", "counter_scale", "render_hierarchy", "show_unit_names".
+	// "waves", "counter_scale", "render_hierarchy", "show_unit_names", then "debug_flags"
+	// when set.
 	void Write(CWriter& writer) const override;
 	// Reads the stored flags; unknown keys are ignored without a report.
 	void ReadToken(CReader& reader, int key) override;
@@ -72,6 +81,11 @@ public:
 	// Also stores the process-wide counter scale.
 	void SetCounterScale(float scale);
 
+	uint32_t GetDebugFlags() const { return m_DebugFlags; }
+	void SetDebugFlags(uint32_t flags) { m_DebugFlags = flags; }
+	bool HasDebugFlag(uint32_t bit) const { return (m_DebugFlags & bit) != 0; }
+	void ClearDebugFlag(uint32_t bit) { m_DebugFlags &= ~bit; }
+
 	// The counter scale that the counter drawing reads (1.0 until an options object
 	// sets it).
 	static float GetGlobalCounterScale();
@@ -91,4 +105,5 @@ private:
 	bool m_AlwaysCounters = false;
 	float m_CounterDistance = 100.0f;
 	float m_CounterScale = 1.0f;
+	uint32_t m_DebugFlags = 0;
 };

@@ -159,6 +159,60 @@ void CKyvGraphics::ReleaseLoadingScreens()
 		}
 }
 
+void CKyvGraphics::DrawScreenQuad(float left, float top, float right, float bottom)
+{
+	struct SVertex
+	{
+		float x, y, z, rhw;
+		uint32_t color;
+		float u, v;
+	};
+	// A quad in screen pixels (y down), textured 0 to 1.
+	const SVertex vertices[4] = {
+	    {left - 0.5f, top - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+	    {right - 0.5f, top - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
+	    {left - 0.5f, bottom - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
+	    {right - 0.5f, bottom - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
+	};
+	CDevice* device = GetDevice();
+	device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+	device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(SVertex));
+}
+
+void CKyvGraphics::DrawLoadingText(const CString& text)
+{
+	CDevice* device = GetDevice();
+	if (!IsDeviceReady() || device == nullptr)
+		return;
+	if (!m_LoadingFontLooked)
+	{
+		m_pLoadingFont = dynamic_cast<CBitmapFont*>(GetBitmapFont(LOADING_FONT));
+		m_LoadingFontLooked = true;
+	}
+	const float width = static_cast<float>(GetResolution().first);
+	const float height = static_cast<float>(GetResolution().second);
+	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+	device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+	device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+	device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+	if (CTexture* band = GetTextureHandler().GetTexture(m_TextBackground))
+	{
+		device->SetTexture(0, band);
+		DrawScreenQuad(width / 2.0f - 300.0f, height - 108.0f, width / 2.0f + 300.0f, height - 4.0f);
+	}
+	if (m_pLoadingFont)
+	{
+		// Centred in the band 8 to 108 pixels above the bottom edge.
+		const float x = (width - static_cast<float>(m_pLoadingFont->GetTextWidth(text))) / 2.0f;
+		const float y = height - 58.0f - static_cast<float>(m_pLoadingFont->GetTextHeight(text)) / 2.0f;
+		m_pLoadingFont->DrawText(text, static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)),
+		                         LOADING_TEXT_COLOR);
+	}
+	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+	device->SetTexture(0, nullptr);
+}
+
 void CKyvGraphics::DrawLoadingScreen(const CString& key)
 {
 	DrawLoadingScreen(CLocalisedText(key).Format(CSettings::GetTextSettings()), true, true);
@@ -199,23 +253,6 @@ void CKyvGraphics::DrawLoadingScreen(const CString& text, bool draw, bool advanc
 			m_CurrentLoadingScreen = index;
 		}
 	}
-	struct SVertex
-	{
-		float x, y, z, rhw;
-		uint32_t color;
-		float u, v;
-	};
-	// A quad in screen pixels (y down), textured 0 to 1.
-	auto quad = [device](float left, float top, float right, float bottom) {
-		const SVertex vertices[4] = {
-		    {left - 0.5f, top - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
-		    {right - 0.5f, top - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
-		    {left - 0.5f, bottom - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
-		    {right - 0.5f, bottom - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
-		};
-		device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-		device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(SVertex));
-	};
 	BeginScene(true);
 	Begin2D();
 	device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
@@ -223,29 +260,10 @@ void CKyvGraphics::DrawLoadingScreen(const CString& text, bool draw, bool advanc
 	{
 		// A square as wide as the screen (its first width), centred.
 		device->SetTexture(0, picture);
-		quad(width / 2.0f - m_HalfWidth, height / 2.0f - m_HalfWidth, width / 2.0f + m_HalfWidth,
-		     height / 2.0f + m_HalfWidth);
+		DrawScreenQuad(width / 2.0f - m_HalfWidth, height / 2.0f - m_HalfWidth, width / 2.0f + m_HalfWidth,
+		               height / 2.0f + m_HalfWidth);
 	}
-	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-	device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-	device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-	device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-	device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-	if (CTexture* band = GetTextureHandler().GetTexture(m_TextBackground))
-	{
-		device->SetTexture(0, band);
-		quad(width / 2.0f - 300.0f, height - 108.0f, width / 2.0f + 300.0f, height - 4.0f);
-	}
-	if (m_pLoadingFont)
-	{
-		// Centred in the band 8 to 108 pixels above the bottom edge.
-		const float x = (width - static_cast<float>(m_pLoadingFont->GetTextWidth(text))) / 2.0f;
-		const float y = height - 58.0f - static_cast<float>(m_pLoadingFont->GetTextHeight(text)) / 2.0f;
-		m_pLoadingFont->DrawText(text, static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)),
-		                         LOADING_TEXT_COLOR);
-	}
-	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
-	device->SetTexture(0, nullptr);
+	DrawLoadingText(text);
 	EndScene();
 	Present();
 }

@@ -104,6 +104,9 @@ public:
 	// current loading picture (the next one with advance) over the text band, centred
 	// near the bottom of the screen, and presents.
 	void DrawLoadingScreen(const CString& text, bool draw, bool advance);
+	// The text over the text band as a loading screen shows it, without a picture, into
+	// the scene being drawn (the playing screen's notices); nothing is logged.
+	void DrawLoadingText(const CString& text);
 	const std::vector<CString>& GetLoadingTexts() const { return m_LoadingTexts; }
 	const std::vector<CString>& GetLoadingScreenNames() const { return m_LoadingScreenNames; }
 	int GetCurrentLoadingScreen() const { return m_CurrentLoadingScreen; }
@@ -111,6 +114,9 @@ public:
 	SDL_Window* GetWindow() const { return m_pWindow; }
 
 private:
+	// A textured quad in screen pixels (y down) with the device's current texture.
+	void DrawScreenQuad(float left, float top, float right, float bottom);
+
 	SDL_Window* m_pWindow;
 	std::vector<CString> m_LoadingTexts;
 	CBitmapFont* m_pLoadingFont = nullptr;

@@ -242,19 +242,6 @@ void CInGameIdler::CenterOnProvince(CProvince* province)
 	camera->CenterOn(static_cast<float>(centre.x), static_cast<float>(centre.y));
 }
 
-void CInGameIdler::DrawMap()
-{
-	CGraphicalMap* map = GetGraphicalMap();
-	CMapCamera* camera = GetCamera();
-	if (map == nullptr || camera == nullptr || !m_pMapView)
-		return;
-	m_pMapView->CopyCamera(*camera);
-	m_pMapView->UpdateFrustum();
-	map->Update(*camera, *m_pMapView);
-	map->DrawTerrain(*camera, *m_pMapView);
-	map->DrawMarkers(*camera, *m_pMapView);
-}
-
 void CInGameIdler::Leave()
 {
 	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && m_pClock != nullptr)
@@ -476,29 +463,4 @@ void CInGameIdler::OnResetDevice()
 {
 	m_ResetReported = true;
 	GetSound()->SetEnabled(true);
-}
-
-void CInGameIdler::RenderFrame()
-{
-	CGraphics* graphics = m_pGraphics;
-	if (graphics == nullptr)
-		return;
-	if (!graphics->HandleLostDevice())
-	{
-		if (m_DeviceUsable)
-		{
-			GetSound()->SetEnabled(false);
-			m_DeviceUsable = false;
-		}
-		return;
-	}
-	graphics->BeginScene(false);
-	graphics->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f,
-	                             0);
-	DrawMap();
-	graphics->Render2d(false);
-	graphics->Render2dOverlay(false);
-	graphics->EndScene();
-	graphics->Present();
-	graphics->UpdateTimedObjects();
 }

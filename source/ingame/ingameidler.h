@@ -39,13 +39,35 @@ struct SGameLaunch
 };
 
 // What lives as long as the program, not as long as a screen: the counter of frames
-// after a device reset. One object, which tests reset.
+// after a device reset, and the frame drawing's timing and notice counters. One object,
+// which tests reset.
 class CScreenServices
 {
 public:
+	// The measured phases of a frame's drawing, in the order the debug panel lists them.
+	enum EFramePhase
+	{
+		PHASE_OTHER,
+		PHASE_MAP_UPDATE,
+		PHASE_3D,
+		PHASE_2D,
+		PHASE_COUNT
+	};
+	static constexpr int TIMING_HISTORY = 30;
+
 	static CScreenServices& Get();
 	void Reset() { *this = CScreenServices(); }
 	int m_DeviceResetFrames = 0;
+	// The clock reading at which the previous frame's drawing ended (0 before the first).
+	double m_LastDrawEnd = 0.0;
+	// The latest frame's phase times in seconds.
+	double m_PhaseTimes[PHASE_COUNT] = {};
+	// Per phase the latest TIMING_HISTORY times in tenths of a millisecond, index 0 the
+	// newest; kept while the debug panel is off.
+	int m_TimingHistory[PHASE_COUNT][TIMING_HISTORY] = {};
+	// The drawn frames the screenshot and map-saved notices still show.
+	int m_ScreenshotNoticeFrames = 0;
+	int m_MapSavedNoticeFrames = 0;
 };
 
 class CInGameIdler : public CKyvIdler, public CLostDeviceInterface
@@ -126,6 +148,25 @@ public:
 	void OnLostDevice() override;
 	void OnResetDevice() override;
 
+	// The picture requests served (screenshot, map look): the next drawn frames show
+	// their notices.
+	void SetScreenshotTaken() { m_ScreenshotTaken = true; }
+	void SetMapSaved() { m_MapSaved = true; }
+
+	// The notices the last drawn frame showed.
+	enum ENotice
+	{
+		NOTICE_AUTOSAVING = 0x1,
+		NOTICE_SCREENSHOT = 0x2,
+		NOTICE_MAP_SAVED = 0x4
+	};
+	// The drawn frames a screenshot or map-saved notice lasts.
+	static constexpr int NOTICE_FRAMES = 15;
+	int GetDrawnNotices() const { return m_DrawnNotices; }
+	// The developer panels' texts as the last frame composed them (empty while off).
+	const CString& GetDebugInfoText() const { return m_DebugInfoText; }
+	const CString& GetProfilingText() const { return m_ProfilingText; }
+
 	// What the frame loop measured and decided.
 	double GetFrameSeconds() const { return m_FrameSeconds; }
 	bool IsDeviceUsable() const { return m_DeviceUsable; }
@@ -143,8 +184,11 @@ private:
 	void ProcessInput();
 	void HandleKey(const CInputEvent& event);
 	void RenderFrame();
+	// The debug panel's text of this frame, after the phase times entered the histories.
+	void ComposeDebugInfo();
+	void ComposeProfiling();
+	void DrawNotices();
 	void EnterMap();
-	void DrawMap();
 	// Centres the map on the local player's capital.
 	void CenterOnCapital();
 
@@ -176,4 +220,9 @@ private:
 	std::unique_ptr<CCameraView> m_pMapView;
 	CList<CInputEvent> m_InputEvents;
 	int m_HandledInput = 0;
+	bool m_ScreenshotTaken = false;
+	bool m_MapSaved = false;
+	int m_DrawnNotices = 0;
+	CString m_DebugInfoText;
+	CString m_ProfilingText;
 };

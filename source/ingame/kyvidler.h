@@ -319,6 +319,8 @@ public:
 	const CPauseState& GetPauseState() const { return m_Pause; }
 
 	bool IsAutosaveRequested() const { return m_AutosaveRequested; }
+	// Armed: the frames until the autosave is written show the "AUTOSAVING" notice.
+	bool IsAutosaveArmed() const { return m_AutosaveArmed; }
 	// The screen's per-frame autosave step: arms on the first frame that sees the request,
 	// and on a later frame, when this machine writes saves (the host), clears the request
 	// and answers true: the caller writes the autosave.

@@ -85,6 +85,7 @@ void ExpectUserDefaults(const CSettings& settings)
 	EXPECT_EQ(settings.GetLastHost(), "");
 	EXPECT_EQ(settings.GetServerAddress(), CSettings::DEFAULT_SERVER_ADDRESS);
 	EXPECT_EQ(settings.GetModName(), "");
+	EXPECT_EQ(settings.GetMapRenderingOptions().GetDebugFlags(), 0u);
 }
 }  // namespace
 
@@ -122,6 +123,7 @@ TEST_F(Settings, FixtureWithEveryKeyLoadsAndSavesToTheSameBytes)
 	EXPECT_FALSE(map.GetRenderHierarchy());
 	EXPECT_TRUE(map.GetShowUnitNames());
 	EXPECT_EQ(map.GetLayerMask(), 0xffffu & ~0x41u);
+	EXPECT_EQ(map.GetDebugFlags(), CMapRenderingOptions::DEBUG_INFO);
 
 	EXPECT_EQ(settings.GetLastPlayer(), "J\xF6rg \"Panzer\" \xA7YMeyer");
 	EXPECT_EQ(settings.GetLastHost(), "192.0.2.20");

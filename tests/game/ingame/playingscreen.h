@@ -2,14 +2,18 @@
 // The playing screen of the sample game of data/ for tests: the game started through the
 // screen's own start (the headless run's routine), its entry step run, frames on a fixed
 // frame time, input events handed in as the window hands them, and a record of every
-// command the screen posted.
+// command the screen posted. With graphics, the screen draws on the null back end (the
+// sample interface's graphics definitions read), without a map.
 
 #include "ingame/ingameidler.h"
 #include "net/command.h"
 #include "platform/input.h"
 
 #include "../gamestate/samplegame.h"
+#include "../terrain/terraintesthelpers.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,11 +41,22 @@ public:
 	// The frame time of every frame, in seconds.
 	static constexpr double FRAME_SECONDS = 0.05;
 
-	explicit CFixture(const CTempFolder& folder, const SGameLaunch& launch = SGameLaunch())
+	explicit CFixture(const CTempFolder& folder, const SGameLaunch& launch = SGameLaunch(), bool graphics = false)
 	    : m_Game(SampleGame::CopyData(folder))
 	{
 		CScreenServices::Get().Reset();
-		m_pScreen = std::make_unique<CRecordingScreen>(nullptr, nullptr, nullptr, false, launch);
+		if (graphics)
+		{
+			m_Graphics.Make();
+			std::vector<std::string> files;
+			for (const auto& entry : std::filesystem::directory_iterator("interface"))
+				if (entry.path().extension() == ".gfx" && entry.path().filename() != "core.gfx")
+					files.push_back(entry.path().string());
+			std::sort(files.begin(), files.end());
+			for (const std::string& file : files)
+				m_Graphics.Get()->ReadDefinitionFile(CString(file.c_str()));
+		}
+		m_pScreen = std::make_unique<CRecordingScreen>(m_Graphics.Get(), nullptr, nullptr, false, launch);
 		if (!m_pScreen->IsStarted())
 			return;
 		m_pScreen->SetFixedFrameTime(FRAME_SECONDS);
@@ -52,10 +67,15 @@ public:
 		if (m_pScreen)
 			m_pScreen->Leave();
 		m_pScreen.reset();
+		if (m_Graphics.Get() != nullptr)
+			m_Graphics.Release();
 	}
 
 	CRecordingScreen& Screen() { return *m_pScreen; }
 	SampleGame::CSampleGame& Game() { return m_Game; }
+	// The null graphics (null without graphics).
+	CKyvGraphics* Graphics() const { return m_Graphics.Get(); }
+	CNullBackend& Backend() { return m_Graphics.Backend(); }
 
 	void RunFrames(int frames)
 	{
@@ -72,6 +92,7 @@ public:
 
 private:
 	SampleGame::CSampleGame m_Game;
+	TerrainTest::CNullGraphics m_Graphics;
 	std::unique_ptr<CRecordingScreen> m_pScreen;
 };
 }  // namespace PlayingScreen

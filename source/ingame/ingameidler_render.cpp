@@ -1,0 +1,306 @@
+// CInGameIdler's frame drawing: the map through the map camera's view, the 2D interface,
+// the timing of each phase, the developer panels the debug flags switch on, and the
+// short notices over the frame.
+
+#include "ingame/ingameidler.h"
+
+#include "defs/settings.h"
+#include "gamestate/kyvapplication.h"
+#include "gamestate/mapcamera.h"
+#include "graphics/bitmapfont.h"
+#include "graphics/cameraview.h"
+#include "graphics/kyvgraphics.h"
+#include "gui/gui.h"
+#include "gui/guiobject.h"
+#include "log/logstream.h"
+#include "markers/graphicalmap.h"
+#include "platform/profile.h"
+#include "sound/sound.h"
+#include "terrain/provincemanager.h"
+#include "text/localisedtext.h"
+
+#include <cstdio>
+
+namespace
+{
+// The grey every frame starts from.
+constexpr uint32_t FRAME_CLEAR_COLOR = 0xFF808080u;
+// Where the debug panels are drawn, in screen pixels.
+constexpr float DEBUG_INFO_X = 624.0f;
+constexpr float DEBUG_INFO_Y = 200.0f;
+constexpr int PROFILING_X = 0;
+constexpr int PROFILING_Y = 100;
+constexpr int PROFILING_SIZE = 600;
+constexpr int PROFILING_MARGIN_X = 10;
+constexpr int PROFILING_MARGIN_Y = 20;
+constexpr uint32_t PANEL_TEXT_COLOR = 0xFFFFFFFFu;
+constexpr const char* PANEL_FONT = "FPS_Font";
+constexpr const char* RULE = "--------------------------------------------------\n";
+
+// A time in tenths of a millisecond, truncated.
+int TenthsOfMilliseconds(double seconds)
+{
+	return static_cast<int>(seconds * 10000.0);
+}
+
+CString Seconds3(double seconds)
+{
+	char text[32];
+	std::snprintf(text, sizeof(text), "%.3f", seconds);
+	return CString(text);
+}
+
+// One profiler entry and its subtree: ten spaces a level, the name, the average time of
+// a call, the share of the parent's total and the total.
+void AppendProfileEntry(CString& text, const CProfileEntry& entry, int depth)
+{
+	for (int level = 0; level < depth; ++level)
+		text += "          ";
+	int share = 100;
+	if (entry.parent != nullptr && !entry.parent->name.IsEmpty())
+	{
+		const double parentTotal = GetTotalSeconds(*entry.parent);
+		share = parentTotal > 0.0 ? static_cast<int>(GetTotalSeconds(entry) / parentTotal * 100.0 + 0.5) : 0;
+	}
+	text += entry.name;
+	text += ": ";
+	text += Seconds3(GetAverageSeconds(entry));
+	text += " (";
+	text += CString(share);
+	text += "%, tot: ";
+	text += Seconds3(GetTotalSeconds(entry));
+	text += ")\n";
+	for (const std::unique_ptr<CProfileEntry>& child : entry.children)
+		AppendProfileEntry(text, *child, depth + 1);
+}
+
+CBitmapFont* PanelFont(CGraphics& graphics)
+{
+	return dynamic_cast<CBitmapFont*>(graphics.GetBitmapFont(PANEL_FONT));
+}
+}  // namespace
+
+void CInGameIdler::RenderFrame()
+{
+	CKyvGraphics* graphics = m_pGraphics;
+	if (graphics == nullptr)
+		return;
+	CScreenServices& services = CScreenServices::Get();
+	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	const auto clock = [this]() { return m_pClock != nullptr ? m_pClock->GetTime() : 0.0; };
+
+	// 1. Everything since the last frame's drawing: the update, the input, the AI.
+	double start = clock();
+	services.m_PhaseTimes[CScreenServices::PHASE_OTHER] = start - services.m_LastDrawEnd;
+
+	// 2., 3. The view follows the map camera; the map updates what it shows.
+	CGraphicalMap* map = GetGraphicalMap();
+	CMapCamera* camera = GetCamera();
+	const bool withMap = map != nullptr && camera != nullptr && m_pMapView != nullptr;
+	if (withMap)
+	{
+		m_pMapView->CopyCamera(*camera);
+		m_pMapView->UpdateFrustum();
+	}
+	start = clock();
+	if (withMap && graphics->IsDeviceReady())
+		map->Update(*camera, *m_pMapView);
+	services.m_PhaseTimes[CScreenServices::PHASE_MAP_UPDATE] = clock() - start;
+
+	// 4. The 3D map, then the two 2D passes.
+	start = clock();
+	const bool drawn = graphics->HandleLostDevice();
+	if (drawn)
+	{
+		if (graphics->IsWireframe())
+			graphics->GetDevice()->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+		if (withMap)
+			map->RenderShadows(*camera, *m_pMapView);
+		graphics->BeginScene(false);
+		graphics->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL,
+		                             FRAME_CLEAR_COLOR, 1.0f, 0);
+		if (withMap)
+		{
+			map->DrawTerrain(*camera, *m_pMapView);
+			map->DrawMarkers(*camera, *m_pMapView);
+		}
+		graphics->GetDevice()->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+		services.m_PhaseTimes[CScreenServices::PHASE_3D] = clock() - start;
+		start = clock();
+		graphics->Render2d(false);
+		services.m_PhaseTimes[CScreenServices::PHASE_2D] = clock() - start;
+		start = clock();
+		graphics->Render2dOverlay(false);
+		services.m_PhaseTimes[CScreenServices::PHASE_2D] += clock() - start;
+	}
+	else if (m_DeviceUsable)
+	{
+		// 5. The device is gone: music and sound wait until the reset.
+		if (CMusic* music = GetMusic())
+			music->TogglePause();
+		GetSound()->SetEnabled(false);
+		m_DeviceUsable = false;
+	}
+
+	// 6. DEBUG INFO.
+	if (options.HasDebugFlag(CMapRenderingOptions::DEBUG_INFO))
+	{
+		ComposeDebugInfo();
+		if (CBitmapFont* font = PanelFont(*graphics))
+			font->DrawText(m_DebugInfoText, DEBUG_INFO_X, DEBUG_INFO_Y, PANEL_TEXT_COLOR);
+	}
+	else
+		m_DebugInfoText = CString();
+
+	// 7. PROFILING, on screen and/or written to the log once.
+	const bool profilingShown = options.HasDebugFlag(CMapRenderingOptions::DEBUG_PROFILING);
+	const bool profilingLogged = options.HasDebugFlag(CMapRenderingOptions::DEBUG_PROFILING_LOG);
+	if (profilingShown || profilingLogged)
+	{
+		ComposeProfiling();
+		if (profilingShown)
+		{
+			if (CBitmapFont* font = PanelFont(*graphics))
+			{
+				graphics->SetWorldTransform(CMatrix4x4::Identity());
+				int screenSize[2] = {};
+				font->PushColor(PANEL_TEXT_COLOR);
+				font->DrawText(m_ProfilingText, CBitmapFont::ALIGN_LEFT, 0, PROFILING_X, PROFILING_Y, PROFILING_SIZE,
+				               PROFILING_SIZE, PROFILING_MARGIN_X, PROFILING_MARGIN_Y, screenSize);
+				font->PopColor();
+			}
+		}
+		if (profilingLogged)
+		{
+			MakeLogStream("kyvidler", __LINE__, LOG_APPLICATION_DEBUG) << m_ProfilingText;
+			options.ClearDebugFlag(CMapRenderingOptions::DEBUG_PROFILING_LOG);
+		}
+	}
+	else
+		m_ProfilingText = CString();
+
+	// 8. The notices over a drawn frame, then the frame is shown.
+	m_DrawnNotices = 0;
+	if (drawn)
+	{
+		DrawNotices();
+		graphics->EndScene();
+		graphics->Present();
+	}
+
+	// 9. Served requests are seen once, drawn or not.
+	m_ScreenshotTaken = false;
+	m_MapSaved = false;
+	graphics->UpdateTimedObjects();
+	services.m_LastDrawEnd = clock();
+}
+
+void CInGameIdler::ComposeDebugInfo()
+{
+	CScreenServices& services = CScreenServices::Get();
+	int averages[CScreenServices::PHASE_COUNT] = {};
+	for (int phase = 0; phase < CScreenServices::PHASE_COUNT; ++phase)
+	{
+		int* history = services.m_TimingHistory[phase];
+		for (int index = CScreenServices::TIMING_HISTORY - 1; index > 0; --index)
+			history[index] = history[index - 1];
+		history[0] = TenthsOfMilliseconds(services.m_PhaseTimes[phase]);
+		int sum = 0;
+		for (int index = 1; index < CScreenServices::TIMING_HISTORY; ++index)
+			sum += history[index];
+		averages[phase] = sum / (CScreenServices::TIMING_HISTORY - 1);
+	}
+	static const char* const LABELS[CScreenServices::PHASE_COUNT] = {
+	    "  Other Time:                  ", "  GraphicalMapUpdate:  ", "  3D Render Time:               ",
+	    "  2D Render Time:               "};
+
+	CString& text = m_DebugInfoText;
+	text = "                    DEBUG INFO\n";
+	text += RULE;
+	text += "\n";
+	for (int phase = 0; phase < CScreenServices::PHASE_COUNT; ++phase)
+	{
+		text += LABELS[phase];
+		text += CString(services.m_TimingHistory[phase][0]);
+		text += "   Average: ";
+		text += CString(averages[phase]);
+		text += "\n";
+	}
+	text += "\n";
+	text += "  Quads rendered:      ";
+	text += CString(CProvinceManager::GetQuadsRendered());
+	text += "\n";
+	text += "  Rendered Objects:    ";
+	text += CString(g_DrawnObjects3d);
+	text += "\n";
+	text += "  Rendered 2d Objects: ";
+	text += CString(g_DrawnObjects2d);
+	text += "\n\n";
+	text += "  Num Visible Quads: ";
+	CGraphicalMap* map = GetGraphicalMap();
+	text += CString(map != nullptr ? static_cast<int>(map->GetProvinceManager().GetVisibleQuads().size()) : 0);
+	text += "\n\n";
+	SScreenPoint mouse{};
+	if (CMouse* pointer = GetMouse())
+		mouse = pointer->GetPosition();
+	text += "  Current mouse position ";
+	text += CString(mouse.x);
+	text += " ";
+	text += CString(mouse.y);
+	text += "\n";
+	text += "  GFX Objects: ";
+	text += CString(m_pGraphics != nullptr ? m_pGraphics->GetOwnedObjectCount() : 0);
+	text += "\n";
+	CGui* gui = GetCurrentGui();
+	text += "  GUI Objects: ";
+	text += CString(gui != nullptr ? gui->GetObjectCount() : 0);
+	text += "\n";
+	if (gui != nullptr && gui->GetHoverObject() != nullptr)
+	{
+		text += "  GUI Object under mouse: ";
+		text += gui->GetHoverObject()->GetName();
+		text += "\n";
+	}
+	text += RULE;
+}
+
+void CInGameIdler::ComposeProfiling()
+{
+	CString& text = m_ProfilingText;
+	text = "                    PROFILING\n";
+	text += RULE;
+	for (const std::unique_ptr<CProfileEntry>& entry : GetProfileRoot().children)
+		AppendProfileEntry(text, *entry, 0);
+	text += RULE;
+}
+
+void CInGameIdler::DrawNotices()
+{
+	CScreenServices& services = CScreenServices::Get();
+	const SGrammar language = CSettings::GetTextSettings();
+	const auto notice = [this](const char* key, const SGrammar& settings) {
+		m_pGraphics->Begin2D();
+		m_pGraphics->DrawLoadingText(CLocalisedText(key).Format(settings));
+	};
+	if (IsAutosaveArmed())
+	{
+		notice("AUTOSAVING", language);
+		m_DrawnNotices |= NOTICE_AUTOSAVING;
+	}
+	if (m_ScreenshotTaken)
+		services.m_ScreenshotNoticeFrames = NOTICE_FRAMES;
+	if (services.m_ScreenshotNoticeFrames > 0)
+	{
+		--services.m_ScreenshotNoticeFrames;
+		notice("SCREENSHOT_TAKEN", language);
+		m_DrawnNotices |= NOTICE_SCREENSHOT;
+	}
+	if (m_MapSaved)
+		services.m_MapSavedNoticeFrames = NOTICE_FRAMES;
+	if (services.m_MapSavedNoticeFrames > 0)
+	{
+		--services.m_MapSavedNoticeFrames;
+		notice("MAP_SAVED", language);
+		m_DrawnNotices |= NOTICE_MAP_SAVED;
+	}
+}
