@@ -201,6 +201,41 @@ def tile_box(frame_width, height, colours, border):
     return tga(width, height, pixels)
 
 
+def minimap_picture(width, height):
+    """A small world: sea with two continents of land, for the minimap."""
+    pixels = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            u, v = x / width, y / height
+            west = ((u - 0.28) / 0.2) ** 2 + ((v - 0.45) / 0.32) ** 2 < 1.0
+            east = ((u - 0.68) / 0.26) ** 2 + ((v - 0.4) / 0.26) ** 2 < 1.0
+            south = ((u - 0.62) / 0.1) ** 2 + ((v - 0.78) / 0.14) ** 2 < 1.0
+            land = west or east or south
+            row.append((255,) + ((96, 128, 64) if land else (32, 64, 112)))
+        pixels.append(row)
+    return tga(width, height, pixels)
+
+
+def night_overlay(frame_width, height, frames):
+    """Frames side by side for the minimap: the night side of the world, half its width,
+    moving one frame an hour; dark and half transparent, with a softer band at dusk."""
+    pixels = []
+    for y in range(height):
+        row = []
+        for x in range(frame_width * frames):
+            frame, fx = divmod(x, frame_width)
+            phase = (fx / frame_width + frame / frames) % 1.0
+            if phase < 0.45:
+                row.append((144, 0, 0, 24))
+            elif phase < 0.5:
+                row.append((72, 0, 0, 24))
+            else:
+                row.append((0, 0, 0, 0))
+        pixels.append(row)
+    return tga(frame_width * frames, height, pixels)
+
+
 def main():
     write('data/gfx/fonts/pixelfont.tga', atlas())
     write('data/gfx/loadingscreens/first.tga', picture(256, 256, (24, 40, 72), (112, 88, 40), 24))
@@ -219,6 +254,13 @@ def main():
           framed_sheet(128, 32, [(40, 48, 64), (24, 32, 48), (64, 72, 96), (72, 72, 72)], (176, 160, 112)))
     # Two frames of 32 x 64 for the nine-part box.
     write('data/gfx/interface/tile_box.tga', tile_box(32, 64, [(40, 56, 80), (96, 72, 32)], 8))
+    # The playing screen's menu bar: the small buttons of the map modes and the tools,
+    # four frames of 24 x 24 (up, down, over, disable), and the minimap with the 24
+    # frames of its night side, one an hour.
+    write('data/gfx/interface/menubar_buttons.tga',
+          button_sheet(24, [(96, 80, 48), (64, 52, 32), (128, 108, 64), (88, 88, 88)]))
+    write('data/gfx/interface/minimap_pic.tga', minimap_picture(64, 32))
+    write('data/gfx/interface/minimap_overlay.tga', night_overlay(64, 32, 24))
 
 
 if __name__ == '__main__':

@@ -515,6 +515,20 @@ void CGuiButton::SetScreenPosition(int x, int y)
 	PlaceGraphic(x + offset.first, y + offset.second);
 }
 
+void CGuiButton::Show()
+{
+	CDrawnButton::Show();
+	if (m_pText && m_pText != GetGraphic())
+		m_pText->Show();
+}
+
+void CGuiButton::Hide()
+{
+	CDrawnButton::Hide();
+	if (m_pText && m_pText != GetGraphic())
+		m_pText->Hide();
+}
+
 void CGuiButton::SetText(const CString& text)
 {
 	m_Text = text;

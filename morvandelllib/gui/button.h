@@ -269,6 +269,10 @@ public:
 
 	void HandleInput(CInputEvent& event, CMouse* mouse) override;
 	void SetScreenPosition(int x, int y) override;
+	// The text on the sprite is shown and hidden with the button (the 2D pass draws the
+	// children of a hidden sprite).
+	void Show() override;
+	void Hide() override;
 	void SetText(const CString& text) override;
 	CString GetText() const override { return m_Text; }
 	// The sprite state last shown (1 up, 2 down, 3 over, 4 disabled).

@@ -178,9 +178,10 @@ void CInGameIdler::Enter()
 		RunNewGamePreRuns([this](const char* step) { LogTiming(step); });
 	GetSound()->SetEnabled(false);
 
-	// The map, centred on the player's capital.
+	// The map, centred on the player's capital, and the screen's windows.
 	EnterMap();
 	CKyvIdler::Enter();
+	BuildInterface();
 	m_LastClockReading = 0.0;
 	LogTiming("graphics objects setup<");
 	state->CheckConsistency();
@@ -194,6 +195,7 @@ void CInGameIdler::Enter()
 	m_OverlayFrame = (state->GetCurrentDate().GetHourCount() - OVERLAY_HOUR_BASE) % 24;
 	if (m_OverlayFrame < 0)
 		m_OverlayFrame += 24;
+	ShowOverlayFrame();
 	m_pStageClock.reset();
 	SetInGameScreenState(true, true);
 }
@@ -249,6 +251,7 @@ void CInGameIdler::Leave()
 	if (CGraphicalMap* map = GetGraphicalMap())
 		map->SetCameraView(nullptr);
 	SetGraphicalMap(nullptr);
+	ReleaseInterface();
 	SetInGameScreenState(false, false);
 	m_InputEvents.RemoveAll();
 	CKyvIdler::Leave();
@@ -267,6 +270,7 @@ bool CInGameIdler::OnNewHour()
 	m_OverlayFrame = (state->GetCurrentDate().GetHourCount() - OVERLAY_HOUR_BASE) % 24;
 	if (m_OverlayFrame < 0)
 		m_OverlayFrame += 24;
+	ShowOverlayFrame();
 	return true;
 }
 

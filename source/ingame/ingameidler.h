@@ -25,6 +25,7 @@ class CKyvGui;
 class CKyvApplication;
 class C2dObject;
 class CCameraView;
+class CGuiObject;
 class CSession;
 
 // How a game on this machine starts: a new game of the country tag (empty: the first
@@ -153,6 +154,18 @@ public:
 	void SetScreenshotTaken() { m_ScreenshotTaken = true; }
 	void SetMapSaved() { m_MapSaved = true; }
 
+	// The windows of the screen made on entering (null when the interface files lack
+	// them): the menu bar, shown, with the chat list; the game menu, the multi-unit panel
+	// and the right-click menu, hidden; the diplomatic message icons; the minimap's box,
+	// picture and hour overlay, shown, and the views' background, hidden.
+	CGuiObject* GetMenuBar() const { return m_pMenuBar; }
+	CGuiObject* GetChatList() const { return m_pChatList; }
+	CGuiObject* GetGameMenu() const { return m_pGameMenu; }
+	CGuiObject* GetMultiUnitPanel() const { return m_pMultiUnitPanel; }
+	CGuiObject* GetDiploMessageIcons() const { return m_pDiploMessageIcons; }
+	CGuiObject* GetRightClickMenu() const { return m_pRightClickMenu; }
+	CGuiObject* GetMinimapOverlay() const { return m_pMinimapOverlay; }
+
 	// The notices the last drawn frame showed.
 	enum ENotice
 	{
@@ -189,6 +202,11 @@ private:
 	void ComposeProfiling();
 	void DrawNotices();
 	void EnterMap();
+	// The windows of the screen: made and placed on entering, taken off on leaving.
+	void BuildInterface();
+	void ReleaseInterface();
+	// The minimap overlay shows the hour of the day.
+	void ShowOverlayFrame();
 	// Centres the map on the local player's capital.
 	void CenterOnCapital();
 
@@ -220,6 +238,16 @@ private:
 	std::unique_ptr<CCameraView> m_pMapView;
 	CList<CInputEvent> m_InputEvents;
 	int m_HandledInput = 0;
+	CGuiObject* m_pMenuBar = nullptr;
+	CGuiObject* m_pChatList = nullptr;
+	CGuiObject* m_pGameMenu = nullptr;
+	CGuiObject* m_pMultiUnitPanel = nullptr;
+	CGuiObject* m_pDiploMessageIcons = nullptr;
+	CGuiObject* m_pRightClickMenu = nullptr;
+	CGuiObject* m_pViewBackground = nullptr;
+	CGuiObject* m_pMinimapBox = nullptr;
+	CGuiObject* m_pMinimapPicture = nullptr;
+	CGuiObject* m_pMinimapOverlay = nullptr;
 	bool m_ScreenshotTaken = false;
 	bool m_MapSaved = false;
 	int m_DrawnNotices = 0;

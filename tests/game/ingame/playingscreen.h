@@ -3,8 +3,11 @@
 // screen's own start (the headless run's routine), its entry step run, frames on a fixed
 // frame time, input events handed in as the window hands them, and a record of every
 // command the screen posted. With graphics, the screen draws on the null back end (the
-// sample interface's graphics definitions read), without a map.
+// sample interface's graphics and interface definitions read), without a map.
 
+#include "files/lexer.h"
+#include "files/reader.h"
+#include "gui/kyvgui.h"
 #include "ingame/ingameidler.h"
 #include "net/command.h"
 #include "platform/input.h"
@@ -55,8 +58,21 @@ public:
 			std::sort(files.begin(), files.end());
 			for (const std::string& file : files)
 				m_Graphics.Get()->ReadDefinitionFile(CString(file.c_str()));
+			// The interface files, as the windowed game reads them.
+			m_pGui = std::make_unique<CKyvGui>(m_Graphics.Get());
+			files.clear();
+			for (const auto& entry : std::filesystem::directory_iterator("interface"))
+				if (entry.path().extension() == ".gui")
+					files.push_back(entry.path().string());
+			std::sort(files.begin(), files.end());
+			for (const std::string& file : files)
+			{
+				CReader reader(new CTextLexer(CString(file.c_str())), CString(file.c_str()), true);
+				m_pGui->ReadDefinitionFile(reader);
+			}
+			m_pGui->ResolveTypes();
 		}
-		m_pScreen = std::make_unique<CRecordingScreen>(m_Graphics.Get(), nullptr, nullptr, false, launch);
+		m_pScreen = std::make_unique<CRecordingScreen>(m_Graphics.Get(), m_pGui.get(), nullptr, false, launch);
 		if (!m_pScreen->IsStarted())
 			return;
 		m_pScreen->SetFixedFrameTime(FRAME_SECONDS);
@@ -67,6 +83,7 @@ public:
 		if (m_pScreen)
 			m_pScreen->Leave();
 		m_pScreen.reset();
+		m_pGui.reset();
 		if (m_Graphics.Get() != nullptr)
 			m_Graphics.Release();
 	}
@@ -76,6 +93,8 @@ public:
 	// The null graphics (null without graphics).
 	CKyvGraphics* Graphics() const { return m_Graphics.Get(); }
 	CNullBackend& Backend() { return m_Graphics.Backend(); }
+	// The GUI manager with the interface files of data/ (null without graphics).
+	CKyvGui* Gui() const { return m_pGui.get(); }
 
 	void RunFrames(int frames)
 	{
@@ -93,6 +112,7 @@ public:
 private:
 	SampleGame::CSampleGame m_Game;
 	TerrainTest::CNullGraphics m_Graphics;
+	std::unique_ptr<CKyvGui> m_pGui;
 	std::unique_ptr<CRecordingScreen> m_pScreen;
 };
 }  // namespace PlayingScreen

@@ -94,9 +94,12 @@ TEST_F(RenderFrame, DebugInfoShowsThePhaseTimesWithAveragesOverThePrevious29Fram
 	EXPECT_EQ(PhaseLine(text, "  3D Render Time:               "), std::make_pair(0, 0));
 	EXPECT_EQ(PhaseLine(text, "  2D Render Time:               "), std::make_pair(0, 0));
 	for (const char* line : {"\n  Quads rendered:      ", "\n  Rendered Objects:    ", "\n  Rendered 2d Objects: ",
-	                         "\n\n  Num Visible Quads: 0\n\n  Current mouse position 0 0\n", "\n  GFX Objects: ",
-	                         "\n  GUI Objects: 0\n" })
+	                         "\n\n  Num Visible Quads: 0\n\n  Current mouse position 0 0\n", "\n  GFX Objects: "})
 		EXPECT_NE(text.find(line), std::string::npos) << line;
+	// The screen's windows are the GUI manager's objects.
+	ASSERT_GT(Fixture().Gui()->GetObjectCount(), 0);
+	EXPECT_NE(text.find("\n  GUI Objects: " + std::to_string(Fixture().Gui()->GetObjectCount()) + "\n"),
+	          std::string::npos);
 	EXPECT_EQ(text.find("GUI Object under mouse"), std::string::npos);
 	EXPECT_EQ(text.substr(text.size() - 51), std::string(50, '-') + "\n");
 

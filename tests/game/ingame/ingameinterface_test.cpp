@@ -1,0 +1,101 @@
+// The playing screen's windows from the interface files of data/: made on entering, the
+// menu bar and the minimap shown, the menus hidden (their button texts too), the minimap
+// overlay on the hour of the day, everything taken off the screen on leaving.
+
+#include "playingscreen.h"
+
+#include "gui/button.h"
+#include "gui/icon.h"
+#include "gui/textobject.h"
+#include "gui/window.h"
+#include "objects/object2d.h"
+
+#include "../../common/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class InGameInterface : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		SGameLaunch launch;
+		launch.m_NoAI = true;
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true);
+		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
+	}
+	CInGameIdler& Screen() { return m_pFixture->Screen(); }
+
+	// Whether the button's graphic and its text are drawn.
+	static bool IsDrawn(const TWindow* window, const char* name)
+	{
+		auto* button = dynamic_cast<CGuiButton*>(window->GetButton(CString(name)));
+		if (button == nullptr)
+			return false;
+		const bool text = button->GetTextObject() == nullptr || button->GetTextObject()->IsVisible();
+		return button->IsShown() && text;
+	}
+
+	CTempFolder m_Folder;
+	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
+};
+}  // namespace
+
+TEST_F(InGameInterface, TheMenuBarAndMinimapAreShownAndTheMenusHidden)
+{
+	auto* bar = dynamic_cast<TWindow*>(Screen().GetMenuBar());
+	ASSERT_NE(bar, nullptr);
+	EXPECT_TRUE(Screen().GetMenuBar()->IsShown());
+	for (int mode = 1; mode <= 16; ++mode)
+		EXPECT_TRUE(IsDrawn(bar, ("mapmode_" + std::to_string(mode)).c_str())) << mode;
+	for (const char* name : {"map_zoom_in", "map_zoom_out", "OPENbutton", "button_goto", "menubar_goals_button",
+	                         "menubar_modifiers_button"})
+		EXPECT_TRUE(IsDrawn(bar, name)) << name;
+	EXPECT_NE(Screen().GetChatList(), nullptr);
+	EXPECT_NE(Screen().GetDiploMessageIcons(), nullptr);
+
+	// Hidden windows draw nothing, not even the texts of their buttons.
+	for (CGuiObject* hidden : {Screen().GetGameMenu(), Screen().GetMultiUnitPanel(), Screen().GetRightClickMenu()})
+	{
+		ASSERT_NE(hidden, nullptr);
+		EXPECT_FALSE(hidden->IsShown());
+	}
+	auto* menu = dynamic_cast<TWindow*>(Screen().GetGameMenu());
+	TWindow* panel = menu->GetWindow(CString("menu_panel"));
+	ASSERT_NE(panel, nullptr);
+	auto* save = dynamic_cast<CGuiButton*>(panel->GetButton(CString("menu_save_button")));
+	ASSERT_NE(save, nullptr);
+	ASSERT_NE(save->GetTextObject(), nullptr);
+	EXPECT_FALSE(save->GetTextObject()->IsVisible());
+	auto* units = dynamic_cast<TWindow*>(Screen().GetMultiUnitPanel());
+	EXPECT_FALSE(IsDrawn(units, "mergebutton"));
+	EXPECT_NE(menu->GetWindow(CString("menu_save")), nullptr);
+	EXPECT_NE(menu->GetWindow(CString("menu_message_settings")), nullptr);
+}
+
+TEST_F(InGameInterface, TheMinimapOverlayShowsTheHourOfTheDayAndLeavingTakesTheWindowsOff)
+{
+	auto* overlay = dynamic_cast<CIcon*>(Screen().GetMinimapOverlay());
+	ASSERT_NE(overlay, nullptr);
+	EXPECT_TRUE(overlay->IsShown());
+	EXPECT_EQ(overlay->GetId(), Screen().GetOverlayFrame() + 1);
+	const int hour = Screen().GetOverlayFrame();
+	// An hour on: the next of the 24 frames.
+	Screen().TogglePause();
+	while (Screen().GetOverlayFrame() == hour)
+		m_pFixture->RunFrames(1);
+	EXPECT_EQ(Screen().GetOverlayFrame(), (hour + 1) % 24);
+	EXPECT_EQ(overlay->GetId(), (hour + 1) % 24 + 1);
+
+	CGuiObject* bar = Screen().GetMenuBar();
+	CKyvGui* gui = m_pFixture->Gui();
+	ASSERT_TRUE(gui->Contains(bar));
+	Screen().Leave();
+	EXPECT_EQ(Screen().GetMenuBar(), nullptr);
+	EXPECT_EQ(Screen().GetMinimapOverlay(), nullptr);
+	EXPECT_FALSE(bar->IsShown());
+	Screen().Enter();
+	EXPECT_NE(Screen().GetMenuBar(), nullptr);
+}
