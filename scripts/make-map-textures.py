@@ -2,7 +2,8 @@
 """Writes the textures of the map and its objects: data/gfx/ ("white.tga" and
 "striped.tga", the two ribbon textures every arrow path holds, "oceanBump.tga", the
 ripples every water surface reads, the loading pictures and the loading text's
-background) and data/map/terrain/ (the terrain sheets, border and water border
+background, the map's event icons and base markers under gfx/interface/mapicons/) and
+data/map/terrain/ (the terrain sheets, border and water border
 textures, the colour maps, noise and water textures, and one tree texture per tree
 type).
 
@@ -183,6 +184,59 @@ def colour_map(width, height, kind):
     return rows
 
 
+# The icons of the air and naval map modes: a disc (a square for the bases) in the
+# icon's colour with a white sign, on a transparent ground.
+MAP_ICONS = (
+    ('air_battle_icon', (220, 180, 40), 'cross'),
+    ('air_bombed_us_icon', (200, 50, 40), 'down'),
+    ('air_bombed_them_icon', (60, 160, 60), 'down'),
+    ('large_air_base', (60, 100, 170), 'runway'),
+    ('large_anti_air', (110, 110, 120), 'up'),
+    ('naval_convoy_raided_icon', (200, 50, 40), 'wave'),
+    ('naval_convoy_sunk_icon', (60, 160, 60), 'wave'),
+    ('naval_raider_defended_icon', (60, 120, 200), 'bar'),
+    ('naval_raider_attacked_icon', (230, 130, 40), 'cross'),
+    ('large_naval_base', (30, 60, 120), 'anchor'),
+)
+
+
+def map_icon(colour, sign, size=32):
+    square = sign in ('runway', 'anchor', 'up')
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            u = (x + 0.5) / size * 2 - 1
+            v = (y + 0.5) / size * 2 - 1
+            inside = max(abs(u), abs(v)) < 0.85 if square else u * u + v * v < 0.85 * 0.85
+            edge = max(abs(u), abs(v)) > 0.72 if square else u * u + v * v > 0.72 * 0.72
+            if sign == 'cross':
+                mark = abs(abs(u) - abs(v)) < 0.14 and abs(u) < 0.5
+            elif sign == 'down':
+                mark = (abs(u) < 0.1 and -0.5 < v < 0.2) or (0.0 < v < 0.5 and abs(u) < 0.5 - v and abs(u) > 0.3 - v)
+            elif sign == 'up':
+                mark = any(abs(u - c) < 0.07 for c in (-0.3, 0.0, 0.3)) and -0.5 < v < 0.4 - abs(u)
+            elif sign == 'wave':
+                mark = abs(v - 0.18 * math.sin(u * 6)) < 0.1 and abs(u) < 0.55
+            elif sign == 'bar':
+                mark = abs(v) < 0.12 and abs(u) < 0.5
+            elif sign == 'runway':
+                mark = abs(u + v * 0.3) < 0.12 and abs(v) < 0.55
+            else:  # anchor
+                mark = (abs(u) < 0.08 and -0.5 < v < 0.45) or (abs(v + 0.35) < 0.07 and abs(u) < 0.3) or \
+                       (abs(u * u + (v - 0.05) ** 2 - 0.16) < 0.06 and v > 0.2)
+            if not inside:
+                row.append((0, 0, 0, 0))
+            elif edge:
+                row.append((255, 20, 20, 20))
+            elif mark:
+                row.append((255, 250, 250, 250))
+            else:
+                row.append((235,) + colour)
+        rows.append(row)
+    return rows
+
+
 def main():
     white = (255, 255, 255, 255)
     write('data/gfx/white.tga', tga(4, 4, [[white] * 4 for _ in range(4)]))
@@ -229,6 +283,9 @@ def main():
                 row.append((255, clamp(base[0] * shade), clamp(base[1] * shade), clamp(base[2] * shade)))
             rows.append(row)
         write('data/gfx/loadingscreens/load_%d.dds' % number, dds(256, 256, rows))
+
+    for name, colour, sign in MAP_ICONS:
+        write('data/gfx/interface/mapicons/%s.tga' % name, tga(32, 32, map_icon(colour, sign)))
 
     terrain = 'data/map/terrain/'
     for detail, name in enumerate(('texturesheet.tga', 'texturesheet2.tga', 'texturesheet3.tga')):

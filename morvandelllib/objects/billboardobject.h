@@ -46,6 +46,13 @@ public:
 	void SetRotationB(float angle) override;
 	float GetRotationOffset() const { return m_RotationOffset; }
 	float GetBillboardScale() const { return m_BillboardScale; }
+	// The square is drawn at the object's scale too (it faces the camera, so the world
+	// matrix gives only its place).
+	void SetScale(float scale) override
+	{
+		C3dVisibleObject::SetScale(scale);
+		m_BillboardScale = scale;
+	}
 	void SetLabel(const CString& text) { m_Label = text; }
 	const CString& GetLabel() const { return m_Label; }
 	CGraphics* GetGraphics() const { return m_pGraphics; }

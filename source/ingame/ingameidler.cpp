@@ -468,3 +468,10 @@ void CInGameIdler::OnResetDevice()
 	m_ResetReported = true;
 	GetSound()->SetEnabled(true);
 }
+
+bool CInGameIdler::OnNewDay()
+{
+	if (CGraphicalMap* map = GetGraphicalMap())
+		map->RefreshEventMarkers();
+	return true;
+}

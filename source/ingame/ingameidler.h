@@ -117,7 +117,8 @@ public:
 	CCameraView* GetCameraView() const override { return m_pMapView.get(); }
 	void CenterOnProvince(CProvince* province) override;
 	bool OnNewHour() override;
-	bool OnNewDay() override { return true; }
+	// The air and naval modes' icons follow the day's combats.
+	bool OnNewDay() override;
 	bool OnNewMonth() override { return true; }
 	bool OnNewYear() override { return true; }
 	bool IsGameRunning() const override { return true; }

@@ -372,13 +372,28 @@ bool CGraphicalMap::SetMapModeByIndex(int index)
 	for (const SMapMode& mode : MAP_MODES)
 		if (mode.index == index)
 		{
+			// Leaving the air or the naval mode takes its icons away; entering one shows them.
+			const int previous = m_pMap->GetMapMode();
+			if (previous == AIR_MAP_MODE && index != AIR_MAP_MODE)
+				m_ProvinceManager.HideAirEventMarkers();
+			if (previous == NAVAL_MAP_MODE && index != NAVAL_MAP_MODE)
+				m_ProvinceManager.HideNavalEventMarkers();
 			m_pMap->SetMapMode(index);
 			CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
 			options.SetAllowedLayerMask(mode.layerMask);
 			options.SetModeOverlay(index == 10);
 			options.SetDisplayMode(mode.displayMode);
 			(this->*mode.setter)();
+			RefreshEventMarkers();
 			return true;
 		}
 	return false;
+}
+
+void CGraphicalMap::RefreshEventMarkers()
+{
+	if (m_pMap->GetMapMode() == AIR_MAP_MODE)
+		m_ProvinceManager.ShowAirEventMarkers();
+	else if (m_pMap->GetMapMode() == NAVAL_MAP_MODE)
+		m_ProvinceManager.ShowNavalEventMarkers();
 }

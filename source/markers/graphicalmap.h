@@ -100,8 +100,15 @@ public:
 	// The setter of an in-game map-mode index (0 terrain, 1 political, 2 diplomacy ...),
 	// with the display mode and layer mask of that mode set in the map rendering options;
 	// false for an index whose rule this map does not draw.
+	// Leaving the air (18) or naval (19) mode hides its event icons, entering it shows them.
 	bool SetMapModeByIndex(int index);
+	static constexpr int AIR_MAP_MODE = 18;
+	static constexpr int NAVAL_MAP_MODE = 19;
+	// The event icons again from the recent combats while the air or naval mode is on (the
+	// in-game screen's new day); nothing in the other modes.
+	void RefreshEventMarkers();
 
+	CKyvGraphics* GetGraphics() const { return m_pGraphics; }
 	CProvinceManager& GetProvinceManager() { return m_ProvinceManager; }
 	CObjectGroup& GetGroup(int index) { return m_Groups[index]; }
 

@@ -5,13 +5,16 @@
 // green 8-15, blue 0-7), the province's static map data and game state, and its map
 // object (owned), under which the province's markers hang.
 //
-// The markers themselves (capital, buildings, depots, event icons, weather, texts) come
-// with the province markers; until then the per-frame update has nothing to do and the
-// event icons keep only the numbers the map modes give them.
+// The event icons of the air and naval map modes and the large base markers hang under
+// the map object in the graphical map's group G15 (which owns them); the other markers
+// (capital, buildings, depots, weather, texts) come with the province markers, and until
+// then the per-frame update has nothing to do.
 
 #include <cstdint>
 #include <memory>
 
+class CGraphicalMap;
+class CGraphicalObject;
 class CProvince;
 class CProvinceCollisionObject;
 class CProvinceTemplate;
@@ -42,8 +45,7 @@ public:
 	// The per-frame update (far: the zoom is above the counter distance).
 	void Update(bool far);
 
-	// The event icons' numbers (a count of events, or a base level): above 0 shows the
-	// icon, 0 or less takes it away.
+	// The event icons and the large base markers, in the order of the objects' table.
 	enum EEventIcon
 	{
 		AIR_BATTLE_ICON,
@@ -58,14 +60,45 @@ public:
 		LARGE_NAVAL_BASE,
 		EVENT_ICON_COUNT
 	};
-	void SetEventIcon(EEventIcon icon, int value) { m_EventIcons[icon] = value; }
-	int GetEventIcon(EEventIcon icon) const { return m_EventIcons[icon]; }
+	// The name of the icon's object type ("air_battle_icon" ...).
+	static const char* GetEventIconName(EEventIcon icon);
+
+	// An event icon with a count of events: above 0 it is made (once; a second positive
+	// count keeps the first object), shown and placed at its fixed offset over the
+	// province; 0 or less removes it.
+	void SetAirBattleIcon(int count, CGraphicalMap& map) { SetEventIcon(AIR_BATTLE_ICON, count, map); }
+	void SetAirBombedUsIcon(int count, CGraphicalMap& map) { SetEventIcon(AIR_BOMBED_US_ICON, count, map); }
+	void SetAirBombedThemIcon(int count, CGraphicalMap& map) { SetEventIcon(AIR_BOMBED_THEM_ICON, count, map); }
+	void SetConvoyRaidedIcon(int count, CGraphicalMap& map) { SetEventIcon(NAVAL_CONVOY_RAIDED_ICON, count, map); }
+	void SetConvoySunkIcon(int count, CGraphicalMap& map) { SetEventIcon(NAVAL_CONVOY_SUNK_ICON, count, map); }
+	void SetRaiderDefendedIcon(int count, CGraphicalMap& map) { SetEventIcon(NAVAL_RAIDER_DEFENDED_ICON, count, map); }
+	void SetRaiderAttackedIcon(int count, CGraphicalMap& map) { SetEventIcon(NAVAL_RAIDER_ATTACKED_ICON, count, map); }
+	// A large base marker with the base's level: 0 or less removes it; above 0 it is made
+	// when absent, at the template's position of that building, and scaled to
+	// 1 + 0.2 x (level - 1).
+	void SetAirBaseMarker(int level, CGraphicalMap& map) { SetBaseMarker(LARGE_AIR_BASE, level, map); }
+	void SetAntiAirMarker(int level, CGraphicalMap& map) { SetBaseMarker(LARGE_ANTI_AIR, level, map); }
+	void SetNavalBaseMarker(int level, CGraphicalMap& map) { SetBaseMarker(LARGE_NAVAL_BASE, level, map); }
+	// The icon's object, null while it is not shown.
+	CGraphicalObject* GetEventIcon(EEventIcon icon) const { return m_EventIcons[icon]; }
+
+	// The states of the base markers follow the building markers of the province markers,
+	// which this map does not make yet: they do nothing until then.
+	void UpdateAirBaseState(CGraphicalMap& map) { (void)map; }
+	void UpdateNavalBaseState(CGraphicalMap& map) { (void)map; }
 
 private:
 	uint32_t m_Color1 = 0;
 	uint32_t m_Color2 = 0;
 	CProvinceTemplate* m_pTemplate;
 	CProvince* m_pProvince;
+	void SetEventIcon(EEventIcon icon, int count, CGraphicalMap& map);
+	void SetBaseMarker(EEventIcon icon, int level, CGraphicalMap& map);
+	// Made in G15 from the icon's type and attached over the province; null when the type
+	// is missing or the record has no map object.
+	CGraphicalObject* MakeEventIcon(EEventIcon icon, float x, float y, float z, CGraphicalMap& map);
+	void RemoveEventIcon(EEventIcon icon, CGraphicalMap& map);
+
 	std::unique_ptr<CProvinceCollisionObject> m_pMapObject;
-	int m_EventIcons[EVENT_ICON_COUNT] = {};
+	CGraphicalObject* m_EventIcons[EVENT_ICON_COUNT] = {};
 };

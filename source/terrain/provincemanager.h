@@ -260,6 +260,11 @@ public:
 	void ColorFrontEndPoliticalMode();
 	void HideSupplyDepotMarkers();
 	void ShowSupplyDepotMarkers();
+	// The air (naval) icons and large base markers of every record from the recent
+	// combats and the provinces' bases, as the viewer sees them; the hide routines take
+	// them all away.
+	void ShowAirEventMarkers();
+	void ShowNavalEventMarkers();
 	void HideAirEventMarkers();
 	void HideNavalEventMarkers();
 

@@ -3,6 +3,8 @@
 // terrain effects.
 #include "terrain/provincemanager.h"
 
+#include "combat/combat.h"
+#include "combat/combatmanager.h"
 #include "core/color.h"
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -16,6 +18,7 @@
 #include "map/map.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/region.h"
 #include "map/terrain.h"
@@ -30,6 +33,7 @@
 #include "units/unit.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace
@@ -704,24 +708,139 @@ void CProvinceManager::ShowSupplyDepotMarkers()
 {
 }
 
+namespace
+{
+// A base's level for its marker: the building's level in whole levels; where the viewer
+// does not see the province, only whether there is one (1) or not (0).
+int BaseMarkerLevel(const CProvinceBuilding* building, bool visible)
+{
+	const int level = building ? static_cast<int>(building->GetCurrent().GetRaw() / 1000) : 0;
+	return visible ? level : (level > 0 ? 1 : 0);
+}
+
+bool IsTag(const CCountryTag& tag, const CCountryTag& other)
+{
+	return !tag.IsNull() && tag == other;
+}
+} // namespace
+
+// The air icons count the air combats and bombings of the game's recent combats (the
+// combat history: kind, attacker, defender, province) on the side the viewer stands.
+void CProvinceManager::ShowAirEventMarkers()
+{
+	if (!m_pGraphicalMap)
+		return;
+	const CCountryTag viewerTag = m_pMap->GetMapModeCountry();
+	const CCountry* viewer = CountryOf(viewerTag);
+	const int viewerIndex = ViewerIndex(*m_pMap);
+	// Per record: bombings of the viewer's side, bombings by it, air combats.
+	std::vector<std::array<int, 3>> counts(m_ProvinceGraphics.size(), std::array<int, 3>{});
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state && viewer)
+		for (const CCombatHistoryEntry& entry : state->GetCombatManager().GetHistory().GetEntries())
+		{
+			const int kind = entry.GetKind();
+			const bool bombing = kind >= CCombat::GROUND_BOMBING && kind <= CCombat::NAVAL_BOMBING;
+			if (!bombing && kind != CCombat::AIR)
+				continue;
+			const size_t id = static_cast<size_t>(entry.GetProvince());
+			const CProvinceGraphics* record = GetProvinceObject(entry.GetProvince());
+			const CProvince* province = record ? record->GetProvince() : nullptr;
+			if (!province)
+				continue;
+			const CCountryTag& first = entry.GetAttacker();
+			const CCountryTag& second = entry.GetDefender();
+			if (IsTag(province->GetController(), viewerTag) || IsTag(province->GetOwner(), viewerTag) ||
+			    IsTag(second, viewerTag) || viewer->IsFriendlyTo(second))
+				++counts[id][bombing ? 0 : 2];
+			else if (IsTag(first, viewerTag) || viewer->IsFriendlyTo(first) || viewer->IsEnemy(second))
+				++counts[id][bombing ? 1 : 2];
+		}
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		if (!record)
+			continue;
+		record->SetAirBombedUsIcon(counts[id][0], *m_pGraphicalMap);
+		record->SetAirBombedThemIcon(counts[id][1], *m_pGraphicalMap);
+		record->SetAirBattleIcon(counts[id][2], *m_pGraphicalMap);
+		const CProvince* province = record->GetProvince();
+		const bool visible = IsProvinceVisible(province, viewerIndex);
+		record->SetAirBaseMarker(BaseMarkerLevel(province ? province->GetAirBase() : nullptr, visible),
+		                         *m_pGraphicalMap);
+		record->SetAntiAirMarker(BaseMarkerLevel(province ? province->GetAntiAir() : nullptr, visible),
+		                         *m_pGraphicalMap);
+	}
+}
+
+// The naval icons mark the naval combats of the recent combats: convoy raids (the
+// history's convoy flag) as sunk (the viewer's side raided) or raided (the viewer's
+// convoys), other naval combats as the viewer's side attacking or defending.
+void CProvinceManager::ShowNavalEventMarkers()
+{
+	if (!m_pGraphicalMap)
+		return;
+	const CCountryTag viewerTag = m_pMap->GetMapModeCountry();
+	const CCountry* viewer = CountryOf(viewerTag);
+	const int viewerIndex = ViewerIndex(*m_pMap);
+	// Per record: convoy sunk, convoy raided, raider defended, raider attacked.
+	std::vector<std::array<bool, 4>> flags(m_ProvinceGraphics.size(), std::array<bool, 4>{});
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state && viewer)
+		for (const CCombatHistoryEntry& entry : state->GetCombatManager().GetHistory().GetEntries())
+		{
+			if (entry.GetKind() != CCombat::NAVAL || !GetProvinceObject(entry.GetProvince()))
+				continue;
+			std::array<bool, 4>& marks = flags[static_cast<size_t>(entry.GetProvince())];
+			const CCountryTag& first = entry.GetAttacker();
+			const CCountryTag& second = entry.GetDefender();
+			const bool attacking = IsTag(first, viewerTag) || viewer->IsFriendlyTo(first) || viewer->IsEnemy(second);
+			const bool defending = IsTag(second, viewerTag) || viewer->IsFriendlyTo(second);
+			if (attacking)
+				marks[entry.IsConvoy() ? 0 : 3] = true;
+			else if (defending)
+				marks[entry.IsConvoy() ? 1 : 2] = true;
+		}
+	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+	{
+		CProvinceGraphics* record = m_ProvinceGraphics[id];
+		if (!record)
+			continue;
+		record->SetConvoySunkIcon(flags[id][0] ? 1 : 0, *m_pGraphicalMap);
+		record->SetConvoyRaidedIcon(flags[id][1] ? 1 : 0, *m_pGraphicalMap);
+		record->SetRaiderDefendedIcon(flags[id][2] ? 1 : 0, *m_pGraphicalMap);
+		record->SetRaiderAttackedIcon(flags[id][3] ? 1 : 0, *m_pGraphicalMap);
+		const CProvince* province = record->GetProvince();
+		record->SetNavalBaseMarker(
+		    BaseMarkerLevel(province ? province->GetNavalBase() : nullptr, IsProvinceVisible(province, viewerIndex)),
+		    *m_pGraphicalMap);
+	}
+}
+
 void CProvinceManager::HideAirEventMarkers()
 {
+	if (!m_pGraphicalMap)
+		return;
 	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
 		if (CProvinceGraphics* record = m_ProvinceGraphics[id])
-			for (CProvinceGraphics::EEventIcon icon :
-			     {CProvinceGraphics::AIR_BATTLE_ICON, CProvinceGraphics::AIR_BOMBED_US_ICON,
-			      CProvinceGraphics::AIR_BOMBED_THEM_ICON, CProvinceGraphics::LARGE_AIR_BASE,
-			      CProvinceGraphics::LARGE_ANTI_AIR})
-				record->SetEventIcon(icon, 0);
+		{
+			record->SetAirBattleIcon(0, *m_pGraphicalMap);
+			record->SetAirBombedUsIcon(0, *m_pGraphicalMap);
+			record->SetAirBombedThemIcon(0, *m_pGraphicalMap);
+			record->SetAirBaseMarker(0, *m_pGraphicalMap);
+			record->SetAntiAirMarker(0, *m_pGraphicalMap);
+		}
 }
 
 void CProvinceManager::HideNavalEventMarkers()
 {
+	if (!m_pGraphicalMap)
+		return;
 	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
 		if (CProvinceGraphics* record = m_ProvinceGraphics[id])
-			for (CProvinceGraphics::EEventIcon icon :
-			     {CProvinceGraphics::NAVAL_CONVOY_RAIDED_ICON, CProvinceGraphics::NAVAL_CONVOY_SUNK_ICON,
-			      CProvinceGraphics::NAVAL_RAIDER_DEFENDED_ICON, CProvinceGraphics::NAVAL_RAIDER_ATTACKED_ICON,
-			      CProvinceGraphics::LARGE_NAVAL_BASE})
-				record->SetEventIcon(icon, 0);
+		{
+			record->SetConvoyRaidedIcon(0, *m_pGraphicalMap);
+			record->SetConvoySunkIcon(0, *m_pGraphicalMap);
+			record->SetRaiderDefendedIcon(0, *m_pGraphicalMap);
+			record->SetRaiderAttackedIcon(0, *m_pGraphicalMap);
+			record->SetNavalBaseMarker(0, *m_pGraphicalMap);
+		}
 }

@@ -1,10 +1,14 @@
 // The 3D map of the sample game seen through the map camera on the null device: the
-// visible quads and the wrap, picking, device loss and reset, labels and trees.
+// visible quads and the wrap, picking, device loss and reset, labels and trees, and the
+// event icons of the air and naval map modes.
 #include "../../common/tempfolder.h"
 #include "../gamestate/samplegame.h"
 #include "terraintesthelpers.h"
 
+#include "combat/combat.h"
+#include "combat/combatmanager.h"
 #include "country/country.h"
+#include "gamestate/currentgamestate.h"
 #include "defs/maprenderingoptions.h"
 #include "defs/settings.h"
 #include "gamestate/gamestart.h"
@@ -15,10 +19,14 @@
 #include "graphics/graphics.h"
 #include "graphics/nullbackend.h"
 #include "map/map.h"
+#include "map/province.h"
+#include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
+#include "objects/object3d.h"
 #include "markers/graphicalmap.h"
 #include "markers/provincegraphics.h"
 #include "terrain/provincemanager.h"
+#include "terrain/provinceobject.h"
 #include "terrain/viewstexturemanager.h"
 
 #include <gtest/gtest.h>
@@ -350,5 +358,149 @@ TEST_F(TerrainView, TheSameMapGivesTheSameTreesOnEveryBuild)
 	m_pMap = std::make_unique<CGraphicalMap>(m_Graphics.Get());
 	Frame(x, y, 50.0f);
 	EXPECT_EQ(trees(Manager()), first);
+}
+
+// The icons of the air (18) and naval (19) modes come from the recent combats as the
+// viewer stands to them, hang over their provinces in group 15 and are drawn with it;
+// leaving the mode takes them away.
+TEST_F(TerrainView, TheAirAndNavalModesShowTheIconsOfTheRecentCombatsOnTheViewersSide)
+{
+	CGraphics& graphics = *m_Graphics.Get();
+	graphics.ReadDefinitionFile("interface/mapicons.gfx");
+	graphics.LoadTypes(LOAD_TYPE_INGAME);
+	CCurrentGameState* state = GetCurrentGameState();
+	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
+	Map().SetMapModeCountry(germany);
+	// A German province with an air base, a province of a country not friendly to Germany.
+	int own = 0;
+	int foreign = 0;
+	for (int id = 1; id < Map().GetProvinceCount(); ++id)
+	{
+		CProvince* province = state->GetProvince(id);
+		if (!province || !Map().GetTemplate(id)->IsLand())
+			continue;
+		if (!own && province->GetOwner() == germany && province->GetController() == germany && province->GetAirBase())
+			own = id;
+		else if (!foreign && province->GetOwner().GetIndex() > 0 && province->GetOwner() != germany &&
+		         !germany.GetCountry()->IsFriendlyTo(province->GetOwner()))
+			foreign = id;
+	}
+	ASSERT_TRUE(own && foreign);
+	const int sea = 45;
+	ASSERT_TRUE(Map().IsSea(sea));
+	const CCountryTag other = state->GetProvince(foreign)->GetOwner();
+	// An air base of level 6: its marker at 1 + 0.2 x 5.
+	CProvinceBuilding* airBase = state->GetProvince(own)->GetAirBase();
+	airBase->SetMax(CFixedPoint(6));
+	airBase->SetCurrent(CFixedPoint(6));
+	ASSERT_EQ(airBase->GetCurrent().GetRaw(), 6000);
+
+	CCombatManager& combats = state->GetCombatManager();
+	combats.GetHistory().Clear();
+	auto fought = [&](int kind, const CCountryTag& attacker, const CCountryTag& defender, int province, bool convoy) {
+		std::unique_ptr<CCombat> combat(CCombat::CreateOfKind(kind));
+		combat->SetConvoy(convoy);
+		combat->CreateCombatants();
+		combat->SetLocation(province);
+		combat->GetAttacker().AddCountry(attacker);
+		combat->GetDefender().AddCountry(defender);
+		combats.AddHistoryEntry(*combat);
+	};
+	fought(CCombat::LAND_BOMBING, other, germany, own, false);   // bombed us
+	fought(CCombat::AIR, other, germany, own, false);            // an air battle
+	fought(CCombat::GROUND_BOMBING, germany, other, foreign, false); // bombed them
+	fought(CCombat::LAND, germany, other, foreign, false);       // not an air event
+	fought(CCombat::NAVAL, germany, other, sea, true);           // their convoy sunk
+	fought(CCombat::NAVAL, other, germany, sea, true);           // our convoy raided
+	fought(CCombat::NAVAL, other, germany, sea, false);          // a raider fought off
+
+	CProvinceManager& manager = Manager();
+	CProvinceGraphics& home = *manager.GetProvinceObject(own);
+	CProvinceGraphics& away = *manager.GetProvinceObject(foreign);
+	CProvinceGraphics& water = *manager.GetProvinceObject(sea);
+	using E = CProvinceGraphics;
+	auto shown = [](const CProvinceGraphics& record, std::initializer_list<E::EEventIcon> icons) {
+		std::string names;
+		for (E::EEventIcon icon : icons)
+			if (record.GetEventIcon(icon))
+				names += std::string(names.empty() ? "" : " ") + E::GetEventIconName(icon);
+		return names;
+	};
+	const std::initializer_list<E::EEventIcon> air = {E::AIR_BATTLE_ICON, E::AIR_BOMBED_US_ICON,
+	                                                   E::AIR_BOMBED_THEM_ICON, E::LARGE_AIR_BASE};
+	const std::initializer_list<E::EEventIcon> naval = {E::NAVAL_CONVOY_RAIDED_ICON, E::NAVAL_CONVOY_SUNK_ICON,
+	                                                     E::NAVAL_RAIDER_DEFENDED_ICON, E::NAVAL_RAIDER_ATTACKED_ICON};
+
+	ASSERT_TRUE(m_pMap->SetMapModeByIndex(CGraphicalMap::AIR_MAP_MODE));
+	EXPECT_EQ(shown(home, air), "air_battle_icon air_bombed_us_icon large_air_base");
+	EXPECT_EQ(shown(away, air), "air_bombed_them_icon");
+	EXPECT_EQ(shown(water, naval), "");
+	// Over the province at its fixed offset, raised onto it; the base marker at its scale.
+	auto* bombed = dynamic_cast<C3dObject*>(home.GetEventIcon(E::AIR_BOMBED_US_ICON));
+	ASSERT_NE(bombed, nullptr);
+	EXPECT_EQ(bombed->GetParent(), static_cast<CGraphicalObject*>(home.GetMapObject()));
+	const CMatrix4x4& local = bombed->GetLocalMatrix();
+	EXPECT_FLOAT_EQ(local.m[3][0], 0.0f);
+	EXPECT_FLOAT_EQ(local.m[3][1], 4.0f);
+	EXPECT_FLOAT_EQ(local.m[3][2], 3.0f);
+	EXPECT_FLOAT_EQ(home.GetEventIcon(E::LARGE_AIR_BASE)->GetScale(), 2.0f);
+
+	// Drawn with group 15 in the terrain pass, one camera-facing square each (the types'
+	// effect technique): every icon over a province in view, the level-6 air base marker
+	// among them at scale 2.
+	const CProvinceTemplate& place = *Map().GetTemplate(own);
+	m_Graphics.Backend().EnableDrawLog(true);
+	struct SSquares
+	{
+		int drawn = 0;
+		int inView = 0;
+		int atScale2 = 0;
+	};
+	auto squares = [&] {
+		m_Graphics.Backend().ClearDrawLog();
+		Frame(place.GetCityPosition().GetX(), place.GetCityPosition().GetY(), 90.0f);
+		SSquares counted;
+		for (const SNullDraw& draw : m_Graphics.Backend().GetDrawLog())
+			if (draw.technique == "standard")
+			{
+				++counted.drawn;
+				for (const auto& [name, value] : draw.effectFloats)
+					counted.atScale2 += name == "vScale" && value == 2.0f ? 1 : 0;
+			}
+		for (const CGraphicalObject* icon : m_pMap->GetGroup(15).GetChildren())
+			counted.inView += icon->IsShownAndActive() ? 1 : 0;
+		return counted;
+	};
+	const SSquares airMode = squares();
+	EXPECT_TRUE(bombed->IsShownAndActive());
+	EXPECT_EQ(airMode.drawn, airMode.inView);
+	EXPECT_EQ(airMode.atScale2, 1);
+
+	// The naval mode: the air icons go, the naval ones come; the land combat showed nowhere.
+	ASSERT_TRUE(m_pMap->SetMapModeByIndex(CGraphicalMap::NAVAL_MAP_MODE));
+	EXPECT_EQ(shown(home, air), "");
+	EXPECT_EQ(shown(away, air), "");
+	EXPECT_EQ(shown(water, naval), "naval_convoy_raided_icon naval_convoy_sunk_icon naval_raider_defended_icon");
+	const SSquares navalMode = squares();
+	EXPECT_EQ(navalMode.drawn, navalMode.inView);
+	EXPECT_EQ(navalMode.atScale2, 0);
+	ASSERT_TRUE(m_pMap->SetMapModeByIndex(1));
+	EXPECT_EQ(shown(water, naval), "");
+	EXPECT_TRUE(m_pMap->GetGroup(15).GetChildren().empty());
+	EXPECT_EQ(squares().drawn, 0);
+
+	// A second positive count keeps the icon's first object; 0 and below take it away.
+	home.SetAirBattleIcon(2, *m_pMap);
+	CGraphicalObject* first = home.GetEventIcon(E::AIR_BATTLE_ICON);
+	ASSERT_NE(first, nullptr);
+	home.SetAirBattleIcon(5, *m_pMap);
+	EXPECT_EQ(home.GetEventIcon(E::AIR_BATTLE_ICON), first);
+	home.SetAirBattleIcon(-1, *m_pMap);
+	EXPECT_EQ(home.GetEventIcon(E::AIR_BATTLE_ICON), nullptr);
+	home.SetAirBaseMarker(1, *m_pMap);
+	EXPECT_FLOAT_EQ(home.GetEventIcon(E::LARGE_AIR_BASE)->GetScale(), 1.0f);
+	home.SetAirBaseMarker(0, *m_pMap);
+	EXPECT_EQ(home.GetEventIcon(E::LARGE_AIR_BASE), nullptr);
+	EXPECT_TRUE(m_pMap->GetGroup(15).GetChildren().empty());
 }
 } // namespace
