@@ -398,8 +398,9 @@ void CCountry::Reset()
 	m_rules.Clear();
 
 	m_manpower_work[0] = CFixedPoint();
-	m_escorts = 0;
-	m_transports = 0;
+	// A new game starts with the ships the country file gave; a save puts its own in place.
+	m_escorts = m_start_escorts;
+	m_transports = m_start_transports;
 	m_available_ic = 0;
 	m_ic_work_a = 0;
 	m_max_ic = 0;
@@ -850,6 +851,11 @@ void CCountry::KeepAsStart()
 	}
 	m_start_agreements = m_read_agreements;
 	m_start_faction = m_faction;
+	m_start_manpower = m_manpower;
+	m_start_manpower_given = m_manpower_read;
+	m_manpower_read = false;
+	m_start_transports = m_transports;
+	m_start_escorts = m_escorts;
 	m_start_research.RemoveAll();
 	for (int technology : m_research)
 		m_start_research.AddTail(technology);

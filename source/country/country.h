@@ -413,9 +413,10 @@ public:
 	// Leaves the current faction and joins another (an invalid one: none). The
 	// modifiers and rules are not recalculated here.
 	void JoinFaction(CFaction* faction);
-	// What the country file gave becomes what a new game starts with: the relations and
-	// the faction (the reset puts them back), and the research list (a new game's start
-	// puts it back: a loaded game takes its list from the save).
+	// What the country file gave becomes what a new game starts with: the relations, the
+	// faction and the idle transports and escorts (the reset puts them back), the manpower
+	// (a new game's start puts it in place of the ceiling) and the research list (a new
+	// game's start puts it back: a loaded game takes its list from the save).
 	void KeepAsStart();
 	// An agreement toward another country that a relation block of the country file
 	// gives besides the status's own values ("ITA = { overlord = yes }", "FRA = {
@@ -1750,6 +1751,14 @@ public:
 	CList<int> m_radar_provinces;
 	// The faction the country file puts the country in; the reset puts it back there.
 	CFaction* m_start_faction = nullptr;
+	// The manpower, idle transports ("convoys") and escorts the country file gave, which a
+	// new game starts with; without "manpower" in the file a new game starts from the
+	// manpower ceiling. m_manpower_read marks a "manpower" key read since the last keep.
+	CFixedPoint m_start_manpower;
+	bool m_start_manpower_given = false;
+	bool m_manpower_read = false;
+	int m_start_transports = 0;
+	int m_start_escorts = 0;
 	// The agreements read last, those of the country file, and the statuses' values the
 	// country file gave (owned; the reset puts them back).
 	std::vector<SStartingAgreement> m_read_agreements;

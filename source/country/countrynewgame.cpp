@@ -1,7 +1,7 @@
 // The starting state of a new game: what the history leaves the country at the start
 // date, its starting laws and research, and the state every country begins with (stock,
-// influence, relations, spies, manpower, ministers). None of this runs for a loaded game:
-// a save holds all of it.
+// influence, relations, spies, manpower: the country file's, else the ceiling; ministers).
+// None of this runs for a loaded game: a save holds all of it.
 
 #include "country/country.h"
 
@@ -294,9 +294,10 @@ void CCountry::InitForNewGame()
 	RecalculateModifiers();
 	UpdateManpowerGain();
 
-	// 11. Manpower: the ceiling, less the losses of the months at war.
-	m_manpower = m_manpower_gain;
-	if (Exists() && m_at_war)
+	// 11. Manpower: what the country file gave, kept as it stands; without one, the
+	// ceiling less the losses of the months at war.
+	m_manpower = m_start_manpower_given ? m_start_manpower : m_manpower_gain;
+	if (!m_start_manpower_given && Exists() && m_at_war)
 	{
 		const CFixedPoint maxManpower = CDefines::GetInstance()->GetMilitaryValue(CDefines::MAX_MANPOWER);
 		const int64_t k = maxManpower.GetRaw() == 0 ? -1

@@ -631,7 +631,10 @@ void CCountry::ReadToken(CReader& reader, int key)
 	}
 	case KEY_MANPOWER:
 		if (reader.ReadFixedPoint(m_manpower))
+		{
 			m_projected_manpower = m_manpower;
+			m_manpower_read = true;
+		}
 		break;
 	case KEY_NUKES: reader.ReadFixedPoint(m_nukes); break;
 	case KEY_CONSTRUCTION:

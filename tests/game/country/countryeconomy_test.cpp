@@ -366,8 +366,8 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	// both.
 	// Day 1: the new game's stock (90 days of the IC's resources, less for Germany and the
 	// Soviet Union, at war with each other since the history's 1935.6.1) runs the whole IC;
-	// the manpower pool starts at its ceiling, but for the two at war, whose seven months of
-	// war have used it up; the supply convoy to Rome, a port Germany does not hold, is lost
+	// the manpower pool starts at the 500 its country file gives (at war or not: the
+	// ceiling less the losses of the months at war is only for a country without one); the supply convoy to Rome, a port Germany does not hold, is lost
 	// in the daily step before it ever sails (it has no transports yet) and its ships go
 	// back to stock, while the resource convoy from Rome, its subject's port, stays; and
 	// England's trade moves its money. Day 30:
@@ -397,12 +397,12 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	// days of needs every province keeps in stock; supplied brigades below full strength
 	// refill from the manpower pool.
 	EXPECT_EQ(figures,
-	          "GER ic=24/24/22 stock=981425,981868,21312,1254200,1385402,2562804,637702 manpower=50/243/18640 transports=14+1 escorts=6+2\n"
-	          "GER ic=24/24/22 stock=507691,1103500,180812,941000,1773780,2940716,788440 manpower=1371/2270/18640 transports=14+1 escorts=7+1\n"
-	          "ITA ic=16/16/16 stock=356769,722280,132500,789000,1966840,1868524,681450 manpower=11752/15566/11200 transports=8+0 escorts=0+0\n"
-	          "ENG ic=18/18/18 stock=545446,1238106,185250,1380000,1898960,3557920,979510 manpower=8508/11904/8200 transports=21+1 escorts=9+0\n"
-	          "SOV ic=24/24/24 stock=342246,621820,196500,1146000,1812060,3144120,891060 manpower=1840/7619/23620 transports=12+0 escorts=0+0\n"
-	          "USA ic=20/20/21 stock=474370,696890,181125,1770250,2291800,4221100,1130930 manpower=11350/16416/10900 transports=10+0 escorts=0+0\n");
+	          "GER ic=24/24/22 stock=981425,981868,21312,1254200,1385402,2562804,637702 manpower=500050/500243/18640 transports=14+1 escorts=6+2\n"
+	          "GER ic=24/24/22 stock=507691,1103500,180812,941000,1773780,2940716,788440 manpower=501371/502270/18640 transports=14+1 escorts=7+1\n"
+	          "ITA ic=16/16/16 stock=356769,722280,132500,789000,1966840,1868524,681450 manpower=500552/504366/11200 transports=8+0 escorts=0+0\n"
+	          "ENG ic=18/18/18 stock=545446,1238106,185250,1380000,1898960,3557920,979510 manpower=500308/503704/8200 transports=21+1 escorts=9+0\n"
+	          "SOV ic=24/24/24 stock=342246,621820,196500,1146000,1812060,3144120,891060 manpower=501840/507619/23620 transports=12+0 escorts=0+0\n"
+	          "USA ic=20/20/21 stock=474370,696890,181125,1770250,2291800,4221100,1130930 manpower=500450/505516/10900 transports=10+0 escorts=0+0\n");
 }
 
 // The sample map: the Mediterranean region holds 47 and 48, the Black Sea region 49;

@@ -407,3 +407,59 @@ TEST(NewGameOnSampleData, MinistersFollowTheirStartAndEndDates)
 		count += minister == later ? 1 : 0;
 	EXPECT_EQ(count, 1) << "a minister is appointable once";
 }
+
+// The manpower, idle transports ("convoys") and escorts a country file gives are what
+// every new game starts with, a second one in the same process too; without them a new
+// game starts from the manpower ceiling and half the maximum IC in transports.
+TEST(NewGameOnSampleData, TheCountryFilesManpowerTransportsAndEscortsStand)
+{
+	CTempFolder folder;
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	const std::filesystem::path countries = data / "common" / "countries";
+	// France without a manpower line; the United States with ships and no manpower at all.
+	const auto rewrite = [](const std::filesystem::path& path, const std::string& extra) {
+		std::ifstream in(path);
+		std::string text;
+		for (std::string line; std::getline(in, line);)
+			if (line.rfind("manpower", 0) != 0)
+				text += line + "\n";
+		in.close();
+		std::ofstream(path) << text << extra;
+	};
+	rewrite(countries / "france.txt", "");
+	rewrite(countries / "usa.txt", "manpower = 0.000\nconvoys = 7\nescorts = 3\n");
+	SampleGame::CSampleGame game(data);
+	ASSERT_TRUE(game.IsLoaded());
+	struct SCase
+	{
+		const char* m_Tag;
+		int m_Manpower;  // thousandths; -1: the ceiling
+		int m_Transports;  // idle and in convoys; -1: half the maximum IC
+		int m_Escorts;
+	};
+	const SCase cases[] = {
+		{"GER", 500000, -1, 0},
+		{"FRA", -1, -1, 0},
+		{"USA", 0, 7, 3},
+	};
+	for (int round = 0; round < 2; ++round)
+	{
+		ASSERT_TRUE(game.StartNew());
+		for (const SCase& test : cases)
+		{
+			SCOPED_TRACE(std::string(test.m_Tag) + " game " + std::to_string(round + 1));
+			CCountry* country = CCountryDataBase::GetInstance().FindTag(test.m_Tag).GetCountry();
+			ASSERT_NE(country, nullptr);
+			const int manpower = test.m_Manpower >= 0 ? test.m_Manpower : country->GetManpowerGain().GetRaw();
+			EXPECT_EQ(country->GetManpower().GetRaw(), manpower);
+			const int transports = test.m_Transports >= 0 ? test.m_Transports : country->GetMaximumIC() / 2;
+			EXPECT_EQ(country->GetIdleTransports() + country->GetAssignedTransports(), transports);
+			EXPECT_EQ(country->GetIdleEscorts() + country->GetAssignedEscorts(), test.m_Escorts);
+		}
+		// What the days change is not what the next game starts with.
+		game.PlayDays(1);
+		CCountry* usa = CCountryDataBase::GetInstance().FindTag("USA").GetCountry();
+		usa->AddTransports(5);
+		usa->AddEscorts(5);
+	}
+}
