@@ -3,10 +3,17 @@
 // hidden window of the display (under xvfb-run with llvmpipe here), handed to a body
 // that draws its frames. Both set the system interface for the body's time.
 
+#include "files/blob.h"
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+#include "files/reader.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
 #include "graphics/graphicssettings.h"
 #include "graphics/nullbackend.h"
+#include "gui/gui.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
 #include "platform/posixsysteminterface.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The graphics of the null back end for the body.
 template <class Body>
@@ -87,4 +95,33 @@ void WithOpenGlGraphics(benchmark::State& state, Body&& body)
 	if (!previousDriver.empty())
 		::setenv("SDL_VIDEODRIVER", previousDriver.c_str(), 1);
 	SetSystemInterface(nullptr);
+}
+
+// A screen-sized window of instant text boxes in the font (the bench font unless named),
+// named prefix + number, laid out in columns; the window is shown and its boxes come back
+// in number order.
+inline std::vector<CInstantTextBox*> MakeTextBoxWindow(CGui& gui, const std::string& window,
+                                                       const std::string& prefix, int count, int columns,
+                                                       int columnWidth, int rowHeight, int maxWidth, int maxHeight,
+                                                       const std::string& font = "bench")
+{
+	std::string text = "guiTypes = { windowType = { name = \"" + window + "\" size = { x = 1024 y = 768 }";
+	for (int box = 0; box < count; ++box)
+		text += " instantTextBoxType = { name = \"" + prefix + std::to_string(box) + "\" font = \"" + font + "\" " +
+		        "position = { x = " + std::to_string(4 + box % columns * columnWidth) + " y = " +
+		        std::to_string(box / columns * rowHeight) + " } maxWidth = " + std::to_string(maxWidth) +
+		        " maxHeight = " + std::to_string(maxHeight) + " }";
+	text += " } }";
+	CBlob blob(text.data(), text.size());
+	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), (window + ".gui").c_str(),
+	               true);
+	gui.ReadDefinitionFile(reader);
+	gui.ResolveTypes();
+	CGuiObject* created = gui.CreateWindow(window.c_str());
+	created->Show();
+	auto* fixed = dynamic_cast<CFixedWindow*>(created);
+	std::vector<CInstantTextBox*> boxes;
+	for (int box = 0; box < count; ++box)
+		boxes.push_back(fixed->GetInstantTextBox(CString(prefix.c_str()) + CString(box)));
+	return boxes;
 }

@@ -133,9 +133,10 @@ private:
 	bool m_Started = false;
 };
 
-// The generated world started for a benchmark, after the game state before it is given
-// back; null, with the benchmark marked skipped and the reason, when it cannot start.
-inline std::unique_ptr<CLoadedGame> StartGeneratedGame(benchmark::State& state)
+// The generated world started for a benchmark (without start: its databases and history
+// only), after the game state before it is given back; null, with the benchmark marked
+// skipped and the reason, when it cannot start.
+inline std::unique_ptr<CLoadedGame> StartGeneratedGame(benchmark::State& state, bool start = true)
 {
 	SGeneratedGame& world = GetGeneratedGame();
 	if (world.folder.empty())
@@ -144,10 +145,10 @@ inline std::unique_ptr<CLoadedGame> StartGeneratedGame(benchmark::State& state)
 		return nullptr;
 	}
 	DestroyCurrentGameState();
-	auto game = std::make_unique<CLoadedGame>(world.folder);
+	auto game = std::make_unique<CLoadedGame>(world.folder, start);
 	if (!game->IsStarted())
 	{
-		state.SkipWithError("the generated world did not start");
+		state.SkipWithError(start ? "the generated world did not start" : "the generated world did not load");
 		return nullptr;
 	}
 	return game;

@@ -87,33 +87,6 @@ void EmptyFrame(CGraphics& graphics)
 }
 
 // The sprite frame's scene: types, sprites, a window of text boxes and an empty 3D view.
-// A screen-sized window of instant text boxes in the bench font, named prefix + number,
-// laid out in columns; the window is shown and its boxes come back in number order.
-std::vector<CInstantTextBox*> MakeTextBoxWindow(CGui& gui, const std::string& window, const std::string& prefix,
-                                                int count, int columns, int columnWidth, int rowHeight,
-                                                int maxWidth, int maxHeight)
-{
-	std::string text = "guiTypes = { windowType = { name = \"" + window + "\" size = { x = 1024 y = 768 }";
-	for (int box = 0; box < count; ++box)
-		text += " instantTextBoxType = { name = \"" + prefix + std::to_string(box) + "\" font = \"bench\" " +
-		        "position = { x = " + std::to_string(4 + box % columns * columnWidth) + " y = " +
-		        std::to_string(box / columns * rowHeight) + " } maxWidth = " + std::to_string(maxWidth) +
-		        " maxHeight = " + std::to_string(maxHeight) + " }";
-	text += " } }";
-	CBlob blob(text.data(), text.size());
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), (window + ".gui").c_str(),
-	               true);
-	gui.ReadDefinitionFile(reader);
-	gui.ResolveTypes();
-	CGuiObject* created = gui.CreateWindow(window.c_str());
-	created->Show();
-	auto* fixed = dynamic_cast<CFixedWindow*>(created);
-	std::vector<CInstantTextBox*> boxes;
-	for (int box = 0; box < count; ++box)
-		boxes.push_back(fixed->GetInstantTextBox(CString(prefix.c_str()) + CString(box)));
-	return boxes;
-}
-
 class CSpriteFrame
 {
 public:

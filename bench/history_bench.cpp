@@ -87,15 +87,8 @@ BENCHMARK(BM_HistoryAddEntryDescending)->Unit(benchmark::kMicrosecond);
 // benchmark skipped when the world cannot be made.
 std::unique_ptr<CLoadedGame> LoadGeneratedHistory(benchmark::State& state)
 {
-	SGeneratedGame& world = GetGeneratedGame();
-	if (world.folder.empty())
-	{
-		state.SkipWithError(world.error.c_str());
-		return nullptr;
-	}
-	DestroyCurrentGameState();
-	auto game = std::make_unique<CLoadedGame>(world.folder, false);
-	if (!game->IsStarted() || !CHistoryManager::GetInstance().IsLoaded())
+	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
+	if (game && !CHistoryManager::GetInstance().IsLoaded())
 	{
 		state.SkipWithError("the generated world's history did not load");
 		return nullptr;

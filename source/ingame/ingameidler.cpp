@@ -202,14 +202,20 @@ void CInGameIdler::Enter()
 
 CMapCamera* CInGameIdler::GetCamera() const
 {
-	return m_pApplication != nullptr ? m_pApplication->GetMapView() : nullptr;
+	return m_pApplication != nullptr ? m_pApplication->GetMapView() : m_pOwnCamera;
 }
 
 void CInGameIdler::EnterMap()
 {
-	if (m_pApplication == nullptr || m_pGraphics == nullptr || !m_pApplication->BuildGraphicalMap())
+	if (m_pGraphics == nullptr)
 		return;
-	CGraphicalMap* map = m_pApplication->GetGraphicalMap();
+	CGraphicalMap* map = m_pOwnMap;
+	if (m_pApplication != nullptr)
+	{
+		if (!m_pApplication->BuildGraphicalMap())
+			return;
+		map = m_pApplication->GetGraphicalMap();
+	}
 	CMapCamera* camera = GetCamera();
 	if (map == nullptr || camera == nullptr)
 		return;
@@ -222,7 +228,8 @@ void CInGameIdler::EnterMap()
 	SetGraphicalMap(map);
 	map->SetCamera(camera);
 	map->SetCameraView(m_pMapView.get());
-	m_pApplication->ApplyMapMode();
+	if (m_pApplication != nullptr)
+		m_pApplication->ApplyMapMode();
 }
 
 void CInGameIdler::CenterOnCapital()

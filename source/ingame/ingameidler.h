@@ -95,6 +95,14 @@ public:
 	bool IsStarted() const { return m_Started; }
 	const CString& GetStartError() const { return m_StartError; }
 
+	// The map a screen without an application draws (benchmarks, tests), seen by the
+	// camera; neither is owned. Set before the entry step.
+	void SetMap(CGraphicalMap* map, CMapCamera* camera)
+	{
+		m_pOwnMap = map;
+		m_pOwnCamera = camera;
+	}
+
 	// Every frame from then on counts this many seconds of the idler's clock, whatever
 	// the real time (0: real time). For test runs; set before the entry step.
 	void SetFixedFrameTime(double seconds) { m_FixedFrameTime = seconds; }
@@ -249,6 +257,8 @@ private:
 	CGuiObject* m_pMinimapBox = nullptr;
 	CGuiObject* m_pMinimapPicture = nullptr;
 	CGuiObject* m_pMinimapOverlay = nullptr;
+	CGraphicalMap* m_pOwnMap = nullptr;
+	CMapCamera* m_pOwnCamera = nullptr;
 	bool m_ScreenshotTaken = false;
 	bool m_MapSaved = false;
 	int m_DrawnNotices = 0;

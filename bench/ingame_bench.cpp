@@ -1,0 +1,324 @@
+// The playing screen on the standard large world (10,000 provinces, bench/generatedgame.h)
+// with 1,000 divisions of the player, on the null back end:
+//
+//   InGameUpdate     the idler's frame without the computer players and without drawing:
+//                    the session's commands, the updateables, the input pass, the game
+//                    clock (running at the slowest speed, an hourly tick every 100 frames
+//                    of 0.05 s) and the frame's end; 1,000 frames after a warm-up, their
+//                    median and 99th percentile (targets 1 ms and 2 ms), and the heap
+//                    allocations of the frames in which the hour stays and of those in
+//                    which it moves (the frame that posts an hour's tick command makes the
+//                    command: two allocations).
+//   InGameEnter*     entering a new game and a loaded save: the screen's construction and
+//                    entry step once, every timed step of the entry printed in ms.
+//   InGameFrame      the whole frame: the update and the drawing of the map, the menu bar,
+//                    the minimap and a window of 200 text lines (compare the 2 ms a frame
+//                    of the time budget).
+
+#include "../tests/common/allocationcounter.h"
+#include "../tests/game/terrain/terraintesthelpers.h"
+#include "benchgraphics.h"
+#include "framemeasure.h"
+#include "generatedgame.h"
+#include "generatedunits.h"
+#include "silentlog.h"
+
+#include "files/blob.h"
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "gamestate/mapcamera.h"
+#include "gui/kyvgui.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
+#include "ingame/ingameidler.h"
+#include "log/logsinks.h"
+#include "markers/graphicalmap.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr double FRAME_SECONDS = 0.05;
+constexpr int DIVISIONS = 1000;
+constexpr int WARM_UP_FRAMES = 50;
+constexpr int MEASURED_FRAMES = 1000;
+constexpr int TEXT_LINES = 200;
+
+// 1,000 divisions of two brigades for the player's country, spread over its land.
+int RaisePlayerDivisions()
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	CCountry* country = state->GetPlayerTag().GetCountry();
+	const CSubUnitDefinition* brigade = FindBrigadeType();
+	if (country == nullptr || brigade == nullptr)
+		return 0;
+	const std::vector<CProvince*> land = LandProvincesOf(*country);
+	if (land.empty())
+		return 0;
+	for (int division = 0; division < DIVISIONS; ++division)
+	{
+		CArmy* army = RaiseUnit<CArmy>(*country, *brigade, 2);
+		army->SetCommandLevel(CUnit::LEVEL_DIVISION);
+		army->RecalculateCombinedDefinition();
+		army->SetLocation(land[static_cast<size_t>(division) % land.size()]);
+	}
+	return DIVISIONS;
+}
+
+// The sample data's pictures, fonts and interface files in the world's folder (the working
+// folder), so that the screen draws what it draws on data/.
+void ProvideSampleInterface()
+{
+	const fs::path data = fs::path(ZORV_SOURCE_DIR) / "data";
+	std::error_code ignored;
+	for (const char* folder : {"gfx", "map/terrain", "interface"})
+		fs::copy(data / folder, fs::path(folder), fs::copy_options::recursive | fs::copy_options::skip_existing,
+		         ignored);
+}
+
+// The seconds of each timed step of the entry as counters in ms, in the order logged.
+void ReportTimedSteps(benchmark::State& state, const CLogCapture& capture)
+{
+	for (const SLogRecord& record : capture.GetRecords())
+	{
+		if (record.category != LOG_TIMING)
+			continue;
+		const std::string text = record.text.GetStdString();
+		const size_t open = text.rfind('<');
+		const size_t close = text.rfind('>');
+		if (open == std::string::npos || close == std::string::npos || close < open)
+			continue;
+		const std::string step = text.substr(0, open);
+		const double seconds = std::atof(text.substr(open + 1, close - open - 1).c_str());
+		state.counters[step] = seconds * 1000.0;
+		std::printf("  %-32s %9.2f ms\n", step.c_str(), seconds * 1000.0);
+	}
+}
+
+// The sorted frame times' value at the share (0 to 1).
+double Percentile(std::vector<double> values, double share)
+{
+	if (values.empty())
+		return 0.0;
+	std::sort(values.begin(), values.end());
+	const size_t at = std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())));
+	return values[at];
+}
+
+void BM_InGameUpdate(benchmark::State& state)
+{
+	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
+	if (!game)
+		return;
+	CSilentLog silent;
+	SGameLaunch launch;
+	launch.m_NoAI = true;
+	launch.m_Seed = GENERATED_SEED;
+	CInGameIdler screen(nullptr, nullptr, nullptr, false, launch);
+	if (!screen.IsStarted())
+	{
+		state.SkipWithError("the screen did not start the game");
+		return;
+	}
+	state.counters["divisions"] = RaisePlayerDivisions();
+	screen.SetFixedFrameTime(FRAME_SECONDS);
+	screen.Enter();
+	screen.TogglePause();
+	for (int frame = 0; frame < WARM_UP_FRAMES; ++frame)
+		screen.Update();
+
+	std::vector<double> times;
+	times.reserve(MEASURED_FRAMES);
+	uint64_t quietAllocations = 0;
+	uint64_t tickAllocations = 0;
+	int quietFrames = 0;
+	int tickFrames = 0;
+	const int startHours = GetCurrentGameState()->GetCurrentDate().GetHourCount();
+	for (auto _ : state)
+	{
+		times.clear();
+		for (int frame = 0; frame < MEASURED_FRAMES; ++frame)
+		{
+			const int hours = GetCurrentGameState()->GetCurrentDate().GetHourCount();
+			const uint64_t allocations = GetThreadAllocationCount();
+			const double start = ThreadCpuSeconds();
+			screen.Update();
+			times.push_back(ThreadCpuSeconds() - start);
+			const uint64_t made = GetThreadAllocationCount() - allocations;
+			if (GetCurrentGameState()->GetCurrentDate().GetHourCount() != hours)
+			{
+				tickAllocations += made;
+				++tickFrames;
+			}
+			else
+			{
+				quietAllocations += made;
+				++quietFrames;
+			}
+		}
+		state.SetIterationTime(Percentile(times, 0.5) * MEASURED_FRAMES);
+	}
+	state.counters["median_ms"] = Percentile(times, 0.5) * 1000.0;
+	state.counters["p99_ms"] = Percentile(times, 0.99) * 1000.0;
+	state.counters["max_ms"] = Percentile(times, 1.0) * 1000.0;
+	state.counters["game_hours"] = GetCurrentGameState()->GetCurrentDate().GetHourCount() - startHours;
+	state.counters["allocations_per_quiet_frame"] =
+	    quietFrames ? static_cast<double>(quietAllocations) / quietFrames : 0.0;
+	state.counters["allocations_per_tick_frame"] = tickFrames ? static_cast<double>(tickAllocations) / tickFrames : 0.0;
+	screen.Leave();
+}
+BENCHMARK(BM_InGameUpdate)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The screen's construction and entry once, each timed step printed; from a save of the
+// same world when load is set.
+void Enter(benchmark::State& state, bool load)
+{
+	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
+	if (!game)
+		return;
+	SGameLaunch launch;
+	launch.m_NoAI = true;
+	launch.m_Seed = GENERATED_SEED;
+	if (load)
+	{
+		// A save of the world's new game, written as the headless run writes one.
+		{
+			CSilentLog silent;
+			if (StartNewGame(CString(), GENERATED_MACHINE).IsNull())
+			{
+				state.SkipWithError("the generated world did not start");
+				return;
+			}
+			const fs::path save = fs::current_path() / "ingame_bench.sav";
+			CBlob bytes;
+			{
+				CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT), true);
+				writer.WriteTopLevel(*GetCurrentGameState());
+				writer.GetFile()->Flush();
+			}
+			std::ofstream(save, std::ios::binary)
+			    .write(reinterpret_cast<const char*>(bytes.GetData()), static_cast<std::streamsize>(bytes.GetSize()));
+			launch.m_LoadPath = CString(save.string().c_str());
+		}
+		game.reset();
+		game = StartGeneratedGame(state, false);
+		if (!game)
+			return;
+	}
+	for (auto _ : state)
+	{
+		CLogCapture capture;
+		const double start = ThreadCpuSeconds();
+		CInGameIdler screen(nullptr, nullptr, nullptr, false, launch);
+		if (!screen.IsStarted())
+		{
+			state.SkipWithError("the screen did not start the game");
+			return;
+		}
+		screen.SetFixedFrameTime(FRAME_SECONDS);
+		screen.Enter();
+		const double spent = ThreadCpuSeconds() - start;
+		state.SetIterationTime(spent);
+		state.counters["total_ms"] = spent * 1000.0;
+		ReportTimedSteps(state, capture);
+		screen.Leave();
+	}
+	if (load)
+		fs::remove(launch.m_LoadPath.GetStdString());
+}
+
+void BM_InGameEnterNewGame(benchmark::State& state)
+{
+	Enter(state, false);
+}
+BENCHMARK(BM_InGameEnterNewGame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_InGameEnterLoadedGame(benchmark::State& state)
+{
+	Enter(state, true);
+}
+BENCHMARK(BM_InGameEnterLoadedGame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The interface files of the folder, read into the GUI manager as the windowed game reads them.
+void ReadInterfaceFiles(CKyvGui& gui)
+{
+	std::vector<std::string> files;
+	for (const auto& entry : fs::directory_iterator("interface"))
+		if (entry.path().extension() == ".gui")
+			files.push_back(entry.path().string());
+	std::sort(files.begin(), files.end());
+	for (const std::string& file : files)
+	{
+		CReader reader(new CTextLexer(CString(file.c_str())), CString(file.c_str()), true);
+		gui.ReadDefinitionFile(reader);
+	}
+	gui.ResolveTypes();
+}
+
+void BM_InGameFrame(benchmark::State& state)
+{
+	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
+	if (!game)
+		return;
+	ProvideSampleInterface();
+	CSilentLog silent;
+	TerrainTest::CNullGraphics graphics;
+	graphics.Make();
+	for (const char* file : {"interface/frontend.gfx", "interface/messages.gfx", "interface/ingame.gfx"})
+		if (fs::exists(file))
+			graphics.Get()->ReadDefinitionFile(file);
+	{
+		auto gui = std::make_unique<CKyvGui>(graphics.Get());
+		ReadInterfaceFiles(*gui);
+		SGameLaunch launch;
+		launch.m_NoAI = true;
+		launch.m_Seed = GENERATED_SEED;
+		auto screen = std::make_unique<CInGameIdler>(graphics.Get(), gui.get(), nullptr, false, launch);
+		if (!screen->IsStarted())
+		{
+			state.SkipWithError("the screen did not start the game");
+			graphics.Release();
+			return;
+		}
+		RaisePlayerDivisions();
+		auto map = std::make_unique<CGraphicalMap>(graphics.Get());
+		auto camera =
+		    std::make_unique<CMapCamera>(1024, 768, game->GetMap().GetWidth(), game->GetMap().GetHeight());
+		camera->SetZoom(300.0f);
+		map->SetDefaultMapMode();
+		map->RefreshViewsTextures(true);
+		screen->SetMap(map.get(), camera.get());
+		screen->SetFixedFrameTime(FRAME_SECONDS);
+		screen->Enter();
+		screen->TogglePause();
+		// The message log's 200 lines.
+		std::vector<CInstantTextBox*> lines =
+		    MakeTextBoxWindow(*gui, "bench_message_lines", "line", TEXT_LINES, 4, 256, 15, 250, 15, "vera_12");
+		for (int line = 0; line < TEXT_LINES; ++line)
+			if (lines[static_cast<size_t>(line)] != nullptr)
+				lines[static_cast<size_t>(line)]->SetText(CString("1936.1.") + CString(line % 28 + 1) +
+				                                          CString(": a division arrived in province ") +
+				                                          CString(line * 37 % 10000));
+		MeasureFrames(state, WARM_UP_FRAMES, 100, [&screen] { screen->Update(); });
+		state.counters["visible_quads"] = static_cast<double>(map->GetProvinceManager().GetVisibleQuads().size());
+		screen->Leave();
+		screen.reset();
+		map.reset();
+		gui.reset();
+	}
+	graphics.Release();
+}
+BENCHMARK(BM_InGameFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+}  // namespace
