@@ -858,6 +858,27 @@ uint32_t CBitmapFont::HashText(const char* text, int length, int align, int posi
 	return hash;
 }
 
+int CBitmapFont::RestOfWordWidth(const char* text, int length, int from) const
+{
+	int width = 0;
+	for (int i = from; i < length; ++i)
+	{
+		int codeWidth = 0;
+		const int code = m_CodesEnabled ? MeasureCode(text, length, i, false, codeWidth) : 0;
+		if (code > 0)
+		{
+			width += codeWidth;
+			i += code - 1;
+			continue;
+		}
+		const SGlyph* glyph = m_Glyphs.GetGlyph(static_cast<unsigned char>(text[i]));
+		if (!glyph || glyph->height == 0)
+			break;
+		width += GlyphAdvance(text, length, i);
+	}
+	return width;
+}
+
 int CBitmapFont::Layout(int boxWidth, int hBorder)
 {
 	m_Laid.clear();
@@ -912,9 +933,19 @@ int CBitmapFont::Layout(int boxWidth, int hBorder)
 				word = 0;
 				widest = std::max(widest, line);
 			}
+			else if (line + advance + 2 * hBorder > boxWidth && word > 50 && !m_Word.empty() && line > word &&
+			         word + RestOfWordWidth(text, length, i) + 2 * hBorder <= boxWidth)
+			{
+				// A long word that does not start its line and fits the box moves whole to
+				// the next line ("English" / "Channel", not "English Channe" / "l").
+				breakBeforeWord();
+				m_Word += c;
+				line += advance;
+				word += advance;
+			}
 			else if (line + advance + 2 * hBorder > boxWidth && word > 50 && !m_Word.empty())
 			{
-				// A long word breaks where it reaches the edge of the box.
+				// A word wider than the box breaks where it reaches the edge.
 				m_Laid += m_Word;
 				m_Laid += '\n';
 				m_Word.clear();

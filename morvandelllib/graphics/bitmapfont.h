@@ -383,6 +383,9 @@ private:
 	int GlyphAdvance(const char* text, int length, int i) const;
 	// The layout of m_Work into m_Laid and m_LineWidths; the widest line.
 	int Layout(int boxWidth, int hBorder);
+	// The width of the glyphs from "from" to the end of their word (a space, a line end or
+	// the text's end).
+	int RestOfWordWidth(const char* text, int length, int from) const;
 	void SetDrawState(CDevice& device, CTexture* atlas);
 	void RestoreDrawState(CDevice& device);
 	void AddGlyph(const SGlyph& glyph, float penX, float top, uint32_t color);

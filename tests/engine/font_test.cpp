@@ -435,6 +435,20 @@ TEST_F(FontTest, WordsWrapInTheBox)
 	EXPECT_FLOAT_EQ(split[10 * 6].x, -0.5f);
 	EXPECT_FLOAT_EQ(split[10 * 6].y, split[0].y - 12.0f);
 	EXPECT_FLOAT_EQ(split[9 * 6].y, split[0].y);
+	// A long word after another moves whole to the next line when it fits there.
+	const std::vector<SNullDraw> second = Draw(font, "HHHH HHHHHHHHHH", 0, 0, 512, 384, 70);
+	ASSERT_EQ(second.size(), 1u);
+	const std::vector<SGlyphVertex> moved = VerticesOf(second[0]);
+	ASSERT_EQ(moved.size(), 14u * 6u);
+	EXPECT_FLOAT_EQ(moved[4 * 6].y, moved[0].y - 12.0f);
+	EXPECT_FLOAT_EQ(moved[13 * 6].y, moved[4 * 6].y);
+	// One too wide for the box there too fills the line first and breaks at its edge.
+	const std::vector<SNullDraw> wide = Draw(font, "HHHH HHHHHHHHHHHHHH", 0, 0, 512, 384, 70);
+	ASSERT_EQ(wide.size(), 1u);
+	const std::vector<SGlyphVertex> filled = VerticesOf(wide[0]);
+	ASSERT_EQ(filled.size(), 18u * 6u);
+	EXPECT_FLOAT_EQ(filled[4 * 6].y, filled[0].y);
+	EXPECT_FLOAT_EQ(filled[17 * 6].y, filled[0].y - 12.0f);
 }
 
 TEST_F(FontTest, ASecondIdenticalDrawLaysNothingOutAndDrawsOnce)
