@@ -5,6 +5,7 @@
 
 #include "defs/settings.h"
 #include "graphics/device.h"
+#include "graphics/nullbackend.h"
 #include "log/logstream.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
@@ -51,6 +52,21 @@ protected:
 			notices.push_back(Screen().GetDrawnNotices());
 		}
 		return notices;
+	}
+
+	// The triangles of the next frame's text draws (the bitmap fonts' vertex format), from
+	// the null back end's log.
+	uint32_t TextTrianglesOfNextFrame()
+	{
+		Fixture().Backend().EnableDrawLog(true);
+		Fixture().Backend().ClearDrawLog();
+		Fixture().RunFrames(1);
+		uint32_t triangles = 0;
+		for (const SNullDraw& draw : Fixture().Backend().GetDrawLog())
+			if (draw.fvf == (D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1))
+				triangles += draw.primitiveCount;
+		Fixture().Backend().EnableDrawLog(false);
+		return triangles;
 	}
 
 	CTempFolder m_Folder;
@@ -199,4 +215,20 @@ TEST_F(RenderFrame, WhileTheDeviceIsLostThePanelGoesOnAndNoNoticeCounts)
 	          CInGameIdler::NOTICE_FRAMES - 1);
 	EXPECT_EQ(std::count(notices.begin(), notices.end(), 0), 1);
 	EXPECT_GT(Fixture().Backend().GetPresentCount(), presents);
+}
+
+TEST_F(RenderFrame, ThePanelsAndTheNoticesAreDrawnOverTheFrame)
+{
+	Fixture().RunFrames(2);
+	// The menu bar's labels.
+	const uint32_t plain = TextTrianglesOfNextFrame();
+	// Two triangles a glyph: the panel has hundreds.
+	Options().SetDebugFlags(CMapRenderingOptions::DEBUG_INFO);
+	EXPECT_GT(TextTrianglesOfNextFrame(), plain + 400);
+	Options().SetDebugFlags(CMapRenderingOptions::DEBUG_PROFILING);
+	EXPECT_GT(TextTrianglesOfNextFrame(), plain + 50);
+	Options().SetDebugFlags(0);
+	EXPECT_EQ(TextTrianglesOfNextFrame(), plain);
+	Screen().SetMapSaved();
+	EXPECT_GT(TextTrianglesOfNextFrame(), plain + 10);
 }
