@@ -13,6 +13,11 @@
 #   mainmenu   the front end (no --play): a scripted click on the main menu's
 #              "mainmenu_single" starts a new game and enters the playing screen.
 #   bad        "--play XYZ" and a bad "--frame-time" print why and exit with 1.
+#   nowindows  without menubar.gui and ingame.gui the screen runs on without its windows,
+#              each missing one named in the error log.
+#   debug      settings.txt's debug flags word asks for the profiler's tree in the log
+#              (0x400000): the tree is written once, and the bit is gone from the
+#              settings the game saves at its end.
 #   golden     under Xvfb with OpenGL: "--play GER --frame-time 0.05 -frames 30
 #              --screenshot" (paused, the camera on the capital) matches the golden image
 #              GOLDEN at most 2 apart per channel (ENGINE_TESTS compares them; with
@@ -116,6 +121,26 @@ case "$case_name" in
     status=$?
     [ $status -eq 1 ] && grep -qF "bad frame time 'fast'" "$work/out.txt" && pass "a bad frame time: message and exit code 1" \
       || fail "a bad frame time: exit code $status, $(cat "$work/out.txt")"
+    ;;
+  nowindows)
+    rm -f "$work/game/interface/menubar.gui" "$work/game/interface/ingame.gui"
+    run --play GER --frame-time 0.05 -frames 10
+    status=$?
+    [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    for name in menubar chat_list minimap_overlay ToolTip; do
+      grep -qF "the GUI type \"$name\" does not exist" "$work/game/logs/error.log" \
+        && pass "the missing $name is named" || fail "the missing $name is not named"
+    done
+    ;;
+  debug)
+    printf 'mapRenderingOptions=\n{\ndebug_flags=0x400000\n}\n' >>"$work/game/settings.txt"
+    run --play GER --frame-time 0.05 -frames 10
+    status=$?
+    [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    count=$(grep -c '^Application debug\[kyvidler:[0-9]*\]: *PROFILING$' "$work/game/logs/debug.log")
+    [ "$count" = 1 ] && pass "the profiler's tree was logged once" || fail "the profiler's tree was logged $count times"
+    grep -qi '^maprenderingoptions=' "$work/game/settings.txt" && ! grep -q 'debug_flags' "$work/game/settings.txt" \
+      && pass "the log bit is cleared in the saved settings" || fail "settings: $(cat "$work/game/settings.txt")"
     ;;
   *)
     echo "unknown case $case_name"
