@@ -548,6 +548,11 @@ bool CApplication::IsFullScreen() const
 	return GetGraphicsSettings().IsFullScreen();
 }
 
+bool CApplication::HasMouseFocus() const
+{
+	return m_pWindow != nullptr && SDL_GetMouseFocus() == m_pWindow;
+}
+
 CApplication* GetApplication()
 {
 	return g_pApplication;

@@ -158,6 +158,8 @@ public:
 	const CString& GetName() const { return m_Name; }
 	CIdler* GetCurrentIdler() const { return m_pCurrentIdler; }
 	bool IsActive() const { return m_Active; }
+	// Whether the mouse pointer is over the window (false without a window).
+	bool HasMouseFocus() const;
 	bool HasQuit() const { return m_Quit; }
 	// The version record of the data set, named by the version text.
 	CVersion& GetDataVersion() { return m_DataVersion; }

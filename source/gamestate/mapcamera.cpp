@@ -2,8 +2,10 @@
 
 #include "defs/settings.h"
 #include "graphics/cameraview.h"
+#include "platform/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -22,6 +24,8 @@ CMapCamera::CMapCamera(int screenWidth, int screenHeight, int mapWidth, int mapH
 	UpdateTilt();
 	m_RightBound = static_cast<float>(mapWidth);
 	m_TopBound = static_cast<float>(mapHeight - 80);
+	m_EdgeRight = screenWidth;
+	m_EdgeBottom = screenHeight;
 	UpdateFrustum();
 }
 
@@ -90,4 +94,138 @@ std::pair<int, int> CMapCamera::ScreenToMap(float x, float y, const CCameraView&
 	const float mapX = m_PositionX + m_Zoom * (x - static_cast<float>(width / 2)) / static_cast<float>(width);
 	const float mapY = m_PositionY + m_Zoom * (y - static_cast<float>(height / 2)) / static_cast<float>(height);
 	return {static_cast<int>(mapX), static_cast<int>(mapY)};
+}
+
+void CMapCamera::RequestWheelZoom()
+{
+	if (!m_ZoomLocked)
+		m_WheelZoomPending = true;
+}
+
+void CMapCamera::SetZoomLocked(bool locked)
+{
+	m_ZoomLocked = locked;
+	if (!locked)
+		m_WheelZoomPending = true;
+}
+
+void CMapCamera::ZoomIn()
+{
+	m_Zoom = std::max(m_Zoom - m_Zoom / 2.0f, static_cast<float>(m_MinZoom));
+	m_EyeOffset = CVector3{0.0f, m_Zoom, 0.0f};
+	if (!m_ZoomLocked)
+		UpdateTilt();
+	ApplyOffsets();
+}
+
+void CMapCamera::ZoomOut()
+{
+	m_Zoom = std::min(m_Zoom + m_Zoom / 2.0f, static_cast<float>(m_MaxZoom));
+	m_EyeOffset = CVector3{0.0f, m_Zoom, 0.0f};
+	if (!m_ZoomLocked)
+		UpdateTilt();
+	ApplyOffsets();
+}
+
+void CMapCamera::Update(CKeyboard* keyboard, CMouse* mouse, int mapWidth, CList<CInputEvent>& events,
+                        float frameFactor)
+{
+	const CSettings& settings = CSettings::GetInstance();
+	m_MinZoom = static_cast<int>(m_TiltZoom);
+	const float zoomStep = m_Zoom / 60.0f * 0.8f * (settings.GetZoomSpeed() / 100.0f);
+	const float d = std::min(1.0f, settings.GetScrollSpeed() / 100.0f * frameFactor) * 10.0f * m_Zoom / 40.0f;
+	bool zoomChanged = false;
+	bool moved = false;
+	const bool alwaysCounters = settings.GetMapRenderingOptions().GetAlwaysCounters();
+	if (alwaysCounters != m_AlwaysCounters)
+	{
+		m_AlwaysCounters = alwaysCounters;
+		ZoomOut();
+		zoomChanged = true;
+	}
+
+	if (!m_ScrollLocked)
+	{
+		SScreenPoint at{-1000000, -1000000};
+		if (mouse != nullptr)
+			at = mouse->GetPosition();
+		const bool mouseUp = mouse != nullptr && at.y < m_EdgeTop + EDGE_PIXELS;
+		const bool mouseDown = mouse != nullptr && at.y > m_EdgeBottom - EDGE_PIXELS;
+		const bool mouseLeft = mouse != nullptr && at.x < m_EdgeLeft + EDGE_PIXELS;
+		const bool mouseRight = mouse != nullptr && at.x > m_EdgeRight - EDGE_PIXELS;
+		const auto held = [keyboard](int code) { return keyboard != nullptr && keyboard->IsKeyDown(code); };
+		for (CInputEvent& event : events)
+		{
+			if (event.IsHandled())
+				continue;
+			// North is up the screen: map y grows upwards.
+			bool took = false;
+			if (held(VKEY_UP) || mouseUp)
+			{
+				if (m_PositionY + d < m_TopBound)
+					m_PositionY += d;
+				took = true;
+			}
+			if (held(VKEY_DOWN) || mouseDown)
+			{
+				if (m_PositionY - d > m_BottomBound)
+					m_PositionY -= d;
+				took = true;
+			}
+			if (held(VKEY_LEFT) || mouseLeft)
+			{
+				if (m_PositionX + d > m_LeftBound)
+					m_PositionX -= d;
+				took = true;
+			}
+			if (held(VKEY_RIGHT) || mouseRight)
+			{
+				if (m_PositionX - d < m_RightBound)
+					m_PositionX += d;
+				took = true;
+			}
+			if (took)
+			{
+				event.SetHandled();
+				moved = true;
+			}
+		}
+		// The mouse resting at an edge scrolls fast, once a frame.
+		if (mouseUp && m_PositionY + d < m_TopBound)
+			m_PositionY += 10.0f * d, moved = true;
+		if (mouseDown && m_PositionY - d > m_BottomBound)
+			m_PositionY -= 10.0f * d, moved = true;
+		if (mouseLeft && m_PositionX + d > m_LeftBound)
+			m_PositionX -= 10.0f * d, moved = true;
+		if (mouseRight && m_PositionX - d < m_RightBound)
+			m_PositionX += 10.0f * d, moved = true;
+	}
+
+	if (m_WheelZoomPending)
+	{
+		const int wheel = mouse != nullptr ? mouse->GetWheelDelta() : 0;
+		if (!m_ZoomLocked && wheel != 0)
+		{
+			if (wheel > 0)
+				m_Zoom = std::max(m_Zoom - 20.0f * zoomStep, static_cast<float>(m_MinZoom));
+			else
+				m_Zoom = std::min(m_Zoom + 20.0f * zoomStep, static_cast<float>(m_MaxZoom));
+			zoomChanged = true;
+		}
+		m_WheelZoomPending = false;
+	}
+
+	if (moved && mapWidth > 0)
+	{
+		const float whole = std::trunc(m_PositionX);
+		int wrapped = static_cast<int>(whole) % mapWidth;
+		if (wrapped < 0)
+			wrapped += mapWidth;
+		m_PositionX = (m_PositionX - whole) + static_cast<float>(wrapped);
+	}
+	if (zoomChanged)
+	{
+		m_EyeOffset = CVector3{0.0f, m_Zoom, 0.0f};
+		UpdateTilt();
+	}
 }

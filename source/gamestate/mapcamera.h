@@ -7,14 +7,19 @@
 // The camera itself stays at the origin of the map's camera-relative space: its eye is
 // (0, zoom, 0), its look-at point the tilt's offset, its up +z (north, as map y grows).
 // The terrain renderer draws everything relative to the position, so that the map can
-// wrap east to west without large coordinates. The per-frame input (scrolling at the
-// screen's edges, the wheel) comes with the playing screen.
+// wrap east to west without large coordinates. Every frame the screen that shows the
+// map hands it the frame's input (Update): the arrow keys and the mouse at a screen edge
+// scroll, the wheel zooms, each unless locked.
 
+#include "core/list.h"
 #include "graphics/camera.h"
 
 #include <utility>
 
 class CCameraView;
+class CInputEvent;
+class CKeyboard;
+class CMouse;
 
 class CMapCamera : public CCamera
 {
@@ -26,6 +31,30 @@ public:
 	// Perspective over the screen's aspect (width / height; 4:3 when either is 0); the
 	// map's size sets the bounds of the view centre.
 	CMapCamera(int screenWidth, int screenHeight, int mapWidth, int mapHeight);
+
+	// The mouse within this many pixels of a screen edge scrolls towards it.
+	static constexpr int EDGE_PIXELS = 6;
+
+	// The frame's input: for every unhandled event of the list, each arrow key held or
+	// screen edge under the mouse moves the view by the scroll step d = min(1,
+	// "scroll_speed" / 100 x frameFactor) x 10 x zoom / 40 and takes the event; the
+	// mouse at an edge moves it by 10 d once more. A wheel step asked for since the
+	// last update zooms by 20 x zoom / 60 x 0.8 x "zoom_speed" / 100 within the limits.
+	// Nothing scrolls while scrolling is locked, nothing zooms while zoom is locked.
+	// The position wraps around the map's width. Keyboard and mouse may be null.
+	void Update(CKeyboard* keyboard, CMouse* mouse, int mapWidth, CList<CInputEvent>& events, float frameFactor);
+	// A wheel step for the next update, unless zoom is locked.
+	void RequestWheelZoom();
+	bool IsWheelZoomPending() const { return m_WheelZoomPending; }
+	// Clearing the lock also asks for a wheel step.
+	void SetZoomLocked(bool locked);
+	bool IsZoomLocked() const { return m_ZoomLocked; }
+	void SetScrollLocked(bool locked) { m_ScrollLocked = locked; }
+	bool IsScrollLocked() const { return m_ScrollLocked; }
+	// Half the height closer (not below the minimum), 1.5 times farther (not above the
+	// maximum).
+	void ZoomIn();
+	void ZoomOut();
 
 	// Zoom = z (not clamped), then the tilt for it.
 	void SetZoom(float zoom);
@@ -69,6 +98,13 @@ private:
 	float m_RightBound = 0.0f;
 	float m_BottomBound = 0.0f;
 	float m_TopBound = 0.0f;
+	int m_EdgeLeft = 0;
+	int m_EdgeTop = 0;
+	int m_EdgeRight = 0;
+	int m_EdgeBottom = 0;
+	bool m_WheelZoomPending = false;
+	bool m_ZoomLocked = false;
+	bool m_ScrollLocked = false;
 	float m_PositionX = 400.0f;
 	float m_PositionY = 200.0f;
 	float m_Zoom = 330.0f;

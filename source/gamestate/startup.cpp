@@ -14,7 +14,9 @@
 #include "core/exception.h"
 #include "core/id.h"
 #include "core/trigtables.h"
+#include "country/country.h"
 #include "country/countrysetup.h"
+#include "gamestate/currentgamestate.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "map/building.h"
@@ -234,6 +236,17 @@ int RunApplication(CSystemInterface& system, CSettings& settings, double startTi
 		}
 		if (!screenshotFile.IsEmpty() && !application->GetGraphics()->SaveScreenshot(screenshotFile))
 			exitCode = 1;
+		if (!options.m_DumpTag.IsEmpty())
+		{
+			CCountry* country = CCountryDataBase::GetInstance().FindTag(options.m_DumpTag).GetCountry();
+			if (country == nullptr || country->GetTag().IsNull() || CCurrentGameState::GetInstance() == nullptr)
+			{
+				std::fprintf(stderr, "zorv: no game of the country '%s' to print\n", options.m_DumpTag.GetCharPtr());
+				exitCode = 1;
+			}
+			else
+				std::fputs(FormatCountryDump(*country).GetCharPtr(), stdout);
+		}
 		application.reset();
 		return exitCode;
 	}
@@ -336,7 +349,8 @@ bool ReadWindowedOptions(int argc, char** argv, SWindowedOptions& options, CStri
 			continue;
 		}
 		if (option != "-frames" && option != "--renderer" && option != "--screenshot" && option != "--play" &&
-		    option != "--load" && option != "--frame-time" && option != "--seed" && option != "--input-script")
+		    option != "--load" && option != "--frame-time" && option != "--seed" && option != "--input-script" &&
+		    option != "--dump-country")
 		{
 			error = CString("unknown option '") + option.c_str() + "'";
 			return false;
@@ -369,6 +383,15 @@ bool ReadWindowedOptions(int argc, char** argv, SWindowedOptions& options, CStri
 			options.m_Load = value.c_str();
 		else if (option == "--input-script")
 			options.m_InputScript = value.c_str();
+		else if (option == "--dump-country")
+		{
+			if (value.size() != 3)
+			{
+				error = CString("bad country tag '") + value.c_str() + "' for --dump-country: give three characters";
+				return false;
+			}
+			options.m_DumpTag = value.c_str();
+		}
 		else if (option == "--seed")
 		{
 			if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos)

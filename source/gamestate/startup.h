@@ -65,6 +65,9 @@ struct SWindowedOptions
 	double m_FrameTime = 0.0;
 	int m_Seed = 1;
 	bool m_NoAI = false;
+	// The country whose state the run prints when it ends (as the headless run's
+	// "--dump-country").
+	CString m_DumpTag;
 };
 bool ReadWindowedOptions(int argc, char** argv, SWindowedOptions& options, CString& error);
 

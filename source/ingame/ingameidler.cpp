@@ -9,6 +9,7 @@
 #include "gamestate/kyvapplication.h"
 #include "gamestate/mapcamera.h"
 #include "graphics/cameraview.h"
+#include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "markers/graphicalmap.h"
@@ -25,8 +26,6 @@
 
 namespace
 {
-// The arrow keys move the view by this share of the camera's height.
-constexpr float SCROLL_STEP = 0.1f;
 // This machine's number in a game alone, as in the headless run.
 constexpr int LOCAL_MACHINE = 1;
 }  // namespace
@@ -302,7 +301,7 @@ void CInGameIdler::Update()
 	// 9. After a device reset no time counts and no input is taken for a while.
 	RecoverFromDeviceLoss();
 
-	// 10. The frame's input: the keys of the screen.
+	// 10. The frame's input: the keys no window may take, then the windows'.
 	ProcessInput();
 
 	// 11. The game clock, unless game time is frozen; the reading of the last frame
@@ -316,6 +315,12 @@ void CInGameIdler::Update()
 	// 12. The computer players' slice of the frame.
 	if (IsGameRunning())
 		state->RunAIQueue();
+
+	// 14. The map takes what the windows left; 18. the camera moves with the frame's
+	// input.
+	if (IsInputGateOpen())
+		HandleMapInput();
+	UpdateCamera();
 
 	// 21. The frame's input is gone; 22. the frame is drawn.
 	m_InputEvents.RemoveAll();
@@ -340,55 +345,10 @@ void CInGameIdler::RecoverFromDeviceLoss()
 	m_FrameSeconds = 0.0;
 	counter = value - 1;
 	m_InputEvents.RemoveAll();
-}
-
-void CInGameIdler::ProcessInput()
-{
-	m_HandledInput = 0;
-	if (!IsInputGateOpen())
-	{
-		m_InputEvents.RemoveAll();
-		return;
-	}
-	if (CGui* gui = GetCurrentGui())
-		gui->HandleInput(GetMouse(), GetKeyboard(), m_InputEvents);
-	for (CInputEvent& event : m_InputEvents)
-	{
-		if (event.IsHandled())
-			continue;
-		++m_HandledInput;
-		if (event.IsKeyEvent())
-			HandleKey(event);
-	}
-}
-
-void CInGameIdler::HandleKey(const CInputEvent& event)
-{
-	const CKeyEvent& key = event.GetKeyEvent();
-	if (key.IsPause() || key.IsSpace())
-		TogglePause();
-	else if (key.IsEscape() && !key.IsCharacter())
-		ClearSelection();
-	else if (key.IsCharacter() && key.GetCode() == '+')
-		IncreaseSpeed();
-	else if (key.IsCharacter() && key.GetCode() == '-')
-		DecreaseSpeed();
-	else if (key.IsHome())
-		CenterOnCapital();
-	else if (CMapCamera* camera = GetCamera(); camera != nullptr && !key.IsCharacter())
-	{
-		// The arrows scroll by a step that grows with the height of the camera.
-		const float step = camera->GetZoom() * SCROLL_STEP;
-		const std::pair<float, float> at = camera->GetPosition();
-		if (key.IsUpArrow())
-			camera->SetPosition(at.first, at.second + step);
-		else if (key.IsDownArrow())
-			camera->SetPosition(at.first, at.second - step);
-		else if (key.GetCode() == VKEY_LEFT)
-			camera->SetPosition(at.first - step, at.second);
-		else if (key.GetCode() == VKEY_RIGHT)
-			camera->SetPosition(at.first + step, at.second);
-	}
+	// The camera moves again once the screen takes input again.
+	if (counter == 0)
+		if (CMapCamera* camera = GetCamera())
+			camera->SetScrollLocked(m_CameraLockSaved);
 }
 
 void CInGameIdler::TogglePause()

@@ -10,9 +10,18 @@
 // Game time is frozen after the entry step: the pause key (or Pause, space) starts it.
 // In a frame that sees the graphics device reset, and for nine frames after, no time
 // is counted and all input is dropped.
+//
+// The map takes the input no window took (mapinput.cpp): a left click selects the unit
+// under the mouse, a left drag selects the player's units in its box, Ctrl with a digit
+// stores the selected units as a control group and the digit alone recalls it (twice:
+// centres on it), a right click orders the selection into the province under the mouse,
+// Escape clears the selection. The map camera scrolls with the arrow keys and the
+// screen's edges and zooms with the wheel; Home centres on the capital, Alt+Enter
+// switches between full screen and a window.
 
 #include "graphics/graphics.h"
 #include "ingame/kyvidler.h"
+#include "core/id.h"
 #include "core/list.h"
 #include "map/selectable.h"
 #include "platform/clock.h"
@@ -20,6 +29,7 @@
 
 #include <memory>
 
+class CGraphicalMap;
 class CKyvGraphics;
 class CKyvGui;
 class CKyvApplication;
@@ -76,6 +86,10 @@ class CInGameIdler : public CKyvIdler, public CLostDeviceInterface
 public:
 	// The frames that count no time after a device reset, the frame of the reset included.
 	static constexpr int RESET_FRAMES = 10;
+	// A left drag over at least this many map pixels selects with a box, not a click;
+	// the box takes units this far beyond its sides.
+	static constexpr int DRAG_DISTANCE = 2;
+	static constexpr int CONTROL_GROUPS = 10;
 	// The game date in hours at which the minimap overlay shows frame 0.
 	static constexpr int OVERLAY_HOUR_BASE = 43800000;
 
@@ -120,7 +134,8 @@ public:
 	CKyvGraphics* GetGraphics() const override { return m_pGraphics; }
 	CKyvApplication* GetApplication() const override { return m_pApplication; }
 	CClock* GetClock() const override { return m_pClock.get(); }
-	// The application's map camera (null without an application).
+	// The application's map camera (the screen's own without an application; null
+	// without graphics).
 	CMapCamera* GetCamera() const override;
 	CCameraView* GetCameraView() const override { return m_pMapView.get(); }
 	void CenterOnProvince(CProvince* province) override;
@@ -147,6 +162,25 @@ public:
 	CUnit* GetSelectedUnit() const override;
 	bool HasSelectedUnit() const override;
 	CSelectionList& GetSelection() { return m_Selection; }
+	void* GetClickedObject() const override { return m_pClickedObject; }
+
+	// The map's side of the frame's input, after the windows took theirs: selection by
+	// click and box, orders, the map keys.
+	void HandleMapInput();
+	// Ctrl held with units selected: the group of the digit becomes the selected units.
+	// Otherwise the group's units that still exist are selected; the same digit again
+	// centres the camera on the first of them.
+	void RecallControlGroup(int digit);
+	// The units of a control group (by id, those that no longer exist included).
+	const std::vector<CID>& GetControlGroup(int digit) const { return m_ControlGroups[digit]; }
+	int GetLastControlGroup() const { return m_LastControlGroup; }
+	// What the last map pass found under the mouse (none: null).
+	CSelectable* GetHoveredSelectable() const { return m_pHoveredSelectable; }
+	CProvince* GetHoveredProvince() const { return m_pHoveredProvince; }
+	// Between a left press on the map and its release.
+	bool IsDragStarted() const { return m_Dragging; }
+	// Full screen becomes a window and back, at the same resolution.
+	void ToggleFullScreen();
 
 	// The keys of the clock: pause or resume game time; one speed up or down (through
 	// the speed commands, so that every machine runs at the same speed).
@@ -204,7 +238,18 @@ private:
 	void DrawLoadingText(const char* key, bool nextPicture);
 	void RecoverFromDeviceLoss();
 	void ProcessInput();
-	void HandleKey(const CInputEvent& event);
+	// One event of the map pass; false when the pass ends with it.
+	bool HandleMapEvent(CInputEvent& event);
+	void HandleMapKey(CInputEvent& event);
+	void PickUnderMouse();
+	// The map pixel under the mouse; false off the map.
+	bool PickMapPoint(int& x, int& y) const;
+	void OnLeftRelease();
+	void SelectInBox(int x1, int y1, int x2, int y2);
+	void SelectClicked();
+	// The open unit panels: the selected units (no panels of their own yet).
+	std::vector<CUnit*> GetOpenUnitPanels() const;
+	void UpdateCamera();
 	void RenderFrame();
 	// The debug panel's text of this frame, after the phase times entered the histories.
 	void ComposeDebugInfo();
@@ -264,4 +309,17 @@ private:
 	int m_DrawnNotices = 0;
 	CString m_DebugInfoText;
 	CString m_ProfilingText;
+
+	// The map input's state.
+	CSelectable* m_pHoveredSelectable = nullptr;
+	CProvince* m_pHoveredProvince = nullptr;
+	CSelectable* m_pClickedObject = nullptr;
+	bool m_Dragging = false;
+	bool m_ButtonDownOnMap = false;
+	int m_DragStartX = 0;
+	int m_DragStartY = 0;
+	int m_LastControlGroup = -1;
+	std::vector<CID> m_ControlGroups[CONTROL_GROUPS];
+	// The camera's scroll lock while the device is lost.
+	bool m_CameraLockSaved = false;
 };

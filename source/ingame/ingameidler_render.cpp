@@ -139,6 +139,12 @@ void CInGameIdler::RenderFrame()
 		if (CMusic* music = GetMusic())
 			music->TogglePause();
 		GetSound()->SetEnabled(false);
+		// The camera stands still until the reset's frames are over.
+		if (camera != nullptr)
+		{
+			m_CameraLockSaved = camera->IsScrollLocked();
+			camera->SetScrollLocked(true);
+		}
 		m_DeviceUsable = false;
 	}
 

@@ -20,6 +20,8 @@
 #include "files/writer.h"
 #include "defs/defines.h"
 #include "gamestate/currentgamestate.h"
+#include "commands/unitcommands.h"
+#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "orders/order.h"
 #include "units/subunit.h"
@@ -1113,7 +1115,29 @@ void CUnit::OnSelect(CSelectionList&) {}
 
 void CUnit::OnDeselect() {}
 
-void CUnit::OnRightClick(CProvince*, bool) {}
+// The player's right click on a province while the unit is selected becomes its order,
+// posted as a command so that every machine carries it out alike: on its own location
+// it stops the unit (unless Shift adds a step to a path), elsewhere it moves there,
+// replacing the path or, with Shift, after it. Units under a computer-run command and
+// units that cannot act (no sub-units, retreating) ignore it.
+void CUnit::OnRightClick(CProvince* province, bool modifier)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	CKyvIdler* screen = state != nullptr ? state->GetIdler() : nullptr;
+	if (province == nullptr || screen == nullptr || GetSubUnitCount() == 0 || IsRetreating())
+		return;
+	for (const CUnit* above = GetParent(); above != nullptr; above = above->GetParent())
+		if (above->HasAIAgent())
+			return;
+	// A computer-run army takes its orders from its plan.
+	if (IsArmy() && HasAIAgent())
+		return;
+	const bool shift = modifier && !IsInCombat();
+	if (province->GetId() == GetLocation() && (!shift || GetPath().IsEmpty()))
+		screen->PostCommand(new CCancelMovementCommand(this));
+	else if (CanEnterProvince(province))
+		screen->PostCommand(new CMoveCommand(this, province->GetId(), !shift));
+}
 
 CString CUnit::GetShortName(int length) const
 {

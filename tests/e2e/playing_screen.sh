@@ -10,6 +10,11 @@
 #   script     "--input-script" unpauses with the Pause key and runs 300 frames of 0.05 s:
 #              at least two game hours pass; a script that names a gadget no shown window
 #              has exits with 1 and the step's line.
+#   select     a script drags a box over the German divisions of Berlin and the
+#              armour beside it, right-clicks Baden, unpauses at the highest speed and
+#              runs the move's hours: "--dump-country GER" shows the three divisions in
+#              Baden (the corps' headquarters, without troops of its own, stays).
+#   select_gl  the same under Xvfb with OpenGL.
 #   mainmenu   the front end (no --play): a scripted click on the main menu's
 #              "mainmenu_single" starts a new game and enters the playing screen.
 #   bad        "--play XYZ" and a bad "--frame-time" print why and exit with 1.
@@ -88,6 +93,31 @@ case "$case_name" in
     [ $status -eq 1 ] && pass "a missing gadget: exit code 1" || fail "a missing gadget: exit code $status"
     grep -qF "bad.txt: line 3: no shown window has the gadget 'nowindow/nogadget'" "$work/out.txt" \
       && pass "the missing gadget's line is named" || fail "no line number: $(cat "$work/out.txt")"
+    ;;
+  select|select_gl)
+    # Screen points of the camera on Berlin at the start (1024 x 768).
+    printf '%s\n' 'frames 2' '# the box over Berlin (14) and its neighbour (15), right to left' 'drag 525 405 460 438' \
+      'frames 2' '# Baden (16)' 'rclick 506 445' 'frames 2' 'key PAUSE' 'key +' 'key +' 'key +' 'key +' 'frames 200' \
+      >"$work/game/select.txt"
+    arguments=(--play GER --no-ai --frame-time 0.05 -frames 220 --input-script select.txt --dump-country GER
+               --screenshot select.bmp)
+    if [ "$case_name" = select_gl ]; then
+      unset SDL_VIDEODRIVER
+      export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+      (cd "$work/game" && rm -rf logs && timeout -s TERM 150 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" \
+         "$zorv" "${arguments[@]}") >"$work/out.txt" 2>&1
+    else
+      run "${arguments[@]}"
+    fi
+    status=$?
+    [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    [ -s "$work/game/select.bmp" ] && pass "the screenshot was written" || fail "no screenshot"
+    for unit in "1. Infanterie-Division" "2. Infanterie-Division" "1. Panzer-Division"; do
+      grep -qF "unit: $unit at 16 " "$work/out.txt" && pass "$unit moved to Baden" \
+        || fail "$unit is not in Baden: $(grep -F "unit: $unit at" "$work/out.txt")"
+    done
+    grep -qF "unit: I. Armeekorps at 14 " "$work/out.txt" && pass "the corps' headquarters stayed in Berlin" \
+      || fail "the headquarters moved: $(grep -F "unit: I. Armeekorps" "$work/out.txt")"
     ;;
   mainmenu)
     printf 'frames 3\nclick mainmenu_panel/mainmenu_single\nframes 10\n' >"$work/game/menu.txt"

@@ -3,7 +3,8 @@
 // screen's own start (the headless run's routine), its entry step run, frames on a fixed
 // frame time, input events handed in as the window hands them, and a record of every
 // command the screen posted. With graphics, the screen draws on the null back end (the
-// sample interface's graphics and interface definitions read), without a map.
+// sample interface's graphics and interface definitions read); with the map as well, it
+// draws the map of data/ and the test's mouse and keyboard stand for the player's.
 
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -12,13 +13,22 @@
 #include "net/command.h"
 #include "platform/input.h"
 
+#include "gamestate/mapcamera.h"
+#include "map/map.h"
+#include "markers/graphicalmap.h"
+#include "graphics/camera.h"
+#include "graphics/cameraview.h"
+
 #include "../gamestate/samplegame.h"
 #include "../terrain/terraintesthelpers.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace PlayingScreen
@@ -38,19 +48,52 @@ public:
 	std::vector<int> m_Posted;
 };
 
+// A mouse the test places and presses.
+class CTestMouse : public CNullMouse
+{
+public:
+	SScreenPoint GetPosition() override { return m_Position; }
+	bool HasChanged() override { return m_Changed; }
+	void ClearChanged() override { m_Changed = false; }
+	int GetWheelDelta() override { return m_Wheel; }
+	void MoveTo(int x, int y)
+	{
+		m_Position = SScreenPoint{x, y};
+		m_Changed = true;
+	}
+	SScreenPoint m_Position{512, 384};
+	bool m_Changed = false;
+	int m_Wheel = 0;
+};
+
+// A keyboard whose held keys the test sets.
+class CTestKeyboard : public CNullKeyboard
+{
+public:
+	bool IsKeyDown(int code) override { return m_Held.count(code) != 0; }
+	bool IsShiftDown() override { return IsKeyDown(VKEY_SHIFT); }
+	bool IsAltDown() override { return IsKeyDown(VKEY_ALT); }
+	bool IsCtrlDown() override { return IsKeyDown(VKEY_CONTROL); }
+	std::set<int> m_Held;
+};
+
 class CFixture
 {
 public:
 	// The frame time of every frame, in seconds.
 	static constexpr double FRAME_SECONDS = 0.05;
+	static constexpr int SCREEN_WIDTH = 1024;
+	static constexpr int SCREEN_HEIGHT = 768;
 
-	explicit CFixture(const CTempFolder& folder, const SGameLaunch& launch = SGameLaunch(), bool graphics = false)
+	explicit CFixture(const CTempFolder& folder, const SGameLaunch& launch = SGameLaunch(), bool graphics = false,
+	                  bool withMap = false)
 	    : m_Game(SampleGame::CopyData(folder))
 	{
 		CScreenServices::Get().Reset();
+		if (graphics || withMap)
+			m_Graphics.Make(SCREEN_WIDTH, SCREEN_HEIGHT);
 		if (graphics)
 		{
-			m_Graphics.Make();
 			std::vector<std::string> files;
 			for (const auto& entry : std::filesystem::directory_iterator("interface"))
 				if (entry.path().extension() == ".gfx" && entry.path().filename() != "core.gfx")
@@ -75,6 +118,14 @@ public:
 		m_pScreen = std::make_unique<CRecordingScreen>(m_Graphics.Get(), m_pGui.get(), nullptr, false, launch);
 		if (!m_pScreen->IsStarted())
 			return;
+		if (withMap)
+		{
+			m_pMap = std::make_unique<CGraphicalMap>(m_Graphics.Get());
+			m_pCamera = std::make_unique<CMapCamera>(SCREEN_WIDTH, SCREEN_HEIGHT, CMap::GetInstance()->GetWidth(),
+			                                         CMap::GetInstance()->GetHeight());
+			m_pScreen->SetMap(m_pMap.get(), m_pCamera.get());
+			m_pScreen->SetInputDevices(&m_Mouse, &m_Keyboard);
+		}
 		m_pScreen->SetFixedFrameTime(FRAME_SECONDS);
 		m_pScreen->Enter();
 	}
@@ -84,6 +135,8 @@ public:
 			m_pScreen->Leave();
 		m_pScreen.reset();
 		m_pGui.reset();
+		m_pCamera.reset();
+		m_pMap.reset();
 		if (m_Graphics.Get() != nullptr)
 			m_Graphics.Release();
 	}
@@ -109,10 +162,63 @@ public:
 	}
 	int GameHours() const { return GetCurrentGameState()->GetCurrentDate().GetHourCount(); }
 
+	// The mouse --------------------------------------------------------------------------
+	CTestMouse& Mouse() { return m_Mouse; }
+	CTestKeyboard& Keyboard() { return m_Keyboard; }
+	// A button's press or release where the mouse stands.
+	void Button(int action, int button)
+	{
+		CInputEvent event(&m_Mouse, action, button);
+		m_pScreen->HandleInput(event);
+	}
+	// A click as a hand makes it: the mouse moves there in one frame, the button goes
+	// down in the next and up in the one after.
+	void Click(std::pair<int, int> at, int button = MOUSE_BUTTON_LEFT)
+	{
+		m_Mouse.MoveTo(at.first, at.second);
+		RunFrames(1);
+		Button(MOUSE_ACTION_PRESS, button);
+		RunFrames(1);
+		Button(MOUSE_ACTION_RELEASE, button);
+		RunFrames(1);
+	}
+	void Drag(std::pair<int, int> from, std::pair<int, int> to)
+	{
+		m_Mouse.MoveTo(from.first, from.second);
+		RunFrames(1);
+		Button(MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
+		RunFrames(1);
+		m_Mouse.MoveTo(to.first, to.second);
+		RunFrames(1);
+		Button(MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
+		RunFrames(1);
+	}
+	// The screen point where the screen's view shows a map point; none off the screen.
+	std::optional<std::pair<int, int>> ScreenPointOf(float mapX, float mapY)
+	{
+		const CMapCamera* camera = m_pScreen->GetCamera();
+		const CCameraView* view = m_pScreen->GetCameraView();
+		if (camera == nullptr || view == nullptr)
+			return std::nullopt;
+		const std::pair<float, float> position = camera->GetPosition();
+		CMatrix4x4 viewProjection;
+		CMatrix4x4::Multiply(view->GetCamera().GetViewMatrix(), viewProjection, view->GetCamera().GetProjectionMatrix());
+		const CVector3 clip =
+		    TransformCoord(CVector3{mapX - position.first, 0.0f, mapY - position.second}, viewProjection);
+		if (clip.x < -1.0f || clip.x > 1.0f || clip.y < -1.0f || clip.y > 1.0f || clip.z < 0.0f || clip.z > 1.0f)
+			return std::nullopt;
+		return std::make_pair(static_cast<int>((clip.x + 1.0f) * 0.5f * SCREEN_WIDTH),
+		                      static_cast<int>((1.0f - clip.y) * 0.5f * SCREEN_HEIGHT));
+	}
+
 private:
 	SampleGame::CSampleGame m_Game;
 	TerrainTest::CNullGraphics m_Graphics;
 	std::unique_ptr<CKyvGui> m_pGui;
+	CTestMouse m_Mouse;
+	CTestKeyboard m_Keyboard;
+	std::unique_ptr<CGraphicalMap> m_pMap;
+	std::unique_ptr<CMapCamera> m_pCamera;
 	std::unique_ptr<CRecordingScreen> m_pScreen;
 };
 }  // namespace PlayingScreen

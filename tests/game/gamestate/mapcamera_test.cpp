@@ -1,0 +1,159 @@
+// The map camera's frame: scrolling by keys and screen edges, the wheel, the locks, the
+// wrap around the map and the switch to counters seen from above.
+#include "gamestate/mapcamera.h"
+
+#include "defs/maprenderingoptions.h"
+#include "defs/settings.h"
+#include "platform/input.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+constexpr int SCREEN_WIDTH = 1024;
+constexpr int SCREEN_HEIGHT = 768;
+constexpr int MAP_WIDTH = 400;
+constexpr int MAP_HEIGHT = 300;
+
+class CHeldKeys : public CNullKeyboard
+{
+public:
+	bool IsKeyDown(int code) override { return m_Held.count(code) != 0; }
+	std::set<int> m_Held;
+};
+
+class CPlacedMouse : public CNullMouse
+{
+public:
+	SScreenPoint GetPosition() override { return m_At; }
+	int GetWheelDelta() override { return m_Wheel; }
+	SScreenPoint m_At{512, 384};
+	int m_Wheel = 0;
+};
+
+class MapCamera : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_Saved = Settings().GetScrollSpeed();
+		m_SavedZoom = Settings().GetZoomSpeed();
+		Settings().SetScrollSpeed(100.0f);
+		Settings().SetZoomSpeed(100.0f);
+		Options().SetAlwaysCounters(false);
+	}
+	void TearDown() override
+	{
+		Settings().SetScrollSpeed(m_Saved);
+		Settings().SetZoomSpeed(m_SavedZoom);
+		Options().SetAlwaysCounters(false);
+	}
+	static CSettings& Settings() { return CSettings::GetInstance(); }
+	static CMapRenderingOptions& Options() { return Settings().GetMapRenderingOptions(); }
+	// One frame with the given number of events (a frame factor of 1: d = zoom / 4).
+	void Frame(CMapCamera& camera, int events = 1)
+	{
+		CList<CInputEvent> list;
+		for (int i = 0; i < events; ++i)
+			list.AddTail(CInputEvent(CKeyEvent()));
+		camera.Update(&m_Keys, &m_Mouse, MAP_WIDTH, list, 1.0f);
+	}
+
+	CHeldKeys m_Keys;
+	CPlacedMouse m_Mouse;
+	float m_Saved = 0.0f;
+	float m_SavedZoom = 0.0f;
+};
+}  // namespace
+
+TEST_F(MapCamera, KeysAndEdgesScrollByTheStepAndTheEdgeTenTimesOnce)
+{
+	CMapCamera camera(SCREEN_WIDTH, SCREEN_HEIGHT, MAP_WIDTH, MAP_HEIGHT);
+	camera.SetZoom(40.0f);  // d = 10
+	camera.SetPosition(200.0f, 100.0f);
+	m_Keys.m_Held = {VKEY_DOWN};
+	Frame(camera, 2);
+	EXPECT_FLOAT_EQ(camera.GetPosition().second, 80.0f);
+	// The key held and the mouse resting at the same edge: d per event, then 10 d.
+	m_Keys.m_Held = {VKEY_RIGHT};
+	m_Mouse.m_At = SScreenPoint{SCREEN_WIDTH - 2, 384};
+	Frame(camera, 1);
+	EXPECT_FLOAT_EQ(camera.GetPosition().first, 200.0f + 10.0f + 100.0f);
+	EXPECT_FLOAT_EQ(camera.GetPosition().second, 80.0f);
+	// Locked, nothing scrolls.
+	camera.SetScrollLocked(true);
+	Frame(camera, 3);
+	EXPECT_FLOAT_EQ(camera.GetPosition().first, 310.0f);
+}
+
+TEST_F(MapCamera, ScrollingEastWrapsAndNorthAndSouthStopAtTheBounds)
+{
+	CMapCamera camera(SCREEN_WIDTH, SCREEN_HEIGHT, MAP_WIDTH, MAP_HEIGHT);
+	camera.SetZoom(40.0f);
+	camera.SetPosition(395.5f, 215.0f);
+	m_Keys.m_Held = {VKEY_RIGHT};
+	Frame(camera);
+	EXPECT_FLOAT_EQ(camera.GetPosition().first, 5.5f);
+	// The top bound is the map's height less 80: 220.
+	m_Keys.m_Held = {VKEY_UP};
+	Frame(camera);
+	EXPECT_FLOAT_EQ(camera.GetPosition().second, 215.0f);
+	camera.SetPosition(100.0f, 5.0f);
+	m_Keys.m_Held = {VKEY_DOWN};
+	Frame(camera);
+	EXPECT_FLOAT_EQ(camera.GetPosition().second, 5.0f);
+}
+
+TEST_F(MapCamera, TheWheelZoomsWithinTheLimitsUnlessLocked)
+{
+	CMapCamera camera(SCREEN_WIDTH, SCREEN_HEIGHT, MAP_WIDTH, MAP_HEIGHT);
+	EXPECT_EQ(camera.GetMinZoom(), 40);  // the tilt sets it
+	// Forward: 20 steps of zoom / 60 x 0.8 closer.
+	camera.SetZoom(300.0f);
+	m_Mouse.m_Wheel = 1;
+	camera.RequestWheelZoom();
+	Frame(camera, 0);
+	EXPECT_FLOAT_EQ(camera.GetZoom(), 300.0f - 20.0f * 300.0f / 60.0f * 0.8f);
+	EXPECT_FALSE(camera.IsWheelZoomPending());
+	camera.SetZoom(45.0f);
+	camera.RequestWheelZoom();
+	Frame(camera, 0);
+	EXPECT_FLOAT_EQ(camera.GetZoom(), 40.0f);
+	m_Mouse.m_Wheel = -1;
+	camera.SetZoom(990.0f);
+	camera.RequestWheelZoom();
+	Frame(camera, 0);
+	EXPECT_FLOAT_EQ(camera.GetZoom(), 1000.0f);
+	// Locked: the request is dropped; unlocking asks for one step.
+	camera.SetZoom(500.0f);
+	camera.SetZoomLocked(true);
+	camera.RequestWheelZoom();
+	EXPECT_FALSE(camera.IsWheelZoomPending());
+	Frame(camera, 0);
+	EXPECT_FLOAT_EQ(camera.GetZoom(), 500.0f);
+	camera.SetZoomLocked(false);
+	EXPECT_TRUE(camera.IsWheelZoomPending());
+	// SetZoom itself is not clamped.
+	camera.SetZoom(5000.0f);
+	EXPECT_FLOAT_EQ(camera.GetZoom(), 5000.0f);
+}
+
+TEST_F(MapCamera, SwitchingToCountersZoomsOutOnceAndStopsTheTilt)
+{
+	CMapCamera camera(SCREEN_WIDTH, SCREEN_HEIGHT, MAP_WIDTH, MAP_HEIGHT);
+	camera.SetZoom(60.0f);
+	EXPECT_GT(camera.GetLookAtOffset().z, 0.0f);
+	Options().SetAlwaysCounters(true);
+	Frame(camera, 0);
+	EXPECT_FLOAT_EQ(camera.GetZoom(), 90.0f);
+	EXPECT_FLOAT_EQ(camera.GetLookAtOffset().z, 0.0f);
+	Frame(camera, 0);
+	EXPECT_FLOAT_EQ(camera.GetZoom(), 90.0f);
+	// Capped at the maximum.
+	camera.SetZoom(900.0f);
+	Options().SetAlwaysCounters(false);
+	Frame(camera, 0);
+	EXPECT_FLOAT_EQ(camera.GetZoom(), 1000.0f);
+}

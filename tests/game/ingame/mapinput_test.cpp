@@ -1,0 +1,326 @@
+// The playing screen's map input on the null device: selection by box, click and
+// control group, right-click orders carried out by the game, the map keys and the
+// full-screen switch.
+#include "playingscreen.h"
+
+#include "commands/unitcommands.h"
+#include "country/country.h"
+#include "gamestate/currentgamestate.h"
+#include "graphics/graphicssettings.h"
+#include "graphics/kyvgraphics.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "units/unit.h"
+
+#include "../../common/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace
+{
+// The sample game's German corps (with its two divisions) and its armoured division
+// stand in two provinces side by side.
+constexpr int CORPS_PROVINCE = 14;
+constexpr int ARMOUR_PROVINCE = 15;
+
+class MapInput : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		SGameLaunch launch;
+		launch.m_Tag = "GER";
+		launch.m_NoAI = true;
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, false, true);
+		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
+		ASSERT_NE(Screen().GetCamera(), nullptr);
+		// The camera on the two provinces, close enough to tell them apart.
+		const SPixel a = Centre(CORPS_PROVINCE);
+		const SPixel b = Centre(ARMOUR_PROVINCE);
+		Screen().GetCamera()->SetZoom(120.0f);
+		Screen().GetCamera()->CenterOn(static_cast<float>(a.x + b.x) / 2.0f, static_cast<float>(a.y + b.y) / 2.0f);
+		Fixture().RunFrames(2);
+	}
+	void TearDown() override { m_pFixture.reset(); }
+
+	PlayingScreen::CFixture& Fixture() { return *m_pFixture; }
+	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
+	static SPixel Centre(int province) { return CProvince::FindById(province)->GetTemplate()->GetCenter(); }
+	// The screen point of a map point, which the test needs on the screen.
+	std::pair<int, int> At(int mapX, int mapY)
+	{
+		const std::optional<std::pair<int, int>> point =
+		    Fixture().ScreenPointOf(static_cast<float>(mapX), static_cast<float>(mapY));
+		EXPECT_TRUE(point.has_value()) << mapX << "," << mapY;
+		return point.value_or(std::make_pair(0, 0));
+	}
+	// A point well inside the province (its middle may lie outside a bent shape): the
+	// pixel nearest the middle whose neighbours all belong to it too.
+	std::pair<int, int> AtProvince(int province)
+	{
+		const CMap& map = *CMap::GetInstance();
+		const SPixel centre = Centre(province);
+		SPixel best = centre;
+		int bestDistance = -1;
+		for (int y = 1; y + 1 < map.GetHeight(); ++y)
+			for (int x = 1; x + 1 < map.GetWidth(); ++x)
+			{
+				bool inside = true;
+				for (int dy = -1; dy <= 1; ++dy)
+					for (int dx = -1; dx <= 1; ++dx)
+						inside = inside && map.GetProvinceIdAt(x + dx, y + dy) == province;
+				const int distance = (x - centre.x) * (x - centre.x) + (y - centre.y) * (y - centre.y);
+				if (inside && (bestDistance < 0 || distance < bestDistance))
+				{
+					best = SPixel{x, y};
+					bestDistance = distance;
+				}
+			}
+		EXPECT_GE(bestDistance, 0) << province;
+		return At(best.x, best.y);
+	}
+	// The player's units standing in a province.
+	static std::set<CSelectable*> UnitsIn(int province, int kind)
+	{
+		std::set<CSelectable*> units;
+		for (CUnit* unit : GetCurrentGameState()->GetPlayerTag().GetCountry()->GetUnits())
+			if (unit->GetLocation() == province && unit->GetSelectableType() == kind)
+				units.insert(unit);
+		return units;
+	}
+	std::set<CSelectable*> Selected() { return {Screen().GetSelection().begin(), Screen().GetSelection().end()}; }
+	int CountPosted(int type) const
+	{
+		const std::vector<int>& posted = m_pFixture->Screen().m_Posted;
+		return static_cast<int>(std::count(posted.begin(), posted.end(), type));
+	}
+	// A land neighbour of the corps' province that every moving unit may enter.
+	int FindTarget(const std::set<CSelectable*>& moving)
+	{
+		const CProvinceTemplate* from = CProvince::FindById(CORPS_PROVINCE)->GetTemplate();
+		for (const SAdjacency& adjacency : from->GetAdjacencies())
+		{
+			CProvince* next = CProvince::FindById(adjacency.province);
+			if (next == nullptr || next->GetId() == ARMOUR_PROVINCE || !next->GetTemplate()->IsLand())
+				continue;
+			bool enterable = true;
+			for (CSelectable* object : moving)
+				enterable = enterable && static_cast<CUnit*>(object)->CanEnterProvince(next);
+			if (enterable && Fixture().ScreenPointOf(static_cast<float>(next->GetTemplate()->GetCenter().x),
+			                                         static_cast<float>(next->GetTemplate()->GetCenter().y)))
+				return next->GetId();
+		}
+		return 0;
+	}
+
+	CTempFolder m_Folder;
+	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
+};
+}  // namespace
+
+TEST_F(MapInput, ADragSelectsThePlayersArmiesInItsBoxWhateverItsDirection)
+{
+	const std::set<CSelectable*> armies = [] {
+		std::set<CSelectable*> both = UnitsIn(CORPS_PROVINCE, SELECTABLE_ARMY);
+		both.merge(UnitsIn(ARMOUR_PROVINCE, SELECTABLE_ARMY));
+		return both;
+	}();
+	ASSERT_GE(armies.size(), 2u);
+	const SPixel a = Centre(CORPS_PROVINCE);
+	const SPixel b = Centre(ARMOUR_PROVINCE);
+	const int left = std::min(a.x, b.x) - 3;
+	const int right = std::max(a.x, b.x) + 3;
+	const int low = std::min(a.y, b.y) - 3;
+	const int high = std::max(a.y, b.y) + 3;
+
+	struct SCase
+	{
+		const char* name;
+		std::pair<int, int> from;
+		std::pair<int, int> to;
+	};
+	const SCase cases[] = {
+	    {"left to right, bottom to top", {left, low}, {right, high}},
+	    {"right to left, top to bottom", {right, high}, {left, low}},
+	    {"right to left, bottom to top", {right, low}, {left, high}},
+	};
+	for (const SCase& drag : cases)
+	{
+		SCOPED_TRACE(drag.name);
+		Fixture().Drag(At(drag.from.first, drag.from.second), At(drag.to.first, drag.to.second));
+		EXPECT_EQ(Selected(), armies);
+		EXPECT_FALSE(Screen().IsDragStarted());
+		// Escape empties the selection.
+		Fixture().Key(VKEY_ESCAPE);
+		Fixture().RunFrames(1);
+		EXPECT_EQ(Screen().GetSelectionCount(), 0);
+	}
+
+	// A box over one province takes only its armies; with Alt held it takes nothing.
+	Fixture().Drag(At(a.x - 3, a.y - 3), At(a.x + 3, a.y + 3));
+	EXPECT_EQ(Selected(), UnitsIn(CORPS_PROVINCE, SELECTABLE_ARMY));
+	Fixture().Keyboard().m_Held = {VKEY_ALT};
+	Fixture().Drag(At(b.x - 3, b.y - 3), At(b.x + 3, b.y + 3));
+	EXPECT_EQ(Selected(), UnitsIn(CORPS_PROVINCE, SELECTABLE_ARMY));
+}
+
+TEST_F(MapInput, ARightClickMovesTheSelectionAndTheArmiesArrive)
+{
+	const SPixel a = Centre(CORPS_PROVINCE);
+	const SPixel b = Centre(ARMOUR_PROVINCE);
+	Fixture().Drag(At(std::min(a.x, b.x) - 3, std::min(a.y, b.y) - 3), At(std::max(a.x, b.x) + 3, std::max(a.y, b.y) + 3));
+	// A headquarters without troops of its own stays; every other unit moves.
+	std::set<CSelectable*> moving;
+	for (CSelectable* object : Selected())
+		if (static_cast<CUnit*>(object)->GetSubUnitCount() > 0)
+			moving.insert(object);
+	ASSERT_GE(moving.size(), 2u);
+	const int target = FindTarget(moving);
+	ASSERT_GT(target, 0);
+
+	// Nothing hovered, no order: a right click off the map posts nothing.
+	Fixture().Click({5, 5}, MOUSE_BUTTON_RIGHT);
+	EXPECT_EQ(CountPosted(CMoveCommand::GetTypeId()), 0);
+	Fixture().Click(AtProvince(target), MOUSE_BUTTON_RIGHT);
+	EXPECT_EQ(CountPosted(CMoveCommand::GetTypeId()), static_cast<int>(moving.size()));
+
+	// At the highest speed the hours pass one a frame; a few days bring them there.
+	Fixture().Key(VKEY_PAUSE);
+	for (int step = 0; step < CCurrentGameState::SPEED_COUNT; ++step)
+		Fixture().Key('+', true);
+	Fixture().RunFrames(2);
+	const int start = Fixture().GameHours();
+	for (int frame = 0; frame < 24 * 20 && Fixture().GameHours() < start + 24 * 10; ++frame)
+	{
+		Fixture().RunFrames(1);
+		bool arrived = true;
+		for (CSelectable* object : moving)
+			arrived = arrived && static_cast<CUnit*>(object)->GetLocation() == target;
+		if (arrived)
+			break;
+	}
+	for (CSelectable* object : moving)
+		EXPECT_EQ(static_cast<CUnit*>(object)->GetLocation(), target) << object->GetSelectableName().GetCharPtr();
+	EXPECT_GT(Fixture().GameHours(), start);
+}
+
+TEST_F(MapInput, ClicksSelectAndShiftClicksAddOrTakeAway)
+{
+	Fixture().Click(AtProvince(ARMOUR_PROVINCE));
+	ASSERT_EQ(Screen().GetSelectionCount(), 1);
+	CSelectable* armour = Screen().GetSelection().GetHeadData();
+	EXPECT_EQ(static_cast<CUnit*>(armour)->GetLocation(), ARMOUR_PROVINCE);
+
+	// Shift adds the corps' unit, Shift again on the armour takes only the armour away.
+	Fixture().Keyboard().m_Held = {VKEY_SHIFT};
+	Fixture().Click(AtProvince(CORPS_PROVINCE));
+	EXPECT_EQ(Screen().GetSelectionCount(), 2);
+	Fixture().Click(AtProvince(ARMOUR_PROVINCE));
+	ASSERT_EQ(Screen().GetSelectionCount(), 1);
+	EXPECT_EQ(static_cast<CUnit*>(Screen().GetSelection().GetHeadData())->GetLocation(), CORPS_PROVINCE);
+
+	// A plain click on the armour replaces the selection.
+	Fixture().Keyboard().m_Held.clear();
+	Fixture().Click(AtProvince(ARMOUR_PROVINCE));
+	EXPECT_EQ(Selected(), std::set<CSelectable*>{armour});
+}
+
+TEST_F(MapInput, ControlGroupsStoreRecallAndCentre)
+{
+	const SPixel a = Centre(CORPS_PROVINCE);
+	Fixture().Drag(At(a.x - 3, a.y - 3), At(a.x + 3, a.y + 3));
+	const std::set<CSelectable*> corps = Selected();
+	ASSERT_FALSE(corps.empty());
+
+	// Ctrl+3 stores the selection (Ctrl types no character: a key-down of the digit).
+	Fixture().Keyboard().m_Held = {VKEY_CONTROL};
+	Fixture().Key('3');
+	Fixture().RunFrames(1);
+	Fixture().Keyboard().m_Held.clear();
+	EXPECT_EQ(Screen().GetControlGroup(3).size(), corps.size());
+	Fixture().Key(VKEY_ESCAPE);
+	Fixture().RunFrames(1);
+	ASSERT_EQ(Screen().GetSelectionCount(), 0);
+
+	// "3" selects the group; the camera stays until "3" comes again.
+	Screen().GetCamera()->SetPosition(100.0f, 100.0f);
+	Fixture().Key('3', true);
+	Fixture().RunFrames(1);
+	EXPECT_EQ(Selected(), corps);
+	EXPECT_EQ(Screen().GetLastControlGroup(), 3);
+	EXPECT_EQ(Screen().GetCamera()->GetPosition(), std::make_pair(100.0f, 100.0f));
+	Fixture().Key('3', true);
+	Fixture().RunFrames(1);
+	const std::pair<float, float> centred = Screen().GetCamera()->GetPosition();
+	EXPECT_FLOAT_EQ(centred.first, static_cast<float>(a.x));
+	EXPECT_NE(centred, std::make_pair(100.0f, 100.0f));
+
+	// An empty group empties the selection; a box resets the recalled group.
+	Fixture().Key('7', true);
+	Fixture().RunFrames(1);
+	EXPECT_EQ(Screen().GetSelectionCount(), 0);
+	Fixture().Drag(At(a.x - 3, a.y - 3), At(a.x + 3, a.y + 3));
+	EXPECT_EQ(Screen().GetLastControlGroup(), -1);
+}
+
+TEST_F(MapInput, TheWheelZoomsTheArrowsScrollAndHomeCentresOnTheCapital)
+{
+	CMapCamera& camera = *Screen().GetCamera();
+	const float zoom = camera.GetZoom();
+	Fixture().Mouse().m_Wheel = 1;
+	Fixture().Button(MOUSE_ACTION_PRESS, MOUSE_BUTTON_WHEEL);
+	Fixture().RunFrames(1);
+	EXPECT_LT(camera.GetZoom(), zoom);
+	Fixture().Mouse().m_Wheel = -1;
+	Fixture().Button(MOUSE_ACTION_PRESS, MOUSE_BUTTON_WHEEL);
+	Fixture().RunFrames(1);
+	Fixture().Mouse().m_Wheel = 0;
+	EXPECT_NEAR(camera.GetZoom(), zoom, zoom * 0.1f);
+
+	// An arrow held scrolls every frame.
+	const std::pair<float, float> before = camera.GetPosition();
+	Fixture().Keyboard().m_Held = {VKEY_DOWN};
+	Fixture().RunFrames(3);
+	EXPECT_LT(camera.GetPosition().second, before.second);
+	EXPECT_EQ(camera.GetPosition().first, before.first);
+	Fixture().Keyboard().m_Held = {VKEY_RIGHT};
+	Fixture().RunFrames(3);
+	Fixture().Keyboard().m_Held.clear();
+	EXPECT_GT(camera.GetPosition().first, before.first);
+
+	Fixture().Key(VKEY_HOME);
+	Fixture().RunFrames(1);
+	const CProvince* capital = GetCurrentGameState()->GetPlayerTag().GetCountry()->GetCapitalLocation();
+	ASSERT_NE(capital, nullptr);
+	EXPECT_FLOAT_EQ(camera.GetPosition().first, static_cast<float>(capital->GetTemplate()->GetCenter().x));
+}
+
+TEST_F(MapInput, AltEnterSwitchesFullScreenAtTheSameResolution)
+{
+	CGraphicsSettings& settings = *Fixture().Graphics()->GetSettings();
+	const std::pair<int, int> resolution = Fixture().Graphics()->GetResolution();
+	ASSERT_FALSE(settings.IsFullScreen());
+	// The window hands Alt+Enter over as a key pressed with Alt.
+	CInputEvent altEnter(CKeyEvent(VKEY_ENTER, KEY_MESSAGE_SYSTEM_DOWN));
+	Screen().HandleInput(altEnter);
+	Fixture().RunFrames(1);
+	EXPECT_TRUE(settings.IsFullScreen());
+	EXPECT_EQ(Fixture().Graphics()->GetResolution(), resolution);
+	// The switch resets the device: the frames after it take no input.
+	Screen().HandleInput(altEnter);
+	Fixture().RunFrames(1);
+	EXPECT_TRUE(settings.IsFullScreen());
+	Fixture().RunFrames(CInGameIdler::RESET_FRAMES);
+	Screen().HandleInput(altEnter);
+	Fixture().RunFrames(1);
+	EXPECT_FALSE(settings.IsFullScreen());
+	// Enter alone switches nothing.
+	Fixture().RunFrames(CInGameIdler::RESET_FRAMES);
+	Fixture().Key(VKEY_ENTER);
+	Fixture().RunFrames(1);
+	EXPECT_FALSE(settings.IsFullScreen());
+}
