@@ -412,7 +412,7 @@ CUnit* CInGameIdler::GetSelectedUnit() const
 		return nullptr;
 	CSelectable* first = m_Selection.GetHeadData();
 	const int type = first->GetSelectableType();
-	if ((m_Selection.GetSize() == 1 && type == SELECTABLE_UNIT) || type == 1 || type == 2)
+	if ((m_Selection.GetSize() == 1 && type == SELECTABLE_ARMY) || type == 1 || type == 2)
 		return dynamic_cast<CUnit*>(first);
 	return nullptr;
 }
@@ -420,7 +420,7 @@ CUnit* CInGameIdler::GetSelectedUnit() const
 bool CInGameIdler::HasSelectedUnit() const
 {
 	for (CSelectable* object : m_Selection)
-		if (object->GetSelectableType() == SELECTABLE_UNIT)
+		if (object->GetSelectableType() == SELECTABLE_ARMY)
 			return true;
 	return false;
 }

@@ -181,6 +181,14 @@ public:
 	bool IsDragStarted() const { return m_Dragging; }
 	// Full screen becomes a window and back, at the same resolution.
 	void ToggleFullScreen();
+	// Theatre editing (map mode 17) for a theatre's headquarters; with none, its end,
+	// which posts the provinces picked meanwhile as the theatre's change. Alt held over
+	// the selected headquarters starts it, releasing Alt ends it; a box dragged meanwhile
+	// picks the player's provinces in it for the theatre.
+	void ShowTheatreMapMode(CUnit* unit);
+	const std::vector<int>& GetTheatreEditList() const override { return m_TheatreEditList; }
+	bool IsTheatreEditInProgress() const { return m_TheatreEditInProgress; }
+	static constexpr int THEATRE_EDIT_MAP_MODE = 17;
 
 	// The keys of the clock: pause or resume game time; one speed up or down (through
 	// the speed commands, so that every machine runs at the same speed).
@@ -247,6 +255,10 @@ private:
 	void OnLeftRelease();
 	void SelectInBox(int x1, int y1, int x2, int y2);
 	void SelectClicked();
+	// Starts and ends theatre editing by the Alt key and the selection.
+	void WatchTheatreEdit();
+	// The edited theatre with the picked provinces, as a command; false without one.
+	bool PostTheatreEdit();
 	// The open unit panels: the selected units (no panels of their own yet).
 	std::vector<CUnit*> GetOpenUnitPanels() const;
 	void UpdateCamera();
@@ -322,4 +334,10 @@ private:
 	std::vector<CID> m_ControlGroups[CONTROL_GROUPS];
 	// The camera's scroll lock while the device is lost.
 	bool m_CameraLockSaved = false;
+	// Theatre editing: the headquarters, the picked provinces, whether Alt started it
+	// and the map mode to go back to.
+	CID m_TheatreUnit;
+	std::vector<int> m_TheatreEditList;
+	bool m_TheatreEditInProgress = false;
+	int m_ModeBeforeTheatreEdit = 0;
 };

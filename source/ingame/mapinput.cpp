@@ -4,6 +4,7 @@
 #include "ingame/ingameidler.h"
 
 #include "commands/playercommands.h"
+#include "commands/theatrecommands.h"
 #include "country/country.h"
 #include "defs/maprenderingoptions.h"
 #include "defs/settings.h"
@@ -17,6 +18,7 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "map/theatre.h"
 #include "markers/graphicalmap.h"
 #include "units/unit.h"
 
@@ -167,6 +169,7 @@ void CInGameIdler::HandleMapInput()
 			ClearSelection();
 			break;
 		}
+	WatchTheatreEdit();
 	// 2. What lies under the mouse.
 	PickUnderMouse();
 	// 3. The events no window took, in order.
@@ -232,6 +235,29 @@ void CInGameIdler::OnLeftRelease()
 	CKeyboard* keyboard = GetKeyboard();
 	if (box)
 	{
+		// In theatre editing the box picks the player's provinces in it for the theatre.
+		if (m_MapMode == THEATRE_EDIT_MAP_MODE)
+		{
+			const CCountry* player = GetPlayerCountry();
+			const int left = std::min(x, m_DragStartX);
+			const int right = std::max(x, m_DragStartX);
+			const int bottom = std::min(y, m_DragStartY);
+			const int top = std::max(y, m_DragStartY);
+			const CCurrentGameState* state = CCurrentGameState::GetInstance();
+			for (int id = 1; player != nullptr && state != nullptr && id < state->GetProvinceSlotCount(); ++id)
+			{
+				const CProvince* province = state->GetProvince(id);
+				const CProvinceTemplate* shape = province != nullptr ? province->GetTemplate() : nullptr;
+				if (shape == nullptr || !(province->GetOwner() == player->GetTag()))
+					continue;
+				const SPixel centre = shape->GetCenter();
+				if (centre.x >= left && centre.x <= right && centre.y >= bottom && centre.y <= top &&
+				    std::find(m_TheatreEditList.begin(), m_TheatreEditList.end(), id) == m_TheatreEditList.end())
+					m_TheatreEditList.push_back(id);
+			}
+			if (PostTheatreEdit())
+				return;
+		}
 		// With Alt held the box selects nothing.
 		if (keyboard != nullptr && keyboard->IsAltDown())
 			return;
@@ -398,4 +424,76 @@ void CInGameIdler::UpdateCamera()
 		m_pMapView->CopyCamera(*camera);
 		m_pMapView->UpdateFrustum();
 	}
+}
+
+void CInGameIdler::WatchTheatreEdit()
+{
+	CKeyboard* keyboard = GetKeyboard();
+	const bool alt = keyboard != nullptr && keyboard->IsAltDown();
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (m_MapMode == THEATRE_EDIT_MAP_MODE)
+	{
+		// The edit ends with Alt released, or when its headquarters is no longer the
+		// selection.
+		CUnit* unit = state != nullptr ? state->FindUnit(m_TheatreUnit) : nullptr;
+		const bool selected = unit != nullptr && m_Selection.GetSize() == 1 && m_Selection.Contains(unit);
+		if ((m_TheatreEditInProgress && !alt) || !selected || unit->GetCommandLevel() != CUnit::LEVEL_THEATRE)
+			ShowTheatreMapMode(nullptr);
+		return;
+	}
+	m_TheatreEditList.clear();
+	m_TheatreEditInProgress = false;
+	// Alt over one selected headquarters of a theatre of the player's starts it.
+	if (!alt || m_Selection.GetSize() != 1 || state == nullptr)
+		return;
+	auto* unit = dynamic_cast<CUnit*>(m_Selection.GetHeadData());
+	if (unit == nullptr || !(unit->GetOwner() == state->GetPlayerTag()) ||
+	    unit->GetCommandLevel() != CUnit::LEVEL_THEATRE || unit->GetTheatre() == nullptr)
+		return;
+	ShowTheatreMapMode(unit);
+	m_TheatreEditInProgress = true;
+}
+
+void CInGameIdler::ShowTheatreMapMode(CUnit* unit)
+{
+	CGraphicalMap* map = GetGraphicalMap();
+	if (unit != nullptr)
+	{
+		if (m_MapMode != THEATRE_EDIT_MAP_MODE)
+			m_ModeBeforeTheatreEdit = m_MapMode;
+		m_TheatreUnit = unit->GetId();
+		m_MapMode = THEATRE_EDIT_MAP_MODE;
+		if (map != nullptr)
+		{
+			map->GetProvinceManager().ColorTheatreEditMode();
+			map->RefreshViewsTextures(false);
+		}
+		return;
+	}
+	PostTheatreEdit();
+	m_TheatreUnit = CID();
+	m_TheatreEditList.clear();
+	m_TheatreEditInProgress = false;
+	// The mode before comes back; the modes without a button of their own give way to
+	// the terrain.
+	m_MapMode = m_ModeBeforeTheatreEdit >= 14 && m_ModeBeforeTheatreEdit <= 17 ? 0 : m_ModeBeforeTheatreEdit;
+	if (map != nullptr && !map->SetMapModeByIndex(m_MapMode))
+		map->SetMapModeByIndex(0);
+}
+
+bool CInGameIdler::PostTheatreEdit()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	CUnit* unit = state != nullptr ? state->FindUnit(m_TheatreUnit) : nullptr;
+	const CTheatre* theatre = unit != nullptr ? unit->GetTheatre() : nullptr;
+	if (theatre == nullptr || m_TheatreEditList.empty())
+		return false;
+	// The theatre as it would stand, carried by the command to every machine.
+	CTheatre edited(*theatre);
+	for (const int id : m_TheatreEditList)
+		if (CProvince* province = CProvince::FindById(id); province != nullptr && !edited.GetProvinces().Contains(province))
+			edited.AddProvince(province);
+	PostCommand(new CAlterTheatreCommand(theatre->GetId(), edited));
+	m_TheatreEditList.clear();
+	return true;
 }

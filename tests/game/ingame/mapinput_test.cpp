@@ -3,6 +3,7 @@
 // full-screen switch.
 #include "playingscreen.h"
 
+#include "commands/theatrecommands.h"
 #include "commands/unitcommands.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
@@ -11,6 +12,7 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "map/theatre.h"
 #include "units/unit.h"
 
 #include "../../common/tempfolder.h"
@@ -219,6 +221,9 @@ TEST_F(MapInput, ClicksSelectAndShiftClicksAddOrTakeAway)
 	Fixture().Keyboard().m_Held = {VKEY_SHIFT};
 	Fixture().Click(AtProvince(CORPS_PROVINCE));
 	EXPECT_EQ(Screen().GetSelectionCount(), 2);
+	// Of two armies none is the selected unit; there is a selected army.
+	EXPECT_EQ(Screen().GetSelectedUnit(), nullptr);
+	EXPECT_TRUE(Screen().HasSelectedUnit());
 	Fixture().Click(AtProvince(ARMOUR_PROVINCE));
 	ASSERT_EQ(Screen().GetSelectionCount(), 1);
 	EXPECT_EQ(static_cast<CUnit*>(Screen().GetSelection().GetHeadData())->GetLocation(), CORPS_PROVINCE);
@@ -227,6 +232,7 @@ TEST_F(MapInput, ClicksSelectAndShiftClicksAddOrTakeAway)
 	Fixture().Keyboard().m_Held.clear();
 	Fixture().Click(AtProvince(ARMOUR_PROVINCE));
 	EXPECT_EQ(Selected(), std::set<CSelectable*>{armour});
+	EXPECT_EQ(Screen().GetSelectedUnit(), armour);
 }
 
 TEST_F(MapInput, ControlGroupsStoreRecallAndCentre)
@@ -323,4 +329,57 @@ TEST_F(MapInput, AltEnterSwitchesFullScreenAtTheSameResolution)
 	Fixture().Key(VKEY_ENTER);
 	Fixture().RunFrames(1);
 	EXPECT_FALSE(settings.IsFullScreen());
+}
+
+TEST_F(MapInput, AltOverATheatreHeadquartersEditsItsTheatreWithTheBox)
+{
+	CUnit* headquarters = nullptr;
+	for (CUnit* unit : GetCurrentGameState()->GetPlayerTag().GetCountry()->GetUnits())
+		if (unit->GetCommandLevel() == CUnit::LEVEL_THEATRE && unit->GetTheatre() != nullptr)
+			headquarters = unit;
+	ASSERT_NE(headquarters, nullptr);
+	// A German province on the screen that the theatre lacks.
+	const CCurrentGameState* state = GetCurrentGameState();
+	CProvince* added = nullptr;
+	for (int id = 1; id < state->GetProvinceSlotCount() && added == nullptr; ++id)
+		if (CProvince* province = state->GetProvince(id); province != nullptr && province->GetTemplate() != nullptr &&
+		                                                   province->GetOwner() == state->GetPlayerTag() &&
+		                                                   !headquarters->GetTheatre()->GetProvinces().Contains(province))
+		{
+			const SPixel centre = province->GetTemplate()->GetCenter();
+			if (Fixture().ScreenPointOf(static_cast<float>(centre.x - 2), static_cast<float>(centre.y - 2)) &&
+			    Fixture().ScreenPointOf(static_cast<float>(centre.x + 2), static_cast<float>(centre.y + 2)))
+				added = province;
+		}
+	ASSERT_NE(added, nullptr);
+
+	// Alt with another unit selected starts nothing.
+	Fixture().Click(AtProvince(ARMOUR_PROVINCE));
+	Fixture().Keyboard().m_Held = {VKEY_ALT};
+	Fixture().RunFrames(1);
+	EXPECT_EQ(Screen().GetMapMode(), 0);
+	Fixture().Keyboard().m_Held.clear();
+	Screen().ClearSelection();
+	Screen().AddToSelection(headquarters);
+	Fixture().Keyboard().m_Held = {VKEY_ALT};
+	Fixture().RunFrames(1);
+	ASSERT_EQ(Screen().GetMapMode(), CInGameIdler::THEATRE_EDIT_MAP_MODE);
+	EXPECT_TRUE(Screen().IsTheatreEditInProgress());
+
+	// The box picks the player's provinces in it, posts the theatre's change and selects
+	// nothing; the command adds them to the theatre.
+	const SPixel a = added->GetTemplate()->GetCenter();
+	Fixture().Drag(At(a.x - 2, a.y - 2), At(a.x + 2, a.y + 2));
+	EXPECT_EQ(CountPosted(CAlterTheatreCommand::GetTypeId()), 1);
+	EXPECT_TRUE(Screen().GetTheatreEditList().empty());
+	EXPECT_EQ(Selected(), std::set<CSelectable*>{headquarters});
+	Fixture().RunFrames(2);
+	EXPECT_TRUE(headquarters->GetTheatre()->GetProvinces().Contains(added));
+
+	// Alt released: the edit ends and the map mode before it comes back.
+	Fixture().Keyboard().m_Held.clear();
+	Fixture().RunFrames(1);
+	EXPECT_EQ(Screen().GetMapMode(), 0);
+	EXPECT_FALSE(Screen().IsTheatreEditInProgress());
+	EXPECT_EQ(CountPosted(CAlterTheatreCommand::GetTypeId()), 1);
 }
