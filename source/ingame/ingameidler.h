@@ -36,6 +36,7 @@ class CKyvApplication;
 class C2dObject;
 class CCameraView;
 class CGuiObject;
+class CInstantTextBox;
 class CSession;
 
 // How a game on this machine starts: a new game of the country tag (empty: the first
@@ -216,6 +217,8 @@ public:
 	CGuiObject* GetDiploMessageIcons() const { return m_pDiploMessageIcons; }
 	CGuiObject* GetRightClickMenu() const { return m_pRightClickMenu; }
 	CGuiObject* GetMinimapOverlay() const { return m_pMinimapOverlay; }
+	// The pause texts of a network game ("PauseText", "PauseText_2"), hidden on entering.
+	CInstantTextBox* GetPauseText(int index) const { return index == 0 ? m_pPauseText : m_pPauseText2; }
 
 	// The notices the last drawn frame showed.
 	enum ENotice
@@ -314,6 +317,8 @@ private:
 	CGuiObject* m_pMinimapBox = nullptr;
 	CGuiObject* m_pMinimapPicture = nullptr;
 	CGuiObject* m_pMinimapOverlay = nullptr;
+	CInstantTextBox* m_pPauseText = nullptr;
+	CInstantTextBox* m_pPauseText2 = nullptr;
 	CGraphicalMap* m_pOwnMap = nullptr;
 	CMapCamera* m_pOwnCamera = nullptr;
 	bool m_ScreenshotTaken = false;

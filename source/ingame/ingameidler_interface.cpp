@@ -8,6 +8,7 @@
 #include "gui/guiobject.h"
 #include "gui/icon.h"
 #include "gui/kyvgui.h"
+#include "gui/textbox.h"
 #include "gui/window.h"
 
 namespace
@@ -67,10 +68,26 @@ void CInGameIdler::BuildInterface()
 	m_pMinimapPicture = MakeIcon(*gui, "minimap_pic", true);
 	m_pMinimapOverlay = MakeIcon(*gui, "minimap_overlay", true);
 	ShowOverlayFrame();
+	// The pause texts of a network game wait hidden; the second starts empty.
+	m_pPauseText = dynamic_cast<CInstantTextBox*>(gui->CreateInstantTextBox(CString("PauseText")));
+	m_pPauseText2 = dynamic_cast<CInstantTextBox*>(gui->CreateInstantTextBox(CString("PauseText_2")));
+	if (m_pPauseText != nullptr)
+		m_pPauseText->Hide();
+	if (m_pPauseText2 != nullptr)
+	{
+		m_pPauseText2->SetText(CString());
+		m_pPauseText2->Hide();
+	}
 }
 
 void CInGameIdler::ReleaseInterface()
 {
+	for (CInstantTextBox** box : {&m_pPauseText, &m_pPauseText2})
+	{
+		CGuiObject* object = *box;
+		Release(object);
+		*box = nullptr;
+	}
 	for (CGuiObject** object : {&m_pMenuBar, &m_pChatList, &m_pGameMenu, &m_pMultiUnitPanel, &m_pDiploMessageIcons,
 	                            &m_pRightClickMenu, &m_pViewBackground, &m_pMinimapBox, &m_pMinimapPicture,
 	                            &m_pMinimapOverlay})

@@ -6,6 +6,7 @@
 
 #include "gui/button.h"
 #include "gui/icon.h"
+#include "gui/textbox.h"
 #include "gui/textobject.h"
 #include "gui/window.h"
 #include "objects/object2d.h"
@@ -71,6 +72,11 @@ TEST_F(InGameInterface, TheMenuBarAndMinimapAreShownAndTheMenusHidden)
 	EXPECT_FALSE(save->GetTextObject()->IsVisible());
 	auto* units = dynamic_cast<TWindow*>(Screen().GetMultiUnitPanel());
 	EXPECT_FALSE(IsDrawn(units, "mergebutton"));
+	for (int index : {0, 1})
+	{
+		ASSERT_NE(Screen().GetPauseText(index), nullptr) << index;
+		EXPECT_FALSE(Screen().GetPauseText(index)->IsShown()) << index;
+	}
 	EXPECT_NE(menu->GetWindow(CString("menu_save")), nullptr);
 	EXPECT_NE(menu->GetWindow(CString("menu_message_settings")), nullptr);
 }
