@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -96,6 +97,16 @@ void PushText(const std::string& text)
 	}
 }
 
+void PushWheel(int notches)
+{
+	SDL_Event event;
+	std::memset(&event, 0, sizeof(event));
+	event.type = SDL_MOUSEWHEEL;
+	event.wheel.y = notches;
+	event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+	SDL_PushEvent(&event);
+}
+
 CString LineError(int line, const std::string& what)
 {
 	return CString(("line " + std::to_string(line) + ": " + what).c_str());
@@ -166,6 +177,18 @@ bool CInputScript::Parse(const CString& text, CString& error)
 			m_Steps.push_back(step);
 			continue;
 		}
+		else if (kind == "wheel")
+		{
+			long notches = 0;
+			if (!(words >> notches) || notches == 0 || notches < -100 || notches > 100)
+			{
+				error = LineError(number, "wheel takes a whole number of notches, not 0 (above 0: away from the player)");
+				return false;
+			}
+			step.m_Numbers.push_back(static_cast<int>(notches));
+			m_Steps.push_back(step);
+			continue;
+		}
 		else if (kind == "text")
 		{
 			const size_t open = line.find('"');
@@ -232,8 +255,12 @@ bool CInputScript::FindGadgetPoint(CGui* gui, const CString& window, const CStri
 
 void CInputScript::Perform(const SAction& action)
 {
+	if (action.m_Kind == SAction::WHEEL)
+	{
+		PushWheel(action.m_Button);
+		return;
+	}
 	MovePointer(action.m_X, action.m_Y);
-
 	if (action.m_Kind == SAction::PRESS)
 		PushButton(SDL_MOUSEBUTTONDOWN, static_cast<Uint8>(action.m_Button), static_cast<Uint8>(action.m_Clicks),
 		           action.m_X, action.m_Y);
@@ -317,6 +344,15 @@ int CInputScript::RunSteps(CGui* gui, SDL_Window* window, CString& error)
 		}
 		else if (kind == "text")
 			PushText(step.m_Target.GetStdString());
+		else if (kind == "wheel")
+		{
+			// One notch a frame, as a hand turns it.
+			PushWheel(step.m_Numbers[0] > 0 ? 1 : -1);
+			for (int notch = 1; notch < std::abs(step.m_Numbers[0]); ++notch)
+				m_Deferred.push_back({{SAction::WHEEL, 0, 0, step.m_Numbers[0] > 0 ? 1 : -1, 1}});
+			if (!m_Deferred.empty())
+				return 1;
+		}
 	}
 	return 0;
 }

@@ -7,6 +7,8 @@
 //     click X Y | click WIN/GADGET  a left click there (a gadget: its middle)
 //     dclick ... | rclick ...       a double click; a right click
 //     drag X1 Y1 X2 Y2              press left at the first point, release at the second
+//     wheel N                       N notches of the wheel, one a frame (above 0: away from
+//                                   the player, which zooms in)
 //
 // A click moves the pointer in one frame, presses in the next and releases in the one
 // after (the screen takes a button where the pointer stood in the frame before); a drag
@@ -61,11 +63,12 @@ private:
 		{
 			MOVE,
 			PRESS,
-			RELEASE
+			RELEASE,
+			WHEEL
 		} m_Kind;
 		int m_X;
 		int m_Y;
-		int m_Button;  // SDL's button number
+		int m_Button;  // SDL's button number; for the wheel its notch (1 or -1)
 		int m_Clicks;
 	};
 	static void Perform(const SAction& action);
