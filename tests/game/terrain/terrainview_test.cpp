@@ -502,5 +502,9 @@ TEST_F(TerrainView, TheAirAndNavalModesShowTheIconsOfTheRecentCombatsOnTheViewer
 	home.SetAirBaseMarker(0, *m_pMap);
 	EXPECT_EQ(home.GetEventIcon(E::LARGE_AIR_BASE), nullptr);
 	EXPECT_TRUE(m_pMap->GetGroup(15).GetChildren().empty());
+	// The map goes with icons shown: the records go first, then the group with the icons.
+	ASSERT_TRUE(m_pMap->SetMapModeByIndex(CGraphicalMap::AIR_MAP_MODE));
+	EXPECT_NE(home.GetEventIcon(E::AIR_BOMBED_US_ICON), nullptr);
+	m_pMap.reset();
 }
 } // namespace
