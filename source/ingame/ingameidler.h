@@ -182,6 +182,12 @@ public:
 	bool IsDragStarted() const { return m_Dragging; }
 	// Full screen becomes a window and back, at the same resolution.
 	void ToggleFullScreen();
+	// The game menu ("menu" on its main panel "menu_panel"): opened, it pauses a game
+	// alone and clears the selection; closed, it resumes what it paused. Closing from a
+	// sub-panel goes back to the main panel first.
+	void ToggleGameMenu();
+	void CloseGameMenu();
+	bool IsGameMenuShown() const;
 	// Theatre editing (map mode 17) for a theatre's headquarters; with none, its end,
 	// which posts the provinces picked meanwhile as the theatre's change. Alt held over
 	// the selected headquarters starts it, releasing Alt ends it; a box dragged meanwhile
@@ -339,6 +345,8 @@ private:
 	std::vector<CID> m_ControlGroups[CONTROL_GROUPS];
 	// The camera's scroll lock while the device is lost.
 	bool m_CameraLockSaved = false;
+	// Whether game time was frozen when the game menu opened.
+	bool m_PausedByMenu = false;
 	// Theatre editing: the headquarters, the picked provinces, whether Alt started it
 	// and the map mode to go back to.
 	CID m_TheatreUnit;

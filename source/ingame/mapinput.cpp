@@ -15,6 +15,8 @@
 #include "graphics/graphicssettings.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/gui.h"
+#include "gui/guiobject.h"
+#include "gui/window.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -364,10 +366,12 @@ void CInGameIdler::HandleMapKey(CInputEvent& event)
 		CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
 		options.SetRenderHierarchy(!options.GetRenderHierarchy());
 	}
-	// g. Escape clears the selection.
+	// g. Escape clears the selection, or with none opens or closes the game menu.
 	if (key.IsEscape() && key.GetMessage() == KEY_MESSAGE_DOWN)
 	{
-		if (!m_Selection.IsEmpty())
+		if (m_Selection.IsEmpty())
+			ToggleGameMenu();
+		else
 			ClearSelection();
 		event.SetHandled();
 	}
@@ -496,4 +500,56 @@ bool CInGameIdler::PostTheatreEdit()
 	PostCommand(new CAlterTheatreCommand(theatre->GetId(), edited));
 	m_TheatreEditList.clear();
 	return true;
+}
+
+bool CInGameIdler::IsGameMenuShown() const
+{
+	return m_pGameMenu != nullptr && m_pGameMenu->IsShown();
+}
+
+void CInGameIdler::ToggleGameMenu()
+{
+	auto* menu = dynamic_cast<TWindow*>(m_pGameMenu);
+	if (menu == nullptr)
+		return;
+	if (m_pGameMenu->IsShown())
+	{
+		CloseGameMenu();
+		return;
+	}
+	m_PausedByMenu = IsGameTimeFrozen();
+	if (!m_PausedByMenu && !IsMultiplayer())
+		TogglePause();
+	m_pGameMenu->Show();
+	menu->BringToFront();
+	for (const char* name : {"menu_save", "menu_message_settings"})
+		if (auto* panel = dynamic_cast<CGuiObject*>(menu->GetWindow(CString(name))))
+			panel->Hide();
+	if (auto* panel = dynamic_cast<CGuiObject*>(menu->GetWindow(CString("menu_panel"))))
+		panel->Show();
+	ClearSelection();
+}
+
+void CInGameIdler::CloseGameMenu()
+{
+	auto* menu = dynamic_cast<TWindow*>(m_pGameMenu);
+	if (menu == nullptr)
+		return;
+	for (const char* name : {"menu_save", "menu_message_settings"})
+		if (auto* panel = dynamic_cast<CGuiObject*>(menu->GetWindow(CString(name))); panel != nullptr && panel->IsShown())
+		{
+			// From a sub-panel the menu goes back to its main panel, still owing the
+			// resumption of a game it paused.
+			const bool pausedBefore = m_PausedByMenu;
+			m_pGameMenu->Hide();
+			ToggleGameMenu();
+			m_PausedByMenu = pausedBefore;
+			return;
+		}
+	if (IsGameTimeFrozen() && !IsMultiplayer() && !m_PausedByMenu)
+	{
+		TogglePause();
+		m_PausedByMenu = true;
+	}
+	m_pGameMenu->Hide();
 }

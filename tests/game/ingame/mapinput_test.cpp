@@ -383,3 +383,51 @@ TEST_F(MapInput, AltOverATheatreHeadquartersEditsItsTheatreWithTheBox)
 	EXPECT_FALSE(Screen().IsTheatreEditInProgress());
 	EXPECT_EQ(CountPosted(CAlterTheatreCommand::GetTypeId()), 1);
 }
+
+// With the interface files read: the windows take their clicks, Escape opens the game menu.
+class MapInputWindows : public MapInput
+{
+protected:
+	void SetUp() override
+	{
+		SGameLaunch launch;
+		launch.m_Tag = "GER";
+		launch.m_NoAI = true;
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true, true);
+		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
+		ASSERT_NE(Screen().GetGameMenu(), nullptr);
+		Fixture().RunFrames(2);
+	}
+};
+
+TEST_F(MapInputWindows, EscapeWithNothingSelectedOpensTheGameMenuWhichPausesUntilItCloses)
+{
+	Fixture().Key(VKEY_PAUSE);
+	Fixture().RunFrames(1);
+	ASSERT_FALSE(Screen().IsGameTimeFrozen());
+	Fixture().Key(VKEY_ESCAPE);
+	Fixture().RunFrames(1);
+	EXPECT_TRUE(Screen().IsGameMenuShown());
+	EXPECT_TRUE(Screen().IsGameTimeFrozen());
+	Fixture().Key(VKEY_ESCAPE);
+	Fixture().RunFrames(1);
+	EXPECT_FALSE(Screen().IsGameMenuShown());
+	EXPECT_FALSE(Screen().IsGameTimeFrozen());
+
+	// Paused before it opened, the game stays paused after.
+	Fixture().Key(VKEY_PAUSE);
+	Fixture().Key(VKEY_ESCAPE);
+	Fixture().RunFrames(1);
+	Fixture().Key(VKEY_ESCAPE);
+	Fixture().RunFrames(1);
+	EXPECT_FALSE(Screen().IsGameMenuShown());
+	EXPECT_TRUE(Screen().IsGameTimeFrozen());
+
+	// With a selection Escape only clears it.
+	Fixture().Click(AtProvince(ARMOUR_PROVINCE));
+	ASSERT_EQ(Screen().GetSelectionCount(), 1);
+	Fixture().Key(VKEY_ESCAPE);
+	Fixture().RunFrames(1);
+	EXPECT_EQ(Screen().GetSelectionCount(), 0);
+	EXPECT_FALSE(Screen().IsGameMenuShown());
+}
