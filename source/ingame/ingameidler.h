@@ -29,6 +29,7 @@
 
 #include <memory>
 
+class CDeployment;
 class CGraphicalMap;
 class CKyvGraphics;
 class CKyvGui;
@@ -182,6 +183,10 @@ public:
 	bool IsDragStarted() const { return m_Dragging; }
 	// Full screen becomes a window and back, at the same resolution.
 	void ToggleFullScreen();
+	// A left click on a province that accepts the entry of the player's deployment queue
+	// places it there (a command) and ends the mode; null ends it.
+	void SetDeploymentMode(CDeployment* deployment);
+	bool IsInDeploymentMode() const { return !m_Deployment.IsNull(); }
 	// The game menu ("menu" on its main panel "menu_panel"): opened, it pauses a game
 	// alone and clears the selection; closed, it resumes what it paused. Closing from a
 	// sub-panel goes back to the main panel first.
@@ -261,7 +266,8 @@ private:
 	void PickUnderMouse();
 	// The map pixel under the mouse; false off the map.
 	bool PickMapPoint(int& x, int& y) const;
-	void OnLeftRelease();
+	// The left button's release on the map; false when the map pass ends with it.
+	bool OnLeftRelease();
 	void SelectInBox(int x1, int y1, int x2, int y2);
 	void SelectClicked();
 	// Starts and ends theatre editing by the Alt key and the selection.
@@ -345,6 +351,8 @@ private:
 	std::vector<CID> m_ControlGroups[CONTROL_GROUPS];
 	// The camera's scroll lock while the device is lost.
 	bool m_CameraLockSaved = false;
+	// The deployment waiting for its province (null id: none).
+	CID m_Deployment;
 	// Whether game time was frozen when the game menu opened.
 	bool m_PausedByMenu = false;
 	// Theatre editing: the headquarters, the picked provinces, whether Alt started it

@@ -3,11 +3,13 @@
 // group, right-click orders, the map keys, and the camera.
 #include "ingame/ingameidler.h"
 
+#include "commands/deploycommands.h"
 #include "commands/playercommands.h"
 #include "commands/theatrecommands.h"
 #include "country/country.h"
 #include "defs/maprenderingoptions.h"
 #include "defs/settings.h"
+#include "economy/deployment.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/kyvapplication.h"
 #include "gamestate/mapcamera.h"
@@ -214,8 +216,7 @@ bool CInGameIdler::HandleMapEvent(CInputEvent& event)
 	}
 	else if (action == MOUSE_ACTION_RELEASE && button == MOUSE_BUTTON_LEFT && m_Dragging)
 	{
-		OnLeftRelease();
-		return !event.IsHandled();
+		return OnLeftRelease();
 	}
 	else if (action == MOUSE_ACTION_RELEASE && button == MOUSE_BUTTON_RIGHT && m_pHoveredProvince != nullptr)
 	{
@@ -225,7 +226,7 @@ bool CInGameIdler::HandleMapEvent(CInputEvent& event)
 	return true;
 }
 
-void CInGameIdler::OnLeftRelease()
+bool CInGameIdler::OnLeftRelease()
 {
 	m_Dragging = false;
 	int x = m_DragStartX;
@@ -258,19 +259,32 @@ void CInGameIdler::OnLeftRelease()
 					m_TheatreEditList.push_back(id);
 			}
 			if (PostTheatreEdit())
-				return;
+				return true;
 		}
 		// With Alt held the box selects nothing.
 		if (keyboard != nullptr && keyboard->IsAltDown())
-			return;
+			return true;
 		if (!(keyboard != nullptr && keyboard->IsShiftDown() && !GetOpenUnitPanels().empty()))
 			ClearSelection();
 		SelectInBox(m_DragStartX, m_DragStartY, x, y);
-		return;
+		return true;
+	}
+	// Placing a deployment takes the click.
+	if (IsInDeploymentMode() && m_pHoveredProvince != nullptr)
+	{
+		const auto* deployment = dynamic_cast<CDeployment*>(FindObjectById(m_Deployment));
+		const CCountry* player = GetPlayerCountry();
+		if (deployment != nullptr && player != nullptr && deployment->CanDeployIn(*m_pHoveredProvince))
+		{
+			PostCommand(new CDeployUnitCommand(player->GetTag(), m_Deployment, CID(), m_pHoveredProvince->GetId()));
+			m_Deployment = CID();
+			return false;
+		}
 	}
 	m_pClickedObject = m_pHoveredSelectable;
 	SelectClicked();
 	m_pClickedObject = nullptr;
+	return true;
 }
 
 void CInGameIdler::SelectInBox(int x1, int y1, int x2, int y2)
@@ -552,4 +566,9 @@ void CInGameIdler::CloseGameMenu()
 		m_PausedByMenu = true;
 	}
 	m_pGameMenu->Hide();
+}
+
+void CInGameIdler::SetDeploymentMode(CDeployment* deployment)
+{
+	m_Deployment = deployment != nullptr ? deployment->GetId() : CID();
 }

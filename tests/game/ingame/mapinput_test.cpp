@@ -3,9 +3,12 @@
 // full-screen switch.
 #include "playingscreen.h"
 
+#include "commands/deploycommands.h"
 #include "commands/theatrecommands.h"
 #include "commands/unitcommands.h"
 #include "country/country.h"
+#include "economy/deployment.h"
+#include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "graphics/graphicssettings.h"
 #include "graphics/kyvgraphics.h"
@@ -430,4 +433,31 @@ TEST_F(MapInputWindows, EscapeWithNothingSelectedOpensTheGameMenuWhichPausesUnti
 	Fixture().RunFrames(1);
 	EXPECT_EQ(Screen().GetSelectionCount(), 0);
 	EXPECT_FALSE(Screen().IsGameMenuShown());
+}
+
+TEST_F(MapInput, AClickPlacesTheDeploymentWaitingForItsProvince)
+{
+	CCountry& germany = *GetCurrentGameState()->GetPlayerTag().GetCountry();
+	auto* entry = new CUnitDeployment(germany.GetTag());
+	CUnit* unit = CUnit::CreateForKeyword(GetOrAddKeywordId("division"));
+	unit->AssignNewId();
+	entry->SetUnit(unit);
+	entry->AssignNewId();
+	germany.AddDeployment(entry);
+	CProvince* berlin = CProvince::FindById(CORPS_PROVINCE);
+	ASSERT_TRUE(entry->CanDeployIn(*berlin));
+
+	Screen().SetDeploymentMode(entry);
+	ASSERT_TRUE(Screen().IsInDeploymentMode());
+	Fixture().Click(AtProvince(CORPS_PROVINCE));
+	EXPECT_EQ(CountPosted(CDeployUnitCommand::GetTypeId()), 1);
+	EXPECT_FALSE(Screen().IsInDeploymentMode());
+	// The click placed, it did not select.
+	EXPECT_EQ(Screen().GetSelectionCount(), 0);
+	Fixture().RunFrames(2);
+	EXPECT_FALSE(germany.GetDeploymentQueue().Contains(static_cast<CDeployment*>(entry)));
+	EXPECT_EQ(unit->GetLocation(), CORPS_PROVINCE);
+	// Without the mode the same click selects.
+	Fixture().Click(AtProvince(CORPS_PROVINCE));
+	EXPECT_GT(Screen().GetSelectionCount(), 0);
 }
