@@ -461,3 +461,23 @@ TEST_F(MapInput, AClickPlacesTheDeploymentWaitingForItsProvince)
 	Fixture().Click(AtProvince(CORPS_PROVINCE));
 	EXPECT_GT(Screen().GetSelectionCount(), 0);
 }
+
+TEST_F(MapInput, TheCameraStandsStillFromADeviceLossUntilTheInputComesBack)
+{
+	CGraphics::SetSleepFunction([](int) {});
+	CMapCamera& camera = *Screen().GetCamera();
+	ASSERT_FALSE(camera.IsScrollLocked());
+	Fixture().Graphics()->GetDevice()->SimulateDeviceLoss(1);
+	Fixture().RunFrames(1);
+	EXPECT_TRUE(camera.IsScrollLocked());
+	int frames = 0;
+	for (; frames < 60 && !(Screen().IsDeviceUsable() && Screen().IsInputGateOpen()); ++frames)
+	{
+		EXPECT_TRUE(camera.IsScrollLocked()) << "frame " << frames;
+		Fixture().RunFrames(1);
+	}
+	EXPECT_GE(frames, CInGameIdler::RESET_FRAMES);
+	EXPECT_LT(frames, 60);
+	EXPECT_FALSE(camera.IsScrollLocked());
+	CGraphics::SetSleepFunction(nullptr);
+}
