@@ -24,9 +24,29 @@ CMapCamera::CMapCamera(int screenWidth, int screenHeight, int mapWidth, int mapH
 	UpdateTilt();
 	m_RightBound = static_cast<float>(mapWidth);
 	m_TopBound = static_cast<float>(mapHeight - 80);
+	m_MapHeight = mapHeight;
 	m_EdgeRight = screenWidth;
 	m_EdgeBottom = screenHeight;
+	// A map lower than the view at the farthest zoom would show a band with empty space
+	// above and below it: the farthest (and so the starting) zoom is where the map's
+	// height just fills the view.
+	// The view range and shadow formulas keep the maximum zoom's scale.
+	m_FillZoom = FillZoom(mapHeight);
+	if (m_FillZoom > 0 && m_Zoom > static_cast<float>(GetFarthestZoom()))
+		SetZoom(static_cast<float>(GetFarthestZoom()));
 	UpdateFrustum();
+}
+
+int CMapCamera::GetFarthestZoom() const
+{
+	return m_FillZoom > 0 ? std::max(std::min(m_FillZoom, m_MaxZoom), m_MinZoom) : m_MaxZoom;
+}
+
+int CMapCamera::FillZoom(int mapHeight)
+{
+	if (mapHeight <= 0)
+		return 0;
+	return static_cast<int>(static_cast<float>(mapHeight) / (2.0f * std::tan(FIELD_OF_VIEW / 2.0f)));
 }
 
 void CMapCamera::ApplyOffsets()
@@ -66,6 +86,15 @@ void CMapCamera::SetPosition(float x, float y)
 
 void CMapCamera::CenterOn(float x, float y)
 {
+	// The view looking straight down stays on the map from top to bottom where it can.
+	if (m_MapHeight > 0 && m_LookAtOffset.z == 0.0f)
+	{
+		const float half = m_Zoom * std::tan(FIELD_OF_VIEW / 2.0f);
+		const float height = static_cast<float>(m_MapHeight);
+		const float centre = 2.0f * half >= height ? height / 2.0f : std::clamp(y + 10.0f, half, height - half);
+		SetPosition(x, centre);
+		return;
+	}
 	SetPosition(x, y - m_LookAtOffset.z + 10.0f);
 }
 
@@ -120,7 +149,7 @@ void CMapCamera::ZoomIn()
 
 void CMapCamera::ZoomOut()
 {
-	m_Zoom = std::min(m_Zoom + m_Zoom / 2.0f, static_cast<float>(m_MaxZoom));
+	m_Zoom = std::min(m_Zoom + m_Zoom / 2.0f, static_cast<float>(GetFarthestZoom()));
 	m_EyeOffset = CVector3{0.0f, m_Zoom, 0.0f};
 	if (!m_ZoomLocked)
 		UpdateTilt();
@@ -209,7 +238,7 @@ void CMapCamera::Update(CKeyboard* keyboard, CMouse* mouse, int mapWidth, CList<
 			if (wheel > 0)
 				m_Zoom = std::max(m_Zoom - 20.0f * zoomStep, static_cast<float>(m_MinZoom));
 			else
-				m_Zoom = std::min(m_Zoom + 20.0f * zoomStep, static_cast<float>(m_MaxZoom));
+				m_Zoom = std::min(m_Zoom + 20.0f * zoomStep, static_cast<float>(GetFarthestZoom()));
 			zoomChanged = true;
 		}
 		m_WheelZoomPending = false;

@@ -29,8 +29,14 @@ public:
 	static constexpr float FAR_PLANE = 1200.0f;
 
 	// Perspective over the screen's aspect (width / height; 4:3 when either is 0); the
-	// map's size sets the bounds of the view centre.
+	// map's size sets the bounds of the view centre. On a map whose height the view
+	// looking straight down from the maximum zoom overtops, the wheel and ZoomOut stop
+	// at FillZoom of the map's height instead, and the camera starts no farther.
 	CMapCamera(int screenWidth, int screenHeight, int mapWidth, int mapHeight);
+
+	// The height from which a view looking straight down shows exactly this many map
+	// pixels from top to bottom, truncated (0 for no height).
+	static int FillZoom(int mapHeight);
 
 	// The mouse within this many pixels of a screen edge scrolls towards it.
 	static constexpr int EDGE_PIXELS = 6;
@@ -52,7 +58,7 @@ public:
 	void SetScrollLocked(bool locked) { m_ScrollLocked = locked; }
 	bool IsScrollLocked() const { return m_ScrollLocked; }
 	// Half the height closer (not below the minimum), 1.5 times farther (not above the
-	// maximum).
+	// farthest zoom).
 	void ZoomIn();
 	void ZoomOut();
 
@@ -62,9 +68,14 @@ public:
 	std::pair<float, float> GetPosition() const { return {m_PositionX, m_PositionY}; }
 	void SetPosition(float x, float y);
 	// Puts the map point under the tilted view's centre: position (x, y - look-at z + 10).
+	// Looking straight down, the position's y (y + 10) is kept where the view shows no
+	// space above or below the map (the map's middle when the view is as high as the map).
 	void CenterOn(float x, float y);
 	int GetMinZoom() const { return m_MinZoom; }
 	int GetMaxZoom() const { return m_MaxZoom; }
+	// The maximum zoom, or on a low map the height that fills the view with it (not
+	// below the minimum).
+	int GetFarthestZoom() const;
 	void SetMinZoom(int zoom) { m_MinZoom = zoom; }
 	void SetMaxZoom(int zoom) { m_MaxZoom = zoom; }
 	// Ignored unless above 0.
@@ -98,6 +109,8 @@ private:
 	float m_RightBound = 0.0f;
 	float m_BottomBound = 0.0f;
 	float m_TopBound = 0.0f;
+	int m_MapHeight = 0;
+	int m_FillZoom = 0;
 	int m_EdgeLeft = 0;
 	int m_EdgeTop = 0;
 	int m_EdgeRight = 0;

@@ -96,8 +96,8 @@ case "$case_name" in
     ;;
   select|select_gl)
     # Screen points of the camera on Berlin at the start (1024 x 768).
-    printf '%s\n' 'frames 2' '# the box over Berlin (14) and its neighbour (15), right to left' 'drag 525 405 460 438' \
-      'frames 2' '# Baden (16)' 'rclick 506 445' 'frames 2' 'key PAUSE' 'key +' 'key +' 'key +' 'key +' 'frames 200' \
+    printf '%s\n' 'frames 2' '# the box over Berlin (14) and its neighbour (15), right to left' 'drag 549 169 363 264' \
+      'frames 2' '# Baden (16)' 'rclick 495 284' 'frames 2' 'key PAUSE' 'key +' 'key +' 'key +' 'key +' 'frames 200' \
       >"$work/game/select.txt"
     arguments=(--play GER --no-ai --frame-time 0.05 -frames 220 --input-script select.txt --dump-country GER
                --screenshot select.bmp)

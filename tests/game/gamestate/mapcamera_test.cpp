@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace
@@ -16,6 +17,8 @@ constexpr int SCREEN_WIDTH = 1024;
 constexpr int SCREEN_HEIGHT = 768;
 constexpr int MAP_WIDTH = 400;
 constexpr int MAP_HEIGHT = 300;
+// High enough that the view from the farthest zoom stays on the map.
+constexpr int TALL_MAP_HEIGHT = 1200;
 
 class CHeldKeys : public CNullKeyboard
 {
@@ -108,7 +111,7 @@ TEST_F(MapCamera, ScrollingEastWrapsAndNorthAndSouthStopAtTheBounds)
 
 TEST_F(MapCamera, TheWheelZoomsWithinTheLimitsUnlessLocked)
 {
-	CMapCamera camera(SCREEN_WIDTH, SCREEN_HEIGHT, MAP_WIDTH, MAP_HEIGHT);
+	CMapCamera camera(SCREEN_WIDTH, SCREEN_HEIGHT, MAP_WIDTH, TALL_MAP_HEIGHT);
 	EXPECT_EQ(camera.GetMinZoom(), 40);  // the tilt sets it
 	// Forward: 20 steps of zoom / 60 x 0.8 closer.
 	camera.SetZoom(300.0f);
@@ -142,7 +145,7 @@ TEST_F(MapCamera, TheWheelZoomsWithinTheLimitsUnlessLocked)
 
 TEST_F(MapCamera, SwitchingToCountersZoomsOutOnceAndStopsTheTilt)
 {
-	CMapCamera camera(SCREEN_WIDTH, SCREEN_HEIGHT, MAP_WIDTH, MAP_HEIGHT);
+	CMapCamera camera(SCREEN_WIDTH, SCREEN_HEIGHT, MAP_WIDTH, TALL_MAP_HEIGHT);
 	camera.SetZoom(60.0f);
 	EXPECT_GT(camera.GetLookAtOffset().z, 0.0f);
 	Options().SetAlwaysCounters(true);
@@ -156,4 +159,41 @@ TEST_F(MapCamera, SwitchingToCountersZoomsOutOnceAndStopsTheTilt)
 	Options().SetAlwaysCounters(false);
 	Frame(camera, 0);
 	EXPECT_FLOAT_EQ(camera.GetZoom(), 1000.0f);
+}
+
+TEST_F(MapCamera, OnAMapLowerThanTheViewTheFarthestZoomShowsTheMapFromTopToBottom)
+{
+	// 300 map pixels fill the view looking straight down from 362 (0.785 radians across).
+	EXPECT_EQ(CMapCamera::FillZoom(MAP_HEIGHT), 362);
+	EXPECT_EQ(CMapCamera::FillZoom(0), 0);
+	CMapCamera small(SCREEN_WIDTH, SCREEN_HEIGHT, MAP_WIDTH, 96);
+	const int fill = CMapCamera::FillZoom(96);
+	EXPECT_EQ(small.GetFarthestZoom(), fill);
+	EXPECT_EQ(small.GetMaxZoom(), 1000);  // the view ranges keep their scale
+	EXPECT_FLOAT_EQ(small.GetZoom(), static_cast<float>(fill));  // the start is no farther
+	m_Mouse.m_Wheel = -1;
+	small.RequestWheelZoom();
+	Frame(small, 0);
+	EXPECT_FLOAT_EQ(small.GetZoom(), static_cast<float>(fill));
+	// Centring keeps the view on the map: at the farthest zoom only its middle will do,
+	// nearer any point whose view stays on it, a point near an edge is moved inwards.
+	small.CenterOn(20.0f, 5.0f);
+	EXPECT_NEAR(small.GetPosition().second, 48.0f, 0.5f);
+	small.SetZoom(100.0f);  // at the counter distance, still straight down: 41 map pixels each way
+	ASSERT_FLOAT_EQ(small.GetLookAtOffset().z, 0.0f);
+	const float half = 100.0f * std::tan(CMapCamera::FIELD_OF_VIEW / 2.0f);
+	small.CenterOn(20.0f, 40.0f);
+	EXPECT_FLOAT_EQ(small.GetPosition().second, 50.0f);
+	small.CenterOn(20.0f, 90.0f);
+	EXPECT_FLOAT_EQ(small.GetPosition().second, 96.0f - half);
+	small.CenterOn(20.0f, -20.0f);
+	EXPECT_FLOAT_EQ(small.GetPosition().second, half);
+	// Tilted, the centring is the tilt's own.
+	small.SetZoom(60.0f);
+	small.CenterOn(20.0f, 40.0f);
+	EXPECT_FLOAT_EQ(small.GetPosition().second, 50.0f - small.GetLookAtOffset().z);
+	// A map higher than that view keeps the farthest zoom and the start.
+	CMapCamera tall(SCREEN_WIDTH, SCREEN_HEIGHT, MAP_WIDTH, TALL_MAP_HEIGHT);
+	EXPECT_EQ(tall.GetFarthestZoom(), 1000);
+	EXPECT_FLOAT_EQ(tall.GetZoom(), 330.0f);
 }
