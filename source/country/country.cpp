@@ -401,6 +401,12 @@ void CCountry::Reset()
 	// A new game starts with the ships the country file gave; a save puts its own in place.
 	m_escorts = m_start_escorts;
 	m_transports = m_start_transports;
+	if (m_start_kept)
+	{
+		m_national_unity = m_start_national_unity;
+		m_popularity = m_start_popularity;
+		m_organization = m_start_organization;
+	}
 	m_available_ic = 0;
 	m_ic_work_a = 0;
 	m_max_ic = 0;
@@ -856,6 +862,10 @@ void CCountry::KeepAsStart()
 	m_manpower_read = false;
 	m_start_transports = m_transports;
 	m_start_escorts = m_escorts;
+	m_start_national_unity = m_national_unity;
+	m_start_popularity = m_popularity;
+	m_start_organization = m_organization;
+	m_start_kept = true;
 	m_start_research.RemoveAll();
 	for (int technology : m_research)
 		m_start_research.AddTail(technology);

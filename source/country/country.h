@@ -414,7 +414,8 @@ public:
 	// modifiers and rules are not recalculated here.
 	void JoinFaction(CFaction* faction);
 	// What the country file gave becomes what a new game starts with: the relations, the
-	// faction and the idle transports and escorts (the reset puts them back), the manpower
+	// faction, the idle transports and escorts, the national unity and the parties'
+	// popularity and organisation (the reset puts them back), the manpower
 	// (a new game's start puts it in place of the ceiling) and the research list (a new
 	// game's start puts it back: a loaded game takes its list from the save).
 	void KeepAsStart();
@@ -1759,6 +1760,13 @@ public:
 	bool m_manpower_read = false;
 	int m_start_transports = 0;
 	int m_start_escorts = 0;
+	// The national unity and the parties' popularity and organisation the country file
+	// gave, which the reset puts back once they are kept (a game played before in the same
+	// process leaves its own figures otherwise).
+	bool m_start_kept = false;
+	CFixedPoint m_start_national_unity;
+	CIdeologyData m_start_popularity;
+	CIdeologyData m_start_organization;
 	// The agreements read last, those of the country file, and the statuses' values the
 	// country file gave (owned; the reset puts them back).
 	std::vector<SStartingAgreement> m_read_agreements;

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 
 using namespace CountryTest;
@@ -408,9 +409,10 @@ TEST(NewGameOnSampleData, MinistersFollowTheirStartAndEndDates)
 	EXPECT_EQ(count, 1) << "a minister is appointable once";
 }
 
-// The manpower, idle transports ("convoys") and escorts a country file gives are what
-// every new game starts with, a second one in the same process too; without them a new
-// game starts from the manpower ceiling and half the maximum IC in transports.
+// The manpower, idle transports ("convoys"), escorts, national unity and party
+// popularity a country file gives are what every new game starts with, a second one in
+// the same process too; without them a new game starts from the manpower ceiling and
+// half the maximum IC in transports.
 TEST(NewGameOnSampleData, TheCountryFilesManpowerTransportsAndEscortsStand)
 {
 	CTempFolder folder;
@@ -442,6 +444,7 @@ TEST(NewGameOnSampleData, TheCountryFilesManpowerTransportsAndEscortsStand)
 		{"FRA", -1, -1, 0},
 		{"USA", 0, 7, 3},
 	};
+	std::map<std::string, int> largest;  // the largest party's popularity in the first game
 	for (int round = 0; round < 2; ++round)
 	{
 		ASSERT_TRUE(game.StartNew());
@@ -455,11 +458,20 @@ TEST(NewGameOnSampleData, TheCountryFilesManpowerTransportsAndEscortsStand)
 			const int transports = test.m_Transports >= 0 ? test.m_Transports : country->GetMaximumIC() / 2;
 			EXPECT_EQ(country->GetIdleTransports() + country->GetAssignedTransports(), transports);
 			EXPECT_EQ(country->GetIdleEscorts() + country->GetAssignedEscorts(), test.m_Escorts);
+			EXPECT_EQ(country->GetNationalUnity(), CFixedPoint(70));
+			const CIdeologyData& popularity = country->AccessIdeologyPopularity();
+			ASSERT_NE(popularity.GetLargest(), nullptr);
+			if (round == 0)
+				largest[test.m_Tag] = popularity.GetValue(*popularity.GetLargest()).GetRaw();
+			EXPECT_EQ(popularity.GetValue(*popularity.GetLargest()).GetRaw(), largest[test.m_Tag]);
 		}
 		// What the days change is not what the next game starts with.
 		game.PlayDays(1);
 		CCountry* usa = CCountryDataBase::GetInstance().FindTag("USA").GetCountry();
 		usa->AddTransports(5);
 		usa->AddEscorts(5);
+		usa->SetNationalUnity(CFixedPoint(50));
+		CIdeologyData& popularity = usa->AccessIdeologyPopularity();
+		popularity.SetValue(*popularity.GetLargest(), CFixedPoint(1), CIdeologyData::COLUMN_HISTORY);
 	}
 }
