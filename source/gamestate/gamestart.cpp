@@ -291,6 +291,21 @@ CCountryTag FindCountryOfTagText(const CString& tagText)
 	return tagText.GetLength() == 3 ? CCountryDataBase::GetInstance().FindTag(tagText) : CCountryTag();
 }
 
+namespace
+{
+// The player of machine machineId plays the country; every other one is the computer's.
+void GiveCountryToPlayer(CCountryTag player, int machineId)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	state->ClearControllers();
+	CHuman human("Player", machineId);
+	human.SetTag(player);
+	state->AddPlayer(human);
+	state->SetCountryController(player, 1);
+	state->SetPlayerTag(player);
+}
+}  // namespace
+
 CCountryTag StartNewGame(const CString& tagText, int machineId)
 {
 	CCountryTag player;
@@ -363,12 +378,7 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 void EnterGame(CCountryTag player, int machineId, bool newGame)
 {
 	CCurrentGameState* state = GetCurrentGameState();
-	state->ClearControllers();
-	CHuman human("Player", machineId);
-	human.SetTag(player);
-	state->AddPlayer(human);
-	state->SetCountryController(player, 1);
-	state->SetPlayerTag(player);
+	GiveCountryToPlayer(player, machineId);
 	// Latitude, season and daylight of the provinces, for a new game and a loaded one
 	// alike; a new game's modifier sums and the revolt risk it starts from.
 	if (auto* world = dynamic_cast<CMapWorld*>(state->GetWorld()))
@@ -507,8 +517,22 @@ CCountryTag StartLocalGame(const CString& tagText, const CString& loadPath, int 
 	{
 		const CCountryTag player = StartNewGame(tagText, machineId);
 		if (player.IsNull())
+		{
 			error = tagText.IsEmpty() ? CString("No country can be played: none owns a province")
 			                          : "Unknown country tag '" + tagText + "'";
+			return player;
+		}
+		// The first hours before the clock runs, with every country the computer's: the
+		// players take their countries afterwards, through the commands every machine
+		// carries out alike. Under a player of this machine's own, the computer's steps of
+		// those updates (its strategy, its diplomacy) would skip another country on each
+		// machine, and the machines of one game would start apart.
+		CCurrentGameState* state = GetCurrentGameState();
+		state->ClearControllers();
+		RunNewGamePreRuns();
+		GiveCountryToPlayer(player, machineId);
+		// The first tick is checked against the random state after the pre-runs' draws.
+		state->StoreRandomState();
 		return player;
 	}
 	// A save that cannot be read reports why itself; error stays empty.
@@ -536,20 +560,21 @@ CCountryTag StartLocalGame(const CString& tagText, const CString& loadPath, int 
 	return player;
 }
 
-void RunNewGamePreRuns(const std::function<void(const char*)>& timing)
+void RunNewGamePreRuns()
 {
 	CCurrentGameState* state = GetCurrentGameState();
+	CLoadTimer timer;
 	// The weather settles into the season before the game begins.
 	if (!state->IsTutorial())
 		for (int hour = 0; hour < NEW_GAME_WEATHER_HOURS; ++hour)
 			state->GetWorld()->WeatherHourlyUpdate();
-	timing(" processed weather <");
+	timer.Log(" processed weather <");
 	// The provinces' day after the weather, which also distributes the first supplies.
 	state->DailyUpdate();
-	timing(" processed intel setup <");
-	timing(" processed supplies <");
+	timer.Log(" processed intel setup <");
+	timer.Log(" processed supplies <");
 	state->DailyUpdate();
 	state->MonthlyUpdate();
 	state->HourlyUpdate();
-	timing(" processed time init <");
+	timer.Log(" processed time init <");
 }

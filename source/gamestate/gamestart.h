@@ -8,7 +8,6 @@
 #include "core/string.h"
 #include "country/countrytag.h"
 
-#include <functional>
 #include <memory>
 
 class CKyvGraphics;
@@ -61,9 +60,10 @@ CCountryTag FindCountryOfTagText(const CString& tagText);
 // Starts a new game on the loaded databases: the game state emptied, the history run
 // to the start date, the country named by tagText given to the player of machine
 // machineId (an empty text: the first playable country), every other country left to
-// the computer, and the game state marked as in game. Answers the player's country; the
-// empty tag, with nothing marked, when tagText names no country of the database (or,
-// for an empty text, when no country is playable).
+// the computer, and the game state marked as in game. The pre-runs are StartLocalGame's:
+// a game made here stands as the history and the starting state leave it. Answers the
+// player's country; the empty tag, with nothing marked, when tagText names no country of
+// the database (or, for an empty text, when no country is playable).
 CCountryTag StartNewGame(const CString& tagText, int machineId);
 
 // The last step of every start, of a new game and of a loaded one (newGame false): the
@@ -91,15 +91,17 @@ void SeedGame(int seed);
 
 // The start of a game on this machine, the same for the headless run and the screen:
 // with an empty loadPath a new game of the country tagText names (empty: the first
-// playable one); otherwise the save, played by the country tagText names, else by the
-// save's player, else by the first playable country. Answers the player's country, or
+// playable one), with its pre-runs (RunNewGamePreRuns) run while every country is the
+// computer's, so that every machine of a game runs them alike; otherwise the save,
+// played by the country tagText names, else by the save's player, else by the first
+// playable country. Answers the player's country, or
 // the empty tag with the reason in error (left empty for a save that
 // cannot be read: the load has reported it).
 CCountryTag StartLocalGame(const CString& tagText, const CString& loadPath, int machineId, CString& error);
 
-// A new game's first hours before its clock runs, as the playing screen runs them when it
-// enters a new game (the headless run does not run them yet): the weather of 240 hours (none in a tutorial), the provinces' and supply's day,
-// then one daily, one monthly and one hourly update, without the date moving. timing is
-// told each step's end (" processed weather <", " processed intel setup <",
+// A new game's first hours before its clock runs, which StartLocalGame runs for every
+// way into a new game: the weather of 240 hours (none in a tutorial), the provinces'
+// and supply's day, then one daily, one monthly and one hourly update, without the date moving. Each
+// step's end is logged in Timing (" processed weather <", " processed intel setup <",
 // " processed supplies <", " processed time init <").
-void RunNewGamePreRuns(const std::function<void(const char*)>& timing);
+void RunNewGamePreRuns();

@@ -167,14 +167,11 @@ void CInGameIdler::Enter()
 	GetSound()->SetEnabled(false);
 	DrawLoadingText("ADAPTING_HISTORY", false);
 	CCurrentGameState* state = GetCurrentGameState();
-	const bool loaded = state->IsLoadedFromSave();
 	LogTiming("Countries initialized<");
 	LogTiming("provinces initialised<");
 	LogTiming("information caches setup<");
 	LogTiming("supply logic defined<");
 	m_GameTimeFrozen = true;
-	if (!loaded)
-		RunNewGamePreRuns([this](const char* step) { LogTiming(step); });
 	GetSound()->SetEnabled(false);
 
 	// The map, centred on the player's capital, and the screen's windows.

@@ -58,7 +58,10 @@ defender=$(awk '/^active_war=$/ {w = 1} w && /^\tdefender=/ {gsub(/.*="|"/, "");
 awk -v a="$attacker" -v d="$defender" '
   prev == "\towner=\"" d "\"" && $0 == "\tcontroller=\"" d "\"" && !taken { $0 = "\tcontroller=\"" a "\""; taken = 1 }
   $0 == a "=" { inside = 1 } $0 ~ /^[A-Z][A-Z][A-Z]=$/ && $0 != a "=" { inside = 0 }
-  inside && $0 == "\t" d "=" { relation = 1 }
+  inside && $0 == "\t" d "=" { relation = 1; in_relation = 1 }
+  in_relation && $0 == "\t}" { in_relation = 0 }
+  # The policy the computer may have chosen already gives way to the one set here.
+  in_relation && /^\t\toccupation_policy=/ { next }
   { print; prev = $0 }
   relation && /^\t\tlast_war=/ { print "\t\toccupation_policy=\"military_government\""; relation = 0 }
 ' "$work/a.sav" | grep -v 'revolt_risk=' >"$work/occupied.sav"

@@ -78,8 +78,9 @@ repeat)
   # The factions' chosen victory conditions: Italy has held Rome since the first day.
   grep -q '^victory_conditions=$' "$work/d.sav" && grep -A12 '^victory_conditions=$' "$work/d.sav" | grep -q '"axis"' \
     && pass "the save holds the chosen victory conditions" || fail "no victory_conditions block in d.sav"
-  grep -A12 '^victory_conditions=$' "$work/d.sav" | grep -q '"1936.1.2.0"' \
-    && pass "a condition fulfilled on the first day carries its date" || fail "no fulfilled condition in d.sav"
+  # The new game's first daily update, run before its clock starts, finds it fulfilled.
+  grep -A12 '^victory_conditions=$' "$work/d.sav" | grep -q '"1936.1.1.0"' \
+    && pass "a condition fulfilled at the start carries the start date" || fail "no fulfilled condition in d.sav"
   grep -q 'game_finished=no' "$work/d.sav" && pass "nobody has won yet" || fail "game_finished of d.sav"
   # What the province updates leave in the save: fronts alive in the game state's
   # weather block after five days (fronts come and go, and which of them live on a
@@ -286,7 +287,9 @@ pending_alliance)
   grep -q 'first="SOV"' "$work/diplomacy.txt" && grep -q 'second="FRA"' "$work/diplomacy.txt" \
     && grep -q 'start_date="1936.1.1.0"' "$work/diplomacy.txt" && pass "the alliance was made from the offer's date" \
     || { fail "no alliance in the diplomacy block:"; cat "$work/diplomacy.txt"; }
-  ! grep -q 'proposal=' "$work/diplomacy.txt" && pass "the answered offer left the record" || fail "the offer is still recorded"
+  # Other offers of the day may wait at the player's country; the answered one is gone.
+  ! grep -A4 'proposal=' "$work/diplomacy.txt" | grep -q 'kind="allianceaction"' && pass "the answered offer left the record" \
+    || fail "the offer is still recorded"
   [ ! -s "$work/err.txt" ] && pass "nothing on stderr" || { fail "stderr:"; cat "$work/err.txt"; }
   ;;
 two_machines)

@@ -72,7 +72,7 @@ case "$case_name" in
     [ -s "$work/game/shot.bmp" ] && pass "the screenshot was written" || fail "no screenshot"
     steps=$(sed 's/^Timing\[[^]]*\]: //' "$work/game/logs/time.log" | grep -E '^[^<]*<[0-9.e+-]*>$' | sed 's/<[^<]*>$/</' |
             grep -E "Moving History|Knowledge|AI Started|Final idler|Countries initialized|provinces initialised|information caches|supply logic|processed|graphics objects setup|intel update|skin loading" | tr '\n' '|')
-    expected="Moving History to Gamestate<|Knowledge refreshment<|AI Started<|Final idler initialisation<|Countries initialized<|provinces initialised<|information caches setup<|supply logic defined<| processed weather <| processed intel setup <| processed supplies <| processed time init <|graphics objects setup<| intel update<|skin loading<|"
+    expected=" processed weather <| processed intel setup <| processed supplies <| processed time init <|Moving History to Gamestate<|Knowledge refreshment<|AI Started<|Final idler initialisation<|Countries initialized<|provinces initialised<|information caches setup<|supply logic defined<|graphics objects setup<| intel update<|skin loading<|"
     [ "$steps" = "$expected" ] && pass "the entry steps are timed in order" || fail "timing lines: $steps"
     [ -n "$(entered_date)" ] && [ "$(left_date)" = "$(entered_date)" ] && pass "paused: the date stayed at $(entered_date)" \
       || fail "the date moved while paused: entered $(entered_date), left $(left_date)"

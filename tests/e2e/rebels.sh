@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Rebels in the headless game on data/, whose history starts two risings: irredentists in
 # Provence (claimed by Italy) and reactionaries in Vorkuta. The first raises a faction of
-# rebel ids (type 39) whose first army is named "1st <army text>", the rebels take the
-# province, and within the year with a fixed seed Provence defects to Italy; the
-# Soviet armies beat the reactionaries' army, which leaves the game and takes its faction
-# with it. Two runs print the same line and save the same bytes, and a save of the rising
+# rebel ids (type 39) whose first army is named "1st <army text>" and the rebels take the
+# province; the computer players, their strategy set in the new game's first monthly
+# update, fight both risings: France takes Provence back within days, and the Soviet
+# armies beat the reactionaries' army, which leaves the game and takes its faction with
+# it. Without the computer players nobody fights the rising, and within the year
+# Provence defects to Italy. Two runs print the same line and save the same bytes, and a save of the rising
 # loads and saves again byte for byte.
 #
 #   rebels.sh ZORV DATA
@@ -46,8 +48,8 @@ run --days 365 --seed 5 --data game --save year2.sav
 diff -q "$work/first.txt" "$work/out.txt" >/dev/null && pass "two runs print the same line: $(cat "$work/out.txt")" \
   || fail "runs differ: $(cat "$work/first.txt") / $(cat "$work/out.txt")"
 cmp -s "$work/year1.sav" "$work/year2.sav" && pass "two runs save the same bytes" || fail "saves of the two runs differ"
-awk '/^10=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/year1.sav" | grep -q 'owner="ITA"' \
-  && pass "Provence defected to Italy" || fail "owner of Provence after a year"
+awk '/^10=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/year1.sav" | tr -d '\t\n' \
+  | grep -q 'owner="FRA"controller="FRA"' && pass "France took Provence back" || fail "owner of Provence after a year"
 # The factions after the year. The reactionaries' army is beaten in its first weeks: a
 # beaten rebel army leaves the game like any other unit (it used to stay, retreating for
 # good with no organisation), and the faction, left with no army and no province, ends.
@@ -69,5 +71,11 @@ faction_provinces() {
 french=$(faction_provinces irredentists FRA)
 echo "$french" | grep -qE '[{ ]10[ }]' && fail "the irredentists still hold Provence: $french" \
   || pass "the irredentists lost Provence with its defection: ${french:-faction gone}"
+
+# No computer player fights the rising: the rebels hold Provence until it defects.
+run --days 365 --seed 5 --no-ai --data game --save quiet.sav
+[ $status -eq 0 ] && pass "a year without computer players: exit code 0" || fail "a quiet year: exit code $status"
+awk '/^10=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/quiet.sav" | grep -q 'owner="ITA"' \
+  && pass "Provence defected to Italy" || fail "owner of Provence after a year without computer players"
 
 [ $failures -eq 0 ] || exit 1

@@ -18,10 +18,13 @@ std::vector<std::string> TimingSteps(const CLogCapture& capture)
 	std::vector<std::string> steps;
 	for (const SLogRecord& record : capture.GetRecords())
 	{
-		// The screen's own steps (the database load before them has lines of its own).
-		if (record.category != LOG_TIMING || record.file.GetStdString().find("ingameidler") == std::string::npos)
-			continue;
+		// The screen's own steps (the database load before them has lines of its own), and
+		// the new game's pre-runs of the game-start routine.
 		const std::string text = record.text.GetStdString();
+		const bool preRun = record.file.GetStdString().find("gamestart") != std::string::npos &&
+		                    text.rfind(" processed ", 0) == 0;
+		if (record.category != LOG_TIMING || (!preRun && record.file.GetStdString().find("ingameidler") == std::string::npos))
+			continue;
 		const size_t mark = text.find('<');
 		if (mark != std::string::npos && text.back() == '\n' && text[text.size() - 2] == '>')
 			steps.push_back(text.substr(0, mark + 1));
@@ -36,10 +39,11 @@ TEST(InGameEntry, ANewGameLogsEveryStepInOrderAndEndsFrozenWithEverythingToRefre
 	CLogCapture capture;
 	PlayingScreen::CFixture fixture(folder);
 	ASSERT_TRUE(fixture.Screen().IsStarted()) << fixture.Screen().GetStartError().GetStdString();
+	// The pre-runs belong to the new game's start, before the players take their countries.
 	const std::vector<std::string> expected = {
+	    " processed weather <", " processed intel setup <", " processed supplies <", " processed time init <",
 	    "Moving History to Gamestate<", "Knowledge refreshment<", "AI Started<", "Final idler initialisation<",
 	    "Countries initialized<", "provinces initialised<", "information caches setup<", "supply logic defined<",
-	    " processed weather <", " processed intel setup <", " processed supplies <", " processed time init <",
 	    "graphics objects setup<", " intel update<", "skin loading<"};
 	EXPECT_EQ(TimingSteps(capture), expected);
 	CInGameIdler& screen = fixture.Screen();
