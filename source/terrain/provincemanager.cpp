@@ -750,11 +750,17 @@ void CProvinceManager::PlaceObjectForCamera(const CVector3& camera, CGraphicalOb
 {
 	CMatrix4x4 draw = object->GetLocalMatrix();
 	float dx = draw.m[3][0] - camera.x;
-	const float half = static_cast<float>(window / 2);
-	while (dx > static_cast<float>(mapWidth) - half)
-		dx -= static_cast<float>(mapWidth);
-	while (dx < -half)
-		dx += static_cast<float>(mapWidth);
+	// The copy of the object across the wrap that lies in the window around the camera;
+	// on a map narrower than the window, the copy nearest the camera (a window wider than
+	// the map would put every object west of the camera, out of sight).
+	const float half = static_cast<float>(std::min(window, mapWidth) / 2);
+	if (mapWidth > 0)
+	{
+		while (dx > static_cast<float>(mapWidth) - half)
+			dx -= static_cast<float>(mapWidth);
+		while (dx < -half)
+			dx += static_cast<float>(mapWidth);
+	}
 	draw.m[3][0] = dx;
 	draw.m[3][1] -= camera.y;
 	draw.m[3][2] -= camera.z;

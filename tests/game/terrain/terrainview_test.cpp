@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -473,6 +474,11 @@ TEST_F(TerrainView, TheAirAndNavalModesShowTheIconsOfTheRecentCombatsOnTheViewer
 	};
 	const SSquares airMode = squares();
 	EXPECT_TRUE(bombed->IsShownAndActive());
+	// Drawn where its province lies as seen from the camera over it (on this map, narrower
+	// than the placement window, the copy of the province nearest the camera).
+	const float seenX = static_cast<float>(home.GetMapObject()->GetMapPosition().first) - place.GetCityPosition().GetX();
+	EXPECT_NEAR(bombed->GetMatrix().m[3][0], seenX, 0.001f);
+	EXPECT_LT(std::abs(seenX), 20.0f);
 	EXPECT_EQ(airMode.drawn, airMode.inView);
 	EXPECT_EQ(airMode.atScale2, 1);
 
