@@ -313,8 +313,9 @@ void CInGameIdler::Update()
 	if (IsGameRunning())
 		state->RunAIQueue();
 
-	// 14. The map takes what the windows left; 18. the camera moves with the frame's
-	// input.
+	// 14. The pause texts follow the clock; the map takes what the windows left; 18. the
+	// camera moves with the frame's input.
+	UpdatePauseTexts();
 	if (IsInputGateOpen())
 		HandleMapInput();
 	UpdateCamera();

@@ -228,8 +228,14 @@ public:
 	CGuiObject* GetDiploMessageIcons() const { return m_pDiploMessageIcons; }
 	CGuiObject* GetRightClickMenu() const { return m_pRightClickMenu; }
 	CGuiObject* GetMinimapOverlay() const { return m_pMinimapOverlay; }
-	// The pause texts of a network game ("PauseText", "PauseText_2"), hidden on entering.
+	// The pause label ("PauseText") and the pause text box of a network game
+	// ("PauseText_2"), hidden on entering.
 	CInstantTextBox* GetPauseText(int index) const { return index == 0 ? m_pPauseText : m_pPauseText2; }
+	// Every frame: while game time is frozen the label shows "PAUSE_RESUME" above the
+	// other windows, and in a network game the box names the player who paused and the
+	// seconds of the countdown (written again when the countdown changes); while the
+	// game runs both are hidden.
+	void UpdatePauseTexts();
 
 	// The notices the last drawn frame showed.
 	enum ENotice
@@ -331,6 +337,8 @@ private:
 	CGuiObject* m_pMinimapOverlay = nullptr;
 	CInstantTextBox* m_pPauseText = nullptr;
 	CInstantTextBox* m_pPauseText2 = nullptr;
+	// The countdown the pause text box shows (-1: the box is hidden).
+	int m_ShownPauseCountdown = -1;
 	CGraphicalMap* m_pOwnMap = nullptr;
 	CMapCamera* m_pOwnCamera = nullptr;
 	bool m_ScreenshotTaken = false;

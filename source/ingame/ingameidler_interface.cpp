@@ -5,10 +5,14 @@
 
 #include "ingame/ingameidler.h"
 
+#include "defs/settings.h"
+#include "text/localisedtext.h"
+
 #include "gui/guiobject.h"
 #include "gui/icon.h"
 #include "gui/kyvgui.h"
 #include "gui/textbox.h"
+#include "gui/textobject.h"
 #include "gui/window.h"
 
 namespace
@@ -77,6 +81,56 @@ void CInGameIdler::BuildInterface()
 	{
 		m_pPauseText2->SetText(CString());
 		m_pPauseText2->Hide();
+	}
+}
+
+namespace
+{
+// Drawn after the windows: the text is attached to its parent again, which puts it last.
+void BringTextToFront(CInstantTextBox& box)
+{
+	CTextObject* text = box.GetTextObject();
+	if (text != nullptr)
+		box.AttachTo(dynamic_cast<C2dObject*>(text->GetParent()));
+}
+
+CString LocalisedText(const char* key)
+{
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+} // namespace
+
+void CInGameIdler::UpdatePauseTexts()
+{
+	if (!m_GameTimeFrozen)
+	{
+		// A label saying the game is paused has no place on a running game.
+		if (m_pPauseText != nullptr && m_pPauseText->IsShown())
+			m_pPauseText->Hide();
+		if (m_pPauseText2 != nullptr && m_ShownPauseCountdown >= 0)
+			m_pPauseText2->Hide();
+		m_ShownPauseCountdown = -1;
+		return;
+	}
+	const CPauseState& pause = GetPauseState();
+	if (IsMultiplayer() && m_pPauseText2 != nullptr && !pause.GetPauser().IsEmpty() &&
+	    pause.GetCountdown() != m_ShownPauseCountdown)
+	{
+		CLocalisedText name(CString("CORE_MP_PAUSED_NAME"));
+		name.AddStringArgument("PLAYER", pause.GetPauser());
+		CLocalisedText countdown(CString("CORE_MP_PAUSED"));
+		countdown.AddIntArgument("TIME", pause.GetCountdown());
+		const SGrammar settings = CSettings::GetTextSettings();
+		m_pPauseText2->SetText(name.Format(settings) + "\n" + countdown.Format(settings));
+		m_pPauseText2->Show();
+		BringTextToFront(*m_pPauseText2);
+		m_ShownPauseCountdown = pause.GetCountdown();
+	}
+	if (m_pPauseText != nullptr && !m_pPauseText->IsShown())
+	{
+		m_pPauseText->SetText(LocalisedText("PAUSE_RESUME"));
+		m_pPauseText->Show();
+		BringTextToFront(*m_pPauseText);
 	}
 }
 

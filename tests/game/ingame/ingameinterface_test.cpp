@@ -10,6 +10,7 @@
 #include "gui/textobject.h"
 #include "gui/window.h"
 #include "objects/object2d.h"
+#include "text/textdatabase.h"
 
 #include "../../common/tempfolder.h"
 
@@ -104,4 +105,48 @@ TEST_F(InGameInterface, TheMinimapOverlayShowsTheHourOfTheDayAndLeavingTakesTheW
 	EXPECT_FALSE(bar->IsShown());
 	Screen().Enter();
 	EXPECT_NE(Screen().GetMenuBar(), nullptr);
+}
+
+TEST_F(InGameInterface, ThePauseLabelShowsWhileTimeIsFrozenAndANetworkGameNamesWhoPausedAndTheCountdown)
+{
+	CreateTextDatabase(CString("#CODE;ENGLISH\nPAUSE_RESUME;Paused\nCORE_MP_PAUSED_NAME;Paused by $PLAYER$\n"
+	                           "CORE_MP_PAUSED;$TIME$ seconds left\n"),
+	                   LANGUAGE_ENGLISH);
+	struct SRestore
+	{
+		~SRestore() { SetTextDatabase(new CTextDatabase()); }
+	} restore;
+	CInstantTextBox* label = Screen().GetPauseText(0);
+	CInstantTextBox* box = Screen().GetPauseText(1);
+	ASSERT_NE(label, nullptr);
+	ASSERT_NE(box, nullptr);
+	// Entered paused: the label says so, the network box stays hidden in a game of one.
+	m_pFixture->RunFrames(1);
+	EXPECT_TRUE(label->IsShown());
+	EXPECT_TRUE(label->GetTextObject()->IsVisible());
+	EXPECT_EQ(label->GetText(), CString("Paused"));
+	EXPECT_FALSE(box->IsShown());
+	Screen().TogglePause();
+	m_pFixture->RunFrames(1);
+	EXPECT_FALSE(label->IsShown());
+	EXPECT_FALSE(label->GetTextObject()->IsVisible());
+
+	// A network game paused by a player: the box names the player and the countdown and
+	// follows the host's countdown.
+	Screen().SetMultiplayer(true);
+	Screen().SetPauseText(false, CString("Anna"));
+	m_pFixture->RunFrames(1);
+	EXPECT_TRUE(label->IsShown());
+	EXPECT_TRUE(box->IsShown());
+	EXPECT_EQ(box->GetText(), CString("Paused by Anna\n30 seconds left"));
+	Screen().SetPauseText(false, CString("Bert"), 12);
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(box->GetText(), CString("Paused by Anna\n12 seconds left"));
+	// Anna resumes: both go.
+	Screen().SetPauseText(false, CString("Anna"));
+	m_pFixture->RunFrames(1);
+	EXPECT_FALSE(Screen().IsGameTimeFrozen());
+	EXPECT_FALSE(label->IsShown());
+	EXPECT_FALSE(box->IsShown());
+	Screen().SetMultiplayer(false);
 }
