@@ -217,6 +217,8 @@ void CInGameIdler::EnterMap()
 		return;
 	const int width = m_pGraphics->GetResolution().first;
 	const int height = m_pGraphics->GetResolution().second;
+	if (!m_pLineDrawer)
+		m_pLineDrawer = std::make_unique<CLineDrawer>(m_pGraphics->GetDevice());
 	m_pMapView = std::make_unique<CCameraView>(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
 	CenterOnCapital();
 	m_pMapView->CopyCamera(*camera);
@@ -426,10 +428,14 @@ bool CInGameIdler::HasSelectedUnit() const
 void CInGameIdler::OnLostDevice()
 {
 	m_DeviceUsable = false;
+	if (m_pLineDrawer)
+		m_pLineDrawer->OnLostDevice();
 }
 
 void CInGameIdler::OnResetDevice()
 {
+	if (m_pLineDrawer)
+		m_pLineDrawer->OnResetDevice();
 	m_ResetReported = true;
 	GetSound()->SetEnabled(true);
 }

@@ -20,6 +20,7 @@
 // switches between full screen and a window.
 
 #include "graphics/graphics.h"
+#include "graphics/linedrawer.h"
 #include "ingame/kyvidler.h"
 #include "core/id.h"
 #include "core/list.h"
@@ -181,6 +182,18 @@ public:
 	CProvince* GetHoveredProvince() const { return m_pHoveredProvince; }
 	// Between a left press on the map and its release.
 	bool IsDragStarted() const { return m_Dragging; }
+	// While a left drag is on, every drawn frame shows its box on the map plane, from the
+	// map point where the button went down to the one under the mouse, a white line 2
+	// pixels wide over the map.
+	void DrawDragBox();
+	// The box's corners on the screen as the last frame drew them (5: closed; 0 when no
+	// box was drawn).
+	int GetDrawnDragBoxCorners(const CLineDrawer::SPoint*& corners) const
+	{
+		corners = m_DragBoxCorners;
+		return m_DrawnDragBoxCorners;
+	}
+	static constexpr float DRAG_BOX_WIDTH = 2.0f;
 	// Full screen becomes a window and back, at the same resolution.
 	void ToggleFullScreen();
 	// A left click on a province that accepts the entry of the player's deployment queue
@@ -346,6 +359,10 @@ private:
 	int m_DrawnNotices = 0;
 	CString m_DebugInfoText;
 	CString m_ProfilingText;
+	// The line object of the drag box (made with the graphics).
+	std::unique_ptr<CLineDrawer> m_pLineDrawer;
+	CLineDrawer::SPoint m_DragBoxCorners[5] = {};
+	int m_DrawnDragBoxCorners = 0;
 
 	// The map input's state.
 	CSelectable* m_pHoveredSelectable = nullptr;

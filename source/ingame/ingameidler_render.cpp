@@ -19,6 +19,7 @@
 #include "terrain/provincemanager.h"
 #include "text/localisedtext.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -36,6 +37,19 @@ constexpr int PROFILING_MARGIN_Y = 20;
 constexpr uint32_t PANEL_TEXT_COLOR = 0xFFFFFFFFu;
 constexpr const char* PANEL_FONT = "FPS_Font";
 constexpr const char* RULE = "--------------------------------------------------\n";
+
+// The drag box's colour outside theatre editing.
+constexpr float DRAG_BOX_WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float DRAG_BOX_BRIGHTEN = 1.1f;
+
+uint32_t PackBrightened(const float colour[4])
+{
+	const auto channel = [](float value) {
+		return static_cast<uint32_t>(std::clamp(value * DRAG_BOX_BRIGHTEN, 0.0f, 1.0f) * 255.0f + 0.5f);
+	};
+	return (static_cast<uint32_t>(std::clamp(colour[3], 0.0f, 1.0f) * 255.0f + 0.5f) << 24) |
+	       (channel(colour[0]) << 16) | (channel(colour[1]) << 8) | channel(colour[2]);
+}
 
 // A time in tenths of a millisecond, truncated.
 int TenthsOfMilliseconds(double seconds)
@@ -123,7 +137,10 @@ void CInGameIdler::RenderFrame()
 		{
 			map->DrawTerrain(*camera, *m_pMapView);
 			map->DrawMarkers(*camera, *m_pMapView);
+			DrawDragBox();
 		}
+		else
+			m_DrawnDragBoxCorners = 0;
 		graphics->GetDevice()->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
 		services.m_PhaseTimes[CScreenServices::PHASE_3D] = clock() - start;
 		start = clock();
@@ -309,4 +326,48 @@ void CInGameIdler::DrawNotices()
 		notice("MAP_SAVED", language);
 		m_DrawnNotices |= NOTICE_MAP_SAVED;
 	}
+}
+
+void CInGameIdler::DrawDragBox()
+{
+	m_DrawnDragBoxCorners = 0;
+	CMapCamera* camera = GetCamera();
+	if (!m_Dragging || !m_ButtonDownOnMap || !m_pLineDrawer || camera == nullptr || !m_pMapView)
+		return;
+	int x = 0;
+	int y = 0;
+	if (!PickMapPoint(x, y))
+		return;
+	// The corners on the map plane around the camera's position, through the view's
+	// matrices onto the screen.
+	const std::pair<float, float> position = camera->GetPosition();
+	CMatrix4x4 viewProjection;
+	CMatrix4x4::Multiply(m_pMapView->GetCamera().GetViewMatrix(), viewProjection,
+	                     m_pMapView->GetCamera().GetProjectionMatrix());
+	const float startX = static_cast<float>(m_DragStartX) - position.first;
+	const float startZ = static_cast<float>(m_DragStartY) - position.second;
+	const float endX = static_cast<float>(x) - position.first;
+	const float endZ = static_cast<float>(y) - position.second;
+	const CVector3 corners[5] = {{startX, 0.0f, startZ}, {endX, 0.0f, startZ}, {endX, 0.0f, endZ},
+	                             {startX, 0.0f, endZ}, {startX, 0.0f, startZ}};
+	const float width = static_cast<float>(m_pMapView->GetViewportWidth());
+	const float height = static_cast<float>(m_pMapView->GetViewportHeight());
+	for (int index = 0; index < 5; ++index)
+	{
+		const CVector3 clip = TransformCoord(corners[index], viewProjection);
+		m_DragBoxCorners[index] = {(clip.x + 1.0f) * 0.5f * width, (1.0f - clip.y) * 0.5f * height};
+	}
+
+	// The map keeps no theatre colours yet: in theatre editing too the box is white.
+	const float* colour = DRAG_BOX_WHITE;
+	CDevice* device = m_pGraphics->GetDevice();
+	m_pLineDrawer->SetWidth(DRAG_BOX_WIDTH);
+	m_pLineDrawer->Begin();
+	device->SetRenderState(D3DRS_ZENABLE, 0);
+	device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+	m_pLineDrawer->Draw(m_DragBoxCorners, 5, PackBrightened(colour));
+	device->SetRenderState(D3DRS_ZENABLE, 1);
+	device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+	m_pLineDrawer->End();
+	m_DrawnDragBoxCorners = 5;
 }

@@ -481,3 +481,37 @@ TEST_F(MapInput, TheCameraStandsStillFromADeviceLossUntilTheInputComesBack)
 	EXPECT_FALSE(camera.IsScrollLocked());
 	CGraphics::SetSleepFunction(nullptr);
 }
+
+TEST_F(MapInput, ADragDrawsItsBoxFromWhereTheButtonWentDownToTheMouseUntilTheRelease)
+{
+	const SPixel a = Centre(CORPS_PROVINCE);
+	const SPixel b = Centre(ARMOUR_PROVINCE);
+	const std::pair<int, int> from = At(a.x, a.y);
+	const std::pair<int, int> to = At(b.x, b.y);
+	ASSERT_GT(std::abs(from.first - to.first) + std::abs(from.second - to.second), 20);
+	const CLineDrawer::SPoint* corners = nullptr;
+	Fixture().Mouse().MoveTo(from.first, from.second);
+	Fixture().RunFrames(1);
+	EXPECT_EQ(Screen().GetDrawnDragBoxCorners(corners), 0);
+	Fixture().Button(MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
+	Fixture().RunFrames(1);
+	Fixture().Mouse().MoveTo(to.first, to.second);
+	Fixture().RunFrames(1);
+	ASSERT_EQ(Screen().GetDrawnDragBoxCorners(corners), 5);
+	// Within a map pixel of the two points (the picks are whole map pixels), closed, its
+	// sides along the screen's axes as the camera looks straight down.
+	const float near = 9.0f;
+	EXPECT_NEAR(corners[0].x, static_cast<float>(from.first), near);
+	EXPECT_NEAR(corners[0].y, static_cast<float>(from.second), near);
+	EXPECT_NEAR(corners[2].x, static_cast<float>(to.first), near);
+	EXPECT_NEAR(corners[2].y, static_cast<float>(to.second), near);
+	EXPECT_FLOAT_EQ(corners[4].x, corners[0].x);
+	EXPECT_FLOAT_EQ(corners[4].y, corners[0].y);
+	EXPECT_NEAR(corners[1].x, corners[2].x, 0.5f);
+	EXPECT_NEAR(corners[1].y, corners[0].y, 0.5f);
+	EXPECT_NEAR(corners[3].x, corners[0].x, 0.5f);
+	EXPECT_NEAR(corners[3].y, corners[2].y, 0.5f);
+	Fixture().Button(MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
+	Fixture().RunFrames(1);
+	EXPECT_EQ(Screen().GetDrawnDragBoxCorners(corners), 0);
+}
