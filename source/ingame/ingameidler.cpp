@@ -24,6 +24,10 @@
 #include "text/kyvdate.h"
 #include "units/unit.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
 namespace
 {
 // This machine's number in a game alone, as in the headless run.
@@ -46,8 +50,34 @@ CInGameIdler::CInGameIdler(CKyvGraphics* graphics, CKyvGui* gui, CKyvApplication
 	if (m_pGraphics != nullptr)
 		m_pGraphics->RegisterLostDeviceInterface(this);
 	SetMultiplayer(multiplayer);
+	m_MusicPlaylist = ListMusicFiles(CString("music"));
 	StartGame(launch, multiplayer);
 	m_pStageClock.reset();
+}
+
+std::vector<CString> CInGameIdler::ListMusicFiles(const CString& folder)
+{
+	std::vector<std::string> names;
+	std::error_code error;
+	for (std::filesystem::directory_iterator it(folder.GetStdString(), error), end; !error && it != end;
+	     it.increment(error))
+	{
+		if (!it->is_regular_file(error))
+			continue;
+		const std::string name = it->path().filename().string();
+		const std::string extension = it->path().extension().string();
+		if (extension != ".mp3" && extension != ".ogg" && extension != ".wav")
+			continue;
+		if (std::find(std::begin(EXCLUDED_MUSIC), std::end(EXCLUDED_MUSIC), name) != std::end(EXCLUDED_MUSIC))
+			continue;
+		names.push_back(name);
+	}
+	std::sort(names.begin(), names.end());
+	std::vector<CString> paths;
+	paths.reserve(names.size());
+	for (const std::string& name : names)
+		paths.push_back(CString("music\\") + CString(name.c_str()));
+	return paths;
 }
 
 CInGameIdler* CInGameIdler::Launch(CKyvApplication& application, const SGameLaunch& launch, double frameTime,

@@ -110,6 +110,16 @@ public:
 	                            CString& error);
 
 	bool IsStarted() const { return m_Started; }
+
+	// The music files of the folder the screen plays when the music list picks no song:
+	// every ".mp3", ".ogg" and ".wav" file but the intro, title and victory tracks (their
+	// names compared exactly, letter case included), each as "music\" and its name,
+	// sorted by name. A missing folder gives none, without a message.
+	static std::vector<CString> ListMusicFiles(const CString& folder);
+	static constexpr const char* EXCLUDED_MUSIC[3] = {"diesiraeintro.mp3", "titletheme_zorv.mp3",
+	                                                  "victorymarchverdi.mp3"};
+	// The playlist the constructor collected from "music".
+	const std::vector<CString>& GetMusicPlaylist() const { return m_MusicPlaylist; }
 	const CString& GetStartError() const { return m_StartError; }
 
 	// The map a screen without an application draws (benchmarks, tests), seen by the
@@ -312,6 +322,7 @@ private:
 
 	CKyvGraphics* m_pGraphics;
 	CKyvApplication* m_pApplication;
+	std::vector<CString> m_MusicPlaylist;
 	std::unique_ptr<CSession> m_pOwnSession;
 	bool m_Started = false;
 	CString m_StartError;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -80,4 +82,28 @@ TEST(InGameEntry, AnUnknownCountryTagDoesNotStartTheGame)
 	PlayingScreen::CFixture fixture(folder, launch);
 	EXPECT_FALSE(fixture.Screen().IsStarted());
 	EXPECT_EQ(fixture.Screen().GetStartError(), CString("Unknown country tag 'XYZ'"));
+}
+
+TEST(InGameEntry, TheMusicPlaylistTakesTheFolderSortedButTheThreeExcludedNames)
+{
+	CTempFolder folder;
+	const std::filesystem::path music = folder.GetPath() / "music";
+	std::filesystem::create_directory(music);
+	for (const char* name : {"z.mp3", "a.ogg", "c.wav", "B.mp3", "notes.txt", "diesiraeintro.mp3",
+	                         "titletheme_zorv.mp3", "victorymarchverdi.mp3", "VictoryMarchVerdi.mp3", "d.mp3.bak"})
+		std::ofstream(music / name) << "x";
+	std::vector<std::string> listed;
+	for (const CString& path : CInGameIdler::ListMusicFiles(CString(music.string().c_str())))
+		listed.push_back(path.GetStdString());
+	// Only exact names are left out: one differing in letter case stays.
+	const std::vector<std::string> expected = {"music\\B.mp3", "music\\VictoryMarchVerdi.mp3", "music\\a.ogg",
+	                                           "music\\c.wav", "music\\z.mp3"};
+	EXPECT_EQ(listed, expected);
+	EXPECT_TRUE(CInGameIdler::ListMusicFiles(CString((folder.GetPath() / "none").string().c_str())).empty());
+
+	// The screen collects data/'s songs.
+	CTempFolder game;
+	PlayingScreen::CFixture fixture(game);
+	ASSERT_EQ(fixture.Screen().GetMusicPlaylist().size(), 8u);
+	EXPECT_EQ(fixture.Screen().GetMusicPlaylist().front(), CString("music\\distant_thunder.wav"));
 }
