@@ -4,6 +4,7 @@
 #include "commands/controllercommands.h"
 #include "commands/playercommands.h"
 #include "country/country.h"
+#include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
 #include "gamestate/kyvapplication.h"
@@ -12,11 +13,14 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "markers/frontmanager.h"
 #include "markers/graphicalmap.h"
+#include "markers/linehierarchy.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/gui.h"
 #include "gui/kyvgui.h"
 #include "log/logstream.h"
+#include "messages/alertmanager.h"
 #include "messages/messagehandler.h"
 #include "net/session.h"
 #include "objects/object2d.h"
@@ -50,6 +54,7 @@ CInGameIdler::CInGameIdler(CKyvGraphics* graphics, CKyvGui* gui, CKyvApplication
 	if (m_pGraphics != nullptr)
 		m_pGraphics->RegisterLostDeviceInterface(this);
 	SetMultiplayer(multiplayer);
+	m_pAlertManager = std::make_unique<CAlertManager>(this, gui, graphics);
 	m_MusicPlaylist = ListMusicFiles(CString("music"));
 	StartGame(launch, multiplayer);
 	m_pStageClock.reset();
@@ -145,6 +150,8 @@ CInGameIdler::~CInGameIdler()
 		m_pGraphics->UnregisterLostDeviceInterface(this);
 	if (CSelectionList::GetCurrent() == &m_Selection)
 		CSelectionList::SetCurrent(nullptr);
+	m_pFrontManager.reset();
+	m_pLineHierarchy.reset();
 }
 
 void CInGameIdler::LogTiming(const char* text)
@@ -204,7 +211,15 @@ void CInGameIdler::Enter()
 	m_GameTimeFrozen = true;
 	GetSound()->SetEnabled(false);
 
-	// The map, centred on the player's capital, and the screen's windows.
+	// The map's line drawers; the map, centred on the player's capital, and the screen's
+	// windows.
+	if (!m_pLineHierarchy)
+		m_pLineHierarchy = std::make_unique<CLineHierarchy>();
+	if (!m_pFrontManager)
+	{
+		m_pFrontManager = std::make_unique<CFrontManager>();
+		m_pFrontManager->Init(m_pGraphics);
+	}
 	EnterMap();
 	CKyvIdler::Enter();
 	BuildInterface();
@@ -347,9 +362,23 @@ void CInGameIdler::Update()
 
 	// 14. The pause texts follow the clock; the map takes what the windows left; 18. the
 	// camera moves with the frame's input.
+	if (m_pAlertManager)
+		m_pAlertManager->Update();
 	UpdatePauseTexts();
 	if (IsInputGateOpen())
 		HandleMapInput();
+	// 16. The hierarchy lines follow the first selected army.
+	if (m_pLineHierarchy && CSettings::GetInstance().GetMapRenderingOptions().GetRenderHierarchy())
+	{
+		CUnit* army = nullptr;
+		for (CSelectable* object : m_Selection)
+			if (object->GetSelectableType() == SELECTABLE_ARMY)
+			{
+				army = dynamic_cast<CUnit*>(object);
+				break;
+			}
+		m_pLineHierarchy->Update(army);
+	}
 	UpdateCamera();
 
 	// 21. The frame's input is gone; 22. the frame is drawn.

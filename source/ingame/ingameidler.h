@@ -31,7 +31,10 @@
 #include <memory>
 
 class CDeployment;
+class CAlertManager;
+class CFrontManager;
 class CGraphicalMap;
+class CLineHierarchy;
 class CKyvGraphics;
 class CKyvGui;
 class CKyvApplication;
@@ -251,6 +254,17 @@ public:
 	CGuiObject* GetDiploMessageIcons() const { return m_pDiploMessageIcons; }
 	CGuiObject* GetRightClickMenu() const { return m_pRightClickMenu; }
 	CGuiObject* GetMinimapOverlay() const { return m_pMinimapOverlay; }
+	// The map's line drawers, made on entering: the fronts of the selected units' plans,
+	// drawn after the map every frame, and the chain of command of the selected army,
+	// updated every frame while the hierarchy switch is on and drawn while the camera is
+	// above the counter distance (or counters are always shown) and below HIERARCHY_ZOOM.
+	CFrontManager* GetFrontManager() const { return m_pFrontManager.get(); }
+	CLineHierarchy* GetLineHierarchy() const { return m_pLineHierarchy.get(); }
+	void* GetFrontLines() const override { return m_pFrontManager.get(); }
+	static constexpr float HIERARCHY_ZOOM = 500.0f;
+	// The alert icons' row, made with the screen and updated every frame.
+	CAlertManager* GetAlertManager() const { return m_pAlertManager.get(); }
+
 	// The pause label ("PauseText") and the pause text box of a network game
 	// ("PauseText_2"), hidden on entering.
 	CInstantTextBox* GetPauseText(int index) const { return index == 0 ? m_pPauseText : m_pPauseText2; }
@@ -370,6 +384,9 @@ private:
 	int m_DrawnNotices = 0;
 	CString m_DebugInfoText;
 	CString m_ProfilingText;
+	std::unique_ptr<CFrontManager> m_pFrontManager;
+	std::unique_ptr<CLineHierarchy> m_pLineHierarchy;
+	std::unique_ptr<CAlertManager> m_pAlertManager;
 	// The line object of the drag box (made with the graphics).
 	std::unique_ptr<CLineDrawer> m_pLineDrawer;
 	CLineDrawer::SPoint m_DragBoxCorners[5] = {};

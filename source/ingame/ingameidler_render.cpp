@@ -13,7 +13,9 @@
 #include "gui/gui.h"
 #include "gui/guiobject.h"
 #include "log/logstream.h"
+#include "markers/frontmanager.h"
 #include "markers/graphicalmap.h"
+#include "markers/linehierarchy.h"
 #include "platform/profile.h"
 #include "sound/sound.h"
 #include "terrain/provincemanager.h"
@@ -137,6 +139,13 @@ void CInGameIdler::RenderFrame()
 		{
 			map->DrawTerrain(*camera, *m_pMapView);
 			map->DrawMarkers(*camera, *m_pMapView);
+			if (m_pFrontManager)
+				m_pFrontManager->Draw(*m_pMapView);
+			const float zoom = camera->GetZoom();
+			if (m_pLineHierarchy && options.GetRenderHierarchy() &&
+			    (options.GetAlwaysCounters() || zoom > options.GetCounterDistance()) && zoom < HIERARCHY_ZOOM)
+				m_pLineHierarchy->Draw(*m_pMapView,
+				                       static_cast<float>(services.m_PhaseTimes[CScreenServices::PHASE_OTHER]));
 			DrawDragBox();
 		}
 		else

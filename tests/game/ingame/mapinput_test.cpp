@@ -16,6 +16,10 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/theatre.h"
+#include "markers/frontmanager.h"
+#include "markers/linehierarchy.h"
+#include "messages/alertmanager.h"
+#include "defs/settings.h"
 #include "units/unit.h"
 
 #include "../../common/tempfolder.h"
@@ -514,4 +518,49 @@ TEST_F(MapInput, ADragDrawsItsBoxFromWhereTheButtonWentDownToTheMouseUntilTheRel
 	Fixture().Button(MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
 	Fixture().RunFrames(1);
 	EXPECT_EQ(Screen().GetDrawnDragBoxCorners(corners), 0);
+}
+
+TEST_F(MapInput, TheLineDrawersAreMadeOnEnteringAndFollowTheSelectionAndTheCameraHeight)
+{
+	CFrontManager* fronts = Screen().GetFrontManager();
+	CLineHierarchy* lines = Screen().GetLineHierarchy();
+	ASSERT_NE(fronts, nullptr);
+	ASSERT_NE(lines, nullptr);
+	EXPECT_NE(fronts->GetGraphics(), nullptr);
+	EXPECT_EQ(Screen().GetFrontLines(), fronts);
+	ASSERT_NE(Screen().GetAlertManager(), nullptr);
+	const int fronts0 = fronts->GetDrawCount();
+	const int alerts0 = Screen().GetAlertManager()->GetUpdateCount();
+	Fixture().RunFrames(2);
+	EXPECT_EQ(fronts->GetDrawCount(), fronts0 + 2);
+	EXPECT_EQ(Screen().GetAlertManager()->GetUpdateCount(), alerts0 + 2);
+	EXPECT_FALSE(lines->IsEnabled());
+
+	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	ASSERT_TRUE(options.GetRenderHierarchy());
+	ASSERT_GT(Screen().GetCamera()->GetZoom(), options.GetCounterDistance());
+	const std::set<CSelectable*> armies = UnitsIn(CORPS_PROVINCE, SELECTABLE_ARMY);
+	ASSERT_FALSE(armies.empty());
+	CSelectable* army = *armies.begin();
+	Screen().AddToSelection(army);
+	Fixture().RunFrames(1);
+	EXPECT_TRUE(lines->IsEnabled());
+	EXPECT_EQ(lines->GetRoot(), dynamic_cast<CUnit*>(army));
+	// Above the counter distance and below the top height the lines run (at least 0.2 s a
+	// frame); from the top height they stand.
+	float time = lines->GetTime();
+	Fixture().RunFrames(1);
+	EXPECT_GE(lines->GetTime(), time + CLineHierarchy::MIN_STEP);
+	Screen().GetCamera()->SetZoom(CInGameIdler::HIERARCHY_ZOOM);
+	time = lines->GetTime();
+	Fixture().RunFrames(1);
+	EXPECT_FLOAT_EQ(lines->GetTime(), time);
+	// With the switch off the lines keep what they had; on again they follow the selection.
+	options.SetRenderHierarchy(false);
+	Screen().ClearSelection();
+	Fixture().RunFrames(1);
+	EXPECT_TRUE(lines->IsEnabled());
+	options.SetRenderHierarchy(true);
+	Fixture().RunFrames(1);
+	EXPECT_FALSE(lines->IsEnabled());
 }
