@@ -6,6 +6,7 @@
 #include "country/country.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
+#include "ingame/backendidler.h"
 #include "gamestate/gamestart.h"
 #include "gamestate/kyvapplication.h"
 #include "gamestate/mapcamera.h"
@@ -384,6 +385,39 @@ void CInGameIdler::Update()
 	// 21. The frame's input is gone; 22. the frame is drawn.
 	m_InputEvents.RemoveAll();
 	RenderFrame();
+	CheckLeaveGame();
+}
+
+void CInGameIdler::CheckLeaveGame()
+{
+	if (m_LeftGame)
+		return;
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CCountryTag tag = state != nullptr ? state->GetPlayerTag() : CCountryTag();
+	if (const CCountry* country = tag.GetCountry();
+	    country != nullptr && country->GetOwnedProvinces().IsEmpty() && tag.GetTag() != CString("REB"))
+		m_LostRequested = true;
+	if (m_LostRequested)
+	{
+		m_LeftGame = true;
+		LOG_STREAM(LOG_GAME) << tag.GetTag() << " owns no province: the player watches on\n";
+		m_pAlertManager.reset();
+		if (CMusic* music = GetMusic())
+			music->Stop();
+		auto observer = std::make_unique<CBackEndIdler>(GetGui(), m_pGraphics, m_pApplication);
+		if (m_pApplication != nullptr)
+			m_pApplication->SwitchIdler(observer.release());
+		else
+			m_pObserverScreen = std::move(observer);
+	}
+	else if (m_QuitRequested)
+	{
+		m_LeftGame = true;
+		if (CMusic* music = GetMusic())
+			music->Stop();
+		if (m_pApplication != nullptr)
+			m_pApplication->PostQuit();
+	}
 }
 
 void CInGameIdler::RecoverFromDeviceLoss()

@@ -32,6 +32,7 @@
 
 class CDeployment;
 class CAlertManager;
+class CBackEndIdler;
 class CFrontManager;
 class CGraphicalMap;
 class CLineHierarchy;
@@ -254,6 +255,16 @@ public:
 	CGuiObject* GetDiploMessageIcons() const { return m_pDiploMessageIcons; }
 	CGuiObject* GetRightClickMenu() const { return m_pRightClickMenu; }
 	CGuiObject* GetMinimapOverlay() const { return m_pMinimapOverlay; }
+	// Leaving the game, checked at the end of every frame: a local country that owns no
+	// province (rebels aside) sends the player to the observer screen (CBackEndIdler), the
+	// quit request ends the program. Each is done once; without an application the
+	// observer screen is kept here (GetObserverScreen) instead of being switched to.
+	void RequestQuit() override { m_QuitRequested = true; }
+	void CheckLeaveGame();
+	bool IsLostRequested() const { return m_LostRequested; }
+	bool HasLeftGame() const { return m_LeftGame; }
+	CBackEndIdler* GetObserverScreen() const { return m_pObserverScreen.get(); }
+
 	// The map's line drawers, made on entering: the fronts of the selected units' plans,
 	// drawn after the map every frame, and the chain of command of the selected army,
 	// updated every frame while the hierarchy switch is on and drawn while the camera is
@@ -384,6 +395,10 @@ private:
 	int m_DrawnNotices = 0;
 	CString m_DebugInfoText;
 	CString m_ProfilingText;
+	bool m_QuitRequested = false;
+	bool m_LostRequested = false;
+	bool m_LeftGame = false;
+	std::unique_ptr<CBackEndIdler> m_pObserverScreen;
 	std::unique_ptr<CFrontManager> m_pFrontManager;
 	std::unique_ptr<CLineHierarchy> m_pLineHierarchy;
 	std::unique_ptr<CAlertManager> m_pAlertManager;

@@ -1,6 +1,10 @@
 #include "playingscreen.h"
 
 #include "commands/clockcommands.h"
+#include "country/country.h"
+#include "gamestate/currentgamestate.h"
+#include "ingame/backendidler.h"
+#include "messages/alertmanager.h"
 
 #include "../../common/tempfolder.h"
 
@@ -113,4 +117,35 @@ TEST_F(InGameFrame, AfterADeviceResetTenFramesCountNoTimeAndDropInput)
 	Fixture().RunFrames(1);
 	EXPECT_NEAR(Screen().GetFrameSeconds(), PlayingScreen::CFixture::FRAME_SECONDS, 1e-9);
 	EXPECT_FALSE(Screen().IsGameTimeFrozen());
+}
+
+TEST_F(InGameFrame, ALocalCountryWithoutProvincesGoesToTheObserverScreenOnceAndQuitEndsTheGame)
+{
+	Fixture().RunFrames(2);
+	EXPECT_FALSE(Screen().HasLeftGame());
+	EXPECT_EQ(Screen().GetObserverScreen(), nullptr);
+	CCountry* country = GetCurrentGameState()->GetPlayerTag().GetCountry();
+	ASSERT_NE(country, nullptr);
+	const CList<int> owned = country->GetOwnedProvinces();
+	country->GetOwnedProvinces().RemoveAll();
+	Fixture().RunFrames(1);
+	EXPECT_TRUE(Screen().IsLostRequested());
+	EXPECT_TRUE(Screen().HasLeftGame());
+	CBackEndIdler* observer = Screen().GetObserverScreen();
+	ASSERT_NE(observer, nullptr);
+	EXPECT_EQ(Screen().GetAlertManager(), nullptr);
+	Fixture().RunFrames(1);
+	EXPECT_EQ(Screen().GetObserverScreen(), observer);  // once
+	country->GetOwnedProvinces() = owned;
+}
+
+TEST_F(InGameFrame, TheQuitRequestLeavesTheGameAndAnOwnedProvinceKeepsIt)
+{
+	Fixture().RunFrames(1);
+	EXPECT_FALSE(Screen().HasLeftGame());
+	Screen().RequestQuit();
+	Fixture().RunFrames(1);
+	EXPECT_TRUE(Screen().HasLeftGame());
+	EXPECT_FALSE(Screen().IsLostRequested());
+	EXPECT_EQ(Screen().GetObserverScreen(), nullptr);
 }
