@@ -10,6 +10,7 @@
 #include "map/map.h"
 #include "map/ownerarea.h"
 #include "map/port.h"
+#include "map/provincerename.h"
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"
 
@@ -20,6 +21,7 @@
 namespace
 {
 bool s_FogOfWar = true;
+TProvinceRenameListener s_RenameListener = nullptr;
 
 CKyvDate GetCurrentDate()
 {
@@ -290,6 +292,13 @@ void CProvince::SetName(const CString& name)
 		m_pTemplate->SetName(name);
 	else
 		m_Name = name;
+	if (s_RenameListener)
+		s_RenameListener(GetProvinceID(), name);
+}
+
+void SetProvinceRenameListener(TProvinceRenameListener listener)
+{
+	s_RenameListener = listener;
 }
 
 CString CProvince::GetSelectableName() const

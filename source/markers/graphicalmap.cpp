@@ -10,6 +10,7 @@
 #include "graphics/graphicssettings.h"
 #include "graphics/kyvgraphics.h"
 #include "map/map.h"
+#include "map/provincerename.h"
 #include "markers/provincegraphics.h"
 #include "objects/object3d.h"
 #include "terrain/provinceobject.h"
@@ -54,6 +55,16 @@ CGraphicalMap* CGraphicalMap::GetCurrent()
 	return s_pCurrent;
 }
 
+namespace
+{
+// A province's new name goes to its label on the current map.
+void RenameLabel(int provinceId, const CString& name)
+{
+	if (s_pCurrent)
+		s_pCurrent->GetProvinceManager().SetProvinceLabelText(provinceId, name);
+}
+} // namespace
+
 CGraphicalMap::CGraphicalMap(CKyvGraphics* graphics)
     : m_pGraphics(graphics), m_pMap(CMap::GetInstance()),
       m_ProvinceManager(graphics, CMap::GetInstance(), ManagerGroups(m_Groups))
@@ -61,6 +72,7 @@ CGraphicalMap::CGraphicalMap(CKyvGraphics* graphics)
 	m_ShowSupplyDepots = true;
 	m_ShowWeather = false;
 	s_pCurrent = this;
+	SetProvinceRenameListener(&RenameLabel);
 	m_ProvinceManager.SetGraphicalMap(this);
 	m_pLoadingFont = dynamic_cast<CBitmapFont*>(m_pGraphics->GetBitmapFont(LOADING_FONT));
 	for (CObjectGroup* group : {&m_Groups[0], &m_Groups[11]})
@@ -79,7 +91,10 @@ CGraphicalMap::~CGraphicalMap()
 		if (index != 19)
 			m_Groups[index].DeleteChildren();
 	if (s_pCurrent == this)
+	{
 		s_pCurrent = nullptr;
+		SetProvinceRenameListener(nullptr);
+	}
 }
 
 void CGraphicalMap::Update(CMapCamera& camera, CCameraView& view)

@@ -514,3 +514,90 @@ TEST_F(TerrainView, TheAirAndNavalModesShowTheIconsOfTheRecentCombatsOnTheViewer
 	m_pMap.reset();
 }
 } // namespace
+
+namespace
+{
+std::vector<std::string> s_FatalTexts;
+void RecordFatal(const CString& text)
+{
+	s_FatalTexts.push_back(text.GetStdString());
+}
+
+// The labels of a province, over every quad.
+std::vector<SProvinceLabel*> LabelsOf(CProvinceManager& manager, int id)
+{
+	std::vector<SProvinceLabel*> labels;
+	for (int index = 0; index < manager.GetQuadCount(); ++index)
+		for (auto& label : manager.GetQuad(index).labels)
+			if (static_cast<int>(label->provinceId) == id)
+				labels.push_back(label.get());
+	return labels;
+}
+} // namespace
+
+// A province renamed in the game shows its new name: its built label gives its slot back
+// and the next frame builds it with the new text; a label moved by the placement tool
+// moves whether it holds a slot or not.
+TEST_F(TerrainView, ARenamedOrMovedLabelIsBuiltAgainAndIdsOutsideTheMapFindNothing)
+{
+	CProvinceManager& manager = Manager();
+	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
+	Map().SetMapModeCountry(germany);
+	m_pMap->SetDefaultMapMode();
+	manager.RefreshProvinces(2, {-1});
+	int own = 0;
+	for (const CProvinceGraphics* record : manager.GetProvinceGraphics())
+		if (record && record->GetProvince() && record->GetProvince()->GetOwner() == germany &&
+		    !LabelsOf(manager, record->GetTemplate()->GetId()).empty())
+			own = record->GetTemplate()->GetId();
+	ASSERT_GT(own, 0);
+	SProvinceLabel* label = LabelsOf(manager, own).front();
+
+	// Far from the ground no label holds a slot; the placement tool's edit still moves it.
+	ASSERT_EQ(label->slot, -1);
+	const SPixel centre = Map().FindTemplate(own)->GetCenter();
+	manager.UpdateProvinceObjectPositions(own, static_cast<float>(centre.x), static_cast<float>(centre.y), 0.5f, 1.5f);
+	EXPECT_FLOAT_EQ(label->rotation, 0.5f);
+	EXPECT_FLOAT_EQ(label->scale, 1.5f);
+
+	Frame(static_cast<float>(centre.x), static_cast<float>(centre.y), 50.0f);
+	ASSERT_GE(label->slot, 0);
+	const int slot = label->slot;
+	const int used = manager.GetUsedLabelSlotCount();
+	GetCurrentGameState()->GetProvince(own)->SetName(CString("Neuland"));
+	EXPECT_EQ(label->text.GetStdString(), "Neuland");
+	EXPECT_EQ(label->slot, -1);
+	EXPECT_FALSE(manager.GetLabelSlot(slot).used);
+	EXPECT_EQ(manager.GetUsedLabelSlotCount(), used - 1);
+	Frame(static_cast<float>(centre.x), static_cast<float>(centre.y), 50.0f);
+	ASSERT_GE(label->slot, 0);
+	EXPECT_EQ(manager.GetLabelSlot(label->slot).label, label);
+	EXPECT_EQ(manager.GetUsedLabelSlotCount(), used);
+
+	// Ids the map does not have: no record, and a refresh of them changes nothing.
+	EXPECT_EQ(manager.GetProvinceObject(-1), nullptr);
+	EXPECT_EQ(manager.GetProvinceObject(Map().GetProvinceCount()), nullptr);
+	EXPECT_NE(manager.GetProvinceObject(own), nullptr);
+	manager.RefreshProvinces(4, {-7, Map().GetProvinceCount() + 100});
+	EXPECT_EQ(manager.GetUsedLabelSlotCount(), used);
+
+	// The map in use is the current one until it goes; a rename then reaches no label.
+	EXPECT_EQ(CGraphicalMap::GetCurrent(), m_pMap.get());
+	m_pMap.reset();
+	EXPECT_EQ(CGraphicalMap::GetCurrent(), nullptr);
+	GetCurrentGameState()->GetProvince(own)->SetName(CString("Altland"));
+}
+
+// A vertex layout the device refuses is fatal, named by its own name.
+TEST_F(TerrainView, ARefusedVertexLayoutIsReportedUnderItsOwnName)
+{
+	m_pMap.reset();
+	s_FatalTexts.clear();
+	CProvinceManager::SetFatalHandler(&RecordFatal);
+	CProvinceManager::SetFailingDeclaration(CString("ProvinceColorVertexDecl"));
+	m_pMap = std::make_unique<CGraphicalMap>(m_Graphics.Get());
+	CProvinceManager::SetFailingDeclaration(CString());
+	CProvinceManager::SetFatalHandler(nullptr);
+	ASSERT_FALSE(s_FatalTexts.empty());
+	EXPECT_EQ(s_FatalTexts.front(), "CreateVertexDeclaration failed!! (ProvinceColorVertexDecl)");
+}

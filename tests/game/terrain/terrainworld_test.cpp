@@ -292,7 +292,14 @@ TEST_F(TerrainWorld, TheMapModesColourTheProvincesAndTheViewsTexturesHoldThem)
 		manager.ColorRevoltRiskMode();
 		EXPECT_EQ(colours(own).first, risk.color) << risk.raw;
 	}
-	// Points: 1 to 14 give 0.7, 15 and more 1.0 (whole-number division by 15).
+	// Points of the viewer's own province: 1 to 14 give green 0.7, 15 and more 1.0
+	// (whole-number division by 15); none the light grey.
+	for (const SRisk& points : {SRisk{14, 0xff4cb24cu}, SRisk{15, 0xff4cff4cu}, SRisk{0, 0xffe5e5e5u}})
+	{
+		province->SetPoints(points.raw);
+		manager.ColorPointsMode();
+		EXPECT_EQ(colours(own), std::make_pair(points.color, points.color)) << points.raw;
+	}
 	// Texture1: the colour of id i at texel (i mod 256, i div 256), the selection mark in
 	// green in display mode 0.
 	CSettings::GetInstance().GetMapRenderingOptions().SetDisplayMode(0);
@@ -474,6 +481,19 @@ TEST_F(TerrainWorld, TheMissionRulesColourTheViewersPatrolsRaidsAndAirMissions)
 	ASSERT_EQ(mission->GetTargetProvinces().GetSize(), 1);
 	EXPECT_EQ(colours(home), std::make_pair(0x80b880b8u, 0x80b880b8u));
 	EXPECT_EQ(colours(sea), std::make_pair(0x80808080u, 0x80808080u));
+	// An interception over the same province takes colour 1; the superiority keeps colour 2.
+	CUnit* interceptor = nullptr;
+	for (CUnit* unit : germany.GetCountry()->GetUnits())
+		if (unit && unit->IsAir() && unit != air && !interceptor)
+			interceptor = unit;
+	ASSERT_NE(interceptor, nullptr);
+	COrder* interception = CreateOrder(interceptor, GetOrAddKeywordId("air_intercept"), home);
+	auto* interceptMission = dynamic_cast<CAirOrder*>(interception);
+	ASSERT_NE(interceptMission, nullptr);
+	interceptor->SetOrder(interception);
+	interceptMission->AddAreaProvince(CProvince::FindById(home));
+	manager.ColorAirMissionMode();
+	EXPECT_EQ(colours(home), std::make_pair(0x8080b8b8u, 0x80b880b8u));
 	// Setting the order up: its province in cyan, a province of its own side in reach in
 	// light green, what it cannot reach (nothing on the small sample map) transparent.
 	manager.ColorAirOrderTargets(*air, *mission);
