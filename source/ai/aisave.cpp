@@ -3,6 +3,9 @@
 #include "ai/aiministers.h"
 #include "ai/foreignminister.h"
 #include "ai/kyvai.h"
+#include "aimilitary/aiunit.h"
+#include "country/country.h"
+#include "units/unit.h"
 #include "core/list.h"
 #include "diplomacy/diplomaticaction.h"
 #include "files/keywords.h"
@@ -12,7 +15,9 @@
 #include "map/province.h"
 #include "technology/technologydatabase.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
@@ -79,7 +84,8 @@ CKyvAIState::CKyvAIState(const CKyvAIState& other)
 	  m_TechDay(other.m_TechDay), m_TechFirst(other.m_TechFirst), m_TechSecond(other.m_TechSecond),
 	  m_TechModifiers(other.m_TechModifiers), m_FolderModifiers(other.m_FolderModifiers), m_ForeignSkip(other.m_ForeignSkip),
 	  m_ProposalScore(other.m_ProposalScore), m_WarTarget(other.m_WarTarget), m_WarTargetScore(other.m_WarTargetScore),
-	  m_pProposal(other.m_pProposal != nullptr ? other.m_pProposal->Clone() : nullptr)
+	  m_pProposal(other.m_pProposal != nullptr ? other.m_pProposal->Clone() : nullptr), m_Planners(other.m_Planners),
+	  m_UnitMarks(other.m_UnitMarks)
 {
 }
 
@@ -149,6 +155,9 @@ void CKyvAIState::Write(CWriter& writer) const
 		CDiplomaticAction* proposal = m_pProposal;
 		writer.WriteKeyedObject(Key("proposal"), CProposalBlock(proposal));
 	}
+	for (const CAIPlannerState& planner : m_Planners)
+		writer.WriteKeyedObject(Key("planner"), planner);
+	writer.WriteIntVector(Key("unit_ai"), m_UnitMarks);
 }
 
 void CKyvAIState::ReadToken(CReader& reader, int key)
@@ -206,8 +215,65 @@ void CKyvAIState::ReadToken(CReader& reader, int key)
 		CProposalBlock block(m_pProposal);
 		reader.ReadObject(block);
 	}
+	else if (reader.IsKey(key, "planner"))
+	{
+		m_Planners.emplace_back();
+		reader.ReadObject(m_Planners.back());
+	}
+	else if (reader.IsKey(key, "unit_ai"))
+	{
+		ReadIntVector(reader, m_UnitMarks);
+	}
 	else
 		CPersistent::ReadToken(reader, key);
+}
+
+void CAIPlannerState::Write(CWriter& writer) const
+{
+	for (const auto& [name, values] : m_Values)
+		writer.WriteIntVector(Key(name.GetCharPtr()), values);
+}
+
+void CAIPlannerState::ReadToken(CReader& reader, int key)
+{
+	const CString name = reader.GetKey().GetString();
+	std::vector<int> values;
+	ReadIntVector(reader, values);
+	Put(name.GetCharPtr(), std::move(values));
+	(void)key;
+}
+
+void CAIPlannerState::Put(const char* name, std::vector<int> values)
+{
+	for (auto& [known, kept] : m_Values)
+		if (known == CString(name))
+		{
+			kept = std::move(values);
+			return;
+		}
+	m_Values.emplace_back(CString(name), std::move(values));
+}
+
+const std::vector<int>* CAIPlannerState::Get(const char* name) const
+{
+	for (const auto& [known, values] : m_Values)
+		if (known == CString(name))
+			return &values;
+	return nullptr;
+}
+
+int FloatBits(float value)
+{
+	int bits = 0;
+	std::memcpy(&bits, &value, sizeof(bits));
+	return bits;
+}
+
+float FloatFromBits(int bits)
+{
+	float value = 0.0f;
+	std::memcpy(&value, &bits, sizeof(value));
+	return value;
 }
 
 void CComputerPlayersState::Write(CWriter& writer) const
@@ -263,11 +329,7 @@ std::unique_ptr<CKyvAIState> CComputerPlayersState::Take(const CCountryTag& tag)
 
 // The country AI's side ------------------------------------------------------------------
 
-namespace
-{
-// An owner area by its member of the lowest id, which names it the same in every game
-// that has the same areas; 0 for none.
-int AreaKey(const COwnerArea* area)
+int GetOwnerAreaKey(const COwnerArea* area)
 {
 	int key = 0;
 	if (area != nullptr && area->IsValid())
@@ -277,13 +339,15 @@ int AreaKey(const COwnerArea* area)
 	return key;
 }
 
-COwnerArea* AreaOfKey(int key)
+COwnerArea* FindOwnerAreaByKey(int key)
 {
 	const CProvince* province = key > 0 ? CProvince::FindById(key) : nullptr;
 	COwnerArea* area = province != nullptr ? province->GetOwnerArea() : nullptr;
 	return area != nullptr && area->IsValid() ? area : nullptr;
 }
 
+namespace
+{
 bool IsProvince(int id)
 {
 	return id > 0 && CProvince::FindById(id) != nullptr;
@@ -301,7 +365,7 @@ void CKyvAI::SaveState(CKyvAIState& state) const
 	state.m_ReplanNeeded = m_ReplanNeeded;
 	state.m_RejectedAreas.clear();
 	for (const COwnerArea* area : m_RejectedInvasionAreas)
-		if (const int key = AreaKey(area); key != 0)
+		if (const int key = GetOwnerAreaKey(area); key != 0)
 			state.m_RejectedAreas.push_back(key);
 	state.m_AlliedObjectives = m_AlliedObjectives;
 	state.m_AirborneTargets = m_AirborneTargets;
@@ -317,6 +381,76 @@ void CKyvAI::SaveState(CKyvAIState& state) const
 		m_pTechMinister->SaveState(state);
 	if (m_pForeignMinister != nullptr)
 		m_pForeignMinister->SaveState(state);
+	// The planners of a country the computer runs, in their update order.
+	state.m_Planners.clear();
+	if (m_ComputerControlled)
+		for (const CAIAgent* agent : m_TopAgents)
+			if (agent != nullptr && agent->IsAIUnit())
+			{
+				state.m_Planners.emplace_back();
+				static_cast<const CAIUnit*>(agent)->SaveState(state.m_Planners.back());
+			}
+	SaveUnitMarks(state.m_UnitMarks);
+}
+
+namespace
+{
+// The numbers a unit's marks take in the list (type and number of its id first).
+constexpr size_t UNIT_MARK_COUNT = 8;
+}  // namespace
+
+void CKyvAI::SaveUnitMarks(std::vector<int>& marks) const
+{
+	marks.clear();
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	// In id order: the country's unit list is in another order after a load.
+	std::vector<const CUnit*> units;
+	for (const CUnit* unit : country->GetUnits())
+		if (unit != nullptr)
+			units.push_back(unit);
+	std::sort(units.begin(), units.end(), [](const CUnit* a, const CUnit* b) { return a->GetId() < b->GetId(); });
+	for (const CUnit* unit : units)
+	{
+		const int flags = (unit->IsReserveMarked() ? 1 : 0) | (unit->IsGarrisonMarked() ? 2 : 0) |
+		                  (unit->IsLoadingMarked() ? 4 : 0) | (unit->NeedsRepositioning() ? 8 : 0);
+		if (unit->GetAITargetProvince() == 0 && flags == 0 && unit->GetPendingSubHQs() == 0 &&
+		    unit->GetAILeaderScore() == 0.0f && unit->GetAttackScore() == 0.0f && unit->GetExposedFlanks() == 0.0f)
+			continue;
+		const int values[UNIT_MARK_COUNT] = {unit->GetId().GetType(),
+		                                     unit->GetId().GetId(),
+		                                     unit->GetAITargetProvince(),
+		                                     flags,
+		                                     unit->GetPendingSubHQs(),
+		                                     FloatBits(unit->GetAILeaderScore()),
+		                                     FloatBits(unit->GetAttackScore()),
+		                                     FloatBits(unit->GetExposedFlanks())};
+		marks.insert(marks.end(), values, values + UNIT_MARK_COUNT);
+	}
+}
+
+void CKyvAI::RestoreUnitMarks(const std::vector<int>& marks)
+{
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	for (size_t at = 0; at + UNIT_MARK_COUNT <= marks.size(); at += UNIT_MARK_COUNT)
+	{
+		auto* unit = dynamic_cast<CUnit*>(FindObjectById(CID(marks[at], marks[at + 1])));
+		if (unit == nullptr || unit->GetOwner().GetIndex() != m_Tag.GetIndex())
+			continue;
+		const int flags = marks[at + 3];
+		unit->SetAITargetProvince(marks[at + 2]);
+		unit->SetReserveMark((flags & 1) != 0);
+		unit->SetGarrisonMark((flags & 2) != 0);
+		unit->SetLoadingMark((flags & 4) != 0);
+		unit->SetNeedsRepositioning((flags & 8) != 0);
+		unit->SetPendingSubHQs(marks[at + 4]);
+		unit->SetAILeaderScore(FloatFromBits(marks[at + 5]));
+		unit->SetAttackScore(FloatFromBits(marks[at + 6]));
+		unit->SetExposedFlanks(FloatFromBits(marks[at + 7]));
+	}
 }
 
 void CKyvAI::RestoreState(const CKyvAIState& state)
@@ -330,7 +464,7 @@ void CKyvAI::RestoreState(const CKyvAIState& state)
 	m_ReplanNeeded = state.m_ReplanNeeded;
 	m_RejectedInvasionAreas.clear();
 	for (int key : state.m_RejectedAreas)
-		if (COwnerArea* area = AreaOfKey(key))
+		if (COwnerArea* area = FindOwnerAreaByKey(key))
 			m_RejectedInvasionAreas.push_back(area);
 	m_AlliedObjectives.clear();
 	for (int id : state.m_AlliedObjectives)
@@ -354,6 +488,25 @@ void CKyvAI::RestoreState(const CKyvAIState& state)
 		m_pTechMinister->RestoreState(state);
 	if (m_pForeignMinister != nullptr)
 		m_pForeignMinister->RestoreState(state);
+	RestoreUnitMarks(state.m_UnitMarks);
+	if (m_ComputerControlled)
+		m_SavedPlanners = state.m_Planners;
+}
+
+void CKyvAI::RestorePlanners()
+{
+	// The planners go on bound to the headquarters they commanded; where a theatre and its
+	// headquarters are gone, the agents are made again at the next update as in any game.
+	if (m_TopAgents.empty())
+		for (const CAIPlannerState& saved : m_SavedPlanners)
+		{
+			auto* agent = new CAIUnit(m_Tag, this);
+			if (agent->RestoreState(saved))
+				m_TopAgents.push_back(agent);
+			else
+				delete agent;
+		}
+	m_SavedPlanners.clear();
 }
 
 // The ministers' side -----------------------------------------------------------------------

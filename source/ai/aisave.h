@@ -21,8 +21,16 @@
 //             tech_modifiers = { ... }  folder_modifiers = { ... }
 //             foreign_skip = no  proposal_score = 30  war_target = "POL"  war_score = 60
 //             proposal = { allianceaction = { ... } }   the kept proposal
+//             planner = { theatre = { 3 4712 } hq = { 41 88 } stance = { 2 } ... }
+//                                                 one military planner each, in update order
+//             unit_ai = { 41 73 12 ... }          the units' computer-player marks
 //         }
 //     }
+//
+// A planner's values are lists of whole numbers under names of their own (CAIPlannerState):
+// flags as 0 or 1, units as their id's type and number, provinces by id, areas by their
+// first province, and decimals as the bits of the value (a text form would round them,
+// and a planner that reads a rounded value may decide otherwise than the game that saved).
 //
 // A save without the block loads as before: the computer players plan again. Ids read
 // are checked when the state is applied (a province or unit that no longer exists is
@@ -38,6 +46,30 @@
 #include <vector>
 
 class CDiplomaticAction;
+class COwnerArea;
+
+// One military planner as saved: named lists of whole numbers, written in the order they
+// were put (CAIUnit::SaveState and RestoreState give them their meaning).
+class CAIPlannerState : public CPersistent
+{
+public:
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+
+	void Put(const char* name, std::vector<int> values);
+	// The values saved under the name; null when the save holds none.
+	const std::vector<int>* Get(const char* name) const;
+
+	std::vector<std::pair<CString, std::vector<int>>> m_Values;
+};
+
+// An owner area by its member of the lowest id, which names it the same in every game
+// that has the same areas (0 for none), and the area of such a key (null for none).
+int GetOwnerAreaKey(const COwnerArea* area);
+COwnerArea* FindOwnerAreaByKey(int key);
+// A decimal as the bits of its value and back: saved exactly.
+int FloatBits(float value);
+float FloatFromBits(int bits);
 
 // One country's computer player as saved.
 class CKyvAIState : public CPersistent
@@ -79,6 +111,10 @@ public:
 	float m_WarTargetScore = 0.0f;
 	// Owned; null for none.
 	CDiplomaticAction* m_pProposal = nullptr;
+	// The military planners in update order.
+	std::vector<CAIPlannerState> m_Planners;
+	// The units' computer-player marks, eight numbers a unit (see CKyvAI::SaveState).
+	std::vector<int> m_UnitMarks;
 };
 
 // Every computer player of the game as saved, and their generator.

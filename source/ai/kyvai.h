@@ -13,6 +13,7 @@
 // The AI changes the game only by posting commands through the session, as a player
 // does. Its draws come from the game state's AI generator only.
 
+#include "ai/aisave.h"
 #include "ai/aiscript.h"
 #include "app/reloaddispatch.h"
 #include "core/array.h"
@@ -91,6 +92,13 @@ public:
 	// state names and the game no longer has is left out.
 	void SaveState(CKyvAIState& state) const;
 	void RestoreState(const CKyvAIState& state);
+	// The AI marks of the country's units (target, reserve and garrison marks, scores):
+	// eight numbers a unit that has any, none for the others.
+	void SaveUnitMarks(std::vector<int>& marks) const;
+	void RestoreUnitMarks(const std::vector<int>& marks);
+	// Makes the planners RestoreState kept, once every computer player of the game exists:
+	// they take the event subscriptions after every minister, as in the game that saved.
+	void RestorePlanners();
 	// Whether RestoreState gave the AI a saved state.
 	bool IsRestored() const { return m_Restored; }
 
@@ -249,6 +257,7 @@ private:
 	// Owner areas the invasion search found unsuitable; emptied once a month.
 	std::vector<COwnerArea*> m_RejectedInvasionAreas;
 	bool m_Restored = false;
+	std::vector<CAIPlannerState> m_SavedPlanners;
 	bool m_LeadersAssigned = false;
 	bool m_FirstPassDone = false;
 	bool m_HierarchyPending = true;

@@ -9,8 +9,9 @@
 //
 // Everything it decides reaches the game only as commands posted through the country AI
 // (CKyvAI::PostCommand), so that every machine executes the same orders. The AI units
-// live on the machine that runs the computer player only: nothing here is saved (the
-// plans it keeps are, with their units: aimilitary/unitplan.h).
+// live on the machine that runs the computer player only: the host saves them in the
+// computer players' block (SaveState), and the plans they keep are saved with their
+// units (aimilitary/unitplan.h).
 //
 // The class is defined over several files, one per family of passes:
 //   aiunit.cpp          creation, binding, the driver Process, stance, reserve bookkeeping
@@ -143,6 +144,16 @@ public:
 	// A unit left the chain of command below the AI unit.
 	void MarkForRecalculation() override { m_ForceRecalcForceLists = true; }
 	void RemoveFromForces(const CUnit* unit) override;
+
+	// Saves ---------------------------------------------------------------------------
+	// What the planner keeps from one update to the next (aiunitsave.cpp): its flags,
+	// figures and lists, its units by id, its provinces by id. The working lists that
+	// every pass fills afresh and the answers kept for speed are left out.
+	void SaveState(class CAIPlannerState& state) const;
+	// Takes a saved planner up again: binds the headquarters without posting anything
+	// (the game that saved had posted it already) and activates the planner. False when
+	// the save names neither a theatre nor a headquarters that exists.
+	bool RestoreState(const class CAIPlannerState& state);
 
 	// Binding -------------------------------------------------------------------------
 	// Binds the HQ once: false when a unit is already bound. Takes control of it, keeps

@@ -366,8 +366,11 @@ public:
 
 	// Derived state ----------------------------------------------------------------------
 	// Rebuilds the lists, counters and ratios derived from relations and provinces;
-	// nothing for the null country and the rebels. Answers 0.
-	int Recalculate();
+	// nothing for the null country and the rebels. Answers 0. For a game just loaded
+	// (loaded) only the derived lists and counts are made: the pact balances, the
+	// strategy's evaluation, the highest threat and the supporters stand as the save
+	// holds them.
+	int Recalculate(bool loaded = false);
 	const CList<CCountryTag>& GetNeighbours() const { return m_neighbours; }
 	const CList<CCountryTag>& GetAllies() const { return m_allies; }
 	// The countries that support this one: their units count as allied help in its
@@ -518,6 +521,8 @@ public:
 	CList<int>& AccessResearch() { return m_research; }
 	CList<CUnit*>& GetUnits() { return m_units; }
 	const CList<CUnit*>& GetUnits() const { return m_units; }
+	// A loaded game's unit list in the order the save gave (once every unit is read).
+	void ApplySavedUnitOrder();
 	// Calls visit(CUnit&) for each of the country's own units. While the hourly
 	// roster's array stands for the list as it is now and holds every unit, the array is
 	// walked with the units' memory asked for a few units ahead (a walk over the list
@@ -1381,6 +1386,9 @@ private:
 	// The manpower gain and the blockade ratio came from the save ("manpower_gain",
 	// "blockade_ratio"): they stand, as in the game that saved, until their next update.
 	bool m_economy_figures_read = false;
+	// The unit list's order as the save gave it (id type and number of each unit), until
+	// ApplySavedUnitOrder takes it up once every unit is read.
+	std::vector<int> m_saved_unit_order;
 	// The unit counters and the units' daily usage of the recalculation.
 	void CountUnits();
 	// The overlord is the first country this one's relations name it the vassal of.

@@ -52,7 +52,7 @@ enum ECountryKey : int
 	KEY_SPY_MISSION, KEY_PROV_VP, KEY_OFFMAP_VP, KEY_SHARED_TECHNOLOGIES, KEY_COLOR, KEY_COLOR2, KEY_HISTORY,
 	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
 	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS, KEY_NEXT_ALIGNMENT, KEY_MODIFIER_SUM, KEY_CANCELLED_MISSION, KEY_HIGHEST_THREAT, KEY_FIXED_AI_STRATEGY,
-	KEY_TRIGGERED_MODIFIERS, KEY_SLIDER_STATE, KEY_MANPOWER_GAIN, KEY_BLOCKADE_RATIO,
+	KEY_TRIGGERED_MODIFIERS, KEY_SLIDER_STATE, KEY_MANPOWER_GAIN, KEY_BLOCKADE_RATIO, KEY_UNIT_ORDER,
 };
 
 // The saved goods pools, in writing order, with their pool index.
@@ -118,6 +118,7 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"cancelled_mission", KEY_CANCELLED_MISSION}, {"highest_threat", KEY_HIGHEST_THREAT},
 			{"triggered_modifiers", KEY_TRIGGERED_MODIFIERS}, {"slider_state", KEY_SLIDER_STATE},
 			{"manpower_gain", KEY_MANPOWER_GAIN}, {"blockade_ratio", KEY_BLOCKADE_RATIO},
+			{"unit_order", KEY_UNIT_ORDER},
 		};
 		for (const auto& pool : SAVED_POOLS)
 			keys.emplace(pool.first, KEY_POOL);
@@ -337,6 +338,14 @@ void CCountry::Write(CWriter& writer) const
 		writer.WriteNamedObject(CString(static_cast<int>(leader->GetId())), *leader);
 	writer.EndBlock();
 	WriteUnits(writer);
+	// The unit list's order (each unit's id type and number): the blocks above follow the
+	// chains of command, and what walks the list goes in this order.
+	std::vector<int> order;
+	order.reserve(static_cast<size_t>(m_units.GetSize()) * 2);
+	for (const CUnit* unit : m_units)
+		if (unit != nullptr)
+			order.insert(order.end(), {unit->GetId().GetType(), unit->GetId().GetId()});
+	writer.WriteIntVector(Kw("unit_order"), order);
 	for (const CDeployment* deployment : m_deployment_queue)
 		writer.WriteKeyedObject(deployment->GetType(), *deployment);
 	for (const CDiplomacyStatus* relation : m_relations)
@@ -468,6 +477,38 @@ void CCountry::Write(CWriter& writer) const
 		m_global_modifier.WriteValues(writer);
 		writer.EndBlock();
 	}
+}
+
+void CCountry::ApplySavedUnitOrder()
+{
+	std::vector<int> order;
+	order.swap(m_saved_unit_order);
+	if (order.empty())
+		return;
+	// Each unit at the place the save gives it; units it does not name follow, in the
+	// order the load gave them.
+	std::vector<CUnit*> ordered;
+	ordered.reserve(static_cast<size_t>(m_units.GetSize()));
+	std::vector<CUnit*> rest;
+	for (CUnit* unit : m_units)
+		if (unit != nullptr)
+			rest.push_back(unit);
+	for (size_t at = 0; at + 1 < order.size(); at += 2)
+	{
+		const CID id(order[at], order[at + 1]);
+		const auto found =
+			std::find_if(rest.begin(), rest.end(), [&id](const CUnit* unit) { return unit != nullptr && unit->GetId() == id; });
+		if (found == rest.end())
+			continue;
+		ordered.push_back(*found);
+		*found = nullptr;
+	}
+	for (CUnit* unit : rest)
+		if (unit != nullptr)
+			ordered.push_back(unit);
+	m_units.RemoveAll();
+	for (CUnit* unit : ordered)
+		m_units.AddTail(unit);
 }
 
 void CCountry::WriteUnits(CWriter& writer) const
@@ -769,6 +810,15 @@ void CCountry::ReadToken(CReader& reader, int key)
 		if (CFixedPoint value; reader.ReadFixedPoint(value))
 			m_blockade_ratio = std::clamp(value, CFixedPoint(), CFixedPoint(1));
 		break;
+	case KEY_UNIT_ORDER:
+	{
+		CList<int> values;
+		m_saved_unit_order.clear();
+		if (reader.ReadIntList(values))
+			for (int value : values)
+				m_saved_unit_order.push_back(value);
+		break;
+	}
 	case KEY_DISSENT: reader.ReadFixedPoint(m_dissent); break;
 	case KEY_NATIONAL_UNITY: reader.ReadFixedPoint(m_national_unity); break;
 	// Idle ships: a count, never below none.

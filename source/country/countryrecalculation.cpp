@@ -256,10 +256,13 @@ void CCountry::RecountUnits()
 	m_officers_needed = landSubUnits;
 }
 
-int CCountry::Recalculate()
+int CCountry::Recalculate(bool loaded)
 {
 	if (m_tag.GetIndex() == 0 || m_tag.IsRebel())
 		return 0;
+	// What the save holds of the figures below stands in a game just loaded.
+	const CCountryTag savedThreat = m_highest_threat;
+	const CList<CCountryTag> savedSupporters = loaded ? m_supporters : CList<CCountryTag>();
 	CCountryEnvironment& environment = GetCountryEnvironment();
 	CCountryDataBase& countries = CCountryDataBase::GetInstance();
 	const int self = m_tag.GetIndex();
@@ -452,7 +455,7 @@ int CCountry::Recalculate()
 			vassals.Add(tag);
 		}
 		// Pact balances are refreshed at most weekly while a game runs.
-		if (status->HasNap())
+		if (status->HasNap() && !loaded)
 		{
 			if (!gameRunning || today.GetDayOfYear() % PACT_BALANCE_INTERVAL_DAYS == 0 || status->GetPactBalance() < CFixedPoint())
 				status->RecalculatePactBalance();
@@ -501,7 +504,7 @@ int CCountry::Recalculate()
 		for (int& length : m_border_length)
 			length = static_cast<int>(int64_t{length} * 1000 / borderTotal);
 
-	if (gameRunning)
+	if (gameRunning && !loaded)
 	{
 		const int32_t hours = today.GetHourCount() - m_ai_strategy.GetLastEvaluation().GetHourCount();
 		if (hours / 24 >= DAYS_BETWEEN_STRATEGY_EVALUATIONS)
@@ -518,6 +521,11 @@ int CCountry::Recalculate()
 
 	RecountUnits();
 
+	if (loaded)
+	{
+		m_highest_threat = savedThreat;
+		m_supporters = savedSupporters;
+	}
 	if (gameRunning)
 		environment.OnCountryChanged(m_tag);
 	return 0;

@@ -62,6 +62,8 @@ void CCurrentGameState::StartAI()
 	// computer players) would only grow stale: they go.
 	RestoreAIRandom();
 	m_SavedComputerPlayers.Clear();
+	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
+		ai->RestorePlanners();
 	// The new ministers learn of the wars already running, pair by pair.
 	for (const CWar* war : CWarList::GetInstance().GetActiveWars())
 	{

@@ -404,6 +404,12 @@ void EnterGame(CCountryTag player, int machineId, bool newGame)
 	// as the game that saved would have.
 	if (!newGame)
 	{
+		// The lists every country works out at the start of each day (neighbours, allies,
+		// air and naval bases, ...), which a save does not hold: as the game that saved had
+		// them, not empty until the next day.
+		for (CCountry* country : state->GetCountries())
+			if (country != nullptr)
+				country->Recalculate(true);
 		for (CCountry* country : state->GetCountries())
 			if (country != nullptr)
 				country->StartModifiers();

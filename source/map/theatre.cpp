@@ -137,6 +137,17 @@ void CTheatre::Write(CWriter& writer) const
 	writer.WriteId(GetOrAddKeywordId("unit"), m_Unit);
 	writer.WriteString(GetOrAddKeywordId("country"), CString(m_Country.GetTag()));
 	writer.WriteBool(GetOrAddKeywordId("hot"), m_Hot);
+	// The provinces of the fronts and the list above in the order the theatre took them
+	// up, where reading the blocks above would not give them back so (a front that went
+	// keeps its provinces here): the headquarters' placement walks them in this order.
+	std::vector<int> read;
+	for (const CAreaBorder* front : m_Fronts)
+		for (const CProvince* province : *front)
+			read.push_back(province->GetId());
+	for (const CProvince* province : m_Provinces)
+		read.push_back(province->GetId());
+	if (std::vector<int> all = IdsOf(m_AllProvinces); all != read)
+		writer.WriteIntVector(GetOrAddKeywordId("all_provinces"), all);
 }
 
 void CTheatre::ReadToken(CReader& reader, int key)
@@ -157,6 +168,13 @@ void CTheatre::ReadToken(CReader& reader, int key)
 		CAreaBorder* front = new CAreaBorder();
 		reader.ReadObject(*front);
 		AddFront(front, false);
+	}
+	else if (reader.IsKey(key, "all_provinces"))
+	{
+		// Last in the block: it takes the place of what the fronts and the list gave.
+		ListsChanged();
+		m_AllProvinces.RemoveAll();
+		ReadProvinceIds(reader, "province", [this](CProvince* province) { m_AllProvinces.AddTail(province); });
 	}
 	else if (reader.IsKey(key, "unit"))
 		reader.ReadId(m_Unit);

@@ -6,8 +6,9 @@
 #   headless.sh CASE ZORV DATA
 #
 # CASE is repeat, economy, politics, load_save, resume (a game saved, loaded and played
-# on is the straight game), bad_arguments, quiet, pending_alliance, two_machines or
-# stopped (SIGINT in the middle of a long game: saved as it stands).
+# on is the straight game), resume_ai (the same with the computer players),
+# bad_arguments, quiet, pending_alliance, two_machines or stopped (SIGINT in the middle
+# of a long game: saved as it stands).
 set -u
 
 case_name=$1
@@ -196,6 +197,19 @@ resume)
       && pass "saved on day $k, loaded and played on: the straight game's save ($straight)" \
       || fail "resumed from day $k: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/straight.sav" "$work/resumed$k.sav" | head -5)"
   done
+  ;;
+resume_ai)
+  # The same with the computer players: their planners, lists and marks go on from the
+  # save as they stood, so the resumed game orders what the straight game ordered.
+  run --days 60 --seed 7 --data game --save straight.sav
+  straight=$(cat "$work/out.txt")
+  grep -q '^[[:space:]]*planner=' "$work/straight.sav" && pass "the save holds the computer players' planners" \
+    || fail "no planner in the save"
+  run --days 20 --seed 7 --data game --save k20.sav
+  run --load k20.sav --days 40 --seed 7 --data game --save resumed.sav
+  [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight.sav" "$work/resumed.sav" \
+    && pass "saved on day 20 with the computer players, loaded and played on: the straight game's save ($straight)" \
+    || fail "resumed from day 20: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/straight.sav" "$work/resumed.sav" | head -5)"
   ;;
 stopped)
   (cd "$work" && exec "$zorv" --headless --days 36500 --seed 7 --data game --save stopped.sav >out.txt 2>err.txt) &
