@@ -1,10 +1,12 @@
 // The military AI unit: the hours of its driver, binding a unit, the stance, the force
 // lists with their reserve, and the unit events that keep the lists clean.
 #include "recordingidler.h"
+#include "../../common/memorysource.h"
 
 #include "../../common/tempfolder.h"
 #include "../gamestate/samplegame.h"
 
+#include "ai/aisave.h"
 #include "ai/aisubscriber.h"
 #include "aimilitary/aiunit.h"
 #include "commands/hierarchycommands.h"
@@ -280,3 +282,72 @@ TEST_F(AIUnitsGame, ARequestedUnitJoinsTheHQOnlyWhileTheAIUnitHasOne)
 	EXPECT_TRUE(agent.GetPendingUnitRequests().IsEmpty()) << "the tick empties the requests";
 }
 }  // namespace
+
+namespace
+{
+std::string PlannerText(const CAIUnit& agent)
+{
+	CAIPlannerState state;
+	agent.SaveState(state);
+	return WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("planner"), state); });
+}
+
+void ReadPlanner(const std::string& text, CAIPlannerState& state)
+{
+	CMemorySource source(text, false, "save.txt");
+	CReader& reader = source.Reader();
+	ASSERT_TRUE(reader.ReadNext());
+	reader.ReadObject(state);
+}
+}  // namespace
+
+// A planner saved and taken up by a fresh one: the same HQ, units, provinces and positions,
+// decimals to the bit, and the same text when saved again; what no longer exists is left
+// out, and a planner with neither its theatre nor its HQ is not taken up.
+TEST_F(AIUnitsGame, APlannerTakenUpFromItsSaveGoesOnAsItStood)
+{
+	CUnit& corps = AddUnit("ENG", "corps", 3);
+	CUnit& division = AddUnit("ENG", "division", 3, &corps);
+	AddSubUnits(division, "infantry_brigade", 2);
+	CUnit& second = AddUnit("ENG", "division", 3, &corps);
+	AddSubUnits(second, "infantry_brigade", 2);
+	CAIUnit& agent = Agent("ENG");
+	ASSERT_TRUE(agent.AttachUnit(&corps));
+	agent.SetFrontCoverage(1.0f / 3.0f);
+	agent.SetForceFullUpdate(false);
+	agent.SetHQTargetProvince(CProvince::FindById(2));
+	agent.GetThreatenedProvinces().AddTail(CProvince::FindById(3));
+	agent.GetFrontPositions().AddTail(new FrontPosition{CProvince::FindById(3), 50.0f / 3.0f, 2, 1, 1, 4});
+	agent.GetFleetIds().AddTail(CID(41, 999));
+	const std::string text = PlannerText(agent);
+
+	CAIPlannerState state;
+	ReadPlanner(text, state);
+	CAIUnit& restored = Agent("ENG");
+	ASSERT_TRUE(restored.RestoreState(state));
+	EXPECT_EQ(restored.GetUnit(), &corps);
+	EXPECT_EQ(corps.GetAIAgent(), &restored) << "the HQ is the new planner's";
+	EXPECT_EQ(Units(restored.GetDivisions()), Units(agent.GetDivisions()));
+	EXPECT_EQ(Units(restored.GetFrontDivisions()), Units(agent.GetFrontDivisions()));
+	EXPECT_EQ(restored.GetStoredFrontCoverage(), 1.0f / 3.0f) << "to the bit";
+	EXPECT_FALSE(restored.IsForceFullUpdate());
+	EXPECT_EQ(restored.GetHQTargetProvince(), CProvince::FindById(2));
+	ASSERT_EQ(restored.GetFrontPositions().GetSize(), 1);
+	const FrontPosition& position = *restored.GetFrontPositions().GetHeadData();
+	EXPECT_EQ(position.province, CProvince::FindById(3));
+	EXPECT_EQ(position.weight, 50.0f / 3.0f);
+	EXPECT_EQ(position.capacity, 4);
+	EXPECT_EQ(restored.GetFleetIds().GetSize(), 1);
+	EXPECT_EQ(PlannerText(restored), text);
+
+	// A division and a province that are gone, and a planner bound to nothing.
+	CAIPlannerState stale = state;
+	stale.Put("divisions", {division.GetId().GetType(), 999999});
+	stale.Put("threatened_provinces", {999999});
+	CAIUnit& partial = Agent("ENG");
+	ASSERT_TRUE(partial.RestoreState(stale));
+	EXPECT_TRUE(partial.GetDivisions().IsEmpty());
+	EXPECT_TRUE(partial.GetThreatenedProvinces().IsEmpty());
+	stale.Put("hq", {corps.GetId().GetType(), 999999});
+	EXPECT_FALSE(Agent("ENG").RestoreState(stale)) << "neither a theatre nor an HQ";
+}
