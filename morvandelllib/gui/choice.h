@@ -51,6 +51,10 @@ public:
 	virtual void SetSelected(bool selected) { m_Selected = selected ? 1 : 0; }
 	// List entries redraw their row here; a plain option has nothing to redraw.
 	virtual void Refresh() {}
+	// Entries that act when clicked (the right-click menu's) answer whether they were,
+	// and bring their row up to date once a frame in Update.
+	virtual bool WasClicked() const { return false; }
+	virtual void Update() {}
 
 private:
 	uint8_t m_Selected = 0;

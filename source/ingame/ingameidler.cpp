@@ -381,6 +381,8 @@ void CInGameIdler::Update()
 		m_pLineHierarchy->Update(army);
 	}
 	UpdateCamera();
+	// 24. The right-click menu's entries; a clicked one closes it.
+	UpdateRightClickMenu();
 
 	// 21. The frame's input is gone; 22. the frame is drawn.
 	m_InputEvents.RemoveAll();

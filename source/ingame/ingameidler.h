@@ -254,6 +254,15 @@ public:
 	CGuiObject* GetMultiUnitPanel() const { return m_pMultiUnitPanel; }
 	CGuiObject* GetDiploMessageIcons() const { return m_pDiploMessageIcons; }
 	CGuiObject* GetRightClickMenu() const { return m_pRightClickMenu; }
+	// The right-click menu's entries in its list box "options": for a gadget Shift and
+	// the right button were pressed over, a reload entry of the file the gadget was read
+	// from; for a right-clicked province the unit types the province offers to raise
+	// (none: no province offers any through the menu); with an entry, a close entry
+	// last. Under two rows the menu hides. Placed by the mouse, kept on the screen.
+	void BuildRightClickMenu();
+	bool IsRightClickMenuShown() const;
+	// Each frame every entry refreshes itself; a clicked one hides the menu.
+	void UpdateRightClickMenu();
 	CGuiObject* GetMinimapOverlay() const { return m_pMinimapOverlay; }
 	// Leaving the game, checked at the end of every frame: a local country that owns no
 	// province (rebels aside) sends the player to the observer screen (CBackEndIdler), the
@@ -344,6 +353,10 @@ private:
 	void ShowOverlayFrame();
 	// Centres the map on the local player's capital.
 	void CenterOnCapital();
+	// Moves the right-click menu to the mouse, to its left or above it where it would
+	// leave the screen.
+	void PlaceRightClickMenu();
+	void HideRightClickMenu();
 
 	CKyvGraphics* m_pGraphics;
 	CKyvApplication* m_pApplication;
@@ -380,6 +393,10 @@ private:
 	CGuiObject* m_pMultiUnitPanel = nullptr;
 	CGuiObject* m_pDiploMessageIcons = nullptr;
 	CGuiObject* m_pRightClickMenu = nullptr;
+	// What the right-click menu was opened for: a province, or the gadget whose file the
+	// menu offers to reload.
+	CProvince* m_pRightClickProvince = nullptr;
+	CGuiObject* m_pReloadTarget = nullptr;
 	CGuiObject* m_pViewBackground = nullptr;
 	CGuiObject* m_pMinimapBox = nullptr;
 	CGuiObject* m_pMinimapPicture = nullptr;

@@ -6,14 +6,20 @@
 #include "ingame/ingameidler.h"
 
 #include "defs/settings.h"
-#include "text/localisedtext.h"
-
+#include "dialogs/rightclickitems.h"
+#include "graphics/kyvgraphics.h"
+#include "gui/button.h"
 #include "gui/guiobject.h"
+#include "gui/guitype.h"
 #include "gui/icon.h"
 #include "gui/kyvgui.h"
+#include "gui/listbox.h"
 #include "gui/textbox.h"
 #include "gui/textobject.h"
 #include "gui/window.h"
+#include "text/localisedtext.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -39,6 +45,23 @@ CGuiObject* MakeIcon(CKyvGui& gui, const char* name, bool shown)
 	else
 		icon->Hide();
 	return icon;
+}
+
+// The list box "options" of the right-click menu (null when the window lacks it).
+CGuiListbox* GetMenuOptions(CGuiObject* menu)
+{
+	auto* window = dynamic_cast<TWindow*>(menu);
+	return window != nullptr ? dynamic_cast<CGuiListbox*>(window->GetGadget(CString("options"))) : nullptr;
+}
+
+// The width of an entry's text in its button's font (0 for a row without a button).
+int GetEntryTextWidth(CStandardlistboxItem* item)
+{
+	auto* entry = dynamic_cast<CRightClickItemBase*>(item);
+	auto* button = entry != nullptr ? dynamic_cast<CGuiButton*>(entry->GetButton()) : nullptr;
+	if (button == nullptr || button->GetTextObject() == nullptr)
+		return 0;
+	return button->GetTextObject()->MeasureText(button->GetText());
 }
 
 void Release(CGuiObject*& object)
@@ -67,6 +90,14 @@ void CInGameIdler::BuildInterface()
 	m_pMultiUnitPanel = MakeWindow(*gui, "multi_unitpanel", false);
 	m_pDiploMessageIcons = MakeWindow(*gui, "diplomessageicons_window", true);
 	m_pRightClickMenu = MakeWindow(*gui, "rightClickMenu", false);
+	// The menu's list of entries hangs in the window under its name "options".
+	auto* menu = dynamic_cast<TWindow*>(m_pRightClickMenu);
+	if (menu != nullptr && menu->GetGadget(CString("options")) == nullptr)
+		if (CGuiObject* options = gui->CreateListbox(CString("options")))
+		{
+			menu->AddGadget(CString("options"), options);
+			options->Hide();
+		}
 	m_pViewBackground = MakeIcon(*gui, "bg_main_menus", false);
 	m_pMinimapBox = MakeIcon(*gui, "minimap_bg", true);
 	m_pMinimapPicture = MakeIcon(*gui, "minimap_pic", true);
@@ -153,4 +184,104 @@ void CInGameIdler::ShowOverlayFrame()
 	// The overlay's frames count from 1: frame 1 is hour 0.
 	if (auto* overlay = dynamic_cast<CIcon*>(m_pMinimapOverlay))
 		overlay->SetId(m_OverlayFrame + 1);
+}
+
+void CInGameIdler::BuildRightClickMenu()
+{
+	CGuiListbox* options = GetMenuOptions(m_pRightClickMenu);
+	CKyvGui* gui = GetGui();
+	if (options == nullptr || gui == nullptr)
+		return;
+	// 1. The entries of the last menu go.
+	options->DeleteAllItems();
+	const CString spacer("empty_right_click_entry");
+	if (m_pReloadTarget != nullptr)
+	{
+		// 2. The file the gadget under the mouse was read from.
+		const CGuiType* type = m_pReloadTarget->GetType();
+		options->AddItem(new CStandardlistboxItem(gui, nullptr, spacer), false);
+		options->AddItem(new CRightClickReloadItem(this, type != nullptr ? type->GetFileName() : CString()), false);
+	}
+	else if (m_pRightClickProvince != nullptr)
+	{
+		// 3. A province of the player's own (owned and controlled) would offer the unit
+		// types it can raise, and more as a core; no province offers any through the
+		// menu, so the menu stays shut for provinces.
+		options->AddItem(new CStandardlistboxItem(gui, nullptr, spacer), false);
+	}
+	// 4. A lone spacer is no menu.
+	if (options->GetItemCount() < 2)
+	{
+		HideRightClickMenu();
+		return;
+	}
+	// 5. The close entry last; the list fits its rows and the widest text.
+	options->AddItem(new CRightClickCloseItem(this), false);
+	int width = 0;
+	int rowHeight = 0;
+	for (CStandardlistboxItem* item : options->GetItems())
+	{
+		width = std::max(width, GetEntryTextWidth(item));
+		if (rowHeight == 0)
+			rowHeight = item->GetSize().second;
+	}
+	const int rows = options->GetItemCount();
+	options->SetSize(width + 20, (rows + 1) * rowHeight + (rows == 3 ? 14 : 7));
+	m_pRightClickMenu->Show();
+	options->Relayout();
+	options->ShowAll();
+	if (auto* window = dynamic_cast<TWindow*>(m_pRightClickMenu))
+		window->BringToFront();
+}
+
+bool CInGameIdler::IsRightClickMenuShown() const
+{
+	return m_pRightClickMenu != nullptr && m_pRightClickMenu->IsShown();
+}
+
+void CInGameIdler::HideRightClickMenu()
+{
+	if (m_pRightClickMenu != nullptr)
+		m_pRightClickMenu->Hide();
+	if (CGuiListbox* options = GetMenuOptions(m_pRightClickMenu))
+		options->HideAll();
+}
+
+void CInGameIdler::PlaceRightClickMenu()
+{
+	auto* window = dynamic_cast<TWindow*>(m_pRightClickMenu);
+	CGuiListbox* options = GetMenuOptions(m_pRightClickMenu);
+	CMouse* mouse = GetMouse();
+	if (window == nullptr || options == nullptr || mouse == nullptr || m_pGraphics == nullptr)
+		return;
+	const SScreenPoint at = mouse->GetPosition();
+	const std::pair<int, int> screen = m_pGraphics->GetResolution();
+	int menuWidth = 0;
+	int rowHeight = 0;
+	if (!options->GetItems().IsEmpty())
+	{
+		const std::pair<int16_t, int16_t> first = options->GetItems().GetHeadData()->GetSize();
+		menuWidth = first.first;
+		rowHeight = first.second;
+	}
+	const int menuHeight = options->GetItemCount() * rowHeight;
+	const int x = screen.first < at.x + menuWidth ? at.x - menuWidth - 10 : at.x;
+	const int y = screen.second < at.y + menuHeight ? at.y - menuHeight - 10 : at.y;
+	window->SetPosition(x, y);
+}
+
+void CInGameIdler::UpdateRightClickMenu()
+{
+	CGuiListbox* options = GetMenuOptions(m_pRightClickMenu);
+	if (options == nullptr)
+		return;
+	// Every entry refreshes, then a clicked one closes the menu.
+	bool close = false;
+	for (CStandardlistboxItem* item : options->GetItems())
+	{
+		item->Update();
+		close = close || item->WasClicked();
+	}
+	if (close)
+		HideRightClickMenu();
 }

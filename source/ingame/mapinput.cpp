@@ -97,6 +97,19 @@ void CInGameIdler::ProcessInput()
 			ToggleFullScreen();
 		}
 	}
+	// The right button pressed with Shift held opens the menu of the gadget under the
+	// mouse, whose file it offers to reload.
+	for (const CInputEvent& event : m_InputEvents)
+	{
+		CMouse* mouse = GetMouse();
+		if (event.IsKeyEvent() || event.GetAction() != MOUSE_ACTION_PRESS || event.GetButton() != MOUSE_BUTTON_RIGHT ||
+		    keyboard == nullptr || !keyboard->IsShiftDown() || mouse == nullptr || !mouse->IsRightDown())
+			continue;
+		CGui* gui = GetCurrentGui();
+		m_pReloadTarget = gui != nullptr ? gui->GetHoverObject() : nullptr;
+		BuildRightClickMenu();
+		PlaceRightClickMenu();
+	}
 
 	// 3. The windows take theirs.
 	if (CGui* gui = GetCurrentGui())
@@ -216,12 +229,23 @@ bool CInGameIdler::HandleMapEvent(CInputEvent& event)
 	}
 	else if (action == MOUSE_ACTION_RELEASE && button == MOUSE_BUTTON_LEFT && m_Dragging)
 	{
+		HideRightClickMenu();
+		m_pRightClickProvince = nullptr;
 		return OnLeftRelease();
 	}
-	else if (action == MOUSE_ACTION_RELEASE && button == MOUSE_BUTTON_RIGHT && m_pHoveredProvince != nullptr)
+	else if (action == MOUSE_ACTION_RELEASE && button == MOUSE_BUTTON_RIGHT)
 	{
+		// With nothing selected the click opens the province's menu.
+		if (!m_Dragging && GetOpenUnitPanels().empty() && m_Selection.IsEmpty())
+		{
+			m_pRightClickProvince = m_pHoveredProvince;
+			m_pReloadTarget = nullptr;
+			BuildRightClickMenu();
+			PlaceRightClickMenu();
+		}
 		// The order: every selected object turns the province into its own.
-		m_Selection.SendRightClick(m_pHoveredProvince, shift);
+		if (m_pHoveredProvince != nullptr)
+			m_Selection.SendRightClick(m_pHoveredProvince, shift);
 	}
 	return true;
 }

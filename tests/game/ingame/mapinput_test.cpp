@@ -6,12 +6,18 @@
 #include "commands/deploycommands.h"
 #include "commands/theatrecommands.h"
 #include "commands/unitcommands.h"
+#include "defs/settings.h"
+#include "dialogs/rightclickitems.h"
 #include "country/country.h"
 #include "economy/deployment.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "graphics/graphicssettings.h"
 #include "graphics/kyvgraphics.h"
+#include "gui/button.h"
+#include "gui/guitype.h"
+#include "gui/listbox.h"
+#include "gui/window.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -19,7 +25,7 @@
 #include "markers/frontmanager.h"
 #include "markers/linehierarchy.h"
 #include "messages/alertmanager.h"
-#include "defs/settings.h"
+#include "text/localisedtext.h"
 #include "units/unit.h"
 
 #include "../../common/tempfolder.h"
@@ -437,6 +443,98 @@ TEST_F(MapInputWindows, EscapeWithNothingSelectedOpensTheGameMenuWhichPausesUnti
 	Fixture().RunFrames(1);
 	EXPECT_EQ(Screen().GetSelectionCount(), 0);
 	EXPECT_FALSE(Screen().IsGameMenuShown());
+}
+
+// Shift and the right button over a gadget open the menu that reloads the gadget's file;
+// its close entry shuts it at the next frame; a province offers nothing to raise, so a
+// right click on the map with nothing selected leaves the menu shut, and with a
+// selection it only gives the order.
+TEST_F(MapInputWindows, TheRightClickMenuOffersTheGadgetsFileAndCloses)
+{
+	auto* menu = dynamic_cast<TWindow*>(Screen().GetRightClickMenu());
+	ASSERT_NE(menu, nullptr);
+	auto* options = dynamic_cast<CGuiListbox*>(menu->GetGadget(CString("options")));
+	ASSERT_NE(options, nullptr);
+	const auto entries = [&] {
+		std::vector<CRightClickItemBase*> found;
+		for (CStandardlistboxItem* item : options->GetItems())
+			if (auto* entry = dynamic_cast<CRightClickItemBase*>(item))
+				found.push_back(entry);
+		return found;
+	};
+	const auto openOverGadget = [&](std::pair<int, int> at) {
+		Fixture().Mouse().MoveTo(at.first, at.second);
+		Fixture().RunFrames(2);
+		Fixture().Keyboard().m_Held = {VKEY_SHIFT};
+		Fixture().Button(MOUSE_ACTION_PRESS, MOUSE_BUTTON_RIGHT);
+		Fixture().RunFrames(1);
+		Fixture().Keyboard().m_Held.clear();
+		Fixture().Button(MOUSE_ACTION_RELEASE, MOUSE_BUTTON_RIGHT);
+	};
+
+	// Over the menu bar's first button, near the lower left corner.
+	const std::pair<int, int> gadgetPoint{16, PlayingScreen::CFixture::SCREEN_HEIGHT - 28};
+	// The hit test of a frame uses what the frame before drew.
+	Fixture().Mouse().MoveTo(gadgetPoint.first, gadgetPoint.second);
+	Fixture().RunFrames(2);
+	CGuiObject* const hovered = Fixture().Gui()->GetHoverObject();
+	ASSERT_NE(hovered, nullptr);
+	ASSERT_NE(hovered->GetType(), nullptr);
+	const CString file = hovered->GetType()->GetFileName();
+	ASSERT_FALSE(file.IsEmpty());
+	// Without Shift the right button over a gadget opens nothing.
+	Fixture().Click(gadgetPoint, MOUSE_BUTTON_RIGHT);
+	EXPECT_FALSE(Screen().IsRightClickMenuShown());
+
+	openOverGadget(gadgetPoint);
+	ASSERT_TRUE(Screen().IsRightClickMenuShown());
+	// The spacer, the reload entry and the close entry, the menu at the mouse above it
+	// (it would leave the screen below).
+	EXPECT_EQ(options->GetItemCount(), 3);
+	std::vector<CRightClickItemBase*> shown = entries();
+	ASSERT_EQ(shown.size(), 2u);
+	auto* reload = dynamic_cast<CRightClickReloadItem*>(shown[0]);
+	ASSERT_NE(reload, nullptr);
+	EXPECT_EQ(reload->GetFileName(), file);
+	ASSERT_NE(reload->GetButton(), nullptr);
+	EXPECT_EQ(reload->GetButton()->GetText(), CString("Reload: ") + file);
+	EXPECT_FALSE(reload->GetButton()->IsDisabled());
+	ASSERT_NE(dynamic_cast<CRightClickCloseItem*>(shown[1]), nullptr);
+	EXPECT_EQ(shown[1]->GetButton()->GetText(), CLocalisedText("CLOSE").Format(CSettings::GetTextSettings()));
+	EXPECT_EQ(Screen().GetRightClickMenu()->GetPosition().first, gadgetPoint.first);
+	EXPECT_LT(Screen().GetRightClickMenu()->GetPosition().second, gadgetPoint.second);
+
+	// The close entry clicked: the menu stays for the frame and goes at the next one.
+	Fixture().RunFrames(1);
+	ASSERT_TRUE(Screen().IsRightClickMenuShown());
+	shown[1]->Select();
+	Fixture().RunFrames(1);
+	EXPECT_FALSE(Screen().IsRightClickMenuShown());
+
+	// A province has nothing to offer: the open menu shuts and stays shut.
+	openOverGadget(gadgetPoint);
+	ASSERT_TRUE(Screen().IsRightClickMenuShown());
+	Fixture().Click(AtProvince(ARMOUR_PROVINCE), MOUSE_BUTTON_RIGHT);
+	EXPECT_FALSE(Screen().IsRightClickMenuShown());
+	EXPECT_EQ(options->GetItemCount(), 1);
+
+	// A left drag over the map shuts it too; with a selection the right click orders.
+	openOverGadget(gadgetPoint);
+	ASSERT_TRUE(Screen().IsRightClickMenuShown());
+	Fixture().Drag(AtProvince(ARMOUR_PROVINCE), AtProvince(CORPS_PROVINCE));
+	EXPECT_FALSE(Screen().IsRightClickMenuShown());
+	Fixture().Click(AtProvince(ARMOUR_PROVINCE));
+	ASSERT_EQ(Screen().GetSelectionCount(), 1);
+	Fixture().Click(AtProvince(CORPS_PROVINCE), MOUSE_BUTTON_RIGHT);
+	EXPECT_FALSE(Screen().IsRightClickMenuShown());
+	EXPECT_EQ(CountPosted(CMoveCommand::GetTypeId()), 1);
+
+	// A reload entry without a file is disabled and says so.
+	CRightClickReloadItem empty(&Screen(), CString());
+	empty.Update();
+	ASSERT_NE(empty.GetButton(), nullptr);
+	EXPECT_EQ(empty.GetButton()->GetText(), CString("Reload: "));
+	EXPECT_TRUE(empty.GetButton()->IsDisabled());
 }
 
 TEST_F(MapInput, AClickPlacesTheDeploymentWaitingForItsProvince)

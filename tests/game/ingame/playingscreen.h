@@ -56,6 +56,7 @@ public:
 	bool HasChanged() override { return m_Changed; }
 	void ClearChanged() override { m_Changed = false; }
 	int GetWheelDelta() override { return m_Wheel; }
+	bool IsRightDown() override { return m_RightDown; }
 	void MoveTo(int x, int y)
 	{
 		m_Position = SScreenPoint{x, y};
@@ -64,6 +65,7 @@ public:
 	SScreenPoint m_Position{512, 384};
 	bool m_Changed = false;
 	int m_Wheel = 0;
+	bool m_RightDown = false;
 };
 
 // A keyboard whose held keys the test sets.
@@ -168,6 +170,8 @@ public:
 	// A button's press or release where the mouse stands.
 	void Button(int action, int button)
 	{
+		if (button == MOUSE_BUTTON_RIGHT)
+			m_Mouse.m_RightDown = action == MOUSE_ACTION_PRESS;
 		CInputEvent event(&m_Mouse, action, button);
 		m_pScreen->HandleInput(event);
 	}
