@@ -379,8 +379,8 @@ std::unique_ptr<CMap> LoadGameMap(CKyvGraphics* graphics, bool withBuildings)
 	std::unique_ptr<CMap> map(CMap::Create(graphics));
 	if (!map->IsLoaded())
 		throw CFileException(__LINE__, __FILE__, map->GetLoadError());
-	// Nothing draws the map yet, so the load itself marks the caches current, as the
-	// renderer does once it has made its own.
+	// The load marks the map's caches current (a headless run makes no 3D map); the 3D
+	// map's own caches carry their sources' digest and are checked against it when read.
 	map->WriteTimeFile();
 	int ports = 0;
 	for (int id = 0; id < map->GetProvinceCount(); ++id)

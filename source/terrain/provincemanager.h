@@ -417,6 +417,10 @@ private:
 	int m_TerrainTypeCount = 0;
 	int m_TreeTypeCount = 0;
 	bool m_CachesComplete = true;
+	// While the quad records are built again: their offset textures are written anew too,
+	// whether or not the map's time file found the caches current (a record rebuilt for
+	// its sources' digest would otherwise keep the textures of the map before).
+	bool m_RebuildingQuads = false;
 
 	// Effects and textures (texture handler slots, -1 none).
 	int m_BordersEffect = 0;

@@ -930,6 +930,7 @@ bool CProvinceManager::WriteQuads()
 	std::vector<std::pair<int32_t, int32_t>> entries;
 	int32_t largest = 0;
 	bool ok = true;
+	m_RebuildingQuads = true;
 	for (int index = 0; index < static_cast<int>(m_Quads.size()); ++index)
 	{
 		SMapQuad& quad = *m_Quads[static_cast<size_t>(index)];
@@ -947,6 +948,7 @@ bool CProvinceManager::WriteQuads()
 		}
 		m_ScratchIndices.clear();
 	}
+	m_RebuildingQuads = false;
 	ok = WriteTerrainCache(quadPath, records) && ok;
 	// The compressed copy is the one read: the whole file, envelope and all.
 	if (ok)
@@ -997,7 +999,7 @@ void CProvinceManager::CreateQuadTexture(int quadIndex, const std::vector<SProvi
 	SMapQuad& quad = *m_Quads[static_cast<size_t>(quadIndex)];
 	SetQuadTextureRect(quad);
 	const CString path = GetQuadTexturePath(textureFolder, quadIndex);
-	if (!FileExists(path) || m_pMap->AreCachesOutOfDate())
+	if (!FileExists(path) || m_pMap->AreCachesOutOfDate() || m_RebuildingQuads)
 		if (!CreateTerrainOffsetTexture(path, quadIndex, records, count))
 			m_CachesComplete = false;
 	LoadQuadTexture(quadIndex);

@@ -218,13 +218,18 @@ TEST_F(TerrainWorld, DamagedCachesAreReportedAndBuiltAgain)
 	    {"another layout number",
 	     [&] { ASSERT_TRUE(map().WriteCacheFile(CString(Cache("quad_index.bin").c_str()), index, 7)); }},
 	};
+	// A rebuilt record writes its offset texture anew: a wrong one left there goes.
+	const std::string texture0 = ReadFileBytes(Cache("quad_textures/quad_texture_0.dds"));
 	for (const SCase& entry : cases)
 	{
+		fs::copy_file(Cache("quad_textures/quad_texture_1.dds"), Cache("quad_textures/quad_texture_0.dds"),
+		              fs::copy_options::overwrite_existing);
 		entry.damage();
 		Restart();
 		EXPECT_TRUE(m_Log->Contains("Error")) << entry.what;
 		EXPECT_TRUE(m_Log->Contains("REcreating quads")) << entry.what;
 		EXPECT_EQ(TerrainTest::MeshHash(Manager()), good) << entry.what;
+		EXPECT_EQ(ReadFileBytes(Cache("quad_textures/quad_texture_0.dds")), texture0) << entry.what;
 	}
 	// A corner list file of another map's province count is written again.
 	std::string adjacency;
@@ -235,6 +240,21 @@ TEST_F(TerrainWorld, DamagedCachesAreReportedAndBuiltAgain)
 	Restart();
 	EXPECT_TRUE(m_Log->Contains("corner lists for a map of"));
 	EXPECT_EQ(ReadInt32(payloadOf("border_adj.bin").data()), map().GetProvinceCount());
+
+	// A cache that cannot be written (a folder stands in the place of the quad file) is an
+	// Error; the map is not marked current for it, and the next start builds it again.
+	fs::remove(Cache("all_quads.bin.gz"));
+	fs::create_directories(Cache("all_quads.bin.gz") / "in-the-way");
+	Restart();
+	EXPECT_TRUE(m_Log->Contains("Quad file not created at: "));
+	EXPECT_TRUE(m_Log->Contains("the time file is left unwritten"));
+	EXPECT_FALSE(Manager().WereCachesComplete());
+	fs::remove_all(Cache("all_quads.bin.gz"));
+	Restart();
+	EXPECT_TRUE(m_Log->Contains("REcreating quads"));
+	EXPECT_FALSE(m_Log->Contains("Error"));
+	EXPECT_TRUE(fs::exists(Cache("time")));
+	EXPECT_EQ(TerrainTest::MeshHash(Manager()), good);
 }
 
 TEST_F(TerrainWorld, TheMapModesColourTheProvincesAndTheViewsTexturesHoldThem)
