@@ -537,3 +537,33 @@ TEST_F(TerrainWorld, TheMissionRulesColourTheViewersPatrolsRaidsAndAirMissions)
 	EXPECT_GT(reachable, 0);
 }
 } // namespace
+
+namespace
+{
+// A map folder without its terrain effect, water effect and first texture sheet: the
+// handlers give what they give, the world is still made whole and the frame goes on.
+TEST_F(TerrainWorld, AMissingEffectOrTextureLeavesTheWorldToBeMade)
+{
+	for (const char* file : {"gfx/FX/terrain_2_0.fx", "gfx/FX/water.fx", "map/terrain/texturesheet.tga"})
+		ASSERT_TRUE(fs::remove(m_Data / file)) << file;
+	Build();
+	EXPECT_TRUE(m_Log->Contains("Create meshes done"));
+	EXPECT_TRUE(m_Log->Contains("Writing timefile for map<"));
+	int land = 0;
+	for (int index = 0; index < Manager().GetQuadCount(); ++index)
+		land += Manager().GetQuad(index).landVertices.GetVertexCount() > 0 ? 1 : 0;
+	EXPECT_GT(land, 0);
+	CMapCamera camera(1024, 768, m_pGame->GetMap().GetWidth(), m_pGame->GetMap().GetHeight());
+	CCameraView view(1024, 768);
+	camera.SetZoom(90.0f);
+	camera.SetPosition(96.0f, 48.0f);
+	view.CopyCamera(camera);
+	view.UpdateFrustum();
+	m_pMap->Update(camera, view);
+	CDevice* device = m_Graphics.Get()->GetDevice();
+	device->BeginScene();
+	m_pMap->DrawTerrain(camera, view);
+	device->EndScene();
+	EXPECT_FALSE(Manager().GetVisibleQuads().empty());
+}
+} // namespace
