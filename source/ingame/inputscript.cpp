@@ -75,6 +75,38 @@ void PushKey(SDL_Keycode key)
 	SDL_PushEvent(&event);
 }
 
+// The modifier keys a script holds down and lets go ("hold SHIFT" ... "release SHIFT").
+constexpr SKeyName MODIFIER_NAMES[] = {{"SHIFT", SDLK_LSHIFT}, {"CTRL", SDLK_LCTRL}, {"ALT", SDLK_LALT}};
+
+SDL_Keymod GetModifierFlag(SDL_Keycode key)
+{
+	return key == SDLK_LSHIFT ? KMOD_LSHIFT : key == SDLK_LCTRL ? KMOD_LCTRL : key == SDLK_LALT ? KMOD_LALT : KMOD_NONE;
+}
+
+SDL_Keycode FindModifier(const std::string& name)
+{
+	for (const SKeyName& modifier : MODIFIER_NAMES)
+		if (name == modifier.m_Name)
+			return modifier.m_Key;
+	return SDLK_UNKNOWN;
+}
+
+// One half of a key stroke: the key goes down, or comes up. The keyboard asks SDL which
+// modifiers are held, so the script sets SDL's state of them too.
+void PushKeyHalf(SDL_Keycode key, bool down)
+{
+	const int flag = GetModifierFlag(key);
+	const int held = SDL_GetModState();
+	SDL_SetModState(static_cast<SDL_Keymod>(down ? held | flag : held & ~flag));
+	SDL_Event event;
+	std::memset(&event, 0, sizeof(event));
+	event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+	event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+	event.key.keysym.sym = key;
+	event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+	SDL_PushEvent(&event);
+}
+
 void PushText(const std::string& text)
 {
 	// One event a character, as a keyboard types them.
@@ -171,6 +203,18 @@ bool CInputScript::Parse(const CString& text, CString& error)
 			if (!(words >> name) || (name.size() > 1 && name != "SPACE" && FindKey(name.c_str()) == SDLK_UNKNOWN))
 			{
 				error = LineError(number, "unknown key '" + name + "'");
+				return false;
+			}
+			step.m_Target = name.c_str();
+			m_Steps.push_back(step);
+			continue;
+		}
+		else if (kind == "hold" || kind == "release")
+		{
+			std::string name;
+			if (!(words >> name) || FindModifier(name) == SDLK_UNKNOWN)
+			{
+				error = LineError(number, kind + " takes SHIFT, CTRL or ALT, not '" + name + "'");
 				return false;
 			}
 			step.m_Target = name.c_str();
@@ -332,6 +376,8 @@ int CInputScript::RunSteps(CGui* gui, SDL_Window* window, CString& error)
 			m_Deferred.push_back({{SAction::RELEASE, x2, y2, SDL_BUTTON_LEFT, 1}});
 			return 1;
 		}
+		else if (kind == "hold" || kind == "release")
+			PushKeyHalf(FindModifier(step.m_Target.GetStdString()), kind == "hold");
 		else if (kind == "key")
 		{
 			const CString& name = step.m_Target;

@@ -7,11 +7,12 @@ TEST(InputScript, StepsAreReadOneALineAndBadLinesNameTheirLine)
 	CInputScript script;
 	CString error;
 	ASSERT_TRUE(script.Parse("# a comment\n\nmove 10 20\nclick mainmenu_panel/mainmenu_single\nrclick 5 6\n"
-	                         "drag 1 2 30 40\nkey ESCAPE\nkey +\ntext \"Hello there\"\nframes 3\nwheel -2\n",
+	                         "drag 1 2 30 40\nkey ESCAPE\nkey +\ntext \"Hello there\"\nframes 3\nwheel -2\nhold SHIFT\n"
+	                         "release SHIFT\n",
 	                         error))
 	    << error.GetStdString();
 	const auto& steps = script.GetSteps();
-	ASSERT_EQ(steps.size(), 9u);
+	ASSERT_EQ(steps.size(), 11u);
 	EXPECT_EQ(steps[0].m_Line, 3);
 	EXPECT_EQ(steps[0].m_Numbers, (std::vector<int>{10, 20}));
 	EXPECT_EQ(steps[1].m_Target, CString("mainmenu_panel/mainmenu_single"));
@@ -21,6 +22,8 @@ TEST(InputScript, StepsAreReadOneALineAndBadLinesNameTheirLine)
 	EXPECT_EQ(steps[6].m_Target, CString("Hello there"));
 	EXPECT_EQ(steps[7].m_Numbers, std::vector<int>{3});
 	EXPECT_EQ(steps[8].m_Numbers, std::vector<int>{-2});
+	EXPECT_EQ(steps[9].m_Kind, CString("hold"));
+	EXPECT_EQ(steps[10].m_Target, CString("SHIFT"));
 
 	struct SCase
 	{
@@ -34,6 +37,8 @@ TEST(InputScript, StepsAreReadOneALineAndBadLinesNameTheirLine)
 	    {"text hello\n", "line 1: text takes a quoted text"},
 	    {"\n\nframes 0\n", "line 3: frames takes a number above 0"},
 	    {"drag 1 2 3 -4\n", "line 1: drag takes 4 whole numbers"},
+	    {"hold ESCAPE\n", "line 1: hold takes SHIFT, CTRL or ALT, not 'ESCAPE'"},
+	    {"frames 1\nrelease\n", "line 2: release takes SHIFT, CTRL or ALT, not ''"},
 	    {"wheel 0\n", "line 1: wheel takes a whole number of notches, not 0 (above 0: away from the player)"},
 	};
 	for (const SCase& c : cases)
