@@ -295,6 +295,12 @@ TEST_F(TerrainView, ADeviceResetRefillsTheColoursOnTheFifthUpdateAndRebuildsLabe
 	Frame(static_cast<float>(centre.x), static_cast<float>(centre.y), 50.0f);
 	const int labels = manager.GetUsedLabelSlotCount();
 	ASSERT_GT(labels, 0);
+	// Every shown label of the quads in view holds a slot, and no other.
+	int shown = 0;
+	for (int index : manager.GetVisibleQuads())
+		for (const auto& label : manager.GetQuad(index).labels)
+			shown += label->shown && !label->text.IsEmpty() ? 1 : 0;
+	EXPECT_EQ(labels, shown);
 	for (int slot = 0; slot < CProvinceManager::LABEL_SLOT_COUNT; ++slot)
 	{
 		if (manager.GetLabelSlot(slot).used)
