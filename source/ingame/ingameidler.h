@@ -36,6 +36,7 @@ class CBackEndIdler;
 class CFrontManager;
 class CGraphicalMap;
 class CLineHierarchy;
+class CMessageSettingWindow;
 class CKyvGraphics;
 class CKyvGui;
 class CKyvApplication;
@@ -273,6 +274,12 @@ public:
 	bool IsLostRequested() const { return m_LostRequested; }
 	bool HasLeftGame() const { return m_LeftGame; }
 	CBackEndIdler* GetObserverScreen() const { return m_pObserverScreen.get(); }
+
+	// The setting window of one message type, opened at a screen point (its top 150
+	// pixels above it, kept on the screen) and handed to the updateables, which keep it
+	// until its OK or Cancel; null without the window type.
+	CMessageSettingWindow* OpenMessageSettingWindow(int messageType, int x, int y);
+	static constexpr int MESSAGE_SETTING_RAISE = 150;
 
 	// The map's line drawers, made on entering: the fronts of the selected units' plans,
 	// drawn after the map every frame, and the chain of command of the selected army,

@@ -9,6 +9,7 @@
 #include "dialogs/rightclickitems.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/button.h"
+#include "messages/messagesettingwindow.h"
 #include "gui/guiobject.h"
 #include "gui/guitype.h"
 #include "gui/icon.h"
@@ -20,6 +21,7 @@
 #include "text/localisedtext.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -130,6 +132,26 @@ CString LocalisedText(const char* key)
 	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 } // namespace
+
+CMessageSettingWindow* CInGameIdler::OpenMessageSettingWindow(int messageType, int x, int y)
+{
+	auto window = std::make_unique<CMessageSettingWindow>(this, CString(CMessageSettingWindow::WINDOW_TYPE), messageType);
+	auto* frame = dynamic_cast<TWindow*>(window->GetWindow());
+	if (frame == nullptr)
+		return nullptr;
+	int left = x;
+	int top = y - MESSAGE_SETTING_RAISE;
+	if (m_pGraphics != nullptr)
+	{
+		const std::pair<int16_t, int16_t> size = frame->GetSize();
+		left = std::min(left, m_pGraphics->GetResolution().first - size.first);
+		top = std::min(top, m_pGraphics->GetResolution().second - size.second);
+	}
+	window->SetPosition(std::max(left, 0), std::max(top, 0));
+	CMessageSettingWindow* made = window.release();
+	AddUpdateable(made);
+	return made;
+}
 
 void CInGameIdler::UpdatePauseTexts()
 {

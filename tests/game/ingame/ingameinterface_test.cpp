@@ -11,6 +11,7 @@
 #include "gui/window.h"
 #include "objects/object2d.h"
 #include "text/textdatabase.h"
+#include "messages/messagesettingwindow.h"
 
 #include "../../common/tempfolder.h"
 
@@ -149,4 +150,30 @@ TEST_F(InGameInterface, ThePauseLabelShowsWhileTimeIsFrozenAndANetworkGameNamesW
 	EXPECT_FALSE(label->IsShown());
 	EXPECT_FALSE(box->IsShown());
 	Screen().SetMultiplayer(false);
+}
+
+TEST_F(InGameInterface, AMessageSettingWindowOpensOnTheScreenAndGoesWithItsOk)
+{
+	CMessageSettingWindow* setting = Screen().OpenMessageSettingWindow(3, 900, 700);
+	ASSERT_NE(setting, nullptr);
+	EXPECT_EQ(setting->GetMessageType(), 3);
+	EXPECT_TRUE(setting->IsVisible());
+	auto* window = dynamic_cast<TWindow*>(setting->GetWindow());
+	ASSERT_NE(window, nullptr);
+	// 150 pixels up, and moved left and up so that it ends at the screen's edges.
+	const std::pair<int16_t, int16_t> size = window->GetSize();
+	ASSERT_GT(size.first, 124);
+	ASSERT_GT(size.second, 218);  // both edges are passed
+	EXPECT_EQ(setting->GetWindow()->GetPosition(),
+	          std::make_pair(static_cast<int16_t>(1024 - size.first), static_cast<int16_t>(768 - size.second)));
+	CGuiObject* object = setting->GetWindow();
+	m_pFixture->RunFrames(1);
+	EXPECT_TRUE(m_pFixture->Gui()->Contains(object));
+	setting->Finish();
+	m_pFixture->RunFrames(1);
+	EXPECT_FALSE(m_pFixture->Gui()->Contains(object));
+	// Near the top left it stays on the screen.
+	CMessageSettingWindow* corner = Screen().OpenMessageSettingWindow(3, 10, 20);
+	ASSERT_NE(corner, nullptr);
+	EXPECT_EQ(corner->GetWindow()->GetPosition(), std::make_pair(int16_t{10}, int16_t{0}));
 }
