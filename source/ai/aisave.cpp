@@ -283,6 +283,8 @@ void CComputerPlayersState::Write(CWriter& writer) const
 		writer.WriteString(Key("seed"), CString(std::to_string(m_Seed).c_str()));
 		writer.WriteString(Key("draws"), CString(std::to_string(m_Draws).c_str()));
 	}
+	if (!m_IdCounter.IsNull())
+		writer.WriteId(Key("id_counter"), m_IdCounter);
 	for (const std::unique_ptr<CKyvAIState>& country : m_Countries)
 		writer.WriteKeyedObject(Key("country"), *country);
 }
@@ -304,6 +306,8 @@ void CComputerPlayersState::ReadToken(CReader& reader, int key)
 		if (reader.ReadString(text) && ParseCount(text, draws))
 			m_Draws = draws;
 	}
+	else if (reader.IsKey(key, "id_counter"))
+		reader.ReadId(m_IdCounter);
 	else if (reader.IsKey(key, "country"))
 	{
 		auto state = std::make_unique<CKyvAIState>();

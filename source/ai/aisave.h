@@ -9,6 +9,7 @@
 //
 //     computer_players = {
 //         seed = "7"  draws = "1234"              the computer players' own generator
+//         id_counter = { id = 96 type = 4713 }    the saving machine's id counter
 //         country = {
 //             tag = "GER"  first_pass = yes  hierarchy_pending = no  leaders_assigned = yes
 //             stances_settled = yes  counts_filled = yes  replan = no
@@ -37,6 +38,7 @@
 // left out).
 
 #include "core/string.h"
+#include "core/id.h"
 #include "country/countrytag.h"
 #include "files/persistent.h"
 
@@ -130,6 +132,7 @@ public:
 		m_HasRandom = false;
 		m_Seed = 0;
 		m_Draws = 0;
+		m_IdCounter = CID();
 		m_Countries.clear();
 	}
 	// The state of the country's computer player, taken out of the list; null when the
@@ -139,5 +142,7 @@ public:
 	bool m_HasRandom = false;
 	int m_Seed = 0;
 	uint64_t m_Draws = 0;
+	// The id counter of the machine that saved (null for none).
+	CID m_IdCounter;
 	std::vector<std::unique_ptr<CKyvAIState>> m_Countries;
 };

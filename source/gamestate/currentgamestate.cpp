@@ -358,6 +358,16 @@ void CGameState::Write(CWriter& writer) const
 	players.m_HasRandom = true;
 	players.m_Seed = m_AIRandom.GetSeed();
 	players.m_Draws = m_AIRandom.GetDrawCount();
+	// This machine's id counter: the "id" above is the highest id of a living object, and
+	// an id taken by an object that is gone since (a script's) would be given again.
+	// Written only where it runs ahead of that id.
+	if (IsIdRegistryInitialised())
+	{
+		const CID counter(CID::RUN_TIME_TYPE_BASE + GetIdRegistryMachine(), GetIdCounter());
+		const size_t machine = static_cast<size_t>(GetIdRegistryMachine());
+		if (machine < maxima.size() && counter.id > maxima[machine].id)
+			players.m_IdCounter = counter;
+	}
 	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
 	{
 		auto state = std::make_unique<CKyvAIState>();
@@ -501,6 +511,11 @@ void CGameState::ReadToken(CReader& reader, int key)
 		m_SavedComputerPlayers.Clear();
 		reader.ReadObject(m_SavedComputerPlayers);
 		RestoreAIRandom();
+		// The counter only goes up, and only this machine's.
+		const CID& counter = m_SavedComputerPlayers.m_IdCounter;
+		if (IsIdRegistryInitialised() && counter.type == CID::RUN_TIME_TYPE_BASE + GetIdRegistryMachine() &&
+		    counter.id > GetIdCounter())
+			RestoreIdCounter(counter);
 	}
 	else if (key == KW_id)
 	{

@@ -200,16 +200,19 @@ resume)
   ;;
 resume_ai)
   # The same with the computer players: their planners, lists and marks go on from the
-  # save as they stood, so the resumed game orders what the straight game ordered.
-  run --days 60 --seed 7 --data game --save straight.sav
-  straight=$(cat "$work/out.txt")
-  grep -q '^[[:space:]]*planner=' "$work/straight.sav" && pass "the save holds the computer players' planners" \
-    || fail "no planner in the save"
+  # save as they stood, so the resumed game orders what the straight game ordered (to day
+  # 120 a script's object has taken an id and let it go: the counter goes on past it).
   run --days 20 --seed 7 --data game --save k20.sav
-  run --load k20.sav --days 40 --seed 7 --data game --save resumed.sav
-  [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight.sav" "$work/resumed.sav" \
-    && pass "saved on day 20 with the computer players, loaded and played on: the straight game's save ($straight)" \
-    || fail "resumed from day 20: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/straight.sav" "$work/resumed.sav" | head -5)"
+  for n in 60 120; do
+    run --days $n --seed 7 --data game --save straight$n.sav
+    straight=$(cat "$work/out.txt")
+    grep -q '^[[:space:]]*planner=' "$work/straight$n.sav" && pass "the save holds the computer players' planners" \
+      || fail "no planner in the save"
+    run --load k20.sav --days $((n - 20)) --seed 7 --data game --save resumed$n.sav
+    [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight$n.sav" "$work/resumed$n.sav" \
+      && pass "saved on day 20 with the computer players, loaded and played to day $n: the straight game's save ($straight)" \
+      || fail "resumed from day 20 to day $n: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/straight$n.sav" "$work/resumed$n.sav" | head -5)"
+  done
   ;;
 stopped)
   (cd "$work" && exec "$zorv" --headless --days 36500 --seed 7 --data game --save stopped.sav >out.txt 2>err.txt) &
