@@ -566,4 +566,30 @@ TEST_F(TerrainWorld, AMissingEffectOrTextureLeavesTheWorldToBeMade)
 	device->EndScene();
 	EXPECT_FALSE(Manager().GetVisibleQuads().empty());
 }
+
+// A land province whose box is empty (no pixels on the map) gets a record without a map
+// object, and every record stays at its id: the ones after it keep their own templates.
+TEST_F(TerrainWorld, ALandProvinceWithoutPixelsKeepsItsPlaceAndTheOthersTheirIds)
+{
+	CMap& map = m_pGame->GetMap();
+	const int count = map.GetProvinceCount();
+	int empty = 0;
+	for (int id = 2; id + 1 < count && empty == 0; ++id)
+		if (CProvinceTemplate* provinceTemplate = map.FindTemplate(id); provinceTemplate && provinceTemplate->IsLand())
+			empty = id;
+	ASSERT_GT(empty, 0);
+	int x = 0, y = 0, width = 0, height = 0;
+	map.FindTemplate(empty)->GetBoundingBox(x, y, width, height);
+	map.FindTemplate(empty)->SetBoundingBox(x, y, 0, 0);
+	Build();
+	ASSERT_EQ(static_cast<int>(Manager().GetProvinceGraphics().size()), count);
+	for (int id = 1; id < count; ++id)
+	{
+		const CProvinceGraphics* record = Manager().GetProvinceObject(id);
+		ASSERT_NE(record, nullptr) << id;
+		EXPECT_EQ(record->GetTemplate(), map.FindTemplate(id)) << id;
+		if (map.FindTemplate(id))
+			EXPECT_EQ(record->GetMapObject() == nullptr, id == empty) << id;
+	}
+}
 } // namespace
