@@ -23,7 +23,11 @@ CMapCamera::CMapCamera(int screenWidth, int screenHeight, int mapWidth, int mapH
 	SetUpVector(CVector3{0.0f, 0.0f, 1.0f});
 	UpdateTilt();
 	m_RightBound = static_cast<float>(mapWidth);
-	m_TopBound = static_cast<float>(mapHeight - 80);
+	// The view centre stays 80 map pixels short of the top, which the tilted view still
+	// overlooks; on a map lower than twice that the bound is the map's middle instead, so
+	// that it never falls below the bottom bound and the camera centred at the farthest
+	// zoom can still scroll north.
+	m_TopBound = std::max(static_cast<float>(mapHeight - 80), static_cast<float>(mapHeight) / 2.0f);
 	m_MapHeight = mapHeight;
 	m_EdgeRight = screenWidth;
 	m_EdgeBottom = screenHeight;

@@ -109,6 +109,26 @@ TEST_F(MapCamera, ScrollingEastWrapsAndNorthAndSouthStopAtTheBounds)
 	EXPECT_FLOAT_EQ(camera.GetPosition().second, 5.0f);
 }
 
+TEST_F(MapCamera, OnAMapLowerThanTheMarginsTheTopBoundIsTheMiddle)
+{
+	// 96 rows less 80 would put the top bound at 16: north of the map's middle, where the
+	// farthest zoom centres the camera, Up would never scroll.
+	CMapCamera camera(SCREEN_WIDTH, SCREEN_HEIGHT, MAP_WIDTH, 96);
+	camera.CenterOn(20.0f, 40.0f);
+	EXPECT_NEAR(camera.GetPosition().second, 48.0f, 0.5f);
+	camera.SetZoom(40.0f);  // d = 10
+	camera.SetPosition(20.0f, 30.0f);
+	m_Keys.m_Held = {VKEY_UP};
+	Frame(camera);
+	EXPECT_FLOAT_EQ(camera.GetPosition().second, 40.0f);
+	Frame(camera);  // 50 would pass the middle
+	EXPECT_FLOAT_EQ(camera.GetPosition().second, 40.0f);
+	m_Keys.m_Held = {VKEY_DOWN};
+	for (int i = 0; i < 5; ++i)
+		Frame(camera);
+	EXPECT_FLOAT_EQ(camera.GetPosition().second, 10.0f);
+}
+
 TEST_F(MapCamera, TheWheelZoomsWithinTheLimitsUnlessLocked)
 {
 	CMapCamera camera(SCREEN_WIDTH, SCREEN_HEIGHT, MAP_WIDTH, TALL_MAP_HEIGHT);
