@@ -163,6 +163,9 @@ public:
 	bool OnNewMonth() override { return true; }
 	bool OnNewYear() override { return true; }
 	bool IsGameRunning() const override { return true; }
+	// The players are all in once the in-game lobby has finished; without a lobby (a
+	// game started from the front end has none) nobody is waited for.
+	bool IsLobbyReady() const override { return true; }
 	void StartGameTime() override
 	{
 		m_GameTimeFrozen = false;

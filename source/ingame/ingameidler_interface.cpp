@@ -278,15 +278,17 @@ void CInGameIdler::PlaceRightClickMenu()
 		return;
 	const SScreenPoint at = mouse->GetPosition();
 	const std::pair<int, int> screen = m_pGraphics->GetResolution();
-	int menuWidth = 0;
-	int rowHeight = 0;
+	// The menu takes the room of its window (its background), or of its rows where they
+	// run past it.
+	const std::pair<int16_t, int16_t> size = window->GetSize();
+	int menuWidth = size.first;
+	int menuHeight = size.second;
 	if (!options->GetItems().IsEmpty())
 	{
 		const std::pair<int16_t, int16_t> first = options->GetItems().GetHeadData()->GetSize();
-		menuWidth = first.first;
-		rowHeight = first.second;
+		menuWidth = std::max<int>(menuWidth, first.first);
+		menuHeight = std::max(menuHeight, options->GetItemCount() * first.second);
 	}
-	const int menuHeight = options->GetItemCount() * rowHeight;
 	const int x = screen.first < at.x + menuWidth ? at.x - menuWidth - 10 : at.x;
 	const int y = screen.second < at.y + menuHeight ? at.y - menuHeight - 10 : at.y;
 	window->SetPosition(x, y);

@@ -4,6 +4,7 @@
 #include "playingscreen.h"
 
 #include "commands/deploycommands.h"
+#include "commands/playercommands.h"
 #include "commands/theatrecommands.h"
 #include "commands/unitcommands.h"
 #include "defs/settings.h"
@@ -436,6 +437,9 @@ TEST_F(MapInputWindows, EscapeWithNothingSelectedOpensTheGameMenuWhichPausesUnti
 	EXPECT_FALSE(Screen().IsGameMenuShown());
 	EXPECT_TRUE(Screen().IsGameTimeFrozen());
 
+	// A game alone pauses itself and asks nobody.
+	EXPECT_EQ(CountPosted(CPauseGame::GetTypeId()), 0);
+
 	// With a selection Escape only clears it.
 	Fixture().Click(AtProvince(ARMOUR_PROVINCE));
 	ASSERT_EQ(Screen().GetSelectionCount(), 1);
@@ -443,6 +447,19 @@ TEST_F(MapInputWindows, EscapeWithNothingSelectedOpensTheGameMenuWhichPausesUnti
 	Fixture().RunFrames(1);
 	EXPECT_EQ(Screen().GetSelectionCount(), 0);
 	EXPECT_FALSE(Screen().IsGameMenuShown());
+}
+
+// In a network game without an in-game lobby nobody is waited for: the Pause key asks
+// every machine through a command, and space asks nothing.
+TEST_F(MapInputWindows, TheNetworkGamesPauseKeyAsksThroughACommand)
+{
+	Screen().SetMultiplayer(true);
+	Fixture().Key(VKEY_PAUSE);
+	Fixture().RunFrames(1);
+	EXPECT_EQ(CountPosted(CPauseGame::GetTypeId()), 1);
+	Fixture().Key(VKEY_SPACE);
+	Fixture().RunFrames(1);
+	EXPECT_EQ(CountPosted(CPauseGame::GetTypeId()), 1);
 }
 
 // Shift and the right button over a gadget open the menu that reloads the gadget's file;
@@ -503,6 +520,8 @@ TEST_F(MapInputWindows, TheRightClickMenuOffersTheGadgetsFileAndCloses)
 	EXPECT_EQ(shown[1]->GetButton()->GetText(), CLocalisedText("CLOSE").Format(CSettings::GetTextSettings()));
 	EXPECT_EQ(Screen().GetRightClickMenu()->GetPosition().first, gadgetPoint.first);
 	EXPECT_LT(Screen().GetRightClickMenu()->GetPosition().second, gadgetPoint.second);
+	// The whole window, its background taller than its rows, ends 10 pixels above the mouse.
+	EXPECT_EQ(Screen().GetRightClickMenu()->GetPosition().second + menu->GetSize().second, gadgetPoint.second - 10);
 
 	// The close entry clicked: the menu stays for the frame and goes at the next one.
 	Fixture().RunFrames(1);
