@@ -78,6 +78,7 @@ void ReportError(const CString& message)
 {
 	std::fprintf(stderr, "zorv: %s\n", message.GetCharPtr());
 }
+} // namespace
 
 // An absolute form of a path given on the command line, so that it still names the same
 // file after the run has changed into the data folder.
@@ -111,6 +112,9 @@ bool CanWriteSave(const CString& path, CString& reason)
 	return true;
 }
 
+namespace
+{
+
 // The whole game state as a save file, in text.
 void WriteSave(const CCurrentGameState& state, CBlob& bytes)
 {
@@ -136,6 +140,13 @@ bool WriteFile(const CString& path, const CBlob& bytes)
 	return true;
 }
 } // namespace
+
+bool SaveGameTo(const CCurrentGameState& state, const CString& path)
+{
+	CBlob save;
+	WriteSave(state, save);
+	return WriteFile(path, save);
+}
 
 CBlob SharedPartOfSave(const CBlob& save)
 {

@@ -70,6 +70,17 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 
 class CBlob;
 class CCountry;
+class CCurrentGameState;
+
+// An absolute form of a path given on the command line, so that it still names the same
+// file after the run has changed into the data folder.
+CString MakeAbsolute(const CString& path);
+// Whether a save can be written at path, the reason in reason when not: tried before a
+// run, so that a bad path is refused before the days are played.
+bool CanWriteSave(const CString& path, CString& reason);
+// Writes the whole game as a text save at path, as the headless run writes it (beside
+// the target, then renamed over it). False, with errno telling why, when it cannot.
+bool SaveGameTo(const CCurrentGameState& state, const CString& path);
 
 // What every machine of a game over the network shares of a text save: the save
 // without the lines that concern only this machine's player, its top-level "player="

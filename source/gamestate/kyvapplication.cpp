@@ -495,6 +495,10 @@ void CKyvApplication::IncrementDataChecksum()
 void PrepareNewGame(bool clearControllers)
 {
 	CCurrentGameState* state = GetCurrentGameState();
+	// The reset stamps the provinces with the current date (their last convoy attack): a
+	// new game starts from the null date whatever game or menu came before, so that it is
+	// the same game in a fresh program and after another one.
+	state->SetCurrentDate(CKyvDate());
 	state->Reset();
 	if (clearControllers)
 		state->ClearControllers();

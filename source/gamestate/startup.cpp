@@ -199,6 +199,7 @@ int RunApplication(CSystemInterface& system, CSettings& settings, double startTi
 				application.reset();
 				return 1;
 			}
+			screen->SetRunDays(options.m_Days);
 		}
 		// The scripted input, played before and between the frames.
 		CInputScript script;
@@ -236,6 +237,16 @@ int RunApplication(CSystemInterface& system, CSettings& settings, double startTi
 		}
 		if (!screenshotFile.IsEmpty() && !application->GetGraphics()->SaveScreenshot(screenshotFile))
 			exitCode = 1;
+		if (!options.m_SavePath.IsEmpty())
+		{
+			const CCurrentGameState* state = CCurrentGameState::GetInstance();
+			if (state == nullptr || !SaveGameTo(*state, options.m_SavePath))
+			{
+				std::fprintf(stderr, "zorv: could not write the save '%s'%s\n", options.m_SavePath.GetCharPtr(),
+				             state == nullptr ? ": no game" : "");
+				exitCode = 1;
+			}
+		}
 		if (!options.m_DumpTag.IsEmpty())
 		{
 			CCountry* country = CCountryDataBase::GetInstance().FindTag(options.m_DumpTag).GetCountry();
@@ -350,7 +361,7 @@ bool ReadWindowedOptions(int argc, char** argv, SWindowedOptions& options, CStri
 		}
 		if (option != "-frames" && option != "--renderer" && option != "--screenshot" && option != "--play" &&
 		    option != "--load" && option != "--frame-time" && option != "--seed" && option != "--input-script" &&
-		    option != "--dump-country")
+		    option != "--dump-country" && option != "--days" && option != "--save")
 		{
 			error = CString("unknown option '") + option.c_str() + "'";
 			return false;
@@ -383,6 +394,17 @@ bool ReadWindowedOptions(int argc, char** argv, SWindowedOptions& options, CStri
 			options.m_Load = value.c_str();
 		else if (option == "--input-script")
 			options.m_InputScript = value.c_str();
+		else if (option == "--save")
+			options.m_SavePath = value.c_str();
+		else if (option == "--days")
+		{
+			if (value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
+			{
+				error = CString("bad day count '") + value.c_str() + "': give a whole number of days from 0 to 999999";
+				return false;
+			}
+			options.m_Days = std::stoi(value);
+		}
 		else if (option == "--dump-country")
 		{
 			if (value.size() != 3)
@@ -417,6 +439,20 @@ bool ReadWindowedOptions(int argc, char** argv, SWindowedOptions& options, CStri
 	{
 		error = "--load needs --play TAG";
 		return false;
+	}
+	if ((options.m_Days >= 0 || !options.m_SavePath.IsEmpty()) && options.m_Play.IsEmpty())
+	{
+		error = options.m_Days >= 0 ? "--days needs --play TAG" : "--save needs --play TAG";
+		return false;
+	}
+	if (!options.m_SavePath.IsEmpty())
+	{
+		CString reason;
+		if (!CanWriteSave(options.m_SavePath, reason))
+		{
+			error = "cannot write the save '" + options.m_SavePath + "': " + reason;
+			return false;
+		}
 	}
 	return true;
 }

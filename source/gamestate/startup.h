@@ -51,8 +51,10 @@ bool CheckWindowedOptions(int argc, char** argv, CString& error);
 // The options of the windowed program: "-frames N", "--screenshot FILE", "--play TAG"
 // (a game of that country straight away, without the main menu; "-" the first playable
 // one) with "--load FILE" (the save instead of a new game), "--frame-time S" (every
-// frame of the game counts S seconds, for test runs), "--seed S", "--no-ai" (as the
-// headless run takes them) and "--input-script FILE" (scripted input,
+// frame of the game counts S seconds, for test runs), "--seed S", "--no-ai", "--days N"
+// (the program ends once the game has run N days from its entry, where a headless run of
+// N days ends), "--save FILE" (the game is saved there when the program ends; both as
+// the headless run takes them) and "--input-script FILE" (scripted input,
 // ingame/inputscript.h). False with the reason in error for an unknown option or a bad
 // value.
 struct SWindowedOptions
@@ -64,6 +66,8 @@ struct SWindowedOptions
 	CString m_InputScript;
 	double m_FrameTime = 0.0;
 	int m_Seed = 1;
+	int m_Days = -1;  // -1: no end but the frames' or the player's
+	CString m_SavePath;
 	bool m_NoAI = false;
 	// The country whose state the run prints when it ends (as the headless run's
 	// "--dump-country").

@@ -239,6 +239,7 @@ void CInGameIdler::Enter()
 		m_OverlayFrame += 24;
 	ShowOverlayFrame();
 	m_pStageClock.reset();
+	m_EndHour = m_RunDays >= 0 ? state->GetCurrentDate().GetHourCount() + m_RunDays * 24 : -1;
 	SetInGameScreenState(true, true);
 }
 
@@ -353,6 +354,14 @@ void CInGameIdler::Update()
 	// follows the clock either way, so that unfreezing adds no frozen time.
 	CCurrentGameState* state = GetCurrentGameState();
 	const double reading = m_pClock->GetTime();
+	// A run of so many days ends before the clock would post the next hour: the last
+	// hour's computer players have run and the session has carried out what they posted.
+	if (m_EndHour >= 0 && state->GetCurrentDate().GetHourCount() >= m_EndHour && state->GetAIQueueLength() == 0)
+	{
+		m_GameTimeFrozen = true;
+		if (m_pApplication != nullptr)
+			m_pApplication->PostQuit();
+	}
 	if (!m_GameTimeFrozen)
 		state->UpdateClock(static_cast<float>(reading - m_LastClockReading));
 	m_LastClockReading = reading;

@@ -138,6 +138,11 @@ public:
 	// Every frame from then on counts this many seconds of the idler's clock, whatever
 	// the real time (0: real time). For test runs; set before the entry step.
 	void SetFixedFrameTime(double seconds) { m_FixedFrameTime = seconds; }
+	// The game runs this many days from the date it is entered on, then the program ends
+	// with the hour's computer players done and their commands carried out, where a
+	// headless run of as many days ends (-1: no end). For test runs; set before the entry
+	// step.
+	void SetRunDays(int days) { m_RunDays = days; }
 
 	// CIdler.
 	void Enter() override;
@@ -382,6 +387,9 @@ private:
 	CManualTimeSource m_ManualTime;
 	std::unique_ptr<CClock> m_pClock;
 	double m_FixedFrameTime = 0.0;
+	int m_RunDays = -1;
+	// The hour count the game stops at (-1: none).
+	int m_EndHour = -1;
 	double m_LastFrameTime = -1.0;
 	double m_FrameSeconds = 0.0;
 	double m_LastClockReading = 0.0;

@@ -226,6 +226,15 @@ TEST(Startup, TheWindowedProgramRefusesOptionsItDoesNotKnow)
 	    {{"-frames", "0"}, "bad frame count '0': give a whole number above 0"},
 	    {{"-frames", "3x"}, "bad frame count '3x': give a whole number above 0"},
 	    {{"--renderer", "vulkan"}, "--renderer takes gl or null"},
+	    // A run of so many days, saved at its end, as the headless run takes them.
+	    {{"--play", "GER", "--days", "30", "--save", "out.eug"}, ""},
+	    {{"--play", "GER", "--days", "0"}, ""},
+	    {{"--play", "GER", "--days", "-1"}, "bad day count '-1': give a whole number of days from 0 to 999999"},
+	    {{"--play", "GER", "--days", "1000000"}, "bad day count '1000000': give a whole number of days from 0 to 999999"},
+	    {{"--days", "30"}, "--days needs --play TAG"},
+	    {{"--save", "out.eug"}, "--save needs --play TAG"},
+	    {{"--play", "GER", "--save", "/no/such/folder/out.eug"},
+	     "cannot write the save '/no/such/folder/out.eug': No such file or directory"},
 	};
 	for (const auto& c : cases)
 	{
