@@ -361,7 +361,8 @@ void CCountry::Reset()
 
 	for (int& decay : m_category_decay)
 		decay = 0;
-	m_neutrality = CFixedPoint(50);
+	// The country file's neutrality, else the middle of the scale; a save reads its own.
+	m_neutrality = m_start_neutrality_given ? m_start_neutrality : CFixedPoint(50);
 	m_strategic_warfare.Clear();
 
 	DeleteAll(m_convoys);
@@ -862,6 +863,9 @@ void CCountry::KeepAsStart()
 	m_manpower_read = false;
 	m_start_transports = m_transports;
 	m_start_escorts = m_escorts;
+	m_start_neutrality = m_neutrality;
+	m_start_neutrality_given = m_neutrality_read;
+	m_neutrality_read = false;
 	m_start_national_unity = m_national_unity;
 	m_start_popularity = m_popularity;
 	m_start_organization = m_organization;

@@ -417,9 +417,9 @@ public:
 	// modifiers and rules are not recalculated here.
 	void JoinFaction(CFaction* faction);
 	// What the country file gave becomes what a new game starts with: the relations, the
-	// faction, the idle transports and escorts, the national unity and the parties'
-	// popularity and organisation (the reset puts them back), the manpower
-	// (a new game's start puts it in place of the ceiling) and the research list (a new
+	// faction, the idle transports and escorts, the neutrality, the national unity and the
+	// parties' popularity and organisation (the reset puts them back), the manpower (a new
+	// game's start puts it in place of the ceiling) and the research list (a new
 	// game's start puts it back: a loaded game takes its list from the save).
 	void KeepAsStart();
 	// An agreement toward another country that a relation block of the country file
@@ -1768,6 +1768,11 @@ public:
 	bool m_manpower_read = false;
 	int m_start_transports = 0;
 	int m_start_escorts = 0;
+	// The neutrality the country file gave, which the reset puts back (50 without
+	// "neutrality" in the file); m_neutrality_read marks one read since the last keep.
+	CFixedPoint m_start_neutrality;
+	bool m_start_neutrality_given = false;
+	bool m_neutrality_read = false;
 	// The national unity and the parties' popularity and organisation the country file
 	// gave, which the reset puts back once they are kept (a game played before in the same
 	// process leaves its own figures otherwise).

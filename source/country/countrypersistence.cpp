@@ -638,7 +638,10 @@ void CCountry::ReadToken(CReader& reader, int key)
 	case KEY_LEADERSHIP: ReadSliderList(reader, m_leadership_distribution); break;
 	case KEY_ORGANIZATION: reader.ReadObject(m_organization); break;
 	case KEY_POPULARITY: reader.ReadObject(m_popularity); break;
-	case KEY_NEUTRALITY: reader.ReadFixedPoint(m_neutrality); break;
+	case KEY_NEUTRALITY:
+		if (reader.ReadFixedPoint(m_neutrality))
+			m_neutrality_read = true;
+		break;
 	case KEY_OFFICERS: reader.ReadFixedPoint(m_officers); break;
 	case KEY_GOVERNMENT:
 	{

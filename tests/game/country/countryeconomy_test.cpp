@@ -402,7 +402,7 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	          "ITA ic=16/16/16 stock=356769,722280,132500,789000,1966840,1868524,681450 manpower=500552/504366/11200 transports=8+0 escorts=0+0\n"
 	          "ENG ic=18/18/18 stock=545446,1238106,185250,1380000,1898960,3557920,979510 manpower=500308/503704/8200 transports=21+1 escorts=9+0\n"
 	          "SOV ic=24/24/24 stock=342246,621820,196500,1146000,1812060,3144120,891060 manpower=501840/507619/23620 transports=12+0 escorts=0+0\n"
-	          "USA ic=20/20/21 stock=474370,696890,181125,1770250,2291800,4221100,1130930 manpower=500450/505516/10900 transports=10+0 escorts=0+0\n");
+	          "USA ic=20/20/21 stock=473970,696890,181125,1770200,2292200,4222400,1131130 manpower=500450/505516/10900 transports=10+0 escorts=0+0\n");
 }
 
 // The sample map: the Mediterranean region holds 47 and 48, the Black Sea region 49;

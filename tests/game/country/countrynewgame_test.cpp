@@ -19,6 +19,8 @@
 #include "politics/ministers.h"
 #include "politics/victoryconditionmanager.h"
 #include "map/building.h"
+#include "map/province.h"
+#include "gamestate/currentgamestate.h"
 #include "technology/technology.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
@@ -409,21 +411,24 @@ TEST(NewGameOnSampleData, MinistersFollowTheirStartAndEndDates)
 	EXPECT_EQ(count, 1) << "a minister is appointable once";
 }
 
-// The manpower, idle transports ("convoys"), escorts, national unity and party
-// popularity a country file gives are what every new game starts with, a second one in
-// the same process too; without them a new game starts from the manpower ceiling and
-// half the maximum IC in transports.
+// The manpower, idle transports ("convoys"), escorts, neutrality, national unity and
+// party popularity a country file gives are what every new game starts with, a second
+// one in the same process too; without them a new game starts from the manpower ceiling,
+// half the maximum IC in transports and a neutrality of 50. No province of a new game
+// counts a convoy attack, whatever date the game before it ended on.
 TEST(NewGameOnSampleData, TheCountryFilesManpowerTransportsAndEscortsStand)
 {
 	CTempFolder folder;
 	const std::filesystem::path data = SampleGame::CopyData(folder);
 	const std::filesystem::path countries = data / "common" / "countries";
-	// France without a manpower line; the United States with ships and no manpower at all.
+	// France without a manpower or a neutrality line; the United States with ships and no
+	// manpower at all.
 	const auto rewrite = [](const std::filesystem::path& path, const std::string& extra) {
 		std::ifstream in(path);
 		std::string text;
+		const bool france = path.filename() == "france.txt";
 		for (std::string line; std::getline(in, line);)
-			if (line.rfind("manpower", 0) != 0)
+			if (line.rfind("manpower", 0) != 0 && !(france && line.rfind("neutrality", 0) == 0))
 				text += line + "\n";
 		in.close();
 		std::ofstream(path) << text << extra;
@@ -438,16 +443,21 @@ TEST(NewGameOnSampleData, TheCountryFilesManpowerTransportsAndEscortsStand)
 		int m_Manpower;  // thousandths; -1: the ceiling
 		int m_Transports;  // idle and in convoys; -1: half the maximum IC
 		int m_Escorts;
+		int m_Neutrality;
 	};
 	const SCase cases[] = {
-		{"GER", 500000, -1, 0},
-		{"FRA", -1, -1, 0},
-		{"USA", 0, 7, 3},
+		{"GER", 500000, -1, 0, 40},
+		{"FRA", -1, -1, 0, 50},
+		{"USA", 0, 7, 3, 60},
 	};
 	std::map<std::string, int> largest;  // the largest party's popularity in the first game
 	for (int round = 0; round < 2; ++round)
 	{
 		ASSERT_TRUE(game.StartNew());
+		const CCurrentGameState* state = GetCurrentGameState();
+		for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
+			if (const CProvince* province = state->GetProvince(id))
+				EXPECT_EQ(province->GetLastConvoyAttack(), CKyvDate()) << "province " << id << " game " << round + 1;
 		for (const SCase& test : cases)
 		{
 			SCOPED_TRACE(std::string(test.m_Tag) + " game " + std::to_string(round + 1));
@@ -458,6 +468,7 @@ TEST(NewGameOnSampleData, TheCountryFilesManpowerTransportsAndEscortsStand)
 			const int transports = test.m_Transports >= 0 ? test.m_Transports : country->GetMaximumIC() / 2;
 			EXPECT_EQ(country->GetIdleTransports() + country->GetAssignedTransports(), transports);
 			EXPECT_EQ(country->GetIdleEscorts() + country->GetAssignedEscorts(), test.m_Escorts);
+			EXPECT_EQ(country->GetNeutrality(), CFixedPoint(test.m_Neutrality));
 			EXPECT_EQ(country->GetNationalUnity(), CFixedPoint(70));
 			const CIdeologyData& popularity = country->AccessIdeologyPopularity();
 			ASSERT_NE(popularity.GetLargest(), nullptr);
@@ -471,6 +482,7 @@ TEST(NewGameOnSampleData, TheCountryFilesManpowerTransportsAndEscortsStand)
 		usa->AddTransports(5);
 		usa->AddEscorts(5);
 		usa->SetNationalUnity(CFixedPoint(50));
+		usa->AddNeutrality(CFixedPoint(-25), false);
 		CIdeologyData& popularity = usa->AccessIdeologyPopularity();
 		popularity.SetValue(*popularity.GetLargest(), CFixedPoint(1), CIdeologyData::COLUMN_HISTORY);
 	}

@@ -72,7 +72,8 @@ TEST_F(CountryFixture, ResetTwiceEqualsResetOnce)
 	const std::string once = WriteCountry(country);
 	country.Reset();
 	EXPECT_EQ(WriteCountry(country), once);
-	EXPECT_EQ(country.GetNeutrality(), CFixedPoint(50));
+	// The country file's neutrality is back.
+	EXPECT_EQ(country.GetNeutrality(), CFixedPoint(40));
 	EXPECT_TRUE(country.GetTimedModifiers().IsEmpty());
 	EXPECT_FALSE(country.Exists());
 	EXPECT_EQ(country.GetCategorySkill(1), CFixedPoint());
