@@ -69,6 +69,20 @@ const std::pair<const char*, int> SAVED_POOLS[] = {
 	{"traded_away_sans_allied", CCountry::POOL_TRADED_AWAY_SANS_ALLIED},
 };
 
+// The rest of the day's flows, written only when they hold something: the daily balance
+// the computer players trade on reads them between the daily updates, so a loaded game
+// must see the same ones.
+const std::pair<const char*, int> SAVED_FLOW_POOLS[] = {
+	{"convoyed_in", CCountry::POOL_CONVOYED_IN},
+	{"conversion_input", CCountry::POOL_CONVERSION_INPUT},
+	{"conversion_output", CCountry::POOL_CONVERSION_OUTPUT},
+	{"debts_paid", CCountry::POOL_DEBTS_PAID},
+	{"debts_received", CCountry::POOL_DEBTS_RECEIVED},
+	{"from_subjects", CCountry::POOL_FROM_SUBJECTS},
+	{"to_overlord", CCountry::POOL_TO_OVERLORD},
+	{"other_income", CCountry::POOL_OTHER_INCOME},
+};
+
 std::string Lower(const CString& text)
 {
 	std::string lower = text.GetStdString();
@@ -121,6 +135,8 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"unit_order", KEY_UNIT_ORDER},
 		};
 		for (const auto& pool : SAVED_POOLS)
+			keys.emplace(pool.first, KEY_POOL);
+		for (const auto& pool : SAVED_FLOW_POOLS)
 			keys.emplace(pool.first, KEY_POOL);
 		return keys;
 	}();
@@ -232,6 +248,9 @@ void CCountry::Write(CWriter& writer) const
 	writer.WriteKeyedObject(Kw("strategic_warfare"), m_strategic_warfare);
 	for (const auto& pool : SAVED_POOLS)
 		writer.WriteKeyedObject(Kw(pool.first), m_goods_pools[pool.second]);
+	for (const auto& pool : SAVED_FLOW_POOLS)
+		if (!m_goods_pools[pool.second].IsEmpty())
+			writer.WriteKeyedObject(Kw(pool.first), m_goods_pools[pool.second]);
 	if (m_land_battles_fought > 0)
 		writer.WriteInt(Kw("land_battles_fought"), m_land_battles_fought);
 	if (m_air_battles_fought > 0)
@@ -598,6 +617,9 @@ void CCountry::ReadToken(CReader& reader, int key)
 	{
 		const std::string name = Lower(reader.GetKey().GetString());
 		for (const auto& pool : SAVED_POOLS)
+			if (name == pool.first)
+				reader.ReadObject(m_goods_pools[pool.second]);
+		for (const auto& pool : SAVED_FLOW_POOLS)
 			if (name == pool.first)
 				reader.ReadObject(m_goods_pools[pool.second]);
 		break;

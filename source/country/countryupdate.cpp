@@ -471,7 +471,16 @@ void CCountry::RefreshEconomy(bool newGame)
 		return;
 	if (newGame)
 		RecalculateModifiers();
+	// Working out the IC clears the day's conversions (the refining among them, which only
+	// the daily update does); a save's stand until the next day.
+	const CGoodsPool conversionInput = m_goods_pools[POOL_CONVERSION_INPUT];
+	const CGoodsPool conversionOutput = m_goods_pools[POOL_CONVERSION_OUTPUT];
 	CalculateIC(false);
+	if (keepRead)
+	{
+		m_goods_pools[POOL_CONVERSION_INPUT] = conversionInput;
+		m_goods_pools[POOL_CONVERSION_OUTPUT] = conversionOutput;
+	}
 	if (!keepRead)
 		UpdateManpowerGain();
 	UpdateAvailableManpower();
