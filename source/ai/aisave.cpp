@@ -262,14 +262,14 @@ const std::vector<int>* CAIPlannerState::Get(const char* name) const
 	return nullptr;
 }
 
-int FloatBits(float value)
+int DecimalToBits(float value)
 {
 	int bits = 0;
 	std::memcpy(&bits, &value, sizeof(bits));
 	return bits;
 }
 
-float FloatFromBits(int bits)
+float DecimalFromBits(int bits)
 {
 	float value = 0.0f;
 	std::memcpy(&value, &bits, sizeof(value));
@@ -427,9 +427,9 @@ void CKyvAI::SaveUnitMarks(std::vector<int>& marks) const
 		                                     unit->GetAITargetProvince(),
 		                                     flags,
 		                                     unit->GetPendingSubHQs(),
-		                                     FloatBits(unit->GetAILeaderScore()),
-		                                     FloatBits(unit->GetAttackScore()),
-		                                     FloatBits(unit->GetExposedFlanks())};
+		                                     DecimalToBits(unit->GetAILeaderScore()),
+		                                     DecimalToBits(unit->GetAttackScore()),
+		                                     DecimalToBits(unit->GetExposedFlanks())};
 		marks.insert(marks.end(), values, values + UNIT_MARK_COUNT);
 	}
 }
@@ -451,9 +451,9 @@ void CKyvAI::RestoreUnitMarks(const std::vector<int>& marks)
 		unit->SetLoadingMark((flags & 4) != 0);
 		unit->SetNeedsRepositioning((flags & 8) != 0);
 		unit->SetPendingSubHQs(marks[at + 4]);
-		unit->SetAILeaderScore(FloatFromBits(marks[at + 5]));
-		unit->SetAttackScore(FloatFromBits(marks[at + 6]));
-		unit->SetExposedFlanks(FloatFromBits(marks[at + 7]));
+		unit->SetAILeaderScore(DecimalFromBits(marks[at + 5]));
+		unit->SetAttackScore(DecimalFromBits(marks[at + 6]));
+		unit->SetExposedFlanks(DecimalFromBits(marks[at + 7]));
 	}
 }
 

@@ -70,8 +70,8 @@ public:
 int GetOwnerAreaKey(const COwnerArea* area);
 COwnerArea* FindOwnerAreaByKey(int key);
 // A decimal as the bits of its value and back: saved exactly.
-int FloatBits(float value);
-float FloatFromBits(int bits);
+int DecimalToBits(float value);
+float DecimalFromBits(int bits);
 
 // One country's computer player as saved.
 class CKyvAIState : public CPersistent

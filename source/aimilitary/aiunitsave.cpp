@@ -22,7 +22,7 @@ public:
 
 	void Flag(const char* name, bool value) { m_State.Put(name, {value ? 1 : 0}); }
 	void Number(const char* name, int value) { m_State.Put(name, {value}); }
-	void Decimal(const char* name, float value) { m_State.Put(name, {FloatBits(value)}); }
+	void Decimal(const char* name, float value) { m_State.Put(name, {DecimalToBits(value)}); }
 	void Id(const char* name, const CID& id) { m_State.Put(name, {id.GetType(), id.GetId()}); }
 	void Province(const char* name, const CProvince* province)
 	{
@@ -65,7 +65,7 @@ public:
 		for (const FrontPosition* position : positions)
 			if (position != nullptr)
 				values.insert(values.end(), {position->province != nullptr ? position->province->GetId() : 0,
-				                             FloatBits(position->weight), position->wanted, position->assigned,
+				                             DecimalToBits(position->weight), position->wanted, position->assigned,
 				                             position->present, position->capacity});
 		m_State.Put(name, std::move(values));
 	}
@@ -74,7 +74,7 @@ public:
 		std::vector<int> values;
 		for (const CProvinceFloat* record : records)
 			if (record != nullptr)
-				values.insert(values.end(), {record->GetProvinceId(), FloatBits(record->GetValue())});
+				values.insert(values.end(), {record->GetProvinceId(), DecimalToBits(record->GetValue())});
 		m_State.Put(name, std::move(values));
 	}
 	void Areas(const char* name, const CList<COwnerArea*>& areas)
@@ -127,7 +127,7 @@ public:
 	void Decimal(const char* name, float& value) const
 	{
 		if (const std::vector<int>& values = Values(name); values.size() == 1)
-			value = FloatFromBits(values[0]);
+			value = DecimalFromBits(values[0]);
 	}
 	void Id(const char* name, CID& id) const
 	{
@@ -172,7 +172,7 @@ public:
 				continue;
 			auto* position = new FrontPosition;
 			position->province = province;
-			position->weight = FloatFromBits(values[at + 1]);
+			position->weight = DecimalFromBits(values[at + 1]);
 			position->wanted = values[at + 2];
 			position->assigned = values[at + 3];
 			position->present = values[at + 4];
@@ -185,7 +185,7 @@ public:
 		const std::vector<int>& values = Values(name);
 		for (size_t at = 0; at + 2 <= values.size(); at += 2)
 			if (CProvince::FindById(values[at]) != nullptr)
-				records.AddTail(new CProvinceFloat(values[at], FloatFromBits(values[at + 1])));
+				records.AddTail(new CProvinceFloat(values[at], DecimalFromBits(values[at + 1])));
 	}
 	void Areas(const char* name, CList<COwnerArea*>& areas) const
 	{
@@ -317,7 +317,7 @@ void CAIUnit::SaveState(CAIPlannerState& state) const
 	std::sort(proximity.begin(), proximity.end());
 	std::vector<int> values;
 	for (const auto& [province, value] : proximity)
-		values.insert(values.end(), {province, FloatBits(value)});
+		values.insert(values.end(), {province, DecimalToBits(value)});
 	state.Put("objective_proximity", std::move(values));
 	std::vector<int> attached;
 	for (const auto& [id, count] : m_AttachedCounts)
@@ -441,7 +441,7 @@ bool CAIUnit::RestoreState(const CAIPlannerState& state)
 	in.Numbers("transfer_balance", m_TransferBalance);
 	const std::vector<int>& proximity = in.Values("objective_proximity");
 	for (size_t at = 0; at + 2 <= proximity.size(); at += 2)
-		m_ObjectiveProximity[proximity[at]] = FloatFromBits(proximity[at + 1]);
+		m_ObjectiveProximity[proximity[at]] = DecimalFromBits(proximity[at + 1]);
 	const std::vector<int>& attached = in.Values("attached_counts");
 	for (size_t at = 0; at + 3 <= attached.size(); at += 3)
 		m_AttachedCounts.emplace_back(CID(attached[at], attached[at + 1]), attached[at + 2]);
