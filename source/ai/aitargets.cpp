@@ -392,7 +392,13 @@ void CKyvAI::AssignTheatreTargets()
 		const COwnerArea* heartland = enemy->GetCapitalArea();
 		if (heartland == nullptr || !heartland->IsValid())
 			continue;
-		for (const CProvince* target : heartland->GetProvinces())
+		// In province order: an area's own order follows its history, which a loaded game
+		// rebuilds differently.
+		std::vector<const CProvince*> heartlandProvinces(heartland->GetProvinces().begin(), heartland->GetProvinces().end());
+		std::sort(heartlandProvinces.begin(), heartlandProvinces.end(), [](const CProvince* a, const CProvince* b) {
+			return (a != nullptr ? a->GetId() : -1) < (b != nullptr ? b->GetId() : -1);
+		});
+		for (const CProvince* target : heartlandProvinces)
 		{
 			if (target == nullptr || !(target->GetController() == target->GetOwner()))
 				continue;

@@ -77,12 +77,11 @@ run --days 1 --data game --play TAT --save c.sav
   || fail "--play TAT: exit $status, $(head -c 300 "$work/err.txt")"
 
 # A year and 30 days straight, and the same game saved after the year, loaded and played
-# the 30 days more: the same save. Without the computer players, whose military planners
-# the save does not hold yet.
-run --days 395 --seed 5 --no-ai --data game --save straight.sav
+# the 30 days more, with the computer players: the same save.
+run --days 395 --seed 5 --data game --save straight.sav
 straight=$(cat "$work/out.txt")
-run --days 365 --seed 5 --no-ai --data game --save year.sav
-run --load year.sav --days 30 --seed 5 --no-ai --data game --save resumed.sav
+run --days 365 --seed 5 --data game --save year.sav
+run --load year.sav --days 30 --seed 5 --data game --save resumed.sav
 [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight.sav" "$work/resumed.sav" \
   && pass "saved after a year, loaded and played 30 days on: the straight game's save ($straight)" \
   || fail "resumed after a year: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/straight.sav" "$work/resumed.sav" | head -5 | tr "\n" " ")"
