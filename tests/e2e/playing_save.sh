@@ -18,11 +18,9 @@ days=30
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-psave-XXXXXX")
 [ -n "${KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" && chmod 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
-cp -r "$data" "$work/game"
-rm -rf "$work/game/logs"
-printf 'graphics=\n{\nsize=\n{\n\tx=1024\n\ty=768\n}\nfullScreen=no\n}\n' >"$work/game/settings.txt"
+. "$(cd "$(dirname "$0")" && pwd)/windowgame.sh"
+scratch_game "$data" "$work"
+export SDL_VIDEODRIVER=dummy
 sed -i 's/pausepopup *= *yes/pausepopup = no/' "$work/game/interface/messagetypes.txt"
 # Unpaused, then four steps up to the highest speed (an hour a frame).
 printf '%s\n' 'frames 2' 'key PAUSE' 'key +' 'key +' 'key +' 'key +' >"$work/game/fast.txt"

@@ -40,21 +40,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-play-XXXXXX")
 [ -n "${KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" && chmod 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
-cp -r "$data" "$work/game"
-rm -rf "$work/game/logs"
-cat >"$work/game/settings.txt" <<'SETTINGS'
-graphics=
-{
-size=
-{
-	x=1024
-	y=768
-}
-fullScreen=no
-}
-SETTINGS
+. "$here/windowgame.sh"
+scratch_game "$data" "$work"
+export SDL_VIDEODRIVER=dummy
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
