@@ -78,7 +78,17 @@ CGraphicalMap::CGraphicalMap(CKyvGraphics* graphics)
 	for (CObjectGroup* group : {&m_Groups[0], &m_Groups[11]})
 		m_pGraphics->CreateLight(CProvinceManager::MAP_LIGHT, group);
 	m_ForceUpdate = false;
-	m_ProvinceManager.CreateWorld(m_pLoadingFont);
+	try
+	{
+		m_ProvinceManager.CreateWorld(m_pLoadingFont);
+	}
+	catch (...)
+	{
+		// A map that failed to build is never made: it must not stay the current one.
+		s_pCurrent = nullptr;
+		SetProvinceRenameListener(nullptr);
+		throw;
+	}
 	m_MapWidth = m_pMap->GetWidth();
 	m_MapHeight = m_pMap->GetHeight();
 	m_Groups[0].Update();

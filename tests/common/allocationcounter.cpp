@@ -8,6 +8,7 @@ namespace
 {
 std::atomic<uint64_t> g_Allocations{0};
 thread_local uint64_t t_Allocations = 0;
+thread_local std::size_t t_FailingSize = 0;
 
 void Count()
 {
@@ -18,6 +19,11 @@ void Count()
 void* Allocate(std::size_t size)
 {
 	Count();
+	if (t_FailingSize != 0 && size == t_FailingSize)
+	{
+		t_FailingSize = 0;
+		throw std::bad_alloc();
+	}
 	if (void* memory = std::malloc(size == 0 ? 1 : size))
 		return memory;
 	throw std::bad_alloc();
@@ -42,6 +48,11 @@ uint64_t GetAllocationCount()
 uint64_t GetThreadAllocationCount()
 {
 	return t_Allocations;
+}
+
+void FailNextAllocationOfSize(std::size_t size)
+{
+	t_FailingSize = size;
 }
 
 void* operator new(std::size_t size)

@@ -5,6 +5,7 @@
 // built into (the benchmarks and the game tests); it adds a relaxed atomic increment
 // and a thread-local one.
 
+#include <cstddef>
 #include <cstdint>
 
 // Allocations made through operator new since the program started, by every thread.
@@ -12,3 +13,7 @@ uint64_t GetAllocationCount();
 // Allocations made by the calling thread since it started: work that other threads do
 // in the background cannot disturb such a count.
 uint64_t GetThreadAllocationCount();
+// Makes the calling thread's next allocation of exactly that many bytes throw
+// std::bad_alloc, as an exhausted heap would (0: none); the failure disarms it. Tests of
+// what a step does when an allocation inside it fails.
+void FailNextAllocationOfSize(std::size_t size);

@@ -361,6 +361,39 @@ TEST_F(TerrainView, TheSameMapGivesTheSameTreesOnEveryBuild)
 	Frame(x, y, 50.0f);
 	const std::string first = trees(manager);
 	ASSERT_NE(first.find(std::to_string(wooded) + ":"), std::string::npos);
+	// The template holds 100 trees, each turned its own way: a buffer of more trees starts
+	// over, tree 100 standing as tree 0 does (its corners the same about its first one).
+	constexpr int TREE_FLOATS = CProvinceManager::TREE_VERTICES * 5;
+	auto shape = [](const float* tree) {
+		std::vector<float> corners;
+		for (int corner = 0; corner < CProvinceManager::TREE_VERTICES; ++corner)
+			for (int axis = 0; axis < 3; ++axis)
+				corners.push_back(tree[corner * 5 + axis] - tree[axis]);
+		return corners;
+	};
+	auto near = [](const std::vector<float>& a, const std::vector<float>& b) {
+		for (size_t index = 0; index < a.size(); ++index)
+			if (std::fabs(a[index] - b[index]) > 1e-4f)
+				return false;
+		return true;
+	};
+	const auto* pattern = reinterpret_cast<const float*>(manager.GetTreeTemplate().data());
+	int checked = 0;
+	for (int buffer = 0; buffer < CProvinceManager::TREE_BUFFER_COUNT; ++buffer)
+	{
+		const STreeBuffer& record = manager.GetTreeBuffer(buffer);
+		int vertices = 0;
+		for (int count : record.vertexCounts)
+			vertices += count;
+		if (record.quad < 0 || vertices <= CProvinceManager::TEMPLATE_TREES * CProvinceManager::TREE_VERTICES)
+			continue;
+		const auto* placed = reinterpret_cast<const float*>(manager.GetTreeContainer(buffer).GetVertexBuffer()->GetData());
+		EXPECT_TRUE(near(shape(placed + 100 * TREE_FLOATS), shape(placed))) << record.quad;
+		EXPECT_TRUE(near(shape(placed), shape(pattern))) << record.quad;
+		EXPECT_FALSE(near(shape(placed + TREE_FLOATS), shape(placed))) << record.quad;
+		++checked;
+	}
+	EXPECT_GT(checked, 0);
 	m_pMap.reset();
 	m_pMap = std::make_unique<CGraphicalMap>(m_Graphics.Get());
 	Frame(x, y, 50.0f);

@@ -21,6 +21,7 @@
 #include "map/provincetemplate.h"
 #include "map/ownerarea.h"
 #include "map/region.h"
+#include "map/terrain.h"
 #include "map/theatre.h"
 #include "defs/modifier.h"
 #include "defs/modifierdefinition.h"
@@ -28,7 +29,10 @@
 #include "markers/graphicalmap.h"
 #include "orders/airorder.h"
 #include "orders/order.h"
+#include "units/subunit.h"
 #include "units/unit.h"
+#include "ingame/kyvidler.h"
+#include "core/color.h"
 #include "files/keywords.h"
 #include "markers/provincegraphics.h"
 #include "terrain/provincemanager.h"
@@ -535,6 +539,178 @@ TEST_F(TerrainWorld, TheMissionRulesColourTheViewersPatrolsRaidsAndAirMissions)
 		}
 	}
 	EXPECT_GT(reachable, 0);
+}
+} // namespace
+
+namespace
+{
+// The screen the map asks for the region mode's continent flag and the highlight.
+class CHighlightScreen : public CKyvIdler
+{
+public:
+	bool GetContinentFlag() const override { return m_Continents; }
+	bool HasHighlightObject() const override { return m_Highlighted > 0; }
+	bool IsHighlightedProvince(int provinceId) const override { return provinceId == m_Highlighted; }
+	bool m_Continents = false;
+	int m_Highlighted = 0;
+};
+
+// A colour with its channels times a factor, alpha kept.
+uint32_t Dimmed(const CColor& color, float factor)
+{
+	return CColor(color.GetRed() * factor, color.GetGreen() * factor, color.GetBlue() * factor, color.GetAlpha())
+	    .GetARGB();
+}
+
+// The rules of terrain, weather, political, intel, region, terrain type, strength and
+// highlight for a German province the viewer sees and a foreign one it does not (intel
+// below 2 with the fog on: the colours at half).
+TEST_F(TerrainWorld, TheOtherColourRulesGiveTheirColoursForSeenAndHiddenProvinces)
+{
+	Build();
+	CCurrentGameState* state = GetCurrentGameState();
+	CMap& map = m_pGame->GetMap();
+	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
+	map.SetMapModeCountry(germany);
+	const bool fog = CProvince::IsFogOfWarOn();
+	CProvince::SetFogOfWar(true);
+	// A German land province with armies, and a foreign land province.
+	int own = 0, foreign = 0;
+	for (int id = 1; id < map.GetProvinceCount(); ++id)
+	{
+		CProvince* province = state->GetProvince(id);
+		if (!province || !map.GetTemplate(id)->IsLand())
+			continue;
+		bool armies = false;
+		for (const CUnit* unit : province->GetUnits())
+			armies = armies || (unit && unit->IsArmy() && unit->HasSubUnits());
+		if (!own && armies && province->GetOwner() == germany && province->GetController() == germany)
+			own = id;
+		else if (!foreign && province->GetOwner().GetIndex() > 0 && province->GetOwner() != germany)
+			foreign = id;
+	}
+	ASSERT_TRUE(own && foreign);
+	CProvince& mine = *state->GetProvince(own);
+	CProvince& theirs = *state->GetProvince(foreign);
+	mine.SetIntelLevel(germany.GetIndex(), 6);
+	theirs.SetIntelLevel(germany.GetIndex(), 1);
+	const CColor german = germany.GetCountry()->GetColor();
+	const CCountryTag other = theirs.GetOwner();
+	const CColor otherColour = other.GetCountry()->GetColor();
+	CProvinceManager& manager = Manager();
+	auto colours = [&](int id) {
+		const CProvinceGraphics* record = manager.GetProvinceObject(id);
+		return std::make_pair(record->GetColor1(), record->GetColor2());
+	};
+	auto same = [](uint32_t colour) { return std::make_pair(colour, colour); };
+	CHighlightScreen screen;
+	state->SetIdler(&screen);
+	// The armies of the German province: strength x organisation / 100 each (intel 6
+	// counts the organisation, not yet the experience); the organisation that makes the
+	// sum come out at a total.
+	double strength = 0.0;
+	for (CUnit* unit : mine.GetUnits())
+		if (unit && unit->IsArmy())
+			strength += unit->GetStrength().GetRaw() / 1000.0;
+	ASSERT_GT(strength, 0.0);
+	auto organiseFor = [&](double total) {
+		for (CUnit* unit : mine.GetUnits())
+			if (unit && unit->IsArmy())
+				for (CSubUnit* subUnit : *unit)
+					subUnit->SetOrganisation(CFixedPoint::FromRaw(static_cast<int>(total * 100.0 / strength * 1000.0)));
+	};
+	const CColor mineTerrain = map.GetTemplate(own)->GetTerrain()->GetColor();
+	const CColor theirTerrain = map.GetTemplate(foreign)->GetTerrain()->GetColor();
+	ASSERT_FALSE(mine.GetRegions().IsEmpty());
+	ASSERT_NE(mine.GetContinent(), nullptr);
+
+	struct SCase
+	{
+		const char* what;
+		std::function<void()> apply;
+		std::pair<uint32_t, uint32_t> mine;
+		std::pair<uint32_t, uint32_t> theirs;
+	};
+	const SCase cases[] = {
+	    {"terrain: yellow, at half where hidden", [&] { manager.ColorTerrainMode(); }, same(0xffffff00u),
+	     same(0xff7f7f00u)},
+	    {"weather outside the weather map mode: no frost shown",
+	     [&] {
+		     mine.GetWeather().SetFrozen(CFixedPoint::FromRaw(500));
+		     map.SetMapMode(1);
+		     manager.ColorWeatherMode();
+	     },
+	     same(0xffffff00u), same(0xff7f7f00u)},
+	    {"weather in the weather map mode: frost in blue",
+	     [&] {
+		     map.SetMapMode(11);
+		     manager.ColorWeatherMode();
+	     },
+	     same(0xffffff7fu), same(0xff7f7f00u)},
+	    {"political: the controller first, the owner second",
+	     [&] {
+		     mine.SetController(other);
+		     manager.ColorPoliticalMode();
+		     mine.SetController(germany);
+	     },
+	     {Dimmed(otherColour, 1.0f), Dimmed(german, 1.0f)}, same(Dimmed(otherColour, 0.5f))},
+	    {"intel 6 and 1", [&] { manager.ColorIntelMode(); }, same(0xff33dd33u), same(0xff334c00u)},
+	    {"intel 9 and 0",
+	     [&] {
+		     mine.SetIntelLevel(germany.GetIndex(), 9);
+		     theirs.SetIntelLevel(germany.GetIndex(), 0);
+		     manager.ColorIntelMode();
+		     mine.SetIntelLevel(germany.GetIndex(), 6);
+		     theirs.SetIntelLevel(germany.GetIndex(), 1);
+	     },
+	     same(0xff33ff33u), same(0xff4c0000u)},
+	    {"region: the first region",
+	     [&] { manager.ColorRegionMode(); }, same(Dimmed(mine.GetRegions().GetHeadData()->GetColor(), 1.0f)),
+	     same(theirs.GetRegions().IsEmpty() ? 0xff3f3f3fu : Dimmed(theirs.GetRegions().GetHeadData()->GetColor(), 0.5f))},
+	    {"region: the continent while the screen asks for continents",
+	     [&] {
+		     screen.m_Continents = true;
+		     manager.ColorRegionMode();
+		     screen.m_Continents = false;
+	     },
+	     same(Dimmed(mine.GetContinent()->GetColor(), 1.0f)),
+	     same(theirs.GetContinent() ? Dimmed(theirs.GetContinent()->GetColor(), 0.5f) : 0xff3f3f3fu)},
+	    {"terrain type", [&] { manager.ColorTerrainTypeMode(); }, same(Dimmed(mineTerrain, 1.0f)),
+	     same(Dimmed(theirTerrain, 0.5f))},
+	    {"strength: a total of 250 of 500 is green 0.75",
+	     [&] {
+		     organiseFor(250.0);
+		     manager.ColorStrengthMode();
+	     },
+	     same(0xff4cbf4cu), same(0xff3f3f3fu)},
+	    {"strength: a total past 500 is full green",
+	     [&] {
+		     organiseFor(5000.0);
+		     manager.ColorStrengthMode();
+	     },
+	     same(0xff4cff4cu), same(0xff3f3f3fu)},
+	    {"highlight: the screen's province light green, the rest grey",
+	     [&] {
+		     screen.m_Highlighted = own;
+		     manager.ColorHighlightMode();
+	     },
+	     same(0xff7fe57fu), same(0xff7f7f7fu)},
+	    {"highlight without a highlighted object leaves the colours",
+	     [&] {
+		     manager.ColorTerrainMode();
+		     screen.m_Highlighted = 0;
+		     manager.ColorHighlightMode();
+	     },
+	     same(0xffffff00u), same(0xff7f7f00u)},
+	};
+	for (const SCase& entry : cases)
+	{
+		entry.apply();
+		EXPECT_EQ(colours(own), entry.mine) << entry.what;
+		EXPECT_EQ(colours(foreign), entry.theirs) << entry.what;
+	}
+	state->SetIdler(nullptr);
+	CProvince::SetFogOfWar(fog);
 }
 } // namespace
 
