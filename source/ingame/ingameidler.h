@@ -22,6 +22,7 @@
 #include "graphics/graphics.h"
 #include "graphics/linedrawer.h"
 #include "ingame/kyvidler.h"
+#include "core/color.h"
 #include "core/id.h"
 #include "core/list.h"
 #include "map/selectable.h"
@@ -206,8 +207,9 @@ public:
 	// Between a left press on the map and its release.
 	bool IsDragStarted() const { return m_Dragging; }
 	// While a left drag is on, every drawn frame shows its box on the map plane, from the
-	// map point where the button went down to the one under the mouse, a white line 2
-	// pixels wide over the map.
+	// map point where the button went down to the one under the mouse, a line 2 pixels
+	// wide over the map: white, or in theatre editing the edited theatre's colour, the
+	// box then painting the provinces it covers for the theatre.
 	void DrawDragBox();
 	// The box's corners on the screen as the last frame drew them (5: closed; 0 when no
 	// box was drawn).
@@ -216,7 +218,14 @@ public:
 		corners = m_DragBoxCorners;
 		return m_DrawnDragBoxCorners;
 	}
+	// The colour the last drawn box had (packed ARGB).
+	uint32_t GetDrawnDragBoxColor() const { return m_DragBoxColor; }
 	static constexpr float DRAG_BOX_WIDTH = 2.0f;
+	// Theatre painting: the mouse must go more than this many whole map units (in x or
+	// in y) from where the brush last painted before it paints again; a province's unit
+	// position this many units outside the box still counts as inside.
+	static constexpr int PAINT_THRESHOLD = 2;
+	static constexpr int PAINT_TOLERANCE = 2;
 	// Full screen becomes a window and back, at the same resolution.
 	void ToggleFullScreen();
 	// A left click on a province that accepts the entry of the player's deployment queue
@@ -352,6 +361,15 @@ private:
 	void WatchTheatreEdit();
 	// The edited theatre with the picked provinces, as a command; false without one.
 	bool PostTheatreEdit();
+	// The box's colour in theatre editing: the map's colour of the selected unit's theatre
+	// by its place in the player's theatres, dark red beyond the map's colours.
+	CColor EditedTheatreColour() const;
+	// The box as a brush, the mouse at the map point: the player's provinces whose unit
+	// position it covers join the edit list in the brush's colour; those it no longer
+	// covers leave it and get their own theatre's colour back (grey without one).
+	void PaintTheatreBox(int x, int y, const CColor& base);
+	static inline const CColor UNLISTED_THEATRE_COLOUR{0.8f, 0.0f, 0.0f, 1.0f};
+	static inline const CColor DROPPED_PROVINCE_COLOUR{0.5f, 0.5f, 0.5f, 1.0f};
 	// The open unit panels: the selected units (no panels of their own yet).
 	std::vector<CUnit*> GetOpenUnitPanels() const;
 	void UpdateCamera();
@@ -441,6 +459,7 @@ private:
 	std::unique_ptr<CLineDrawer> m_pLineDrawer;
 	CLineDrawer::SPoint m_DragBoxCorners[5] = {};
 	int m_DrawnDragBoxCorners = 0;
+	uint32_t m_DragBoxColor = 0;
 
 	// The map input's state.
 	CSelectable* m_pHoveredSelectable = nullptr;
@@ -464,4 +483,7 @@ private:
 	std::vector<int> m_TheatreEditList;
 	bool m_TheatreEditInProgress = false;
 	int m_ModeBeforeTheatreEdit = 0;
+	// Where the theatre brush last painted (kept from one drag to the next).
+	int m_LastPaintX = 0;
+	int m_LastPaintY = 0;
 };

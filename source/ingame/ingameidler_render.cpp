@@ -5,6 +5,7 @@
 #include "ingame/ingameidler.h"
 
 #include "defs/settings.h"
+#include "gamestate/currentgamestate.h"
 #include "gamestate/kyvapplication.h"
 #include "gamestate/mapcamera.h"
 #include "graphics/bitmapfont.h"
@@ -13,15 +14,26 @@
 #include "gui/gui.h"
 #include "gui/guiobject.h"
 #include "log/logstream.h"
+#include "map/map.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "map/region.h"
+#include "map/theatre.h"
 #include "markers/frontmanager.h"
 #include "markers/graphicalmap.h"
 #include "markers/linehierarchy.h"
 #include "platform/profile.h"
 #include "sound/sound.h"
+#include "markers/provincegraphics.h"
 #include "terrain/provincemanager.h"
+#include "country/country.h"
+#include "units/unit.h"
 #include "text/localisedtext.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 
 namespace
@@ -88,6 +100,13 @@ void AppendProfileEntry(CString& text, const CProfileEntry& entry, int depth)
 	text += ")\n";
 	for (const std::unique_ptr<CProfileEntry>& child : entry.children)
 		AppendProfileEntry(text, *child, depth + 1);
+}
+
+// The player's country of the running game (null without one).
+CCountry* PlayerCountry()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
 }
 
 CBitmapFont* PanelFont(CGraphics& graphics)
@@ -367,16 +386,111 @@ void CInGameIdler::DrawDragBox()
 		m_DragBoxCorners[index] = {(clip.x + 1.0f) * 0.5f * width, (1.0f - clip.y) * 0.5f * height};
 	}
 
-	// The map keeps no theatre colours yet: in theatre editing too the box is white.
-	const float* colour = DRAG_BOX_WHITE;
+	// In theatre editing the box takes the edited theatre's colour.
+	const bool painting = m_MapMode == THEATRE_EDIT_MAP_MODE;
+	const CColor base = painting ? EditedTheatreColour() : CColor(DRAG_BOX_WHITE[0], DRAG_BOX_WHITE[1],
+	                                                               DRAG_BOX_WHITE[2], DRAG_BOX_WHITE[3]);
+	const float colour[4] = {base.GetRed(), base.GetGreen(), base.GetBlue(), base.GetAlpha()};
 	CDevice* device = m_pGraphics->GetDevice();
 	m_pLineDrawer->SetWidth(DRAG_BOX_WIDTH);
 	m_pLineDrawer->Begin();
 	device->SetRenderState(D3DRS_ZENABLE, 0);
 	device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
-	m_pLineDrawer->Draw(m_DragBoxCorners, 5, PackBrightened(colour));
+	m_DragBoxColor = PackBrightened(colour);
+	m_pLineDrawer->Draw(m_DragBoxCorners, 5, m_DragBoxColor);
 	device->SetRenderState(D3DRS_ZENABLE, 1);
 	device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
 	m_pLineDrawer->End();
 	m_DrawnDragBoxCorners = 5;
+	if (painting)
+		PaintTheatreBox(x, y, base);
+}
+
+namespace
+{
+// A theatre's place in the country's list of theatres; the list's length when absent.
+size_t TheatreIndex(const CCountry& country, const CID& theatre)
+{
+	size_t index = 0;
+	for (const CTheatre* entry : country.GetTheatres())
+	{
+		if (entry != nullptr && entry->GetId() == theatre)
+			return index;
+		++index;
+	}
+	return index;
+}
+
+// The map's colour of the theatre at that place, or the fallback beyond the map's colours.
+CColor TheatreColour(size_t index, const CColor& fallback)
+{
+	const CMap* map = CMap::GetInstance();
+	if (map == nullptr || index >= map->GetRegions().size() || map->GetRegions()[index] == nullptr)
+		return fallback;
+	return map->GetRegions()[index]->GetColor();
+}
+}  // namespace
+
+CColor CInGameIdler::EditedTheatreColour() const
+{
+	const CUnit* unit = GetSelectedUnit();
+	const CTheatre* theatre = unit != nullptr ? unit->GetTheatre() : nullptr;
+	const CCountry* player = PlayerCountry();
+	if (theatre == nullptr || player == nullptr)
+		return TheatreColour(SIZE_MAX, UNLISTED_THEATRE_COLOUR);
+	return TheatreColour(TheatreIndex(*player, theatre->GetId()), UNLISTED_THEATRE_COLOUR);
+}
+
+void CInGameIdler::PaintTheatreBox(int x, int y, const CColor& base)
+{
+	// The brush waits until the mouse has gone more than two whole units from where it
+	// last painted; that point outlives the drag.
+	if (std::abs(x - m_LastPaintX) <= PAINT_THRESHOLD && std::abs(y - m_LastPaintY) <= PAINT_THRESHOLD)
+		return;
+	m_LastPaintX = x;
+	m_LastPaintY = y;
+	const int left = std::min(x, m_DragStartX) - PAINT_TOLERANCE;
+	const int right = std::max(x, m_DragStartX) + PAINT_TOLERANCE;
+	const int bottom = std::min(y, m_DragStartY) - PAINT_TOLERANCE;
+	const int top = std::max(y, m_DragStartY) + PAINT_TOLERANCE;
+	const CUnit* unit = GetSelectedUnit();
+	const CTheatre* edited = unit != nullptr ? unit->GetTheatre() : nullptr;
+	CCountry* player = PlayerCountry();
+	CGraphicalMap* map = GetGraphicalMap();
+	if (edited == nullptr || player == nullptr || map == nullptr)
+		return;
+	CProvinceManager& manager = map->GetProvinceManager();
+	const uint32_t picked = base.GetARGB();
+	bool changed = false;
+	for (const int id : player->GetControlledProvinces())
+	{
+		const CProvince* province = CProvince::FindById(id);
+		const CProvinceTemplate* shape = province != nullptr ? province->GetTemplate() : nullptr;
+		if (shape == nullptr || province->GetTheatre() == edited->GetId() || province->GetOwnerArea() == nullptr ||
+		    !province->GetOwnerArea()->IsValid())
+			continue;
+		const SPixel centre = shape->GetUnitPosition();
+		const bool inside = centre.x >= left && centre.x <= right && centre.y >= bottom && centre.y <= top;
+		const auto listed = std::find(m_TheatreEditList.begin(), m_TheatreEditList.end(), id);
+		CProvinceGraphics* record = manager.GetProvinceObject(id);
+		if (inside && listed == m_TheatreEditList.end())
+		{
+			m_TheatreEditList.push_back(id);
+			if (record != nullptr)
+				record->SetColors(picked, picked);
+			changed = true;
+		}
+		else if (!inside && listed != m_TheatreEditList.end())
+		{
+			// Left by the box: back to its own theatre's colour.
+			m_TheatreEditList.erase(listed);
+			const uint32_t own =
+			    TheatreColour(TheatreIndex(*player, province->GetTheatre()), DROPPED_PROVINCE_COLOUR).GetARGB();
+			if (record != nullptr)
+				record->SetColors(own, own);
+			changed = true;
+		}
+	}
+	if (changed)
+		manager.RefreshViewsTextures(false);
 }

@@ -262,29 +262,9 @@ bool CInGameIdler::OnLeftRelease()
 	CKeyboard* keyboard = GetKeyboard();
 	if (box)
 	{
-		// In theatre editing the box picks the player's provinces in it for the theatre.
-		if (m_MapMode == THEATRE_EDIT_MAP_MODE)
-		{
-			const CCountry* player = GetPlayerCountry();
-			const int left = std::min(x, m_DragStartX);
-			const int right = std::max(x, m_DragStartX);
-			const int bottom = std::min(y, m_DragStartY);
-			const int top = std::max(y, m_DragStartY);
-			const CCurrentGameState* state = CCurrentGameState::GetInstance();
-			for (int id = 1; player != nullptr && state != nullptr && id < state->GetProvinceSlotCount(); ++id)
-			{
-				const CProvince* province = state->GetProvince(id);
-				const CProvinceTemplate* shape = province != nullptr ? province->GetTemplate() : nullptr;
-				if (shape == nullptr || !(province->GetOwner() == player->GetTag()))
-					continue;
-				const SPixel centre = shape->GetCenter();
-				if (centre.x >= left && centre.x <= right && centre.y >= bottom && centre.y <= top &&
-				    std::find(m_TheatreEditList.begin(), m_TheatreEditList.end(), id) == m_TheatreEditList.end())
-					m_TheatreEditList.push_back(id);
-			}
-			if (PostTheatreEdit())
-				return true;
-		}
+		// In theatre editing the provinces the box painted become the theatre's.
+		if (m_MapMode == THEATRE_EDIT_MAP_MODE && GetSelectedUnit() != nullptr && PostTheatreEdit())
+			return true;
 		// With Alt held the box selects nothing.
 		if (keyboard != nullptr && keyboard->IsAltDown())
 			return true;

@@ -20,8 +20,12 @@
 #include "gui/listbox.h"
 #include "gui/window.h"
 #include "map/map.h"
+#include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "map/region.h"
+#include "markers/provincegraphics.h"
+#include "terrain/provincemanager.h"
 #include "map/theatre.h"
 #include "markers/frontmanager.h"
 #include "markers/linehierarchy.h"
@@ -109,6 +113,14 @@ protected:
 		return units;
 	}
 	std::set<CSelectable*> Selected() { return {Screen().GetSelection().begin(), Screen().GetSelection().end()}; }
+	// The province becomes the only one of a new theatre of Germany's (the sample's German
+	// provinces all lie in one theatre).
+	static void GiveOwnTheatre(CProvince* province)
+	{
+		auto theatre = std::make_unique<CTheatre>(CTheatre::DETACHED);
+		theatre->AddProvince(province);
+		CAddTheatreCommand(GetCurrentGameState()->GetPlayerTag(), std::move(theatre)).Execute();
+	}
 	int CountPosted(int type) const
 	{
 		const std::vector<int>& posted = m_pFixture->Screen().m_Posted;
@@ -366,6 +378,7 @@ TEST_F(MapInput, AltOverATheatreHeadquartersEditsItsTheatreWithTheBox)
 				added = province;
 		}
 	ASSERT_NE(added, nullptr);
+	GiveOwnTheatre(added);
 
 	// Alt with another unit selected starts nothing.
 	Fixture().Click(AtProvince(ARMOUR_PROVINCE));
@@ -396,6 +409,135 @@ TEST_F(MapInput, AltOverATheatreHeadquartersEditsItsTheatreWithTheBox)
 	EXPECT_EQ(Screen().GetMapMode(), 0);
 	EXPECT_FALSE(Screen().IsTheatreEditInProgress());
 	EXPECT_EQ(CountPosted(CAlterTheatreCommand::GetTypeId()), 1);
+}
+
+TEST_F(MapInput, InTheatreEditingTheDraggedBoxPaintsTheProvincesItCoversInTheTheatresColour)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	CCountry* germany = state->GetPlayerTag().GetCountry();
+	CUnit* headquarters = nullptr;
+	for (CUnit* unit : germany->GetUnits())
+		if (unit->GetCommandLevel() == CUnit::LEVEL_THEATRE && unit->GetTheatre() != nullptr)
+			headquarters = unit;
+	ASSERT_NE(headquarters, nullptr);
+	const CID edited = headquarters->GetTheatre()->GetId();
+	// The screen point inside a map pixel (the picks are whole pixels).
+	auto atPixel = [&](int x, int y) {
+		return Fixture().ScreenPointOf(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+	};
+	// A German province of another theatre, with room on the screen to its right.
+	CProvince* target = nullptr;
+	for (const int id : germany->GetControlledProvinces())
+		if (CProvince* province = CProvince::FindById(id); target == nullptr && province != nullptr &&
+		                                                    province->GetTemplate() != nullptr &&
+		                                                    !headquarters->GetTheatre()->GetProvinces().Contains(province))
+		{
+			const SPixel unit = province->GetTemplate()->GetUnitPosition();
+			if (atPixel(unit.x, unit.y) && atPixel(unit.x + 8, unit.y))
+				target = province;
+		}
+	ASSERT_NE(target, nullptr);
+	GiveOwnTheatre(target);
+	ASSERT_FALSE(target->GetTheatre() == edited);
+	const SPixel unitAt = target->GetTemplate()->GetUnitPosition();
+	const CProvinceGraphics* record = Fixture().Screen().GetGraphicalMap()->GetProvinceManager().GetProvinceObject(
+	    target->GetProvinceID());
+	ASSERT_NE(record, nullptr);
+	// The map's theatre colours as the interface's colour list gives them.
+	const std::vector<CRegion*>& regions = CMap::GetInstance()->GetRegions();
+	ASSERT_GE(regions.size(), 2u);
+	regions[0]->SetColor(CColor(0.2f, 0.4f, 1.0f, 1.0f));
+	regions[1]->SetColor(CColor(0.9f, 0.6f, 0.1f, 1.0f));
+	// The map's colour of a theatre by its place in Germany's list; the fallback beyond it.
+	auto theatreColour = [&](const CID& theatre, const CColor& fallback) {
+		size_t index = 0;
+		for (const CTheatre* entry : germany->GetTheatres())
+		{
+			if (entry->GetId() == theatre)
+				break;
+			++index;
+		}
+		const std::vector<CRegion*>& colours = CMap::GetInstance()->GetRegions();
+		return index < colours.size() ? colours[index]->GetColor() : fallback;
+	};
+	const CColor brush = theatreColour(edited, CColor(0.8f, 0.0f, 0.0f, 1.0f));
+	const uint32_t own = theatreColour(target->GetTheatre(), CColor(0.5f, 0.5f, 0.5f, 1.0f)).GetARGB();
+	ASSERT_NE(brush.GetARGB(), own);
+	// The line is drawn brighter by a tenth.
+	auto brightened = [](float channel) {
+		return static_cast<uint32_t>(std::min(channel * 1.1f, 1.0f) * 255.0f + 0.5f);
+	};
+	const uint32_t lineColour = 0xFF000000u | brightened(brush.GetRed()) << 16 | brightened(brush.GetGreen()) << 8 |
+	                            brightened(brush.GetBlue());
+	auto moveTo = [&](int dx) {
+		const std::pair<int, int> point = atPixel(unitAt.x + dx, unitAt.y).value();
+		Fixture().Mouse().MoveTo(point.first, point.second);
+		Fixture().RunFrames(1);
+	};
+	auto picked = [&]() {
+		const std::vector<int>& list = Screen().GetTheatreEditList();
+		return std::find(list.begin(), list.end(), target->GetProvinceID()) != list.end();
+	};
+
+	// Outside theatre editing the box is white and picks nothing.
+	moveTo(8);
+	Fixture().Button(MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
+	moveTo(0);
+	EXPECT_EQ(Screen().GetDrawnDragBoxColor(), 0xFFFFFFFFu);
+	EXPECT_TRUE(Screen().GetTheatreEditList().empty());
+	Fixture().Button(MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
+	Fixture().RunFrames(1);
+
+	Screen().ClearSelection();
+	Screen().AddToSelection(headquarters);
+	Fixture().Keyboard().m_Held = {VKEY_ALT};
+	Fixture().RunFrames(1);
+	ASSERT_EQ(Screen().GetMapMode(), CInGameIdler::THEATRE_EDIT_MAP_MODE);
+	// The box starts 8 units right of the province's unit position; 2 units short of it
+	// the province counts as inside and shows the theatre's colour at once.
+	moveTo(8);
+	Fixture().Button(MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
+	Fixture().RunFrames(1);
+	EXPECT_FALSE(picked());
+	moveTo(2);
+	EXPECT_TRUE(picked());
+	EXPECT_EQ(std::make_pair(record->GetColor1(), record->GetColor2()), std::make_pair(brush.GetARGB(), brush.GetARGB()));
+	EXPECT_EQ(Screen().GetDrawnDragBoxColor(), lineColour);
+	// One unit back out is within the brush's threshold: nothing changes.
+	moveTo(3);
+	EXPECT_TRUE(picked());
+	// Far enough: the province leaves the list and gets its own theatre's colour back.
+	moveTo(5);
+	EXPECT_FALSE(picked());
+	EXPECT_EQ(std::make_pair(record->GetColor1(), record->GetColor2()), std::make_pair(own, own));
+	// Only German provinces of other theatres with a real controller area are picked.
+	for (const int id : Screen().GetTheatreEditList())
+	{
+		const CProvince* province = CProvince::FindById(id);
+		EXPECT_TRUE(province->GetOwnerArea() != nullptr && province->GetOwnerArea()->IsValid()) << id;
+		EXPECT_FALSE(province->GetTheatre() == edited) << id;
+		EXPECT_EQ(province->GetController(), germany->GetTag()) << id;
+	}
+	// Over it again, then the release sends what the box painted.
+	moveTo(1);
+	EXPECT_TRUE(picked());
+	Fixture().Button(MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
+	Fixture().RunFrames(1);
+	EXPECT_EQ(CountPosted(CAlterTheatreCommand::GetTypeId()), 1);
+	EXPECT_TRUE(Screen().GetTheatreEditList().empty());
+	Fixture().RunFrames(2);
+	EXPECT_TRUE(headquarters->GetTheatre()->GetProvinces().Contains(target));
+
+	// Now of the edited theatre, a new box over it leaves it alone.
+	moveTo(8);
+	Fixture().Button(MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
+	Fixture().RunFrames(1);
+	moveTo(0);
+	EXPECT_FALSE(picked());
+	Fixture().Button(MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
+	Fixture().RunFrames(1);
+	Fixture().Keyboard().m_Held.clear();
+	Fixture().RunFrames(1);
 }
 
 // With the interface files read: the windows take their clicks, Escape opens the game menu.
