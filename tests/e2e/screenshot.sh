@@ -12,7 +12,7 @@
 #                 window's size and the clear colour, and the log counts the main
 #                 menu's seventeen draws (fifteen textured) over the nine of the map's
 #                 terrain and water passes (their textures are the effects', none on
-#                 the fixed stages).
+#                 the fixed stages). A second start then reads the map's caches.
 #   map_political under Xvfb with OpenGL and the map camera fixed by settings.txt
 #                 (debug_map_camera, over the middle of the sample map at a height of
 #                 150): the third frame, the 3D map behind the main menu in the front
@@ -98,6 +98,22 @@ case "$case_name" in
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_CLEAR_COLOR=203040 "$engine_tests" \
       --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
       && pass "the screenshot is the clear colour" || { cat "$work/check.txt"; fail "screenshot check"; }
+    # A second start reads the caches the first one wrote: it builds no quads and writes
+    # only the time file.
+    grep -qF "REcreating quads" "$work/game/logs/system.log" && pass "the first start built the map" \
+      || fail "the first start's log does not show the map's build"
+    mv "$work/game/logs" "$work/first-logs"
+    (cd "$work/game" && timeout -s TERM 90 "$zorv" -frames 3) >"$work/out.txt" 2>&1
+    status=$?
+    [ $status -eq 0 ] && pass "second start: exit code 0" || fail "second start: exit code $status"
+    for entry in "setup:CKyvMapCache creation." "system:Create meshes done" "time:Writing timefile for map<"; do
+      log=${entry%%:*}
+      line=${entry#*:}
+      grep -qF -- "$line" "$work/game/logs/$log.log" && pass "second start: $log.log holds '$line'" \
+        || fail "second start: $log.log lacks '$line'"
+    done
+    ! grep -qF "REcreating quads" "$work/game/logs/system.log" && pass "second start: the caches were read" \
+      || fail "second start: the quads were built again"
     ;;
   no_glx)
     unset SDL_VIDEODRIVER
