@@ -28,6 +28,7 @@
 #include "ingame/kyvidler.h"
 #include "history/historymanager.h"
 #include "log/logstream.h"
+#include "map/ownerarea.h"
 #include "map/province.h"
 #include "net/session.h"
 #include "platform/largepages.h"
@@ -351,6 +352,10 @@ void CGameState::Write(CWriter& writer) const
 			}
 	if (!objectives.empty())
 		writer.WriteIntVector(Key("allied_objectives"), objectives);
+	// The owner areas in the order the game's changes of controller left them, where
+	// building them again from the controllers would give another order.
+	if (COwnerAreasBlock::DiffersFromRebuild())
+		writer.WriteKeyedObject(Key("owner_areas"), COwnerAreasBlock());
 
 	// Last, what this machine's computer players keep from hour to hour (the host's
 	// alone plan), with the states a load gave that no computer player took up here.
@@ -503,6 +508,13 @@ void CGameState::ReadToken(CReader& reader, int key)
 		CString text;
 		if (reader.ReadString(text))
 			m_AIRandom.Seed(static_cast<int>(std::atol(text.GetCharPtr())));
+	}
+	else if (reader.IsKey(key, "owner_areas"))
+	{
+		// Kept until the areas are built from the controllers (EnterGame).
+		ForgetSavedOwnerAreaOrder();
+		COwnerAreasBlock block;
+		reader.ReadObject(block);
 	}
 	else if (reader.IsKey(key, "computer_players"))
 	{
@@ -1273,6 +1285,7 @@ bool CCurrentGameState::LoadGame(CReader& reader)
 	m_SavedPlayerTag = CCountryTag();
 	// The save's candidate events replace the game's; a save without them has none.
 	CEventManager::GetInstance().ClearCandidates();
+	ForgetSavedOwnerAreaOrder();
 	SetIdler(m_pIdler);
 	CString failure;
 	try

@@ -386,6 +386,12 @@ void EnterGame(CCountryTag player, int machineId, bool newGame)
 	// The first tick is checked against the random state the start left.
 	// The owner areas and their groups over the provinces' controllers.
 	BuildOwnerAreas();
+	// A loaded game's areas in the order the saving game held them (a new game's are as
+	// built).
+	if (newGame)
+		ForgetSavedOwnerAreaOrder();
+	else
+		ApplySavedOwnerAreaOrder();
 	RebuildAccessAreaGroups();
 	RebuildAlliedAreaGroups();
 	// The convoys of a loaded game join the lists of the areas just built.

@@ -3,7 +3,11 @@
 #include "ai/aisubscriber.h"
 #include "country/country.h"
 #include "economy/convoy.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
 #include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
 #include "map/areagroup.h"
 #include "map/building.h"
 #include "map/port.h"
@@ -14,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 
 namespace
 {
@@ -104,6 +109,39 @@ bool CanJoin(const CProvince* province, int controllerIndex)
 {
 	return province && province->GetController().GetIndex() == controllerIndex && !HasValidArea(province) &&
 	       HasEnoughInfrastructure(*province);
+}
+
+// The walk of a recursive depth-first flood from the start, with an explicit stack of
+// (province, next adjacency index) so that an area of thousands of provinces needs no
+// deep call chain. A province is taken when it is first reached, as the recursion would
+// take it: the start, then every neighbour that may join, before that neighbour's own.
+template <class Join, class Take>
+void WalkFlood(CProvince* start, Join mayJoin, Take take)
+{
+	struct SFrame
+	{
+		CProvince* province;
+		size_t next;
+	};
+	std::vector<SFrame> stack;
+	take(start);
+	stack.push_back({start, 0});
+	while (!stack.empty())
+	{
+		SFrame& frame = stack.back();
+		const std::vector<SAdjacency>& adjacencies = AdjacenciesOf(*frame.province);
+		if (frame.next >= adjacencies.size())
+		{
+			stack.pop_back();
+			continue;
+		}
+		CProvince* neighbour = ProvinceAt(adjacencies[frame.next++].province);
+		if (mayJoin(neighbour))
+		{
+			take(neighbour);
+			stack.push_back({neighbour, 0});
+		}
+	}
 }
 
 void AddOwnerAreaTo(const CCountryTag& tag, COwnerArea* area)
@@ -378,37 +416,14 @@ void COwnerArea::RemoveIncomingConvoy(CConvoy* convoy)
 
 void COwnerArea::FloodFrom(CProvince* start)
 {
-	// The walk of a recursive depth-first flood, with an explicit stack of (province,
-	// next adjacency index) so that an area of thousands of provinces needs no deep call
-	// chain. A province is taken in when it is first reached, as the recursion would.
-	struct SFrame
-	{
-		CProvince* province;
-		size_t next;
-	};
-	std::vector<SFrame> stack;
 	const int controller = start->GetController().GetIndex();
 	// The bases and flags are computed once at the end: they depend only on the members.
-	AppendMember(start);
-	start->SetOwnerArea(this);
-	stack.push_back({start, 0});
-	while (!stack.empty())
-	{
-		SFrame& frame = stack.back();
-		const std::vector<SAdjacency>& adjacencies = AdjacenciesOf(*frame.province);
-		if (frame.next >= adjacencies.size())
-		{
-			stack.pop_back();
-			continue;
-		}
-		CProvince* neighbour = ProvinceAt(adjacencies[frame.next++].province);
-		if (CanJoin(neighbour, controller))
-		{
-			AppendMember(neighbour);
-			neighbour->SetOwnerArea(this);
-			stack.push_back({neighbour, 0});
-		}
-	}
+	WalkFlood(
+		start, [controller](const CProvince* province) { return CanJoin(province, controller); },
+		[this](CProvince* province) {
+			AppendMember(province);
+			province->SetOwnerArea(this);
+		});
 	RecalcBases();
 	UpdateBaseFlags();
 }
@@ -718,4 +733,231 @@ void UpdateOwnerAreas(CProvince& province, const CCountryTag& newTag, const CCou
 	RebuildAroundProvince(province, newTag, oldTag);
 	// Areas made, merged or split hold the convoys that start and end in them.
 	RefreshOwnerAreaConvoys();
+}
+
+// Saved order ------------------------------------------------------------------------------
+
+namespace
+{
+// One area as a save names it: its members in order, then the first members of the
+// areas it borders, in the order of its neighbour entries.
+struct SAreaShape
+{
+	std::vector<int> m_Members;
+	std::vector<int> m_Neighbours;
+	bool operator==(const SAreaShape&) const = default;
+};
+
+// The order read from a save, until the areas are built.
+std::vector<SAreaShape>& SavedShapes()
+{
+	static std::vector<SAreaShape> shapes;
+	return shapes;
+}
+
+// The areas as they stand, in the order made (that of their serial numbers).
+std::vector<SAreaShape> LiveShapes()
+{
+	std::vector<SAreaShape> shapes;
+	for (const COwnerArea* area : LiveAreas())
+	{
+		if (area->GetProvinceCount() == 0)
+			continue;
+		SAreaShape& shape = shapes.emplace_back();
+		for (const CProvince* province : area->GetProvinces())
+			shape.m_Members.push_back(province->GetId());
+		for (const SAreaNeighbour* entry : area->GetNeighbours())
+			if (entry->area != nullptr && entry->area->GetProvinceCount() > 0)
+				shape.m_Neighbours.push_back(entry->area->GetProvinces().GetHeadData()->GetId());
+	}
+	return shapes;
+}
+
+// The areas as BuildOwnerAreas would make them from the controllers as they stand, worked
+// out without touching the areas: country by country over its controlled provinces, each
+// area flooded from the first province not yet taken, then each area's neighbours in the
+// order its members' adjacencies reach them.
+std::vector<SAreaShape> RebuiltShapes()
+{
+	std::unordered_map<int, size_t> areaOf;
+	std::vector<SAreaShape> shapes;
+	std::vector<CProvince*> members;
+	std::vector<std::vector<CProvince*>> memberLists;
+	for (CCountry* country : Countries())
+	{
+		if (!country)
+			continue;
+		for (int id : country->GetControlledProvinces())
+		{
+			CProvince* province = ProvinceAt(id);
+			if (!province || areaOf.count(id) != 0 || !HasEnoughInfrastructure(*province))
+				continue;
+			const int controller = province->GetController().GetIndex();
+			const size_t index = shapes.size();
+			members.clear();
+			WalkFlood(
+				province,
+				[&areaOf, controller](const CProvince* candidate) {
+					return candidate && candidate->GetController().GetIndex() == controller &&
+					       areaOf.count(candidate->GetId()) == 0 && HasEnoughInfrastructure(*candidate);
+				},
+				[&areaOf, &members, index](CProvince* taken) {
+					areaOf[taken->GetId()] = index;
+					members.push_back(taken);
+				});
+			SAreaShape& shape = shapes.emplace_back();
+			for (const CProvince* member : members)
+				shape.m_Members.push_back(member->GetId());
+			memberLists.push_back(members);
+		}
+	}
+	for (size_t index = 0; index < shapes.size(); ++index)
+	{
+		std::vector<size_t> bordered;
+		for (const CProvince* member : memberLists[index])
+			for (const SAdjacency& adjacency : AdjacenciesOf(*member))
+			{
+				const auto found = areaOf.find(adjacency.province);
+				if (found == areaOf.end() || found->second == index ||
+				    std::find(bordered.begin(), bordered.end(), found->second) != bordered.end())
+					continue;
+				bordered.push_back(found->second);
+				shapes[index].m_Neighbours.push_back(shapes[found->second].m_Members.front());
+			}
+	}
+	return shapes;
+}
+
+int Key(const char* text)
+{
+	return GetOrAddKeywordId(text);
+}
+}  // namespace
+
+bool COwnerAreasBlock::DiffersFromRebuild()
+{
+	return g_AreasBuilt && LiveShapes() != RebuiltShapes();
+}
+
+void COwnerAreasBlock::Write(CWriter& writer) const
+{
+	for (const SAreaShape& shape : LiveShapes())
+	{
+		writer.WriteIntVector(Key("area"), shape.m_Members);
+		writer.WriteIntVector(Key("neighbours"), shape.m_Neighbours);
+	}
+}
+
+void COwnerAreasBlock::ReadToken(CReader& reader, int key)
+{
+	std::vector<SAreaShape>& shapes = SavedShapes();
+	CList<int> values;
+	if (reader.IsKey(key, "area"))
+	{
+		if (reader.ReadIntList(values))
+			shapes.emplace_back().m_Members.assign(values.begin(), values.end());
+	}
+	else if (reader.IsKey(key, "neighbours"))
+	{
+		if (reader.ReadIntList(values) && !shapes.empty())
+			shapes.back().m_Neighbours.assign(values.begin(), values.end());
+	}
+	else
+		CPersistent::ReadToken(reader, key);
+}
+
+void ForgetSavedOwnerAreaOrder()
+{
+	SavedShapes().clear();
+}
+
+void ApplySavedOwnerAreaOrder()
+{
+	std::vector<SAreaShape> shapes;
+	shapes.swap(SavedShapes());
+	if (shapes.empty() || !g_AreasBuilt)
+		return;
+	// Every saved area must be one area built, member for member, and every area built
+	// must be named: otherwise the areas stay as built.
+	std::vector<COwnerArea*> areas;
+	size_t built = 0;
+	for (const COwnerArea* area : LiveAreas())
+		built += area->GetProvinceCount() > 0 ? 1 : 0;
+	bool matches = shapes.size() == built;
+	for (size_t index = 0; matches && index < shapes.size(); ++index)
+	{
+		const SAreaShape& shape = shapes[index];
+		const CProvince* first = shape.m_Members.empty() ? nullptr : ProvinceAt(shape.m_Members.front());
+		COwnerArea* area = HasValidArea(first) ? first->GetOwnerArea() : nullptr;
+		matches = area != nullptr && area->GetProvinceCount() == static_cast<int>(shape.m_Members.size()) &&
+		          std::find(areas.begin(), areas.end(), area) == areas.end();
+		for (size_t member = 0; matches && member < shape.m_Members.size(); ++member)
+		{
+			const CProvince* province = ProvinceAt(shape.m_Members[member]);
+			matches = province != nullptr && province->GetOwnerArea() == area &&
+			          std::count(shape.m_Members.begin(), shape.m_Members.begin() + static_cast<std::ptrdiff_t>(member),
+			                     shape.m_Members[member]) == 0;
+		}
+		areas.push_back(area);
+	}
+	if (!matches)
+	{
+		// A save edited by hand since (a controller changed): its areas stand as built.
+		LOG_STREAM(LOG_GAME) << "The save's owner areas are not the areas of its provinces' controllers: the areas "
+		                        "stay as built from the controllers\n";
+		return;
+	}
+	// The areas' serial numbers and the list of the living ones follow the saved order.
+	std::vector<COwnerArea*>& live = LiveAreas();
+	live.erase(std::remove_if(live.begin(), live.end(), [&areas](const COwnerArea* area) {
+		           return std::find(areas.begin(), areas.end(), area) != areas.end();
+	           }), live.end());
+	for (COwnerArea* area : areas)
+	{
+		area->m_Serial = g_NextSerial++;
+		live.push_back(area);
+	}
+	for (size_t index = 0; index < areas.size(); ++index)
+	{
+		COwnerArea* area = areas[index];
+		area->m_Provinces.RemoveAll();
+		for (int id : shapes[index].m_Members)
+			area->m_Provinces.AddTail(ProvinceAt(id));
+		// The entries named, in the saved order, then any the save did not name.
+		std::vector<SAreaNeighbour*> entries;
+		for (SAreaNeighbour* entry : area->m_Neighbours)
+			entries.push_back(entry);
+		area->m_Neighbours.RemoveAll();
+		for (int id : shapes[index].m_Neighbours)
+		{
+			const CProvince* province = ProvinceAt(id);
+			const COwnerArea* other = HasValidArea(province) ? province->GetOwnerArea() : nullptr;
+			const auto found = std::find_if(entries.begin(), entries.end(),
+			                                [other](const SAreaNeighbour* entry) { return entry && entry->area == other; });
+			if (other == nullptr || found == entries.end())
+				continue;
+			area->m_Neighbours.AddTail(*found);
+			*found = nullptr;
+		}
+		for (SAreaNeighbour* entry : entries)
+			if (entry != nullptr)
+				area->m_Neighbours.AddTail(entry);
+		area->RecalcBases();
+		area->UpdateBaseFlags();
+	}
+	// Each country's list is in the order its areas were made.
+	for (CCountry* country : Countries())
+		if (country)
+		{
+			CList<COwnerArea*>& list = country->GetOwnerAreas();
+			std::vector<COwnerArea*> held;
+			for (COwnerArea* area : list)
+				held.push_back(area);
+			std::stable_sort(held.begin(), held.end(),
+			                 [](const COwnerArea* a, const COwnerArea* b) { return a->GetSerial() < b->GetSerial(); });
+			list.RemoveAll();
+			for (COwnerArea* area : held)
+				list.AddTail(area);
+		}
+	RecalcAllAreaBorders();
 }

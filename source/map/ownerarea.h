@@ -19,6 +19,7 @@
 
 #include "core/list.h"
 #include "country/countrytag.h"
+#include "files/persistent.h"
 #include "map/areaborder.h"
 
 #include <cstdint>
@@ -168,6 +169,8 @@ private:
 	CAccessAreaGroup* m_pAccessGroup = nullptr;
 	CAlliedAreaGroup* m_pAlliedGroup = nullptr;
 	int m_Serial;
+	// Orders the areas as a save gave them: members, neighbours and serial numbers.
+	friend void ApplySavedOwnerAreaOrder();
 	unsigned m_SearchStamp = 0;
 	uint64_t m_SupplySearchStamp = 0;
 	CAreaBorderList m_LandBorders;    // owned
@@ -202,3 +205,27 @@ bool AreOwnerAreasBuilt();
 // with equal tags, gives a province without an area one when it now qualifies. Nothing
 // before the areas are built.
 void UpdateOwnerAreas(CProvince& province, const CCountryTag& newTag, const CCountryTag& oldTag);
+
+// The areas as the running game holds them, for a save: every area in the order made,
+// each with its members in order and the areas it borders (each named by its first
+// member) in order. Building the areas again from the provinces' controllers gives areas
+// of the same members, but in the order of a walk over the map rather than the order the
+// game's changes of controller left (whose first member, for one, is what the computer
+// players look at); the block holds that order. Reading keeps it for
+// ApplySavedOwnerAreaOrder.
+class COwnerAreasBlock : public CPersistent
+{
+public:
+	// Whether the areas stand otherwise than a build from the controllers would give them:
+	// only then is the block written.
+	static bool DiffersFromRebuild();
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+};
+// Puts the areas just built (BuildOwnerAreas, on loading a save) in the order the save's
+// block gave: their order, their members' and their neighbours', each country's area list
+// following. Nothing changes where the block's areas are not exactly the areas built (a
+// save edited since), nor without a block. The kept order is dropped either way.
+void ApplySavedOwnerAreaOrder();
+// Drops an order read and not applied (a save read again, a new game).
+void ForgetSavedOwnerAreaOrder();

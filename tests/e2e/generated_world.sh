@@ -62,6 +62,8 @@ awk -v a="$attacker" -v d="$defender" '
   in_relation && $0 == "\t}" { in_relation = 0 }
   # The policy the computer may have chosen already gives way to the one set here.
   in_relation && /^\t\toccupation_policy=/ { next }
+  # The owner areas of the game before the edit go: the load builds them from the controllers.
+  /^owner_areas=$/ { areas = 1 } areas { if ($0 == "}") areas = 0; next }
   { print; prev = $0 }
   relation && /^\t\tlast_war=/ { print "\t\toccupation_policy=\"military_government\""; relation = 0 }
 ' "$work/a.sav" | grep -v 'revolt_risk=' >"$work/occupied.sav"

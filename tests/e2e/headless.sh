@@ -213,6 +213,18 @@ resume_ai)
       && pass "saved on day 20 with the computer players, loaded and played to day $n: the straight game's save ($straight)" \
       || fail "resumed from day 20 to day $n: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/straight$n.sav" "$work/resumed$n.sav" | head -5)"
   done
+  # By day 180 provinces have changed hands, so that the owner areas stand in another
+  # order than a build from the controllers gives (the save holds it); on day 183 Italy's
+  # strategy asks for access through the Soviet area that its route crosses first.
+  run --days 180 --seed 7 --data game --save k180.sav
+  run --days 185 --seed 7 --data game --save straight185.sav
+  straight=$(cat "$work/out.txt")
+  grep -q '^owner_areas=$' "$work/k180.sav" && pass "the day-180 save holds the owner areas' order" \
+    || fail "no owner areas in the day-180 save"
+  run --load k180.sav --days 5 --seed 7 --data game --save resumed185.sav
+  [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight185.sav" "$work/resumed185.sav" \
+    && pass "saved on day 180, loaded and played to day 185: the straight game's save ($straight)" \
+    || fail "resumed from day 180 to day 185: $(diff "$work/straight185.sav" "$work/resumed185.sav" | head -5)"
   ;;
 stopped)
   (cd "$work" && exec "$zorv" --headless --days 36500 --seed 7 --data game --save stopped.sav >out.txt 2>err.txt) &

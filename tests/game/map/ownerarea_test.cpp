@@ -3,6 +3,10 @@
 // the same as a fresh build would count.
 
 #include "areatesthelpers.h"
+#include "../../common/memorysource.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
 #include "map/areasearch.h"
 
 #include <gtest/gtest.h>
@@ -196,4 +200,106 @@ TEST(OwnerArea, AProvinceIsEncircledWhenNoNeighbouringAreaIsHeldByAFriend)
 		CAreaWorld::Build();
 		EXPECT_EQ(world.Province(c.province).IsEncircledFor(TagOf(c.viewer)), c.encircled);
 	}
+}
+
+namespace
+{
+// The areas in the order of their serial numbers, each as its controller's letter, its
+// members in order and, after ">", the first members of its neighbours in order; then
+// each country's list by the first members of its areas.
+std::string Shapes()
+{
+	std::vector<const COwnerArea*> areas;
+	for (char letter : std::string("GF"))
+		for (const COwnerArea* area : CountryOf(letter).GetOwnerAreas())
+			areas.push_back(area);
+	std::stable_sort(areas.begin(), areas.end(),
+	                 [](const COwnerArea* a, const COwnerArea* b) { return a->GetSerial() < b->GetSerial(); });
+	std::string text;
+	for (const COwnerArea* area : areas)
+	{
+		text += std::string(area->GetControllerTag().GetTag());
+		for (const CProvince* province : area->GetProvinces())
+			text += " " + std::to_string(province->GetId());
+		text += " >";
+		for (const SAreaNeighbour* entry : area->GetNeighbours())
+			text += " " + std::to_string(entry->area->GetProvinces().GetHeadData()->GetId());
+		text += "; ";
+	}
+	for (char letter : std::string("GF"))
+	{
+		text += std::string(1, letter) + ":";
+		for (const COwnerArea* area : CountryOf(letter).GetOwnerAreas())
+			text += " " + std::to_string(area->GetProvinces().GetHeadData()->GetId());
+		text += " ";
+	}
+	return text;
+}
+
+std::string WrittenAreas()
+{
+	return WrittenText([](CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("owner_areas"), COwnerAreasBlock()); });
+}
+
+void ReadAreas(const std::string& text)
+{
+	ForgetSavedOwnerAreaOrder();
+	CMemorySource source(text, false, "save.eug");
+	CReader& reader = source.Reader();
+	COwnerAreasBlock block;
+	while (reader.ReadNext())
+		reader.ReadObject(block);
+	ASSERT_TRUE(reader.IsOk()) << reader.GetErrorText().GetStdString();
+}
+}  // namespace
+
+TEST(OwnerArea, ALoadPutsTheAreasInTheOrderTheRunningGameLeftThem)
+{
+	// 1-2-3-4-5-6-7, GER holding 1 to 4, FRA 5 to 7. FRA takes 2: GER's area keeps 1 and
+	// its cut-off part 3-4 becomes a new area, after FRA's; FRA's 2 is an area of its own.
+	// Then FRA takes 4, which joins the area of 5 at its end.
+	CAreaWorld world(7, Chain(7));
+	world.Control("GGGGFFF");
+	CAreaWorld::Build();
+	EXPECT_FALSE(COwnerAreasBlock::DiffersFromRebuild()) << "as built";
+	world.Province(2).SetController(TagOf('F'), CKyvDate(), false, true, true);
+	world.Province(4).SetController(TagOf('F'), CKyvDate(), false, true, true);
+	const std::string played = Shapes();
+	EXPECT_EQ(played, "GER 1 > 2; FRA 5 6 7 4 > 3; GER 3 > 2 5; FRA 2 > 1 3; G: 1 3 F: 5 2 ");
+	ASSERT_TRUE(COwnerAreasBlock::DiffersFromRebuild());
+	const std::string saved = WrittenAreas();
+
+	// Built again from the controllers, the areas hold the same members in another order.
+	ClearOwnerAreas();
+	BuildOwnerAreas();
+	const std::string rebuilt = Shapes();
+	const std::string rebuiltLinks = world.Links();
+	EXPECT_EQ(rebuilt, "GER 1 > 2; GER 3 > 2 5; FRA 5 4 6 7 > 3; FRA 2 > 1 3; G: 1 3 F: 5 2 ");
+	EXPECT_FALSE(COwnerAreasBlock::DiffersFromRebuild());
+
+	// A load: the block read, the areas built, then put in the saved order, which the
+	// next save writes again as it was.
+	ReadAreas(saved);
+	ClearOwnerAreas();
+	BuildOwnerAreas();
+	ApplySavedOwnerAreaOrder();
+	EXPECT_EQ(Shapes(), played);
+	EXPECT_EQ(world.Links(), rebuiltLinks) << "the links a build counts";
+	EXPECT_EQ(WrittenAreas(), saved);
+
+	// The order is used once: a later build without a block is a plain build.
+	ClearOwnerAreas();
+	BuildOwnerAreas();
+	ApplySavedOwnerAreaOrder();
+	EXPECT_EQ(Shapes(), rebuilt);
+
+	// A save whose controllers were edited since: its areas are not the areas built, which
+	// stay as built.
+	ReadAreas(saved);
+	world.Province(1).SetController(TagOf('F'), CKyvDate(), false, true, true);
+	ClearOwnerAreas();
+	BuildOwnerAreas();
+	const std::string edited = Shapes();
+	ApplySavedOwnerAreaOrder();
+	EXPECT_EQ(Shapes(), edited);
 }
