@@ -94,6 +94,17 @@ void CObjectGroup::Update()
 	m_TransformChanged = false;
 }
 
+void CObjectGroup::UpdateWorldTransforms()
+{
+	for (CGraphicalObject* object : m_Objects)
+		for (CGraphicalObject* child = object->GetFirstChild(); child != nullptr; child = child->GetNext())
+		{
+			child->UpdateWorldMatrix();
+			if (child->GetNext() == child)
+				break;
+		}
+}
+
 void CObjectGroup::AddLight(CLight* light)
 {
 	if (light)

@@ -33,6 +33,10 @@ public:
 	// Recomputes the objects' world matrices from the scene's transform when it
 	// changed (or objects were added since).
 	void Update();
+	// Every object hung on an object of the scene (its children in the object tree,
+	// down the tree) takes its world matrix from it: its local matrix times the
+	// holder's world matrix. Run once a frame, before the scene is drawn.
+	void UpdateWorldTransforms();
 	void SetTransform(const CMatrix4x4& transform);
 	const CMatrix4x4& GetTransform() const { return m_Transform; }
 

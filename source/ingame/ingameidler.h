@@ -21,6 +21,7 @@
 
 #include "graphics/graphics.h"
 #include "graphics/linedrawer.h"
+#include "gui/objectgroup.h"
 #include "ingame/kyvidler.h"
 #include "core/color.h"
 #include "core/id.h"
@@ -162,6 +163,14 @@ public:
 	// without graphics).
 	CMapCamera* GetCamera() const override;
 	CCameraView* GetCameraView() const override { return m_pMapView.get(); }
+	// The screen's own 3D objects on the map (labels and markers it makes itself, beside
+	// the graphical map's): every drawn frame draws them through the map's view after the
+	// map's markers, their world transforms follow the group's on every frame, drawn or
+	// not, and they live as long as the screen.
+	CObjectGroup& GetObjectGroup() { return m_Objects3d; }
+	// A new object of the named object type, shown, in the screen's group (owned by it);
+	// null, logged by the graphics, for an unknown type or without graphics.
+	CGraphicalObject* CreateMapObject(const CString& typeName);
 	void CenterOnProvince(CProvince* province) override;
 	bool OnNewHour() override;
 	// The air and naval modes' icons follow the day's combats.
@@ -421,6 +430,7 @@ private:
 	int m_OverlayFrame = 0;
 	CSelectionList m_Selection;
 	std::unique_ptr<CCameraView> m_pMapView;
+	CObjectGroup m_Objects3d;
 	CList<CInputEvent> m_InputEvents;
 	int m_HandledInput = 0;
 	CGuiObject* m_pMenuBar = nullptr;

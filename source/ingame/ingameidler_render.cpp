@@ -13,6 +13,7 @@
 #include "graphics/kyvgraphics.h"
 #include "gui/gui.h"
 #include "gui/guiobject.h"
+#include "objects/object3d.h"
 #include "log/logstream.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
@@ -137,6 +138,8 @@ void CInGameIdler::RenderFrame()
 		m_pMapView->CopyCamera(*camera);
 		m_pMapView->UpdateFrustum();
 	}
+	m_Objects3d.Update();
+	m_Objects3d.UpdateWorldTransforms();
 	start = clock();
 	if (withMap && graphics->IsDeviceReady())
 		map->Update(*camera, *m_pMapView);
@@ -166,6 +169,8 @@ void CInGameIdler::RenderFrame()
 				m_pLineHierarchy->Draw(*m_pMapView,
 				                       static_cast<float>(services.m_PhaseTimes[CScreenServices::PHASE_OTHER]));
 			DrawDragBox();
+			// The screen's own objects, in the scene the map began.
+			graphics->RenderFrame(*m_pMapView, m_Objects3d, false);
 		}
 		else
 			m_DrawnDragBoxCorners = 0;
@@ -244,6 +249,16 @@ void CInGameIdler::RenderFrame()
 	m_MapSaved = false;
 	graphics->UpdateTimedObjects();
 	services.m_LastDrawEnd = clock();
+}
+
+CGraphicalObject* CInGameIdler::CreateMapObject(const CString& typeName)
+{
+	CGraphicalObject* object = m_pGraphics != nullptr ? m_pGraphics->CreateObject(typeName, nullptr) : nullptr;
+	if (object == nullptr)
+		return nullptr;
+	m_Objects3d.AddChild(object);
+	object->Show();
+	return object;
 }
 
 void CInGameIdler::ComposeDebugInfo()

@@ -5,8 +5,10 @@
 
 #include "defs/settings.h"
 #include "graphics/device.h"
+#include "graphics/graphics.h"
 #include "graphics/nullbackend.h"
 #include "log/logstream.h"
+#include "objects/objecttype.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
 
@@ -231,4 +233,61 @@ TEST_F(RenderFrame, ThePanelsAndTheNoticesAreDrawnOverTheFrame)
 	EXPECT_EQ(TextTrianglesOfNextFrame(), plain);
 	Screen().SetMapSaved();
 	EXPECT_GT(TextTrianglesOfNextFrame(), plain + 10);
+}
+
+// The screen's own 3D objects, with the map drawn.
+class RenderFrameObjects : public RenderFrame
+{
+protected:
+	void SetUp() override
+	{
+		SGameLaunch launch;
+		launch.m_NoAI = true;
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true, true);
+		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
+		ASSERT_NE(m_pFixture->Screen().GetCameraView(), nullptr);
+	}
+	// The 3D objects the next frame draws (none when it draws nothing).
+	int ObjectsOfNextFrame()
+	{
+		g_DrawnObjects3d = 0;
+		Fixture().RunFrames(1);
+		return g_DrawnObjects3d;
+	}
+};
+
+TEST_F(RenderFrameObjects, TheScreensObjectsAreDrawnAfterTheMapAndFollowTheirHoldersThroughADeviceLoss)
+{
+	EXPECT_EQ(Screen().CreateMapObject("no_such_type"), nullptr);
+	Fixture().RunFrames(2);
+	const int map = ObjectsOfNextFrame();
+	// A marker and a second one hung on it, a unit up and two to the south of it.
+	CGraphicalObject* marker = Screen().CreateMapObject("air_battle_icon");
+	CGraphicalObject* hung = Screen().CreateMapObject("air_battle_icon");
+	ASSERT_NE(marker, nullptr);
+	ASSERT_NE(hung, nullptr);
+	EXPECT_EQ(Screen().GetObjectGroup().GetChildren().size(), 2u);
+	hung->AttachToParent(marker);
+	hung->SetLocalMatrix(CMatrix4x4::Translation(0.0f, 1.0f, 2.0f));
+	marker->SetMatrix(CMatrix4x4::Translation(40.0f, 0.0f, 30.0f));
+	EXPECT_EQ(ObjectsOfNextFrame(), map + 2);
+	EXPECT_FLOAT_EQ(hung->GetMatrix().m[3][0], 40.0f);
+	EXPECT_FLOAT_EQ(hung->GetMatrix().m[3][1], 1.0f);
+	EXPECT_FLOAT_EQ(hung->GetMatrix().m[3][2], 32.0f);
+	hung->Hide();
+	EXPECT_EQ(ObjectsOfNextFrame(), map + 1);
+	hung->Show();
+
+	// While the device is lost nothing is drawn, but the hung object still follows.
+	Fixture().Graphics()->GetDevice()->SimulateDeviceLoss(3);
+	marker->SetMatrix(CMatrix4x4::Translation(50.0f, 0.0f, 10.0f));
+	EXPECT_EQ(ObjectsOfNextFrame(), 0);
+	EXPECT_FALSE(Screen().IsDeviceUsable());
+	EXPECT_FLOAT_EQ(hung->GetMatrix().m[3][0], 50.0f);
+	EXPECT_FLOAT_EQ(hung->GetMatrix().m[3][2], 12.0f);
+	// After the reset both are drawn again.
+	int drawn = 0;
+	for (int frame = 0; frame < 5 && drawn == 0; ++frame)
+		drawn = ObjectsOfNextFrame();
+	EXPECT_EQ(drawn, map + 2);
 }
