@@ -1004,6 +1004,15 @@ void DestroyCurrentGameState()
 	CCurrentGameState::SetInstance(nullptr);
 }
 
+void RefreshUnitCounterTexts()
+{
+	for (CCountry* country : GetCurrentGameState()->GetCountries())
+		if (country)
+			for (CUnit* unit : country->GetUnits())
+				if (unit)
+					unit->UpdateCounterText();
+}
+
 int CGameState::GetLocalMachineId() const
 {
 	if (m_pIdler)

@@ -112,8 +112,7 @@ void CGraphicalMap::Update(CMapCamera& camera, CCameraView& view)
 	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
 	if (options.GetUnitNamesChanged())
 	{
-		// Every unit refreshes its counter's text (the counters come with the units'
-		// markers).
+		RefreshUnitCounterTexts();
 		options.SetUnitNamesChanged(false);
 	}
 	m_ProvinceManager.Update(camera, view, m_ForceUpdate);

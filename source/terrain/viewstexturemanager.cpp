@@ -270,7 +270,8 @@ void CViewsTextureManager::UpdateBorderTexture()
 		const int start = BORDER_BLOCK * id;
 		if (start + BORDER_BLOCK > TEXELS)
 		{
-			// The texture holds the blocks of ids up to 18,724: the rest get none.
+			// The texture holds the blocks of ids up to 18,723 (the block of 18,724 would run
+			// past its end): the rest get none.
 			if (!m_ReportedOutside)
 				LOG_STREAM(LOG_ERROR) << "Error: the border texture holds no block for province " << id
 				                      << " and above\n";

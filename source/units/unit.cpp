@@ -19,11 +19,14 @@
 #include "files/token.h"
 #include "files/writer.h"
 #include "defs/defines.h"
+#include "defs/maprenderingoptions.h"
+#include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
 #include "commands/unitcommands.h"
 #include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "orders/order.h"
+#include "units/leader.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "map/unitbaseprovince.h"
@@ -1150,6 +1153,16 @@ void CUnit::SetPlanAxis(const CList<int>&, bool) {}
 void CUnit::UpdateCounter() {}
 
 void CNavy::UpdateCounter() {}
+
+void CUnit::UpdateCounterText()
+{
+	if (GetVisibilityLevel() <= 4)
+		m_CounterLabel = "???";
+	else if (CSettings::GetInstance().GetMapRenderingOptions().GetShowUnitNames())
+		m_CounterLabel = GetName();
+	else
+		m_CounterLabel = m_pLeader ? m_pLeader->GetName() : CString();
+}
 
 CString CUnit::GetCounterText() const
 {

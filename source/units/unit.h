@@ -435,6 +435,12 @@ public:
 	virtual bool CanEnterProvince(const CProvince* province) const;
 	virtual void UpdateCounter();
 	virtual CString GetCounterText() const;
+	// The text shown with the unit's counter: "???" while the local player sees the unit
+	// at an intel level of 4 or less, else the unit's name when the map shows unit names
+	// ("show_unit_names"), else its leader's name (empty without a leader). Kept on the
+	// unit for its counter to show.
+	void UpdateCounterText();
+	const CString& GetCounterLabel() const { return m_CounterLabel; }
 	virtual CFixedPoint GetBaseOrganisation() const;
 	// 0..9, or -1.
 	virtual int GetAttackRating() const;
@@ -1375,6 +1381,7 @@ private:
 	// The province id of the location, kept also where no province of that id exists.
 	int m_LocationId = 0;
 	float m_AILeaderScore = 0.0f;
+	CString m_CounterLabel;
 
 	void ReadSubUnit(CReader& reader, int key);
 	void ReadLeader(CReader& reader);

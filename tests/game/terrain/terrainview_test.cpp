@@ -8,6 +8,8 @@
 #include "combat/combat.h"
 #include "combat/combatmanager.h"
 #include "country/country.h"
+#include "units/leader.h"
+#include "units/unit.h"
 #include "gamestate/currentgamestate.h"
 #include "defs/maprenderingoptions.h"
 #include "defs/settings.h"
@@ -31,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -639,4 +642,40 @@ TEST_F(TerrainView, ARefusedVertexLayoutIsReportedUnderItsOwnName)
 	CProvinceManager::SetFatalHandler(nullptr);
 	ASSERT_FALSE(s_FatalTexts.empty());
 	EXPECT_EQ(s_FatalTexts.front(), "CreateVertexDeclaration failed!! (ProvinceColorVertexDecl)");
+}
+
+// Switching the unit names makes the map's next update refresh the text shown with each
+// unit's counter: "???" for a unit the player sees at intel 4 or less, else the unit's
+// name with the names shown and its leader's name (none without a leader) without them.
+TEST_F(TerrainView, SwitchingTheUnitNamesRefreshesEveryUnitsCounterText)
+{
+	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
+	std::vector<CUnit*> units;
+	for (CUnit* unit : germany.GetCountry()->GetUnits())
+		if (unit)
+			units.push_back(unit);
+	ASSERT_GE(units.size(), 2u);
+	// The seen unit one with a leader where the country has one.
+	std::stable_partition(units.begin(), units.end(), [](const CUnit* unit) { return unit->GetLeader() != nullptr; });
+	CUnit& seen = *units[0];
+	CUnit& hidden = *units[1];
+	hidden.SetIntelLevel(4);
+	seen.SetIntelLevel(5);
+	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	const bool names = options.GetShowUnitNames();
+	options.SetShowUnitNames(!names);
+	options.SetShowUnitNames(true);
+	ASSERT_TRUE(options.GetUnitNamesChanged());
+	Frame(96.0f, 48.0f, 100.0f);
+	EXPECT_FALSE(options.GetUnitNamesChanged());
+	EXPECT_EQ(hidden.GetCounterLabel().GetStdString(), "???");
+	EXPECT_EQ(seen.GetCounterLabel().GetStdString(), seen.GetName().GetStdString());
+	ASSERT_FALSE(seen.GetName().IsEmpty());
+	options.SetShowUnitNames(false);
+	Frame(96.0f, 48.0f, 100.0f);
+	EXPECT_EQ(hidden.GetCounterLabel().GetStdString(), "???");
+	EXPECT_EQ(seen.GetCounterLabel().GetStdString(),
+	          seen.GetLeader() ? seen.GetLeader()->GetName().GetStdString() : std::string());
+	options.SetShowUnitNames(names);
+	options.SetUnitNamesChanged(false);
 }

@@ -765,7 +765,9 @@ TEST_F(TerrainWorld, ALandProvinceWithoutPixelsKeepsItsPlaceAndTheOthersTheirIds
 		ASSERT_NE(record, nullptr) << id;
 		EXPECT_EQ(record->GetTemplate(), map.FindTemplate(id)) << id;
 		if (map.FindTemplate(id))
+		{
 			EXPECT_EQ(record->GetMapObject() == nullptr, id == empty) << id;
+		}
 	}
 }
 } // namespace
