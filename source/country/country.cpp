@@ -316,6 +316,7 @@ void CCountry::Reset()
 	m_total_convoy_transports = 0;
 	m_needed_convoy_transports = 0;
 	m_spies_caught = 0;
+	m_total_leadership = CFixedPoint();
 
 	RebuildTemplateSlots();
 	for (CLeader* leader : m_all_leaders)

@@ -1574,7 +1574,8 @@ public:
 	CFixedPoint m_manpower;
 	// Manpower working values; the first is the manpower ceiling.
 	CFixedPoint m_manpower_work[2];
-	// Leadership points the leadership sliders divide (recomputed).
+	// Leadership points the leadership sliders divide (worked out daily, saved as
+	// "total_leadership").
 	CFixedPoint m_total_leadership;
 	// Victory points of the controlled and of the owned provinces, each times 1000 (recomputed).
 	int m_victory_point_sums[2] = {};

@@ -52,7 +52,7 @@ enum ECountryKey : int
 	KEY_SPY_MISSION, KEY_PROV_VP, KEY_OFFMAP_VP, KEY_SHARED_TECHNOLOGIES, KEY_COLOR, KEY_COLOR2, KEY_HISTORY,
 	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
 	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS, KEY_NEXT_ALIGNMENT, KEY_MODIFIER_SUM, KEY_CANCELLED_MISSION, KEY_HIGHEST_THREAT, KEY_FIXED_AI_STRATEGY,
-	KEY_TRIGGERED_MODIFIERS, KEY_SLIDER_STATE, KEY_MANPOWER_GAIN, KEY_BLOCKADE_RATIO, KEY_UNIT_ORDER,
+	KEY_TRIGGERED_MODIFIERS, KEY_SLIDER_STATE, KEY_MANPOWER_GAIN, KEY_BLOCKADE_RATIO, KEY_UNIT_ORDER, KEY_TOTAL_LEADERSHIP,
 };
 
 // The saved goods pools, in writing order, with their pool index.
@@ -132,7 +132,7 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"cancelled_mission", KEY_CANCELLED_MISSION}, {"highest_threat", KEY_HIGHEST_THREAT},
 			{"triggered_modifiers", KEY_TRIGGERED_MODIFIERS}, {"slider_state", KEY_SLIDER_STATE},
 			{"manpower_gain", KEY_MANPOWER_GAIN}, {"blockade_ratio", KEY_BLOCKADE_RATIO},
-			{"unit_order", KEY_UNIT_ORDER},
+			{"unit_order", KEY_UNIT_ORDER}, {"total_leadership", KEY_TOTAL_LEADERSHIP},
 		};
 		for (const auto& pool : SAVED_POOLS)
 			keys.emplace(pool.first, KEY_POOL);
@@ -274,6 +274,11 @@ void CCountry::Write(CWriter& writer) const
 	writer.WriteFixedPoint(Kw("war_exhaustion"), m_war_exhaustion);
 	writer.WriteFixedPoint(Kw("diplo_influence"), m_diplo_influence);
 	writer.WriteInt(Kw("spiescaught"), m_spies_caught);
+	// The leadership the daily update worked out last: the sliders and the computer
+	// players' research slots read it until the next day, so a load keeps it (a new game
+	// has none yet).
+	if (m_total_leadership.GetRaw() != 0)
+		writer.WriteFixedPoint(Kw("total_leadership"), m_total_leadership);
 	for (const auto& [key, sliders] : {std::pair{"distribution", &m_production_distribution}, std::pair{"leadership", &m_leadership_distribution}})
 	{
 		std::vector<CToken> values;
@@ -830,6 +835,10 @@ void CCountry::ReadToken(CReader& reader, int key)
 			m_manpower_gain = value;
 			m_economy_figures_read = true;
 		}
+		break;
+	case KEY_TOTAL_LEADERSHIP:
+		if (CFixedPoint value; reader.ReadFixedPoint(value) && value.GetRaw() >= 0)
+			m_total_leadership = value;
 		break;
 	case KEY_BLOCKADE_RATIO:
 		if (CFixedPoint value; reader.ReadFixedPoint(value))

@@ -890,6 +890,21 @@ CProvince* CAirMission::PickTarget()
 	}
 }
 
+void CAirConvoyRaid::Write(CWriter& writer) const
+{
+	CAirMission::Write(writer);
+	if (m_HoursToAttack != 0)
+		writer.WriteInt(Kw("hours_to_attack"), m_HoursToAttack);
+}
+
+void CAirConvoyRaid::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "hours_to_attack"))
+		reader.ReadInt(m_HoursToAttack);
+	else
+		CAirMission::ReadToken(reader, key);
+}
+
 void CAirConvoyRaid::PerformMission()
 {
 	CUnit* unit = GetUnit();
@@ -996,6 +1011,25 @@ void CAirInterceptOrder::FinishRead()
 {
 	CAirMission::FinishRead();
 	BuildZone();
+}
+
+void CAirInterceptOrder::Write(CWriter& writer) const
+{
+	CAirMission::Write(writer);
+	if (m_Enemy.Get() != nullptr)
+		writer.WriteId(Kw("enemy"), m_Enemy.GetId());
+	if (m_pInterception != nullptr)
+		writer.WriteInt(Kw("interception"), m_pInterception->GetId());
+}
+
+void CAirInterceptOrder::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "enemy"))
+		ReadUnitReference(reader, m_Enemy);
+	else if (reader.IsKey(key, "interception"))
+		m_pInterception = ReadProvince(reader);
+	else
+		CAirMission::ReadToken(reader, key);
 }
 
 void CAirInterceptOrder::BuildZone()
@@ -1127,6 +1161,25 @@ void CAirPatrol::Start()
 	if (GetBaseProvince() != nullptr && !IsInBaseProvince())
 		ReturnToBase();
 	Perform();
+}
+
+void CAirPatrol::Write(CWriter& writer) const
+{
+	CAirMission::Write(writer);
+	if (m_Enemy.Get() != nullptr)
+		writer.WriteId(Kw("enemy"), m_Enemy.GetId());
+	if (m_pLastPatrol != nullptr)
+		writer.WriteInt(Kw("last_patrol"), m_pLastPatrol->GetId());
+}
+
+void CAirPatrol::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "enemy"))
+		ReadUnitReference(reader, m_Enemy);
+	else if (reader.IsKey(key, "last_patrol"))
+		m_pLastPatrol = ReadProvince(reader);
+	else
+		CAirMission::ReadToken(reader, key);
 }
 
 CUnit* CAirPatrol::FindTarget()

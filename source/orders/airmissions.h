@@ -185,9 +185,12 @@ class CAirConvoyRaid : public CAirMission
 public:
 	static constexpr int ATTACK_INTERVAL_HOURS = 12;
 	CAirConvoyRaid(CUnit* unit, CProvince* province) : CAirMission(EAirMission::AIR_CONVOY_RAID, unit, province) {}
-	// Hours to the next convoy attack; 0 after creation and after loading.
+	// Hours to the next convoy attack; 0 after creation (saved as "hours_to_attack").
 	int GetHoursToAttack() const { return m_HoursToAttack; }
 	void SetHoursToAttack(int hours) { m_HoursToAttack = hours; }
+
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
 
 protected:
 	// The convoy step (the count, and the attack over the current target), then the strike.
@@ -206,6 +209,10 @@ public:
 	void Start() override;
 	// The zone is built again from the loaded area.
 	void FinishRead() override;
+	// The chased enemy ("enemy", an id block) and the interception province
+	// ("interception"), each while there is one.
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
 
 	// Each target province, and each of its neighbours not in the zone yet together with
 	// that neighbour's own neighbours, in the order found (the provinces within two steps
@@ -230,7 +237,7 @@ protected:
 	void PerformMission() override { Perform(); }
 
 private:
-	// None of these is saved.
+	// The zone is not saved: it follows from the area.
 	std::vector<CProvince*> m_Zone;
 	std::unordered_set<const CProvince*> m_ZoneSet;
 	CUnitReference m_Enemy;
@@ -243,6 +250,10 @@ public:
 	CAirPatrol(CUnit* unit, CProvince* province) : CAirMission(EAirMission::AIR_SUPERIORITY, unit, province) {}
 	// Home when away, then one patrol step.
 	void Start() override;
+	// The chased enemy ("enemy", an id block) and the last patrol point ("last_patrol"),
+	// each while there is one.
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
 	// The strongest enemy air group over the area or heading into it; null for none.
 	CUnit* FindTarget();
 	// One hour's patrol.
@@ -260,7 +271,6 @@ private:
 	// without a path.
 	bool FlyToward(CProvince* province, bool asPatrolPoint);
 
-	// Neither is saved.
 	CUnitReference m_Enemy;
 	CProvince* m_pLastPatrol = nullptr;
 };

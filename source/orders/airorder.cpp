@@ -127,6 +127,8 @@ void CAirOrder::Write(CWriter& writer) const
 		const int wanted = static_cast<size_t>(index) < m_Wanted.size() ? m_Wanted[static_cast<size_t>(index)] : 0;
 		writer.WriteFixedPoint(definition.GetKeywordId(), CFixedPoint(wanted));
 	}
+	if (m_pCurrentTarget != nullptr)
+		writer.WriteInt(Kw("current_target"), m_pCurrentTarget->GetId());
 }
 
 void CAirOrder::ReadToken(CReader& reader, int key)
@@ -135,6 +137,11 @@ void CAirOrder::ReadToken(CReader& reader, int key)
 	{
 		if (CProvince* province = ReadProvince(reader))
 			m_TargetProvinces.AddTail(province);
+		return;
+	}
+	if (reader.IsKey(key, "current_target"))
+	{
+		m_pCurrentTarget = ReadProvince(reader);
 		return;
 	}
 	const CSubUnitDataBase& database = GetSubUnitDataBase();

@@ -11,9 +11,10 @@
 //     provinces = 12 provinces = 13 fighter = 2.000 tactical_bomber = 0.000
 //
 // one "provinces" per target province in list order, then the wanted count of every air
-// type of the sub-unit database by its key. The current target, the visited list and the
-// area shape are not saved: a loaded order starts with no current target and a point area
-// that holds the saved provinces.
+// type of the sub-unit database by its key, then "current_target = 14" while the mission
+// has one (the province it flies to or acts over, which its next hour goes on from). The
+// visited list and the area shape are not saved: they serve only a player shaping an
+// area, and a loaded order has a point area that holds the saved provinces.
 //
 // The area geometry (bearings, sectors) is single precision. It runs only while a player
 // shapes an area; the set-order command carries the resulting provinces, so the simulation

@@ -225,6 +225,16 @@ resume_ai)
   [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight185.sav" "$work/resumed185.sav" \
     && pass "saved on day 180, loaded and played to day 185: the straight game's save ($straight)" \
     || fail "resumed from day 180 to day 185: $(diff "$work/straight185.sav" "$work/resumed185.sav" | head -5)"
+  # Saved on the first day, while the first research is chosen and the first air
+  # missions fly: the leadership the research slots come from and the missions' targets
+  # go on from the save.
+  run --days 1 --seed 7 --data game --save k1.sav
+  run --days 4 --seed 7 --data game --save straight4.sav
+  straight=$(cat "$work/out.txt")
+  run --load k1.sav --days 3 --seed 7 --data game --save resumed4.sav
+  [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight4.sav" "$work/resumed4.sav" \
+    && pass "saved on day 1 with the computer players, loaded and played to day 4: the straight game's save ($straight)" \
+    || fail "resumed from day 1 to day 4: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/straight4.sav" "$work/resumed4.sav" | head -5)"
   ;;
 stopped)
   (cd "$work" && exec "$zorv" --headless --days 36500 --seed 7 --data game --save stopped.sav >out.txt 2>err.txt) &

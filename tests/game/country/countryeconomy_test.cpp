@@ -265,6 +265,35 @@ TEST_F(CountryEconomy, ManpowerGainIsNeverBelowOneAndHalfOfItIsAvailableAhead)
 	EXPECT_EQ(germany.GetManpowerGain().GetRaw(), 2147483647);
 }
 
+TEST_F(CountryEconomy, TheDaysLeadershipIsSavedAndHoldsUntilTheNextDailyUpdate)
+{
+	CAreaWorld world(2, {{1, 2}});
+	world.Control("GG");
+	CAreaWorld::Build();
+	CCountry& germany = CountryOf('G');
+	// None worked out yet (a new game): nothing is written.
+	germany.m_total_leadership = CFixedPoint();
+	EXPECT_EQ(DefsTest::WrittenFields(germany).find("total_leadership"), std::string::npos);
+	germany.UpdateLeadership();
+	const CFixedPoint worked = germany.GetTotalLeadership();
+	ASSERT_GT(worked, CFixedPoint());
+	const std::string saved = DefsTest::WrittenFields(germany);
+	ASSERT_NE(saved.find("total_leadership"), std::string::npos) << saved;
+	// Loaded, the research slots the computer players count read the saved figure; an
+	// older save without it has none until the next day, as before.
+	for (const bool older : {false, true})
+	{
+		std::string text = saved;
+		if (older)
+			text.erase(text.find("total_leadership"),
+			           text.find('\n', text.find("total_leadership")) - text.find("total_leadership"));
+		germany.m_total_leadership = CFixedPoint();
+		DefsTest::ReadFields(germany, text);
+		germany.RefreshEconomy(false);
+		EXPECT_EQ(germany.GetTotalLeadership(), older ? CFixedPoint() : worked) << older;
+	}
+}
+
 TEST_F(CountryEconomy, GoodsTooltipListsEachSourceAndSinkOfTheDay)
 {
 	CAreaWorld world(1, {});

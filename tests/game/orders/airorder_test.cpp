@@ -237,7 +237,7 @@ protected:
 
 // The order base ---------------------------------------------------------------------------------
 
-TEST_F(AirOrders, TheSaveKeepsAreaAndCompositionAndDropsTheCurrentTargetAndShape)
+TEST_F(AirOrders, TheSaveKeepsAreaCompositionAndCurrentTargetAndDropsTheShape)
 {
 	CAir& air = Air({"fighter", "fighter", "bomber"});
 	CStrategicBombOrder order(&air, &Province('c'));
@@ -271,8 +271,8 @@ TEST_F(AirOrders, TheSaveKeepsAreaAndCompositionAndDropsTheCurrentTargetAndShape
 		EXPECT_EQ(back.GetWantedComposition(), order.GetWantedComposition());
 		EXPECT_EQ(back.GetTargetProvince(), &Province('c'));
 		EXPECT_EQ(back.GetPriority(), 0) << "an air mission answers priority 0 whatever it saved";
-		// Not saved: they start again empty.
-		EXPECT_EQ(back.GetCurrentTarget(), nullptr);
+		EXPECT_EQ(back.GetCurrentTarget(), &Province('c')) << "the next hour goes on from it";
+		// Not saved: the shape starts again as a point.
 		EXPECT_EQ(back.GetAreaKind(), CAirOrder::AREA_POINT);
 		EXPECT_EQ(back.GetAreaRadius(), CAirOrder::DEFAULT_RADIUS);
 		EXPECT_EQ(DefsTest::WrittenFields(back), written) << "read and written again: the same bytes";
@@ -838,10 +838,11 @@ TEST_F(AirOrders, AnAirConvoyRaidAttacksOnItsFirstHourOverTheTargetAndThenEveryT
 		}
 	}
 	EXPECT_EQ(attacks, (std::vector<int>{1, 13, 25}));
-	// Not saved: a loaded raid attacks on its first hour again.
+	// A loaded raid waits the hours the saved one had left.
+	ASSERT_NE(raid.GetHoursToAttack(), 0);
 	CAirConvoyRaid back(&air, nullptr);
 	DefsTest::ReadFields(back, DefsTest::WrittenFields(raid) + "}");
-	EXPECT_EQ(back.GetHoursToAttack(), 0);
+	EXPECT_EQ(back.GetHoursToAttack(), raid.GetHoursToAttack());
 }
 
 TEST_F(AirOrders, StrikeMissionsRotateOrChooseByTheirCooldown)
@@ -956,14 +957,25 @@ TEST_F(AirOrders, AnInterceptionWhoseEnemyLeavesTheZoneTurnsHomeAndForgetsIt)
 	order.Perform();
 	EXPECT_TRUE(order.GetEnemy().IsNull());
 	EXPECT_TRUE(order.IsReturningToBase());
-	// A loaded interception rebuilds its zone from its area; the enemy is not saved.
-	order.SetEnemy(&enemy);
+	// A loaded interception rebuilds its zone from its area and goes on after the enemy it
+	// chased, towards the province where it meant to meet it.
+	for (int id = 1; id < m_pMap->GetProvinceCount(); ++id)
+		if (CProvince* province = m_pMap->GetProvince(id))
+			province->SetIntelLevel(TagOf('G').GetIndex(), 9);
+	CAir& incoming = Raider(*this, Air({"fighter"}, 'X', 'F'), "Wba");
+	ASSERT_EQ(order.FindTarget(), &incoming);
+	order.SetEnemy(&incoming);
 	CAirInterceptOrder back(&air, nullptr);
 	DefsTest::ReadFields(back, DefsTest::WrittenFields(order) + "}");
 	EXPECT_EQ(back.GetZone().size(), order.GetZone().size());
 	EXPECT_TRUE(back.IsInZone(&Province('X')));
-	EXPECT_TRUE(back.GetEnemy().IsNull());
-	EXPECT_EQ(back.GetInterceptionProvince(), nullptr);
+	EXPECT_EQ(back.GetEnemy().Get(), &incoming);
+	EXPECT_EQ(back.GetInterceptionProvince(), &Province('a'));
+	// Without an enemy or an interception province neither is written.
+	CAirInterceptOrder idle(&air, &Province('a'));
+	const std::string idleFields = DefsTest::WrittenFields(idle);
+	EXPECT_EQ(idleFields.find("enemy"), std::string::npos) << idleFields;
+	EXPECT_EQ(idleFields.find("interception"), std::string::npos) << idleFields;
 }
 
 TEST_F(AirOrders, APatrolVisitsItsAreaInListOrderAndStartsAgain)
@@ -990,6 +1002,11 @@ TEST_F(AirOrders, APatrolVisitsItsAreaInListOrderAndStartsAgain)
 		air.SetLocation(patrol.GetCurrentTarget());
 	}
 	EXPECT_EQ(visited, (std::vector<int>{Id('b'), Id('X'), Id('c'), Id('b')}));
+	// A loaded patrol goes on round its area from the point it had reached.
+	CAirPatrol back(&air, nullptr);
+	DefsTest::ReadFields(back, DefsTest::WrittenFields(patrol) + "}");
+	EXPECT_EQ(back.GetLastPatrolProvince(), &Province('b'));
+	EXPECT_EQ(back.GetCurrentTarget(), &Province('b'));
 	// An empty area has no patrol point.
 	CAirPatrol idle(&air, &Province('a'));
 	idle.SetTime(CAirOrder::TIME_ANY);
@@ -1000,7 +1017,7 @@ TEST_F(AirOrders, APatrolVisitsItsAreaInListOrderAndStartsAgain)
 	EXPECT_FALSE(air.IsMoving());
 }
 
-TEST_F(AirOrders, AUnitSavedMidFlightLoadsItsMissionWithoutItsUnsavedState)
+TEST_F(AirOrders, AUnitSavedMidFlightLoadsItsMissionWithItsCurrentTarget)
 {
 	// A bomber under way to its target.
 	CAir& bomber = Air({"bomber", "bomber"});
@@ -1021,7 +1038,7 @@ TEST_F(AirOrders, AUnitSavedMidFlightLoadsItsMissionWithoutItsUnsavedState)
 	auto* back = dynamic_cast<CStrategicBombOrder*>(loaded.GetOrder());
 	ASSERT_NE(back, nullptr);
 	EXPECT_EQ(Ids(back->GetTargetProvinces()), Ids(bomb.GetTargetProvinces()));
-	EXPECT_EQ(back->GetCurrentTarget(), nullptr) << "the current target is not saved";
+	EXPECT_EQ(back->GetCurrentTarget(), bomb.GetCurrentTarget()) << "the flight goes on to the same target";
 	EXPECT_EQ(loaded.GetMission(), EUnitMission::STRATEGIC_BOMBING);
 	EXPECT_EQ(DefsTest::WrittenFields(*back), DefsTest::WrittenFields(bomb)) << "the same bytes again";
 	loaded.SetOrder(nullptr);
