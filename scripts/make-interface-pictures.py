@@ -236,6 +236,38 @@ def night_overlay(frame_width, height, frames):
     return tga(frame_width * frames, height, pixels)
 
 
+def progress_sheet(frame_width, height, frames, fill, empty):
+    """Bars side by side: frame i filled to i percent of its width (full past 100),
+    inside a one-pixel frame, for a share shown in whole percent."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(frame_width * frames):
+            frame, fx = divmod(x, frame_width)
+            edge = fx == 0 or y == 0 or fx == frame_width - 1 or y == height - 1
+            filled = fx - 1 < (frame_width - 2) * min(frame, 100) // 100
+            row.append((255,) + ((200, 200, 200) if edge else fill if filled else empty))
+        rows.append(row)
+    return tga(frame_width * frames, height, rows)
+
+
+def padded_sheet(frame_width, picture_width, height, fills, frame):
+    """Framed pictures of picture_width, each at the left of a frame of frame_width whose
+    rest is transparent, so that the sheet's width can be a power of two."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(frame_width * len(fills)):
+            fx = x % frame_width
+            if fx >= picture_width:
+                row.append((0, 0, 0, 0))
+                continue
+            edge = fx < 2 or y < 2 or fx >= picture_width - 2 or y >= height - 2
+            row.append((255,) + (frame if edge else fills[x // frame_width]))
+        rows.append(row)
+    return tga(frame_width * len(fills), height, rows)
+
+
 def main():
     write('data/gfx/fonts/pixelfont.tga', atlas())
     write('data/gfx/loadingscreens/first.tga', picture(256, 256, (24, 40, 72), (112, 88, 40), 24))
@@ -261,7 +293,20 @@ def main():
           button_sheet(24, [(96, 80, 48), (64, 52, 32), (128, 108, 64), (88, 88, 88)]))
     write('data/gfx/interface/minimap_pic.tga', minimap_picture(64, 32))
     write('data/gfx/interface/minimap_overlay.tga', night_overlay(64, 32, 24))
-
+    # The end-of-game screen: the three factions' emblems in the order of their icon
+    # numbers (1 axis, 2 allies, 3 comintern, and a blank fourth), the winner's mark, a
+    # faction's share of the progress (frame n + 1: n percent), and the two frames of a
+    # victory condition's row (open, reached), and the button's four states (up, down,
+    # over, disable). Sheets are a power of two wide: the
+    # textures are stretched to one when loaded.
+    write('data/gfx/interface/faction_icons.tga',
+          framed_sheet(32, 32, [(64, 64, 72), (40, 72, 144), (160, 32, 32), (0, 0, 0)], (232, 216, 160)))
+    write('data/gfx/interface/backend_button.tga',
+          framed_sheet(128, 32, [(48, 72, 128), (32, 48, 88), (72, 104, 168), (88, 88, 88)], (200, 176, 96)))
+    write('data/gfx/interface/faction_won.tga', framed(32, 32, (216, 176, 48), (255, 240, 176)))
+    write('data/gfx/interface/faction_progress.tga', progress_sheet(64, 8, 128, (216, 176, 48), (40, 40, 48)))
+    write('data/gfx/interface/vc_entry.tga',
+          padded_sheet(256, 240, 34, [(48, 40, 40), (40, 80, 48)], (120, 112, 96)))
 
 if __name__ == '__main__':
     main()

@@ -2,6 +2,7 @@
 
 #include "files/reader.h"
 #include "gui/icon.h"
+#include "gui/window.h"
 
 void CKyvDialogGuiType::ReadToken(CReader& reader, int key)
 {
@@ -44,4 +45,11 @@ int CKyvGui::ReadDefinitionFile(CReader& reader)
 		if (dynamic_cast<const CWindowType*>(GetTypes()[i].get()) && !GetTypes()[i]->GetName().IsEmpty())
 			++windows;
 	return windows;
+}
+
+void CKyvGui::CloseAllWindows()
+{
+	for (int index = 0; index < GetObjectCount(); ++index)
+		if (CGuiObject* object = GetObject(index); dynamic_cast<TWindow*>(object) != nullptr)
+			object->Hide();
 }

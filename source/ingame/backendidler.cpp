@@ -1,15 +1,327 @@
 #include "ingame/backendidler.h"
 
+#include "country/country.h"
+#include "defs/settings.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/kyvapplication.h"
 #include "graphics/kyvgraphics.h"
+#include "gui/button.h"
+#include "gui/frontend.h"
+#include "gui/icon.h"
+#include "gui/kyvgui.h"
+#include "gui/listbox.h"
+#include "gui/listboxitem.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
+#include "log/logstream.h"
+#include "map/map.h"
+#include "objects/objecttype.h"
+#include "politics/faction.h"
+#include "politics/ideology.h"
+#include "politics/victoryconditionmanager.h"
+#include "sound/sound.h"
+#include "text/localisedtext.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr const char* MEMBER_ROW = "backend_faction_member_entry";
+constexpr const char* CONDITION_ROW = "end_vc_entry";
+
+CString Localised(const char* key)
+{
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+
+void SetText(TWindow* window, const CString& name, const CString& text)
+{
+	if (CInstantTextBox* box = window != nullptr ? window->GetInstantTextBox(name) : nullptr)
+		box->SetText(text);
+}
+
+CIcon* FindIcon(TWindow* window, const CString& name)
+{
+	return window != nullptr ? window->GetIcon(name) : nullptr;
+}
+
+// The game has no flag pictures of its own: every country shows the same flag icon.
+void ShowFlag(CIcon* icon)
+{
+	if (icon != nullptr)
+		icon->Show();
+}
+
+// The faction's list box of that kind, made from the interface files and put into the
+// window the first time (null when the files lack it); emptied.
+CGuiListbox* TakeList(CKyvGui& gui, CFixedWindow& window, const CString& name)
+{
+	auto* list = dynamic_cast<CGuiListbox*>(window.GetGadget(name));
+	if (list == nullptr)
+	{
+		list = dynamic_cast<CGuiListbox*>(gui.CreateListbox(name));
+		if (list == nullptr)
+			return nullptr;
+		window.AddGadget(name, list);
+	}
+	list->DeleteAllItems();
+	return list;
+}
+
+// The row of the list's type, or null (logged by the GUI) when the files lack the type.
+CStandardlistboxItem* AddRow(CKyvGui& gui, CGuiListbox& list, const char* type)
+{
+	auto* row = new CStandardlistboxItem(&gui, nullptr, CString(type));
+	if (row->GetRowWindow() == nullptr)
+	{
+		delete row;
+		return nullptr;
+	}
+	list.AddItem(row, false);
+	return row;
+}
+
+void ShowList(CGuiListbox* list)
+{
+	if (list == nullptr)
+		return;
+	list->Relayout();
+	list->ShowAll();
+	list->Show();
+}
+
+const char* OutcomeWord(int level)
+{
+	switch (level)
+	{
+	case CBackEndIdler::OUTCOME_STRATEGIC: return "STRATEGIC";
+	case CBackEndIdler::OUTCOME_OPERATIONAL: return "OPERATIONAL";
+	case CBackEndIdler::OUTCOME_TACTICAL: return "TACTICAL";
+	default: return nullptr;
+	}
+}
+}  // namespace
 
 CBackEndIdler::CBackEndIdler(CKyvGui* gui, CKyvGraphics* graphics, CKyvApplication* application)
     : CKyvIdler(gui), m_pGraphics(graphics), m_pApplication(application)
 {
+	if (m_pApplication != nullptr)
+		m_pApplication->IncrementDataChecksum();
+	if (CMap* map = CMap::GetInstance())
+		map->SetIdler(this);
+	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+		state->SetIdler(this);
+}
+
+CBackEndIdler::~CBackEndIdler()
+{
+	if (CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && state->GetIdler() == this)
+		state->SetIdler(nullptr);
+	if (CMap* map = CMap::GetInstance(); map != nullptr && map->GetIdler() == this)
+		map->SetIdler(nullptr);
+	if (m_pWindow != nullptr && CGui::IsAlive(m_pWindow->GetGui()) && m_pWindow->GetGui()->Contains(m_pWindow))
+	{
+		if (TButton* exit = m_pWindow->GetButton(EXIT_BUTTON))
+			exit->Detach(&m_ExitGlue);
+		m_pWindow->Remove();
+	}
+}
+
+void CBackEndIdler::SetInputDevices(CMouse* mouse, CKeyboard* keyboard)
+{
+	m_pMouse = mouse;
+	m_pKeyboard = keyboard;
+	CKyvIdler::SetInputDevices(mouse, keyboard);
+}
+
+void CBackEndIdler::HandleInput(CInputEvent& event)
+{
+	m_Events.AddTail(event);
+}
+
+void CBackEndIdler::RouteInput()
+{
+	if (CKyvGui* gui = GetGui())
+		gui->HandleInput(m_pMouse, m_pKeyboard, m_Events);
+	m_Events.RemoveAll();
+}
+
+void CBackEndIdler::Enter()
+{
+	CKyvIdler::Enter();
+	if (m_pGraphics != nullptr)
+		m_pGraphics->LoadTypes(LOAD_TYPE_BACKEND);
+	CKyvGui* gui = GetGui();
+	if (m_pWindow == nullptr && gui != nullptr)
+		m_pWindow = dynamic_cast<CFixedWindow*>(gui->CreateWindow(CString(WINDOW)));
+	if (m_pWindow == nullptr)
+		return;
+	m_pWindow->Show();
+	if (TButton* exit = m_pWindow->GetButton(EXIT_BUTTON))
+		exit->Attach(&m_ExitGlue);
+	ShowStandings(*m_pWindow);
+	if (auto* window = dynamic_cast<TWindow*>(m_pWindow))
+		window->BringToFront();
+}
+
+void CBackEndIdler::ShowStandings(CFixedWindow& window)
+{
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	CKyvGui* gui = GetGui();
+	if (state == nullptr || gui == nullptr)
+		return;
+	const CCountryTag playerTag = state->GetPlayerTag();
+	const CCountry* player = playerTag.GetCountry();
+	const CFaction* playerFaction = player != nullptr ? player->GetFaction() : nullptr;
+	if (playerFaction != nullptr && !playerFaction->IsValid())
+		playerFaction = nullptr;
+
+	ShowFlag(FindIcon(&window, "player_shield"));
+	if (CIcon* right = FindIcon(&window, "player_shield_right"))
+		ShowFlag(right);
+	SetText(&window, "country_value", playerTag.GetName());
+
+	CVictoryConditionManager* victory =
+	    state->HasVictoryConditionManager() ? &state->GetVictoryConditionManager() : nullptr;
+	std::array<const CFaction*, 3> factions{};
+	std::array<SStanding, 3> standings{};
+	int total = 0;
+	for (size_t index = 0; index < FACTIONS.size(); ++index)
+	{
+		const CString tag(FACTIONS[index]);
+		if (CIcon* won = FindIcon(&window, tag + "_won"))
+			won->Hide();
+		const CFaction* found = CIdeologyDataBase::GetInstance().FindFactionByTag(tag);
+		const CFaction& faction = found != nullptr ? *found : GetNullFaction();
+		factions[index] = faction.IsValid() ? &faction : nullptr;
+		if (CIcon* icon = FindIcon(&window, tag + "_icon"))
+			icon->SetId(faction.GetIcon());
+		SetText(&window, tag + "_label", faction.GetLocalisedName());
+
+		if (CGuiListbox* members = TakeList(*gui, window, tag + "_members"))
+		{
+			for (const CCountryTag& member : faction.GetMembers())
+				if (CStandardlistboxItem* row = AddRow(*gui, *members, MEMBER_ROW))
+				{
+					ShowFlag(row->GetRowWindow()->GetIcon(CString("flag")));
+					SetText(row->GetRowWindow(), "name", member.GetName());
+				}
+			ShowList(members);
+		}
+
+		SStanding& standing = standings[index];
+		const CVictoryConditionManager::ConditionList* conditions =
+		    victory != nullptr ? victory->FindConditions(&faction) : nullptr;
+		int count = 0;
+		CGuiListbox* goals = TakeList(*gui, window, tag + "_goals");
+		if (conditions != nullptr)
+			for (const CVictoryCondition* condition : *conditions)
+			{
+				++count;
+				if (condition->IsFulfilled())
+					++standing.reached;
+				CStandardlistboxItem* row = goals != nullptr ? AddRow(*gui, *goals, CONDITION_ROW) : nullptr;
+				if (row == nullptr)
+					continue;
+				TWindow* entry = row->GetRowWindow();
+				SetText(entry, "name", CLocalisedText(condition->GetName()).Format(CSettings::GetTextSettings()));
+				if (condition->IsFulfilled())
+					SetText(entry, "date", condition->GetDate().ToShortDisplayString(false, false));
+				if (CIcon* background = entry->GetIcon(CString("background")))
+					background->SetId(condition->IsFulfilled() ? 2 : 1);
+			}
+		ShowList(goals);
+
+		CLocalisedText reached(CString("END_VICTORY_CONDITIONS"));
+		reached.AddStringArgument(CString("NUM"), CString(standing.reached));
+		reached.AddStringArgument(CString("TOTAL"), CString(count));
+		SetText(&window, tag + "_vc", reached.Format(CSettings::GetTextSettings()));
+		standing.progress = faction.GetProgress().GetRaw() / CFixedPoint::SCALE;
+		CLocalisedText points(CString("END_VICTORY_POINTS"));
+		points.AddStringArgument(CString("NUM"), CString(standing.progress));
+		SetText(&window, tag + "_vp", points.Format(CSettings::GetTextSettings()));
+		total += standing.progress;
+	}
+	// Each faction's share of the whole progress, in whole percent (the frames count
+	// from 1).
+	for (size_t index = 0; index < FACTIONS.size(); ++index)
+		if (CIcon* bar = FindIcon(&window, CString(FACTIONS[index]) + "_progress"))
+		{
+			const int share = total != 0 ? standings[index].progress * 100 / total : standings[index].progress * 100;
+			bar->SetId(std::clamp(share, 0, 100) + 1);
+		}
+
+	const int needed = victory != nullptr ? victory->GetNumberToWin() : 0;
+	m_Outcome = ComputeOutcome(standings, needed);
+	m_Result = ComposeResult(m_Outcome, factions, playerFaction);
+	SetText(&window, "result", m_Result);
+	if (m_Outcome.winner >= 0)
+		if (CIcon* won = FindIcon(&window, CString(FACTIONS[static_cast<size_t>(m_Outcome.winner)]) + "_won"))
+			won->Show();
+	LOG_STREAM(LOG_GAME) << "The game ended for " << playerTag.GetTag() << ": " << m_Result << "\n";
+
+	// The player's side won (with no winner, a player of no faction counts as one): the
+	// victory tune; else the defeat tune.
+	m_Tune = CString();
+	if (CSettings::GetInstance().GetMasterVolume() > 0.0f)
+	{
+		const CFaction* winner =
+		    m_Outcome.winner >= 0 ? factions[static_cast<size_t>(m_Outcome.winner)] : nullptr;
+		m_Tune = CString(winner == playerFaction ? VICTORY_TUNE : DEFEAT_TUNE);
+		if (CMusic* music = GetMusic(); music != nullptr && music->Open(m_Tune))
+			music->Play();
+	}
+}
+
+CBackEndIdler::SOutcome CBackEndIdler::ComputeOutcome(const std::array<SStanding, 3>& standings, int needed)
+{
+	SOutcome outcome;
+	for (int index = 0; index < 3; ++index)
+	{
+		const SStanding& self = standings[static_cast<size_t>(index)];
+		const SStanding& a = standings[static_cast<size_t>((index + 1) % 3)];
+		const SStanding& b = standings[static_cast<size_t>((index + 2) % 3)];
+		const bool aheadInConditions = self.reached > a.reached && self.reached > b.reached;
+		const bool overBoth = self.progress > a.progress + b.progress;
+		int level = OUTCOME_STALEMATE;
+		if (self.reached >= needed && aheadInConditions)
+			level = overBoth ? OUTCOME_WORLD_ORDER : OUTCOME_STRATEGIC;
+		else if (self.progress > a.progress && self.progress > b.progress)
+			level = overBoth ? OUTCOME_OPERATIONAL : aheadInConditions ? OUTCOME_TACTICAL : OUTCOME_STALEMATE;
+		if (level < outcome.level)
+			outcome = SOutcome{level, index};
+	}
+	return outcome;
+}
+
+CString CBackEndIdler::ComposeResult(const SOutcome& outcome, const std::array<const CFaction*, 3>& factions,
+                                     const CFaction* playerFaction)
+{
+	const CFaction* winner = outcome.winner >= 0 ? factions[static_cast<size_t>(outcome.winner)] : nullptr;
+	if (outcome.level == OUTCOME_WORLD_ORDER)
+	{
+		const CString prefix = winner != nullptr ? winner->GetIdeologyGroup().GetName() + " " : CString();
+		return prefix + Localised("WORLD_ORDER");
+	}
+	const char* word = OutcomeWord(outcome.level);
+	if (word == nullptr)
+		return Localised("STALEMATE");
+	const CString victory = Localised((CString(word) + "_VICTORY").GetStdString().c_str());
+	if (winner != nullptr && winner == playerFaction)
+		return victory;
+	if (playerFaction == nullptr)
+		return (winner != nullptr ? winner->GetLocalisedName() + " " : CString()) + victory;
+	return Localised((CString(word) + "_DEFEAT").GetStdString().c_str());
 }
 
 void CBackEndIdler::Update()
 {
+	if (m_pApplication != nullptr)
+		m_pApplication->UpdateSessions();
 	CKyvIdler::Update();
+	RouteInput();
+	if (m_ExitRequested)
+		LeaveForFrontEnd();
 	if (m_pGraphics == nullptr || !m_pGraphics->HandleLostDevice())
 		return;
 	m_pGraphics->BeginScene(false);
@@ -19,5 +331,28 @@ void CBackEndIdler::Update()
 	m_pGraphics->Render2dOverlay(false);
 	m_pGraphics->EndScene();
 	m_pGraphics->Present();
+	m_pGraphics->UpdateTimedObjects();
+	if (m_pMouse != nullptr)
+	{
+		const SScreenPoint point = m_pMouse->GetPosition();
+		m_pGraphics->HitTest(static_cast<float>(point.x), static_cast<float>(point.y));
+	}
 	++m_DrawnFrames;
+}
+
+void CBackEndIdler::OnExit()
+{
+	// The button's own dispatch is still running: the windows go after it.
+	m_ExitRequested = true;
+}
+
+void CBackEndIdler::LeaveForFrontEnd()
+{
+	m_ExitRequested = false;
+	LOG_STREAM(LOG_GAME) << "The player leaves the ended game for the main menu\n";
+	PrepareNewGame(true);
+	if (CKyvGui* gui = GetGui())
+		gui->CloseAllWindows();
+	if (m_pApplication != nullptr)
+		m_pApplication->SwitchIdler(new CFrontEnd(m_pApplication));
 }

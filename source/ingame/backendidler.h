@@ -1,14 +1,29 @@
 #pragma once
-// CBackEndIdler: the screen a player whose country is gone watches from. The playing
-// screen switches to it when the local country owns no province any more (rebels
-// aside). It polls the input devices and draws a frame cleared to FRAME_CLEAR_COLOR
-// with the 2D tree over it; closing the window ends the program. What the observer
-// sees of the going game comes with the observer screen itself.
+// CBackEndIdler: the end-of-game screen, which a player also watches from once the
+// player's country owns no province any more (the playing screen switches to it). Its
+// window "back_end" shows the player's country, the three factions "allies", "axis" and
+// "comintern" with their members, the victory conditions each has chosen (the reached
+// ones with their dates), each faction's share of the total progress, and one line that
+// names the outcome: a world order, a strategic, operational or tactical victory or
+// defeat, or a stalemate. A victory or a defeat tune plays when the master volume is on.
+// Its button "Exit" puts the game back to a fresh start and returns to the front end.
+//
+// Every frame it runs the application's sessions, hands the frame's input to the GUI
+// and draws a frame cleared to FRAME_CLEAR_COLOR with the 2D tree over it (nothing
+// while the device is lost).
 
+#include "core/list.h"
+#include "core/string.h"
+#include "gui/observers.h"
 #include "ingame/kyvidler.h"
+#include "platform/input.h"
 
+#include <array>
 #include <cstdint>
 
+class CCountry;
+class CFaction;
+class CFixedWindow;
 class CKyvApplication;
 class CKyvGraphics;
 
@@ -16,17 +31,90 @@ class CBackEndIdler : public CKyvIdler
 {
 public:
 	static constexpr uint32_t FRAME_CLEAR_COLOR = 0xFF808080u;
+	static constexpr const char* WINDOW = "back_end";
+	static constexpr const char* EXIT_BUTTON = "Exit";
+	static constexpr const char* VICTORY_TUNE = "music\\victorymarchtolvo.mp3";
+	static constexpr const char* DEFEAT_TUNE = "music\\diesiraeintro.mp3";
+	// The factions in the order the screen shows them.
+	static constexpr std::array<const char*, 3> FACTIONS = {"allies", "axis", "comintern"};
 
-	// None of them is owned; each may be null.
+	// None of them is owned; each may be null. The screen becomes the game state's and
+	// the map's screen.
 	CBackEndIdler(CKyvGui* gui, CKyvGraphics* graphics, CKyvApplication* application);
+	~CBackEndIdler() override;
 
+	void Enter() override;
+	void Leave() override {}
 	void Update() override;
+	void SetInputDevices(CMouse* mouse, CKeyboard* keyboard) override;
+	// Keeps the event for the GUI's pass of the next update.
+	void HandleInput(CInputEvent& event) override;
 	CKyvGraphics* GetGraphics() const override { return m_pGraphics; }
 	CKyvApplication* GetApplication() const override { return m_pApplication; }
 	int GetDrawnFrames() const { return m_DrawnFrames; }
 
+	// How a game ended. Each faction brings its reached victory conditions and its
+	// progress (whole points); needed is the number of conditions that wins.
+	struct SStanding
+	{
+		int reached = 0;
+		int progress = 0;
+	};
+	enum EOutcome
+	{
+		OUTCOME_WORLD_ORDER = 0,
+		OUTCOME_STRATEGIC = 1,
+		OUTCOME_OPERATIONAL = 2,
+		OUTCOME_TACTICAL = 3,
+		OUTCOME_STALEMATE = 4,
+	};
+	struct SOutcome
+	{
+		int level = OUTCOME_STALEMATE;
+		// The index of the winning faction; -1 at a stalemate.
+		int winner = -1;
+	};
+	// A faction ahead of both others in reached conditions and with at least the needed
+	// number wins at level 0 (a world order) when its progress passes the other two
+	// together, else at level 1; otherwise a faction ahead of both in progress reaches
+	// level 2 when its progress passes the other two together, else level 3 when it is
+	// also ahead in conditions. The lowest level reached is the outcome.
+	static SOutcome ComputeOutcome(const std::array<SStanding, 3>& standings, int needed);
+	// The outcome line: with a world order the winner's ideology group's name before
+	// the text; the player's own faction's win is a victory, another faction's a defeat
+	// (seen from no faction: the winner's name and the victory text).
+	static CString ComposeResult(const SOutcome& outcome, const std::array<const CFaction*, 3>& factions,
+	                             const CFaction* playerFaction);
+
+	// What the last entry showed (null window before the entry, or when the interface
+	// files lack it).
+	CFixedWindow* GetWindow() const { return m_pWindow; }
+	const SOutcome& GetOutcome() const { return m_Outcome; }
+	const CString& GetResultText() const { return m_Result; }
+	// The tune the entry chose (empty with the master volume off).
+	const CString& GetTune() const { return m_Tune; }
+
+	// The click of "Exit": at the end of the frame's input the game is put back to a
+	// fresh start, the GUI's windows go and the front end takes over.
+	void OnExit();
+	bool IsExitRequested() const { return m_ExitRequested; }
+
 private:
+	void LeaveForFrontEnd();
+	// Fills the window with the factions and the outcome.
+	void ShowStandings(CFixedWindow& window);
+	void RouteInput();
+
 	CKyvGraphics* m_pGraphics;
 	CKyvApplication* m_pApplication;
+	CMouse* m_pMouse = nullptr;
+	CKeyboard* m_pKeyboard = nullptr;
+	CList<CInputEvent> m_Events;
+	CFixedWindow* m_pWindow = nullptr;
+	SOutcome m_Outcome;
+	CString m_Result;
+	CString m_Tune;
 	int m_DrawnFrames = 0;
+	bool m_ExitRequested = false;
+	CButtonObserverGlue<CBackEndIdler> m_ExitGlue{this, &CBackEndIdler::OnExit};
 };

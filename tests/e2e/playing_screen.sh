@@ -160,6 +160,23 @@ case "$case_name" in
     grep -qi '^maprenderingoptions=' "$work/game/settings.txt" && ! grep -q 'debug_flags' "$work/game/settings.txt" \
       && pass "the log bit is cleared in the saved settings" || fail "settings: $(cat "$work/game/settings.txt")"
     ;;
+  observer)
+    # A save of day one in which Italy holds every German province: the player watches
+    # from the end-of-game screen, whose button goes back to the main menu.
+    (cd "$work/game" && timeout -s TERM 300 "$zorv" --headless --days 1 --play GER --no-ai --save day1.sav) \
+      >"$work/out.txt" 2>&1 || fail "no save: $(cat "$work/out.txt")"
+    sed 's/owner="GER"/owner="ITA"/; s/controller="GER"/controller="ITA"/' "$work/game/day1.sav" >"$work/game/lost.sav"
+    printf 'frames 5\nclick back_end/Exit\nframes 5\n' >"$work/game/exit.txt"
+    run --play GER --load lost.sav --no-ai --frame-time 0.05 -frames 20 --input-script exit.txt
+    status=$?
+    [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    grep -qF "GER owns no province: the player watches on" "$work/game/logs/game.log" \
+      && pass "the lost country's player left the playing screen" || fail "the playing screen went on"
+    grep -qE "The game ended for GER: .+" "$work/game/logs/game.log" && pass "the outcome was shown" \
+      || fail "no outcome: $(cat "$work/game/logs/game.log")"
+    grep -qF "The player leaves the ended game for the main menu" "$work/game/logs/game.log" \
+      && pass "the Exit button was clicked" || fail "the click reached no Exit button"
+    ;;
   *)
     echo "unknown case $case_name"
     exit 2

@@ -1,0 +1,209 @@
+// The end-of-game screen: the outcome of the factions' standings and its line, and the
+// screen itself on the sample game once the player's country has lost its provinces.
+
+#include "playingscreen.h"
+
+#include "country/country.h"
+#include "defs/settings.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/icon.h"
+#include "gui/listbox.h"
+#include "gui/listboxitem.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
+#include "ingame/backendidler.h"
+#include "politics/faction.h"
+#include "politics/ideology.h"
+#include "text/textdatabase.h"
+#include "politics/victoryconditionmanager.h"
+
+#include "../../common/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+using SOutcome = CBackEndIdler::SOutcome;
+
+TEST(BackEndOutcome, TheFactionsStandingsGiveTheLevelAndTheWinner)
+{
+	// Allies, axis, comintern: reached conditions and progress.
+	struct SCase
+	{
+		const char* what;
+		std::array<CBackEndIdler::SStanding, 3> standings;
+		int needed;
+		int level;
+		int winner;
+	};
+	const SCase cases[] = {
+	    {"all conditions, progress over both", {{{5, 60}, {0, 20}, {0, 10}}}, 4, CBackEndIdler::OUTCOME_WORLD_ORDER, 0},
+	    {"enough conditions, progress not over both", {{{4, 40}, {3, 35}, {1, 25}}}, 4,
+	     CBackEndIdler::OUTCOME_STRATEGIC, 0},
+	    {"progress over both, no lead in conditions", {{{0, 20}, {0, 50}, {0, 20}}}, 4,
+	     CBackEndIdler::OUTCOME_OPERATIONAL, 1},
+	    {"ahead in progress and conditions, too few", {{{2, 35}, {2, 25}, {3, 40}}}, 4,
+	     CBackEndIdler::OUTCOME_TACTICAL, 2},
+	    {"two lead the progress, nobody the conditions", {{{1, 40}, {1, 40}, {0, 20}}}, 4,
+	     CBackEndIdler::OUTCOME_STALEMATE, -1},
+	    {"ahead in progress only", {{{1, 40}, {1, 35}, {0, 25}}}, 4, CBackEndIdler::OUTCOME_STALEMATE, -1},
+	    // One faction's strategic win beats another's operational one.
+	    {"the lowest level wins", {{{4, 30}, {0, 60}, {0, 5}}}, 4, CBackEndIdler::OUTCOME_STRATEGIC, 0},
+	    // Conditions tied at the top win nothing.
+	    {"tied conditions", {{{4, 30}, {4, 30}, {0, 30}}}, 4, CBackEndIdler::OUTCOME_STALEMATE, -1},
+	};
+	for (const SCase& test : cases)
+	{
+		const SOutcome outcome = CBackEndIdler::ComputeOutcome(test.standings, test.needed);
+		EXPECT_EQ(outcome.level, test.level) << test.what;
+		EXPECT_EQ(outcome.winner, test.winner) << test.what;
+	}
+}
+
+class BackEndScreen : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		SGameLaunch launch;
+		launch.m_Tag = "GER";
+		launch.m_NoAI = true;
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true);
+		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
+		// The screen's texts and the factions' names.
+		std::string texts;
+		for (const char* file : {"/localisation/backend.csv", "/localisation/factions.csv"})
+		{
+			std::ifstream csv(std::string(ZORV_DATA) + file, std::ios::binary);
+			texts.append(std::istreambuf_iterator<char>(csv), std::istreambuf_iterator<char>());
+		}
+		CreateTextDatabase(CString(texts.c_str()), LANGUAGE_ENGLISH);
+	}
+	void TearDown() override
+	{
+		m_pFixture.reset();
+		SetTextDatabase(new CTextDatabase());
+	}
+
+	static const CFaction* Faction(const char* tag)
+	{
+		return CIdeologyDataBase::GetInstance().FindFactionByTag(CString(tag));
+	}
+	static CString Text(TWindow* window, const char* name)
+	{
+		const CInstantTextBox* box = window != nullptr ? window->GetInstantTextBox(CString(name)) : nullptr;
+		return box != nullptr ? box->GetText() : CString("<none>");
+	}
+
+	CTempFolder m_Folder;
+	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
+};
+
+TEST_F(BackEndScreen, TheResultLineSaysWhoWonAsThePlayerSeesIt)
+{
+	const std::array<const CFaction*, 3> factions = {Faction("allies"), Faction("axis"), Faction("comintern")};
+	for (const CFaction* faction : factions)
+		ASSERT_NE(faction, nullptr);
+	const SOutcome alliesStrategic{CBackEndIdler::OUTCOME_STRATEGIC, 0};
+	EXPECT_EQ(CBackEndIdler::ComposeResult(alliesStrategic, factions, factions[0]), CString("Strategic victory"));
+	EXPECT_EQ(CBackEndIdler::ComposeResult(alliesStrategic, factions, factions[1]), CString("Strategic defeat"));
+	EXPECT_EQ(CBackEndIdler::ComposeResult(alliesStrategic, factions, nullptr), CString("Allies Strategic victory"));
+	const SOutcome axisTactical{CBackEndIdler::OUTCOME_TACTICAL, 1};
+	EXPECT_EQ(CBackEndIdler::ComposeResult(axisTactical, factions, factions[2]), CString("Tactical defeat"));
+	const SOutcome worldOrder{CBackEndIdler::OUTCOME_WORLD_ORDER, 0};
+	EXPECT_EQ(CBackEndIdler::ComposeResult(worldOrder, factions, factions[1]),
+	          factions[0]->GetIdeologyGroup().GetName() + " world order");
+	EXPECT_EQ(CBackEndIdler::ComposeResult(SOutcome{}, factions, factions[1]), CString("Stalemate"));
+}
+
+TEST_F(BackEndScreen, ALostCountrysPlayerSeesTheFactionsTheirConditionsAndTheOutcomeUntilExit)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	CVictoryConditionManager& victory = state->GetVictoryConditionManager();
+	const CVictoryConditionManager::ConditionList* allied = victory.FindConditions(Faction("allies"));
+	ASSERT_NE(allied, nullptr);
+	ASSERT_FALSE(allied->empty());
+	// An allied condition not reached at the start is reached on a known day; another
+	// stays open.
+	CVictoryCondition* reached = nullptr;
+	CVictoryCondition* open = nullptr;
+	for (CVictoryCondition* condition : *allied)
+		if (!condition->IsFulfilled())
+			(reached == nullptr ? reached : open) = condition;
+	ASSERT_NE(reached, nullptr);
+	reached->SetFulfilled(true);
+	reached->SetDate(CKyvDate("1937.3.5"));
+	CSettings::GetInstance().SetMasterVolume(50.0f);
+
+	m_pFixture->RunFrames(1);
+	CCountry* germany = state->GetPlayerTag().GetCountry();
+	const CList<int> owned = germany->GetOwnedProvinces();
+	germany->GetOwnedProvinces().RemoveAll();
+	m_pFixture->RunFrames(1);
+	CBackEndIdler* screen = m_pFixture->Screen().GetObserverScreen();
+	ASSERT_NE(screen, nullptr);
+	EXPECT_EQ(state->GetIdler(), screen);
+	screen->Enter();
+	CFixedWindow* window = screen->GetWindow();
+	ASSERT_NE(window, nullptr);
+	EXPECT_TRUE(window->IsShown());
+	// The country's name as the database holds it (the tag while no text named it).
+	EXPECT_EQ(Text(window, "country_value"), germany->GetTag().GetName());
+	const int alliedReached = static_cast<int>(
+	    std::count_if(allied->begin(), allied->end(), [](const CVictoryCondition* c) { return c->IsFulfilled(); }));
+	EXPECT_EQ(Text(window, "allies_vc"), CString("Victory conditions: ") + CString(alliedReached) + " of " +
+	                                         CString(static_cast<int>(allied->size())));
+	const int alliedPoints = Faction("allies")->GetProgress().GetRaw() / CFixedPoint::SCALE;
+	EXPECT_EQ(Text(window, "allies_vp"), CString("Victory points: ") + CString(alliedPoints));
+	EXPECT_EQ(Text(window, "result"), screen->GetResultText());
+	EXPECT_FALSE(screen->GetResultText().IsEmpty());
+	EXPECT_EQ(window->GetIcon(CString("axis_icon"))->GetId(), Faction("axis")->GetIcon());
+
+	// The lists: a row a member, a row a chosen condition; the reached one with its date
+	// on its second background frame.
+	auto* members = dynamic_cast<CGuiListbox*>(window->GetGadget(CString("axis_members")));
+	ASSERT_NE(members, nullptr);
+	EXPECT_EQ(members->GetItemCount(), Faction("axis")->GetNumberOfMembers());
+	auto* goals = dynamic_cast<CGuiListbox*>(window->GetGadget(CString("allies_goals")));
+	ASSERT_NE(goals, nullptr);
+	ASSERT_EQ(goals->GetItemCount(), static_cast<int>(allied->size()));
+	// The rows in the list's order: the reached one dated on its second background
+	// frame, the open one undated on its first.
+	int row = 0;
+	for (CStandardlistboxItem* item : goals->GetItems())
+	{
+		const CVictoryCondition* condition = (*allied)[static_cast<size_t>(row++)];
+		TWindow* entry = item->GetRowWindow();
+		if (condition == reached)
+		{
+			EXPECT_EQ(Text(entry, "date"), CString("1937 March 5"));
+			EXPECT_EQ(entry->GetIcon(CString("background"))->GetId(), 2);
+		}
+		else if (condition == open)
+		{
+			EXPECT_EQ(Text(entry, "date"), CString());
+			EXPECT_EQ(entry->GetIcon(CString("background"))->GetId(), 1);
+		}
+	}
+	// Germany is of the axis: any other winner plays the defeat tune.
+	const int winner = screen->GetOutcome().winner;
+	const bool axisWon = winner >= 0 && CString(CBackEndIdler::FACTIONS[static_cast<size_t>(winner)]) == "axis";
+	EXPECT_EQ(screen->GetTune(), CString(axisWon ? CBackEndIdler::VICTORY_TUNE : CBackEndIdler::DEFEAT_TUNE));
+	screen->Update();
+	EXPECT_EQ(screen->GetDrawnFrames(), 1);
+
+	// Exit: after the frame's input the windows close.
+	screen->OnExit();
+	EXPECT_TRUE(screen->IsExitRequested());
+	EXPECT_TRUE(window->IsShown());
+	screen->Update();
+	EXPECT_FALSE(screen->IsExitRequested());
+	EXPECT_FALSE(window->IsShown());
+	germany->GetOwnedProvinces() = owned;
+}
+}  // namespace
