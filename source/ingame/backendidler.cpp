@@ -350,7 +350,12 @@ void CBackEndIdler::LeaveForFrontEnd()
 {
 	m_ExitRequested = false;
 	LOG_STREAM(LOG_GAME) << "The player leaves the ended game for the main menu\n";
+	// The busy cursor while the game is put back to its start.
+	if (m_pMouse != nullptr)
+		m_pMouse->SetCursor(1);
 	PrepareNewGame(true);
+	if (m_pMouse != nullptr)
+		m_pMouse->SetCursor(0);
 	if (CKyvGui* gui = GetGui())
 		gui->CloseAllWindows();
 	if (m_pApplication != nullptr)
