@@ -523,6 +523,10 @@ public:
 	const CList<CUnit*>& GetUnits() const { return m_units; }
 	// A loaded game's unit list in the order the save gave (once every unit is read).
 	void ApplySavedUnitOrder();
+	// The used names as the saving game held them, once every unit is read: those of the
+	// units, sub-units and military constructions, then the save's additions and releases
+	// (names_in_use, names_released; a save without them gives the units' names alone).
+	void ApplySavedUsedNames();
 	// Calls visit(CUnit&) for each of the country's own units. While the hourly
 	// roster's array stands for the list as it is now and holds every unit, the array is
 	// walked with the units' memory asked for a few units ahead (a walk over the list
@@ -1389,6 +1393,14 @@ private:
 	// The unit list's order as the save gave it (id type and number of each unit), until
 	// ApplySavedUnitOrder takes it up once every unit is read.
 	std::vector<int> m_saved_unit_order;
+	// The names the used names hold beyond those of the units, and those of the units
+	// they no longer hold, as the save gave them, until ApplySavedUsedNames.
+	std::vector<std::string> m_saved_names_in_use;
+	std::vector<std::string> m_saved_names_released;
+	// The used names against those that reading the units, sub-units and military
+	// constructions enters, in text order: names used that none of them bears, and names
+	// one of them bears that are not used (another holder's going freed them).
+	void DiffUsedNames(std::vector<std::string>& inUse, std::vector<std::string>& released) const;
 	// The unit counters and the units' daily usage of the recalculation.
 	void CountUnits();
 	// The overlord is the first country this one's relations name it the vassal of.

@@ -15,8 +15,10 @@
 #include "core/random.h"
 #include "log/logstream.h"
 #include "politics/rebelfaction.h"
+#include "units/subunit.h"
 #include "units/unit.h"
 #include "defs/modifierdefinition.h"
+#include "economy/construction.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
@@ -27,6 +29,8 @@
 #include "units/theatreprovinces.h"
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <memory>
 
 namespace
@@ -234,6 +238,69 @@ void CCountry::AddNameEntry(const CString& name)
 void CCountry::RemoveNameEntry(const CString& name)
 {
 	m_used_names.erase(name.GetStdString());
+}
+
+namespace
+{
+// The names of the units of the list and of their sub-units, as reading them enters
+// them: a unit's twice (its name read, then the list taking the unit and the name it
+// brings), a sub-unit's once; then those of the military constructions and their
+// brigades, once each.
+std::map<std::string, int> CountUnitNames(const CList<CUnit*>& units, const CList<CConstruction*>& constructions)
+{
+	std::map<std::string, int> counts;
+	for (const CConstruction* construction : constructions)
+		if (const auto* military = dynamic_cast<const CMilitaryConstruction*>(construction))
+		{
+			if (!military->GetOwnName().IsEmpty())
+				++counts[military->GetOwnName().GetStdString()];
+			for (const CBrigadeConstructionDefinition* brigade : military->GetBrigades())
+				if (brigade != nullptr && !brigade->GetName().IsEmpty())
+					++counts[brigade->GetName().GetStdString()];
+		}
+	for (const CUnit* unit : units)
+	{
+		if (unit == nullptr)
+			continue;
+		if (!unit->GetName().IsEmpty())
+			counts[unit->GetName().GetStdString()] += 2;
+		for (const CSubUnit* subUnit : *unit)
+			if (subUnit != nullptr && !subUnit->GetName().IsEmpty())
+				++counts[subUnit->GetName().GetStdString()];
+	}
+	return counts;
+}
+}  // namespace
+
+void CCountry::DiffUsedNames(std::vector<std::string>& inUse, std::vector<std::string>& released) const
+{
+	inUse.clear();
+	released.clear();
+	const std::map<std::string, int> units = CountUnitNames(m_units, m_constructions);
+	std::set<std::string> used(m_used_names.begin(), m_used_names.end());
+	for (const std::string& name : used)
+		if (units.count(name) == 0)
+			inUse.push_back(name);
+	for (const auto& [name, count] : units)
+		if (used.count(name) == 0)
+			released.push_back(name);
+}
+
+void CCountry::ApplySavedUsedNames()
+{
+	std::vector<std::string> inUse;
+	std::vector<std::string> released;
+	inUse.swap(m_saved_names_in_use);
+	released.swap(m_saved_names_released);
+	m_used_names.clear();
+	for (const auto& [name, count] : CountUnitNames(m_units, m_constructions))
+		for (int copy = 0; copy < count; ++copy)
+			m_used_names.insert(name);
+	for (const std::string& name : inUse)
+		if (m_used_names.count(name) == 0)
+			m_used_names.insert(name);
+	for (const std::string& name : released)
+		m_used_names.erase(name);
 }
 
 bool CCountry::IsNameUsed(const CString& name) const

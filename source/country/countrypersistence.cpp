@@ -53,6 +53,7 @@ enum ECountryKey : int
 	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
 	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS, KEY_NEXT_ALIGNMENT, KEY_MODIFIER_SUM, KEY_CANCELLED_MISSION, KEY_HIGHEST_THREAT, KEY_FIXED_AI_STRATEGY,
 	KEY_TRIGGERED_MODIFIERS, KEY_SLIDER_STATE, KEY_MANPOWER_GAIN, KEY_BLOCKADE_RATIO, KEY_UNIT_ORDER, KEY_TOTAL_LEADERSHIP,
+	KEY_NAMES_IN_USE, KEY_NAMES_RELEASED,
 };
 
 // The saved goods pools, in writing order, with their pool index.
@@ -133,6 +134,7 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"triggered_modifiers", KEY_TRIGGERED_MODIFIERS}, {"slider_state", KEY_SLIDER_STATE},
 			{"manpower_gain", KEY_MANPOWER_GAIN}, {"blockade_ratio", KEY_BLOCKADE_RATIO},
 			{"unit_order", KEY_UNIT_ORDER}, {"total_leadership", KEY_TOTAL_LEADERSHIP},
+			{"names_in_use", KEY_NAMES_IN_USE}, {"names_released", KEY_NAMES_RELEASED},
 		};
 		for (const auto& pool : SAVED_POOLS)
 			keys.emplace(pool.first, KEY_POOL);
@@ -370,6 +372,20 @@ void CCountry::Write(CWriter& writer) const
 		if (unit != nullptr)
 			order.insert(order.end(), {unit->GetId().GetType(), unit->GetId().GetId()});
 	writer.WriteIntVector(Kw("unit_order"), order);
+	// The used names where they are not those of the units above: names that constructions,
+	// lent units or units gone since still hold, and names of the units that another
+	// holder's going freed. A load starts from the units' names.
+	std::vector<std::string> inUse;
+	std::vector<std::string> released;
+	DiffUsedNames(inUse, released);
+	for (const auto& [names, key] : {std::pair{&inUse, "names_in_use"}, std::pair{&released, "names_released"}})
+		if (!names->empty())
+		{
+			std::vector<CString> texts;
+			for (const std::string& name : *names)
+				texts.push_back(CString(name.c_str()));
+			WriteStringList(writer, Kw(key), texts);
+		}
 	for (const CDeployment* deployment : m_deployment_queue)
 		writer.WriteKeyedObject(deployment->GetType(), *deployment);
 	for (const CDiplomacyStatus* relation : m_relations)
@@ -851,6 +867,15 @@ void CCountry::ReadToken(CReader& reader, int key)
 		if (reader.ReadIntList(values))
 			for (int value : values)
 				m_saved_unit_order.push_back(value);
+		break;
+	}
+	case KEY_NAMES_IN_USE:
+	case KEY_NAMES_RELEASED:
+	{
+		std::vector<std::string>& names = found->second == KEY_NAMES_IN_USE ? m_saved_names_in_use : m_saved_names_released;
+		names.clear();
+		for (const CToken& value : ReadList(reader))
+			names.push_back(value.GetString().GetStdString());
 		break;
 	}
 	case KEY_DISSENT: reader.ReadFixedPoint(m_dissent); break;

@@ -1313,7 +1313,10 @@ bool CCurrentGameState::LoadGame(CReader& reader)
 		ResolveSavedParents(m_Countries);
 		for (CCountry* country : m_Countries)
 			if (country != nullptr)
+			{
 				country->ApplySavedUnitOrder();
+				country->ApplySavedUsedNames();
+			}
 		// The officers the brigades need are counted every hour after the units' step, and
 		// a save does not hold them: counted now, the first hour's organisation sees the
 		// officer ratio that the game which saved saw.

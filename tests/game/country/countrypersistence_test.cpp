@@ -435,3 +435,42 @@ TEST_F(CountryFixture, SlidersKeepWhatTheirLastRunLeftThroughASave)
 	EXPECT_EQ(state(), expected);
 	reset();
 }
+
+TEST_F(CountryFixture, TheNamesInUseComeBackAsTheSavingGameHeldThem)
+{
+	CCountry& germany = Country("GER");
+	const std::string units = "GER = {\n\tarmy = { location = 12 name = \"1st Test Division\" }\n"
+	                          "\tarmy = { location = 12 name = \"Twin Division\" }\n}\n";
+	ReadCountries(units);
+	germany.ApplySavedUsedNames();
+	const std::string plain = WriteCountry(germany);
+	EXPECT_FALSE(Contains(plain, "names_in_use")) << "the units' own names need no list";
+	EXPECT_FALSE(Contains(plain, "names_released"));
+
+	// A name held with no unit bearing it (a unit lent to another country keeps its name
+	// here), and one that another holder's going freed while a unit still bears it.
+	germany.AddNameEntry("Lent Division");
+	germany.RemoveNameEntry("Twin Division");
+	const std::string saved = WriteCountry(germany);
+	EXPECT_TRUE(Contains(saved, "names_in_use=\n{\n\t\"Lent Division\"\n}")) << saved;
+	EXPECT_TRUE(Contains(saved, "names_released=\n{\n\t\"Twin Division\"\n}")) << saved;
+
+	struct SCase
+	{
+		const char* name;
+		const std::string* text;
+		bool lent;
+		bool twin;
+	};
+	for (const SCase& c : {SCase{"with the lists", &saved, true, false}, SCase{"an older save", &plain, false, true}})
+	{
+		SCOPED_TRACE(c.name);
+		germany.Reset();
+		ReadCountries(*c.text);
+		germany.ApplySavedUsedNames();
+		EXPECT_EQ(germany.IsNameUsed("Lent Division"), c.lent);
+		EXPECT_EQ(germany.IsNameUsed("Twin Division"), c.twin);
+		EXPECT_TRUE(germany.IsNameUsed("1st Test Division"));
+		EXPECT_EQ(WriteCountry(germany), *c.text);
+	}
+}
