@@ -141,6 +141,8 @@ public:
 	STable m_RunTime;
 	uint16_t m_Machine = 0;
 	int32_t m_Counter = 0;
+	// The counter the first game since the counter's restart began with (-1: none yet).
+	int64_t m_GameStartCounter = -1;
 	bool m_Initialised = false;
 	std::vector<std::pair<CString, CSession*>> m_Sessions;
 };
@@ -271,6 +273,7 @@ void InitIdRegistry(int counterStart, int machine)
 			registry.m_Initialised = false;
 		}
 		registry.m_Counter = 0;
+		registry.m_GameStartCounter = -1;
 	}
 	else
 	{
@@ -287,6 +290,25 @@ int RestoreIdCounter(const CID& id)
 	if (id.type == registry.GetRunTimeType())
 		InitIdRegistry(id.id, registry.m_Machine);
 	return static_cast<int>(static_cast<int64_t>(id.type) - CID::RUN_TIME_TYPE_BASE);
+}
+
+void StartGameIdCounter()
+{
+	CIdRegistry& registry = CIdRegistry::Get();
+	if (registry.m_GameStartCounter < 0)
+	{
+		registry.m_GameStartCounter = static_cast<uint32_t>(registry.m_Counter);
+		return;
+	}
+	// Never below an id still in use.
+	uint32_t counter = static_cast<uint32_t>(registry.m_GameStartCounter);
+	const int32_t type = registry.GetRunTimeType();
+	registry.ForEachObject([&counter, type](const CReferenceObject& object) {
+		const CID& id = object.GetId();
+		if (id.type == type && static_cast<uint32_t>(id.id) > counter)
+			counter = static_cast<uint32_t>(id.id);
+	});
+	registry.m_Counter = static_cast<int32_t>(counter);
 }
 
 void CollectRunTimeIdMaxima(CID* entries, int n)

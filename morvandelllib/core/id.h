@@ -125,6 +125,11 @@ void InitIdRegistry(int counterStart, int machine);
 // For an id of this machine's run-time type: the counter continues from its number.
 // Answers the id's machine (type - 4712).
 int RestoreIdCounter(const CID& id);
+// A game starts: the first call since the counter started again notes the counter; every
+// later one sets it back to the noted value (or to the largest id of this machine's
+// registered run-time objects, when higher), so that the ids a game hands out are the same
+// whatever game the program played before it.
+void StartGameIdCounter();
 // entries[i] becomes {4712 + i, the largest id number (unsigned) of that type among the
 // registered objects, or 0}, for i in 0..n-1. A save records them.
 void CollectRunTimeIdMaxima(CID* entries, int n);

@@ -1290,6 +1290,8 @@ bool CCurrentGameState::LoadGame(CReader& reader)
 	Reset();
 	CHistoryManager::GetInstance().Clear();
 	CGameState::ResetIdCounters();
+	// Ids the save does not set count as in a program that played no game before.
+	StartGameIdCounter();
 	m_LoadedFromSave = true;
 	m_SavedPlayerTag = CCountryTag();
 	// The save's candidate events replace the game's; a save without them has none.

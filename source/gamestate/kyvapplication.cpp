@@ -436,6 +436,11 @@ int CKyvApplication::GetMapViewHeight() const
 	return m_pMapCamera ? m_pMapCamera->GetVerticalViewRange() : 0;
 }
 
+CSession* CKyvApplication::CreateOfflineSession()
+{
+	return new CSession(InitialSessionParameters());
+}
+
 void CKyvApplication::SetSession(CSession* session)
 {
 	if (session == m_pSession.get())
@@ -503,6 +508,8 @@ void PrepareNewGame(bool clearControllers)
 	if (clearControllers)
 		state->ClearControllers();
 	ResetIdCounters();
+	// The new game's objects are numbered as in a program that plays no game before it.
+	StartGameIdCounter();
 	state->ClearLoadedFromSave();
 	CHistoryManager& history = CHistoryManager::GetInstance();
 	history.Clear();

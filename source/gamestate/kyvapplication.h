@@ -40,6 +40,17 @@ private:
 	CKeyboard* m_pKeyboard = nullptr;
 };
 
+// What the command line sets for a game the main menu starts (test runs): the fixed frame
+// time (0: real time), the seed, whether the computer players stay off, and the days after
+// which the program ends (-1: none).
+struct SMenuGameOptions
+{
+	double m_FrameTime = 0.0;
+	int m_Seed = 1;
+	bool m_NoAI = false;
+	int m_Days = -1;
+};
+
 class CKyvApplication : public CApplication
 {
 public:
@@ -91,6 +102,11 @@ public:
 	// The game session (owned): setting deletes the previous one first.
 	CSession* GetSession() const { return m_pSession.get(); }
 	void SetSession(CSession* session);
+	// A new offline session as the program starts with ("InitialSession"), not yet given
+	// to anybody: what a screen leaving a network game falls back on.
+	static CSession* CreateOfflineSession();
+	const SMenuGameOptions& GetMenuGameOptions() const { return m_MenuGameOptions; }
+	void SetMenuGameOptions(const SMenuGameOptions& options) { m_MenuGameOptions = options; }
 	// The lobby session (not owned).
 	CSession* GetLobbySession() const { return m_pLobbySession; }
 	CSession* SetLobbySession(CSession* session);
@@ -154,6 +170,7 @@ private:
 	std::unique_ptr<CMapCamera> m_pMapCamera;
 	std::unique_ptr<CGraphicalMap> m_pGraphicalMap;
 	double m_LastTimingPoint = 0.0;
+	SMenuGameOptions m_MenuGameOptions;
 };
 
 // Puts the game back into the state of a fresh game at the start date.

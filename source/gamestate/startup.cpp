@@ -183,6 +183,12 @@ int RunApplication(CSystemInterface& system, CSettings& settings, double startTi
 		LOG_STREAM(LOG_TIMING) << "\n***>  Total loadtime after app init " << (GetClockTime() - startTime)
 		                       << " seconds.\n";
 		application->SetFrameLimit(options.m_Frames);
+		SMenuGameOptions menuGame;
+		menuGame.m_FrameTime = options.m_FrameTime;
+		menuGame.m_Seed = options.m_Seed;
+		menuGame.m_NoAI = options.m_NoAI;
+		menuGame.m_Days = options.m_Days;
+		application->SetMenuGameOptions(menuGame);
 		// A game straight away, without the main menu.
 		if (!options.m_Play.IsEmpty())
 		{
@@ -240,10 +246,11 @@ int RunApplication(CSystemInterface& system, CSettings& settings, double startTi
 		if (!options.m_SavePath.IsEmpty())
 		{
 			const CCurrentGameState* state = CCurrentGameState::GetInstance();
-			if (state == nullptr || !SaveGameTo(*state, options.m_SavePath))
+			const bool playing = state != nullptr && state->IsInGame();
+			if (!playing || !SaveGameTo(*state, options.m_SavePath))
 			{
 				std::fprintf(stderr, "zorv: could not write the save '%s'%s\n", options.m_SavePath.GetCharPtr(),
-				             state == nullptr ? ": no game" : "");
+				             playing ? "" : ": no game");
 				exitCode = 1;
 			}
 		}
@@ -438,11 +445,6 @@ bool ReadWindowedOptions(int argc, char** argv, SWindowedOptions& options, CStri
 	if (!options.m_Load.IsEmpty() && options.m_Play.IsEmpty())
 	{
 		error = "--load needs --play TAG";
-		return false;
-	}
-	if ((options.m_Days >= 0 || !options.m_SavePath.IsEmpty()) && options.m_Play.IsEmpty())
-	{
-		error = options.m_Days >= 0 ? "--days needs --play TAG" : "--save needs --play TAG";
 		return false;
 	}
 	if (!options.m_SavePath.IsEmpty())

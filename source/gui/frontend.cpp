@@ -83,8 +83,14 @@ void CFrontEnd::OnSinglePlayer()
 	if (m_pApplication == nullptr)
 		return;
 	LOG_STREAM(LOG_SETUP) << "A new game starts from the main menu\n";
+	const SMenuGameOptions& options = m_pApplication->GetMenuGameOptions();
+	SGameLaunch launch;
+	launch.m_Seed = options.m_Seed;
+	launch.m_NoAI = options.m_NoAI;
 	CString error;
-	if (CInGameIdler::Launch(*m_pApplication, SGameLaunch(), 0.0, error) == nullptr)
+	if (CInGameIdler* screen = CInGameIdler::Launch(*m_pApplication, launch, options.m_FrameTime, error))
+		screen->SetRunDays(options.m_Days);
+	else
 		LOG_STREAM(LOG_ERROR) << "The game could not start: " << error << "\n";
 }
 

@@ -10,6 +10,7 @@
 #include "gamestate/gamestart.h"
 #include "gamestate/kyvapplication.h"
 #include "gamestate/mapcamera.h"
+#include "gui/frontend.h"
 #include "graphics/cameraview.h"
 #include "map/map.h"
 #include "map/province.h"
@@ -298,7 +299,8 @@ void CInGameIdler::CenterOnProvince(CProvince* province)
 
 void CInGameIdler::Leave()
 {
-	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && m_pClock != nullptr)
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	    state != nullptr && m_pClock != nullptr && !m_GameReset)
 		LOG_STREAM(LOG_GAME) << "The game left the playing screen on " << state->GetCurrentDate().ToString() << "\n";
 	if (CGraphicalMap* map = GetGraphicalMap())
 		map->SetCameraView(nullptr);
@@ -408,27 +410,89 @@ void CInGameIdler::CheckLeaveGame()
 	if (const CCountry* country = tag.GetCountry();
 	    country != nullptr && country->GetOwnedProvinces().IsEmpty() && tag.GetTag() != CString("REB"))
 		m_LostRequested = true;
-	if (m_LostRequested)
+	if (m_LostRequested || m_ResignRequested)
 	{
 		m_LeftGame = true;
-		LOG_STREAM(LOG_GAME) << tag.GetTag() << " owns no province: the player watches on\n";
+		if (m_LostRequested)
+			LOG_STREAM(LOG_GAME) << tag.GetTag() << " owns no province: the player watches on\n";
+		else
+			LOG_STREAM(LOG_GAME) << tag.GetTag() << " resigned: the player watches on\n";
+		if (IsMultiplayer())
+			ResetSession();
 		m_pAlertManager.reset();
 		if (CMusic* music = GetMusic())
 			music->Stop();
+		CloseAllWindows();
 		auto observer = std::make_unique<CBackEndIdler>(GetGui(), m_pGraphics, m_pApplication);
 		if (m_pApplication != nullptr)
 			m_pApplication->SwitchIdler(observer.release());
 		else
 			m_pObserverScreen = std::move(observer);
 	}
+	else if (m_FrontEndRequested)
+	{
+		m_LeftGame = true;
+		if (state != nullptr)
+			LOG_STREAM(LOG_GAME) << "The game left the playing screen on " << state->GetCurrentDate().ToString()
+			                     << "\n";
+		LOG_STREAM(LOG_GAME) << "The player went back to the main menu\n";
+		// The game's session, alone or not, ends with it: the main menu runs on an
+		// offline one, as when the program started.
+		ResetSession();
+		m_pAlertManager.reset();
+		if (CMusic* music = GetMusic())
+			music->Stop();
+		// Nothing of the screen may point into the game about to be emptied.
+		ClearSelection();
+		m_pHoveredSelectable = nullptr;
+		m_pHoveredProvince = nullptr;
+		m_pClickedObject = nullptr;
+		m_pRightClickProvince = nullptr;
+		m_pReloadTarget = nullptr;
+		// The busy cursor while the game state is made ready for a new game.
+		if (CMouse* mouse = GetMouse())
+			mouse->SetCursor(1);
+		LeaveGame();
+		PrepareNewGame(true);
+		m_GameReset = true;
+		if (CMouse* mouse = GetMouse())
+			mouse->SetCursor(0);
+		CloseAllWindows();
+		auto frontEnd = std::make_unique<CFrontEnd>(m_pApplication);
+		if (m_pApplication != nullptr)
+			m_pApplication->SwitchIdler(frontEnd.release());
+		else
+			m_pFrontEndScreen = std::move(frontEnd);
+	}
 	else if (m_QuitRequested)
 	{
 		m_LeftGame = true;
+		if (IsMultiplayer())
+			ResetSession();
 		if (CMusic* music = GetMusic())
 			music->Stop();
 		if (m_pApplication != nullptr)
 			m_pApplication->PostQuit();
 	}
+}
+
+void CInGameIdler::CloseAllWindows()
+{
+	if (CKyvGui* gui = GetGui())
+		gui->RemoveAll();
+	// The screen's own windows are gone with the others: it keeps no pointer to them.
+	ReleaseInterface();
+	ForgetTooltipBox();
+}
+
+void CInGameIdler::ResetSession()
+{
+	if (CSession* session = GetSession())
+	{
+		session->Disconnect(SESSION_CLOSE_WAIT);
+		session->Update();
+	}
+	SetSession(CKyvApplication::CreateOfflineSession());
 }
 
 void CInGameIdler::RecoverFromDeviceLoss()

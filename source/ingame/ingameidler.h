@@ -22,6 +22,7 @@
 #include "graphics/graphics.h"
 #include "graphics/linedrawer.h"
 #include "gui/objectgroup.h"
+#include "gui/observers.h"
 #include "ingame/kyvidler.h"
 #include "core/color.h"
 #include "core/id.h"
@@ -35,6 +36,7 @@
 class CDeployment;
 class CAlertManager;
 class CBackEndIdler;
+class CFrontEnd;
 class CFrontManager;
 class CGraphicalMap;
 class CLineHierarchy;
@@ -243,7 +245,10 @@ public:
 	bool IsInDeploymentMode() const { return !m_Deployment.IsNull(); }
 	// The game menu ("menu" on its main panel "menu_panel"): opened, it pauses a game
 	// alone and clears the selection; closed, it resumes what it paused. Closing from a
-	// sub-panel goes back to the main panel first.
+	// sub-panel goes back to the main panel first. Its buttons: "menu_close_button"
+	// closes it, "menu_quit_button" asks to quit, "menu_resign_button" to resign and
+	// MENU_FRONT_END_BUTTON to go back to the main menu (see CheckLeaveGame).
+	static constexpr const char* MENU_FRONT_END_BUTTON = "menu_mainmenu_button";
 	void ToggleGameMenu();
 	void CloseGameMenu();
 	bool IsGameMenuShown() const;
@@ -291,15 +296,27 @@ public:
 	// Each frame every entry refreshes itself; a clicked one hides the menu.
 	void UpdateRightClickMenu();
 	CGuiObject* GetMinimapOverlay() const { return m_pMinimapOverlay; }
-	// Leaving the game, checked at the end of every frame: a local country that owns no
-	// province (rebels aside) sends the player to the observer screen (CBackEndIdler), the
-	// quit request ends the program. Each is done once; without an application the
-	// observer screen is kept here (GetObserverScreen) instead of being switched to.
+	// Leaving the game, checked at the end of every frame and done once: a local country
+	// that owns no province (rebels aside) or the resign request sends the player to the
+	// observer screen (CBackEndIdler); the request back to the front end resets the game
+	// state for a new game and goes to the main menu (CFrontEnd) in the same window; the
+	// quit request ends the program. Leaving a network game first replaces its session by
+	// an offline one, and so does going back to the main menu (the game's own session ends
+	// with it). The observer screen and the main menu close every window of the GUI
+	// manager. Without an application the next screen is kept here (GetObserverScreen,
+	// GetFrontEndScreen) instead of being switched to.
 	void RequestQuit() override { m_QuitRequested = true; }
+	void RequestResign() override { m_ResignRequested = true; }
+	void RequestFrontEnd() { m_FrontEndRequested = true; }
 	void CheckLeaveGame();
 	bool IsLostRequested() const { return m_LostRequested; }
 	bool HasLeftGame() const { return m_LeftGame; }
 	CBackEndIdler* GetObserverScreen() const { return m_pObserverScreen.get(); }
+	CFrontEnd* GetFrontEndScreen() const { return m_pFrontEndScreen.get(); }
+	// The session's end: disconnected (waiting up to SESSION_CLOSE_WAIT ms), updated a
+	// last time, and replaced by a new offline session.
+	void ResetSession();
+	static constexpr int SESSION_CLOSE_WAIT = 3000;
 
 	// The setting window of one message type, opened at a screen point (its top 150
 	// pixels above it, kept on the screen) and handed to the updateables, which keep it
@@ -460,8 +477,21 @@ private:
 	CString m_ProfilingText;
 	bool m_QuitRequested = false;
 	bool m_LostRequested = false;
+	bool m_ResignRequested = false;
+	bool m_FrontEndRequested = false;
 	bool m_LeftGame = false;
+	// The game state was reset for the main menu: the leaving date was logged before.
+	bool m_GameReset = false;
 	std::unique_ptr<CBackEndIdler> m_pObserverScreen;
+	std::unique_ptr<CFrontEnd> m_pFrontEndScreen;
+	// Every window of the GUI manager closes, the screen's own with them.
+	void CloseAllWindows();
+	// The game menu's buttons.
+	void BindGameMenu();
+	CButtonObserverGlue<CInGameIdler> m_MenuCloseGlue{this, &CInGameIdler::CloseGameMenu};
+	CButtonObserverGlue<CInGameIdler> m_MenuQuitGlue{this, &CInGameIdler::RequestQuit};
+	CButtonObserverGlue<CInGameIdler> m_MenuResignGlue{this, &CInGameIdler::RequestResign};
+	CButtonObserverGlue<CInGameIdler> m_MenuFrontEndGlue{this, &CInGameIdler::RequestFrontEnd};
 	std::unique_ptr<CFrontManager> m_pFrontManager;
 	std::unique_ptr<CLineHierarchy> m_pLineHierarchy;
 	std::unique_ptr<CAlertManager> m_pAlertManager;

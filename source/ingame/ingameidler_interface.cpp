@@ -89,6 +89,7 @@ void CInGameIdler::BuildInterface()
 	if (m_pChatList != nullptr)
 		m_pChatList->Show();
 	m_pGameMenu = MakeWindow(*gui, "menu", false);
+	BindGameMenu();
 	m_pMultiUnitPanel = MakeWindow(*gui, "multi_unitpanel", false);
 	m_pDiploMessageIcons = MakeWindow(*gui, "diplomessageicons_window", true);
 	m_pRightClickMenu = MakeWindow(*gui, "rightClickMenu", false);
@@ -115,6 +116,22 @@ void CInGameIdler::BuildInterface()
 		m_pPauseText2->SetText(CString());
 		m_pPauseText2->Hide();
 	}
+}
+
+void CInGameIdler::BindGameMenu()
+{
+	auto* menu = dynamic_cast<TWindow*>(m_pGameMenu);
+	TWindow* panel = menu != nullptr ? menu->GetWindow(CString("menu_panel")) : nullptr;
+	if (panel == nullptr)
+		return;
+	const std::pair<const char*, CButtonObserverGlue<CInGameIdler>*> buttons[] = {
+	    {"menu_close_button", &m_MenuCloseGlue},
+	    {"menu_quit_button", &m_MenuQuitGlue},
+	    {"menu_resign_button", &m_MenuResignGlue},
+	    {MENU_FRONT_END_BUTTON, &m_MenuFrontEndGlue}};
+	for (const auto& [name, glue] : buttons)
+		if (TButton* button = panel->GetButton(CString(name)))
+			button->Attach(glue);
 }
 
 namespace

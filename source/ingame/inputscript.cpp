@@ -281,7 +281,17 @@ bool CInputScript::FindGadgetPoint(CGui* gui, const CString& window, const CStri
 		auto* shown = dynamic_cast<TWindow*>(object);
 		if (shown == nullptr || !object->IsShown() || object->IsClosed() || !(object->GetTypeName() == window))
 			continue;
-		CGuiObject* found = shown->GetGadget(gadget);
+		// A gadget of a child window is named through it: "PANEL/GADGET".
+		const std::string path = gadget.GetStdString();
+		size_t begin = 0;
+		TWindow* owner = shown;
+		for (size_t slash = path.find('/'); owner != nullptr && slash != std::string::npos;
+		     begin = slash + 1, slash = path.find('/', begin))
+		{
+			CGuiObject* child = owner->GetGadget(CString(path.substr(begin, slash - begin).c_str()));
+			owner = child != nullptr && child->IsShown() ? dynamic_cast<TWindow*>(child) : nullptr;
+		}
+		CGuiObject* found = owner != nullptr ? owner->GetGadget(CString(path.substr(begin).c_str())) : nullptr;
 		auto* button = dynamic_cast<TButton*>(found);
 		const C2dObject* sprite = button ? button->GetSprite() : nullptr;
 		if (sprite == nullptr)

@@ -4,7 +4,8 @@
 // a line; blank lines and lines starting with "#" are skipped:
 //
 //     move X Y                      the pointer to the pixel
-//     click X Y | click WIN/GADGET  a left click there (a gadget: its middle)
+//     click X Y | click WIN/GADGET  a left click there (a gadget: its middle; one of a
+//                                   child window: WIN/PANEL/GADGET)
 //     dclick ... | rclick ...       a double click; a right click
 //     drag X1 Y1 X2 Y2              press left at the first point, release at the second
 //     wheel N                       N notches of the wheel, one a frame (above 0: away from
@@ -52,7 +53,8 @@ public:
 	const std::vector<SStep>& GetSteps() const { return m_Steps; }
 
 	// Where the middle of the gadget of a shown window lies on the screen; false when no
-	// shown window of that name has the gadget.
+	// shown window of that name has the gadget. A gadget of a shown child window is named
+	// with the child's name before it ("PANEL/GADGET", to any depth).
 	static bool FindGadgetPoint(CGui* gui, const CString& window, const CString& gadget, int& x, int& y);
 
 private:

@@ -372,6 +372,8 @@ public:
 	virtual CString GetStatisticsText() const;
 
 protected:
+	// The tooltip box went with every window of the GUI manager.
+	void ForgetTooltipBox() { m_pTooltipBox = nullptr; }
 	CMouse* GetMouse() const { return m_pMouse; }
 	CKeyboard* GetKeyboard() const { return m_pKeyboard; }
 	// While set, RemoveUpdateable only marks the entries.

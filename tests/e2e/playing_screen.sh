@@ -17,6 +17,10 @@
 #   select_gl  the same under Xvfb with OpenGL.
 #   mainmenu   the front end (no --play): a scripted click on the main menu's
 #              "mainmenu_single" starts a new game and enters the playing screen.
+#   leave      from the front end a new game is played a few hours, left through the game
+#              menu's "menu_mainmenu_button" for the main menu, and a second game started
+#              there runs 3 days: it saves byte for byte as the one game of a fresh program
+#              that starts it from the main menu and runs as long.
 #   bad        "--play XYZ" and a bad "--frame-time" print why and exit with 1.
 #   nowindows  without menubar.gui and ingame.gui the screen runs on without its windows,
 #              each missing one named in the error log.
@@ -116,6 +120,29 @@ case "$case_name" in
       || fail "the click reached no button"
     [ -n "$(entered_date)" ] && [ -n "$(left_date)" ] && pass "the playing screen was entered on $(entered_date)" \
       || fail "no game entered"
+    ;;
+  leave)
+    # Messages that pause the game would wait for the player (see playing_save.sh).
+    sed -i 's/pausepopup *= *yes/pausepopup = no/' "$work/game/interface/messagetypes.txt"
+    start='click mainmenu_panel/mainmenu_single\nframes 5\nkey PAUSE\nkey +\nkey +\nkey +\nkey +\n'
+    printf "frames 3\n$start" >"$work/game/fresh.txt"
+    printf "frames 3\n${start}frames 30\nkey ESCAPE\nframes 3\nclick menu/menu_panel/menu_mainmenu_button\nframes 10\n$start" \
+      >"$work/game/leave.txt"
+    run --frame-time 0.05 --days 3 -frames 3000 --input-script fresh.txt --save fresh.eug
+    status=$?
+    [ $status -eq 0 ] && pass "one game: exit code 0" || fail "one game: exit code $status: $(cat "$work/out.txt")"
+    run --frame-time 0.05 --days 3 -frames 3000 --input-script leave.txt --save second.eug
+    status=$?
+    [ $status -eq 0 ] && pass "two games: exit code 0" || fail "two games: exit code $status: $(cat "$work/out.txt")"
+    grep -qF "The player went back to the main menu" "$work/game/logs/game.log" && pass "back to the main menu" \
+      || fail "the game menu's button did not leave the game"
+    left=$(sed -n 's/.*The game left the playing screen on \(.*\)$/\1/p' "$work/game/logs/game.log" | tr '\n' ' ')
+    [ "$(grep -cF "A new game starts from the main menu" "$work/game/logs/setup.log")" = 2 ] \
+      && pass "the main menu started a second game (left on: $left)" || fail "no second game from the main menu"
+    [ "$left" != "${left#1936.1.1.}" ] && [ "$(left_date)" = "1936.1.4.0" ] && pass "the first game ran hours, the second 3 days" \
+      || fail "the games left on: $left"
+    cmp -s "$work/game/fresh.eug" "$work/game/second.eug" && pass "the second game saves as a fresh program's" \
+      || fail "the saves differ: $(diff "$work/game/fresh.eug" "$work/game/second.eug" | head -4 | tr '\n' ' ')"
     ;;
   golden)
     unset SDL_VIDEODRIVER

@@ -247,6 +247,30 @@ TEST_F(IdRegistry, RestoringTheCounter)
 	EXPECT_EQ(FindObjectById(CID(RUN_TIME_TYPE, 40)), &thing);
 }
 
+TEST_F(IdRegistry, EveryGameStartsItsIdsWhereTheFirstGameStarted)
+{
+	MakeNewIdRange(4);
+	StartGameIdCounter();  // the first game: noted at 5
+	EXPECT_EQ(GetIdCounter(), 5);
+	MakeNewIdRange(20);
+	StartGameIdCounter();  // a later game: back to 5
+	EXPECT_EQ(MakeNewId(), CID(RUN_TIME_TYPE, 6));
+	{
+		// Never below a living object of this machine; another machine's ids do not count.
+		CThing living(CID(RUN_TIME_TYPE, 12));
+		CThing other(CID(CID::RUN_TIME_TYPE_BASE + MACHINE + 1, 90));
+		StartGameIdCounter();
+		EXPECT_EQ(MakeNewId(), CID(RUN_TIME_TYPE, 13));
+	}
+	// A counter started again notes anew.
+	InitIdRegistry(0, MACHINE);
+	MakeNewIdRange(1);
+	StartGameIdCounter();
+	MakeNewIdRange(8);
+	StartGameIdCounter();
+	EXPECT_EQ(GetIdCounter(), 2);
+}
+
 TEST_F(IdRegistry, InitialisingAgainDropsOnlyRunTimeRegistrations)
 {
 	CThing data(CID(60, 1));

@@ -231,8 +231,8 @@ TEST(Startup, TheWindowedProgramRefusesOptionsItDoesNotKnow)
 	    {{"--play", "GER", "--days", "0"}, ""},
 	    {{"--play", "GER", "--days", "-1"}, "bad day count '-1': give a whole number of days from 0 to 999999"},
 	    {{"--play", "GER", "--days", "1000000"}, "bad day count '1000000': give a whole number of days from 0 to 999999"},
-	    {{"--days", "30"}, "--days needs --play TAG"},
-	    {{"--save", "out.eug"}, "--save needs --play TAG"},
+	    // Without --play the days and the save are the game's the main menu starts.
+	    {{"--days", "30", "--save", "out.eug"}, ""},
 	    {{"--play", "GER", "--save", "/no/such/folder/out.eug"},
 	     "cannot write the save '/no/such/folder/out.eug': No such file or directory"},
 	};

@@ -12,6 +12,12 @@
 #include "objects/object2d.h"
 #include "text/textdatabase.h"
 #include "messages/messagesettingwindow.h"
+#include "country/country.h"
+#include "gamestate/currentgamestate.h"
+#include "units/unit.h"
+#include "gui/frontend.h"
+#include "gui/observers.h"
+#include "net/session.h"
 
 #include "../../common/tempfolder.h"
 
@@ -176,4 +182,95 @@ TEST_F(InGameInterface, AMessageSettingWindowOpensOnTheScreenAndGoesWithItsOk)
 	CMessageSettingWindow* corner = Screen().OpenMessageSettingWindow(3, 10, 20);
 	ASSERT_NE(corner, nullptr);
 	EXPECT_EQ(corner->GetWindow()->GetPosition(), std::make_pair(int16_t{10}, int16_t{0}));
+}
+
+namespace
+{
+// A click on a button of the game menu's main panel, as the button tells its observers.
+void ClickMenuButton(CInGameIdler& screen, const char* name)
+{
+	auto* menu = dynamic_cast<TWindow*>(screen.GetGameMenu());
+	ASSERT_NE(menu, nullptr);
+	TWindow* panel = menu->GetWindow(CString("menu_panel"));
+	ASSERT_NE(panel, nullptr);
+	TButton* button = panel->GetButton(CString(name));
+	ASSERT_NE(button, nullptr) << name;
+	button->NotifyObservers(&CButtonObserver::OnClick);
+}
+
+bool EveryWindowClosed(const CGui& gui)
+{
+	for (int i = 0; i < gui.GetObjectCount(); ++i)
+		if (!gui.GetObject(i)->IsClosed())
+			return false;
+	return gui.GetObjectCount() > 0;
+}
+}  // namespace
+
+TEST_F(InGameInterface, TheGameMenuGoesBackToTheMainMenuWithTheGameStateMadeNew)
+{
+	const CKyvDate start = GetCurrentGameState()->GetCurrentDate();
+	CSession* gameSession = Screen().GetSession();
+	ASSERT_NE(gameSession, nullptr);
+	// A few hours played, a unit selected, then the menu's button.
+	Screen().TogglePause();
+	for (int i = 0; i < 4; ++i)
+		Screen().IncreaseSpeed();
+	m_pFixture->RunFrames(40);
+	ASSERT_GT(GetCurrentGameState()->GetCurrentDate().GetHourCount(), start.GetHourCount());
+	CCountry* country = GetCurrentGameState()->GetPlayerTag().GetCountry();
+	ASSERT_FALSE(country->GetUnits().IsEmpty());
+	Screen().AddToSelection(country->GetUnits().GetHeadData());
+	Screen().ToggleGameMenu();
+	ClickMenuButton(Screen(), CInGameIdler::MENU_FRONT_END_BUTTON);
+	EXPECT_FALSE(Screen().HasLeftGame());  // at the end of the frame
+	m_pFixture->RunFrames(1);
+
+	EXPECT_TRUE(Screen().HasLeftGame());
+	ASSERT_NE(Screen().GetFrontEndScreen(), nullptr);
+	EXPECT_EQ(Screen().GetObserverScreen(), nullptr);
+	EXPECT_EQ(Screen().GetAlertManager(), nullptr);
+	EXPECT_EQ(Screen().GetSelectionCount(), 0);
+	EXPECT_TRUE(EveryWindowClosed(*m_pFixture->Gui()));
+	// The game state stands where a new game starts, out of the game; the session is a
+	// new offline one.
+	EXPECT_EQ(GetCurrentGameState()->GetCurrentDate(), start);
+	EXPECT_FALSE(GetCurrentGameState()->IsInGame());
+	ASSERT_NE(Screen().GetSession(), nullptr);
+	EXPECT_NE(Screen().GetSession(), gameSession);
+	EXPECT_EQ(Screen().GetSession()->GetName(), CString("InitialSession"));
+	// Once.
+	CFrontEnd* frontEnd = Screen().GetFrontEndScreen();
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Screen().GetFrontEndScreen(), frontEnd);
+}
+
+TEST_F(InGameInterface, TheGameMenusCloseQuitAndResignButtons)
+{
+	Screen().ToggleGameMenu();
+	ASSERT_TRUE(Screen().IsGameMenuShown());
+	ClickMenuButton(Screen(), "menu_close_button");
+	EXPECT_FALSE(Screen().IsGameMenuShown());
+	EXPECT_TRUE(Screen().IsGameTimeFrozen());  // frozen before the menu opened
+
+	Screen().ToggleGameMenu();
+	ClickMenuButton(Screen(), "menu_resign_button");
+	m_pFixture->RunFrames(1);
+	EXPECT_TRUE(Screen().HasLeftGame());
+	EXPECT_NE(Screen().GetObserverScreen(), nullptr);
+	EXPECT_EQ(Screen().GetFrontEndScreen(), nullptr);
+	EXPECT_TRUE(EveryWindowClosed(*m_pFixture->Gui()));
+	// The game goes on under the observer: its state is kept.
+	EXPECT_TRUE(GetCurrentGameState()->IsInGame());
+}
+
+TEST_F(InGameInterface, TheGameMenusQuitButtonEndsTheGameWithoutAnotherScreen)
+{
+	Screen().ToggleGameMenu();
+	ClickMenuButton(Screen(), "menu_quit_button");
+	m_pFixture->RunFrames(1);
+	EXPECT_TRUE(Screen().HasLeftGame());
+	EXPECT_EQ(Screen().GetObserverScreen(), nullptr);
+	EXPECT_EQ(Screen().GetFrontEndScreen(), nullptr);
+	EXPECT_TRUE(GetCurrentGameState()->IsInGame());
 }
