@@ -24,6 +24,7 @@
 #include "log/logstream.h"
 #include "messages/alertmanager.h"
 #include "messages/messagehandler.h"
+#include "messages/messagesettingwindow.h"
 #include "net/session.h"
 #include "objects/object2d.h"
 #include "sound/sound.h"
@@ -394,6 +395,8 @@ void CInGameIdler::Update()
 	UpdateCamera();
 	// 24. The right-click menu's entries; a clicked one closes it.
 	UpdateRightClickMenu();
+	// The message settings' setting window goes once finished.
+	UpdateMessageSettings();
 
 	// 21. The frame's input is gone; 22. the frame is drawn.
 	m_InputEvents.RemoveAll();

@@ -41,6 +41,7 @@ class CFrontManager;
 class CGraphicalMap;
 class CLineHierarchy;
 class CMessageSettingWindow;
+class CMessageType;
 class CKyvGraphics;
 class CKyvGui;
 class CKyvApplication;
@@ -321,8 +322,24 @@ public:
 	// The setting window of one message type, opened at a screen point (its top 150
 	// pixels above it, kept on the screen) and handed to the updateables, which keep it
 	// until its OK or Cancel; null without the window type.
-	CMessageSettingWindow* OpenMessageSettingWindow(int messageType, int x, int y);
+	CMessageSettingWindow* OpenMessageSettingWindow(CMessageType* type, int x, int y);
 	static constexpr int MESSAGE_SETTING_RAISE = 150;
+	// The game menu's message settings, the panel "menu_message_settings" opened by the
+	// menu's "menu_message_button" in place of its main panel: its list "settings" holds
+	// a row "message_entry" for every message type, its "text" the type's settings title,
+	// whose button "message" opens that type's setting window beside the menu (one at a
+	// time: another row's closes it). The panel's "close" saves the settings and goes back to
+	// the main panel; "reset" deletes the player's settings file and reads the shipped
+	// types again.
+	void OpenMessageSettings();
+	void FillMessageSettings() override;
+	void CloseMessageSettingsPanel();
+	void ResetMessageSettings();
+	bool IsMessageSettingsShown() const;
+	// The setting window opened from the list (null: none).
+	CMessageSettingWindow* GetOpenSettingWindow() const { return m_pOpenSettingWindow.get(); }
+	static constexpr const char* MESSAGE_TYPES_FILE = "interface/messagetypes.txt";
+	static constexpr const char* MESSAGE_ENTRY_ROW = "message_entry";
 
 	// The map's line drawers, made on entering: the fronts of the selected units' plans,
 	// drawn after the map every frame, and the chain of command of the selected army,
@@ -484,6 +501,17 @@ private:
 	bool m_GameReset = false;
 	std::unique_ptr<CBackEndIdler> m_pObserverScreen;
 	std::unique_ptr<CFrontEnd> m_pFrontEndScreen;
+	void BindMessageSettings();
+	// A row's "message" button: the setting window of the row's type.
+	void OnMessageSettingClicked(void* button);
+	// Forgets the list's setting window once its OK or Cancel finished it.
+	void UpdateMessageSettings();
+	std::unique_ptr<CMessageSettingWindow> m_pOpenSettingWindow;
+	CButtonObserverGlue<CInGameIdler> m_MenuMessagesGlue{this, &CInGameIdler::OpenMessageSettings};
+	CButtonObserverGlue<CInGameIdler> m_SettingsCloseGlue{this, &CInGameIdler::CloseMessageSettingsPanel};
+	CButtonObserverGlue<CInGameIdler> m_SettingsResetGlue{this, &CInGameIdler::ResetMessageSettings};
+	CButtonObserverGlue<CInGameIdler> m_SettingRowGlue{this, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+	                                                   &CInGameIdler::OnMessageSettingClicked};
 	// Every window of the GUI manager closes, the screen's own with them.
 	void CloseAllWindows();
 	// The game menu's buttons.

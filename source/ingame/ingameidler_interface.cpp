@@ -9,6 +9,7 @@
 #include "dialogs/rightclickitems.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/button.h"
+#include "messages/messagehandler.h"
 #include "messages/messagesettingwindow.h"
 #include "gui/guiobject.h"
 #include "gui/guitype.h"
@@ -90,6 +91,7 @@ void CInGameIdler::BuildInterface()
 		m_pChatList->Show();
 	m_pGameMenu = MakeWindow(*gui, "menu", false);
 	BindGameMenu();
+	BindMessageSettings();
 	m_pMultiUnitPanel = MakeWindow(*gui, "multi_unitpanel", false);
 	m_pDiploMessageIcons = MakeWindow(*gui, "diplomessageicons_window", true);
 	m_pRightClickMenu = MakeWindow(*gui, "rightClickMenu", false);
@@ -128,7 +130,8 @@ void CInGameIdler::BindGameMenu()
 	    {"menu_close_button", &m_MenuCloseGlue},
 	    {"menu_quit_button", &m_MenuQuitGlue},
 	    {"menu_resign_button", &m_MenuResignGlue},
-	    {MENU_FRONT_END_BUTTON, &m_MenuFrontEndGlue}};
+	    {MENU_FRONT_END_BUTTON, &m_MenuFrontEndGlue},
+	    {"menu_message_button", &m_MenuMessagesGlue}};
 	for (const auto& [name, glue] : buttons)
 		if (TButton* button = panel->GetButton(CString(name)))
 			button->Attach(glue);
@@ -150,9 +153,9 @@ CString LocalisedText(const char* key)
 }
 } // namespace
 
-CMessageSettingWindow* CInGameIdler::OpenMessageSettingWindow(int messageType, int x, int y)
+CMessageSettingWindow* CInGameIdler::OpenMessageSettingWindow(CMessageType* type, int x, int y)
 {
-	auto window = std::make_unique<CMessageSettingWindow>(this, CString(CMessageSettingWindow::WINDOW_TYPE), messageType);
+	auto window = std::make_unique<CMessageSettingWindow>(this, CString(CMessageSettingWindow::WINDOW_TYPE), type);
 	auto* frame = dynamic_cast<TWindow*>(window->GetWindow());
 	if (frame == nullptr)
 		return nullptr;
@@ -168,6 +171,150 @@ CMessageSettingWindow* CInGameIdler::OpenMessageSettingWindow(int messageType, i
 	CMessageSettingWindow* made = window.release();
 	AddUpdateable(made);
 	return made;
+}
+
+namespace
+{
+// A row of the message settings: one message type, its title and its "message" button.
+class CMessageSettingRow : public CStandardlistboxItem
+{
+public:
+	CMessageSettingRow(CGui* gui, CMessageType* type, CButtonObserver* observer)
+	    : CStandardlistboxItem(gui, nullptr, CString(CInGameIdler::MESSAGE_ENTRY_ROW)), m_pType(type)
+	{
+		TWindow* row = GetRowWindow();
+		if (row == nullptr)
+			return;
+		if (CInstantTextBox* text = row->GetInstantTextBox(CString("text")))
+			text->SetText(CMessageSettingWindow::GetMessageSetupTitle(*type));
+		m_pButton = row->GetButton(CString("message"));
+		if (m_pButton != nullptr)
+			m_pButton->Attach(observer);
+	}
+	CMessageType* GetType() const { return m_pType; }
+	TButton* GetButton() const { return m_pButton; }
+
+private:
+	CMessageType* m_pType;
+	TButton* m_pButton = nullptr;
+};
+
+TWindow* GetMenuPanel(CGuiObject* menu, const char* name)
+{
+	auto* window = dynamic_cast<TWindow*>(menu);
+	return window != nullptr ? window->GetWindow(CString(name)) : nullptr;
+}
+
+CGuiListbox* GetSettingsList(CGuiObject* menu)
+{
+	TWindow* panel = GetMenuPanel(menu, "menu_message_settings");
+	return panel != nullptr ? dynamic_cast<CGuiListbox*>(panel->GetGadget(CString("settings"))) : nullptr;
+}
+}  // namespace
+
+void CInGameIdler::BindMessageSettings()
+{
+	CKyvGui* gui = GetGui();
+	TWindow* panel = GetMenuPanel(m_pGameMenu, "menu_message_settings");
+	if (gui == nullptr || panel == nullptr)
+		return;
+	if (TButton* close = panel->GetButton(CString("close")))
+		close->Attach(&m_SettingsCloseGlue);
+	if (TButton* reset = panel->GetButton(CString("reset")))
+		reset->Attach(&m_SettingsResetGlue);
+	// The list is a type of its own, put into the panel under its name.
+	if (panel->GetGadget(CString("settings")) == nullptr)
+		if (CGuiObject* list = gui->CreateListbox(CString("settings")))
+		{
+			panel->AddGadget(CString("settings"), list);
+			list->Hide();
+		}
+}
+
+bool CInGameIdler::IsMessageSettingsShown() const
+{
+	const TWindow* panel = GetMenuPanel(m_pGameMenu, "menu_message_settings");
+	const auto* object = dynamic_cast<const CGuiObject*>(panel);
+	return IsGameMenuShown() && object != nullptr && object->IsShown();
+}
+
+void CInGameIdler::OpenMessageSettings()
+{
+	auto* panel = dynamic_cast<CGuiObject*>(GetMenuPanel(m_pGameMenu, "menu_panel"));
+	auto* settings = dynamic_cast<CGuiObject*>(GetMenuPanel(m_pGameMenu, "menu_message_settings"));
+	if (panel == nullptr || settings == nullptr)
+		return;
+	panel->Hide();
+	settings->Show();
+	FillMessageSettings();
+}
+
+void CInGameIdler::FillMessageSettings()
+{
+	CGuiListbox* list = GetSettingsList(m_pGameMenu);
+	CKyvGui* gui = GetGui();
+	// Only a shown panel is filled: the list is laid out for the player to see.
+	if (list == nullptr || gui == nullptr || !IsMessageSettingsShown())
+		return;
+	list->DeleteAllItems();
+	for (CMessageType* type : GetMessageHandler()->GetMessageTypes())
+		list->AddItem(new CMessageSettingRow(gui, type, &m_SettingRowGlue), false);
+	list->Show();
+	list->Relayout();
+	list->ShowAll();
+}
+
+void CInGameIdler::OnMessageSettingClicked(void* button)
+{
+	CGuiListbox* list = GetSettingsList(m_pGameMenu);
+	if (list == nullptr)
+		return;
+	CMessageSettingRow* clicked = nullptr;
+	for (CStandardlistboxItem* item : list->GetItems())
+		if (auto* row = dynamic_cast<CMessageSettingRow*>(item); row != nullptr && row->GetButton() == button)
+			clicked = row;
+	if (clicked == nullptr)
+		return;
+	m_pOpenSettingWindow.reset();
+	m_pOpenSettingWindow = std::make_unique<CMessageSettingWindow>(this, CString(CMessageSettingWindow::WINDOW_TYPE),
+	                                                               clicked->GetType());
+	auto* window = dynamic_cast<TWindow*>(m_pOpenSettingWindow->GetWindow());
+	auto* menu = dynamic_cast<TWindow*>(m_pGameMenu);
+	if (window == nullptr || menu == nullptr)
+		return;
+	window->BringToFront();
+	// Beside the game menu, level with its top, kept on the screen.
+	const std::pair<int16_t, int16_t> corner = m_pGameMenu->GetPosition();
+	const std::pair<int16_t, int16_t> menuSize = menu->GetSize();
+	const std::pair<int16_t, int16_t> size = window->GetSize();
+	int x = corner.first + menuSize.first;
+	int y = corner.second;
+	if (m_pGraphics != nullptr)
+	{
+		x = std::min(x, m_pGraphics->GetResolution().first - size.first);
+		y = std::min(y, m_pGraphics->GetResolution().second - size.second);
+	}
+	m_pOpenSettingWindow->SetPosition(std::max(x, 0), std::max(y, 0));
+}
+
+void CInGameIdler::UpdateMessageSettings()
+{
+	if (m_pOpenSettingWindow && !m_pOpenSettingWindow->Update())
+		m_pOpenSettingWindow.reset();
+}
+
+void CInGameIdler::CloseMessageSettingsPanel()
+{
+	m_pOpenSettingWindow.reset();
+	GetMessageHandler()->SaveCustomMessageTypes();
+	ToggleGameMenu();
+}
+
+void CInGameIdler::ResetMessageSettings()
+{
+	m_pOpenSettingWindow.reset();
+	GetMessageHandler()->ResetToDefaults(CString(MESSAGE_TYPES_FILE));
+	FillMessageSettings();
 }
 
 void CInGameIdler::UpdatePauseTexts()

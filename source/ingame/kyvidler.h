@@ -227,6 +227,8 @@ public:
 	virtual bool HasGameTimeStarted() const { return false; }
 	virtual void RequestQuit() {}
 	virtual void RequestResign() {}
+	// Refills the screen's list of message settings (after a type's settings changed).
+	virtual void FillMessageSettings() {}
 	virtual void OnVictoryConditionsFulfilled() {}
 	virtual void SetUnitModelTexture(int first, int second, int third, int fourth)
 	{

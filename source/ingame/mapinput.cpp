@@ -2,6 +2,7 @@
 // leaves alone, the windows' turn, then the map's: selection by click, box and control
 // group, right-click orders, the map keys, and the camera.
 #include "ingame/ingameidler.h"
+#include "messages/messagesettingwindow.h"
 
 #include "commands/deploycommands.h"
 #include "commands/playercommands.h"
@@ -557,7 +558,8 @@ void CInGameIdler::CloseGameMenu()
 		if (auto* panel = dynamic_cast<CGuiObject*>(menu->GetWindow(CString(name))); panel != nullptr && panel->IsShown())
 		{
 			// From a sub-panel the menu goes back to its main panel, still owing the
-			// resumption of a game it paused.
+			// resumption of a game it paused; a type's setting window goes with it.
+			m_pOpenSettingWindow.reset();
 			const bool pausedBefore = m_PausedByMenu;
 			m_pGameMenu->Hide();
 			ToggleGameMenu();

@@ -15,7 +15,11 @@
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "units/unit.h"
+#include "gui/checkbox.h"
 #include "gui/frontend.h"
+#include "gui/listbox.h"
+#include "messages/messagehandler.h"
+#include "messages/messagetype.h"
 #include "gui/observers.h"
 #include "net/session.h"
 
@@ -160,9 +164,10 @@ TEST_F(InGameInterface, ThePauseLabelShowsWhileTimeIsFrozenAndANetworkGameNamesW
 
 TEST_F(InGameInterface, AMessageSettingWindowOpensOnTheScreenAndGoesWithItsOk)
 {
-	CMessageSettingWindow* setting = Screen().OpenMessageSettingWindow(3, 900, 700);
+	CMessageType* type = GetMessageHandler()->GetMessageTypes().at(3);
+	CMessageSettingWindow* setting = Screen().OpenMessageSettingWindow(type, 900, 700);
 	ASSERT_NE(setting, nullptr);
-	EXPECT_EQ(setting->GetMessageType(), 3);
+	EXPECT_EQ(setting->GetMessageType(), type);
 	EXPECT_TRUE(setting->IsVisible());
 	auto* window = dynamic_cast<TWindow*>(setting->GetWindow());
 	ASSERT_NE(window, nullptr);
@@ -175,11 +180,11 @@ TEST_F(InGameInterface, AMessageSettingWindowOpensOnTheScreenAndGoesWithItsOk)
 	CGuiObject* object = setting->GetWindow();
 	m_pFixture->RunFrames(1);
 	EXPECT_TRUE(m_pFixture->Gui()->Contains(object));
-	setting->Finish();
+	setting->OnCancel();
 	m_pFixture->RunFrames(1);
 	EXPECT_FALSE(m_pFixture->Gui()->Contains(object));
 	// Near the top left it stays on the screen.
-	CMessageSettingWindow* corner = Screen().OpenMessageSettingWindow(3, 10, 20);
+	CMessageSettingWindow* corner = Screen().OpenMessageSettingWindow(type, 10, 20);
 	ASSERT_NE(corner, nullptr);
 	EXPECT_EQ(corner->GetWindow()->GetPosition(), std::make_pair(int16_t{10}, int16_t{0}));
 }
@@ -273,4 +278,129 @@ TEST_F(InGameInterface, TheGameMenusQuitButtonEndsTheGameWithoutAnotherScreen)
 	EXPECT_EQ(Screen().GetObserverScreen(), nullptr);
 	EXPECT_EQ(Screen().GetFrontEndScreen(), nullptr);
 	EXPECT_TRUE(GetCurrentGameState()->IsInGame());
+}
+
+namespace
+{
+struct SSwitches
+{
+	bool m_Log, m_Popup, m_OnMap, m_Pause;
+	bool operator==(const SSwitches& other) const
+	{
+		return m_Log == other.m_Log && m_Popup == other.m_Popup && m_OnMap == other.m_OnMap && m_Pause == other.m_Pause;
+	}
+};
+SSwitches SwitchesOf(const CMessageType& type)
+{
+	return {type.IsLog(), type.IsPopup(), type.IsOnMap(), type.IsPausePopup()};
+}
+CCheckBox* Box(const CMessageSettingWindow& window, const char* name)
+{
+	auto* frame = dynamic_cast<TWindow*>(window.GetWindow());
+	return frame != nullptr ? frame->GetCheckBox(CString(name)) : nullptr;
+}
+void Press(const CMessageSettingWindow& window, const char* name)
+{
+	auto* frame = dynamic_cast<TWindow*>(window.GetWindow());
+	ASSERT_NE(frame, nullptr);
+	TButton* button = frame->GetButton(CString(name));
+	ASSERT_NE(button, nullptr) << name;
+	button->NotifyObservers(&CButtonObserver::OnClick);
+}
+}  // namespace
+
+TEST_F(InGameInterface, ASettingWindowShowsItsTypeAndItsOkStoresTheBoxesWhileCancelChangesNothing)
+{
+	CMessageHandler* handler = GetMessageHandler();
+	CMessageType* type = handler->GetMessageTypes().at(0);
+	type->SetLog(true);
+	type->SetPopup(false);
+	type->SetOnMap(true);
+	type->SetPausePopup(false);
+	const char* boxes[] = {"log_button", "popup_button", "onmap_button", "pause_button"};
+	const std::filesystem::path custom(CMessageHandler::CUSTOM_FILE);
+	std::filesystem::remove(custom);
+
+	// Cancel after changing every box: the type and the file stay as they were.
+	CMessageSettingWindow* cancelled = Screen().OpenMessageSettingWindow(type, 100, 300);
+	ASSERT_NE(cancelled, nullptr);
+	const bool shown[] = {true, false, true, false};
+	for (int i = 0; i < 4; ++i)
+	{
+		CCheckBox* box = Box(*cancelled, boxes[i]);
+		ASSERT_NE(box, nullptr) << boxes[i];
+		EXPECT_EQ(box->IsChecked(), shown[i]) << boxes[i];
+		shown[i] ? box->Uncheck() : box->SetChecked();
+	}
+	Press(*cancelled, "cancel_button");
+	EXPECT_FALSE(cancelled->Update());
+	EXPECT_EQ(SwitchesOf(*type), (SSwitches{true, false, true, false}));
+	EXPECT_FALSE(std::filesystem::exists(custom));
+	m_pFixture->RunFrames(1);
+
+	// OK with every box clear: the type's messages are seen nowhere, and every type is
+	// saved, the ones never opened with their settings as they stand.
+	CMessageSettingWindow* confirmed = Screen().OpenMessageSettingWindow(type, 100, 300);
+	ASSERT_NE(confirmed, nullptr);
+	for (const char* name : boxes)
+		Box(*confirmed, name)->Uncheck();
+	Press(*confirmed, "ok_button");
+	EXPECT_FALSE(confirmed->Update());
+	EXPECT_EQ(SwitchesOf(*type), (SSwitches{false, false, false, false}));
+	EXPECT_FALSE(handler->IsSeen(*type));
+	ASSERT_TRUE(std::filesystem::exists(custom));
+	// The next start reads them back.
+	CMessageHandler next;
+	next.LoadMessageTypes(CString(CInGameIdler::MESSAGE_TYPES_FILE));
+	ASSERT_EQ(next.GetMessageTypes().size(), handler->GetMessageTypes().size());
+	for (size_t i = 0; i < next.GetMessageTypes().size(); ++i)
+		EXPECT_EQ(SwitchesOf(*next.GetMessageTypes()[i]), SwitchesOf(*handler->GetMessageTypes()[i])) << i;
+	std::filesystem::remove(custom);
+}
+
+TEST_F(InGameInterface, TheGameMenusMessageSettingsListEveryTypeAndOpenOneSettingWindowAtATime)
+{
+	Screen().ToggleGameMenu();
+	ClickMenuButton(Screen(), "menu_message_button");
+	ASSERT_TRUE(Screen().IsMessageSettingsShown());
+	auto* menu = dynamic_cast<TWindow*>(Screen().GetGameMenu());
+	TWindow* panel = menu->GetWindow(CString("menu_message_settings"));
+	auto* list = dynamic_cast<CGuiListbox*>(panel->GetGadget(CString("settings")));
+	ASSERT_NE(list, nullptr);
+	const std::vector<CMessageType*> types = GetMessageHandler()->GetMessageTypes();
+	ASSERT_EQ(static_cast<size_t>(list->GetItemCount()), types.size());
+
+	// A row's button opens its type's window; another row's replaces it.
+	auto rowButton = [&](int index) {
+		int at = 0;
+		for (CStandardlistboxItem* item : list->GetItems())
+			if (at++ == index)
+				return item->GetRowWindow() != nullptr ? item->GetRowWindow()->GetButton(CString("message")) : nullptr;
+		return static_cast<TButton*>(nullptr);
+	};
+	for (int index : {1, 2})
+	{
+		TButton* button = rowButton(index);
+		ASSERT_NE(button, nullptr);
+		button->NotifyObservers(&CButtonObserver::OnButtonClick, static_cast<void*>(button));
+		ASSERT_NE(Screen().GetOpenSettingWindow(), nullptr);
+		EXPECT_EQ(Screen().GetOpenSettingWindow()->GetMessageType(), types[static_cast<size_t>(index)]);
+		EXPECT_TRUE(Screen().GetOpenSettingWindow()->IsVisible());
+	}
+	// Its OK: it goes with the frame, the list stays.
+	Press(*Screen().GetOpenSettingWindow(), "ok_button");
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Screen().GetOpenSettingWindow(), nullptr);
+	EXPECT_TRUE(Screen().IsMessageSettingsShown());
+	EXPECT_EQ(static_cast<size_t>(list->GetItemCount()), types.size());
+
+	// "close": saved, back on the main panel.
+	std::filesystem::remove(CMessageHandler::CUSTOM_FILE);
+	TButton* close = panel->GetButton(CString("close"));
+	ASSERT_NE(close, nullptr);
+	close->NotifyObservers(&CButtonObserver::OnClick);
+	EXPECT_FALSE(Screen().IsMessageSettingsShown());
+	EXPECT_TRUE(Screen().IsGameMenuShown());
+	EXPECT_TRUE(std::filesystem::exists(CMessageHandler::CUSTOM_FILE));
+	std::filesystem::remove(CMessageHandler::CUSTOM_FILE);
 }
