@@ -420,16 +420,22 @@ HRESULT CreateFromFile(CDevice* device, const CString& file, uint32_t width, uin
 		const uint32_t dh = created->GetLevelHeight(level);
 		const uint32_t dd = volume ? std::max(1u, textureDepth >> level) : 1;
 		std::vector<uint32_t>& out = created->GetLevelPixels(level);
-		if (level < image.levels.size() && dw == std::max(1u, image.info.width >> level) &&
-		    dh == std::max(1u, image.info.height >> level))
+		if (level < image.levels.size())
 		{
+			// A level the file holds: without a filter it keeps its size in the texture's
+			// top-left corner (a picture padded to a power of two keeps its texels where
+			// the callers' texture coordinates look for them); a filter scales it to fit.
+			const uint32_t sw = std::max(1u, image.info.width >> level);
+			const uint32_t sh = std::max(1u, image.info.height >> level);
 			const uint32_t sd = volume ? std::max(1u, image.info.depth >> level) : 1;
-			FillLevel(image.levels[level], dw, dh, sd, out, dw, dh, dd, scale);
+			FillLevel(image.levels[level], sw, sh, sd, out, dw, dh, dd, scale);
 		}
 		else
 		{
-			// A level the file does not hold: made from the top level.
-			FillLevel(image.levels[0], image.info.width, image.info.height, volume ? image.info.depth : 1, out, dw,
+			// A level the file does not hold: the texture's own top level scaled down,
+			// padding and all, so that every level shows the picture at one place.
+			const std::vector<uint32_t>& top = created->GetLevelPixels(0);
+			FillLevel(top, created->GetLevelWidth(0), created->GetLevelHeight(0), volume ? textureDepth : 1, out, dw,
 			          dh, dd, true);
 		}
 		device->GetBackend().UploadTexture(*created, level);

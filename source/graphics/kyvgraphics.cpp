@@ -14,6 +14,7 @@
 #include "terrain/provinceobject.h"
 #include "text/localisedtext.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -159,22 +160,32 @@ void CKyvGraphics::ReleaseLoadingScreens()
 		}
 }
 
-void CKyvGraphics::DrawScreenQuad(float left, float top, float right, float bottom)
+void CKyvGraphics::DrawScreenQuad(float left, float top, float right, float bottom, int slot)
 {
+	CTexture* texture = GetTextureHandler().GetTexture(slot);
+	if (!texture || texture->GetLevelCount() == 0)
+		return;
 	struct SVertex
 	{
 		float x, y, z, rhw;
 		uint32_t color;
 		float u, v;
 	};
-	// A quad in screen pixels (y down), textured 0 to 1.
+	// A picture whose sides are not powers of two fills only the top-left corner of its
+	// texture: the quad shows that corner alone.
+	const std::pair<int, int> picture = GetTextureHandler().GetTextureSize(slot);
+	const float u = std::min(1.0f, static_cast<float>(picture.first) / static_cast<float>(texture->GetLevelWidth(0)));
+	const float v =
+	    std::min(1.0f, static_cast<float>(picture.second) / static_cast<float>(texture->GetLevelHeight(0)));
+	// A quad in screen pixels (y down).
 	const SVertex vertices[4] = {
 	    {left - 0.5f, top - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
-	    {right - 0.5f, top - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
-	    {left - 0.5f, bottom - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
-	    {right - 0.5f, bottom - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
+	    {right - 0.5f, top - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, u, 0.0f},
+	    {left - 0.5f, bottom - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, v},
+	    {right - 0.5f, bottom - 0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, u, v},
 	};
 	CDevice* device = GetDevice();
+	device->SetTexture(0, texture);
 	device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
 	device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(SVertex));
 }
@@ -196,11 +207,7 @@ void CKyvGraphics::DrawLoadingText(const CString& text)
 	device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 	device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
 	device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-	if (CTexture* band = GetTextureHandler().GetTexture(m_TextBackground))
-	{
-		device->SetTexture(0, band);
-		DrawScreenQuad(width / 2.0f - 300.0f, height - 108.0f, width / 2.0f + 300.0f, height - 4.0f);
-	}
+	DrawScreenQuad(width / 2.0f - 300.0f, height - 108.0f, width / 2.0f + 300.0f, height - 4.0f, m_TextBackground);
 	if (m_pLoadingFont)
 	{
 		// Centred in the band 8 to 108 pixels above the bottom edge.
@@ -243,26 +250,24 @@ void CKyvGraphics::DrawLoadingScreen(const CString& text, bool draw, bool advanc
 	if (m_HalfWidth == 0.0f)
 		m_HalfWidth = width / 2.0f;
 	// The first picture from the current one on that is still there.
-	CTexture* picture = nullptr;
-	for (int tried = 0; tried < count && !picture; ++tried)
+	int picture = -1;
+	for (int tried = 0; tried < count && picture < 0; ++tried)
 	{
 		const int index = (m_CurrentLoadingScreen + tried) % count;
-		if (m_LoadingScreens[static_cast<size_t>(index)] >= 0)
+		if (m_LoadingScreens[static_cast<size_t>(index)] >= 0 &&
+		    GetTextureHandler().GetTexture(m_LoadingScreens[static_cast<size_t>(index)]))
 		{
-			picture = GetTextureHandler().GetTexture(m_LoadingScreens[static_cast<size_t>(index)]);
+			picture = m_LoadingScreens[static_cast<size_t>(index)];
 			m_CurrentLoadingScreen = index;
 		}
 	}
 	BeginScene(true);
 	Begin2D();
 	device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-	if (picture)
-	{
-		// A square as wide as the screen (its first width), centred.
-		device->SetTexture(0, picture);
+	// A square as wide as the screen (its first width), centred.
+	if (picture >= 0)
 		DrawScreenQuad(width / 2.0f - m_HalfWidth, height / 2.0f - m_HalfWidth, width / 2.0f + m_HalfWidth,
-		               height / 2.0f + m_HalfWidth);
-	}
+		               height / 2.0f + m_HalfWidth, picture);
 	DrawLoadingText(text);
 	EndScene();
 	Present();

@@ -114,8 +114,9 @@ public:
 	SDL_Window* GetWindow() const { return m_pWindow; }
 
 private:
-	// A textured quad in screen pixels (y down) with the device's current texture.
-	void DrawScreenQuad(float left, float top, float right, float bottom);
+	// A quad in screen pixels (y down) showing the picture of the texture slot (nothing
+	// while the slot holds no texture).
+	void DrawScreenQuad(float left, float top, float right, float bottom, int slot);
 
 	SDL_Window* m_pWindow;
 	std::vector<CString> m_LoadingTexts;

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,23 +50,7 @@ protected:
 		m_pGraphics->Render2d(false);
 		m_pGraphics->EndScene();
 		m_pGraphics->Present();
-		std::vector<uint32_t> pixels;
-		CSurface* surface = nullptr;
-		m_pGraphics->GetDevice()->CreateOffscreenPlainSurface(1024, 768, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface);
-		if (!surface)
-			return pixels;
-		m_pGraphics->GetDevice()->GetFrontBufferData(0, surface);
-		SLockedRect locked{};
-		if (surface->LockRect(locked, nullptr, 0) == D3D_OK)
-		{
-			pixels.resize(size_t(1024) * 768);
-			for (int y = 0; y < 768; ++y)
-				std::memcpy(&pixels[size_t(y) * 1024], static_cast<const uint8_t*>(locked.bits) + y * locked.pitch,
-				            1024 * sizeof(uint32_t));
-			surface->UnlockRect();
-		}
-		SafeRelease(surface);
-		return pixels;
+		return ReadPresentedFrame(*m_pGraphics);
 	}
 
 	template <class T>

@@ -18,11 +18,13 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #ifndef ZORV_FIXTURES
 #define ZORV_FIXTURES "tests/fixtures"
@@ -229,6 +231,28 @@ inline void DrawTextureQuad(CDevice& device, CTexture* texture, float left, floa
 	device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SVertex));
 	device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
 	device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+}
+
+// The 1024 x 768 frame presented last, row by row from the top (empty when it cannot be
+// read).
+inline std::vector<uint32_t> ReadPresentedFrame(CGraphics& graphics)
+{
+	std::vector<uint32_t> pixels;
+	CSurface* surface = nullptr;
+	graphics.GetDevice()->CreateOffscreenPlainSurface(1024, 768, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface);
+	if (!surface)
+		return pixels;
+	SLockedRect locked{};
+	if (graphics.GetDevice()->GetFrontBufferData(0, surface) == D3D_OK && surface->LockRect(locked, nullptr, 0) == D3D_OK)
+	{
+		pixels.resize(size_t(1024) * 768);
+		for (int y = 0; y < 768; ++y)
+			std::memcpy(&pixels[size_t(y) * 1024], static_cast<const uint8_t*>(locked.bits) + y * locked.pitch,
+			            1024 * sizeof(uint32_t));
+		surface->UnlockRect();
+	}
+	SafeRelease(surface);
+	return pixels;
 }
 
 // The frame presented last against a golden image: the pixels more than 2 apart in a

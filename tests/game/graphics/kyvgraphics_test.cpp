@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -161,6 +162,23 @@ TEST_F(KyvGraphicsTest, TheLoadingScreensShowTheirPicturesAndTexts)
 	EXPECT_NE(draws[0].texture, draws[1].texture);
 	EXPECT_NE(draws[1].texture, draws[2].texture);
 	EXPECT_EQ(draws[2].primitiveType, D3DPT_TRIANGLELIST);
+	// The band's picture (600 x 104) fills the top-left corner of its texture (1024 x 128):
+	// the quad's texture coordinates end at the picture's edges, the square picture's at 1.
+	struct SScreenVertex
+	{
+		float x, y, z, rhw;
+		uint32_t color;
+		float u, v;
+	};
+	const float expectedEnds[2][2] = {{1.0f, 1.0f}, {600.0f / 1024.0f, 104.0f / 128.0f}};
+	for (size_t draw = 0; draw < 2; ++draw)
+	{
+		ASSERT_EQ(draws[draw].vertices.size(), 4 * sizeof(SScreenVertex)) << draw;
+		SScreenVertex corner{};
+		std::memcpy(&corner, draws[draw].vertices.data() + 3 * sizeof(SScreenVertex), sizeof(corner));
+		EXPECT_FLOAT_EQ(corner.u, expectedEnds[draw][0]) << draw;
+		EXPECT_FLOAT_EQ(corner.v, expectedEnds[draw][1]) << draw;
+	}
 	// Two triangles for each character that is not a blank.
 	int shown = 0;
 	for (char c : m_pGraphics->GetLoadingTexts()[0].GetStdString())
