@@ -16,6 +16,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsimdjson-dev   # benchmarks only: the JSON peer of the token-format benchmark
   xvfb xauth
+  python3           # the layer check (scripts/check-layers.py) and the data generators
   libgl-dev libegl-dev libgl1-mesa-dri
   libfreetype-dev libfontconfig-dev fonts-dejavu-core   # font faces by name, DejaVu as the fallback
 )
