@@ -195,6 +195,7 @@ void CInGameIdler::Enter()
 	// The idler's clock for the whole game.
 	m_pClock.reset(m_FixedFrameTime > 0.0 ? new CMonotonicClock(&m_ManualTime) : new CMonotonicClock());
 	m_pClock->Start();
+	SetPhaseTimeSource(nullptr);
 	m_MapMode = 0;
 	CSelectionList::SetCurrent(&m_Selection);
 
@@ -287,6 +288,12 @@ void CInGameIdler::CenterOnCapital()
 	if (capital == nullptr)
 		capital = country != nullptr ? country->GetCapitalLocation() : nullptr;
 	CenterOnProvince(capital);
+}
+
+void CInGameIdler::SetPhaseTimeSource(CClockTimeSource* source)
+{
+	m_pPhaseClock.reset(new CMonotonicClock(source));
+	m_pPhaseClock->Start();
 }
 
 void CInGameIdler::CenterOnProvince(CProvince* province)

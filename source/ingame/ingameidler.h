@@ -371,6 +371,12 @@ public:
 	// The drawn frames a screenshot or map-saved notice lasts.
 	static constexpr int NOTICE_FRAMES = 15;
 	int GetDrawnNotices() const { return m_DrawnNotices; }
+	// The clock the drawing's phases are timed with for the DEBUG INFO panel: real time,
+	// made on entering, so that the panel shows what a frame takes even while the game's
+	// clock reads a fixed frame time (the game's clock and so the game are not touched).
+	// Tests time them on a source of their own, or on the game's clock.
+	void SetPhaseTimeSource(CClockTimeSource* source);
+	void TimePhasesOnGameClock() { m_pPhaseClock.reset(); }
 	// The developer panels' texts as the last frame composed them (empty while off).
 	const CString& GetDebugInfoText() const { return m_DebugInfoText; }
 	const CString& GetProfilingText() const { return m_ProfilingText; }
@@ -447,6 +453,7 @@ private:
 	// The idler's clock for the whole game; with a fixed frame time it reads a manual source.
 	CManualTimeSource m_ManualTime;
 	std::unique_ptr<CClock> m_pClock;
+	std::unique_ptr<CClock> m_pPhaseClock;
 	double m_FixedFrameTime = 0.0;
 	int m_RunDays = -1;
 	// The hour count the game stops at (-1: none).

@@ -123,7 +123,10 @@ void CInGameIdler::RenderFrame()
 		return;
 	CScreenServices& services = CScreenServices::Get();
 	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
-	const auto clock = [this]() { return m_pClock != nullptr ? m_pClock->GetTime() : 0.0; };
+	// The phases are timed on their own clock: with a fixed frame time the game's clock
+	// stands still while the frame is drawn.
+	CClock* phaseClock = m_pPhaseClock != nullptr ? m_pPhaseClock.get() : m_pClock.get();
+	const auto clock = [phaseClock]() { return phaseClock != nullptr ? phaseClock->GetTime() : 0.0; };
 
 	// 1. Everything since the last frame's drawing: the update, the input, the AI.
 	double start = clock();

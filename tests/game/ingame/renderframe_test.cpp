@@ -33,6 +33,8 @@ protected:
 		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true);
 		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
 		ASSERT_NE(m_pFixture->Graphics(), nullptr);
+		// The phases on the fixed frame time: each frame's time outside the drawing is known.
+		m_pFixture->Screen().TimePhasesOnGameClock();
 	}
 	void TearDown() override
 	{
@@ -133,6 +135,25 @@ TEST_F(RenderFrame, DebugInfoShowsThePhaseTimesWithAveragesOverThePrevious29Fram
 	ExpectPhase(Screen().GetDebugInfoText().GetStdString(), OTHER_TIME, 500, 1500 / 29);
 	Fixture().RunFrames(CScreenServices::TIMING_HISTORY);
 	ExpectPhase(Screen().GetDebugInfoText().GetStdString(), OTHER_TIME, 500, 500);
+}
+
+TEST_F(RenderFrame, ThePhasesAreTimedOnTheirOwnClockWhileTheGameRunsOnTheFixedFrameTime)
+{
+	// By default a real clock: the fixed frame time's 0.05 s never show as Other Time.
+	CManualTimeSource phases(1000000);
+	Screen().SetPhaseTimeSource(&phases);
+	Options().SetDebugFlags(CMapRenderingOptions::DEBUG_INFO);
+	Fixture().RunFrames(2);
+	Screen().TogglePause();
+	const double gameClock = Screen().GetClock()->GetTime();
+	for (int frame = 0; frame < 3; ++frame)
+	{
+		phases.Advance(0.0021);
+		Fixture().RunFrames(1);
+		ExpectPhase(Screen().GetDebugInfoText().GetStdString(), OTHER_TIME, 21, frame == 0 ? 0 : 21 * frame / 29);
+	}
+	// The game's clock went on by the frame time alone.
+	EXPECT_NEAR(Screen().GetClock()->GetTime() - gameClock, 3 * PlayingScreen::CFixture::FRAME_SECONDS, 1e-9);
 }
 
 TEST_F(RenderFrame, TheProfilingLogBitWritesTheProfilerTreeOnceAndIsCleared)
