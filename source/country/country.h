@@ -527,6 +527,10 @@ public:
 	// units, sub-units and military constructions, then the save's additions and releases
 	// (names_in_use, names_released; a save without them gives the units' names alone).
 	void ApplySavedUsedNames();
+	// The owned and controlled province lists in the order the saving game held them (the
+	// order their provinces came to the country), where the save gives it (owned_order,
+	// controlled_order) for the same provinces as the lists read; else as read.
+	void ApplySavedProvinceOrder();
 	// Calls visit(CUnit&) for each of the country's own units. While the hourly
 	// roster's array stands for the list as it is now and holds every unit, the array is
 	// walked with the units' memory asked for a few units ahead (a walk over the list
@@ -1397,6 +1401,10 @@ private:
 	// they no longer hold, as the save gave them, until ApplySavedUsedNames.
 	std::vector<std::string> m_saved_names_in_use;
 	std::vector<std::string> m_saved_names_released;
+	// The owned and controlled provinces in the saving game's order, until
+	// ApplySavedProvinceOrder.
+	std::vector<int> m_saved_owned_order;
+	std::vector<int> m_saved_controlled_order;
 	// The used names against those that reading the units, sub-units and military
 	// constructions enters, in text order: names used that none of them bears, and names
 	// one of them bears that are not used (another holder's going freed them).

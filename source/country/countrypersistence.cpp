@@ -53,7 +53,7 @@ enum ECountryKey : int
 	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
 	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS, KEY_NEXT_ALIGNMENT, KEY_MODIFIER_SUM, KEY_CANCELLED_MISSION, KEY_HIGHEST_THREAT, KEY_FIXED_AI_STRATEGY,
 	KEY_TRIGGERED_MODIFIERS, KEY_SLIDER_STATE, KEY_MANPOWER_GAIN, KEY_BLOCKADE_RATIO, KEY_UNIT_ORDER, KEY_TOTAL_LEADERSHIP,
-	KEY_NAMES_IN_USE, KEY_NAMES_RELEASED,
+	KEY_NAMES_IN_USE, KEY_NAMES_RELEASED, KEY_OWNED_ORDER, KEY_CONTROLLED_ORDER,
 };
 
 // The saved goods pools, in writing order, with their pool index.
@@ -135,6 +135,7 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"manpower_gain", KEY_MANPOWER_GAIN}, {"blockade_ratio", KEY_BLOCKADE_RATIO},
 			{"unit_order", KEY_UNIT_ORDER}, {"total_leadership", KEY_TOTAL_LEADERSHIP},
 			{"names_in_use", KEY_NAMES_IN_USE}, {"names_released", KEY_NAMES_RELEASED},
+			{"owned_order", KEY_OWNED_ORDER}, {"controlled_order", KEY_CONTROLLED_ORDER},
 		};
 		for (const auto& pool : SAVED_POOLS)
 			keys.emplace(pool.first, KEY_POOL);
@@ -372,6 +373,17 @@ void CCountry::Write(CWriter& writer) const
 		if (unit != nullptr)
 			order.insert(order.end(), {unit->GetId().GetType(), unit->GetId().GetId()});
 	writer.WriteIntVector(Kw("unit_order"), order);
+	// The owned and controlled provinces in the order they came to the country, where it
+	// is not the order of their ids (the order a load reads them in): the annexation of a
+	// country hands them over in this order.
+	for (const auto& [list, key] : {std::pair{&m_owned_provinces, "owned_order"}, std::pair{&m_controlled_provinces, "controlled_order"}})
+	{
+		std::vector<int> ids;
+		for (int id : *list)
+			ids.push_back(id);
+		if (!std::is_sorted(ids.begin(), ids.end()))
+			writer.WriteIntVector(Kw(key), ids);
+	}
 	// The used names where they are not those of the units above: names that constructions,
 	// lent units or units gone since still hold, and names of the units that another
 	// holder's going freed. A load starts from the units' names.
@@ -549,6 +561,31 @@ void CCountry::ApplySavedUnitOrder()
 	m_units.RemoveAll();
 	for (CUnit* unit : ordered)
 		m_units.AddTail(unit);
+}
+
+void CCountry::ApplySavedProvinceOrder()
+{
+	for (const auto& [list, saved] : {std::pair{&m_owned_provinces, &m_saved_owned_order},
+	                                  std::pair{&m_controlled_provinces, &m_saved_controlled_order}})
+	{
+		std::vector<int> order;
+		order.swap(*saved);
+		if (order.empty())
+			continue;
+		std::vector<int> read;
+		for (int id : *list)
+			read.push_back(id);
+		std::vector<int> sortedOrder = order;
+		std::sort(read.begin(), read.end());
+		std::sort(sortedOrder.begin(), sortedOrder.end());
+		// Only the provinces the list holds, each once: a save edited since keeps the list
+		// as read.
+		if (read != sortedOrder)
+			continue;
+		list->RemoveAll();
+		for (int id : order)
+			list->AddTail(id);
+	}
 }
 
 void CCountry::WriteUnits(CWriter& writer) const
@@ -867,6 +904,16 @@ void CCountry::ReadToken(CReader& reader, int key)
 		if (reader.ReadIntList(values))
 			for (int value : values)
 				m_saved_unit_order.push_back(value);
+		break;
+	}
+	case KEY_OWNED_ORDER:
+	case KEY_CONTROLLED_ORDER:
+	{
+		std::vector<int>& order = found->second == KEY_OWNED_ORDER ? m_saved_owned_order : m_saved_controlled_order;
+		order.clear();
+		CList<int> values;
+		if (reader.ReadIntList(values))
+			order.assign(values.begin(), values.end());
 		break;
 	}
 	case KEY_NAMES_IN_USE:

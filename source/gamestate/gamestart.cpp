@@ -479,6 +479,10 @@ bool LoadSavedGame(const CString& path)
 			if (CCountry* country = core.IsNull() ? nullptr : core.GetCountry(); country && !country->GetCoreProvinces().Contains(id))
 				country->GetCoreProvinces().AddTail(id);
 	}
+	// Then in the order the provinces came to each country, where the save gives it.
+	for (CCountry* country : state->GetCountries())
+		if (country)
+			country->ApplySavedProvinceOrder();
 	return true;
 }
 

@@ -64,6 +64,8 @@ awk -v a="$attacker" -v d="$defender" '
   in_relation && /^\t\toccupation_policy=/ { next }
   # The owner areas of the game before the edit go: the load builds them from the controllers.
   /^owner_areas=$/ { areas = 1 } areas { if ($0 == "}") areas = 0; next }
+  # So do the orders of the province lists of the countries: the load lists them by id.
+  /^\t(controlled|owned)_order=$/ { order = 2; next } order > 0 { order--; next }
   { print; prev = $0 }
   relation && /^\t\tlast_war=/ { print "\t\toccupation_policy=\"military_government\""; relation = 0 }
 ' "$work/a.sav" | grep -v 'revolt_risk=' >"$work/occupied.sav"

@@ -225,6 +225,15 @@ resume_ai)
   [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight185.sav" "$work/resumed185.sav" \
     && pass "saved on day 180, loaded and played to day 185: the straight game's save ($straight)" \
     || fail "resumed from day 180 to day 185: $(diff "$work/straight185.sav" "$work/resumed185.sav" | head -5)"
+  # Italy holds a French province it took after its own: on day 121 Germany takes Italy
+  # over, province by province in the order Italy's list holds them (the save keeps it).
+  run --days 100 --seed 7 --data game --play SOV --save k100.sav
+  run --days 130 --seed 7 --data game --play SOV --save straight130.sav
+  straight=$(cat "$work/out.txt")
+  run --load k100.sav --days 30 --seed 7 --data game --play SOV --save resumed130.sav
+  [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight130.sav" "$work/resumed130.sav" \
+    && pass "saved on day 100 playing SOV, loaded and played to day 130: the straight game's save ($straight)" \
+    || fail "resumed from day 100 to day 130 playing SOV: $(diff "$work/straight130.sav" "$work/resumed130.sav" | head -5)"
   # Saved on the first day, while the first research is chosen and the first air
   # missions fly: the leadership the research slots come from and the missions' targets
   # go on from the save.

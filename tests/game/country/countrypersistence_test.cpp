@@ -474,3 +474,51 @@ TEST_F(CountryFixture, TheNamesInUseComeBackAsTheSavingGameHeldThem)
 		EXPECT_EQ(WriteCountry(germany), *c.text);
 	}
 }
+
+TEST_F(CountryFixture, TheProvinceListsKeepTheOrderTheProvincesCameIn)
+{
+	// An annexation hands the provinces over in list order, so a load, which lists them in
+	// id order, must give back the order they came in.
+	CCountry& germany = Country("GER");
+	auto ids = [](const CList<int>& list) {
+		std::vector<int> values;
+		for (int id : list)
+			values.push_back(id);
+		return values;
+	};
+	auto fill = [](CList<int>& list, std::vector<int> values) {
+		list.RemoveAll();
+		for (int id : values)
+			list.AddTail(id);
+	};
+	fill(germany.GetOwnedProvinces(), {3, 7});
+	fill(germany.GetControlledProvinces(), {3, 7});
+	EXPECT_FALSE(Contains(WriteCountry(germany), "_order=")) << "lists in id order need no order";
+	fill(germany.GetControlledProvinces(), {7, 3, 12});
+	const std::string saved = WriteCountry(germany);
+	EXPECT_FALSE(Contains(saved, "owned_order="));
+	EXPECT_TRUE(Contains(saved, "controlled_order=\n{\n7 3 12 }")) << saved;
+
+	struct SCase
+	{
+		const char* name;
+		std::vector<int> read;  // the controlled list as the load builds it from the provinces
+		std::vector<int> after;
+	};
+	const SCase cases[] = {
+		{"the provinces of the save", {3, 7, 12}, {7, 3, 12}},
+		{"a province more since (an edited save)", {3, 7, 9, 12}, {3, 7, 9, 12}},
+		{"a province fewer", {3, 12}, {3, 12}},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		germany.Reset();
+		ReadCountries(saved);
+		fill(germany.GetOwnedProvinces(), {3, 7});
+		fill(germany.GetControlledProvinces(), c.read);
+		germany.ApplySavedProvinceOrder();
+		EXPECT_EQ(ids(germany.GetControlledProvinces()), c.after);
+		EXPECT_EQ(ids(germany.GetOwnedProvinces()), (std::vector<int>{3, 7}));
+	}
+}
