@@ -13,8 +13,12 @@
 #include "core/string.h"
 #include "files/persistent.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 class CBlob;
 class CReader;
@@ -22,12 +26,17 @@ class CWriter;
 template <class T>
 class CList;
 
+// files/keywords.h: the id of a keyword text, added to the table when it is new.
+int GetOrAddKeywordId(const char* text);
+
 class CCommand : public CPersistent
 {
 public:
 	static constexpr uint16_t NO_TICK = 0xFFFF;
 
 	CCommand(int typeId, bool targetAsynchronous, int32_t targetAddress, uint16_t targetPort);
+	// A command for every machine (not target asynchronous, no address, no port).
+	explicit CCommand(int typeId) : CCommand(typeId, false, 0, 0) {}
 	~CCommand() override;
 
 	// "tickstamp", "istargetasynchronous", "identity", and "sender" once a host has
@@ -109,6 +118,40 @@ private:
 	int32_t m_Identity = 0;
 	int32_t m_SenderMachine = -1;
 	CCommand* m_pNextPrototype = nullptr;
+};
+
+// A keyword's text as a template argument, so that a command class names its keyword once.
+template <size_t N>
+struct CKeywordText
+{
+	constexpr CKeywordText(const char (&text)[N]) { std::copy_n(text, N, m_Text); }
+	char m_Text[N];
+};
+
+// What every command class has in the same form: the type id of its keyword, GetType, and
+// Clone through the class's copy constructor (which must be reachable from here: a class
+// that declares none has a public one). TBase is CCommand or the base of a command
+// family; the constructor hands it the type id, then the arguments it is given.
+template <class TDerived, CKeywordText KEYWORD, class TBase = CCommand>
+class TCommand : public TBase
+{
+public:
+	static int GetTypeId() { return GetOrAddKeywordId(KEYWORD.m_Text); }
+	int GetType() const override { return GetTypeId(); }
+	CCommand* Clone(const CString& issuer) const override
+	{
+		(void)issuer;
+		return new TDerived(static_cast<const TDerived&>(*this));
+	}
+
+protected:
+	// (Not for a copy: a copy of a command of this class goes to the copy constructor.)
+	template <class... TArgs>
+		requires(!(sizeof...(TArgs) == 1 && (std::is_base_of_v<TCommand, std::remove_cvref_t<TArgs>> && ...)))
+	explicit TCommand(TArgs&&... args) : TBase(GetTypeId(), std::forward<TArgs>(args)...)
+	{
+	}
+	TCommand(const TCommand& other) = default;
 };
 
 // Adds a prototype at the head of its bucket's chain (bucket = key mod 511); the table

@@ -87,13 +87,8 @@ void ReadDrawCount(CReader& reader, int64_t& count)
 } // namespace
 
 CHourlyTickCommand::CHourlyTickCommand(int seed, int64_t drawCount)
-	: CCommand(GetTypeId(), false, 0, 0), m_Value(seed), m_Range(drawCount)
+	: TCommand(), m_Value(seed), m_Range(drawCount)
 {
-}
-
-int CHourlyTickCommand::GetTypeId()
-{
-	return Keyword("daily_tick");
 }
 
 void CHourlyTickCommand::Write(CWriter& writer) const
@@ -128,33 +123,14 @@ void CHourlyTickCommand::Execute()
 	GetCurrentGameState()->ExecuteTick(m_Value, m_Range);
 }
 
-CCommand* CHourlyTickCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CHourlyTickCommand(*this);
-}
-
-CIncreaseGameSpeedCommand::CIncreaseGameSpeedCommand() : CCommand(GetTypeId(), false, 0, 0)
-{
-}
-
 bool CIncreaseGameSpeedCommand::IsValid() const
 {
 	return IsSentByHost(*this);
 }
 
-CDecreaseGameSpeedCommand::CDecreaseGameSpeedCommand() : CCommand(GetTypeId(), false, 0, 0)
-{
-}
-
 bool CDecreaseGameSpeedCommand::IsValid() const
 {
 	return IsSentByHost(*this);
-}
-
-int CIncreaseGameSpeedCommand::GetTypeId()
-{
-	return Keyword("increase_game_speed");
 }
 
 void CIncreaseGameSpeedCommand::Execute()
@@ -163,27 +139,10 @@ void CIncreaseGameSpeedCommand::Execute()
 	state->SetGameSpeed(state->GetGameSpeed() + 1);
 }
 
-CCommand* CIncreaseGameSpeedCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CIncreaseGameSpeedCommand(*this);
-}
-
-int CDecreaseGameSpeedCommand::GetTypeId()
-{
-	return Keyword("decrease_game_speed");
-}
-
 void CDecreaseGameSpeedCommand::Execute()
 {
 	CCurrentGameState* state = GetCurrentGameState();
 	state->SetGameSpeed(state->GetGameSpeed() - 1);
-}
-
-CCommand* CDecreaseGameSpeedCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CDecreaseGameSpeedCommand(*this);
 }
 
 void RegisterCommandPrototypes()

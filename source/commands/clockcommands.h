@@ -14,18 +14,15 @@
 // "daily_tick" (posted every game hour): "value" the host's tick seed, "range" its tick
 // draw count. A count that fits 32 bits goes as an int, as it always has; a larger one
 // as its decimal text, which a reader of this version takes back to 64 bits.
-class CHourlyTickCommand : public CCommand
+class CHourlyTickCommand : public TCommand<CHourlyTickCommand, "daily_tick">
 {
 public:
 	explicit CHourlyTickCommand(int seed = -1, int64_t drawCount = -1);
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 	// From the host, with a draw count that is not negative.
 	bool IsValid() const override;
 
@@ -33,39 +30,24 @@ public:
 	int64_t GetRange() const { return m_Range; }
 
 private:
-	CHourlyTickCommand(const CHourlyTickCommand&) = default;
 	int m_Value;
 	int64_t m_Range;
 };
 
-class CIncreaseGameSpeedCommand : public CCommand
+class CIncreaseGameSpeedCommand : public TCommand<CIncreaseGameSpeedCommand, "increase_game_speed">
 {
 public:
-	CIncreaseGameSpeedCommand();
-	static int GetTypeId();
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 	bool IsValid() const override;
-
-private:
-	CIncreaseGameSpeedCommand(const CIncreaseGameSpeedCommand&) = default;
 };
 
-class CDecreaseGameSpeedCommand : public CCommand
+class CDecreaseGameSpeedCommand : public TCommand<CDecreaseGameSpeedCommand, "decrease_game_speed">
 {
 public:
-	CDecreaseGameSpeedCommand();
-	static int GetTypeId();
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 	bool IsValid() const override;
-
-private:
-	CDecreaseGameSpeedCommand(const CDecreaseGameSpeedCommand&) = default;
 };
 
 // Puts every command keyword into the keyword table, then registers one prototype of

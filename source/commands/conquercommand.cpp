@@ -10,18 +10,13 @@
 #include <cstdlib>
 #include <string>
 
-CConquerProvinceCommand::CConquerProvinceCommand() : CCommand(GetTypeId(), false, 0, 0)
+CConquerProvinceCommand::CConquerProvinceCommand() : TCommand()
 {
 }
 
 CConquerProvinceCommand::CConquerProvinceCommand(int province, const CCountryTag& owner)
-	: CCommand(GetTypeId(), false, 0, 0), m_Province(province), m_Owner(owner)
+	: TCommand(), m_Province(province), m_Owner(owner)
 {
-}
-
-int CConquerProvinceCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("conquercommand");
 }
 
 void CConquerProvinceCommand::Write(CWriter& writer) const
@@ -77,12 +72,6 @@ void CConquerProvinceCommand::Execute()
 	if (!province || m_Owner.IsNull())
 		return;
 	province->SetOwnerAndController(m_Owner, state->GetCurrentDate(), true, true, false);
-}
-
-CCommand* CConquerProvinceCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CConquerProvinceCommand(*this);
 }
 
 void RegisterConquerCommandPrototype()

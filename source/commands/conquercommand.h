@@ -10,14 +10,12 @@
 #include "country/countrytag.h"
 #include "net/command.h"
 
-class CConquerProvinceCommand : public CCommand
+class CConquerProvinceCommand : public TCommand<CConquerProvinceCommand, "conquercommand">
 {
 public:
 	// Province 0 and the null owner: the prototype the factory clones.
 	CConquerProvinceCommand();
 	CConquerProvinceCommand(int province, const CCountryTag& owner);
-
-	static int GetTypeId();
 
 	// The base fields, then "province" and "owner" (the tag's letters).
 	void Write(CWriter& writer) const override;
@@ -26,10 +24,8 @@ public:
 	void ReadToken(CReader& reader, int key) override;
 	// The province's owner and controller become the owner, dated today.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
 	bool IsAuthorityOnly() const override { return true; }
-	CCommand* Clone(const CString& issuer) const override;
 	// A real owner, a province id of the map (1 .. count - 1), and not stamped as sent
 	// by a machine other than the host.
 	bool IsValid() const override;
@@ -38,8 +34,6 @@ public:
 	const CCountryTag& GetOwner() const { return m_Owner; }
 
 private:
-	CConquerProvinceCommand(const CConquerProvinceCommand& other) = default;
-
 	int m_Province = 0;
 	CCountryTag m_Owner;
 };

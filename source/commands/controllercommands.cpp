@@ -47,13 +47,8 @@ bool IsChoosingTime(const CCurrentGameState& state)
 
 CSetCountryControllerCommand::CSetCountryControllerCommand(const CCountryTag& country, const CCountryTag& previous,
                                                            int machineId)
-	: CCommand(GetTypeId(), false, 0, 0), m_Country(country), m_Previous(previous), m_MachineId(machineId)
+	: TCommand(), m_Country(country), m_Previous(previous), m_MachineId(machineId)
 {
-}
-
-int CSetCountryControllerCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("set_controller");
 }
 
 void CSetCountryControllerCommand::Write(CWriter& writer) const
@@ -163,19 +158,8 @@ void CSetCountryControllerCommand::Execute()
 		lobby->OnPlayerChanged(*player);
 }
 
-CCommand* CSetCountryControllerCommand::Clone(const CString& issuer) const
+CClearAllControllersCommand::CClearAllControllersCommand() : TCommand()
 {
-	(void)issuer;
-	return new CSetCountryControllerCommand(*this);
-}
-
-CClearAllControllersCommand::CClearAllControllersCommand() : CCommand(GetTypeId(), false, 0, 0)
-{
-}
-
-int CClearAllControllersCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("clear_all_controllers");
 }
 
 bool CClearAllControllersCommand::IsValid() const
@@ -198,21 +182,10 @@ void CClearAllControllersCommand::Execute()
 		}
 }
 
-CCommand* CClearAllControllersCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CClearAllControllersCommand(*this);
-}
-
 // --- CShareCountryCommand ---------------------------------------------------------------
 
-CShareCountryCommand::CShareCountryCommand(int machineId) : CCommand(GetTypeId(), false, 0, 0), m_MachineId(machineId)
+CShareCountryCommand::CShareCountryCommand(int machineId) : TCommand(), m_MachineId(machineId)
 {
-}
-
-int CShareCountryCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("share_country");
 }
 
 void CShareCountryCommand::Write(CWriter& writer) const
@@ -264,12 +237,6 @@ void CShareCountryCommand::Execute()
 	else if (m_MachineId > 0)
 		LOG_STREAM(LOG_GAME) << "Human " << player->GetName() << " lets machine " << m_MachineId
 		                     << " share its country\n";
-}
-
-CCommand* CShareCountryCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CShareCountryCommand(*this);
 }
 
 void RegisterControllerCommandPrototypes()

@@ -19,18 +19,15 @@
 #include "country/countrytag.h"
 #include "net/command.h"
 
-class CSetCountryControllerCommand : public CCommand
+class CSetCountryControllerCommand : public TCommand<CSetCountryControllerCommand, "set_controller">
 {
 public:
 	CSetCountryControllerCommand(const CCountryTag& country = CCountryTag(), const CCountryTag& previous = CCountryTag(),
 	                             int machineId = -1);
-	static int GetTypeId();
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return true; }
-	CCommand* Clone(const CString& issuer) const override;
 	// A country, a player record for the machine ("Attempted to assign " ... otherwise,
 	// before anything changes), and a sender allowed as above.
 	bool IsValid() const override;
@@ -40,41 +37,31 @@ public:
 	int GetMachineId() const { return m_MachineId; }
 
 private:
-	CSetCountryControllerCommand(const CSetCountryControllerCommand&) = default;
 	CCountryTag m_Country;
 	CCountryTag m_Previous;
 	int m_MachineId;
 };
 
-class CClearAllControllersCommand : public CCommand
+class CClearAllControllersCommand : public TCommand<CClearAllControllersCommand, "clear_all_controllers">
 {
 public:
 	CClearAllControllersCommand();
-	static int GetTypeId();
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return true; }
-	CCommand* Clone(const CString& issuer) const override;
 	bool IsValid() const override;
-
-private:
-	CClearAllControllersCommand(const CClearAllControllersCommand&) = default;
 };
 
 // A player's agreement that another machine's player (or anyone's) joins the country it
 // plays. It lasts until the player agrees otherwise, that machine's player moves, or every
 // controller is cleared.
-class CShareCountryCommand : public CCommand
+class CShareCountryCommand : public TCommand<CShareCountryCommand, "share_country">
 {
 public:
 	explicit CShareCountryCommand(int machineId = -1);
-	static int GetTypeId();
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return true; }
-	CCommand* Clone(const CString& issuer) const override;
 	// The agreeing machine has a player, and the machine named is one (or any, or none).
 	bool IsValid() const override;
 
@@ -83,7 +70,6 @@ public:
 	int GetAgreeingMachine() const;
 
 private:
-	CShareCountryCommand(const CShareCountryCommand&) = default;
 	int m_MachineId;
 };
 

@@ -57,18 +57,13 @@ CConvoy* CConvoyReference::Find() const
 
 // Create -------------------------------------------------------------------------------------
 
-CCreateConvoyCommand::CCreateConvoyCommand() : CCommand(GetTypeId(), false, 0, 0)
+CCreateConvoyCommand::CCreateConvoyCommand() : TCommand()
 {
 }
 
 CCreateConvoyCommand::CCreateConvoyCommand(int from, int to, bool supply)
-	: CCommand(GetTypeId(), false, 0, 0), m_From(from), m_To(to), m_Supply(supply)
+	: TCommand(), m_From(from), m_To(to), m_Supply(supply)
 {
-}
-
-int CCreateConvoyCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("create_convoy");
 }
 
 void CCreateConvoyCommand::Write(CWriter& writer) const
@@ -115,12 +110,6 @@ void CCreateConvoyCommand::Execute()
 	owner->CreateConvoy(NextReferenceId().id, *start, *end, m_Supply);
 }
 
-CCommand* CCreateConvoyCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CCreateConvoyCommand(*this);
-}
-
 // Commands on one convoy ----------------------------------------------------------------------
 
 void CConvoyCommand::Write(CWriter& writer) const
@@ -153,17 +142,12 @@ bool CConvoyCommand::IsValid() const
 	return convoy != nullptr && OwnerOf(*convoy) != nullptr && IsSentFor(*this, convoy->GetOwner());
 }
 
-CCancelConvoyCommand::CCancelConvoyCommand() : CConvoyCommand(GetTypeId(), CConvoyReference())
+CCancelConvoyCommand::CCancelConvoyCommand() : TCommand(CConvoyReference())
 {
 }
 
-CCancelConvoyCommand::CCancelConvoyCommand(const CConvoy& convoy) : CConvoyCommand(GetTypeId(), CConvoyReference(convoy))
+CCancelConvoyCommand::CCancelConvoyCommand(const CConvoy& convoy) : TCommand(CConvoyReference(convoy))
 {
-}
-
-int CCancelConvoyCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("cancel_convoy");
 }
 
 void CCancelConvoyCommand::Execute()
@@ -177,12 +161,6 @@ void CCancelConvoyCommand::Execute()
 	owner->AddTransports(convoy->GetTransports());
 	// Leaves the lists of the provinces and areas on its path.
 	delete convoy;
-}
-
-CCommand* CCancelConvoyCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CCancelConvoyCommand(*this);
 }
 
 void CChangeShipsInConvoyCommand::Write(CWriter& writer) const
@@ -231,62 +209,35 @@ void CChangeShipsInConvoyCommand::Execute()
 }
 
 CChangeEscortsInConvoyCommand::CChangeEscortsInConvoyCommand()
-	: CChangeShipsInConvoyCommand(GetTypeId(), CConvoyReference(), 0, true)
+	: TCommand(CConvoyReference(), 0, true)
 {
 }
 
 CChangeEscortsInConvoyCommand::CChangeEscortsInConvoyCommand(const CConvoy& convoy, int amount)
-	: CChangeShipsInConvoyCommand(GetTypeId(), CConvoyReference(convoy), amount, true)
+	: TCommand(CConvoyReference(convoy), amount, true)
 {
-}
-
-int CChangeEscortsInConvoyCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("modify_escorts");
-}
-
-CCommand* CChangeEscortsInConvoyCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChangeEscortsInConvoyCommand(*this);
 }
 
 CChangeTransportsInConvoyCommand::CChangeTransportsInConvoyCommand()
-	: CChangeShipsInConvoyCommand(GetTypeId(), CConvoyReference(), 0, false)
+	: TCommand(CConvoyReference(), 0, false)
 {
 }
 
 CChangeTransportsInConvoyCommand::CChangeTransportsInConvoyCommand(const CConvoy& convoy, int amount)
-	: CChangeShipsInConvoyCommand(GetTypeId(), CConvoyReference(convoy), amount, false)
+	: TCommand(CConvoyReference(convoy), amount, false)
 {
-}
-
-int CChangeTransportsInConvoyCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("modify_transports");
-}
-
-CCommand* CChangeTransportsInConvoyCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChangeTransportsInConvoyCommand(*this);
 }
 
 CChangeResourcesInConvoyCommand::CChangeResourcesInConvoyCommand()
-	: CConvoyCommand(GetTypeId(), CConvoyReference()), m_Goods(GOODS_COUNT, 0)
+	: TCommand(CConvoyReference()), m_Goods(GOODS_COUNT, 0)
 {
 }
 
 CChangeResourcesInConvoyCommand::CChangeResourcesInConvoyCommand(const CConvoy& convoy, const std::vector<int>& goods)
-	: CConvoyCommand(GetTypeId(), CConvoyReference(convoy)), m_Goods(GOODS_COUNT, 0)
+	: TCommand(CConvoyReference(convoy)), m_Goods(GOODS_COUNT, 0)
 {
 	for (size_t i = 0; i < goods.size() && i < m_Goods.size(); ++i)
 		m_Goods[i] = goods[i];
-}
-
-int CChangeResourcesInConvoyCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("change_resources_in_convoy");
 }
 
 void CChangeResourcesInConvoyCommand::Write(CWriter& writer) const
@@ -312,12 +263,6 @@ void CChangeResourcesInConvoyCommand::Execute()
 		convoy->SetCarries(goods, m_Goods[static_cast<size_t>(goods)] != 0);
 }
 
-CCommand* CChangeResourcesInConvoyCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChangeResourcesInConvoyCommand(*this);
-}
-
 // Switches --------------------------------------------------------------------------------------
 
 void CToggleAutoConvoysCommand::Execute()
@@ -334,51 +279,18 @@ void CToggleAutoConvoysCommand::Execute()
 }
 
 CToggleAutoSupplyConvoysCommand::CToggleAutoSupplyConvoysCommand(const CCountryTag& country)
-	: CToggleAutoConvoysCommand(GetTypeId(), country, SUPPLY)
+	: TCommand(country, SUPPLY)
 {
-}
-
-int CToggleAutoSupplyConvoysCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("auto_supply_convoy");
-}
-
-CCommand* CToggleAutoSupplyConvoysCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CToggleAutoSupplyConvoysCommand(*this);
 }
 
 CToggleAutoResourceConvoysCommand::CToggleAutoResourceConvoysCommand(const CCountryTag& country)
-	: CToggleAutoConvoysCommand(GetTypeId(), country, RESOURCE)
+	: TCommand(country, RESOURCE)
 {
-}
-
-int CToggleAutoResourceConvoysCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("auto_resource_convoy");
-}
-
-CCommand* CToggleAutoResourceConvoysCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CToggleAutoResourceConvoysCommand(*this);
 }
 
 CToggleAutoMaintainConvoysCommand::CToggleAutoMaintainConvoysCommand(const CCountryTag& country)
-	: CToggleAutoConvoysCommand(GetTypeId(), country, MAINTAIN)
+	: TCommand(country, MAINTAIN)
 {
-}
-
-int CToggleAutoMaintainConvoysCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("auto_maintain_convoy");
-}
-
-CCommand* CToggleAutoMaintainConvoysCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CToggleAutoMaintainConvoysCommand(*this);
 }
 
 void RegisterConvoyCommandPrototypes()

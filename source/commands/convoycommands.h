@@ -36,12 +36,11 @@ private:
 	CID m_Id;
 };
 
-class CCreateConvoyCommand : public CCommand
+class CCreateConvoyCommand : public TCommand<CCreateConvoyCommand, "create_convoy">
 {
 public:
 	CCreateConvoyCommand();
 	CCreateConvoyCommand(int from, int to, bool supply);
-	static int GetTypeId();
 
 	// Base, "from", "to", "supply".
 	void Write(CWriter& writer) const override;
@@ -51,16 +50,12 @@ public:
 	bool IsValid() const override;
 	// The start's controller opens the convoy under a new reference id.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 
 	// The controller of the start province (the empty tag when there is none).
 	CCountryTag GetActingCountry() const;
 
 private:
-	CCreateConvoyCommand(const CCreateConvoyCommand& other) = default;
-
 	int m_From = 0;
 	int m_To = 0;
 	bool m_Supply = false;
@@ -88,19 +83,13 @@ protected:
 	CConvoyReference m_Convoy;
 };
 
-class CCancelConvoyCommand : public CConvoyCommand
+class CCancelConvoyCommand : public TCommand<CCancelConvoyCommand, "cancel_convoy", CConvoyCommand>
 {
 public:
 	CCancelConvoyCommand();
 	explicit CCancelConvoyCommand(const CConvoy& convoy);
-	static int GetTypeId();
 	// The convoy's ships go back to the owner's free ships; the convoy is destroyed.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
-
-private:
-	CCancelConvoyCommand(const CCancelConvoyCommand& other) = default;
 };
 
 // Escorts (escorts true) or transports moved between the owner's free ships and a convoy.
@@ -127,33 +116,21 @@ protected:
 	bool m_Escorts;
 };
 
-class CChangeEscortsInConvoyCommand : public CChangeShipsInConvoyCommand
+class CChangeEscortsInConvoyCommand : public TCommand<CChangeEscortsInConvoyCommand, "modify_escorts", CChangeShipsInConvoyCommand>
 {
 public:
 	CChangeEscortsInConvoyCommand();
 	CChangeEscortsInConvoyCommand(const CConvoy& convoy, int amount);
-	static int GetTypeId();
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
-
-private:
-	CChangeEscortsInConvoyCommand(const CChangeEscortsInConvoyCommand& other) = default;
 };
 
-class CChangeTransportsInConvoyCommand : public CChangeShipsInConvoyCommand
+class CChangeTransportsInConvoyCommand : public TCommand<CChangeTransportsInConvoyCommand, "modify_transports", CChangeShipsInConvoyCommand>
 {
 public:
 	CChangeTransportsInConvoyCommand();
 	CChangeTransportsInConvoyCommand(const CConvoy& convoy, int amount);
-	static int GetTypeId();
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
-
-private:
-	CChangeTransportsInConvoyCommand(const CChangeTransportsInConvoyCommand& other) = default;
 };
 
-class CChangeResourcesInConvoyCommand : public CConvoyCommand
+class CChangeResourcesInConvoyCommand : public TCommand<CChangeResourcesInConvoyCommand, "change_resources_in_convoy", CConvoyCommand>
 {
 public:
 	static constexpr int GOODS_COUNT = 7;
@@ -161,7 +138,6 @@ public:
 	CChangeResourcesInConvoyCommand();
 	// One flag per goods category (1 carried, 0 not).
 	CChangeResourcesInConvoyCommand(const CConvoy& convoy, const std::vector<int>& goods);
-	static int GetTypeId();
 
 	// Base, "convoy", "status" (the seven flags).
 	void Write(CWriter& writer) const override;
@@ -169,14 +145,10 @@ public:
 	// ones keep theirs.
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const std::vector<int>& GetGoods() const { return m_Goods; }
 
 private:
-	CChangeResourcesInConvoyCommand(const CChangeResourcesInConvoyCommand& other) = default;
-
 	std::vector<int> m_Goods;
 };
 
@@ -203,31 +175,22 @@ protected:
 	EFlag m_Flag;
 };
 
-class CToggleAutoSupplyConvoysCommand : public CToggleAutoConvoysCommand
+class CToggleAutoSupplyConvoysCommand : public TCommand<CToggleAutoSupplyConvoysCommand, "auto_supply_convoy", CToggleAutoConvoysCommand>
 {
 public:
 	explicit CToggleAutoSupplyConvoysCommand(const CCountryTag& country = CCountryTag());
-	static int GetTypeId();
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 };
 
-class CToggleAutoResourceConvoysCommand : public CToggleAutoConvoysCommand
+class CToggleAutoResourceConvoysCommand : public TCommand<CToggleAutoResourceConvoysCommand, "auto_resource_convoy", CToggleAutoConvoysCommand>
 {
 public:
 	explicit CToggleAutoResourceConvoysCommand(const CCountryTag& country = CCountryTag());
-	static int GetTypeId();
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 };
 
-class CToggleAutoMaintainConvoysCommand : public CToggleAutoConvoysCommand
+class CToggleAutoMaintainConvoysCommand : public TCommand<CToggleAutoMaintainConvoysCommand, "auto_maintain_convoy", CToggleAutoConvoysCommand>
 {
 public:
 	explicit CToggleAutoMaintainConvoysCommand(const CCountryTag& country = CCountryTag());
-	static int GetTypeId();
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 };
 
 // Registers the prototypes (RegisterCommandPrototypes calls it).

@@ -15,25 +15,20 @@
 #include "map/province.h"
 #include "messages/message.h"
 
-CExecuteDecisionCommand::CExecuteDecisionCommand() : CCommand(GetTypeId(), false, 0, 0), m_Scope(0)
+CExecuteDecisionCommand::CExecuteDecisionCommand() : TCommand(), m_Scope(0)
 {
 }
 
 CExecuteDecisionCommand::CExecuteDecisionCommand(const CEventScope& scope, const CString& decision)
-	: CCommand(GetTypeId(), false, 0, 0), m_Scope(scope), m_Decision(decision)
+	: TCommand(), m_Scope(scope), m_Decision(decision)
 {
 	m_Scope._pThis = &m_Scope;
 }
 
 CExecuteDecisionCommand::CExecuteDecisionCommand(const CExecuteDecisionCommand& other)
-	: CCommand(other), m_Scope(other.m_Scope), m_Decision(other.m_Decision)
+	: TCommand(other), m_Scope(other.m_Scope), m_Decision(other.m_Decision)
 {
 	m_Scope._pThis = &m_Scope;
-}
-
-int CExecuteDecisionCommand::GetTypeId()
-{
-	return KW_execute_decision_command;
 }
 
 void CExecuteDecisionCommand::Write(CWriter& writer) const
@@ -180,12 +175,6 @@ void CExecuteDecisionCommand::Execute()
 		entry->SetDecision(m_Decision);
 		country->GetHistory().Record(entry, state->GetCurrentDate());
 	}
-}
-
-CCommand* CExecuteDecisionCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CExecuteDecisionCommand(*this);
 }
 
 void RegisterDecisionCommandPrototypes()

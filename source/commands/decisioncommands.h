@@ -24,21 +24,20 @@
 
 class CDecision;
 
-class CExecuteDecisionCommand : public CCommand
+class CExecuteDecisionCommand : public TCommand<CExecuteDecisionCommand, "execute_decision_command">
 {
 public:
+	// The copy that Clone makes.
+	CExecuteDecisionCommand(const CExecuteDecisionCommand& other);
 	CExecuteDecisionCommand();
 	// Keeps a copy of the scope, made its own THIS.
 	CExecuteDecisionCommand(const CEventScope& scope, const CString& decision);
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	bool IsKept() const override { return false; }
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CString& GetDecisionName() const { return m_Decision; }
 	// The message type of the news: "DECISIONUS" when the scope's country is the local
@@ -48,8 +47,6 @@ public:
 	const CEventScope& GetScope() const { return m_Scope; }
 
 private:
-	CExecuteDecisionCommand(const CExecuteDecisionCommand& other);
-
 	// The decision by name: political first, then diplomatic.
 	const CDecision* FindDecision() const;
 	// The decision when the command may run: found, potential and allowed in a

@@ -51,20 +51,15 @@ bool IsNetworkedSession()
 
 // Create ----------------------------------------------------------------------------------------
 
-CCreateUnitCommand::CCreateUnitCommand() : CCountryCommand(GetTypeId(), CCountryTag())
+CCreateUnitCommand::CCreateUnitCommand() : TCommand(CCountryTag())
 {
 }
 
 CCreateUnitCommand::CCreateUnitCommand(const CCountryTag& country, const CID& id, int province, int type,
                                        bool clientOnly, int base)
-	: CCountryCommand(GetTypeId(), country), m_Province(province), m_Base(base), m_Id(id), m_Type(type),
+	: TCommand(country), m_Province(province), m_Base(base), m_Id(id), m_Type(type),
 	  m_ClientOnly(clientOnly)
 {
-}
-
-int CCreateUnitCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("create_unit");
 }
 
 void CCreateUnitCommand::Write(CWriter& writer) const
@@ -156,27 +151,16 @@ void CCreateUnitCommand::Execute()
 	NotifyAIOfNewUnit(*unit);
 }
 
-CCommand* CCreateUnitCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CCreateUnitCommand(*this);
-}
-
 // Deploy ----------------------------------------------------------------------------------------
 
-CDeployUnitCommand::CDeployUnitCommand() : CCountryCommand(GetTypeId(), CCountryTag())
+CDeployUnitCommand::CDeployUnitCommand() : TCommand(CCountryTag())
 {
 }
 
 CDeployUnitCommand::CDeployUnitCommand(const CCountryTag& country, const CID& deployment, const CID& target,
                                        int location)
-	: CCountryCommand(GetTypeId(), country), m_Deployment(deployment), m_Target(target), m_Location(location)
+	: TCommand(country), m_Deployment(deployment), m_Target(target), m_Location(location)
 {
-}
-
-int CDeployUnitCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("deploy_unit");
 }
 
 void CDeployUnitCommand::Write(CWriter& writer) const
@@ -248,12 +232,6 @@ void CDeployUnitCommand::Execute()
 	// A building waits for a placement in a province.
 	if (deployment->GetType() == GetOrAddKeywordId("unit_deployment"))
 		country->DeployFromQueue(deployment, target, false);
-}
-
-CCommand* CDeployUnitCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CDeployUnitCommand(*this);
 }
 
 void RegisterDeployCommandPrototypes()

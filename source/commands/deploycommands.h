@@ -13,7 +13,7 @@
 class CDeployment;
 class CUnit;
 
-class CCreateUnitCommand : public CCountryCommand
+class CCreateUnitCommand : public TCommand<CCreateUnitCommand, "create_unit", CCountryCommand>
 {
 public:
 	static constexpr int ARMY = 0;
@@ -23,7 +23,6 @@ public:
 	CCreateUnitCommand();
 	// base: the province whose naval (navy) or air base (air unit) the unit joins; -1 none.
 	CCreateUnitCommand(const CCountryTag& country, const CID& id, int province, int type, bool clientOnly, int base);
-	static int GetTypeId();
 
 	// Base, "country", "province", "id", "type", "client_only" (when set), "base".
 	void Write(CWriter& writer) const override;
@@ -34,14 +33,10 @@ public:
 	// Makes the unit, names it and places it; a client-only creation does nothing in a
 	// networked game.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CID& GetId() const { return m_Id; }
 
 private:
-	CCreateUnitCommand(const CCreateUnitCommand& other) = default;
-
 	int m_Province = -1;
 	int m_Base = -1;
 	CID m_Id;
@@ -49,13 +44,12 @@ private:
 	bool m_ClientOnly = false;
 };
 
-class CDeployUnitCommand : public CCountryCommand
+class CDeployUnitCommand : public TCommand<CDeployUnitCommand, "deploy_unit", CCountryCommand>
 {
 public:
 	CDeployUnitCommand();
 	// target: a unit to deploy next to, or the null id for a placement in the location.
 	CDeployUnitCommand(const CCountryTag& country, const CID& deployment, const CID& target, int location);
-	static int GetTypeId();
 
 	// Base, "country", "id", "target", "location".
 	void Write(CWriter& writer) const override;
@@ -66,16 +60,12 @@ public:
 	// Next to the target unit (a unit deployment), else in the location where the entry
 	// may be placed.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CID& GetDeploymentId() const { return m_Deployment; }
 	const CID& GetTargetId() const { return m_Target; }
 	int GetLocation() const { return m_Location; }
 
 private:
-	CDeployUnitCommand(const CDeployUnitCommand& other) = default;
-
 	CDeployment* FindDeployment() const;
 	CUnit* FindTarget() const;
 

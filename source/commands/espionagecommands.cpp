@@ -51,18 +51,13 @@ bool CSpyCommand::IsValid() const
 
 // ---------------------------------------------------------------------------------------
 
-CChangeSpyPriority::CChangeSpyPriority() : CSpyCommand(GetTypeId(), CCountryTag(), CCountryTag(), 0)
+CChangeSpyPriority::CChangeSpyPriority() : TCommand(CCountryTag(), CCountryTag(), 0)
 {
 }
 
 CChangeSpyPriority::CChangeSpyPriority(const CCountryTag& actor, const CCountryTag& target, int priority)
-	: CSpyCommand(GetTypeId(), actor, target, priority)
+	: TCommand(actor, target, priority)
 {
-}
-
-int CChangeSpyPriority::GetTypeId()
-{
-	return GetOrAddKeywordId("spy_priority");
 }
 
 int CChangeSpyPriority::GetMaximum() const
@@ -76,26 +71,15 @@ void CChangeSpyPriority::Execute()
 		presence->SetPriority(m_Value);
 }
 
-CCommand* CChangeSpyPriority::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChangeSpyPriority(*this);
-}
-
 // ---------------------------------------------------------------------------------------
 
-CChangeSpyMission::CChangeSpyMission() : CSpyCommand(GetTypeId(), CCountryTag(), CCountryTag(), 0)
+CChangeSpyMission::CChangeSpyMission() : TCommand(CCountryTag(), CCountryTag(), 0)
 {
 }
 
 CChangeSpyMission::CChangeSpyMission(const CCountryTag& actor, const CCountryTag& target, int mission)
-	: CSpyCommand(GetTypeId(), actor, target, mission)
+	: TCommand(actor, target, mission)
 {
-}
-
-int CChangeSpyMission::GetTypeId()
-{
-	return GetOrAddKeywordId("spy_mission");
 }
 
 int CChangeSpyMission::GetMaximum() const
@@ -107,12 +91,6 @@ void CChangeSpyMission::Execute()
 {
 	if (CSpyPresence* presence = FindPresence())
 		presence->ChangeMission(m_Value, GetCountryEnvironment().GetCurrentDate());
-}
-
-CCommand* CChangeSpyMission::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChangeSpyMission(*this);
 }
 
 void RegisterEspionageCommandPrototypes()

@@ -44,37 +44,29 @@ protected:
 	int m_Value = 0;
 };
 
-class CChangeSpyPriority : public CSpyCommand
+class CChangeSpyPriority : public TCommand<CChangeSpyPriority, "spy_priority", CSpyCommand>
 {
 public:
 	CChangeSpyPriority();
 	CChangeSpyPriority(const CCountryTag& actor, const CCountryTag& target, int priority);
-	static int GetTypeId();
-	int GetType() const override { return GetTypeId(); }
 	// The actor's record for the target takes the priority.
 	void Execute() override;
-	CCommand* Clone(const CString& issuer) const override;
 
 private:
-	CChangeSpyPriority(const CChangeSpyPriority& other) = default;
 	const char* GetValueKey() const override { return "priority"; }
 	int GetMaximum() const override;
 };
 
-class CChangeSpyMission : public CSpyCommand
+class CChangeSpyMission : public TCommand<CChangeSpyMission, "spy_mission", CSpyCommand>
 {
 public:
 	CChangeSpyMission();
 	CChangeSpyMission(const CCountryTag& actor, const CCountryTag& target, int mission);
-	static int GetTypeId();
-	int GetType() const override { return GetTypeId(); }
 	// The actor's record for the target takes the mission, changed today (the same
 	// mission again still moves the date).
 	void Execute() override;
-	CCommand* Clone(const CString& issuer) const override;
 
 private:
-	CChangeSpyMission(const CChangeSpyMission& other) = default;
 	const char* GetValueKey() const override { return "id"; }
 	int GetMaximum() const override;
 };

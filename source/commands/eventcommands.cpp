@@ -23,28 +23,23 @@ int Keyword(const char* text)
 }
 }  // namespace
 
-CSelectEventOptionCommand::CSelectEventOptionCommand() : CCommand(GetTypeId(), false, 0, 0), m_Scope(0)
+CSelectEventOptionCommand::CSelectEventOptionCommand() : TCommand(), m_Scope(0)
 {
 }
 
 CSelectEventOptionCommand::CSelectEventOptionCommand(const CEvent& event, const CEventScope& scope, int option)
-	: CCommand(GetTypeId(), false, 0, 0), m_EventNumber(event.GetNumber()), m_Option(option), m_Scope(scope)
+	: TCommand(), m_EventNumber(event.GetNumber()), m_Option(option), m_Scope(scope)
 {
 	m_Scope._pThis = &m_Scope;
 }
 
 CSelectEventOptionCommand::CSelectEventOptionCommand(const CSelectEventOptionCommand& other)
-	: CCommand(other), m_EventNumber(other.m_EventNumber), m_Option(other.m_Option), m_Scope(other.m_Scope)
+	: TCommand(other), m_EventNumber(other.m_EventNumber), m_Option(other.m_Option), m_Scope(other.m_Scope)
 {
 	m_Scope._pThis = &m_Scope;
 }
 
 CSelectEventOptionCommand::~CSelectEventOptionCommand() = default;
-
-int CSelectEventOptionCommand::GetTypeId()
-{
-	return Keyword("select_event_option");
-}
 
 void CSelectEventOptionCommand::Write(CWriter& writer) const
 {
@@ -138,12 +133,6 @@ void CSelectEventOptionCommand::Execute()
 
 	m_Scope.ReseedRandom();
 	event->ExecuteOption(m_Scope, m_Option);
-}
-
-CCommand* CSelectEventOptionCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSelectEventOptionCommand(*this);
 }
 
 void RegisterEventCommandPrototypes()

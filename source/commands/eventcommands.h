@@ -17,22 +17,21 @@
 
 class CEvent;
 
-class CSelectEventOptionCommand : public CCommand
+class CSelectEventOptionCommand : public TCommand<CSelectEventOptionCommand, "select_event_option">
 {
 public:
+	// The copy that Clone makes.
+	CSelectEventOptionCommand(const CSelectEventOptionCommand& other);
 	// The prototype: no event, a scope with seed 0, option 0.
 	CSelectEventOptionCommand();
 	// The scope is copied and becomes its own THIS.
 	CSelectEventOptionCommand(const CEvent& event, const CEventScope& scope, int option);
 	~CSelectEventOptionCommand() override;
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 	// The event exists, the option is one of its options (0 .. n-1: no index from a
 	// stream runs the immediate effect), the event fired in this scope and is not
 	// answered yet (refused with an error line), and the sender is the host for the
@@ -50,8 +49,6 @@ public:
 	static const char* GetMessageTypeName(const CEvent& event, const CEventScope& scope);
 
 private:
-	CSelectEventOptionCommand(const CSelectEventOptionCommand& other);
-
 	int32_t m_EventNumber = 0;
 	int m_Option = 0;
 	CEventScope m_Scope;

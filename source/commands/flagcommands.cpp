@@ -30,18 +30,13 @@ CCountryTag TagOfGameCountry(int index)
 
 // Flags ------------------------------------------------------------------------------------------
 
-CSetFlagCommand::CSetFlagCommand() : CCountryCommand(GetTypeId(), CCountryTag())
+CSetFlagCommand::CSetFlagCommand() : TCommand(CCountryTag())
 {
 }
 
 CSetFlagCommand::CSetFlagCommand(const CCountryTag& country, const CString& flag, bool set)
-	: CCountryCommand(GetTypeId(), country), m_Flag(flag), m_Set(set)
+	: TCommand(country), m_Flag(flag), m_Set(set)
 {
-}
-
-int CSetFlagCommand::GetTypeId()
-{
-	return Keyword("set_country_flag");
 }
 
 void CSetFlagCommand::Write(CWriter& writer) const
@@ -83,26 +78,15 @@ void CSetFlagCommand::Execute()
 	country->GetHistory().Record(entry, GetGameDate());
 }
 
-CCommand* CSetFlagCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetFlagCommand(*this);
-}
-
 // Variables --------------------------------------------------------------------------------------
 
-CSetVariableCommand::CSetVariableCommand() : CCountryCommand(GetTypeId(), CCountryTag())
+CSetVariableCommand::CSetVariableCommand() : TCommand(CCountryTag())
 {
 }
 
 CSetVariableCommand::CSetVariableCommand(const CCountryTag& country, const CString& variable, const CFixedPoint& value)
-	: CCountryCommand(GetTypeId(), country), m_Variable(variable), m_Value(value)
+	: TCommand(country), m_Variable(variable), m_Value(value)
 {
-}
-
-int CSetVariableCommand::GetTypeId()
-{
-	return Keyword("set_variable");
 }
 
 void CSetVariableCommand::Write(CWriter& writer) const
@@ -133,26 +117,15 @@ void CSetVariableCommand::Execute()
 		country->GetVariables().SetVariable(m_Variable, m_Value);
 }
 
-CCommand* CSetVariableCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetVariableCommand(*this);
-}
-
 // Province names ---------------------------------------------------------------------------------
 
-CChangeProvinceNameCommand::CChangeProvinceNameCommand() : CCommand(GetTypeId(), false, 0, 0)
+CChangeProvinceNameCommand::CChangeProvinceNameCommand() : TCommand()
 {
 }
 
 CChangeProvinceNameCommand::CChangeProvinceNameCommand(const CString& name, int province)
-	: CCommand(GetTypeId(), false, 0, 0), m_Name(name), m_Location(province)
+	: TCommand(), m_Name(name), m_Location(province)
 {
-}
-
-int CChangeProvinceNameCommand::GetTypeId()
-{
-	return Keyword("change_province_name");
 }
 
 void CChangeProvinceNameCommand::Write(CWriter& writer) const
@@ -191,28 +164,17 @@ void CChangeProvinceNameCommand::Execute()
 		province->SetName(m_Name);
 }
 
-CCommand* CChangeProvinceNameCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChangeProvinceNameCommand(*this);
-}
-
 // Allied objectives -----------------------------------------------------------------------------
 
-CSetAlliedObjectiveCommand::CSetAlliedObjectiveCommand() : CCommand(GetTypeId(), false, 0, 0)
+CSetAlliedObjectiveCommand::CSetAlliedObjectiveCommand() : TCommand()
 {
 }
 
 CSetAlliedObjectiveCommand::CSetAlliedObjectiveCommand(const CCountryTag& country, const CCountryTag& requester,
                                                        int province, bool active)
-	: CCommand(GetTypeId(), false, 0, 0), m_Country(country), m_Requester(requester), m_Province(province),
+	: TCommand(), m_Country(country), m_Requester(requester), m_Province(province),
 	  m_Active(active)
 {
-}
-
-int CSetAlliedObjectiveCommand::GetTypeId()
-{
-	return Keyword("set_allied_objective");
 }
 
 void CSetAlliedObjectiveCommand::Write(CWriter& writer) const
@@ -259,12 +221,6 @@ void CSetAlliedObjectiveCommand::Execute()
 		state->AddAlliedObjective(m_Province, m_Country.GetIndex(), m_Requester.GetIndex());
 	else
 		state->RemoveAlliedObjective(m_Province, m_Country.GetIndex(), m_Requester.GetIndex());
-}
-
-CCommand* CSetAlliedObjectiveCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetAlliedObjectiveCommand(*this);
 }
 
 void RegisterFlagCommandPrototypes()

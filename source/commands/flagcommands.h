@@ -24,51 +24,41 @@
 
 // "set_country_flag": sets ("value" = yes) or clears the country's flag and records the
 // change, dated today, in the country's own history.
-class CSetFlagCommand : public CCountryCommand
+class CSetFlagCommand : public TCommand<CSetFlagCommand, "set_country_flag", CCountryCommand>
 {
 public:
 	CSetFlagCommand();
 	CSetFlagCommand(const CCountryTag& country, const CString& flag, bool set);
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CString& GetFlag() const { return m_Flag; }
 	bool IsSet() const { return m_Set; }
 
 private:
-	CSetFlagCommand(const CSetFlagCommand& other) = default;
-
 	CString m_Flag;
 	bool m_Set = false;
 };
 
 // "set_variable": the country's variable of that name takes the value (made when absent).
-class CSetVariableCommand : public CCountryCommand
+class CSetVariableCommand : public TCommand<CSetVariableCommand, "set_variable", CCountryCommand>
 {
 public:
 	CSetVariableCommand();
 	CSetVariableCommand(const CCountryTag& country, const CString& variable, const CFixedPoint& value);
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CString& GetVariable() const { return m_Variable; }
 	const CFixedPoint& GetValue() const { return m_Value; }
 
 private:
-	CSetVariableCommand(const CSetVariableCommand& other) = default;
-
 	CString m_Variable;
 	CFixedPoint m_Value;
 };
@@ -76,12 +66,11 @@ private:
 // "change_province_name": the province takes the new name. It acts for the province's
 // owner: only the machine of the owner's player (or the host, for a country the computer
 // plays) may send it.
-class CChangeProvinceNameCommand : public CCommand
+class CChangeProvinceNameCommand : public TCommand<CChangeProvinceNameCommand, "change_province_name">
 {
 public:
 	CChangeProvinceNameCommand();
 	CChangeProvinceNameCommand(const CString& name, int province);
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -90,8 +79,6 @@ public:
 	// A location that names no province is not refused: it changes nothing.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	// The owner of the named province; the empty tag when it names none.
 	CCountryTag GetActingCountry() const;
@@ -99,20 +86,17 @@ public:
 	int GetLocation() const { return m_Location; }
 
 private:
-	CChangeProvinceNameCommand(const CChangeProvinceNameCommand& other) = default;
-
 	CString m_Name;
 	int m_Location = 0;
 };
 
 // "set_allied_objective": the requester asks the country to take the province ("active"
 // = yes) or withdraws that request ("active" = no). It acts for the requester.
-class CSetAlliedObjectiveCommand : public CCommand
+class CSetAlliedObjectiveCommand : public TCommand<CSetAlliedObjectiveCommand, "set_allied_objective">
 {
 public:
 	CSetAlliedObjectiveCommand();
 	CSetAlliedObjectiveCommand(const CCountryTag& country, const CCountryTag& requester, int province, bool active);
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -121,8 +105,6 @@ public:
 	// sender plays the requester.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CCountryTag& GetActingCountry() const { return m_Requester; }
 	const CCountryTag& GetCountry() const { return m_Country; }
@@ -131,8 +113,6 @@ public:
 	bool IsActive() const { return m_Active; }
 
 private:
-	CSetAlliedObjectiveCommand(const CSetAlliedObjectiveCommand& other) = default;
-
 	CCountryTag m_Country;
 	CCountryTag m_Requester;
 	int m_Province = -1;

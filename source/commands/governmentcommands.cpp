@@ -106,18 +106,13 @@ CFixedPoint GetExcessStrengthManpower(const CSubUnit& subUnit, const CFixedPoint
 // ---------------------------------------------------------------------------------------
 // Ministers
 
-CChangeMinisterCommand::CChangeMinisterCommand() : CCommand(GetTypeId(), false, 0, 0)
+CChangeMinisterCommand::CChangeMinisterCommand() : TCommand()
 {
 }
 
 CChangeMinisterCommand::CChangeMinisterCommand(const CCountryTag& country, CMinister* minister, CGovernmentPosition* position)
-	: CCommand(GetTypeId(), false, 0, 0), m_Country(country), m_pMinister(minister), m_pPosition(position)
+	: TCommand(), m_Country(country), m_pMinister(minister), m_pPosition(position)
 {
-}
-
-int CChangeMinisterCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("change_minister");
 }
 
 void CChangeMinisterCommand::Write(CWriter& writer) const
@@ -178,27 +173,16 @@ void CChangeMinisterCommand::Execute()
 	Post("MINISTER_APPOINTED", values, m_Country);
 }
 
-CCommand* CChangeMinisterCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChangeMinisterCommand(*this);
-}
-
 // ---------------------------------------------------------------------------------------
 // Laws
 
-CChangeLawCommand::CChangeLawCommand() : CCommand(GetTypeId(), false, 0, 0)
+CChangeLawCommand::CChangeLawCommand() : TCommand()
 {
 }
 
 CChangeLawCommand::CChangeLawCommand(const CCountryTag& country, CLaw* law, CLawGroup* group)
-	: CCommand(GetTypeId(), false, 0, 0), m_Country(country), m_pLaw(law), m_pGroup(group)
+	: TCommand(), m_Country(country), m_pLaw(law), m_pGroup(group)
 {
-}
-
-int CChangeLawCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("change_law");
 }
 
 void CChangeLawCommand::Write(CWriter& writer) const
@@ -280,27 +264,16 @@ void CChangeLawCommand::Execute()
 	CutToMaximums(*country, 1000, true);
 }
 
-CCommand* CChangeLawCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChangeLawCommand(*this);
-}
-
 // ---------------------------------------------------------------------------------------
 // Mobilisation
 
-CToggleMobilizationCommand::CToggleMobilizationCommand() : CCommand(GetTypeId(), false, 0, 0)
+CToggleMobilizationCommand::CToggleMobilizationCommand() : TCommand()
 {
 }
 
 CToggleMobilizationCommand::CToggleMobilizationCommand(const CCountryTag& country, bool mobilize)
-	: CCommand(GetTypeId(), false, 0, 0), m_Country(country), m_Mobilize(mobilize)
+	: TCommand(), m_Country(country), m_Mobilize(mobilize)
 {
-}
-
-int CToggleMobilizationCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("mobilize");
 }
 
 void CToggleMobilizationCommand::Write(CWriter& writer) const
@@ -357,30 +330,19 @@ void CToggleMobilizationCommand::Execute()
 	}
 }
 
-CCommand* CToggleMobilizationCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CToggleMobilizationCommand(*this);
-}
-
 // ---------------------------------------------------------------------------------------
 // Occupation policies
 
 CChangeOccupationPolicyCommand::CChangeOccupationPolicyCommand()
-	: CCommand(GetTypeId(), false, 0, 0), m_pPolicy(&CNullOccupationPolicy::GetInstance())
+	: TCommand(), m_pPolicy(&CNullOccupationPolicy::GetInstance())
 {
 }
 
 CChangeOccupationPolicyCommand::CChangeOccupationPolicyCommand(const CCountryTag& occupier, const CCountryTag& occupied,
                                                                const COccupationPolicy* policy)
-	: CCommand(GetTypeId(), false, 0, 0), m_Occupier(occupier), m_Occupied(occupied),
+	: TCommand(), m_Occupier(occupier), m_Occupied(occupied),
 	  m_pPolicy(policy != nullptr ? policy : &CNullOccupationPolicy::GetInstance())
 {
-}
-
-int CChangeOccupationPolicyCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("change_occupation_policy");
 }
 
 void CChangeOccupationPolicyCommand::Write(CWriter& writer) const
@@ -425,12 +387,6 @@ void CChangeOccupationPolicyCommand::Execute()
 		if (CProvince* province = state->GetProvince(id); province != nullptr && province->GetOwner() == m_Occupied)
 			province->RecalculateModifiers();
 	occupier->UpdateSubUnitValues();
-}
-
-CCommand* CChangeOccupationPolicyCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChangeOccupationPolicyCommand(*this);
 }
 
 void RegisterGovernmentCommandPrototypes()

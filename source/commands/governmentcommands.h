@@ -35,12 +35,11 @@ class CMinister;
 class COccupationPolicy;
 class CSubUnit;
 
-class CChangeMinisterCommand : public CCommand
+class CChangeMinisterCommand : public TCommand<CChangeMinisterCommand, "change_minister">
 {
 public:
 	CChangeMinisterCommand();
 	CChangeMinisterCommand(const CCountryTag& country, CMinister* minister, CGovernmentPosition* position);
-	static int GetTypeId();
 
 	// The base fields, then "id" (the minister's identity block), "position" (its index)
 	// and "country".
@@ -50,28 +49,23 @@ public:
 	// sender plays the country.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CCountryTag& GetActingCountry() const { return m_Country; }
 	const CMinister* GetMinister() const { return m_pMinister; }
 	const CGovernmentPosition* GetPosition() const { return m_pPosition; }
 
 private:
-	CChangeMinisterCommand(const CChangeMinisterCommand& other) = default;
-
 	CCountryTag m_Country;
 	CMinister* m_pMinister = nullptr;
 	CGovernmentPosition* m_pPosition = nullptr;
 };
 
-class CChangeLawCommand : public CCommand
+class CChangeLawCommand : public TCommand<CChangeLawCommand, "change_law">
 {
 public:
 	CChangeLawCommand();
 	CChangeLawCommand(const CCountryTag& country, CLaw* law, CLawGroup* group);
-	static int GetTypeId();
 
 	// The base fields, then "law" (its index), "position" (the group's index), "country".
 	void Write(CWriter& writer) const override;
@@ -80,26 +74,21 @@ public:
 	// the law's "allow" condition holds for the country (refused with an error line).
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CCountryTag& GetActingCountry() const { return m_Country; }
 
 private:
-	CChangeLawCommand(const CChangeLawCommand& other) = default;
-
 	CCountryTag m_Country;
 	CLaw* m_pLaw = nullptr;
 	CLawGroup* m_pGroup = nullptr;
 };
 
-class CToggleMobilizationCommand : public CCommand
+class CToggleMobilizationCommand : public TCommand<CToggleMobilizationCommand, "mobilize">
 {
 public:
 	CToggleMobilizationCommand();
 	CToggleMobilizationCommand(const CCountryTag& country, bool mobilize);
-	static int GetTypeId();
 
 	// The base fields, then "country" and "which" (yes: mobilise).
 	void Write(CWriter& writer) const override;
@@ -107,27 +96,22 @@ public:
 	// The country is at peace and not yet in the state asked for, and the sender plays it.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CCountryTag& GetActingCountry() const { return m_Country; }
 	bool IsMobilizing() const { return m_Mobilize; }
 
 private:
-	CToggleMobilizationCommand(const CToggleMobilizationCommand& other) = default;
-
 	CCountryTag m_Country;
 	bool m_Mobilize = false;
 };
 
-class CChangeOccupationPolicyCommand : public CCommand
+class CChangeOccupationPolicyCommand : public TCommand<CChangeOccupationPolicyCommand, "change_occupation_policy">
 {
 public:
 	// The empty tags and the null policy.
 	CChangeOccupationPolicyCommand();
 	CChangeOccupationPolicyCommand(const CCountryTag& occupier, const CCountryTag& occupied, const COccupationPolicy* policy);
-	static int GetTypeId();
 
 	// The base fields, then "which" (the occupier), "target" (the occupied country) and
 	// "occupation_policy" (the policy's key).
@@ -136,16 +120,12 @@ public:
 	// Any policy is taken (the null one too); only the sender is checked.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CCountryTag& GetActingCountry() const { return m_Occupier; }
 	const COccupationPolicy* GetPolicy() const { return m_pPolicy; }
 
 private:
-	CChangeOccupationPolicyCommand(const CChangeOccupationPolicyCommand& other) = default;
-
 	CCountryTag m_Occupier;
 	CCountryTag m_Occupied;
 	const COccupationPolicy* m_pPolicy;

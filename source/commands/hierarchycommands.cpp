@@ -111,18 +111,13 @@ bool IsFreeNewObjectId(const CID& id)
 
 // Attach --------------------------------------------------------------------------------------------
 
-CAttachUnitCommand::CAttachUnitCommand() : CUnitCommand(GetTypeId(), nullptr)
+CAttachUnitCommand::CAttachUnitCommand() : TCommand(nullptr)
 {
 }
 
 CAttachUnitCommand::CAttachUnitCommand(const CUnit* unit, const CUnit* parent)
-	: CUnitCommand(GetTypeId(), unit), m_Parent(parent)
+	: TCommand(unit), m_Parent(parent)
 {
-}
-
-int CAttachUnitCommand::GetTypeId()
-{
-	return KW_attach_unit;
 }
 
 void CAttachUnitCommand::WriteFields(CWriter& writer) const
@@ -164,25 +159,14 @@ void CAttachUnitCommand::Execute()
 		PostLocalOwnerNotice(*unit, "ATTACHEDUNIT", {{"UNIT", unit->GetName()}, {"PARENT", parent->GetName()}});
 }
 
-CCommand* CAttachUnitCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CAttachUnitCommand(*this);
-}
-
 // Detach --------------------------------------------------------------------------------------------
 
-CDetachUnitCommand::CDetachUnitCommand() : CUnitCommand(GetTypeId(), nullptr)
+CDetachUnitCommand::CDetachUnitCommand() : TCommand(nullptr)
 {
 }
 
-CDetachUnitCommand::CDetachUnitCommand(const CUnit* unit) : CUnitCommand(GetTypeId(), unit)
+CDetachUnitCommand::CDetachUnitCommand(const CUnit* unit) : TCommand(unit)
 {
-}
-
-int CDetachUnitCommand::GetTypeId()
-{
-	return KW_detach_unit;
 }
 
 void CDetachUnitCommand::Execute()
@@ -198,26 +182,15 @@ void CDetachUnitCommand::Execute()
 		PostLocalOwnerNotice(*unit, "DETACHEDUNIT", {{"UNIT", unit->GetName()}});
 }
 
-CCommand* CDetachUnitCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CDetachUnitCommand(*this);
-}
-
 // Create higher ---------------------------------------------------------------------------------------
 
-CCreateHigherCommand::CCreateHigherCommand() : CUnitCommand(GetTypeId(), nullptr)
+CCreateHigherCommand::CCreateHigherCommand() : TCommand(nullptr)
 {
 }
 
 CCreateHigherCommand::CCreateHigherCommand(const CUnit* unit)
-	: CUnitCommand(GetTypeId(), unit), m_Reserved(MakeNewIdRange(2))
+	: TCommand(unit), m_Reserved(MakeNewIdRange(2))
 {
-}
-
-int CCreateHigherCommand::GetTypeId()
-{
-	return KW_create_higher;
 }
 
 void CCreateHigherCommand::WriteFields(CWriter& writer) const
@@ -300,28 +273,17 @@ void CCreateHigherCommand::Execute()
 	QueueHierarchyChanges({headquarters, unit});
 }
 
-CCommand* CCreateHigherCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CCreateHigherCommand(*this);
-}
-
 // Create new headquarters --------------------------------------------------------------------------
 
-CCreateNewHQCommand::CCreateNewHQCommand() : CCommand(GetTypeId(), false, 0, 0), m_Owner("---", 0)
+CCreateNewHQCommand::CCreateNewHQCommand() : TCommand(), m_Owner("---", 0)
 {
 }
 
 CCreateNewHQCommand::CCreateNewHQCommand(const CString& ownerTag, int ownerIndex, int location, int level, int idType,
                                          int idNumber)
-	: CCommand(GetTypeId(), false, 0, 0), m_Owner(ownerTag.GetCharPtr(), ownerIndex), m_Location(location),
+	: TCommand(), m_Owner(ownerTag.GetCharPtr(), ownerIndex), m_Location(location),
 	  m_Level(level), m_Id(idType, idNumber)
 {
-}
-
-int CCreateNewHQCommand::GetTypeId()
-{
-	return KW_create_new_hq;
 }
 
 void CCreateNewHQCommand::Write(CWriter& writer) const
@@ -399,12 +361,6 @@ void CCreateNewHQCommand::Execute()
 		    theatre != nullptr && theatre->GetCountry() == m_Owner)
 			theatre->SetUnitId(headquarters->GetId());
 	RaiseAIUnitCreated(*headquarters);
-}
-
-CCommand* CCreateNewHQCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CCreateNewHQCommand(*this);
 }
 
 // Command level --------------------------------------------------------------------------------------

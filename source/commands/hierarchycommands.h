@@ -23,63 +23,50 @@ class CSubUnitDefinition;
 
 // "attach_unit": the unit goes below the parent ("parent"), when both belong to one
 // country and the parent's level is smaller.
-class CAttachUnitCommand : public CUnitCommand
+class CAttachUnitCommand : public TCommand<CAttachUnitCommand, "attach_unit", CUnitCommand>
 {
 public:
 	CAttachUnitCommand();
 	CAttachUnitCommand(const CUnit* unit, const CUnit* parent);
-	static int GetTypeId();
 	void ReadToken(CReader& reader, int key) override;
 	// Both units exist, the parent's level is smaller, and the sender acts for the unit.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 	const CUnitReference& GetParentReference() const { return m_Parent; }
 
 protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CAttachUnitCommand(const CAttachUnitCommand& other) = default;
 	CUnitReference m_Parent;
 };
 
 // "detach_unit": the unit leaves its parent and stands at the top of its own chain.
-class CDetachUnitCommand : public CUnitCommand
+class CDetachUnitCommand : public TCommand<CDetachUnitCommand, "detach_unit", CUnitCommand>
 {
 public:
 	CDetachUnitCommand();
 	explicit CDetachUnitCommand(const CUnit* unit);
-	static int GetTypeId();
 	bool IsValid() const override { return IsUnitValid(); }
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
-
-private:
-	CDetachUnitCommand(const CDetachUnitCommand& other) = default;
 };
 
 // "create_higher": a new headquarters one level above the unit takes it under its
 // command, with a headquarters regiment at a twentieth of its strength that costs a
 // twentieth of its manpower. The id reserved for it ("parent") and the next one (the
 // regiment's) come from the posting machine.
-class CCreateHigherCommand : public CUnitCommand
+class CCreateHigherCommand : public TCommand<CCreateHigherCommand, "create_higher", CUnitCommand>
 {
 public:
 	CCreateHigherCommand();
 	// Reserves three run-time ids of this machine.
 	explicit CCreateHigherCommand(const CUnit* unit);
-	static int GetTypeId();
 	void ReadToken(CReader& reader, int key) override;
 	// The unit exists and is below a theatre command (level above 0), the sender acts
 	// for its owner, the owner can pay the headquarters regiment, and neither reserved
 	// id is taken.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 	// The reserved id; after execution its number is the regiment's.
 	const CID& GetReservedId() const { return m_Reserved; }
 
@@ -87,18 +74,16 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CCreateHigherCommand(const CCreateHigherCommand& other) = default;
 	CID m_Reserved;
 };
 
 // "create_new_hq": a new headquarters of the level at the location for the owner, with
 // a headquarters regiment at a fifth of its strength; no manpower is spent.
-class CCreateNewHQCommand : public CCommand
+class CCreateNewHQCommand : public TCommand<CCreateNewHQCommand, "create_new_hq">
 {
 public:
 	CCreateNewHQCommand();
 	CCreateNewHQCommand(const CString& ownerTag, int ownerIndex, int location, int level, int idType, int idNumber);
-	static int GetTypeId();
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	bool IsKept() const override { return false; }
@@ -106,8 +91,6 @@ public:
 	// of the game, the level one of an army (0..4), and neither id is taken.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	CCountryTag GetActingCountry() const { return m_Owner; }
 	int GetLocation() const { return m_Location; }
@@ -115,7 +98,6 @@ public:
 	const CID& GetHQId() const { return m_Id; }
 
 private:
-	CCreateNewHQCommand(const CCreateNewHQCommand& other) = default;
 	CCountryTag m_Owner;
 	int m_Location = 0;
 	int m_Level = 0;

@@ -80,19 +80,19 @@ CLeader* CLeaderReference::Get() const
 // Create ----------------------------------------------------------------------------------------------
 
 CCreateLeaderCommand::CCreateLeaderCommand()
-	: CCommand(GetTypeId(), false, 0, 0), m_pTemplate(std::make_unique<CLeader>())
+	: TCommand(), m_pTemplate(std::make_unique<CLeader>())
 {
 }
 
 CCreateLeaderCommand::CCreateLeaderCommand(const CCountryTag& country, int type)
-	: CCommand(GetTypeId(), false, 0, 0), m_Country(country), m_pTemplate(std::make_unique<CLeader>())
+	: TCommand(), m_Country(country), m_pTemplate(std::make_unique<CLeader>())
 {
 	m_pTemplate->SetType(type);
 	m_pTemplate->SetRank(1);
 }
 
 CCreateLeaderCommand::CCreateLeaderCommand(const CCreateLeaderCommand& other)
-	: CCommand(other), m_Country(other.m_Country), m_pTemplate(std::make_unique<CLeader>())
+	: TCommand(other), m_Country(other.m_Country), m_pTemplate(std::make_unique<CLeader>())
 {
 	const CLeader& from = *other.m_pTemplate;
 	m_pTemplate->SetName(from.GetName());
@@ -107,11 +107,6 @@ CCreateLeaderCommand::CCreateLeaderCommand(const CCreateLeaderCommand& other)
 }
 
 CCreateLeaderCommand::~CCreateLeaderCommand() = default;
-
-int CCreateLeaderCommand::GetTypeId()
-{
-	return LeaderKeyword("create_leader");
-}
 
 int CCreateLeaderCommand::GetLeaderType() const
 {
@@ -169,26 +164,15 @@ void CCreateLeaderCommand::Execute()
 	country->Recalculate();
 }
 
-CCommand* CCreateLeaderCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CCreateLeaderCommand(*this);
-}
-
 // Assign ----------------------------------------------------------------------------------------------
 
-CAssignLeaderCommand::CAssignLeaderCommand() : CUnitCommand(GetTypeId(), nullptr)
+CAssignLeaderCommand::CAssignLeaderCommand() : TCommand(nullptr)
 {
 }
 
 CAssignLeaderCommand::CAssignLeaderCommand(const CUnit* unit, const CLeader* leader, bool onlyIfFree)
-	: CUnitCommand(GetTypeId(), unit), m_Leader(leader), m_OnlyIfFree(onlyIfFree)
+	: TCommand(unit), m_Leader(leader), m_OnlyIfFree(onlyIfFree)
 {
-}
-
-int CAssignLeaderCommand::GetTypeId()
-{
-	return LeaderKeyword("assign_leader");
 }
 
 void CAssignLeaderCommand::WriteFields(CWriter& writer) const
@@ -239,26 +223,15 @@ void CAssignLeaderCommand::Execute()
 	unit->SetLeader(leader);
 }
 
-CCommand* CAssignLeaderCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CAssignLeaderCommand(*this);
-}
-
 // Promote ---------------------------------------------------------------------------------------------
 
-CPromoteLeaderCommand::CPromoteLeaderCommand() : CCommand(GetTypeId(), false, 0, 0)
+CPromoteLeaderCommand::CPromoteLeaderCommand() : TCommand()
 {
 }
 
 CPromoteLeaderCommand::CPromoteLeaderCommand(const CLeader* leader, bool upper)
-	: CCommand(GetTypeId(), false, 0, 0), m_Leader(leader), m_Upper(upper)
+	: TCommand(), m_Leader(leader), m_Upper(upper)
 {
-}
-
-int CPromoteLeaderCommand::GetTypeId()
-{
-	return LeaderKeyword("promote_leader");
 }
 
 void CPromoteLeaderCommand::Write(CWriter& writer) const
@@ -313,26 +286,15 @@ void CPromoteLeaderCommand::Execute()
 		}
 }
 
-CCommand* CPromoteLeaderCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CPromoteLeaderCommand(*this);
-}
-
 // Automatic assignment ----------------------------------------------------------------------------
 
-CToggleAutoAssignLeadersCommand::CToggleAutoAssignLeadersCommand() : CCommand(GetTypeId(), false, 0, 0)
+CToggleAutoAssignLeadersCommand::CToggleAutoAssignLeadersCommand() : TCommand()
 {
 }
 
 CToggleAutoAssignLeadersCommand::CToggleAutoAssignLeadersCommand(const CCountryTag& country)
-	: CCommand(GetTypeId(), false, 0, 0), m_Country(country)
+	: TCommand(), m_Country(country)
 {
-}
-
-int CToggleAutoAssignLeadersCommand::GetTypeId()
-{
-	return LeaderKeyword("auto_assign_leaders");
 }
 
 void CToggleAutoAssignLeadersCommand::Write(CWriter& writer) const
@@ -358,12 +320,6 @@ void CToggleAutoAssignLeadersCommand::Execute()
 {
 	if (CCountry* country = CountryOfTag(m_Country))
 		country->SetAutoAssigningLeaders(!country->IsAutoAssigningLeaders());
-}
-
-CCommand* CToggleAutoAssignLeadersCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CToggleAutoAssignLeadersCommand(*this);
 }
 
 void RegisterLeaderCommandPrototypes()

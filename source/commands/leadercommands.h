@@ -46,7 +46,7 @@ private:
 
 // "create_leader": the country gets a new leader of the template's type and rank, with
 // skill 1 of at most 5, loyalty 1.000 and the name "Mr Generic".
-class CCreateLeaderCommand : public CCommand
+class CCreateLeaderCommand : public TCommand<CCreateLeaderCommand, "create_leader">
 {
 public:
 	CCreateLeaderCommand();
@@ -54,7 +54,6 @@ public:
 	CCreateLeaderCommand(const CCountryTag& country, int type);
 	CCreateLeaderCommand(const CCreateLeaderCommand& other);
 	~CCreateLeaderCommand() override;
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -63,8 +62,6 @@ public:
 	// land, sea or air.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	// The tag's letters.
 	CString GetCountry() const { return CString(m_Country.GetTag()); }
@@ -80,19 +77,16 @@ private:
 // "assign_leader": the leader ("leader") takes command of the unit; without a leader
 // that exists, the unit's leader is removed. With "value" (only if free) a leader who
 // commands another unit is refused.
-class CAssignLeaderCommand : public CUnitCommand
+class CAssignLeaderCommand : public TCommand<CAssignLeaderCommand, "assign_leader", CUnitCommand>
 {
 public:
 	CAssignLeaderCommand();
 	CAssignLeaderCommand(const CUnit* unit, const CLeader* leader, bool onlyIfFree);
-	static int GetTypeId();
 	void ReadToken(CReader& reader, int key) override;
 	// The unit exists and the sender acts for its owner; a real leader must be of the
 	// unit's country and able to lead it.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 	const CLeaderReference& GetLeaderReference() const { return m_Leader; }
 	bool IsOnlyIfFree() const { return m_OnlyIfFree; }
 
@@ -100,54 +94,45 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CAssignLeaderCommand(const CAssignLeaderCommand& other) = default;
 	CLeaderReference m_Leader;
 	bool m_OnlyIfFree = true;
 };
 
 // "promote_leader": the leader's rank goes one step, up towards 1 with "upper", else
 // down towards 4. A land leader whose rank changes leaves his command.
-class CPromoteLeaderCommand : public CCommand
+class CPromoteLeaderCommand : public TCommand<CPromoteLeaderCommand, "promote_leader">
 {
 public:
 	CPromoteLeaderCommand();
 	CPromoteLeaderCommand(const CLeader* leader, bool upper);
-	static int GetTypeId();
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	bool IsKept() const override { return false; }
 	// A real leader, a new rank within 1..4, and a sender that acts for his country.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 	CCountryTag GetActingCountry() const;
 	bool IsUpper() const { return m_Upper; }
 
 private:
-	CPromoteLeaderCommand(const CPromoteLeaderCommand& other) = default;
 	CLeaderReference m_Leader;
 	bool m_Upper = false;
 };
 
 // "auto_assign_leaders": the country's automatic leader assignment is switched.
-class CToggleAutoAssignLeadersCommand : public CCommand
+class CToggleAutoAssignLeadersCommand : public TCommand<CToggleAutoAssignLeadersCommand, "auto_assign_leaders">
 {
 public:
 	CToggleAutoAssignLeadersCommand();
 	explicit CToggleAutoAssignLeadersCommand(const CCountryTag& country);
-	static int GetTypeId();
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	bool IsKept() const override { return false; }
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 	CCountryTag GetActingCountry() const { return m_Country; }
 
 private:
-	CToggleAutoAssignLeadersCommand(const CToggleAutoAssignLeadersCommand& other) = default;
 	CCountryTag m_Country;
 };
 

@@ -8,18 +8,13 @@
 #include "files/reader.h"
 #include "files/writer.h"
 
-CCancelMissionCommand::CCancelMissionCommand() : CCommand(GetTypeId(), false, 0, 0)
+CCancelMissionCommand::CCancelMissionCommand() : TCommand()
 {
 }
 
 CCancelMissionCommand::CCancelMissionCommand(const CCountryTag& country)
-	: CCommand(GetTypeId(), false, 0, 0), m_Country(country)
+	: TCommand(), m_Country(country)
 {
-}
-
-int CCancelMissionCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("cancel_mission_command");
 }
 
 void CCancelMissionCommand::Write(CWriter& writer) const
@@ -63,12 +58,6 @@ void CCancelMissionCommand::Execute()
 		messages.PostMessage(CMessage(messages.GetMessageType(CString("MISSIONCANCELUS")), values, m_Country, 0, CCountryTag()));
 	}
 	country->CancelMission();
-}
-
-CCommand* CCancelMissionCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CCancelMissionCommand(*this);
 }
 
 void RegisterMissionCommandPrototypes()

@@ -10,14 +10,12 @@
 #include "country/countrytag.h"
 #include "net/command.h"
 
-class CCancelMissionCommand : public CCommand
+class CCancelMissionCommand : public TCommand<CCancelMissionCommand, "cancel_mission_command">
 {
 public:
 	// The empty tag: the prototype the factory clones.
 	CCancelMissionCommand();
 	explicit CCancelMissionCommand(const CCountryTag& country);
-
-	static int GetTypeId();
 
 	// The base fields, then "country" (the tag's letters).
 	void Write(CWriter& writer) const override;
@@ -27,15 +25,11 @@ public:
 	// or the command was made here).
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CCountryTag& GetCountry() const { return m_Country; }
 
 private:
-	CCancelMissionCommand(const CCancelMissionCommand& other) = default;
-
 	CCountryTag m_Country;
 };
 

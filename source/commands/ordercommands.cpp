@@ -59,22 +59,17 @@ CCountryTag ReadCountry(CReader& reader)
 // Orders ------------------------------------------------------------------------------------------
 
 CSetOrderCommand::CSetOrderCommand()
-	: CUnitCommand(GetTypeId(), nullptr), m_OrderType(KW_none), m_UnitStart(GetGameDate()), m_UnitEnd(m_UnitStart),
+	: TCommand(nullptr), m_OrderType(KW_none), m_UnitStart(GetGameDate()), m_UnitEnd(m_UnitStart),
 	  m_OrderStart(m_UnitStart), m_OrderEnd(m_UnitStart)
 {
 }
 
 CSetOrderCommand::CSetOrderCommand(const CUnit* unit, int orderType, int province, const CKyvDate& unitStart,
                                    const CKyvDate& unitEnd, const CID& target)
-	: CUnitCommand(GetTypeId(), unit), m_OrderType(orderType), m_Province(province), m_UnitStart(unitStart),
+	: TCommand(unit), m_OrderType(orderType), m_Province(province), m_UnitStart(unitStart),
 	  m_UnitEnd(unitEnd), m_OrderStart(GetGameDate()), m_OrderEnd(m_OrderStart), m_Target(target), m_Stance(1), m_Time(2),
 	  m_Stop(CFixedPoint::FromRaw(-1000))
 {
-}
-
-int CSetOrderCommand::GetTypeId()
-{
-	return KW_set_order;
 }
 
 void CSetOrderCommand::WriteFields(CWriter& writer) const
@@ -170,26 +165,15 @@ void CSetOrderCommand::Execute()
 	unit->SetOrder(order);
 }
 
-CCommand* CSetOrderCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetOrderCommand(*this);
-}
-
 // AI parameters -----------------------------------------------------------------------------------
 
-CSetAIParamCommand::CSetAIParamCommand() : CUnitCommand(GetTypeId(), nullptr)
+CSetAIParamCommand::CSetAIParamCommand() : TCommand(nullptr)
 {
 }
 
 CSetAIParamCommand::CSetAIParamCommand(const CUnit* unit, int target, int stagingProvince)
-	: CUnitCommand(GetTypeId(), unit), m_Target(target), m_StagingProvince(stagingProvince)
+	: TCommand(unit), m_Target(target), m_StagingProvince(stagingProvince)
 {
-}
-
-int CSetAIParamCommand::GetTypeId()
-{
-	return Keyword("set_ai_param_command");
 }
 
 void CSetAIParamCommand::WriteFields(CWriter& writer) const
@@ -216,12 +200,6 @@ void CSetAIParamCommand::Execute()
 		army->SetTarget(m_Target);
 		army->SetStagingProvince(m_StagingProvince);
 	}
-}
-
-CCommand* CSetAIParamCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetAIParamCommand(*this);
 }
 
 // Expeditionary forces ----------------------------------------------------------------------------
@@ -257,18 +235,13 @@ void SendUnit(CUnit& unit, const CCountryTag& receiver)
 }
 }  // namespace
 
-CSendExpeditionCommand::CSendExpeditionCommand() : CUnitCommand(GetTypeId(), nullptr)
+CSendExpeditionCommand::CSendExpeditionCommand() : TCommand(nullptr)
 {
 }
 
 CSendExpeditionCommand::CSendExpeditionCommand(const CUnit* unit, const CCountryTag& target)
-	: CUnitCommand(GetTypeId(), unit), m_Target(target)
+	: TCommand(unit), m_Target(target)
 {
-}
-
-int CSendExpeditionCommand::GetTypeId()
-{
-	return Keyword("send_expedition_command");
 }
 
 void CSendExpeditionCommand::WriteFields(CWriter& writer) const
@@ -295,12 +268,6 @@ void CSendExpeditionCommand::Execute()
 	if (unit == nullptr || m_Target.IsNull() || m_Target.GetCountry() == nullptr)
 		return;
 	SendUnit(*unit, m_Target);
-}
-
-CCommand* CSendExpeditionCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSendExpeditionCommand(*this);
 }
 
 void RegisterOrderCommandPrototypes()

@@ -24,22 +24,19 @@
 // fleet or an air group needs a base. The stop value is the command's when above 0,
 // else the organisation limit of the stance (0 aggressive, 1 defensive, 2 passive); any
 // other stance leaves the order's own.
-class CSetOrderCommand : public CUnitCommand
+class CSetOrderCommand : public TCommand<CSetOrderCommand, "set_order", CUnitCommand>
 {
 public:
 	CSetOrderCommand();
 	// The order runs from now; stance 1, time 2, stop -1.000 (the stance's limit).
 	CSetOrderCommand(const CUnit* unit, int orderType, int province, const CKyvDate& unitStart,
 	                 const CKyvDate& unitEnd, const CID& target);
-	static int GetTypeId();
 
 	void ReadToken(CReader& reader, int key) override;
 	// The unit exists and its sender may act for it, the order type is one, the province
 	// is one of the map's (0 never is), and a fleet or air group has a base.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	void SetStance(int stance) { m_Stance = stance; }
 	void SetOrderStart(const CKyvDate& date) { m_OrderStart = date; }
@@ -60,8 +57,6 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CSetOrderCommand(const CSetOrderCommand& other) = default;
-
 	int m_OrderType;
 	int m_Province = 0;
 	CKyvDate m_UnitStart;
@@ -77,25 +72,20 @@ private:
 
 // "set_ai_param_command": an army's target and staging province for the computer player;
 // other units are left alone.
-class CSetAIParamCommand : public CUnitCommand
+class CSetAIParamCommand : public TCommand<CSetAIParamCommand, "set_ai_param_command", CUnitCommand>
 {
 public:
 	CSetAIParamCommand();
 	CSetAIParamCommand(const CUnit* unit, int target, int stagingProvince);
-	static int GetTypeId();
 
 	void ReadToken(CReader& reader, int key) override;
 	bool IsValid() const override { return IsUnitValid(); }
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CSetAIParamCommand(const CSetAIParamCommand& other) = default;
-
 	int m_Target = 0;
 	int m_StagingProvince = 0;
 };
@@ -103,20 +93,17 @@ private:
 // "send_expedition_command": the unit, with everything attached below it, goes to the
 // target country. A unit lent by the target goes home; any other is lent, its current
 // owner kept as the country it returns to at the game's end date.
-class CSendExpeditionCommand : public CUnitCommand
+class CSendExpeditionCommand : public TCommand<CSendExpeditionCommand, "send_expedition_command", CUnitCommand>
 {
 public:
 	CSendExpeditionCommand();
 	CSendExpeditionCommand(const CUnit* unit, const CCountryTag& target);
-	static int GetTypeId();
 
 	void ReadToken(CReader& reader, int key) override;
 	// The unit exists and its sender may act for it, and the target is a country of the
 	// game.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CCountryTag& GetTarget() const { return m_Target; }
 
@@ -124,8 +111,6 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CSendExpeditionCommand(const CSendExpeditionCommand& other) = default;
-
 	CCountryTag m_Target;
 };
 

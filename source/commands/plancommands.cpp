@@ -108,18 +108,13 @@ CAIUnit* ReplanFromTop(const CUnit& unit)
 
 // Whole plan ------------------------------------------------------------------------------------
 
-CUnitPlanCommand::CUnitPlanCommand() : CUnitCommand(GetTypeId(), nullptr)
+CUnitPlanCommand::CUnitPlanCommand() : TCommand(nullptr)
 {
 }
 
 CUnitPlanCommand::CUnitPlanCommand(const CUnit* unit, const CUnitPlan& plan)
-	: CUnitCommand(GetTypeId(), unit), m_Plan(plan)
+	: TCommand(unit), m_Plan(plan)
 {
-}
-
-int CUnitPlanCommand::GetTypeId()
-{
-	return KW_unit_plan_command;
 }
 
 void CUnitPlanCommand::WriteFields(CWriter& writer) const
@@ -154,26 +149,15 @@ void CUnitPlanCommand::Execute()
 	unit->SetPlan(m_Plan);
 }
 
-CCommand* CUnitPlanCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CUnitPlanCommand(*this);
-}
-
 // Activation ------------------------------------------------------------------------------------
 
-CActivateUnitPlanCommand::CActivateUnitPlanCommand() : CUnitCommand(GetTypeId(), nullptr)
+CActivateUnitPlanCommand::CActivateUnitPlanCommand() : TCommand(nullptr)
 {
 }
 
 CActivateUnitPlanCommand::CActivateUnitPlanCommand(const CUnit* unit, bool active, bool allowHQReorg)
-	: CUnitCommand(GetTypeId(), unit), m_Active(active), m_AllowHQReorg(allowHQReorg)
+	: TCommand(unit), m_Active(active), m_AllowHQReorg(allowHQReorg)
 {
-}
-
-int CActivateUnitPlanCommand::GetTypeId()
-{
-	return KW_activate_unit_plan_command;
 }
 
 void CActivateUnitPlanCommand::WriteFields(CWriter& writer) const
@@ -202,29 +186,18 @@ void CActivateUnitPlanCommand::Execute()
 	plan.SetHQReorgAllowed(m_AllowHQReorg);
 }
 
-CCommand* CActivateUnitPlanCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CActivateUnitPlanCommand(*this);
-}
-
 // Attributes ------------------------------------------------------------------------------------
 
-CSetPlanAttributesCommand::CSetPlanAttributesCommand() : CUnitCommand(GetTypeId(), nullptr)
+CSetPlanAttributesCommand::CSetPlanAttributesCommand() : TCommand(nullptr)
 {
 }
 
 CSetPlanAttributesCommand::CSetPlanAttributesCommand(const CUnit* unit, bool active, int32_t stance, int32_t airStance,
                                                      int32_t navalStance, const CFixedPoint& ourPower,
                                                      const CFixedPoint& theirPower)
-	: CUnitCommand(GetTypeId(), unit), m_Active(active), m_Stance(stance), m_AirStance(airStance),
+	: TCommand(unit), m_Active(active), m_Stance(stance), m_AirStance(airStance),
 	  m_NavalStance(navalStance), m_OurPower(ourPower), m_TheirPower(theirPower)
 {
-}
-
-int CSetPlanAttributesCommand::GetTypeId()
-{
-	return KW_set_plan_attributes_command;
 }
 
 void CSetPlanAttributesCommand::WriteFields(CWriter& writer) const
@@ -277,26 +250,15 @@ void CSetPlanAttributesCommand::Execute()
 		plan.SetTheirPower(m_TheirPower);
 }
 
-CCommand* CSetPlanAttributesCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetPlanAttributesCommand(*this);
-}
-
 // Ops area and fallback line ----------------------------------------------------------------------
 
-CSetPlanOpsAreaCommand::CSetPlanOpsAreaCommand() : CUnitCommand(GetTypeId(), nullptr)
+CSetPlanOpsAreaCommand::CSetPlanOpsAreaCommand() : TCommand(nullptr)
 {
 }
 
 CSetPlanOpsAreaCommand::CSetPlanOpsAreaCommand(const CUnit* unit, const CList<int>& area, bool fallback)
-	: CUnitCommand(GetTypeId(), unit), m_Area(area), m_Fallback(fallback)
+	: TCommand(unit), m_Area(area), m_Fallback(fallback)
 {
-}
-
-int CSetPlanOpsAreaCommand::GetTypeId()
-{
-	return Keyword("set_plan_ops_area_command");
 }
 
 void CSetPlanOpsAreaCommand::WriteFields(CWriter& writer) const
@@ -332,26 +294,15 @@ void CSetPlanOpsAreaCommand::Execute()
 	RefreshPlanMarkers(*unit);
 }
 
-CCommand* CSetPlanOpsAreaCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetPlanOpsAreaCommand(*this);
-}
-
 // Axes ----------------------------------------------------------------------------------------------
 
-CSetPlanAxisCommand::CSetPlanAxisCommand() : CUnitCommand(GetTypeId(), nullptr)
+CSetPlanAxisCommand::CSetPlanAxisCommand() : TCommand(nullptr)
 {
 }
 
 CSetPlanAxisCommand::CSetPlanAxisCommand(const CUnit* unit, const CList<int>& path, const CList<int>& path2)
-	: CUnitCommand(GetTypeId(), unit), m_Path(path), m_Path2(path2)
+	: TCommand(unit), m_Path(path), m_Path2(path2)
 {
-}
-
-int CSetPlanAxisCommand::GetTypeId()
-{
-	return KW_set_plan_axis_command;
 }
 
 void CSetPlanAxisCommand::WriteFields(CWriter& writer) const
@@ -384,26 +335,15 @@ void CSetPlanAxisCommand::Execute()
 	ReplanFromTop(*unit);
 }
 
-CCommand* CSetPlanAxisCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetPlanAxisCommand(*this);
-}
-
 // Forces --------------------------------------------------------------------------------------------
 
-CSetPlanForcesCommand::CSetPlanForcesCommand() : CUnitCommand(GetTypeId(), nullptr)
+CSetPlanForcesCommand::CSetPlanForcesCommand() : TCommand(nullptr)
 {
 }
 
 CSetPlanForcesCommand::CSetPlanForcesCommand(const CUnit* unit, const std::vector<int32_t>& forces)
-	: CUnitCommand(GetTypeId(), unit), m_Forces(forces)
+	: TCommand(unit), m_Forces(forces)
 {
-}
-
-int CSetPlanForcesCommand::GetTypeId()
-{
-	return Keyword("set_plan_forces_command");
 }
 
 void CSetPlanForcesCommand::WriteFields(CWriter& writer) const
@@ -440,26 +380,15 @@ void CSetPlanForcesCommand::Execute()
 	UpdateForceNeeds(*unit);
 }
 
-CCommand* CSetPlanForcesCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetPlanForcesCommand(*this);
-}
-
 // Objectives ----------------------------------------------------------------------------------------
 
-CSetPlanObjectivesCommand::CSetPlanObjectivesCommand() : CUnitCommand(GetTypeId(), nullptr)
+CSetPlanObjectivesCommand::CSetPlanObjectivesCommand() : TCommand(nullptr)
 {
 }
 
 CSetPlanObjectivesCommand::CSetPlanObjectivesCommand(const CUnit* unit, const CList<CObjective>& objectives)
-	: CUnitCommand(GetTypeId(), unit), m_Objectives(objectives)
+	: TCommand(unit), m_Objectives(objectives)
 {
-}
-
-int CSetPlanObjectivesCommand::GetTypeId()
-{
-	return KW_set_plan_objectives_command;
 }
 
 void CSetPlanObjectivesCommand::WriteFields(CWriter& writer) const
@@ -490,24 +419,13 @@ void CSetPlanObjectivesCommand::Execute()
 	unit->GetPlan().SetObjectives(m_Objectives);
 }
 
-CCommand* CSetPlanObjectivesCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetPlanObjectivesCommand(*this);
-}
-
-CTogglePlanObjectiveCommand::CTogglePlanObjectiveCommand() : CUnitCommand(GetTypeId(), nullptr)
+CTogglePlanObjectiveCommand::CTogglePlanObjectiveCommand() : TCommand(nullptr)
 {
 }
 
 CTogglePlanObjectiveCommand::CTogglePlanObjectiveCommand(const CUnit* unit, int32_t province)
-	: CUnitCommand(GetTypeId(), unit), m_Province(province)
+	: TCommand(unit), m_Province(province)
 {
-}
-
-int CTogglePlanObjectiveCommand::GetTypeId()
-{
-	return Keyword("toggle_plan_objective_command");
 }
 
 void CTogglePlanObjectiveCommand::WriteFields(CWriter& writer) const
@@ -556,26 +474,15 @@ void CTogglePlanObjectiveCommand::Execute()
 		planner->RequestPlanRebuild(unit->GetCommandLevel() == CUnit::LEVEL_THEATRE && planner->GetTopUnit() != nullptr);
 }
 
-CCommand* CTogglePlanObjectiveCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CTogglePlanObjectiveCommand(*this);
-}
-
 // Transport state -----------------------------------------------------------------------------------
 
-CSetPlanTransportStateCommand::CSetPlanTransportStateCommand() : CUnitCommand(GetTypeId(), nullptr)
+CSetPlanTransportStateCommand::CSetPlanTransportStateCommand() : TCommand(nullptr)
 {
 }
 
 CSetPlanTransportStateCommand::CSetPlanTransportStateCommand(const CUnit* unit, int32_t embark, int32_t debark)
-	: CUnitCommand(GetTypeId(), unit), m_Embark(embark), m_Debark(debark)
+	: TCommand(unit), m_Embark(embark), m_Debark(debark)
 {
-}
-
-int CSetPlanTransportStateCommand::GetTypeId()
-{
-	return Keyword("set_plan_transport_state_command");
 }
 
 void CSetPlanTransportStateCommand::WriteFields(CWriter& writer) const
@@ -604,26 +511,15 @@ void CSetPlanTransportStateCommand::Execute()
 	plan.SetDebark(m_Debark);
 }
 
-CCommand* CSetPlanTransportStateCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetPlanTransportStateCommand(*this);
-}
-
 // Theatre update ------------------------------------------------------------------------------------
 
-CUpdateTheatreCommand::CUpdateTheatreCommand() : CCommand(GetTypeId(), false, 0, 0)
+CUpdateTheatreCommand::CUpdateTheatreCommand() : TCommand()
 {
 }
 
 CUpdateTheatreCommand::CUpdateTheatreCommand(const CID& theatre, const CList<int>& area)
-	: CCommand(GetTypeId(), false, 0, 0), m_Theatre(theatre), m_Area(area)
+	: TCommand(), m_Theatre(theatre), m_Area(area)
 {
-}
-
-int CUpdateTheatreCommand::GetTypeId()
-{
-	return KW_update_theatre_command;
 }
 
 void CUpdateTheatreCommand::Write(CWriter& writer) const
@@ -685,12 +581,6 @@ void CUpdateTheatreCommand::Execute()
 	}
 	if (CCountry* country = FindGameCountry(theatre->GetCountry()))
 		(void)country;  // MERGE-PENDING country->GetAIStrategy().UpdateTheatres(false);
-}
-
-CCommand* CUpdateTheatreCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CUpdateTheatreCommand(*this);
 }
 
 void RegisterPlanCommandPrototypes()

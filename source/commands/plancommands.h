@@ -39,20 +39,17 @@ class CTheatre;
 // inactive is emptied first), the land stance, the ops area, the objectives, both axes,
 // "min" and both powers. The unit keeps its own HQ reorganisation flag, air and naval
 // stances, fallback line and transport provinces.
-class CUnitPlanCommand : public CUnitCommand
+class CUnitPlanCommand : public TCommand<CUnitPlanCommand, "unit_plan_command", CUnitCommand>
 {
 public:
 	CUnitPlanCommand();
 	CUnitPlanCommand(const CUnit* unit, const CUnitPlan& plan);
-	static int GetTypeId();
 
 	void ReadToken(CReader& reader, int key) override;
 	// The unit exists and its sender may act for it; the plan's "min" is empty or has
 	// one entry per sub-unit type.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CUnitPlan& GetPlan() const { return m_Plan; }
 
@@ -60,25 +57,20 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CUnitPlanCommand(const CUnitPlanCommand& other) = default;
-
 	CUnitPlan m_Plan;
 };
 
 // "activate_unit_plan_command": the plan is switched on or off (off empties it), then the
 // HQ reorganisation flag is the command's.
-class CActivateUnitPlanCommand : public CUnitCommand
+class CActivateUnitPlanCommand : public TCommand<CActivateUnitPlanCommand, "activate_unit_plan_command", CUnitCommand>
 {
 public:
 	CActivateUnitPlanCommand();
 	CActivateUnitPlanCommand(const CUnit* unit, bool active, bool allowHQReorg);
-	static int GetTypeId();
 
 	void ReadToken(CReader& reader, int key) override;
 	bool IsValid() const override { return IsUnitValid(); }
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	bool IsActive() const { return m_Active; }
 	bool IsHQReorgAllowed() const { return m_AllowHQReorg; }
@@ -87,8 +79,6 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CActivateUnitPlanCommand(const CActivateUnitPlanCommand& other) = default;
-
 	bool m_Active = false;
 	bool m_AllowHQReorg = false;
 };
@@ -97,7 +87,7 @@ private:
 // then each stance and power is applied unless it carries its no-change mark: a land
 // stance of 5, an air or naval stance of 3, a negative power. A new land stance makes
 // the unit count its force needs again.
-class CSetPlanAttributesCommand : public CUnitCommand
+class CSetPlanAttributesCommand : public TCommand<CSetPlanAttributesCommand, "set_plan_attributes_command", CUnitCommand>
 {
 public:
 	static constexpr int32_t KEEP_LAND_STANCE = 5;
@@ -107,13 +97,10 @@ public:
 	CSetPlanAttributesCommand();
 	CSetPlanAttributesCommand(const CUnit* unit, bool active, int32_t stance, int32_t airStance, int32_t navalStance,
 	                          const CFixedPoint& ourPower, const CFixedPoint& theirPower);
-	static int GetTypeId();
 
 	void ReadToken(CReader& reader, int key) override;
 	bool IsValid() const override { return IsUnitValid(); }
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	bool IsActive() const { return m_Active; }
 	int32_t GetStance() const { return m_Stance; }
@@ -126,8 +113,6 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CSetPlanAttributesCommand(const CSetPlanAttributesCommand& other) = default;
-
 	bool m_Active = false;
 	int32_t m_Stance = KEEP_LAND_STANCE;
 	int32_t m_AirStance = KEEP_SEA_AIR_STANCE;
@@ -139,18 +124,15 @@ private:
 // "set_plan_ops_area_command": with "fallback_line" the provinces become the plan's
 // fallback line and nothing else happens; otherwise they become its ops area, the unit
 // counts its force needs again and the map's plan markers are redrawn.
-class CSetPlanOpsAreaCommand : public CUnitCommand
+class CSetPlanOpsAreaCommand : public TCommand<CSetPlanOpsAreaCommand, "set_plan_ops_area_command", CUnitCommand>
 {
 public:
 	CSetPlanOpsAreaCommand();
 	CSetPlanOpsAreaCommand(const CUnit* unit, const CList<int>& area, bool fallback);
-	static int GetTypeId();
 
 	void ReadToken(CReader& reader, int key) override;
 	bool IsValid() const override { return IsUnitValid(); }
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CList<int>& GetArea() const { return m_Area; }
 	bool IsFallback() const { return m_Fallback; }
@@ -159,26 +141,21 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CSetPlanOpsAreaCommand(const CSetPlanOpsAreaCommand& other) = default;
-
 	CList<int> m_Area;
 	bool m_Fallback = false;
 };
 
 // "set_plan_axis_command": the plan's two axes; the markers are redrawn and the unit's
 // planner, when no unit above it has one, plans again.
-class CSetPlanAxisCommand : public CUnitCommand
+class CSetPlanAxisCommand : public TCommand<CSetPlanAxisCommand, "set_plan_axis_command", CUnitCommand>
 {
 public:
 	CSetPlanAxisCommand();
 	CSetPlanAxisCommand(const CUnit* unit, const CList<int>& path, const CList<int>& path2);
-	static int GetTypeId();
 
 	void ReadToken(CReader& reader, int key) override;
 	bool IsValid() const override { return IsUnitValid(); }
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CList<int>& GetPath() const { return m_Path; }
 	const CList<int>& GetPath2() const { return m_Path2; }
@@ -187,8 +164,6 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CSetPlanAxisCommand(const CSetPlanAxisCommand& other) = default;
-
 	CList<int> m_Path;
 	CList<int> m_Path2;
 };
@@ -196,20 +171,17 @@ private:
 // "set_plan_forces_command": the plan's minimum count per sub-unit type, then the unit
 // counts its force needs again (which lets the plan work the counts out itself unless
 // the top of the chain of command is a theatre headquarters with an active plan).
-class CSetPlanForcesCommand : public CUnitCommand
+class CSetPlanForcesCommand : public TCommand<CSetPlanForcesCommand, "set_plan_forces_command", CUnitCommand>
 {
 public:
 	CSetPlanForcesCommand();
 	CSetPlanForcesCommand(const CUnit* unit, const std::vector<int32_t>& forces);
-	static int GetTypeId();
 
 	void ReadToken(CReader& reader, int key) override;
 	// The unit exists and its sender may act for it, and the counts hold exactly one
 	// entry per sub-unit type (later steps index them by type).
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const std::vector<int32_t>& GetForces() const { return m_Forces; }
 
@@ -217,25 +189,20 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CSetPlanForcesCommand(const CSetPlanForcesCommand& other) = default;
-
 	std::vector<int32_t> m_Forces;
 };
 
 // "set_plan_objectives_command": the plan's objectives become copies of the carried
 // ones, in order.
-class CSetPlanObjectivesCommand : public CUnitCommand
+class CSetPlanObjectivesCommand : public TCommand<CSetPlanObjectivesCommand, "set_plan_objectives_command", CUnitCommand>
 {
 public:
 	CSetPlanObjectivesCommand();
 	CSetPlanObjectivesCommand(const CUnit* unit, const CList<CObjective>& objectives);
-	static int GetTypeId();
 
 	void ReadToken(CReader& reader, int key) override;
 	bool IsValid() const override { return IsUnitValid(); }
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CList<CObjective>& GetObjectives() const { return m_Objectives; }
 
@@ -243,8 +210,6 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CSetPlanObjectivesCommand(const CSetPlanObjectivesCommand& other) = default;
-
 	CList<CObjective> m_Objectives;
 };
 
@@ -253,21 +218,18 @@ private:
 // The computer's planner above the unit (the host's alone) is asked to plan again, a
 // theatre's to take its ops area again first, and does so in its own next update: the
 // command changes only what every machine holds.
-class CTogglePlanObjectiveCommand : public CUnitCommand
+class CTogglePlanObjectiveCommand : public TCommand<CTogglePlanObjectiveCommand, "toggle_plan_objective_command", CUnitCommand>
 {
 public:
 	static constexpr int32_t TOGGLED_PRIORITY = 400;
 
 	CTogglePlanObjectiveCommand();
 	CTogglePlanObjectiveCommand(const CUnit* unit, int32_t province);
-	static int GetTypeId();
 
 	void ReadToken(CReader& reader, int key) override;
 	// The unit exists and its sender may act for it, and the province is one of the map's.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	int32_t GetProvince() const { return m_Province; }
 
@@ -275,25 +237,20 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CTogglePlanObjectiveCommand(const CTogglePlanObjectiveCommand& other) = default;
-
 	int32_t m_Province = 0;
 };
 
 // "set_plan_transport_state_command": where the plan's sea transport embarks and lands
 // (0: nowhere).
-class CSetPlanTransportStateCommand : public CUnitCommand
+class CSetPlanTransportStateCommand : public TCommand<CSetPlanTransportStateCommand, "set_plan_transport_state_command", CUnitCommand>
 {
 public:
 	CSetPlanTransportStateCommand();
 	CSetPlanTransportStateCommand(const CUnit* unit, int32_t embark, int32_t debark);
-	static int GetTypeId();
 
 	void ReadToken(CReader& reader, int key) override;
 	bool IsValid() const override { return IsUnitValid(); }
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	int32_t GetEmbark() const { return m_Embark; }
 	int32_t GetDebark() const { return m_Debark; }
@@ -302,8 +259,6 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CSetPlanTransportStateCommand(const CSetPlanTransportStateCommand& other) = default;
-
 	int32_t m_Embark = 0;
 	int32_t m_Debark = 0;
 };
@@ -311,12 +266,11 @@ private:
 // "update_theatre_command": each province of the area, in order, leaves the theatre it
 // belongs to and joins the named theatre; then the theatre's country brings its
 // theatres up to date.
-class CUpdateTheatreCommand : public CCommand
+class CUpdateTheatreCommand : public TCommand<CUpdateTheatreCommand, "update_theatre_command">
 {
 public:
 	CUpdateTheatreCommand();
 	CUpdateTheatreCommand(const CID& theatre, const CList<int>& area);
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -325,14 +279,11 @@ public:
 	// a theatre (no other kind of object), and the sender plays the theatre's country.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CID& GetTheatreId() const { return m_Theatre; }
 	const CList<int>& GetArea() const { return m_Area; }
 
 private:
-	CUpdateTheatreCommand(const CUpdateTheatreCommand& other) = default;
 	// The theatre of the id; null when the id names no theatre.
 	CTheatre* FindTheatre() const;
 

@@ -57,13 +57,8 @@ CString GetPlayerNameOfMachine(int machineId)
 // --- CAddPlayer ----------------------------------------------------------------------
 
 CAddPlayer::CAddPlayer(const CString& name, int machineId, bool add)
-	: CCommand(GetTypeId(), false, 0, 0), m_Name(name), m_MachineId(machineId), m_Add(add)
+	: TCommand(), m_Name(name), m_MachineId(machineId), m_Add(add)
 {
-}
-
-int CAddPlayer::GetTypeId()
-{
-	return Keyword("addplayer");
 }
 
 void CAddPlayer::Write(CWriter& writer) const
@@ -114,22 +109,11 @@ void CAddPlayer::Execute()
 	}
 }
 
-CCommand* CAddPlayer::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CAddPlayer(*this);
-}
-
 // --- CPlayerConnected ----------------------------------------------------------------
 
 CPlayerConnected::CPlayerConnected(const CString& name, int machineId, bool connected, const CID& lobby)
-	: CCommand(GetTypeId(), false, 0, 0), m_Name(name), m_MachineId(machineId), m_Connected(connected), m_Lobby(lobby)
+	: TCommand(), m_Name(name), m_MachineId(machineId), m_Connected(connected), m_Lobby(lobby)
 {
-}
-
-int CPlayerConnected::GetTypeId()
-{
-	return Keyword("playerconnected");
 }
 
 void CPlayerConnected::Write(CWriter& writer) const
@@ -172,21 +156,10 @@ void CPlayerConnected::Execute()
 		lobby->OnPlayerLeft(m_Name, m_MachineId);
 }
 
-CCommand* CPlayerConnected::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CPlayerConnected(*this);
-}
-
 // --- CStartAICommand -----------------------------------------------------------------
 
-CStartAICommand::CStartAICommand(const CCountryTag& country) : CCommand(GetTypeId(), false, 0, 0), m_Country(country)
+CStartAICommand::CStartAICommand(const CCountryTag& country) : TCommand(), m_Country(country)
 {
-}
-
-int CStartAICommand::GetTypeId()
-{
-	return Keyword("ai_will_do");
 }
 
 void CStartAICommand::Write(CWriter& writer) const
@@ -215,21 +188,10 @@ void CStartAICommand::Execute()
 		GetCurrentGameState()->AITakeOver(m_Country);
 }
 
-CCommand* CStartAICommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CStartAICommand(*this);
-}
-
 // --- CSetRandomSeed ------------------------------------------------------------------
 
-CSetRandomSeed::CSetRandomSeed(int seed, int draws) : CCommand(GetTypeId(), false, 0, 0), m_Seed(seed), m_Draws(draws)
+CSetRandomSeed::CSetRandomSeed(int seed, int draws) : TCommand(), m_Seed(seed), m_Draws(draws)
 {
-}
-
-int CSetRandomSeed::GetTypeId()
-{
-	return Keyword("setrandom");
 }
 
 void CSetRandomSeed::Write(CWriter& writer) const
@@ -268,22 +230,11 @@ void CSetRandomSeed::Execute()
 	GetCurrentGameState()->StoreRandomState();
 }
 
-CCommand* CSetRandomSeed::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetRandomSeed(*this);
-}
-
 // --- CPauseGame ----------------------------------------------------------------------
 
 CPauseGame::CPauseGame(const CString& name, bool forced, bool onlyPause)
-	: CCommand(GetTypeId(), false, 0, 0), m_Name(name), m_Forced(forced), m_OnlyPause(onlyPause)
+	: TCommand(), m_Name(name), m_Forced(forced), m_OnlyPause(onlyPause)
 {
-}
-
-int CPauseGame::GetTypeId()
-{
-	return Keyword("pausegame");
 }
 
 void CPauseGame::Write(CWriter& writer) const
@@ -341,21 +292,10 @@ void CPauseGame::Execute()
 	screen->SetPauseText(m_Forced, GetPlayerName(), m_Countdown);
 }
 
-CCommand* CPauseGame::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CPauseGame(*this);
-}
-
 // --- CAutosave -----------------------------------------------------------------------
 
-CAutosave::CAutosave(bool start) : CCommand(GetTypeId(), false, 0, 0), m_Start(start)
+CAutosave::CAutosave(bool start) : TCommand(), m_Start(start)
 {
-}
-
-int CAutosave::GetTypeId()
-{
-	return Keyword("doautosave");
 }
 
 void CAutosave::Write(CWriter& writer) const
@@ -381,12 +321,6 @@ void CAutosave::Execute()
 {
 	if (CKyvIdler* screen = GetScreen())
 		screen->SetAutosaveRequest(m_Start);
-}
-
-CCommand* CAutosave::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CAutosave(*this);
 }
 
 void RegisterPlayerCommandPrototypes()

@@ -22,17 +22,14 @@
 
 #include <cstdint>
 
-class CAddPlayer : public CCommand
+class CAddPlayer : public TCommand<CAddPlayer, "addplayer">
 {
 public:
 	CAddPlayer(const CString& name = CString(), int machineId = -1, bool add = true);
-	static int GetTypeId();
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return true; }
-	CCommand* Clone(const CString& issuer) const override;
 	// A name; a machine id when adding; from the host or from that machine.
 	bool IsValid() const override;
 
@@ -41,93 +38,77 @@ public:
 	bool IsAdding() const { return m_Add; }
 
 private:
-	CAddPlayer(const CAddPlayer&) = default;
 	CString m_Name;
 	int m_MachineId;
 	bool m_Add;
 };
 
-class CPlayerConnected : public CCommand
+class CPlayerConnected : public TCommand<CPlayerConnected, "playerconnected">
 {
 public:
 	CPlayerConnected(const CString& name = CString(), int machineId = -1, bool connected = true, const CID& lobby = CID());
-	static int GetTypeId();
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return true; }
-	CCommand* Clone(const CString& issuer) const override;
 	// The in-game lobby resolves; from the host.
 	bool IsValid() const override;
 
 private:
-	CPlayerConnected(const CPlayerConnected&) = default;
 	CString m_Name;
 	int m_MachineId;
 	bool m_Connected;
 	CID m_Lobby;
 };
 
-class CStartAICommand : public CCommand
+class CStartAICommand : public TCommand<CStartAICommand, "ai_will_do">
 {
 public:
 	explicit CStartAICommand(const CCountryTag& country = CCountryTag());
-	static int GetTypeId();
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	// The computer takes the country on every machine; the host makes its AI.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 	bool IsValid() const override;
 	CCountryTag GetActingCountry() const { return m_Country; }
 
 private:
-	CStartAICommand(const CStartAICommand&) = default;
 	CCountryTag m_Country;
 };
 
-class CSetRandomSeed : public CCommand
+class CSetRandomSeed : public TCommand<CSetRandomSeed, "setrandom">
 {
 public:
 	// The most draws a seed command may ask every machine to replay.
 	static constexpr int64_t MAX_DRAWS = 1000000;
 
 	explicit CSetRandomSeed(int seed = 0, int draws = 0);
-	static int GetTypeId();
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	// Seeds the game random, replays the draws and stores the state for the next tick.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return true; }
-	CCommand* Clone(const CString& issuer) const override;
 	// From the host, with 0..MAX_DRAWS draws.
 	bool IsValid() const override;
 	int GetSeed() const { return m_Seed; }
 	int GetDraws() const { return m_Draws; }
 
 private:
-	CSetRandomSeed(const CSetRandomSeed&) = default;
 	int m_Seed;
 	int m_Draws;
 };
 
-class CPauseGame : public CCommand
+class CPauseGame : public TCommand<CPauseGame, "pausegame">
 {
 public:
 	CPauseGame(const CString& name = CString(), bool forced = false, bool onlyPause = false);
-	static int GetTypeId();
 	// "countdown" follows once the host has stamped its countdown.
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	// Dropped while paused when only-pause is set; else the screen's pause request.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return true; }
-	CCommand* Clone(const CString& issuer) const override;
 	bool IsValid() const override;
 	// The host writes its own countdown into the request.
 	void OnStampedByHost() override;
@@ -140,7 +121,6 @@ public:
 	int GetCountdown() const { return m_Countdown; }
 
 private:
-	CPauseGame(const CPauseGame&) = default;
 	CString m_Name;
 	bool m_Forced;
 	bool m_OnlyPause;
@@ -148,22 +128,18 @@ private:
 	int m_Countdown = -1;
 };
 
-class CAutosave : public CCommand
+class CAutosave : public TCommand<CAutosave, "doautosave">
 {
 public:
 	explicit CAutosave(bool start = false);
-	static int GetTypeId();
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 	bool IsValid() const override;
 	bool GetStart() const { return m_Start; }
 
 private:
-	CAutosave(const CAutosave&) = default;
 	bool m_Start;
 };
 

@@ -13,18 +13,13 @@
 
 ZORV_COMMAND_MESSAGE_OWNER(CChangeFoG)
 
-CChangeFoG::CChangeFoG() : CCommand(GetTypeId(), false, 0, 0)
+CChangeFoG::CChangeFoG() : TCommand()
 {
 }
 
 CChangeFoG::CChangeFoG(const CCountryTag& country, CGovernment* government)
-	: CCommand(GetTypeId(), false, 0, 0), m_Country(country), m_pGovernment(government)
+	: TCommand(), m_Country(country), m_pGovernment(government)
 {
-}
-
-int CChangeFoG::GetTypeId()
-{
-	return GetOrAddKeywordId("changefog");
 }
 
 void CChangeFoG::Write(CWriter& writer) const
@@ -75,12 +70,6 @@ void CChangeFoG::Execute()
 	const bool ours = GetCountryEnvironment().GetLocalPlayerTag() == m_Country;
 	CMessageType* type = GetCountryMessages().GetMessageType(CString(ours ? "NEWFOGWE" : "NEWFOGOTHER"));
 	PostCommandMessage(CMessage(type, values, m_Country, 0, CCountryTag()), this);
-}
-
-CCommand* CChangeFoG::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChangeFoG(*this);
 }
 
 void RegisterPolicyCommandPrototypes()

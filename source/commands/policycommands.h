@@ -12,14 +12,12 @@
 
 class CGovernment;
 
-class CChangeFoG : public CCommand
+class CChangeFoG : public TCommand<CChangeFoG, "changefog">
 {
 public:
 	// The empty tag and no government: the prototype the factory clones.
 	CChangeFoG();
 	CChangeFoG(const CCountryTag& country, CGovernment* government);
-
-	static int GetTypeId();
 
 	// The base fields, then "country" (the tag's letters) and "government" (its key).
 	void Write(CWriter& writer) const override;
@@ -29,16 +27,12 @@ public:
 	// A country and a government are named, and the sender plays the country.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CCountryTag& GetActingCountry() const { return m_Country; }
 	const CGovernment* GetGovernment() const { return m_pGovernment; }
 
 private:
-	CChangeFoG(const CChangeFoG& other) = default;
-
 	CCountryTag m_Country;
 	CGovernment* m_pGovernment = nullptr;
 };

@@ -117,23 +117,18 @@ const CProvince* ProvinceOf(int id)
 
 // Building ------------------------------------------------------------------------------
 
-CConstructBuildingCommand::CConstructBuildingCommand() : CCountryCommand(GetTypeId(), CCountryTag())
+CConstructBuildingCommand::CConstructBuildingCommand() : TCommand(CCountryTag())
 {
 }
 
 CConstructBuildingCommand::CConstructBuildingCommand(const CCountryTag& country, const CBuilding* building,
                                                      int province, int amount)
-	: CCountryCommand(GetTypeId(), country),
+	: TCommand(country),
 	  m_pBuilding(building),
 	  m_Province(province),
 	  m_Id(MakeNewIdRange(3 * std::max(amount, 0))),
 	  m_Amount(amount)
 {
-}
-
-int CConstructBuildingCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("constructbuilding");
 }
 
 void CConstructBuildingCommand::Write(CWriter& writer) const
@@ -194,12 +189,6 @@ void CConstructBuildingCommand::Execute()
 		return;
 	if (country->ConstructBuilding(m_Id, *m_pBuilding, m_Province, m_Amount))
 		RecalculateProductionNeed(*country);
-}
-
-CCommand* CConstructBuildingCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CConstructBuildingCommand(*this);
 }
 
 // Brigades -------------------------------------------------------------------------------
@@ -306,14 +295,14 @@ CMilitaryConstruction* CUnitOrderCommand::MakeConstruction() const
 
 // Division --------------------------------------------------------------------------------
 
-CConstructUnitCommand::CConstructUnitCommand() : CUnitOrderCommand(GetTypeId())
+CConstructUnitCommand::CConstructUnitCommand() : TCommand()
 {
 }
 
 CConstructUnitCommand::CConstructUnitCommand(const CCountryTag& country,
                                              const std::vector<const CSubUnitDefinition*>& types, int province,
                                              int amount, bool reserve, const CCountryTag& builder, const CID& target)
-	: CUnitOrderCommand(GetTypeId(), country, province, amount, target), m_Builder(builder), m_Reserve(reserve)
+	: TCommand(country, province, amount, target), m_Builder(builder), m_Reserve(reserve)
 {
 	for (const CSubUnitDefinition* type : types)
 	{
@@ -323,11 +312,6 @@ CConstructUnitCommand::CConstructUnitCommand(const CCountryTag& country,
 		brigade->GetModel() = ModelLevels(builder.IsNull() ? country : builder, *type);
 		m_Brigades.Add(brigade);
 	}
-}
-
-int CConstructUnitCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("buildunit");
 }
 
 void CConstructUnitCommand::Write(CWriter& writer) const
@@ -389,33 +373,22 @@ void CConstructUnitCommand::Execute()
 	RecalculateProductionNeed(*country);
 }
 
-CCommand* CConstructUnitCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CConstructUnitCommand(*this);
-}
-
 // Single brigade, ship or wing --------------------------------------------------------------
 
-CConstructSingleUnitCommand::CConstructSingleUnitCommand() : CUnitOrderCommand(GetTypeId())
+CConstructSingleUnitCommand::CConstructSingleUnitCommand() : TCommand()
 {
 }
 
 CConstructSingleUnitCommand::CConstructSingleUnitCommand(const CCountryTag& country, const CSubUnitDefinition& type,
                                                          int province, int amount, const std::vector<int>& levels,
                                                          const CID& target)
-	: CUnitOrderCommand(GetTypeId(), country, province, amount, target)
+	: TCommand(country, province, amount, target)
 {
 	CBrigadeConstructionDefinition* brigade = MakeBrigade(country, type, amount);
 	if (CCountry* owner = GetCountry())
 		brigade->SetName(owner->GenerateSubUnitName(type, ProvinceOf(province), nullptr));
 	brigade->GetModel() = levels;
 	m_Brigades.Add(brigade);
-}
-
-int CConstructSingleUnitCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("construct_single_unit");
 }
 
 void CConstructSingleUnitCommand::Write(CWriter& writer) const
@@ -457,27 +430,16 @@ void CConstructSingleUnitCommand::Execute()
 	RecalculateProductionNeed(*country);
 }
 
-CCommand* CConstructSingleUnitCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CConstructSingleUnitCommand(*this);
-}
-
 // Convoy ships -----------------------------------------------------------------------------
 
-CConstructConvoyCommand::CConstructConvoyCommand() : CCountryCommand(GetTypeId(), CCountryTag())
+CConstructConvoyCommand::CConstructConvoyCommand() : TCommand(CCountryTag())
 {
 }
 
 CConstructConvoyCommand::CConstructConvoyCommand(const CCountryTag& country, bool escort, int amount)
-	: CCountryCommand(GetTypeId(), country), m_Id(MakeNewIdRange(2 * std::max(amount, 0))), m_Escort(escort),
+	: TCommand(country), m_Id(MakeNewIdRange(2 * std::max(amount, 0))), m_Escort(escort),
 	  m_Amount(amount)
 {
-}
-
-int CConstructConvoyCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("construct_convoy");
 }
 
 void CConstructConvoyCommand::Write(CWriter& writer) const
@@ -513,12 +475,6 @@ void CConstructConvoyCommand::Execute()
 	country->ConstructConvoy(m_Id, m_Escort, m_Amount);
 	country->Recalculate();
 	RecalculateProductionNeed(*country);
-}
-
-CCommand* CConstructConvoyCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CConstructConvoyCommand(*this);
 }
 
 // Cancel and reorder ---------------------------------------------------------------------------

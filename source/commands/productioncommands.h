@@ -23,14 +23,13 @@ class CConstruction;
 class CMilitaryConstruction;
 class CSubUnitDefinition;
 
-class CConstructBuildingCommand : public CCountryCommand
+class CConstructBuildingCommand : public TCommand<CConstructBuildingCommand, "constructbuilding", CCountryCommand>
 {
 public:
 	CConstructBuildingCommand();
 	// amount levels; the id is the first of 3 x amount + 1 new ids. Province 0: a
 	// building with no province (placed later from the deployment queue).
 	CConstructBuildingCommand(const CCountryTag& country, const CBuilding* building, int province, int amount);
-	static int GetTypeId();
 
 	// Base, "country", "building" (its index), "id", "amount", "province".
 	void Write(CWriter& writer) const override;
@@ -41,8 +40,6 @@ public:
 	// Adds to the last queued item of the building in the province, within its
 	// "max_level", or queues a new item.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CBuilding* GetBuilding() const { return m_pBuilding; }
 	int GetProvince() const { return m_Province; }
@@ -50,8 +47,6 @@ public:
 	const CID& GetId() const { return m_Id; }
 
 private:
-	CConstructBuildingCommand(const CConstructBuildingCommand& other) = default;
-
 	const CBuilding* m_pBuilding = nullptr;
 	int m_Province = -1;
 	CID m_Id;
@@ -115,7 +110,7 @@ protected:
 	CID m_Target;
 };
 
-class CConstructUnitCommand : public CUnitOrderCommand
+class CConstructUnitCommand : public TCommand<CConstructUnitCommand, "buildunit", CUnitOrderCommand>
 {
 public:
 	CConstructUnitCommand();
@@ -123,7 +118,6 @@ public:
 	// when a builder (a licence) is given, else the country's.
 	CConstructUnitCommand(const CCountryTag& country, const std::vector<const CSubUnitDefinition*>& types,
 	                      int province, int amount, bool reserve, const CCountryTag& builder, const CID& target);
-	static int GetTypeId();
 
 	// The order's fields, "builder" (when given), "is_reserve" (when set), then each
 	// brigade under its type's key.
@@ -132,25 +126,20 @@ public:
 	void ReadToken(CReader& reader, int key) override;
 	// Queues the order and takes amount x the brigades' manpower from the country.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CCountryTag& GetBuilder() const { return m_Builder; }
 
 private:
-	CConstructUnitCommand(const CConstructUnitCommand& other) = default;
-
 	CCountryTag m_Builder;
 	bool m_Reserve = false;
 };
 
-class CConstructSingleUnitCommand : public CUnitOrderCommand
+class CConstructSingleUnitCommand : public TCommand<CConstructSingleUnitCommand, "construct_single_unit", CUnitOrderCommand>
 {
 public:
 	CConstructSingleUnitCommand();
 	CConstructSingleUnitCommand(const CCountryTag& country, const CSubUnitDefinition& type, int province, int amount,
 	                            const std::vector<int>& levels, const CID& target);
-	static int GetTypeId();
 
 	// The order's fields, then the brigade under its type's key.
 	void Write(CWriter& writer) const override;
@@ -158,19 +147,13 @@ public:
 	void ReadToken(CReader& reader, int key) override;
 	// Queues the order and takes amount x the brigade's manpower (not recorded on it).
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
-
-private:
-	CConstructSingleUnitCommand(const CConstructSingleUnitCommand& other) = default;
 };
 
-class CConstructConvoyCommand : public CCountryCommand
+class CConstructConvoyCommand : public TCommand<CConstructConvoyCommand, "construct_convoy", CCountryCommand>
 {
 public:
 	CConstructConvoyCommand();
 	CConstructConvoyCommand(const CCountryTag& country, bool escort, int amount);
-	static int GetTypeId();
 
 	// Base, "country", "id", "amount", "status" (yes: escorts).
 	void Write(CWriter& writer) const override;
@@ -178,14 +161,10 @@ public:
 	// At least one ship.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CID& GetId() const { return m_Id; }
 
 private:
-	CConstructConvoyCommand(const CConstructConvoyCommand& other) = default;
-
 	CID m_Id;
 	bool m_Escort = false;
 	int m_Amount = 0;

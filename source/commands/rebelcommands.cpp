@@ -9,25 +9,20 @@
 #include "messages/message.h"
 #include "politics/rebelfaction.h"
 
-CExecuteRebelAcceptanceCommand::CExecuteRebelAcceptanceCommand() : CCommand(GetTypeId(), false, 0, 0), m_Scope(0)
+CExecuteRebelAcceptanceCommand::CExecuteRebelAcceptanceCommand() : TCommand(), m_Scope(0)
 {
 }
 
 CExecuteRebelAcceptanceCommand::CExecuteRebelAcceptanceCommand(const CEventScope& scope)
-	: CCommand(GetTypeId(), false, 0, 0), m_Scope(scope)
+	: TCommand(), m_Scope(scope)
 {
 	m_Scope._pThis = &m_Scope;
 }
 
 CExecuteRebelAcceptanceCommand::CExecuteRebelAcceptanceCommand(const CExecuteRebelAcceptanceCommand& other)
-	: CCommand(other), m_Scope(other.m_Scope)
+	: TCommand(other), m_Scope(other.m_Scope)
 {
 	m_Scope._pThis = &m_Scope;
-}
-
-int CExecuteRebelAcceptanceCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("execute_rebel_acceptance_command");
 }
 
 void CExecuteRebelAcceptanceCommand::Write(CWriter& writer) const
@@ -81,12 +76,6 @@ void CExecuteRebelAcceptanceCommand::Execute()
 	m_Scope.ReseedRandom();
 	if (CCountry* country = m_Scope._Country.GetCountry())
 		country->SetLastRebelAcceptance();
-}
-
-CCommand* CExecuteRebelAcceptanceCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CExecuteRebelAcceptanceCommand(*this);
 }
 
 void RegisterRebelCommandPrototypes()

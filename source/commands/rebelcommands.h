@@ -19,14 +19,15 @@
 
 class CRebelFaction;
 
-class CExecuteRebelAcceptanceCommand : public CCommand
+class CExecuteRebelAcceptanceCommand : public TCommand<CExecuteRebelAcceptanceCommand, "execute_rebel_acceptance_command">
 {
 public:
+	// The copy that Clone makes.
+	CExecuteRebelAcceptanceCommand(const CExecuteRebelAcceptanceCommand& other);
 	CExecuteRebelAcceptanceCommand();
 	// Copies the scope (its generator goes on from the same state).
 	explicit CExecuteRebelAcceptanceCommand(const CEventScope& scope);
 	CExecuteRebelAcceptanceCommand& operator=(const CExecuteRebelAcceptanceCommand&) = delete;
-	static int GetTypeId();
 
 	// The base fields, then "scope".
 	void Write(CWriter& writer) const override;
@@ -36,14 +37,11 @@ public:
 	// sender plays the country.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CCountryTag& GetActingCountry() const { return m_Scope._Country; }
 	const CEventScope& GetScope() const { return m_Scope; }
 
 private:
-	CExecuteRebelAcceptanceCommand(const CExecuteRebelAcceptanceCommand& other);
 	// The faction the scope names; null when the identity names no rebel faction.
 	CRebelFaction* FindFaction() const;
 

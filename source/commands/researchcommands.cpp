@@ -123,32 +123,21 @@ void CSliderCommand::Execute()
 }
 
 CChangeInvestmentCommand::CChangeInvestmentCommand()
-	: CSliderCommand(GetTypeId(), CCountryTag(), CDistributionSetting::_PRODUCTION_numof_, {})
+	: TCommand(CCountryTag(), CDistributionSetting::_PRODUCTION_numof_, std::vector<CFixedPoint64>())
 {
 }
 
 CChangeInvestmentCommand::CChangeInvestmentCommand(const CCountryTag& country,
                                                    const std::vector<CFixedPoint64>& positions)
-	: CSliderCommand(GetTypeId(), country, CDistributionSetting::_PRODUCTION_numof_, Normalise(positions, true))
+	: TCommand(country, CDistributionSetting::_PRODUCTION_numof_, Normalise(positions, true))
 {
 }
 
 CChangeInvestmentCommand::CChangeInvestmentCommand(const CCountryTag& country, float consumer, float production,
                                                    float supply, float reinforcement, float upgrade)
-	: CSliderCommand(GetTypeId(), country, CDistributionSetting::_PRODUCTION_numof_,
+	: TCommand(country, CDistributionSetting::_PRODUCTION_numof_,
 	                 FromWeights({consumer, production, supply, reinforcement, upgrade}))
 {
-}
-
-int CChangeInvestmentCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("change_investment");
-}
-
-CCommand* CChangeInvestmentCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChangeInvestmentCommand(*this);
 }
 
 std::vector<CDistributionSetting*> CChangeInvestmentCommand::GetSliders(CCountry& country) const
@@ -157,7 +146,7 @@ std::vector<CDistributionSetting*> CChangeInvestmentCommand::GetSliders(CCountry
 }
 
 CChangeLeadershipCommand::CChangeLeadershipCommand()
-	: CSliderCommand(GetTypeId(), CCountryTag(), CDistributionSetting::_LEADERSHIP_numof_, {})
+	: TCommand(CCountryTag(), CDistributionSetting::_LEADERSHIP_numof_, std::vector<CFixedPoint64>())
 {
 }
 
@@ -177,26 +166,15 @@ std::vector<CFixedPoint64> LeadershipShares(const std::vector<CFixedPoint64>& po
 
 CChangeLeadershipCommand::CChangeLeadershipCommand(const CCountryTag& country,
                                                    const std::vector<CFixedPoint64>& positions)
-	: CSliderCommand(GetTypeId(), country, CDistributionSetting::_LEADERSHIP_numof_, LeadershipShares(positions))
+	: TCommand(country, CDistributionSetting::_LEADERSHIP_numof_, LeadershipShares(positions))
 {
 }
 
 CChangeLeadershipCommand::CChangeLeadershipCommand(const CCountryTag& country, float officers, float diplomacy,
                                                    float espionage, float research)
-	: CSliderCommand(GetTypeId(), country, CDistributionSetting::_LEADERSHIP_numof_,
+	: TCommand(country, CDistributionSetting::_LEADERSHIP_numof_,
 	                 FromWeights({officers, diplomacy, espionage, research}))
 {
-}
-
-int CChangeLeadershipCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("change_leadership");
-}
-
-CCommand* CChangeLeadershipCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChangeLeadershipCommand(*this);
 }
 
 std::vector<CDistributionSetting*> CChangeLeadershipCommand::GetSliders(CCountry& country) const
@@ -237,18 +215,13 @@ bool CResearchCommand::IsInResearchList() const
 	return country != nullptr && m_pTechnology != nullptr && country->GetResearch().Contains(m_pTechnology->GetIndex());
 }
 
-CStartResearchCommand::CStartResearchCommand() : CResearchCommand(GetTypeId(), CCountryTag(), nullptr)
+CStartResearchCommand::CStartResearchCommand() : TCommand(CCountryTag(), nullptr)
 {
 }
 
 CStartResearchCommand::CStartResearchCommand(const CCountryTag& country, const CTechnology* technology)
-	: CResearchCommand(GetTypeId(), country, technology)
+	: TCommand(country, technology)
 {
-}
-
-int CStartResearchCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("start_research");
 }
 
 bool CStartResearchCommand::IsValid() const
@@ -262,24 +235,13 @@ void CStartResearchCommand::Execute()
 		country->AddResearch(m_pTechnology->GetIndex());
 }
 
-CCommand* CStartResearchCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CStartResearchCommand(*this);
-}
-
-CStopResearchCommand::CStopResearchCommand() : CResearchCommand(GetTypeId(), CCountryTag(), nullptr)
+CStopResearchCommand::CStopResearchCommand() : TCommand(CCountryTag(), nullptr)
 {
 }
 
 CStopResearchCommand::CStopResearchCommand(const CCountryTag& country, const CTechnology* technology)
-	: CResearchCommand(GetTypeId(), country, technology)
+	: TCommand(country, technology)
 {
-}
-
-int CStopResearchCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("stop_research");
 }
 
 bool CStopResearchCommand::IsValid() const
@@ -293,25 +255,14 @@ void CStopResearchCommand::Execute()
 		country->RemoveResearch(m_pTechnology->GetIndex());
 }
 
-CCommand* CStopResearchCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CStopResearchCommand(*this);
-}
-
-CChangeTechPriorityCommand::CChangeTechPriorityCommand() : CResearchCommand(GetTypeId(), CCountryTag(), nullptr)
+CChangeTechPriorityCommand::CChangeTechPriorityCommand() : TCommand(CCountryTag(), nullptr)
 {
 }
 
 CChangeTechPriorityCommand::CChangeTechPriorityCommand(const CCountryTag& country, const CTechnology* technology,
                                                        int direction)
-	: CResearchCommand(GetTypeId(), country, technology), m_Direction(direction)
+	: TCommand(country, technology), m_Direction(direction)
 {
-}
-
-int CChangeTechPriorityCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("change_tech_priority");
 }
 
 void CChangeTechPriorityCommand::Write(CWriter& writer) const
@@ -339,12 +290,6 @@ void CChangeTechPriorityCommand::Execute()
 	if (country == nullptr || m_pTechnology == nullptr || m_Direction == 0)
 		return;
 	MoveListEntry(country->AccessResearch(), m_pTechnology->GetIndex(), m_Direction);
-}
-
-CCommand* CChangeTechPriorityCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChangeTechPriorityCommand(*this);
 }
 
 void RegisterResearchCommandPrototypes()

@@ -50,7 +50,7 @@ protected:
 	std::vector<CFixedPoint64> m_Shares;
 };
 
-class CChangeInvestmentCommand : public CSliderCommand
+class CChangeInvestmentCommand : public TCommand<CChangeInvestmentCommand, "change_investment", CSliderCommand>
 {
 public:
 	CChangeInvestmentCommand();
@@ -59,18 +59,12 @@ public:
 	// Five weights of the scripts, in slider order.
 	CChangeInvestmentCommand(const CCountryTag& country, float consumer, float production, float supply,
 	                         float reinforcement, float upgrade);
-	static int GetTypeId();
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 protected:
 	std::vector<CDistributionSetting*> GetSliders(CCountry& country) const override;
-
-private:
-	CChangeInvestmentCommand(const CChangeInvestmentCommand& other) = default;
 };
 
-class CChangeLeadershipCommand : public CSliderCommand
+class CChangeLeadershipCommand : public TCommand<CChangeLeadershipCommand, "change_leadership", CSliderCommand>
 {
 public:
 	CChangeLeadershipCommand();
@@ -78,15 +72,9 @@ public:
 	CChangeLeadershipCommand(const CCountryTag& country, const std::vector<CFixedPoint64>& positions);
 	CChangeLeadershipCommand(const CCountryTag& country, float officers, float diplomacy, float espionage,
 	                         float research);
-	static int GetTypeId();
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 protected:
 	std::vector<CDistributionSetting*> GetSliders(CCountry& country) const override;
-
-private:
-	CChangeLeadershipCommand(const CChangeLeadershipCommand& other) = default;
 };
 
 // The research commands: a country and a technology, written by its key.
@@ -114,58 +102,41 @@ protected:
 	const CTechnology* m_pTechnology;
 };
 
-class CStartResearchCommand : public CResearchCommand
+class CStartResearchCommand : public TCommand<CStartResearchCommand, "start_research", CResearchCommand>
 {
 public:
 	CStartResearchCommand();
 	CStartResearchCommand(const CCountryTag& country, const CTechnology* technology);
-	static int GetTypeId();
 	// Not in the list yet, and the country may research it.
 	bool IsValid() const override;
 	// Appended at the end of the list.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
-
-private:
-	CStartResearchCommand(const CStartResearchCommand& other) = default;
 };
 
-class CStopResearchCommand : public CResearchCommand
+class CStopResearchCommand : public TCommand<CStopResearchCommand, "stop_research", CResearchCommand>
 {
 public:
 	CStopResearchCommand();
 	CStopResearchCommand(const CCountryTag& country, const CTechnology* technology);
-	static int GetTypeId();
 	// In the list.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
-
-private:
-	CStopResearchCommand(const CStopResearchCommand& other) = default;
 };
 
-class CChangeTechPriorityCommand : public CResearchCommand
+class CChangeTechPriorityCommand : public TCommand<CChangeTechPriorityCommand, "change_tech_priority", CResearchCommand>
 {
 public:
 	CChangeTechPriorityCommand();
 	// direction -2 to the top, -1 up one, 1 down one, 2 to the bottom, 0 no move.
 	CChangeTechPriorityCommand(const CCountryTag& country, const CTechnology* technology, int direction);
-	static int GetTypeId();
 	// Base, "country", "technology", "direction".
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	// In the list.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 private:
-	CChangeTechPriorityCommand(const CChangeTechPriorityCommand& other) = default;
-
 	int m_Direction = 0;
 };
 

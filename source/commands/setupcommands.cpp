@@ -71,13 +71,8 @@ void CClearBookmark::Execute()
 		screen->ClearBookmark();
 }
 
-CSelectBookmark::CSelectBookmark(const CBookmark& bookmark) : CSetupCommand(GetTypeId()), m_Bookmark(bookmark)
+CSelectBookmark::CSelectBookmark(const CBookmark& bookmark) : TCommand(), m_Bookmark(bookmark)
 {
-}
-
-int CSelectBookmark::GetTypeId()
-{
-	return GetOrAddKeywordId("selectbookmark");
 }
 
 void CSelectBookmark::Write(CWriter& writer) const
@@ -103,19 +98,8 @@ void CSelectBookmark::Execute()
 		screen->SelectBookmark(m_Bookmark);
 }
 
-CCommand* CSelectBookmark::Clone(const CString& issuer) const
+CResetGame::CResetGame(bool clear) : TCommand(), m_Clear(clear)
 {
-	(void)issuer;
-	return new CSelectBookmark(*this);
-}
-
-CResetGame::CResetGame(bool clear) : CSetupCommand(GetTypeId()), m_Clear(clear)
-{
-}
-
-int CResetGame::GetTypeId()
-{
-	return GetOrAddKeywordId("resetgame");
 }
 
 void CResetGame::Write(CWriter& writer) const
@@ -138,20 +122,9 @@ void CResetGame::Execute()
 		lobby->ResetGame(m_Clear);
 }
 
-CCommand* CResetGame::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CResetGame(*this);
-}
-
 CSetGamePlayOptions::CSetGamePlayOptions(const std::vector<int>& options)
-	: CSetupCommand(GetTypeId()), m_Options(options)
+	: TCommand(), m_Options(options)
 {
-}
-
-int CSetGamePlayOptions::GetTypeId()
-{
-	return GetOrAddKeywordId("setgameplayoptions");
 }
 
 void CSetGamePlayOptions::Write(CWriter& writer) const
@@ -185,25 +158,14 @@ void CSetGamePlayOptions::Execute()
 		lobby->OnGamePlayOptionsChanged();
 }
 
-CCommand* CSetGamePlayOptions::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetGamePlayOptions(*this);
-}
-
-CSetHistoryDate::CSetHistoryDate() : CSetupCommand(GetTypeId())
+CSetHistoryDate::CSetHistoryDate() : TCommand()
 {
 	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
 		m_Date = state->GetCurrentDate();
 }
 
-CSetHistoryDate::CSetHistoryDate(const CKyvDate& date) : CSetupCommand(GetTypeId()), m_Date(date)
+CSetHistoryDate::CSetHistoryDate(const CKyvDate& date) : TCommand(), m_Date(date)
 {
-}
-
-int CSetHistoryDate::GetTypeId()
-{
-	return GetOrAddKeywordId("sethistoricaldate");
 }
 
 void CSetHistoryDate::Write(CWriter& writer) const
@@ -234,12 +196,6 @@ void CSetHistoryDate::Execute()
 	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
 	options.SetLayerMask(MAP_LAYERS_AFTER_HISTORY);
 	options.SetDisplayMode(2);
-}
-
-CCommand* CSetHistoryDate::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetHistoryDate(*this);
 }
 
 void RegisterSetupCommandPrototypes()

@@ -52,75 +52,59 @@ ZORV_SETUP_COMMAND_WITHOUT_FIELDS(CQuit)
 ZORV_SETUP_COMMAND_WITHOUT_FIELDS(CClearBookmark)
 #undef ZORV_SETUP_COMMAND_WITHOUT_FIELDS
 
-class CSelectBookmark : public CSetupCommand
+class CSelectBookmark : public TCommand<CSelectBookmark, "selectbookmark", CSetupCommand>
 {
 public:
 	explicit CSelectBookmark(const CBookmark& bookmark = CBookmark());
-	static int GetTypeId();
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 	const CBookmark& GetBookmark() const { return m_Bookmark; }
 
 private:
-	CSelectBookmark(const CSelectBookmark&) = default;
 	CBookmark m_Bookmark;
 };
 
-class CResetGame : public CSetupCommand
+class CResetGame : public TCommand<CResetGame, "resetgame", CSetupCommand>
 {
 public:
 	explicit CResetGame(bool clear = false);
-	static int GetTypeId();
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 private:
-	CResetGame(const CResetGame&) = default;
 	bool m_Clear;
 };
 
-class CSetGamePlayOptions : public CSetupCommand
+class CSetGamePlayOptions : public TCommand<CSetGamePlayOptions, "setgameplayoptions", CSetupCommand>
 {
 public:
 	explicit CSetGamePlayOptions(const std::vector<int>& options = {});
-	static int GetTypeId();
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	// The first value is the difficulty, a second the arcade mode; none changes nothing.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 	const std::vector<int>& GetOptions() const { return m_Options; }
 
 private:
-	CSetGamePlayOptions(const CSetGamePlayOptions&) = default;
 	std::vector<int> m_Options;
 };
 
-class CSetHistoryDate : public CSetupCommand
+class CSetHistoryDate : public TCommand<CSetHistoryDate, "sethistoricaldate", CSetupCommand>
 {
 public:
 	// Without a date: the current game date.
 	CSetHistoryDate();
 	explicit CSetHistoryDate(const CKyvDate& date);
-	static int GetTypeId();
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	// The history run from the game's date to the command's, the date set, every country
 	// recalculated.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 	const CKyvDate& GetDate() const { return m_Date; }
 
 private:
-	CSetHistoryDate(const CSetHistoryDate&) = default;
 	CKyvDate m_Date;
 };
 

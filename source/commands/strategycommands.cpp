@@ -24,12 +24,12 @@ CDecision* FindDecision(const CString& key)
 }
 }  // namespace
 
-CAIStrategyCommand::CAIStrategyCommand() : CCountryCommand(GetTypeId(), CCountryTag())
+CAIStrategyCommand::CAIStrategyCommand() : TCommand(CCountryTag())
 {
 }
 
 CAIStrategyCommand::CAIStrategyCommand(const CCountryTag& country, int change)
-	: CCountryCommand(GetTypeId(), country), m_Change(change)
+	: TCommand(country), m_Change(change)
 {
 }
 
@@ -57,11 +57,6 @@ CAIStrategyCommand CAIStrategyCommand::AddSubUnit(const CCountryTag& country, co
 	command.m_SubUnit = subUnit;
 	command.m_Count = count;
 	return command;
-}
-
-int CAIStrategyCommand::GetTypeId()
-{
-	return Keyword("ai_strategy_command");
 }
 
 void CAIStrategyCommand::Write(CWriter& writer) const
@@ -145,12 +140,6 @@ void CAIStrategyCommand::Execute()
 {
 	if (CCountry* country = FindGameCountry(m_Country))
 		ApplyTo(country->GetAIStrategy());
-}
-
-CCommand* CAIStrategyCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CAIStrategyCommand(*this);
 }
 
 void RegisterStrategyCommandPrototypes()

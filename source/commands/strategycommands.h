@@ -22,7 +22,7 @@
 
 class CAIStrategy;
 
-class CAIStrategyCommand : public CCountryCommand
+class CAIStrategyCommand : public TCommand<CAIStrategyCommand, "ai_strategy_command", CCountryCommand>
 {
 public:
 	enum EChange : int
@@ -39,7 +39,6 @@ public:
 	                                     const CString& decision, bool limited);
 	static CAIStrategyCommand CancelWar(const CCountryTag& country, const CCountryTag& target);
 	static CAIStrategyCommand AddSubUnit(const CCountryTag& country, const CString& subUnit, int count);
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -49,8 +48,6 @@ public:
 	bool IsValid() const override;
 	// The change, on the country's computed strategy.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	int GetChange() const { return m_Change; }
 	const CCountryTag& GetTarget() const { return m_Target; }
@@ -65,7 +62,6 @@ public:
 	void ApplyTo(CAIStrategy& strategy) const;
 
 private:
-	CAIStrategyCommand(const CAIStrategyCommand& other) = default;
 	CAIStrategyCommand(const CCountryTag& country, int change);
 
 	int m_Change = CHANGE_NONE;

@@ -29,23 +29,18 @@ CTheatre* FindTheatre(const CID& id)
 
 // Alter -----------------------------------------------------------------------------------------
 
-CAlterTheatreCommand::CAlterTheatreCommand() : CCommand(GetTypeId(), false, 0, 0)
+CAlterTheatreCommand::CAlterTheatreCommand() : TCommand()
 {
 }
 
 CAlterTheatreCommand::CAlterTheatreCommand(const CID& target, const CTheatre& theatre)
-	: CCommand(GetTypeId(), false, 0, 0), m_Target(target), m_Theatre(theatre)
+	: TCommand(), m_Target(target), m_Theatre(theatre)
 {
 }
 
 CAlterTheatreCommand::CAlterTheatreCommand(const CAlterTheatreCommand& other)
-	: CCommand(other), m_Target(other.m_Target), m_Theatre(other.m_Theatre)
+	: TCommand(other), m_Target(other.m_Target), m_Theatre(other.m_Theatre)
 {
-}
-
-int CAlterTheatreCommand::GetTypeId()
-{
-	return Keyword("alter_theatre_command");
 }
 
 void CAlterTheatreCommand::Write(CWriter& writer) const
@@ -96,25 +91,19 @@ void CAlterTheatreCommand::Execute()
 	target->RebuildAreas();
 }
 
-CCommand* CAlterTheatreCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CAlterTheatreCommand(*this);
-}
-
 // Add -------------------------------------------------------------------------------------------
 
-CAddTheatreCommand::CAddTheatreCommand() : CCommand(GetTypeId(), false, 0, 0)
+CAddTheatreCommand::CAddTheatreCommand() : TCommand()
 {
 }
 
 CAddTheatreCommand::CAddTheatreCommand(const CCountryTag& country, std::unique_ptr<CTheatre> theatre)
-	: CCommand(GetTypeId(), false, 0, 0), m_Country(country), m_pTheatre(theatre.release()), m_Owned(m_pTheatre != nullptr)
+	: TCommand(), m_Country(country), m_pTheatre(theatre.release()), m_Owned(m_pTheatre != nullptr)
 {
 }
 
 CAddTheatreCommand::CAddTheatreCommand(const CAddTheatreCommand& other)
-	: CCommand(other), m_Country(other.m_Country),
+	: TCommand(other), m_Country(other.m_Country),
 	  m_pTheatre(other.m_pTheatre != nullptr ? new CTheatre(*other.m_pTheatre) : nullptr), m_Owned(m_pTheatre != nullptr)
 {
 }
@@ -123,11 +112,6 @@ CAddTheatreCommand::~CAddTheatreCommand()
 {
 	if (m_Owned)
 		delete m_pTheatre;
-}
-
-int CAddTheatreCommand::GetTypeId()
-{
-	return Keyword("add_theatre_command");
 }
 
 void CAddTheatreCommand::Write(CWriter& writer) const
@@ -178,26 +162,15 @@ void CAddTheatreCommand::Execute()
 	m_Owned = false;
 }
 
-CCommand* CAddTheatreCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CAddTheatreCommand(*this);
-}
-
 // Remove ----------------------------------------------------------------------------------------
 
-CRemoveTheatreCommand::CRemoveTheatreCommand() : CCommand(GetTypeId(), false, 0, 0)
+CRemoveTheatreCommand::CRemoveTheatreCommand() : TCommand()
 {
 }
 
 CRemoveTheatreCommand::CRemoveTheatreCommand(const CCountryTag& country, const CID& theatre)
-	: CCommand(GetTypeId(), false, 0, 0), m_Country(country), m_Theatre(theatre)
+	: TCommand(), m_Country(country), m_Theatre(theatre)
 {
-}
-
-int CRemoveTheatreCommand::GetTypeId()
-{
-	return Keyword("remove_theatre_command");
 }
 
 void CRemoveTheatreCommand::Write(CWriter& writer) const
@@ -238,28 +211,17 @@ void CRemoveTheatreCommand::Execute()
 	delete theatre;
 }
 
-CCommand* CRemoveTheatreCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CRemoveTheatreCommand(*this);
-}
-
 // Division templates ------------------------------------------------------------------------------
 
-CChangeTemplateCommand::CChangeTemplateCommand() : CCountryCommand(GetTypeId(), CCountryTag())
+CChangeTemplateCommand::CChangeTemplateCommand() : TCommand(CCountryTag())
 {
 }
 
 CChangeTemplateCommand::CChangeTemplateCommand(const CCountryTag& country, int index,
                                                const CDivisionTemplate& divisionTemplate)
-	: CCountryCommand(GetTypeId(), country), m_Index(index)
+	: TCommand(country), m_Index(index)
 {
 	m_Template.CopyFrom(divisionTemplate);
-}
-
-int CChangeTemplateCommand::GetTypeId()
-{
-	return Keyword("change_template");
 }
 
 void CChangeTemplateCommand::Write(CWriter& writer) const
@@ -293,12 +255,6 @@ void CChangeTemplateCommand::Execute()
 	if (m_Index < 0 || m_Index >= static_cast<int>(templates.size()) || templates[static_cast<size_t>(m_Index)] == nullptr)
 		return;
 	templates[static_cast<size_t>(m_Index)]->CopyFrom(m_Template);
-}
-
-CCommand* CChangeTemplateCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChangeTemplateCommand(*this);
 }
 
 void RegisterTheatreCommandPrototypes()

@@ -28,14 +28,15 @@
 
 // "alter_theatre_command": the theatre with the target identity takes over the carried
 // theatre's lists, hot flag and fronts; it keeps its identity, HQ unit and country.
-class CAlterTheatreCommand : public CCommand
+class CAlterTheatreCommand : public TCommand<CAlterTheatreCommand, "alter_theatre_command">
 {
 public:
+	// The copy that Clone makes.
+	CAlterTheatreCommand(const CAlterTheatreCommand& other);
 	CAlterTheatreCommand();
 	// Copies the theatre.
 	CAlterTheatreCommand(const CID& target, const CTheatre& theatre);
 	CAlterTheatreCommand& operator=(const CAlterTheatreCommand&) = delete;
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -44,8 +45,6 @@ public:
 	// theatre's country.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	// The country of the target theatre; the empty tag when the identity names none.
 	CCountryTag GetActingCountry() const;
@@ -53,7 +52,6 @@ public:
 	const CTheatre& GetTheatre() const { return m_Theatre; }
 
 private:
-	CAlterTheatreCommand(const CAlterTheatreCommand& other);
 	CTheatre* FindTarget() const;
 
 	CID m_Target;
@@ -62,15 +60,16 @@ private:
 
 // "add_theatre_command": a new theatre joins the end of the country's theatre list. The
 // command owns the theatre it made or read until Execute hands it to the country.
-class CAddTheatreCommand : public CCommand
+class CAddTheatreCommand : public TCommand<CAddTheatreCommand, "add_theatre_command">
 {
 public:
 	CAddTheatreCommand();
 	// Takes the theatre (detached, or made with the DETACHED constructor).
 	CAddTheatreCommand(const CCountryTag& country, std::unique_ptr<CTheatre> theatre);
+	// A copy with a copy of the theatre, so that each command owns its own (Clone).
+	CAddTheatreCommand(const CAddTheatreCommand& other);
 	CAddTheatreCommand& operator=(const CAddTheatreCommand&) = delete;
 	~CAddTheatreCommand() override;
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -81,17 +80,11 @@ public:
 	// The theatre registers under the identity it carries, or under a fresh one when that
 	// identity is empty or taken, and the country's list owns it from then on.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	// A copy with a copy of the theatre, so that each command owns its own.
-	CCommand* Clone(const CString& issuer) const override;
-
 	const CCountryTag& GetActingCountry() const { return m_Country; }
 	// Null when none is held; after Execute, the theatre the country now owns.
 	const CTheatre* GetTheatre() const { return m_pTheatre; }
 
 private:
-	CAddTheatreCommand(const CAddTheatreCommand& other);
-
 	CCountryTag m_Country;
 	CTheatre* m_pTheatre = nullptr;
 	bool m_Owned = false;
@@ -99,12 +92,11 @@ private:
 
 // "remove_theatre_command": the country's theatre with the identity leaves its list and is
 // destroyed. An identity that names no theatre of that country changes nothing.
-class CRemoveTheatreCommand : public CCommand
+class CRemoveTheatreCommand : public TCommand<CRemoveTheatreCommand, "remove_theatre_command">
 {
 public:
 	CRemoveTheatreCommand();
 	CRemoveTheatreCommand(const CCountryTag& country, const CID& theatre);
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -113,15 +105,11 @@ public:
 	// sender plays the country.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CCountryTag& GetActingCountry() const { return m_Country; }
 	const CID& GetTheatreId() const { return m_Theatre; }
 
 private:
-	CRemoveTheatreCommand(const CRemoveTheatreCommand& other) = default;
-
 	CCountryTag m_Country;
 	CID m_Theatre;
 };
@@ -129,13 +117,12 @@ private:
 // "change_template": the country's division template at the index takes over the carried
 // template's brigade list, and its name when the carried name is longer than one
 // character (a read command carries no name, so on every machine only the list changes).
-class CChangeTemplateCommand : public CCountryCommand
+class CChangeTemplateCommand : public TCommand<CChangeTemplateCommand, "change_template", CCountryCommand>
 {
 public:
 	CChangeTemplateCommand();
 	// Copies the template's name and list.
 	CChangeTemplateCommand(const CCountryTag& country, int index, const CDivisionTemplate& divisionTemplate);
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -143,15 +130,11 @@ public:
 	// machine. An index outside the country's templates changes nothing.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	int GetIndex() const { return m_Index; }
 	const CDivisionTemplate& GetTemplate() const { return m_Template; }
 
 private:
-	CChangeTemplateCommand(const CChangeTemplateCommand& other) = default;
-
 	int m_Index = 0;
 	CDivisionTemplate m_Template;
 };

@@ -77,18 +77,13 @@ bool CCarrierUnitCommand::FindBoth(CArmy*& army, CUnit*& carrier) const
 
 // Fleets ------------------------------------------------------------------------------------------
 
-CLoadArmyCommand::CLoadArmyCommand() : CCarrierUnitCommand(GetTypeId(), Keyword("navy"), nullptr, nullptr)
+CLoadArmyCommand::CLoadArmyCommand() : TCommand(Keyword("navy"), nullptr, nullptr)
 {
 }
 
 CLoadArmyCommand::CLoadArmyCommand(const CUnit* army, const CUnit* fleet)
-	: CCarrierUnitCommand(GetTypeId(), Keyword("navy"), army, fleet)
+	: TCommand(Keyword("navy"), army, fleet)
 {
-}
-
-int CLoadArmyCommand::GetTypeId()
-{
-	return Keyword("load_unit");
 }
 
 bool CLoadArmyCommand::IsValid() const
@@ -112,23 +107,12 @@ void CLoadArmyCommand::Execute()
 	MilitaryAICalls::ArmyBoarded(*army);
 }
 
-CCommand* CLoadArmyCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CLoadArmyCommand(*this);
-}
-
-CUnloadArmyCommand::CUnloadArmyCommand() : CUnitCommand(GetTypeId(), nullptr)
+CUnloadArmyCommand::CUnloadArmyCommand() : TCommand(nullptr)
 {
 }
 
-CUnloadArmyCommand::CUnloadArmyCommand(const CUnit* army) : CUnitCommand(GetTypeId(), army)
+CUnloadArmyCommand::CUnloadArmyCommand(const CUnit* army) : TCommand(army)
 {
-}
-
-int CUnloadArmyCommand::GetTypeId()
-{
-	return Keyword("unload_unit");
 }
 
 bool CUnloadArmyCommand::IsValid() const
@@ -149,26 +133,15 @@ void CUnloadArmyCommand::Execute()
 	army->SetLocation(army->GetLocationProvince());
 }
 
-CCommand* CUnloadArmyCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CUnloadArmyCommand(*this);
-}
-
 // Transport planes --------------------------------------------------------------------------------
 
-CLoadOnPlaneCommand::CLoadOnPlaneCommand() : CCarrierUnitCommand(GetTypeId(), Keyword("air"), nullptr, nullptr)
+CLoadOnPlaneCommand::CLoadOnPlaneCommand() : TCommand(Keyword("air"), nullptr, nullptr)
 {
 }
 
 CLoadOnPlaneCommand::CLoadOnPlaneCommand(const CUnit* army, const CUnit* air)
-	: CCarrierUnitCommand(GetTypeId(), Keyword("air"), army, air)
+	: TCommand(Keyword("air"), army, air)
 {
-}
-
-int CLoadOnPlaneCommand::GetTypeId()
-{
-	return Keyword("load_on_plane");
 }
 
 bool CLoadOnPlaneCommand::IsValid() const
@@ -195,23 +168,12 @@ void CLoadOnPlaneCommand::Execute()
 	GiveNoneOrder(*army);
 }
 
-CCommand* CLoadOnPlaneCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CLoadOnPlaneCommand(*this);
-}
-
-CUnloadFromPlaneCommand::CUnloadFromPlaneCommand() : CUnitCommand(GetTypeId(), nullptr)
+CUnloadFromPlaneCommand::CUnloadFromPlaneCommand() : TCommand(nullptr)
 {
 }
 
-CUnloadFromPlaneCommand::CUnloadFromPlaneCommand(const CUnit* army) : CUnitCommand(GetTypeId(), army)
+CUnloadFromPlaneCommand::CUnloadFromPlaneCommand(const CUnit* army) : TCommand(army)
 {
-}
-
-int CUnloadFromPlaneCommand::GetTypeId()
-{
-	return Keyword("unload_from_plane");
 }
 
 bool CUnloadFromPlaneCommand::IsValid() const
@@ -230,12 +192,6 @@ void CUnloadFromPlaneCommand::Execute()
 	if (air == nullptr)
 		return;
 	air->UnloadUnit(army, false);
-}
-
-CCommand* CUnloadFromPlaneCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CUnloadFromPlaneCommand(*this);
 }
 
 void RegisterTransportCommandPrototypes()

@@ -40,74 +40,50 @@ private:
 
 // "load_unit": the army boards the fleet. Valid when the fleet can take it: same owner,
 // neither fighting, moving nor retreating, and room for the army's transport weight.
-class CLoadArmyCommand : public CCarrierUnitCommand
+class CLoadArmyCommand : public TCommand<CLoadArmyCommand, "load_unit", CCarrierUnitCommand>
 {
 public:
 	CLoadArmyCommand();
 	CLoadArmyCommand(const CUnit* army, const CUnit* fleet);
-	static int GetTypeId();
 
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
-
-private:
-	CLoadArmyCommand(const CLoadArmyCommand& other) = default;
 };
 
 // "unload_unit": the army goes ashore where the fleet stands. Valid for an army aboard a
 // fleet in a land province.
-class CUnloadArmyCommand : public CUnitCommand
+class CUnloadArmyCommand : public TCommand<CUnloadArmyCommand, "unload_unit", CUnitCommand>
 {
 public:
 	CUnloadArmyCommand();
 	explicit CUnloadArmyCommand(const CUnit* army);
-	static int GetTypeId();
 
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
-
-private:
-	CUnloadArmyCommand(const CUnloadArmyCommand& other) = default;
 };
 
 // "load_on_plane": paratroops board an air group standing at its airfield. Valid when the
 // air group can carry the army (CUnit::CanParadrop: an air base of size 1 at least, every
 // sub-unit able to jump with enough organisation, room for the army's weight).
-class CLoadOnPlaneCommand : public CCarrierUnitCommand
+class CLoadOnPlaneCommand : public TCommand<CLoadOnPlaneCommand, "load_on_plane", CCarrierUnitCommand>
 {
 public:
 	CLoadOnPlaneCommand();
 	CLoadOnPlaneCommand(const CUnit* army, const CUnit* air);
-	static int GetTypeId();
 
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
-
-private:
-	CLoadOnPlaneCommand(const CLoadOnPlaneCommand& other) = default;
 };
 
 // "unload_from_plane": the army leaves the air group that carries it, at its airfield.
-class CUnloadFromPlaneCommand : public CUnitCommand
+class CUnloadFromPlaneCommand : public TCommand<CUnloadFromPlaneCommand, "unload_from_plane", CUnitCommand>
 {
 public:
 	CUnloadFromPlaneCommand();
 	explicit CUnloadFromPlaneCommand(const CUnit* army);
-	static int GetTypeId();
 
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
-
-private:
-	CUnloadFromPlaneCommand(const CUnloadFromPlaneCommand& other) = default;
 };
 
 // Registers one prototype of each command above (RegisterCommandPrototypes calls it).

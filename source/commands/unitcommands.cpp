@@ -202,19 +202,14 @@ bool CSubUnitCommand::IsSubUnitValid() const
 
 // Move ---------------------------------------------------------------------------------------------
 
-CMoveCommand::CMoveCommand() : CUnitCommand(GetTypeId(), nullptr)
+CMoveCommand::CMoveCommand() : TCommand(nullptr)
 {
 }
 
 CMoveCommand::CMoveCommand(const CUnit* unit, int destination, bool clear, bool safe, bool avoid)
-	: CUnitCommand(GetTypeId(), unit), m_Destination(destination), m_Clear(clear), m_Safe(safe), m_Avoid(avoid),
+	: TCommand(unit), m_Destination(destination), m_Clear(clear), m_Safe(safe), m_Avoid(avoid),
 	  m_Location(unit != nullptr ? unit->GetLocation() : 0)
 {
-}
-
-int CMoveCommand::GetTypeId()
-{
-	return KW_move_order;
 }
 
 void CMoveCommand::WriteFields(CWriter& writer) const
@@ -331,25 +326,14 @@ void CMoveCommand::Execute()
 	unit->SetUnreachableDestination(goal->GetId(), GetGameDate());
 }
 
-CCommand* CMoveCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CMoveCommand(*this);
-}
-
 // Cancel movement --------------------------------------------------------------------------------
 
-CCancelMovementCommand::CCancelMovementCommand() : CUnitCommand(GetTypeId(), nullptr)
+CCancelMovementCommand::CCancelMovementCommand() : TCommand(nullptr)
 {
 }
 
-CCancelMovementCommand::CCancelMovementCommand(const CUnit* unit) : CUnitCommand(GetTypeId(), unit)
+CCancelMovementCommand::CCancelMovementCommand(const CUnit* unit) : TCommand(unit)
 {
-}
-
-int CCancelMovementCommand::GetTypeId()
-{
-	return KW_cancel_movement;
 }
 
 void CCancelMovementCommand::Execute()
@@ -358,25 +342,14 @@ void CCancelMovementCommand::Execute()
 		unit->CancelMovement(true);
 }
 
-CCommand* CCancelMovementCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CCancelMovementCommand(*this);
-}
-
 // Disband ------------------------------------------------------------------------------------------
 
-CDisbandCommand::CDisbandCommand() : CUnitCommand(GetTypeId(), nullptr)
+CDisbandCommand::CDisbandCommand() : TCommand(nullptr)
 {
 }
 
-CDisbandCommand::CDisbandCommand(const CUnit* unit) : CUnitCommand(GetTypeId(), unit)
+CDisbandCommand::CDisbandCommand(const CUnit* unit) : TCommand(unit)
 {
-}
-
-int CDisbandCommand::GetTypeId()
-{
-	return KW_disband_unit;
 }
 
 bool CDisbandCommand::IsValid() const
@@ -423,23 +396,12 @@ void CDisbandCommand::Execute()
 	state->DeleteUnitChecked(unit, false);
 }
 
-CCommand* CDisbandCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CDisbandCommand(*this);
-}
-
-CDisbandRegimentCommand::CDisbandRegimentCommand() : CSubUnitCommand(GetTypeId(), nullptr)
+CDisbandRegimentCommand::CDisbandRegimentCommand() : TCommand(nullptr)
 {
 }
 
-CDisbandRegimentCommand::CDisbandRegimentCommand(const CSubUnit* subUnit) : CSubUnitCommand(GetTypeId(), subUnit)
+CDisbandRegimentCommand::CDisbandRegimentCommand(const CSubUnit* subUnit) : TCommand(subUnit)
 {
-}
-
-int CDisbandRegimentCommand::GetTypeId()
-{
-	return Keyword("disband_regiment");
 }
 
 bool CDisbandRegimentCommand::IsValid() const
@@ -474,26 +436,15 @@ void CDisbandRegimentCommand::Execute()
 	delete subUnit;
 }
 
-CCommand* CDisbandRegimentCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CDisbandRegimentCommand(*this);
-}
-
 // Rename -------------------------------------------------------------------------------------------
 
-CRenameUnitCommand::CRenameUnitCommand() : CUnitCommand(GetTypeId(), nullptr)
+CRenameUnitCommand::CRenameUnitCommand() : TCommand(nullptr)
 {
 }
 
 CRenameUnitCommand::CRenameUnitCommand(const CUnit* unit, const CString& name)
-	: CUnitCommand(GetTypeId(), unit), m_Name(name)
+	: TCommand(unit), m_Name(name)
 {
-}
-
-int CRenameUnitCommand::GetTypeId()
-{
-	return KW_rename_unit;
 }
 
 void CRenameUnitCommand::WriteFields(CWriter& writer) const
@@ -519,24 +470,13 @@ void CRenameUnitCommand::Execute()
 		browser->RefreshUnit(unit->GetId(), unit->GetName());
 }
 
-CCommand* CRenameUnitCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CRenameUnitCommand(*this);
-}
-
-CRenameSubUnitCommand::CRenameSubUnitCommand() : CSubUnitCommand(GetTypeId(), nullptr)
+CRenameSubUnitCommand::CRenameSubUnitCommand() : TCommand(nullptr)
 {
 }
 
 CRenameSubUnitCommand::CRenameSubUnitCommand(const CSubUnit* subUnit, const CString& name)
-	: CSubUnitCommand(GetTypeId(), subUnit), m_Name(name)
+	: TCommand(subUnit), m_Name(name)
 {
-}
-
-int CRenameSubUnitCommand::GetTypeId()
-{
-	return KW_rename_sub_unit;
 }
 
 void CRenameSubUnitCommand::WriteFields(CWriter& writer) const
@@ -556,12 +496,6 @@ void CRenameSubUnitCommand::Execute()
 {
 	if (CSubUnit* subUnit = FindSubUnit())
 		subUnit->SetName(m_Name);
-}
-
-CCommand* CRenameSubUnitCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CRenameSubUnitCommand(*this);
 }
 
 void RegisterUnitCommandPrototypes()

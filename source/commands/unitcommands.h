@@ -91,17 +91,14 @@ private:
 // back to). With "clear" the path starts afresh at the unit's location; otherwise the
 // new leg follows the current path. "safe" and "avoid" choose the careful route finders
 // ("avoid" wins). "location" is where the unit stood when the order was given.
-class CMoveCommand : public CUnitCommand
+class CMoveCommand : public TCommand<CMoveCommand, "move_order", CUnitCommand>
 {
 public:
 	CMoveCommand();
 	CMoveCommand(const CUnit* unit, int destination, bool clear, bool safe = false, bool avoid = false);
-	static int GetTypeId();
 
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 	// The unit exists and may be ordered by the sender; the destination is -1, or a
 	// province of the game that the unit may move to.
 	bool IsValid() const override;
@@ -116,8 +113,6 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CMoveCommand(const CMoveCommand& other) = default;
-
 	int m_Destination = 0;
 	bool m_Clear = false;
 	bool m_Safe = false;
@@ -126,67 +121,46 @@ private:
 };
 
 // "cancel_movement": the unit stops where it stands, with a "none" order.
-class CCancelMovementCommand : public CUnitCommand
+class CCancelMovementCommand : public TCommand<CCancelMovementCommand, "cancel_movement", CUnitCommand>
 {
 public:
 	CCancelMovementCommand();
 	explicit CCancelMovementCommand(const CUnit* unit);
-	static int GetTypeId();
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 	bool IsValid() const override { return IsUnitValid(); }
-
-private:
-	CCancelMovementCommand(const CCancelMovementCommand& other) = default;
 };
 
 // "disband_unit": the unit leaves the game; its owner gets back the manpower its
 // strength stands for. A unit disbanded at sea takes its leader out of the active list.
-class CDisbandCommand : public CUnitCommand
+class CDisbandCommand : public TCommand<CDisbandCommand, "disband_unit", CUnitCommand>
 {
 public:
 	CDisbandCommand();
 	explicit CDisbandCommand(const CUnit* unit);
-	static int GetTypeId();
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 	// The unit exists and is not fighting.
 	bool IsValid() const override;
-
-private:
-	CDisbandCommand(const CDisbandCommand& other) = default;
 };
 
 // "disband_regiment": the sub-unit leaves its unit and the game; nothing comes back.
-class CDisbandRegimentCommand : public CSubUnitCommand
+class CDisbandRegimentCommand : public TCommand<CDisbandRegimentCommand, "disband_regiment", CSubUnitCommand>
 {
 public:
 	CDisbandRegimentCommand();
 	explicit CDisbandRegimentCommand(const CSubUnit* subUnit);
-	static int GetTypeId();
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 	// The sub-unit exists and belongs to a unit that is not fighting.
 	bool IsValid() const override;
-
-private:
-	CDisbandRegimentCommand(const CDisbandRegimentCommand& other) = default;
 };
 
 // "rename_unit": the unit takes the name ("name"; an empty one too).
-class CRenameUnitCommand : public CUnitCommand
+class CRenameUnitCommand : public TCommand<CRenameUnitCommand, "rename_unit", CUnitCommand>
 {
 public:
 	CRenameUnitCommand();
 	CRenameUnitCommand(const CUnit* unit, const CString& name);
-	static int GetTypeId();
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 	bool IsValid() const override { return IsUnitValid(); }
 	const CString& GetName() const { return m_Name; }
 
@@ -194,21 +168,17 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CRenameUnitCommand(const CRenameUnitCommand& other) = default;
 	CString m_Name;
 };
 
 // "rename_sub_unit": the sub-unit takes the name.
-class CRenameSubUnitCommand : public CSubUnitCommand
+class CRenameSubUnitCommand : public TCommand<CRenameSubUnitCommand, "rename_sub_unit", CSubUnitCommand>
 {
 public:
 	CRenameSubUnitCommand();
 	CRenameSubUnitCommand(const CSubUnit* subUnit, const CString& name);
-	static int GetTypeId();
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 	bool IsValid() const override { return IsSubUnitValid(); }
 	const CString& GetName() const { return m_Name; }
 
@@ -216,7 +186,6 @@ protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CRenameSubUnitCommand(const CRenameSubUnitCommand& other) = default;
 	CString m_Name;
 };
 

@@ -83,19 +83,14 @@ CCommand* CToggleUnitFlagCommand::Clone(const CString& issuer) const
 
 // Reinforce ---------------------------------------------------------------------------------------
 
-CReinforceCommand::CReinforceCommand() : CCommand(GetTypeId(), false, 0, 0)
+CReinforceCommand::CReinforceCommand() : TCommand()
 {
 }
 
-CReinforceCommand::CReinforceCommand(const std::vector<const CUnit*>& units) : CCommand(GetTypeId(), false, 0, 0)
+CReinforceCommand::CReinforceCommand(const std::vector<const CUnit*>& units) : TCommand()
 {
 	for (const CUnit* unit : units)
 		m_Units.push_back(unit != nullptr ? unit->GetId() : CID());
-}
-
-int CReinforceCommand::GetTypeId()
-{
-	return Keyword("reinforce");
 }
 
 void CReinforceCommand::Write(CWriter& writer) const
@@ -129,28 +124,17 @@ bool CReinforceCommand::IsValid() const
 	return true;
 }
 
-CCommand* CReinforceCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CReinforceCommand(*this);
-}
-
 // One sub-unit ------------------------------------------------------------------------------------
 
 // Upgrade -----------------------------------------------------------------------------------------
 
-CUpgradeRegimentCommand::CUpgradeRegimentCommand() : CSubUnitCommand(GetTypeId(), nullptr)
+CUpgradeRegimentCommand::CUpgradeRegimentCommand() : TCommand(nullptr)
 {
 }
 
 CUpgradeRegimentCommand::CUpgradeRegimentCommand(const CSubUnit* subUnit, int typeIndex)
-	: CSubUnitCommand(GetTypeId(), subUnit), m_Target(typeIndex)
+	: TCommand(subUnit), m_Target(typeIndex)
 {
-}
-
-int CUpgradeRegimentCommand::GetTypeId()
-{
-	return Keyword("upgrade_regiment");
 }
 
 void CUpgradeRegimentCommand::Write(CWriter& writer) const
@@ -280,25 +264,14 @@ void CUpgradeRegimentCommand::Execute()
 	delete subUnit;
 }
 
-CCommand* CUpgradeRegimentCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CUpgradeRegimentCommand(*this);
-}
-
 // Pride of the fleet ------------------------------------------------------------------------------
 
-CMakePrideCommand::CMakePrideCommand() : CSubUnitCommand(GetTypeId(), nullptr)
+CMakePrideCommand::CMakePrideCommand() : TCommand(nullptr)
 {
 }
 
-CMakePrideCommand::CMakePrideCommand(const CSubUnit* ship) : CSubUnitCommand(GetTypeId(), ship)
+CMakePrideCommand::CMakePrideCommand(const CSubUnit* ship) : TCommand(ship)
 {
-}
-
-int CMakePrideCommand::GetTypeId()
-{
-	return Keyword("make_pride");
 }
 
 bool CMakePrideCommand::IsValid() const
@@ -319,12 +292,6 @@ void CMakePrideCommand::Execute()
 		pride->SetPride(false);
 	}
 	ship->SetPride(true);
-}
-
-CCommand* CMakePrideCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CMakePrideCommand(*this);
 }
 
 void RegisterUpgradeCommandPrototypes()

@@ -79,26 +79,21 @@ public:
 
 // "reinforce": a list of units, one "unit" statement each. Valid while the list is not
 // empty and every unit exists; carrying it out changes nothing.
-class CReinforceCommand : public CCommand
+class CReinforceCommand : public TCommand<CReinforceCommand, "reinforce">
 {
 public:
 	CReinforceCommand();
 	explicit CReinforceCommand(const std::vector<const CUnit*>& units);
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	bool IsKept() const override { return false; }
 	bool IsValid() const override;
 	void Execute() override {}
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const std::vector<CID>& GetUnitIds() const { return m_Units; }
 
 private:
-	CReinforceCommand(const CReinforceCommand& other) = default;
-
 	std::vector<CID> m_Units;
 };
 
@@ -106,12 +101,11 @@ private:
 // database index "target", built to join its unit again. Its old type is credited: a
 // share UNIT_UPGRADE_COST of its IC and UNIT_UPGRADE_TIME of its days, and its manpower,
 // each scaled by its strength over its type's maximum (at least 1).
-class CUpgradeRegimentCommand : public CSubUnitCommand
+class CUpgradeRegimentCommand : public TCommand<CUpgradeRegimentCommand, "upgrade_regiment", CSubUnitCommand>
 {
 public:
 	CUpgradeRegimentCommand();
 	CUpgradeRegimentCommand(const CSubUnit* subUnit, int typeIndex);
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -120,8 +114,6 @@ public:
 	// credit pays for the new type.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	int GetTargetType() const { return m_Target; }
 
@@ -134,7 +126,6 @@ public:
 	static bool CanUpgradeSubUnit(const CSubUnit& subUnit);
 
 private:
-	CUpgradeRegimentCommand(const CUpgradeRegimentCommand& other) = default;
 	// The new type, when the index names one; null otherwise.
 	const CSubUnitDefinition* FindTargetType() const;
 
@@ -143,21 +134,15 @@ private:
 
 // "make_pride": the ship becomes the pride of its country's fleet. Choosing a new pride
 // costs PRIDE_BASE_REDESIGNATION_DISSENT, less for a better equipped and a bigger ship.
-class CMakePrideCommand : public CSubUnitCommand
+class CMakePrideCommand : public TCommand<CMakePrideCommand, "make_pride", CSubUnitCommand>
 {
 public:
 	CMakePrideCommand();
 	explicit CMakePrideCommand(const CSubUnit* ship);
-	static int GetTypeId();
 
 	// The ship exists, its type may be the pride, and the sender may act for its country.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
-
-private:
-	CMakePrideCommand(const CMakePrideCommand& other) = default;
 };
 
 // Registers one prototype of each command above (RegisterCommandPrototypes calls it).

@@ -100,18 +100,13 @@ bool CSubjectCommand::AreTagsValid() const
 
 // ---------------------------------------------------------------------------------------
 
-CCreateVassalCommand::CCreateVassalCommand() : CSubjectCommand(GetTypeId(), CCountryTag(), CCountryTag())
+CCreateVassalCommand::CCreateVassalCommand() : TCommand(CCountryTag(), CCountryTag())
 {
 }
 
 CCreateVassalCommand::CCreateVassalCommand(const CCountryTag& from, const CCountryTag& to)
-	: CSubjectCommand(GetTypeId(), from, to)
+	: TCommand(from, to)
 {
-}
-
-int CCreateVassalCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("createvassal");
 }
 
 bool CCreateVassalCommand::IsValid() const
@@ -150,26 +145,15 @@ void CCreateVassalCommand::Execute()
 	overlord->Recalculate();
 }
 
-CCommand* CCreateVassalCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CCreateVassalCommand(*this);
-}
-
 // ---------------------------------------------------------------------------------------
 
-CLiberateCountryCommand::CLiberateCountryCommand() : CSubjectCommand(GetTypeId(), CCountryTag(), CCountryTag())
+CLiberateCountryCommand::CLiberateCountryCommand() : TCommand(CCountryTag(), CCountryTag())
 {
 }
 
 CLiberateCountryCommand::CLiberateCountryCommand(const CCountryTag& from, const CCountryTag& to)
-	: CSubjectCommand(GetTypeId(), from, to)
+	: TCommand(from, to)
 {
-}
-
-int CLiberateCountryCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("liberate_country");
 }
 
 bool CLiberateCountryCommand::IsValid() const
@@ -217,12 +201,6 @@ void CLiberateCountryCommand::Execute()
 	exiled->SetGovernmentInExile(false);
 	exiled->Recalculate();
 	liberator->Recalculate();
-}
-
-CCommand* CLiberateCountryCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CLiberateCountryCommand(*this);
 }
 
 void RegisterVassalCommandPrototypes()

@@ -45,39 +45,27 @@ protected:
 	CCountryTag m_To;
 };
 
-class CCreateVassalCommand : public CSubjectCommand
+class CCreateVassalCommand : public TCommand<CCreateVassalCommand, "createvassal", CSubjectCommand>
 {
 public:
 	CCreateVassalCommand();
 	CCreateVassalCommand(const CCountryTag& from, const CCountryTag& to);
-	static int GetTypeId();
-	int GetType() const override { return GetTypeId(); }
 	// The tags are valid and the country to release does not exist.
 	bool IsValid() const override;
 	void Execute() override;
-	CCommand* Clone(const CString& issuer) const override;
 
 	// The core provinces of the vassal that the overlord would release, in core-list order.
 	static std::vector<int> CollectReleasedProvinces(const CCountry& overlord, const CCountry& vassal);
-
-private:
-	CCreateVassalCommand(const CCreateVassalCommand& other) = default;
 };
 
-class CLiberateCountryCommand : public CSubjectCommand
+class CLiberateCountryCommand : public TCommand<CLiberateCountryCommand, "liberate_country", CSubjectCommand>
 {
 public:
 	CLiberateCountryCommand();
 	CLiberateCountryCommand(const CCountryTag& from, const CCountryTag& to);
-	static int GetTypeId();
-	int GetType() const override { return GetTypeId(); }
 	// The tags are valid and "from" is a government in exile.
 	bool IsValid() const override;
 	void Execute() override;
-	CCommand* Clone(const CString& issuer) const override;
-
-private:
-	CLiberateCountryCommand(const CLiberateCountryCommand& other) = default;
 };
 
 // Registers both prototypes (RegisterCommandPrototypes calls it).
