@@ -9,7 +9,8 @@ holds it ("main" for source/main.cpp); the engine library counts as one floor un
 The layer order (layers.txt beside this script, lowest floor first, one folder a line) says
 which way an include may run: from a folder to one listed before it. An include to a folder
 listed later is a back arrow, allowed only where layer-exceptions.txt lists it with its reason.
-The engine library and metaserver/ including the game is never allowed.
+The engine library and metaserver/ including the game is never allowed, nor the game including
+the lobby server (morvandelllib/lobby/, a library the game does not link).
 
   check-layers.py                 the figures, then every back arrow not listed (exit 1 if any)
   check-layers.py --verbose       also every back arrow with its includes, and the mutual pairs
@@ -163,6 +164,9 @@ def main():
     for source, target in edges:
         if target.startswith("source" + os.sep) and not source.startswith("source" + os.sep):
             failures.append(f"{source} includes the game's {target}")
+        # The lobby server is a library the game does not link.
+        if source.startswith("source" + os.sep) and target.startswith(os.path.join(ENGINE, "lobby", "")):
+            failures.append(f"{source} includes the lobby server's {target}")
 
     mutual = sorted((a, b) for (a, b) in arrows if a < b and (b, a) in arrows)
     exceptions = read_exceptions()
