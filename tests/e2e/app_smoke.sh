@@ -205,6 +205,18 @@ queries)
   grep -qE "^sprite types [0-9]+, object types [0-9]+, gui types [0-9]+$" "$work/types.txt" \
     && pass "type totals last" || fail "type totals missing"
   expect_file_text "$work/types.txt" "sprite spriteType GFX_frontend_button FRONTEND"
+  # The playing screen's windows name only pictures that are loaded while a game is
+  # played: the front end's types are unloaded then, and a button naming one is drawn
+  # without its picture.
+  for gui in menubar.gui ingame.gui; do
+    sprites=$(grep -oE '(quadTextureSprite|spriteType) = "[A-Za-z0-9_]+"' "$work/game/interface/$gui" |
+              sed 's/.*"\(.*\)"/\1/' | sort -u)
+    [ -n "$sprites" ] || fail "$gui names no pictures"
+    for sprite in $sprites; do
+      grep -qE "^sprite [A-Za-z]+ $sprite (INGAME|ALWAYS)$" "$work/types.txt" \
+        || fail "$gui names $sprite, which is not loaded while a game is played: $(grep -E "^sprite [A-Za-z]+ $sprite " "$work/types.txt")"
+    done
+  done
   expect_file_text "$work/types.txt" "sprite corneredTileSpriteType GFX_frontend_box FRONTEND"
   expect_file_text "$work/types.txt" "sprite spriteType GFX_any_screen_button ALWAYS"
   expect_file_text "$work/types.txt" "light lightType MapSetLight ALWAYS"
