@@ -49,7 +49,7 @@ int CKyvGui::ReadDefinitionFile(CReader& reader)
 
 void CKyvGui::CloseAllWindows()
 {
-	for (int index = 0; index < GetObjectCount(); ++index)
-		if (CGuiObject* object = GetObject(index); dynamic_cast<TWindow*>(object) != nullptr)
-			object->Hide();
+	// Every object the manager made goes, windows and their gadgets alike: they are
+	// marked now and deleted by the next input pass, so a gadget's own dispatch may ask.
+	RemoveAll();
 }

@@ -45,7 +45,7 @@ public:
 	CPersistent* Create(CReader& reader, int key) override;
 	// Reads one ".gui" file; answers the number of window types it defined.
 	int ReadDefinitionFile(CReader& reader);
-	// Hides every window the manager made (they stay its objects: whoever keeps one may
-	// show it again).
+	// Removes every window the manager made, with its gadgets (deleted by the next input
+	// pass): whoever kept a pointer into one forgets it.
 	void CloseAllWindows();
 };

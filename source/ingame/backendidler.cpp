@@ -350,14 +350,16 @@ void CBackEndIdler::LeaveForFrontEnd()
 {
 	m_ExitRequested = false;
 	LOG_STREAM(LOG_GAME) << "The player leaves the ended game for the main menu\n";
-	// The busy cursor while the game is put back to its start.
-	if (m_pMouse != nullptr)
-		m_pMouse->SetCursor(1);
-	PrepareNewGame(true);
-	if (m_pMouse != nullptr)
-		m_pMouse->SetCursor(0);
-	if (CKyvGui* gui = GetGui())
-		gui->CloseAllWindows();
-	if (m_pApplication != nullptr)
-		m_pApplication->SwitchIdler(new CFrontEnd(m_pApplication));
+	ReturnToFrontEnd(m_pApplication);
+}
+
+void CBackEndIdler::CloseAllWindows()
+{
+	// The window outlives the screen until the next input pass: its button forgets the
+	// screen now.
+	if (m_pWindow != nullptr)
+		if (TButton* exit = m_pWindow->GetButton(EXIT_BUTTON))
+			exit->Detach(&m_ExitGlue);
+	m_pWindow = nullptr;
+	CKyvIdler::CloseAllWindows();
 }

@@ -99,7 +99,12 @@ public:
 	void OnExit();
 	bool IsExitRequested() const { return m_ExitRequested; }
 
+protected:
+	// The window goes with the others.
+	void CloseAllWindows() override;
+
 private:
+	// The way every screen leaves a game for the main menu (ReturnToFrontEnd).
 	void LeaveForFrontEnd();
 	// Fills the window with the factions and the outcome.
 	void ShowStandings(CFixedWindow& window);

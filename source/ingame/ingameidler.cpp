@@ -446,12 +446,7 @@ void CInGameIdler::CheckLeaveGame()
 			LOG_STREAM(LOG_GAME) << "The game left the playing screen on " << state->GetCurrentDate().ToString()
 			                     << "\n";
 		LOG_STREAM(LOG_GAME) << "The player went back to the main menu\n";
-		// The game's session, alone or not, ends with it: the main menu runs on an
-		// offline one, as when the program started.
-		ResetSession();
 		m_pAlertManager.reset();
-		if (CMusic* music = GetMusic())
-			music->Stop();
 		// Nothing of the screen may point into the game about to be emptied.
 		ClearSelection();
 		m_pHoveredSelectable = nullptr;
@@ -459,20 +454,8 @@ void CInGameIdler::CheckLeaveGame()
 		m_pClickedObject = nullptr;
 		m_pRightClickProvince = nullptr;
 		m_pReloadTarget = nullptr;
-		// The busy cursor while the game state is made ready for a new game.
-		if (CMouse* mouse = GetMouse())
-			mouse->SetCursor(1);
-		LeaveGame();
-		PrepareNewGame(true);
+		m_pFrontEndScreen = ReturnToFrontEnd(m_pApplication);
 		m_GameReset = true;
-		if (CMouse* mouse = GetMouse())
-			mouse->SetCursor(0);
-		CloseAllWindows();
-		auto frontEnd = std::make_unique<CFrontEnd>(m_pApplication);
-		if (m_pApplication != nullptr)
-			m_pApplication->SwitchIdler(frontEnd.release());
-		else
-			m_pFrontEndScreen = std::move(frontEnd);
 	}
 	else if (m_QuitRequested)
 	{
@@ -488,21 +471,9 @@ void CInGameIdler::CheckLeaveGame()
 
 void CInGameIdler::CloseAllWindows()
 {
-	if (CKyvGui* gui = GetGui())
-		gui->RemoveAll();
+	CKyvIdler::CloseAllWindows();
 	// The screen's own windows are gone with the others: it keeps no pointer to them.
 	ReleaseInterface();
-	ForgetTooltipBox();
-}
-
-void CInGameIdler::ResetSession()
-{
-	if (CSession* session = GetSession())
-	{
-		session->Disconnect(SESSION_CLOSE_WAIT);
-		session->Update();
-	}
-	SetSession(CKyvApplication::CreateOfflineSession());
 }
 
 void CInGameIdler::RecoverFromDeviceLoss()

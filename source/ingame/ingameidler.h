@@ -314,10 +314,6 @@ public:
 	bool HasLeftGame() const { return m_LeftGame; }
 	CBackEndIdler* GetObserverScreen() const { return m_pObserverScreen.get(); }
 	CFrontEnd* GetFrontEndScreen() const { return m_pFrontEndScreen.get(); }
-	// The session's end: disconnected (waiting up to SESSION_CLOSE_WAIT ms), updated a
-	// last time, and replaced by a new offline session.
-	void ResetSession();
-	static constexpr int SESSION_CLOSE_WAIT = 3000;
 
 	// The setting window of one message type, opened at a screen point (its top 150
 	// pixels above it, kept on the screen) and handed to the updateables, which keep it
@@ -520,7 +516,7 @@ private:
 	CButtonObserverGlue<CInGameIdler> m_SettingRowGlue{this, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 	                                                   &CInGameIdler::OnMessageSettingClicked};
 	// Every window of the GUI manager closes, the screen's own with them.
-	void CloseAllWindows();
+	void CloseAllWindows() override;
 	// The game menu's buttons.
 	void BindGameMenu();
 	CButtonObserverGlue<CInGameIdler> m_MenuCloseGlue{this, &CInGameIdler::CloseGameMenu};

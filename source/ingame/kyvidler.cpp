@@ -5,6 +5,9 @@
 #include "diplomacy/diplomaticanswers.h"
 #include "frontend/bookmark.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/gamestart.h"
+#include "gamestate/kyvapplication.h"
+#include "gui/frontend.h"
 #include "gui/kyvgui.h"
 #include "gui/textbox.h"
 #include "messages/message.h"
@@ -12,6 +15,7 @@
 #include "net/session.h"
 #include "platform/input.h"
 #include "platform/systeminterface.h"
+#include "sound/sound.h"
 #include "terrain/provincemanager.h"
 
 #include <algorithm>
@@ -296,4 +300,43 @@ const std::vector<int>& CKyvIdler::GetTheatreEditList() const
 CString CKyvIdler::GetStatisticsText() const
 {
 	return CString("  Quads rendered:      ") + CString(CProvinceManager::GetQuadsRendered());
+}
+
+void CKyvIdler::ResetSession()
+{
+	if (CSession* session = GetSession())
+	{
+		session->Disconnect(SESSION_CLOSE_WAIT);
+		session->Update();
+	}
+	SetSession(CKyvApplication::CreateOfflineSession());
+}
+
+void CKyvIdler::CloseAllWindows()
+{
+	if (CKyvGui* gui = GetGui())
+		gui->CloseAllWindows();
+	ForgetTooltipBox();
+}
+
+std::unique_ptr<CFrontEnd> CKyvIdler::ReturnToFrontEnd(CKyvApplication* application)
+{
+	// The game's session, alone or not, ends with it: the main menu runs on an offline
+	// one, as when the program started.
+	ResetSession();
+	if (CMusic* music = GetMusic())
+		music->Stop();
+	// The busy cursor while the game state is made ready for a new game.
+	if (CMouse* mouse = GetMouse())
+		mouse->SetCursor(1);
+	LeaveGame();
+	PrepareNewGame(true);
+	if (CMouse* mouse = GetMouse())
+		mouse->SetCursor(0);
+	CloseAllWindows();
+	auto frontEnd = std::make_unique<CFrontEnd>(application);
+	if (application == nullptr)
+		return frontEnd;
+	application->SwitchIdler(frontEnd.release());
+	return nullptr;
 }

@@ -30,6 +30,7 @@ class CClock;
 class CCombat;
 class CCommand;
 class CCountryTag;
+class CFrontEnd;
 class CGraphicalMap;
 class CGuiObject;
 class CInstantTextBox;
@@ -373,9 +374,24 @@ public:
 	// drawn in the current frame.
 	virtual CString GetStatisticsText() const;
 
+	// The session's end: disconnected (waiting up to SESSION_CLOSE_WAIT ms), updated a
+	// last time, and replaced by a new offline session.
+	void ResetSession();
+	static constexpr int SESSION_CLOSE_WAIT = 3000;
+
 protected:
 	// The tooltip box went with every window of the GUI manager.
 	void ForgetTooltipBox() { m_pTooltipBox = nullptr; }
+	// Every window of the GUI manager is deleted (CKyvGui::CloseAllWindows) and every
+	// pointer into them forgotten; a screen keeping its own adds them.
+	virtual void CloseAllWindows();
+	// The one way from a game back to the main menu, from the playing screen and the
+	// end-of-game screen alike: the session replaced by an offline one, the music
+	// stopped, the game left and the game state made ready for a new game (the busy
+	// cursor meanwhile), every window closed, and the front end made. With an
+	// application it takes the front end over and nothing is answered; without one the
+	// front end is answered to the caller.
+	std::unique_ptr<CFrontEnd> ReturnToFrontEnd(CKyvApplication* application);
 	CMouse* GetMouse() const { return m_pMouse; }
 	CKeyboard* GetKeyboard() const { return m_pKeyboard; }
 	// While set, RemoveUpdateable only marks the entries.

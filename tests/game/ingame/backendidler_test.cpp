@@ -7,6 +7,7 @@
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/icon.h"
+#include "gui/kyvgui.h"
 #include "gui/listbox.h"
 #include "gui/listboxitem.h"
 #include "gui/textbox.h"
@@ -197,13 +198,21 @@ TEST_F(BackEndScreen, ALostCountrysPlayerSeesTheFactionsTheirConditionsAndTheOut
 	screen->Update();
 	EXPECT_EQ(screen->GetDrawnFrames(), 1);
 
-	// Exit: after the frame's input the windows close.
+	// Exit: after the frame's input the game is left as the playing screen leaves it
+	// for the main menu: the game left, the window forgotten and deleted by the GUI's
+	// next input pass.
+	CKyvGui* gui = screen->GetGui();
+	ASSERT_NE(gui, nullptr);
 	screen->OnExit();
 	EXPECT_TRUE(screen->IsExitRequested());
 	EXPECT_TRUE(window->IsShown());
 	screen->Update();
 	EXPECT_FALSE(screen->IsExitRequested());
-	EXPECT_FALSE(window->IsShown());
+	EXPECT_FALSE(state->IsInGame());
+	EXPECT_EQ(screen->GetWindow(), nullptr);
+	CList<CInputEvent> none;
+	gui->HandleInput(nullptr, nullptr, none);
+	EXPECT_FALSE(gui->IsLiveObject(window));
 	germany->GetOwnedProvinces() = owned;
 }
 }  // namespace
