@@ -8,6 +8,7 @@
 
 #include "combat/combat.h"
 #include "combat/combatant.h"
+#include "combat/combatrandom.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
@@ -34,32 +35,11 @@ constexpr CFixedPoint ONE = CFixedPoint::FromRaw(1000);
 constexpr CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
 constexpr CFixedPoint QUARTER = CFixedPoint::FromRaw(250);
 
-CFixedPoint Military(CDefines::EMilitary key)
-{
-	return CDefines::GetInstance()->GetMilitaryValue(key);
-}
-
-// One draw of the game random: its remainder by the count (0 for a count of 0 or less).
-int Draw(int count)
-{
-	const int value = GetRandomInteger(9, 123) & 0x7fffffff;
-	return count > 0 ? value % count : 0;
-}
-
-// A chance given in hundredths with three decimals: one draw, true with that chance.
-bool Chance(const CFixedPoint& percent)
-{
-	return Draw(100000) < percent.GetRaw();
-}
-
-// The whole part of the value, plus one with the chance of its fraction (the fraction in
-// thousandths divided by 10, in 100): one draw.
-int WholeWithFractionChance(const CFixedPoint& value)
-{
-	const int whole = value.GetTruncated();
-	const int fraction = value.GetRaw() % 1000;
-	return whole + (Draw(100) < fraction / 10 ? 1 : 0);
-}
+// This battle's draws of the game random.
+using CDraws = TCombatDraws<123>;
+constexpr auto& Draw = CDraws::Draw;
+constexpr auto& Chance = CDraws::Chance;
+constexpr auto& WholeWithFractionChance = CDraws::WholeWithFractionChance;
 
 CFixedPoint TechnologyValue(const CCountry* country, ETechStatistic statistic)
 {

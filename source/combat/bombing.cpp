@@ -4,6 +4,7 @@
 #include "combat/bombing.h"
 
 #include "combat/combatmodifier.h"
+#include "combat/combatrandom.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
@@ -45,11 +46,6 @@ constexpr CFixedPoint ONE = CFixedPoint::FromRaw(1000);
 constexpr CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
 constexpr CFixedPoint TENTH = CFixedPoint::FromRaw(100);
 constexpr CFixedPoint QUARTER = CFixedPoint::FromRaw(250);
-
-CFixedPoint Military(CDefines::EMilitary key)
-{
-	return CDefines::GetInstance()->GetMilitaryValue(key);
-}
 
 CFixedPoint TechnologyValue(const CCountry* country, ETechStatistic statistic)
 {

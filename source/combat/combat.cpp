@@ -6,6 +6,7 @@
 
 #include "combat/bombing.h"
 #include "combat/combatevents.h"
+#include "combat/combatrandom.h"
 #include "combat/navalcombat.h"
 #include "core/random.h"
 #include "country/country.h"
@@ -27,11 +28,6 @@
 
 namespace
 {
-CFixedPoint Military(CDefines::EMilitary key)
-{
-	return CDefines::GetInstance()->GetMilitaryValue(key);
-}
-
 struct SKeys
 {
 	int location = GetOrAddKeywordId("location");

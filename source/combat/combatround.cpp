@@ -5,6 +5,7 @@
 #include "combat/combat.h"
 
 #include "combat/combatevents.h"
+#include "combat/combatrandom.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
@@ -21,11 +22,6 @@
 
 namespace
 {
-CFixedPoint Military(CDefines::EMilitary key)
-{
-	return CDefines::GetInstance()->GetMilitaryValue(key);
-}
-
 CCountryTag LocalTag()
 {
 	const CCurrentGameState* state = GetCurrentGameState();

@@ -8,6 +8,7 @@
 #include "combat/combat.h"
 #include "combat/combatant.h"
 #include "combat/combatevents.h"
+#include "combat/combatrandom.h"
 #include "core/random.h"
 #include "orders/order.h"
 #include "technology/techstatistics.h"
@@ -38,11 +39,6 @@ namespace
 const CFixedPoint ZERO;
 const CFixedPoint ONE = CFixedPoint(1);
 const CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
-
-CFixedPoint Military(CDefines::EMilitary key)
-{
-	return CDefines::GetInstance()->GetMilitaryValue(key);
-}
 
 struct SLineKeys
 {

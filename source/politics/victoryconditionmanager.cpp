@@ -367,18 +367,13 @@ void CVictoryConditionManager::ReadToken(CReader& reader, int key)
 		CPersistent::ReadToken(reader, key);
 }
 
-CChooseVictoryConditionsCommand::CChooseVictoryConditionsCommand() : CCommand(GetTypeId(), false, 0, 0)
+CChooseVictoryConditionsCommand::CChooseVictoryConditionsCommand() : TCommand()
 {
 }
 
 CChooseVictoryConditionsCommand::CChooseVictoryConditionsCommand(CFaction* faction, const std::vector<CString>& list)
-    : CCommand(GetTypeId(), false, 0, 0), m_pFaction(faction), m_List(list)
+    : TCommand(), m_pFaction(faction), m_List(list)
 {
-}
-
-int CChooseVictoryConditionsCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("choose_victory_conditions");
 }
 
 void CChooseVictoryConditionsCommand::Write(CWriter& writer) const
@@ -415,12 +410,6 @@ void CChooseVictoryConditionsCommand::Execute()
 		return;
 	if (CCurrentGameState* state = GetCurrentGameState())
 		state->GetVictoryConditionManager().ChooseConditions(m_pFaction, m_List);
-}
-
-CCommand* CChooseVictoryConditionsCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChooseVictoryConditionsCommand(*this);
 }
 
 void RegisterChooseVictoryConditionsCommandPrototype()

@@ -155,21 +155,17 @@ private:
 //
 //     choose_victory_conditions = { tickstamp = 0 istargetasynchronous = no identity = 0
 //                                   victory_conditions = { "AIM_AXIS_CAPITALS" "1.1.1.0" } faction = "axis" }
-class CChooseVictoryConditionsCommand : public CCommand
+class CChooseVictoryConditionsCommand : public TCommand<CChooseVictoryConditionsCommand, "choose_victory_conditions">
 {
 public:
 	CChooseVictoryConditionsCommand();
 	CChooseVictoryConditionsCommand(CFaction* faction, const std::vector<CString>& list);
 
-	static int GetTypeId();
-
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	// ChooseConditions of the current game state's manager.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 	// A valid faction (the null faction is none), sent by the host.
 	bool IsValid() const override;
 
@@ -178,8 +174,6 @@ public:
 	const std::vector<CString>& GetList() const { return m_List; }
 
 private:
-	CChooseVictoryConditionsCommand(const CChooseVictoryConditionsCommand& other) = default;
-
 	CFaction* m_pFaction = nullptr;  // not owned
 	std::vector<CString> m_List;
 };
