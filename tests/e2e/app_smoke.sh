@@ -217,6 +217,12 @@ queries)
         || fail "$gui names $sprite, which is not loaded while a game is played: $(grep -E "^sprite [A-Za-z]+ $sprite " "$work/types.txt")"
     done
   done
+  # Every message type has the title its row shows in the game menu's message settings.
+  missing=""
+  for type in $(grep -oE '^[A-Z_]+' "$work/game/interface/messagetypes.txt"); do
+    cut -d';' -f1 "$work"/game/localisation/*.csv | grep -qx "${type}_SETUP" || missing="$missing ${type}_SETUP"
+  done
+  [ -z "$missing" ] && pass "every message type has its settings title" || fail "no text for:$missing"
   expect_file_text "$work/types.txt" "sprite corneredTileSpriteType GFX_frontend_box FRONTEND"
   expect_file_text "$work/types.txt" "sprite spriteType GFX_any_screen_button ALWAYS"
   expect_file_text "$work/types.txt" "light lightType MapSetLight ALWAYS"
