@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 class InGameInterface : public ::testing::Test
@@ -106,6 +108,20 @@ TEST_F(InGameInterface, TheMinimapOverlayShowsTheHourOfTheDayAndLeavingTakesTheW
 		m_pFixture->RunFrames(1);
 	EXPECT_EQ(Screen().GetOverlayFrame(), (hour + 1) % 24);
 	EXPECT_EQ(overlay->GetId(), (hour + 1) % 24 + 1);
+	// The frame counts hours from the overlay's base hour, also before it.
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CKyvDate today = state->GetCurrentDate();
+	for (const auto& [hours, frame] : {std::pair{CInGameIdler::OVERLAY_HOUR_BASE + 30, 6},
+	                                   std::pair{CInGameIdler::OVERLAY_HOUR_BASE - 1, 23}})
+	{
+		CKyvDate date = today;
+		date.SetHourCount(hours);
+		state->SetCurrentDate(date);
+		Screen().OnNewHour();
+		EXPECT_EQ(Screen().GetOverlayFrame(), frame) << hours;
+		EXPECT_EQ(overlay->GetId(), frame + 1) << hours;
+	}
+	state->SetCurrentDate(today);
 
 	CGuiObject* bar = Screen().GetMenuBar();
 	CKyvGui* gui = m_pFixture->Gui();
