@@ -162,10 +162,10 @@ void CAIStrategy::Write(CWriter& writer) const
 	// rebuild: a loaded game goes on from them as the game that saved would have.
 	if (!(m_LastEvaluation == CKyvDate()))
 		writer.WriteString(keys.lastEvaluation, m_LastEvaluation.ToString());
-	// Theatres are saved only for a country that controls a province; the rebuild mark goes
-	// with them, so that a loaded game writes the block it read.
-	const CCountry* country = GetCountry();
-	const bool theatresSaved = country != nullptr && country->GetNumberOfControlledProvinces() > 0;
+	// The theatres as they stand, with the rebuild mark, so that a loaded game writes the
+	// block it read. A country that lost every province it controlled keeps its theatres
+	// (and their planners go on) until its next rebuild; a rebuild then would give none.
+	const bool theatresSaved = GetCountry() != nullptr;
 	if (theatresSaved && !m_Theatres.IsEmpty())
 		writer.WriteBool(keys.theatresOutdated, m_TheatresOutdated);
 	for (const CProvinceValue* record : m_Conquer)
@@ -301,10 +301,6 @@ void CAIStrategy::ReadToken(CReader& reader, int key)
 		ReadCountryRecord(reader, m_MilitaryAccess);
 	else if (key == keys.theatre)
 	{
-		// Theatres count only for a country that controls a province. While a save is
-		// read the countries' province lists are not built yet (they come from the
-		// provinces once everything is read), so the theatres of a country that turns out
-		// to control none are dropped when the game is entered (CCountry::SetUpTheatres).
 		auto* theatre = new CTheatre(m_Tag);
 		reader.ReadObject(*theatre);
 		// A theatre read again under an id the strategy holds replaces the held one.

@@ -334,7 +334,10 @@ bool CAIUnit::RestoreState(const CAIPlannerState& state)
 	CUnit* hq = hqId.IsNull() ? nullptr : dynamic_cast<CUnit*>(FindObjectById(hqId));
 	if (hq != nullptr && hq->GetOwner().GetIndex() != GetCountryTag().GetIndex())
 		hq = nullptr;
-	if (GetTheatre() == nullptr && hq == nullptr)
+	// A planner whose theatre and headquarters are both gone lives on in the game that
+	// saved (until its update lets it go), so it lives on here too; a state that names
+	// neither is no planner.
+	if (m_TheatreId.IsNull() && hq == nullptr)
 		return false;
 	bool active = true;
 	in.Flag("active", active);

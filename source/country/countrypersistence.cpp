@@ -27,6 +27,7 @@
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "units/unitorder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,7 +54,7 @@ enum ECountryKey : int
 	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
 	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS, KEY_NEXT_ALIGNMENT, KEY_MODIFIER_SUM, KEY_CANCELLED_MISSION, KEY_HIGHEST_THREAT, KEY_FIXED_AI_STRATEGY,
 	KEY_TRIGGERED_MODIFIERS, KEY_SLIDER_STATE, KEY_MANPOWER_GAIN, KEY_BLOCKADE_RATIO, KEY_UNIT_ORDER, KEY_TOTAL_LEADERSHIP,
-	KEY_NAMES_IN_USE, KEY_NAMES_RELEASED, KEY_OWNED_ORDER, KEY_CONTROLLED_ORDER,
+	KEY_NAMES_IN_USE, KEY_NAMES_RELEASED, KEY_OWNED_ORDER, KEY_CONTROLLED_ORDER, KEY_SURRENDERED,
 };
 
 // The saved goods pools, in writing order, with their pool index.
@@ -136,6 +137,7 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"unit_order", KEY_UNIT_ORDER}, {"total_leadership", KEY_TOTAL_LEADERSHIP},
 			{"names_in_use", KEY_NAMES_IN_USE}, {"names_released", KEY_NAMES_RELEASED},
 			{"owned_order", KEY_OWNED_ORDER}, {"controlled_order", KEY_CONTROLLED_ORDER},
+			{"surrendered", KEY_SURRENDERED},
 		};
 		for (const auto& pool : SAVED_POOLS)
 			keys.emplace(pool.first, KEY_POOL);
@@ -282,6 +284,9 @@ void CCountry::Write(CWriter& writer) const
 	// has none yet).
 	if (m_total_leadership.GetRaw() != 0)
 		writer.WriteFixedPoint(Kw("total_leadership"), m_total_leadership);
+	// A country surrenders once a game: a loaded one does not surrender again.
+	if (m_surrendered)
+		writer.WriteBool(Kw("surrendered"), true);
 	for (const auto& [key, sliders] : {std::pair{"distribution", &m_production_distribution}, std::pair{"leadership", &m_leadership_distribution}})
 	{
 		std::vector<CToken> values;
@@ -535,32 +540,10 @@ void CCountry::ApplySavedUnitOrder()
 {
 	std::vector<int> order;
 	order.swap(m_saved_unit_order);
-	if (order.empty())
-		return;
 	// Each unit at the place the save gives it; units it does not name follow, in the
 	// order the load gave them.
-	std::vector<CUnit*> ordered;
-	ordered.reserve(static_cast<size_t>(m_units.GetSize()));
-	std::vector<CUnit*> rest;
-	for (CUnit* unit : m_units)
-		if (unit != nullptr)
-			rest.push_back(unit);
-	for (size_t at = 0; at + 1 < order.size(); at += 2)
-	{
-		const CID id(order[at], order[at + 1]);
-		const auto found =
-			std::find_if(rest.begin(), rest.end(), [&id](const CUnit* unit) { return unit != nullptr && unit->GetId() == id; });
-		if (found == rest.end())
-			continue;
-		ordered.push_back(*found);
-		*found = nullptr;
-	}
-	for (CUnit* unit : rest)
-		if (unit != nullptr)
-			ordered.push_back(unit);
-	m_units.RemoveAll();
-	for (CUnit* unit : ordered)
-		m_units.AddTail(unit);
+	if (!order.empty())
+		ReorderUnits(m_units, order);
 }
 
 void CCountry::ApplySavedProvinceOrder()
@@ -889,6 +872,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 			m_economy_figures_read = true;
 		}
 		break;
+	case KEY_SURRENDERED: reader.ReadBool(m_surrendered); break;
 	case KEY_TOTAL_LEADERSHIP:
 		if (CFixedPoint value; reader.ReadFixedPoint(value) && value.GetRaw() >= 0)
 			m_total_leadership = value;

@@ -10,9 +10,8 @@
 void CCountry::SetUpTheatres()
 {
 	CTheatreList& theatres = GetTheatres();
-	// Theatres read from a save count only while the country controls a province.
-	if (m_controlled_provinces.IsEmpty())
-		theatres.RemoveAndDeleteAll();
+	// Theatres read from a save stand as the saving game held them, those of a country
+	// that controls no province too: that game kept them until their next rebuild.
 	if (theatres.IsEmpty())
 	{
 		m_ai_strategy.CalcTheatres(true);

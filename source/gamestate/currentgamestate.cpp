@@ -29,6 +29,7 @@
 #include "history/historymanager.h"
 #include "log/logstream.h"
 #include "map/ownerarea.h"
+#include "map/provinceunitorder.h"
 #include "map/province.h"
 #include "net/session.h"
 #include "platform/largepages.h"
@@ -239,6 +240,8 @@ CGameState::~CGameState()
 
 void CGameState::Write(CWriter& writer) const
 {
+	// The units' places in this save, for the province unit lists' block below.
+	ForgetUnitWriteOrder();
 	writer.WriteString(KW_date, m_Date.ToString());
 	writer.WriteString(Key("player"), CString(m_PlayerTag.GetTag()));
 	const bool multiplayer = m_pIdler && m_pIdler->IsMultiplayer();
@@ -356,6 +359,10 @@ void CGameState::Write(CWriter& writer) const
 	// building them again from the controllers would give another order.
 	if (COwnerAreasBlock::DiffersFromRebuild())
 		writer.WriteKeyedObject(Key("owner_areas"), COwnerAreasBlock());
+	// The provinces' unit lists in the order the units came, where the load of this save
+	// would give another order.
+	if (CProvinceUnitsBlock::DiffersFromLoad())
+		writer.WriteKeyedObject(Key("province_units"), CProvinceUnitsBlock());
 
 	// Last, what this machine's computer players keep from hour to hour (the host's
 	// alone plan), with the states a load gave that no computer player took up here.
@@ -514,6 +521,13 @@ void CGameState::ReadToken(CReader& reader, int key)
 		// Kept until the areas are built from the controllers (EnterGame).
 		ForgetSavedOwnerAreaOrder();
 		COwnerAreasBlock block;
+		reader.ReadObject(block);
+	}
+	else if (reader.IsKey(key, "province_units"))
+	{
+		// Kept until every unit is read.
+		ForgetSavedProvinceUnitOrder();
+		CProvinceUnitsBlock block;
 		reader.ReadObject(block);
 	}
 	else if (reader.IsKey(key, "computer_players"))
@@ -1297,6 +1311,7 @@ bool CCurrentGameState::LoadGame(CReader& reader)
 	// The save's candidate events replace the game's; a save without them has none.
 	CEventManager::GetInstance().ClearCandidates();
 	ForgetSavedOwnerAreaOrder();
+	ForgetSavedProvinceUnitOrder();
 	SetIdler(m_pIdler);
 	CString failure;
 	try
@@ -1319,6 +1334,7 @@ bool CCurrentGameState::LoadGame(CReader& reader)
 				country->ApplySavedUnitOrder();
 				country->ApplySavedUsedNames();
 			}
+		ApplySavedProvinceUnitOrder();
 		// The officers the brigades need are counted every hour after the units' step, and
 		// a save does not hold them: counted now, the first hour's organisation sees the
 		// officer ratio that the game which saved saw.

@@ -169,6 +169,13 @@ void CSubUnit::Write(CWriter& writer) const
 		if (!m_CombatTarget.IsNull())
 			writer.WriteId(GetOrAddKeywordId("combat_target"), m_CombatTarget);
 	}
+	// Losses a round added and none has applied yet (the sub-unit's unit left the combat
+	// before the round's end): the next round that applies its losses takes them too.
+	if (m_PendingStrengthLoss.GetRaw() != 0 || m_PendingOrganisationLoss.GetRaw() != 0)
+	{
+		writer.WriteFixedPoint(GetOrAddKeywordId("pending_strength_loss"), m_PendingStrengthLoss);
+		writer.WriteFixedPoint(GetOrAddKeywordId("pending_organisation_loss"), m_PendingOrganisationLoss);
+	}
 	if (!m_Builder.IsNull())
 		writer.WriteString(KW_builder, CString(m_Builder.GetTag()));
 	if (!m_SunkBy.IsNull())
@@ -241,6 +248,18 @@ void CSubUnit::ReadToken(CReader& reader, int key)
 	if (reader.IsKey(key, highest, "highest"))
 	{
 		reader.ReadFixedPoint(m_Highest);
+		return;
+	}
+	static const int pendingStrength = GetOrAddKeywordId("pending_strength_loss");
+	static const int pendingOrganisation = GetOrAddKeywordId("pending_organisation_loss");
+	if (reader.IsKey(key, pendingStrength, "pending_strength_loss"))
+	{
+		reader.ReadFixedPoint(m_PendingStrengthLoss);
+		return;
+	}
+	if (reader.IsKey(key, pendingOrganisation, "pending_organisation_loss"))
+	{
+		reader.ReadFixedPoint(m_PendingOrganisationLoss);
 		return;
 	}
 	static const int historicalModel = GetOrAddKeywordId("historical_model");

@@ -13,6 +13,7 @@
 #include "map/province.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
+#include "map/provinceunitorder.h"
 
 #include "files/rangecheck.h"
 #include "files/reader.h"
@@ -588,7 +589,10 @@ void CUnit::Write(CWriter& writer) const
 	else
 		writer.WriteIntList(KW_path, m_Path);
 	if (GetLocation() != 0)
+	{
 		writer.WriteInt(KW_location, GetLocation());
+		NoteUnitLocationWritten(*this);
+	}
 	if (m_Retreating)
 		writer.WriteBool(KW_retreat, true);
 	if (m_DigIn > CFixedPoint())

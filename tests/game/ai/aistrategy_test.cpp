@@ -280,7 +280,7 @@ TEST_F(AIStrategyWorld, WeightsAndSharesOutOfRangeAreReported)
 	EXPECT_EQ(log.Count(LOG_MORVANDELL_ERROR, "out of range"), 6) << log.GetAllText();
 }
 
-TEST_F(AIStrategyWorld, TheatresAreSavedOnlyWhileTheCountryControlsAProvince)
+TEST_F(AIStrategyWorld, TheatresAreSavedAlsoForACountryThatControlsNoProvince)
 {
 	const std::string block = "area_theatre = { provinces = { 1 2 } country = \"GER\" }";
 	CAIStrategy strategy(TagOf('G'));
@@ -290,12 +290,11 @@ TEST_F(AIStrategyWorld, TheatresAreSavedOnlyWhileTheCountryControlsAProvince)
 
 	CAIStrategy soviet(TagOf('S'));  // the Soviet Union holds nothing here
 	Read(soviet, block + " initialized = yes");
-	// A load reads the countries before their province lists exist: the theatre is kept
-	// until the game is entered (where a country without provinces drops its theatres),
-	// and a country that controls nothing writes none.
+	// A country that lost every province keeps its theatres until its next rebuild (its
+	// planners go on with them): a save holds them, and a load keeps them.
 	EXPECT_EQ(soviet.GetTheatres().GetSize(), 1);
 	EXPECT_TRUE(soviet.IsInitialized()) << "the statements after it are read";
-	EXPECT_EQ(Written(soviet).find("area_theatre"), std::string::npos);
+	EXPECT_NE(Written(soviet).find("area_theatre"), std::string::npos);
 }
 
 TEST_F(AIStrategyWorld, WarPlansSkipPuppetsAndFactionPartners)

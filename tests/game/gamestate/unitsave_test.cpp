@@ -167,6 +167,54 @@ TEST_F(UnitSave, ALoadGivesBackUnitsCountersParentsAndLevels)
 	EXPECT_EQ(readArmy->AsArmy()->GetCarryingFleet()->GetName(), CString("Flottenverband Nordsee"));
 }
 
+// What a province's unit list, a sub-unit's losses not yet applied and a surrender leave
+// goes through a load: the battles there take their sides in the list's order, the next
+// round applies the losses, and a country surrenders once a game.
+TEST_F(UnitSave, UnitListOrderPendingLossesAndSurrenderGoThroughALoad)
+{
+	m_pGame->PlayDays(1);
+	CProvince* crowded = nullptr;
+	for (int id = 1; id < GetCurrentGameState()->GetProvinceSlotCount() && crowded == nullptr; ++id)
+		if (CProvince* province = GetCurrentGameState()->GetProvince(id); province && province->GetUnits().GetSize() >= 3)
+			crowded = province;
+	ASSERT_NE(crowded, nullptr);
+	const int crowdedId = crowded->GetId();
+	// Saved and loaded as it stands, every list comes back as the load gives it: no block.
+	EXPECT_EQ(m_pGame->Save(SavePath("plain.sav")).find("province_units"), std::string::npos);
+
+	// The first unit leaves and comes back: it now stands last, unlike its place in the save.
+	CUnitList& units = crowded->GetUnits();
+	CUnit* moved = units.GetHeadData();
+	units.Remove(moved);
+	units.AddTail(moved);
+	std::vector<CID> order;
+	for (const CUnit* unit : units)
+		order.push_back(unit->GetId());
+	CSubUnit* hit = *Country("GER").GetUnits().GetHeadData()->begin();
+	const CID hitId = hit->GetId();
+	hit->AddPendingLosses(CFixedPoint::FromRaw(16150), CFixedPoint::FromRaw(570000));
+	Country("ITA").m_surrendered = true;
+	const std::string saved = m_pGame->Save(SavePath("moved.sav"));
+	ASSERT_NE(saved.find("province_units"), std::string::npos);
+
+	ASSERT_TRUE(m_pGame->Load(SavePath("moved.sav")));
+	std::vector<CID> loaded;
+	for (const CUnit* unit : GetCurrentGameState()->GetProvince(crowdedId)->GetUnits())
+		loaded.push_back(unit->GetId());
+	EXPECT_EQ(loaded, order);
+	const CSubUnit* back = nullptr;
+	for (const CUnit* unit : Country("GER").GetUnits())
+		for (const CSubUnit* subUnit : *unit)
+			if (subUnit->GetId() == hitId)
+				back = subUnit;
+	ASSERT_NE(back, nullptr);
+	EXPECT_EQ(back->GetPendingStrengthLoss(), CFixedPoint::FromRaw(16150));
+	EXPECT_EQ(back->GetPendingOrganisationLoss(), CFixedPoint::FromRaw(570000));
+	EXPECT_TRUE(Country("ITA").HasSurrendered());
+	EXPECT_FALSE(Country("FRA").HasSurrendered());
+	EXPECT_EQ(FirstDifference(m_pGame->Save(SavePath("again.sav")), saved), "");
+}
+
 // A division on order holds ids back for what it will make (its units, their deployments
 // and their brigades), and so does a building that waits for its place in the deployment
 // queue: a load must not hand them out again, or what is finished meets its id taken by an
