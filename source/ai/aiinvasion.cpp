@@ -1,6 +1,7 @@
 #include "ai/aiinvasion.h"
 
 #include "ai/aiinvasionrules.h"
+#include "ai/aisave.h"
 #include "ai/kyvai.h"
 
 #include "commands/ordercommands.h"
@@ -160,6 +161,57 @@ int CAIInvasion::SumFleetCapability()
 	for (const CUnit* fleet : GetLiveFleets())
 		total += fleet->GetWholeTransportCapability();
 	return total;
+}
+
+void CAIInvasion::SaveState(CAIPlannerState& state) const
+{
+	const auto province = [](const CProvince* at) { return at != nullptr ? at->GetId() : 0; };
+	state.Put("target", {province(m_pTarget)});
+	state.Put("port", {province(m_pPort)});
+	state.Put("pickup", {m_PickupProvince});
+	for (const auto& [name, members] : {std::pair{"armies", &m_Armies}, std::pair{"fleets", &m_Fleets},
+	                                    std::pair{"air_groups", &m_AirGroups}})
+	{
+		std::vector<int> ids;
+		for (const SMember& member : *members)
+			if (FindObjectById(member.m_Id) == member.m_pUnit)
+				ids.insert(ids.end(), {member.m_Id.GetType(), member.m_Id.GetId()});
+		state.Put(name, std::move(ids));
+	}
+	state.Put("countdown", {GetTickCountdown()});
+	state.Put("state", {IsActive() ? 1 : 0, IsFinished() ? 1 : 0});
+}
+
+bool CAIInvasion::RestoreState(const CAIPlannerState& state)
+{
+	const auto number = [&state](const char* name, size_t at) {
+		const std::vector<int>* values = state.Get(name);
+		return values != nullptr && values->size() > at ? (*values)[at] : 0;
+	};
+	m_pTarget = number("target", 0) > 0 ? CProvince::FindById(number("target", 0)) : nullptr;
+	if (m_pTarget == nullptr)
+		return false;
+	m_pPort = number("port", 0) > 0 ? CProvince::FindById(number("port", 0)) : nullptr;
+	m_PickupProvince = number("pickup", 0);
+	for (const auto& [name, members] : {std::pair{"armies", &m_Armies}, std::pair{"fleets", &m_Fleets},
+	                                    std::pair{"air_groups", &m_AirGroups}})
+	{
+		const std::vector<int>* ids = state.Get(name);
+		for (size_t at = 0; ids != nullptr && at + 1 < ids->size(); at += 2)
+		{
+			auto* unit = dynamic_cast<CUnit*>(FindObjectById(CID((*ids)[at], (*ids)[at + 1])));
+			if (unit == nullptr || unit->GetOwner().GetIndex() != GetCountryTag().GetIndex() || Holds(*members, unit))
+				continue;
+			TakeUnit(*unit);
+			members->push_back(SMember{unit, unit->GetId()});
+		}
+	}
+	if (number("state", 0) != 0)
+		Activate();
+	SetTickCountdown(number("countdown", 0));
+	if (number("state", 1) != 0)
+		SetFinished();
+	return true;
 }
 
 void CAIInvasion::Activate()

@@ -20,6 +20,7 @@
 
 #include <vector>
 
+class CAIPlannerState;
 class CKyvAI;
 class COwnerArea;
 class CProvince;
@@ -75,6 +76,13 @@ public:
 	// The first fleet may enter a sea province next to the province (false without a
 	// fleet): a landing there can be sailed to.
 	bool CanFirstFleetApproach(const CProvince& province) const;
+
+	// For a save: the target, the port, the pickup province, the units still in the game
+	// (id type and number each), the countdown and the active and finished flags.
+	void SaveState(CAIPlannerState& state) const;
+	// Takes the saved state up (the units taken back without commands); false when the
+	// target province is gone. Units that are gone or of another country are left out.
+	bool RestoreState(const CAIPlannerState& state);
 
 private:
 	// A unit and its id: a unit deleted while it belongs to the invasion is dropped from

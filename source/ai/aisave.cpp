@@ -1,5 +1,6 @@
 #include "ai/aisave.h"
 
+#include "ai/aiinvasion.h"
 #include "ai/aiministers.h"
 #include "ai/foreignminister.h"
 #include "ai/kyvai.h"
@@ -85,7 +86,7 @@ CKyvAIState::CKyvAIState(const CKyvAIState& other)
 	  m_TechModifiers(other.m_TechModifiers), m_FolderModifiers(other.m_FolderModifiers), m_ForeignSkip(other.m_ForeignSkip),
 	  m_ProposalScore(other.m_ProposalScore), m_WarTarget(other.m_WarTarget), m_WarTargetScore(other.m_WarTargetScore),
 	  m_pProposal(other.m_pProposal != nullptr ? other.m_pProposal->Clone() : nullptr), m_Planners(other.m_Planners),
-	  m_UnitMarks(other.m_UnitMarks)
+	  m_UnitMarks(other.m_UnitMarks), m_Invasions(other.m_Invasions), m_InvasionTargets(other.m_InvasionTargets)
 {
 }
 
@@ -158,6 +159,10 @@ void CKyvAIState::Write(CWriter& writer) const
 	for (const CAIPlannerState& planner : m_Planners)
 		writer.WriteKeyedObject(Key("planner"), planner);
 	writer.WriteIntVector(Key("unit_ai"), m_UnitMarks);
+	for (const CAIPlannerState& invasion : m_Invasions)
+		writer.WriteKeyedObject(Key("invasion"), invasion);
+	if (!m_InvasionTargets.empty())
+		writer.WriteIntVector(Key("invasion_targets"), m_InvasionTargets);
 }
 
 void CKyvAIState::ReadToken(CReader& reader, int key)
@@ -224,6 +229,13 @@ void CKyvAIState::ReadToken(CReader& reader, int key)
 	{
 		ReadIntVector(reader, m_UnitMarks);
 	}
+	else if (reader.IsKey(key, "invasion"))
+	{
+		m_Invasions.emplace_back();
+		reader.ReadObject(m_Invasions.back());
+	}
+	else if (reader.IsKey(key, "invasion_targets"))
+		ReadIntVector(reader, m_InvasionTargets);
 	else
 		CPersistent::ReadToken(reader, key);
 }
@@ -395,6 +407,20 @@ void CKyvAI::SaveState(CKyvAIState& state) const
 				static_cast<const CAIUnit*>(agent)->SaveState(state.m_Planners.back());
 			}
 	SaveUnitMarks(state.m_UnitMarks);
+	// The sea invasions and the targets they are kept by, of a country the computer runs.
+	state.m_Invasions.clear();
+	state.m_InvasionTargets.clear();
+	if (m_ComputerControlled)
+	{
+		for (const CAIInvasion* invasion : m_Invasions)
+		{
+			state.m_Invasions.emplace_back();
+			invasion->SaveState(state.m_Invasions.back());
+		}
+		for (const SInvasionTarget& target : m_InvasionTargets)
+			if (const int key = GetOwnerAreaKey(target.m_pArea); key != 0)
+				state.m_InvasionTargets.insert(state.m_InvasionTargets.end(), {key, target.m_Score, target.m_Distance});
+	}
 }
 
 namespace
@@ -494,7 +520,15 @@ void CKyvAI::RestoreState(const CKyvAIState& state)
 		m_pForeignMinister->RestoreState(state);
 	RestoreUnitMarks(state.m_UnitMarks);
 	if (m_ComputerControlled)
+	{
 		m_SavedPlanners = state.m_Planners;
+		m_SavedInvasions = state.m_Invasions;
+		m_InvasionTargets.clear();
+		for (size_t at = 0; at + 2 < state.m_InvasionTargets.size(); at += 3)
+			if (COwnerArea* area = FindOwnerAreaByKey(state.m_InvasionTargets[at]))
+				m_InvasionTargets.push_back(
+				    SInvasionTarget{area, state.m_InvasionTargets[at + 1], state.m_InvasionTargets[at + 2]});
+	}
 }
 
 void CKyvAI::RestorePlanners()
@@ -511,6 +545,18 @@ void CKyvAI::RestorePlanners()
 				delete agent;
 		}
 	m_SavedPlanners.clear();
+	// The sea invasions go on with their units, port and phase; one whose target province
+	// is gone is left out.
+	if (m_Invasions.empty())
+		for (const CAIPlannerState& saved : m_SavedInvasions)
+		{
+			auto* invasion = new CAIInvasion(nullptr, m_Tag, this);
+			if (invasion->RestoreState(saved))
+				m_Invasions.push_back(invasion);
+			else
+				delete invasion;
+		}
+	m_SavedInvasions.clear();
 }
 
 // The ministers' side -----------------------------------------------------------------------

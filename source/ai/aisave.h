@@ -25,6 +25,11 @@
 //             planner = { theatre = { 3 4712 } hq = { 41 88 } stance = { 2 } ... }
 //                                                 one military planner each, in update order
 //             unit_ai = { 41 73 12 ... }          the units' computer-player marks
+//             invasion = { target = { 31 } port = { 12 } pickup = { 0 } armies = { 41 80 ... }
+//                          fleets = { ... } air_groups = { ... } countdown = { 1 } state = { 1 0 } }
+//                                                 one sea invasion each, in update order
+//             invasion_targets = { 12 250 3 ... } each target area by its first province,
+//                                                 with its score and distance
 //         }
 //     }
 //
@@ -117,6 +122,10 @@ public:
 	std::vector<CAIPlannerState> m_Planners;
 	// The units' computer-player marks, eight numbers a unit (see CKyvAI::SaveState).
 	std::vector<int> m_UnitMarks;
+	// The sea invasions in update order (CAIInvasion::SaveState), and the invasion
+	// targets the hourly review keeps them by: area key, score and distance each.
+	std::vector<CAIPlannerState> m_Invasions;
+	std::vector<int> m_InvasionTargets;
 };
 
 // Every computer player of the game as saved, and their generator.

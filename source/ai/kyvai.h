@@ -97,7 +97,8 @@ public:
 	void SaveUnitMarks(std::vector<int>& marks) const;
 	void RestoreUnitMarks(const std::vector<int>& marks);
 	// Makes the planners RestoreState kept, once every computer player of the game exists:
-	// they take the event subscriptions after every minister, as in the game that saved.
+	// they take the event subscriptions after every minister, as in the game that saved;
+	// then the sea invasions it kept.
 	void RestorePlanners();
 	// Whether RestoreState gave the AI a saved state.
 	bool IsRestored() const { return m_Restored; }
@@ -258,6 +259,7 @@ private:
 	std::vector<COwnerArea*> m_RejectedInvasionAreas;
 	bool m_Restored = false;
 	std::vector<CAIPlannerState> m_SavedPlanners;
+	std::vector<CAIPlannerState> m_SavedInvasions;
 	bool m_LeadersAssigned = false;
 	bool m_FirstPassDone = false;
 	bool m_HierarchyPending = true;

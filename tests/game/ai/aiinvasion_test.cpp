@@ -4,9 +4,11 @@
 // undefended island with a port one sea zone from Rome).
 
 #include "../gamestate/samplegame.h"
+#include "../../common/memorysource.h"
 
 #include "ai/aiinvasion.h"
 #include "ai/aiinvasionrules.h"
+#include "ai/aisave.h"
 #include "ai/kyvai.h"
 #include "commands/ordercommands.h"
 #include "files/keywords.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -331,24 +334,31 @@ TEST_F(SeaInvasions, AnInvasionLetsItsUnitsGoAndForgetsUnitsThatLeaveTheGame)
 	invasion.reset();
 	EXPECT_EQ(convoy->GetAIAgent(), nullptr);
 }
-TEST_F(SeaInvasions, ThePlanningSendsTheMarinesAndTheFleetsGatherAndLoadInRome)
+namespace
 {
-	// The plan agent of the corps commands the divisions and fleets of Rome (the theatre
-	// planning that would build this hierarchy is not part of the test).
-	CUnit* corps = FindUnit("ITA", "II Corpo d'Armata");
+// The plan agent of the corps commands the divisions and fleets of Rome (the theatre
+// planning that would build this hierarchy is not part of the tests).
+void GiveRomeToAPlanner(CKyvAI& ai, const std::function<CUnit*(const char*)>& find)
+{
+	CUnit* corps = find("II Corpo d'Armata");
 	ASSERT_NE(corps, nullptr);
 	for (const char* name : {"1a Divisione di Fanteria", "2a Divisione di Fanteria", "Squadra del Tirreno",
 	                         "Convoglio del Tirreno"})
 	{
-		CUnit* unit = FindUnit("ITA", name);
+		CUnit* unit = find(name);
 		ASSERT_NE(unit, nullptr) << name;
 		unit->AttachTo(corps);
 	}
-	auto* plan = new CAIUnit(Tag("ITA"), m_pAI.get());
+	auto* plan = new CAIUnit(ai.GetTag(), &ai);
 	plan->AddUnit(*corps);
 	corps->SetAIAgent(plan);
-	m_pAI->GetTopAgents().push_back(plan);
+	ai.GetTopAgents().push_back(plan);
+}
+}  // namespace
 
+TEST_F(SeaInvasions, ThePlanningSendsTheMarinesAndTheFleetsGatherAndLoadInRome)
+{
+	GiveRomeToAPlanner(*m_pAI, [this](const char* name) { return FindUnit("ITA", name); });
 	CUnit* marines = FindUnit("ITA", "1a Divisione di Fanteria");
 	ASSERT_NE(marines, nullptr);
 	CCurrentGameState* state = GetCurrentGameState();
@@ -371,4 +381,57 @@ TEST_F(SeaInvasions, ThePlanningSendsTheMarinesAndTheFleetsGatherAndLoadInRome)
 	EXPECT_TRUE(m_pScreen->Posted("merge_units"));
 	EXPECT_TRUE(m_pScreen->Posted("load_unit"));
 	EXPECT_TRUE(marines->IsCarriedByNavy());
+}
+
+// A save holds the invasions and their targets: a fresh computer player of the country
+// takes them up with their target, port, pickup, phase and units, and saves them alike.
+TEST_F(SeaInvasions, ASavedInvasionGoesOnInAFreshComputerPlayer)
+{
+	GiveRomeToAPlanner(*m_pAI, [this](const char* name) { return FindUnit("ITA", name); });
+	CCurrentGameState* state = GetCurrentGameState();
+	for (int hour = 0; hour < 24 && m_pAI->GetInvasions().empty(); ++hour)
+	{
+		state->ExecuteTick(state->GetTickSeed(), state->GetTickDrawCount());
+		while (state->GetAIQueueLength() > 0)
+			state->RunAIQueue();
+		m_pAI->Update();
+		m_pScreen->Flush();
+	}
+	ASSERT_FALSE(m_pAI->GetInvasions().empty());
+	ASSERT_FALSE(m_pAI->GetInvasionTargets().empty());
+	CKyvAIState saved;
+	m_pAI->SaveState(saved);
+	ASSERT_EQ(saved.m_Invasions.size(), m_pAI->GetInvasions().size());
+	EXPECT_EQ(saved.m_InvasionTargets.size(), 3 * m_pAI->GetInvasionTargets().size());
+
+	CAIInvasion& before = *m_pAI->GetInvasions().front();
+	const std::vector<CUnit*> armies = before.GetLiveArmies();
+	const std::vector<CUnit*> fleets = before.GetLiveFleets();
+	ASSERT_FALSE(armies.empty());
+	CKyvAI restored(Tag("ITA"));
+	restored.RestoreState(saved);
+	restored.RestorePlanners();
+	ASSERT_EQ(restored.GetInvasions().size(), m_pAI->GetInvasions().size());
+	CAIInvasion& after = *restored.GetInvasions().front();
+	EXPECT_EQ(after.GetTargetProvince(), before.GetTargetProvince());
+	EXPECT_EQ(after.GetEmbarkationPort(), before.GetEmbarkationPort());
+	EXPECT_EQ(after.GetPickupProvince(), before.GetPickupProvince());
+	EXPECT_EQ(after.GetLiveArmies(), armies);
+	EXPECT_EQ(after.GetLiveFleets(), fleets);
+	EXPECT_EQ(after.IsActive(), before.IsActive());
+	EXPECT_EQ(after.GetTickCountdown(), before.GetTickCountdown());
+	for (const CUnit* army : after.GetLiveArmies())
+		EXPECT_EQ(army->GetAIAgent(), &after) << "taken back";
+	ASSERT_EQ(restored.GetInvasionTargets().size(), m_pAI->GetInvasionTargets().size());
+	EXPECT_EQ(restored.GetInvasionTargets().front().m_pArea, m_pAI->GetInvasionTargets().front().m_pArea);
+	CKyvAIState again;
+	restored.SaveState(again);
+	EXPECT_EQ(WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("country"), again); }),
+	          WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("country"), saved); }));
+
+	// A state whose target province is gone is no invasion.
+	CAIPlannerState lost = saved.m_Invasions.front();
+	lost.Put("target", {0});
+	CAIInvasion none(nullptr, Tag("ITA"), &restored);
+	EXPECT_FALSE(none.RestoreState(lost));
 }
