@@ -15,6 +15,7 @@
 #include "gui/window.h"
 #include "log/logstream.h"
 #include "map/map.h"
+#include "net/session.h"
 #include "objects/objecttype.h"
 #include "politics/faction.h"
 #include "politics/ideology.h"
@@ -312,6 +313,15 @@ CString CBackEndIdler::ComposeResult(const SOutcome& outcome, const std::array<c
 	if (playerFaction == nullptr)
 		return (winner != nullptr ? winner->GetLocalisedName() + " " : CString()) + victory;
 	return Localised((CString(word) + "_DEFEAT").GetStdString().c_str());
+}
+
+void CBackEndIdler::SetSession(CSession* session)
+{
+	if (m_pApplication != nullptr)
+		m_pApplication->SetSession(session);
+	else if (session != m_pOwnSession.get())
+		m_pOwnSession.reset(session);
+	CKyvIdler::SetSession(session);
 }
 
 void CBackEndIdler::Update()

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class CCountry;
 class CFaction;
@@ -51,6 +52,9 @@ public:
 	void HandleInput(CInputEvent& event) override;
 	CKyvGraphics* GetGraphics() const override { return m_pGraphics; }
 	CKyvApplication* GetApplication() const override { return m_pApplication; }
+	// The session goes to the application, which owns it; without one (tests) the screen
+	// keeps the session it was given by a reset.
+	void SetSession(CSession* session) override;
 	int GetDrawnFrames() const { return m_DrawnFrames; }
 
 	// How a game ended. Each faction brings its reached victory conditions and its
@@ -112,6 +116,7 @@ private:
 
 	CKyvGraphics* m_pGraphics;
 	CKyvApplication* m_pApplication;
+	std::unique_ptr<CSession> m_pOwnSession;
 	CMouse* m_pMouse = nullptr;
 	CKeyboard* m_pKeyboard = nullptr;
 	CList<CInputEvent> m_Events;
