@@ -222,6 +222,10 @@ private:
 
 	const CAIPlannerState& m_State;
 };
+// The air base candidate lists' keys, by use, for writing and reading alike.
+const char* const AIR_BASE_NAMES[CAIUnit::AIRBASE_USE_COUNT] = {"fighter_bases", "bomber_bases", "naval_air_bases",
+                                                       "transport_air_bases"};
+
 }  // namespace
 
 void CAIUnit::SaveState(CAIPlannerState& state) const
@@ -303,8 +307,6 @@ void CAIUnit::SaveState(CAIPlannerState& state) const
 	out.Positions("garrison_positions", m_GarrisonProvinces);
 	out.Positions("ops_area_weights", m_OpsAreaWeights);
 	out.Positions("front_positions", m_FrontPositions);
-	static const char* const AIR_BASE_NAMES[AIRBASE_USE_COUNT] = {"fighter_bases", "bomber_bases", "naval_air_bases",
-	                                                               "transport_air_bases"};
 	for (int use = 0; use < AIRBASE_USE_COUNT; ++use)
 		out.ProvinceValues(AIR_BASE_NAMES[use], m_AirBaseCandidates[use]);
 	out.Areas("theatre_areas", m_TheatreAreas);
@@ -433,8 +435,6 @@ bool CAIUnit::RestoreState(const CAIPlannerState& state)
 	in.Positions("front_positions", m_FrontPositions);
 	IndexOpsAreaWeights();
 	IndexFrontPositions();
-	static const char* const AIR_BASE_NAMES[AIRBASE_USE_COUNT] = {"fighter_bases", "bomber_bases", "naval_air_bases",
-	                                                               "transport_air_bases"};
 	for (int use = 0; use < AIRBASE_USE_COUNT; ++use)
 		in.ProvinceValues(AIR_BASE_NAMES[use], m_AirBaseCandidates[use]);
 	in.Areas("theatre_areas", m_TheatreAreas);
