@@ -162,13 +162,12 @@ void CSubUnit::Write(CWriter& writer) const
 	if (m_Pride)
 		writer.WriteBool(KW_pride, true);
 	if (m_pUnit != nullptr && m_pUnit->IsInCombat())
-	{
 		writer.WriteFixedPoint(KW_current_distance, m_CurrentDistance);
-		// The ship aimed at goes on in the next round (a ship keeps its target by chance):
-		// a loaded game must fight on as the saved one would.
-		if (!m_CombatTarget.IsNull())
-			writer.WriteId(GetOrAddKeywordId("combat_target"), m_CombatTarget);
-	}
+	// The sub-unit aimed at goes on in the next round (a ship keeps its target by chance),
+	// and a wing keeps its target after the battle, for the next battle against it: a
+	// loaded game must fight on as the saved one would.
+	if (!m_CombatTarget.IsNull())
+		writer.WriteId(GetOrAddKeywordId("combat_target"), m_CombatTarget);
 	// Losses a round added and none has applied yet (the sub-unit's unit left the combat
 	// before the round's end): the next round that applies its losses takes them too.
 	if (m_PendingStrengthLoss.GetRaw() != 0 || m_PendingOrganisationLoss.GetRaw() != 0)

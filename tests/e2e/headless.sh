@@ -234,16 +234,18 @@ resume_ai)
   [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight130.sav" "$work/resumed130.sav" \
     && pass "saved on day 100 playing SOV, loaded and played to day 130: the straight game's save ($straight)" \
     || fail "resumed from day 100 to day 130 playing SOV: $(diff "$work/straight130.sav" "$work/resumed130.sav" | head -5)"
-  # resumed_matches K N SEED WHAT: saved on day K, loaded and played to day N, the game
-  # writes the straight game's save.
+  # resumed_matches K N SEED WHAT [OPTION...]: saved on day K, loaded and played to day N
+  # (each run with the options), the game writes the straight game's save.
   resumed_matches() {
-    run --days "$1" --seed "$3" --data game --save "k$1.sav"
-    run --days "$2" --seed "$3" --data game --save "straight$2.sav"
+    local k=$1 n=$2 seed=$3 what=$4
+    shift 4
+    run --days "$k" --seed "$seed" --data game "$@" --save "k$k.sav"
+    run --days "$n" --seed "$seed" --data game "$@" --save "straight$n.sav"
     straight=$(cat "$work/out.txt")
-    run --load "k$1.sav" --days $(($2 - $1)) --seed "$3" --data game --save "resumed$2.sav"
-    [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight$2.sav" "$work/resumed$2.sav" \
-      && pass "$4: seed $3, saved on day $1, loaded and played to day $2 gives the straight game's save ($straight)" \
-      || fail "$4: seed $3, resumed from day $1 to day $2: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/straight$2.sav" "$work/resumed$2.sav" | head -5)"
+    run --load "k$k.sav" --days $((n - k)) --seed "$seed" --data game "$@" --save "resumed$n.sav"
+    [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight$n.sav" "$work/resumed$n.sav" \
+      && pass "$what: seed $seed, saved on day $k, loaded and played to day $n gives the straight game's save ($straight)" \
+      || fail "$what: seed $seed, resumed from day $k to day $n: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/straight$n.sav" "$work/resumed$n.sav" | head -5)"
   }
   # On the first day the first research is chosen and the first air missions fly: the
   # leadership the research slots come from and the missions' targets go on from the save.
@@ -251,6 +253,9 @@ resume_ai)
   # From seed 2 a bomber's hits wait on a division that has left its battle, and the
   # armies that meet on day 8 stand in their provinces in the order they came.
   resumed_matches 7 8 2 "losses waiting and the provinces' unit lists"
+  # Playing England, an English wing meets on day 154 the wing it last aimed at, before
+  # the save: it keeps that target.
+  resumed_matches 100 160 7 "a wing's last target" --play ENG
   ;;
 stopped)
   (cd "$work" && exec "$zorv" --headless --days 36500 --seed 7 --data game --save stopped.sav >out.txt 2>err.txt) &

@@ -167,9 +167,10 @@ TEST_F(UnitSave, ALoadGivesBackUnitsCountersParentsAndLevels)
 	EXPECT_EQ(readArmy->AsArmy()->GetCarryingFleet()->GetName(), CString("Flottenverband Nordsee"));
 }
 
-// What a province's unit list, a sub-unit's losses not yet applied and a surrender leave
-// goes through a load: the battles there take their sides in the list's order, the next
-// round applies the losses, and a country surrenders once a game.
+// What a province's unit list, a sub-unit's losses not yet applied, a wing's last target
+// and a surrender leave goes through a load: the battles there take their sides in the
+// list's order, the next round applies the losses, the wing aims again at its target, and
+// a country surrenders once a game.
 TEST_F(UnitSave, UnitListOrderPendingLossesAndSurrenderGoThroughALoad)
 {
 	m_pGame->PlayDays(1);
@@ -193,6 +194,16 @@ TEST_F(UnitSave, UnitListOrderPendingLossesAndSurrenderGoThroughALoad)
 	CSubUnit* hit = *Country("GER").GetUnits().GetHeadData()->begin();
 	const CID hitId = hit->GetId();
 	hit->AddPendingLosses(CFixedPoint::FromRaw(16150), CFixedPoint::FromRaw(570000));
+	// A wing keeps the target of its last air battle (none is fought on day 1) for the next.
+	CSubUnit* wing = nullptr;
+	for (CUnit* unit : Country("GER").GetUnits())
+		for (CSubUnit* subUnit : *unit)
+			if (wing == nullptr && subUnit->IsWing())
+				wing = subUnit;
+	ASSERT_NE(wing, nullptr);
+	ASSERT_FALSE(wing->GetUnit()->IsInCombat());
+	const CID wingId = wing->GetId();
+	wing->SetCombatTarget(hit);
 	Country("ITA").m_surrendered = true;
 	const std::string saved = m_pGame->Save(SavePath("moved.sav"));
 	ASSERT_NE(saved.find("province_units"), std::string::npos);
@@ -203,11 +214,18 @@ TEST_F(UnitSave, UnitListOrderPendingLossesAndSurrenderGoThroughALoad)
 		loaded.push_back(unit->GetId());
 	EXPECT_EQ(loaded, order);
 	const CSubUnit* back = nullptr;
+	const CSubUnit* wingBack = nullptr;
 	for (const CUnit* unit : Country("GER").GetUnits())
 		for (const CSubUnit* subUnit : *unit)
+		{
 			if (subUnit->GetId() == hitId)
 				back = subUnit;
+			if (subUnit->GetId() == wingId)
+				wingBack = subUnit;
+		}
 	ASSERT_NE(back, nullptr);
+	ASSERT_NE(wingBack, nullptr);
+	EXPECT_EQ(wingBack->GetCombatTarget(), back);
 	EXPECT_EQ(back->GetPendingStrengthLoss(), CFixedPoint::FromRaw(16150));
 	EXPECT_EQ(back->GetPendingOrganisationLoss(), CFixedPoint::FromRaw(570000));
 	EXPECT_TRUE(Country("ITA").HasSurrendered());
