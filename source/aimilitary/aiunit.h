@@ -356,6 +356,27 @@ public:
 	// Naval units -----------------------------------------------------------------------
 	bool ProcessNavalUnits(bool full);
 
+private:
+	// The naval pass's steps (aiunitnaval.cpp), in their order, over the record of the
+	// settings and fleet lists they share.
+	struct SNavalPass;
+	void WithdrawFleetsFromLosingBattles();
+	void SendIdleFleetsHome(SNavalPass& pass);
+	void SortFleetsByReadiness(SNavalPass& pass);
+	void ReviewFleetOrders(SNavalPass& pass);
+	void ReorganiseFleets(SNavalPass& pass);
+	void FindNavalThreats(SNavalPass& pass);
+	void AssignFleetRoles(SNavalPass& pass);
+	bool SendRaider(SNavalPass& pass, CNavy* fleet);
+	bool RebaseNearParent(SNavalPass& pass, CNavy* fleet, bool hasSubmarines);
+	void InterceptNavalThreats(SNavalPass& pass, float factor);
+	void PatrolSeaZones(SNavalPass& pass, float factor);
+	void OrderFleet(const SNavalPass& pass, int type, CNavy* fleet, int province, const CID& target);
+	void CancelFleetOrder(const SNavalPass& pass, CNavy* fleet);
+	void RebaseFleet(SNavalPass& pass, CNavy* fleet, const CProvince& choice);
+
+public:
+
 	// Naval transport -------------------------------------------------------------------
 	virtual bool OnArmyEmbarked(CArmy* army);
 	virtual void CheckArmyTransport(CArmy* army);

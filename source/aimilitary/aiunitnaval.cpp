@@ -125,7 +125,102 @@ void AddOnce(std::vector<T*>& list, T* item)
 	if (!Contains(list, item))
 		list.push_back(item);
 }
+
+// The order keywords the pass gives, looked up again only when the keyword table changes.
+struct SNavalOrderTypes
+{
+	int none;
+	int rebase;
+	int joinFleet;
+	int convoyEscort;
+	int patrol;
+	int convoyRaid;
+	int intercept;
+};
+
+SNavalOrderTypes NavalOrderTypes()
+{
+	static SKeptKeyword noneKey{"none"};
+	static SKeptKeyword rebaseKey{"rebase"};
+	static SKeptKeyword joinFleetKey{"join_fleet"};
+	static SKeptKeyword convoyEscortKey{"convoy_escort"};
+	static SKeptKeyword patrolKey{"patrol"};
+	static SKeptKeyword convoyRaidKey{"convoy_raid"};
+	static SKeptKeyword interceptKey{"intercept"};
+	SNavalOrderTypes types{};
+	types.none = noneKey.Get();
+	types.rebase = rebaseKey.Get();
+	types.joinFleet = joinFleetKey.Get();
+	types.convoyEscort = convoyEscortKey.Get();
+	types.patrol = patrolKey.Get();
+	types.convoyRaid = convoyRaidKey.Get();
+	types.intercept = interceptKey.Get();
+	return types;
+}
+
+int ShipsBasedAt(const std::vector<CNavy*>& navies, int province)
+{
+	int ships = 0;
+	for (const CNavy* other : navies)
+		if (other != nullptr && other->GetBase() == province)
+			ships += ShipsOf(*other);
+	return ships;
+}
+
+// The nearest naval base the fleet can reach for repairs (its own base counted nearer),
+// or null.
+CProvince* ChooseRepairDock(const CCountry& country, CNavy& fleet, const CProvince& location)
+{
+	CProvince* choice = nullptr;
+	int best = 1000000;
+	for (const COwnerArea* area : country.GetOwnerAreas())
+	{
+		if (area == nullptr)
+			continue;
+		for (CProvince* dock : area->GetNavalBases())
+		{
+			if (dock == nullptr)
+				continue;
+			const int distance = RepairBaseDistance(location.GetNavalDistanceTo(dock->GetId()).GetRaw(),
+			                                        dock->GetId() == fleet.GetBase());
+			if (distance < best && fleet.CanMoveTo(dock, false, false))
+			{
+				best = distance;
+				choice = dock;
+			}
+		}
+	}
+	return choice;
+}
+
 } // namespace
+
+// What the naval pass's steps share: the settings read once at its start, the order types,
+// and the fleet lists that one step fills for the next.
+struct CAIUnit::SNavalPass
+{
+	CCountry& country;
+	const CTheatre& theatre;
+	CUnit* hq;
+	bool atWar;
+	bool embarking;
+	int navalStance;
+	bool reorgAllowed;
+	CKyvDate today;
+	SNavalOrderTypes types;
+
+	// Fleets without a base they can reach, fleets fit for a task, and fleets this pass
+	// already joined or split (which no later step touches).
+	std::vector<CNavy*> stranded{};
+	std::vector<CNavy*> available{};
+	std::vector<CNavy*> excluded{};
+	CShipsAtBase shipsAtBase{};
+	// Enemy fleets near the theatre's bases (those carrying units first), and our warships
+	// free to intercept or patrol.
+	std::vector<CUnit*> threats{};
+	std::vector<CNavy*> assignable{};
+	bool changed = false;
+};
 
 bool CAIUnit::ProcessNavalUnits(bool full)
 {
@@ -148,43 +243,56 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 		if (theatre == nullptr || theatre->GetCountry() != GetCountryTag())
 			return false;
 	}
-	const bool atWar = country->IsAtWar();
-	const bool embarking = hq != nullptr && hq->GetPlan().GetEmbark() > 0;
-	const int navalStance = hq != nullptr ? hq->GetPlan().GetNavalStance() : 1;
-	const bool reorgAllowed =
-	    IsComputerRun() || (hq != nullptr && hq->GetPlan().IsHQReorgAllowed());
-	const CKyvDate today = Today();
-	static SKeptKeyword noneKey{"none"};
-	const int none = noneKey.Get();
-	static SKeptKeyword rebaseKey{"rebase"};
-	const int rebase = rebaseKey.Get();
-	static SKeptKeyword joinFleetKey{"join_fleet"};
-	const int joinFleet = joinFleetKey.Get();
-	static SKeptKeyword convoyEscortKey{"convoy_escort"};
-	const int convoyEscort = convoyEscortKey.Get();
-	static SKeptKeyword patrolKey{"patrol"};
-	const int patrol = patrolKey.Get();
-	static SKeptKeyword convoyRaidKey{"convoy_raid"};
-	const int convoyRaid = convoyRaidKey.Get();
-	static SKeptKeyword interceptKey{"intercept"};
-	const int intercept = interceptKey.Get();
+	SNavalPass pass{*country,
+	                *theatre,
+	                hq,
+	                country->IsAtWar(),
+	                hq != nullptr && hq->GetPlan().GetEmbark() > 0,
+	                hq != nullptr ? hq->GetPlan().GetNavalStance() : 1,
+	                IsComputerRun() || (hq != nullptr && hq->GetPlan().IsHQReorgAllowed()),
+	                Today(),
+	                NavalOrderTypes()};
 
-	std::vector<CNavy*> stranded;
-	std::vector<CNavy*> available;
-	std::vector<CNavy*> excluded;
-	CShipsAtBase shipsAtBase;
-	bool changed = false;
+	WithdrawFleetsFromLosingBattles();
+	SendIdleFleetsHome(pass);
+	SortFleetsByReadiness(pass);
+	ReviewFleetOrders(pass);
+	if (pass.reorgAllowed)
+		ReorganiseFleets(pass);
+	if (!full)
+		return pass.changed;
 
-	const auto order = [&](int type, CNavy* fleet, int province, const CID& target) {
-		m_pAI->SetOrder(type, fleet, province, std::vector<int>(), today, today, target);
-	};
-	const auto cancel = [&](CNavy* fleet) {
-		const int to = fleet->GetBase() > 0 ? fleet->GetBase() : fleet->GetLocation();
-		order(none, fleet, to, CID());
-		m_pAI->MoveUnit(fleet, to, 0, false, false, this);
-	};
+	FindNavalThreats(pass);
+	AssignFleetRoles(pass);
+	if (pass.navalStance == 0)
+		return pass.changed;
+	const float factor = SuperiorityFactor(pass.navalStance == 1);
+	InterceptNavalThreats(pass, factor);
+	PatrolSeaZones(pass, factor);
+	return pass.changed;
+}
 
-	// Withdrawal from losing battles.
+void CAIUnit::OrderFleet(const SNavalPass& pass, int type, CNavy* fleet, int province, const CID& target)
+{
+	m_pAI->SetOrder(type, fleet, province, std::vector<int>(), pass.today, pass.today, target);
+}
+
+// Drops the fleet's order and sends it to its base (or keeps it where it is).
+void CAIUnit::CancelFleetOrder(const SNavalPass& pass, CNavy* fleet)
+{
+	const int to = fleet->GetBase() > 0 ? fleet->GetBase() : fleet->GetLocation();
+	OrderFleet(pass, pass.types.none, fleet, to, CID());
+	m_pAI->MoveUnit(fleet, to, 0, false, false, this);
+}
+
+void CAIUnit::RebaseFleet(SNavalPass& pass, CNavy* fleet, const CProvince& choice)
+{
+	pass.shipsAtBase.Move(fleet->GetBase(), choice.GetId(), ShipsOf(*fleet));
+	OrderFleet(pass, pass.types.rebase, fleet, choice.GetId(), CID());
+}
+
+void CAIUnit::WithdrawFleetsFromLosingBattles()
+{
 	for (CNavy* fleet : m_Navies)
 	{
 		if (fleet == nullptr)
@@ -204,22 +312,29 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 			break;
 		}
 	}
+}
 
-	// Idle fleets go home.
+// Idle fleets away from their base go home; those that cannot reach it are stranded.
+void CAIUnit::SendIdleFleetsHome(SNavalPass& pass)
+{
 	for (CNavy* fleet : m_Navies)
 	{
 		if (fleet == nullptr || fleet->IsMoving() || HasRealOrder(*fleet) || IsAtBaseProvince(*fleet))
 			continue;
-		if (TransportCapabilityOf(*fleet) >= 1 && embarking && IsLand(LocationOf(fleet)))
+		if (TransportCapabilityOf(*fleet) >= 1 && pass.embarking && IsLand(LocationOf(fleet)))
 			continue;
 		CProvince* base = Province(fleet->GetBase());
 		if (base != nullptr && fleet->CanMoveTo(base, false, false))
 			m_pAI->MoveUnit(fleet, base->GetId(), 0, false, false, this);
 		else
-			stranded.push_back(fleet);
+			pass.stranded.push_back(fleet);
 	}
+}
 
-	// Readiness: repair, leave damaged ships behind, or stand available.
+// Readiness: fleets in need of repair go to a dock, damaged ships at base are left behind,
+// and the rest stand available.
+void CAIUnit::SortFleetsByReadiness(SNavalPass& pass)
+{
 	for (CNavy* fleet : m_Navies)
 	{
 		if (fleet == nullptr || !fleet->HasSubUnits() || fleet->GetBase() <= 0 || fleet->IsRetreating())
@@ -241,41 +356,23 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 		const CProvince* location = LocationOf(fleet);
 		if (NeedsRepair(fleet) && !atBase && !CarriesUnits(*fleet) && location != nullptr)
 		{
-			CProvince* choice = nullptr;
-			int best = 1000000;
-			for (const COwnerArea* area : country->GetOwnerAreas())
-			{
-				if (area == nullptr)
-					continue;
-				for (CProvince* dock : area->GetNavalBases())
-				{
-					if (dock == nullptr)
-						continue;
-					const int distance = RepairBaseDistance(location->GetNavalDistanceTo(dock->GetId()).GetRaw(),
-					                                        dock->GetId() == fleet->GetBase());
-					if (distance < best && fleet->CanMoveTo(dock, false, false))
-					{
-						best = distance;
-						choice = dock;
-					}
-				}
-			}
+			CProvince* choice = ChooseRepairDock(pass.country, *fleet, *location);
 			if (choice == nullptr)
 				continue;
 			if (choice->GetId() == fleet->GetBase())
 			{
 				if (HasRealOrder(*fleet))
-					order(none, fleet, choice->GetId(), CID());
+					OrderFleet(pass, pass.types.none, fleet, choice->GetId(), CID());
 				if (!fleet->IsInCombat())
 					m_pAI->MoveUnit(fleet, choice->GetId(), 0, false, false, this);
 			}
 			else
-				order(rebase, fleet, choice->GetId(), CID());
+				OrderFleet(pass, pass.types.rebase, fleet, choice->GetId(), CID());
 			continue;
 		}
 		if ((lowOrganisation || damaged > 0) && !HasRealOrder(*fleet) && !m_pAI->HasOwnMoveTarget(fleet) && atBase)
 		{
-			if (reorgAllowed && damaged > 0 && damaged < fleet->GetSubUnitCount() && !fleet->IsInCombat())
+			if (pass.reorgAllowed && damaged > 0 && damaged < fleet->GetSubUnitCount() && !fleet->IsInCombat())
 			{
 				const CID id = NextFleetId(m_PendingUnitRequests);
 				RequestUnit(id, fleet->GetLocation(), KIND_NAVY, fleet->GetBase());
@@ -287,11 +384,16 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 			}
 			continue;
 		}
-		available.push_back(fleet);
+		pass.available.push_back(fleet);
 	}
+}
 
-	// The orders of the available fleets.
-	for (CNavy* fleet : available)
+// The orders of the available fleets: an order without its purpose is dropped, a fleet
+// without one on land goes back to its base, and fleets joining another are set aside.
+void CAIUnit::ReviewFleetOrders(SNavalPass& pass)
+{
+	const SNavalOrderTypes& types = pass.types;
+	for (CNavy* fleet : pass.available)
 	{
 		const int type = RealOrderType(*fleet);
 		if (type == 0)
@@ -299,101 +401,103 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 			const CProvince* location = LocationOf(fleet);
 			if (m_pAI->HasOwnMoveTarget(fleet) || !IsLand(location) || IsAtBaseProvince(*fleet))
 				continue;
-			if (HasTransportShip(*fleet) && hq != nullptr && hq->GetPlan().GetEmbark() == fleet->GetLocation())
+			if (HasTransportShip(*fleet) && pass.hq != nullptr && pass.hq->GetPlan().GetEmbark() == fleet->GetLocation())
 				continue;
 			if (fleet->GetBase() > 0)
 				m_pAI->MoveUnit(fleet, fleet->GetBase(), 0, false, false, this);
 			continue;
 		}
-		if (type == joinFleet)
+		if (type == types.joinFleet)
 		{
 			CUnit* target = OrderTargetUnit(*fleet);
 			CNavy* partner = target != nullptr ? target->AsNavy() : nullptr;
 			if (partner != nullptr)
 			{
-				AddOnce(excluded, partner);
-				AddOnce(excluded, fleet);
-				shipsAtBase.Move(fleet->GetBase(), partner->GetBase(), ShipsOf(*fleet));
+				AddOnce(pass.excluded, partner);
+				AddOnce(pass.excluded, fleet);
+				pass.shipsAtBase.Move(fleet->GetBase(), partner->GetBase(), ShipsOf(*fleet));
 			}
 			else
-				cancel(fleet);
+				CancelFleetOrder(pass, fleet);
 			continue;
 		}
 		bool drop = HasTransportShip(*fleet) && !CarriesUnits(*fleet) && !fleet->IsLoadingMarked();
 		if (!drop)
 		{
-			if (type == convoyEscort)
-				drop = !atWar || FindObjectById(fleet->GetOrder()->GetTarget()) == nullptr;
-			else if (type == patrol)
-				drop = !atWar;
-			else if (type == convoyRaid && !atWar)
+			if (type == types.convoyEscort)
+				drop = !pass.atWar || FindObjectById(fleet->GetOrder()->GetTarget()) == nullptr;
+			else if (type == types.patrol)
+				drop = !pass.atWar;
+			else if (type == types.convoyRaid && !pass.atWar)
 				drop = true;
 			else if (m_pAI->GetUnitTarget(fleet) == nullptr)
-				drop = IsAtBaseProvince(*fleet) || type == intercept;
+				drop = IsAtBaseProvince(*fleet) || type == types.intercept;
 		}
 		if (drop)
-			cancel(fleet);
+			CancelFleetOrder(pass, fleet);
 	}
+}
 
-	// Reorganisation: split off what does not belong, join small fleets.
-	if (reorgAllowed)
-		for (CNavy* fleet : available)
+// Reorganisation: split off what does not belong, join small fleets.
+void CAIUnit::ReorganiseFleets(SNavalPass& pass)
+{
+	for (CNavy* fleet : pass.available)
+	{
+		if (fleet->IsRetreating() || fleet->IsInCombat() || !fleet->HasSubUnits() || Contains(pass.excluded, fleet) ||
+		    HasRealOrder(*fleet) || m_pAI->HasOwnMoveTarget(fleet) || !IsAtBaseProvince(*fleet))
+			continue;
+		SShipCounts counts = CountShips(*fleet);
+		const int surface = counts.Surface();
+		bool split = false;
+		for (const CSubUnit* ship : *fleet)
 		{
-			if (fleet->IsRetreating() || fleet->IsInCombat() || !fleet->HasSubUnits() || Contains(excluded, fleet) ||
-			    HasRealOrder(*fleet) || m_pAI->HasOwnMoveTarget(fleet) || !IsAtBaseProvince(*fleet))
+			if (ship == nullptr)
 				continue;
-			SShipCounts counts = CountShips(*fleet);
-			const int surface = counts.Surface();
-			bool split = false;
-			for (const CSubUnit* ship : *fleet)
-			{
-				if (ship == nullptr)
-					continue;
-				const EShipClass shipClass = ClassOf(ship->GetDefinition());
-				if (!ShouldSplitShip(shipClass, counts, surface, embarking))
-					continue;
-				const CID id = NextFleetId(m_PendingUnitRequests);
-				RequestUnit(id, fleet->GetLocation(), KIND_NAVY, fleet->GetBase());
-				Post(new CTransferSubUnitCommand(id.GetType(), id.GetId(), ship, false));
-				--counts[shipClass];
-				split = true;
-			}
-			if (split)
-			{
-				AddOnce(excluded, fleet);
-				changed = true;
+			const EShipClass shipClass = ClassOf(ship->GetDefinition());
+			if (!ShouldSplitShip(shipClass, counts, surface, pass.embarking))
 				continue;
-			}
-			if (counts[SHIP_TRANSPORT] > 0 || counts.Total() >= JOIN_BELOW_SHIPS)
-				continue;
-			for (CNavy* partner : available)
-			{
-				if (partner == fleet || Contains(excluded, partner))
-					continue;
-				CProvince* at = LocationOf(partner);
-				if (at == nullptr || !MayJoin(counts, CountShips(*partner), FirstShipRange(*fleet) == FirstShipRange(*partner)) ||
-				    !fleet->CanMoveTo(at, false, false))
-					continue;
-				order(joinFleet, fleet, at->GetId(), partner->GetId());
-				AddOnce(excluded, partner);
-				AddOnce(excluded, fleet);
-				changed = true;
-				break;
-			}
+			const CID id = NextFleetId(m_PendingUnitRequests);
+			RequestUnit(id, fleet->GetLocation(), KIND_NAVY, fleet->GetBase());
+			Post(new CTransferSubUnitCommand(id.GetType(), id.GetId(), ship, false));
+			--counts[shipClass];
+			split = true;
 		}
+		if (split)
+		{
+			AddOnce(pass.excluded, fleet);
+			pass.changed = true;
+			continue;
+		}
+		if (counts[SHIP_TRANSPORT] > 0 || counts.Total() >= JOIN_BELOW_SHIPS)
+			continue;
+		for (CNavy* partner : pass.available)
+		{
+			if (partner == fleet || Contains(pass.excluded, partner))
+				continue;
+			CProvince* at = LocationOf(partner);
+			if (at == nullptr || !MayJoin(counts, CountShips(*partner), FirstShipRange(*fleet) == FirstShipRange(*partner)) ||
+			    !fleet->CanMoveTo(at, false, false))
+				continue;
+			OrderFleet(pass, pass.types.joinFleet, fleet, at->GetId(), partner->GetId());
+			AddOnce(pass.excluded, partner);
+			AddOnce(pass.excluded, fleet);
+			pass.changed = true;
+			break;
+		}
+	}
+}
 
-	if (!full)
-		return changed;
-
-	// Threats: enemy fleets within reach of a naval base of the theatre.
-	available.erase(std::remove_if(available.begin(), available.end(),
-	                               [&](CNavy* fleet) { return Contains(excluded, fleet); }),
-	                available.end());
+// Threats: enemy fleets within reach of a naval base of the theatre. The fleets set aside
+// leave the available list, and the enemy's naval power is counted afresh.
+void CAIUnit::FindNavalThreats(SNavalPass& pass)
+{
+	pass.available.erase(std::remove_if(pass.available.begin(), pass.available.end(),
+	                                    [&](CNavy* fleet) { return Contains(pass.excluded, fleet); }),
+	                     pass.available.end());
 	m_EnemyNavalPower = 0.0f;
 	m_OurNavalPower = 0.0f;
-	const CList<CProvince*>& bases = theatre->GetNavalBaseProvinces();
-	std::vector<CUnit*> threats;
-	for (const CCountryTag& enemyTag : country->GetCurrentAtWarWith())
+	const CList<CProvince*>& bases = pass.theatre.GetNavalBaseProvinces();
+	for (const CCountryTag& enemyTag : pass.country.GetCurrentAtWarWith())
 	{
 		const CCountry* enemy = enemyTag.GetCountry();
 		if (enemy == nullptr)
@@ -413,166 +517,166 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 				continue;
 			m_EnemyNavalPower += FleetValue(*unit);
 			if (CarriesUnits(*unit))
-				threats.insert(threats.begin(), unit);
+				pass.threats.insert(pass.threats.begin(), unit);
 			else
-				threats.push_back(unit);
+				pass.threats.push_back(unit);
 		}
 	}
+}
 
-	// Each available fleet's role.
-	std::vector<CNavy*> assignable;
-	const auto rebaseTo = [&](CNavy* fleet, const CProvince* choice) {
-		shipsAtBase.Move(fleet->GetBase(), choice->GetId(), ShipsOf(*fleet));
-		order(rebase, fleet, choice->GetId(), CID());
-	};
-	const auto shipsBasedAt = [&](int province) {
-		int ships = 0;
-		for (const CNavy* other : m_Navies)
-			if (other != nullptr && other->GetBase() == province)
-				ships += ShipsOf(*other);
-		return ships;
-	};
-	for (CNavy* fleet : available)
+// Each available fleet's role: raiders go for the enemy's convoy lanes, fleets without a
+// fitting base rebase, and the warships left count toward our power and stand assignable.
+void CAIUnit::AssignFleetRoles(SNavalPass& pass)
+{
+	const SNavalOrderTypes& types = pass.types;
+	for (CNavy* fleet : pass.available)
 	{
 		if (fleet->IsRetreating() || fleet->IsEngagedInCombat(false) || !fleet->HasSubUnits())
 			continue;
 		const SShipCounts counts = CountShips(*fleet);
-		const bool raider = reorgAllowed ? AllSubmarines(counts)
-		                                 : counts[SHIP_TRANSPORT] == 0 && counts[SHIP_SUBMARINE] > counts.Total() / 2;
-		bool handled = false;
-		if (!HasRealOrder(*fleet) && atWar && raider && navalStance != 0)
-		{
-			std::vector<int> remembered;
-			std::vector<int> weights;
-			std::vector<int> counted;
-			std::vector<int> baseScores(static_cast<size_t>(bases.GetSize()), 0);
-			int64_t total = 0;
-			const int32_t range = fleet->GetCombined().GetRange().GetRaw();
-			for (const CID& id : m_ConvoyWatchList)
-			{
-				const CConvoy* convoy = id.IsNull() ? nullptr : dynamic_cast<CConvoy*>(FindObjectById(id));
-				if (convoy == nullptr || !country->IsEnemy(convoy->GetOwner()))
-					continue;
-				const std::vector<int>& path = convoy->GetPath();
-				const int length = static_cast<int>(path.size());
-				const int desired = convoy->CalculateDesiredTransports();
-				for (int position = 2; position < length; ++position)
-				{
-					const int province = path[static_cast<size_t>(position - 1)];
-					if (IsNeverRaided(province))
-						continue;
-					if (std::find(counted.begin(), counted.end(), province) == counted.end())
-					{
-						counted.push_back(province);
-						if (fleet->IsInRange(province, convoyRaid))
-						{
-							const int weight = LaneWeight(position, length, desired);
-							remembered.push_back(province);
-							weights.push_back(weight);
-							total += weight;
-						}
-					}
-					int index = 0;
-					for (const CProvince* base : bases)
-					{
-						if (base != nullptr && range > base->GetNavalDistanceTo(province).GetRaw())
-							baseScores[static_cast<size_t>(index)] += desired;
-						++index;
-					}
-				}
-			}
-			bool raidNow = static_cast<int>(remembered.size()) >= static_cast<int>(counted.size()) / 2;
-			if (!raidNow)
-			{
-				const CProvince* choice = nullptr;
-				float best = 0.0f;
-				int index = 0;
-				for (CProvince* base : bases)
-				{
-					const int score = baseScores[static_cast<size_t>(index++)];
-					if (base == nullptr)
-						continue;
-					const bool current = base->GetId() == fleet->GetBase();
-					const int over = shipsAtBase.Get(base->GetId()) + shipsBasedAt(base->GetId()) +
-					                 (current ? 0 : ShipsOf(*fleet)) - NavalBaseMaxLevel(*base);
-					const float value = RaidBaseValue(score, over, current);
-					if (value > best && fleet->CanMoveTo(base, false, false))
-					{
-						best = value;
-						choice = base;
-					}
-				}
-				if (choice != nullptr && choice->GetId() != fleet->GetBase())
-				{
-					rebaseTo(fleet, choice);
-					continue;
-				}
-				raidNow = true;
-			}
-			if (raidNow && !remembered.empty() && total > 0)
-			{
-				std::uniform_int_distribution<int64_t> draw(0, total - 1);
-				const int picked = PickWeighted(weights, static_cast<int>(draw(SeededRandom())));
-				if (picked >= 0)
-				{
-					m_pAI->SetOrder(convoyRaid, fleet, remembered[static_cast<size_t>(picked)], std::vector<int>(),
-					                today, HoursFromToday(RAID_HOURS), CID());
-					handled = true;
-				}
-			}
-		}
-		if (handled)
+		const bool raider = pass.reorgAllowed
+		                        ? AllSubmarines(counts)
+		                        : counts[SHIP_TRANSPORT] == 0 && counts[SHIP_SUBMARINE] > counts.Total() / 2;
+		if (!HasRealOrder(*fleet) && pass.atWar && raider && pass.navalStance != 0 && SendRaider(pass, fleet))
 			continue;
-		if (!HasRealOrder(*fleet))
-		{
-			const CProvince* base = Province(fleet->GetBase());
-			const CProvince* parentAt = LocationOf(fleet->GetParent() != nullptr ? fleet->GetParent() : hq);
-			bool needsBase = Contains(stranded, fleet) || base == nullptr || bases.Find(const_cast<CProvince*>(base)) == nullptr;
-			if (!needsBase && counts[SHIP_SUBMARINE] == 0 && parentAt != nullptr)
-				needsBase = base->GetOwnerArea() != parentAt->GetOwnerArea() ||
-				            shipsAtBase.Get(base->GetId()) + shipsBasedAt(base->GetId()) >
-				                NavalBaseMaxLevel(*base) + HOME_BASE_TOLERANCE;
-			if (needsBase && parentAt != nullptr)
-			{
-				const CProvince* choice = nullptr;
-				float best = 1000000.0f;
-				for (CProvince* candidate : bases)
-				{
-					if (candidate == nullptr || candidate->GetOwnerArea() != parentAt->GetOwnerArea())
-						continue;
-					const bool current = candidate->GetId() == fleet->GetBase();
-					const int over = shipsAtBase.Get(candidate->GetId()) + shipsBasedAt(candidate->GetId()) +
-					                 (current ? 0 : ShipsOf(*fleet)) - NavalBaseMaxLevel(*candidate);
-					const float cost = HomeBaseCost(candidate->GetDistanceTo(*parentAt), over, current);
-					if (cost < best && fleet->CanMoveTo(candidate, false, false))
-					{
-						best = cost;
-						choice = candidate;
-					}
-				}
-				if (choice != nullptr && choice->GetId() != fleet->GetBase())
-				{
-					rebaseTo(fleet, choice);
-					continue;
-				}
-			}
-		}
+		if (!HasRealOrder(*fleet) && RebaseNearParent(pass, fleet, counts[SHIP_SUBMARINE] > 0))
+			continue;
 		if (counts[SHIP_TRANSPORT] == 0)
 		{
 			const int type = RealOrderType(*fleet);
-			if (type != rebase && type != joinFleet && type != convoyRaid)
+			if (type != types.rebase && type != types.joinFleet && type != types.convoyRaid)
 				m_OurNavalPower += FleetValue(*fleet);
-			if (type == 0 || type == patrol || type == convoyEscort)
-				assignable.push_back(fleet);
+			if (type == 0 || type == types.patrol || type == types.convoyEscort)
+				pass.assignable.push_back(fleet);
 		}
 	}
+}
 
-	if (navalStance == 0)
-		return changed;
-	const float factor = SuperiorityFactor(navalStance == 1);
+// A raider picks a lane province of an enemy convoy in its range (weighted by the lane's
+// worth), or first rebases to a base nearer the lanes when too few of them are in range.
+// True when the fleet got its task (a raid or a rebase).
+bool CAIUnit::SendRaider(SNavalPass& pass, CNavy* fleet)
+{
+	const CList<CProvince*>& bases = pass.theatre.GetNavalBaseProvinces();
+	std::vector<int> remembered;
+	std::vector<int> weights;
+	std::vector<int> counted;
+	std::vector<int> baseScores(static_cast<size_t>(bases.GetSize()), 0);
+	int64_t total = 0;
+	const int32_t range = fleet->GetCombined().GetRange().GetRaw();
+	for (const CID& id : m_ConvoyWatchList)
+	{
+		const CConvoy* convoy = id.IsNull() ? nullptr : dynamic_cast<CConvoy*>(FindObjectById(id));
+		if (convoy == nullptr || !pass.country.IsEnemy(convoy->GetOwner()))
+			continue;
+		const std::vector<int>& path = convoy->GetPath();
+		const int length = static_cast<int>(path.size());
+		const int desired = convoy->CalculateDesiredTransports();
+		for (int position = 2; position < length; ++position)
+		{
+			const int province = path[static_cast<size_t>(position - 1)];
+			if (IsNeverRaided(province))
+				continue;
+			if (std::find(counted.begin(), counted.end(), province) == counted.end())
+			{
+				counted.push_back(province);
+				if (fleet->IsInRange(province, pass.types.convoyRaid))
+				{
+					const int weight = LaneWeight(position, length, desired);
+					remembered.push_back(province);
+					weights.push_back(weight);
+					total += weight;
+				}
+			}
+			int index = 0;
+			for (const CProvince* base : bases)
+			{
+				if (base != nullptr && range > base->GetNavalDistanceTo(province).GetRaw())
+					baseScores[static_cast<size_t>(index)] += desired;
+				++index;
+			}
+		}
+	}
+	if (static_cast<int>(remembered.size()) < static_cast<int>(counted.size()) / 2)
+	{
+		const CProvince* choice = nullptr;
+		float best = 0.0f;
+		int index = 0;
+		for (CProvince* base : bases)
+		{
+			const int score = baseScores[static_cast<size_t>(index++)];
+			if (base == nullptr)
+				continue;
+			const bool current = base->GetId() == fleet->GetBase();
+			const int over = pass.shipsAtBase.Get(base->GetId()) + ShipsBasedAt(m_Navies, base->GetId()) +
+			                 (current ? 0 : ShipsOf(*fleet)) - NavalBaseMaxLevel(*base);
+			const float value = RaidBaseValue(score, over, current);
+			if (value > best && fleet->CanMoveTo(base, false, false))
+			{
+				best = value;
+				choice = base;
+			}
+		}
+		if (choice != nullptr && choice->GetId() != fleet->GetBase())
+		{
+			RebaseFleet(pass, fleet, *choice);
+			return true;
+		}
+	}
+	if (remembered.empty() || total <= 0)
+		return false;
+	std::uniform_int_distribution<int64_t> draw(0, total - 1);
+	const int picked = PickWeighted(weights, static_cast<int>(draw(SeededRandom())));
+	if (picked < 0)
+		return false;
+	m_pAI->SetOrder(pass.types.convoyRaid, fleet, remembered[static_cast<size_t>(picked)], std::vector<int>(),
+	                pass.today, HoursFromToday(RAID_HOURS), CID());
+	return true;
+}
 
-	// Interception, invasion fleets first.
-	for (CUnit* enemy : threats)
+// A fleet stranded, based outside the theatre, or (a surface fleet) based in another area
+// than its parent's or at a crowded base rebases to the cheapest base of the parent's area.
+// True when it was sent.
+bool CAIUnit::RebaseNearParent(SNavalPass& pass, CNavy* fleet, bool hasSubmarines)
+{
+	const CList<CProvince*>& bases = pass.theatre.GetNavalBaseProvinces();
+	const CProvince* base = Province(fleet->GetBase());
+	const CProvince* parentAt = LocationOf(fleet->GetParent() != nullptr ? fleet->GetParent() : pass.hq);
+	bool needsBase =
+	    Contains(pass.stranded, fleet) || base == nullptr || bases.Find(const_cast<CProvince*>(base)) == nullptr;
+	if (!needsBase && !hasSubmarines && parentAt != nullptr)
+		needsBase = base->GetOwnerArea() != parentAt->GetOwnerArea() ||
+		            pass.shipsAtBase.Get(base->GetId()) + ShipsBasedAt(m_Navies, base->GetId()) >
+		                NavalBaseMaxLevel(*base) + HOME_BASE_TOLERANCE;
+	if (!needsBase || parentAt == nullptr)
+		return false;
+	const CProvince* choice = nullptr;
+	float best = 1000000.0f;
+	for (CProvince* candidate : bases)
+	{
+		if (candidate == nullptr || candidate->GetOwnerArea() != parentAt->GetOwnerArea())
+			continue;
+		const bool current = candidate->GetId() == fleet->GetBase();
+		const int over = pass.shipsAtBase.Get(candidate->GetId()) + ShipsBasedAt(m_Navies, candidate->GetId()) +
+		                 (current ? 0 : ShipsOf(*fleet)) - NavalBaseMaxLevel(*candidate);
+		const float cost = HomeBaseCost(candidate->GetDistanceTo(*parentAt), over, current);
+		if (cost < best && fleet->CanMoveTo(candidate, false, false))
+		{
+			best = cost;
+			choice = candidate;
+		}
+	}
+	if (choice == nullptr || choice->GetId() == fleet->GetBase())
+		return false;
+	RebaseFleet(pass, fleet, *choice);
+	return true;
+}
+
+// Interception, invasion fleets first: the nearest assignable fleets gather until they
+// outweigh the enemy fleet, the first intercepts and the others join it.
+void CAIUnit::InterceptNavalThreats(SNavalPass& pass, float factor)
+{
+	for (CUnit* enemy : pass.threats)
 	{
 		const CProvince* at = LocationOf(enemy);
 		if (at == nullptr || IsLand(at))
@@ -590,7 +694,7 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 		{
 			CNavy* nearest = nullptr;
 			float best = 10000000.0f;
-			for (CNavy* fleet : assignable)
+			for (CNavy* fleet : pass.assignable)
 			{
 				if (Contains(picked, fleet))
 					continue;
@@ -613,58 +717,61 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 		if (picked.empty() || gathered < required)
 			continue;
 		CNavy* lead = picked.front();
-		order(intercept, lead, at->GetId(), enemy->GetId());
+		OrderFleet(pass, pass.types.intercept, lead, at->GetId(), enemy->GetId());
 		for (size_t index = 1; index < picked.size(); ++index)
-			order(joinFleet, picked[index], lead->GetLocation(), lead->GetId());
-		assignable.erase(std::remove_if(assignable.begin(), assignable.end(),
-		                                [&](CNavy* fleet) { return Contains(picked, fleet); }),
-		                 assignable.end());
+			OrderFleet(pass, pass.types.joinFleet, picked[index], lead->GetLocation(), lead->GetId());
+		pass.assignable.erase(std::remove_if(pass.assignable.begin(), pass.assignable.end(),
+		                                     [&](CNavy* fleet) { return Contains(picked, fleet); }),
+		                      pass.assignable.end());
 	}
+}
 
-	// Patrols.
-	if (m_EnemyNavalPower > 0.0f && m_EnemyNavalPower <= m_OurNavalPower * factor && atWar)
+// Patrols: while our fleets outweigh the enemy's near the theatre, the patrol zones (or the
+// bases) are grouped into sweeps, each given to the nearest free escort fleet.
+void CAIUnit::PatrolSeaZones(SNavalPass& pass, float factor)
+{
+	if (!(m_EnemyNavalPower > 0.0f && m_EnemyNavalPower <= m_OurNavalPower * factor && pass.atWar))
+		return;
+	std::vector<int> zones;
+	for (const CProvince* zone : m_PatrolZones)
+		if (zone != nullptr && std::find(zones.begin(), zones.end(), zone->GetId()) == zones.end())
+			zones.push_back(zone->GetId());
+	if (zones.empty())
+		for (const CProvince* base : pass.theatre.GetNavalBaseProvinces())
+			if (base != nullptr && std::find(zones.begin(), zones.end(), base->GetId()) == zones.end())
+				zones.push_back(base->GetId());
+	const auto sweeps = GroupPatrolZones(
+	    zones,
+	    [&](int count) { return static_cast<int>(std::uniform_int_distribution<int>(0, count - 1)(SeededRandom())); },
+	    [](int from, int to) {
+		    const CProvince* province = Province(from);
+		    return province != nullptr ? static_cast<float>(province->GetNavalDistanceTo(to).GetRaw()) / 1000.0f
+		                               : 100000.0f;
+	    });
+	for (const std::vector<int>& sweep : sweeps)
 	{
-		std::vector<int> zones;
-		for (const CProvince* zone : m_PatrolZones)
-			if (zone != nullptr && std::find(zones.begin(), zones.end(), zone->GetId()) == zones.end())
-				zones.push_back(zone->GetId());
-		if (zones.empty())
-			for (const CProvince* base : bases)
-				if (base != nullptr && std::find(zones.begin(), zones.end(), base->GetId()) == zones.end())
-					zones.push_back(base->GetId());
-		const auto sweeps = GroupPatrolZones(
-		    zones,
-		    [&](int count) { return static_cast<int>(std::uniform_int_distribution<int>(0, count - 1)(SeededRandom())); },
-		    [](int from, int to) {
-			    const CProvince* province = Province(from);
-			    return province != nullptr ? static_cast<float>(province->GetNavalDistanceTo(to).GetRaw()) / 1000.0f
-			                               : 100000.0f;
-		    });
-		for (const std::vector<int>& sweep : sweeps)
+		const CProvince* first = Province(sweep.front());
+		if (first == nullptr)
+			continue;
+		CNavy* chosen = nullptr;
+		float best = 1000000.0f;
+		for (CNavy* fleet : pass.assignable)
 		{
-			const CProvince* first = Province(sweep.front());
-			if (first == nullptr)
+			const SShipCounts counts = CountShips(*fleet);
+			const CProvince* from = LocationOf(fleet);
+			if (HasRealOrder(*fleet) || counts[SHIP_SUBMARINE] > 0 || counts[SHIP_ESCORT] == 0 || from == nullptr)
 				continue;
-			CNavy* chosen = nullptr;
-			float best = 1000000.0f;
-			for (CNavy* fleet : assignable)
+			const float distance = NavalDistance(*from, *first);
+			if (distance < best)
 			{
-				const SShipCounts counts = CountShips(*fleet);
-				const CProvince* from = LocationOf(fleet);
-				if (HasRealOrder(*fleet) || counts[SHIP_SUBMARINE] > 0 || counts[SHIP_ESCORT] == 0 || from == nullptr)
-					continue;
-				const float distance = NavalDistance(*from, *first);
-				if (distance < best)
-				{
-					best = distance;
-					chosen = fleet;
-				}
+				best = distance;
+				chosen = fleet;
 			}
-			if (chosen == nullptr)
-				break;
-			m_pAI->SetOrder(patrol, chosen, first->GetId(), sweep, today, HoursFromToday(PATROL_HOURS), CID());
-			assignable.erase(std::find(assignable.begin(), assignable.end(), chosen));
 		}
+		if (chosen == nullptr)
+			break;
+		m_pAI->SetOrder(pass.types.patrol, chosen, first->GetId(), sweep, pass.today, HoursFromToday(PATROL_HOURS),
+		                CID());
+		pass.assignable.erase(std::find(pass.assignable.begin(), pass.assignable.end(), chosen));
 	}
-	return changed;
 }
