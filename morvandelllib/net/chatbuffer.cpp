@@ -100,23 +100,18 @@ CChatBuffer* SChatBufferReference::Resolve() const
 // ---------------------------------------------------------------------------------------
 // CWriteToChatBuffer
 
-CChatBuffer::CWriteToChatBuffer::CWriteToChatBuffer() : CCommand(GetTypeId(), false, 0, 0)
+CChatBuffer::CWriteToChatBuffer::CWriteToChatBuffer() : TCommand(false, 0, 0)
 {
 }
 
 CChatBuffer::CWriteToChatBuffer::CWriteToChatBuffer(CChatBuffer* buffer, const CString& text, const CString& user)
-    : CCommand(GetTypeId(), false, 0, 0), m_Text(text), m_User(user)
+    : TCommand(false, 0, 0), m_Text(text), m_User(user)
 {
 	if (buffer)
 	{
 		m_Buffer.id = buffer->GetId();
 		m_Buffer.buffer = buffer;
 	}
-}
-
-int CChatBuffer::CWriteToChatBuffer::GetTypeId()
-{
-	return GetOrAddKeywordId("writetochatbuffer");
 }
 
 void CChatBuffer::CWriteToChatBuffer::Write(CWriter& writer) const
@@ -171,7 +166,7 @@ void CChatBuffer::CWriteToChatBuffer::Execute()
 
 CCommand* CChatBuffer::CWriteToChatBuffer::Clone(const CString& issuer) const
 {
-	auto* copy = new CWriteToChatBuffer(*this);
+	CCommand* copy = TCommand::Clone(issuer);
 	copy->SetIssuer(issuer);
 	return copy;
 }
@@ -179,12 +174,12 @@ CCommand* CChatBuffer::CWriteToChatBuffer::Clone(const CString& issuer) const
 // ---------------------------------------------------------------------------------------
 // CChatMessageCommand
 
-CChatMessageCommand::CChatMessageCommand() : CCommand(GetTypeId(), true, 0, 0)
+CChatMessageCommand::CChatMessageCommand() : TCommand(true, 0, 0)
 {
 }
 
 CChatMessageCommand::CChatMessageCommand(CChatMessage* message, CChatBuffer* buffer, const CString& defaultName)
-    : CCommand(GetTypeId(), false, 0, 0), m_pMessage(message)
+    : TCommand(false, 0, 0), m_pMessage(message)
 {
 	m_Buffer.name = defaultName;
 	if (buffer)
@@ -195,16 +190,11 @@ CChatMessageCommand::CChatMessageCommand(CChatMessage* message, CChatBuffer* buf
 }
 
 CChatMessageCommand::CChatMessageCommand(const CChatMessageCommand& other)
-    : CCommand(other), m_Buffer(other.m_Buffer), m_pMessage(other.m_pMessage ? other.m_pMessage->Clone() : nullptr)
+    : TCommand(other), m_Buffer(other.m_Buffer), m_pMessage(other.m_pMessage ? other.m_pMessage->Clone() : nullptr)
 {
 }
 
 CChatMessageCommand::~CChatMessageCommand() = default;
-
-int CChatMessageCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("chatmessage");
-}
 
 void CChatMessageCommand::Write(CWriter& writer) const
 {
@@ -269,9 +259,4 @@ void CChatMessageCommand::Execute()
 		return;
 	const std::unique_ptr<CChatMessage> shown = MakeShownMessage();
 	buffer->AddMessage(shown ? *shown : *m_pMessage);
-}
-
-CCommand* CChatMessageCommand::Clone(const CString&) const
-{
-	return new CChatMessageCommand(*this);
 }

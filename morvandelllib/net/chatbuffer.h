@@ -102,18 +102,16 @@ struct SChatBufferReference
 	mutable CChatBuffer* buffer = nullptr;
 };
 
-class CChatBuffer::CWriteToChatBuffer : public CCommand
+class CChatBuffer::CWriteToChatBuffer : public TCommand<CChatBuffer::CWriteToChatBuffer, "writetochatbuffer">
 {
 public:
 	CWriteToChatBuffer();
 	CWriteToChatBuffer(CChatBuffer* buffer, const CString& text, const CString& user);
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	// Appends user + "> " + text to the buffer found by its id.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return true; }
 	// The copy's issuer is the name given (the reader's).
 	CCommand* Clone(const CString& issuer) const override;
@@ -125,24 +123,22 @@ public:
 	// The writer shown: the sending machine's player for a stamped command.
 	CString GetUser() const;
 
-protected:
-	CWriteToChatBuffer(const CWriteToChatBuffer& other) = default;
-
 private:
 	SChatBufferReference m_Buffer;
 	CString m_Text;
 	CString m_User;
 };
 
-class CChatMessageCommand : public CCommand
+class CChatMessageCommand : public TCommand<CChatMessageCommand, "chatmessage">
 {
 public:
 	// The prototype: target asynchronous, no buffer, no message.
 	CChatMessageCommand();
 	// Takes the message; aimed at the buffer (its id and name).
 	CChatMessageCommand(CChatMessage* message, CChatBuffer* buffer, const CString& defaultName);
+	// The copy holds a copy of the message.
+	CChatMessageCommand(const CChatMessageCommand& other);
 	~CChatMessageCommand() override;
-	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	// "chatbuffer" reads the id; a chat message kind reads the message; other keys go
@@ -150,9 +146,7 @@ public:
 	void ReadToken(CReader& reader, int key) override;
 	// Hands the message to the buffer found by the id, under the stamped sender's name.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 	// The buffer exists on this machine; a stamped message with a sender needs a player
 	// behind its machine.
 	bool IsValid() const override;
@@ -160,9 +154,6 @@ public:
 	const CID& GetBufferId() const { return m_Buffer.id; }
 	const CString& GetBufferName() const { return m_Buffer.name; }
 	const CChatMessage* GetMessage() const { return m_pMessage.get(); }
-
-protected:
-	CChatMessageCommand(const CChatMessageCommand& other);
 
 private:
 	// The message as this machine shows it: a stamped command's sender replaced by the

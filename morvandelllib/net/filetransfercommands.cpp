@@ -65,11 +65,11 @@ CLargefileHandlerInterface* FindLargeFileHandler()
 
 // --- CStartFileTransferCommand -----------------------------------------------------
 
-CStartFileTransferCommand::CStartFileTransferCommand() : CCommand(KW_starttransfer, true, 0, 0) {}
+CStartFileTransferCommand::CStartFileTransferCommand() : TCommand(true, 0, 0) {}
 
 CStartFileTransferCommand::CStartFileTransferCommand(CLargeFile& file, int32_t kind, int32_t address,
                                                      uint16_t port)
-	: CCommand(KW_starttransfer, true, address, port), m_Size(file.GetTotal()), m_Handler(file),
+	: TCommand(true, address, port), m_Size(file.GetTotal()), m_Handler(file),
 	  m_UserValue(file.GetUserValue()), m_Name(file.GetName()), m_Kind(kind),
 	  m_TargetMachine(file.GetTargetMachine())
 {
@@ -148,16 +148,12 @@ void CStartFileTransferCommand::Execute()
 	handler->OnTransferStarted(file);
 }
 
-int CStartFileTransferCommand::GetType() const { return KW_starttransfer; }
-
-CCommand* CStartFileTransferCommand::Clone(const CString&) const { return new CStartFileTransferCommand(*this); }
-
 // --- CSendChunkCommand -------------------------------------------------------------
 
-CSendChunkCommand::CSendChunkCommand() : CCommand(KW_sendchunk, true, 0, 0) {}
+CSendChunkCommand::CSendChunkCommand() : TCommand(true, 0, 0) {}
 
 CSendChunkCommand::CSendChunkCommand(CLargeFile& file, const CBlob& chunk, int32_t address, uint16_t port)
-	: CCommand(KW_sendchunk, true, address, port), m_Chunk(chunk), m_Handler(file)
+	: TCommand(true, address, port), m_Chunk(chunk), m_Handler(file)
 {
 }
 
@@ -197,16 +193,12 @@ void CSendChunkCommand::Execute()
 		file->AppendChunk(m_Chunk);
 }
 
-int CSendChunkCommand::GetType() const { return KW_sendchunk; }
-
-CCommand* CSendChunkCommand::Clone(const CString&) const { return new CSendChunkCommand(*this); }
-
 // --- CChunkReceivedCommand ---------------------------------------------------------
 
-CChunkReceivedCommand::CChunkReceivedCommand() : CCommand(KW_chunkreceived, false, 0, 0) {}
+CChunkReceivedCommand::CChunkReceivedCommand() : TCommand(false, 0, 0) {}
 
 CChunkReceivedCommand::CChunkReceivedCommand(int32_t machine, float progress, bool done)
-	: CCommand(KW_chunkreceived, false, 0, 0), m_Machine(machine),
+	: TCommand(false, 0, 0), m_Machine(machine),
 	  m_Progress(CFixedPoint::FromRaw(static_cast<int32_t>(std::floor((progress + 0.0005f) * 1000.0f)))),
 	  m_Done(done)
 {
@@ -251,10 +243,6 @@ void CChunkReceivedCommand::Execute()
 	}
 	handler->OnProgress(m_Machine, static_cast<float>(m_Progress.GetRaw()) / 1000.0f, m_Done);
 }
-
-int CChunkReceivedCommand::GetType() const { return KW_chunkreceived; }
-
-CCommand* CChunkReceivedCommand::Clone(const CString&) const { return new CChunkReceivedCommand(*this); }
 
 void RegisterFileTransferCommands()
 {

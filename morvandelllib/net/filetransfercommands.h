@@ -92,7 +92,7 @@ public:
 // The registered transfer handler; null when none is registered.
 CLargefileHandlerInterface* FindLargeFileHandler();
 
-class CStartFileTransferCommand : public CCommand
+class CStartFileTransferCommand : public TCommand<CStartFileTransferCommand, "starttransfer">
 {
 public:
 	// The registry's prototype: size -1, user value -1, null id.
@@ -103,9 +103,7 @@ public:
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override;
 	bool IsKept() const override { return true; }
-	CCommand* Clone(const CString& issuer) const override;
 	// A size of 0 or more, and a sender that may announce it (above).
 	bool IsValid() const override;
 
@@ -126,7 +124,7 @@ private:
 	int32_t m_TargetMachine = -1;
 };
 
-class CSendChunkCommand : public CCommand
+class CSendChunkCommand : public TCommand<CSendChunkCommand, "sendchunk">
 {
 public:
 	// The registry's prototype: an empty chunk.
@@ -136,9 +134,7 @@ public:
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override;
 	bool IsKept() const override { return true; }
-	CCommand* Clone(const CString& issuer) const override;
 	// A chunk, sent by the machine that announced the file it names.
 	bool IsValid() const override;
 
@@ -150,7 +146,7 @@ private:
 	CLargeFileReference m_Handler;
 };
 
-class CChunkReceivedCommand : public CCommand
+class CChunkReceivedCommand : public TCommand<CChunkReceivedCommand, "chunkreceived">
 {
 public:
 	// The registry's prototype: machine -1, progress 0.
@@ -161,9 +157,7 @@ public:
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override;
 	bool IsKept() const override { return true; }
-	CCommand* Clone(const CString& issuer) const override;
 	// A machine, and the report sent by that machine.
 	bool IsValid() const override;
 

@@ -96,10 +96,9 @@ void CMetaserverCommand::ReadToken(CReader& reader, int key)
 // --- requests with credentials ------------------------------------------------------
 
 CMetaserverLogoutCommand::CMetaserverLogoutCommand(const CLobbyCredentials& credentials, const CString& name)
-	: CMetaserverCommand(KW_logout, credentials), m_Name(name)
+	: TCommand(credentials), m_Name(name)
 {
 }
-int CMetaserverLogoutCommand::GetType() const { return KW_logout; }
 void CMetaserverLogoutCommand::Write(CWriter& writer) const
 {
 	CMetaserverCommand::Write(writer);
@@ -114,10 +113,9 @@ void CMetaserverLogoutCommand::ReadToken(CReader& reader, int key)
 }
 
 CMetaserverRequestCommand::CMetaserverRequestCommand(const CLobbyCredentials& credentials, int kind)
-	: CMetaserverCommand(KW_request, credentials), m_Kind(kind)
+	: TCommand(credentials), m_Kind(kind)
 {
 }
-int CMetaserverRequestCommand::GetType() const { return KW_request; }
 void CMetaserverRequestCommand::Write(CWriter& writer) const
 {
 	CMetaserverCommand::Write(writer);
@@ -134,11 +132,10 @@ void CMetaserverRequestCommand::ReadToken(CReader& reader, int key)
 CMetaserverJoinChannelCommand::CMetaserverJoinChannelCommand(const CLobbyCredentials& credentials, unsigned user,
                                                              const CString& channel, const CID& handler,
                                                              const CString& password)
-	: CMetaserverCommand(KW_joinchannel, credentials), m_User(user), m_Channel(channel), m_Handler(handler),
+	: TCommand(credentials), m_User(user), m_Channel(channel), m_Handler(handler),
 	  m_Password(password)
 {
 }
-int CMetaserverJoinChannelCommand::GetType() const { return KW_joinchannel; }
 void CMetaserverJoinChannelCommand::Write(CWriter& writer) const
 {
 	CMetaserverCommand::Write(writer);
@@ -161,10 +158,9 @@ void CMetaserverJoinChannelCommand::ReadToken(CReader& reader, int key)
 
 CMetaserverMessageCommand::CMetaserverMessageCommand(const CLobbyCredentials& credentials, const CString& text,
                                                      unsigned user)
-	: CMetaserverCommand(KW_message, credentials), m_Text(text), m_User(user)
+	: TCommand(credentials), m_Text(text), m_User(user)
 {
 }
-int CMetaserverMessageCommand::GetType() const { return KW_message; }
 void CMetaserverMessageCommand::Write(CWriter& writer) const
 {
 	CMetaserverCommand::Write(writer);
@@ -183,10 +179,9 @@ void CMetaserverMessageCommand::ReadToken(CReader& reader, int key)
 
 CMetaserverAnnounceCommand::CMetaserverAnnounceCommand(const CLobbyCredentials& credentials, CPersistent* game,
                                                        bool announce)
-	: CMetaserverCommand(KW_announce, credentials), m_Game(ELobbyRecord::Game, game), m_Announce(announce)
+	: TCommand(credentials), m_Game(ELobbyRecord::Game, game), m_Announce(announce)
 {
 }
-int CMetaserverAnnounceCommand::GetType() const { return KW_announce; }
 void CMetaserverAnnounceCommand::Write(CWriter& writer) const
 {
 	CMetaserverCommand::Write(writer);
@@ -205,10 +200,9 @@ void CMetaserverAnnounceCommand::ReadToken(CReader& reader, int key)
 
 CMetaserverRemoveGameCommand::CMetaserverRemoveGameCommand(const CLobbyCredentials& credentials,
                                                            const CString& creator)
-	: CMetaserverCommand(KW_removegame, credentials), m_Creator(creator)
+	: TCommand(credentials), m_Creator(creator)
 {
 }
-int CMetaserverRemoveGameCommand::GetType() const { return KW_removegame; }
 void CMetaserverRemoveGameCommand::Write(CWriter& writer) const
 {
 	CMetaserverCommand::Write(writer);
@@ -224,10 +218,9 @@ void CMetaserverRemoveGameCommand::ReadToken(CReader& reader, int key)
 
 CMetaserverJoinGameCommand::CMetaserverJoinGameCommand(const CLobbyCredentials& credentials, const CString& creator,
                                                        const CString& password, bool join)
-	: CMetaserverCommand(KW_joingame, credentials), m_Creator(creator), m_Password(password), m_Join(join)
+	: TCommand(credentials), m_Creator(creator), m_Password(password), m_Join(join)
 {
 }
-int CMetaserverJoinGameCommand::GetType() const { return KW_joingame; }
 void CMetaserverJoinGameCommand::Write(CWriter& writer) const
 {
 	CMetaserverCommand::Write(writer);
@@ -278,25 +271,22 @@ void CMetaserverGameDataCommand::ReadToken(CReader& reader, int key)
 
 CMetaserverLaunchCommand::CMetaserverLaunchCommand(const CLobbyCredentials& credentials, const CBlob* data,
                                                    int gameId)
-	: CMetaserverGameDataCommand(KW_launch, credentials, data, gameId)
+	: TCommand(credentials, data, gameId)
 {
 }
-int CMetaserverLaunchCommand::GetType() const { return KW_launch; }
 
 CMetaserverUpdateGameCommand::CMetaserverUpdateGameCommand(const CLobbyCredentials& credentials, const CBlob* data,
                                                            int gameId)
-	: CMetaserverGameDataCommand(KW_updategame, credentials, data, gameId)
+	: TCommand(credentials, data, gameId)
 {
 }
-int CMetaserverUpdateGameCommand::GetType() const { return KW_updategame; }
 
 CMetaserverInGameLoginCommand::CMetaserverInGameLoginCommand(const CLobbyCredentials& credentials,
                                                              const CString& name, const CString& password)
-	: CMetaserverCommand(KW_ingamelogin, credentials), m_Name(name),
+	: TCommand(credentials), m_Name(name),
 	  m_PasswordDigest(password.IsEmpty() ? CString() : MakeLobbyPasswordDigest(password))
 {
 }
-int CMetaserverInGameLoginCommand::GetType() const { return KW_ingamelogin; }
 void CMetaserverInGameLoginCommand::Write(CWriter& writer) const
 {
 	CMetaserverCommand::Write(writer);
@@ -314,17 +304,15 @@ void CMetaserverInGameLoginCommand::ReadToken(CReader& reader, int key)
 }
 
 CMetaserverKeepAliveCommand::CMetaserverKeepAliveCommand(const CLobbyCredentials& credentials)
-	: CMetaserverCommand(KW_keepalive, credentials)
+	: TCommand(credentials)
 {
 }
-int CMetaserverKeepAliveCommand::GetType() const { return KW_keepalive; }
 
 CMetaserverFindUserCommand::CMetaserverFindUserCommand(const CLobbyCredentials& credentials, const CString& user,
                                                        int kind)
-	: CMetaserverCommand(KW_finduser, credentials), m_User(user), m_Kind(kind)
+	: TCommand(credentials), m_User(user), m_Kind(kind)
 {
 }
-int CMetaserverFindUserCommand::GetType() const { return KW_finduser; }
 void CMetaserverFindUserCommand::Write(CWriter& writer) const
 {
 	CMetaserverCommand::Write(writer);
@@ -345,11 +333,10 @@ CMetaserverUpdateGameStatusCommand::CMetaserverUpdateGameStatusCommand(const CLo
                                                                        int status, int gameId,
                                                                        const CString& winner,
                                                                        const std::vector<CString>& users)
-	: CMetaserverCommand(KW_updategamestatus, credentials), m_Status(status), m_GameId(gameId), m_Winner(winner)
+	: TCommand(credentials), m_Status(status), m_GameId(gameId), m_Winner(winner)
 {
 	m_Users.GetStrings() = users;
 }
-int CMetaserverUpdateGameStatusCommand::GetType() const { return KW_updategamestatus; }
 void CMetaserverUpdateGameStatusCommand::Write(CWriter& writer) const
 {
 	CMetaserverCommand::Write(writer);
@@ -392,24 +379,21 @@ void CMetaserverGameRecordRequest::ReadToken(CReader& reader, int key)
 
 CMetaserverRequestStartOwnCommand::CMetaserverRequestStartOwnCommand(const CLobbyCredentials& credentials,
                                                                      CPersistent* game)
-	: CMetaserverGameRecordRequest(KW_requeststartown, credentials, game)
+	: TCommand(credentials, game)
 {
 }
-int CMetaserverRequestStartOwnCommand::GetType() const { return KW_requeststartown; }
 
 CMetaserverRequestGameCommand::CMetaserverRequestGameCommand(const CLobbyCredentials& credentials,
                                                              CPersistent* game)
-	: CMetaserverGameRecordRequest(KW_requestgame, credentials, game)
+	: TCommand(credentials, game)
 {
 }
-int CMetaserverRequestGameCommand::GetType() const { return KW_requestgame; }
 
 CMetaserverChangeOwnerCommand::CMetaserverChangeOwnerCommand(const CLobbyCredentials& credentials,
                                                              const CString& newOwner, unsigned gameId)
-	: CMetaserverCommand(KW_changeowner, credentials), m_NewOwner(newOwner), m_GameId(gameId)
+	: TCommand(credentials), m_NewOwner(newOwner), m_GameId(gameId)
 {
 }
-int CMetaserverChangeOwnerCommand::GetType() const { return KW_changeowner; }
 void CMetaserverChangeOwnerCommand::Write(CWriter& writer) const
 {
 	CMetaserverCommand::Write(writer);
@@ -428,10 +412,9 @@ void CMetaserverChangeOwnerCommand::ReadToken(CReader& reader, int key)
 
 CMetaserverRequestUsersGamesCommand::CMetaserverRequestUsersGamesCommand(const CLobbyCredentials& credentials,
                                                                          const CString& creator)
-	: CMetaserverCommand(KW_requestusersgames, credentials), m_Creator(creator)
+	: TCommand(credentials), m_Creator(creator)
 {
 }
-int CMetaserverRequestUsersGamesCommand::GetType() const { return KW_requestusersgames; }
 void CMetaserverRequestUsersGamesCommand::Write(CWriter& writer) const
 {
 	CMetaserverCommand::Write(writer);
@@ -449,11 +432,10 @@ void CMetaserverRequestUsersGamesCommand::ReadToken(CReader& reader, int key)
 
 CMetaserverRequestLoginCommand::CMetaserverRequestLoginCommand(const CString& name, const CString& password,
                                                                const CID& client)
-	: CLobbyCommand(KW_requestlogin), m_Name(name),
+	: TCommand(), m_Name(name),
 	  m_PasswordDigest(password.IsEmpty() ? CString() : MakeLobbyPasswordDigest(password)), m_Client(client)
 {
 }
-int CMetaserverRequestLoginCommand::GetType() const { return KW_requestlogin; }
 void CMetaserverRequestLoginCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
@@ -473,10 +455,9 @@ void CMetaserverRequestLoginCommand::ReadToken(CReader& reader, int key)
 }
 
 CMetaserverBanUserCommand::CMetaserverBanUserCommand(const CString& user, bool ban)
-	: CLobbyCommand(KW_banuser), m_User(user), m_Ban(ban)
+	: TCommand(), m_User(user), m_Ban(ban)
 {
 }
-int CMetaserverBanUserCommand::GetType() const { return KW_banuser; }
 void CMetaserverBanUserCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
@@ -497,11 +478,10 @@ void CMetaserverBanUserCommand::ReadToken(CReader& reader, int key)
 
 CMetaserverLoginResponseCommand::CMetaserverLoginResponseCommand(const CMetaserverClientRef& client, int result,
                                                                  unsigned userId, int userType, const CString& token)
-	: CLobbyCommand(KW_loginresponce), m_Client(client), m_Result(result), m_UserId(userId), m_UserType(userType),
+	: TCommand(), m_Client(client), m_Result(result), m_UserId(userId), m_UserType(userType),
 	  m_Token(token)
 {
 }
-int CMetaserverLoginResponseCommand::GetType() const { return KW_loginresponce; }
 void CMetaserverLoginResponseCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
@@ -531,10 +511,9 @@ void CMetaserverLoginResponseCommand::Execute()
 }
 
 CMetaserverChannelListReplyCommand::CMetaserverChannelListReplyCommand()
-	: CLobbyCommand(KW_channellistreply), m_Channels(ELobbyRecord::Channel, KW_channel)
+	: TCommand(), m_Channels(ELobbyRecord::Channel, KW_channel)
 {
 }
-int CMetaserverChannelListReplyCommand::GetType() const { return KW_channellistreply; }
 void CMetaserverChannelListReplyCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
@@ -554,10 +533,9 @@ void CMetaserverChannelListReplyCommand::Execute()
 }
 
 CMetaserverDistributeChatCommand::CMetaserverDistributeChatCommand(CPersistent* message, bool notice)
-	: CLobbyCommand(KW_distributechat), m_Message(ELobbyRecord::ChatMessage, message), m_Notice(notice)
+	: TCommand(), m_Message(ELobbyRecord::ChatMessage, message), m_Notice(notice)
 {
 }
-int CMetaserverDistributeChatCommand::GetType() const { return KW_distributechat; }
 void CMetaserverDistributeChatCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
@@ -585,11 +563,10 @@ void CMetaserverDistributeChatCommand::Execute()
 CMetaserverChannelUserListCommand::CMetaserverChannelUserListCommand(const CMetaserverClientRef& handler,
                                                                      const std::vector<CString>& users,
                                                                      const CString& channel)
-	: CLobbyCommand(KW_channeluserlist), m_Handler(handler), m_Channel(channel)
+	: TCommand(), m_Handler(handler), m_Channel(channel)
 {
 	m_Users.GetStrings() = users;
 }
-int CMetaserverChannelUserListCommand::GetType() const { return KW_channeluserlist; }
 void CMetaserverChannelUserListCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
@@ -615,10 +592,9 @@ void CMetaserverChannelUserListCommand::Execute()
 
 CMetaserverChatUsersChangeCommand::CMetaserverChatUsersChangeCommand(const CString& user, bool joined,
                                                                      const CString& channel)
-	: CLobbyCommand(KW_chatuserschange), m_User(user), m_Joined(joined), m_Channel(channel)
+	: TCommand(), m_User(user), m_Joined(joined), m_Channel(channel)
 {
 }
-int CMetaserverChatUsersChangeCommand::GetType() const { return KW_chatuserschange; }
 void CMetaserverChatUsersChangeCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
@@ -644,10 +620,9 @@ void CMetaserverChatUsersChangeCommand::Execute()
 }
 
 CMetaserverGameListCommand::CMetaserverGameListCommand(int kind)
-	: CLobbyCommand(KW_gamelist), m_Games(ELobbyRecord::Game, KW_game), m_Kind(kind)
+	: TCommand(), m_Games(ELobbyRecord::Game, KW_game), m_Kind(kind)
 {
 }
-int CMetaserverGameListCommand::GetType() const { return KW_gamelist; }
 void CMetaserverGameListCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
@@ -701,10 +676,9 @@ void CMetaserverGameRecordReply::ReadToken(CReader& reader, int key)
 }
 
 CMetaserverAnnounceDoneCommand::CMetaserverAnnounceDoneCommand(CPersistent* game)
-	: CMetaserverGameRecordReply(KW_announcedone, game)
+	: TCommand(game)
 {
 }
-int CMetaserverAnnounceDoneCommand::GetType() const { return KW_announcedone; }
 void CMetaserverAnnounceDoneCommand::Execute()
 {
 	if (!m_Game.IsSet())
@@ -714,10 +688,9 @@ void CMetaserverAnnounceDoneCommand::Execute()
 }
 
 CMetaserverStartOwnCommand::CMetaserverStartOwnCommand(CPersistent* game)
-	: CMetaserverGameRecordReply(KW_startown, game)
+	: TCommand(game)
 {
 }
-int CMetaserverStartOwnCommand::GetType() const { return KW_startown; }
 void CMetaserverStartOwnCommand::Execute()
 {
 	if (!m_Game.IsSet())
@@ -728,10 +701,9 @@ void CMetaserverStartOwnCommand::Execute()
 }
 
 CMetaserverSendGameCommand::CMetaserverSendGameCommand(CPersistent* game)
-	: CMetaserverGameRecordReply(KW_sendgame, game)
+	: TCommand(game)
 {
 }
-int CMetaserverSendGameCommand::GetType() const { return KW_sendgame; }
 void CMetaserverSendGameCommand::Execute()
 {
 	if (!m_Game.IsSet())
@@ -740,18 +712,16 @@ void CMetaserverSendGameCommand::Execute()
 	                                     [this](TLadderHandlerInterface& handler) { handler.OnGame(*m_Game.Get()); });
 }
 
-CMetaserverGameLaunchedCommand::CMetaserverGameLaunchedCommand() : CLobbyCommand(KW_gamelaunched) {}
-int CMetaserverGameLaunchedCommand::GetType() const { return KW_gamelaunched; }
+CMetaserverGameLaunchedCommand::CMetaserverGameLaunchedCommand() : TCommand() {}
 void CMetaserverGameLaunchedCommand::Execute()
 {
 	CallHandler<CLobbyInterface>(LOBBY_INTERFACE_ID, [](CLobbyInterface& handler) { handler.OnGameLaunched(); });
 }
 
 CMetaserverAllUserListCommand::CMetaserverAllUserListCommand(int kind)
-	: CLobbyCommand(KW_alluserlist), m_Users(ELobbyRecord::User, KW_user), m_Kind(kind)
+	: TCommand(), m_Users(ELobbyRecord::User, KW_user), m_Kind(kind)
 {
 }
-int CMetaserverAllUserListCommand::GetType() const { return KW_alluserlist; }
 void CMetaserverAllUserListCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
@@ -778,10 +748,9 @@ void CMetaserverAllUserListCommand::Execute()
 }
 
 CMetaserverFindUserResponseCommand::CMetaserverFindUserResponseCommand(CPersistent* user, int kind)
-	: CLobbyCommand(KW_finduserresponce), m_User(ELobbyRecord::User, user), m_Kind(kind)
+	: TCommand(), m_User(ELobbyRecord::User, user), m_Kind(kind)
 {
 }
-int CMetaserverFindUserResponseCommand::GetType() const { return KW_finduserresponce; }
 void CMetaserverFindUserResponseCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
@@ -809,15 +778,13 @@ void CMetaserverFindUserResponseCommand::Execute()
 			LADDER_HANDLER_ID, [this](TLadderHandlerInterface& handler) { handler.OnLadderUser(*m_User.Get()); });
 }
 
-CMetaserverNotConnectedCommand::CMetaserverNotConnectedCommand() : CLobbyCommand(KW_notconnected) {}
-int CMetaserverNotConnectedCommand::GetType() const { return KW_notconnected; }
+CMetaserverNotConnectedCommand::CMetaserverNotConnectedCommand() : TCommand() {}
 void CMetaserverNotConnectedCommand::Execute()
 {
 	CallHandler<CServerInterface>(SERVER_HANDLER_ID, [](CServerInterface& handler) { handler.OnNotConnected(); });
 }
 
-CMetaserverMotdCommand::CMetaserverMotdCommand(const CString& text) : CLobbyCommand(KW_motd), m_Text(text) {}
-int CMetaserverMotdCommand::GetType() const { return KW_motd; }
+CMetaserverMotdCommand::CMetaserverMotdCommand(const CString& text) : TCommand(), m_Text(text) {}
 void CMetaserverMotdCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);

@@ -100,17 +100,11 @@ private:
 	CString m_VerifiedToken;
 };
 
-// The declarations every concrete lobby command has.
-#define ZORV_LOBBY_COMMAND(Class)                                                                                      \
-public:                                                                                                                \
-	int GetType() const override;                                                                                      \
-	CCommand* Clone(const CString&) const override { return new Class(*this); }
-
 // --- requests with credentials ------------------------------------------------------
 
-class CMetaserverLogoutCommand : public CMetaserverCommand
+class CMetaserverLogoutCommand : public TCommand<CMetaserverLogoutCommand, "logout", CMetaserverCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverLogoutCommand)
+public:
 	explicit CMetaserverLogoutCommand(const CLobbyCredentials& credentials = {}, const CString& name = {});
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -122,9 +116,9 @@ private:
 
 // "type": 1 channel list, 2 open games, 3 all users, 4 own saved games, 5 games taken
 // part in, 6 the ladder.
-class CMetaserverRequestCommand : public CMetaserverCommand
+class CMetaserverRequestCommand : public TCommand<CMetaserverRequestCommand, "request", CMetaserverCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverRequestCommand)
+public:
 	explicit CMetaserverRequestCommand(const CLobbyCredentials& credentials = {}, int kind = 0);
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -134,9 +128,9 @@ private:
 	int m_Kind;
 };
 
-class CMetaserverJoinChannelCommand : public CMetaserverCommand
+class CMetaserverJoinChannelCommand : public TCommand<CMetaserverJoinChannelCommand, "joinchannel", CMetaserverCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverJoinChannelCommand)
+public:
 	explicit CMetaserverJoinChannelCommand(const CLobbyCredentials& credentials = {}, unsigned user = 0,
 	                                       const CString& channel = {}, const CID& handler = {},
 	                                       const CString& password = {});
@@ -155,9 +149,9 @@ private:
 	CString m_Password;
 };
 
-class CMetaserverMessageCommand : public CMetaserverCommand
+class CMetaserverMessageCommand : public TCommand<CMetaserverMessageCommand, "message", CMetaserverCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverMessageCommand)
+public:
 	explicit CMetaserverMessageCommand(const CLobbyCredentials& credentials = {}, const CString& text = {},
 	                                   unsigned user = 0);
 	void Write(CWriter& writer) const override;
@@ -170,9 +164,9 @@ private:
 	unsigned m_User;
 };
 
-class CMetaserverAnnounceCommand : public CMetaserverCommand
+class CMetaserverAnnounceCommand : public TCommand<CMetaserverAnnounceCommand, "announce", CMetaserverCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverAnnounceCommand)
+public:
 	explicit CMetaserverAnnounceCommand(const CLobbyCredentials& credentials = {}, CPersistent* game = nullptr,
 	                                    bool announce = true);
 	void Write(CWriter& writer) const override;
@@ -186,9 +180,9 @@ private:
 };
 
 // "game": the creator name of the game.
-class CMetaserverRemoveGameCommand : public CMetaserverCommand
+class CMetaserverRemoveGameCommand : public TCommand<CMetaserverRemoveGameCommand, "removegame", CMetaserverCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverRemoveGameCommand)
+public:
 	explicit CMetaserverRemoveGameCommand(const CLobbyCredentials& credentials = {}, const CString& creator = {});
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -199,9 +193,9 @@ private:
 };
 
 // "type": yes to join, no to leave. "password" is the game's password.
-class CMetaserverJoinGameCommand : public CMetaserverCommand
+class CMetaserverJoinGameCommand : public TCommand<CMetaserverJoinGameCommand, "joingame", CMetaserverCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverJoinGameCommand)
+public:
 	explicit CMetaserverJoinGameCommand(const CLobbyCredentials& credentials = {}, const CString& creator = {},
 	                                    const CString& password = {}, bool join = true);
 	void Write(CWriter& writer) const override;
@@ -237,25 +231,26 @@ private:
 	int m_GameId;
 };
 
-class CMetaserverLaunchCommand : public CMetaserverGameDataCommand
+class CMetaserverLaunchCommand : public TCommand<CMetaserverLaunchCommand, "launch", CMetaserverGameDataCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverLaunchCommand)
+public:
 	// The block is copied; without one no "game" key is written.
 	explicit CMetaserverLaunchCommand(const CLobbyCredentials& credentials = {}, const CBlob* data = nullptr,
 	                                  int gameId = 0);
 };
 
-class CMetaserverUpdateGameCommand : public CMetaserverGameDataCommand
+class CMetaserverUpdateGameCommand
+	: public TCommand<CMetaserverUpdateGameCommand, "updategame", CMetaserverGameDataCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverUpdateGameCommand)
+public:
 	explicit CMetaserverUpdateGameCommand(const CLobbyCredentials& credentials = {}, const CBlob* data = nullptr,
 	                                      int gameId = 0);
 };
 
 // A credential test from inside a game: "password" is the digest of the password.
-class CMetaserverInGameLoginCommand : public CMetaserverCommand
+class CMetaserverInGameLoginCommand : public TCommand<CMetaserverInGameLoginCommand, "ingamelogin", CMetaserverCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverInGameLoginCommand)
+public:
 	// The password is digested at once and not kept.
 	explicit CMetaserverInGameLoginCommand(const CLobbyCredentials& credentials = {}, const CString& name = {},
 	                                       const CString& password = {});
@@ -269,16 +264,16 @@ private:
 	CString m_PasswordDigest;
 };
 
-class CMetaserverKeepAliveCommand : public CMetaserverCommand
+class CMetaserverKeepAliveCommand : public TCommand<CMetaserverKeepAliveCommand, "keepalive", CMetaserverCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverKeepAliveCommand)
+public:
 	explicit CMetaserverKeepAliveCommand(const CLobbyCredentials& credentials = {});
 };
 
 // "type" is handed back in the answer: 0 the administration window, 1 the ladder.
-class CMetaserverFindUserCommand : public CMetaserverCommand
+class CMetaserverFindUserCommand : public TCommand<CMetaserverFindUserCommand, "finduser", CMetaserverCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverFindUserCommand)
+public:
 	explicit CMetaserverFindUserCommand(const CLobbyCredentials& credentials = {}, const CString& user = {},
 	                                    int kind = 0);
 	void Write(CWriter& writer) const override;
@@ -291,9 +286,10 @@ private:
 	int m_Kind;
 };
 
-class CMetaserverUpdateGameStatusCommand : public CMetaserverCommand
+class CMetaserverUpdateGameStatusCommand
+	: public TCommand<CMetaserverUpdateGameStatusCommand, "updategamestatus", CMetaserverCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverUpdateGameStatusCommand)
+public:
 	explicit CMetaserverUpdateGameStatusCommand(const CLobbyCredentials& credentials = {}, int status = 0,
 	                                            int gameId = 0, const CString& winner = {},
 	                                            const std::vector<CString>& users = {});
@@ -327,21 +323,23 @@ private:
 	CLobbyRecordHolder m_Game;
 };
 
-class CMetaserverRequestStartOwnCommand : public CMetaserverGameRecordRequest
+class CMetaserverRequestStartOwnCommand
+	: public TCommand<CMetaserverRequestStartOwnCommand, "requeststartown", CMetaserverGameRecordRequest>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverRequestStartOwnCommand)
+public:
 	explicit CMetaserverRequestStartOwnCommand(const CLobbyCredentials& credentials = {}, CPersistent* game = nullptr);
 };
 
-class CMetaserverRequestGameCommand : public CMetaserverGameRecordRequest
+class CMetaserverRequestGameCommand
+	: public TCommand<CMetaserverRequestGameCommand, "requestgame", CMetaserverGameRecordRequest>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverRequestGameCommand)
+public:
 	explicit CMetaserverRequestGameCommand(const CLobbyCredentials& credentials = {}, CPersistent* game = nullptr);
 };
 
-class CMetaserverChangeOwnerCommand : public CMetaserverCommand
+class CMetaserverChangeOwnerCommand : public TCommand<CMetaserverChangeOwnerCommand, "changeowner", CMetaserverCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverChangeOwnerCommand)
+public:
 	explicit CMetaserverChangeOwnerCommand(const CLobbyCredentials& credentials = {}, const CString& newOwner = {},
 	                                       unsigned gameId = 0);
 	void Write(CWriter& writer) const override;
@@ -354,9 +352,10 @@ private:
 	unsigned m_GameId;
 };
 
-class CMetaserverRequestUsersGamesCommand : public CMetaserverCommand
+class CMetaserverRequestUsersGamesCommand
+	: public TCommand<CMetaserverRequestUsersGamesCommand, "requestusersgames", CMetaserverCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverRequestUsersGamesCommand)
+public:
 	explicit CMetaserverRequestUsersGamesCommand(const CLobbyCredentials& credentials = {},
 	                                             const CString& creator = {});
 	void Write(CWriter& writer) const override;
@@ -371,9 +370,9 @@ private:
 
 // The login: the user name, the MD5 digest of the password (computed here; the typed
 // password is not kept) and the client object that takes the answer.
-class CMetaserverRequestLoginCommand : public CLobbyCommand
+class CMetaserverRequestLoginCommand : public TCommand<CMetaserverRequestLoginCommand, "requestlogin", CLobbyCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverRequestLoginCommand)
+public:
 	explicit CMetaserverRequestLoginCommand(const CString& name = {}, const CString& password = {},
 	                                        const CID& client = {});
 	void Write(CWriter& writer) const override;
@@ -391,9 +390,9 @@ private:
 
 // Bans (yes) or lifts the ban of (no) a user. Accepted only from a connection that
 // belongs to a logged-in administrator (CMetaserverApplication::IsSenderAdministrator).
-class CMetaserverBanUserCommand : public CLobbyCommand
+class CMetaserverBanUserCommand : public TCommand<CMetaserverBanUserCommand, "banuser", CLobbyCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverBanUserCommand)
+public:
 	explicit CMetaserverBanUserCommand(const CString& user = {}, bool ban = false);
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -410,9 +409,9 @@ private:
 
 // The answer to a login: the result (1 success), the user's id and type (0 ordinary,
 // 1 staff, 2 administrator) and, on success, the session token under "verifiedpass".
-class CMetaserverLoginResponseCommand : public CLobbyCommand
+class CMetaserverLoginResponseCommand : public TCommand<CMetaserverLoginResponseCommand, "loginresponce", CLobbyCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverLoginResponseCommand)
+public:
 	explicit CMetaserverLoginResponseCommand(const CMetaserverClientRef& client = {}, int result = 0,
 	                                         unsigned userId = 0, int userType = 0, const CString& token = {});
 	void Write(CWriter& writer) const override;
@@ -429,9 +428,10 @@ private:
 	CString m_Token;
 };
 
-class CMetaserverChannelListReplyCommand : public CLobbyCommand
+class CMetaserverChannelListReplyCommand
+	: public TCommand<CMetaserverChannelListReplyCommand, "channellistreply", CLobbyCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverChannelListReplyCommand)
+public:
 	CMetaserverChannelListReplyCommand();
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -444,9 +444,10 @@ private:
 };
 
 // "type": yes for a notice to this user alone, no for chat in the user's channel.
-class CMetaserverDistributeChatCommand : public CLobbyCommand
+class CMetaserverDistributeChatCommand
+	: public TCommand<CMetaserverDistributeChatCommand, "distributechat", CLobbyCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverDistributeChatCommand)
+public:
 	explicit CMetaserverDistributeChatCommand(CPersistent* message = nullptr, bool notice = false);
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -458,9 +459,10 @@ private:
 	bool m_Notice;
 };
 
-class CMetaserverChannelUserListCommand : public CLobbyCommand
+class CMetaserverChannelUserListCommand
+	: public TCommand<CMetaserverChannelUserListCommand, "channeluserlist", CLobbyCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverChannelUserListCommand)
+public:
 	explicit CMetaserverChannelUserListCommand(const CMetaserverClientRef& handler = {},
 	                                           const std::vector<CString>& users = {}, const CString& channel = {});
 	void Write(CWriter& writer) const override;
@@ -474,9 +476,10 @@ private:
 };
 
 // "type": yes when the user joined the channel, no when it left.
-class CMetaserverChatUsersChangeCommand : public CLobbyCommand
+class CMetaserverChatUsersChangeCommand
+	: public TCommand<CMetaserverChatUsersChangeCommand, "chatuserschange", CLobbyCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverChatUsersChangeCommand)
+public:
 	explicit CMetaserverChatUsersChangeCommand(const CString& user = {}, bool joined = false,
 	                                           const CString& channel = {});
 	void Write(CWriter& writer) const override;
@@ -490,9 +493,9 @@ private:
 };
 
 // "type": 1 the open games, 0 saved games, 2 a user's games; other values do nothing.
-class CMetaserverGameListCommand : public CLobbyCommand
+class CMetaserverGameListCommand : public TCommand<CMetaserverGameListCommand, "gamelist", CLobbyCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverGameListCommand)
+public:
 	explicit CMetaserverGameListCommand(int kind = 1);
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -521,39 +524,40 @@ protected:
 	CLobbyRecordHolder m_Game;
 };
 
-class CMetaserverAnnounceDoneCommand : public CMetaserverGameRecordReply
+class CMetaserverAnnounceDoneCommand
+	: public TCommand<CMetaserverAnnounceDoneCommand, "announcedone", CMetaserverGameRecordReply>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverAnnounceDoneCommand)
+public:
 	explicit CMetaserverAnnounceDoneCommand(CPersistent* game = nullptr);
 	void Execute() override;
 };
 
-class CMetaserverStartOwnCommand : public CMetaserverGameRecordReply
+class CMetaserverStartOwnCommand : public TCommand<CMetaserverStartOwnCommand, "startown", CMetaserverGameRecordReply>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverStartOwnCommand)
+public:
 	explicit CMetaserverStartOwnCommand(CPersistent* game = nullptr);
 	void Execute() override;
 };
 
-class CMetaserverSendGameCommand : public CMetaserverGameRecordReply
+class CMetaserverSendGameCommand : public TCommand<CMetaserverSendGameCommand, "sendgame", CMetaserverGameRecordReply>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverSendGameCommand)
+public:
 	explicit CMetaserverSendGameCommand(CPersistent* game = nullptr);
 	void Execute() override;
 };
 
-class CMetaserverGameLaunchedCommand : public CLobbyCommand
+class CMetaserverGameLaunchedCommand : public TCommand<CMetaserverGameLaunchedCommand, "gamelaunched", CLobbyCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverGameLaunchedCommand)
+public:
 	CMetaserverGameLaunchedCommand();
 	void Execute() override;
 };
 
 // "type": 0 the administration window's user list, 1 the ladder; other values do
 // nothing.
-class CMetaserverAllUserListCommand : public CLobbyCommand
+class CMetaserverAllUserListCommand : public TCommand<CMetaserverAllUserListCommand, "alluserlist", CLobbyCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverAllUserListCommand)
+public:
 	explicit CMetaserverAllUserListCommand(int kind = 0);
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -567,9 +571,10 @@ private:
 };
 
 // "type": 0 the administration window, 1 the ladder; other values do nothing.
-class CMetaserverFindUserResponseCommand : public CLobbyCommand
+class CMetaserverFindUserResponseCommand
+	: public TCommand<CMetaserverFindUserResponseCommand, "finduserresponce", CLobbyCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverFindUserResponseCommand)
+public:
 	explicit CMetaserverFindUserResponseCommand(CPersistent* user = nullptr, int kind = 0);
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -580,17 +585,17 @@ private:
 	int m_Kind;
 };
 
-class CMetaserverNotConnectedCommand : public CLobbyCommand
+class CMetaserverNotConnectedCommand : public TCommand<CMetaserverNotConnectedCommand, "notconnected", CLobbyCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverNotConnectedCommand)
+public:
 	CMetaserverNotConnectedCommand();
 	void Execute() override;
 };
 
 // The message of the day; its text may hold line breaks.
-class CMetaserverMotdCommand : public CLobbyCommand
+class CMetaserverMotdCommand : public TCommand<CMetaserverMotdCommand, "motd", CLobbyCommand>
 {
-	ZORV_LOBBY_COMMAND(CMetaserverMotdCommand)
+public:
 	explicit CMetaserverMotdCommand(const CString& text = {});
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -601,4 +606,3 @@ private:
 	CString m_Text;
 };
 
-#undef ZORV_LOBBY_COMMAND

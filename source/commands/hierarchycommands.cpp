@@ -365,17 +365,12 @@ void CCreateNewHQCommand::Execute()
 
 // Command level --------------------------------------------------------------------------------------
 
-CSetCommandLevel::CSetCommandLevel() : CUnitCommand(GetTypeId(), nullptr)
+CSetCommandLevel::CSetCommandLevel() : TCommand(nullptr)
 {
 }
 
-CSetCommandLevel::CSetCommandLevel(const CUnit* unit, int level) : CUnitCommand(GetTypeId(), unit), m_Level(level)
+CSetCommandLevel::CSetCommandLevel(const CUnit* unit, int level) : TCommand(unit), m_Level(level)
 {
-}
-
-int CSetCommandLevel::GetTypeId()
-{
-	return HierarchyKeyword("set_command_level");
 }
 
 void CSetCommandLevel::WriteFields(CWriter& writer) const
@@ -411,12 +406,6 @@ void CSetCommandLevel::Execute()
 	unit->SetCommandLevel(m_Level);
 	const CSubUnitDefinition* type = unit->GetFirstSubUnitDefinition();
 	RenameUnit(*unit, country->GenerateUnitName(type != nullptr ? *type : HQType(), m_Level, unit->GetLocationProvince()));
-}
-
-CCommand* CSetCommandLevel::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetCommandLevel(*this);
 }
 
 void RegisterHierarchyCommandPrototypes()

@@ -106,24 +106,20 @@ private:
 
 // "set_command_level": the unit takes the level ("level") and a name that fits it. An
 // army takes levels 0 to 4, a fleet only 5, an air unit only 6.
-class CSetCommandLevel : public CUnitCommand
+class CSetCommandLevel : public TCommand<CSetCommandLevel, "set_command_level", CUnitCommand>
 {
 public:
 	CSetCommandLevel();
 	CSetCommandLevel(const CUnit* unit, int level);
-	static int GetTypeId();
 	void ReadToken(CReader& reader, int key) override;
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 	int GetLevel() const { return m_Level; }
 
 protected:
 	void WriteFields(CWriter& writer) const override;
 
 private:
-	CSetCommandLevel(const CSetCommandLevel& other) = default;
 	int m_Level = 0;
 };
 

@@ -490,27 +490,13 @@ CConstruction* FindQueuedConstruction(const CCountryTag& country, const CID& id)
 	return owner->GetConstructions().Contains(construction) ? construction : nullptr;
 }
 
-CCancelUnitConstructionCommand::CCancelUnitConstructionCommand() : CCountryCommand(GetTypeId(), CCountryTag())
-{
-}
-
-CCancelUnitConstructionCommand::CCancelUnitConstructionCommand(const CCountryTag& country, const CID& construction)
-	: CCountryCommand(GetTypeId(), country), m_Construction(construction)
-{
-}
-
-int CCancelUnitConstructionCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("cancel_unit");
-}
-
-void CCancelUnitConstructionCommand::Write(CWriter& writer) const
+void CConstructionQueueCommand::Write(CWriter& writer) const
 {
 	CCountryCommand::Write(writer);
 	writer.WriteId(Keys().m_BuildUnit, m_Construction);
 }
 
-void CCancelUnitConstructionCommand::ReadToken(CReader& reader, int key)
+void CConstructionQueueCommand::ReadToken(CReader& reader, int key)
 {
 	if (key == Keys().m_BuildUnit)
 		reader.ReadId(m_Construction);
@@ -518,9 +504,18 @@ void CCancelUnitConstructionCommand::ReadToken(CReader& reader, int key)
 		CCountryCommand::ReadToken(reader, key);
 }
 
-bool CCancelUnitConstructionCommand::IsValid() const
+bool CConstructionQueueCommand::IsValid() const
 {
 	return FindQueuedConstruction(m_Country, m_Construction) != nullptr && IsCountryValid();
+}
+
+CCancelUnitConstructionCommand::CCancelUnitConstructionCommand() : TCommand(CCountryTag(), CID())
+{
+}
+
+CCancelUnitConstructionCommand::CCancelUnitConstructionCommand(const CCountryTag& country, const CID& construction)
+	: TCommand(country, construction)
+{
 }
 
 void CCancelUnitConstructionCommand::Execute()
@@ -536,29 +531,18 @@ void CCancelUnitConstructionCommand::Execute()
 	RecalculateProductionNeed(*country);
 }
 
-CCommand* CCancelUnitConstructionCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CCancelUnitConstructionCommand(*this);
-}
-
-CChangePriorityCommand::CChangePriorityCommand() : CCancelUnitConstructionCommand(GetTypeId(), CCountryTag(), CID())
+CChangePriorityCommand::CChangePriorityCommand() : TCommand(CCountryTag(), CID())
 {
 }
 
 CChangePriorityCommand::CChangePriorityCommand(const CCountryTag& country, const CID& construction, int direction)
-	: CCancelUnitConstructionCommand(GetTypeId(), country, construction), m_Direction(direction)
+	: TCommand(country, construction), m_Direction(direction)
 {
-}
-
-int CChangePriorityCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("priority");
 }
 
 void CChangePriorityCommand::Write(CWriter& writer) const
 {
-	CCancelUnitConstructionCommand::Write(writer);
+	CConstructionQueueCommand::Write(writer);
 	writer.WriteInt(Keys().m_Direction, m_Direction);
 }
 
@@ -567,7 +551,7 @@ void CChangePriorityCommand::ReadToken(CReader& reader, int key)
 	if (key == Keys().m_Direction)
 		reader.ReadInt(m_Direction);
 	else
-		CCancelUnitConstructionCommand::ReadToken(reader, key);
+		CConstructionQueueCommand::ReadToken(reader, key);
 }
 
 void CChangePriorityCommand::Execute()
@@ -577,12 +561,6 @@ void CChangePriorityCommand::Execute()
 	if (construction == nullptr || country == nullptr || m_Direction == 0)
 		return;
 	MoveListEntry(country->GetConstructions(), construction, m_Direction);
-}
-
-CCommand* CChangePriorityCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CChangePriorityCommand(*this);
 }
 
 void RegisterProductionCommandPrototypes()

@@ -174,51 +174,49 @@ private:
 // country's queue; else null.
 CConstruction* FindQueuedConstruction(const CCountryTag& country, const CID& id);
 
-class CCancelUnitConstructionCommand : public CCountryCommand
+// The common part of the commands on one item of a country's production queue.
+class CConstructionQueueCommand : public CCountryCommand
 {
 public:
-	CCancelUnitConstructionCommand();
-	CCancelUnitConstructionCommand(const CCountryTag& country, const CID& construction);
-	static int GetTypeId();
+	CConstructionQueueCommand(int typeId, const CCountryTag& country, const CID& construction)
+		: CCountryCommand(typeId, country), m_Construction(construction)
+	{
+	}
 
 	// Base, "country", "buildunit".
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	// The item is in the country's queue.
 	bool IsValid() const override;
-	// Gives back size x the manpower of one unit of a division order, and removes the item.
-	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 protected:
-	CCancelUnitConstructionCommand(int typeId, const CCountryTag& country, const CID& construction)
-		: CCountryCommand(typeId, country), m_Construction(construction)
-	{
-	}
-	CCancelUnitConstructionCommand(const CCancelUnitConstructionCommand& other) = default;
-
 	CID m_Construction;
 };
 
-class CChangePriorityCommand : public CCancelUnitConstructionCommand
+class CCancelUnitConstructionCommand
+	: public TCommand<CCancelUnitConstructionCommand, "cancel_unit", CConstructionQueueCommand>
+{
+public:
+	CCancelUnitConstructionCommand();
+	CCancelUnitConstructionCommand(const CCountryTag& country, const CID& construction);
+
+	// Gives back size x the manpower of one unit of a division order, and removes the item.
+	void Execute() override;
+};
+
+class CChangePriorityCommand : public TCommand<CChangePriorityCommand, "priority", CConstructionQueueCommand>
 {
 public:
 	CChangePriorityCommand();
 	// direction -2 to the top, -1 up one, 1 down one, 2 to the bottom, 0 no move.
 	CChangePriorityCommand(const CCountryTag& country, const CID& construction, int direction);
-	static int GetTypeId();
 
 	// Base, "country", "buildunit", "direction".
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 private:
-	CChangePriorityCommand(const CChangePriorityCommand& other) = default;
-
 	int m_Direction = 0;
 };
 

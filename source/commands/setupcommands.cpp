@@ -29,20 +29,10 @@ bool CSetupCommand::IsValid() const
 	return IsSentByHost(*this);
 }
 
-int CStartGame::GetTypeId()
-{
-	return GetOrAddKeywordId("startgame");
-}
-
 void CStartGame::Execute()
 {
 	if (CKyvIdler* screen = GetScreen())
 		screen->StartMultiplayerGame();
-}
-
-int CLobbyStartGame::GetTypeId()
-{
-	return GetOrAddKeywordId("lobby_startgame");
 }
 
 void CLobbyStartGame::Execute()
@@ -51,18 +41,8 @@ void CLobbyStartGame::Execute()
 		screen->StartLobbyGame();
 }
 
-int CQuit::GetTypeId()
-{
-	return GetOrAddKeywordId("quit");
-}
-
 void CQuit::Execute()
 {
-}
-
-int CClearBookmark::GetTypeId()
-{
-	return GetOrAddKeywordId("clearbookmark");
 }
 
 void CClearBookmark::Execute()

@@ -32,25 +32,29 @@ protected:
 	CSetupCommand(const CSetupCommand&) = default;
 };
 
-#define ZORV_SETUP_COMMAND_WITHOUT_FIELDS(NAME)                                                                         \
-	class NAME : public CSetupCommand                                                                                   \
-	{                                                                                                                   \
-	public:                                                                                                             \
-		NAME() : CSetupCommand(GetTypeId()) {}                                                                          \
-		static int GetTypeId();                                                                                         \
-		void Execute() override;                                                                                        \
-		int GetType() const override { return GetTypeId(); }                                                            \
-		CCommand* Clone(const CString&) const override { return new NAME(*this); }                                     \
-                                                                                                                        \
-	private:                                                                                                            \
-		NAME(const NAME&) = default;                                                                                    \
-	};
+class CStartGame : public TCommand<CStartGame, "startgame", CSetupCommand>
+{
+public:
+	void Execute() override;
+};
 
-ZORV_SETUP_COMMAND_WITHOUT_FIELDS(CStartGame)
-ZORV_SETUP_COMMAND_WITHOUT_FIELDS(CLobbyStartGame)
-ZORV_SETUP_COMMAND_WITHOUT_FIELDS(CQuit)
-ZORV_SETUP_COMMAND_WITHOUT_FIELDS(CClearBookmark)
-#undef ZORV_SETUP_COMMAND_WITHOUT_FIELDS
+class CLobbyStartGame : public TCommand<CLobbyStartGame, "lobby_startgame", CSetupCommand>
+{
+public:
+	void Execute() override;
+};
+
+class CQuit : public TCommand<CQuit, "quit", CSetupCommand>
+{
+public:
+	void Execute() override;
+};
+
+class CClearBookmark : public TCommand<CClearBookmark, "clearbookmark", CSetupCommand>
+{
+public:
+	void Execute() override;
+};
 
 class CSelectBookmark : public TCommand<CSelectBookmark, "selectbookmark", CSetupCommand>
 {

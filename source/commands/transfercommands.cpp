@@ -42,19 +42,14 @@ CList<CUnit*> ResolveAll(const std::vector<CUnitReference>& references)
 
 // Transfer ------------------------------------------------------------------------------------------
 
-CTransferSubUnitCommand::CTransferSubUnitCommand() : CSubUnitCommand(GetTypeId(), nullptr)
+CTransferSubUnitCommand::CTransferSubUnitCommand() : TCommand(nullptr)
 {
 }
 
 CTransferSubUnitCommand::CTransferSubUnitCommand(int targetIdType, int targetIdNumber, const CSubUnit* subUnit,
                                                  bool clientOnly)
-	: CSubUnitCommand(GetTypeId(), subUnit), m_Target(targetIdType, targetIdNumber), m_ClientOnly(clientOnly)
+	: TCommand(subUnit), m_Target(targetIdType, targetIdNumber), m_ClientOnly(clientOnly)
 {
-}
-
-int CTransferSubUnitCommand::GetTypeId()
-{
-	return TransferKeyword("transfer_subunit");
 }
 
 void CTransferSubUnitCommand::Write(CWriter& writer) const
@@ -155,27 +150,16 @@ void CTransferSubUnitCommand::Execute()
 		OccupyProvince(*target, *target->GetLocationProvince());
 }
 
-CCommand* CTransferSubUnitCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CTransferSubUnitCommand(*this);
-}
-
 // Merge ---------------------------------------------------------------------------------------------
 
-CMergeCommand::CMergeCommand() : CCommand(GetTypeId(), false, 0, 0)
+CMergeCommand::CMergeCommand() : TCommand(false, 0, 0)
 {
 }
 
-CMergeCommand::CMergeCommand(const CList<CUnit*>& units) : CCommand(GetTypeId(), false, 0, 0)
+CMergeCommand::CMergeCommand(const CList<CUnit*>& units) : TCommand(false, 0, 0)
 {
 	for (const CUnit* unit : units)
 		m_Units.emplace_back(unit);
-}
-
-int CMergeCommand::GetTypeId()
-{
-	return TransferKeyword("merge_units");
 }
 
 void CMergeCommand::Write(CWriter& writer) const
@@ -250,12 +234,6 @@ void CMergeCommand::Execute()
 	const CCountry* owner = survivor->GetOwner().GetCountry();
 	if (!survivor->HasLeader() && owner != nullptr && owner->IsAutoAssigningLeaders())
 		survivor->AutoAssignLeader();
-}
-
-CCommand* CMergeCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CMergeCommand(*this);
 }
 
 void RegisterTransferCommandPrototypes()

@@ -14,12 +14,11 @@
 #include "core/list.h"
 
 // "transfer_subunit": the sub-unit ("sub_unit") leaves its unit for the unit "unit".
-class CTransferSubUnitCommand : public CSubUnitCommand
+class CTransferSubUnitCommand : public TCommand<CTransferSubUnitCommand, "transfer_subunit", CSubUnitCommand>
 {
 public:
 	CTransferSubUnitCommand();
 	CTransferSubUnitCommand(int targetIdType, int targetIdNumber, const CSubUnit* subUnit, bool clientOnly);
-	static int GetTypeId();
 	// "unit", "sub_unit" and a line break, "client_only" = yes when set, then the base.
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -27,25 +26,21 @@ public:
 	// the target is judged when the command runs.
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const CID& GetTargetId() const { return m_Target; }
 	bool IsClientOnly() const { return m_ClientOnly; }
 
 private:
-	CTransferSubUnitCommand(const CTransferSubUnitCommand& other) = default;
 	CID m_Target;
 	bool m_ClientOnly = false;
 };
 
 // "merge_units": every later unit of the list goes into the first.
-class CMergeCommand : public CCommand
+class CMergeCommand : public TCommand<CMergeCommand, "merge_units">
 {
 public:
 	CMergeCommand();
 	explicit CMergeCommand(const CList<CUnit*>& units);
-	static int GetTypeId();
 	// One "unit" id block and a line break per unit, in list order, then the base.
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -55,15 +50,12 @@ public:
 	// units of one level in one place; divisions within the brigade limit).
 	bool IsValid() const override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override;
 
 	const std::vector<CUnitReference>& GetUnits() const { return m_Units; }
 	// The owner of the last unit of the list (the empty tag when it is gone).
 	CCountryTag GetActingCountry() const;
 
 private:
-	CMergeCommand(const CMergeCommand& other) = default;
 	std::vector<CUnitReference> m_Units;
 };
 

@@ -47,21 +47,6 @@ const CFixedPoint MINIMUM_COST = CFixedPoint::FromRaw(1);
 
 // Unit flags --------------------------------------------------------------------------------------
 
-CToggleUnitFlagCommand::CToggleUnitFlagCommand(EFlag flag, const CUnit* unit)
-	: CUnitCommand(GetTypeId(flag), unit), m_Flag(flag)
-{
-}
-
-int CToggleUnitFlagCommand::GetTypeId(EFlag flag)
-{
-	switch (flag)
-	{
-	case FLAG_REINFORCE: return Keyword("toggle_reinforce");
-	case FLAG_UPGRADE: return Keyword("toggle_upgrade");
-	default: return Keyword("toggle_prioritize");
-	}
-}
-
 void CToggleUnitFlagCommand::Execute()
 {
 	CUnit* unit = FindUnit();
@@ -73,12 +58,6 @@ void CToggleUnitFlagCommand::Execute()
 	case FLAG_UPGRADE: unit->SetCanUpgrade(!unit->CanUpgrade()); break;
 	case FLAG_PRIORITIZE: unit->SetPrioritized(!unit->IsPrioritized()); break;
 	}
-}
-
-CCommand* CToggleUnitFlagCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CToggleUnitFlagCommand(*this);
 }
 
 // Reinforce ---------------------------------------------------------------------------------------

@@ -29,52 +29,32 @@ public:
 		FLAG_UPGRADE,
 		FLAG_PRIORITIZE
 	};
-	CToggleUnitFlagCommand(EFlag flag, const CUnit* unit);
-	static int GetTypeId(EFlag flag);
+	CToggleUnitFlagCommand(int typeId, EFlag flag, const CUnit* unit) : CUnitCommand(typeId, unit), m_Flag(flag) {}
 
 	bool IsValid() const override { return IsUnitValid(); }
 	void Execute() override;
-	int GetType() const override { return GetTypeId(m_Flag); }
-	CCommand* Clone(const CString& issuer) const override;
-
-protected:
-	CToggleUnitFlagCommand(const CToggleUnitFlagCommand& other) = default;
 
 private:
 	EFlag m_Flag;
 };
 
-class CToggleReinforceCommand : public CToggleUnitFlagCommand
+class CToggleReinforceCommand : public TCommand<CToggleReinforceCommand, "toggle_reinforce", CToggleUnitFlagCommand>
 {
 public:
-	explicit CToggleReinforceCommand(const CUnit* unit = nullptr) : CToggleUnitFlagCommand(FLAG_REINFORCE, unit) {}
-	CCommand* Clone(const CString& issuer) const override
-	{
-		(void)issuer;
-		return new CToggleReinforceCommand(*this);
-	}
+	explicit CToggleReinforceCommand(const CUnit* unit = nullptr) : TCommand(FLAG_REINFORCE, unit) {}
 };
 
-class CToggleUpgradeCommand : public CToggleUnitFlagCommand
+class CToggleUpgradeCommand : public TCommand<CToggleUpgradeCommand, "toggle_upgrade", CToggleUnitFlagCommand>
 {
 public:
-	explicit CToggleUpgradeCommand(const CUnit* unit = nullptr) : CToggleUnitFlagCommand(FLAG_UPGRADE, unit) {}
-	CCommand* Clone(const CString& issuer) const override
-	{
-		(void)issuer;
-		return new CToggleUpgradeCommand(*this);
-	}
+	explicit CToggleUpgradeCommand(const CUnit* unit = nullptr) : TCommand(FLAG_UPGRADE, unit) {}
 };
 
-class CTogglePrioritizeCommand : public CToggleUnitFlagCommand
+class CTogglePrioritizeCommand
+	: public TCommand<CTogglePrioritizeCommand, "toggle_prioritize", CToggleUnitFlagCommand>
 {
 public:
-	explicit CTogglePrioritizeCommand(const CUnit* unit = nullptr) : CToggleUnitFlagCommand(FLAG_PRIORITIZE, unit) {}
-	CCommand* Clone(const CString& issuer) const override
-	{
-		(void)issuer;
-		return new CTogglePrioritizeCommand(*this);
-	}
+	explicit CTogglePrioritizeCommand(const CUnit* unit = nullptr) : TCommand(FLAG_PRIORITIZE, unit) {}
 };
 
 // "reinforce": a list of units, one "unit" statement each. Valid while the list is not

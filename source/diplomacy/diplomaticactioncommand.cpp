@@ -68,23 +68,22 @@ bool ExpectsRecordedProposal(const CDiplomaticAction& action)
 	return proposal->NeedsAcceptance();
 }
 
-CDiplomaticActionCommand::CDiplomaticActionCommand() : CCommand(GetTypeId(), false, 0, 0)
+CDiplomaticActionCommand::CDiplomaticActionCommand() : TCommand(false, 0, 0)
 {
 }
 
-CDiplomaticActionCommand::CDiplomaticActionCommand(const CDiplomaticAction& action)
-	: CCommand(GetTypeId(), false, 0, 0)
+CDiplomaticActionCommand::CDiplomaticActionCommand(const CDiplomaticAction& action) : TCommand(false, 0, 0)
 {
 	if (!IsNullDiplomaticAction(&action))
 		m_pAction.reset(action.Clone());
 }
 
-CDiplomaticActionCommand::~CDiplomaticActionCommand() = default;
-
-int CDiplomaticActionCommand::GetTypeId()
+CDiplomaticActionCommand::CDiplomaticActionCommand(const CDiplomaticActionCommand& other)
+	: TCommand(other), m_pAction(other.m_pAction ? other.m_pAction->Clone() : nullptr)
 {
-	return GetOrAddKeywordId("diplomaticactioncommand");
 }
+
+CDiplomaticActionCommand::~CDiplomaticActionCommand() = default;
 
 void CDiplomaticActionCommand::Write(CWriter& writer) const
 {
@@ -107,20 +106,6 @@ void CDiplomaticActionCommand::ReadToken(CReader& reader, int key)
 		}
 	}
 	CCommand::ReadToken(reader, key);
-}
-
-CCommand* CDiplomaticActionCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	auto* copy = new CDiplomaticActionCommand();
-	copy->SetTickstamp(GetTickstamp());
-	copy->SetIdentity(GetIdentity());
-	// The sender's stamp goes with the copy: the host carries out copies of its own
-	// commands, and judges them by the same sender as every other machine.
-	copy->SetSenderMachine(GetSenderMachine());
-	if (m_pAction)
-		copy->m_pAction.reset(m_pAction->Clone());
-	return copy;
 }
 
 bool CDiplomaticActionCommand::IsValid() const

@@ -23,16 +23,18 @@
 class CCountryTag;
 class CDiplomaticAction;
 
-class CDiplomaticActionCommand : public CCommand
+class CDiplomaticActionCommand : public TCommand<CDiplomaticActionCommand, "diplomaticactioncommand">
 {
 public:
 	// No action: the prototype the factory clones.
 	CDiplomaticActionCommand();
 	// Holds a copy of the action.
 	explicit CDiplomaticActionCommand(const CDiplomaticAction& action);
+	// The copy holds a copy of the action, and the sender's stamp goes with it: the host
+	// carries out copies of its own commands, and judges them by the same sender as every
+	// other machine.
+	CDiplomaticActionCommand(const CDiplomaticActionCommand& other);
 	~CDiplomaticActionCommand() override;
-
-	static int GetTypeId();
 
 	// The base fields, then the action under its kind's keyword.
 	void Write(CWriter& writer) const override;
@@ -40,9 +42,7 @@ public:
 	// block; every other key goes to the base.
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString& issuer) const override;
 	// An action is held; a proposal that sends a diplomat finds none under way to the
 	// recipient; and the action is valid.
 	bool IsValid() const override;

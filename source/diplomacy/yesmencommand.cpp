@@ -7,17 +7,12 @@
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 
-CYesMenCommand::CYesMenCommand() : CCommand(GetTypeId(), false, 0, 0)
+CYesMenCommand::CYesMenCommand() : TCommand(false, 0, 0)
 {
 }
 
-CYesMenCommand::CYesMenCommand(const CCountryTag& country) : CCommand(GetTypeId(), false, 0, 0), m_Country(country)
+CYesMenCommand::CYesMenCommand(const CCountryTag& country) : TCommand(false, 0, 0), m_Country(country)
 {
-}
-
-int CYesMenCommand::GetTypeId()
-{
-	return GetOrAddKeywordId("yesmencommand");
 }
 
 void CYesMenCommand::Write(CWriter& writer) const
@@ -36,18 +31,6 @@ void CYesMenCommand::ReadToken(CReader& reader, int key)
 	}
 	else
 		CCommand::ReadToken(reader, key);
-}
-
-CCommand* CYesMenCommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	auto* copy = new CYesMenCommand(m_Country);
-	copy->SetTickstamp(GetTickstamp());
-	copy->SetIdentity(GetIdentity());
-	// The sender's stamp goes with the copy: the host carries out copies of its own
-	// commands, and judges them by the same sender as every other machine.
-	copy->SetSenderMachine(GetSenderMachine());
-	return copy;
 }
 
 bool CYesMenCommand::IsValid() const

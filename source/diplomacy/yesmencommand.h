@@ -10,24 +10,20 @@
 #include "country/countrytag.h"
 #include "net/command.h"
 
-class CYesMenCommand : public CCommand
+class CYesMenCommand : public TCommand<CYesMenCommand, "yesmencommand">
 {
 public:
 	// The null country (off): the prototype the factory clones.
 	CYesMenCommand();
 	explicit CYesMenCommand(const CCountryTag& country);
 
-	static int GetTypeId();
-
 	void Write(CWriter& writer) const override;
 	// "country": a tag text; an unknown one switches the switch off.
 	void ReadToken(CReader& reader, int key) override;
 	// Sets the game state's switch.
 	void Execute() override;
-	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
 	bool IsAuthorityOnly() const override { return true; }
-	CCommand* Clone(const CString& issuer) const override;
 	// Not stamped as sent by a machine other than the host.
 	bool IsValid() const override;
 
