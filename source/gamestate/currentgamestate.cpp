@@ -32,6 +32,7 @@
 #include "map/provinceunitorder.h"
 #include "map/province.h"
 #include "net/session.h"
+#include "platform/clock.h"
 #include "platform/largepages.h"
 #include "platform/profile.h"
 #include "platform/systeminterface.h"
@@ -1388,17 +1389,17 @@ void CCurrentGameState::UpdateClock(float seconds)
 	session->PostCommand(new CHourlyTickCommand(m_TickSeed, m_TickDrawCount));
 }
 
-void CCurrentGameState::RunAIQueue()
+void CCurrentGameState::RunAIQueue(CClock* slice)
 {
 	if (m_AIQueue.empty())
 		return;
-	const double start = GetClockTime();
+	const double start = slice != nullptr ? slice->GetTime() : 0.0;
 	do
 	{
 		CKyvAI* ai = m_AIQueue.front();
 		m_AIQueue.pop_front();
 		ai->Update();
-	} while (!m_AIQueue.empty() && GetClockTime() - start <= AI_SLICE_SECONDS);
+	} while (!m_AIQueue.empty() && (slice == nullptr || slice->GetTime() - start <= AI_SLICE_SECONDS));
 }
 
 void CCurrentGameState::StoreRandomState()

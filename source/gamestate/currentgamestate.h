@@ -30,6 +30,7 @@
 #include <set>
 #include <vector>
 
+class CClock;
 class CCombatManager;
 class CCountry;
 class CDiplomacy;
@@ -510,7 +511,10 @@ public:
 
 	// The clock and the tick.
 	void UpdateClock(float seconds);
-	void RunAIQueue();
+	// Runs the queued computer players, first in first: with a slice clock until more
+	// than AI_SLICE_SECONDS have passed on it (at least one runs), without one the whole
+	// queue.
+	void RunAIQueue(CClock* slice = nullptr);
 	void SetGameSpeed(int index);
 	int GetGameSpeed() const { return m_Speed; }
 	float GetClockTime() const { return m_ClockTime; }

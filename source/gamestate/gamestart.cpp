@@ -306,7 +306,7 @@ void GiveCountryToPlayer(CCountryTag player, int machineId)
 }
 }  // namespace
 
-CCountryTag StartNewGame(const CString& tagText, int machineId)
+CCountryTag StartNewGame(const CString& tagText, int machineId, bool tutorial)
 {
 	CCountryTag player;
 	if (!tagText.IsEmpty())
@@ -321,7 +321,7 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 	LeaveGame();
 	PrepareNewGame(true);
 	CCurrentGameState* state = GetCurrentGameState();
-	state->SetTutorial(false);
+	state->SetTutorial(tutorial);
 	state->SetTutorialNumber(0);
 	// The factions' victory conditions for this game: the primary ones and a draw of the
 	// manager's local generator for the rest, applied as the chosen lists.
@@ -527,11 +527,12 @@ void SeedGame(int seed)
 	state->GetVictoryConditionManager().SeedLocalRandom(seed);
 }
 
-CCountryTag StartLocalGame(const CString& tagText, const CString& loadPath, int machineId, CString& error)
+CCountryTag StartLocalGame(const CString& tagText, const CString& loadPath, int machineId, CString& error,
+                           bool tutorial)
 {
 	if (loadPath.IsEmpty())
 	{
-		const CCountryTag player = StartNewGame(tagText, machineId);
+		const CCountryTag player = StartNewGame(tagText, machineId, tutorial);
 		if (player.IsNull())
 		{
 			error = tagText.IsEmpty() ? CString("No country can be played: none owns a province")

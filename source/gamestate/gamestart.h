@@ -63,8 +63,9 @@ CCountryTag FindCountryOfTagText(const CString& tagText);
 // the computer, and the game state marked as in game. The pre-runs are StartLocalGame's:
 // a game made here stands as the history and the starting state leave it. Answers the
 // player's country; the empty tag, with nothing marked, when tagText names no country of
-// the database (or, for an empty text, when no country is playable).
-CCountryTag StartNewGame(const CString& tagText, int machineId);
+// the database (or, for an empty text, when no country is playable). A tutorial game has
+// the game state's tutorial flag set.
+CCountryTag StartNewGame(const CString& tagText, int machineId, bool tutorial = false);
 
 // The last step of every start, of a new game and of a loaded one (newGame false): the
 // country given to the player of machine machineId, every other country to the computer,
@@ -96,8 +97,9 @@ void SeedGame(int seed);
 // played by the country tagText names, else by the save's player, else by the first
 // playable country. Answers the player's country, or
 // the empty tag with the reason in error (left empty for a save that
-// cannot be read: the load has reported it).
-CCountryTag StartLocalGame(const CString& tagText, const CString& loadPath, int machineId, CString& error);
+// cannot be read: the load has reported it). tutorial marks a new game as a tutorial.
+CCountryTag StartLocalGame(const CString& tagText, const CString& loadPath, int machineId, CString& error,
+                           bool tutorial = false);
 
 // A new game's first hours before its clock runs, which StartLocalGame runs for every
 // way into a new game: the weather of 240 hours (none in a tutorial), the provinces'

@@ -20,6 +20,7 @@
 #include "markers/linehierarchy.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/gui.h"
+#include "gui/guiobject.h"
 #include "gui/kyvgui.h"
 #include "log/logstream.h"
 #include "messages/alertmanager.h"
@@ -28,6 +29,7 @@
 #include "net/session.h"
 #include "objects/object2d.h"
 #include "sound/sound.h"
+#include "statistics/statisticsledger.h"
 #include "text/kyvdate.h"
 #include "units/unit.h"
 
@@ -109,7 +111,7 @@ void CInGameIdler::StartGame(const SGameLaunch& launch, bool multiplayer)
 	// The game state's start, as the headless run makes it: the seed, then the new game
 	// (history into the game state) or the save.
 	SeedGame(launch.m_Seed);
-	const CCountryTag player = StartLocalGame(launch.m_Tag, launch.m_LoadPath, LOCAL_MACHINE, m_StartError);
+	const CCountryTag player = StartLocalGame(launch.m_Tag, launch.m_LoadPath, LOCAL_MACHINE, m_StartError, launch.m_Tutorial);
 	if (player.IsNull())
 	{
 		if (m_StartError.IsEmpty())
@@ -196,6 +198,11 @@ void CInGameIdler::Enter()
 	m_pClock.reset(m_FixedFrameTime > 0.0 ? new CMonotonicClock(&m_ManualTime) : new CMonotonicClock());
 	m_pClock->Start();
 	SetPhaseTimeSource(nullptr);
+	if (m_FixedFrameTime > 0.0)
+		m_pAISliceClock.reset();
+	else
+		SetAISliceTimeSource(nullptr);
+	SetOrderOfBattleBrowser(&m_OOBBrowser);
 	m_MapMode = 0;
 	CSelectionList::SetCurrent(&m_Selection);
 
@@ -233,6 +240,7 @@ void CInGameIdler::Enter()
 	LogTiming(" intel update<");
 	GetSound()->SetEnabled(true);
 	GetMessageHandler()->EnablePopups();
+	ApplyMessageCategories();
 	LogTiming("skin loading<");
 	// Everything is to be refreshed on the first frame.
 	ClearDirtyFlags();
@@ -294,6 +302,12 @@ void CInGameIdler::SetPhaseTimeSource(CClockTimeSource* source)
 {
 	m_pPhaseClock.reset(new CMonotonicClock(source));
 	m_pPhaseClock->Start();
+}
+
+void CInGameIdler::SetAISliceTimeSource(CClockTimeSource* source)
+{
+	m_pAISliceClock.reset(new CMonotonicClock(source));
+	m_pAISliceClock->Start();
 }
 
 void CInGameIdler::CenterOnProvince(CProvince* province)
@@ -378,7 +392,11 @@ void CInGameIdler::Update()
 
 	// 12. The computer players' slice of the frame.
 	if (IsGameRunning())
-		state->RunAIQueue();
+		state->RunAIQueue(m_pAISliceClock.get());
+	// 13. The single-unit panel stays only beside exactly one open unit panel.
+	const bool oneUnitPanel = GetOpenUnitPanels().size() == 1;
+	if (!oneUnitPanel)
+		m_SingleUnitPanel.Hide();
 
 	// 14. The pause texts follow the clock; the map takes what the windows left; 18. the
 	// camera moves with the frame's input.
@@ -387,6 +405,10 @@ void CInGameIdler::Update()
 	UpdatePauseTexts();
 	if (IsInputGateOpen())
 		HandleMapInput();
+	// 15. The order-of-battle browser likewise, then its frame.
+	if (!oneUnitPanel && m_OOBBrowser.IsOpen())
+		m_OOBBrowser.Close();
+	m_OOBBrowser.Update(GetMouse(), static_cast<float>(m_FrameSeconds));
 	// 16. The hierarchy lines follow the first selected army.
 	if (m_pLineHierarchy && CSettings::GetInstance().GetMapRenderingOptions().GetRenderHierarchy())
 	{
@@ -409,6 +431,52 @@ void CInGameIdler::Update()
 	m_InputEvents.RemoveAll();
 	RenderFrame();
 	CheckLeaveGame();
+	CloseRequestedLedger();
+}
+
+void CInGameIdler::CloseRequestedLedger()
+{
+	// 23. A requested close deletes an open ledger and resumes the game its opening
+	// paused; without a ledger the request only goes.
+	if (!m_LedgerCloseRequest)
+		return;
+	m_LedgerCloseRequest = false;
+	if (!m_pLedger)
+		return;
+	m_pLedger.reset();
+	if (!m_PausedByMenu && IsGameTimeFrozen())
+	{
+		TogglePause();
+		m_PausedByMenu = true;
+	}
+}
+
+void CInGameIdler::OpenLedger(int page)
+{
+	if (page != -1)
+		m_LastLedgerPage = page;
+	// A second open request closes it.
+	if (m_pLedger)
+	{
+		RequestLedgerClose(m_pLedger->GetPage());
+		return;
+	}
+	m_PausedByMenu = IsGameTimeFrozen();
+	if (!IsMultiplayer() && !m_PausedByMenu)
+		TogglePause();
+	if (m_pViewBackground != nullptr)
+		m_pViewBackground->Show();
+	m_pLedger = std::make_unique<CStatisticsLedger>(GetGui(), m_pGraphics, CString(LEDGER_GUI_FILE), this,
+	                                                m_LastLedgerPage, CString("topcolor_statistics"));
+	m_pLedger->Build();
+}
+
+void CInGameIdler::RequestLedgerClose(int page)
+{
+	m_LastLedgerPage = page;
+	m_LedgerCloseRequest = true;
+	if (m_pViewBackground != nullptr)
+		m_pViewBackground->Hide();
 }
 
 void CInGameIdler::CheckLeaveGame()

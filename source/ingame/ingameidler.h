@@ -28,6 +28,8 @@
 #include "core/id.h"
 #include "core/list.h"
 #include "map/selectable.h"
+#include "militaryviews/oobbrowser.h"
+#include "militaryviews/singleunitpanel.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 
@@ -50,6 +52,7 @@ class CCameraView;
 class CGuiObject;
 class CInstantTextBox;
 class CSession;
+class CStatisticsLedger;
 
 // How a game on this machine starts: a new game of the country tag (empty: the first
 // playable one), or the save at m_LoadPath; the seed of every generator; whether the
@@ -60,6 +63,9 @@ struct SGameLaunch
 	CString m_LoadPath;
 	int m_Seed = 1;
 	bool m_NoAI = false;
+	// A new game started as a tutorial: the game state's tutorial flag is set before its
+	// first hours run, which then skip the weather's settling.
+	bool m_Tutorial = false;
 };
 
 // What lives as long as the program, not as long as a screen: the counter of frames
@@ -126,6 +132,8 @@ public:
 	// names compared exactly, letter case included), each as "music\" and its name,
 	// sorted by name. A missing folder gives none, without a message.
 	static std::vector<CString> ListMusicFiles(const CString& folder);
+	// The interface file the ledger's windows are read from.
+	static constexpr const char* LEDGER_GUI_FILE = "interface\\ledger.gui";
 	static constexpr const char* EXCLUDED_MUSIC[3] = {"diesiraeintro.mp3", "titletheme_zorv.mp3",
 	                                                  "victorymarchverdi.mp3"};
 	// The playlist the constructor collected from "music".
@@ -287,6 +295,13 @@ public:
 	CGuiObject* GetMultiUnitPanel() const { return m_pMultiUnitPanel; }
 	CGuiObject* GetDiploMessageIcons() const { return m_pDiploMessageIcons; }
 	CGuiObject* GetRightClickMenu() const { return m_pRightClickMenu; }
+	// The message log's window, made hidden with its six category boxes.
+	CGuiObject* GetMessageLogWindow() const { return m_pMessageLogWindow; }
+	// The message log's category switches (combat, diplomacy, units, provinces, events,
+	// others), copied from the user settings on entering, six even when the settings hold
+	// fewer (the rest 0); each box of "messagelog_window" is checked when its switch is
+	// not 0.
+	const std::vector<int>& GetMessageCategories() const { return m_MessageCategories; }
 	// The right-click menu's entries in its list box "options": for a gadget Shift and
 	// the right button were pressed over, a reload entry of the file the gadget was read
 	// from; for a right-clicked province the unit types the province offers to raise
@@ -373,6 +388,27 @@ public:
 	// Tests time them on a source of their own, or on the game's clock.
 	void SetPhaseTimeSource(CClockTimeSource* source);
 	void TimePhasesOnGameClock() { m_pPhaseClock.reset(); }
+	// The clock the computer players' slice of each frame is measured on: real time,
+	// made on entering. With a fixed frame time there is none and every queued player
+	// runs in the frame, so that scripted runs repeat frame for frame (the hourly tick
+	// waits for the queue either way). Tests measure the slice on a source of their own.
+	void SetAISliceTimeSource(CClockTimeSource* source);
+
+	// The panels the frame keeps in step with the open unit panels: the single-unit
+	// panel is hidden and the order-of-battle browser closed unless exactly one is open.
+	CSingleUnitPanel& GetSingleUnitPanel() { return m_SingleUnitPanel; }
+	COOBBrowser& GetOOBBrowser() { return m_OOBBrowser; }
+
+	// The statistics ledger: opened on a page (-1: the last one), pausing a running game
+	// alone; a second open request, or a close request, closes it in the next frame,
+	// which resumes the game its opening paused.
+	void OpenLedger(int page);
+	bool IsLedgerOpen() const { return m_pLedger != nullptr; }
+	CStatisticsLedger* GetLedger() const { return m_pLedger.get(); }
+	// Keeps the page as the last ledger page and asks the next frame to close the ledger.
+	void RequestLedgerClose(int page);
+	bool IsLedgerCloseRequested() const { return m_LedgerCloseRequest; }
+	int GetLastLedgerPage() const { return m_LastLedgerPage; }
 	// The developer panels' texts as the last frame composed them (empty while off).
 	const CString& GetDebugInfoText() const { return m_DebugInfoText; }
 	const CString& GetProfilingText() const { return m_ProfilingText; }
@@ -419,6 +455,7 @@ private:
 	std::vector<CUnit*> GetOpenUnitPanels() const;
 	void UpdateCamera();
 	void RenderFrame();
+	void CloseRequestedLedger();
 	// The debug panel's text of this frame, after the phase times entered the histories.
 	void ComposeDebugInfo();
 	void ComposeProfiling();
@@ -427,6 +464,8 @@ private:
 	// The windows of the screen: made and placed on entering, taken off on leaving.
 	void BuildInterface();
 	void ReleaseInterface();
+	// The message log's category switches from the user settings, onto its boxes.
+	void ApplyMessageCategories();
 	// The minimap overlay shows the hour of the day.
 	void ShowOverlayFrame();
 	// Centres the map on the local player's capital.
@@ -450,6 +489,12 @@ private:
 	CManualTimeSource m_ManualTime;
 	std::unique_ptr<CClock> m_pClock;
 	std::unique_ptr<CClock> m_pPhaseClock;
+	std::unique_ptr<CClock> m_pAISliceClock;
+	CSingleUnitPanel m_SingleUnitPanel;
+	COOBBrowser m_OOBBrowser;
+	std::unique_ptr<CStatisticsLedger> m_pLedger;
+	bool m_LedgerCloseRequest = false;
+	int m_LastLedgerPage = 0;
 	double m_FixedFrameTime = 0.0;
 	int m_RunDays = -1;
 	// The hour count the game stops at (-1: none).
@@ -476,6 +521,8 @@ private:
 	CGuiObject* m_pMultiUnitPanel = nullptr;
 	CGuiObject* m_pDiploMessageIcons = nullptr;
 	CGuiObject* m_pRightClickMenu = nullptr;
+	CGuiObject* m_pMessageLogWindow = nullptr;
+	std::vector<int> m_MessageCategories;
 	// What the right-click menu was opened for: a province, or the gadget whose file the
 	// menu offers to reload.
 	CProvince* m_pRightClickProvince = nullptr;

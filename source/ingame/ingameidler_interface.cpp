@@ -9,6 +9,7 @@
 #include "dialogs/rightclickitems.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/button.h"
+#include "gui/checkbox.h"
 #include "messages/messagehandler.h"
 #include "messages/messagesettingwindow.h"
 #include "gui/guiobject.h"
@@ -93,6 +94,8 @@ void CInGameIdler::BuildInterface()
 	BindGameMenu();
 	BindMessageSettings();
 	m_pMultiUnitPanel = MakeWindow(*gui, "multi_unitpanel", false);
+	// The message log's window waits hidden with its category boxes until the log shows it.
+	m_pMessageLogWindow = MakeWindow(*gui, "messagelog_window", false);
 	m_pDiploMessageIcons = MakeWindow(*gui, "diplomessageicons_window", true);
 	m_pRightClickMenu = MakeWindow(*gui, "rightClickMenu", false);
 	// The menu's list of entries hangs in the window under its name "options".
@@ -361,8 +364,34 @@ void CInGameIdler::ReleaseInterface()
 	}
 	for (CGuiObject** object : {&m_pMenuBar, &m_pChatList, &m_pGameMenu, &m_pMultiUnitPanel, &m_pDiploMessageIcons,
 	                            &m_pRightClickMenu, &m_pViewBackground, &m_pMinimapBox, &m_pMinimapPicture,
-	                            &m_pMinimapOverlay})
+	                            &m_pMinimapOverlay, &m_pMessageLogWindow})
 		Release(*object);
+}
+
+namespace
+{
+// The message log's category boxes, in the order of the switches.
+constexpr const char* MESSAGE_CATEGORY_BOXES[CSettings::MESSAGE_CATEGORY_COUNT] = {
+    "messagecat_combat", "messagecat_diplomacy", "messagecat_units",
+    "messagecat_provinces", "messagecat_events", "messagecat_others"};
+}  // namespace
+
+void CInGameIdler::ApplyMessageCategories()
+{
+	m_MessageCategories = CSettings::GetInstance().GetMessageCategories();
+	if (m_MessageCategories.size() < static_cast<size_t>(CSettings::MESSAGE_CATEGORY_COUNT))
+		m_MessageCategories.resize(CSettings::MESSAGE_CATEGORY_COUNT, 0);
+	auto* window = dynamic_cast<TWindow*>(m_pMessageLogWindow);
+	if (window == nullptr)
+		return;
+	for (int index = 0; index < CSettings::MESSAGE_CATEGORY_COUNT; ++index)
+		if (CCheckBox* box = window->GetCheckBox(CString(MESSAGE_CATEGORY_BOXES[index])))
+		{
+			if (m_MessageCategories[static_cast<size_t>(index)] != 0)
+				box->SetChecked();
+			else
+				box->Uncheck();
+		}
 }
 
 void CInGameIdler::ShowOverlayFrame()

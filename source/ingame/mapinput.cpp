@@ -437,7 +437,8 @@ void CInGameIdler::UpdateCamera()
 	CMouse* mouse = GetMouse();
 	if (m_pApplication != nullptr && !m_pApplication->HasMouseFocus())
 		mouse = nullptr;
-	const bool active = m_pApplication == nullptr || m_pApplication->IsActive();
+	// The ledger covers the map: the camera stands while it is open.
+	const bool active = (m_pApplication == nullptr || m_pApplication->IsActive()) && !IsLedgerOpen();
 	const CGraphicalMap* map = GetGraphicalMap();
 	if (active)
 		camera->Update(GetKeyboard(), mouse, map != nullptr ? map->GetMapWidth() : 0, m_InputEvents,

@@ -10,8 +10,10 @@ void COOBBrowser::QueueHierarchyChange(const CID& unit, const CString& name)
 	m_Hierarchy.push_back(SQueuedUnit{unit, name});
 }
 
-void COOBBrowser::Update()
+void COOBBrowser::Update(CMouse* mouse, float frameSeconds)
 {
+	(void)mouse;
+	(void)frameSeconds;
 	m_Refresh.clear();
 	m_Hierarchy.clear();
 }

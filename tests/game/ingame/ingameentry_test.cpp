@@ -1,5 +1,10 @@
 #include "playingscreen.h"
 
+#include "defs/settings.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/checkbox.h"
+#include "gui/window.h"
+#include "map/weather.h"
 #include "log/logsinks.h"
 #include "log/logstream.h"
 
@@ -54,6 +59,69 @@ TEST(InGameEntry, ANewGameLogsEveryStepInOrderAndEndsFrozenWithEverythingToRefre
 	EXPECT_EQ(screen.GetDirtyFlags(), 0xb);
 	EXPECT_EQ(screen.GetRefreshQueue(), std::deque<int>{-1});
 	EXPECT_EQ(GetCurrentGameState()->GetIdler(), &screen);
+}
+
+namespace
+{
+// What the weather's settling leaves: the zones' countdowns and the number of fronts.
+std::vector<int> WeatherState()
+{
+	CWeatherManager& weather = GetCurrentGameState()->GetWeatherManager();
+	std::vector<int> state = weather.GetZoneCountdowns();
+	state.push_back(static_cast<int>(weather.GetFronts().size()));
+	return state;
+}
+}  // namespace
+
+TEST(InGameEntry, ATutorialLogsTheNewGameStepsButRunsNoWeatherBeforeItsStart)
+{
+	std::vector<std::string> newGameSteps;
+	std::vector<int> settled;
+	{
+		CTempFolder folder;
+		CLogCapture capture;
+		PlayingScreen::CFixture fixture(folder);
+		ASSERT_TRUE(fixture.Screen().IsStarted());
+		EXPECT_FALSE(GetCurrentGameState()->IsTutorial());
+		newGameSteps = TimingSteps(capture);
+		settled = WeatherState();
+	}
+	CTempFolder folder;
+	CLogCapture capture;
+	SGameLaunch launch;
+	launch.m_Tutorial = true;
+	PlayingScreen::CFixture fixture(folder, launch);
+	ASSERT_TRUE(fixture.Screen().IsStarted()) << fixture.Screen().GetStartError().GetStdString();
+	EXPECT_TRUE(GetCurrentGameState()->IsTutorial());
+	// The same lines, the weather's among them, though its 240 hours did not run.
+	EXPECT_EQ(TimingSteps(capture), newGameSteps);
+	EXPECT_NE(WeatherState(), settled);
+	EXPECT_TRUE(fixture.Screen().IsGameTimeFrozen());
+}
+
+TEST(InGameEntry, TheMessageCategorySwitchesAreSixWhenTheSettingsHoldFewer)
+{
+	std::vector<int>& stored = CSettings::GetInstance().GetMessageCategories();
+	const std::vector<int> kept = stored;
+	stored = {1, 0, 2};
+	CTempFolder folder;
+	PlayingScreen::CFixture fixture(folder, SGameLaunch(), true);
+	stored = kept;
+	ASSERT_TRUE(fixture.Screen().IsStarted());
+	EXPECT_EQ(fixture.Screen().GetMessageCategories(), (std::vector<int>{1, 0, 2, 0, 0, 0}));
+	CGuiObject* log = fixture.Screen().GetMessageLogWindow();
+	auto* window = dynamic_cast<TWindow*>(log);
+	ASSERT_NE(window, nullptr);
+	EXPECT_FALSE(log->IsShown());
+	const std::pair<const char*, bool> boxes[] = {
+	    {"messagecat_combat", true},     {"messagecat_diplomacy", false}, {"messagecat_units", true},
+	    {"messagecat_provinces", false}, {"messagecat_events", false},    {"messagecat_others", false}};
+	for (const auto& [name, checked] : boxes)
+	{
+		const CCheckBox* box = window->GetCheckBox(CString(name));
+		ASSERT_NE(box, nullptr) << name;
+		EXPECT_EQ(box->IsChecked(), checked) << name;
+	}
 }
 
 TEST(InGameEntry, ALoadedSaveSkipsTheNewGameStepsAndAnUnknownTagDoesNotStart)

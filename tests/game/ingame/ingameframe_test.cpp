@@ -5,6 +5,9 @@
 #include "gamestate/currentgamestate.h"
 #include "ingame/backendidler.h"
 #include "messages/alertmanager.h"
+#include "platform/clock.h"
+#include "statistics/statisticsledger.h"
+#include "units/unit.h"
 
 #include "../../common/tempfolder.h"
 
@@ -75,6 +78,141 @@ TEST_F(InGameFrame, ThePauseKeysToggleTimeAndTheHoursPassWhileItRuns)
 	const int paused = Fixture().GameHours();
 	Fixture().RunFrames(300);
 	EXPECT_EQ(Fixture().GameHours(), paused);
+}
+
+namespace
+{
+// A counter that moves 15 ms each time it is read, so that every computer player's update
+// seems to take 15 ms.
+class CFifteenMillisecondSource : public CClockTimeSource
+{
+public:
+	bool GetFrequency(int64_t& ticksPerSecond) override
+	{
+		ticksPerSecond = 1000;
+		return true;
+	}
+	bool GetCount(int64_t& ticks) override
+	{
+		ticks = m_Count;
+		m_Count += 15;
+		return true;
+	}
+
+private:
+	int64_t m_Count = 0;
+};
+
+// Runs frames until the date moves (the frame that carries out the hourly tick).
+void RunUntilTheHourPasses(PlayingScreen::CFixture& fixture)
+{
+	const int start = fixture.GameHours();
+	for (int frame = 0; frame < 1000 && fixture.GameHours() == start; ++frame)
+		fixture.RunFrames(1);
+	ASSERT_NE(fixture.GameHours(), start);
+}
+}  // namespace
+
+TEST_F(InGameFrame, TheComputerPlayersRunInASliceOfTwentyMillisecondsAndTheTickWaitsForThem)
+{
+	// On a fixed frame time every queued player runs in the frame of the tick.
+	Screen().TogglePause();
+	RunUntilTheHourPasses(Fixture());
+	EXPECT_EQ(GetCurrentGameState()->GetAIQueueLength(), 0);
+
+	// Updates of 15 ms each: the second passes the slice, two run in a frame.
+	CFifteenMillisecondSource source;
+	Screen().SetAISliceTimeSource(&source);
+	RunUntilTheHourPasses(Fixture());
+	int queued = GetCurrentGameState()->GetAIQueueLength();
+	ASSERT_GE(queued, 3);
+	const int hour = Fixture().GameHours();
+	while (queued > 0)
+	{
+		Fixture().RunFrames(1);
+		EXPECT_EQ(GetCurrentGameState()->GetAIQueueLength(), std::max(queued - 2, 0));
+		queued = GetCurrentGameState()->GetAIQueueLength();
+		// No hour passes while players wait.
+		if (queued > 0)
+			EXPECT_EQ(Fixture().GameHours(), hour);
+	}
+	// With the queue empty none runs and the clock goes on.
+	Fixture().RunFrames(1);
+	EXPECT_EQ(GetCurrentGameState()->GetAIQueueLength(), 0);
+}
+
+TEST_F(InGameFrame, TheSingleUnitPanelAndTheBrowserStayOnlyBesideExactlyOneOpenUnitPanel)
+{
+	std::vector<CUnit*> units;
+	for (CUnit* unit : GetCurrentGameState()->GetPlayerTag().GetCountry()->GetUnits())
+		if (unit->GetSelectableType() == SELECTABLE_ARMY && units.size() < 2)
+			units.push_back(unit);
+	ASSERT_EQ(units.size(), 2u);
+	CSingleUnitPanel& panel = Screen().GetSingleUnitPanel();
+	COOBBrowser& browser = Screen().GetOOBBrowser();
+	const auto open = [&] {
+		panel.SetUnit(units[0]);
+		panel.Show();
+		browser.Open();
+	};
+	// One open unit panel keeps both.
+	Screen().AddToSelection(units[0]);
+	open();
+	Fixture().RunFrames(2);
+	EXPECT_TRUE(panel.IsShown());
+	EXPECT_EQ(panel.GetUnit(), units[0]);
+	EXPECT_TRUE(browser.IsOpen());
+	// Two, and none, close both.
+	for (const size_t count : {size_t(2), size_t(0)})
+	{
+		Screen().ClearSelection();
+		for (size_t index = 0; index < count; ++index)
+			Screen().AddToSelection(units[index]);
+		open();
+		Fixture().RunFrames(1);
+		EXPECT_FALSE(panel.IsShown()) << count;
+		EXPECT_EQ(panel.GetUnit(), nullptr) << count;
+		EXPECT_FALSE(browser.IsOpen()) << count;
+	}
+}
+
+TEST_F(InGameFrame, ALedgerCloseRequestDeletesTheLedgerNextFrameAndResumesTheGameItPaused)
+{
+	// Without a ledger the request only goes: the time stays frozen.
+	ASSERT_TRUE(Screen().IsGameTimeFrozen());
+	Screen().RequestLedgerClose(3);
+	EXPECT_TRUE(Screen().IsLedgerCloseRequested());
+	Fixture().RunFrames(1);
+	EXPECT_FALSE(Screen().IsLedgerCloseRequested());
+	EXPECT_TRUE(Screen().IsGameTimeFrozen());
+
+	// Opened on a running game it pauses it, on the last page; a second open request
+	// closes it in the next frame, which resumes the game.
+	Screen().TogglePause();
+	ASSERT_FALSE(Screen().IsGameTimeFrozen());
+	Screen().OpenLedger(-1);
+	ASSERT_TRUE(Screen().IsLedgerOpen());
+	EXPECT_EQ(Screen().GetLedger()->GetPage(), 3);
+	EXPECT_TRUE(Screen().IsGameTimeFrozen());
+	Fixture().RunFrames(1);
+	EXPECT_TRUE(Screen().IsLedgerOpen());
+	Screen().OpenLedger(5);
+	EXPECT_TRUE(Screen().IsLedgerOpen());
+	Fixture().RunFrames(1);
+	EXPECT_FALSE(Screen().IsLedgerOpen());
+	EXPECT_FALSE(Screen().IsGameTimeFrozen());
+	// The page the ledger showed is the last one, not the one the request named.
+	EXPECT_EQ(Screen().GetLastLedgerPage(), 3);
+
+	// Opened on a paused game it leaves the game paused when it goes.
+	Screen().TogglePause();
+	Screen().OpenLedger(-1);
+	EXPECT_EQ(Screen().GetLedger()->GetPage(), 3);
+	Screen().RequestLedgerClose(2);
+	Fixture().RunFrames(1);
+	EXPECT_FALSE(Screen().IsLedgerOpen());
+	EXPECT_TRUE(Screen().IsGameTimeFrozen());
+	EXPECT_EQ(Screen().GetLastLedgerPage(), 2);
 }
 
 TEST_F(InGameFrame, SpeedKeysPostTheSpeedCommandsWithinTheSpeeds)

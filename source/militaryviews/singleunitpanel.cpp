@@ -1,0 +1,7 @@
+#include "militaryviews/singleunitpanel.h"
+
+void CSingleUnitPanel::Hide()
+{
+	m_Shown = false;
+	m_pUnit = nullptr;
+}
