@@ -10,7 +10,7 @@
 
 #include "../tests/common/allocationcounter.h"
 
-#include "ai/aisubscriber.h"
+#include "messages/aisubscriber.h"
 #include "ai/luabinding.h"
 #include "country/countrytag.h"
 #include "lua/luainterface.h"

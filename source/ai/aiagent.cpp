@@ -1,11 +1,39 @@
 #include "ai/aiagent.h"
 
+#include "ai/kyvai.h"
 #include "country/country.h"
 #include "units/unit.h"
 
 namespace
 {
 int g_LiveAgents = 0;
+
+// What the AI does itself on the game's unit and area events: the agent that controls a
+// unit hears of it first. Installed while the program starts, so that every unit and
+// area event of any game reaches the agents (a program without agents links none of it
+// and needs none), and never destroyed, so that units deleted while the program ends
+// still leave their agents.
+class CAgentEventHooks : public CAIEventHooks
+{
+public:
+	CAISubscriber* GetUnitAgent(CUnit& unit) override { return unit.GetAIAgent(); }
+	void OnUnitCreated(CUnit& unit) override
+	{
+		if (CAIAgent* agent = unit.GetAIAgent())
+			agent->AddUnit(unit);
+	}
+	void OnUnitDeleted(CUnit& unit) override
+	{
+		if (CAIAgent* agent = unit.GetAIAgent())
+		{
+			unit.SetAIAgent(nullptr);
+			agent->RemoveUnit(unit);
+		}
+	}
+	void OnOwnerAreaDeleted(const COwnerArea* area) override { CKyvAI::ForgetAreaInEveryAI(area); }
+};
+
+[[maybe_unused]] const bool g_AgentEventHooksInstalled = (SetAIEventHooks(new CAgentEventHooks), true);
 
 // Counts a walk over an agent's children: while any walk runs, removals only mark.
 class CChildWalk

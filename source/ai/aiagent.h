@@ -15,7 +15,7 @@
 // The children list tolerates removal while it is walked: a child removed during an
 // update of the tree is only marked and unlinked when the walk is over.
 
-#include "ai/aisubscriber.h"
+#include "messages/aisubscriber.h"
 #include "core/list.h"
 #include "country/countrytag.h"
 

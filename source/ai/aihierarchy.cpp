@@ -791,7 +791,7 @@ void CKyvAI::ForgetArea(const COwnerArea* area)
 	                        m_InvasionTargets.end());
 }
 
-void RaiseAIOwnerAreaDeleted(const COwnerArea* area)
+void CKyvAI::ForgetAreaInEveryAI(const COwnerArea* area)
 {
 	// Every AI unit, also those no AI's tree reaches (detached, not yet placed).
 	CAIUnit::ForgetAreaInEveryUnit(area);

@@ -369,6 +369,9 @@ public:
 	void AttachToNearestTheatre(const CUnit* unit, const CProvince* province);
 	// The owner area is deleted (null: every area is): no list of the AI keeps it.
 	void ForgetArea(const COwnerArea* area);
+	// An owner area is about to be deleted (null: every area is): every AI unit, also
+	// those no AI's tree reaches, and every AI of the game state forget it.
+	static void ForgetAreaInEveryAI(const COwnerArea* area);
 	// The headquarters below root (or root itself) that a new unit joins; root for a
 	// unit that is not a land unit or when none fits.
 	static CUnit* ChooseParentHQ(CUnit* root, const CUnit* unit);

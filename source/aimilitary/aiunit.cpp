@@ -1,6 +1,6 @@
 #include "aimilitary/aiunit.h"
 
-#include "ai/aisubscriber.h"
+#include "messages/aisubscriber.h"
 #include "ai/kyvai.h"
 #include "commands/plancommands.h"
 #include "core/id.h"

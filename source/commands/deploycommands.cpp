@@ -1,6 +1,5 @@
 #include "commands/deploycommands.h"
 
-#include "ai/aisubscriber.h"
 
 #include "country/country.h"
 #include "economy/deployment.h"
@@ -13,6 +12,7 @@
 #include "net/session.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "units/unitaievents.h"
 #include "units/unitbase.h"
 
 namespace

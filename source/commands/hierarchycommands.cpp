@@ -2,7 +2,6 @@
 
 #include "commands/commandkeywords.h"
 
-#include "ai/aisubscriber.h"
 #include "combat/occupation.h"
 #include "country/country.h"
 #include "defs/modifierdefinition.h"
@@ -17,6 +16,7 @@
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "units/unitaievents.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "diplomacy/war.h"
 
-#include "ai/aisubscriber.h"
+#include "messages/aisubscriber.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"

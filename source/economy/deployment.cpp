@@ -1,6 +1,5 @@
 #include "economy/deployment.h"
 
-#include "ai/aisubscriber.h"
 #include "combat/combatmanager.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
@@ -23,6 +22,7 @@
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "units/unitaievents.h"
 
 #include <cstdlib>
 

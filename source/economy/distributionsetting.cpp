@@ -1,6 +1,6 @@
 #include "economy/distributionsetting.h"
 
-#include "ai/aisubscriber.h"
+#include "messages/aisubscriber.h"
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "country/countryenvironment.h"

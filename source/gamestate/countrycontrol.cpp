@@ -4,7 +4,7 @@
 
 #include "gamestate/currentgamestate.h"
 
-#include "ai/aisubscriber.h"
+#include "messages/aisubscriber.h"
 #include "ai/kyvai.h"
 #include "commands/controllercommands.h"
 #include "country/country.h"

@@ -9,7 +9,6 @@
 
 #include "gamestate/currentgamestate.h"
 
-#include "ai/aisubscriber.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "log/logstream.h"
@@ -18,6 +17,7 @@
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "units/unitaievents.h"
 #include "units/unitbase.h"
 
 #include <algorithm>

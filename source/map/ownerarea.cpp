@@ -1,6 +1,6 @@
 #include "map/ownerarea.h"
 
-#include "ai/aisubscriber.h"
+#include "messages/aisubscriber.h"
 #include "country/country.h"
 #include "economy/convoy.h"
 #include "files/keywords.h"

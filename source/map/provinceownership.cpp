@@ -5,7 +5,7 @@
 #include "map/province.h"
 #include "units/hourinputs.h"
 
-#include "ai/aisubscriber.h"
+#include "messages/aisubscriber.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"

@@ -1,6 +1,5 @@
 #include "units/unit.h"
 
-#include "ai/aisubscriber.h"
 #include "combat/combat.h"
 
 #include "core/random.h"
@@ -30,6 +29,7 @@
 #include "units/leader.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
+#include "units/unitaievents.h"
 #include "map/unitbaseprovince.h"
 
 #include <algorithm>

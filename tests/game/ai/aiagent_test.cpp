@@ -4,11 +4,12 @@
 #include "../samplecountries.h"
 
 #include "ai/aiagent.h"
-#include "ai/aisubscriber.h"
+#include "messages/aisubscriber.h"
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "map/province.h"
 #include "units/unit.h"
+#include "units/unitaievents.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "../gamestate/samplegame.h"
 
 #include "ai/aisave.h"
-#include "ai/aisubscriber.h"
+#include "messages/aisubscriber.h"
 #include "aimilitary/aiunit.h"
 #include "commands/hierarchycommands.h"
 #include "commands/plancommands.h"

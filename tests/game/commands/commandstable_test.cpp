@@ -11,7 +11,7 @@
 #include "../../common/memorysource.h"
 #include "../gamestate/samplegame.h"
 
-#include "ai/aisubscriber.h"
+#include "messages/aisubscriber.h"
 #include "commands/commandfile.h"
 #include "commands/convoycommands.h"
 #include "commands/deploycommands.h"

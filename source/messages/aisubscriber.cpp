@@ -1,8 +1,6 @@
-#include "ai/aisubscriber.h"
+#include "messages/aisubscriber.h"
 
-#include "ai/aiagent.h"
 #include "core/list.h"
-#include "units/unit.h"
 
 namespace
 {
@@ -15,6 +13,8 @@ struct SEventList
 	CList<CAISubscriber*> nodes;
 	int walks = 0;
 };
+
+CAIEventHooks* g_pHooks = nullptr;
 
 SEventList* Lists()
 {
@@ -141,24 +141,40 @@ bool CAISubscriber::IsSubscribed(int event) const
 	return IsEventId(event) && (m_Subscribed & (uint64_t(1) << event)) != 0;
 }
 
-void RaiseAIEvent(int event, CUnit& unit)
+namespace
 {
-	void (CAISubscriber::*handler)(CUnit&) = nullptr;
+// The handler of a unit event; null for an id that is not one.
+void (CAISubscriber::*UnitHandler(int event))(CUnit&)
+{
 	switch (event)
 	{
-	case AI_EVENT_ARMY_ADDED: handler = &CAISubscriber::OnArmyAdded; break;
-	case AI_EVENT_NAVY_ADDED: handler = &CAISubscriber::OnNavyAdded; break;
-	case AI_EVENT_ARMY_CREATED: handler = &CAISubscriber::OnArmyCreated; break;
-	case AI_EVENT_NAVY_CREATED: handler = &CAISubscriber::OnNavyCreated; break;
-	case AI_EVENT_AIR_CREATED: handler = &CAISubscriber::OnAirCreated; break;
-	case AI_EVENT_ARMY_DELETED: handler = &CAISubscriber::OnArmyDeleted; break;
-	case AI_EVENT_NAVY_DELETED: handler = &CAISubscriber::OnNavyDeleted; break;
-	case AI_EVENT_AIR_DELETED: handler = &CAISubscriber::OnAirDeleted; break;
-	default: return;
+	case AI_EVENT_ARMY_ADDED: return &CAISubscriber::OnArmyAdded;
+	case AI_EVENT_NAVY_ADDED: return &CAISubscriber::OnNavyAdded;
+	case AI_EVENT_ARMY_CREATED: return &CAISubscriber::OnArmyCreated;
+	case AI_EVENT_NAVY_CREATED: return &CAISubscriber::OnNavyCreated;
+	case AI_EVENT_AIR_CREATED: return &CAISubscriber::OnAirCreated;
+	case AI_EVENT_ARMY_DELETED: return &CAISubscriber::OnArmyDeleted;
+	case AI_EVENT_NAVY_DELETED: return &CAISubscriber::OnNavyDeleted;
+	case AI_EVENT_AIR_DELETED: return &CAISubscriber::OnAirDeleted;
+	default: return nullptr;
 	}
-	if (CAIAgent* agent = unit.GetAIAgent())
+}
+}  // namespace
+
+void RaiseAIEvent(int event, CUnit& unit)
+{
+	void (CAISubscriber::*handler)(CUnit&) = UnitHandler(event);
+	if (handler == nullptr)
+		return;
+	if (CAISubscriber* agent = GetAIEventHooks().GetUnitAgent(unit))
 		(agent->*handler)(unit);
 	Walk(event, [&](CAISubscriber& subscriber) { (subscriber.*handler)(unit); });
+}
+
+void RaiseAIEventToSubscribers(int event, CUnit& unit)
+{
+	if (void (CAISubscriber::*handler)(CUnit&) = UnitHandler(event))
+		Walk(event, [&](CAISubscriber& subscriber) { (subscriber.*handler)(unit); });
 }
 
 void RaiseAIEvent(int event, CCountry& first, CCountry& second)
@@ -183,41 +199,15 @@ void RaiseAIEvent(int event, CCountry& country, const CTechnology& technology)
 		Walk(event, [&](CAISubscriber& subscriber) { subscriber.OnTechnologyResearched(country, technology); });
 }
 
-void RaiseAIUnitCreated(CUnit& unit)
+CAIEventHooks& GetAIEventHooks()
 {
-	if (CAIAgent* agent = unit.GetAIAgent())
-		agent->AddUnit(unit);
-	// The unit's own agent was told by AddUnit: the typed events reach the subscribers.
-	auto tellSubscribers = [&](int event, void (CAISubscriber::*handler)(CUnit&)) {
-		Walk(event, [&](CAISubscriber& subscriber) { (subscriber.*handler)(unit); });
-	};
-	if (unit.IsArmy())
-	{
-		tellSubscribers(AI_EVENT_ARMY_CREATED, &CAISubscriber::OnArmyCreated);
-		tellSubscribers(AI_EVENT_ARMY_ADDED, &CAISubscriber::OnArmyAdded);
-	}
-	else if (unit.IsNavy())
-	{
-		tellSubscribers(AI_EVENT_NAVY_CREATED, &CAISubscriber::OnNavyCreated);
-		tellSubscribers(AI_EVENT_NAVY_ADDED, &CAISubscriber::OnNavyAdded);
-	}
-	else if (unit.IsAir())
-		tellSubscribers(AI_EVENT_AIR_CREATED, &CAISubscriber::OnAirCreated);
+	static CAIEventHooks none;
+	return g_pHooks != nullptr ? *g_pHooks : none;
 }
 
-void RaiseAIUnitDeleted(CUnit& unit)
+void SetAIEventHooks(CAIEventHooks* hooks)
 {
-	if (CAIAgent* agent = unit.GetAIAgent())
-	{
-		unit.SetAIAgent(nullptr);
-		agent->RemoveUnit(unit);
-	}
-	if (unit.IsArmy())
-		RaiseAIEvent(AI_EVENT_ARMY_DELETED, unit);
-	else if (unit.IsNavy())
-		RaiseAIEvent(AI_EVENT_NAVY_DELETED, unit);
-	else if (unit.IsAir())
-		RaiseAIEvent(AI_EVENT_AIR_DELETED, unit);
+	g_pHooks = hooks;
 }
 
 int GetAIEventListSize(int event)

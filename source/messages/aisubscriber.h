@@ -1,5 +1,6 @@
 #pragma once
-// The AI's subscribers to game events, and the event registry.
+// The AI's subscribers to game events, and the event registry: the interface through
+// which the game's floors below the AI tell it what happened, which the AI implements.
 //
 // The game raises a small set of AI events (units created and deleted, a province
 // changing controller or owner, wars starting and ending, a technology researched). A
@@ -125,8 +126,11 @@ private:
 
 // Raising. Each calls the handler of the event on every subscriber of its list, in
 // subscription order; an id that does not fit the argument shape calls nobody.
-// Unit events: the unit's own AI agent first, then the subscribers.
+// Unit events: the unit's own AI agent first, then the subscribers. (A unit's creation
+// and deletion are raised by RaiseAIUnitCreated and RaiseAIUnitDeleted, units/unitaievents.h.)
 void RaiseAIEvent(int event, CUnit& unit);
+// The same without the unit's agent: the subscribers only.
+void RaiseAIEventToSubscribers(int event, CUnit& unit);
 // AI_EVENT_WAR, AI_EVENT_PEACE.
 void RaiseAIEvent(int event, CCountry& first, CCountry& second);
 // AI_EVENT_PROVINCE_CONTROLLER_CHANGED, AI_EVENT_PROVINCE_OWNER_CHANGED.
@@ -134,19 +138,42 @@ void RaiseAIEvent(int event, const CCountryTag& previous, CProvince& province);
 // AI_EVENT_TECHNOLOGY_RESEARCHED.
 void RaiseAIEvent(int event, CCountry& country, const CTechnology& technology);
 
-// A unit was created: its own agent's AddUnit, then the typed event (6, 7 or 8), then
-// for armies and navies event 0 or 3.
-void RaiseAIUnitCreated(CUnit& unit);
-// A unit is being deleted: its agent is cleared from it and gets RemoveUnit, then event
-// 9, 10 or 11 reaches the subscribers. Raised too when a unit is about to pass to another
-// country (CUnit::SetOwner), while it is still of the country it leaves, whose AI units
-// forget it (their lists hold units of their own country only).
-void RaiseAIUnitDeleted(CUnit& unit);
+// What the AI does itself when the game raises these events, before or beside the
+// subscribers: the agent that controls a unit hears of that unit's events first, takes
+// the unit when it is created and lets it go when it is deleted, and every AI and AI
+// unit forgets an owner area that is deleted. The AI installs its own implementation
+// (SetAIEventHooks); until it does, no unit has an agent and nothing keeps an area.
+class CAIEventHooks
+{
+public:
+	virtual ~CAIEventHooks() = default;
+
+	// The subscriber that controls the unit (its AI agent), or null.
+	virtual CAISubscriber* GetUnitAgent(CUnit& unit)
+	{
+		(void)unit;
+		return nullptr;
+	}
+	// A unit was created: its agent takes it.
+	virtual void OnUnitCreated(CUnit& unit) { (void)unit; }
+	// A unit is being deleted: its agent is cleared from it and lets it go.
+	virtual void OnUnitDeleted(CUnit& unit) { (void)unit; }
+	// An owner area is about to be deleted (null: every area is).
+	virtual void OnOwnerAreaDeleted(const COwnerArea* area) { (void)area; }
+};
+
+// The hooks in use (the default ones until the AI installs its own; null puts the
+// default ones back).
+CAIEventHooks& GetAIEventHooks();
+void SetAIEventHooks(CAIEventHooks* hooks);
 
 // An owner area is about to be deleted (null: every area is, the map's areas are
 // cleared): every AI and every AI unit drops what it keeps of it, so that no list holds
-// the area once it is gone. Defined beside CKyvAI::ForgetArea (aihierarchy.cpp).
-void RaiseAIOwnerAreaDeleted(const COwnerArea* area);
+// the area once it is gone.
+inline void RaiseAIOwnerAreaDeleted(const COwnerArea* area)
+{
+	GetAIEventHooks().OnOwnerAreaDeleted(area);
+}
 
 // The number of live nodes of an event's list (unsubscribed nodes not yet unlinked
 // included); 0 for an unknown id.
@@ -168,8 +195,4 @@ inline void NotifyAISubscribers(int event, CCountry& first, CCountry& second)
 inline void NotifyAISubscribers(int event, CUnit& unit)
 {
 	RaiseAIEvent(event, unit);
-}
-inline void NotifyAIOfNewUnit(CUnit& unit)
-{
-	RaiseAIUnitCreated(unit);
 }
