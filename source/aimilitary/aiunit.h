@@ -246,6 +246,20 @@ public:
 	// else 0.5.
 	static float CalcReserveThreshold(const CFixedPoint& powerRatio);
 
+private:
+	// The force lists' steps (aiunitforces.cpp), over the record of what they share.
+	struct SForcePass;
+	void ClearForceLists();
+	bool IsOurForce(const CUnit& unit) const;
+	void SortIntoForceLists(SForcePass& pass, CUnit& unit);
+	void ListArmy(SForcePass& pass, CArmy& army);
+	void CountDivisionAbroad(const SForcePass& pass, CArmy& army, const CProvince* location);
+	void ReturnRestedReserves(SForcePass& pass, int reserveTarget);
+	void PullBackFrontDivisions(SForcePass& pass, int reserveTarget);
+	bool MayLeaveFront(const CCountry& country, const CProvince& at, bool& enemyNext) const;
+
+public:
+
 	// Unit events and bookkeeping -----------------------------------------------------
 	void OnArmyCreated(CUnit& army) override;
 	void OnNavyCreated(CUnit& navy) override;

@@ -106,6 +106,41 @@ public:
 private:
 	std::vector<std::pair<int, int>> m_Counts;
 };
+// How much a front division is worth pulling back: worn strength and organisation, a
+// pending attack delay, airborne and already-marked divisions first; by the stance,
+// armour and fast divisions kept at (or sent from) the front, militia sent back first and
+// mountain troops kept.
+float PullBackScore(const CArmy& division, int32_t stance)
+{
+	const int category = division.ClassifyComposition();
+	float score = 5.0f * ((1.0f - StrengthRatio(division)) + (1.0f - OrganisationRatio(division)));
+	if (division.GetAttackDelay() > 0)
+		score += 1.0f;
+	if (category == CATEGORY_AIRBORNE)
+		score += 0.9f;
+	if (division.IsReserveMarked())
+		score += 0.2f;
+	if (stance == 3 || stance == 4)
+	{
+		if (category == CATEGORY_ARMOUR)
+			score -= 2.0f;
+		else if (category == CATEGORY_FAST)
+			score -= 1.5f;
+		if (const CSubUnit* first = division.GetHeadData())
+		{
+			const CSubUnitDataBase& types = GetSubUnitDataBase();
+			if (&first->GetDefinition() == &types.GetWellKnown(CSubUnitDataBase::MILITIA_BRIGADE))
+				score += 2.0f;
+			else if (&first->GetDefinition() == &types.GetWellKnown(CSubUnitDataBase::BERGSJAEGER_BRIGADE))
+				score -= 2.0f;
+		}
+	}
+	else if (category == CATEGORY_FAST)
+		score += 2.0f;
+	else if (category == CATEGORY_ARMOUR)
+		score += 1.0f;
+	return score;
+}
 }  // namespace
 
 int CAIUnit::CalcReserveTarget(bool bordersEnemy, bool theatreHQ, int frontDivisions, int opsAreaProvinces,
@@ -142,6 +177,27 @@ float CAIUnit::CalcReserveThreshold(const CFixedPoint& powerRatio)
 	return 0.5f;
 }
 
+// What the force lists' steps share: the keywords, the plan's settings read once, and the
+// reserves taken per province in this run.
+struct CAIUnit::SForcePass
+{
+	CCountry& country;
+	int invasion;
+	int supportAttack;
+	// Whether the previous run found air transports (airborne divisions then stay off the
+	// reserve, kept for an air drop).
+	bool hadAirTransports;
+	float threshold;
+	int32_t stance;
+	bool theatreHQ;
+	const CTheatre* topTheatre;
+	// The owner area most of the theatre lies in (a theatre HQ's reserve comes from there).
+	const COwnerArea* mainArea;
+	const COwnerArea* capitalArea;
+	const CProvince* hqProvince;
+	CReserveCounts reserveCounts{};
+};
+
 void CAIUnit::RecalcForceLists()
 {
 	CProfileSample sample("CAIUnit::RecalcForceLists()");
@@ -150,8 +206,41 @@ void CAIUnit::RecalcForceLists()
 	static const int invasion = GetOrAddKeywordId("invasion");
 	static const int supportAttack = GetOrAddKeywordId("support_attack");
 
-	// 1.
 	const bool hadAirTransports = !m_AirTransports.IsEmpty();
+	ClearForceLists();
+	if (country == nullptr)
+	{
+		m_ForceRecalcForceLists = false;
+		return;
+	}
+
+	const CFixedPoint powerRatio = hq != nullptr ? hq->GetPlan().GetPowerRatio() : CFixedPoint();
+	const bool theatreHQ = hq != nullptr && hq->GetCommandLevel() == CUnit::LEVEL_THEATRE;
+	const CTheatre* topTheatre = GetTopUnit();
+	SForcePass pass{*country,
+	                invasion,
+	                supportAttack,
+	                hadAirTransports,
+	                CalcReserveThreshold(powerRatio),
+	                hq != nullptr ? hq->GetPlan().GetStance() : 2,
+	                theatreHQ,
+	                topTheatre,
+	                theatreHQ && topTheatre != nullptr ? MainAreaOf(*topTheatre) : nullptr,
+	                country->GetCapitalArea(),
+	                hq != nullptr ? CProvince::FindById(hq->GetLocation()) : nullptr};
+
+	// The walk changes no unit list (its commands are carried out by the session later).
+	country->ForEachOwnUnit([&](CUnit& unit) { SortIntoForceLists(pass, unit); });
+
+	const int reserveTarget = CalcReserveTarget(m_BordersEnemy, theatreHQ, m_FrontDivisions.GetSize(),
+	                                            m_OpsAreaProvinces.GetSize(), pass.stance);
+	ReturnRestedReserves(pass, reserveTarget);
+	PullBackFrontDivisions(pass, reserveTarget);
+	m_ForceRecalcForceLists = false;
+}
+
+void CAIUnit::ClearForceLists()
+{
 	m_Divisions.RemoveAll();
 	m_FrontDivisions.RemoveAll();
 	m_HQArmies.RemoveAll();
@@ -164,162 +253,147 @@ void CAIUnit::RecalcForceLists()
 	m_TransportFleets.RemoveAll();
 	m_DivisionsAbroad = 0;
 	m_InvasionTargets.RemoveAll();
-	if (country == nullptr)
+}
+
+// Ours: the unit's AI agent (its own or the nearest parent's) is this AI unit; or carrier
+// air whose carrier sails in a fleet of ours.
+bool CAIUnit::IsOurForce(const CUnit& unit) const
+{
+	if (unit.FindAIAgent() == this)
+		return true;
+	if (!unit.IsAir() || unit.GetSubUnitCount() == 0 || !unit.IsBasedOnCarrier())
+		return false;
+	const CSubUnit* first = unit.GetHeadData();
+	if (first == nullptr || !first->GetDefinition().IsCag())
+		return false;
+	const CUnitBase* base = unit.GetUnitBase();
+	const CUnit* fleet = base != nullptr ? static_cast<const CUnitBaseCarrier*>(base)->GetShip().GetUnit() : nullptr;
+	return fleet != nullptr && fleet->FindAIAgent() == this;
+}
+
+// One unit of the country: its loading mark is cleared and an invasion fleet's target
+// noted; a unit of ours goes into the list of its kind.
+void CAIUnit::SortIntoForceLists(SForcePass& pass, CUnit& unit)
+{
+	unit.SetLoadingMark(false);
+	if (unit.IsNavy() && OrderTypeOf(unit) == pass.invasion && unit.GetOrder()->GetTargetProvince() != nullptr)
+		m_InvasionTargets.AddTail(unit.GetOrder()->GetTargetProvince());
+	// A unit of another country is never ours, whatever agent it names.
+	if (!(unit.GetOwner().GetIndex() == GetCountryTag().GetIndex()) || !IsOurForce(unit))
+		return;
+	if (unit.IsArmy())
+		ListArmy(pass, static_cast<CArmy&>(unit));
+	else if (unit.IsNavy())
 	{
-		m_ForceRecalcForceLists = false;
+		CNavy* navy = static_cast<CNavy*>(&unit);
+		m_Navies.push_back(navy);
+		if (unit.GetTransportCapability() > CFixedPoint() && (!navy->GetTransportedUnits().IsEmpty() || !NeedsRepair(&unit)))
+			m_TransportFleets.AddTail(navy);
+	}
+	else if (unit.IsAir())
+	{
+		// Longest range first; equal ranges keep their arrival order.
+		CAir* air = static_cast<CAir*>(&unit);
+		const float range = RangeOf(unit);
+		CList<CAir*>::CNode* after = nullptr;
+		for (CList<CAir*>::CNode* node = m_AirUnits.GetHead(); node != nullptr; node = node->GetNext())
+			if (!node->IsRemoved() && RangeOf(*node->GetData()) >= range)
+				after = node;
+		m_AirUnits.InsertAfter(after, air);
+		if (unit.GetTransportCapability() > CFixedPoint())
+			m_AirTransports.AddTail(air);
+	}
+}
+
+// An army of ours: a support attack out of combat is called off, airborne armies are listed
+// (their drop cancelled when the staging province lost its air base), and a division not
+// committed to an operation goes to the reserve or the front.
+void CAIUnit::ListArmy(SForcePass& pass, CArmy& army)
+{
+	CUnit* unit = &army;
+	if (OrderTypeOf(army) == pass.supportAttack && !army.IsEngagedInCombat(false) && m_pAI != nullptr)
+		m_pAI->CancelMovement(unit);
+	m_Armies.AddTail(&army);
+	// The composition class, taken once (a walk over its sub-units, which nothing below
+	// changes).
+	const int category = army.ClassifyComposition();
+	if (category == CATEGORY_AIRBORNE)
+	{
+		m_AirborneArmies.AddTail(&army);
+		const CProvince* staging = army.GetStagingProvince() > 0 ? CProvince::FindById(army.GetStagingProvince()) : nullptr;
+		const CProvinceBuilding* airBase = staging != nullptr ? staging->GetAirBase() : nullptr;
+		if (staging != nullptr && (airBase == nullptr || airBase->GetCurrent().GetRaw() < 1000))
+			Post(new CSetAIParamCommand(unit, army.GetTarget(), 0));
+	}
+	if (IsCommittedToOperation(unit))
+	{
+		army.SetReserveMark(false);
 		return;
 	}
+	if (army.GetCommandLevel() != CUnit::LEVEL_DIVISION)
+	{
+		m_HQArmies.AddTail(&army);
+		return;
+	}
+	if (pass.hadAirTransports && category == CATEGORY_AIRBORNE)
+	{
+		army.SetReserveMark(false);
+		return;
+	}
+	// Only a division in the theatre's main area may be in a theatre HQ's reserve.
+	bool eligible = true;
+	bool marked = army.IsReserveMarked();
+	const CProvince* location = CProvince::FindById(army.GetLocation());
+	if (pass.theatreHQ && pass.topTheatre != nullptr && (location == nullptr || location->GetOwnerArea() != pass.mainArea))
+	{
+		eligible = false;
+		army.SetReserveMark(false);
+		marked = false;
+	}
+	bool reserve = marked;
+	if (!marked && m_BordersEnemy && eligible)
+		reserve = category == CATEGORY_AIRBORNE || StrengthRatio(army) < pass.threshold || OrganisationRatio(army) < 0.3f;
+	if (reserve)
+	{
+		pass.reserveCounts.Add(army.GetLocation(), 1);
+		army.SetReserveMark(true);
+		m_ReserveDivisions.AddTail(&army);
+	}
+	else
+		m_FrontDivisions.AddTail(&army);
+	m_Divisions.AddTail(&army);
+	CountDivisionAbroad(pass, army, location);
+}
 
-	// 2.
-	const CFixedPoint powerRatio = hq != nullptr ? hq->GetPlan().GetPowerRatio() : CFixedPoint();
-	const float threshold = CalcReserveThreshold(powerRatio);
-	const int32_t stance = hq != nullptr ? hq->GetPlan().GetStance() : 2;
-	const bool theatreHQ = hq != nullptr && hq->GetCommandLevel() == CUnit::LEVEL_THEATRE;
-	const CTheatre* topTheatre = GetTopUnit();
-	const COwnerArea* mainArea = theatreHQ && topTheatre != nullptr ? MainAreaOf(*topTheatre) : nullptr;
-	const COwnerArea* capitalArea = country->GetCapitalArea();
-	const CProvince* hqProvince = hq != nullptr ? CProvince::FindById(hq->GetLocation()) : nullptr;
-	CReserveCounts reserveCounts;
+// A division bound for (or standing in) a friendly country's province, or an enemy one
+// while the HQ stands with a friend, reachable over land from the capital's area, counts
+// as abroad.
+void CAIUnit::CountDivisionAbroad(const SForcePass& pass, CArmy& army, const CProvince* location)
+{
+	const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(&army) : nullptr;
+	if (destination == nullptr)
+		destination = location;
+	const COwnerArea* area = destination != nullptr ? destination->GetOwnerArea() : nullptr;
+	const COwnerArea* capitalArea = pass.capitalArea;
+	if (area == nullptr || !area->IsValid() || capitalArea == nullptr || !capitalArea->IsValid() ||
+	    area->GetAccessGroup() == nullptr ||
+	    !area->GetAccessGroup()->GetAreas().Contains(const_cast<COwnerArea*>(capitalArea)))
+		return;
+	const CCountry& country = pass.country;
+	const CProvince* hqProvince = pass.hqProvince;
+	const CCountryTag& controller = destination->GetController();
+	const bool friendly = !(controller.GetIndex() == GetCountryTag().GetIndex()) && country.IsFriendlyTo(controller);
+	const bool hostileWithFriendlyHQ = country.IsEnemy(controller) && hqProvince != nullptr &&
+	                                   !(hqProvince->GetController().GetIndex() == GetCountryTag().GetIndex()) &&
+	                                   country.IsFriendlyTo(hqProvince->GetController());
+	if (friendly || hostileWithFriendlyHQ)
+		++m_DivisionsAbroad;
+}
 
-	// Ours: the unit's AI agent (its own or the nearest parent's) is this AI unit; or
-	// carrier air whose carrier sails in a fleet of ours.
-	auto isOurs = [this](const CUnit& unit) {
-		if (unit.FindAIAgent() == this)
-			return true;
-		if (!unit.IsAir() || unit.GetSubUnitCount() == 0 || !unit.IsBasedOnCarrier())
-			return false;
-		const CSubUnit* first = unit.GetHeadData();
-		if (first == nullptr || !first->GetDefinition().IsCag())
-			return false;
-		const CUnitBase* base = unit.GetUnitBase();
-		const CUnit* fleet = base != nullptr ? static_cast<const CUnitBaseCarrier*>(base)->GetShip().GetUnit() : nullptr;
-		return fleet != nullptr && fleet->FindAIAgent() == this;
-	};
-
-	// 3.
-	// The walk changes no unit list (its commands are carried out by the session later).
-	country->ForEachOwnUnit([&](CUnit& listed) {
-		CUnit* unit = &listed;
-		// An army's composition class, taken once (a walk over its sub-units, which
-		// nothing below changes).
-		int composition = -1;
-		// 3.1 and 3.2.
-		unit->SetLoadingMark(false);
-		if (unit->IsNavy() && OrderTypeOf(*unit) == invasion && unit->GetOrder()->GetTargetProvince() != nullptr)
-			m_InvasionTargets.AddTail(unit->GetOrder()->GetTargetProvince());
-		// 3.3. A unit of another country is never ours, whatever agent it names.
-		if (!(unit->GetOwner().GetIndex() == GetCountryTag().GetIndex()) || !isOurs(*unit))
-			return;
-		if (unit->IsArmy())
-		{
-			// 3.4.
-			CArmy* army = static_cast<CArmy*>(unit);
-			if (OrderTypeOf(*unit) == supportAttack && !unit->IsEngagedInCombat(false) && m_pAI != nullptr)
-				m_pAI->CancelMovement(unit);
-			m_Armies.AddTail(army);
-			composition = unit->ClassifyComposition();
-			if (composition == CATEGORY_AIRBORNE)
-			{
-				m_AirborneArmies.AddTail(army);
-				const CProvince* staging = army->GetStagingProvince() > 0 ? CProvince::FindById(army->GetStagingProvince()) : nullptr;
-				const CProvinceBuilding* airBase = staging != nullptr ? staging->GetAirBase() : nullptr;
-				if (staging != nullptr && (airBase == nullptr || airBase->GetCurrent().GetRaw() < 1000))
-					Post(new CSetAIParamCommand(unit, army->GetTarget(), 0));
-			}
-		}
-		else if (unit->IsNavy())
-		{
-			// 3.5.
-			CNavy* navy = static_cast<CNavy*>(unit);
-			m_Navies.push_back(navy);
-			if (unit->GetTransportCapability() > CFixedPoint() && (!navy->GetTransportedUnits().IsEmpty() || !NeedsRepair(unit)))
-				m_TransportFleets.AddTail(navy);
-			return;
-		}
-		else if (unit->IsAir())
-		{
-			// 3.6. Longest range first; equal ranges keep their arrival order.
-			CAir* air = static_cast<CAir*>(unit);
-			const float range = RangeOf(*unit);
-			CList<CAir*>::CNode* after = nullptr;
-			for (CList<CAir*>::CNode* node = m_AirUnits.GetHead(); node != nullptr; node = node->GetNext())
-				if (!node->IsRemoved() && RangeOf(*node->GetData()) >= range)
-					after = node;
-			m_AirUnits.InsertAfter(after, air);
-			if (unit->GetTransportCapability() > CFixedPoint())
-				m_AirTransports.AddTail(air);
-			return;
-		}
-		else
-			return;
-
-		// 3.7.
-		CArmy* army = static_cast<CArmy*>(unit);
-		if (IsCommittedToOperation(unit))
-		{
-			unit->SetReserveMark(false);
-			return;
-		}
-		if (unit->GetCommandLevel() != CUnit::LEVEL_DIVISION)
-		{
-			m_HQArmies.AddTail(army);
-			return;
-		}
-		// 3.8.
-		const int category = composition;
-		if (hadAirTransports && category == CATEGORY_AIRBORNE)
-		{
-			unit->SetReserveMark(false);
-			return;
-		}
-		// 3.9.
-		bool eligible = true;
-		bool marked = unit->IsReserveMarked();
-		const CProvince* location = CProvince::FindById(unit->GetLocation());
-		if (theatreHQ && topTheatre != nullptr && (location == nullptr || location->GetOwnerArea() != mainArea))
-		{
-			eligible = false;
-			unit->SetReserveMark(false);
-			marked = false;
-		}
-		// 3.10.
-		bool reserve = marked;
-		if (!marked && m_BordersEnemy && eligible)
-			reserve = category == CATEGORY_AIRBORNE || StrengthRatio(*unit) < threshold || OrganisationRatio(*unit) < 0.3f;
-		// 3.11.
-		if (reserve)
-		{
-			reserveCounts.Add(unit->GetLocation(), 1);
-			unit->SetReserveMark(true);
-			m_ReserveDivisions.AddTail(army);
-		}
-		else
-			m_FrontDivisions.AddTail(army);
-		m_Divisions.AddTail(army);
-		// 3.12.
-		const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(unit) : nullptr;
-		if (destination == nullptr)
-			destination = location;
-		const COwnerArea* area = destination != nullptr ? destination->GetOwnerArea() : nullptr;
-		if (area != nullptr && area->IsValid() && capitalArea != nullptr && capitalArea->IsValid() &&
-		    area->GetAccessGroup() != nullptr && area->GetAccessGroup()->GetAreas().Contains(const_cast<COwnerArea*>(capitalArea)))
-		{
-			const CCountryTag& controller = destination->GetController();
-			const bool friendly = !(controller.GetIndex() == GetCountryTag().GetIndex()) && country->IsFriendlyTo(controller);
-			const bool hostileWithFriendlyHQ =
-				country->IsEnemy(controller) && hqProvince != nullptr &&
-				!(hqProvince->GetController().GetIndex() == GetCountryTag().GetIndex()) &&
-				country->IsFriendlyTo(hqProvince->GetController());
-			if (friendly || hostileWithFriendlyHQ)
-				++m_DivisionsAbroad;
-		}
-	});
-
-	// 4.
-	const int reserveTarget =
-		CalcReserveTarget(m_BordersEnemy, theatreHQ, m_FrontDivisions.GetSize(), m_OpsAreaProvinces.GetSize(), stance);
-
-	// 5. Rested reserves go back to the front.
+// Rested reserves go back to the front, the fittest first, while the reserve is more than
+// two above its target.
+void CAIUnit::ReturnRestedReserves(SForcePass& pass, int reserveTarget)
+{
 	while (m_ReserveDivisions.GetSize() > reserveTarget + 2)
 	{
 		CArmy* best = nullptr;
@@ -341,92 +415,34 @@ void CAIUnit::RecalcForceLists()
 			break;
 		m_ReserveDivisions.Remove(best);
 		best->SetReserveMark(false);
-		reserveCounts.Add(best->GetLocation(), -1);
+		pass.reserveCounts.Add(best->GetLocation(), -1);
 		m_FrontDivisions.AddTail(best);
 	}
+}
 
-	// 6. The weakest and least needed front divisions are pulled back.
-	const CCountryTag& ourTag = GetCountryTag();
-	const CAIStrategy& strategy = country->GetAIStrategy();
+// The weakest and least needed front divisions are pulled back until the reserve reaches
+// its target.
+void CAIUnit::PullBackFrontDivisions(SForcePass& pass, int reserveTarget)
+{
 	while (m_ReserveDivisions.GetSize() < reserveTarget)
 	{
 		CArmy* best = nullptr;
 		float bestScore = -100000.0f;
 		for (CArmy* division : m_FrontDivisions)
 		{
-			// 6.1.
 			const CProvince* at = m_pAI != nullptr ? m_pAI->GetUnitTarget(division) : nullptr;
 			if (at == nullptr)
 				at = CProvince::FindById(division->GetLocation());
 			if (at == nullptr)
 				continue;
-			if (theatreHQ && topTheatre != nullptr && at->GetOwnerArea() != mainArea)
+			if (pass.theatreHQ && pass.topTheatre != nullptr && at->GetOwnerArea() != pass.mainArea)
 				continue;
-			// 6.2.
 			bool enemyNext = false;
-			bool preparingNext = false;
-			if (at->GetTemplate() != nullptr)
-				for (const SAdjacency& adjacency : at->GetTemplate()->GetAdjacencies())
-				{
-					if (adjacency.type == ADJACENCY_IMPASSABLE)
-						continue;
-					const CProvince* neighbour = CProvince::FindById(adjacency.province);
-					if (neighbour == nullptr || neighbour->GetOwnerArea() == nullptr || !neighbour->GetOwnerArea()->IsValid())
-						continue;
-					const CCountryTag& controller = neighbour->GetController();
-					if (controller.IsNull() || controller.GetIndex() == ourTag.GetIndex())
-						continue;
-					if (country->IsEnemy(controller))
-						enemyNext = true;
-					else if (strategy.IsPreparingWarWith(controller))
-						preparingNext = true;
-				}
-			// 6.3.
-			if (preparingNext)
+			if (!MayLeaveFront(pass.country, *at, enemyNext))
 				continue;
+			float score = PullBackScore(*division, pass.stance);
 			if (enemyNext)
-			{
-				bool landCombat = false;
-				for (const CCombat* combat : at->GetCombats())
-					if (combat != nullptr && combat->GetKind() == 1)
-						landCombat = true;
-				int divisionsThere = 0;
-				for (const CUnit* there : at->GetUnits())
-					if (there != nullptr && there->IsArmy() && there->GetCommandLevel() == CUnit::LEVEL_DIVISION)
-						++divisionsThere;
-				if (landCombat || divisionsThere < 2)
-					continue;
-			}
-			// 6.4.
-			const int category = division->ClassifyComposition();
-			float score = 5.0f * ((1.0f - StrengthRatio(*division)) + (1.0f - OrganisationRatio(*division)));
-			if (division->GetAttackDelay() > 0)
-				score += 1.0f;
-			if (category == CATEGORY_AIRBORNE)
-				score += 0.9f;
-			if (division->IsReserveMarked())
-				score += 0.2f;
-			if (stance == 3 || stance == 4)
-			{
-				if (category == CATEGORY_ARMOUR)
-					score -= 2.0f;
-				else if (category == CATEGORY_FAST)
-					score -= 1.5f;
-				if (const CSubUnit* first = division->GetHeadData())
-				{
-					const CSubUnitDataBase& types = GetSubUnitDataBase();
-					if (&first->GetDefinition() == &types.GetWellKnown(CSubUnitDataBase::MILITIA_BRIGADE))
-						score += 2.0f;
-					else if (&first->GetDefinition() == &types.GetWellKnown(CSubUnitDataBase::BERGSJAEGER_BRIGADE))
-						score -= 2.0f;
-				}
-			}
-			else if (category == CATEGORY_FAST)
-				score += 2.0f;
-			else if (category == CATEGORY_ARMOUR)
-				score += 1.0f;
-			if (enemyNext)
-				score -= static_cast<float>(reserveCounts.Get(at->GetId()));
+				score -= static_cast<float>(pass.reserveCounts.Get(at->GetId()));
 			if (score > bestScore)
 			{
 				best = division;
@@ -438,9 +454,45 @@ void CAIUnit::RecalcForceLists()
 		m_FrontDivisions.Remove(best);
 		m_ReserveDivisions.AddTail(best);
 		best->SetReserveMark(true);
-		reserveCounts.Add(best->GetLocation(), 1);
+		pass.reserveCounts.Add(best->GetLocation(), 1);
 	}
+}
 
-	// 7.
-	m_ForceRecalcForceLists = false;
+// Whether a division at (or bound for) the province may leave the front: not beside a
+// country we prepare a war with, and beside an enemy only with another division there and
+// no land battle. Sets enemyNext when an enemy borders the province.
+bool CAIUnit::MayLeaveFront(const CCountry& country, const CProvince& at, bool& enemyNext) const
+{
+	const CCountryTag& ourTag = GetCountryTag();
+	const CAIStrategy& strategy = country.GetAIStrategy();
+	bool preparingNext = false;
+	if (at.GetTemplate() != nullptr)
+		for (const SAdjacency& adjacency : at.GetTemplate()->GetAdjacencies())
+		{
+			if (adjacency.type == ADJACENCY_IMPASSABLE)
+				continue;
+			const CProvince* neighbour = CProvince::FindById(adjacency.province);
+			if (neighbour == nullptr || neighbour->GetOwnerArea() == nullptr || !neighbour->GetOwnerArea()->IsValid())
+				continue;
+			const CCountryTag& controller = neighbour->GetController();
+			if (controller.IsNull() || controller.GetIndex() == ourTag.GetIndex())
+				continue;
+			if (country.IsEnemy(controller))
+				enemyNext = true;
+			else if (strategy.IsPreparingWarWith(controller))
+				preparingNext = true;
+		}
+	if (preparingNext)
+		return false;
+	if (!enemyNext)
+		return true;
+	bool landCombat = false;
+	for (const CCombat* combat : at.GetCombats())
+		if (combat != nullptr && combat->GetKind() == 1)
+			landCombat = true;
+	int divisionsThere = 0;
+	for (const CUnit* there : at.GetUnits())
+		if (there != nullptr && there->IsArmy() && there->GetCommandLevel() == CUnit::LEVEL_DIVISION)
+			++divisionsThere;
+	return !landCombat && divisionsThere >= 2;
 }
