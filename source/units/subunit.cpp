@@ -168,6 +168,23 @@ void CSubUnit::Write(CWriter& writer) const
 	// loaded game must fight on as the saved one would.
 	if (!m_CombatTarget.IsNull())
 		writer.WriteId(GetOrAddKeywordId("combat_target"), m_CombatTarget);
+	// The last round's modifiers and factors stay after the battle (a battle's side
+	// values count a ship's or a wing's with them): raw thousandths, the kind, attack and
+	// defence of each modifier, then the two factors, written only once a battle set them.
+	if (!m_CombatModifiers.empty())
+	{
+		std::vector<int> values;
+		values.reserve(m_CombatModifiers.size() * 3);
+		for (const SCombatModifier& modifier : m_CombatModifiers)
+		{
+			values.push_back(modifier.m_Kind);
+			values.push_back(modifier.m_AttackBonus.GetRaw());
+			values.push_back(modifier.m_DefenceBonus.GetRaw());
+		}
+		writer.WriteIntVector(GetOrAddKeywordId("combat_modifiers"), values);
+	}
+	if (m_AttackFactor.GetRaw() != 0 || m_DefenceFactor.GetRaw() != 0)
+		writer.WriteIntVector(GetOrAddKeywordId("combat_factors"), {m_AttackFactor.GetRaw(), m_DefenceFactor.GetRaw()});
 	// Losses a round added and none has applied yet (the sub-unit's unit left the combat
 	// before the round's end): the next round that applies its losses takes them too.
 	if (m_PendingStrengthLoss.GetRaw() != 0 || m_PendingOrganisationLoss.GetRaw() != 0)
@@ -259,6 +276,29 @@ void CSubUnit::ReadToken(CReader& reader, int key)
 	if (reader.IsKey(key, pendingOrganisation, "pending_organisation_loss"))
 	{
 		reader.ReadFixedPoint(m_PendingOrganisationLoss);
+		return;
+	}
+	static const int modifiersKey = GetOrAddKeywordId("combat_modifiers");
+	static const int factorsKey = GetOrAddKeywordId("combat_factors");
+	if (const bool modifiers = reader.IsKey(key, modifiersKey, "combat_modifiers");
+	    modifiers || reader.IsKey(key, factorsKey, "combat_factors"))
+	{
+		CList<int> values;
+		if (!reader.ReadIntList(values))
+			return;
+		const std::vector<int> raw(values.begin(), values.end());
+		if (modifiers)
+		{
+			m_CombatModifiers.clear();
+			for (size_t at = 0; at + 2 < raw.size(); at += 3)
+				m_CombatModifiers.push_back(
+				    {raw[at], CFixedPoint::FromRaw(raw[at + 1]), CFixedPoint::FromRaw(raw[at + 2])});
+		}
+		else if (raw.size() == 2)
+		{
+			m_AttackFactor = CFixedPoint::FromRaw(raw[0]);
+			m_DefenceFactor = CFixedPoint::FromRaw(raw[1]);
+		}
 		return;
 	}
 	static const int historicalModel = GetOrAddKeywordId("historical_model");

@@ -599,6 +599,7 @@ void CUnit::Write(CWriter& writer) const
 		writer.WriteFixedPoint(KW_dig_in, m_DigIn);
 	if (m_AttackDelayHours > CFixedPoint())
 		writer.WriteFixedPoint(KW_attack_delay, m_AttackDelayHours);
+	WriteCombatModifiers(writer);
 	writer.WriteBool(KW_is_prioritized, m_IsPrioritized);
 	writer.WriteBool(KW_can_reinforce, m_CanReinforce);
 	writer.WriteBool(KW_can_upgrade, m_CanUpgrade);
@@ -646,6 +647,55 @@ void CUnit::Write(CWriter& writer) const
 		writer.WriteKeyedObject(KW_plan, m_Plan);
 	writer.WriteString(KW_expeditionary_owner, CString(m_ExpeditionaryOwner.GetTag()));
 	WriteDate(writer, KW_expeditionary_date, m_ExpeditionaryDate);
+}
+
+// The last round's modifiers stay on a unit after its battle, and the computer players
+// weigh a new attack with its defence multiplier: a loaded game keeps them. Each list
+// holds raw thousandths (value, attack and defence of each modifier; the attack and
+// defence multipliers), written only when they differ from a unit that never fought.
+void CUnit::WriteCombatModifiers(CWriter& writer) const
+{
+	if (!m_CombatModifiers.empty())
+	{
+		std::vector<int> values;
+		values.reserve(m_CombatModifiers.size() * 3);
+		for (const SCombatModifier& modifier : m_CombatModifiers)
+		{
+			values.push_back(modifier.m_Value.GetRaw());
+			values.push_back(modifier.m_Attack.GetRaw());
+			values.push_back(modifier.m_Defence.GetRaw());
+		}
+		writer.WriteIntVector(GetOrAddKeywordId("combat_modifiers"), values);
+	}
+	if (m_AttackMultiplier.GetRaw() != 1000 || m_DefenceMultiplier.GetRaw() != 1000)
+		writer.WriteIntVector(GetOrAddKeywordId("combat_multipliers"),
+		                      {m_AttackMultiplier.GetRaw(), m_DefenceMultiplier.GetRaw()});
+}
+
+bool CUnit::ReadCombatModifiers(CReader& reader, int key)
+{
+	static const int modifiersKey = GetOrAddKeywordId("combat_modifiers");
+	static const int multipliersKey = GetOrAddKeywordId("combat_multipliers");
+	const bool modifiers = reader.IsKey(key, modifiersKey, "combat_modifiers");
+	if (!modifiers && !reader.IsKey(key, multipliersKey, "combat_multipliers"))
+		return false;
+	CList<int> values;
+	if (!reader.ReadIntList(values))
+		return true;
+	std::vector<int> raw(values.begin(), values.end());
+	if (modifiers)
+	{
+		m_CombatModifiers.clear();
+		for (size_t at = 0; at + 2 < raw.size(); at += 3)
+			m_CombatModifiers.push_back(SCombatModifier{CFixedPoint::FromRaw(raw[at]), CFixedPoint::FromRaw(raw[at + 1]),
+			                                            CFixedPoint::FromRaw(raw[at + 2])});
+	}
+	else if (raw.size() == 2)
+	{
+		m_AttackMultiplier = CFixedPoint::FromRaw(raw[0]);
+		m_DefenceMultiplier = CFixedPoint::FromRaw(raw[1]);
+	}
+	return true;
 }
 
 void CUnit::ReadSubUnit(CReader& reader, int key)
@@ -825,6 +875,8 @@ void CUnit::ReadToken(CReader& reader, int key)
 		ReadDate(reader, m_ExpeditionaryDate);
 	else if (keyword == KW_plan)
 		reader.ReadObject(m_Plan);
+	else if (ReadCombatModifiers(reader, key))
+		return;
 	else if (keyword == KW_expeditionary_owner)
 	{
 		CString text;

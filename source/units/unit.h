@@ -1096,6 +1096,10 @@ public:
 	void DistributeLosses(const CFixedPoint& strengthLoss, const CFixedPoint& organisationLoss);
 	bool IsDestroyedByPendingLosses() const;
 	void ClearCombatModifiers();
+	// The combat modifiers and multipliers in a save (see unit.cpp): written when a battle
+	// left any; the reader takes the key and is true when it was one of them.
+	void WriteCombatModifiers(CWriter& writer) const;
+	bool ReadCombatModifiers(CReader& reader, int key);
 	void AddCombatModifier(const CFixedPoint& value, const CFixedPoint& attack, const CFixedPoint& defence);
 	int GetDefendedHits() const { return m_DefendedHits; }
 	// Every sub-unit is an air wing that flies from carriers, and there is one at least.

@@ -256,6 +256,9 @@ resume_ai)
   # Playing England, an English wing meets on day 154 the wing it last aimed at, before
   # the save: it keeps that target.
   resumed_matches 100 160 7 "a wing's last target" --play ENG
+  # On day 497 the Soviet strategy weighs an attack with the defence multiplier that its
+  # divisions' last battle, before the save, left them.
+  resumed_matches 365 498 7 "a battle's last modifiers"
   ;;
 stopped)
   (cd "$work" && exec "$zorv" --headless --days 36500 --seed 7 --data game --save stopped.sav >out.txt 2>err.txt) &

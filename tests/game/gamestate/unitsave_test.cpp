@@ -167,10 +167,11 @@ TEST_F(UnitSave, ALoadGivesBackUnitsCountersParentsAndLevels)
 	EXPECT_EQ(readArmy->AsArmy()->GetCarryingFleet()->GetName(), CString("Flottenverband Nordsee"));
 }
 
-// What a province's unit list, a sub-unit's losses not yet applied, a wing's last target
-// and a surrender leave goes through a load: the battles there take their sides in the
-// list's order, the next round applies the losses, the wing aims again at its target, and
-// a country surrenders once a game.
+// What a province's unit list, a sub-unit's losses not yet applied, a wing's last target,
+// a battle's last modifiers and a surrender leave goes through a load: the battles there
+// take their sides in the list's order, the next round applies the losses, the wing aims
+// again at its target, the computer players weigh an attack with the unit's multipliers,
+// and a country surrenders once a game.
 TEST_F(UnitSave, UnitListOrderPendingLossesAndSurrenderGoThroughALoad)
 {
 	m_pGame->PlayDays(1);
@@ -204,6 +205,13 @@ TEST_F(UnitSave, UnitListOrderPendingLossesAndSurrenderGoThroughALoad)
 	ASSERT_FALSE(wing->GetUnit()->IsInCombat());
 	const CID wingId = wing->GetId();
 	wing->SetCombatTarget(hit);
+	// The last round's modifiers stay on a unit and a wing after their battles.
+	CUnit* fought = hit->GetUnit();
+	const CID foughtId = fought->GetId();
+	fought->ClearCombatModifiers();
+	fought->AddCombatModifier(CFixedPoint(3), CFixedPoint::FromRaw(-250), CFixedPoint::FromRaw(100));
+	wing->ClearCombatModifiers();
+	wing->AddCombatModifier(7, CFixedPoint::FromRaw(150), CFixedPoint());
 	Country("ITA").m_surrendered = true;
 	const std::string saved = m_pGame->Save(SavePath("moved.sav"));
 	ASSERT_NE(saved.find("province_units"), std::string::npos);
@@ -226,6 +234,17 @@ TEST_F(UnitSave, UnitListOrderPendingLossesAndSurrenderGoThroughALoad)
 	ASSERT_NE(back, nullptr);
 	ASSERT_NE(wingBack, nullptr);
 	EXPECT_EQ(wingBack->GetCombatTarget(), back);
+	EXPECT_EQ(wingBack->GetAttackFactor(), CFixedPoint::FromRaw(1150));
+	EXPECT_EQ(wingBack->GetDefenceFactor(), CFixedPoint::FromRaw(1000));
+	ASSERT_EQ(wingBack->GetCombatModifiers().size(), 1u);
+	EXPECT_EQ(wingBack->GetCombatModifiers()[0].m_Kind, 7);
+	const CUnit* foughtBack = back->GetUnit();
+	ASSERT_NE(foughtBack, nullptr);
+	EXPECT_EQ(foughtBack->GetId(), foughtId);
+	EXPECT_EQ(foughtBack->GetAttackMultiplier(), CFixedPoint::FromRaw(750));
+	EXPECT_EQ(foughtBack->GetDefenceMultiplier(), CFixedPoint::FromRaw(1100));
+	ASSERT_EQ(foughtBack->GetCombatModifiers().size(), 1u);
+	EXPECT_EQ(foughtBack->GetCombatModifiers()[0].m_Value, CFixedPoint(3));
 	EXPECT_EQ(back->GetPendingStrengthLoss(), CFixedPoint::FromRaw(16150));
 	EXPECT_EQ(back->GetPendingOrganisationLoss(), CFixedPoint::FromRaw(570000));
 	EXPECT_TRUE(Country("ITA").HasSurrendered());
