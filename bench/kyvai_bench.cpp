@@ -185,7 +185,7 @@ void BM_CountryAIGameHours(benchmark::State& state)
 		current.StartAI();
 		int computer = 0;
 		for (const std::unique_ptr<CKyvAI>& ai : current.GetAIs())
-			computer += ai->IsComputerControlled() ? 1 : 0;
+			computer += ai->IsComputerOnly() ? 1 : 0;
 
 		// The profile tree outlives a repetition: the longest updates count from here.
 		ForgetLongestUpdates(GetProfileRoot());

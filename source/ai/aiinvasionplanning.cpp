@@ -152,7 +152,7 @@ bool CKyvAI::IsInvasionTargetAllowed(const COwnerArea& area) const
 		return true;
 	if (country->HasFaction() && !country->IsFactionLeader())
 	{
-		if (IsComputerControlled() && country->GetTotalIC() < 50)
+		if (IsComputerOnly() && country->GetTotalIC() < 50)
 			return false;
 		if (TotalTransportCapability(*country) < 1)
 			return false;
@@ -273,7 +273,7 @@ float CKyvAI::ObjectiveDistanceIn(const COwnerArea& area, const CProvince& provi
 		if (objective == &province)
 			isObjective = true;
 	};
-	if (IsComputerControlled())
+	if (IsComputerOnly())
 		for (int id : m_AlliedObjectives)
 			visit(id);
 	else
@@ -307,7 +307,7 @@ void CKyvAI::ReviewInvasions(std::vector<COwnerArea*>& kept)
 		COwnerArea* area = AreaOf(invasion->GetTargetProvince());
 		bool keep = !invasion->IsFinished() && area != nullptr;
 		if (keep)
-			keep = IsComputerControlled() ? IsAreaAmongInvasionTargets(*area) : IsAreaAmongPlanObjectives(*area);
+			keep = IsComputerOnly() ? IsAreaAmongInvasionTargets(*area) : IsAreaAmongPlanObjectives(*area);
 		if (keep)
 			kept.push_back(area);
 		else
@@ -365,7 +365,7 @@ void CKyvAI::CreateInvasions(const std::vector<COwnerArea*>& kept, CAIAgent* pla
 	CCountry* country = GetCountry();
 	if (country == nullptr)
 		return;
-	if (agent != nullptr ? agent->GetUnit() == nullptr : !IsComputerControlled())
+	if (agent != nullptr ? agent->GetUnit() == nullptr : !IsComputerOnly())
 		return;
 	if (agent == nullptr)
 	{

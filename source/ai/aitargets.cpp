@@ -179,7 +179,7 @@ bool CKyvAI::IsAreaWorthSupporting(const CCountry& country, const COwnerArea* ar
 		return false;
 	}
 	const CKyvAI* ai = country.GetAI();
-	if (ai == nullptr || !ai->IsComputerControlled())
+	if (ai == nullptr || !ai->IsComputerOnly())
 		return false;
 	for (int id : ai->m_AlliedObjectives)
 	{

@@ -112,7 +112,7 @@ public:
 
 	// True while the computer plays the country; false for the AI that serves the local
 	// human player's automation (it runs only the automated ministers and plan agents).
-	bool IsComputerControlled() const { return m_ComputerControlled; }
+	bool IsComputerOnly() const { return m_ComputerControlled; }
 	void SetComputerControlled(bool computer) { m_ComputerControlled = computer; }
 	// The names the units' code used before the country AI had its own life.
 	bool IsActive() const { return m_ComputerControlled; }

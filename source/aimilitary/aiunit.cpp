@@ -366,7 +366,7 @@ void CAIUnit::Process()
 	if (GetUnit() != nullptr && (fullUpdate || !m_AirBasesComputed))
 		RecalcAirBases();
 	// 10.
-	const bool computerOnly = m_pAI == nullptr || m_pAI->IsComputerControlled();
+	const bool computerOnly = m_pAI == nullptr || m_pAI->IsComputerOnly();
 	if (!m_WeeklyGarrison || !m_ThreatenedProvinces.IsEmpty() || (fullUpdate && (dayOfMonth % 7 == 0 || !computerOnly)))
 		RecalcGarrisonProvs();
 	if (fullUpdate && IsTheatreAI())

@@ -44,7 +44,7 @@ bool AreAdjacent(const COwnerArea* a, const COwnerArea* b)
 
 bool CAIUnit::IsComputerRun() const
 {
-	return m_pAI == nullptr || m_pAI->IsComputerControlled();
+	return m_pAI == nullptr || m_pAI->IsComputerOnly();
 }
 
 CAIUnit::SRelationScope::SRelationScope(CAIUnit& unit) : m_Unit(unit)

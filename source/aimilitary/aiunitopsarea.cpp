@@ -66,7 +66,7 @@ int CAIUnit::UpdateUnitOpsArea(CTheatre* theatre)
 	m_LastOpsAreaUnit = unit->GetId();
 	const CCountryTag& ourTag = GetCountryTag();
 	const CAIStrategy& strategy = country->GetAIStrategy();
-	const bool computerOnly = m_pAI == nullptr || m_pAI->IsComputerControlled();
+	const bool computerOnly = m_pAI == nullptr || m_pAI->IsComputerOnly();
 
 	// 1.
 	RecalcTheatreAreas();

@@ -123,11 +123,11 @@ TEST_F(AIRuntime, SampleGameSeventyTwoHours)
 		EXPECT_EQ(log.Count(LOG_AI, "AI created for " + std::string(country->GetTag().GetName().GetCharPtr())), 1);
 		if (CString(country->GetTag().GetTag()) == "GER")
 		{
-			EXPECT_FALSE(ai->IsComputerControlled());
+			EXPECT_FALSE(ai->IsComputerOnly());
 			EXPECT_TRUE(ai->GetMinisters().empty());
 			continue;
 		}
-		EXPECT_TRUE(ai->IsComputerControlled());
+		EXPECT_TRUE(ai->IsComputerOnly());
 		EXPECT_EQ(ai->GetMinisters().size(), 5u);
 		if (country->Exists())
 			computer.push_back(ai.get());
