@@ -32,6 +32,7 @@
 // Everything here is shared game state: every machine computes it in its country update
 // from shared inputs only, so every machine holds the same strategy.
 
+#include "ai/wartargetvalue.h"
 #include "core/fixedpoint.h"
 #include "core/list.h"
 #include "core/string.h"

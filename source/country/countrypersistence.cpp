@@ -25,6 +25,7 @@
 #include "politics/spypresence.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
+#include "triggers/triggeredmodifier.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitorder.h"

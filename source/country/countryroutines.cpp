@@ -25,6 +25,7 @@
 #include "politics/ministers.h"
 #include "text/localisedtext.h"
 #include "text/textdatabase.h"
+#include "triggers/triggeredmodifier.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"

@@ -22,24 +22,6 @@
 #include <memory>
 #include <utility>
 
-CCountryTag::CCountryTag() : m_Text{'-', '-', '-', '\0'}, m_Index(0)
-{
-}
-
-CCountryTag::CCountryTag(const char* text, int32_t index) : m_Text{}, m_Index(index)
-{
-	if (text != nullptr)
-		for (int i = 0; i < 3 && text[i] != '\0'; ++i)
-			m_Text[i] = text[i];
-	m_Text[3] = '\0';
-}
-
-bool CCountryTag::IsRebel() const
-{
-	// strcmp with "REB", letter by letter: the units' hourly tests ask it of every owner.
-	return m_Text[0] == 'R' && m_Text[1] == 'E' && m_Text[2] == 'B' && m_Text[3] == '\0';
-}
-
 CString CCountryTag::GetName() const
 {
 	return CCountryDataBase::GetInstance().GetName(m_Index);
@@ -48,6 +30,21 @@ CString CCountryTag::GetName() const
 CString CCountryTag::GetAdjective() const
 {
 	return CCountryDataBase::GetInstance().GetAdjective(m_Index);
+}
+
+CCountry* CCountryTag::LookUpCountry(int32_t index)
+{
+	return CCountryDataBase::GetInstance().GetCountry(index);
+}
+
+CCountryTag FindCountryTag(const CString& text)
+{
+	return CCountryDataBase::GetInstance().FindTag(text);
+}
+
+int GetCountryTagCount()
+{
+	return CCountryDataBase::GetInstance().GetCount();
 }
 
 namespace
@@ -127,7 +124,7 @@ CCountryDataBase::~CCountryDataBase()
 CCountryDataBase& CCountryDataBase::GetInstance()
 {
 	static CCountryDataBase instance;
-	s_pMade = &instance;
+	CCountryTag::s_pCountries = &instance.m_Countries;
 	return instance;
 }
 

@@ -1,52 +1,20 @@
 #pragma once
-// CCountryTag: the value by which the game names a country, its three letters and its
-// index in the country database. Two tags name the same country when their indexes are
-// equal; index 0 is no country, and the empty tag reads "---".
-//
 // CCountryDataBase: the one registry of countries. It turns tag texts into tags (a
 // table of 64 buckets by the letters' sum), indexes into CCountry objects and tags into
 // localised names. Load builds it from "countries.txt" (one statement per country: the
 // tag, then the country's block inline or the name of its country file), LoadColors
 // gives the countries their map colours from "country_colors.txt". Until Load runs the
 // database holds the sample world's tags, so that tag lookups work in tools and tests
-// that load no data.
+// that load no data. It answers the tags' own lookups (defs/countrytag.h).
 
 #include "core/string.h"
+#include "defs/countrytag.h"
 
 #include <cstdint>
 #include <vector>
 
 class CCountry;
 class CReader;
-
-class CCountryTag
-{
-public:
-	// The empty tag: "---", index 0.
-	CCountryTag();
-	// Copies exactly three characters of the text (fewer when it is shorter, padded
-	// with NULs) and adds the terminating NUL.
-	CCountryTag(const char* text, int32_t index);
-
-	// The three letters, answered in place.
-	const char* GetTag() const { return m_Text; }
-	int32_t GetIndex() const { return m_Index; }
-	bool IsNull() const { return m_Index == 0; }
-	// True for the rebels' tag "REB".
-	bool IsRebel() const;
-
-	// The localised name and adjective of the country; "" outside the database.
-	CString GetName() const;
-	CString GetAdjective() const;
-	// The country at the tag's index, or null outside the database.
-	CCountry* GetCountry() const;
-
-	friend bool operator==(const CCountryTag& a, const CCountryTag& b) { return a.m_Index == b.m_Index; }
-
-private:
-	char m_Text[4];
-	int32_t m_Index;
-};
 
 class CCountryDataBase
 {
@@ -100,12 +68,7 @@ public:
 	void Clear();
 
 private:
-	friend class CCountryTag;
 	CCountryDataBase();
-
-	// The database once made; null before the first use. Tags look their countries up
-	// many thousand times an hour: this spares them the guarded static and the call.
-	inline static const CCountryDataBase* s_pMade = nullptr;
 
 	static int GetBucket(const char* text);
 	// Creates the country of a new tag and registers it; answers its index.
@@ -119,12 +82,6 @@ private:
 	std::vector<CCountryTag> m_Buckets[BUCKET_COUNT];
 	CCountryTag m_SpecialTags[SPECIAL_TAG_COUNT];
 };
-
-inline CCountry* CCountryTag::GetCountry() const
-{
-	const CCountryDataBase* database = CCountryDataBase::s_pMade;
-	return (database != nullptr ? *database : CCountryDataBase::GetInstance()).GetCountry(m_Index);
-}
 
 // True when some tag of the list, other than the country's own, is at war with it by
 // its relations, or when that tag or the country itself is the rebels' tag.

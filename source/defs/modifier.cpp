@@ -6,7 +6,6 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "log/logstream.h"
-#include "map/province.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -237,12 +236,7 @@ CString CModifier::FormatValue(int index, CFixedPoint factor) const
 
 CString CModifier::GetComponentPrefix(const CModifier& component)
 {
-	if (!component.IsProvinceModifier())
-		return CString();
-	const auto* provinceModifier = dynamic_cast<const CProvinceModifier*>(&component);
-	if (provinceModifier == nullptr || provinceModifier->GetProvince() == nullptr)
-		return CString();
-	return provinceModifier->GetProvince()->GetSelectableName() + ": ";
+	return component.GetBreakdownPrefix();
 }
 
 CString CModifier::FormatValueBreakdown(int index, CFixedPoint factor) const
@@ -272,6 +266,11 @@ CString CModifier::FormatValueBreakdown(int index, CFixedPoint factor) const
 bool CModifier::IsProvinceModifier() const
 {
 	return false;
+}
+
+CString CModifier::GetBreakdownPrefix() const
+{
+	return CString();
 }
 
 CFixedPoint CModifier::CalcWeight(float factor) const

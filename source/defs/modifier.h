@@ -115,6 +115,9 @@ public:
 	// (a province modifier's lines prefixed with the province's name).
 	virtual CString FormatValueBreakdown(int index, CFixedPoint factor) const;
 	virtual bool IsProvinceModifier() const;
+	// What a breakdown of a larger total puts before this modifier's lines: a province
+	// modifier's province name and ": "; empty for every other modifier.
+	virtual CString GetBreakdownPrefix() const;
 	// The mean weight of the non-zero types, for choosing between options that carry
 	// modifiers; a positive factor scales every weight, otherwise negative values count
 	// negatively.

@@ -24,13 +24,9 @@ void LogStatementErrors(CReader& reader)
 		<< "Error: \"" << reader.GetErrorText() << "\" in file: \"" << reader.GetFileName() << "\"." << "\n";
 	reader.ClearErrors();
 }
+}  // namespace
 
-// Reads the statements "name = { ... }" of a modifier file up to its end. For each one
-// make(name) creates the modifier, which then reads its block. A statement whose value
-// is no block is recorded as malformed and passed over, so that it cannot take the
-// statements after it for its own.
-template <class TMake>
-void ReadModifierStatements(CReader& reader, TMake make)
+void ReadModifierStatements(CReader& reader, const std::function<CPersistent*(const CString&)>& make)
 {
 	while (!reader.PeekToken().Is(TOKEN_END_OF_FILE))
 	{
@@ -55,52 +51,11 @@ void ReadModifierStatements(CReader& reader, TMake make)
 	}
 }
 
-// One "Setup" line per modifier: kind + " #" + n + " tag = " + name + " name = " + the
-// localised name.
-template <class TModifier>
-void LogModifiers(const char* kind, const std::vector<TModifier*>& modifiers)
+void LogLoadedModifier(const char* kind, int number, const CStaticModifier& modifier)
 {
-	int number = 0;
-	for (const TModifier* modifier : modifiers)
-		MakeLogStream(__FILE__, __LINE__, LOG_SETUP)
-			<< kind << " #" << number++ << " tag = " << modifier->GetKey() << " name = " << modifier->GetName();
+	MakeLogStream(__FILE__, __LINE__, LOG_SETUP)
+		<< kind << " #" << number << " tag = " << modifier.GetKey() << " name = " << modifier.GetName();
 }
-}  // namespace
-
-// CModifierNameIndex ------------------------------------------------------------------
-
-template <class TModifier>
-uint32_t CModifierNameIndex<TModifier>::GetBucket(const CString& name)
-{
-	// CString's hash is this very sum.
-	return name.GetHash() % BUCKET_COUNT;
-}
-
-template <class TModifier>
-void CModifierNameIndex<TModifier>::Add(TModifier* modifier)
-{
-	m_Buckets[GetBucket(modifier->GetKey())].push_back(modifier);
-}
-
-template <class TModifier>
-TModifier* CModifierNameIndex<TModifier>::Find(const CString& name) const
-{
-	const std::vector<TModifier*>& chain = m_Buckets[GetBucket(name)];
-	for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-		if ((*it)->GetKey() == name)
-			return *it;
-	return nullptr;
-}
-
-template <class TModifier>
-void CModifierNameIndex<TModifier>::Clear()
-{
-	for (std::vector<TModifier*>& chain : m_Buckets)
-		chain.clear();
-}
-
-template class CModifierNameIndex<CStaticModifier>;
-template class CModifierNameIndex<CTriggeredModifier>;
 
 // CStaticModifierDataBase -------------------------------------------------------------
 
@@ -126,7 +81,9 @@ void CStaticModifierDataBase::Load(CReader& reader)
 		return modifier;
 	});
 
-	LogModifiers("StaticModifier", m_Modifiers);
+	int number = 0;
+	for (const CStaticModifier* modifier : m_Modifiers)
+		LogLoadedModifier("StaticModifier", number++, *modifier);
 
 	for (int which = 0; which < NAMED_STATIC_MODIFIER_COUNT; ++which)
 		m_Named[static_cast<size_t>(which)] = GetModifier(NAMED_MODIFIER_NAMES[which]);
@@ -151,40 +108,4 @@ void CStaticModifierDataBase::Clear()
 		delete modifier;
 	m_Modifiers.clear();
 	m_Named.fill(nullptr);
-}
-
-// CTriggeredModifierDataBase ----------------------------------------------------------
-
-CTriggeredModifierDataBase::CTriggeredModifierDataBase() = default;
-
-CTriggeredModifierDataBase::~CTriggeredModifierDataBase()
-{
-	Clear();
-}
-
-CTriggeredModifierDataBase& CTriggeredModifierDataBase::GetInstance()
-{
-	static CTriggeredModifierDataBase instance;
-	return instance;
-}
-
-void CTriggeredModifierDataBase::Load(CReader& reader)
-{
-	Clear();
-	ReadModifierStatements(reader, [this](const CString& name) {
-		auto* modifier = new CTriggeredModifier(name);
-		m_Index.Add(modifier);
-		m_Modifiers.push_back(modifier);
-		return modifier;
-	});
-
-	LogModifiers("TriggeredModifier", m_Modifiers);
-}
-
-void CTriggeredModifierDataBase::Clear()
-{
-	m_Index.Clear();
-	for (CTriggeredModifier* modifier : m_Modifiers)
-		delete modifier;
-	m_Modifiers.clear();
 }

@@ -1,12 +1,11 @@
 #pragma once
-// The databases of named modifiers, loaded once at start-up:
-//   CStaticModifierDataBase     "static_modifiers.txt", then "event_modifiers.txt" into
-//                               the same database; the rules find the modifiers they
-//                               apply through the named references (war, peace, ...).
-//   CTriggeredModifierDataBase  "triggered_modifiers.txt".
+// The database of named static modifiers, loaded once at start-up: "static_modifiers.txt",
+// then "event_modifiers.txt" into the same database; the rules find the modifiers they
+// apply through the named references (war, peace, ...). The triggered modifiers'
+// database (triggers/triggeredmodifier.h) reads its file the same way.
 //
 // A modifier file is a sequence of statements "name = { ... }". A name loaded twice
-// gives two modifiers; lookups find the one loaded last. Both databases own their
+// gives two modifiers; lookups find the one loaded last. The databases own their
 // modifiers. Loaders take a CReader& and leave it to its maker.
 
 #include "core/string.h"
@@ -14,8 +13,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+class CPersistent;
 class CReader;
 
 // The named references, in lookup order: accessor name, enum name and modifier name.
@@ -78,14 +79,44 @@ public:
 	// the bucket is h mod 511.
 	static uint32_t GetBucket(const CString& name);
 
-	void Add(TModifier* modifier);
+	void Add(TModifier* modifier) { m_Buckets[GetBucket(modifier->GetKey())].push_back(modifier); }
 	// The modifier added last whose name equals the text exactly; null when none.
 	TModifier* Find(const CString& name) const;
-	void Clear();
+	void Clear()
+	{
+		for (std::vector<TModifier*>& chain : m_Buckets)
+			chain.clear();
+	}
 
 private:
 	std::array<std::vector<TModifier*>, BUCKET_COUNT> m_Buckets;
 };
+
+template <class TModifier>
+uint32_t CModifierNameIndex<TModifier>::GetBucket(const CString& name)
+{
+	// CString's hash is this very sum.
+	return name.GetHash() % BUCKET_COUNT;
+}
+
+template <class TModifier>
+TModifier* CModifierNameIndex<TModifier>::Find(const CString& name) const
+{
+	const std::vector<TModifier*>& chain = m_Buckets[GetBucket(name)];
+	for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+		if ((*it)->GetKey() == name)
+			return *it;
+	return nullptr;
+}
+
+// Reads the statements "name = { ... }" of a modifier file up to its end. For each one
+// make(name) creates the modifier, which then reads its block. A statement whose value
+// is no block is recorded as malformed and passed over, so that it cannot take the
+// statements after it for its own.
+void ReadModifierStatements(CReader& reader, const std::function<CPersistent*(const CString&)>& make);
+// One "Setup" line of a loaded modifier: kind + " #" + number + " tag = " + name +
+// " name = " + the localised name.
+void LogLoadedModifier(const char* kind, int number, const CStaticModifier& modifier);
 
 class CStaticModifierDataBase
 {
@@ -121,28 +152,4 @@ private:
 	CModifierNameIndex<CStaticModifier> m_Index;
 	std::vector<CStaticModifier*> m_Modifiers;  // owned
 	std::array<CStaticModifier*, NAMED_STATIC_MODIFIER_COUNT> m_Named{};
-};
-
-class CTriggeredModifierDataBase
-{
-public:
-	static CTriggeredModifierDataBase& GetInstance();
-	~CTriggeredModifierDataBase();
-	CTriggeredModifierDataBase(const CTriggeredModifierDataBase&) = delete;
-	CTriggeredModifierDataBase& operator=(const CTriggeredModifierDataBase&) = delete;
-
-	// Replaces the content with the modifiers of the file and logs them to "Setup".
-	void Load(CReader& reader);
-
-	CTriggeredModifier* GetModifier(const CString& name) const { return m_Index.Find(name); }
-	// Every modifier in file order.
-	const std::vector<CTriggeredModifier*>& GetModifiers() const { return m_Modifiers; }
-
-	void Clear();
-
-private:
-	CTriggeredModifierDataBase();
-
-	CModifierNameIndex<CTriggeredModifier> m_Index;
-	std::vector<CTriggeredModifier*> m_Modifiers;  // owned
 };

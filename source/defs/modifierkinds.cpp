@@ -1,9 +1,7 @@
 #include "defs/modifierkinds.h"
 
-#include "country/countrytag.h"
 #include "defs/modifierdatabase.h"
 #include "defs/settings.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -31,63 +29,6 @@ CString CStaticModifier::GetName() const
 CString CStaticModifier::GetLocalisedDescription() const
 {
 	return LocalisedText("desc_" + m_Name);
-}
-
-// CTriggeredModifier --------------------------------------------------------------------
-
-CTriggeredModifier::CTriggeredModifier(const CString& name) : CStaticModifier(name)
-{
-}
-
-void CTriggeredModifier::ReadToken(CReader& reader, int key)
-{
-	switch (key)
-	{
-	case KW_potential:
-		reader.ReadObject(m_Potential);
-		return;
-	case KW_trigger:
-		reader.ReadObject(m_Trigger);
-		return;
-	default:
-		CStaticModifier::ReadToken(reader, key);
-		return;
-	}
-}
-
-namespace
-{
-// A fresh scope seeded with 0, copied for every test: every country of every day asks
-// about every triggered modifier, and a copy is much cheaper than seeding a generator.
-const CEventScope& FreshScope()
-{
-	static const CEventScope fresh(0);
-	return fresh;
-}
-}  // namespace
-
-bool CTriggeredModifier::IsActive(const CCountryTag& country) const
-{
-	// A scope of the country, made here: it is the THIS of the evaluation.
-	CEventScope scope(FreshScope());
-	scope._pThis = &scope;
-	scope._Country = country;
-	return m_Potential.Evaluate(scope) && m_Trigger.Evaluate(scope);
-}
-
-bool CTriggeredModifier::IsPotential(const CCountryTag& country) const
-{
-	CEventScope scope(FreshScope());
-	scope._pThis = &scope;
-	scope._Country = country;
-	return m_Potential.Evaluate(scope);
-}
-
-// CProvinceModifier ---------------------------------------------------------------------
-
-bool CProvinceModifier::IsProvinceModifier() const
-{
-	return true;
 }
 
 // CTimedModifier ------------------------------------------------------------------------

@@ -2,19 +2,11 @@
 // The named and applied kinds of modifier:
 //   CStaticModifier     a named modifier of "static_modifiers.txt" or "event_modifiers.txt";
 //                       its name is also its localisation key.
-//   CTriggeredModifier  a named modifier of "triggered_modifiers.txt" that applies to a
-//                       country while its potential and trigger conditions hold.
-//   CProvinceModifier   a modifier that belongs to a province; breakdown texts prefix
-//                       its lines with the province's name.
 //   CTimedModifier      a static modifier applied until a date (saved with countries and
 //                       provinces by the modifier's name).
 
 #include "defs/modifier.h"
 #include "text/kyvdate.h"
-#include "triggers/trigger.h"
-
-class CCountryTag;
-class CProvince;
 
 class CStaticModifier : public CModifier
 {
@@ -30,41 +22,6 @@ public:
 
 private:
 	CString m_Name;
-};
-
-class CTriggeredModifier : public CStaticModifier
-{
-public:
-	explicit CTriggeredModifier(const CString& name);
-
-	// "potential" and "trigger" read their condition blocks; every other key is a
-	// modifier statement.
-	void ReadToken(CReader& reader, int key) override;
-
-	// True when the potential holds for the country and then the trigger holds (the
-	// trigger is not evaluated when the potential fails).
-	bool IsActive(const CCountryTag& country) const;
-	// Whether the potential holds for the country.
-	bool IsPotential(const CCountryTag& country) const;
-
-	const CAndTrigger& GetPotential() const { return m_Potential; }
-	const CAndTrigger& GetTrigger() const { return m_Trigger; }
-
-private:
-	CAndTrigger m_Potential;
-	CAndTrigger m_Trigger;
-};
-
-class CProvinceModifier : public CModifier
-{
-public:
-	explicit CProvinceModifier(CProvince* province) : m_pProvince(province) {}
-
-	bool IsProvinceModifier() const override;
-	CProvince* GetProvince() const { return m_pProvince; }
-
-private:
-	CProvince* m_pProvince;  // not owned
 };
 
 class CTimedModifier : public CPersistent

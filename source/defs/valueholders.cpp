@@ -1,6 +1,5 @@
 #include "defs/valueholders.h"
 
-#include "effects/decision.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -22,15 +21,14 @@ bool ScalarText(CReader& reader, CString& text)
 	text = reader.GetValue().GetString();
 	return true;
 }
+}  // namespace
 
-// The country of a tag text: the database's tag, the null tag when none has it.
-void ReadCountry(CReader& reader, CCountryTag& country)
+void ReadCountryTagValue(CReader& reader, CCountryTag& country)
 {
 	CString text;
 	if (ScalarText(reader, text))
-		country = CCountryDataBase::GetInstance().FindTag(text);
+		country = FindCountryTag(text);
 }
-}  // namespace
 
 // CIDValue ------------------------------------------------------------------------------
 
@@ -118,45 +116,8 @@ void CCountryValue::ReadToken(CReader& reader, int key)
 {
 	switch (key)
 	{
-	case KW_id: ReadCountry(reader, m_Country); break;
+	case KW_id: ReadCountryTagValue(reader, m_Country); break;
 	case KW_value: reader.ReadInt(m_Value); break;
-	default: CPersistent::ReadToken(reader, key); break;
-	}
-}
-
-// CCountryWarTargetValue ----------------------------------------------------------------
-
-void CCountryWarTargetValue::Write(CWriter& writer) const
-{
-	writer.WriteString(KW_id, m_Country.GetTag());
-	writer.WriteFloat(KW_value, m_Value);
-	if (m_pDecision)
-		writer.WriteString(KW_decision, m_pDecision->GetKey());
-	if (m_Limited)
-		writer.WriteBool(KW_limited, true);
-}
-
-void CCountryWarTargetValue::ReadToken(CReader& reader, int key)
-{
-	switch (key)
-	{
-	case KW_id: ReadCountry(reader, m_Country); break;
-	case KW_value: reader.ReadFloat(m_Value); break;
-	case KW_decision:
-	{
-		CString name;
-		if (reader.ReadString(name))
-		{
-			// War targets name the diplomatic decision to take in place of a declaration;
-			// a political one of that name is taken when there is no diplomatic one.
-			CDecisionDataBase* decisions = GetDecisionDataBase();
-			m_pDecision = decisions->FindDiplomatic(name);
-			if (!m_pDecision)
-				m_pDecision = decisions->FindPolitical(name);
-		}
-		break;
-	}
-	case KW_limited: reader.ReadBool(m_Limited); break;
 	default: CPersistent::ReadToken(reader, key); break;
 	}
 }
@@ -174,7 +135,7 @@ void CCountryDate::ReadToken(CReader& reader, int key)
 	CString text;
 	switch (key)
 	{
-	case KW_id: ReadCountry(reader, m_Country); break;
+	case KW_id: ReadCountryTagValue(reader, m_Country); break;
 	case KW_date:
 		if (ScalarText(reader, text))
 			m_Date.Parse(text);

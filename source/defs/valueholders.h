@@ -9,20 +9,24 @@
 //     CProvinceFloat         { id = 1234 value = 0.500000 }
 //     CStringIntInt          { key = "name" id = 7 value = 5 }
 //     CCountryValue          { id = "GER" value = 5 }
-//     CCountryWarTargetValue { id = "FRA" value = 1.500000 decision = "name" limited = yes }
 //     CCountryDate           { id = "ENG" date = "1936.1.1.0" }
 //
-// A country tag or decision name that names nothing reads as the null tag or no
-// decision, without a report; other unknown keys are reported as unexpected.
+// A country tag that names nothing reads as the null tag, without a report; other
+// unknown keys are reported as unexpected. The AI's war targets (ai/wartargetvalue.h)
+// are kept the same way.
 
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "core/string.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "files/persistent.h"
 #include "text/kyvdate.h"
 
-class CDecision;
+class CReader;
+
+// Reads the value of a country statement: the registry's tag of the text, the null tag
+// when none has it; a block value is skipped as malformed.
+void ReadCountryTagValue(CReader& reader, CCountryTag& country);
 
 class CIDValue : public CPersistent
 {
@@ -113,33 +117,6 @@ public:
 private:
 	CCountryTag m_Country;
 	int m_Value = 0;
-};
-
-class CCountryWarTargetValue : public CPersistent
-{
-public:
-	CCountryWarTargetValue() = default;
-	CCountryWarTargetValue(const CCountryTag& country, float value, CDecision* decision, bool limited)
-		: m_Country(country), m_Value(value), m_Limited(limited), m_pDecision(decision)
-	{
-	}
-
-	const CCountryTag& GetCountry() const { return m_Country; }
-	float GetValue() const { return m_Value; }
-	void SetValue(float value) { m_Value = value; }
-	bool IsLimited() const { return m_Limited; }
-	// The decision to take in place of a declaration of war; null for none. Not owned.
-	CDecision* GetDecision() const { return m_pDecision; }
-
-	// "id", "value", then "decision" only when one is set and "limited" only when true.
-	void Write(CWriter& writer) const override;
-	void ReadToken(CReader& reader, int key) override;
-
-private:
-	CCountryTag m_Country;
-	float m_Value = 0.0f;
-	bool m_Limited = false;
-	CDecision* m_pDecision = nullptr;
 };
 
 class CCountryDate : public CPersistent

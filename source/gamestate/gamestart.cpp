@@ -33,6 +33,7 @@
 #include "map/ownerarea.h"
 #include "map/map.h"
 #include "map/province.h"
+#include "triggers/triggeredmodifier.h"
 #include "units/unit.h"
 #include "messages/messagehandler.h"
 #include "platform/posixsysteminterface.h"

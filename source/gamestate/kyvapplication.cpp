@@ -17,7 +17,7 @@
 #include "defs/modifierdefinition.h"
 #include "graphics/animationcatalogue.h"
 #include "graphics/animationsystem.h"
-#include "defs/musicmanager.h"
+#include "gamestate/musicmanager.h"
 #include "defs/rule.h"
 #include "defs/settings.h"
 #include "defs/soundconfiguration.h"

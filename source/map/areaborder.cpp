@@ -131,7 +131,7 @@ void CAreaBorder::ReadToken(CReader& reader, int key)
 	{
 		CString text;
 		if (reader.ReadString(text))
-			m_LocalEnemy = CCountryDataBase::GetInstance().FindTag(text);
+			m_LocalEnemy = FindCountryTag(text);
 	}
 	else if (reader.IsKey(key, "front"))
 		reader.ReadBool(m_Front);

@@ -13,7 +13,7 @@
 // is reported with the file and line and left out.
 
 #include "core/list.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "files/persistent.h"
 
 class CProvince;

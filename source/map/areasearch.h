@@ -11,7 +11,7 @@
 //     if (FindAreaPath(start, goal, cost, path)) ... // path: first area after start .. goal
 
 #include "core/list.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 
 class COwnerArea;
 

@@ -25,7 +25,7 @@
 #include "app/reloaddispatch.h"
 #include "core/fixedpoint.h"
 #include "core/string.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "files/persistent.h"
 #include "map/provincetemplate.h"
 

@@ -18,7 +18,7 @@
 //     if (province.GetOwnerArea()->IsValid()) ...
 
 #include "core/list.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "files/persistent.h"
 #include "map/areaborder.h"
 

@@ -34,7 +34,7 @@
 
 #include "core/fixedpoint.h"
 #include "core/list.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 
 class CMap;
 class CProvince;

@@ -210,7 +210,7 @@ void CProvince::SetHighlighted(bool highlighted)
 void CProvince::ResetIntel()
 {
 	++s_TrackedIntelChanges;
-	m_Intel.assign(static_cast<size_t>(CCountryDataBase::GetInstance().GetCount()), s_FogOfWar ? 0 : 9);
+	m_Intel.assign(static_cast<size_t>(GetCountryTagCount()), s_FogOfWar ? 0 : 9);
 }
 
 void CProvince::SetIntelLevel(int countryIndex, int level)
@@ -386,7 +386,7 @@ void CProvince::ReadToken(CReader& reader, int key)
 	const auto readCountry = [&](auto set) {
 		if (!reader.ReadString(text))
 			return;
-		const CCountryTag tag = CCountryDataBase::GetInstance().FindTag(text);
+		const CCountryTag tag = FindCountryTag(text);
 		const int days = m_OutOfSupplyDays;
 		set(tag);
 		m_OutOfSupplyDays = days;

@@ -13,7 +13,7 @@
 #include "core/list.h"
 #include "core/string.h"
 #include "defs/modifier.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "defs/modifier.h"
 #include "defs/flags.h"
 #include "economy/goodspool.h"

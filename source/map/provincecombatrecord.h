@@ -4,7 +4,7 @@
 // country of each side and whether convoys were fought over. Entries are appended in
 // time order and dropped once older than a week.
 
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 
 #include <vector>
 

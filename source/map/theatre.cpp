@@ -182,7 +182,7 @@ void CTheatre::ReadToken(CReader& reader, int key)
 	{
 		CString text;
 		if (reader.ReadString(text))
-			m_Country = CCountryDataBase::GetInstance().FindTag(text);
+			m_Country = FindCountryTag(text);
 	}
 	else if (reader.IsKey(key, "hot"))
 	{

@@ -19,7 +19,7 @@
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "core/list.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 
 #include <cstdint>
 #include <vector>

@@ -9,7 +9,7 @@
 
 #include "core/id.h"
 #include "core/string.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 
 #include <memory>
 #include <vector>

@@ -22,7 +22,7 @@
 
 #include "core/fixedpoint.h"
 #include "core/string.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "technology/techstatistics.h"
 #include "triggers/trigger.h"
 

@@ -13,6 +13,7 @@
 #include "log/logstream.h"
 #include "map/map.h"
 #include "triggers/trigger.h"
+#include "triggers/triggeredmodifier.h"
 
 #include <cstdio>
 #include <memory>

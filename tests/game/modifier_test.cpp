@@ -7,6 +7,7 @@
 #include "files/keywords.h"
 #include "log/logsinks.h"
 #include "map/province.h"
+#include "map/provincemodifier.h"
 #include "modifier_test_helpers.h"
 
 #include <gtest/gtest.h>

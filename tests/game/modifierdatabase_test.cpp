@@ -11,6 +11,7 @@
 #include "log/logsinks.h"
 #include "modifier_test_helpers.h"
 #include "samplecountries.h"
+#include "triggers/triggeredmodifier.h"
 
 #include "../common/logcapture.h"
 #include "triggers/meantimetohappen.h"

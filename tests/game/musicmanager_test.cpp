@@ -4,8 +4,8 @@
 #include "../engine/audiotesthelpers.h"
 #include "defstesthelpers.h"
 
-#include "defs/musicmanager.h"
 #include "effects/eventscope.h"
+#include "gamestate/musicmanager.h"
 #include "log/logsinks.h"
 #include "platform/posixsysteminterface.h"
 #include "sound/sdlmusic.h"

@@ -1,5 +1,6 @@
 #include "defs/valueholders.h"
 
+#include "ai/wartargetvalue.h"
 #include "defstesthelpers.h"
 #include "samplecountries.h"
 #include "effects/decision.h"

@@ -10,6 +10,7 @@
 #include "politics/ministers.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
+#include "triggers/triggeredmodifier.h"
 #include "units/unit.h"
 
 #include <sstream>

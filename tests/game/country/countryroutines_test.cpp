@@ -18,6 +18,7 @@
 #include "messages/messagetype.h"
 #include "politics/government.h"
 #include "politics/ideology.h"
+#include "triggers/triggeredmodifier.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"

@@ -7,11 +7,12 @@
 
 #include "defs/modifierdatabase.h"
 #include "defs/modifierkinds.h"
-#include "defs/musicmanager.h"
+#include "gamestate/musicmanager.h"
 #include "effects/eventscope.h"
 #include "triggers/conditiondump.h"
 #include "triggers/onaction.h"
 #include "triggers/scopetriggers.h"
+#include "triggers/triggeredmodifier.h"
 #include "triggers/triggerfactory.h"
 #include "ai/aistrategy.h"
 

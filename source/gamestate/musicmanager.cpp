@@ -1,4 +1,4 @@
-#include "defs/musicmanager.h"
+#include "gamestate/musicmanager.h"
 
 #include "defs/datafilecheck.h"
 
