@@ -11,6 +11,7 @@
 // 511 buckets; the game's player-command registry fills the same table.
 
 #include "core/string.h"
+#include "files/keywordtext.h"
 #include "files/persistent.h"
 
 #include <algorithm>
@@ -25,9 +26,6 @@ class CReader;
 class CWriter;
 template <class T>
 class CList;
-
-// files/keywords.h: the id of a keyword text, added to the table when it is new.
-int GetOrAddKeywordId(const char* text);
 
 class CCommand : public CPersistent
 {
@@ -118,14 +116,6 @@ private:
 	int32_t m_Identity = 0;
 	int32_t m_SenderMachine = -1;
 	CCommand* m_pNextPrototype = nullptr;
-};
-
-// A keyword's text as a template argument, so that a command class names its keyword once.
-template <size_t N>
-struct CKeywordText
-{
-	constexpr CKeywordText(const char (&text)[N]) { std::copy_n(text, N, m_Text); }
-	char m_Text[N];
 };
 
 // What every command class has in the same form: the type id of its keyword, GetType, and

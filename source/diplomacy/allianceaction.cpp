@@ -84,23 +84,6 @@ void PostNews(const CDiplomaticAction& action, const char* actorKey, const char*
 }
 }  // namespace
 
-CAllianceAction::CAllianceAction() : CDiplomaticAction(GetTypeId())
-{
-	SetDate(GetCountryEnvironment().GetCurrentDate());
-	SetLastCommandDate(GetDate());
-}
-
-CAllianceAction::CAllianceAction(const CCountryTag& actor, const CCountryTag& recipient) : CAllianceAction()
-{
-	SetActor(actor);
-	SetTarget(recipient);
-}
-
-int CAllianceAction::GetTypeId()
-{
-	return GetOrAddKeywordId("allianceaction");
-}
-
 CFixedPoint CAllianceAction::GetProposalCost() const
 {
 	return GetValue() != 0 ? Define(CDefines::JOIN_ALLIANCE_INFLUENCE_COST) : CFixedPoint();

@@ -14,22 +14,16 @@
 
 #include "diplomacy/diplomaticaction.h"
 
-class CAllianceAction : public CDiplomaticAction
+class CAllianceAction : public TDiplomaticAction<CAllianceAction, "allianceaction">
 {
 public:
-	// An offer from the actor to the recipient, dated today.
-	CAllianceAction();
-	CAllianceAction(const CCountryTag& actor, const CCountryTag& recipient);
-	CAllianceAction(const CAllianceAction&) = default;
-
-	static int GetTypeId();
+	using TDiplomaticAction::TDiplomaticAction;
 
 	void Execute() override;
 	CString GetTooltip() const override;
 	CString GetDescription() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CAllianceAction(*this); }
 	int GetAIAcceptance() const override;
 	bool NeedsAcceptance() const override { return GetValue() != 0; }
 	void AskRecipient(CKyvIdler& idler) override;

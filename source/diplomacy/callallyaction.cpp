@@ -110,17 +110,9 @@ CString TargetList(const std::vector<CCountryTag>& enemies)
 }
 }  // namespace
 
-CCallAllyAction::CCallAllyAction() : CDiplomaticAction(GetTypeId())
-{
-	SetDate(GetCountryEnvironment().GetCurrentDate());
-	SetLastCommandDate(GetDate());
-}
-
 CCallAllyAction::CCallAllyAction(const CCountryTag& actor, const CCountryTag& recipient, const CCountryTag& versus)
-	: CCallAllyAction()
+	: TDiplomaticAction(actor, recipient)
 {
-	SetActor(actor);
-	SetTarget(recipient);
 	SetVersus(versus);
 }
 
@@ -136,11 +128,6 @@ void CCallAllyAction::ReadToken(CReader& reader, int key)
 		m_Versus = ReadTag(reader);
 	else
 		CDiplomaticAction::ReadToken(reader, key);
-}
-
-int CCallAllyAction::GetTypeId()
-{
-	return GetOrAddKeywordId("callaction");
 }
 
 CWar* CCallAllyAction::GetWar() const

@@ -15,22 +15,18 @@
 class CCountry;
 class CWar;
 
-class CCallAllyAction : public CDiplomaticAction
+class CCallAllyAction : public TDiplomaticAction<CCallAllyAction, "callaction">
 {
 public:
+	using TDiplomaticAction::TDiplomaticAction;
 	// A call dated today.
-	CCallAllyAction();
 	CCallAllyAction(const CCountryTag& actor, const CCountryTag& recipient, const CCountryTag& versus);
-	CCallAllyAction(const CCallAllyAction&) = default;
-
-	static int GetTypeId();
 
 	void Execute() override;
 	CString GetTooltip() const override;
 	CString GetDescription() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CCallAllyAction(*this); }
 	int GetAIAcceptance() const override;
 	bool NeedsAcceptance() const override { return GetType() == PROPOSE; }
 	void AskRecipient(CKyvIdler& idler) override;

@@ -22,25 +22,6 @@ void PostTo(const CDiplomaticAction& action, const CCountryTag& country, const c
 }
 }  // namespace
 
-CDebtAction::CDebtAction() : CDebtAction(CCountryTag(), CCountryTag())
-{
-}
-
-CDebtAction::CDebtAction(const CCountryTag& actor, const CCountryTag& recipient)
-	: CDebtAction(actor, recipient, GetCountryEnvironment().GetCurrentDate())
-{
-}
-
-CDebtAction::CDebtAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId(), actor, recipient, date)
-{
-}
-
-int CDebtAction::GetTypeId()
-{
-	return GetOrAddKeywordId("debtaction_action");
-}
-
 CFixedPoint CDebtAction::GetProposalCost() const
 {
 	return GetValue() != 0 ? Define(CDefines::ALLOW_DEBT_INFLUENCE_COST) : CFixedPoint();

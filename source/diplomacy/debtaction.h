@@ -8,21 +8,16 @@
 
 #include "diplomacy/diplomaticaction.h"
 
-class CDebtAction : public CDiplomaticAction
+class CDebtAction : public TDiplomaticAction<CDebtAction, "debtaction_action">
 {
 public:
-	CDebtAction();
-	CDebtAction(const CCountryTag& actor, const CCountryTag& recipient);
-	CDebtAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date);
-
-	static int GetTypeId();
+	using TDiplomaticAction::TDiplomaticAction;
 
 	void Execute() override;
 	CString GetTooltip() const override;
 	CString GetDescription() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CDebtAction(*this); }
 	int GetAIAcceptance() const override;
 	bool NeedsAcceptance() const override { return GetValue() != 0; }
 	void AskRecipient(CKyvIdler& idler) override;

@@ -109,25 +109,8 @@ void EndGuarantees(CCountry& a, CCountry& b)
 }
 }  // namespace
 
-CDeclareWarAction::CDeclareWarAction() : CDiplomaticAction(GetTypeId())
+CDeclareWarAction::CDeclareWarAction(const CDeclareWarAction& other) : TDiplomaticAction(other)
 {
-	SetDate(GetCountryEnvironment().GetCurrentDate());
-	SetLastCommandDate(GetDate());
-}
-
-CDeclareWarAction::CDeclareWarAction(const CCountryTag& actor, const CCountryTag& recipient) : CDeclareWarAction()
-{
-	SetActor(actor);
-	SetTarget(recipient);
-}
-
-CDeclareWarAction::CDeclareWarAction(const CDeclareWarAction& other) : CDiplomaticAction(other)
-{
-}
-
-int CDeclareWarAction::GetTypeId()
-{
-	return GetOrAddKeywordId("declarewar");
 }
 
 bool CDeclareWarAction::IsValid() const

@@ -21,23 +21,18 @@
 
 class CWar;
 
-class CDeclareWarAction : public CDiplomaticAction
+class CDeclareWarAction : public TDiplomaticAction<CDeclareWarAction, "declarewar">
 {
 public:
-	// A declaration of a full war, dated today.
-	CDeclareWarAction();
-	CDeclareWarAction(const CCountryTag& actor, const CCountryTag& recipient);
+	using TDiplomaticAction::TDiplomaticAction;
 	// A copy has empty handled lists.
 	CDeclareWarAction(const CDeclareWarAction& other);
-
-	static int GetTypeId();
 
 	void Execute() override;
 	CString GetTooltip() const override;
 	CString GetDescription() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CDeclareWarAction(*this); }
 	int GetAIAcceptance() const override { return 0; }
 	bool NeedsAcceptance() const override { return false; }
 	CString GetCommandKey() const override { return CString(GetValue() != 0 ? "WAR" : "LIMWAR"); }

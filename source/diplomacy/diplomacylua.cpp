@@ -70,7 +70,7 @@ CCountryTag GetTargetTag(const CDiplomaticAction& action) { return action.GetTar
 template <class T>
 T* CreateAction(const CCountryTag& actor, const CCountryTag& recipient)
 {
-	return new T(actor, recipient);
+	return T::Create(actor, recipient).release();
 }
 
 CCallAllyAction* CreateCallAlly(const CCountryTag& actor, const CCountryTag& recipient, const CCountryTag& versus)

@@ -61,6 +61,11 @@ CDiplomaticAction::CDiplomaticAction(SNullTag)
 
 CDiplomaticAction::~CDiplomaticAction() = default;
 
+CKyvDate CDiplomaticAction::Today()
+{
+	return GetCountryEnvironment().GetCurrentDate();
+}
+
 CDiplomaticAction* CDiplomaticAction::Clone() const
 {
 	return new CDiplomaticAction(*this);

@@ -21,8 +21,11 @@
 #include "core/fixedpoint.h"
 #include "country/countrytag.h"
 #include "core/string.h"
+#include "files/keywordtext.h"
 #include "files/persistent.h"
 #include "text/kyvdate.h"
+
+#include <memory>
 
 class CDiplomaticActionCommand;
 class CKyvIdler;
@@ -128,6 +131,9 @@ protected:
 	};
 	explicit CDiplomaticAction(SNullTag);
 
+	// The current game date.
+	static CKyvDate Today();
+
 	// A tag read from its letters: the empty tag for letters the database does not know.
 	static CCountryTag ReadTag(CReader& reader);
 
@@ -141,6 +147,37 @@ private:
 	bool m_Handled = false;
 	CKyvDate m_Date;
 	CKyvDate m_LastCommandDate;
+};
+
+// What every kind of action has in the same form: the keyword id of its kind, the three
+// constructors (no parties, from the actor to the recipient dated today, and on a given
+// date; a kind takes them with `using TDiplomaticAction::TDiplomaticAction;`), Create and
+// Clone through the kind's copy constructor (which must be public).
+template <class TDerived, CKeywordText KEYWORD>
+class TDiplomaticAction : public CDiplomaticAction
+{
+public:
+	// Dated today, with the empty tag as actor and recipient.
+	TDiplomaticAction() : TDiplomaticAction(CCountryTag(), CCountryTag()) {}
+	TDiplomaticAction(const CCountryTag& actor, const CCountryTag& recipient)
+		: TDiplomaticAction(actor, recipient, Today())
+	{
+	}
+	TDiplomaticAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date)
+		: CDiplomaticAction(GetTypeId(), actor, recipient, date)
+	{
+	}
+
+	static int GetTypeId() { return GetOrAddKeywordId(KEYWORD.m_Text); }
+	// A new action from the actor to the recipient, dated today.
+	static std::unique_ptr<TDerived> Create(const CCountryTag& actor, const CCountryTag& recipient)
+	{
+		return std::make_unique<TDerived>(actor, recipient);
+	}
+	CDiplomaticAction* Clone() const override { return new TDerived(static_cast<const TDerived&>(*this)); }
+
+protected:
+	TDiplomaticAction(const TDiplomaticAction&) = default;
 };
 
 // The shared stand-in for "no action": one instance from start-up to exit.

@@ -13,30 +13,6 @@
 
 using namespace FactionActions;
 
-CEmbargoAction::CEmbargoAction() : CEmbargoAction(CCountryTag(), CCountryTag())
-{
-}
-
-CEmbargoAction::CEmbargoAction(const CCountryTag& actor, const CCountryTag& recipient)
-	: CEmbargoAction(actor, recipient, GetCountryEnvironment().GetCurrentDate())
-{
-}
-
-CEmbargoAction::CEmbargoAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId(), actor, recipient, date)
-{
-}
-
-CEmbargoAction* CEmbargoAction::Create(const CCountryTag& actor, const CCountryTag& recipient)
-{
-	return new CEmbargoAction(actor, recipient);
-}
-
-int CEmbargoAction::GetTypeId()
-{
-	return GetOrAddKeywordId("embargo_action");
-}
-
 bool CEmbargoAction::IsValid() const
 {
 	const CCountry* actor = CountryOf(GetActor());

@@ -9,22 +9,16 @@
 
 #include "diplomacy/diplomaticaction.h"
 
-class CEmbargoAction : public CDiplomaticAction
+class CEmbargoAction : public TDiplomaticAction<CEmbargoAction, "embargo_action">
 {
 public:
-	CEmbargoAction();
-	CEmbargoAction(const CCountryTag& actor, const CCountryTag& recipient);
-	CEmbargoAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date);
-	static CEmbargoAction* Create(const CCountryTag& actor, const CCountryTag& recipient);
-
-	static int GetTypeId();
+	using TDiplomaticAction::TDiplomaticAction;
 
 	void Execute() override;
 	CString GetTooltip() const override;
 	CString GetDescription() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CEmbargoAction(*this); }
 	int GetAIAcceptance() const override { return 100; }
 	bool NeedsAcceptance() const override { return false; }
 	CString GetCommandKey() const override { return CString(GetValue() != 0 ? "EMBARGO" : "CANCELEMBARGO"); }

@@ -38,26 +38,6 @@ void HandOver(CUnit& unit, CCountry& lender, CCountry& holder, CUnit* parent)
 }
 }  // namespace
 
-CSendExpeditionaryForceAction::CSendExpeditionaryForceAction() : CSendExpeditionaryForceAction(CCountryTag(), CCountryTag())
-{
-}
-
-CSendExpeditionaryForceAction::CSendExpeditionaryForceAction(const CCountryTag& actor, const CCountryTag& recipient)
-	: CSendExpeditionaryForceAction(actor, recipient, GetCountryEnvironment().GetCurrentDate())
-{
-}
-
-CSendExpeditionaryForceAction::CSendExpeditionaryForceAction(const CCountryTag& actor, const CCountryTag& recipient,
-                                                             const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId(), actor, recipient, date)
-{
-}
-
-int CSendExpeditionaryForceAction::GetTypeId()
-{
-	return GetOrAddKeywordId("send_expedition");
-}
-
 CString CSendExpeditionaryForceAction::GetCommandKey() const
 {
 	if (GetValue() != 0)

@@ -20,24 +20,19 @@
 
 class CUnit;
 
-class CSendExpeditionaryForceAction : public CDiplomaticAction
+class CSendExpeditionaryForceAction : public TDiplomaticAction<CSendExpeditionaryForceAction, "send_expedition">
 {
 public:
 	// The claims of a return.
 	static constexpr int TAKE = 0;
 	static constexpr int SEND = 1;
 
-	CSendExpeditionaryForceAction();
-	CSendExpeditionaryForceAction(const CCountryTag& actor, const CCountryTag& recipient);
-	CSendExpeditionaryForceAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date);
-
-	static int GetTypeId();
+	using TDiplomaticAction::TDiplomaticAction;
 
 	void Execute() override;
 	CString GetTooltip() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CSendExpeditionaryForceAction(*this); }
 	int GetAIAcceptance() const override;
 	bool NeedsAcceptance() const override { return GetValue() != 0; }
 	void AskRecipient(CKyvIdler& idler) override;

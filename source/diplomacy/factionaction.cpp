@@ -36,31 +36,6 @@ CString TwoDecimals(float value)
 }
 }  // namespace
 
-CFactionAction::CFactionAction()
-	: CDiplomaticAction(GetTypeId(), CCountryTag(), CCountryTag(), GetCountryEnvironment().GetCurrentDate())
-{
-}
-
-CFactionAction::CFactionAction(const CCountryTag& actor, const CCountryTag& recipient)
-	: CFactionAction(actor, recipient, GetCountryEnvironment().GetCurrentDate())
-{
-}
-
-CFactionAction::CFactionAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId(), actor, recipient, date)
-{
-}
-
-CFactionAction* CFactionAction::Create(const CCountryTag& actor, const CCountryTag& recipient)
-{
-	return new CFactionAction(actor, recipient);
-}
-
-int CFactionAction::GetTypeId()
-{
-	return GetOrAddKeywordId("faction_action");
-}
-
 CFaction* CFactionAction::GetFaction() const
 {
 	const CCountry* side = CountryOf(IsJoinRequest() ? GetTarget() : GetActor());

@@ -11,25 +11,16 @@
 class CCountry;
 class CFaction;
 
-class CFactionAction : public CDiplomaticAction
+class CFactionAction : public TDiplomaticAction<CFactionAction, "faction_action">
 {
 public:
-	// A request to join, from the actor to the recipient, dated today.
-	CFactionAction();
-	CFactionAction(const CCountryTag& actor, const CCountryTag& recipient);
-	CFactionAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date);
-	CFactionAction(const CFactionAction&) = default;
-	// Scripts' way to make one (today's date); SetValue(0) makes it an invitation.
-	static CFactionAction* Create(const CCountryTag& actor, const CCountryTag& recipient);
-
-	static int GetTypeId();
+	using TDiplomaticAction::TDiplomaticAction;
 
 	void Execute() override;
 	CString GetTooltip() const override;
 	CString GetDescription() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CFactionAction(*this); }
 	int GetAIAcceptance() const override;
 	bool NeedsAcceptance() const override { return true; }
 	void AskRecipient(CKyvIdler& idler) override;

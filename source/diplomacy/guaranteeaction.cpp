@@ -40,30 +40,6 @@ void AddGuarantee(const CCountryTag& guarantor, const CCountryTag& guaranteed, c
 }
 }  // namespace
 
-CGuaranteeAction::CGuaranteeAction() : CGuaranteeAction(CCountryTag(), CCountryTag())
-{
-}
-
-CGuaranteeAction::CGuaranteeAction(const CCountryTag& actor, const CCountryTag& recipient)
-	: CGuaranteeAction(actor, recipient, GetCountryEnvironment().GetCurrentDate())
-{
-}
-
-CGuaranteeAction::CGuaranteeAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId(), actor, recipient, date)
-{
-}
-
-CGuaranteeAction* CGuaranteeAction::Create(const CCountryTag& actor, const CCountryTag& recipient)
-{
-	return new CGuaranteeAction(actor, recipient);
-}
-
-int CGuaranteeAction::GetTypeId()
-{
-	return GetOrAddKeywordId("guaranteeaction");
-}
-
 bool CGuaranteeAction::IsValid() const
 {
 	const CCountry* actor = CountryOf(GetActor());

@@ -12,23 +12,16 @@
 
 #include "diplomacy/diplomaticaction.h"
 
-class CGuaranteeAction : public CDiplomaticAction
+class CGuaranteeAction : public TDiplomaticAction<CGuaranteeAction, "guaranteeaction">
 {
 public:
-	// A guarantee from the actor to the recipient, dated today.
-	CGuaranteeAction();
-	CGuaranteeAction(const CCountryTag& actor, const CCountryTag& recipient);
-	CGuaranteeAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date);
-	static CGuaranteeAction* Create(const CCountryTag& actor, const CCountryTag& recipient);
-
-	static int GetTypeId();
+	using TDiplomaticAction::TDiplomaticAction;
 
 	void Execute() override;
 	CString GetTooltip() const override;
 	CString GetDescription() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CGuaranteeAction(*this); }
 	int GetAIAcceptance() const override { return 0; }
 	bool NeedsAcceptance() const override { return false; }
 	CString GetCommandKey() const override { return CString("GUARANT"); }

@@ -18,31 +18,6 @@ CString AlignTime()
 }
 }  // namespace
 
-CInfluenceAllianceLeader::CInfluenceAllianceLeader()
-	: CDiplomaticAction(GetTypeId(), CCountryTag(), CCountryTag(), GetCountryEnvironment().GetCurrentDate())
-{
-}
-
-CInfluenceAllianceLeader::CInfluenceAllianceLeader(const CCountryTag& actor, const CCountryTag& recipient)
-	: CInfluenceAllianceLeader(actor, recipient, GetCountryEnvironment().GetCurrentDate())
-{
-}
-
-CInfluenceAllianceLeader::CInfluenceAllianceLeader(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId(), actor, recipient, date)
-{
-}
-
-CInfluenceAllianceLeader* CInfluenceAllianceLeader::Create(const CCountryTag& actor, const CCountryTag& recipient)
-{
-	return new CInfluenceAllianceLeader(actor, recipient);
-}
-
-int CInfluenceAllianceLeader::GetTypeId()
-{
-	return GetOrAddKeywordId("influence_leaders");
-}
-
 const CStaticModifier* CInfluenceAllianceLeader::GetInfluenceModifier() const
 {
 	const CCountry* recipient = CountryOf(GetTarget());

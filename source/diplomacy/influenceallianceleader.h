@@ -10,25 +10,16 @@
 
 class CStaticModifier;
 
-class CInfluenceAllianceLeader : public CDiplomaticAction
+class CInfluenceAllianceLeader : public TDiplomaticAction<CInfluenceAllianceLeader, "influence_leaders">
 {
 public:
-	// A start from the actor to the recipient, dated today.
-	CInfluenceAllianceLeader();
-	CInfluenceAllianceLeader(const CCountryTag& actor, const CCountryTag& recipient);
-	CInfluenceAllianceLeader(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date);
-	CInfluenceAllianceLeader(const CInfluenceAllianceLeader& other) = default;
-	// Scripts' way to make one (today's date).
-	static CInfluenceAllianceLeader* Create(const CCountryTag& actor, const CCountryTag& recipient);
-
-	static int GetTypeId();
+	using TDiplomaticAction::TDiplomaticAction;
 
 	void Execute() override;
 	CString GetTooltip() const override;
 	CString GetDescription() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CInfluenceAllianceLeader(*this); }
 	int GetAIAcceptance() const override { return 0; }
 	bool NeedsAcceptance() const override { return false; }
 	CString GetCommandKey() const override { return CString(GetValue() != 0 ? "ALIGN" : "STOPALIGN"); }

@@ -53,47 +53,20 @@ const CRelation* FindRelation(int kind, const CCountryTag& first, const CCountry
 }
 }  // namespace
 
-CInfluenceNation::CInfluenceNation()
-	: CDiplomaticAction(GetTypeId(), CCountryTag(), CCountryTag(), GetCountryEnvironment().GetCurrentDate())
+CInfluenceNation::CInfluenceNation(const CInfluenceNation& other) : TDiplomaticAction(other)
 {
 }
 
-CInfluenceNation::CInfluenceNation(const CCountryTag& actor, const CCountryTag& recipient)
-	: CInfluenceNation(actor, recipient, GetCountryEnvironment().GetCurrentDate())
-{
-}
-
-CInfluenceNation::CInfluenceNation(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId(), actor, recipient, date)
-{
-	LookUpModifier();
-}
-
-CInfluenceNation::CInfluenceNation(const CInfluenceNation& other) : CDiplomaticAction(other)
-{
-	LookUpModifier();
-}
-
-CInfluenceNation* CInfluenceNation::Create(const CCountryTag& actor, const CCountryTag& recipient)
-{
-	return new CInfluenceNation(actor, recipient);
-}
-
-int CInfluenceNation::GetTypeId()
-{
-	return GetOrAddKeywordId("influence");
-}
-
-void CInfluenceNation::LookUpModifier()
+const CStaticModifier* CInfluenceNation::LookUpModifier() const
 {
 	const CCountry* actor = CountryOf(GetActor());
-	m_pInfluence = actor != nullptr ? GetCountryEnvironment().GetFactionInfluenceModifier(RealFaction(*actor)) : nullptr;
+	return actor != nullptr ? GetCountryEnvironment().GetFactionInfluenceModifier(RealFaction(*actor)) : nullptr;
 }
 
 void CInfluenceNation::ReadBlock(CReader& reader)
 {
 	CDiplomaticAction::ReadBlock(reader);
-	LookUpModifier();
+	m_pInfluence = LookUpModifier();
 }
 
 bool CInfluenceNation::IsValid() const

@@ -10,26 +10,18 @@
 
 class CStaticModifier;
 
-class CInfluenceNation : public CDiplomaticAction
+class CInfluenceNation : public TDiplomaticAction<CInfluenceNation, "influence">
 {
 public:
-	// A start from the actor to the recipient, dated today.
-	CInfluenceNation();
-	CInfluenceNation(const CCountryTag& actor, const CCountryTag& recipient);
-	CInfluenceNation(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date);
+	using TDiplomaticAction::TDiplomaticAction;
 	// The copy looks the influence modifier up again.
 	CInfluenceNation(const CInfluenceNation& other);
-	// Scripts' way to make one (today's date).
-	static CInfluenceNation* Create(const CCountryTag& actor, const CCountryTag& recipient);
-
-	static int GetTypeId();
 
 	void Execute() override;
 	CString GetTooltip() const override;
 	CString GetDescription() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CInfluenceNation(*this); }
 	int GetAIAcceptance() const override { return 0; }
 	bool NeedsAcceptance() const override { return false; }
 	CString GetCommandKey() const override { return CString(GetValue() != 0 ? "INFL" : "STOPINFL"); }
@@ -40,7 +32,9 @@ public:
 	const CStaticModifier* GetInfluenceModifier() const { return m_pInfluence; }
 
 private:
-	void LookUpModifier();
+	// The influence modifier of the actor's real faction; null without an actor.
+	const CStaticModifier* LookUpModifier() const;
 
-	const CStaticModifier* m_pInfluence = nullptr;
+	// Looked up on every construction and after every read.
+	const CStaticModifier* m_pInfluence = LookUpModifier();
 };

@@ -24,26 +24,6 @@ int Key(const char* text)
 }
 }  // namespace
 
-CLicenceTechnologyAction::CLicenceTechnologyAction() : CLicenceTechnologyAction(CCountryTag(), CCountryTag())
-{
-}
-
-CLicenceTechnologyAction::CLicenceTechnologyAction(const CCountryTag& actor, const CCountryTag& recipient)
-	: CLicenceTechnologyAction(actor, recipient, GetCountryEnvironment().GetCurrentDate())
-{
-}
-
-CLicenceTechnologyAction::CLicenceTechnologyAction(const CCountryTag& actor, const CCountryTag& recipient,
-                                                   const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId(), actor, recipient, date)
-{
-}
-
-int CLicenceTechnologyAction::GetTypeId()
-{
-	return GetOrAddKeywordId("licence_technology");
-}
-
 CFixedPoint CLicenceTechnologyAction::GetProposalCost() const
 {
 	return GetValue() != 0 ? Define(CDefines::LICENCE_INFLUENCE_COST) : CFixedPoint();

@@ -17,20 +17,15 @@
 
 class CSubUnitDefinition;
 
-class CLicenceTechnologyAction : public CDiplomaticAction
+class CLicenceTechnologyAction : public TDiplomaticAction<CLicenceTechnologyAction, "licence_technology">
 {
 public:
-	CLicenceTechnologyAction();
-	CLicenceTechnologyAction(const CCountryTag& actor, const CCountryTag& recipient);
-	CLicenceTechnologyAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date);
-
-	static int GetTypeId();
+	using TDiplomaticAction::TDiplomaticAction;
 
 	void Execute() override;
 	CString GetTooltip() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CLicenceTechnologyAction(*this); }
 	int GetAIAcceptance() const override;
 	bool NeedsAcceptance() const override { return true; }
 	void AskRecipient(CKyvIdler& idler) override;

@@ -44,30 +44,6 @@ CString CountryDescription(const CDiplomaticAction& action, const char* key)
 
 // The request ------------------------------------------------------------------------------
 
-CMilitaryAccessAction::CMilitaryAccessAction() : CMilitaryAccessAction(CCountryTag(), CCountryTag())
-{
-}
-
-CMilitaryAccessAction::CMilitaryAccessAction(const CCountryTag& actor, const CCountryTag& recipient)
-	: CMilitaryAccessAction(actor, recipient, GetCountryEnvironment().GetCurrentDate())
-{
-}
-
-CMilitaryAccessAction::CMilitaryAccessAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId(), actor, recipient, date)
-{
-}
-
-CMilitaryAccessAction* CMilitaryAccessAction::Create(const CCountryTag& actor, const CCountryTag& recipient)
-{
-	return new CMilitaryAccessAction(actor, recipient);
-}
-
-int CMilitaryAccessAction::GetTypeId()
-{
-	return GetOrAddKeywordId("milaccess");
-}
-
 CFixedPoint CMilitaryAccessAction::GetProposalCost() const
 {
 	return GetValue() != 0 ? Define(CDefines::MILACCESS_INFLUENCE_COST) : CFixedPoint();
@@ -179,31 +155,6 @@ void CMilitaryAccessAction::Execute()
 }
 
 // The offer --------------------------------------------------------------------------------
-
-COfferMilitaryAccessAction::COfferMilitaryAccessAction() : COfferMilitaryAccessAction(CCountryTag(), CCountryTag())
-{
-}
-
-COfferMilitaryAccessAction::COfferMilitaryAccessAction(const CCountryTag& actor, const CCountryTag& recipient)
-	: COfferMilitaryAccessAction(actor, recipient, GetCountryEnvironment().GetCurrentDate())
-{
-}
-
-COfferMilitaryAccessAction::COfferMilitaryAccessAction(const CCountryTag& actor, const CCountryTag& recipient,
-                                                       const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId(), actor, recipient, date)
-{
-}
-
-COfferMilitaryAccessAction* COfferMilitaryAccessAction::Create(const CCountryTag& actor, const CCountryTag& recipient)
-{
-	return new COfferMilitaryAccessAction(actor, recipient);
-}
-
-int COfferMilitaryAccessAction::GetTypeId()
-{
-	return GetOrAddKeywordId("offermilaccess");
-}
 
 bool COfferMilitaryAccessAction::IsValid() const
 {

@@ -19,22 +19,16 @@
 
 #include "diplomacy/diplomaticaction.h"
 
-class CMilitaryAccessAction : public CDiplomaticAction
+class CMilitaryAccessAction : public TDiplomaticAction<CMilitaryAccessAction, "milaccess">
 {
 public:
-	CMilitaryAccessAction();
-	CMilitaryAccessAction(const CCountryTag& actor, const CCountryTag& recipient);
-	CMilitaryAccessAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date);
-	static CMilitaryAccessAction* Create(const CCountryTag& actor, const CCountryTag& recipient);
-
-	static int GetTypeId();
+	using TDiplomaticAction::TDiplomaticAction;
 
 	void Execute() override;
 	CString GetTooltip() const override;
 	CString GetDescription() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CMilitaryAccessAction(*this); }
 	int GetAIAcceptance() const override;
 	bool NeedsAcceptance() const override { return GetType() == PROPOSE && GetValue() != 0; }
 	void AskRecipient(CKyvIdler& idler) override;
@@ -47,22 +41,16 @@ public:
 	static constexpr int REQUEST_KIND = 4;
 };
 
-class COfferMilitaryAccessAction : public CDiplomaticAction
+class COfferMilitaryAccessAction : public TDiplomaticAction<COfferMilitaryAccessAction, "offermilaccess">
 {
 public:
-	COfferMilitaryAccessAction();
-	COfferMilitaryAccessAction(const CCountryTag& actor, const CCountryTag& recipient);
-	COfferMilitaryAccessAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date);
-	static COfferMilitaryAccessAction* Create(const CCountryTag& actor, const CCountryTag& recipient);
-
-	static int GetTypeId();
+	using TDiplomaticAction::TDiplomaticAction;
 
 	void Execute() override;
 	CString GetTooltip() const override;
 	CString GetDescription() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new COfferMilitaryAccessAction(*this); }
 	int GetAIAcceptance() const override;
 	bool NeedsAcceptance() const override { return GetType() == PROPOSE && GetValue() != 0; }
 	void AskRecipient(CKyvIdler& idler) override;

@@ -35,30 +35,6 @@ CString Percent(const CFixedPoint& share)
 }
 }  // namespace
 
-CNapAction::CNapAction() : CNapAction(CCountryTag(), CCountryTag())
-{
-}
-
-CNapAction::CNapAction(const CCountryTag& actor, const CCountryTag& recipient)
-	: CNapAction(actor, recipient, GetCountryEnvironment().GetCurrentDate())
-{
-}
-
-CNapAction::CNapAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId(), actor, recipient, date)
-{
-}
-
-CNapAction* CNapAction::Create(const CCountryTag& actor, const CCountryTag& recipient)
-{
-	return new CNapAction(actor, recipient);
-}
-
-int CNapAction::GetTypeId()
-{
-	return GetOrAddKeywordId("nap");
-}
-
 CFixedPoint CNapAction::GetProposalCost() const
 {
 	return GetValue() != 0 ? Define(CDefines::NAP_JOIN_INFLUENCE_COST) : CFixedPoint();

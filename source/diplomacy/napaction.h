@@ -18,22 +18,16 @@
 
 #include "diplomacy/diplomaticaction.h"
 
-class CNapAction : public CDiplomaticAction
+class CNapAction : public TDiplomaticAction<CNapAction, "nap">
 {
 public:
-	CNapAction();
-	CNapAction(const CCountryTag& actor, const CCountryTag& recipient);
-	CNapAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date);
-	static CNapAction* Create(const CCountryTag& actor, const CCountryTag& recipient);
-
-	static int GetTypeId();
+	using TDiplomaticAction::TDiplomaticAction;
 
 	void Execute() override;
 	CString GetTooltip() const override;
 	CString GetDescription() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CNapAction(*this); }
 	int GetAIAcceptance() const override;
 	bool NeedsAcceptance() const override { return GetValue() != 0; }
 	void AskRecipient(CKyvIdler& idler) override;

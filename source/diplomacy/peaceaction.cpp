@@ -58,23 +58,6 @@ CString FormatArgument(const char* key, const char* name, const CString& value)
 }
 }  // namespace
 
-CPeaceAction::CPeaceAction() : CDiplomaticAction(GetTypeId())
-{
-	SetDate(GetCountryEnvironment().GetCurrentDate());
-	SetLastCommandDate(GetDate());
-}
-
-CPeaceAction::CPeaceAction(const CCountryTag& actor, const CCountryTag& recipient) : CPeaceAction()
-{
-	SetActor(actor);
-	SetTarget(recipient);
-}
-
-int CPeaceAction::GetTypeId()
-{
-	return GetOrAddKeywordId("peace_action");
-}
-
 CWar* CPeaceAction::FindWar(const CCountryTag& a, const CCountryTag& b)
 {
 	const CCountry* country = CountryOf(a);

@@ -26,15 +26,10 @@ struct SCededProvinces
 	std::vector<CProvince*> m_Provinces;
 };
 
-class CPeaceAction : public CDiplomaticAction
+class CPeaceAction : public TDiplomaticAction<CPeaceAction, "peace_action">
 {
 public:
-	// An offer from the actor to the recipient, dated today.
-	CPeaceAction();
-	CPeaceAction(const CCountryTag& actor, const CCountryTag& recipient);
-	CPeaceAction(const CPeaceAction&) = default;
-
-	static int GetTypeId();
+	using TDiplomaticAction::TDiplomaticAction;
 
 	void Execute() override;
 	CString GetTooltip() const override;
@@ -46,7 +41,6 @@ public:
 	// The two are at war.
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CPeaceAction(*this); }
 	int GetAIAcceptance() const override;
 	bool NeedsAcceptance() const override { return true; }
 	void AskRecipient(CKyvIdler& idler) override;

@@ -30,25 +30,6 @@ bool CanKeepSharingTechnology(const CTechnologyCategory* category, const CCountr
 	return target.GetOwnAbility(category->GetIndex()) < actor.GetOwnAbility(category->GetIndex());
 }
 
-CShareTechnologyAction::CShareTechnologyAction() : CShareTechnologyAction(CCountryTag(), CCountryTag())
-{
-}
-
-CShareTechnologyAction::CShareTechnologyAction(const CCountryTag& actor, const CCountryTag& target)
-	: CShareTechnologyAction(actor, target, GetCountryEnvironment().GetCurrentDate())
-{
-}
-
-CShareTechnologyAction::CShareTechnologyAction(const CCountryTag& actor, const CCountryTag& target, const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId(), actor, target, date)
-{
-}
-
-int CShareTechnologyAction::GetTypeId()
-{
-	return GetOrAddKeywordId("share_technology");
-}
-
 CFixedPoint CShareTechnologyAction::GetProposalCost() const
 {
 	return GetValue() != 0 ? Define(CDefines::SHARE_TECH_INFLUENCE_COST) : CFixedPoint();

@@ -17,14 +17,10 @@
 class CCountry;
 class CTechnologyCategory;
 
-class CShareTechnologyAction : public CDiplomaticAction
+class CShareTechnologyAction : public TDiplomaticAction<CShareTechnologyAction, "share_technology">
 {
 public:
-	CShareTechnologyAction();
-	CShareTechnologyAction(const CCountryTag& actor, const CCountryTag& target);
-	CShareTechnologyAction(const CCountryTag& actor, const CCountryTag& target, const CKyvDate& date);
-
-	static int GetTypeId();
+	using TDiplomaticAction::TDiplomaticAction;
 
 	void Execute() override;
 	CString GetTooltip() const override;
@@ -33,7 +29,6 @@ public:
 	CString GetDescription() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CShareTechnologyAction(*this); }
 	int GetAIAcceptance() const override { return 0; }
 	bool NeedsAcceptance() const override { return false; }
 	CString GetCommandKey() const override { return CString(GetValue() != 0 ? "SHARE_TECH" : "CANCEL_SHARE_TECH"); }
@@ -45,10 +40,6 @@ public:
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 
-	static CShareTechnologyAction* Create(const CCountryTag& actor, const CCountryTag& target)
-	{
-		return new CShareTechnologyAction(actor, target);
-	}
 
 private:
 	const CTechnologyCategory* m_pCategory = nullptr;

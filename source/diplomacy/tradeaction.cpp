@@ -110,31 +110,21 @@ CTradeAction::CTradeAction() : CTradeAction(CCountryTag(), CCountryTag())
 }
 
 CTradeAction::CTradeAction(const CCountryTag& actor, const CCountryTag& recipient)
-	: CTradeAction(actor, recipient, GetCountryEnvironment().GetCurrentDate())
+	: CTradeAction(actor, recipient, Today())
 {
 }
 
 CTradeAction::CTradeAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId(), actor, recipient, date), m_pRoute(std::make_unique<CTradeRoute>(actor, recipient))
+	: TDiplomaticAction(actor, recipient, date), m_pRoute(std::make_unique<CTradeRoute>(actor, recipient))
 {
 }
 
 CTradeAction::CTradeAction(const CTradeAction& other)
-	: CDiplomaticAction(other), m_pRoute(std::make_unique<CTradeRoute>(*other.m_pRoute))
+	: TDiplomaticAction(other), m_pRoute(std::make_unique<CTradeRoute>(*other.m_pRoute))
 {
 }
 
 CTradeAction::~CTradeAction() = default;
-
-CTradeAction* CTradeAction::Create(const CCountryTag& actor, const CCountryTag& recipient)
-{
-	return new CTradeAction(actor, recipient);
-}
-
-int CTradeAction::GetTypeId()
-{
-	return GetOrAddKeywordId("trade_action");
-}
 
 void CTradeAction::SetActor(const CCountryTag& actor)
 {

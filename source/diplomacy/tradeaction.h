@@ -23,17 +23,16 @@ class CGoodsPool;
 class CProvince;
 class CTradeRoute;
 
-class CTradeAction : public CDiplomaticAction
+class CTradeAction : public TDiplomaticAction<CTradeAction, "trade_action">
 {
 public:
+	// The template's three constructors, with the route made here, where the route's class
+	// is known.
 	CTradeAction();
 	CTradeAction(const CCountryTag& actor, const CCountryTag& recipient);
 	CTradeAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date);
 	CTradeAction(const CTradeAction& other);
 	~CTradeAction() override;
-	static CTradeAction* Create(const CCountryTag& actor, const CCountryTag& recipient);
-
-	static int GetTypeId();
 
 	// The tag goes to the route as well.
 	void SetActor(const CCountryTag& actor) override;
@@ -44,7 +43,6 @@ public:
 	CString GetDescription() const override;
 	bool IsValid() const override;
 	bool IsSelectable() const override;
-	CDiplomaticAction* Clone() const override { return new CTradeAction(*this); }
 	int GetAIAcceptance() const override;
 	bool NeedsAcceptance() const override { return GetValue() != 0; }
 	void AskRecipient(CKyvIdler& idler) override;
