@@ -848,6 +848,15 @@ protected:
 	// The division is still this AI unit's to move: no other agent took it over since the
 	// force lists were made (an invasion, another command).
 	bool CommandsDivision(const CUnit& division) const;
+	// The front movement's passes (aiunitmovefront.cpp), over the record they share.
+	struct SFrontMove;
+	void ShareOutFront(SFrontMove& move, int frontCount);
+	void MoveUnwantedDivisions(SFrontMove& move);
+	FrontPosition* ChooseFrontPositionFor(const SFrontMove& move, CArmy* division, const CProvince& target,
+	                                      const CProvince* location, bool inPocket);
+	void FillShortPositions(SFrontMove& move);
+	CArmy* ChooseDivisionToFill(const SFrontMove& move, const FrontPosition& position, int assigned, int k,
+	                            float needRatio, FrontPosition*& source);
 
 	// Scratch of the movement passes, kept between calls so that a warmed pass allocates
 	// nothing: a unit list for the occupancy count, the province index of the garrison and

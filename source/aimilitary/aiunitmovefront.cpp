@@ -58,6 +58,20 @@ FrontPosition* CAIUnit::FindMovePosition(int positionIndex, const CProvince* pro
 	return positionIndex == 1 ? FindFrontPosition(province) : FindOpsAreaWeight(province);
 }
 
+// What the front movement's passes share: the country, the positions and which kind they
+// are (1: front positions, else ops-area weights), the divisions still allowed abroad, the
+// command's hold-the-line rule and stance, and whether any move was given.
+struct CAIUnit::SFrontMove
+{
+	const CCountry& us;
+	CList<FrontPosition*>& positions;
+	int positionIndex;
+	int& abroadAllowance;
+	bool holdFront;
+	int32_t stance;
+	bool moved = false;
+};
+
 bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positionIndex, int frontCount,
                                    int& abroadAllowance)
 {
@@ -65,28 +79,38 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 	const CCountry* us = GetCountry();
 	if (us == nullptr || m_pAI == nullptr)
 		return false;
-	bool moved = false;
 	m_ReserveCandidatesKnown = false;
 	m_OpsAreaSortedKnown = false;
 	std::fill(m_CapacityEnemies.begin(), m_CapacityEnemies.end(), 0);
 	m_CapacityCountry = us;
 	m_CapacityDivisionCap = GetProvinceDivisionCap();
 	m_CapacityPass = true;
-	const float total = m_FrontWeightTotal;
 	const CUnit* hq = GetUnit();
 	// Divisions of a command below the theatre must leave someone to hold the line.
-	const bool holdFront = hq == nullptr || hq->GetCommandLevel() != 0;
-	const int32_t stance = hq != nullptr ? hq->GetPlan().GetStance() : CUnitPlan::STANCE_DEFEND;
+	SFrontMove move{*us,
+	                positions,
+	                positionIndex,
+	                abroadAllowance,
+	                hq == nullptr || hq->GetCommandLevel() != 0,
+	                hq != nullptr ? hq->GetPlan().GetStance() : CUnitPlan::STANCE_DEFEND};
+	ShareOutFront(move, frontCount);
+	MoveUnwantedDivisions(move);
+	FillShortPositions(move);
+	return move.moved;
+}
 
-	// Pass 1: the share of the front divisions each position wants. The occupancy is
-	// counted afresh for every position (a position in a province lost to the enemy keeps
-	// its wanted count and capacity, but never adds up the divisions of earlier calls).
+// Pass 1: the share of the front divisions each position wants. The occupancy is counted
+// afresh for every position (a position in a province lost to the enemy keeps its wanted
+// count and capacity, but never adds up the divisions of earlier calls).
+void CAIUnit::ShareOutFront(SFrontMove& move, int frontCount)
+{
+	const float total = m_FrontWeightTotal;
 	float carry = 0.0f;
-	for (FrontPosition* position : positions)
+	for (FrontPosition* position : move.positions)
 	{
 		position->assigned = 0;
 		position->present = 0;
-		if (position->province == nullptr || !IsFriendlyHeld(*us, *position->province))
+		if (position->province == nullptr || !IsFriendlyHeld(move.us, *position->province))
 		{
 			if (total <= 0.0f)
 				position->wanted = 0;
@@ -120,14 +144,14 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 	m_MoveUnits.RemoveAll();
 	for (CArmy* division : m_FrontDivisions)
 		m_MoveUnits.AddTail(division);
-	CountPositionOccupancy(m_MoveUnits, positions, false, true);
+	CountPositionOccupancy(m_MoveUnits, move.positions, false, true);
 	m_MoveUnits.RemoveAll();
 	// The fractions left over raise the positions that want least, the first of equals.
 	while (carry > 0.1f)
 	{
 		FrontPosition* lowest = nullptr;
 		int fewest = 100000;
-		for (FrontPosition* position : positions)
+		for (FrontPosition* position : move.positions)
 			if ((position->weight >= MIN_SHARE_WEIGHT || total < MIN_SHARE_WEIGHT) &&
 			    position->wanted + 1 <= position->capacity && position->wanted < fewest)
 			{
@@ -139,9 +163,12 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 		++lowest->wanted;
 		carry -= 1.0f;
 	}
+}
 
-	// Pass 2: divisions standing or heading where no division is wanted go to the
-	// position that needs them most.
+// Pass 2: divisions standing or heading where no division is wanted go to the position
+// that needs them most.
+void CAIUnit::MoveUnwantedDivisions(SFrontMove& move)
+{
 	for (CArmy* division : m_FrontDivisions)
 	{
 		if (!CommandsDivision(*division) || division->IsGarrisonMarked() ||
@@ -153,7 +180,7 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 			target = location;
 		if (target == nullptr)
 			continue;
-		if (IsEnemyHeld(*us, *target))
+		if (IsEnemyHeld(move.us, *target))
 		{
 			// An attack on a large enemy area that is still on its way keeps going.
 			if (division->GetPath().GetSize() < 2 || AreaSize(*target) <= 3)
@@ -166,59 +193,18 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 			const int step = division->GetPath().GetSize() > 1 ? division->GetPathHead() : target->GetId();
 			if (location == nullptr || step != location->GetId())
 			{
-		m_pAI->MoveUnit(division, step, 0, true, true, nullptr);
-				moved = true;
+				m_pAI->MoveUnit(division, step, 0, true, true, nullptr);
+				move.moved = true;
 			}
 		}
-		FrontPosition* current = FindMovePosition(positionIndex, target);
+		FrontPosition* current = FindMovePosition(move.positionIndex, target);
 		const int wantedThere = current != nullptr && current->present <= current->capacity ? current->wanted : 0;
 		const bool inPocket = m_CutOffProvinces.Contains(target) && !IsNextToAny(*target, m_ReliefProvinces);
 		if (!inPocket && wantedThere != 0)
 			continue;
-		if (!IsArmyAvailable(division, nullptr, holdFront, false))
+		if (!IsArmyAvailable(division, nullptr, move.holdFront, false))
 			continue;
-
-		FrontPosition* best = nullptr;
-		float bestCost = 1000000.0f;
-		for (FrontPosition* position : positions)
-		{
-			CProvince* province = position->province;
-			if (province == nullptr || position->wanted == 0 || position->assigned >= position->capacity)
-				continue;
-			if (ExceedsAbroadQuota(province, division, abroadAllowance))
-				continue;
-			const bool nextToRelief = IsNextToAny(*province, m_ReliefProvinces);
-			if (inPocket)
-			{
-				if (!nextToRelief)
-					continue;
-			}
-			else if (province == location)
-			{
-				best = position;
-				break;
-			}
-			const float ratio = static_cast<float>(position->assigned) / static_cast<float>(position->wanted);
-			float cost = 100.0f * ratio;
-			if (ratio > 1.0f)
-				cost += 100.0f * (ratio - 1.0f);
-			if (m_BordersEnemy)
-			{
-				cost = static_cast<float>(province->GetDistanceTo(*target)) * (ratio + 0.1f);
-				if (province->HasCombatOfType(CCombat::LAND))
-					cost *= 0.66f;
-			}
-			cost -= 50.0f * GetPositionValue(province, division, false);
-			if (province->IsOwnSupplySource())
-				cost *= 0.66f;
-			if (nextToRelief)
-				cost *= 0.66f;
-			if (cost < bestCost && division->CanMoveTo(province, true, true))
-			{
-				bestCost = cost;
-				best = position;
-			}
-		}
+		FrontPosition* best = ChooseFrontPositionFor(move, division, *target, location, inPocket);
 		if (best == nullptr || best->province == target)
 			continue;
 		if (current != nullptr)
@@ -230,14 +216,64 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 		++best->assigned;
 		if (best->province == location)
 			++best->present;
-		ChargeAbroadQuota(best->province, division, &abroadAllowance);
+		ChargeAbroadQuota(best->province, division, &move.abroadAllowance);
 		m_pAI->MoveUnit(division, best->province->GetId(), 0, true, true, nullptr);
-		moved = true;
+		move.moved = true;
 	}
+}
 
-	// Pass 3: each position still short takes the cheapest division that may come,
-	// pulling from a position only while it stays better filled than this one.
-	for (FrontPosition* position : positions)
+// The position an unwanted division goes to: the least filled and nearest with room (the
+// one it stands in, when that has room, at once); from a pocket, only one next to the
+// relief. Null when none may take it.
+FrontPosition* CAIUnit::ChooseFrontPositionFor(const SFrontMove& move, CArmy* division, const CProvince& target,
+                                               const CProvince* location, bool inPocket)
+{
+	FrontPosition* best = nullptr;
+	float bestCost = 1000000.0f;
+	for (FrontPosition* position : move.positions)
+	{
+		CProvince* province = position->province;
+		if (province == nullptr || position->wanted == 0 || position->assigned >= position->capacity)
+			continue;
+		if (ExceedsAbroadQuota(province, division, move.abroadAllowance))
+			continue;
+		const bool nextToRelief = IsNextToAny(*province, m_ReliefProvinces);
+		if (inPocket)
+		{
+			if (!nextToRelief)
+				continue;
+		}
+		else if (province == location)
+			return position;
+		const float ratio = static_cast<float>(position->assigned) / static_cast<float>(position->wanted);
+		float cost = 100.0f * ratio;
+		if (ratio > 1.0f)
+			cost += 100.0f * (ratio - 1.0f);
+		if (m_BordersEnemy)
+		{
+			cost = static_cast<float>(province->GetDistanceTo(target)) * (ratio + 0.1f);
+			if (province->HasCombatOfType(CCombat::LAND))
+				cost *= 0.66f;
+		}
+		cost -= 50.0f * GetPositionValue(province, division, false);
+		if (province->IsOwnSupplySource())
+			cost *= 0.66f;
+		if (nextToRelief)
+			cost *= 0.66f;
+		if (cost < bestCost && division->CanMoveTo(province, true, true))
+		{
+			bestCost = cost;
+			best = position;
+		}
+	}
+	return best;
+}
+
+// Pass 3: each position still short takes the cheapest division that may come, pulling
+// from a position only while it stays better filled than this one.
+void CAIUnit::FillShortPositions(SFrontMove& move)
+{
+	for (FrontPosition* position : move.positions)
 	{
 		CProvince* province = position->province;
 		if (province == nullptr || position->wanted <= 0)
@@ -248,77 +284,12 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 		const float needRatio = static_cast<float>(assigned + k) / static_cast<float>(wanted);
 		while (assigned < wanted)
 		{
-			CArmy* best = nullptr;
 			FrontPosition* bestSource = nullptr;
-			float bestCost = 100000.0f;
-			for (CArmy* division : m_FrontDivisions)
-			{
-				CProvince* location = division->GetLocationProvince();
-				if (!CommandsDivision(*division) || division->IsRetreating() || division->IsGarrisonMarked() ||
-				    location == nullptr)
-					continue;
-				CProvince* target = m_pAI->GetUnitTarget(division);
-				if (target == nullptr)
-					target = location;
-				if (target->IsOwnSupplySource() && m_pAI->HasOwnMoveTarget(division))
-					continue;
-				if (ExceedsAbroadQuota(province, division, abroadAllowance))
-					continue;
-				if (!m_AirTransports.IsEmpty() && IsAirborne(*division))
-					continue;
-				if (division->IsEngagedInCombat(false))
-				{
-					const FrontPosition* here = FindMovePosition(positionIndex, location);
-					if (here != nullptr && here->wanted > 0)
-						continue;
-				}
-				if (IsEnemyHeld(*us, *target) && IsAdjacent(*location, *target))
-					continue;
-				FrontPosition* source = FindMovePosition(positionIndex, target);
-				const int wantedThere = source != nullptr ? source->wanted : 0;
-				const bool standsInTarget = location == target;
-				const int count = source == nullptr ? 0 : standsInTarget ? source->present : source->assigned;
-				if (wantedThere > 0 && !(location == province && position->present < 1 && !standsInTarget))
-				{
-					const int k2 = k == 1 && (assigned > 0 || count <= 1) ? 1 : 0;
-					if (!(static_cast<float>(count - k2) / static_cast<float>(wantedThere) > needRatio))
-						continue;
-					// Nor may the pull leave its position with a smaller share than this one
-					// has now: a division pulled from a position that is its own supply source
-					// to one that is not was pulled back by the next pass, the test above then
-					// holding the other way, and marched between the two for good.
-					if (static_cast<float>(count - 1) / static_cast<float>(wantedThere) <
-					    static_cast<float>(assigned) / static_cast<float>(wanted))
-						continue;
-					if (m_BordersEnemy && stance < CUnitPlan::STANCE_DEFEND && count <= wantedThere)
-					{
-						const bool nearby = ForEachLandNeighbour(*location, [&](const CProvince& neighbour, const SAdjacency&) {
-							return &neighbour == province || IsAdjacent(neighbour, *province);
-						});
-						if (!nearby)
-							continue;
-					}
-				}
-				float cost = static_cast<float>(province->GetDistanceTo(*location)) +
-				             static_cast<float>(division->GetDigIn().GetRaw()) / 1000.0f * 10.0f -
-				             static_cast<float>(division->GetAttackDelayHours().GetRaw() / 1000) -
-				             100.0f * GetPositionValue(province, division, false);
-				if (wantedThere == 0)
-					cost *= 0.25f;
-				else
-					cost += 100.0f * GetPositionValue(target, division, false);
-				if (cost < bestCost && division->CanMoveTo(province, true, true) &&
-				    IsArmyAvailable(division, nullptr, holdFront, false))
-				{
-					bestCost = cost;
-					best = division;
-					bestSource = source;
-				}
-			}
+			CArmy* best = ChooseDivisionToFill(move, *position, assigned, k, needRatio, bestSource);
 			if (best == nullptr)
 			{
 				if (FillPositionFromReserve(province, assigned, wanted))
-					moved = true;
+					move.moved = true;
 				break;
 			}
 			if (bestSource != nullptr)
@@ -327,14 +298,90 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 				if (bestSource->province == best->GetLocationProvince())
 					--bestSource->present;
 			}
-			ChargeAbroadQuota(province, best, &abroadAllowance);
-		m_pAI->MoveUnit(best, province->GetId(), 0, true, true, nullptr);
+			ChargeAbroadQuota(province, best, &move.abroadAllowance);
+			m_pAI->MoveUnit(best, province->GetId(), 0, true, true, nullptr);
 			++position->assigned;
 			if (province == best->GetLocationProvince())
 				++position->present;
-			moved = true;
+			move.moved = true;
 			++assigned;
 		}
 	}
-	return moved;
+}
+
+// The cheapest front division that may fill the position (k is 1 where the position is
+// not its own supply source; needRatio the position's fill when the pass began), with the
+// position it is pulled from in source. Null when none may come.
+CArmy* CAIUnit::ChooseDivisionToFill(const SFrontMove& move, const FrontPosition& position, int assigned, int k,
+                                     float needRatio, FrontPosition*& source)
+{
+	CProvince* province = position.province;
+	const int wanted = position.wanted;
+	CArmy* best = nullptr;
+	float bestCost = 100000.0f;
+	for (CArmy* division : m_FrontDivisions)
+	{
+		CProvince* location = division->GetLocationProvince();
+		if (!CommandsDivision(*division) || division->IsRetreating() || division->IsGarrisonMarked() ||
+		    location == nullptr)
+			continue;
+		CProvince* target = m_pAI->GetUnitTarget(division);
+		if (target == nullptr)
+			target = location;
+		if (target->IsOwnSupplySource() && m_pAI->HasOwnMoveTarget(division))
+			continue;
+		if (ExceedsAbroadQuota(province, division, move.abroadAllowance))
+			continue;
+		if (!m_AirTransports.IsEmpty() && IsAirborne(*division))
+			continue;
+		if (division->IsEngagedInCombat(false))
+		{
+			const FrontPosition* here = FindMovePosition(move.positionIndex, location);
+			if (here != nullptr && here->wanted > 0)
+				continue;
+		}
+		if (IsEnemyHeld(move.us, *target) && IsAdjacent(*location, *target))
+			continue;
+		FrontPosition* from = FindMovePosition(move.positionIndex, target);
+		const int wantedThere = from != nullptr ? from->wanted : 0;
+		const bool standsInTarget = location == target;
+		const int count = from == nullptr ? 0 : standsInTarget ? from->present : from->assigned;
+		if (wantedThere > 0 && !(location == province && position.present < 1 && !standsInTarget))
+		{
+			const int k2 = k == 1 && (assigned > 0 || count <= 1) ? 1 : 0;
+			if (!(static_cast<float>(count - k2) / static_cast<float>(wantedThere) > needRatio))
+				continue;
+			// Nor may the pull leave its position with a smaller share than this one has
+			// now: a division pulled from a position that is its own supply source to one
+			// that is not was pulled back by the next pass, the test above then holding the
+			// other way, and marched between the two for good.
+			if (static_cast<float>(count - 1) / static_cast<float>(wantedThere) <
+			    static_cast<float>(assigned) / static_cast<float>(wanted))
+				continue;
+			if (m_BordersEnemy && move.stance < CUnitPlan::STANCE_DEFEND && count <= wantedThere)
+			{
+				const bool nearby = ForEachLandNeighbour(*location, [&](const CProvince& neighbour, const SAdjacency&) {
+					return &neighbour == province || IsAdjacent(neighbour, *province);
+				});
+				if (!nearby)
+					continue;
+			}
+		}
+		float cost = static_cast<float>(province->GetDistanceTo(*location)) +
+		             static_cast<float>(division->GetDigIn().GetRaw()) / 1000.0f * 10.0f -
+		             static_cast<float>(division->GetAttackDelayHours().GetRaw() / 1000) -
+		             100.0f * GetPositionValue(province, division, false);
+		if (wantedThere == 0)
+			cost *= 0.25f;
+		else
+			cost += 100.0f * GetPositionValue(target, division, false);
+		if (cost < bestCost && division->CanMoveTo(province, true, true) &&
+		    IsArmyAvailable(division, nullptr, move.holdFront, false))
+		{
+			bestCost = cost;
+			best = division;
+			source = from;
+		}
+	}
+	return best;
 }
