@@ -45,6 +45,7 @@
 #include <utility>
 #include <vector>
 
+class CAccessAreaGroup;
 class CAir;
 class CArmy;
 class CCountry;
@@ -347,6 +348,21 @@ public:
 	bool ProcessMovement(bool fullUpdate);
 	void ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::vector<CArmy*>& garrisonArmies,
 	                              CList<FrontPosition*>& garrisonList, int& garrisonCount, int& frontCount);
+
+private:
+	// The garrison-to-front split's steps (aiunitlandmovement.cpp), over the record they
+	// share.
+	struct SGarrisonSplit;
+	void MarkGarrisonDivisions(SGarrisonSplit& split);
+	void ListGarrisonPosts(SGarrisonSplit& split);
+	void SplitGarrisonAndFront(SGarrisonSplit& split);
+	void CountHostileBorder(const CCountry& us, int& areaProvinces, int& hostileUnits) const;
+	void AddGarrisonPosts(SGarrisonSplit& split);
+	const std::vector<std::pair<const CAccessAreaGroup*, int>>& GarrisonQuotas(const SGarrisonSplit& split);
+	bool IsInGarrisonGroup(const CArmy* division, const CAccessAreaGroup* group) const;
+	void BalanceGroupGarrison(SGarrisonSplit& split, const CAccessAreaGroup* group, int quota);
+	void GarrisonUpToQuota(SGarrisonSplit& split, const CAccessAreaGroup* group, std::vector<CArmy*>& members,
+	                       int quota);
 
 protected:
 	// The land passes' own steps (aiunitland*.cpp).

@@ -110,6 +110,21 @@ bool CAIUnit::CapitalBordersEnemy(const COwnerArea& capital)
 	return m_CapitalBordersEnemy;
 }
 
+// What the garrison-to-front split's steps share: the divisions that garrison and the
+// posts they hold (both filled here), the two counts it answers, and the divisions and
+// posts that must garrison whatever the split.
+struct CAIUnit::SGarrisonSplit
+{
+	const CCountry& us;
+	CList<FrontPosition*>& positions;
+	std::vector<CArmy*>& garrisonArmies;
+	CList<FrontPosition*>& garrisonList;
+	int& garrisonCount;
+	int& frontCount;
+	int mustGarrison = 0;
+	int mustHold = 0;
+};
+
 void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::vector<CArmy*>& garrisonArmies,
                                        CList<FrontPosition*>& garrisonList, int& garrisonCount, int& frontCount)
 {
@@ -117,135 +132,170 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 	const CCountry* us = GetCountry();
 	if (us == nullptr)
 		return;
+	SGarrisonSplit split{*us, positions, garrisonArmies, garrisonList, garrisonCount, frontCount};
+	MarkGarrisonDivisions(split);
+	ListGarrisonPosts(split);
+	SplitGarrisonAndFront(split);
+	AddGarrisonPosts(split);
+	for (const auto& [group, quota] : GarrisonQuotas(split))
+		if (group != nullptr)
+			BalanceGroupGarrison(split, group, quota);
+}
 
-	// 1. Garrison marks: a garrison brigade always garrisons; a marked division keeps its
-	// post while it stands on our ground (airborne ones go when there are air transports).
-	int mustGarrison = 0;
+// Garrison marks: a garrison brigade always garrisons; a marked division keeps its post
+// while it stands on our ground (airborne ones go when there are air transports).
+void CAIUnit::MarkGarrisonDivisions(SGarrisonSplit& split)
+{
 	for (CArmy* division : m_Divisions)
 	{
 		if (HasBuiltInSubUnitKey(*division, KW_garrison_brigade, "garrison_brigade"))
 		{
 			division->SetGarrisonMark(true);
-			++mustGarrison;
-			garrisonArmies.push_back(division);
+			++split.mustGarrison;
+			split.garrisonArmies.push_back(division);
 		}
 		else if (division->IsGarrisonMarked())
 		{
 			const CProvince* location = division->GetLocationProvince();
-			const bool stays = location != nullptr && IsOurs(*us, *location) &&
+			const bool stays = location != nullptr && IsOurs(split.us, *location) &&
 			                   !(!m_AirTransports.IsEmpty() && division->ClassifyComposition() == 8);
 			if (stays)
-				garrisonArmies.push_back(division);
+				split.garrisonArmies.push_back(division);
 			else
 				division->SetGarrisonMark(false);
 		}
 	}
+}
 
-	// 2. The garrison posts to hold.
-	int mustHold = 0;
+// The garrison posts to hold, heaviest first; the heavy ones must be held.
+void CAIUnit::ListGarrisonPosts(SGarrisonSplit& split)
+{
 	for (FrontPosition* post : m_GarrisonProvinces)
 	{
 		CProvince* province = post->province;
-		if (province == nullptr || post->weight < 20.0f || !IsOurs(*us, *province))
+		if (province == nullptr || post->weight < 20.0f || !IsOurs(split.us, *province))
 			continue;
 		if (!IsCommandedHere(*province))
 			continue;
 		if (province->GetPoints() < 10 && !province->IsOwnSupplySource() && m_OpsAreaProvinces.Contains(province))
 			continue;
-		InsertByWeight(garrisonList, post);
+		InsertByWeight(split.garrisonList, post);
 		if (post->weight >= 50.0f)
-			++mustHold;
+			++split.mustHold;
 	}
+}
 
-	// 3. The split.
+// The split: the front takes what the hostile border asks for (within ten divisions a
+// position), the garrison at least its posts and forced divisions, the rest by the posts.
+void CAIUnit::SplitGarrisonAndFront(SGarrisonSplit& split)
+{
 	const int total = m_Divisions.GetSize();
-	const int frontLimit = 10 * positions.GetSize();
-	const int forced = mustGarrison;
-	if (positions.IsEmpty())
-		garrisonCount = total;
-	else if (m_GarrisonProvinces.IsEmpty())
-		frontCount = total - forced;
-	else
+	const int frontLimit = 10 * split.positions.GetSize();
+	const int forced = split.mustGarrison;
+	int& garrisonCount = split.garrisonCount;
+	int& frontCount = split.frontCount;
+	if (split.positions.IsEmpty())
 	{
-		const int minGarrison = std::min(std::max(garrisonList.GetSize(), forced), total);
-		int areaProvinces = 0;
-		int hostileUnits = 0;
-		// Friendship (access counted) goes by the other country's index alone: it is asked
-		// once per index in this call (0 not asked yet, 1 no, 2 yes).
-		thread_local std::vector<uint8_t> friendByIndex;
-		std::fill(friendByIndex.begin(), friendByIndex.end(), 0);
-		auto isFriend = [&](const CCountryTag& tag) {
-			const int index = tag.GetIndex();
-			if (index < 0)
-				return us->IsFriend(tag, true);
-			if (static_cast<size_t>(index) >= friendByIndex.size())
-				friendByIndex.resize(static_cast<size_t>(index) + 1, 0);
-			uint8_t& known = friendByIndex[static_cast<size_t>(index)];
-			if (known == 0)
-				known = us->IsFriend(tag, true) ? 2 : 1;
-			return known == 2;
-		};
-		for (const CProvince* border : m_BorderProvinces)
-		{
-			if (border->HasController() && isFriend(border->GetController()))
-				continue;
-			areaProvinces += AreaSize(*border);
-			// Mostly one country's units stand there: its armies count or not as one.
-			int armies = 0;
-			const int sole = border->GetSoleUnitOwner(armies);
-			if (sole == -2)
-				continue;
-			if (sole >= 0)
-			{
-				// The owner's tag from the first unit: the one unit read.
-				for (const CUnit* unit : border->GetUnits())
-					if (unit != nullptr)
-					{
-						if (!isFriend(unit->GetOwner()))
-							hostileUnits += armies;
-						break;
-					}
-				continue;
-			}
-			for (const CUnit* unit : border->GetUnits())
-				if (unit != nullptr && unit->IsArmy() && !isFriend(unit->GetOwner()))
-					++hostileUnits;
-		}
-		int e = m_BorderProvinces.GetSize();
-		int f = hostileUnits;
-		if (m_BordersEnemy)
-		{
-			e *= 2;
-			e = areaProvinces < 7 ? std::max(e, 2 * hostileUnits) : std::max(e, hostileUnits);
-			if (e == 0)
-				mustHold = std::min(mustHold, 1);
-			f = 2 * hostileUnits;
-		}
-		const int desiredFront = std::min(std::max(f, e), frontLimit);
-		garrisonCount = std::min({m_GarrisonProvinces.GetSize(), total, total - desiredFront});
-		if (garrisonCount < minGarrison)
-			garrisonCount = std::min(minGarrison, total - e);
-		if (garrisonCount < mustHold)
-			garrisonCount = mustHold;
-		frontCount = total - garrisonCount;
-		if (frontCount > frontLimit)
-		{
-			garrisonCount += frontCount - frontLimit;
-			frontCount = frontLimit;
-		}
+		garrisonCount = total;
+		return;
 	}
+	if (m_GarrisonProvinces.IsEmpty())
+	{
+		frontCount = total - forced;
+		return;
+	}
+	const int minGarrison = std::min(std::max(split.garrisonList.GetSize(), forced), total);
+	int areaProvinces = 0;
+	int hostileUnits = 0;
+	CountHostileBorder(split.us, areaProvinces, hostileUnits);
+	int e = m_BorderProvinces.GetSize();
+	int f = hostileUnits;
+	if (m_BordersEnemy)
+	{
+		e *= 2;
+		e = areaProvinces < 7 ? std::max(e, 2 * hostileUnits) : std::max(e, hostileUnits);
+		if (e == 0)
+			split.mustHold = std::min(split.mustHold, 1);
+		f = 2 * hostileUnits;
+	}
+	const int desiredFront = std::min(std::max(f, e), frontLimit);
+	garrisonCount = std::min({m_GarrisonProvinces.GetSize(), total, total - desiredFront});
+	if (garrisonCount < minGarrison)
+		garrisonCount = std::min(minGarrison, total - e);
+	if (garrisonCount < split.mustHold)
+		garrisonCount = split.mustHold;
+	frontCount = total - garrisonCount;
+	if (frontCount > frontLimit)
+	{
+		garrisonCount += frontCount - frontLimit;
+		frontCount = frontLimit;
+	}
+}
 
-	// 4. Enough posts for the garrison count.
+// The border provinces not held by a friend: the provinces of their areas, and the armies
+// of other countries than friends standing in them.
+void CAIUnit::CountHostileBorder(const CCountry& us, int& areaProvinces, int& hostileUnits) const
+{
+	// Friendship (access counted) goes by the other country's index alone: it is asked
+	// once per index in this call (0 not asked yet, 1 no, 2 yes).
+	thread_local std::vector<uint8_t> friendByIndex;
+	std::fill(friendByIndex.begin(), friendByIndex.end(), 0);
+	auto isFriend = [&](const CCountryTag& tag) {
+		const int index = tag.GetIndex();
+		if (index < 0)
+			return us.IsFriend(tag, true);
+		if (static_cast<size_t>(index) >= friendByIndex.size())
+			friendByIndex.resize(static_cast<size_t>(index) + 1, 0);
+		uint8_t& known = friendByIndex[static_cast<size_t>(index)];
+		if (known == 0)
+			known = us.IsFriend(tag, true) ? 2 : 1;
+		return known == 2;
+	};
+	for (const CProvince* border : m_BorderProvinces)
+	{
+		if (border->HasController() && isFriend(border->GetController()))
+			continue;
+		areaProvinces += AreaSize(*border);
+		// Mostly one country's units stand there: its armies count or not as one.
+		int armies = 0;
+		const int sole = border->GetSoleUnitOwner(armies);
+		if (sole == -2)
+			continue;
+		if (sole >= 0)
+		{
+			// The owner's tag from the first unit: the one unit read.
+			for (const CUnit* unit : border->GetUnits())
+				if (unit != nullptr)
+				{
+					if (!isFriend(unit->GetOwner()))
+						hostileUnits += armies;
+					break;
+				}
+			continue;
+		}
+		for (const CUnit* unit : border->GetUnits())
+			if (unit != nullptr && unit->IsArmy() && !isFriend(unit->GetOwner()))
+				++hostileUnits;
+	}
+}
+
+// Enough posts for the garrison count.
+void CAIUnit::AddGarrisonPosts(SGarrisonSplit& split)
+{
 	for (FrontPosition* post : m_GarrisonProvinces)
 	{
-		if (garrisonList.GetSize() >= garrisonCount)
+		if (split.garrisonList.GetSize() >= split.garrisonCount)
 			break;
-		if (post->province == nullptr || !IsCommandedHere(*post->province) || garrisonList.Contains(post))
+		if (post->province == nullptr || !IsCommandedHere(*post->province) || split.garrisonList.Contains(post))
 			continue;
-		InsertByWeight(garrisonList, post);
+		InsertByWeight(split.garrisonList, post);
 	}
+}
 
-	// 5. The garrison quota of each access group.
+// The garrison quota of each access group: one a post of the count, the rest in the
+// theatre's largest area. A scratch list kept between calls.
+const std::vector<std::pair<const CAccessAreaGroup*, int>>& CAIUnit::GarrisonQuotas(const SGarrisonSplit& split)
+{
 	thread_local std::vector<std::pair<const CAccessAreaGroup*, int>> quotas;
 	quotas.clear();
 	auto addQuota = [](const CAccessAreaGroup* group, int amount) {
@@ -258,127 +308,138 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 		quotas.emplace_back(group, amount);
 	};
 	int counted = 0;
-	for (const FrontPosition* post : garrisonList)
+	for (const FrontPosition* post : split.garrisonList)
 	{
-		if (counted++ >= garrisonCount)
+		if (counted++ >= split.garrisonCount)
 			break;
 		addQuota(GroupOf(post->province), 1);
 	}
-	if (garrisonCount > garrisonList.GetSize())
+	if (split.garrisonCount > split.garrisonList.GetSize())
 		if (CTheatre* theatre = GetTopUnit())
 			if (const COwnerArea* largest = CTheatre::GetLargestArea(theatre->GetAreas()); IsRealArea(largest))
-				addQuota(largest->GetAccessGroup(), garrisonCount - garrisonList.GetSize());
+				addQuota(largest->GetAccessGroup(), split.garrisonCount - split.garrisonList.GetSize());
+	return quotas;
+}
 
-	// 6. Bring each group's garrison to its quota.
-	const CAIStrategy& strategy = us->GetAIStrategy();
-	auto inGroup = [this](const CArmy* division, const CAccessAreaGroup* group) {
-		if (GroupOf(division->GetLocationProvince()) == group)
-			return true;
-		const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(division) : nullptr;
-		return destination != nullptr && GroupOf(destination) == group;
-	};
-	for (const auto& [group, quota] : quotas)
+// The division stands in, or is bound for, the access group.
+bool CAIUnit::IsInGarrisonGroup(const CArmy* division, const CAccessAreaGroup* group) const
+{
+	if (GroupOf(division->GetLocationProvince()) == group)
+		return true;
+	const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(division) : nullptr;
+	return destination != nullptr && GroupOf(destination) == group;
+}
+
+// Brings the group's garrison to its quota: the least needed leave it, or the best
+// candidates join it.
+void CAIUnit::BalanceGroupGarrison(SGarrisonSplit& split, const CAccessAreaGroup* group, int quota)
+{
+	thread_local std::vector<CArmy*> members;
+	members.clear();
+	for (CArmy* division : split.garrisonArmies)
+		if (IsInGarrisonGroup(division, group))
+			members.push_back(division);
+	while (static_cast<int>(members.size()) > quota)
 	{
-		if (group == nullptr)
-			continue;
-		thread_local std::vector<CArmy*> members;
-		members.clear();
-		for (CArmy* division : garrisonArmies)
-			if (inGroup(division, group))
-				members.push_back(division);
-		while (static_cast<int>(members.size()) > quota)
+		CArmy* weakest = nullptr;
+		float lowest = 10000000.0f;
+		for (CArmy* division : members)
 		{
-			CArmy* weakest = nullptr;
-			float lowest = 10000000.0f;
-			for (CArmy* division : members)
-			{
-				if (HasBuiltInSubUnitKey(*division, KW_garrison_brigade, "garrison_brigade"))
-					continue;
-				const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(division) : nullptr;
-				const CProvince* place = destination != nullptr ? destination : division->GetLocationProvince();
-				float keep = 1.0f;
-				for (const FrontPosition* post : garrisonList)
-					if (post->province == place)
-						keep = post->weight;
-				if (HasBuiltInSubUnitKey(*division, KW_militia_brigade, "militia_brigade"))
-					keep += 1000.0f;
-				if (HasBuiltInSubUnitKey(*division, KW_police_brigade, "police_brigade"))
-					keep += 500.0f;
-				if (keep < lowest)
-				{
-					lowest = keep;
-					weakest = division;
-				}
-			}
-			if (weakest == nullptr)
-				break;
-			members.erase(std::find(members.begin(), members.end(), weakest));
-			garrisonArmies.erase(std::find(garrisonArmies.begin(), garrisonArmies.end(), weakest));
-			weakest->SetGarrisonMark(false);
-		}
-		if (static_cast<int>(members.size()) >= quota)
-			continue;
-		// Every candidate's score, worked out once for the group: nothing a score reads
-		// changes while the group's garrison grows, and a division taken leaves the
-		// candidates by its garrison mark. The first of the highest is taken, in the
-		// divisions' order.
-		thread_local std::vector<std::pair<CArmy*, float>> candidates;
-		candidates.clear();
-		for (CArmy* division : m_Divisions)
-		{
-			if (division->IsGarrisonMarked() || division->GetCommandLevel() != 4 || !inGroup(division, group))
+			if (HasBuiltInSubUnitKey(*division, KW_garrison_brigade, "garrison_brigade"))
 				continue;
 			const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(division) : nullptr;
 			const CProvince* place = destination != nullptr ? destination : division->GetLocationProvince();
-			if (place == nullptr)
-				continue;
-			const bool nearPreparedWar = ForEachLandNeighbour(*place, [&](const CProvince& neighbour, const SAdjacency&) {
-				const CCountryTag& holder = neighbour.GetController();
-				return IsRealArea(neighbour.GetOwnerArea()) && neighbour.HasController() && !(holder == us->GetTag()) &&
-				       !us->IsEnemy(holder) && strategy.IsPreparingWarWith(holder);
-			});
-			if (nearPreparedWar)
-				continue;
-			if (m_BordersEnemy && HasAnyBuiltInSubUnitKey(*division, {{KW_armor_brigade, "armor_brigade"},
-			                                                           {KW_light_armor_brigade, "light_armor_brigade"},
-			                                                           {KW_heavy_armor_brigade, "heavy_armor_brigade"},
-			                                                           {KW_mechanized_brigade, "mechanized_brigade"}}))
-				continue;
-			if (!m_AirTransports.IsEmpty() && HasBuiltInSubUnitKey(*division, KW_paratrooper_brigade, "paratrooper_brigade"))
-				continue;
-			const CProvince* location = division->GetLocationProvince();
-			float distance = 0.0f;
-			if (!m_OpsAreaProvinces.IsEmpty() && location != nullptr)
+			float keep = 1.0f;
+			for (const FrontPosition* post : split.garrisonList)
+				if (post->province == place)
+					keep = post->weight;
+			if (HasBuiltInSubUnitKey(*division, KW_militia_brigade, "militia_brigade"))
+				keep += 1000.0f;
+			if (HasBuiltInSubUnitKey(*division, KW_police_brigade, "police_brigade"))
+				keep += 500.0f;
+			if (keep < lowest)
 			{
-				int sum = 0;
-				for (const CProvince* province : m_OpsAreaProvinces)
-					sum += location->GetDistanceTo(*province);
-				distance = static_cast<float>(sum) / static_cast<float>(m_OpsAreaProvinces.GetSize()) + 10.0f;
+				lowest = keep;
+				weakest = division;
 			}
-			float score = GetGarrisonScore(division) * 10.0f + distance / 5.0f;
-			if (location != nullptr && location->IsFrontProvince(false))
-				score *= 0.75f;
-			float strength = 0.0f;
-			float organisation = 0.0f;
-			Ratios(*division, strength, organisation);
-			score *= 1.5f - strength;
-			candidates.emplace_back(division, score);
 		}
-		while (static_cast<int>(members.size()) < quota)
+		if (weakest == nullptr)
+			break;
+		members.erase(std::find(members.begin(), members.end(), weakest));
+		split.garrisonArmies.erase(std::find(split.garrisonArmies.begin(), split.garrisonArmies.end(), weakest));
+		weakest->SetGarrisonMark(false);
+	}
+	if (static_cast<int>(members.size()) < quota)
+		GarrisonUpToQuota(split, group, members, quota);
+}
+
+// The group's garrison grows to its quota from the divisions not marked yet, the highest
+// score first.
+void CAIUnit::GarrisonUpToQuota(SGarrisonSplit& split, const CAccessAreaGroup* group, std::vector<CArmy*>& members,
+                                int quota)
+{
+	const CCountry& us = split.us;
+	const CAIStrategy& strategy = us.GetAIStrategy();
+	// Every candidate's score, worked out once for the group: nothing a score reads
+	// changes while the group's garrison grows, and a division taken leaves the
+	// candidates by its garrison mark. The first of the highest is taken, in the
+	// divisions' order.
+	thread_local std::vector<std::pair<CArmy*, float>> candidates;
+	candidates.clear();
+	for (CArmy* division : m_Divisions)
+	{
+		if (division->IsGarrisonMarked() || division->GetCommandLevel() != 4 || !IsInGarrisonGroup(division, group))
+			continue;
+		const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(division) : nullptr;
+		const CProvince* place = destination != nullptr ? destination : division->GetLocationProvince();
+		if (place == nullptr)
+			continue;
+		const bool nearPreparedWar = ForEachLandNeighbour(*place, [&](const CProvince& neighbour, const SAdjacency&) {
+			const CCountryTag& holder = neighbour.GetController();
+			return IsRealArea(neighbour.GetOwnerArea()) && neighbour.HasController() && !(holder == us.GetTag()) &&
+			       !us.IsEnemy(holder) && strategy.IsPreparingWarWith(holder);
+		});
+		if (nearPreparedWar)
+			continue;
+		if (m_BordersEnemy && HasAnyBuiltInSubUnitKey(*division, {{KW_armor_brigade, "armor_brigade"},
+		                                                           {KW_light_armor_brigade, "light_armor_brigade"},
+		                                                           {KW_heavy_armor_brigade, "heavy_armor_brigade"},
+		                                                           {KW_mechanized_brigade, "mechanized_brigade"}}))
+			continue;
+		if (!m_AirTransports.IsEmpty() && HasBuiltInSubUnitKey(*division, KW_paratrooper_brigade, "paratrooper_brigade"))
+			continue;
+		const CProvince* location = division->GetLocationProvince();
+		float distance = 0.0f;
+		if (!m_OpsAreaProvinces.IsEmpty() && location != nullptr)
 		{
-			CArmy* best = nullptr;
-			float highest = -1000000.0f;
-			for (const auto& [division, score] : candidates)
-				if (!division->IsGarrisonMarked() && score > highest)
-				{
-					highest = score;
-					best = division;
-				}
-			if (best == nullptr)
-				break;
-			members.push_back(best);
-			garrisonArmies.push_back(best);
-			best->SetGarrisonMark(true);
+			int sum = 0;
+			for (const CProvince* province : m_OpsAreaProvinces)
+				sum += location->GetDistanceTo(*province);
+			distance = static_cast<float>(sum) / static_cast<float>(m_OpsAreaProvinces.GetSize()) + 10.0f;
 		}
+		float score = GetGarrisonScore(division) * 10.0f + distance / 5.0f;
+		if (location != nullptr && location->IsFrontProvince(false))
+			score *= 0.75f;
+		float strength = 0.0f;
+		float organisation = 0.0f;
+		Ratios(*division, strength, organisation);
+		score *= 1.5f - strength;
+		candidates.emplace_back(division, score);
+	}
+	while (static_cast<int>(members.size()) < quota)
+	{
+		CArmy* best = nullptr;
+		float highest = -1000000.0f;
+		for (const auto& [division, score] : candidates)
+			if (!division->IsGarrisonMarked() && score > highest)
+			{
+				highest = score;
+				best = division;
+			}
+		if (best == nullptr)
+			break;
+		members.push_back(best);
+		split.garrisonArmies.push_back(best);
+		best->SetGarrisonMark(true);
 	}
 }
