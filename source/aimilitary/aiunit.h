@@ -828,6 +828,15 @@ protected:
 	// ground attack, interception, logistical strikes, strategic bombing and naval
 	// strikes by the plan's air stance. Answers changed, or true when it gave a mission.
 	bool AssignAirMissions(bool full, bool changed);
+	// Its steps (aiunitairopsmissions.cpp), over the record they share.
+	struct SAirMissionPass;
+	void OrderAirMission(SAirMissionPass& pass, int type, CAir* group, int target, int hours);
+	void SortAirRoles(const SAirMissionPass& pass);
+	void OrderGroundAttacks(SAirMissionPass& pass);
+	void OrderInterceptions(SAirMissionPass& pass);
+	void OrderStrategicStrikes(SAirMissionPass& pass);
+	void CollectLogisticTargets(const CCountry& country);
+	void OrderNavalStrikes(SAirMissionPass& pass);
 	// The working lists of one air pass, kept between passes so that a pass allocates
 	// nothing once they have grown: groups that get no other order, the candidates, wings
 	// sent to (+) or taken from (-) a base by province id, the groups of each role, the

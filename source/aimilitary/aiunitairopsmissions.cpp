@@ -132,7 +132,34 @@ void CollectReachable(const CUnit& group, const CProvince& from, const std::vect
 			regions.push_back(id);
 	}
 }
+// The mission types the air pass gives.
+struct SAirMissionTypes
+{
+	int groundAttack;
+	int airIntercept;
+	int logisticalStrike;
+	int strategicBomb;
+	int nukeMission;
+	int navalStrike;
+	int portStrike;
+};
 } // namespace
+
+// What the mission steps share: the country and its HQ, the mission types, the hour the
+// missions are dated by, and whether any order went out.
+struct CAIUnit::SAirMissionPass
+{
+	CCountry& country;
+	const CUnit* hq;
+	bool atWar;
+	SAirMissionTypes types;
+	CKyvDate now;
+	int hour;
+	bool changed;
+
+	// The hours of daylight left at the province.
+	int DaylightAt(const CProvince& province) const { return province.GetSunsetHour() - hour; }
+};
 
 bool CAIUnit::AssignAirMissions(bool full, bool changed)
 {
@@ -155,18 +182,41 @@ bool CAIUnit::AssignAirMissions(bool full, bool changed)
 	static const int nukeMission = GetOrAddKeywordId("nuke_mission");
 	static const int navalStrike = GetOrAddKeywordId("naval_strike");
 	static const int portStrike = GetOrAddKeywordId("port_strike");
-	const CWingKinds kinds;
-	const CCountryTag& tag = GetCountryTag();
-	const int index = tag.GetIndex();
 	const CKyvDate now = Now();
-	const int hour = GetHourOfDay(now.GetHourCount());
-	const auto daylightAt = [&](const CProvince& province) { return province.GetSunsetHour() - hour; };
-	const auto order = [&](int type, CAir* group, int target, int hours) {
-		m_pAI->SetOrder(type, group, target, m_AirRegions, now, HoursAfter(now, hours), CID());
-		changed = true;
-	};
+	SAirMissionPass pass{*country,
+	                     hq,
+	                     atWar,
+	                     {groundAttack, airIntercept, logisticalStrike, strategicBomb, nukeMission, navalStrike,
+	                      portStrike},
+	                     now,
+	                     GetHourOfDay(now.GetHourCount()),
+	                     changed};
 
-	// Roles.
+	SortAirRoles(pass);
+	if (!m_AirRoles[ROLE_GROUND].empty())
+		OrderGroundAttacks(pass);
+	if (atWar && !m_AirRoles[ROLE_INTERCEPTION].empty())
+		OrderInterceptions(pass);
+	if (airStance != CUnitPlan::SEA_AIR_ATTACK)
+		return pass.changed;
+	if (!m_AirRoles[ROLE_STRATEGIC].empty())
+		OrderStrategicStrikes(pass);
+	if (!m_AirRoles[ROLE_NAVAL].empty())
+		OrderNavalStrikes(pass);
+	return pass.changed;
+}
+
+void CAIUnit::OrderAirMission(SAirMissionPass& pass, int type, CAir* group, int target, int hours)
+{
+	m_pAI->SetOrder(type, group, target, m_AirRegions, pass.now, HoursAfter(pass.now, hours), CID());
+	pass.changed = true;
+}
+
+// Roles: each group waiting at its base, free and not set aside, takes the role its wings
+// fit best (naval strikes up to a quota by the threatened provinces).
+void CAIUnit::SortAirRoles(const SAirMissionPass& pass)
+{
+	const CWingKinds kinds;
 	for (std::vector<CAir*>& role : m_AirRoles)
 		role.clear();
 	int navalQuota = NAVAL_QUOTA_PER_THREAT * m_ThreatenedProvinces.GetSize();
@@ -176,178 +226,151 @@ bool CAIUnit::AssignAirMissions(bool full, bool changed)
 		    Contains(m_AirExcluded, group))
 			continue;
 		const ERole role = ChooseRole(kinds.Count(*group), SeaAttackOf(*group), StrategicAttackOf(*group),
-		                              !m_OpsAreaProvinces.IsEmpty(), atWar, navalQuota);
+		                              !m_OpsAreaProvinces.IsEmpty(), pass.atWar, navalQuota);
 		if (role != ROLE_NONE)
 			m_AirRoles[role].push_back(group);
 	}
+}
 
-	// Ground attack over the battles next to the operations area, at war or not.
-	if (!m_AirRoles[ROLE_GROUND].empty())
+// Ground attack over the battles next to the operations area (or over our invasion
+// targets), at war or not.
+void CAIUnit::OrderGroundAttacks(SAirMissionPass& pass)
+{
+	const CCountryTag& tag = GetCountryTag();
+	const int index = tag.GetIndex();
+	const int groundAttack = pass.types.groundAttack;
+	m_AirBattleProvinces.clear();
+	for (const CProvince* province : m_BorderProvinces)
+		if (province != nullptr && province->GetIntelLevel(index) >= 2 && HasLandBattle(*province) &&
+		    !Contains(m_AirBattleProvinces, province->GetId()))
+			m_AirBattleProvinces.push_back(province->GetId());
+	const auto attackers = [&](int province) {
+		int count = 0;
+		for (const CAir* other : m_AirUnits)
+			if (other != nullptr && IsRealOrderOf(*other, groundAttack) && other->GetOrder()->GetProvince() == province)
+				++count;
+		return count;
+	};
+	for (CAir* group : m_AirRoles[ROLE_GROUND])
 	{
-		m_AirBattleProvinces.clear();
-		for (const CProvince* province : m_BorderProvinces)
-			if (province != nullptr && province->GetIntelLevel(index) >= 2 && HasLandBattle(*province) &&
-			    !Contains(m_AirBattleProvinces, province->GetId()))
-				m_AirBattleProvinces.push_back(province->GetId());
-		const auto attackers = [&](int province) {
-			int count = 0;
-			for (const CAir* other : m_AirUnits)
-				if (other != nullptr && IsRealOrderOf(*other, groundAttack) && other->GetOrder()->GetProvince() == province)
-					++count;
-			return count;
-		};
-		for (CAir* group : m_AirRoles[ROLE_GROUND])
+		const CProvince* base = Province(group->GetBase());
+		const CProvince* from = LocationOf(group);
+		if (base == nullptr || from == nullptr || Contains(m_AirExcluded, group))
+			continue;
+		const int daylight = pass.DaylightAt(*base);
+		if (daylight < MIN_DAYLIGHT_HOURS)
+			continue;
+		int target = 0;
+		if (!m_InvasionTargets.IsEmpty())
 		{
-			const CProvince* base = Province(group->GetBase());
-			const CProvince* from = LocationOf(group);
-			if (base == nullptr || from == nullptr || Contains(m_AirExcluded, group))
-				continue;
-			const int daylight = daylightAt(*base);
-			if (daylight < MIN_DAYLIGHT_HOURS)
-				continue;
-			int target = 0;
-			if (!m_InvasionTargets.IsEmpty())
-			{
-				for (const CProvince* province : m_InvasionTargets)
-					if (province != nullptr && province->GetUnits().GetTotalRegimentsWhere(tag) >= 1 &&
-					    AirPenaltyRaw(*province) <= INVASION_WEATHER_LIMIT && Reaches(*group, *from, province->GetId()))
-					{
-						target = province->GetId();
-						break;
-					}
-			}
-			else
-				for (int id : m_AirBattleProvinces)
+			for (const CProvince* province : m_InvasionTargets)
+				if (province != nullptr && province->GetUnits().GetTotalRegimentsWhere(tag) >= 1 &&
+				    AirPenaltyRaw(*province) <= INVASION_WEATHER_LIMIT && Reaches(*group, *from, province->GetId()))
 				{
-					const CProvince* province = Province(id);
-					if (province != nullptr && AirPenaltyRaw(*province) <= WEATHER_LIMIT &&
-					    attackers(id) < MAX_GROUND_ATTACKERS && Reaches(*group, *from, id))
-					{
-						target = id;
-						break;
-					}
+					target = province->GetId();
+					break;
 				}
-			if (target == 0)
-				continue;
-			m_AirRegions.assign(1, target);
-			order(groundAttack, group, target, daylight);
-			m_AirBattleProvinces.erase(std::find(m_AirBattleProvinces.begin(), m_AirBattleProvinces.end(), target),
-			                           m_AirBattleProvinces.end());
 		}
+		else
+			for (int id : m_AirBattleProvinces)
+			{
+				const CProvince* province = Province(id);
+				if (province != nullptr && AirPenaltyRaw(*province) <= WEATHER_LIMIT &&
+				    attackers(id) < MAX_GROUND_ATTACKERS && Reaches(*group, *from, id))
+				{
+					target = id;
+					break;
+				}
+			}
+		if (target == 0)
+			continue;
+		m_AirRegions.assign(1, target);
+		OrderAirMission(pass, groundAttack, group, target, daylight);
+		m_AirBattleProvinces.erase(std::find(m_AirBattleProvinces.begin(), m_AirBattleProvinces.end(), target),
+		                           m_AirBattleProvinces.end());
 	}
+}
 
-	// Interception over every province we may enter and know, that is not an enemy air
-	// base, within the group's range, in id order. The grid of province centres gives
-	// each group the provinces near it; whether a province may carry an interception is
-	// worked out once per pass, for the provinces some group reaches.
-	if (atWar && !m_AirRoles[ROLE_INTERCEPTION].empty())
+// Interception over every province we may enter and know, that is not an enemy air base,
+// within the group's range, in id order. The grid of province centres gives each group the
+// provinces near it; whether a province may carry an interception is worked out once per
+// pass, for the provinces some group reaches.
+void CAIUnit::OrderInterceptions(SAirMissionPass& pass)
+{
+	const CCountry& country = pass.country;
+	const int index = GetCountryTag().GetIndex();
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	// The game state's slots straight, when it has them (what FindById reads).
+	const CCurrentGameState* slotState = state != nullptr && state->GetProvinceSlotCount() > 0 ? state : nullptr;
+	const int slots = ProvinceSlots();
+	static CInterceptMemo memo;
+	static CProvinceIdSet inReach;
+	memo.Begin(slots);
+	inReach.Reset(slots);
+	const auto interceptable = [&](int id) {
+		return memo.Get(id, [&]() {
+			const CProvince* province = slotState != nullptr ? slotState->GetProvince(id) : CProvince::FindById(id);
+			if (province == nullptr || province->GetIntelLevel(index) < 2 || !country.CanMoveInto(province))
+				return false;
+			const CProvinceBuilding* airBase = province->GetAirBase();
+			return !(airBase != nullptr && airBase->GetMax().GetRaw() / 1000 > 0 && IsEnemyControlled(country, *province));
+		});
+	};
+	const CMap* map = CMap::GetInstance();
+	const CAirReachGrid* grid = ReachGrid(map, slots);
+	for (CAir* group : m_AirRoles[ROLE_INTERCEPTION])
 	{
-		const CCurrentGameState* state = CCurrentGameState::GetInstance();
-		// The game state's slots straight, when it has them (what FindById reads).
-		const CCurrentGameState* slotState = state != nullptr && state->GetProvinceSlotCount() > 0 ? state : nullptr;
-		const int slots = ProvinceSlots();
-		static CInterceptMemo memo;
-		static CProvinceIdSet inReach;
-		memo.Begin(slots);
-		inReach.Reset(slots);
-		const auto interceptable = [&](int id) {
-			return memo.Get(id, [&]() {
-				const CProvince* province = slotState != nullptr ? slotState->GetProvince(id) : CProvince::FindById(id);
-				if (province == nullptr || province->GetIntelLevel(index) < 2 || !country->CanMoveInto(province))
-					return false;
-				const CProvinceBuilding* airBase = province->GetAirBase();
-				return !(airBase != nullptr && airBase->GetMax().GetRaw() / 1000 > 0 &&
-				         IsEnemyControlled(*country, *province));
+		const CProvince* from = LocationOf(group);
+		if (from == nullptr || Contains(m_AirExcluded, group))
+			continue;
+		m_AirRegions.clear();
+		const int32_t range = RangeOf(*group);
+		const SPixel* centre = grid != nullptr ? grid->FindCentre(from->GetId()) : nullptr;
+		if (centre == nullptr)
+		{
+			// Every province in id order.
+			for (int id = 1; id < slots; ++id)
+				if (interceptable(id) && Reaches(*group, *from, id))
+					m_AirRegions.push_back(id);
+		}
+		else if (range >= 0)
+		{
+			// The provinces near enough by the grid, tested by the map's own distance and
+			// then read back in id order.
+			grid->ForEachCandidate(*centre, ReachRadius(range), [&](int id, const SPixel& at) {
+				if (IsInRangeSquared(map->GetSquaredPixelDistance(*centre, at), range))
+					inReach.Add(id);
 			});
-		};
-		const CMap* map = CMap::GetInstance();
-		const CAirReachGrid* grid = ReachGrid(map, slots);
-		for (CAir* group : m_AirRoles[ROLE_INTERCEPTION])
-		{
-			const CProvince* from = LocationOf(group);
-			if (from == nullptr || Contains(m_AirExcluded, group))
-				continue;
-			m_AirRegions.clear();
-			const int32_t range = RangeOf(*group);
-			const SPixel* centre = grid != nullptr ? grid->FindCentre(from->GetId()) : nullptr;
-			if (centre == nullptr)
-			{
-				// Every province in id order.
-				for (int id = 1; id < slots; ++id)
-					if (interceptable(id) && Reaches(*group, *from, id))
-						m_AirRegions.push_back(id);
-			}
-			else if (range >= 0)
-			{
-				// The provinces near enough by the grid, tested by the map's own distance
-				// and then read back in id order.
-				grid->ForEachCandidate(*centre, ReachRadius(range), [&](int id, const SPixel& at) {
-					if (IsInRangeSquared(map->GetSquaredPixelDistance(*centre, at), range))
-						inReach.Add(id);
-				});
-				for (int id : grid->GetUnplaced())
-					if (Reaches(*group, *from, id))
-						inReach.Add(id);
-				inReach.Drain([&](int id) {
-					if (interceptable(id))
-						m_AirRegions.push_back(id);
-				});
-			}
-			if (!m_AirRegions.empty())
-				order(airIntercept, group, m_AirRegions.front(), INTERCEPT_HOURS);
+			for (int id : grid->GetUnplaced())
+				if (Reaches(*group, *from, id))
+					inReach.Add(id);
+			inReach.Drain([&](int id) {
+				if (interceptable(id))
+					m_AirRegions.push_back(id);
+			});
 		}
+		if (!m_AirRegions.empty())
+			OrderAirMission(pass, pass.types.airIntercept, group, m_AirRegions.front(), INTERCEPT_HOURS);
 	}
+}
 
-	if (airStance != CUnitPlan::SEA_AIR_ATTACK)
-		return changed;
+// Strategic bombing targets (cores of their controller only with a nuke in hand), and
+// logistical strikes behind the front while we are the weaker side. A group that has
+// strategic targets in reach gets only its bombing order.
+void CAIUnit::OrderStrategicStrikes(SAirMissionPass& pass)
+{
+	const CCountry& country = pass.country;
+	const bool nuclear = country.GetNukes().GetRaw() >= 1000;
+	m_AirStrategicTargets.clear();
+	for (const CProvince* province : m_StrategicTargets)
+		if (province != nullptr && IsEnemyControlled(country, *province) &&
+		    (!nuclear || province->IsCore(province->GetController())))
+			m_AirStrategicTargets.push_back(province->GetId());
 
-	// Strategic bombing targets (cores of their controller only with a nuke in hand).
-	const bool nuclear = country->GetNukes().GetRaw() >= 1000;
-	if (!m_AirRoles[ROLE_STRATEGIC].empty())
+	const bool logistics = pass.hq != nullptr && pass.hq->GetPlan().GetPowerRatio().GetRaw() < LOGISTICS_POWER_RATIO;
+	if (logistics)
 	{
-		m_AirStrategicTargets.clear();
-		for (const CProvince* province : m_StrategicTargets)
-			if (province != nullptr && IsEnemyControlled(*country, *province) &&
-			    (!nuclear || province->IsCore(province->GetController())))
-				m_AirStrategicTargets.push_back(province->GetId());
-
-		// Logistical strikes behind the front while we are the weaker side. A group that
-		// has strategic targets in reach gets only its bombing order below.
-		const bool logistics = hq != nullptr && hq->GetPlan().GetPowerRatio().GetRaw() < LOGISTICS_POWER_RATIO;
-		if (logistics)
-		{
-			m_AirLogisticTargets.clear();
-			for (const CProvince* province : m_BorderProvinces)
-			{
-				if (province == nullptr || !IsEnemyControlled(*country, *province) || province->GetTemplate() == nullptr)
-					continue;
-				for (const SAdjacency& adjacency : province->GetTemplate()->GetAdjacencies())
-				{
-					if (adjacency.type == ADJACENCY_IMPASSABLE)
-						continue;
-					const CProvince* neighbour = Province(adjacency.province);
-					if (neighbour == nullptr || !IsLand(neighbour) || !IsEnemyControlled(*country, *neighbour) ||
-					    neighbour->GetMaxInfrastructure().GetRaw() < LOGISTICS_MIN_INFRASTRUCTURE ||
-					    neighbour->IsFrontProvince(false) || Contains(m_AirLogisticTargets, neighbour->GetId()))
-						continue;
-					m_AirLogisticTargets.push_back(neighbour->GetId());
-				}
-			}
-			for (CAir* group : m_AirRoles[ROLE_STRATEGIC])
-			{
-				const CProvince* from = LocationOf(group);
-				if (from == nullptr || Contains(m_AirExcluded, group))
-					continue;
-				CollectReachable(*group, *from, m_AirStrategicTargets, m_AirRegions);
-				if (!m_AirRegions.empty())
-					continue;
-				CollectReachable(*group, *from, m_AirLogisticTargets, m_AirRegions);
-				if (!m_AirRegions.empty())
-					order(logisticalStrike, group, m_AirRegions.front(), STRIKE_HOURS);
-			}
-		}
-
-		const int mission = nuclear ? nukeMission : strategicBomb;
+		CollectLogisticTargets(country);
 		for (CAir* group : m_AirRoles[ROLE_STRATEGIC])
 		{
 			const CProvince* from = LocationOf(group);
@@ -355,54 +378,90 @@ bool CAIUnit::AssignAirMissions(bool full, bool changed)
 				continue;
 			CollectReachable(*group, *from, m_AirStrategicTargets, m_AirRegions);
 			if (!m_AirRegions.empty())
-				order(mission, group, m_AirRegions.front(), STRIKE_HOURS);
+				continue;
+			CollectReachable(*group, *from, m_AirLogisticTargets, m_AirRegions);
+			if (!m_AirRegions.empty())
+				OrderAirMission(pass, pass.types.logisticalStrike, group, m_AirRegions.front(), STRIKE_HOURS);
 		}
 	}
 
-	// Strikes against the watched enemy fleets, at sea first, else in port.
-	if (!m_AirRoles[ROLE_NAVAL].empty())
+	const int mission = nuclear ? pass.types.nukeMission : pass.types.strategicBomb;
+	for (CAir* group : m_AirRoles[ROLE_STRATEGIC])
 	{
-		m_AirSeaTargets.clear();
-		m_AirPortTargets.clear();
-		for (const CID& id : m_FleetWatchList)
+		const CProvince* from = LocationOf(group);
+		if (from == nullptr || Contains(m_AirExcluded, group))
+			continue;
+		CollectReachable(*group, *from, m_AirStrategicTargets, m_AirRegions);
+		if (!m_AirRegions.empty())
+			OrderAirMission(pass, mission, group, m_AirRegions.front(), STRIKE_HOURS);
+	}
+}
+
+// The enemy land provinces behind the enemy-held border provinces: off the front, with
+// enough infrastructure to be worth a strike.
+void CAIUnit::CollectLogisticTargets(const CCountry& country)
+{
+	m_AirLogisticTargets.clear();
+	for (const CProvince* province : m_BorderProvinces)
+	{
+		if (province == nullptr || !IsEnemyControlled(country, *province) || province->GetTemplate() == nullptr)
+			continue;
+		for (const SAdjacency& adjacency : province->GetTemplate()->GetAdjacencies())
 		{
-			const CUnit* fleet = id.IsNull() ? nullptr : dynamic_cast<CUnit*>(FindObjectById(id));
-			const CProvince* at = LocationOf(fleet);
-			if (at == nullptr || !country->IsEnemy(fleet->GetOwner()) || AirPenaltyRaw(*at) > WEATHER_LIMIT)
+			if (adjacency.type == ADJACENCY_IMPASSABLE)
 				continue;
-			if (IsLand(at))
-				m_AirPortTargets.push_back(at->GetId());
-			else
-			{
-				m_AirSeaTargets.push_back(at->GetId());
-				if (fleet->IsMoving() && fleet->GetPathHead() > 0)
-					m_AirSeaTargets.push_back(fleet->GetPathHead());
-			}
-		}
-		for (CAir* group : m_AirRoles[ROLE_NAVAL])
-		{
-			const CProvince* base = Province(group->GetBase());
-			const CProvince* from = LocationOf(group);
-			if (base == nullptr || from == nullptr || Contains(m_AirExcluded, group))
+			const CProvince* neighbour = Province(adjacency.province);
+			if (neighbour == nullptr || !IsLand(neighbour) || !IsEnemyControlled(country, *neighbour) ||
+			    neighbour->GetMaxInfrastructure().GetRaw() < LOGISTICS_MIN_INFRASTRUCTURE ||
+			    neighbour->IsFrontProvince(false) || Contains(m_AirLogisticTargets, neighbour->GetId()))
 				continue;
-			const int daylight = daylightAt(*base);
-			if (daylight < MIN_DAYLIGHT_HOURS)
-				continue;
-			int mission = navalStrike;
-			m_AirRegions.clear();
-			for (int target : m_AirSeaTargets)
-				if (Reaches(*group, *from, target))
-					m_AirRegions.push_back(target);
-			if (m_AirRegions.empty())
-			{
-				mission = portStrike;
-				for (int target : m_AirPortTargets)
-					if (Reaches(*group, *from, target))
-						m_AirRegions.push_back(target);
-			}
-			if (!m_AirRegions.empty())
-				order(mission, group, m_AirRegions.front(), daylight);
+			m_AirLogisticTargets.push_back(neighbour->GetId());
 		}
 	}
-	return changed;
+}
+
+// Strikes against the watched enemy fleets, at sea first, else in port.
+void CAIUnit::OrderNavalStrikes(SAirMissionPass& pass)
+{
+	m_AirSeaTargets.clear();
+	m_AirPortTargets.clear();
+	for (const CID& id : m_FleetWatchList)
+	{
+		const CUnit* fleet = id.IsNull() ? nullptr : dynamic_cast<CUnit*>(FindObjectById(id));
+		const CProvince* at = LocationOf(fleet);
+		if (at == nullptr || !pass.country.IsEnemy(fleet->GetOwner()) || AirPenaltyRaw(*at) > WEATHER_LIMIT)
+			continue;
+		if (IsLand(at))
+			m_AirPortTargets.push_back(at->GetId());
+		else
+		{
+			m_AirSeaTargets.push_back(at->GetId());
+			if (fleet->IsMoving() && fleet->GetPathHead() > 0)
+				m_AirSeaTargets.push_back(fleet->GetPathHead());
+		}
+	}
+	for (CAir* group : m_AirRoles[ROLE_NAVAL])
+	{
+		const CProvince* base = Province(group->GetBase());
+		const CProvince* from = LocationOf(group);
+		if (base == nullptr || from == nullptr || Contains(m_AirExcluded, group))
+			continue;
+		const int daylight = pass.DaylightAt(*base);
+		if (daylight < MIN_DAYLIGHT_HOURS)
+			continue;
+		int mission = pass.types.navalStrike;
+		m_AirRegions.clear();
+		for (int target : m_AirSeaTargets)
+			if (Reaches(*group, *from, target))
+				m_AirRegions.push_back(target);
+		if (m_AirRegions.empty())
+		{
+			mission = pass.types.portStrike;
+			for (int target : m_AirPortTargets)
+				if (Reaches(*group, *from, target))
+					m_AirRegions.push_back(target);
+		}
+		if (!m_AirRegions.empty())
+			OrderAirMission(pass, mission, group, m_AirRegions.front(), daylight);
+	}
 }
