@@ -222,6 +222,17 @@ public:
 	bool ProcessAirUnits(bool full);
 	void CalcAirForceRequirements();
 	void CalcTheatreForceRequirements();
+	// Its steps (aiunitrequirements.cpp), over the record they share.
+	struct STheatreWishes;
+	bool WishLandDivisions(STheatreWishes& wishes, float armourBias);
+	void WishAirborneDivisions(STheatreWishes& wishes);
+	void WishTransportPlanes(STheatreWishes& wishes);
+	void WishAirSupport(STheatreWishes& wishes);
+	void WishTransportShips(STheatreWishes& wishes);
+	static int WishCruiserType(const STheatreWishes& wishes);
+	static int WishCapitalShipType(const STheatreWishes& wishes);
+	void WishEscorts(STheatreWishes& wishes);
+	void WishConvoyEscortsAndFighters(STheatreWishes& wishes);
 	bool ProcessAirborneOperations();
 	bool WithdrawFromLosingBattles();
 	bool CheckArmyMovements();

@@ -237,6 +237,59 @@ void CAIUnit::CalcAirForceRequirements()
 	PostForceWishes(hq);
 }
 
+namespace
+{
+// The sub-unit types a theatre's wishes name (-1 for a type the data lacks).
+struct SWishTypes
+{
+	int infantry = TypeIndex<"infantry_brigade">();
+	int motorized = TypeIndex<"motorized_brigade">();
+	int mechanized = TypeIndex<"mechanized_brigade">();
+	int bergsjaeger = TypeIndex<"bergsjaeger_brigade">();
+	int marine = TypeIndex<"marine_brigade">();
+	int paratrooper = TypeIndex<"paratrooper_brigade">();
+	int armour = TypeIndex<"armor_brigade">();
+	int lightArmour = TypeIndex<"light_armor_brigade">();
+	int tactical = TypeIndex<"tactical_bomber">();
+	int cas = TypeIndex<"cas">();
+	int strategic = TypeIndex<"strategic_bomber">();
+	int navalBomber = TypeIndex<"naval_bomber">();
+	int interceptor = TypeIndex<"interceptor">();
+	int multiRole = TypeIndex<"multi_role">();
+	int transportPlane = TypeIndex<"transport_plane">();
+	int transportShip = TypeIndex<"transport_ship">();
+	int submarine = TypeIndex<"submarine">();
+	int nuclearSubmarine = TypeIndex<"nuclear_submarine">();
+	int battleship = TypeIndex<"battleship">();
+	int heavyCruiser = TypeIndex<"heavy_cruiser">();
+	int lightCruiser = TypeIndex<"light_cruiser">();
+	int destroyer = TypeIndex<"destroyer">();
+	int carrier = TypeIndex<"carrier">();
+};
+} // namespace
+
+// What the theatre's wish steps share: the theatre, its HQ and country, the types, the
+// land total and our land forces, and what the earlier steps wished for that later ones
+// build on.
+struct CAIUnit::STheatreWishes
+{
+	CTheatre& theatre;
+	CUnit& hq;
+	CCountry& country;
+	SWishTypes types{};
+	// The land divisions wished for, and the brigades and power our armies have.
+	int total = 0;
+	int brigades = 0;
+	int64_t ourPower = 0;
+	// The acting capital lies in this theatre.
+	bool capitalHere = false;
+	int planes = 0;
+	int support = 0;
+	float naval = 0.0f;
+
+	bool Available(int type) const { return IsAvailable(country, type); }
+};
+
 void CAIUnit::CalcTheatreForceRequirements()
 {
 	CTheatre* theatre = GetTopUnit();
@@ -244,191 +297,219 @@ void CAIUnit::CalcTheatreForceRequirements()
 	CCountry* country = GetCountry();
 	if (theatre == nullptr || hq == nullptr || country == nullptr)
 		return;
-	const CSubUnitDataBase& types = CSubUnitDataBase::GetInstance();
-	const int infantry = TypeIndex<"infantry_brigade">();
-	const int motorized = TypeIndex<"motorized_brigade">();
-	const int mechanized = TypeIndex<"mechanized_brigade">();
-	const int bergsjaeger = TypeIndex<"bergsjaeger_brigade">();
-	const int marine = TypeIndex<"marine_brigade">();
-	const int paratrooper = TypeIndex<"paratrooper_brigade">();
-	const int armour = TypeIndex<"armor_brigade">();
-	const int lightArmour = TypeIndex<"light_armor_brigade">();
-	const int tactical = TypeIndex<"tactical_bomber">();
-	const int cas = TypeIndex<"cas">();
-	const int strategic = TypeIndex<"strategic_bomber">();
-	const int navalBomber = TypeIndex<"naval_bomber">();
-	const int interceptor = TypeIndex<"interceptor">();
-	const int multiRole = TypeIndex<"multi_role">();
-	const int transportPlane = TypeIndex<"transport_plane">();
-	const int transportShip = TypeIndex<"transport_ship">();
-	const int submarine = TypeIndex<"submarine">();
-	const int nuclearSubmarine = TypeIndex<"nuclear_submarine">();
-	const int battleship = TypeIndex<"battleship">();
-	const int heavyCruiser = TypeIndex<"heavy_cruiser">();
-	const int lightCruiser = TypeIndex<"light_cruiser">();
-	const int destroyer = TypeIndex<"destroyer">();
-	const int carrier = TypeIndex<"carrier">();
-	const auto available = [&](int type) { return IsAvailable(*country, type); };
+	STheatreWishes wishes{*theatre, *hq, *country};
 
-	// 1. Factors.
+	// Factors.
 	const CAIStrategy& strategy = country->GetAIStrategy();
 	const float landFactor = ForceWishRules::LandFactor(strategy.GetNavalShare().GetRaw());
 	const float armourBias = static_cast<float>(strategy.GetArmourBias().GetRaw()) / 1000.0f;
 
-	// 2. Land total.
+	// Land total.
 	int theirPower = 0;
 	const int need = CalcTheirPower(theirPower);
-	const int total = ForceWishRules::Round(static_cast<float>(need) * landFactor * 3.0f) + m_ExtraDivisions;
-	int brigades = 0;
-	int64_t ourPower = 0;
+	wishes.total = ForceWishRules::Round(static_cast<float>(need) * landFactor * 3.0f) + m_ExtraDivisions;
 	for (const CArmy* army : m_Armies)
 		if (army != nullptr)
 		{
-			brigades += army->GetSubUnitCount();
-			ourPower += army->GetCombatValue().GetRaw();
+			wishes.brigades += army->GetSubUnitCount();
+			wishes.ourPower += army->GetCombatValue().GetRaw();
 		}
 
-	// 3. Terrain.
+	if (!WishLandDivisions(wishes, armourBias))
+		return;
+	WishAirborneDivisions(wishes);
+	WishTransportPlanes(wishes);
+	WishAirSupport(wishes);
+	WishTransportShips(wishes);
+	WishEscorts(wishes);
+	WishConvoyEscortsAndFighters(wishes);
+
+	if (PostForceWishes(hq))
+		Post(new CSetPlanAttributesCommand(
+		    hq, true, CSetPlanAttributesCommand::KEEP_LAND_STANCE, CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
+		    CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
+		    CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(wishes.ourPower, 0, INT32_MAX))),
+		    CFixedPoint::FromRaw(theirPower)));
+}
+
+// The land divisions by the terrain of the ops area and the border (or the fronts): the
+// wishes start afresh here. False when there is no province to judge by.
+bool CAIUnit::WishLandDivisions(STheatreWishes& wishes, float armourBias)
+{
+	const SWishTypes& types = wishes.types;
 	int mountain = 0;
 	int plains = 0;
 	CountTerrainTypes(m_OpsAreaProvinces, &mountain, &plains);
 	CountTerrainTypes(m_BorderProvinces, &mountain, &plains);
 	int provinces = m_OpsAreaProvinces.GetSize() + m_BorderProvinces.GetSize();
 	if (provinces < 1)
-		for (const CAreaBorder* front : theatre->GetFronts())
+		for (const CAreaBorder* front : wishes.theatre.GetFronts())
 			if (front != nullptr)
 			{
 				CountTerrainTypes(*front, &mountain, &plains);
 				provinces += front->GetSize();
 			}
 	if (provinces < 1)
-		return;
-	m_ForceWishes.assign(static_cast<size_t>(types.GetCount()), 0);
+		return false;
+	m_ForceWishes.assign(static_cast<size_t>(CSubUnitDataBase::GetInstance().GetCount()), 0);
 
-	// 4.-5. Land shares and types.
-	const bool losingMoney = (country->GetDailyIncome(1) - country->GetDailyExpense(1)).GetRaw() < 0 && country->IsAtWar();
+	const CCountry& country = wishes.country;
+	const bool losingMoney = (country.GetDailyIncome(1) - country.GetDailyExpense(1)).GetRaw() < 0 && country.IsAtWar();
 	const ForceWishRules::SLandShares shares =
-	    ForceWishRules::SplitLandDivisions(total, mountain, plains, provinces, armourBias, losingMoney);
-	const int mountainType = available(bergsjaeger) ? bergsjaeger : infantry;
-	const int armourType = available(armour) ? armour : lightArmour;
-	const int mobileType = available(mechanized) ? mechanized : available(motorized) ? motorized : infantry;
+	    ForceWishRules::SplitLandDivisions(wishes.total, mountain, plains, provinces, armourBias, losingMoney);
+	const int mountainType = wishes.Available(types.bergsjaeger) ? types.bergsjaeger : types.infantry;
+	const int armourType = wishes.Available(types.armour) ? types.armour : types.lightArmour;
+	const int mobileType = wishes.Available(types.mechanized)  ? types.mechanized
+	                       : wishes.Available(types.motorized) ? types.motorized
+	                                                           : types.infantry;
 	Add(m_ForceWishes, mountainType, shares.m_Mountain);
-	Add(m_ForceWishes, available(armourType) ? armourType : mobileType, shares.m_Armour);
+	Add(m_ForceWishes, wishes.Available(armourType) ? armourType : mobileType, shares.m_Armour);
 	Add(m_ForceWishes, mobileType, shares.m_Armour);
-	Add(m_ForceWishes, infantry, shares.m_Infantry);
+	Add(m_ForceWishes, types.infantry, shares.m_Infantry);
+	return true;
+}
 
-	// 6. Airborne and marines, from the theatre of the acting capital.
-	const CProvince* capital = country->GetActingCapitalLocation();
-	const bool capitalHere = capital != nullptr && capital->GetTheatre() == GetRootTheatreId();
-	const CList<CObjective>& objectives = hq->GetPlan().GetObjectives();
-	if (country->GetIC() > 49 && capitalHere)
+// Airborne and marines, from the theatre of the acting capital: by the enemy-held
+// objectives away from the capital's area and their size.
+void CAIUnit::WishAirborneDivisions(STheatreWishes& wishes)
+{
+	const SWishTypes& types = wishes.types;
+	CCountry& country = wishes.country;
+	const CProvince* capital = country.GetActingCapitalLocation();
+	wishes.capitalHere = capital != nullptr && capital->GetTheatre() == GetRootTheatreId();
+	if (!(country.GetIC() > 49 && wishes.capitalHere))
+		return;
+	const COwnerArea* capitalArea = capital->GetOwnerArea();
+	int score = 0;
+	for (const CObjective& objective : wishes.hq.GetPlan().GetObjectives())
 	{
-		const COwnerArea* capitalArea = capital->GetOwnerArea();
-		int score = 0;
-		for (const CObjective& objective : objectives)
-		{
-			const CProvince* target = Province(objective.GetProvince());
-			const COwnerArea* area = AreaOf(target);
-			if (target == nullptr || !target->HasController() || !country->IsEnemy(target->GetController()))
-				continue;
-			if (area != nullptr && capitalArea != nullptr && area->FindNeighbour(capitalArea) != nullptr)
-				continue;
+		const CProvince* target = Province(objective.GetProvince());
+		const COwnerArea* area = AreaOf(target);
+		if (target == nullptr || !target->HasController() || !country.IsEnemy(target->GetController()))
+			continue;
+		if (area != nullptr && capitalArea != nullptr && area->FindNeighbour(capitalArea) != nullptr)
+			continue;
+		++score;
+		if (area != nullptr && area->GetProvinceCount() > 5)
 			++score;
-			if (area != nullptr && area->GetProvinceCount() > 5)
-				++score;
-			if (area != nullptr && area->GetProvinceCount() > 10)
-				++score;
-		}
-		const int airborne = ForceWishRules::AirborneDivisions(score, country->GetIC());
-		const int half = airborne / 2;
-		if (available(paratrooper) && available(transportPlane))
-			Add(m_ForceWishes, paratrooper, airborne - half);
-		if (available(marine))
-			At(m_ForceWishes, marine) = std::max(half, theatre->GetAreas().GetSize() - 1);
+		if (area != nullptr && area->GetProvinceCount() > 10)
+			++score;
 	}
+	const int airborne = ForceWishRules::AirborneDivisions(score, country.GetIC());
+	const int half = airborne / 2;
+	if (wishes.Available(types.paratrooper) && wishes.Available(types.transportPlane))
+		Add(m_ForceWishes, types.paratrooper, airborne - half);
+	if (wishes.Available(types.marine))
+		At(m_ForceWishes, types.marine) = std::max(half, wishes.theatre.GetAreas().GetSize() - 1);
+}
 
-	// 7. Transport planes for the paratroopers.
-	int planes = 0;
-	if (available(transportPlane))
+// Transport planes for the paratroopers we have or wish for.
+void CAIUnit::WishTransportPlanes(STheatreWishes& wishes)
+{
+	const SWishTypes& types = wishes.types;
+	if (!wishes.Available(types.transportPlane))
+		return;
+	float weight = 0.0f;
+	for (const CArmy* army : m_Armies)
 	{
-		float weight = 0.0f;
-		for (const CArmy* army : m_Armies)
-		{
-			if (army == nullptr)
-				continue;
-			bool holdsParatroopers = false;
-			for (const CSubUnit* brigade : *army)
-				holdsParatroopers = holdsParatroopers || (brigade != nullptr && IsKey(brigade->GetDefinition(), paratrooper));
-			if (holdsParatroopers)
-				weight += static_cast<float>(army->GetTransportWeight().GetRaw() / 1000);
-		}
-		if (const CSubUnitDefinition* drop = TypeAt(paratrooper))
-			weight = std::max(weight, static_cast<float>(drop->GetTransportWeight().GetRaw() / 1000) *
-			                              static_cast<float>(At(m_ForceWishes, paratrooper)));
-		if (weight > 0.0f)
-		{
-			planes = std::max(0, TransportsFor(transportPlane, weight, false, s_TransportPlaneLogged));
-			Add(m_ForceWishes, transportPlane, planes);
-		}
+		if (army == nullptr)
+			continue;
+		bool holdsParatroopers = false;
+		for (const CSubUnit* brigade : *army)
+			holdsParatroopers =
+			    holdsParatroopers || (brigade != nullptr && IsKey(brigade->GetDefinition(), types.paratrooper));
+		if (holdsParatroopers)
+			weight += static_cast<float>(army->GetTransportWeight().GetRaw() / 1000);
 	}
+	if (const CSubUnitDefinition* drop = TypeAt(types.paratrooper))
+		weight = std::max(weight, static_cast<float>(drop->GetTransportWeight().GetRaw() / 1000) *
+		                              static_cast<float>(At(m_ForceWishes, types.paratrooper)));
+	if (weight > 0.0f)
+	{
+		wishes.planes = std::max(0, TransportsFor(types.transportPlane, weight, false, s_TransportPlaneLogged));
+		Add(m_ForceWishes, types.transportPlane, wishes.planes);
+	}
+}
 
-	// 8. Air.
-	if (available(strategic))
+// Strategic bombers for the strategic targets, close support by the land forces, and the
+// extra submarines asked for.
+void CAIUnit::WishAirSupport(STheatreWishes& wishes)
+{
+	const SWishTypes& types = wishes.types;
+	if (wishes.Available(types.strategic))
 	{
 		const float bombers = StrategicBomberWish(m_StrategicTargets, !m_OpsAreaProvinces.IsEmpty());
 		if (bombers > 0.0f)
-			Add(m_ForceWishes, strategic, ForceWishRules::Round(bombers));
+			Add(m_ForceWishes, types.strategic, ForceWishRules::Round(bombers));
 	}
-	const int closeSupport = available(tactical) ? tactical : cas;
-	int support = 0;
-	if (available(closeSupport))
+	const int closeSupport = wishes.Available(types.tactical) ? types.tactical : types.cas;
+	if (wishes.Available(closeSupport))
 	{
-		support = (brigades + total) / 40;
-		Add(m_ForceWishes, closeSupport, support);
+		wishes.support = (wishes.brigades + wishes.total) / 40;
+		Add(m_ForceWishes, closeSupport, wishes.support);
 	}
-	const int subType = available(nuclearSubmarine) ? nuclearSubmarine : submarine;
-	if (available(subType))
+	const int subType = wishes.Available(types.nuclearSubmarine) ? types.nuclearSubmarine : types.submarine;
+	if (wishes.Available(subType))
 		Add(m_ForceWishes, subType, m_ExtraSubmarines);
+}
 
-	// 9. Transport ships for the enemy-held objectives (the strategy keeps no per-area
-	// transport value, so areas without an invasion value add nothing).
-	if (transportShip >= 0)
+// Transport ships for the enemy-held objectives (the strategy keeps no per-area transport
+// value, so areas without an invasion value add nothing).
+void CAIUnit::WishTransportShips(STheatreWishes& wishes)
+{
+	const SWishTypes& types = wishes.types;
+	if (types.transportShip < 0)
+		return;
+	float invasion = 0.0f;
+	std::vector<const COwnerArea*>& seen = m_SeenAreas;
+	seen.clear();
+	for (const CObjective& objective : wishes.hq.GetPlan().GetObjectives())
 	{
-		float invasion = 0.0f;
-		std::vector<const COwnerArea*>& seen = m_SeenAreas;
-		seen.clear();
-		for (const CObjective& objective : objectives)
-		{
-			const CProvince* target = Province(objective.GetProvince());
-			const COwnerArea* area = AreaOf(target);
-			if (target == nullptr || !IsRealArea(area) || !target->HasController() ||
-			    !country->IsEnemy(target->GetController()) || std::find(seen.begin(), seen.end(), area) != seen.end())
-				continue;
-			seen.push_back(area);
-			if (objective.GetInvasion() > 0)
-				invasion += static_cast<float>(objective.GetInvasion());
-		}
-		const CSubUnitDefinition* foot = TypeAt(infantry);
-		float weight = foot != nullptr ? static_cast<float>(foot->GetTransportWeight().GetRaw() / 1000) * invasion * 4.0f
-		                               : 0.0f;
-		weight = std::max(weight, static_cast<float>(m_TransportWeightNeeded));
-		const int ships = TransportsFor(transportShip, weight, false, s_TransportShipLogged);
-		if (ships >= 0)
-		{
-			int ports = 0;
-			for (const COwnerArea* area : theatre->GetAreas())
-				if (area != nullptr && !area->GetNavalBases().IsEmpty())
-					++ports;
-			Add(m_ForceWishes, transportShip, std::max(ports - 1, ships) + m_ExtraTransports);
-		}
+		const CProvince* target = Province(objective.GetProvince());
+		const COwnerArea* area = AreaOf(target);
+		if (target == nullptr || !IsRealArea(area) || !target->HasController() ||
+		    !wishes.country.IsEnemy(target->GetController()) || std::find(seen.begin(), seen.end(), area) != seen.end())
+			continue;
+		seen.push_back(area);
+		if (objective.GetInvasion() > 0)
+			invasion += static_cast<float>(objective.GetInvasion());
 	}
+	const CSubUnitDefinition* foot = TypeAt(types.infantry);
+	float weight =
+	    foot != nullptr ? static_cast<float>(foot->GetTransportWeight().GetRaw() / 1000) * invasion * 4.0f : 0.0f;
+	weight = std::max(weight, static_cast<float>(m_TransportWeightNeeded));
+	const int ships = TransportsFor(types.transportShip, weight, false, s_TransportShipLogged);
+	if (ships < 0)
+		return;
+	int ports = 0;
+	for (const COwnerArea* area : wishes.theatre.GetAreas())
+		if (area != nullptr && !area->GetNavalBases().IsEmpty())
+			++ports;
+	Add(m_ForceWishes, types.transportShip, std::max(ports - 1, ships) + m_ExtraTransports);
+}
 
-	// 10. Escorts against the watched fleets, less what our side's fleets bring.
-	const int cruiser = available(heavyCruiser) ? heavyCruiser : lightCruiser;
-	const int capitalShip = FirstAvailable(*country, {battleship, heavyCruiser, lightCruiser});
-	const bool destroyers = available(destroyer);
+// The cruiser and capital ship types the escorts are wished in.
+int CAIUnit::WishCruiserType(const STheatreWishes& wishes)
+{
+	return wishes.Available(wishes.types.heavyCruiser) ? wishes.types.heavyCruiser : wishes.types.lightCruiser;
+}
+
+int CAIUnit::WishCapitalShipType(const STheatreWishes& wishes)
+{
+	const SWishTypes& types = wishes.types;
+	return FirstAvailable(wishes.country, {types.battleship, types.heavyCruiser, types.lightCruiser});
+}
+
+// Escorts against the watched fleets, less what our side's fleets bring; the naval threat
+// they weigh gives the naval bombers.
+void CAIUnit::WishEscorts(STheatreWishes& wishes)
+{
+	const SWishTypes& types = wishes.types;
+	const int cruiser = WishCruiserType(wishes);
+	const int capitalShip = WishCapitalShipType(wishes);
+	const bool destroyers = wishes.Available(types.destroyer);
 	m_NavalTargets.RemoveAll();
-	float naval = 0.0f;
+	float& naval = wishes.naval;
 	const auto weigh = [&](const CList<CID>& fleets, bool enemy) {
 		for (const CID& id : fleets)
 		{
@@ -440,9 +521,9 @@ void CAIUnit::CalcTheatreForceRequirements()
 				if (ship == nullptr)
 					continue;
 				const CSubUnitDefinition& type = ship->GetDefinition();
-				const bool sub = IsKey(type, submarine) || IsKey(type, nuclearSubmarine);
+				const bool sub = IsKey(type, types.submarine) || IsKey(type, types.nuclearSubmarine);
 				const ForceWishRules::SShipThreat threat = ForceWishRules::ShipThreat(
-				    IsKey(type, heavyCruiser), type.IsCapital(), sub, IsKey(type, transportShip), enemy);
+				    IsKey(type, types.heavyCruiser), type.IsCapital(), sub, IsKey(type, types.transportShip), enemy);
 				naval += threat.m_Naval;
 				const int sign = enemy ? 1 : -1;
 				if (threat.m_Wish == ForceWishRules::WISH_CRUISER)
@@ -450,7 +531,7 @@ void CAIUnit::CalcTheatreForceRequirements()
 				else if (threat.m_Wish == ForceWishRules::WISH_CAPITAL)
 					Add(m_ForceWishes, capitalShip, sign);
 				else if (threat.m_Wish == ForceWishRules::WISH_DESTROYER && (destroyers || !enemy))
-					Add(m_ForceWishes, destroyer, sign);
+					Add(m_ForceWishes, types.destroyer, sign);
 			}
 			if (enemy)
 				if (CProvince* location = LocationOf(fleet))
@@ -459,37 +540,36 @@ void CAIUnit::CalcTheatreForceRequirements()
 	};
 	weigh(m_FleetWatchList, true);
 	weigh(m_AlliedFleetList, false);
-	At(m_ForceWishes, destroyer) =
-	    std::max(At(m_ForceWishes, destroyer) / 2, At(m_ForceWishes, transportShip) / 3 + At(m_ForceWishes, capitalShip));
-	if (available(navalBomber))
-		At(m_ForceWishes, navalBomber) = ForceWishRules::Round(naval);
+	At(m_ForceWishes, types.destroyer) = std::max(At(m_ForceWishes, types.destroyer) / 2,
+	                                              At(m_ForceWishes, types.transportShip) / 3 + At(m_ForceWishes, capitalShip));
+	if (wishes.Available(types.navalBomber))
+		At(m_ForceWishes, types.navalBomber) = ForceWishRules::Round(naval);
+}
 
-	// 11. Convoy escorts from the capital's theatre, then fighters.
-	if (capitalHere)
+// Convoy escorts from the capital's theatre, then fighters.
+void CAIUnit::WishConvoyEscortsAndFighters(STheatreWishes& wishes)
+{
+	const SWishTypes& types = wishes.types;
+	if (wishes.capitalHere)
 	{
+		const int cruiser = WishCruiserType(wishes);
+		const int capitalShip = WishCapitalShipType(wishes);
 		int convoyShips = 0;
-		for (const CConvoy* convoy : country->GetConvoys())
+		for (const CConvoy* convoy : wishes.country.GetConvoys())
 			if (convoy != nullptr)
 				convoyShips += convoy->CalculateDesiredTransports();
 		const auto raise = [&](int type, int wish) { At(m_ForceWishes, type) = std::max(At(m_ForceWishes, type), wish); };
-		raise(destroyer, convoyShips / 20);
-		raise(lightCruiser, convoyShips / 35);
+		raise(types.destroyer, convoyShips / 20);
+		raise(types.lightCruiser, convoyShips / 35);
 		raise(cruiser, convoyShips / 50);
 		raise(capitalShip, convoyShips / 100);
-		if (available(carrier))
-			raise(carrier, convoyShips / 200);
+		if (wishes.Available(types.carrier))
+			raise(types.carrier, convoyShips / 200);
 	}
-	if (available(multiRole))
-		Add(m_ForceWishes, multiRole,
-		    ForceWishRules::Round((static_cast<float>(support) + naval + static_cast<float>(planes)) * 0.5f));
-	if (available(interceptor))
-		Add(m_ForceWishes, interceptor, (brigades + total) / 40);
-
-	// 12.
-	if (PostForceWishes(hq))
-		Post(new CSetPlanAttributesCommand(
-		    hq, true, CSetPlanAttributesCommand::KEEP_LAND_STANCE, CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
-		    CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
-		    CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(ourPower, 0, INT32_MAX))),
-		    CFixedPoint::FromRaw(theirPower)));
+	if (wishes.Available(types.multiRole))
+		Add(m_ForceWishes, types.multiRole,
+		    ForceWishRules::Round((static_cast<float>(wishes.support) + wishes.naval + static_cast<float>(wishes.planes)) *
+		                          0.5f));
+	if (wishes.Available(types.interceptor))
+		Add(m_ForceWishes, types.interceptor, (wishes.brigades + wishes.total) / 40);
 }
