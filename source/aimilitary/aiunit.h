@@ -212,6 +212,15 @@ public:
 
 	// The driver's passes, one file family each (see the top of this file).
 	void AdoptPlayerPlan();
+	// Its steps (aiunitadopt.cpp), over the record they share.
+	struct SPlanAdoption;
+	void BindTheatreHQ(CCountry& us, CUnit& hq);
+	CProvince* TargetFromAxis(const SPlanAdoption& adoption) const;
+	void TargetFromObjectives(SPlanAdoption& adoption) const;
+	int CountOthersForFront(SPlanAdoption& adoption) const;
+	void AddOpsAreaProvince(SPlanAdoption& adoption, CProvince* province);
+	void AddNearestFrontProvinces(SPlanAdoption& adoption, int wanted);
+	void AddTouchedFrontProvinces(SPlanAdoption& adoption);
 	void ProcessExpeditionaryForces();
 	void RecalcGarrisonProvs();
 	bool UpdateHierarchy();

@@ -93,69 +93,127 @@ int CAIUnit::CalcWantedFrontProvinces(int divisions, int others, int frontProvin
 	return std::max(1, static_cast<int>(std::nearbyint(static_cast<float>(divisions) / x)));
 }
 
+// What the steps of taking over a lower HQ's plan share: the country, the HQ and where it
+// stands, the allied theatres, the target and its front, the fronts that touch an
+// objective, our areas, and the operations area's province ids as they are added.
+struct CAIUnit::SPlanAdoption
+{
+	CCountry& us;
+	CUnit& hq;
+	const CProvince* hqLocation;
+	std::vector<CTheatre*> allied{};
+	CProvince* target = nullptr;
+	const CAreaBorder* chosenFront = nullptr;
+	std::vector<const CAreaBorder*> touched{};
+	std::vector<const COwnerArea*> areas{};
+	CList<int> ids{};
+
+	bool IsFriendly(const CProvince& province) const { return us.IsFriendlyTo(province.GetController()); }
+};
+
 void CAIUnit::AdoptPlayerPlan()
 {
 	m_AdoptedPlan = false;
 	CUnit* hq = GetUnit();
 	if (hq == nullptr)
 		return;
-	// 2. This AI unit alone commands the chain.
+	// This AI unit alone commands the chain.
 	if (m_pAI != nullptr)
 		m_pAI->RemoveAgentsUnder(hq);
-	// 3.
 	if (CommandingAgent(*hq) != this)
 		return;
 	CCountry* us = GetCountry();
 	if (us == nullptr)
 		return;
 	const CProvince* hqLocation = LocationOf(hq);
-
-	// 4. A theatre HQ is bound to the free theatre it commands.
 	if (hq->GetCommandLevel() == CUnit::LEVEL_THEATRE && hqLocation != nullptr)
 	{
-		const auto taken = [&](const CTheatre& theatre) {
-			if (IsTheatreAI() && m_TheatreId == theatre.GetId())
-				return true;
-			if (m_pAI == nullptr)
-				return false;
-			for (CAIAgent* agent : m_pAI->GetTopAgents())
-				if (const CAIUnit* other = CKyvAI::AsPlanner(agent))
-					if (other->IsTheatreAI() && other->m_TheatreId == theatre.GetId())
-						return true;
-			return false;
-		};
-		for (CTheatre* theatre : us->GetAIStrategy().GetTheatres())
-		{
-			if (theatre == nullptr || taken(*theatre))
-				continue;
-			if (theatre->GetUnitId() != hq->GetId())
-				continue;
-			SetTheatreId(theatre->GetId());
-			UpdateUnitOpsArea(theatre);
-			Post(new CSetPlanAttributesCommand(hq, true, CUnitPlan::STANCE_PREPARE, 0, 0, CFixedPoint(-1),
-			                                   CFixedPoint(-1)));
-			m_AdoptedPlan = true;
-			return;
-		}
+		BindTheatreHQ(*us, *hq);
 		return;
 	}
 
-	const CUnitPlan& plan = hq->GetPlan();
-	std::vector<CTheatre*> allied;
-	CollectAlliedTheatres(*us, allied);
-	const auto friendly = [&](const CProvince& province) { return us->IsFriendlyTo(province.GetController()); };
+	SPlanAdoption adoption{*us, *hq, hqLocation};
+	CollectAlliedTheatres(*us, adoption.allied);
+	adoption.target = TargetFromAxis(adoption);
+	const bool fromAxis = adoption.target != nullptr;
+	if (adoption.target == nullptr)
+		TargetFromObjectives(adoption);
+	// No target: the fronts near friendly objectives, else no area at all.
+	if (adoption.target == nullptr)
+	{
+		AdoptFallbackArea(adoption.allied);
+		return;
+	}
+	// The front: from the axis, the last front holding the target of the first allied
+	// theatre that has one.
+	if (fromAxis)
+		for (CTheatre* theatre : adoption.allied)
+		{
+			for (const CAreaBorder* front : theatre->GetFronts())
+				if (front != nullptr && front->Find(adoption.target) != nullptr)
+					adoption.chosenFront = front;
+			if (adoption.chosenFront != nullptr)
+				break;
+		}
+	if (adoption.chosenFront == nullptr)
+		return;
 
-	// 5. The target from the axis: where it leaves friendly ground.
+	const int divisions = hq->CountUnits(true, false, nullptr, true);
+	const int others = CountOthersForFront(adoption);
+	const int wanted = CalcWantedFrontProvinces(divisions, others, adoption.chosenFront->GetSize());
+	m_OpsAreaProvinces.RemoveAll();
+	AddNearestFrontProvinces(adoption, wanted);
+	AddTouchedFrontProvinces(adoption);
+
+	Post(new CSetPlanOpsAreaCommand(hq, adoption.ids, false));
+	CopyPlanObjectives();
+	RebuildPlanning();
+	m_AdoptedPlan = true;
+}
+
+// A theatre HQ is bound to the free theatre it commands.
+void CAIUnit::BindTheatreHQ(CCountry& us, CUnit& hq)
+{
+	const auto taken = [&](const CTheatre& theatre) {
+		if (IsTheatreAI() && m_TheatreId == theatre.GetId())
+			return true;
+		if (m_pAI == nullptr)
+			return false;
+		for (CAIAgent* agent : m_pAI->GetTopAgents())
+			if (const CAIUnit* other = CKyvAI::AsPlanner(agent))
+				if (other->IsTheatreAI() && other->m_TheatreId == theatre.GetId())
+					return true;
+		return false;
+	};
+	for (CTheatre* theatre : us.GetAIStrategy().GetTheatres())
+	{
+		if (theatre == nullptr || taken(*theatre))
+			continue;
+		if (theatre->GetUnitId() != hq.GetId())
+			continue;
+		SetTheatreId(theatre->GetId());
+		UpdateUnitOpsArea(theatre);
+		Post(new CSetPlanAttributesCommand(&hq, true, CUnitPlan::STANCE_PREPARE, 0, 0, CFixedPoint(-1),
+		                                   CFixedPoint(-1)));
+		m_AdoptedPlan = true;
+		return;
+	}
+}
+
+// The target from the axis: where it leaves friendly ground (or its end, or its one
+// province, when that borders other ground). Null when the axis stays friendly.
+CProvince* CAIUnit::TargetFromAxis(const SPlanAdoption& adoption) const
+{
+	const auto unfriendly = [&](const CProvince& neighbour) { return !adoption.IsFriendly(neighbour); };
 	CProvince* target = nullptr;
-	bool fromAxis = false;
-	const CList<int>& path = plan.GetPath();
+	const CList<int>& path = adoption.hq.GetPlan().GetPath();
 	for (const CList<int>::CNode* node = path.GetHead(); node != nullptr; node = node->GetNext())
 	{
 		const CList<int>::CNode* next = node->GetNext();
 		if (next == nullptr)
 			break;
 		const CProvince* successor = Province(next->GetData());
-		if (successor != nullptr && !friendly(*successor))
+		if (successor != nullptr && !adoption.IsFriendly(*successor))
 		{
 			target = Province(node->GetData());
 			break;
@@ -164,124 +222,110 @@ void CAIUnit::AdoptPlayerPlan()
 		{
 			// Every successor friendly: the end of the axis when it borders other ground.
 			CProvince* last = Province(next->GetData());
-			if (last != nullptr &&
-			    AnyAreaNeighbour(*last, [&](const CProvince& neighbour) { return !friendly(neighbour); }))
+			if (last != nullptr && AnyAreaNeighbour(*last, unfriendly))
 				target = last;
 		}
 	}
 	if (path.GetSize() == 1)
-		if (CProvince* only = Province(path.GetHeadData());
-		    only != nullptr && AnyAreaNeighbour(*only, [&](const CProvince& neighbour) { return !friendly(neighbour); }))
+		if (CProvince* only = Province(path.GetHeadData()); only != nullptr && AnyAreaNeighbour(*only, unfriendly))
 			target = only;
-	fromAxis = target != nullptr;
+	return target;
+}
 
-	// 6. The target from the objectives: the front province touching one, cheapest first.
-	std::vector<const CAreaBorder*> touched;
-	const CAreaBorder* chosenFront = nullptr;
-	if (target == nullptr)
+// The target from the objectives: the front province touching a non-friendly objective,
+// cheapest first (ten times cheaper in the HQ's theatre, and again in or beside its area).
+// Every front that touches one is noted.
+void CAIUnit::TargetFromObjectives(SPlanAdoption& adoption) const
+{
+	const CCountry& us = adoption.us;
+	const CProvince* hqLocation = adoption.hqLocation;
+	float best = NO_COST;
+	const COwnerArea* hqArea = hqLocation != nullptr ? hqLocation->GetOwnerArea() : nullptr;
+	for (const CObjective& objective : adoption.hq.GetPlan().GetObjectives())
 	{
-		float best = NO_COST;
-		const COwnerArea* hqArea = hqLocation != nullptr ? hqLocation->GetOwnerArea() : nullptr;
-		for (const CObjective& objective : plan.GetObjectives())
-		{
-			const CProvince* goal = Province(objective.GetProvince());
-			if (goal == nullptr || us->IsFriend(goal->GetController(), true))
-				continue;
-			const CCountryTag goalController = goal->GetController();
-			for (CTheatre* theatre : allied)
-				for (const CAreaBorder* front : theatre->GetFronts())
+		const CProvince* goal = Province(objective.GetProvince());
+		if (goal == nullptr || us.IsFriend(goal->GetController(), true))
+			continue;
+		const CCountryTag goalController = goal->GetController();
+		for (CTheatre* theatre : adoption.allied)
+			for (const CAreaBorder* front : theatre->GetFronts())
+			{
+				if (front == nullptr)
+					continue;
+				for (CProvince* candidate : *front)
 				{
-					if (front == nullptr)
+					if (candidate == nullptr)
 						continue;
-					for (CProvince* candidate : *front)
+					const bool touches = AnyAreaNeighbour(*candidate, [&](const CProvince& neighbour) {
+						return neighbour.GetController() == goalController ||
+						       (us.IsEnemy(goalController) && us.IsEnemy(neighbour.GetController()));
+					});
+					if (!touches)
+						continue;
+					if (!Contains(adoption.touched, front))
+						adoption.touched.push_back(front);
+					float cost = static_cast<float>(candidate->GetDistanceToId(goal->GetId()) + 10);
+					if (hqLocation != nullptr && hqLocation->GetTheatre() == theatre->GetId())
+						cost *= 0.1f;
+					const COwnerArea* candidateArea = candidate->GetOwnerArea();
+					if (hqArea != nullptr && (hqArea == candidateArea ||
+					                          (IsRealArea(hqArea) && hqArea->FindNeighbour(candidateArea) != nullptr)))
+						cost *= 0.1f;
+					if (cost < best)
 					{
-						if (candidate == nullptr)
-							continue;
-						const bool touches = AnyAreaNeighbour(*candidate, [&](const CProvince& neighbour) {
-							return neighbour.GetController() == goalController ||
-							       (us->IsEnemy(goalController) && us->IsEnemy(neighbour.GetController()));
-						});
-						if (!touches)
-							continue;
-						if (!Contains(touched, front))
-							touched.push_back(front);
-						float cost = static_cast<float>(candidate->GetDistanceToId(goal->GetId()) + 10);
-						if (hqLocation != nullptr && hqLocation->GetTheatre() == theatre->GetId())
-							cost *= 0.1f;
-						const COwnerArea* candidateArea = candidate->GetOwnerArea();
-						if (hqArea != nullptr && (hqArea == candidateArea ||
-						                          (IsRealArea(hqArea) && hqArea->FindNeighbour(candidateArea) != nullptr)))
-							cost *= 0.1f;
-						if (cost < best)
-						{
-							best = cost;
-							target = candidate;
-							chosenFront = front;
-						}
+						best = cost;
+						adoption.target = candidate;
+						adoption.chosenFront = front;
 					}
 				}
-		}
+			}
 	}
+}
 
-	// 7. No target: the fronts near friendly objectives, else no area at all.
-	if (target == nullptr)
-	{
-		AdoptFallbackArea(allied);
-		return;
-	}
-
-	// 8. The front: from the axis, the last front holding the target of the first
-	// allied theatre that has one.
-	if (fromAxis)
-		for (CTheatre* theatre : allied)
-		{
-			for (const CAreaBorder* front : theatre->GetFronts())
-				if (front != nullptr && front->Find(target) != nullptr)
-					chosenFront = front;
-			if (chosenFront != nullptr)
-				break;
-		}
-	if (chosenFront == nullptr)
-		return;
-
-	// 9.1, 9.2 Our divisions, the others heading for the front, our areas.
-	const int divisions = hq->CountUnits(true, false, nullptr, true);
+// The other divisions heading for the chosen front; our divisions' friendly areas other
+// than the target's are noted.
+int CAIUnit::CountOthersForFront(SPlanAdoption& adoption) const
+{
+	const CCountry& us = adoption.us;
 	int others = 0;
-	std::vector<const COwnerArea*> areas;
-	for (CUnit* unit : us->GetUnits())
+	for (CUnit* unit : us.GetUnits())
 	{
 		if (unit == nullptr || !unit->IsArmy() || unit->HasChildren())
 			continue;
 		if (CommandingAgent(*unit) == this)
 		{
 			const COwnerArea* area = AreaOf(LocationOf(unit));
-			if (IsRealArea(area) && area != target->GetOwnerArea() && us->IsFriendlyTo(area->GetControllerTag()) &&
-			    std::find(areas.begin(), areas.end(), area) == areas.end())
-				areas.push_back(area);
+			if (IsRealArea(area) && area != adoption.target->GetOwnerArea() &&
+			    us.IsFriendlyTo(area->GetControllerTag()) &&
+			    std::find(adoption.areas.begin(), adoption.areas.end(), area) == adoption.areas.end())
+				adoption.areas.push_back(area);
 			continue;
 		}
 		const CProvince* heading = m_pAI != nullptr ? m_pAI->GetUnitDestination(unit) : nullptr;
 		if (heading == nullptr)
 			heading = LocationOf(unit);
-		if (heading != nullptr && chosenFront->Find(const_cast<CProvince*>(heading)) != nullptr)
+		if (heading != nullptr && adoption.chosenFront->Find(const_cast<CProvince*>(heading)) != nullptr)
 			++others;
 	}
-	// 9.3
-	const int wanted = CalcWantedFrontProvinces(divisions, others, chosenFront->GetSize());
+	return others;
+}
 
-	// 9.4, 9.5 The target and the front provinces nearest to it.
-	CList<int> ids;
-	m_OpsAreaProvinces.RemoveAll();
-	const auto add = [&](CProvince* province) {
-		m_OpsAreaProvinces.AddTail(province);
-		ids.AddTail(province->GetId());
-	};
-	add(target);
-	while (ids.GetSize() < wanted)
+void CAIUnit::AddOpsAreaProvince(SPlanAdoption& adoption, CProvince* province)
+{
+	m_OpsAreaProvinces.AddTail(province);
+	adoption.ids.AddTail(province->GetId());
+}
+
+// The target and the front provinces nearest to it, up to the wanted count.
+void CAIUnit::AddNearestFrontProvinces(SPlanAdoption& adoption, int wanted)
+{
+	CProvince* target = adoption.target;
+	AddOpsAreaProvince(adoption, target);
+	while (adoption.ids.GetSize() < wanted)
 	{
 		CProvince* nearest = nullptr;
 		int best = 1000000;
-		for (CProvince* province : *chosenFront)
+		for (CProvince* province : *adoption.chosenFront)
 		{
 			if (province == nullptr || m_OpsAreaProvinces.Find(province) != nullptr)
 				continue;
@@ -294,15 +338,19 @@ void CAIUnit::AdoptPlayerPlan()
 		}
 		if (nearest == nullptr)
 			break;
-		add(nearest);
+		AddOpsAreaProvince(adoption, nearest);
 	}
+}
 
-	// 9.6 The touched fronts' provinces in our areas where we command the most.
-	for (const COwnerArea* area : areas)
+// The touched fronts' provinces in our areas where we command at least as many of the
+// divisions heading there as the others do.
+void CAIUnit::AddTouchedFrontProvinces(SPlanAdoption& adoption)
+{
+	for (const COwnerArea* area : adoption.areas)
 	{
 		int ours = 0;
 		int theirs = 0;
-		for (CUnit* unit : us->GetUnits())
+		for (CUnit* unit : adoption.us.GetUnits())
 		{
 			if (unit == nullptr || !unit->IsArmy() || unit->HasChildren())
 				continue;
@@ -319,22 +367,16 @@ void CAIUnit::AdoptPlayerPlan()
 		}
 		if (ours < theirs)
 			continue;
-		for (const CAreaBorder* front : touched)
+		for (const CAreaBorder* front : adoption.touched)
 		{
-			if (front == chosenFront)
+			if (front == adoption.chosenFront)
 				continue;
 			// A province two touched fronts share is taken once.
 			for (CProvince* province : *front)
 				if (province != nullptr && province->GetOwnerArea() == area && m_OpsAreaProvinces.Find(province) == nullptr)
-					add(province);
+					AddOpsAreaProvince(adoption, province);
 		}
 	}
-
-	// 9.7
-	Post(new CSetPlanOpsAreaCommand(hq, ids, false));
-	CopyPlanObjectives();
-	RebuildPlanning();
-	m_AdoptedPlan = true;
 }
 
 bool CAIUnit::AdoptFallbackArea(const std::vector<CTheatre*>& allied)
