@@ -30,7 +30,7 @@ void BM_EmptyFrame(benchmark::State& state)
 	settings.GetGraphicsSettings().SetFullScreen(false);
 	{
 		CApplication application(&system, &settings, "Zorv", "Zorv v2.03b");
-		application.Init();
+		application.AppInit();
 		application.RunFrame();
 		const uint64_t allocations = GetAllocationCount();
 		for (auto _ : state)

@@ -288,7 +288,7 @@ void CApplication::CreateMainWindow()
 // ---------------------------------------------------------------------------------------
 // Initialisation
 
-void CApplication::Init()
+void CApplication::AppInit()
 {
 	SDL_ShowWindow(m_pWindow);
 	SDL_StartTextInput();

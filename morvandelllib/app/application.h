@@ -9,7 +9,7 @@
 // a queued idler switch. The game derives its own application class and runs:
 //
 //     CKyvApplication* application = new CKyvApplication(&system, &settings);
-//     application->Init();      // shows the window, makes the devices, queues a screen
+//     application->AppInit();      // shows the window, makes the devices, queues a screen
 //     application->Run();       // until the window is closed
 //
 // The window is an SDL window. Without any display the application runs on SDL's
@@ -100,7 +100,7 @@ public:
 	static constexpr int DEVICE_LOST_PAUSE_MS = 100;
 
 	// Neither the system interface nor the settings are owned. Creates the window
-	// (hidden until Init; a full-screen window that cannot be made becomes a window).
+	// (hidden until AppInit; a full-screen window that cannot be made becomes a window).
 	// When another copy of the game runs already, reports it and ends the process with
 	// exit code 0 (EnsureSingleInstance). Throws CException when no window can be made.
 	CApplication(CSystemInterface* system, CSystemSettings* settings, const CString& name,
@@ -117,7 +117,7 @@ public:
 
 	// Shows the window, makes the real keyboard and mouse and sets the protocol version
 	// record ("zorv 1.0", data 667, executable 668).
-	virtual void Init();
+	virtual void AppInit();
 	// Called once when Run starts; does nothing here.
 	virtual void BeforeRun();
 	// The protocol version record.

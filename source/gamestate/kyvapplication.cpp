@@ -300,7 +300,7 @@ void CKyvApplication::ReadBookmarks(const CString& path)
 		LOG_STREAM(LOG_ERROR) << "Failed to read bookmarkfile.\n";
 }
 
-void CKyvApplication::Init()
+void CKyvApplication::AppInit()
 {
 	const CString cultureFile = ResolveDataFile(FOLDER_COMMON, "/graphicalculturetype.txt");
 	const CString bookmarksFile = ResolveDataFile(FOLDER_COMMON, "/bookmarks.txt");
@@ -312,7 +312,7 @@ void CKyvApplication::Init()
 	m_pClock->Start();
 	m_LastTimingPoint = m_pClock->GetTime();
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "App Init\n";
-	CApplication::Init();
+	CApplication::AppInit();
 	InitCursors();
 
 	LogMemory("Used RAM before sound&music [");

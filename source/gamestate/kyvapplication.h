@@ -73,7 +73,7 @@ public:
 	// graphics and their ".gfx" files, the ".gui" files, the databases, events, sound
 	// effects, flags, history, the front end, the data checksum and the bookmarks. A
 	// data file opened by name that cannot be opened throws CFileException.
-	void Init() override;
+	void AppInit() override;
 	// The databases the game needs before any game starts: modifiers, message types,
 	// the countries and the map, which the game state then holds.
 	void LoadDatabases();

@@ -179,7 +179,7 @@ int RunApplication(CSystemInterface& system, CSettings& settings, double startTi
 		LOG_STREAM(LOG_TIMING) << "\n***>  Total loadtime before app init " << (GetClockTime() - startTime)
 		                       << " seconds.\n";
 		LOG_STREAM(LOG_KERNEL_RELEASE) << "Init Application...\n";
-		application->Init();
+		application->AppInit();
 		LOG_STREAM(LOG_TIMING) << "\n***>  Total loadtime after app init " << (GetClockTime() - startTime)
 		                       << " seconds.\n";
 		application->SetFrameLimit(options.m_Frames);

@@ -217,7 +217,7 @@ protected:
 	CRecordingIdler& StartWithIdler()
 	{
 		m_pApplication = std::make_unique<CApplication>(&m_System, &m_Settings, "Zorv", "Zorv v2.03b");
-		m_pApplication->Init();
+		m_pApplication->AppInit();
 		auto* idler = new CRecordingIdler("first", m_Journal);
 		m_pApplication->SwitchIdler(idler);
 		EXPECT_TRUE(m_pApplication->RunFrame());
@@ -241,7 +241,7 @@ TEST_F(ApplicationTest, InitShowsTheWindowAndSetsTheProtocolVersion)
 	EXPECT_EQ(SDL_GetWindowFlags(application.GetWindow()) & SDL_WINDOW_SHOWN, 0u);
 	EXPECT_EQ(application.GetVersion().GetName(), "Zorv v2.03b");
 
-	application.Init();
+	application.AppInit();
 	SDL_Window* window = application.GetWindow();
 	EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN, 0u);
 	EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
@@ -337,7 +337,7 @@ TEST_F(ApplicationTest, RunEndsAtTheQuitMessage)
 	m_pApplication = std::make_unique<CApplication>(&m_System, &m_Settings, "Zorv", "Zorv v2.03b");
 	m_pApplication->Attach(&one);
 	m_pApplication->Attach(&two);
-	m_pApplication->Init();
+	m_pApplication->AppInit();
 	m_pApplication->SwitchIdler(new CRecordingIdler("idler", m_Journal));
 	m_pApplication->SetFrameLimit(3);
 	m_pApplication->Run();

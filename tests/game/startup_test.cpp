@@ -264,7 +264,7 @@ TEST_F(KyvApplicationTest, ConstructionRunsTheStartupScriptAndInitReadsTheDefine
 	// Init reads the table the script built, goes through its steps in order and queues
 	// the front end, which becomes current after the first frame.
 	CLogCapture log;
-	application.Init();
+	application.AppInit();
 	EXPECT_FALSE(CDefines::GetInstance()->GetLandCombatCategory().IsEmpty());
 	const CString text = log.GetAllText();
 	int previous = -1;
@@ -332,7 +332,7 @@ TEST_F(KyvApplicationTest, DataFilesThatInitOpensByNameMustExist)
 		CKyvApplication application(&m_System, &m_Settings);
 		try
 		{
-			application.Init();
+			application.AppInit();
 			ADD_FAILURE() << "Init went on without " << missing;
 		}
 		catch (const CFileException& exception)
@@ -490,7 +490,7 @@ TEST_F(KyvApplicationTest, InitWithoutTheDefinesTableStopsWithAClearMessage)
 	CKyvApplication application(&m_System, &m_Settings);
 	try
 	{
-		application.Init();
+		application.AppInit();
 		FAIL() << "Init went on without defines";
 	}
 	catch (const CDefinesException& exception)
