@@ -19,8 +19,8 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "silentlog.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include "generatedunits.h"

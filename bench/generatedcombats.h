@@ -12,8 +12,8 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "orders/airmissions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <vector>

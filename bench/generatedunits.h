@@ -8,8 +8,8 @@
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <filesystem>

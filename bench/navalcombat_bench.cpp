@@ -21,7 +21,7 @@
 #include "map/provincetemplate.h"
 #include "silentlog.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <benchmark/benchmark.h>

@@ -23,7 +23,7 @@
 #include "files/keywords.h"
 #include "net/command.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <filesystem>

@@ -39,7 +39,7 @@
 #include "orders/order.h"
 #include "silentlog.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include "generatedunits.h"

@@ -41,7 +41,7 @@
 #include "map/pathfind.h"
 #include "map/provincetemplate.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "map/province.h"
 #include "generatedgame.h"

@@ -4,14 +4,14 @@
 // years, research bonuses, an allow condition, a sub-unit change, cost modifiers,
 // statistics, a combat event and an order kind). Target: at most 50 ms.
 
-#include "combat/combatevents.h"
 #include "country/countrysetup.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "map/building.h"
 #include "silentlog.h"
+#include "technology/combatevents.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
-#include "units/subunitdefinitions.h"
 
 #include <benchmark/benchmark.h>
 

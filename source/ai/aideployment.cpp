@@ -16,7 +16,7 @@
 #include "map/province.h"
 #include "map/theatre.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
 

@@ -6,8 +6,8 @@
 #include "country/country.h"
 #include "map/province.h"
 #include "map/theatre.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>

@@ -24,8 +24,8 @@
 #include "map/provincetemplate.h"
 #include "map/theatre.h"
 #include "net/command.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>

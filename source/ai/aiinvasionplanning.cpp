@@ -24,7 +24,7 @@
 #include "map/provincetemplate.h"
 #include "orders/order.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/region.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>

@@ -24,7 +24,7 @@
 #include "politics/faction.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/traits.h"
 #include "units/unit.h"
 

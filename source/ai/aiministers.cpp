@@ -18,11 +18,11 @@
 #include "politics/faction.h"
 #include "politics/ideology.h"
 #include "politics/ministers.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technology.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>

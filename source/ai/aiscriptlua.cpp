@@ -18,7 +18,7 @@
 #include "politics/alignment.h"
 #include "politics/faction.h"
 #include "text/kyvdate.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <lua.hpp>

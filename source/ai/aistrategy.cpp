@@ -17,7 +17,7 @@
 #include "politics/faction.h"
 #include "politics/government.h"
 #include "politics/ideology.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "orders/order.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 namespace

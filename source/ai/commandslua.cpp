@@ -30,7 +30,7 @@
 #include "politics/ministers.h"
 #include "technology/technology.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include <lua.hpp>
 #include <luabind/adopt_policy.hpp>

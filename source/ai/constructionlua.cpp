@@ -7,7 +7,7 @@
 #include "ai/provincelua.h"
 #include "country/country.h"
 #include "economy/construction.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>

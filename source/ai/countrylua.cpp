@@ -32,7 +32,7 @@
 #include "technology/technology.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "politics/government.h"
 #include "politics/ideology.h"

@@ -22,7 +22,7 @@
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "politics/faction.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unitlist.h"
 
 #include <lua.hpp>

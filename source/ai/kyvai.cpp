@@ -17,7 +17,7 @@
 #include "ingame/kyvidler.h"
 #include "map/theatre.h"
 #include "country/country.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "gamestate/currentgamestate.h"
 #include "units/subunit.h"
 #include "units/unit.h"

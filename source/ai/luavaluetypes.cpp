@@ -30,8 +30,8 @@
 #include "country/countrytag.h"
 #include "diplomacy/diploscore.h"
 #include "economy/goodspool.h"
+#include "technology/subunitdefinitions.h"
 #include "text/kyvdate.h"
-#include "units/subunitdefinitions.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>

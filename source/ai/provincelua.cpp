@@ -12,7 +12,7 @@
 #include "map/province.h"
 #include "map/provincebuilding.h"
 #include "map/region.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <lua.hpp>

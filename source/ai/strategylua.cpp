@@ -24,7 +24,7 @@
 #include "effects/decision.h"
 #include "gamestate/currentgamestate.h"
 #include "map/theatre.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>

@@ -15,10 +15,10 @@
 #include "core/string.h"
 #include "country/countrytag.h"
 #include "map/building.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technology.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
-#include "units/subunitdefinitions.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>

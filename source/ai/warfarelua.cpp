@@ -11,7 +11,7 @@
 #include "map/provincebuilding.h"
 #include "politics/spypresence.h"
 #include "politics/strategicwarfare.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>

@@ -12,7 +12,7 @@
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>

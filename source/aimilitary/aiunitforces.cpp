@@ -18,8 +18,8 @@
 #include "map/theatre.h"
 #include "orders/order.h"
 #include "platform/profile.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
 

@@ -14,7 +14,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>

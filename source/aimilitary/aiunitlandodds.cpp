@@ -13,12 +13,12 @@
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
 #include "map/weather.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/techstatistics.h"
+#include "technology/unitadjuster.h"
 #include "units/leader.h"
-#include "units/subunitdefinitions.h"
 #include "units/traits.h"
 #include "units/unit.h"
-#include "units/unitadjuster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -21,10 +21,10 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
+#include "technology/subunitdefinitions.h"
+#include "technology/unitadjuster.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
-#include "units/unitadjuster.h"
 
 #include <algorithm>
 #include <cstdint>

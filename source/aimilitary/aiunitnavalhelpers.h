@@ -11,8 +11,8 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "orders/order.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 namespace AIUnitNaval

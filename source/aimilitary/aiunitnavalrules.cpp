@@ -1,6 +1,6 @@
 #include "aimilitary/aiunitnavalrules.h"
 
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include <cmath>
 #include <cstddef>

@@ -6,8 +6,8 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "map/province.h"
+#include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>

@@ -10,9 +10,9 @@
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
 #include "politics/ideology.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologystatus.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitlist.h"
 

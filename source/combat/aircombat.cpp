@@ -19,10 +19,10 @@
 #include "map/weather.h"
 #include "orders/airmissions.h"
 #include "orders/order.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/techstatistics.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/traits.h"
 #include "units/unit.h"
 

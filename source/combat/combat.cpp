@@ -5,7 +5,6 @@
 #include "combat/combat.h"
 
 #include "combat/bombing.h"
-#include "combat/combatevents.h"
 #include "combat/combatrandom.h"
 #include "combat/navalcombat.h"
 #include "core/random.h"
@@ -22,6 +21,7 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
+#include "technology/combatevents.h"
 #include "units/unit.h"
 
 #include <algorithm>

@@ -16,10 +16,10 @@
 #include "log/logstream.h"
 #include "map/pathfind.h"
 #include "map/province.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>

@@ -4,7 +4,6 @@
 
 #include "combat/combat.h"
 
-#include "combat/combatevents.h"
 #include "combat/combatrandom.h"
 #include "core/random.h"
 #include "country/country.h"
@@ -15,6 +14,7 @@
 #include "map/province.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
+#include "technology/combatevents.h"
 #include "triggers/onaction.h"
 #include "units/subunit.h"
 #include "units/unit.h"

@@ -11,9 +11,9 @@
 #include "messages/message.h"
 #include "messages/messagehandler.h"
 #include "politics/rebelfaction.h"
+#include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <string>

@@ -7,7 +7,7 @@
 
 #include "combat/combat.h"
 #include "combat/combatant.h"
-#include "combat/combatevents.h"
+#include "technology/combatevents.h"
 #include "combat/combatrandom.h"
 #include "core/random.h"
 #include "orders/order.h"
@@ -27,10 +27,10 @@
 #include "politics/strategicwarfare.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/traits.h"
 #include "units/unit.h"
-#include "units/unitadjuster.h"
+#include "technology/unitadjuster.h"
 
 #include <algorithm>
 

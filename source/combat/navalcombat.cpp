@@ -26,11 +26,11 @@
 #include "map/weather.h"
 #include "orders/navalorder.h"
 #include "orders/order.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/techstatistics.h"
 #include "triggers/onaction.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/traits.h"
 #include "units/unit.h"
 

@@ -9,8 +9,8 @@
 #include "map/province.h"
 #include "map/weather.h"
 #include "orders/order.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/traits.h"
 #include "units/unit.h"
 

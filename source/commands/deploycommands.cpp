@@ -10,7 +10,7 @@
 #include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "net/session.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitaievents.h"
 #include "units/unitbase.h"

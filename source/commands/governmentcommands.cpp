@@ -18,8 +18,8 @@
 #include "politics/laws.h"
 #include "politics/ministers.h"
 #include "politics/occupationpolicy.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>

@@ -13,8 +13,8 @@
 #include "map/province.h"
 #include "map/theatre.h"
 #include "militaryviews/oobbrowser.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitaievents.h"
 

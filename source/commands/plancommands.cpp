@@ -17,7 +17,7 @@
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/theatre.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <cstdlib>

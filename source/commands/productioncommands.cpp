@@ -9,9 +9,9 @@
 #include "gamestate/currentgamestate.h"
 #include "map/building.h"
 #include "map/province.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologystatus.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 
 #include <algorithm>
 #include <climits>

@@ -6,7 +6,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 namespace
 {

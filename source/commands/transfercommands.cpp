@@ -7,8 +7,8 @@
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "militaryviews/oobbrowser.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
 

@@ -26,7 +26,7 @@
 #include "sound/sound.h"
 #include "ingame/kyvidler.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
 

@@ -10,10 +10,10 @@
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technology.h"
 #include "technology/technologystatus.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 namespace

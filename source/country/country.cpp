@@ -20,9 +20,9 @@
 #include "politics/laws.h"
 #include "politics/ministers.h"
 #include "politics/spypresence.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <cstring>

@@ -10,9 +10,9 @@
 #include "map/building.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
-#include "units/subunitdefinitions.h"
 
 #include <algorithm>
 #include <cmath>

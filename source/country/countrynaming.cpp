@@ -25,7 +25,7 @@
 #include "map/provincebuilding.h"
 #include "technology/technologydatabase.h"
 #include "text/localisedtext.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/theatreprovinces.h"
 
 #include <cstdint>

@@ -26,7 +26,7 @@
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "triggers/triggeredmodifier.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitorder.h"
 

@@ -27,7 +27,7 @@
 #include "text/textdatabase.h"
 #include "triggers/triggeredmodifier.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>

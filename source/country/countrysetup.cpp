@@ -1,6 +1,6 @@
 #include "country/countrysetup.h"
 
-#include "combat/combatevents.h"
+#include "technology/combatevents.h"
 #include "core/exception.h"
 #include "core/id.h"
 #include "country/country.h"
@@ -21,7 +21,7 @@
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/traits.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include <filesystem>
 

@@ -11,8 +11,8 @@
 #include "gui/graphicsowner.h"
 #include "ingame/kyvidler.h"
 #include "map/province.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologystatus.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <vector>

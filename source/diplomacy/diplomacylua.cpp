@@ -24,7 +24,7 @@
 #include "economy/convoy.h"
 #include "economy/goodspool.h"
 #include "economy/traderoute.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unitreference.h"
 
 #include <lua.hpp>

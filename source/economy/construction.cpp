@@ -17,10 +17,10 @@
 #include "map/provincebuilding.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "text/localisedtext.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>

@@ -19,8 +19,8 @@
 #include "map/unitbaseprovince.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitaievents.h"
 

@@ -19,7 +19,7 @@
 #include "technology/technologystatus.h"
 #include "text/localisedtext.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunitlinks.h"
 #include "units/unit.h"
 #include "units/unitbase.h"

@@ -20,8 +20,8 @@
 #include "politics/ideology.h"
 #include "politics/ministers.h"
 #include "politics/rebeltype.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
-#include "units/subunitdefinitions.h"
 
 #include <algorithm>
 #include <mutex>

@@ -16,7 +16,7 @@
 #include "politics/rebelfaction.h"
 #include "politics/rebellionmanager.h"
 #include "politics/rebeltype.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -13,9 +13,9 @@
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "technology/subunitdefinitions.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <vector>

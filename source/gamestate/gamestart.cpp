@@ -3,7 +3,7 @@
 #include "ai/luabinding.h"
 
 #include "app/memoryinfo.h"
-#include "combat/combatevents.h"
+#include "technology/combatevents.h"
 #include "core/exception.h"
 #include "country/country.h"
 #include "country/countrysetup.h"

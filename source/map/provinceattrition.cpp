@@ -8,10 +8,10 @@
 #include "files/keywords.h"
 #include "map/terrain.h"
 #include "map/weather.h"
+#include "technology/subunitdefinitions.h"
+#include "technology/unitadjuster.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
-#include "units/unitadjuster.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 namespace

@@ -18,8 +18,8 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/techstatistics.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <cmath>

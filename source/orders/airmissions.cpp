@@ -18,7 +18,7 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "text/localisedtext.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitlist.h"
 

@@ -17,8 +17,8 @@
 #include "map/provincetemplate.h"
 #include "messages/messagehandler.h"
 #include "politics/faction.h"
+#include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
 

@@ -26,6 +26,7 @@
 #include "core/id.h"
 #include "core/list.h"
 #include "core/string.h"
+#include "defs/orderkinds.h"
 #include "files/persistent.h"
 #include "text/kyvdate.h"
 
@@ -242,13 +243,6 @@ public:
 	bool PerformActualMove();
 };
 
-// The kind index of a type keyword id: 0 "none" to 32 "join_air"; 33 for any other id.
-int GetOrderKindIndex(int keyword);
-// The type keyword text of a kind (null outside 0 to 32).
-const char* GetOrderKindKeyword(int kind);
-// The localised name and long description of a kind; empty outside 0 to 32.
-CString GetOrderKindName(int kind);
-CString GetOrderKindDescription(int kind);
 // "STAN_AGRESSIVE", "STAN_DEFENSIVE" or "STAN_PASSIVE", localised; another stance logs
 // "Getting name of non-existant stance" on the error channel and gives the empty text.
 CString GetStanceName(int stance);

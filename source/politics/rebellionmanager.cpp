@@ -15,11 +15,11 @@
 #include "messages/messagehandler.h"
 #include "politics/rebelfaction.h"
 #include "politics/rebeltype.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "text/localisedtext.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>

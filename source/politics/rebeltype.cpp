@@ -14,8 +14,8 @@
 #include "map/provincetemplate.h"
 #include "politics/ideology.h"
 #include "politics/rebelfaction.h"
+#include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
-#include "units/subunitdefinitions.h"
 
 #include <algorithm>
 

@@ -10,9 +10,9 @@
 #include "files/token.h"
 #include "log/logstream.h"
 #include "map/building.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "text/localisedtext.h"
-#include "units/subunitdefinitions.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include "log/logstream.h"
 #include "map/building.h"
 #include "technology/folderfiles.h"
+#include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
-#include "units/subunitdefinitions.h"
 
 namespace
 {

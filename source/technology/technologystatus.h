@@ -12,6 +12,10 @@
 //
 // Save form, one line per technology of the database in index order, the null
 // technology first:   "<technology key> = { <level> <progress> }".
+//
+// The status is built with its country (country/technologystatus.cpp): a level gained
+// goes into the country's history on the game's date. Whoever reads a status needs only
+// this header.
 
 #include "core/fixedpoint.h"
 #include "files/persistent.h"

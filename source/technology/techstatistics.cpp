@@ -1,12 +1,12 @@
 #include "technology/techstatistics.h"
 
-#include "combat/combatevents.h"
+#include "defs/orderkinds.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/token.h"
 #include "log/logstream.h"
-#include "orders/order.h"
+#include "technology/combatevents.h"
 #include "text/localisedtext.h"
 
 namespace
@@ -115,8 +115,8 @@ constexpr int LINE_ORDER[] = {
 };
 static_assert(sizeof(LINE_ORDER) / sizeof(LINE_ORDER[0]) == TECH_STATISTIC_COUNT + 2);
 
-// The order kinds are the orders' own table: one index per kind for both.
-static_assert(CTechStatistics::ORDER_KIND_COUNT == COrder::KIND_COUNT);
+// The order kinds are the kind table's: one index per kind for both.
+static_assert(CTechStatistics::ORDER_KIND_COUNT == ORDER_KIND_COUNT);
 
 CString Localise(const char* key)
 {

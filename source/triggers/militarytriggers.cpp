@@ -7,9 +7,9 @@
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "politics/strategicwarfare.h"
+#include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <cstring>

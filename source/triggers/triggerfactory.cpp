@@ -20,7 +20,7 @@
 #include "triggers/scopetriggers.h"
 #include "triggers/wartriggers.h"
 #include "triggers/trigger.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -24,9 +24,9 @@
 #include "map/province.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unitvaluesdetail.h"
 
 #include <memory>

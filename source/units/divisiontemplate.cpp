@@ -5,7 +5,7 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 void CDivisionTemplate::CopyFrom(const CDivisionTemplate& other)
 {

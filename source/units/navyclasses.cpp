@@ -1,8 +1,8 @@
 // The ship classes of a fleet, and its carriers with room for an air unit.
 
 #include "map/unitbaseprovince.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitlist.h"
 

@@ -12,7 +12,7 @@
 #include "map/unitbaseprovince.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unitbase.h"
 #include "units/unit.h"
 

@@ -15,7 +15,7 @@
 #include "map/unitbaseprovince.h"
 #include "map/weather.h"
 #include "units/leader.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/subunitlinks.h"
 

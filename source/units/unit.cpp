@@ -28,7 +28,7 @@
 #include "orders/order.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unitaievents.h"
 #include "map/unitbaseprovince.h"
 

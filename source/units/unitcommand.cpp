@@ -17,10 +17,10 @@
 #include "map/selectable.h"
 #include "map/theatre.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/traits.h"
 #include "units/subunitlinks.h"
-#include "units/unitadjuster.h"
+#include "technology/unitadjuster.h"
 
 #include <algorithm>
 #include <cstring>

@@ -19,7 +19,7 @@
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"
 #include "orders/order.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include "country/countrytag.h"
 #include "defs/defines.h"
 #include "map/province.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 namespace

@@ -17,7 +17,7 @@
 #include "map/terrain.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunitlinks.h"
 
 #include <algorithm>

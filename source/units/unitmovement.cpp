@@ -25,8 +25,8 @@
 #include "messages/messagehandler.h"
 #include "text/localisedtext.h"
 #include "defs/settings.h"
-#include "units/subunitdefinitions.h"
-#include "units/unitadjuster.h"
+#include "technology/subunitdefinitions.h"
+#include "technology/unitadjuster.h"
 
 namespace
 {

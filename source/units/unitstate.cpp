@@ -7,8 +7,8 @@
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "map/unitbaseprovince.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unitbase.h"
 
 namespace

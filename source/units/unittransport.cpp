@@ -12,8 +12,8 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 
 #include <cmath>
 #include <cstdlib>

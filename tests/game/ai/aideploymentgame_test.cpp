@@ -17,7 +17,7 @@
 #include "map/province.h"
 #include "net/command.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

@@ -18,8 +18,8 @@
 #include "map/province.h"
 #include "map/theatre.h"
 #include "net/command.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

@@ -20,7 +20,7 @@
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

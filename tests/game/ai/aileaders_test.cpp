@@ -14,9 +14,9 @@
 #include "gamestate/gamestart.h"
 #include "ingame/kyvidler.h"
 #include "net/command.h"
+#include "technology/subunitdefinitions.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/traits.h"
 #include "units/unit.h"
 

@@ -13,7 +13,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/theatre.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"

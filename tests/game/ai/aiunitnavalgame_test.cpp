@@ -17,8 +17,8 @@
 #include "ingame/kyvidler.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

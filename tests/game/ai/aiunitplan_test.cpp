@@ -12,8 +12,8 @@
 #include "files/keywords.h"
 #include "gamestate/gamestart.h"
 #include "map/province.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

@@ -19,7 +19,7 @@
 #include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

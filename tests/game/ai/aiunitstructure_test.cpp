@@ -19,8 +19,8 @@
 #include "ingame/kyvidler.h"
 #include "map/areaborder.h"
 #include "map/theatre.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

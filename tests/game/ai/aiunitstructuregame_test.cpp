@@ -16,7 +16,7 @@
 #include "map/theatre.h"
 #include "recordingidler.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

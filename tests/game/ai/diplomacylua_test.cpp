@@ -41,8 +41,8 @@
 #include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "lua/luainterface.h"
+#include "technology/subunitdefinitions.h"
 #include "text/textdatabase.h"
-#include "units/subunitdefinitions.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>

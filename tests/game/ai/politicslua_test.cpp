@@ -13,10 +13,10 @@
 #include "politics/ideology.h"
 #include "politics/laws.h"
 #include "politics/ministers.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technology.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
-#include "units/subunitdefinitions.h"
 
 #include "../../common/memorysource.h"
 #include "../../common/tempfolder.h"

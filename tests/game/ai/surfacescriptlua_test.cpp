@@ -29,8 +29,8 @@
 #include "net/session.h"
 #include "politics/spypresence.h"
 #include "politics/strategicwarfare.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitlist.h"
 

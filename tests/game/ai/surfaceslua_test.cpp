@@ -15,7 +15,7 @@
 #include "map/building.h"
 #include "map/province.h"
 #include "map/region.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "defs/directorysettings.h"
 #include "defs/flags.h"

@@ -20,7 +20,7 @@
 #include "map/province.h"
 #include "map/unitbaseprovince.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "../diplomacy/statustesthelpers.h"
 

@@ -28,7 +28,7 @@
 #include "map/unitbaseprovince.h"
 #include "orders/airmissions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/techstatistics.h"
 #include "units/unit.h"
 

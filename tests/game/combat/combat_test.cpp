@@ -8,7 +8,7 @@
 #include "../defstesthelpers.h"
 #include "../units/unittestkit.h"
 
-#include "combat/combatevents.h"
+#include "technology/combatevents.h"
 #include "combat/combatmodifier.h"
 #include "core/random.h"
 #include "diplomacy/diplomacystatus.h"

@@ -23,8 +23,8 @@
 #include "map/province.h"
 #include "map/provincebuilding.h"
 #include "orders/order.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

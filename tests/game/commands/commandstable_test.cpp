@@ -25,7 +25,7 @@
 #include "map/building.h"
 #include "technology/technology.h"
 #include "technology/technologydatabase.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"

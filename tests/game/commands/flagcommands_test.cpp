@@ -22,7 +22,7 @@
 #include "politics/rebeltype.h"
 #include "politics/victoryconditionmanager.h"
 #include "politics/rebellionmanager.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

@@ -30,9 +30,9 @@
 #include "politics/ministers.h"
 #include "politics/occupationpolicy.h"
 #include "politics/spypresence.h"
+#include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

@@ -30,7 +30,7 @@
 #include "politics/rebellionmanager.h"
 #include "technology/technologystatus.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitreference.h"
 

@@ -9,7 +9,7 @@
 #include "commands/strategycommands.h"
 #include "country/country.h"
 #include "defs/valueholders.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "country/countryenvironment.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "log/logstream.h"
 #include "map/province.h"
 #include "politics/rebelfaction.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <string>

@@ -20,7 +20,7 @@
 #include "politics/ideology.h"
 #include "triggers/triggeredmodifier.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "../diplomacy/statustesthelpers.h"
 

@@ -17,9 +17,9 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <map>

@@ -8,10 +8,10 @@
 
 #include "../../common/memorysource.h"
 #include "core/id.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/theatreprovinces.h"
 #include "units/unit.h"
 

@@ -24,7 +24,7 @@
 #include "diplomacy/napaction.h"
 #include "diplomacy/tradeaction.h"
 #include "economy/traderoute.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"

@@ -27,7 +27,7 @@
 #include "economy/goodspool.h"
 #include "economy/traderoute.h"
 #include "lua/luainterface.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "statustesthelpers.h"
 

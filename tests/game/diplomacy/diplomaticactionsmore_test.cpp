@@ -26,7 +26,7 @@
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "text/textdatabase.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
 #include "units/unit.h"
 #include "statustesthelpers.h"

@@ -25,7 +25,7 @@
 #include "messages/message.h"
 #include "messages/messagetype.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>

@@ -10,11 +10,11 @@
 #include "economy/distributionsetting.h"
 #include "economy/goodspool.h"
 #include "files/keywords.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technology.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

@@ -12,9 +12,9 @@
 #include "economy/goodspool.h"
 #include "messages/messagetype.h"
 #include "politics/spypresence.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
-#include "units/subunitdefinitions.h"
 
 #include <gtest/gtest.h>
 

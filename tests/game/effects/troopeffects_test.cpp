@@ -9,9 +9,9 @@
 #include "effects/scripteffect.h"
 #include "effects/troopeffects.h"
 #include "ingame/kyvidler.h"
+#include "technology/subunitdefinitions.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include "../../common/logcapture.h"

@@ -18,7 +18,7 @@
 #include "map/province.h"
 #include "text/csvtable.h"
 #include "text/textdatabase.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include <memory>
 #include <string>

@@ -4,8 +4,8 @@
 #include "../../common/memorysource.h"
 #include "files/writer.h"
 #include "gamestatefixture.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 namespace

@@ -18,7 +18,7 @@
 #include "technology/technologystatus.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
 #include "samplegame.h"

@@ -11,7 +11,7 @@
 #include "map/map.h"
 #include "map/region.h"
 #include "politics/faction.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

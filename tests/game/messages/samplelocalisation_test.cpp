@@ -17,10 +17,10 @@
 #include "politics/ideology.h"
 #include "politics/laws.h"
 #include "politics/ministers.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technology.h"
 #include "technology/technologydatabase.h"
 #include "text/textdatabase.h"
-#include "units/subunitdefinitions.h"
 
 #include "log/logsinks.h"
 

@@ -31,7 +31,7 @@
 #include "text/localisedtext.h"
 #include "text/textdatabase.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "../diplomacy/statustesthelpers.h"
 

@@ -33,7 +33,7 @@
 #include "orders/navalorder.h"
 #include "politics/faction.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "../diplomacy/statustesthelpers.h"
 

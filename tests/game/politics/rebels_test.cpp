@@ -15,7 +15,7 @@
 #include "politics/rebeltype.h"
 #include "triggers/trigger.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "../history/historytext.h"
 

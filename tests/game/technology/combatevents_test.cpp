@@ -3,7 +3,7 @@
 
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
-#include "combat/combatevents.h"
+#include "technology/combatevents.h"
 #include "files/keywords.h"
 #include "defs/settings.h"
 #include "log/logstream.h"

@@ -11,9 +11,9 @@
 #include "files/writer.h"
 #include "log/logstream.h"
 #include "map/building.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
-#include "units/subunitdefinitions.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "../../common/memorysource.h"
 #include "../../common/currentfolder.h"
 #include "../../common/tempfolder.h"
-#include "combat/combatevents.h"
+#include "technology/combatevents.h"
 #include "defs/directorysettings.h"
 #include "defs/settings.h"
 #include "text/localisedtext.h"
@@ -17,7 +17,7 @@
 #include "map/building.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 
 #include "../../common/logcapture.h"
 #include "../gamestate/samplegame.h"
-#include "combat/combatevents.h"
 #include "log/logstream.h"
 #include "map/building.h"
+#include "technology/combatevents.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
-#include "units/subunitdefinitions.h"
 
 #include <gtest/gtest.h>
 

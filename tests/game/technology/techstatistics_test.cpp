@@ -4,7 +4,7 @@
 
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
-#include "combat/combatevents.h"
+#include "technology/combatevents.h"
 #include "country/country.h"
 #include "defs/settings.h"
 #include "text/localisedtext.h"
@@ -12,7 +12,7 @@
 #include "log/logstream.h"
 #include "technology/technologydatabase.h"
 #include "technology/techstatistics.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include <gtest/gtest.h>
 

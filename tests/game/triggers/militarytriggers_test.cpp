@@ -11,7 +11,7 @@
 #include "triggers/militarytriggers.h"
 #include "triggers/triggerfactory.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include "../../common/allocationcounter.h"

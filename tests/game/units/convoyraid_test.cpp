@@ -20,8 +20,8 @@
 #include "messages/messagehandler.h"
 #include "orders/order.h"
 #include "politics/strategicwarfare.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitvaluesdetail.h"
 

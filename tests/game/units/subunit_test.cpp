@@ -2,7 +2,7 @@
 
 #include "map/unitbaseprovince.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
 #include "country/country.h"

@@ -12,7 +12,7 @@
 #include "log/logstream.h"
 #include "map/map.h"
 #include "map/terrain.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "orders/order.h"
+#include "technology/subunitdefinitions.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitreference.h"
 

@@ -8,7 +8,7 @@
 #include "map/selectable.h"
 #include "units/subunit.h"
 #include "units/unit.h"
-#include "units/unitadjuster.h"
+#include "technology/unitadjuster.h"
 #include "units/unitbase.h"
 
 #include <gtest/gtest.h>

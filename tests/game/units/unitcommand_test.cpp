@@ -22,7 +22,7 @@
 #include "orders/order.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunitlinks.h"
 #include "units/traits.h"
 #include "units/unit.h"

@@ -13,9 +13,9 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
+#include "technology/subunitdefinitions.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/traits.h"
 #include "units/unit.h"
 

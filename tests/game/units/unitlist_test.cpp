@@ -6,8 +6,8 @@
 #include "core/id.h"
 #include "defs/defines.h"
 #include "lua/luainterface.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitlist.h"
 

@@ -9,8 +9,8 @@
 #include "country/countrytag.h"
 #include "defs/defines.h"
 #include "files/keywords.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 
 #include "commands/unitcommands.h"
 #include "core/id.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "../../common/memorysource.h"
 
 #include "combat/combat.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <deque>

@@ -9,9 +9,9 @@
 #include "economy/goodspool.h"
 #include "files/keywords.h"
 #include "orders/order.h"
+#include "technology/subunitdefinitions.h"
 #include "units/leader.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include "unittestkit.h"

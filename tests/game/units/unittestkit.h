@@ -10,8 +10,8 @@
 
 #include "core/fixedpoint.h"
 #include "defs/defines.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <deque>

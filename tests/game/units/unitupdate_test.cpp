@@ -9,8 +9,8 @@
 #include "defs/defines.h"
 #include "files/keywords.h"
 #include "orders/order.h"
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
 

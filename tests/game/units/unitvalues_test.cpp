@@ -7,8 +7,8 @@
 #include "core/random.h"
 #include "defs/defines.h"
 
+#include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
-#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitvaluesdetail.h"
 

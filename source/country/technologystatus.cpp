@@ -11,9 +11,9 @@
 #include "history/countryhistory.h"
 #include "log/logstream.h"
 #include "map/building.h"
+#include "technology/subunitdefinitions.h"
 #include "technology/technology.h"
 #include "technology/technologydatabase.h"
-#include "units/subunitdefinitions.h"
 
 #include <algorithm>
 #include <string>

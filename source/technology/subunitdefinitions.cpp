@@ -1,4 +1,4 @@
-#include "units/subunitdefinitions.h"
+#include "technology/subunitdefinitions.h"
 
 #include "defs/directorysettings.h"
 #include "defs/settings.h"

@@ -1,4 +1,4 @@
-#include "units/unitadjuster.h"
+#include "technology/unitadjuster.h"
 
 #include "defs/settings.h"
 #include "files/rangecheck.h"

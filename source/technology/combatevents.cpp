@@ -1,4 +1,4 @@
-#include "combat/combatevents.h"
+#include "technology/combatevents.h"
 
 #include "defs/settings.h"
 #include "files/keywords.h"

@@ -21,7 +21,7 @@
 #include "core/fixedpoint.h"
 #include "core/string.h"
 #include "files/persistent.h"
-#include "units/unitadjuster.h"
+#include "technology/unitadjuster.h"
 
 #include <array>
 #include <cstdint>
