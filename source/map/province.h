@@ -7,6 +7,10 @@
 //     flags = { ... }  owner = "GER"  controller = "GER"  core = "GER"  capital = yes
 //     manpower = 2.000  infrastructure = { 0.500 0.800 }  history = { ... }  points = 5
 //     pool = { ... }  weather = { ... }  last_convoy_attack = "1938.5.1.0"  modifier = { ... }
+//
+// What applies the game's rules to a province is built above the map, beside what it
+// uses: ownership and the clock's updates in gamestate/, the texts in dialogs/, the
+// click in ingame/.
 
 #include "core/fixedpoint.h"
 #include "core/id.h"
@@ -123,7 +127,7 @@ public:
 	int GetProvinceID() const { return m_Id; }
 	CProvinceTemplate* GetTemplate() const { return m_pTemplate; }
 
-	// Ownership, control and cores (provinceownership.cpp) ---------------------------------
+	// Ownership, control and cores (gamestate/provinceownership.cpp) -----------------------
 	const CCountryTag& GetOwner() const { return m_Owner; }
 	const CCountryTag& GetController() const { return m_Controller; }
 	// Gives the province a controller and keeps everything that depends on it: the
@@ -329,7 +333,7 @@ public:
 	// The building layer calls it when the infrastructure lets the province join an owner
 	// area: the areas and the groups are brought up to date.
 	void UpdateOwnerAreas();
-	// Clock-driven updates and the modifier sum (provinceupdates.cpp) ----------------------
+	// Clock-driven updates and the modifier sum (gamestate/provinceupdates.cpp) ------------
 	// The game state calls each province once a game hour, day and month, in id order.
 	void HourlyUpdate();
 	// The same hour for the province of the id in slot of the table (the map's), touching the
@@ -652,7 +656,7 @@ public:
 	int GetSquaredDistanceTo(const CProvince& province) const;
 	CFixedPoint GetNavalDistanceTo(int province) const;
 
-	// Texts and tooltips (provincetexts.cpp) ------------------------------------------
+	// Texts and tooltips (dialogs/provincetexts.cpp) ----------------------------------
 	// The map tooltip for the context; an empty message without one.
 	SMessageText GetMoveTooltip(const SProvinceTooltipContext* context) const;
 	// The localised name of an intelligence level 0..9; empty for any other value.
@@ -838,7 +842,7 @@ private:
 	CRebelType* m_pRebelType = nullptr;   // not owned
 	int m_RebelSize = 0;
 
-	// Clock-driven state and contents (provinceupdates.cpp, provincecontents.cpp).
+	// Clock-driven state and contents (gamestate/provinceupdates.cpp, provincecontents.cpp).
 	std::vector<CConvoy*> m_Convoys;     // not owned
 };
 
