@@ -29,7 +29,7 @@ public:
 	void Execute() override { ++g_BenchCommandsExecuted; }
 	int GetType() const override { return KW_move_order; }
 	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString&) const override { return new CBenchCommand(*this); }
+	std::unique_ptr<CCommand> Clone(const CString&) const override { return std::make_unique<CBenchCommand>(*this); }
 	bool IsValid() const override { return true; }
 
 private:

@@ -64,10 +64,10 @@ void RunFamily(benchmark::State& state, const std::function<CCommand*(int)>& mak
 	CCommandFactory factory;
 	const int unknown = GetOrAddKeywordId("bench_no_such_command");
 	const uint64_t before = GetThreadAllocationCount();
-	CCommand* none = nullptr;
+	std::unique_ptr<CCommand> none;
 	for (int i = 0; i < 1000; ++i)
 		none = factory.CreateObject(source.Reader(), unknown);
-	benchmark::DoNotOptimize(none);
+	benchmark::DoNotOptimize(none.get());
 	state.counters["lookup_allocations"] = static_cast<double>(GetThreadAllocationCount() - before);
 	current->SetIdler(nullptr);
 }

@@ -164,9 +164,9 @@ void CChatBuffer::CWriteToChatBuffer::Execute()
 		buffer->AddLine(GetUser() + "> " + m_Text);
 }
 
-CCommand* CChatBuffer::CWriteToChatBuffer::Clone(const CString& issuer) const
+std::unique_ptr<CCommand> CChatBuffer::CWriteToChatBuffer::Clone(const CString& issuer) const
 {
-	CCommand* copy = TCommand::Clone(issuer);
+	std::unique_ptr<CCommand> copy = TCommand::Clone(issuer);
 	copy->SetIssuer(issuer);
 	return copy;
 }

@@ -114,7 +114,7 @@ public:
 	void Execute() override;
 	bool IsKept() const override { return true; }
 	// The copy's issuer is the name given (the reader's).
-	CCommand* Clone(const CString& issuer) const override;
+	std::unique_ptr<CCommand> Clone(const CString& issuer) const override;
 	// The buffer resolves; a stamped command needs a player behind its machine.
 	bool IsValid() const override;
 

@@ -172,10 +172,10 @@ void DeleteCommandPrototypes()
 
 CPersistent* CCommandFactory::Create(CReader& reader, int key)
 {
-	return CreateObject(reader, key);
+	return CreateObject(reader, key).release();
 }
 
-CCommand* CCommandFactory::CreateObject(CReader& reader, int typeId)
+std::unique_ptr<CCommand> CCommandFactory::CreateObject(CReader& reader, int typeId)
 {
 	CCommand* prototype = FindPrototype(typeId);
 	return prototype ? prototype->Clone(reader.GetFileName()) : nullptr;

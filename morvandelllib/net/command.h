@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -52,7 +53,7 @@ public:
 	virtual void SetTargetAddress(int32_t address) { m_TargetAddress = address; }
 	virtual bool IsKept() const = 0;
 	// A new command equal to this one (copy constructor); the text is the source name.
-	virtual CCommand* Clone(const CString& issuer) const = 0;
+	virtual std::unique_ptr<CCommand> Clone(const CString& issuer) const = 0;
 	// Whether the command may still be executed against the current state; commands
 	// check here that the values they carry are in range.
 	virtual bool IsValid() const = 0;
@@ -128,10 +129,10 @@ class TCommand : public TBase
 public:
 	static int GetTypeId() { return GetOrAddKeywordId(KEYWORD.m_Text); }
 	int GetType() const override { return GetTypeId(); }
-	CCommand* Clone(const CString& issuer) const override
+	std::unique_ptr<CCommand> Clone(const CString& issuer) const override
 	{
 		(void)issuer;
-		return new TDerived(static_cast<const TDerived&>(*this));
+		return std::make_unique<TDerived>(static_cast<const TDerived&>(*this));
 	}
 
 protected:
@@ -171,9 +172,9 @@ class CCommandFactory : public CFactory
 {
 public:
 	// A clone of the prototype registered under the type id, named after the reader's
-	// source; null when there is none.
+	// source; null when there is none. Create hands it to the reader, which owns it.
 	CPersistent* Create(CReader& reader, int key) override;
-	CCommand* CreateObject(CReader& reader, int typeId);
+	std::unique_ptr<CCommand> CreateObject(CReader& reader, int typeId);
 };
 
 // A message received by a transport, as the lobby server takes it.

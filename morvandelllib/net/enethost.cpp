@@ -194,7 +194,7 @@ void CHostTransport::SendCommand(CCommand* command)
 	CBlob* blob = new CBlob;
 	command->Serialise(*blob);
 	m_OutgoingQueue.AddTail(blob);
-	m_OwnCommands.AddTail(command->Clone(m_Session.GetName()));
+	m_OwnCommands.AddTail(command->Clone(m_Session.GetName()).release());
 	delete command;
 }
 
@@ -213,7 +213,7 @@ void CHostTransport::Service(int mode)
 	if (!m_OutgoingQueue.IsEmpty())
 	{
 		for (CCommand* command : m_OwnCommands)
-			m_ReceivedCommands.AddTail(command->Clone(m_Session.GetName()));
+			m_ReceivedCommands.AddTail(command->Clone(m_Session.GetName()).release());
 		m_OwnCommands.RemoveAndDeleteAll();
 		SendCommands();
 	}

@@ -21,7 +21,8 @@ CMessageExchange::~CMessageExchange()
 	{
 		std::erase(peer->m_Posters, this);
 		std::erase_if(peer->m_Inbox, [this](CCommand* command) {
-			return std::find(m_Outstanding.begin(), m_Outstanding.end(), command) != m_Outstanding.end();
+			return std::any_of(m_Outstanding.begin(), m_Outstanding.end(),
+			                   [command](const std::unique_ptr<CCommand>& copy) { return copy.get() == command; });
 		});
 	}
 	for (CMessageExchange* poster : m_Posters)
@@ -30,8 +31,7 @@ CMessageExchange::~CMessageExchange()
 		std::erase_if(poster->m_Pending, [this](const auto& entry) { return entry.first == this; });
 	}
 	Unlock();
-	for (CCommand* command : m_Outstanding)
-		delete command;
+	m_Outstanding.clear();
 }
 
 void CMessageExchange::AddPeer(CMessageExchange* exchange)
@@ -69,18 +69,18 @@ void CMessageExchange::Post(const CCommand& command)
 		DeliverPending();
 		for (CMessageExchange* peer : m_Peers)
 		{
-			CCommand* copy = command.Clone(CString());
-			m_Outstanding.push_back(copy);
-			peer->m_Inbox.push_back(copy);
+			std::unique_ptr<CCommand> copy = command.Clone(CString());
+			peer->m_Inbox.push_back(copy.get());
+			m_Outstanding.push_back(std::move(copy));
 		}
 		Unlock();
 		return;
 	}
 	for (CMessageExchange* peer : m_Peers)
 	{
-		CCommand* copy = command.Clone(CString());
-		m_Outstanding.push_back(copy);
-		m_Pending.emplace_back(peer, copy);
+		std::unique_ptr<CCommand> copy = command.Clone(CString());
+		m_Pending.emplace_back(peer, copy.get());
+		m_Outstanding.push_back(std::move(copy));
 	}
 }
 
@@ -99,7 +99,7 @@ CList<CCommand*> CMessageExchange::Collect(const CString&)
 		DeliverPending();
 		for (CCommand* command : m_Inbox)
 		{
-			result.AddTail(command->Clone(CString()));
+			result.AddTail(command->Clone(CString()).release());
 			command->SetDelivered();
 		}
 		m_Inbox.clear();
@@ -111,9 +111,8 @@ CList<CCommand*> CMessageExchange::Collect(const CString&)
 
 void CMessageExchange::DeleteDelivered()
 {
-	const auto delivered = std::stable_partition(m_Outstanding.begin(), m_Outstanding.end(),
-	                                             [](const CCommand* command) { return !command->IsDelivered(); });
-	for (auto it = delivered; it != m_Outstanding.end(); ++it)
-		delete *it;
+	const auto delivered =
+		std::stable_partition(m_Outstanding.begin(), m_Outstanding.end(),
+	                          [](const std::unique_ptr<CCommand>& command) { return !command->IsDelivered(); });
 	m_Outstanding.erase(delivered, m_Outstanding.end());
 }

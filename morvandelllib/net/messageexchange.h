@@ -54,6 +54,6 @@ private:
 	std::vector<CMessageExchange*> m_Posters;
 	std::vector<CCommand*> m_Inbox;
 	std::vector<std::pair<CMessageExchange*, CCommand*>> m_Pending;
-	std::vector<CCommand*> m_Outstanding;
+	std::vector<std::unique_ptr<CCommand>> m_Outstanding;
 	std::unique_ptr<CMutex> m_pMutex;
 };

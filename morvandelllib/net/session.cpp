@@ -343,7 +343,7 @@ void CSession::ExecuteOrdered(CCommand* command)
 	if (m_pTransport)
 		m_pTransport->IsTickstampConfirmed(command->GetTickstamp());
 	if (command->IsKept())
-		m_KeptCommands.AddTail(command->Clone(m_Name));
+		m_KeptCommands.AddTail(command->Clone(m_Name).release());
 	delete command;
 }
 

@@ -283,7 +283,7 @@ bool PostCommand(const CCountryTag& ai, const CCommand* command)
 	if (screen == nullptr)
 		return false;
 	LogScriptPost(ai, GetKeywordChars(command->GetType()), nullptr);
-	screen->PostCommand(command->Clone(CString()));
+	screen->PostCommand(command->Clone(CString()).release());
 	return true;
 }
 

@@ -125,7 +125,7 @@ void InitSetVariable(const luabind::argument& self, const CCountryTag& country, 
 // A copy of the same class and content, owned by the script; the text changes nothing.
 CCommand* CloneCommand(const CCommand& command, const char* text)
 {
-	return command.Clone(CString(text));
+	return command.Clone(CString(text)).release();
 }
 
 int GetListSize(const SubUnitList& list) { return static_cast<int>(list.m_Definitions.size()); }

@@ -27,7 +27,7 @@ public:
 	explicit CCountedCommand(int payload) : CTestCommand(KW_move_order, false, false, payload) { ++s_Live; }
 	CCountedCommand(const CCountedCommand& other) : CTestCommand(other) { ++s_Live; }
 	~CCountedCommand() override { --s_Live; }
-	CCommand* Clone(const CString&) const override { return new CCountedCommand(*this); }
+	std::unique_ptr<CCommand> Clone(const CString&) const override { return std::make_unique<CCountedCommand>(*this); }
 	void Execute() override
 	{
 		CTestCommand::Execute();

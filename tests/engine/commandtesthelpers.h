@@ -62,7 +62,7 @@ public:
 	}
 	int GetType() const override { return GetRegistryKey(); }
 	bool IsKept() const override { return m_Kept; }
-	CCommand* Clone(const CString&) const override { return new CTestCommand(*this); }
+	std::unique_ptr<CCommand> Clone(const CString&) const override { return std::make_unique<CTestCommand>(*this); }
 	bool IsValid() const override { return m_Payload >= 0; }
 	int GetPayload() const { return m_Payload; }
 

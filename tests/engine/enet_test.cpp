@@ -357,7 +357,7 @@ TEST(ENetHost, HostilePacketsAreDroppedAndAuthorityCommandsRefused)
 	public:
 		using CTestCommand::CTestCommand;
 		bool IsAuthorityOnly() const override { return true; }
-		CCommand* Clone(const CString&) const override { return new CAuthorityCommand(*this); }
+		std::unique_ptr<CCommand> Clone(const CString&) const override { return std::make_unique<CAuthorityCommand>(*this); }
 	};
 	// In place of the scope's prototype of the key (a second one would be refused).
 	DeleteCommandPrototypes();
@@ -680,7 +680,7 @@ TEST(ENetSession, TheHostStampsEveryCommandWithTheMachineItCameFrom)
 			CTestCommand::ReadToken(reader, key);
 		}
 		void Execute() override { seen.push_back({GetIssuer(), m_Payload, GetSenderMachine()}); }
-		CCommand* Clone(const CString&) const override { return new CSenderCommand(*this); }
+		std::unique_ptr<CCommand> Clone(const CString&) const override { return std::make_unique<CSenderCommand>(*this); }
 
 	private:
 		int m_Payload;

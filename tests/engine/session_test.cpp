@@ -139,7 +139,7 @@ public:
 				return true;
 		return false;
 	}
-	CCommand* Clone(const CString&) const override { return new CAfterFirstCommand(*this); }
+	std::unique_ptr<CCommand> Clone(const CString&) const override { return std::make_unique<CAfterFirstCommand>(*this); }
 };
 }  // namespace
 

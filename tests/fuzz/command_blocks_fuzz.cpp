@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	for (int count = 0; count < 64 && reader.ReadNext(); ++count)
 	{
 		const int key = reader.GetKey().GetId();
-		CCommand* command = world.m_Types.count(key) != 0 ? factory.CreateObject(reader, key) : nullptr;
+		const std::unique_ptr<CCommand> command = world.m_Types.count(key) != 0 ? factory.CreateObject(reader, key) : nullptr;
 		if (command == nullptr)
 		{
 			reader.SkipBlock();
@@ -131,7 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		// As the session does: only a valid command is executed.
 		if (command->IsValid())
 			command->Execute();
-		delete command;
 	}
 	return 0;
 }

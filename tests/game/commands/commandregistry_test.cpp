@@ -57,7 +57,10 @@ public:
 	int GetType() const override { return GetRegistryKey(); }
 	bool IsKept() const override { return false; }
 	bool IsValid() const override { return true; }
-	CCommand* Clone(const CString&) const override { return new CBucketCommand(*this); }
+	std::unique_ptr<CCommand> Clone(const CString&) const override
+	{
+		return std::unique_ptr<CCommand>(new CBucketCommand(*this));
+	}
 
 private:
 	CBucketCommand(const CBucketCommand&) = default;

@@ -80,7 +80,7 @@ std::vector<std::unique_ptr<CCommand>> ReadCommands(const std::string& text, con
 	std::vector<std::unique_ptr<CCommand>> commands;
 	while (reader.ReadNext())
 	{
-		CCommand* command = factory.CreateObject(reader, reader.GetKey().GetId());
+		std::unique_ptr<CCommand> command = factory.CreateObject(reader, reader.GetKey().GetId());
 		if (command == nullptr)
 		{
 			unknown.push_back(reader.GetKey().GetString().GetStdString());
@@ -88,7 +88,7 @@ std::vector<std::unique_ptr<CCommand>> ReadCommands(const std::string& text, con
 			continue;
 		}
 		reader.ReadObject(*command);
-		commands.emplace_back(command);
+		commands.push_back(std::move(command));
 	}
 	return commands;
 }
