@@ -85,8 +85,8 @@ CKyvAIState::CKyvAIState(const CKyvAIState& other)
 	  m_TechDay(other.m_TechDay), m_TechFirst(other.m_TechFirst), m_TechSecond(other.m_TechSecond),
 	  m_TechModifiers(other.m_TechModifiers), m_FolderModifiers(other.m_FolderModifiers), m_ForeignSkip(other.m_ForeignSkip),
 	  m_ProposalScore(other.m_ProposalScore), m_WarTarget(other.m_WarTarget), m_WarTargetScore(other.m_WarTargetScore),
-	  m_pProposal(other.m_pProposal != nullptr ? other.m_pProposal->Clone() : nullptr), m_Planners(other.m_Planners),
-	  m_UnitMarks(other.m_UnitMarks), m_Invasions(other.m_Invasions), m_InvasionTargets(other.m_InvasionTargets)
+	  m_pProposal(other.m_pProposal != nullptr ? other.m_pProposal->Clone().release() : nullptr),
+	  m_Planners(other.m_Planners), m_UnitMarks(other.m_UnitMarks), m_Invasions(other.m_Invasions), m_InvasionTargets(other.m_InvasionTargets)
 {
 }
 
@@ -602,7 +602,7 @@ void CAIForeignMinister::SaveState(CKyvAIState& state) const
 	state.m_WarTarget = m_WarTarget.IsNull() ? CString() : CString(m_WarTarget.GetTag());
 	state.m_WarTargetScore = m_WarTargetScore;
 	DeleteDiplomaticAction(state.m_pProposal);
-	state.m_pProposal = m_pProposal != nullptr ? m_pProposal->Clone() : nullptr;
+	state.m_pProposal = m_pProposal != nullptr ? m_pProposal->Clone().release() : nullptr;
 }
 
 void CAIForeignMinister::RestoreState(const CKyvAIState& state)
@@ -611,5 +611,5 @@ void CAIForeignMinister::RestoreState(const CKyvAIState& state)
 	m_ProposalScore = state.m_ProposalScore;
 	m_WarTarget = state.m_WarTarget.IsEmpty() ? CCountryTag() : CCountryDataBase::GetInstance().FindTag(state.m_WarTarget);
 	m_WarTargetScore = state.m_WarTargetScore;
-	m_pProposal.reset(state.m_pProposal != nullptr ? state.m_pProposal->Clone() : nullptr);
+	m_pProposal = state.m_pProposal != nullptr ? state.m_pProposal->Clone() : nullptr;
 }

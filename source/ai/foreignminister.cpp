@@ -108,7 +108,7 @@ void CAIForeignMinister::Propose(const CDiplomaticAction& action, float score)
 {
 	if (score <= m_ProposalScore)
 		return;
-	m_pProposal.reset(action.Clone());
+	m_pProposal = action.Clone();
 	m_ProposalScore = score;
 }
 

@@ -66,9 +66,9 @@ CKyvDate CDiplomaticAction::Today()
 	return GetCountryEnvironment().GetCurrentDate();
 }
 
-CDiplomaticAction* CDiplomaticAction::Clone() const
+std::unique_ptr<CDiplomaticAction> CDiplomaticAction::Clone() const
 {
-	return new CDiplomaticAction(*this);
+	return std::make_unique<CDiplomaticAction>(*this);
 }
 
 bool CDiplomaticAction::IsSelectable() const

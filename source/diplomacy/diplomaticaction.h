@@ -60,8 +60,8 @@ public:
 	// The computer's chance, 0 to 100, of accepting the action: until the kinds are built,
 	// 100 for an action a country addresses to itself and 0 for any other.
 	virtual int GetAIAcceptance() const { return !m_Actor.IsNull() && m_Actor == m_Target ? 100 : 0; }
-	// A new copy of the action, owned by the caller.
-	virtual CDiplomaticAction* Clone() const;
+	// A new copy of the action; none for the shared null action, which is never copied.
+	virtual std::unique_ptr<CDiplomaticAction> Clone() const;
 	// Applies the action; runs on every machine when its command executes, once for the
 	// proposal and, for an action that needs an answer, once more for the answer.
 	virtual void Execute() {}
@@ -174,7 +174,10 @@ public:
 	{
 		return std::make_unique<TDerived>(actor, recipient);
 	}
-	CDiplomaticAction* Clone() const override { return new TDerived(static_cast<const TDerived&>(*this)); }
+	std::unique_ptr<CDiplomaticAction> Clone() const override
+	{
+		return std::make_unique<TDerived>(static_cast<const TDerived&>(*this));
+	}
 
 protected:
 	TDiplomaticAction(const TDiplomaticAction&) = default;
@@ -191,7 +194,7 @@ public:
 	bool IsSelectable() const override { return false; }
 	int GetAIAcceptance() const override { return 0; }
 	CString GetTitle() const override { return CString(); }
-	CDiplomaticAction* Clone() const override { return &GetInstance(); }
+	std::unique_ptr<CDiplomaticAction> Clone() const override { return nullptr; }
 
 private:
 	CNullDiplomaticAction() : CDiplomaticAction(SNullTag{}) {}

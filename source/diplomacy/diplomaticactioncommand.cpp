@@ -58,12 +58,9 @@ bool ExpectsRecordedProposal(const CDiplomaticAction& action)
 {
 	if (action.GetType() == CDiplomaticAction::PROPOSE)
 		return action.NeedsAcceptance();
-	std::unique_ptr<CDiplomaticAction> proposal(action.Clone());
+	const std::unique_ptr<CDiplomaticAction> proposal = action.Clone();
 	if (IsNullDiplomaticAction(proposal.get()))
-	{
-		(void)proposal.release();
 		return false;
-	}
 	proposal->SetType(CDiplomaticAction::PROPOSE);
 	return proposal->NeedsAcceptance();
 }
@@ -75,7 +72,7 @@ CDiplomaticActionCommand::CDiplomaticActionCommand() : TCommand(false, 0, 0)
 CDiplomaticActionCommand::CDiplomaticActionCommand(const CDiplomaticAction& action) : TCommand(false, 0, 0)
 {
 	if (!IsNullDiplomaticAction(&action))
-		m_pAction.reset(action.Clone());
+		m_pAction = action.Clone();
 }
 
 CDiplomaticActionCommand::CDiplomaticActionCommand(const CDiplomaticActionCommand& other)
@@ -195,14 +192,14 @@ void CDiplomaticActionCommand::Execute()
 		if (diplomacy != nullptr && action.NeedsAcceptance())
 			diplomacy->GetProposals().Add(action, paid);
 		if (recipient != nullptr)
-			recipient->QueueDiplomaticAction(action.Clone());
+			recipient->QueueDiplomaticAction(action.Clone().release());
 	}
 	else if (answer)
 	{
 		if (recipient != nullptr)
 			DropAnsweredProposal(*recipient, action);
 		if (actor != nullptr)
-			actor->QueueDiplomaticAction(action.Clone());
+			actor->QueueDiplomaticAction(action.Clone().release());
 		if (actor != nullptr)
 			actor->Recalculate();
 		if (recipient != nullptr)

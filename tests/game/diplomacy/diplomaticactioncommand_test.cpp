@@ -35,7 +35,7 @@ public:
 	bool NeedsAcceptance() const override { return GetType() == PROPOSE; }
 	bool IsValid() const override { return m_Valid; }
 	CFixedPoint GetProposalCost() const override { return CFixedPoint(10); }
-	CDiplomaticAction* Clone() const override { return new CCountingAction(*this); }
+	std::unique_ptr<CDiplomaticAction> Clone() const override { return std::make_unique<CCountingAction>(*this); }
 	void Execute() override { ++s_Executed[GetType()]; }
 
 	bool m_Valid = true;

@@ -40,7 +40,7 @@ public:
 
 	bool NeedsAcceptance() const override { return GetType() == PROPOSE; }
 	int GetAIAcceptance() const override { return m_Acceptance; }
-	CDiplomaticAction* Clone() const override { return new CAskingAction(*this); }
+	std::unique_ptr<CDiplomaticAction> Clone() const override { return std::make_unique<CAskingAction>(*this); }
 	void Execute() override { ++s_Executed[GetType()]; }
 	void AskRecipient(CKyvIdler& idler) override
 	{
