@@ -494,7 +494,7 @@ void CAIInvasion::GatherArmies()
 		m_Path.RemoveAll();
 		if (finder.FindPath(army, army->GetLocationProvince(), m_pPort, m_Path))
 		{
-			m_pOwner->MoveUnit(army, portId, 0, true, true, this);
+			m_pOwner->MoveUnit(army, portId, CKyvAI::MOVE_CAREFUL, this);
 			SetStaging(*army, portId);
 			continue;
 		}
@@ -526,7 +526,7 @@ void CAIInvasion::GatherArmies()
 		{
 			if (m_PickupProvince == portId)
 				m_PickupProvince = found->GetId();
-			m_pOwner->MoveUnit(army, found->GetId(), 0, true, true, this);
+			m_pOwner->MoveUnit(army, found->GetId(), CKyvAI::MOVE_CAREFUL, this);
 			SetStaging(*army, found->GetId());
 		}
 	}
@@ -594,8 +594,12 @@ void CAIInvasion::ScheduleAirSupport()
 	}
 	const std::vector<int> targets{m_pTarget->GetId()};
 	for (int index = 0; index < count; ++index)
-		m_pOwner->SetOrder(GetOrAddKeywordId("ground_attack"), chosen[index], m_pTarget->GetId(), targets, now, end,
-		                   CID());
+		m_pOwner->SetOrder({.type = GetOrAddKeywordId("ground_attack"),
+		                    .unit = chosen[index],
+		                    .province = m_pTarget->GetId(),
+		                    .provinces = targets,
+		                    .start = now,
+		                    .end = end});
 }
 
 bool CAIInvasion::CanFirstFleetApproach(const CProvince& province) const
@@ -650,7 +654,7 @@ void CAIInvasion::EmbarkAndSail()
 			continue;
 		const CProvince* heading = HeadingOf(*m_pOwner, fleet);
 		if (heading == nullptr || heading->GetId() != m_PickupProvince)
-			m_pOwner->MoveUnit(fleet, m_PickupProvince, 0, false, false, this);
+			m_pOwner->MoveUnit(fleet, m_PickupProvince, CKyvAI::MOVE_PLAIN, this);
 		else if (heading == fleet->GetLocationProvince())
 			m_Merge.AddTail(fleet);
 	}

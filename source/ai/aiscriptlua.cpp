@@ -46,18 +46,24 @@ luabind::object GetAICountry(lua_State* L, const CKyvAI& ai)
 }
 // Moving a unit to a neighbour is not among the AI's ways: the call changes nothing.
 void MoveToNeighbor(const CKyvAI&, const luabind::object&) {}
+// The scripts' hold count and safe and avoid switches as the move's flags (a hold above 0
+// only records the target).
+unsigned MoveFlags(int hold, bool safe, bool avoid)
+{
+	return (hold > 0 ? CKyvAI::MOVE_HOLD : 0u) | (safe ? CKyvAI::MOVE_SAFE : 0u) | (avoid ? CKyvAI::MOVE_AVOID : 0u);
+}
 // A unit as the scripts hold it (by id, so a unit gone meanwhile is a Lua error) or as
 // a plain reference; the agent may be nil.
 void MoveUnitHandle(CKyvAI& ai, const TScriptHandle<CUnit>& unit, int province, int hold, bool safe, bool avoid,
                     CAIAgent* agent)
 {
-	ai.MoveUnit(&unit.Require(), province, hold, safe, avoid, agent);
+	ai.MoveUnit(&unit.Require(), province, MoveFlags(hold, safe, avoid), agent);
 }
 void MoveUnitPointer(CKyvAI& ai, CUnit* unit, int province, int hold, bool safe, bool avoid, CAIAgent* agent)
 {
 	if (unit == nullptr)
 		throw CScriptError("MoveUnit needs a unit");
-	ai.MoveUnit(unit, province, hold, safe, avoid, agent);
+	ai.MoveUnit(unit, province, MoveFlags(hold, safe, avoid), agent);
 }
 
 // The requested production queue: the list itself, an iterator over copies of its

@@ -117,14 +117,16 @@ bool CKyvAI::ShouldRedeployStrategically(const CUnit* unit, int provinceId) cons
 	return speed == 0 || 4LL * distance >= static_cast<long long>(speed) * factor;
 }
 
-void CKyvAI::MoveUnit(CUnit* unit, int provinceId, int hold, bool safe, bool avoid, CAIAgent* agent)
+void CKyvAI::MoveUnit(CUnit* unit, int provinceId, unsigned flags, CAIAgent* agent)
 {
+	const bool safe = (flags & MOVE_SAFE) != 0;
+	const bool avoid = (flags & MOVE_AVOID) != 0;
 	if (unit == nullptr || unit->IsRetreating())
 		return;
 	CProvince* province = CProvince::FindById(provinceId);
 	if (province == nullptr || !unit->CanEnterProvince(province))
 		return;
-	if (hold > 0)
+	if ((flags & MOVE_HOLD) != 0)
 	{
 		unit->SetAITargetProvince(provinceId);
 		return;
@@ -158,9 +160,12 @@ void CKyvAI::CancelMovement(CUnit* unit)
 	PostCommand(new CCancelMovementCommand(unit));
 }
 
-void CKyvAI::SetOrder(int orderType, CUnit* unit, int target, const std::vector<int>& provinces,
-                      const CKyvDate& start, const CKyvDate& end, const CID& targetId)
+void CKyvAI::SetOrder(const SOrderRequest& order)
 {
+	const int orderType = order.type;
+	CUnit* unit = order.unit;
+	const int target = order.province;
+	const CKyvDate& start = order.start;
 	static const int invasion = OrderKeyword("invasion");
 	static const int supportAttack = OrderKeyword("support_attack");
 	// An invasion changes what every theatre has to plan with, whether or not this
@@ -171,10 +176,10 @@ void CKyvAI::SetOrder(int orderType, CUnit* unit, int target, const std::vector<
 				agent->MarkForRecalculation();
 	if (unit == nullptr || unit->IsRetreating())
 		return;
-	auto* command = new CSetOrderCommand(unit, orderType, target, start, start, targetId);
+	auto* command = new CSetOrderCommand(unit, orderType, target, start, start, order.target);
 	command->SetOrderStart(start);
-	command->SetOrderEnd(end);
-	for (int province : provinces)
+	command->SetOrderEnd(order.end);
+	for (int province : order.provinces)
 		command->AddObjective(province);
 	PostCommand(command);
 	if (orderType != supportAttack)
@@ -186,5 +191,6 @@ void CKyvAI::IssueOrder(int orderType, CUnit* unit, int target, CAIAgent* agent)
 	(void)agent;
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	const CKyvDate today = state != nullptr ? state->GetCurrentDate() : CKyvDate();
-	SetOrder(orderType, unit, target, std::vector<int>{target}, today, today, CID());
+	const int regions[] = {target};
+	SetOrder({.type = orderType, .unit = unit, .province = target, .provinces = regions, .start = today, .end = today});
 }

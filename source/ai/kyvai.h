@@ -22,6 +22,7 @@
 #include "text/kyvdate.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CAIAgent;
@@ -163,13 +164,36 @@ public:
 	// Unit movement and orders -------------------------------------------------------
 	// Every AI target province is the end of the unit's path again (0 when none).
 	void UpdateUnitTargets();
-	// Moves the unit towards the province, or only records it as the unit's target when
-	// hold is above 0. Long land trips with safe set become strategic redeployments.
-	void MoveUnit(CUnit* unit, int provinceId, int hold, bool safe, bool avoid, CAIAgent* agent);
+	// How MoveUnit moves a unit. A plain move takes the ordinary route; a held one only
+	// records the province as the unit's target. A safe move lets a long land trip become
+	// a strategic redeployment; safe and avoid choose the move's careful route finders
+	// (avoid wins), and a careful move asks for both.
+	enum EMoveFlags : unsigned
+	{
+		MOVE_PLAIN = 0,
+		MOVE_HOLD = 1u << 0,
+		MOVE_SAFE = 1u << 1,
+		MOVE_AVOID = 1u << 2,
+		MOVE_CAREFUL = MOVE_SAFE | MOVE_AVOID,
+	};
+	// Moves the unit towards the province as the flags (EMoveFlags) say.
+	void MoveUnit(CUnit* unit, int provinceId, unsigned flags, CAIAgent* agent);
 	void CancelMovement(CUnit* unit);
-	// Posts an order of the type (a keyword id) with the province list and the dates.
-	void SetOrder(int orderType, CUnit* unit, int target, const std::vector<int>& provinces, const CKyvDate& start,
-	              const CKyvDate& end, const CID& targetId);
+	// An order SetOrder posts: its type (a keyword id), the unit, the province it aims at,
+	// the provinces it covers (an air mission's regions, a patrol's sweep; none for most),
+	// the dates it runs between and the object it is aimed at (a fleet or group to join,
+	// an enemy fleet; null for none).
+	struct SOrderRequest
+	{
+		int type = 0;
+		CUnit* unit = nullptr;
+		int province = 0;
+		std::span<const int> provinces{};
+		CKyvDate start{};
+		CKyvDate end{};
+		CID target{};
+	};
+	void SetOrder(const SOrderRequest& order);
 	// The one-province short form of SetOrder, dated today.
 	void IssueOrder(int orderType, CUnit* unit, int target, CAIAgent* agent);
 	// Where the unit is headed: its AI target, else its real order's province.

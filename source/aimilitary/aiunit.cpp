@@ -471,7 +471,7 @@ bool CAIUnit::MoveHQToTarget()
 		return false;
 	if (m_pAI == nullptr)
 		return false;
-	m_pAI->MoveUnit(hq, m_pHQTargetProvince->GetId(), 0, false, false, this);
+	m_pAI->MoveUnit(hq, m_pHQTargetProvince->GetId(), CKyvAI::MOVE_PLAIN, this);
 	return true;
 }
 

@@ -164,7 +164,7 @@ bool CAIUnit::ProcessAirborneOperations()
 			CProvince* location = LocationOf(chosen);
 			if (location != nullptr && country->CanReachOverLand(location, base, 0, true))
 			{
-				m_pAI->MoveUnit(chosen, base->GetId(), 0, true, true, this);
+				m_pAI->MoveUnit(chosen, base->GetId(), CKyvAI::MOVE_CAREFUL, this);
 				ordered = true;
 				continue;
 			}
@@ -173,7 +173,7 @@ bool CAIUnit::ProcessAirborneOperations()
 			                                                                  : nullptr;
 			if (nearBase != nullptr && nearBase != planned)
 			{
-				m_pAI->MoveUnit(chosen, nearBase->GetId(), 0, true, true, this);
+				m_pAI->MoveUnit(chosen, nearBase->GetId(), CKyvAI::MOVE_CAREFUL, this);
 				ordered = true;
 			}
 			else if (chosen->GetTarget() <= 0)

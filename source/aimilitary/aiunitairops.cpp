@@ -277,8 +277,12 @@ bool CAIUnit::ProcessAirUnits(bool full)
 				    IsStrategicBomber(StrategicAttackOf(*partner)) || !MayJoin(counts, kinds.Count(*partner)))
 					continue;
 				m_AirRegroup = true;
-				m_pAI->SetOrder(joinAir, group, partner->GetLocation(), std::vector<int>(), today, today,
-				                partner->GetId());
+				m_pAI->SetOrder({.type = joinAir,
+				                 .unit = group,
+				                 .province = partner->GetLocation(),
+				                 .start = today,
+				                 .end = today,
+				                 .target = partner->GetId()});
 				AddOnce(m_AirExcluded, partner);
 				AddOnce(m_AirExcluded, group);
 				changed = true;

@@ -208,7 +208,12 @@ bool CAIUnit::AssignAirMissions(bool full, bool changed)
 
 void CAIUnit::OrderAirMission(SAirMissionPass& pass, int type, CAir* group, int target, int hours)
 {
-	m_pAI->SetOrder(type, group, target, m_AirRegions, pass.now, HoursAfter(pass.now, hours), CID());
+	m_pAI->SetOrder({.type = type,
+	                 .unit = group,
+	                 .province = target,
+	                 .provinces = m_AirRegions,
+	                 .start = pass.now,
+	                 .end = HoursAfter(pass.now, hours)});
 	pass.changed = true;
 }
 

@@ -87,7 +87,7 @@ bool CAIUnit::CheckArmyMovements()
 				const COwnerArea* area = step->GetOwnerArea();
 				if (!IsRealArea(area) || area->GetProvinceCount() < SMALL_POCKET)
 					continue;
-				m_pAI->MoveUnit(army, nextStep, 0, false, false, this);
+				m_pAI->MoveUnit(army, nextStep, CKyvAI::MOVE_PLAIN, this);
 			}
 			else
 				m_pAI->CancelMovement(army);
@@ -184,7 +184,7 @@ bool CAIUnit::WithdrawFromLosingBattles()
 				const SRetreatPosition& position = positions[at];
 				if (anyOutside && position.inside)
 					break;
-				m_pAI->MoveUnit(unit, position.province->GetId(), 0, false, false, this);
+				m_pAI->MoveUnit(unit, position.province->GetId(), CKyvAI::MOVE_PLAIN, this);
 				m_ForceFullUpdate = true;
 				at = (at + 1) % positions.size();
 			}

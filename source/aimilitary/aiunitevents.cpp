@@ -188,7 +188,7 @@ void CAIUnit::OnControllerChanged(CCountry* previous, CProvince* province)
 			break;
 		need -= winner->GetSubUnitCount();
 		if (m_pAI != nullptr)
-			m_pAI->MoveUnit(winner, province->GetId(), 0, false, false, this);
+			m_pAI->MoveUnit(winner, province->GetId(), CKyvAI::MOVE_PLAIN, this);
 		chosen.AddTail(winner);
 	}
 }

@@ -401,7 +401,7 @@ bool CAIUnit::ProcessSubHQMovement()
 		CProvince* target = CalcSubHQPosition(hq);
 		if (target != nullptr && target != from && hq->CanMoveTo(target, true, true) && m_pAI != nullptr)
 		{
-			m_pAI->MoveUnit(hq, target->GetId(), 0, true, true, this);
+			m_pAI->MoveUnit(hq, target->GetId(), CKyvAI::MOVE_CAREFUL, this);
 			moved = true;
 		}
 	}

@@ -464,7 +464,7 @@ bool CAIUnit::AttackTarget(CProvince& target, float value)
 			if (uncovered.Contains(unit))
 				m_pAI->IssueOrder(supportAttack, unit, target.GetId(), this);
 			else
-				m_pAI->MoveUnit(unit, target.GetId(), 0, false, false, this);
+				m_pAI->MoveUnit(unit, target.GetId(), CKyvAI::MOVE_PLAIN, this);
 			launched = true;
 		}
 	}

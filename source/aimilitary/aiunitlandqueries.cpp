@@ -406,7 +406,7 @@ bool CAIUnit::FillPositionFromReserve(CProvince* province, int assigned, int wan
 		m_ReserveDivisions.Remove(best);
 		--need;
 		best->SetReserveMark(false);
-		m_pAI->MoveUnit(best, province->GetId(), 0, true, true, this);
+		m_pAI->MoveUnit(best, province->GetId(), CKyvAI::MOVE_CAREFUL, this);
 		sent = true;
 	}
 	return sent;

@@ -193,7 +193,7 @@ void CAIUnit::MoveUnwantedDivisions(SFrontMove& move)
 			const int step = division->GetPath().GetSize() > 1 ? division->GetPathHead() : target->GetId();
 			if (location == nullptr || step != location->GetId())
 			{
-				m_pAI->MoveUnit(division, step, 0, true, true, nullptr);
+				m_pAI->MoveUnit(division, step, CKyvAI::MOVE_CAREFUL, nullptr);
 				move.moved = true;
 			}
 		}
@@ -217,7 +217,7 @@ void CAIUnit::MoveUnwantedDivisions(SFrontMove& move)
 		if (best->province == location)
 			++best->present;
 		ChargeAbroadQuota(best->province, division, &move.abroadAllowance);
-		m_pAI->MoveUnit(division, best->province->GetId(), 0, true, true, nullptr);
+		m_pAI->MoveUnit(division, best->province->GetId(), CKyvAI::MOVE_CAREFUL, nullptr);
 		move.moved = true;
 	}
 }
@@ -299,7 +299,7 @@ void CAIUnit::FillShortPositions(SFrontMove& move)
 					--bestSource->present;
 			}
 			ChargeAbroadQuota(province, best, &move.abroadAllowance);
-			m_pAI->MoveUnit(best, province->GetId(), 0, true, true, nullptr);
+			m_pAI->MoveUnit(best, province->GetId(), CKyvAI::MOVE_CAREFUL, nullptr);
 			++position->assigned;
 			if (province == best->GetLocationProvince())
 				++position->present;

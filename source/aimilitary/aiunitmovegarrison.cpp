@@ -371,7 +371,7 @@ bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList
 				--there->assigned;
 				--there->present;
 			}
-		m_pAI->MoveUnit(chosen, province->GetId(), 0, true, true, nullptr);
+		m_pAI->MoveUnit(chosen, province->GetId(), CKyvAI::MOVE_CAREFUL, nullptr);
 			ForgetChoicesAround(choices, garrisonArmies, best);
 			++post->assigned;
 			++need;

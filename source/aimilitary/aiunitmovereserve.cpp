@@ -145,7 +145,7 @@ bool CAIUnit::ProcessReserveMovement()
 		}
 		else if (FrontPosition* there = FindReserveRecord(destination))
 			--there->assigned;
-		m_pAI->MoveUnit(division, best->province->GetId(), 0, true, true, nullptr);
+		m_pAI->MoveUnit(division, best->province->GetId(), CKyvAI::MOVE_CAREFUL, nullptr);
 		++best->assigned;
 		moved = true;
 	}

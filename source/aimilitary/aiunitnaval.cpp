@@ -274,7 +274,8 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 
 void CAIUnit::OrderFleet(const SNavalPass& pass, int type, CNavy* fleet, int province, const CID& target)
 {
-	m_pAI->SetOrder(type, fleet, province, std::vector<int>(), pass.today, pass.today, target);
+	m_pAI->SetOrder(
+	    {.type = type, .unit = fleet, .province = province, .start = pass.today, .end = pass.today, .target = target});
 }
 
 // Drops the fleet's order and sends it to its base (or keeps it where it is).
@@ -282,7 +283,7 @@ void CAIUnit::CancelFleetOrder(const SNavalPass& pass, CNavy* fleet)
 {
 	const int to = fleet->GetBase() > 0 ? fleet->GetBase() : fleet->GetLocation();
 	OrderFleet(pass, pass.types.none, fleet, to, CID());
-	m_pAI->MoveUnit(fleet, to, 0, false, false, this);
+	m_pAI->MoveUnit(fleet, to, CKyvAI::MOVE_PLAIN, this);
 }
 
 void CAIUnit::RebaseFleet(SNavalPass& pass, CNavy* fleet, const CProvince& choice)
@@ -308,7 +309,7 @@ void CAIUnit::WithdrawFleetsFromLosingBattles()
 			if (!ShouldWithdraw(share))
 				continue;
 			if (CProvince* retreat = fleet->ChooseRetreatProvince(false))
-				m_pAI->MoveUnit(fleet, retreat->GetId(), 0, false, false, this);
+				m_pAI->MoveUnit(fleet, retreat->GetId(), CKyvAI::MOVE_PLAIN, this);
 			break;
 		}
 	}
@@ -325,7 +326,7 @@ void CAIUnit::SendIdleFleetsHome(SNavalPass& pass)
 			continue;
 		CProvince* base = Province(fleet->GetBase());
 		if (base != nullptr && fleet->CanMoveTo(base, false, false))
-			m_pAI->MoveUnit(fleet, base->GetId(), 0, false, false, this);
+			m_pAI->MoveUnit(fleet, base->GetId(), CKyvAI::MOVE_PLAIN, this);
 		else
 			pass.stranded.push_back(fleet);
 	}
@@ -364,7 +365,7 @@ void CAIUnit::SortFleetsByReadiness(SNavalPass& pass)
 				if (HasRealOrder(*fleet))
 					OrderFleet(pass, pass.types.none, fleet, choice->GetId(), CID());
 				if (!fleet->IsInCombat())
-					m_pAI->MoveUnit(fleet, choice->GetId(), 0, false, false, this);
+					m_pAI->MoveUnit(fleet, choice->GetId(), CKyvAI::MOVE_PLAIN, this);
 			}
 			else
 				OrderFleet(pass, pass.types.rebase, fleet, choice->GetId(), CID());
@@ -404,7 +405,7 @@ void CAIUnit::ReviewFleetOrders(SNavalPass& pass)
 			if (HasTransportShip(*fleet) && pass.hq != nullptr && pass.hq->GetPlan().GetEmbark() == fleet->GetLocation())
 				continue;
 			if (fleet->GetBase() > 0)
-				m_pAI->MoveUnit(fleet, fleet->GetBase(), 0, false, false, this);
+				m_pAI->MoveUnit(fleet, fleet->GetBase(), CKyvAI::MOVE_PLAIN, this);
 			continue;
 		}
 		if (type == types.joinFleet)
@@ -629,8 +630,11 @@ bool CAIUnit::SendRaider(SNavalPass& pass, CNavy* fleet)
 	const int picked = PickWeighted(weights, static_cast<int>(draw(SeededRandom())));
 	if (picked < 0)
 		return false;
-	m_pAI->SetOrder(pass.types.convoyRaid, fleet, remembered[static_cast<size_t>(picked)], std::vector<int>(),
-	                pass.today, HoursFromToday(RAID_HOURS), CID());
+	m_pAI->SetOrder({.type = pass.types.convoyRaid,
+	                 .unit = fleet,
+	                 .province = remembered[static_cast<size_t>(picked)],
+	                 .start = pass.today,
+	                 .end = HoursFromToday(RAID_HOURS)});
 	return true;
 }
 
@@ -770,8 +774,12 @@ void CAIUnit::PatrolSeaZones(SNavalPass& pass, float factor)
 		}
 		if (chosen == nullptr)
 			break;
-		m_pAI->SetOrder(pass.types.patrol, chosen, first->GetId(), sweep, pass.today, HoursFromToday(PATROL_HOURS),
-		                CID());
+		m_pAI->SetOrder({.type = pass.types.patrol,
+		                 .unit = chosen,
+		                 .province = first->GetId(),
+		                 .provinces = sweep,
+		                 .start = pass.today,
+		                 .end = HoursFromToday(PATROL_HOURS)});
 		pass.assignable.erase(std::find(pass.assignable.begin(), pass.assignable.end(), chosen));
 	}
 }

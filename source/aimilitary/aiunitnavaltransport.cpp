@@ -234,7 +234,12 @@ bool CAIUnit::DispatchLoadedNavy(CNavy* fleet)
 				if (best == nullptr)
 					break;
 				picked.push_back(best);
-				m_pAI->SetOrder(joinFleet, best, fleetLocation->GetId(), std::vector<int>(), Today(), Today(), fleet->GetId());
+				m_pAI->SetOrder({.type = joinFleet,
+				                 .unit = best,
+				                 .province = fleetLocation->GetId(),
+				                 .start = Today(),
+				                 .end = Today(),
+				                 .target = fleet->GetId()});
 				ordered = true;
 				power += static_cast<float>(best->GetCombatValue().GetRaw()) / 1000.0f;
 				if (power >= m_EnemyNavalPower)

@@ -465,7 +465,7 @@ void CAIUnit::FillAreaDeficits(const CProvince* embark, const CProvince* debark)
 			COwnerArea* from = AreaOf(GetPlannedProvince(best, false));
 			SetArmyTarget(best, port->GetId());
 			if (best->CanMoveTo(port, true, true))
-				m_pAI->MoveUnit(best, port->GetId(), 0, true, true, this);
+				m_pAI->MoveUnit(best, port->GetId(), CKyvAI::MOVE_CAREFUL, this);
 			else
 			{
 				m_ShipList.AddTail(best);

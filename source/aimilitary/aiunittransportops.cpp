@@ -123,7 +123,7 @@ bool CAIUnit::RunSeaOperation(CProvince* embark, CProvince* debark)
 			ordered = TryLoadArmy(army) || ordered;
 		else
 		{
-			m_pAI->MoveUnit(army, embark->GetId(), 0, true, true, this);
+			m_pAI->MoveUnit(army, embark->GetId(), CKyvAI::MOVE_CAREFUL, this);
 			ordered = true;
 		}
 	}
@@ -159,7 +159,7 @@ bool CAIUnit::RunSeaOperation(CProvince* embark, CProvince* debark)
 		if (cheapest == nullptr)
 			break;
 		m_OrderedFleets.push_back(cheapest);
-		m_pAI->MoveUnit(cheapest, embark->GetId(), 0, false, false, this);
+		m_pAI->MoveUnit(cheapest, embark->GetId(), CKyvAI::MOVE_PLAIN, this);
 		capacity += static_cast<float>(TransportCapabilityOf(*cheapest));
 		ordered = true;
 	}

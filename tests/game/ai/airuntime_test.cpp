@@ -307,7 +307,7 @@ TEST_F(AIRuntime, UnitOrdersRedeployByDistanceAndWar)
 	auto pathEnd = [](const CUnit& unit) { return unit.GetPath().IsEmpty() ? 0 : unit.GetPath().GetTailData(); };
 	ai.UpdateUnitTargets();
 	const int target = between != 0 ? between : near;
-	ai.MoveUnit(army, target, 1, true, false, nullptr);
+	ai.MoveUnit(army, target, CKyvAI::MOVE_HOLD | CKyvAI::MOVE_SAFE, nullptr);
 	EXPECT_EQ(army->GetAITargetProvince(), target);
 	EXPECT_EQ(ai.GetUnitDestination(army), state->GetProvince(target));
 	ai.UpdateUnitTargets();
