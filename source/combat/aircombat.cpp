@@ -30,13 +30,20 @@
 
 namespace
 {
+// The air battle's draws of the game random, by the second number of their random log
+// lines.
+enum EAirCombatDraw
+{
+	DRAW_AIR_COMBAT = 123, // every draw of the battle's rounds
+};
+
 constexpr CFixedPoint ZERO = CFixedPoint::FromRaw(0);
 constexpr CFixedPoint ONE = CFixedPoint::FromRaw(1000);
 constexpr CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
 constexpr CFixedPoint QUARTER = CFixedPoint::FromRaw(250);
 
 // This battle's draws of the game random.
-using CDraws = TCombatDraws<123>;
+using CDraws = TCombatDraws<DRAW_AIR_COMBAT>;
 constexpr auto& Draw = CDraws::Draw;
 constexpr auto& Chance = CDraws::Chance;
 constexpr auto& WholeWithFractionChance = CDraws::WholeWithFractionChance;

@@ -41,6 +41,12 @@ CString GetSubUnitListText(const std::vector<CSubUnit*>& subUnits);
 
 namespace
 {
+// The bombing's draws of the game random, by the second number of their random log lines.
+enum EBombingDraw
+{
+	DRAW_BOMBING = 142, // every draw a bombing side takes
+};
+
 constexpr CFixedPoint ZERO = CFixedPoint::FromRaw(0);
 constexpr CFixedPoint ONE = CFixedPoint::FromRaw(1000);
 constexpr CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
@@ -141,7 +147,7 @@ bool CBombing::HourlyUpdate()
 
 int CBombingSide::Draw(int count)
 {
-	const int value = GetRandomInteger(9, 142) & 0x7fffffff;
+	const int value = GetRandomInteger(COMBAT_DRAWS, DRAW_BOMBING) & 0x7fffffff;
 	return count > 0 ? value % count : 0;
 }
 

@@ -28,6 +28,12 @@
 
 namespace
 {
+// The battle's draws of the game random, by the second number of their random log lines.
+enum ECombatDraw
+{
+	DRAW_BUILDING_DAMAGE = 101, // a building of the province is damaged, by the chance in 100
+};
+
 struct SKeys
 {
 	int location = GetOrAddKeywordId("location");
@@ -478,7 +484,7 @@ void CCombat::ApplyPushbackDamage()
 		CProvinceBuilding* building = province->GetBuilding(index);
 		if (building == nullptr || building->GetMax().GetRaw() <= 0)
 			continue;
-		if ((GetRandomInteger(9, 101) & 0x7fffffff) % 100 < chance)
+		if ((GetRandomInteger(COMBAT_DRAWS, DRAW_BUILDING_DAMAGE) & 0x7fffffff) % 100 < chance)
 		{
 			const CFixedPoint level = building->GetCurrent() - damage;
 			building->SetCurrent(level.GetRaw() < 0 ? CFixedPoint() : level);

@@ -4,6 +4,7 @@
 #include "combat/combatant.h"
 
 #include "combat/combat.h"
+#include "combat/combatrandom.h"
 #include "combat/navalcombat.h"
 #include "core/random.h"
 #include "country/country.h"
@@ -26,6 +27,12 @@
 
 namespace
 {
+// A side's draws of the game random, by the second number of their random log lines.
+enum ECombatantDraw
+{
+	DRAW_DICE = 103, // the side's die for the round (0 to 9)
+};
+
 const CFixedPoint ONE = CFixedPoint(1);
 
 struct SSideKeys
@@ -151,7 +158,7 @@ const std::vector<CUnit*>& CCombatant::TakeSnapshot()
 
 void CCombatant::RollDice()
 {
-	m_Dice = (GetRandomInteger(9, 103) & 0x7fffffff) % 10;
+	m_Dice = (GetRandomInteger(COMBAT_DRAWS, DRAW_DICE) & 0x7fffffff) % 10;
 }
 
 void CCombatant::AddModifier(CUnit& unit, int type, const CFixedPoint& attack, const CFixedPoint& defence)

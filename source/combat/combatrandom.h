@@ -7,6 +7,13 @@
 #include "core/random.h"
 #include "defs/defines.h"
 
+// The first number a battle's draw writes to the random log (the second names the draw,
+// by the enum of each battle's file), and the numbers of the draws that seed an event
+// scope for the on-actions a battle fires.
+constexpr int COMBAT_DRAWS = 9;
+constexpr int SCOPE_SEED_DRAWS = 0;
+constexpr int DRAW_SCOPE_SEED = 0;
+
 inline CFixedPoint Military(CDefines::EMilitary key)
 {
 	return CDefines::GetInstance()->GetMilitaryValue(key);
@@ -18,7 +25,7 @@ struct TCombatDraws
 	// One draw of the game random: its remainder by the count (0 for a count of 0 or less).
 	static int Draw(int count)
 	{
-		const int value = GetRandomInteger(9, SITE) & 0x7fffffff;
+		const int value = GetRandomInteger(COMBAT_DRAWS, SITE) & 0x7fffffff;
 		return count > 0 ? value % count : 0;
 	}
 

@@ -22,6 +22,12 @@
 
 namespace
 {
+// The round's draws of the game random, by the second number of their random log lines.
+enum ECombatRoundDraw
+{
+	DRAW_COMBAT_EVENT = 141, // a combat event happens, against its threshold in 1000
+};
+
 CCountryTag LocalTag()
 {
 	const CCurrentGameState* state = GetCurrentGameState();
@@ -150,7 +156,7 @@ void CCombat::RollCombatEvent()
 		const CCombatant& side = event.FavoursAttacker() ? *m_pAttacker : *m_pDefender;
 		const CFixedPoint modifier = GetCombatEventModifier(side.GetFirstCountry(), index);
 		const int threshold = GetCombatEventThreshold(modifier);
-		if ((GetRandomInteger(9, 141) & 0x7fffffff) % 1000 >= threshold)
+		if ((GetRandomInteger(COMBAT_DRAWS, DRAW_COMBAT_EVENT) & 0x7fffffff) % 1000 >= threshold)
 			continue;
 		m_pEvent = &event;
 		m_Counter = Military(CDefines::COMBAT_EVENT_DURATION).GetTruncated();
@@ -208,7 +214,7 @@ void CCombat::FireOnActions(const CCombatant& winner, const CCombatant& loser, c
 	const CString lostName(lost);
 	for (const CCountryTag& tag : winner.GetCountries())
 	{
-		CEventScope scope(GetRandomInteger(0, 0));
+		CEventScope scope(GetRandomInteger(SCOPE_SEED_DRAWS, DRAW_SCOPE_SEED));
 		scope._Country = tag;
 		scope._FromCountry = loser.GetFirstCountry();
 		scope._nProvince = m_Location;
@@ -218,7 +224,7 @@ void CCombat::FireOnActions(const CCombatant& winner, const CCombatant& loser, c
 	}
 	for (const CCountryTag& tag : loser.GetCountries())
 	{
-		CEventScope scope(GetRandomInteger(0, 0));
+		CEventScope scope(GetRandomInteger(SCOPE_SEED_DRAWS, DRAW_SCOPE_SEED));
 		scope._Country = tag;
 		scope._FromCountry = winner.GetFirstCountry();
 		scope._nProvince = m_Location;

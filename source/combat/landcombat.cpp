@@ -36,6 +36,17 @@
 
 namespace
 {
+// The land battle's draws of the game random, by the second number of their random log
+// lines.
+enum ELandCombatDraw
+{
+	DRAW_RESERVE_JOINS = 128,     // a reserve joins the front, against its reinforce chance
+	DRAW_TARGET = 129,            // the enemy front unit a unit fires at
+	DRAW_EXTRA_SHOT = 130,        // one shot more, by the fraction of the unit's fire power
+	DRAW_ORGANISATION_LOSS = 131, // the organisation a hit takes
+	DRAW_STRENGTH_LOSS = 132,     // the strength a hit takes
+};
+
 const CFixedPoint ZERO;
 const CFixedPoint ONE = CFixedPoint(1);
 const CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
@@ -281,7 +292,7 @@ CUnit* CLandCombatant::ChooseReinforcement()
 	{
 		if (!reserve->HasCombatReadySubUnit())
 			continue;
-		const int draw = (GetRandomInteger(9, 128) & 0x7fffffff) % 100;
+		const int draw = (GetRandomInteger(COMBAT_DRAWS, DRAW_RESERVE_JOINS) & 0x7fffffff) % 100;
 		if (reserve->GetReinforceChance(m_Attacker).GetTruncated() < draw)
 			continue;
 		CFixedPoint score = reserve->GetCombatValue();
@@ -362,7 +373,7 @@ CUnit* CLandCombatant::ChooseTarget(CLandCombatant& enemy)
 {
 	if (enemy.m_Front.empty())
 		return nullptr;
-	const int draw = (GetRandomInteger(9, 129) & 0x7fffffff) % static_cast<int>(enemy.m_Front.size());
+	const int draw = (GetRandomInteger(COMBAT_DRAWS, DRAW_TARGET) & 0x7fffffff) % static_cast<int>(enemy.m_Front.size());
 	return enemy.m_Front[static_cast<size_t>(draw)];
 }
 
@@ -422,7 +433,7 @@ void CLandCombatant::FireUnit(CLandCombatant& enemy, CUnit& unit, SFireFacts& fa
 	const CFixedPoint power = std::max(ZERO, unit.GetAttackMultiplier() * attack);
 	int shots = power.GetTruncated();
 	const int fraction = power.GetRaw() % 1000;
-	if ((GetRandomInteger(9, 130) & 0x7fffffff) % 100 < fraction / 10)
+	if ((GetRandomInteger(COMBAT_DRAWS, DRAW_EXTRA_SHOT) & 0x7fffffff) % 100 < fraction / 10)
 		++shots;
 	const CFixedPoint eventFactor = facts.eventFactor;
 	const bool armourOnSoft = own.GetSoftness() < CFixedPoint::FromRaw(500) && their.GetSoftness() > CFixedPoint::FromRaw(500);
@@ -443,8 +454,8 @@ void CLandCombatant::FireUnit(CLandCombatant& enemy, CUnit& unit, SFireFacts& fa
 	{
 		if (!target->TakesHit(defence, avoidance))
 			continue;
-		const int organisationRoll = (GetRandomInteger(9, 131) & 0x7fffffff) % organisationDice + 1;
-		const int strengthRoll = (GetRandomInteger(9, 132) & 0x7fffffff) % strengthDice + 1;
+		const int organisationRoll = (GetRandomInteger(COMBAT_DRAWS, DRAW_ORGANISATION_LOSS) & 0x7fffffff) % organisationDice + 1;
+		const int strengthRoll = (GetRandomInteger(COMBAT_DRAWS, DRAW_STRENGTH_LOSS) & 0x7fffffff) % strengthDice + 1;
 		const CFixedPoint strengthDamage = (strengthFactor + eventFactor) * CFixedPoint(strengthRoll) * strengthModifier;
 		const CFixedPoint organisationDamage =
 		    (eventFactor + strengthFactor) * CFixedPoint(organisationRoll) * organisationModifier;

@@ -38,6 +38,13 @@
 
 namespace
 {
+// The naval battle's draws of the game random, by the second number of their random log
+// lines (the pride-of-the-fleet on-actions' scopes are seeded as every battle's).
+enum ENavalCombatDraw
+{
+	DRAW_NAVAL_COMBAT = 122, // every draw of the battle's rounds
+};
+
 constexpr CFixedPoint ZERO = CFixedPoint::FromRaw(0);
 constexpr CFixedPoint ONE = CFixedPoint::FromRaw(1000);
 constexpr CFixedPoint TWO = CFixedPoint::FromRaw(2000);
@@ -60,7 +67,7 @@ constexpr int FRIENDLY_FIRE_BASE = 7;
 constexpr int SPREAD_SKILL = 5;
 
 // This battle's draws of the game random.
-using CDraws = TCombatDraws<122>;
+using CDraws = TCombatDraws<DRAW_NAVAL_COMBAT>;
 constexpr auto& Draw = CDraws::Draw;
 constexpr auto& Chance = CDraws::Chance;
 constexpr auto& WholeWithFractionChance = CDraws::WholeWithFractionChance;
@@ -593,13 +600,13 @@ void CNavalCombatant::OnShipSunk(CSubUnit& target, CSubUnit& shooter)
 		state->SetPrideSunk(target.GetId(), shooter.GetId());
 	COnActionTable& actions = GetOnActionTable();
 	{
-		CEventScope scope(GetRandomInteger(0, 0));
+		CEventScope scope(GetRandomInteger(SCOPE_SEED_DRAWS, DRAW_SCOPE_SEED));
 		scope._Country = OwnerOf(shooter);
 		scope._FromCountry = OwnerOf(target);
 		actions.FireAction(CString("on_enemy_pride_sunk"), scope);
 	}
 	{
-		CEventScope scope(GetRandomInteger(0, 0));
+		CEventScope scope(GetRandomInteger(SCOPE_SEED_DRAWS, DRAW_SCOPE_SEED));
 		scope._Country = OwnerOf(target);
 		scope._FromCountry = OwnerOf(shooter);
 		actions.FireAction(CString("on_our_pride_sunk"), scope);

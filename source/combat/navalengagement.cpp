@@ -2,6 +2,7 @@
 
 #include "combat/combatmanager.h"
 
+#include "combat/combatrandom.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "files/keywords.h"
@@ -16,6 +17,13 @@
 
 namespace
 {
+// The engagement's draws of the game random, by the second number of their random log
+// lines.
+enum ENavalEngagementDraw
+{
+	DRAW_DETECTION = 160, // one fleet spots the other, by the detection chance
+};
+
 // The dice of the detection roll: a chance in ten thousand.
 constexpr int DETECTION_DICE = 10000;
 // The owner sees the province this well or better: the fleet is found.
@@ -135,7 +143,7 @@ bool CCombatManager::WillEngage(const CUnit& fleet, const CUnit& other)
 				value = value * CFixedPoint(2);
 			value = value * weather;
 			const int64_t chance = (value > one ? value : one).GetRaw() / 1000;
-			if ((GetRandomInteger(9, 160) & 0x7fffffff) % DETECTION_DICE < chance)
+			if ((GetRandomInteger(COMBAT_DRAWS, DRAW_DETECTION) & 0x7fffffff) % DETECTION_DICE < chance)
 				return true;
 		}
 	}
