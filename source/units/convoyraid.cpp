@@ -33,6 +33,13 @@
 
 namespace
 {
+// The raid's draws of the game random, by the two numbers of their random log lines.
+enum EConvoyRaidDraw
+{
+	UNIT_DRAWS = 41,           // the units' own first number
+	DRAW_CONVOY_SPOTTED = 104, // the raider spots the convoy, against its sight
+};
+
 constexpr CFixedPoint ZERO = CFixedPoint::FromRaw(0);
 constexpr CFixedPoint ONE = CFixedPoint::FromRaw(1000);
 constexpr CFixedPoint HUNDRED = CFixedPoint::FromRaw(100000);
@@ -149,7 +156,7 @@ CConvoy* CUnit::SpotConvoy(const CFixedPoint& detection, const CFixedPoint& atta
 		// At war, or either side the rebels.
 		if (!raider->IsEnemy(convoy->GetOwner()))
 			continue;
-		const int roll = (GetRandomInteger(41, 104) & 0x7fffffff) % SPOTTING_DICE;
+		const int roll = (GetRandomInteger(UNIT_DRAWS, DRAW_CONVOY_SPOTTED) & 0x7fffffff) % SPOTTING_DICE;
 		if (roll >= sight)
 			continue;
 		// A weak escort makes the convoy the target; a strong one only while there is none.

@@ -23,6 +23,14 @@
 
 namespace
 {
+// The sub-units' draws of the game random, by the two numbers of their random log lines.
+enum ESubUnitDraw
+{
+	UNSITED_DRAWS = 0,    // a first number of no subsystem
+	DRAW_HIT_SKIPPED = 0, // the draw the hit test makes and leaves unread
+	DRAW_HIT = 1,         // the hit test's draw against the chance to avoid the hit
+};
+
 const CFixedPoint ZERO;
 const CFixedPoint ONE = CFixedPoint(1);
 const CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
@@ -294,8 +302,8 @@ void CSubUnit::AddCombatModifier(int kind, const CFixedPoint& attackBonus, const
 bool CSubUnit::IsHit()
 {
 	// Both draws are part of the game's random sequence: every machine makes them.
-	GetRandomInteger(0, 0);
-	const int r = GetRandomInteger(0, 1) & 0x7fffffff;
+	GetRandomInteger(UNSITED_DRAWS, DRAW_HIT_SKIPPED);
+	const int r = GetRandomInteger(UNSITED_DRAWS, DRAW_HIT) & 0x7fffffff;
 	CFixedPoint chance = CDefines::GetInstance()->GetMilitaryValue(CDefines::CHANCE_TO_AVOID_HIT_AT_NO_DEF);
 	if (chance > CFixedPoint(99))
 		chance = CFixedPoint(99);

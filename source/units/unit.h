@@ -1789,13 +1789,21 @@ private:
 	const CNode* m_pTemplates = nullptr;
 };
 
+// The hit test's draws of the game random, by the two numbers of their random log lines.
+namespace UnitHitDraws
+{
+constexpr int UNIT_DRAWS = 41;  // the units' own first number
+constexpr int EXTRA_HIT = 111;  // one hit more, by the fraction of the capacity
+constexpr int AVOIDS_HIT = 112; // the hit is avoided, by the avoidance chance
+}  // namespace UnitHitDraws
+
 // The hit test and the round's modifiers run for every shot and modifier of every
 // combat: inline, so that a run of shots at one target works its capacity out once.
 inline bool CUnit::TakesHit(const CFixedPoint& capacity, const SHitAvoidance& avoidance)
 {
 	int hits = capacity.GetTruncated();
 	const int fractionPercent = (capacity.GetRaw() % 1000) / 10;
-	if ((GetRandomInteger(41, 111) & 0x7fffffff) % 100 < fractionPercent)
+	if ((GetRandomInteger(UnitHitDraws::UNIT_DRAWS, UnitHitDraws::EXTRA_HIT) & 0x7fffffff) % 100 < fractionPercent)
 		++hits;
 	hits -= m_DefendedHits;
 	CFixedPoint chance;
@@ -1809,7 +1817,7 @@ inline bool CUnit::TakesHit(const CFixedPoint& capacity, const SHitAvoidance& av
 	int percent = chance.GetTruncated();
 	if (percent > 99)
 		percent = 99;
-	return (GetRandomInteger(41, 112) & 0x7fffffff) % 100 >= percent;
+	return (GetRandomInteger(UnitHitDraws::UNIT_DRAWS, UnitHitDraws::AVOIDS_HIT) & 0x7fffffff) % 100 >= percent;
 }
 
 inline void CUnit::AddCombatModifier(const CFixedPoint& value, const CFixedPoint& attack, const CFixedPoint& defence)

@@ -23,6 +23,13 @@
 
 namespace
 {
+// The engagement's draws of the game random, by the first number of their random log
+// lines (the second is the province's id).
+enum EUnitEngagementDraw
+{
+	DRAW_SCORE_BONUS = 342, // a neighbour's random score bonus (the draw's low bit)
+};
+
 constexpr CFixedPoint ONE = CFixedPoint::FromRaw(1000);
 // A retreat candidate must score above this.
 constexpr CFixedPoint LOWEST_RETREAT_SCORE = CFixedPoint::FromRaw(10);
@@ -339,7 +346,7 @@ CProvince* CUnit::ChooseRetreatProvince(bool randomise) const
 			else if (IsNavy())
 				score = FLEET_LAND_SCORE;
 			// The bonus comes from the game random, so that every machine agrees.
-			if (randomise && (static_cast<unsigned>(GetRandomInteger(__LINE__, neighbour->GetId())) & 1u) != 0)
+			if (randomise && (static_cast<unsigned>(GetRandomInteger(DRAW_SCORE_BONUS, neighbour->GetId())) & 1u) != 0)
 				score += ONE;
 			if (enemyMark)
 				score = CFixedPoint::FromRaw(score.GetRaw() / 2);

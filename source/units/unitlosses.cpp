@@ -24,6 +24,13 @@
 
 namespace
 {
+// The losses' draws of the game random, by the two numbers of their random log lines.
+enum EUnitLossDraw
+{
+	UNSITED_DRAWS = 0,        // a first number of no subsystem
+	DRAW_EXPERIENCE_GAIN = 0, // the random part (0 to 5) of a battle's experience gain
+};
+
 const CFixedPoint ZERO;
 const CFixedPoint ONE = CFixedPoint(1);
 const CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
@@ -228,7 +235,7 @@ void CUnit::GainExperience(const CFixedPoint& amount)
 	}
 	base = std::min(base, MAX_EXPERIENCE_BASE);
 
-	const int remainder = (GetRandomInteger(0, 0) & 0x7fffffff) % 6;
+	const int remainder = (GetRandomInteger(UNSITED_DRAWS, DRAW_EXPERIENCE_GAIN) & 0x7fffffff) % 6;
 	CFixedPoint gain = base / CFixedPoint(3) + CFixedPoint(remainder) + ONE;
 	gain = gain * Military(IsArmy() ? CDefines::EXP_GAIN_LAND : IsNavy() ? CDefines::EXP_GAIN_NAVAL : CDefines::EXP_GAIN_AIR);
 	gain = gain * (ONE + GetUnitLeaderModifier(*this, "xp_gain"));

@@ -25,6 +25,13 @@
 
 namespace
 {
+// The unit values' draws of the game random, by the two numbers of their random log lines.
+enum EUnitValueDraw
+{
+	UNIT_DRAWS = 41,         // the units' own first number
+	DRAW_ATTACK_DELAY = 110, // the random hours added to the attack delay
+};
+
 const CFixedPoint ZERO;
 const CFixedPoint ONE(1);
 const CFixedPoint HUNDRED(100);
@@ -730,7 +737,7 @@ void CUnit::SetAttackDelay()
 	// is 0, the same on every machine.
 	const int range = MilitaryDefine(CDefines::UNIT_ATTACK_DELAY_MODIFY).GetTruncated();
 	if (range >= 1)
-		hours += (GetRandomInteger(41, 110) & 0x7fffffff) % range;
+		hours += (GetRandomInteger(UNIT_DRAWS, DRAW_ATTACK_DELAY) & 0x7fffffff) % range;
 	const CCountry* owner = GetOwner().GetCountry();
 	const int reduction = owner != nullptr ? UnitValues::GetAttackDelayReduction(*owner) : 0;
 	SetAttackDelayHours(UnitValues::AttackDelay(hours, 0, GetHomeOfficerRatio(), reduction));
