@@ -13,6 +13,14 @@
 
 namespace
 {
+// A mission's draws of the game random, by the two numbers of their random log lines.
+enum EActiveMissionDraw
+{
+	MISSION_DRAWS = 14,            // the missions' own first number
+	DRAW_SCOPE_SEED = 1621,        // the seed of the mission's own scope
+	DRAW_PARENT_SCOPE_SEED = 1622, // the seed of its parent scope
+};
+
 bool IsWord(const CReader& reader, const char* word)
 {
 	return reader.GetKey().GetString().EqualsNoCase(word);
@@ -162,9 +170,9 @@ void CActiveMission::ReplaceCountry(const CCountryTag& oldTag, const CCountryTag
 
 void CActiveMission::Start(const CCountryTag& holder, const CString& excluded)
 {
-	m_Scope = CEventScope(GetRandomInteger(14, 1621));
+	m_Scope = CEventScope(GetRandomInteger(MISSION_DRAWS, DRAW_SCOPE_SEED));
 	m_Scope._Country = holder;
-	m_ParentScope = CEventScope(GetRandomInteger(14, 1622));
+	m_ParentScope = CEventScope(GetRandomInteger(MISSION_DRAWS, DRAW_PARENT_SCOPE_SEED));
 	m_ParentScope._Country = holder;
 	LinkScopes(false);
 	m_StartDate = GetCountryEnvironment().GetCurrentDate();

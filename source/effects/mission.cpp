@@ -19,6 +19,13 @@
 
 namespace
 {
+// The missions' draws of the game random, by the two numbers of their random log lines.
+enum EMissionDraw
+{
+	MISSION_DRAWS = 14,        // the missions' own first number
+	DRAW_MISSION_CHOICE = 162, // the mission a country takes, by the candidates' weights
+};
+
 const char* const TYPE_KEYWORDS[CMission::TYPE_COUNT] = {
 	"country",         "our_provinces",      "neighbor_provinces", "empty_provinces", "enemy_provinces",
 	"sea_zones",       "neighbor_countries", "rival_countries",    "threat_countries", "war_countries",
@@ -375,7 +382,7 @@ CMission* CMissionDataBase::PickMission(CEventScope& scope, const CString& exclu
 			LOG_STREAM(LOG_RANDOM) << scope._Country.GetTag() << " is looking at missions - #" << CString(std::to_string(k).c_str())
 			                       << " weight & " << static_cast<int>(m_CandidateMissions.size()) << " missions. \n";
 		// The draw as a number from 0 to 2147483647, its remainder in whole weights.
-		const int64_t draw = GetRandomInteger(14, 162) & 0x7fffffff;
+		const int64_t draw = GetRandomInteger(MISSION_DRAWS, DRAW_MISSION_CHOICE) & 0x7fffffff;
 		int64_t r = (draw % k) * 1000;
 		for (size_t i = 0; i < m_CandidateMissions.size(); ++i)
 		{
