@@ -27,6 +27,13 @@
 
 namespace
 {
+// A province's draws of the game random, by the second number of their random log lines
+// (the first is the province's id).
+enum EProvinceUpdateDraw
+{
+	DRAW_ENCIRCLEMENT_SCOPE = 0, // the seed of the encirclement on-action's scope
+};
+
 CFixedPoint Raw(int raw)
 {
 	return CFixedPoint::FromRaw(raw);
@@ -427,7 +434,7 @@ void CProvince::CheckEncirclement()
 	if (m_OutOfSupplyDays != 1 || m_pOwnerArea == nullptr || !m_pOwnerArea->IsValid() ||
 	    !m_pOwnerArea->LacksNavalBase())
 		return;
-	CEventScope scope(GetRandomInteger(m_Id, 0));
+	CEventScope scope(GetRandomInteger(m_Id, DRAW_ENCIRCLEMENT_SCOPE));
 	scope._nProvince = m_Id;
 	GetOnActionTable().FireAction(CString("on_encirclement"), scope);
 }

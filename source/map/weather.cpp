@@ -17,6 +17,15 @@
 
 namespace
 {
+// A new weather front's draws of the game random, by the first number of their random log
+// lines (the second is the province's id); the numbers are the ones the log has shown.
+enum EWeatherDraw
+{
+	DRAW_FRONT_DIRECTION = 734, // the direction of a front without a neighbouring one
+	DRAW_ZONE_COUNTDOWN = 736,  // the hours (24 to 71) until the zone's next front
+	DRAW_PRESSURE_DROP = 743,   // the random part of the front's pressure drop
+};
+
 struct SWeatherKey
 {
 	const char* name;
@@ -731,16 +740,16 @@ CWeatherFront* CWeatherManager::CreateFront(const CMap& map)
 				direction = direction - CFixedPoint(1);
 		}
 		else
-			direction = GetRandomFixedPoint(__LINE__, id);
+			direction = GetRandomFixedPoint(DRAW_FRONT_DIRECTION, id);
 		m_ZoneDirections[index] = direction;
-		m_ZoneCountdowns[index] = GetRandomInteger(__LINE__, id) % 48 + 24;
+		m_ZoneCountdowns[index] = GetRandomInteger(DRAW_ZONE_COUNTDOWN, id) % 48 + 24;
 		const CFixedPoint rotation = Raw(province->GetTemplate() && province->GetTemplate()->IsInNorthernHalf() ? -10 : 10);
 
 		auto* front = new CWeatherFront(province, direction, rotation);
 		// The pressure drop is always drawn, so that the draw count does not depend on
 		// the offset; an offset below one whole millibar gives no random part.
 		const int offset = GetValue(CDefines::LOWPRESSUREOFFSET).GetRaw() / 1000;
-		const int drawn = GetRandomInteger(__LINE__, id);
+		const int drawn = GetRandomInteger(DRAW_PRESSURE_DROP, id);
 		const int random = offset >= 1 ? drawn % offset : 0;
 		CWeather& weather = province->GetWeather();
 		weather.SetPressure(weather.GetPressure() - CFixedPoint(random) - GetValue(CDefines::LOWPRESSUREBASE));
