@@ -22,6 +22,15 @@
 
 namespace
 {
+// The events' draws of the game random, by the two numbers of their random log lines.
+enum EEventDraw
+{
+	EVENT_DRAWS = 0,         // the events' first number
+	DRAW_CANDIDATE_SEED = 0, // the seed of the month's candidate events
+	DRAW_SCOPE_SEED = 0,     // the seed of the scope the candidates are tried in
+	DRAW_HAPPENS = 0,        // a candidate fires, by its chance to happen
+};
+
 const std::vector<const CEvent*> NO_CANDIDATES;
 }  // namespace
 
@@ -140,7 +149,7 @@ void CEventManager::MonthlyUpdate()
 {
 	++m_MonthlyRuns;
 	// Without events there is nothing to collect, and nothing is drawn.
-	CollectCandidates(m_CountryEvents.IsEmpty() ? 0 : GetRandomInteger(0, 0));
+	CollectCandidates(m_CountryEvents.IsEmpty() ? 0 : GetRandomInteger(EVENT_DRAWS, DRAW_CANDIDATE_SEED));
 }
 
 void CEventManager::CollectCandidates(int32_t seed)
@@ -183,7 +192,7 @@ void CEventManager::DailyUpdate()
 	// Without candidates nothing can fire, and nothing is drawn.
 	if (!HasCandidates())
 		return;
-	CEventScope scope(GetRandomInteger(0, 0));
+	CEventScope scope(GetRandomInteger(EVENT_DRAWS, DRAW_SCOPE_SEED));
 	const std::vector<CCountry*>& countries = state->GetCountries();
 	const size_t count = std::min(countries.size(), m_Candidates.size());
 	for (size_t index = 0; index < count; ++index)
@@ -204,7 +213,7 @@ void CEventManager::DailyUpdate()
 			if (!event->CheckTrigger(scope))
 				continue;
 			const float chance = event->GetHappenChance(scope, 1);
-			if (GetRandomNumber(0, 0) < chance)
+			if (GetRandomNumber(EVENT_DRAWS, DRAW_HAPPENS) < chance)
 				FireEvent(*event, scope);
 		}
 	}
