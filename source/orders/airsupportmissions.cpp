@@ -33,6 +33,13 @@
 
 namespace
 {
+// The air support missions' draws of the game random, by the first number of their random
+// log lines (the number the log has shown).
+enum EAirSupportDraw
+{
+	DRAW_NUKE_LOSS = 669, // the random third of a unit's strength loss to a nuclear strike
+};
+
 int Kw(const char* text)
 {
 	return GetOrAddKeywordId(text);
@@ -666,7 +673,7 @@ void CNukeMission::Strike(CProvince& province)
 	const CFixedPoint organisation = CFixedPoint(9999);
 	// 0.670 plus a third of a draw taken as 0 to 0.999 (the non-negative remainder).
 	auto fraction = [] {
-		int32_t draw = GetRandomFixedPoint(__LINE__, 0).GetRaw();
+		int32_t draw = GetRandomFixedPoint(DRAW_NUKE_LOSS, 0).GetRaw();
 		if (draw < 0)
 			draw += 1000;
 		return CFixedPoint::FromRaw(670 + draw / 3);
