@@ -750,16 +750,13 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 	return true;
 }
 
-int RunHeadless(int argc, char** argv)
+namespace
 {
-	SHeadlessOptions options;
-	CString error;
-	if (!ReadHeadlessOptions(argc, argv, options, error))
-	{
-		ReportError(error);
-		return 1;
-	}
-
+// The files the options name made absolute and checked (the command file and the save to
+// load readable, the save to write writable), then the data folder entered. False, with
+// the reason reported, when one of them fails or the folder holds no game data.
+bool PrepareHeadlessFiles(SHeadlessOptions& options)
+{
 	// The files are named from where the run was started; the game then runs inside the
 	// data folder, as it always does.
 	if (!options.m_SavePath.IsEmpty())
@@ -773,7 +770,7 @@ int RunHeadless(int argc, char** argv)
 		if (!file)
 		{
 			ReportError("cannot read the command file '" + options.m_CommandsPath + "': " + std::strerror(errno));
-			return 1;
+			return false;
 		}
 		std::fclose(file);
 	}
@@ -783,7 +780,7 @@ int RunHeadless(int argc, char** argv)
 		if (!std::filesystem::is_directory(options.m_DataFolder.GetStdString(), failure))
 		{
 			ReportError("data folder '" + options.m_DataFolder + "' not found");
-			return 1;
+			return false;
 		}
 	}
 	if (!options.m_LoadPath.IsEmpty())
@@ -792,7 +789,7 @@ int RunHeadless(int argc, char** argv)
 		if (!file)
 		{
 			ReportError("cannot read the save '" + options.m_LoadPath + "': " + std::strerror(errno));
-			return 1;
+			return false;
 		}
 		std::fclose(file);
 	}
@@ -802,7 +799,7 @@ int RunHeadless(int argc, char** argv)
 		if (!CanWriteSave(options.m_SavePath, reason))
 		{
 			ReportError("cannot write the save '" + options.m_SavePath + "': " + reason);
-			return 1;
+			return false;
 		}
 	}
 	if (!options.m_DataFolder.IsEmpty())
@@ -812,7 +809,7 @@ int RunHeadless(int argc, char** argv)
 		if (failure)
 		{
 			ReportError("cannot enter the data folder '" + options.m_DataFolder + "': " + failure.message().c_str());
-			return 1;
+			return false;
 		}
 	}
 	std::error_code failure;
@@ -820,21 +817,15 @@ int RunHeadless(int argc, char** argv)
 	{
 		ReportError("no game data in '" + CString(std::filesystem::current_path(failure).string().c_str()) +
 		            "': give the data folder with --data DIR");
-		return 1;
+		return false;
 	}
+	return true;
+}
 
-	// From here on error lines reach stderr, every other line the log files.
-	SetLogSink(CreateStartupLogRouter("logs"));
-	InitIdRegistry(0, LOCAL_MACHINE);
-	RegisterCommandPrototypes();
-	CSettings& settings = CSettings::GetInstance();
-	settings.Load();
-	CKyvDate::SetTextSettingsSource(&CSettings::GetTextSettings);
-	CDirectorySettings::Create();
-	if (!LoadTextDatabase(settings))
-		return 1;
-
-	CHeadlessGame game;
+// The databases, the map and the events loaded into the game. False when a load failed
+// (it has logged why).
+bool LoadHeadlessData(CHeadlessGame& game)
+{
 	try
 	{
 		LoadStartupDefines();
@@ -845,41 +836,36 @@ int RunHeadless(int argc, char** argv)
 	catch (const CDatabaseLoadFailed&)
 	{
 		// Logged and shown (on stderr without a display) by the load.
-		return 1;
+		return false;
 	}
 	catch (const CException& exception)
 	{
 		LOG_STREAM(LOG_ERROR) << exception.GetDescription() << "\n";
-		return 1;
+		return false;
 	}
+	return true;
+}
 
-	// One seed for the game random and the computer players', so that a run repeats.
-	SeedGame(options.m_Seed);
-	CCurrentGameState* state = GetCurrentGameState();
+// The country --dump-country names (null without the option). False, logged, for a tag no
+// country has.
+bool FindDumpedCountry(const SHeadlessOptions& options, CCountry*& dumped)
+{
+	dumped = nullptr;
+	if (options.m_DumpTag.IsEmpty())
+		return true;
+	dumped = CCountryDataBase::GetInstance().FindTag(options.m_DumpTag).GetCountry();
+	if (dumped == nullptr || dumped->GetTag().IsNull())
 	{
-		CString error;
-		if (StartLocalGame(options.m_Tag, options.m_LoadPath, LOCAL_MACHINE, error).IsNull())
-		{
-			// A save that cannot be read has reported why itself.
-			if (!error.IsEmpty())
-				LOG_STREAM(LOG_ERROR) << error << "\n";
-			return 1;
-		}
+		LOG_STREAM(LOG_ERROR) << "Unknown country tag '" << options.m_DumpTag << "' for --dump-country\n";
+		return false;
 	}
+	return true;
+}
 
-	CCountry* dumped = nullptr;
-	if (!options.m_DumpTag.IsEmpty())
-	{
-		dumped = CCountryDataBase::GetInstance().FindTag(options.m_DumpTag).GetCountry();
-		if (dumped == nullptr || dumped->GetTag().IsNull())
-		{
-			LOG_STREAM(LOG_ERROR) << "Unknown country tag '" << options.m_DumpTag << "' for --dump-country\n";
-			return 1;
-		}
-	}
-
-	// A single machine, or one of two over the network on this computer (the host and
-	// the one that joins it, both started on the same save or data with the same seed).
+// A single machine, or one of two over the network on this computer (the host and the one
+// that joins it, both started on the same save or data with the same seed).
+CSessionParameters HeadlessSessionParameters(const SHeadlessOptions& options, CSettings& settings)
+{
 	CSessionParameters parameters;
 	parameters.m_SessionName = "HeadlessSession";
 	parameters.m_Mode = SESSION_MODE_LOCAL;
@@ -900,6 +886,120 @@ int RunHeadless(int argc, char** argv)
 		AddGameDataChecksums(parameters.m_Version, CDirectorySettings::GetInstance());
 		LogDataChecksum(parameters.m_Version);
 	}
+	return parameters;
+}
+
+// Hosts the game or joins the host's. False, logged, when the connection fails or the
+// host runs another build or other data.
+bool ConnectHeadlessSession(CSession& session, const CSessionParameters& parameters, const SHeadlessOptions& options)
+{
+	// A joining machine first asks the host what it runs, as the join screen does: the
+	// answer carries the host's version record, and another one ends the join here.
+	if (options.m_JoinPort > 0)
+		session.GetServerType();
+	if (session.GetState() == CSession::STATE_OTHER_VERSION || !session.Connect(0))
+	{
+		if (session.GetState() == CSession::STATE_OTHER_VERSION)
+			LOG_STREAM(LOG_ERROR) << "The game on port " << parameters.m_Port << " runs another build or other data: "
+			                      << session.GetPeerVersion().GetText() << " against " << parameters.m_Version.GetText()
+			                      << " here\n";
+		LOG_STREAM(LOG_ERROR) << "Could not " << (options.m_HostPort > 0 ? "host" : "join") << " the game on port "
+		                      << parameters.m_Port << "\n";
+		return false;
+	}
+	if (session.GetState() == CSession::STATE_GAME_STATE_RECEIVED)
+		session.Synchronise();
+	return true;
+}
+
+// A run over the network ends with the game as it stood at the agreed end.
+struct SEndOfGame
+{
+	bool m_Taken = false;
+	CBlob m_Save;
+	int64_t m_Draws = 0;
+	CString m_Date;
+};
+
+// The save written where --save names it and the run's line printed (date, draws, the
+// save's digest; over the network the digest of what both machines share), with the
+// country dump after it. 1 when the save cannot be written.
+int FinishHeadlessRun(const SHeadlessOptions& options, const CCurrentGameState& state, const SEndOfGame& endOfGame,
+                      CCountry* dumped, bool stopped)
+{
+	CBlob save;
+	if (endOfGame.m_Taken)
+		save = endOfGame.m_Save;
+	else
+		WriteSave(state, save);
+	if (!options.m_SavePath.IsEmpty() && !WriteFile(options.m_SavePath, save))
+	{
+		LOG_STREAM(LOG_ERROR) << "Could not write the save '" << options.m_SavePath << "': " << std::strerror(errno)
+		                      << "\n";
+		return 1;
+	}
+	// Over the network the line carries what both machines share, so that both print it.
+	const bool networked = options.m_HostPort > 0 || options.m_JoinPort > 0;
+	const CBlob digested = networked ? SharedPartOfSave(save) : CBlob();
+	const CBlob& summed = networked ? digested : save;
+	MD5 digest;
+	digest.update(summed.GetData(), static_cast<unsigned>(summed.GetSize()));
+	digest.finalize();
+	const CString date = endOfGame.m_Taken ? endOfGame.m_Date : state.GetCurrentDate().ToString();
+	const int64_t draws = endOfGame.m_Taken ? endOfGame.m_Draws : GetGameRandomCount();
+	const CString line = date + " draws=" + CString(std::to_string(draws).c_str()) + " md5=" + digest.hex_digest() + "\n";
+	std::fputs(line.GetCharPtr(), stdout);
+	if (dumped != nullptr)
+		std::fputs(FormatCountryDump(*dumped).GetCharPtr(), stdout);
+	std::fflush(stdout);
+	return stopped ? 1 : 0;
+}
+} // namespace
+
+int RunHeadless(int argc, char** argv)
+{
+	SHeadlessOptions options;
+	CString error;
+	if (!ReadHeadlessOptions(argc, argv, options, error))
+	{
+		ReportError(error);
+		return 1;
+	}
+	if (!PrepareHeadlessFiles(options))
+		return 1;
+
+	// From here on error lines reach stderr, every other line the log files.
+	SetLogSink(CreateStartupLogRouter("logs"));
+	InitIdRegistry(0, LOCAL_MACHINE);
+	RegisterCommandPrototypes();
+	CSettings& settings = CSettings::GetInstance();
+	settings.Load();
+	CKyvDate::SetTextSettingsSource(&CSettings::GetTextSettings);
+	CDirectorySettings::Create();
+	if (!LoadTextDatabase(settings))
+		return 1;
+	CHeadlessGame game;
+	if (!LoadHeadlessData(game))
+		return 1;
+
+	// One seed for the game random and the computer players', so that a run repeats.
+	SeedGame(options.m_Seed);
+	CCurrentGameState* state = GetCurrentGameState();
+	{
+		CString error;
+		if (StartLocalGame(options.m_Tag, options.m_LoadPath, LOCAL_MACHINE, error).IsNull())
+		{
+			// A save that cannot be read has reported why itself.
+			if (!error.IsEmpty())
+				LOG_STREAM(LOG_ERROR) << error << "\n";
+			return 1;
+		}
+	}
+	CCountry* dumped = nullptr;
+	if (!FindDumpedCountry(options, dumped))
+		return 1;
+
+	const CSessionParameters parameters = HeadlessSessionParameters(options, settings);
 	const int startHour = state->GetCurrentDate().GetHourCount();
 	CSession session(parameters);
 	CSessionEvents events;
@@ -913,25 +1013,10 @@ int RunHeadless(int argc, char** argv)
 	// The players come from the commands below: the start's record goes.
 	const CCountryTag played = state->GetPlayerTag();
 	state->ClearControllers();
-	if (parameters.m_Mode != SESSION_MODE_LOCAL)
+	if (parameters.m_Mode != SESSION_MODE_LOCAL && !ConnectHeadlessSession(session, parameters, options))
 	{
-		// A joining machine first asks the host what it runs, as the join screen does: the
-		// answer carries the host's version record, and another one ends the join here.
-		if (options.m_JoinPort > 0)
-			session.GetServerType();
-		if (session.GetState() == CSession::STATE_OTHER_VERSION || !session.Connect(0))
-		{
-			if (session.GetState() == CSession::STATE_OTHER_VERSION)
-				LOG_STREAM(LOG_ERROR) << "The game on port " << parameters.m_Port << " runs another build or other data: "
-				                      << session.GetPeerVersion().GetText() << " against "
-				                      << parameters.m_Version.GetText() << " here\n";
-			LOG_STREAM(LOG_ERROR) << "Could not " << (options.m_HostPort > 0 ? "host" : "join") << " the game on port "
-			                      << parameters.m_Port << "\n";
-			session.RemoveObserver(&events);
-			return 1;
-		}
-		if (session.GetState() == CSession::STATE_GAME_STATE_RECEIVED)
-			session.Synchronise();
+		session.RemoveObserver(&events);
+		return 1;
 	}
 	if (!SetUpPlayers(session, *state, played, options.m_JoinPort > 0 ? "Guest" : "Player", options.m_Share))
 	{
@@ -979,14 +1064,7 @@ int RunHeadless(int argc, char** argv)
 	SetStopSignalsNoted(true);
 	LOG_STREAM(LOG_GAME) << "The game runs " << options.m_Days << " days from " << state->GetCurrentDate().ToString()
 	                     << "\n";
-	// A run over the network ends with the game as it stood at the agreed end.
-	struct SEndOfGame
-	{
-		bool m_Taken = false;
-		CBlob m_Save;
-		int64_t m_Draws = 0;
-		CString m_Date;
-	} endOfGame;
+	SEndOfGame endOfGame;
 	const auto atEnd = [&] {
 		endOfGame.m_Taken = true;
 		WriteSave(*state, endOfGame.m_Save);
@@ -1017,33 +1095,7 @@ int RunHeadless(int argc, char** argv)
 		            " sleeping unit hours were not quiet");
 		return 1;
 	}
-
-	CBlob save;
-	if (endOfGame.m_Taken)
-		save = endOfGame.m_Save;
-	else
-		WriteSave(*state, save);
-	if (!options.m_SavePath.IsEmpty() && !WriteFile(options.m_SavePath, save))
-	{
-		LOG_STREAM(LOG_ERROR) << "Could not write the save '" << options.m_SavePath << "': " << std::strerror(errno)
-		                      << "\n";
-		return 1;
-	}
-	// Over the network the line carries what both machines share, so that both print it.
-	const bool networked = options.m_HostPort > 0 || options.m_JoinPort > 0;
-	const CBlob digested = networked ? SharedPartOfSave(save) : CBlob();
-	const CBlob& summed = networked ? digested : save;
-	MD5 digest;
-	digest.update(summed.GetData(), static_cast<unsigned>(summed.GetSize()));
-	digest.finalize();
-	const CString date = endOfGame.m_Taken ? endOfGame.m_Date : state->GetCurrentDate().ToString();
-	const int64_t draws = endOfGame.m_Taken ? endOfGame.m_Draws : GetGameRandomCount();
-	const CString line = date + " draws=" + CString(std::to_string(draws).c_str()) + " md5=" + digest.hex_digest() + "\n";
-	std::fputs(line.GetCharPtr(), stdout);
-	if (dumped != nullptr)
-		std::fputs(FormatCountryDump(*dumped).GetCharPtr(), stdout);
-	std::fflush(stdout);
-	return stopped ? 1 : 0;
+	return FinishHeadlessRun(options, *state, endOfGame, dumped, stopped);
 }
 
 CString FormatCountryDump(CCountry& country)
