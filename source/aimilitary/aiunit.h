@@ -229,6 +229,13 @@ public:
 	// missions (aiunitairops*.cpp). False without air groups; true right after a split or
 	// a join (missions wait for the new groups); else whether it ordered anything.
 	bool ProcessAirUnits(bool full);
+	// Its steps (aiunitairops.cpp), over the record they share.
+	struct SAirPass;
+	void CancelAirOrder(SAirPass& pass, CAir* group);
+	bool IsAirApproached(CProvince* province);
+	void SortAirGroupsByReadiness(SAirPass& pass);
+	void RebaseAirGroups(SAirPass& pass);
+	void ReorganiseAirGroups(SAirPass& pass);
 	void CalcAirForceRequirements();
 	void CalcTheatreForceRequirements();
 	// Its steps (aiunitrequirements.cpp), over the record they share.

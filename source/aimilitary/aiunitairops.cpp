@@ -81,6 +81,23 @@ float Ratio(const CFixedPoint& value, const CFixedPoint& maximum)
 }
 } // namespace
 
+// What the air pass's steps share: the country, the wing kinds, the plan's settings, the
+// order types, whether this is a full pass (an enemy approaching a base makes it one), and
+// whether any order went out.
+struct CAIUnit::SAirPass
+{
+	CCountry& country;
+	int none;
+	int rebaseAir;
+	int joinAir;
+	int32_t airStance;
+	bool reorgAllowed;
+	bool atWar;
+	bool full;
+	const CWingKinds kinds{};
+	bool changed = false;
+};
+
 bool CAIUnit::ProcessAirUnits(bool full)
 {
 	CProfileSample profile("CAIUnit::ProcessAirUnits()");
@@ -93,32 +110,54 @@ bool CAIUnit::ProcessAirUnits(bool full)
 	static const int rebaseAir = GetOrAddKeywordId("rebase_air");
 	static const int joinAir = GetOrAddKeywordId("join_air");
 	const CUnit* hq = GetUnit();
-	const int32_t airStance = hq != nullptr ? hq->GetPlan().GetAirStance() : CUnitPlan::SEA_AIR_DEFEND;
-	const bool reorgAllowed = IsComputerRun() || (hq != nullptr && hq->GetPlan().IsHQReorgAllowed());
-	const bool atWar = country->IsAtWar();
-	const CWingKinds kinds;
+	SAirPass pass{*country,
+	              none,
+	              rebaseAir,
+	              joinAir,
+	              hq != nullptr ? hq->GetPlan().GetAirStance() : CUnitPlan::SEA_AIR_DEFEND,
+	              IsComputerRun() || (hq != nullptr && hq->GetPlan().IsHQReorgAllowed()),
+	              country->IsAtWar(),
+	              full};
 	m_AirExcluded.clear();
 	m_AirCandidates.clear();
 	m_AirWingsAtBase.clear();
-	bool changed = false;
 
-	const auto cancel = [&](CAir* group) {
-		m_pAI->IssueOrder(none, group, group->GetBase(), this);
-		changed = true;
-	};
-	const auto approached = [&](CProvince* province) {
-		m_AirApproaching.RemoveAll();
-		FindApproachingEnemies(province, m_AirApproaching, GetCountryTag(), GetCountryTag().GetIndex(), true);
-		return !m_AirApproaching.IsEmpty();
-	};
+	SortAirGroupsByReadiness(pass);
+	if (pass.full)
+		RebaseAirGroups(pass);
+	if ((m_AirRegroup || pass.full) && pass.reorgAllowed)
+		ReorganiseAirGroups(pass);
+	// Missions wait until the groups are reorganised.
+	if (m_AirRegroup && pass.reorgAllowed)
+		return true;
+	return AssignAirMissions(pass.full, pass.changed);
+}
 
-	// Readiness.
+void CAIUnit::CancelAirOrder(SAirPass& pass, CAir* group)
+{
+	m_pAI->IssueOrder(pass.none, group, group->GetBase(), this);
+	pass.changed = true;
+}
+
+// Enemy air groups approach the province (they are kept in m_AirApproaching).
+bool CAIUnit::IsAirApproached(CProvince* province)
+{
+	m_AirApproaching.RemoveAll();
+	FindApproachingEnemies(province, m_AirApproaching, GetCountryTag(), GetCountryTag().GetIndex(), true);
+	return !m_AirApproaching.IsEmpty();
+}
+
+// Readiness: groups joining another are set aside, groups at a threatened base stand by
+// (and make the pass a full one), worn groups rest at their base, and the rest are the
+// candidates for rebasing, reorganisation and missions.
+void CAIUnit::SortAirGroupsByReadiness(SAirPass& pass)
+{
 	for (CAir* group : m_AirUnits)
 	{
 		if (group == nullptr || group->IsRetreating())
 			continue;
 		const COrder* order = group->GetOrder();
-		if (order != nullptr && order->GetOrderType() == joinAir)
+		if (order != nullptr && order->GetOrderType() == pass.joinAir)
 		{
 			CUnit* target = OrderTargetUnit(*group);
 			if (CAir* partner = target != nullptr ? target->AsAir() : nullptr)
@@ -127,24 +166,24 @@ bool CAIUnit::ProcessAirUnits(bool full)
 				AddOnce(m_AirExcluded, group);
 				continue;
 			}
-			cancel(group);
+			CancelAirOrder(pass, group);
 		}
 		CProvince* base = Province(group->GetBase());
-		if (!atWar || base == nullptr)
+		if (!pass.atWar || base == nullptr)
 		{
 			m_AirCandidates.push_back(group);
 			continue;
 		}
-		if (approached(base))
+		if (IsAirApproached(base))
 		{
-			full = true;
-			if (HasRealOrder(*group) && RealOrderType(*group) != rebaseAir)
-				cancel(group);
+			pass.full = true;
+			if (HasRealOrder(*group) && RealOrderType(*group) != pass.rebaseAir)
+				CancelAirOrder(pass, group);
 			m_AirCandidates.push_back(group);
 			continue;
 		}
-		const SWingCounts counts = kinds.Count(*group);
-		const SAirThresholds limits = ThresholdsFor(airStance == CUnitPlan::SEA_AIR_ATTACK,
+		const SWingCounts counts = pass.kinds.Count(*group);
+		const SAirThresholds limits = ThresholdsFor(pass.airStance == CUnitPlan::SEA_AIR_ATTACK,
 		                                            counts[AirOpsRules::CAG] > 0 || counts[INTERCEPTOR] > 0);
 		bool weak = false;
 		bool lowOrganisation = false;
@@ -161,7 +200,7 @@ bool CAIUnit::ProcessAirUnits(bool full)
 		}
 		if (critical && HasRealOrder(*group))
 		{
-			cancel(group);
+			CancelAirOrder(pass, group);
 			continue;
 		}
 		if ((lowOrganisation || weak) && !HasRealOrder(*group) && IsAtBaseProvince(*group))
@@ -170,129 +209,128 @@ bool CAIUnit::ProcessAirUnits(bool full)
 			continue;
 		m_AirCandidates.push_back(group);
 	}
+}
 
-	// Rebasing.
-	if (full)
-		for (CAir* group : m_AirCandidates)
+// Rebasing: each candidate (carrier air aside) moves to the cheapest unthreatened base of
+// its use, by the base's value, the distance to its parent and how crowded the base is.
+void CAIUnit::RebaseAirGroups(SAirPass& pass)
+{
+	for (CAir* group : m_AirCandidates)
+	{
+		const SWingCounts counts = pass.kinds.Count(*group);
+		if (counts[AirOpsRules::CAG] > 0)
+			continue;
+		int use = AIRBASE_FIGHTER;
+		if (counts[STRATEGIC_BOMBER] > 0 || IsStrategicBomber(StrategicAttackOf(*group)))
+			use = AIRBASE_BOMBER;
+		else if (counts[NAVAL_BOMBER] > 0)
+			use = AIRBASE_NAVAL;
+		else if (counts[TRANSPORT_PLANE] > 0)
 		{
-			const SWingCounts counts = kinds.Count(*group);
-			if (counts[AirOpsRules::CAG] > 0)
+			if (!m_AirborneArmies.IsEmpty())
 				continue;
-			int use = AIRBASE_FIGHTER;
-			if (counts[STRATEGIC_BOMBER] > 0 || IsStrategicBomber(StrategicAttackOf(*group)))
-				use = AIRBASE_BOMBER;
-			else if (counts[NAVAL_BOMBER] > 0)
-				use = AIRBASE_NAVAL;
-			else if (counts[TRANSPORT_PLANE] > 0)
+			use = AIRBASE_TRANSPORT;
+		}
+		const int wings = group->GetSubUnitCount();
+		const int current = group->GetBase();
+		const CUnit* parent = group->GetParent();
+		const CProvince* parentAt = parent != nullptr && parent->GetCommandLevel() != 0 ? LocationOf(parent) : nullptr;
+		float best = 1000000.0f;
+		int choice = current;
+		for (const CProvinceFloat* candidate : m_AirBaseCandidates[use])
+		{
+			CProvince* province = candidate != nullptr ? Province(candidate->GetProvinceId()) : nullptr;
+			if (province == nullptr || IsAirApproached(province))
+				continue;
+			float cost = candidate->GetValue();
+			if (parentAt != nullptr)
+				cost = (cost + static_cast<float>(province->GetDistanceTo(*parentAt))) * 0.5f;
+			// A base of level 0 takes no group: no base, or one bombed down.
+			bool usable = true;
+			if (counts[TRANSPORT_PLANE] == 0)
 			{
-				if (!m_AirborneArmies.IsEmpty())
-					continue;
-				use = AIRBASE_TRANSPORT;
+				const bool sameBase =
+				    group->GetUnitBase() != nullptr && group->GetUnitBase() == province->GetAirBaseUnits();
+				const int load =
+				    WingsAt(m_AirWingsAtBase, province->GetId()) + WingsBasedAt(*province) + (sameBase ? 0 : wings);
+				cost = CrowdedBaseCost(cost, load, AirBaseLevelRaw(*province), usable);
 			}
-			const int wings = group->GetSubUnitCount();
-			const int current = group->GetBase();
-			const CUnit* parent = group->GetParent();
-			const CProvince* parentAt = parent != nullptr && parent->GetCommandLevel() != 0 ? LocationOf(parent) : nullptr;
-			float best = 1000000.0f;
-			int choice = current;
-			for (const CProvinceFloat* candidate : m_AirBaseCandidates[use])
+			else
+				usable = AirBaseLevelRaw(*province) > 0;
+			if (usable && cost < best)
 			{
-				CProvince* province = candidate != nullptr ? Province(candidate->GetProvinceId()) : nullptr;
-				if (province == nullptr || approached(province))
-					continue;
-				float cost = candidate->GetValue();
-				if (parentAt != nullptr)
-					cost = (cost + static_cast<float>(province->GetDistanceTo(*parentAt))) * 0.5f;
-				// A base of level 0 takes no group: no base, or one bombed down.
-				bool usable = true;
-				if (counts[TRANSPORT_PLANE] == 0)
-				{
-					const bool sameBase = group->GetUnitBase() != nullptr &&
-					                      group->GetUnitBase() == province->GetAirBaseUnits();
-					const int load =
-					    WingsAt(m_AirWingsAtBase, province->GetId()) + WingsBasedAt(*province) + (sameBase ? 0 : wings);
-					cost = CrowdedBaseCost(cost, load, AirBaseLevelRaw(*province), usable);
-				}
-				else
-					usable = AirBaseLevelRaw(*province) > 0;
-				if (usable && cost < best)
-				{
-					best = cost;
-					choice = province->GetId();
-				}
-			}
-			if (choice > 0 && choice != current)
-			{
-				m_pAI->IssueOrder(rebaseAir, group, choice, this);
-				AddWings(m_AirWingsAtBase, choice, wings);
-				AddWings(m_AirWingsAtBase, current, -wings);
-				AddOnce(m_AirExcluded, group);
-				changed = true;
+				best = cost;
+				choice = province->GetId();
 			}
 		}
-
-	// Reorganisation.
-	if ((m_AirRegroup || full) && reorgAllowed)
-	{
-		m_AirRegroup = false;
-		const CKyvDate today = Now();
-		for (CAir* group : m_AirCandidates)
+		if (choice > 0 && choice != current)
 		{
-			if (group->IsInCombat() || !IsAtBaseProvince(*group) || m_pAI->HasOwnMoveTarget(group) ||
-			    Contains(m_AirExcluded, group))
-				continue;
-			SWingCounts counts = kinds.Count(*group);
-			if (counts[AirOpsRules::CAG] > 0)
-				continue;
-			const int wings = counts.Total();
-			if (wings > 1 && group->GetBase() > 0)
-			{
-				const bool nonFighter = wings > counts[INTERCEPTOR] + counts[MULTI_ROLE];
-				bool split = false;
-				for (const CSubUnit* wing : *group)
-				{
-					if (wing == nullptr)
-						continue;
-					const EWing kind = kinds.KindOf(wing->GetDefinition());
-					if (!ShouldSplitWing(kind, counts, nonFighter, wing->GetDefinition().GetStrategicAttack().GetRaw()))
-						continue;
-					const CID id = NextAirGroupId(m_PendingUnitRequests);
-					RequestUnit(id, group->GetLocation(), KIND_AIR, group->GetBase());
-					Post(new CTransferSubUnitCommand(id.GetType(), id.GetId(), wing, false));
-					--counts[kind];
-					split = true;
-				}
-				if (split)
-				{
-					AddOnce(m_AirExcluded, group);
-					changed = true;
-					m_AirRegroup = true;
-				}
-			}
-			if (wings > 2 || IsStrategicBomber(StrategicAttackOf(*group)))
-				continue;
-			for (CAir* partner : m_AirUnits)
-			{
-				if (partner == nullptr || partner == group || Contains(m_AirExcluded, partner) ||
-				    IsStrategicBomber(StrategicAttackOf(*partner)) || !MayJoin(counts, kinds.Count(*partner)))
-					continue;
-				m_AirRegroup = true;
-				m_pAI->SetOrder({.type = joinAir,
-				                 .unit = group,
-				                 .province = partner->GetLocation(),
-				                 .start = today,
-				                 .end = today,
-				                 .target = partner->GetId()});
-				AddOnce(m_AirExcluded, partner);
-				AddOnce(m_AirExcluded, group);
-				changed = true;
-				break;
-			}
+			m_pAI->IssueOrder(pass.rebaseAir, group, choice, this);
+			AddWings(m_AirWingsAtBase, choice, wings);
+			AddWings(m_AirWingsAtBase, current, -wings);
+			AddOnce(m_AirExcluded, group);
+			pass.changed = true;
 		}
 	}
+}
 
-	// Missions wait until the groups are reorganised.
-	if (m_AirRegroup && reorgAllowed)
-		return true;
-	return AssignAirMissions(full, changed);
+// Reorganisation: wings that do not belong split off into groups of their own, and small
+// groups join a fitting partner.
+void CAIUnit::ReorganiseAirGroups(SAirPass& pass)
+{
+	m_AirRegroup = false;
+	const CKyvDate today = Now();
+	for (CAir* group : m_AirCandidates)
+	{
+		if (group->IsInCombat() || !IsAtBaseProvince(*group) || m_pAI->HasOwnMoveTarget(group) ||
+		    Contains(m_AirExcluded, group))
+			continue;
+		SWingCounts counts = pass.kinds.Count(*group);
+		if (counts[AirOpsRules::CAG] > 0)
+			continue;
+		const int wings = counts.Total();
+		if (wings > 1 && group->GetBase() > 0)
+		{
+			const bool nonFighter = wings > counts[INTERCEPTOR] + counts[MULTI_ROLE];
+			bool split = false;
+			for (const CSubUnit* wing : *group)
+			{
+				if (wing == nullptr)
+					continue;
+				const EWing kind = pass.kinds.KindOf(wing->GetDefinition());
+				if (!ShouldSplitWing(kind, counts, nonFighter, wing->GetDefinition().GetStrategicAttack().GetRaw()))
+					continue;
+				const CID id = NextAirGroupId(m_PendingUnitRequests);
+				RequestUnit(id, group->GetLocation(), KIND_AIR, group->GetBase());
+				Post(new CTransferSubUnitCommand(id.GetType(), id.GetId(), wing, false));
+				--counts[kind];
+				split = true;
+			}
+			if (split)
+			{
+				AddOnce(m_AirExcluded, group);
+				pass.changed = true;
+				m_AirRegroup = true;
+			}
+		}
+		if (wings > 2 || IsStrategicBomber(StrategicAttackOf(*group)))
+			continue;
+		for (CAir* partner : m_AirUnits)
+		{
+			if (partner == nullptr || partner == group || Contains(m_AirExcluded, partner) ||
+			    IsStrategicBomber(StrategicAttackOf(*partner)) || !MayJoin(counts, pass.kinds.Count(*partner)))
+				continue;
+			m_AirRegroup = true;
+			m_pAI->SetOrder({.type = pass.joinAir,
+			                 .unit = group,
+			                 .province = partner->GetLocation(),
+			                 .start = today,
+			                 .end = today,
+			                 .target = partner->GetId()});
+			AddOnce(m_AirExcluded, partner);
+			AddOnce(m_AirExcluded, group);
+			pass.changed = true;
+			break;
+		}
+	}
 }
