@@ -2,6 +2,7 @@
 // What the unit benchmarks on the generated world share: the brigade type their divisions
 // are made of, the land a country holds to raise them in, and the country they raise them for.
 
+#include "ai/aistrategy.h"
 #include "core/string.h"
 #include "country/country.h"
 #include "defs/directorysettings.h"

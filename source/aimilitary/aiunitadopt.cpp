@@ -6,6 +6,7 @@
 
 #include "aimilitary/aiunit.h"
 
+#include "ai/aistrategy.h"
 #include "ai/kyvai.h"
 #include "aimilitary/aiunitnavalhelpers.h"
 #include "commands/plancommands.h"

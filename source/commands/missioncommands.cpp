@@ -4,6 +4,8 @@
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
+#include "dialogs/messagetext.h"
+#include "effects/activemission.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"

@@ -2,6 +2,7 @@
 #include "diplomacy/sharetechnologyaction.h"
 #include "units/hourinputs.h"
 
+#include "ai/aistrategy.h"
 #include "country/countryenvironment.h"
 #include "defs/defines.h"
 #include "defs/modifierdatabase.h"
@@ -13,6 +14,8 @@
 #include "economy/convoy.h"
 #include "economy/deployment.h"
 #include "economy/distributionsetting.h"
+#include "effects/activemission.h"
+#include "history/countryhistory.h"
 #include "log/logstream.h"
 #include "markers/graphicalculture.h"
 #include "politics/faction.h"
@@ -61,11 +64,14 @@ CFixedPoint64 EqualShare(int count)
 }
 }  // namespace
 
-CCountry::CCountry(const CCountryTag& tag) : m_tag(tag)
+CCountry::CCountry(const CCountryTag& tag)
+    : m_ai_hard_strategy(std::make_unique<CAIStrategy>()), m_ai_event_strategy(std::make_unique<CAIStrategy>()),
+      m_ai_strategy(std::make_unique<CAIStrategy>()), m_tag(tag), m_history(std::make_unique<CCountryHistory>(this, true)),
+      m_active_mission(std::make_unique<CActiveMission>())
 {
-	m_ai_hard_strategy.SetTag(tag);
-	m_ai_event_strategy.SetTag(tag);
-	m_ai_strategy.SetTag(tag);
+	m_ai_hard_strategy->SetTag(tag);
+	m_ai_event_strategy->SetTag(tag);
+	m_ai_strategy->SetTag(tag);
 	for (CColor& color : m_colors)
 		color = CColor(1.0f, 1.0f, 1.0f, 1.0f);
 	m_technology = std::make_unique<CTechnologyStatus>(this);
@@ -310,7 +316,7 @@ void CCountry::ResetSliders()
 
 void CCountry::Reset()
 {
-	m_ai_strategy.GetTheatres().RemoveAndDeleteAll();
+	m_ai_strategy->GetTheatres().RemoveAndDeleteAll();
 	m_work_text = CString();
 	m_transports_in_use = 0;
 	m_total_convoy_transports = 0;
@@ -393,9 +399,9 @@ void CCountry::Reset()
 	m_research.RemoveAll();
 	m_possible_ministers.RemoveAll();
 
-	m_active_mission.Reset();
-	m_ai_strategy.Reset();
-	m_ai_event_strategy.Reset();
+	m_active_mission->Reset();
+	m_ai_strategy->Reset();
+	m_ai_event_strategy->Reset();
 	m_global_modifier.Clear();
 	m_rules.Clear();
 
@@ -467,7 +473,7 @@ void CCountry::Reset()
 	DeleteAll(m_timed_modifiers);
 	DeleteAll(m_fog_removals);
 	m_active_leaders.RemoveAll();
-	m_history.DeleteAll();
+	m_history->DeleteAll();
 
 	m_last_mission_cancel = CKyvDate();
 	m_last_election = CKyvDate();
@@ -822,7 +828,7 @@ void CCountry::LeaveFaction(bool record)
 		// takes the country out of whatever faction it is in, whichever it names).
 		auto* entry = new CFactionLeave(this);
 		entry->SetFaction(left);
-		m_history.Record(entry, environment.GetCurrentDate());
+		m_history->Record(entry, environment.GetCurrentDate());
 	}
 	RecalculateModifiers();
 	UpdateRules();

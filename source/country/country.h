@@ -11,7 +11,6 @@
 // ReadToken, FinishRead below). The fields keep the names the rest of the game uses for
 // them; the routines that compute derived fields live with the updates that own them.
 
-#include "ai/aistrategy.h"
 #include "core/color.h"
 #include "core/fixedpoint.h"
 #include "core/list.h"
@@ -21,11 +20,8 @@
 #include "defs/modifier.h"
 #include "defs/modifierkinds.h"
 #include "defs/rule.h"
-#include "dialogs/messagetext.h"
-#include "effects/activemission.h"
 #include "economy/goodspool.h"
 #include "files/persistent.h"
-#include "history/countryhistory.h"
 #include "map/theatre.h"
 #include "politics/alignment.h"
 #include "politics/ideology.h"
@@ -42,9 +38,12 @@
 #include <utility>
 #include <vector>
 
+class CActiveMission;
+class CAIStrategy;
 class CConstruction;
 class CConvoy;
 class CCountryDate;
+class CCountryHistory;
 class CDeployment;
 class CDiplomacyStatus;
 struct SDiplomacyDigest;
@@ -76,6 +75,7 @@ class CProvince;
 class CRebelFaction;
 class CTradeRoute;
 class CWriter;
+struct SMessageText;
 
 // fraction x value / 1000 for fixed-point amounts, with a 64-bit product so that large
 // amounts do not overflow; the quotient is truncated toward zero.
@@ -247,7 +247,7 @@ public:
 	void SetAI(CKyvAI* ai) { m_ai = ai; }
 	CKyvIdler* GetIdler() const { return m_idler; }
 	bool HasIdler() const { return m_idler != nullptr; }
-	CCountryHistory& GetHistory() { return m_history; }
+	CCountryHistory& GetHistory() { return *m_history; }
 	// Both the capital and the acting capital; an id outside the game state's provinces
 	// stores 0 (countrygovernment.cpp).
 	void SetCapitals(int province);
@@ -295,8 +295,8 @@ public:
 	CAlignment& GetAlignment() { return m_alignment; }
 	// The position on the political map (Lua's GetAlignmentCord).
 	const CAlignment::SPoint& GetAlignmentCord() const { return m_alignment.GetPosition(); }
-	CActiveMission& GetActiveMission() { return m_active_mission; }
-	const CActiveMission& GetActiveMission() const { return m_active_mission; }
+	CActiveMission& GetActiveMission() { return *m_active_mission; }
+	const CActiveMission& GetActiveMission() const { return *m_active_mission; }
 	// The last mission cancel + 43800 hours (five years).
 	CKyvDate GetLastMissionCancelPlusFiveYears() const;
 	int GetSpiesCaught() const { return m_spies_caught; }
@@ -551,13 +551,13 @@ public:
 	void RunUnitsHourly();
 	CList<CUnit*>& GetLentUnits() { return m_lent_units; }
 	CList<CConstruction*>& GetConstructions() { return m_constructions; }
-	const CAIStrategy& GetAIStrategy() const { return m_ai_strategy; }
-	CAIStrategy& GetAIStrategy() { return m_ai_strategy; }
+	const CAIStrategy& GetAIStrategy() const { return *m_ai_strategy; }
+	CAIStrategy& GetAIStrategy() { return *m_ai_strategy; }
 	// The strategy data events and decisions gave the country ("add_ai_strategy").
-	CAIStrategy& GetAIEventStrategy() { return m_ai_event_strategy; }
-	const CAIStrategy& GetAIEventStrategy() const { return m_ai_event_strategy; }
+	CAIStrategy& GetAIEventStrategy() { return *m_ai_event_strategy; }
+	const CAIStrategy& GetAIEventStrategy() const { return *m_ai_event_strategy; }
 	// The strategy of the country's data ("ai_hard_strategy").
-	const CAIStrategy& GetAIHardStrategy() const { return m_ai_hard_strategy; }
+	const CAIStrategy& GetAIHardStrategy() const { return *m_ai_hard_strategy; }
 	// Whether scripts fixed the country's AI strategy ("fixed_ai_strategy").
 	bool IsFixedAIStrategy() const { return m_fixed_ai_strategy; }
 	void SetFixedAIStrategy(bool fixed) { m_fixed_ai_strategy = fixed; }
@@ -607,8 +607,8 @@ public:
 
 	// Theatres of the country: the computed strategy's ("ai"), which builds them, keeps
 	// them with the borders and saves them.
-	CTheatreList& GetTheatres() { return m_ai_strategy.GetTheatres(); }
-	const CTheatreList& GetTheatres() const { return m_ai_strategy.GetTheatres(); }
+	CTheatreList& GetTheatres();
+	const CTheatreList& GetTheatres() const;
 	// At the start of a game: a country without theatres has them built by its strategy;
 	// theatres read from a save get their derived lists back.
 	void SetUpTheatres();
@@ -1498,11 +1498,11 @@ public:
 	// The country's AI; null when it has none.
 	CKyvAI* m_ai = nullptr;
 	// The AI's hard strategy.
-	CAIStrategy m_ai_hard_strategy;
+	std::unique_ptr<CAIStrategy> m_ai_hard_strategy;
 	// The AI's strategy set by events.
-	CAIStrategy m_ai_event_strategy;
+	std::unique_ptr<CAIStrategy> m_ai_event_strategy;
 	// The AI's working strategy.
-	CAIStrategy m_ai_strategy;
+	std::unique_ptr<CAIStrategy> m_ai_strategy;
 	// The four leadership sliders (officers, diplomacy, espionage, research; owned).
 	std::vector<CDistributionSetting*> m_leadership_distribution;
 	// The five IC sliders (consumer goods, production, supply, reinforcement, upgrade; owned).
@@ -1612,7 +1612,7 @@ public:
 	// Per sub-unit type, the counter that picks the next name.
 	std::vector<int> m_unit_name_counters;
 	// The country's dated history entries.
-	CCountryHistory m_history{this, true};
+	std::unique_ptr<CCountryHistory> m_history;
 	CFixedPoint m_history_officers_ratio;
 	// Provinces owned; the country exists while this is not empty.
 	CList<int> m_owned_provinces;
@@ -1651,7 +1651,7 @@ public:
 	// Their threats and bonds, one entry per status in the same order (see SDiplomacyDigest).
 	std::unique_ptr<SDiplomacyDigest[]> m_relation_digests;
 	// The mission in progress.
-	CActiveMission m_active_mission;
+	std::unique_ptr<CActiveMission> m_active_mission;
 	// Date of the last cancelled mission.
 	CKyvDate m_last_mission_cancel;
 	// Key of the mission cancelled last; emptied by the reset.

@@ -2,6 +2,7 @@
 
 #include "country/country.h"
 
+#include "ai/aistrategy.h"
 #include "economy/distributionsetting.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
@@ -66,4 +67,14 @@ int CCountry::GetTotalProvinceValue() const
 		if (const CProvince* province = state->GetProvince(id))
 			total += province->GetValue();
 	return total;
+}
+
+CTheatreList& CCountry::GetTheatres()
+{
+	return m_ai_strategy->GetTheatres();
+}
+
+const CTheatreList& CCountry::GetTheatres() const
+{
+	return m_ai_strategy->GetTheatres();
 }

@@ -11,6 +11,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
 #include "economy/construction.h"
+#include "effects/activemission.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/areagroup.h"
@@ -175,7 +176,7 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 	target->m_constructions.RemoveAll();
 
 	// 7. The mission ends.
-	target->m_active_mission.Reset();
+	target->m_active_mission->Reset();
 
 	// 8. Expeditionary forces the target holds go home first, with a tenth of their
 	// strength (or are destroyed when their home is gone).

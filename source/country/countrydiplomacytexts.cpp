@@ -7,8 +7,10 @@
 #include "country/countryenvironment.h"
 #include "country/listtexts.h"
 #include "defs/settings.h"
+#include "dialogs/messagetext.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
+#include "effects/activemission.h"
 #include "politics/alignment.h"
 #include "politics/faction.h"
 #include "politics/ideology.h"
@@ -147,9 +149,9 @@ std::vector<CString> CCountry::GetRelationSummaryLines() const
 	for (const auto& [key, tags] : LISTS)
 		if (!tags->empty())
 			lines.push_back(ListLine(key, *tags));
-	if (m_active_mission.IsActive())
+	if (m_active_mission->IsActive())
 		lines.push_back(FormatText(CLocalisedText(CString("ON_MISSION"))) + "'" +
-		                FormatText(CLocalisedText(m_active_mission.GetName())) + "'");
+		                FormatText(CLocalisedText(m_active_mission->GetName())) + "'");
 	return lines;
 }
 

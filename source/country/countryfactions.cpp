@@ -3,10 +3,12 @@
 
 #include "country/country.h"
 
+#include "ai/aistrategy.h"
 #include "country/countryenvironment.h"
 #include "defs/defines.h"
 #include "diplomacy/declarewaraction.h"
 #include "diplomacy/war.h"
+#include "history/countryhistory.h"
 #include "log/logstream.h"
 
 #include <vector>
@@ -47,7 +49,7 @@ void CCountry::JoinFaction(CFaction* faction, bool recordHistory, bool joinWars)
 	{
 		auto* entry = new CFactionJoin(this);
 		entry->SetFaction(faction);
-		m_history.Record(entry, today);
+		m_history->Record(entry, today);
 	}
 
 	if (joinWars)
@@ -85,9 +87,9 @@ void CCountry::JoinFaction(CFaction* faction, bool recordHistory, bool joinWars)
 		OnWarSituationChanged();
 		RecalculateModifiers();
 		UpdateRules();
-		m_ai_strategy.Recalculate(today);
+		m_ai_strategy->Recalculate(today);
 		for (const CCountryTag& neighbour : m_neighbours)
 			if (CCountry* country = neighbour.GetCountry())
-				country->m_ai_strategy.Recalculate(today);
+				country->m_ai_strategy->Recalculate(today);
 	}
 }

@@ -10,12 +10,14 @@
 
 #include "country/country.h"
 
+#include "ai/aistrategy.h"
 #include "country/countryenvironment.h"
 #include "defs/modifierdefinition.h"
 #include "economy/construction.h"
 #include "economy/convoy.h"
 #include "economy/goodspool.h"
 #include "gamestate/currentgamestate.h"
+#include "history/countryhistory.h"
 #include "map/areagroup.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
@@ -84,7 +86,7 @@ void CCountry::SetCapital(int province, bool record)
 	{
 		auto* entry = new CCountryCapitalChange(this);
 		entry->SetCapital(province);
-		m_history.Record(entry, Today());
+		m_history->Record(entry, Today());
 	}
 	m_capital = CheckedProvinceId(province);
 }
@@ -122,7 +124,7 @@ CFixedPoint CCountry::GetDiplomaticDistance(const CCountry& other) const
 
 int CCountry::GetHistoryCapital() const
 {
-	const int capital = m_history.GetFirstCapital();
+	const int capital = m_history->GetFirstCapital();
 	return capital >= 0 ? capital : m_capital;
 }
 
@@ -193,7 +195,7 @@ void CCountry::AddLeader(CLeader* leader, bool record)
 	{
 		auto* entry = new CLeaderChange(this);
 		entry->SetLeaderId(leader->GetId());
-		m_history.Record(entry, Today());
+		m_history->Record(entry, Today());
 	}
 }
 
@@ -221,8 +223,8 @@ void CCountry::SetGovernment(CGovernment* government, bool record)
 	auto* entry = new CGovernmentChange(this);
 	if (government != nullptr)
 		entry->SetGovernment(government);
-	m_history.Record(entry, Today());
-	m_ai_strategy.Recalculate(Today());
+	m_history->Record(entry, Today());
+	m_ai_strategy->Recalculate(Today());
 }
 
 void CCountry::SetRulingIdeology(CIdeology* ideology, bool record)
@@ -232,17 +234,17 @@ void CCountry::SetRulingIdeology(CIdeology* ideology, bool record)
 	{
 		auto* entry = new CIdeologyChange(this);
 		entry->SetIdeology(ideology);
-		m_history.Record(entry, Today());
+		m_history->Record(entry, Today());
 	}
 }
 
 void CCountry::CopyHistoryFrom(CCountryHistory& other)
 {
-	if (&other == &m_history)
+	if (&other == m_history.get())
 		return;
 	// The entries move: each is held by one history only.
-	m_history.DeleteAll();
-	m_history.TakeEntriesFrom(other);
+	m_history->DeleteAll();
+	m_history->TakeEntriesFrom(other);
 }
 
 // Change of tag ---------------------------------------------------------------------------------

@@ -5,9 +5,12 @@
 
 #include "country/country.h"
 
+#include "ai/aistrategy.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
 #include "core/random.h"
+#include "dialogs/messagetext.h"
+#include "effects/activemission.h"
 #include "log/logstream.h"
 
 namespace
@@ -57,33 +60,33 @@ void CCountry::UpdateMission()
 {
 	CCountryEnvironment& environment = GetCountryEnvironment();
 	const bool local = environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull();
-	if (m_active_mission.IsActive())
+	if (m_active_mission->IsActive())
 	{
-		if (m_active_mission.IsSuccessful())
+		if (m_active_mission->IsSuccessful())
 		{
-			LogMission(*this, " was successful with ", m_active_mission);
-			m_last_mission = m_active_mission.GetName();
-			m_active_mission.ExecuteEffect();
-			PostMission(*this, m_active_mission, local ? "MISSIONDONEUS" : "MISSIONDONEOTHER", TEXT_EFFECT);
+			LogMission(*this, " was successful with ", *m_active_mission);
+			m_last_mission = m_active_mission->GetName();
+			m_active_mission->ExecuteEffect();
+			PostMission(*this, *m_active_mission, local ? "MISSIONDONEUS" : "MISSIONDONEOTHER", TEXT_EFFECT);
 		}
-		else if (m_active_mission.IsAborted())
+		else if (m_active_mission->IsAborted())
 		{
-			LogMission(*this, " aborts mission ", m_active_mission);
-			m_last_mission = m_active_mission.GetName();
+			LogMission(*this, " aborts mission ", *m_active_mission);
+			m_last_mission = m_active_mission->GetName();
 			if (local)
-				PostMission(*this, m_active_mission, "MISSIONFAILEDUS", TEXT_EFFECT);
+				PostMission(*this, *m_active_mission, "MISSIONFAILEDUS", TEXT_EFFECT);
 		}
 		else
 			return;
-		m_active_mission.Reset();
-		m_ai_strategy.Recalculate(environment.GetCurrentDate());
+		m_active_mission->Reset();
+		m_ai_strategy->Recalculate(environment.GetCurrentDate());
 		return;
 	}
-	m_active_mission.Start(m_tag, GetExcludedMission());
-	if (!m_active_mission.IsActive())
+	m_active_mission->Start(m_tag, GetExcludedMission());
+	if (!m_active_mission->IsActive())
 		return;
-	LogMission(*this, " picked the new mission - ", m_active_mission);
+	LogMission(*this, " picked the new mission - ", *m_active_mission);
 	if (local)
-		PostMission(*this, m_active_mission, "NEWMISSIONUS", TEXT_DESCRIPTION);
-	m_ai_strategy.Recalculate(environment.GetCurrentDate());
+		PostMission(*this, *m_active_mission, "NEWMISSIONUS", TEXT_DESCRIPTION);
+	m_ai_strategy->Recalculate(environment.GetCurrentDate());
 }

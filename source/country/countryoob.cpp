@@ -12,6 +12,7 @@
 
 #include "country/countryenvironment.h"
 #include "defs/directorysettings.h"
+#include "effects/activemission.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "log/logstream.h"
@@ -100,10 +101,10 @@ void CCountry::LoadAllOOBs()
 
 void CCountry::CancelMission()
 {
-	const CString key = m_active_mission.GetName();
+	const CString key = m_active_mission->GetName();
 	m_current_mission = key;
 	m_cancelled_mission = key;
 	m_last_mission = key;
-	m_active_mission.Reset();
+	m_active_mission->Reset();
 	m_last_mission_cancel = GetCountryEnvironment().GetCurrentDate();
 }

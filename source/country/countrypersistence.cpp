@@ -2,6 +2,7 @@
 
 #include "country/country.h"
 
+#include "ai/aistrategy.h"
 #include "country/countryenvironment.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierkinds.h"
@@ -12,10 +13,12 @@
 #include "economy/convoy.h"
 #include "economy/deployment.h"
 #include "economy/distributionsetting.h"
+#include "effects/activemission.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "history/countryhistory.h"
 #include "log/logstream.h"
 #include "markers/graphicalculture.h"
 #include "politics/government.h"
@@ -420,22 +423,22 @@ void CCountry::Write(CWriter& writer) const
 	for (const CDivisionTemplate* divisionTemplate : m_saved_templates)
 		writer.WriteNamedObject(divisionTemplate->GetName(), *divisionTemplate);
 	writer.EndBlock();
-	if (m_active_mission.IsActive())
-		writer.WriteKeyedObject(Kw("active_mission"), m_active_mission);
+	if (m_active_mission->IsActive())
+		writer.WriteKeyedObject(Kw("active_mission"), *m_active_mission);
 	WriteDate(writer, "last_mission_cancel", m_last_mission_cancel);
 	if (!m_last_mission.IsEmpty() && m_last_mission.GetStdString() != "no_mission")
 		writer.WriteString(Kw("last_mission"), m_last_mission);
 	// The mission cancelled last, which may not be taken again for five years.
 	if (!m_cancelled_mission.IsEmpty())
 		writer.WriteString(Kw("cancelled_mission"), m_cancelled_mission);
-	writer.WriteKeyedObject(Kw("ai_hard_strategy"), m_ai_hard_strategy);
-	writer.WriteKeyedObject(Kw("ai_event_strategy"), m_ai_event_strategy);
-	writer.WriteKeyedObject(Kw("ai"), m_ai_strategy);
+	writer.WriteKeyedObject(Kw("ai_hard_strategy"), *m_ai_hard_strategy);
+	writer.WriteKeyedObject(Kw("ai_event_strategy"), *m_ai_event_strategy);
+	writer.WriteKeyedObject(Kw("ai"), *m_ai_strategy);
 	if (environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull())
 		writer.WriteIntVector(Kw("slider_locks"), m_slider_locks);
 	// The country's own record of what changed during play.
-	if (!m_history.IsEmpty())
-		writer.WriteKeyedObject(Kw("history"), m_history);
+	if (!m_history->IsEmpty())
+		writer.WriteKeyedObject(Kw("history"), *m_history);
 	if (!m_historical_friends.IsEmpty())
 	{
 		std::vector<CString> tags;
@@ -786,7 +789,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 			reader.GetLexer().ReadToken();
 		}
 		break;
-	case KEY_ACTIVE_MISSION: reader.ReadObject(m_active_mission); break;
+	case KEY_ACTIVE_MISSION: reader.ReadObject(*m_active_mission); break;
 	case KEY_LAST_MISSION_CANCEL: ReadDate(reader, m_last_mission_cancel); break;
 	case KEY_LAST_MISSION: reader.ReadString(m_last_mission); break;
 	case KEY_HIGHEST_THREAT:
@@ -800,9 +803,9 @@ void CCountry::ReadToken(CReader& reader, int key)
 		if (reader.ReadString(m_cancelled_mission))
 			m_current_mission = m_cancelled_mission;
 		break;
-	case KEY_AI_HARD_STRATEGY: reader.ReadObject(m_ai_hard_strategy); break;
-	case KEY_AI_EVENT_STRATEGY: reader.ReadObject(m_ai_event_strategy); break;
-	case KEY_AI: reader.ReadObject(m_ai_strategy); break;
+	case KEY_AI_HARD_STRATEGY: reader.ReadObject(*m_ai_hard_strategy); break;
+	case KEY_AI_EVENT_STRATEGY: reader.ReadObject(*m_ai_event_strategy); break;
+	case KEY_AI: reader.ReadObject(*m_ai_strategy); break;
 	case KEY_SLIDER_LOCKS:
 	{
 		// At most one lock per production slider: further values are ignored.
@@ -980,7 +983,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 		m_colors[1] = color;
 		break;
 	}
-	case KEY_HISTORY: reader.ReadObject(m_history); break;
+	case KEY_HISTORY: reader.ReadObject(*m_history); break;
 	case KEY_UNIT_NAMES: ReadUnitNames(reader); break;
 	case KEY_SPY_CURSORS:
 	{

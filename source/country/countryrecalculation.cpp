@@ -3,6 +3,7 @@
 
 #include "country/country.h"
 
+#include "ai/aistrategy.h"
 #include "combat/combat.h"
 #include "country/countryenvironment.h"
 #include "diplomacy/diplomacystatus.h"
@@ -506,11 +507,11 @@ int CCountry::Recalculate(bool loaded)
 
 	if (gameRunning && !loaded)
 	{
-		const int32_t hours = today.GetHourCount() - m_ai_strategy.GetLastEvaluation().GetHourCount();
+		const int32_t hours = today.GetHourCount() - m_ai_strategy->GetLastEvaluation().GetHourCount();
 		if (hours / 24 >= DAYS_BETWEEN_STRATEGY_EVALUATIONS)
 		{
-			m_ai_strategy.Recalculate(today);
-			m_ai_strategy.SetTheatresOutdated(true);
+			m_ai_strategy->Recalculate(today);
+			m_ai_strategy->SetTheatresOutdated(true);
 		}
 	}
 

@@ -5,6 +5,7 @@
 
 #include "country/country.h"
 
+#include "ai/aistrategy.h"
 #include "combat/combatmanager.h"
 #include "core/id.h"
 #include "country/countryenvironment.h"
@@ -123,8 +124,8 @@ void CCountry::UpdateWarStatus(bool starting)
 	// read: a game saved again right after loading is the save it was loaded from.
 	if (!starting && GetCountryEnvironment().IsGameRunning())
 	{
-		m_ai_strategy.Recalculate(today);
-		m_ai_strategy.SetTheatresOutdated(true);
+		m_ai_strategy->Recalculate(today);
+		m_ai_strategy->SetTheatresOutdated(true);
 	}
 	if (!m_mobilized && m_at_war)
 		SetMobilized(true);

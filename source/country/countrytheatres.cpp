@@ -1,6 +1,7 @@
 // The theatres of a country at the start of a game, and the theatre blocks of older
 // saves. The theatres themselves belong to the computed strategy (ai/aitheatres.cpp).
 
+#include "ai/aistrategy.h"
 #include "country/country.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -14,7 +15,7 @@ void CCountry::SetUpTheatres()
 	// that controls no province too: that game kept them until their next rebuild.
 	if (theatres.IsEmpty())
 	{
-		m_ai_strategy.CalcTheatres(true);
+		m_ai_strategy->CalcTheatres(true);
 		return;
 	}
 	// Read from a save: the derived lists come back from the provinces.

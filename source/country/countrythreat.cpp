@@ -274,7 +274,7 @@ void CCountry::AddNeutrality(const CFixedPoint& amount, bool record)
 		// The neutrality after the change, as replaying the history sets it.
 		auto* entry = new CNeutralityChange(this);
 		entry->SetValue(m_neutrality);
-		m_history.Record(entry, GetCountryEnvironment().GetCurrentDate());
+		m_history->Record(entry, GetCountryEnvironment().GetCurrentDate());
 	}
 }
 

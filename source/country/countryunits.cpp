@@ -4,6 +4,7 @@
 
 #include "country/country.h"
 
+#include "ai/aistrategy.h"
 #include "country/countryenvironment.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
@@ -169,7 +170,7 @@ void CCountry::OnWarSituationChanged()
 		if (owner != nullptr && province != nullptr && !owner->CanMoveInto(province))
 			unit->SetStranded(true);
 	}
-	m_ai_strategy.Recalculate(GetCountryEnvironment().GetCurrentDate());
+	m_ai_strategy->Recalculate(GetCountryEnvironment().GetCurrentDate());
 }
 
 void CCountry::TransferChildUnits(CUnit* unit, const CCountryTag& tag)

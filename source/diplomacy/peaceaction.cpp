@@ -1,5 +1,6 @@
 #include "diplomacy/peaceaction.h"
 
+#include "ai/aistrategy.h"
 #include "country/country.h"
 #include "diplomacy/actionnews.h"
 #include "country/countryenvironment.h"

@@ -4,6 +4,7 @@
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/directorysettings.h"
+#include "effects/activemission.h"
 #include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/lexer.h"

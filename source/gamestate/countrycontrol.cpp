@@ -5,6 +5,7 @@
 #include "gamestate/currentgamestate.h"
 
 #include "messages/aisubscriber.h"
+#include "ai/aistrategy.h"
 #include "ai/kyvai.h"
 #include "commands/controllercommands.h"
 #include "country/country.h"
@@ -14,6 +15,7 @@
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "economy/traderoute.h"
+#include "effects/activemission.h"
 #include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/building.h"

@@ -10,6 +10,7 @@
 #include "core/id.h"
 #include "core/md5.h"
 #include "core/random.h"
+#include "effects/activemission.h"
 #include "platform/stopsignals.h"
 #include "platform/systeminterface.h"
 #include "defs/defines.h"

@@ -5,6 +5,7 @@
 #include "../../common/tempfolder.h"
 #include "../gamestate/samplegame.h"
 
+#include "ai/aistrategy.h"
 #include "ai/kyvai.h"
 #include "aimilitary/aiunit.h"
 #include "commands/plancommands.h"

@@ -206,23 +206,23 @@ TEST_F(AIStrategyWorld, TheSaveFormReadsBackAsWritten)
 TEST_F(AIStrategyWorld, TheCountrysThreeStrategiesSurviveASaveAndLoad)
 {
 	CCountry& germany = CountryOf('G');
-	Read(germany.m_ai_hard_strategy, "personality = military conquer_prov = { id = 5 value = 200 }");
-	Read(germany.m_ai_event_strategy, "befriend = { id = ITA value = 40 } war_with = { id = FRA value = 3.5 }");
+	Read(*germany.m_ai_hard_strategy, "personality = military conquer_prov = { id = 5 value = 200 }");
+	Read(*germany.m_ai_event_strategy, "befriend = { id = ITA value = 40 } war_with = { id = FRA value = 3.5 }");
 	germany.GetAIStrategy().AddThreat(TagOf('F'), 120);
 	germany.GetAIStrategy().AddDefendProvince(2, 60);
 	const std::string saved = CountryTest::WriteCountry(germany);
 	for (const char* key : {"ai_hard_strategy=", "ai_event_strategy=", "\nai="})
 		EXPECT_NE(saved.find(key), std::string::npos) << key;
-	germany.m_ai_hard_strategy.Reset();
-	germany.m_ai_event_strategy.Reset();
+	germany.m_ai_hard_strategy->Reset();
+	germany.m_ai_event_strategy->Reset();
 	germany.GetAIStrategy().Reset();
 	CountryTest::ReadCountries(saved);
 	EXPECT_EQ(CountryTest::WriteCountry(germany), saved);
 	EXPECT_EQ(germany.GetAIHardStrategy().GetConquerValue(5), 200);
 	EXPECT_EQ(germany.GetAIEventStrategy().GetWarScoreWith(TagOf('F')), 3.5f);
 	EXPECT_EQ(germany.GetAIStrategy().GetDefendValue(2), 60);
-	germany.m_ai_hard_strategy.Reset();
-	germany.m_ai_event_strategy.Reset();
+	germany.m_ai_hard_strategy->Reset();
+	germany.m_ai_event_strategy->Reset();
 	germany.GetAIStrategy().Reset();
 }
 
@@ -509,9 +509,9 @@ TEST_F(AIStrategyWorld, ThreatsWeighTheRegimentsEachCountryHasNow)
 
 TEST_F(AIStrategyWorld, AStaticStrategyMergesButDoesNotScore)
 {
-	CountryOf('G').m_ai_hard_strategy.AddThreat(TagOf('F'), 30);
-	CountryOf('G').m_ai_event_strategy.AddThreat(TagOf('F'), 20);
-	CountryOf('G').m_ai_event_strategy.AddBefriend(TagOf('I'), -5);
+	CountryOf('G').m_ai_hard_strategy->AddThreat(TagOf('F'), 30);
+	CountryOf('G').m_ai_event_strategy->AddThreat(TagOf('F'), 20);
+	CountryOf('G').m_ai_event_strategy->AddBefriend(TagOf('I'), -5);
 	CAIStrategy& strategy = CountryOf('G').GetAIStrategy();
 	strategy.SetStatic(true);
 	strategy.Recalculate(CKyvDate("1936.1.2"));
@@ -526,8 +526,8 @@ TEST_F(AIStrategyWorld, AStaticStrategyMergesButDoesNotScore)
 		for (const CCountryValue* record : table->GetList())
 			EXPECT_LE(record->GetValue(), 400);
 	EXPECT_GE(strategy.GetThreat(TagOf('F')), 50) << "the scorer adds to the merged record";
-	CountryOf('G').m_ai_hard_strategy.Reset();
-	CountryOf('G').m_ai_event_strategy.Reset();
+	CountryOf('G').m_ai_hard_strategy->Reset();
+	CountryOf('G').m_ai_event_strategy->Reset();
 	strategy.Reset();
 }
 

@@ -6,6 +6,7 @@
 #include "../map/areatesthelpers.h"
 #include "../units/unittestkit.h"
 
+#include "ai/aistrategy.h"
 #include "ai/kyvai.h"
 #include "aimilitary/aiunit.h"
 #include "combat/combat.h"

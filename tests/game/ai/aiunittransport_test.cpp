@@ -7,6 +7,7 @@
 #include "../gamestate/samplegame.h"
 #include "recordingidler.h"
 
+#include "ai/aistrategy.h"
 #include "ai/kyvai.h"
 #include "aimilitary/aiunit.h"
 #include "aimilitary/aiunitrequirementsrules.h"

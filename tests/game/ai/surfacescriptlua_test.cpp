@@ -10,6 +10,7 @@
 // the game only through commands.
 
 #include "ai/aiintel.h"
+#include "ai/aistrategy.h"
 #include "ai/kyvai.h"
 #include "ai/luabinding.h"
 #include "country/country.h"

@@ -8,9 +8,11 @@
 #include "countrytesthelpers.h"
 #include "../politics/ideologyscope.h"
 
+#include "dialogs/messagetext.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
 #include "files/keywords.h"
+#include "history/countryhistory.h"
 #include "log/logstream.h"
 #include "politics/faction.h"
 #include "../diplomacy/statustesthelpers.h"

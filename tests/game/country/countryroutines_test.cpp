@@ -6,6 +6,7 @@
 #include "../effects/missionhelpers.h"
 #include "../../common/logcapture.h"
 
+#include "ai/aistrategy.h"
 #include "core/random.h"
 #include "country/countrymessages.h"
 #include "defs/defines.h"

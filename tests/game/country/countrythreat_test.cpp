@@ -6,6 +6,7 @@
 
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
+#include "history/countryhistory.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"

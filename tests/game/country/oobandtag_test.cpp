@@ -11,6 +11,7 @@
 #include "history/provincehistory.h"
 
 #include "defs/directorysettings.h"
+#include "history/countryhistory.h"
 #include "log/logsinks.h"
 #include "platform/posixsysteminterface.h"
 #include "units/unit.h"

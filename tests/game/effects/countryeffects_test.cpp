@@ -9,6 +9,7 @@
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
 
+#include "ai/aistrategy.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "diplomacy/war.h"

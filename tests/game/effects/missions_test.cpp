@@ -8,6 +8,7 @@
 #include "../samplecountries.h"
 #include "missionhelpers.h"
 
+#include "ai/aistrategy.h"
 #include "commands/clockcommands.h"
 #include "commands/missioncommands.h"
 #include "core/random.h"

@@ -5,6 +5,7 @@
 
 #include "samplegame.h"
 
+#include "ai/aistrategy.h"
 #include "country/country.h"
 
 #include <gtest/gtest.h>

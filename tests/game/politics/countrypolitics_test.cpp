@@ -11,6 +11,7 @@
 #include "commands/governmentcommands.h"
 #include "gamestate/currentgamestate.h"
 
+#include "ai/aistrategy.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
 #include "politics/government.h"
