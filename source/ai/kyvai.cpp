@@ -353,10 +353,12 @@ void CKyvAI::Update()
 		SendExpeditionsToAllies();
 		return;
 	}
-	// 5.
+	// 5. A loaded game's computer player without a saved state takes the hierarchy as it
+	// stands; one that a save kept before its first pass (a new game saved at once) makes
+	// its first pass, as the game that saved would have.
 	const bool loaded = state->IsLoadedFromSave();
 	bool firstPass = !m_FirstPassDone;
-	if (firstPass && loaded)
+	if (firstPass && loaded && !IsRestored())
 	{
 		m_HierarchyPending = false;
 		firstPass = false;

@@ -729,6 +729,13 @@ public:
 	// Industrial capacity from the controlled provinces; with limit, surplus energy turns
 	// into crude oil and the IC is cut to what the stock's resources can run.
 	void CalculateIC(bool limitByResources);
+	// The IC figures stand as a load would work them out (a recalculation without the
+	// resource limit, none for the rebels and a country without land): the save holds
+	// them only when they do not.
+	bool AreICFiguresCurrent() const;
+	// What the industry at that IC burns a day: metal, twice as much energy, half as much
+	// rare materials.
+	void SetResourceNeed(int ic);
 	// IC after the resource limit (available_ic), before it (max_ic), the provinces' sum
 	// (ic_work_a), the owned cores' IC in the acting capital's area, and the IC the
 	// resources lack (negative or 0).
@@ -1394,6 +1401,8 @@ private:
 	// The manpower gain and the blockade ratio came from the save ("manpower_gain",
 	// "blockade_ratio"): they stand, as in the game that saved, until their next update.
 	bool m_economy_figures_read = false;
+	// The IC figures came from the save ("ic_figures"): the load's recalculation keeps them.
+	bool m_ic_figures_read = false;
 	// The unit list's order as the save gave it (id type and number of each unit), until
 	// ApplySavedUnitOrder takes it up once every unit is read.
 	std::vector<int> m_saved_unit_order;

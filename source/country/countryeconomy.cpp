@@ -197,6 +197,61 @@ CFixedPoint CCountry::GetLostIC() const
 	return CFixedPoint::FromRaw(static_cast<int32_t>(share < 0 ? 0 : (share > 1000 ? 1000 : share)));
 }
 
+namespace
+{
+// The controlled provinces' IC sum (whole), the IC it gives, and the owned cores' part in
+// the acting capital's area.
+struct SICSum
+{
+	int m_Work = 0;
+	int m_IC = 0;
+	CFixedPoint m_Connected;
+};
+
+SICSum SumIC(const CCountry& country, const CList<int>& controlled, const CModifier& global)
+{
+	SICSum result;
+	const COwnerArea* capitalArea = AreaOf(country.GetActingCapitalLocation());
+	CFixedPoint sum = BaseValuesIC();
+	for (int id : controlled)
+	{
+		const CProvince* province = ProvinceById(id);
+		if (province == nullptr)
+			continue;
+		const CFixedPoint value = ProvinceIC(*province);
+		if (province->GetOwner() == country.GetTag() && capitalArea != nullptr &&
+		    province->GetOwnerArea() == capitalArea && province->IsCore(country.GetTag()))
+			result.m_Connected += value;
+		if (value.GetRaw() > 0)
+			sum += value;
+	}
+	result.m_Work = sum.GetTruncated();
+	const CFixedPoint factor =
+	    CFixedPoint(1) + global.GetValue(MODIFIER_GLOBAL_IC) + TechnologyFigure(country, TECH_IC_MODIFIER);
+	result.m_IC = std::max((CFixedPoint(result.m_Work) * factor).GetTruncated(), 1);
+	return result;
+}
+}  // namespace
+
+void CCountry::SetResourceNeed(int ic)
+{
+	CGoodsPool& need = m_goods_pools[POOL_RESOURCE_NEED];
+	need.Set(CGoodsPool::_METAL_, CFixedPoint(ic));
+	need.Set(CGoodsPool::_ENERGY_, CFixedPoint(ic) * CFixedPoint(2));
+	need.Set(CGoodsPool::_RARE_MATERIALS_, CFixedPoint(ic) * CFixedPoint::FromRaw(500));
+}
+
+bool CCountry::AreICFiguresCurrent() const
+{
+	// A load works out no IC for the rebels or a country without land: it keeps none.
+	if (!Exists() || m_tag.IsRebel())
+		return m_available_ic == 0 && m_max_ic == 0 && m_ic_work_a == 0 && m_connected_ic.GetRaw() == 0 &&
+		       m_ic_shortfall.GetRaw() == 0;
+	const SICSum sum = SumIC(*this, m_controlled_provinces, m_global_modifier);
+	return m_ic_work_a == sum.m_Work && m_max_ic == sum.m_IC && m_available_ic == sum.m_IC &&
+	       m_connected_ic == sum.m_Connected && m_ic_shortfall.GetRaw() == 0;
+}
+
 void CCountry::CalculateIC(bool limitByResources)
 {
 	m_goods_pools[POOL_CONVERSION_INPUT].Clear();
@@ -206,26 +261,10 @@ void CCountry::CalculateIC(bool limitByResources)
 	m_connected_ic = CFixedPoint();
 	m_ic_shortfall = CFixedPoint();
 
-	const COwnerArea* capitalArea = AreaOf(GetActingCapitalLocation());
-	CFixedPoint sum = BaseValuesIC();
-	for (int id : m_controlled_provinces)
-	{
-		const CProvince* province = ProvinceById(id);
-		if (province == nullptr)
-			continue;
-		const CFixedPoint value = ProvinceIC(*province);
-		if (province->GetOwner() == m_tag && capitalArea != nullptr && province->GetOwnerArea() == capitalArea &&
-		    province->IsCore(m_tag))
-			m_connected_ic += value;
-		if (value.GetRaw() > 0)
-			sum += value;
-	}
-	m_ic_work_a = sum.GetTruncated();
-	const CFixedPoint factor =
-	    CFixedPoint(1) + m_global_modifier.GetValue(MODIFIER_GLOBAL_IC) + TechnologyFigure(*this, TECH_IC_MODIFIER);
-	int ic = (CFixedPoint(m_ic_work_a) * factor).GetTruncated();
-	if (ic < 1)
-		ic = 1;
+	const SICSum sum = SumIC(*this, m_controlled_provinces, m_global_modifier);
+	m_ic_work_a = sum.m_Work;
+	m_connected_ic = sum.m_Connected;
+	const int ic = sum.m_IC;
 	m_available_ic = m_max_ic = ic;
 
 	CGoodsPool& stock = GetPool();
@@ -259,10 +298,7 @@ void CCountry::CalculateIC(bool limitByResources)
 		}
 	}
 
-	CGoodsPool& need = m_goods_pools[POOL_RESOURCE_NEED];
-	need.Set(CGoodsPool::_METAL_, CFixedPoint(ic));
-	need.Set(CGoodsPool::_ENERGY_, CFixedPoint(ic) * CFixedPoint(2));
-	need.Set(CGoodsPool::_RARE_MATERIALS_, CFixedPoint(ic) * CFixedPoint::FromRaw(500));
+	SetResourceNeed(ic);
 
 	if (limitByResources)
 	{

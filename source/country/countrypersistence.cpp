@@ -59,6 +59,7 @@ enum ECountryKey : int
 	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS, KEY_NEXT_ALIGNMENT, KEY_MODIFIER_SUM, KEY_CANCELLED_MISSION, KEY_HIGHEST_THREAT, KEY_FIXED_AI_STRATEGY,
 	KEY_TRIGGERED_MODIFIERS, KEY_SLIDER_STATE, KEY_MANPOWER_GAIN, KEY_BLOCKADE_RATIO, KEY_UNIT_ORDER, KEY_TOTAL_LEADERSHIP,
 	KEY_NAMES_IN_USE, KEY_NAMES_RELEASED, KEY_OWNED_ORDER, KEY_CONTROLLED_ORDER, KEY_SURRENDERED,
+	KEY_IC_FIGURES,
 };
 
 // The saved goods pools, in writing order, with their pool index.
@@ -141,7 +142,7 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"unit_order", KEY_UNIT_ORDER}, {"total_leadership", KEY_TOTAL_LEADERSHIP},
 			{"names_in_use", KEY_NAMES_IN_USE}, {"names_released", KEY_NAMES_RELEASED},
 			{"owned_order", KEY_OWNED_ORDER}, {"controlled_order", KEY_CONTROLLED_ORDER},
-			{"surrendered", KEY_SURRENDERED},
+			{"surrendered", KEY_SURRENDERED}, {"ic_figures", KEY_IC_FIGURES},
 		};
 		for (const auto& pool : SAVED_POOLS)
 			keys.emplace(pool.first, KEY_POOL);
@@ -361,6 +362,20 @@ void CCountry::Write(CWriter& writer) const
 	// load keeps them as they stood.
 	writer.WriteFixedPoint(Kw("manpower_gain"), m_manpower_gain);
 	writer.WriteFixedPoint(Kw("blockade_ratio"), m_blockade_ratio);
+	// The IC figures of the last calculation, where the provinces' sums have moved since
+	// (a new game works its IC out before their last sums) or the resources cut it: the
+	// IC after and before the resource limit, the provinces' sum, and the raw connected IC
+	// and shortfall. A load works them out again when they are missing.
+	if (!AreICFiguresCurrent())
+	{
+		std::vector<CToken> values(5);
+		values[0].SetInt64(m_available_ic);
+		values[1].SetInt64(m_max_ic);
+		values[2].SetInt64(m_ic_work_a);
+		values[3].SetInt64(m_connected_ic.GetRaw());
+		values[4].SetInt64(m_ic_shortfall.GetRaw());
+		WriteInlineList(writer, Kw("ic_figures"), values);
+	}
 	writer.WriteFixedPoint(Kw("nukes"), m_nukes);
 	for (const CConstruction* construction : m_constructions)
 		writer.WriteKeyedObject(construction->GetType(), *construction);
@@ -877,6 +892,27 @@ void CCountry::ReadToken(CReader& reader, int key)
 		}
 		break;
 	case KEY_SURRENDERED: reader.ReadBool(m_surrendered); break;
+	case KEY_IC_FIGURES:
+	{
+		std::vector<int64_t> values;
+		for (const CToken& value : ReadList(reader))
+		{
+			int64_t number = 0;
+			if (!value.ScanInt64(number) || number < INT32_MIN || number > INT32_MAX)
+				break;
+			values.push_back(number);
+		}
+		if (values.size() == 5 && values[0] >= 0 && values[1] >= 0 && values[2] >= 0)
+		{
+			m_available_ic = static_cast<int>(values[0]);
+			m_max_ic = static_cast<int>(values[1]);
+			m_ic_work_a = static_cast<int>(values[2]);
+			m_connected_ic = CFixedPoint::FromRaw(static_cast<int32_t>(values[3]));
+			m_ic_shortfall = CFixedPoint::FromRaw(static_cast<int32_t>(values[4]));
+			m_ic_figures_read = true;
+		}
+		break;
+	}
 	case KEY_TOTAL_LEADERSHIP:
 		if (CFixedPoint value; reader.ReadFixedPoint(value) && value.GetRaw() >= 0)
 			m_total_leadership = value;

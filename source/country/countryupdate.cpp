@@ -467,7 +467,9 @@ void CCountry::RefreshEconomy(bool newGame)
 {
 	// A save's gain and ratio stand until their next update; an older save's are worked out.
 	const bool keepRead = !newGame && m_economy_figures_read;
+	const bool keepIC = !newGame && m_ic_figures_read;
 	m_economy_figures_read = false;
+	m_ic_figures_read = false;
 	if (!Exists() || m_tag.IsRebel())
 		return;
 	if (newGame)
@@ -476,7 +478,23 @@ void CCountry::RefreshEconomy(bool newGame)
 	// the daily update does); a save's stand until the next day.
 	const CGoodsPool conversionInput = m_goods_pools[POOL_CONVERSION_INPUT];
 	const CGoodsPool conversionOutput = m_goods_pools[POOL_CONVERSION_OUTPUT];
+	const int availableIC = m_available_ic;
+	const int maxIC = m_max_ic;
+	const int workIC = m_ic_work_a;
+	const CFixedPoint connectedIC = m_connected_ic;
+	const CFixedPoint shortfall = m_ic_shortfall;
 	CalculateIC(false);
+	// The save's IC figures stand until the next calculation, with the resource need of
+	// their maximum, as in the game that saved.
+	if (keepIC)
+	{
+		m_available_ic = availableIC;
+		m_max_ic = maxIC;
+		m_ic_work_a = workIC;
+		m_connected_ic = connectedIC;
+		m_ic_shortfall = shortfall;
+		SetResourceNeed(maxIC);
+	}
 	if (keepRead)
 	{
 		m_goods_pools[POOL_CONVERSION_INPUT] = conversionInput;

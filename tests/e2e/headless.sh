@@ -259,6 +259,10 @@ resume_ai)
   # On day 497 the Soviet strategy weighs an attack with the defence multiplier that its
   # divisions' last battle, before the save, left them.
   resumed_matches 365 498 7 "a battle's last modifiers"
+  # A new game saved at once: its computer players make their first pass after the load,
+  # and the countries' IC stands as the new game worked it out, before the provinces'
+  # last sums, until the next day.
+  resumed_matches 0 30 7 "a new game" --play ENG
   ;;
 stopped)
   (cd "$work" && exec "$zorv" --headless --days 36500 --seed 7 --data game --save stopped.sav >out.txt 2>err.txt) &

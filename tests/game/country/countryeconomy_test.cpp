@@ -294,6 +294,36 @@ TEST_F(CountryEconomy, TheDaysLeadershipIsSavedAndHoldsUntilTheNextDailyUpdate)
 	}
 }
 
+// The IC figures stand until the next calculation, whatever the provinces' sums do in the
+// meantime (a new game works its IC out before their last sums): a save holds figures
+// that lag, and a load keeps them; current figures, and an older save, are worked out.
+TEST_F(CountryEconomy, ICFiguresThatLagTheProvincesAreSavedAndKeptByALoad)
+{
+	CAreaWorld world(2, {{1, 2}});
+	world.Control("GG");
+	SetIC(world.Province(1), 4);
+	CAreaWorld::Build();
+	CCountry& germany = CountryOf('G');
+	germany.CalculateIC(false);
+	EXPECT_EQ(DefsTest::WrittenFields(germany).find("ic_figures"), std::string::npos);
+	ASSERT_EQ(germany.GetTotalIC(), 9);
+	SetIC(world.Province(2), 3);
+	const std::string saved = DefsTest::WrittenFields(germany);
+	ASSERT_NE(saved.find("ic_figures"), std::string::npos) << saved;
+	for (const bool older : {false, true})
+	{
+		std::string text = saved;
+		if (older)
+			text.erase(text.find("ic_figures"), text.find('\n', text.find("ic_figures")) - text.find("ic_figures"));
+		germany.CalculateIC(false);
+		DefsTest::ReadFields(germany, text);
+		germany.RefreshEconomy(false);
+		EXPECT_EQ(germany.GetTotalIC(), older ? 12 : 9) << older;
+		EXPECT_EQ(germany.GetBaseIC(), older ? 12 : 9) << older;
+		EXPECT_EQ(germany.GetGoodsPool(CCountry::POOL_RESOURCE_NEED).Get(CGoodsPool::_METAL_), CFixedPoint(older ? 12 : 9));
+	}
+}
+
 TEST_F(CountryEconomy, GoodsTooltipListsEachSourceAndSinkOfTheDay)
 {
 	CAreaWorld world(1, {});
