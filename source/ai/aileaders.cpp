@@ -8,7 +8,7 @@
 
 #include "ai/aiagent.h"
 #include "aimilitary/aiunit.h"
-#include "aimilitary/unitplan.h"
+#include "units/unitplan.h"
 #include "commands/leadercommands.h"
 #include "commands/plancommands.h"
 #include "commands/ordercommands.h"

@@ -3,7 +3,7 @@
 #include "ai/aistrategy.h"
 #include "ai/kyvai.h"
 #include "aimilitary/aiunit.h"
-#include "aimilitary/objective.h"
+#include "units/objective.h"
 #include "combat/combatmanager.h"
 #include "commands/plancommands.h"
 #include "country/country.h"

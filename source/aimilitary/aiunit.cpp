@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 #include "units/hourinputs.h"
 #include "units/unit.h"
+#include "units/unitaievents.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -27,6 +28,10 @@ constexpr int SUBSCRIBED_EVENTS[] = {AI_EVENT_ARMY_DELETED,    AI_EVENT_AIR_DELE
 
 // The game date in hours at which the hour of day is counted from.
 constexpr int64_t HOUR_ORIGIN = 43800000;
+
+// The unit code tells the military AI of units moving through hooks that it installs while
+// the program starts (a program without AI units links none of this and needs none).
+[[maybe_unused]] const bool g_MovementHooksInstalled = (SetUnitMovementHooks(&CAIUnit::GetMovementHooks()), true);
 
 // Every AI unit alive, so that a deleted owner area can be taken out of each one.
 std::vector<CAIUnit*>& LiveUnits()

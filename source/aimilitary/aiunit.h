@@ -51,6 +51,7 @@ class CArmy;
 class CCountry;
 class CKyvAI;
 class CNavy;
+class CUnitMovementHooks;
 class COwnerArea;
 class CProvince;
 class CProvinceTemplate;
@@ -623,6 +624,9 @@ public:
 	void ForgetArea(const COwnerArea* area);
 	// ForgetArea for every AI unit alive.
 	static void ForgetAreaInEveryUnit(const COwnerArea* area);
+	// What the military AI does as units move (aiunitnavaltransport.cpp); installed for
+	// the unit code while the program starts.
+	static CUnitMovementHooks& GetMovementHooks();
 	CList<COwnerArea*>& GetAreas() { return m_TheatreAreas; }
 	const CList<COwnerArea*>& GetAreas() const { return m_TheatreAreas; }
 	CList<COwnerArea*>& GetTheatreAreas() { return m_TheatreAreas; }

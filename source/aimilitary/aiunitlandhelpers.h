@@ -4,8 +4,8 @@
 // facts. Plain inline functions over the game objects; they allocate nothing.
 
 #include "aimilitary/aiunit.h"
-#include "aimilitary/objective.h"
-#include "aimilitary/unitplan.h"
+#include "units/objective.h"
+#include "units/unitplan.h"
 #include "core/fixedpoint.h"
 #include "files/keywords.h"
 #include "country/country.h"

@@ -8,7 +8,6 @@
 #include "aimilitary/aiunit.h"
 
 #include "ai/kyvai.h"
-#include "aimilitary/aiunitcalls.h"
 #include "aimilitary/aiunitnavalhelpers.h"
 #include "aimilitary/aiunitnavalrules.h"
 #include "commands/transfercommands.h"
@@ -16,6 +15,7 @@
 #include "defs/defines.h"
 #include "text/kyvdate.h"
 #include "gamestate/currentgamestate.h"
+#include "units/unitaievents.h"
 #include "units/unitlist.h"
 
 #include <algorithm>
@@ -482,37 +482,49 @@ void WatchFrom(CAIAgent& agent, CNavy& navy)
 }
 } // namespace
 
-namespace MilitaryAICalls
+namespace
 {
-void ArmyBoarded(CArmy& army)
+// The military AI's answers to units moving (units/unitaievents.h).
+class CAIUnitMovementHooks : public CUnitMovementHooks
 {
-	CNavy* fleet = army.GetCarryingFleet();
-	if (CAIUnit* planner = fleet != nullptr ? CommandingAIUnit(*fleet) : nullptr)
-		planner->OnArmyEmbarked(&army);
-}
-
-void ArmyEntered(CArmy& army)
-{
-	if (CAIUnit* planner = CommandingAIUnit(army))
-		planner->CheckArmyTransport(&army);
-}
-
-void NavyEntered(CNavy& navy)
-{
-	if (CAIUnit* planner = CommandingAIUnit(navy))
-		planner->CheckNavyTransport(&navy);
-	const CCountry* owner = navy.GetOwner().GetCountry();
-	if (owner == nullptr)
-		return;
-	for (const CCountryTag& enemyTag : owner->GetCurrentAtWarWith())
+public:
+	void ArmyBoarded(CArmy& army) override
 	{
-		const CCountry* enemy = enemyTag.GetCountry();
-		CKyvAI* ai = enemy != nullptr ? enemy->GetAI() : nullptr;
-		if (ai == nullptr)
-			continue;
-		for (CAIAgent* agent : ai->GetTopAgents())
-			if (agent != nullptr)
-				WatchFrom(*agent, navy);
+		CNavy* fleet = army.GetCarryingFleet();
+		if (CAIUnit* planner = fleet != nullptr ? CommandingAIUnit(*fleet) : nullptr)
+			planner->OnArmyEmbarked(&army);
 	}
+
+	void ArmyEntered(CArmy& army) override
+	{
+		if (CAIUnit* planner = CommandingAIUnit(army))
+			planner->CheckArmyTransport(&army);
+	}
+
+	void NavyEntered(CNavy& navy) override
+	{
+		if (CAIUnit* planner = CommandingAIUnit(navy))
+			planner->CheckNavyTransport(&navy);
+		const CCountry* owner = navy.GetOwner().GetCountry();
+		if (owner == nullptr)
+			return;
+		for (const CCountryTag& enemyTag : owner->GetCurrentAtWarWith())
+		{
+			const CCountry* enemy = enemyTag.GetCountry();
+			CKyvAI* ai = enemy != nullptr ? enemy->GetAI() : nullptr;
+			if (ai == nullptr)
+				continue;
+			for (CAIAgent* agent : ai->GetTopAgents())
+				if (agent != nullptr)
+					WatchFrom(*agent, navy);
+		}
+	}
+};
+} // namespace
+
+CUnitMovementHooks& CAIUnit::GetMovementHooks()
+{
+	// Never destroyed: units that move while the program ends still reach it.
+	static CAIUnitMovementHooks* hooks = new CAIUnitMovementHooks;
+	return *hooks;
 }
-} // namespace MilitaryAICalls

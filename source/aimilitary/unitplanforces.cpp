@@ -1,7 +1,7 @@
 // The forces a plan asks for: both powers and the "min" wishes of an HQ. This runs while
 // commands execute and units update, on every machine alike, so it works in thousandths
 // (the raw values of CFixedPoint) with 64-bit products and never in floating point.
-#include "aimilitary/unitplan.h"
+#include "units/unitplan.h"
 
 #include "ai/aistrategy.h"
 #include "country/country.h"

@@ -22,8 +22,8 @@
 // Lists that are empty are not written. A stance or province whose text is no number
 // reads as 0.
 
-#include "aimilitary/objective.h"
-#include "aimilitary/unitplan.h"
+#include "units/objective.h"
+#include "units/unitplan.h"
 #include "commands/unitcommands.h"
 #include "core/fixedpoint.h"
 #include "core/id.h"

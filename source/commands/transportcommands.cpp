@@ -1,6 +1,6 @@
 #include "commands/transportcommands.h"
 
-#include "aimilitary/aiunitcalls.h"
+#include "units/unitaievents.h"
 #include "core/id.h"
 #include "files/keywords.h"
 #include "files/reader.h"

@@ -6,7 +6,7 @@
 // mission, consumption, sub-units) is held in plain fields that the military code sets;
 // it is not part of the block.
 
-#include "aimilitary/unitplan.h"
+#include "units/unitplan.h"
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "core/list.h"

@@ -3,6 +3,11 @@
 #include "messages/aisubscriber.h"
 #include "units/unit.h"
 
+namespace
+{
+CUnitMovementHooks* g_pMovementHooks = nullptr;
+}  // namespace
+
 void RaiseAIUnitCreated(CUnit& unit)
 {
 	GetAIEventHooks().OnUnitCreated(unit);
@@ -31,4 +36,15 @@ void RaiseAIUnitDeleted(CUnit& unit)
 		RaiseAIEvent(AI_EVENT_NAVY_DELETED, unit);
 	else if (unit.IsAir())
 		RaiseAIEvent(AI_EVENT_AIR_DELETED, unit);
+}
+
+CUnitMovementHooks& GetUnitMovementHooks()
+{
+	static CUnitMovementHooks none;
+	return g_pMovementHooks != nullptr ? *g_pMovementHooks : none;
+}
+
+void SetUnitMovementHooks(CUnitMovementHooks* hooks)
+{
+	g_pMovementHooks = hooks;
 }

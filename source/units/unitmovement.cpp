@@ -6,7 +6,7 @@
 
 #include "units/unit.h"
 
-#include "aimilitary/aiunitcalls.h"
+#include "units/unitaievents.h"
 #include "combat/occupation.h"
 #include "core/random.h"
 #include "country/country.h"

@@ -12,7 +12,7 @@
 
 #include "ai/kyvai.h"
 #include "aimilitary/aiunit.h"
-#include "aimilitary/unitplan.h"
+#include "units/unitplan.h"
 #include "commands/hierarchycommands.h"
 #include "commands/ordercommands.h"
 #include "commands/plancommands.h"

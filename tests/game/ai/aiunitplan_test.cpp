@@ -6,7 +6,7 @@
 #include "../gamestate/samplegame.h"
 
 #include "ai/aistrategy.h"
-#include "aimilitary/unitplan.h"
+#include "units/unitplan.h"
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "files/keywords.h"

@@ -5,8 +5,8 @@
 #include "../gamestate/samplegame.h"
 
 #include "ai/kyvai.h"
-#include "aimilitary/objective.h"
-#include "aimilitary/unitplan.h"
+#include "units/objective.h"
+#include "units/unitplan.h"
 #include "commands/plancommands.h"
 #include "aimilitary/aiunit.h"
 #include "country/country.h"

@@ -4,7 +4,7 @@
 
 #include "unitcommandsgame.h"
 
-#include "aimilitary/unitplan.h"
+#include "units/unitplan.h"
 #include "commands/plancommands.h"
 #include "map/province.h"
 #include "map/theatre.h"

@@ -1,4 +1,4 @@
-#include "aimilitary/unitplan.h"
+#include "units/unitplan.h"
 
 #include "defs/settings.h"
 #include "files/builtinkey.h"

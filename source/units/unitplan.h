@@ -18,7 +18,7 @@
 // ops area and the fallback line that name no province of the map; a "min" list longer
 // than the sub-unit database is cut to its length.
 
-#include "aimilitary/objective.h"
+#include "units/objective.h"
 #include "core/fixedpoint.h"
 #include "core/string.h"
 #include "core/list.h"
@@ -106,7 +106,8 @@ public:
 	void SetMin(const std::vector<int32_t>& forces) { m_Min = forces; }
 	// Works out both powers and "min" for the HQ that owns the plan: our sub-units under
 	// it against the enemy's next to the ops area, the wishes scaled by the threat and
-	// the stance. Fixed point and 64-bit integers only: it runs on every machine.
+	// the stance. Fixed point and 64-bit integers only: it runs on every machine. It is
+	// the military AI's reckoning, and stands with it (aimilitary/unitplanforces.cpp).
 	void UpdateForceRequirements(const CUnit& unit);
 	// The weight of a unit by command level: division 3, corps 9, army 27, army group 81,
 	// theatre the sum of its children's but at least 9; a fleet or air group 0.

@@ -1,4 +1,4 @@
-#include "aimilitary/objective.h"
+#include "units/objective.h"
 
 #include "files/keywords.h"
 #include "files/reader.h"
