@@ -31,6 +31,24 @@ public:
 		}
 	}
 	void OnOwnerAreaDeleted(const COwnerArea* area) override { CKyvAI::ForgetAreaInEveryAI(area); }
+	void OnUnitLeavingParent(CUnit& unit) override
+	{
+		if (CAIAgent* agent = unit.FindAIAgent(); agent != nullptr && agent->IsAIUnit())
+		{
+			agent->MarkForRecalculation();
+			agent->RemoveFromForces(&unit);
+		}
+	}
+	void OnUnitLeftParent(CUnit& unit) override
+	{
+		CAIAgent* agent = unit.GetAIAgent();
+		if (agent == nullptr || !agent->IsAIUnit())
+			return;
+		const CCountry* owner = unit.GetOwner().IsNull() ? nullptr : unit.GetOwner().GetCountry();
+		if (owner != nullptr && owner->GetAI() != nullptr)
+			owner->GetAI()->ReleaseAgent(agent);
+		unit.SetAIAgent(nullptr);
+	}
 };
 
 [[maybe_unused]] const bool g_AgentEventHooksInstalled = (SetAIEventHooks(new CAgentEventHooks), true);

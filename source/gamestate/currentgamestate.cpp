@@ -23,6 +23,7 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
+#include "gamestate/gameunitenvironment.h"
 #include "gamestate/gameworld.h"
 #include "gui/kyvdialog.h"
 #include "ingame/kyvidler.h"
@@ -42,6 +43,7 @@
 #include "units/subunit.h"
 #include "units/leader.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 #include "statistics/graphstatistics.h"
 #include "supply/supplynetwork.h"
 #include "map/weather.h"
@@ -991,6 +993,13 @@ void CGameState::RecalculateAll()
 
 // ------------------------------------------------------------------------------------
 // CCurrentGameState
+
+namespace
+{
+// Units reach the game state through the unit environment; its adapter asks the current
+// game state on every call, so it is installed once, before any game is made.
+[[maybe_unused]] const bool g_UnitEnvironmentInstalled = (SetUnitEnvironment(&GetGameStateUnitEnvironment()), true);
+}  // namespace
 
 void CCurrentGameState::SetInstance(CCurrentGameState* state)
 {

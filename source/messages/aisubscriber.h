@@ -160,6 +160,12 @@ public:
 	virtual void OnUnitDeleted(CUnit& unit) { (void)unit; }
 	// An owner area is about to be deleted (null: every area is).
 	virtual void OnOwnerAreaDeleted(const COwnerArea* area) { (void)area; }
+	// A unit is about to leave its parent: the AI unit that commands it (its own agent or
+	// the nearest above) recounts its forces without it.
+	virtual void OnUnitLeavingParent(CUnit& unit) { (void)unit; }
+	// A unit has left its parent: an AI unit of its own is released by the country's AI
+	// and the unit no longer names it.
+	virtual void OnUnitLeftParent(CUnit& unit) { (void)unit; }
 };
 
 // The hooks in use (the default ones until the AI installs its own; null puts the

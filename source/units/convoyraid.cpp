@@ -20,7 +20,7 @@
 #include "country/country.h"
 #include "defs/defines.h"
 #include "economy/convoy.h"
-#include "gamestate/currentgamestate.h"
+#include "units/unitenvironment.h"
 #include "map/province.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
@@ -58,8 +58,7 @@ constexpr CFixedPoint ESCORTED_DIVISOR = CFixedPoint::FromRaw(2000);
 
 CKyvDate Today()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+	return GetUnitEnvironment().GetCurrentDate();
 }
 
 CFixedPoint BaseDamage(const CCountry& victim)
@@ -75,8 +74,8 @@ CFixedPoint BaseDamage(const CCountry& victim)
 // player's own raiders.
 void PostTooStrongMessage(const CUnit& raider, const CConvoy& convoy)
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || state->GetPlayerTag().IsNull() || raider.GetOwner() != state->GetPlayerTag())
+	const CCountryTag player = GetUnitEnvironment().GetPlayerTag();
+	if (player.IsNull() || raider.GetOwner() != player)
 		return;
 	CMessageHandler* handler = GetMessageHandler();
 	if (handler == nullptr)

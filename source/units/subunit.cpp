@@ -6,7 +6,6 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/unitbaseprovince.h"
@@ -15,6 +14,7 @@
 #include "technology/subunitdefinitions.h"
 #include "units/unitbase.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -374,17 +374,18 @@ void CSubUnit::FinishRead()
 bool CSubUnit::SetId(const CID& id)
 {
 	// As for units: the highest id leaves the counter where it is.
-	if (id.GetType() == SUB_UNIT_ID_TYPE && id.GetId() >= GetSubUnitCounter() && id.GetId() < INT32_MAX)
-		SetSubUnitCounter(id.GetId() + 1);
+	CUnitEnvironment& environment = GetUnitEnvironment();
+	if (id.GetType() == SUB_UNIT_ID_TYPE && id.GetId() >= environment.GetSubUnitCounter() && id.GetId() < INT32_MAX)
+		environment.SetSubUnitCounter(id.GetId() + 1);
 	return CReferenceObject::SetId(id);
 }
 
 int32_t TakeUnitIdNumber()
 {
-	const int number = GetSubUnitCounter();
+	const int number = GetUnitEnvironment().GetSubUnitCounter();
 	if (number >= 1 && number < INT32_MAX)
 	{
-		SetSubUnitCounter(number + 1);
+		GetUnitEnvironment().SetSubUnitCounter(number + 1);
 		return number;
 	}
 	// Ids of this type may be shared without a word, so a taken number would go unnoticed.

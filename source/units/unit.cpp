@@ -21,9 +21,8 @@
 #include "defs/defines.h"
 #include "defs/maprenderingoptions.h"
 #include "defs/settings.h"
-#include "gamestate/currentgamestate.h"
+#include "units/unitenvironment.h"
 #include "commands/unitcommands.h"
-#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "orders/order.h"
 #include "units/leader.h"
@@ -60,8 +59,7 @@ int Kw(const char* text)
 
 CProvince* ProvinceById(int id)
 {
-	CCurrentGameState* state = id > 0 ? CCurrentGameState::GetInstance() : nullptr;
-	return state == nullptr ? nullptr : state->GetProvince(id);
+	return id > 0 ? GetUnitEnvironment().GetProvince(id) : nullptr;
 }
 
 // A province id of a unit's statement that names no province of the map is reported
@@ -77,8 +75,7 @@ CProvince* ReadProvinceOfUnit(CReader& reader, const char* what, int id)
 
 bool IsLoadedFromSaveNow()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr && state->IsLoadedFromSave();
+	return GetUnitEnvironment().IsLoadedFromSave();
 }
 
 void WriteDate(CWriter& writer, int key, const CKyvDate& date)
@@ -212,8 +209,9 @@ bool CUnit::SetId(const CID& id)
 {
 	// The counter stays below the ids taken; the highest id leaves it where it is (an
 	// edited save's), since nothing comes after it.
-	if (id.GetType() == ID_TYPE && id.GetId() >= GetSubUnitCounter() && id.GetId() < INT32_MAX)
-		SetSubUnitCounter(id.GetId() + 1);
+	CUnitEnvironment& environment = GetUnitEnvironment();
+	if (id.GetType() == ID_TYPE && id.GetId() >= environment.GetSubUnitCounter() && id.GetId() < INT32_MAX)
+		environment.SetSubUnitCounter(id.GetId() + 1);
 	return CReferenceObject::SetId(id);
 }
 
@@ -1181,9 +1179,9 @@ void CUnit::OnDeselect() {}
 // units that cannot act (no sub-units, retreating) ignore it.
 void CUnit::OnRightClick(CProvince* province, bool modifier)
 {
-	CCurrentGameState* state = GetCurrentGameState();
-	CKyvIdler* screen = state != nullptr ? state->GetIdler() : nullptr;
-	if (province == nullptr || screen == nullptr || GetSubUnitCount() == 0 || IsRetreating())
+	CUnitEnvironment& environment = GetUnitEnvironment();
+	const bool screen = environment.HasScreen();
+	if (province == nullptr || !screen || GetSubUnitCount() == 0 || IsRetreating())
 		return;
 	for (const CUnit* above = GetParent(); above != nullptr; above = above->GetParent())
 		if (above->HasAIAgent())
@@ -1193,9 +1191,9 @@ void CUnit::OnRightClick(CProvince* province, bool modifier)
 		return;
 	const bool shift = modifier && !IsInCombat();
 	if (province->GetId() == GetLocation() && (!shift || GetPath().IsEmpty()))
-		screen->PostCommand(new CCancelMovementCommand(this));
+		environment.PostScreenCommand(new CCancelMovementCommand(this));
 	else if (CanEnterProvince(province))
-		screen->PostCommand(new CMoveCommand(this, province->GetId(), !shift));
+		environment.PostScreenCommand(new CMoveCommand(this, province->GetId(), !shift));
 }
 
 CString CUnit::GetShortName(int length) const

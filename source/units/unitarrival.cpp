@@ -6,7 +6,7 @@
 
 #include "combat/occupation.h"
 #include "country/country.h"
-#include "gamestate/currentgamestate.h"
+#include "units/unitenvironment.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "units/traits.h"
@@ -18,8 +18,7 @@ constexpr int DISENGAGE_HOURS = 5;
 
 CKyvDate Today()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+	return GetUnitEnvironment().GetCurrentDate();
 }
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "units/unitbase.h"
 
-#include "gamestate/currentgamestate.h"
+#include "units/unitenvironment.h"
 #include "map/province.h"
 #include "map/selectable.h"
 #include "units/subunit.h"
@@ -13,8 +13,7 @@ CProvince* CUnitBaseCarrier::GetProvince() const
 {
 	if (const CUnit* fleet = m_Ship.GetUnit())
 		return CProvince::FindById(fleet->GetLocation());
-	const CCurrentGameState* state = GetCurrentGameState();
-	return state != nullptr && state->GetProvinceSlotCount() > 0 ? state->GetProvince(0) : nullptr;
+	return GetUnitEnvironment().GetPlaceholderProvince();
 }
 
 void SelectBasedUnit(CUnitBase& base, CSelectable& marker, CSelectionList& list, const CCountryTag& localPlayer)
@@ -49,6 +48,5 @@ void SelectBasedUnit(CUnitBase& base, CSelectable& marker, CSelectionList& list,
 
 void CUnitBaseProvince::OnSelect(CSelectionList& list)
 {
-	const CCurrentGameState* state = GetCurrentGameState();
-	SelectBasedUnit(*this, *this, list, state != nullptr ? state->GetPlayerTag() : CCountryTag());
+	SelectBasedUnit(*this, *this, list, GetUnitEnvironment().GetSelectingPlayerTag());
 }

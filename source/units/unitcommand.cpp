@@ -7,11 +7,10 @@
 
 #include "units/unit.h"
 
-#include "ai/aiagent.h"
-#include "ai/kyvai.h"
+#include "messages/aisubscriber.h"
 #include "country/country.h"
 #include "defs/defines.h"
-#include "gamestate/currentgamestate.h"
+#include "units/unitenvironment.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/selectable.h"
@@ -230,8 +229,7 @@ bool CUnit::IsViewerUnit() const
 	// The screen that owns the unit's graphics shows the local player's view.
 	if (m_pGraphicsOwner == nullptr)
 		return false;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr && !m_Owner.IsNull() && state->GetPlayerTag() == m_Owner;
+	return !m_Owner.IsNull() && GetUnitEnvironment().GetPlayerTag() == m_Owner;
 }
 
 // Leaders ------------------------------------------------------------------------------------
@@ -504,21 +502,9 @@ void CUnit::DetachFromParent(bool tellAI)
 {
 	MarkHourInputsChangedBelow();
 	if (tellAI)
-	{
-		if (CAIAgent* agent = FindAIAgent(); agent != nullptr && agent->IsAIUnit())
-		{
-			agent->MarkForRecalculation();
-			agent->RemoveFromForces(this);
-		}
-	}
+		GetAIEventHooks().OnUnitLeavingParent(*this);
 	DetachFromParent();
-	if (m_pAIAgent != nullptr && m_pAIAgent->IsAIUnit())
-	{
-		const CCountry* owner = m_Owner.IsNull() ? nullptr : m_Owner.GetCountry();
-		if (owner != nullptr && owner->GetAI() != nullptr)
-			owner->GetAI()->ReleaseAgent(m_pAIAgent);
-		m_pAIAgent = nullptr;
-	}
+	GetAIEventHooks().OnUnitLeftParent(*this);
 }
 
 // What sub-unit values and losses read of the command links ------------------------------------

@@ -12,7 +12,7 @@
 #include "country/country.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
-#include "gamestate/currentgamestate.h"
+#include "units/unitenvironment.h"
 #include "log/logstream.h"
 #include "map/pathfind.h"
 #include "map/province.h"
@@ -67,8 +67,7 @@ CFixedPoint MilitaryDefine(CDefines::EMilitary key)
 
 CKyvDate Today()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+	return GetUnitEnvironment().GetCurrentDate();
 }
 
 CString Localised(const char* key)
@@ -87,9 +86,9 @@ bool HasOrderOfType(const CUnit& unit, const char* type)
 // otherwise as well as it sees the province (0 beyond the province's array).
 int GetIntelLevelFor(const CUnit& unit, const CProvince* province)
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const CCountryTag player = state != nullptr ? state->GetPlayerTag() : CCountryTag();
-	if (!player.IsNull() && state->SharesIntel(unit.GetOwner(), player))
+	const CUnitEnvironment& environment = GetUnitEnvironment();
+	const CCountryTag player = environment.GetPlayerTag();
+	if (!player.IsNull() && environment.SharesIntel(unit.GetOwner(), player))
 		return FULL_INTEL;
 	return province != nullptr ? province->GetIntelLevel(player.GetIndex()) : 0;
 }
@@ -250,8 +249,7 @@ bool CUnit::StepTowardsNextProvince(bool advance, const SMoveStep& step, CFixedP
 		// Out of supplies a unit does not walk into enemy ground; a retreating one is lost.
 		if (IsRetreating())
 		{
-			if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-				state->QueueUnitDeletion(GetId());
+			GetUnitEnvironment().QueueUnitDeletion(GetId());
 		}
 		else
 			CancelMovement(true);
@@ -499,8 +497,7 @@ int CUnit::UpdateVisibility()
 
 CUnit::SVisibilityWalk::SVisibilityWalk()
 {
-	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
-		m_Player = state->GetPlayerTag();
+	m_Player = GetUnitEnvironment().GetPlayerTag();
 }
 
 int CUnit::UpdateVisibility(SVisibilityWalk& walk)
@@ -509,9 +506,8 @@ int CUnit::UpdateVisibility(SVisibilityWalk& walk)
 	// indexes) asked once for a run of units of one owner.
 	if (m_Owner.GetIndex() != walk.m_OwnerIndex)
 	{
-		const CCurrentGameState* state = CCurrentGameState::GetInstance();
 		walk.m_OwnerIndex = m_Owner.GetIndex();
-		walk.m_OwnerShares = !walk.m_Player.IsNull() && state->SharesIntel(m_Owner, walk.m_Player);
+		walk.m_OwnerShares = !walk.m_Player.IsNull() && GetUnitEnvironment().SharesIntel(m_Owner, walk.m_Player);
 	}
 	const int level = walk.m_OwnerShares ? FULL_INTEL
 	                                     : m_pLocation != nullptr ? m_pLocation->GetIntelLevel(walk.m_Player.GetIndex()) : 0;
@@ -543,12 +539,12 @@ void CUnit::SetLocation(CProvince* province)
 			navy->SetAtSea(0);
 			navy->SetEngagementPause(0);
 		}
-		CCurrentGameState* state = CCurrentGameState::GetInstance();
+		CUnitEnvironment& environment = GetUnitEnvironment();
 		const CCountryTag& owner = GetOwner();
-		if (state != nullptr && province != nullptr && province->GetIntelLevel(owner.GetIndex()) < FULL_INTEL)
-			state->QueueIntelRefresh(province->GetId());
-		if (state != nullptr && old != nullptr && old->GetController() == owner)
-			state->QueueIntelRefresh(old->GetId());
+		if (province != nullptr && province->GetIntelLevel(owner.GetIndex()) < FULL_INTEL)
+			environment.QueueIntelRefresh(province->GetId());
+		if (old != nullptr && old->GetController() == owner)
+			environment.QueueIntelRefresh(old->GetId());
 	}
 	m_pLocation = province;
 	m_LocationId = province != nullptr ? province->GetId() : 0;
@@ -592,8 +588,8 @@ void CUnit::SetLocation(CProvince* province)
 
 void CUnit::PostArrivalMessage() const
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || state->GetPlayerTag().IsNull() || GetOwner() != state->GetPlayerTag())
+	const CCountryTag player = GetUnitEnvironment().GetPlayerTag();
+	if (player.IsNull() || GetOwner() != player)
 		return;
 	if (HasOrderOfType(*this, "patrol"))
 		return;

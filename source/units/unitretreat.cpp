@@ -5,7 +5,7 @@
 #include "units/unit.h"
 
 #include "country/country.h"
-#include "gamestate/currentgamestate.h"
+#include "units/unitenvironment.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
@@ -142,8 +142,7 @@ void CAir::CheckBase()
 	}
 	if (best == nullptr)
 	{
-		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-			state->QueueUnitDeletion(GetId());
+		GetUnitEnvironment().QueueUnitDeletion(GetId());
 		return;
 	}
 	JoinBase(best->GetAirBaseUnits());

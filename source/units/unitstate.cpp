@@ -4,7 +4,7 @@
 // worked out from the fields it depends on, so it cannot drift from them.
 #include "units/unit.h"
 
-#include "gamestate/currentgamestate.h"
+#include "units/unitenvironment.h"
 #include "map/province.h"
 #include "map/unitbaseprovince.h"
 #include "technology/subunitdefinitions.h"
@@ -15,8 +15,7 @@ namespace
 {
 CProvince* ProvinceWithId(int id)
 {
-	CCurrentGameState* state = id > 0 ? CCurrentGameState::GetInstance() : nullptr;
-	return state == nullptr ? nullptr : state->GetProvince(id);
+	return id > 0 ? GetUnitEnvironment().GetProvince(id) : nullptr;
 }
 }  // namespace
 

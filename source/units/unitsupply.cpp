@@ -12,7 +12,7 @@
 #include "defs/modifierdefinition.h"
 #include "economy/goodspool.h"
 #include "files/keywords.h"
-#include "gamestate/currentgamestate.h"
+#include "units/unitenvironment.h"
 #include "map/pathfind.h"
 #include "map/port.h"
 #include "map/province.h"
@@ -50,8 +50,7 @@ bool IsLand(const CProvince* province)
 // The arcade setting of the game: supplies and fuel come straight from the national pool.
 bool IsSimplifiedSupply()
 {
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr && state->GetGamePlaySettings().m_Arcade > 0;
+	return GetUnitEnvironment().IsArcade();
 }
 
 int StrategicRedeploymentKeyword()
@@ -506,10 +505,10 @@ bool CUnit::CanMoveTo(CProvince* province, bool safePath, bool noEnemyGround)
 			return false;
 		if (m_UnreachableDestination != 0 && province->GetOwnerArea() != nullptr)
 		{
-			const CCurrentGameState* state = CCurrentGameState::GetInstance();
-			const CProvince* unreachable = state != nullptr ? state->GetProvince(m_UnreachableDestination) : nullptr;
+			const CUnitEnvironment& environment = GetUnitEnvironment();
+			const CProvince* unreachable = environment.GetProvince(m_UnreachableDestination);
 			if (unreachable != nullptr && unreachable->GetOwnerArea() == province->GetOwnerArea() &&
-			    state->GetCurrentDate().GetTotalDays() - m_UnreachableDate.GetTotalDays() < 2)
+			    environment.GetCurrentDate().GetTotalDays() - m_UnreachableDate.GetTotalDays() < 2)
 				return false;
 		}
 		return CanReachByLand(GetOwner(), m_pLocation, province, noEnemyGround ? 1 : 0, safePath, IsTrespassing());

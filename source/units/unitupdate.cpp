@@ -17,8 +17,7 @@
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
-#include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
+#include "units/unitenvironment.h"
 #include "map/port.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
@@ -63,15 +62,12 @@ int Keyword(const char* text)
 
 CSession* GetGameSession()
 {
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	CKyvIdler* idler = state != nullptr ? state->GetIdler() : nullptr;
-	return idler != nullptr ? idler->GetSession() : nullptr;
+	return GetUnitEnvironment().GetSession();
 }
 
 bool IsSessionHost()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr && state->IsHost();
+	return GetUnitEnvironment().IsHost();
 }
 
 // The session runs the command on every machine; without one the command is dropped.
@@ -120,8 +116,7 @@ void PrefetchSubUnitTypes(const CUnit& unit)
 
 void QueueDeletion(CUnit& unit)
 {
-	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-		state->DeleteUnit(&unit);
+	GetUnitEnvironment().DeleteUnit(&unit);
 }
 }  // namespace
 
@@ -753,9 +748,9 @@ void CUnit::FullHourlyUpdate()
 			actedOnWorld = true;
 		if (HasNoSubUnits())
 		{
-			const CCurrentGameState* state = CCurrentGameState::GetInstance();
-			const bool local = state != nullptr && !GetOwner().IsNull() && state->GetPlayerTag() == GetOwner();
-			const bool computer = state != nullptr && IsSessionHost() && state->IsAIControlled(GetOwner().GetIndex());
+			const CUnitEnvironment& environment = GetUnitEnvironment();
+			const bool local = !GetOwner().IsNull() && environment.GetPlayerTag() == GetOwner();
+			const bool computer = IsSessionHost() && environment.IsAIControlled(GetOwner().GetIndex());
 			if ((local && !IsSelected()) || computer)
 				Post(new CDisbandCommand(this));
 		}
@@ -898,8 +893,7 @@ void CUnit::DailyUpdate()
 	if (HasGraphics())
 		UpdateCounter();
 	// 5.
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (!IsInCombat() && state != nullptr && state->IsInGame())
+	if (!IsInCombat() && GetUnitEnvironment().IsInGame())
 	{
 		CFixedPoint lost;
 		ApplyAttrition(lost);

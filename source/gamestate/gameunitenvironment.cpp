@@ -1,0 +1,113 @@
+#include "gamestate/gameunitenvironment.h"
+
+#include "gamestate/currentgamestate.h"
+#include "ingame/kyvidler.h"
+#include "net/command.h"
+#include "units/unitenvironment.h"
+
+namespace
+{
+class CGameStateUnitEnvironment final : public CUnitEnvironment
+{
+public:
+	CKyvDate GetCurrentDate() const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+	}
+	CCountryTag GetPlayerTag() const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr ? state->GetPlayerTag() : CCountryTag();
+	}
+	bool SharesIntel(const CCountryTag& first, const CCountryTag& second) const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr && state->SharesIntel(first, second);
+	}
+	CProvince* GetProvince(int id) const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr ? state->GetProvince(id) : nullptr;
+	}
+	bool IsLoadedFromSave() const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr && state->IsLoadedFromSave();
+	}
+	bool IsArcade() const override
+	{
+		CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr && state->GetGamePlaySettings().m_Arcade > 0;
+	}
+	bool IsHost() const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr && state->IsHost();
+	}
+	bool IsInGame() const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr && state->IsInGame();
+	}
+	bool IsAIControlled(int country) const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr && state->IsAIControlled(country);
+	}
+	CSession* GetSession() const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		const CKyvIdler* idler = state != nullptr ? state->GetIdler() : nullptr;
+		return idler != nullptr ? idler->GetSession() : nullptr;
+	}
+	void QueueUnitDeletion(const CID& id) override
+	{
+		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+			state->QueueUnitDeletion(id);
+	}
+	void DeleteUnit(CUnit* unit) override
+	{
+		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+			state->DeleteUnit(unit);
+	}
+	void QueueIntelRefresh(int province) override
+	{
+		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+			state->QueueIntelRefresh(province);
+	}
+
+	int GetSubUnitCounter() override { return ::GetSubUnitCounter(); }
+	void SetSubUnitCounter(int value) override { ::SetSubUnitCounter(value); }
+
+	CProvince* GetPlaceholderProvince() override
+	{
+		const CCurrentGameState* state = GetCurrentGameState();
+		return state != nullptr && state->GetProvinceSlotCount() > 0 ? state->GetProvince(0) : nullptr;
+	}
+	CCountryTag GetSelectingPlayerTag() override
+	{
+		const CCurrentGameState* state = GetCurrentGameState();
+		return state != nullptr ? state->GetPlayerTag() : CCountryTag();
+	}
+	bool HasScreen() override
+	{
+		const CCurrentGameState* state = GetCurrentGameState();
+		return state != nullptr && state->GetIdler() != nullptr;
+	}
+	void PostScreenCommand(CCommand* command) override
+	{
+		const CCurrentGameState* state = GetCurrentGameState();
+		if (CKyvIdler* screen = state != nullptr ? state->GetIdler() : nullptr)
+			screen->PostCommand(command);
+		else
+			delete command;
+	}
+};
+}  // namespace
+
+CUnitEnvironment& GetGameStateUnitEnvironment()
+{
+	static CGameStateUnitEnvironment* environment = new CGameStateUnitEnvironment;
+	return *environment;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// CUnitEnvironment: what a unit asks of the running game (its date, the local player,
+// the game's provinces and session, the screen). The game state installs its own
+// implementation (SetUnitEnvironment); until it does, the default one answers as a
+// program without a game: the default date, no player, no province, no session or
+// screen, unit deletions that go nowhere, and an id counter of its own.
+
+#include "defs/countrytag.h"
+#include "text/kyvdate.h"
+
+class CCommand;
+class CProvince;
+class CSession;
+class CUnit;
+struct CID;
+
+class CUnitEnvironment
+{
+public:
+	virtual ~CUnitEnvironment() = default;
+
+	// The game's date.
+	virtual CKyvDate GetCurrentDate() const { return CKyvDate(); }
+	// The local player's country (the null tag without one).
+	virtual CCountryTag GetPlayerTag() const { return CCountryTag(); }
+	// Whether the two countries see each other's units fully (one faction, or allies).
+	virtual bool SharesIntel(const CCountryTag& first, const CCountryTag& second) const
+	{
+		(void)first;
+		(void)second;
+		return false;
+	}
+	// The game's province of an id; null beyond the game's table.
+	virtual CProvince* GetProvince(int id) const
+	{
+		(void)id;
+		return nullptr;
+	}
+	// Whether the running game was loaded from a save.
+	virtual bool IsLoadedFromSave() const { return false; }
+	// Whether the game is played with the arcade rules (the game-play setting above 0).
+	virtual bool IsArcade() const { return false; }
+	// Whether this machine hosts the game's session.
+	virtual bool IsHost() const { return false; }
+	// Whether the game is being played (not set up, not over).
+	virtual bool IsInGame() const { return false; }
+	// Whether the computer plays the country of the index.
+	virtual bool IsAIControlled(int country) const
+	{
+		(void)country;
+		return false;
+	}
+	// The session that runs commands on every machine; null without one.
+	virtual CSession* GetSession() const { return nullptr; }
+	// A unit to delete once the hour's walk over the units is over.
+	virtual void QueueUnitDeletion(const CID& id) { (void)id; }
+	// Deletes the unit from the game at once.
+	virtual void DeleteUnit(CUnit* unit) { (void)unit; }
+	// The counter that numbers new units and sub-units (one for both): the next free id.
+	virtual int GetSubUnitCounter() { return m_SubUnitCounter; }
+	virtual void SetSubUnitCounter(int value) { m_SubUnitCounter = value; }
+	// The local player's view of the province is to be worked out again.
+	virtual void QueueIntelRefresh(int province) { (void)province; }
+
+	// What the player's screen asks, which makes the game ready when it is not yet.
+	// The placeholder province 0 of the game's table; null while the table is empty.
+	virtual CProvince* GetPlaceholderProvince() { return nullptr; }
+	// The local player's country, for the selection on the screen.
+	virtual CCountryTag GetSelectingPlayerTag() { return CCountryTag(); }
+	// Whether a screen shows the game, and posting a player's command through it (the
+	// screen takes the command; without one it is deleted).
+	virtual bool HasScreen() { return false; }
+	virtual void PostScreenCommand(CCommand* command);
+
+private:
+	int m_SubUnitCounter = 1;
+};
+
+// The environment in use (the default one until the game state installs its own; null
+// puts the default one back).
+CUnitEnvironment& GetUnitEnvironment();
+void SetUnitEnvironment(CUnitEnvironment* environment);
