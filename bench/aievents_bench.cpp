@@ -10,11 +10,11 @@
 
 #include "../tests/common/allocationcounter.h"
 
-#include "messages/aisubscriber.h"
-#include "ai/luabinding.h"
 #include "country/countrytag.h"
 #include "lua/luainterface.h"
 #include "map/province.h"
+#include "messages/aisubscriber.h"
+#include "scripting/luabinding.h"
 
 #include <benchmark/benchmark.h>
 

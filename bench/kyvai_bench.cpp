@@ -14,7 +14,6 @@
 
 #include "../tests/common/allocationcounter.h"
 #include "ai/kyvai.h"
-#include "ai/luabinding.h"
 #include "commands/clockcommands.h"
 #include "gamestate/currentgamestate.h"
 #include "generatedgame.h"
@@ -22,6 +21,7 @@
 #include "lua/luainterface.h"
 #include "net/session.h"
 #include "platform/profile.h"
+#include "scripting/luabinding.h"
 #include "silentlog.h"
 
 #include <benchmark/benchmark.h>

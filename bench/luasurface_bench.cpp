@@ -6,9 +6,9 @@
 // (CCurrentGameState.GetAIRand) and a static taking two tags (CSpyPresence.MissionAllowed).
 // Besides the time per call, the Lua heap bytes a call leaves for the collector.
 
-#include "ai/luabinding.h"
 #include "generatedgame.h"
 #include "lua/luainterface.h"
+#include "scripting/luabinding.h"
 #include "silentlog.h"
 
 #include <benchmark/benchmark.h>

@@ -4,10 +4,10 @@
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "country/countrytag.h"
-#include "diplomacy/diplomacylua.h"
 #include "diplomacy/diplomaticaction.h"
 #include "gamestate/currentgamestate.h"
 #include "lua/luainterface.h"
+#include "scripting/diplomacylua.h"
 
 #include <cmath>
 

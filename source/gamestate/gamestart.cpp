@@ -1,6 +1,6 @@
 #include "gamestate/gamestart.h"
 
-#include "ai/luabinding.h"
+#include "scripting/luabinding.h"
 
 #include "app/memoryinfo.h"
 #include "technology/combatevents.h"

@@ -1,7 +1,7 @@
-#include "diplomacy/diplomacylua.h"
+#include "scripting/diplomacylua.h"
 
-#include "ai/luabinding.h"
-#include "ai/luavaluetypes.h"
+#include "scripting/luabinding.h"
+#include "scripting/luavaluetypes.h"
 
 #include "country/countrytag.h"
 #include "diplomacy/allianceaction.h"

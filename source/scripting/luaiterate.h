@@ -10,7 +10,7 @@
 //         });
 //     }
 
-#include "ai/luabinding.h"
+#include "scripting/luabinding.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>

@@ -7,9 +7,6 @@
 // outside the game state's province table raises a Lua error and reads nothing.
 
 #include "ai/aiintel.h"
-#include "ai/luabinding.h"
-#include "ai/luaiterate.h"
-#include "ai/luavaluetypes.h"
 #include "core/fixedpoint.h"
 #include "core/random.h"
 #include "country/country.h"
@@ -22,6 +19,9 @@
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "politics/faction.h"
+#include "scripting/luabinding.h"
+#include "scripting/luaiterate.h"
+#include "scripting/luavaluetypes.h"
 #include "technology/subunitdefinitions.h"
 #include "units/unitlist.h"
 

@@ -9,12 +9,12 @@
 // unknown key, which is a script error (there is no index to give); so is a sub-unit
 // index outside the sub-unit table.
 
-#include "ai/luabinding.h"
-#include "ai/luaiterate.h"
 #include "core/fixedpoint.h"
 #include "core/string.h"
 #include "country/countrytag.h"
 #include "map/building.h"
+#include "scripting/luabinding.h"
+#include "scripting/luaiterate.h"
 #include "technology/subunitdefinitions.h"
 #include "technology/technology.h"
 #include "technology/technologydatabase.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The diplomacy classes as the scripts see them, two groups of the script interface
-// (ai/luabinding.h), which every state gets before its first script:
+// (scripting/luabinding.h), which every state gets before its first script:
 // - RegisterDiplomacyScriptClasses: CTradeRoute (its parties, amounts, validity, inactive
 //   state, convoy side and the static GetCost), CDiplomaticAction (GetValue, SetValue,
 //   GetType, IsValid, IsSelectable, GetAIAcceptance, GetActor, GetTarget, PROPOSE,

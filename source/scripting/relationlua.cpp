@@ -2,18 +2,18 @@
 // enemies (CCountryList), the diplomatic status one country holds toward another and the
 // war between two countries. Neither a status nor a war crosses as an address: a load
 // makes every status anew, and a war ends at any update. A script holds a handle that
-// finds the object again by the two countries' tags on every use (ai/provincelua.h): a
+// finds the object again by the two countries' tags on every use (scripting/provincelua.h): a
 // war answers nil from GetWar when there is none; a method of a status whose country is
 // gone, or of a war that has ended meanwhile, raises a Lua error.
 
-#include "ai/luaiterate.h"
-#include "ai/luavaluetypes.h"
-#include "ai/provincelua.h"
 #include "country/country.h"
 #include "country/countrytaglist.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
 #include "economy/traderoute.h"
+#include "scripting/luaiterate.h"
+#include "scripting/luavaluetypes.h"
+#include "scripting/provincelua.h"
 #include "text/kyvdate.h"
 
 #include <lua.hpp>

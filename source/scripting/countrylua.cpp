@@ -3,14 +3,14 @@
 // the objects it hands out (its strategy, units, provinces, constructions, ministers,
 // technologies, factions, sliders and pools). Countries live as long as the loaded game,
 // so they cross as references; units and constructions cross as handles
-// (ai/provincelua.h). Every entry reads the game;
+// (scripting/provincelua.h). Every entry reads the game;
 // none changes it (the scripts change the game through the commands their CAI posts).
 // Lists cross as snapshot iterators: a loop walks the list as it was when it started.
 
 #include "ai/aistrategy.h"
-#include "ai/luaiterate.h"
-#include "ai/luavaluetypes.h"
-#include "ai/provincelua.h"
+#include "scripting/luaiterate.h"
+#include "scripting/luavaluetypes.h"
+#include "scripting/provincelua.h"
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "defs/flags.h"

@@ -6,7 +6,6 @@
 // not have yet gives it that variable at 0 (a variable at 0 is not written to a save, so
 // the machines' saves stay equal whichever of them ran the script).
 
-#include "ai/luabinding.h"
 #include "core/fixedpoint.h"
 #include "core/string.h"
 #include "country/countrytag.h"
@@ -17,6 +16,7 @@
 #include "politics/government.h"
 #include "politics/ideology.h"
 #include "politics/laws.h"
+#include "scripting/luabinding.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>

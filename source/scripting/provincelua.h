@@ -16,9 +16,9 @@
 //
 // Other groups that hand these objects to scripts push them with the functions below.
 
-#include "ai/luabinding.h"
 #include "core/id.h"
 #include "country/countrytag.h"
+#include "scripting/luabinding.h"
 
 struct lua_State;
 class CBrigadeConstructionDefinition;

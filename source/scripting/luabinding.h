@@ -5,11 +5,11 @@
 //
 // The classes reach Lua in groups. Each group is one function that registers its
 // classes into the state's global table with luabind; the groups run in the order of
-// the list in ai/luabindinglist.h, so a Lua base class is registered before the classes
+// the list in scripting/luabindinglist.h, so a Lua base class is registered before the classes
 // derived from it. To add a group: write `void RegisterXxxScriptClasses(lua_State* L)` in
 // a file of your area whose name ends in "lua.cpp" (source/CMakeLists.txt compiles
 // those with luabind's settings), and add ONE line `SCRIPT_CLASSES(RegisterXxxScriptClasses)`
-// at the right place of ai/luabindinglist.h. Nothing else is needed: the list declares
+// at the right place of scripting/luabindinglist.h. Nothing else is needed: the list declares
 // the function and RegisterScriptInterface calls it.
 //
 // Conventions every group keeps:
@@ -38,7 +38,7 @@ struct lua_State;
 
 // The list's functions.
 #define SCRIPT_CLASSES(function) void function(lua_State* L);
-#include "ai/luabindinglist.h"
+#include "scripting/luabindinglist.h"
 #undef SCRIPT_CLASSES
 
 // Registers the whole interface in the Lua state of that index (GetLuaState): opens

@@ -4,7 +4,7 @@
 // constructors' refusals, and the country AI object that posts both and that the
 // "DiploScore_" functions receive.
 
-#include "recordingidler.h"
+#include "../ai/recordingidler.h"
 
 #include "../country/countrytesthelpers.h"
 #include "../diplomacy/statustesthelpers.h"
@@ -12,7 +12,6 @@
 #include "../../common/logcapture.h"
 
 #include "ai/kyvai.h"
-#include "ai/luabinding.h"
 #include "commands/flagcommands.h"
 #include "commands/researchcommands.h"
 #include "diplomacy/allianceaction.h"
@@ -41,6 +40,7 @@
 #include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "lua/luainterface.h"
+#include "scripting/luabinding.h"
 #include "technology/subunitdefinitions.h"
 #include "text/textdatabase.h"
 

@@ -2,7 +2,7 @@
 // CFixedPoint64 with their operators, CString, CKyvDate, CCountryTag and CNullTag, the
 // arrays CArrayInt, CArrayFix, CArrayFix64 and CArrayFloat, CCountryTagList, the
 // requested production queue CList_CSubUnitConstructionEntry, CGoodsValues and
-// CResourceValues, in three groups of the script interface (ai/luabindinglist.h).
+// CResourceValues, in three groups of the script interface (scripting/luabindinglist.h).
 //
 // Arithmetic between a fixed-point object and a Lua number works on the number rounded
 // the way the CFixedPoint constructor rounds it (to thousandths, through single
@@ -19,9 +19,6 @@
 // is collected.
 
 #include "ai/aiscript.h"
-#include "ai/luabinding.h"
-#include "ai/luaiterate.h"
-#include "ai/luavaluetypes.h"
 #include "core/array.h"
 #include "core/fixedpoint.h"
 #include "core/list.h"
@@ -30,6 +27,9 @@
 #include "country/countrytag.h"
 #include "diplomacy/diploscore.h"
 #include "economy/goodspool.h"
+#include "scripting/luabinding.h"
+#include "scripting/luaiterate.h"
+#include "scripting/luavaluetypes.h"
 #include "technology/subunitdefinitions.h"
 #include "text/kyvdate.h"
 

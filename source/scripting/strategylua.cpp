@@ -13,9 +13,9 @@
 
 #include "ai/aistrategy.h"
 #include "ai/kyvai.h"
-#include "ai/luabinding.h"
-#include "ai/luaiterate.h"
-#include "ai/luavaluetypes.h"
+#include "scripting/luabinding.h"
+#include "scripting/luaiterate.h"
+#include "scripting/luavaluetypes.h"
 #include "ai/aiscript.h"
 #include "commands/strategycommands.h"
 #include "country/country.h"

@@ -7,12 +7,12 @@
 
 #include "ai/foreignminister.h"
 #include "ai/kyvai.h"
-#include "ai/luabinding.h"
-#include "ai/luaiterate.h"
-#include "diplomacy/diplomacylua.h"
 #include "diplomacy/diplomaticaction.h"
 #include "effects/decision.h"
 #include "effects/eventscope.h"
+#include "scripting/diplomacylua.h"
+#include "scripting/luabinding.h"
+#include "scripting/luaiterate.h"
 #include "technology/technology.h"
 
 #include <lua.hpp>
@@ -61,7 +61,7 @@ void RegisterMinisterClasses(lua_State* L)
 		RegisterScriptInterface(L);
 }
 
-// One group of the script interface (ai/luabindinglist.h), after the agents.
+// One group of the script interface (scripting/luabindinglist.h), after the agents.
 void RegisterMinisterScriptClasses(lua_State* L)
 {
 	using luabind::class_;

@@ -3,9 +3,9 @@
 // ministers) by the game; they make none.
 
 #include "ai/aiagent.h"
-#include "ai/luabinding.h"
-#include "ai/luavaluetypes.h"
 #include "country/country.h"
+#include "scripting/luabinding.h"
+#include "scripting/luavaluetypes.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>

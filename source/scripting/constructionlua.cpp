@@ -1,12 +1,12 @@
 // The scripts' view of a country's constructions in progress: the production queue's
 // entries, the military ones with the brigades they build. Entries leave the queue when
 // they complete or are cancelled, so scripts hold handles that find them again in their
-// country's list (ai/provincelua.h); a method of a construction that is gone raises a Lua
+// country's list (scripting/provincelua.h); a method of a construction that is gone raises a Lua
 // error, and asking for the military side of another kind gives nil.
 
-#include "ai/provincelua.h"
 #include "country/country.h"
 #include "economy/construction.h"
+#include "scripting/provincelua.h"
 #include "technology/subunitdefinitions.h"
 
 #include <lua.hpp>

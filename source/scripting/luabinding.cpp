@@ -1,5 +1,5 @@
-#include "ai/luabinding.h"
-#include "ai/luaiterate.h"
+#include "scripting/luabinding.h"
+#include "scripting/luaiterate.h"
 
 #include "lua/luainterface.h"
 
@@ -26,7 +26,7 @@ using ScriptClassesFunction = void (*)(lua_State* L);
 
 const ScriptClassesFunction SCRIPT_CLASS_GROUPS[] = {
 #define SCRIPT_CLASSES(function) &function,
-#include "ai/luabindinglist.h"
+#include "scripting/luabindinglist.h"
 #undef SCRIPT_CLASSES
 };
 

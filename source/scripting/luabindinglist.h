@@ -1,7 +1,7 @@
 // The groups of classes the scripts see, in registration order: one line per group,
 // SCRIPT_CLASSES(function), where function is `void function(lua_State* L)` defined in
 // the group's own file. A group whose classes derive (in Lua) from another group's
-// comes after it. Read by ai/luabinding.h and ai/luabinding.cpp only.
+// comes after it. Read by scripting/luabinding.h and scripting/luabinding.cpp only.
 // No include guard: the file is read once per meaning of SCRIPT_CLASSES.
 
 // CID, CArrayFloat, CArrayFix, CArrayFix64, CArrayInt, CList_CSubUnitConstructionEntry,

@@ -12,7 +12,6 @@
 #include "ai/aiintel.h"
 #include "ai/aistrategy.h"
 #include "ai/kyvai.h"
-#include "ai/luabinding.h"
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "economy/distributionsetting.h"
@@ -30,6 +29,7 @@
 #include "net/session.h"
 #include "politics/spypresence.h"
 #include "politics/strategicwarfare.h"
+#include "scripting/luabinding.h"
 #include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
 #include "units/unit.h"
@@ -39,7 +39,7 @@
 #include "../../common/memorysource.h"
 #include "../../common/tempfolder.h"
 #include "../gamestate/samplegame.h"
-#include "politicsfixtures.h"
+#include "../ai/politicsfixtures.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>

@@ -5,7 +5,6 @@
 // costs. Each script runs in a fresh Lua state with the whole interface; bad indexes and
 // unknown keys are checked as the scripts meet them.
 
-#include "ai/luabinding.h"
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "politics/alignment.h"
@@ -13,6 +12,7 @@
 #include "politics/ideology.h"
 #include "politics/laws.h"
 #include "politics/ministers.h"
+#include "scripting/luabinding.h"
 #include "technology/subunitdefinitions.h"
 #include "technology/technology.h"
 #include "technology/technologydatabase.h"

@@ -4,13 +4,13 @@
 // the loaded game and cross as references.
 
 #include "ai/aiscript.h"
-#include "ai/luabinding.h"
 #include "core/fixedpoint.h"
 #include "country/countrytag.h"
 #include "map/building.h"
 #include "map/provincebuilding.h"
 #include "politics/spypresence.h"
 #include "politics/strategicwarfare.h"
+#include "scripting/luabinding.h"
 #include "technology/subunitdefinitions.h"
 
 #include <lua.hpp>

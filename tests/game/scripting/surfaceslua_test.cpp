@@ -5,7 +5,7 @@
 #include "../country/countrytesthelpers.h"
 #include "../gamestate/samplegame.h"
 
-#include "ai/luabinding.h"
+#include "scripting/luabinding.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
 #include "economy/construction.h"

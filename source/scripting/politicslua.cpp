@@ -12,9 +12,6 @@
 // (index 0, key "noMinisterType", "noGovernmentPosition", "noLaw", "noLawgroup") first,
 // as the index order has it.
 
-#include "ai/luabinding.h"
-#include "ai/luaiterate.h"
-#include "ai/luavaluetypes.h"
 #include "core/fixedpoint.h"
 #include "core/string.h"
 #include "country/countrytag.h"
@@ -23,6 +20,9 @@
 #include "politics/ideology.h"
 #include "politics/laws.h"
 #include "politics/ministers.h"
+#include "scripting/luabinding.h"
+#include "scripting/luaiterate.h"
+#include "scripting/luavaluetypes.h"
 #include "technology/technologydatabase.h"
 
 #include <lua.hpp>

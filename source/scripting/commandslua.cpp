@@ -1,7 +1,7 @@
 // The commands the AI scripts build and hand to their AI's Post, as the scripts see them:
 // CCommand (IsValid) and one class per command the scripts may make, each constructed
 // from its arguments and owned by the script (Post sends a copy). Six groups of the
-// script interface (ai/luabindinglist.h): the unit-construction, flag and slider
+// script interface (scripting/luabindinglist.h): the unit-construction, flag and slider
 // commands with SubUnitList; the building command; the espionage commands; the research
 // command; the law command; the politics and convoy commands.
 //
@@ -11,7 +11,7 @@
 // - the regiment upgrade without a sub-unit (nil; the scripts have no sub-unit class): a
 //   Lua error, no command.
 
-#include "ai/luabinding.h"
+#include "scripting/luabinding.h"
 
 #include "commands/espionagecommands.h"
 #include "commands/flagcommands.h"

@@ -1,17 +1,17 @@
 // The scripts' view of provinces, continents, units and the sub-unit definitions of the
 // unit database. Provinces, continents and definitions live as long as the loaded game
 // and cross as references; units can go at any update and cross as handles (see
-// ai/provincelua.h). Every entry reads the game; none changes it.
+// scripting/provincelua.h). Every entry reads the game; none changes it.
 
-#include "ai/luaiterate.h"
-#include "ai/luavaluetypes.h"
-#include "ai/provincelua.h"
 #include "country/country.h"
 #include "economy/construction.h"
 #include "map/building.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
 #include "map/region.h"
+#include "scripting/luaiterate.h"
+#include "scripting/luavaluetypes.h"
+#include "scripting/provincelua.h"
 #include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 

@@ -6,9 +6,9 @@
 
 #include "ai/aiscript.h"
 #include "ai/kyvai.h"
-#include "ai/luabinding.h"
-#include "ai/luaiterate.h"
-#include "ai/luavaluetypes.h"
+#include "scripting/luabinding.h"
+#include "scripting/luaiterate.h"
+#include "scripting/luavaluetypes.h"
 #include "core/fixedpoint.h"
 #include "core/string.h"
 #include "lua/luainterface.h"
