@@ -828,33 +828,17 @@ int CPopularityChange::GetType() const
 	return Keys().popularity;
 }
 
-void CCountryValueChange::Execute(bool forward)
-{
-	if (forward)
-	{
-		m_Saved = Get();
-		Set(m_Value);
-	}
-	else
-		Set(m_Saved);
-}
-
-void CCountryValueChange::Write(CWriter& writer) const
-{
-	writer.WriteFixedPoint(GetType(), m_Value);
-}
-
 int CNationalUnityChange::GetType() const
 {
 	return Keys().nationalUnity;
 }
 
-CFixedPoint CNationalUnityChange::Get() const
+CFixedPoint CNationalUnityChange::GetCurrent() const
 {
 	return m_pCountry->GetNationalUnity();
 }
 
-void CNationalUnityChange::Set(const CFixedPoint& value)
+void CNationalUnityChange::Apply(const CFixedPoint& value)
 {
 	m_pCountry->SetNationalUnity(value);
 }
@@ -868,19 +852,19 @@ void CNeutralityChange::Execute(bool forward)
 {
 	if (forward)
 	{
-		m_Saved = Get();
+		m_Saved = GetCurrent();
 		m_pCountry->AddNeutrality(m_Value - m_Saved, false);
 	}
 	else
-		Set(m_Saved);
+		Apply(m_Saved);
 }
 
-CFixedPoint CNeutralityChange::Get() const
+CFixedPoint CNeutralityChange::GetCurrent() const
 {
 	return m_pCountry->GetNeutrality();
 }
 
-void CNeutralityChange::Set(const CFixedPoint& value)
+void CNeutralityChange::Apply(const CFixedPoint& value)
 {
 	m_pCountry->SetNeutrality(value);
 }
@@ -890,12 +874,12 @@ int CNukeChange::GetType() const
 	return Keys().nukes;
 }
 
-CFixedPoint CNukeChange::Get() const
+CFixedPoint CNukeChange::GetCurrent() const
 {
 	return m_pCountry->GetNukes();
 }
 
-void CNukeChange::Set(const CFixedPoint& value)
+void CNukeChange::Apply(const CFixedPoint& value)
 {
 	m_pCountry->AddNukes(value - m_pCountry->GetNukes());
 }
@@ -905,12 +889,12 @@ int COfficersChange::GetType() const
 	return Keys().officers;
 }
 
-CFixedPoint COfficersChange::Get() const
+CFixedPoint COfficersChange::GetCurrent() const
 {
 	return m_pCountry->GetOfficers();
 }
 
-void COfficersChange::Set(const CFixedPoint& value)
+void COfficersChange::Apply(const CFixedPoint& value)
 {
 	m_pCountry->SetOfficers(value);
 }
@@ -920,12 +904,12 @@ int COfficerRatioChange::GetType() const
 	return Keys().officersRatio;
 }
 
-CFixedPoint COfficerRatioChange::Get() const
+CFixedPoint COfficerRatioChange::GetCurrent() const
 {
 	return m_pCountry->GetHistoryOfficersRatio();
 }
 
-void COfficerRatioChange::Set(const CFixedPoint& value)
+void COfficerRatioChange::Apply(const CFixedPoint& value)
 {
 	m_pCountry->SetHistoryOfficersRatio(value);
 }
@@ -935,12 +919,12 @@ int CThreatChange::GetType() const
 	return Keys().threat;
 }
 
-CFixedPoint CThreatChange::Get() const
+CFixedPoint CThreatChange::GetCurrent() const
 {
 	return m_pCountry->GetStartingThreat();
 }
 
-void CThreatChange::Set(const CFixedPoint& value)
+void CThreatChange::Apply(const CFixedPoint& value)
 {
 	m_pCountry->SetStartingThreat(value);
 }
@@ -950,12 +934,12 @@ int CDissentChange::GetType() const
 	return Keys().dissent;
 }
 
-CFixedPoint CDissentChange::Get() const
+CFixedPoint CDissentChange::GetCurrent() const
 {
 	return m_pCountry->GetDissent();
 }
 
-void CDissentChange::Set(const CFixedPoint& value)
+void CDissentChange::Apply(const CFixedPoint& value)
 {
 	m_pCountry->SetDissent(value);
 }

@@ -26,6 +26,7 @@
 #include "core/string.h"
 #include "country/countrytag.h"
 #include "history/historyentry.h"
+#include "history/valuechange.h"
 #include "politics/alignment.h"
 
 class CCountry;
@@ -443,23 +444,7 @@ public:
 };
 
 // A decimal value of the country set forward and put back backward.
-class CCountryValueChange : public CCountryHistoryEntry
-{
-public:
-	void SetValue(const CFixedPoint& value) { m_Value = value; }
-	const CFixedPoint& GetValue() const { return m_Value; }
-	void Execute(bool forward) override;
-	// "key = value"; nothing for a kind that is not written back.
-	void Write(CWriter& writer) const override;
-
-protected:
-	explicit CCountryValueChange(CCountry* country) : CCountryHistoryEntry(country) {}
-	virtual CFixedPoint Get() const = 0;
-	virtual void Set(const CFixedPoint& value) = 0;
-
-	CFixedPoint m_Value;
-	CFixedPoint m_Saved;
-};
+using CCountryValueChange = TValueChange<CCountryHistoryEntry, CCountry>;
 
 class CNationalUnityChange : public CCountryValueChange
 {
@@ -468,8 +453,8 @@ public:
 	int GetType() const override;
 
 protected:
-	CFixedPoint Get() const override;
-	void Set(const CFixedPoint& value) override;
+	CFixedPoint GetCurrent() const override;
+	void Apply(const CFixedPoint& value) override;
 };
 
 // Neutrality changes by the difference to the value it found (the country's neutrality
@@ -483,8 +468,8 @@ public:
 	void Execute(bool forward) override;
 
 protected:
-	CFixedPoint Get() const override;
-	void Set(const CFixedPoint& value) override;
+	CFixedPoint GetCurrent() const override;
+	void Apply(const CFixedPoint& value) override;
 };
 
 class CNukeChange : public CCountryValueChange
@@ -494,8 +479,8 @@ public:
 	int GetType() const override;
 
 protected:
-	CFixedPoint Get() const override;
-	void Set(const CFixedPoint& value) override;
+	CFixedPoint GetCurrent() const override;
+	void Apply(const CFixedPoint& value) override;
 };
 
 class COfficersChange : public CCountryValueChange
@@ -505,8 +490,8 @@ public:
 	int GetType() const override;
 
 protected:
-	CFixedPoint Get() const override;
-	void Set(const CFixedPoint& value) override;
+	CFixedPoint GetCurrent() const override;
+	void Apply(const CFixedPoint& value) override;
 };
 
 class COfficerRatioChange : public CCountryValueChange
@@ -516,8 +501,8 @@ public:
 	int GetType() const override;
 
 protected:
-	CFixedPoint Get() const override;
-	void Set(const CFixedPoint& value) override;
+	CFixedPoint GetCurrent() const override;
+	void Apply(const CFixedPoint& value) override;
 };
 
 class CThreatChange : public CCountryValueChange
@@ -527,8 +512,8 @@ public:
 	int GetType() const override;
 
 protected:
-	CFixedPoint Get() const override;
-	void Set(const CFixedPoint& value) override;
+	CFixedPoint GetCurrent() const override;
+	void Apply(const CFixedPoint& value) override;
 };
 
 class CDissentChange : public CCountryValueChange
@@ -538,8 +523,8 @@ public:
 	int GetType() const override;
 
 protected:
-	CFixedPoint Get() const override;
-	void Set(const CFixedPoint& value) override;
+	CFixedPoint GetCurrent() const override;
+	void Apply(const CFixedPoint& value) override;
 };
 
 class CExileStatusChange : public CCountryHistoryEntry

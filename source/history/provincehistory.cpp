@@ -75,18 +75,6 @@ int CProvinceHistoryEntry::GetType() const
 	return Keys().province;
 }
 
-void CProvinceValueChange::Execute(bool forward)
-{
-	if (forward)
-		m_Saved = GetCurrent();
-	Apply(forward ? m_Value : m_Saved);
-}
-
-void CProvinceValueChange::Write(CWriter& writer) const
-{
-	writer.WriteFixedPoint(GetType(), m_Value);
-}
-
 int CManpowerChange::GetType() const
 {
 	return Keys().manpower;

@@ -26,6 +26,7 @@
 #include "core/string.h"
 #include "country/countrytag.h"
 #include "history/historyentry.h"
+#include "history/valuechange.h"
 #include "text/kyvdate.h"
 
 class CBuilding;
@@ -46,23 +47,7 @@ protected:
 };
 
 // A decimal value of the province: the value set and the value it replaced.
-class CProvinceValueChange : public CProvinceHistoryEntry
-{
-public:
-	void SetValue(const CFixedPoint& value) { m_Value = value; }
-	const CFixedPoint& GetValue() const { return m_Value; }
-	void Execute(bool forward) override;
-	// key = value, the key being the entry's type keyword.
-	void Write(CWriter& writer) const override;
-
-protected:
-	explicit CProvinceValueChange(CProvince* province) : CProvinceHistoryEntry(province) {}
-	virtual CFixedPoint GetCurrent() const = 0;
-	virtual void Apply(const CFixedPoint& value) = 0;
-
-	CFixedPoint m_Value;
-	CFixedPoint m_Saved;
-};
+using CProvinceValueChange = TValueChange<CProvinceHistoryEntry, CProvince>;
 
 class CManpowerChange : public CProvinceValueChange
 {
