@@ -928,7 +928,8 @@ bool CReader::ReadConcatenatedStrings(CString& target)
 	return m_Errors.size() == before;
 }
 
-bool CReader::ReadIntList(CList<int>& target)
+template <class TValue, class TKeep>
+bool CReader::ReadNumberList(bool (CToken::*scan)(TValue&) const, TKeep keep)
 {
 	if (!EnterBlock())
 		return false;
@@ -936,49 +937,31 @@ bool CReader::ReadIntList(CList<int>& target)
 	bool closed = false;
 	while (NextInBlock(closed))
 	{
-		int value = 0;
-		if (IsNumber(m_pLexer->GetToken()) && m_pLexer->GetToken().ScanInt(value))
-			target.AddTail(value);
+		const CToken& token = m_pLexer->GetToken();
+		TValue value{};
+		if (IsNumber(token) && (token.*scan)(value))
+			keep(value);
 		else
 			ReportMalformed();
 	}
 	return m_Errors.size() == before;
+}
+
+bool CReader::ReadIntList(CList<int>& target)
+{
+	return ReadNumberList(&CToken::ScanInt, [&target](int value) { target.AddTail(value); });
 }
 
 bool CReader::ReadFloatList(std::vector<float>& target)
 {
 	target.clear();
-	if (!EnterBlock())
-		return false;
-	const size_t before = m_Errors.size();
-	bool closed = false;
-	while (NextInBlock(closed))
-	{
-		float value = 0.0f;
-		if (IsNumber(m_pLexer->GetToken()) && m_pLexer->GetToken().ScanFloat(value))
-			target.push_back(value);
-		else
-			ReportMalformed();
-	}
-	return m_Errors.size() == before;
+	return ReadNumberList(&CToken::ScanFloat, [&target](float value) { target.push_back(value); });
 }
 
 bool CReader::ReadUShortList(std::vector<uint16_t>& target)
 {
 	target.clear();
-	if (!EnterBlock())
-		return false;
-	const size_t before = m_Errors.size();
-	bool closed = false;
-	while (NextInBlock(closed))
-	{
-		uint16_t value = 0;
-		if (IsNumber(m_pLexer->GetToken()) && m_pLexer->GetToken().ScanUShort(value))
-			target.push_back(value);
-		else
-			ReportMalformed();
-	}
-	return m_Errors.size() == before;
+	return ReadNumberList(&CToken::ScanUShort, [&target](uint16_t value) { target.push_back(value); });
 }
 
 bool CReader::ReadTopLevelTokens(std::vector<CToken>& target)

@@ -243,6 +243,10 @@ public:
 	void ReadFixedPoint64List(std::vector<CFixedPoint64>& target);
 
 private:
+	// { n n ... }: scan reads each number token into a TValue, which keep takes; a token
+	// that is no number, or that scan cannot read, records "Malformed" and is skipped.
+	template <class TValue, class TKeep>
+	bool ReadNumberList(bool (CToken::*scan)(TValue&) const, TKeep keep);
 	// Starts a scalar value reader: false when the statement has no value (already
 	// recorded) or the value is a block (recorded and skipped).
 	bool BeginScalar();
