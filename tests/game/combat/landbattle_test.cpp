@@ -7,6 +7,7 @@
 #include "triggers/onaction.h"
 
 #include "../../common/logcapture.h"
+#include "../../common/textdifference.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +20,6 @@ struct SIdlerScope
 	explicit SIdlerScope(CKyvIdler* idler) { GetCurrentGameState()->SetIdler(idler); }
 	~SIdlerScope() { GetCurrentGameState()->SetIdler(nullptr); }
 };
-
-// The first line where two texts differ, with its number; empty when they are equal.
-std::string FirstDifference(const std::string& a, const std::string& b)
-{
-	std::istringstream left(a);
-	std::istringstream right(b);
-	std::string one;
-	std::string two;
-	for (int line = 1;; ++line)
-	{
-		const bool more = static_cast<bool>(std::getline(left, one));
-		const bool moreToo = static_cast<bool>(std::getline(right, two));
-		if (!more && !moreToo)
-			return std::string();
-		if (!more || !moreToo || one != two)
-			return "line " + std::to_string(line) + ": '" + one + "' / '" + two + "'";
-	}
-}
 
 bool HasValue(const CMessageTokens& values, const char* key)
 {

@@ -6,6 +6,7 @@
 #include "landbattle.h"
 
 #include "../../common/tempfolder.h"
+#include "../../common/textdifference.h"
 
 #include "combat/combatant.h"
 #include "files/keywords.h"
@@ -40,24 +41,6 @@ CCombat* NorthSeaCombat()
 		if (combat != nullptr && combat->GetLocation() == NORTH_SEA && combat->GetKind() == CCombat::NAVAL)
 			return combat;
 	return nullptr;
-}
-
-// The first line where two texts differ, with its number; empty when they are equal.
-std::string FirstDifference(const std::string& a, const std::string& b)
-{
-	std::istringstream left(a);
-	std::istringstream right(b);
-	std::string one;
-	std::string two;
-	for (int line = 1;; ++line)
-	{
-		const bool more = static_cast<bool>(std::getline(left, one));
-		const bool moreToo = static_cast<bool>(std::getline(right, two));
-		if (!more && !moreToo)
-			return std::string();
-		if (!more || !moreToo || one != two)
-			return "line " + std::to_string(line) + ": '" + one + "' / '" + two + "'";
-	}
 }
 
 CString ValueOf(const CMessageTokens& values, const char* key)

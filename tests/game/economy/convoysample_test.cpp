@@ -6,6 +6,8 @@
 
 #include "../gamestate/samplegame.h"
 
+#include "../../common/textdifference.h"
+
 #include "country/country.h"
 #include "economy/convoy.h"
 #include "log/logsinks.h"
@@ -29,18 +31,6 @@ constexpr int CORSICA = 12;
 CCountry& Country(const char* tag)
 {
 	return *CCountryDataBase::GetInstance().FindTag(tag).GetCountry();
-}
-
-std::string FirstDifference(const std::string& left, const std::string& right)
-{
-	if (left == right)
-		return std::string();
-	size_t at = 0;
-	while (at < left.size() && at < right.size() && left[at] == right[at])
-		++at;
-	const size_t start = left.rfind('\n', at) == std::string::npos ? 0 : left.rfind('\n', at) + 1;
-	return "at byte " + std::to_string(start) + ": '" + left.substr(start, left.find('\n', start) - start) + "' / '" +
-	       right.substr(start, right.find('\n', start) - start) + "'";
 }
 
 std::string PathText(const std::vector<int>& path)

@@ -5,6 +5,7 @@
 // that saved it.
 
 #include "../../common/memorysource.h"
+#include "../../common/textdifference.h"
 #include "commands/flagcommands.h"
 #include "commands/productioncommands.h"
 #include "commands/unitcommands.h"
@@ -32,19 +33,6 @@ using SampleGame::CSampleGame;
 CCountry& Country(const char* tag)
 {
 	return *CCountryDataBase::GetInstance().FindTag(tag).GetCountry();
-}
-
-// The first line where two saves part, for a failure that names it; empty when equal.
-std::string FirstDifference(const std::string& left, const std::string& right)
-{
-	if (left == right)
-		return std::string();
-	size_t at = 0;
-	while (at < left.size() && at < right.size() && left[at] == right[at])
-		++at;
-	const size_t start = left.rfind('\n', at) == std::string::npos ? 0 : left.rfind('\n', at) + 1;
-	return "line " + std::to_string(std::count(left.begin(), left.begin() + static_cast<long>(start), '\n') + 1) + ": '" +
-	       left.substr(start, left.find('\n', start) - start) + "' / '" + right.substr(start, right.find('\n', start) - start) + "'";
 }
 
 CUnit* FindUnit(CCountry& country, const char* name)
