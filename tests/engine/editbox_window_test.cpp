@@ -196,24 +196,8 @@ protected:
 		m_pGraphics->Render2d(false);
 		m_pGraphics->EndScene();
 		m_pGraphics->Present();
-		std::vector<uint32_t> pixels;
-		CSurface* surface = nullptr;
-		EXPECT_EQ(m_pGraphics->GetDevice()->CreateOffscreenPlainSurface(WIDTH, HEIGHT, D3DFMT_A8R8G8B8,
-		                                                                D3DPOOL_SYSTEMMEM, &surface),
-		          D3D_OK);
-		if (!surface)
-			return pixels;
-		EXPECT_EQ(m_pGraphics->GetDevice()->GetFrontBufferData(0, surface), D3D_OK);
-		SLockedRect locked{};
-		if (surface->LockRect(locked, nullptr, 0) == D3D_OK)
-		{
-			pixels.resize(size_t(WIDTH) * HEIGHT);
-			for (int y = 0; y < HEIGHT; ++y)
-				std::memcpy(&pixels[size_t(y) * WIDTH], static_cast<const uint8_t*>(locked.bits) + y * locked.pitch,
-				            WIDTH * sizeof(uint32_t));
-			surface->UnlockRect();
-		}
-		SafeRelease(surface);
+		std::vector<uint32_t> pixels = ReadPresentedFrame(*m_pGraphics);
+		EXPECT_FALSE(pixels.empty());
 		for (uint32_t& pixel : pixels)
 			pixel |= 0xFF000000u;
 		return pixels;

@@ -276,22 +276,6 @@ protected:
 		CGlGraphicsTest::SetUp();
 		return m_pGraphics != nullptr;
 	}
-	std::unique_ptr<CBitmap> ReadBack(const char* name)
-	{
-		CSurface* surface = nullptr;
-		EXPECT_EQ(m_pGraphics->GetDevice()->CreateOffscreenPlainSurface(1024, 768, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-		                                                                &surface),
-		          D3D_OK);
-		EXPECT_EQ(m_pGraphics->GetDevice()->GetFrontBufferData(0, surface), D3D_OK);
-		CScratchWorkingFolder folder;
-		EXPECT_EQ(D3DXSaveSurfaceToFile(name, D3DXIFF_BMP, surface, nullptr, nullptr), D3D_OK);
-		SafeRelease(surface);
-		if (const char* out = std::getenv("ZORV_WRITE_GOLDEN"))
-			std::filesystem::copy_file(name, std::string(out) + "/" + name,
-			                           std::filesystem::copy_options::overwrite_existing);
-		CDiscFile file(name, CFile::MODE_BINARY, false);
-		return std::make_unique<CBitmap>(file);
-	}
 	// Pixels more than 2 apart in a channel from the golden image.
 	static int Differences(const CBitmap& shot, const std::string& goldenName)
 	{
