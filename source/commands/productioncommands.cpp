@@ -49,7 +49,7 @@ const SKeys& Keys()
 // Recomputes the production slider's need: the daily costs of the queue.
 void RecalculateProductionNeed(CCountry& country)
 {
-	const std::vector<CDistributionSetting*>& sliders = country.GetProductionDistribution();
+	const std::vector<CDistributionSetting*>& sliders = country.GetDistribution();
 	if (sliders.size() > static_cast<size_t>(CDistributionSetting::_PRODUCTION_PRODUCTION_))
 		if (auto* production =
 		        dynamic_cast<CDistributeProduction*>(sliders[CDistributionSetting::_PRODUCTION_PRODUCTION_]))

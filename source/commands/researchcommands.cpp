@@ -142,7 +142,7 @@ CChangeInvestmentCommand::CChangeInvestmentCommand(const CCountryTag& country, f
 
 std::vector<CDistributionSetting*> CChangeInvestmentCommand::GetSliders(CCountry& country) const
 {
-	return country.GetProductionDistribution();
+	return country.GetDistribution();
 }
 
 CChangeLeadershipCommand::CChangeLeadershipCommand()

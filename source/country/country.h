@@ -509,7 +509,7 @@ public:
 	void SetCategorySkill(int category, const CFixedPoint& value);
 	const CCountryTag& GetTechnologyLicensor(int category) const;
 	const std::vector<std::pair<CCountryTag, int>>& GetGrantedShares() const { return m_granted_shares; }
-	const std::vector<CDistributionSetting*>& GetProductionDistribution() const { return m_production_distribution; }
+	const std::vector<CDistributionSetting*>& GetDistribution() const { return m_production_distribution; }
 	const std::vector<CDistributionSetting*>& GetLeadershipDistribution() const { return m_leadership_distribution; }
 	const std::vector<CDivisionTemplate*>& GetDefaultTemplates() const { return m_default_templates; }
 	const std::vector<CDivisionTemplate*>& GetSavedTemplates() const { return m_saved_templates; }

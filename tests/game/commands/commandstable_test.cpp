@@ -386,7 +386,7 @@ TEST_F(CommandsScenarios, SliderSharesAndTheResearchList)
 	ASSERT_TRUE(Execute(CChangeInvestmentCommand(ger, {CFixedPoint64(3), CFixedPoint64(1), CFixedPoint64(0),
 	                                               CFixedPoint64(0), CFixedPoint64(0)})));
 	std::vector<int64_t> shares;
-	for (const CDistributionSetting* slider : germany.GetProductionDistribution())
+	for (const CDistributionSetting* slider : germany.GetDistribution())
 		shares.push_back(slider->GetValue().GetRaw());
 	EXPECT_EQ(shares, (std::vector<int64_t>{24576, 8192, 0, 0, 0}));
 	// The script weights: four equal and a zero; a negative one counts 0.
@@ -587,7 +587,7 @@ TEST_F(CommandsScenarios, ACommandForACountryItsMachineDoesNotPlayIsRefusedOnEve
 	remote.SetTag(Tag("ENG"));
 	state->AddPlayer(remote);
 
-	auto share = [&](const char* tag) { return Country(tag).GetProductionDistribution()[1]->GetValue().GetRaw(); };
+	auto share = [&](const char* tag) { return Country(tag).GetDistribution()[1]->GetValue().GetRaw(); };
 	const int64_t germany = share("GER");
 	const int64_t italy = share("ITA");
 	const std::vector<CFixedPoint64> all = {CFixedPoint64(0), CFixedPoint64(1), CFixedPoint64(0), CFixedPoint64(0),

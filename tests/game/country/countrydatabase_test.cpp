@@ -157,9 +157,9 @@ TEST_F(CountryFixture, NewCountryDefaults)
 	EXPECT_EQ(country.GetNeutrality(), CFixedPoint(50));
 	EXPECT_TRUE(country.m_auto_maintain_convoy && country.m_auto_supply_convoy && country.m_auto_resource_convoy &&
 	            country.m_auto_assign_leaders);
-	ASSERT_EQ(country.GetProductionDistribution().size(), 5u);
+	ASSERT_EQ(country.GetDistribution().size(), 5u);
 	ASSERT_EQ(country.GetLeadershipDistribution().size(), 4u);
-	for (const CDistributionSetting* slider : country.GetProductionDistribution())
+	for (const CDistributionSetting* slider : country.GetDistribution())
 		EXPECT_EQ(slider->GetValue().GetRaw(), CFixedPoint64::SCALE / 5);
 	for (const CDistributionSetting* slider : country.GetLeadershipDistribution())
 		EXPECT_EQ(slider->GetValue().GetRaw(), CFixedPoint64::SCALE / 4);

@@ -183,7 +183,7 @@ TEST_F(CountryFixture, WrittenKeysFollowTheirConditions)
 	                     "last_mission = \"no_mission\"\n");
 	country.ReadBlock(source.Reader());
 	EXPECT_FALSE(country.HasElections());
-	for (const CDistributionSetting* slider : country.GetProductionDistribution())
+	for (const CDistributionSetting* slider : country.GetDistribution())
 		EXPECT_NEAR(slider->GetValue().Get(), 0.2f, 0.0001f);
 	const auto& leadership = country.GetLeadershipDistribution();
 	EXPECT_EQ(leadership[0]->GetValue().GetRaw(), 0);
@@ -402,7 +402,7 @@ TEST_F(CountryFixture, SlidersKeepWhatTheirLastRunLeftThroughASave)
 		return values;
 	};
 	auto reset = [&france]() {
-		for (const auto* sliders : {&france.GetProductionDistribution(), &france.GetLeadershipDistribution()})
+		for (const auto* sliders : {&france.GetDistribution(), &france.GetLeadershipDistribution()})
 			for (CDistributionSetting* slider : *sliders)
 				slider->ResetWorkingState();
 	};
@@ -413,7 +413,7 @@ TEST_F(CountryFixture, SlidersKeepWhatTheirLastRunLeftThroughASave)
 		left[index] = static_cast<int64_t>(index + 1) * 1000003;
 	left.front() = int64_t{1} << 40;  // beyond 32 bits
 	size_t at = 0;
-	for (const auto* sliders : {&france.GetProductionDistribution(), &france.GetLeadershipDistribution()})
+	for (const auto* sliders : {&france.GetDistribution(), &france.GetLeadershipDistribution()})
 		for (CDistributionSetting* slider : *sliders)
 			ASSERT_TRUE(slider->RestoreWorkingState(left, at));
 	EXPECT_EQ(at, left.size());

@@ -61,7 +61,7 @@ CCountry& Germany()
 // Everything of the IC to production, and stock enough for the year.
 void FundProductionFully(CCountry& country)
 {
-	const std::vector<CDistributionSetting*>& sliders = country.GetProductionDistribution();
+	const std::vector<CDistributionSetting*>& sliders = country.GetDistribution();
 	for (size_t slider = 0; slider < sliders.size(); ++slider)
 		sliders[slider]->SetValue(CFixedPoint64(slider == 1 ? 1.0 : 0.0));
 	for (int goods : {CGoodsPool::_METAL_, CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_})

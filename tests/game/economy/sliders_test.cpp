@@ -119,7 +119,7 @@ TEST_F(CountryFixture, TheSupplySliderMakesSuppliesWithinTheCeiling)
 TEST_F(CountryFixture, NewSlidersAndTheSlidersWithoutANeed)
 {
 	CCountry germany(Country("GER").GetTag());
-	for (const CDistributionSetting* slider : germany.GetProductionDistribution())
+	for (const CDistributionSetting* slider : germany.GetDistribution())
 		EXPECT_EQ(slider->GetPercentage().GetRaw(), 6553);
 	for (const CDistributionSetting* slider : germany.GetLeadershipDistribution())
 		EXPECT_EQ(slider->GetPercentage().GetRaw(), 8192);
