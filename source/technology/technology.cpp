@@ -1,8 +1,6 @@
 #include "technology/technology.h"
 
-#include "country/country.h"
 #include "defs/settings.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/rangecheck.h"
@@ -290,26 +288,6 @@ void CTechnology::ReadToken(CReader& reader, int key)
 		reader.ReadObject(AddSubUnitChange(*type));
 	else
 		CTechStatistics::ReadToken(reader, key);
-}
-
-bool CTechnology::CanResearch(const CCountryTag& country) const
-{
-	const CCountry* owner = country.GetCountry();
-	if (m_AdditionalOffset == 0 && owner != nullptr && owner->GetTechnologyLevel(this) > 0)
-		return false;
-	CEventScope scope(0);
-	scope._Country = country;
-	return m_Allow.Evaluate(scope);
-}
-
-CString CTechnology::GetResearchTooltip(const CCountryTag& country) const
-{
-	const CCountry* owner = country.GetCountry();
-	if (m_AdditionalOffset == 0 && owner != nullptr && owner->GetTechnologyLevel(this) > 0)
-		return Localise("ALREADY_RESEARCHED");
-	CEventScope scope(0);
-	scope._Country = country;
-	return m_Allow.GetToolTipText(scope);
 }
 
 CString CTechnology::GetDescription(const CCountryTag& country, int level) const

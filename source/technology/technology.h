@@ -110,7 +110,8 @@ public:
 	void ForgetEnabledBuilding();
 
 	// Whether the country may research it: not a one-level technology it has, and the
-	// allow condition holds for the country.
+	// allow condition holds for the country (these two are built with the conditions,
+	// triggers/researchconditions.cpp).
 	bool CanResearch(const CCountryTag& country) const;
 	// "ALREADY_RESEARCHED" for a one-level technology the country has, else the allow
 	// condition's lines for the country.

@@ -1,0 +1,38 @@
+// A technology's research conditions: its allow block evaluated for a country, in a
+// scope of the country's own, and the tooltip that explains them. They read the
+// country's levels and evaluate conditions, which stand above the technologies.
+
+#include "technology/technology.h"
+
+#include "country/country.h"
+#include "defs/settings.h"
+#include "effects/eventscope.h"
+#include "text/localisedtext.h"
+
+namespace
+{
+CString Localise(const CString& key)
+{
+	return CLocalisedText(key).Format(CSettings::GetTextSettings());
+}
+}  // namespace
+
+bool CTechnology::CanResearch(const CCountryTag& country) const
+{
+	const CCountry* owner = country.GetCountry();
+	if (m_AdditionalOffset == 0 && owner != nullptr && owner->GetTechnologyLevel(this) > 0)
+		return false;
+	CEventScope scope(0);
+	scope._Country = country;
+	return m_Allow.Evaluate(scope);
+}
+
+CString CTechnology::GetResearchTooltip(const CCountryTag& country) const
+{
+	const CCountry* owner = country.GetCountry();
+	if (m_AdditionalOffset == 0 && owner != nullptr && owner->GetTechnologyLevel(this) > 0)
+		return Localise("ALREADY_RESEARCHED");
+	CEventScope scope(0);
+	scope._Country = country;
+	return m_Allow.GetToolTipText(scope);
+}
