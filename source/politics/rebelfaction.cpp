@@ -38,8 +38,15 @@
 
 namespace
 {
-// Where the rebels' draws come from, for the random log.
+// Where the rebels' draws come from, for the random log, and which draw each is.
 constexpr int RANDOM_WHERE_REBELS = 1101;
+enum ERebelDraw
+{
+	DRAW_TECHNOLOGY_LEVEL = 1, // the level of a component technology of a revolt's regiment
+	DRAW_SIEGE_SCOPE = 2,      // the seed of the scope of a won siege's on-action
+	DRAW_MOVE_SCOPE = 3,       // the seed of the scope a rebel unit's move target is picked in
+	DRAW_INDEPENDENCE = 4,     // the monthly chance (15 in 100) that the rebels win independence
+};
 
 int64_t g_MovementEvaluations = 0;
 
@@ -544,7 +551,7 @@ CID CRebelFaction::Revolt(CProvince& province, int size)
 		{
 			int level = targetCountry != nullptr ? targetCountry->GetTechnologyLevel(components[at]) : 0;
 			if (level > 0)
-				level = (GetRandomInteger(RANDOM_WHERE_REBELS, 1) & 0x7fffffff) % level;
+				level = (GetRandomInteger(RANDOM_WHERE_REBELS, DRAW_TECHNOLOGY_LEVEL) & 0x7fffffff) % level;
 			if (at < regiment->GetComponents().size())
 				regiment->GetComponents()[at].m_Level = level;
 		}
@@ -587,7 +594,7 @@ CID CRebelFaction::Revolt(CProvince& province, int size)
 
 void CRebelFaction::OnSiegeWon(int id)
 {
-	CEventScope scope(GetRandomInteger(RANDOM_WHERE_REBELS, 2));
+	CEventScope scope(GetRandomInteger(RANDOM_WHERE_REBELS, DRAW_SIEGE_SCOPE));
 	scope._nProvince = id;
 	scope._RebelFaction = GetId();
 	const CProvince* province = ProvinceOf(id);
@@ -721,7 +728,7 @@ CProvince* CRebelFaction::PickMoveTarget(CUnit& unit) const
 		if (average < CFixedPoint::FromRaw(660))
 			return nullptr;
 	}
-	CEventScope scope(GetRandomInteger(RANDOM_WHERE_REBELS, 3));
+	CEventScope scope(GetRandomInteger(RANDOM_WHERE_REBELS, DRAW_MOVE_SCOPE));
 	const CProvince* location = unit.GetLocationProvince();
 	const COwnerArea* area = location != nullptr ? location->GetOwnerArea() : nullptr;
 	if (area == nullptr || !area->IsValid())
@@ -937,7 +944,7 @@ void CRebelFaction::MonthlyUpdate()
 		first.AddMonths(delay);
 		if (now < first)
 			return;
-		if ((GetRandomInteger(RANDOM_WHERE_REBELS, 4) & 0x7fffffff) % 100 < 15)
+		if ((GetRandomInteger(RANDOM_WHERE_REBELS, DRAW_INDEPENDENCE) & 0x7fffffff) % 100 < 15)
 			GrantIndependence(CCountryTag());
 		return;
 	}
