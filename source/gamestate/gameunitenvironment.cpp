@@ -30,6 +30,17 @@ public:
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();
 		return state != nullptr ? state->GetProvince(id) : nullptr;
 	}
+	bool HasGame() const override { return CCurrentGameState::GetInstance() != nullptr; }
+	bool IsResetting() const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr && state->IsResetting();
+	}
+	CUnit* FindUnit(const CID& id) const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr ? state->FindUnit(id) : nullptr;
+	}
 	bool IsLoadedFromSave() const override
 	{
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();

@@ -12,7 +12,7 @@
 #include "map/pathfind.h"
 #include "map/unitbaseprovince.h"
 #include "economy/convoy.h"
-#include "gamestate/currentgamestate.h"
+#include "units/unitenvironment.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
@@ -528,8 +528,7 @@ namespace
 {
 CKyvDate Now()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+	return GetUnitEnvironment().GetCurrentDate();
 }
 
 bool IsPastEnd(const COrder& order)

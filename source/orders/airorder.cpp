@@ -4,7 +4,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
+#include "units/unitenvironment.h"
 #include "log/logstream.h"
 #include "map/pathfind.h"
 #include "map/province.h"
@@ -72,8 +72,7 @@ float ReduceAngle(float angle)
 
 CKyvDate Today()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+	return GetUnitEnvironment().GetCurrentDate();
 }
 }  // namespace
 

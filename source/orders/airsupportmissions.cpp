@@ -14,7 +14,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
+#include "units/unitenvironment.h"
 #include "map/building.h"
 #include "map/pathfind.h"
 #include "map/province.h"
@@ -65,8 +65,8 @@ CCountry* CountryOf(const CCountryTag& tag)
 // The local player's country; null when none plays here.
 CCountry* LocalCountry()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? CountryOf(state->GetPlayerTag()) : nullptr;
+	const CUnitEnvironment& environment = GetUnitEnvironment();
+	return environment.HasGame() ? CountryOf(environment.GetPlayerTag()) : nullptr;
 }
 
 // A path for the unit from where it stands to the province; empty when there is none.
@@ -419,8 +419,7 @@ bool CJoinAirOrder::HourlyUpdate()
 	// game at the end of the tick.
 	join->Merge(unit);
 	join->RecalculateCombinedDefinition();
-	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-		state->DeleteUnit(unit);
+	GetUnitEnvironment().DeleteUnit(unit);
 	return false;
 }
 
@@ -594,8 +593,8 @@ CNukeMission::~CNukeMission()
 {
 	// A bomb not dropped goes back to the stock, unless the whole game is being cleared
 	// (the stock is read again with the next game).
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (m_Nukes <= 0 || state == nullptr || state->IsResetting() || GetUnit() == nullptr)
+	const CUnitEnvironment& environment = GetUnitEnvironment();
+	if (m_Nukes <= 0 || !environment.HasGame() || environment.IsResetting() || GetUnit() == nullptr)
 		return;
 	if (CCountry* owner = CountryOf(GetUnit()->GetOwner()))
 		owner->AddNukes(CFixedPoint(m_Nukes));

@@ -9,7 +9,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
+#include "units/unitenvironment.h"
 #include "log/logstream.h"
 #include "map/map.h"
 #include "map/pathfind.h"
@@ -141,13 +141,12 @@ bool SameFaction(const CCountry& country, const CCountryTag& other)
 // "PATROLTRACK" to the local player about the fleet the patrol has begun to shadow.
 void PostPatrolTrack(const CUnit& patrol, const CUnit& other)
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CCountryTag player = GetUnitEnvironment().GetPlayerTag();
 	CMessageHandler* handler = GetMessageHandler();
-	if (state == nullptr || handler == nullptr || state->GetPlayerTag().IsNull() ||
-	    patrol.GetOwner() != state->GetPlayerTag())
+	if (handler == nullptr || player.IsNull() || patrol.GetOwner() != player)
 		return;
 	CMessageTokens values;
-	if (CCountry* local = state->GetPlayerTag().GetCountry())
+	if (CCountry* local = player.GetCountry())
 		for (const auto& [key, value] : local->FillTextValues())
 			values.push_back({key, value});
 	CCountry* owner = patrol.GetOwner().GetCountry();
@@ -265,8 +264,7 @@ bool CPatrolOrder::FindShadowTarget()
 	{
 		PostPatrolTrack(*unit, *found);
 		// Shadowing shows the patrol's country the sea it stands in, from this hour on.
-		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-			state->QueueIntelRefresh(location->GetId());
+		GetUnitEnvironment().QueueIntelRefresh(location->GetId());
 	}
 	return true;
 }

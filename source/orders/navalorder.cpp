@@ -7,7 +7,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
+#include "units/unitenvironment.h"
 #include "log/logstream.h"
 #include "map/map.h"
 #include "map/pathfind.h"
@@ -164,8 +164,8 @@ void CNavalOrder::SailTo(CProvince* province, CPathFind& finder)
 bool CNavalOrder::NeedsRepair() const
 {
 	const CUnit* unit = GetUnit();
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || unit->GetOwner().IsNull() || state->IsAIControlled(unit->GetOwner().GetIndex()))
+	const CUnitEnvironment& environment = GetUnitEnvironment();
+	if (!environment.HasGame() || unit->GetOwner().IsNull() || environment.IsAIControlled(unit->GetOwner().GetIndex()))
 		return false;
 	int threshold = REPAIR_THRESHOLD_OTHER;
 	if (GetStance() == STANCE_AGGRESSIVE)
@@ -367,8 +367,7 @@ int CJoinFleetOrder::GetOrderType() const
 
 CUnit* CJoinFleetOrder::FindFleetToJoin() const
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr && !m_JoinFleet.IsNull() ? state->FindUnit(m_JoinFleet) : nullptr;
+	return !m_JoinFleet.IsNull() ? GetUnitEnvironment().FindUnit(m_JoinFleet) : nullptr;
 }
 
 void CJoinFleetOrder::Write(CWriter& writer) const
@@ -441,8 +440,7 @@ bool CJoinFleetOrder::HourlyUpdate()
 	// Both stand in one province: the other fleet takes this one's ships, and this fleet
 	// leaves the game after the current step.
 	fleet->Merge(unit);
-	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-		state->DeleteUnit(unit);
+	GetUnitEnvironment().DeleteUnit(unit);
 	return false;
 }
 

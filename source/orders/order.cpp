@@ -7,7 +7,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
+#include "units/unitenvironment.h"
 #include "log/logstream.h"
 #include "map/pathfind.h"
 #include "map/province.h"
@@ -209,8 +209,7 @@ COrder::~COrder() = default;
 
 CKyvDate COrder::Now()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+	return GetUnitEnvironment().GetCurrentDate();
 }
 
 const CKyvDate& COrder::GetUnitStartDate() const

@@ -36,6 +36,16 @@ public:
 		(void)id;
 		return nullptr;
 	}
+	// Whether a game exists (being set up, played or cleared).
+	virtual bool HasGame() const { return false; }
+	// Whether the game is being cleared for the next one.
+	virtual bool IsResetting() const { return false; }
+	// The game's unit of an id; null when there is none.
+	virtual CUnit* FindUnit(const CID& id) const
+	{
+		(void)id;
+		return nullptr;
+	}
 	// Whether the running game was loaded from a save.
 	virtual bool IsLoadedFromSave() const { return false; }
 	// Whether the game is played with the arcade rules (the game-play setting above 0).
