@@ -5,6 +5,7 @@
 #include "commands/plancommands.h"
 #include "core/id.h"
 #include "country/country.h"
+#include "defs/valueholders.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
