@@ -426,9 +426,16 @@ void CCountry::Write(CWriter& writer) const
 		writer.WriteKeyedObject(deployment->GetType(), *deployment);
 	for (const CDiplomacyStatus* relation : m_relations)
 	{
-		const CCountry* target = relation->GetTarget().GetCountry();
-		if (target != nullptr && target->Exists() && !relation->GetTarget().IsNull())
-			writer.WriteNamedObject(CString(relation->GetTarget().GetTag()), *relation);
+		const CCountryTag& targetTag = relation->GetTarget();
+		const CCountry* target = targetTag.GetCountry();
+		if (target == nullptr || targetTag.IsNull())
+			continue;
+		// A country without land can come back (released, or rising again), and takes up the
+		// relations it had: those that hold something are kept for it. The rebels never hold land.
+		const bool holdsSomething = relation->GetValue().GetRaw() != 0 || relation->GetThreat().GetRaw() != 0
+			|| relation->HasMilitaryAccess();
+		if (target->Exists() || (!targetTag.IsRebel() && holdsSomething))
+			writer.WriteNamedObject(CString(targetTag.GetTag()), *relation);
 	}
 	for (const CDiplomaticAction* action : m_pending_diplomatic_actions)
 		writer.WriteKeyedObject(action->GetKeyword(), *action);

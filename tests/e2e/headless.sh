@@ -263,6 +263,9 @@ resume_ai)
   # and the countries' IC stands as the new game worked it out, before the provinces'
   # last sums, until the next day.
   resumed_matches 0 30 7 "a new game" --play ENG
+  # On seed 1 Italy holds no land on day 150 and takes land again on day 152: the relations
+  # it held go on from the save.
+  resumed_matches 150 153 1 "a country without land" --play GER
   ;;
 stopped)
   (cd "$work" && exec "$zorv" --headless --days 36500 --seed 7 --data game --save stopped.sav >out.txt 2>err.txt) &

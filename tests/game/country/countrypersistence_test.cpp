@@ -3,6 +3,7 @@
 #include "../units/unittestkit.h"
 #include "countrytesthelpers.h"
 
+#include "diplomacy/diplomacystatus.h"
 #include "economy/distributionsetting.h"
 #include "markers/graphicalculture.h"
 #include "politics/ideology.h"
@@ -191,16 +192,26 @@ TEST_F(CountryFixture, WrittenKeysFollowTheirConditions)
 	// 150 is a percentage (1.5 after the division by 100): a share is at most the whole pool.
 	EXPECT_EQ(leadership[2]->GetValue(), CFixedPoint64(1));
 
+	CDiplomacyStatus* withEngland = country.GetRelation(Country("ENG").GetTag().GetIndex());
+	withEngland->SetValue(CFixedPoint(0));
+	withEngland->SetThreat(CFixedPoint(0));
 	const std::string text = WriteCountry(country);
 	EXPECT_TRUE(Contains(text, "\nelection=no\n"));
 	EXPECT_TRUE(Contains(text, "\nlast_election=\"1.1.1.0\"\n")) << text;
 	EXPECT_FALSE(Contains(text, "last_rebel_acceptance"));
 	EXPECT_FALSE(Contains(text, "last_mission="));
 	EXPECT_FALSE(Contains(text, "human="));       // no player
-	EXPECT_FALSE(Contains(text, "ENG=\n"));      // ENG owns no province
+	EXPECT_FALSE(Contains(text, "ENG=\n"));      // ENG owns no province, and the relation holds nothing
 	EXPECT_FALSE(Contains(text, "shared_technologies"));
 	EXPECT_FALSE(Contains(text, "slider_locks"));
 	EXPECT_TRUE(Contains(text, "\ndistribution={0.19998 0.19998 0.19998 0.19998 0.19998 }\n")) << text;
+
+	// A relation with a country without land is kept once it holds something: the country can
+	// take land again and goes on with it. The rebels' relations are never written.
+	withEngland->SetValue(CFixedPoint(25));
+	EXPECT_TRUE(Contains(WriteCountry(country), "\nENG=\n{\n\tvalue=25.000\n"));
+	country.GetRelation(Country("REB").GetTag().GetIndex())->SetValue(CFixedPoint(25));
+	EXPECT_FALSE(Contains(WriteCountry(country), "\nREB=\n"));
 
 	m_Environment.m_Player = Country("REB").GetTag();
 	EXPECT_FALSE(Contains(WriteCountry(Country("REB")), "human="));
