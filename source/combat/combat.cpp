@@ -55,8 +55,10 @@ const SKeys& Keys()
 // Every combat that exists, in the order made.
 std::vector<const CCombat*>& LiveCombats()
 {
-	static std::vector<const CCombat*> combats;
-	return combats;
+	// Never destroyed: a game state torn down at exit (after the statics made later than
+	// its exit handler are gone) still deletes its combats, and each takes itself out here.
+	static auto* combats = new std::vector<const CCombat*>();
+	return *combats;
 }
 
 constexpr const char* KIND_KEYWORDS[] = {"", "land_combat", "naval_combat", "air_combat",
