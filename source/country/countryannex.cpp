@@ -28,6 +28,13 @@
 
 namespace
 {
+// The annexation's draws of the game random, by the first number of their random log
+// lines (the source line the log has always shown; the second is 262).
+enum EAnnexDraw
+{
+	DRAW_TAKEN_UNIT = 212, // whether a surrendering country's unit goes to its taker (even) or is lost
+};
+
 CProvince* ProvinceOf(int id)
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
@@ -209,7 +216,7 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 			continue;
 		const CCountryTag taker = surrender ? FindTaker(*unit, enemies) : CCountryTag();
 		CCountry* takerCountry = taker.GetCountry();
-		if (takerCountry != nullptr && taker.GetIndex() != 0 && GetRandomInteger(__LINE__, 262) % 2 == 0)
+		if (takerCountry != nullptr && taker.GetIndex() != 0 && GetRandomInteger(DRAW_TAKEN_UNIT, 262) % 2 == 0)
 		{
 			unit->DetachFromParent();
 			const std::vector<CUnit*> children = unit->GetChildren();

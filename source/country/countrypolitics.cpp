@@ -22,6 +22,13 @@
 
 namespace
 {
+// The politics' draws of the game random, by the first number of their random log
+// lines (the source line the log has always shown; the second is the ideology's index).
+enum EPoliticsDraw
+{
+	DRAW_POPULARITY_NOISE = 149, // the noise of an ideology's monthly popularity drift
+};
+
 // The source column of the monthly drift in the party tables.
 constexpr int COLUMN_MONTHLY_DRIFT = CIdeologyData::COLUMN_MONTHLY;
 
@@ -146,7 +153,7 @@ void CCountry::UpdatePartyPopularity()
 		int64_t ruling = 0;
 		if (&ideology == m_ruling_ideology && support >= 0)
 			ruling = m_global_modifier.GetValue(support).GetRaw();
-		const int64_t draw = GetRandomFixedPoint(__LINE__, index).GetRaw();
+		const int64_t draw = GetRandomFixedPoint(DRAW_POPULARITY_NOISE, index).GetRaw();
 		const int64_t noise = Mul(draw, randomness) - randomness / 2;
 		const int ministers = CountMinistersOf(m_ministers, &ideology);
 		const int64_t dissent = ministers >= 2 ? Mul(Mul(int64_t{ministers} * 1000, m_dissent.GetRaw()), penalty) : 0;

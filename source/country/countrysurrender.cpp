@@ -22,6 +22,13 @@
 
 namespace
 {
+// The surrender's draws of the game random, by the first number of their random log
+// lines (the source line the log has always shown; the second is the country's index).
+enum ESurrenderDraw
+{
+	DRAW_SURRENDER_SCOPE = 159, // the seed of the scope of the surrender's on-action
+};
+
 CProvince* ProvinceAt(int id)
 {
 	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetProvinceSlotCount() > 0)
@@ -156,7 +163,7 @@ void CCountry::Surrender()
 	const CCountryTag winner = FindSurrenderWinner();
 	if (winner.IsNull())
 		return;
-	CEventScope scope(GetRandomInteger(__LINE__, m_tag.GetIndex()));
+	CEventScope scope(GetRandomInteger(DRAW_SURRENDER_SCOPE, m_tag.GetIndex()));
 	scope._Country = m_tag;
 	scope._FromCountry = winner;
 	GetOnActionTable().FireAction("on_surrender", scope);
