@@ -17,6 +17,7 @@
 #include "country/country.h"
 #include "country/countrysetup.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/dumpqueries.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "map/building.h"
@@ -36,8 +37,6 @@
 #include "platform/stopsignals.h"
 #include "platform/systeminterface.h"
 #include "text/textdatabase.h"
-#include "triggers/conditiondump.h"
-#include "history/worlddump.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,22 +1,11 @@
 #include "triggers/conditiondump.h"
 
-#include "commands/clockcommands.h"
-#include "core/exception.h"
-#include "core/id.h"
 #include "country/countrytag.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierkinds.h"
 #include "effects/eventscope.h"
-#include "gamestate/currentgamestate.h"
-#include "gamestate/gamestart.h"
-#include "gamestate/mapworld.h"
-#include "log/logstream.h"
-#include "map/map.h"
 #include "triggers/trigger.h"
 #include "triggers/triggeredmodifier.h"
-
-#include <cstdio>
-#include <memory>
 
 namespace
 {
@@ -55,32 +44,4 @@ CString FormatConditionDump()
 		}
 	}
 	return text;
-}
-
-int RunConditionDump()
-{
-	InitIdRegistry(0, 1);
-	RegisterCommandPrototypes();
-	std::unique_ptr<CMap> map;
-	std::unique_ptr<CMapWorld> world;
-	int result = 0;
-	try
-	{
-		LoadStartupDefines();
-		LoadGameDatabases(nullptr, map, world);
-		if (StartNewGame(CString(), 1).IsNull())
-			result = 1;
-		else
-			std::fputs(FormatConditionDump().GetStdString().c_str(), stdout);
-	}
-	catch (const CException& exception)
-	{
-		LOG_STREAM(LOG_ERROR) << exception.GetDescription() << "\n";
-		result = 1;
-	}
-	ReleaseGameDatabases();
-	world.reset();
-	map.reset();
-	DeleteCommandPrototypes();
-	return result;
 }
