@@ -14,7 +14,7 @@
 //
 // Only the host sets the game up.
 
-#include "frontend/bookmark.h"
+#include "gamestate/bookmark.h"
 #include "net/command.h"
 #include "text/kyvdate.h"
 

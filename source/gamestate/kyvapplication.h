@@ -7,7 +7,7 @@
 
 #include "app/application.h"
 #include "core/string.h"
-#include "frontend/bookmark.h"
+#include "gamestate/bookmark.h"
 
 #include <memory>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "diplomacy/diplomaticanswers.h"
-#include "frontend/bookmark.h"
+#include "gamestate/bookmark.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
 #include "gamestate/kyvapplication.h"

@@ -1,4 +1,4 @@
-#include "frontend/bookmark.h"
+#include "gamestate/bookmark.h"
 
 #include "files/keywords.h"
 #include "files/lexer.h"
