@@ -401,6 +401,12 @@ protected:
 	void ScoreAttackTargets(class CProvinceFloatList& targets);
 	bool AttackTarget(CProvince& target, float value);
 	void ReviewAttacks();
+	// The decision's steps (aiunitlandattacks.cpp), over the record they share.
+	struct SAttackPass;
+	void GatherAttackCandidate(SAttackPass& pass, CProvince& neighbour, CUnit* unit);
+	int CountExposedFlanks(const SAttackPass& pass, CProvince& neighbour, int& enemyNeighbours);
+	void ChooseAttackGroup(SAttackPass& pass);
+	bool LaunchAttack(SAttackPass& pass);
 	// In a human-played country: no friendly land unit in the province is commanded by
 	// another agent (or by none); always true for a computer-run one.
 	bool IsCommandedHere(const CProvince& province) const;

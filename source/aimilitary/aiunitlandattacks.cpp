@@ -265,6 +265,51 @@ void CAIUnit::ScoreAttackTargets(CProvinceFloatList& targets)
 	}
 }
 
+namespace
+{
+// The friendly access groups around the target (at most 16 counted): more than one
+// means the target links them.
+int CountLinkedAccessGroups(const CCountry& us, const CProvince& target)
+{
+	const CAccessAreaGroup* groups[16];
+	int groupCount = 0;
+	ForEachLandNeighbour(target, [&](const CProvince& neighbour, const SAdjacency&) {
+		const COwnerArea* area = neighbour.GetOwnerArea();
+		if (!IsFriendlyHeld(us, neighbour) || !IsRealArea(area))
+			return false;
+		const CAccessAreaGroup* group = area->GetAccessGroup();
+		if (std::find(groups, groups + groupCount, group) == groups + groupCount && groupCount < 16)
+			groups[groupCount++] = group;
+		return false;
+	});
+	return groupCount;
+}
+}  // namespace
+
+// What the steps of the decision on one target share: the target and its stance, the
+// access groups it links, whether an attack may go at all, the group that would attack
+// with the defenders it meets, the ranked candidates, the members that leave a flank
+// open, and the odds before and after the group was chosen.
+struct CAIUnit::SAttackPass
+{
+	CProvince& target;
+	const float value;
+	CCountry& us;
+	CUnit& hq;
+	const int planStance;
+	const int stance;
+	const int groupCount;
+	const bool links;
+	const int armiesInTarget;
+	const bool go;
+	CList<CUnit*> group{};
+	SDefenderRecord record{};
+	std::vector<SCandidate> candidates{};
+	CList<CUnit*> uncovered{};
+	float odds = 0.0f;
+	float initialOdds = 0.0f;
+};
+
 bool CAIUnit::AttackTarget(CProvince& target, float value)
 {
 	CCountry* us = GetCountry();
@@ -273,123 +318,139 @@ bool CAIUnit::AttackTarget(CProvince& target, float value)
 		return false;
 	const int planStance = hq->GetPlan().GetStance();
 	const int stance = value >= BLITZ_VALUE ? static_cast<int>(CUnitPlan::STANCE_BLITZ) : planStance;
-
-	// The friendly access groups around the target: more than one means it links them.
-	const CAccessAreaGroup* groups[16];
-	int groupCount = 0;
-	ForEachLandNeighbour(target, [&](const CProvince& neighbour, const SAdjacency&) {
-		const COwnerArea* area = neighbour.GetOwnerArea();
-		if (!IsFriendlyHeld(*us, neighbour) || !IsRealArea(area))
-			return false;
-		const CAccessAreaGroup* group = area->GetAccessGroup();
-		if (std::find(groups, groups + groupCount, group) == groups + groupCount && groupCount < 16)
-			groups[groupCount++] = group;
-		return false;
-	});
+	const int groupCount = CountLinkedAccessGroups(*us, target);
 	const bool links = groupCount > 1;
 	const int armiesInTarget = CountArmies(target);
 	const bool go = planStance >= CUnitPlan::STANCE_DEFEND || target.GetController().IsRebel() ||
 	                AreaSize(target) < 6 || (armiesInTarget == 0 && IsOffensive(stance)) || links;
 
-	CList<CUnit*> group;
-	SDefenderRecord record;
-	CList<CUnit*>& defenders = record.defenders;
-	std::vector<SCandidate> candidates;
+	SAttackPass pass{target, value, *us, *hq, planStance, stance, groupCount, links, armiesInTarget, go};
 	ForEachLandNeighbour(target, [&](CProvince& neighbour, const SAdjacency&) {
 		if (!IsFriendlyHeld(*us, neighbour) || !IsRealArea(neighbour.GetOwnerArea()))
 			return false;
 		for (CUnit* unit : neighbour.GetUnits())
-		{
-			if (unit == nullptr || !unit->IsArmy() || unit->HasChildren())
-				continue;
-			if (!(unit->GetOwner() == us->GetTag()) && !us->IsFriendlyTo(unit->GetOwner()))
-			{
-				if (us->IsEnemy(unit->GetOwner()) && !unit->GetPath().IsEmpty() && unit->GetPathHead() == target.GetId())
-					defenders.AddTail(unit);
-				continue;
-			}
-			CArmy* army = unit->AsArmy();
-			const CProvince* destination = m_pAI->GetUnitDestination(unit);
-			if (destination == &target)
-				group.AddTail(unit);
-			if (destination != nullptr &&
-			    (IsEnemyHeld(*us, *destination) || army->IsGarrisonMarked() || unit->FindAIAgent() != this))
-				continue;
-			if (!go)
-				continue;
-			if (unit->IsEngagedInCombat(false) &&
-			    !(destination == nullptr && groupCount >= 2 && m_CutOffProvinces.Contains(&neighbour)))
-				continue;
-			if (unit->GetFuelConsumption().GetRaw() > 0 && unit->GetFuelRatio().GetRaw() == 0)
-				continue;
-			if (unit->IsReserveMarked() && groupCount < 2)
-				continue;
-			if (IsCommittedToOperation(unit))
-				continue;
-			CAIAgent* top = TopAgentOf(*unit);
-			if (top != this)
-			{
-				if (unit->GetOwner() == us->GetTag())
-				{
-					if (!(hq->GetCommandLevel() == 0 && top != nullptr))
-						continue;
-				}
-				else if (!IsAIControlled(unit->GetOwner()) && !HasActivePlanInChain(*unit))
-					continue;
-			}
-			if (m_CutOffProvinces.Contains(&neighbour) && groupCount < 2 && value < BLITZ_VALUE)
-				continue;
-
-			// Its flanks: the enemy neighbours of its province other than the target that
-			// threaten it and that no army of our side goes for.
-			int enemyNeighbours = 0;
-			int exposed = 0;
-			ForEachLandNeighbour(neighbour, [&](CProvince& flank, const SAdjacency&) {
-				if (!IsRealArea(flank.GetOwnerArea()) || !IsEnemyHeld(*us, flank))
-					return false;
-				++enemyNeighbours;
-				if (&flank == &target)
-					return false;
-				CList<CUnit*> approaching;
-				FindApproachingEnemies(&flank, approaching, flank.GetController(), flank.GetController().GetIndex(), false);
-				const bool threatens = !approaching.IsEmpty() || !flank.GetUnits().IsEmpty() ||
-				                       (AreaSize(neighbour) == 1 && AreaSize(flank) > 5);
-				if (!threatens)
-					return false;
-				bool engaged = false;
-				for (const CUnit* other : neighbour.GetUnits())
-					engaged = engaged || (other != nullptr && other->IsArmy() && us->IsFriendlyTo(other->GetOwner()) &&
-					                      m_pAI->GetUnitTarget(other) == &flank);
-				if (!engaged && stance == CUnitPlan::STANCE_BLITZ)
-					for (const CUnit* other : us->GetUnits())
-						engaged = engaged || (other != nullptr && other->IsArmy() && m_pAI->GetUnitTarget(other) == &flank);
-				exposed += engaged ? 0 : 1;
-				return false;
-			});
-			float score = 10.0f * static_cast<float>(enemyNeighbours) - 10.0f * GetPositionValue(&target, unit, true);
-			if (GetGarrisonScore(unit) > 95.0f)
-				score += 100.0f;
-			if (top != this)
-				score /= 10.0f;
-			else if (m_pAI->HasOwnMoveTarget(unit))
-				score /= 5.0f;
-			SCandidate candidate{army, score, static_cast<float>(exposed)};
-			auto at = candidates.begin();
-			while (at != candidates.end() && at->score <= score)
-				++at;
-			candidates.insert(at, candidate);
-		}
+			GatherAttackCandidate(pass, neighbour, unit);
 		return false;
 	});
 	for (CUnit* unit : target.GetUnits())
 		if (unit != nullptr && unit->IsArmy() && us->IsEnemy(unit->GetOwner()))
-			defenders.AddTail(unit);
+			pass.record.defenders.AddTail(unit);
 
-	float odds = EstimateBattleOdds(group, record, &target, nullptr, true);
-	const float initialOdds = odds;
-	CList<CUnit*> uncovered;
-	const bool readinessApplies = AreaSize(target) > 5 && groupCount < 2 && (armiesInTarget > 0 || !IsOffensive(stance));
-	for (const SCandidate& candidate : candidates)
+	ChooseAttackGroup(pass);
+	return LaunchAttack(pass);
+}
+
+// A unit next to the target: an enemy army marching on it defends it; an army of our
+// side bound for it joins the group; one free to attack (and allowed to, when an attack
+// may go) becomes a candidate ranked by its flanks and its worth where it stands.
+void CAIUnit::GatherAttackCandidate(SAttackPass& pass, CProvince& neighbour, CUnit* unit)
+{
+	CCountry& us = pass.us;
+	CProvince& target = pass.target;
+	if (unit == nullptr || !unit->IsArmy() || unit->HasChildren())
+		return;
+	if (!(unit->GetOwner() == us.GetTag()) && !us.IsFriendlyTo(unit->GetOwner()))
+	{
+		if (us.IsEnemy(unit->GetOwner()) && !unit->GetPath().IsEmpty() && unit->GetPathHead() == target.GetId())
+			pass.record.defenders.AddTail(unit);
+		return;
+	}
+	CArmy* army = unit->AsArmy();
+	const CProvince* destination = m_pAI->GetUnitDestination(unit);
+	if (destination == &target)
+		pass.group.AddTail(unit);
+	if (destination != nullptr &&
+	    (IsEnemyHeld(us, *destination) || army->IsGarrisonMarked() || unit->FindAIAgent() != this))
+		return;
+	if (!pass.go)
+		return;
+	if (unit->IsEngagedInCombat(false) &&
+	    !(destination == nullptr && pass.groupCount >= 2 && m_CutOffProvinces.Contains(&neighbour)))
+		return;
+	if (unit->GetFuelConsumption().GetRaw() > 0 && unit->GetFuelRatio().GetRaw() == 0)
+		return;
+	if (unit->IsReserveMarked() && pass.groupCount < 2)
+		return;
+	if (IsCommittedToOperation(unit))
+		return;
+	CAIAgent* top = TopAgentOf(*unit);
+	if (top != this)
+	{
+		if (unit->GetOwner() == us.GetTag())
+		{
+			if (!(pass.hq.GetCommandLevel() == 0 && top != nullptr))
+				return;
+		}
+		else if (!IsAIControlled(unit->GetOwner()) && !HasActivePlanInChain(*unit))
+			return;
+	}
+	if (m_CutOffProvinces.Contains(&neighbour) && pass.groupCount < 2 && pass.value < BLITZ_VALUE)
+		return;
+
+	int enemyNeighbours = 0;
+	const int exposed = CountExposedFlanks(pass, neighbour, enemyNeighbours);
+	float score = 10.0f * static_cast<float>(enemyNeighbours) - 10.0f * GetPositionValue(&target, unit, true);
+	if (GetGarrisonScore(unit) > 95.0f)
+		score += 100.0f;
+	if (top != this)
+		score /= 10.0f;
+	else if (m_pAI->HasOwnMoveTarget(unit))
+		score /= 5.0f;
+	SCandidate candidate{army, score, static_cast<float>(exposed)};
+	auto at = pass.candidates.begin();
+	while (at != pass.candidates.end() && at->score <= score)
+		++at;
+	pass.candidates.insert(at, candidate);
+}
+
+// A candidate's flanks: the enemy neighbours of its province other than the target that
+// threaten it and that no army of our side goes for (the enemy neighbours, the target
+// among them, are counted into enemyNeighbours).
+int CAIUnit::CountExposedFlanks(const SAttackPass& pass, CProvince& neighbour, int& enemyNeighbours)
+{
+	const CCountry& us = pass.us;
+	int exposed = 0;
+	ForEachLandNeighbour(neighbour, [&](CProvince& flank, const SAdjacency&) {
+		if (!IsRealArea(flank.GetOwnerArea()) || !IsEnemyHeld(us, flank))
+			return false;
+		++enemyNeighbours;
+		if (&flank == &pass.target)
+			return false;
+		CList<CUnit*> approaching;
+		FindApproachingEnemies(&flank, approaching, flank.GetController(), flank.GetController().GetIndex(), false);
+		const bool threatens = !approaching.IsEmpty() || !flank.GetUnits().IsEmpty() ||
+		                       (AreaSize(neighbour) == 1 && AreaSize(flank) > 5);
+		if (!threatens)
+			return false;
+		bool engaged = false;
+		for (const CUnit* other : neighbour.GetUnits())
+			engaged = engaged || (other != nullptr && other->IsArmy() && us.IsFriendlyTo(other->GetOwner()) &&
+			                      m_pAI->GetUnitTarget(other) == &flank);
+		if (!engaged && pass.stance == CUnitPlan::STANCE_BLITZ)
+			for (const CUnit* other : us.GetUnits())
+				engaged = engaged || (other != nullptr && other->IsArmy() && m_pAI->GetUnitTarget(other) == &flank);
+		exposed += engaged ? 0 : 1;
+		return false;
+	});
+	return exposed;
+}
+
+// The group: from the best-ranked candidate down, each ready one that does not leave a
+// hostile front joins while it improves the estimated odds; one that leaves an open flank
+// nobody covers is marked uncovered.
+void CAIUnit::ChooseAttackGroup(SAttackPass& pass)
+{
+	CCountry& us = pass.us;
+	CProvince& target = pass.target;
+	const int stance = pass.stance;
+	CList<CUnit*>& group = pass.group;
+	CList<CUnit*>& uncovered = pass.uncovered;
+	const CList<CUnit*>& defenders = pass.record.defenders;
+	float odds = EstimateBattleOdds(group, pass.record, &target, nullptr, true);
+	pass.initialOdds = odds;
+	const bool readinessApplies =
+	    AreaSize(target) > 5 && pass.groupCount < 2 && (pass.armiesInTarget > 0 || !IsOffensive(stance));
+	for (const SCandidate& candidate : pass.candidates)
 	{
 		CArmy* army = candidate.army;
 		if ((army->GetAttackDelay() > 0 && !defenders.IsEmpty()) || army->IsRetreating())
@@ -399,7 +460,7 @@ bool CAIUnit::AttackTarget(CProvince& target, float value)
 		{
 			int hostile = 0;
 			ForEachLandNeighbour(*location, [&](const CProvince& neighbour, const SAdjacency&) {
-				hostile += IsEnemyHeld(*us, neighbour) ? 1 : 0;
+				hostile += IsEnemyHeld(us, neighbour) ? 1 : 0;
 				return false;
 			});
 			if (hostile > 1)
@@ -421,7 +482,7 @@ bool CAIUnit::AttackTarget(CProvince& target, float value)
 			leaveOk = location != nullptr && m_CutOffProvinces.Contains(const_cast<CProvince*>(location));
 			if (!leaveOk && location != nullptr)
 				for (CUnit* other : location->GetUnits())
-					if (other != nullptr && other != army && other->IsArmy() && us->IsFriendlyTo(other->GetOwner()) &&
+					if (other != nullptr && other != army && other->IsArmy() && us.IsFriendlyTo(other->GetOwner()) &&
 					    !other->IsInCombat() && !IsCommittedToOperation(other) && other->ClassifyComposition() != 0 &&
 					    m_pAI->GetUnitDestination(other) == nullptr && !group.Contains(other))
 					{
@@ -432,7 +493,7 @@ bool CAIUnit::AttackTarget(CProvince& target, float value)
 		group.AddTail(army);
 		if (!leaveOk)
 			uncovered.AddTail(army);
-		const float newOdds = EstimateBattleOdds(group, record, &target, nullptr, true);
+		const float newOdds = EstimateBattleOdds(group, pass.record, &target, nullptr, true);
 		if (newOdds >= odds)
 			odds = newOdds;
 		else
@@ -441,37 +502,49 @@ bool CAIUnit::AttackTarget(CProvince& target, float value)
 			uncovered.Remove(army);
 		}
 	}
+	pass.odds = odds;
+}
 
+// The decision: attack (the uncovered members support) when the odds reach the stance's
+// bar and not every member leaves a flank open; call off our marches on a hopeless target;
+// else leave it alone. True when an attack was launched.
+bool CAIUnit::LaunchAttack(SAttackPass& pass)
+{
+	CCountry& us = pass.us;
+	CProvince& target = pass.target;
+	const int stance = pass.stance;
+	const float odds = pass.odds;
+	CList<CUnit*>& group = pass.group;
 	float attackAt = stance == CUnitPlan::STANCE_DEFEND ? 3.0f : stance == CUnitPlan::STANCE_BLITZ ? 1.1f : 1.5f;
 	float supportAt = 0.8f;
-	if (links)
+	if (pass.links)
 	{
 		attackAt = 0.2f;
 		supportAt = 0.01f;
 	}
 	const bool computerOnly = IsComputerRun();
 	bool launched = false;
-	if (go && odds >= attackAt && uncovered.GetSize() < group.GetSize())
+	if (pass.go && odds >= attackAt && pass.uncovered.GetSize() < group.GetSize())
 	{
 		static const int supportAttack = GetOrAddKeywordId("support_attack");
 		for (CUnit* unit : group)
 		{
 			const CProvince* bound = m_pAI->GetUnitDestination(unit);
-			if ((bound != nullptr && IsEnemyHeld(*us, *bound)) || unit->IsRetreating())
+			if ((bound != nullptr && IsEnemyHeld(us, *bound)) || unit->IsRetreating())
 				continue;
 			if (!computerOnly && TopAgentOf(*unit) == nullptr)
 				continue;
-			if (uncovered.Contains(unit))
+			if (pass.uncovered.Contains(unit))
 				m_pAI->IssueOrder(supportAttack, unit, target.GetId(), this);
 			else
 				m_pAI->MoveUnit(unit, target.GetId(), CKyvAI::MOVE_PLAIN, this);
 			launched = true;
 		}
 	}
-	else if (initialOdds < supportAt && odds < supportAt && !group.IsEmpty())
+	else if (pass.initialOdds < supportAt && odds < supportAt && !group.IsEmpty())
 	{
 		for (CUnit* unit : group)
-			if (unit->GetOwner() == us->GetTag() && m_pAI->GetUnitDestination(unit) == &target &&
+			if (unit->GetOwner() == us.GetTag() && m_pAI->GetUnitDestination(unit) == &target &&
 			    (TopAgentOf(*unit) != nullptr || computerOnly) && !unit->IsRetreating() &&
 			    (!unit->IsInCombat() || unit->CanDisengage()))
 				m_pAI->CancelMovement(unit);
