@@ -2,11 +2,11 @@
 #include "commands/countrycommand.h"
 
 #include "commands/commandauthority.h"
+#include "commands/lobbyinterface.h"
 #include "country/country.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "frontend/lobbyinterface.h"
 #include "gamestate/currentgamestate.h"
 #include "ingame/kyvidler.h"
 #include "log/logstream.h"

@@ -2,12 +2,12 @@
 #include "commands/countrycommand.h"
 
 #include "commands/commandauthority.h"
+#include "commands/lobbyinterface.h"
 #include "dialogs/ingamelobby.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
-#include "frontend/lobbyinterface.h"
 #include "gamestate/currentgamestate.h"
 #include "ingame/kyvidler.h"
 #include "log/logstream.h"

@@ -1,3 +1,3 @@
-#include "frontend/lobbyinterface.h"
+#include "commands/lobbyinterface.h"
 
 CLobbyInterface* FindLobbyInterface() { return FindLobbyHandler<CLobbyInterface>(LOBBY_INTERFACE_ID); }
