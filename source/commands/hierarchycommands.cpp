@@ -1,6 +1,7 @@
 #include "commands/hierarchycommands.h"
 
 #include "commands/commandkeywords.h"
+#include "commands/commandscreenhooks.h"
 
 #include "combat/occupation.h"
 #include "country/country.h"
@@ -12,7 +13,6 @@
 #include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "map/theatre.h"
-#include "militaryviews/oobbrowser.h"
 #include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
 #include "units/unit.h"
@@ -80,13 +80,9 @@ void NameHeadquarters(CCountry& country, CUnit& headquarters, CProvince* locatio
 // the units in its tree.
 void QueueHierarchyChanges(std::initializer_list<const CUnit*> units)
 {
-	const CKyvIdler* screen = GetGameScreen();
-	COOBBrowser* browser = screen != nullptr && screen->IsInGameScreenActive() ? screen->GetOrderOfBattleBrowser() : nullptr;
-	if (browser == nullptr)
-		return;
 	for (const CUnit* unit : units)
 		if (unit != nullptr && IsLocalOwner(*unit))
-			browser->QueueHierarchyChange(unit->GetId(), unit->GetName());
+			GetCommandScreenHooks().QueueHierarchyChange(unit->GetId(), unit->GetName());
 }
 
 bool IsScreenActive()

@@ -1,4 +1,5 @@
 #include "commands/leadercommands.h"
+#include "commands/commandscreenhooks.h"
 #include "commands/countrycommand.h"
 
 #include "country/country.h"
@@ -7,7 +8,6 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "militaryviews/oobbrowser.h"
 #include "units/leader.h"
 #include "units/unit.h"
 
@@ -59,8 +59,7 @@ void RefreshLocalUnit(const CUnit* unit)
 {
 	if (unit == nullptr || !IsLocalOwner(*unit))
 		return;
-	if (COOBBrowser* browser = GetGameOOBBrowser())
-		browser->RefreshUnit(unit->GetId(), unit->GetName());
+	GetCommandScreenHooks().RefreshUnit(unit->GetId(), unit->GetName());
 }
 }  // namespace
 

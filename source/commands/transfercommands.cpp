@@ -1,12 +1,12 @@
 #include "commands/transfercommands.h"
 
 #include "combat/occupation.h"
+#include "commands/commandscreenhooks.h"
 #include "country/country.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "militaryviews/oobbrowser.h"
 #include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
 #include "units/unit.h"
@@ -118,12 +118,9 @@ void CTransferSubUnitCommand::Execute()
 	// 8. The receiving country's player is told.
 	if (IsLocalOwner(*target))
 	{
-		if (COOBBrowser* browser = GetGameOOBBrowser())
-		{
-			if (old != nullptr)
-				browser->RefreshUnit(old->GetId(), old->GetName());
-			browser->RefreshUnit(target->GetId(), target->GetName());
-		}
+		if (old != nullptr)
+			GetCommandScreenHooks().RefreshUnit(old->GetId(), old->GetName());
+		GetCommandScreenHooks().RefreshUnit(target->GetId(), target->GetName());
 		PostLocalOwnerNotice(*target, "TRANSFEREDSUBUNIT",
 		                     {{"SUB", subUnit->GetName()},
 		                      {"OLD", old != nullptr ? old->GetName() : CString()},

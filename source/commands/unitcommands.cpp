@@ -3,6 +3,7 @@
 
 #include "commands/commandauthority.h"
 #include "commands/commandkeywords.h"
+#include "commands/commandscreenhooks.h"
 
 #include "combat/combat.h"
 #include "core/id.h"
@@ -20,7 +21,6 @@
 #include "map/provincetemplate.h"
 #include "map/theatre.h"
 #include "messages/message.h"
-#include "militaryviews/oobbrowser.h"
 #include "orders/navalmissions.h"
 #include "orders/order.h"
 #include "sound/sound.h"
@@ -107,12 +107,6 @@ CKyvIdler* GetGameScreen()
 {
 	const CCurrentGameState* state = GameState();
 	return state != nullptr ? state->GetIdler() : nullptr;
-}
-
-COOBBrowser* GetGameOOBBrowser()
-{
-	const CKyvIdler* screen = GetGameScreen();
-	return screen != nullptr ? screen->GetOrderOfBattleBrowser() : nullptr;
 }
 
 void RenameUnit(CUnit& unit, const CString& name)
@@ -466,8 +460,7 @@ void CRenameUnitCommand::Execute()
 	if (unit == nullptr)
 		return;
 	RenameUnit(*unit, m_Name);
-	if (COOBBrowser* browser = GetGameOOBBrowser())
-		browser->RefreshUnit(unit->GetId(), unit->GetName());
+	GetCommandScreenHooks().RefreshUnit(unit->GetId(), unit->GetName());
 }
 
 CRenameSubUnitCommand::CRenameSubUnitCommand() : TCommand(nullptr)

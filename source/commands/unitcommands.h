@@ -22,7 +22,6 @@
 #include <utility>
 
 class CKyvIdler;
-class COOBBrowser;
 class CSubUnit;
 class CUnit;
 
@@ -196,9 +195,8 @@ void PostLocalOwnerNotice(const CUnit& unit, const char* messageType,
                           std::initializer_list<std::pair<const char*, CString>> values);
 // The player of this machine owns the unit.
 bool IsLocalOwner(const CUnit& unit);
-// The screen of the running game, and its order-of-battle browser; null without them.
+// The screen of the running game; null without one.
 CKyvIdler* GetGameScreen();
-COOBBrowser* GetGameOOBBrowser();
 // Gives the unit the name and keeps the owner's list of used names up to date.
 void RenameUnit(CUnit& unit, const CString& name);
 

@@ -10,6 +10,7 @@
 #include "gui/frontend.h"
 #include "gui/kyvgui.h"
 #include "gui/textbox.h"
+#include "ingame/idlercommandhooks.h"
 #include "messages/message.h"
 #include "net/command.h"
 #include "net/session.h"
@@ -21,6 +22,12 @@
 #include <algorithm>
 
 CUpdateable::~CUpdateable() = default;
+
+namespace
+{
+// What the commands tell the screen reaches the running game's screen from the start.
+[[maybe_unused]] const bool g_CommandHooksInstalled = (SetCommandScreenHooks(&CIdlerCommandHooks::Get()), true);
+}  // namespace
 
 CKyvIdler::CKyvIdler(CKyvGui* gui) : m_pGui(gui) {}
 

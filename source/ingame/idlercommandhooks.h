@@ -1,0 +1,17 @@
+#pragma once
+// CIdlerCommandHooks: the commands' screen hooks (commands/commandscreenhooks.h) as the
+// playing screen answers them. Each call reaches the screen that the running game holds at
+// that moment (the game state's idler) and does nothing when there is none, so a command
+// executed before any screen exists or after it is gone changes nothing on screen.
+
+#include "commands/commandscreenhooks.h"
+
+class CIdlerCommandHooks : public CCommandScreenHooks
+{
+public:
+	void RefreshUnit(const CID& unit, const CString& name) override;
+	void QueueHierarchyChange(const CID& unit, const CString& name) override;
+
+	// The one instance, which the playing screen installs.
+	static CIdlerCommandHooks& Get();
+};
