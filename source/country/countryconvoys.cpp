@@ -242,7 +242,7 @@ void CCountry::GetConvoySupplyNeed(const CProvince& destination, CFixedPoint& su
 		return;
 	const CFixedPoint days = CFixedPoint(CDefines::GetInstance()->GetMilitaryValue(CDefines::SUPPLYPOOL_DAYS).GetTruncated());
 	CProvince& drawnFrom = const_cast<CProvince&>(*source);
-	const CGoodsPool& drawn = drawnFrom.GetDrawn();
+	const CGoodsPool& drawn = drawnFrom.GetDrawnPool();
 	supplies = days * drawn.Get(CGoodsPool::_SUPPLIES_) - drawnFrom.GetPool().Get(CGoodsPool::_SUPPLIES_);
 	fuel = days * drawn.Get(CGoodsPool::_FUEL_) - drawnFrom.GetPool().Get(CGoodsPool::_FUEL_);
 	if (source == &destination)

@@ -297,7 +297,7 @@ void CCountry::AddProvinceSupplyDemand()
 		if (province == nullptr)
 			continue;
 		const bool troops = !province->GetUnits().IsEmpty();
-		const bool unsuppliedBase = province->GetNavalBaseLevel() >= 1 && province->GetThroughput().Get(CGoodsPool::_SUPPLIES_).GetRaw() == 0;
+		const bool unsuppliedBase = province->GetNavalBaseLevel() >= 1 && province->GetThroughputPool().Get(CGoodsPool::_SUPPLIES_).GetRaw() == 0;
 		if (!troops && !unsuppliedBase)
 			continue;
 		const int64_t demand = int64_t{province->GetWeight()} * 1000 * province->GetSupplyTax().GetRaw() / 1000;

@@ -420,7 +420,7 @@ void CConvoy::DailyUpdate()
 		if (overseas && receiver != nullptr)
 			receiver->GetGoodsPool(CCountry::POOL_CONVOYED_IN) += moved;
 	}
-	end->GetThroughput() += moved;
+	end->GetThroughputPool() += moved;
 	m_Daily = moved;
 
 	// The day after a raid the route is searched again, around the raided waters.

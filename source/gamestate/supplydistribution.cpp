@@ -230,7 +230,7 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 		if (object == nullptr)
 			continue;
 		CGoodsPool& stock = object->GetPool();
-		CGoodsPool& request = object->GetDrawn();
+		CGoodsPool& request = object->GetDrawnPool();
 		const int country = m_pWorld->GetController(p);
 		const bool hasCountry = country > 0 && country < network.GetCountrySlots();
 		if (IsCapital(*m_pWorld, p, country))
@@ -289,10 +289,10 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 			{
 				CFixedPoint& amount = wanted[good];
 				CFixedPoint available = Min(Of(parent.GetPreviousStock(), good), through);
-				const CFixedPoint askedYesterday = Of(parent.GetLastDrawn(), good);
-				const CFixedPoint passedYesterday = Of(parent.GetLastThroughput(), good);
+				const CFixedPoint askedYesterday = Of(parent.GetLastDrawnPool(), good);
+				const CFixedPoint passedYesterday = Of(parent.GetLastThroughputPool(), good);
 				// Supplies look at yesterday's request, fuel at today's, before sharing.
-				const CFixedPoint askedCheck = good == FUEL ? Of(parent.GetDrawn(), FUEL) : askedYesterday;
+				const CFixedPoint askedCheck = good == FUEL ? Of(parent.GetDrawnPool(), FUEL) : askedYesterday;
 				if (ZERO < askedCheck && ZERO < askedYesterday && ZERO < passedYesterday &&
 				    passedYesterday < askedYesterday)
 				{
@@ -311,8 +311,8 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 				{
 					if (parentIsCapital)
 						Pick(network.GetCountry(parentCountry).m_Usage, good) += moved;
-					parent.GetDrawn().Add(good, moved);
-					parent.GetThroughput().Add(good, moved);
+					parent.GetDrawnPool().Add(good, moved);
+					parent.GetThroughputPool().Add(good, moved);
 					stock.Add(good, Max(ZERO, moved - k));
 					parent.GetPool().Add(good, -moved);
 					amount -= moved;
@@ -328,7 +328,7 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 			CFixedPoint cf = wanted[FUEL] / parentCount;
 			for (int q : parents)
 			{
-				CGoodsPool& asked = GetProvince(q)->GetDrawn();
+				CGoodsPool& asked = GetProvince(q)->GetDrawnPool();
 				const CFixedPoint through = throughput[static_cast<size_t>(q)];
 				cf = Min(cf, through - Of(asked, FUEL));
 				cs = Min(cs, through - Of(asked, SUPPLIES));
@@ -346,7 +346,7 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 		{
 			if (wanted[SUPPLIES] < SMALLEST && wanted[FUEL] < SMALLEST)
 				break;
-			CGoodsPool& asked = GetProvince(q)->GetDrawn();
+			CGoodsPool& asked = GetProvince(q)->GetDrawnPool();
 			const CFixedPoint through = throughput[static_cast<size_t>(q)];
 			const CFixedPoint askSupplies = Min(through, wanted[SUPPLIES]);
 			const CFixedPoint askFuel = Min(through, wanted[FUEL]);
@@ -382,8 +382,8 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 		CGoodsPool& stock = object->GetPool();
 		const CFixedPoint heldSupplies = Of(stock, SUPPLIES);
 		const CFixedPoint heldFuel = Of(stock, FUEL);
-		const CFixedPoint requestSupplies = Of(object->GetDrawn(), SUPPLIES);
-		const CFixedPoint requestFuel = Of(object->GetDrawn(), FUEL);
+		const CFixedPoint requestSupplies = Of(object->GetDrawnPool(), SUPPLIES);
+		const CFixedPoint requestFuel = Of(object->GetDrawnPool(), FUEL);
 		const bool suppliesCovered = requestSupplies < SMALLEST || requestSupplies <= heldSupplies;
 		const bool fuelCovered = requestFuel < SMALLEST || requestFuel <= heldFuel;
 		const bool holdsGoods = ZERO < heldSupplies || ZERO < heldFuel;

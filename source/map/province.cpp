@@ -42,10 +42,10 @@ struct SPoolKey
 };
 const SPoolKey POOL_KEYS[] = {
 	{"pool", &CProvince::GetPool},
-	{"throughput", &CProvince::GetThroughput},
-	{"last_throughput", &CProvince::GetLastThroughput},
-	{"drawn", &CProvince::GetDrawn},
-	{"last_drawn", &CProvince::GetLastDrawn},
+	{"throughput", &CProvince::GetThroughputPool},
+	{"last_throughput", &CProvince::GetLastThroughputPool},
+	{"drawn", &CProvince::GetDrawnPool},
+	{"last_drawn", &CProvince::GetLastDrawnPool},
 	{"current_producing", &CProvince::GetCurrentProducing},
 	{"max_producing", &CProvince::GetMaxProducing},
 	{"previous_stock", &CProvince::GetPreviousStock},

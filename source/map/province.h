@@ -200,7 +200,7 @@ public:
 	bool GetSearchMark() const { return m_SearchMark; }
 	void SetSearchMark(bool mark) { m_SearchMark = mark; }
 	// Answers whether the weather type changed since the last call, and forgets it.
-	bool IsWeatherChanged()
+	bool TakeWeatherChanged()
 	{
 		const bool changed = m_pHourly->Is(m_HourlySlot, SProvinceHourly::WEATHER_CHANGED);
 		m_pHourly->Set(m_HourlySlot, SProvinceHourly::WEATHER_CHANGED, false);
@@ -220,10 +220,10 @@ public:
 	CGoodsPool& GetDemand() { return m_Demand; }
 	CGoodsPool& GetCurrentProducing() { return m_CurrentProducing; }
 	CGoodsPool& GetMaxProducing() { return m_MaxProducing; }
-	CGoodsPool& GetDrawn() { return *m_pDrawn; }
-	CGoodsPool& GetLastDrawn() { return *m_pLastDrawn; }
-	CGoodsPool& GetThroughput() { return *m_pThroughput; }
-	CGoodsPool& GetLastThroughput() { return *m_pLastThroughput; }
+	CGoodsPool& GetDrawnPool() { return *m_pDrawn; }
+	CGoodsPool& GetLastDrawnPool() { return *m_pLastDrawn; }
+	CGoodsPool& GetThroughputPool() { return *m_pThroughput; }
+	CGoodsPool& GetLastThroughputPool() { return *m_pLastThroughput; }
 	// The supplies and fuel of the pool at the end of the province's last turn in the
 	// daily supply distribution: what it may pass on to its neighbours the next day.
 	CGoodsPool& GetPreviousStock() { return m_PreviousStock; }
@@ -625,7 +625,7 @@ public:
 	// For an air unit: the first fleet of its owner, among the units in the province and
 	// then among those in its naval base, with a carrier that has room for the whole unit
 	// (CNavy::FindCarrierShipFor); null when there is none.
-	CUnit* FindCarrierBase(const CUnit& airUnit) const;
+	CUnit* FindCarrier(const CUnit& airUnit) const;
 	bool HasPort() const { return m_pPort != nullptr; }
 	int GetNavalBaseLevel() const;
 	bool HasNavalBase() const;

@@ -435,7 +435,7 @@ CUnit* FindFleetWithRoom(const CUnit& airUnit, const CList<CUnit*>& units)
 }
 }  // namespace
 
-CUnit* CProvince::FindCarrierBase(const CUnit& airUnit) const
+CUnit* CProvince::FindCarrier(const CUnit& airUnit) const
 {
 	if (CUnit* fleet = FindFleetWithRoom(airUnit, m_Units))
 		return fleet;

@@ -311,7 +311,7 @@ bool CAirMission::IsTargetValid() const
 	case EAirMission::AIR_CONVOY_RAID: return IsSeaProvince(*target);
 	case EAirMission::AIR_INTERCEPT:
 	case EAirMission::AIR_SUPERIORITY: return unit->IsProvinceAccessible(*target);
-	case EAirMission::REBASE_TO_CARRIER: return target->FindCarrierBase(*unit) != nullptr;
+	case EAirMission::REBASE_TO_CARRIER: return target->FindCarrier(*unit) != nullptr;
 	case EAirMission::TRANSPORT_SUPPLIES: return IsLandProvince(*target) && transports;
 	case EAirMission::REBASE_AIR:
 	{

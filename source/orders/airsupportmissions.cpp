@@ -134,7 +134,7 @@ void CRebaseToCarrierMission::Start()
 {
 	CUnit* unit = GetUnit();
 	CProvince* target = GetTargetProvince();
-	CUnit* fleet = target != nullptr ? target->FindCarrierBase(*unit) : nullptr;
+	CUnit* fleet = target != nullptr ? target->FindCarrier(*unit) : nullptr;
 	if (fleet == nullptr)
 		return;
 	m_Carrier.Set(fleet);
@@ -533,11 +533,11 @@ bool CTransportSuppliesOrder::LoadAndUnload()
 		auto load = [&](int goods, CFixedPoint& loaded) {
 			if (loaded.GetRaw() != 0)
 				return;
-			CFixedPoint amount = target->GetDrawn().Get(goods) - target->GetThroughput().Get(goods);
+			CFixedPoint amount = target->GetDrawnPool().Get(goods) - target->GetThroughputPool().Get(goods);
 			if (amount < CFixedPoint())
 				amount = CFixedPoint();
 			amount = std::min(amount, capacity);
-			here->GetDrawn().Add(goods, amount);
+			here->GetDrawnPool().Add(goods, amount);
 			// A pool below zero gives nothing (it would make goods).
 			amount = std::min(amount, std::max(here->GetPool().Get(goods), CFixedPoint()));
 			here->GetPool().Add(goods, CFixedPoint() - amount);
@@ -557,8 +557,8 @@ CProvince* CTransportSuppliesOrder::PickTarget()
 	{
 		if (province == nullptr || !CanTargetProvince(*province))
 			continue;
-		const CFixedPoint drawn = province->GetDrawn().Get(0) + province->GetDrawn().Get(1);
-		const CFixedPoint throughput = province->GetThroughput().Get(0) + province->GetThroughput().Get(1);
+		const CFixedPoint drawn = province->GetDrawnPool().Get(0) + province->GetDrawnPool().Get(1);
+		const CFixedPoint throughput = province->GetThroughputPool().Get(0) + province->GetThroughputPool().Get(1);
 		if (best == nullptr || drawn > throughput)
 			best = province;
 	}

@@ -466,8 +466,8 @@ void CProvinceManager::ColorSupplyMode()
 		auto supplies = [](const CGoodsPool& pool) { return static_cast<float>(pool.Get(0).GetRaw()) / 1000.0f; };
 		const float pool = supplies(province->GetPool());
 		const float produced = supplies(province->GetCurrentProducing());
-		const float drawn = supplies(province->GetDrawn());
-		const float throughput = supplies(province->GetThroughput());
+		const float drawn = supplies(province->GetDrawnPool());
+		const float throughput = supplies(province->GetThroughputPool());
 		const float previous = supplies(province->GetPreviousStock());
 		uint32_t color = grey;
 		const float k = province->GetInfrastructure() < province->GetMaxInfrastructure() ? 0.8f * v : 0.5f * v;

@@ -112,7 +112,7 @@ TEST_F(ConvoySample, ASupplyConvoyCarriesSuppliesToCorsicaEveryDayAndFillsItsThr
 		EXPECT_LE(moved, corsica.GetNavalBaseCapacity()) << "no more than the naval base takes";
 		EXPECT_EQ(convoy.GetDaily().Get(CGoodsPool::_METAL_), CFixedPoint()) << "a supply convoy carries no metal";
 		// The island passes nothing on over land: the day's throughput is the delivery.
-		EXPECT_EQ(corsica.GetThroughput().Get(CGoodsPool::_SUPPLIES_), moved) << "day " << day;
+		EXPECT_EQ(corsica.GetThroughputPool().Get(CGoodsPool::_SUPPLIES_), moved) << "day " << day;
 		EXPECT_LT(france.GetPool().Get(CGoodsPool::_SUPPLIES_), stock) << "day " << day;
 	}
 }

@@ -112,7 +112,7 @@ TEST_F(ProvinceSave, BlocksRoundTripByteForByte)
 		AddStatement(a.GetHistory(), CKyvDate("1939.9.1"), "controller", "FRA");
 		a.GetPool().Set(CGoodsPool::_SUPPLIES_, CFixedPoint(12));
 		a.GetMaxProducing().Set(CGoodsPool::_METAL_, CFixedPoint::FromRaw(4250));
-		a.GetDrawn().Set(CGoodsPool::_FUEL_, CFixedPoint(1));
+		a.GetDrawnPool().Set(CGoodsPool::_FUEL_, CFixedPoint(1));
 		a.GetWeather().SetTemperature(CFixedPoint::FromRaw(-12500));
 		a.GetWeather().SetCloudCoverage(CFixedPoint::FromRaw(750));
 	a.GetWeather().SetPressure(CFixedPoint::FromRaw(990000));

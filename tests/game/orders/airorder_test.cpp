@@ -1166,7 +1166,7 @@ TEST_F(AirSupportMissions, ARebaseToACarrierTakesTheFirstShipWithRoomForTheWhole
 	CNavy& fleet = CarrierFleet('W', {3, 0});
 	CShip* second = static_cast<CShip*>(fleet.GetTail()->GetData());
 	CAir& air = Air({"fighter", "fighter"});
-	EXPECT_EQ(Province('W').FindCarrierBase(air), &fleet);
+	EXPECT_EQ(Province('W').FindCarrier(air), &fleet);
 	CRebaseToCarrierMission& rebase = Give<CRebaseToCarrierMission>(air, "rebase_to_carrier", 'W');
 	EXPECT_EQ(rebase.GetCarrier().Get(), &fleet);
 	EXPECT_EQ(air.GetUnitBase(), &second->GetCarrierBase());
@@ -1183,7 +1183,7 @@ TEST_F(AirSupportMissions, ARebaseToACarrierTakesTheFirstShipWithRoomForTheWhole
 
 	// No ship with room for three wings: no carrier, and the mission ends in its first hour.
 	CAir& big = Air({"fighter", "fighter", "fighter"});
-	EXPECT_EQ(Province('W').FindCarrierBase(big), nullptr);
+	EXPECT_EQ(Province('W').FindCarrier(big), nullptr);
 	CRebaseToCarrierMission& none = Give<CRebaseToCarrierMission>(big, "rebase_to_carrier", 'W');
 	EXPECT_TRUE(none.GetCarrier().IsNull());
 	EXPECT_FALSE(none.HourlyUpdate());
@@ -1365,10 +1365,10 @@ TEST_F(AirSupportMissions, ASupplyTransportLoadsWhatItsTargetLacksAndUnloadsTher
 	for (char province : {'a', 'b'})
 		supply.AddTargetProvince(&Province(province));
 	// b draws 30 supplies it does not get; the base at a holds 12; capacity 40 x 0.5 = 20.
-	Province('b').GetDrawn().Set(0, CFixedPoint(30));
+	Province('b').GetDrawnPool().Set(0, CFixedPoint(30));
 	Province('a').GetPool().Set(0, CFixedPoint(12));
 	Province('a').GetPool().Set(1, CFixedPoint(50));
-	Province('a').GetDrawn().Clear();
+	Province('a').GetDrawnPool().Clear();
 	EXPECT_EQ(supply.PickTarget(), &Province('b')) << "the province with a shortage";
 	supply.SetCurrentTarget(&Province('b'));
 	ASSERT_TRUE(air.IsAtBase());
@@ -1377,10 +1377,10 @@ TEST_F(AirSupportMissions, ASupplyTransportLoadsWhatItsTargetLacksAndUnloadsTher
 	EXPECT_TRUE(supply.HourlyUpdate());
 	EXPECT_EQ(supply.GetSupplies().GetRaw(), 12000) << "lowered to the base's pool";
 	EXPECT_EQ(supply.GetFuel().GetRaw(), 0) << "no fuel is lacking";
-	EXPECT_EQ(Province('a').GetDrawn().Get(0).GetRaw(), 20000) << "raised by the planned load";
+	EXPECT_EQ(Province('a').GetDrawnPool().Get(0).GetRaw(), 20000) << "raised by the planned load";
 	EXPECT_EQ(Province('a').GetPool().Get(0).GetRaw(), 0);
 	EXPECT_TRUE(supply.HourlyUpdate());
-	EXPECT_EQ(Province('a').GetDrawn().Get(0).GetRaw(), 20000) << "what is loaded is not drawn again";
+	EXPECT_EQ(Province('a').GetDrawnPool().Get(0).GetRaw(), 20000) << "what is loaded is not drawn again";
 	ASSERT_TRUE(air.IsMoving()) << "loaded: it flies out";
 	EXPECT_EQ(air.GetPath().GetTailData(), Id('b'));
 	// Unloaded on its first hour in the target.
@@ -1393,7 +1393,7 @@ TEST_F(AirSupportMissions, ASupplyTransportLoadsWhatItsTargetLacksAndUnloadsTher
 
 	// No shortage anywhere: the first acceptable province, and the unit waits at base
 	// with its target set and nothing loaded.
-	Province('b').GetDrawn().Clear();
+	Province('b').GetDrawnPool().Clear();
 	EXPECT_EQ(supply.PickTarget(), &Province('a'));
 	air.GetPath().RemoveAll();
 	air.SetLocation(&Province('a'));

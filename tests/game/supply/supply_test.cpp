@@ -70,8 +70,8 @@ protected:
 	CGoodsPool& Demand(int id) { return m_pState->GetProvince(id)->GetDemand(); }
 	// What was asked through a province today, what it passed on today, and its stock at
 	// the end of its last turn.
-	CGoodsPool& Request(int id) { return m_pState->GetProvince(id)->GetDrawn(); }
-	CGoodsPool& Passed(int id) { return m_pState->GetProvince(id)->GetThroughput(); }
+	CGoodsPool& Request(int id) { return m_pState->GetProvince(id)->GetDrawnPool(); }
+	CGoodsPool& Passed(int id) { return m_pState->GetProvince(id)->GetThroughputPool(); }
 	CGoodsPool& Previous(int id) { return m_pState->GetProvince(id)->GetPreviousStock(); }
 
 	// The daily sort and distribution, as the daily update runs them.
