@@ -105,7 +105,10 @@ void CCountry::SetIdler(CKyvIdler* idler)
 	for (CUnit* unit : m_units)
 		unit->SetGraphicsOwner(graphics);
 	for (CDeployment* entry : m_deployment_queue)
+	{
 		entry->SetIdler(idler);
+		entry->SetGraphicsOwner(graphics);
+	}
 }
 
 bool CCountry::CanTransferSubUnit(const CSubUnit& subUnit, const CUnit& target, bool sameProvince) const

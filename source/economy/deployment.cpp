@@ -9,8 +9,6 @@
 #include "files/token.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/graphicsowner.h"
-#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/building.h"
 #include "map/ownerarea.h"
@@ -155,12 +153,11 @@ CString CUnitDeployment::GetName() const
 	return m_pUnit->GetName();
 }
 
-void CUnitDeployment::SetIdler(CKyvIdler* idler)
+void CUnitDeployment::SetGraphicsOwner(CGraphicsOwner* graphics)
 {
-	CDeployment::SetIdler(idler);
 	// The screen draws the waiting unit too.
 	if (m_pUnit != nullptr)
-		m_pUnit->SetGraphicsOwner(dynamic_cast<CGraphicsOwner*>(idler));
+		m_pUnit->SetGraphicsOwner(graphics);
 }
 
 bool CUnitDeployment::CanDeployIn(const CProvince& province) const

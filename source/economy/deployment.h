@@ -14,6 +14,7 @@
 #include "country/countrytag.h"
 
 class CBuilding;
+class CGraphicsOwner;
 class CKyvIdler;
 class CProvince;
 class CReader;
@@ -38,10 +39,12 @@ public:
 	// Whether the entry may be placed in the province.
 	virtual bool CanDeployIn(const CProvince& province) const = 0;
 	virtual CString GetName() const = 0;
-	// The screen controller (not owned; null for none); a unit deployment hands it on to
-	// its unit as the unit's graphics owner.
-	virtual void SetIdler(CKyvIdler* idler) { m_pIdler = idler; }
+	// The screen controller (not owned; null for none).
+	void SetIdler(CKyvIdler* idler) { m_pIdler = idler; }
 	CKyvIdler* GetIdler() const { return m_pIdler; }
+	// What draws the screen's units (not owned; null when the screen draws no map): a
+	// unit deployment hands it on to its unit.
+	virtual void SetGraphicsOwner(CGraphicsOwner* graphics) { (void)graphics; }
 	// The unit waiting to be placed; null for a building or a unit gone.
 	virtual CUnit* GetUnit() const { return nullptr; }
 
@@ -82,7 +85,7 @@ public:
 	bool CanDeployIn(const CProvince& province) const override;
 	// The only sub-unit's name for a unit of one, else the unit's.
 	CString GetName() const override;
-	void SetIdler(CKyvIdler* idler) override;
+	void SetGraphicsOwner(CGraphicsOwner* graphics) override;
 
 	CUnit* GetUnit() const override { return m_pUnit; }
 	// Takes the unit (owned until it is deployed), which awaits its deployment meanwhile.
