@@ -1,6 +1,5 @@
 #include "economy/deployment.h"
 
-#include "combat/combatmanager.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "defs/defines.h"
@@ -21,6 +20,7 @@
 #include "units/subunit.h"
 #include "units/unit.h"
 #include "units/unitaievents.h"
+#include "units/unitenvironment.h"
 
 #include <cstdlib>
 
@@ -229,8 +229,7 @@ void CUnitDeployment::Deploy(CProvince& province)
 		    CDefines::GetInstance()->GetDiplomacyValue(CDefines::REGULAR_CONSTRUCTION_THREAT_IMPACT), CFixedPoint(1),
 		    owner->GetActingCapitalLocation());
 	// 8. It arrives in the province.
-	if (CCurrentGameState* state = GetCurrentGameState())
-		state->GetCombatManager().UnitArrived(unit, &province);
+	GetUnitEnvironment().UnitArrived(*unit, province);
 	// 9. The computer player's agents learn of it.
 	RaiseAIUnitCreated(*unit);
 	// 10. The unit is the owner's now.

@@ -1,5 +1,6 @@
 #include "gamestate/gameunitenvironment.h"
 
+#include "combat/combatmanager.h"
 #include "gamestate/currentgamestate.h"
 #include "ingame/kyvidler.h"
 #include "net/command.h"
@@ -81,6 +82,12 @@ public:
 	{
 		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
 			state->DeleteUnit(unit);
+	}
+	void UnitArrived(CUnit& unit, CProvince& province) override
+	{
+		// As the deployment always did: the game state is made when there is none yet.
+		if (CCurrentGameState* state = GetCurrentGameState())
+			state->GetCombatManager().UnitArrived(&unit, &province);
 	}
 	void QueueIntelRefresh(int province) override
 	{

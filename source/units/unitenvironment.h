@@ -66,6 +66,9 @@ public:
 	virtual void QueueUnitDeletion(const CID& id) { (void)id; }
 	// Deletes the unit from the game at once.
 	virtual void DeleteUnit(CUnit* unit) { (void)unit; }
+	// The unit has come into the province (placed there new): the game's combats take it
+	// in there. Nothing without a game.
+	virtual void UnitArrived(CUnit& unit, CProvince& province) { (void)unit, (void)province; }
 	// The counter that numbers new units and sub-units (one for both): the next free id.
 	virtual int GetSubUnitCounter() { return m_SubUnitCounter; }
 	virtual void SetSubUnitCounter(int value) { m_SubUnitCounter = value; }
