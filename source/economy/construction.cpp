@@ -10,7 +10,6 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/building.h"
 #include "map/province.h"

@@ -6,7 +6,6 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/ownerarea.h"
 #include "map/pathfind.h"
@@ -16,6 +15,7 @@
 #include "messages/messagehandler.h"
 #include "platform/profile.h"
 #include "sound/sound.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,8 +27,8 @@ const CFixedPoint STOCK_CEILING = CFixedPoint(99999);
 
 CKyvDate Today()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : GetCountryEnvironment().GetCurrentDate();
+	const CUnitEnvironment& game = GetUnitEnvironment();
+	return game.HasGame() ? game.GetCurrentDate() : GetCountryEnvironment().GetCurrentDate();
 }
 
 // Whole game days from one date to the other, counted by hours.
@@ -273,9 +273,8 @@ void CConvoy::TakeLosses(int escorts, int transports, const CCountryTag& attacke
 		raider->SpreadThreat(CFixedPoint(transportsLost + escortsLost) * defines->GetEconomyValue(CDefines::THREAT_FROM_CONVOYS_MODIFIER),
 		                     CFixedPoint(1), province);
 
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	CMessageHandler* handler = GetMessageHandler();
-	const CCountryTag local = state != nullptr ? state->GetPlayerTag() : CCountryTag();
+	const CCountryTag local = GetUnitEnvironment().GetPlayerTag();
 	if (handler != nullptr && !local.IsNull() && (local == m_Owner || local == attacker))
 	{
 		const CCountry* player = local.GetCountry();
