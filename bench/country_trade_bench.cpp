@@ -5,14 +5,14 @@
 // budget is a share of the 5 ms a day the countries' daily steps may take together; the
 // heap allocations per day are printed beside the time.
 
-#include "stepmeasure.h"
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/traderoute.h"
+#include "diplomacy/traderoute.h"
 #include "gamestate/currentgamestate.h"
 #include "generatedgame.h"
 #include "silentlog.h"
+#include "stepmeasure.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
-#include "economy/traderoute.h"
+#include "diplomacy/traderoute.h"
 #include "files/reader.h"
 
 #include <string_view>

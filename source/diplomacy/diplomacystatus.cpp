@@ -10,7 +10,7 @@
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
 #include "defs/settings.h"
-#include "economy/traderoute.h"
+#include "diplomacy/traderoute.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"

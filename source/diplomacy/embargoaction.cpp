@@ -4,7 +4,7 @@
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/factionactionhelpers.h"
 #include "diplomacy/relation.h"
-#include "economy/traderoute.h"
+#include "diplomacy/traderoute.h"
 #include "files/keywords.h"
 #include "map/province.h"
 

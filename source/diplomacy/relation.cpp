@@ -6,7 +6,7 @@
 #include "defs/modifierdatabase.h"
 #include "defs/modifierkinds.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/traderoute.h"
+#include "diplomacy/traderoute.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"

@@ -4,7 +4,6 @@
 
 #include "gamestate/currentgamestate.h"
 
-#include "messages/aisubscriber.h"
 #include "ai/aistrategy.h"
 #include "ai/kyvai.h"
 #include "commands/controllercommands.h"
@@ -13,13 +12,14 @@
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
+#include "diplomacy/traderoute.h"
 #include "diplomacy/war.h"
-#include "economy/traderoute.h"
 #include "effects/activemission.h"
 #include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/building.h"
 #include "map/province.h"
+#include "messages/aisubscriber.h"
 #include "net/session.h"
 
 #include <algorithm>

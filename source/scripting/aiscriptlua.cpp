@@ -1,24 +1,24 @@
 // The country AI object as the scripts see it: the Lua class "CAI". Scripts get it from
 // their minister; they make none. Its methods answer for the AI's own country.
 
+#include "ai/aiagent.h"
 #include "ai/aiscript.h"
 #include "ai/kyvai.h"
-#include "scripting/luabinding.h"
-#include "scripting/luaiterate.h"
-#include "scripting/luavaluetypes.h"
-#include "scripting/provincelua.h"
-#include "ai/aiagent.h"
 #include "country/country.h"
-#include "diplomacy/diplomacystatus.h"
 #include "defs/directorysettings.h"
+#include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
-#include "economy/traderoute.h"
+#include "diplomacy/traderoute.h"
 #include "gamestate/currentgamestate.h"
 #include "net/command.h"
 #include "politics/alignment.h"
 #include "politics/faction.h"
-#include "text/kyvdate.h"
+#include "scripting/luabinding.h"
+#include "scripting/luaiterate.h"
+#include "scripting/luavaluetypes.h"
+#include "scripting/provincelua.h"
 #include "technology/subunitdefinitions.h"
+#include "text/kyvdate.h"
 #include "units/unit.h"
 
 #include <lua.hpp>

@@ -10,22 +10,22 @@
 #include "../map/areatesthelpers.h"
 #include "countrytesthelpers.h"
 
+#include "../diplomacy/statustesthelpers.h"
 #include "combat/combat.h"
 #include "country/country.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diplomaticactioncommand.h"
+#include "diplomacy/traderoute.h"
+#include "economy/convoy.h"
 #include "economy/deployment.h"
 #include "gamestate/currentgamestate.h"
-#include "economy/convoy.h"
-#include "economy/traderoute.h"
+#include "log/logstream.h"
 #include "lua/luainterface.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
-#include "log/logstream.h"
 #include "units/unit.h"
-#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 #include "../gamestate/samplegame.h"
 
 #include "country/country.h"
+#include "defs/modifierkinds.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
-#include "defs/modifierkinds.h"
+#include "diplomacy/traderoute.h"
 #include "economy/goodspool.h"
-#include "economy/traderoute.h"
 
 #include <gtest/gtest.h>
 

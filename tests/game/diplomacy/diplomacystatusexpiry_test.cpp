@@ -12,8 +12,8 @@
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
+#include "diplomacy/traderoute.h"
 #include "diplomacy/war.h"
-#include "economy/traderoute.h"
 #include "log/logstream.h"
 
 #include <gtest/gtest.h>

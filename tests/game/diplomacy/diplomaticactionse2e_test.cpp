@@ -7,9 +7,9 @@
 #include "../gamestate/samplegame.h"
 
 #include "commands/productioncommands.h"
-#include "economy/construction.h"
 #include "core/random.h"
 #include "country/country.h"
+#include "diplomacy/debtaction.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticactioncommand.h"
@@ -17,19 +17,19 @@
 #include "diplomacy/embargoaction.h"
 #include "diplomacy/expeditionaction.h"
 #include "diplomacy/guaranteeaction.h"
-#include "diplomacy/debtaction.h"
 #include "diplomacy/licencetechnologyaction.h"
 #include "diplomacy/militaryaccessaction.h"
 #include "diplomacy/napaction.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/tradeaction.h"
+#include "diplomacy/traderoute.h"
+#include "economy/construction.h"
 #include "economy/convoy.h"
 #include "economy/goodspool.h"
-#include "economy/traderoute.h"
 #include "lua/luainterface.h"
+#include "statustesthelpers.h"
 #include "technology/subunitdefinitions.h"
 #include "units/unit.h"
-#include "statustesthelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -21,15 +21,15 @@
 #include "diplomacy/napaction.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/tradeaction.h"
+#include "diplomacy/traderoute.h"
 #include "economy/goodspool.h"
-#include "economy/traderoute.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "text/textdatabase.h"
+#include "statustesthelpers.h"
 #include "technology/subunitdefinitions.h"
+#include "text/textdatabase.h"
 #include "units/subunit.h"
 #include "units/unit.h"
-#include "statustesthelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 
 #include "defs/settings.h"
 #include "diplomacy/diplomacy.h"
-#include "economy/traderoute.h"
+#include "diplomacy/traderoute.h"
 #include "text/localisedtext.h"
 
 #include <algorithm>

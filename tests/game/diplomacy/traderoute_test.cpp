@@ -6,15 +6,15 @@
 #include "../country/countrytesthelpers.h"
 #include "../map/areatesthelpers.h"
 
+#include "../diplomacy/statustesthelpers.h"
 #include "defs/defines.h"
 #include "defs/rule.h"
 #include "diplomacy/diplomacystatus.h"
+#include "diplomacy/traderoute.h"
 #include "economy/convoy.h"
-#include "economy/traderoute.h"
 #include "files/keywords.h"
 #include "files/writer.h"
 #include "text/textdatabase.h"
-#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "economy/traderoute.h"
+#include "diplomacy/traderoute.h"
 
 #include "country/country.h"
 #include "country/countryenvironment.h"
