@@ -29,6 +29,7 @@
 #include "commands/transfercommands.h"
 #include "commands/plancommands.h"
 #include "commands/strategycommands.h"
+#include "commands/victorycommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
 

@@ -1,6 +1,5 @@
 #include "politics/victoryconditionmanager.h"
 
-#include "commands/commandauthority.h"
 #include "defs/defines.h"
 #include "effects/eventscope.h"
 #include "files/keywords.h"
@@ -8,7 +7,6 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "politics/faction.h"
 #include "politics/ideology.h"
@@ -28,30 +26,6 @@ CVictoryConditionManager::VictoryHandler& Handler()
 bool IsFulfilledDate(const CKyvDate& date)
 {
 	return CKyvDate::GetUndatedHistoryEnd() < date;
-}
-
-// The strings of a braced list up to its "}" (consumed); nested blocks are passed over.
-std::vector<CString> ReadStrings(CReader& reader)
-{
-	std::vector<CToken> tokens;
-	reader.ReadTopLevelTokens(tokens);
-	std::vector<CString> strings;
-	strings.reserve(tokens.size());
-	for (const CToken& token : tokens)
-		strings.push_back(token.GetString());
-	return strings;
-}
-
-void WriteStrings(CWriter& writer, int key, const std::vector<CString>& strings)
-{
-	writer.WriteKey(key);
-	writer.BeginBlock();
-	for (const CString& text : strings)
-	{
-		writer.WriteIndent();
-		writer.WriteQuotedString(text);
-	}
-	writer.EndBlock();
 }
 
 // A draw from 0 to count - 1 of a local generator.
@@ -221,12 +195,6 @@ std::vector<CString> CVictoryConditionManager::GetChosenList(const CFaction& fac
 	return list;
 }
 
-void CVictoryConditionManager::PostChosenConditions(const std::function<void(CCommand*)>& post) const
-{
-	for (CFaction* faction : m_Factions)
-		post(new CChooseVictoryConditionsCommand(faction, GetChosenList(*faction)));
-}
-
 bool CVictoryConditionManager::ApplyChosenConditions(CFaction* faction, const std::vector<CString>& list)
 {
 	m_Won = false;
@@ -340,7 +308,7 @@ void CVictoryConditionManager::Write(CWriter& writer) const
 			strings.push_back(condition->GetDate().ToString());
 		}
 		strings.push_back(m_Factions[i]->GetTag());
-		WriteStrings(writer, GetOrAddKeywordId("faction"), strings);
+		WriteConditionStrings(writer, GetOrAddKeywordId("faction"), strings);
 	}
 	// A game loaded as finished stays finished in the next save.
 	writer.WriteBool(GetOrAddKeywordId("game_finished"), m_Won || m_Finished);
@@ -350,7 +318,7 @@ void CVictoryConditionManager::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "faction"))
 	{
-		std::vector<CString> strings = ReadStrings(reader);
+		std::vector<CString> strings = ReadConditionStrings(reader);
 		if (strings.empty())
 		{
 			LOG_STREAM(LOG_ERROR) << "Victory conditions in " << reader.GetFileName() << ":" << reader.GetLineNumber()
@@ -367,55 +335,25 @@ void CVictoryConditionManager::ReadToken(CReader& reader, int key)
 		CPersistent::ReadToken(reader, key);
 }
 
-CChooseVictoryConditionsCommand::CChooseVictoryConditionsCommand() : TCommand()
+std::vector<CString> ReadConditionStrings(CReader& reader)
 {
+	std::vector<CToken> tokens;
+	reader.ReadTopLevelTokens(tokens);
+	std::vector<CString> strings;
+	strings.reserve(tokens.size());
+	for (const CToken& token : tokens)
+		strings.push_back(token.GetString());
+	return strings;
 }
 
-CChooseVictoryConditionsCommand::CChooseVictoryConditionsCommand(CFaction* faction, const std::vector<CString>& list)
-    : TCommand(), m_pFaction(faction), m_List(list)
+void WriteConditionStrings(CWriter& writer, int key, const std::vector<CString>& strings)
 {
-}
-
-void CChooseVictoryConditionsCommand::Write(CWriter& writer) const
-{
-	CCommand::Write(writer);
-	if (!m_List.empty())
-		WriteStrings(writer, GetOrAddKeywordId("victory_conditions"), m_List);
-	if (m_pFaction != nullptr && m_pFaction->IsValid())
-		writer.WriteString(GetOrAddKeywordId("faction"), m_pFaction->GetTag());
-}
-
-void CChooseVictoryConditionsCommand::ReadToken(CReader& reader, int key)
-{
-	if (reader.IsKey(key, "faction"))
+	writer.WriteKey(key);
+	writer.BeginBlock();
+	for (const CString& text : strings)
 	{
-		CString tag;
-		reader.ReadString(tag);
-		m_pFaction = CIdeologyDataBase::GetInstance().FindFactionByTag(tag);
+		writer.WriteIndent();
+		writer.WriteQuotedString(text);
 	}
-	else if (reader.IsKey(key, "victory_conditions"))
-		m_List = ReadStrings(reader);
-	else
-		CCommand::ReadToken(reader, key);
-}
-
-bool CChooseVictoryConditionsCommand::IsValid() const
-{
-	return m_pFaction != nullptr && m_pFaction->IsValid() && IsSentByHost(*this);
-}
-
-void CChooseVictoryConditionsCommand::Execute()
-{
-	if (m_pFaction == nullptr || !m_pFaction->IsValid())
-		return;
-	if (CCurrentGameState* state = GetCurrentGameState())
-		state->GetVictoryConditionManager().ChooseConditions(m_pFaction, m_List);
-}
-
-void RegisterChooseVictoryConditionsCommandPrototype()
-{
-	GetOrAddKeywordId("faction");
-	GetOrAddKeywordId("victory_conditions");
-	GetOrAddKeywordId("game_finished");
-	RegisterCommandPrototype(new CChooseVictoryConditionsCommand());
+	writer.EndBlock();
 }

@@ -11,7 +11,7 @@
 //
 // When a game is set up, every faction gets "number to choose" of its conditions, the
 // primary ones first and the rest at random; each machine applies the same chosen lists
-// (CChooseVictoryConditionsCommand). Every day the chosen conditions are evaluated, and
+// (the "choose_victory_conditions" command). Every day the chosen conditions are evaluated, and
 // the first faction that has "number to win" of them fulfilled wins the game once.
 // The manager is written to saves as "victory_conditions":
 //
@@ -23,7 +23,6 @@
 #include "core/random.h"
 #include "core/string.h"
 #include "files/persistent.h"
-#include "net/command.h"
 #include "text/kyvdate.h"
 #include "triggers/trigger.h"
 
@@ -93,9 +92,6 @@ public:
 	void CompleteSelection(CFaction* faction, std::vector<CString>& list);
 	// The name, date pairs of the faction's chosen conditions in catalogue order.
 	std::vector<CString> GetChosenList(const CFaction& faction) const;
-	// One CChooseVictoryConditionsCommand per faction, through the post function (the
-	// session's PostCommand in the game).
-	void PostChosenConditions(const std::function<void(CCommand*)>& post) const;
 	// Makes the list's conditions the faction's chosen ones, with their dates. A trailing
 	// unpaired string is ignored; an empty list is refused with a log line. False when
 	// the faction is not in the manager or the list is refused.
@@ -147,36 +143,7 @@ private:
 	CSimpleRandom m_LocalRandom;
 };
 
-// "choose_victory_conditions": the chosen conditions of one faction, sent to every
-// machine when the game is launched from the set-up screen. The texts go in pairs,
-// condition key and date; "victory_conditions" is written only for a list that is not
-// empty, "faction" only for a faction that is set and valid. Only the host steers the
-// choice: a command stamped as sent by another machine is refused.
-//
-//     choose_victory_conditions = { tickstamp = 0 istargetasynchronous = no identity = 0
-//                                   victory_conditions = { "AIM_AXIS_CAPITALS" "1.1.1.0" } faction = "axis" }
-class CChooseVictoryConditionsCommand : public TCommand<CChooseVictoryConditionsCommand, "choose_victory_conditions">
-{
-public:
-	CChooseVictoryConditionsCommand();
-	CChooseVictoryConditionsCommand(CFaction* faction, const std::vector<CString>& list);
-
-	void Write(CWriter& writer) const override;
-	void ReadToken(CReader& reader, int key) override;
-	// ChooseConditions of the current game state's manager.
-	void Execute() override;
-	bool IsKept() const override { return false; }
-	// A valid faction (the null faction is none), sent by the host.
-	bool IsValid() const override;
-
-	// Null until a faction is set or read.
-	CFaction* GetFaction() const { return m_pFaction; }
-	const std::vector<CString>& GetList() const { return m_List; }
-
-private:
-	CFaction* m_pFaction = nullptr;  // not owned
-	std::vector<CString> m_List;
-};
-
-// Registers the command's prototype.
-void RegisterChooseVictoryConditionsCommandPrototype();
+// The condition lists' form in files and commands: the strings of a braced list up to its
+// "}" (consumed; nested blocks are passed over), and a key with such a list.
+std::vector<CString> ReadConditionStrings(CReader& reader);
+void WriteConditionStrings(CWriter& writer, int key, const std::vector<CString>& strings);

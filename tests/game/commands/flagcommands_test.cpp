@@ -9,6 +9,7 @@
 #include "commands/flagcommands.h"
 #include "commands/rebelcommands.h"
 #include "commands/theatrecommands.h"
+#include "commands/victorycommands.h"
 #include "country/country.h"
 #include "history/countryhistory.h"
 #include "log/logsinks.h"

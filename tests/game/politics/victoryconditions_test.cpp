@@ -6,6 +6,7 @@
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
 
+#include "commands/victorycommands.h"
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -268,7 +269,7 @@ TEST_F(VictoryConditions, ChooseCommandRoundTrip)
 	manager.SeedLocalRandom(11);
 	manager.SelectInitialConditions();
 	std::vector<CCommand*> posted;
-	manager.PostChosenConditions([&](CCommand* command) { posted.push_back(command); });
+	PostChosenConditions(manager, [&](CCommand* command) { posted.push_back(command); });
 	ASSERT_EQ(posted.size(), 2u);
 	auto* axis = dynamic_cast<CChooseVictoryConditionsCommand*>(posted[0]);
 	ASSERT_NE(axis, nullptr);
