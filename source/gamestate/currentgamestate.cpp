@@ -23,6 +23,7 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
+#include "gamestate/gamepoliticsenvironment.h"
 #include "gamestate/gameunitenvironment.h"
 #include "gamestate/gameworld.h"
 #include "gui/kyvdialog.h"
@@ -38,6 +39,7 @@
 #include "platform/profile.h"
 #include "platform/systeminterface.h"
 #include "politics/faction.h"
+#include "politics/politicsenvironment.h"
 #include "politics/rebelfaction.h"
 #include "politics/victoryconditionmanager.h"
 #include "units/subunit.h"
@@ -996,9 +998,11 @@ void CGameState::RecalculateAll()
 
 namespace
 {
-// Units reach the game state through the unit environment; its adapter asks the current
-// game state on every call, so it is installed once, before any game is made.
+// Units and the rebels reach the game state through their environments; the adapters ask
+// the current game state on every call, so they are installed once, before any game is made.
 [[maybe_unused]] const bool g_UnitEnvironmentInstalled = (SetUnitEnvironment(&GetGameStateUnitEnvironment()), true);
+[[maybe_unused]] const bool g_PoliticsEnvironmentInstalled =
+    (SetPoliticsEnvironment(&GetGameStatePoliticsEnvironment()), true);
 }  // namespace
 
 void CCurrentGameState::SetInstance(CCurrentGameState* state)

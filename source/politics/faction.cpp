@@ -9,7 +9,6 @@
 #include "files/token.h"
 #include "files/writer.h"
 #include "politics/ideology.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "defs/settings.h"
 #include "text/localisedtext.h"

@@ -10,7 +10,6 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "history/provincehistory.h"
 #include "log/logstream.h"
 #include "map/areagroup.h"
@@ -24,6 +23,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
 #include "politics/government.h"
+#include "politics/politicsenvironment.h"
 #include "politics/rebellionmanager.h"
 #include "politics/rebeltype.h"
 #include "diplomacy/actionnews.h"
@@ -32,6 +32,7 @@
 #include "units/subunit.h"
 #include "technology/subunitdefinitions.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 #include <string>
@@ -65,15 +66,15 @@ CString TagText(const CCountryTag& tag)
 	return tag.IsNull() ? CString("---") : CString(tag.GetTag());
 }
 
-CCurrentGameState* State()
+// The running game (no game: no provinces, the default date, no player).
+const CUnitEnvironment& Game()
 {
-	return CCurrentGameState::GetInstance();
+	return GetUnitEnvironment();
 }
 
 CProvince* ProvinceOf(int id)
 {
-	const CCurrentGameState* state = State();
-	return state != nullptr ? state->GetProvince(id) : nullptr;
+	return Game().GetProvince(id);
 }
 
 CUnit* UnitOf(const CID& id)
@@ -83,8 +84,7 @@ CUnit* UnitOf(const CID& id)
 
 CKyvDate Now()
 {
-	const CCurrentGameState* state = State();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+	return Game().GetCurrentDate();
 }
 
 bool IsIdle(const CUnit& unit)
@@ -109,10 +109,9 @@ CString Localised(const char* key)
 void PostToLocal(const char* type, const CCountryTag& recipient, CMessageTokens tokens, const CCountryTag& actor,
                  int province, const CCountryTag& target)
 {
-	const CCurrentGameState* state = State();
 	CMessageHandler* handler = GetMessageHandler();
-	if (state == nullptr || handler == nullptr || recipient.IsNull() ||
-	    state->GetPlayerTag().GetIndex() != recipient.GetIndex())
+	if (!Game().HasGame() || handler == nullptr || recipient.IsNull() ||
+	    Game().GetPlayerTag().GetIndex() != recipient.GetIndex())
 		return;
 	CMessageTokens values;
 	if (CCountry* country = recipient.GetCountry())
@@ -176,13 +175,12 @@ CRebelFaction::CRebelFaction(const CCountryTag& target, CProvince* home, CRebelT
 
 CRebelFaction::~CRebelFaction()
 {
-	CCurrentGameState* state = State();
-	if (state == nullptr)
+	if (!Game().HasGame())
 		return;
 	std::vector<CUnit*> units;
 	GetUnits(units);
 	for (CUnit* unit : units)
-		state->DeleteUnitChecked(unit, false);
+		GetPoliticsEnvironment().DeleteUnitChecked(unit);
 	const std::vector<int> held(m_Provinces.begin(), m_Provinces.end());
 	m_Provinces.RemoveAll();
 	for (int id : held)
@@ -572,8 +570,7 @@ CID CRebelFaction::Revolt(CProvince& province, int size)
 	const CCountryTag before = province.GetController();
 	OccupyProvince(*unit, province);
 
-	const CCurrentGameState* state = State();
-	if (state != nullptr && !before.IsNull() && state->GetPlayerTag().GetIndex() == before.GetIndex())
+	if (Game().HasGame() && !before.IsNull() && Game().GetPlayerTag().GetIndex() == before.GetIndex())
 	{
 		PostToLocal("REVOLT", before,
 		            {{CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")},
@@ -600,8 +597,7 @@ void CRebelFaction::OnSiegeWon(int id)
 	const CProvince* province = ProvinceOf(id);
 	if (m_pType != nullptr && m_pType->GetSiegeWonTrigger().Evaluate(scope))
 	{
-		const CCurrentGameState* state = State();
-		if (province != nullptr && state != nullptr && state->GetPlayerTag().GetIndex() == province->GetOwner().GetIndex())
+		if (province != nullptr && Game().HasGame() && Game().GetPlayerTag().GetIndex() == province->GetOwner().GetIndex())
 		{
 			const CString text = m_pType->GetSiegeWonDescription(scope);
 			if (text.GetLength() >= 2)
@@ -673,7 +669,7 @@ void CRebelFaction::DailyUpdate()
 	static std::vector<CID> armies;
 	static CList<int> path;
 	armies.assign(m_Armies.begin(), m_Armies.end());
-	CCurrentGameState* state = State();
+	const bool inGame = Game().HasGame();
 	for (const CID& id : armies)
 	{
 		CUnit* unit = UnitOf(id);
@@ -690,10 +686,10 @@ void CRebelFaction::DailyUpdate()
 				target = m_pHome;
 			else
 			{
-				if (m_pHome != nullptr && IsEnemyOfAllTargets(m_pHome->GetController()) && state != nullptr)
+				if (m_pHome != nullptr && IsEnemyOfAllTargets(m_pHome->GetController()) && inGame)
 				{
 					RemoveUnit(*unit);
-					state->DeleteUnitChecked(unit, false);
+					GetPoliticsEnvironment().DeleteUnitChecked(unit);
 				}
 				continue;
 			}
@@ -1086,15 +1082,15 @@ void CRebelFaction::ExecuteDemands(CEventScope& scope)
 
 void CRebelFaction::EnforceDemands(const CCountryTag& country)
 {
-	CCurrentGameState* state = State();
+	const bool inGame = Game().HasGame();
 	std::vector<CUnit*> units;
 	GetUnits(units);
 	for (CUnit* unit : units)
 		if (const CProvince* place = unit->GetLocationProvince();
-		    place != nullptr && place->GetOwner().GetIndex() == country.GetIndex() && state != nullptr)
+		    place != nullptr && place->GetOwner().GetIndex() == country.GetIndex() && inGame)
 		{
 			RemoveUnit(*unit);
-			state->DeleteUnitChecked(unit, false);
+			GetPoliticsEnvironment().DeleteUnitChecked(unit);
 		}
 	std::vector<int> owned;
 	GetProvincesOwnedBy(country, owned);

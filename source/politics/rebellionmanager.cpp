@@ -7,12 +7,12 @@
 #include "country/provincebatch.h"
 #include "defs/modifierdefinition.h"
 #include "defs/settings.h"
-#include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
+#include "politics/politicsenvironment.h"
 #include "politics/rebelfaction.h"
 #include "politics/rebeltype.h"
 #include "technology/subunitdefinitions.h"
@@ -21,6 +21,7 @@
 #include "text/localisedtext.h"
 #include "units/subunit.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 
@@ -37,14 +38,12 @@ bool InValidArea(const CProvince& province)
 
 CKyvDate Now()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+	return GetUnitEnvironment().GetCurrentDate();
 }
 
 CCountryTag LocalPlayer()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetPlayerTag() : CCountryTag();
+	return GetUnitEnvironment().GetPlayerTag();
 }
 
 void Post(const char* type, CCountry* recipient, CMessageTokens tokens, const CCountryTag& actor, int province,
@@ -77,21 +76,19 @@ CID CRebellionManager::NewRebelId()
 
 int CRebellionManager::GetRebelIdCounter() const
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetRebelFactionCounter() : 1;
+	return GetPoliticsEnvironment().GetRebelFactionCounter();
 }
 
 void CRebellionManager::SetRebelIdCounter(int value)
 {
-	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-		state->SetRebelFactionCounter(value);
+	GetPoliticsEnvironment().SetRebelFactionCounter(value);
 }
 
 void CRebellionManager::CheckCountryRevolts(CCountry& country)
 {
 	CCountryEnvironment& environment = GetCountryEnvironment();
 	if (country.GetTag().IsRebel() || !country.Exists() || !environment.IsGameRunning() ||
-	    CCurrentGameState::GetInstance() == nullptr)
+	    !GetUnitEnvironment().HasGame())
 		return;
 	const int chances = environment.IsAIControlled(country.GetTag()) ? 20000 : 10000;
 	// A rising changes no owner, so the list stays as it was gathered; the walk asks for
@@ -118,11 +115,11 @@ void CRebellionManager::Revolt(CProvince& province, int size)
 
 CID CRebellionManager::SpawnRebels(CProvince& province, CRebelType* type, int size)
 {
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (!InValidArea(province) || type == nullptr || state == nullptr)
+	CPoliticsEnvironment& game = GetPoliticsEnvironment();
+	if (!InValidArea(province) || type == nullptr || !GetUnitEnvironment().HasGame())
 		return CID();
 	size = std::max(size, 1);
-	CRebelFaction* faction = state->FindRebelFaction(province.GetId(), type);
+	CRebelFaction* faction = game.FindRebelFaction(province.GetId(), type);
 	province.SetRevoltRisk(CFixedPoint(), false);
 	if (faction != nullptr)
 	{
@@ -130,7 +127,7 @@ CID CRebellionManager::SpawnRebels(CProvince& province, CRebelType* type, int si
 			faction->AddTarget(province.GetController());
 		return faction->Revolt(province, size);
 	}
-	CRebelFaction* created = state->CreateRebelFaction(province.GetId(), type, size, CString());
+	CRebelFaction* created = game.CreateRebelFaction(province.GetId(), type, size, CString());
 	if (created == nullptr || created->GetArmies().IsEmpty())
 		return CID();
 	return created->GetArmies().GetTailData();
@@ -159,15 +156,15 @@ void CRebellionManager::DefectProvince(CCountry& country, CProvince& province)
 
 bool CRebellionManager::GrantIndependence(const CCountryTag& tag, const std::vector<int>& provinces)
 {
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CUnitEnvironment& game = GetUnitEnvironment();
 	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
 	// Only a real country can be released: the tag may come from a command.
-	if (provinces.empty() || state == nullptr || tag.GetIndex() <= 0 || tag.GetIndex() >= countries.GetCount() ||
+	if (provinces.empty() || !game.HasGame() || tag.GetIndex() <= 0 || tag.GetIndex() >= countries.GetCount() ||
 	    tag.IsRebel() || countries.GetCountry(tag.GetIndex()) == nullptr)
 		return false;
 	const CCountryTag released = countries.GetTag(tag.GetIndex());
 	CCountry& country = *countries.GetCountry(tag.GetIndex());
-	CProvince* first = state->GetProvince(provinces.front());
+	CProvince* first = game.GetProvince(provinces.front());
 	if (first == nullptr)
 		return false;
 	const CCountryTag oppressorTag = first->GetOwner();
@@ -176,7 +173,7 @@ bool CRebellionManager::GrantIndependence(const CCountryTag& tag, const std::vec
 
 	for (int id : provinces)
 	{
-		CProvince* province = state->GetProvince(id);
+		CProvince* province = game.GetProvince(id);
 		if (province == nullptr)
 			continue;
 		province->SetOwnerAndController(released, now, true, false, true);
@@ -208,7 +205,7 @@ bool CRebellionManager::GrantIndependence(const CCountryTag& tag, const std::vec
 	if (infantry != nullptr && infantry->IsValid())
 		for (int id : provinces)
 		{
-			CProvince* province = state->GetProvince(id);
+			CProvince* province = game.GetProvince(id);
 			if (province == nullptr || province->GetLocalModifierValue(MODIFIER_IC).GetRaw() <= 0)
 				continue;
 			CUnit* army = new CArmy();

@@ -7,12 +7,12 @@
 #include "files/keywords.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "politics/ideology.h"
+#include "politics/politicsenvironment.h"
 #include "politics/rebelfaction.h"
 #include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
@@ -200,9 +200,8 @@ CRebelType* CRebelTypeDataBase::Find(const CString& name) const
 CRebelType* CRebelTypeDataBase::SelectRebelType(const CProvince& province) const
 {
 	if (province.GetController().IsRebel())
-		if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
-			if (const CRebelFaction* faction = state->FindRebelFactionInProvince(province.GetId()))
-				return faction->GetType();
+		if (const CRebelFaction* faction = GetPoliticsEnvironment().FindRebelFactionInProvince(province.GetId()))
+			return faction->GetType();
 	CEventScope scope(0);
 	scope._Country = province.GetOwner();
 	scope._nProvince = province.GetId();

@@ -1,0 +1,48 @@
+#include "gamestate/gamepoliticsenvironment.h"
+
+#include "gamestate/currentgamestate.h"
+#include "politics/politicsenvironment.h"
+
+namespace
+{
+class CGameStatePoliticsEnvironment final : public CPoliticsEnvironment
+{
+public:
+	CRebelFaction* FindRebelFaction(int province, const CRebelType* type) const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr ? state->FindRebelFaction(province, type) : nullptr;
+	}
+	CRebelFaction* FindRebelFactionInProvince(int province) const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr ? state->FindRebelFactionInProvince(province) : nullptr;
+	}
+	CRebelFaction* CreateRebelFaction(int province, CRebelType* type, int size, const CString& name) override
+	{
+		CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr ? state->CreateRebelFaction(province, type, size, name) : nullptr;
+	}
+	int GetRebelFactionCounter() const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr ? state->GetRebelFactionCounter() : 1;
+	}
+	void SetRebelFactionCounter(int value) override
+	{
+		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+			state->SetRebelFactionCounter(value);
+	}
+	void DeleteUnitChecked(CUnit* unit) override
+	{
+		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+			state->DeleteUnitChecked(unit, false);
+	}
+};
+}  // namespace
+
+CPoliticsEnvironment& GetGameStatePoliticsEnvironment()
+{
+	static CGameStatePoliticsEnvironment* environment = new CGameStatePoliticsEnvironment;
+	return *environment;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// CPoliticsEnvironment: what the rebels ask of the running game, which keeps (and saves)
+// the list of rebel factions and their id counter and removes units from the game. The
+// game state installs its own implementation (SetPoliticsEnvironment); until it does, the
+// default one answers a program without a game: no factions, the counter at 1, and no
+// unit to remove. The date, the local player and the provinces come from the unit
+// environment (units/unitenvironment.h).
+
+class CRebelFaction;
+class CRebelType;
+class CString;
+class CUnit;
+
+class CPoliticsEnvironment
+{
+public:
+	virtual ~CPoliticsEnvironment() = default;
+
+	// The faction of the type for the province (independence: the type's tag for the
+	// province; nation: the last of the province owner's), or null.
+	virtual CRebelFaction* FindRebelFaction(int province, const CRebelType* type) const
+	{
+		(void)province, (void)type;
+		return nullptr;
+	}
+	// The first faction that holds the province or has a unit standing in it, or null.
+	virtual CRebelFaction* FindRebelFactionInProvince(int province) const
+	{
+		(void)province;
+		return nullptr;
+	}
+	// A new faction of the type against the province's controller, raising its first
+	// unit of size regiments there; null without a game.
+	virtual CRebelFaction* CreateRebelFaction(int province, CRebelType* type, int size, const CString& name)
+	{
+		(void)province, (void)type, (void)size, (void)name;
+		return nullptr;
+	}
+	// The counter that numbers the rebel factions' ids: the next free number.
+	virtual int GetRebelFactionCounter() const { return 1; }
+	virtual void SetRebelFactionCounter(int value) { (void)value; }
+	// Removes the unit from the game at once (its officers are not kept).
+	virtual void DeleteUnitChecked(CUnit* unit) { (void)unit; }
+};
+
+// The environment in use (the default one until the game state installs its own; null
+// puts the default one back).
+CPoliticsEnvironment& GetPoliticsEnvironment();
+void SetPoliticsEnvironment(CPoliticsEnvironment* environment);
