@@ -6,6 +6,7 @@
 
 #include "ai/aihardcoded.h"
 #include "country/country.h"
+#include "diplomacy/diplomacyaihooks.h"
 #include "effects/decision.h"
 #include "files/keywords.h"
 #include "files/rangecheck.h"
@@ -119,6 +120,26 @@ CFixedPoint Fp(int thousandths)
 {
 	return CFixedPoint::FromRaw(thousandths);
 }
+
+// The diplomatic actions' news for the strategies: installed with the strategies, which
+// every country owns, so that the hooks are in place wherever a war can be declared.
+class CStrategyDiplomacyHooks final : public CDiplomacyAIHooks
+{
+public:
+	void WarDeclared(CCountry& actor, const CCountryTag& target) override
+	{
+		CAIStrategy& strategy = actor.GetAIStrategy();
+		if (strategy.IsPreparingWarWith(target))
+			strategy.CancelPrepareWar(target);
+	}
+	void PeaceMade(CCountry& country, const CKyvDate& today) override
+	{
+		country.GetAIStrategy().Recalculate(today);
+		country.GetAIStrategy().CalcTheatres(true);
+	}
+};
+
+[[maybe_unused]] const bool g_DiplomacyHooksInstalled = (SetDiplomacyAIHooks(new CStrategyDiplomacyHooks), true);
 
 }  // namespace
 

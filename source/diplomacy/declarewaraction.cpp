@@ -8,12 +8,12 @@
 #include "defs/settings.h"
 #include "diplomacy/callallyaction.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacyaihooks.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "files/keywords.h"
-#include "ai/aistrategy.h"
 #include "gamestate/currentgamestate.h"
 #include "ingame/kyvidler.h"
 #include "map/province.h"
@@ -277,9 +277,7 @@ void CDeclareWarAction::Execute()
 	// The pair's alliance and pact end.
 	EndRelationObjects(CAlliance::GetTypeId(), *actor, *recipient);
 	EndRelationObjects(CNap::GetTypeId(), *actor, *recipient);
-	CAIStrategy& strategy = actor->GetAIStrategy();
-	if (strategy.IsPreparingWarWith(GetTarget()))
-		strategy.CancelPrepareWar(GetTarget());
+	GetDiplomacyAIHooks().WarDeclared(*actor, GetTarget());
 
 	if (war == nullptr)
 	{

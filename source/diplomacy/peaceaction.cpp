@@ -1,11 +1,11 @@
 #include "diplomacy/peaceaction.h"
 
-#include "ai/aistrategy.h"
 #include "country/country.h"
 #include "diplomacy/actionnews.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
 #include "defs/settings.h"
+#include "diplomacy/diplomacyaihooks.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/diploscore.h"
@@ -265,8 +265,7 @@ void CPeaceAction::Execute()
 		if (CCountry* country = CountryOf(attacker))
 		{
 			country->OnWarSituationChanged();
-			country->GetAIStrategy().Recalculate(today);
-			country->GetAIStrategy().CalcTheatres(true);
+			GetDiplomacyAIHooks().PeaceMade(*country, today);
 		}
 
 	// The offering country's player and the attacking side's players hear of the peace.
