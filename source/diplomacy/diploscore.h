@@ -49,3 +49,30 @@ int CallDiploScore(const CCountryTag& scoring, const char* function, const CCoun
 // country that switched it on. The switch is game state, set by CYesMenCommand
 // (diplomacy/yesmencommand.h), so that every machine of a game scores offers alike.
 bool IsDiplomacyYesMen();
+
+// What answers the scores: the scripts' scorer (scripting/diploscorer.h), which the game
+// installs while the program starts. The default one answers a program without scripts
+// or game: every score 0 and the yes-men switch off.
+class CDiploScorer
+{
+public:
+	virtual ~CDiploScorer() = default;
+
+	// The score of the script function for the countries (the action and the goods lists
+	// when given), as CallDiploScore answers it apart from the yes-men switch.
+	virtual int Score(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
+	                  const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action,
+	                  bool withAction, const CGoodsValues* sent, const CGoodsValues* received) const;
+	// Whether the yes-men switch is on, and for a proposal of that actor.
+	virtual bool IsYesMenOn() const { return false; }
+	virtual bool IsYesMenCountry(const CCountryTag& actor) const
+	{
+		(void)actor;
+		return false;
+	}
+};
+
+// The scorer in use (the default one until the game installs its own; null puts the
+// default one back).
+const CDiploScorer& GetDiploScorer();
+void SetDiploScorer(const CDiploScorer* scorer);

@@ -14,6 +14,7 @@
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/diplomaticanswers.h"
+#include "diplomacy/diploscore.h"
 #include "diplomacy/war.h"
 #include "economy/construction.h"
 #include "events/eventmanager.h"
@@ -42,6 +43,7 @@
 #include "politics/politicsenvironment.h"
 #include "politics/rebelfaction.h"
 #include "politics/victoryconditionmanager.h"
+#include "scripting/diploscorer.h"
 #include "units/subunit.h"
 #include "units/leader.h"
 #include "units/unit.h"
@@ -1003,6 +1005,8 @@ namespace
 [[maybe_unused]] const bool g_UnitEnvironmentInstalled = (SetUnitEnvironment(&GetGameStateUnitEnvironment()), true);
 [[maybe_unused]] const bool g_PoliticsEnvironmentInstalled =
     (SetPoliticsEnvironment(&GetGameStatePoliticsEnvironment()), true);
+// The computer's answers to proposals come from the AI scripts.
+[[maybe_unused]] const bool g_DiploScorerInstalled = (SetDiploScorer(&GetScriptDiploScorer()), true);
 }  // namespace
 
 void CCurrentGameState::SetInstance(CCurrentGameState* state)

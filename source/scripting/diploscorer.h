@@ -1,0 +1,8 @@
+#pragma once
+// The diplomatic scores as the AI scripts give them (the "DiploScore_" functions, through
+// the country's Lua state; see diplomacy/diploscore.h), and the game's yes-men switch.
+
+class CDiploScorer;
+
+// The one scorer; the game installs it while the program starts (currentgamestate.cpp).
+const CDiploScorer& GetScriptDiploScorer();
