@@ -17,11 +17,11 @@
 #include "diplomacy/traderoute.h"
 #include "economy/convoy.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "lua/luainterface.h"
 #include "net/session.h"
 #include "platform/profile.h"
 #include "text/localisedtext.h"
+#include "units/unitenvironment.h"
 
 #include <cstdint>
 
@@ -75,7 +75,7 @@ void CallCountryScript(const char* function, const CCountry& country, bool withV
 
 void PostActionCommand(const CCountry& country, const CDiplomaticAction& action)
 {
-	CSession* session = country.GetIdler() != nullptr ? country.GetIdler()->GetSession() : nullptr;
+	CSession* session = GetUnitEnvironment().GetScreenSession(country.GetIdler());
 	if (session == nullptr)
 		return;
 	session->PostCommand(new CDiplomaticActionCommand(action));

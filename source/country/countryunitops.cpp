@@ -10,8 +10,6 @@
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "economy/deployment.h"
-#include "gui/graphicsowner.h"
-#include "ingame/kyvidler.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "net/session.h"
@@ -21,6 +19,7 @@
 #include "units/subunit.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
+#include "units/unitenvironment.h"
 #include "units/unitlist.h"
 
 #include <algorithm>
@@ -101,7 +100,7 @@ void CCountry::SetIdler(CKyvIdler* idler)
 {
 	m_idler = idler;
 	// Only a screen that draws the map owns the units' graphics.
-	CGraphicsOwner* graphics = dynamic_cast<CGraphicsOwner*>(idler);
+	CGraphicsOwner* graphics = GetUnitEnvironment().GetScreenGraphics(idler);
 	for (CUnit* unit : m_units)
 		unit->SetGraphicsOwner(graphics);
 	for (CDeployment* entry : m_deployment_queue)
@@ -301,7 +300,7 @@ void CCountry::PostCreateLeaderCommand(int type)
 {
 	// The session runs it on every machine; without a screen or session there is none to
 	// post to, and the leader is not made.
-	CSession* session = m_idler != nullptr ? m_idler->GetSession() : nullptr;
+	CSession* session = GetUnitEnvironment().GetScreenSession(m_idler);
 	if (session != nullptr)
 		session->PostCommand(new CCreateLeaderCommand(m_tag, type));
 }

@@ -9,12 +9,11 @@
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/graphicsowner.h"
-#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "technology/subunitdefinitions.h"
 #include "technology/technologystatus.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 
 #include <vector>
 
@@ -66,12 +65,11 @@ void CCountry::AddUnit(CUnit* unit)
 		return;
 	// A unit that changes hands while selected leaves the screen's selection first.
 	if (unit->IsSelected())
-		if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && state->GetIdler() != nullptr)
-			state->GetIdler()->Deselect(unit);
+		GetUnitEnvironment().DeselectOnScreen(*unit);
 	m_units.AddTail(unit);
 	// The screen controller of the country draws its units too.
 	if (m_idler != nullptr)
-		unit->SetGraphicsOwner(dynamic_cast<CGraphicsOwner*>(m_idler));
+		unit->SetGraphicsOwner(GetUnitEnvironment().GetScreenGraphics(m_idler));
 	// The country's own: its owner, and no agent of another country commands it.
 	unit->SetOwner(m_tag);
 	unit->SetAIAgent(nullptr);

@@ -2,8 +2,10 @@
 
 #include "combat/combatmanager.h"
 #include "gamestate/currentgamestate.h"
+#include "gui/graphicsowner.h"
 #include "ingame/kyvidler.h"
 #include "net/command.h"
+#include "units/unit.h"
 #include "units/unitenvironment.h"
 
 namespace
@@ -120,6 +122,21 @@ public:
 			screen->PostCommand(command);
 		else
 			delete command;
+	}
+	CSession* GetScreenSession(const CKyvIdler* screen) const override
+	{
+		return screen != nullptr ? screen->GetSession() : nullptr;
+	}
+	CGraphicsOwner* GetScreenGraphics(CKyvIdler* screen) const override
+	{
+		// Only a screen that draws the map owns the units' graphics.
+		return dynamic_cast<CGraphicsOwner*>(screen);
+	}
+	void DeselectOnScreen(CUnit& unit) override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		if (CKyvIdler* screen = state != nullptr ? state->GetIdler() : nullptr)
+			screen->Deselect(&unit);
 	}
 };
 }  // namespace

@@ -9,6 +9,8 @@
 #include "text/kyvdate.h"
 
 class CCommand;
+class CGraphicsOwner;
+class CKyvIdler;
 class CProvince;
 class CSession;
 class CUnit;
@@ -84,6 +86,20 @@ public:
 	// screen takes the command; without one it is deleted).
 	virtual bool HasScreen() { return false; }
 	virtual void PostScreenCommand(CCommand* command);
+	// A screen controller's session (null for none or without a screen), and what draws
+	// the units of its screen (null for a screen that draws no map).
+	virtual CSession* GetScreenSession(const CKyvIdler* screen) const
+	{
+		(void)screen;
+		return nullptr;
+	}
+	virtual CGraphicsOwner* GetScreenGraphics(CKyvIdler* screen) const
+	{
+		(void)screen;
+		return nullptr;
+	}
+	// The unit leaves the selection of the game's screen (nothing without one).
+	virtual void DeselectOnScreen(CUnit& unit) { (void)unit; }
 
 private:
 	int m_SubUnitCounter = 1;
