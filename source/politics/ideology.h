@@ -19,8 +19,8 @@
 
 #include "core/color.h"
 #include "core/fixedpoint.h"
-#include "country/namedregistry.h"
 #include "defs/modifier.h"
+#include "defs/namedregistry.h"
 #include "files/persistent.h"
 
 #include <array>

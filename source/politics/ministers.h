@@ -3,8 +3,8 @@
 // start-up) and the ministers of the countries.
 
 #include "core/id.h"
-#include "country/namedregistry.h"
 #include "defs/modifier.h"
+#include "defs/namedregistry.h"
 #include "text/kyvdate.h"
 
 #include <string>

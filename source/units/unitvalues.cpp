@@ -8,17 +8,17 @@
 // formed in 64 bits and truncated toward zero; a quotient by 0 is raw -1, and the ratios
 // rely on it. Nothing here allocates: every value walks the short sub-unit list.
 
-#include "country/country.h"
 #include "core/random.h"
+#include "country/country.h"
 #include "defs/defines.h"
+#include "defs/graphicalculture.h"
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
 #include "map/province.h"
-#include "markers/graphicalculture.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
-#include "units/subunit.h"
 #include "technology/subunitdefinitions.h"
+#include "units/subunit.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
 #include "units/unitvaluesdetail.h"

@@ -4,15 +4,15 @@
 #include "countrytesthelpers.h"
 
 #include "../../common/tempfolder.h"
-#include "diplomacy/diplomacystatus.h"
+#include "../diplomacy/statustesthelpers.h"
 #include "defs/directorysettings.h"
-#include "platform/posixsysteminterface.h"
+#include "defs/graphicalculture.h"
+#include "diplomacy/diplomacystatus.h"
 #include "economy/distributionsetting.h"
-#include "markers/graphicalculture.h"
+#include "platform/posixsysteminterface.h"
 #include "politics/government.h"
 #include "politics/laws.h"
 #include "politics/ministers.h"
-#include "../diplomacy/statustesthelpers.h"
 
 using namespace CountryTest;
 

@@ -3,7 +3,7 @@
 // as countries need them until the map markers are built: the names of
 // "graphicalculturetype.txt"; "Generic" always exists.
 
-#include "country/namedregistry.h"
+#include "defs/namedregistry.h"
 
 class CGraphicalCultureType : public CNamedDefinition
 {

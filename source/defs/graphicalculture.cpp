@@ -1,4 +1,4 @@
-#include "markers/graphicalculture.h"
+#include "defs/graphicalculture.h"
 
 CGraphicalCultureTypes::CGraphicalCultureTypes()
 {
