@@ -4,11 +4,11 @@
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
-#include "dialogs/messagetext.h"
 #include "effects/activemission.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "messages/messagetext.h"
 
 CCancelMissionCommand::CCancelMissionCommand() : TCommand()
 {

@@ -6,12 +6,12 @@
 #include "country/country.h"
 
 #include "ai/aistrategy.h"
+#include "core/random.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
-#include "core/random.h"
-#include "dialogs/messagetext.h"
 #include "effects/activemission.h"
 #include "log/logstream.h"
+#include "messages/messagetext.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // blinking icon) until it reports that it is done; the screen owns and deletes it.
 
 #include "core/string.h"
-#include "dialogs/messagetext.h"
+#include "messages/messagetext.h"
 
 class CGuiObject;
 

@@ -8,14 +8,14 @@
 #include "countrytesthelpers.h"
 #include "../politics/ideologyscope.h"
 
-#include "dialogs/messagetext.h"
+#include "../diplomacy/statustesthelpers.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
 #include "files/keywords.h"
 #include "history/countryhistory.h"
 #include "log/logstream.h"
+#include "messages/messagetext.h"
 #include "politics/faction.h"
-#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 

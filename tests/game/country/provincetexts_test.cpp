@@ -7,14 +7,14 @@
 #include "../units/unittestkit.h"
 #include "combat/combat.h"
 #include "country/listtexts.h"
-#include "economy/convoy.h"
 #include "defs/modifierdefinition.h"
-#include "dialogs/messagetext.h"
+#include "economy/convoy.h"
 #include "files/keywords.h"
+#include "messages/messagetext.h"
 #include "politics/faction.h"
+#include "text/textdatabase.h"
 #include "units/subunit.h"
 #include "units/unit.h"
-#include "text/textdatabase.h"
 
 #include <gtest/gtest.h>
 
