@@ -119,10 +119,10 @@ CCountry::~CCountry()
 	for (CDiplomacyStatus* relation : m_start_relations)
 		delete relation;
 	// The countries go together: a convoy leaves no list of provinces or areas then.
-	for (CConvoy* convoy : m_convoys)
+	for (CConvoy* convoy : m_Shipping.GetConvoys())
 		if (convoy != nullptr)
 			convoy->Abandon();
-	DeleteAll(m_convoys);
+	DeleteAll(m_Shipping.GetConvoys());
 	DeleteAll(m_deployment_queue);
 	DeleteAll(m_constructions);
 	DeleteAll(m_timed_modifiers);
@@ -318,9 +318,7 @@ void CCountry::Reset()
 {
 	m_ai_strategy->GetTheatres().RemoveAndDeleteAll();
 	m_work_text = CString();
-	m_transports_in_use = 0;
-	m_total_convoy_transports = 0;
-	m_needed_convoy_transports = 0;
+	m_Shipping.ClearDistributionCounts();
 	m_spies_caught = 0;
 	m_total_leadership = CFixedPoint();
 
@@ -372,7 +370,7 @@ void CCountry::Reset()
 	m_neutrality = m_start_neutrality_given ? m_start_neutrality : CFixedPoint(50);
 	m_strategic_warfare.Clear();
 
-	DeleteAll(m_convoys);
+	DeleteAll(m_Shipping.GetConvoys());
 	DeleteAll(m_deployment_queue);
 
 	m_next_alignment_date = CKyvDate();
@@ -387,9 +385,9 @@ void CCountry::Reset()
 	CFactionList::GetInstance().RestoreStartingMembers();
 	m_faction = GetCountryEnvironment().IsValidFaction(m_start_faction) ? m_start_faction : GetCountryEnvironment().GetNullFaction();
 	m_ai = nullptr;
-	m_auto_maintain_convoy = true;
-	m_auto_supply_convoy = true;
-	m_auto_resource_convoy = true;
+	m_Shipping.SetAutoMaintaining(true);
+	m_Shipping.SetAutoSupplying(true);
+	m_Shipping.SetAutoResourcing(true);
 	m_auto_assign_leaders = true;
 
 	m_flags.RemoveAll();
@@ -407,8 +405,7 @@ void CCountry::Reset()
 
 	m_manpower_work[0] = CFixedPoint();
 	// A new game starts with the ships the country file gave; a save puts its own in place.
-	m_escorts = m_start_escorts;
-	m_transports = m_start_transports;
+	m_Shipping.RestoreStartingShips();
 	if (m_start_kept)
 	{
 		m_national_unity = m_start_national_unity;
@@ -868,8 +865,7 @@ void CCountry::KeepAsStart()
 	m_start_manpower = m_manpower;
 	m_start_manpower_given = m_manpower_read;
 	m_manpower_read = false;
-	m_start_transports = m_transports;
-	m_start_escorts = m_escorts;
+	m_Shipping.KeepStartingShips();
 	m_start_neutrality = m_neutrality;
 	m_start_neutrality_given = m_neutrality_read;
 	m_neutrality_read = false;

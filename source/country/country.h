@@ -15,6 +15,7 @@
 #include "core/fixedpoint.h"
 #include "core/list.h"
 #include "core/string.h"
+#include "country/countryshipping.h"
 #include "country/countrytag.h"
 #include "defs/flags.h"
 #include "defs/modifier.h"
@@ -309,7 +310,7 @@ public:
 	const CDistributionSetting* GetLeadershipDistributionAt(int index) const;
 	// The leader list, best first.
 	const CList<CLeader*>& GetLeaders() const { return m_active_leaders; }
-	CList<CConvoy*>& GetConvoys() { return m_convoys; }
+	CList<CConvoy*>& GetConvoys() { return m_Shipping.GetConvoys(); }
 	const CList<CConstruction*>& GetConstructionsConst() const { return m_constructions; }
 	bool HasConstruction() const { return !m_constructions.IsEmpty(); }
 	CList<CDeployment*>& GetDeploymentQueue() { return m_deployment_queue; }
@@ -780,27 +781,30 @@ public:
 	void GetConvoySupplyNeed(const CProvince& destination, CFixedPoint& supplies, CFixedPoint& fuel) const;
 	// The statistics of the last distribution: idle plus assigned transports, the desired
 	// transports of the convoys that took part, and assigned plus desired.
-	int GetTotalConvoyTransports() const { return m_total_convoy_transports; }
-	int GetNeededConvoyTransports() const { return m_needed_convoy_transports; }
-	int GetConvoyTransportCount() const { return m_transports_in_use; }
-	int GetIdleTransports() const { return m_transports; }
-	int GetIdleEscorts() const { return m_escorts; }
+	int GetTotalConvoyTransports() const { return m_Shipping.GetTotalConvoyTransports(); }
+	int GetNeededConvoyTransports() const { return m_Shipping.GetNeededConvoyTransports(); }
+	int GetConvoyTransportCount() const { return m_Shipping.GetTransportsInUse(); }
+	int GetIdleTransports() const { return m_Shipping.GetIdleTransports(); }
+	int GetIdleEscorts() const { return m_Shipping.GetIdleEscorts(); }
 	// Finished convoy constructions hand their ships to the idle pools.
-	void AddTransports(int count) { m_transports += count; }
-	void AddEscorts(int count) { m_escorts += count; }
+	void AddTransports(int count) { m_Shipping.AddTransports(count); }
+	void AddEscorts(int count) { m_Shipping.AddEscorts(count); }
 	// Whether new units get the best free leader (on by default).
 	bool IsAutoAssigningLeaders() const { return m_auto_assign_leaders; }
 	void SetAutoAssigningLeaders(bool on) { m_auto_assign_leaders = on; }
 	// The automatic convoy handling a player switches on and off.
-	bool IsAutoSupplyingConvoys() const { return m_auto_supply_convoy; }
-	void SetAutoSupplyingConvoys(bool on) { m_auto_supply_convoy = on; }
-	bool IsAutoResourcingConvoys() const { return m_auto_resource_convoy; }
-	void SetAutoResourcingConvoys(bool on) { m_auto_resource_convoy = on; }
-	bool IsAutoMaintainingConvoys() const { return m_auto_maintain_convoy; }
-	void SetAutoMaintainingConvoys(bool on) { m_auto_maintain_convoy = on; }
+	bool IsAutoSupplyingConvoys() const { return m_Shipping.IsAutoSupplying(); }
+	void SetAutoSupplyingConvoys(bool on) { m_Shipping.SetAutoSupplying(on); }
+	bool IsAutoResourcingConvoys() const { return m_Shipping.IsAutoResourcing(); }
+	void SetAutoResourcingConvoys(bool on) { m_Shipping.SetAutoResourcing(on); }
+	bool IsAutoMaintainingConvoys() const { return m_Shipping.IsAutoMaintaining(); }
+	void SetAutoMaintainingConvoys(bool on) { m_Shipping.SetAutoMaintaining(on); }
 	// The transports and escorts assigned to the country's convoys.
-	int GetAssignedTransports() const;
-	int GetAssignedEscorts() const;
+	int GetAssignedTransports() const { return m_Shipping.GetAssignedTransports(); }
+	int GetAssignedEscorts() const { return m_Shipping.GetAssignedEscorts(); }
+	// The convoys and their ships.
+	CCountryShipping& GetShipping() { return m_Shipping; }
+	const CCountryShipping& GetShipping() const { return m_Shipping; }
 	// Sea passages (countryblockade.cpp): whether enemy-held straits keep this country's
 	// fleets from getting between two sea provinces (a port counts as its sea zone).
 	bool IsSeaPassageOpen(const CProvince* from, const CProvince* to) const;
@@ -1427,6 +1431,10 @@ private:
 	std::vector<const CCombat*> m_seen_combats;
 	std::vector<CCountryTag> m_faction_members;
 
+	// The parts of the record, one per concern.
+	// The convoys, the idle ships and the automatic convoy switches.
+	CCountryShipping m_Shipping;
+
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
 	// recalculation from the rest; "scratch" ones are working values of the updates.
@@ -1456,18 +1464,6 @@ public:
 	bool m_government_in_exile = false;
 	// Scripts fixed the AI strategy.
 	bool m_fixed_ai_strategy = false;
-	// The country's convoys (owned).
-	CList<CConvoy*> m_convoys;
-	// Convoy transports in stock.
-	int m_transports = 0;
-	// Convoy escorts in stock.
-	int m_escorts = 0;
-	// Transports tied up in convoys (recomputed).
-	int m_transports_in_use = 0;
-	// Transports available to this computation (recomputed).
-	int m_total_convoy_transports = 0;
-	// Transports the convoys need (recomputed).
-	int m_needed_convoy_transports = 0;
 	// Officers in stock.
 	CFixedPoint m_officers;
 	// Brigades of all units, times 1000 (recomputed).
@@ -1546,12 +1542,6 @@ public:
 	std::vector<std::pair<CCountryTag, int>> m_granted_shares;
 	// The static modifier "attrition_mod".
 	const CStaticModifier* m_attrition_modifier = nullptr;
-	// Convoys are maintained automatically.
-	bool m_auto_maintain_convoy = true;
-	// Supply convoys are made automatically.
-	bool m_auto_supply_convoy = true;
-	// Resource convoys are made automatically.
-	bool m_auto_resource_convoy = true;
 	// Leaders are assigned automatically.
 	bool m_auto_assign_leaders = true;
 	// The country has surrendered (it surrenders once); cleared by the reset.
@@ -1790,14 +1780,12 @@ public:
 	CList<int> m_radar_provinces;
 	// The faction the country file puts the country in; the reset puts it back there.
 	CFaction* m_start_faction = nullptr;
-	// The manpower, idle transports ("convoys") and escorts the country file gave, which a
-	// new game starts with; without "manpower" in the file a new game starts from the
+	// The manpower the country file gave, which a new game starts with (the shipping part
+	// keeps the file's ships); without "manpower" in the file a new game starts from the
 	// manpower ceiling. m_manpower_read marks a "manpower" key read since the last keep.
 	CFixedPoint m_start_manpower;
 	bool m_start_manpower_given = false;
 	bool m_manpower_read = false;
-	int m_start_transports = 0;
-	int m_start_escorts = 0;
 	// The neutrality the country file gave, which the reset puts back (50 without
 	// "neutrality" in the file); m_neutrality_read marks one read since the last keep.
 	CFixedPoint m_start_neutrality;
@@ -1885,8 +1873,6 @@ public:
 	// Trade, convoys, units coming home, sub-unit names
 	// The trade routes gathered for the AI script (AIGetTradeRoutes), not owned.
 	std::vector<CTradeRoute*> m_ai_trade_routes;
-	// The working balance of the supply convoy planning, per owner area (one call long).
-	std::vector<std::pair<const COwnerArea*, int64_t>> m_convoy_balances;
 	// The expeditionary forces found expired by the day's unit step.
 	std::vector<CUnit*> m_expired_expeditionaries;
 };

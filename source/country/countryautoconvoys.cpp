@@ -91,7 +91,7 @@ void CCountry::CreateConvoy(int referenceId, CProvince& start, CProvince& end, b
 	convoy->SetCreationDate(GetCountryEnvironment().GetCurrentDate());
 	// The sea route, and the convoy lists of its provinces and of its ends' areas.
 	convoy->RecalculatePath();
-	m_convoys.AddTail(convoy);
+	m_Shipping.GetConvoys().AddTail(convoy);
 	// Convoys of a game being set up sail at once, manned from no stock.
 	if (IsSettingUpGame())
 	{
@@ -100,31 +100,17 @@ void CCountry::CreateConvoy(int referenceId, CProvince& start, CProvince& end, b
 	}
 }
 
-namespace
-{
-// Takes the convoy out of the country's list, gives its ships back to the stock and
-// destroys it (the convoy leaves its provinces and areas itself).
-void DisbandConvoy(CList<CConvoy*>& convoys, CList<CConvoy*>::CNode* node, int& transports, int& escorts)
-{
-	CConvoy* convoy = node->GetData();
-	convoys.RemoveNode(node);
-	transports += convoy->GetTransports();
-	escorts += convoy->GetEscorts();
-	delete convoy;
-}
-}  // namespace
-
 void CCountry::UpdateSupplyConvoys()
 {
-	if (m_owner_areas.GetSize() == 1 && m_convoys.IsEmpty())
+	if (m_owner_areas.GetSize() == 1 && m_Shipping.GetConvoys().IsEmpty())
 		return;
 	COwnerArea* capitalArea = AreaOf(GetActingCapitalLocation());
 	if (capitalArea == nullptr || !capitalArea->IsValid())
 		return;
 	const bool planning = GetCountryEnvironment().GetGameplayOption(1) <= 0;
-	m_convoy_balances.clear();
+	m_Shipping.GetPlanningBalances().clear();
 	auto balanceOf = [this](const COwnerArea* area) -> int64_t {
-		for (const auto& [known, balance] : m_convoy_balances)
+		for (const auto& [known, balance] : m_Shipping.GetPlanningBalances())
 			if (known == area)
 				return balance;
 		return 0;
@@ -173,14 +159,14 @@ void CCountry::UpdateSupplyConvoys()
 				CreateConvoy(NewReferenceId(), *port, *target, true);
 				wanted -= target->GetNavalBaseCapacity().GetRaw();
 			}
-			m_convoy_balances.emplace_back(area, wanted);
+			m_Shipping.GetPlanningBalances().emplace_back(area, wanted);
 		}
 
 	// Removal of the supply convoys no longer needed, once they are old enough.
 	if (!IsInGame())
 		return;
 	const int today = YearDays(GetCountryEnvironment().GetCurrentDate());
-	for (CList<CConvoy*>::CNode* node = m_convoys.GetHead(); node != nullptr;)
+	for (CList<CConvoy*>::CNode* node = m_Shipping.GetConvoys().GetHead(); node != nullptr;)
 	{
 		CList<CConvoy*>::CNode* next = node->GetNext();
 		CConvoy* convoy = node->GetData();
@@ -213,14 +199,14 @@ void CCountry::UpdateSupplyConvoys()
 			}
 		}
 		if (!stays)
-			DisbandConvoy(m_convoys, node, m_transports, m_escorts);
+			m_Shipping.Disband(node);
 		node = next;
 	}
 }
 
 void CCountry::UpdateResourceConvoys()
 {
-	if (m_owner_areas.GetSize() == 1 && m_convoys.IsEmpty())
+	if (m_owner_areas.GetSize() == 1 && m_Shipping.GetConvoys().IsEmpty())
 		return;
 	COwnerArea* capitalArea = AreaOf(GetActingCapitalLocation());
 	if (capitalArea == nullptr || !capitalArea->IsValid())
@@ -271,7 +257,7 @@ void CCountry::UpdateResourceConvoys()
 	}
 
 	// Resource convoys that can no longer run go.
-	for (CList<CConvoy*>::CNode* node = m_convoys.GetHead(); node != nullptr;)
+	for (CList<CConvoy*>::CNode* node = m_Shipping.GetConvoys().GetHead(); node != nullptr;)
 	{
 		CList<CConvoy*>::CNode* next = node->GetNext();
 		CConvoy* convoy = node->GetData();
@@ -291,7 +277,7 @@ void CCountry::UpdateResourceConvoys()
 			         !startController->IsFriend(m_tag, true);
 		}
 		if (remove)
-			DisbandConvoy(m_convoys, node, m_transports, m_escorts);
+			m_Shipping.Disband(node);
 		node = next;
 	}
 }

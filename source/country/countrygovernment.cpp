@@ -261,7 +261,7 @@ void CCountry::ChangeTag(const CCountryTag& tag)
 	// 2. The production queue and the convoys.
 	for (CConstruction* construction : m_constructions)
 		construction->SetCountry(tag);
-	for (CConvoy* convoy : m_convoys)
+	for (CConvoy* convoy : m_Shipping.GetConvoys())
 		convoy->SetOwner(tag);
 	// 3. Owned provinces, last first, with the date history gave their owner.
 	std::vector<int> ids(m_owned_provinces.begin(), m_owned_provinces.end());

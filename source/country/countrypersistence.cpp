@@ -234,6 +234,13 @@ CToken IntToken(int value)
 	return token;
 }
 
+// A yes / no value read over the current one.
+bool ReadSwitch(CReader& reader, bool current)
+{
+	reader.ReadBool(current);
+	return current;
+}
+
 void LogCountryError(const CString& text)
 {
 	MakeLogStream("country", __LINE__, LOG_ERROR) << text << "\n";
@@ -379,9 +386,9 @@ void CCountry::Write(CWriter& writer) const
 	writer.WriteFixedPoint(Kw("nukes"), m_nukes);
 	for (const CConstruction* construction : m_constructions)
 		writer.WriteKeyedObject(construction->GetType(), *construction);
-	writer.WriteBool(Kw("auto_maintain_convoy"), m_auto_maintain_convoy);
-	writer.WriteBool(Kw("auto_supply_convoy"), m_auto_supply_convoy);
-	writer.WriteBool(Kw("auto_resource_convoy"), m_auto_resource_convoy);
+	writer.WriteBool(Kw("auto_maintain_convoy"), m_Shipping.IsAutoMaintaining());
+	writer.WriteBool(Kw("auto_supply_convoy"), m_Shipping.IsAutoSupplying());
+	writer.WriteBool(Kw("auto_resource_convoy"), m_Shipping.IsAutoResourcing());
 	writer.WriteBool(Kw("auto_assign_leaders"), m_auto_assign_leaders);
 	writer.WriteKey(Kw("active_leaders"));
 	writer.BeginBlock();
@@ -482,9 +489,9 @@ void CCountry::Write(CWriter& writer) const
 	WriteDate(writer, "next_alignment_date", m_next_alignment_date);
 	writer.WriteFixedPoint(Kw("dissent"), m_dissent);
 	writer.WriteFixedPoint(Kw("national_unity"), m_national_unity);
-	writer.WriteInt(Kw("escorts"), m_escorts);
-	writer.WriteInt(Kw("convoys"), m_transports);
-	for (const CConvoy* convoy : m_convoys)
+	writer.WriteInt(Kw("escorts"), m_Shipping.GetIdleEscorts());
+	writer.WriteInt(Kw("convoys"), m_Shipping.GetIdleTransports());
+	for (const CConvoy* convoy : m_Shipping.GetConvoys())
 		writer.WriteKeyedObject(Kw("convoy"), *convoy);
 	writer.WriteFixedPoint(Kw("spies"), m_spies);
 	std::vector<CToken> priorities, levels, missions;
@@ -774,9 +781,9 @@ void CCountry::ReadToken(CReader& reader, int key)
 		if (CConstruction* construction = CConstruction::Create(key))
 			ReadConstruction(reader, construction);
 		break;
-	case KEY_AUTO_MAINTAIN_CONVOY: reader.ReadBool(m_auto_maintain_convoy); break;
-	case KEY_AUTO_SUPPLY_CONVOY: reader.ReadBool(m_auto_supply_convoy); break;
-	case KEY_AUTO_RESOURCE_CONVOY: reader.ReadBool(m_auto_resource_convoy); break;
+	case KEY_AUTO_MAINTAIN_CONVOY: m_Shipping.SetAutoMaintaining(ReadSwitch(reader, m_Shipping.IsAutoMaintaining())); break;
+	case KEY_AUTO_SUPPLY_CONVOY: m_Shipping.SetAutoSupplying(ReadSwitch(reader, m_Shipping.IsAutoSupplying())); break;
+	case KEY_AUTO_RESOURCE_CONVOY: m_Shipping.SetAutoResourcing(ReadSwitch(reader, m_Shipping.IsAutoResourcing())); break;
 	case KEY_AUTO_ASSIGN_LEADERS: reader.ReadBool(m_auto_assign_leaders); break;
 	case KEY_ACTIVE_LEADERS: ReadActiveLeaders(reader); break;
 	case KEY_UNIT:
@@ -960,13 +967,19 @@ void CCountry::ReadToken(CReader& reader, int key)
 	case KEY_NATIONAL_UNITY: reader.ReadFixedPoint(m_national_unity); break;
 	// Idle ships: a count, never below none.
 	case KEY_ESCORTS:
-		reader.ReadInt(m_escorts);
-		m_escorts = std::max(m_escorts, 0);
+	{
+		int escorts = m_Shipping.GetIdleEscorts();
+		reader.ReadInt(escorts);
+		m_Shipping.SetIdleEscorts(std::max(escorts, 0));
 		break;
+	}
 	case KEY_CONVOYS:
-		reader.ReadInt(m_transports);
-		m_transports = std::max(m_transports, 0);
+	{
+		int transports = m_Shipping.GetIdleTransports();
+		reader.ReadInt(transports);
+		m_Shipping.SetIdleTransports(std::max(transports, 0));
 		break;
+	}
 	case KEY_CONVOY:
 	{
 		// A convoy whose start or end names no province (logged as it was read) is dropped.
@@ -984,7 +997,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 		// the day's delivery before the next sharing runs at the same efficiency as in the
 		// game that saved.
 		convoy->UpdateDesiredTransports();
-		m_convoys.AddTail(convoy);
+		m_Shipping.GetConvoys().AddTail(convoy);
 		break;
 	}
 	case KEY_SPIES: reader.ReadFixedPoint(m_spies); break;

@@ -156,8 +156,8 @@ CFixedPoint CCountry::GetSeaDistance(const CProvince* from, const CProvince* to)
 
 void CCountry::EnsureConvoyCount()
 {
-	if (m_transports == 0)
-		m_transports = m_max_ic / 2;
+	if (m_Shipping.GetIdleTransports() == 0)
+		m_Shipping.SetIdleTransports(m_max_ic / 2);
 }
 
 void CCountry::SetNationalUnity(const CFixedPoint& value)

@@ -211,7 +211,7 @@ void CCountry::DailyUpdate()
 	}
 	// 9. Convoys deliver the day's goods, or look for a route when theirs is too short or
 	// blocked; those whose end is lost are disbanded, and so are money convoys.
-	for (CList<CConvoy*>::CNode* node = m_convoys.GetHead(); node != nullptr;)
+	for (CList<CConvoy*>::CNode* node = m_Shipping.GetConvoys().GetHead(); node != nullptr;)
 	{
 		CList<CConvoy*>::CNode* next = node->GetNext();
 		CConvoy* convoy = node->GetData();
@@ -228,10 +228,7 @@ void CCountry::DailyUpdate()
 			const SCountryProvince* province = environment.GetProvince(convoy->GetStartProvinceId());
 			if (province != nullptr && province->m_Controller != m_tag.GetIndex())
 			{
-				m_transports += convoy->GetTransports();
-				m_escorts += convoy->GetEscorts();
-				m_convoys.RemoveNode(node);
-				delete convoy;
+				m_Shipping.Disband(node);
 			}
 		}
 		else if (convoy != nullptr && !node->IsRemoved() && !convoy->IsTrade())
@@ -245,10 +242,7 @@ void CCountry::DailyUpdate()
 			const bool lost = province != nullptr && province->m_Controller != m_tag.GetIndex() && !fromSubject;
 			if (lost || convoy->Carries(CGoodsPool::_MONEY_))
 			{
-				m_transports += convoy->GetTransports();
-				m_escorts += convoy->GetEscorts();
-				m_convoys.RemoveNode(node);
-				delete convoy;
+				m_Shipping.Disband(node);
 			}
 		}
 		node = next;
@@ -309,7 +303,12 @@ void CCountry::DailyUpdate()
 	if (rebels)
 		m_dissent = CFixedPoint();
 	if (environment.IsAIControlled(m_tag))
-		m_auto_supply_convoy = m_auto_resource_convoy = m_auto_maintain_convoy = m_auto_assign_leaders = true;
+	{
+		m_auto_assign_leaders = true;
+		m_Shipping.SetAutoSupplying(true);
+		m_Shipping.SetAutoResourcing(true);
+		m_Shipping.SetAutoMaintaining(true);
+	}
 	// 24.
 	{
 		CGoodsPool& pool = GetPool();
@@ -317,11 +316,11 @@ void CCountry::DailyUpdate()
 			pool.Set(goods, CFixedPoint::FromRaw(std::clamp(pool.Get(goods).GetRaw(), 0, POOL_CEILING)));
 	}
 	// 25. Automatic convoys.
-	if (economy && m_auto_supply_convoy)
+	if (economy && m_Shipping.IsAutoSupplying())
 		UpdateSupplyConvoys();
-	if (economy && m_auto_resource_convoy)
+	if (economy && m_Shipping.IsAutoResourcing())
 		UpdateResourceConvoys();
-	if (economy && m_auto_maintain_convoy)
+	if (economy && m_Shipping.IsAutoMaintaining())
 		DistributeConvoyShips();
 	// 26. A strategy asked for a fresh evaluation gets it today, unless it is blocked.
 	if (!m_ai_strategy->IsEvaluated() && !m_ai_strategy->IsBlocked())

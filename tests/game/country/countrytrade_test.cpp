@@ -261,8 +261,8 @@ TEST_F(CountryTrade, ASupplyConvoyIsRemovedOnlyOnceFourDaysOld)
 		convoy->SetEscorts(1);
 	}
 	m_Environment.m_Date = CKyvDate("1936.1.10");
-	Germany().m_transports = 0;
-	Germany().m_escorts = 0;
+	Germany().GetShipping().SetIdleTransports(0);
+	Germany().GetShipping().SetIdleEscorts(0);
 
 	Germany().UpdateSupplyConvoys();
 
@@ -270,8 +270,8 @@ TEST_F(CountryTrade, ASupplyConvoyIsRemovedOnlyOnceFourDaysOld)
 	for (const CConvoy* convoy : Germany().GetConvoys())
 		left.push_back(convoy->GetCreationDate().ToString().GetStdString());
 	EXPECT_EQ(left, (std::vector<std::string>{"1936.1.10.0", "1936.1.7.0"}));
-	EXPECT_EQ(Germany().m_transports, 6);
-	EXPECT_EQ(Germany().m_escorts, 2);
+	EXPECT_EQ(Germany().GetIdleTransports(), 6);
+	EXPECT_EQ(Germany().GetIdleEscorts(), 2);
 	EXPECT_TRUE(m_World.Province(1).GetConvoys().size() == 2u) << "removed convoys leave their provinces";
 	GetCurrentGameState()->SetInGame(false);
 }
@@ -317,12 +317,12 @@ TEST_F(CountryTrade, AResourceConvoyGoesWhenItsEndsShareAnAreaOrAreHeldByNoFrien
 	Germany().CreateConvoy(2, m_World.Province(1), m_World.Province(3), false);  // to an ally
 	for (CConvoy* convoy : Germany().GetConvoys())
 		convoy->SetTransports(2);
-	Germany().m_transports = 0;
+	Germany().GetShipping().SetIdleTransports(0);
 
 	Germany().UpdateResourceConvoys();
 	ASSERT_EQ(Germany().GetConvoys().GetSize(), 1);
 	EXPECT_EQ(Germany().GetConvoys().GetHead()->GetData()->GetReferenceId(), 2);
-	EXPECT_EQ(Germany().m_transports, 2);
+	EXPECT_EQ(Germany().GetIdleTransports(), 2);
 
 	// The alliance ends: the other end is held by no friend any more.
 	StatusTest::Replace(*Germany().GetRelation(TagOf('E').GetIndex()), "");
@@ -331,7 +331,7 @@ TEST_F(CountryTrade, AResourceConvoyGoesWhenItsEndsShareAnAreaOrAreHeldByNoFrien
 	England().Recalculate();
 	Germany().UpdateResourceConvoys();
 	EXPECT_TRUE(Germany().GetConvoys().IsEmpty());
-	EXPECT_EQ(Germany().m_transports, 4);
+	EXPECT_EQ(Germany().GetIdleTransports(), 4);
 	GetCurrentGameState()->SetInGame(false);
 }
 

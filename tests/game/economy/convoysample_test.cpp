@@ -316,3 +316,29 @@ TEST_F(ConvoySample, ConvoysShipPoolsAndTradeRoutesGoThroughASaveAndALoadUnchang
 	    << "a loaded convoy stands in its waters";
 	EXPECT_EQ(FirstDifference(m_pGame->Save(SavePath("second.sav")), first), "");
 }
+
+// The player's switches of the automatic convoys stand through the days, whatever the
+// player's convoys do; a computer player's are switched back on every day.
+TEST(ConvoySampleSwitches, ThePlayersAutomaticConvoySwitchesStandAndTheComputersComeBackOn)
+{
+	CLogCapture log;
+	CTempFolder folder{"zorv-convoy-switches"};
+	CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_TRUE(game.IsLoaded());
+	ASSERT_FALSE(StartNewGame(CString("FRA"), SampleGame::MACHINE).IsNull());
+	CCountry& france = Country("FRA");
+	CCountry& germany = Country("GER");
+	for (CCountry* country : {&france, &germany})
+	{
+		country->SetAutoSupplyingConvoys(false);
+		country->SetAutoResourcingConvoys(false);
+		country->SetAutoMaintainingConvoys(false);
+	}
+	game.PlayDays(1);
+	EXPECT_FALSE(france.IsAutoSupplyingConvoys());
+	EXPECT_FALSE(france.IsAutoResourcingConvoys());
+	EXPECT_FALSE(france.IsAutoMaintainingConvoys());
+	EXPECT_TRUE(germany.IsAutoSupplyingConvoys());
+	EXPECT_TRUE(germany.IsAutoResourcingConvoys());
+	EXPECT_TRUE(germany.IsAutoMaintainingConvoys());
+}

@@ -30,11 +30,11 @@ protected:
 		m_World.Province(5).GetTemplate()->SetLand(false);
 		CAreaWorld::Build();
 		Germany().SetCapitals(1);
-		Germany().m_transports = 0;
-		Germany().m_escorts = 0;
+		Germany().GetShipping().SetIdleTransports(0);
+		Germany().GetShipping().SetIdleEscorts(0);
 		GetCurrentGameState()->SetCurrentDate(CKyvDate("1936.6.1"));
 	}
-	~ConvoyShips() override { DeleteAll(Germany().m_convoys); }
+	~ConvoyShips() override { DeleteAll(Germany().GetConvoys()); }
 
 	static CCountry& Germany() { return CountryOf('G'); }
 
@@ -48,7 +48,7 @@ protected:
 		convoy->SetCarries(CGoodsPool::_FUEL_, true);
 		convoy->SetTransports(transports);
 		convoy->SetEscorts(escorts);
-		Germany().m_convoys.AddTail(convoy);
+		Germany().GetConvoys().AddTail(convoy);
 		return *convoy;
 	}
 
@@ -61,7 +61,7 @@ protected:
 		convoy->SetCarries(CGoodsPool::_METAL_, true);
 		convoy->SetTransports(transports);
 		convoy->SetResourceValue(CFixedPoint::FromRaw(valueRaw));
-		Germany().m_convoys.AddTail(convoy);
+		Germany().GetConvoys().AddTail(convoy);
 		return *convoy;
 	}
 
@@ -147,8 +147,8 @@ TEST_F(ConvoyShips, AResourceConvoyInsideOneAreaHasNoRoute)
 TEST_F(ConvoyShips, EscortsGoOnlyToConvoysAttackedLatelyAndSurplusEscortsReturn)
 {
 	Germany().SetAtWar(true);
-	Germany().m_transports = 4;
-	Germany().m_escorts = 20;
+	Germany().GetShipping().SetIdleTransports(4);
+	Germany().GetShipping().SetIdleEscorts(20);
 	CConvoy& attacked = AddSupplyConvoy(1, 0);
 	attacked.SetLastAttack(CKyvDate("1936.5.1"));
 	CConvoy& quiet = AddSupplyConvoy(1, 9);
@@ -177,10 +177,10 @@ TEST_F(ConvoyShips, NoDistributionChangesTheSumsOfShips)
 	std::mt19937 random(20240611);
 	for (int round = 0; round < 200; ++round)
 	{
-		DeleteAll(Germany().m_convoys);
+		DeleteAll(Germany().GetConvoys());
 		Germany().SetAtWar(random() % 2 == 0);
-		Germany().m_transports = static_cast<int>(random() % 6);
-		Germany().m_escorts = static_cast<int>(random() % 6);
+		Germany().GetShipping().SetIdleTransports(static_cast<int>(random() % 6));
+		Germany().GetShipping().SetIdleEscorts(static_cast<int>(random() % 6));
 		const int convoys = static_cast<int>(random() % 6);
 		for (int index = 0; index < convoys; ++index)
 		{
