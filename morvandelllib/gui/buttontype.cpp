@@ -1,6 +1,7 @@
 #include "gui/buttontype.h"
 
 #include "core/ternary.h"
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
 #include "gui/button.h"
@@ -22,46 +23,43 @@ CButtonType::~CButtonType() = default;
 
 void CButtonType::ReadToken(CReader& reader, int key)
 {
-	const STextKey texts[] = {{"upSprite", &m_UpSprite},
-	             {"downSprite", &m_DownSprite},
-	             {"overSprite", &m_OverSprite},
-	             {"dissableSprite", &m_DisabledSprite},
-	             {"quadTextureSprite", &m_Sprite},
-	             {"buttonFont", &m_Font},
-	             {"origo", &m_Font},
-	             {"tooltip", &m_Tooltip},
-	             {"tooltipText", &m_TooltipText},
-	             {"delayedTooltipText", &m_DelayedTooltipText},
-	             {"parent", &m_Parent},
-	             {"orientation", &m_OrientationName},
-	             {"upsound", &m_UpSound},
-	             {"downsound", &m_DownSound},
-	             {"oversound", &m_OverSound},
-	             {"clicksound", &m_ClickSound},
-	             {"shortcut", &m_Shortcut},
-	             {"luaClick", &m_LuaClick}};
-	if (ReadTextKey(reader, key, texts))
-		return;
-	if (reader.IsKey(key, "position"))
-		ReadIntPointInRange(reader, m_X, m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
-	else if (reader.IsKey(key, "size"))
-		ReadIntPointInRange(reader, m_Width, m_Height, 0, MAX_INTERFACE_SIZE);
-	else if (reader.IsKey(key, "borderSize"))
-		ReadIntPointInRange(reader, m_BorderX, m_BorderY, -MAX_INTERFACE_BORDER, MAX_INTERFACE_BORDER);
-	else if (reader.IsKey(key, "buttonText"))
-	{
-		if (reader.ReadString(m_Text) && !m_Text.IsEmpty())
-			m_Text = LocaliseGuiText(m_Text);
-	}
-	else if (reader.IsKey(key, "format"))
-	{
-		CString word;
-		if (reader.ReadString(word) && ParseTextFormat(word) >= 0)
-			m_Format = ParseTextFormat(word);
-	}
-	else if (reader.IsKey(key, "rotation"))
-		reader.ReadFloat(m_Rotation);
-	else
+	using Keys = TKeyTable<CButtonType>;
+	static constexpr Keys::Row rows[] = {
+	    {"upSprite", Keys::Value<&CButtonType::m_UpSprite>},
+	    {"downSprite", Keys::Value<&CButtonType::m_DownSprite>},
+	    {"overSprite", Keys::Value<&CButtonType::m_OverSprite>},
+	    {"dissableSprite", Keys::Value<&CButtonType::m_DisabledSprite>},
+	    {"quadTextureSprite", Keys::Value<&CButtonType::m_Sprite>},
+	    {"buttonFont", Keys::Value<&CButtonType::m_Font>},
+	    {"origo", Keys::Value<&CButtonType::m_Font>},
+	    {"tooltip", Keys::Value<&CButtonType::m_Tooltip>},
+	    {"tooltipText", Keys::Value<&CButtonType::m_TooltipText>},
+	    {"delayedTooltipText", Keys::Value<&CButtonType::m_DelayedTooltipText>},
+	    {"parent", Keys::Value<&CButtonType::m_Parent>},
+	    {"orientation", Keys::Value<&CButtonType::m_OrientationName>},
+	    {"upsound", Keys::Value<&CButtonType::m_UpSound>},
+	    {"downsound", Keys::Value<&CButtonType::m_DownSound>},
+	    {"oversound", Keys::Value<&CButtonType::m_OverSound>},
+	    {"clicksound", Keys::Value<&CButtonType::m_ClickSound>},
+	    {"shortcut", Keys::Value<&CButtonType::m_Shortcut>},
+	    {"luaClick", Keys::Value<&CButtonType::m_LuaClick>},
+	    {"position", Keys::Point<&CButtonType::m_X, &CButtonType::m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION>},
+	    {"size", Keys::Point<&CButtonType::m_Width, &CButtonType::m_Height, 0, MAX_INTERFACE_SIZE>},
+	    {"borderSize", Keys::Point<&CButtonType::m_BorderX, &CButtonType::m_BorderY, -MAX_INTERFACE_BORDER, MAX_INTERFACE_BORDER>},
+	    {"buttonText",
+	     [](CButtonType& type, CReader& reader) {
+		     if (reader.ReadString(type.m_Text) && !type.m_Text.IsEmpty())
+			     type.m_Text = LocaliseGuiText(type.m_Text);
+	     }},
+	    {"format",
+	     [](CButtonType& type, CReader& reader) {
+		     CString word;
+		     if (reader.ReadString(word) && ParseTextFormat(word) >= 0)
+			     type.m_Format = ParseTextFormat(word);
+	     }},
+	    {"rotation", Keys::Value<&CButtonType::m_Rotation>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CGuiType::ReadToken(reader, key);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/grouptypes.h"
 
 #include "core/ternary.h"
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
 #include "gui/buttontype.h"
@@ -31,15 +32,19 @@ void CGroupType::Report(const char* text, const CString& name) const
 
 void CGroupType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "parent"))
-		reader.ReadString(m_Parent);
-	else if (reader.IsKey(key, "priority"))
-	{
-		int priority = 0;
-		if (reader.ReadInt(priority))
-			m_Priority = static_cast<uint16_t>(ClampToRange(reader, priority, 0, 0xFFFF));
-	}
-	else if (reader.IsKey(key, m_MemberKey))
+	using Keys = TKeyTable<CGroupType>;
+	static constexpr Keys::Row rows[] = {
+	    {"parent", Keys::Value<&CGroupType::m_Parent>},
+	    {"priority",
+	     [](CGroupType& type, CReader& reader) {
+		     int priority = 0;
+		     if (reader.ReadInt(priority))
+			     type.m_Priority = static_cast<uint16_t>(ClampToRange(reader, priority, 0, 0xFFFF));
+	     }},
+	};
+	if (Keys::Read(reader, key, *this, rows))
+		return;
+	if (reader.IsKey(key, m_MemberKey))
 	{
 		CString name;
 		if (reader.ReadString(name) && !name.IsEmpty())

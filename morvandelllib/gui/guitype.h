@@ -95,18 +95,6 @@ protected:
 		const char* keyword;
 		CString* field;
 	};
-	// Reads the value into the field of the key's entry; false when the key has none.
-	template <size_t N>
-	static bool ReadTextKey(CReader& reader, int key, const STextKey (&keys)[N])
-	{
-		for (const STextKey& entry : keys)
-			if (reader.IsKey(key, entry.keyword))
-			{
-				reader.ReadString(*entry.field);
-				return true;
-			}
-		return false;
-	}
 
 private:
 	CString m_Name;

@@ -1,5 +1,6 @@
 #include "gui/icon.h"
 
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/graphics.h"
@@ -41,34 +42,31 @@ void CIcon::UpdateGraphic(CMouse*)
 
 void CIconType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "spriteType") || reader.IsKey(key, "buttonMesh"))
-		reader.ReadString(m_Sprite);
-	else if (reader.IsKey(key, "3dposition"))
-	{
-		if (reader.ReadVector3(m_Position3d))
-			m_Is2d = false;
-	}
-	else if (reader.IsKey(key, "position"))
-	{
-		if (ReadIntPointInRange(reader, m_X, m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION))
-			m_Is2d = true;
-	}
-	else if (reader.IsKey(key, "scale"))
-		reader.ReadFloat(m_Scale);
-	else if (reader.IsKey(key, "orientation"))
-	{
-		CString name;
-		if (reader.ReadString(name))
-			m_Orientation = ParseOrientation(name);
-	}
-	else if (reader.IsKey(key, "frame"))
-	{
-		if (reader.ReadInt(m_Frame))
-			m_Frame = ClampToRange(reader, m_Frame, 0, MAX_INTERFACE_FRAMES - 1);
-	}
-	else if (reader.IsKey(key, "rotation"))
-		reader.ReadFloat(m_Rotation);
-	else
+	using Keys = TKeyTable<CIconType>;
+	static constexpr Keys::Row rows[] = {
+	    {"spriteType", Keys::Value<&CIconType::m_Sprite>},
+	    {"buttonMesh", Keys::Value<&CIconType::m_Sprite>},
+	    {"3dposition",
+	     [](CIconType& type, CReader& reader) {
+		     if (reader.ReadVector3(type.m_Position3d))
+			     type.m_Is2d = false;
+	     }},
+	    {"position",
+	     [](CIconType& type, CReader& reader) {
+		     if (ReadIntPointInRange(reader, type.m_X, type.m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION))
+			     type.m_Is2d = true;
+	     }},
+	    {"scale", Keys::Value<&CIconType::m_Scale>},
+	    {"orientation",
+	     [](CIconType& type, CReader& reader) {
+		     CString name;
+		     if (reader.ReadString(name))
+			     type.m_Orientation = ParseOrientation(name);
+	     }},
+	    {"frame", Keys::IntInRange<&CIconType::m_Frame, 0, MAX_INTERFACE_FRAMES - 1>},
+	    {"rotation", Keys::Value<&CIconType::m_Rotation>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CGuiType::ReadToken(reader, key);
 }
 

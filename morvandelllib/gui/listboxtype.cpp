@@ -1,6 +1,7 @@
 #include "gui/listboxtype.h"
 
 #include "core/ternary.h"
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "gui/gui.h"
 #include "gui/listbox.h"
@@ -15,44 +16,31 @@ CGuiListboxType::CGuiListboxType() = default;
 
 void CGuiListboxType::ReadToken(CReader& reader, int key)
 {
-	const STextKey texts[] = {
-	    {"parent", &m_Parent},         {"scrollbarType", &m_ScrollbarType}, {"background", &m_Background},
-	    {"dropDown", &m_DropDown},     {"heading", &m_Heading},             {"orientation", &m_Orientation},
-	    {"membername", &m_MemberName},
+	using Keys = TKeyTable<CGuiListboxType>;
+	static constexpr Keys::Row rows[] = {
+	    {"parent", Keys::Value<&CGuiListboxType::m_Parent>},
+	    {"scrollbarType", Keys::Value<&CGuiListboxType::m_ScrollbarType>},
+	    {"background", Keys::Value<&CGuiListboxType::m_Background>},
+	    {"dropDown", Keys::Value<&CGuiListboxType::m_DropDown>},
+	    {"heading", Keys::Value<&CGuiListboxType::m_Heading>},
+	    {"orientation", Keys::Value<&CGuiListboxType::m_Orientation>},
+	    {"membername", Keys::Value<&CGuiListboxType::m_MemberName>},
+	    {"size", [](CGuiListboxType& type, CReader& reader) { ReadIntPointInRange(reader, type.m_Size.x, type.m_Size.y, 0, MAX_INTERFACE_SIZE); }},
+	    {"position", [](CGuiListboxType& type, CReader& reader) { ReadIntPointInRange(reader, type.m_Position.x, type.m_Position.y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION); }},
+	    {"borderSize", [](CGuiListboxType& type, CReader& reader) { ReadIntPointInRange(reader, type.m_BorderSize.x, type.m_BorderSize.y, -MAX_INTERFACE_BORDER, MAX_INTERFACE_BORDER); }},
+	    {"offset", [](CGuiListboxType& type, CReader& reader) { ReadIntPointInRange(reader, type.m_Offset.x, type.m_Offset.y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION); }},
+	    {"priority", Keys::Value<&CGuiListboxType::m_Priority>},
+	    // The rows stand a step apart: a screen's size at most, either way.
+	    {"step", Keys::IntInRange<&CGuiListboxType::m_Step, -MAX_INTERFACE_SIZE, MAX_INTERFACE_SIZE>},
+	    {"spacing", Keys::IntInRange<&CGuiListboxType::m_Step, -MAX_INTERFACE_SIZE, MAX_INTERFACE_SIZE>},
+	    {"horizontal",
+	     [](CGuiListboxType& type, CReader& reader) {
+		     reader.ReadBool(type.m_Horizontal);
+		     type.m_HorizontalGiven = true;
+	     }},
+	    {"allwaystransparent", Keys::Value<&CGuiListboxType::m_AlwaysTransparent>},
 	};
-	if (ReadTextKey(reader, key, texts))
-		return;
-	const struct
-	{
-		const char* keyword;
-		SPoint* field;
-		int low, high;
-	} points[] = {{"size", &m_Size, 0, MAX_INTERFACE_SIZE},
-	              {"position", &m_Position, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION},
-	              {"borderSize", &m_BorderSize, -MAX_INTERFACE_BORDER, MAX_INTERFACE_BORDER},
-	              {"offset", &m_Offset, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION}};
-	for (const auto& entry : points)
-		if (reader.IsKey(key, entry.keyword))
-		{
-			ReadIntPointInRange(reader, entry.field->x, entry.field->y, entry.low, entry.high);
-			return;
-		}
-	if (reader.IsKey(key, "priority"))
-		reader.ReadFloat(m_Priority);
-	else if (reader.IsKey(key, "step") || reader.IsKey(key, "spacing"))
-	{
-		// The rows stand a step apart: a screen's size at most, either way.
-		if (reader.ReadInt(m_Step))
-			m_Step = ClampToRange(reader, m_Step, -MAX_INTERFACE_SIZE, MAX_INTERFACE_SIZE);
-	}
-	else if (reader.IsKey(key, "horizontal"))
-	{
-		reader.ReadBool(m_Horizontal);
-		m_HorizontalGiven = true;
-	}
-	else if (reader.IsKey(key, "allwaystransparent"))
-		reader.ReadBool(m_AlwaysTransparent);
-	else
+	if (!Keys::Read(reader, key, *this, rows))
 		CGuiType::ReadToken(reader, key);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ternary.h"
 #include "files/keywords.h"
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
 #include "gui/gui.h"
@@ -12,34 +13,39 @@
 
 void COverlappingElementsBoxType::ReadToken(CReader& reader, int key)
 {
-	CString text;
-	if (reader.IsKey(key, "size"))
-		ReadIntPointInRange(reader, m_Size.first, m_Size.second, 0, MAX_INTERFACE_SIZE);
-	else if (reader.IsKey(key, "position"))
-		ReadIntPointInRange(reader, m_Position.first, m_Position.second, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
-	else if (reader.IsKey(key, "format"))
-	{
-		reader.ReadString(text);
-		if (text.EqualsNoCase("centre") || text.EqualsNoCase("center"))
-			m_Format = COverlappingElementsBox::ALIGN_CENTRE;
-		else if (text.EqualsNoCase("right"))
-			m_Format = COverlappingElementsBox::ALIGN_RIGHT;
-		else
-			m_Format = COverlappingElementsBox::ALIGN_LEFT;
-	}
-	else if (reader.IsKey(key, "parent"))
-		reader.ReadString(m_Parent);
-	else if (reader.IsKey(key, "orientation"))
-	{
-		reader.ReadString(text);
-		m_Orientation = ParseOrientation(text);
-	}
-	else if (reader.IsKey(key, "spacing"))
-	{
-		if (reader.ReadInt(m_Spacing))
-			m_Spacing = ClampToRange(reader, m_Spacing, -MAX_INTERFACE_SIZE, MAX_INTERFACE_SIZE);
-	}
-	else if (key == KW_name)
+	using Keys = TKeyTable<COverlappingElementsBoxType>;
+	static constexpr Keys::Row rows[] = {
+	    {"size",
+	     [](COverlappingElementsBoxType& type, CReader& reader) {
+		     ReadIntPointInRange(reader, type.m_Size.first, type.m_Size.second, 0, MAX_INTERFACE_SIZE);
+	     }},
+	    {"position",
+	     [](COverlappingElementsBoxType& type, CReader& reader) {
+		     ReadIntPointInRange(reader, type.m_Position.first, type.m_Position.second, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
+	     }},
+	    {"format",
+	     [](COverlappingElementsBoxType& type, CReader& reader) {
+		     CString text;
+		     reader.ReadString(text);
+		     if (text.EqualsNoCase("centre") || text.EqualsNoCase("center"))
+			     type.m_Format = COverlappingElementsBox::ALIGN_CENTRE;
+		     else if (text.EqualsNoCase("right"))
+			     type.m_Format = COverlappingElementsBox::ALIGN_RIGHT;
+		     else
+			     type.m_Format = COverlappingElementsBox::ALIGN_LEFT;
+	     }},
+	    {"parent", Keys::Value<&COverlappingElementsBoxType::m_Parent>},
+	    {"orientation",
+	     [](COverlappingElementsBoxType& type, CReader& reader) {
+		     CString text;
+		     reader.ReadString(text);
+		     type.m_Orientation = ParseOrientation(text);
+	     }},
+	    {"spacing", Keys::IntInRange<&COverlappingElementsBoxType::m_Spacing, -MAX_INTERFACE_SIZE, MAX_INTERFACE_SIZE>},
+	};
+	if (Keys::Read(reader, key, *this, rows))
+		return;
+	if (key == KW_name)
 		CGuiType::ReadToken(reader, key);
 	else
 		reader.ReportUnexpected();
@@ -70,17 +76,21 @@ CDropDownMenuType::~CDropDownMenuType() = default;
 
 void CDropDownMenuType::ReadToken(CReader& reader, int key)
 {
-	const STextKey texts[] = {{"parent", &m_Parent},
-	                          {"dropDown", &m_DropDown},
-	                          {"heading", &m_Heading},
-	                          {"orientation", &m_OrientationName}};
-	if (ReadTextKey(reader, key, texts))
+	using Keys = TKeyTable<CDropDownMenuType>;
+	static constexpr Keys::Row rows[] = {
+	    {"parent", Keys::Value<&CDropDownMenuType::m_Parent>},
+	    {"dropDown", Keys::Value<&CDropDownMenuType::m_DropDown>},
+	    {"heading", Keys::Value<&CDropDownMenuType::m_Heading>},
+	    {"orientation", Keys::Value<&CDropDownMenuType::m_OrientationName>},
+	    {"position",
+	     [](CDropDownMenuType& type, CReader& reader) {
+		     ReadIntPointInRange(reader, type.m_Position.first, type.m_Position.second, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
+	     }},
+	    {"priority", Keys::Value<&CDropDownMenuType::m_Priority>},
+	};
+	if (Keys::Read(reader, key, *this, rows))
 		return;
-	if (reader.IsKey(key, "position"))
-		ReadIntPointInRange(reader, m_Position.first, m_Position.second, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
-	else if (reader.IsKey(key, "priority"))
-		reader.ReadFloat(m_Priority);
-	else if (key == KW_name)
+	if (key == KW_name)
 		CGuiType::ReadToken(reader, key);
 	else
 		// The menu's nested blocks make nothing here.

@@ -1,6 +1,7 @@
 #include "gui/scrollbartype.h"
 
 #include "core/ternary.h"
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
 #include "gui/button.h"
@@ -45,54 +46,43 @@ void CScrollbarType::AdoptPart(CGuiType* part)
 
 void CScrollbarType::ReadToken(CReader& reader, int key)
 {
-	const STextKey texts[] = {{"parent", &m_Parent},
-	                          {"track", &m_Track},
-	                          {"slider", &m_Slider},
-	                          {"rightButton", &m_RightButton},
-	                          {"leftButton", &m_LeftButton},
-	                          {"rangeLimitMinIcon", &m_RangeLimitMinIcon},
-	                          {"rangeLimitMaxIcon", &m_RangeLimitMaxIcon}};
-	if (ReadTextKey(reader, key, texts))
-		return;
-	if (reader.IsKey(key, "position"))
-		ReadIntPointInRange(reader, m_X, m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
-	else if (reader.IsKey(key, "size"))
-		ReadIntPointInRange(reader, m_Width, m_Height, 0, MAX_INTERFACE_SIZE);
-	else if (reader.IsKey(key, "borderSize"))
-		ReadIntPointInRange(reader, m_BorderX, m_BorderY, -MAX_INTERFACE_BORDER, MAX_INTERFACE_BORDER);
-	else if (reader.IsKey(key, "priority"))
-		reader.ReadFloat(m_Priority);
-	else if (reader.IsKey(key, "maxValue"))
-		reader.ReadFloat(m_MaxValue);
-	else if (reader.IsKey(key, "minValue"))
-		reader.ReadFloat(m_MinValue);
-	else if (reader.IsKey(key, "stepSize"))
-		reader.ReadFloat(m_StepSize);
-	else if (reader.IsKey(key, "startValue"))
-		reader.ReadFloat(m_StartValue);
-	else if (reader.IsKey(key, "horizontal"))
-		reader.ReadInt(m_Horizontal);
-	else if (reader.IsKey(key, "lockable"))
-		reader.ReadBool(m_Lockable);
-	else if (reader.IsKey(key, "drag"))
-		reader.ReadBool(m_Drag);
-	else if (reader.IsKey(key, "useRangeLimit"))
-		reader.ReadBool(m_UseRangeLimit);
-	else if (reader.IsKey(key, "rangeLimitMin"))
-		reader.ReadFixedPoint(m_RangeLimitMin);
-	else if (reader.IsKey(key, "rangeLimitMax"))
-		reader.ReadFixedPoint(m_RangeLimitMax);
-	else if (reader.IsKey(key, "guiButtonType") || reader.IsKey(key, "iconType"))
-	{
-		CGuiType* part = reader.IsKey(key, "iconType") ? static_cast<CGuiType*>(new CIconType())
-		                                                : new CButtonType("guiButtonType");
-		part->SetFileName(reader.GetFileName());
-		part->SetOwners(GetGraphics(), GetGui());
-		reader.ReadObject(*part);
-		AdoptPart(part);
-	}
-	else
+	using Keys = TKeyTable<CScrollbarType>;
+	static constexpr Keys::Row rows[] = {
+	    {"parent", Keys::Value<&CScrollbarType::m_Parent>},
+	    {"track", Keys::Value<&CScrollbarType::m_Track>},
+	    {"slider", Keys::Value<&CScrollbarType::m_Slider>},
+	    {"rightButton", Keys::Value<&CScrollbarType::m_RightButton>},
+	    {"leftButton", Keys::Value<&CScrollbarType::m_LeftButton>},
+	    {"rangeLimitMinIcon", Keys::Value<&CScrollbarType::m_RangeLimitMinIcon>},
+	    {"rangeLimitMaxIcon", Keys::Value<&CScrollbarType::m_RangeLimitMaxIcon>},
+	    {"position", Keys::Point<&CScrollbarType::m_X, &CScrollbarType::m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION>},
+	    {"size", Keys::Point<&CScrollbarType::m_Width, &CScrollbarType::m_Height, 0, MAX_INTERFACE_SIZE>},
+	    {"borderSize", Keys::Point<&CScrollbarType::m_BorderX, &CScrollbarType::m_BorderY, -MAX_INTERFACE_BORDER, MAX_INTERFACE_BORDER>},
+	    {"priority", Keys::Value<&CScrollbarType::m_Priority>},
+	    {"maxValue", Keys::Value<&CScrollbarType::m_MaxValue>},
+	    {"minValue", Keys::Value<&CScrollbarType::m_MinValue>},
+	    {"stepSize", Keys::Value<&CScrollbarType::m_StepSize>},
+	    {"startValue", Keys::Value<&CScrollbarType::m_StartValue>},
+	    {"horizontal", Keys::Value<&CScrollbarType::m_Horizontal>},
+	    {"lockable", Keys::Value<&CScrollbarType::m_Lockable>},
+	    {"drag", Keys::Value<&CScrollbarType::m_Drag>},
+	    {"useRangeLimit", Keys::Value<&CScrollbarType::m_UseRangeLimit>},
+	    {"rangeLimitMin", Keys::Value<&CScrollbarType::m_RangeLimitMin>},
+	    {"rangeLimitMax", Keys::Value<&CScrollbarType::m_RangeLimitMax>},
+	    {"guiButtonType",
+	     [](CScrollbarType& type, CReader& reader) { type.ReadPart(reader, new CButtonType("guiButtonType")); }},
+	    {"iconType", [](CScrollbarType& type, CReader& reader) { type.ReadPart(reader, new CIconType()); }},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CGuiType::ReadToken(reader, key);
+}
+
+void CScrollbarType::ReadPart(CReader& reader, CGuiType* part)
+{
+	part->SetFileName(reader.GetFileName());
+	part->SetOwners(GetGraphics(), GetGui());
+	reader.ReadObject(*part);
+	AdoptPart(part);
 }
 
 CPersistent* CScrollbarType::Create(CReader& reader, int key)

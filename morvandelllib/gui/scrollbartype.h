@@ -79,6 +79,8 @@ public:
 	std::pair<int, int> GetPosition() const { return {m_X, m_Y}; }
 
 private:
+	// Reads a nested button or icon type (the scrollbar takes it over) and adopts it.
+	void ReadPart(CReader& reader, CGuiType* part);
 	void AdoptPart(CGuiType* part);
 	void Report(const char* text, const CString& name) const;
 

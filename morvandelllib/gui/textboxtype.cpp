@@ -1,5 +1,6 @@
 #include "gui/textboxtype.h"
 
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/textblock.h"
@@ -22,30 +23,27 @@ void CTextGadgetType::ResolveInheritance(CGuiTypeTable&)
 
 bool CTextGadgetType::ReadSharedToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "font"))
-		reader.ReadString(m_Font);
-	else if (reader.IsKey(key, "textureFile"))
-		reader.ReadString(m_TextureFile);
-	else if (reader.IsKey(key, "text"))
-	{
-		if (reader.ReadString(m_Text) && !m_Text.IsEmpty())
-			m_Text = LocaliseGuiText(m_Text);
-	}
-	else if (reader.IsKey(key, "position"))
-		ReadIntPointInRange(reader, m_X, m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
-	else if (reader.IsKey(key, "borderSize"))
-	{
-		if (reader.ReadIntPoint(m_BorderX, m_BorderY))
-		{
-			m_BorderX = ClampToRange(reader, m_BorderX, -MAX_BORDER, MAX_BORDER);
-			m_BorderY = ClampToRange(reader, m_BorderY, -MAX_BORDER, MAX_BORDER);
-		}
-	}
-	else if (reader.IsKey(key, "orientation"))
-		reader.ReadString(m_OrientationName);
-	else
-		return false;
-	return true;
+	using Keys = TKeyTable<CTextGadgetType>;
+	static constexpr Keys::Row rows[] = {
+	    {"font", Keys::Value<&CTextGadgetType::m_Font>},
+	    {"textureFile", Keys::Value<&CTextGadgetType::m_TextureFile>},
+	    {"text",
+	     [](CTextGadgetType& type, CReader& reader) {
+		     if (reader.ReadString(type.m_Text) && !type.m_Text.IsEmpty())
+			     type.m_Text = LocaliseGuiText(type.m_Text);
+	     }},
+	    {"position", Keys::Point<&CTextGadgetType::m_X, &CTextGadgetType::m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION>},
+	    {"borderSize",
+	     [](CTextGadgetType& type, CReader& reader) {
+		     if (reader.ReadIntPoint(type.m_BorderX, type.m_BorderY))
+		     {
+			     type.m_BorderX = ClampToRange(reader, type.m_BorderX, -MAX_BORDER, MAX_BORDER);
+			     type.m_BorderY = ClampToRange(reader, type.m_BorderY, -MAX_BORDER, MAX_BORDER);
+		     }
+	     }},
+	    {"orientation", Keys::Value<&CTextGadgetType::m_OrientationName>},
+	};
+	return Keys::Read(reader, key, *this, rows);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -56,32 +54,23 @@ CTextBoxType::~CTextBoxType() = default;
 
 void CTextBoxType::ReadToken(CReader& reader, int key)
 {
-	if (ReadSharedToken(reader, key))
-		return;
-	if (reader.IsKey(key, "format"))
-		ReadFormat(reader);
-	else if (reader.IsKey(key, "maxWidth"))
-	{
-		if (reader.ReadInt(m_MaxWidth))
-			m_MaxWidth = ClampToRange(reader, m_MaxWidth, 0, MAX_BOX);
-	}
-	else if (reader.IsKey(key, "maxHeight"))
-	{
-		if (reader.ReadInt(m_MaxHeight))
-			m_MaxHeight = ClampToRange(reader, m_MaxHeight, 0, MAX_BOX);
-	}
-	else if (reader.IsKey(key, "fixedsize"))
-		reader.ReadBool(m_FixedSize);
-	else if (reader.IsKey(key, "textblock"))
-	{
-		auto block = std::make_unique<CTextBlock>();
-		reader.ReadObject(*block);
-		if (block->IsReadWhole())
-			m_Blocks.push_back(std::move(block));
-		else
-			MakeLogStream("textboxtype", 0, 0) << TEXTBLOCK_ERROR << reader.GetFileName() << "\n";
-	}
-	else
+	using Keys = TKeyTable<CTextBoxType>;
+	static constexpr Keys::Row rows[] = {
+	    {"format", [](CTextBoxType& type, CReader& reader) { type.ReadFormat(reader); }},
+	    {"maxWidth", Keys::IntInRange<&CTextBoxType::m_MaxWidth, 0, MAX_BOX>},
+	    {"maxHeight", Keys::IntInRange<&CTextBoxType::m_MaxHeight, 0, MAX_BOX>},
+	    {"fixedsize", Keys::Value<&CTextBoxType::m_FixedSize>},
+	    {"textblock",
+	     [](CTextBoxType& type, CReader& reader) {
+		     auto block = std::make_unique<CTextBlock>();
+		     reader.ReadObject(*block);
+		     if (block->IsReadWhole())
+			     type.m_Blocks.push_back(std::move(block));
+		     else
+			     MakeLogStream("textboxtype", 0, 0) << TEXTBLOCK_ERROR << reader.GetFileName() << "\n";
+	     }},
+	};
+	if (!ReadSharedToken(reader, key) && !Keys::Read(reader, key, *this, rows))
 		CGuiType::ReadToken(reader, key);
 }
 
@@ -134,21 +123,15 @@ CGuiObject* CTextBoxType::CreateGuiObject(const SGuiCreation& creation)
 
 void CInstantTextBoxType::ReadToken(CReader& reader, int key)
 {
-	if (ReadSharedToken(reader, key))
-		return;
-	if (reader.IsKey(key, "format"))
-		ReadFormat(reader);
-	else if (reader.IsKey(key, "maxWidth") || reader.IsKey(key, "maxHeight"))
-	{
-		int value = 0;
-		if (reader.ReadInt(value))
-			(reader.IsKey(key, "maxWidth") ? m_MaxWidth : m_MaxHeight) = ClampToRange(reader, value, 0, MAX_BOX);
-	}
-	else if (reader.IsKey(key, "fixedsize"))
-		reader.ReadBool(m_FixedSize);
-	else if (reader.IsKey(key, "allwaystransparent"))
-		reader.ReadBool(m_AlwaysTransparent);
-	else
+	using Keys = TKeyTable<CInstantTextBoxType>;
+	static constexpr Keys::Row rows[] = {
+	    {"format", [](CInstantTextBoxType& type, CReader& reader) { type.ReadFormat(reader); }},
+	    {"maxWidth", Keys::IntInRange<&CInstantTextBoxType::m_MaxWidth, 0, MAX_BOX>},
+	    {"maxHeight", Keys::IntInRange<&CInstantTextBoxType::m_MaxHeight, 0, MAX_BOX>},
+	    {"fixedsize", Keys::Value<&CInstantTextBoxType::m_FixedSize>},
+	    {"allwaystransparent", Keys::Value<&CInstantTextBoxType::m_AlwaysTransparent>},
+	};
+	if (!ReadSharedToken(reader, key) && !Keys::Read(reader, key, *this, rows))
 		CGuiType::ReadToken(reader, key);
 }
 

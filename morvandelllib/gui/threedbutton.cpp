@@ -1,6 +1,7 @@
 #include "gui/threedbutton.h"
 
 #include "core/ternary.h"
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/graphics.h"
@@ -29,25 +30,25 @@ void C3dButtonType::Report(const char* text, const CString& name) const
 
 void C3dButtonType::ReadToken(CReader& reader, int key)
 {
-	const STextKey texts[] = {{"textureFile", &m_TextureFile},
-	                          {"parent", &m_Parent},
-	                          {"tooltip", &m_Tooltip},
-	                          {"tooltipText", &m_TooltipText},
-	                          {"delayedTooltipText", &m_DelayedTooltipText},
-	                          {"buttonMesh", &m_Mesh},
-	                          {"buttonText", &m_Text},
-	                          {"buttonFont", &m_Font}};
-	if (ReadTextKey(reader, key, texts))
-		return;
-	if (reader.IsKey(key, "position"))
-		ReadIntPointInRange(reader, m_X, m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
-	else if (reader.IsKey(key, "3dposition"))
-	{
-		float values[3] = {0.0f, 0.0f, 0.0f};
-		if (reader.ReadVector3(values))
-			m_Position3d = CVector3{values[0], values[1], values[2]};
-	}
-	else
+	using Keys = TKeyTable<C3dButtonType>;
+	static constexpr Keys::Row rows[] = {
+	    {"textureFile", Keys::Value<&C3dButtonType::m_TextureFile>},
+	    {"parent", Keys::Value<&C3dButtonType::m_Parent>},
+	    {"tooltip", Keys::Value<&C3dButtonType::m_Tooltip>},
+	    {"tooltipText", Keys::Value<&C3dButtonType::m_TooltipText>},
+	    {"delayedTooltipText", Keys::Value<&C3dButtonType::m_DelayedTooltipText>},
+	    {"buttonMesh", Keys::Value<&C3dButtonType::m_Mesh>},
+	    {"buttonText", Keys::Value<&C3dButtonType::m_Text>},
+	    {"buttonFont", Keys::Value<&C3dButtonType::m_Font>},
+	    {"position", Keys::Point<&C3dButtonType::m_X, &C3dButtonType::m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION>},
+	    {"3dposition",
+	     [](C3dButtonType& type, CReader& reader) {
+		     float values[3] = {0.0f, 0.0f, 0.0f};
+		     if (reader.ReadVector3(values))
+			     type.m_Position3d = CVector3{values[0], values[1], values[2]};
+	     }},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CGuiType::ReadToken(reader, key);
 }
 

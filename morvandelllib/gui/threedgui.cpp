@@ -1,6 +1,7 @@
 #include "gui/threedgui.h"
 
 #include "files/keywords.h"
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/graphics.h"
@@ -14,15 +15,14 @@ C3dGuiType::~C3dGuiType() = default;
 
 void C3dGuiType::ReadToken(CReader& reader, int key)
 {
-	if (key == KW_name)
-		CGuiType::ReadToken(reader, key);
-	else if (reader.IsKey(key, "size"))
-		ReadIntPointInRange(reader, m_Width, m_Height, 0, MAX_INTERFACE_SIZE);
-	else if (reader.IsKey(key, "position"))
-		ReadIntPointInRange(reader, m_X, m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
-	else if (reader.IsKey(key, "orientation"))
-		reader.ReadString(m_Orientation);
-	else
+	using Keys = TKeyTable<C3dGuiType>;
+	static constexpr Keys::Row rows[] = {
+	    {KW_name, [](C3dGuiType& type, CReader& reader) { type.CGuiType::ReadToken(reader, KW_name); }},
+	    {"size", Keys::Point<&C3dGuiType::m_Width, &C3dGuiType::m_Height, 0, MAX_INTERFACE_SIZE>},
+	    {"position", Keys::Point<&C3dGuiType::m_X, &C3dGuiType::m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION>},
+	    {"orientation", Keys::Value<&C3dGuiType::m_Orientation>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		reader.ReportUnexpected();
 }
 

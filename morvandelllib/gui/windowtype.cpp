@@ -2,6 +2,7 @@
 
 #include "core/ternary.h"
 #include "files/lexer.h"
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/graphics.h"
@@ -84,59 +85,57 @@ CWindowType::~CWindowType()
 
 void CWindowType::ReadToken(CReader& reader, int key)
 {
-	const STextKey texts[] = {{"parent", &m_Parent},
-	             {"background", &m_Background},
-	             {"verticalScrollbar", &m_VerticalScrollbar},
-	             {"horizontalScrollbar", &m_HorizontalScrollbar},
-	             {"horizontalBorder", &m_HorizontalBorder},
-	             {"verticalBorder", &m_VerticalBorder},
-	             {"upsound", &m_UpSound},
-	             {"downsound", &m_DownSound}};
-	if (ReadTextKey(reader, key, texts))
+	using Keys = TKeyTable<CWindowType>;
+	static constexpr Keys::Row rows[] = {
+	    {"parent", Keys::Value<&CWindowType::m_Parent>},
+	    {"background", Keys::Value<&CWindowType::m_Background>},
+	    {"verticalScrollbar", Keys::Value<&CWindowType::m_VerticalScrollbar>},
+	    {"horizontalScrollbar", Keys::Value<&CWindowType::m_HorizontalScrollbar>},
+	    {"horizontalBorder", Keys::Value<&CWindowType::m_HorizontalBorder>},
+	    {"verticalBorder", Keys::Value<&CWindowType::m_VerticalBorder>},
+	    {"upsound", Keys::Value<&CWindowType::m_UpSound>},
+	    {"downsound", Keys::Value<&CWindowType::m_DownSound>},
+	    {"position", Keys::Point<&CWindowType::m_X, &CWindowType::m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION>},
+	    {"size", Keys::Point<&CWindowType::m_Width, &CWindowType::m_Height, 0, MAX_INTERFACE_SIZE>},
+	    {"priority", Keys::Value<&CWindowType::m_Priority>},
+	    {"moveable", Keys::Value<&CWindowType::m_Moveable>},
+	    {"fullScreen", Keys::Value<&CWindowType::m_FullScreen>},
+	    {"orientation",
+	     [](CWindowType& type, CReader& reader) {
+		     CString name;
+		     if (reader.ReadString(name))
+			     type.m_Orientation = ParseOrientation(name);
+	     }},
+	};
+	if (Keys::Read(reader, key, *this, rows))
 		return;
-	if (reader.IsKey(key, "position"))
-		ReadIntPointInRange(reader, m_X, m_Y, -MAX_INTERFACE_POSITION, MAX_INTERFACE_POSITION);
-	else if (reader.IsKey(key, "size"))
-		ReadIntPointInRange(reader, m_Width, m_Height, 0, MAX_INTERFACE_SIZE);
-	else if (reader.IsKey(key, "priority"))
-		reader.ReadFloat(m_Priority);
-	else if (reader.IsKey(key, "moveable"))
-		reader.ReadInt(m_Moveable);
-	else if (reader.IsKey(key, "fullScreen"))
-		reader.ReadBool(m_FullScreen);
-	else if (reader.IsKey(key, "orientation"))
+	if (reader.IsKey(key, "name"))
 	{
-		CString name;
-		if (reader.ReadString(name))
-			m_Orientation = ParseOrientation(name);
-	}
-	else if (reader.IsKey(key, "name"))
 		CGuiType::ReadToken(reader, key);
-	else
-	{
-		for (const SChildKind& kind : CHILD_KINDS)
-			if (reader.IsKey(key, kind.keyword))
-			{
-				CGuiType* child = MakeChildType(kind.list, kind.keyword, GetGraphics(), GetGui());
-				child->SetFileName(reader.GetFileName());
-				child->SetOwners(GetGraphics(), GetGui());
-				reader.ReadObject(*child);
-				AdoptChild(child);
-				const CString& name = child->GetName();
-				const bool button = kind.list == LIST_GUI_BUTTON || kind.list == LIST_MULTI_SPRITE_BUTTON;
-				// The background's button is made by the window itself.
-				if (button && name == m_Background)
-					return;
-				m_Lists[kind.list].push_back(name);
-				m_ChildrenInOrder.push_back(name);
-				return;
-			}
-		// A block nobody knows would otherwise be read as the window's own statements.
-		if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-			reader.ReportUnexpected();
-		else
-			reader.SkipBlock();
+		return;
 	}
+	for (const SChildKind& kind : CHILD_KINDS)
+		if (reader.IsKey(key, kind.keyword))
+		{
+			CGuiType* child = MakeChildType(kind.list, kind.keyword, GetGraphics(), GetGui());
+			child->SetFileName(reader.GetFileName());
+			child->SetOwners(GetGraphics(), GetGui());
+			reader.ReadObject(*child);
+			AdoptChild(child);
+			const CString& name = child->GetName();
+			const bool button = kind.list == LIST_GUI_BUTTON || kind.list == LIST_MULTI_SPRITE_BUTTON;
+			// The background's button is made by the window itself.
+			if (button && name == m_Background)
+				return;
+			m_Lists[kind.list].push_back(name);
+			m_ChildrenInOrder.push_back(name);
+			return;
+		}
+	// A block nobody knows would otherwise be read as the window's own statements.
+	if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+		reader.ReportUnexpected();
+	else
+		reader.SkipBlock();
 }
 
 void CWindowType::AdoptChild(CGuiType* child)

@@ -1,5 +1,6 @@
 #include "objects/animatedmeshtype.h"
 
+#include "files/keytable.h"
 #include "files/reader.h"
 #include "graphics/allocatehierarchy.h"
 #include "graphics/animationcontroller.h"
@@ -175,15 +176,14 @@ void CAnimatedMeshType::Destroy()
 
 void CAnimatedMeshType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "xFile"))
-		reader.ReadString(m_XFile);
-	else if (reader.IsKey(key, "effect"))
-		reader.ReadString(m_EffectName);
-	else if (reader.IsKey(key, "effectFile"))
-		reader.ReadString(m_EffectFile);
-	else if (reader.IsKey(key, "xAnimationFile"))
-		reader.ReadString(m_AnimationFile);
-	else
+	using Keys = TKeyTable<CAnimatedMeshType>;
+	static constexpr Keys::Row rows[] = {
+	    {"xFile", Keys::Value<&CAnimatedMeshType::m_XFile>},
+	    {"effect", Keys::Value<&CAnimatedMeshType::m_EffectName>},
+	    {"effectFile", Keys::Value<&CAnimatedMeshType::m_EffectFile>},
+	    {"xAnimationFile", Keys::Value<&CAnimatedMeshType::m_AnimationFile>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		C3dObjectType::ReadToken(reader, key);
 }
 

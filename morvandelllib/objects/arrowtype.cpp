@@ -1,5 +1,6 @@
 #include "objects/arrowtype.h"
 
+#include "files/keytable.h"
 #include "files/reader.h"
 #include "graphics/effecthandler.h"
 #include "graphics/texturehandler.h"
@@ -14,27 +15,20 @@ CArrowType::~CArrowType()
 
 void CArrowType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "size"))
-		reader.ReadFloat(m_Size);
-	else if (reader.IsKey(key, "endAt"))
-		reader.ReadFloat(m_EndAt);
-	else if (reader.IsKey(key, "textureFile"))
-		reader.ReadString(m_TextureFile);
-	else if (reader.IsKey(key, "color"))
-		reader.ReadObject(m_Color);
-	else if (reader.IsKey(key, "colortwo"))
-		reader.ReadObject(m_ColorTwo);
-	else if (reader.IsKey(key, "height"))
-		reader.ReadFloat(m_Height);
-	else if (reader.IsKey(key, "type"))
-		reader.ReadInt(m_Type);
-	else if (reader.IsKey(key, "heading"))
-		reader.ReadFloat(m_Heading);
-	else if (reader.IsKey(key, "bodytexture"))
-		reader.ReadString(m_BodyTexture);
-	else if (reader.IsKey(key, "effect"))
-		reader.ReadString(m_EffectFile);
-	else
+	using Keys = TKeyTable<CArrowType>;
+	static constexpr Keys::Row rows[] = {
+	    {"size", Keys::Value<&CArrowType::m_Size>},
+	    {"endAt", Keys::Value<&CArrowType::m_EndAt>},
+	    {"textureFile", Keys::Value<&CArrowType::m_TextureFile>},
+	    {"color", Keys::Block<&CArrowType::m_Color>},
+	    {"colortwo", Keys::Block<&CArrowType::m_ColorTwo>},
+	    {"height", Keys::Value<&CArrowType::m_Height>},
+	    {"type", Keys::Value<&CArrowType::m_Type>},
+	    {"heading", Keys::Value<&CArrowType::m_Heading>},
+	    {"bodytexture", Keys::Value<&CArrowType::m_BodyTexture>},
+	    {"effect", Keys::Value<&CArrowType::m_EffectFile>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		C3dObjectType::ReadToken(reader, key);
 }
 

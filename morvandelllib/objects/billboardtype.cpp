@@ -1,5 +1,6 @@
 #include "objects/billboardtype.h"
 
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/bitmapfont.h"
@@ -63,28 +64,19 @@ CBillboardType::~CBillboardType()
 
 void CBillboardType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "scale"))
-		reader.ReadFloat(m_Scale);
-	else if (reader.IsKey(key, "textureFile"))
-		reader.ReadString(m_TextureFile);
-	else if (reader.IsKey(key, "effect"))
-		reader.ReadString(m_EffectName);
-	else if (reader.IsKey(key, "effectFile"))
-		reader.ReadString(m_EffectFile);
-	else if (reader.IsKey(key, "noOfFrames"))
-	{
-		if (reader.ReadInt(m_FrameCount))
-			m_FrameCount = ClampToRange(reader, m_FrameCount, 1, MAX_INTERFACE_FRAMES);
-	}
-	else if (reader.IsKey(key, "offset"))
-		reader.ReadFloat(m_Offset);
-	else if (reader.IsKey(key, "font_size"))
-		reader.ReadFloat(m_FontSize);
-	else if (reader.IsKey(key, "offset2"))
-		reader.ReadVector3(m_Offset2);
-	else if (reader.IsKey(key, "font"))
-		reader.ReadString(m_FontName);
-	else
+	using Keys = TKeyTable<CBillboardType>;
+	static constexpr Keys::Row rows[] = {
+	    {"scale", Keys::Value<&CBillboardType::m_Scale>},
+	    {"textureFile", Keys::Value<&CBillboardType::m_TextureFile>},
+	    {"effect", Keys::Value<&CBillboardType::m_EffectName>},
+	    {"effectFile", Keys::Value<&CBillboardType::m_EffectFile>},
+	    {"noOfFrames", Keys::IntInRange<&CBillboardType::m_FrameCount, 1, MAX_INTERFACE_FRAMES>},
+	    {"offset", Keys::Value<&CBillboardType::m_Offset>},
+	    {"font_size", Keys::Value<&CBillboardType::m_FontSize>},
+	    {"offset2", [](CBillboardType& type, CReader& reader) { reader.ReadVector3(type.m_Offset2); }},
+	    {"font", Keys::Value<&CBillboardType::m_FontName>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		C3dObjectType::ReadToken(reader, key);
 }
 

@@ -1,5 +1,6 @@
 #include "objects/corneredtile.h"
 
+#include "files/keytable.h"
 #include "files/reader.h"
 #include "files/rangecheck.h"
 #include "graphics/effect.h"
@@ -29,35 +30,30 @@ CCorneredTileSpriteType::~CCorneredTileSpriteType()
 
 void CCorneredTileSpriteType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "noOfFrames"))
-	{
-		int frames = 1;
-		// A count of 0 would divide by zero when a frame is measured.
-		if (reader.ReadInt(frames))
-			m_FrameCount = ClampToRange(reader, frames, 1, MAX_INTERFACE_FRAMES);
-	}
-	else if (reader.IsKey(key, "textureFile"))
-		reader.ReadString(m_TextureFile);
-	else if (reader.IsKey(key, "size"))
-	{
-		int x = 0, y = 0;
-		if (reader.ReadIntPoint(x, y))
-			SetSize(ClampToRange(reader, x, 0, MAX_SIZE), ClampToRange(reader, y, 0, MAX_SIZE));
-	}
-	else if (reader.IsKey(key, "effectFile"))
-		reader.ReadString(m_EffectFile);
-	else if (reader.IsKey(key, "borderSize"))
-	{
-		int x = 0, y = 0;
-		if (reader.ReadIntPoint(x, y))
-		{
-			m_BorderWidth = ClampToRange(reader, x, 0, MAX_SIZE / 2);
-			m_BorderHeight = ClampToRange(reader, y, 0, MAX_SIZE / 2);
-		}
-	}
-	else if (reader.IsKey(key, "allwaystransparent"))
-		reader.ReadBool(m_AlwaysTransparent);
-	else
+	using Keys = TKeyTable<CCorneredTileSpriteType>;
+	static constexpr Keys::Row rows[] = {
+	    // A count of 0 would divide by zero when a frame is measured.
+	    {"noOfFrames", Keys::IntInRange<&CCorneredTileSpriteType::m_FrameCount, 1, MAX_INTERFACE_FRAMES>},
+	    {"textureFile", Keys::Value<&CCorneredTileSpriteType::m_TextureFile>},
+	    {"size",
+	     [](CCorneredTileSpriteType& type, CReader& reader) {
+		     int x = 0, y = 0;
+		     if (reader.ReadIntPoint(x, y))
+			     type.SetSize(ClampToRange(reader, x, 0, MAX_SIZE), ClampToRange(reader, y, 0, MAX_SIZE));
+	     }},
+	    {"effectFile", Keys::Value<&CCorneredTileSpriteType::m_EffectFile>},
+	    {"borderSize",
+	     [](CCorneredTileSpriteType& type, CReader& reader) {
+		     int x = 0, y = 0;
+		     if (reader.ReadIntPoint(x, y))
+		     {
+			     type.m_BorderWidth = ClampToRange(reader, x, 0, MAX_SIZE / 2);
+			     type.m_BorderHeight = ClampToRange(reader, y, 0, MAX_SIZE / 2);
+		     }
+	     }},
+	    {"allwaystransparent", Keys::Value<&CCorneredTileSpriteType::m_AlwaysTransparent>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CObjectType::ReadToken(reader, key);
 }
 

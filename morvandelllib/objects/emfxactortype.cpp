@@ -1,5 +1,6 @@
 #include "objects/emfxactortype.h"
 
+#include "files/keytable.h"
 #include "files/reader.h"
 #include "graphics/animationkit.h"
 #include "graphics/effect.h"
@@ -56,25 +57,25 @@ SActorSubMesh::~SActorSubMesh() = default;
 
 void SActorAnimationEntry::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "name"))
-		reader.ReadString(name);
-	else if (reader.IsKey(key, "file"))
-		reader.ReadString(file);
-	else if (reader.IsKey(key, "defaultAnimationTime"))
-		reader.ReadFloat(defaultAnimationTime);
-	else
+	using Keys = TKeyTable<SActorAnimationEntry>;
+	static constexpr Keys::Row rows[] = {
+	    {"name", Keys::Value<&SActorAnimationEntry::name>},
+	    {"file", Keys::Value<&SActorAnimationEntry::file>},
+	    {"defaultAnimationTime", Keys::Value<&SActorAnimationEntry::defaultAnimationTime>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CPersistent::ReadToken(reader, key);
 }
 
 void SActorAttachEntry::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "name"))
-		reader.ReadString(name);
-	else if (reader.IsKey(key, "node"))
-		reader.ReadString(node);
-	else if (reader.IsKey(key, "attachId"))
-		reader.ReadInt(attachId);
-	else
+	using Keys = TKeyTable<SActorAttachEntry>;
+	static constexpr Keys::Row rows[] = {
+	    {"name", Keys::Value<&SActorAttachEntry::name>},
+	    {"node", Keys::Value<&SActorAttachEntry::node>},
+	    {"attachId", Keys::Value<&SActorAttachEntry::attachId>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CPersistent::ReadToken(reader, key);
 }
 
@@ -97,39 +98,40 @@ CEmfxActorType::~CEmfxActorType()
 
 void CEmfxActorType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "actorfile"))
-		reader.ReadString(m_ActorFile);
-	else if (reader.IsKey(key, "effectFile"))
-		reader.ReadString(m_EffectFile);
-	else if (reader.IsKey(key, "effect"))
-		reader.ReadString(m_Technique);
-	else if (reader.IsKey(key, "scale"))
-		reader.ReadFloat(m_Scale);
-	else if (reader.IsKey(key, "static"))
-		reader.ReadBool(m_Static);
-	else if (reader.IsKey(key, "retargeting"))
-		reader.ReadBool(m_Retargeting);
-	else if (reader.IsKey(key, "idle") || reader.IsKey(key, "attack") || reader.IsKey(key, "move"))
-	{
-		auto entry = std::make_unique<SActorAnimationEntry>();
-		entry->name = reader.IsKey(key, "idle") ? "idle" : reader.IsKey(key, "attack") ? "attack" : "move";
-		reader.ReadString(entry->file);
-		m_Animations.push_back(std::move(entry));
-	}
-	else if (reader.IsKey(key, "animation"))
-	{
-		auto entry = std::make_unique<SActorAnimationEntry>();
-		reader.ReadObject(*entry);
-		m_Animations.push_back(std::move(entry));
-	}
-	else if (reader.IsKey(key, "attach"))
-	{
-		auto entry = std::make_unique<SActorAttachEntry>();
-		reader.ReadObject(*entry);
-		m_Attachments.push_back(std::move(entry));
-	}
-	else
+	using Keys = TKeyTable<CEmfxActorType>;
+	static constexpr Keys::Row rows[] = {
+	    {"actorfile", Keys::Value<&CEmfxActorType::m_ActorFile>},
+	    {"effectFile", Keys::Value<&CEmfxActorType::m_EffectFile>},
+	    {"effect", Keys::Value<&CEmfxActorType::m_Technique>},
+	    {"scale", Keys::Value<&CEmfxActorType::m_Scale>},
+	    {"static", Keys::Value<&CEmfxActorType::m_Static>},
+	    {"retargeting", Keys::Value<&CEmfxActorType::m_Retargeting>},
+	    {"idle", [](CEmfxActorType& type, CReader& reader) { type.ReadNamedAnimation(reader, "idle"); }},
+	    {"attack", [](CEmfxActorType& type, CReader& reader) { type.ReadNamedAnimation(reader, "attack"); }},
+	    {"move", [](CEmfxActorType& type, CReader& reader) { type.ReadNamedAnimation(reader, "move"); }},
+	    {"animation",
+	     [](CEmfxActorType& type, CReader& reader) {
+		     auto entry = std::make_unique<SActorAnimationEntry>();
+		     reader.ReadObject(*entry);
+		     type.m_Animations.push_back(std::move(entry));
+	     }},
+	    {"attach",
+	     [](CEmfxActorType& type, CReader& reader) {
+		     auto entry = std::make_unique<SActorAttachEntry>();
+		     reader.ReadObject(*entry);
+		     type.m_Attachments.push_back(std::move(entry));
+	     }},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CObjectType::ReadToken(reader, key);
+}
+
+void CEmfxActorType::ReadNamedAnimation(CReader& reader, const char* name)
+{
+	auto entry = std::make_unique<SActorAnimationEntry>();
+	entry->name = name;
+	reader.ReadString(entry->file);
+	m_Animations.push_back(std::move(entry));
 }
 
 void CEmfxActorType::Load(CGraphics& graphics)

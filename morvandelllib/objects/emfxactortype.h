@@ -124,6 +124,8 @@ public:
 	CVertexDeclaration* GetVertexDeclaration() const { return m_pDeclaration; }
 
 private:
+	// "idle", "attack" and "move": the file of the motion of that name.
+	void ReadNamedAnimation(CReader& reader, const char* name);
 	void ReadActorFile();
 	void LoadAnimations();
 	void BuildSubMeshes(CGraphics& graphics, uint32_t lod);

@@ -1,5 +1,6 @@
 #include "objects/lighttype.h"
 
+#include "files/keytable.h"
 #include "files/reader.h"
 
 #include <vector>
@@ -28,29 +29,21 @@ CVector3 ReadPoint(CReader& reader, const CVector3& previous)
 
 void CLightType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "diffuse"))
-		ReadNumbers(reader, m_Diffuse, 4);
-	else if (reader.IsKey(key, "specular"))
-		ReadNumbers(reader, m_Specular, 4);
-	else if (reader.IsKey(key, "ambient"))
-		ReadNumbers(reader, m_Ambient, 4);
-	else if (reader.IsKey(key, "position"))
-		m_Position = ReadPoint(reader, m_Position);
-	else if (reader.IsKey(key, "direction"))
-		m_Direction = ReadPoint(reader, m_Direction);
-	else if (reader.IsKey(key, "attenuation"))
-		ReadNumbers(reader, m_Attenuation, 3);
-	else if (reader.IsKey(key, "falloff"))
-		reader.ReadFloat(m_Falloff);
-	else if (reader.IsKey(key, "range"))
-		reader.ReadFloat(m_Range);
-	else if (reader.IsKey(key, "theta"))
-		reader.ReadFloat(m_Theta);
-	else if (reader.IsKey(key, "phi"))
-		reader.ReadFloat(m_Phi);
-	else if (reader.IsKey(key, "light"))
-		reader.ReadString(m_Kind);
-	else
+	using Keys = TKeyTable<CLightType>;
+	static constexpr Keys::Row rows[] = {
+	    {"diffuse", [](CLightType& type, CReader& reader) { ReadNumbers(reader, type.m_Diffuse, 4); }},
+	    {"specular", [](CLightType& type, CReader& reader) { ReadNumbers(reader, type.m_Specular, 4); }},
+	    {"ambient", [](CLightType& type, CReader& reader) { ReadNumbers(reader, type.m_Ambient, 4); }},
+	    {"position", [](CLightType& type, CReader& reader) { type.m_Position = ReadPoint(reader, type.m_Position); }},
+	    {"direction", [](CLightType& type, CReader& reader) { type.m_Direction = ReadPoint(reader, type.m_Direction); }},
+	    {"attenuation", [](CLightType& type, CReader& reader) { ReadNumbers(reader, type.m_Attenuation, 3); }},
+	    {"falloff", Keys::Value<&CLightType::m_Falloff>},
+	    {"range", Keys::Value<&CLightType::m_Range>},
+	    {"theta", Keys::Value<&CLightType::m_Theta>},
+	    {"phi", Keys::Value<&CLightType::m_Phi>},
+	    {"light", Keys::Value<&CLightType::m_Kind>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CObjectType::ReadToken(reader, key);
 }
 

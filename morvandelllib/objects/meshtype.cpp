@@ -1,5 +1,6 @@
 #include "objects/meshtype.h"
 
+#include "files/keytable.h"
 #include "files/reader.h"
 #include "graphics/camera.h"
 #include "graphics/cameraview.h"
@@ -78,19 +79,19 @@ CMeshType::~CMeshType()
 
 void CMeshType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "xFile"))
-		reader.ReadString(m_XFile);
-	else if (reader.IsKey(key, "effectFile"))
-		reader.ReadString(m_EffectFile);
-	else if (reader.IsKey(key, "effect"))
-		reader.ReadString(m_EffectName);
-	else if (reader.IsKey(key, "textureFile"))
-	{
-		CString file;
-		reader.ReadString(file);
-		m_TextureFiles.push_back(file);
-	}
-	else
+	using Keys = TKeyTable<CMeshType>;
+	static constexpr Keys::Row rows[] = {
+	    {"xFile", Keys::Value<&CMeshType::m_XFile>},
+	    {"effectFile", Keys::Value<&CMeshType::m_EffectFile>},
+	    {"effect", Keys::Value<&CMeshType::m_EffectName>},
+	    {"textureFile",
+	     [](CMeshType& type, CReader& reader) {
+		     CString file;
+		     reader.ReadString(file);
+		     type.m_TextureFiles.push_back(file);
+	     }},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		C3dObjectType::ReadToken(reader, key);
 }
 

@@ -1,5 +1,6 @@
 #include "objects/objecttype.h"
 
+#include "files/keytable.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "graphics/camera.h"
@@ -97,17 +98,18 @@ int CObjectType::ParseLoadType(const CString& text)
 
 void CObjectType::ReadToken(CReader& reader, int key)
 {
-	if (key == KW_name)
-		reader.ReadString(m_Name);
-	else if (key == KW_norefcount)
-		reader.ReadBool(m_NoRefCount);
-	else if (reader.IsKey(key, "loadType"))
-	{
-		CString text;
-		if (reader.ReadString(text))
-			m_LoadType = ParseLoadType(text);
-	}
-	else
+	using Keys = TKeyTable<CObjectType>;
+	static constexpr Keys::Row rows[] = {
+	    {KW_name, Keys::Value<&CObjectType::m_Name>},
+	    {KW_norefcount, Keys::Value<&CObjectType::m_NoRefCount>},
+	    {"loadType",
+	     [](CObjectType& type, CReader& reader) {
+		     CString text;
+		     if (reader.ReadString(text))
+			     type.m_LoadType = ParseLoadType(text);
+	     }},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CPersistent::ReadToken(reader, key);
 }
 

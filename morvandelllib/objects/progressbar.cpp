@@ -1,5 +1,6 @@
 #include "objects/progressbar.h"
 
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/device.h"
@@ -40,23 +41,18 @@ CProgressBarType::~CProgressBarType()
 
 void CProgressBarType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "effectFile"))
-		reader.ReadString(m_EffectFile);
-	else if (reader.IsKey(key, "color"))
-		reader.ReadObject(m_Color);
-	else if (reader.IsKey(key, "colortwo"))
-		reader.ReadObject(m_ColorTwo);
-	else if (reader.IsKey(key, "textureFile1"))
-		reader.ReadString(m_TextureFiles[0]);
-	else if (reader.IsKey(key, "textureFile2"))
-		reader.ReadString(m_TextureFiles[1]);
-	else if (reader.IsKey(key, "size"))
-		ReadIntPointInRange(reader, m_Width, m_Height, 0, MAX_INTERFACE_SIZE);
-	else if (reader.IsKey(key, "horizontal"))
-		reader.ReadBool(m_Horizontal);
-	else if (reader.IsKey(key, "allwaystransparent"))
-		reader.ReadBool(m_AlwaysTransparent);
-	else
+	using Keys = TKeyTable<CProgressBarType>;
+	static constexpr Keys::Row rows[] = {
+	    {"effectFile", Keys::Value<&CProgressBarType::m_EffectFile>},
+	    {"color", Keys::Block<&CProgressBarType::m_Color>},
+	    {"colortwo", Keys::Block<&CProgressBarType::m_ColorTwo>},
+	    {"textureFile1", [](CProgressBarType& type, CReader& reader) { reader.ReadString(type.m_TextureFiles[0]); }},
+	    {"textureFile2", [](CProgressBarType& type, CReader& reader) { reader.ReadString(type.m_TextureFiles[1]); }},
+	    {"size", Keys::Point<&CProgressBarType::m_Width, &CProgressBarType::m_Height, 0, MAX_INTERFACE_SIZE>},
+	    {"horizontal", Keys::Value<&CProgressBarType::m_Horizontal>},
+	    {"allwaystransparent", Keys::Value<&CProgressBarType::m_AlwaysTransparent>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CObjectType::ReadToken(reader, key);
 }
 
@@ -189,15 +185,14 @@ std::pair<int16_t, int16_t> CProgressBarObject::GetSize() const
 
 void CProgressBar3dType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "size"))
-		reader.ReadFloatPoint(m_Width, m_Height);
-	else if (reader.IsKey(key, "color"))
-		reader.ReadObject(m_Color);
-	else if (reader.IsKey(key, "colortwo"))
-		reader.ReadObject(m_ColorTwo);
-	else if (reader.IsKey(key, "effectFile"))
-		reader.ReadString(m_EffectFile);
-	else
+	using Keys = TKeyTable<CProgressBar3dType>;
+	static constexpr Keys::Row rows[] = {
+	    {"size", [](CProgressBar3dType& type, CReader& reader) { reader.ReadFloatPoint(type.m_Width, type.m_Height); }},
+	    {"color", Keys::Block<&CProgressBar3dType::m_Color>},
+	    {"colortwo", Keys::Block<&CProgressBar3dType::m_ColorTwo>},
+	    {"effectFile", Keys::Value<&CProgressBar3dType::m_EffectFile>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CObjectType::ReadToken(reader, key);
 }
 

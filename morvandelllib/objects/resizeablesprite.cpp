@@ -1,5 +1,6 @@
 #include "objects/resizeablesprite.h"
 
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/graphics.h"
@@ -25,29 +26,26 @@ CResizeableSpriteType::~CResizeableSpriteType()
 
 void CResizeableSpriteType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "noOfFrames"))
-	{
-		int frames = 1;
-		// A count of 0 would divide by zero when a frame is measured.
-		if (reader.ReadInt(frames))
-			m_FrameCount = ClampToRange(reader, frames, 1, MAX_INTERFACE_FRAMES);
-	}
-	else if (reader.IsKey(key, "defaultAnimationTime"))
-	{
-		// Taken as the frame count too, whole frames of it (a time below one frame is one).
-		unsigned frames = 1;
-		if (reader.ReadUInt(frames))
-			m_FrameCount = frames < 1 ? 1 : frames > 0x7FFFu ? 0x7FFF : static_cast<int>(frames);
-	}
-	else if (reader.IsKey(key, "textureFile"))
-		reader.ReadString(m_TextureFile);
-	else if (reader.IsKey(key, "size"))
-	{
-		int x = 0, y = 0;
-		if (ReadIntPointInRange(reader, x, y, 0, MAX_INTERFACE_SIZE))
-			SetSize(x, y);
-	}
-	else
+	using Keys = TKeyTable<CResizeableSpriteType>;
+	static constexpr Keys::Row rows[] = {
+	    // A count of 0 would divide by zero when a frame is measured.
+	    {"noOfFrames", Keys::IntInRange<&CResizeableSpriteType::m_FrameCount, 1, MAX_INTERFACE_FRAMES>},
+	    // Taken as the frame count too, whole frames of it (a time below one frame is one).
+	    {"defaultAnimationTime",
+	     [](CResizeableSpriteType& type, CReader& reader) {
+		     unsigned frames = 1;
+		     if (reader.ReadUInt(frames))
+			     type.m_FrameCount = frames < 1 ? 1 : frames > 0x7FFFu ? 0x7FFF : static_cast<int>(frames);
+	     }},
+	    {"textureFile", Keys::Value<&CResizeableSpriteType::m_TextureFile>},
+	    {"size",
+	     [](CResizeableSpriteType& type, CReader& reader) {
+		     int x = 0, y = 0;
+		     if (ReadIntPointInRange(reader, x, y, 0, MAX_INTERFACE_SIZE))
+			     type.SetSize(x, y);
+	     }},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CObjectType::ReadToken(reader, key);
 }
 

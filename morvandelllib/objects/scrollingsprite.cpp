@@ -1,5 +1,6 @@
 #include "objects/scrollingsprite.h"
 
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/device.h"
@@ -104,24 +105,17 @@ CScrollingSpriteType::~CScrollingSpriteType()
 
 void CScrollingSpriteType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "effectFile"))
-		reader.ReadString(m_EffectFile);
-	else if (reader.IsKey(key, "textureFile1"))
-		reader.ReadString(m_TextureFile);
-	else if (reader.IsKey(key, "size"))
-		ReadIntPointInRange(reader, m_Width, m_Height, 0, MAX_INTERFACE_SIZE);
-	else if (reader.IsKey(key, "step"))
-	{
-		// A frame is the state modulo the steps: at least one step.
-		int steps = 1;
-		if (reader.ReadInt(steps))
-			m_Steps = ClampToRange(reader, steps, 1, MAX_INTERFACE_SIZE);
-	}
-	else if (reader.IsKey(key, "horizontal"))
-		reader.ReadBool(m_Horizontal);
-	else if (reader.IsKey(key, "allwaystransparent"))
-		reader.ReadBool(m_AlwaysTransparent);
-	else
+	using Keys = TKeyTable<CScrollingSpriteType>;
+	static constexpr Keys::Row rows[] = {
+	    {"effectFile", Keys::Value<&CScrollingSpriteType::m_EffectFile>},
+	    {"textureFile1", Keys::Value<&CScrollingSpriteType::m_TextureFile>},
+	    {"size", Keys::Point<&CScrollingSpriteType::m_Width, &CScrollingSpriteType::m_Height, 0, MAX_INTERFACE_SIZE>},
+	    // A frame is the state modulo the steps: at least one step.
+	    {"step", Keys::IntInRange<&CScrollingSpriteType::m_Steps, 1, MAX_INTERFACE_SIZE>},
+	    {"horizontal", Keys::Value<&CScrollingSpriteType::m_Horizontal>},
+	    {"allwaystransparent", Keys::Value<&CScrollingSpriteType::m_AlwaysTransparent>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CObjectType::ReadToken(reader, key);
 }
 

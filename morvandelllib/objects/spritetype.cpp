@@ -1,5 +1,6 @@
 #include "objects/spritetype.h"
 
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "graphics/camera.h"
 
@@ -94,29 +95,22 @@ CSpriteType::~CSpriteType()
 
 void CSpriteType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "textureFile"))
-		reader.ReadString(m_TextureFile);
-	else if (reader.IsKey(key, "effectFile"))
-		reader.ReadString(m_EffectFile);
-	else if (reader.IsKey(key, "noOfFrames"))
-	{
-		int frames = 1;
-		// A count of 0 would divide by zero wherever a frame is measured.
-		if (reader.ReadInt(frames))
-			m_FrameCount = ClampToRange(reader, frames, 1, MAX_INTERFACE_FRAMES);
-	}
-	else if (reader.IsKey(key, "defaultAnimationTime"))
-		reader.ReadFloat(m_AnimationTime);
-	else if (reader.IsKey(key, "transparencecheck"))
-	{
-		if (reader.ReadBool(m_TransparencyCheck))
-			m_TransparencyCheckRead = true;
-	}
-	else if (reader.IsKey(key, "allwaystransparent"))
-		reader.ReadBool(m_AlwaysTransparent);
-	else if (reader.IsKey(key, "clicksound"))
-		reader.ReadString(m_ClickSound);
-	else
+	using Keys = TKeyTable<CSpriteType>;
+	static constexpr Keys::Row rows[] = {
+	    {"textureFile", Keys::Value<&CSpriteType::m_TextureFile>},
+	    {"effectFile", Keys::Value<&CSpriteType::m_EffectFile>},
+	    // A count of 0 would divide by zero wherever a frame is measured.
+	    {"noOfFrames", Keys::IntInRange<&CSpriteType::m_FrameCount, 1, MAX_INTERFACE_FRAMES>},
+	    {"defaultAnimationTime", Keys::Value<&CSpriteType::m_AnimationTime>},
+	    {"transparencecheck",
+	     [](CSpriteType& type, CReader& reader) {
+		     if (reader.ReadBool(type.m_TransparencyCheck))
+			     type.m_TransparencyCheckRead = true;
+	     }},
+	    {"allwaystransparent", Keys::Value<&CSpriteType::m_AlwaysTransparent>},
+	    {"clicksound", Keys::Value<&CSpriteType::m_ClickSound>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CObjectType::ReadToken(reader, key);
 }
 
@@ -566,13 +560,13 @@ void CSprite::SkipTypeDraw()
 
 void CTexturedQuadType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "texture"))
-		reader.ReadString(m_TextureFile);
-	else if (reader.IsKey(key, "width"))
-		reader.ReadFloat(m_Width);
-	else if (reader.IsKey(key, "height"))
-		reader.ReadFloat(m_Height);
-	else
+	using Keys = TKeyTable<CTexturedQuadType>;
+	static constexpr Keys::Row rows[] = {
+	    {"texture", Keys::Value<&CTexturedQuadType::m_TextureFile>},
+	    {"width", Keys::Value<&CTexturedQuadType::m_Width>},
+	    {"height", Keys::Value<&CTexturedQuadType::m_Height>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CObjectType::ReadToken(reader, key);
 }
 

@@ -1,5 +1,6 @@
 #include "objects/textsprite.h"
 
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/bitmapfont.h"
@@ -34,21 +35,20 @@ void CTextSpriteType::ReleaseTexture()
 
 void CTextSpriteType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "noOfFrames"))
-	{
-		int frames = 1;
-		if (reader.ReadInt(frames))
-			m_FrameCount = static_cast<unsigned>(ClampToRange(reader, frames, 1, MAX_INTERFACE_FRAMES));
-	}
-	else if (reader.IsKey(key, "textureFile"))
-		reader.ReadString(m_TextureFile);
-	else if (reader.IsKey(key, "defaultAnimationTime"))
-		reader.ReadFloat(m_DefaultAnimationTime);
-	else if (reader.IsKey(key, "effectFile"))
-		reader.ReadString(m_EffectFile);
-	else if (reader.IsKey(key, "clicksound"))
-		reader.ReadString(m_ClickSound);
-	else
+	using Keys = TKeyTable<CTextSpriteType>;
+	static constexpr Keys::Row rows[] = {
+	    {"noOfFrames",
+	     [](CTextSpriteType& type, CReader& reader) {
+		     int frames = 1;
+		     if (reader.ReadInt(frames))
+			     type.m_FrameCount = static_cast<unsigned>(ClampToRange(reader, frames, 1, MAX_INTERFACE_FRAMES));
+	     }},
+	    {"textureFile", Keys::Value<&CTextSpriteType::m_TextureFile>},
+	    {"defaultAnimationTime", Keys::Value<&CTextSpriteType::m_DefaultAnimationTime>},
+	    {"effectFile", Keys::Value<&CTextSpriteType::m_EffectFile>},
+	    {"clicksound", Keys::Value<&CTextSpriteType::m_ClickSound>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CObjectType::ReadToken(reader, key);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/md5.h"
 #include "files/file.h"
+#include "files/keytable.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -170,32 +171,28 @@ void CVertexAnimationFrame::Write(CWriter& writer) const
 
 void CVertexAnimationFrame::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "wuka"))
-		reader.ReadObject(*this);
-	else if (reader.IsKey(key, "stance"))
-		reader.ReadInt(m_Stance);
-	else if (reader.IsKey(key, "noOfTriangles"))
-		reader.ReadInt(m_Triangles);
-	else if (reader.IsKey(key, "noOfVertices"))
-		reader.ReadInt(m_DeclaredVertices);
-	else if (reader.IsKey(key, "indices"))
-		reader.ReadUShortList(m_Indices);
-	else if (reader.IsKey(key, "vertices"))
-		reader.ReadFloatList(m_Vertices);
-	else if (reader.IsKey(key, "locatorname"))
-		reader.ReadString(m_LocatorName);
-	else if (reader.IsKey(key, "locatormatrix"))
-	{
-		// A matrix of another size than 16 numbers is left out.
-		std::vector<float> values;
-		if (reader.ReadFloatList(values) && values.size() == 16)
-		{
-			CMatrix4x4& matrix = m_Locators[m_LocatorName];
-			for (int i = 0; i < 16; ++i)
-				matrix.m[i / 4][i % 4] = values[size_t(i)];
-		}
-	}
-	else
+	using Keys = TKeyTable<CVertexAnimationFrame>;
+	static constexpr Keys::Row rows[] = {
+	    {"wuka", [](CVertexAnimationFrame& frame, CReader& reader) { reader.ReadObject(frame); }},
+	    {"stance", Keys::Value<&CVertexAnimationFrame::m_Stance>},
+	    {"noOfTriangles", Keys::Value<&CVertexAnimationFrame::m_Triangles>},
+	    {"noOfVertices", Keys::Value<&CVertexAnimationFrame::m_DeclaredVertices>},
+	    {"indices", Keys::Value<&CVertexAnimationFrame::m_Indices>},
+	    {"vertices", Keys::Value<&CVertexAnimationFrame::m_Vertices>},
+	    {"locatorname", Keys::Value<&CVertexAnimationFrame::m_LocatorName>},
+	    {"locatormatrix",
+	     [](CVertexAnimationFrame& frame, CReader& reader) {
+		     // A matrix of another size than 16 numbers is left out.
+		     std::vector<float> values;
+		     if (reader.ReadFloatList(values) && values.size() == 16)
+		     {
+			     CMatrix4x4& matrix = frame.m_Locators[frame.m_LocatorName];
+			     for (int i = 0; i < 16; ++i)
+				     matrix.m[i / 4][i % 4] = values[size_t(i)];
+		     }
+	     }},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CPersistent::ReadToken(reader, key);
 }
 
@@ -215,26 +212,22 @@ void CVertexAnimation::Write(CWriter& writer) const
 
 void CVertexAnimation::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "textureFile"))
-		reader.ReadString(m_TextureFile);
-	else if (reader.IsKey(key, "versionName"))
-		reader.ReadString(m_VersionName);
-	else if (reader.IsKey(key, "stance"))
-		reader.ReadString(m_Stance);
-	else if (reader.IsKey(key, "speed"))
-		reader.ReadFloat(m_Speed);
-	else if (reader.IsKey(key, "version"))
-		reader.ReadFloat(m_Version);
-	else if (reader.IsKey(key, "frames"))
-		reader.ReadInt(m_DeclaredFrames);
-	else if (reader.IsKey(key, "EffectStartFrame"))
-		reader.ReadUShort(m_EffectStartFrame);
-	else if (reader.IsKey(key, "frame"))
-	{
-		m_Frames.push_back(std::make_unique<CVertexAnimationFrame>());
-		reader.ReadObject(*m_Frames.back());
-	}
-	else
+	using Keys = TKeyTable<CVertexAnimation>;
+	static constexpr Keys::Row rows[] = {
+	    {"textureFile", Keys::Value<&CVertexAnimation::m_TextureFile>},
+	    {"versionName", Keys::Value<&CVertexAnimation::m_VersionName>},
+	    {"stance", Keys::Value<&CVertexAnimation::m_Stance>},
+	    {"speed", Keys::Value<&CVertexAnimation::m_Speed>},
+	    {"version", Keys::Value<&CVertexAnimation::m_Version>},
+	    {"frames", Keys::Value<&CVertexAnimation::m_DeclaredFrames>},
+	    {"EffectStartFrame", Keys::Value<&CVertexAnimation::m_EffectStartFrame>},
+	    {"frame",
+	     [](CVertexAnimation& animation, CReader& reader) {
+		     animation.m_Frames.push_back(std::make_unique<CVertexAnimationFrame>());
+		     reader.ReadObject(*animation.m_Frames.back());
+	     }},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CPersistent::ReadToken(reader, key);
 }
 

@@ -1,5 +1,6 @@
 #include "objects/water.h"
 
+#include "files/keytable.h"
 #include "files/reader.h"
 #include "graphics/effect.h"
 #include "graphics/geometrybuffers.h"
@@ -25,13 +26,13 @@ CPrimitiveType::~CPrimitiveType()
 
 void CPrimitiveType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "textureFile"))
-		reader.ReadString(m_TextureFile);
-	else if (reader.IsKey(key, "size"))
-		reader.ReadFloatList(m_Size);
-	else if (reader.IsKey(key, "position"))
-		reader.ReadFloatList(m_Position);
-	else
+	using Keys = TKeyTable<CPrimitiveType>;
+	static constexpr Keys::Row rows[] = {
+	    {"textureFile", Keys::Value<&CPrimitiveType::m_TextureFile>},
+	    {"size", Keys::Value<&CPrimitiveType::m_Size>},
+	    {"position", Keys::Value<&CPrimitiveType::m_Position>},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		C3dObjectType::ReadToken(reader, key);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/systemsettings.h"
+#include "files/keytable.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
 #include "graphics/d3dxtexture.h"
@@ -52,30 +53,32 @@ void CWindowsFont::RequestTextSave()
 
 void CWindowsFont::ReadToken(CReader& reader, int key)
 {
-	int value = 0;
-	if (reader.IsKey(key, "height"))
-	{
-		// A height of 0 or less is named when the font is made; one above MAX_HEIGHT
-		// would take an atlas of gigabytes.
-		if (reader.ReadInt(value))
-			m_Height = value > 0 ? static_cast<unsigned>(ClampToRange(reader, value, 1, MAX_HEIGHT)) : 0;
-	}
-	else if (reader.IsKey(key, "fontName"))
-		reader.ReadString(m_FaceName);
-	else if (reader.IsKey(key, "charSet"))
-		reader.ReadString(m_CharSetName);
-	else if (reader.IsKey(key, "color"))
-	{
-		if (reader.ReadInt(value))
-			SetDefaultColor(static_cast<uint32_t>(value));
-	}
-	else if (reader.IsKey(key, "effect"))
-	{
-		bool codes = false;
-		if (reader.ReadBool(codes))
-			EnableCodes(codes);
-	}
-	else
+	using Keys = TKeyTable<CWindowsFont>;
+	static constexpr Keys::Row rows[] = {
+	    {"height",
+	     [](CWindowsFont& font, CReader& reader) {
+		     // A height of 0 or less is named when the font is made; one above MAX_HEIGHT
+		     // would take an atlas of gigabytes.
+		     int value = 0;
+		     if (reader.ReadInt(value))
+			     font.m_Height = value > 0 ? static_cast<unsigned>(ClampToRange(reader, value, 1, MAX_HEIGHT)) : 0;
+	     }},
+	    {"fontName", Keys::Value<&CWindowsFont::m_FaceName>},
+	    {"charSet", Keys::Value<&CWindowsFont::m_CharSetName>},
+	    {"color",
+	     [](CWindowsFont& font, CReader& reader) {
+		     int value = 0;
+		     if (reader.ReadInt(value))
+			     font.SetDefaultColor(static_cast<uint32_t>(value));
+	     }},
+	    {"effect",
+	     [](CWindowsFont& font, CReader& reader) {
+		     bool codes = false;
+		     if (reader.ReadBool(codes))
+			     font.EnableCodes(codes);
+	     }},
+	};
+	if (!Keys::Read(reader, key, *this, rows))
 		CObjectType::ReadToken(reader, key);
 }
 
