@@ -25,14 +25,6 @@ using namespace AreaTest;
 
 namespace
 {
-std::vector<std::pair<int, int>> Chain(int first, int last)
-{
-	std::vector<std::pair<int, int>> links;
-	for (int id = first; id < last; ++id)
-		links.emplace_back(id, id + 1);
-	return links;
-}
-
 std::string Letters(char letter, int count)
 {
 	return std::string(static_cast<size_t>(count), letter);

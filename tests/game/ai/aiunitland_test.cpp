@@ -5,6 +5,7 @@
 
 #include "../map/areatesthelpers.h"
 #include "../units/unittestkit.h"
+#include "chainworldatwar.h"
 
 #include "ai/aitargets.h"
 #include "ai/kyvai.h"
@@ -76,14 +77,6 @@ std::string Line(const char* what, const CUnit& unit, int province)
 	return std::string(what) + " " + std::to_string(unit.GetId().GetId()) + " " + std::to_string(province);
 }
 
-std::vector<std::pair<int, int>> Chain(int first, int last)
-{
-	std::vector<std::pair<int, int>> links;
-	for (int id = first; id < last; ++id)
-		links.emplace_back(id, id + 1);
-	return links;
-}
-
 // A land sub-unit type of the key with the attack values given; max strength 3. A unit's
 // combined type takes the database's values for a key the database holds, so the battle
 // cases use a key no database has.
@@ -105,17 +98,10 @@ const CSubUnitDefinition& LandType(const char* key, float soft, float hard, floa
 	return *types.back();
 }
 
-class AIUnitLandGame : public ::testing::Test
+class AIUnitLandGame : public TChainWorldAtWar<CTestAIUnit, CRecordingIdler>
 {
 protected:
-	void SetUp() override
-	{
-		m_Registry = IsIdRegistryInitialised();
-		if (!m_Registry)
-			InitIdRegistry(0, 1);
-		CModifierDefinition::InitDefinitions();
-	}
-	void TearDown() override
+	void EndBattles() override
 	{
 		for (auto& combat : m_Combats)
 			for (CUnit* unit : AllArmies())
@@ -124,38 +110,16 @@ protected:
 				unit->RemoveCombat(combat.get());
 			}
 		m_Combats.clear();
-		for (auto& army : m_Armies)
-			army->SetAIAgent(nullptr);
-		m_pUnit.reset();
-		m_Armies.clear();
-		m_pAI.reset();
-		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-			state->SetIdler(nullptr);
-		m_Idler.Clear();
-		m_pWorld.reset();
-		if (!m_Registry)
-			ShutdownIdRegistry();
 	}
 
 	// GER and FRA at war on a chain of provinces, controlled as the letters say.
 	void Build(int count, const std::vector<std::pair<int, int>>& links, const std::string& control)
 	{
-		m_pWorld = std::make_unique<CAreaWorld>(count, links);
-		m_pWorld->Control(control);
-		// Full infrastructure everywhere (the routines pass over provinces below 0.2).
-		for (int id = 1; id <= count; ++id)
-			P(id).GetLocalModifier().AddValue(CFixedPoint(1), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
-		CAreaWorld::Relate('G', 'F', "war");
-		CAreaWorld::Build();
-		m_pAI = std::make_unique<CKyvAI>(TagOf('G'));
-		GetCurrentGameState()->SetIdler(&m_Idler);
-		m_pUnit = std::make_unique<CTestAIUnit>(TagOf('G'), m_pAI.get());
+		BuildWorld(count, links, control);
 		m_pHQ = &Army('G', 1, 0, "none");
 		m_pHQ->SetCommandLevel(2);
 		m_pUnit->SetHQ(*m_pHQ);
 	}
-
-	CProvince& P(int id) { return m_pWorld->Province(id); }
 
 	// An army of the country in the province with that many full brigades of the type.
 	CArmy& Army(char country, int province, int brigades, const char* key = "test_brigade", float soft = 4.0f,
@@ -211,15 +175,8 @@ protected:
 		return list;
 	}
 
-	bool m_Registry = false;
 	// Every military define 0: no stacking, fort or crossing penalties unless a test sets one.
 	UnitTestKit::CMilitaryDefines m_Defines{{}};
-	std::unique_ptr<CAreaWorld> m_pWorld;
-	std::unique_ptr<CKyvAI> m_pAI;
-	CRecordingIdler m_Idler;
-	std::unique_ptr<CTestAIUnit> m_pUnit;
-	CArmy* m_pHQ = nullptr;
-	std::vector<std::unique_ptr<CArmy>> m_Armies;
 	std::vector<std::unique_ptr<CCombat>> m_Combats;
 };
 }  // namespace

@@ -7,6 +7,7 @@
 #include "../../common/allocationcounter.h"
 #include "../map/areatesthelpers.h"
 #include "../units/unittestkit.h"
+#include "chainworldatwar.h"
 #include "recordingidler.h"
 
 #include "ai/kyvai.h"
@@ -60,29 +61,11 @@ const CSubUnitDefinition& BrigadeType(const char* key)
 	return *types.back();
 }
 
-std::vector<std::pair<int, int>> Chain(int first, int last)
-{
-	std::vector<std::pair<int, int>> links;
-	for (int id = first; id < last; ++id)
-		links.emplace_back(id, id + 1);
-	return links;
-}
-
-class AIUnitsMove : public ::testing::Test
+class AIUnitsMove : public TChainWorldAtWar<CMoveAIUnit, AITest::CRecordingIdler>
 {
 protected:
-	void SetUp() override
+	void ReleaseBeforeArmies() override
 	{
-		m_Registry = IsIdRegistryInitialised();
-		if (!m_Registry)
-			InitIdRegistry(0, 1);
-		CModifierDefinition::InitDefinitions();
-	}
-	void TearDown() override
-	{
-		for (auto& army : m_Armies)
-			army->SetAIAgent(nullptr);
-		m_pUnit.reset();
 		m_Theatres.clear();
 		if (m_pWorld != nullptr)
 			for (char letter : {'G', 'E', 'F'})
@@ -93,32 +76,18 @@ protected:
 				CountryOf(letter).m_has_overlord = false;
 				CountryOf(letter).m_overlord = CCountryTag();
 			}
-		m_Armies.clear();
-		m_pAI.reset();
+	}
+	void ReleaseBeforeWorld() override
+	{
 		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-		{
-			state->SetIdler(nullptr);
 			state->SetPlayerTag(CCountryTag());
-		}
-		m_Idler.Clear();
-		m_pWorld.reset();
-		if (!m_Registry)
-			ShutdownIdRegistry();
 	}
 
 	// GER and FRA at war on provinces linked as given, controlled as the letters say,
 	// every province at full infrastructure; the planner commands a GER army HQ.
 	void Build(int count, const std::vector<std::pair<int, int>>& links, const std::string& control)
 	{
-		m_pWorld = std::make_unique<CAreaWorld>(count, links);
-		m_pWorld->Control(control);
-		for (int id = 1; id <= count; ++id)
-			P(id).GetLocalModifier().AddValue(CFixedPoint(1), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
-		CAreaWorld::Relate('G', 'F', "war");
-		CAreaWorld::Build();
-		m_pAI = std::make_unique<CKyvAI>(TagOf('G'));
-		GetCurrentGameState()->SetIdler(&m_Idler);
-		m_pUnit = std::make_unique<CMoveAIUnit>(TagOf('G'), m_pAI.get());
+		BuildWorld(count, links, control);
 		m_pHQ = &Army('G', 1, 0);
 		m_pHQ->SetCommandLevel(2);
 		m_pUnit->SetHQ(*m_pHQ);
@@ -129,8 +98,6 @@ protected:
 		TearDown();
 		SetUp();
 	}
-
-	CProvince& P(int id) { return m_pWorld->Province(id); }
 
 	// A division of the country in the province with that many full brigades of the key.
 	CArmy& Army(char country, int province, int brigades, const char* key = "test_brigade")
@@ -235,15 +202,8 @@ protected:
 		return "move " + std::to_string(unit.GetId().GetId()) + " " + std::to_string(province);
 	}
 
-	bool m_Registry = false;
 	// Every military define 0 (a stacking cap of 20) unless a test sets one.
 	UnitTestKit::CMilitaryDefines m_Defines{{}};
-	std::unique_ptr<CAreaWorld> m_pWorld;
-	std::unique_ptr<CKyvAI> m_pAI;
-	AITest::CRecordingIdler m_Idler;
-	std::unique_ptr<CMoveAIUnit> m_pUnit;
-	CArmy* m_pHQ = nullptr;
-	std::vector<std::unique_ptr<CArmy>> m_Armies;
 	std::vector<std::unique_ptr<CTheatre>> m_Theatres;
 };
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "../map/areatesthelpers.h"
 #include "../units/unittestkit.h"
+#include "chainworldatwar.h"
 
 #include "ai/aistrategy.h"
 #include "ai/kyvai.h"
@@ -114,14 +115,6 @@ public:
 	void SetRounds(int rounds) { m_Duration = rounds; }
 };
 
-std::vector<std::pair<int, int>> Chain(int first, int last)
-{
-	std::vector<std::pair<int, int>> links;
-	for (int id = first; id < last; ++id)
-		links.emplace_back(id, id + 1);
-	return links;
-}
-
 std::string Id(const CUnit& unit)
 {
 	return std::to_string(unit.GetId().GetId());
@@ -136,17 +129,10 @@ const CSubUnitDefinition& Brigade()
 	return type;
 }
 
-class AIUnitsStructure : public ::testing::Test
+class AIUnitsStructure : public TChainWorldAtWar<CTestAIUnit, CLineIdler>
 {
 protected:
-	void SetUp() override
-	{
-		m_Registry = IsIdRegistryInitialised();
-		if (!m_Registry)
-			InitIdRegistry(0, 1);
-		CModifierDefinition::InitDefinitions();
-	}
-	void TearDown() override
+	void EndBattles() override
 	{
 		for (auto& combat : m_Combats)
 			if (CProvince* province = CProvince::FindById(combat->GetLocation()))
@@ -158,23 +144,15 @@ protected:
 				army->RemoveCombat(combat.get());
 			}
 		m_Combats.clear();
-		for (auto& army : m_Armies)
-			army->SetAIAgent(nullptr);
+	}
+	void ReleaseBeforeArmies() override
+	{
 		m_Others.clear();
-		m_pUnit.reset();
 		for (auto it = m_Armies.rbegin(); it != m_Armies.rend(); ++it)
 			(*it)->AttachTo(nullptr);
-		m_Armies.clear();
-		m_pAI.reset();
-		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-			state->SetIdler(nullptr);
-		m_Idler.Clear();
-		m_Theatres.clear();
-		m_pWorld.reset();
-		CSubUnitDataBase::GetInstance().Clear();
-		if (!m_Registry)
-			ShutdownIdRegistry();
 	}
+	void ReleaseBeforeWorld() override { m_Theatres.clear(); }
+	void ReleaseAfterWorld() override { CSubUnitDataBase::GetInstance().Clear(); }
 
 	// GER and FRA at war over the provinces, controlled as the letters say, the country
 	// of the letter given (if any) GER's subject and so its ally; the HQ of the level
@@ -182,18 +160,8 @@ protected:
 	void Build(int count, const std::vector<std::pair<int, int>>& links, const std::string& control, int hqLevel = 0,
 	           char ally = 0)
 	{
-		m_pWorld = std::make_unique<CAreaWorld>(count, links);
-		m_pWorld->Control(control);
-		for (int id = 1; id <= count; ++id)
-			P(id).GetLocalModifier().AddValue(CFixedPoint(1), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
-		CAreaWorld::Relate('G', 'F', "war");
-		if (ally != 0)
-			CAreaWorld::MakeVassal(ally, 'G');
-		CAreaWorld::Build();
-		m_pAI = std::make_unique<CKyvAI>(TagOf('G'));
+		BuildWorld(count, links, control, ally);
 		m_pAI->SetComputerControlled(true);
-		GetCurrentGameState()->SetIdler(&m_Idler);
-		m_pUnit = std::make_unique<CTestAIUnit>(TagOf('G'), m_pAI.get());
 		m_pHQ = &Army('G', 1, hqLevel, nullptr);
 		m_pUnit->SetHQ(*m_pHQ);
 	}
@@ -206,8 +174,6 @@ protected:
 		CMemorySource source(text, false);
 		CSubUnitDataBase::GetInstance().LoadFile(source.Reader(), CString("structure_test.txt"));
 	}
-
-	CProvince& P(int id) { return m_pWorld->Province(id); }
 
 	// An army of the country at the level, below the parent, with one brigade (none for
 	// an HQ of level below 4); listed in the planner's armies when it is German.
@@ -270,16 +236,9 @@ protected:
 		return *m_Combats.back();
 	}
 
-	bool m_Registry = false;
 	UnitTestKit::CMilitaryDefines m_Defines{{}};
-	std::unique_ptr<CAreaWorld> m_pWorld;
-	std::unique_ptr<CKyvAI> m_pAI;
-	CLineIdler m_Idler;
 	std::vector<std::unique_ptr<CTheatre>> m_Theatres;
-	std::vector<std::unique_ptr<CArmy>> m_Armies;
-	std::unique_ptr<CTestAIUnit> m_pUnit;
 	std::vector<std::unique_ptr<CTestAIUnit>> m_Others;
-	CArmy* m_pHQ = nullptr;
 	std::vector<std::unique_ptr<CTestCombat>> m_Combats;
 };
 }  // namespace

@@ -34,7 +34,7 @@ int ThreatOf(char from, char to)
 class CThreatWorld : public CAreaWorld
 {
 public:
-	CThreatWorld(int count, const char* controllers) : CAreaWorld(count, Chain(count))
+	CThreatWorld(int count, const char* controllers) : CAreaWorld(count, Chain(1, count))
 	{
 		for (int id = 1; id <= count; ++id)
 		{
@@ -57,13 +57,6 @@ public:
 	}
 
 private:
-	static std::vector<std::pair<int, int>> Chain(int count)
-	{
-		std::vector<std::pair<int, int>> links;
-		for (int id = 1; id < count; ++id)
-			links.emplace_back(id, id + 1);
-		return links;
-	}
 };
 }  // namespace
 

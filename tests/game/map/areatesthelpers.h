@@ -37,6 +37,15 @@ inline CCountry& CountryOf(char letter)
 	return *TagOf(letter).GetCountry();
 }
 
+// The links of the provinces first..last, each to the next.
+inline std::vector<std::pair<int, int>> Chain(int first, int last)
+{
+	std::vector<std::pair<int, int>> links;
+	for (int id = first; id < last; ++id)
+		links.emplace_back(id, id + 1);
+	return links;
+}
+
 class CAreaWorld
 {
 public:

@@ -16,14 +16,6 @@ using namespace AreaTest;
 
 namespace
 {
-std::vector<std::pair<int, int>> Chain(int count)
-{
-	std::vector<std::pair<int, int>> links;
-	for (int id = 1; id < count; ++id)
-		links.emplace_back(id, id + 1);
-	return links;
-}
-
 // "1 2 3" for a border; borders of a list separated by " | ".
 std::string Ids(const CList<CProvince*>& provinces)
 {
@@ -81,7 +73,7 @@ TEST(AreaBorders, LandBordersHoldTheMembersNextToOtherControllersInGrowthOrder)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		CAreaWorld world(5, Chain(5));
+		CAreaWorld world(5, Chain(1, 5));
 		world.Province(3).SetMaxInfrastructure(CFixedPoint(1));
 		world.Control(c.control);
 		CAreaWorld::Build();
@@ -143,7 +135,7 @@ TEST(AreaBorders, CoastBordersJoinNeighboursWhoseSeaZonesShareARegion)
 
 TEST(AreaBorders, AChangeOfControllerRebuildsTheBordersAroundIt)
 {
-	CAreaWorld world(6, Chain(6));
+	CAreaWorld world(6, Chain(1, 6));
 	world.Control("GGGFFF");
 	CAreaWorld::Build();
 	world.Province(4).SetController(TagOf('G'), CKyvDate(), false, true, true);
@@ -235,7 +227,7 @@ TEST(AreaFronts, ATieForTheFacingAreaGoesToTheFirstToReachTheTopCount)
 
 TEST(AreaBorders, TheSaveFormRoundTripsAndDropsIdsThatNameNoProvince)
 {
-	CAreaWorld world(4, Chain(4));
+	CAreaWorld world(4, Chain(1, 4));
 	CAreaBorder border;
 	border.AddTail(&world.Province(2));
 	border.AddTail(&world.Province(3));

@@ -17,15 +17,6 @@ using namespace AreaTest;
 
 namespace
 {
-// A chain 1-2-3-4-5.
-std::vector<std::pair<int, int>> Chain(int count)
-{
-	std::vector<std::pair<int, int>> links;
-	for (int id = 1; id < count; ++id)
-		links.emplace_back(id, id + 1);
-	return links;
-}
-
 struct SChangeCase
 {
 	const char* name;
@@ -52,7 +43,7 @@ TEST(OwnerArea, ChangesOfControllerMergeSplitAndDeleteAsAFreshBuildWould)
 	for (const SChangeCase& c : CHANGE_CASES)
 	{
 		SCOPED_TRACE(c.name);
-		CAreaWorld world(5, Chain(5));
+		CAreaWorld world(5, Chain(1, 5));
 		world.Control(c.before);
 		CAreaWorld::Build();
 
@@ -71,7 +62,7 @@ TEST(OwnerArea, AMergeKeepsTheLargerAreaAndOnATieTheOneReachedFirst)
 {
 	// 3 joins {1,2} (reached first through its adjacencies) and {4,5,6}: the larger wins.
 	{
-		CAreaWorld world(6, Chain(6));
+		CAreaWorld world(6, Chain(1, 6));
 		world.Control("GGFGGG");
 		CAreaWorld::Build();
 		COwnerArea* larger = world.Province(4).GetOwnerArea();
@@ -82,7 +73,7 @@ TEST(OwnerArea, AMergeKeepsTheLargerAreaAndOnATieTheOneReachedFirst)
 	}
 	// Equal counts: the area of province 2, first in 3's adjacency order, survives.
 	{
-		CAreaWorld world(5, Chain(5));
+		CAreaWorld world(5, Chain(1, 5));
 		world.Control("GGFGG");
 		CAreaWorld::Build();
 		COwnerArea* first = world.Province(2).GetOwnerArea();
@@ -95,7 +86,7 @@ TEST(OwnerArea, AMergeKeepsTheLargerAreaAndOnATieTheOneReachedFirst)
 
 TEST(OwnerArea, SplittingKeepsTheOldAreaForThePartOfTheFirstMember)
 {
-	CAreaWorld world(5, Chain(5));
+	CAreaWorld world(5, Chain(1, 5));
 	world.Control("GGGGG");
 	CAreaWorld::Build();
 	COwnerArea* old = world.Province(1).GetOwnerArea();
@@ -131,7 +122,7 @@ TEST(OwnerArea, LinksCountAdjacencyEntriesOnBothSides)
 
 TEST(OwnerArea, InfrastructureOfExactlyATenthNeverJoins)
 {
-	CAreaWorld world(5, Chain(5));
+	CAreaWorld world(5, Chain(1, 5));
 	world.Province(3).SetMaxInfrastructure(CFixedPoint::FromRaw(100));
 	world.Province(5).SetMaxInfrastructure(CFixedPoint::FromRaw(101));
 	world.Control("GGGGG");
@@ -147,7 +138,7 @@ TEST(OwnerArea, TheNullAreaIsSharedAndInvalid)
 {
 	EXPECT_EQ(GetNullOwnerArea(), GetNullOwnerArea());
 	EXPECT_FALSE(GetNullOwnerArea()->IsValid());
-	CAreaWorld world(2, Chain(2));
+	CAreaWorld world(2, Chain(1, 2));
 	EXPECT_EQ(world.Province(1).GetOwnerArea(), GetNullOwnerArea());
 	EXPECT_TRUE(world.Province(1).GetOwnerArea()->LacksNavalBase());
 }
@@ -156,7 +147,7 @@ TEST(OwnerArea, ALongAreaIsFloodedWithoutDeepCalls)
 {
 	// An area of thousands of provinces in a line: a recursive flood would go as deep.
 	constexpr int COUNT = 5000;
-	CAreaWorld world(COUNT, Chain(COUNT));
+	CAreaWorld world(COUNT, Chain(1, COUNT));
 	world.Control(std::string(COUNT, 'G'));
 	BuildOwnerAreas();
 	EXPECT_EQ(world.Province(1).GetOwnerArea()->GetProvinceCount(), COUNT);
@@ -193,7 +184,7 @@ TEST(OwnerArea, AProvinceIsEncircledWhenNoNeighbouringAreaIsHeldByAFriend)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		CAreaWorld world(6, Chain(5));
+		CAreaWorld world(6, Chain(1, 5));
 		world.Control(c.controllers);
 		if (c.relate != nullptr)
 			c.relate();
@@ -258,7 +249,7 @@ TEST(OwnerArea, ALoadPutsTheAreasInTheOrderTheRunningGameLeftThem)
 	// 1-2-3-4-5-6-7, GER holding 1 to 4, FRA 5 to 7. FRA takes 2: GER's area keeps 1 and
 	// its cut-off part 3-4 becomes a new area, after FRA's; FRA's 2 is an area of its own.
 	// Then FRA takes 4, which joins the area of 5 at its end.
-	CAreaWorld world(7, Chain(7));
+	CAreaWorld world(7, Chain(1, 7));
 	world.Control("GGGGFFF");
 	CAreaWorld::Build();
 	EXPECT_FALSE(COwnerAreasBlock::DiffersFromRebuild()) << "as built";

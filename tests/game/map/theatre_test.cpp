@@ -20,14 +20,6 @@ using namespace AreaTest;
 
 namespace
 {
-std::vector<std::pair<int, int>> Chain(int count)
-{
-	std::vector<std::pair<int, int>> links;
-	for (int id = 1; id < count; ++id)
-		links.emplace_back(id, id + 1);
-	return links;
-}
-
 std::string Ids(const CList<CProvince*>& provinces)
 {
 	std::string text;
@@ -48,7 +40,7 @@ std::string FrontIds(const CTheatre& theatre)
 // a theatre of GER's five provinces with its areas, its fronts not cut yet.
 struct SWarChain
 {
-	CAreaWorld world{6, Chain(6)};
+	CAreaWorld world{6, Chain(1, 6)};
 	CTheatre theatre{TagOf('G')};
 	explicit SWarChain(int theatreNumber)
 	{
@@ -68,7 +60,7 @@ struct SWarChain
 
 TEST(Theatre, AFrontAddedWithReorderingFollowsTheChainFromOneEnd)
 {
-	CAreaWorld world(6, Chain(6));
+	CAreaWorld world(6, Chain(1, 6));
 	world.Control("GGGGGG");
 	CAreaWorld::Build();
 	CTheatre theatre(TagOf('G'));
@@ -91,7 +83,7 @@ TEST(Theatre, AFrontAddedWithReorderingFollowsTheChainFromOneEnd)
 TEST(Theatre, RebuildingCutsTheFrontsOfItsAreasAndMarksTheTheatreHot)
 {
 	// GER 1-2-3, FRA 4-5; the theatre holds GER's provinces.
-	CAreaWorld world(5, Chain(5));
+	CAreaWorld world(5, Chain(1, 5));
 	world.Control("GGGFF");
 	CAreaWorld::Build();
 	CTheatre theatre(TagOf('G'));
@@ -117,7 +109,7 @@ TEST(Theatre, RebuildingCutsTheFrontsOfItsAreasAndMarksTheTheatreHot)
 TEST(Theatre, AreasComeInTheOrderOfTheirSerialNumbers)
 {
 	// Two GER areas split by FRA; the theatre meets the later area's province first.
-	CAreaWorld world(5, Chain(5));
+	CAreaWorld world(5, Chain(1, 5));
 	world.Control("GGFGG");
 	CAreaWorld::Build();
 	CTheatre theatre(TagOf('G'));
@@ -223,7 +215,7 @@ TEST(Theatre, FrontMembershipAndTheHeadquartersFollowEveryChangeOfTheFronts)
 
 TEST(Theatre, TheSaveFormRoundTripsAndChecksItsIds)
 {
-	CAreaWorld world(5, Chain(5));
+	CAreaWorld world(5, Chain(1, 5));
 	world.Control("GGGFF");
 	CAreaWorld::Relate('G', 'F', "war");
 	CAreaWorld::Build();
@@ -264,7 +256,7 @@ TEST(Theatre, TheSaveFormRoundTripsAndChecksItsIds)
 
 TEST(Theatre, DistancesBetweenTheatresUseTheNearestProvinces)
 {
-	CAreaWorld world(4, Chain(4));
+	CAreaWorld world(4, Chain(1, 4));
 	world.Control("GGFF");
 	CAreaWorld::Build();
 	CTheatre a(TagOf('G'));
@@ -278,7 +270,7 @@ TEST(Theatre, DistancesBetweenTheatresUseTheNearestProvinces)
 
 TEST(Theatre, CountriesGetTheatresThatFollowAChangeOfController)
 {
-	CAreaWorld world(6, Chain(6));
+	CAreaWorld world(6, Chain(1, 6));
 	world.Control("GGGFFF");
 	CAreaWorld::Relate('G', 'F', "war");
 	CAreaWorld::Build();
