@@ -401,6 +401,12 @@ protected:
 	void ScoreAttackTargets(class CProvinceFloatList& targets);
 	bool AttackTarget(CProvince& target, float value);
 	void ReviewAttacks();
+	// The scoring's steps (aiunitlandattacks.cpp), over the record they share.
+	struct SAttackScoring;
+	void MeasureBorderDistances(SAttackScoring& scoring) const;
+	bool ScoreAttackTarget(const SAttackScoring& scoring, CProvince& target, float& s);
+	void AddObjectiveBonuses(const SAttackScoring& scoring, const CProvince& target, bool allCutOff, float& s) const;
+	bool WeighSalient(const SAttackScoring& scoring, const CProvince& target, const CProvince& spur, float& s) const;
 	// The decision's steps (aiunitlandattacks.cpp), over the record they share.
 	struct SAttackPass;
 	void GatherAttackCandidate(SAttackPass& pass, CProvince& neighbour, CUnit* unit);

@@ -96,6 +96,70 @@ float CAIUnit::GetMinAttackStrength(int stance)
 	return stance == CUnitPlan::STANCE_DEFEND ? 0.75f : stance == CUnitPlan::STANCE_BLITZ ? 0.5f : 0.6f;
 }
 
+namespace
+{
+// The friendly and enemy neighbours of a target (at most 64 of each), whether every
+// friendly one is cut off, and whether one is ours or a human player's.
+struct STargetNeighbours
+{
+	CProvince* enemies[64];
+	int enemyCount = 0;
+	CProvince* friends[64];
+	int friendCount = 0;
+	bool allCutOff = true;
+	bool touchesUs = false;
+};
+
+// An offensive's breakthrough and split bonuses: an enemy neighbour we touch that few
+// enemy provinces back, and friendly neighbours that do not touch each other.
+void AddBreakthroughBonuses(const CCountry& us, int stance, const STargetNeighbours& around, float& s)
+{
+	for (int at = 0; at < around.enemyCount; ++at)
+	{
+		bool touches = false;
+		int hostile = 0;
+		ForEachLandNeighbour(*around.enemies[at], [&](const CProvince& neighbour, const SAdjacency&) {
+			if (IsFriendlyHeld(us, neighbour))
+				touches = true;
+			else if (IsEnemyHeld(us, neighbour))
+				++hostile;
+			return false;
+		});
+		if (touches && hostile < 3)
+		{
+			s += stance == CUnitPlan::STANCE_ATTACK ? 125.0f : 250.0f;
+			break;
+		}
+	}
+	bool split = false;
+	for (int a = 0; around.friendCount > 1 && a < around.friendCount && !split; ++a)
+	{
+		bool linked = false;
+		for (int b = 0; b < around.friendCount && !linked; ++b)
+			linked = a != b && IsAdjacent(*around.friends[a], around.friends[b]->GetId());
+		split = !linked;
+	}
+	if (split)
+		s += stance == CUnitPlan::STANCE_ATTACK ? 200.0f : 400.0f;
+}
+}  // namespace
+
+// What the scoring of every target shares: the headquarters' plan and stance, whether the
+// game plays flat (every target alike), and the border's distances from the start of the
+// operations area's supply line.
+struct CAIUnit::SAttackScoring
+{
+	const CCountry& us;
+	const CUnit& hq;
+	const CUnitPlan& plan;
+	const int stance;
+	const bool offensive;
+	const bool flat;
+	int spread = 0;
+	int largest = 0;
+	int reference = 0;
+};
+
 void CAIUnit::ScoreAttackTargets(CProvinceFloatList& targets)
 {
 	const CCountry* us = GetCountry();
@@ -104,165 +168,150 @@ void CAIUnit::ScoreAttackTargets(CProvinceFloatList& targets)
 		return;
 	const CUnitPlan& plan = hq->GetPlan();
 	const int stance = plan.GetStance();
-	const bool offensive = IsOffensive(stance);
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	const bool flat = state != nullptr && const_cast<CCurrentGameState*>(state)->GetGamePlaySettings().m_Arcade > 0;
-
-	// How far each border province lies from the start of the operations area's supply line.
-	int spread = 0;
-	int largest = 0;
-	int smallest = 1000000;
-	int reference = 0;
-	if (!flat && !m_OpsAreaProvinces.IsEmpty())
-	{
-		reference = m_OpsAreaProvinces.GetHeadData()->GetSupplySourceId();
-		for (const CProvince* border : m_BorderProvinces)
-		{
-			const int distance = border->GetDistanceToId(reference);
-			largest = std::max(largest, distance);
-			smallest = std::min(smallest, distance);
-		}
-		spread = largest - smallest;
-	}
-
+	SAttackScoring scoring{*us, *hq, plan, stance, IsOffensive(stance), flat};
+	MeasureBorderDistances(scoring);
 	for (CProvince* target : m_BorderProvinces)
 	{
 		if (!IsEnemyHeld(*us, *target))
 			continue;
-		float s = flat ? 100.0f
-		               : spread > 0 ? 500.0f * static_cast<float>(largest - target->GetDistanceToId(reference)) /
-		                                  static_cast<float>(spread)
-		                            : 1.0f;
-		if (AreaSize(*target) < 3)
-			s *= 2.0f;
-
-		bool allCutOff = true;
-		bool touchesUs = false;
-		CProvince* enemies[64];
-		int enemyCount = 0;
-		CProvince* friends[64];
-		int friendCount = 0;
-		ForEachLandNeighbour(*target, [&](CProvince& neighbour, const SAdjacency&) {
-			if (IsEnemyHeld(*us, neighbour))
-			{
-				s += static_cast<float>(ObjectivePriority(hq, neighbour.GetId()) / 2);
-				if (enemyCount < 64)
-					enemies[enemyCount++] = &neighbour;
-			}
-			if (IsFriendlyHeld(*us, neighbour))
-			{
-				if (!m_CutOffProvinces.Contains(&neighbour))
-					allCutOff = false;
-				if (friendCount < 64)
-					friends[friendCount++] = &neighbour;
-				if (neighbour.GetController() == us->GetTag() || !IsAIControlled(neighbour.GetController()))
-					touchesUs = true;
-			}
-			return false;
-		});
-		if (!touchesUs)
-			continue;
-
-		if (offensive)
-		{
-			s += static_cast<float>(ObjectivePriority(hq, target->GetId()));
-			for (const CList<int>* axis : {&plan.GetPath(), &plan.GetPath2()})
-				for (const int id : *axis)
-				{
-					if (id == target->GetId())
-						s += 90.0f;
-					else if (IsAdjacent(*target, id))
-						s += 45.0f;
-				}
-			if (allCutOff)
-				s += 1000.0f;
-			const auto proximity = m_ObjectiveProximity.find(target->GetId());
-			if (proximity != m_ObjectiveProximity.end())
-				s += proximity->second;
-		}
-		const float perFriend = stance == CUnitPlan::STANCE_ATTACK ? 20.0f : stance == CUnitPlan::STANCE_BLITZ ? 10.0f : 50.0f;
-		s += static_cast<float>(friendCount - 1) * perFriend;
-
-		bool relief = false;
-		for (const CProvince* province : m_ReliefProvinces)
-		{
-			if (province == target)
-			{
-				s += 1000.0f;
-				relief = true;
-			}
-			else if (IsAdjacent(*target, province->GetId()))
-				s += 500.0f;
-		}
-
-		// A salient: the only friendly neighbour is a thin spur while the same enemy area can
-		// be reached from elsewhere.
-		if (!relief && friendCount == 1 && AreaSize(*target) > 5 && AreaSize(*friends[0]) > 3)
-		{
-			const CProvince* spur = friends[0];
-			int spurFriends = 0;
-			ForEachLandNeighbour(*spur, [&](const CProvince& neighbour, const SAdjacency&) {
-				spurFriends += IsFriendlyHeld(*us, neighbour) ? 1 : 0;
-				return false;
-			});
-			if (spurFriends < 3)
-			{
-				bool elsewhere = false;
-				for (const CProvince* other : m_BorderProvinces)
-				{
-					if (other == target || !IsEnemyHeld(*us, *other) || other->GetOwnerArea() != target->GetOwnerArea())
-						continue;
-					elsewhere = ForEachLandNeighbour(*other, [&](const CProvince& neighbour, const SAdjacency&) {
-						return IsFriendlyHeld(*us, neighbour) && &neighbour != spur;
-					});
-					if (elsewhere)
-						break;
-				}
-				if (elsewhere)
-				{
-					if (spurFriends >= 2 && offensive)
-						s *= stance == CUnitPlan::STANCE_ATTACK ? 0.25f : 0.5f;
-					else
-						continue;
-				}
-			}
-		}
-
-		if (offensive)
-		{
-			for (int at = 0; at < enemyCount; ++at)
-			{
-				bool touches = false;
-				int hostile = 0;
-				ForEachLandNeighbour(*enemies[at], [&](const CProvince& neighbour, const SAdjacency&) {
-					if (IsFriendlyHeld(*us, neighbour))
-						touches = true;
-					else if (IsEnemyHeld(*us, neighbour))
-						++hostile;
-					return false;
-				});
-				if (touches && hostile < 3)
-				{
-					s += stance == CUnitPlan::STANCE_ATTACK ? 125.0f : 250.0f;
-					break;
-				}
-			}
-			bool split = false;
-			for (int a = 0; friendCount > 1 && a < friendCount && !split; ++a)
-			{
-				bool linked = false;
-				for (int b = 0; b < friendCount && !linked; ++b)
-					linked = a != b && IsAdjacent(*friends[a], friends[b]->GetId());
-				split = !linked;
-			}
-			if (split)
-				s += stance == CUnitPlan::STANCE_ATTACK ? 200.0f : 400.0f;
-		}
-
-		if (const CProvinceBuilding* navalBase = target->GetNavalBase())
-			s += NavalBaseTargetBonus(navalBase->GetMax());
-		targets.InsertByScore(new CProvinceFloat(target->GetId(), s));
+		float s = 0.0f;
+		if (ScoreAttackTarget(scoring, *target, s))
+			targets.InsertByScore(new CProvinceFloat(target->GetId(), s));
 	}
+}
+
+// How far each border province lies from the start of the operations area's supply line.
+void CAIUnit::MeasureBorderDistances(SAttackScoring& scoring) const
+{
+	if (scoring.flat || m_OpsAreaProvinces.IsEmpty())
+		return;
+	int smallest = 1000000;
+	scoring.reference = m_OpsAreaProvinces.GetHeadData()->GetSupplySourceId();
+	for (const CProvince* border : m_BorderProvinces)
+	{
+		const int distance = border->GetDistanceToId(scoring.reference);
+		scoring.largest = std::max(scoring.largest, distance);
+		smallest = std::min(smallest, distance);
+	}
+	scoring.spread = scoring.largest - smallest;
+}
+
+// An enemy border province's score (false when it is no target: it touches neither us
+// nor a human player, or it is a salient reached better from elsewhere).
+bool CAIUnit::ScoreAttackTarget(const SAttackScoring& scoring, CProvince& target, float& s)
+{
+	const CCountry& us = scoring.us;
+	const int stance = scoring.stance;
+	s = scoring.flat ? 100.0f
+	                 : scoring.spread > 0 ? 500.0f * static_cast<float>(scoring.largest - target.GetDistanceToId(scoring.reference)) /
+	                                            static_cast<float>(scoring.spread)
+	                                      : 1.0f;
+	if (AreaSize(target) < 3)
+		s *= 2.0f;
+
+	STargetNeighbours around;
+	ForEachLandNeighbour(target, [&](CProvince& neighbour, const SAdjacency&) {
+		if (IsEnemyHeld(us, neighbour))
+		{
+			s += static_cast<float>(ObjectivePriority(&scoring.hq, neighbour.GetId()) / 2);
+			if (around.enemyCount < 64)
+				around.enemies[around.enemyCount++] = &neighbour;
+		}
+		if (IsFriendlyHeld(us, neighbour))
+		{
+			if (!m_CutOffProvinces.Contains(&neighbour))
+				around.allCutOff = false;
+			if (around.friendCount < 64)
+				around.friends[around.friendCount++] = &neighbour;
+			if (neighbour.GetController() == us.GetTag() || !IsAIControlled(neighbour.GetController()))
+				around.touchesUs = true;
+		}
+		return false;
+	});
+	if (!around.touchesUs)
+		return false;
+
+	if (scoring.offensive)
+		AddObjectiveBonuses(scoring, target, around.allCutOff, s);
+	const float perFriend = stance == CUnitPlan::STANCE_ATTACK ? 20.0f : stance == CUnitPlan::STANCE_BLITZ ? 10.0f : 50.0f;
+	s += static_cast<float>(around.friendCount - 1) * perFriend;
+
+	bool relief = false;
+	for (const CProvince* province : m_ReliefProvinces)
+	{
+		if (province == &target)
+		{
+			s += 1000.0f;
+			relief = true;
+		}
+		else if (IsAdjacent(target, province->GetId()))
+			s += 500.0f;
+	}
+	if (!relief && around.friendCount == 1 && AreaSize(target) > 5 && AreaSize(*around.friends[0]) > 3 &&
+	    !WeighSalient(scoring, target, *around.friends[0], s))
+		return false;
+	if (scoring.offensive)
+		AddBreakthroughBonuses(us, stance, around, s);
+
+	if (const CProvinceBuilding* navalBase = target.GetNavalBase())
+		s += NavalBaseTargetBonus(navalBase->GetMax());
+	return true;
+}
+
+// An offensive's objectives: the target's own priority, the plan's axes through or beside
+// it, a way out for cut-off friends, and the nearness to an objective.
+void CAIUnit::AddObjectiveBonuses(const SAttackScoring& scoring, const CProvince& target, bool allCutOff, float& s) const
+{
+	s += static_cast<float>(ObjectivePriority(&scoring.hq, target.GetId()));
+	for (const CList<int>* axis : {&scoring.plan.GetPath(), &scoring.plan.GetPath2()})
+		for (const int id : *axis)
+		{
+			if (id == target.GetId())
+				s += 90.0f;
+			else if (IsAdjacent(target, id))
+				s += 45.0f;
+		}
+	if (allCutOff)
+		s += 1000.0f;
+	const auto proximity = m_ObjectiveProximity.find(target.GetId());
+	if (proximity != m_ObjectiveProximity.end())
+		s += proximity->second;
+}
+
+// A salient: the only friendly neighbour is a thin spur while the same enemy area can be
+// reached from elsewhere. An offensive from a spur of two friends goes on at a fraction
+// of the score; otherwise the target is dropped (false).
+bool CAIUnit::WeighSalient(const SAttackScoring& scoring, const CProvince& target, const CProvince& spur, float& s) const
+{
+	const CCountry& us = scoring.us;
+	int spurFriends = 0;
+	ForEachLandNeighbour(spur, [&](const CProvince& neighbour, const SAdjacency&) {
+		spurFriends += IsFriendlyHeld(us, neighbour) ? 1 : 0;
+		return false;
+	});
+	if (spurFriends >= 3)
+		return true;
+	bool elsewhere = false;
+	for (const CProvince* other : m_BorderProvinces)
+	{
+		if (other == &target || !IsEnemyHeld(us, *other) || other->GetOwnerArea() != target.GetOwnerArea())
+			continue;
+		elsewhere = ForEachLandNeighbour(*other, [&](const CProvince& neighbour, const SAdjacency&) {
+			return IsFriendlyHeld(us, neighbour) && &neighbour != &spur;
+		});
+		if (elsewhere)
+			break;
+	}
+	if (!elsewhere)
+		return true;
+	if (spurFriends >= 2 && scoring.offensive)
+	{
+		s *= scoring.stance == CUnitPlan::STANCE_ATTACK ? 0.25f : 0.5f;
+		return true;
+	}
+	return false;
 }
 
 namespace
