@@ -251,6 +251,14 @@ public:
 	void WishEscorts(STheatreWishes& wishes);
 	void WishConvoyEscortsAndFighters(STheatreWishes& wishes);
 	bool ProcessAirborneOperations();
+	// The airborne operations' steps (aiunitairborne.cpp): the target-base pairs, the
+	// armies staged at the bases, the transports that ferry them, the drops.
+	void PairAirborneTargets(const CCountry& country, int pairsWanted);
+	bool StageAirborneArmies(const CCountry& country);
+	CArmy* ChooseAirborneArmy(const CCountry& country, const CProvince& base) const;
+	bool StageAirborneArmy(const CCountry& country, CArmy& chosen, CProvince& base);
+	bool FerryAirborneArmies(const CCountry& country, int rebase, int paradrop);
+	bool DropAirborneArmies(const CCountry& country, int paradrop);
 	bool WithdrawFromLosingBattles();
 	bool CheckArmyMovements();
 	bool ProcessFrontMovement(CList<FrontPosition*>& positions, int positionIndex, int frontCount, int& abroadAllowance);

@@ -79,11 +79,19 @@ bool CAIUnit::ProcessAirborneOperations()
 	CCountry* country = GetCountry();
 	if (pairsWanted == 0 || GetTopUnit() == nullptr || country == nullptr || m_pAI == nullptr)
 		return false;
-	bool ordered = false;
 	const int rebase = Keyword("rebase_air");
 	const int paradrop = Keyword("paradrop_mission");
+	PairAirborneTargets(*country, pairsWanted);
+	bool ordered = StageAirborneArmies(*country);
+	ordered = FerryAirborneArmies(*country, rebase, paradrop) || ordered;
+	ordered = DropAirborneArmies(*country, paradrop) || ordered;
+	return ordered;
+}
 
-	// 1. Targets paired with the nearest air base within the transports' range.
+// Targets paired with the nearest air base (ours, or a war partner's on the same continent
+// while we border an enemy) within the transports' range.
+void CAIUnit::PairAirborneTargets(const CCountry& country, int pairsWanted)
+{
 	m_AirbornePairs.clear();
 	const int64_t range = m_AirTransports.GetHeadData()->GetCombined().GetRange().GetRaw();
 	const CUnit* hq = GetUnit();
@@ -97,8 +105,8 @@ bool CAIUnit::ProcessAirborneOperations()
 			continue;
 		CProvince* base = nullptr;
 		int distance = NO_DISTANCE;
-		NearestAirBase(country->GetOwnerAreas(), *target, base, distance);
-		for (const CCountryTag& tag : country->GetWarPartners())
+		NearestAirBase(country.GetOwnerAreas(), *target, base, distance);
+		for (const CCountryTag& tag : country.GetWarPartners())
 		{
 			if (tag == GetCountryTag())
 				continue;
@@ -112,8 +120,13 @@ bool CAIUnit::ProcessAirborneOperations()
 		if (base != nullptr && range >= int64_t{distance} * 1000)
 			m_AirbornePairs.emplace_back(target, base);
 	}
+}
 
-	// 2. Armies assigned to the pairs' bases, pass after pass.
+// Armies assigned to the pairs' bases, pass after pass (one army a pair each pass), each
+// staged at its base. True when an order or command went out.
+bool CAIUnit::StageAirborneArmies(const CCountry& country)
+{
+	bool ordered = false;
 	m_AirborneAssigned.clear();
 	bool assignedInPass = !m_AirbornePairs.empty();
 	while (assignedInPass && static_cast<int>(m_AirborneAssigned.size()) < m_AirborneArmies.GetSize())
@@ -122,76 +135,92 @@ bool CAIUnit::ProcessAirborneOperations()
 		for (const std::pair<CProvince*, CProvince*>& pair : m_AirbornePairs)
 		{
 			CProvince* base = pair.second;
-			CArmy* chosen = nullptr;
-			for (CArmy* army : m_AirborneArmies)
-				if (army != nullptr && IsFree(*army) && !Holds(m_AirborneAssigned, army) &&
-				    DestinationOrLocation(m_pAI, army) == base)
-				{
-					chosen = army;
-					break;
-				}
-			if (chosen == nullptr)
-			{
-				float best = NO_COST;
-				for (CArmy* army : m_AirborneArmies)
-				{
-					const CProvince* location = LocationOf(army);
-					if (army == nullptr || location == nullptr || !IsFree(*army) || Holds(m_AirborneAssigned, army))
-						continue;
-					float cost = static_cast<float>(base->GetDistanceTo(*location));
-					if (!country->CanReachOverLand(location, base, 0, true))
-						cost += NO_OVERLAND_ROUTE;
-					if (cost < best)
-					{
-						best = cost;
-						chosen = army;
-					}
-				}
-			}
+			CArmy* chosen = ChooseAirborneArmy(country, *base);
 			if (chosen == nullptr)
 				break;
 			m_AirborneAssigned.push_back(chosen);
 			assignedInPass = true;
-			if (chosen->GetStagingProvince() != base->GetId())
-			{
-				chosen->SetStagingProvince(base->GetId());
-				Post(new CSetAIParamCommand(chosen, chosen->GetTarget(), base->GetId()));
-				ordered = true;
-			}
-			CProvince* planned = DestinationOrLocation(m_pAI, chosen);
-			if (planned == base)
-				continue;
-			CProvince* location = LocationOf(chosen);
-			if (location != nullptr && country->CanReachOverLand(location, base, 0, true))
-			{
-				m_pAI->MoveUnit(chosen, base->GetId(), CKyvAI::MOVE_CAREFUL, this);
-				ordered = true;
-				continue;
-			}
-			const COwnerArea* ownArea = AreaOf(location);
-			CProvince* nearBase = ownArea != nullptr && location != nullptr ? NearestOf(ownArea->GetAirBases(), *location, true)
-			                                                                  : nullptr;
-			if (nearBase != nullptr && nearBase != planned)
-			{
-				m_pAI->MoveUnit(chosen, nearBase->GetId(), CKyvAI::MOVE_CAREFUL, this);
-				ordered = true;
-			}
-			else if (chosen->GetTarget() <= 0)
-			{
-				const COwnerArea* baseArea = AreaOf(base);
-				if (CProvince* port = baseArea != nullptr ? NearestOf(baseArea->GetNavalBases(), *base, false) : nullptr)
-				{
-					chosen->SetTarget(port->GetId());
-					Post(new CSetAIParamCommand(chosen, port->GetId(), base->GetId()));
-					ordered = true;
-				}
-			}
+			ordered = StageAirborneArmy(country, *chosen, *base) || ordered;
 		}
 	}
+	return ordered;
+}
 
-	// 3. Free transport planes ferry armies waiting at an air base on to their staging base.
-	// The planes given an order in this run are kept in the fleet scratch list (the sea
-	// transport that uses it runs later and empties it first).
+// The free unassigned army bound for or standing at the base, else the nearest one (an
+// army without a way over land counts as far away); null when none is left.
+CArmy* CAIUnit::ChooseAirborneArmy(const CCountry& country, const CProvince& base) const
+{
+	for (CArmy* army : m_AirborneArmies)
+		if (army != nullptr && IsFree(*army) && !Holds(m_AirborneAssigned, army) &&
+		    DestinationOrLocation(m_pAI, army) == &base)
+			return army;
+	CArmy* chosen = nullptr;
+	float best = NO_COST;
+	for (CArmy* army : m_AirborneArmies)
+	{
+		const CProvince* location = LocationOf(army);
+		if (army == nullptr || location == nullptr || !IsFree(*army) || Holds(m_AirborneAssigned, army))
+			continue;
+		float cost = static_cast<float>(base.GetDistanceTo(*location));
+		if (!country.CanReachOverLand(location, &base, 0, true))
+			cost += NO_OVERLAND_ROUTE;
+		if (cost < best)
+		{
+			best = cost;
+			chosen = army;
+		}
+	}
+	return chosen;
+}
+
+// Sends an assigned army on to its base: its staging province is set, then it marches
+// overland, or to the nearest air base of its own area, or (without a target yet) takes
+// the base's nearest port as the target of a sea move. True when anything went out.
+bool CAIUnit::StageAirborneArmy(const CCountry& country, CArmy& chosen, CProvince& base)
+{
+	bool ordered = false;
+	if (chosen.GetStagingProvince() != base.GetId())
+	{
+		chosen.SetStagingProvince(base.GetId());
+		Post(new CSetAIParamCommand(&chosen, chosen.GetTarget(), base.GetId()));
+		ordered = true;
+	}
+	CProvince* planned = DestinationOrLocation(m_pAI, &chosen);
+	if (planned == &base)
+		return ordered;
+	CProvince* location = LocationOf(&chosen);
+	if (location != nullptr && country.CanReachOverLand(location, &base, 0, true))
+	{
+		m_pAI->MoveUnit(&chosen, base.GetId(), CKyvAI::MOVE_CAREFUL, this);
+		return true;
+	}
+	const COwnerArea* ownArea = AreaOf(location);
+	CProvince* nearBase = ownArea != nullptr && location != nullptr ? NearestOf(ownArea->GetAirBases(), *location, true)
+	                                                                  : nullptr;
+	if (nearBase != nullptr && nearBase != planned)
+	{
+		m_pAI->MoveUnit(&chosen, nearBase->GetId(), CKyvAI::MOVE_CAREFUL, this);
+		ordered = true;
+	}
+	else if (chosen.GetTarget() <= 0)
+	{
+		const COwnerArea* baseArea = AreaOf(&base);
+		if (CProvince* port = baseArea != nullptr ? NearestOf(baseArea->GetNavalBases(), base, false) : nullptr)
+		{
+			chosen.SetTarget(port->GetId());
+			Post(new CSetAIParamCommand(&chosen, port->GetId(), base.GetId()));
+			ordered = true;
+		}
+	}
+	return ordered;
+}
+
+// Free transport planes ferry armies waiting at an air base on to their staging base.
+// The planes given an order in this run are kept in the fleet scratch list (the sea
+// transport that uses it runs later and empties it first). True when an order went out.
+bool CAIUnit::FerryAirborneArmies(const CCountry& country, int rebase, int paradrop)
+{
+	bool ordered = false;
 	m_AirborneTransportsUsed.clear();
 	m_AirborneLoaded.clear();
 	m_OrderedFleets.clear();
@@ -201,7 +230,7 @@ bool CAIUnit::ProcessAirborneOperations()
 			continue;
 		CProvince* planned = DestinationOrLocation(m_pAI, army);
 		if (planned == nullptr || !HasAirBase(*planned) || !planned->HasController() ||
-		    !country->IsFriendlyTo(planned->GetController()))
+		    !country.IsFriendlyTo(planned->GetController()))
 			continue;
 		const CProvince* location = LocationOf(army);
 		CAir* transport = nullptr;
@@ -238,14 +267,20 @@ bool CAIUnit::ProcessAirborneOperations()
 			ordered = true;
 		}
 	}
+	return ordered;
+}
 
-	// 4. Drops on the enemy-held targets from their bases. Armies loaded and planes given
-	// an order above are left out, so that no plane gets two orders in one run.
+// Drops on the enemy-held targets from their bases. Armies loaded and planes given an
+// order above are left out, so that no plane gets two orders in one run. True when a
+// drop went out.
+bool CAIUnit::DropAirborneArmies(const CCountry& country, int paradrop)
+{
+	bool ordered = false;
 	for (const std::pair<CProvince*, CProvince*>& pair : m_AirbornePairs)
 	{
 		CProvince* target = pair.first;
 		CProvince* base = pair.second;
-		if (!target->HasController() || !country->IsEnemy(target->GetController()))
+		if (!target->HasController() || !country.IsEnemy(target->GetController()))
 			continue;
 		for (CAir* air : m_AirTransports)
 		{
