@@ -461,6 +461,18 @@ public:
 	virtual void CheckNavyTransport(CNavy* navy);
 	virtual bool IsCommittedToOperation(CUnit* unit);
 	bool DispatchLoadedNavy(CNavy* navy);
+
+private:
+	// The dispatch's steps (aiunitnavaltransport.cpp): who is still to board, the escorts
+	// a landing calls, and a transport turned into a landing.
+	struct SBoarding;
+	SBoarding CountBoarding(const CProvince& embark, const CProvince& debark, int free, int total) const;
+	bool EscortLandingFleet(CNavy& fleet);
+	CNavy* CheapestEscort(const CNavy& fleet, const CProvince& fleetLocation,
+	                      const std::vector<const CNavy*>& picked) const;
+	void RedirectToLanding(CProvince& debark, bool hasHQ, int& type, CProvince*& target);
+
+public:
 	bool TryLoadArmy(CArmy* army);
 	bool GatherTransportFleets();
 	void WatchForeignTransport(CNavy* navy);

@@ -84,8 +84,10 @@ int TotalTransportCapability(const CCountry& country)
 	return total;
 }
 
+} // namespace
+
 // Armies still to board and the capacities the departure decision weighs.
-struct SBoarding
+struct CAIUnit::SBoarding
 {
 	int all = 0;
 	int loaded = 0;
@@ -93,7 +95,6 @@ struct SBoarding
 	bool hasHQ = false;
 	float minTime = NavalRules::NEVER_ARRIVES;
 };
-} // namespace
 
 bool CAIUnit::OnArmyEmbarked(CArmy* army)
 {
@@ -128,9 +129,46 @@ bool CAIUnit::DispatchLoadedNavy(CNavy* fleet)
 	for (CNavy* other : m_TransportFleets)
 		if (other != nullptr && other != fleet)
 			total += TransportCapability(*other);
+	const SBoarding boarding = CountBoarding(*embark, *debark, free, total);
 
+	// Wait while armies still to board can make it (or, for a landing, while other
+	// transports could still take the rest).
+	const bool landing = !fleet->IsProvinceAccessible(*debark);
+	if (boarding.loaded < boarding.all)
+	{
+		if (boarding.fits)
+		{
+			if (landing || boarding.minTime <= NavalRules::WAIT_FOR_ARRIVAL)
+				return false;
+		}
+		else if (landing && total < TotalTransportCapability(*country))
+			return false;
+	}
+
+	int type = Keyword("transport");
+	CProvince* target = debark;
+	if (landing)
+	{
+		if (plan.GetNavalStance() == 0 || !EscortLandingFleet(*fleet))
+			return false;
+		type = Keyword("invasion");
+		if (m_InvasionTargets.Find(debark) == nullptr)
+			m_InvasionTargets.AddTail(debark);
+	}
+	else
+		RedirectToLanding(*debark, boarding.hasHQ, type, target);
+	m_pAI->IssueOrder(type, fleet, target->GetId(), this);
+	return true;
+}
+
+// The armies bound for the debark province from the embark port's area: how many
+// divisions are aboard and still to board, whether one fits the transports, whether a
+// headquarters is among them, and the soonest arrival at the port of one that fits this
+// fleet.
+CAIUnit::SBoarding CAIUnit::CountBoarding(const CProvince& embark, const CProvince& debark, int free, int total) const
+{
 	SBoarding boarding;
-	const COwnerArea* embarkArea = embark->GetOwnerArea();
+	const COwnerArea* embarkArea = embark.GetOwnerArea();
 	const CDefines* defines = CDefines::GetInstance();
 	const float redeploySpeed =
 	    defines != nullptr
@@ -139,7 +177,7 @@ bool CAIUnit::DispatchLoadedNavy(CNavy* fleet)
 	const int redeployment = Keyword("strategic_redeployment");
 	for (CArmy* army : m_Armies)
 	{
-		if (army == nullptr || army->GetTarget() != debark->GetId())
+		if (army == nullptr || army->GetTarget() != debark.GetId())
 			continue;
 		CProvince* at = Destination(m_pAI, army);
 		if (at == nullptr)
@@ -167,106 +205,97 @@ bool CAIUnit::DispatchLoadedNavy(CNavy* fleet)
 			    std::clamp(static_cast<float>(location->GetInfrastructure().GetRaw()) / 1000.0f, 0.01f, 1.0f);
 			speed += redeploySpeed * infrastructure;
 		}
-		const float time = NavalRules::ArrivalTime(static_cast<float>(location->GetDistanceTo(*embark)), speed);
+		const float time = NavalRules::ArrivalTime(static_cast<float>(location->GetDistanceTo(embark)), speed);
 		boarding.minTime = std::min(boarding.minTime, time);
 	}
+	return boarding;
+}
 
-	const bool landing = !fleet->IsProvinceAccessible(*debark);
-	if (boarding.loaded < boarding.all)
+// A landing fleet facing more than twice its power at sea calls the cheapest fit escorts
+// to join it until it is a match: true when it may sail now (no escort was needed or
+// none could be found), false when it waits for the escorts it called.
+bool CAIUnit::EscortLandingFleet(CNavy& fleet)
+{
+	const int joinFleet = Keyword("join_fleet");
+	float power = static_cast<float>(fleet.GetCombatValue().GetRaw()) / 1000.0f;
+	if (!(m_EnemyNavalPower > 0.0f && m_EnemyNavalPower > 2.0f * power))
+		return true;
+	for (CNavy* escort : m_Navies)
+		if (escort != nullptr && IsRealOrderOf(*escort, joinFleet) && OrderTargetUnit(*escort) == &fleet)
+			power += static_cast<float>(escort->GetCombatValue().GetRaw()) / 1000.0f;
+	std::vector<const CNavy*> picked;
+	bool ordered = false;
+	const CProvince* fleetLocation = LocationOf(&fleet);
+	while (power < m_EnemyNavalPower && fleetLocation != nullptr)
 	{
-		if (boarding.fits)
-		{
-			if (landing || boarding.minTime <= NavalRules::WAIT_FOR_ARRIVAL)
-				return false;
-		}
-		else if (landing && total < TotalTransportCapability(*country))
+		CNavy* best = CheapestEscort(fleet, *fleetLocation, picked);
+		if (best == nullptr)
+			break;
+		picked.push_back(best);
+		m_pAI->SetOrder({.type = joinFleet,
+		                 .unit = best,
+		                 .province = fleetLocation->GetId(),
+		                 .start = Today(),
+		                 .end = Today(),
+		                 .target = fleet.GetId()});
+		ordered = true;
+		power += static_cast<float>(best->GetCombatValue().GetRaw()) / 1000.0f;
+		if (power >= m_EnemyNavalPower)
 			return false;
 	}
+	return !ordered;
+}
 
-	int type = Keyword("transport");
-	CProvince* target = debark;
-	if (landing)
+// The fleet not yet picked, free or escorting convoys or patrolling, at least half fit,
+// without transports or submarines, that joins the landing fleet at the lowest cost.
+CNavy* CAIUnit::CheapestEscort(const CNavy& fleet, const CProvince& fleetLocation,
+                               const std::vector<const CNavy*>& picked) const
+{
+	const int convoyEscort = Keyword("convoy_escort");
+	const int patrol = Keyword("patrol");
+	CNavy* best = nullptr;
+	float bestCost = 1000000.0f;
+	for (CNavy* escort : m_Navies)
 	{
-		if (plan.GetNavalStance() == 0)
-			return false;
-		const int joinFleet = Keyword("join_fleet");
-		float power = static_cast<float>(fleet->GetCombatValue().GetRaw()) / 1000.0f;
-		if (m_EnemyNavalPower > 0.0f && m_EnemyNavalPower > 2.0f * power)
+		if (escort == nullptr || escort == &fleet || std::find(picked.begin(), picked.end(), escort) != picked.end())
+			continue;
+		if (HasRealOrder(*escort) && !IsRealOrderOf(*escort, convoyEscort) && !IsRealOrderOf(*escort, patrol))
+			continue;
+		float strength = 0.0f;
+		float organisation = 0.0f;
+		escort->GetRatiosFloat(strength, organisation);
+		if (strength < 0.5f || organisation < 0.5f)
+			continue;
+		if (CountShipsNamed(*escort, {"transport_ship", "submarine"}) > 0)
+			continue;
+		const CProvince* at = LocationOf(escort);
+		if (at == nullptr)
+			continue;
+		const float cost = NavalRules::EscortCost(NavalDistance(*at, fleetLocation), CountCarrierAirUnits(*escort),
+		                                          CountShipsNamed(*escort, {"carrier", "battlecruiser", "battleship"}));
+		if (cost < bestCost)
 		{
-			for (CNavy* escort : m_Navies)
-				if (escort != nullptr && IsRealOrderOf(*escort, joinFleet) && OrderTargetUnit(*escort) == fleet)
-					power += static_cast<float>(escort->GetCombatValue().GetRaw()) / 1000.0f;
-			const int convoyEscort = Keyword("convoy_escort");
-			const int patrol = Keyword("patrol");
-			std::vector<const CNavy*> picked;
-			bool ordered = false;
-			const CProvince* fleetLocation = LocationOf(fleet);
-			while (power < m_EnemyNavalPower && fleetLocation != nullptr)
-			{
-				CNavy* best = nullptr;
-				float bestCost = 1000000.0f;
-				for (CNavy* escort : m_Navies)
-				{
-					if (escort == nullptr || escort == fleet ||
-					    std::find(picked.begin(), picked.end(), escort) != picked.end())
-						continue;
-					if (HasRealOrder(*escort) && !IsRealOrderOf(*escort, convoyEscort) && !IsRealOrderOf(*escort, patrol))
-						continue;
-					float strength = 0.0f;
-					float organisation = 0.0f;
-					escort->GetRatiosFloat(strength, organisation);
-					if (strength < 0.5f || organisation < 0.5f)
-						continue;
-					if (CountShipsNamed(*escort, {"transport_ship", "submarine"}) > 0)
-						continue;
-					const CProvince* at = LocationOf(escort);
-					if (at == nullptr)
-						continue;
-					const float cost =
-					    NavalRules::EscortCost(NavalDistance(*at, *fleetLocation), CountCarrierAirUnits(*escort),
-					                           CountShipsNamed(*escort, {"carrier", "battlecruiser", "battleship"}));
-					if (cost < bestCost)
-					{
-						bestCost = cost;
-						best = escort;
-					}
-				}
-				if (best == nullptr)
-					break;
-				picked.push_back(best);
-				m_pAI->SetOrder({.type = joinFleet,
-				                 .unit = best,
-				                 .province = fleetLocation->GetId(),
-				                 .start = Today(),
-				                 .end = Today(),
-				                 .target = fleet->GetId()});
-				ordered = true;
-				power += static_cast<float>(best->GetCombatValue().GetRaw()) / 1000.0f;
-				if (power >= m_EnemyNavalPower)
-					return false;
-			}
-			if (ordered)
-				return false;
+			bestCost = cost;
+			best = escort;
 		}
-		type = Keyword("invasion");
-		if (m_InvasionTargets.Find(debark) == nullptr)
-			m_InvasionTargets.AddTail(debark);
 	}
-	else
-	{
-		COwnerArea* area = debark->GetOwnerArea();
-		if (IsRealArea(area) && area->BordersEnemy() && !boarding.hasHQ &&
-		    GetAreaDivisionCap(area) < CountDivisionsForArea(area, nullptr, true))
-			if (CProvince* landingNear = m_pAI->FindLandingNear(*debark))
-			{
-				type = Keyword("invasion");
-				if (m_InvasionTargets.Find(landingNear) == nullptr)
-					m_InvasionTargets.AddTail(landingNear);
-				target = landingNear;
-			}
-	}
-	m_pAI->IssueOrder(type, fleet, target->GetId(), this);
-	return true;
+	return best;
+}
+
+// A transport into a friendly area on an enemy border that is over its division cap
+// (and carries no headquarters) lands near the debark province instead, as an invasion.
+void CAIUnit::RedirectToLanding(CProvince& debark, bool hasHQ, int& type, CProvince*& target)
+{
+	COwnerArea* area = debark.GetOwnerArea();
+	if (IsRealArea(area) && area->BordersEnemy() && !hasHQ &&
+	    GetAreaDivisionCap(area) < CountDivisionsForArea(area, nullptr, true))
+		if (CProvince* landingNear = m_pAI->FindLandingNear(debark))
+		{
+			type = Keyword("invasion");
+			if (m_InvasionTargets.Find(landingNear) == nullptr)
+				m_InvasionTargets.AddTail(landingNear);
+			target = landingNear;
+		}
 }
 
 bool CAIUnit::TryLoadArmy(CArmy* army)
