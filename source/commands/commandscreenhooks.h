@@ -5,8 +5,13 @@
 // game, if there is one. Until a screen installs them (the tools, the commands' own tests)
 // the default ones answer as a program without a screen: nothing is refreshed or shown.
 
+// The real seconds after a player's pause during which only that player may resume.
+inline constexpr int PAUSE_COUNTDOWN_SECONDS = 30;
+
+class CBookmark;
 class CID;
 class CString;
+class CUnit;
 
 class CCommandScreenHooks
 {
@@ -26,6 +31,35 @@ public:
 		(void)unit;
 		(void)name;
 	}
+	// The unit's objectives are shown again when it is the screen's selected unit.
+	virtual void RefreshObjectives(const CUnit& unit) { (void)unit; }
+	// The screen's selection is cleared.
+	virtual void ClearSelection() {}
+
+	// The in-game screen is active; its game has started; the game time stands still.
+	virtual bool IsInGameScreenActive() const { return false; }
+	virtual bool IsGameStarted() const { return false; }
+	virtual bool IsGameTimeFrozen() const { return false; }
+	// This machine plays in a networked game (as host or client).
+	virtual bool IsMultiplayer() const { return false; }
+
+	// The countdown of the screen's pause (0 without a screen), and the pause text it shows.
+	virtual int GetPauseCountdown() const { return 0; }
+	virtual void SetPauseText(bool forced, const CString& name, int countdown)
+	{
+		(void)forced;
+		(void)name;
+		(void)countdown;
+	}
+	// The screen saves the game at its next autosave point (or stops asking to).
+	virtual void SetAutosaveRequest(bool start) { (void)start; }
+
+	// The setup screen: the set-up game starts, the lobby's game starts, a bookmark is chosen
+	// or dropped.
+	virtual void StartMultiplayerGame() {}
+	virtual void StartLobbyGame() {}
+	virtual void SelectBookmark(const CBookmark& bookmark) { (void)bookmark; }
+	virtual void ClearBookmark() {}
 };
 
 // The hooks in use (the default ones until the screen installs its own; null puts the

@@ -2,13 +2,13 @@
 #include "commands/countrycommand.h"
 
 #include "commands/commandauthority.h"
+#include "commands/commandscreenhooks.h"
 #include "commands/lobbyinterface.h"
 #include "country/country.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "net/session.h"
 
@@ -40,8 +40,7 @@ bool IsChoosingTime(const CCurrentGameState& state)
 {
 	if (state.IsBeingSetUp())
 		return true;
-	const CKyvIdler* screen = state.GetIdler();
-	return screen != nullptr && screen->IsGameTimeFrozen();
+	return GetCommandScreenHooks().IsGameTimeFrozen();
 }
 } // namespace
 

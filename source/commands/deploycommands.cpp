@@ -1,4 +1,5 @@
 #include "commands/deploycommands.h"
+#include "commands/commandscreenhooks.h"
 
 
 #include "country/country.h"
@@ -7,7 +8,6 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "net/session.h"
 #include "technology/subunitdefinitions.h"
@@ -43,9 +43,7 @@ const SKeys& Keys()
 // Whether this machine plays in a networked game (as host or client).
 bool IsNetworkedSession()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const CKyvIdler* idler = state != nullptr ? state->GetIdler() : nullptr;
-	return idler != nullptr && idler->IsMultiplayer();
+	return GetCommandScreenHooks().IsMultiplayer();
 }
 }  // namespace
 

@@ -10,7 +10,6 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "map/theatre.h"
 #include "technology/subunitdefinitions.h"
@@ -87,14 +86,13 @@ void QueueHierarchyChanges(std::initializer_list<const CUnit*> units)
 
 bool IsScreenActive()
 {
-	const CKyvIdler* screen = GetGameScreen();
-	return screen != nullptr && screen->IsInGameScreenActive();
+	return GetCommandScreenHooks().IsInGameScreenActive();
 }
 
 bool IsScreenGameStarted()
 {
-	const CKyvIdler* screen = GetGameScreen();
-	return screen != nullptr && screen->IsInGameScreenActive() && screen->IsGameStarted();
+	const CCommandScreenHooks& screen = GetCommandScreenHooks();
+	return screen.IsInGameScreenActive() && screen.IsGameStarted();
 }
 }  // namespace
 

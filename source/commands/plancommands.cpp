@@ -1,6 +1,7 @@
 #include "commands/plancommands.h"
 
 #include "commands/commandkeywords.h"
+#include "commands/commandscreenhooks.h"
 
 #include "ai/aiagent.h"
 #include "ai/aistrategy.h"
@@ -13,7 +14,6 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/theatre.h"
@@ -89,9 +89,7 @@ void RefreshPlanMarkers(const CUnit& unit)
 		return;
 	if (unit.GetOwner().GetIndex() != state->GetLocalPlayer().GetTag().GetIndex())
 		return;
-	CKyvIdler* idler = state->GetIdler();
-	if (idler != nullptr && idler->GetSelectedUnit() == &unit)
-		idler->ShowMapObjectives(&unit);
+	GetCommandScreenHooks().RefreshObjectives(unit);
 }
 
 namespace

@@ -2,6 +2,7 @@
 #include "commands/countrycommand.h"
 
 #include "commands/commandauthority.h"
+#include "commands/commandscreenhooks.h"
 #include "commands/lobbyinterface.h"
 #include "dialogs/ingamelobby.h"
 #include "files/keywords.h"
@@ -9,7 +10,6 @@
 #include "files/token.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "net/chatbuffer.h"
 
@@ -22,12 +22,6 @@ namespace
 int Keyword(const char* text)
 {
 	return GetOrAddKeywordId(text);
-}
-
-CKyvIdler* GetScreen()
-{
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state ? state->GetIdler() : nullptr;
 }
 
 // Whether the stamped sender has a player in the game (or is the host).
@@ -259,7 +253,7 @@ void CPauseGame::ReadToken(CReader& reader, int key)
 	{
 		int countdown = -1;
 		if (reader.ReadInt(countdown))
-			m_Countdown = countdown < 0 ? -1 : std::min(countdown, CPauseState::COUNTDOWN_SECONDS);
+			m_Countdown = countdown < 0 ? -1 : std::min(countdown, PAUSE_COUNTDOWN_SECONDS);
 	}
 	else
 		CCommand::ReadToken(reader, key);
@@ -277,19 +271,16 @@ bool CPauseGame::IsValid() const
 
 void CPauseGame::OnStampedByHost()
 {
-	const CKyvIdler* screen = GetScreen();
-	m_Countdown = screen != nullptr ? screen->GetPauseState().GetCountdown() : 0;
+	m_Countdown = GetCommandScreenHooks().GetPauseCountdown();
 	m_Name = GetPlayerName();
 }
 
 void CPauseGame::Execute()
 {
-	CKyvIdler* screen = GetScreen();
-	if (screen == nullptr)
+	CCommandScreenHooks& screen = GetCommandScreenHooks();
+	if (m_OnlyPause && screen.IsGameTimeFrozen())
 		return;
-	if (m_OnlyPause && screen->IsGameTimeFrozen())
-		return;
-	screen->SetPauseText(m_Forced, GetPlayerName(), m_Countdown);
+	screen.SetPauseText(m_Forced, GetPlayerName(), m_Countdown);
 }
 
 // --- CAutosave -----------------------------------------------------------------------
@@ -319,8 +310,7 @@ bool CAutosave::IsValid() const
 
 void CAutosave::Execute()
 {
-	if (CKyvIdler* screen = GetScreen())
-		screen->SetAutosaveRequest(m_Start);
+	GetCommandScreenHooks().SetAutosaveRequest(m_Start);
 }
 
 void RegisterPlayerCommandPrototypes()

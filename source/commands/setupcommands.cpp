@@ -1,6 +1,7 @@
 #include "commands/setupcommands.h"
 
 #include "commands/commandauthority.h"
+#include "commands/commandscreenhooks.h"
 #include "commands/lobbyinterface.h"
 #include "core/list.h"
 #include "defs/maprenderingoptions.h"
@@ -9,19 +10,12 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "history/historymanager.h"
 
 namespace
 {
 // The layers the map shows after the world moved to another date.
 constexpr uint32_t MAP_LAYERS_AFTER_HISTORY = 0xFF9A;
-
-CKyvIdler* GetScreen()
-{
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state ? state->GetIdler() : nullptr;
-}
 } // namespace
 
 bool CSetupCommand::IsValid() const
@@ -31,14 +25,12 @@ bool CSetupCommand::IsValid() const
 
 void CStartGame::Execute()
 {
-	if (CKyvIdler* screen = GetScreen())
-		screen->StartMultiplayerGame();
+	GetCommandScreenHooks().StartMultiplayerGame();
 }
 
 void CLobbyStartGame::Execute()
 {
-	if (CKyvIdler* screen = GetScreen())
-		screen->StartLobbyGame();
+	GetCommandScreenHooks().StartLobbyGame();
 }
 
 void CQuit::Execute()
@@ -47,8 +39,7 @@ void CQuit::Execute()
 
 void CClearBookmark::Execute()
 {
-	if (CKyvIdler* screen = GetScreen())
-		screen->ClearBookmark();
+	GetCommandScreenHooks().ClearBookmark();
 }
 
 CSelectBookmark::CSelectBookmark(const CBookmark& bookmark) : TCommand(), m_Bookmark(bookmark)
@@ -74,8 +65,7 @@ void CSelectBookmark::ReadToken(CReader& reader, int key)
 
 void CSelectBookmark::Execute()
 {
-	if (CKyvIdler* screen = GetScreen())
-		screen->SelectBookmark(m_Bookmark);
+	GetCommandScreenHooks().SelectBookmark(m_Bookmark);
 }
 
 CResetGame::CResetGame(bool clear) : TCommand(), m_Clear(clear)

@@ -1,4 +1,5 @@
 #include "commands/transportcommands.h"
+#include "commands/commandscreenhooks.h"
 
 #include "units/unitaievents.h"
 #include "core/id.h"
@@ -6,7 +7,6 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "orders/order.h"
@@ -37,8 +37,7 @@ void LeaveSelection(CUnit& army)
 {
 	if (!army.IsSelected())
 		return;
-	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && state->GetIdler() != nullptr)
-		state->GetIdler()->ClearSelection();
+	GetCommandScreenHooks().ClearSelection();
 }
 }  // namespace
 

@@ -24,7 +24,6 @@
 #include "orders/navalmissions.h"
 #include "orders/order.h"
 #include "sound/sound.h"
-#include "ingame/kyvidler.h"
 #include "units/subunit.h"
 #include "technology/subunitdefinitions.h"
 #include "units/unit.h"
@@ -101,12 +100,6 @@ void PostLocalOwnerNotice(const CUnit& unit, const char* messageType,
 	CCountryMessages& messages = GetCountryMessages();
 	messages.PostMessage(CMessage(messages.GetMessageType(CString(messageType)), tokens, unit.GetOwner(),
 	                              unit.GetLocation(), CCountryTag()));
-}
-
-CKyvIdler* GetGameScreen()
-{
-	const CCurrentGameState* state = GameState();
-	return state != nullptr ? state->GetIdler() : nullptr;
 }
 
 void RenameUnit(CUnit& unit, const CString& name)

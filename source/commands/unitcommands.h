@@ -21,7 +21,6 @@
 #include <initializer_list>
 #include <utility>
 
-class CKyvIdler;
 class CSubUnit;
 class CUnit;
 
@@ -195,8 +194,6 @@ void PostLocalOwnerNotice(const CUnit& unit, const char* messageType,
                           std::initializer_list<std::pair<const char*, CString>> values);
 // The player of this machine owns the unit.
 bool IsLocalOwner(const CUnit& unit);
-// The screen of the running game; null without one.
-CKyvIdler* GetGameScreen();
 // Gives the unit the name and keeps the owner's list of used names up to date.
 void RenameUnit(CUnit& unit, const CString& name);
 

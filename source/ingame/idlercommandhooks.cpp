@@ -34,6 +34,85 @@ void CIdlerCommandHooks::QueueHierarchyChange(const CID& unit, const CString& na
 		browser->QueueHierarchyChange(unit, name);
 }
 
+void CIdlerCommandHooks::RefreshObjectives(const CUnit& unit)
+{
+	CKyvIdler* screen = GameScreen();
+	if (screen != nullptr && screen->GetSelectedUnit() == &unit)
+		screen->ShowMapObjectives(&unit);
+}
+
+void CIdlerCommandHooks::ClearSelection()
+{
+	if (CKyvIdler* screen = GameScreen())
+		screen->ClearSelection();
+}
+
+bool CIdlerCommandHooks::IsInGameScreenActive() const
+{
+	const CKyvIdler* screen = GameScreen();
+	return screen != nullptr && screen->IsInGameScreenActive();
+}
+
+bool CIdlerCommandHooks::IsGameStarted() const
+{
+	const CKyvIdler* screen = GameScreen();
+	return screen != nullptr && screen->IsGameStarted();
+}
+
+bool CIdlerCommandHooks::IsGameTimeFrozen() const
+{
+	const CKyvIdler* screen = GameScreen();
+	return screen != nullptr && screen->IsGameTimeFrozen();
+}
+
+bool CIdlerCommandHooks::IsMultiplayer() const
+{
+	const CKyvIdler* screen = GameScreen();
+	return screen != nullptr && screen->IsMultiplayer();
+}
+
+int CIdlerCommandHooks::GetPauseCountdown() const
+{
+	const CKyvIdler* screen = GameScreen();
+	return screen != nullptr ? screen->GetPauseState().GetCountdown() : 0;
+}
+
+void CIdlerCommandHooks::SetPauseText(bool forced, const CString& name, int countdown)
+{
+	if (CKyvIdler* screen = GameScreen())
+		screen->SetPauseText(forced, name, countdown);
+}
+
+void CIdlerCommandHooks::SetAutosaveRequest(bool start)
+{
+	if (CKyvIdler* screen = GameScreen())
+		screen->SetAutosaveRequest(start);
+}
+
+void CIdlerCommandHooks::StartMultiplayerGame()
+{
+	if (CKyvIdler* screen = GameScreen())
+		screen->StartMultiplayerGame();
+}
+
+void CIdlerCommandHooks::StartLobbyGame()
+{
+	if (CKyvIdler* screen = GameScreen())
+		screen->StartLobbyGame();
+}
+
+void CIdlerCommandHooks::SelectBookmark(const CBookmark& bookmark)
+{
+	if (CKyvIdler* screen = GameScreen())
+		screen->SelectBookmark(bookmark);
+}
+
+void CIdlerCommandHooks::ClearBookmark()
+{
+	if (CKyvIdler* screen = GameScreen())
+		screen->ClearBookmark();
+}
+
 CIdlerCommandHooks& CIdlerCommandHooks::Get()
 {
 	// Never destroyed: a command may still run while the program's statics go at exit.

@@ -14,6 +14,7 @@
 // "entered" step, HandleInput its input event, and the two OnNotify forms are unused.
 
 #include "app/application.h"
+#include "commands/commandscreenhooks.h"
 #include "core/string.h"
 #include "gui/updateable.h"
 
@@ -54,7 +55,7 @@ class CWindow;
 class CPauseState
 {
 public:
-	static constexpr int COUNTDOWN_SECONDS = 30;
+	static constexpr int COUNTDOWN_SECONDS = PAUSE_COUNTDOWN_SECONDS;
 
 	// One request. countdown is the countdown to judge it by (the host's), or -1 for
 	// this machine's own.

@@ -29,11 +29,19 @@ TEST(IdlerCommandHooks, ReachTheGameStatesScreenOfTheMoment)
 	EXPECT_EQ(browser.GetHierarchyQueue()[0].m_Id, CID(41, 1));
 	ASSERT_EQ(browser.GetRefreshQueue().size(), 1u);
 	EXPECT_EQ(browser.GetRefreshQueue()[0].m_Name, CString("Two"));
+	screen.GetPauseState().Request(false, CString("A"));
+	EXPECT_TRUE(hooks.IsGameTimeFrozen());
+	EXPECT_EQ(hooks.GetPauseCountdown(), PAUSE_COUNTDOWN_SECONDS);
+	EXPECT_TRUE(hooks.IsInGameScreenActive());
+	EXPECT_FALSE(hooks.IsGameStarted());
 
 	GetCurrentGameState()->SetIdler(nullptr);
 	hooks.RefreshUnit(CID(41, 3), CString("After"));
 	hooks.QueueHierarchyChange(CID(41, 3), CString("After"));
 	EXPECT_EQ(browser.GetRefreshQueue().size(), 1u);
 	EXPECT_EQ(browser.GetHierarchyQueue().size(), 1u);
+	EXPECT_FALSE(hooks.IsGameTimeFrozen());
+	EXPECT_FALSE(hooks.IsInGameScreenActive());
+	EXPECT_EQ(hooks.GetPauseCountdown(), 0);
 	DestroyCurrentGameState();
 }
