@@ -8,9 +8,11 @@
 #include "core/exception.h"
 #include "core/list.h"
 #include "country/country.h"
+#include "country/countrytag.h"
 #include "defs/defines.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/diplomaticanswers.h"
@@ -31,6 +33,7 @@
 #include "ingame/kyvidler.h"
 #include "history/historymanager.h"
 #include "log/logstream.h"
+#include "map/areagroup.h"
 #include "map/ownerarea.h"
 #include "map/provinceunitorder.h"
 #include "map/province.h"
@@ -366,6 +369,10 @@ void CGameState::Write(CWriter& writer) const
 	// building them again from the controllers would give another order.
 	if (COwnerAreasBlock::DiffersFromRebuild())
 		writer.WriteKeyedObject(Key("owner_areas"), COwnerAreasBlock());
+	// The areas' base flags and the allied groups with their hubs, where a build over the
+	// areas would give others.
+	if (CAreaSupplyBlock::IsNeeded())
+		writer.WriteKeyedObject(Key("area_supply"), CAreaSupplyBlock());
 	// The provinces' unit lists in the order the units came, where the load of this save
 	// would give another order.
 	if (CProvinceUnitsBlock::DiffersFromLoad())
@@ -530,6 +537,13 @@ void CGameState::ReadToken(CReader& reader, int key)
 		COwnerAreasBlock block;
 		reader.ReadObject(block);
 	}
+	else if (reader.IsKey(key, "area_supply"))
+	{
+		// Kept until the areas and their groups are built (EnterGame).
+		ForgetSavedAreaSupply();
+		CAreaSupplyBlock block;
+		reader.ReadObject(block);
+	}
 	else if (reader.IsKey(key, "province_units"))
 	{
 		// Kept until every unit is read.
@@ -671,7 +685,19 @@ void CGameState::ReadToken(CReader& reader, int key)
 			const int index = CCountryDataBase::GetInstance().FindTag(text).GetIndex();
 			if (index >= 1 && index < static_cast<int>(m_Countries.size()) && m_Countries[static_cast<size_t>(index)])
 			{
-				reader.ReadObject(*m_Countries[static_cast<size_t>(index)]);
+				CCountry& country = *m_Countries[static_cast<size_t>(index)];
+				// A relation with a country that holds no land is saved only when it holds
+				// something (the rebels' apart, which are never saved without land): one the
+				// block leaves out holds nothing, not what the country file gives a new game.
+				const CCountryDataBase& database = CCountryDataBase::GetInstance();
+				for (int other = 0; other < database.GetCount(); ++other)
+				{
+					const CCountryTag tag = database.GetTag(other);
+					if (!tag.IsNull() && !tag.IsRebel())
+						if (CDiplomacyStatus* relation = country.GetRelation(other))
+							relation->ClearValues();
+				}
+				reader.ReadObject(country);
 				return;
 			}
 		}
@@ -1329,6 +1355,7 @@ bool CCurrentGameState::LoadGame(CReader& reader)
 	// The save's candidate events replace the game's; a save without them has none.
 	CEventManager::GetInstance().ClearCandidates();
 	ForgetSavedOwnerAreaOrder();
+	ForgetSavedAreaSupply();
 	ForgetSavedProvinceUnitOrder();
 	SetIdler(m_pIdler);
 	CString failure;

@@ -389,12 +389,21 @@ void EnterGame(CCountryTag player, int machineId, bool newGame)
 	BuildOwnerAreas();
 	// A loaded game's areas in the order the saving game held them (a new game's are as
 	// built).
+	// A loaded game's base flags and allied groups as the saving game held them.
 	if (newGame)
+	{
 		ForgetSavedOwnerAreaOrder();
+		ForgetSavedAreaSupply();
+	}
 	else
+	{
 		ApplySavedOwnerAreaOrder();
+		ApplySavedAreaBaseFlags();
+	}
 	RebuildAccessAreaGroups();
 	RebuildAlliedAreaGroups();
+	if (!newGame)
+		ApplySavedAlliedGroups();
 	// The convoys of a loaded game join the lists of the areas just built.
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr)

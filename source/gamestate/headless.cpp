@@ -659,7 +659,7 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 			options.m_Share = true;
 			continue;
 		}
-		const bool takesValue = option == "--days" || option == "--play" || option == "--seed" ||
+		const bool takesValue = option == "--days" || option == "--hours" || option == "--play" || option == "--seed" ||
 		                        option == "--save" || option == "--load" || option == "--data" ||
 		                        option == "--dump-country" || option == "--host" || option == "--join" ||
 		                        option == "--commands";
@@ -683,6 +683,15 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 			}
 			options.m_Days = std::stoi(value);
 			daysGiven = true;
+		}
+		else if (option == "--hours")
+		{
+			if (!IsWholeNumber(value, false) || value.size() > 2 || std::stoi(value) >= HOURS_PER_DAY)
+			{
+				error = CString("bad hour count '") + value.c_str() + "': give a whole number of hours from 0 to 23";
+				return false;
+			}
+			options.m_Hours = std::stoi(value);
 		}
 		else if (option == "--host" || option == "--join")
 		{
@@ -1028,6 +1037,7 @@ int RunHeadless(int argc, char** argv)
 	// The host's computer players, one for every country that no player plays: a host
 	// makes them once the joining machine's player has taken its country, which is no
 	// computer player's then.
+	const int64_t hours = static_cast<int64_t>(options.m_Days) * HOURS_PER_DAY + options.m_Hours;
 	auto startAI = [&] {
 		if (!options.m_NoAI)
 			state->StartAI();
@@ -1035,7 +1045,7 @@ int RunHeadless(int argc, char** argv)
 		// first hour (with a second machine, on the first running frame). A run of no
 		// hours plays no frame, so a save loaded and saved at once stays as it was.
 		if (!options.m_LoadPath.IsEmpty())
-			state->PrepareAIForLoadedGame(parameters.m_Mode != SESSION_MODE_LOCAL || options.m_Days == 0);
+			state->PrepareAIForLoadedGame(parameters.m_Mode != SESSION_MODE_LOCAL || hours == 0);
 	};
 	if (options.m_HostPort == 0)
 		startAI();
@@ -1044,7 +1054,6 @@ int RunHeadless(int argc, char** argv)
 	const bool checkSleepers = std::getenv("ZORV_CHECK_SLEEPING_UNITS") != nullptr;
 	if (checkSleepers)
 		CUnitHourlyRoster::SetChecking(true);
-	const int64_t hours = static_cast<int64_t>(options.m_Days) * HOURS_PER_DAY;
 	// The dated commands, read once the databases they name are loaded.
 	SPendingCommands pending;
 	if (!options.m_CommandsPath.IsEmpty())

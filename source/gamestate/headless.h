@@ -46,6 +46,7 @@
 struct SHeadlessOptions
 {
 	int m_Days = -1;
+	int m_Hours = 0;  // hours played after the days (--hours: to find the hour a game parts)
 	int m_Seed = 1;
 	CString m_Tag;
 	CString m_SavePath;

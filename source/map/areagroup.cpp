@@ -5,9 +5,13 @@
 #include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
 #include "map/provincebuilding.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -130,6 +134,73 @@ int64_t HubValue(const CProvince& province)
 	    province.GetNavalBase())
 		value += province.GetNavalBase()->GetMax().GetRaw();
 	return value;
+}
+
+// Whether an area without an allied group joins the group its walk reaches it from,
+// founded by the founder's area: an ally's always, a friend's when it has no naval base
+// and is not its controller's capital area.
+bool JoinsAlliedGroup(const CCountryTag& founder, const COwnerArea& other)
+{
+	const CCountry* country = ControllerOf(&other);
+	if (!country)
+		return false;
+	if (country->IsAlliedWith(founder))
+		return true;
+	return other.LacksNavalBase() && country->GetCapitalArea() != &other && country->IsFriendlyTo(founder);
+}
+
+// The hub of a group of the areas: the province whose worth, with that of the group's
+// provinces near it, averages highest, a capital far ahead; null when the group takes
+// none. inGroup(area) says whether an area is one of the group's.
+template <class TInGroup>
+CProvince* FindHub(const CList<COwnerArea*>& areas, TInGroup inGroup)
+{
+	if (areas.IsEmpty() || (areas.GetSize() == 1 && !areas.GetHeadData()->IsBaseArea()))
+		return nullptr;
+	int64_t bestScore = 0;
+	CProvince* best = nullptr;
+	// Every province's worth is read once in a choice, though each is added in for every
+	// group province it lies near: a province's values do not change while the hub is
+	// chosen. The worths are kept by province id, marked with the choice they belong to.
+	thread_local std::vector<int64_t> worths;
+	thread_local CIdMarks known;
+	known.NewPass();
+	const auto worthOf = [](const CProvince& province) {
+		if (province.GetId() < 0)
+			return HubValue(province);
+		const auto id = static_cast<size_t>(province.GetId());
+		if (known.TakeFirst(id))
+		{
+			if (id >= worths.size())
+				worths.resize(id + 1, 0);
+			worths[id] = HubValue(province);
+		}
+		return worths[id];
+	};
+	for (const COwnerArea* area : areas)
+		for (CProvince* province : area->GetProvinces())
+		{
+			int64_t sum = worthOf(*province);
+			const std::vector<CProvince*>& nearby = province->GetNearbyProvinces();
+			for (const CProvince* other : nearby)
+				if (other && other->GetOwnerArea() && other->GetOwnerArea()->IsValid() &&
+				    inGroup(other->GetOwnerArea()))
+					sum += worthOf(*other);
+			int64_t score = sum * 1000 / (static_cast<int64_t>(nearby.size()) * 1000 + 1000);
+			const CCountry* controller = province->GetController().GetCountry();
+			if (controller && controller->GetCapitalId() == province->GetId())
+			{
+				score += controller->IsSubject() ? 2000 : 1002000;
+				if (controller->IsFactionLeader())
+					score += 10000000;
+			}
+			if (score > bestScore)
+			{
+				bestScore = score;
+				best = province;
+			}
+		}
+	return best;
 }
 
 } // namespace
@@ -268,21 +339,16 @@ void CAlliedAreaGroup::AddArea(COwnerArea* area)
 	const CCountryTag founder = m_Areas.IsEmpty() ? area->GetControllerTag() : m_Areas.GetHeadData()->GetControllerTag();
 	Grow(
 		area, [](const COwnerArea* other) { return other->GetAlliedGroup() != nullptr; },
-		[&founder](COwnerArea* other) {
-			const CCountry* country = ControllerOf(other);
-			if (!country)
-				return false;
-			if (country->IsAlliedWith(founder))
-				return true;
-			return other->LacksNavalBase() && country->GetCapitalArea() != other &&
-			       country->IsFriendlyTo(founder);
-		},
-		[this](COwnerArea* other) {
-			other->SetAlliedGroup(this);
-			if (CCountry* country = ControllerOf(other))
-				country->AddAlliedAreaGroup(this);
-			m_Areas.AddTail(other);
-		});
+		[&founder](COwnerArea* other) { return JoinsAlliedGroup(founder, *other); },
+		[this](COwnerArea* other) { TakeArea(other); });
+}
+
+void CAlliedAreaGroup::TakeArea(COwnerArea* area)
+{
+	area->SetAlliedGroup(this);
+	if (CCountry* country = ControllerOf(area))
+		country->AddAlliedAreaGroup(this);
+	m_Areas.AddTail(area);
 }
 
 void CAlliedAreaGroup::RemoveArea(COwnerArea* area)
@@ -319,58 +385,18 @@ void CAlliedAreaGroup::Release()
 
 void CAlliedAreaGroup::ChooseHub()
 {
-	m_HubProvince = 0;
-	if (m_Areas.IsEmpty() || (m_Areas.GetSize() == 1 && !m_Areas.GetHeadData()->IsBaseArea()))
+	const CProvince* best = FindHub(m_Areas, [this](const COwnerArea* area) { return area->GetAlliedGroup() == this; });
+	SetHub(best != nullptr ? best->GetId() : 0);
+}
+
+void CAlliedAreaGroup::SetHub(int province)
+{
+	m_HubProvince = province;
+	if (province == 0)
 		return;
-	int64_t bestScore = 0;
-	CProvince* best = nullptr;
-	// Every province's worth is read once in a choice, though each is added in for every
-	// group province it lies near: a province's values do not change while the hub is
-	// chosen. The worths are kept by province id, marked with the choice they belong to.
-	thread_local std::vector<int64_t> worths;
-	thread_local CIdMarks known;
-	known.NewPass();
-	const auto worthOf = [](const CProvince& province) {
-		if (province.GetId() < 0)
-			return HubValue(province);
-		const auto id = static_cast<size_t>(province.GetId());
-		if (known.TakeFirst(id))
-		{
-			if (id >= worths.size())
-				worths.resize(id + 1, 0);
-			worths[id] = HubValue(province);
-		}
-		return worths[id];
-	};
 	for (const COwnerArea* area : m_Areas)
-		for (CProvince* province : area->GetProvinces())
-		{
-			int64_t sum = worthOf(*province);
-			const std::vector<CProvince*>& nearby = province->GetNearbyProvinces();
-			for (const CProvince* other : nearby)
-				if (other && other->GetOwnerArea() && other->GetOwnerArea()->IsValid() &&
-				    other->GetOwnerArea()->GetAlliedGroup() == this)
-					sum += worthOf(*other);
-			int64_t score = sum * 1000 / (static_cast<int64_t>(nearby.size()) * 1000 + 1000);
-			const CCountry* controller = province->GetController().GetCountry();
-			if (controller && controller->GetCapitalId() == province->GetId())
-			{
-				score += controller->IsSubject() ? 2000 : 1002000;
-				if (controller->IsFactionLeader())
-					score += 10000000;
-			}
-			if (score > bestScore)
-			{
-				bestScore = score;
-				best = province;
-			}
-		}
-	if (!best)
-		return;
-	m_HubProvince = best->GetId();
-	for (const COwnerArea* area : m_Areas)
-		for (CProvince* province : area->GetProvinces())
-			province->SetSupplySource(m_HubProvince);
+		for (CProvince* member : area->GetProvinces())
+			member->SetSupplySource(m_HubProvince);
 }
 
 void BuildAlliedAreaGroups()
@@ -419,4 +445,267 @@ void RebuildAlliedAreaGroups()
 const CList<CAlliedAreaGroup*>& GetAlliedAreaGroups()
 {
 	return g_AlliedGroups;
+}
+
+// Saved supply state ----------------------------------------------------------------------
+
+namespace
+{
+// An area's base flags as a save names them.
+struct SAreaFlags
+{
+	int m_FirstMember = 0;
+	bool m_IsBaseArea = false;
+	bool m_NoNavalBase = true;
+};
+
+// An allied group as a save names it: its hub and its areas' first members, in order.
+struct SGroupShape
+{
+	int m_Hub = 0;
+	std::vector<int> m_Areas;
+	bool operator==(const SGroupShape&) const = default;
+};
+
+struct SSavedAreaSupply
+{
+	std::vector<int> m_Sources;  // province, source, in pairs
+	std::vector<SAreaFlags> m_Flags;
+	std::vector<SGroupShape> m_Groups;
+	bool m_HasGroups = false;
+};
+
+SSavedAreaSupply& SavedAreaSupply()
+{
+	static SSavedAreaSupply saved;
+	return saved;
+}
+
+int FirstMemberOf(const COwnerArea* area)
+{
+	return area != nullptr && area->GetProvinceCount() > 0 ? area->GetProvinces().GetHeadData()->GetId() : 0;
+}
+
+// The areas whose flags differ from those their members give, in country and area order.
+std::vector<SAreaFlags> StaleFlags()
+{
+	std::vector<SAreaFlags> stale;
+	for (CCountry* country : Countries())
+		if (country)
+			for (const COwnerArea* area : country->GetOwnerAreas())
+			{
+				if (area == nullptr || area->GetProvinceCount() == 0)
+					continue;
+				bool isBase = false;
+				bool noNaval = true;
+				area->ComputeBaseFlags(isBase, noNaval);
+				if (isBase != area->IsBaseArea() || noNaval != area->LacksNavalBase())
+					stale.push_back({FirstMemberOf(area), area->IsBaseArea(), area->LacksNavalBase()});
+			}
+	return stale;
+}
+
+// The provinces whose supply source (set each day, and by a group's hub at each rebuild)
+// is not the one a load gives them, their group's hub or none, with it: province, source,
+// in pairs, by province id.
+std::vector<int> StaleSupplySources()
+{
+	std::vector<int> stale;
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const int count = state != nullptr ? state->GetProvinceSlotCount() : 0;
+	for (int id = 0; id < count; ++id)
+	{
+		const CProvince* province = state->GetProvince(id);
+		if (province == nullptr)
+			continue;
+		const COwnerArea* area = province->GetOwnerArea();
+		const CAlliedAreaGroup* group = area != nullptr && area->IsValid() ? area->GetAlliedGroup() : nullptr;
+		const int loaded = group != nullptr ? group->GetHubProvince() : 0;
+		if (province->GetSupplySourceId() != loaded)
+		{
+			stale.push_back(id);
+			stale.push_back(province->GetSupplySourceId());
+		}
+	}
+	return stale;
+}
+
+std::vector<SGroupShape> LiveGroupShapes()
+{
+	std::vector<SGroupShape> shapes;
+	for (const CAlliedAreaGroup* group : g_AlliedGroups)
+	{
+		SGroupShape& shape = shapes.emplace_back();
+		shape.m_Hub = group->GetHubProvince();
+		for (const COwnerArea* area : group->GetAreas())
+			shape.m_Areas.push_back(FirstMemberOf(area));
+	}
+	return shapes;
+}
+
+// The groups as BuildAlliedAreaGroups would make them from the areas as they stand,
+// worked out without touching them.
+std::vector<SGroupShape> RebuiltGroupShapes()
+{
+	std::unordered_map<const COwnerArea*, size_t> groupOf;
+	std::vector<SGroupShape> shapes;
+	CList<COwnerArea*> members;
+	for (CCountry* country : Countries())
+	{
+		if (!country)
+			continue;
+		for (COwnerArea* area : country->GetOwnerAreas())
+		{
+			if (!area->IsValid() || groupOf.count(area) != 0)
+				continue;
+			const size_t index = shapes.size();
+			const CCountryTag founder = area->GetControllerTag();
+			members.RemoveAll();
+			Grow(
+				area, [&groupOf](const COwnerArea* other) { return groupOf.count(other) != 0; },
+				[&founder](COwnerArea* other) { return JoinsAlliedGroup(founder, *other); },
+				[&groupOf, &members, index](COwnerArea* other) {
+					groupOf[other] = index;
+					members.AddTail(other);
+				});
+			SGroupShape& shape = shapes.emplace_back();
+			for (const COwnerArea* member : members)
+				shape.m_Areas.push_back(FirstMemberOf(member));
+			const CProvince* hub = FindHub(members, [&groupOf, index](const COwnerArea* other) {
+				const auto found = groupOf.find(other);
+				return found != groupOf.end() && found->second == index;
+			});
+			shape.m_Hub = hub != nullptr ? hub->GetId() : 0;
+		}
+	}
+	return shapes;
+}
+
+int Key(const char* text)
+{
+	return GetOrAddKeywordId(text);
+}
+}  // namespace
+
+bool CAreaSupplyBlock::IsNeeded()
+{
+	if (!AreOwnerAreasBuilt())
+		return false;
+	return !StaleFlags().empty() || LiveGroupShapes() != RebuiltGroupShapes() || !StaleSupplySources().empty();
+}
+
+void CAreaSupplyBlock::Write(CWriter& writer) const
+{
+	for (const SAreaFlags& flags : StaleFlags())
+		writer.WriteIntVector(Key("base_flags"), {flags.m_FirstMember, flags.m_IsBaseArea ? 1 : 0, flags.m_NoNavalBase ? 1 : 0});
+	if (LiveGroupShapes() != RebuiltGroupShapes())
+		for (const SGroupShape& shape : LiveGroupShapes())
+		{
+			std::vector<int> values{shape.m_Hub};
+			values.insert(values.end(), shape.m_Areas.begin(), shape.m_Areas.end());
+			writer.WriteIntVector(Key("allied_group"), values);
+		}
+	const std::vector<int> sources = StaleSupplySources();
+	if (!sources.empty())
+		writer.WriteIntVector(Key("supply_sources"), sources);
+}
+
+void CAreaSupplyBlock::ReadToken(CReader& reader, int key)
+{
+	SSavedAreaSupply& saved = SavedAreaSupply();
+	CList<int> values;
+	if (reader.IsKey(key, "base_flags"))
+	{
+		if (reader.ReadIntList(values) && values.GetSize() == 3)
+		{
+			std::vector<int> read(values.begin(), values.end());
+			saved.m_Flags.push_back({read[0], read[1] != 0, read[2] != 0});
+		}
+	}
+	else if (reader.IsKey(key, "supply_sources"))
+	{
+		if (reader.ReadIntList(values) && values.GetSize() % 2 == 0)
+			saved.m_Sources.assign(values.begin(), values.end());
+	}
+	else if (reader.IsKey(key, "allied_group"))
+	{
+		if (reader.ReadIntList(values) && values.GetSize() >= 2)
+		{
+			std::vector<int> read(values.begin(), values.end());
+			saved.m_Groups.push_back({read[0], std::vector<int>(read.begin() + 1, read.end())});
+		}
+		saved.m_HasGroups = true;
+	}
+	else
+		CPersistent::ReadToken(reader, key);
+}
+
+void ApplySavedAreaBaseFlags()
+{
+	std::vector<SAreaFlags> flags;
+	flags.swap(SavedAreaSupply().m_Flags);
+	for (const SAreaFlags& entry : flags)
+	{
+		const CProvince* province = CProvince::FindById(entry.m_FirstMember);
+		COwnerArea* area = province != nullptr ? province->GetOwnerArea() : nullptr;
+		if (area != nullptr && area->IsValid() && FirstMemberOf(area) == entry.m_FirstMember)
+			area->SetBaseFlags(entry.m_IsBaseArea, entry.m_NoNavalBase);
+	}
+}
+
+namespace
+{
+// The saved groups in place of those just built, where every area they name is one built.
+void ReplaceAlliedGroups(const std::vector<SGroupShape>& shapes)
+{
+	// Every area a group names must be one area built, named once: otherwise the groups
+	// stay as built.
+	std::vector<std::vector<COwnerArea*>> areas;
+	std::unordered_map<const COwnerArea*, int> named;
+	for (const SGroupShape& shape : shapes)
+	{
+		std::vector<COwnerArea*>& list = areas.emplace_back();
+		for (int id : shape.m_Areas)
+		{
+			const CProvince* province = CProvince::FindById(id);
+			COwnerArea* area = province != nullptr ? province->GetOwnerArea() : nullptr;
+			if (area == nullptr || !area->IsValid() || FirstMemberOf(area) != id || named[area]++ != 0)
+				return;
+			list.push_back(area);
+		}
+	}
+	ClearAlliedAreaGroups();
+	for (size_t index = 0; index < shapes.size(); ++index)
+	{
+		CAlliedAreaGroup* group = SpareAlliedGroups().Take();
+		for (COwnerArea* area : areas[index])
+			group->TakeArea(area);
+		group->SetHub(shapes[index].m_Hub);
+		g_AlliedGroups.AddTail(group);
+	}
+}
+}  // namespace
+
+void ApplySavedAlliedGroups()
+{
+	SSavedAreaSupply& saved = SavedAreaSupply();
+	std::vector<SGroupShape> shapes;
+	shapes.swap(saved.m_Groups);
+	std::vector<int> sources;
+	sources.swap(saved.m_Sources);
+	const bool hasGroups = saved.m_HasGroups;
+	saved.m_HasGroups = false;
+	if (!AreOwnerAreasBuilt())
+		return;
+	if (hasGroups)
+		ReplaceAlliedGroups(shapes);
+	// Then the sources that the hubs do not give.
+	for (size_t index = 0; index + 1 < sources.size(); index += 2)
+		if (CProvince* province = CProvince::FindById(sources[index]))
+			province->SetSupplySource(sources[index + 1]);
+}
+
+void ForgetSavedAreaSupply()
+{
+	SavedAreaSupply() = SSavedAreaSupply();
 }

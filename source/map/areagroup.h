@@ -17,6 +17,7 @@
 //     RebuildAlliedAreaGroups();
 
 #include "core/list.h"
+#include "files/persistent.h"
 
 class COwnerArea;
 
@@ -70,12 +71,16 @@ class CAlliedAreaGroup : public CAreaGroup
 public:
 	// As for access groups, with the allied joining rule.
 	void AddArea(COwnerArea* area);
+	// Puts the area in the group, and the group in its controller's list, without growing.
+	void TakeArea(COwnerArea* area);
 	void RemoveArea(COwnerArea* area);
 	void Release();
 	// Makes a released group as a new one is: no areas and no hub.
 	void Renew();
 	// Chooses the hub province and makes it the supply source of every member province.
 	void ChooseHub();
+	// Makes the province the hub (0: none), the supply source of every member province.
+	void SetHub(int province);
 	// The hub's province id; 0 when the group has none.
 	int GetHubProvince() const { return m_HubProvince; }
 
@@ -93,3 +98,29 @@ void RebuildAlliedAreaGroups();
 // The groups made by the last build that still live, in the order made.
 const CList<CAccessAreaGroup*>& GetAccessAreaGroups();
 const CList<CAlliedAreaGroup*>& GetAlliedAreaGroups();
+
+// The supply state of the areas that the running game holds where a build from the
+// provinces would give another, for a save: the base flags of an area are worked out when
+// its members change, the allied groups and their hubs at each rebuild, and the provinces'
+// supply sources each day, so a capital moved into an area or a port finished since
+// leaves them as they were, and a province outside a hub's group keeps the source of its
+// last day. The block names each area by its first member: the areas whose flags differ;
+// when the groups differ from a rebuild, every group with its hub and areas in order; the
+// provinces whose source is not their group's hub (or none). Reading keeps it for the two
+// steps below, which a load runs after building the areas (ApplySavedOwnerAreaOrder).
+class CAreaSupplyBlock : public CPersistent
+{
+public:
+	// Whether the areas or groups stand otherwise than a build would give: only then is the
+	// block written.
+	static bool IsNeeded();
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+};
+// The saved base flags onto the areas just built, before the groups are built over them.
+void ApplySavedAreaBaseFlags();
+// The saved allied groups in place of those just built (not without saved groups, nor
+// where a saved group names an area that is not one built), then the saved sources.
+void ApplySavedAlliedGroups();
+// Drops what a block gave and no load applied (a new game).
+void ForgetSavedAreaSupply();

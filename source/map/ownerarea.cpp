@@ -385,20 +385,25 @@ void COwnerArea::RecalcBases()
 
 void COwnerArea::UpdateBaseFlags()
 {
-	m_NoNavalBase = true;
-	m_IsBaseArea = false;
+	ComputeBaseFlags(m_IsBaseArea, m_NoNavalBase);
+}
+
+void COwnerArea::ComputeBaseFlags(bool& isBaseArea, bool& noNavalBase) const
+{
+	noNavalBase = true;
+	isBaseArea = false;
 	for (const CProvince* province : m_Provinces)
 	{
 		if (HasUsableNavalBase(*province))
 		{
-			m_IsBaseArea = true;
-			m_NoNavalBase = false;
+			isBaseArea = true;
+			noNavalBase = false;
 			return;
 		}
 		if (HasIndustry(*province) &&
 		    province->GetController().GetCountry() &&
 		    province->GetController().GetCountry()->GetCapitalArea() == this)
-			m_IsBaseArea = true;
+			isBaseArea = true;
 	}
 }
 

@@ -101,7 +101,18 @@ public:
 	void RecalcNeighbours();
 	// The base lists filled again from the members, best first.
 	void RecalcBases();
+	// The two base flags worked out from the members as they stand: a naval base, or
+	// industry in the controller's capital area, makes a base area.
 	void UpdateBaseFlags();
+	void ComputeBaseFlags(bool& isBaseArea, bool& noNavalBase) const;
+	// The flags as a save gave them: they are worked out only when the members change, so
+	// a running game can hold flags that a look at the members would not give (its
+	// controller's capital has moved into the area since).
+	void SetBaseFlags(bool isBaseArea, bool noNavalBase)
+	{
+		m_IsBaseArea = isBaseArea;
+		m_NoNavalBase = noNavalBase;
+	}
 
 	// Convoys that start (outgoing) or end (incoming) in the area.
 	const std::vector<CConvoy*>& GetOutgoingConvoys() const { return m_OutgoingConvoys; }

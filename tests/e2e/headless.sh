@@ -266,6 +266,19 @@ resume_ai)
   # On seed 1 Italy holds no land on day 150 and takes land again on day 152: the relations
   # it held go on from the save.
   resumed_matches 150 153 1 "a country without land" --play GER
+  # Playing the Soviet Union on seed 3, the seat of government moved on day 158 into an
+  # area whose base flag was worked out before: the save keeps the flag and the sources
+  # that its provinces drew from on the day before.
+  resumed_matches 290 291 3 "a seat of government moved since the areas were made" --play SOV
+  grep -q '^area_supply=$' "$work/k290.sav" && pass "the day-290 save holds the areas' supply state" \
+    || fail "no area_supply block in the day-290 save"
+  # On day 136 of seed 7 Italy holds no land, and the relations that Germany's country
+  # file gives it are no longer Germany's: the save, loaded, leaves them out as it did.
+  run --days 136 --seed 7 --data game --save k136.sav
+  run --load k136.sav --days 0 --seed 7 --data game --save again136.sav
+  [ $status -eq 0 ] && cmp -s "$work/k136.sav" "$work/again136.sav" \
+    && pass "a save with a country without land loads and saves unchanged" \
+    || fail "the day-136 save, loaded and saved: $(diff "$work/k136.sav" "$work/again136.sav" | head -5)"
   ;;
 stopped)
   (cd "$work" && exec "$zorv" --headless --days 36500 --seed 7 --data game --save stopped.sav >out.txt 2>err.txt) &
