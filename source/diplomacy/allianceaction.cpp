@@ -1,12 +1,13 @@
 #include "diplomacy/allianceaction.h"
 
 #include "country/country.h"
-#include "diplomacy/actionnews.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
 #include "defs/defines.h"
 #include "defs/settings.h"
+#include "diplomacy/actionnews.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/diploscore.h"
@@ -208,7 +209,7 @@ int CAllianceAction::GetAIAcceptance() const
 void CAllianceAction::AskRecipient(CKyvIdler& idler)
 {
 	if (GetType() == PROPOSE && GetValue() != 0)
-		idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
+		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
 }
 
 void CAllianceAction::Execute()

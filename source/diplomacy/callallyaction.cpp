@@ -1,13 +1,14 @@
 #include "diplomacy/callallyaction.h"
 
 #include "country/country.h"
-#include "diplomacy/actionnews.h"
-#include "diplomacy/declarewaraction.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
 #include "defs/defines.h"
 #include "defs/settings.h"
+#include "diplomacy/actionnews.h"
+#include "diplomacy/declarewaraction.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/diplomaticanswers.h"
@@ -223,13 +224,13 @@ void CCallAllyAction::AskRecipient(CKyvIdler& idler)
 		// machine.
 		CCallAllyAction answer(*this);
 		answer.SetType(ACCEPT);
-		idler.PostCommand(answer.CreateCommand());
+		GetDiplomacyScreenHooks().PostCommand(idler, answer.CreateCommand());
 		return;
 	}
 	const CWar* war = GetWar();
 	if (war == nullptr || war->IsMember(GetTarget()))
 		return;
-	idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
+	GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
 }
 
 void CCallAllyAction::BringInFactionMates(CCountry& recipient, const CWar& war) const

@@ -1,6 +1,7 @@
 #include "diplomacy/debtaction.h"
 
 #include "diplomacy/actionnews.h"
+#include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/diploscore.h"
 #include "diplomacy/factionactionhelpers.h"
@@ -99,7 +100,7 @@ int CDebtAction::GetAIAcceptance() const
 void CDebtAction::AskRecipient(CKyvIdler& idler)
 {
 	if (GetType() == PROPOSE && GetValue() != 0)
-		idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
+		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
 }
 
 void CDebtAction::Execute()

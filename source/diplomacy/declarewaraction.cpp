@@ -1,21 +1,21 @@
 #include "diplomacy/declarewaraction.h"
 
 #include "country/country.h"
-#include "diplomacy/actionnews.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
 #include "defs/defines.h"
 #include "defs/settings.h"
+#include "diplomacy/actionnews.h"
 #include "diplomacy/callallyaction.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacyaihooks.h"
+#include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "messages/message.h"
 #include "text/localisedtext.h"
@@ -353,7 +353,7 @@ void CDeclareWarAction::Execute()
 	if (CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && state->IsInGame())
 	{
 		if (CKyvIdler* idler = state->GetIdler())
-			idler->InvalidateViews(0x100, 0);
+			GetDiplomacyScreenHooks().InvalidateViews(*idler, 0x100, 0);
 		state->QueueIntelRefresh(-1);
 	}
 	actor->Recalculate();

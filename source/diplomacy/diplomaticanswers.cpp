@@ -4,11 +4,13 @@
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "net/session.h"
+#include "units/unitenvironment.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,7 +53,7 @@ int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler&
 		tradeAccepted = tradeAccepted || (accept && isTrade);
 		std::unique_ptr<CDiplomaticAction> answer(action->Clone());
 		answer->SetType(accept ? CDiplomaticAction::ACCEPT : CDiplomaticAction::DECLINE);
-		idler.PostCommand(answer->CreateCommand());
+		GetDiplomacyScreenHooks().PostCommand(idler, answer->CreateCommand());
 		action->SetHandled();
 		++posted;
 	}
@@ -66,7 +68,7 @@ int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler&
 void AnswerComputerProposals(CCurrentGameState& state)
 {
 	CKyvIdler* idler = state.GetIdler();
-	CSession* session = idler != nullptr ? idler->GetSession() : nullptr;
+	CSession* session = GetUnitEnvironment().GetScreenSession(idler);
 	if (session == nullptr || !session->IsAuthority())
 		return;
 	const CCountryDataBase& database = CCountryDataBase::GetInstance();
@@ -78,32 +80,6 @@ void AnswerComputerProposals(CCurrentGameState& state)
 			continue;
 		AnswerDiplomaticActions(*country, state.GetAIRandom(), *idler);
 	}
-}
-
-CDiplomacyRequestDialog::CDiplomacyRequestDialog(CKyvIdler& idler, const CDiplomaticAction& action)
-	: m_Idler(idler), m_pAction(action.Clone())
-{
-}
-
-CDiplomacyRequestDialog::~CDiplomacyRequestDialog() = default;
-
-void CDiplomacyRequestDialog::Accept()
-{
-	Answer(CDiplomaticAction::ACCEPT);
-}
-
-void CDiplomacyRequestDialog::Decline()
-{
-	Answer(CDiplomaticAction::DECLINE);
-}
-
-void CDiplomacyRequestDialog::Answer(int type)
-{
-	if (m_Answered)
-		return;
-	m_Answered = true;
-	m_pAction->SetType(type);
-	m_Idler.PostCommand(m_pAction->CreateCommand());
 }
 
 void AskLocalRecipient(CKyvIdler& idler, CCountry& country)

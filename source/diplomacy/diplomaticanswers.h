@@ -13,16 +13,12 @@
 // The local human: each frame, unless the player's diplomacy is automated, every
 // proposal received by the player's country that was not asked yet is asked of the
 // player (AskRecipient; trade proposals wait while the player's trade is automated).
-// A kind that needs an answer builds a CDiplomacyRequestDialog, whose Accept or Decline
-// posts the answer.
-
-#include "ingame/kyvidler.h"
-
-#include <memory>
+// A kind that needs an answer asks the screen (diplomacy/diplomacyscreenhooks.h), whose
+// request dialog (ingame/diplomacyrequestdialog.h) posts the answer.
 
 class CCountry;
 class CCurrentGameState;
-class CDiplomaticAction;
+class CKyvIdler;
 class CSimpleRandom;
 
 // Answers the proposals waiting at the country and posts the answers through the
@@ -31,28 +27,6 @@ int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler&
 // The hourly pass of the host over every computer-run country with an AI (nothing on
 // any other machine).
 void AnswerComputerProposals(CCurrentGameState& state);
-
-// The request asking the local player to accept or decline a proposal. It holds a copy
-// of the action; answering sets the answer state and posts the answer through the
-// idler's session, after which the dialog closes.
-class CDiplomacyRequestDialog : public CUpdateable
-{
-public:
-	CDiplomacyRequestDialog(CKyvIdler& idler, const CDiplomaticAction& action);
-	~CDiplomacyRequestDialog() override;
-
-	bool Update() override { return !m_Answered; }
-	void Accept();
-	void Decline();
-	const CDiplomaticAction& GetAction() const { return *m_pAction; }
-
-private:
-	void Answer(int type);
-
-	CKyvIdler& m_Idler;
-	std::unique_ptr<CDiplomaticAction> m_pAction;
-	bool m_Answered = false;
-};
 
 // The per-frame walk over the local player's received proposals (see above).
 void AskLocalRecipient(CKyvIdler& idler, CCountry& country);

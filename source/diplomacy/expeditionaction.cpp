@@ -1,6 +1,7 @@
 #include "diplomacy/expeditionaction.h"
 
 #include "diplomacy/actionnews.h"
+#include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/diploscore.h"
 #include "diplomacy/factionactionhelpers.h"
@@ -113,7 +114,7 @@ int CSendExpeditionaryForceAction::GetAIAcceptance() const
 void CSendExpeditionaryForceAction::AskRecipient(CKyvIdler& idler)
 {
 	if (GetType() == PROPOSE && GetValue() != 0)
-		idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
+		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
 }
 
 void CSendExpeditionaryForceAction::Execute()

@@ -3,12 +3,12 @@
 #include "country/countrymessages.h"
 #include "diplomacy/actionnews.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/diploscore.h"
 #include "diplomacy/factionactionhelpers.h"
 #include "diplomacy/relation.h"
 #include "files/keywords.h"
-#include "ingame/kyvidler.h"
 #include "politics/alignment.h"
 #include "politics/faction.h"
 
@@ -170,7 +170,7 @@ int CFactionAction::GetAIAcceptance() const
 void CFactionAction::AskRecipient(CKyvIdler& idler)
 {
 	if (GetType() == PROPOSE)
-		idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
+		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
 }
 
 void CFactionAction::Execute()

@@ -2,6 +2,7 @@
 
 #include "commands/productioncommands.h"
 #include "diplomacy/actionnews.h"
+#include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/diploscore.h"
 #include "diplomacy/factionactionhelpers.h"
@@ -80,7 +81,7 @@ int CLicenceTechnologyAction::GetAIAcceptance() const
 void CLicenceTechnologyAction::AskRecipient(CKyvIdler& idler)
 {
 	if (GetType() == PROPOSE)
-		idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
+		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
 }
 
 void CLicenceTechnologyAction::Execute()

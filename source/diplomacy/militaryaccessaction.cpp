@@ -1,6 +1,7 @@
 #include "diplomacy/militaryaccessaction.h"
 
 #include "diplomacy/actionnews.h"
+#include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/diploscore.h"
 #include "diplomacy/factionactionhelpers.h"
@@ -119,7 +120,7 @@ int CMilitaryAccessAction::GetAIAcceptance() const
 void CMilitaryAccessAction::AskRecipient(CKyvIdler& idler)
 {
 	if (GetType() == PROPOSE && GetValue() != 0)
-		idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
+		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
 }
 
 void CMilitaryAccessAction::Execute()
@@ -198,7 +199,7 @@ int COfferMilitaryAccessAction::GetAIAcceptance() const
 void COfferMilitaryAccessAction::AskRecipient(CKyvIdler& idler)
 {
 	if (GetType() == PROPOSE && GetValue() != 0)
-		idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
+		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
 }
 
 void COfferMilitaryAccessAction::Execute()

@@ -2,6 +2,7 @@
 
 #include "diplomacy/actionnews.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/diploscore.h"
 #include "diplomacy/factionactionhelpers.h"
@@ -171,7 +172,7 @@ int CNapAction::GetAIAcceptance() const
 void CNapAction::AskRecipient(CKyvIdler& idler)
 {
 	if (GetType() == PROPOSE && GetValue() != 0)
-		idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
+		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
 }
 
 void CNapAction::Execute()

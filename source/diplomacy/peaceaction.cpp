@@ -1,18 +1,19 @@
 #include "diplomacy/peaceaction.h"
 
 #include "country/country.h"
-#include "diplomacy/actionnews.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
+#include "country/listtexts.h"
 #include "defs/settings.h"
+#include "diplomacy/actionnews.h"
 #include "diplomacy/diplomacyaihooks.h"
+#include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/diploscore.h"
 #include "diplomacy/war.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "country/listtexts.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "messages/message.h"
@@ -195,7 +196,7 @@ int CPeaceAction::GetAIAcceptance() const
 void CPeaceAction::AskRecipient(CKyvIdler& idler)
 {
 	if (GetType() == PROPOSE && GetValue() != 0)
-		idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
+		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
 }
 
 void CPeaceAction::Execute()

@@ -3,6 +3,7 @@
 #include "defs/rule.h"
 #include "diplomacy/actionnews.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/diploscore.h"
 #include "diplomacy/factionactionhelpers.h"
@@ -331,7 +332,7 @@ int CTradeAction::GetAIAcceptance() const
 void CTradeAction::AskRecipient(CKyvIdler& idler)
 {
 	if (GetType() == PROPOSE && GetValue() != 0)
-		idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor().GetIndex());
+		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
 }
 
 void CTradeAction::Execute()

@@ -11,6 +11,7 @@
 #include "gui/kyvgui.h"
 #include "gui/textbox.h"
 #include "ingame/idlercommandhooks.h"
+#include "ingame/idlerdiplomacyhooks.h"
 #include "messages/message.h"
 #include "net/command.h"
 #include "net/session.h"
@@ -27,6 +28,7 @@ namespace
 {
 // What the commands tell the screen reaches the running game's screen from the start.
 [[maybe_unused]] const bool g_CommandHooksInstalled = (SetCommandScreenHooks(&CIdlerCommandHooks::Get()), true);
+[[maybe_unused]] const bool g_DiplomacyHooksInstalled = (SetDiplomacyScreenHooks(&CIdlerDiplomacyHooks::Get()), true);
 }  // namespace
 
 CKyvIdler::CKyvIdler(CKyvGui* gui) : m_pGui(gui) {}

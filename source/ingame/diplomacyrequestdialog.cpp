@@ -1,0 +1,31 @@
+#include "ingame/diplomacyrequestdialog.h"
+
+#include "diplomacy/diplomaticaction.h"
+#include "diplomacy/diplomaticactioncommand.h"
+#include "ingame/kyvidler.h"
+
+CDiplomacyRequestDialog::CDiplomacyRequestDialog(CKyvIdler& idler, const CDiplomaticAction& action)
+	: m_Idler(idler), m_pAction(action.Clone())
+{
+}
+
+CDiplomacyRequestDialog::~CDiplomacyRequestDialog() = default;
+
+void CDiplomacyRequestDialog::Accept()
+{
+	Answer(CDiplomaticAction::ACCEPT);
+}
+
+void CDiplomacyRequestDialog::Decline()
+{
+	Answer(CDiplomaticAction::DECLINE);
+}
+
+void CDiplomacyRequestDialog::Answer(int type)
+{
+	if (m_Answered)
+		return;
+	m_Answered = true;
+	m_pAction->SetType(type);
+	m_Idler.PostCommand(m_pAction->CreateCommand());
+}

@@ -1,0 +1,26 @@
+#include "ingame/idlerdiplomacyhooks.h"
+
+#include "diplomacy/diplomaticaction.h"
+#include "ingame/diplomacyrequestdialog.h"
+#include "ingame/kyvidler.h"
+
+void CIdlerDiplomacyHooks::AskPlayer(CKyvIdler& screen, const CDiplomaticAction& proposal, int kind)
+{
+	screen.QueueMessagePopup(new CDiplomacyRequestDialog(screen, proposal), kind, proposal.GetActor().GetIndex());
+}
+
+void CIdlerDiplomacyHooks::PostCommand(CKyvIdler& screen, CCommand* command)
+{
+	screen.PostCommand(command);
+}
+
+void CIdlerDiplomacyHooks::InvalidateViews(CKyvIdler& screen, int mask, int id)
+{
+	screen.InvalidateViews(mask, id);
+}
+
+CIdlerDiplomacyHooks& CIdlerDiplomacyHooks::Get()
+{
+	static CIdlerDiplomacyHooks* hooks = new CIdlerDiplomacyHooks;
+	return *hooks;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// CIdlerDiplomacyHooks: the diplomatic actions' screen hooks (diplomacy/diplomacyscreenhooks.h)
+// as the playing screen answers them: a request dialog (ingame/diplomacyrequestdialog.h)
+// queued as the screen's message popup, the screen's own command posting and its views.
+
+#include "diplomacy/diplomacyscreenhooks.h"
+
+class CIdlerDiplomacyHooks : public CDiplomacyScreenHooks
+{
+public:
+	void AskPlayer(CKyvIdler& screen, const CDiplomaticAction& proposal, int kind) override;
+	void PostCommand(CKyvIdler& screen, CCommand* command) override;
+	void InvalidateViews(CKyvIdler& screen, int mask, int id) override;
+
+	// The one instance, which the playing screen installs.
+	static CIdlerDiplomacyHooks& Get();
+};
