@@ -4,7 +4,7 @@
 #include "commands/commandauthority.h"
 #include "commands/commandscreenhooks.h"
 #include "commands/lobbyinterface.h"
-#include "dialogs/ingamelobby.h"
+#include "commands/playerarrivals.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/token.h"
@@ -136,12 +136,12 @@ void CPlayerConnected::ReadToken(CReader& reader, int key)
 
 bool CPlayerConnected::IsValid() const
 {
-	return dynamic_cast<CIngameLobby*>(FindObjectById(m_Lobby)) != nullptr && IsSentByHost(*this);
+	return dynamic_cast<CPlayerArrivals*>(FindObjectById(m_Lobby)) != nullptr && IsSentByHost(*this);
 }
 
 void CPlayerConnected::Execute()
 {
-	auto* lobby = dynamic_cast<CIngameLobby*>(FindObjectById(m_Lobby));
+	auto* lobby = dynamic_cast<CPlayerArrivals*>(FindObjectById(m_Lobby));
 	if (lobby == nullptr)
 		return;
 	if (m_Connected)

@@ -9,10 +9,8 @@
 //     window->ChooseOption(1);                                 the player's click
 //
 // While the window is open its event is on the screen's list of shown events, so that
-// firing the event again opens no second window.
-//
-// FormatEventText: the localised text of a key with the event arguments that the scope
-// can fill ("COUNTRY", "FROMCOUNTRY", "PROVINCENAME", "YEAR" ...).
+// firing the event again opens no second window. Its texts are the event's with the
+// scope's values (gamestate/eventtext.h).
 
 #include "core/string.h"
 #include "effects/eventscope.h"
@@ -65,7 +63,3 @@ private:
 	std::vector<CString> m_OptionTexts;
 	bool m_Open = true;
 };
-
-// The localised text of key with the scope's values as named arguments; owner names the
-// "OWNERNAME" of a province (the empty tag: the province's owner).
-CString FormatEventText(CEventScope scope, const CString& key, const CCountryTag& owner);

@@ -2,12 +2,12 @@
 
 #include "commands/decisioncommands.h"
 #include "defs/directorysettings.h"
-#include "dialogs/eventwindow.h"
 #include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/eventtext.h"
 #include "gamestate/kyvapplication.h"
 #include "ingame/kyvidler.h"
 #include "log/logstream.h"

@@ -1,10 +1,10 @@
 #include "effects/eventeffects.h"
 
-#include "dialogs/eventwindow.h"
 #include "effects/effecttext.h"
 #include "effects/eventscope.h"
 #include "events/event.h"
 #include "events/eventmanager.h"
+#include "gamestate/eventtext.h"
 
 namespace
 {

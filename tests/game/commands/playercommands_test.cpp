@@ -11,6 +11,7 @@
 #include "commands/playercommands.h"
 #include "commands/setupcommands.h"
 #include "defs/settings.h"
+#include "dialogs/ingamelobby.h"
 #include "gamestate/bookmark.h"
 #include "gamestate/currentgamestate.h"
 #include "ingame/kyvidler.h"
@@ -523,4 +524,17 @@ TEST_F(PlayerCommands, TheHistoryDateMovesTheWorld)
 	options.SetDisplayMode(mode);
 	// Without a date the command keeps the game's.
 	EXPECT_EQ(CSetHistoryDate().GetDate(), CKyvDate("1936.3.1.0"));
+}
+
+// A connection reaches the in-game lobby that its id names, and only from the host.
+TEST_F(PlayerCommands, ConnectionsReachTheInGameLobbyOfTheirId)
+{
+	CIngameLobby lobby(CID(61, 7));
+	Run(new CPlayerConnected(CString("B"), 2, true, lobby.GetId()), 1);
+	Run(new CPlayerConnected(CString("C"), 3, true, lobby.GetId()), 2);  // a guest's
+	Run(new CPlayerConnected(CString("D"), 4, true, CID(61, 8)), 1);     // no such lobby
+	ASSERT_EQ(lobby.GetPlayers().size(), 1u);
+	EXPECT_EQ(lobby.GetPlayers()[0], std::make_pair(CString("B"), 2));
+	Run(new CPlayerConnected(CString("B"), 2, false, lobby.GetId()), 1);
+	EXPECT_TRUE(lobby.GetPlayers().empty());
 }
