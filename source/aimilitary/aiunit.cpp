@@ -3,6 +3,7 @@
 #include "messages/aisubscriber.h"
 #include "ai/kyvai.h"
 #include "commands/plancommands.h"
+#include "commands/planhooks.h"
 #include "core/id.h"
 #include "country/country.h"
 #include "defs/valueholders.h"
@@ -33,6 +34,45 @@ constexpr int64_t HOUR_ORIGIN = 43800000;
 // The unit code tells the military AI of units moving through hooks that it installs while
 // the program starts (a program without AI units links none of this and needs none).
 [[maybe_unused]] const bool g_MovementHooksInstalled = (SetUnitMovementHooks(&CAIUnit::GetMovementHooks()), true);
+
+// The planner of the unit when it is an AI unit and no unit above it has an AI agent; null
+// otherwise.
+CAIUnit* FindTopPlanner(const CUnit& unit)
+{
+	for (const CUnit* above = unit.GetParent(); above != nullptr; above = above->GetParent())
+		if (above->GetAIAgent() != nullptr)
+			return nullptr;
+	CAIAgent* agent = unit.GetAIAgent();
+	if (agent == nullptr || !agent->IsAIUnit())
+		return nullptr;
+	return static_cast<CAIUnit*>(agent);
+}
+
+// What the plan commands ask of the planner above a unit, installed with the movement hooks.
+class CTopPlannerHooks : public CPlanHooks
+{
+public:
+	void Replan(const CUnit& unit) override
+	{
+		if (CAIUnit* planner = FindTopPlanner(unit))
+			planner->RebuildPlanning();
+	}
+	void RequestReplan(const CUnit& unit) override
+	{
+		if (CAIUnit* planner = FindTopPlanner(unit))
+			planner->RequestPlanRebuild(unit.GetCommandLevel() == CUnit::LEVEL_THEATRE &&
+			                            planner->GetTopUnit() != nullptr);
+	}
+};
+
+CPlanHooks& TopPlannerHooks()
+{
+	// Never destroyed: a command may still run while the program's statics go at exit.
+	static CTopPlannerHooks* hooks = new CTopPlannerHooks;
+	return *hooks;
+}
+
+[[maybe_unused]] const bool g_PlanHooksInstalled = (SetPlanHooks(&TopPlannerHooks()), true);
 
 // Every AI unit alive, so that a deleted owner area can be taken out of each one.
 std::vector<CAIUnit*>& LiveUnits()

@@ -2,12 +2,8 @@
 
 #include "commands/commandkeywords.h"
 #include "commands/commandscreenhooks.h"
-
-#include "ai/aiagent.h"
-#include "ai/aistrategy.h"
-#include "ai/kyvai.h"
-#include "aimilitary/aiunit.h"
 #include "commands/countrycommand.h"
+#include "commands/planhooks.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "files/keywords.h"
@@ -71,17 +67,6 @@ void UpdateForceNeeds(CUnit& unit)
 }
 }  // namespace
 
-CAIUnit* FindTopPlanner(const CUnit& unit)
-{
-	for (const CUnit* above = unit.GetParent(); above != nullptr; above = above->GetParent())
-		if (above->GetAIAgent() != nullptr)
-			return nullptr;
-	CAIAgent* agent = unit.GetAIAgent();
-	if (agent == nullptr || !agent->IsAIUnit())
-		return nullptr;
-	return static_cast<CAIUnit*>(agent);
-}
-
 void RefreshPlanMarkers(const CUnit& unit)
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
@@ -91,18 +76,6 @@ void RefreshPlanMarkers(const CUnit& unit)
 		return;
 	GetCommandScreenHooks().RefreshObjectives(unit);
 }
-
-namespace
-{
-// The top planner of the unit plans its operation again; the planner that did, or null.
-CAIUnit* ReplanFromTop(const CUnit& unit)
-{
-	CAIUnit* planner = FindTopPlanner(unit);
-	if (planner != nullptr)
-		planner->RebuildPlanning();
-	return planner;
-}
-}  // namespace
 
 // Whole plan ------------------------------------------------------------------------------------
 
@@ -330,7 +303,7 @@ void CSetPlanAxisCommand::Execute()
 	plan.SetPath(m_Path);
 	plan.SetPath2(m_Path2);
 	RefreshPlanMarkers(*unit);
-	ReplanFromTop(*unit);
+	GetPlanHooks().Replan(*unit);
 }
 
 // Forces --------------------------------------------------------------------------------------------
@@ -468,8 +441,7 @@ void CTogglePlanObjectiveCommand::Execute()
 	RefreshPlanMarkers(*unit);
 	// The computer's planner above the unit (the host's alone) plans again in its own
 	// pass, a theatre's taking its operations area again first; nothing of it runs here.
-	if (CAIUnit* planner = FindTopPlanner(*unit))
-		planner->RequestPlanRebuild(unit->GetCommandLevel() == CUnit::LEVEL_THEATRE && planner->GetTopUnit() != nullptr);
+	GetPlanHooks().RequestReplan(*unit);
 }
 
 // Transport state -----------------------------------------------------------------------------------

@@ -32,7 +32,6 @@
 #include <cstdint>
 #include <vector>
 
-class CAIUnit;
 class CTheatre;
 
 // "unit_plan_command": the unit takes the carried plan: "active" (a plan taken as
@@ -291,11 +290,8 @@ private:
 	CList<int> m_Area;
 };
 
-// The plan refresh steps the unit plan commands share.
-// The planner of the unit when it is an AI unit and no unit above it has a planner;
-// null otherwise.
-CAIUnit* FindTopPlanner(const CUnit& unit);
-// On the machine whose player owns the unit, the screen redraws the unit's plan markers
+// The plan refresh step the unit plan commands share (the planner's are the plan hooks,
+// commands/planhooks.h): on the machine whose player owns the unit, the screen redraws the unit's plan markers
 // when the unit is the one selected.
 void RefreshPlanMarkers(const CUnit& unit);
 
