@@ -5,6 +5,7 @@
 #include "platform/profile.h"
 
 #include "ai/aihardcoded.h"
+#include "commands/strategyhooks.h"
 #include "country/country.h"
 #include "diplomacy/diplomacyaihooks.h"
 #include "effects/decision.h"
@@ -25,6 +26,35 @@
 
 namespace
 {
+// The strategy command changes a country's strategy through hooks installed while the
+// program starts.
+class CCountryStrategyHooks : public CStrategyHooks
+{
+public:
+	void PrepareWar(CCountry& country, const CCountryTag& target, float value, CDecision* decision,
+	                bool limited) override
+	{
+		country.GetAIStrategy().PrepareWarDecision(target, value, decision, limited);
+	}
+	void CancelWar(CCountry& country, const CCountryTag& target) override
+	{
+		country.GetAIStrategy().CancelPrepareWar(target);
+	}
+	void AddSubUnit(CCountry& country, const CSubUnitDefinition& subUnit, int count) override
+	{
+		country.GetAIStrategy().AddSubUnit(subUnit, count);
+	}
+};
+
+CStrategyHooks& CountryStrategyHooks()
+{
+	// Never destroyed: a command may still run while the program's statics go at exit.
+	static CCountryStrategyHooks* hooks = new CCountryStrategyHooks;
+	return *hooks;
+}
+
+[[maybe_unused]] const bool g_StrategyHooksInstalled = (SetStrategyHooks(&CountryStrategyHooks()), true);
+
 // A goal's weight: the add operations drop a record whose weight falls below 1 and the
 // normalisation rounds small weights down to 0, so a record read with a negative weight
 // is reported and refused.

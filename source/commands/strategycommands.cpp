@@ -1,6 +1,6 @@
 #include "commands/strategycommands.h"
 
-#include "ai/aistrategy.h"
+#include "commands/strategyhooks.h"
 #include "country/country.h"
 #include "effects/decision.h"
 #include "files/keywords.h"
@@ -117,19 +117,19 @@ bool CAIStrategyCommand::IsValid() const
 	}
 }
 
-void CAIStrategyCommand::ApplyTo(CAIStrategy& strategy) const
+void CAIStrategyCommand::ApplyTo(CCountry& country) const
 {
 	switch (m_Change)
 	{
 	case CHANGE_PREPARE_WAR:
-		strategy.PrepareWarDecision(m_Target, m_Value, FindDecision(m_Decision), m_Limited);
+		GetStrategyHooks().PrepareWar(country, m_Target, m_Value, FindDecision(m_Decision), m_Limited);
 		break;
 	case CHANGE_CANCEL_WAR:
-		strategy.CancelPrepareWar(m_Target);
+		GetStrategyHooks().CancelWar(country, m_Target);
 		break;
 	case CHANGE_ADD_SUBUNIT:
 		if (const CSubUnitDefinition* subUnit = CSubUnitDataBase::GetInstance().FindByKey(m_SubUnit))
-			strategy.AddSubUnit(*subUnit, m_Count);
+			GetStrategyHooks().AddSubUnit(country, *subUnit, m_Count);
 		break;
 	default:
 		break;
@@ -139,7 +139,7 @@ void CAIStrategyCommand::ApplyTo(CAIStrategy& strategy) const
 void CAIStrategyCommand::Execute()
 {
 	if (CCountry* country = FindGameCountry(m_Country))
-		ApplyTo(country->GetAIStrategy());
+		ApplyTo(*country);
 }
 
 void RegisterStrategyCommandPrototypes()

@@ -20,7 +20,7 @@
 #include "country/countrytag.h"
 #include "net/command.h"
 
-class CAIStrategy;
+class CCountry;
 
 class CAIStrategyCommand : public TCommand<CAIStrategyCommand, "ai_strategy_command", CCountryCommand>
 {
@@ -57,9 +57,8 @@ public:
 	const CString& GetSubUnit() const { return m_SubUnit; }
 	int GetCount() const { return m_Count; }
 
-	// The change applied to a strategy directly (Execute's work, for the strategy's own
-	// country).
-	void ApplyTo(CAIStrategy& strategy) const;
+	// The change applied to the country's strategy directly (Execute's work).
+	void ApplyTo(CCountry& country) const;
 
 private:
 	CAIStrategyCommand(const CCountryTag& country, int change);
