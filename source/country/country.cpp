@@ -344,9 +344,7 @@ void CCountry::Reset()
 	m_spies = CFixedPoint();
 	m_acting_capital = 0;
 	++s_seat_serial;
-	m_land_battles_fought = 0;
-	m_air_battles_fought = 0;
-	m_naval_battles_fought = 0;
+	m_WarRecord.ClearBattlesFought();
 	m_surrendered = false;
 	m_nukes = CFixedPoint();
 
@@ -427,10 +425,7 @@ void CCountry::Reset()
 	m_ally_count = 0;
 	m_vassal_count = 0;
 	m_province_weight = 0;
-	m_navies_in_combat = 0;
-	m_hostile_ground_combats = 0;
-	m_home_ground_combats = 0;
-	m_air_strike_missions = 0;
+	m_WarRecord.ClearCombatCounts();
 	DeleteAll(m_constructions);
 	for (CList<CCountryTag>* list : {&m_neighbours, &m_allies, &m_war_partners, &m_friends, &m_continental_war_allies,
 	                                 &m_guarantors, &m_warnings, &m_at_war_with, &m_spying_on_us, &m_vassals})

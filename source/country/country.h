@@ -17,6 +17,7 @@
 #include "core/string.h"
 #include "country/countryshipping.h"
 #include "country/countrytag.h"
+#include "country/countrywarrecord.h"
 #include "defs/flags.h"
 #include "defs/modifier.h"
 #include "defs/modifierkinds.h"
@@ -263,10 +264,10 @@ public:
 	int GetNumOfRevolts() const { return m_rebel_held[0]; }
 	// Fleets in combat; army combats against an enemy; other army combats; air units
 	// on bombing missions.
-	int GetTotalSeaBattles() const { return m_navies_in_combat; }
-	int GetTotalOffensives() const { return m_hostile_ground_combats; }
-	int GetTotalDefensives() const { return m_home_ground_combats; }
-	int GetTotalWeBomb() const { return m_air_strike_missions; }
+	int GetTotalSeaBattles() const { return m_WarRecord.GetNaviesInCombat(); }
+	int GetTotalOffensives() const { return m_WarRecord.GetHostileGroundCombats(); }
+	int GetTotalDefensives() const { return m_WarRecord.GetHomeGroundCombats(); }
+	int GetTotalWeBomb() const { return m_WarRecord.GetAirStrikeMissions(); }
 	CFixedPoint GetProvinceVictoryPoints() const { return m_prov_vp; }
 	CFixedPoint GetOffmapVictoryPoints() const { return m_offmap_vp; }
 	// Every controlled province adds its points each hour.
@@ -485,14 +486,11 @@ public:
 	void SetWarExhaustion(const CFixedPoint& value) { m_war_exhaustion = value; }
 	CFixedPoint GetDissent() const { return m_dissent; }
 	// Battles fought with a winner, by combat kind (1 land, 2 naval, 3 air).
-	int GetBattlesFought(int kind) const
-	{
-		return kind == 1 ? m_land_battles_fought : kind == 2 ? m_naval_battles_fought : kind == 3 ? m_air_battles_fought : 0;
-	}
-	void AddBattleFought(int kind)
-	{
-		(kind == 1 ? m_land_battles_fought : kind == 2 ? m_naval_battles_fought : m_air_battles_fought) += kind >= 1 && kind <= 3 ? 1 : 0;
-	}
+	int GetBattlesFought(int kind) const { return m_WarRecord.GetBattlesFought(kind); }
+	void AddBattleFought(int kind) { m_WarRecord.AddBattleFought(kind); }
+	// The combats going on and the battles fought.
+	CCountryWarRecord& GetWarRecord() { return m_WarRecord; }
+	const CCountryWarRecord& GetWarRecord() const { return m_WarRecord; }
 	// Stores dissent, a negative value as 0.
 	void SetDissent(const CFixedPoint& value) { m_dissent = value < CFixedPoint() ? CFixedPoint() : value; }
 	CFixedPoint GetTotalLeadership() const { return m_total_leadership; }
@@ -1434,6 +1432,8 @@ private:
 	// The parts of the record, one per concern.
 	// The convoys, the idle ships and the automatic convoy switches.
 	CCountryShipping m_Shipping;
+	// The combats going on and the battles fought.
+	CCountryWarRecord m_WarRecord;
 
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
@@ -1710,20 +1710,6 @@ public:
 	int m_vassal_count = 0;
 	// Summed province weight (recomputed).
 	int m_province_weight = 0;
-	// Navies in combat (recomputed).
-	int m_navies_in_combat = 0;
-	// Army combats in enemy-controlled provinces (recomputed).
-	int m_hostile_ground_combats = 0;
-	// Other army combats (recomputed).
-	int m_home_ground_combats = 0;
-	// Air units on strike missions (recomputed).
-	int m_air_strike_missions = 0;
-	// Land battles fought.
-	int m_land_battles_fought = 0;
-	// Air battles fought.
-	int m_air_battles_fought = 0;
-	// Naval battles fought.
-	int m_naval_battles_fought = 0;
 	// Count kept by the officer computation.
 	int m_subunit_tally = 0;
 	// Per production slider, 1 where the player locked it.

@@ -241,6 +241,14 @@ bool ReadSwitch(CReader& reader, bool current)
 	return current;
 }
 
+// A count of battles fought of a kind, read over the current one.
+void ReadBattlesFought(CReader& reader, CCountryWarRecord& record, int kind)
+{
+	int count = record.GetBattlesFought(kind);
+	reader.ReadInt(count);
+	record.SetBattlesFought(kind, count);
+}
+
 void LogCountryError(const CString& text)
 {
 	MakeLogStream("country", __LINE__, LOG_ERROR) << text << "\n";
@@ -268,12 +276,12 @@ void CCountry::Write(CWriter& writer) const
 	for (const auto& pool : SAVED_FLOW_POOLS)
 		if (!m_goods_pools[pool.second].IsEmpty())
 			writer.WriteKeyedObject(Kw(pool.first), m_goods_pools[pool.second]);
-	if (m_land_battles_fought > 0)
-		writer.WriteInt(Kw("land_battles_fought"), m_land_battles_fought);
-	if (m_air_battles_fought > 0)
-		writer.WriteInt(Kw("air_battles_fought"), m_air_battles_fought);
-	if (m_naval_battles_fought > 0)
-		writer.WriteInt(Kw("naval_battles_fought"), m_naval_battles_fought);
+	if (m_WarRecord.GetBattlesFought(1) > 0)
+		writer.WriteInt(Kw("land_battles_fought"), m_WarRecord.GetBattlesFought(1));
+	if (m_WarRecord.GetBattlesFought(3) > 0)
+		writer.WriteInt(Kw("air_battles_fought"), m_WarRecord.GetBattlesFought(3));
+	if (m_WarRecord.GetBattlesFought(2) > 0)
+		writer.WriteInt(Kw("naval_battles_fought"), m_WarRecord.GetBattlesFought(2));
 	writer.WriteKeyedObject(Kw("technology"), *m_technology);
 	// The null category (index 0) is no category of the files and is not written.
 	const CTechnologyDataBase& categories = CTechnologyDataBase::GetInstance();
@@ -698,9 +706,9 @@ void CCountry::ReadToken(CReader& reader, int key)
 				reader.ReadObject(m_goods_pools[pool.second]);
 		break;
 	}
-	case KEY_LAND_BATTLES: reader.ReadInt(m_land_battles_fought); break;
-	case KEY_AIR_BATTLES: reader.ReadInt(m_air_battles_fought); break;
-	case KEY_NAVAL_BATTLES: reader.ReadInt(m_naval_battles_fought); break;
+	case KEY_LAND_BATTLES: ReadBattlesFought(reader, m_WarRecord, 1); break;
+	case KEY_AIR_BATTLES: ReadBattlesFought(reader, m_WarRecord, 3); break;
+	case KEY_NAVAL_BATTLES: ReadBattlesFought(reader, m_WarRecord, 2); break;
 	case KEY_TECHNOLOGY: reader.ReadObject(*m_technology); break;
 	case KEY_RESEARCH:
 	{

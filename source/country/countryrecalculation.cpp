@@ -178,13 +178,13 @@ void CCountry::CountUnits()
 	ForEachOwnUnit([&](const CUnit& unit) {
 		if (unit.IsAir() && unit.IsOnStrikeMission())
 		{
-			++m_air_strike_missions;
+			m_WarRecord.CountAirStrikeMission();
 			return;
 		}
 		if (unit.IsNavy())
 		{
 			if (unit.IsInCombat())
-				++m_navies_in_combat;
+				m_WarRecord.CountNavyInCombat();
 			return;
 		}
 		if (!unit.IsArmy() || !unit.IsInCombat())
@@ -198,7 +198,7 @@ void CCountry::CountUnits()
 			const int controller = location != nullptr ? location->m_Controller : 0;
 			if (controller == m_tag.GetIndex())
 			{
-				++m_home_ground_combats;
+				m_WarRecord.CountHomeGroundCombat();
 				continue;
 			}
 			const CCountry* controllerCountry = controller != 0 ? countries.GetCountry(controller) : nullptr;
@@ -206,9 +206,9 @@ void CCountry::CountUnits()
 			const bool atWar = status != nullptr && status->HasWar();
 			const bool rebelSide = m_tag.IsRebel() || (rebels != 0 && controller == rebels);
 			if (atWar || rebelSide)
-				++m_hostile_ground_combats;
+				m_WarRecord.CountHostileGroundCombat();
 			else
-				++m_home_ground_combats;
+				m_WarRecord.CountHomeGroundCombat();
 		}
 	});
 }
@@ -298,10 +298,7 @@ int CCountry::Recalculate(bool loaded)
 	m_ally_count = 0;
 	m_vassal_count = 0;
 	m_province_weight = 0;
-	m_navies_in_combat = 0;
-	m_hostile_ground_combats = 0;
-	m_home_ground_combats = 0;
-	m_air_strike_missions = 0;
+	m_WarRecord.ClearCombatCounts();
 	const int buildingTypes = CBuildingDataBase::GetInstance().GetCount();
 	m_core_building_levels.assign(static_cast<size_t>(buildingTypes), 0);
 	auto addCoreBuilding = [&](int type, int level) {

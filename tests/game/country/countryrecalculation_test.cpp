@@ -227,9 +227,9 @@ TEST_F(CountryRecalculation, CombatAndMissionCounters)
 		for (const std::vector<int>& combats : test.armies)
 			MakeUnit(germany, "division", combats);
 		germany.Recalculate();
-		EXPECT_EQ(germany.m_hostile_ground_combats, test.hostile) << test.name;
-		EXPECT_EQ(germany.m_home_ground_combats, test.home) << test.name;
-		EXPECT_EQ(germany.m_navies_in_combat, 0) << test.name;
+		EXPECT_EQ(germany.GetTotalOffensives(), test.hostile) << test.name;
+		EXPECT_EQ(germany.GetTotalDefensives(), test.home) << test.name;
+		EXPECT_EQ(germany.GetTotalSeaBattles(), 0) << test.name;
 	}
 
 	// Navies count when in combat; air units count by their mission, not by combat.
@@ -246,9 +246,9 @@ TEST_F(CountryRecalculation, CombatAndMissionCounters)
 	EXPECT_EQ(give(MakeUnit(germany, "air", {1}), "air_superiority"), EUnitMission::OTHER);
 	EXPECT_EQ(MakeUnit(germany, "air").GetMission(), EUnitMission::NONE);
 	germany.Recalculate();
-	EXPECT_EQ(germany.m_navies_in_combat, 1);
-	EXPECT_EQ(germany.m_air_strike_missions, 2);
-	EXPECT_EQ(germany.m_hostile_ground_combats, 0);
+	EXPECT_EQ(germany.GetTotalSeaBattles(), 1);
+	EXPECT_EQ(germany.GetTotalWeBomb(), 2);
+	EXPECT_EQ(germany.GetTotalOffensives(), 0);
 }
 
 TEST_F(CountryRecalculation, DailyUsageFollowsTheGameplayOption)

@@ -232,13 +232,10 @@ TEST_F(CMilitaryTriggers, StatisticsAndTheLastBattles)
 	// One incident an area; the impacts are their sums limited to -2 .. 2.
 	CMemorySource impacts("convoy = { 1936.1.1.0 = 0.5 } alliance = { 1936.1.1.0 = -3 } ground_bombing = { 1936.1.1.0 = 7 }", false);
 	germany.GetStrategicWarfare().ReadBlock(impacts.Reader());
-	germany.m_navies_in_combat = 2;
-	germany.m_hostile_ground_combats = 1;
-	germany.m_home_ground_combats = 0;
-	germany.m_air_strike_missions = 3;
-	germany.m_land_battles_fought = 4;
-	germany.m_air_battles_fought = 1;
-	germany.m_naval_battles_fought = 0;
+	germany.GetWarRecord().SetCombatCounts(2, 1, 0, 3);
+	germany.GetWarRecord().SetBattlesFought(1, 4);
+	germany.GetWarRecord().SetBattlesFought(3, 1);
+	germany.GetWarRecord().SetBattlesFought(2, 0);
 	GetCurrentGameState()->SetLastBattle(1, 100, 7);
 	GetCurrentGameState()->SetLastBattle(2, 3, 50);
 	GetCurrentGameState()->SetLastBattle(3, 0, 1);
