@@ -503,12 +503,7 @@ void CCountry::Reset()
 	m_work_list_2.RemoveAll();
 	m_used_names.clear();
 
-	m_supply_balance_min = CFixedPoint(10000);
-	m_supply_balance_max = CFixedPoint(-10000);
-	m_supply_balance_average = CFixedPoint();
-	m_money_balance_min = CFixedPoint(10000);
-	m_money_balance_max = CFixedPoint(-10000);
-	m_money_balance_average = CFixedPoint();
+	m_Balances.Reset();
 }
 
 // Technology sharing and leadership --------------------------------------------------------

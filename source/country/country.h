@@ -15,6 +15,7 @@
 #include "core/fixedpoint.h"
 #include "core/list.h"
 #include "core/string.h"
+#include "country/countrybalances.h"
 #include "country/countryshipping.h"
 #include "country/countrytag.h"
 #include "country/countrywarrecord.h"
@@ -713,8 +714,8 @@ public:
 	CFixedPoint GetDailySuppliesBalance() const;
 	// The running averages of the daily supply and money balances (the monthly midpoint
 	// of the lowest and highest balance seen).
-	CFixedPoint GetSupplyBalanceAverage() const { return m_supply_balance_average; }
-	CFixedPoint GetMoneyBalanceAverage() const { return m_money_balance_average; }
+	CFixedPoint GetSupplyBalanceAverage() const { return m_Balances.GetSupplyAverage(); }
+	CFixedPoint GetMoneyBalanceAverage() const { return m_Balances.GetMoneyAverage(); }
 	// The computer's daily expense estimate of the goods, in whole units: the larger of the
 	// daily expense and, for metal, energy and rare materials, what the full industry
 	// (maximum IC x (1 + the IC modifiers)) burns, twice that for energy, half for rare
@@ -1432,6 +1433,8 @@ private:
 	// The parts of the record, one per concern.
 	// The convoys, the idle ships and the automatic convoy switches.
 	CCountryShipping m_Shipping;
+	// The running averages of the daily supply and money balances.
+	CCountryBalances m_Balances;
 	// The combats going on and the battles fought.
 	CCountryWarRecord m_WarRecord;
 
@@ -1790,18 +1793,6 @@ public:
 	std::vector<SStartingAgreement> m_start_agreements;
 	std::vector<CDiplomacyStatus*> m_start_relations;
 	void ApplyAgreements(const std::vector<SStartingAgreement>& agreements, const CKyvDate& start);
-	// Lowest daily supply balance seen.
-	CFixedPoint m_supply_balance_min{10000};
-	// Highest daily supply balance seen.
-	CFixedPoint m_supply_balance_max{-10000};
-	// Running average of the daily supply balance.
-	CFixedPoint m_supply_balance_average;
-	// Lowest daily money balance seen.
-	CFixedPoint m_money_balance_min{10000};
-	// Highest daily money balance seen.
-	CFixedPoint m_money_balance_max{-10000};
-	// Running average of the daily money balance.
-	CFixedPoint m_money_balance_average;
 
 
 

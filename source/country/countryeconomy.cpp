@@ -149,10 +149,7 @@ void CCountry::TrackDailyBalances()
 {
 	const CFixedPoint supplies = GetDailyBalance(CGoodsPool::_SUPPLIES_);
 	const CFixedPoint money = GetDailyBalance(CGoodsPool::_MONEY_);
-	m_supply_balance_min = std::min(m_supply_balance_min, supplies);
-	m_supply_balance_max = std::max(m_supply_balance_max, supplies);
-	m_money_balance_min = std::min(m_money_balance_min, money);
-	m_money_balance_max = std::max(m_money_balance_max, money);
+	m_Balances.Track(supplies, money);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -46,14 +46,6 @@ CKyvDate Now()
 	return GetCountryEnvironment().GetCurrentDate();
 }
 
-// The supplies and money balance tracker keeps a running midpoint every five days.
-int64_t Midpoint(const CFixedPoint& low, const CFixedPoint& high)
-{
-	if (!(high > low))
-		return 0;
-	return (int64_t{low.GetRaw()} + high.GetRaw()) * 1000 / 2000;
-}
-
 } // namespace
 
 int CCountry::GetHourOfDay(const CKyvDate& date)
@@ -340,12 +332,7 @@ void CCountry::DailyUpdate()
 		UpdateSpyPresences();
 	// 30. The balance tracker: a midpoint every five days, widened every day.
 	if (today.GetDayOfMonth() % 5 == 0)
-	{
-		m_supply_balance_average = CFixedPoint::FromRaw(static_cast<int32_t>(Midpoint(m_supply_balance_min, m_supply_balance_max)));
-		m_money_balance_average = CFixedPoint::FromRaw(static_cast<int32_t>(Midpoint(m_money_balance_min, m_money_balance_max)));
-		m_supply_balance_min = m_money_balance_min = CFixedPoint(10000);
-		m_supply_balance_max = m_money_balance_max = CFixedPoint(-10000);
-	}
+		m_Balances.TakeAverages();
 	if (economy)
 		TrackDailyBalances();
 	// 31. The day's revolt roll.
