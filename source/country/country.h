@@ -79,6 +79,7 @@ class CRebelFaction;
 class CTradeRoute;
 class CWriter;
 struct SMessageText;
+struct SCountrySavedKey;
 
 // fraction x value / 1000 for fixed-point amounts, with a 64-bit product so that large
 // amounts do not overflow; the quotient is truncated toward zero.
@@ -1382,6 +1383,10 @@ private:
 
 	// The default-key statement: a tag, a category, a law group, a position, or an error.
 	void ReadDefaultKey(CReader& reader, int key);
+	// The keys of the country's block, one row each with its reader and writer, in
+	// writing order, and the row of a key read (any case); null for another key.
+	static const std::vector<SCountrySavedKey>& SavedKeys();
+	static const SCountrySavedKey* FindSavedKey(const CString& key);
 	void ReadMinisters(CReader& reader);
 	void ReadSliderList(CReader& reader, std::vector<CDistributionSetting*>& sliders);
 	void ReadUnitNames(CReader& reader);

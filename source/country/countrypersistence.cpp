@@ -1,4 +1,5 @@
-// The country's block in country files and save games: Write, ReadToken, FinishRead.
+// The country's block in country files and save games: one table of its keys, each row with
+// its reader and writer (SavedKeys), which Write and ReadToken walk, and FinishRead.
 
 #include "country/country.h"
 
@@ -41,27 +42,6 @@
 
 namespace
 {
-// The keys the country handles itself.
-enum ECountryKey : int
-{
-	KEY_HUMAN, KEY_FLAGS, KEY_VARIABLES, KEY_CAPITAL, KEY_ACTING_CAPITAL, KEY_GOVERNMENT_IN_EXILE,
-	KEY_STRATEGIC_WARFARE, KEY_POOL, KEY_LAND_BATTLES, KEY_AIR_BATTLES, KEY_NAVAL_BATTLES, KEY_TECHNOLOGY,
-	KEY_RESEARCH, KEY_LAST_ELECTION, KEY_ELECTION, KEY_REMOVE_FOW, KEY_LAST_REBEL_ACCEPTANCE, KEY_WAR_EXHAUSTION,
-	KEY_DIPLO_INFLUENCE, KEY_SPIESCAUGHT, KEY_DISTRIBUTION, KEY_LEADERSHIP, KEY_ORGANIZATION, KEY_POPULARITY,
-	KEY_NEUTRALITY, KEY_OFFICERS, KEY_GOVERNMENT, KEY_IDEOLOGY, KEY_MODIFIER, KEY_MANPOWER, KEY_NUKES,
-	KEY_CONSTRUCTION, KEY_AUTO_MAINTAIN_CONVOY, KEY_AUTO_SUPPLY_CONVOY, KEY_AUTO_RESOURCE_CONVOY,
-	KEY_AUTO_ASSIGN_LEADERS, KEY_ACTIVE_LEADERS, KEY_UNIT, KEY_DEPLOYMENT, KEY_MINISTERS, KEY_SAVED_TEMPLATES,
-	KEY_ACTIVE_MISSION, KEY_LAST_MISSION_CANCEL, KEY_LAST_MISSION, KEY_AI_HARD_STRATEGY, KEY_AI_EVENT_STRATEGY,
-	KEY_AI, KEY_SLIDER_LOCKS, KEY_HISTORICAL_FRIENDS, KEY_SUPPORTERS, KEY_MOBILIZE, KEY_ALIGNMENT, KEY_DISSENT, KEY_NATIONAL_UNITY,
-	KEY_ESCORTS, KEY_CONVOYS, KEY_CONVOY, KEY_SPIES, KEY_SPY_PRIORITY, KEY_SPY_ALLOCATION, KEY_SPY_DATE,
-	KEY_SPY_MISSION, KEY_PROV_VP, KEY_OFFMAP_VP, KEY_SHARED_TECHNOLOGIES, KEY_COLOR, KEY_COLOR2, KEY_HISTORY,
-	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
-	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS, KEY_NEXT_ALIGNMENT, KEY_MODIFIER_SUM, KEY_CANCELLED_MISSION, KEY_HIGHEST_THREAT, KEY_FIXED_AI_STRATEGY,
-	KEY_TRIGGERED_MODIFIERS, KEY_SLIDER_STATE, KEY_MANPOWER_GAIN, KEY_BLOCKADE_RATIO, KEY_UNIT_ORDER, KEY_TOTAL_LEADERSHIP,
-	KEY_NAMES_IN_USE, KEY_NAMES_RELEASED, KEY_OWNED_ORDER, KEY_CONTROLLED_ORDER, KEY_SURRENDERED,
-	KEY_IC_FIGURES,
-};
-
 // The saved goods pools, in writing order, with their pool index.
 const std::pair<const char*, int> SAVED_POOLS[] = {
 	{"pool", CCountry::POOL_POOL},
@@ -96,61 +76,6 @@ std::string Lower(const CString& text)
 	for (char& c : lower)
 		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 	return lower;
-}
-
-const std::unordered_map<std::string, int>& KeyTable()
-{
-	static const std::unordered_map<std::string, int> table = [] {
-		std::unordered_map<std::string, int> keys = {
-			{"human", KEY_HUMAN}, {"flags", KEY_FLAGS}, {"variables", KEY_VARIABLES}, {"capital", KEY_CAPITAL},
-			{"acting_capital", KEY_ACTING_CAPITAL}, {"government_in_exile", KEY_GOVERNMENT_IN_EXILE},
-			{"fixed_ai_strategy", KEY_FIXED_AI_STRATEGY},
-			{"strategic_warfare", KEY_STRATEGIC_WARFARE}, {"land_battles_fought", KEY_LAND_BATTLES},
-			{"air_battles_fought", KEY_AIR_BATTLES}, {"naval_battles_fought", KEY_NAVAL_BATTLES},
-			{"technology", KEY_TECHNOLOGY}, {"research", KEY_RESEARCH}, {"last_election", KEY_LAST_ELECTION},
-			{"election", KEY_ELECTION}, {"remove_fow", KEY_REMOVE_FOW},
-			{"last_rebel_acceptance", KEY_LAST_REBEL_ACCEPTANCE}, {"war_exhaustion", KEY_WAR_EXHAUSTION},
-			{"diplo_influence", KEY_DIPLO_INFLUENCE}, {"spiescaught", KEY_SPIESCAUGHT},
-			{"distribution", KEY_DISTRIBUTION}, {"leadership", KEY_LEADERSHIP}, {"organization", KEY_ORGANIZATION},
-			{"popularity", KEY_POPULARITY}, {"neutrality", KEY_NEUTRALITY}, {"officers", KEY_OFFICERS},
-			{"government", KEY_GOVERNMENT}, {"ideology", KEY_IDEOLOGY}, {"modifier", KEY_MODIFIER},
-			{"manpower", KEY_MANPOWER}, {"nukes", KEY_NUKES}, {"military_construction", KEY_CONSTRUCTION},
-			{"building_construction", KEY_CONSTRUCTION}, {"convoy_construction", KEY_CONSTRUCTION},
-			{"auto_maintain_convoy", KEY_AUTO_MAINTAIN_CONVOY}, {"auto_supply_convoy", KEY_AUTO_SUPPLY_CONVOY},
-			{"auto_resource_convoy", KEY_AUTO_RESOURCE_CONVOY}, {"auto_assign_leaders", KEY_AUTO_ASSIGN_LEADERS},
-			{"active_leaders", KEY_ACTIVE_LEADERS}, {"theatre", KEY_UNIT}, {"armygroup", KEY_UNIT}, {"army", KEY_UNIT},
-			{"corps", KEY_UNIT}, {"division", KEY_UNIT}, {"navy", KEY_UNIT}, {"air", KEY_UNIT},
-			{"unit_deployment", KEY_DEPLOYMENT}, {"building_deployment", KEY_DEPLOYMENT}, {"ministers", KEY_MINISTERS},
-			{"saved_templates", KEY_SAVED_TEMPLATES}, {"active_mission", KEY_ACTIVE_MISSION},
-			{"last_mission_cancel", KEY_LAST_MISSION_CANCEL}, {"last_mission", KEY_LAST_MISSION},
-			{"ai_hard_strategy", KEY_AI_HARD_STRATEGY}, {"ai_event_strategy", KEY_AI_EVENT_STRATEGY}, {"ai", KEY_AI},
-			{"slider_locks", KEY_SLIDER_LOCKS}, {"historical_friends", KEY_HISTORICAL_FRIENDS},
-			{"supporters", KEY_SUPPORTERS},
-			{"mobilize", KEY_MOBILIZE}, {"alignment", KEY_ALIGNMENT}, {"dissent", KEY_DISSENT},
-			{"national_unity", KEY_NATIONAL_UNITY}, {"escorts", KEY_ESCORTS}, {"convoys", KEY_CONVOYS},
-			{"convoy", KEY_CONVOY}, {"spies", KEY_SPIES}, {"spy_priority", KEY_SPY_PRIORITY},
-			{"spy_allocation", KEY_SPY_ALLOCATION}, {"spy_date", KEY_SPY_DATE}, {"spy_mission", KEY_SPY_MISSION},
-			{"prov_vp", KEY_PROV_VP}, {"offmap_vp", KEY_OFFMAP_VP}, {"shared_technologies", KEY_SHARED_TECHNOLOGIES},
-			{"color", KEY_COLOR}, {"color2", KEY_COLOR2}, {"history", KEY_HISTORY}, {"unit_names", KEY_UNIT_NAMES},
-			{"default_templates", KEY_DEFAULT_TEMPLATES}, {"major", KEY_MAJOR},
-			{"graphical_culture", KEY_GRAPHICAL_CULTURE}, {"leader", KEY_LEADER}, {"faction", KEY_FACTION},
-			{"unit_name_counters", KEY_UNIT_NAME_COUNTERS}, {"spy_cursors", KEY_SPY_CURSORS},
-			{"next_alignment_date", KEY_NEXT_ALIGNMENT}, {"modifier_sum", KEY_MODIFIER_SUM},
-			{"cancelled_mission", KEY_CANCELLED_MISSION}, {"highest_threat", KEY_HIGHEST_THREAT},
-			{"triggered_modifiers", KEY_TRIGGERED_MODIFIERS}, {"slider_state", KEY_SLIDER_STATE},
-			{"manpower_gain", KEY_MANPOWER_GAIN}, {"blockade_ratio", KEY_BLOCKADE_RATIO},
-			{"unit_order", KEY_UNIT_ORDER}, {"total_leadership", KEY_TOTAL_LEADERSHIP},
-			{"names_in_use", KEY_NAMES_IN_USE}, {"names_released", KEY_NAMES_RELEASED},
-			{"owned_order", KEY_OWNED_ORDER}, {"controlled_order", KEY_CONTROLLED_ORDER},
-			{"surrendered", KEY_SURRENDERED}, {"ic_figures", KEY_IC_FIGURES},
-		};
-		for (const auto& pool : SAVED_POOLS)
-			keys.emplace(pool.first, KEY_POOL);
-		for (const auto& pool : SAVED_FLOW_POOLS)
-			keys.emplace(pool.first, KEY_POOL);
-		return keys;
-	}();
-	return table;
 }
 
 int Kw(const char* text)
@@ -234,6 +159,19 @@ CToken IntToken(int value)
 	return token;
 }
 
+void LogCountryError(const CString& text)
+{
+	MakeLogStream("country", __LINE__, LOG_ERROR) << text << "\n";
+}
+
+// A whole number; 0 where the value is none.
+int ReadWhole(CReader& reader)
+{
+	int value = 0;
+	reader.ReadInt(value);
+	return value;
+}
+
 // A yes / no value read over the current one.
 bool ReadSwitch(CReader& reader, bool current)
 {
@@ -241,7 +179,7 @@ bool ReadSwitch(CReader& reader, bool current)
 	return current;
 }
 
-// A count of battles fought of a kind, read over the current one.
+// A count of battles fought of a kind, read over the current one; written once there is one.
 void ReadBattlesFought(CReader& reader, CCountryWarRecord& record, int kind)
 {
 	int count = record.GetBattlesFought(kind);
@@ -249,332 +187,112 @@ void ReadBattlesFought(CReader& reader, CCountryWarRecord& record, int kind)
 	record.SetBattlesFought(kind, count);
 }
 
-void LogCountryError(const CString& text)
+void WriteBattlesFought(CWriter& writer, const char* key, const CCountryWarRecord& record, int kind)
 {
-	MakeLogStream("country", __LINE__, LOG_ERROR) << text << "\n";
+	if (record.GetBattlesFought(kind) > 0)
+		writer.WriteInt(Kw(key), record.GetBattlesFought(kind));
+}
+
+// The sliders' shares on one line.
+void WriteSliderValues(CWriter& writer, const char* key, const std::vector<CDistributionSetting*>& sliders)
+{
+	std::vector<CToken> values;
+	for (const CDistributionSetting* slider : sliders)
+	{
+		CToken token;
+		token.SetFixedPoint64(slider->GetValue());
+		values.push_back(token);
+	}
+	WriteInlineList(writer, Kw(key), values);
+}
+
+// A province list's order: written where it is not id order, read as the list of ids.
+void ReadIdOrder(CReader& reader, std::vector<int>& order)
+{
+	order.clear();
+	CList<int> values;
+	if (reader.ReadIntList(values))
+		order.assign(values.begin(), values.end());
+}
+
+void WriteIdOrder(CWriter& writer, const char* key, const CList<int>& list)
+{
+	std::vector<int> ids;
+	for (int id : list)
+		ids.push_back(id);
+	if (!std::is_sorted(ids.begin(), ids.end()))
+		writer.WriteIntVector(Kw(key), ids);
+}
+
+// A list of names, one quoted text per line; written where it holds any.
+void ReadNames(CReader& reader, std::vector<std::string>& names)
+{
+	names.clear();
+	for (const CToken& value : ReadList(reader))
+		names.push_back(value.GetString().GetStdString());
+}
+
+void WriteNames(CWriter& writer, const char* key, const std::vector<std::string>& names)
+{
+	if (names.empty())
+		return;
+	std::vector<CString> texts;
+	for (const std::string& name : names)
+		texts.push_back(CString(name.c_str()));
+	WriteStringList(writer, Kw(key), texts);
+}
+
+// A list of country tags, one per line; written where it holds any.
+void WriteTags(CWriter& writer, const char* key, const CList<CCountryTag>& list)
+{
+	if (list.IsEmpty())
+		return;
+	std::vector<CString> tags;
+	for (const CCountryTag& tag : list)
+		tags.emplace_back(tag.GetTag());
+	WriteStringList(writer, Kw(key), tags);
+}
+
+// One field of the spies in every country: element i belongs to the spies in country i;
+// elements beyond the database's countries are ignored.
+template <class TSet>
+void ReadSpyField(CReader& reader, const std::vector<CSpyPresence*>& presences, TSet set)
+{
+	const std::vector<CToken>& values = ReadList(reader);
+	for (size_t i = 0; i < values.size() && i < presences.size(); ++i)
+		set(*presences[i], values[i]);
+}
+
+// One whole-number field of the spies in every country, on one line.
+template <class TGet>
+void WriteSpyInts(CWriter& writer, const char* key, const std::vector<CSpyPresence*>& presences, TGet get)
+{
+	std::vector<CToken> values;
+	values.reserve(presences.size());
+	for (const CSpyPresence* presence : presences)
+		values.push_back(IntToken(get(*presence)));
+	WriteInlineList(writer, Kw(key), values);
 }
 }  // namespace
+
+// One key of the country's block: how a load reads its value and how a save writes it.
+// The rows stand in writing order. A row without a key writes what other readers take
+// (the category skills, the ministers and laws, the relations); one without a writer is
+// only read (the country files' keys, and the further keys of a kind one row writes).
+struct SCountrySavedKey
+{
+	const char* key;
+	void (*read)(CCountry& country, CReader& reader, int keyword);
+	void (*write)(const CCountry& country, CWriter& writer);
+};
 
 // Writing -------------------------------------------------------------------------------
 
 void CCountry::Write(CWriter& writer) const
 {
-	const CCountryEnvironment& environment = GetCountryEnvironment();
-	if (!environment.IsAIControlled(m_tag) && !m_tag.IsRebel())
-		writer.WriteKeyword(Kw("human"), KW_yes);
-	writer.WriteKeyedObject(Kw("flags"), m_flags);
-	writer.WriteKeyedObject(Kw("variables"), m_variables);
-	writer.WriteInt(Kw("capital"), m_capital);
-	writer.WriteInt(Kw("acting_capital"), m_acting_capital);
-	if (m_government_in_exile)
-		writer.WriteKeyword(Kw("government_in_exile"), KW_yes);
-	if (m_fixed_ai_strategy)
-		writer.WriteKeyword(Kw("fixed_ai_strategy"), KW_yes);
-	writer.WriteKeyedObject(Kw("strategic_warfare"), m_strategic_warfare);
-	for (const auto& pool : SAVED_POOLS)
-		writer.WriteKeyedObject(Kw(pool.first), m_goods_pools[pool.second]);
-	for (const auto& pool : SAVED_FLOW_POOLS)
-		if (!m_goods_pools[pool.second].IsEmpty())
-			writer.WriteKeyedObject(Kw(pool.first), m_goods_pools[pool.second]);
-	if (m_WarRecord.GetBattlesFought(1) > 0)
-		writer.WriteInt(Kw("land_battles_fought"), m_WarRecord.GetBattlesFought(1));
-	if (m_WarRecord.GetBattlesFought(3) > 0)
-		writer.WriteInt(Kw("air_battles_fought"), m_WarRecord.GetBattlesFought(3));
-	if (m_WarRecord.GetBattlesFought(2) > 0)
-		writer.WriteInt(Kw("naval_battles_fought"), m_WarRecord.GetBattlesFought(2));
-	writer.WriteKeyedObject(Kw("technology"), *m_technology);
-	// The null category (index 0) is no category of the files and is not written.
-	const CTechnologyDataBase& categories = CTechnologyDataBase::GetInstance();
-	for (int category = 1; category < categories.GetNumberOfCategories() && category < static_cast<int>(m_category_skill.size()); ++category)
-		writer.WriteFixedPoint(categories.GetCategoryByIndex(category).GetKeywordId(), m_category_skill[static_cast<size_t>(category)]);
-	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
-	for (int technology : m_research)
-		writer.WriteKeyword(Kw("research"), technologies.GetTechnologyByIndex(technology).GetKeywordId());
-	WriteDate(writer, "last_election", m_last_election);
-	writer.WriteKeyword(Kw("election"), m_no_elections ? KW_no : KW_yes);
-	for (const CCountryDate* removal : m_fog_removals)
-		writer.WriteKeyedObject(Kw("remove_fow"), *removal);
-	if (m_last_rebel_acceptance.GetYear() > 1)
-		WriteDate(writer, "last_rebel_acceptance", m_last_rebel_acceptance);
-	writer.WriteFixedPoint(Kw("war_exhaustion"), m_war_exhaustion);
-	writer.WriteFixedPoint(Kw("diplo_influence"), m_diplo_influence);
-	writer.WriteInt(Kw("spiescaught"), m_spies_caught);
-	// The leadership the daily update worked out last: the sliders and the computer
-	// players' research slots read it until the next day, so a load keeps it (a new game
-	// has none yet).
-	if (m_total_leadership.GetRaw() != 0)
-		writer.WriteFixedPoint(Kw("total_leadership"), m_total_leadership);
-	// A country surrenders once a game: a loaded one does not surrender again.
-	if (m_surrendered)
-		writer.WriteBool(Kw("surrendered"), true);
-	for (const auto& [key, sliders] : {std::pair{"distribution", &m_production_distribution}, std::pair{"leadership", &m_leadership_distribution}})
-	{
-		std::vector<CToken> values;
-		for (const CDistributionSetting* slider : *sliders)
-		{
-			CToken token;
-			token.SetFixedPoint64(slider->GetValue());
-			values.push_back(token);
-		}
-		WriteInlineList(writer, Kw(key), values);
-	}
-	// What the sliders' last daily run left (their needs among it), production then
-	// leadership sliders, as raw numbers; written once a run has left anything.
-	{
-		std::vector<int64_t> state;
-		for (const auto* sliders : {&m_production_distribution, &m_leadership_distribution})
-			for (const CDistributionSetting* slider : *sliders)
-				slider->SaveWorkingState(state);
-		if (std::any_of(state.begin(), state.end(), [](int64_t value) { return value != 0; }))
-		{
-			std::vector<CToken> values(state.size());
-			for (size_t index = 0; index < state.size(); ++index)
-				values[index].SetInt64(state[index]);
-			WriteInlineList(writer, Kw("slider_state"), values);
-		}
-	}
-	// Where the espionage slider's walks go on the next day, for priorities 3, 2 and 1;
-	// written only once a walk has moved one from the first country.
-	if (const auto* espionage = dynamic_cast<const CDistributeEspionage*>(GetLeadershipDistributionAt(CDistributionSetting::_LEADERSHIP_ESPIONAGE_)))
-		if (espionage->GetCursor(3) != 1 || espionage->GetCursor(2) != 1 || espionage->GetCursor(1) != 1)
-		{
-			std::vector<CToken> values(3);
-			for (int priority = 3; priority >= 1; --priority)
-				values[static_cast<size_t>(3 - priority)].SetInt(espionage->GetCursor(priority));
-			WriteInlineList(writer, Kw("spy_cursors"), values);
-		}
-	writer.WriteKeyedObject(Kw("organization"), m_organization);
-	writer.WriteKeyedObject(Kw("popularity"), m_popularity);
-	writer.WriteFixedPoint(Kw("neutrality"), m_neutrality);
-	writer.WriteFixedPoint(Kw("officers"), m_officers);
-	if (m_government != nullptr && m_government->IsValid())
-		writer.WriteKeyword(Kw("government"), m_government->GetKeywordId());
-	const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
-	for (int position = 1; position < static_cast<int>(m_ministers.size()) && position < positions.GetCount(); ++position)
-	{
-		const CMinister* minister = m_ministers[static_cast<size_t>(position)];
-		if (minister != nullptr && minister->IsValid())
-			writer.WriteUInt(positions.Get(position).GetKeywordId(), minister->GetId());
-	}
-	const CLawDataBase& laws = CLawDataBase::GetInstance();
-	for (int group = 1; group < static_cast<int>(m_laws.size()) && group < laws.GetNumberOfLawGroups(); ++group)
-	{
-		const CLaw* law = m_laws[static_cast<size_t>(group)];
-		if (law != nullptr && law->IsValid())
-			writer.WriteKeyword(laws.GetLawGroup(group)->GetKeywordId(), law->GetKeywordId());
-	}
-	writer.WriteString(Kw("ideology"),
-	                   m_ruling_ideology != nullptr ? m_ruling_ideology->GetKey() : CIdeologyDataBase::GetInstance().GetNull().GetKey());
-	// An expired timed modifier stays in the list until the next recalculation, which the
-	// start of every loaded game runs at the save's date and which deletes it: it is not
-	// written, so that a save holds what its load keeps and saves again unchanged.
-	const CKyvDate now = environment.GetCurrentDate();
-	for (const CTimedModifier* timed : m_timed_modifiers)
-		if (timed->GetModifier() != nullptr && !timed->HasExpiredBy(now))
-			writer.WriteKeyedObject(Kw("modifier"), *timed);
-	writer.WriteFixedPoint(Kw("manpower"), m_manpower);
-	// Updated monthly and on their own events, not at every change of what they count: a
-	// load keeps them as they stood.
-	writer.WriteFixedPoint(Kw("manpower_gain"), m_manpower_gain);
-	writer.WriteFixedPoint(Kw("blockade_ratio"), m_blockade_ratio);
-	// The IC figures of the last calculation, where the provinces' sums have moved since
-	// (a new game works its IC out before their last sums) or the resources cut it: the
-	// IC after and before the resource limit, the provinces' sum, and the raw connected IC
-	// and shortfall. A load works them out again when they are missing.
-	if (!AreICFiguresCurrent())
-	{
-		std::vector<CToken> values(5);
-		values[0].SetInt64(m_available_ic);
-		values[1].SetInt64(m_max_ic);
-		values[2].SetInt64(m_ic_work_a);
-		values[3].SetInt64(m_connected_ic.GetRaw());
-		values[4].SetInt64(m_ic_shortfall.GetRaw());
-		WriteInlineList(writer, Kw("ic_figures"), values);
-	}
-	writer.WriteFixedPoint(Kw("nukes"), m_nukes);
-	for (const CConstruction* construction : m_constructions)
-		writer.WriteKeyedObject(construction->GetType(), *construction);
-	writer.WriteBool(Kw("auto_maintain_convoy"), m_Shipping.IsAutoMaintaining());
-	writer.WriteBool(Kw("auto_supply_convoy"), m_Shipping.IsAutoSupplying());
-	writer.WriteBool(Kw("auto_resource_convoy"), m_Shipping.IsAutoResourcing());
-	writer.WriteBool(Kw("auto_assign_leaders"), m_auto_assign_leaders);
-	writer.WriteKey(Kw("active_leaders"));
-	writer.BeginBlock();
-	for (const CLeader* leader : m_active_leaders)
-		writer.WriteNamedObject(CString(static_cast<int>(leader->GetId())), *leader);
-	writer.EndBlock();
-	WriteUnits(writer);
-	// The unit list's order (each unit's id type and number): the blocks above follow the
-	// chains of command, and what walks the list goes in this order.
-	std::vector<int> order;
-	order.reserve(static_cast<size_t>(m_units.GetSize()) * 2);
-	for (const CUnit* unit : m_units)
-		if (unit != nullptr)
-			order.insert(order.end(), {unit->GetId().GetType(), unit->GetId().GetId()});
-	writer.WriteIntVector(Kw("unit_order"), order);
-	// The owned and controlled provinces in the order they came to the country, where it
-	// is not the order of their ids (the order a load reads them in): the annexation of a
-	// country hands them over in this order.
-	for (const auto& [list, key] : {std::pair{&m_owned_provinces, "owned_order"}, std::pair{&m_controlled_provinces, "controlled_order"}})
-	{
-		std::vector<int> ids;
-		for (int id : *list)
-			ids.push_back(id);
-		if (!std::is_sorted(ids.begin(), ids.end()))
-			writer.WriteIntVector(Kw(key), ids);
-	}
-	// The used names where they are not those of the units above: names that constructions,
-	// lent units or units gone since still hold, and names of the units that another
-	// holder's going freed. A load starts from the units' names.
-	std::vector<std::string> inUse;
-	std::vector<std::string> released;
-	DiffUsedNames(inUse, released);
-	for (const auto& [names, key] : {std::pair{&inUse, "names_in_use"}, std::pair{&released, "names_released"}})
-		if (!names->empty())
-		{
-			std::vector<CString> texts;
-			for (const std::string& name : *names)
-				texts.push_back(CString(name.c_str()));
-			WriteStringList(writer, Kw(key), texts);
-		}
-	for (const CDeployment* deployment : m_deployment_queue)
-		writer.WriteKeyedObject(deployment->GetType(), *deployment);
-	for (const CDiplomacyStatus* relation : m_relations)
-	{
-		const CCountryTag& targetTag = relation->GetTarget();
-		const CCountry* target = targetTag.GetCountry();
-		if (target == nullptr || targetTag.IsNull())
-			continue;
-		// A country without land can come back (released, or rising again), and takes up the
-		// relations it had: those that hold something are kept for it. The rebels never hold land.
-		const bool holdsSomething = relation->GetValue().GetRaw() != 0 || relation->GetThreat().GetRaw() != 0
-			|| relation->HasMilitaryAccess();
-		if (target->Exists() || (!targetTag.IsRebel() && holdsSomething))
-			writer.WriteNamedObject(CString(targetTag.GetTag()), *relation);
-	}
-	for (const CDiplomaticAction* action : m_pending_diplomatic_actions)
-		writer.WriteKeyedObject(action->GetKeyword(), *action);
-	WriteAvailableMinisters(writer);
-	writer.WriteKey(Kw("saved_templates"));
-	writer.BeginBlock();
-	for (const CDivisionTemplate* divisionTemplate : m_saved_templates)
-		writer.WriteNamedObject(divisionTemplate->GetName(), *divisionTemplate);
-	writer.EndBlock();
-	if (m_active_mission->IsActive())
-		writer.WriteKeyedObject(Kw("active_mission"), *m_active_mission);
-	WriteDate(writer, "last_mission_cancel", m_last_mission_cancel);
-	if (!m_last_mission.IsEmpty() && m_last_mission.GetStdString() != "no_mission")
-		writer.WriteString(Kw("last_mission"), m_last_mission);
-	// The mission cancelled last, which may not be taken again for five years.
-	if (!m_cancelled_mission.IsEmpty())
-		writer.WriteString(Kw("cancelled_mission"), m_cancelled_mission);
-	writer.WriteKeyedObject(Kw("ai_hard_strategy"), *m_ai_hard_strategy);
-	writer.WriteKeyedObject(Kw("ai_event_strategy"), *m_ai_event_strategy);
-	writer.WriteKeyedObject(Kw("ai"), *m_ai_strategy);
-	if (environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull())
-		writer.WriteIntVector(Kw("slider_locks"), m_slider_locks);
-	// The country's own record of what changed during play.
-	if (!m_history->IsEmpty())
-		writer.WriteKeyedObject(Kw("history"), *m_history);
-	if (!m_historical_friends.IsEmpty())
-	{
-		std::vector<CString> tags;
-		for (const CCountryTag& tag : m_historical_friends)
-			tags.emplace_back(tag.GetTag());
-		WriteStringList(writer, Kw("historical_friends"), tags);
-	}
-	if (!m_supporters.IsEmpty())
-	{
-		std::vector<CString> tags;
-		for (const CCountryTag& tag : m_supporters)
-			tags.emplace_back(tag.GetTag());
-		WriteStringList(writer, Kw("supporters"), tags);
-	}
-	if (m_mobilized)
-		writer.WriteKeyword(Kw("mobilize"), KW_yes);
-	writer.WriteKeyedObject(Kw("alignment"), m_alignment);
-	// The day of the next drift step, so that a loaded game steps on the same days.
-	WriteDate(writer, "next_alignment_date", m_next_alignment_date);
-	writer.WriteFixedPoint(Kw("dissent"), m_dissent);
-	writer.WriteFixedPoint(Kw("national_unity"), m_national_unity);
-	writer.WriteInt(Kw("escorts"), m_Shipping.GetIdleEscorts());
-	writer.WriteInt(Kw("convoys"), m_Shipping.GetIdleTransports());
-	for (const CConvoy* convoy : m_Shipping.GetConvoys())
-		writer.WriteKeyedObject(Kw("convoy"), *convoy);
-	writer.WriteFixedPoint(Kw("spies"), m_spies);
-	std::vector<CToken> priorities, levels, missions;
-	std::vector<CString> dates;
-	priorities.reserve(m_spy_presence.size());
-	levels.reserve(m_spy_presence.size());
-	missions.reserve(m_spy_presence.size());
-	dates.reserve(m_spy_presence.size());
-	for (const CSpyPresence* presence : m_spy_presence)
-	{
-		priorities.push_back(IntToken(presence->GetPriority()));
-		CToken level;
-		level.SetFixedPoint(presence->GetLevel());
-		levels.push_back(level);
-		dates.push_back(presence->GetLastMissionChangeDate().ToString());
-		missions.push_back(IntToken(presence->GetMission()));
-	}
-	WriteInlineList(writer, Kw("spy_priority"), priorities);
-	WriteInlineList(writer, Kw("spy_allocation"), levels);
-	WriteStringList(writer, Kw("spy_date"), dates);
-	WriteInlineList(writer, Kw("spy_mission"), missions);
-	writer.WriteFixedPoint(Kw("prov_vp"), m_prov_vp);
-	writer.WriteFixedPoint(Kw("offmap_vp"), m_offmap_vp);
-	std::vector<int> shared;
-	for (size_t category = 0; category < m_category_licensor.size(); ++category)
-		if (m_category_licensor[category].GetIndex() != 0)
-		{
-			shared.push_back(m_category_licensor[category].GetIndex());
-			shared.push_back(static_cast<int>(category));
-		}
-	if (!shared.empty())
-		writer.WriteIntVector(Kw("shared_technologies"), shared);
-	// Where each sub-unit type's name search goes on, by type name; only the cursors that
-	// have moved.
-	bool anyCursor = false;
-	for (int cursor : m_unit_name_counters)
-		anyCursor = anyCursor || cursor != 0;
-	if (anyCursor)
-	{
-		writer.WriteKey(Kw("unit_name_counters"));
-		writer.BeginBlock();
-		const CSubUnitDataBase& types = CSubUnitDataBase::GetInstance();
-		for (size_t type = 1; type < m_unit_name_counters.size() && static_cast<int>(type) < types.GetCount(); ++type)
-			if (m_unit_name_counters[type] != 0)
-				writer.WriteInt(types.Get(static_cast<int>(type)).GetKeywordId(), m_unit_name_counters[type]);
-		writer.EndBlock();
-	}
-	// The faction, where it differs from none: its key, or "" when the country left the
-	// faction its file put it in.
-	if (environment.IsValidFaction(m_faction))
-		writer.WriteString(Kw("faction"), environment.GetFactionKey(m_faction));
-	else if (environment.IsValidFaction(m_start_faction))
-		writer.WriteString(Kw("faction"), CString());
-	// The country that threatens this one most, as the last recalculation found it: the
-	// national modifier reads it until the next.
-	if (!m_highest_threat.IsNull())
-		writer.WriteString(Kw("highest_threat"), m_highest_threat.GetTag());
-	// The triggered modifiers that apply, by name, as the last daily test found them: the
-	// national modifier adds them up until the next.
-	if (!m_triggered_modifiers.IsEmpty())
-	{
-		std::vector<CString> names;
-		for (const CModifier* modifier : m_triggered_modifiers)
-			names.push_back(static_cast<const CTriggeredModifier*>(modifier)->GetKey());
-		WriteStringList(writer, Kw("triggered_modifiers"), names);
-	}
-	// A national modifier that lags behind what it adds up (see IsModifierSumCurrent): its
-	// non-zero values by type.
-	if (!IsModifierSumCurrent())
-	{
-		writer.WriteKey(Kw("modifier_sum"));
-		writer.BeginBlock();
-		m_global_modifier.WriteValues(writer);
-		writer.EndBlock();
-	}
+	for (const SCountrySavedKey& row : SavedKeys())
+		if (row.write != nullptr)
+			row.write(*this, writer);
 }
 
 void CCountry::ApplySavedUnitOrder()
@@ -649,463 +367,830 @@ void CCountry::ReadToken(CReader& reader, int key)
 {
 	if (ReadTheatreToken(reader, key))   // the theatres, beside the AI strategy
 		return;
-	const auto& table = KeyTable();
-	const auto found = table.find(Lower(reader.GetKey().GetString()));
-	if (found == table.end())
+	if (const SCountrySavedKey* row = FindSavedKey(reader.GetKey().GetString()))
 	{
-		// A "limited_war" block is no pending action here: only the kinds of the table are.
-		if (CDiplomaticAction::IsActionKeyword(key))
-		{
-			CDiplomaticAction* action = CreateDiplomaticAction(key);
-			reader.ReadObject(*action);
-			m_pending_diplomatic_actions.AddTail(action);
-			return;
-		}
-		ReadDefaultKey(reader, key);
+		row->read(*this, reader, key);
 		return;
 	}
+	// A "limited_war" block is no pending action here: only the kinds of the table are.
+	if (CDiplomaticAction::IsActionKeyword(key))
+	{
+		CDiplomaticAction* action = CreateDiplomaticAction(key);
+		reader.ReadObject(*action);
+		m_pending_diplomatic_actions.AddTail(action);
+		return;
+	}
+	ReadDefaultKey(reader, key);
+}
 
-	switch (found->second)
-	{
-	case KEY_HUMAN: reader.SkipBlock(); break;
-	case KEY_FACTION:
-	{
-		CString key;
-		if (reader.ReadString(key))
-			JoinFaction(CFactionList::GetInstance().FindOrAdd(key));
-		break;
-	}
-	case KEY_FLAGS: reader.ReadObject(m_flags); break;
-	case KEY_VARIABLES: reader.ReadObject(m_variables); break;
-	// Ids from files and saves are checked as every capital change checks them.
-	case KEY_CAPITAL:
-	{
-		int id = 0;
-		reader.ReadInt(id);
-		SetCapital(id);
-		break;
-	}
-	case KEY_ACTING_CAPITAL:
-	{
-		int id = 0;
-		reader.ReadInt(id);
-		SetActingCapital(id);
-		break;
-	}
-	case KEY_GOVERNMENT_IN_EXILE: reader.ReadBool(m_government_in_exile); break;
-	case KEY_FIXED_AI_STRATEGY: reader.ReadBool(m_fixed_ai_strategy); break;
-	case KEY_STRATEGIC_WARFARE: reader.ReadObject(m_strategic_warfare); break;
-	case KEY_POOL:
-	{
-		const std::string name = Lower(reader.GetKey().GetString());
+const SCountrySavedKey* CCountry::FindSavedKey(const CString& key)
+{
+	static const std::unordered_map<std::string, const SCountrySavedKey*> lookup = [] {
+		std::unordered_map<std::string, const SCountrySavedKey*> keys;
+		for (const SCountrySavedKey& row : SavedKeys())
+			if (row.key != nullptr)
+				keys.emplace(row.key, &row);
+		// Every goods pool reads through the row of the first.
+		const SCountrySavedKey* pools = keys.at(SAVED_POOLS[0].first);
 		for (const auto& pool : SAVED_POOLS)
-			if (name == pool.first)
-				reader.ReadObject(m_goods_pools[pool.second]);
+			keys.emplace(pool.first, pools);
 		for (const auto& pool : SAVED_FLOW_POOLS)
-			if (name == pool.first)
-				reader.ReadObject(m_goods_pools[pool.second]);
-		break;
-	}
-	case KEY_LAND_BATTLES: ReadBattlesFought(reader, m_WarRecord, 1); break;
-	case KEY_AIR_BATTLES: ReadBattlesFought(reader, m_WarRecord, 3); break;
-	case KEY_NAVAL_BATTLES: ReadBattlesFought(reader, m_WarRecord, 2); break;
-	case KEY_TECHNOLOGY: reader.ReadObject(*m_technology); break;
-	case KEY_RESEARCH:
-	{
-		// An unknown technology is passed over.
-		CString name;
-		if (reader.ReadString(name))
-			if (const CTechnology* technology = CTechnologyDataBase::GetInstance().FindTechnology(name))
-				AddResearch(technology->GetIndex());
-		break;
-	}
-	case KEY_LAST_ELECTION: ReadDate(reader, m_last_election); break;
-	case KEY_ELECTION:
-	{
-		bool elections = true;
-		if (reader.ReadBool(elections))
-			m_no_elections = !elections;
-		break;
-	}
-	case KEY_REMOVE_FOW:
-	{
-		CCountryDate* removal = new CCountryDate(GetCountryEnvironment().GetCurrentDate());
-		reader.ReadObject(*removal);
-		m_fog_removals.AddTail(removal);
-		break;
-	}
-	case KEY_LAST_REBEL_ACCEPTANCE: ReadDate(reader, m_last_rebel_acceptance); break;
-	case KEY_WAR_EXHAUSTION: reader.ReadFixedPoint(m_war_exhaustion); break;
-	case KEY_DIPLO_INFLUENCE: reader.ReadFixedPoint(m_diplo_influence); break;
-	case KEY_SPIESCAUGHT: reader.ReadInt(m_spies_caught); break;
-	case KEY_DISTRIBUTION: ReadSliderList(reader, m_production_distribution); break;
-	case KEY_LEADERSHIP: ReadSliderList(reader, m_leadership_distribution); break;
-	case KEY_ORGANIZATION: reader.ReadObject(m_organization); break;
-	case KEY_POPULARITY: reader.ReadObject(m_popularity); break;
-	case KEY_NEUTRALITY:
-		if (reader.ReadFixedPoint(m_neutrality))
-			m_neutrality_read = true;
-		break;
-	case KEY_OFFICERS: reader.ReadFixedPoint(m_officers); break;
-	case KEY_GOVERNMENT:
-	{
-		CString name;
-		if (reader.ReadString(name))
-			if (CGovernment* government = CGovernmentDataBase::GetInstance().Find(name))
-				m_government = government;
-		break;
-	}
-	case KEY_IDEOLOGY:
-	{
-		CString name;
-		if (reader.ReadString(name))
-		{
-			m_ruling_ideology = CIdeologyDataBase::GetInstance().Find(name);
-			// The minister's ideology stands in (see the end of the read); the modder is told.
-			if (m_ruling_ideology == nullptr && name != CIdeologyDataBase::GetInstance().GetNull().GetKey())
-				LOG_STREAM(LOG_ERROR) << "Error: unknown ideology '" << name << "'," << reader.GetLocation() << "\n";
-		}
-		break;
-	}
-	case KEY_MODIFIER:
-	{
-		CTimedModifier* timed = new CTimedModifier(GetCountryEnvironment().GetCurrentDate());
-		reader.ReadObject(*timed);
-		if (timed->GetModifier() != nullptr)
-			m_timed_modifiers.AddTail(timed);
-		else
-			delete timed;
-		break;
-	}
-	case KEY_MANPOWER:
-		if (reader.ReadFixedPoint(m_manpower))
-		{
-			m_projected_manpower = m_manpower;
-			m_manpower_read = true;
-		}
-		break;
-	case KEY_NUKES: reader.ReadFixedPoint(m_nukes); break;
-	case KEY_CONSTRUCTION:
+			keys.emplace(pool.first, pools);
+		return keys;
+	}();
+	const auto found = lookup.find(Lower(key));
+	return found != lookup.end() ? found->second : nullptr;
+}
+
+const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
+{
+	using C = CCountry;
+	// The entries that stand under their own kind's key: the production queue's, the
+	// units' and the deployment queue's.
+	const auto readConstruction = [](C& c, CReader& reader, int key) {
 		if (CConstruction* construction = CConstruction::Create(key))
-			ReadConstruction(reader, construction);
-		break;
-	case KEY_AUTO_MAINTAIN_CONVOY: m_Shipping.SetAutoMaintaining(ReadSwitch(reader, m_Shipping.IsAutoMaintaining())); break;
-	case KEY_AUTO_SUPPLY_CONVOY: m_Shipping.SetAutoSupplying(ReadSwitch(reader, m_Shipping.IsAutoSupplying())); break;
-	case KEY_AUTO_RESOURCE_CONVOY: m_Shipping.SetAutoResourcing(ReadSwitch(reader, m_Shipping.IsAutoResourcing())); break;
-	case KEY_AUTO_ASSIGN_LEADERS: reader.ReadBool(m_auto_assign_leaders); break;
-	case KEY_ACTIVE_LEADERS: ReadActiveLeaders(reader); break;
-	case KEY_UNIT:
-	{
+			c.ReadConstruction(reader, construction);
+	};
+	const auto readUnit = [](C& c, CReader& reader, int key) {
 		CUnit* unit = CUnit::CreateForKeyword(key);
-		unit->SetOwner(m_tag);  // the units read inside it join this country
+		unit->SetOwner(c.m_tag);  // the units read inside it join this country
 		reader.ReadObject(*unit);
 		if (unit->GetLocation() != 0)
-			AddUnit(unit);
+			c.AddUnit(unit);
 		else
 			CUnit::DeleteUnplaced(unit);
-		break;
-	}
-	case KEY_DEPLOYMENT:
-		if (CDeployment* deployment = CDeployment::Create(key, m_tag))
+	};
+	const auto readDeployment = [](C& c, CReader& reader, int key) {
+		if (CDeployment* deployment = CDeployment::Create(key, c.m_tag))
 		{
 			reader.ReadObject(*deployment);
 			// An entry whose unit or building was dropped has nothing to place.
 			const auto* building = dynamic_cast<const CBuildingDeployment*>(deployment);
 			if (deployment->GetUnit() != nullptr || (building != nullptr && building->GetBuilding() != nullptr))
-				m_deployment_queue.AddTail(deployment);
+				c.m_deployment_queue.AddTail(deployment);
 			else
 				delete deployment;
 		}
-		break;
-	case KEY_MINISTERS: ReadMinisters(reader); break;
-	case KEY_SAVED_TEMPLATES:
-		DeleteTemplates(m_saved_templates);
-		if (reader.EnterBlock())
-		{
-			ReadDivisionTemplates(m_saved_templates, reader);
-			reader.GetLexer().ReadToken();
-		}
-		break;
-	case KEY_ACTIVE_MISSION: reader.ReadObject(*m_active_mission); break;
-	case KEY_LAST_MISSION_CANCEL: ReadDate(reader, m_last_mission_cancel); break;
-	case KEY_LAST_MISSION: reader.ReadString(m_last_mission); break;
-	case KEY_HIGHEST_THREAT:
-	{
-		CString tag;
-		if (reader.ReadString(tag))
-			m_highest_threat = CCountryDataBase::GetInstance().FindTag(tag);
-		break;
-	}
-	case KEY_CANCELLED_MISSION:
-		if (reader.ReadString(m_cancelled_mission))
-			m_current_mission = m_cancelled_mission;
-		break;
-	case KEY_AI_HARD_STRATEGY: reader.ReadObject(*m_ai_hard_strategy); break;
-	case KEY_AI_EVENT_STRATEGY: reader.ReadObject(*m_ai_event_strategy); break;
-	case KEY_AI: reader.ReadObject(*m_ai_strategy); break;
-	case KEY_SLIDER_LOCKS:
-	{
+	};
+	static const std::vector<SCountrySavedKey> rows = {
+		// Who plays the country: set by the game that loads, so only skipped here.
+		{"human", [](C&, CReader& reader, int) { reader.SkipBlock(); },
+		 [](const C& c, CWriter& writer) {
+			 if (!GetCountryEnvironment().IsAIControlled(c.m_tag) && !c.m_tag.IsRebel())
+				 writer.WriteKeyword(Kw("human"), KW_yes);
+		 }},
+		{"flags", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_flags); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("flags"), c.m_flags); }},
+		{"variables", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_variables); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("variables"), c.m_variables); }},
+		// Ids from files and saves are checked as every capital change checks them.
+		{"capital", [](C& c, CReader& reader, int) { c.SetCapital(ReadWhole(reader)); },
+		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("capital"), c.m_capital); }},
+		{"acting_capital", [](C& c, CReader& reader, int) { c.SetActingCapital(ReadWhole(reader)); },
+		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("acting_capital"), c.m_acting_capital); }},
+		{"government_in_exile", [](C& c, CReader& reader, int) { reader.ReadBool(c.m_government_in_exile); },
+		 [](const C& c, CWriter& writer) {
+			 if (c.m_government_in_exile)
+				 writer.WriteKeyword(Kw("government_in_exile"), KW_yes);
+		 }},
+		{"fixed_ai_strategy", [](C& c, CReader& reader, int) { reader.ReadBool(c.m_fixed_ai_strategy); },
+		 [](const C& c, CWriter& writer) {
+			 if (c.m_fixed_ai_strategy)
+				 writer.WriteKeyword(Kw("fixed_ai_strategy"), KW_yes);
+		 }},
+		{"strategic_warfare", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_strategic_warfare); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("strategic_warfare"), c.m_strategic_warfare); }},
+		// The goods pools, each under its own name (the lookup adds the other names).
+		{"pool",
+		 [](C& c, CReader& reader, int) {
+			 const std::string name = Lower(reader.GetKey().GetString());
+			 for (const auto& pool : SAVED_POOLS)
+				 if (name == pool.first)
+					 reader.ReadObject(c.m_goods_pools[pool.second]);
+			 for (const auto& pool : SAVED_FLOW_POOLS)
+				 if (name == pool.first)
+					 reader.ReadObject(c.m_goods_pools[pool.second]);
+		 },
+		 [](const C& c, CWriter& writer) {
+			 for (const auto& pool : SAVED_POOLS)
+				 writer.WriteKeyedObject(Kw(pool.first), c.m_goods_pools[pool.second]);
+			 for (const auto& pool : SAVED_FLOW_POOLS)
+				 if (!c.m_goods_pools[pool.second].IsEmpty())
+					 writer.WriteKeyedObject(Kw(pool.first), c.m_goods_pools[pool.second]);
+		 }},
+		{"land_battles_fought", [](C& c, CReader& reader, int) { ReadBattlesFought(reader, c.m_WarRecord, 1); },
+		 [](const C& c, CWriter& writer) { WriteBattlesFought(writer, "land_battles_fought", c.m_WarRecord, 1); }},
+		{"air_battles_fought", [](C& c, CReader& reader, int) { ReadBattlesFought(reader, c.m_WarRecord, 3); },
+		 [](const C& c, CWriter& writer) { WriteBattlesFought(writer, "air_battles_fought", c.m_WarRecord, 3); }},
+		{"naval_battles_fought", [](C& c, CReader& reader, int) { ReadBattlesFought(reader, c.m_WarRecord, 2); },
+		 [](const C& c, CWriter& writer) { WriteBattlesFought(writer, "naval_battles_fought", c.m_WarRecord, 2); }},
+		{"technology", [](C& c, CReader& reader, int) { reader.ReadObject(*c.m_technology); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("technology"), *c.m_technology); }},
+		// The skill in each technology category, under the category's key (read as a
+		// default key). The null category (index 0) is no category of the files.
+		{nullptr, nullptr,
+		 [](const C& c, CWriter& writer) {
+			 const CTechnologyDataBase& categories = CTechnologyDataBase::GetInstance();
+			 for (int category = 1; category < categories.GetNumberOfCategories() && category < static_cast<int>(c.m_category_skill.size()); ++category)
+				 writer.WriteFixedPoint(categories.GetCategoryByIndex(category).GetKeywordId(), c.m_category_skill[static_cast<size_t>(category)]);
+		 }},
+		{"research",
+		 [](C& c, CReader& reader, int) {
+			 // An unknown technology is passed over.
+			 CString name;
+			 if (reader.ReadString(name))
+				 if (const CTechnology* technology = CTechnologyDataBase::GetInstance().FindTechnology(name))
+					 c.AddResearch(technology->GetIndex());
+		 },
+		 [](const C& c, CWriter& writer) {
+			 const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
+			 for (int technology : c.m_research)
+				 writer.WriteKeyword(Kw("research"), technologies.GetTechnologyByIndex(technology).GetKeywordId());
+		 }},
+		{"last_election", [](C& c, CReader& reader, int) { ReadDate(reader, c.m_last_election); },
+		 [](const C& c, CWriter& writer) { WriteDate(writer, "last_election", c.m_last_election); }},
+		{"election",
+		 [](C& c, CReader& reader, int) {
+			 bool elections = true;
+			 if (reader.ReadBool(elections))
+				 c.m_no_elections = !elections;
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyword(Kw("election"), c.m_no_elections ? KW_no : KW_yes); }},
+		{"remove_fow",
+		 [](C& c, CReader& reader, int) {
+			 CCountryDate* removal = new CCountryDate(GetCountryEnvironment().GetCurrentDate());
+			 reader.ReadObject(*removal);
+			 c.m_fog_removals.AddTail(removal);
+		 },
+		 [](const C& c, CWriter& writer) {
+			 for (const CCountryDate* removal : c.m_fog_removals)
+				 writer.WriteKeyedObject(Kw("remove_fow"), *removal);
+		 }},
+		{"last_rebel_acceptance", [](C& c, CReader& reader, int) { ReadDate(reader, c.m_last_rebel_acceptance); },
+		 [](const C& c, CWriter& writer) {
+			 if (c.m_last_rebel_acceptance.GetYear() > 1)
+				 WriteDate(writer, "last_rebel_acceptance", c.m_last_rebel_acceptance);
+		 }},
+		{"war_exhaustion", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_war_exhaustion); },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("war_exhaustion"), c.m_war_exhaustion); }},
+		{"diplo_influence", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_diplo_influence); },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("diplo_influence"), c.m_diplo_influence); }},
+		{"spiescaught", [](C& c, CReader& reader, int) { reader.ReadInt(c.m_spies_caught); },
+		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("spiescaught"), c.m_spies_caught); }},
+		// The leadership the daily update worked out last: the sliders and the computer
+		// players' research slots read it until the next day, so a load keeps it (a new
+		// game has none yet).
+		{"total_leadership",
+		 [](C& c, CReader& reader, int) {
+			 if (CFixedPoint value; reader.ReadFixedPoint(value) && value.GetRaw() >= 0)
+				 c.m_total_leadership = value;
+		 },
+		 [](const C& c, CWriter& writer) {
+			 if (c.m_total_leadership.GetRaw() != 0)
+				 writer.WriteFixedPoint(Kw("total_leadership"), c.m_total_leadership);
+		 }},
+		// A country surrenders once a game: a loaded one does not surrender again.
+		{"surrendered", [](C& c, CReader& reader, int) { reader.ReadBool(c.m_surrendered); },
+		 [](const C& c, CWriter& writer) {
+			 if (c.m_surrendered)
+				 writer.WriteBool(Kw("surrendered"), true);
+		 }},
+		{"distribution", [](C& c, CReader& reader, int) { c.ReadSliderList(reader, c.m_production_distribution); },
+		 [](const C& c, CWriter& writer) { WriteSliderValues(writer, "distribution", c.m_production_distribution); }},
+		{"leadership", [](C& c, CReader& reader, int) { c.ReadSliderList(reader, c.m_leadership_distribution); },
+		 [](const C& c, CWriter& writer) { WriteSliderValues(writer, "leadership", c.m_leadership_distribution); }},
+		// What the sliders' last daily run left (their needs among it), production then
+		// leadership sliders, as raw numbers; written once a run has left anything. Read
+		// slider by slider while the values last; a value that is no number ends it.
+		{"slider_state",
+		 [](C& c, CReader& reader, int) {
+			 std::vector<int64_t> state;
+			 for (const CToken& value : ReadList(reader))
+			 {
+				 int64_t number = 0;
+				 if (!value.ScanInt64(number))
+					 break;
+				 state.push_back(number);
+			 }
+			 size_t at = 0;
+			 bool fits = true;
+			 for (const auto* sliders : {&c.m_production_distribution, &c.m_leadership_distribution})
+				 for (CDistributionSetting* slider : *sliders)
+					 fits = fits && slider->RestoreWorkingState(state, at);
+		 },
+		 [](const C& c, CWriter& writer) {
+			 std::vector<int64_t> state;
+			 for (const auto* sliders : {&c.m_production_distribution, &c.m_leadership_distribution})
+				 for (const CDistributionSetting* slider : *sliders)
+					 slider->SaveWorkingState(state);
+			 if (std::any_of(state.begin(), state.end(), [](int64_t value) { return value != 0; }))
+			 {
+				 std::vector<CToken> values(state.size());
+				 for (size_t index = 0; index < state.size(); ++index)
+					 values[index].SetInt64(state[index]);
+				 WriteInlineList(writer, Kw("slider_state"), values);
+			 }
+		 }},
+		// Where the espionage slider's walks go on the next day, for priorities 3, 2 and 1;
+		// written only once a walk has moved one from the first country. A cursor that is
+		// no number or names no country index starts at the first country.
+		{"spy_cursors",
+		 [](C& c, CReader& reader, int) {
+			 const std::vector<CToken>& values = ReadList(reader);
+			 constexpr size_t slot = CDistributionSetting::_LEADERSHIP_ESPIONAGE_;
+			 if (auto* espionage = slot < c.m_leadership_distribution.size() ? dynamic_cast<CDistributeEspionage*>(c.m_leadership_distribution[slot]) : nullptr)
+				 for (size_t at = 0; at < values.size() && at < 3; ++at)
+				 {
+					 int cursor = 1;
+					 if (!values[at].ScanInt(cursor) || cursor < 1 || cursor >= CCountryDataBase::GetInstance().GetCount())
+						 cursor = 1;
+					 espionage->SetCursor(3 - static_cast<int>(at), cursor);
+				 }
+		 },
+		 [](const C& c, CWriter& writer) {
+			 if (const auto* espionage = dynamic_cast<const CDistributeEspionage*>(c.GetLeadershipDistributionAt(CDistributionSetting::_LEADERSHIP_ESPIONAGE_)))
+				 if (espionage->GetCursor(3) != 1 || espionage->GetCursor(2) != 1 || espionage->GetCursor(1) != 1)
+				 {
+					 std::vector<CToken> values(3);
+					 for (int priority = 3; priority >= 1; --priority)
+						 values[static_cast<size_t>(3 - priority)].SetInt(espionage->GetCursor(priority));
+					 WriteInlineList(writer, Kw("spy_cursors"), values);
+				 }
+		 }},
+		{"organization", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_organization); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("organization"), c.m_organization); }},
+		{"popularity", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_popularity); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("popularity"), c.m_popularity); }},
+		{"neutrality",
+		 [](C& c, CReader& reader, int) {
+			 if (reader.ReadFixedPoint(c.m_neutrality))
+				 c.m_neutrality_read = true;
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("neutrality"), c.m_neutrality); }},
+		{"officers", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_officers); },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("officers"), c.m_officers); }},
+		{"government",
+		 [](C& c, CReader& reader, int) {
+			 CString name;
+			 if (reader.ReadString(name))
+				 if (CGovernment* government = CGovernmentDataBase::GetInstance().Find(name))
+					 c.m_government = government;
+		 },
+		 [](const C& c, CWriter& writer) {
+			 if (c.m_government != nullptr && c.m_government->IsValid())
+				 writer.WriteKeyword(Kw("government"), c.m_government->GetKeywordId());
+		 }},
+		// The minister in each government position and the law of each law group, under
+		// the position's and the group's keys (read as default keys).
+		{nullptr, nullptr,
+		 [](const C& c, CWriter& writer) {
+			 const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
+			 for (int position = 1; position < static_cast<int>(c.m_ministers.size()) && position < positions.GetCount(); ++position)
+			 {
+				 const CMinister* minister = c.m_ministers[static_cast<size_t>(position)];
+				 if (minister != nullptr && minister->IsValid())
+					 writer.WriteUInt(positions.Get(position).GetKeywordId(), minister->GetId());
+			 }
+			 const CLawDataBase& laws = CLawDataBase::GetInstance();
+			 for (int group = 1; group < static_cast<int>(c.m_laws.size()) && group < laws.GetNumberOfLawGroups(); ++group)
+			 {
+				 const CLaw* law = c.m_laws[static_cast<size_t>(group)];
+				 if (law != nullptr && law->IsValid())
+					 writer.WriteKeyword(laws.GetLawGroup(group)->GetKeywordId(), law->GetKeywordId());
+			 }
+		 }},
+		{"ideology",
+		 [](C& c, CReader& reader, int) {
+			 CString name;
+			 if (reader.ReadString(name))
+			 {
+				 c.m_ruling_ideology = CIdeologyDataBase::GetInstance().Find(name);
+				 // The minister's ideology stands in (see the end of the read); the modder is told.
+				 if (c.m_ruling_ideology == nullptr && name != CIdeologyDataBase::GetInstance().GetNull().GetKey())
+					 LOG_STREAM(LOG_ERROR) << "Error: unknown ideology '" << name << "'," << reader.GetLocation() << "\n";
+			 }
+		 },
+		 [](const C& c, CWriter& writer) {
+			 writer.WriteString(Kw("ideology"), c.m_ruling_ideology != nullptr ? c.m_ruling_ideology->GetKey()
+			                                                                   : CIdeologyDataBase::GetInstance().GetNull().GetKey());
+		 }},
+		// An expired timed modifier stays in the list until the next recalculation, which
+		// the start of every loaded game runs at the save's date and which deletes it: it
+		// is not written, so that a save holds what its load keeps and saves again unchanged.
+		{"modifier",
+		 [](C& c, CReader& reader, int) {
+			 CTimedModifier* timed = new CTimedModifier(GetCountryEnvironment().GetCurrentDate());
+			 reader.ReadObject(*timed);
+			 if (timed->GetModifier() != nullptr)
+				 c.m_timed_modifiers.AddTail(timed);
+			 else
+				 delete timed;
+		 },
+		 [](const C& c, CWriter& writer) {
+			 const CKyvDate now = GetCountryEnvironment().GetCurrentDate();
+			 for (const CTimedModifier* timed : c.m_timed_modifiers)
+				 if (timed->GetModifier() != nullptr && !timed->HasExpiredBy(now))
+					 writer.WriteKeyedObject(Kw("modifier"), *timed);
+		 }},
+		{"manpower",
+		 [](C& c, CReader& reader, int) {
+			 if (reader.ReadFixedPoint(c.m_manpower))
+			 {
+				 c.m_projected_manpower = c.m_manpower;
+				 c.m_manpower_read = true;
+			 }
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("manpower"), c.m_manpower); }},
+		// Updated monthly and on their own events, not at every change of what they count:
+		// a load keeps them as they stood.
+		{"manpower_gain",
+		 [](C& c, CReader& reader, int) {
+			 if (CFixedPoint value; reader.ReadFixedPoint(value) && value.GetRaw() >= 0)
+			 {
+				 c.m_manpower_gain = value;
+				 c.m_economy_figures_read = true;
+			 }
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("manpower_gain"), c.m_manpower_gain); }},
+		{"blockade_ratio",
+		 [](C& c, CReader& reader, int) {
+			 if (CFixedPoint value; reader.ReadFixedPoint(value))
+				 c.m_blockade_ratio = std::clamp(value, CFixedPoint(), CFixedPoint(1));
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("blockade_ratio"), c.m_blockade_ratio); }},
+		// The IC figures of the last calculation, where the provinces' sums have moved since
+		// (a new game works its IC out before their last sums) or the resources cut it: the
+		// IC after and before the resource limit, the provinces' sum, and the raw connected
+		// IC and shortfall. A load works them out again when they are missing.
+		{"ic_figures",
+		 [](C& c, CReader& reader, int) {
+			 std::vector<int64_t> values;
+			 for (const CToken& value : ReadList(reader))
+			 {
+				 int64_t number = 0;
+				 if (!value.ScanInt64(number) || number < INT32_MIN || number > INT32_MAX)
+					 break;
+				 values.push_back(number);
+			 }
+			 if (values.size() == 5 && values[0] >= 0 && values[1] >= 0 && values[2] >= 0)
+			 {
+				 c.m_available_ic = static_cast<int>(values[0]);
+				 c.m_max_ic = static_cast<int>(values[1]);
+				 c.m_ic_work_a = static_cast<int>(values[2]);
+				 c.m_connected_ic = CFixedPoint::FromRaw(static_cast<int32_t>(values[3]));
+				 c.m_ic_shortfall = CFixedPoint::FromRaw(static_cast<int32_t>(values[4]));
+				 c.m_ic_figures_read = true;
+			 }
+		 },
+		 [](const C& c, CWriter& writer) {
+			 if (c.AreICFiguresCurrent())
+				 return;
+			 std::vector<CToken> values(5);
+			 values[0].SetInt64(c.m_available_ic);
+			 values[1].SetInt64(c.m_max_ic);
+			 values[2].SetInt64(c.m_ic_work_a);
+			 values[3].SetInt64(c.m_connected_ic.GetRaw());
+			 values[4].SetInt64(c.m_ic_shortfall.GetRaw());
+			 WriteInlineList(writer, Kw("ic_figures"), values);
+		 }},
+		{"nukes", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_nukes); },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("nukes"), c.m_nukes); }},
+		// The production queue, each entry under its own kind's key.
+		{"military_construction", readConstruction,
+		 [](const C& c, CWriter& writer) {
+			 for (const CConstruction* construction : c.m_constructions)
+				 writer.WriteKeyedObject(construction->GetType(), *construction);
+		 }},
+		{"building_construction", readConstruction, nullptr},
+		{"convoy_construction", readConstruction, nullptr},
+		{"auto_maintain_convoy",
+		 [](C& c, CReader& reader, int) { c.m_Shipping.SetAutoMaintaining(ReadSwitch(reader, c.m_Shipping.IsAutoMaintaining())); },
+		 [](const C& c, CWriter& writer) { writer.WriteBool(Kw("auto_maintain_convoy"), c.m_Shipping.IsAutoMaintaining()); }},
+		{"auto_supply_convoy",
+		 [](C& c, CReader& reader, int) { c.m_Shipping.SetAutoSupplying(ReadSwitch(reader, c.m_Shipping.IsAutoSupplying())); },
+		 [](const C& c, CWriter& writer) { writer.WriteBool(Kw("auto_supply_convoy"), c.m_Shipping.IsAutoSupplying()); }},
+		{"auto_resource_convoy",
+		 [](C& c, CReader& reader, int) { c.m_Shipping.SetAutoResourcing(ReadSwitch(reader, c.m_Shipping.IsAutoResourcing())); },
+		 [](const C& c, CWriter& writer) { writer.WriteBool(Kw("auto_resource_convoy"), c.m_Shipping.IsAutoResourcing()); }},
+		{"auto_assign_leaders", [](C& c, CReader& reader, int) { reader.ReadBool(c.m_auto_assign_leaders); },
+		 [](const C& c, CWriter& writer) { writer.WriteBool(Kw("auto_assign_leaders"), c.m_auto_assign_leaders); }},
+		{"active_leaders", [](C& c, CReader& reader, int) { c.ReadActiveLeaders(reader); },
+		 [](const C& c, CWriter& writer) {
+			 writer.WriteKey(Kw("active_leaders"));
+			 writer.BeginBlock();
+			 for (const CLeader* leader : c.m_active_leaders)
+				 writer.WriteNamedObject(CString(static_cast<int>(leader->GetId())), *leader);
+			 writer.EndBlock();
+		 }},
+		// The units, each under its own kind's key, along their chains of command.
+		{"theatre", readUnit, [](const C& c, CWriter& writer) { c.WriteUnits(writer); }},
+		{"armygroup", readUnit, nullptr},
+		{"army", readUnit, nullptr},
+		{"corps", readUnit, nullptr},
+		{"division", readUnit, nullptr},
+		{"navy", readUnit, nullptr},
+		{"air", readUnit, nullptr},
+		// The unit list's order (each unit's id type and number): the blocks above follow
+		// the chains of command, and what walks the list goes in this order.
+		{"unit_order",
+		 [](C& c, CReader& reader, int) {
+			 CList<int> values;
+			 c.m_saved_unit_order.clear();
+			 if (reader.ReadIntList(values))
+				 for (int value : values)
+					 c.m_saved_unit_order.push_back(value);
+		 },
+		 [](const C& c, CWriter& writer) {
+			 std::vector<int> order;
+			 order.reserve(static_cast<size_t>(c.m_units.GetSize()) * 2);
+			 for (const CUnit* unit : c.m_units)
+				 if (unit != nullptr)
+					 order.insert(order.end(), {unit->GetId().GetType(), unit->GetId().GetId()});
+			 writer.WriteIntVector(Kw("unit_order"), order);
+		 }},
+		// The owned and controlled provinces in the order they came to the country, where
+		// it is not the order of their ids (the order a load reads them in): the annexation
+		// of a country hands them over in this order.
+		{"owned_order", [](C& c, CReader& reader, int) { ReadIdOrder(reader, c.m_saved_owned_order); },
+		 [](const C& c, CWriter& writer) { WriteIdOrder(writer, "owned_order", c.m_owned_provinces); }},
+		{"controlled_order", [](C& c, CReader& reader, int) { ReadIdOrder(reader, c.m_saved_controlled_order); },
+		 [](const C& c, CWriter& writer) { WriteIdOrder(writer, "controlled_order", c.m_controlled_provinces); }},
+		// The used names where they are not those of the units above: names that
+		// constructions, lent units or units gone since still hold, and names of the units
+		// that another holder's going freed. A load starts from the units' names.
+		{"names_in_use", [](C& c, CReader& reader, int) { ReadNames(reader, c.m_saved_names_in_use); },
+		 [](const C& c, CWriter& writer) {
+			 std::vector<std::string> inUse;
+			 std::vector<std::string> released;
+			 c.DiffUsedNames(inUse, released);
+			 WriteNames(writer, "names_in_use", inUse);
+			 WriteNames(writer, "names_released", released);
+		 }},
+		{"names_released", [](C& c, CReader& reader, int) { ReadNames(reader, c.m_saved_names_released); }, nullptr},
+		// The deployment queue, each entry under its own kind's key.
+		{"unit_deployment", readDeployment,
+		 [](const C& c, CWriter& writer) {
+			 for (const CDeployment* deployment : c.m_deployment_queue)
+				 writer.WriteKeyedObject(deployment->GetType(), *deployment);
+		 }},
+		{"building_deployment", readDeployment, nullptr},
+		// The relations under the other countries' tags (read as default keys) and the
+		// pending diplomatic actions under their kinds' keys (read before the table).
+		{nullptr, nullptr,
+		 [](const C& c, CWriter& writer) {
+			 for (const CDiplomacyStatus* relation : c.m_relations)
+			 {
+				 const CCountryTag& targetTag = relation->GetTarget();
+				 const CCountry* target = targetTag.GetCountry();
+				 if (target == nullptr || targetTag.IsNull())
+					 continue;
+				 // A country without land can come back (released, or rising again), and
+				 // takes up the relations it had: those that hold something are kept for it.
+				 // The rebels never hold land.
+				 const bool holdsSomething = relation->GetValue().GetRaw() != 0 || relation->GetThreat().GetRaw() != 0
+					 || relation->HasMilitaryAccess();
+				 if (target->Exists() || (!targetTag.IsRebel() && holdsSomething))
+					 writer.WriteNamedObject(CString(targetTag.GetTag()), *relation);
+			 }
+			 for (const CDiplomaticAction* action : c.m_pending_diplomatic_actions)
+				 writer.WriteKeyedObject(action->GetKeyword(), *action);
+		 }},
+		{"ministers", [](C& c, CReader& reader, int) { c.ReadMinisters(reader); },
+		 [](const C& c, CWriter& writer) { c.WriteAvailableMinisters(writer); }},
+		{"saved_templates",
+		 [](C& c, CReader& reader, int) {
+			 c.DeleteTemplates(c.m_saved_templates);
+			 if (reader.EnterBlock())
+			 {
+				 ReadDivisionTemplates(c.m_saved_templates, reader);
+				 reader.GetLexer().ReadToken();
+			 }
+		 },
+		 [](const C& c, CWriter& writer) {
+			 writer.WriteKey(Kw("saved_templates"));
+			 writer.BeginBlock();
+			 for (const CDivisionTemplate* divisionTemplate : c.m_saved_templates)
+				 writer.WriteNamedObject(divisionTemplate->GetName(), *divisionTemplate);
+			 writer.EndBlock();
+		 }},
+		{"active_mission", [](C& c, CReader& reader, int) { reader.ReadObject(*c.m_active_mission); },
+		 [](const C& c, CWriter& writer) {
+			 if (c.m_active_mission->IsActive())
+				 writer.WriteKeyedObject(Kw("active_mission"), *c.m_active_mission);
+		 }},
+		{"last_mission_cancel", [](C& c, CReader& reader, int) { ReadDate(reader, c.m_last_mission_cancel); },
+		 [](const C& c, CWriter& writer) { WriteDate(writer, "last_mission_cancel", c.m_last_mission_cancel); }},
+		{"last_mission", [](C& c, CReader& reader, int) { reader.ReadString(c.m_last_mission); },
+		 [](const C& c, CWriter& writer) {
+			 if (!c.m_last_mission.IsEmpty() && c.m_last_mission.GetStdString() != "no_mission")
+				 writer.WriteString(Kw("last_mission"), c.m_last_mission);
+		 }},
+		// The mission cancelled last, which may not be taken again for five years.
+		{"cancelled_mission",
+		 [](C& c, CReader& reader, int) {
+			 if (reader.ReadString(c.m_cancelled_mission))
+				 c.m_current_mission = c.m_cancelled_mission;
+		 },
+		 [](const C& c, CWriter& writer) {
+			 if (!c.m_cancelled_mission.IsEmpty())
+				 writer.WriteString(Kw("cancelled_mission"), c.m_cancelled_mission);
+		 }},
+		{"ai_hard_strategy", [](C& c, CReader& reader, int) { reader.ReadObject(*c.m_ai_hard_strategy); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("ai_hard_strategy"), *c.m_ai_hard_strategy); }},
+		{"ai_event_strategy", [](C& c, CReader& reader, int) { reader.ReadObject(*c.m_ai_event_strategy); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("ai_event_strategy"), *c.m_ai_event_strategy); }},
+		{"ai", [](C& c, CReader& reader, int) { reader.ReadObject(*c.m_ai_strategy); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("ai"), *c.m_ai_strategy); }},
 		// At most one lock per production slider: further values are ignored.
-		const std::vector<CToken>& values = ReadList(reader);
-		m_slider_locks.assign(m_production_distribution.size(), 0);
-		for (size_t i = 0; i < values.size() && i < m_slider_locks.size(); ++i)
-			m_slider_locks[i] = values[i].GetInt();
-		break;
-	}
-	case KEY_HISTORICAL_FRIENDS:
-	{
-		const std::vector<CToken>& values = ReadList(reader);
-		m_historical_friends.RemoveAll();
-		for (const CToken& value : values)
-			m_historical_friends.AddTail(CCountryDataBase::GetInstance().FindTag(value.GetString()));
-		break;
-	}
-	case KEY_SUPPORTERS:
-	{
+		{"slider_locks",
+		 [](C& c, CReader& reader, int) {
+			 const std::vector<CToken>& values = ReadList(reader);
+			 c.m_slider_locks.assign(c.m_production_distribution.size(), 0);
+			 for (size_t i = 0; i < values.size() && i < c.m_slider_locks.size(); ++i)
+				 c.m_slider_locks[i] = values[i].GetInt();
+		 },
+		 [](const C& c, CWriter& writer) {
+			 if (GetCountryEnvironment().GetLocalPlayerTag() == c.m_tag && !c.m_tag.IsNull())
+				 writer.WriteIntVector(Kw("slider_locks"), c.m_slider_locks);
+		 }},
+		// The country's own record of what changed during play.
+		{"history", [](C& c, CReader& reader, int) { reader.ReadObject(*c.m_history); },
+		 [](const C& c, CWriter& writer) {
+			 if (!c.m_history->IsEmpty())
+				 writer.WriteKeyedObject(Kw("history"), *c.m_history);
+		 }},
+		{"historical_friends",
+		 [](C& c, CReader& reader, int) {
+			 const std::vector<CToken>& values = ReadList(reader);
+			 c.m_historical_friends.RemoveAll();
+			 for (const CToken& value : values)
+				 c.m_historical_friends.AddTail(CCountryDataBase::GetInstance().FindTag(value.GetString()));
+		 },
+		 [](const C& c, CWriter& writer) { WriteTags(writer, "historical_friends", c.m_historical_friends); }},
 		// Unknown tags, the country itself and repeats are left out.
-		m_supporters.RemoveAll();
-		for (const CToken& value : ReadList(reader))
-			AddSupporter(CCountryDataBase::GetInstance().FindTag(value.GetString()));
-		break;
-	}
-	case KEY_MOBILIZE: reader.ReadBool(m_mobilized); break;
-	case KEY_ALIGNMENT: reader.ReadObject(m_alignment); break;
-	case KEY_NEXT_ALIGNMENT: ReadDate(reader, m_next_alignment_date); break;
-	case KEY_SLIDER_STATE:
-	{
-		// Taken slider by slider while the values last; a value that is no number ends it.
-		std::vector<int64_t> state;
-		for (const CToken& value : ReadList(reader))
-		{
-			int64_t number = 0;
-			if (!value.ScanInt64(number))
-				break;
-			state.push_back(number);
-		}
-		size_t at = 0;
-		bool fits = true;
-		for (const auto* sliders : {&m_production_distribution, &m_leadership_distribution})
-			for (CDistributionSetting* slider : *sliders)
-				fits = fits && slider->RestoreWorkingState(state, at);
-		break;
-	}
-	case KEY_TRIGGERED_MODIFIERS:
-	{
-		// Names the data no longer has, and repeats, are left out.
-		m_triggered_modifiers.RemoveAll();
-		const CTriggeredModifierDataBase& triggered = CTriggeredModifierDataBase::GetInstance();
-		for (const CToken& value : ReadList(reader))
-			if (CTriggeredModifier* modifier = triggered.GetModifier(value.GetString());
-			    modifier != nullptr && !m_triggered_modifiers.Contains(modifier))
-				m_triggered_modifiers.AddTail(modifier);
-		break;
-	}
-	case KEY_MODIFIER_SUM:
-		m_global_modifier.EnsureAllTypes();
-		m_global_modifier.Clear();
-		reader.ReadObject(m_global_modifier);
-		m_modifier_sum_read = true;
-		break;
-	case KEY_MANPOWER_GAIN:
-		if (CFixedPoint value; reader.ReadFixedPoint(value) && value.GetRaw() >= 0)
-		{
-			m_manpower_gain = value;
-			m_economy_figures_read = true;
-		}
-		break;
-	case KEY_SURRENDERED: reader.ReadBool(m_surrendered); break;
-	case KEY_IC_FIGURES:
-	{
-		std::vector<int64_t> values;
-		for (const CToken& value : ReadList(reader))
-		{
-			int64_t number = 0;
-			if (!value.ScanInt64(number) || number < INT32_MIN || number > INT32_MAX)
-				break;
-			values.push_back(number);
-		}
-		if (values.size() == 5 && values[0] >= 0 && values[1] >= 0 && values[2] >= 0)
-		{
-			m_available_ic = static_cast<int>(values[0]);
-			m_max_ic = static_cast<int>(values[1]);
-			m_ic_work_a = static_cast<int>(values[2]);
-			m_connected_ic = CFixedPoint::FromRaw(static_cast<int32_t>(values[3]));
-			m_ic_shortfall = CFixedPoint::FromRaw(static_cast<int32_t>(values[4]));
-			m_ic_figures_read = true;
-		}
-		break;
-	}
-	case KEY_TOTAL_LEADERSHIP:
-		if (CFixedPoint value; reader.ReadFixedPoint(value) && value.GetRaw() >= 0)
-			m_total_leadership = value;
-		break;
-	case KEY_BLOCKADE_RATIO:
-		if (CFixedPoint value; reader.ReadFixedPoint(value))
-			m_blockade_ratio = std::clamp(value, CFixedPoint(), CFixedPoint(1));
-		break;
-	case KEY_UNIT_ORDER:
-	{
-		CList<int> values;
-		m_saved_unit_order.clear();
-		if (reader.ReadIntList(values))
-			for (int value : values)
-				m_saved_unit_order.push_back(value);
-		break;
-	}
-	case KEY_OWNED_ORDER:
-	case KEY_CONTROLLED_ORDER:
-	{
-		std::vector<int>& order = found->second == KEY_OWNED_ORDER ? m_saved_owned_order : m_saved_controlled_order;
-		order.clear();
-		CList<int> values;
-		if (reader.ReadIntList(values))
-			order.assign(values.begin(), values.end());
-		break;
-	}
-	case KEY_NAMES_IN_USE:
-	case KEY_NAMES_RELEASED:
-	{
-		std::vector<std::string>& names = found->second == KEY_NAMES_IN_USE ? m_saved_names_in_use : m_saved_names_released;
-		names.clear();
-		for (const CToken& value : ReadList(reader))
-			names.push_back(value.GetString().GetStdString());
-		break;
-	}
-	case KEY_DISSENT: reader.ReadFixedPoint(m_dissent); break;
-	case KEY_NATIONAL_UNITY: reader.ReadFixedPoint(m_national_unity); break;
-	// Idle ships: a count, never below none.
-	case KEY_ESCORTS:
-	{
-		int escorts = m_Shipping.GetIdleEscorts();
-		reader.ReadInt(escorts);
-		m_Shipping.SetIdleEscorts(std::max(escorts, 0));
-		break;
-	}
-	case KEY_CONVOYS:
-	{
-		int transports = m_Shipping.GetIdleTransports();
-		reader.ReadInt(transports);
-		m_Shipping.SetIdleTransports(std::max(transports, 0));
-		break;
-	}
-	case KEY_CONVOY:
-	{
-		// A convoy whose start or end names no province (logged as it was read) is dropped.
-		CConvoy* convoy = new CConvoy(m_tag);
-		reader.ReadObject(*convoy);
-		if (!convoy->HasValidEnds())
-		{
-			LOG_STREAM(LOG_ERROR) << "Convoy of " << m_tag.GetTag() << " without a start or an end dropped in "
-			                      << reader.GetFileName() << ":" << reader.GetLineNumber() << "\n";
-			delete convoy;
-			break;
-		}
-		convoy->Attach();
-		// The transports it wants, as the day's ship sharing last stored them (not saved):
-		// the day's delivery before the next sharing runs at the same efficiency as in the
-		// game that saved.
-		convoy->UpdateDesiredTransports();
-		m_Shipping.GetConvoys().AddTail(convoy);
-		break;
-	}
-	case KEY_SPIES: reader.ReadFixedPoint(m_spies); break;
-	case KEY_SPY_PRIORITY:
-	case KEY_SPY_ALLOCATION:
-	case KEY_SPY_DATE:
-	case KEY_SPY_MISSION:
-	{
-		// Element i belongs to the spies in country i; elements beyond the database's
-		// countries are ignored.
-		const int which = found->second;
-		const std::vector<CToken>& values = ReadList(reader);
-		for (size_t i = 0; i < values.size() && i < m_spy_presence.size(); ++i)
-		{
-			CSpyPresence& presence = *m_spy_presence[i];
-			if (which == KEY_SPY_PRIORITY)
-				presence.SetPriority(values[i].GetInt());
-			else if (which == KEY_SPY_MISSION)
-				presence.SetMission(values[i].GetInt());
-			else if (which == KEY_SPY_ALLOCATION)
-				presence.SetLevel(values[i].GetFixedPoint());
-			else
-				presence.SetLastMissionChangeDate(CKyvDate(values[i].GetString()));
-		}
-		break;
-	}
-	case KEY_PROV_VP: reader.ReadFixedPoint(m_prov_vp); break;
-	case KEY_OFFMAP_VP: reader.ReadFixedPoint(m_offmap_vp); break;
-	case KEY_SHARED_TECHNOLOGIES: ReadSharedTechnologies(reader); break;
-	case KEY_COLOR:
-		reader.ReadObject(m_color);
-		m_colors[0] = m_color;
-		m_has_color = true;
-		break;
-	case KEY_COLOR2:
-	{
-		CColor color;
-		reader.ReadObject(color);
-		m_colors[1] = color;
-		break;
-	}
-	case KEY_HISTORY: reader.ReadObject(*m_history); break;
-	case KEY_UNIT_NAMES: ReadUnitNames(reader); break;
-	case KEY_SPY_CURSORS:
-	{
-		// A cursor that is no number or names no country index starts at the first country.
-		const std::vector<CToken>& values = ReadList(reader);
-		constexpr size_t slot = CDistributionSetting::_LEADERSHIP_ESPIONAGE_;
-		if (auto* espionage = slot < m_leadership_distribution.size() ? dynamic_cast<CDistributeEspionage*>(m_leadership_distribution[slot]) : nullptr)
-			for (size_t at = 0; at < values.size() && at < 3; ++at)
-			{
-				int cursor = 1;
-				if (!values[at].ScanInt(cursor) || cursor < 1 || cursor >= CCountryDataBase::GetInstance().GetCount())
-					cursor = 1;
-				espionage->SetCursor(3 - static_cast<int>(at), cursor);
-			}
-		break;
-	}
-	case KEY_UNIT_NAME_COUNTERS:
-		// A type the game no longer has is passed over; a cursor outside its list starts at 0.
-		ReadEntries(reader, [this](CReader& entries) {
-			int position = 0;
-			const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().Find(entries.GetKey().GetString());
-			if (entries.ReadInt(position) && type != nullptr)
-				SetUnitNameCounter(type->GetIndex(), position);
-		});
-		break;
-	case KEY_DEFAULT_TEMPLATES:
-		if (reader.EnterBlock())
-		{
-			ReadDivisionTemplates(m_default_templates, reader);
-			reader.GetLexer().ReadToken();
-		}
-		RebuildTemplateSlots();
-		break;
-	case KEY_MAJOR:
-	{
-		bool major = false;
-		reader.ReadBool(major);
-		m_major = major;
-		break;
-	}
-	case KEY_GRAPHICAL_CULTURE:
-	{
-		CString name;
-		if (reader.ReadString(name))
-			if (CGraphicalCultureType* culture = CGraphicalCultureTypes::GetInstance().Find(name))
-				m_graphical_culture = culture;
-		break;
-	}
-	case KEY_LEADER:
-	{
-		CID id;
-		if (reader.ReadId(id))
-			if (CLeader* leader = CLeader::Find(static_cast<unsigned>(id.id)))
-				m_active_leaders.AddTail(leader);
-		break;
-	}
-	default: CPersistent::ReadToken(reader, key); break;
-	}
+		{"supporters",
+		 [](C& c, CReader& reader, int) {
+			 c.m_supporters.RemoveAll();
+			 for (const CToken& value : ReadList(reader))
+				 c.AddSupporter(CCountryDataBase::GetInstance().FindTag(value.GetString()));
+		 },
+		 [](const C& c, CWriter& writer) { WriteTags(writer, "supporters", c.m_supporters); }},
+		{"mobilize", [](C& c, CReader& reader, int) { reader.ReadBool(c.m_mobilized); },
+		 [](const C& c, CWriter& writer) {
+			 if (c.m_mobilized)
+				 writer.WriteKeyword(Kw("mobilize"), KW_yes);
+		 }},
+		{"alignment", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_alignment); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("alignment"), c.m_alignment); }},
+		// The day of the next drift step, so that a loaded game steps on the same days.
+		{"next_alignment_date", [](C& c, CReader& reader, int) { ReadDate(reader, c.m_next_alignment_date); },
+		 [](const C& c, CWriter& writer) { WriteDate(writer, "next_alignment_date", c.m_next_alignment_date); }},
+		{"dissent", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_dissent); },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("dissent"), c.m_dissent); }},
+		{"national_unity", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_national_unity); },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("national_unity"), c.m_national_unity); }},
+		// Idle ships: a count, never below none.
+		{"escorts",
+		 [](C& c, CReader& reader, int) {
+			 int escorts = c.m_Shipping.GetIdleEscorts();
+			 reader.ReadInt(escorts);
+			 c.m_Shipping.SetIdleEscorts(std::max(escorts, 0));
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("escorts"), c.m_Shipping.GetIdleEscorts()); }},
+		{"convoys",
+		 [](C& c, CReader& reader, int) {
+			 int transports = c.m_Shipping.GetIdleTransports();
+			 reader.ReadInt(transports);
+			 c.m_Shipping.SetIdleTransports(std::max(transports, 0));
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("convoys"), c.m_Shipping.GetIdleTransports()); }},
+		{"convoy",
+		 [](C& c, CReader& reader, int) {
+			 // A convoy whose start or end names no province (logged as it was read) is dropped.
+			 CConvoy* convoy = new CConvoy(c.m_tag);
+			 reader.ReadObject(*convoy);
+			 if (!convoy->HasValidEnds())
+			 {
+				 LOG_STREAM(LOG_ERROR) << "Convoy of " << c.m_tag.GetTag() << " without a start or an end dropped in "
+				                       << reader.GetFileName() << ":" << reader.GetLineNumber() << "\n";
+				 delete convoy;
+				 return;
+			 }
+			 convoy->Attach();
+			 // The transports it wants, as the day's ship sharing last stored them (not
+			 // saved): the day's delivery before the next sharing runs at the same
+			 // efficiency as in the game that saved.
+			 convoy->UpdateDesiredTransports();
+			 c.m_Shipping.GetConvoys().AddTail(convoy);
+		 },
+		 [](const C& c, CWriter& writer) {
+			 for (const CConvoy* convoy : c.m_Shipping.GetConvoys())
+				 writer.WriteKeyedObject(Kw("convoy"), *convoy);
+		 }},
+		{"spies", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_spies); },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("spies"), c.m_spies); }},
+		// The spies in each country, element i for country i, one list per field; elements
+		// beyond the database's countries are ignored.
+		{"spy_priority",
+		 [](C& c, CReader& reader, int) {
+			 ReadSpyField(reader, c.m_spy_presence, [](CSpyPresence& presence, const CToken& value) { presence.SetPriority(value.GetInt()); });
+		 },
+		 [](const C& c, CWriter& writer) {
+			 WriteSpyInts(writer, "spy_priority", c.m_spy_presence, [](const CSpyPresence& presence) { return presence.GetPriority(); });
+		 }},
+		{"spy_allocation",
+		 [](C& c, CReader& reader, int) {
+			 ReadSpyField(reader, c.m_spy_presence, [](CSpyPresence& presence, const CToken& value) { presence.SetLevel(value.GetFixedPoint()); });
+		 },
+		 [](const C& c, CWriter& writer) {
+			 std::vector<CToken> values;
+			 values.reserve(c.m_spy_presence.size());
+			 for (const CSpyPresence* presence : c.m_spy_presence)
+			 {
+				 CToken level;
+				 level.SetFixedPoint(presence->GetLevel());
+				 values.push_back(level);
+			 }
+			 WriteInlineList(writer, Kw("spy_allocation"), values);
+		 }},
+		{"spy_date",
+		 [](C& c, CReader& reader, int) {
+			 ReadSpyField(reader, c.m_spy_presence,
+			              [](CSpyPresence& presence, const CToken& value) { presence.SetLastMissionChangeDate(CKyvDate(value.GetString())); });
+		 },
+		 [](const C& c, CWriter& writer) {
+			 std::vector<CString> dates;
+			 dates.reserve(c.m_spy_presence.size());
+			 for (const CSpyPresence* presence : c.m_spy_presence)
+				 dates.push_back(presence->GetLastMissionChangeDate().ToString());
+			 WriteStringList(writer, Kw("spy_date"), dates);
+		 }},
+		{"spy_mission",
+		 [](C& c, CReader& reader, int) {
+			 ReadSpyField(reader, c.m_spy_presence, [](CSpyPresence& presence, const CToken& value) { presence.SetMission(value.GetInt()); });
+		 },
+		 [](const C& c, CWriter& writer) {
+			 WriteSpyInts(writer, "spy_mission", c.m_spy_presence, [](const CSpyPresence& presence) { return presence.GetMission(); });
+		 }},
+		{"prov_vp", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_prov_vp); },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("prov_vp"), c.m_prov_vp); }},
+		{"offmap_vp", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_offmap_vp); },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("offmap_vp"), c.m_offmap_vp); }},
+		// The categories other countries share with this one: licensor index and category.
+		{"shared_technologies", [](C& c, CReader& reader, int) { c.ReadSharedTechnologies(reader); },
+		 [](const C& c, CWriter& writer) {
+			 std::vector<int> shared;
+			 for (size_t category = 0; category < c.m_category_licensor.size(); ++category)
+				 if (c.m_category_licensor[category].GetIndex() != 0)
+				 {
+					 shared.push_back(c.m_category_licensor[category].GetIndex());
+					 shared.push_back(static_cast<int>(category));
+				 }
+			 if (!shared.empty())
+				 writer.WriteIntVector(Kw("shared_technologies"), shared);
+		 }},
+		// Where each sub-unit type's name search goes on, by type name; only the cursors
+		// that have moved. A type the game no longer has is passed over; a cursor outside
+		// its list starts at 0.
+		{"unit_name_counters",
+		 [](C& c, CReader& reader, int) {
+			 ReadEntries(reader, [&c](CReader& entries) {
+				 int position = 0;
+				 const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().Find(entries.GetKey().GetString());
+				 if (entries.ReadInt(position) && type != nullptr)
+					 c.SetUnitNameCounter(type->GetIndex(), position);
+			 });
+		 },
+		 [](const C& c, CWriter& writer) {
+			 bool anyCursor = false;
+			 for (int cursor : c.m_unit_name_counters)
+				 anyCursor = anyCursor || cursor != 0;
+			 if (!anyCursor)
+				 return;
+			 writer.WriteKey(Kw("unit_name_counters"));
+			 writer.BeginBlock();
+			 const CSubUnitDataBase& types = CSubUnitDataBase::GetInstance();
+			 for (size_t type = 1; type < c.m_unit_name_counters.size() && static_cast<int>(type) < types.GetCount(); ++type)
+				 if (c.m_unit_name_counters[type] != 0)
+					 writer.WriteInt(types.Get(static_cast<int>(type)).GetKeywordId(), c.m_unit_name_counters[type]);
+			 writer.EndBlock();
+		 }},
+		// The faction, where it differs from none: its key, or "" when the country left the
+		// faction its file put it in.
+		{"faction",
+		 [](C& c, CReader& reader, int) {
+			 CString key;
+			 if (reader.ReadString(key))
+				 c.JoinFaction(CFactionList::GetInstance().FindOrAdd(key));
+		 },
+		 [](const C& c, CWriter& writer) {
+			 const CCountryEnvironment& environment = GetCountryEnvironment();
+			 if (environment.IsValidFaction(c.m_faction))
+				 writer.WriteString(Kw("faction"), environment.GetFactionKey(c.m_faction));
+			 else if (environment.IsValidFaction(c.m_start_faction))
+				 writer.WriteString(Kw("faction"), CString());
+		 }},
+		// The country that threatens this one most, as the last recalculation found it: the
+		// national modifier reads it until the next.
+		{"highest_threat",
+		 [](C& c, CReader& reader, int) {
+			 CString tag;
+			 if (reader.ReadString(tag))
+				 c.m_highest_threat = CCountryDataBase::GetInstance().FindTag(tag);
+		 },
+		 [](const C& c, CWriter& writer) {
+			 if (!c.m_highest_threat.IsNull())
+				 writer.WriteString(Kw("highest_threat"), c.m_highest_threat.GetTag());
+		 }},
+		// The triggered modifiers that apply, by name, as the last daily test found them:
+		// the national modifier adds them up until the next. Names the data no longer has,
+		// and repeats, are left out.
+		{"triggered_modifiers",
+		 [](C& c, CReader& reader, int) {
+			 c.m_triggered_modifiers.RemoveAll();
+			 const CTriggeredModifierDataBase& triggered = CTriggeredModifierDataBase::GetInstance();
+			 for (const CToken& value : ReadList(reader))
+				 if (CTriggeredModifier* modifier = triggered.GetModifier(value.GetString());
+				     modifier != nullptr && !c.m_triggered_modifiers.Contains(modifier))
+					 c.m_triggered_modifiers.AddTail(modifier);
+		 },
+		 [](const C& c, CWriter& writer) {
+			 if (c.m_triggered_modifiers.IsEmpty())
+				 return;
+			 std::vector<CString> names;
+			 for (const CModifier* modifier : c.m_triggered_modifiers)
+				 names.push_back(static_cast<const CTriggeredModifier*>(modifier)->GetKey());
+			 WriteStringList(writer, Kw("triggered_modifiers"), names);
+		 }},
+		// A national modifier that lags behind what it adds up (see IsModifierSumCurrent):
+		// its non-zero values by type.
+		{"modifier_sum",
+		 [](C& c, CReader& reader, int) {
+			 c.m_global_modifier.EnsureAllTypes();
+			 c.m_global_modifier.Clear();
+			 reader.ReadObject(c.m_global_modifier);
+			 c.m_modifier_sum_read = true;
+		 },
+		 [](const C& c, CWriter& writer) {
+			 if (c.IsModifierSumCurrent())
+				 return;
+			 writer.WriteKey(Kw("modifier_sum"));
+			 writer.BeginBlock();
+			 c.m_global_modifier.WriteValues(writer);
+			 writer.EndBlock();
+		 }},
+
+		// Keys only the country files give.
+		{"color",
+		 [](C& c, CReader& reader, int) {
+			 reader.ReadObject(c.m_color);
+			 c.m_colors[0] = c.m_color;
+			 c.m_has_color = true;
+		 },
+		 nullptr},
+		{"color2",
+		 [](C& c, CReader& reader, int) {
+			 CColor color;
+			 reader.ReadObject(color);
+			 c.m_colors[1] = color;
+		 },
+		 nullptr},
+		{"unit_names", [](C& c, CReader& reader, int) { c.ReadUnitNames(reader); }, nullptr},
+		{"default_templates",
+		 [](C& c, CReader& reader, int) {
+			 if (reader.EnterBlock())
+			 {
+				 ReadDivisionTemplates(c.m_default_templates, reader);
+				 reader.GetLexer().ReadToken();
+			 }
+			 c.RebuildTemplateSlots();
+		 },
+		 nullptr},
+		{"major",
+		 [](C& c, CReader& reader, int) {
+			 bool major = false;
+			 reader.ReadBool(major);
+			 c.m_major = major;
+		 },
+		 nullptr},
+		{"graphical_culture",
+		 [](C& c, CReader& reader, int) {
+			 CString name;
+			 if (reader.ReadString(name))
+				 if (CGraphicalCultureType* culture = CGraphicalCultureTypes::GetInstance().Find(name))
+					 c.m_graphical_culture = culture;
+		 },
+		 nullptr},
+		{"leader",
+		 [](C& c, CReader& reader, int) {
+			 CID id;
+			 if (reader.ReadId(id))
+				 if (CLeader* leader = CLeader::Find(static_cast<unsigned>(id.id)))
+					 c.m_active_leaders.AddTail(leader);
+		 },
+		 nullptr},
+	};
+	return rows;
 }
 
 void CCountry::ReadDefaultKey(CReader& reader, int key)
