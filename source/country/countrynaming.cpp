@@ -26,6 +26,7 @@
 #include "technology/technologydatabase.h"
 #include "text/localisedtext.h"
 #include "technology/subunitdefinitions.h"
+#include "triggers/trigger.h"
 #include "units/theatreprovinces.h"
 
 #include <cstdint>

@@ -136,6 +136,7 @@ CTechnology::CTechnology(const CString& key, int index)
 	  m_Name(Localise(key)),
 	  m_KeywordId(GetOrAddKeywordId(key)),
 	  m_Index(index),
+	  m_pAllow(MakeAllow()),
 	  m_pOnCompletion(&CNullTechnologyCategory::GetInstance()),
 	  m_pFolder(&CNullTechnologyFolder::GetInstance()),
 	  m_pEnabledUnit(&GetNullSubUnitDefinition()),
@@ -229,7 +230,7 @@ void CTechnology::ReadToken(CReader& reader, int key)
 	else if (keyword == ids.change)
 		m_Change = ReadWord(reader) == "yes";
 	else if (keyword == ids.allow)
-		reader.ReadObject(m_Allow);
+		ReadAllow(reader);
 	else if (keyword == ids.on_completion)
 	{
 		const CString value = ReadWord(reader);

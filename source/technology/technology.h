@@ -24,15 +24,23 @@
 #include "core/string.h"
 #include "defs/countrytag.h"
 #include "technology/techstatistics.h"
-#include "triggers/trigger.h"
 
 #include <memory>
 #include <vector>
 
+class CAndTrigger;
 class CBuilding;
 class CSubUnitDefinition;
 class CTechnologyCategory;
 class CTechnologyFolder;
+
+// Destroys a technology's allow condition. The condition is a trigger, which stands above
+// the technologies: the research conditions make, read and destroy it
+// (triggers/researchconditions.cpp).
+struct CAllowDeleter
+{
+	void operator()(CAndTrigger* allow) const;
+};
 
 // One research bonus entry of a technology: the knowledge of a category, by weight,
 // makes the technology cheaper.
@@ -68,7 +76,7 @@ public:
 	int GetKeywordId() const { return m_KeywordId; }
 	int GetIndex() const { return m_Index; }
 
-	const CAndTrigger& GetAllow() const { return m_Allow; }
+	const CAndTrigger& GetAllow() const { return *m_pAllow; }
 	bool IsChange() const { return m_Change; }
 	bool CanUpgrade() const { return m_CanUpgrade; }
 	const CTechnologyCategory& GetOnCompletion() const { return *m_pOnCompletion; }
@@ -124,6 +132,10 @@ public:
 	CString GetEffectsDescription(int levels, const CSubUnitDefinition* type = nullptr) const;
 
 private:
+	// An empty allow condition, and the "allow" block read into it.
+	static std::unique_ptr<CAndTrigger, CAllowDeleter> MakeAllow();
+	void ReadAllow(CReader& reader);
+
 	static CFixedPoint At(const std::vector<CFixedPoint>& values, int type)
 	{
 		return type >= 0 && static_cast<size_t>(type) < values.size() ? values[static_cast<size_t>(type)] : CFixedPoint();
@@ -133,7 +145,7 @@ private:
 	CString m_Name;
 	int m_KeywordId;
 	int m_Index;
-	CAndTrigger m_Allow;
+	std::unique_ptr<CAndTrigger, CAllowDeleter> m_pAllow;
 	bool m_Change = true;
 	const CTechnologyCategory* m_pOnCompletion;
 	const CTechnologyFolder* m_pFolder;

@@ -1,13 +1,15 @@
-// A technology's research conditions: its allow block evaluated for a country, in a
-// scope of the country's own, and the tooltip that explains them. They read the
-// country's levels and evaluate conditions, which stand above the technologies.
+// A technology's research conditions: its allow block, made and read here, evaluated for
+// a country in a scope of the country's own, and the tooltip that explains them. They read
+// the country's levels and evaluate conditions, which stand above the technologies.
 
 #include "technology/technology.h"
 
 #include "country/country.h"
 #include "defs/settings.h"
 #include "effects/eventscope.h"
+#include "files/reader.h"
 #include "text/localisedtext.h"
+#include "triggers/trigger.h"
 
 namespace
 {
@@ -17,6 +19,21 @@ CString Localise(const CString& key)
 }
 }  // namespace
 
+void CAllowDeleter::operator()(CAndTrigger* allow) const
+{
+	delete allow;
+}
+
+std::unique_ptr<CAndTrigger, CAllowDeleter> CTechnology::MakeAllow()
+{
+	return std::unique_ptr<CAndTrigger, CAllowDeleter>(new CAndTrigger);
+}
+
+void CTechnology::ReadAllow(CReader& reader)
+{
+	reader.ReadObject(*m_pAllow);
+}
+
 bool CTechnology::CanResearch(const CCountryTag& country) const
 {
 	const CCountry* owner = country.GetCountry();
@@ -24,7 +41,7 @@ bool CTechnology::CanResearch(const CCountryTag& country) const
 		return false;
 	CEventScope scope(0);
 	scope._Country = country;
-	return m_Allow.Evaluate(scope);
+	return m_pAllow->Evaluate(scope);
 }
 
 CString CTechnology::GetResearchTooltip(const CCountryTag& country) const
@@ -34,5 +51,5 @@ CString CTechnology::GetResearchTooltip(const CCountryTag& country) const
 		return Localise("ALREADY_RESEARCHED");
 	CEventScope scope(0);
 	scope._Country = country;
-	return m_Allow.GetToolTipText(scope);
+	return m_pAllow->GetToolTipText(scope);
 }

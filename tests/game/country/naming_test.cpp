@@ -11,6 +11,7 @@
 #include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
+#include "triggers/trigger.h"
 #include "units/subunit.h"
 #include "units/theatreprovinces.h"
 #include "units/unit.h"

@@ -18,6 +18,7 @@
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "technology/subunitdefinitions.h"
+#include "triggers/trigger.h"
 
 #include <gtest/gtest.h>
 
