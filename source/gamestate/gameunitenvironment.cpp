@@ -1,10 +1,12 @@
 #include "gamestate/gameunitenvironment.h"
 
 #include "combat/combatmanager.h"
+#include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/graphicsowner.h"
 #include "ingame/kyvidler.h"
 #include "net/command.h"
+#include "politics/faction.h"
 #include "units/unit.h"
 #include "units/unitenvironment.h"
 
@@ -95,6 +97,15 @@ public:
 	{
 		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
 			state->QueueIntelRefresh(province);
+	}
+
+	void GetBaseSharingCountries(const CCountryTag& country, std::vector<CCountryTag>& countries) const override
+	{
+		const CCountry* owner = country.GetCountry();
+		if (const CFaction* faction = owner != nullptr ? owner->GetFaction() : nullptr; faction != nullptr && faction->IsValid())
+			countries = faction->GetMembers();
+		else
+			countries.assign(1, country);
 	}
 
 	int GetSubUnitCounter() override { return ::GetSubUnitCounter(); }

@@ -8,6 +8,8 @@
 #include "defs/countrytag.h"
 #include "text/kyvdate.h"
 
+#include <vector>
+
 class CCommand;
 class CGraphicsOwner;
 class CKyvIdler;
@@ -76,6 +78,12 @@ public:
 	virtual void SetSubUnitCounter(int value) { m_SubUnitCounter = value; }
 	// The local player's view of the province is to be worked out again.
 	virtual void QueueIntelRefresh(int province) { (void)province; }
+	// The countries whose air bases take in the country's air groups: the members of its
+	// faction, in the faction's order, or the country alone outside a faction.
+	virtual void GetBaseSharingCountries(const CCountryTag& country, std::vector<CCountryTag>& countries) const
+	{
+		countries.assign(1, country);
+	}
 
 	// What the player's screen asks, which makes the game ready when it is not yet.
 	// The placeholder province 0 of the game's table; null while the table is empty.

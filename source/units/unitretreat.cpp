@@ -10,7 +10,6 @@
 #include "map/province.h"
 #include "map/provincebuilding.h"
 #include "map/unitbaseprovince.h"
-#include "politics/faction.h"
 
 #include <vector>
 
@@ -116,10 +115,7 @@ void CAir::CheckBase()
 	if (lost == nullptr || owner == nullptr || lost->GetController().IsNull() || !owner->IsEnemy(lost->GetController()))
 		return;
 	std::vector<CCountryTag> candidates;
-	if (const CFaction* faction = owner->GetFaction(); faction != nullptr && faction->IsValid())
-		candidates = faction->GetMembers();
-	else
-		candidates.push_back(GetOwner());
+	GetUnitEnvironment().GetBaseSharingCountries(GetOwner(), candidates);
 	CProvince* best = nullptr;
 	int64_t bestDistance = 0;
 	for (const CCountryTag& tag : candidates)
