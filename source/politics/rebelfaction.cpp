@@ -10,12 +10,12 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "history/provincehistory.h"
 #include "log/logstream.h"
 #include "map/areagroup.h"
 #include "map/ownerarea.h"
 #include "map/pathfind.h"
 #include "map/province.h"
+#include "map/provincecontrol.h"
 #include "map/provincetemplate.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
@@ -138,14 +138,6 @@ void ForEachNeighbour(const CProvince& province, F&& visit)
 	}
 }
 }  // namespace
-
-CKyvDate GetControllerDate(const CProvince& province, const CCountryTag& tag)
-{
-	CKyvDate first;
-	if (const_cast<CProvince&>(province).GetHistory().FindFirstDate(CProvinceHistory::ControllerKey(), tag, first))
-		return first;
-	return CKyvDate("1.1.1");
-}
 
 int64_t CRebelFaction::GetMovementEvaluations()
 {

@@ -22,6 +22,7 @@
 #include "core/list.h"
 #include "core/string.h"
 #include "country/countrytag.h"
+#include "map/provincecontrol.h"
 #include "text/kyvdate.h"
 
 #include <vector>
@@ -31,10 +32,6 @@ class CGovernment;
 class CProvince;
 class CRebelType;
 class CUnit;
-
-// The date of the province history's first "controller" entry for the tag; "1.1.1"
-// when there is none.
-CKyvDate GetControllerDate(const CProvince& province, const CCountryTag& tag);
 
 class CRebelFaction : public CReferenceObject
 {
