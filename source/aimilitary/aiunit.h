@@ -319,6 +319,18 @@ public:
 	// Operations area, planning refresh, power estimate --------------------------------
 	// Recalculates the operations area from the theatre; the count of its provinces.
 	int UpdateUnitOpsArea(CTheatre* theatre);
+
+private:
+	// The rebuild's steps (aiunitopsarea.cpp), over the record they share: the objective
+	// areas, the fronts looked at and which lead to an objective, the provinces taken.
+	struct SOpsAreaPass;
+	static void ListObjectiveAreas(SOpsAreaPass& pass, const CUnit& unit);
+	void CollectOpsFronts(SOpsAreaPass& pass);
+	static void MarkObjectiveFronts(SOpsAreaPass& pass);
+	void TakeFrontProvinces(SOpsAreaPass& pass, size_t at);
+	void TakeThreateningFronts(SOpsAreaPass& pass);
+
+public:
 	// The top AI unit plans its operation again.
 	void RebuildPlanning();
 	// Refreshes both powers and posts them when they changed.

@@ -54,6 +54,23 @@ bool Contains(const std::vector<const COwnerArea*>& areas, const COwnerArea* are
 }
 }  // namespace
 
+// What the steps of the operations area's rebuild share: the theatre, our country, tag
+// and strategy, whether only the computer plays, the objective areas others hold, the
+// fronts looked at with which of them lead to an objective, and the ids taken.
+struct CAIUnit::SOpsAreaPass
+{
+	CTheatre& theatre;
+	CCountry& country;
+	const CCountryTag& ourTag;
+	const CAIStrategy& strategy;
+	const bool computerOnly;
+	std::vector<const COwnerArea*> objectiveAreas{};
+	std::vector<const CAreaBorder*> fronts{};
+	std::vector<bool> objectiveFront{};
+	bool anyObjectiveFront = false;
+	CList<int> ids{};
+};
+
 int CAIUnit::UpdateUnitOpsArea(CTheatre* theatre)
 {
 	CProfileSample sample("CAIUnit::UpdateUnitOpsArea()");
@@ -64,36 +81,62 @@ int CAIUnit::UpdateUnitOpsArea(CTheatre* theatre)
 	if (unit == nullptr || theatre == nullptr || country == nullptr || unit->GetCommandLevel() != CUnit::LEVEL_THEATRE)
 		return 0;
 	m_LastOpsAreaUnit = unit->GetId();
-	const CCountryTag& ourTag = GetCountryTag();
-	const CAIStrategy& strategy = country->GetAIStrategy();
-	const bool computerOnly = m_pAI == nullptr || m_pAI->IsComputerOnly();
+	SOpsAreaPass pass{*theatre, *country, GetCountryTag(), country->GetAIStrategy(), m_pAI == nullptr || m_pAI->IsComputerOnly()};
 
-	// 1.
 	RecalcTheatreAreas();
 	m_OpsAreaProvinces.RemoveAll();
+	if (!pass.computerOnly)
+		ListObjectiveAreas(pass, *unit);
+	CollectOpsFronts(pass);
+	MarkObjectiveFronts(pass);
+	for (size_t at = 0; at < pass.fronts.size(); ++at)
+		TakeFrontProvinces(pass, at);
+	if (IsTheatreAI() && m_OpsAreaProvinces.IsEmpty())
+		TakeThreateningFronts(pass);
+	Post(new CSetPlanOpsAreaCommand(unit, pass.ids, false));
 
-	// 2. Where a human plays: the areas of the plan's objectives held by others.
-	std::vector<const COwnerArea*> objectiveAreas;
-	if (!computerOnly)
-		for (const CObjective& objective : unit->GetPlan().GetObjectives())
-		{
-			const CProvince* province = CProvince::FindById(objective.GetProvince());
-			if (province == nullptr || province->GetOwner().GetIndex() == ourTag.GetIndex())
-				continue;
-			const COwnerArea* area = province->GetOwnerArea();
-			if (area != nullptr && !Contains(objectiveAreas, area))
-				objectiveAreas.push_back(area);
-		}
+	// The data derived from the area.
+	RecalcBorderTargets(m_OpsAreaProvinces);
+	CalcOuterRing(m_OpsAreaProvinces);
+	if (unit->GetPlan().GetStance() == CUnitPlan::STANCE_WITHDRAW)
+		BuildFrontPositions(m_OpsAreaProvinces);
+	UpdateContactFlags();
+	RecalcOpsAreaWeights();
+	CopyPlanObjectives();
+	UpdateHQ(true);
+	m_ForceFullUpdate = true;
+	m_WeeklyGarrison = false;
+	return m_OpsAreaProvinces.GetSize();
+}
 
-	// 3. The theatre's fronts, then the fronts of the theatres of the areas' controllers
-	// that start in an area where we may keep forces.
-	std::vector<const CAreaBorder*> fronts;
-	for (const CAreaBorder* front : theatre->GetFronts())
+// Where a human plays: the areas of the plan's objectives held by others.
+void CAIUnit::ListObjectiveAreas(SOpsAreaPass& pass, const CUnit& unit)
+{
+	for (const CObjective& objective : unit.GetPlan().GetObjectives())
+	{
+		const CProvince* province = CProvince::FindById(objective.GetProvince());
+		if (province == nullptr || province->GetOwner().GetIndex() == pass.ourTag.GetIndex())
+			continue;
+		const COwnerArea* area = province->GetOwnerArea();
+		if (area != nullptr && !Contains(pass.objectiveAreas, area))
+			pass.objectiveAreas.push_back(area);
+	}
+}
+
+// The theatre's fronts, then the fronts of the theatres of the areas' controllers that
+// start in an area where we may keep forces (against an enemy of ours while we are a
+// subject).
+void CAIUnit::CollectOpsFronts(SOpsAreaPass& pass)
+{
+	std::vector<const CAreaBorder*>& fronts = pass.fronts;
+	const CCountry& country = pass.country;
+	const CCountryTag& ourTag = pass.ourTag;
+	for (const CAreaBorder* front : pass.theatre.GetFronts())
 		if (front != nullptr && std::find(fronts.begin(), fronts.end(), front) == fronts.end())
 			fronts.push_back(front);
 	for (const COwnerArea* area : m_TheatreAreas)
 	{
-		if (area == nullptr || m_pAI == nullptr || !m_pAI->IsAreaWorthSupporting(*country, area, false))
+		if (area == nullptr || m_pAI == nullptr || !m_pAI->IsAreaWorthSupporting(pass.country, area, false))
 			continue;
 		const CCountry* controller = CCountryDataBase::GetInstance().GetCountry(area->GetControllerTag().GetIndex());
 		if (controller == nullptr)
@@ -110,109 +153,103 @@ int CAIUnit::UpdateUnitOpsArea(CTheatre* theatre)
 				const CCountryTag& enemy = front->GetLocalEnemy();
 				if (enemy.GetIndex() == ourTag.GetIndex())
 					continue;
-				if (country->IsSubject() && !enemy.IsRebel() && !ourTag.IsRebel() &&
-				    !country->GetCurrentAtWarWith().Contains(enemy))
+				if (country.IsSubject() && !enemy.IsRebel() && !ourTag.IsRebel() &&
+				    !country.GetCurrentAtWarWith().Contains(enemy))
 					continue;
 				if (std::find(fronts.begin(), fronts.end(), front) == fronts.end())
 					fronts.push_back(front);
 			}
 		}
 	}
+}
 
-	// 4. A front leads to an objective area when one of its provinces borders such an
-	// area held by a country we are not friendly to.
+// A front leads to an objective area when one of its provinces borders such an area held
+// by a country we are not friendly to.
+void CAIUnit::MarkObjectiveFronts(SOpsAreaPass& pass)
+{
+	const CCountry& country = pass.country;
 	auto leadsToObjective = [&](const CAreaBorder& front) {
-		if (objectiveAreas.empty())
+		if (pass.objectiveAreas.empty())
 			return false;
 		for (const CProvince* province : front)
 			if (province != nullptr && AnyLandNeighbour(*province, [&](const CProvince& neighbour) {
-				    return !country->IsFriendlyTo(neighbour.GetController()) &&
-				           Contains(objectiveAreas, neighbour.GetOwnerArea());
+				    return !country.IsFriendlyTo(neighbour.GetController()) &&
+				           Contains(pass.objectiveAreas, neighbour.GetOwnerArea());
 			    }))
 				return true;
 		return false;
 	};
-	std::vector<bool> objectiveFront(fronts.size(), false);
-	bool anyObjectiveFront = false;
-	for (size_t at = 0; at < fronts.size(); ++at)
+	pass.objectiveFront.assign(pass.fronts.size(), false);
+	for (size_t at = 0; at < pass.fronts.size(); ++at)
 	{
-		objectiveFront[at] = leadsToObjective(*fronts[at]);
-		anyObjectiveFront = anyObjectiveFront || objectiveFront[at];
+		pass.objectiveFront[at] = leadsToObjective(*pass.fronts[at]);
+		pass.anyObjectiveFront = pass.anyObjectiveFront || pass.objectiveFront[at];
 	}
+}
 
-	// 5.
-	CList<int> ids;
-	for (size_t at = 0; at < fronts.size(); ++at)
+// A front in use (a real front, a hostile enemy's, a likely enemy's while we prepare war
+// and no front leads to an objective, or one that does) gives the usable provinces ours or
+// a subject's (or on the front line) that border the enemy (on an objective front of a
+// not hostile enemy: an objective area).
+void CAIUnit::TakeFrontProvinces(SOpsAreaPass& pass, size_t at)
+{
+	const CAreaBorder& front = *pass.fronts[at];
+	const CCountry& country = pass.country;
+	const CCountryTag& ourTag = pass.ourTag;
+	const CAIStrategy& strategy = pass.strategy;
+	const CCountryTag& enemy = front.GetLocalEnemy();
+	const bool preparingWar = !pass.theatre.IsHot() || strategy.IsPreparingWarWith(enemy);
+	const bool hostile = strategy.IsHostileTo(enemy);
+	const bool used = front.IsFront() || hostile ||
+	                  (preparingWar && !pass.anyObjectiveFront && strategy.IsPotentialEnemy(enemy)) ||
+	                  pass.objectiveFront[at];
+	if (!used)
+		return;
+	const bool oriented = pass.objectiveFront[at] && !hostile;
+	for (CProvince* province : front)
 	{
-		const CAreaBorder& front = *fronts[at];
-		const CCountryTag& enemy = front.GetLocalEnemy();
-		const bool preparingWar = !theatre->IsHot() || strategy.IsPreparingWarWith(enemy);
-		const bool hostile = strategy.IsHostileTo(enemy);
-		const bool used = front.IsFront() || hostile || (preparingWar && !anyObjectiveFront && strategy.IsPotentialEnemy(enemy)) ||
-		                  objectiveFront[at];
-		if (!used)
+		if (province == nullptr || !IsUsableProvince(*province))
 			continue;
-		const bool oriented = objectiveFront[at] && !hostile;
-		for (CProvince* province : front)
+		if (!(province->GetController().GetIndex() == ourTag.GetIndex()) && !province->IsFrontProvince(false))
 		{
-			if (province == nullptr || !IsUsableProvince(*province))
+			const CCountry* controller = CCountryDataBase::GetInstance().GetCountry(province->GetController().GetIndex());
+			if (controller == nullptr || !(controller->GetOverlord().GetIndex() == ourTag.GetIndex()))
 				continue;
-			if (!(province->GetController().GetIndex() == ourTag.GetIndex()) && !province->IsFrontProvince(false))
-			{
-				const CCountry* controller = CCountryDataBase::GetInstance().GetCountry(province->GetController().GetIndex());
-				if (controller == nullptr || !(controller->GetOverlord().GetIndex() == ourTag.GetIndex()))
-					continue;
-			}
-			const bool taken = AnyLandNeighbour(*province, [&](const CProvince& neighbour) {
-				if (country->IsFriendlyTo(neighbour.GetController()) ||
-				    neighbour.GetController().GetIndex() == ourTag.GetIndex())
-					return false;
-				if (oriented)
-					return Contains(objectiveAreas, neighbour.GetOwnerArea());
-				return neighbour.GetOwnerArea() != nullptr && neighbour.GetOwnerArea()->IsValid();
-			});
-			if (taken && !m_OpsAreaProvinces.Contains(province))
+		}
+		const bool taken = AnyLandNeighbour(*province, [&](const CProvince& neighbour) {
+			if (country.IsFriendlyTo(neighbour.GetController()) || neighbour.GetController().GetIndex() == ourTag.GetIndex())
+				return false;
+			if (oriented)
+				return Contains(pass.objectiveAreas, neighbour.GetOwnerArea());
+			return neighbour.GetOwnerArea() != nullptr && neighbour.GetOwnerArea()->IsValid();
+		});
+		if (taken && !m_OpsAreaProvinces.Contains(province))
+		{
+			m_OpsAreaProvinces.AddTail(province);
+			pass.ids.AddTail(province->GetId());
+		}
+	}
+}
+
+// A theatre with no such province takes its most threatening fronts whole.
+void CAIUnit::TakeThreateningFronts(SOpsAreaPass& pass)
+{
+	for (const CAreaBorder* front : pass.theatre.GetFronts())
+	{
+		if (front == nullptr)
+			continue;
+		int threat = pass.strategy.GetThreat(front->GetLocalEnemy());
+		if (pass.computerOnly)
+			threat += pass.strategy.GetAntagonism(front->GetLocalEnemy());
+		if (threat <= FALLBACK_THREAT)
+			continue;
+		for (CProvince* province : *front)
+			if (province != nullptr && IsUsableProvince(*province) && !m_OpsAreaProvinces.Contains(province))
 			{
 				m_OpsAreaProvinces.AddTail(province);
-				ids.AddTail(province->GetId());
+				pass.ids.AddTail(province->GetId());
 			}
-		}
 	}
-
-	// 6. A theatre with no such province takes its most threatening fronts whole.
-	if (IsTheatreAI() && m_OpsAreaProvinces.IsEmpty())
-		for (const CAreaBorder* front : theatre->GetFronts())
-		{
-			if (front == nullptr)
-				continue;
-			int threat = strategy.GetThreat(front->GetLocalEnemy());
-			if (computerOnly)
-				threat += strategy.GetAntagonism(front->GetLocalEnemy());
-			if (threat <= FALLBACK_THREAT)
-				continue;
-			for (CProvince* province : *front)
-				if (province != nullptr && IsUsableProvince(*province) && !m_OpsAreaProvinces.Contains(province))
-				{
-					m_OpsAreaProvinces.AddTail(province);
-					ids.AddTail(province->GetId());
-				}
-		}
-
-	// 7.
-	Post(new CSetPlanOpsAreaCommand(unit, ids, false));
-
-	// 8.
-	RecalcBorderTargets(m_OpsAreaProvinces);
-	CalcOuterRing(m_OpsAreaProvinces);
-	if (unit->GetPlan().GetStance() == CUnitPlan::STANCE_WITHDRAW)
-		BuildFrontPositions(m_OpsAreaProvinces);
-	UpdateContactFlags();
-	RecalcOpsAreaWeights();
-	CopyPlanObjectives();
-	UpdateHQ(true);
-	m_ForceFullUpdate = true;
-	m_WeeklyGarrison = false;
-	return m_OpsAreaProvinces.GetSize();
 }
 
 void CAIUnit::CopyPlanObjectives()
