@@ -264,6 +264,14 @@ public:
 	bool ProcessFrontMovement(CList<FrontPosition*>& positions, int positionIndex, int frontCount, int& abroadAllowance);
 	bool ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList<FrontPosition*>& garrisonList,
 	                             int garrisonCount);
+	// The garrison movement's steps (aiunitmovegarrison.cpp), over the record they share.
+	struct SGarrisonMove;
+	void CountGarrisonHolders(const CCountry& us, const std::vector<CArmy*>& garrisonArmies,
+	                          CList<FrontPosition*>& garrisonList);
+	bool IsFreeGarrisonDivision(SGarrisonMove& move, size_t at);
+	void ReadGarrisonTarget(SGarrisonMove& move, size_t at);
+	bool ManGarrisonPost(SGarrisonMove& move, FrontPosition& post, int limit, bool threatened);
+	size_t PickGarrisonDivision(SGarrisonMove& move, const FrontPosition& post, int k, float needRatio, bool threatened);
 	bool ProcessReserveMovement();
 	// The units it hands to the receiving theatre (selecting divisions for an operation).
 	void SelectDivisionsForOperation(int count, int largest, bool strip, CTheatre* receiver, const CFixedPoint& keepShare,

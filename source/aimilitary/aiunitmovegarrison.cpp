@@ -50,7 +50,7 @@ struct SGarrisonCandidate
 };
 thread_local std::vector<SGarrisonCandidate> t_GarrisonCandidates;
 
-// What the garrison movement has read of one of its divisions (see step 4).
+// What the garrison movement has read of one of its divisions (see ProcessGarrisonMovement).
 struct SGarrisonChoice
 {
 	static constexpr int UNKNOWN = -100;
@@ -221,6 +221,17 @@ void CAIUnit::RecalcGarrisonProvs()
 	KeepGarrisonPosts(m_GarrisonProvinces, found, static_cast<size_t>(std::max(keep, 0)));
 }
 
+// What the garrison movement's steps share: the garrison divisions, the posts and the
+// garrison's size, and what a division's choice has read of it (see ManGarrisonPost).
+struct CAIUnit::SGarrisonMove
+{
+	const CCountry& us;
+	std::vector<CArmy*>& garrisonArmies;
+	CList<FrontPosition*>& garrisonList;
+	const int garrisonCount;
+	std::vector<SGarrisonChoice>& choices;
+};
+
 bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList<FrontPosition*>& garrisonList,
                                       int garrisonCount)
 {
@@ -229,69 +240,23 @@ bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList
 	if (us == nullptr || m_pAI == nullptr || garrisonList.IsEmpty() || garrisonCount <= 0)
 		return false;
 	bool moved = false;
+	CountGarrisonHolders(*us, garrisonArmies, garrisonList);
 
-	// 1. Fresh counters and the index.
-	for (FrontPosition* post : garrisonList)
-	{
-		post->assigned = 0;
-		post->present = 0;
-	}
-	IndexRecords(garrisonList);
-
-	// 2. Who holds the posts: the garrison, and in the local player's country also the
-	// divisions nobody commands (the player's own, which are never moved here).
-	m_MoveUnits.RemoveAll();
-	for (CArmy* division : garrisonArmies)
-		m_MoveUnits.AddTail(division);
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state != nullptr && state->GetPlayerTag() == us->GetTag())
-		for (CUnit* unit : us->GetUnits())
-			if (unit != nullptr && IsDivision(*unit) && unit->FindAIAgent() == nullptr)
-				m_MoveUnits.AddTail(unit);
-	CountPositionOccupancy(m_MoveUnits, garrisonList, true, false);
-	m_MoveUnits.RemoveAll();
-
-	// 3. An even share per post, the first posts taking the rest.
+	// An even share per post, the first posts taking the rest.
 	const int armies = static_cast<int>(garrisonArmies.size());
 	const int posts = garrisonList.GetSize();
 	const int per = armies / posts;
 	int rest = armies - per * posts;
 	const int cap = GetProvinceDivisionCap();
 
-	// 4. Each post is brought to its limit from the garrison divisions of the same area.
+	// Each post is brought to its limit from the garrison divisions of the same area.
 	// What a division's choice reads of it alone, and whether it is free to go (which the
 	// AI targets of the divisions beside it and in the provinces next to it decide), are
 	// kept for the whole walk: only a division sent off changes its own target, and with
 	// it the freedom of the divisions where it stands and next to that.
 	std::vector<SGarrisonChoice>& choices = t_GarrisonChoices;
 	choices.assign(garrisonArmies.size(), SGarrisonChoice());
-	const auto isFree = [&](size_t at) {
-		SGarrisonChoice& choice = choices[at];
-		if (choice.free < 0)
-		{
-			CArmy* division = garrisonArmies[at];
-			choice.free = CommandsDivision(*division) && !division->IsEngagedInCombat(false) &&
-			                      !division->IsRetreating() && IsArmyAvailable(division, nullptr, false, false)
-			                  ? 1
-			                  : 0;
-		}
-		return choice.free == 1;
-	};
-	const auto targetOf = [&](size_t at) -> SGarrisonChoice& {
-		SGarrisonChoice& choice = choices[at];
-		if (!choice.targetKnown)
-		{
-			CArmy* division = garrisonArmies[at];
-			choice.target = m_pAI->GetUnitTarget(division);
-			if (choice.target == nullptr)
-				choice.target = division->GetLocationProvince();
-			choice.blocked = choice.target != nullptr &&
-			                 (IsEnemyHeld(*us, *choice.target) || m_ThreatenedProvinces.Contains(choice.target));
-			choice.there = choice.target != nullptr ? FindIndexedRecord(choice.target) : nullptr;
-			choice.targetKnown = true;
-		}
-		return choice;
-	};
+	SGarrisonMove move{*us, garrisonArmies, garrisonList, garrisonCount, choices};
 	for (FrontPosition* post : garrisonList)
 	{
 		CProvince* province = post->province;
@@ -313,71 +278,152 @@ bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList
 			m_ApproachingEnemies.RemoveAll();
 		}
 		limit = std::min(limit, cap);
-		const int k = province->IsOwnSupplySource() ? 0 : 1;
-		int assigned = post->assigned;
-		if (assigned >= limit)
-			continue;
-		int need = assigned + k;
-		const COwnerArea* area = province->GetOwnerArea();
-		while (assigned < limit)
-		{
-			const float needRatio = static_cast<float>(need) / static_cast<float>(garrisonCount);
-			size_t best = choices.size();
-			float bestCost = 10000000.0f;
-			for (size_t at = 0; at < choices.size(); ++at)
-			{
-				if (!isFree(at))
-					continue;
-				SGarrisonChoice& choice = targetOf(at);
-				CProvince* target = choice.target;
-				if (target == nullptr || target == province || target->GetOwnerArea() != area || choice.blocked)
-					continue;
-				float otherWeight = 0.0f;
-				if (!threatened)
-					if (const FrontPosition* there = choice.there; there != nullptr && there->weight > 0.0f)
-					{
-						otherWeight = there->weight;
-						const int k2 = otherWeight >= post->weight && k == 1 ? 1 : 0;
-						// The last division of a post that is not over its share stays.
-						if (static_cast<float>(there->present - k2) / static_cast<float>(garrisonCount) <= needRatio &&
-						    there->present < 2)
-							continue;
-					}
-				CArmy* division = garrisonArmies[at];
-				float cost = static_cast<float>(target->GetDistanceTo(*province));
-				if (otherWeight > post->weight)
-				{
-					if (choice.composition == SGarrisonChoice::UNKNOWN)
-						choice.composition = division->ClassifyComposition();
-					if (choice.composition == 5)
-						cost *= 2.0f;
-				}
-				if (cost < bestCost && division->CanMoveTo(province, true, true))
-				{
-					bestCost = cost;
-					best = at;
-				}
-			}
-			if (best == choices.size())
-				break;
-			CArmy* chosen = garrisonArmies[best];
-			if (const CProvince* destination = m_pAI->GetUnitTarget(chosen))
-			{
-				if (FrontPosition* there = FindIndexedRecord(destination))
-					--there->assigned;
-			}
-			else if (FrontPosition* there = FindIndexedRecord(chosen->GetLocationProvince()))
-			{
-				--there->assigned;
-				--there->present;
-			}
-		m_pAI->MoveUnit(chosen, province->GetId(), CKyvAI::MOVE_CAREFUL, nullptr);
-			ForgetChoicesAround(choices, garrisonArmies, best);
-			++post->assigned;
-			++need;
-			++assigned;
-			moved = true;
-		}
+		moved = ManGarrisonPost(move, *post, limit, threatened) || moved;
 	}
 	return moved;
+}
+
+// Fresh counters and the index of the posts, and who holds them: the garrison, and in
+// the local player's country also the divisions nobody commands (the player's own, which
+// are never moved here).
+void CAIUnit::CountGarrisonHolders(const CCountry& us, const std::vector<CArmy*>& garrisonArmies,
+                                   CList<FrontPosition*>& garrisonList)
+{
+	for (FrontPosition* post : garrisonList)
+	{
+		post->assigned = 0;
+		post->present = 0;
+	}
+	IndexRecords(garrisonList);
+	m_MoveUnits.RemoveAll();
+	for (CArmy* division : garrisonArmies)
+		m_MoveUnits.AddTail(division);
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state != nullptr && state->GetPlayerTag() == us.GetTag())
+		for (CUnit* unit : us.GetUnits())
+			if (unit != nullptr && IsDivision(*unit) && unit->FindAIAgent() == nullptr)
+				m_MoveUnits.AddTail(unit);
+	CountPositionOccupancy(m_MoveUnits, garrisonList, true, false);
+	m_MoveUnits.RemoveAll();
+}
+
+// Whether the planner commands the garrison division and it is free to leave (asked once
+// until a division sent off makes it ask again).
+bool CAIUnit::IsFreeGarrisonDivision(SGarrisonMove& move, size_t at)
+{
+	SGarrisonChoice& choice = move.choices[at];
+	if (choice.free < 0)
+	{
+		CArmy* division = move.garrisonArmies[at];
+		choice.free = CommandsDivision(*division) && !division->IsEngagedInCombat(false) && !division->IsRetreating() &&
+		                      IsArmyAvailable(division, nullptr, false, false)
+		                  ? 1
+		                  : 0;
+	}
+	return choice.free == 1;
+}
+
+// Where the garrison division stands or is going, whether that is enemy-held or
+// threatened, and the post there (read once until the division is sent off).
+void CAIUnit::ReadGarrisonTarget(SGarrisonMove& move, size_t at)
+{
+	SGarrisonChoice& choice = move.choices[at];
+	if (!choice.targetKnown)
+	{
+		CArmy* division = move.garrisonArmies[at];
+		choice.target = m_pAI->GetUnitTarget(division);
+		if (choice.target == nullptr)
+			choice.target = division->GetLocationProvince();
+		choice.blocked = choice.target != nullptr &&
+		                 (IsEnemyHeld(move.us, *choice.target) || m_ThreatenedProvinces.Contains(choice.target));
+		choice.there = choice.target != nullptr ? FindIndexedRecord(choice.target) : nullptr;
+		choice.targetKnown = true;
+	}
+}
+
+// Brings one post up to its limit, the nearest free division of its area at a time; true
+// when a division was sent.
+bool CAIUnit::ManGarrisonPost(SGarrisonMove& move, FrontPosition& post, int limit, bool threatened)
+{
+	CProvince* province = post.province;
+	const int k = province->IsOwnSupplySource() ? 0 : 1;
+	int assigned = post.assigned;
+	if (assigned >= limit)
+		return false;
+	bool moved = false;
+	int need = assigned + k;
+	while (assigned < limit)
+	{
+		const float needRatio = static_cast<float>(need) / static_cast<float>(move.garrisonCount);
+		const size_t best = PickGarrisonDivision(move, post, k, needRatio, threatened);
+		if (best == move.choices.size())
+			break;
+		CArmy* chosen = move.garrisonArmies[best];
+		if (const CProvince* destination = m_pAI->GetUnitTarget(chosen))
+		{
+			if (FrontPosition* there = FindIndexedRecord(destination))
+				--there->assigned;
+		}
+		else if (FrontPosition* there = FindIndexedRecord(chosen->GetLocationProvince()))
+		{
+			--there->assigned;
+			--there->present;
+		}
+		m_pAI->MoveUnit(chosen, province->GetId(), CKyvAI::MOVE_CAREFUL, nullptr);
+		ForgetChoicesAround(move.choices, move.garrisonArmies, best);
+		++post.assigned;
+		++need;
+		++assigned;
+		moved = true;
+	}
+	return moved;
+}
+
+// The free division of the post's area (not bound for an enemy-held or threatened
+// province) that reaches the post at the lowest cost; a post's last division stays
+// unless that post is over its share, and one leaving a heavier post costs double when
+// its composition is of kind 5. The index past the end when none can go.
+size_t CAIUnit::PickGarrisonDivision(SGarrisonMove& move, const FrontPosition& post, int k, float needRatio,
+                                     bool threatened)
+{
+	CProvince* province = post.province;
+	const COwnerArea* area = province->GetOwnerArea();
+	size_t best = move.choices.size();
+	float bestCost = 10000000.0f;
+	for (size_t at = 0; at < move.choices.size(); ++at)
+	{
+		if (!IsFreeGarrisonDivision(move, at))
+			continue;
+		ReadGarrisonTarget(move, at);
+		SGarrisonChoice& choice = move.choices[at];
+		CProvince* target = choice.target;
+		if (target == nullptr || target == province || target->GetOwnerArea() != area || choice.blocked)
+			continue;
+		float otherWeight = 0.0f;
+		if (!threatened)
+			if (const FrontPosition* there = choice.there; there != nullptr && there->weight > 0.0f)
+			{
+				otherWeight = there->weight;
+				const int k2 = otherWeight >= post.weight && k == 1 ? 1 : 0;
+				// The last division of a post that is not over its share stays.
+				if (static_cast<float>(there->present - k2) / static_cast<float>(move.garrisonCount) <= needRatio &&
+				    there->present < 2)
+					continue;
+			}
+		CArmy* division = move.garrisonArmies[at];
+		float cost = static_cast<float>(target->GetDistanceTo(*province));
+		if (otherWeight > post.weight)
+		{
+			if (choice.composition == SGarrisonChoice::UNKNOWN)
+				choice.composition = division->ClassifyComposition();
+			if (choice.composition == 5)
+				cost *= 2.0f;
+		}
+		if (cost < bestCost && division->CanMoveTo(province, true, true))
+		{
+			bestCost = cost;
+			best = at;
+		}
+	}
+	return best;
 }
