@@ -391,6 +391,11 @@ public:
 	float GetGarrisonValue(CProvince* province);
 	int GetAreaNeed(const COwnerArea* area, int& power, CList<const COwnerArea*>& visited, bool forTheirPower);
 	int CalcTheirPower(int& power);
+	// The area need's steps (aiunitlandvalues.cpp), over the record they share.
+	struct SAreaNeed;
+	int CountAreaObjectives(SAreaNeed& pass);
+	float WeighEnemyBorder(SAreaNeed& pass, int& power);
+	int OwnAreaNeed(const SAreaNeed& pass);
 
 	// Land attacks ----------------------------------------------------------------------
 	// True when an attack was launched.

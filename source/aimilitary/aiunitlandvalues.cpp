@@ -276,6 +276,22 @@ float CAIUnit::GetGarrisonValue(CProvince* province)
 	return value;
 }
 
+// What the steps of an area's need share: the area, our country, the headquarters and
+// theatre, whether only the computer plays, whose power is estimated, our capital's area,
+// the objective areas next to it and the enemy areas on its border.
+struct CAIUnit::SAreaNeed
+{
+	const COwnerArea& area;
+	const CCountry& us;
+	const CUnit* hq;
+	CTheatre* theatre;
+	const bool computerOnly;
+	const bool forTheirPower;
+	const COwnerArea* ourCapital;
+	CList<const COwnerArea*> objectiveNeighbours{};
+	CList<COwnerArea*> enemyAreas{};
+};
+
 int CAIUnit::GetAreaNeed(const COwnerArea* area, int& power, CList<const COwnerArea*>& visited, bool forTheirPower)
 {
 	const CCountry* us = GetCountry();
@@ -288,81 +304,12 @@ int CAIUnit::GetAreaNeed(const COwnerArea* area, int& power, CList<const COwnerA
 	SRelationScope scope(*this);
 	if (IsCountry(us->GetTag(), AIHardCoded::TAG_ITA) && IsCountry(controllerTag, AIHardCoded::TAG_ETH))
 		return 0;
-	const bool computerOnly = IsComputerRun();
-	const CUnit* hq = GetUnit();
-	CTheatre* theatre = GetTopUnit();
-	int need = 0;
-	CList<const COwnerArea*> objectiveNeighbours;
-	if (hq != nullptr)
-		for (const CObjective& objective : hq->GetPlan().GetObjectives())
-		{
-			CProvince* target = CProvince::FindById(objective.GetProvince());
-			if (target == nullptr)
-				continue;
-			if (target->GetOwnerArea() == area)
-			{
-				const bool inside = theatre != nullptr ? IsInScopeTheatre(*theatre, target)
-				                                       : hq->GetPlan().GetOpsArea().Contains(target);
-				if (inside)
-					++need;
-			}
-			else if (!computerOnly && AreAdjacent(target->GetOwnerArea(), area) &&
-			         !objectiveNeighbours.Contains(target->GetOwnerArea()))
-				objectiveNeighbours.AddTail(target->GetOwnerArea());
-		}
-
-	CList<COwnerArea*> enemyAreas;
-	float demand = 0.0f;
-	const COwnerArea* ourCapital = us->GetCapitalArea();
-	for (CProvince* border : m_BorderProvinces)
-	{
-		COwnerArea* borderArea = border->GetOwnerArea();
-		if (!IsRealArea(borderArea))
-			continue;
-		// The controller's test first: it is asked once per country, where the walk over
-		// the neighbours reads every one of them.
-		const CCountryTag& controller = border->GetController();
-		if (!(AskRelation(controller, RELATION_POTENTIAL) || objectiveNeighbours.Contains(borderArea)))
-			continue;
-		const bool touches = ForEachNeighbour(*border, [&](const CProvince& neighbour, const SAdjacency&) {
-			return neighbour.GetOwnerArea() == area && IsLand(&neighbour) &&
-			       neighbour.GetInfrastructure().GetRaw() >= MIN_INFRASTRUCTURE;
-		});
-		if (!touches)
-			continue;
-		if (!enemyAreas.Contains(borderArea))
-			enemyAreas.AddTail(borderArea);
-		const CDiplomacyStatus* relation = us->GetRelation(controller.GetIndex());
-		const bool nap = relation != nullptr && relation->HasNap();
-		const float h = (!forTheirPower || nap) && AskRelation(controller, RELATION_HOSTILE) ? 2.0f : 1.0f;
-		const float floor = border->GetInfrastructure().GetRaw() > 300 ? 1.0f : 0.5f;
-		int count = 0;
-		float strength = 0.0f;
-		for (const CUnit* unit : border->GetUnits())
-			if (unit != nullptr && unit->IsArmy() && !us->IsFriendlyTo(unit->GetOwner()))
-			{
-				++count;
-				strength += static_cast<float>(unit->GetCombatValue().GetRaw());
-			}
-		float d = std::max(std::trunc(static_cast<float>(count) * h * 1000.0f) / 1000.0f, floor);
-		float e = strength * h;
-		const CCountry* holder = controller.GetCountry();
-		if (holder != nullptr && borderArea == holder->GetCapitalArea() && holder->IsFactionLeader())
-		{
-			e += e * h;
-			d += h;
-		}
-		if (d > 1.0f && IsRealArea(ourCapital) && area != ourCapital && AreAdjacent(borderArea, ourCapital))
-		{
-			e /= d;
-			d = 1.0f;
-		}
-		demand += d;
-		power += static_cast<int>(e);
-	}
+	SAreaNeed pass{*area, *us, GetUnit(), GetTopUnit(), IsComputerRun(), forTheirPower, us->GetCapitalArea()};
+	int need = CountAreaObjectives(pass);
+	const float demand = WeighEnemyBorder(pass, power);
 	int enemyProvinces = 0;
 	int enemyDivisions = 0;
-	for (const COwnerArea* enemy : enemyAreas)
+	for (const COwnerArea* enemy : pass.enemyAreas)
 	{
 		enemyProvinces += enemy->GetProvinceCount();
 		const CCountryTag holder = enemy->GetControllerTag();
@@ -372,34 +319,11 @@ int CAIUnit::GetAreaNeed(const COwnerArea* area, int& power, CList<const COwnerA
 					enemyDivisions += unit->GetSubUnitCount();
 	}
 	const int dem = static_cast<int>(std::nearbyint(demand));
-
 	const bool ours = controllerTag == us->GetTag() && !controllerTag.IsNull();
-	int own = 0;
-	if (ours)
-	{
-		float worth = 0.0f;
-		for (CProvince* province : area->GetProvinces())
-		{
-			const bool counted = theatre != nullptr ? IsInScopeTheatre(*theatre, province)
-			                                        : hq != nullptr && hq->GetPlan().GetOpsArea().Contains(province);
-			if (counted)
-				worth += GetProvinceWorth(province, false);
-		}
-		const int count = area->GetProvinceCount();
-		const int cap = std::max(1, std::min(count, area == ourCapital ? 20 : 40));
-		own = std::min(static_cast<int>(worth / static_cast<float>(cap)), std::max(1, count / 4));
-		if (area->GetNeighbours().IsEmpty() && area != ourCapital)
-		{
-			if (count < 3)
-				own = std::min(own, 1);
-			else if (count < 15)
-				own = std::min(own, 2);
-		}
-		if (own == 0 && worth > 2.0f)
-			own = 1;
-	}
+	const int own = ours ? OwnAreaNeed(pass) : 0;
 	need += std::max(dem, own);
 
+	// The other areas of its access group in the theatre add theirs, once each.
 	const CAccessAreaGroup* group = area->GetAccessGroup();
 	if (group != nullptr && group->GetProvinceCount() > 1)
 		for (COwnerArea* other : m_TheatreAreas)
@@ -408,7 +332,7 @@ int CAIUnit::GetAreaNeed(const COwnerArea* area, int& power, CList<const COwnerA
 				visited.AddTail(other);
 				need += GetAreaNeed(other, power, visited, forTheirPower);
 			}
-	if (ours && area != ourCapital && area->BordersEnemy() && enemyProvinces >= 4)
+	if (ours && area != pass.ourCapital && area->BordersEnemy() && enemyProvinces >= 4)
 		need += 4;
 	if (strategy.GetTheatres().GetSize() > 1 && 2 * enemyDivisions < need)
 	{
@@ -431,6 +355,123 @@ int CAIUnit::GetAreaNeed(const COwnerArea* area, int& power, CList<const COwnerA
 				need /= 3;
 		}
 	return need;
+}
+
+// The plan's objectives in the area within the theatre's scope (or the plan's operations
+// area), one division each; where a human plays, the areas of the other objectives next
+// to it are noted.
+int CAIUnit::CountAreaObjectives(SAreaNeed& pass)
+{
+	int need = 0;
+	const CUnit* hq = pass.hq;
+	if (hq == nullptr)
+		return 0;
+	for (const CObjective& objective : hq->GetPlan().GetObjectives())
+	{
+		CProvince* target = CProvince::FindById(objective.GetProvince());
+		if (target == nullptr)
+			continue;
+		if (target->GetOwnerArea() == &pass.area)
+		{
+			const bool inside = pass.theatre != nullptr ? IsInScopeTheatre(*pass.theatre, target)
+			                                            : hq->GetPlan().GetOpsArea().Contains(target);
+			if (inside)
+				++need;
+		}
+		else if (!pass.computerOnly && AreAdjacent(target->GetOwnerArea(), &pass.area) &&
+		         !pass.objectiveNeighbours.Contains(target->GetOwnerArea()))
+			pass.objectiveNeighbours.AddTail(target->GetOwnerArea());
+	}
+	return need;
+}
+
+// The demand of the border provinces of likely enemies (or next to an objective) that
+// touch the area: the enemy armies there, doubled by hostility, more at a faction
+// leader's capital, spread out where they face our capital's neighbour; their combat
+// value is added to power. The enemy areas are noted.
+float CAIUnit::WeighEnemyBorder(SAreaNeed& pass, int& power)
+{
+	const CCountry& us = pass.us;
+	const COwnerArea* area = &pass.area;
+	float demand = 0.0f;
+	const COwnerArea* ourCapital = pass.ourCapital;
+	for (CProvince* border : m_BorderProvinces)
+	{
+		COwnerArea* borderArea = border->GetOwnerArea();
+		if (!IsRealArea(borderArea))
+			continue;
+		// The controller's test first: it is asked once per country, where the walk over
+		// the neighbours reads every one of them.
+		const CCountryTag& controller = border->GetController();
+		if (!(AskRelation(controller, RELATION_POTENTIAL) || pass.objectiveNeighbours.Contains(borderArea)))
+			continue;
+		const bool touches = ForEachNeighbour(*border, [&](const CProvince& neighbour, const SAdjacency&) {
+			return neighbour.GetOwnerArea() == area && IsLand(&neighbour) &&
+			       neighbour.GetInfrastructure().GetRaw() >= MIN_INFRASTRUCTURE;
+		});
+		if (!touches)
+			continue;
+		if (!pass.enemyAreas.Contains(borderArea))
+			pass.enemyAreas.AddTail(borderArea);
+		const CDiplomacyStatus* relation = us.GetRelation(controller.GetIndex());
+		const bool nap = relation != nullptr && relation->HasNap();
+		const float h = (!pass.forTheirPower || nap) && AskRelation(controller, RELATION_HOSTILE) ? 2.0f : 1.0f;
+		const float floor = border->GetInfrastructure().GetRaw() > 300 ? 1.0f : 0.5f;
+		int count = 0;
+		float strength = 0.0f;
+		for (const CUnit* unit : border->GetUnits())
+			if (unit != nullptr && unit->IsArmy() && !us.IsFriendlyTo(unit->GetOwner()))
+			{
+				++count;
+				strength += static_cast<float>(unit->GetCombatValue().GetRaw());
+			}
+		float d = std::max(std::trunc(static_cast<float>(count) * h * 1000.0f) / 1000.0f, floor);
+		float e = strength * h;
+		const CCountry* holder = controller.GetCountry();
+		if (holder != nullptr && borderArea == holder->GetCapitalArea() && holder->IsFactionLeader())
+		{
+			e += e * h;
+			d += h;
+		}
+		if (d > 1.0f && IsRealArea(ourCapital) && area != ourCapital && AreAdjacent(borderArea, ourCapital))
+		{
+			e /= d;
+			d = 1.0f;
+		}
+		demand += d;
+		power += static_cast<int>(e);
+	}
+	return demand;
+}
+
+// Our own area's need: the worth of its provinces in scope over a cap, at most a quarter
+// of its provinces, small islands apart from the capital's at most one or two, and one
+// for an area worth more than 2.
+int CAIUnit::OwnAreaNeed(const SAreaNeed& pass)
+{
+	const COwnerArea& area = pass.area;
+	const COwnerArea* ourCapital = pass.ourCapital;
+	float worth = 0.0f;
+	for (CProvince* province : area.GetProvinces())
+	{
+		const bool counted = pass.theatre != nullptr ? IsInScopeTheatre(*pass.theatre, province)
+		                                             : pass.hq != nullptr && pass.hq->GetPlan().GetOpsArea().Contains(province);
+		if (counted)
+			worth += GetProvinceWorth(province, false);
+	}
+	const int count = area.GetProvinceCount();
+	const int cap = std::max(1, std::min(count, &area == ourCapital ? 20 : 40));
+	int own = std::min(static_cast<int>(worth / static_cast<float>(cap)), std::max(1, count / 4));
+	if (area.GetNeighbours().IsEmpty() && &area != ourCapital)
+	{
+		if (count < 3)
+			own = std::min(own, 1);
+		else if (count < 15)
+			own = std::min(own, 2);
+	}
+	if (own == 0 && worth > 2.0f)
+		own = 1;
+	return own;
 }
 
 int CAIUnit::CalcTheirPower(int& power)
