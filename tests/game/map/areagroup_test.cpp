@@ -3,6 +3,10 @@
 
 #include "areatesthelpers.h"
 #include "../../common/allocationcounter.h"
+#include "../../common/memorysource.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
 #include "map/areasearch.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +238,90 @@ TEST(AreaGroup, ALoneAreaWithoutABaseGetsNoHub)
 	ASSERT_EQ(GetAlliedAreaGroups().GetSize(), 1);
 	EXPECT_EQ(GetAlliedAreaGroups().GetHeadData()->GetHubProvince(), 0);
 	EXPECT_EQ(world.Province(2).GetSupplySourceId(), 7);
+}
+
+namespace
+{
+std::string WrittenAreaSupply()
+{
+	return WrittenText([](CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("area_supply"), CAreaSupplyBlock()); });
+}
+
+// A load of the block over areas and groups built again from the controllers, with the
+// provinces' sources as a load leaves them before the groups are built (none).
+void LoadAreaSupply(CAreaWorld& world, const std::string& text)
+{
+	ForgetSavedAreaSupply();
+	CMemorySource source(text, false, "save.eug");
+	CReader& reader = source.Reader();
+	CAreaSupplyBlock block;
+	while (reader.ReadNext())
+		reader.ReadObject(block);
+	ASSERT_TRUE(reader.IsOk()) << reader.GetErrorText().GetStdString();
+	ClearAlliedAreaGroups();
+	ClearAccessAreaGroups();
+	ClearOwnerAreas();
+	for (int id = 1; id <= world.GetCount(); ++id)
+		world.Province(id).SetSupplySource(0);
+	BuildOwnerAreas();
+	ApplySavedAreaBaseFlags();
+	RebuildAccessAreaGroups();
+	RebuildAlliedAreaGroups();
+	ApplySavedAlliedGroups();
+}
+}  // namespace
+
+TEST(AreaGroup, ALoadGoesOnWithTheFlagsHubsAndSourcesTheRunningGameHeld)
+{
+	// GER holds 1 to 3 with its capital at 2, its vassal ITA 4 and 5: one allied group,
+	// whose hub is the capital. GER then loses its capital without a rebuild: the group
+	// keeps its hub, where a build would choose the best infrastructure, 4. Province 6
+	// has no area and keeps the source of its last day; GER's area holds a base flag that
+	// its members no longer give.
+	CAreaWorld world(6, {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}});
+	CAreaWorld::MakeVassal('I', 'G');
+	world.Province(4).SetMaxInfrastructure(CFixedPoint::FromRaw(2500));
+	world.Province(6).SetMaxInfrastructure(CFixedPoint::FromRaw(50));
+	world.Control("GGGIIG");
+	CountryOf('G').SetCapital(2);
+	CountryOf('G').SetActingCapital(2);
+	CAreaWorld::Build();
+	EXPECT_FALSE(CAreaSupplyBlock::IsNeeded()) << "as built";
+
+	CountryOf('G').SetCapital(0);
+	world.Province(6).SetSupplySource(2);
+	COwnerArea& german = *world.Province(1).GetOwnerArea();
+	german.SetBaseFlags(true, true);
+	ASSERT_TRUE(CAreaSupplyBlock::IsNeeded());
+	const std::string saved = WrittenAreaSupply();
+
+	// Without the block a load chooses the hub again and forgets the rest.
+	LoadAreaSupply(world, "");
+	ASSERT_EQ(GetAlliedAreaGroups().GetSize(), 1);
+	EXPECT_EQ(GetAlliedAreaGroups().GetHeadData()->GetHubProvince(), 4);
+	EXPECT_FALSE(world.Province(1).GetOwnerArea()->IsBaseArea());
+	EXPECT_EQ(world.Province(6).GetSupplySourceId(), 0);
+
+	LoadAreaSupply(world, saved);
+	ASSERT_EQ(GetAlliedAreaGroups().GetSize(), 1);
+	const CAlliedAreaGroup& group = *GetAlliedAreaGroups().GetHeadData();
+	EXPECT_EQ(group.GetHubProvince(), 2);
+	ASSERT_EQ(group.GetAreas().GetSize(), 2);
+	EXPECT_EQ(group.GetAreas().GetHeadData(), world.Province(1).GetOwnerArea());
+	EXPECT_EQ(world.Province(4).GetOwnerArea()->GetAlliedGroup(), &group);
+	ASSERT_EQ(CountryOf('I').GetAlliedAreaGroups().GetSize(), 1);
+	EXPECT_EQ(CountryOf('I').GetAlliedAreaGroups().GetHeadData(), &group);
+	for (int id = 1; id <= 5; ++id)
+		EXPECT_EQ(world.Province(id).GetSupplySourceId(), 2) << id;
+	EXPECT_EQ(world.Province(6).GetSupplySourceId(), 2);
+	EXPECT_TRUE(world.Province(1).GetOwnerArea()->IsBaseArea());
+	EXPECT_TRUE(world.Province(1).GetOwnerArea()->LacksNavalBase());
+	EXPECT_EQ(WrittenAreaSupply(), saved) << "saved again as it was";
+
+	// A group naming an area that is not one built (a save edited since) leaves the
+	// groups as built.
+	LoadAreaSupply(world, "area_supply=\n{\n\tallied_group=\n\t{\n2 1 3 \t}\n}\n");
+	EXPECT_EQ(GetAlliedAreaGroups().GetHeadData()->GetHubProvince(), 4);
 }
 
 TEST(AreaSearch, CostsDecideTheRouteAndTheGoalIsFreeOnceReached)
