@@ -113,8 +113,8 @@ inline std::vector<CInstantTextBox*> MakeTextBoxWindow(CGui& gui, const std::str
 		        " maxHeight = " + std::to_string(maxHeight) + " }";
 	text += " } }";
 	CBlob blob(text.data(), text.size());
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), (window + ".gui").c_str(),
-	               true);
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+	               (window + ".gui").c_str());
 	gui.ReadDefinitionFile(reader);
 	gui.ResolveTypes();
 	CGuiObject* created = gui.CreateWindow(window.c_str());

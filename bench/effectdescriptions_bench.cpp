@@ -35,7 +35,8 @@ std::unique_ptr<CScriptEffect> ReadOption(const std::string& text)
 {
 	CBlob blob(text.data(), text.size());
 	auto list = std::make_unique<CScriptEffect>();
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "option.txt", true);
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+	               "option.txt");
 	list->ReadBlock(reader);
 	return list;
 }

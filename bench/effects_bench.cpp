@@ -36,7 +36,8 @@ std::unique_ptr<CScriptEffect> ReadList(const std::string& text)
 {
 	CBlob blob(text.data(), text.size());
 	auto list = std::make_unique<CScriptEffect>();
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "bench.txt", true);
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+	               "bench.txt");
 	list->ReadBlock(reader);
 	return list;
 }

@@ -130,7 +130,8 @@ void BM_GuiLedgerWindowNull(benchmark::State& state)
 			        " } maxWidth = 190 maxHeight = 7 }";
 		text += " } }";
 		CBlob blob(text.data(), text.size());
-		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "ledger.gui", true);
+		CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+		               "ledger.gui");
 		gui->ReadDefinitionFile(reader);
 		gui->ResolveTypes();
 		auto* window = dynamic_cast<CFixedWindow*>(gui->CreateWindow("ledger"));

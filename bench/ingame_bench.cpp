@@ -261,7 +261,7 @@ void ReadInterfaceFiles(CKyvGui& gui)
 	std::sort(files.begin(), files.end());
 	for (const std::string& file : files)
 	{
-		CReader reader(new CTextLexer(CString(file.c_str())), CString(file.c_str()), true);
+		CReader reader(std::make_unique<CTextLexer>(CString(file.c_str())), CString(file.c_str()));
 		gui.ReadDefinitionFile(reader);
 	}
 	gui.ResolveTypes();

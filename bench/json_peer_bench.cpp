@@ -205,8 +205,8 @@ private:
 int64_t WalkText(const CBlob& data)
 {
 	CMemoryFile file(const_cast<CBlob*>(&data), false, CFile::MODE_TEXT);
-	CTextLexer lexer(&file, false);
-	CReader reader(&lexer, "side-by-side", false);
+	CTextLexer lexer(file);
+	CReader reader(lexer, "side-by-side");
 	int64_t sum = 0;
 	CString text;
 	CWalkNode root(sum, text);

@@ -165,7 +165,7 @@ void BM_TextLexer(benchmark::State& state)
 	for (auto _ : state)
 	{
 		CMemoryFile file(const_cast<CBlob*>(&data), false, CFile::MODE_TEXT);
-		CTextLexer lexer(&file, false);
+		CTextLexer lexer(file);
 		int64_t tokens = 0;
 		while (lexer.ReadToken())
 			++tokens;
@@ -182,8 +182,8 @@ void BM_TextLexerAndReader(benchmark::State& state)
 	for (auto _ : state)
 	{
 		CMemoryFile file(const_cast<CBlob*>(&data), false, CFile::MODE_TEXT);
-		CTextLexer lexer(&file, false);
-		CReader reader(&lexer, "save.zorv", false);
+		CTextLexer lexer(file);
+		CReader reader(lexer, "save.zorv");
 		int64_t sum = 0;
 		CString text;
 		CBenchNode root(sum, text);
@@ -253,8 +253,8 @@ void BM_BinaryCommandRoundTrip(benchmark::State& state)
 			writer.WriteKeyedObject(KW_unit, sent);
 		}
 		CMemoryFile file(&buffer, false, CFile::MODE_BINARY);
-		CBinaryLexer lexer(&file, false);
-		CReader reader(&lexer, "session", false);
+		CBinaryLexer lexer(file);
+		CReader reader(lexer, "session");
 		reader.ReadNext();
 		reader.ReadObject(received);
 		benchmark::DoNotOptimize(received.m_Count);

@@ -115,7 +115,8 @@ void ListboxWheelFrames(benchmark::State& state, bool smooth)
 		                         " windowType = { name = \"row\" size = { x = 200 y = 20 } }"
 		                         " windowType = { name = \"tall_row\" size = { x = 200 y = 30 } } }";
 		CBlob blob(text.data(), text.size());
-		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "lists.gui", true);
+		CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+		               "lists.gui");
 		gui->ReadDefinitionFile(reader);
 		gui->ResolveTypes();
 		CListboxGadget* list = AddBenchList(graphics, *gui, smooth);
@@ -184,7 +185,8 @@ void BM_LinkedSliderDragNull(benchmark::State& state)
 			        "\" horizontal = 1 size = { x = 400 y = 20 } maxValue = 1 stepSize = 0.001 }";
 		text += " } }";
 		CBlob blob(text.data(), text.size());
-		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "links.gui", true);
+		CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+		               "links.gui");
 		gui->ReadDefinitionFile(reader);
 		gui->ResolveTypes();
 		auto* group = dynamic_cast<CScrollbarGroup*>(gui->CreateScrollbarGroup("links"));
@@ -228,7 +230,8 @@ void FixtureWindowFramesOn(benchmark::State& state, CGraphics& graphics, bool sm
 		auto gui = std::make_unique<CGui>(&graphics);
 		const std::string text = FIXTURE_WINDOW_GUI;
 		CBlob blob(text.data(), text.size());
-		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "fixture.gui", true);
+		CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+		               "fixture.gui");
 		gui->ReadDefinitionFile(reader);
 		gui->ResolveTypes();
 

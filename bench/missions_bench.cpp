@@ -59,7 +59,7 @@ bool LoadMissions()
 	const std::string path = (GetGeneratedGame().root / "bench_missions.txt").string();
 	std::ofstream(path) << MissionText();
 	GetMissionDataBase().Reset();
-	CReader reader(new CTextLexer(CString(path.c_str())), CString(path.c_str()), true);
+	CReader reader(std::make_unique<CTextLexer>(CString(path.c_str())), CString(path.c_str()));
 	return GetMissionDataBase().LoadFile(reader) == 60;
 }
 

@@ -36,7 +36,7 @@ template <class TDataBase>
 void LoadSample(TDataBase& database, const char* file)
 {
 	const CString path((SampleCommon() / file).string());
-	CReader reader(new CTextLexer(path), path, true);
+	CReader reader(std::make_unique<CTextLexer>(path), path);
 	database.Load(reader);
 }
 

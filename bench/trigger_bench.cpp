@@ -81,7 +81,8 @@ std::unique_ptr<CAndTrigger> ParseTree(const std::string& text)
 {
 	auto root = std::make_unique<CAndTrigger>();
 	CBlob blob(text.data(), text.size());
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "bench.txt", true);
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+	               "bench.txt");
 	root->ReadBlock(reader);
 	return root;
 }
@@ -263,7 +264,8 @@ void BM_MeanTimeHappenChance(benchmark::State& state)
 	{
 		const std::string text = "days = 30 modifier = { factor = 0.5 always = yes } }";
 		CBlob blob(text.data(), text.size());
-		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "bench.txt", true);
+		CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+		               "bench.txt");
 		meanTime.ReadBlock(reader);
 	}
 	CEventScope scope(SEED);
@@ -305,7 +307,8 @@ void BM_TriggerParse(benchmark::State& state)
 	for (auto _ : state)
 	{
 		CAndTrigger root;
-		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "events.txt", true);
+		CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+		               "events.txt");
 		root.ReadBlock(reader);
 		benchmark::DoNotOptimize(root.GetSize());
 	}

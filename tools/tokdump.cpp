@@ -88,11 +88,13 @@ int main(int argc, char** argv)
 		}
 		const bool binary = form == 1 || (form == -1 && LooksBinary(content));
 		CMemoryFile memory(&content, false, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT);
-		CLexer* lexer = binary ? static_cast<CLexer*>(new CBinaryLexer(&memory, false))
-		                       : static_cast<CLexer*>(new CTextLexer(&memory, false));
+		std::unique_ptr<CLexer> lexer;
+		if (binary)
+			lexer = std::make_unique<CBinaryLexer>(memory);
+		else
+			lexer = std::make_unique<CTextLexer>(memory);
 		while (lexer->ReadToken())
 			std::printf("%d\t%s\n", lexer->GetToken().GetId(), Escape(lexer->GetToken()).c_str());
-		delete lexer;
 	}
 	catch (const CException& exception)
 	{

@@ -34,7 +34,7 @@ void ReadGuiFile(const CString& name)
 	if (!gui)
 		return;
 	{
-		CReader reader(new CTextLexer(name), "UNNAMED_SESSION", true);
+		CReader reader(std::make_unique<CTextLexer>(name), "UNNAMED_SESSION");
 		gui->ReadBlock(reader);
 	}
 	gui->RefreshAll();

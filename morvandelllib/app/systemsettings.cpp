@@ -250,8 +250,8 @@ void CSystemSettings::Load()
 	{
 		try
 		{
-			CReader reader(new CTextLexer(new CBufferedDiscFile(m_FileName, CFile::MODE_TEXT), true),
-			               "UNNAMED_SESSION", true);
+			CReader reader(std::make_unique<CTextLexer>(std::make_unique<CBufferedDiscFile>(m_FileName, CFile::MODE_TEXT)),
+			               "UNNAMED_SESSION");
 			ReadBlock(reader);
 		}
 		catch (const CFileException& error)

@@ -92,7 +92,7 @@ CKeptTextFiles::CKeptTextFiles(int settledSeconds) : m_SettledSeconds(settledSec
 
 CKeptTextFiles::~CKeptTextFiles() = default;
 
-CLexer* CKeptTextFiles::OpenLexer(const CString& path)
+std::unique_ptr<CLexer> CKeptTextFiles::OpenLexer(const CString& path)
 {
 	const CString native = CFile::MakeNativePath(path);
 	const std::string& key = native.GetStdString();
@@ -103,29 +103,29 @@ CLexer* CKeptTextFiles::OpenLexer(const CString& path)
 		if (::stat(key.c_str(), &info) == 0 && StampOf(info) == found->second->stamp)
 		{
 			found->second->used = true;
-			return new CTextLexer(new CKeptFile(&found->second->bytes, path), true);
+			return std::make_unique<CTextLexer>(std::make_unique<CKeptFile>(&found->second->bytes, path));
 		}
 		m_Files.erase(found);
 		m_Changed = true;
 	}
 	const int fd = ::open(key.c_str(), O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
-		return new CTextLexer(path);
+		return std::make_unique<CTextLexer>(path);
 	struct stat info;
 	CBlob bytes;
 	const bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ReadWhole(fd, info.st_size, bytes);
 	::close(fd);
 	// A folder, a device or a file that changed while it was read: read as ever.
 	if (!read)
-		return new CTextLexer(path);
+		return std::make_unique<CTextLexer>(path);
 	// A file written just now is read from the bytes just read, and not kept.
 	if (!IsSettled(info, m_SettledSeconds))
-		return new CTextLexer(new CKeptFile(std::move(bytes), path), true);
+		return std::make_unique<CTextLexer>(std::make_unique<CKeptFile>(std::move(bytes), path));
 	auto kept = std::make_unique<SKeptFile>(SKeptFile{StampOf(info), std::move(bytes)});
 	CBlob* keptBytes = &kept->bytes;
 	m_Files.emplace(key, std::move(kept));
 	m_Changed = true;
-	return new CTextLexer(new CKeptFile(keptBytes, path), true);
+	return std::make_unique<CTextLexer>(std::make_unique<CKeptFile>(keptBytes, path));
 }
 
 void CKeptTextFiles::Keep(const std::string& nativePath, const SStamp& stamp, CBlob&& bytes)

@@ -36,7 +36,7 @@ public:
 	// CTextLexer over the path): over the kept bytes when the file is unchanged since
 	// they were read, else over the file's bytes read now, which are kept from then on.
 	// Throws CFileException as CTextLexer(path) does when the file cannot be read.
-	CLexer* OpenLexer(const CString& path);
+	std::unique_ptr<CLexer> OpenLexer(const CString& path);
 
 	// A file's device, inode, size and times (seconds and nanoseconds) when its bytes
 	// were read: the file is unchanged while its status gives the same.

@@ -36,16 +36,17 @@ const CString& EmptyName()
 // ---------------------------------------------------------------------------------
 // CLexer
 
-CLexer::CLexer(CFile* file, bool ownsFile) : m_pFile(file), m_OwnsFile(ownsFile)
+CLexer::CLexer(CFile* file) : m_pFile(file)
 {
 	Init();
 }
 
-CLexer::~CLexer()
+CLexer::CLexer(std::unique_ptr<CFile> file) : CLexer(file.get())
 {
-	if (m_OwnsFile)
-		delete m_pFile;
+	m_pOwnedFile = std::move(file);
 }
+
+CLexer::~CLexer() = default;
 
 bool CLexer::HoldViews(CToken* token)
 {
@@ -95,13 +96,19 @@ CTextLexer::CTextLexer(const CString& fileName) : CTextLexer(fileName, CFile::MO
 {
 }
 
-CTextLexer::CTextLexer(const CString& fileName, int mode) : CLexer(new CBufferedDiscFile(fileName, mode), true)
+CTextLexer::CTextLexer(const CString& fileName, int mode) : CLexer(std::make_unique<CBufferedDiscFile>(fileName, mode))
 {
 	m_pTextLexer = this;
 	ChooseSource(true);
 }
 
-CTextLexer::CTextLexer(CFile* file, bool owns) : CLexer(file, owns)
+CTextLexer::CTextLexer(std::unique_ptr<CFile> file) : CLexer(std::move(file))
+{
+	m_pTextLexer = this;
+	ChooseSource(false);
+}
+
+CTextLexer::CTextLexer(CFile& file) : CLexer(&file)
 {
 	m_pTextLexer = this;
 	ChooseSource(false);
@@ -480,7 +487,11 @@ void CTextLexer::ReadLongWord(unsigned char first)
 // ---------------------------------------------------------------------------------
 // CBinaryLexer
 
-CBinaryLexer::CBinaryLexer(CFile* file, bool owns) : CLexer(file, owns), m_pMemory(CMemoryFile::GetExactly(file))
+CBinaryLexer::CBinaryLexer(std::unique_ptr<CFile> file) : CLexer(std::move(file)), m_pMemory(CMemoryFile::GetExactly(m_pFile))
+{
+}
+
+CBinaryLexer::CBinaryLexer(CFile& file) : CLexer(&file), m_pMemory(CMemoryFile::GetExactly(&file))
 {
 }
 

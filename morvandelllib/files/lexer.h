@@ -48,6 +48,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class CFile;
 class CBlob;
@@ -118,7 +119,9 @@ public:
 	void ReleaseViews(CToken* token);
 
 protected:
-	CLexer(CFile* file, bool ownsFile);
+	// A lexer of the file, which it owns, or of a file that outlives it (or none).
+	explicit CLexer(std::unique_ptr<CFile> file);
+	explicit CLexer(CFile* file);
 
 	// Common constructor step: builds the keyword table once per process and clears
 	// the token.
@@ -133,7 +136,6 @@ protected:
 	bool m_LastResult = false;
 	CToken m_Token;
 	bool m_Replay = false;
-	bool m_OwnsFile;
 	EInputOrigin m_Origin = EInputOrigin::LOCAL_DATA;
 	// The text lexer reads without a virtual call: set by CTextLexer to itself.
 	CTextLexer* m_pTextLexer = nullptr;
@@ -142,6 +144,10 @@ protected:
 
 private:
 	bool ReadFresh();
+
+	// The file when the lexer owns it; last, so that it goes right after the
+	// destructors of the lexer's kind.
+	std::unique_ptr<CFile> m_pOwnedFile;
 };
 
 class CTextLexer : public CLexer
@@ -150,8 +156,9 @@ public:
 	// Opens a buffered disc file for reading in text mode (or the given mode); owned.
 	explicit CTextLexer(const CString& fileName);
 	CTextLexer(const CString& fileName, int mode);
-	// Reads an existing file; deleted with the lexer when owns is set.
-	CTextLexer(CFile* file, bool owns);
+	// Reads an existing file, which it owns, or one that outlives it.
+	explicit CTextLexer(std::unique_ptr<CFile> file);
+	explicit CTextLexer(CFile& file);
 	~CTextLexer() override;
 
 	bool IsBinary() const override { return false; }
@@ -302,8 +309,10 @@ private:
 class CBinaryLexer : public CLexer
 {
 public:
-	// Reads an existing file (usually a memory file holding a command or a save).
-	CBinaryLexer(CFile* file, bool owns);
+	// Reads an existing file (usually a memory file holding a command or a save), which
+	// it owns, or one that outlives it.
+	explicit CBinaryLexer(std::unique_ptr<CFile> file);
+	explicit CBinaryLexer(CFile& file);
 	~CBinaryLexer() override;
 
 	bool IsBinary() const override { return true; }

@@ -144,18 +144,21 @@ CString CReaderError::Format() const
 	return m_Kind + " token: " + m_Text + ", near line: " + CString(m_Line);
 }
 
-CReader::CReader(CLexer* lexer, const CString& fileName, bool ownsLexer)
-	: m_pLexer(lexer), m_pTextLexer(lexer->GetTextLexer()), m_FileName(fileName), m_OwnsLexer(ownsLexer),
-	  m_Binary(lexer->IsBinary())
+CReader::CReader(CLexer& lexer, const CString& fileName)
+	: m_pLexer(&lexer), m_pTextLexer(lexer.GetTextLexer()), m_FileName(fileName), m_Binary(lexer.IsBinary())
 {
 	HoldViews();
 }
 
-CReader::CReader(CLexer* lexer, const CPairs& pairs, const CString& fileName, bool ownsLexer)
-	: m_pLexer(lexer), m_pTextLexer(lexer->GetTextLexer()), m_FileName(fileName), m_Pairs(pairs),
-	  m_OwnsLexer(ownsLexer), m_Binary(lexer->IsBinary())
+CReader::CReader(std::unique_ptr<CLexer> lexer, const CString& fileName) : CReader(*lexer, fileName)
 {
-	HoldViews();
+	m_pOwnedLexer = std::move(lexer);
+}
+
+CReader::CReader(std::unique_ptr<CLexer> lexer, const CPairs& pairs, const CString& fileName)
+	: CReader(std::move(lexer), fileName)
+{
+	m_Pairs = pairs;
 }
 
 CReader::~CReader()
@@ -165,8 +168,6 @@ CReader::~CReader()
 		m_pLexer->ReleaseViews(&m_Key);
 		m_pLexer->ReleaseViews(&m_Value);
 	}
-	if (m_OwnsLexer)
-		delete m_pLexer;
 }
 
 void CReader::HoldViews()

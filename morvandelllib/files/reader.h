@@ -28,6 +28,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -66,9 +67,12 @@ public:
 	// that no input can exhaust the stack.
 	static constexpr int MAX_NESTING = 256;
 
-	CReader(CLexer* lexer, const CString& fileName, bool ownsLexer);
+	// A reader of the lexer's tokens, which it owns.
+	CReader(std::unique_ptr<CLexer> lexer, const CString& fileName);
 	// pairs are kept for the creator's own readers; the reader itself never uses them.
-	CReader(CLexer* lexer, const CPairs& pairs, const CString& fileName, bool ownsLexer);
+	CReader(std::unique_ptr<CLexer> lexer, const CPairs& pairs, const CString& fileName);
+	// A reader of a lexer that outlives it.
+	CReader(CLexer& lexer, const CString& fileName);
 	virtual ~CReader();
 	CReader(const CReader&) = delete;
 	CReader& operator=(const CReader&) = delete;
@@ -314,12 +318,14 @@ private:
 	CToken m_Value;
 	CString m_FileName;
 	CPairs m_Pairs;
-	bool m_OwnsLexer;
 	bool m_Binary;
 	bool m_HasValue = false;
 	bool m_BlockPending = false;   // the value is a "{" whose block is still unread
 	bool m_SharesViews = false;    // the key and the value are registered with the lexer
 	int m_Nesting = 0;
+	// The lexer when the reader owns it; last, so that it goes right after the
+	// destructor has let go of its views.
+	std::unique_ptr<CLexer> m_pOwnedLexer;
 };
 
 // Every statement of every block goes through here: inlined into the block loops, with

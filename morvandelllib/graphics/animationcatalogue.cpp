@@ -30,8 +30,8 @@ void CAnimationCatalogue::BuildObjectTypes(const CString& folder, CPersistent& t
 	text += "\n}\n";
 	m_pText = std::make_unique<CBlob>();
 	m_pText->Append(text.GetCharPtr(), static_cast<size_t>(text.GetLength()));
-	CReader reader(new CTextLexer(new CMemoryFile(m_pText.get(), false, CFile::MODE_TEXT), true), "UNNAMED_SESSION",
-	               true);
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(m_pText.get(), false, CFile::MODE_TEXT)),
+	               "UNNAMED_SESSION");
 	target.ReadBlock(reader);
 }
 

@@ -99,7 +99,7 @@ CPersistent* CGraphics::Create(CReader& reader, int key)
 
 void CGraphics::ReadDefinitionFile(const CString& fileName)
 {
-	CReader reader(new CTextLexer(fileName), fileName, true);
+	CReader reader(std::make_unique<CTextLexer>(fileName), fileName);
 	ReadBlock(reader);
 }
 
@@ -171,7 +171,7 @@ void CGraphics::ShowFirstLoadingScreen(const CString& fileName, int barLeft, int
 	// 2. Without its file the types load without a loading screen.
 	try
 	{
-		CReader reader(new CTextLexer(fileName), "UNNAMED_SESSION", true);
+		CReader reader(std::make_unique<CTextLexer>(fileName), "UNNAMED_SESSION");
 		ReadBlock(reader);
 	}
 	catch (const CException& exception)

@@ -29,7 +29,7 @@ double SteadySeconds()
 // The one quoted text of "motd.txt"; line breaks are kept.
 CString ReadMessageOfTheDay(const CString& fileName)
 {
-	CTextLexer lexer(new CBufferedDiscFile(fileName, CFile::MODE_TEXT), true);
+	CTextLexer lexer(std::make_unique<CBufferedDiscFile>(fileName, CFile::MODE_TEXT));
 	while (lexer.ReadToken())
 	{
 		const CToken& token = lexer.GetToken();

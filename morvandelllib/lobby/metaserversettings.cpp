@@ -178,7 +178,8 @@ bool CMetaserverSettings::IsValidGameIdentifier(const CString& game)
 
 bool CMetaserverSettings::ReadFile(const CString& fileName)
 {
-	CReader reader(new CTextLexer(new CBufferedDiscFile(fileName, CFile::MODE_TEXT), true), fileName, true);
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CBufferedDiscFile>(fileName, CFile::MODE_TEXT)),
+	               fileName);
 	// The block's reading logs and clears its errors, and finishes only when it had none.
 	m_ReadCleanly = false;
 	m_HadErrors = false;

@@ -194,11 +194,11 @@ CCommand* ReadCommandFromBlob(const CBlob& data, const CString& sourceName)
 {
 	// The memory file only reads; the cast lets it take the caller's buffer.
 	CMemoryFile file(const_cast<CBlob*>(&data), false, CFile::MODE_BINARY);
-	CBinaryLexer lexer(&file, false);
+	CBinaryLexer lexer(file);
 	// Commands come from other machines (this machine's own ones only pass through
 	// here as copies): their texts never add keywords.
 	lexer.SetOrigin(EInputOrigin::PEER);
-	CReader reader(&lexer, sourceName, false);
+	CReader reader(lexer, sourceName);
 	CCommandFactory factory;
 	return static_cast<CCommand*>(reader.ReadFactoryObject(factory));
 }

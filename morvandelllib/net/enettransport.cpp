@@ -120,9 +120,9 @@ bool ReadVersionBlock(const uint8_t* data, size_t size, CVersion& version)
 {
 	CBlob bytes(data, size);
 	CMemoryFile file(&bytes, false, CFile::MODE_BINARY);
-	CBinaryLexer lexer(&file, false);
+	CBinaryLexer lexer(file);
 	lexer.SetOrigin(EInputOrigin::PEER);
-	CReader reader(&lexer, "UNNAMED_SESSION", false);
+	CReader reader(lexer, "UNNAMED_SESSION");
 	CVersionHolder holder(version);
 	try
 	{

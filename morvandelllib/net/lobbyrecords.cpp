@@ -68,10 +68,10 @@ CLobbyRecordHolder& CLobbyRecordHolder::operator=(const CLobbyRecordHolder& othe
 		other.Write(writer, KW_data);
 	}
 	CMemoryFile file(&bytes, false, CFile::MODE_BINARY);
-	CBinaryLexer lexer(&file, false);
+	CBinaryLexer lexer(file);
 	// The record's texts may have come from another machine.
 	lexer.SetOrigin(EInputOrigin::PEER);
-	CReader reader(&lexer, CString("lobbyrecord"), false);
+	CReader reader(lexer, CString("lobbyrecord"));
 	m_pRecord.reset();
 	if (reader.ReadNext())
 		Read(reader);

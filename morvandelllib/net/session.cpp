@@ -487,9 +487,9 @@ void CSession::Synchronise()
 		CList<CCommand*> stateCommands;
 		{
 			CMemoryFile file(m_pGameStateData, false, CFile::MODE_BINARY);
-			CBinaryLexer lexer(&file, false);
+			CBinaryLexer lexer(file);
 			lexer.SetOrigin(EInputOrigin::PEER); // the host's bytes
-			CReader reader(&lexer, m_Name, false);
+			CReader reader(lexer, m_Name);
 			CCommandFactory factory;
 			ReadCommandList(reader, factory, stateCommands);
 		}

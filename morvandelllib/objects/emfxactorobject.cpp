@@ -414,7 +414,7 @@ SActorOfFixture MakeIdleActor(CGraphics& graphics, const CString& gfxFile, const
 	SActorOfFixture made;
 	CActorFixtureFile file(graphics);
 	{
-		CReader reader(new CTextLexer(gfxFile), gfxFile, true);
+		CReader reader(std::make_unique<CTextLexer>(gfxFile), gfxFile);
 		file.ReadBlock(reader);
 	}
 	if (!file.m_pType)

@@ -476,7 +476,7 @@ CVertexAnimation::ESource CVertexAnimation::Load(const CString& file)
 		return SOURCE_CACHE;
 	}
 	{
-		CReader reader(new CTextLexer(textFile), CString("UNNAMED_SESSION"), true);
+		CReader reader(std::make_unique<CTextLexer>(textFile), CString("UNNAMED_SESSION"));
 		ReadBlock(reader);
 	}
 	if (!WriteBinary(cache, digest, stamp))

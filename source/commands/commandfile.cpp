@@ -45,7 +45,7 @@ bool ReadDatedCommandFile(const CString& path, std::vector<SDatedCommand>& comma
 		return false;
 	}
 	std::fclose(file);
-	CReader reader(new CTextLexer(path), path, true);
+	CReader reader(std::make_unique<CTextLexer>(path), path);
 	CCommandFactory factory;
 	while (reader.ReadNext())
 	{

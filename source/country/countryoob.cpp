@@ -82,7 +82,7 @@ void CCountry::LoadOOB()
 		return;
 	try
 	{
-		CReader reader(new CTextLexer(path), CString("UNNAMED_SESSION"), true);
+		CReader reader(std::make_unique<CTextLexer>(path), CString("UNNAMED_SESSION"));
 		ReadBlock(reader);
 	}
 	catch (const CFileException& exception)

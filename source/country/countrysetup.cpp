@@ -46,7 +46,7 @@ void LoadCommon(const CString& commonFolder, const char* file, TLoad load)
 	// A file that cannot be opened throws its CFileException on: without these lists
 	// no country can be built, so the start ends.
 	ReportBlankDataFile(path);
-	CReader reader(new CTextLexer(path), path, true);
+	CReader reader(std::make_unique<CTextLexer>(path), path);
 	load(reader);
 }
 }  // namespace

@@ -306,8 +306,8 @@ void CCountryDataBase::Load(CReader& reader, const CString& folderOverride)
 			const std::string text = std::string(static_cast<size_t>(std::max(source.m_Line - 1, 0)), '\n') +
 			                         WriteOpaque(*source.m_pInline);
 			CBlob blob(text.data(), text.size());
-			CReader inlineReader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true),
-			                     reader.GetFileName(), true);
+			CReader inlineReader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+			                     reader.GetFileName());
 			country.ReadBlock(inlineReader);
 			continue;
 		}
@@ -322,7 +322,7 @@ void CCountryDataBase::Load(CReader& reader, const CString& folderOverride)
 		// defaults and the list goes on.
 		try
 		{
-			CReader fileReader(new CTextLexer(path), "UNNAMED_SESSION", true);
+			CReader fileReader(std::make_unique<CTextLexer>(path), "UNNAMED_SESSION");
 			country.ReadBlock(fileReader);
 			m_FileNames[static_cast<size_t>(source.m_Index)] = path;
 		}

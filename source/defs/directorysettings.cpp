@@ -116,7 +116,8 @@ bool CDirectorySettings::LoadMod(const CString& name)
 	try
 	{
 		// The reader owns the lexer, the lexer the file.
-		CReader reader(new CTextLexer(new CBufferedDiscFile(path, false), true), "UNNAMED_SESSION", true);
+		CReader reader(std::make_unique<CTextLexer>(std::make_unique<CBufferedDiscFile>(path, false)),
+		               "UNNAMED_SESSION");
 		ReadBlock(reader);
 	}
 	catch (const CFileException&)

@@ -83,7 +83,7 @@ bool LoadSoundDefinitions(const CString& file)
 	std::unique_ptr<CReader> reader;
 	try
 	{
-		reader = std::make_unique<CReader>(new CTextLexer(file), file, true);
+		reader = std::make_unique<CReader>(std::make_unique<CTextLexer>(file), file);
 	}
 	catch (const CFileException& error)
 	{

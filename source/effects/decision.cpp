@@ -149,7 +149,7 @@ void CDecisionDataBase::ReadTable(CReader& reader, SKind& kind, int& count)
 
 void CDecisionDataBase::LoadFile(const CString& path)
 {
-	CReader reader(new CTextLexer(path), path, true);
+	CReader reader(std::make_unique<CTextLexer>(path), path);
 	int count = 0;
 	while (reader.ReadNextBeforeBlockEnd())
 	{

@@ -199,7 +199,7 @@ void CMissionDataBase::Load()
 	Reset();
 	for (const CString& path : CKyvApplication::CollectDataFiles(FOLDER_MISSIONS, ".txt"))
 	{
-		CReader reader(new CTextLexer(path), path, true);
+		CReader reader(std::make_unique<CTextLexer>(path), path);
 		const int count = LoadFile(reader);
 		LOG_STREAM(LOG_SETUP) << "Missions loaded " << path << "' #" << count << "\n";
 	}

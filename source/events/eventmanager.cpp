@@ -94,7 +94,7 @@ void CEventManager::Load(const CString& gameFolder, const CString& modFolder, in
 	Clear();
 	for (const CString& path : ListFolderTextFiles(gameFolder, modFolder, mode))
 	{
-		CReader reader(new CTextLexer(path), path, true);
+		CReader reader(std::make_unique<CTextLexer>(path), path);
 		LoadFile(reader, path);
 	}
 }

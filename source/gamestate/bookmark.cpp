@@ -38,7 +38,7 @@ void CBookmark::ReadToken(CReader& reader, int key)
 std::vector<CBookmark> ReadBookmarkFile(const CString& path, bool& read)
 {
 	std::vector<CBookmark> bookmarks;
-	CReader reader(new CTextLexer(path), path, true);
+	CReader reader(std::make_unique<CTextLexer>(path), path);
 	while (reader.ReadNext())
 	{
 		if (reader.IsKey(reader.GetKey().GetId(), "bookmark"))

@@ -1401,7 +1401,7 @@ bool CCurrentGameState::LoadGameFile(const CString& path)
 {
 	try
 	{
-		CReader reader(new CTextLexer(path), "UNNAMED_SESSION", true);
+		CReader reader(std::make_unique<CTextLexer>(path), "UNNAMED_SESSION");
 		return LoadGame(reader);
 	}
 	catch (const CFileException& error)

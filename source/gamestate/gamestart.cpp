@@ -61,7 +61,7 @@ void LoadCommonFile(TDataBase& database, const char* file)
 {
 	const CString path = CKyvApplication::ResolveDataFile(FOLDER_COMMON, CString("/") + file);
 	ReportBlankDataFile(path);
-	CReader reader(new CTextLexer(path), path, true);
+	CReader reader(std::make_unique<CTextLexer>(path), path);
 	database.Load(reader);
 }
 } // namespace
@@ -229,7 +229,7 @@ void LoadDatabaseSteps(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 	{
 		const CString path = CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/faction_aims.txt");
 		ReportBlankDataFile(path);
-		CReader reader(new CTextLexer(path), "UNNAMED_SESSION", true);
+		CReader reader(std::make_unique<CTextLexer>(path), "UNNAMED_SESSION");
 		state->GetVictoryConditionManager().Load(reader);
 	}
 	// The numbers of conditions to choose and to win come from the defines read above, not

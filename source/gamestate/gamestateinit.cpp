@@ -49,7 +49,7 @@ bool CCurrentGameState::ReadSettingsFile(const CString& path)
 {
 	try
 	{
-		CReader reader(new CTextLexer(path), path, true);
+		CReader reader(std::make_unique<CTextLexer>(path), path);
 		ReadBlock(reader);
 		return true;
 	}
@@ -87,7 +87,7 @@ void LoadColors(CMap& map)
 	std::vector<CColor> colors;
 	try
 	{
-		CReader reader(new CTextLexer(path), path, true);
+		CReader reader(std::make_unique<CTextLexer>(path), path);
 		while (reader.ReadNext())
 		{
 			if (!reader.IsKey(reader.GetKey().GetId(), "color"))

@@ -103,7 +103,7 @@ void LogMemory(const char* text)
 // built yet are still checked for being there and readable.
 void ReadAndSkip(const CString& path)
 {
-	CReader reader(new CTextLexer(path), path, true);
+	CReader reader(std::make_unique<CTextLexer>(path), path);
 	while (reader.ReadNext())
 		reader.SkipBlock();
 }
@@ -259,7 +259,7 @@ void CKyvApplication::InitGui()
 	for (const CString& path : guiFiles)
 	{
 		ReportBlankDataFile(path);
-		CReader reader(new CTextLexer(path), path, true);
+		CReader reader(std::make_unique<CTextLexer>(path), path);
 		m_pGui->ReadDefinitionFile(reader);
 		LOG_STREAM(LOG_SETUP) << "Loaded GUI Definition File: " << path << "\n";
 	}
@@ -330,7 +330,7 @@ void CKyvApplication::AppInit()
 	for (const CString& path : gfxFiles)
 	{
 		ReportBlankDataFile(path);
-		CReader reader(new CTextLexer(path), path, true);
+		CReader reader(std::make_unique<CTextLexer>(path), path);
 		m_pGraphics->ReadDefinitionFile(reader);
 	}
 	// Messages on the map are drawn with this object type.

@@ -367,7 +367,7 @@ std::unique_ptr<CMap> LoadGameMap(CKyvGraphics* graphics, bool withBuildings)
 	if (withBuildings)
 	{
 		const CString buildings = CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/buildings.txt");
-		CReader reader(new CTextLexer(buildings), buildings, true);
+		CReader reader(std::make_unique<CTextLexer>(buildings), buildings);
 		CBuildingDataBase::GetInstance().Load(reader);
 		LOG_STREAM(LOG_SETUP) << "BuildingDatabase Initialized\n";
 	}

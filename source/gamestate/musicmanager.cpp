@@ -98,7 +98,7 @@ int CMusicManager::LoadFolder(const CString& folder)
 		ReportBlankDataFile(path);
 		try
 		{
-			CReader reader(new CTextLexer(path), path, true);
+			CReader reader(std::make_unique<CTextLexer>(path), path);
 			Load(reader);
 			++count;
 		}

@@ -74,14 +74,14 @@ int RunTypeListing()
 	}
 	for (const CString& path : CKyvApplication::CollectDataFiles(FOLDER_INTERFACE, ".gfx"))
 	{
-		CReader reader(new CTextLexer(path), path, true);
+		CReader reader(std::make_unique<CTextLexer>(path), path);
 		graphics->ReadDefinitionFile(reader);
 	}
 	// The GUI types of the interface files, those a later file replaced left out.
 	CKyvGui gui;
 	for (const CString& path : CKyvApplication::CollectDataFiles(FOLDER_INTERFACE, ".gui"))
 	{
-		CReader reader(new CTextLexer(path), path, true);
+		CReader reader(std::make_unique<CTextLexer>(path), path);
 		gui.ReadDefinitionFile(reader);
 	}
 	std::vector<SGuiTypeLine> guiTypes;

@@ -138,7 +138,7 @@ void ReadFile(CKeptTextFiles& files, const CString& path, TRead read)
 {
 	try
 	{
-		CReader reader(files.OpenLexer(path), path, true);
+		CReader reader(files.OpenLexer(path), path);
 		read(reader);
 	}
 	catch (const CFileException& exception)

@@ -246,7 +246,7 @@ int LoadLeaderFile(const CString& path, CKeptTextFiles* files)
 {
 	try
 	{
-		CReader reader(files ? files->OpenLexer(path) : new CTextLexer(path), path, true);
+		CReader reader(files ? files->OpenLexer(path) : std::make_unique<CTextLexer>(path), path);
 		return ReadLeaderBlocks(reader, path);
 	}
 	catch (const CFileException& exception)

@@ -262,7 +262,7 @@ std::vector<CWar*> LoadWarFiles(const CHistoryManager::SFolders& folders)
 		CWar* war = new CWar();
 		try
 		{
-			CReader reader(new CTextLexer(file.path), file.path, true);
+			CReader reader(std::make_unique<CTextLexer>(file.path), file.path);
 			war->GetHistory().ReadBlock(reader);
 		}
 		catch (const CFileException& exception)

@@ -45,8 +45,8 @@ void LogTiming(TClock::time_point& start, const char* ending)
 // A reader over a token file of the map folder, named as the map's readers are.
 std::unique_ptr<CReader> OpenTokenFile(const CString& path)
 {
-	return std::make_unique<CReader>(new CTextLexer(new CBufferedDiscFile(path, false), true), "UNNAMED_SESSION",
-	                                 true);
+	return std::make_unique<CReader>(std::make_unique<CTextLexer>(std::make_unique<CBufferedDiscFile>(path, false)),
+	                                 "UNNAMED_SESSION");
 }
 
 // The ';'-separated tables of the map folder, read as binary bytes.

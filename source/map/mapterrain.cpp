@@ -22,8 +22,8 @@ namespace
 {
 std::unique_ptr<CReader> OpenMapTokenFile(const CString& path)
 {
-	return std::make_unique<CReader>(new CTextLexer(new CBufferedDiscFile(path, false), true), "UNNAMED_SESSION",
-	                                 true);
+	return std::make_unique<CReader>(std::make_unique<CTextLexer>(std::make_unique<CBufferedDiscFile>(path, false)),
+	                                 "UNNAMED_SESSION");
 }
 }  // namespace
 

@@ -68,7 +68,7 @@ void CMessageHandler::LoadMessageTypes(const CString& defaultPath, const CString
 {
 	{
 		ReportBlankDataFile(defaultPath);
-		CReader reader(new CTextLexer(defaultPath), defaultPath, true);
+		CReader reader(std::make_unique<CTextLexer>(defaultPath), defaultPath);
 		ReadMessageTypes(reader);
 	}
 	std::error_code error;
@@ -76,7 +76,7 @@ void CMessageHandler::LoadMessageTypes(const CString& defaultPath, const CString
 	{
 		try
 		{
-			CReader reader(new CTextLexer(customPath), customPath, true);
+			CReader reader(std::make_unique<CTextLexer>(customPath), customPath);
 			ReadMessageTypes(reader);
 		}
 		catch (const CFileException& exception)
@@ -110,7 +110,7 @@ void CMessageHandler::ResetToDefaults(const CString& defaultPath, const CString&
 {
 	std::error_code error;
 	std::filesystem::remove(customPath.GetStdString(), error);
-	CReader reader(new CTextLexer(defaultPath), defaultPath, true);
+	CReader reader(std::make_unique<CTextLexer>(defaultPath), defaultPath);
 	ReadMessageTypes(reader);
 }
 

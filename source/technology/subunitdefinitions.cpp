@@ -712,7 +712,7 @@ void CSubUnitDataBase::LoadFolders(const CString& gameFolder, const CString& mod
 	Clear();
 	for (const CString& path : ListFolderTextFiles(gameFolder, modFolder, mode))
 	{
-		CReader reader(new CTextLexer(path), path, true);
+		CReader reader(std::make_unique<CTextLexer>(path), path);
 		LoadFile(reader, path);
 	}
 	m_Upgrades.assign(static_cast<size_t>(GetCount()), {});

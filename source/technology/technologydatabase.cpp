@@ -285,7 +285,7 @@ void CTechnologyDataBase::LoadTechnologies(const CString& gameFolder, const CStr
 	m_TechnologyIndex.Add(&null);
 	for (const CString& path : ListFolderTextFiles(gameFolder, modFolder, mode))
 	{
-		CReader reader(new CTextLexer(path), path, true);
+		CReader reader(std::make_unique<CTextLexer>(path), path);
 		LoadTechnologyFile(reader, path);
 	}
 }

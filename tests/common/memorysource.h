@@ -30,10 +30,13 @@ public:
 	explicit CMemorySource(const std::string& bytes, bool binary = false, const char* name = "test.txt")
 		: m_Blob(BlobOf(bytes))
 	{
-		CFile* file = new CMemoryFile(&m_Blob, false, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT);
-		CLexer* lexer = binary ? static_cast<CLexer*>(new CBinaryLexer(file, true))
-		                       : static_cast<CLexer*>(new CTextLexer(file, true));
-		m_pReader = std::make_unique<CReader>(lexer, name, true);
+		auto file = std::make_unique<CMemoryFile>(&m_Blob, false, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT);
+		std::unique_ptr<CLexer> lexer;
+		if (binary)
+			lexer = std::make_unique<CBinaryLexer>(std::move(file));
+		else
+			lexer = std::make_unique<CTextLexer>(std::move(file));
+		m_pReader = std::make_unique<CReader>(std::move(lexer), name);
 	}
 	CMemorySource(const CBlob& bytes, bool binary, const char* name = "test.bin")
 		: CMemorySource(BytesOf(bytes), binary, name)

@@ -19,17 +19,27 @@ bool EndsWord(unsigned char c)
 }
 }  // namespace
 
-CPlainTextLexer::CPlainTextLexer(CFile* file, bool owns) : CLexer(file, owns)
+CPlainTextLexer::CPlainTextLexer(std::unique_ptr<CFile> file) : CLexer(std::move(file))
 {
-	if (file == nullptr)
+	ReadWholeFile();
+}
+
+CPlainTextLexer::CPlainTextLexer(CFile& file) : CLexer(&file)
+{
+	ReadWholeFile();
+}
+
+void CPlainTextLexer::ReadWholeFile()
+{
+	if (m_pFile == nullptr)
 		return;
-	if (file->IsWide())
+	if (m_pFile->IsWide())
 	{
-		for (int c = file->ReadChar(); c >= 0; c = file->ReadChar())
+		for (int c = m_pFile->ReadChar(); c >= 0; c = m_pFile->ReadChar())
 			m_Text.AppendByte(static_cast<uint8_t>(c));
 	}
 	else
-		file->ReadAll(m_Text);
+		m_pFile->ReadAll(m_Text);
 }
 
 int CPlainTextLexer::GetLineNumber() const

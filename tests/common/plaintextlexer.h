@@ -10,8 +10,10 @@
 class CPlainTextLexer : public CLexer
 {
 public:
-	// Reads the whole file at construction; deleted with the lexer when owns is set.
-	CPlainTextLexer(CFile* file, bool owns);
+	// Reads the whole file (none: no tokens) at construction; the lexer owns it, or the
+	// file outlives the lexer.
+	explicit CPlainTextLexer(std::unique_ptr<CFile> file);
+	explicit CPlainTextLexer(CFile& file);
 
 	bool IsBinary() const override { return false; }
 	int GetLineNumber() const override;
@@ -20,6 +22,7 @@ protected:
 	bool ReadNextToken() override;
 
 private:
+	void ReadWholeFile();
 	bool AtEnd() const { return m_Pos >= m_Text.GetSize(); }
 	unsigned char Char(size_t pos) const { return m_Text.GetData()[pos]; }
 	void ReadQuoted();

@@ -81,12 +81,12 @@ private:
 
 // The statements, the token left last (its id and text) and the logged lines, reading
 // the whole input as one block; the reader owns the lexer.
-inline std::string ReadAll(CLexer* lexer)
+inline std::string ReadAll(std::unique_ptr<CLexer> lexer)
 {
 	std::string out;
 	CCapturedLog log;
 	{
-		CReader reader(lexer, "equivalence.txt", true);
+		CReader reader(std::move(lexer), "equivalence.txt");
 		CRecorder root(out);
 		root.ReadBlock(reader);
 		const CToken& last = reader.GetLexer().GetToken();

@@ -87,7 +87,7 @@ TEST_F(MapObjectTypesAnimatedGl, TheCurrentFrameIsDrawnLitAndTinted)
 	    m_Folder.WriteFile("walker.wuka", ReadWholeText(std::string(ZORV_FIXTURES) + "/models/walker.wuka")).string();
 	m_Folder.WriteFile("type.txt", "name = \"Walker\" xFile = \"" + animation + "\"\n");
 	CAnimatedType type(m_pGraphics.get());
-	CReader reader(new CTextLexer(CString((m_Folder / "type.txt").c_str())), CString("type"), true);
+	CReader reader(std::make_unique<CTextLexer>(CString((m_Folder / "type.txt").c_str())), CString("type"));
 	type.ReadBlock(reader);
 	{
 		CCurrentFolder data(ZORV_DATA);

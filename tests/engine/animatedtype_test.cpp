@@ -57,7 +57,7 @@ protected:
 		{
 			const std::string path = m_Folder.WriteFile(name, animation).string();
 			m_Folder.WriteFile("type.txt", "name = \"Walker\" xFile = \"" + path + "\"\n");
-			CReader reader(new CTextLexer(CString((m_Folder / "type.txt").c_str())), CString("type"), true);
+			CReader reader(std::make_unique<CTextLexer>(CString((m_Folder / "type.txt").c_str())), CString("type"));
 			type->ReadBlock(reader);
 		}
 		CCurrentFolder data(ZORV_DATA);
@@ -133,7 +133,7 @@ TEST_F(MapObjectTypesAnimated, TheBuffersFollowTheReferencesAndASecondLoadReadsT
 	EXPECT_EQ(type->GetRefCount(), 0);
 
 	auto second = std::make_unique<CAnimatedType>(m_pGraphics.get());
-	CReader reader(new CTextLexer(CString((m_Folder / "type.txt").c_str())), CString("type"), true);
+	CReader reader(std::make_unique<CTextLexer>(CString((m_Folder / "type.txt").c_str())), CString("type"));
 	second->ReadBlock(reader);
 	{
 		CCurrentFolder data(ZORV_DATA);

@@ -50,7 +50,8 @@ std::unique_ptr<CCommand> RoundTrip(const CCommand& command)
 		CWriter writer(&file, false);
 		writer.WriteKeyedObject(command.GetType(), command);
 	}
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "ChatStream", true);
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+	               "ChatStream");
 	CCommandFactory factory;
 	return std::unique_ptr<CCommand>(dynamic_cast<CCommand*>(reader.ReadFactoryObject(factory)));
 }

@@ -33,7 +33,7 @@ std::unique_ptr<CChatMessage> Read(int kind, const std::string& text)
 	std::unique_ptr<CChatMessage> message(CreateChatMessage(kind));
 	EXPECT_NE(message, nullptr);
 	CBlob blob(text.data(), text.size());
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "chat", true);
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)), "chat");
 	message->ReadBlock(reader);
 	return message;
 }

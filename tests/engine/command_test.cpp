@@ -110,8 +110,8 @@ TEST(Command, UnknownKeyBeforeIdentityIsIgnoredWithoutReport)
 	                                    0x09, 0x00, 0x00, 0x00, 0x04, 0x00};
 	CBlob blob = BlobOf(bytes);
 	CMemoryFile file(&blob, false, CFile::MODE_BINARY);
-	CBinaryLexer lexer(&file, false);
-	CReader reader(&lexer, "Named", false);
+	CBinaryLexer lexer(file);
+	CReader reader(lexer, "Named");
 	CCommandFactory factory;
 	std::unique_ptr<CPersistent> object(reader.ReadFactoryObject(factory));
 	ASSERT_NE(object, nullptr);
@@ -129,8 +129,8 @@ TEST(Command, FactoryClonesTheFirstPrototypeOfAKeyAndRefusesASecond)
 	EXPECT_EQ(log.Count(LOG_ERROR, "registered twice"), 1);
 	CBlob empty;
 	CMemoryFile file(&empty, false, CFile::MODE_BINARY);
-	CBinaryLexer lexer(&file, false);
-	CReader reader(&lexer, "R", false);
+	CBinaryLexer lexer(file);
+	CReader reader(lexer, "R");
 	CCommandFactory factory;
 	std::unique_ptr<CCommand> made(factory.CreateObject(reader, KW_move_order));
 	ASSERT_NE(made, nullptr);
@@ -176,8 +176,8 @@ TEST(Command, ListReadGoesOnAfterAnUnknownEntry)
 		writer.EndBlock();
 	}
 	CMemoryFile file(&blob, false, CFile::MODE_BINARY);
-	CBinaryLexer lexer(&file, false);
-	CReader reader(&lexer, "Session", false);
+	CBinaryLexer lexer(file);
+	CReader reader(lexer, "Session");
 	CCommandFactory factory;
 	CList<CCommand*> list;
 	ReadCommandList(reader, factory, list);

@@ -53,7 +53,7 @@ public:
 		graphics.LoadAllTypes();
 		m_pGui = std::make_unique<CGui>(&graphics);
 		const std::string path = GuiFixture("editbox.gui");
-		CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+		CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 		m_pGui->ReadDefinitionFile(reader);
 		m_pGui->ResolveTypes();
 		Frame({});

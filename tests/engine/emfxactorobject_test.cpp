@@ -71,7 +71,7 @@ protected:
 	{
 		const std::string path = Write("type.gfx", block);
 		m_Types.push_back(std::make_unique<CEmfxActorType>(m_pGraphics.get()));
-		CReader reader(new CTextLexer(CString(path.c_str())), CString(path.c_str()), true);
+		CReader reader(std::make_unique<CTextLexer>(CString(path.c_str())), CString(path.c_str()));
 		m_Types.back()->ReadBlock(reader);
 		EXPECT_TRUE(m_Types.back()->LoadForPhase(*m_pGraphics, 0));
 		return *m_Types.back();

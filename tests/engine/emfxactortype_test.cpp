@@ -85,7 +85,7 @@ protected:
 			file << block;
 		}
 		m_Types.push_back(std::make_unique<CEmfxActorType>(m_pGraphics.get()));
-		CReader reader(new CTextLexer(CString(path.c_str())), CString(path.c_str()), true);
+		CReader reader(std::make_unique<CTextLexer>(CString(path.c_str())), CString(path.c_str()));
 		m_Types.back()->ReadBlock(reader);
 		return *m_Types.back();
 	}

@@ -232,7 +232,8 @@ TEST_F(FontTest, AMissingFontFileMeasuresNothingAndDrawsNothing)
 		CBitmapFont again(*m_pGraphics);
 		const std::string text = "bitmapfont = { name = \"again\" fontName = \"nosuchother\" }";
 		CBlob blob(text.data(), text.size());
-		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "again.gfx", true);
+		CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+		               "again.gfx");
 		ASSERT_TRUE(reader.ReadNext());
 		reader.ReadObject(again);
 		EXPECT_EQ(log.Count(LOG_MORVANDELL_ERROR, "Couldn't find texture file: gfx/fonts/nosuchother.tga"), 1);

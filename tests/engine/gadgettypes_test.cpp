@@ -27,7 +27,7 @@ protected:
 	void Read(bool resolve = true)
 	{
 		const std::string path = GuiFixture("gadgettypes.gui");
-		CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+		CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 		m_Gui.ReadDefinitionFile(reader);
 		if (resolve)
 			m_Gui.ResolveTypes();

@@ -590,7 +590,7 @@ protected:
 			file << "textureFile = \"" << texture << "\" borderSize = { x = " << border << " y = " << border << " }\n";
 		}
 		{
-			CReader reader(new CTextLexer(CString(path.c_str())), CString(path.c_str()), true);
+			CReader reader(std::make_unique<CTextLexer>(CString(path.c_str())), CString(path.c_str()));
 			type->ReadBlock(reader);
 		}
 		std::filesystem::remove(path);

@@ -16,7 +16,8 @@ namespace
 void ReadGraphicsBlock(CGraphicsSettings& settings, const std::string& text)
 {
 	CBlob blob(text.data(), text.size());
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "settings.txt", true);
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+	               "settings.txt");
 	settings.ReadBlock(reader);
 }
 } // namespace

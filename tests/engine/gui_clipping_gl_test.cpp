@@ -85,7 +85,7 @@ protected:
 		for (const char* file : {"scrollbars.gui", "labelledbutton.gui"})
 		{
 			const std::string path = GuiFixture(file);
-			CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+			CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 			m_pGui->ReadDefinitionFile(reader);
 		}
 		m_pGui->ResolveTypes();

@@ -93,7 +93,7 @@ protected:
 		m_pGraphics->LoadAllTypes();
 		m_pGui = std::make_unique<CGui>(m_pGraphics.get());
 		const std::string path = GuiFixture("scrollbars.gui");
-		CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+		CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 		m_pGui->ReadDefinitionFile(reader);
 		m_pGui->ResolveTypes();
 	}

@@ -63,7 +63,7 @@ public:
 		graphics.LoadAllTypes();
 		m_pGui = std::make_unique<CGui>(&graphics);
 		const std::string path = GuiFixture("threedgui.gui");
-		CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+		CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 		m_pGui->ReadDefinitionFile(reader);
 		m_pGui->ResolveTypes();
 		// A new GUI skips the passes of its first frame.
@@ -213,7 +213,8 @@ TEST_F(GuiAreas, KeysTheTypeDoesNotKnowAreReportedAndSkippedWhole)
 	                   " zoom = 3 position = { x = 1 y = 2 } view = { size = { x = 9 y = 9 } }"
 	                   " orientation = \"CENTRE\" size = { x = 5 y = 6 } } } }";
 	CBlob blob(text, std::strlen(text));
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "reported.gui", true);
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+	               "reported.gui");
 	m_pAreas->m_pGui->ReadDefinitionFile(reader);
 	EXPECT_EQ(log.Count(LOG_MORVANDELL_ERROR, "Unexpected token: zoom"), 1);
 	EXPECT_EQ(log.Count(LOG_MORVANDELL_ERROR, "Unexpected token: view"), 1);
@@ -253,7 +254,8 @@ TEST_F(GuiAreaHeights, AtAnOddHeightTheLowerLeftAreaStandsHalfARowLower)
 	ASSERT_EQ(m_pGraphics->GetResolution(), (std::pair<int, int>{1024, 767}));
 	const char* text = "orientation = \"LOWER_LEFT\" position = { x = 0 y = 0 } size = { x = 10 y = 20 }";
 	CBlob blob(text, std::strlen(text));
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "area.gui", true);
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+	               "area.gui");
 	CThreeDGuiType type(m_pGraphics.get(), nullptr);
 	type.ReadBlock(reader);
 	EXPECT_TRUE(reader.IsOk());

@@ -84,7 +84,7 @@ protected:
 	void Read(const char* name)
 	{
 		const std::string path = GuiFixture(name);
-		CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+		CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 		m_pGui->ReadDefinitionFile(reader);
 	}
 
@@ -445,7 +445,8 @@ TEST(GuiTextBlock, PositionKeepsTheFarCornerAndSizeAfterItSetsTheSize)
 	{
 		const std::string text = test.text;
 		CBlob blob(text.data(), text.size());
-		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "block.txt", true);
+		CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+		               "block.txt");
 		CTextBlock block;
 		block.ReadBlock(reader);
 		EXPECT_EQ(block.GetX(), test.x) << test.text;
@@ -462,7 +463,8 @@ TEST_F(GuiWindows, TwoTypesOfOneNameLeaveNoPictureOutsideTheWindow)
 	                   " iconType = { name = \"same\" spriteType = \"GFX_sample_icon\" }"
 	                   " guiButtonType = { name = \"same\" quadTextureSprite = \"GFX_sample_small\" } } }";
 	CBlob blob(text, std::strlen(text));
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "twins.gui", true);
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+	               "twins.gui");
 	m_pGui->ReadDefinitionFile(reader);
 	m_pGui->ResolveTypes();
 	CFixedWindow* window = Open("twins");
@@ -479,7 +481,8 @@ TEST_F(GuiWindows, AButtonWithNeitherSpriteNorTextIsHarmless)
 {
 	const char* text = "guiTypes = { guiButtonType = { name = \"bare\" position = { x = 5 y = 5 } } }";
 	CBlob blob(text, std::strlen(text));
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "bare.gui", true);
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+	               "bare.gui");
 	m_pGui->ReadDefinitionFile(reader);
 	m_pGui->ResolveTypes();
 	auto* bare = dynamic_cast<CGuiButton*>(m_pGui->CreateButton("bare"));

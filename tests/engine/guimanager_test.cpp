@@ -96,7 +96,7 @@ CGuiType* MakeLoggingType(const CString&)
 void ReadGuiText(CGui& gui, const std::string& text, const char* name = "test.gui")
 {
 	CBlob blob(text.data(), text.size());
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), name, true);
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)), name);
 	gui.ReadDefinitionFile(reader);
 }
 
@@ -153,7 +153,7 @@ protected:
 TEST_F(GuiManagerFiles, UnknownKeywordsAndBlocksAreReportedAndSkippedWhole)
 {
 	CGui gui;
-	CReader reader(new CTextLexer(GuiFixture("unknown.gui").c_str()), GuiFixture("unknown.gui").c_str(), true);
+	CReader reader(std::make_unique<CTextLexer>(GuiFixture("unknown.gui").c_str()), GuiFixture("unknown.gui").c_str());
 	gui.ReadDefinitionFile(reader);
 	for (const char* name : {"FirstButton", "AfterTheUnknownType", "AfterTheUnknownBlock"})
 		EXPECT_NE(gui.FindType(name), nullptr) << name;

@@ -40,9 +40,8 @@ void ShiftModified(const std::string& path, int seconds)
 }
 
 // "id|text|line" of every token, then the reports the reading logged.
-std::vector<std::string> Lex(CLexer* opened)
+std::vector<std::string> Lex(std::unique_ptr<CLexer> lexer)
 {
-	std::unique_ptr<CLexer> lexer(opened);
 	std::vector<std::string> lines;
 	CCapturedLog log;
 	while (lexer->ReadToken())
@@ -76,7 +75,7 @@ TEST(KeptTextFiles, AnUnchangedFileReadsAgainAsFromDisc)
 	// A date, a quoted text with a doubled quote, a comment, and a string left open,
 	// which the lexer reports with the file's name.
 	WriteText(path, "owner = TAA\n1938.2.1 = { manpower = 1.5 name = \"A \"\"B\"\"\" } # note\nx = \"open");
-	const std::vector<std::string> fromDisc = Lex(new CTextLexer(CString(path)));
+	const std::vector<std::string> fromDisc = Lex(std::make_unique<CTextLexer>(CString(path)));
 	ASSERT_GT(fromDisc.size(), 12u);
 
 	CKeptTextFiles files(0);
@@ -153,7 +152,7 @@ TEST(KeptTextFiles, AChangedFileIsReadAgainFromDisc)
 		test.change(path, other);
 		const std::vector<std::string> read = Lex(files.OpenLexer(CString(path)));
 		EXPECT_EQ(Value(read), test.expected) << test.how;
-		EXPECT_EQ(read, Lex(new CTextLexer(CString(path)))) << test.how;
+		EXPECT_EQ(read, Lex(std::make_unique<CTextLexer>(CString(path)))) << test.how;
 		// Read again, the new bytes are the kept ones.
 		EXPECT_EQ(Value(Lex(files.OpenLexer(CString(path)))), test.expected) << test.how;
 	}
@@ -171,7 +170,7 @@ TEST(KeptTextFiles, FilesWrittenJustNowOrFoundWithoutCaseAreNotKept)
 	WriteText(path, "a = 2");
 	const std::vector<std::string> fresh = Lex(files.OpenLexer(CString(path)));
 	EXPECT_EQ(Value(fresh), "2");
-	EXPECT_EQ(fresh, Lex(new CTextLexer(CString(path))));
+	EXPECT_EQ(fresh, Lex(std::make_unique<CTextLexer>(CString(path))));
 	EXPECT_EQ(files.GetCount(), 0);
 
 	const std::string upper = folder / "Upper.txt";
@@ -179,7 +178,7 @@ TEST(KeptTextFiles, FilesWrittenJustNowOrFoundWithoutCaseAreNotKept)
 	ShiftModified(upper, -60);
 	CKeptTextFiles settled(0);
 	const CString asked((folder.GetPath() / "UPPER.TXT").string());
-	EXPECT_EQ(Lex(settled.OpenLexer(asked)), Lex(new CTextLexer(asked)));
+	EXPECT_EQ(Lex(settled.OpenLexer(asked)), Lex(std::make_unique<CTextLexer>(asked)));
 	EXPECT_EQ(settled.GetCount(), 0);
 }
 
@@ -247,7 +246,7 @@ TEST(KeptTextFiles, AFileThatCannotBeReadThrowsAsFromDisc)
 	{
 		try
 		{
-			delete files.OpenLexer(CString(path));
+			files.OpenLexer(CString(path));
 			ADD_FAILURE() << "no exception for " << path;
 		}
 		catch (const CFileException& error)

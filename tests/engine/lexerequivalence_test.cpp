@@ -50,7 +50,7 @@ SLexed LexFast(const std::string& text)
 {
 	CBlob blob(text.data(), text.size());
 	CMemoryFile file(&blob, false, CFile::MODE_TEXT);
-	CTextLexer lexer(&file, false);
+	CTextLexer lexer(file);
 	return Lex(lexer);
 }
 
@@ -58,7 +58,7 @@ SLexed LexPlain(const std::string& text)
 {
 	CBlob blob(text.data(), text.size());
 	CMemoryFile file(&blob, false, CFile::MODE_TEXT);
-	CPlainTextLexer lexer(&file, false);
+	CPlainTextLexer lexer(file);
 	return Lex(lexer);
 }
 
@@ -95,7 +95,7 @@ TEST(LexerEquivalence, EveryTextFileOfTheDataAndTheFixtures)
 			// Read through the disc file as the game does, so the lexer's own file path is
 			// the one compared.
 			CTextLexer fast(CString(entry.path().string().c_str()));
-			CPlainTextLexer plain(new CBufferedDiscFile(CString(entry.path().string().c_str()), CFile::MODE_TEXT), true);
+			CPlainTextLexer plain(std::make_unique<CBufferedDiscFile>(CString(entry.path().string().c_str()), CFile::MODE_TEXT));
 			const SLexed a = Lex(plain);
 			const SLexed b = Lex(fast);
 			ASSERT_EQ(a.m_Tokens, b.m_Tokens) << entry.path();
@@ -187,8 +187,7 @@ TEST(LexerEquivalence, RandomInputs)
 	// Inputs drawn from the bytes that matter to the format, with runs of letters so
 	// that words of every length and keywords occur.
 	const std::string alphabet = std::string("{}=\"#!;(),.- \t\r\n\x01\xA7\xA2\xFB") + "0123456789";
-	const std::string words[] = {"id", "type", "province", "owner", "Controller", "date", "yes", "history",
-	                             "abcdefghijklmnop", "a_much_longer_word_than_a_block"};
+	const std::string words[] = {"id", "type", "province", "owner", "Controller", "date", "yes", "history", "abcdefghijklmnop", "a_much_longer_word_than_a_block"};
 	std::mt19937 random(1936);
 	for (int round = 0; round < 3000; ++round)
 	{
@@ -214,8 +213,7 @@ TEST(LexerEquivalence, RunTimeKeywordsAddedAndResetBetweenReads)
 	// The fast lexer remembers the answers for words it met last, "no keyword" and
 	// run-time ids included; keywords added at run time and a reset that hands the same
 	// ids to other words must show in the very next read, word by word.
-	const std::vector<std::string> words = {"zorv_rt_a", "zorv_rt_b", "ZORV_RT_A", "zorv_rt_sixteen_", "zorv_rt_longer_than_16",
-	                                        "qz", "owner", "GER", "Zorv_Rt_C"};
+	const std::vector<std::string> words = {"zorv_rt_a", "zorv_rt_b", "ZORV_RT_A", "zorv_rt_sixteen_", "zorv_rt_longer_than_16", "qz", "owner", "GER", "Zorv_Rt_C"};
 	std::string text;
 	for (int repeat = 0; repeat < 3; ++repeat)
 	{
@@ -286,8 +284,8 @@ TEST(LexerEquivalence, RunTimeKeywordsAddedBetweenTwoTokensOfOneRead)
 		CBlob blob(text.data(), text.size());
 		CMemoryFile fastFile(&blob, false, CFile::MODE_TEXT);
 		CMemoryFile plainFile(&blob, false, CFile::MODE_TEXT);
-		CTextLexer fast(&fastFile, false);
-		CPlainTextLexer plain(&plainFile, false);
+		CTextLexer fast(fastFile);
+		CPlainTextLexer plain(plainFile);
 		int index = 0;
 		int added = 0;
 		for (;; ++index)
@@ -335,8 +333,8 @@ TEST(LexerEquivalence, ManyWordsInTurnsWhileKeywordsChange)
 	CBlob blob(text.data(), text.size());
 	CMemoryFile fastFile(&blob, false, CFile::MODE_TEXT);
 	CMemoryFile plainFile(&blob, false, CFile::MODE_TEXT);
-	CTextLexer fast(&fastFile, false);
-	CPlainTextLexer plain(&plainFile, false);
+	CTextLexer fast(fastFile);
+	CPlainTextLexer plain(plainFile);
 	constexpr int TOKENS = WORDS * 5 * 7;
 	int index = 0;
 	int added = 0;
@@ -392,8 +390,8 @@ TEST(LexerEquivalence, MemoryFilesFromTheirPositionAroundTheLastQuote)
 				ASSERT_TRUE(fastFile.ReadData(scratch, 1));
 				ASSERT_TRUE(plainFile.ReadData(scratch, 1));
 			}
-			CTextLexer fast(&fastFile, false);
-			CPlainTextLexer plain(&plainFile, false);
+			CTextLexer fast(fastFile);
+			CPlainTextLexer plain(plainFile);
 			const SLexed a = Lex(plain);
 			const SLexed b = Lex(fast);
 			ASSERT_EQ(a.m_Tokens, b.m_Tokens) << text.substr(0, 40) << " from " << skip;

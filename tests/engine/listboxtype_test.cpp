@@ -26,7 +26,7 @@ protected:
 	void SetUp() override
 	{
 		const CString path = CString(std::string(ZORV_FIXTURES) + "/listbox/listboxes.gui");
-		CReader reader(new CTextLexer(path), path, true);
+		CReader reader(std::make_unique<CTextLexer>(path), path);
 		m_Gui.ReadDefinitionFile(reader);
 		m_Gui.ResolveTypes();
 	}

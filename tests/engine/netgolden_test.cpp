@@ -130,8 +130,8 @@ TEST(NetGolden, GameStateMessageBytes)
 	CList<CCommand*> read;
 	{
 		CMemoryFile file(&block, false, CFile::MODE_BINARY);
-		CBinaryLexer lexer(&file, false);
-		CReader reader(&lexer, "Joiner", false);
+		CBinaryLexer lexer(file);
+		CReader reader(lexer, "Joiner");
 		CCommandFactory factory;
 		ReadCommandList(reader, factory, read);
 	}

@@ -69,7 +69,7 @@ protected:
 		        .string();
 		m_Folder.WriteFile("type.txt", "name = \"Walker\" xFile = \"" + animation + "\"\n");
 		CAnimatedType type(m_pGraphics.get());
-		CReader reader(new CTextLexer(CString((m_Folder / "type.txt").c_str())), CString("type"), true);
+		CReader reader(std::make_unique<CTextLexer>(CString((m_Folder / "type.txt").c_str())), CString("type"));
 		type.ReadBlock(reader);
 		{
 			CCurrentFolder data(ZORV_DATA);

@@ -102,7 +102,7 @@ TEST_F(PeripheryFlares, TextureFilesPastTheTwentyFifthAreIgnoredWithALogLine)
 	std::ofstream(path) << text;
 	CCapturedLog log;
 	CFlareType type;
-	CReader reader(new CTextLexer(CString(path.c_str())), CString("type"), true);
+	CReader reader(std::make_unique<CTextLexer>(CString(path.c_str())), CString("type"));
 	type.ReadBlock(reader);
 	std::filesystem::remove(path);
 	EXPECT_EQ(type.GetName(), "Many");

@@ -32,8 +32,10 @@ void ExpectSameReading(const std::string& text, const std::string& what)
 {
 	CBlob plainBlob(text.data(), text.size());
 	CBlob fastBlob(text.data(), text.size());
-	const std::string plain = ReadAll(new CPlainTextLexer(new CMemoryFile(&plainBlob, false, CFile::MODE_TEXT), true));
-	const std::string fast = ReadAll(new CTextLexer(new CMemoryFile(&fastBlob, false, CFile::MODE_TEXT), true));
+	const std::string plain =
+	    ReadAll(std::make_unique<CPlainTextLexer>(std::make_unique<CMemoryFile>(&plainBlob, false, CFile::MODE_TEXT)));
+	const std::string fast =
+	    ReadAll(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&fastBlob, false, CFile::MODE_TEXT)));
 	ASSERT_EQ(plain, fast) << what;
 }
 }  // namespace
@@ -176,19 +178,21 @@ TEST(ReaderEquivalence, RunTimeKeywordsAddedAndResetWhileBlocksAreRead)
 			}
 		}
 	};
-	const auto read = [&text](CLexer* lexer) {
+	const auto read = [&text](std::unique_ptr<CLexer> lexer) {
 		ResetRunTimeKeywords();
 		std::string out;
 		int count = 0;
-		CReader reader(lexer, "changes.txt", true);
+		CReader reader(std::move(lexer), "changes.txt");
 		SChanges root(out, count);
 		root.ReadBlock(reader);
 		return out;
 	};
 	CBlob plainBlob(text.data(), text.size());
 	CBlob fastBlob(text.data(), text.size());
-	const std::string plain = read(new CPlainTextLexer(new CMemoryFile(&plainBlob, false, CFile::MODE_TEXT), true));
-	const std::string fast = read(new CTextLexer(new CMemoryFile(&fastBlob, false, CFile::MODE_TEXT), true));
+	const std::string plain =
+	    read(std::make_unique<CPlainTextLexer>(std::make_unique<CMemoryFile>(&plainBlob, false, CFile::MODE_TEXT)));
+	const std::string fast =
+	    read(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&fastBlob, false, CFile::MODE_TEXT)));
 	EXPECT_EQ(plain, fast);
 	EXPECT_NE(plain.find(std::to_string(FIRST_RUN_TIME_KEYWORD_ID + 1) + "|zorv_rk_b"), std::string::npos);
 	ResetRunTimeKeywords();
@@ -217,8 +221,9 @@ TEST(ReaderEquivalence, KeysAcrossTheEndOfAWindow)
 			out << text;
 		}
 		const CString name(path.string().c_str());
-		const std::string plain = ReadAll(new CPlainTextLexer(new CBufferedDiscFile(name, CFile::MODE_TEXT), true));
-		const std::string fast = ReadAll(new CTextLexer(name));
+		const std::string plain =
+		    ReadAll(std::make_unique<CPlainTextLexer>(std::make_unique<CBufferedDiscFile>(name, CFile::MODE_TEXT)));
+		const std::string fast = ReadAll(std::make_unique<CTextLexer>(name));
 		ASSERT_EQ(plain, fast) << "cut at " << end;
 	}
 	std::filesystem::remove(path);
@@ -236,8 +241,9 @@ TEST(ReaderEquivalence, EveryTextFileOfTheDataAndTheFixtures)
 			                                 extension != ".map" && extension != ".sav" && extension != ".zorv"))
 				continue;
 			const CString path(entry.path().string().c_str());
-			const std::string plain = ReadAll(new CPlainTextLexer(new CBufferedDiscFile(path, CFile::MODE_TEXT), true));
-			const std::string fast = ReadAll(new CTextLexer(path));
+			const std::string plain =
+			    ReadAll(std::make_unique<CPlainTextLexer>(std::make_unique<CBufferedDiscFile>(path, CFile::MODE_TEXT)));
+			const std::string fast = ReadAll(std::make_unique<CTextLexer>(path));
 			ASSERT_EQ(plain, fast) << entry.path();
 			++files;
 		}

@@ -39,7 +39,8 @@ protected:
 		auto type = std::make_unique<CResizeableSpriteType>(m_pGraphics.get());
 		CBlob bytes(statements.data(), statements.size());
 		{
-			CReader reader(new CTextLexer(new CMemoryFile(&bytes, false, CFile::MODE_TEXT), true), "test.gfx", true);
+			CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&bytes, false, CFile::MODE_TEXT)),
+			               "test.gfx");
 			type->ReadBlock(reader);
 		}
 		type->Load(*m_pGraphics);

@@ -473,8 +473,8 @@ TEST(SessionConfiguration, DefaultRoundTripsThroughTheTokenForm)
 	}
 	CSessionConfiguration read("x", "y", 5, "NO_GAME", 9, 9, 9, 9, CVersion(), true);
 	CMemoryFile file(&blob, false, CFile::MODE_BINARY);
-	CBinaryLexer lexer(&file, false);
-	CReader reader(&lexer, "cfg", false);
+	CBinaryLexer lexer(file);
+	CReader reader(lexer, "cfg");
 	read.ReadBlock(reader);
 	EXPECT_TRUE(reader.IsOk()) << reader.GetErrorText().GetCharPtr();
 	EXPECT_EQ(read.GetSessionName(), CString("INVALID"));
@@ -507,9 +507,9 @@ TEST_F(SessionConfigurationKeywords, TheNameIsReadFromAPeerWhoseKeywordIsNewHere
 	const int before = GetNextFreeKeywordId();
 	CSessionConfiguration read;
 	CMemoryFile file(&blob, false, CFile::MODE_BINARY);
-	CBinaryLexer lexer(&file, false);
+	CBinaryLexer lexer(file);
 	lexer.SetOrigin(EInputOrigin::PEER);
-	CReader reader(&lexer, "cfg", false);
+	CReader reader(lexer, "cfg");
 	read.ReadBlock(reader);
 	EXPECT_TRUE(reader.IsOk()) << reader.GetErrorText().GetCharPtr();
 	EXPECT_EQ(read.GetSessionName(), CString("Far Away"));

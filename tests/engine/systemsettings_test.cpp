@@ -405,7 +405,8 @@ TEST_F(SystemSettings, IntegerListsWriteNothingWhenEmptyAndReadBackInBothForms)
 		if (mode == CFile::MODE_BINARY)
 		{
 			// A binary stream needs the binary lexer.
-			CReader binary(new CBinaryLexer(new CMemoryFile(&blob, false, mode), true), "UNNAMED_SESSION", true);
+			CReader binary(std::make_unique<CBinaryLexer>(std::make_unique<CMemoryFile>(&blob, false, mode)),
+			               "UNNAMED_SESSION");
 			CList<int> first;
 			CList<int> second;
 			ASSERT_TRUE(binary.ReadNext());
@@ -418,7 +419,8 @@ TEST_F(SystemSettings, IntegerListsWriteNothingWhenEmptyAndReadBackInBothForms)
 			EXPECT_EQ(std::vector<int>(second.begin(), second.end()), (std::vector<int>{7, -1}));
 			continue;
 		}
-		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, mode), true), "UNNAMED_SESSION", true);
+		CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, mode)),
+		               "UNNAMED_SESSION");
 		CList<int> first;
 		first.AddTail(99);  // reading appends
 		CList<int> second;

@@ -20,7 +20,8 @@ namespace
 void ReadTextBlock(CTextBlock& block, const std::string& text)
 {
 	CBlob blob(text.data(), text.size());
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "block.txt", true);
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+	               "block.txt");
 	block.ReadBlock(reader);
 }
 

@@ -53,7 +53,7 @@ std::vector<SExpected> LexText(const std::string& text)
 {
 	CBlob blob(text.data(), text.size());
 	CMemoryFile file(&blob, false, CFile::MODE_TEXT);
-	CTextLexer lexer(&file, false);
+	CTextLexer lexer(file);
 	return Lex(lexer);
 }
 
@@ -61,7 +61,7 @@ std::vector<SExpected> LexBinary(const std::vector<uint8_t>& bytes, EInputOrigin
 {
 	CBlob blob(bytes.data(), bytes.size());
 	CMemoryFile file(&blob, false, CFile::MODE_BINARY);
-	CBinaryLexer lexer(&file, false);
+	CBinaryLexer lexer(file);
 	lexer.SetOrigin(origin);
 	return Lex(lexer);
 }
@@ -681,7 +681,7 @@ TEST(LexerText, LineNumbersFollowTheFile)
 	const std::string text = "a\n\nb = \"one\ntwo\nthree\"\n# comment\nc\nd";
 	blob.Append(text.data(), text.size());
 	CMemoryFile file(&blob, false, CFile::MODE_TEXT);
-	CTextLexer lexer(&file, false);
+	CTextLexer lexer(file);
 	const std::pair<const char*, int> expected[] = {{"a", 1}, {"b", 3}, {"=", 3}, {"one\ntwo\nthree", 5}, {"c", 7}, {"d", 8}};
 	for (const auto& [token, line] : expected)
 	{
@@ -698,7 +698,7 @@ TEST(LexerText, PeekKeepsTheTokenForTheNextRead)
 	CBlob blob;
 	blob.Append("a b", 3);
 	CMemoryFile file(&blob, false, CFile::MODE_TEXT);
-	CTextLexer lexer(&file, false);
+	CTextLexer lexer(file);
 	lexer.Peek();
 	lexer.Peek();  // a second peek sees the same token
 	EXPECT_STREQ(lexer.GetToken().GetText(), "a");
@@ -803,8 +803,8 @@ TEST(LexerText, WideFileReadsLikeThePlainText)
 	CBlob plain(text.data(), text.size());
 	CMemoryFile wideFile(&wide, false, CFile::MODE_WIDE);
 	CMemoryFile plainFile(&plain, false, CFile::MODE_TEXT);
-	CTextLexer wideLexer(&wideFile, false);
-	CTextLexer plainLexer(&plainFile, false);
+	CTextLexer wideLexer(wideFile);
+	CTextLexer plainLexer(plainFile);
 	size_t count = 0;
 	for (;;)
 	{
@@ -934,7 +934,7 @@ TEST(LexerBinary, StreamsThatCannotBeReadEndTheTokens)
 		stream.insert(stream.end(), tail.begin(), tail.end());
 		CBlob blob(stream.data(), stream.size());
 		CMemoryFile file(&blob, false, CFile::MODE_BINARY);
-		CBinaryLexer lexer(&file, false);
+		CBinaryLexer lexer(file);
 		ASSERT_TRUE(lexer.ReadToken());
 		EXPECT_STREQ(lexer.GetToken().GetText(), "42");
 		EXPECT_FALSE(lexer.ReadToken()) << "tail of " << tail.size() << " bytes";
@@ -986,7 +986,7 @@ TEST(LexerBinary, MemoryAndOtherFilesGiveTheSameTokensWhereverTheStreamIsCut)
 		SExpected m_Last;  // the current token once the reads answer false
 	};
 	auto read = [](CFile& file) {
-		CBinaryLexer lexer(&file, false);
+		CBinaryLexer lexer(file);
 		SRead result{Lex(lexer), {}};
 		result.m_Last = {lexer.GetToken().GetId(), lexer.GetToken().GetText()};
 		return result;
@@ -1040,7 +1040,7 @@ TEST(LexerBinary, PeekAndEnd)
 	const uint8_t bytes[] = {0x03, 0x00};
 	CBlob blob(bytes, sizeof(bytes));
 	CMemoryFile file(&blob, false, CFile::MODE_BINARY);
-	CBinaryLexer lexer(&file, false);
+	CBinaryLexer lexer(file);
 	EXPECT_TRUE(lexer.IsBinary());
 	lexer.Peek();
 	EXPECT_EQ(lexer.GetToken().GetId(), TOKEN_OPEN_BRACE);

@@ -71,7 +71,7 @@ std::string VariedStatements(size_t size, bool quotes, unsigned seed)
 std::vector<std::string> Statements(CLexer& lexer)
 {
 	std::vector<std::string> statements;
-	CReader reader(&lexer, "views.txt", false);
+	CReader reader(lexer, "views.txt");
 	while (reader.ReadNext())
 	{
 		if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
@@ -92,7 +92,7 @@ std::vector<std::string> PlainStatements(const std::string& text)
 {
 	CBlob blob(text.data(), text.size());
 	CMemoryFile file(&blob, false, CFile::MODE_TEXT);
-	CPlainTextLexer lexer(&file, false);
+	CPlainTextLexer lexer(file);
 	return Statements(lexer);
 }
 
@@ -132,7 +132,7 @@ TEST_F(TokenViews, StatementsReadAsFromThePlainLexerWhereverTheWindowsEnd)
 		// A memory file: in place up to its last quote, the rest in copied chunks.
 		CBlob blob(text.data(), text.size());
 		CMemoryFile memory(&blob, false, CFile::MODE_TEXT);
-		CTextLexer inMemory(&memory, false);
+		CTextLexer inMemory(memory);
 		ExpectSameStatements(plain, Statements(inMemory), quotes ? "memory, quotes" : "memory");
 
 		// A disc file the lexer opens itself: read in chunks of known size.
@@ -177,7 +177,7 @@ TEST_F(TokenViews, TheReadersTokensSurviveTheEndOfTheInputAndTheLexer)
 	CToken value;
 	{
 		CTextLexer lexer(CString(WriteFile(text).c_str()));
-		CReader reader(&lexer, "views.txt", false);
+		CReader reader(lexer, "views.txt");
 		ASSERT_TRUE(reader.ReadNext());
 		EXPECT_EQ(reader.PeekToken().GetId(), TOKEN_END_OF_FILE);
 		EXPECT_EQ(reader.GetKey().GetString(), CString("last_key"));
@@ -210,8 +210,8 @@ TEST(TokenViewConversions, ReadOnlyTheViewsOwnBytes)
 	{
 		CBlob blob(test.m_Source, std::strlen(test.m_Source));
 		CMemoryFile file(&blob, false, CFile::MODE_TEXT);
-		CTextLexer lexer(&file, false);
-		CReader reader(&lexer, "views.txt", false);
+		CTextLexer lexer(file);
+		CReader reader(lexer, "views.txt");
 		ASSERT_TRUE(reader.ReadNext()) << test.m_Source;
 		const CToken& value = reader.GetValue();
 		ASSERT_TRUE(value.IsView()) << test.m_Source;

@@ -273,7 +273,7 @@ TEST_F(MapObjectTypesKeyFrames, TheWrittenTextReadsBackAndLeavesOutEmptyLists)
 	EXPECT_EQ(text.find("speed"), std::string::npos);
 	CVertexAnimation back;
 	{
-		CReader reader(new CTextLexer(CString(written.c_str())), CString("written"), true);
+		CReader reader(std::make_unique<CTextLexer>(CString(written.c_str())), CString("written"));
 		back.ReadBlock(reader);
 	}
 	ASSERT_EQ(back.GetFrameCount(), 3u);

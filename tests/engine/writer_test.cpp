@@ -257,9 +257,12 @@ TEST(WriterFile, DiscFilesInTextWideAndBinaryForm)
 			writer.WriteString(KW_name, "\xA7Ygr\xFCn");
 			writer.WriteInt(KW_size, 42);
 		}
-		CLexer* lexer = c.m_Binary ? static_cast<CLexer*>(new CBinaryLexer(new CDiscFile(name, CFile::MODE_BINARY, false), true))
-		                           : static_cast<CLexer*>(new CTextLexer(name, c.m_Wide ? CFile::MODE_WIDE : CFile::MODE_TEXT));
-		CReader reader(lexer, name, true);
+		std::unique_ptr<CLexer> lexer;
+		if (c.m_Binary)
+			lexer = std::make_unique<CBinaryLexer>(std::make_unique<CDiscFile>(name, CFile::MODE_BINARY, false));
+		else
+			lexer = std::make_unique<CTextLexer>(name, c.m_Wide ? CFile::MODE_WIDE : CFile::MODE_TEXT);
+		CReader reader(std::move(lexer), name);
 		CString text;
 		int size = 0;
 		ASSERT_TRUE(reader.ReadNext());

@@ -22,7 +22,8 @@ namespace
 void ReadFrom(const CBlob& bytes, CChatMessage& message)
 {
 	CBlob blob(bytes.GetData(), bytes.GetSize());
-	CReader reader(new CBinaryLexer(new CMemoryFile(&blob, false, CFile::MODE_BINARY), true), "fuzz", true);
+	CReader reader(std::make_unique<CBinaryLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_BINARY)),
+	               "fuzz");
 	message.ReadBlock(reader);
 }
 } // namespace

@@ -110,12 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	CMemoryFile file(&bytes, false, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT);
 	std::unique_ptr<CLexer> lexer;
 	if (binary)
-		lexer = std::make_unique<CBinaryLexer>(&file, false);
+		lexer = std::make_unique<CBinaryLexer>(file);
 	else
-		lexer = std::make_unique<CTextLexer>(&file, false);
+		lexer = std::make_unique<CTextLexer>(file);
 	// Texts of another machine never add keywords.
 	lexer->SetOrigin(EInputOrigin::PEER);
-	CReader reader(lexer.get(), CString("peer"), false);
+	CReader reader(*lexer.get(), CString("peer"));
 	CCommandFactory factory;
 	for (int count = 0; count < 64 && reader.ReadNext(); ++count)
 	{

@@ -236,9 +236,13 @@ inline std::string BytesOf(const CBlob& blob)
 inline void Read(const uint8_t* data, size_t size, bool binary, CGenericNode& tree)
 {
 	CBlob blob(data, size);
-	CFile* file = new CMemoryFile(&blob, false, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT);
-	CLexer* lexer = binary ? static_cast<CLexer*>(new CBinaryLexer(file, true)) : static_cast<CLexer*>(new CTextLexer(file, true));
-	CReader reader(lexer, "fuzz", true);
+	auto file = std::make_unique<CMemoryFile>(&blob, false, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT);
+	std::unique_ptr<CLexer> lexer;
+	if (binary)
+		lexer = std::make_unique<CBinaryLexer>(std::move(file));
+	else
+		lexer = std::make_unique<CTextLexer>(std::move(file));
+	CReader reader(std::move(lexer), "fuzz");
 	tree.ReadBlock(reader);
 }
 

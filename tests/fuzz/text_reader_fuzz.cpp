@@ -33,8 +33,8 @@ void CheckSameTokens(const uint8_t* data, size_t size)
 	CBlob blob(data, size);
 	CMemoryFile fastFile(&blob, false, CFile::MODE_TEXT);
 	CMemoryFile plainFile(&blob, false, CFile::MODE_TEXT);
-	CTextLexer fast(&fastFile, false);
-	CPlainTextLexer plain(&plainFile, false);
+	CTextLexer fast(fastFile);
+	CPlainTextLexer plain(plainFile);
 	for (size_t index = 0;; ++index)
 	{
 		const bool more = fast.ReadToken();
@@ -68,7 +68,7 @@ void CheckSameTokensAcrossKeywordChanges(const uint8_t* data, size_t size)
 	{
 		CBlob blob(data, size);
 		CMemoryFile file(&blob, false, CFile::MODE_TEXT);
-		CPlainTextLexer plain(&file, false);
+		CPlainTextLexer plain(file);
 		for (int added = 0; added < 32 && plain.ReadToken();)
 		{
 			const CToken& token = plain.GetToken();
@@ -88,7 +88,8 @@ void CheckSameTokensAcrossKeywordChanges(const uint8_t* data, size_t size)
 std::string PlainTree(const std::string& text)
 {
 	CBlob blob(text.data(), text.size());
-	CReader reader(new CPlainTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "fuzz", true);
+	CReader reader(std::make_unique<CPlainTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+	               "fuzz");
 	CGenericNode tree;
 	tree.ReadBlock(reader);
 	return GenericTree::Write(tree, false);
@@ -104,7 +105,7 @@ std::string TreeFromDisc(const std::string& text)
 		std::abort();
 	CGenericNode tree;
 	{
-		CReader reader(new CTextLexer(CString(path.c_str())), "fuzz", true);
+		CReader reader(std::make_unique<CTextLexer>(CString(path.c_str())), "fuzz");
 		tree.ReadBlock(reader);
 	}
 	std::remove(path.c_str());
@@ -124,9 +125,10 @@ void CheckSameStatements(const uint8_t* data, size_t size)
 {
 	CBlob plainBlob(data, size);
 	CBlob fastBlob(data, size);
-	const std::string plain =
-		StatementRecord::ReadAll(new CPlainTextLexer(new CMemoryFile(&plainBlob, false, CFile::MODE_TEXT), true));
-	const std::string fast = StatementRecord::ReadAll(new CTextLexer(new CMemoryFile(&fastBlob, false, CFile::MODE_TEXT), true));
+	const std::string plain = StatementRecord::ReadAll(
+	    std::make_unique<CPlainTextLexer>(std::make_unique<CMemoryFile>(&plainBlob, false, CFile::MODE_TEXT)));
+	const std::string fast = StatementRecord::ReadAll(
+	    std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&fastBlob, false, CFile::MODE_TEXT)));
 	CheckSameTree(fast, plain, "statements and reports");
 }
 }  // namespace

@@ -294,12 +294,12 @@ TEST_F(ModifierDataBase, SampleFilesLoadCleanlyAndDefineEveryNamedReference)
 	for (const char* file : {"/common/static_modifiers.txt", "/common/event_modifiers.txt"})
 	{
 		const std::string path = DATA + file;
-		CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+		CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 		database.Load(reader);
 	}
 	{
 		const std::string path = DATA + "/common/triggered_modifiers.txt";
-		CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+		CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 		CTriggeredModifierDataBase::GetInstance().Load(reader);
 	}
 	EXPECT_EQ(log.GetAllText(LOG_ERROR), "");

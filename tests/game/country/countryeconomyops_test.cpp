@@ -282,7 +282,8 @@ TEST_F(CountryEconomyOps, GovernmentAndRulerTitlesOfSubjectsAndOthers)
 TEST_F(CountryEconomyOps, PartyTablesKeepSourceTotalsUntilTheMonthlyUpdate)
 {
 	// A table has one entry per ideology of the database: the sample game's.
-	CReader ideologies(new CTextLexer(CString((std::string(ZORV_DATA) + "/common/ideologies.txt").c_str())), "ideologies.txt", true);
+	CReader ideologies(std::make_unique<CTextLexer>(CString((std::string(ZORV_DATA) + "/common/ideologies.txt").c_str())),
+	                   "ideologies.txt");
 	CIdeologyDataBase::GetInstance().Load(ideologies);
 	ASSERT_GE(CIdeologyDataBase::GetInstance().GetCount(), 3);
 	CIdeologyData data;

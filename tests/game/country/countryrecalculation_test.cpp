@@ -279,7 +279,7 @@ TEST_F(CountryRecalculation, CoreBuildingLevelsAndConstructions)
 {
 	CBuildingDataBase& buildings = CBuildingDataBase::GetInstance();
 	{
-		CReader reader(new CTextLexer(CString(FixtureCommon() + "/buildings.txt")), "buildings.txt", true);
+		CReader reader(std::make_unique<CTextLexer>(CString(FixtureCommon() + "/buildings.txt")), "buildings.txt");
 		buildings.Load(reader);
 	}
 	const int industry = buildings.FindBuilding("industry")->GetIndex();

@@ -248,7 +248,8 @@ protected:
 		// The test world's static modifiers, whatever an earlier test left loaded; the
 		// countries of earlier tests, which may point at the old ones, are gone by now.
 		CStaticModifierDataBase::GetInstance().Clear();
-		CReader reader(new CTextLexer(CString(FixtureCommon() + "/static_modifiers.txt")), "static_modifiers.txt", true);
+		CReader reader(std::make_unique<CTextLexer>(CString(FixtureCommon() + "/static_modifiers.txt")),
+		               "static_modifiers.txt");
 		CStaticModifierDataBase::GetInstance().Load(reader);
 	}
 	void TearDown() override { SetTextDatabase(new CTextDatabase()); }

@@ -138,7 +138,7 @@ struct SMapScene
 			                                    "offset2 = { 0 13 0 }\n")
 			        .string();
 			billboardType = new CCountingBillboardType;
-			CReader reader(new CTextLexer(CString(path.c_str())), CString("billboard"), true);
+			CReader reader(std::make_unique<CTextLexer>(CString(path.c_str())), CString("billboard"));
 			billboardType->ReadBlock(reader);
 			graphics.AddObjectType(billboardType);
 		}

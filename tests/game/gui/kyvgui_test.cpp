@@ -31,7 +31,7 @@ std::string GuiFixture(const std::string& name)
 void ReadFixture(CGui& gui, const std::string& name)
 {
 	const std::string path = GuiFixture(name);
-	CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+	CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 	gui.ReadDefinitionFile(reader);
 }
 
@@ -111,7 +111,7 @@ TEST_F(KyvGuiTest, ADialogTypeKeepsItsShieldsInFileOrderAndInNoGadgetList)
 {
 	CKyvGui gui;
 	const std::string path = GuiFixture("dialog.gui");
-	CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+	CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 	EXPECT_EQ(gui.ReadDefinitionFile(reader), 1);
 	gui.ResolveTypes();
 	auto* dialog = dynamic_cast<CKyvDialogGuiType*>(gui.FindType("PeaceDialog"));

@@ -36,7 +36,7 @@ protected:
 		std::sort(files.begin(), files.end());
 		for (const std::string& path : files)
 		{
-			CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+			CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 			m_Gui.ReadDefinitionFile(reader);
 		}
 		m_Gui.ResolveTypes();

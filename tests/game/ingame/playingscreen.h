@@ -112,7 +112,7 @@ public:
 			std::sort(files.begin(), files.end());
 			for (const std::string& file : files)
 			{
-				CReader reader(new CTextLexer(CString(file.c_str())), CString(file.c_str()), true);
+				CReader reader(std::make_unique<CTextLexer>(CString(file.c_str())), CString(file.c_str()));
 				m_pGui->ReadDefinitionFile(reader);
 			}
 			m_pGui->ResolveTypes();

@@ -76,8 +76,8 @@ std::unique_ptr<CBitmap> LoadBitmap(const std::string& path)
 
 std::unique_ptr<CReader> OpenTokens(const std::string& path)
 {
-	return std::make_unique<CReader>(new CTextLexer(new CDiscFile(CString(path.c_str()), false), true),
-	                                 CString(path.c_str()), true);
+	return std::make_unique<CReader>(std::make_unique<CTextLexer>(std::make_unique<CDiscFile>(CString(path.c_str()), false)),
+	                                 CString(path.c_str()));
 }
 
 // Province ids of a block of integers ("tag = { 1 2 3 }"), per tag.

@@ -82,7 +82,7 @@ std::vector<std::string> AreaTags(const std::string& file)
 {
 	std::vector<std::string> tags;
 	const CString path((DATA + "/map/" + file).c_str());
-	CReader reader(new CTextLexer(path), path, true);
+	CReader reader(std::make_unique<CTextLexer>(path), path);
 	while (reader.ReadNext())
 	{
 		TArea area(reader.GetKey().GetString());
@@ -160,7 +160,7 @@ TEST_F(SampleLocalisation, TheDatabaseObjectsShownByNameHaveTheirTexts)
 	LoadCountryData(CString((DATA + "/common").c_str()));
 	{
 		const CString path((DATA + "/common/buildings.txt").c_str());
-		CReader reader(new CTextLexer(path), path, true);
+		CReader reader(std::make_unique<CTextLexer>(path), path);
 		CBuildingDataBase::GetInstance().Load(reader);
 	}
 

@@ -41,7 +41,7 @@ protected:
 	}
 	static void LoadFile(const std::string& path)
 	{
-		CReader reader(new CTextLexer(CString(path.c_str())), CString(path.c_str()), true);
+		CReader reader(std::make_unique<CTextLexer>(CString(path.c_str())), CString(path.c_str()));
 		CIdeologyDataBase::GetInstance().Load(reader);
 	}
 	static std::vector<std::string> IdeologyLines(const CCapturedLog& log)

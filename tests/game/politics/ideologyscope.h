@@ -26,7 +26,7 @@ public:
 	~CIdeologyScope()
 	{
 		const std::string path = std::string(ZORV_DATA) + "/common/ideologies.txt";
-		CReader reader(new CTextLexer(CString(path.c_str())), CString(path.c_str()), true);
+		CReader reader(std::make_unique<CTextLexer>(CString(path.c_str())), CString(path.c_str()));
 		CIdeologyDataBase::GetInstance().Load(reader);
 	}
 	CIdeologyScope(const CIdeologyScope&) = delete;

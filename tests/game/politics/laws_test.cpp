@@ -149,7 +149,7 @@ TEST_F(LawsTest, SampleFileLoads)
 {
 	CCapturedLog log;
 	const CString path = CString(ZORV_DATA) + "/common/laws.txt";
-	CReader reader(new CTextLexer(path), path, true);
+	CReader reader(std::make_unique<CTextLexer>(path), path);
 	CLawDataBase::GetInstance().Load(reader);
 	for (const std::string& line : log.Lines(LOG_ERROR))
 		ADD_FAILURE() << line;

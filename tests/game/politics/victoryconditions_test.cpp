@@ -46,7 +46,7 @@ protected:
 		if (CModifierDefinition::GetCount() == 0)
 			CModifierDefinition::InitDefinitions();
 		const CString path = CString(ZORV_DATA) + "/common/ideologies.txt";
-		CReader reader(new CTextLexer(path), path, true);
+		CReader reader(std::make_unique<CTextLexer>(path), path);
 		CIdeologyDataBase::GetInstance().Load(reader);
 		m_Axis = CIdeologyDataBase::GetInstance().FindFactionByTag("axis");
 		m_Allies = CIdeologyDataBase::GetInstance().FindFactionByTag("allies");
@@ -303,7 +303,7 @@ TEST_F(VictoryConditions, SampleFileLoads)
 	CCapturedLog log;
 	CVictoryConditionManager manager(4, 3);
 	const CString path = CString(ZORV_DATA) + "/common/faction_aims.txt";
-	CReader reader(new CTextLexer(path), path, true);
+	CReader reader(std::make_unique<CTextLexer>(path), path);
 	manager.Load(reader);
 	ASSERT_EQ(manager.GetFactions().size(), 3u);
 	for (const CFaction* faction : manager.GetFactions())

@@ -54,7 +54,7 @@ protected:
 		CBlob blob;
 		blob.Append(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 		CMemoryFile file(&blob, false, CFile::MODE_TEXT);
-		CReader reader(new CTextLexer(&file, false), "defines", true);
+		CReader reader(std::make_unique<CTextLexer>(file), "defines");
 		CDefines* defines = CDefines::GetInstance();
 		while (reader.ReadNext())
 			defines->ReadToken(reader, reader.GetKey().GetId());

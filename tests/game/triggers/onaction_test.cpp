@@ -159,7 +159,7 @@ TEST_F(COnActions, TheSampleFileListsEveryHook)
 	CCapturedLog log;
 	COnActionTable table;
 	const std::string path = std::string(ZORV_DATA) + "/common/on_actions.txt";
-	CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+	CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 	table.Load(reader);
 	for (const char* hook : {"on_battle_won", "on_battle_lost", "on_air_battle_won", "on_air_battle_lost",
 	                         "on_naval_battle_won", "on_naval_battle_lost", "on_enemy_pride_sunk", "on_our_pride_sunk",

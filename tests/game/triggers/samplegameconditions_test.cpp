@@ -125,7 +125,7 @@ TEST(SampleGameConditions, TheListingMatchesItsGoldenFileAndChangesNothing)
 	CMusicManager music;
 	{
 		const std::string path = (data / "music/songs.txt").string();
-		CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+		CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 		music.Load(reader);
 	}
 	ASSERT_GT(music.GetSongCount(), 0);

@@ -354,12 +354,12 @@ TEST_F(CTriggerTree, DamagedFilesAreReadAsFarAsTheyGo)
 		const std::string path = std::string(ZORV_FIXTURES) + "/triggers/" + name;
 		CCapturedLog log;
 		{
-			CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+			CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 			CAndTrigger root;
 			root.ReadBlock(reader);
 		}
 		{
-			CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+			CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 			CMeanTimeToHappen meanTime;
 			meanTime.ReadBlock(reader);
 			CEventScope scope(0);
@@ -368,7 +368,7 @@ TEST_F(CTriggerTree, DamagedFilesAreReadAsFarAsTheyGo)
 			EXPECT_LE(chance, 1.0f) << name;
 		}
 		{
-			CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+			CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 			COnActionTable table;
 			table.Load(reader);
 		}
@@ -376,7 +376,7 @@ TEST_F(CTriggerTree, DamagedFilesAreReadAsFarAsTheyGo)
 	}
 	// The unclosed blocks keep their statements where they stand.
 	const std::string path = std::string(ZORV_FIXTURES) + "/triggers/unclosed.txt";
-	CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+	CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
 	CAndTrigger root;
 	root.ReadBlock(reader);
 	EXPECT_EQ(Shape(root), "and(or(not(tag always)))");

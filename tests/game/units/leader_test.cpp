@@ -535,7 +535,7 @@ TEST_F(LeaderCommandTest, TooltipShowsTheCommandSizeOfAFleet)
 TEST_F(LeaderTest, SampleLeadersLoadCleanly)
 {
 	UseSampleCountries();
-	CReader traits(new CTextLexer(CString(ZORV_DATA "/common/traits.txt")), "traits.txt", true);
+	CReader traits(std::make_unique<CTextLexer>(CString(ZORV_DATA "/common/traits.txt")), "traits.txt");
 	CTraitDataBase::GetInstance().Load(traits);
 	CHistoryManager::SFolders folders;
 	folders.base = ZORV_DATA "/history";

@@ -439,7 +439,7 @@ TEST_F(SubUnitDefinitions, SampleTypesCoverTheRulesKeysAndEveryTerrain)
 
 	CCapturedLog log;
 	const CString upgradesPath = CString(ZORV_DATA) + "/common/unit_upgrades.txt";
-	CReader upgrades(new CTextLexer(upgradesPath), upgradesPath, true);
+	CReader upgrades(std::make_unique<CTextLexer>(upgradesPath), upgradesPath);
 	Types().LoadFolders(CString(ZORV_DATA) + "/units", CString(), FOLDER_MODE_GAME, &upgrades);
 	EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>());
 

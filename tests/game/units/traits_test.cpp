@@ -161,7 +161,7 @@ TEST_F(TraitsTest, BucketFollowsTheKeyHash)
 TEST_F(TraitsTest, SampleTraitsCoverEveryEffect)
 {
 	CCapturedLog log;
-	CReader reader(new CTextLexer(CString(ZORV_DATA "/common/traits.txt")), "traits.txt", true);
+	CReader reader(std::make_unique<CTextLexer>(CString(ZORV_DATA "/common/traits.txt")), "traits.txt");
 	CTraitDataBase::GetInstance().Load(reader);
 	EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
 	std::set<int> effects;
