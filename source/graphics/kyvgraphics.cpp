@@ -11,7 +11,7 @@
 #include "objects/emfxactortype.h"
 #include "objects/spritetype.h"
 #include "platform/posixsysteminterface.h"
-#include "terrain/provinceobject.h"
+#include "graphics/provinceobject.h"
 #include "text/localisedtext.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "markers/graphicalmap.h"
 #include "map/provincetemplate.h"
 #include "markers/provincegraphics.h"
-#include "terrain/provinceobject.h"
+#include "graphics/provinceobject.h"
 #include "graphics/graphics.h"
 #include "gui/button.h"
 #include "gui/gui.h"

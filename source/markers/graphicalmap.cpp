@@ -13,7 +13,7 @@
 #include "map/provincerename.h"
 #include "markers/provincegraphics.h"
 #include "objects/object3d.h"
-#include "terrain/provinceobject.h"
+#include "graphics/provinceobject.h"
 #include "units/unit.h"
 
 #include <array>

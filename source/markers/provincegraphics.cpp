@@ -5,7 +5,7 @@
 #include "map/provincetemplate.h"
 #include "markers/graphicalmap.h"
 #include "objects/object3d.h"
-#include "terrain/provinceobject.h"
+#include "graphics/provinceobject.h"
 
 namespace
 {

@@ -32,7 +32,7 @@
 #include "platform/posixsysteminterface.h"
 #include "platform/profile.h"
 #include "platform/systeminterface.h"
-#include "terrain/provinceobject.h"
+#include "graphics/provinceobject.h"
 #include "terrain/terrainscreen.h"
 #include "terrain/viewstexturemanager.h"
 #include "text/localisedtext.h"

@@ -17,7 +17,7 @@
 #include "map/terrain.h"
 #include "markers/provincegraphics.h"
 #include "platform/clock.h"
-#include "terrain/provinceobject.h"
+#include "graphics/provinceobject.h"
 
 #include <zlib.h>
 

@@ -12,7 +12,7 @@
 #include "objects/billboardobject.h"
 #include "objects/spritetype.h"
 #include "platform/posixsysteminterface.h"
-#include "terrain/provinceobject.h"
+#include "graphics/provinceobject.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "map/province.h"
 #include "map/weather.h"
 #include "terrain/provincemanager.h"
-#include "terrain/provinceobject.h"
+#include "graphics/provinceobject.h"
 #include "terrain/viewstexturemanager.h"
 
 #include <gtest/gtest.h>

@@ -28,7 +28,7 @@
 #include "markers/graphicalmap.h"
 #include "markers/provincegraphics.h"
 #include "terrain/provincemanager.h"
-#include "terrain/provinceobject.h"
+#include "graphics/provinceobject.h"
 #include "terrain/viewstexturemanager.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "terrain/provinceobject.h"
+#include "graphics/provinceobject.h"
 
 #include "graphics/camera.h"
 #include "graphics/cameraview.h"
