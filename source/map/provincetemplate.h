@@ -8,15 +8,23 @@
 #include "core/string.h"
 #include "defs/mappoint.h"
 #include "files/persistent.h"
-#include "markers/unitmarkers.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CBuilding;
 class CMapProvince;
 class CTerrain;
 class CUnit;
+class CUnitMarkers;
+
+// Destroys a province's unit markers, which are presentation and stand above the map: the
+// markers make and destroy them (markers/unitmarkers.cpp).
+struct CUnitMarkersDeleter
+{
+	void operator()(CUnitMarkers* markers) const;
+};
 
 enum EAdjacencyType : int32_t
 {
@@ -180,10 +188,13 @@ public:
 	void AddUnitMarker(const CUnit& unit);
 	void RemoveUnitMarker(const CUnit& unit);
 	void UpdateUnitMarker(const CUnit& unit);
-	const CUnitMarkers& GetUnitMarkers() const { return m_UnitMarkers; }
+	const CUnitMarkers& GetUnitMarkers() const { return *m_pUnitMarkers; }
 
 private:
 	inline static uint64_t s_ShapeSerial = 1;
+
+	// A province's markers, none shown yet.
+	static std::unique_ptr<CUnitMarkers, CUnitMarkersDeleter> MakeUnitMarkers();
 
 	// Resizes the building vectors to the building database's count.
 	void ResizeBuildingVectors();
@@ -221,5 +232,5 @@ private:
 	CString m_Name;
 	mutable std::vector<CMapPoint> m_BuildingPositions;
 	std::vector<float> m_BuildingNudges;
-	CUnitMarkers m_UnitMarkers;
+	std::unique_ptr<CUnitMarkers, CUnitMarkersDeleter> m_pUnitMarkers = MakeUnitMarkers();
 };

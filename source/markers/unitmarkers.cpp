@@ -248,17 +248,27 @@ void CUnitMarkers::Update(const CProvinceTemplate& where, const CUnit& unit)
 
 // The province template's markers -------------------------------------------------------
 
+void CUnitMarkersDeleter::operator()(CUnitMarkers* markers) const
+{
+	delete markers;
+}
+
+std::unique_ptr<CUnitMarkers, CUnitMarkersDeleter> CProvinceTemplate::MakeUnitMarkers()
+{
+	return std::unique_ptr<CUnitMarkers, CUnitMarkersDeleter>(new CUnitMarkers);
+}
+
 void CProvinceTemplate::AddUnitMarker(const CUnit& unit)
 {
-	m_UnitMarkers.Add(*this, unit);
+	m_pUnitMarkers->Add(*this, unit);
 }
 
 void CProvinceTemplate::RemoveUnitMarker(const CUnit& unit)
 {
-	m_UnitMarkers.Remove(*this, unit);
+	m_pUnitMarkers->Remove(*this, unit);
 }
 
 void CProvinceTemplate::UpdateUnitMarker(const CUnit& unit)
 {
-	m_UnitMarkers.Update(*this, unit);
+	m_pUnitMarkers->Update(*this, unit);
 }
