@@ -82,6 +82,32 @@ bool HoldsEnemyOf(const std::vector<CCountryTag>& list, const CCountryTag& tag)
 }
 }  // namespace
 
+// A province's combats ---------------------------------------------------------------------
+// What a province keeps of the combats fought in it depends on their kinds, which only the
+// combats know.
+
+void CProvince::AddCombat(CCombat* combat)
+{
+	if (combat == nullptr)
+		return;
+	if (combat->IsBombing())
+	{
+		if (m_pBombing == nullptr)
+			m_pBombing = combat;
+		return;
+	}
+	if (!m_Combats.Contains(combat))
+		m_Combats.AddTail(combat);
+}
+
+bool CProvince::HasCombatOfType(int kind) const
+{
+	for (const CCombat* combat : m_Combats)
+		if (combat != nullptr && combat->GetKind() == kind)
+			return true;
+	return false;
+}
+
 // Construction and kinds --------------------------------------------------------------------
 
 CCombat::CCombat(int kind, int location, bool bombing)

@@ -2,7 +2,6 @@
 // levels, timed modifiers; and what the province is worth in peace talks.
 #include "map/province.h"
 
-#include "combat/combat.h"
 #include "country/country.h"
 #include "defs/modifierdatabase.h"
 #include "economy/convoy.h"
@@ -150,20 +149,6 @@ int CProvince::GetSoleUnitOwner(int& armies) const
 	}
 	armies = m_SoleOwnerArmies;
 	return m_SoleOwnerIndex;
-}
-
-void CProvince::AddCombat(CCombat* combat)
-{
-	if (combat == nullptr)
-		return;
-	if (combat->IsBombing())
-	{
-		if (m_pBombing == nullptr)
-			m_pBombing = combat;
-		return;
-	}
-	if (!m_Combats.Contains(combat))
-		m_Combats.AddTail(combat);
 }
 
 void CProvince::RemoveCombat(CCombat* combat)

@@ -5,7 +5,6 @@
 // Neighbours are the provinces the template's adjacency entries name, in list order;
 // impassable entries are skipped unless a query says otherwise.
 
-#include "combat/combat.h"
 #include "country/country.h"
 #include "defs/defines.h"
 #include "gamestate/currentgamestate.h"
@@ -168,14 +167,6 @@ bool CProvince::HasAdjacentEnemyOrCB(const CCountryTag& tag) const
 	return AnyNeighbour(*this, false, [&](const CProvince& neighbour) {
 		return neighbour.m_Controller.GetIndex() != tag.GetIndex() && country->IsEnemy(neighbour.m_Controller);
 	});
-}
-
-bool CProvince::HasCombatOfType(int kind) const
-{
-	for (const CCombat* combat : m_Combats)
-		if (combat != nullptr && combat->GetKind() == kind)
-			return true;
-	return false;
 }
 
 CProvince* CProvince::FindMapProvince(int id)
