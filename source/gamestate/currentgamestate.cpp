@@ -26,6 +26,7 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
+#include "gamestate/gamemapenvironment.h"
 #include "gamestate/gamepoliticsenvironment.h"
 #include "gamestate/gameunitenvironment.h"
 #include "gamestate/gameworld.h"
@@ -34,6 +35,7 @@
 #include "history/historymanager.h"
 #include "log/logstream.h"
 #include "map/areagroup.h"
+#include "map/mapenvironment.h"
 #include "map/ownerarea.h"
 #include "map/provinceunitorder.h"
 #include "map/province.h"
@@ -1031,6 +1033,8 @@ namespace
 [[maybe_unused]] const bool g_UnitEnvironmentInstalled = (SetUnitEnvironment(&GetGameStateUnitEnvironment()), true);
 [[maybe_unused]] const bool g_PoliticsEnvironmentInstalled =
     (SetPoliticsEnvironment(&GetGameStatePoliticsEnvironment()), true);
+// The map asks about the countries that hold its provinces the same way.
+[[maybe_unused]] const bool g_MapEnvironmentInstalled = (SetMapEnvironment(&GetGameStateMapEnvironment()), true);
 // The computer's answers to proposals come from the AI scripts.
 [[maybe_unused]] const bool g_DiploScorerInstalled = (SetDiploScorer(&GetScriptDiploScorer()), true);
 }  // namespace

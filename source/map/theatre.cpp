@@ -8,12 +8,12 @@
 #include "map/areaborder.h"
 #include "map/areagroup.h"
 #include "map/map.h"
+#include "map/mapenvironment.h"
 #include "map/ownerarea.h"
 #include "map/pathfindsearch.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
-#include "politics/faction.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -719,13 +719,8 @@ bool CTheatre::IsAreaOfInterest(COwnerArea* area) const
 
 void CTheatre::CollectAreasOfInterest(const CAccessAreaGroup& group, CList<COwnerArea*>& areas) const
 {
-	const CCountry* country = m_Country.GetCountry();
-	const CFaction* faction = country ? country->GetFaction() : nullptr;
-	auto isFactionMate = [faction](const CCountryTag& tag) {
-		const CCountry* other = tag.GetCountry();
-		const CFaction* theirs = other ? other->GetFaction() : nullptr;
-		return faction && theirs && faction->IsValid() && theirs->IsValid() && faction == theirs;
-	};
+	const CMapEnvironment& environment = GetMapEnvironment();
+	auto isFactionMate = [this, &environment](const CCountryTag& tag) { return environment.AreFactionMates(m_Country, tag); };
 	auto isNearOwnLand = [this](const COwnerArea& area) {
 		for (const CProvince* member : area.GetProvinces())
 			for (const SAdjacency& adjacency : AdjacenciesOf(*member))
