@@ -179,6 +179,28 @@ CKyvDate CLeaderHistory::GetFirstRankDate() const
 	return CKyvDate::GetNullDate();
 }
 
+// A leader's own history ------------------------------------------------------------------
+
+void CLeaderHistoryDeleter::operator()(CLeaderHistory* history) const
+{
+	delete history;
+}
+
+std::unique_ptr<CLeaderHistory, CLeaderHistoryDeleter> CLeader::MakeHistory(CLeader* owner)
+{
+	return std::unique_ptr<CLeaderHistory, CLeaderHistoryDeleter>(new CLeaderHistory(owner));
+}
+
+void CLeader::ReadHistory(CReader& reader)
+{
+	reader.ReadObject(*m_pHistory);
+}
+
+CKyvDate CLeader::GetActivationDate() const
+{
+	return m_pHistory->GetFirstRankDate();
+}
+
 // The leaders folder ------------------------------------------------------------------------
 
 namespace

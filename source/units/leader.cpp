@@ -79,18 +79,18 @@ CNullLeader::CNullLeader() : CLeader(SNullTag{})
 	SetName(Text("NO_LEADER"));
 }
 
-CLeader::CLeader() : m_History(this), m_Picture("empty_position")
+CLeader::CLeader() : m_pHistory(MakeHistory(this)), m_Picture("empty_position")
 {
 }
 
 CLeader::CLeader(unsigned id)
-	: CReferenceObject(CID(ID_TYPE, static_cast<int32_t>(id))), m_History(this), m_Picture("empty_position")
+	: CReferenceObject(CID(ID_TYPE, static_cast<int32_t>(id))), m_pHistory(MakeHistory(this)), m_Picture("empty_position")
 {
 	if (id >= g_LeaderIdCounter)
 		g_LeaderIdCounter = id + 1;
 }
 
-CLeader::CLeader(SNullTag) : m_History(nullptr), m_Picture("empty_position")
+CLeader::CLeader(SNullTag) : m_pHistory(MakeHistory(nullptr)), m_Picture("empty_position")
 {
 }
 
@@ -204,7 +204,7 @@ void CLeader::ReadToken(CReader& reader, int key)
 		break;
 	}
 	case KW_picture: reader.ReadString(m_Picture); break;
-	case KW_history: reader.ReadObject(m_History); break;
+	case KW_history: ReadHistory(reader); break;
 	default:
 	{
 		CReferenceObject::ReadToken(reader, key);
@@ -334,11 +334,6 @@ void CLeader::ResetToData()
 	if (m_pUnit != nullptr)
 		m_pUnit->ForgetArmyTermBelow();
 	m_Experience = m_DataExperience < CFixedPoint() ? CFixedPoint() : m_DataExperience;
-}
-
-CKyvDate CLeader::GetActivationDate() const
-{
-	return m_History.GetFirstRankDate();
 }
 
 // Texts ---------------------------------------------------------------------------------------

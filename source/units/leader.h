@@ -22,13 +22,22 @@
 #include "core/list.h"
 #include "core/string.h"
 #include "country/countrytag.h"
-#include "history/leaderhistory.h"
 #include "text/kyvdate.h"
 
+#include <memory>
+
+class CLeaderHistory;
 class CReader;
 class CWriter;
 class CTrait;
 class CUnit;
+
+// Destroys a leader's history. The history stands above the units: it makes, reads and
+// destroys the leader's (history/leaderhistory.cpp).
+struct CLeaderHistoryDeleter
+{
+	void operator()(CLeaderHistory* history) const;
+};
 
 class CLeader : public CReferenceObject
 {
@@ -109,8 +118,8 @@ public:
 	CFixedPoint GetDataExperience() const { return m_DataExperience; }
 	// The unit the leader commands; null for none.
 	CUnit* GetUnit() const { return m_pUnit; }
-	CLeaderHistory& GetHistory() { return m_History; }
-	const CLeaderHistory& GetHistory() const { return m_History; }
+	CLeaderHistory& GetHistory() { return *m_pHistory; }
+	const CLeaderHistory& GetHistory() const { return *m_pHistory; }
 
 	// Appends the trait (no duplicate check; a null trait pointer is ignored).
 	void AddTrait(CTrait* trait);
@@ -162,6 +171,11 @@ protected:
 	explicit CLeader(SNullTag);
 
 private:
+	// A history that executes on the owner (null: executing does nothing), and the
+	// "history" block read into this leader's.
+	static std::unique_ptr<CLeaderHistory, CLeaderHistoryDeleter> MakeHistory(CLeader* owner);
+	void ReadHistory(CReader& reader);
+
 	CList<CTrait*> m_Traits;
 	CUnit* m_pUnit = nullptr;
 	CCountryTag m_Country;
@@ -172,7 +186,7 @@ private:
 	int m_MaxSkill = 0;
 	CFixedPoint m_Experience;
 	CFixedPoint m_Loyalty;
-	CLeaderHistory m_History;
+	std::unique_ptr<CLeaderHistory, CLeaderHistoryDeleter> m_pHistory;
 	CString m_Picture;
 	int m_DataSkill = -1;
 	CFixedPoint m_DataExperience = CFixedPoint(-1);
