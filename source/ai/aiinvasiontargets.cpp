@@ -104,6 +104,21 @@ void CKyvAI::AddInvasionTarget(COwnerArea* area, int score, int distance)
 	InsertTarget(m_InvasionTargets, SInvasionTarget{area, score, distance});
 }
 
+// What the steps of one invasion search share: the country and its tag, the plan's
+// military agent (null for the country's own search), the working lists, the capital's
+// area with whether it is at a front, its access group, and the range of a launch.
+struct CKyvAI::SInvasionSearch
+{
+	CCountry& country;
+	const CCountryTag self;
+	CAIUnit* agent;
+	SSearchScratch& scratch;
+	COwnerArea* capitalArea;
+	const bool capitalAtFront;
+	const int range;
+	const CAccessAreaGroup* capitalGroup;
+};
+
 void CKyvAI::FindInvasionTargets(CAIAgent* planAgent)
 {
 	CProfileSample sample("CKyvAI::FindInvasionTargets()");
@@ -123,58 +138,16 @@ void CKyvAI::FindInvasionTargets(CAIAgent* planAgent)
 	scratch.Clear();
 	COwnerArea* capitalArea = country->GetCapitalArea();
 	const bool capitalAtFront = capitalArea != nullptr && IsAtFront(*capitalArea);
-
-	// Candidate areas.
-	if (agent != nullptr)
-	{
-		CUnit* unit = agent->GetUnit();
-		if (unit == nullptr)
-			return;
-		for (const CObjective& objective : unit->GetPlan().GetObjectives())
-		{
-			const CProvince* province = CProvince::FindById(objective.GetProvince());
-			if (province == nullptr || province->GetController() == self)
-				continue;
-			const CCountryTag controller = province->GetController();
-			if (!country->IsFriend(controller, false) && !country->IsEnemy(controller))
-				continue;
-			COwnerArea* area = AreaOf(province);
-			if (area == nullptr || Contains(scratch.candidates, area) || area->LacksNavalBase())
-				continue;
-			if (HoldsOpsAreaProvince(*agent, *area))
-				continue;
-			scratch.candidates.push_back(area);
-		}
-	}
-	else
-	{
-		const bool germanyHemmedIn = IsTag(self, "GER") && capitalAtFront;
-		for (const CCountryTag& enemyTag : country->GetCurrentAtWarWith())
-		{
-			const CCountry* enemy = enemyTag.GetCountry();
-			if (enemy == nullptr)
-				continue;
-			if (germanyHemmedIn && !IsTag(enemyTag, "NOR") && !IsTag(enemyTag, "SWE") && !IsTag(enemyTag, "FIN") &&
-			    !IsTag(enemyTag, "DEN"))
-				continue;
-			const bool bothInFactions = enemy->HasFaction() && country->HasFaction();
-			const COwnerArea* enemyCapital = enemy->GetCapitalArea();
-			for (COwnerArea* area : enemy->GetOwnerAreas())
-			{
-				if (area == nullptr || !area->IsValid() || area->LacksNavalBase())
-					continue;
-				if (bothInFactions)
-				{
-					if (IsTag(enemyTag, "FIN"))
-						continue;
-					if (area == enemyCapital &&
-					    (IsTag(enemyTag, "ROM") || IsTag(enemyTag, "BUL") || IsTag(enemyTag, "YUG")))
-						continue;
-				}
-				AddOnce(scratch.candidates, area);
-			}
-		}
-	}
+	SInvasionSearch search{*country,
+	                       self,
+	                       agent,
+	                       scratch,
+	                       capitalArea,
+	                       capitalAtFront,
+	                       capitalAtFront ? 1000 : 2000,
+	                       capitalArea != nullptr ? capitalArea->GetAccessGroup() : nullptr};
+	if (!ListInvasionCandidates(search))
+		return;
 
 	// Launch areas: the country's own, then its war partners' while the capital is safe.
 	for (COwnerArea* area : country->GetOwnerAreas())
@@ -188,53 +161,11 @@ void CKyvAI::FindInvasionTargets(CAIAgent* planAgent)
 	for (int id : m_AlliedObjectives)
 		AddOnce(scratch.alliedAreas, AreaOf(CProvince::FindById(id)));
 
-	const int range = capitalAtFront ? 1000 : 2000;
-	const CAccessAreaGroup* capitalGroup = capitalArea != nullptr ? capitalArea->GetAccessGroup() : nullptr;
-	const CCurrentGameState* state = GetCurrentGameState();
 	int best = 10000000;
-
 	for (COwnerArea* target : scratch.candidates)
 	{
-		const CCountryTag controllerTag = target->GetControllerTag();
-		const CCountry* controller = controllerTag.GetCountry();
-		const bool isCapital = IsCapitalAreaOf(target, controller);
-		bool found = false;
-		for (const SAreaNeighbour* entry : target->GetNeighbours())
-		{
-			COwnerArea* neighbour = entry->area;
-			if (neighbour == nullptr || neighbour->LacksNavalBase())
-				continue;
-			const CCountryTag other = neighbour->GetControllerTag();
-			if (other == self)
-			{
-				found = true;
-				if (neighbour != capitalArea)
-					AddOnce(scratch.landLinks, neighbour);
-				continue;
-			}
-			if (!isCapital || controller == nullptr)
-				continue;
-			const CCountry* partner = other.GetCountry();
-			if (partner == nullptr || !country->IsFriend(other, false) || other == controllerTag)
-				continue;
-			if (!controller->IsEnemy(other))
-				continue;
-			if (!state->IsAIControlled(other.GetIndex()))
-				continue;
-			if (country->HasFaction() && partner->HasFaction() && country->GetFaction() != partner->GetFaction())
-				continue;
-			if (neighbour->GetAccessGroup() == capitalGroup)
-				continue;
-			bool byOverlord;
-			if (partner->HasOverlord())
-				byOverlord = partner->GetOverlord() == self;
-			else
-				byOverlord = !IsTag(self, "JAP") && !IsTag(other, "JAP") && !IsTag(other, "POL") && !IsTag(other, "DEN");
-			if (!byOverlord)
-				continue;
-			found = true;
-			AddOnce(scratch.landLinks, neighbour);
-		}
+		const CCountry* controller = target->GetControllerTag().GetCountry();
+		const bool found = ListLandLinks(search, *target);
 		if (IsRejectedInvasionArea(target))
 			continue;
 		if (found && agent == nullptr)
@@ -248,34 +179,8 @@ void CKyvAI::FindInvasionTargets(CAIAgent* planAgent)
 			RejectInvasionArea(target);
 			continue;
 		}
-
-		// Range: some naval base of the target lies within range of a launch base that
-		// serves the country.
 		int levels = 0;
-		bool inRange = false;
-		for (const CProvince* base : target->GetNavalBases())
-		{
-			levels += NavalBaseLevel(*base).GetTruncated();
-			if (inRange)
-				continue;
-			for (const COwnerArea* launch : scratch.launch)
-			{
-				if (inRange)
-					break;
-				for (const CProvince* launchBase : launch->GetNavalBases())
-				{
-					// The cheap test first: a base out of reach need not be qualified.
-					if (!CanSailBetween(*country, *base, *launchBase) || NavalDistance(*base, *launchBase) >= range)
-						continue;
-					if (IsLaunchBaseUsable(*launch, *launchBase, range))
-					{
-						inRange = true;
-						break;
-					}
-				}
-			}
-		}
-		if (!inRange)
+		if (!IsInInvasionRange(search, *target, levels))
 		{
 			RejectInvasionArea(target);
 			continue;
@@ -303,29 +208,178 @@ void CKyvAI::FindInvasionTargets(CAIAgent* planAgent)
 
 	// Far targets go when a much nearer one exists.
 	PruneFarTargets(m_InvasionTargets, best);
+	AddReinforcementLandings(search);
+	scratch.Clear();
+}
 
-	// Second stage: own and friendly areas next to large enemy fronts, and the partners'
-	// objectives, as places to land reinforcements.
+// Candidate areas: for a plan, the areas with a naval base of its objectives held by a
+// friend or an enemy that its operations area does not reach; for the country, the
+// enemies' areas with a naval base (a hemmed-in Germany only the Nordic ones; some
+// capitals and Finland not between factions). False when the plan has no unit.
+bool CKyvAI::ListInvasionCandidates(SInvasionSearch& search)
+{
+	const CCountry& country = search.country;
+	const CCountryTag& self = search.self;
+	std::vector<COwnerArea*>& candidates = search.scratch.candidates;
+	if (search.agent != nullptr)
+	{
+		CUnit* unit = search.agent->GetUnit();
+		if (unit == nullptr)
+			return false;
+		for (const CObjective& objective : unit->GetPlan().GetObjectives())
+		{
+			const CProvince* province = CProvince::FindById(objective.GetProvince());
+			if (province == nullptr || province->GetController() == self)
+				continue;
+			const CCountryTag controller = province->GetController();
+			if (!country.IsFriend(controller, false) && !country.IsEnemy(controller))
+				continue;
+			COwnerArea* area = AreaOf(province);
+			if (area == nullptr || Contains(candidates, area) || area->LacksNavalBase())
+				continue;
+			if (HoldsOpsAreaProvince(*search.agent, *area))
+				continue;
+			candidates.push_back(area);
+		}
+		return true;
+	}
+	const bool germanyHemmedIn = IsTag(self, "GER") && search.capitalAtFront;
+	for (const CCountryTag& enemyTag : country.GetCurrentAtWarWith())
+	{
+		const CCountry* enemy = enemyTag.GetCountry();
+		if (enemy == nullptr)
+			continue;
+		if (germanyHemmedIn && !IsTag(enemyTag, "NOR") && !IsTag(enemyTag, "SWE") && !IsTag(enemyTag, "FIN") &&
+		    !IsTag(enemyTag, "DEN"))
+			continue;
+		const bool bothInFactions = enemy->HasFaction() && country.HasFaction();
+		const COwnerArea* enemyCapital = enemy->GetCapitalArea();
+		for (COwnerArea* area : enemy->GetOwnerAreas())
+		{
+			if (area == nullptr || !area->IsValid() || area->LacksNavalBase())
+				continue;
+			if (bothInFactions)
+			{
+				if (IsTag(enemyTag, "FIN"))
+					continue;
+				if (area == enemyCapital && (IsTag(enemyTag, "ROM") || IsTag(enemyTag, "BUL") || IsTag(enemyTag, "YUG")))
+					continue;
+			}
+			AddOnce(candidates, area);
+		}
+	}
+	return true;
+}
+
+// The target's neighbours with a naval base that link it by land: ours (noted unless our
+// capital's), and at an enemy capital the areas of a computer-run friend at war with it
+// outside our capital's access group and other factions (by its overlord, or by the
+// rules for the listed countries). True when the target is reachable so.
+bool CKyvAI::ListLandLinks(SInvasionSearch& search, const COwnerArea& target)
+{
+	const CCountry& country = search.country;
+	const CCountryTag& self = search.self;
+	const CCountryTag controllerTag = target.GetControllerTag();
+	const CCountry* controller = controllerTag.GetCountry();
+	const bool isCapital = IsCapitalAreaOf(&target, controller);
+	const CCurrentGameState* state = GetCurrentGameState();
+	bool found = false;
+	for (const SAreaNeighbour* entry : target.GetNeighbours())
+	{
+		COwnerArea* neighbour = entry->area;
+		if (neighbour == nullptr || neighbour->LacksNavalBase())
+			continue;
+		const CCountryTag other = neighbour->GetControllerTag();
+		if (other == self)
+		{
+			found = true;
+			if (neighbour != search.capitalArea)
+				AddOnce(search.scratch.landLinks, neighbour);
+			continue;
+		}
+		if (!isCapital || controller == nullptr)
+			continue;
+		const CCountry* partner = other.GetCountry();
+		if (partner == nullptr || !country.IsFriend(other, false) || other == controllerTag)
+			continue;
+		if (!controller->IsEnemy(other))
+			continue;
+		if (!state->IsAIControlled(other.GetIndex()))
+			continue;
+		if (country.HasFaction() && partner->HasFaction() && country.GetFaction() != partner->GetFaction())
+			continue;
+		if (neighbour->GetAccessGroup() == search.capitalGroup)
+			continue;
+		bool byOverlord;
+		if (partner->HasOverlord())
+			byOverlord = partner->GetOverlord() == self;
+		else
+			byOverlord = !IsTag(self, "JAP") && !IsTag(other, "JAP") && !IsTag(other, "POL") && !IsTag(other, "DEN");
+		if (!byOverlord)
+			continue;
+		found = true;
+		AddOnce(search.scratch.landLinks, neighbour);
+	}
+	return found;
+}
+
+// Range: some naval base of the target lies within range of a launch base that serves
+// the country. The levels of the target's naval bases are summed on the way.
+bool CKyvAI::IsInInvasionRange(const SInvasionSearch& search, const COwnerArea& target, int& levels) const
+{
+	bool inRange = false;
+	for (const CProvince* base : target.GetNavalBases())
+	{
+		levels += NavalBaseLevel(*base).GetTruncated();
+		if (inRange)
+			continue;
+		for (const COwnerArea* launch : search.scratch.launch)
+		{
+			if (inRange)
+				break;
+			for (const CProvince* launchBase : launch->GetNavalBases())
+			{
+				// The cheap test first: a base out of reach need not be qualified.
+				if (!CanSailBetween(search.country, *base, *launchBase) ||
+				    NavalDistance(*base, *launchBase) >= search.range)
+					continue;
+				if (IsLaunchBaseUsable(*launch, *launchBase, search.range))
+				{
+					inRange = true;
+					break;
+				}
+			}
+		}
+	}
+	return inRange;
+}
+
+// Second stage: own and friendly areas next to large enemy fronts, and the partners'
+// objectives, as places to land reinforcements.
+void CKyvAI::AddReinforcementLandings(SInvasionSearch& search)
+{
+	const CCountry& country = search.country;
+	SSearchScratch& scratch = search.scratch;
 	for (COwnerArea* area : scratch.alliedAreas)
-		if (country->IsFriendlyTo(area->GetControllerTag()))
+		if (country.IsFriendlyTo(area->GetControllerTag()))
 			AddOnce(scratch.landLinks, area);
 	for (COwnerArea* area : scratch.landLinks)
 	{
 		if (IsRejectedInvasionArea(area))
 			continue;
-		if (capitalArea == nullptr || !CanSailBetweenAreas(*country, *capitalArea, *area))
+		if (search.capitalArea == nullptr || !CanSailBetweenAreas(country, *search.capitalArea, *area))
 		{
 			RejectInvasionArea(area);
 			continue;
 		}
-		if (area->GetControllerTag() == self)
+		if (area->GetControllerTag() == search.self)
 		{
 			int total = 0;
 			bool adjacent = false;
 			for (const SAreaNeighbour* entry : area->GetNeighbours())
 			{
 				const CCountryTag other = entry->area->GetControllerTag();
-				if (!country->IsEnemy(other))
+				if (!country.IsEnemy(other))
 					continue;
 				total += entry->area->GetProvinceCount();
 				if (IsCapitalAreaOf(entry->area, other.GetCountry()))
@@ -340,7 +394,6 @@ void CKyvAI::FindInvasionTargets(CAIAgent* planAgent)
 			score *= 2.0f;
 		AddInvasionTarget(area, static_cast<int>(std::lround(score)), 0);
 	}
-	scratch.Clear();
 }
 
 bool CKyvAI::IsLaunchBaseUsable(const COwnerArea& launch, const CProvince& base, int range) const

@@ -438,6 +438,13 @@ public:
 
 private:
 	void AddInvasionTarget(COwnerArea* area, int score, int distance);
+	// The invasion search's steps (aiinvasiontargets.cpp), over the record they share:
+	// the candidate areas, the land links of one, its range, the reinforcement landings.
+	struct SInvasionSearch;
+	bool ListInvasionCandidates(SInvasionSearch& search);
+	bool ListLandLinks(SInvasionSearch& search, const COwnerArea& target);
+	bool IsInInvasionRange(const SInvasionSearch& search, const COwnerArea& target, int& levels) const;
+	void AddReinforcementLandings(SInvasionSearch& search);
 	bool IsLaunchBaseUsable(const COwnerArea& launch, const CProvince& base, int range) const;
 	float ObjectiveDistanceIn(const COwnerArea& area, const CProvince& province) const;
 	bool IsAreaAmongInvasionTargets(const COwnerArea& area) const;
