@@ -33,33 +33,27 @@ namespace
 {
 using namespace GeneratedCombats;
 
-constexpr int COMBATS = 50;
+constexpr int AIR_BATTLES = 50;
 using SAirBattle = SBattle;
-
-// Full strength and organisation for every wing.
-void Refresh(const std::vector<CUnit*>& groups)
-{
-	RestoreSubUnits(groups);
-}
 
 bool RaiseBattles(std::vector<SAirBattle>& battles, std::vector<CUnit*>& groups)
 {
-	return RaiseAirBattles(COMBATS, battles, groups);
+	return RaiseAirBattles(AIR_BATTLES, battles, groups);
 }
 
 // Every battle that has ended is made again and fights its first round.
 bool Restart(std::vector<SAirBattle>& battles, std::vector<CUnit*>& groups, CKyvIdler* idler)
 {
 	CCombatManager& manager = GetCurrentGameState()->GetCombatManager();
-	if (manager.GetCombats().GetSize() == COMBATS)
+	if (manager.GetCombats().GetSize() == AIR_BATTLES)
 		return true;
 	manager.Clear();
-	Refresh(groups);
+	RestoreSubUnits(groups);
 	for (const SAirBattle& battle : battles)
 		if (!MakeCombat(battle))
 			return false;
 	manager.HourlyUpdate(idler);
-	return manager.GetCombats().GetSize() == COMBATS;
+	return manager.GetCombats().GetSize() == AIR_BATTLES;
 }
 
 void BM_AirCombatHourly(benchmark::State& state)
@@ -83,7 +77,7 @@ void BM_AirCombatHourly(benchmark::State& state)
 		// Warm-up: a few lives of the combats, so that every list has its size.
 		for (int hour = 0; hour < 24; ++hour)
 		{
-			Refresh(groups);
+			RestoreSubUnits(groups);
 			manager.HourlyUpdate(idler);
 			Restart(battles, groups, idler);
 		}
@@ -94,7 +88,7 @@ void BM_AirCombatHourly(benchmark::State& state)
 		{
 			state.PauseTiming();
 			Restart(battles, groups, idler);
-			Refresh(groups);
+			RestoreSubUnits(groups);
 			state.ResumeTiming();
 			const uint64_t before = GetAllocationCount();
 			const int64_t drawsBefore = GetGameRandomCount();
@@ -106,7 +100,7 @@ void BM_AirCombatHourly(benchmark::State& state)
 		int wings = 0;
 		for (const CUnit* group : groups)
 			wings += group->GetSubUnitCount();
-		state.counters["combats"] = COMBATS;
+		state.counters["combats"] = AIR_BATTLES;
 		state.counters["wings"] = wings;
 		state.counters["draws/h"] = hours ? static_cast<double>(draws) / static_cast<double>(hours) : 0.0;
 		state.counters["allocs/h"] = hours ? static_cast<double>(allocations) / static_cast<double>(hours) : 0.0;

@@ -56,7 +56,7 @@ namespace
 // FNV-1a, printed as the label): equal digests before and after a change of the AI's
 // code show that it decided the same. The digest is taken inside the timed updates, so
 // it is off for the figures.
-class CCountingIdler : public CKyvIdler
+class CDigestingIdler : public CKyvIdler
 {
 public:
 	void PostCommand(CCommand* command) override
@@ -217,7 +217,7 @@ void BM_AIUnitsAtWarGameHours(benchmark::State& state)
 		parameters.m_SessionName = "AIUnitsWarBench";
 		parameters.m_Mode = SESSION_MODE_LOCAL;
 		CSession session(parameters);
-		CCountingIdler idler;
+		CDigestingIdler idler;
 		idler.SetSession(&session);
 		current.SetIdler(&idler);
 		current.ClearControllers();

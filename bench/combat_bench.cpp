@@ -35,7 +35,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr int COMBATS = 100;
+constexpr int LAND_COMBATS = 100;
 constexpr int DIVISIONS_PER_SIDE = 10;
 constexpr int BRIGADES_PER_DIVISION = 3;
 
@@ -47,11 +47,6 @@ CUnit* RaiseDivision(CCountry& country, CProvince& province, const CSubUnitDefin
 }
 
 // Full strength and organisation for every brigade that fights.
-void Refresh(const std::vector<CUnit*>& units)
-{
-	RestoreSubUnits(units);
-}
-
 // The combats: for each, two countries made enemies, ten divisions of each standing in a
 // province of the defender, and the combat started between them. False when the world
 // lacks what they need.
@@ -68,7 +63,7 @@ bool StartCombats(std::vector<CUnit*>& units)
 		return false;
 	CCombatManager& manager = GetCurrentGameState()->GetCombatManager();
 	const CKyvDate today = GetCurrentGameState()->GetCurrentDate();
-	for (int n = 0; n < COMBATS; ++n)
+	for (int n = 0; n < LAND_COMBATS; ++n)
 	{
 		const size_t pair = static_cast<size_t>(n) % (countries.size() / 2);
 		CCountry& attacker = *countries[2 * pair];
@@ -90,7 +85,7 @@ bool StartCombats(std::vector<CUnit*>& units)
 		}
 		units.insert(units.end(), attackers.begin(), attackers.end());
 		units.insert(units.end(), defenders.begin(), defenders.end());
-		Refresh(units);
+		RestoreSubUnits(units);
 		CCombat* combat = manager.CreateCombat(&place, CCombat::LAND, attackers.front(), defenders.front());
 		if (combat == nullptr)
 			return false;
@@ -99,7 +94,7 @@ bool StartCombats(std::vector<CUnit*>& units)
 		for (CUnit* unit : defenders)
 			combat->AddDefender(unit);
 	}
-	return manager.GetCombats().GetSize() == COMBATS;
+	return manager.GetCombats().GetSize() == LAND_COMBATS;
 }
 
 void BM_CombatHourly(benchmark::State& state)
@@ -122,7 +117,7 @@ void BM_CombatHourly(benchmark::State& state)
 		// Warm-up: the combats start and fight a day, so that every list has its size.
 		for (int hour = 0; hour < 24; ++hour)
 		{
-			Refresh(units);
+			RestoreSubUnits(units);
 			manager.HourlyUpdate(idler);
 		}
 		uint64_t allocations = 0;
@@ -132,7 +127,7 @@ void BM_CombatHourly(benchmark::State& state)
 		for (auto _ : state)
 		{
 			state.PauseTiming();
-			Refresh(units);
+			RestoreSubUnits(units);
 			state.ResumeTiming();
 			const uint64_t before = GetAllocationCount();
 			const int64_t drawsBefore = GetGameRandomCount();

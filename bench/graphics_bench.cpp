@@ -76,8 +76,8 @@
 
 namespace
 {
-constexpr int WARM_UP_FRAMES = 20;
-constexpr int MEASURED_FRAMES = 200;
+constexpr int GRAPHICS_WARM_UP_FRAMES = 20;
+constexpr int GRAPHICS_MEASURED_FRAMES = 200;
 
 void EmptyFrame(CGraphics& graphics)
 {
@@ -254,7 +254,7 @@ private:
 void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::function<void(CGraphics&)>& frame,
                    const double* presentSeconds = nullptr)
 {
-	for (int i = 0; i < WARM_UP_FRAMES; ++i)
+	for (int i = 0; i < GRAPHICS_WARM_UP_FRAMES; ++i)
 		frame(graphics);
 	double seconds = 0.0;
 	uint64_t allocations = 0;
@@ -268,13 +268,13 @@ void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::func
 	{
 		const uint64_t allocationsBefore = GetThreadAllocationCount();
 		const double start = ThreadCpuSeconds();
-		for (int i = 0; i < MEASURED_FRAMES; ++i)
+		for (int i = 0; i < GRAPHICS_MEASURED_FRAMES; ++i)
 			frame(graphics);
 		const double spent = ThreadCpuSeconds() - start;
 		allocations += GetThreadAllocationCount() - allocationsBefore;
 		seconds += spent;
-		frames += MEASURED_FRAMES;
-		state.SetIterationTime(spent / MEASURED_FRAMES);
+		frames += GRAPHICS_MEASURED_FRAMES;
+		state.SetIterationTime(spent / GRAPHICS_MEASURED_FRAMES);
 	}
 	state.counters["cpu_ms_per_frame"] = frames ? seconds * 1000.0 / frames : 0.0;
 	state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;

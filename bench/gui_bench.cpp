@@ -28,8 +28,8 @@
 
 namespace
 {
-constexpr int WARM_UP_FRAMES = 20;
-constexpr int MEASURED_FRAMES = 200;
+constexpr int GUI_WARM_UP_FRAMES = 20;
+constexpr int GUI_MEASURED_FRAMES = 200;
 constexpr int OBJECTS = 2000;
 constexpr int SPRITES = 500;
 constexpr int EVENTS = 10;
@@ -93,10 +93,10 @@ void BM_GuiInputFrameNull(benchmark::State& state)
 		for (int i = 0; i < EVENTS; ++i)
 			events.AddTail(CInputEvent(&mouse, i % 2 == 0 ? MOUSE_ACTION_PRESS : MOUSE_ACTION_RELEASE,
 			                           i % 4 < 2 ? MOUSE_BUTTON_LEFT : MOUSE_BUTTON_RIGHT));
-		const int frames = MeasureFrames(state, WARM_UP_FRAMES, MEASURED_FRAMES,
+		const int frames = MeasureFrames(state, GUI_WARM_UP_FRAMES, GUI_MEASURED_FRAMES,
 		                                 [&] { gui->HandleInput(&mouse, &keyboard, events); });
 		state.counters["hits_per_event"] =
-		    frames ? static_cast<double>(objects[0]->m_Inputs) / (static_cast<double>(frames + WARM_UP_FRAMES) * EVENTS)
+		    frames ? static_cast<double>(objects[0]->m_Inputs) / (static_cast<double>(frames + GUI_WARM_UP_FRAMES) * EVENTS)
 		           : 0.0;
 		gui.reset();
 		for (auto& sprite : sprites)
@@ -153,7 +153,7 @@ void BM_GuiLedgerWindowNull(benchmark::State& state)
 			gui->HandleInput(&mouse, &keyboard, events);
 			graphics.Render2d(true);
 		};
-		MeasureFrames(state, WARM_UP_FRAMES, MEASURED_FRAMES, runFrame);
+		MeasureFrames(state, GUI_WARM_UP_FRAMES, GUI_MEASURED_FRAMES, runFrame);
 		gui.reset();
 	});
 }

@@ -52,8 +52,8 @@ namespace fs = std::filesystem;
 
 constexpr double FRAME_SECONDS = 0.05;
 constexpr int DIVISIONS = 1000;
-constexpr int WARM_UP_FRAMES = 50;
-constexpr int MEASURED_FRAMES = 1000;
+constexpr int INGAME_WARM_UP_FRAMES = 50;
+constexpr int INGAME_MEASURED_FRAMES = 1000;
 constexpr int TEXT_LINES = 200;
 
 // 1,000 divisions of two brigades for the player's country, spread over its land.
@@ -136,11 +136,11 @@ void BM_InGameUpdate(benchmark::State& state)
 	screen.SetFixedFrameTime(FRAME_SECONDS);
 	screen.Enter();
 	screen.TogglePause();
-	for (int frame = 0; frame < WARM_UP_FRAMES; ++frame)
+	for (int frame = 0; frame < INGAME_WARM_UP_FRAMES; ++frame)
 		screen.Update();
 
 	std::vector<double> times;
-	times.reserve(MEASURED_FRAMES);
+	times.reserve(INGAME_MEASURED_FRAMES);
 	uint64_t quietAllocations = 0;
 	uint64_t tickAllocations = 0;
 	int quietFrames = 0;
@@ -149,7 +149,7 @@ void BM_InGameUpdate(benchmark::State& state)
 	for (auto _ : state)
 	{
 		times.clear();
-		for (int frame = 0; frame < MEASURED_FRAMES; ++frame)
+		for (int frame = 0; frame < INGAME_MEASURED_FRAMES; ++frame)
 		{
 			const int hours = GetCurrentGameState()->GetCurrentDate().GetHourCount();
 			const uint64_t allocations = GetThreadAllocationCount();
@@ -168,7 +168,7 @@ void BM_InGameUpdate(benchmark::State& state)
 				++quietFrames;
 			}
 		}
-		state.SetIterationTime(Percentile(times, 0.5) * MEASURED_FRAMES);
+		state.SetIterationTime(Percentile(times, 0.5) * INGAME_MEASURED_FRAMES);
 	}
 	state.counters["median_ms"] = Percentile(times, 0.5) * 1000.0;
 	state.counters["p99_ms"] = Percentile(times, 0.99) * 1000.0;
@@ -311,7 +311,7 @@ void BM_InGameFrame(benchmark::State& state)
 				lines[static_cast<size_t>(line)]->SetText(CString("1936.1.") + CString(line % 28 + 1) +
 				                                          CString(": a division arrived in province ") +
 				                                          CString(line * 37 % 10000));
-		MeasureFrames(state, WARM_UP_FRAMES, 100, [&screen] { screen->Update(); });
+		MeasureFrames(state, INGAME_WARM_UP_FRAMES, 100, [&screen] { screen->Update(); });
 		state.counters["visible_quads"] = static_cast<double>(map->GetProvinceManager().GetVisibleQuads().size());
 		screen->Leave();
 		screen.reset();

@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr size_t DATA_SIZE = 32 * 1024 * 1024;
+constexpr size_t PEER_DATA_SIZE = 32 * 1024 * 1024;
 
 // Writes one value tree in both forms at once.
 class CTwinWriter
@@ -119,7 +119,7 @@ const STwinData& TwinData()
 			std::snprintf(number, sizeof(number), "%d.%03d", whole, thousandths);
 			return number;
 		};
-		for (int province = 1; out.m_Text.size() < DATA_SIZE; ++province)
+		for (int province = 1; out.m_Text.size() < PEER_DATA_SIZE; ++province)
 		{
 			out.Open("province");
 			std::snprintf(number, sizeof(number), "%d", province);

@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr int FRAMES = 100;
+constexpr int KEYFRAME_BENCH_FRAMES = 100;
 constexpr int VERTICES = 1000;
 
 // A folder with the model's text file, made once for the process.
@@ -30,7 +30,7 @@ public:
 			m_Folder = pattern;
 		std::ofstream out(m_Folder + "/model.wuka");
 		out << "speed = 10\ntextureFile = \"gfx/model.tga\"\n";
-		for (int f = 0; f < FRAMES; ++f)
+		for (int f = 0; f < KEYFRAME_BENCH_FRAMES; ++f)
 		{
 			out << "frame = {\n\tnoOfTriangles = " << VERTICES / 3 << "\n\tnoOfVertices = " << VERTICES
 			    << "\n\tindices = { ";
@@ -77,7 +77,7 @@ void BM_KeyFrameTextParse(benchmark::State& state)
 		std::remove(cache.GetCharPtr());
 		state.ResumeTiming();
 		CVertexAnimation animation;
-		if (animation.Load(text) != CVertexAnimation::SOURCE_TEXT || animation.GetFrameCount() != FRAMES)
+		if (animation.Load(text) != CVertexAnimation::SOURCE_TEXT || animation.GetFrameCount() != KEYFRAME_BENCH_FRAMES)
 			state.SkipWithError("the text was not read");
 		benchmark::DoNotOptimize(animation.GetFrameCount());
 	}
@@ -92,7 +92,7 @@ void BM_KeyFrameCacheLoad(benchmark::State& state)
 	for (auto _ : state)
 	{
 		CVertexAnimation animation;
-		if (animation.Load(text) != CVertexAnimation::SOURCE_CACHE || animation.GetFrameCount() != FRAMES ||
+		if (animation.Load(text) != CVertexAnimation::SOURCE_CACHE || animation.GetFrameCount() != KEYFRAME_BENCH_FRAMES ||
 		    animation.HashedText())
 			state.SkipWithError("the cache was not read by its stamp");
 		benchmark::DoNotOptimize(animation.GetFrameCount());

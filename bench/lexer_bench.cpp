@@ -23,7 +23,7 @@
 
 namespace
 {
-constexpr size_t DATA_SIZE = 52 * 1024 * 1024;
+constexpr size_t LEXER_DATA_SIZE = 52 * 1024 * 1024;
 
 void Append(std::string& out, int depth, const char* line)
 {
@@ -66,9 +66,9 @@ const CBlob& SaveLikeData()
 		static const char* const tags[] = {"GER", "FRA", "ENG", "SOV", "ITA", "USA", "JAP", "POL"};
 		std::mt19937 random(1936);
 		std::string out;
-		out.reserve(DATA_SIZE + (1 << 20));
+		out.reserve(LEXER_DATA_SIZE + (1 << 20));
 		AppendFormat(out, 0, "date=1936.1.1.%d", 12);
-		for (int province = 1; out.size() < DATA_SIZE; ++province)
+		for (int province = 1; out.size() < LEXER_DATA_SIZE; ++province)
 		{
 			const char* owner = tags[random() % 8];
 			AppendFormat(out, 0, "province=");

@@ -45,8 +45,8 @@
 
 namespace
 {
-constexpr int WARM_UP_FRAMES = 20;
-constexpr int MEASURED_FRAMES = 200;
+constexpr int LISTS_WARM_UP_FRAMES = 20;
+constexpr int LISTS_MEASURED_FRAMES = 200;
 constexpr int ROWS = 1000;
 constexpr int PIES = 10;
 constexpr int SLICES = 8;
@@ -103,7 +103,7 @@ CListboxGadget* AddBenchList(CGraphics& graphics, CGui& gui, bool smooth)
 template <class Frame>
 void Measure(benchmark::State& state, Frame&& frame)
 {
-	MeasureFrames(state, WARM_UP_FRAMES, MEASURED_FRAMES, frame);
+	MeasureFrames(state, LISTS_WARM_UP_FRAMES, LISTS_MEASURED_FRAMES, frame);
 }
 
 void ListboxWheelFrames(benchmark::State& state, bool smooth)

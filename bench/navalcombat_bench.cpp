@@ -33,17 +33,17 @@ namespace
 {
 using namespace GeneratedCombats;
 
-constexpr int COMBATS = 20;
+constexpr int NAVAL_BATTLES = 20;
 
 bool StartCombats(std::vector<CUnit*>& fleets)
 {
 	std::vector<SBattle> battles;
-	if (!RaiseNavalBattles(COMBATS, battles, fleets))
+	if (!RaiseNavalBattles(NAVAL_BATTLES, battles, fleets))
 		return false;
 	for (const SBattle& battle : battles)
 		if (!MakeCombat(battle))
 			return false;
-	return GetCurrentGameState()->GetCombatManager().GetCombats().GetSize() == COMBATS;
+	return GetCurrentGameState()->GetCombatManager().GetCombats().GetSize() == NAVAL_BATTLES;
 }
 
 void BM_NavalCombatHourly(benchmark::State& state)

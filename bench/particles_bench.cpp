@@ -18,7 +18,7 @@ namespace
 {
 constexpr int EMITTERS = 200;
 constexpr int PARTICLES = 72;
-constexpr int FRAMES = 200;
+constexpr int PARTICLE_FRAMES = 200;
 
 void BM_ParticleEmittersNull(benchmark::State& state)
 {
@@ -58,7 +58,7 @@ void BM_ParticleEmittersNull(benchmark::State& state)
 			}
 		};
 		graphics.BeginScene(true);
-		MeasureFrames(state, 5, FRAMES, frame);
+		MeasureFrames(state, 5, PARTICLE_FRAMES, frame);
 		graphics.EndScene();
 		state.counters["points_per_frame"] = double(EMITTERS * PARTICLES);
 		emitters.clear();

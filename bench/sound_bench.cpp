@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr int FRAMES = 1024;
+constexpr int SOUND_FRAMES = 1024;
 
 // A second of a 16-bit mono tone at 22050 Hz.
 std::string WriteTone()
@@ -57,7 +57,7 @@ void BM_MixSixtyFourVoices(benchmark::State& state)
 	{
 		SSdlSoundOptions options;
 		options.frequency = 44100;
-		options.bufferFrames = FRAMES;
+		options.bufferFrames = SOUND_FRAMES;
 		options.startPaused = true;
 		CSdlSound sound(options);
 		const std::string path = WriteTone();
@@ -70,16 +70,16 @@ void BM_MixSixtyFourVoices(benchmark::State& state)
 		sound.SetSoundVolume(1.0f, 0);
 		for (int voice = 0; voice < 64; ++voice)
 			sound.PlayWithLoop(0, 1);
-		std::vector<int16_t> output(FRAMES * 2);
-		sound.Mix(output.data(), FRAMES);
+		std::vector<int16_t> output(SOUND_FRAMES * 2);
+		sound.Mix(output.data(), SOUND_FRAMES);
 		const uint64_t allocations = GetAllocationCount();
 		for (auto _ : state)
 		{
-			sound.Mix(output.data(), FRAMES);
+			sound.Mix(output.data(), SOUND_FRAMES);
 			benchmark::DoNotOptimize(output.data());
 		}
 		state.counters["allocations"] = static_cast<double>(GetAllocationCount() - allocations);
-		state.SetItemsProcessed(state.iterations() * FRAMES);
+		state.SetItemsProcessed(state.iterations() * SOUND_FRAMES);
 		std::remove(path.c_str());
 	}
 	SetSystemInterface(nullptr);

@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr int WARM_UP_FRAMES = 20;
+constexpr int TEXTBUFFER_WARM_UP_FRAMES = 20;
 
 CString Words(int length)
 {
@@ -40,7 +40,7 @@ void BM_TextBufferKeystrokeAtTheEndOfAFullChat(benchmark::State& state)
 	buffer.SetText(Words(CTextBuffer::BOX_MAXIMUM_LENGTH - 1));
 	const CKeyEvent typed('x', KEY_MESSAGE_CHARACTER);
 	const CKeyEvent backspace(VKEY_BACKSPACE, KEY_MESSAGE_CHARACTER);
-	MeasureFrames(state, WARM_UP_FRAMES, 100, [&] {
+	MeasureFrames(state, TEXTBUFFER_WARM_UP_FRAMES, 100, [&] {
 		buffer.OnKey(typed);
 		buffer.OnKey(backspace);
 	});
@@ -58,7 +58,7 @@ void BM_TextBufferKeystrokeInALongText(benchmark::State& state)
 	buffer.SetCursor(buffer.GetPositionOf(5000));
 	const CKeyEvent typed('x', KEY_MESSAGE_CHARACTER);
 	const CKeyEvent backspace(VKEY_BACKSPACE, KEY_MESSAGE_CHARACTER);
-	MeasureFrames(state, WARM_UP_FRAMES, 20, [&] {
+	MeasureFrames(state, TEXTBUFFER_WARM_UP_FRAMES, 20, [&] {
 		buffer.OnKey(typed);
 		buffer.OnKey(backspace);
 	});
@@ -75,7 +75,7 @@ void BM_TextBufferLinesOfTwentyChats(benchmark::State& state)
 		chats.back()->SetText(Words(200 + i * 2));
 	}
 	size_t lines = 0;
-	MeasureFrames(state, WARM_UP_FRAMES, 100, [&] {
+	MeasureFrames(state, TEXTBUFFER_WARM_UP_FRAMES, 100, [&] {
 		for (const auto& chat : chats)
 			lines += chat->GetLines().size();
 	});

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr uint32_t LOADED_FVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+constexpr uint32_t FRAME_FVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 // The tracks and events of a loaded model's controller.
 constexpr uint32_t LOADED_TRACKS = 2;
 constexpr uint32_t LOADED_EVENTS = 30;
@@ -19,9 +19,9 @@ CMesh* MakeMesh(const SXMesh& data, uint32_t options, CDevice* device, std::vect
 {
 	CMesh* mesh = nullptr;
 	const uint32_t faces = static_cast<uint32_t>(data.triangles.size() / 3);
-	if (CMesh::Create(faces, static_cast<uint32_t>(data.positions.size()), options, LOADED_FVF, device, &mesh) != D3D_OK)
+	if (CMesh::Create(faces, static_cast<uint32_t>(data.positions.size()), options, FRAME_FVF, device, &mesh) != D3D_OK)
 		return nullptr;
-	const SVertexLayout layout(LOADED_FVF);
+	const SVertexLayout layout(FRAME_FVF);
 	for (size_t v = 0; v < data.positions.size(); ++v)
 	{
 		uint8_t* vertex = mesh->GetVertices() + v * layout.stride;
@@ -43,7 +43,7 @@ CSkinInfo* MakeSkin(const SXMesh& data)
 {
 	if (data.skinWeights.empty())
 		return nullptr;
-	CSkinInfo* skin = new CSkinInfo(static_cast<uint32_t>(data.positions.size()), LOADED_FVF);
+	CSkinInfo* skin = new CSkinInfo(static_cast<uint32_t>(data.positions.size()), FRAME_FVF);
 	for (const SXSkinWeights& weights : data.skinWeights)
 	{
 		CSkinInfo::SBone bone;

@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr uint32_t LOADED_FVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+constexpr uint32_t STATIC_MESH_FVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 
 struct SCollected
 {
@@ -93,10 +93,10 @@ HRESULT Build(const SXFile& file, uint32_t options, CDevice* device, std::vector
 	CMesh* mesh = nullptr;
 	const uint32_t faces = static_cast<uint32_t>(collected.triangles.size() / 3);
 	const HRESULT hr =
-	    CMesh::Create(faces, static_cast<uint32_t>(collected.positions.size()), options, LOADED_FVF, device, &mesh);
+	    CMesh::Create(faces, static_cast<uint32_t>(collected.positions.size()), options, STATIC_MESH_FVF, device, &mesh);
 	if (hr != D3D_OK)
 		return hr;
-	const SVertexLayout layout(LOADED_FVF);
+	const SVertexLayout layout(STATIC_MESH_FVF);
 	for (size_t v = 0; v < collected.positions.size(); ++v)
 	{
 		uint8_t* vertex = mesh->GetVertices() + v * layout.stride;

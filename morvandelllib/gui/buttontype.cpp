@@ -15,7 +15,7 @@
 namespace
 {
 // The keys the resolution fills from the parent chain, in its order.
-const char* const INHERITABLE_KEYS[] = {"quadTextureSprite", "parent", "tooltipText", "position",
+const char* const BUTTON_INHERITABLE_KEYS[] = {"quadTextureSprite", "parent", "tooltipText", "position",
                                         "delayedTooltipText"};
 } // namespace
 
@@ -112,7 +112,7 @@ void CButtonType::SetValueText(const char* key, const CString& text)
 void CButtonType::ResolveInheritance(CGuiTypeTable& types)
 {
 	const auto allSet = [this] {
-		return std::all_of(std::begin(INHERITABLE_KEYS), std::end(INHERITABLE_KEYS),
+		return std::all_of(std::begin(BUTTON_INHERITABLE_KEYS), std::end(BUTTON_INHERITABLE_KEYS),
 		                   [this](const char* key) { return IsSet(key); });
 	};
 	if (!allSet() && !m_Parent.IsEmpty())
@@ -124,7 +124,7 @@ void CButtonType::ResolveInheritance(CGuiTypeTable& types)
 		while (source)
 		{
 			visited.push_back(source);
-			for (const char* key : INHERITABLE_KEYS)
+			for (const char* key : BUTTON_INHERITABLE_KEYS)
 				if (!IsSet(key))
 					SetValueText(key, source->GetValueText(key));
 			if (allSet())

@@ -16,7 +16,7 @@
 namespace
 {
 // The keys the resolution fills from the parent chain, in its order.
-const char* const INHERITABLE_KEYS[] = {"track",     "slider",     "rightButton", "leftButton", "position",
+const char* const SCROLLBAR_INHERITABLE_KEYS[] = {"track",     "slider",     "rightButton", "leftButton", "position",
                                         "priority",  "size",       "borderSize",  "maxValue",   "minValue",
                                         "stepSize",  "startValue", "horizontal"};
 } // namespace
@@ -165,7 +165,7 @@ void CScrollbarType::ResolveInheritance(CGuiTypeTable& types)
 	for (const std::unique_ptr<CGuiType>& part : m_OwnedParts)
 		part->ResolveInheritance(*m_pParts);
 	const auto allSet = [this] {
-		return std::all_of(std::begin(INHERITABLE_KEYS), std::end(INHERITABLE_KEYS),
+		return std::all_of(std::begin(SCROLLBAR_INHERITABLE_KEYS), std::end(SCROLLBAR_INHERITABLE_KEYS),
 		                   [this](const char* key) { return IsSet(key); });
 	};
 	if (!allSet() && !m_Parent.IsEmpty())
@@ -185,7 +185,7 @@ void CScrollbarType::ResolveInheritance(CGuiTypeTable& types)
 		while (source)
 		{
 			visited.push_back(source);
-			for (const char* key : INHERITABLE_KEYS)
+			for (const char* key : SCROLLBAR_INHERITABLE_KEYS)
 				if (!IsSet(key))
 					CopyValue(key, *source);
 			if (allSet())

@@ -18,7 +18,7 @@
 namespace
 {
 // The keys the resolution fills from the parent chain, in its order.
-const char* const INHERITABLE_KEYS[] = {"buttonMesh", "parent",     "tooltipText", "position",  "delayedTooltipText",
+const char* const THREED_BUTTON_INHERITABLE_KEYS[] = {"buttonMesh", "parent",     "tooltipText", "position",  "delayedTooltipText",
                                         "tooltip",    "buttonText", "buttonFont",  "3dposition"};
 } // namespace
 
@@ -112,7 +112,7 @@ void C3dButtonType::CopyValue(const char* key, const C3dButtonType& source)
 void C3dButtonType::ResolveInheritance(CGuiTypeTable& types)
 {
 	const auto allSet = [this] {
-		return std::all_of(std::begin(INHERITABLE_KEYS), std::end(INHERITABLE_KEYS),
+		return std::all_of(std::begin(THREED_BUTTON_INHERITABLE_KEYS), std::end(THREED_BUTTON_INHERITABLE_KEYS),
 		                   [this](const char* key) { return IsSet(key); });
 	};
 	if (allSet() || m_Parent.IsEmpty())
@@ -125,7 +125,7 @@ void C3dButtonType::ResolveInheritance(CGuiTypeTable& types)
 	while (source)
 	{
 		visited.push_back(source);
-		for (const char* key : INHERITABLE_KEYS)
+		for (const char* key : THREED_BUTTON_INHERITABLE_KEYS)
 			if (!IsSet(key))
 				CopyValue(key, *source);
 		if (allSet())

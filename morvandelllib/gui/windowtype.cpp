@@ -25,7 +25,7 @@
 
 namespace
 {
-const char* const INHERITABLE_KEYS[] = {"size", "position", "background", "verticalBorder", "horizontalBorder"};
+const char* const WINDOW_INHERITABLE_KEYS[] = {"size", "position", "background", "verticalBorder", "horizontalBorder"};
 
 // The nested blocks a window knows: the type each makes and the list its name joins.
 struct SChildKind
@@ -174,7 +174,7 @@ bool CWindowType::IsKeySet(const char* key) const
 
 bool CWindowType::HasUnsetKey() const
 {
-	return std::any_of(std::begin(INHERITABLE_KEYS), std::end(INHERITABLE_KEYS),
+	return std::any_of(std::begin(WINDOW_INHERITABLE_KEYS), std::end(WINDOW_INHERITABLE_KEYS),
 	                   [this](const char* key) { return !IsKeySet(key); });
 }
 
@@ -210,7 +210,7 @@ void CWindowType::ResolveInheritance(CGuiTypeTable& types)
 		while (source && std::find(visited.begin(), visited.end(), source) == visited.end() && HasUnsetKey())
 		{
 			visited.push_back(source);
-			for (const char* key : INHERITABLE_KEYS)
+			for (const char* key : WINDOW_INHERITABLE_KEYS)
 				if (!IsKeySet(key))
 					CopyKey(key, *source);
 			const CString next = source->GetParentName();

@@ -16,7 +16,7 @@ SGrammar NeutralTextSettings()
 CKyvDate::TextSettingsSource g_TextSettingsSource = &NeutralTextSettings;
 
 // Days from January 1 to the first day of each month.
-constexpr int DAYS_BEFORE_MONTH[CGregorianDate::MONTHS_PER_YEAR] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+constexpr int MONTH_START_DAYS[CGregorianDate::MONTHS_PER_YEAR] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
 // The last year a date is counted directly from its text (see Parse).
 constexpr int FAST_PARSE_LAST_YEAR = 200000;
@@ -136,7 +136,7 @@ void CKyvDate::Parse(const CString& text)
 	if (year >= 0 && year <= FAST_PARSE_LAST_YEAR && month >= 1 && month <= MONTHS_PER_YEAR && day >= 1 &&
 	    day <= 31 && hour >= 0 && hour < HOURS_PER_DAY)
 	{
-		const int days = DAYS_PER_YEAR * year + DAYS_BEFORE_MONTH[month - 1] + day - 1;
+		const int days = DAYS_PER_YEAR * year + MONTH_START_DAYS[month - 1] + day - 1;
 		SetHourCount(YEAR_ZERO + HOURS_PER_DAY * days + hour);
 		return;
 	}

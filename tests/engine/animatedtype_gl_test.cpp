@@ -22,7 +22,7 @@
 
 namespace
 {
-constexpr uint32_t CLEAR = 0xFF000000u;
+constexpr uint32_t ANIMATED_CLEAR = 0xFF000000u;
 
 class MapObjectTypesAnimatedGl : public CGlGraphicsTest
 {
@@ -36,7 +36,7 @@ protected:
 		CDevice& device = *m_pGraphics->GetDevice();
 		device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 		device.BeginScene();
-		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLEAR, 1.0f, 0);
+		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ANIMATED_CLEAR, 1.0f, 0);
 		type.SetAnimationTime(time);
 		type.SetWorldMatrix(CMatrix4x4::Identity());
 		if (colours)
@@ -58,7 +58,7 @@ protected:
 	{
 		int first = -1, last = -1;
 		for (int y = 0; y < 768; ++y)
-			if (At(pixels, 512, y) != CLEAR)
+			if (At(pixels, 512, y) != ANIMATED_CLEAR)
 			{
 				first = first < 0 ? y : first;
 				last = y;
@@ -106,8 +106,8 @@ TEST_F(MapObjectTypesAnimatedGl, TheCurrentFrameIsDrawnLitAndTinted)
 
 	const std::vector<uint32_t> first = Draw(type, 0.0f, nullptr);
 	ASSERT_FALSE(first.empty());
-	EXPECT_EQ(At(first, 5, 5), CLEAR);
-	EXPECT_EQ(At(first, 1018, 762), CLEAR);
+	EXPECT_EQ(At(first, 5, 5), ANIMATED_CLEAR);
+	EXPECT_EQ(At(first, 1018, 762), ANIMATED_CLEAR);
 	const std::pair<int, int> low = Rows(first);
 	ASSERT_GE(low.first, 0);
 	// The quad faces the light: white skin, lit fully in every channel.

@@ -34,7 +34,7 @@ namespace
 {
 constexpr int WIDTH = 1024;
 constexpr int HEIGHT = 768;
-constexpr uint32_t CLEAR = 0xFF203040u;
+constexpr uint32_t EDITBOX_CLEAR = 0xFF203040u;
 // The golden image holds the screen's corner with the window; the rest stays clear.
 constexpr int GOLDEN_WIDTH = 420;
 constexpr int GOLDEN_HEIGHT = 260;
@@ -191,7 +191,7 @@ protected:
 	std::vector<uint32_t> DrawAndReadBack()
 	{
 		m_pGraphics->BeginScene(false);
-		m_pGraphics->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, CLEAR, 1.0f,
+		m_pGraphics->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, EDITBOX_CLEAR, 1.0f,
 		                                0);
 		m_pGraphics->Render2d(false);
 		m_pGraphics->EndScene();
@@ -291,7 +291,7 @@ TEST_F(GuiEditBoxWindowOpenGl, TheTypedTextWrapsAsTheGoldenImageShows)
 			{
 				const size_t i = size_t(y) * WIDTH + size_t(x);
 				const bool inGolden = x < GOLDEN_WIDTH && y < GOLDEN_HEIGHT;
-				const uint32_t expected = inGolden ? golden[size_t(y) * GOLDEN_WIDTH + size_t(x)] : CLEAR;
+				const uint32_t expected = inGolden ? golden[size_t(y) * GOLDEN_WIDTH + size_t(x)] : EDITBOX_CLEAR;
 				for (int shift : {0, 8, 16})
 					if (std::abs(int((expected >> shift) & 0xFF) - int((frame[i] >> shift) & 0xFF)) > 2)
 					{

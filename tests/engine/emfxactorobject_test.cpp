@@ -22,17 +22,12 @@
 
 namespace
 {
-std::string DataFolder()
-{
-	return std::filesystem::absolute(std::string(ZORV_FIXTURES) + "/../../data").lexically_normal().string();
-}
-
-const char* const SOLDIER = "actorfile = \"gfx/anims/soldier.x\"\n"
-                            "scale = 1.0\n"
-                            "idle = \"gfx/anims/soldier_idle.x\"\n"
-                            "move = \"gfx/anims/soldier_move.x\"\n"
-                            "animation = { name = \"salute\" file = \"gfx/anims/soldier_attack.x\" "
-                            "defaultAnimationTime = 0.5 }\n";
+const char* const SOLDIER_ACTOR = "actorfile = \"gfx/anims/soldier.x\"\n"
+                                  "scale = 1.0\n"
+                                  "idle = \"gfx/anims/soldier_idle.x\"\n"
+                                  "move = \"gfx/anims/soldier_move.x\"\n"
+                                  "animation = { name = \"salute\" file = \"gfx/anims/soldier_attack.x\" "
+                                  "defaultAnimationTime = 0.5 }\n";
 
 // A square of 4 x 4 units rising 0.5 over its depth, without bones.
 const char* const FLAT_SQUARE = "xof 0303txt 0032\n"
@@ -122,7 +117,7 @@ protected:
 // Each object holds at most one reference on its type: shown objects one, hidden none.
 TEST_F(MapObjectTypesActors, ShowShowHideLeavesTheTypeCountWhereItWas)
 {
-	CEmfxActorType& type = Load(SOLDIER);
+	CEmfxActorType& type = Load(SOLDIER_ACTOR);
 	const int none = type.GetRefCount();
 	CEMFXActorObject& first = Make(type);
 	// A new object is shown and holds its reference.
@@ -159,7 +154,7 @@ TEST_F(MapObjectTypesActors, ShowShowHideLeavesTheTypeCountWhereItWas)
 
 TEST_F(MapObjectTypesActors, NamedAnimationsPlayAtTheirSpeedAndUnknownNamesLeaveTheMotion)
 {
-	CEmfxActorType& type = Load(SOLDIER);
+	CEmfxActorType& type = Load(SOLDIER_ACTOR);
 	CEMFXActorObject& soldier = Make(type);
 	// A new object plays "idle" and has been updated once by the kit.
 	EXPECT_EQ(soldier.GetInstance().GetCurrentMotion(), type.FindAnimation("idle"));
@@ -180,7 +175,7 @@ TEST_F(MapObjectTypesActors, NamedAnimationsPlayAtTheirSpeedAndUnknownNamesLeave
 // above 0, the matrix's rotation and translation; nothing for a static type.
 TEST_F(MapObjectTypesActors, ThePlacementFollowsTheWorldMatrixAndTheModelScale)
 {
-	CEmfxActorType& type = Load(SOLDIER);
+	CEmfxActorType& type = Load(SOLDIER_ACTOR);
 	CEMFXActorObject& soldier = Make(type);
 	CMatrix4x4 world = C3dObject::RotationY(1.5707964f);
 	world.m[3][0] = 3.0f;
@@ -214,7 +209,7 @@ TEST_F(MapObjectTypesActors, ThePlacementFollowsTheWorldMatrixAndTheModelScale)
 	EXPECT_NEAR(root.y, bind.y, 1e-4f);
 	EXPECT_NEAR(root.z, bind.z + 5.0f, 1e-4f);
 
-	CEmfxActorType& still = Load(std::string(SOLDIER) + "static = yes\n");
+	CEmfxActorType& still = Load(std::string(SOLDIER_ACTOR) + "static = yes\n");
 	CEMFXActorObject& statue = Make(still);
 	statue.SetMatrix(world);
 	statue.ReapplySpriteSettings();
@@ -225,7 +220,7 @@ TEST_F(MapObjectTypesActors, ThePlacementFollowsTheWorldMatrixAndTheModelScale)
 // An object hung under a bone follows the bone; its own matrix no longer places it.
 TEST_F(MapObjectTypesActors, AnActorHungUnderABoneFollowsTheBone)
 {
-	CEmfxActorType& type = Load(SOLDIER);
+	CEmfxActorType& type = Load(SOLDIER_ACTOR);
 	CEMFXActorObject& carrier = Make(type);
 	CEMFXActorObject& gun = Make(type);
 	EXPECT_FALSE(carrier.AttachToBone(gun, "NoSuchBone"));
@@ -258,7 +253,7 @@ TEST_F(MapObjectTypesActors, AnActorHungUnderABoneFollowsTheBone)
 // that node.
 TEST_F(MapObjectTypesActors, BoneMatricesFollowTheKitAfterEachUpdate)
 {
-	CEmfxActorType& type = Load(SOLDIER);
+	CEmfxActorType& type = Load(SOLDIER_ACTOR);
 	CEMFXActorObject& soldier = Make(type);
 	const auto& parts = type.GetSubMeshes();
 	ASSERT_FALSE(parts.empty());
@@ -335,7 +330,7 @@ TEST_F(MapObjectTypesActors, TheFrustumBoxTestRejectsOnlyBoxesWhollyOutside)
 // clears the request; without a camera view nothing is drawn.
 TEST_F(MapObjectTypesActors, TheModelIsDrawnAfterTheKitUpdateWhenADrawWasAsked)
 {
-	CEmfxActorType& type = Load(SOLDIER);
+	CEmfxActorType& type = Load(SOLDIER_ACTOR);
 	CEMFXActorObject& soldier = Make(type);
 	TopView();
 	size_t parts = 0;
@@ -365,7 +360,7 @@ TEST_F(MapObjectTypesActors, TheModelIsDrawnAfterTheKitUpdateWhenADrawWasAsked)
 
 TEST_F(MapObjectTypesActors, SettersGrowTheirListsAndTheFlagRectangleIsMarkedSet)
 {
-	CEMFXActorObject& soldier = Make(Load(SOLDIER));
+	CEMFXActorObject& soldier = Make(Load(SOLDIER_ACTOR));
 	ASSERT_EQ(soldier.GetColors().size(), 2u);
 	EXPECT_FLOAT_EQ(soldier.GetColors()[0].GetRed(), 1.0f);
 	EXPECT_FLOAT_EQ(soldier.GetColors()[1].GetBlue(), 1.0f);

@@ -28,19 +28,14 @@ public:
 	bool FileExists(const CString& name) override { return !CDiscFile::FindPathNoCase(name).IsEmpty(); }
 };
 
-std::string DataFolder()
-{
-	return std::filesystem::absolute(std::string(ZORV_FIXTURES) + "/../../data").lexically_normal().string();
-}
-
-const char* const SOLDIER = "actorfile = \"gfx/anims/soldier.x\"\n"
-                            "idle = \"gfx/anims/soldier_idle.x\"\n"
-                            "move = \"gfx/anims/soldier_move.x\"\n"
-                            "attack = \"gfx/anims/soldier_attack.x\"\n"
-                            "animation = { name = \"salute\" file = \"gfx/anims/soldier_attack.x\" "
-                            "defaultAnimationTime = 0.5 }\n"
-                            "animation = { name = \"none\" file = \"gfx/anims/nowhere.x\" }\n"
-                            "attach = { name = \"gun\" node = \"RightArm\" attachId = 1 }\n";
+const char* const SOLDIER_TYPE = "actorfile = \"gfx/anims/soldier.x\"\n"
+                                 "idle = \"gfx/anims/soldier_idle.x\"\n"
+                                 "move = \"gfx/anims/soldier_move.x\"\n"
+                                 "attack = \"gfx/anims/soldier_attack.x\"\n"
+                                 "animation = { name = \"salute\" file = \"gfx/anims/soldier_attack.x\" "
+                                 "defaultAnimationTime = 0.5 }\n"
+                                 "animation = { name = \"none\" file = \"gfx/anims/nowhere.x\" }\n"
+                                 "attach = { name = \"gun\" node = \"RightArm\" attachId = 1 }\n";
 
 // Two bones; the sub-mesh lists only "A", though "B" moves its second vertex; a
 // specular layer names a texture that does not exist.
@@ -109,7 +104,7 @@ protected:
 TEST_F(EmfxActorTypeTest, SoldierLoadsSubMeshesTexturesEffectMotionsAndReportsItsMaterials)
 {
 	CCapturedLog log;
-	CEmfxActorType& type = Read(SOLDIER);
+	CEmfxActorType& type = Read(SOLDIER_TYPE);
 	EXPECT_EQ(type.GetScale(), 4.0f);
 	EXPECT_FALSE(type.IsStatic());
 	ASSERT_EQ(type.GetAttachEntries().size(), 1u);
@@ -271,7 +266,7 @@ TEST_F(EmfxActorTypeTest, ActorFilesAndEffectNamesFallBackAsDefined)
 
 TEST_F(EmfxActorTypeTest, InstancesOwnAKitInstanceWhoseUserObjectTheyAre)
 {
-	CEmfxActorType& type = Read(SOLDIER);
+	CEmfxActorType& type = Read(SOLDIER_TYPE);
 	ASSERT_TRUE(type.LoadForPhase(*m_pGraphics, 0));
 	std::unique_ptr<CGraphicalObject> object(type.CreateInstance(*m_pGraphics));
 	auto* actor = dynamic_cast<CEMFXActorObject*>(object.get());

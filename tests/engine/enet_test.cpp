@@ -4,6 +4,7 @@
 // type and version query; the TCP transfer's machine-id check through a real session.
 
 #include "commandtesthelpers.h"
+#include "enettesthelpers.h"
 
 #include "log/logsinks.h"
 #include "net/enetclient.h"
@@ -64,16 +65,6 @@ std::unique_ptr<CSession> MakeClient(const char* name, const CSession& host,
 	auto* channel = static_cast<CClientTransport*>(session->GetTransport());
 	channel->SetServiceTimeout(0);
 	return session;
-}
-
-CClientTransport& ClientChannel(CSession& session)
-{
-	return *static_cast<CClientTransport*>(session.GetTransport());
-}
-
-CHostTransport& HostChannel(CSession& session)
-{
-	return *static_cast<CHostTransport*>(session.GetTransport());
 }
 
 // Updates every session once per round until done() holds; false when the rounds ran out.
@@ -528,15 +519,6 @@ public:
 	void PostSendChunk(CLargeFile&, const CBlob&) override {}
 	void PostChunkReceived(int32_t, float, bool) override {}
 	std::vector<int32_t> m_Starts;
-};
-
-struct SEndpointGuard
-{
-	~SEndpointGuard()
-	{
-		CTcpLargeFile::ReleaseTcpEndpoint();
-		CTcpLargeFile::SetTcpPort(LARGE_FILE_TCP_PORT);
-	}
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 // and a service waits for the network only while the machine has nothing to run.
 
 #include "commandtesthelpers.h"
+#include "enettesthelpers.h"
 
 #include "log/logsinks.h"
 #include "net/enetclient.h"
@@ -46,16 +47,6 @@ std::unique_ptr<CSession> MakeSession(const char* name, int mode, int port, int 
 	else
 		static_cast<CClientTransport*>(session->GetTransport())->SetServiceTimeout(serviceTimeout);
 	return session;
-}
-
-CHostTransport& HostChannel(CSession& session)
-{
-	return *static_cast<CHostTransport*>(session.GetTransport());
-}
-
-CClientTransport& ClientChannel(CSession& session)
-{
-	return *static_cast<CClientTransport*>(session.GetTransport());
 }
 
 // Runs the step until done() holds, for at most the given seconds; false when they ran out.

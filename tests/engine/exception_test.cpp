@@ -360,7 +360,7 @@ public:
 	void TellChanged(int value) { NotifyObservers(&CRegistryObserver::OnChanged, value); }
 };
 
-class CCountingObserver : public CRegistryObserver
+class CSummingRegistryObserver : public CRegistryObserver
 {
 public:
 	void OnChanged(int value) override { m_Sum += value; }
@@ -372,7 +372,7 @@ TEST(Observable, ClassRegistryRelaysAndIsDeletedWhenTheLastInstanceGoes)
 {
 	ASSERT_EQ(CRegistryBase::GetLiveCount(), 0);
 	int destroyed = 0;
-	CCountingObserver classWide;
+	CSummingRegistryObserver classWide;
 	{
 		auto* first = new CWidget;
 		CWidget second;
@@ -391,7 +391,7 @@ TEST(Observable, ClassRegistryRelaysAndIsDeletedWhenTheLastInstanceGoes)
 		EXPECT_EQ(classWide.m_Sum, 12);
 
 		// Detaching something never attached from the registry changes no count.
-		CCountingObserver stranger;
+		CSummingRegistryObserver stranger;
 		EXPECT_FALSE(registry->Detach(&stranger));
 		EXPECT_EQ(CRegistryBase::GetLiveCount(), 4);
 
@@ -416,7 +416,7 @@ TEST(Observable, RegistryDestroyedByItsOwnerIsForgottenNotDeletedAgain)
 		CWidget widget;
 		auto* registry = new CRegistry(destroyed);
 		CRegistryBase::SetClassObservable(registry);
-		CCountingObserver classWide;
+		CSummingRegistryObserver classWide;
 		registry->Attach(&classWide);
 		delete registry;
 		EXPECT_EQ(destroyed, 1);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../common/netpattern.h"
+#include "enettesthelpers.h"
 
 namespace
 {
@@ -71,16 +72,6 @@ CFakeSession HostKnowingMachineTwo()
 	host.addresses[2] = LOOPBACK;
 	return host;
 }
-
-// Makes sure no endpoint survives a test.
-struct SEndpointGuard
-{
-	~SEndpointGuard()
-	{
-		CTcpLargeFile::ReleaseTcpEndpoint();
-		CTcpLargeFile::SetTcpPort(LARGE_FILE_TCP_PORT);
-	}
-};
 
 struct STransferCase
 {

@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr uint32_t BACKGROUND = 0xFF283848u;
+constexpr uint32_t FONT_BACKGROUND = 0xFF283848u;
 
 class CFontsFolder
 {
@@ -65,7 +65,7 @@ struct STextWindow
 		m_Graphics.BeginScene(false);
 		m_pBox = font.RenderToTexture(m_pBox, textureSize, size, "Framed \xA7Rbox\xA7G!", m_pFrame, 0, 0, {6, 6},
 		                              CBitmapFont::ALIGN_LEFT, false);
-		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BACKGROUND, 1.0f, 0);
+		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, FONT_BACKGROUND, 1.0f, 0);
 		m_Graphics.Begin2D();
 		int screen[2] = {};
 		// Each alignment at position mode 0, in boxes of 200 down the left side.
@@ -156,7 +156,7 @@ TEST_F(FontGlOpenGl, TheWindowOfTextsMatchesTheGoldenImage)
 	ASSERT_NE(window.m_pFont, nullptr);
 	window.Draw();
 	const SGoldenComparison frame = CompareFrameWithGolden(
-	    *m_pGraphics, "textwindow.bmp", std::string(ZORV_FIXTURES) + "/fonts/textwindow_golden.bmp", BACKGROUND);
+	    *m_pGraphics, "textwindow.bmp", std::string(ZORV_FIXTURES) + "/fonts/textwindow_golden.bmp", FONT_BACKGROUND);
 	EXPECT_EQ(frame.differences, 0);
 	// Text was drawn: the window is not the background alone.
 	EXPECT_GT(frame.drawn, 1000);

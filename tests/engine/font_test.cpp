@@ -36,13 +36,6 @@ private:
 	std::filesystem::path m_Previous;
 };
 
-struct SGlyphVertex
-{
-	float x, y, z;
-	uint32_t color;
-	float u, v;
-};
-
 std::vector<SGlyphVertex> VerticesOf(const SNullDraw& draw)
 {
 	std::vector<SGlyphVertex> vertices(draw.vertices.size() / sizeof(SGlyphVertex));

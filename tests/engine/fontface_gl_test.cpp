@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr uint32_t BACKGROUND = 0xFF203040u;
+constexpr uint32_t FACE_BACKGROUND = 0xFF203040u;
 
 class CKeptObjects : public CGraphics::IObjectReceiver
 {
@@ -69,7 +69,7 @@ struct SFaceScene
 		m_Graphics.BeginScene(false);
 		m_pBox = font.RenderToTexture(m_pBox, textureSize, extent, "Framed text", m_pFrame, 0, 0, {6, 6},
 		                              CBitmapFont::ALIGN_LEFT, false, 1, true, true);
-		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BACKGROUND, 1.0f, 0);
+		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, FACE_BACKGROUND, 1.0f, 0);
 		// The labels first, in a perspective view of the ground.
 		device.SetTransform(D3DTS_VIEW, MakeLookAtLH(CVector3{0.0f, 10.0f, -8.0f}, CVector3{0.0f, 0.0f, 2.0f},
 		                                             CVector3{0.0f, 1.0f, 0.0f}));
@@ -153,7 +153,7 @@ TEST_F(FontFaceGlOpenGl, TheSceneOfFacesMatchesTheGoldenImage)
 	ASSERT_NE(scene.m_pFont, nullptr);
 	scene.Draw();
 	const SGoldenComparison frame = CompareFrameWithGolden(
-	    *m_pGraphics, "facescene.bmp", std::string(ZORV_FIXTURES) + "/fonts/facescene_golden.bmp", BACKGROUND);
+	    *m_pGraphics, "facescene.bmp", std::string(ZORV_FIXTURES) + "/fonts/facescene_golden.bmp", FACE_BACKGROUND);
 	EXPECT_EQ(frame.differences, 0);
 	// Text was drawn: the frame is not the background alone.
 	EXPECT_GT(frame.drawn, 1000);

@@ -31,13 +31,6 @@ public:
 	std::vector<std::unique_ptr<CGraphicalObject>> m_Objects;
 };
 
-struct SGlyphVertex
-{
-	float x, y, z;
-	uint32_t color;
-	float u, v;
-};
-
 float FirstX(const SNullDraw& draw)
 {
 	SGlyphVertex vertex{};

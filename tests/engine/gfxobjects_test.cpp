@@ -780,7 +780,7 @@ public:
 	int m_Inputs = 0;
 };
 
-class CCountingObserver : public TCollisionObserver
+class CCountingCollisionObserver : public TCollisionObserver
 {
 public:
 	bool ContainsPoint(float x, float) override { return x > 10.0f; }
@@ -791,7 +791,7 @@ public:
 
 TEST(GfxDeviceEntries, EntriesAreFoundByWhatTheyHold)
 {
-	CCountingObserver first, second;
+	CCountingCollisionObserver first, second;
 	CGraphicalObject a, b;
 	struct SCase
 	{

@@ -24,7 +24,7 @@ namespace
 {
 constexpr float PI = 3.14159265358979f;
 
-CMatrix4x4 Sample(float base)
+CMatrix4x4 QuarterStepMatrix(float base)
 {
 	CMatrix4x4 matrix;
 	for (int row = 0; row < 4; ++row)
@@ -90,13 +90,13 @@ void ExpectViewTimesInverseIsIdentity(const CCamera& camera, const std::string& 
 
 TEST(GfxMathHelpers, MultiplyAffineIsTheFullProductOverTheAffinePartAndKeepsTheFourthColumn)
 {
-	CMatrix4x4 m = Sample(1.0f);
+	CMatrix4x4 m = QuarterStepMatrix(1.0f);
 	const CMatrix4x4 before = m;
 	MultiplyAffine(m, CMatrix4x4::Identity());
 	EXPECT_EQ(m, before);
 
 	// N's fourth column is never read; M's survives whatever N is.
-	CMatrix4x4 n = Sample(-2.0f);
+	CMatrix4x4 n = QuarterStepMatrix(-2.0f);
 	for (int r = 0; r < 4; ++r)
 		n.m[r][3] = 1000.0f + static_cast<float>(r);
 	MultiplyAffine(m, n);

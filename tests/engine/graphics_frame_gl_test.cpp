@@ -32,7 +32,7 @@
 namespace
 {
 constexpr uint32_t BAR = 0xFF30C050u;
-constexpr uint32_t CLEAR = 0xFF203040u;
+constexpr uint32_t FRAME_CLEAR = 0xFF203040u;
 
 // The first loading screen of data/ and every type of its ".gfx" files, at 1024 x 768:
 // the bar spans x 100 to 923 on rows 692 to 703.
@@ -49,9 +49,9 @@ void ShowLoadingScreen(CGraphics& graphics)
 // The frame: two quads in a perspective view, two sprites over them through the
 // button-state effect: the checker at scale 1 ("up"), the other picture at scale 32,
 // tinted half-transparent red and "over".
-struct SFrame
+struct SSpritesFrame
 {
-	explicit SFrame(CGraphics& graphics) : m_Graphics(graphics)
+	explicit SSpritesFrame(CGraphics& graphics) : m_Graphics(graphics)
 	{
 		{
 			// Shown sprites load their pictures: made inside the fixtures' folder.
@@ -76,7 +76,7 @@ struct SFrame
 	}
 
 	// The 3D objects are the creator's to delete.
-	~SFrame()
+	~SSpritesFrame()
 	{
 		m_Graphics.DeleteObject(m_pLeft, &m_Scene);
 		m_Graphics.DeleteObject(m_pRight, &m_Scene);
@@ -85,7 +85,7 @@ struct SFrame
 	void Draw()
 	{
 		m_Graphics.BeginScene(false);
-		m_Graphics.GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, CLEAR, 1.0f,
+		m_Graphics.GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, FRAME_CLEAR, 1.0f,
 		                              0);
 		m_Graphics.RenderFrame(*m_pView, m_Scene, false);
 		m_Graphics.Render2d(false);
@@ -124,7 +124,7 @@ TEST_F(GfxGlFrame, TheNullBackEndClearsTheLoadingBar)
 TEST_F(GfxGlFrame, TheNullBackEndLogsTheFrame)
 {
 	MakeGraphics(MakeProfile());
-	SFrame frame(*m_pGraphics);
+	SSpritesFrame frame(*m_pGraphics);
 	Backend().EnableDrawLog(true);
 	frame.Draw();
 	const std::vector<SNullDraw>& draws = Backend().GetDrawLog();
@@ -141,7 +141,7 @@ TEST_F(GfxGlFrame, TheNullBackEndLogsTheFrame)
 	// The sprites' quads: a triangle strip of four vertices each.
 	EXPECT_EQ(draws[2].primitiveType, D3DPT_TRIANGLESTRIP);
 	EXPECT_EQ(draws[3].primitiveCount, 2u);
-	EXPECT_EQ(Backend().GetFramebuffer()[0], CLEAR);
+	EXPECT_EQ(Backend().GetFramebuffer()[0], FRAME_CLEAR);
 }
 
 class GfxGlFrameOpenGl : public CGlGraphicsTest
@@ -175,7 +175,7 @@ TEST_F(GfxGlFrameOpenGl, TheFrameMatchesTheGoldenImage)
 	if (m_Skipped)
 		GTEST_SKIP() << m_Skipped;
 	ASSERT_TRUE(m_pGraphics);
-	SFrame frame(*m_pGraphics);
+	SSpritesFrame frame(*m_pGraphics);
 	frame.Draw();
 	const std::unique_ptr<CBitmap> shot = ReadBack("frame.bmp");
 	CDiscFile goldenFile(GraphicsFixture("frame_golden.bmp").c_str(), CFile::MODE_BINARY, false);

@@ -46,7 +46,7 @@ private:
 	int m_Slot;
 };
 
-class CPartsObject : public CGraphicalObject
+class CBlendedPartsObject : public CGraphicalObject
 {
 public:
 	const std::vector<CMeshMaterial*>* GetMeshParts() const override { return &m_Parts; }
@@ -149,7 +149,7 @@ protected:
 
 TEST_F(GfxFrame, MeshPartsDrawByTextureSlotThenTheAlphaThenTheNoDepthQueue)
 {
-	CPartsObject five, two, alpha, depthless;
+	CBlendedPartsObject five, two, alpha, depthless;
 	five.m_Parts = {Part("slot 5", 5)};
 	two.m_Parts = {Part("slot 2 a", 2), Part("slot 2 b", 2)};
 	alpha.m_Parts = {Part("alpha", 1)};

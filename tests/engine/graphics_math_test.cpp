@@ -4,7 +4,7 @@
 
 namespace
 {
-CMatrix4x4 Sample(float base)
+CMatrix4x4 WholeStepMatrix(float base)
 {
 	CMatrix4x4 matrix;
 	for (int row = 0; row < 4; ++row)
@@ -16,8 +16,8 @@ CMatrix4x4 Sample(float base)
 
 TEST(GfxMath, MultiplyIntoEitherOperandGivesTheSameProduct)
 {
-	const CMatrix4x4 a = Sample(1.0f);
-	const CMatrix4x4 b = Sample(-3.0f);
+	const CMatrix4x4 a = WholeStepMatrix(1.0f);
+	const CMatrix4x4 b = WholeStepMatrix(-3.0f);
 	CMatrix4x4 separate;
 	CMatrix4x4::Multiply(a, separate, b);
 	CMatrix4x4 intoA = a;
@@ -32,7 +32,7 @@ TEST(GfxMath, MultiplyIntoEitherOperandGivesTheSameProduct)
 
 TEST(GfxMath, RowVectorsApplyTheLeftMatrixFirst)
 {
-	const CVector4 row = CMatrix4x4::TransformRow(CVector4{0, 0, 0, 1}, Sample(0.0f));
+	const CVector4 row = CMatrix4x4::TransformRow(CVector4{0, 0, 0, 1}, WholeStepMatrix(0.0f));
 	EXPECT_EQ(row.x, 12.0f);
 	EXPECT_EQ(row.w, 15.0f);
 	CMatrix4x4 scaleThenMove;

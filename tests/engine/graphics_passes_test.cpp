@@ -51,7 +51,7 @@ private:
 	int m_Index;
 };
 
-class CPartsObject : public CGraphicalObject
+class CPassPartsObject : public CGraphicalObject
 {
 public:
 	const std::vector<CMeshMaterial*>* GetMeshParts() const override { return &m_Parts; }
@@ -117,7 +117,7 @@ protected:
 		const int index = static_cast<int>(m_pGraphics->GetMeshShaders().size());
 		m_Parts.push_back(std::make_unique<CCountingPart>(Backend(), m_Log, name, index));
 		m_pGraphics->GetMeshShaders().push_back(m_Parts.back().get());
-		m_Objects.push_back(std::make_unique<CPartsObject>());
+		m_Objects.push_back(std::make_unique<CPassPartsObject>());
 		m_Objects.back()->m_Parts = {m_Parts.back().get()};
 		m_Scenes.push_back(std::make_unique<CScene>());
 		m_Scenes.back()->AddObject(m_Objects.back().get());
@@ -136,7 +136,7 @@ protected:
 
 	std::vector<std::string> m_Log;
 	std::vector<std::unique_ptr<CCountingPart>> m_Parts;
-	std::vector<std::unique_ptr<CPartsObject>> m_Objects;
+	std::vector<std::unique_ptr<CPassPartsObject>> m_Objects;
 	std::vector<std::unique_ptr<CScene>> m_Scenes;
 };
 

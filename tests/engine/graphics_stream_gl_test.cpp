@@ -20,19 +20,19 @@
 
 namespace
 {
-struct SColorVertex
+struct SScreenColorVertex
 {
 	float x, y, z, rhw;
 	uint32_t color;
 };
-constexpr uint32_t COLOR_FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
-struct STexturedVertex
+constexpr uint32_t SCREEN_COLOR_FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+struct SScreenTexturedVertex
 {
 	float x, y, z, rhw;
 	uint32_t color;
 	float u, v;
 };
-constexpr uint32_t TEXTURED_FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr uint32_t SCREEN_TEXTURED_FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr int SIZE = 256;
 
 SPresentParameters Parameters()
@@ -86,14 +86,14 @@ protected:
 		m_pDevice->SetRenderState(D3DRS_LIGHTING, 0);
 		m_pDevice->SetRenderState(D3DRS_ZENABLE, 0);
 		m_pDevice->SetRenderState(D3DRS_CULLMODE, cull);
-		m_pDevice->SetFVF(COLOR_FVF);
+		m_pDevice->SetFVF(SCREEN_COLOR_FVF);
 	}
 	// The rectangle in one colour, as a strip of two triangles.
 	void Rectangle(float x0, float y0, float x1, float y1, uint32_t color)
 	{
-		const SColorVertex quad[4] = {
+		const SScreenColorVertex quad[4] = {
 		    {x0, y0, 0, 1, color}, {x1, y0, 0, 1, color}, {x0, y1, 0, 1, color}, {x1, y1, 0, 1, color}};
-		m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SColorVertex));
+		m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SScreenColorVertex));
 	}
 	// A state change that the draws do not read: it keeps them apart.
 	void Separate(bool separate)
@@ -128,20 +128,20 @@ TEST_F(GfxGlSmokeStream, JoinedDrawsGiveThePixelsOfSeparateOnes)
 		for (int i = 0; i < 8; ++i)
 		{
 			// A zigzag strip of six clockwise triangles along a row.
-			SColorVertex strip[8];
+			SScreenColorVertex strip[8];
 			for (int v = 0; v < 8; ++v)
-				strip[v] = SColorVertex{float(10 + v * 28), float(130 + i * 15 + ((v + 1) % 2) * 11), 0, 1,
+				strip[v] = SScreenColorVertex{float(10 + v * 28), float(130 + i * 15 + ((v + 1) % 2) * 11), 0, 1,
 				                        0xFF000000u | uint32_t(0x20A0F0 - i * 0x100810 + v * 0x000011)};
-			m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 6, strip, sizeof(SColorVertex));
+			m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 6, strip, sizeof(SScreenColorVertex));
 			Separate(separate);
 		}
 		for (int i = 0; i < 16; ++i)
 		{
 			const float x = float(i * 15 + 3);
-			const SColorVertex triangles[6] = {{x, 245, 0, 1, 0xFFFF8000u},      {x + 12, 245, 0, 1, 0xFF00FF80u},
+			const SScreenColorVertex triangles[6] = {{x, 245, 0, 1, 0xFFFF8000u},      {x + 12, 245, 0, 1, 0xFF00FF80u},
 			                                   {x, 252, 0, 1, 0xFF8000FFu},      {x + 12, 245, 0, 1, 0xFFFFFF00u},
 			                                   {x + 12, 252, 0, 1, 0xFF00FFFFu}, {x, 252, 0, 1, 0xFFFF00FFu}};
-			m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, triangles, sizeof(SColorVertex));
+			m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, triangles, sizeof(SScreenColorVertex));
 			Separate(separate);
 		}
 		for (int i = 0; i < 16; ++i)
@@ -149,12 +149,12 @@ TEST_F(GfxGlSmokeStream, JoinedDrawsGiveThePixelsOfSeparateOnes)
 			// Quads as lists of two triangles that share two corners, as glyphs are drawn,
 			// and pairs of triangles that share them in another order.
 			const float x = float(i * 15 + 3);
-			const SColorVertex a{x, 112, 0, 1, 0xFFFF0000u};
-			const SColorVertex b{x + 12.5f, 112, 0, 1, 0xFF00FF00u + uint32_t(i)};
-			const SColorVertex c{x, 124.5f, 0, 1, 0xFF0000FFu};
-			const SColorVertex d{x + 12.5f, 124.5f, 0, 1, 0xFFFFFFFFu};
-			const SColorVertex quads[12] = {a, b, c, b, d, c, c, d, a, a, d, b};
-			m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, i % 2 ? 4 : 2, quads, sizeof(SColorVertex));
+			const SScreenColorVertex a{x, 112, 0, 1, 0xFFFF0000u};
+			const SScreenColorVertex b{x + 12.5f, 112, 0, 1, 0xFF00FF00u + uint32_t(i)};
+			const SScreenColorVertex c{x, 124.5f, 0, 1, 0xFF0000FFu};
+			const SScreenColorVertex d{x + 12.5f, 124.5f, 0, 1, 0xFFFFFFFFu};
+			const SScreenColorVertex quads[12] = {a, b, c, b, d, c, c, d, a, a, d, b};
+			m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, i % 2 ? 4 : 2, quads, sizeof(SScreenColorVertex));
 			Separate(separate);
 		}
 		m_pDevice->EndScene();
@@ -215,11 +215,11 @@ TEST_F(GfxGlSmokeStream, AWaitingDrawIsDrawnBeforeWhatFollows)
 		texture->UnlockRect(0);
 	};
 	auto texturedRectangle = [&](float x0, float y0, float x1, float y1) {
-		const STexturedVertex quad[4] = {{x0, y0, 0, 1, 0xFFFFFFFFu, 0, 0},
+		const SScreenTexturedVertex quad[4] = {{x0, y0, 0, 1, 0xFFFFFFFFu, 0, 0},
 		                                 {x1, y0, 0, 1, 0xFFFFFFFFu, 1, 0},
 		                                 {x0, y1, 0, 1, 0xFFFFFFFFu, 0, 1},
 		                                 {x1, y1, 0, 1, 0xFFFFFFFFu, 1, 1}};
-		m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(STexturedVertex));
+		m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SScreenTexturedVertex));
 	};
 	paint(0xFFFF0000u);
 	Begin(D3DCULL_NONE);
@@ -231,7 +231,7 @@ TEST_F(GfxGlSmokeStream, AWaitingDrawIsDrawnBeforeWhatFollows)
 	const SRect right{96, 0, 128, 64};
 	m_pDevice->Clear(1, &right, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
 	// A new picture between two draws of the texture.
-	m_pDevice->SetFVF(TEXTURED_FVF);
+	m_pDevice->SetFVF(SCREEN_TEXTURED_FVF);
 	m_pDevice->SetTexture(0, texture);
 	texturedRectangle(0, 64, 64, 128);
 	paint(0xFF00FFFFu);
@@ -281,14 +281,14 @@ TEST_F(GfxGlSmokeStream, ATextureRectangleReachesTheDrawsAfterItsUnlock)
 	paint(texture, &rightHalf, 0, 0xFF00FF00u);
 	paint(other, nullptr, 0, 0xFFFFFFFFu);
 	auto halfRectangle = [&](float x0, float u0) {
-		const STexturedVertex quad[4] = {{x0, 0, 0, 1, 0xFFFFFFFFu, u0, 0},
+		const SScreenTexturedVertex quad[4] = {{x0, 0, 0, 1, 0xFFFFFFFFu, u0, 0},
 		                                 {x0 + 64, 0, 0, 1, 0xFFFFFFFFu, u0 + 0.5f, 0},
 		                                 {x0, 64, 0, 1, 0xFFFFFFFFu, u0, 1},
 		                                 {x0 + 64, 64, 0, 1, 0xFFFFFFFFu, u0 + 0.5f, 1}};
-		m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(STexturedVertex));
+		m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SScreenTexturedVertex));
 	};
 	Begin(D3DCULL_NONE);
-	m_pDevice->SetFVF(TEXTURED_FVF);
+	m_pDevice->SetFVF(SCREEN_TEXTURED_FVF);
 	m_pDevice->SetTexture(0, texture);
 	// A second unit holds a texture too (its stage is off).
 	m_pDevice->SetTexture(1, other);
@@ -328,7 +328,7 @@ TEST_F(GfxGlSmokeStream, TheRingsWrapAndGrowWithoutLosingADrawsBytes)
 		GTEST_SKIP() << m_Skipped;
 	constexpr int STRIPES = 127;
 	constexpr int VERTICES = 4095;
-	std::vector<SColorVertex> vertices(VERTICES);
+	std::vector<SScreenColorVertex> vertices(VERTICES);
 	std::vector<uint16_t> indices(VERTICES * 6);
 	for (size_t i = 0; i < indices.size(); ++i)
 		indices[i] = uint16_t(i % VERTICES);
@@ -341,24 +341,24 @@ TEST_F(GfxGlSmokeStream, TheRingsWrapAndGrowWithoutLosingADrawsBytes)
 			const float y0 = float(stripe * 2) - 0.5f;
 			const float y1 = y0 + 2.0f;
 			// Two triangles cover the stripe; the rest sit on one point.
-			const SColorVertex corners[6] = {
+			const SScreenColorVertex corners[6] = {
 			    {-0.5f, y0, 0, 1, color(stripe)},  {255.5f, y0, 0, 1, color(stripe)}, {-0.5f, y1, 0, 1, color(stripe)},
 			    {255.5f, y0, 0, 1, color(stripe)}, {255.5f, y1, 0, 1, color(stripe)}, {-0.5f, y1, 0, 1, color(stripe)}};
 			for (int v = 0; v < VERTICES; ++v)
-				vertices[size_t(v)] = v < 6 ? corners[v] : SColorVertex{1, 1, 0, 1, color(stripe)};
+				vertices[size_t(v)] = v < 6 ? corners[v] : SScreenColorVertex{1, 1, 0, 1, color(stripe)};
 			if (stripe % 2)
 				m_pDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, VERTICES, VERTICES * 2, indices.data(),
-				                                  D3DFMT_INDEX16, vertices.data(), sizeof(SColorVertex));
+				                                  D3DFMT_INDEX16, vertices.data(), sizeof(SScreenColorVertex));
 			else
-				m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, VERTICES / 3, vertices.data(), sizeof(SColorVertex));
+				m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, VERTICES / 3, vertices.data(), sizeof(SScreenColorVertex));
 		}
 		// The last stripe in one draw of 4 MB.
-		std::vector<SColorVertex> large(size_t(1) << 18, SColorVertex{1, 1, 0, 1, 0xFFFFFFFFu});
-		const SColorVertex last[6] = {{-0.5f, 253.5f, 0, 1, 0xFFFFFFFFu}, {255.5f, 253.5f, 0, 1, 0xFFFFFFFFu},
+		std::vector<SScreenColorVertex> large(size_t(1) << 18, SScreenColorVertex{1, 1, 0, 1, 0xFFFFFFFFu});
+		const SScreenColorVertex last[6] = {{-0.5f, 253.5f, 0, 1, 0xFFFFFFFFu}, {255.5f, 253.5f, 0, 1, 0xFFFFFFFFu},
 		                              {-0.5f, 255.5f, 0, 1, 0xFFFFFFFFu}, {255.5f, 253.5f, 0, 1, 0xFFFFFFFFu},
 		                              {255.5f, 255.5f, 0, 1, 0xFFFFFFFFu}, {-0.5f, 255.5f, 0, 1, 0xFFFFFFFFu}};
 		std::copy(std::begin(last), std::end(last), large.begin());
-		m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(large.size() / 3), large.data(), sizeof(SColorVertex));
+		m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(large.size() / 3), large.data(), sizeof(SScreenColorVertex));
 		m_pDevice->EndScene();
 		m_pDevice->Present();
 		const std::vector<uint32_t> pixels = Read();
@@ -402,12 +402,12 @@ class CGreenSquare : public C2dObject
 public:
 	void Render(CGraphics&, CDevice& device, const CMatrix4x4&, float) override
 	{
-		const SColorVertex quad[4] = {{9.5f, 9.5f, 0, 1, 0xFF00FF00u},
+		const SScreenColorVertex quad[4] = {{9.5f, 9.5f, 0, 1, 0xFF00FF00u},
 		                              {39.5f, 9.5f, 0, 1, 0xFF00FF00u},
 		                              {9.5f, 39.5f, 0, 1, 0xFF00FF00u},
 		                              {39.5f, 39.5f, 0, 1, 0xFF00FF00u}};
-		device.SetFVF(COLOR_FVF);
-		device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SColorVertex));
+		device.SetFVF(SCREEN_COLOR_FVF);
+		device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SScreenColorVertex));
 	}
 };
 

@@ -30,6 +30,14 @@
 #define ZORV_FIXTURES "tests/fixtures"
 #endif
 
+// The vertex the text drawing writes for a glyph's corner: position, colour, texture place.
+struct SGlyphVertex
+{
+	float x, y, z;
+	uint32_t color;
+	float u, v;
+};
+
 // A directional light of a direction and two colours, as a light type makes one.
 class CTestLight : public CLight
 {
@@ -44,6 +52,12 @@ public:
 		SetAmbient(ambientValues);
 	}
 };
+
+// The project's data/ folder, as an absolute path.
+inline std::string DataFolder()
+{
+	return std::filesystem::absolute(std::string(ZORV_FIXTURES) + "/../../data").lexically_normal().string();
+}
 
 inline std::string GraphicsFixture(const std::string& name)
 {

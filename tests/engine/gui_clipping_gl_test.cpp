@@ -35,7 +35,7 @@
 
 namespace
 {
-constexpr uint32_t CLEAR = 0xFF203040u;
+constexpr uint32_t CLIPPING_CLEAR = 0xFF203040u;
 
 // The pixels where two frames differ by more than 2 in a channel.
 struct SDifference
@@ -120,7 +120,7 @@ protected:
 	std::vector<uint32_t> Draw2d(const char* name)
 	{
 		m_pGraphics->BeginScene(false);
-		m_pGraphics->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, CLEAR,
+		m_pGraphics->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, CLIPPING_CLEAR,
 		                                1.0f, 0);
 		m_pGraphics->Render2d(false);
 		m_pGraphics->EndScene();
@@ -229,7 +229,7 @@ TEST_F(GuiClippingOpenGl, AThreeDButtonsQuadShowsItsText)
 		device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
 		device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 		device.BeginScene();
-		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLEAR, 1.0f, 0);
+		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLIPPING_CLEAR, 1.0f, 0);
 		quad->Render(*m_pGraphics, device, quad->GetMatrix(), 0.0f);
 		device.EndScene();
 		return ReadBack(name);
@@ -251,8 +251,8 @@ TEST_F(GuiClippingOpenGl, AThreeDButtonsQuadShowsItsText)
 	EXPECT_GE(text.bottom, int(middleY) - 1);
 	// Nothing of the quad or its text beyond its edges: the frame there is the clear colour.
 	const int width = Width();
-	EXPECT_EQ(shown[size_t(middleY) * size_t(width) + size_t(middleX + half + 20.0f)], CLEAR);
-	EXPECT_EQ(shown[size_t(middleY) * size_t(width) + size_t(middleX - half - 20.0f)], CLEAR);
+	EXPECT_EQ(shown[size_t(middleY) * size_t(width) + size_t(middleX + half + 20.0f)], CLIPPING_CLEAR);
+	EXPECT_EQ(shown[size_t(middleY) * size_t(width) + size_t(middleX - half - 20.0f)], CLIPPING_CLEAR);
 	button->Remove();
 	m_pGraphics->RemoveCameraView(view);
 }

@@ -61,7 +61,7 @@
 
 namespace
 {
-constexpr uint32_t CLEAR = 0xFF203040u;
+constexpr uint32_t GADGET_WINDOW_CLEAR = 0xFF203040u;
 constexpr uint32_t AREA_COLOUR = 0xFF40A0E0u;
 constexpr int WIDTH = 1024;
 constexpr int HEIGHT = 768;
@@ -488,7 +488,7 @@ protected:
 	std::vector<uint32_t> DrawAndReadBack()
 	{
 		m_pGraphics->BeginScene(false);
-		m_pGraphics->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, CLEAR, 1.0f,
+		m_pGraphics->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, GADGET_WINDOW_CLEAR, 1.0f,
 		                                0);
 		m_pGraphics->Render2d(false);
 		m_pGraphics->EndScene();

@@ -40,7 +40,7 @@
 
 namespace
 {
-constexpr uint32_t CLEAR = 0xFF203040u;
+constexpr uint32_t THREED_GUI_CLEAR = 0xFF203040u;
 
 // Closes the window when its button is clicked, as a screen does.
 class CCloser
@@ -425,7 +425,7 @@ protected:
 	std::vector<uint32_t> DrawAndReadBack()
 	{
 		m_pGraphics->BeginScene(false);
-		m_pGraphics->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, CLEAR, 1.0f,
+		m_pGraphics->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, THREED_GUI_CLEAR, 1.0f,
 		                                0);
 		m_pGraphics->Render2d(false);
 		m_pGraphics->EndScene();

@@ -9,18 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "../common/memorysource.h"
+
 namespace
 {
-CBlob BlobOf(const std::string& bytes)
-{
-	return CBlob(bytes.data(), bytes.size());
-}
-
-std::string BytesOf(const CBlob& blob)
-{
-	return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
-}
-
 CBlob LoadFixture(const char* name)
 {
 	CDiscFile file(CString(ZORV_FIXTURES "/files/") + name, CFile::MODE_BINARY, false);

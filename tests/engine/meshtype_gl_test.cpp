@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr uint32_t CLEAR = 0xFF000000u;
+constexpr uint32_t MESH_CLEAR = 0xFF000000u;
 
 class MapObjectTypesMeshGl : public CGlGraphicsTest
 {
@@ -48,7 +48,7 @@ protected:
 		CDevice& device = *m_pGraphics->GetDevice();
 		device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 		device.BeginScene();
-		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLEAR, 1.0f, 0);
+		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, MESH_CLEAR, 1.0f, 0);
 		m_pGraphics->RenderScene(*view, scene);
 		device.EndScene();
 		device.GetBackend().ReadBackBuffer(pixels);
@@ -74,10 +74,10 @@ TEST_F(MapObjectTypesMeshGl, TheCubeLightsTheMiddleAndAColourTintsIt)
 	ASSERT_TRUE(m_pGraphics);
 	const std::vector<uint32_t> white = DrawCube(CColor(1, 1, 1, 1));
 	ASSERT_FALSE(white.empty());
-	EXPECT_EQ(At(white, 5, 5), CLEAR);
-	EXPECT_EQ(At(white, 1018, 762), CLEAR);
+	EXPECT_EQ(At(white, 5, 5), MESH_CLEAR);
+	EXPECT_EQ(At(white, 1018, 762), MESH_CLEAR);
 	const uint32_t middle = At(white, 512, 384);
-	EXPECT_NE(middle, CLEAR);
+	EXPECT_NE(middle, MESH_CLEAR);
 	// The top's texture times its diffuse colour has some of each channel.
 	for (int shift : {0, 8, 16})
 		EXPECT_NE((middle >> shift) & 0xFFu, 0u) << std::hex << middle;
@@ -87,5 +87,5 @@ TEST_F(MapObjectTypesMeshGl, TheCubeLightsTheMiddleAndAColourTintsIt)
 	const uint32_t tinted = At(blue, 512, 384);
 	EXPECT_EQ(tinted & 0x00FFFF00u, 0u) << std::hex << tinted;
 	EXPECT_EQ(tinted & 0xFFu, middle & 0xFFu) << std::hex << tinted << " " << middle;
-	EXPECT_EQ(At(blue, 5, 5), CLEAR);
+	EXPECT_EQ(At(blue, 5, 5), MESH_CLEAR);
 }

@@ -30,7 +30,7 @@
 
 namespace
 {
-constexpr uint32_t CLEAR = 0xFF304050u;
+constexpr uint32_t SHADOW_CLEAR = 0xFF304050u;
 constexpr uint32_t GROUND = 0xFFB0C090u;
 
 // From the upper left behind the viewer: the shadow falls to the right and back.
@@ -118,7 +118,7 @@ struct SShadowScene
 		m_Graphics.RenderShadowMap(*m_pView, m_Scene, 0.0f);
 
 		m_Graphics.BeginScene(false);
-		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, CLEAR, 1.0f, 0);
+		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, SHADOW_CLEAR, 1.0f, 0);
 		device.SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
 		device.SetTransform(D3DTS_VIEW, camera.GetViewMatrix());
 		device.SetTransform(D3DTS_PROJECTION, camera.GetProjectionMatrix());

@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr uint32_t CLEAR = 0xFF000000u;
+constexpr uint32_t SPRITESHEET_CLEAR = 0xFF000000u;
 constexpr uint32_t FRAME_COLOURS[3] = {0xFFE03020u, 0xFF20C040u, 0xFF3050E0u};
 
 // The strip's sprite, placed at (x, y); SetFrame(1 to 3) picks the frame drawn.
@@ -39,7 +39,7 @@ C2dObject* MakeStrip(CGraphics& graphics, int x, int y)
 void DrawFrame(CGraphics& graphics)
 {
 	graphics.BeginScene(false);
-	graphics.GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLEAR, 1.0f, 0);
+	graphics.GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, SPRITESHEET_CLEAR, 1.0f, 0);
 	graphics.Render2d(false);
 	graphics.EndScene();
 	graphics.Present();
@@ -151,7 +151,7 @@ TEST_F(SpriteSheetOpenGl, EachFrameDrawsItsOwnColourAlone)
 				const uint32_t colour = pixel | 0xFF000000u;
 				if (colour == FRAME_COLOURS[frame - 1])
 					++own;
-				else if (colour != CLEAR)
+				else if (colour != SPRITESHEET_CLEAR)
 					++other;
 			}
 			const int side = int(24 * scale);

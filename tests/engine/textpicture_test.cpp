@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr uint32_t BACKGROUND = 0xFF283848u;
+constexpr uint32_t PICTURE_BACKGROUND = 0xFF283848u;
 
 class CFixtureFonts
 {
@@ -87,7 +87,7 @@ public:
 	{
 		CDevice& device = *m_Graphics.GetDevice();
 		m_Graphics.BeginScene(false);
-		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BACKGROUND, 1.0f, 0);
+		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, PICTURE_BACKGROUND, 1.0f, 0);
 		m_Graphics.Begin2D();
 		for (size_t i = 0; i < std::size(KEPT_CASES); ++i)
 		{
@@ -283,7 +283,7 @@ TEST_F(TextPictureOpenGl, FramesDrawnFromPicturesEqualTheFrameDrawnFromGlyphs)
 	ASSERT_EQ(fromGlyphs.size(), 1024u * 768u);
 	int drawn = 0;
 	for (uint32_t pixel : fromGlyphs)
-		drawn += (pixel & 0xFFFFFFu) != (BACKGROUND & 0xFFFFFFu) ? 1 : 0;
+		drawn += (pixel & 0xFFFFFFu) != (PICTURE_BACKGROUND & 0xFFFFFFu) ? 1 : 0;
 	EXPECT_GT(drawn, 500);
 	uint32_t pictureDraws = 0;
 	for (int frame = 2; frame <= 4; ++frame)

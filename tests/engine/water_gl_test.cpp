@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr uint32_t CLEAR = 0xFF000000u;
+constexpr uint32_t WATER_CLEAR = 0xFF000000u;
 
 class MapObjectTypesWaterGl : public CGlGraphicsTest
 {
@@ -62,19 +62,19 @@ TEST_F(MapObjectTypesWaterGl, TheTriangleIsDrawnBlueWhereItStandsAndNowhereElse)
 	device.SetTransform(D3DTS_PROJECTION, CMatrix4x4::PerspectiveFovLH(0.7853982f, 1024.0f / 768.0f, 0.5f, 50.0f));
 	device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 	device.BeginScene();
-	device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLEAR, 1.0f, 0);
+	device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, WATER_CLEAR, 1.0f, 0);
 	water->Render(*m_pGraphics, device, CMatrix4x4::Identity(), 0.0f);
 	device.EndScene();
 	std::vector<uint32_t> pixels;
 	device.GetBackend().ReadBackBuffer(pixels);
 	ASSERT_FALSE(pixels.empty());
 	const uint32_t inside = At(pixels, 464, 345);
-	EXPECT_NE(inside, CLEAR);
+	EXPECT_NE(inside, WATER_CLEAR);
 	// White under the sea blue: more blue than red.
 	EXPECT_GT(inside & 0xFFu, (inside >> 16) & 0xFFu) << std::hex << inside;
 	// Beside the triangle: the lower right corner of its square and the view's corners.
 	for (const auto& [x, y] : {std::pair{560, 420}, std::pair{5, 5}, std::pair{1018, 762}})
-		EXPECT_EQ(At(pixels, x, y), CLEAR) << x << "," << y;
+		EXPECT_EQ(At(pixels, x, y), WATER_CLEAR) << x << "," << y;
 	water.reset();
 	type->Unload(*m_pGraphics);
 }
