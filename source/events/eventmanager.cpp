@@ -1,17 +1,14 @@
 #include "events/eventmanager.h"
 
-#include "commands/eventcommands.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/directorysettings.h"
-#include "dialogs/eventwindow.h"
 #include "events/event.h"
+#include "events/eventenvironment.h"
 #include "files/lexer.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "technology/folderfiles.h"
@@ -38,8 +35,7 @@ CCountryTag GetEventCountry(const CEventScope& scope)
 {
 	if (!scope._Country.IsNull())
 		return scope._Country;
-	const CCurrentGameState* state = GetCurrentGameState();
-	const CProvince* province = state != nullptr ? state->GetProvince(scope._nProvince) : nullptr;
+	const CProvince* province = GetEventEnvironment().GetProvince(scope._nProvince);
 	return province != nullptr ? province->GetOwner() : CCountryTag();
 }
 
@@ -154,8 +150,8 @@ void CEventManager::MonthlyUpdate()
 
 void CEventManager::CollectCandidates(int32_t seed)
 {
-	CCurrentGameState* state = GetCurrentGameState();
-	const std::vector<CCountry*>& countries = state->GetCountries();
+	CEventEnvironment& game = GetEventEnvironment();
+	const std::vector<CCountry*>& countries = game.GetCountries();
 	if (m_Candidates.size() < countries.size())
 		m_Candidates.resize(countries.size());
 	for (std::vector<const CEvent*>& candidates : m_Candidates)
@@ -165,11 +161,11 @@ void CEventManager::CollectCandidates(int32_t seed)
 
 	CEventScope scope(seed);
 	// Date conditions look one month ahead.
-	scope._nDaysAhead = CKyvDate::GetMonthLength(state->GetCurrentDate().GetMonthOfYear());
+	scope._nDaysAhead = CKyvDate::GetMonthLength(game.GetCurrentDate().GetMonthOfYear());
 	for (const CEvent* event : m_CountryEvents)
 	{
 		if (event->GetOptions().empty() || event->IsTriggeredOnly() ||
-		    (event->IsFireOnlyOnce() && state->IsEventFired(event->GetNumber())))
+		    (event->IsFireOnlyOnce() && game.IsEventFired(event->GetNumber())))
 			continue;
 		for (size_t index = 0; index < countries.size(); ++index)
 		{
@@ -186,14 +182,14 @@ void CEventManager::CollectCandidates(int32_t seed)
 void CEventManager::DailyUpdate()
 {
 	++m_DailyRuns;
-	CCurrentGameState* state = GetCurrentGameState();
+	CEventEnvironment& game = GetEventEnvironment();
 	if (HasUnanswered())
-		DropExpiredUnanswered(state->GetCurrentDate().GetHourCount());
+		DropExpiredUnanswered(game.GetCurrentDate().GetHourCount());
 	// Without candidates nothing can fire, and nothing is drawn.
 	if (!HasCandidates())
 		return;
 	CEventScope scope(GetRandomInteger(EVENT_DRAWS, DRAW_SCOPE_SEED));
-	const std::vector<CCountry*>& countries = state->GetCountries();
+	const std::vector<CCountry*>& countries = game.GetCountries();
 	const size_t count = std::min(countries.size(), m_Candidates.size());
 	for (size_t index = 0; index < count; ++index)
 	{
@@ -208,7 +204,7 @@ void CEventManager::DailyUpdate()
 		{
 			const CEvent* event = candidates[slot];
 			// A fire-only-once event that has fired waits for no monthly pass to drop it.
-			if (event->IsFireOnlyOnce() && state->IsEventFired(event->GetNumber()))
+			if (event->IsFireOnlyOnce() && game.IsEventFired(event->GetNumber()))
 				continue;
 			if (!event->CheckTrigger(scope))
 				continue;
@@ -228,7 +224,7 @@ int CEventManager::ChooseAIOption(const CEvent& event, CEventScope& scope)
 		return 0;
 	const float share = total / 100.0f;
 	CSimpleRandom random;
-	random.Seed(m_AISeedSource ? m_AISeedSource() : GetCurrentGameState()->GetAIRand());
+	random.Seed(m_AISeedSource ? m_AISeedSource() : GetEventEnvironment().GetAIRand());
 	const int draw = random.GetNext() % 100;
 	const int roll = draw < 0 ? draw + 100 : draw;
 	int sum = 0;
@@ -247,9 +243,9 @@ void CEventManager::FireEvent(const CEvent& event, const CEventScope& given)
 {
 	// Its effects can change any unit or country.
 	UnitHourInputs::NoteUnitOrEventChanged();
-	CCurrentGameState* state = GetCurrentGameState();
+	CEventEnvironment& game = GetEventEnvironment();
 	const int32_t number = event.GetNumber();
-	if (event.IsTriggeredOnly() && event.IsFireOnlyOnce() && state->IsEventFired(number))
+	if (event.IsTriggeredOnly() && event.IsFireOnlyOnce() && game.IsEventFired(number))
 		return;
 	// The manager's own copy: the immediate effects draw from it, and the command and the
 	// window take copies of it that are their own THIS.
@@ -258,30 +254,17 @@ void CEventManager::FireEvent(const CEvent& event, const CEventScope& given)
 
 	const CCountryTag target = GetEventCountry(scope);
 	const CCountry* country = target.GetCountry();
-	CKyvIdler* idler = state->GetIdler();
 	// Kept alike on every machine until the answer is carried out.
 	if (!event.GetOptions().empty())
-		AddUnanswered(event, scope, state->GetCurrentDate().GetHourCount(), target.GetIndex());
-	if (state->IsAIControlled(target.GetIndex()) && country != nullptr && country->HasAI())
-	{
-		const int option = ChooseAIOption(event, scope);
-		auto* command = new CSelectEventOptionCommand(event, scope, option);
-		if (idler != nullptr)
-			idler->PostCommand(command);
-		else
-			delete command;
-	}
-	else
-	{
-		const CHuman& local = state->GetLocalPlayer();
-		if (!target.IsNull() && local.GetTag() == target && local.ShowsDialogs() && idler != nullptr &&
-		    !idler->IsEventShown(number))
-			idler->AddUpdateable(new CEventWindow(event, scope));
-	}
+		AddUnanswered(event, scope, game.GetCurrentDate().GetHourCount(), target.GetIndex());
+	if (game.IsAIControlled(target.GetIndex()) && country != nullptr && country->HasAI())
+		GetEventHooks().PostAIChoice(event, scope, ChooseAIOption(event, scope));
+	else if (!target.IsNull() && game.GetLocalPlayerTag() == target && game.LocalPlayerShowsDialogs())
+		GetEventHooks().ShowEventWindow(event, scope);
 
 	event.ExecuteImmediate(scope);
 	if (event.IsFireOnlyOnce())
-		state->AddFiredEvent(number);
+		game.AddFiredEvent(number);
 	if (m_FireObserver)
 		m_FireObserver(event, scope);
 }
@@ -290,8 +273,7 @@ void CEventManager::FireEvent(const CEvent& event, const CEventScope& given)
 
 void CEventManager::CCandidatesBlock::Write(CWriter& writer) const
 {
-	const CCurrentGameState* state = GetCurrentGameState();
-	const std::vector<CCountry*>& countries = state->GetCountries();
+	const std::vector<CCountry*>& countries = GetEventEnvironment().GetCountries();
 	const size_t count = std::min(countries.size(), m_Manager.m_Candidates.size());
 	for (size_t index = 0; index < count; ++index)
 	{

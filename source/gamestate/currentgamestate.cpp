@@ -19,6 +19,7 @@
 #include "diplomacy/diploscore.h"
 #include "diplomacy/war.h"
 #include "economy/construction.h"
+#include "events/eventenvironment.h"
 #include "events/eventmanager.h"
 #include "core/random.h"
 #include "files/keywords.h"
@@ -26,6 +27,7 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
+#include "gamestate/gameeventenvironment.h"
 #include "gamestate/gamemapenvironment.h"
 #include "gamestate/gamepoliticsenvironment.h"
 #include "gamestate/gameunitenvironment.h"
@@ -1028,11 +1030,13 @@ void CGameState::RecalculateAll()
 
 namespace
 {
-// Units and the rebels reach the game state through their environments; the adapters ask
-// the current game state on every call, so they are installed once, before any game is made.
+// Units, the rebels and the event passes reach the game state through their environments;
+// the adapters ask the current game state on every call, so they are installed once,
+// before any game is made.
 [[maybe_unused]] const bool g_UnitEnvironmentInstalled = (SetUnitEnvironment(&GetGameStateUnitEnvironment()), true);
 [[maybe_unused]] const bool g_PoliticsEnvironmentInstalled =
     (SetPoliticsEnvironment(&GetGameStatePoliticsEnvironment()), true);
+[[maybe_unused]] const bool g_EventEnvironmentInstalled = (SetEventEnvironment(&GetGameStateEventEnvironment()), true);
 // The map asks about the countries that hold its provinces the same way.
 [[maybe_unused]] const bool g_MapEnvironmentInstalled = (SetMapEnvironment(&GetGameStateMapEnvironment()), true);
 // The computer's answers to proposals come from the AI scripts.

@@ -12,6 +12,7 @@
 #include "gui/textbox.h"
 #include "ingame/idlercommandhooks.h"
 #include "ingame/idlerdiplomacyhooks.h"
+#include "ingame/idlereventhooks.h"
 #include "messages/message.h"
 #include "net/command.h"
 #include "net/session.h"
@@ -29,6 +30,8 @@ namespace
 // What the commands tell the screen reaches the running game's screen from the start.
 [[maybe_unused]] const bool g_CommandHooksInstalled = (SetCommandScreenHooks(&CIdlerCommandHooks::Get()), true);
 [[maybe_unused]] const bool g_DiplomacyHooksInstalled = (SetDiplomacyScreenHooks(&CIdlerDiplomacyHooks::Get()), true);
+// A fired event's computer choice and window go through the screen likewise.
+[[maybe_unused]] const bool g_EventHooksInstalled = (SetEventHooks(&CIdlerEventHooks::Get()), true);
 }  // namespace
 
 CKyvIdler::CKyvIdler(CKyvGui* gui) : m_pGui(gui) {}
