@@ -41,6 +41,7 @@
 #include "files/persistent.h"
 #include "map/theatre.h"
 #include "text/kyvdate.h"
+#include "triggers/aigoals.h"
 
 #include <cstdint>
 #include <vector>
@@ -82,7 +83,7 @@ private:
 	std::vector<CCountryValue*> m_Index;  // by country database index
 };
 
-class CAIStrategy : public CPersistent
+class CAIStrategy final : public CPersistent, public CAIGoals
 {
 public:
 	enum AIPersonality : int32_t
@@ -120,7 +121,7 @@ public:
 	// Identity ---------------------------------------------------------------------------
 	void SetTag(const CCountryTag& tag) { m_Tag = tag; }
 	const CCountryTag& GetTag() const { return m_Tag; }
-	const CCountryTag& GetCountryTag() const { return m_Tag; }
+	const CCountryTag& GetCountryTag() const override { return m_Tag; }
 	// The owning country, or null for the empty tag.
 	CCountry* GetCountry() const;
 
@@ -189,7 +190,7 @@ public:
 	void SetPersonality(int32_t personality) { m_Personality = personality; }
 	bool IsMilitarist() const { return m_Personality == PERSONALITY_MILITARIST; }
 	bool IsIndustrialist() const { return m_Personality == PERSONALITY_INDUSTRIALIST; }
-	bool IsDiplomat() const { return m_Personality == PERSONALITY_DIPLOMAT; }
+	bool IsDiplomat() const override { return m_Personality == PERSONALITY_DIPLOMAT; }
 	bool IsBalanced() const { return m_Personality == PERSONALITY_BALANCED; }
 	int32_t GetMaxSubUnits() const { return m_MaxSubUnits; }
 	const CFixedPoint& GetLandShare() const { return m_LandShare; }
@@ -218,15 +219,18 @@ public:
 	void AddDefendProvince(int province, int delta);   // only for provinces it controls
 	void AddBuildingProvince(const CString& key, int province, int delta);
 	void AddThreat(const CCountryTag& country, int delta);  // uncapped
-	void AddAntagonize(const CCountryTag& country, int delta);
+	void AddAntagonize(const CCountryTag& country, int delta) override;
 	void AddRival(const CCountryTag& country, int delta);
-	void AddBefriend(const CCountryTag& country, int delta);
+	void AddBefriend(const CCountryTag& country, int delta) override;
 	void AddProtect(const CCountryTag& country, int delta);
-	void AddVassal(const CCountryTag& country, int delta);
+	void AddVassal(const CCountryTag& country, int delta) override;
 	void AddMilitaryAccess(const CCountryTag& country, int delta);
 	// The names the scripted conditions use for the conquer and building lists.
-	void AddProvinceGoal(int province, int delta) { AddConquerProvince(province, delta); }
-	void AddBuildingValue(const CString& key, int province, int delta) { AddBuildingProvince(key, province, delta); }
+	void AddProvinceGoal(int province, int delta) override { AddConquerProvince(province, delta); }
+	void AddBuildingValue(const CString& key, int province, int delta) override
+	{
+		AddBuildingProvince(key, province, delta);
+	}
 
 	// Lookups: the record's value, 0 when there is none.
 	int GetThreat(const CCountryTag& country) const { return m_Threat.GetValue(country); }
@@ -260,7 +264,7 @@ public:
 	// Wanted sub-units, by the definition's index in the sub-unit database.
 	int GetWantedSubUnits(const CSubUnitDefinition& subUnit) const;
 	int GetWantedSubUnits(int typeIndex) const;
-	void AddSubUnit(const CSubUnitDefinition& subUnit, int count);
+	void AddSubUnit(const CSubUnitDefinition& subUnit, int count) override;
 
 	// War targets ------------------------------------------------------------------------
 	void PrepareWar(const CCountryTag& target, float value) { PrepareWarDecision(target, value, nullptr, false); }

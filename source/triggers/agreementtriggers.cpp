@@ -1,6 +1,5 @@
 #include "triggers/agreementtriggers.h"
 
-#include "ai/aistrategy.h"
 #include "country/country.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
@@ -9,6 +8,7 @@
 #include "politics/faction.h"
 #include "politics/ideology.h"
 #include "text/localisedtext.h"
+#include "triggers/aigoals.h"
 #include "triggers/leaflines.h"
 
 using namespace LeafLines;
@@ -136,13 +136,13 @@ CString CVassalOfTrigger::GetToolTip(CEventScope&, bool negated, int) const
 
 // The overlord-to-be pursues the vassal: a diplomat by friendship, any other personality
 // by pressure.
-void CVassalOfTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
+void CVassalOfTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	if (negated || GetTag(scope).GetIndex() != strategy.GetCountryTag().GetIndex() || Evaluate(scope))
 		return;
 	const CCountryTag country = scope._Country;
 	strategy.AddVassal(country, weight);
-	const int sign = strategy.GetPersonality() == CAIStrategy::PERSONALITY_DIPLOMAT ? -1 : 1;
+	const int sign = strategy.IsDiplomat() ? -1 : 1;
 	strategy.AddAntagonize(country, sign * weight);
 	strategy.AddBefriend(country, -sign * weight);
 }
@@ -160,7 +160,7 @@ CString CAllianceWithTrigger::GetToolTip(CEventScope& scope, bool negated, int) 
 
 // The other party is befriended, an existing alliance included; under a NOT the signs
 // turn.
-void CAllianceWithTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
+void CAllianceWithTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	if (negated)
 		weight = -weight;
@@ -268,7 +268,7 @@ CString CFactionTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
 
 // A real faction of the strategy's own country that the scope's country is not in: the
 // scope's province is wanted, or else the country is pressed.
-void CFactionTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
+void CFactionTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	if (negated || _pFaction == nullptr || !_pFaction->IsValid())
 		return;

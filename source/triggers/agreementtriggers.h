@@ -60,13 +60,13 @@ class CIsInAnyFactionTrigger : public CBoolTrigger
 class CVassalOfTrigger : public CTagTrigger
 {
 	ZORV_AGREEMENT_TRIGGER_BODY
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 };
 
 class CAllianceWithTrigger : public CTagTrigger
 {
 	ZORV_AGREEMENT_TRIGGER_BODY
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 };
 
 class CNonAgggressionPactTrigger : public CTagTrigger
@@ -104,7 +104,7 @@ class CFactionTrigger : public CTrigger
 {
 	ZORV_AGREEMENT_TRIGGER_BODY
 	void ReadValue(CToken value) override;
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 	const CFaction* _pFaction = nullptr;
 
 private:

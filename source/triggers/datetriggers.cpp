@@ -1,6 +1,5 @@
 #include "triggers/datetriggers.h"
 
-#include "ai/aistrategy.h"
 #include "core/leadingint.h"
 #include "country/country.h"
 #include "defs/flags.h"
@@ -13,6 +12,7 @@
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "text/localisedtext.h"
+#include "triggers/aigoals.h"
 
 #include <cstdio>
 #include <cstring>
@@ -241,7 +241,7 @@ CString CExistsTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
 	return "\xA7Y" + TagText(tested) + "\xA7W" + Localise(negated == yes ? "DOSNT_EXISTS" : "EXISTS") + "\n";
 }
 
-void CExistsTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
+void CExistsTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	if (negated && !_Tag.IsNull() && Evaluate(scope))
 		strategy.AddAntagonize(_Tag, weight);
@@ -372,7 +372,7 @@ CString CRelationTrigger::GetToolTip(CEventScope& scope, bool negated, int) cons
 	       TagText(GetOther(scope)) + LINE_END;
 }
 
-void CRelationTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
+void CRelationTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	const CCountryTag other = GetOther(scope);
 	const int own = strategy.GetCountryTag().GetIndex();

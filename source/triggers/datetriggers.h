@@ -63,7 +63,7 @@ class CExistsTrigger : public CTrigger
 {
 	ZORV_DATE_TRIGGER_BODY
 	void ReadValue(CToken value) override;
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 	bool _bValue = false;
 	CCountryTag _Tag;
 };
@@ -105,7 +105,7 @@ class CRelationTrigger : public CTrigger
 {
 	ZORV_DATE_TRIGGER_BODY
 	void ReadToken(CReader& reader, int key) override;
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 	CCountryTag _Tag;
 	int32_t _nValue = 0;
 

@@ -1,6 +1,5 @@
 #include "triggers/militarytriggers.h"
 
-#include "ai/aistrategy.h"
 #include "country/country.h"
 #include "defs/settings.h"
 #include "effects/eventscope.h"
@@ -9,6 +8,7 @@
 #include "politics/strategicwarfare.h"
 #include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
+#include "triggers/aigoals.h"
 #include "units/subunit.h"
 #include "units/unit.h"
 
@@ -169,7 +169,7 @@ CString CSubUnitTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
 	       Localise("THAN") + "\xA7Y" + target + "\xA7W\n";
 }
 
-void CSubUnitTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int) const
+void CSubUnitTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int) const
 {
 	const int32_t target = GetTarget(scope);
 	if (negated || strategy.GetCountryTag().GetIndex() != scope._Country.GetIndex() || Evaluate(scope))

@@ -23,7 +23,7 @@ public:
 	explicit CSubUnitTrigger(const CSubUnitDefinition& type) : _pSubUnitDefinition(&type) {}
 	bool Evaluate(CEventScope& scope) const override;
 	CString GetToolTip(CEventScope& scope, bool negated, int depth) const override;
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 
 	const CSubUnitDefinition* _pSubUnitDefinition;
 

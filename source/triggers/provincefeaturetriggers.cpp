@@ -1,6 +1,5 @@
 #include "triggers/provincefeaturetriggers.h"
 
-#include "ai/aistrategy.h"
 #include "country/country.h"
 #include "defs/flags.h"
 #include "defs/modifierdatabase.h"
@@ -15,6 +14,7 @@
 #include "map/provincebuilding.h"
 #include "map/region.h"
 #include "text/localisedtext.h"
+#include "triggers/aigoals.h"
 #include "triggers/provincetriggers.h"
 #include "units/unit.h"
 
@@ -155,7 +155,7 @@ CString CHasBuildingTrigger::GetToolTip(CEventScope& scope, bool negated, int) c
 	return text.Format(CSettings::GetTextSettings()) + "\n";
 }
 
-void CHasBuildingTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
+void CHasBuildingTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	if (negated || _pBuilding == nullptr || Evaluate(scope))
 		return;
@@ -310,7 +310,7 @@ CString CUnitsInProvinceTrigger::GetToolTip(CEventScope& scope, bool negated, in
 	return text.Format(CSettings::GetTextSettings()) + YELLOW + CString(_nValue) + WHITE + "\n";
 }
 
-void CUnitsInProvinceTrigger::AddAIGoals(CAIStrategy&, CEventScope&, bool, int) const
+void CUnitsInProvinceTrigger::AddAIGoals(CAIGoals&, CEventScope&, bool, int) const
 {
 }
 

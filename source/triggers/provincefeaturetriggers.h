@@ -64,7 +64,7 @@ public:
 	void ReadValue(CToken value) override;
 	bool Evaluate(CEventScope& scope) const override;
 	CString GetToolTip(CEventScope& scope, bool negated, int depth) const override;
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 	const CBuilding* _pBuilding = nullptr;
 	CString _Name;
 };
@@ -111,7 +111,7 @@ class CUnitsInProvinceTrigger : public CIntTrigger
 public:
 	bool Evaluate(CEventScope& scope) const override;
 	CString GetToolTip(CEventScope& scope, bool negated, int depth) const override;
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 
 private:
 	CCountryTag ChosenCountry(const CEventScope& scope) const;

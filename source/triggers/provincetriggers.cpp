@@ -1,6 +1,5 @@
 #include "triggers/provincetriggers.h"
 
-#include "ai/aistrategy.h"
 #include "country/country.h"
 #include "defs/settings.h"
 #include "effects/eventscope.h"
@@ -11,6 +10,7 @@
 #include "politics/rebelfaction.h"
 #include "politics/rebeltype.h"
 #include "text/localisedtext.h"
+#include "triggers/aigoals.h"
 
 #include <cstring>
 
@@ -101,7 +101,7 @@ CString COwnsTrigger::GetToolTip(CEventScope&, bool negated, int) const
 	return NamedLine(PickKey(negated, "OWNS", "DO_NOT_OWN"), GetProvinceNameOf(_nValue));
 }
 
-void COwnsTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
+void COwnsTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	if (!negated && SameCountry(strategy.GetCountryTag(), scope._Country) && !Evaluate(scope))
 		strategy.AddProvinceGoal(_nValue, weight);
@@ -118,7 +118,7 @@ CString CControlsTrigger::GetToolTip(CEventScope&, bool negated, int) const
 	return NamedLine(PickKey(negated, "HAVE_CONTROL_OVER", "HAVENT_CONTROL_OVER"), GetProvinceNameOf(_nValue));
 }
 
-void CControlsTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
+void CControlsTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	if (!negated && SameCountry(strategy.GetCountryTag(), scope._Country) && !Evaluate(scope))
 		strategy.AddProvinceGoal(_nValue, weight);
@@ -142,7 +142,7 @@ CString COwnedByTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
 	return NamedLine(PickKey(negated, "OWNED_BY", "NOT_OWNED_BY"), CString(ResolveCountryValue(*this, _Tag, scope).GetTag()));
 }
 
-void COwnedByTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
+void COwnedByTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	if (scope._nProvince == 0)
 		return;

@@ -34,7 +34,7 @@ class COwnsTrigger : public CIntTrigger
 public:
 	bool Evaluate(CEventScope& scope) const override;
 	CString GetToolTip(CEventScope& scope, bool negated, int depth) const override;
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 };
 
 class CControlsTrigger : public CIntTrigger
@@ -42,7 +42,7 @@ class CControlsTrigger : public CIntTrigger
 public:
 	bool Evaluate(CEventScope& scope) const override;
 	CString GetToolTip(CEventScope& scope, bool negated, int depth) const override;
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 };
 
 class COwnedByTrigger : public CTrigger
@@ -51,7 +51,7 @@ public:
 	void ReadValue(CToken value) override;
 	bool Evaluate(CEventScope& scope) const override;
 	CString GetToolTip(CEventScope& scope, bool negated, int depth) const override;
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 	CCountryTag _Tag;
 };
 

@@ -82,7 +82,7 @@ private:
 class CGoalVisitor final : public CScopeSetTrigger::CVisitor
 {
 public:
-	CGoalVisitor(const CTrigger& node, CEventScope& set, bool country, CAIStrategy& strategy, bool negated, int weight)
+	CGoalVisitor(const CTrigger& node, CEventScope& set, bool country, CAIGoals& strategy, bool negated, int weight)
 		: m_Node(node), m_Set(set), m_Country(country), m_Strategy(strategy), m_Negated(negated), m_Weight(weight)
 	{
 	}
@@ -97,7 +97,7 @@ private:
 	const CTrigger& m_Node;
 	CEventScope& m_Set;
 	bool m_Country;
-	CAIStrategy& m_Strategy;
+	CAIGoals& m_Strategy;
 	bool m_Negated;
 	int m_Weight;
 };
@@ -121,7 +121,7 @@ bool CContextTrigger::Evaluate(CEventScope& scope) const
 	return CAndTrigger::Evaluate(entered);
 }
 
-void CContextTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
+void CContextTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	CEventScope entered(scope);
 	_Context.ResolveCopy(entered, scope);
@@ -184,7 +184,7 @@ bool CScopeSetTrigger::Evaluate(CEventScope& scope) const
 	return WalkItems(scope, visitor);
 }
 
-void CScopeSetTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
+void CScopeSetTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	CEventScope set(scope);
 	CGoalVisitor visitor(*this, set, IsCountrySet(), strategy, negated, weight);

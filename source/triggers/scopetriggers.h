@@ -34,7 +34,7 @@ public:
 	// condition in lower case on the same line, or ":" and the conditions one level
 	// deeper.
 	CString GetChildrenToolTip(CEventScope& scope, bool negated, int depth) const override;
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 	// The children as an AND counts them, in the entered scope (also when it is not
 	// valid).
 	void CountTrue(CEventScope& scope, int& count, int& total) const override;
@@ -57,7 +57,7 @@ public:
 	// The heading and ":", then the children's lines one level deeper, unmarked.
 	CString GetChildrenToolTip(CEventScope& scope, bool negated, int depth) const override;
 	// Every child with the full weight, once per item.
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 
 	// What a walk does with each item; answering true ends the walk.
 	class CVisitor

@@ -1,6 +1,5 @@
 #include "triggers/trigger.h"
 
-#include "ai/aistrategy.h"
 #include "core/leadingint.h"
 #include "defs/settings.h"
 #include "effects/eventscope.h"
@@ -8,6 +7,7 @@
 #include "files/reader.h"
 #include "log/logstream.h"
 #include "text/localisedtext.h"
+#include "triggers/aigoals.h"
 #include "triggers/scopetriggers.h"
 #include "triggers/triggerfactory.h"
 
@@ -80,7 +80,7 @@ CString CTrigger::GetChildrenToolTip(CEventScope& scope, bool negated, int depth
 	return text;
 }
 
-void CTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
+void CTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	for (const CTrigger* child : *this)
 		child->AddAIGoals(strategy, scope, negated, weight);
@@ -105,7 +105,7 @@ void CTrigger::CountTrueIn(const CEventScope& scope, int& count, int& total) con
 	CountTrue(copy, count, total);
 }
 
-void CTrigger::AddAIGoalsIn(CAIStrategy& strategy, const CEventScope& scope, int weight) const
+void CTrigger::AddAIGoalsIn(CAIGoals& strategy, const CEventScope& scope, int weight) const
 {
 	CEventScope copy(scope);
 	AddAIGoals(strategy, copy, false, weight);
@@ -199,7 +199,7 @@ CString COrTrigger::GetChildrenToolTip(CEventScope& scope, bool negated, int dep
 	return text;
 }
 
-void COrTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
+void COrTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	const int children = GetSize();
 	if (children == 0)
@@ -238,7 +238,7 @@ CString CNotTrigger::GetChildrenToolTip(CEventScope& scope, bool negated, int de
 	return CTrigger::GetChildrenToolTip(scope, !negated, depth);
 }
 
-void CNotTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
+void CNotTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	CTrigger::AddAIGoals(strategy, scope, !negated, weight);
 }

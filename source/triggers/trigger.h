@@ -28,7 +28,7 @@
 #include "files/token.h"
 #include "text/kyvdate.h"
 
-class CAIStrategy;
+class CAIGoals;
 class CEventScope;
 
 class CTrigger : public CPersistent, public CList<CTrigger*>
@@ -56,7 +56,7 @@ public:
 	virtual CString GetChildrenToolTip(CEventScope& scope, bool negated, int depth) const;
 	// Hands the goals that would make the condition hold to the strategy; the base
 	// passes the call on to every child.
-	virtual void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const;
+	virtual void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const;
 	// Adds the conditions that hold to count and all conditions to total; the base
 	// counts the node as one condition.
 	virtual void CountTrue(CEventScope& scope, int& count, int& total) const;
@@ -65,7 +65,7 @@ public:
 	// a copy of the scope, so the caller's scope and its generator stay as they are.
 	CString GetToolTipText(const CEventScope& scope) const;
 	void CountTrueIn(const CEventScope& scope, int& count, int& total) const;
-	void AddAIGoalsIn(CAIStrategy& strategy, const CEventScope& scope, int weight) const;
+	void AddAIGoalsIn(CAIGoals& strategy, const CEventScope& scope, int weight) const;
 
 	// "(§G*§W)" when the line as worded is fulfilled, "(§R*§W)" when it is not.
 	static const char* GetMarkerText(bool fulfilled);
@@ -108,7 +108,7 @@ public:
 	bool Evaluate(CEventScope& scope) const override;
 	CString GetToolTip(CEventScope& scope, bool negated, int depth) const override;
 	CString GetChildrenToolTip(CEventScope& scope, bool negated, int depth) const override;
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 	void CountTrue(CEventScope& scope, int& count, int& total) const override;
 };
 
@@ -121,7 +121,7 @@ public:
 	bool Evaluate(CEventScope& scope) const override;
 	CString GetToolTip(CEventScope& scope, bool negated, int depth) const override;
 	CString GetChildrenToolTip(CEventScope& scope, bool negated, int depth) const override;
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 	void CountTrue(CEventScope& scope, int& count, int& total) const override;
 };
 

@@ -1,10 +1,10 @@
 #include "triggers/wartriggers.h"
 
-#include "ai/aistrategy.h"
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
 #include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
+#include "triggers/aigoals.h"
 #include "triggers/leaflines.h"
 
 using namespace LeafLines;
@@ -49,7 +49,7 @@ CString CWarWithTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
 
 // Hostility toward the other party whenever the strategy's country is one of the two,
 // whether or not the war already runs.
-void CWarWithTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
+void CWarWithTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	if (negated)
 		return;

@@ -26,7 +26,7 @@ class CAtWarTrigger : public CBoolTrigger
 class CWarWithTrigger : public CTagTrigger
 {
 	ZORV_WAR_TRIGGER_BODY
-	void AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const override;
+	void AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negated, int weight) const override;
 };
 
 class CTruceWithTrigger : public CTagTrigger

@@ -121,7 +121,7 @@ public:
 	explicit CGoalProbe(std::vector<std::string>& calls) : m_Calls(calls) {}
 	bool Evaluate(CEventScope&) const override { return false; }
 	CString GetToolTip(CEventScope&, bool, int) const override { return CString(); }
-	void AddAIGoals(CAIStrategy&, CEventScope& scope, bool negated, int weight) const override
+	void AddAIGoals(CAIGoals&, CEventScope& scope, bool negated, int weight) const override
 	{
 		m_Calls.push_back(std::string(scope._Country.GetTag()) + ":" + std::to_string(scope._nProvince) + ":" +
 		                  (negated ? "not:" : "") + std::to_string(weight));
