@@ -2,9 +2,8 @@
 
 #include "effects/effecttext.h"
 #include "effects/eventscope.h"
-#include "events/event.h"
-#include "events/eventmanager.h"
 #include "gamestate/eventtext.h"
+#include "triggers/eventfiring.h"
 
 namespace
 {
@@ -23,9 +22,9 @@ CEventScope MakeEventScope(CEventScope& scope)
 
 void FireIfHolds(int32_t id, CEventScope& fired)
 {
-	const CEvent* event = CEvent::Find(id);
-	if (event != nullptr && event->CheckTrigger(fired))
-		CEventManager::GetInstance().FireEvent(*event, fired);
+	CEventFiring& events = GetEventFiring();
+	if (events.Holds(id, fired))
+		events.Fire(id, fired);
 }
 }  // namespace
 
@@ -54,8 +53,9 @@ namespace
 CString SpawnText(int32_t id, const CEventScope& scope)
 {
 	CLocalisedText text(CString("SPAWN_EVENT"));
-	if (const CEvent* event = CEvent::Find(id))
-		text.AddStringArgument("WHICH", FormatEventText(scope, event->GetTitle(), CCountryTag()));
+	CString title;
+	if (GetEventFiring().FindTitle(id, title))
+		text.AddStringArgument("WHICH", FormatEventText(scope, title, CCountryTag()));
 	return EffectText::Format(text);
 }
 }  // namespace

@@ -13,6 +13,7 @@
 #include "map/province.h"
 #include "technology/folderfiles.h"
 #include "text/kyvdate.h"
+#include "triggers/eventfiring.h"
 #include "units/hourinputs.h"
 
 #include <algorithm>
@@ -29,6 +30,33 @@ enum EEventDraw
 };
 
 const std::vector<const CEvent*> NO_CANDIDATES;
+
+// The lists and effects that fire an event by its number reach the events here.
+class CManagerEventFiring final : public CEventFiring
+{
+public:
+	bool Holds(int32_t number, CEventScope& scope) const override
+	{
+		const CEvent* event = CEvent::Find(number);
+		return event != nullptr && event->CheckTrigger(scope);
+	}
+	void Fire(int32_t number, const CEventScope& scope) override
+	{
+		if (const CEvent* event = CEvent::Find(number))
+			CEventManager::GetInstance().FireEvent(*event, scope);
+	}
+	bool FindTitle(int32_t number, CString& title) const override
+	{
+		const CEvent* event = CEvent::Find(number);
+		if (event == nullptr)
+			return false;
+		title = event->GetTitle();
+		return true;
+	}
+};
+
+// Installed before any game is made and never destroyed.
+[[maybe_unused]] const bool g_FiringInstalled = (SetEventFiring(new CManagerEventFiring), true);
 }  // namespace
 
 CCountryTag GetEventCountry(const CEventScope& scope)

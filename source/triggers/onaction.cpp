@@ -1,8 +1,7 @@
 #include "triggers/onaction.h"
 
 #include "core/leadingint.h"
-#include "events/event.h"
-#include "events/eventmanager.h"
+#include "triggers/eventfiring.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "log/logstream.h"
@@ -38,14 +37,12 @@ void DestroyOnActionTable()
 
 // CActionList ---------------------------------------------------------------------------
 
-const CEvent* CActionList::FindFirstValidEvent(CEventScope& scope) const
+const CActionList::SEntry* CActionList::FindFirstValidEvent(CEventScope& scope) const
 {
+	const CEventFiring& events = GetEventFiring();
 	for (const SEntry& entry : _Entries)
-	{
-		const CEvent* event = CEvent::Find(entry._nEventId);
-		if (event && event->CheckTrigger(scope))
-			return event;
-	}
+		if (events.Holds(entry._nEventId, scope))
+			return &entry;
 	return nullptr;
 }
 
@@ -145,8 +142,8 @@ void COnActionTable::FireAction(const CString& name, CEventScope& scope)
 	const CActionList* list = FindList(name);
 	if (!list)
 		return;
-	if (const CEvent* event = list->FindFirstValidEvent(scope))
-		CEventManager::GetInstance().FireEvent(*event, scope);
+	if (const CActionList::SEntry* entry = list->FindFirstValidEvent(scope))
+		GetEventFiring().Fire(entry->_nEventId, scope);
 }
 
 int COnActionTable::GetFiredCount(const CString& name) const

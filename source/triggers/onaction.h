@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-class CEvent;
 class CEventScope;
 class CReader;
 
@@ -39,8 +38,8 @@ public:
 
 	explicit CActionList(const CString& name) : _Name(name) {}
 
-	// The first entry's event that exists and whose trigger holds in the scope, or null.
-	const CEvent* FindFirstValidEvent(CEventScope& scope) const;
+	// The first entry whose event exists and whose trigger holds in the scope, or null.
+	const SEntry* FindFirstValidEvent(CEventScope& scope) const;
 
 	const CString& GetName() const { return _Name; }
 	const CList<SEntry>& GetEntries() const { return _Entries; }
