@@ -28,11 +28,13 @@
 #include "files/token.h"
 #include "files/writer.h"
 #include "gamestate/gameeventenvironment.h"
+#include "gamestate/gamehistoryenvironment.h"
 #include "gamestate/gamemapenvironment.h"
 #include "gamestate/gamepoliticsenvironment.h"
 #include "gamestate/gameunitenvironment.h"
 #include "gamestate/gameworld.h"
 #include "gui/kyvdialog.h"
+#include "history/historyenvironment.h"
 #include "ingame/kyvidler.h"
 #include "history/historymanager.h"
 #include "log/logstream.h"
@@ -1030,13 +1032,15 @@ void CGameState::RecalculateAll()
 
 namespace
 {
-// Units, the rebels and the event passes reach the game state through their environments;
-// the adapters ask the current game state on every call, so they are installed once,
-// before any game is made.
+// Units, the rebels, the event passes and history reach the game state through their
+// environments; the adapters ask the current game state on every call, so they are
+// installed once, before any game is made.
 [[maybe_unused]] const bool g_UnitEnvironmentInstalled = (SetUnitEnvironment(&GetGameStateUnitEnvironment()), true);
 [[maybe_unused]] const bool g_PoliticsEnvironmentInstalled =
     (SetPoliticsEnvironment(&GetGameStatePoliticsEnvironment()), true);
 [[maybe_unused]] const bool g_EventEnvironmentInstalled = (SetEventEnvironment(&GetGameStateEventEnvironment()), true);
+[[maybe_unused]] const bool g_HistoryEnvironmentInstalled =
+    (SetHistoryEnvironment(&GetGameStateHistoryEnvironment()), true);
 // The map asks about the countries that hold its provinces the same way.
 [[maybe_unused]] const bool g_MapEnvironmentInstalled = (SetMapEnvironment(&GetGameStateMapEnvironment()), true);
 // The computer's answers to proposals come from the AI scripts.

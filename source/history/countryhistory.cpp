@@ -7,7 +7,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
+#include "history/historyenvironment.h"
 #include "log/logstream.h"
 #include "politics/faction.h"
 #include "politics/government.h"
@@ -539,7 +539,7 @@ void CLeaderChange::Write(CWriter& writer) const
 
 void CFlagHistoryEntry::Execute(bool forward)
 {
-	CFlags& flags = m_Global ? GetCurrentGameState()->GetGlobalFlags() : m_pCountry->GetFlags();
+	CFlags& flags = m_Global ? GetHistoryEnvironment().GetGlobalFlags() : m_pCountry->GetFlags();
 	if (forward)
 	{
 		m_WasSet = flags.IsFlagSet(m_Name);

@@ -5,7 +5,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
+#include "history/historyenvironment.h"
 #include "log/logstream.h"
 
 namespace
@@ -43,7 +43,7 @@ CDiplomacy& GameDiplomacy()
 {
 	if (CDiplomacy* active = CDiplomacy::GetActive())
 		return *active;
-	return GetCurrentGameState()->GetDiplomacy();
+	return GetHistoryEnvironment().GetDiplomacy();
 }
 
 // The end date of a relation read from a diplomacy file ("end_date"), which the relation

@@ -7,9 +7,9 @@
 #include "files/reader.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/war.h"
-#include "gamestate/currentgamestate.h"
 #include "history/countryhistory.h"
 #include "history/diplomatichistory.h"
+#include "history/historyenvironment.h"
 #include "history/historyfilestore.h"
 #include "history/leaderhistory.h"
 #include "history/provincehistory.h"
@@ -457,7 +457,7 @@ void CHistoryManager::ExecuteHistory(const CKyvDate& from, const CKyvDate& to)
 
 void CHistoryManager::MoveHistoryToGameState(const CKyvDate& date)
 {
-	CDiplomaticHistory& game = GetCurrentGameState()->GetDiplomacy().GetHistory();
+	CDiplomaticHistory& game = GetHistoryEnvironment().GetDiplomacy().GetHistory();
 	for (const CHistoryEntry* entry : m_pDiplomacy->GetEntries())
 	{
 		if (date < entry->GetDate())

@@ -1,0 +1,20 @@
+#include "gamestate/gamehistoryenvironment.h"
+
+#include "gamestate/currentgamestate.h"
+#include "history/historyenvironment.h"
+
+namespace
+{
+class CGameStateHistoryEnvironment final : public CHistoryEnvironment
+{
+public:
+	CDiplomacy& GetDiplomacy() override { return GetCurrentGameState()->GetDiplomacy(); }
+	CFlags& GetGlobalFlags() override { return GetCurrentGameState()->GetGlobalFlags(); }
+};
+}  // namespace
+
+CHistoryEnvironment& GetGameStateHistoryEnvironment()
+{
+	static CGameStateHistoryEnvironment* environment = new CGameStateHistoryEnvironment;
+	return *environment;
+}
