@@ -3,6 +3,7 @@
 
 #include "combat/bombing.h"
 
+#include "combat/combatenvironment.h"
 #include "combat/combatmodifier.h"
 #include "combat/combatrandom.h"
 #include "core/random.h"
@@ -15,7 +16,6 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "map/building.h"
 #include "map/port.h"
 #include "map/province.h"
@@ -716,8 +716,7 @@ CString CBomberCombatant::MakeDamageText()
 
 void CBomberCombatant::PostReport()
 {
-	const CCurrentGameState* state = GetCurrentGameState();
-	const CCountryTag local = state != nullptr ? state->GetPlayerTag() : CCountryTag();
+	const CCountryTag local = GetCombatEnvironment().GetPlayerTag();
 	const CUnit* first = m_Units.GetHeadData();
 	const COrder* order = first != nullptr ? OrderOf(*first) : nullptr;
 	// 6. Only the local player's side hears of it, and only of a real order's bombing; a
@@ -755,7 +754,7 @@ void CBomberCombatant::PostReport()
 
 void CBomberCombatant::SpendRockets()
 {
-	CCurrentGameState* state = GetCurrentGameState();
+	CCombatEnvironment& game = GetCombatEnvironment();
 	for (CUnit* unit : TakeSnapshot())
 	{
 		bool spent = false;
@@ -764,18 +763,14 @@ void CBomberCombatant::SpendRockets()
 			if (!subUnit->GetDefinition().IsRocket())
 				continue;
 			unit->RemoveSubUnit(subUnit);
-			if (state != nullptr)
-				state->DisposeSubUnit(subUnit);
-			else
-				delete subUnit;
+			game.DisposeSubUnit(subUnit);
 			spent = true;
 		}
 		if (!spent || unit->HasSubUnits())
 			continue;
 		m_Units.Remove(unit);
 		unit->RemoveCombat(m_pCombat);
-		if (state != nullptr)
-			state->DeleteUnit(unit);
+		game.DeleteUnit(unit);
 	}
 	RebuildCountries();
 }

@@ -5,6 +5,7 @@
 #include "combat/combat.h"
 
 #include "combat/bombing.h"
+#include "combat/combatenvironment.h"
 #include "combat/combatrandom.h"
 #include "combat/navalcombat.h"
 #include "core/random.h"
@@ -15,7 +16,6 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
@@ -376,8 +376,7 @@ bool CCombat::JoinUnit(CUnit* unit)
 void CCombat::OnRightClick(CProvince* province, bool modifier)
 {
 	// The local player's units of this combat take the right click.
-	const CCurrentGameState* state = GetCurrentGameState();
-	const CCountryTag local = state != nullptr ? state->GetPlayerTag() : CCountryTag();
+	const CCountryTag local = GetCombatEnvironment().GetPlayerTag();
 	CCombatant* side = IsAttacker(local) ? m_pAttacker.get() : IsDefender(local) ? m_pDefender.get() : nullptr;
 	if (side == nullptr)
 		return;
@@ -522,9 +521,7 @@ void CCombat::ApplyPushbackDamage()
 
 void CCombat::UpdateWars()
 {
-	const CCurrentGameState* state = GetCurrentGameState();
-	if (state == nullptr)
-		return;
+	const CKyvDate today = GetCombatEnvironment().GetCurrentDate();
 	for (const CCountryTag& attacker : m_pAttacker->GetCountries())
 	{
 		const CCountry* country = attacker.GetCountry();
@@ -534,7 +531,7 @@ void CCombat::UpdateWars()
 		{
 			const CDiplomacyStatus* status = country->GetRelation(defender.GetIndex());
 			if (status != nullptr && status->GetWar() != nullptr)
-				status->GetWar()->SetLastActionDate(state->GetCurrentDate());
+				status->GetWar()->SetLastActionDate(today);
 		}
 	}
 }

@@ -4,6 +4,7 @@
 #include "combat/combatant.h"
 
 #include "combat/combat.h"
+#include "combat/combatenvironment.h"
 #include "combat/combatrandom.h"
 #include "combat/navalcombat.h"
 #include "core/random.h"
@@ -13,7 +14,6 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/pathfind.h"
 #include "map/province.h"
@@ -56,8 +56,7 @@ CUnit* ReadUnitId(CReader& reader)
 	CID id;
 	if (!reader.ReadId(id))
 		return nullptr;
-	const CCurrentGameState* state = GetCurrentGameState();
-	return state != nullptr ? state->FindUnit(id) : nullptr;
+	return GetCombatEnvironment().FindUnit(id);
 }
 
 int SubUnitTypeCount()
@@ -294,7 +293,7 @@ CFixedPoint CCombatant::CollectLosses()
 void CCombatant::DisposeDestroyedShips(bool listAsSunk)
 {
 	const CFixedPoint least = CFixedPoint::FromRaw(100);
-	CCurrentGameState* state = GetCurrentGameState();
+	CCombatEnvironment& game = GetCombatEnvironment();
 	for (CUnit* fleet : TakeSnapshot())
 	{
 		if (!StillHas(fleet) || !fleet->IsNavy())
@@ -307,14 +306,9 @@ void CCombatant::DisposeDestroyedShips(bool listAsSunk)
 			if (ship->GetOwner().IsNull())
 				ship->SetOwner(fleet->GetOwner());
 			fleet->RemoveSubUnit(ship);
-			if (state == nullptr)
-			{
-				delete ship;
-				continue;
-			}
 			if (listAsSunk)
 				AddSunkShip(*ship);
-			state->DisposeSubUnit(ship);
+			game.DisposeSubUnit(ship);
 		}
 	}
 }
@@ -348,10 +342,7 @@ const CTechnologyCategory* FindCategoryThisHour(const CString& category)
 {
 	static SCategoryLookup last;
 	const CTechnologyDataBase& database = CTechnologyDataBase::GetInstance();
-	const CCurrentGameState* state = GetCurrentGameState();
-	if (state == nullptr)
-		return database.FindCategory(category);
-	const CKyvDate now = state->GetCurrentDate();
+	const CKyvDate now = GetCombatEnvironment().GetCurrentDate();
 	if (last.database != &database || last.categories != database.GetNumberOfCategories() || !(last.date == now) ||
 	    !(last.name == category))
 	{
@@ -429,13 +420,12 @@ void CCombatant::RetreatUnit(CUnit& unit)
 		unit.SetRetreating(true);
 		return;
 	}
-	CCurrentGameState* state = GetCurrentGameState();
+	CCombatEnvironment& game = GetCombatEnvironment();
 	// A unit with nowhere to go is lost; it is freed after the round, so that nothing
 	// walking a list of this hour meets a freed unit.
-	const auto lose = [&unit, state]() {
+	const auto lose = [&unit, &game]() {
 		unit.SetRetreating(true);
-		if (state != nullptr)
-			state->DeleteUnitLostInBattle(&unit);
+		game.DeleteUnitLostInBattle(&unit);
 	};
 	if (target == nullptr)
 	{
@@ -469,8 +459,7 @@ void CCombatant::RetreatUnit(CUnit& unit)
 		log << "\n";
 	}
 	unit.AddMovement(path, true);
-	if (state != nullptr)
-		unit.SetStartDate(state->GetCurrentDate());
+	unit.SetStartDate(game.GetCurrentDate());
 	if (unit.IsArmy())
 	{
 		CFixedPoint furthest;

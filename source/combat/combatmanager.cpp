@@ -1,12 +1,12 @@
 #include "combat/combatmanager.h"
 
 #include "combat/combat.h"
+#include "combat/combatenvironment.h"
 #include "country/country.h"
 #include "defs/defines.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -47,8 +47,7 @@ const SHistoryKeys& HistoryKeys()
 
 CKyvDate Now()
 {
-	const CCurrentGameState* state = GetCurrentGameState();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+	return GetCombatEnvironment().GetCurrentDate();
 }
 
 int64_t HoursOf(const CKyvDate& date)
@@ -89,9 +88,8 @@ void PostProvinceLost(const CProvince& province, const CCountryTag& local, const
 	tokens.push_back({CString("PROV"), province.GetSelectableName()});
 	CString name(taker.GetTag());
 	if (taker.IsRebel())
-		if (const CCurrentGameState* state = GetCurrentGameState())
-			if (const CRebelFaction* faction = state->FindRebelFactionInProvince(province.GetId()))
-				name = faction->GetName();
+		if (const CRebelFaction* faction = GetCombatEnvironment().FindRebelFactionInProvince(province.GetId()))
+			name = faction->GetName();
 	tokens.push_back({CString("COUNTRY"), name});
 	handler->PostMessage(CMessage(handler->GetMessageType("PROVINCELOST"), tokens, taker, province.GetId(), local));
 }
@@ -99,8 +97,7 @@ void PostProvinceLost(const CProvince& province, const CCountryTag& local, const
 
 CCombatManager* GetCombatManager()
 {
-	CCurrentGameState* state = GetCurrentGameState();
-	return state != nullptr ? &state->GetCombatManager() : nullptr;
+	return GetCombatEnvironment().GetCombatManager();
 }
 
 // History -------------------------------------------------------------------------------------------
@@ -395,22 +392,20 @@ void CCombatManager::TakeControl(CUnit* unit, CProvince* province)
 	// Rebels leave a province to a controller on their side, and give it to an owner
 	// on their side.
 	if (candidate.IsRebel())
-		if (const CCurrentGameState* state = GetCurrentGameState())
-			if (const CRebelFaction* faction = state->GetRebelFactionOfUnit(unit->GetId()))
-			{
-				if (faction->IsEnemyOfAllTargets(before))
-					return;
-				if (faction->IsEnemyOfAllTargets(province->GetOwner()))
-					candidate = province->GetOwner();
-			}
+		if (const CRebelFaction* faction = GetCombatEnvironment().GetRebelFactionOfUnit(unit->GetId()))
+		{
+			if (faction->IsEnemyOfAllTargets(before))
+				return;
+			if (faction->IsEnemyOfAllTargets(province->GetOwner()))
+				candidate = province->GetOwner();
+		}
 	// Occupation gives a province held by no enemy back to its holder: only an enemy's
 	// province (or one nobody holds) can change hands, and the rest is spared the call.
 	if (before == candidate || !(before.IsNull() || IsEnemy(candidate, before)))
 		return;
 	province->Occupy(candidate);
 	const CCountryTag after = province->GetController();
-	const CCurrentGameState* state = GetCurrentGameState();
-	const CCountryTag local = state != nullptr ? state->GetPlayerTag() : CCountryTag();
+	const CCountryTag local = GetCombatEnvironment().GetPlayerTag();
 	if (!local.IsNull() && before == local && !(after == local))
 		PostProvinceLost(*province, local, after);
 }

@@ -4,12 +4,12 @@
 
 #include "combat/combat.h"
 
+#include "combat/combatenvironment.h"
 #include "combat/combatrandom.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
 #include "effects/eventscope.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "messages/message.h"
@@ -30,8 +30,7 @@ enum ECombatRoundDraw
 
 CCountryTag LocalTag()
 {
-	const CCurrentGameState* state = GetCurrentGameState();
-	return state != nullptr ? state->GetPlayerTag() : CCountryTag();
+	return GetCombatEnvironment().GetPlayerTag();
 }
 
 // Sub-units below strength 0.1 leave the side's units (and go to the game state). The
@@ -176,8 +175,8 @@ void CCombat::End(bool attackerLost)
 	const CCombatant& loser = attackerLost ? *m_pAttacker : *m_pDefender;
 	if (m_pAttacker->GetCountryCount() > 0 && m_pDefender->GetCountryCount() > 0 && !m_Bombing)
 	{
-		if (CCurrentGameState* state = GetCurrentGameState(); state != nullptr && m_Kind <= AIR)
-			state->SetLastBattle(m_Kind, winner.GetSideLosses(), loser.GetSideLosses());
+		if (m_Kind <= AIR)
+			GetCombatEnvironment().SetLastBattle(m_Kind, winner.GetSideLosses(), loser.GetSideLosses());
 		if (m_Kind == LAND)
 		{
 			const CProvince* province = GetLocationProvince();

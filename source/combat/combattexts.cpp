@@ -4,9 +4,9 @@
 
 #include "combat/combat.h"
 
+#include "combat/combatenvironment.h"
 #include "country/country.h"
 #include "defs/settings.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
@@ -27,8 +27,7 @@ CString Localised(const char* key)
 
 CCountryTag LocalTag()
 {
-	const CCurrentGameState* state = GetCurrentGameState();
-	return state != nullptr ? state->GetPlayerTag() : CCountryTag();
+	return GetCombatEnvironment().GetPlayerTag();
 }
 
 // A, B and C: ", " between entries, " AND " before the last.
@@ -84,14 +83,14 @@ void Post(const char* type, const CMessageTokens& tokens, const CCountryTag& act
 CString GetUnitCountriesText(const CList<CUnit*>& units)
 {
 	std::vector<CString> names;
-	const CCurrentGameState* state = GetCurrentGameState();
+	const CCombatEnvironment& game = GetCombatEnvironment();
 	for (const CUnit* unit : units)
 	{
 		if (unit == nullptr)
 			continue;
 		CString name = CString(unit->GetOwner().GetTag());
-		if (unit->GetOwner().IsRebel() && state != nullptr)
-			if (const CRebelFaction* faction = state->GetRebelFactionOfUnit(unit->GetId()))
+		if (unit->GetOwner().IsRebel())
+			if (const CRebelFaction* faction = game.GetRebelFactionOfUnit(unit->GetId()))
 				name = faction->GetName();
 		bool known = false;
 		for (const CString& other : names)

@@ -7,6 +7,7 @@
 
 #include "combat/combat.h"
 #include "combat/combatant.h"
+#include "combat/combatenvironment.h"
 #include "technology/combatevents.h"
 #include "combat/combatrandom.h"
 #include "core/random.h"
@@ -18,7 +19,6 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -115,8 +115,7 @@ CUnit* ReadLineUnit(CReader& reader)
 	CID id;
 	if (!reader.ReadId(id))
 		return nullptr;
-	const CCurrentGameState* state = GetCurrentGameState();
-	return state != nullptr ? state->FindUnit(id) : nullptr;
+	return GetCombatEnvironment().FindUnit(id);
 }
 }  // namespace
 
@@ -150,8 +149,7 @@ void CLandCombatant::AddUnit(CUnit* unit)
 	CCombatant::AddUnit(unit);
 	if (unit == nullptr || known || !m_LinesKnown)
 		return;
-	const CCurrentGameState* state = GetCurrentGameState();
-	if (state != nullptr && state->IsInGame() && !Contains(m_Front, unit) && !Contains(m_Reserves, unit) &&
+	if (GetCombatEnvironment().IsInGame() && !Contains(m_Front, unit) && !Contains(m_Reserves, unit) &&
 	    !Contains(m_Retreat, unit))
 	{
 		const size_t units = static_cast<size_t>(m_Units.GetSize());
@@ -476,18 +474,16 @@ void CLandCombatant::Fight(CCombatant& enemy)
 	// The front does not change while it fires; walk it by position all the same.
 	for (size_t index = 0; index < m_Front.size(); ++index)
 		FireUnit(*land, *m_Front[index], facts);
-	const CCurrentGameState* state = GetCurrentGameState();
-	if (state != nullptr && state->GetCurrentDate().GetHourOfDay() == 0)
+	if (GetCombatEnvironment().GetCurrentDate().GetHourOfDay() == 0)
 		AddStrategicWarfarePoints();
 }
 
 void CLandCombatant::AddStrategicWarfarePoints()
 {
-	const CCurrentGameState* state = GetCurrentGameState();
 	const CProvince* place = m_pCombat != nullptr ? m_pCombat->GetLocationProvince() : nullptr;
 	// A side whose last unit left the combat outside the round still fires its round
 	// (with an empty front) before the combat sees it beaten: nothing to count then.
-	if (state == nullptr || place == nullptr || m_Units.IsEmpty())
+	if (place == nullptr || m_Units.IsEmpty())
 		return;
 	// The province counted and the country that counts it: an attack launched from a
 	// friend of the province's owner counts where the first attacker stands.
@@ -509,7 +505,7 @@ void CLandCombatant::AddStrategicWarfarePoints()
 	if (capitalArea == nullptr || counted->GetOwnerArea() != capitalArea || countedOwner == nullptr ||
 	    !countedOwner->IsFriend(country, false))
 		return;
-	const CKyvDate today = state->GetCurrentDate();
+	const CKyvDate today = GetCombatEnvironment().GetCurrentDate();
 	const CFixedPoint alone = Military(CDefines::STRAT_NO_ALLIES_HELP_PENALTY);
 	const CFixedPoint helped = Military(CDefines::STRAT_ALLIES_HELP);
 	CStrategicWarfare& record = counter->GetStrategicWarfare();

@@ -11,6 +11,7 @@
 
 #include "combat/combat.h"
 #include "combat/combatant.h"
+#include "combat/combatenvironment.h"
 #include "combat/combatrandom.h"
 #include "core/random.h"
 #include "country/country.h"
@@ -19,7 +20,6 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/pathfind.h"
 #include "map/province.h"
@@ -112,8 +112,7 @@ CUnit* ReadUnitId(CReader& reader)
 	CID id;
 	if (!reader.ReadId(id))
 		return nullptr;
-	const CCurrentGameState* state = GetCurrentGameState();
-	return state != nullptr ? state->FindUnit(id) : nullptr;
+	return GetCombatEnvironment().FindUnit(id);
 }
 }  // namespace
 
@@ -596,8 +595,7 @@ void CNavalCombatant::OnShipSunk(CSubUnit& target, CSubUnit& shooter)
 	if (!target.IsPride())
 		return;
 	shooter.AddExperience(PRIDE_EXPERIENCE);
-	if (CCurrentGameState* state = GetCurrentGameState())
-		state->SetPrideSunk(target.GetId(), shooter.GetId());
+	GetCombatEnvironment().SetPrideSunk(target.GetId(), shooter.GetId());
 	COnActionTable& actions = GetOnActionTable();
 	{
 		CEventScope scope(GetRandomInteger(SCOPE_SEED_DRAWS, DRAW_SCOPE_SEED));
@@ -678,8 +676,7 @@ void CNavalCombat::Remove()
 	CCombat::Remove();
 	const CID brokenOff = m_BrokenOff;
 	m_BrokenOff = CID();
-	const CCurrentGameState* state = GetCurrentGameState();
-	if (CUnit* fleet = state != nullptr && !brokenOff.IsNull() ? state->FindUnit(brokenOff) : nullptr)
+	if (CUnit* fleet = !brokenOff.IsNull() ? GetCombatEnvironment().FindUnit(brokenOff) : nullptr)
 		SailOff(*fleet, m_Convoy);
 }
 
@@ -712,8 +709,7 @@ void SailOff(CUnit& fleet, bool convoy)
 	if (fleet.GetPath().IsEmpty())
 		return;
 	fleet.SetPossibleRetreat(0);
-	if (const CCurrentGameState* state = GetCurrentGameState())
-		fleet.SetStartDate(state->GetCurrentDate());
+	fleet.SetStartDate(GetCombatEnvironment().GetCurrentDate());
 	if (!convoy)
 		fleet.SetOrder(nullptr);
 	fleet.SetRetreating(true);

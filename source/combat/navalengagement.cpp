@@ -2,11 +2,11 @@
 
 #include "combat/combatmanager.h"
 
+#include "combat/combatenvironment.h"
 #include "combat/combatrandom.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "files/keywords.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "map/weather.h"
 #include "orders/order.h"
@@ -82,8 +82,8 @@ bool CCombatManager::WillEngage(const CUnit& fleet, const CUnit& other)
 	const int order = OrderTypeOf(fleet);
 	if (order == keywords.m_ConvoyRaid)
 		return false;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const bool computer = fleet.GetOwner().IsNull() || state == nullptr || state->IsAIControlled(fleet.GetOwner().GetIndex());
+	const bool computer =
+	    fleet.GetOwner().IsNull() || GetCombatEnvironment().IsAIControlled(fleet.GetOwner().GetIndex());
 	if (computer && (order == keywords.m_Rebase || order == keywords.m_Invasion || order == keywords.m_Transport ||
 	                 order == keywords.m_None))
 		return false;

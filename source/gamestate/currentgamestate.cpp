@@ -2,6 +2,7 @@
 
 #include "ai/aisave.h"
 #include "ai/kyvai.h"
+#include "combat/combatenvironment.h"
 #include "combat/combatmanager.h"
 #include "commands/clockcommands.h"
 #include "commands/playercommands.h"
@@ -27,6 +28,7 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
+#include "gamestate/gamecombatenvironment.h"
 #include "gamestate/gameeventenvironment.h"
 #include "gamestate/gamehistoryenvironment.h"
 #include "gamestate/gamemapenvironment.h"
@@ -1032,8 +1034,8 @@ void CGameState::RecalculateAll()
 
 namespace
 {
-// Units, the rebels, the event passes and history reach the game state through their
-// environments; the adapters ask the current game state on every call, so they are
+// Units, the rebels, the event passes, history and the battles reach the game state through
+// their environments; the adapters ask the current game state on every call, so they are
 // installed once, before any game is made.
 [[maybe_unused]] const bool g_UnitEnvironmentInstalled = (SetUnitEnvironment(&GetGameStateUnitEnvironment()), true);
 [[maybe_unused]] const bool g_PoliticsEnvironmentInstalled =
@@ -1041,6 +1043,8 @@ namespace
 [[maybe_unused]] const bool g_EventEnvironmentInstalled = (SetEventEnvironment(&GetGameStateEventEnvironment()), true);
 [[maybe_unused]] const bool g_HistoryEnvironmentInstalled =
     (SetHistoryEnvironment(&GetGameStateHistoryEnvironment()), true);
+[[maybe_unused]] const bool g_CombatEnvironmentInstalled =
+    (SetCombatEnvironment(&GetGameStateCombatEnvironment()), true);
 // The map asks about the countries that hold its provinces the same way.
 [[maybe_unused]] const bool g_MapEnvironmentInstalled = (SetMapEnvironment(&GetGameStateMapEnvironment()), true);
 // The computer's answers to proposals come from the AI scripts.
