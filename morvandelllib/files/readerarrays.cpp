@@ -7,40 +7,17 @@
 
 namespace
 {
-// Walks the tokens of the list that is the statement's value, handing each to store
-// with its position. Nested blocks are recorded as malformed and skipped.
+// Hands each token of the list that is the statement's value to store with its
+// position, up to count tokens (ReadListTokens: nested blocks are malformed and skipped).
 template <class Store>
 void ReadList(CReader& reader, int count, Store&& store)
 {
-	// The list is ours to read up to its "}"; a value that is no list is recorded.
-	if (!reader.EnterBlock())
-		return;
-	CLexer& lexer = reader.GetLexer();
 	int position = 0;
-	for (;;)
-	{
-		const CToken& next = reader.PeekToken();
-		if (next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_FILE))
-			break;
-		lexer.ReadToken();
-		const CToken& token = lexer.GetToken();
-		if (token.Is(TOKEN_OPEN_BRACE))
-		{
-			reader.ReportMalformed();
-			for (int depth = 1; depth > 0 && lexer.ReadToken();)
-			{
-				if (lexer.GetToken().Is(TOKEN_OPEN_BRACE))
-					++depth;
-				else if (lexer.GetToken().Is(TOKEN_CLOSE_BRACE))
-					--depth;
-			}
-			continue;
-		}
+	ReadListTokens(reader, [&](const CToken& token) {
 		if (position < count)
 			store(token, position);
 		++position;
-	}
-	lexer.ReadToken();  // the "}" (or nothing at the end of the input)
+	});
 }
 }  // namespace
 

@@ -10,11 +10,45 @@
 // skipped whole.
 
 #include "core/fixedpoint.h"
+#include "files/lexer.h"
+#include "files/reader.h"
 
 #include <array>
 #include <cstddef>
 
-class CReader;
+// Hands each token of the brace list that is the statement's value to visit, in order.
+// A value that is no "{" is malformed and reads nothing; a nested block is malformed
+// and skipped whole; the list's "}" (or nothing at the end of the input) is consumed.
+template <class Visit>
+void ReadListTokens(CReader& reader, Visit&& visit)
+{
+	// The list is ours to read up to its "}"; a value that is no list is recorded.
+	if (!reader.EnterBlock())
+		return;
+	CLexer& lexer = reader.GetLexer();
+	for (;;)
+	{
+		const CToken& next = reader.PeekToken();
+		if (next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_FILE))
+			break;
+		lexer.ReadToken();
+		const CToken& token = lexer.GetToken();
+		if (token.Is(TOKEN_OPEN_BRACE))
+		{
+			reader.ReportMalformed();
+			for (int depth = 1; depth > 0 && lexer.ReadToken();)
+			{
+				if (lexer.GetToken().Is(TOKEN_OPEN_BRACE))
+					++depth;
+				else if (lexer.GetToken().Is(TOKEN_CLOSE_BRACE))
+					--depth;
+			}
+			continue;
+		}
+		visit(token);
+	}
+	lexer.ReadToken();
+}
 
 // Each token as a decimal with thousandths (CToken::ParseFixedPoint); a token that does
 // not parse stores 0. In a binary stream the tokens are the raw thousandths, as the

@@ -1,7 +1,7 @@
 #include "objects/flaretype.h"
 
-#include "files/lexer.h"
 #include "files/reader.h"
+#include "files/readerarrays.h"
 #include "graphics/d3dxtexture.h"
 #include "graphics/device.h"
 #include "graphics/texturehandler.h"
@@ -52,37 +52,14 @@ void CFlareType::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "textureFile"))
 	{
-		if (reader.EnterBlock())
-		{
-			CLexer& lexer = reader.GetLexer();
-			for (;;)
-			{
-				const CToken& next = reader.PeekToken();
-				if (next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_FILE))
-					break;
-				lexer.ReadToken();
-				const CToken& token = lexer.GetToken();
-				if (token.Is(TOKEN_OPEN_BRACE))
-				{
-					reader.ReportMalformed();
-					for (int depth = 1; depth > 0 && lexer.ReadToken();)
-					{
-						if (lexer.GetToken().Is(TOKEN_OPEN_BRACE))
-							++depth;
-						else if (lexer.GetToken().Is(TOKEN_CLOSE_BRACE))
-							--depth;
-					}
-					continue;
-				}
-				if (m_TextureFiles.size() < size_t(MAX_TEXTURES))
-					m_TextureFiles.push_back(token.GetString());
-				else
-					LOG_STREAM(LOG_MORVANDELL_ERROR)
-					    << "Warning: the flare type \"" << GetName() << "\" holds at most " << MAX_TEXTURES
-					    << " textures: \"" << token.GetString() << "\" is ignored\n";
-			}
-			lexer.ReadToken(); // the "}"
-		}
+		ReadListTokens(reader, [this](const CToken& token) {
+			if (m_TextureFiles.size() < size_t(MAX_TEXTURES))
+				m_TextureFiles.push_back(token.GetString());
+			else
+				LOG_STREAM(LOG_MORVANDELL_ERROR)
+				    << "Warning: the flare type \"" << GetName() << "\" holds at most " << MAX_TEXTURES
+				    << " textures: \"" << token.GetString() << "\" is ignored\n";
+		});
 	}
 	else if (reader.IsKey(key, "nr"))
 	{
