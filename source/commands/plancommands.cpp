@@ -21,11 +21,6 @@
 
 namespace
 {
-int Keyword(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // The integer value of the value text: a text that is no number reads as 0, and nothing
 // is recorded as an error.
 int32_t ReadLenientInt(CReader& reader)
