@@ -59,17 +59,22 @@ work, rounds, names = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 def speed(path):
     values = []
     for run in json.load(open(path))["benchmarks"]:
-        if run.get("run_type") != "iteration":
+        if run.get("run_type") != "iteration" or run.get("error_occurred"):
             continue
         if "ours_MB/s" in run:
             values.append(run["ours_MB/s"])
         elif "bytes_per_second" in run:
             values.append(run["bytes_per_second"])
-        else:
+        elif run["cpu_time"] > 0:
             values.append(1.0 / run["cpu_time"])
-    return statistics.median(values)
+    # A benchmark that skipped (an error) or took no CPU time of its own has no speed.
+    return statistics.median(values) if values and statistics.median(values) > 0 else None
 
 for index, name in enumerate(names):
-    ratios = [speed(f"{work}/{index}-{r}-b.json") / speed(f"{work}/{index}-{r}-a.json") for r in range(1, rounds + 1)]
+    pairs = [(speed(f"{work}/{index}-{r}-b.json"), speed(f"{work}/{index}-{r}-a.json")) for r in range(1, rounds + 1)]
+    if any(b is None or a is None for b, a in pairs):
+        print(f"{name}: not compared (a side skipped it or measured no CPU time)")
+        continue
+    ratios = [b / a for b, a in pairs]
     print(f"{name}: B/A {statistics.median(ratios):.3f} (rounds: {' '.join(f'{x:.3f}' for x in ratios)})")
 PY
