@@ -1,11 +1,7 @@
 #include "combat/combatenvironment.h"
 
+#include "core/installed.h"
 #include "units/subunit.h"
-
-namespace
-{
-CCombatEnvironment* g_pEnvironment = nullptr;
-}  // namespace
 
 void CCombatEnvironment::DisposeSubUnit(CSubUnit* subUnit)
 {
@@ -14,11 +10,10 @@ void CCombatEnvironment::DisposeSubUnit(CSubUnit* subUnit)
 
 CCombatEnvironment& GetCombatEnvironment()
 {
-	static CCombatEnvironment none;
-	return g_pEnvironment != nullptr ? *g_pEnvironment : none;
+	return TInstalled<CCombatEnvironment>::Get();
 }
 
 void SetCombatEnvironment(CCombatEnvironment* environment)
 {
-	g_pEnvironment = environment;
+	TInstalled<CCombatEnvironment>::Set(environment);
 }

@@ -1,17 +1,13 @@
 #include "commands/commandscreenhooks.h"
 
-namespace
-{
-CCommandScreenHooks* g_pCommandScreenHooks = nullptr;
-}  // namespace
+#include "core/installed.h"
 
 CCommandScreenHooks& GetCommandScreenHooks()
 {
-	static CCommandScreenHooks none;
-	return g_pCommandScreenHooks != nullptr ? *g_pCommandScreenHooks : none;
+	return TInstalled<CCommandScreenHooks>::Get();
 }
 
 void SetCommandScreenHooks(CCommandScreenHooks* hooks)
 {
-	g_pCommandScreenHooks = hooks;
+	TInstalled<CCommandScreenHooks>::Set(hooks);
 }

@@ -1,17 +1,13 @@
 #include "commands/planhooks.h"
 
-namespace
-{
-CPlanHooks* g_pPlanHooks = nullptr;
-}  // namespace
+#include "core/installed.h"
 
 CPlanHooks& GetPlanHooks()
 {
-	static CPlanHooks none;
-	return g_pPlanHooks != nullptr ? *g_pPlanHooks : none;
+	return TInstalled<CPlanHooks>::Get();
 }
 
 void SetPlanHooks(CPlanHooks* hooks)
 {
-	g_pPlanHooks = hooks;
+	TInstalled<CPlanHooks>::Set(hooks);
 }

@@ -1,17 +1,13 @@
 #include "commands/strategyhooks.h"
 
-namespace
-{
-CStrategyHooks* g_pStrategyHooks = nullptr;
-}  // namespace
+#include "core/installed.h"
 
 CStrategyHooks& GetStrategyHooks()
 {
-	static CStrategyHooks none;
-	return g_pStrategyHooks != nullptr ? *g_pStrategyHooks : none;
+	return TInstalled<CStrategyHooks>::Get();
 }
 
 void SetStrategyHooks(CStrategyHooks* hooks)
 {
-	g_pStrategyHooks = hooks;
+	TInstalled<CStrategyHooks>::Set(hooks);
 }

@@ -1,17 +1,13 @@
 #include "diplomacy/diplomacyaihooks.h"
 
-namespace
-{
-CDiplomacyAIHooks* g_pHooks = nullptr;
-}  // namespace
+#include "core/installed.h"
 
 CDiplomacyAIHooks& GetDiplomacyAIHooks()
 {
-	static CDiplomacyAIHooks none;
-	return g_pHooks != nullptr ? *g_pHooks : none;
+	return TInstalled<CDiplomacyAIHooks>::Get();
 }
 
 void SetDiplomacyAIHooks(CDiplomacyAIHooks* hooks)
 {
-	g_pHooks = hooks;
+	TInstalled<CDiplomacyAIHooks>::Set(hooks);
 }

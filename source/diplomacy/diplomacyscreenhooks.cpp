@@ -1,11 +1,7 @@
 #include "diplomacy/diplomacyscreenhooks.h"
 
+#include "core/installed.h"
 #include "net/command.h"
-
-namespace
-{
-CDiplomacyScreenHooks* g_pHooks = nullptr;
-}  // namespace
 
 void CDiplomacyScreenHooks::PostCommand(CKyvIdler& screen, CCommand* command)
 {
@@ -15,11 +11,10 @@ void CDiplomacyScreenHooks::PostCommand(CKyvIdler& screen, CCommand* command)
 
 CDiplomacyScreenHooks& GetDiplomacyScreenHooks()
 {
-	static CDiplomacyScreenHooks none;
-	return g_pHooks != nullptr ? *g_pHooks : none;
+	return TInstalled<CDiplomacyScreenHooks>::Get();
 }
 
 void SetDiplomacyScreenHooks(CDiplomacyScreenHooks* hooks)
 {
-	g_pHooks = hooks;
+	TInstalled<CDiplomacyScreenHooks>::Set(hooks);
 }

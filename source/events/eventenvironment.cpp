@@ -1,10 +1,6 @@
 #include "events/eventenvironment.h"
 
-namespace
-{
-CEventEnvironment* g_pEnvironment = nullptr;
-CEventHooks* g_pHooks = nullptr;
-}  // namespace
+#include "core/installed.h"
 
 const std::vector<CCountry*>& CEventEnvironment::GetCountries() const
 {
@@ -14,22 +10,20 @@ const std::vector<CCountry*>& CEventEnvironment::GetCountries() const
 
 CEventEnvironment& GetEventEnvironment()
 {
-	static CEventEnvironment none;
-	return g_pEnvironment != nullptr ? *g_pEnvironment : none;
+	return TInstalled<CEventEnvironment>::Get();
 }
 
 void SetEventEnvironment(CEventEnvironment* environment)
 {
-	g_pEnvironment = environment;
+	TInstalled<CEventEnvironment>::Set(environment);
 }
 
 CEventHooks& GetEventHooks()
 {
-	static CEventHooks none;
-	return g_pHooks != nullptr ? *g_pHooks : none;
+	return TInstalled<CEventHooks>::Get();
 }
 
 void SetEventHooks(CEventHooks* hooks)
 {
-	g_pHooks = hooks;
+	TInstalled<CEventHooks>::Set(hooks);
 }

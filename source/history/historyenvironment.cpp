@@ -1,12 +1,8 @@
 #include "history/historyenvironment.h"
 
+#include "core/installed.h"
 #include "defs/flags.h"
 #include "diplomacy/diplomacy.h"
-
-namespace
-{
-CHistoryEnvironment* g_pEnvironment = nullptr;
-}  // namespace
 
 CDiplomacy& CHistoryEnvironment::GetDiplomacy()
 {
@@ -22,11 +18,10 @@ CFlags& CHistoryEnvironment::GetGlobalFlags()
 
 CHistoryEnvironment& GetHistoryEnvironment()
 {
-	static CHistoryEnvironment none;
-	return g_pEnvironment != nullptr ? *g_pEnvironment : none;
+	return TInstalled<CHistoryEnvironment>::Get();
 }
 
 void SetHistoryEnvironment(CHistoryEnvironment* environment)
 {
-	g_pEnvironment = environment;
+	TInstalled<CHistoryEnvironment>::Set(environment);
 }

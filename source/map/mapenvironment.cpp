@@ -1,17 +1,13 @@
 #include "map/mapenvironment.h"
 
-namespace
-{
-CMapEnvironment* g_pEnvironment = nullptr;
-}  // namespace
+#include "core/installed.h"
 
 CMapEnvironment& GetMapEnvironment()
 {
-	static CMapEnvironment none;
-	return g_pEnvironment != nullptr ? *g_pEnvironment : none;
+	return TInstalled<CMapEnvironment>::Get();
 }
 
 void SetMapEnvironment(CMapEnvironment* environment)
 {
-	g_pEnvironment = environment;
+	TInstalled<CMapEnvironment>::Set(environment);
 }

@@ -1,5 +1,6 @@
 #include "messages/aisubscriber.h"
 
+#include "core/installed.h"
 #include "core/list.h"
 
 namespace
@@ -14,7 +15,6 @@ struct SEventList
 	int walks = 0;
 };
 
-CAIEventHooks* g_pHooks = nullptr;
 
 SEventList* Lists()
 {
@@ -201,13 +201,12 @@ void RaiseAIEvent(int event, CCountry& country, const CTechnology& technology)
 
 CAIEventHooks& GetAIEventHooks()
 {
-	static CAIEventHooks none;
-	return g_pHooks != nullptr ? *g_pHooks : none;
+	return TInstalled<CAIEventHooks>::Get();
 }
 
 void SetAIEventHooks(CAIEventHooks* hooks)
 {
-	g_pHooks = hooks;
+	TInstalled<CAIEventHooks>::Set(hooks);
 }
 
 int GetAIEventListSize(int event)

@@ -1,17 +1,13 @@
 #include "politics/politicsenvironment.h"
 
-namespace
-{
-CPoliticsEnvironment* g_pEnvironment = nullptr;
-}  // namespace
+#include "core/installed.h"
 
 CPoliticsEnvironment& GetPoliticsEnvironment()
 {
-	static CPoliticsEnvironment none;
-	return g_pEnvironment != nullptr ? *g_pEnvironment : none;
+	return TInstalled<CPoliticsEnvironment>::Get();
 }
 
 void SetPoliticsEnvironment(CPoliticsEnvironment* environment)
 {
-	g_pEnvironment = environment;
+	TInstalled<CPoliticsEnvironment>::Set(environment);
 }

@@ -1,17 +1,13 @@
 #include "triggers/eventfiring.h"
 
-namespace
-{
-CEventFiring* g_pFiring = nullptr;
-}  // namespace
+#include "core/installed.h"
 
 CEventFiring& GetEventFiring()
 {
-	static CEventFiring none;
-	return g_pFiring != nullptr ? *g_pFiring : none;
+	return TInstalled<CEventFiring>::Get();
 }
 
 void SetEventFiring(CEventFiring* firing)
 {
-	g_pFiring = firing;
+	TInstalled<CEventFiring>::Set(firing);
 }

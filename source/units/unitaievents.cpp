@@ -1,12 +1,8 @@
 #include "units/unitaievents.h"
 
+#include "core/installed.h"
 #include "messages/aisubscriber.h"
 #include "units/unit.h"
-
-namespace
-{
-CUnitMovementHooks* g_pMovementHooks = nullptr;
-}  // namespace
 
 void RaiseAIUnitCreated(CUnit& unit)
 {
@@ -40,11 +36,10 @@ void RaiseAIUnitDeleted(CUnit& unit)
 
 CUnitMovementHooks& GetUnitMovementHooks()
 {
-	static CUnitMovementHooks none;
-	return g_pMovementHooks != nullptr ? *g_pMovementHooks : none;
+	return TInstalled<CUnitMovementHooks>::Get();
 }
 
 void SetUnitMovementHooks(CUnitMovementHooks* hooks)
 {
-	g_pMovementHooks = hooks;
+	TInstalled<CUnitMovementHooks>::Set(hooks);
 }

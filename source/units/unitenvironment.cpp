@@ -1,11 +1,7 @@
 #include "units/unitenvironment.h"
 
+#include "core/installed.h"
 #include "net/command.h"
-
-namespace
-{
-CUnitEnvironment* g_pEnvironment = nullptr;
-}  // namespace
 
 void CUnitEnvironment::PostScreenCommand(CCommand* command)
 {
@@ -14,11 +10,10 @@ void CUnitEnvironment::PostScreenCommand(CCommand* command)
 
 CUnitEnvironment& GetUnitEnvironment()
 {
-	static CUnitEnvironment none;
-	return g_pEnvironment != nullptr ? *g_pEnvironment : none;
+	return TInstalled<CUnitEnvironment>::Get();
 }
 
 void SetUnitEnvironment(CUnitEnvironment* environment)
 {
-	g_pEnvironment = environment;
+	TInstalled<CUnitEnvironment>::Set(environment);
 }
