@@ -598,8 +598,9 @@ void CAreaSupplyBlock::Write(CWriter& writer) const
 {
 	for (const SAreaFlags& flags : StaleFlags())
 		writer.WriteIntVector(Key("base_flags"), {flags.m_FirstMember, flags.m_IsBaseArea ? 1 : 0, flags.m_NoNavalBase ? 1 : 0});
-	if (LiveGroupShapes() != RebuiltGroupShapes())
-		for (const SGroupShape& shape : LiveGroupShapes())
+	const std::vector<SGroupShape> live = LiveGroupShapes();
+	if (live != RebuiltGroupShapes())
+		for (const SGroupShape& shape : live)
 		{
 			std::vector<int> values{shape.m_Hub};
 			values.insert(values.end(), shape.m_Areas.begin(), shape.m_Areas.end());
