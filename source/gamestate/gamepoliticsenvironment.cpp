@@ -1,5 +1,8 @@
 #include "gamestate/gamepoliticsenvironment.h"
 
+#include "combat/combat.h"
+#include "combat/combatant.h"
+#include "combat/occupation.h"
 #include "gamestate/currentgamestate.h"
 #include "politics/politicsenvironment.h"
 
@@ -37,6 +40,20 @@ public:
 	{
 		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
 			state->DeleteUnitChecked(unit, false);
+	}
+	void GetCombatSides(const CCombat& combat, SPoliticsCombatSide& attacker, SPoliticsCombatSide& defender) const override
+	{
+		Describe(combat.GetAttacker(), attacker);
+		Describe(combat.GetDefender(), defender);
+	}
+	void OccupyProvince(CUnit& unit, CProvince& province) override { ::OccupyProvince(unit, province); }
+
+private:
+	static void Describe(const CCombatant& combatant, SPoliticsCombatSide& side)
+	{
+		side.m_Countries = combatant.GetCountries();
+		side.m_Units.assign(combatant.GetUnits().begin(), combatant.GetUnits().end());
+		side.m_Dice = combatant.GetDice();
 	}
 };
 }  // namespace

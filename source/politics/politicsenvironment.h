@@ -3,13 +3,27 @@
 // the list of rebel factions and their id counter and removes units from the game. The
 // game state installs its own implementation (SetPoliticsEnvironment); until it does, the
 // default one answers a program without a game: no factions, the counter at 1, and no
-// unit to remove. The date, the local player and the provinces come from the unit
-// environment (units/unitenvironment.h).
+// unit to remove, no battle and no province taken. The date, the local player and the
+// provinces come from the unit environment (units/unitenvironment.h).
 
+#include "defs/countrytag.h"
+
+#include <vector>
+
+class CCombat;
+class CProvince;
 class CRebelFaction;
 class CRebelType;
 class CString;
 class CUnit;
+
+// One side of a battle as the rebels weigh it: its countries, its units and its dice.
+struct SPoliticsCombatSide
+{
+	std::vector<CCountryTag> m_Countries;
+	std::vector<CUnit*> m_Units;
+	int m_Dice = 0;
+};
 
 class CPoliticsEnvironment
 {
@@ -41,6 +55,14 @@ public:
 	virtual void SetRebelFactionCounter(int value) { (void)value; }
 	// Removes the unit from the game at once (its officers are not kept).
 	virtual void DeleteUnitChecked(CUnit* unit) { (void)unit; }
+	// The two sides of a battle the unit fights in, as they stand now.
+	virtual void GetCombatSides(const CCombat& combat, SPoliticsCombatSide& attacker, SPoliticsCombatSide& defender) const
+	{
+		(void)combat, (void)attacker, (void)defender;
+	}
+	// What a rebel unit's rising or arrival in a province does there: it joins or starts a
+	// battle, or takes the province for its side.
+	virtual void OccupyProvince(CUnit& unit, CProvince& province) { (void)unit, (void)province; }
 };
 
 // The environment in use (the default one until the game state installs its own; null

@@ -1,8 +1,5 @@
 #include "politics/rebelfaction.h"
 
-#include "combat/combat.h"
-#include "combat/combatant.h"
-#include "combat/occupation.h"
 #include "country/country.h"
 #include "defs/settings.h"
 #include "effects/scripteffect.h"
@@ -560,7 +557,7 @@ CID CRebelFaction::Revolt(CProvince& province, int size)
 		                       << " size: " << unit->GetSubUnitCount() << "\n";
 
 	const CCountryTag before = province.GetController();
-	OccupyProvince(*unit, province);
+	GetPoliticsEnvironment().OccupyProvince(*unit, province);
 
 	if (Game().HasGame() && !before.IsNull() && Game().GetPlayerTag().GetIndex() == before.GetIndex())
 	{
@@ -754,6 +751,7 @@ void CRebelFaction::WithdrawResilientUnits()
 	std::vector<CUnit*> units;
 	GetUnits(units);
 	std::vector<const CUnit*> handled;
+	const CPoliticsEnvironment& environment = GetPoliticsEnvironment();
 	const auto isHandled = [&handled](const CUnit* unit) {
 		return std::find(handled.begin(), handled.end(), unit) != handled.end();
 	};
@@ -768,16 +766,19 @@ void CRebelFaction::WithdrawResilientUnits()
 		{
 			if (done)
 				break;
+			SPoliticsCombatSide attacker;
+			SPoliticsCombatSide defender;
+			environment.GetCombatSides(*combat, attacker, defender);
 			bool rebelsSecond = false;
-			for (const CCountryTag& tag : combat->GetDefender().GetCountries())
+			for (const CCountryTag& tag : defender.m_Countries)
 				if (tag.IsRebel())
 					rebelsSecond = true;
-			const CCombatant& ours = rebelsSecond ? combat->GetDefender() : combat->GetAttacker();
-			const CCombatant& theirs = rebelsSecond ? combat->GetAttacker() : combat->GetDefender();
-			std::vector<CUnit*> own(ours.GetUnits().begin(), ours.GetUnits().end());
-			std::vector<CUnit*> enemy(theirs.GetUnits().begin(), theirs.GetUnits().end());
+			const SPoliticsCombatSide& ours = rebelsSecond ? defender : attacker;
+			const SPoliticsCombatSide& theirs = rebelsSecond ? attacker : defender;
+			std::vector<CUnit*> own(ours.m_Units);
+			std::vector<CUnit*> enemy(theirs.m_Units);
 			bool withdraw = false;
-			for (const CCountryTag& tag : theirs.GetCountries())
+			for (const CCountryTag& tag : theirs.m_Countries)
 				if (IsEnemyOfAllTargets(tag))
 					withdraw = true;
 			if (!withdraw)
@@ -809,7 +810,7 @@ void CRebelFaction::WithdrawResilientUnits()
 				}
 				if (ourPower.GetRaw() == 0)
 					ourPower = CFixedPoint::FromRaw(10);
-				const CFixedPoint margin(theirs.GetDice() - ours.GetDice());
+				const CFixedPoint margin(theirs.m_Dice - ours.m_Dice);
 				if (margin.GetRaw() > 0)
 					theirPower = theirPower * (CFixedPoint(1) + margin / CFixedPoint(18));
 				else if (margin.GetRaw() < 0)

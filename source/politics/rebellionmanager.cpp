@@ -1,6 +1,5 @@
 #include "politics/rebellionmanager.h"
 
-#include "combat/occupation.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
@@ -231,7 +230,7 @@ bool CRebellionManager::GrantIndependence(const CCountryTag& tag, const std::vec
 			army->SetName(country.GetUnitName(*army, province));
 			army->SetDirty();
 			army->SetLocation(province);
-			OccupyProvince(*army, *province);
+			GetPoliticsEnvironment().OccupyProvince(*army, *province);
 		}
 
 	if (LocalPlayer().GetIndex() == released.GetIndex())
