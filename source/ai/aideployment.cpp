@@ -9,7 +9,6 @@
 #include "economy/deployment.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "net/command.h"
 #include "map/ownerarea.h"

@@ -7,6 +7,7 @@
 #include "ai/kyvai.h"
 
 #include "ai/aiagent.h"
+#include "ai/aiscreenhooks.h"
 #include "ai/aistrategy.h"
 #include "aimilitary/aiunit.h"
 #include "commands/hierarchycommands.h"
@@ -16,7 +17,6 @@
 #include "country/country.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
@@ -62,7 +62,7 @@ void CKyvAI::PostCommand(CCommand* command)
 			line << " " << GetKeywordChars(order->GetOrderType());
 		line << "\n";
 	}
-	idler->PostCommand(command);
+	GetAIScreenHooks().PostCommand(*idler, command);
 }
 
 namespace

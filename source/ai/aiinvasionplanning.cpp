@@ -15,7 +15,6 @@
 #include "country/country.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "net/command.h"
 #include "map/areagroup.h"

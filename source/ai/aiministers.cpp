@@ -10,7 +10,6 @@
 #include "economy/construction.h"
 #include "economy/convoy.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "lua/luainterface.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"

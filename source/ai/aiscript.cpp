@@ -1,5 +1,6 @@
 #include "ai/aiscript.h"
 
+#include "ai/aiscreenhooks.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "defs/defines.h"
@@ -12,7 +13,6 @@
 #include "economy/goodspool.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "net/command.h"
 #include "politics/alignment.h"
@@ -283,7 +283,7 @@ bool PostCommand(const CCountryTag& ai, const CCommand* command)
 	if (screen == nullptr)
 		return false;
 	LogScriptPost(ai, GetKeywordChars(command->GetType()), nullptr);
-	screen->PostCommand(command->Clone(CString()).release());
+	GetAIScreenHooks().PostCommand(*screen, command->Clone(CString()).release());
 	return true;
 }
 
@@ -296,7 +296,7 @@ bool PostAction(const CCountryTag& ai, CDiplomaticAction* action)
 		return false;
 	CCommand* command = action->CreateCommand();
 	LogScriptPost(ai, GetKeywordChars(command->GetType()), GetKeywordChars(action->GetActionType()));
-	screen->PostCommand(command);
+	GetAIScreenHooks().PostCommand(*screen, command);
 	return true;
 }
 }  // namespace AIScript

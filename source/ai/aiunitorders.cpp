@@ -11,7 +11,6 @@
 #include "country/country.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "orders/order.h"

@@ -13,7 +13,6 @@
 #include "effects/decision.h"
 #include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "lua/luainterface.h"
 #include "map/province.h"
 #include "platform/profile.h"

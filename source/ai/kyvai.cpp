@@ -15,7 +15,6 @@
 #include "economy/deployment.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "map/ownerarea.h"
 #include "map/theatre.h"
 #include "technology/subunitdefinitions.h"

@@ -8,7 +8,7 @@
 #include "app/application.h"
 #include "commands/clockcommands.h"
 #include "graphics/kyvgraphics.h"
-#include "graphics/typelisting.h"
+#include "gui/typelisting.h"
 #include "app/memoryinfo.h"
 #include "text/kyvdate.h"
 #include "core/exception.h"

@@ -1,7 +1,7 @@
 #include "ingame/idlereventhooks.h"
 
 #include "commands/eventcommands.h"
-#include "dialogs/eventwindow.h"
+#include "ingame/eventwindow.h"
 #include "events/event.h"
 #include "gamestate/currentgamestate.h"
 #include "ingame/kyvidler.h"

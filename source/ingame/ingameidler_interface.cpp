@@ -6,7 +6,7 @@
 #include "ingame/ingameidler.h"
 
 #include "defs/settings.h"
-#include "dialogs/rightclickitems.h"
+#include "ingame/rightclickitems.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"

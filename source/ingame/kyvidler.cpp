@@ -10,6 +10,7 @@
 #include "gui/frontend.h"
 #include "gui/kyvgui.h"
 #include "gui/textbox.h"
+#include "ingame/idleraihooks.h"
 #include "ingame/idlercommandhooks.h"
 #include "ingame/idlerdiplomacyhooks.h"
 #include "ingame/idlereventhooks.h"
@@ -30,6 +31,8 @@ namespace
 // What the commands tell the screen reaches the running game's screen from the start.
 [[maybe_unused]] const bool g_CommandHooksInstalled = (SetCommandScreenHooks(&CIdlerCommandHooks::Get()), true);
 [[maybe_unused]] const bool g_DiplomacyHooksInstalled = (SetDiplomacyScreenHooks(&CIdlerDiplomacyHooks::Get()), true);
+// The computer players post their commands through the screen likewise.
+[[maybe_unused]] const bool g_AIHooksInstalled = (SetAIScreenHooks(&CIdlerAIHooks::Get()), true);
 // A fired event's computer choice and window go through the screen likewise.
 [[maybe_unused]] const bool g_EventHooksInstalled = (SetEventHooks(&CIdlerEventHooks::Get()), true);
 }  // namespace

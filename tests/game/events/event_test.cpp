@@ -7,7 +7,7 @@
 #include "ai/kyvai.h"
 #include "commands/eventcommands.h"
 #include "core/random.h"
-#include "dialogs/eventwindow.h"
+#include "ingame/eventwindow.h"
 #include "gamestate/eventtext.h"
 #include "events/event.h"
 #include "events/eventmanager.h"

@@ -8,7 +8,7 @@
 #include "commands/theatrecommands.h"
 #include "commands/unitcommands.h"
 #include "defs/settings.h"
-#include "dialogs/rightclickitems.h"
+#include "ingame/rightclickitems.h"
 #include "country/country.h"
 #include "economy/deployment.h"
 #include "files/keywords.h"

@@ -1,4 +1,4 @@
-#include "dialogs/eventwindow.h"
+#include "ingame/eventwindow.h"
 
 #include "commands/eventcommands.h"
 #include "country/country.h"

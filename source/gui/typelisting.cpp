@@ -1,4 +1,4 @@
-#include "graphics/typelisting.h"
+#include "gui/typelisting.h"
 
 #include "core/exception.h"
 #include "defs/directorysettings.h"

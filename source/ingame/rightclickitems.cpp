@@ -1,4 +1,4 @@
-#include "dialogs/rightclickitems.h"
+#include "ingame/rightclickitems.h"
 
 #include "app/reloaddispatch.h"
 #include "defs/settings.h"

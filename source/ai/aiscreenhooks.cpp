@@ -1,0 +1,20 @@
+#include "ai/aiscreenhooks.h"
+
+#include "core/installed.h"
+#include "net/command.h"
+
+void CAIScreenHooks::PostCommand(CKyvIdler& screen, CCommand* command)
+{
+	(void)screen;
+	delete command;
+}
+
+CAIScreenHooks& GetAIScreenHooks()
+{
+	return TInstalled<CAIScreenHooks>::Get();
+}
+
+void SetAIScreenHooks(CAIScreenHooks* hooks)
+{
+	TInstalled<CAIScreenHooks>::Set(hooks);
+}
