@@ -28,6 +28,7 @@
 #include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
+#include "units/unitcommandhooks.h"
 
 #include <cstdlib>
 #include <vector>
@@ -78,6 +79,30 @@ void WriteReference(CWriter& writer, int key, const CID& id)
 	writer.WriteKey(key);
 	writer.WriteIdBlock(id);
 }
+}  // namespace
+
+namespace
+{
+// The commands a unit makes for itself: the move, cancel and disband commands of this file.
+class CCommandMakingHooks final : public CUnitCommandHooks
+{
+public:
+	std::unique_ptr<CCommand> MakeMove(const CUnit& unit, int province, bool clear) const override
+	{
+		return std::make_unique<CMoveCommand>(&unit, province, clear);
+	}
+	std::unique_ptr<CCommand> MakeCancelMovement(const CUnit& unit) const override
+	{
+		return std::make_unique<CCancelMovementCommand>(&unit);
+	}
+	std::unique_ptr<CCommand> MakeDisband(const CUnit& unit) const override
+	{
+		return std::make_unique<CDisbandCommand>(&unit);
+	}
+};
+
+// Never destroyed: a unit may still be asked while the program's statics go at exit.
+[[maybe_unused]] const bool g_UnitCommandHooksInstalled = (SetUnitCommandHooks(new CCommandMakingHooks), true);
 }  // namespace
 
 bool IsLocalOwner(const CUnit& unit)

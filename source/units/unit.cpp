@@ -22,13 +22,13 @@
 #include "defs/maprenderingoptions.h"
 #include "defs/settings.h"
 #include "units/unitenvironment.h"
-#include "commands/unitcommands.h"
 #include "log/logstream.h"
 #include "orders/order.h"
 #include "units/leader.h"
 #include "units/subunit.h"
 #include "technology/subunitdefinitions.h"
 #include "units/unitaievents.h"
+#include "units/unitcommandhooks.h"
 #include "map/unitbaseprovince.h"
 
 #include <algorithm>
@@ -1190,10 +1190,14 @@ void CUnit::OnRightClick(CProvince* province, bool modifier)
 	if (IsArmy() && HasAIAgent())
 		return;
 	const bool shift = modifier && !IsInCombat();
+	const CUnitCommandHooks& commands = GetUnitCommandHooks();
+	std::unique_ptr<CCommand> command;
 	if (province->GetId() == GetLocation() && (!shift || GetPath().IsEmpty()))
-		environment.PostScreenCommand(new CCancelMovementCommand(this));
+		command = commands.MakeCancelMovement(*this);
 	else if (CanEnterProvince(province))
-		environment.PostScreenCommand(new CMoveCommand(this, province->GetId(), !shift));
+		command = commands.MakeMove(*this, province->GetId(), !shift);
+	if (command != nullptr)
+		environment.PostScreenCommand(command.release());
 }
 
 CString CUnit::GetShortName(int length) const

@@ -12,7 +12,6 @@
 
 #include "combat/combat.h"
 #include "combat/occupation.h"
-#include "commands/unitcommands.h"
 #include "country/country.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
@@ -29,6 +28,7 @@
 #include "units/subunitlinks.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
+#include "units/unitcommandhooks.h"
 #include "units/unitvaluesdetail.h"
 
 #include <algorithm>
@@ -71,12 +71,11 @@ bool IsSessionHost()
 }
 
 // The session runs the command on every machine; without one the command is dropped.
-void Post(CCommand* command)
+void Post(std::unique_ptr<CCommand> command)
 {
-	if (CSession* session = GetGameSession())
-		session->PostCommand(command);
-	else
-		delete command;
+	CSession* session = GetGameSession();
+	if (session != nullptr && command != nullptr)
+		session->PostCommand(command.release());
 }
 
 // The unit's total strength: the strengths of its sub-units summed.
@@ -730,7 +729,7 @@ void CUnit::FullHourlyUpdate()
 		if (!HasNoSubUnits() && IsActiveOnMap())
 		{
 			if (IsSessionHost())
-				Post(new CMoveCommand(this, m_pLocation->GetPort()->GetSeaZone(), true));
+				Post(GetUnitCommandHooks().MakeMove(*this, m_pLocation->GetPort()->GetSeaZone(), true));
 		}
 		else
 			QueueDeletion(*this);
@@ -752,7 +751,7 @@ void CUnit::FullHourlyUpdate()
 			const bool local = !GetOwner().IsNull() && environment.GetPlayerTag() == GetOwner();
 			const bool computer = IsSessionHost() && environment.IsAIControlled(GetOwner().GetIndex());
 			if ((local && !IsSelected()) || computer)
-				Post(new CDisbandCommand(this));
+				Post(GetUnitCommandHooks().MakeDisband(*this));
 		}
 	}
 	// 21, 22.
