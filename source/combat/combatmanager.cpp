@@ -12,6 +12,7 @@
 #include "map/provincetemplate.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
+#include "orders/navalengagement.h"
 #include "orders/order.h"
 #include "map/port.h"
 #include "map/provincebuilding.h"
@@ -480,6 +481,11 @@ int CCombatManager::StartCombat(CProvince* province, CUnit* unit)
 		                      CFixedPoint(1), province);
 	CreateCombat(province, kind, unit, target);
 	return kind;
+}
+
+bool CCombatManager::WillEngage(const CUnit& fleet, const CUnit& other)
+{
+	return NavalEngagement::WillEngage(fleet, other);
 }
 
 CCombat* CCombatManager::CreateCombat(CProvince* province, int kind, CUnit* attacker, CUnit* defender)

@@ -94,7 +94,7 @@ public:
 	CCombat* CreateCombat(CProvince* province, int kind, CUnit* attacker, CUnit* defender);
 	// Whether the fleet finds and engages the other fleet: the class and pause tests, what
 	// the owner sees, and a detection roll of the game random per pair of ships
-	// (navalengagement.cpp).
+	// (orders/navalengagement.h).
 	static bool WillEngage(const CUnit& fleet, const CUnit& other);
 	// The country's wars changed: its combats that are no longer between enemies go, and
 	// its units standing idle arrive again.

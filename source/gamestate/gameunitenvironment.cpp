@@ -71,6 +71,11 @@ public:
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();
 		return state != nullptr && state->IsAIControlled(country);
 	}
+	bool IsAIControlledOrNoGame(int country) const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state == nullptr || state->IsAIControlled(country);
+	}
 	CSession* GetSession() const override
 	{
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();

@@ -1,7 +1,5 @@
 #include "orders/navalmissions.h"
 
-#include "combat/combat.h"
-#include "combat/combatmanager.h"
 #include "country/country.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
@@ -16,6 +14,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "messages/messagehandler.h"
+#include "orders/navalengagement.h"
 #include "politics/faction.h"
 #include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
@@ -24,6 +23,9 @@
 
 namespace
 {
+// The kind number of a land battle in a province's list of combats.
+constexpr int LAND_COMBAT = 1;
+
 int Kw(const char* text)
 {
 	return GetOrAddKeywordId(text);
@@ -251,7 +253,7 @@ bool CPatrolOrder::FindShadowTarget()
 	{
 		if (other == nullptr || other == unit || !other->IsNavy() || other->GetOwner() == unit->GetOwner() ||
 		    !IsTargetInRange() || SameFaction(*country, other->GetOwner()) ||
-		    HasFriendlyAgreement(*country, other->GetOwner()) || !CCombatManager::WillEngage(*unit, *other))
+		    HasFriendlyAgreement(*country, other->GetOwner()) || !NavalEngagement::WillEngage(*unit, *other))
 			continue;
 		found = other;
 		break;
@@ -972,7 +974,7 @@ bool CNavalInvasionOrder::HourlyUpdate()
 		ReturnToBase();
 		return false;
 	}
-	if (target->HasCombatOfType(CCombat::LAND))
+	if (target->HasCombatOfType(LAND_COMBAT))
 		return true;
 	for (const CUnit* other : target->GetUnits())
 		if (other != nullptr && other->IsRetreating() && !other->GetPath().IsEmpty() &&

@@ -1,6 +1,5 @@
 #include "orders/navalorder.h"
 
-#include "combat/combatmanager.h"
 #include "core/id.h"
 #include "country/country.h"
 #include "defs/settings.h"
@@ -14,6 +13,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"
+#include "orders/navalengagement.h"
 #include "politics/faction.h"
 #include "text/localisedtext.h"
 #include "units/subunit.h"
@@ -230,7 +230,7 @@ CUnit* CNavalOrder::FindEnemyFleet(CProvince* province) const
 	for (CUnit* other : province->GetUnits())
 	{
 		if (other == nullptr || other == unit || !country->IsEnemy(other->GetOwner()) ||
-		    !CCombatManager::WillEngage(*unit, *other))
+		    !NavalEngagement::WillEngage(*unit, *other))
 			continue;
 		if (!ownKnown)
 		{

@@ -64,6 +64,13 @@ public:
 		(void)country;
 		return false;
 	}
+	// The same for the battles, which take every country for the computer's without a
+	// game.
+	virtual bool IsAIControlledOrNoGame(int country) const
+	{
+		(void)country;
+		return true;
+	}
 	// The session that runs commands on every machine; null without one.
 	virtual CSession* GetSession() const { return nullptr; }
 	// A unit to delete once the hour's walk over the units is over.

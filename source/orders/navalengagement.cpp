@@ -1,11 +1,8 @@
 // The engagement test of two fleets: whether a fleet finds the other one and fights it.
 
-#include "combat/combatmanager.h"
+#include "orders/navalengagement.h"
 
-#include "combat/combatenvironment.h"
-#include "combat/combatrandom.h"
 #include "core/random.h"
-#include "country/country.h"
 #include "files/keywords.h"
 #include "map/province.h"
 #include "map/weather.h"
@@ -14,9 +11,14 @@
 #include "units/subunit.h"
 #include "units/traits.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 
 namespace
 {
+// The first number of the draws in the random log: the battles' site, whose engagement
+// test this is.
+constexpr int ENGAGEMENT_DRAWS = 9;
+
 // The engagement's draws of the game random, by the second number of their random log
 // lines.
 enum ENavalEngagementDraw
@@ -70,7 +72,7 @@ bool CarriesBusyUnits(const CUnit& unit)
 }
 }  // namespace
 
-bool CCombatManager::WillEngage(const CUnit& fleet, const CUnit& other)
+bool NavalEngagement::WillEngage(const CUnit& fleet, const CUnit& other)
 {
 	const SOrderKeywords& keywords = Keywords();
 	// 1. Ships, the pause, the fleet's order.
@@ -83,7 +85,7 @@ bool CCombatManager::WillEngage(const CUnit& fleet, const CUnit& other)
 	if (order == keywords.m_ConvoyRaid)
 		return false;
 	const bool computer =
-	    fleet.GetOwner().IsNull() || GetCombatEnvironment().IsAIControlled(fleet.GetOwner().GetIndex());
+	    fleet.GetOwner().IsNull() || GetUnitEnvironment().IsAIControlledOrNoGame(fleet.GetOwner().GetIndex());
 	if (computer && (order == keywords.m_Rebase || order == keywords.m_Invasion || order == keywords.m_Transport ||
 	                 order == keywords.m_None))
 		return false;
@@ -143,7 +145,7 @@ bool CCombatManager::WillEngage(const CUnit& fleet, const CUnit& other)
 				value = value * CFixedPoint(2);
 			value = value * weather;
 			const int64_t chance = (value > one ? value : one).GetRaw() / 1000;
-			if ((GetRandomInteger(COMBAT_DRAWS, DRAW_DETECTION) & 0x7fffffff) % DETECTION_DICE < chance)
+			if ((GetRandomInteger(ENGAGEMENT_DRAWS, DRAW_DETECTION) & 0x7fffffff) % DETECTION_DICE < chance)
 				return true;
 		}
 	}
