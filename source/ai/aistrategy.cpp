@@ -9,6 +9,7 @@
 #include "country/country.h"
 #include "diplomacy/diplomacyaihooks.h"
 #include "effects/decision.h"
+#include "effects/effectaihooks.h"
 #include "files/keywords.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -170,6 +173,37 @@ public:
 };
 
 [[maybe_unused]] const bool g_DiplomacyHooksInstalled = (SetDiplomacyAIHooks(new CStrategyDiplomacyHooks), true);
+
+// What the effects ask of the strategies, installed with them likewise.
+class CStrategyEffectHooks final : public CEffectAIHooks
+{
+public:
+	std::unique_ptr<CPersistent> MakeStrategy() const override { return std::make_unique<CAIStrategy>(); }
+	void AddEventStrategy(CCountry& country, const CPersistent& strategy) override
+	{
+		country.GetAIEventStrategy().AddStrategyData(static_cast<const CAIStrategy&>(strategy));
+		country.GetAIStrategy().Recalculate(CCountry::GetToday());
+	}
+	void SetStrategyStatic(CCountry& country, bool isStatic) override { country.GetAIStrategy().SetStatic(isStatic); }
+	void GetRivals(const CCountry& country, std::vector<CCountryTag>& rivals) const override
+	{
+		Collect(country.GetAIStrategy().GetRivals(), rivals);
+	}
+	void GetThreats(const CCountry& country, std::vector<CCountryTag>& threats) const override
+	{
+		Collect(country.GetAIStrategy().GetThreats(), threats);
+	}
+
+private:
+	static void Collect(const CList<CCountryValue*>& values, std::vector<CCountryTag>& tags)
+	{
+		tags.clear();
+		for (const CCountryValue* value : values)
+			tags.push_back(value->GetCountry());
+	}
+};
+
+[[maybe_unused]] const bool g_EffectHooksInstalled = (SetEffectAIHooks(new CStrategyEffectHooks), true);
 
 }  // namespace
 

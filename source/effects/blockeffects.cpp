@@ -1,6 +1,7 @@
 #include "effects/blockeffects.h"
 
 #include "core/leadingint.h"
+#include "effects/effectaihooks.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 
@@ -52,7 +53,16 @@ void CAllOrganisationPopularityEffect::ReadToken(CReader& reader, int key)
 	reader.SkipBlock();
 }
 
+CAddAIStrategyEffect::CAddAIStrategyEffect() : m_pStrategy(GetEffectAIHooks().MakeStrategy())
+{
+}
+
+CAddAIStrategyEffect::~CAddAIStrategyEffect() = default;
+
 void CAddAIStrategyEffect::ReadBlock(CReader& reader)
 {
-	m_Strategy.ReadBlock(reader);
+	if (m_pStrategy != nullptr)
+		m_pStrategy->ReadBlock(reader);
+	else
+		reader.SkipBlock();
 }

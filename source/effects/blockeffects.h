@@ -9,11 +9,12 @@
 //
 // A key a block effect does not know is skipped with its whole value.
 
-#include "ai/aistrategy.h"
 #include "core/fixedpoint.h"
 #include "country/countrytag.h"
 #include "effects/scripteffect.h"
 #include "effects/valueeffects.h"
+
+#include <memory>
 
 class CIdeology;
 class CStaticModifier;
@@ -86,13 +87,16 @@ protected:
 };
 
 // "add_ai_strategy": the whole block is the AI strategy's to read.
+// The block is read into a strategy of the AI's own (effects/effectaihooks.h); without the
+// AI there is none and the block is skipped.
 class CAddAIStrategyEffect : public CScriptEffect
 {
 public:
+	CAddAIStrategyEffect();
+	~CAddAIStrategyEffect() override;
 	void ReadBlock(CReader& reader) override;
-	const CAIStrategy& GetStrategy() const { return m_Strategy; }
 	int Execute(CEventScope& scope, int flag) const override;
 
 protected:
-	CAIStrategy m_Strategy;
+	std::unique_ptr<CPersistent> m_pStrategy;
 };

@@ -1,10 +1,10 @@
 #include "effects/mission.h"
 
-#include "ai/aistrategy.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/directorysettings.h"
 #include "effects/activemission.h"
+#include "effects/effectaihooks.h"
 #include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -17,6 +17,7 @@
 #include "map/provincetemplate.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -342,13 +343,21 @@ void CMissionDataBase::CollectCandidates(CMission& mission, const CEventScope& g
 		break;
 	case CMission::TYPE_RIVAL_COUNTRIES:
 		if (holder != nullptr)
-			for (const CCountryValue* rival : holder->GetAIStrategy().GetRivals())
-				testCountry(rival->GetCountry());
+		{
+			std::vector<CCountryTag> rivals;
+			GetEffectAIHooks().GetRivals(*holder, rivals);
+			for (const CCountryTag& rival : rivals)
+				testCountry(rival);
+		}
 		break;
 	case CMission::TYPE_THREAT_COUNTRIES:
 		if (holder != nullptr)
-			for (const CCountryValue* threat : holder->GetAIStrategy().GetThreats())
-				testCountry(threat->GetCountry());
+		{
+			std::vector<CCountryTag> threats;
+			GetEffectAIHooks().GetThreats(*holder, threats);
+			for (const CCountryTag& threat : threats)
+				testCountry(threat);
+		}
 		break;
 	default:
 		Test(mission, working);

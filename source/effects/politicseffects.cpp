@@ -3,6 +3,7 @@
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "diplomacy/war.h"
+#include "effects/effectaihooks.h"
 #include "effects/effecttext.h"
 #include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
@@ -201,8 +202,8 @@ int CLeaveFactionEffect::Execute(CEventScope& scope, int) const
 int CAddAIStrategyEffect::Execute(CEventScope& scope, int) const
 {
 	CCountry& country = ScopeCountryOf(scope);
-	country.GetAIEventStrategy().AddStrategyData(m_Strategy);
-	country.GetAIStrategy().Recalculate(CCountry::GetToday());
+	if (m_pStrategy != nullptr)
+		GetEffectAIHooks().AddEventStrategy(country, *m_pStrategy);
 	return 0;
 }
 
@@ -211,7 +212,7 @@ int CFixedAIStrategyEffect::Execute(CEventScope& scope, int) const
 	CCountry& country = ScopeCountryOf(scope);
 	country.SetFixedAIStrategy(m_bValue);
 	// A fixed strategy keeps its personality and stops scoring.
-	country.GetAIStrategy().SetStatic(m_bValue);
+	GetEffectAIHooks().SetStrategyStatic(country, m_bValue);
 	return 0;
 }
 
