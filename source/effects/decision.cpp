@@ -1,7 +1,7 @@
 #include "effects/decision.h"
 
-#include "commands/decisioncommands.h"
 #include "defs/directorysettings.h"
+#include "effects/effectscreenhooks.h"
 #include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -9,9 +9,7 @@
 #include "gamestate/currentgamestate.h"
 #include "gamestate/eventtext.h"
 #include "gamestate/kyvapplication.h"
-#include "ingame/kyvidler.h"
 #include "log/logstream.h"
-#include "net/session.h"
 
 // CDecision ---------------------------------------------------------------------------------
 
@@ -186,10 +184,5 @@ void TakeDecision(const CDecision* decision, const CEventScope& scope)
 {
 	if (decision == nullptr)
 		return;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	CKyvIdler* idler = state != nullptr ? state->GetIdler() : nullptr;
-	CSession* session = idler != nullptr ? idler->GetSession() : nullptr;
-	if (session == nullptr)
-		return;
-	session->PostCommand(new CExecuteDecisionCommand(scope, decision->GetKey()));
+	GetEffectScreenHooks().PostDecision(*decision, scope);
 }

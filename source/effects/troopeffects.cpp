@@ -1,15 +1,13 @@
 #include "effects/troopeffects.h"
 
+#include "effects/effectscreenhooks.h"
 #include "effects/effecttext.h"
 #include "effects/eventscope.h"
 
-#include "combat/occupation.h"
-#include "commands/unitcommands.h"
 #include "core/id.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -17,6 +15,7 @@
 #include "units/leader.h"
 #include "units/subunit.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 
 #include <vector>
 
@@ -154,16 +153,6 @@ CProvince* FindFreeNeighbour(const CProvince& province, const CCountryTag& sourc
 	return nullptr;
 }
 
-void PostMoveBack(CUnit& unit, int province)
-{
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || !state->IsHost())
-		return;
-	// The screen controller hands it to the session, which runs it on every machine.
-	if (CKyvIdler* idler = state->GetIdler())
-		idler->PostCommand(new CMoveCommand(&unit, province, true));
-}
-
 // The unit, its officers and its place go from the source to the receiver.
 void HandOver(CUnit& unit, CCountry& source, CCountry& receiver)
 {
@@ -187,7 +176,7 @@ void HandOver(CUnit& unit, CCountry& source, CCountry& receiver)
 		return;
 	unit.SetLocation(free);
 	if (!left->GetUnits().IsEmpty())
-		PostMoveBack(unit, left->GetId());
+		GetEffectScreenHooks().PostMoveBack(unit, left->GetId());
 }
 }  // namespace
 
@@ -246,7 +235,8 @@ CUnit* PlaceNewSubUnit(const CSubUnitDefinition& definition, int32_t province, c
 	unit->UpdateCounter();
 	// Placed again: the intel level and the map figure follow the new make-up.
 	unit->SetLocation(location);
-	OccupyProvince(*unit, *location);
+	// The game's combats take it in there: it joins or starts a battle, or takes the province.
+	GetUnitEnvironment().UnitArrived(*unit, *location);
 	return unit;
 }
 

@@ -13,6 +13,7 @@
 #include "ingame/idleraihooks.h"
 #include "ingame/idlercommandhooks.h"
 #include "ingame/idlerdiplomacyhooks.h"
+#include "ingame/idlereffecthooks.h"
 #include "ingame/idlereventhooks.h"
 #include "messages/message.h"
 #include "net/command.h"
@@ -35,6 +36,8 @@ namespace
 [[maybe_unused]] const bool g_AIHooksInstalled = (SetAIScreenHooks(&CIdlerAIHooks::Get()), true);
 // A fired event's computer choice and window go through the screen likewise.
 [[maybe_unused]] const bool g_EventHooksInstalled = (SetEventHooks(&CIdlerEventHooks::Get()), true);
+// And what the effects send out: a decision taken, a unit's move back.
+[[maybe_unused]] const bool g_EffectHooksInstalled = (SetEffectScreenHooks(&CIdlerEffectHooks::Get()), true);
 }  // namespace
 
 CKyvIdler::CKyvIdler(CKyvGui* gui) : m_pGui(gui) {}
