@@ -9,17 +9,18 @@
 #include "diplomacy/callallyaction.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacyaihooks.h"
+#include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "files/keywords.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "messages/message.h"
 #include "text/localisedtext.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 #include <memory>
@@ -350,11 +351,11 @@ void CDeclareWarAction::Execute()
 		CallAllies(GetTarget(), GetActor(), *war);
 	}
 
-	if (CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && state->IsInGame())
+	if (CUnitEnvironment& game = GetUnitEnvironment(); game.IsInGame())
 	{
-		if (CKyvIdler* idler = state->GetIdler())
+		if (CKyvIdler* idler = GetDiplomacyEnvironment().GetIdler())
 			GetDiplomacyScreenHooks().InvalidateViews(*idler, 0x100, 0);
-		state->QueueIntelRefresh(-1);
+		game.QueueIntelRefresh(-1);
 	}
 	actor->Recalculate();
 	recipient->Recalculate();

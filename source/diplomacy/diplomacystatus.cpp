@@ -14,9 +14,9 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "politics/occupationpolicy.h"
 #include "text/localisedtext.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 #include <string_view>
@@ -212,8 +212,8 @@ void CDiplomacyStatus::SetMilitaryAccess(bool access)
 	SetBond(SDiplomacyDigest::MILITARY_ACCESS, access);
 	m_bChanged = true;
 	// The map shows who may pass where: every province is drawn again.
-	if (CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && state->IsInGame())
-		state->QueueIntelRefresh(-1);
+	if (CUnitEnvironment& game = GetUnitEnvironment(); game.IsInGame())
+		game.QueueIntelRefresh(-1);
 }
 
 bool CDiplomacyStatus::IsLimitedWar() const

@@ -4,11 +4,11 @@
 #include "country/countryenvironment.h"
 #include "diplomacy/declarewaraction.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/diplomaticaction.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 
 namespace
@@ -32,18 +32,6 @@ void DropAnsweredProposal(CCountry& recipient, const CDiplomaticAction& answer)
 			return;
 		}
 	}
-}
-
-// A player (not the computer) plays the country.
-bool IsPlayedByHuman(const CCountryTag& country)
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr)
-		return false;
-	for (const CHuman& player : state->GetPlayers())
-		if (player.GetTag() == country)
-			return true;
-	return false;
 }
 
 void Refuse(const CDiplomaticAction& action, const char* why)
@@ -121,21 +109,7 @@ bool CDiplomaticActionCommand::IsSentByController(const CCountryTag& country) co
 	const int sender = GetSenderMachine();
 	if (sender < 0)
 		return true;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || country.IsNull())
-		return false;
-	// Any player of the country may act for it (several may share one); a player who
-	// has left (no machine) plays it no longer and neither refuses nor allows anyone.
-	bool played = false;
-	for (const CHuman& player : state->GetPlayers())
-		if (player.GetTag() == country && player.GetMachineId() >= 0)
-		{
-			if (player.GetMachineId() == sender)
-				return true;
-			played = true;
-		}
-	// Nobody plays the country: the computer does, on the host.
-	return !played && sender == state->GetHostMachineId();
+	return GetDiplomacyEnvironment().IsSentByController(country, sender);
 }
 
 void CDiplomaticActionCommand::Execute()
@@ -156,8 +130,8 @@ void CDiplomaticActionCommand::Execute()
 		return;
 	// A player's declaration of war must be one the player could choose: a command made
 	// up on a player's machine gets no further than the screen would let it.
-	if (proposal && action.GetActionType() == CDeclareWarAction::GetTypeId() && IsPlayedByHuman(action.GetActor()) &&
-	    !action.IsSelectable())
+	if (proposal && action.GetActionType() == CDeclareWarAction::GetTypeId() &&
+	    GetDiplomacyEnvironment().IsPlayedByHuman(action.GetActor()) && !action.IsSelectable())
 	{
 		Refuse(action, "the player may not choose it");
 		return;

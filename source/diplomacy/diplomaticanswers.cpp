@@ -4,12 +4,11 @@
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "files/keywords.h"
-#include "gamestate/currentgamestate.h"
-#include "net/session.h"
 #include "units/unitenvironment.h"
 
 #include <cstdint>
@@ -65,37 +64,19 @@ int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler&
 	return posted;
 }
 
-void AnswerComputerProposals(CCurrentGameState& state)
-{
-	CKyvIdler* idler = state.GetIdler();
-	CSession* session = GetUnitEnvironment().GetScreenSession(idler);
-	if (session == nullptr || !session->IsAuthority())
-		return;
-	const CCountryDataBase& database = CCountryDataBase::GetInstance();
-	for (int index = 1; index < database.GetCount(); ++index)
-	{
-		CCountry* country = database.GetCountry(index);
-		if (country == nullptr || !country->HasAI() || !state.IsAIControlled(index) ||
-		    country->GetPendingDiplomaticActions().IsEmpty())
-			continue;
-		AnswerDiplomaticActions(*country, state.GetAIRandom(), *idler);
-	}
-}
-
 void AskLocalRecipient(CKyvIdler& idler, CCountry& country)
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr)
+	const CDiplomacyEnvironment& environment = GetDiplomacyEnvironment();
+	if (!GetUnitEnvironment().HasGame())
 		return;
-	const CHuman& player = state->GetLocalPlayer();
-	if (!(player.GetTag() == country.GetTag()) || player.GetSetting(CHuman::_DIPLOMACY_) == 1)
+	if (!(environment.GetLocalPlayerCountry() == country.GetTag()) || environment.IsLocalDiplomacyAutomated())
 		return;
 	const int trade = GetOrAddKeywordId("trade_action");
 	for (CDiplomaticAction* action : country.GetPendingDiplomaticActions())
 	{
 		if (action == nullptr || action->IsHandled())
 			continue;
-		if (action->GetActionType() == trade && player.GetAutomateTrade())
+		if (action->GetActionType() == trade && environment.IsLocalTradeAutomated())
 			continue;
 		action->AskRecipient(idler);
 		action->SetHandled();

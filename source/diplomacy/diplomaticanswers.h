@@ -17,16 +17,14 @@
 // request dialog (ingame/diplomacyrequestdialog.h) posts the answer.
 
 class CCountry;
-class CCurrentGameState;
 class CKyvIdler;
 class CSimpleRandom;
 
 // Answers the proposals waiting at the country and posts the answers through the
 // idler. Answers the number of answers posted.
 int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler& idler);
-// The hourly pass of the host over every computer-run country with an AI (nothing on
-// any other machine).
-void AnswerComputerProposals(CCurrentGameState& state);
+// The hourly pass of the host over the computer's countries is the game state's
+// (gamestate/gamediplomacyenvironment.h, AnswerComputerProposals).
 
 // The per-frame walk over the local player's received proposals (see above).
 void AskLocalRecipient(CKyvIdler& idler, CCountry& country);

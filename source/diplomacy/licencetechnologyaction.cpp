@@ -1,7 +1,7 @@
 #include "diplomacy/licencetechnologyaction.h"
 
-#include "commands/productioncommands.h"
 #include "diplomacy/actionnews.h"
+#include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/diploscore.h"
@@ -110,11 +110,8 @@ void CLicenceTechnologyAction::Execute()
 	{
 		// 6.1 The production lines, carried out here on every machine.
 		for (int line = 0; line < m_Parallel; ++line)
-		{
-			CConstructUnitCommand command(GetActor(), {m_pDefinition}, actor->GetCapital(), m_Serial, false,
-			                              GetTarget(), CID());
-			command.Execute();
-		}
+			GetDiplomacyEnvironment().StartLicensedProduction(GetActor(), m_pDefinition, actor->GetCapital(), m_Serial,
+			                                                  GetTarget());
 		// 6.2 The payment.
 		if (debt)
 			status->AddDebt(price);

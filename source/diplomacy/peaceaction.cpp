@@ -13,11 +13,11 @@
 #include "diplomacy/diploscore.h"
 #include "diplomacy/war.h"
 #include "files/keywords.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "messages/message.h"
 #include "text/localisedtext.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 #include <utility>
@@ -285,15 +285,15 @@ std::vector<SCededProvinces> CollectCededProvinces(const CWar& war, bool attacke
 {
 	(void)other;
 	std::vector<SCededProvinces> ceded;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CUnitEnvironment& game = GetUnitEnvironment();
 	for (const CCountryTag& tag : attackers ? war.GetAttackers() : war.GetDefenders())
 	{
 		CCountry* country = CountryOf(tag);
-		if (country == nullptr || state == nullptr)
+		if (country == nullptr || !game.HasGame())
 			continue;
 		SCededProvinces entry{tag, {}};
 		for (int id : country->CollectPeaceHandover(enemy))
-			if (CProvince* province = state->GetProvince(id))
+			if (CProvince* province = game.GetProvince(id))
 			{
 				entry.m_Provinces.push_back(province);
 				const CCountryTag receiver = province->GetPeaceRecipient();
@@ -311,8 +311,8 @@ bool IsCapitalCedable(const CProvince& province)
 {
 	const CCountryTag owner = province.GetOwner();
 	const CCountry* country = CountryOf(owner);
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (country == nullptr || state == nullptr)
+	const CUnitEnvironment& game = GetUnitEnvironment();
+	if (country == nullptr || !game.HasGame())
 		return false;
 	// A country of one province gives it up only as somebody's subject.
 	if (country->GetNumberOfOwnedProvinces() == 1)
@@ -320,11 +320,11 @@ bool IsCapitalCedable(const CProvince& province)
 	const auto isNavalPort = [](const CProvince& p) { return p.HasPort() && p.HasNavalBase(); };
 	if (isNavalPort(province))
 		for (int id : country->GetOwnedProvinces())
-			if (const CProvince* other = state->GetProvince(id); other != nullptr && other != &province && isNavalPort(*other))
+			if (const CProvince* other = game.GetProvince(id); other != nullptr && other != &province && isNavalPort(*other))
 				return false;
 	if (const CProvinceTemplate* shape = province.GetTemplate())
 		for (const SAdjacency& adjacency : shape->GetAdjacencies())
-			if (const CProvince* neighbour = state->GetProvince(adjacency.province);
+			if (const CProvince* neighbour = game.GetProvince(adjacency.province);
 			    neighbour != nullptr && neighbour->GetOwner().GetIndex() == owner.GetIndex())
 				return false;
 	return true;

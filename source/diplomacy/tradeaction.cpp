@@ -3,6 +3,7 @@
 #include "defs/rule.h"
 #include "diplomacy/actionnews.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/diplomacyscreenhooks.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/diploscore.h"
@@ -13,7 +14,6 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 
@@ -396,8 +396,7 @@ void CTradeAction::Execute()
 		CCountry* providing = nullptr;
 		if (FindConvoyEnds(provider, start, end) && (providing = CountryOf(provider)) != nullptr)
 		{
-			CCurrentGameState* state = CCurrentGameState::GetInstance();
-			providing->CreateConvoy(state != nullptr ? state->NextReferenceId().id : 0, *start, *end, false);
+			providing->CreateConvoy(GetDiplomacyEnvironment().NextConvoyId(), *start, *end, false);
 			if (CConvoy* convoy = providing->GetConvoys().IsEmpty() ? nullptr : providing->GetConvoys().GetTailData())
 			{
 				route->SetConvoy(convoy);
@@ -415,12 +414,8 @@ void CTradeAction::Execute()
 	actor->AddRelationValue(GetTarget(), Define(CDefines::TRADE_RELATION_CHANGES));
 	// 6. The news; the parties' own is left out while the local player's trade or
 	// diplomacy runs by itself.
-	bool automated = false;
-	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
-	{
-		const CHuman& local = state->GetLocalPlayer();
-		automated = local.GetAutomateTrade() || local.GetSetting(CHuman::_DIPLOMACY_) == 1;
-	}
+	const CDiplomacyEnvironment& environment = GetDiplomacyEnvironment();
+	const bool automated = environment.IsLocalTradeAutomated() || environment.IsLocalDiplomacyAutomated();
 	const bool party = player == GetActor() || player == GetTarget();
 	if (!(party && automated))
 	{

@@ -9,11 +9,11 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "text/localisedtext.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 #include <string>
@@ -48,8 +48,7 @@ CString Localise(const char* key)
 
 const CProvince* ProvinceOf(int id)
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetProvince(id) : nullptr;
+	return GetUnitEnvironment().GetProvince(id);
 }
 
 // The sum of the war values of the provinces the country owns.

@@ -1,11 +1,12 @@
 #include "diplomacy/yesmencommand.h"
 
 #include "country/countryenvironment.h"
+#include "diplomacy/diplomacyenvironment.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
+#include "units/unitenvironment.h"
 
 CYesMenCommand::CYesMenCommand() : TCommand(false, 0, 0)
 {
@@ -35,10 +36,9 @@ void CYesMenCommand::ReadToken(CReader& reader, int key)
 
 bool CYesMenCommand::IsValid() const
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr)
+	if (!GetUnitEnvironment().HasGame())
 		return false;
-	if (GetSenderMachine() >= 0 && GetSenderMachine() != state->GetHostMachineId())
+	if (GetSenderMachine() >= 0 && GetSenderMachine() != GetDiplomacyEnvironment().GetHostMachineId())
 	{
 		LOG_STREAM(LOG_ERROR) << "Command yesmencommand refused: machine " << GetSenderMachine() << " is not the host\n";
 		return false;
@@ -48,8 +48,7 @@ bool CYesMenCommand::IsValid() const
 
 void CYesMenCommand::Execute()
 {
-	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-		state->SetYesMenCountry(m_Country);
+	GetDiplomacyEnvironment().SetYesMenCountry(m_Country);
 }
 
 void RegisterYesMenCommandPrototype()
@@ -59,8 +58,7 @@ void RegisterYesMenCommandPrototype()
 
 CYesMenCommand* MakeYesMenToggle(CString& answer)
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const bool on = state != nullptr && !state->GetYesMenCountry().IsNull();
+	const bool on = !GetDiplomacyEnvironment().GetYesMenCountry().IsNull();
 	answer = CString(on ? "AI now uses normal responses." : "AI now always responds favorably");
 	return new CYesMenCommand(on ? CCountryTag() : GetCountryEnvironment().GetLocalPlayerTag());
 }

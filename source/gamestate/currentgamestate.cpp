@@ -13,6 +13,7 @@
 #include "defs/defines.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diplomaticactioncommand.h"
@@ -29,6 +30,7 @@
 #include "files/token.h"
 #include "files/writer.h"
 #include "gamestate/gamecombatenvironment.h"
+#include "gamestate/gamediplomacyenvironment.h"
 #include "gamestate/gameeventenvironment.h"
 #include "gamestate/gamehistoryenvironment.h"
 #include "gamestate/gamemapenvironment.h"
@@ -1047,6 +1049,9 @@ namespace
     (SetCombatEnvironment(&GetGameStateCombatEnvironment()), true);
 // The map asks about the countries that hold its provinces the same way.
 [[maybe_unused]] const bool g_MapEnvironmentInstalled = (SetMapEnvironment(&GetGameStateMapEnvironment()), true);
+// So do the diplomatic actions and commands about the players, the screen and the licences.
+[[maybe_unused]] const bool g_DiplomacyEnvironmentInstalled =
+    (SetDiplomacyEnvironment(&GetGameStateDiplomacyEnvironment()), true);
 // The computer's answers to proposals come from the AI scripts.
 [[maybe_unused]] const bool g_DiploScorerInstalled = (SetDiploScorer(&GetScriptDiploScorer()), true);
 }  // namespace

@@ -15,6 +15,7 @@
 #include "diplomacy/diplomaticanswers.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/gamediplomacyenvironment.h"
 #include "ingame/diplomacyrequestdialog.h"
 #include "ingame/kyvidler.h"
 #include "net/session.h"
