@@ -6,7 +6,6 @@
 #include "defs/settings.h"
 #include "diplomacy/diplomaticaction.h"
 #include "map/province.h"
-#include "sound/sound.h"
 #include "text/localisedtext.h"
 
 CMessageTokens MakeActionNewsTokens(const CDiplomaticAction& action)
@@ -49,16 +48,6 @@ const SNewsSound* SoundOfNews(const CString& key)
 	return nullptr;
 }
 }  // namespace
-
-void PlayActionSound(const char* name)
-{
-	// A game without sound definitions (headless) has nothing to play.
-	if (GetSoundIndex(CString(name), false) < 0)
-		return;
-	CSound* sound = GetSound();
-	if (sound != nullptr && !sound->IsPlayingByName(CString(name)))
-		sound->PlayByName(CString(name));
-}
 
 void PostActionNews(const CDiplomaticAction& action, const char* key, const CMessageTokens& values,
                     const CCountryTag& placedAt, const CCountryTag& target)

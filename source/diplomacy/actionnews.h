@@ -4,15 +4,13 @@
 
 #include "country/countrytag.h"
 #include "messages/message.h"
+#include "messages/messagesound.h"
 
 class CDiplomaticAction;
 
 // The tokens every action's news carries: the player's country, the actor, the recipient
 // and the messenger.
 CMessageTokens MakeActionNewsTokens(const CDiplomaticAction& action);
-// Plays a named sound of the news ("diplomaticsuccess", "diplomaticfailure") unless it
-// is playing already. Sounds are this machine's own: they never touch the game.
-void PlayActionSound(const char* name);
 // Posts the message of the key with the tokens, from the actor, at the acting capital of
 // the country placedAt, toward the target; activating it moves the map view there.
 // The news the actor's player gets of an answered alliance offer or call to arms comes

@@ -3,6 +3,9 @@
 #include "combat/combat.h"
 #include "combat/combatant.h"
 #include "combat/occupation.h"
+#include "country/country.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/war.h"
 #include "gamestate/currentgamestate.h"
 #include "politics/politicsenvironment.h"
 
@@ -40,6 +43,23 @@ public:
 	{
 		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
 			state->DeleteUnitChecked(unit, false);
+	}
+	void StartRevolutionaryWar(const CCountryTag& rebels, const CCountryTag& owner, const CKyvDate& date) override
+	{
+		CWar* war = CWarList::GetInstance().StartWar(rebels, owner, date, false);
+		war->SetLastActionDate(date);
+		war->SetRevolutionary(true);
+		war->GenerateName(true);
+	}
+	CFixedPoint GetRelationValue(const CCountry& country, const CCountryTag& other) const override
+	{
+		const CDiplomacyStatus* status = country.GetRelation(other.GetIndex());
+		return status != nullptr ? status->GetValue() : CFixedPoint();
+	}
+	CFixedPoint GetRelationThreat(const CCountry& country, const CCountryTag& other) const override
+	{
+		const CDiplomacyStatus* status = country.GetRelation(other.GetIndex());
+		return status != nullptr ? status->GetThreat() : CFixedPoint();
 	}
 	void GetCombatSides(const CCombat& combat, SPoliticsCombatSide& attacker, SPoliticsCombatSide& defender) const override
 	{

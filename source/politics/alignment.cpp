@@ -5,7 +5,6 @@
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "defs/modifierkinds.h"
-#include "diplomacy/diplomacystatus.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -13,6 +12,7 @@
 #include "map/province.h"
 #include "politics/faction.h"
 #include "politics/ideology.h"
+#include "politics/politicsenvironment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -275,8 +275,7 @@ CFixedPoint CAlignment::GetRelationsPull(const CIdeologyGroup& group, const CCou
 		return CFixedPoint();
 	CFixedPoint sum;
 	for (const CCountryTag& member : faction.GetMembers())
-		if (const CDiplomacyStatus* status = country.GetRelation(member.GetIndex()))
-			sum += status->GetValue();
+		sum += GetPoliticsEnvironment().GetRelationValue(country, member);
 	const CFixedPoint average = sum / CFixedPoint(faction.GetNumberOfMembers());
 	return average * Define(CDefines::RELATION_WEIGHT) * Susceptibility(country) * FactionSusceptibility(country, faction);
 }
@@ -340,8 +339,8 @@ CFixedPoint CAlignment::GetThreatPull(const CIdeologyGroup& group, const CCountr
 	const CFaction& faction = FactionOfGroup(group);
 	CFixedPoint best;
 	for (const CCountryTag& member : faction.GetMembers())
-		if (const CDiplomacyStatus* status = country.GetRelation(member.GetIndex()); status != nullptr && status->GetThreat() > best)
-			best = status->GetThreat();
+		if (const CFixedPoint threat = GetPoliticsEnvironment().GetRelationThreat(country, member); threat > best)
+			best = threat;
 	if (best.GetRaw() <= 0)
 		return CFixedPoint();
 	CFixedPoint size = CFixedPoint(country.GetTotalIC()) / Define(CDefines::LARGE_COUNTRY_IC);
@@ -390,8 +389,8 @@ CFixedPoint CAlignment::GetInfluencePull(const CIdeologyGroup& group, const CCou
 	{
 		leaderNeutrality = leader->GetNeutrality();
 		const CCountryTag& threat = leader->GetHighestThreat();
-		if (const CDiplomacyStatus* status = threat.IsNull() ? nullptr : leader->GetRelation(threat.GetIndex()))
-			leaderNeutrality -= status->GetThreat();
+		if (!threat.IsNull())
+			leaderNeutrality -= GetPoliticsEnvironment().GetRelationThreat(*leader, threat);
 	}
 	if (leaderNeutrality.GetRaw() < 0)
 		leaderNeutrality = CFixedPoint();

@@ -1,16 +1,21 @@
 #pragma once
-// CPoliticsEnvironment: what the rebels ask of the running game, which keeps (and saves)
-// the list of rebel factions and their id counter and removes units from the game. The
-// game state installs its own implementation (SetPoliticsEnvironment); until it does, the
-// default one answers a program without a game: no factions, the counter at 1, and no
-// unit to remove, no battle and no province taken. The date, the local player and the
-// provinces come from the unit environment (units/unitenvironment.h).
+// CPoliticsEnvironment: what the rebels and the alignment ask of the running game, which
+// keeps (and saves) the list of rebel factions and their id counter, removes units from
+// the game, fights battles, starts wars and holds the diplomatic statuses between
+// countries (diplomacy/, a floor above). The game state installs its own implementation
+// (SetPoliticsEnvironment); until it does, the default one answers a program without a
+// game: no factions, the counter at 1, no unit to remove, no battle and no province
+// taken, no war and no relation. The date, the local player and the provinces come from
+// the unit environment (units/unitenvironment.h).
 
+#include "core/fixedpoint.h"
 #include "defs/countrytag.h"
 
 #include <vector>
 
 class CCombat;
+class CCountry;
+class CKyvDate;
 class CProvince;
 class CRebelFaction;
 class CRebelType;
@@ -63,6 +68,24 @@ public:
 	// What a rebel unit's rising or arrival in a province does there: it joins or starts a
 	// battle, or takes the province for its side.
 	virtual void OccupyProvince(CUnit& unit, CProvince& province) { (void)unit, (void)province; }
+	// A revolutionary war of the rebels' new country against the country it broke away
+	// from, started on the date (and named); no war without a game.
+	virtual void StartRevolutionaryWar(const CCountryTag& rebels, const CCountryTag& owner, const CKyvDate& date)
+	{
+		(void)rebels, (void)owner, (void)date;
+	}
+	// The country's diplomatic relation value and threat toward the other country (0 when
+	// it holds no status toward it).
+	virtual CFixedPoint GetRelationValue(const CCountry& country, const CCountryTag& other) const
+	{
+		(void)country, (void)other;
+		return CFixedPoint();
+	}
+	virtual CFixedPoint GetRelationThreat(const CCountry& country, const CCountryTag& other) const
+	{
+		(void)country, (void)other;
+		return CFixedPoint();
+	}
 };
 
 // The environment in use (the default one until the game state installs its own; null

@@ -16,14 +16,12 @@
 #include "map/provincetemplate.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
+#include "messages/messagesound.h"
 #include "defs/defines.h"
-#include "diplomacy/diplomacystatus.h"
-#include "diplomacy/war.h"
 #include "politics/government.h"
 #include "politics/politicsenvironment.h"
 #include "politics/rebellionmanager.h"
 #include "politics/rebeltype.h"
-#include "diplomacy/actionnews.h"
 #include "technology/technology.h"
 #include "text/localisedtext.h"
 #include "units/subunit.h"
@@ -1022,10 +1020,7 @@ bool CRebelFaction::GrantIndependence(const CCountryTag& country)
 			if (oppressor == nullptr)
 				continue;
 			// A revolutionary war: the rebels attack, the country defends.
-			CWar* war = CWarList::GetInstance().StartWar(m_Tag, owner, Now(), false);
-			war->SetLastActionDate(Now());
-			war->SetRevolutionary(true);
-			war->GenerateName(true);
+			GetPoliticsEnvironment().StartRevolutionaryWar(m_Tag, owner, Now());
 		}
 	m_Finished = true;
 	return true;
