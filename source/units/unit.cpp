@@ -23,12 +23,12 @@
 #include "defs/settings.h"
 #include "units/unitenvironment.h"
 #include "log/logstream.h"
-#include "orders/order.h"
 #include "units/leader.h"
 #include "units/subunit.h"
 #include "technology/subunitdefinitions.h"
 #include "units/unitaievents.h"
 #include "units/unitcommandhooks.h"
+#include "units/order.h"
 #include "map/unitbaseprovince.h"
 
 #include <algorithm>
@@ -887,7 +887,7 @@ void CUnit::ReadToken(CReader& reader, int key)
 				country->AddToSecondUnitList(this);
 		}
 	}
-	else if (COrder* order = CreateOrder(this, key, 0))
+	else if (COrder* order = MakeOrder(this, key, 0))
 	{
 		reader.ReadObject(*order);
 		RestoreOrder(order);

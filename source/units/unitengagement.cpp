@@ -18,8 +18,8 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"
-#include "orders/order.h"
 #include "technology/subunitdefinitions.h"
+#include "units/order.h"
 
 namespace
 {

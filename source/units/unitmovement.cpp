@@ -13,6 +13,7 @@
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "units/unitenvironment.h"
+#include "units/order.h"
 #include "log/logstream.h"
 #include "map/pathfind.h"
 #include "map/province.h"
@@ -20,7 +21,6 @@
 #include "map/terrain.h"
 #include "map/unitbaseprovince.h"
 #include "files/keywords.h"
-#include "orders/order.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
 #include "text/localisedtext.h"
@@ -152,7 +152,7 @@ void CUnit::CancelMovement(bool giveNoneOrder)
 	if (giveNoneOrder && m_HasRealOrder)
 	{
 		static const int none = GetOrAddKeywordId("none");
-		SetOrder(CreateOrder(this, none, 0));
+		SetOrder(MakeOrder(this, none, 0));
 	}
 	if (HasGraphics() && !IsInCombat())
 	{

@@ -18,7 +18,6 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/weather.h"
-#include "orders/order.h"
 #include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
 #include "units/subunitlinks.h"
@@ -26,6 +25,7 @@
 #include "units/unit.h"
 #include "units/unitbase.h"
 #include "units/unitvaluesdetail.h"
+#include "units/order.h"
 
 #include <cstring>
 

@@ -22,7 +22,6 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "net/session.h"
-#include "orders/order.h"
 #include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
 #include "units/subunitlinks.h"
@@ -30,6 +29,7 @@
 #include "units/unitbase.h"
 #include "units/unitcommandhooks.h"
 #include "units/unitvaluesdetail.h"
+#include "units/order.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -626,7 +626,7 @@ void CUnit::FullHourlyUpdate()
 	if (!m_HasRealOrder && m_pBase != nullptr && IsAir() && m_pBase->IsCarrier())
 	{
 		static const int protection = Keyword("carrier_protection");
-		if (COrder* order = CreateOrder(this, protection, m_pLocation != nullptr ? m_pLocation->GetId() : 0))
+		if (COrder* order = MakeOrder(this, protection, m_pLocation != nullptr ? m_pLocation->GetId() : 0))
 			SetOrder(order);
 	}
 	PrefetchSubUnitTypes(*this);
@@ -839,7 +839,7 @@ void CUnit::RunOrderHour()
 		m_StartDate = CKyvDate();
 		m_EndDate = CKyvDate();
 		static const int none = Keyword("none");
-		SetOrder(CreateOrder(this, none, 0));
+		SetOrder(MakeOrder(this, none, 0));
 	}
 }
 
