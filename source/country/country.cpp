@@ -84,8 +84,8 @@ CCountry::CCountry(const CCountryTag& tag)
 	                             new CDistributeEspionage(this), new CDistributeResearch(this)};
 	m_slider_locks.assign(m_production_distribution.size(), 0);
 
-	m_ministers.assign(static_cast<size_t>(CGovernmentPositionDataBase::GetInstance().GetCount()), &CMinister::GetNull());
-	m_laws.assign(static_cast<size_t>(CLawDataBase::GetInstance().GetNumberOfLawGroups()), &CNullLaw::GetInstance());
+	m_Politics.GetMinisters().assign(static_cast<size_t>(CGovernmentPositionDataBase::GetInstance().GetCount()), &CMinister::GetNull());
+	m_Politics.GetLaws().assign(static_cast<size_t>(CLawDataBase::GetInstance().GetNumberOfLawGroups()), &CNullLaw::GetInstance());
 
 	const int categories = CTechnologyDataBase::GetInstance().GetNumberOfCategories();
 	m_category_skill.assign(static_cast<size_t>(categories), CFixedPoint());
@@ -98,7 +98,7 @@ CCountry::CCountry(const CCountryTag& tag)
 	m_category_decay.assign(static_cast<size_t>(categories), 0);
 
 	m_attrition_modifier = CStaticModifierDataBase::GetInstance().GetModifier("attrition_mod");
-	m_government = &CGovernmentDataBase::GetInstance().GetNull();
+	m_Politics.SetGovernment(&CGovernmentDataBase::GetInstance().GetNull());
 	Reset();
 }
 
@@ -112,8 +112,8 @@ CCountry::~CCountry()
 	DeleteTemplates(m_saved_templates);
 	m_active_leaders.RemoveAll();
 	DeleteAll(m_all_leaders);
-	m_possible_ministers.RemoveAll();
-	DeleteAll(m_historical_ministers);
+	m_Politics.GetPossibleMinisters().RemoveAll();
+	DeleteAll(m_Politics.GetHistoricalMinisters());
 	for (CDiplomacyStatus* relation : m_relations)
 		delete relation;
 	for (CDiplomacyStatus* relation : m_start_relations)
@@ -197,16 +197,16 @@ void CCountry::SetColor(int slot, const CColor& color)
 
 const CLaw* CCountry::GetLaw(int group) const
 {
-	if (group < 0 || group >= static_cast<int>(m_laws.size()))
+	if (group < 0 || group >= static_cast<int>(m_Politics.GetLaws().size()))
 		return &CNullLaw::GetInstance();
-	return m_laws[static_cast<size_t>(group)];
+	return m_Politics.GetLaws()[static_cast<size_t>(group)];
 }
 
 const CMinister* CCountry::GetMinister(int position) const
 {
-	if (position < 0 || position >= static_cast<int>(m_ministers.size()))
+	if (position < 0 || position >= static_cast<int>(m_Politics.GetMinisters().size()))
 		return &CMinister::GetNull();
-	return m_ministers[static_cast<size_t>(position)];
+	return m_Politics.GetMinisters()[static_cast<size_t>(position)];
 }
 
 CFixedPoint CCountry::GetCategorySkill(int category) const
@@ -393,7 +393,7 @@ void CCountry::Reset()
 	for (CGoodsPool& pool : m_goods_pools)
 		pool.Clear();
 	m_research.RemoveAll();
-	m_possible_ministers.RemoveAll();
+	m_Politics.GetPossibleMinisters().RemoveAll();
 
 	m_active_mission->Reset();
 	m_ai_strategy->Reset();
@@ -404,12 +404,7 @@ void CCountry::Reset()
 	m_manpower_work[0] = CFixedPoint();
 	// A new game starts with the ships the country file gave; a save puts its own in place.
 	m_Shipping.RestoreStartingShips();
-	if (m_start_kept)
-	{
-		m_national_unity = m_start_national_unity;
-		m_popularity = m_start_popularity;
-		m_organization = m_start_organization;
-	}
+	m_Politics.RestoreStartingValues();
 	m_available_ic = 0;
 	m_ic_work_a = 0;
 	m_max_ic = 0;
@@ -439,9 +434,9 @@ void CCountry::Reset()
 	for (int& length : m_border_length)
 		length = 0;
 
-	for (CMinister*& minister : m_ministers)
+	for (CMinister*& minister : m_Politics.GetMinisters())
 		minister = &CMinister::GetNull();
-	for (CLaw*& law : m_laws)
+	for (CLaw*& law : m_Politics.GetLaws())
 		law = &CNullLaw::GetInstance();
 
 	m_war_exhaustion = CFixedPoint();
@@ -468,7 +463,7 @@ void CCountry::Reset()
 	m_history->DeleteAll();
 
 	m_last_mission_cancel = CKyvDate();
-	m_last_election = CKyvDate();
+	m_Politics.SetLastElection(CKyvDate());
 	m_last_rebel_acceptance = CKyvDate();
 
 	ResetSliders();
@@ -494,7 +489,7 @@ void CCountry::Reset()
 	for (int& counter : m_unit_name_counters)
 		counter = 0;
 	m_oob_file = CString();
-	m_government = &CGovernmentDataBase::GetInstance().GetNull();
+	m_Politics.SetGovernment(&CGovernmentDataBase::GetInstance().GetNull());
 
 	m_owned_provinces.RemoveAll();
 	m_controlled_provinces.RemoveAll();
@@ -698,10 +693,10 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 	if (apply)
 		for (int& decay : m_category_decay)
 			decay = 0;
-	const int positionCount = std::min(CGovernmentPositionDataBase::GetInstance().GetCount(), static_cast<int>(m_ministers.size()));
+	const int positionCount = std::min(CGovernmentPositionDataBase::GetInstance().GetCount(), static_cast<int>(m_Politics.GetMinisters().size()));
 	for (int position = 0; position < positionCount; ++position)
 	{
-		const CMinister* minister = m_ministers[static_cast<size_t>(position)];
+		const CMinister* minister = m_Politics.GetMinisters()[static_cast<size_t>(position)];
 		if (minister == nullptr || !minister->IsValid())
 			continue;
 		const CMinisterType& personality = minister->GetPersonality(position);
@@ -710,11 +705,11 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 			for (size_t category = 0; category < m_category_decay.size(); ++category)
 				m_category_decay[category] += personality.GetDecay(static_cast<int>(category)).GetRaw();
 	}
-	for (const CLaw* law : m_laws)
+	for (const CLaw* law : m_Politics.GetLaws())
 		if (law != nullptr && law->IsValid())
 			add(law);
-	if (m_government != nullptr)
-		total.Add(*m_government);
+	if (m_Politics.GetGovernment() != nullptr)
+		total.Add(*m_Politics.GetGovernment());
 	for (int province : m_controlled_provinces)
 		add(environment.GetProvinceModifier(province));
 	if (const CStaticModifier* warOrPeace = statics.GetModifier(m_at_war ? "war" : "peace"))
@@ -859,10 +854,7 @@ void CCountry::KeepAsStart()
 	m_start_neutrality = m_neutrality;
 	m_start_neutrality_given = m_neutrality_read;
 	m_neutrality_read = false;
-	m_start_national_unity = m_national_unity;
-	m_start_popularity = m_popularity;
-	m_start_organization = m_organization;
-	m_start_kept = true;
+	m_Politics.KeepStartingValues();
 	m_start_research.RemoveAll();
 	for (int technology : m_research)
 		m_start_research.AddTail(technology);

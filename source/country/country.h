@@ -16,6 +16,7 @@
 #include "core/list.h"
 #include "core/string.h"
 #include "country/countrybalances.h"
+#include "country/countrypolitics.h"
 #include "country/countryshipping.h"
 #include "country/countrytag.h"
 #include "country/countrywarrecord.h"
@@ -284,17 +285,17 @@ public:
 	// The sum of the built levels of a building type in the owned cores; 0 for an index
 	// outside the building types.
 	CFixedPoint GetTotalCoreBuildingLevels(int buildingType) const;
-	CIdeologyData& AccessIdeologyOrganization() { return m_organization; }
-	CIdeologyData& AccessIdeologyPopularity() { return m_popularity; }
+	CIdeologyData& AccessIdeologyOrganization() { return m_Politics.GetOrganization(); }
+	CIdeologyData& AccessIdeologyPopularity() { return m_Politics.GetPopularity(); }
 	// The minister of every government position, by position index.
-	const std::vector<CMinister*>& GetMinisters() const { return m_ministers; }
-	CFixedPoint GetNationalUnity() const { return m_national_unity; }
+	const std::vector<CMinister*>& GetMinisters() const { return m_Politics.GetMinisters(); }
+	CFixedPoint GetNationalUnity() const { return m_Politics.GetNationalUnity(); }
 	// The stock of nuclear bombs, 1.000 a bomb: an armed nuclear strike takes one, a
 	// strike destroyed before it hits gives it back.
 	CFixedPoint GetNukes() const { return m_nukes; }
 	void AddNukes(const CFixedPoint& amount) { m_nukes += amount; }
-	const CKyvDate& GetLastElection() const { return m_last_election; }
-	void SetLastElection(const CKyvDate& date) { m_last_election = date; }
+	const CKyvDate& GetLastElection() const { return m_Politics.GetLastElection(); }
+	void SetLastElection(const CKyvDate& date) { m_Politics.SetLastElection(date); }
 	const CAlignment& GetAlignment() const { return m_alignment; }
 	CAlignment& GetAlignment() { return m_alignment; }
 	// The position on the political map (Lua's GetAlignmentCord).
@@ -501,9 +502,13 @@ public:
 	CGoodsPool& GetGoodsPool(int index) { return m_goods_pools[index]; }
 	const CGoodsPool& GetGoodsPool(int index) const { return m_goods_pools[index]; }
 	CGraphicalCultureType* GetGraphicalCulture() const { return m_graphical_culture; }
-	const CGovernment* GetGovernment() const { return m_government; }
-	const CIdeology* GetRulingIdeology() const { return m_ruling_ideology; }
-	bool HasElections() const { return !m_no_elections; }
+	const CGovernment* GetGovernment() const { return m_Politics.GetGovernment(); }
+	const CIdeology* GetRulingIdeology() const { return m_Politics.GetRulingIdeology(); }
+	bool HasElections() const { return m_Politics.HasElections(); }
+	// The government, the ruling ideology, the ministers and laws, the elections, the
+	// parties and national unity.
+	CCountryPolitics& GetPolitics() { return m_Politics; }
+	const CCountryPolitics& GetPolitics() const { return m_Politics; }
 	const CLaw* GetLaw(int group) const;
 	const CMinister* GetMinister(int position) const;
 	CFixedPoint GetCategorySkill(int category) const;
@@ -595,9 +600,9 @@ public:
 	// The officers ratio that the country's history sets ("officers_ratio").
 	const CFixedPoint& GetHistoryOfficersRatio() const { return m_history_officers_ratio; }
 	void SetHistoryOfficersRatio(const CFixedPoint& ratio) { m_history_officers_ratio = ratio; }
-	const CList<CMinister*>& GetPossibleMinisters() const { return m_possible_ministers; }
-	CList<CMinister*>& AccessPossibleMinisters() { return m_possible_ministers; }
-	const CList<CMinister*>& GetHistoricalMinisters() const { return m_historical_ministers; }
+	const CList<CMinister*>& GetPossibleMinisters() const { return m_Politics.GetPossibleMinisters(); }
+	CList<CMinister*>& AccessPossibleMinisters() { return m_Politics.GetPossibleMinisters(); }
+	const CList<CMinister*>& GetHistoricalMinisters() const { return m_Politics.GetHistoricalMinisters(); }
 	const CList<CString>& GetUnitNames(int subUnitType) const;
 	CFixedPoint GetManpower() const { return m_manpower; }
 	CFixedPoint GetProjectedManpower() const { return m_projected_manpower; }
@@ -1442,6 +1447,9 @@ private:
 	CCountryBalances m_Balances;
 	// The combats going on and the battles fought.
 	CCountryWarRecord m_WarRecord;
+	// The government, the ruling ideology, the ministers and laws, the elections, the
+	// parties and national unity.
+	CCountryPolitics m_Politics;
 
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
@@ -1500,10 +1508,6 @@ public:
 	CFixedPoint m_projected_manpower;
 	// The country counts as a major power (so does any country whose maximum IC exceeds 100).
 	bool m_major = false;
-	// Ministers that can be appointed now (a view of the historical ministers).
-	CList<CMinister*> m_possible_ministers;
-	// Every minister of the country (owned).
-	CList<CMinister*> m_historical_ministers;
 	// Country flags set by events and scripts.
 	CFlags m_flags;
 	// Country variables set by events and scripts.
@@ -1528,10 +1532,6 @@ public:
 	int m_ic_work_a = 0;
 	// Scratch IC value of the recalculation.
 	int m_ic_work_b = 0;
-	// The minister in each government position; the null minister where none.
-	std::vector<CMinister*> m_ministers;
-	// The law in force in each law group.
-	std::vector<CLaw*> m_laws;
 	// Technologies being researched, in order.
 	CList<int> m_research;
 	// The research list of the country file, which every new game starts with.
@@ -1563,8 +1563,6 @@ public:
 	CFixedPoint m_neutrality{50};
 	// Scratch values; zeroed by the reset.
 	int m_reset_values[6] = {};
-	// Date of the last election.
-	CKyvDate m_last_election;
 	// Date the country last gave in to rebel demands.
 	CKyvDate m_last_rebel_acceptance;
 	// Dated removals of the fog of war toward other countries (owned).
@@ -1643,8 +1641,6 @@ public:
 	CRule m_rules;
 	// Research state (owned).
 	std::unique_ptr<CTechnologyStatus> m_technology;
-	// The current government.
-	CGovernment* m_government = nullptr;
 	// Leaders available now (a view of all leaders).
 	CList<CLeader*> m_active_leaders;
 	// Every leader of the country, from history (owned).
@@ -1728,18 +1724,6 @@ public:
 	CList<CCountryTag> m_historical_friends;
 	// Dissent (never below 0).
 	CFixedPoint m_dissent;
-	// National unity.
-	CFixedPoint m_national_unity;
-	// Organisation of each ideology.
-	CIdeologyData m_organization;
-	// Popularity of each ideology.
-	CIdeologyData m_popularity;
-	// The country holds no elections.
-	bool m_no_elections = false;
-	// The ruling ideology.
-	CIdeology* m_ruling_ideology = nullptr;
-	// Scratch flag.
-	bool m_ideology_flag = false;
 	// Scratch list; emptied by the reset.
 	CList<int> m_work_list_2;
 	// Thousandths of the owned provinces' industrial weight in provinces this country controls, and of its owned
@@ -1785,13 +1769,6 @@ public:
 	CFixedPoint m_start_neutrality;
 	bool m_start_neutrality_given = false;
 	bool m_neutrality_read = false;
-	// The national unity and the parties' popularity and organisation the country file
-	// gave, which the reset puts back once they are kept (a game played before in the same
-	// process leaves its own figures otherwise).
-	bool m_start_kept = false;
-	CFixedPoint m_start_national_unity;
-	CIdeologyData m_start_popularity;
-	CIdeologyData m_start_organization;
 	// The agreements read last, those of the country file, and the statuses' values the
 	// country file gave (owned; the reset puts them back).
 	std::vector<SStartingAgreement> m_read_agreements;

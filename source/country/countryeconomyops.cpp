@@ -125,10 +125,12 @@ CString CCountry::GetDissentTooltip() const
 
 CString CCountry::GetGovernmentTitle() const
 {
-	return m_government != nullptr && m_government->IsValid() ? m_government->GetDisplayName(IsSubject()) : CString();
+	const CGovernment* government = m_Politics.GetGovernment();
+	return government != nullptr && government->IsValid() ? government->GetDisplayName(IsSubject()) : CString();
 }
 
 CString CCountry::GetRulerTitle() const
 {
-	return m_government != nullptr && m_government->IsValid() ? m_government->GetRulerTitle(false, IsSubject()) : CString();
+	const CGovernment* government = m_Politics.GetGovernment();
+	return government != nullptr && government->IsValid() ? government->GetRulerTitle(false, IsSubject()) : CString();
 }

@@ -51,12 +51,13 @@ CString CCountry::GetPartyName(const CIdeology* ideology) const
 bool CCountry::IsElectionDue() const
 {
 	// A government for life holds none, whatever its block says.
-	if (m_government == nullptr || !m_government->HasElection() || m_government->GetDuration() <= 0)
+	const CGovernment* government = m_Politics.GetGovernment();
+	if (government == nullptr || !government->HasElection() || government->GetDuration() <= 0)
 		return false;
-	if (m_last_election == CKyvDate::GetNullDate())
+	if (m_Politics.GetLastElection() == CKyvDate::GetNullDate())
 		return true;
-	CKyvDate next = m_last_election;
-	next.AddMonths(m_government->GetDuration());
+	CKyvDate next = m_Politics.GetLastElection();
+	next.AddMonths(government->GetDuration());
 	return !(next > GetCountryEnvironment().GetCurrentDate());
 }
 
@@ -75,7 +76,7 @@ void CCountry::HoldElection(bool notify)
 			continue;
 		const int draw = GetRandomInteger(RANDOM_WHERE_ELECTION, index);
 		const int factor = GetElectionFactor(randomness, draw);
-		const int64_t value = int64_t{m_popularity.GetValue(index).GetRaw()} * factor / 1000;
+		const int64_t value = int64_t{m_Politics.GetPopularity().GetValue(index).GetRaw()} * factor / 1000;
 		if (value >= 0)
 			scratch[static_cast<size_t>(index)] = value;
 	}
@@ -100,21 +101,21 @@ void CCountry::HoldElection(bool notify)
 		winner = &ideologies.Get(best);
 	}
 
-	const CIdeology* previous = m_ruling_ideology;
+	const CIdeology* previous = m_Politics.GetRulingIdeology();
 	// Without a real ideology to win there is no new ruling party.
 	if (winner != nullptr)
 	{
 		SetRulingIdeology(winner, true);
 		AssignMinisters(true, true);
 	}
-	m_last_election = GetCountryEnvironment().GetCurrentDate();
+	m_Politics.SetLastElection(GetCountryEnvironment().GetCurrentDate());
 	if (!notify)
 		return;
 
 	CMessageTokens values;
 	values.push_back({CString("PREVIOUS_PARTY"), GetPartyName(previous)});
 	values.push_back({CString("WINNING_PARTY"), GetPartyName(winner)});
-	values.push_back({CString("ELECTION_YEAR"), CString(m_last_election.GetYear())});
+	values.push_back({CString("ELECTION_YEAR"), CString(m_Politics.GetLastElection().GetYear())});
 	CCountryMessages& messages = GetCountryMessages();
 	CMessageType* type = messages.GetMessageType(CString("ELECTIONRESULTS"));
 	type->SetPopupLayout(CMessageType::LAYOUT_ELECTION_RESULT);

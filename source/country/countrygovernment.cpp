@@ -217,7 +217,7 @@ int CCountry::CountLeadersOfType(int type) const
 
 void CCountry::SetGovernment(CGovernment* government, bool record)
 {
-	m_government = government;
+	m_Politics.SetGovernment(government);
 	if (!record)
 		return;
 	auto* entry = new CGovernmentChange(this);
@@ -229,7 +229,7 @@ void CCountry::SetGovernment(CGovernment* government, bool record)
 
 void CCountry::SetRulingIdeology(CIdeology* ideology, bool record)
 {
-	m_ruling_ideology = ideology;
+	m_Politics.SetRulingIdeology(ideology);
 	if (record)
 	{
 		auto* entry = new CIdeologyChange(this);

@@ -198,7 +198,7 @@ void CCountry::WriteAvailableMinisters(CWriter& writer) const
 	writer.WriteKey(GetKeywordId("ministers"));
 	writer.WriteToken(TOKEN_OPEN_BRACE);
 	const CToken blank(TOKEN_SPACE, " ");
-	for (const CMinister* minister : m_possible_ministers)
+	for (const CMinister* minister : m_Politics.GetPossibleMinisters())
 	{
 		CToken id;
 		id.SetInt(static_cast<int>(minister->GetId()));

@@ -181,9 +181,9 @@ void CCountry::InitForNewGame()
 	}
 
 	// 3. The ministers in office on the start date.
-	for (CMinister* minister : m_historical_ministers)
+	for (CMinister* minister : m_Politics.GetHistoricalMinisters())
 		if (minister != nullptr && !(today < minister->GetStartDate()) && today < minister->GetDeathDate())
-			m_possible_ministers.AddTail(minister);
+			m_Politics.GetPossibleMinisters().AddTail(minister);
 
 	// 4. Last-war dates: none later than today, and today toward every running enemy.
 	for (int index = 0; index < database.GetCount(); ++index)
@@ -263,7 +263,7 @@ void CCountry::InitForNewGame()
 				++priority;
 				points += 2;
 			}
-			if (m_ruling_ideology != other->m_ruling_ideology)
+			if (m_Politics.GetRulingIdeology() != other->GetPolitics().GetRulingIdeology())
 				++points;
 			if (relation->HasWar())
 			{
@@ -309,15 +309,15 @@ void CCountry::InitForNewGame()
 	}
 
 	// 12. The last election is the start.
-	m_last_election = today;
+	m_Politics.SetLastElection(today);
 
 	// 13. The ministers take office.
 	AssignMinisters(false, false);
 
 	// 14. Without a valid ruling ideology, the head of state's becomes it.
-	if (m_ruling_ideology == nullptr || m_ruling_ideology->GetIndex() == 0)
+	if (m_Politics.GetRulingIdeology() == nullptr || m_Politics.GetRulingIdeology()->GetIndex() == 0)
 		if (const CMinister* head = GetMinister(1); head != nullptr && head->IsValid() && head->GetIdeology() != nullptr)
-			m_ruling_ideology = head->GetIdeology();
+			m_Politics.SetRulingIdeology(head->GetIdeology());
 }
 
 void CCountry::SetUpAllForNewGame()

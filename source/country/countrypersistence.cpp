@@ -507,15 +507,20 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 for (int technology : c.m_research)
 				 writer.WriteKeyword(Kw("research"), technologies.GetTechnologyByIndex(technology).GetKeywordId());
 		 }},
-		{"last_election", [](C& c, CReader& reader, int) { ReadDate(reader, c.m_last_election); },
-		 [](const C& c, CWriter& writer) { WriteDate(writer, "last_election", c.m_last_election); }},
+		{"last_election",
+		 [](C& c, CReader& reader, int) {
+			 CKyvDate date = c.m_Politics.GetLastElection();
+			 ReadDate(reader, date);
+			 c.m_Politics.SetLastElection(date);
+		 },
+		 [](const C& c, CWriter& writer) { WriteDate(writer, "last_election", c.m_Politics.GetLastElection()); }},
 		{"election",
 		 [](C& c, CReader& reader, int) {
 			 bool elections = true;
 			 if (reader.ReadBool(elections))
-				 c.m_no_elections = !elections;
+				 c.m_Politics.SetHasElections(elections);
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyword(Kw("election"), c.m_no_elections ? KW_no : KW_yes); }},
+		 [](const C& c, CWriter& writer) { writer.WriteKeyword(Kw("election"), c.m_Politics.HasElections() ? KW_yes : KW_no); }},
 		{"remove_fow",
 		 [](C& c, CReader& reader, int) {
 			 CCountryDate* removal = new CCountryDate(GetCountryEnvironment().GetCurrentDate());
@@ -617,10 +622,10 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 					 WriteInlineList(writer, Kw("spy_cursors"), values);
 				 }
 		 }},
-		{"organization", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_organization); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("organization"), c.m_organization); }},
-		{"popularity", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_popularity); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("popularity"), c.m_popularity); }},
+		{"organization", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_Politics.GetOrganization()); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("organization"), c.m_Politics.GetOrganization()); }},
+		{"popularity", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_Politics.GetPopularity()); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("popularity"), c.m_Politics.GetPopularity()); }},
 		{"neutrality",
 		 [](C& c, CReader& reader, int) {
 			 if (reader.ReadFixedPoint(c.m_neutrality))
@@ -634,27 +639,27 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 CString name;
 			 if (reader.ReadString(name))
 				 if (CGovernment* government = CGovernmentDataBase::GetInstance().Find(name))
-					 c.m_government = government;
+					 c.m_Politics.SetGovernment(government);
 		 },
 		 [](const C& c, CWriter& writer) {
-			 if (c.m_government != nullptr && c.m_government->IsValid())
-				 writer.WriteKeyword(Kw("government"), c.m_government->GetKeywordId());
+			 if (const CGovernment* government = c.m_Politics.GetGovernment(); government != nullptr && government->IsValid())
+				 writer.WriteKeyword(Kw("government"), government->GetKeywordId());
 		 }},
 		// The minister in each government position and the law of each law group, under
 		// the position's and the group's keys (read as default keys).
 		{nullptr, nullptr,
 		 [](const C& c, CWriter& writer) {
 			 const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
-			 for (int position = 1; position < static_cast<int>(c.m_ministers.size()) && position < positions.GetCount(); ++position)
+			 for (int position = 1; position < static_cast<int>(c.m_Politics.GetMinisters().size()) && position < positions.GetCount(); ++position)
 			 {
-				 const CMinister* minister = c.m_ministers[static_cast<size_t>(position)];
+				 const CMinister* minister = c.m_Politics.GetMinisters()[static_cast<size_t>(position)];
 				 if (minister != nullptr && minister->IsValid())
 					 writer.WriteUInt(positions.Get(position).GetKeywordId(), minister->GetId());
 			 }
 			 const CLawDataBase& laws = CLawDataBase::GetInstance();
-			 for (int group = 1; group < static_cast<int>(c.m_laws.size()) && group < laws.GetNumberOfLawGroups(); ++group)
+			 for (int group = 1; group < static_cast<int>(c.m_Politics.GetLaws().size()) && group < laws.GetNumberOfLawGroups(); ++group)
 			 {
-				 const CLaw* law = c.m_laws[static_cast<size_t>(group)];
+				 const CLaw* law = c.m_Politics.GetLaws()[static_cast<size_t>(group)];
 				 if (law != nullptr && law->IsValid())
 					 writer.WriteKeyword(laws.GetLawGroup(group)->GetKeywordId(), law->GetKeywordId());
 			 }
@@ -664,14 +669,14 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 CString name;
 			 if (reader.ReadString(name))
 			 {
-				 c.m_ruling_ideology = CIdeologyDataBase::GetInstance().Find(name);
+				 c.m_Politics.SetRulingIdeology(CIdeologyDataBase::GetInstance().Find(name));
 				 // The minister's ideology stands in (see the end of the read); the modder is told.
-				 if (c.m_ruling_ideology == nullptr && name != CIdeologyDataBase::GetInstance().GetNull().GetKey())
+				 if (c.m_Politics.GetRulingIdeology() == nullptr && name != CIdeologyDataBase::GetInstance().GetNull().GetKey())
 					 LOG_STREAM(LOG_ERROR) << "Error: unknown ideology '" << name << "'," << reader.GetLocation() << "\n";
 			 }
 		 },
 		 [](const C& c, CWriter& writer) {
-			 writer.WriteString(Kw("ideology"), c.m_ruling_ideology != nullptr ? c.m_ruling_ideology->GetKey()
+			 writer.WriteString(Kw("ideology"), c.m_Politics.GetRulingIdeology() != nullptr ? c.m_Politics.GetRulingIdeology()->GetKey()
 			                                                                   : CIdeologyDataBase::GetInstance().GetNull().GetKey());
 		 }},
 		// An expired timed modifier stays in the list until the next recalculation, which
@@ -947,8 +952,13 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](const C& c, CWriter& writer) { WriteDate(writer, "next_alignment_date", c.m_next_alignment_date); }},
 		{"dissent", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_dissent); },
 		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("dissent"), c.m_dissent); }},
-		{"national_unity", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_national_unity); },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("national_unity"), c.m_national_unity); }},
+		{"national_unity",
+		 [](C& c, CReader& reader, int) {
+			 CFixedPoint unity = c.m_Politics.GetNationalUnity();
+			 reader.ReadFixedPoint(unity);
+			 c.m_Politics.SetNationalUnity(unity);
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("national_unity"), c.m_Politics.GetNationalUnity()); }},
 		// Idle ships: a count, never below none.
 		{"escorts",
 		 [](C& c, CReader& reader, int) {
@@ -1222,8 +1232,8 @@ void CCountry::ReadDefaultKey(CReader& reader, int key)
 		CString value;
 		reader.ReadString(value);
 		CLaw* law = laws.FindLaw(value);
-		if (law != nullptr && group->GetIndex() < static_cast<int>(m_laws.size()))
-			m_laws[static_cast<size_t>(group->GetIndex())] = law;
+		if (law != nullptr && group->GetIndex() < static_cast<int>(m_Politics.GetLaws().size()))
+			m_Politics.GetLaws()[static_cast<size_t>(group->GetIndex())] = law;
 		else
 			LogCountryError(CString("Unknown law ==>'") + value + "'<==  in " + reader.GetFileName() + " # " +
 			                CString(reader.GetLineNumber()));
@@ -1234,8 +1244,8 @@ void CCountry::ReadDefaultKey(CReader& reader, int key)
 		unsigned id = 0;
 		reader.ReadUInt(id);
 		CMinister* minister = CMinister::Find(id);
-		if (minister != nullptr && position->GetIndex() < static_cast<int>(m_ministers.size()))
-			m_ministers[static_cast<size_t>(position->GetIndex())] = minister;
+		if (minister != nullptr && position->GetIndex() < static_cast<int>(m_Politics.GetMinisters().size()))
+			m_Politics.GetMinisters()[static_cast<size_t>(position->GetIndex())] = minister;
 		else
 			LogCountryError(CString("Unknown minister ==>'") + CString(static_cast<int>(id)) + "'<==  in " +
 			                reader.GetFileName() + " # " + CString(reader.GetLineNumber()));
@@ -1266,14 +1276,14 @@ void CCountry::ReadSliderList(CReader& reader, std::vector<CDistributionSetting*
 
 void CCountry::ReadMinisters(CReader& reader)
 {
-	if (!m_historical_ministers.IsEmpty())
+	if (!m_Politics.GetHistoricalMinisters().IsEmpty())
 	{
 		for (const CToken& value : ReadList(reader))
 		{
 			unsigned id = 0;
 			if (value.ScanUInt(id))
 				if (CMinister* minister = CMinister::Find(id))
-					m_possible_ministers.AddTail(minister);
+					m_Politics.GetPossibleMinisters().AddTail(minister);
 		}
 		return;
 	}
@@ -1296,7 +1306,7 @@ void CCountry::ReadMinisters(CReader& reader)
 		CMinister::RaiseIdCounter(id);
 		CMinister* minister = new CMinister(id);
 		entries.ReadObject(*minister);
-		m_historical_ministers.AddTail(minister);
+		m_Politics.GetHistoricalMinisters().AddTail(minister);
 	});
 }
 
@@ -1350,16 +1360,16 @@ void CCountry::FinishRead()
 	m_technology->CompleteLoad();
 	// Without a known ruling ideology the country is ruled by that of its minister in
 	// the first government position after the null one.
-	if (m_ruling_ideology == nullptr || !m_ruling_ideology->IsValid())
-		if (m_ministers.size() > 1 && m_ministers[1] != nullptr && m_ministers[1]->IsValid())
-			if (CIdeology* ideology = m_ministers[1]->GetIdeology(); ideology != nullptr && ideology->IsValid())
-				m_ruling_ideology = ideology;
+	if (m_Politics.GetRulingIdeology() == nullptr || !m_Politics.GetRulingIdeology()->IsValid())
+		if (const CMinister* head = GetMinister(1); head != nullptr && head->IsValid())
+			if (CIdeology* ideology = head->GetIdeology(); ideology != nullptr && ideology->IsValid())
+				m_Politics.SetRulingIdeology(ideology);
 	// A saved table stays as read, as the game held it (between two monthly updates an
 	// event's value may leave it above or below 100 in total); the raw numbers of a
 	// country file become percentages.
-	if (!m_popularity.IsReadAsSaved() && !m_popularity.IsNormalized())
-		m_popularity.Normalize();
-	if (!m_organization.IsReadAsSaved() && !m_organization.IsNormalized())
-		m_organization.Normalize();
+	if (!m_Politics.GetPopularity().IsReadAsSaved() && !m_Politics.GetPopularity().IsNormalized())
+		m_Politics.GetPopularity().Normalize();
+	if (!m_Politics.GetOrganization().IsReadAsSaved() && !m_Politics.GetOrganization().IsNormalized())
+		m_Politics.GetOrganization().Normalize();
 	LinkOverlord();
 }

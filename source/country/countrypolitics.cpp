@@ -1,6 +1,7 @@
-// A country's domestic politics: the law of each law group, the minister of each
-// government position and how empty positions are filled, the monthly drift of party
-// popularity toward party organisation, and the party tooltip of the politics view.
+// A country's domestic politics: the starting figures its politics part keeps, the law
+// of each law group, the minister of each government position and how empty positions
+// are filled, the monthly drift of party popularity toward party organisation, and the
+// party tooltip of the politics view.
 
 #include "country/country.h"
 
@@ -75,55 +76,77 @@ int64_t Div(int64_t a, int64_t b)
 }
 }  // namespace
 
+void CCountryPolitics::KeepStartingValues()
+{
+	m_StartNationalUnity = m_NationalUnity;
+	m_StartPopularity = m_Popularity;
+	m_StartOrganization = m_Organization;
+	m_StartKept = true;
+}
+
+void CCountryPolitics::RestoreStartingValues()
+{
+	if (!m_StartKept)
+		return;
+	m_NationalUnity = m_StartNationalUnity;
+	m_Popularity = m_StartPopularity;
+	m_Organization = m_StartOrganization;
+}
+
 void CCountry::SetLaw(int group, CLaw* law)
 {
 	if (group < 0 || law == nullptr)
 		return;
-	if (group >= static_cast<int>(m_laws.size()))
-		m_laws.resize(static_cast<size_t>(group) + 1, &CNullLaw::GetInstance());
-	m_laws[static_cast<size_t>(group)] = law;
+	std::vector<CLaw*>& laws = m_Politics.GetLaws();
+	if (group >= static_cast<int>(laws.size()))
+		laws.resize(static_cast<size_t>(group) + 1, &CNullLaw::GetInstance());
+	laws[static_cast<size_t>(group)] = law;
 }
 
 void CCountry::SetMinister(int position, CMinister* minister)
 {
-	if (position < 0 || position >= static_cast<int>(m_ministers.size()) || minister == nullptr)
+	std::vector<CMinister*>& ministers = m_Politics.GetMinisters();
+	if (position < 0 || position >= static_cast<int>(ministers.size()) || minister == nullptr)
 		return;
-	m_ministers[static_cast<size_t>(position)] = minister;
+	ministers[static_cast<size_t>(position)] = minister;
 }
 
 void CCountry::AssignMinisters(bool refillAll, bool respectGovernment)
 {
 	const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
-	for (int index = 1; index < static_cast<int>(m_ministers.size()); ++index)
+	std::vector<CMinister*>& ministers = m_Politics.GetMinisters();
+	const CGovernment* ruling = m_Politics.GetGovernment();
+	const CIdeology* rulingIdeology = m_Politics.GetRulingIdeology();
+	for (int index = 1; index < static_cast<int>(ministers.size()); ++index)
 	{
-		const CMinister* current = m_ministers[static_cast<size_t>(index)];
+		const CMinister* current = ministers[static_cast<size_t>(index)];
 		if (!refillAll && current != nullptr && current->IsValid())
 			continue;
 		if (index >= positions.GetCount())
 			continue;
 		const CGovernmentPosition& position = positions.Get(index);
-		if (respectGovernment && m_government != nullptr && !m_government->HasPosition(position))
+		if (respectGovernment && ruling != nullptr && !ruling->HasPosition(position))
 			continue;
 		// Only ministers whose ideology the government allows are eligible (a country
 		// without a valid government has no such limit). An exact ideology match wins at
 		// once, then the last eligible minister of the ruling ideology's group, then the
 		// first eligible minister at all.
-		const CGovernment* government = m_government != nullptr && m_government->IsValid() ? m_government : nullptr;
+		const CGovernment* government = ruling != nullptr && ruling->IsValid() ? ruling : nullptr;
 		CMinister* candidate = nullptr;
 		bool groupCandidate = false;
-		for (CMinister* minister : m_possible_ministers)
+		for (CMinister* minister : m_Politics.GetPossibleMinisters())
 		{
 			if (minister == nullptr || (index != 1 && !minister->CanTakePosition(position)))
 				continue;
 			if (government != nullptr && !government->IsIdeologyAllowed(minister->GetIdeology()))
 				continue;
 			const CIdeology* ideology = minister->GetIdeology();
-			if (ideology != nullptr && ideology == m_ruling_ideology)
+			if (ideology != nullptr && ideology == rulingIdeology)
 			{
 				candidate = minister;
 				break;
 			}
-			if (ideology != nullptr && m_ruling_ideology != nullptr && ideology->IsSameGroup(*m_ruling_ideology))
+			if (ideology != nullptr && rulingIdeology != nullptr && ideology->IsSameGroup(*rulingIdeology))
 			{
 				candidate = minister;
 				groupCandidate = true;
@@ -132,7 +155,7 @@ void CCountry::AssignMinisters(bool refillAll, bool respectGovernment)
 				candidate = minister;
 		}
 		if (candidate != nullptr)
-			m_ministers[static_cast<size_t>(index)] = candidate;
+			ministers[static_cast<size_t>(index)] = candidate;
 	}
 }
 
@@ -144,29 +167,31 @@ void CCountry::UpdatePartyPopularity()
 	const int64_t penalty = defines->GetCountryValue(CDefines::ELECTION_MINISTER_DISSENT_PENALTY).GetRaw();
 	static const int support = ModifierIndex("ruling_party_support");
 	const CIdeologyDataBase& ideologies = CIdeologyDataBase::GetInstance();
+	CIdeologyData& popularity = m_Politics.GetPopularity();
+	CIdeologyData& organization = m_Politics.GetOrganization();
 	// The null ideology (index 0) has no party: it never gains popularity, which a save
 	// would not keep.
 	for (int index = 1; index < ideologies.GetCount(); ++index)
 	{
 		const CIdeology& ideology = ideologies.Get(index);
-		const int64_t pull = Div(int64_t{m_organization.GetValue(index).GetRaw()} - m_popularity.GetValue(index).GetRaw(), rate);
+		const int64_t pull = Div(int64_t{organization.GetValue(index).GetRaw()} - popularity.GetValue(index).GetRaw(), rate);
 		int64_t ruling = 0;
-		if (&ideology == m_ruling_ideology && support >= 0)
+		if (&ideology == m_Politics.GetRulingIdeology() && support >= 0)
 			ruling = m_global_modifier.GetValue(support).GetRaw();
 		const int64_t draw = GetRandomFixedPoint(DRAW_POPULARITY_NOISE, index).GetRaw();
 		const int64_t noise = Mul(draw, randomness) - randomness / 2;
-		const int ministers = CountMinistersOf(m_ministers, &ideology);
+		const int ministers = CountMinistersOf(m_Politics.GetMinisters(), &ideology);
 		const int64_t dissent = ministers >= 2 ? Mul(Mul(int64_t{ministers} * 1000, m_dissent.GetRaw()), penalty) : 0;
 		const int64_t change = ruling + noise + dissent + pull;
-		m_popularity.SetFactor(index, CFixedPoint::FromRaw(static_cast<int32_t>(change)));
-		const int64_t value = int64_t{m_popularity.GetValue(index).GetRaw()} + change;
+		popularity.SetFactor(index, CFixedPoint::FromRaw(static_cast<int32_t>(change)));
+		const int64_t value = int64_t{popularity.GetValue(index).GetRaw()} + change;
 		if (value >= 0)
-			m_popularity.SetValue(index, CFixedPoint::FromRaw(static_cast<int32_t>(value)), COLUMN_MONTHLY_DRIFT);
+			popularity.SetValue(index, CFixedPoint::FromRaw(static_cast<int32_t>(value)), COLUMN_MONTHLY_DRIFT);
 	}
-	m_popularity.Normalize();
-	m_organization.Normalize();
-	m_popularity.ClearColumns();
-	m_organization.ClearColumns();
+	popularity.Normalize();
+	organization.Normalize();
+	popularity.ClearColumns();
+	organization.ClearColumns();
 }
 
 CString CCountry::GetPartyTooltip(const CIdeology& ideology) const
@@ -175,9 +200,9 @@ CString CCountry::GetPartyTooltip(const CIdeology& ideology) const
 	const CDefines* defines = CDefines::GetInstance();
 	CString text;
 	static const int support = ModifierIndex("ruling_party_support");
-	if (&ideology == m_ruling_ideology)
+	if (&ideology == m_Politics.GetRulingIdeology())
 		text += FormatValueShort(m_global_modifier, support);
-	const int ministers = CountMinistersOf(m_ministers, &ideology);
+	const int ministers = CountMinistersOf(m_Politics.GetMinisters(), &ideology);
 	if (ministers >= 2)
 	{
 		const int64_t dissent = Mul(Mul(int64_t{ministers} * 1000, m_dissent.GetRaw()),
@@ -186,7 +211,7 @@ CString CCountry::GetPartyTooltip(const CIdeology& ideology) const
 		        CString(CFixedPoint::FromRaw(static_cast<int32_t>(dissent)), 2);
 	}
 	const int index = ideology.GetIndex();
-	const int64_t distance = Div(int64_t{m_organization.GetValue(index).GetRaw()} - m_popularity.GetValue(index).GetRaw(),
+	const int64_t distance = Div(int64_t{m_Politics.GetOrganization().GetValue(index).GetRaw()} - m_Politics.GetPopularity().GetValue(index).GetRaw(),
 	                             defines->GetCountryValue(CDefines::PARTY_POP_CHANGE_RATE).GetRaw());
 	if (!text.IsEmpty())
 		text += "\n";
@@ -198,7 +223,7 @@ CString CCountry::GetPartyTooltip(const CIdeology& ideology) const
 CString CCountry::GetNationalUnityTooltip() const
 {
 	const SGrammar settings = CSettings::GetTextSettings();
-	CString text = CString(m_national_unity, 3) + "%\n";
+	CString text = CString(m_Politics.GetNationalUnity(), 3) + "%\n";
 	CString block;
 	const std::pair<CFixedPoint, const char*> impacts[] = {{m_strategic_warfare.GetConvoyImpact(), "STW_CONV"},
 	                                                       {m_strategic_warfare.GetAlliesImpact(), "STW_ALLIES"},

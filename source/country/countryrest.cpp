@@ -162,7 +162,7 @@ void CCountry::EnsureConvoyCount()
 
 void CCountry::SetNationalUnity(const CFixedPoint& value)
 {
-	m_national_unity = std::clamp(value, CFixedPoint(1), CFixedPoint(100));
+	m_Politics.SetNationalUnity(std::clamp(value, CFixedPoint(1), CFixedPoint(100)));
 }
 
 CString FormatTagExpiryList(const CList<CCountryTag>& tags)

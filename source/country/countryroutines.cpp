@@ -158,9 +158,9 @@ bool CCountry::UpdateOverlord()
 
 CString CCountry::GetGovernmentName() const
 {
-	if (m_government == nullptr)
+	if (m_Politics.GetGovernment() == nullptr)
 		return CString();
-	return CLocalisedText(m_government->GetKey() + "_ruler").Format(CSettings::GetTextSettings());
+	return CLocalisedText(m_Politics.GetGovernment()->GetKey() + "_ruler").Format(CSettings::GetTextSettings());
 }
 
 SMessageTokenList& CCountry::FillTextValues()
@@ -178,10 +178,11 @@ SMessageTokenList& CCountry::AddMinisterTextValues()
 	const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
 	if (positions.GetCount() < 2)
 		return m_text_values;
+	const std::vector<CMinister*>& ministers = m_Politics.GetMinisters();
 	for (int index = 1; index < positions.GetCount(); ++index)
 	{
 		const CGovernmentPosition& position = positions.Get(index);
-		const CMinister* minister = index < static_cast<int>(m_ministers.size()) ? m_ministers[static_cast<size_t>(index)] : nullptr;
+		const CMinister* minister = index < static_cast<int>(ministers.size()) ? ministers[static_cast<size_t>(index)] : nullptr;
 		if (minister == nullptr)
 			minister = &CMinister::GetNull();
 		CLocalisedText entry(CString("MINISTER_MESSAGE_ENTRY"));

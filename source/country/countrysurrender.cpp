@@ -124,7 +124,7 @@ CFixedPoint CCountry::GetSurrenderLevel() const
 	int64_t loss = 0;
 	if (ownedPoints != 0)
 		loss = std::clamp<int64_t>(1000 - controlledPoints * 1000 / ownedPoints, 0, 1000);
-	const int64_t unity = m_national_unity.GetRaw() / 100;
+	const int64_t unity = m_Politics.GetNationalUnity().GetRaw() / 100;
 	if (unity == 0)
 		return CFixedPoint(1);
 	return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(loss * 1000 / unity, 0, 1000)));
@@ -197,6 +197,6 @@ CString CCountry::GetSurrenderStatusText() const
 	CLocalisedText text{CString(player ? "SURRENDER_DETAILS" : "SURRENDER_DETAILS_THEY")};
 	// The occupied share is a percentage already: shown as it is, not multiplied again.
 	text.AddStringArgument("OCCUPATION", CString(GetOccupiedShare(false), 1));
-	text.AddStringArgument("UNITY", CString(m_national_unity, 1));
+	text.AddStringArgument("UNITY", CString(m_Politics.GetNationalUnity(), 1));
 	return text.Format(settings);
 }

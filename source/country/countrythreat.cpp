@@ -309,6 +309,6 @@ bool CCountry::AreCapitalsOnSameContinent(const CCountry& other) const
 void CCountry::AddNationalUnity(const CFixedPoint& amount)
 {
 	const int64_t scaled = Mul(amount.GetRaw(), 1000 + GetModifierValue("national_unity_effect").GetRaw());
-	const int64_t unity = std::clamp<int64_t>(int64_t{m_national_unity.GetRaw()} + scaled, 1000, 100000);
-	m_national_unity = CFixedPoint::FromRaw(static_cast<int32_t>(unity));
+	const int64_t unity = std::clamp<int64_t>(int64_t{m_Politics.GetNationalUnity().GetRaw()} + scaled, 1000, 100000);
+	m_Politics.SetNationalUnity(CFixedPoint::FromRaw(static_cast<int32_t>(unity)));
 }

@@ -185,7 +185,7 @@ void CCountry::DailyUpdate()
 			modifier = CFixedPoint(-1);
 		const int64_t monthly = int64_t{m_strategic_warfare.GetConvoyImpact().GetRaw()} + m_strategic_warfare.GetAlliesImpact().GetRaw() +
 		                        m_strategic_warfare.GetBombingImpact().GetRaw() + modifier.GetRaw();
-		const int64_t daily = DampNationalUnityDrift(m_national_unity, monthly * 1000 / 30000);
+		const int64_t daily = DampNationalUnityDrift(m_Politics.GetNationalUnity(), monthly * 1000 / 30000);
 		AddNationalUnity(CFixedPoint::FromRaw(static_cast<int32_t>(daily)));
 	}
 	// 7. The day's share of the monthly manpower.
@@ -428,9 +428,10 @@ void CCountry::MonthlyUpdate()
 
 void CCountry::AddMinistersStartingOn(const CKyvDate& today)
 {
-	for (CMinister* minister : m_historical_ministers)
-		if (minister != nullptr && minister->GetStartDate().GetTotalDays() == today.GetTotalDays() && !m_possible_ministers.Contains(minister))
-			m_possible_ministers.AddTail(minister);
+	CList<CMinister*>& possible = m_Politics.GetPossibleMinisters();
+	for (CMinister* minister : m_Politics.GetHistoricalMinisters())
+		if (minister != nullptr && minister->GetStartDate().GetTotalDays() == today.GetTotalDays() && !possible.Contains(minister))
+			possible.AddTail(minister);
 }
 
 void CCountry::ApplyDistributionSliders()

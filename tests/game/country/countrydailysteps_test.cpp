@@ -166,17 +166,17 @@ TEST_F(CountryFixture, MinisterDatesAreReadOnceAndTheDaysNewMinistersTakeOffice)
 	EXPECT_EQ(minister->GetDeathDate().GetHourCount(), CKyvDate::GetFarFuture().GetHourCount());
 	EXPECT_EQ(minister->GetName(), CString("Arthur Pembroke"));
 
-	england.m_possible_ministers.RemoveAll();
+	england.GetPolitics().GetPossibleMinisters().RemoveAll();
 	england.AddMinistersStartingOn(CKyvDate("1929.12.31"));
-	EXPECT_EQ(england.m_possible_ministers.GetSize(), 0);
+	EXPECT_EQ(england.GetPolitics().GetPossibleMinisters().GetSize(), 0);
 	CKyvDate firstDay("1930.1.1");
 	firstDay.AddHours(13);  // any hour of the day
 	england.AddMinistersStartingOn(firstDay);
-	const int started = england.m_possible_ministers.GetSize();
+	const int started = england.GetPolitics().GetPossibleMinisters().GetSize();
 	EXPECT_GE(started, 5);
-	EXPECT_TRUE(england.m_possible_ministers.Contains(minister));
+	EXPECT_TRUE(england.GetPolitics().GetPossibleMinisters().Contains(minister));
 	england.AddMinistersStartingOn(firstDay);
-	EXPECT_EQ(england.m_possible_ministers.GetSize(), started) << "a minister takes office once";
+	EXPECT_EQ(england.GetPolitics().GetPossibleMinisters().GetSize(), started) << "a minister takes office once";
 }
 
 TEST_F(CountryFixture, SlidersShareOutTheDaysICAndLeadership)

@@ -163,8 +163,8 @@ TEST_F(CountryFixture, NewCountryDefaults)
 		EXPECT_EQ(slider->GetValue().GetRaw(), CFixedPoint64::SCALE / 5);
 	for (const CDistributionSetting* slider : country.GetLeadershipDistribution())
 		EXPECT_EQ(slider->GetValue().GetRaw(), CFixedPoint64::SCALE / 4);
-	EXPECT_EQ(country.m_ministers.size(), 8u);  // seven positions and the null one
-	for (const CMinister* minister : country.m_ministers)
+	EXPECT_EQ(country.GetPolitics().GetMinisters().size(), 8u);  // seven positions and the null one
+	for (const CMinister* minister : country.GetPolitics().GetMinisters())
 		EXPECT_FALSE(minister->IsValid());
 	EXPECT_EQ(country.GetRelationCount(), 0);  // tables come with the whole list
 

@@ -267,7 +267,7 @@ TEST_F(CountryEconomyOps, GovernmentAndRulerTitlesOfSubjectsAndOthers)
 	};
 	for (const SCase& entry : cases)
 	{
-		italy.m_government = entry.m_Government;
+		italy.GetPolitics().SetGovernment(entry.m_Government);
 		italy.m_has_overlord = entry.m_Subject;
 		EXPECT_EQ(italy.GetGovernmentTitle().GetStdString(), entry.m_Title);
 		EXPECT_EQ(italy.GetRulerTitle().GetStdString(), entry.m_Ruler);
@@ -275,7 +275,7 @@ TEST_F(CountryEconomyOps, GovernmentAndRulerTitlesOfSubjectsAndOthers)
 	EXPECT_EQ(kingdom.GetRulerTitle(true, true).GetStdString(), "<queen>") << "no vassal form: the plain female title";
 	EXPECT_EQ(republic.GetRulerTitle(true, false).GetStdString(), "test_republic_ruler_female")
 		<< "never the male title for a woman";
-	italy.m_government = nullptr;
+	italy.GetPolitics().SetGovernment(nullptr);
 	italy.m_has_overlord = false;
 }
 

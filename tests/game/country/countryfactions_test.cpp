@@ -304,7 +304,7 @@ TEST_F(DiplomacyTexts, DriftListsTheStrongestPullFirstAndDropsFarComponents)
 	CCountry& usa = Country("USA");
 	usa.SetFaction(m_Environment.GetNullFaction());
 	usa.m_alignment.SetPosition({});
-	usa.m_ruling_ideology = CIdeologyDataBase::GetInstance().Find(CString("liberal"));
+	usa.GetPolitics().SetRulingIdeology(CIdeologyDataBase::GetInstance().Find(CString("liberal")));
 	usa.m_available_ic = 150;
 	PoliticsTest::CIdeologyScope::Faction("axis").AddMember(Tag("ITA"));
 	PoliticsTest::CIdeologyScope::Faction("allies").AddMember(Tag("ENG"));
@@ -318,7 +318,7 @@ TEST_F(DiplomacyTexts, DriftListsTheStrongestPullFirstAndDropsFarComponents)
 	EXPECT_EQ(drift.header.GetStdString(), "(+0.65 / +0.88)\nUSA drifts 1.25 to Allies\n-0.25 to Axis\n");
 	EXPECT_EQ(drift.text.GetStdString(), "(Allies)\nIdeology 1.50\nThreat 0.25\n(Axis)\nRelations -0.25\n");
 	EXPECT_EQ(usa.GetAlignment().GetPosition().x, CFixedPoint()) << "the tooltip moves nothing";
-	usa.m_ruling_ideology = nullptr;
+	usa.GetPolitics().SetRulingIdeology(nullptr);
 }
 
 TEST_F(DiplomacyTexts, EqualPullsKeepTheFactionOrder)

@@ -139,7 +139,7 @@ TEST_F(CountryFixture, AvailableMinistersWriteAndReadBack)
 {
 	CCountry& germany = Country("GER");
 	for (CMinister* minister : germany.GetHistoricalMinisters())
-		germany.m_possible_ministers.AddTail(minister);
+		germany.GetPolitics().GetPossibleMinisters().AddTail(minister);
 	ASSERT_GE(germany.GetPossibleMinisters().GetSize(), 2);
 	std::string ids;
 	for (const CMinister* minister : germany.GetPossibleMinisters())
@@ -148,7 +148,7 @@ TEST_F(CountryFixture, AvailableMinistersWriteAndReadBack)
 	EXPECT_EQ(text, "ministers={" + ids + "}\n");
 
 	const int count = germany.GetPossibleMinisters().GetSize();
-	germany.m_possible_ministers.RemoveAll();
+	germany.GetPolitics().GetPossibleMinisters().RemoveAll();
 	ReadCountries("GER = { " + text + " }");
 	EXPECT_EQ(germany.GetPossibleMinisters().GetSize(), count);
 }

@@ -202,12 +202,12 @@ TEST_F(NewGameSetup, MinistersInOfficeAtTheStartBecomeAppointable)
 	CCountry& germany = Country("GER");
 	const int all = germany.GetHistoricalMinisters().GetSize();
 	ASSERT_GT(all, 0);
-	germany.m_possible_ministers.RemoveAll();
+	germany.GetPolitics().GetPossibleMinisters().RemoveAll();
 	germany.InitForNewGame();
 	// The fixture's ministers all began before 1936 and have no end date.
 	EXPECT_EQ(germany.GetPossibleMinisters().GetSize(), all);
 	m_Environment.m_Date = CKyvDate("1800.1.1");
-	germany.m_possible_ministers.RemoveAll();
+	germany.GetPolitics().GetPossibleMinisters().RemoveAll();
 	germany.InitForNewGame();
 	EXPECT_EQ(germany.GetPossibleMinisters().GetSize(), 0);
 	EXPECT_EQ(germany.GetLastElection(), CKyvDate("1800.1.1"));

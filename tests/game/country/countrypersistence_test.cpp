@@ -283,7 +283,7 @@ TEST_F(CountryFixture, RulingIdeologyFallsBackToTheHeadOfState)
 	CCountry& france = Country("FRA");
 	ReadCountries("FRA = { ideology = \"no_such_ideology\" }\n");
 	EXPECT_EQ(france.GetRulingIdeology()->GetKey().GetStdString(), "social_democrat");
-	france.m_ministers[1] = &CMinister::GetNull();
+	france.GetPolitics().GetMinisters()[1] = &CMinister::GetNull();
 	ReadCountries("FRA = { ideology = \"no_such_ideology\" }\n");
 	EXPECT_EQ(france.GetRulingIdeology(), nullptr);
 }

@@ -197,7 +197,7 @@ TEST_F(CountryTexts, SurrenderAndExileTextsShowTheOccupiedShareOnce)
 		world.Province(id).SetController(TagOf('F'));
 	CCountry& germany = CountryOf('G');
 	EXPECT_EQ(germany.GetOccupiedShare(false).GetRaw(), 35500);
-	germany.m_national_unity = CFixedPoint(50);
+	germany.GetPolitics().SetNationalUnity(CFixedPoint(50));
 	EXPECT_EQ(germany.GetSurrenderStatusText().GetStdString(), "<they: occupied 35.5 unity 50.0>");
 	m_Environment.m_Player = TagOf('G');
 	EXPECT_EQ(germany.GetSurrenderStatusText().GetStdString(), "<we: occupied 35.5 unity 50.0>");
@@ -213,9 +213,9 @@ TEST_F(CountryTexts, SurrenderAndExileTextsShowTheOccupiedShareOnce)
 	germany.m_victory_point_sums[1] = 10000;
 	EXPECT_EQ(germany.GetSurrenderLevel().GetRaw(), 1000);
 	EXPECT_EQ(germany.GetSurrenderTitle().GetStdString(), "<surrender 100.00>");
-	germany.m_national_unity = CFixedPoint(100);
+	germany.GetPolitics().SetNationalUnity(CFixedPoint(100));
 	EXPECT_EQ(germany.GetSurrenderTitle().GetStdString(), "<surrender 50.00>");
-	germany.m_national_unity = CFixedPoint();
+	germany.GetPolitics().SetNationalUnity(CFixedPoint());
 	EXPECT_EQ(germany.GetSurrenderLevel().GetRaw(), 1000) << "no unity left";
 	germany.m_government_in_exile = true;
 	EXPECT_EQ(germany.GetSurrenderLevel().GetRaw(), 0) << "a government in exile never surrenders";
@@ -238,7 +238,7 @@ TEST_F(CountryTexts, SurrenderGoesToTheBestClaimOnceAndDeadCountriesMayReturnAsV
 	CFaction allies("allies");
 	allies.AddMember(TagOf('F'));
 	CountryOf('F').SetFaction(&allies);
-	germany.m_national_unity = CFixedPoint();
+	germany.GetPolitics().SetNationalUnity(CFixedPoint());
 	const int before = GetOnActionTable().GetFiredCount("on_surrender");
 	EXPECT_TRUE(germany.CheckSurrender());
 	EXPECT_TRUE(germany.HasSurrendered());

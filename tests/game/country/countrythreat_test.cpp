@@ -180,7 +180,7 @@ TEST(CountryThreat, NeutralityForWarAndTheClampedValues)
 	for (const auto& [start, amount, expected] : {std::tuple{50000, -90000, 1000}, std::tuple{50000, 70000, 100000},
 	                                              std::tuple{50000, 2500, 52500}})
 	{
-		germany.m_national_unity = CFixedPoint::FromRaw(start);
+		germany.GetPolitics().SetNationalUnity(CFixedPoint::FromRaw(start));
 		germany.AddNationalUnity(CFixedPoint::FromRaw(amount));
 		EXPECT_EQ(germany.GetNationalUnity().GetRaw(), expected) << amount;
 	}

@@ -43,7 +43,7 @@ std::vector<std::string> SourceNames(const CCountry& country)
 // A country with no minister in any position.
 void DismissMinisters(CCountry& country)
 {
-	for (CMinister*& minister : country.m_ministers)
+	for (CMinister*& minister : country.GetPolitics().GetMinisters())
 		minister = &CMinister::GetNull();
 }
 

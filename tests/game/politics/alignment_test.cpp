@@ -127,7 +127,7 @@ protected:
 		for (const char* tag : {"GER", "ENG", "FRA", "ITA", "SOV", "USA"})
 		{
 			Country(tag).SetFaction(&GetNullFaction());
-			Country(tag).m_ruling_ideology = nullptr;
+			Country(tag).GetPolitics().SetRulingIdeology(nullptr);
 		}
 	}
 	void TearDown() override
@@ -135,7 +135,7 @@ protected:
 		for (const char* faction : {"axis", "allies", "comintern"})
 			CIdeologyScope::Faction(faction).Reset();
 		for (const char* tag : {"GER", "ENG", "FRA", "ITA", "SOV", "USA"})
-			Country(tag).m_ruling_ideology = nullptr;
+			Country(tag).GetPolitics().SetRulingIdeology(nullptr);
 		m_Zeroed.clear();
 		m_pIdeologies.reset();
 		CountryFixture::TearDown();
@@ -160,7 +160,7 @@ TEST_F(AlignmentPulls, RulingIdeologyPullsTowardItsPole)
 {
 	const CDefineScope weight(CDefines::GROUP_ALIGNMENT, CDefines::IDEOLOGY_WEIGHT, 2000);
 	CCountry& usa = Country("USA");
-	usa.m_ruling_ideology = CIdeologyDataBase::GetInstance().Find(CString("leninist"));
+	usa.GetPolitics().SetRulingIdeology(CIdeologyDataBase::GetInstance().Find(CString("leninist")));
 	usa.m_alignment.SetPosition({CFixedPoint(0), CFixedPoint(40)});
 	const CIdeologyGroup& communism = CIdeologyScope::Group("communism");
 	EXPECT_EQ(CAlignment::GetIdeologyPull(communism, usa), CFixedPoint(2));
@@ -222,7 +222,7 @@ TEST_F(AlignmentPulls, RepulsionActsNearAPoleOfAnotherGroupAndOnlyWithin200)
 {
 	const CDefineScope weight(CDefines::GROUP_ALIGNMENT, CDefines::REPULSION_WEIGHT, 350);
 	CCountry& usa = Country("USA");
-	usa.m_ruling_ideology = CIdeologyDataBase::GetInstance().Find(CString("liberal"));
+	usa.GetPolitics().SetRulingIdeology(CIdeologyDataBase::GetInstance().Find(CString("liberal")));
 	const CIdeologyGroup& fascism = CIdeologyScope::Group("fascism");
 	// 30 from the pole: (200 - 30) x 0.350; no faction members, so no size weight and
 	// the factor 100.

@@ -69,10 +69,10 @@ protected:
 		rows << csv.rdbuf();
 		CreateTextDatabase(CString(rows.str()), LANGUAGE_ENGLISH);
 		CCountry& germany = Country("GER");
-		for (CMinister*& slot : germany.m_ministers)
+		for (CMinister*& slot : germany.GetPolitics().GetMinisters())
 			slot = &CMinister::GetNull();
-		germany.m_possible_ministers.RemoveAll();
-		germany.m_ruling_ideology = &Ideology("national_socialist");
+		germany.GetPolitics().GetPossibleMinisters().RemoveAll();
+		germany.GetPolitics().SetRulingIdeology(&Ideology("national_socialist"));
 		for (const char* name : {"national_socialist", "fascistic", "paternal_autocrat"})
 			Ideology(name).SetGroup(&m_Right);
 	}
@@ -107,7 +107,7 @@ TEST_F(CountryPolitics, TheAIsPoliticsMinisterPostsAChangeForEveryVacantPosition
 	CMinister& liberal = Minister(0, "foreign_minister", "social_democrat");
 	CMinister& fascist = Minister(1, "foreign_minister", "fascistic");
 	CMinister& socialist = Minister(3, "foreign_minister", "national_socialist");
-	germany.m_government = nullptr;
+	germany.GetPolitics().SetGovernment(nullptr);
 	AITest::CRecordingIdler idler;
 	CCurrentGameState& state = *GetCurrentGameState();
 	CKyvIdler* before = state.GetIdler();
@@ -132,15 +132,15 @@ TEST_F(CountryPolitics, TheAIsPoliticsMinisterPostsAChangeForEveryVacantPosition
 	using Changes = std::vector<std::pair<int, const CMinister*>>;
 
 	for (CMinister* candidate : {&liberal, &fascist, &socialist})
-		germany.m_possible_ministers.AddTail(candidate);
+		germany.GetPolitics().GetPossibleMinisters().AddTail(candidate);
 	minister.FillVacantPositions();
 	// Only the head of state (anyone may take the first post) and the foreign minister
 	// find a candidate; the ruling ideology comes first.
 	EXPECT_EQ(posted(), (Changes{{head, &socialist}, {foreign, &socialist}}));
 
 	germany.SetMinister(foreign, &liberal);
-	germany.m_possible_ministers.RemoveAll();
-	germany.m_possible_ministers.AddTail(&fascist);
+	germany.GetPolitics().GetPossibleMinisters().RemoveAll();
+	germany.GetPolitics().GetPossibleMinisters().AddTail(&fascist);
 	minister.FillVacantPositions();
 	EXPECT_EQ(posted(), (Changes{{head, &fascist}})) << "a filled post is left alone";
 	state.SetIdler(before);
@@ -163,7 +163,7 @@ TEST_F(CountryPolitics, EmptyPositionsTakeTheRulingIdeologyThenItsGroupThenAnyon
 	};
 	// The order of preference, without a government that limits the ideologies (the next
 	// test covers that).
-	germany.m_government = nullptr;
+	germany.GetPolitics().SetGovernment(nullptr);
 	const SCase cases[] = {
 		{{&liberal}, &liberal, "the first eligible of any ideology"},
 		{{&liberal, &fascist, &autocrat}, &autocrat, "the last of the ruling ideology's group"},
@@ -171,9 +171,9 @@ TEST_F(CountryPolitics, EmptyPositionsTakeTheRulingIdeologyThenItsGroupThenAnyon
 	};
 	for (const SCase& entry : cases)
 	{
-		germany.m_possible_ministers.RemoveAll();
+		germany.GetPolitics().GetPossibleMinisters().RemoveAll();
 		for (CMinister* minister : entry.m_Possible)
-			germany.m_possible_ministers.AddTail(minister);
+			germany.GetPolitics().GetPossibleMinisters().AddTail(minister);
 		germany.AssignMinisters(true, false);
 		EXPECT_EQ(germany.GetMinister(foreign), entry.m_Foreign) << entry.m_What;
 		// The first position takes anyone, whatever position the minister is for.
@@ -182,8 +182,8 @@ TEST_F(CountryPolitics, EmptyPositionsTakeTheRulingIdeologyThenItsGroupThenAnyon
 	}
 
 	// Without refilling, a valid minister keeps his post.
-	germany.m_possible_ministers.RemoveAll();
-	germany.m_possible_ministers.AddTail(&socialist);
+	germany.GetPolitics().GetPossibleMinisters().RemoveAll();
+	germany.GetPolitics().GetPossibleMinisters().AddTail(&socialist);
 	germany.SetMinister(foreign, &liberal);
 	germany.AssignMinisters(false, false);
 	EXPECT_EQ(germany.GetMinister(foreign), &liberal);
@@ -191,12 +191,12 @@ TEST_F(CountryPolitics, EmptyPositionsTakeTheRulingIdeologyThenItsGroupThenAnyon
 	CGovernment government(CString("junta"), 99);
 	CMemorySource block("national_socialist = yes social_democrat = yes head_of_state = yes foreign_minister = no }");
 	government.ReadBlock(block.Reader());
-	germany.m_government = &government;
+	germany.GetPolitics().SetGovernment(&government);
 	germany.SetMinister(head, &CMinister::GetNull());
 	germany.AssignMinisters(true, true);
 	EXPECT_EQ(germany.GetMinister(foreign), &liberal);
 	EXPECT_EQ(germany.GetMinister(head), &socialist);
-	germany.m_government = nullptr;
+	germany.GetPolitics().SetGovernment(nullptr);
 }
 
 TEST_F(CountryPolitics, OnlyMinistersOfAnIdeologyTheGovernmentAllowsTakeASeat)
@@ -232,17 +232,17 @@ TEST_F(CountryPolitics, OnlyMinistersOfAnIdeologyTheGovernmentAllowsTakeASeat)
 	};
 	for (const SCase& entry : cases)
 	{
-		germany.m_government = entry.m_Government;
+		germany.GetPolitics().SetGovernment(entry.m_Government);
 		germany.SetMinister(foreign, &CMinister::GetNull());
 		germany.SetMinister(head, &CMinister::GetNull());
-		germany.m_possible_ministers.RemoveAll();
+		germany.GetPolitics().GetPossibleMinisters().RemoveAll();
 		for (CMinister* minister : entry.m_Possible)
-			germany.m_possible_ministers.AddTail(minister);
+			germany.GetPolitics().GetPossibleMinisters().AddTail(minister);
 		germany.AssignMinisters(false, false);
 		EXPECT_EQ(germany.GetMinister(foreign), entry.m_Seated) << entry.m_What;
 		EXPECT_EQ(germany.GetMinister(head), entry.m_Seated) << entry.m_What;
 	}
-	germany.m_government = nullptr;
+	germany.GetPolitics().SetGovernment(nullptr);
 }
 
 TEST_F(CountryPolitics, PopularityDriftsTowardOrganisationAndTheTooltipExplainsIt)
@@ -252,14 +252,14 @@ TEST_F(CountryPolitics, PopularityDriftsTowardOrganisationAndTheTooltipExplainsI
 	const int socialist = Ideology("national_socialist").GetIndex();
 	const int fascist = Ideology("fascistic").GetIndex();
 	const int leninist = Ideology("leninist").GetIndex();
-	germany.m_popularity.Clear();
-	germany.m_organization.Clear();
-	germany.m_popularity.SetValue(socialist, CFixedPoint(50), CIdeologyData::COLUMN_HISTORY);
-	germany.m_popularity.SetValue(fascist, CFixedPoint(30), CIdeologyData::COLUMN_HISTORY);
-	germany.m_popularity.SetValue(leninist, CFixedPoint(20), CIdeologyData::COLUMN_HISTORY);
-	germany.m_organization.SetValue(socialist, CFixedPoint(30), CIdeologyData::COLUMN_HISTORY);
-	germany.m_organization.SetValue(fascist, CFixedPoint(30), CIdeologyData::COLUMN_HISTORY);
-	germany.m_organization.SetValue(leninist, CFixedPoint(40), CIdeologyData::COLUMN_HISTORY);
+	germany.GetPolitics().GetPopularity().Clear();
+	germany.GetPolitics().GetOrganization().Clear();
+	germany.GetPolitics().GetPopularity().SetValue(socialist, CFixedPoint(50), CIdeologyData::COLUMN_HISTORY);
+	germany.GetPolitics().GetPopularity().SetValue(fascist, CFixedPoint(30), CIdeologyData::COLUMN_HISTORY);
+	germany.GetPolitics().GetPopularity().SetValue(leninist, CFixedPoint(20), CIdeologyData::COLUMN_HISTORY);
+	germany.GetPolitics().GetOrganization().SetValue(socialist, CFixedPoint(30), CIdeologyData::COLUMN_HISTORY);
+	germany.GetPolitics().GetOrganization().SetValue(fascist, CFixedPoint(30), CIdeologyData::COLUMN_HISTORY);
+	germany.GetPolitics().GetOrganization().SetValue(leninist, CFixedPoint(40), CIdeologyData::COLUMN_HISTORY);
 	// Two national socialist ministers beside the first position's, whose ideology never counts.
 	germany.SetMinister(PositionIndex("head_of_state"), &Minister(0, "head_of_state", "national_socialist"));
 	germany.SetMinister(PositionIndex("foreign_minister"), &Minister(1, "foreign_minister", "national_socialist"));
@@ -273,26 +273,26 @@ TEST_F(CountryPolitics, PopularityDriftsTowardOrganisationAndTheTooltipExplainsI
 	// -2 + 4 for the ruling party, 0 and +2 for the others; then each share of the 104 in
 	// all, truncated to thousandths, in percent.
 	germany.UpdatePartyPopularity();
-	EXPECT_EQ(germany.m_popularity.GetFactor(socialist).GetRaw(), 2000);
-	EXPECT_EQ(germany.m_popularity.GetValue(socialist).GetRaw(), 50000);
-	EXPECT_EQ(germany.m_popularity.GetValue(fascist).GetRaw(), 28800);
-	EXPECT_EQ(germany.m_popularity.GetValue(leninist).GetRaw(), 21100);
-	EXPECT_EQ(germany.m_organization.GetValue(leninist).GetRaw(), 40000);
-	EXPECT_EQ(germany.m_popularity.GetColumnSum(socialist, CIdeologyData::COLUMN_MONTHLY), CFixedPoint())
+	EXPECT_EQ(germany.GetPolitics().GetPopularity().GetFactor(socialist).GetRaw(), 2000);
+	EXPECT_EQ(germany.GetPolitics().GetPopularity().GetValue(socialist).GetRaw(), 50000);
+	EXPECT_EQ(germany.GetPolitics().GetPopularity().GetValue(fascist).GetRaw(), 28800);
+	EXPECT_EQ(germany.GetPolitics().GetPopularity().GetValue(leninist).GetRaw(), 21100);
+	EXPECT_EQ(germany.GetPolitics().GetOrganization().GetValue(leninist).GetRaw(), 40000);
+	EXPECT_EQ(germany.GetPolitics().GetPopularity().GetColumnSum(socialist, CIdeologyData::COLUMN_MONTHLY), CFixedPoint())
 	    << "the month's sums are cleared after the update";
-	EXPECT_EQ(germany.m_popularity.GetFactor(leninist).GetRaw(), 2000) << "the factor stays for the tooltip";
+	EXPECT_EQ(germany.GetPolitics().GetPopularity().GetFactor(leninist).GetRaw(), 2000) << "the factor stays for the tooltip";
 
 	// A value that would drop below 0 keeps its old value.
-	germany.m_popularity.SetValue(fascist, CFixedPoint::FromRaw(1), CIdeologyData::COLUMN_HISTORY);
-	germany.m_organization.SetValue(fascist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
-	germany.m_popularity.SetValue(leninist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
-	germany.m_popularity.SetValue(socialist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
-	germany.m_organization.SetValue(socialist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
-	germany.m_organization.SetValue(leninist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
+	germany.GetPolitics().GetPopularity().SetValue(fascist, CFixedPoint::FromRaw(1), CIdeologyData::COLUMN_HISTORY);
+	germany.GetPolitics().GetOrganization().SetValue(fascist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
+	germany.GetPolitics().GetPopularity().SetValue(leninist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
+	germany.GetPolitics().GetPopularity().SetValue(socialist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
+	germany.GetPolitics().GetOrganization().SetValue(socialist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
+	germany.GetPolitics().GetOrganization().SetValue(leninist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
 	germany.m_dissent = CFixedPoint();
 	germany.UpdatePartyPopularity();
-	EXPECT_EQ(germany.m_popularity.GetFactor(fascist).GetRaw(), -1 * 1000 / 10000);
-	EXPECT_EQ(germany.m_popularity.GetValue(fascist).GetRaw(), 100000) << "kept, then the only value left";
+	EXPECT_EQ(germany.GetPolitics().GetPopularity().GetFactor(fascist).GetRaw(), -1 * 1000 / 10000);
+	EXPECT_EQ(germany.GetPolitics().GetPopularity().GetValue(fascist).GetRaw(), 100000) << "kept, then the only value left";
 }
 
 TEST_F(CountryPolitics, AMinisterIdGivenTwiceIsReportedAndSkipped)
@@ -301,9 +301,9 @@ TEST_F(CountryPolitics, AMinisterIdGivenTwiceIsReportedAndSkipped)
 	CCountry& germany = Country("GER");
 	const unsigned taken = germany.GetHistoricalMinisters().GetHeadData()->GetId();
 	std::vector<CMinister*> own;
-	for (CMinister* minister : soviet.m_historical_ministers)
+	for (CMinister* minister : soviet.GetPolitics().GetHistoricalMinisters())
 		own.push_back(minister);
-	soviet.m_historical_ministers.RemoveAll();
+	soviet.GetPolitics().GetHistoricalMinisters().RemoveAll();
 	CCapturedLog log;
 	ReadCountries("SOV = { ministers = { " + std::to_string(taken) + " = { name = \"Twice\" } 9001 = { name = \"Once\" } } }",
 	              "soviet.txt");
@@ -311,17 +311,17 @@ TEST_F(CountryPolitics, AMinisterIdGivenTwiceIsReportedAndSkipped)
 	ASSERT_EQ(soviet.GetHistoricalMinisters().GetSize(), 1);
 	EXPECT_EQ(soviet.GetHistoricalMinisters().GetHeadData()->GetId(), 9001u);
 	EXPECT_EQ(CMinister::Find(taken), germany.GetHistoricalMinisters().GetHeadData()) << "the first keeps the id";
-	for (CMinister* minister : soviet.m_historical_ministers)
+	for (CMinister* minister : soviet.GetPolitics().GetHistoricalMinisters())
 		delete minister;
-	soviet.m_historical_ministers.RemoveAll();
+	soviet.GetPolitics().GetHistoricalMinisters().RemoveAll();
 	for (CMinister* minister : own)
-		soviet.m_historical_ministers.AddTail(minister);
+		soviet.GetPolitics().GetHistoricalMinisters().AddTail(minister);
 }
 
 TEST_F(CountryPolitics, NationalUnityTooltipListsTheMonthsChangesWhenThereAreAny)
 {
 	CCountry& germany = Country("GER");
-	germany.m_national_unity = CFixedPoint::FromRaw(72500);
+	germany.GetPolitics().SetNationalUnity(CFixedPoint::FromRaw(72500));
 	germany.GetStrategicWarfare().Clear();
 	EXPECT_EQ(germany.GetNationalUnityTooltip().GetStdString(), "72.500%\n") << "no change: the value only";
 	germany.GetStrategicWarfare().SetOwner(nullptr);  // scale 0.1: a tenth of each amount

@@ -50,26 +50,26 @@ TEST_F(CCountryFigureTriggers, FiguresHoldFromTheirValueUp)
 	struct SCase
 	{
 		const char* block;
-		CFixedPoint CCountry::*field;
+		void (*set)(CCountry& country, const CFixedPoint& value);
 		int32_t below;  // raw figure just below the value; one more holds
 	};
 	const SCase cases[] = {
-		{"manpower = 100", &CCountry::m_manpower, 99999},
-		{"max_manpower_greater_than = 100", &CCountry::m_manpower, 99999},
-		{"max_manpower = 100", &CCountry::m_manpower_gain, 99999},
-		{"war_exhaustion = 2.5", &CCountry::m_war_exhaustion, 2499},
-		{"blockade = 0.25", &CCountry::m_blockade_ratio, 249},
-		{"dissent = 3", &CCountry::m_dissent, 2999},
-		{"neutrality = 40", &CCountry::m_neutrality, 39999},
-		{"national_unity = 60.5", &CCountry::m_national_unity, 60499},
+		{"manpower = 100", [](CCountry& c, const CFixedPoint& v) { c.m_manpower = v; }, 99999},
+		{"max_manpower_greater_than = 100", [](CCountry& c, const CFixedPoint& v) { c.m_manpower = v; }, 99999},
+		{"max_manpower = 100", [](CCountry& c, const CFixedPoint& v) { c.m_manpower_gain = v; }, 99999},
+		{"war_exhaustion = 2.5", [](CCountry& c, const CFixedPoint& v) { c.m_war_exhaustion = v; }, 2499},
+		{"blockade = 0.25", [](CCountry& c, const CFixedPoint& v) { c.m_blockade_ratio = v; }, 249},
+		{"dissent = 3", [](CCountry& c, const CFixedPoint& v) { c.m_dissent = v; }, 2999},
+		{"neutrality = 40", [](CCountry& c, const CFixedPoint& v) { c.m_neutrality = v; }, 39999},
+		{"national_unity = 60.5", [](CCountry& c, const CFixedPoint& v) { c.GetPolitics().SetNationalUnity(v); }, 60499},
 	};
 	for (const SCase& test : cases)
 	{
-		germany.*test.field = Raw(test.below);
+		test.set(germany, Raw(test.below));
 		EXPECT_FALSE(Holds(test.block)) << test.block;
-		germany.*test.field = Raw(test.below + 1);
+		test.set(germany, Raw(test.below + 1));
 		EXPECT_TRUE(Holds(test.block)) << test.block;
-		germany.*test.field = CFixedPoint();
+		test.set(germany, CFixedPoint());
 	}
 
 	// "max_manpower_greater_than" reads the pool, as "manpower" does; "max_manpower" the maximum.
