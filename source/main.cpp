@@ -1,7 +1,7 @@
-// The game's entry point: the start-up (gamestate/startup.h), with a last handler so
+// The game's entry point: the start-up (startup/startup.h), with a last handler so
 // that no exception ends the process unreported.
 #include "core/exception.h"
-#include "gamestate/startup.h"
+#include "startup/startup.h"
 
 #include <exception>
 

@@ -8,7 +8,7 @@
 #include "files/reader.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/eventtext.h"
-#include "gamestate/kyvapplication.h"
+#include "defs/datafiles.h"
 #include "log/logstream.h"
 
 // CDecision ---------------------------------------------------------------------------------
@@ -170,7 +170,7 @@ void CDecisionDataBase::LoadFile(const CString& path)
 void CDecisionDataBase::Load()
 {
 	Clear();
-	for (const CString& path : CKyvApplication::CollectDataFiles(FOLDER_DECISIONS, ".txt"))
+	for (const CString& path : CollectDataFiles(FOLDER_DECISIONS, ".txt"))
 		LoadFile(path);
 }
 

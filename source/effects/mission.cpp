@@ -11,7 +11,7 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "gamestate/currentgamestate.h"
-#include "gamestate/kyvapplication.h"
+#include "defs/datafiles.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -198,7 +198,7 @@ void CMissionDataBase::Reset()
 void CMissionDataBase::Load()
 {
 	Reset();
-	for (const CString& path : CKyvApplication::CollectDataFiles(FOLDER_MISSIONS, ".txt"))
+	for (const CString& path : CollectDataFiles(FOLDER_MISSIONS, ".txt"))
 	{
 		CReader reader(std::make_unique<CTextLexer>(path), path);
 		const int count = LoadFile(reader);

@@ -37,7 +37,6 @@
 #include "gamestate/gamepoliticsenvironment.h"
 #include "gamestate/gameunitenvironment.h"
 #include "gamestate/gameworld.h"
-#include "gui/kyvdialog.h"
 #include "history/historyenvironment.h"
 #include "ingame/kyvidler.h"
 #include "history/historymanager.h"
@@ -1527,10 +1526,7 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 		RestoreGameRandom();
 		if (!m_OutOfSyncShown && m_pIdler)
 		{
-			auto* dialog = new CKyvDialog(m_pIdler, "DefaultInfoDialog");
-			dialog->SetTitle(Localise("OOS_TITLE"));
-			dialog->SetDescription(Localise("OOS_DESC"));
-			m_pIdler->AddUpdateable(dialog);
+			m_pIdler->ShowInfoDialog(Localise("OOS_TITLE"), Localise("OOS_DESC"));
 			if (CSession* session = m_pIdler->GetSession())
 				session->PostCommand(new CPauseGame(GetLocalPlayer().GetName(), false, false));
 		}

@@ -22,9 +22,8 @@
 #include "files/reader.h"
 #include "commands/playercommands.h"
 #include "gamestate/currentgamestate.h"
-#include "gamestate/kyvapplication.h"
+#include "defs/datafiles.h"
 #include "gamestate/mapworld.h"
-#include "graphics/kyvgraphics.h"
 #include "map/building.h"
 #include "history/historymanager.h"
 #include "log/logstream.h"
@@ -59,7 +58,7 @@ namespace
 template <class TDataBase>
 void LoadCommonFile(TDataBase& database, const char* file)
 {
-	const CString path = CKyvApplication::ResolveDataFile(FOLDER_COMMON, CString("/") + file);
+	const CString path = ResolveDataFile(FOLDER_COMMON, CString("/") + file);
 	ReportBlankDataFile(path);
 	CReader reader(std::make_unique<CTextLexer>(path), path);
 	database.Load(reader);
@@ -85,7 +84,7 @@ void LeaveGame()
 void RunStartupScript()
 {
 	// The path is chosen once; every state learns the game's classes before its script.
-	const CString path = CKyvApplication::GetStartupScriptPath();
+	const CString path = GetStartupScriptPath();
 	const bool found = GetSystemInterface() && GetSystemInterface()->FileExists(path);
 	if (!found)
 		LOG_STREAM(LOG_KERNEL_RELEASE) << "Start-up script " << path << " not found\n";
@@ -102,6 +101,44 @@ void LoadStartupDefines()
 	RunStartupScript();
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Initialise Defines\n";
 	CDefines::GetInstance()->ReadFromLua();
+}
+
+namespace
+{
+TLoadingScreenHandler g_LoadingScreenHandler = nullptr;
+}  // namespace
+
+void SetLoadingScreenHandler(TLoadingScreenHandler handler)
+{
+	g_LoadingScreenHandler = handler;
+}
+
+void ShowLoadingText(CKyvGraphics* graphics, const char* key)
+{
+	if (graphics && g_LoadingScreenHandler)
+		g_LoadingScreenHandler(graphics, key);
+}
+
+void PrepareNewGame(bool clearControllers)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	// The reset stamps the provinces with the current date (their last convoy attack): a
+	// new game starts from the null date whatever game or menu came before, so that it is
+	// the same game in a fresh program and after another one.
+	state->SetCurrentDate(CKyvDate());
+	state->Reset();
+	if (clearControllers)
+		state->ClearControllers();
+	ResetIdCounters();
+	// The new game's objects are numbered as in a program that plays no game before it.
+	StartGameIdCounter();
+	state->ClearLoadedFromSave();
+	CHistoryManager& history = CHistoryManager::GetInstance();
+	history.Clear();
+	history.Load();
+	state->SetCurrentDate(CDefines::GetInstance()->GetStartDate());
+	history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate::GetUndatedHistoryEnd());
+	history.ExecuteHistory(CKyvDate::GetUndatedHistoryEnd(), state->GetCurrentDate());
 }
 
 namespace
@@ -124,11 +161,6 @@ private:
 	double m_Last;
 };
 
-void ShowLoadingText(CKyvGraphics* graphics, const char* key)
-{
-	if (graphics)
-		graphics->DrawLoadingScreen(key);
-}
 
 void LogUsedMemory(const char* text)
 {
@@ -227,7 +259,7 @@ void LoadDatabaseSteps(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 	CBuildingDataBase::GetInstance().ResolveCompletionCategories();
 	// The factions' aims, into the current game state's victory conditions.
 	{
-		const CString path = CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/faction_aims.txt");
+		const CString path = ResolveDataFile(FOLDER_COMMON, "/faction_aims.txt");
 		ReportBlankDataFile(path);
 		CReader reader(std::make_unique<CTextLexer>(path), "UNNAMED_SESSION");
 		state->GetVictoryConditionManager().Load(reader);

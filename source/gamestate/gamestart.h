@@ -14,6 +14,14 @@ class CKyvGraphics;
 class CMap;
 class CMapWorld;
 
+// How a loading text ("LOADING_DATABASES", "CALC_PATHS" ...) is shown on the graphics of
+// the start while the databases and the map load: the application installs its loading
+// screen; without one, or without graphics, nothing is shown.
+using TLoadingScreenHandler = void (*)(CKyvGraphics* graphics, const char* key);
+void SetLoadingScreenHandler(TLoadingScreenHandler handler);
+// Shows the text through the installed handler (nothing for null graphics).
+void ShowLoadingText(CKyvGraphics* graphics, const char* key);
+
 // Runs the start-up script (autoexec.lua, the game's or the mod's) in every Lua state;
 // a missing script is logged.
 void RunStartupScript();
@@ -56,6 +64,11 @@ CCountryTag FindFirstPlayableCountry();
 // The country of the database that a player's tag text names; the empty tag for any text
 // but a whole tag of three letters, or one no country has.
 CCountryTag FindCountryOfTagText(const CString& tagText);
+
+// Puts the game back into the state of a fresh game at the start date: the game state
+// reset (its controllers too when asked), the object ids counted from the start and the
+// history run again to the start date.
+void PrepareNewGame(bool clearControllers);
 
 // Starts a new game on the loaded databases: the game state emptied, the history run
 // to the start date, the country named by tagText given to the player of machine

@@ -8,7 +8,7 @@
 #include "defs/settings.h"
 #include "files/lexer.h"
 #include "files/reader.h"
-#include "gamestate/kyvapplication.h"
+#include "defs/datafiles.h"
 #include "log/logstream.h"
 #include "map/map.h"
 #include "map/region.h"
@@ -83,7 +83,7 @@ void AssignMapColors(const std::vector<CColor>& colors, const std::vector<CRegio
 
 void LoadColors(CMap& map)
 {
-	const CString path = CKyvApplication::ResolveDataFile(FOLDER_INTERFACE, "/colors.txt");
+	const CString path = ResolveDataFile(FOLDER_INTERFACE, "/colors.txt");
 	std::vector<CColor> colors;
 	try
 	{

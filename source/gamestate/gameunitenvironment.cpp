@@ -3,7 +3,7 @@
 #include "combat/combatmanager.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/graphicsowner.h"
+#include "units/graphicsowner.h"
 #include "ingame/kyvidler.h"
 #include "net/command.h"
 #include "politics/faction.h"

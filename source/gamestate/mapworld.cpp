@@ -11,8 +11,8 @@
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "gamestate/currentgamestate.h"
-#include "gamestate/kyvapplication.h"
-#include "graphics/kyvgraphics.h"
+#include "defs/datafiles.h"
+#include "gamestate/gamestart.h"
 #include "log/logstream.h"
 #include "map/building.h"
 #include "map/map.h"
@@ -366,16 +366,13 @@ std::unique_ptr<CMap> LoadGameMap(CKyvGraphics* graphics, bool withBuildings)
 	RegisterGameDefinitions();
 	if (withBuildings)
 	{
-		const CString buildings = CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/buildings.txt");
+		const CString buildings = ResolveDataFile(FOLDER_COMMON, "/buildings.txt");
 		CReader reader(std::make_unique<CTextLexer>(buildings), buildings);
 		CBuildingDataBase::GetInstance().Load(reader);
 		LOG_STREAM(LOG_SETUP) << "BuildingDatabase Initialized\n";
 	}
 
-	CMap::SetLoadingTextHandler([](CKyvGraphics* shown, const char* key) {
-		if (shown)
-			shown->DrawLoadingScreen(key);
-	});
+	CMap::SetLoadingTextHandler(&ShowLoadingText);
 	std::unique_ptr<CMap> map(CMap::Create(graphics));
 	if (!map->IsLoaded())
 		throw CFileException(__LINE__, __FILE__, map->GetLoadError());

@@ -5,7 +5,7 @@
 #include "defs/settings.h"
 #include "files/lexer.h"
 #include "files/reader.h"
-#include "gamestate/kyvapplication.h"
+#include "defs/datafiles.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/guitype.h"
 #include "gui/kyvgui.h"
@@ -72,14 +72,14 @@ int RunTypeListing()
 		SafeRelease(direct3D);
 		return 1;
 	}
-	for (const CString& path : CKyvApplication::CollectDataFiles(FOLDER_INTERFACE, ".gfx"))
+	for (const CString& path : CollectDataFiles(FOLDER_INTERFACE, ".gfx"))
 	{
 		CReader reader(std::make_unique<CTextLexer>(path), path);
 		graphics->ReadDefinitionFile(reader);
 	}
 	// The GUI types of the interface files, those a later file replaced left out.
 	CKyvGui gui;
-	for (const CString& path : CKyvApplication::CollectDataFiles(FOLDER_INTERFACE, ".gui"))
+	for (const CString& path : CollectDataFiles(FOLDER_INTERFACE, ".gui"))
 	{
 		CReader reader(std::make_unique<CTextLexer>(path), path);
 		gui.ReadDefinitionFile(reader);

@@ -6,7 +6,7 @@
 
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
-#include "gamestate/kyvapplication.h"
+#include "application/kyvapplication.h"
 #include "gamestate/mapcamera.h"
 #include "graphics/bitmapfont.h"
 #include "graphics/cameraview.h"

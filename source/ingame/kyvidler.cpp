@@ -6,8 +6,9 @@
 #include "gamestate/bookmark.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
-#include "gamestate/kyvapplication.h"
-#include "gui/frontend.h"
+#include "application/kyvapplication.h"
+#include "ingame/frontend.h"
+#include "gui/kyvdialog.h"
 #include "gui/kyvgui.h"
 #include "gui/textbox.h"
 #include "ingame/idleraihooks.h"
@@ -34,6 +35,12 @@ namespace
 [[maybe_unused]] const bool g_DiplomacyHooksInstalled = (SetDiplomacyScreenHooks(&CIdlerDiplomacyHooks::Get()), true);
 // The computer players post their commands through the screen likewise.
 [[maybe_unused]] const bool g_AIHooksInstalled = (SetAIScreenHooks(&CIdlerAIHooks::Get()), true);
+// The application's start ends on the front end.
+CIdler* MakeFrontEnd(CKyvApplication& application)
+{
+	return new CFrontEnd(&application);
+}
+[[maybe_unused]] const bool g_FrontEndMakerInstalled = (CKyvApplication::SetFrontEndMaker(&MakeFrontEnd), true);
 // A fired event's computer choice and window go through the screen likewise.
 [[maybe_unused]] const bool g_EventHooksInstalled = (SetEventHooks(&CIdlerEventHooks::Get()), true);
 // And what the effects send out: a decision taken, a unit's move back.
@@ -217,6 +224,14 @@ void CKyvIdler::PostCommand(CCommand* command)
 		m_pSession->PostCommand(command);
 	else
 		delete command;
+}
+
+void CKyvIdler::ShowInfoDialog(const CString& title, const CString& description)
+{
+	auto* dialog = new CKyvDialog(this, "DefaultInfoDialog");
+	dialog->SetTitle(title);
+	dialog->SetDescription(description);
+	AddUpdateable(dialog);
 }
 
 void CKyvIdler::QueueMessagePopup(CUpdateable* popup, int kind, int from)

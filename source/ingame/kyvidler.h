@@ -245,6 +245,9 @@ public:
 		return true;
 	}
 	virtual void ShowAlert(const CString& alert) { (void)alert; }
+	// An information dialog ("DefaultInfoDialog") with the title and the description,
+	// shown as an updateable of the screen (the notice that the game went out of synch).
+	virtual void ShowInfoDialog(const CString& title, const CString& description);
 	virtual void OpenView(const CString& command, const CString& first, const CString& second, int number)
 	{
 		(void)command;

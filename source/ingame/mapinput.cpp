@@ -12,7 +12,7 @@
 #include "defs/settings.h"
 #include "economy/deployment.h"
 #include "gamestate/currentgamestate.h"
-#include "gamestate/kyvapplication.h"
+#include "application/kyvapplication.h"
 #include "gamestate/mapcamera.h"
 #include "graphics/cameraview.h"
 #include "graphics/graphicssettings.h"

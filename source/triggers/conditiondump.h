@@ -2,7 +2,7 @@
 // The conditions query: for every country of the started game, each triggered modifier
 // with whether its "potential" and its "trigger" hold and their tooltip lines. What
 // "zorv --dump-conditions" prints, run in the data folder (RunConditionDump,
-// gamestate/dumpqueries.h).
+// startup/dumpqueries.h).
 
 #include "core/string.h"
 

@@ -1,4 +1,4 @@
-#include "gamestate/startup.h"
+#include "startup/startup.h"
 
 #include "core/exception.h"
 #include "defs/defines.h"
@@ -7,9 +7,9 @@
 #include "gamestate/currentgamestate.h"
 #include "gamestate/datachecksum.h"
 #include "gamestate/gamestart.h"
-#include "gamestate/kyvapplication.h"
+#include "application/kyvapplication.h"
 #include "graphics/kyvgraphics.h"
-#include "gui/frontend.h"
+#include "ingame/frontend.h"
 #include "gui/kyvdialog.h"
 #include "messages/messagehandler.h"
 #include "net/session.h"

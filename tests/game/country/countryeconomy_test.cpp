@@ -12,7 +12,7 @@
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "economy/convoy.h"
-#include "gamestate/headless.h"
+#include "startup/headless.h"
 #include "map/building.h"
 #include "technology/technologydatabase.h"
 

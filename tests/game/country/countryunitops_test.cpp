@@ -14,7 +14,7 @@
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/deployment.h"
-#include "gui/graphicsowner.h"
+#include "units/graphicsowner.h"
 #include "ingame/kyvidler.h"
 #include "map/ownerarea.h"
 #include "map/province.h"

@@ -1,7 +1,7 @@
 #include "gamestate/currentgamestate.h"
 
 #include "defs/defines.h"
-#include "gamestate/kyvapplication.h"
+#include "gamestate/gamestart.h"
 #include "history/historymanager.h"
 
 #include "../../common/memorysource.h"

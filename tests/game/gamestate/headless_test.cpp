@@ -1,6 +1,6 @@
 // The headless run's command line: what it reads from each option and what it refuses.
 
-#include "gamestate/headless.h"
+#include "startup/headless.h"
 
 #include <gtest/gtest.h>
 

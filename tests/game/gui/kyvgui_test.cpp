@@ -1,6 +1,6 @@
 #include "files/lexer.h"
 #include "files/reader.h"
-#include "gui/frontend.h"
+#include "ingame/frontend.h"
 #include "gui/guiobject.h"
 #include "gui/guitype.h"
 #include "gui/kyvdialog.h"

@@ -16,7 +16,7 @@
 #include "gamestate/currentgamestate.h"
 #include "units/unit.h"
 #include "gui/checkbox.h"
-#include "gui/frontend.h"
+#include "ingame/frontend.h"
 #include "gui/listbox.h"
 #include "messages/messagehandler.h"
 #include "messages/messagetype.h"

@@ -9,7 +9,7 @@
 #include "commands/unitcommands.h"
 #include "country/country.h"
 #include "country/countrytag.h"
-#include "gui/graphicsowner.h"
+#include "units/graphicsowner.h"
 #include "ingame/kyvidler.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"

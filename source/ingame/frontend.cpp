@@ -1,6 +1,6 @@
-#include "gui/frontend.h"
+#include "ingame/frontend.h"
 
-#include "gamestate/kyvapplication.h"
+#include "application/kyvapplication.h"
 #include "gamestate/mapcamera.h"
 #include "graphics/cameraview.h"
 #include "markers/graphicalmap.h"

@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "core/string.h"
+#include "defs/datafiles.h"
 #include "gamestate/bookmark.h"
 
 #include <memory>
@@ -74,6 +75,11 @@ public:
 	// effects, flags, history, the front end, the data checksum and the bookmarks. A
 	// data file opened by name that cannot be opened throws CFileException.
 	void AppInit() override;
+	// The front end that the initialisation switches to: the screens make it, and their
+	// folder installs the maker (ingame/kyvidler.cpp) before the program starts; without
+	// one the start screen stays.
+	using TFrontEndMaker = CIdler* (*)(CKyvApplication& application);
+	static void SetFrontEndMaker(TFrontEndMaker maker) { s_FrontEndMaker = maker; }
 	// The databases the game needs before any game starts: modifiers, message types,
 	// the countries and the map, which the game state then holds.
 	void LoadDatabases();
@@ -130,16 +136,14 @@ public:
 	CKyvGraphics* GetGraphics() const { return m_pGraphics.get(); }
 	CKyvGui* GetGui() const { return m_pGui.get(); }
 
-	// The start-up script, from the game's script folder or the mod's, as the directory
-	// settings say.
-	static CString GetStartupScriptPath();
-	// A data file of a folder, taken from the mod's folder or the game's as the folder's
-	// mode says (extend: the mod's when it exists there).
-	static CString ResolveDataFile(int folder, const CString& file);
-	// The files of a data folder ending in the extension (".gfx"): the game's files that
-	// the mod does not replace, then the mod's, each group in ascending order of the
-	// lower-cased names, which are also what the mod and the game are compared by.
-	static std::vector<CString> CollectDataFiles(int folder, const CString& extension);
+	// The data files of the game's folders (defs/datafiles.h): the start-up script, one
+	// file of a folder, the files of a folder with one extension.
+	static CString GetStartupScriptPath() { return ::GetStartupScriptPath(); }
+	static CString ResolveDataFile(int folder, const CString& file) { return ::ResolveDataFile(folder, file); }
+	static std::vector<CString> CollectDataFiles(int folder, const CString& extension)
+	{
+		return ::CollectDataFiles(folder, extension);
+	}
 	// The bookmarks of "common/bookmarks.txt", in file order.
 	const std::vector<CBookmark>& GetBookmarks() const { return m_Bookmarks; }
 
@@ -171,7 +175,5 @@ private:
 	std::unique_ptr<CGraphicalMap> m_pGraphicalMap;
 	double m_LastTimingPoint = 0.0;
 	SMenuGameOptions m_MenuGameOptions;
+	static inline TFrontEndMaker s_FrontEndMaker = nullptr;
 };
-
-// Puts the game back into the state of a fresh game at the start date.
-void PrepareNewGame(bool clearControllers);

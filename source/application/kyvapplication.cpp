@@ -1,4 +1,4 @@
-#include "gamestate/kyvapplication.h"
+#include "application/kyvapplication.h"
 
 #include "country/country.h"
 #include "defs/maprenderingoptions.h"
@@ -33,7 +33,6 @@
 #include "map/building.h"
 #include "map/map.h"
 #include "graphics/kyvgraphics.h"
-#include "gui/frontend.h"
 #include "gui/kyvgui.h"
 #include "history/historymanager.h"
 #include "log/logstream.h"
@@ -50,7 +49,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <filesystem>
 
 const char* const CKyvApplication::CURSOR_FILES[CURSOR_FILE_COUNT] = {
     "/cursors/normal.cur",        "/cursors/busy.ani",           "/cursors/cant_move.cur",
@@ -107,35 +105,6 @@ void ReadAndSkip(const CString& path)
 	while (reader.ReadNext())
 		reader.SkipBlock();
 }
-
-CString Lower(const CString& text)
-{
-	CString lower = text;
-	lower.ToLower();
-	return lower;
-}
-
-// The lower-cased names of the folder's files that end in the extension (compared
-// without regard to case), sorted.
-std::vector<CString> ListFiles(const CString& folder, const CString& extension)
-{
-	std::vector<CString> names;
-	std::error_code error;
-	const CString wanted = Lower(extension);
-	for (std::filesystem::directory_iterator it(folder.GetStdString(), error), end; !error && it != end;
-	     it.increment(error))
-	{
-		if (!it->is_regular_file(error))
-			continue;
-		const CString name = Lower(CString(it->path().filename().string().c_str()));
-		if (name.GetLength() > wanted.GetLength() &&
-		    name.Mid(name.GetLength() - wanted.GetLength(), name.GetLength()) == wanted)
-			names.push_back(name);
-	}
-	std::sort(names.begin(), names.end(),
-	          [](const CString& a, const CString& b) { return a.GetStdString() < b.GetStdString(); });
-	return names;
-}
 } // namespace
 
 CKyvApplication::CKyvApplication(CSystemInterface* system, CSettings* settings)
@@ -148,10 +117,12 @@ CKyvApplication::CKyvApplication(CSystemInterface* system, CSettings* settings)
 	RunStartupScript();
 	m_pDefinesReloader = std::make_unique<CDefinesReloader>();
 	RegisterReloadable("defines", m_pDefinesReloader.get());
+	SetLoadingScreenHandler([](CKyvGraphics* graphics, const char* key) { graphics->DrawLoadingScreen(key); });
 }
 
 CKyvApplication::~CKyvApplication()
 {
+	SetLoadingScreenHandler(nullptr);
 	UnregisterReloadable("defines", m_pDefinesReloader.get());
 	m_pDefinesReloader.reset();
 	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
@@ -171,40 +142,6 @@ CKyvApplication::~CKyvApplication()
 	CGuiWindowDefinitions::GetInstance().Clear();
 	DeleteAnimationCatalogue();
 	m_pAnimationSystem.reset();
-}
-
-CString CKyvApplication::GetStartupScriptPath()
-{
-	return ResolveDataFile(FOLDER_SCRIPT, "/autoexec.lua");
-}
-
-CString CKyvApplication::ResolveDataFile(int folder, const CString& file)
-{
-	if (const CDirectorySettings* folders = CDirectorySettings::GetInstance())
-		return folders->ResolvePath(folder, file);
-	static const char* const DEFAULT_FOLDERS[] = {"common", "events", "gfx", "history", "interface", "localisation",
-	                                              "map", "sound", "decisions", "missions", "units", "technologies",
-	                                              "script"};
-	return CString(DEFAULT_FOLDERS[folder]) + file;
-}
-
-std::vector<CString> CKyvApplication::CollectDataFiles(int folder, const CString& extension)
-{
-	const CDirectorySettings* folders = CDirectorySettings::GetInstance();
-	if (!folders)
-		return {};
-	const int mode = folders->GetFolderMode(folder);
-	std::vector<CString> modNames;
-	if (mode != FOLDER_MODE_GAME)
-		modNames = ListFiles(folders->GetModFolder(folder), extension);
-	std::vector<CString> paths;
-	if (mode != FOLDER_MODE_REPLACE)
-		for (const CString& name : ListFiles(folders->GetFolder(folder), extension))
-			if (std::find(modNames.begin(), modNames.end(), name) == modNames.end())
-				paths.push_back(folders->GetFolder(folder) + "/" + name);
-	for (const CString& name : modNames)
-		paths.push_back(folders->GetModFolder(folder) + "/" + name);
-	return paths;
 }
 
 void CKyvApplication::LogTiming(const char* text)
@@ -366,7 +303,8 @@ void CKyvApplication::AppInit()
 	InitHistory();
 	LogTiming("history execute <");
 
-	SwitchIdler(new CFrontEnd(this));
+	if (s_FrontEndMaker)
+		SwitchIdler(s_FrontEndMaker(*this));
 	LogTiming("Idler Initialised <");
 
 	CreateChecksum();
@@ -495,26 +433,4 @@ void CKyvApplication::CreateChecksum()
 void CKyvApplication::IncrementDataChecksum()
 {
 	GetDataVersion().SetData(GetDataVersion().GetData() + 1);
-}
-
-void PrepareNewGame(bool clearControllers)
-{
-	CCurrentGameState* state = GetCurrentGameState();
-	// The reset stamps the provinces with the current date (their last convoy attack): a
-	// new game starts from the null date whatever game or menu came before, so that it is
-	// the same game in a fresh program and after another one.
-	state->SetCurrentDate(CKyvDate());
-	state->Reset();
-	if (clearControllers)
-		state->ClearControllers();
-	ResetIdCounters();
-	// The new game's objects are numbered as in a program that plays no game before it.
-	StartGameIdCounter();
-	state->ClearLoadedFromSave();
-	CHistoryManager& history = CHistoryManager::GetInstance();
-	history.Clear();
-	history.Load();
-	state->SetCurrentDate(CDefines::GetInstance()->GetStartDate());
-	history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate::GetUndatedHistoryEnd());
-	history.ExecuteHistory(CKyvDate::GetUndatedHistoryEnd(), state->GetCurrentDate());
 }

@@ -1,4 +1,4 @@
-#include "gamestate/headless.h"
+#include "startup/headless.h"
 #include "gui/kyvdialog.h"
 #include "ingame/kyvidler.h"
 
@@ -25,10 +25,10 @@
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/datachecksum.h"
-#include "gamestate/kyvapplication.h"
+#include "application/kyvapplication.h"
 #include "gamestate/gamestart.h"
 #include "gamestate/mapworld.h"
-#include "gamestate/startup.h"
+#include "startup/startup.h"
 #include "history/historymanager.h"
 #include "log/logoutput.h"
 #include "log/logstream.h"

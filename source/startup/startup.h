@@ -16,7 +16,7 @@
 // single-instance lock: "--dump-map" (the loaded map's canonical dump),
 // "--list-countries" (the country database's list) and "--list-types" (the graphics and
 // GUI types of the interface files, gui/typelisting.h). "--headless" plays a game without a
-// window (gamestate/headless.h). SDL_VIDEODRIVER chooses the video driver; without a
+// window (startup/headless.h). SDL_VIDEODRIVER chooses the video driver; without a
 // display the game runs on the dummy driver. "--renderer gl" or "--renderer null"
 // chooses the graphics back end (by default OpenGL where the video driver shows
 // windows, else null); "--screenshot FILE" saves the last frame drawn as a BMP when

@@ -1,11 +1,10 @@
-#include "gamestate/dumpqueries.h"
+#include "startup/dumpqueries.h"
 
 #include "commands/clockcommands.h"
 #include "core/exception.h"
 #include "core/id.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
-#include "gamestate/kyvapplication.h"
 #include "gamestate/mapworld.h"
 #include "history/historymanager.h"
 #include "history/worlddump.h"
