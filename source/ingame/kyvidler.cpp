@@ -41,6 +41,20 @@ CIdler* MakeFrontEnd(CKyvApplication& application)
 	return new CFrontEnd(&application);
 }
 [[maybe_unused]] const bool g_FrontEndMakerInstalled = (CKyvApplication::SetFrontEndMaker(&MakeFrontEnd), true);
+// The 3D map finds the screen on show: the application's current screen when it is a game
+// screen, else the game state's.
+class CIdlerScreenFinder : public CTerrainScreenFinder
+{
+public:
+	const CTerrainScreen* FindCurrentScreen() const override
+	{
+		if (CApplication* application = GetApplication())
+			if (auto* screen = dynamic_cast<CKyvIdler*>(application->GetCurrentIdler()))
+				return screen;
+		return GetCurrentGameState()->GetIdler();
+	}
+};
+[[maybe_unused]] const bool g_ScreenFinderInstalled = (SetTerrainScreenFinder(new CIdlerScreenFinder), true);
 // A fired event's computer choice and window go through the screen likewise.
 [[maybe_unused]] const bool g_EventHooksInstalled = (SetEventHooks(&CIdlerEventHooks::Get()), true);
 // And what the effects send out: a decision taken, a unit's move back.
@@ -322,12 +336,6 @@ bool CKyvIdler::TakeAutosaveStep(bool writesSaves)
 void CKyvIdler::SelectBookmark(const CBookmark& bookmark)
 {
 	m_SelectedBookmark = bookmark.GetName().GetStdString();
-}
-
-const std::vector<int>& CKyvIdler::GetTheatreEditList() const
-{
-	static const std::vector<int> none;
-	return none;
 }
 
 CString CKyvIdler::GetStatisticsText() const

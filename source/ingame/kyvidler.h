@@ -17,6 +17,7 @@
 #include "commands/commandscreenhooks.h"
 #include "core/string.h"
 #include "gui/updateable.h"
+#include "terrain/terrainscreen.h"
 
 #include <deque>
 #include <memory>
@@ -80,7 +81,7 @@ private:
 	double m_Seconds = 0.0;
 };
 
-class CKyvIdler : public CIdler
+class CKyvIdler : public CIdler, public CTerrainScreen
 {
 public:
 	// The message log keeps at most this many messages; the oldest go first.
@@ -177,12 +178,12 @@ public:
 	virtual STooltip GetChartTooltip(CGuiObject* gadget, CMessage* message, CWindow* window) const;
 	virtual void AddToSelection(CSelectable* object) { (void)object; }
 	virtual CProvince* GetSelectedProvince() const { return nullptr; }
-	virtual CUnit* GetSelectedUnit() const { return nullptr; }
 	virtual bool IsSelected(const CSelectable* object) const
 	{
 		(void)object;
 		return true;
 	}
+	// The selected unit: GetSelectedUnit, which the map asks too (CTerrainScreen).
 	virtual bool HasSelectedUnit() const { return false; }
 	virtual void StoreSelection(CSelectable* object) { (void)object; }
 	virtual void StoreId(int id) { (void)id; }
@@ -361,19 +362,9 @@ public:
 	}
 	void SetOrderOfBattleBrowser(COOBBrowser* browser) { m_pOOBBrowser = browser; }
 
-	// What the 3D map asks of the screen that shows it (the playing screen answers with
-	// its own state): whether the fog is shown clear (the front end's map), whether the
-	// region map mode shows continents, the highlight object's province test (false
-	// while no object is highlighted) and the provinces of the theatre being edited.
-	virtual bool IsFogShownClear() const { return false; }
-	virtual bool GetContinentFlag() const { return false; }
-	virtual bool HasHighlightObject() const { return false; }
-	virtual bool IsHighlightedProvince(int provinceId) const
-	{
-		(void)provinceId;
-		return false;
-	}
-	virtual const std::vector<int>& GetTheatreEditList() const;
+	// What the 3D map asks of the screen that shows it (the fog shown clear, the region
+	// mode's continents, the highlight, the theatre being edited, the selected unit) is
+	// the terrain screen's (terrain/terrainscreen.h).
 	// The statistics line of the map: "  Quads rendered:      " and the terrain quads
 	// drawn in the current frame.
 	virtual CString GetStatisticsText() const;

@@ -10,7 +10,6 @@
 #include "country/countrytag.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
 #include "defs/modifier.h"
 #include "defs/modifierdefinition.h"
 #include "economy/convoy.h"
@@ -254,7 +253,7 @@ void CProvinceManager::ColorDiplomacyMode()
 void CProvinceManager::ColorRegionMode()
 {
 	const int viewer = ViewerIndex(*m_pMap);
-	const CKyvIdler* screen = GetCurrentScreen();
+	const CTerrainScreen* screen = GetCurrentScreen();
 	const bool continents = screen && screen->GetContinentFlag();
 	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
 	{
@@ -368,7 +367,7 @@ void CProvinceManager::ColorStrengthMode()
 
 void CProvinceManager::ColorHighlightMode()
 {
-	const CKyvIdler* screen = GetCurrentScreen();
+	const CTerrainScreen* screen = GetCurrentScreen();
 	if (!screen || !screen->HasHighlightObject())
 		return;
 	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
@@ -492,7 +491,7 @@ void CProvinceManager::ColorTheatreMode()
 
 void CProvinceManager::ColorTheatreEditMode()
 {
-	const CKyvIdler* screen = GetCurrentScreen();
+	const CTerrainScreen* screen = GetCurrentScreen();
 	const CUnit* selected = screen ? screen->GetSelectedUnit() : nullptr;
 	PaintTheatres(selected ? selected->GetTheatre() : nullptr, screen ? &screen->GetTheatreEditList() : nullptr, false);
 }

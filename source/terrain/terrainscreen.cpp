@@ -1,16 +1,27 @@
 #include "terrain/terrainscreen.h"
 
-#include "app/application.h"
-#include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
+#include "core/installed.h"
 #include "map/province.h"
 
-CKyvIdler* GetCurrentScreen()
+const std::vector<int>& CTerrainScreen::GetTheatreEditList() const
 {
-	if (CApplication* application = GetApplication())
-		if (auto* screen = dynamic_cast<CKyvIdler*>(application->GetCurrentIdler()))
-			return screen;
-	return GetCurrentGameState()->GetIdler();
+	static const std::vector<int> none;
+	return none;
+}
+
+CTerrainScreenFinder& GetTerrainScreenFinder()
+{
+	return TInstalled<CTerrainScreenFinder>::Get();
+}
+
+void SetTerrainScreenFinder(CTerrainScreenFinder* finder)
+{
+	TInstalled<CTerrainScreenFinder>::Set(finder);
+}
+
+const CTerrainScreen* GetCurrentScreen()
+{
+	return GetTerrainScreenFinder().FindCurrentScreen();
 }
 
 int GetDisplayedIntelLevel(const CProvince& province, int countryIndex)

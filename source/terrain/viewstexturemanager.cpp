@@ -5,7 +5,6 @@
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
 #include "graphics/device.h"
-#include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/map.h"
 #include "map/province.h"
@@ -205,7 +204,7 @@ void CViewsTextureManager::UpdateFogOfWar()
 	}
 	const CCurrentGameState* state = GetCurrentGameState();
 	const int player = state->GetPlayerTag().GetIndex();
-	const CKyvIdler* screen = GetCurrentScreen();
+	const CTerrainScreen* screen = GetCurrentScreen();
 	const bool clear = player <= 0 || (screen && screen->IsFogShownClear());
 	const bool fogOn = CProvince::IsFogOfWarOn();
 	const int width = map->GetWidth();
