@@ -5,7 +5,7 @@
 #include "graphics/cameraview.h"
 #include "markers/graphicalmap.h"
 #include "map/provincetemplate.h"
-#include "markers/provincegraphics.h"
+#include "terrain/provincegraphics.h"
 #include "graphics/provinceobject.h"
 #include "graphics/graphics.h"
 #include "gui/button.h"

@@ -26,7 +26,7 @@
 #include "markers/linehierarchy.h"
 #include "platform/profile.h"
 #include "sound/sound.h"
-#include "markers/provincegraphics.h"
+#include "terrain/provincegraphics.h"
 #include "terrain/provincemanager.h"
 #include "country/country.h"
 #include "units/unit.h"

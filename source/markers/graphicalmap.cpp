@@ -11,7 +11,7 @@
 #include "graphics/kyvgraphics.h"
 #include "map/map.h"
 #include "map/provincerename.h"
-#include "markers/provincegraphics.h"
+#include "terrain/provincegraphics.h"
 #include "objects/object3d.h"
 #include "graphics/provinceobject.h"
 #include "units/unit.h"

@@ -16,6 +16,7 @@
 // is destroyed.
 
 #include "gui/objectgroup.h"
+#include "terrain/mapmarkerhost.h"
 #include "terrain/provincemanager.h"
 
 #include <vector>
@@ -29,7 +30,7 @@ class CProvinceGraphics;
 class C3dObject;
 struct SMapQuad;
 
-class CGraphicalMap
+class CGraphicalMap final : public CMapMarkerHost
 {
 public:
 	static constexpr int GROUP_COUNT = 21;
@@ -37,7 +38,7 @@ public:
 
 	// Builds the world (see CProvinceManager::CreateWorld) on the current map.
 	explicit CGraphicalMap(CKyvGraphics* graphics);
-	~CGraphicalMap();
+	~CGraphicalMap() override;
 	CGraphicalMap(const CGraphicalMap&) = delete;
 	CGraphicalMap& operator=(const CGraphicalMap&) = delete;
 
@@ -49,7 +50,7 @@ public:
 	void RenderShadows(CMapCamera& camera, CCameraView& view);
 	void DrawTerrain(CMapCamera& camera, CCameraView& view);
 	void DrawMarkers(CMapCamera& camera, CCameraView& view);
-	void ClearDrawQueues();
+	void ClearDrawQueues() override;
 
 	// Queries and forwarding ------------------------------------------------------------------
 	void SetCamera(CMapCamera* camera) { m_pCamera = camera; }
@@ -61,7 +62,7 @@ public:
 	CProvinceGraphics* GetProvinceObject(int id) const { return m_ProvinceManager.GetProvinceObject(id); }
 	// Nothing for an id without a record.
 	void AttachToProvince(int id, C3dObject* object, bool raise);
-	void AttachToProvinceRecord(CProvinceGraphics& record, C3dObject* object, bool raise);
+	void AttachToProvinceRecord(CProvinceGraphics& record, C3dObject* object, bool raise) override;
 	// The record of the province under the screen point, or null.
 	CProvinceGraphics* PickProvince(float x, float y, CCameraView& view);
 	void RefreshChangedProvinces(int flags, const std::vector<int>& ids);
@@ -74,7 +75,7 @@ public:
 	float GetAverageWaterLevel(float x, float z) const;
 	float GetWaterLevelAtPoint(float x, float z) const;
 	bool GetForceUpdate() const { return m_ForceUpdate; }
-	void SetForceUpdate() { m_ForceUpdate = true; }
+	void SetForceUpdate() override { m_ForceUpdate = true; }
 	bool GetShowSupplyDepots() const { return m_ShowSupplyDepots; }
 	bool GetShowWeather() const { return m_ShowWeather; }
 
@@ -108,9 +109,9 @@ public:
 	// in-game screen's new day); nothing in the other modes.
 	void RefreshEventMarkers();
 
-	CKyvGraphics* GetGraphics() const { return m_pGraphics; }
+	CKyvGraphics* GetGraphics() const override { return m_pGraphics; }
 	CProvinceManager& GetProvinceManager() { return m_ProvinceManager; }
-	CObjectGroup& GetGroup(int index) { return m_Groups[index]; }
+	CObjectGroup& GetGroup(int index) override { return m_Groups[index]; }
 
 private:
 	void SetMarkerFlags(bool depots, bool weather)

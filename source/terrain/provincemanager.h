@@ -47,7 +47,7 @@ class CBitmapFont;
 class CCameraView;
 class CClock;
 class CEffect;
-class CGraphicalMap;
+class CMapMarkerHost;
 class CKyvGraphics;
 class CKyvMapCache;
 class CLight;
@@ -122,8 +122,8 @@ public:
 	CProvinceManager(const CProvinceManager&) = delete;
 	CProvinceManager& operator=(const CProvinceManager&) = delete;
 
-	void SetGraphicalMap(CGraphicalMap* map) { m_pGraphicalMap = map; }
-	CGraphicalMap* GetGraphicalMap() const { return m_pGraphicalMap; }
+	void SetGraphicalMap(CMapMarkerHost* map) { m_pGraphicalMap = map; }
+	CMapMarkerHost* GetGraphicalMap() const { return m_pGraphicalMap; }
 	// Deletes every province record; entry 0 (null) stays.
 	void ClearProvinceGraphics();
 
@@ -403,7 +403,7 @@ private:
 
 	CKyvGraphics* m_pGraphics;
 	CMap* m_pMap;
-	CGraphicalMap* m_pGraphicalMap = nullptr;
+	CMapMarkerHost* m_pGraphicalMap = nullptr;
 	CObjectGroup* m_Groups[GROUP_COUNT] = {};
 	CMapRenderingOptions* m_pOptions;
 	std::unique_ptr<CViewsTextureManager> m_pViewsTextureManager;

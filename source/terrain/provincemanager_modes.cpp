@@ -26,7 +26,7 @@
 #include "orders/airorder.h"
 #include "orders/navalmissions.h"
 #include "orders/order.h"
-#include "markers/provincegraphics.h"
+#include "terrain/provincegraphics.h"
 #include "politics/faction.h"
 #include "terrain/terrainscreen.h"
 #include "units/unit.h"

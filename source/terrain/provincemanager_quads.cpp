@@ -15,7 +15,7 @@
 #include "map/map.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
-#include "markers/provincegraphics.h"
+#include "terrain/provincegraphics.h"
 #include "platform/clock.h"
 #include "graphics/provinceobject.h"
 

@@ -16,7 +16,7 @@
 #include "gui/objectgroup.h"
 #include "map/map.h"
 #include "map/provincetemplate.h"
-#include "markers/provincegraphics.h"
+#include "terrain/provincegraphics.h"
 #include "platform/systeminterface.h"
 #include "terrain/viewstexturemanager.h"
 

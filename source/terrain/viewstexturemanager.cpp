@@ -9,7 +9,7 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
-#include "markers/provincegraphics.h"
+#include "terrain/provincegraphics.h"
 #include "terrain/provincemanager.h"
 #include "terrain/terrainscreen.h"
 

@@ -24,7 +24,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/region.h"
-#include "markers/provincegraphics.h"
+#include "terrain/provincegraphics.h"
 #include "terrain/provincemanager.h"
 #include "map/theatre.h"
 #include "markers/frontmanager.h"

@@ -7,7 +7,7 @@
 #include "map/map.h"
 #include "map/provincetemplate.h"
 #include "markers/graphicalmap.h"
-#include "markers/provincegraphics.h"
+#include "terrain/provincegraphics.h"
 #include "gamestate/mapcamera.h"
 #include "graphics/cameraview.h"
 #include "graphics/device.h"

@@ -12,7 +12,7 @@
 
 #include "gamestate/currentgamestate.h"
 #include "markers/graphicalmap.h"
-#include "markers/provincegraphics.h"
+#include "terrain/provincegraphics.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 

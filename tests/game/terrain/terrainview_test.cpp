@@ -26,7 +26,7 @@
 #include "map/provincetemplate.h"
 #include "objects/object3d.h"
 #include "markers/graphicalmap.h"
-#include "markers/provincegraphics.h"
+#include "terrain/provincegraphics.h"
 #include "terrain/provincemanager.h"
 #include "graphics/provinceobject.h"
 #include "terrain/viewstexturemanager.h"

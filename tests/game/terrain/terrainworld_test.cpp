@@ -34,7 +34,7 @@
 #include "ingame/kyvidler.h"
 #include "core/color.h"
 #include "files/keywords.h"
-#include "markers/provincegraphics.h"
+#include "terrain/provincegraphics.h"
 #include "terrain/provincemanager.h"
 #include "terrain/viewstexturemanager.h"
 

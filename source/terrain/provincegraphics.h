@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-class CGraphicalMap;
+class CMapMarkerHost;
 class CGraphicalObject;
 class CProvince;
 class CProvinceCollisionObject;
@@ -66,38 +66,38 @@ public:
 	// An event icon with a count of events: above 0 it is made (once; a second positive
 	// count keeps the first object), shown and placed at its fixed offset over the
 	// province; 0 or less removes it.
-	void SetAirBattleIcon(int count, CGraphicalMap& map) { SetEventIcon(AIR_BATTLE_ICON, count, map); }
-	void SetAirBombedUsIcon(int count, CGraphicalMap& map) { SetEventIcon(AIR_BOMBED_US_ICON, count, map); }
-	void SetAirBombedThemIcon(int count, CGraphicalMap& map) { SetEventIcon(AIR_BOMBED_THEM_ICON, count, map); }
-	void SetConvoyRaidedIcon(int count, CGraphicalMap& map) { SetEventIcon(NAVAL_CONVOY_RAIDED_ICON, count, map); }
-	void SetConvoySunkIcon(int count, CGraphicalMap& map) { SetEventIcon(NAVAL_CONVOY_SUNK_ICON, count, map); }
-	void SetRaiderDefendedIcon(int count, CGraphicalMap& map) { SetEventIcon(NAVAL_RAIDER_DEFENDED_ICON, count, map); }
-	void SetRaiderAttackedIcon(int count, CGraphicalMap& map) { SetEventIcon(NAVAL_RAIDER_ATTACKED_ICON, count, map); }
+	void SetAirBattleIcon(int count, CMapMarkerHost& map) { SetEventIcon(AIR_BATTLE_ICON, count, map); }
+	void SetAirBombedUsIcon(int count, CMapMarkerHost& map) { SetEventIcon(AIR_BOMBED_US_ICON, count, map); }
+	void SetAirBombedThemIcon(int count, CMapMarkerHost& map) { SetEventIcon(AIR_BOMBED_THEM_ICON, count, map); }
+	void SetConvoyRaidedIcon(int count, CMapMarkerHost& map) { SetEventIcon(NAVAL_CONVOY_RAIDED_ICON, count, map); }
+	void SetConvoySunkIcon(int count, CMapMarkerHost& map) { SetEventIcon(NAVAL_CONVOY_SUNK_ICON, count, map); }
+	void SetRaiderDefendedIcon(int count, CMapMarkerHost& map) { SetEventIcon(NAVAL_RAIDER_DEFENDED_ICON, count, map); }
+	void SetRaiderAttackedIcon(int count, CMapMarkerHost& map) { SetEventIcon(NAVAL_RAIDER_ATTACKED_ICON, count, map); }
 	// A large base marker with the base's level: 0 or less removes it; above 0 it is made
 	// when absent, at the template's position of that building, and scaled to
 	// 1 + 0.2 x (level - 1).
-	void SetAirBaseMarker(int level, CGraphicalMap& map) { SetBaseMarker(LARGE_AIR_BASE, level, map); }
-	void SetAntiAirMarker(int level, CGraphicalMap& map) { SetBaseMarker(LARGE_ANTI_AIR, level, map); }
-	void SetNavalBaseMarker(int level, CGraphicalMap& map) { SetBaseMarker(LARGE_NAVAL_BASE, level, map); }
+	void SetAirBaseMarker(int level, CMapMarkerHost& map) { SetBaseMarker(LARGE_AIR_BASE, level, map); }
+	void SetAntiAirMarker(int level, CMapMarkerHost& map) { SetBaseMarker(LARGE_ANTI_AIR, level, map); }
+	void SetNavalBaseMarker(int level, CMapMarkerHost& map) { SetBaseMarker(LARGE_NAVAL_BASE, level, map); }
 	// The icon's object, null while it is not shown.
 	CGraphicalObject* GetEventIcon(EEventIcon icon) const { return m_EventIcons[icon]; }
 
 	// The states of the base markers follow the building markers of the province markers,
 	// which this map does not make yet: they do nothing until then.
-	void UpdateAirBaseState(CGraphicalMap& map) { (void)map; }
-	void UpdateNavalBaseState(CGraphicalMap& map) { (void)map; }
+	void UpdateAirBaseState(CMapMarkerHost& map) { (void)map; }
+	void UpdateNavalBaseState(CMapMarkerHost& map) { (void)map; }
 
 private:
 	uint32_t m_Color1 = 0;
 	uint32_t m_Color2 = 0;
 	CProvinceTemplate* m_pTemplate;
 	CProvince* m_pProvince;
-	void SetEventIcon(EEventIcon icon, int count, CGraphicalMap& map);
-	void SetBaseMarker(EEventIcon icon, int level, CGraphicalMap& map);
+	void SetEventIcon(EEventIcon icon, int count, CMapMarkerHost& map);
+	void SetBaseMarker(EEventIcon icon, int level, CMapMarkerHost& map);
 	// Made in G15 from the icon's type and attached over the province; null when the type
 	// is missing or the record has no map object.
-	CGraphicalObject* MakeEventIcon(EEventIcon icon, float x, float y, float z, CGraphicalMap& map);
-	void RemoveEventIcon(EEventIcon icon, CGraphicalMap& map);
+	CGraphicalObject* MakeEventIcon(EEventIcon icon, float x, float y, float z, CMapMarkerHost& map);
+	void RemoveEventIcon(EEventIcon icon, CMapMarkerHost& map);
 
 	std::unique_ptr<CProvinceCollisionObject> m_pMapObject;
 	CGraphicalObject* m_EventIcons[EVENT_ICON_COUNT] = {};

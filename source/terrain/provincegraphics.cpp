@@ -1,9 +1,10 @@
-#include "markers/provincegraphics.h"
+#include "terrain/provincegraphics.h"
 
 #include "graphics/kyvgraphics.h"
 #include "map/building.h"
 #include "map/provincetemplate.h"
-#include "markers/graphicalmap.h"
+#include "gui/objectgroup.h"
+#include "terrain/mapmarkerhost.h"
 #include "objects/object3d.h"
 #include "graphics/provinceobject.h"
 
@@ -72,7 +73,7 @@ const char* CProvinceGraphics::GetEventIconName(EEventIcon icon)
 	return icon >= 0 && icon < EVENT_ICON_COUNT ? EVENT_ICONS[icon].name : "";
 }
 
-CGraphicalObject* CProvinceGraphics::MakeEventIcon(EEventIcon icon, float x, float y, float z, CGraphicalMap& map)
+CGraphicalObject* CProvinceGraphics::MakeEventIcon(EEventIcon icon, float x, float y, float z, CMapMarkerHost& map)
 {
 	CKyvGraphics* graphics = map.GetGraphics();
 	if (!graphics || !m_pMapObject)
@@ -87,7 +88,7 @@ CGraphicalObject* CProvinceGraphics::MakeEventIcon(EEventIcon icon, float x, flo
 	return object;
 }
 
-void CProvinceGraphics::RemoveEventIcon(EEventIcon icon, CGraphicalMap& map)
+void CProvinceGraphics::RemoveEventIcon(EEventIcon icon, CMapMarkerHost& map)
 {
 	CGraphicalObject* object = m_EventIcons[icon];
 	if (!object)
@@ -103,7 +104,7 @@ void CProvinceGraphics::RemoveEventIcon(EEventIcon icon, CGraphicalMap& map)
 	map.SetForceUpdate();
 }
 
-void CProvinceGraphics::SetEventIcon(EEventIcon icon, int count, CGraphicalMap& map)
+void CProvinceGraphics::SetEventIcon(EEventIcon icon, int count, CMapMarkerHost& map)
 {
 	if (count <= 0)
 	{
@@ -117,7 +118,7 @@ void CProvinceGraphics::SetEventIcon(EEventIcon icon, int count, CGraphicalMap& 
 	}
 }
 
-void CProvinceGraphics::SetBaseMarker(EEventIcon icon, int level, CGraphicalMap& map)
+void CProvinceGraphics::SetBaseMarker(EEventIcon icon, int level, CMapMarkerHost& map)
 {
 	if (level <= 0)
 	{

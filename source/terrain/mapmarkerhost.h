@@ -1,0 +1,28 @@
+#pragma once
+// CMapMarkerHost: what the province manager and its province records ask of the map that
+// holds them (the graphical map, markers/graphicalmap.h, which owns the terrain): the
+// graphics objects are made with, the object groups the markers are placed in, attaching
+// an object to a province's map object, and the map's draw queues. The terrain never
+// includes the map above it; it reaches it through this interface.
+
+class C3dObject;
+class CKyvGraphics;
+class CObjectGroup;
+class CProvinceGraphics;
+
+class CMapMarkerHost
+{
+public:
+	virtual ~CMapMarkerHost() = default;
+
+	// The graphics the map's objects are made and deleted with (null without a device).
+	virtual CKyvGraphics* GetGraphics() const = 0;
+	// One of the map's object groups (G0 to G20).
+	virtual CObjectGroup& GetGroup(int index) = 0;
+	// Places the object under the province's map object (raised one unit when asked).
+	virtual void AttachToProvinceRecord(CProvinceGraphics& record, C3dObject* object, bool raise) = 0;
+	// The next update queues every object of the groups again.
+	virtual void SetForceUpdate() = 0;
+	// Empties the groups' queues of objects to draw.
+	virtual void ClearDrawQueues() = 0;
+};
