@@ -261,6 +261,20 @@ void CGameState::Write(CWriter& writer) const
 {
 	// The units' places in this save, for the province unit lists' block below.
 	ForgetUnitWriteOrder();
+	WriteSettingsAndCounters(writer);
+	const std::vector<CID> maxima = WriteIdMaxima(writer);
+	WriteWorldBlocks(writer);
+	WriteProvincesAndCountries(writer);
+	WriteOutcomes(writer);
+	WriteSavedOrders(writer);
+	WriteComputerPlayers(writer, maxima);
+}
+
+// The parts of the top level, in the order they are written.
+// The date, the player, the local player's automation, the counters, the game random, the
+// flags, the gameplay settings and the yes-men switch.
+void CGameState::WriteSettingsAndCounters(CWriter& writer) const
+{
 	writer.WriteString(KW_date, m_Date.ToString());
 	writer.WriteString(Key("player"), CString(m_PlayerTag.GetTag()));
 	const bool multiplayer = m_pIdler && m_pIdler->IsMultiplayer();
@@ -291,7 +305,12 @@ void CGameState::Write(CWriter& writer) const
 	// The yes-men switch while it is on, so that a machine that joins later scores alike.
 	if (!m_YesMenCountry.IsNull())
 		writer.WriteString(Key("yesmen"), CString(m_YesMenCountry.GetTag()));
+}
 
+// The highest id of a living object for each machine; answered for the computer players'
+// block, which writes this machine's counter where it runs ahead.
+std::vector<CID> CGameState::WriteIdMaxima(CWriter& writer) const
+{
 	std::vector<CID> maxima(SAVED_ID_MACHINES);
 	CollectRunTimeIdMaxima(maxima.data(), SAVED_ID_MACHINES);
 	for (const CCountry* country : GetCountries())
@@ -302,7 +321,13 @@ void CGameState::Write(CWriter& writer) const
 	for (const CID& id : maxima)
 		if (id.id != 0)
 			writer.WriteId(KW_id, id);
+	return maxima;
+}
 
+// The rebel factions, the events fired, waiting and unanswered, the weather and the
+// diplomatic register.
+void CGameState::WriteWorldBlocks(CWriter& writer) const
+{
 	for (const std::unique_ptr<CRebelFaction>& faction : m_RebelFactions)
 		writer.WriteKeyedObject(Key("rebel_faction"), *faction);
 	writer.WriteKeyedObject(Key("fired_events"), CFiredEventsBlock(const_cast<std::set<int>&>(m_FiredEvents)));
@@ -314,7 +339,11 @@ void CGameState::Write(CWriter& writer) const
 	// The diplomatic register, when it holds anything.
 	if (!m_pDiplomacy->IsEmpty())
 		writer.WriteKeyedObject(Key("diplomacy"), *m_pDiplomacy);
+}
 
+// Every province by id and every country by tag, then the factions and the wars.
+void CGameState::WriteProvincesAndCountries(CWriter& writer) const
+{
 	for (size_t id = 1; id < m_Provinces.size(); ++id)
 		if (m_Provinces[id])
 			writer.WriteNamedObject(CString(std::to_string(id).c_str()), *m_Provinces[id]);
@@ -331,6 +360,11 @@ void CGameState::Write(CWriter& writer) const
 		writer.WriteKeyedObject(KW_active_war, *war);
 	for (const CWar* war : CWarList::GetInstance().GetPreviousWars())
 		writer.WriteKeyedObject(KW_previous_war, *war);
+}
+
+// The victory conditions, the combats, the ledger's series and the last battles' losses.
+void CGameState::WriteOutcomes(CWriter& writer) const
+{
 	// The factions' chosen victory conditions and whether the game is over; a game
 	// without faction aims writes none.
 	if (!m_pVictory->GetFactions().empty() || m_pVictory->IsWon() || m_pVictory->IsFinished())
@@ -358,11 +392,16 @@ void CGameState::Write(CWriter& writer) const
 		}
 	if (anyBattle)
 		writer.WriteIntVector(Key("last_battle_losses"), lastBattles);
+}
 
-	// From the asked-of table: province, requester, asked country, in table order.
+// The sunk ships, the allied objectives and the orders a rebuild or a load would not give
+// again (owner areas, area supply, province units).
+void CGameState::WriteSavedOrders(CWriter& writer) const
+{
 	if (!m_SunkShips.empty())
 		writer.WriteKeyedObject(Key("sunk_ships"), CSunkShipsBlock(const_cast<std::vector<std::unique_ptr<CSubUnit>>&>(m_SunkShips)));
 
+	// From the asked-of table: province, requester, asked country, in table order.
 	std::vector<int> objectives;
 	for (size_t country = 0; country < m_ObjectivesAskedOf.size(); ++country)
 		for (const SObjectiveRecord& record : m_ObjectivesAskedOf[country])
@@ -386,7 +425,10 @@ void CGameState::Write(CWriter& writer) const
 	// would give another order.
 	if (CProvinceUnitsBlock::DiffersFromLoad())
 		writer.WriteKeyedObject(Key("province_units"), CProvinceUnitsBlock());
+}
 
+void CGameState::WriteComputerPlayers(CWriter& writer, const std::vector<CID>& maxima) const
+{
 	// Last, what this machine's computer players keep from hour to hour (the host's
 	// alone plan), with the states a load gave that no computer player took up here.
 	CComputerPlayersState players;
@@ -430,7 +472,18 @@ void CGameState::RestoreAIRandom()
 
 void CGameState::ReadToken(CReader& reader, int key)
 {
-	// Every statement of the save's top level passes these tests, the provinces' too.
+	// Every statement of the save's top level passes these tests, the provinces' too, in this
+	// order: a key tested by its text is added to the keywords when it is first tested.
+	if (ReadPlayerStatement(reader, key) || ReadCounterStatement(reader, key) || ReadSavedOrderStatement(reader, key) ||
+	    ReadWorldStatement(reader, key) || ReadEventAndDiplomacyStatement(reader, key))
+		return;
+	ReadProvinceOrCountry(reader);
+}
+
+// The top level's statements by concern, each group false for a key it does not hold.
+// The date, the player's country and the local player's automation.
+bool CGameState::ReadPlayerStatement(CReader& reader, int key)
+{
 	if (key == KW_date)
 	{
 		CString text;
@@ -449,7 +502,7 @@ void CGameState::ReadToken(CReader& reader, int key)
 	{
 		CList<int> values;
 		if (!reader.ReadIntList(values) || m_KeepAutomation)
-			return;
+			return true;
 		std::vector<int> settings(CHuman::SETTING_COUNT, 0);
 		size_t slot = 0;
 		for (int value : values)
@@ -470,7 +523,7 @@ void CGameState::ReadToken(CReader& reader, int key)
 	{
 		int value = 0;
 		if (!reader.ReadInt(value) || m_KeepAutomation)
-			return;
+			return true;
 		if (key == KW_automate_sliders)
 			MutableLocalPlayer().SetAutomateSliders(value);
 		else
@@ -480,13 +533,21 @@ void CGameState::ReadToken(CReader& reader, int key)
 	{
 		CList<int> values;
 		if (!reader.ReadIntList(values))
-			return;
+			return true;
 		std::vector<int> settings;
 		for (int value : values)
 			settings.push_back(value);
 		MutableLocalPlayer().ReplaceSettings(settings);
 	}
-	else if (key == KW_rebel)
+	else
+		return false;
+	return true;
+}
+
+// The id counters, the yes-men switch and the game random.
+bool CGameState::ReadCounterStatement(CReader& reader, int key)
+{
+	if (key == KW_rebel)
 		ReadCounter(reader, "rebel", m_RebelFactionCounter);
 	else if (key == KW_convoy)
 		ReadCounter(reader, "convoy", m_ConvoyCounter);
@@ -522,13 +583,13 @@ void CGameState::ReadToken(CReader& reader, int key)
 		// After "seed": the generator is moved on by the draws the saving game had made.
 		CString text;
 		if (!reader.ReadString(text))
-			return;
+			return true;
 		const std::string digits = text.GetStdString();
 		if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
 		{
 			LOG_STREAM(LOG_ERROR) << "Bad draw count '" << text << "' in " << reader.GetFileName() << ":"
 			                      << reader.GetLineNumber() << ": the game random starts from its seed\n";
-			return;
+			return true;
 		}
 		SetGameRandomCount(std::stoll(digits));
 		RestoreGameRandom();
@@ -539,7 +600,16 @@ void CGameState::ReadToken(CReader& reader, int key)
 		if (reader.ReadString(text))
 			m_AIRandom.Seed(static_cast<int>(std::atol(text.GetCharPtr())));
 	}
-	else if (reader.IsKey(key, "owner_areas"))
+	else
+		return false;
+	return true;
+}
+
+// The orders a rebuild would not give again (owner areas, area supply, province units), the
+// computer players and this machine's id counter.
+bool CGameState::ReadSavedOrderStatement(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "owner_areas"))
 	{
 		// Kept until the areas are built from the controllers (EnterGame).
 		ForgetSavedOwnerAreaOrder();
@@ -581,7 +651,16 @@ void CGameState::ReadToken(CReader& reader, int key)
 		    id.type == CID::RUN_TIME_TYPE_BASE + GetIdRegistryMachine())
 			RestoreIdCounter(id);
 	}
-	else if (key == KW_flags)
+	else
+		return false;
+	return true;
+}
+
+// The world's blocks: flags, gameplay settings, victory conditions, rebel factions, weather,
+// combats, statistics, the last battles, the sunk ships.
+bool CGameState::ReadWorldStatement(CReader& reader, int key)
+{
+	if (key == KW_flags)
 		reader.ReadObject(m_GlobalFlags);
 	else if (key == KW_gameplaysettings)
 		reader.ReadObject(m_GamePlay);
@@ -645,7 +724,16 @@ void CGameState::ReadToken(CReader& reader, int key)
 		CSunkShipsBlock block(m_SunkShips);
 		reader.ReadObject(block);
 	}
-	else if (key == KW_fired_events)
+	else
+		return false;
+	return true;
+}
+
+// The events fired, waiting and unanswered, the allied objectives, the diplomatic register,
+// the factions and the wars.
+bool CGameState::ReadEventAndDiplomacyStatement(CReader& reader, int key)
+{
+	if (key == KW_fired_events)
 	{
 		CFiredEventsBlock block(m_FiredEvents);
 		reader.ReadObject(block);
@@ -676,43 +764,48 @@ void CGameState::ReadToken(CReader& reader, int key)
 		reader.ReadObject(*war);
 	}
 	else
+		return false;
+	return true;
+}
+
+// A province by its number or a country by its tag.
+void CGameState::ReadProvinceOrCountry(CReader& reader)
+{
+	const CString text = reader.GetKey().GetString();
+	// A province number: digits only (a binary save carries it as a name).
+	const std::string digits(text.GetCharPtr());
+	const bool number = !digits.empty() && digits.size() < 9 &&
+	                    std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+	const int province = number ? std::atoi(digits.c_str()) : 0;
+	if (province >= 1 && province < static_cast<int>(m_Provinces.size()) && m_Provinces[static_cast<size_t>(province)])
 	{
-		const CString text = reader.GetKey().GetString();
-		// A province number: digits only (a binary save carries it as a name).
-		const std::string digits(text.GetCharPtr());
-		const bool number = !digits.empty() && digits.size() < 9 &&
-		                    std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-		const int province = number ? std::atoi(digits.c_str()) : 0;
-		if (province >= 1 && province < static_cast<int>(m_Provinces.size()) && m_Provinces[static_cast<size_t>(province)])
+		reader.ReadObject(*m_Provinces[static_cast<size_t>(province)]);
+		return;
+	}
+	// A country tag: exactly three letters that name a country of this game.
+	if (text.GetLength() == 3)
+	{
+		const int index = CCountryDataBase::GetInstance().FindTag(text).GetIndex();
+		if (index >= 1 && index < static_cast<int>(m_Countries.size()) && m_Countries[static_cast<size_t>(index)])
 		{
-			reader.ReadObject(*m_Provinces[static_cast<size_t>(province)]);
+			CCountry& country = *m_Countries[static_cast<size_t>(index)];
+			// A relation with a country that holds no land is saved only when it holds
+			// something (the rebels' apart, which are never saved without land): one the
+			// block leaves out holds nothing, not what the country file gives a new game.
+			const CCountryDataBase& database = CCountryDataBase::GetInstance();
+			for (int other = 0; other < database.GetCount(); ++other)
+			{
+				const CCountryTag tag = database.GetTag(other);
+				if (!tag.IsNull() && !tag.IsRebel())
+					if (CDiplomacyStatus* relation = country.GetRelation(other))
+						relation->ClearValues();
+			}
+			reader.ReadObject(country);
 			return;
 		}
-		// A country tag: exactly three letters that name a country of this game.
-		if (text.GetLength() == 3)
-		{
-			const int index = CCountryDataBase::GetInstance().FindTag(text).GetIndex();
-			if (index >= 1 && index < static_cast<int>(m_Countries.size()) && m_Countries[static_cast<size_t>(index)])
-			{
-				CCountry& country = *m_Countries[static_cast<size_t>(index)];
-				// A relation with a country that holds no land is saved only when it holds
-				// something (the rebels' apart, which are never saved without land): one the
-				// block leaves out holds nothing, not what the country file gives a new game.
-				const CCountryDataBase& database = CCountryDataBase::GetInstance();
-				for (int other = 0; other < database.GetCount(); ++other)
-				{
-					const CCountryTag tag = database.GetTag(other);
-					if (!tag.IsNull() && !tag.IsRebel())
-						if (CDiplomacyStatus* relation = country.GetRelation(other))
-							relation->ClearValues();
-				}
-				reader.ReadObject(country);
-				return;
-			}
-		}
-		// Keys naming nothing known are skipped whole.
-		reader.SkipBlock();
 	}
+	// Keys naming nothing known are skipped whole.
+	reader.SkipBlock();
 }
 
 void CGameState::SetLastBattle(int kind, int winnerLosses, int loserLosses)

@@ -334,6 +334,22 @@ protected:
 	// The statements of a save's top level; true when its closing "}" was met.
 	bool ReadTopLevel(CReader& reader);
 	void ReadAlliedObjectives(CReader& reader);
+	// Write's parts, in the order it writes them.
+	void WriteSettingsAndCounters(CWriter& writer) const;
+	std::vector<CID> WriteIdMaxima(CWriter& writer) const;
+	void WriteWorldBlocks(CWriter& writer) const;
+	void WriteProvincesAndCountries(CWriter& writer) const;
+	void WriteOutcomes(CWriter& writer) const;
+	void WriteSavedOrders(CWriter& writer) const;
+	void WriteComputerPlayers(CWriter& writer, const std::vector<CID>& maxima) const;
+	// ReadToken's groups of statements (true when the group holds the key), then the
+	// provinces and countries.
+	bool ReadPlayerStatement(CReader& reader, int key);
+	bool ReadCounterStatement(CReader& reader, int key);
+	bool ReadSavedOrderStatement(CReader& reader, int key);
+	bool ReadWorldStatement(CReader& reader, int key);
+	bool ReadEventAndDiplomacyStatement(CReader& reader, int key);
+	void ReadProvinceOrCountry(CReader& reader);
 
 	std::unique_ptr<CSupplyNetwork> m_pSupply;
 	std::unique_ptr<CWeatherManager> m_pWeather;
