@@ -5,8 +5,10 @@
 #include "platform/profile.h"
 
 #include "ai/aihardcoded.h"
+#include "ai/kyvai.h"
 #include "commands/strategyhooks.h"
 #include "country/country.h"
+#include "country/countrystrategy.h"
 #include "diplomacy/diplomacyaihooks.h"
 #include "effects/decision.h"
 #include "effects/effectaihooks.h"
@@ -57,6 +59,22 @@ CStrategyHooks& CountryStrategyHooks()
 }
 
 [[maybe_unused]] const bool g_StrategyHooksInstalled = (SetStrategyHooks(&CountryStrategyHooks()), true);
+
+// The countries hold the AI's strategies, and place the units from production where the
+// AI's choosers propose.
+class CStrategyCountryAIHooks final : public CCountryAIHooks
+{
+public:
+	std::unique_ptr<CCountryStrategy> CreateStrategy(const CCountryTag& country) const override
+	{
+		return std::make_unique<CAIStrategy>(country);
+	}
+	CUnit* ChooseBrigadeHost(CUnit* root, const CUnit* unit) const override { return CKyvAI::ChooseBrigadeHost(root, unit); }
+	CUnit* ChooseParentHQ(CUnit* root, const CUnit* unit) const override { return CKyvAI::ChooseParentHQ(root, unit); }
+};
+
+// Never destroyed: a country may be made while the program's statics go at exit.
+[[maybe_unused]] const bool g_CountryAIHooksInstalled = (TInstalled<CCountryAIHooks>::Set(new CStrategyCountryAIHooks), true);
 
 // A goal's weight: the add operations drop a record whose weight falls below 1 and the
 // normalisation rounds small weights down to 0, so a record read with a negative weight
@@ -227,6 +245,38 @@ CAIStrategy::~CAIStrategy()
 CCountry* CAIStrategy::GetCountry() const
 {
 	return m_Tag.IsNull() ? nullptr : m_Tag.GetCountry();
+}
+
+// The country holds its strategies as the base it knows; every one of them is made by the
+// hooks above.
+const CAIStrategy& CCountry::GetAIStrategy() const
+{
+	return static_cast<const CAIStrategy&>(*m_ai_strategy);
+}
+
+CAIStrategy& CCountry::GetAIStrategy()
+{
+	return static_cast<CAIStrategy&>(*m_ai_strategy);
+}
+
+CAIStrategy& CCountry::GetAIEventStrategy()
+{
+	return static_cast<CAIStrategy&>(*m_ai_event_strategy);
+}
+
+const CAIStrategy& CCountry::GetAIEventStrategy() const
+{
+	return static_cast<const CAIStrategy&>(*m_ai_event_strategy);
+}
+
+const CAIStrategy& CCountry::GetAIHardStrategy() const
+{
+	return static_cast<const CAIStrategy&>(*m_ai_hard_strategy);
+}
+
+CAIStrategy& CCountry::GetAIHardStrategy()
+{
+	return static_cast<CAIStrategy&>(*m_ai_hard_strategy);
 }
 
 // Persistence ---------------------------------------------------------------------------

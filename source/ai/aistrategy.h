@@ -36,6 +36,7 @@
 #include "core/fixedpoint.h"
 #include "core/list.h"
 #include "core/string.h"
+#include "country/countrystrategy.h"
 #include "country/countrytag.h"
 #include "defs/valueholders.h"
 #include "files/persistent.h"
@@ -83,7 +84,7 @@ private:
 	std::vector<CCountryValue*> m_Index;  // by country database index
 };
 
-class CAIStrategy final : public CPersistent, public CAIGoals
+class CAIStrategy final : public CCountryStrategy, public CAIGoals
 {
 public:
 	enum AIPersonality : int32_t
@@ -119,8 +120,6 @@ public:
 	CAIStrategy& operator=(const CAIStrategy&) = delete;
 
 	// Identity ---------------------------------------------------------------------------
-	void SetTag(const CCountryTag& tag) { m_Tag = tag; }
-	const CCountryTag& GetTag() const { return m_Tag; }
 	const CCountryTag& GetCountryTag() const override { return m_Tag; }
 	// The owning country, or null for the empty tag.
 	CCountry* GetCountry() const;
@@ -136,7 +135,7 @@ public:
 	// with all also the war targets and the theatres, and marks the theatres dirty.
 	void Clear(bool all = true);
 	// Clear(true), the flags and the evaluation date back to a new strategy's.
-	void Reset();
+	void Reset() override;
 	// Adds every record of the other strategy through the add operations, list by list
 	// (conquer, defend, building, threat uncapped, then the capped country lists).
 	void AddStrategy(const CAIStrategy& other);
@@ -148,7 +147,7 @@ public:
 	// Computes personality, production mix, max sub-units and goals afresh and stamps the
 	// date; nothing for the empty tag, "REB", a country without provinces or one whose
 	// capital area is not valid.
-	void Recalculate(const CKyvDate& today);
+	void Recalculate(const CKyvDate& today) override;
 	void CalcPersonality();
 	void CalcProductionMix();
 	void CalcMaxSubUnits();
@@ -171,10 +170,6 @@ public:
 	void SetStatic(bool isStatic) { m_Static = isStatic; }
 	bool IsConsolidate() const { return m_Consolidate; }
 	void SetConsolidate(bool consolidate) { m_Consolidate = consolidate; }
-	// The names the country's daily step uses for the two flags above.
-	bool IsEvaluated() const { return m_Initialized; }
-	bool IsBlocked() const { return m_Static; }
-	void SetBlocked(bool blocked) { m_Static = blocked; }
 	// Asks for a recalculation at the country's next daily step; counted, so that callers
 	// can be seen asking.
 	void RequestRecalculation()
@@ -183,7 +178,6 @@ public:
 		m_Initialized = false;
 	}
 	int GetRecalculationRequests() const { return m_RecalculationRequests; }
-	const CKyvDate& GetLastEvaluation() const { return m_LastEvaluation; }
 
 	// Personality and production mix ----------------------------------------------------
 	int32_t GetPersonality() const { return m_Personality; }
@@ -297,23 +291,16 @@ public:
 	int GetAreaDefencePriority(const COwnerArea* area) const;
 
 	// Theatres ---------------------------------------------------------------------------
-	// The country's theatres, owned. Read and written here as "area_theatre" blocks; built
-	// and kept up by the theatre planner (aitheatres.cpp).
-	CTheatreList& GetTheatres() { return m_Theatres; }
-	const CTheatreList& GetTheatres() const { return m_Theatres; }
-	// Set when the theatres must be rebuilt (new strategy, recalculation, war plans against
-	// a neighbour); the planner clears it.
-	bool AreTheatresOutdated() const { return m_TheatresOutdated; }
-	void SetTheatresOutdated(bool outdated) { m_TheatresOutdated = outdated; }
-
-	// The theatre planner, defined in aitheatres.cpp.
+	// The country's theatres and their rebuild flag are kept by the base; they are read and
+	// written here as "area_theatre" blocks and built and kept up by the theatre planner,
+	// defined in aitheatres.cpp.
 	// Full rebuild of the theatres (force: even when the game is running and there are
 	// theatres already).
-	void CalcTheatres(bool force);
+	void CalcTheatres(bool force) override;
 	// Keeps the theatres in step with the provinces the country controls.
 	void UpdateTheatres(bool reassign);
 	// Headquarters and priority shares; full once a day at the country's hour.
-	void UpdateTheatreWeights(bool full);
+	void UpdateTheatreWeights(bool full) override;
 	void AssignProvinceToTheatre(CProvince& province);
 	// Share of b's provinces that are also a's; 0 when either has none.
 	static CFixedPoint GetTheatreOverlap(const CTheatre& a, const CTheatre& b);
@@ -325,10 +312,6 @@ private:
 	static void TrimTable(CCountryValueTable& table, int cap);
 	void ReadCountryRecord(CReader& reader, CCountryValueTable& table);
 
-	CCountryTag m_Tag;
-	CKyvDate m_LastEvaluation;
-	bool m_Initialized = false;
-	bool m_Static = false;
 	bool m_Consolidate = false;
 	int32_t m_Personality = PERSONALITY_NONE;
 	CList<CProvinceValue*> m_Conquer;
@@ -339,8 +322,6 @@ private:
 	CCountryValueTable m_Protect;
 	CCountryValueTable m_Vassal;
 	CCountryValueTable m_MilitaryAccess;
-	CTheatreList m_Theatres;
-	bool m_TheatresOutdated = true;
 	// While a block is read: the "theatres_outdated" value read (1 yes, 0 no, -1 none).
 	int m_OutdatedRead = -1;
 	int32_t m_MaxSubUnits = 0;

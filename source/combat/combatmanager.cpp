@@ -3,6 +3,7 @@
 #include "combat/combat.h"
 #include "combat/combatenvironment.h"
 #include "country/country.h"
+#include "country/countryhooks.h"
 #include "defs/defines.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -94,6 +95,22 @@ void PostProvinceLost(const CProvince& province, const CCountryTag& local, const
 	tokens.push_back({CString("COUNTRY"), name});
 	handler->PostMessage(CMessage(handler->GetMessageType("PROVINCELOST"), tokens, taker, province.GetId(), local));
 }
+
+// What a country asks of the battles: where one is fought, and the start and end of the
+// combats its changed wars bring.
+class CManagerCountryCombatHooks final : public CCountryCombatHooks
+{
+public:
+	int GetCombatLocation(const CCombat& combat) const override { return combat.GetLocation(); }
+	void OnWarsChanged(const CCountryTag& country) override
+	{
+		if (CCombatManager* combats = GetCombatManager())
+			combats->OnWarsChanged(country);
+	}
+};
+
+// Never destroyed: a country may still ask while the program's statics go at exit.
+[[maybe_unused]] const bool g_CountryCombatHooksInstalled = (TInstalled<CCountryCombatHooks>::Set(new CManagerCountryCombatHooks), true);
 }  // namespace
 
 CCombatManager* GetCombatManager()

@@ -3,11 +3,13 @@
 #include "commands/countrycommand.h"
 
 #include "country/country.h"
+#include "country/countryhooks.h"
 #include "files/keywords.h"
 #include "files/persistent.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
+#include "net/session.h"
 #include "units/leader.h"
 #include "units/unit.h"
 
@@ -61,6 +63,19 @@ void RefreshLocalUnit(const CUnit* unit)
 		return;
 	GetCommandScreenHooks().RefreshUnit(unit->GetId(), unit->GetName());
 }
+
+// The leader a country asks for is made by a command, so that every machine makes it.
+class CLeaderCountryCommandHooks final : public CCountryCommandHooks
+{
+public:
+	void PostCreateLeader(CSession& session, const CCountryTag& country, int type) override
+	{
+		session.PostCommand(new CCreateLeaderCommand(country, type));
+	}
+};
+
+// Never destroyed: a country may still ask while the program's statics go at exit.
+[[maybe_unused]] const bool g_CountryCommandHooksInstalled = (TInstalled<CCountryCommandHooks>::Set(new CLeaderCountryCommandHooks), true);
 }  // namespace
 
 CLeaderReference::CLeaderReference(const CLeader* leader)

@@ -2,8 +2,10 @@
 #include "diplomacy/sharetechnologyaction.h"
 #include "units/hourinputs.h"
 
-#include "ai/aistrategy.h"
 #include "country/countryenvironment.h"
+#include "country/countryhooks.h"
+#include "country/countrymission.h"
+#include "country/countrystrategy.h"
 #include "defs/defines.h"
 #include "defs/graphicalculture.h"
 #include "defs/modifierdatabase.h"
@@ -15,7 +17,6 @@
 #include "economy/convoy.h"
 #include "economy/deployment.h"
 #include "economy/distributionsetting.h"
-#include "effects/activemission.h"
 #include "history/countryhistory.h"
 #include "log/logstream.h"
 #include "politics/faction.h"
@@ -65,13 +66,10 @@ CFixedPoint64 EqualShare(int count)
 }  // namespace
 
 CCountry::CCountry(const CCountryTag& tag)
-    : m_ai_hard_strategy(std::make_unique<CAIStrategy>()), m_ai_event_strategy(std::make_unique<CAIStrategy>()),
-      m_ai_strategy(std::make_unique<CAIStrategy>()), m_tag(tag), m_history(std::make_unique<CCountryHistory>(this, true)),
-      m_active_mission(std::make_unique<CActiveMission>())
+    : m_ai_hard_strategy(GetCountryAIHooks().CreateStrategy(tag)), m_ai_event_strategy(GetCountryAIHooks().CreateStrategy(tag)),
+      m_ai_strategy(GetCountryAIHooks().CreateStrategy(tag)), m_tag(tag), m_history(std::make_unique<CCountryHistory>(this, true)),
+      m_active_mission(GetCountryEventHooks().CreateMission())
 {
-	m_ai_hard_strategy->SetTag(tag);
-	m_ai_event_strategy->SetTag(tag);
-	m_ai_strategy->SetTag(tag);
 	for (CColor& color : m_colors)
 		color = CColor(1.0f, 1.0f, 1.0f, 1.0f);
 	m_technology = std::make_unique<CTechnologyStatus>(this);

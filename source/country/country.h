@@ -43,7 +43,9 @@
 #include <vector>
 
 class CActiveMission;
+class CCountryMission;
 class CAIStrategy;
+class CCountryStrategy;
 class CConstruction;
 class CConvoy;
 class CCountryDate;
@@ -300,8 +302,9 @@ public:
 	CAlignment& GetAlignment() { return m_alignment; }
 	// The position on the political map (Lua's GetAlignmentCord).
 	const CAlignment::SPoint& GetAlignmentCord() const { return m_alignment.GetPosition(); }
-	CActiveMission& GetActiveMission() { return *m_active_mission; }
-	const CActiveMission& GetActiveMission() const { return *m_active_mission; }
+	// The effects, which make the mission, define these (activemission.cpp).
+	CActiveMission& GetActiveMission();
+	const CActiveMission& GetActiveMission() const;
 	// The last mission cancel + 43800 hours (five years).
 	CKyvDate GetLastMissionCancelPlusFiveYears() const;
 	int GetSpiesCaught() const { return m_spies_caught; }
@@ -557,13 +560,15 @@ public:
 	void RunUnitsHourly();
 	CList<CUnit*>& GetLentUnits() { return m_lent_units; }
 	CList<CConstruction*>& GetConstructions() { return m_constructions; }
-	const CAIStrategy& GetAIStrategy() const { return *m_ai_strategy; }
-	CAIStrategy& GetAIStrategy() { return *m_ai_strategy; }
+	// The country AI's strategies; the AI, which makes them, defines these (aistrategy.cpp).
+	const CAIStrategy& GetAIStrategy() const;
+	CAIStrategy& GetAIStrategy();
 	// The strategy data events and decisions gave the country ("add_ai_strategy").
-	CAIStrategy& GetAIEventStrategy() { return *m_ai_event_strategy; }
-	const CAIStrategy& GetAIEventStrategy() const { return *m_ai_event_strategy; }
+	CAIStrategy& GetAIEventStrategy();
+	const CAIStrategy& GetAIEventStrategy() const;
 	// The strategy of the country's data ("ai_hard_strategy").
-	const CAIStrategy& GetAIHardStrategy() const { return *m_ai_hard_strategy; }
+	const CAIStrategy& GetAIHardStrategy() const;
+	CAIStrategy& GetAIHardStrategy();
 	// Whether scripts fixed the country's AI strategy ("fixed_ai_strategy").
 	bool IsFixedAIStrategy() const { return m_fixed_ai_strategy; }
 	void SetFixedAIStrategy(bool fixed) { m_fixed_ai_strategy = fixed; }
@@ -1515,11 +1520,11 @@ public:
 	// The country's AI; null when it has none.
 	CKyvAI* m_ai = nullptr;
 	// The AI's hard strategy.
-	std::unique_ptr<CAIStrategy> m_ai_hard_strategy;
+	std::unique_ptr<CCountryStrategy> m_ai_hard_strategy;
 	// The AI's strategy set by events.
-	std::unique_ptr<CAIStrategy> m_ai_event_strategy;
+	std::unique_ptr<CCountryStrategy> m_ai_event_strategy;
 	// The AI's working strategy.
-	std::unique_ptr<CAIStrategy> m_ai_strategy;
+	std::unique_ptr<CCountryStrategy> m_ai_strategy;
 	// The four leadership sliders (officers, diplomacy, espionage, research; owned).
 	std::vector<CDistributionSetting*> m_leadership_distribution;
 	// The five IC sliders (consumer goods, production, supply, reinforcement, upgrade; owned).
@@ -1654,7 +1659,7 @@ public:
 	// Their threats and bonds, one entry per status in the same order (see SDiplomacyDigest).
 	std::unique_ptr<SDiplomacyDigest[]> m_relation_digests;
 	// The mission in progress.
-	std::unique_ptr<CActiveMission> m_active_mission;
+	std::unique_ptr<CCountryMission> m_active_mission;
 	// Date of the last cancelled mission.
 	CKyvDate m_last_mission_cancel;
 	// Key of the mission cancelled last; emptied by the reset.

@@ -2,7 +2,7 @@
 
 #include "country/country.h"
 
-#include "ai/aistrategy.h"
+#include "country/countrystrategy.h"
 #include "economy/distributionsetting.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"

@@ -7,11 +7,11 @@
 #include "country/countrymessages.h"
 
 #include "country/countryenvironment.h"
+#include "country/countrymission.h"
 #include "core/random.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
 #include "economy/construction.h"
-#include "effects/activemission.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/areagroup.h"

@@ -5,11 +5,11 @@
 #include "country/country.h"
 
 #include "country/countryenvironment.h"
+#include "country/countrymission.h"
 #include "country/listtexts.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
-#include "effects/activemission.h"
 #include "messages/messagetext.h"
 #include "politics/alignment.h"
 #include "politics/faction.h"

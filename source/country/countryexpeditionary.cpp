@@ -5,9 +5,9 @@
 // concerned.
 
 #include "country/country.h"
-#include "ai/kyvai.h"
 
 #include "country/countryenvironment.h"
+#include "country/countrystrategy.h"
 #include "defs/settings.h"
 #include "economy/deployment.h"
 #include "map/ownerarea.h"
@@ -242,9 +242,10 @@ void CCountry::DeployFromQueue(CDeployment* entry, CUnit* target, bool autoParen
 	CUnit* parent = target;
 	if (autoParent)
 	{
-		CUnit* proposed = unit->GetSubUnitCount() == 1 ? CKyvAI::ChooseBrigadeHost(target, unit) : nullptr;
+		const CCountryAIHooks& hooks = GetCountryAIHooks();
+		CUnit* proposed = unit->GetSubUnitCount() == 1 ? hooks.ChooseBrigadeHost(target, unit) : nullptr;
 		if (proposed == nullptr)
-			proposed = CKyvAI::ChooseParentHQ(target, unit);
+			proposed = hooks.ChooseParentHQ(target, unit);
 		if (proposed != nullptr)
 			parent = proposed;
 	}

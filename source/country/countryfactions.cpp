@@ -3,8 +3,8 @@
 
 #include "country/country.h"
 
-#include "ai/aistrategy.h"
 #include "country/countryenvironment.h"
+#include "country/countrystrategy.h"
 #include "defs/defines.h"
 #include "diplomacy/declarewaraction.h"
 #include "diplomacy/war.h"

@@ -10,8 +10,8 @@
 
 #include "country/country.h"
 
-#include "ai/aistrategy.h"
 #include "country/countryenvironment.h"
+#include "country/countrystrategy.h"
 #include "defs/modifierdefinition.h"
 #include "economy/construction.h"
 #include "economy/convoy.h"

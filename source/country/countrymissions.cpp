@@ -5,11 +5,11 @@
 
 #include "country/country.h"
 
-#include "ai/aistrategy.h"
 #include "core/random.h"
 #include "country/countryenvironment.h"
+#include "country/countrymission.h"
 #include "country/countrymessages.h"
-#include "effects/activemission.h"
+#include "country/countrystrategy.h"
 #include "log/logstream.h"
 #include "messages/messagetext.h"
 
@@ -24,7 +24,7 @@ enum EMissionText
 	TEXT_DESCRIPTION,  // DESC: the mission's description, HEADER before it
 };
 
-void PostMission(CCountry& country, const CActiveMission& mission, const char* typeName, EMissionText desc)
+void PostMission(CCountry& country, const CCountryMission& mission, const char* typeName, EMissionText desc)
 {
 	CCountryMessages& messages = GetCountryMessages();
 	CMessageType* type = messages.GetMessageType(CString(typeName));
@@ -39,11 +39,11 @@ void PostMission(CCountry& country, const CActiveMission& mission, const char* t
 	messages.PostMessage(CMessage(type, values, country.GetTag(), 0, CCountryTag()));
 }
 
-void LogMission(const CCountry& country, const char* what, const CActiveMission& mission)
+void LogMission(const CCountry& country, const char* what, const CCountryMission& mission)
 {
 	if (IsRandomLogEnabled())
 		LOG_STREAM(LOG_RANDOM) << country.GetTag().GetTag() << what << mission.GetName() << " with "
-		                       << mission.GetScope()._Country.GetTag() << "\n";
+		                       << mission.GetScopeCountry().GetTag() << "\n";
 }
 } // namespace
 

@@ -26,7 +26,6 @@
 #include "technology/technologydatabase.h"
 #include "text/localisedtext.h"
 #include "technology/subunitdefinitions.h"
-#include "triggers/trigger.h"
 #include "units/theatreprovinces.h"
 
 #include <cstdint>
@@ -329,7 +328,7 @@ void CCountry::SetUnitNameCounter(int subUnitType, int position)
 
 CString CCountry::GetModelName(const CTechnology& technology, int level) const
 {
-	if (level == 0 && !technology.GetAllow().IsEmpty())
+	if (level == 0 && technology.HasAllow())
 		return Text("NO");
 	CString text;
 	if (TryText(CString(m_tag.GetTag()) + "_" + technology.GetKey() + "_" + CString(level), text))

@@ -6,11 +6,10 @@
 #include "country/country.h"
 
 #include "country/countryenvironment.h"
+#include "country/countryhooks.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
-#include "effects/decision.h"
-#include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "lua/luainterface.h"
@@ -166,19 +165,7 @@ void CCountry::InitForNewGame()
 		CalculateIC(false);
 
 	// 2. The decisions the history took, each run for this country.
-	{
-		CEventScope scope(0);
-		scope._Country = m_tag;
-		for (const CString& name : m_decision_names)
-		{
-			// Political first, then diplomatic.
-			const CDecision* decision = GetDecisionDataBase()->Find(name);
-			if (decision != nullptr)
-				decision->Execute(scope);
-			else
-				LOG_STREAM(LOG_ERROR) << m_tag.GetTag() << " has unknown decision '" << name << "'\n";
-		}
-	}
+	GetCountryEventHooks().TakeDecisions(m_tag, m_decision_names);
 
 	// 3. The ministers in office on the start date.
 	for (CMinister* minister : m_Politics.GetHistoricalMinisters())

@@ -11,8 +11,8 @@
 #include "country/country.h"
 
 #include "country/countryenvironment.h"
+#include "country/countrymission.h"
 #include "defs/directorysettings.h"
-#include "effects/activemission.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "log/logstream.h"

@@ -3,8 +3,10 @@
 
 #include "country/country.h"
 
-#include "ai/aistrategy.h"
 #include "country/countryenvironment.h"
+#include "country/countrymission.h"
+#include "country/countryhooks.h"
+#include "country/countrystrategy.h"
 #include "defs/graphicalculture.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierkinds.h"
@@ -15,7 +17,6 @@
 #include "economy/convoy.h"
 #include "economy/deployment.h"
 #include "economy/distributionsetting.h"
-#include "effects/activemission.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -30,7 +31,6 @@
 #include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
-#include "triggers/triggeredmodifier.h"
 #include "units/unit.h"
 #include "units/unitorder.h"
 
@@ -1118,9 +1118,9 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		{"triggered_modifiers",
 		 [](C& c, CReader& reader, int) {
 			 c.m_triggered_modifiers.RemoveAll();
-			 const CTriggeredModifierDataBase& triggered = CTriggeredModifierDataBase::GetInstance();
+			 const CCountryModifierHooks& triggered = GetCountryModifierHooks();
 			 for (const CToken& value : ReadList(reader))
-				 if (CTriggeredModifier* modifier = triggered.GetModifier(value.GetString());
+				 if (CStaticModifier* modifier = triggered.FindTriggeredModifier(value.GetString());
 				     modifier != nullptr && !c.m_triggered_modifiers.Contains(modifier))
 					 c.m_triggered_modifiers.AddTail(modifier);
 		 },
@@ -1129,7 +1129,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 				 return;
 			 std::vector<CString> names;
 			 for (const CModifier* modifier : c.m_triggered_modifiers)
-				 names.push_back(static_cast<const CTriggeredModifier*>(modifier)->GetKey());
+				 names.push_back(static_cast<const CStaticModifier*>(modifier)->GetKey());
 			 WriteStringList(writer, Kw("triggered_modifiers"), names);
 		 }},
 		// A national modifier that lags behind what it adds up (see IsModifierSumCurrent):

@@ -3,9 +3,9 @@
 
 #include "country/country.h"
 
-#include "ai/aistrategy.h"
-#include "combat/combat.h"
 #include "country/countryenvironment.h"
+#include "country/countryhooks.h"
+#include "country/countrystrategy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/construction.h"
 #include "map/building.h"
@@ -175,6 +175,7 @@ void CCountry::CountUnits()
 	std::vector<const CCombat*>& seenCombats = m_seen_combats;
 	seenCombats.clear();
 	const int rebels = countries.FindTag("REB").GetIndex();
+	const CCountryCombatHooks& battles = GetCountryCombatHooks();
 	ForEachOwnUnit([&](const CUnit& unit) {
 		if (unit.IsAir() && unit.IsOnStrikeMission())
 		{
@@ -194,7 +195,7 @@ void CCountry::CountUnits()
 			if (std::find(seenCombats.begin(), seenCombats.end(), combat) != seenCombats.end())
 				continue;
 			seenCombats.push_back(combat);
-			const SCountryProvince* location = environment.GetProvince(combat->GetLocation());
+			const SCountryProvince* location = environment.GetProvince(battles.GetCombatLocation(*combat));
 			const int controller = location != nullptr ? location->m_Controller : 0;
 			if (controller == m_tag.GetIndex())
 			{

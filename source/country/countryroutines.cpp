@@ -5,11 +5,11 @@
 
 #include "country/country.h"
 
-#include "ai/aistrategy.h"
-#include "combat/combatmanager.h"
 #include "core/id.h"
 #include "country/countryenvironment.h"
+#include "country/countryhooks.h"
 #include "country/countrymessages.h"
+#include "country/countrystrategy.h"
 #include "defs/defines.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
@@ -26,7 +26,6 @@
 #include "politics/ministers.h"
 #include "text/localisedtext.h"
 #include "text/textdatabase.h"
-#include "triggers/triggeredmodifier.h"
 #include "units/subunit.h"
 #include "technology/subunitdefinitions.h"
 #include "units/unit.h"
@@ -136,8 +135,7 @@ void CCountry::UpdateWarStatus(bool starting)
 	// Units that now face enemies start combats and combats between former enemies end.
 	// Not while a game is set up or loaded: the combats a save holds are read with it.
 	if (GetCountryEnvironment().IsGameRunning())
-		if (CCombatManager* combats = GetCombatManager())
-			combats->OnWarsChanged(m_tag);
+		GetCountryCombatHooks().OnWarsChanged(m_tag);
 }
 
 bool CCountry::UpdateOverlord()
@@ -208,7 +206,7 @@ void CCountry::UpdateTriggeredModifiers()
 	if (m_tag.IsNull())
 		return;
 	const bool local = IsLocalPlayer(m_tag);
-	auto post = [this](const char* typeName, const CTriggeredModifier& modifier, bool gained) {
+	auto post = [this](const char* typeName, const CStaticModifier& modifier, bool gained) {
 		CCountryMessages& messages = GetCountryMessages();
 		CMessageTokens values = ToTokens(FillTextValues());
 		values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_GOV")});
@@ -218,10 +216,12 @@ void CCountry::UpdateTriggeredModifiers()
 			values.push_back({CString("EXPLANATION"), modifier.GetLocalisedDescription()});
 		messages.PostMessage(CMessage(messages.GetMessageType(CString(typeName)), values, m_tag, 0, CCountryTag()));
 	};
+	const CCountryModifierHooks& triggered = GetCountryModifierHooks();
 	// Gains, in database order.
-	for (CTriggeredModifier* modifier : CTriggeredModifierDataBase::GetInstance().GetModifiers())
+	for (int index = 0, count = triggered.GetTriggeredModifierCount(); index < count; ++index)
 	{
-		if (modifier == nullptr || m_triggered_modifiers.Contains(modifier) || !modifier->IsActive(m_tag))
+		CStaticModifier* modifier = triggered.GetTriggeredModifier(index);
+		if (modifier == nullptr || m_triggered_modifiers.Contains(modifier) || !triggered.IsTriggeredModifierActive(*modifier, m_tag))
 			continue;
 		if (local)
 			post("TRIGMOD", *modifier, true);
@@ -231,8 +231,8 @@ void CCountry::UpdateTriggeredModifiers()
 	for (CList<CModifier*>::CNode* node = m_triggered_modifiers.GetHead(); node != nullptr;)
 	{
 		CList<CModifier*>::CNode* next = node->GetNext();
-		const auto* modifier = static_cast<const CTriggeredModifier*>(node->GetData());
-		if (!node->IsRemoved() && !modifier->IsActive(m_tag))
+		const auto* modifier = static_cast<const CStaticModifier*>(node->GetData());
+		if (!node->IsRemoved() && !triggered.IsTriggeredModifierActive(*modifier, m_tag))
 		{
 			if (local)
 				post("TRIGMODLOST", *modifier, false);

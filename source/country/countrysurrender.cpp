@@ -7,16 +7,15 @@
 
 #include "core/random.h"
 #include "country/countryenvironment.h"
+#include "country/countryhooks.h"
 #include "defs/modifierdefinition.h"
 #include "defs/settings.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "text/localisedtext.h"
-#include "triggers/onaction.h"
 
 #include <algorithm>
 
@@ -163,10 +162,7 @@ void CCountry::Surrender()
 	const CCountryTag winner = FindSurrenderWinner();
 	if (winner.IsNull())
 		return;
-	CEventScope scope(GetRandomInteger(DRAW_SURRENDER_SCOPE, m_tag.GetIndex()));
-	scope._Country = m_tag;
-	scope._FromCountry = winner;
-	GetOnActionTable().FireAction("on_surrender", scope);
+	GetCountryEventHooks().FireSurrender(m_tag, winner, GetRandomInteger(DRAW_SURRENDER_SCOPE, m_tag.GetIndex()));
 }
 
 bool CCountry::CheckSurrender()

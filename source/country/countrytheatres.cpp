@@ -1,9 +1,9 @@
 // The theatres of a country at the start of a game, and the theatre blocks of older
 // saves. The theatres themselves belong to the computed strategy (ai/aitheatres.cpp).
 
-#include "ai/aistrategy.h"
 #include "country/country.h"
 #include "files/keywords.h"
+#include "country/countrystrategy.h"
 #include "files/reader.h"
 #include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"

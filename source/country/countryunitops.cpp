@@ -6,7 +6,7 @@
 
 #include "country/country.h"
 
-#include "commands/leadercommands.h"
+#include "country/countryhooks.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "economy/deployment.h"
@@ -302,5 +302,5 @@ void CCountry::PostCreateLeaderCommand(int type)
 	// post to, and the leader is not made.
 	CSession* session = GetUnitEnvironment().GetScreenSession(m_idler);
 	if (session != nullptr)
-		session->PostCommand(new CCreateLeaderCommand(m_tag, type));
+		GetCountryCommandHooks().PostCreateLeader(*session, m_tag, type);
 }

@@ -4,8 +4,8 @@
 
 #include "country/country.h"
 
-#include "ai/aistrategy.h"
 #include "country/countryenvironment.h"
+#include "country/countrystrategy.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "gamestate/currentgamestate.h"

@@ -14,8 +14,8 @@
 #include "history/leaderhistory.h"
 #include "country/country.h"
 
-#include "ai/aistrategy.h"
 #include "country/countryenvironment.h"
+#include "country/countrystrategy.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"

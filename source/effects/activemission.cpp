@@ -3,6 +3,9 @@
 #include "core/random.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
+#include "country/countryhooks.h"
+#include "effects/decision.h"
+#include "log/logstream.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -10,6 +13,7 @@
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "text/localisedtext.h"
+#include "triggers/onaction.h"
 
 namespace
 {
@@ -65,14 +69,57 @@ CString FormatMissionText(const CEventScope& scope, const CString& key, const CC
 	text.AddStringArgument(CString("YEAR"), CString(GetCountryEnvironment().GetCurrentDate().GetYear()));
 	return text.Format(CSettings::GetTextSettings()).Trim();
 }
+
+// A country's mission, the decisions its history took and the on-actions it fires.
+class CEffectsCountryEventHooks final : public CCountryEventHooks
+{
+public:
+	std::unique_ptr<CCountryMission> CreateMission() const override { return std::make_unique<CActiveMission>(); }
+	void TakeDecisions(const CCountryTag& country, const CList<CString>& names) override
+	{
+		CEventScope scope(0);
+		scope._Country = country;
+		for (const CString& name : names)
+		{
+			// Political first, then diplomatic.
+			const CDecision* decision = GetDecisionDataBase()->Find(name);
+			if (decision != nullptr)
+				decision->Execute(scope);
+			else
+				LOG_STREAM(LOG_ERROR) << country.GetTag() << " has unknown decision '" << name << "'\n";
+		}
+	}
+	void FireSurrender(const CCountryTag& country, const CCountryTag& winner, int seed) override
+	{
+		CEventScope scope(seed);
+		scope._Country = country;
+		scope._FromCountry = winner;
+		GetOnActionTable().FireAction("on_surrender", scope);
+	}
+};
+
+// Never destroyed: a country may still ask while the program's statics go at exit.
+[[maybe_unused]] const bool g_CountryEventHooksInstalled = (TInstalled<CCountryEventHooks>::Set(new CEffectsCountryEventHooks), true);
 } // namespace
+
+// The country holds its mission as the base it knows; every one is made by the hooks
+// above.
+CActiveMission& CCountry::GetActiveMission()
+{
+	return static_cast<CActiveMission&>(*m_active_mission);
+}
+
+const CActiveMission& CCountry::GetActiveMission() const
+{
+	return static_cast<const CActiveMission&>(*m_active_mission);
+}
 
 CActiveMission::CActiveMission() : m_pMission(GetNullMission()), m_Scope(0), m_ParentScope(0)
 {
 }
 
 CActiveMission::CActiveMission(const CActiveMission& other)
-	: CPersistent(other), m_pMission(other.m_pMission), m_Scope(other.m_Scope), m_ParentScope(other.m_ParentScope),
+	: CCountryMission(other), m_pMission(other.m_pMission), m_Scope(other.m_Scope), m_ParentScope(other.m_ParentScope),
 	  m_StartDate(other.m_StartDate), m_Owner(other.m_Owner)
 {
 	LinkScopes(other.m_Scope._pThis == &other.m_Scope);

@@ -25,6 +25,7 @@
 // the effect runs, so that a game read from a save draws what the game that wrote it
 // draws.
 
+#include "country/countrymission.h"
 #include "country/countrytag.h"
 #include "effects/eventscope.h"
 #include "effects/mission.h"
@@ -34,7 +35,7 @@
 class CReader;
 class CWriter;
 
-class CActiveMission : public CPersistent
+class CActiveMission final : public CCountryMission
 {
 public:
 	// The null mission; both scopes seeded with 0 and each its own THIS; the start date
@@ -47,42 +48,43 @@ public:
 	~CActiveMission() override;
 
 	// A real mission is set (not null, not the null mission).
-	bool IsActive() const;
+	bool IsActive() const override;
 	// Becomes a freshly constructed active mission.
-	void Reset() { *this = CActiveMission(); }
+	void Reset() override { *this = CActiveMission(); }
 
 	// The mission (the null mission when none; never null).
 	CMission* GetMission() const { return m_pMission; }
 	// The mission's name; empty when none is active.
-	CString GetName() const;
+	CString GetName() const override;
 	const CEventScope& GetScope() const { return m_Scope; }
+	CCountryTag GetScopeCountry() const override { return m_Scope._Country; }
 	const CEventScope& GetParentScope() const { return m_ParentScope; }
 	const CKyvDate& GetStartDate() const { return m_StartDate; }
 	const CCountryTag& GetOwner() const { return m_Owner; }
 
 	// The success condition holds in the scope.
-	bool IsSuccessful();
+	bool IsSuccessful() override;
 	// The scope's country is set and owns no province; else the mission's abort holds.
-	bool IsAborted();
+	bool IsAborted() override;
 	// Runs the mission's effect in the scope.
-	void ExecuteEffect();
+	void ExecuteEffect() override;
 
 	// The localised title and description with the scope's words filled in (the owner
 	// as the target province's owner), trimmed.
-	CString GetTitle() const;
-	CString GetDescription() const;
+	CString GetTitle() const override;
+	CString GetDescription() const override;
 	// The effect's description text for the scope, trimmed.
-	CString GetEffectText() const;
+	CString GetEffectText() const override;
 	// The mission's header text; when that is empty, "*" or the key itself, the text of
 	// "default_mission_header_" + the holder's tag.
-	CString GetHeader() const;
+	CString GetHeader() const override;
 
 	// Where either scope's country has the old tag's index, it becomes the new tag.
 	void ReplaceCountry(const CCountryTag& oldTag, const CCountryTag& newTag);
 	// Starts a mission for the holder: two draws of the game random seed the scope and
 	// the parent scope, the start date is today, the mission is the database's choice
 	// (the excluded name left out) and, for a target province, the owner is its owner.
-	void Start(const CCountryTag& holder, const CString& excluded);
+	void Start(const CCountryTag& holder, const CString& excluded) override;
 
 	// Reading starts from a fresh active mission, so that keys missing from the block
 	// keep the defaults.

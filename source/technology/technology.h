@@ -77,6 +77,8 @@ public:
 	int GetIndex() const { return m_Index; }
 
 	const CAndTrigger& GetAllow() const { return *m_pAllow; }
+	// True when the allow condition holds a statement (defined with the condition).
+	bool HasAllow() const;
 	bool IsChange() const { return m_Change; }
 	bool CanUpgrade() const { return m_CanUpgrade; }
 	const CTechnologyCategory& GetOnCompletion() const { return *m_pOnCompletion; }

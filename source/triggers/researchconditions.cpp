@@ -34,6 +34,11 @@ void CTechnology::ReadAllow(CReader& reader)
 	reader.ReadObject(*m_pAllow);
 }
 
+bool CTechnology::HasAllow() const
+{
+	return !m_pAllow->IsEmpty();
+}
+
 bool CTechnology::CanResearch(const CCountryTag& country) const
 {
 	const CCountry* owner = country.GetCountry();

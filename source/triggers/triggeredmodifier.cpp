@@ -1,5 +1,6 @@
 #include "triggers/triggeredmodifier.h"
 
+#include "country/countryhooks.h"
 #include "defs/countrytag.h"
 #include "effects/eventscope.h"
 #include "files/keywords.h"
@@ -36,6 +37,31 @@ const CEventScope& FreshScope()
 	static const CEventScope fresh(0);
 	return fresh;
 }
+
+// The countries' view of the triggered modifiers: the database's list and each one's test.
+class CDataBaseCountryModifierHooks final : public CCountryModifierHooks
+{
+public:
+	int GetTriggeredModifierCount() const override
+	{
+		return static_cast<int>(CTriggeredModifierDataBase::GetInstance().GetModifiers().size());
+	}
+	CStaticModifier* GetTriggeredModifier(int index) const override
+	{
+		return CTriggeredModifierDataBase::GetInstance().GetModifiers()[static_cast<size_t>(index)];
+	}
+	CStaticModifier* FindTriggeredModifier(const CString& key) const override
+	{
+		return CTriggeredModifierDataBase::GetInstance().GetModifier(key);
+	}
+	bool IsTriggeredModifierActive(const CStaticModifier& modifier, const CCountryTag& country) const override
+	{
+		return static_cast<const CTriggeredModifier&>(modifier).IsActive(country);
+	}
+};
+
+// Never destroyed: a country may still ask while the program's statics go at exit.
+[[maybe_unused]] const bool g_CountryModifierHooksInstalled = (TInstalled<CCountryModifierHooks>::Set(new CDataBaseCountryModifierHooks), true);
 }  // namespace
 
 bool CTriggeredModifier::IsActive(const CCountryTag& country) const

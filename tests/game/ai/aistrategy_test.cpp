@@ -206,8 +206,8 @@ TEST_F(AIStrategyWorld, TheSaveFormReadsBackAsWritten)
 TEST_F(AIStrategyWorld, TheCountrysThreeStrategiesSurviveASaveAndLoad)
 {
 	CCountry& germany = CountryOf('G');
-	Read(*germany.m_ai_hard_strategy, "personality = military conquer_prov = { id = 5 value = 200 }");
-	Read(*germany.m_ai_event_strategy, "befriend = { id = ITA value = 40 } war_with = { id = FRA value = 3.5 }");
+	Read(germany.GetAIHardStrategy(), "personality = military conquer_prov = { id = 5 value = 200 }");
+	Read(germany.GetAIEventStrategy(), "befriend = { id = ITA value = 40 } war_with = { id = FRA value = 3.5 }");
 	germany.GetAIStrategy().AddThreat(TagOf('F'), 120);
 	germany.GetAIStrategy().AddDefendProvince(2, 60);
 	const std::string saved = CountryTest::WriteCountry(germany);
@@ -509,9 +509,9 @@ TEST_F(AIStrategyWorld, ThreatsWeighTheRegimentsEachCountryHasNow)
 
 TEST_F(AIStrategyWorld, AStaticStrategyMergesButDoesNotScore)
 {
-	CountryOf('G').m_ai_hard_strategy->AddThreat(TagOf('F'), 30);
-	CountryOf('G').m_ai_event_strategy->AddThreat(TagOf('F'), 20);
-	CountryOf('G').m_ai_event_strategy->AddBefriend(TagOf('I'), -5);
+	CountryOf('G').GetAIHardStrategy().AddThreat(TagOf('F'), 30);
+	CountryOf('G').GetAIEventStrategy().AddThreat(TagOf('F'), 20);
+	CountryOf('G').GetAIEventStrategy().AddBefriend(TagOf('I'), -5);
 	CAIStrategy& strategy = CountryOf('G').GetAIStrategy();
 	strategy.SetStatic(true);
 	strategy.Recalculate(CKyvDate("1936.1.2"));

@@ -1,0 +1,123 @@
+#pragma once
+// What a country asks of the folders above it, which it does not include: the battles, the
+// triggered modifiers, the missions, decisions and on-actions, and the commands. Each interface is installed by the
+// folder that answers it while the program starts, beside that folder's own code; until one
+// is installed (and after null is), its defaults answer as a program without that folder
+// would: no battles, no triggered modifiers, nothing fired and nothing posted.
+
+#include "core/installed.h"
+#include "country/countrymission.h"
+
+#include <memory>
+
+class CCombat;
+class CCountryTag;
+class CSession;
+class CStaticModifier;
+class CString;
+template <class T>
+class CList;
+
+// The battles (installed by the combat manager).
+class CCountryCombatHooks
+{
+public:
+	virtual ~CCountryCombatHooks() = default;
+
+	// The province id a combat is fought in.
+	virtual int GetCombatLocation(const CCombat& combat) const
+	{
+		(void)combat;
+		return 0;
+	}
+	// The country's wars changed: units that now face enemies start combats, and combats
+	// between former enemies end.
+	virtual void OnWarsChanged(const CCountryTag& country) { (void)country; }
+};
+
+// The triggered modifiers of the game (installed by their database).
+class CCountryModifierHooks
+{
+public:
+	virtual ~CCountryModifierHooks() = default;
+
+	// The triggered modifiers in database order (an entry may be null).
+	virtual int GetTriggeredModifierCount() const { return 0; }
+	virtual CStaticModifier* GetTriggeredModifier(int index) const
+	{
+		(void)index;
+		return nullptr;
+	}
+	// The triggered modifier of a key, or null.
+	virtual CStaticModifier* FindTriggeredModifier(const CString& key) const
+	{
+		(void)key;
+		return nullptr;
+	}
+	// True when the modifier (one of the triggered ones) applies to the country now.
+	virtual bool IsTriggeredModifierActive(const CStaticModifier& modifier, const CCountryTag& country) const
+	{
+		(void)modifier;
+		(void)country;
+		return false;
+	}
+};
+
+// A country's mission, the decisions its history took and the on-actions it fires
+// (installed by the effects, which hold the missions and decisions and make the scopes).
+class CCountryEventHooks
+{
+public:
+	virtual ~CCountryEventHooks() = default;
+
+	// A country's mission, with none active.
+	virtual std::unique_ptr<CCountryMission> CreateMission() const { return std::make_unique<CCountryMission>(); }
+	// Runs the decisions of the names for the country, in order, in one scope of it seeded
+	// with 0; an unknown name is logged as an error.
+	virtual void TakeDecisions(const CCountryTag& country, const CList<CString>& names)
+	{
+		(void)country;
+		(void)names;
+	}
+
+	// Fires "on_surrender" in a scope of the country that gives up, with the winner as the
+	// scope's other country and seed as its random seed.
+	virtual void FireSurrender(const CCountryTag& country, const CCountryTag& winner, int seed)
+	{
+		(void)country;
+		(void)winner;
+		(void)seed;
+	}
+};
+
+// The commands a country posts (installed by the commands).
+class CCountryCommandHooks
+{
+public:
+	virtual ~CCountryCommandHooks() = default;
+
+	// Posts the command that makes a new leader of a type for the country.
+	virtual void PostCreateLeader(CSession& session, const CCountryTag& country, int type)
+	{
+		(void)session;
+		(void)country;
+		(void)type;
+	}
+};
+
+inline CCountryCombatHooks& GetCountryCombatHooks()
+{
+	return TInstalled<CCountryCombatHooks>::Get();
+}
+inline CCountryModifierHooks& GetCountryModifierHooks()
+{
+	return TInstalled<CCountryModifierHooks>::Get();
+}
+inline CCountryEventHooks& GetCountryEventHooks()
+{
+	return TInstalled<CCountryEventHooks>::Get();
+}
+inline CCountryCommandHooks& GetCountryCommandHooks()
+{
+	return TInstalled<CCountryCommandHooks>::Get();
+}
