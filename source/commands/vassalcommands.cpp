@@ -56,7 +56,7 @@ void BindVassal(CCountry& overlord, CCountry& vassal)
 		diplomacy->AddRelation(relation);
 		relation->Apply();
 	}
-	vassal.GetAlignment().SetPosition(overlord.GetAlignmentCord());
+	vassal.SetAlignmentPosition(overlord.GetAlignmentCord());
 	overlord.AddRelationValue(vassal.GetTag(), CFixedPoint::FromRaw(500000));
 	const CGovernment* government = overlord.GetGovernment();
 	if (government != nullptr && government != vassal.GetGovernment() && government->IsValidForNewCountry())

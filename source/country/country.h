@@ -302,6 +302,7 @@ public:
 	CAlignment& GetAlignment() { return m_alignment; }
 	// The position on the political map (Lua's GetAlignmentCord).
 	const CAlignment::SPoint& GetAlignmentCord() const { return m_alignment.GetPosition(); }
+	void SetAlignmentPosition(const CAlignment::SPoint& position) { m_alignment.SetPosition(position); }
 	// The effects, which make the mission, define these (activemission.cpp).
 	CActiveMission& GetActiveMission();
 	const CActiveMission& GetActiveMission() const;
@@ -917,7 +918,7 @@ public:
 	void CancelMission();
 	// Empties the country's message placeholders (key, value pairs).
 	void ClearMessageTokens() { m_text_values.Clear(); }
-	const CString& GetLastMission() const { return m_last_mission; }
+	const CString& GetLastMissionName() const { return m_last_mission; }
 	const CKyvDate& GetLastMissionCancel() const { return m_last_mission_cancel; }
 
 	// Diplomacy and politics: actions and options, relations, threat, laws and ministers, surrender, texts

@@ -317,7 +317,7 @@ void AddVassalRelation(const CCountryTag& s, const CCountryTag& v)
 
 void FollowOverlord(CCountry& overlord, CCountry& vassal)
 {
-	vassal.GetAlignment().SetPosition(overlord.GetAlignmentCord());
+	vassal.SetAlignmentPosition(overlord.GetAlignmentCord());
 	if (CFaction* faction = overlord.GetFaction(); faction != nullptr && faction->IsValid())
 		vassal.JoinFaction(faction, false, true);
 }

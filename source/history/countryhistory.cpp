@@ -786,10 +786,10 @@ void CAlignmentPosition::Execute(bool forward)
 	if (forward)
 	{
 		m_Saved = m_pCountry->GetAlignmentCord();
-		m_pCountry->GetAlignment().SetPosition(m_Point);
+		m_pCountry->SetAlignmentPosition(m_Point);
 	}
 	else
-		m_pCountry->GetAlignment().SetPosition(m_Saved);
+		m_pCountry->SetAlignmentPosition(m_Saved);
 }
 
 void CAlignmentPosition::Write(CWriter& writer) const

@@ -316,7 +316,7 @@ void CLastMissionTrigger::ReadValue(CToken value)
 bool CLastMissionTrigger::Evaluate(CEventScope& scope) const
 {
 	const CCountry* country = scope._Country.GetCountry();
-	return country != nullptr && country->GetLastMission() == _MissionName;
+	return country != nullptr && country->GetLastMissionName() == _MissionName;
 }
 
 CString CLastMissionTrigger::GetToolTip(CEventScope&, bool negated, int) const

@@ -364,9 +364,9 @@ TEST_F(AIStrategyWorld, PotentialEnemiesFollowFactionsTablesAndOverlords)
 	CAIStrategy soviet(TagOf('S'));
 	// The Soviet Union outside every faction: judged by alignment; the points differ in y
 	// only (0 / 200), which is a distance of 200.
-	CountryOf('S').GetAlignment().SetPosition({CFixedPoint(0), CFixedPoint(0)});
-	CountryOf('F').GetAlignment().SetPosition({CFixedPoint(0), CFixedPoint(200)});
-	CountryOf('E').GetAlignment().SetPosition({CFixedPoint(100), CFixedPoint(100)});
+	CountryOf('S').SetAlignmentPosition({CFixedPoint(0), CFixedPoint(0)});
+	CountryOf('F').SetAlignmentPosition({CFixedPoint(0), CFixedPoint(200)});
+	CountryOf('E').SetAlignmentPosition({CFixedPoint(100), CFixedPoint(100)});
 	EXPECT_TRUE(soviet.IsPotentialEnemy(TagOf('F'))) << "distance 200";
 	EXPECT_FALSE(soviet.IsPotentialEnemy(TagOf('E'))) << "distance 141.421";
 	EXPECT_TRUE(soviet.IsPotentialEnemy(TagOf('I'))) << "Italy, not a puppet";

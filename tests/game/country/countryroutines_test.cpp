@@ -421,7 +421,7 @@ TEST_F(CountryFixture, CancelledMissionIsExcludedForFiveYears)
 	ASSERT_EQ(germany.GetActiveMission().GetName(), "hold_the_line");
 	EXPECT_EQ(germany.GetActiveMission().GetStartDate(), CKyvDate("1936.1.1"));
 	germany.CancelMission();
-	EXPECT_EQ(germany.GetLastMission(), "hold_the_line");
+	EXPECT_EQ(germany.GetLastMissionName(), "hold_the_line");
 	const CKyvDate cancelled = m_Environment.m_Date;
 	const struct
 	{
@@ -455,7 +455,7 @@ TEST_F(CountryFixture, MissionSucceedsRunsItsEffectAndIsReplacedNextDay)
 	EXPECT_FALSE(HasFlag(england, "won"));
 	england.UpdateMission();  // succeeds
 	EXPECT_FALSE(england.GetActiveMission().IsActive());
-	EXPECT_EQ(england.GetLastMission(), "win_the_day");
+	EXPECT_EQ(england.GetLastMissionName(), "win_the_day");
 	EXPECT_TRUE(HasFlag(england, "won"));
 	EXPECT_EQ(messages.m_Posted, std::vector<std::string>{"MISSIONDONEOTHER"});
 	EXPECT_EQ(messages.Value(0, "COUNTRY"), england.GetTag().GetName().GetStdString());
@@ -483,7 +483,7 @@ TEST_F(CountryFixture, MissionOfALandlessScopeIsAbortedWithoutItsEffect)
 	germany.UpdateMission();
 	EXPECT_FALSE(germany.GetActiveMission().IsActive());
 	EXPECT_FALSE(HasFlag(germany, "held"));
-	EXPECT_EQ(germany.GetLastMission(), "hold_the_line");
+	EXPECT_EQ(germany.GetLastMissionName(), "hold_the_line");
 	EXPECT_EQ(messages.m_Posted, (std::vector<std::string>{"NEWMISSIONUS", "MISSIONFAILEDUS"}));
 	GetMissionDataBase().Clear();
 }

@@ -444,7 +444,7 @@ TEST_F(CountryFixture, CancelMissionRemembersKeyAndDay)
 	ASSERT_TRUE(germany.GetActiveMission().IsActive());
 	germany.CancelMission();
 	EXPECT_FALSE(germany.GetActiveMission().IsActive());
-	EXPECT_EQ(germany.GetLastMission(), "anschluss_mission");
+	EXPECT_EQ(germany.GetLastMissionName(), "anschluss_mission");
 	EXPECT_EQ(germany.GetLastMissionCancel(), CKyvDate("1938.3.12"));
 	germany.m_text_values.AddTail({CString("KEY"), CString("value")});
 	germany.ClearMessageTokens();

@@ -83,7 +83,7 @@ protected:
 		ASSERT_EQ(Allies().GetFactionLeader(), Tag("ENG"));
 		// USA: close to the allies' pole, neutral enough, with influence to pay.
 		CCountry& usa = Country("USA");
-		usa.GetAlignment().SetPosition({CFixedPoint(3), CFixedPoint(4)});
+		usa.SetAlignmentPosition({CFixedPoint(3), CFixedPoint(4)});
 		usa.SetNeutrality(CFixedPoint(30));
 		usa.SetHighestThreat(CCountryTag());
 		usa.AddDiploInfluence(CFixedPoint(50) - usa.GetDiplomaticInfluence());
@@ -170,9 +170,9 @@ TEST_F(FactionJoinE2E, AnInvitationWorksTheOtherWayAndAWarWithAMemberStopsIt)
 	EXPECT_TRUE(invitation.IsSelectable()) << invitation.GetTooltip().GetStdString();
 
 	// Too far from the pole: 13 away.
-	Country("USA").GetAlignment().SetPosition({CFixedPoint(5), CFixedPoint(12)});
+	Country("USA").SetAlignmentPosition({CFixedPoint(5), CFixedPoint(12)});
 	EXPECT_FALSE(invitation.IsSelectable());
-	Country("USA").GetAlignment().SetPosition({CFixedPoint(3), CFixedPoint(4)});
+	Country("USA").SetAlignmentPosition({CFixedPoint(3), CFixedPoint(4)});
 	// Free neutrality equal to the limit passes, above it does not.
 	Country("USA").SetNeutrality(CFixedPoint(40));
 	EXPECT_TRUE(invitation.IsSelectable());

@@ -234,7 +234,7 @@ TEST_F(FactionInfluence, RevanchismCountsTheCoresAFactionsMembersHoldInTheDriftT
 	const CFixedPoint revanchism = CAlignment::GetRevanchismPull(democracy, usa);
 	EXPECT_GT(revanchism, CFixedPoint());
 	// The drift's own count of the cores gives the same push.
-	usa.GetAlignment().SetPosition({CFixedPoint(0), CFixedPoint(10)});
+	usa.SetAlignmentPosition({CFixedPoint(0), CFixedPoint(10)});
 	usa.GetAlignment().ComputePulls(usa);
 	const CFixedPoint expected = CAlignment::GetRelationsPull(democracy, usa) + CAlignment::GetIdeologyPull(democracy, usa) +
 	                             CAlignment::GetProximityPull(democracy, usa) - revanchism -
@@ -266,7 +266,7 @@ TEST_F(FactionInfluence, TheDriftsCountOfLostCoresFollowsOwnersAndCoresAsTheyCha
 	// Each step changes what the walk of the cores would find; the drift, which counts the
 	// lost cores only after a change, must push by the fresh walk's revanchism.
 	auto check = [&](const char* step) {
-		usa.GetAlignment().SetPosition({CFixedPoint(0), CFixedPoint(10)});
+		usa.SetAlignmentPosition({CFixedPoint(0), CFixedPoint(10)});
 		usa.GetAlignment().ComputePulls(usa);
 		const CFixedPoint revanchism = CAlignment::GetRevanchismPull(democracy, usa);
 		const CFixedPoint expected = CAlignment::GetRelationsPull(democracy, usa) + CAlignment::GetIdeologyPull(democracy, usa) +

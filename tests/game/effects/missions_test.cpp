@@ -568,7 +568,7 @@ TEST_F(MissionWorld, CancellingTellsOnlyThePlayerAndExcludesTheMission)
 		session.Update();
 		EXPECT_FALSE(country.GetActiveMission().IsActive()) << entry.tag;
 		EXPECT_EQ(messages.m_Posted, entry.posted) << entry.tag;
-		EXPECT_EQ(country.GetLastMission(), "take_calais");
+		EXPECT_EQ(country.GetLastMissionName(), "take_calais");
 		EXPECT_EQ(country.GetLastMissionCancel(), m_Environment.m_Date);
 		// Nothing left to cancel: the command is refused.
 		EXPECT_FALSE(CCancelMissionCommand(Tag(entry.tag)).IsValid());
