@@ -304,6 +304,196 @@ STargetAgent* ChooseFleetHunter(std::vector<STargetAgent>& agents, const CMap& m
 	}
 	return chosen;
 }
+
+// What the steps of the day's target hand-out share: the map and the planners' agents,
+// in the order of the country's top agents.
+struct STargetHandOut
+{
+	const CMap& m_Map;
+	std::vector<STargetAgent> m_Agents;
+};
+
+// a. The enemy's convoy routes: every agent in reach lists the convoy; the cheapest takes
+// on its transports as load.
+void AssignConvoyRoutes(STargetHandOut& handOut, CCountry& enemy)
+{
+	for (const CConvoy* convoy : enemy.GetConvoys())
+	{
+		if (convoy == nullptr)
+			continue;
+		const int32_t transports = convoy->GetDesiredTransports();
+		double best = AI_TARGET_NO_COST;
+		STargetAgent* chosen = nullptr;
+		for (STargetAgent& agent : handOut.m_Agents)
+		{
+			const CList<CProvince*>& bases = agent.m_pTheatre->GetNavalBaseProvinces();
+			if (bases.IsEmpty())
+				continue;
+			double levels = 0.0;
+			double distances = 0.0;
+			for (int step : convoy->GetPath())
+				for (const CProvince* base : bases)
+				{
+					if (base == nullptr)
+						continue;
+					const int distance = NavalDistance(handOut.m_Map, base->GetId(), step);
+					if (distance < AI_CONVOY_REACH)
+					{
+						levels += NavalBaseLevels(*base);
+						distances += distance;
+					}
+				}
+			if (levels < 1.0)
+				continue;
+			agent.m_pAgent->GetConvoysInRange().AddTail(convoy->GetId());
+			const double cost =
+				GetConvoyRouteCost(agent.m_pAgent->GetConvoyLoad(), transports, levels, distances, bases.GetSize());
+			if (cost < best)
+			{
+				best = cost;
+				chosen = &agent;
+			}
+		}
+		if (chosen != nullptr)
+			chosen->m_pAgent->SetConvoyLoad(chosen->m_pAgent->GetConvoyLoad() + transports);
+	}
+}
+
+// b. The enemy's fleets, each to the agent that hunts it most cheaply.
+void AssignEnemyFleets(STargetHandOut& handOut, const CCountry& enemy)
+{
+	for (const CUnit* fleet : enemy.GetUnits())
+	{
+		if (fleet == nullptr || !fleet->IsNavy())
+			continue;
+		if (STargetAgent* hunter = ChooseFleetHunter(handOut.m_Agents, handOut.m_Map, *fleet, true))
+		{
+			hunter->m_pAgent->GetFleetsToHunt().AddTail(fleet->GetId());
+			hunter->m_HuntedShips += fleet->GetSubUnitCount();
+		}
+	}
+}
+
+// The agent whose air bases reach the province most cheaply (null for none): the summed
+// distances of its theatre's air bases in reach over their levels.
+STargetAgent* ChooseBomber(STargetHandOut& handOut, const CProvince& target)
+{
+	double best = AI_TARGET_NO_COST;
+	STargetAgent* chosen = nullptr;
+	for (STargetAgent& agent : handOut.m_Agents)
+	{
+		if (agent.m_pTheatre->GetAreas().IsEmpty())
+			continue;
+		double levels = 0.0;
+		double distances = 0.0;
+		for (const COwnerArea* area : agent.m_pTheatre->GetAreas())
+		{
+			if (area == nullptr)
+				continue;
+			for (const CProvince* airfield : area->GetAirBases())
+			{
+				if (airfield == nullptr)
+					continue;
+				const int distance = handOut.m_Map.GetDistance(airfield->GetId(), target.GetId());
+				if (distance > AI_BOMBING_REACH)
+					continue;
+				levels += AirBaseLevels(*airfield);
+				distances += distance;
+			}
+		}
+		if (levels < 1.0)
+			continue;
+		const double cost = distances / levels;
+		if (cost < best)
+		{
+			best = cost;
+			chosen = &agent;
+		}
+	}
+	return chosen;
+}
+
+// c. Bombing the industry and oil of the enemy's heartland.
+void AssignBombingTargets(STargetHandOut& handOut, const CCountry& enemy, const CBuilding* industry)
+{
+	const COwnerArea* heartland = enemy.GetCapitalArea();
+	if (heartland == nullptr || !heartland->IsValid())
+		return;
+	// In province order: an area's own order follows its history, which a loaded game
+	// rebuilds differently.
+	std::vector<const CProvince*> heartlandProvinces(heartland->GetProvinces().begin(), heartland->GetProvinces().end());
+	std::sort(heartlandProvinces.begin(), heartlandProvinces.end(), [](const CProvince* a, const CProvince* b) {
+		return (a != nullptr ? a->GetId() : -1) < (b != nullptr ? b->GetId() : -1);
+	});
+	for (const CProvince* target : heartlandProvinces)
+	{
+		if (target == nullptr || !(target->GetController() == target->GetOwner()))
+			continue;
+		const CProvinceBuilding* works = industry != nullptr ? target->GetBuilding(*industry) : nullptr;
+		const bool oil = const_cast<CProvince*>(target)->GetCurrentProducing().Get(CGoodsPool::_CRUDE_OIL_) >=
+		                 CFixedPoint(1);
+		if (!oil && !(works != nullptr && works->GetCurrent() >= CFixedPoint(1)))
+			continue;
+		if (STargetAgent* chosen = ChooseBomber(handOut, *target))
+			chosen->m_pAgent->GetBombingTargets().AddTail(const_cast<CProvince*>(target));
+	}
+}
+
+// 4. Where a friend's convoy was attacked: every agent with a naval base within reach
+// that its fleets may sail from patrols there.
+void AssignConvoyBattles(STargetHandOut& handOut, const CCountry& country, const CCountryTag& tag)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr)
+		return;
+	for (const CCombatHistoryEntry& entry : state->GetCombatManager().GetHistory().GetEntries())
+	{
+		if (entry.GetKind() != NAVAL_COMBAT_KIND || !entry.IsConvoy() || !country.IsFriendlyTo(entry.GetDefender()))
+			continue;
+		CProvince* battle = state->GetProvince(entry.GetProvince());
+		if (battle == nullptr)
+			continue;
+		for (STargetAgent& agent : handOut.m_Agents)
+			for (const CProvince* base : agent.m_pTheatre->GetNavalBaseProvinces())
+				if (base != nullptr && NavalDistance(handOut.m_Map, base->GetId(), battle->GetId()) <= AI_FLEET_REACH &&
+				    base->CanSailFromRegion(tag, *battle))
+				{
+					agent.m_pAgent->GetConvoyBattles().AddTail(battle);
+					break;
+				}
+	}
+}
+
+// 5. The fleets of the countries fighting at our side, each to the agent nearest to escort it.
+void AssignPartnerFleets(STargetHandOut& handOut, const CCountry& country, const CCountryTag& tag)
+{
+	for (const CCountryTag& partnerTag : country.GetWarPartners())
+	{
+		CCountry* partner = CountryOf(partnerTag);
+		if (partner == nullptr || partnerTag.GetIndex() == tag.GetIndex())
+			continue;
+		for (const CUnit* fleet : partner->GetUnits())
+			if (fleet != nullptr && fleet->IsNavy())
+				if (STargetAgent* escort = ChooseFleetHunter(handOut.m_Agents, handOut.m_Map, *fleet, false))
+					escort->m_pAgent->GetPartnerFleets().AddTail(fleet->GetId());
+	}
+}
+
+// 7. Airborne drop targets: the enemy-held objectives of the planners' plans, in the order
+// of the planners and of their objectives, each once.
+void CollectAirborneTargets(const STargetHandOut& handOut, const CCountry& country, std::vector<int>& targets)
+{
+	targets.clear();
+	for (const STargetAgent& agent : handOut.m_Agents)
+		if (const CUnit* hq = agent.m_pAgent->GetUnit())
+			for (const CObjective& objective : hq->GetPlan().GetObjectives())
+			{
+				const CProvince* target = CProvince::FindById(objective.GetProvince());
+				if (target != nullptr && target->HasController() && country.IsEnemy(target->GetController()) &&
+				    std::find(targets.begin(), targets.end(), target->GetId()) == targets.end())
+					targets.push_back(target->GetId());
+			}
+}
 }  // namespace
 
 void CKyvAI::AssignTheatreTargets()
@@ -315,8 +505,8 @@ void CKyvAI::AssignTheatreTargets()
 	std::vector<CCountryTag> enemies;
 	CollectEnemies(*country, true, enemies);
 
+	STargetHandOut handOut{*map, {}};
 	const COwnerArea* capitalArea = country->GetCapitalArea();
-	std::vector<STargetAgent> agents;
 	for (CAIAgent* topAgent : m_TopAgents)
 	{
 		CAIUnit* agent = AsPlanner(topAgent);
@@ -326,174 +516,23 @@ void CKyvAI::AssignTheatreTargets()
 		const CTheatre* theatre = GetRootTheatre(agent);
 		if (theatre == nullptr)
 			continue;
-		agents.push_back({agent, theatre, TheatreHoldsArea(*theatre, capitalArea), 0});
+		handOut.m_Agents.push_back({agent, theatre, TheatreHoldsArea(*theatre, capitalArea), 0});
 	}
 
 	const CBuilding* industry = CBuildingDataBase::GetInstance().FindBuilding(CString("industry"));
 	for (const CCountryTag& tag : enemies)
-	{
-		CCountry* enemy = CountryOf(tag);
-		if (enemy == nullptr)
-			continue;
-		// a. Convoy routes: every agent in reach lists the convoy; the cheapest takes on
-		// its transports as load.
-		for (const CConvoy* convoy : enemy->GetConvoys())
+		if (CCountry* enemy = CountryOf(tag))
 		{
-			if (convoy == nullptr)
-				continue;
-			const int32_t transports = convoy->GetDesiredTransports();
-			double best = AI_TARGET_NO_COST;
-			STargetAgent* chosen = nullptr;
-			for (STargetAgent& agent : agents)
-			{
-				const CList<CProvince*>& bases = agent.m_pTheatre->GetNavalBaseProvinces();
-				if (bases.IsEmpty())
-					continue;
-				double levels = 0.0;
-				double distances = 0.0;
-				for (int step : convoy->GetPath())
-					for (const CProvince* base : bases)
-					{
-						if (base == nullptr)
-							continue;
-						const int distance = NavalDistance(*map, base->GetId(), step);
-						if (distance < AI_CONVOY_REACH)
-						{
-							levels += NavalBaseLevels(*base);
-							distances += distance;
-						}
-					}
-				if (levels < 1.0)
-					continue;
-				agent.m_pAgent->GetConvoysInRange().AddTail(convoy->GetId());
-				const double cost =
-					GetConvoyRouteCost(agent.m_pAgent->GetConvoyLoad(), transports, levels, distances, bases.GetSize());
-				if (cost < best)
-				{
-					best = cost;
-					chosen = &agent;
-				}
-			}
-			if (chosen != nullptr)
-				chosen->m_pAgent->SetConvoyLoad(chosen->m_pAgent->GetConvoyLoad() + transports);
+			AssignConvoyRoutes(handOut, *enemy);
+			AssignEnemyFleets(handOut, *enemy);
+			AssignBombingTargets(handOut, *enemy, industry);
 		}
-		// b. Enemy fleets.
-		for (const CUnit* fleet : enemy->GetUnits())
-		{
-			if (fleet == nullptr || !fleet->IsNavy())
-				continue;
-			if (STargetAgent* hunter = ChooseFleetHunter(agents, *map, *fleet, true))
-			{
-				hunter->m_pAgent->GetFleetsToHunt().AddTail(fleet->GetId());
-				hunter->m_HuntedShips += fleet->GetSubUnitCount();
-			}
-		}
-		// c. Bombing the industry and oil of the enemy's heartland.
-		const COwnerArea* heartland = enemy->GetCapitalArea();
-		if (heartland == nullptr || !heartland->IsValid())
-			continue;
-		// In province order: an area's own order follows its history, which a loaded game
-		// rebuilds differently.
-		std::vector<const CProvince*> heartlandProvinces(heartland->GetProvinces().begin(), heartland->GetProvinces().end());
-		std::sort(heartlandProvinces.begin(), heartlandProvinces.end(), [](const CProvince* a, const CProvince* b) {
-			return (a != nullptr ? a->GetId() : -1) < (b != nullptr ? b->GetId() : -1);
-		});
-		for (const CProvince* target : heartlandProvinces)
-		{
-			if (target == nullptr || !(target->GetController() == target->GetOwner()))
-				continue;
-			const CProvinceBuilding* works = industry != nullptr ? target->GetBuilding(*industry) : nullptr;
-			const bool oil = const_cast<CProvince*>(target)->GetCurrentProducing().Get(CGoodsPool::_CRUDE_OIL_) >=
-			                 CFixedPoint(1);
-			if (!oil && !(works != nullptr && works->GetCurrent() >= CFixedPoint(1)))
-				continue;
-			double best = AI_TARGET_NO_COST;
-			STargetAgent* chosen = nullptr;
-			for (STargetAgent& agent : agents)
-			{
-				if (agent.m_pTheatre->GetAreas().IsEmpty())
-					continue;
-				double levels = 0.0;
-				double distances = 0.0;
-				for (const COwnerArea* area : agent.m_pTheatre->GetAreas())
-				{
-					if (area == nullptr)
-						continue;
-					for (const CProvince* airfield : area->GetAirBases())
-					{
-						if (airfield == nullptr)
-							continue;
-						const int distance = map->GetDistance(airfield->GetId(), target->GetId());
-						if (distance > AI_BOMBING_REACH)
-							continue;
-						levels += AirBaseLevels(*airfield);
-						distances += distance;
-					}
-				}
-				if (levels < 1.0)
-					continue;
-				const double cost = distances / levels;
-				if (cost < best)
-				{
-					best = cost;
-					chosen = &agent;
-				}
-			}
-			if (chosen != nullptr)
-				chosen->m_pAgent->GetBombingTargets().AddTail(const_cast<CProvince*>(target));
-		}
-	}
-
-	// 4. Where a friend's convoy was attacked: every agent with a naval base within reach
-	// that its fleets may sail from patrols there.
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state != nullptr)
-		for (const CCombatHistoryEntry& entry : state->GetCombatManager().GetHistory().GetEntries())
-		{
-			if (entry.GetKind() != NAVAL_COMBAT_KIND || !entry.IsConvoy() || !country->IsFriendlyTo(entry.GetDefender()))
-				continue;
-			CProvince* battle = state->GetProvince(entry.GetProvince());
-			if (battle == nullptr)
-				continue;
-			for (STargetAgent& agent : agents)
-				for (const CProvince* base : agent.m_pTheatre->GetNavalBaseProvinces())
-					if (base != nullptr && NavalDistance(*map, base->GetId(), battle->GetId()) <= AI_FLEET_REACH &&
-					    base->CanSailFromRegion(m_Tag, *battle))
-					{
-						agent.m_pAgent->GetConvoyBattles().AddTail(battle);
-						break;
-					}
-		}
-
-	// 5. The fleets of the countries fighting at our side.
-	for (const CCountryTag& tag : country->GetWarPartners())
-	{
-		CCountry* partner = CountryOf(tag);
-		if (partner == nullptr || tag.GetIndex() == m_Tag.GetIndex())
-			continue;
-		for (const CUnit* fleet : partner->GetUnits())
-			if (fleet != nullptr && fleet->IsNavy())
-				if (STargetAgent* escort = ChooseFleetHunter(agents, *map, *fleet, false))
-					escort->m_pAgent->GetPartnerFleets().AddTail(fleet->GetId());
-	}
-
-	// 6.
-	for (STargetAgent& agent : agents)
+	AssignConvoyBattles(handOut, *country, m_Tag);
+	AssignPartnerFleets(handOut, *country, m_Tag);
+	// 6. The convoy loads, in the divisor's units.
+	for (STargetAgent& agent : handOut.m_Agents)
 		agent.m_pAgent->SetConvoyLoad(agent.m_pAgent->GetConvoyLoad() / AI_CONVOY_LOAD_DIVISOR);
-
-	// 7. Airborne drop targets: the enemy-held objectives of the planners' plans, in the
-	// order of the planners and of their objectives, each once.
-	m_AirborneTargets.clear();
-	for (const STargetAgent& agent : agents)
-		if (const CUnit* hq = agent.m_pAgent->GetUnit())
-			for (const CObjective& objective : hq->GetPlan().GetObjectives())
-			{
-				const CProvince* target = CProvince::FindById(objective.GetProvince());
-				if (target != nullptr && target->HasController() && country->IsEnemy(target->GetController()) &&
-				    std::find(m_AirborneTargets.begin(), m_AirborneTargets.end(), target->GetId()) ==
-				        m_AirborneTargets.end())
-					m_AirborneTargets.push_back(target->GetId());
-			}
+	CollectAirborneTargets(handOut, *country, m_AirborneTargets);
 }
 
 namespace

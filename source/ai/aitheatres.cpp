@@ -136,183 +136,224 @@ CTheatre* NewTheatre(const CCountryTag& tag)
 int DistanceToFocus(const CAIStrategy& strategy, const CTheatre& theatre, const CProvince& province);
 // The theatre's fronts, provinces and key provinces go into the other theatre.
 void MoveTheatreInto(CTheatre& from, CTheatre& into);
-void BuildAreaTheatres(const CAIStrategy& strategy, COwnerArea& area, std::vector<CTheatre*>& created)
-{
-	const CCountryTag tag = strategy.GetTag();
-	CRemaining remaining(area);
-	std::vector<CTheatre*> areaTheatres;
 
-	// 1. A theatre for each front against a potential enemy strong enough to matter.
+// What the steps of one owner area's rebuild share: the strategy and the area, the
+// provinces still without a theatre, the area's new theatres in the order they were made,
+// and the borders that no theatre took whole.
+struct SAreaTheatres
+{
+	SAreaTheatres(const CAIStrategy& strategy, COwnerArea& area)
+		: m_Strategy(strategy), m_Area(area), m_Tag(strategy.GetTag()), m_Remaining(area)
+	{
+	}
+
+	const CAIStrategy& m_Strategy;
+	COwnerArea& m_Area;
+	const CCountryTag m_Tag;
+	CRemaining m_Remaining;
+	std::vector<CTheatre*> m_Theatres;
+	std::vector<CAreaBorder*> m_Unattached;
+};
+
+// Whether the front against the other country faces enough of it to make a theatre: at
+// least THEATRE_ENEMY_PROVINCES provinces in the areas of its provinces across the front,
+// or a quarter of the provinces in our areas along it.
+bool IsStrongFront(CAreaBorder& border, const CCountryTag& other)
+{
+	CAreaSum ours;
+	CAreaSum theirs;
+	for (CProvince* province : border)
+	{
+		ours.Add(province->GetOwnerArea());
+		ForEachLandNeighbour(*province, [&](CProvince& neighbour) {
+			if (neighbour.GetController().GetIndex() == other.GetIndex())
+				theirs.Add(neighbour.GetOwnerArea());
+		});
+	}
+	bool strong = theirs.GetSum() >= THEATRE_ENEMY_PROVINCES;
+	if (!strong && ours.GetSum() > 0)
+		strong = CFixedPoint(theirs.GetSum()) / CFixedPoint(ours.GetSum()) >= CFixedPoint::FromRaw(250);
+	return strong;
+}
+
+// 1. A theatre for each front against a potential enemy strong enough to matter; every
+// other border waits for step 6.
+void AddFrontTheatres(SAreaTheatres& build)
+{
 	CList<CAreaBorder*> borders;
-	area.CollectFronts(borders, tag.GetIndex());
-	std::vector<CAreaBorder*> unattached;
+	build.m_Area.CollectFronts(borders, build.m_Tag.GetIndex());
 	for (CAreaBorder* border : borders)
 	{
 		const CCountryTag& other = border->GetLocalEnemy();
-		if (other.IsNull() || other.IsRebel() || !strategy.IsPotentialEnemy(other))
+		if (other.IsNull() || other.IsRebel() || !build.m_Strategy.IsPotentialEnemy(other) ||
+		    !IsStrongFront(*border, other))
 		{
-			unattached.push_back(border);
+			build.m_Unattached.push_back(border);
 			continue;
 		}
-		CAreaSum ours;
-		CAreaSum theirs;
-		for (CProvince* province : *border)
-		{
-			ours.Add(province->GetOwnerArea());
-			ForEachLandNeighbour(*province, [&](CProvince& neighbour) {
-				if (neighbour.GetController().GetIndex() == other.GetIndex())
-					theirs.Add(neighbour.GetOwnerArea());
-			});
-		}
-		bool strong = theirs.GetSum() >= THEATRE_ENEMY_PROVINCES;
-		if (!strong && ours.GetSum() > 0)
-			strong = CFixedPoint(theirs.GetSum()) / CFixedPoint(ours.GetSum()) >= CFixedPoint::FromRaw(250);
-		if (!strong)
-		{
-			unattached.push_back(border);
-			continue;
-		}
-		CTheatre* theatre = NewTheatre(tag);
+		CTheatre* theatre = NewTheatre(build.m_Tag);
 		theatre->SetHot(border->IsFront());
 		for (CProvince* province : *border)
-			remaining.Remove(province);
+			build.m_Remaining.Remove(province);
 		theatre->AddFront(border, false);
-		areaTheatres.push_back(theatre);
+		build.m_Theatres.push_back(theatre);
 	}
+}
 
-	// 2. The fixed extra theatres of the two countries whose maps ask for them.
-	auto seed = [&](int provinceId) {
-		CProvince* province = AIHardCoded::FindProvince(provinceId);
-		if (province == nullptr || province->GetOwnerArea() != &area ||
-		    province->GetController().GetIndex() != tag.GetIndex() || province->IsFrontProvince(false) ||
-		    !remaining.Contains(province))
-			return;
-		CTheatre* theatre = NewTheatre(tag);
-		theatre->SetHot(false);
-		theatre->AddKeyProvince(province);
-		theatre->AddProvince(province);
-		remaining.Remove(province);
-		areaTheatres.push_back(theatre);
-	};
+// A theatre around the fixed province, when it is one of the area's, ours, behind the
+// front and still without a theatre.
+void SeedFixedTheatre(SAreaTheatres& build, int provinceId)
+{
+	CProvince* province = AIHardCoded::FindProvince(provinceId);
+	if (province == nullptr || province->GetOwnerArea() != &build.m_Area ||
+	    province->GetController().GetIndex() != build.m_Tag.GetIndex() || province->IsFrontProvince(false) ||
+	    !build.m_Remaining.Contains(province))
+		return;
+	CTheatre* theatre = NewTheatre(build.m_Tag);
+	theatre->SetHot(false);
+	theatre->AddKeyProvince(province);
+	theatre->AddProvince(province);
+	build.m_Remaining.Remove(province);
+	build.m_Theatres.push_back(theatre);
+}
+
+// 2. The fixed extra theatres of the two countries whose maps ask for them.
+void AddFixedTheatres(SAreaTheatres& build)
+{
 	const AIHardCoded::SProvinces& fixed = AIHardCoded::Provinces();
-	if (AIHardCoded::Is(tag, AIHardCoded::TAG_GER))
+	if (AIHardCoded::Is(build.m_Tag, AIHardCoded::TAG_GER))
 	{
-		if (areaTheatres.size() < 2)
-			seed(fixed.m_GermanTheatreFirst);
-		if (areaTheatres.size() == 1)
-			seed(fixed.m_GermanTheatreSecond);
+		if (build.m_Theatres.size() < 2)
+			SeedFixedTheatre(build, fixed.m_GermanTheatreFirst);
+		if (build.m_Theatres.size() == 1)
+			SeedFixedTheatre(build, fixed.m_GermanTheatreSecond);
 	}
-	else if (AIHardCoded::Is(tag, AIHardCoded::TAG_USA))
+	else if (AIHardCoded::Is(build.m_Tag, AIHardCoded::TAG_USA))
 	{
-		seed(fixed.m_AmericanTheatreFirst);
-		seed(fixed.m_AmericanTheatreSecond);
+		SeedFixedTheatre(build, fixed.m_AmericanTheatreFirst);
+		SeedFixedTheatre(build, fixed.m_AmericanTheatreSecond);
 	}
+}
 
-	if (areaTheatres.empty())
+// 3. No front worth one: the whole area is one theatre.
+void AddWholeAreaTheatre(SAreaTheatres& build)
+{
+	CTheatre* theatre = NewTheatre(build.m_Tag);
+	theatre->AddProvinces(build.m_Area.GetProvinces());
+	build.m_Theatres.push_back(theatre);
+	build.m_Remaining.Get().clear();
+}
+
+// Passes over the provinces still without a theatre, in their order, while a pass places
+// one: each goes to the theatre choose names for it (null leaves it for a later pass).
+template <class F>
+void PlaceRemaining(SAreaTheatres& build, F&& choose)
+{
+	std::vector<CProvince*>& remaining = build.m_Remaining.Get();
+	for (bool added = true; added;)
 	{
-		// 3. No front worth one: the whole area is one theatre.
-		CTheatre* theatre = NewTheatre(tag);
-		theatre->AddProvinces(area.GetProvinces());
-		areaTheatres.push_back(theatre);
-		remaining.Get().clear();
+		added = false;
+		for (size_t at = 0; at < remaining.size();)
+		{
+			CProvince* province = remaining[at];
+			if (CTheatre* theatre = choose(*province))
+			{
+				theatre->AddProvince(province);
+				remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(at));
+				added = true;
+			}
+			else
+				++at;
+		}
 	}
+}
+
+// 4. Each province goes to the theatre whose fronts or key provinces lie nearest (the
+// first of equals), once it touches that theatre.
+void PlaceByNearestFocus(SAreaTheatres& build)
+{
+	PlaceRemaining(build, [&build](const CProvince& province) -> CTheatre* {
+		CTheatre* best = nullptr;
+		int bestDistance = FAR_AWAY;
+		for (CTheatre* theatre : build.m_Theatres)
+		{
+			const int distance = DistanceToFocus(build.m_Strategy, *theatre, province);
+			if (distance < bestDistance)
+			{
+				bestDistance = distance;
+				best = theatre;
+			}
+		}
+		return best != nullptr && best->IsAdjacentTo(province) ? best : nullptr;
+	});
+}
+
+// 5. What is left goes to the first theatre it touches.
+void PlaceByFirstNeighbour(SAreaTheatres& build)
+{
+	PlaceRemaining(build, [&build](const CProvince& province) -> CTheatre* {
+		for (CTheatre* theatre : build.m_Theatres)
+			if (theatre->IsAdjacentTo(province))
+				return theatre;
+		return nullptr;
+	});
+}
+
+// 6. A border no theatre took whole is split by the theatre each province now belongs
+// to, each part a front of its theatre; the border itself is deleted.
+void SplitUnattachedBorder(const std::vector<CTheatre*>& theatres, CAreaBorder* border)
+{
+	std::vector<std::pair<CTheatre*, CAreaBorder*>> parts;
+	for (CProvince* province : *border)
+	{
+		CTheatre* owner = nullptr;
+		for (CTheatre* theatre : theatres)
+			if (theatre->GetAllProvinces().Contains(province))
+			{
+				owner = theatre;
+				break;
+			}
+		if (owner == nullptr)
+			continue;
+		auto part = std::find_if(parts.begin(), parts.end(), [owner](const auto& entry) { return entry.first == owner; });
+		if (part == parts.end())
+		{
+			auto* front = new CAreaBorder(false);
+			front->SetLocalEnemy(border->GetLocalEnemy());
+			front->SetFront(border->IsFront());
+			parts.emplace_back(owner, front);
+			part = parts.end() - 1;
+		}
+		part->second->AddTail(province);
+	}
+	// The provinces already stand in their theatre: they move from its plain list to the
+	// front, so that each is counted once.
+	for (auto& [theatre, front] : parts)
+	{
+		for (CProvince* province : *front)
+			theatre->ForgetProvince(province);
+		if (front->IsFront())
+			theatre->SetHot(true);
+		theatre->AddFront(front, false);
+	}
+	delete border;
+}
+
+void BuildAreaTheatres(const CAIStrategy& strategy, COwnerArea& area, std::vector<CTheatre*>& created)
+{
+	SAreaTheatres build(strategy, area);
+	AddFrontTheatres(build);
+	AddFixedTheatres(build);
+	if (build.m_Theatres.empty())
+		AddWholeAreaTheatre(build);
 	else
 	{
-		// 4. Each province goes to the theatre whose fronts or key provinces lie nearest,
-		// once it touches that theatre; passes go on while they place a province.
-		for (bool added = true; added;)
-		{
-			added = false;
-			for (size_t at = 0; at < remaining.Get().size();)
-			{
-				CProvince* province = remaining.Get()[at];
-				CTheatre* best = nullptr;
-				int bestDistance = FAR_AWAY;
-				for (CTheatre* theatre : areaTheatres)
-				{
-					const int distance = DistanceToFocus(strategy, *theatre, *province);
-					if (distance < bestDistance)
-					{
-						bestDistance = distance;
-						best = theatre;
-					}
-				}
-				if (best != nullptr && best->IsAdjacentTo(*province))
-				{
-					best->AddProvince(province);
-					remaining.Get().erase(remaining.Get().begin() + static_cast<std::ptrdiff_t>(at));
-					added = true;
-				}
-				else
-					++at;
-			}
-		}
-		// 5. What is left goes to the first theatre it touches.
-		for (bool added = true; added;)
-		{
-			added = false;
-			for (size_t at = 0; at < remaining.Get().size();)
-			{
-				CProvince* province = remaining.Get()[at];
-				CTheatre* first = nullptr;
-				for (CTheatre* theatre : areaTheatres)
-					if (theatre->IsAdjacentTo(*province))
-					{
-						first = theatre;
-						break;
-					}
-				if (first != nullptr)
-				{
-					first->AddProvince(province);
-					remaining.Get().erase(remaining.Get().begin() + static_cast<std::ptrdiff_t>(at));
-					added = true;
-				}
-				else
-					++at;
-			}
-		}
+		PlaceByNearestFocus(build);
+		PlaceByFirstNeighbour(build);
 	}
-
-	// 6. The borders no theatre took whole are split by the theatre each province now
-	// belongs to, each part a front of its theatre.
-	for (CAreaBorder* border : unattached)
-	{
-		std::vector<std::pair<CTheatre*, CAreaBorder*>> parts;
-		for (CProvince* province : *border)
-		{
-			CTheatre* owner = nullptr;
-			for (CTheatre* theatre : areaTheatres)
-				if (theatre->GetAllProvinces().Contains(province))
-				{
-					owner = theatre;
-					break;
-				}
-			if (owner == nullptr)
-				continue;
-			auto part = std::find_if(parts.begin(), parts.end(), [owner](const auto& entry) { return entry.first == owner; });
-			if (part == parts.end())
-			{
-				auto* front = new CAreaBorder(false);
-				front->SetLocalEnemy(border->GetLocalEnemy());
-				front->SetFront(border->IsFront());
-				parts.emplace_back(owner, front);
-				part = parts.end() - 1;
-			}
-			part->second->AddTail(province);
-		}
-		// The provinces already stand in their theatre: they move from its plain list to
-		// the front, so that each is counted once.
-		for (auto& [theatre, front] : parts)
-		{
-			for (CProvince* province : *front)
-				theatre->ForgetProvince(province);
-			if (front->IsFront())
-				theatre->SetHot(true);
-			theatre->AddFront(front, false);
-		}
-		delete border;
-	}
-	created.insert(created.end(), areaTheatres.begin(), areaTheatres.end());
+	for (CAreaBorder* border : build.m_Unattached)
+		SplitUnattachedBorder(build.m_Theatres, border);
+	created.insert(created.end(), build.m_Theatres.begin(), build.m_Theatres.end());
 }
 
 int DistanceToFocus(const CAIStrategy& strategy, const CTheatre& theatre, const CProvince& province)
