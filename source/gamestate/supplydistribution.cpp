@@ -198,6 +198,242 @@ void CopyStock(CProvince& province)
 }
 } // namespace
 
+namespace
+{
+// What the phases of a day's distribution share: the game's provinces and network, the
+// day's figures by province id, the stock target in days and the parents' list, which
+// every province's step refills.
+struct SSupplyDay
+{
+	const CGameState& m_State;
+	const CGameWorld& m_World;
+	CSupplyNetwork& m_Network;
+	const std::vector<CFixedPoint>& m_Throughput;
+	const std::vector<CFixedPoint>& m_FuelNeed;
+	const std::vector<CFixedPoint>& m_SupplyNeed;
+	const std::vector<CFixedPoint>& m_Consumption;
+	CFixedPoint m_Days;
+	int m_Count;
+	std::vector<int>& m_Parents;
+
+	CProvince& Province(int id) const { return *m_State.GetProvince(id); }
+};
+
+// 1. Yesterday's requests and passes; today's start empty.
+void StartSupplyDay(const SSupplyDay& day)
+{
+	for (int id = 0; id < day.m_Count; ++id)
+		if (CProvince* object = day.m_State.GetProvince(id))
+		{
+			object->StartSupplyDay();
+			object->GetDemand().Set(SUPPLIES, ZERO);
+			object->GetDemand().Set(FUEL, ZERO);
+		}
+}
+
+// f. What the parents can give from yesterday's stock within their throughput.
+void TakeFromParents(const SSupplyDay& day, CGoodsPool& stock, CFixedPoint k, CFixedPoint (&wanted)[2])
+{
+	CSupplyNetwork& network = day.m_Network;
+	for (int q : day.m_Parents)
+	{
+		if (wanted[SUPPLIES] < SMALLEST && wanted[FUEL] < SMALLEST)
+			break;
+		CProvince& parent = day.Province(q);
+		const CFixedPoint through = day.m_Throughput[static_cast<size_t>(q)];
+		const int parentCountry = day.m_World.GetController(q);
+		const bool parentIsCapital = IsCapital(day.m_World, q, parentCountry) && parentCountry < network.GetCountrySlots();
+		for (int good = SUPPLIES; good <= FUEL; ++good)
+		{
+			CFixedPoint& amount = wanted[good];
+			CFixedPoint available = Min(Of(parent.GetPreviousStock(), good), through);
+			const CFixedPoint askedYesterday = Of(parent.GetLastDrawnPool(), good);
+			const CFixedPoint passedYesterday = Of(parent.GetLastThroughputPool(), good);
+			// Supplies look at yesterday's request, fuel at today's, before sharing.
+			const CFixedPoint askedCheck = good == FUEL ? Of(parent.GetDrawnPool(), FUEL) : askedYesterday;
+			if (ZERO < askedCheck && ZERO < askedYesterday && ZERO < passedYesterday && passedYesterday < askedYesterday)
+			{
+				// A parent that fell short yesterday shares its stock in proportion to
+				// what each child asks.
+				const CFixedPoint share = Min(CFixedPoint(1), amount / askedYesterday);
+				available = available * share;
+			}
+			available = Min(available, Of(parent.GetPool(), good));
+			const CFixedPoint moved = Min(available, amount);
+			if (amount < SMALLEST)
+				continue;
+			if (parentIsCapital)
+				Pick(network.GetCountry(parentCountry).m_Requested, good) += k + amount;
+			if (ZERO < moved)
+			{
+				if (parentIsCapital)
+					Pick(network.GetCountry(parentCountry).m_Usage, good) += moved;
+				parent.GetDrawnPool().Add(good, moved);
+				parent.GetThroughputPool().Add(good, moved);
+				stock.Add(good, Max(ZERO, moved - k));
+				parent.GetPool().Add(good, -moved);
+				amount -= moved;
+			}
+		}
+	}
+}
+
+// g. The rest is asked of the parents in equal parts, within their throughput.
+void AskParentsEvenly(const SSupplyDay& day, CFixedPoint (&wanted)[2])
+{
+	const CFixedPoint parentCount(static_cast<int>(day.m_Parents.size()));
+	CFixedPoint cs = wanted[SUPPLIES] / parentCount;
+	CFixedPoint cf = wanted[FUEL] / parentCount;
+	for (int q : day.m_Parents)
+	{
+		CGoodsPool& asked = day.Province(q).GetDrawnPool();
+		const CFixedPoint through = day.m_Throughput[static_cast<size_t>(q)];
+		cf = Min(cf, through - Of(asked, FUEL));
+		cs = Min(cs, through - Of(asked, SUPPLIES));
+		if (ZERO < cs)
+			asked.Add(SUPPLIES, cs);
+		if (ZERO < cf)
+			asked.Add(FUEL, cf);
+		wanted[FUEL] -= cf;
+		wanted[SUPPLIES] -= cs;
+	}
+}
+
+// h. Whatever is still wanted goes to the parents in turn, up to their throughput.
+void AskParentsInTurn(const SSupplyDay& day, CFixedPoint (&wanted)[2])
+{
+	for (int q : day.m_Parents)
+	{
+		if (wanted[SUPPLIES] < SMALLEST && wanted[FUEL] < SMALLEST)
+			break;
+		CGoodsPool& asked = day.Province(q).GetDrawnPool();
+		const CFixedPoint through = day.m_Throughput[static_cast<size_t>(q)];
+		const CFixedPoint askSupplies = Min(through, wanted[SUPPLIES]);
+		const CFixedPoint askFuel = Min(through, wanted[FUEL]);
+		if (ZERO < askSupplies)
+		{
+			asked.Add(SUPPLIES, askSupplies);
+			wanted[SUPPLIES] -= askSupplies;
+		}
+		if (ZERO < askFuel)
+		{
+			asked.Add(FUEL, askFuel);
+			wanted[FUEL] -= askFuel;
+		}
+	}
+}
+
+// 2. One province's requests: its demand, what its own land gives, what it asks to reach
+// its stock target, then what it takes and asks of its parents.
+void RequestSupplies(const SSupplyDay& day, int p)
+{
+	CSupplyNetwork& network = day.m_Network;
+	CProvince& object = day.Province(p);
+	CGoodsPool& stock = object.GetPool();
+	CGoodsPool& request = object.GetDrawnPool();
+	const int country = day.m_World.GetController(p);
+	const bool hasCountry = country > 0 && country < network.GetCountrySlots();
+	if (IsCapital(day.m_World, p, country))
+	{
+		CopyStock(object);
+		return;
+	}
+
+	CFixedPoint s = day.m_SupplyNeed[static_cast<size_t>(p)];
+	CFixedPoint f = day.m_FuelNeed[static_cast<size_t>(p)];
+	const CFixedPoint k = day.m_Consumption[static_cast<size_t>(p)];
+	if (ZERO < s && s < ONE && Of(stock, SUPPLIES) < LOW_STOCK)
+		s = ONE;
+	if (ZERO < f && f < ONE && Of(stock, FUEL) < LOW_STOCK)
+		f = ONE;
+	object.GetDemand().Set(SUPPLIES, s);
+	object.GetDemand().Set(FUEL, f);
+
+	CFixedPoint localSupplies;
+	CFixedPoint localFuel;
+	day.m_World.GetLocalGoods(p, localSupplies, localFuel);
+	const CFixedPoint ls = Min(localSupplies, s);
+	const CFixedPoint lf = Min(localFuel, f);
+	if (hasCountry)
+	{
+		if (ZERO < ls)
+			network.GetCountry(country).m_Requested.m_Supplies += ls;
+		if (ZERO < lf)
+			network.GetCountry(country).m_Requested.m_Fuel += lf;
+	}
+
+	const CFixedPoint days = day.m_Days;
+	const CFixedPoint ws = Min(Max(days * s - Of(stock, SUPPLIES) - ls, ZERO), CFixedPoint(2) * s);
+	const CFixedPoint wf = Min(Max(days * f - Of(stock, FUEL) - lf, ZERO), CFixedPoint(2) * f);
+	request.Add(SUPPLIES, ws);
+	request.Add(FUEL, wf);
+
+	const CFixedPoint rs = Of(request, SUPPLIES);
+	const CFixedPoint rf = Of(request, FUEL);
+	if (rs <= ZERO && rf < SMALLEST)
+		return;
+	// What is still to be obtained, by goods.
+	CFixedPoint wanted[2] = {rs <= ZERO ? rs : rs + k, rf <= ZERO ? rf : rf + k};
+
+	CollectParents(day.m_State, day.m_World, network, p, day.m_Parents);
+	TakeFromParents(day, stock, k, wanted);
+	if (!day.m_World.GetAdjacencies(p).empty())
+		AskParentsEvenly(day, wanted);
+	AskParentsInTurn(day, wanted);
+	CopyStock(object);
+}
+
+// 3. One province's surplus flows back one step, to its first parent.
+void ReturnSurplus(const SSupplyDay& day, int p)
+{
+	CSupplyNetwork& network = day.m_Network;
+	CProvince* object = day.m_State.GetProvince(p);
+	if (network.GetProvince(p).m_Distance == 0 || object == nullptr)
+		return;
+	// A capital inside another country's network (an ally's hub is the root of the
+	// area group) holds its country's national pool: that stays home, as a capital
+	// never requests either.
+	if (IsCapital(day.m_World, p, day.m_World.GetController(p)))
+		return;
+	CGoodsPool& stock = object->GetPool();
+	const CFixedPoint heldSupplies = Of(stock, SUPPLIES);
+	const CFixedPoint heldFuel = Of(stock, FUEL);
+	const CFixedPoint requestSupplies = Of(object->GetDrawnPool(), SUPPLIES);
+	const CFixedPoint requestFuel = Of(object->GetDrawnPool(), FUEL);
+	const bool suppliesCovered = requestSupplies < SMALLEST || requestSupplies <= heldSupplies;
+	const bool fuelCovered = requestFuel < SMALLEST || requestFuel <= heldFuel;
+	const bool holdsGoods = ZERO < heldSupplies || ZERO < heldFuel;
+	if (!suppliesCovered || !fuelCovered || !holdsGoods)
+		return;
+	const CFixedPoint days = day.m_Days;
+	const CFixedPoint surplusSupplies = heldSupplies - days * day.m_SupplyNeed[static_cast<size_t>(p)] - requestSupplies;
+	const CFixedPoint surplusFuel = heldFuel - days * day.m_FuelNeed[static_cast<size_t>(p)] - requestFuel;
+	if (!(ZERO < surplusSupplies) && !(ZERO < surplusFuel))
+		return;
+	CollectParents(day.m_State, day.m_World, network, p, day.m_Parents);
+	if (day.m_Parents.empty())
+		return;
+	const int q = day.m_Parents.front();
+	CGoodsPool& parentStock = day.Province(q).GetPool();
+	const int parentCountry = day.m_World.GetController(q);
+	const bool parentIsCapital = IsCapital(day.m_World, q, parentCountry) && parentCountry < network.GetCountrySlots();
+	if (ZERO < surplusSupplies)
+	{
+		stock.Add(SUPPLIES, -surplusSupplies);
+		parentStock.Add(SUPPLIES, surplusSupplies);
+		if (parentIsCapital)
+			network.GetCountry(parentCountry).m_Back.m_Supplies += surplusSupplies;
+	}
+	if (SMALLEST <= surplusFuel)
+	{
+		stock.Add(FUEL, -surplusFuel);
+		parentStock.Add(FUEL, surplusFuel);
+		if (parentIsCapital)
+			network.GetCountry(parentCountry).m_Back.m_Fuel += surplusFuel;
+	}
+}
+}  // namespace
+
 void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, const std::vector<CFixedPoint>& fuelNeed,
                                     const std::vector<CFixedPoint>& supplyNeed,
                                     const std::vector<CFixedPoint>& consumption)
@@ -209,210 +445,15 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 	if (static_cast<int>(throughput.size()) < count || static_cast<int>(fuelNeed.size()) < count ||
 	    static_cast<int>(supplyNeed.size()) < count || static_cast<int>(consumption.size()) < count)
 		return;
-	const CFixedPoint days = GetStockTargetDays();
-
-	// 1. Yesterday's requests and passes; today's start empty.
-	for (int id = 0; id < count; ++id)
-		if (CProvince* object = GetProvince(id))
-		{
-			object->StartSupplyDay();
-			object->GetDemand().Set(SUPPLIES, ZERO);
-			object->GetDemand().Set(FUEL, ZERO);
-		}
-
-	std::vector<int>& parents = network.GetParents();
-	// 2. Requests, farthest province first.
+	const SSupplyDay day{*this,       *m_pWorld,           network, throughput,          fuelNeed, supplyNeed,
+	                     consumption, GetStockTargetDays(), count,   network.GetParents()};
+	StartSupplyDay(day);
+	// Requests, farthest province first.
 	for (int p : m_ProvinceOrder)
-	{
-		if (p <= 0 || p >= count)
-			continue;
-		CProvince* object = GetProvince(p);
-		if (object == nullptr)
-			continue;
-		CGoodsPool& stock = object->GetPool();
-		CGoodsPool& request = object->GetDrawnPool();
-		const int country = m_pWorld->GetController(p);
-		const bool hasCountry = country > 0 && country < network.GetCountrySlots();
-		if (IsCapital(*m_pWorld, p, country))
-		{
-			CopyStock(*object);
-			continue;
-		}
-
-		CFixedPoint s = supplyNeed[static_cast<size_t>(p)];
-		CFixedPoint f = fuelNeed[static_cast<size_t>(p)];
-		const CFixedPoint k = consumption[static_cast<size_t>(p)];
-		if (ZERO < s && s < ONE && Of(stock, SUPPLIES) < LOW_STOCK)
-			s = ONE;
-		if (ZERO < f && f < ONE && Of(stock, FUEL) < LOW_STOCK)
-			f = ONE;
-		object->GetDemand().Set(SUPPLIES, s);
-		object->GetDemand().Set(FUEL, f);
-
-		CFixedPoint localSupplies;
-		CFixedPoint localFuel;
-		m_pWorld->GetLocalGoods(p, localSupplies, localFuel);
-		const CFixedPoint ls = Min(localSupplies, s);
-		const CFixedPoint lf = Min(localFuel, f);
-		if (hasCountry)
-		{
-			if (ZERO < ls)
-				network.GetCountry(country).m_Requested.m_Supplies += ls;
-			if (ZERO < lf)
-				network.GetCountry(country).m_Requested.m_Fuel += lf;
-		}
-
-		const CFixedPoint ws = Min(Max(days * s - Of(stock, SUPPLIES) - ls, ZERO), CFixedPoint(2) * s);
-		const CFixedPoint wf = Min(Max(days * f - Of(stock, FUEL) - lf, ZERO), CFixedPoint(2) * f);
-		request.Add(SUPPLIES, ws);
-		request.Add(FUEL, wf);
-
-		const CFixedPoint rs = Of(request, SUPPLIES);
-		const CFixedPoint rf = Of(request, FUEL);
-		if (rs <= ZERO && rf < SMALLEST)
-			continue;
-		// What is still to be obtained, by goods.
-		CFixedPoint wanted[2] = {rs <= ZERO ? rs : rs + k, rf <= ZERO ? rf : rf + k};
-
-		CollectParents(*this, *m_pWorld, network, p, parents);
-
-		// f. What the parents can give from yesterday's stock within their throughput.
-		for (int q : parents)
-		{
-			if (wanted[SUPPLIES] < SMALLEST && wanted[FUEL] < SMALLEST)
-				break;
-			CProvince& parent = *GetProvince(q);
-			const CFixedPoint through = throughput[static_cast<size_t>(q)];
-			const int parentCountry = m_pWorld->GetController(q);
-			const bool parentIsCapital = IsCapital(*m_pWorld, q, parentCountry) && parentCountry < network.GetCountrySlots();
-			for (int good = SUPPLIES; good <= FUEL; ++good)
-			{
-				CFixedPoint& amount = wanted[good];
-				CFixedPoint available = Min(Of(parent.GetPreviousStock(), good), through);
-				const CFixedPoint askedYesterday = Of(parent.GetLastDrawnPool(), good);
-				const CFixedPoint passedYesterday = Of(parent.GetLastThroughputPool(), good);
-				// Supplies look at yesterday's request, fuel at today's, before sharing.
-				const CFixedPoint askedCheck = good == FUEL ? Of(parent.GetDrawnPool(), FUEL) : askedYesterday;
-				if (ZERO < askedCheck && ZERO < askedYesterday && ZERO < passedYesterday &&
-				    passedYesterday < askedYesterday)
-				{
-					// A parent that fell short yesterday shares its stock in proportion to
-					// what each child asks.
-					const CFixedPoint share = Min(CFixedPoint(1), amount / askedYesterday);
-					available = available * share;
-				}
-				available = Min(available, Of(parent.GetPool(), good));
-				const CFixedPoint moved = Min(available, amount);
-				if (amount < SMALLEST)
-					continue;
-				if (parentIsCapital)
-					Pick(network.GetCountry(parentCountry).m_Requested, good) += k + amount;
-				if (ZERO < moved)
-				{
-					if (parentIsCapital)
-						Pick(network.GetCountry(parentCountry).m_Usage, good) += moved;
-					parent.GetDrawnPool().Add(good, moved);
-					parent.GetThroughputPool().Add(good, moved);
-					stock.Add(good, Max(ZERO, moved - k));
-					parent.GetPool().Add(good, -moved);
-					amount -= moved;
-				}
-			}
-		}
-
-		// g. The rest is asked of the parents in equal parts, within their throughput.
-		if (!m_pWorld->GetAdjacencies(p).empty())
-		{
-			const CFixedPoint parentCount(static_cast<int>(parents.size()));
-			CFixedPoint cs = wanted[SUPPLIES] / parentCount;
-			CFixedPoint cf = wanted[FUEL] / parentCount;
-			for (int q : parents)
-			{
-				CGoodsPool& asked = GetProvince(q)->GetDrawnPool();
-				const CFixedPoint through = throughput[static_cast<size_t>(q)];
-				cf = Min(cf, through - Of(asked, FUEL));
-				cs = Min(cs, through - Of(asked, SUPPLIES));
-				if (ZERO < cs)
-					asked.Add(SUPPLIES, cs);
-				if (ZERO < cf)
-					asked.Add(FUEL, cf);
-				wanted[FUEL] -= cf;
-				wanted[SUPPLIES] -= cs;
-			}
-		}
-
-		// h. Whatever is still wanted goes to the parents in turn, up to their throughput.
-		for (int q : parents)
-		{
-			if (wanted[SUPPLIES] < SMALLEST && wanted[FUEL] < SMALLEST)
-				break;
-			CGoodsPool& asked = GetProvince(q)->GetDrawnPool();
-			const CFixedPoint through = throughput[static_cast<size_t>(q)];
-			const CFixedPoint askSupplies = Min(through, wanted[SUPPLIES]);
-			const CFixedPoint askFuel = Min(through, wanted[FUEL]);
-			if (ZERO < askSupplies)
-			{
-				asked.Add(SUPPLIES, askSupplies);
-				wanted[SUPPLIES] -= askSupplies;
-			}
-			if (ZERO < askFuel)
-			{
-				asked.Add(FUEL, askFuel);
-				wanted[FUEL] -= askFuel;
-			}
-		}
-
-		CopyStock(*object);
-	}
-
-	// 3. Surplus flows back one step, nearest province first.
+		if (p > 0 && p < count && GetProvince(p) != nullptr)
+			RequestSupplies(day, p);
+	// Surplus flows back, nearest province first.
 	for (auto it = m_ProvinceOrder.rbegin(); it != m_ProvinceOrder.rend(); ++it)
-	{
-		const int p = *it;
-		if (p <= 0 || p >= count)
-			continue;
-		CProvince* object = GetProvince(p);
-		if (network.GetProvince(p).m_Distance == 0 || object == nullptr)
-			continue;
-		// A capital inside another country's network (an ally's hub is the root of the
-		// area group) holds its country's national pool: that stays home, as a capital
-		// never requests either.
-		if (IsCapital(*m_pWorld, p, m_pWorld->GetController(p)))
-			continue;
-		CGoodsPool& stock = object->GetPool();
-		const CFixedPoint heldSupplies = Of(stock, SUPPLIES);
-		const CFixedPoint heldFuel = Of(stock, FUEL);
-		const CFixedPoint requestSupplies = Of(object->GetDrawnPool(), SUPPLIES);
-		const CFixedPoint requestFuel = Of(object->GetDrawnPool(), FUEL);
-		const bool suppliesCovered = requestSupplies < SMALLEST || requestSupplies <= heldSupplies;
-		const bool fuelCovered = requestFuel < SMALLEST || requestFuel <= heldFuel;
-		const bool holdsGoods = ZERO < heldSupplies || ZERO < heldFuel;
-		if (!suppliesCovered || !fuelCovered || !holdsGoods)
-			continue;
-		const CFixedPoint surplusSupplies = heldSupplies - days * supplyNeed[static_cast<size_t>(p)] - requestSupplies;
-		const CFixedPoint surplusFuel = heldFuel - days * fuelNeed[static_cast<size_t>(p)] - requestFuel;
-		if (!(ZERO < surplusSupplies) && !(ZERO < surplusFuel))
-			continue;
-		CollectParents(*this, *m_pWorld, network, p, parents);
-		if (parents.empty())
-			continue;
-		const int q = parents.front();
-		CGoodsPool& parentStock = GetProvince(q)->GetPool();
-		const int parentCountry = m_pWorld->GetController(q);
-		const bool parentIsCapital = IsCapital(*m_pWorld, q, parentCountry) && parentCountry < network.GetCountrySlots();
-		if (ZERO < surplusSupplies)
-		{
-			stock.Add(SUPPLIES, -surplusSupplies);
-			parentStock.Add(SUPPLIES, surplusSupplies);
-			if (parentIsCapital)
-				network.GetCountry(parentCountry).m_Back.m_Supplies += surplusSupplies;
-		}
-		if (SMALLEST <= surplusFuel)
-		{
-			stock.Add(FUEL, -surplusFuel);
-			parentStock.Add(FUEL, surplusFuel);
-			if (parentIsCapital)
-				network.GetCountry(parentCountry).m_Back.m_Fuel += surplusFuel;
-		}
-	}
+		if (*it > 0 && *it < count)
+			ReturnSurplus(day, *it);
 }
