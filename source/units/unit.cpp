@@ -1,6 +1,5 @@
 #include "units/unit.h"
 
-#include "combat/combat.h"
 
 #include "core/random.h"
 #include "country/country.h"
@@ -171,18 +170,7 @@ CUnit::~CUnit()
 		m_pLeader->SetUnit(nullptr);
 	m_CombatModifiers.clear();
 	// The combats that still list the unit forget it, so that none keeps a freed unit.
-	while (!m_CombatList.IsEmpty())
-	{
-		CCombat* combat = m_CombatList.GetHeadData();
-		m_CombatList.RemoveHead();
-		if (CCombat::Exists(combat))
-			combat->ForgetUnit(this);
-	}
-	if (CCombat::Exists(m_pBombing))
-	{
-		m_pBombing->ForgetUnit(this);
-	}
-	m_pBombing = nullptr;
+	ForgetAllCombats();
 	// Sub-units go front first; each leaves the list before it is freed.
 	while (!IsEmpty())
 	{

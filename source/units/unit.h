@@ -1435,7 +1435,18 @@ protected:
 
 	// --- save and load (saved parents, counters, order-of-battle data)
 
-	// --- convoy raids
+	// --- combats (combat/unitcombat.cpp)
+	// The combats that still list the unit, and its bombing, forget it.
+	void ForgetAllCombats();
+	// Whether one of the unit's combats is fought in the province of the id.
+	bool HasCombatIn(int province) const;
+	// The movement speed of the first combat in which the unit stands among the attackers,
+	// plus the define "COMBAT_MOVEMENT_SPEED"; zero when it attacks in none.
+	CFixedPoint GetAttackingCombatSpeed() const;
+	// Combats that are neither here nor next door lose the unit.
+	void LeaveDistantCombats();
+
+	// --- convoy raids (combat/convoyraid.cpp)
 	// The convoy of the location the raider spots (one draw of the game random per
 	// enemy convoy with transports); null when it spots none.
 	CConvoy* SpotConvoy(const CFixedPoint& detection, const CFixedPoint& attack) const;

@@ -4,7 +4,6 @@
 
 #include "units/unit.h"
 
-#include "combat/occupation.h"
 #include "country/country.h"
 #include "units/unitenvironment.h"
 #include "map/province.h"
@@ -65,7 +64,7 @@ void CNavy::UnloadUnit(CArmy* army, bool arrival)
 	(void)arrival;
 	GetTransportedUnits().Remove(army);
 	if (CProvince* location = army->GetLocationProvince())
-		OccupyProvince(*army, *location);
+		GetUnitEnvironment().UnitArrived(*army, *location);
 }
 
 void CNavy::UnloadAll()
@@ -101,7 +100,7 @@ void CAir::UnloadUnit(CArmy* army, bool stock)
 	// Airborne supply days come with the daily supply.
 	(void)stock;
 	if (CProvince* location = army->GetLocationProvince())
-		OccupyProvince(*army, *location);
+		GetUnitEnvironment().UnitArrived(*army, *location);
 }
 
 void CAir::DropCarriedUnits()

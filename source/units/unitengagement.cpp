@@ -6,7 +6,6 @@
 
 #include "units/unit.h"
 
-#include "combat/combat.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "files/keywords.h"
@@ -178,30 +177,7 @@ bool CUnit::CanReachByLand(const CCountryTag& owner, const CProvince* from, cons
 	return country != nullptr && country->CanReachOverLand(from, to, flag, safe);
 }
 
-// Combats -------------------------------------------------------------------------------------
 
-bool CUnit::IsInCombatAt(const CProvince* province) const
-{
-	// A combat is fought in its own province, which an attacker may only border.
-	if (province == nullptr)
-		return false;
-	for (const CCombat* combat : m_CombatList)
-		if (combat != nullptr && combat->GetLocation() == province->GetId())
-			return true;
-	return false;
-}
-
-bool CUnit::CanDisengage() const
-{
-	// Land and air combats let their units move away; a naval one only once it may be
-	// broken off (from its fourth round).
-	if (!IsInCombat())
-		return false;
-	for (const CCombat* combat : m_CombatList)
-		if (combat != nullptr && (combat->GetKind() != CCombat::NAVAL || combat->CanBreakOff()))
-			return true;
-	return m_CombatList.IsEmpty() && !IsNavy();
-}
 
 bool CUnit::CanEngage(const CUnit& other, bool offensive, const CProvince* province) const
 {

@@ -77,8 +77,10 @@ public:
 	virtual void QueueUnitDeletion(const CID& id) { (void)id; }
 	// Deletes the unit from the game at once.
 	virtual void DeleteUnit(CUnit* unit) { (void)unit; }
-	// The unit has come into the province (placed there new): the game's combats take it
-	// in there. Nothing without a game.
+	// The unit has come into the province, or stands there anew (placed there new, or at
+	// the end of its path): the game's combats let it join a combat there, start one
+	// against an enemy, or take control of the province for its side. Nothing without a
+	// game.
 	virtual void UnitArrived(CUnit& unit, CProvince& province) { (void)unit, (void)province; }
 	// The counter that numbers new units and sub-units (one for both): the next free id.
 	virtual int GetSubUnitCounter() { return m_SubUnitCounter; }

@@ -7,7 +7,6 @@
 #include "units/unit.h"
 
 #include "units/unitaievents.h"
-#include "combat/occupation.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
@@ -163,7 +162,7 @@ void CUnit::CancelMovement(bool giveNoneOrder)
 	}
 	if (m_pLocation != nullptr && IsEnemy(GetOwner(), m_pLocation->GetController()) && m_Path.IsEmpty() &&
 	    !IsRetreating() && !IsInCombat())
-		OccupyProvince(*this, *m_pLocation);
+		GetUnitEnvironment().UnitArrived(*this, *m_pLocation);
 }
 
 // The hourly step --------------------------------------------------------------------------
@@ -373,7 +372,7 @@ void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 	{
 		m_pPrevious = m_pLocation;
 		SetLocation(next);
-		OccupyProvince(*this, *next);
+		GetUnitEnvironment().UnitArrived(*this, *next);
 		// The military AI hears of the arrival: an army may board or its forces recount,
 		// a fleet's transports gather and the enemy watches a troop convoy.
 		if (army != nullptr)
@@ -568,7 +567,7 @@ void CUnit::SetLocation(CProvince* province)
 				navy->UnloadUnit(army, true);
 				unit->SetLocation(province);
 				if (province != nullptr)
-					OccupyProvince(*unit, *province);
+					GetUnitEnvironment().UnitArrived(*unit, *province);
 			}
 			else
 				unit->SetLocation(province);

@@ -6,7 +6,6 @@
 // Every value is fixed point (value x 1000); products and quotients are CFixedPoint's,
 // truncated toward zero; a quotient by 0 is raw -1.
 
-#include "combat/combat.h"
 #include "country/country.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
@@ -350,83 +349,6 @@ void CUnit::TakeSupplyStock(CProvince* province, bool airborne)
 	}
 }
 
-// Combat membership ---------------------------------------------------------------------------
-
-void CUnit::AddCombat(CCombat* combat)
-{
-	if (combat == nullptr)
-		return;
-	Wake();
-	if (combat->IsBombing())
-		m_pBombing = combat;
-	else if (!m_CombatList.Contains(combat))
-		m_CombatList.AddTail(combat);
-}
-
-void CUnit::RemoveCombat(CCombat* combat)
-{
-	if (combat == nullptr)
-		return;
-	if (combat->IsBombing())
-	{
-		if (m_pBombing == combat)
-			m_pBombing = nullptr;
-		return;
-	}
-	m_CombatList.Remove(combat);
-}
-
-void CUnit::LeaveAllCombats()
-{
-	// Each combat takes the unit off its sides and out of the list; what a combat does
-	// not take out (one that never listed the unit on a side) goes here.
-	while (!m_CombatList.IsEmpty())
-	{
-		CCombat* combat = m_CombatList.GetHeadData();
-		if (combat != nullptr)
-			combat->RemoveUnit(this, true);
-		m_CombatList.Remove(combat);
-	}
-	if (m_pBombing != nullptr)
-	{
-		m_pBombing->RemoveUnit(this, true);
-		m_pBombing = nullptr;
-	}
-}
-
-bool CUnit::IsEngagedInCombat(bool withBombings) const
-{
-	const CCountryTag& owner = GetOwner();
-	auto engaged = [&owner](const CCombat* combat) {
-		if (combat == nullptr)
-			return false;
-		if (combat->IsDefender(owner))
-			return combat->GetAttacker().GetCountryCount() > 0;
-		if (combat->IsAttacker(owner))
-			return combat->GetDefender().GetCountryCount() > 0;
-		return true;
-	};
-	for (const CCombat* combat : m_CombatList)
-		if (engaged(combat))
-			return true;
-	return withBombings && engaged(m_pBombing);
-}
-
-bool CUnit::IsAttackerInLocalCombat() const
-{
-	if (m_CombatList.IsEmpty())
-		return false;
-	if (m_pLocation != nullptr)
-	{
-		const int kind = IsLand(m_pLocation) ? CCombat::LAND : CCombat::NAVAL;
-		for (const CCombat* combat : m_pLocation->GetCombats())
-			if (combat != nullptr && combat->GetKind() == kind && !combat->IsBombing())
-				return combat->IsAttacker(GetOwner());
-	}
-	const CCombat* first = m_CombatList.GetHeadData();
-	return first != nullptr && first->IsAttacker(GetOwner());
-}
-
 // Movement permission ---------------------------------------------------------------------------
 
 bool CUnit::CanEnterProvince(const CProvince* province) const
@@ -455,13 +377,8 @@ bool CUnit::CanEnterProvince(const CProvince* province) const
 		if (GetFuelConsumption(false).GetRaw() > 0 && m_FuelRatio.GetRaw() == 0)
 			return false;
 	}
-	if (inCombat && !m_Path.IsEmpty())
-	{
-		const int next = m_Path.GetHeadData();
-		for (const CCombat* combat : m_CombatList)
-			if (combat != nullptr && combat->GetLocation() == next)
-				return false;
-	}
+	if (inCombat && !m_Path.IsEmpty() && HasCombatIn(m_Path.GetHeadData()))
+		return false;
 	if (const CNavy* fleet = AsNavy())
 	{
 		const CProvince* from = m_pLocation;

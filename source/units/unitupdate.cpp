@@ -10,8 +10,6 @@
 // longer use, disbanding an empty fleet) are posted to the session, not executed; they
 // find their unit by id when they arrive and do nothing when it is gone.
 
-#include "combat/combat.h"
-#include "combat/occupation.h"
 #include "country/country.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
@@ -368,13 +366,7 @@ void CUnit::UpdateAttackDelay()
 		if (m_AttackDelayHours > ONE)
 		{
 			// The first combat in which the unit stands among the attackers gives the pace.
-			CFixedPoint speed;
-			for (const CCombat* combat : m_CombatList)
-				if (combat != nullptr && combat->GetAttacker().GetUnits().Contains(this))
-				{
-					speed = combat->GetMovementSpeed() + MilitaryDefine(CDefines::COMBAT_MOVEMENT_SPEED);
-					break;
-				}
+			const CFixedPoint speed = GetAttackingCombatSpeed();
 			CFixedPoint bonus = ONE + GetUnitLeaderModifier(*this, "combat_move_speed");
 			if (const CCountry* owner = GetOwner().GetCountry())
 				bonus += UnitValues::GetAttackMovementSpeedBonus(*owner) +
@@ -647,7 +639,7 @@ void CUnit::FullHourlyUpdate()
 			if (!IsRetreating())
 			{
 				if (!(m_AttackDelayHours.GetRaw() > 0 && m_MovementProgress.GetRaw() <= 0))
-					OccupyProvince(*this, *next);
+					GetUnitEnvironment().UnitArrived(*this, *next);
 			}
 			else if (m_pLocation != nullptr && HasEnemyArmyIn(*m_pLocation))
 			{
@@ -657,7 +649,7 @@ void CUnit::FullHourlyUpdate()
 			else
 			{
 				SetRetreating(false);
-				OccupyProvince(*this, *next);
+				GetUnitEnvironment().UnitArrived(*this, *next);
 			}
 		}
 	}
@@ -674,17 +666,8 @@ void CUnit::FullHourlyUpdate()
 			if (subUnit != nullptr)
 				subUnit->SetOrganisation(subUnit->GetOrganisation() * multiplier);
 	}
-	// 10. Combats that are neither here nor next door lose the unit.
-	if (!m_CombatList.IsEmpty() && m_pLocation != nullptr && m_pLocation->GetTemplate() != nullptr)
-	{
-		const CProvinceTemplate* here = m_pLocation->GetTemplate();
-		m_CombatList.Lock();
-		for (CCombat* combat : m_CombatList)
-			if (combat != nullptr && combat->GetLocation() != m_pLocation->GetId() &&
-			    !here->IsAdjacentTo(combat->GetLocation()))
-				combat->RemoveUnit(this, true);
-		m_CombatList.UnlockAndPurge();
-	}
+	// 10.
+	LeaveDistantCombats();
 	// 11.
 	UpdateAttackDelay();
 	// 12.
@@ -718,7 +701,7 @@ void CUnit::FullHourlyUpdate()
 	}
 	// 15, 16.
 	if (m_Path.IsEmpty() && !IsRetreating() && !IsInCombat() && m_pLocation != nullptr)
-		OccupyProvince(*this, *m_pLocation);
+		GetUnitEnvironment().UnitArrived(*this, *m_pLocation);
 	if (m_Path.IsEmpty() && IsRetreating())
 		SetRetreating(false);
 	// 17. A fleet in a port it may no longer use sails out, or goes when it cannot.
@@ -804,25 +787,6 @@ void CNavy::HourlyUpdate()
 	FullHourlyUpdate();
 }
 
-void CNavy::LaunchCarrierAirGroups()
-{
-	for (CSubUnit* subUnit : *this)
-	{
-		CShip* ship = subUnit != nullptr && subUnit->IsShip() ? static_cast<CShip*>(subUnit) : nullptr;
-		if (ship == nullptr)
-			continue;
-		for (CUnit* air : ship->GetCarrierBase().GetUnits())
-		{
-			if (air == nullptr)
-				continue;
-			for (CCombat* combat : GetCombatList())
-				if (combat != nullptr && !air->GetCombatList().Contains(combat))
-					combat->AddUnit(air, combat->GetAttacker().GetUnits().Contains(this));
-			if (CCombat* bombing = GetBombing(); bombing != nullptr && air->GetBombing() != bombing)
-				bombing->AddUnit(air, bombing->GetAttacker().GetUnits().Contains(this));
-		}
-	}
-}
 
 void CUnit::RunOrderHour()
 {
