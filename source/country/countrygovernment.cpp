@@ -18,6 +18,7 @@
 #include "economy/goodspool.h"
 #include "gamestate/currentgamestate.h"
 #include "history/countryhistory.h"
+#include "history/provincehistory.h"
 #include "map/areagroup.h"
 #include "map/map.h"
 #include "map/ownerarea.h"

@@ -25,6 +25,7 @@
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"
 #include "files/keywords.h"
+#include "history/provincehistory.h"
 #include "orders/order.h"
 #include "units/unit.h"
 
@@ -229,7 +230,7 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 		auto* entry = new CControllerChange(this);
 		entry->SetTag(tag);
 		entry->SetDate(date);
-		m_History.AddEntry(entry);
+		m_pHistory->AddEntry(entry);
 	}
 
 	// 4. The old controller lets the province go.
@@ -310,7 +311,7 @@ void CProvince::SetOwner(const CCountryTag& tag, const CKyvDate& date, bool reco
 		auto* entry = new COwnerChange(this);
 		entry->SetTag(tag);
 		entry->SetDate(date);
-		m_History.AddEntry(entry);
+		m_pHistory->AddEntry(entry);
 	}
 	// 3.
 	if (!keepLists)
@@ -435,7 +436,7 @@ CList<CCountryTag>::CNode* CProvince::AddCore(const CCountryTag& tag, bool recor
 		auto* entry = new CAddCoreChange(this);
 		entry->SetTag(tag);
 		entry->SetDate(CurrentDate());
-		m_History.AddEntry(entry);
+		m_pHistory->AddEntry(entry);
 	}
 	CList<CCountryTag>::CNode* node = m_Cores.AddTail(tag);
 	if (CCountry* country = tag.GetCountry())
@@ -458,7 +459,7 @@ void CProvince::RemoveCore(const CCountryTag& tag, bool recordHistory)
 		auto* entry = new CRemoveCoreChange(this);
 		entry->SetTag(removed);
 		entry->SetDate(CurrentDate());
-		m_History.AddEntry(entry);
+		m_pHistory->AddEntry(entry);
 	}
 	m_Cores.Remove(removed);
 	if (CCountry* country = removed.GetCountry())

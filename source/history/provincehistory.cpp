@@ -12,6 +12,7 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
+#include "map/provincecontrol.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
 #include "politics/rebeltype.h"
@@ -483,4 +484,54 @@ bool CProvinceHistory::FindFirstDate(int type, const CCountryTag& tag, CKyvDate&
 		return true;
 	}
 	return false;
+}
+
+// A province's own history ------------------------------------------------------------------
+
+void CProvinceHistoryDeleter::operator()(CProvinceHistory* history) const
+{
+	delete history;
+}
+
+std::unique_ptr<CProvinceHistory, CProvinceHistoryDeleter> CProvince::MakeHistory(CProvince* owner)
+{
+	return std::unique_ptr<CProvinceHistory, CProvinceHistoryDeleter>(new CProvinceHistory(owner));
+}
+
+void CProvince::ClearHistory()
+{
+	m_pHistory->DeleteAll();
+}
+
+void CProvince::WriteHistory(CWriter& writer) const
+{
+	if (!m_pHistory->IsEmpty())
+		writer.WriteKeyedObject(KW_history, *m_pHistory);
+}
+
+void CProvince::ReadHistory(CReader& reader)
+{
+	reader.ReadObject(*m_pHistory);
+}
+
+void CProvince::RecordHistory(EHistoryValue kind, const CFixedPoint& value, const CKyvDate& date)
+{
+	CProvinceValueChange* entry = nullptr;
+	switch (kind)
+	{
+	case EHistoryValue::Manpower: entry = new CManpowerChange(this); break;
+	case EHistoryValue::Leadership: entry = new CLeadershipChange(this); break;
+	case EHistoryValue::RevoltRisk: entry = new CRevoltRiskChange(this); break;
+	}
+	entry->SetValue(value);
+	entry->SetDate(date);
+	m_pHistory->AddEntry(entry);
+}
+
+CKyvDate GetControllerDate(const CProvince& province, const CCountryTag& tag)
+{
+	CKyvDate first;
+	if (const_cast<CProvince&>(province).GetHistory().FindFirstDate(CProvinceHistory::ControllerKey(), tag, first))
+		return first;
+	return CKyvDate("1.1.1");
 }

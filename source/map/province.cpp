@@ -148,7 +148,7 @@ void CProvince::Reset()
 	m_Need.Clear();
 	m_CurrentProducing.Clear();
 	m_MaxProducing.Clear();
-	m_History.DeleteAll();
+	ClearHistory();
 	m_Manpower = CFixedPoint();
 	m_Leadership = CFixedPoint();
 	NoteCoresMoved();
@@ -338,8 +338,7 @@ void CProvince::Write(CWriter& writer) const
 	if (m_RevoltRisk.GetRaw() > 0)
 		writer.WriteFixedPoint(KW_revolt_risk, m_RevoltRisk);
 	WriteBuildings(writer);
-	if (!m_History.IsEmpty())
-		writer.WriteKeyedObject(KW_history, m_History);
+	WriteHistory(writer);
 	writer.WriteInt(KW_points, GetPoints());
 	if (m_Nationalism.GetRaw() != 0)
 		writer.WriteFixedPoint(KW_nationalism, m_Nationalism);
@@ -399,7 +398,7 @@ void CProvince::ReadToken(CReader& reader, int key)
 			SetName(text);
 		return;
 	case KW_history:
-		return reader.ReadObject(m_History);
+		return ReadHistory(reader);
 	case KW_flags:
 		return reader.ReadObject(m_Flags);
 	case KW_weather:

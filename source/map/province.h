@@ -22,7 +22,6 @@
 #include "defs/flags.h"
 #include "economy/goodspool.h"
 #include "files/persistent.h"
-#include "history/provincehistory.h"
 #include "map/provincecombatrecord.h"
 #include "map/provincehourly.h"
 #include "map/selectable.h"
@@ -48,6 +47,7 @@ class CMapProvince;
 class COwnerArea;
 class CPort;
 class CProvinceBuilding;
+class CProvinceHistory;
 class CProvinceTemplate;
 class CSubUnit;
 class CRebelType;
@@ -56,6 +56,13 @@ class CTerrain;
 class CTimedModifier;
 class CUnitBaseProvince;
 struct SMessageText;
+
+// Destroys a province's own history. The history stands above the map: it makes, reads,
+// writes and clears the province's (history/provincehistory.cpp).
+struct CProvinceHistoryDeleter
+{
+	void operator()(CProvinceHistory* history) const;
+};
 
 // The pieces of a sub-unit's daily attrition in a province, as GetAttrition adds them
 // up and the unit panel explains them. The amounts are before the friend's cut and the
@@ -215,7 +222,7 @@ public:
 	CFlags& GetFlags() { return m_Flags; }
 	CWeather& GetWeather() { return m_pHourly->m_Weather[static_cast<size_t>(m_HourlySlot)]; }
 	const CWeather& GetWeather() const { return m_pHourly->m_Weather[static_cast<size_t>(m_HourlySlot)]; }
-	CProvinceHistory& GetHistory() { return m_History; }
+	CProvinceHistory& GetHistory() { return *m_pHistory; }
 	CGoodsPool& GetPool() { return m_Pool; }
 	CGoodsPool& GetDemand() { return m_Demand; }
 	CGoodsPool& GetCurrentProducing() { return m_CurrentProducing; }
@@ -676,6 +683,21 @@ public:
 	int AddHourlyPoints();
 
 private:
+	// The province's own history (executing on it), and what the record does with it:
+	// forgets every entry, saves it as the "history" block when it has any, reads that
+	// block, and adds an entry of the date for a value set during play.
+	static std::unique_ptr<CProvinceHistory, CProvinceHistoryDeleter> MakeHistory(CProvince* owner);
+	void ClearHistory();
+	void WriteHistory(CWriter& writer) const;
+	void ReadHistory(CReader& reader);
+	enum class EHistoryValue
+	{
+		Manpower,
+		Leadership,
+		RevoltRisk
+	};
+	void RecordHistory(EHistoryValue kind, const CFixedPoint& value, const CKyvDate& date);
+
 	// FindById without a game state's table: the map's province (null without a map).
 	static CProvince* FindMapProvince(int id);
 	static inline const std::vector<CProvince*>* s_pGameProvinces = nullptr;
@@ -760,7 +782,7 @@ private:
 	CKyvIdler* m_pIdler = nullptr;
 	CString m_Name;   // only for a province without a template
 	bool m_Renamed = false;  // given a new name in the game: the save keeps it
-	CProvinceHistory m_History{this};
+	std::unique_ptr<CProvinceHistory, CProvinceHistoryDeleter> m_pHistory{MakeHistory(this)};
 	CList<CTimedModifier*> m_TimedModifiers;   // owned
 	std::vector<CProvince*> m_NearbyProvinces;
 	// What the nearby list was built from: the templates' shape serial, the map and its

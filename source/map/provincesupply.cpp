@@ -63,14 +63,11 @@ CFixedPoint HistoryValue(const CFixedPoint& value)
 	return CFixedPoint::FromRaw(static_cast<int32_t>(std::floor(whole * 1000.0f)));
 }
 
-template <class TChange>
-void RecordHistory(CProvince& province, const CFixedPoint& value)
+// The date a value set during play is recorded at.
+CKyvDate HistoryDate()
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	auto* entry = new TChange(&province);
-	entry->SetValue(HistoryValue(value));
-	entry->SetDate(state != nullptr ? state->GetCurrentDate() : CKyvDate());
-	province.GetHistory().AddEntry(entry);
+	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
 }
 
 // The month factor of the day length, by month of the northern half.
@@ -145,7 +142,7 @@ void CProvince::SetRevoltRisk(const CFixedPoint& value, bool record)
 {
 	m_RevoltRisk = value < ZERO ? ZERO : value;
 	if (record)
-		RecordHistory<CRevoltRiskChange>(*this, m_RevoltRisk);
+		RecordHistory(EHistoryValue::RevoltRisk, HistoryValue(m_RevoltRisk), HistoryDate());
 }
 
 CFixedPoint CProvince::GetEffectiveManpower() const
@@ -161,7 +158,7 @@ void CProvince::SetManpower(const CFixedPoint& value, bool record)
 {
 	m_Manpower = value;
 	if (record)
-		RecordHistory<CManpowerChange>(*this, m_Manpower);
+		RecordHistory(EHistoryValue::Manpower, HistoryValue(m_Manpower), HistoryDate());
 }
 
 CFixedPoint CProvince::GetEffectiveLeadership() const
@@ -175,7 +172,7 @@ void CProvince::SetLeadership(const CFixedPoint& value, bool record)
 {
 	m_Leadership = value;
 	if (record)
-		RecordHistory<CLeadershipChange>(*this, m_Leadership);
+		RecordHistory(EHistoryValue::Leadership, HistoryValue(m_Leadership), HistoryDate());
 }
 
 CFixedPoint CProvince::GetProduction(int goods) const

@@ -13,6 +13,7 @@
 #include "country/countrysetup.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/mapworld.h"
+#include "history/provincehistory.h"
 #include "ingame/kyvidler.h"
 #include "map/areagroup.h"
 #include "files/blob.h"

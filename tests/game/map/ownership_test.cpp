@@ -12,6 +12,7 @@
 #include "map/unitbaseprovince.h"
 #include "units/unit.h"
 #include "files/keywords.h"
+#include "history/provincehistory.h"
 #include "politics/occupationpolicy.h"
 #include "politics/rebelfaction.h"
 

@@ -15,6 +15,7 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
+#include "history/provincehistory.h"
 #include "map/province.h"
 #include "../history/historytext.h"
 

@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "diplomacy/war.h"
 #include "effects/eventscope.h"
+#include "history/provincehistory.h"
 #include "politics/rebelfaction.h"
 #include "politics/rebellionmanager.h"
 #include "politics/rebeltype.h"
