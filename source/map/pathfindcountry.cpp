@@ -5,15 +5,15 @@
 #include "map/pathfind.h"
 
 #include "country/country.h"
-#include "diplomacy/diplomacystatus.h"
+#include "defs/diplomacydigest.h"
 #include "map/pathfindsearch.h"
 
 namespace
 {
 bool HasWarWith(const CCountry& country, const CCountryTag& toward)
 {
-	const CDiplomacyStatus* status = country.GetRelation(toward.GetIndex());
-	return status && status->HasWar();
+	const SDiplomacyDigest* digest = country.GetRelationDigest(toward.GetIndex());
+	return digest && digest->HasWar();
 }
 
 bool IsLand(const CProvince& province)

@@ -4,8 +4,8 @@
 #include "map/pathfind.h"
 
 #include "country/country.h"
+#include "defs/diplomacydigest.h"
 #include "defs/defines.h"
-#include "diplomacy/diplomacystatus.h"
 #include "gamestate/currentgamestate.h"
 #include "map/pathfindsearch.h"
 #include "map/provincebuilding.h"
@@ -32,21 +32,23 @@ bool IsEnemyOf(const CCountryTag& tag, const CCountryTag& other)
 	return country && country->IsEnemy(other);
 }
 
-const CDiplomacyStatus* GetStatus(const CCountry& country, const CCountryTag& toward)
+// The bonds of the country's status toward the other (kept with the status: a war link
+// sets and clears the war bond with it).
+const SDiplomacyDigest* GetDigest(const CCountry& country, const CCountryTag& toward)
 {
-	return country.GetRelation(toward.GetIndex());
+	return country.GetRelationDigest(toward.GetIndex());
 }
 
 bool HasWarWith(const CCountry& country, const CCountryTag& toward)
 {
-	const CDiplomacyStatus* status = GetStatus(country, toward);
-	return status && status->HasWar();
+	const SDiplomacyDigest* digest = GetDigest(country, toward);
+	return digest && digest->HasWar();
 }
 
 bool HasMilitaryAccessFrom(const CCountry& country, const CCountryTag& toward)
 {
-	const CDiplomacyStatus* status = GetStatus(country, toward);
-	return status && status->HasMilitaryAccess();
+	const SDiplomacyDigest* digest = GetDigest(country, toward);
+	return digest && digest->HasMilitaryAccess();
 }
 
 // A value times a fixed-point factor, formed in 64 bits, truncated toward zero.
