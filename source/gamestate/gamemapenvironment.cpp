@@ -1,6 +1,7 @@
 #include "gamestate/gamemapenvironment.h"
 
 #include "country/country.h"
+#include "gamestate/currentgamestate.h"
 #include "map/mapenvironment.h"
 #include "politics/faction.h"
 
@@ -14,6 +15,30 @@ public:
 		const CFaction* faction = FactionOf(first);
 		const CFaction* theirs = FactionOf(second);
 		return faction && theirs && faction->IsValid() && theirs->IsValid() && faction == theirs;
+	}
+
+	const std::vector<CCountry*>& GetCountries() const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state ? state->GetCountries() : CMapEnvironment::GetCountries();
+	}
+
+	CKyvDate GetCurrentDate() const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state ? state->GetCurrentDate() : CKyvDate();
+	}
+
+	CCountryTag GetPlayerTag() const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state ? state->GetPlayerTag() : CCountryTag();
+	}
+
+	void SetSupplyDistancesDirty() override
+	{
+		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+			state->SetSupplyDistancesDirty();
 	}
 
 private:

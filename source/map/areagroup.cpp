@@ -2,7 +2,7 @@
 
 #include "core/idmarks.h"
 #include "country/country.h"
-#include "gamestate/currentgamestate.h"
+#include "map/mapenvironment.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "files/keywords.h"
@@ -24,9 +24,7 @@ CList<CAlliedAreaGroup*> g_AlliedGroups;
 
 const std::vector<CCountry*>& Countries()
 {
-	static const std::vector<CCountry*> none;
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state ? state->GetCountries() : none;
+	return GetMapEnvironment().GetCountries();
 }
 
 CCountry* ControllerOf(const COwnerArea* area)
@@ -511,11 +509,10 @@ std::vector<SAreaFlags> StaleFlags()
 std::vector<int> StaleSupplySources()
 {
 	std::vector<int> stale;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const int count = state != nullptr ? state->GetProvinceSlotCount() : 0;
+	const int count = CProvince::GetGameProvinceSlotCount();
 	for (int id = 0; id < count; ++id)
 	{
-		const CProvince* province = state->GetProvince(id);
+		const CProvince* province = CProvince::FindGameProvince(id);
 		if (province == nullptr)
 			continue;
 		const COwnerArea* area = province->GetOwnerArea();

@@ -2,6 +2,12 @@
 
 #include "core/installed.h"
 
+const std::vector<CCountry*>& CMapEnvironment::GetCountries() const
+{
+	static const std::vector<CCountry*> none;
+	return none;
+}
+
 CMapEnvironment& GetMapEnvironment()
 {
 	return TInstalled<CMapEnvironment>::Get();

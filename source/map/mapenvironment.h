@@ -1,10 +1,16 @@
 #pragma once
-// CMapEnvironment: what the map asks of the running game about the countries that hold
-// its provinces. The game state installs its own implementation (SetMapEnvironment); until
-// it does, the default one answers as a program without a game: no country is anyone's
-// faction mate.
+// CMapEnvironment: what the map asks of the running game: the countries that hold its
+// provinces, today's date and the local player. The game state installs its own
+// implementation (SetMapEnvironment); until it does, the default one answers as a program
+// without a game: no country is anyone's faction mate, no countries, the default date, the
+// null player, and a change of supply sources tells no one.
 
 #include "defs/countrytag.h"
+#include "text/kyvdate.h"
+
+#include <vector>
+
+class CCountry;
 
 class CMapEnvironment
 {
@@ -18,6 +24,16 @@ public:
 		(void)second;
 		return false;
 	}
+
+	// The game's countries in database order (a slot may be null).
+	virtual const std::vector<CCountry*>& GetCountries() const;
+	// Today in the running game.
+	virtual CKyvDate GetCurrentDate() const { return CKyvDate(); }
+	// The country the local player plays.
+	virtual CCountryTag GetPlayerTag() const { return CCountryTag(); }
+	// A province's supply source was worked out again: the game's supply distances are
+	// out of date.
+	virtual void SetSupplyDistancesDirty() {}
 };
 
 // The environment in use (the default one until the game state installs its own; null

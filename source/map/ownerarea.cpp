@@ -6,10 +6,10 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/areagroup.h"
 #include "map/building.h"
+#include "map/mapenvironment.h"
 #include "map/port.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
@@ -49,8 +49,7 @@ bool HasEnoughInfrastructure(const CProvince& province)
 
 CProvince* ProvinceAt(int id)
 {
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state ? state->GetProvince(id) : nullptr;
+	return CProvince::FindGameProvince(id);
 }
 
 const std::vector<SAdjacency>& AdjacenciesOf(const CProvince& province)
@@ -98,9 +97,7 @@ bool HasValidArea(const CProvince* province)
 // Countries in database order, as the game state holds them.
 const std::vector<CCountry*>& Countries()
 {
-	static const std::vector<CCountry*> none;
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state ? state->GetCountries() : none;
+	return GetMapEnvironment().GetCountries();
 }
 
 // The province can join an area of the controller index: same controller, no area yet,

@@ -6,10 +6,10 @@
 #include "country/country.h"
 #include "defs/diplomacydigest.h"
 #include "defs/defines.h"
-#include "gamestate/currentgamestate.h"
 #include "map/pathfindsearch.h"
 #include "map/provincebuilding.h"
 #include "map/map.h"
+#include "map/mapenvironment.h"
 #include "map/province.h"
 #include "units/unit.h"
 
@@ -378,7 +378,7 @@ bool FindConvoyPath(CProvince* start, CProvince* goal, CList<int>& path)
 	SConvoySearchKey& failed = FailedConvoyEntry(key.start, key.goal);
 	if (failed == key)
 		return false;
-	const int today = GetCurrentGameState()->GetCurrentDate().GetTotalDays();
+	const int today = GetMapEnvironment().GetCurrentDate().GetTotalDays();
 	SScratch& scratch = GetScratch();
 	Prepare(*map, scratch.convoyReached);
 	bool negativeStep = false;

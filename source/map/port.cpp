@@ -1,6 +1,6 @@
 #include "map/port.h"
 
-#include "gamestate/currentgamestate.h"
+#include "map/mapenvironment.h"
 #include "units/unit.h"
 
 #include <vector>
@@ -39,8 +39,7 @@ void CPort::OnSelect(CSelectionList& list)
 {
 	list.Remove(this);
 	SetSelected(false);
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const int local = state ? state->GetPlayerTag().GetIndex() : 0;
+	const int local = GetMapEnvironment().GetPlayerTag().GetIndex();
 	// The fleet itself is selected by the unit layer once units are selectable.
 	Rotate(local);
 }

@@ -6,8 +6,8 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "map/map.h"
+#include "map/mapenvironment.h"
 #include "map/ownerarea.h"
 #include "map/port.h"
 #include "map/provincerename.h"
@@ -25,8 +25,7 @@ TProvinceRenameListener s_RenameListener = nullptr;
 
 CKyvDate GetCurrentDate()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state ? state->GetCurrentDate() : CKyvDate();
+	return GetMapEnvironment().GetCurrentDate();
 }
 
 int Keyword(const char* text)

@@ -657,6 +657,17 @@ public:
 	// The current game state's province table (null when there is none); set by the game
 	// state as it becomes or stops being the current one.
 	static void SetGameProvinces(const std::vector<CProvince*>* provinces) { s_pGameProvinces = provinces; }
+	// The slots of that table (0 without a game state), and the province of a slot (null
+	// for an id outside the table, an empty slot or no game state).
+	static int GetGameProvinceSlotCount()
+	{
+		return s_pGameProvinces != nullptr ? static_cast<int>(s_pGameProvinces->size()) : 0;
+	}
+	static CProvince* FindGameProvince(int id)
+	{
+		const std::vector<CProvince*>* slots = s_pGameProvinces;
+		return slots != nullptr && static_cast<size_t>(id) < slots->size() ? (*slots)[static_cast<size_t>(id)] : nullptr;
+	}
 	int GetDistanceToId(int province) const;
 	int GetDistanceTo(const CProvince& province) const;
 	int GetSquaredDistanceToId(int province) const;

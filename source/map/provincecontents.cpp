@@ -7,8 +7,8 @@
 #include "economy/convoy.h"
 #include "defs/modifierdefinition.h"
 #include "defs/modifierkinds.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
+#include "map/mapenvironment.h"
 #include "map/building.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
@@ -23,8 +23,7 @@ namespace
 {
 CKyvDate CurrentDate()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state ? state->GetCurrentDate() : CKyvDate();
+	return GetMapEnvironment().GetCurrentDate();
 }
 }  // namespace
 
@@ -51,8 +50,7 @@ void CProvince::AddUnit(CUnit* unit, bool skipList)
 	if (IsCombatUnit(*unit))
 	{
 		m_CombatUnits.push_back(unit);
-		const CCurrentGameState* state = CCurrentGameState::GetInstance();
-		SortCombatUnits(m_CombatUnits, state ? state->GetPlayerTag() : CCountryTag(),
+		SortCombatUnits(m_CombatUnits, GetMapEnvironment().GetPlayerTag(),
 		                m_pTemplate != nullptr && m_pTemplate->IsLand());
 	}
 	else

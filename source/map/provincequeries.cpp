@@ -7,7 +7,6 @@
 
 #include "country/country.h"
 #include "defs/defines.h"
-#include "gamestate/currentgamestate.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
 #include "map/port.h"

@@ -9,9 +9,9 @@
 #include "country/country.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
-#include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
 #include "map/map.h"
+#include "map/mapenvironment.h"
 #include "map/ownerarea.h"
 #include "map/port.h"
 #include "map/province.h"
@@ -66,8 +66,7 @@ CFixedPoint HistoryValue(const CFixedPoint& value)
 // The date a value set during play is recorded at.
 CKyvDate HistoryDate()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+	return GetMapEnvironment().GetCurrentDate();
 }
 
 // The month factor of the day length, by month of the northern half.
@@ -465,8 +464,7 @@ void CProvince::UpdateSupplySource()
 		m_OutOfSupplyDays = 0;
 	else if (m_OutOfSupplyDays < INT32_MAX)
 		++m_OutOfSupplyDays;
-	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-		state->SetSupplyDistancesDirty();
+	GetMapEnvironment().SetSupplyDistancesDirty();
 }
 
 bool CProvince::HasBuilding(const CBuilding& building) const

@@ -4,7 +4,6 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "units/unit.h"
 #include "units/unitorder.h"
@@ -35,14 +34,14 @@ std::vector<std::vector<int>>& SavedLists()
 std::vector<std::vector<int>> ListsThatDiffer()
 {
 	std::vector<std::vector<int>> lists;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr)
+	const int count = CProvince::GetGameProvinceSlotCount();
+	if (count == 0)
 		return lists;
 	const std::unordered_map<const CUnit*, int>& ranks = WriteRanks();
 	std::vector<CUnit*> units;
-	for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
+	for (int id = 1; id < count; ++id)
 	{
-		CProvince* province = state->GetProvince(id);
+		CProvince* province = CProvince::FindGameProvince(id);
 		if (province == nullptr || province->GetUnits().GetSize() < 2)
 			continue;
 		// Loaded, the list follows the units' places in the save; a unit without one (not
@@ -109,11 +108,8 @@ void ApplySavedProvinceUnitOrder()
 {
 	std::vector<std::vector<int>> lists;
 	lists.swap(SavedLists());
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr)
-		return;
 	for (const std::vector<int>& list : lists)
-		if (CProvince* province = state->GetProvince(list.front()))
+		if (CProvince* province = CProvince::FindGameProvince(list.front()))
 			ReorderUnits(province->GetUnits(), list, 1);
 }
 
