@@ -112,9 +112,9 @@ CCountry::~CCountry()
 	DeleteAll(m_all_leaders);
 	m_Politics.GetPossibleMinisters().RemoveAll();
 	DeleteAll(m_Politics.GetHistoricalMinisters());
-	for (CDiplomacyStatus* relation : m_relations)
+	for (CDiplomacyStatus* relation : m_Diplomacy.GetRelations())
 		delete relation;
-	for (CDiplomacyStatus* relation : m_start_relations)
+	for (CDiplomacyStatus* relation : m_Diplomacy.GetStartRelations())
 		delete relation;
 	// The countries go together: a convoy leaves no list of provinces or areas then.
 	for (CConvoy* convoy : m_Shipping.GetConvoys())
@@ -125,7 +125,7 @@ CCountry::~CCountry()
 	DeleteAll(m_constructions);
 	DeleteAll(m_timed_modifiers);
 	DeleteAll(m_fog_removals);
-	DeleteAll(m_pending_diplomatic_actions);
+	DeleteAll(m_Diplomacy.GetPendingActions());
 	// Units that the game has not taken away by now have no other owner.
 	DeleteAll(m_units);
 }
@@ -136,16 +136,17 @@ uint64_t CCountry::s_seat_serial = 1;
 void CCountry::BuildCountryTables(const std::vector<CCountryTag>& tags)
 {
 	++s_tables_serial;
-	for (CDiplomacyStatus* relation : m_relations)
+	std::vector<CDiplomacyStatus*>& relations = m_Diplomacy.GetRelations();
+	for (CDiplomacyStatus* relation : relations)
 		delete relation;
-	m_relations.clear();
+	relations.clear();
 	m_spy_presence.clear();
 	m_spy_block.clear();
 	m_spy_block.reserve(tags.size());  // the pointers into it stay valid
-	m_relation_digests = std::make_unique<SDiplomacyDigest[]>(tags.size());
+	m_Diplomacy.MakeDigests(tags.size());
 	for (const CCountryTag& other : tags)
 	{
-		m_relations.push_back(new CDiplomacyStatus(other, &m_relation_digests[m_relations.size()]));
+		relations.push_back(new CDiplomacyStatus(other, m_Diplomacy.GetDigest(relations.size())));
 		m_spy_block.emplace_back(other, m_tag);
 		m_spy_block.back().Reset();
 		m_spy_presence.push_back(&m_spy_block.back());
@@ -230,9 +231,9 @@ const CCountryTag& CCountry::GetTechnologyLicensor(int category) const
 
 CDiplomacyStatus* CCountry::GetRelation(int index) const
 {
-	if (index < 0 || index >= static_cast<int>(m_relations.size()))
+	if (index < 0 || index >= static_cast<int>(m_Diplomacy.GetRelations().size()))
 		return nullptr;
-	return m_relations[static_cast<size_t>(index)];
+	return m_Diplomacy.GetRelations()[static_cast<size_t>(index)];
 }
 
 CSpyPresence* CCountry::GetSpyPresence(int index) const
@@ -379,7 +380,7 @@ void CCountry::Reset()
 	// The factions get back the members the country files gave them, and the country
 	// its faction.
 	CFactionList::GetInstance().RestoreStartingMembers();
-	m_faction = GetCountryEnvironment().IsValidFaction(m_start_faction) ? m_start_faction : GetCountryEnvironment().GetNullFaction();
+	SetFaction(GetCountryEnvironment().IsValidFaction(m_Diplomacy.GetStartFaction()) ? m_Diplomacy.GetStartFaction() : GetCountryEnvironment().GetNullFaction());
 	m_ai = nullptr;
 	m_Shipping.SetAutoMaintaining(true);
 	m_Shipping.SetAutoSupplying(true);
@@ -406,11 +407,11 @@ void CCountry::Reset()
 	m_available_ic = 0;
 	m_ic_work_a = 0;
 	m_max_ic = 0;
-	m_diplo_influence = CFixedPoint();
+	m_Diplomacy.SetInfluence(CFixedPoint());
 	m_has_overlord = false;
 	m_overlord = CCountryTag();
 
-	DeleteAll(m_pending_diplomatic_actions);
+	DeleteAll(m_Diplomacy.GetPendingActions());
 
 	m_port_manpower = 0;
 	m_connected_ports = 0;
@@ -467,9 +468,9 @@ void CCountry::Reset()
 	ResetSliders();
 
 	m_technology->Reset();
-	for (CDiplomacyStatus* relation : m_relations)
+	for (CDiplomacyStatus* relation : m_Diplomacy.GetRelations())
 		relation->Reset();
-	for (const CDiplomacyStatus* start : m_start_relations)
+	for (const CDiplomacyStatus* start : m_Diplomacy.GetStartRelations())
 		if (CDiplomacyStatus* relation = GetRelation(start->GetTarget().GetIndex()))
 			relation->CopyValuesFrom(*start);
 	m_read_agreements.clear();
@@ -686,8 +687,8 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 
 	total.Clear();
 	addRequired("base_values");
-	if (environment.IsValidFaction(m_faction))
-		add(environment.GetFactionModifier(m_faction));
+	if (environment.IsValidFaction(GetFaction()))
+		add(environment.GetFactionModifier(GetFaction()));
 	if (apply)
 		for (int& decay : m_category_decay)
 			decay = 0;
@@ -776,9 +777,9 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 
 	// A puppet outside any faction feels its overlord's faction, unless a timed
 	// modifier already applies that influence.
-	if (m_has_overlord && !environment.IsValidFaction(m_faction))
-		if (const CCountry* overlord = m_overlord.GetCountry(); overlord != nullptr && environment.IsValidFaction(overlord->m_faction))
-			if (const CStaticModifier* influence = environment.GetFactionInfluenceModifier(overlord->m_faction);
+	if (m_has_overlord && !environment.IsValidFaction(GetFaction()))
+		if (const CCountry* overlord = m_overlord.GetCountry(); overlord != nullptr && environment.IsValidFaction(overlord->GetFaction()))
+			if (const CStaticModifier* influence = environment.GetFactionInfluenceModifier(overlord->GetFaction());
 			    influence != nullptr && !HasActiveTimedModifier(influence, now))
 				total.Add(*influence);
 
@@ -797,11 +798,11 @@ void CCountry::LeaveFaction(bool record)
 {
 	UnitHourInputs::NoteWorldChanged();
 	CCountryEnvironment& environment = GetCountryEnvironment();
-	if (!environment.IsValidFaction(m_faction))
+	if (!environment.IsValidFaction(GetFaction()))
 		return;
-	CFaction* left = m_faction;
+	CFaction* left = GetFaction();
 	environment.RemoveFactionMember(left, m_tag);
-	m_faction = environment.GetNullFaction();
+	SetFaction(environment.GetNullFaction());
 	if (record)
 	{
 		// The entry names the faction left, so that a save keeps it (executing a leave
@@ -818,33 +819,33 @@ void CCountry::JoinFaction(CFaction* faction)
 {
 	UnitHourInputs::NoteWorldChanged();
 	CCountryEnvironment& environment = GetCountryEnvironment();
-	if (environment.IsValidFaction(m_faction) && m_faction != faction)
-		environment.RemoveFactionMember(m_faction, m_tag);
+	if (environment.IsValidFaction(GetFaction()) && GetFaction() != faction)
+		environment.RemoveFactionMember(GetFaction(), m_tag);
 	if (!environment.IsValidFaction(faction))
 	{
-		m_faction = environment.GetNullFaction();
+		SetFaction(environment.GetNullFaction());
 		return;
 	}
-	m_faction = faction;
+	SetFaction(faction);
 	environment.AddFactionMember(faction, m_tag);
 }
 
 void CCountry::KeepAsStart()
 {
-	for (CDiplomacyStatus* relation : m_start_relations)
+	for (CDiplomacyStatus* relation : m_Diplomacy.GetStartRelations())
 		delete relation;
-	m_start_relations.clear();
-	for (const CDiplomacyStatus* relation : m_relations)
+	m_Diplomacy.GetStartRelations().clear();
+	for (const CDiplomacyStatus* relation : m_Diplomacy.GetRelations())
 	{
 		const CDiplomacyStatus blank(relation->GetTarget());
 		if (*relation == blank)
 			continue;
 		CDiplomacyStatus* start = new CDiplomacyStatus(relation->GetTarget());
 		start->CopyValuesFrom(*relation);
-		m_start_relations.push_back(start);
+		m_Diplomacy.GetStartRelations().push_back(start);
 	}
 	m_start_agreements = m_read_agreements;
-	m_start_faction = m_faction;
+	m_Diplomacy.SetStartFaction(GetFaction());
 	m_start_manpower = m_manpower;
 	m_start_manpower_given = m_manpower_read;
 	m_manpower_read = false;
@@ -861,7 +862,7 @@ void CCountry::KeepAsStart()
 
 void CCountry::LinkOverlord()
 {
-	for (const CDiplomacyStatus* relation : m_relations)
+	for (const CDiplomacyStatus* relation : m_Diplomacy.GetRelations())
 		if (relation->IsVassal() && !relation->GetTarget().IsNull() && !(relation->GetTarget() == m_tag))
 		{
 			SetOverlord(relation->GetTarget());

@@ -16,6 +16,7 @@
 #include "core/list.h"
 #include "core/string.h"
 #include "country/countrybalances.h"
+#include "country/countrydiplomacy.h"
 #include "country/countrypolitics.h"
 #include "country/countryshipping.h"
 #include "country/countrytag.h"
@@ -280,7 +281,7 @@ public:
 	void SetProvinceVictoryPoints(const CFixedPoint& points) { m_prov_vp = points; }
 	void SetOffmapVictoryPoints(const CFixedPoint& points) { m_offmap_vp = points; }
 	// The relation toward every country, by tag index.
-	const std::vector<CDiplomacyStatus*>& GetDiplomacy() const { return m_relations; }
+	const std::vector<CDiplomacyStatus*>& GetDiplomacy() const { return m_Diplomacy.GetRelations(); }
 	int GetNumOfVassals() const { return m_vassal_count; }
 	const CList<CCountryTag>& GetCurrentAtWarWith() const { return m_at_war_with; }
 	const CList<CCountryTag>& GetWarnings() const { return m_warnings; }
@@ -310,7 +311,7 @@ public:
 	CKyvDate GetLastMissionCancelPlusFiveYears() const;
 	int GetSpiesCaught() const { return m_spies_caught; }
 	void SetSpiesCaught(int count) { m_spies_caught = count; }
-	CFixedPoint GetDiplomaticInfluence() const { return m_diplo_influence; }
+	CFixedPoint GetDiplomaticInfluence() const { return m_Diplomacy.GetInfluence(); }
 	// The IC slider (0 consumer goods, 1 production, 2 supply, 3 reinforcement, 4
 	// upgrade) and leadership slider (0 NCO, 1 diplomacy, 2 espionage, 3 research) of an
 	// index; null outside.
@@ -461,8 +462,8 @@ public:
 	// The rules of the country's faction, or the defaults without one: the same as
 	// UpdateRulesFromFaction, under the name the older callers use.
 	void UpdateRules();
-	CFaction* GetFaction() const { return m_faction; }
-	void SetFaction(CFaction* faction) { m_faction = faction; }
+	CFaction* GetFaction() const { return m_Diplomacy.GetFaction(); }
+	void SetFaction(CFaction* faction) { m_Diplomacy.SetFaction(faction); }
 	const CModifier& GetGlobalModifier() const { return m_global_modifier; }
 	CFixedPoint GetModifierValue(const char* name) const;
 
@@ -596,7 +597,7 @@ public:
 	// GetSpyPresenceBlock() + i for every i below GetSpyPresenceCount()).
 	CSpyPresence* GetSpyPresenceBlock() { return m_spy_block.data(); }
 	int GetSpyPresenceCount() const { return static_cast<int>(m_spy_block.size()); }
-	int GetRelationCount() const { return static_cast<int>(m_relations.size()); }
+	int GetRelationCount() const { return static_cast<int>(m_Diplomacy.GetRelations().size()); }
 	const CList<CTimedModifier*>& GetTimedModifiers() const { return m_timed_modifiers; }
 	CList<CModifier*>& GetTriggeredModifiers() { return m_triggered_modifiers; }
 	const std::vector<int>& GetCategoryDecay() const { return m_category_decay; }
@@ -925,7 +926,10 @@ public:
 	// A new action of a kind addressed from this country to the target with a value; the
 	// shared null action for a keyword that names no action.
 	CDiplomaticAction* CreateDiplomaticActionTo(int keyword, const CCountryTag& target, int value) const;
-	CList<CDiplomaticAction*>& GetPendingDiplomaticActions() { return m_pending_diplomatic_actions; }
+	CList<CDiplomaticAction*>& GetPendingDiplomaticActions() { return m_Diplomacy.GetPendingActions(); }
+	// The statuses toward the other countries, the pending actions, the diplomatic
+	// influence and the faction.
+	CCountryDiplomacy& AccessDiplomacy() { return m_Diplomacy; }
 	// Appends an action to the pending list, which takes it over (the null action is ignored).
 	void QueueDiplomaticAction(CDiplomaticAction* action);
 	// Deletes every pending action and empties the list.
@@ -1456,6 +1460,9 @@ private:
 	// The government, the ruling ideology, the ministers and laws, the elections, the
 	// parties and national unity.
 	CCountryPolitics m_Politics;
+	// The statuses toward the other countries, the pending actions, the diplomatic
+	// influence and the faction.
+	CCountryDiplomacy m_Diplomacy;
 
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
@@ -1498,8 +1505,6 @@ public:
 	mutable int32_t m_officer_ratio_stock = 0;
 	mutable int m_officer_ratio_need = 0;
 	mutable CFixedPoint m_officer_ratio;
-	// The faction the country belongs to; the null faction when none.
-	CFaction* m_faction = nullptr;
 	// Position in the alignment triangle.
 	CAlignment m_alignment;
 	// Date of the next alignment step.
@@ -1563,8 +1568,6 @@ public:
 	// Goods amounts by pool (see the pool names above): produced at home, convoyed, traded, used, the national
 	// stockpile and the daily economy's working pools.
 	CGoodsPool m_goods_pools[GOODS_POOL_COUNT];
-	// Diplomatic influence points.
-	CFixedPoint m_diplo_influence;
 	// Neutrality.
 	CFixedPoint m_neutrality{50};
 	// Scratch values; zeroed by the reset.
@@ -1655,10 +1658,6 @@ public:
 	int m_capital = 0;
 	// Province id of the acting capital, the seat of government (GetCapital answers it).
 	int m_acting_capital = 0;
-	// Diplomatic status toward every country, by country index (owned).
-	std::vector<CDiplomacyStatus*> m_relations;
-	// Their threats and bonds, one entry per status in the same order (see SDiplomacyDigest).
-	std::unique_ptr<SDiplomacyDigest[]> m_relation_digests;
 	// The mission in progress.
 	std::unique_ptr<CCountryMission> m_active_mission;
 	// Date of the last cancelled mission.
@@ -1671,8 +1670,6 @@ public:
 	CKyvIdler* m_idler = nullptr;
 	// Culture of the country's unit models and map objects.
 	CGraphicalCultureType* m_graphical_culture = nullptr;
-	// Actions prepared by the AI or read from a file, posted by the hourly update.
-	CList<CDiplomaticAction*> m_pending_diplomatic_actions;
 	// The country is a puppet.
 	bool m_has_overlord = false;
 	// Its overlord; the empty tag when none.
@@ -1762,8 +1759,6 @@ public:
 	CList<CCountryTag> m_possible_vassals;
 	// Provinces whose radar this country holds.
 	CList<int> m_radar_provinces;
-	// The faction the country file puts the country in; the reset puts it back there.
-	CFaction* m_start_faction = nullptr;
 	// The manpower the country file gave, which a new game starts with (the shipping part
 	// keeps the file's ships); without "manpower" in the file a new game starts from the
 	// manpower ceiling. m_manpower_read marks a "manpower" key read since the last keep.
@@ -1775,11 +1770,10 @@ public:
 	CFixedPoint m_start_neutrality;
 	bool m_start_neutrality_given = false;
 	bool m_neutrality_read = false;
-	// The agreements read last, those of the country file, and the statuses' values the
-	// country file gave (owned; the reset puts them back).
+	// The agreements read last and those of the country file (the diplomacy part keeps
+	// the statuses' values the country file gave).
 	std::vector<SStartingAgreement> m_read_agreements;
 	std::vector<SStartingAgreement> m_start_agreements;
-	std::vector<CDiplomacyStatus*> m_start_relations;
 	void ApplyAgreements(const std::vector<SStartingAgreement>& agreements, const CKyvDate& start);
 
 

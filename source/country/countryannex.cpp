@@ -147,10 +147,10 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 		}
 
 	// 4. The target leaves its faction.
-	if (environment.IsValidFaction(target->m_faction))
+	if (environment.IsValidFaction(target->GetFaction()))
 	{
-		environment.RemoveFactionMember(target->m_faction, targetTag);
-		target->m_faction = environment.GetNullFaction();
+		environment.RemoveFactionMember(target->GetFaction(), targetTag);
+		target->SetFaction(environment.GetNullFaction());
 		target->RecalculateModifiers();
 		target->UpdateRules();
 	}

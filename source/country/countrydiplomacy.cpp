@@ -1,7 +1,7 @@
-// Diplomatic actions of a country: making an action addressed to another country, the
-// pending list (the inbox of proposals and answers that wait for posting), the options
-// the diplomacy screen offers toward a country, and whether a non-aggression pact may be
-// broken now.
+// Diplomatic actions of a country: the digests its diplomacy part keeps beside the
+// statuses, making an action addressed to another country, the pending list (the inbox
+// of proposals and answers that wait for posting), the options the diplomacy screen
+// offers toward a country, and whether a non-aggression pact may be broken now.
 
 #include "country/country.h"
 
@@ -60,6 +60,19 @@ bool IsOpenEndedExpedition(const CUnit* unit, const CCountryTag& lentTo)
 }
 }  // namespace
 
+CCountryDiplomacy::CCountryDiplomacy() = default;
+CCountryDiplomacy::~CCountryDiplomacy() = default;
+
+void CCountryDiplomacy::MakeDigests(size_t count)
+{
+	m_Digests = std::make_unique<SDiplomacyDigest[]>(count);
+}
+
+SDiplomacyDigest* CCountryDiplomacy::GetDigest(size_t index) const
+{
+	return &m_Digests[index];
+}
+
 CDiplomaticAction* CCountry::CreateDiplomaticActionTo(int keyword, const CCountryTag& target, int value) const
 {
 	CDiplomaticAction* action = CreateDiplomaticAction(keyword);
@@ -79,20 +92,20 @@ void CCountry::QueueDiplomaticAction(CDiplomaticAction* action)
 	// plays the country, so that every machine holds the same lists and writes the same
 	// save; the screens show only the local player's.
 	action->SetLastCommandDate(GetCountryEnvironment().GetCurrentDate());
-	m_pending_diplomatic_actions.AddTail(action);
+	m_Diplomacy.GetPendingActions().AddTail(action);
 }
 
 void CCountry::ClearPendingDiplomaticActions()
 {
-	for (CDiplomaticAction* action : m_pending_diplomatic_actions)
+	for (CDiplomaticAction* action : m_Diplomacy.GetPendingActions())
 		DeleteDiplomaticAction(action);
-	m_pending_diplomatic_actions.RemoveAll();
+	m_Diplomacy.GetPendingActions().RemoveAll();
 }
 
 bool CCountry::HasIncomingTradeOffer() const
 {
 	const int trade = ActionIds().m_Trade;
-	for (const CDiplomaticAction* action : m_pending_diplomatic_actions)
+	for (const CDiplomaticAction* action : m_Diplomacy.GetPendingActions())
 		if (action->GetActionType() == trade && action->GetType() == 0)
 			return true;
 	return false;
@@ -101,7 +114,7 @@ bool CCountry::HasIncomingTradeOffer() const
 bool CCountry::HasPendingPeaceOfferFrom(int tagIndex) const
 {
 	const int peace = ActionIds().m_Peace;
-	for (const CDiplomaticAction* action : m_pending_diplomatic_actions)
+	for (const CDiplomaticAction* action : m_Diplomacy.GetPendingActions())
 		if (action->GetActionType() == peace && action->GetActor().GetIndex() == tagIndex)
 			return true;
 	return false;
@@ -116,12 +129,12 @@ void CCountry::ReplacePendingDiplomaticActions(CList<CDiplomaticAction*>& action
 	}
 	// The actions the new list holds as well stay alive: they change hands, they are not
 	// deleted (and so never deleted twice).
-	for (CDiplomaticAction* action : m_pending_diplomatic_actions)
+	for (CDiplomaticAction* action : m_Diplomacy.GetPendingActions())
 		if (!actions.Contains(action))
 			DeleteDiplomaticAction(action);
-	m_pending_diplomatic_actions.RemoveAll();
+	m_Diplomacy.GetPendingActions().RemoveAll();
 	for (CDiplomaticAction* action : actions)
-		m_pending_diplomatic_actions.AddTail(action);
+		m_Diplomacy.GetPendingActions().AddTail(action);
 }
 
 int CCountry::GetSharedTechnologyWith(const CCountry& other) const
@@ -169,9 +182,9 @@ void CCountry::GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, 
 	const CDiplomacyStatus* reverse = target->GetRelation(m_tag.GetIndex());
 	const SActionIds& ids = ActionIds();
 	const CCountryEnvironment& environment = GetCountryEnvironment();
-	const bool ownFaction = environment.IsValidFaction(m_faction);
-	const bool targetFaction = environment.IsValidFaction(target->m_faction);
-	const bool sameFaction = ownFaction && target->m_faction == m_faction;
+	const bool ownFaction = environment.IsValidFaction(GetFaction());
+	const bool targetFaction = environment.IsValidFaction(target->GetFaction());
+	const bool sameFaction = ownFaction && target->GetFaction() == GetFaction();
 	const bool atWarWithTarget = status->HasWar();
 	auto add = [&](int keyword, int value) {
 		CDiplomaticAction* action = CreateDiplomaticActionTo(keyword, targetTag, value);

@@ -122,11 +122,11 @@ std::vector<CString> CCountry::GetRelationSummaryLines() const
 	if (!truce.empty())
 		lines.push_back(ListLine("TRUCEWITH", truce));
 	const CCountryEnvironment& environment = GetCountryEnvironment();
-	if (environment.IsValidFaction(m_faction))
+	if (environment.IsValidFaction(GetFaction()))
 	{
 		CLocalisedText text{CString("FACTION_MEMBER_OF")};
 		text.AddStringArgument("NAME", m_tag.GetName());
-		text.AddStringArgument("FACTION", FormatText(CLocalisedText(environment.GetFactionKey(m_faction))));
+		text.AddStringArgument("FACTION", FormatText(CLocalisedText(environment.GetFactionKey(GetFaction()))));
 		lines.push_back(FormatText(text));
 	}
 	if (!influencedBy.empty())
@@ -185,11 +185,11 @@ SMessageText CCountry::GetDriftTooltip() const
 
 	// 2. A country in a faction only says so.
 	const CCountryEnvironment& environment = GetCountryEnvironment();
-	if (environment.IsValidFaction(m_faction))
+	if (environment.IsValidFaction(GetFaction()))
 	{
 		CLocalisedText aligned{CString("DIP_ALIGNED_DRIFT")};
 		aligned.AddStringArgument("NAME", tag);
-		aligned.AddStringArgument("FACTION", FormatText(CLocalisedText(environment.GetFactionKey(m_faction))));
+		aligned.AddStringArgument("FACTION", FormatText(CLocalisedText(environment.GetFactionKey(GetFaction()))));
 		result.header = FormatText(aligned);
 	}
 	else

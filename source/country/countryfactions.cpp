@@ -26,23 +26,23 @@ void CCountry::JoinFaction(CFaction* faction, bool recordHistory, bool joinWars)
 		return;
 	}
 	const bool valid = environment.IsValidFaction(faction);
-	if (valid && faction == m_faction)
+	if (valid && faction == GetFaction())
 	{
 		LOG_STREAM(LOG_ERROR) << "CCountry: " << m_tag.GetTag() << " failed to join faction "
 		                      << environment.GetFactionKey(faction) << "\n";
 		return;
 	}
 
-	if (environment.IsValidFaction(m_faction))
-		environment.RemoveFactionMember(m_faction, m_tag);
+	if (environment.IsValidFaction(GetFaction()))
+		environment.RemoveFactionMember(GetFaction(), m_tag);
 	if (!valid)
 	{
 		// Out of every faction, without a record or re-planning.
-		m_faction = environment.GetNullFaction();
+		SetFaction(environment.GetNullFaction());
 		return;
 	}
 
-	m_faction = faction;
+	SetFaction(faction);
 	environment.AddFactionMember(faction, m_tag);
 	const CKyvDate today = GetToday();
 	if (recordHistory)

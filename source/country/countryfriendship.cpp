@@ -25,9 +25,9 @@ const CCountry* CountryAt(int index)
 // take it without a call.
 SDiplomacyDigest* CCountry::GetRelationDigest(int index) const
 {
-	if (index < 0 || index >= static_cast<int>(m_relations.size()))
+	if (index < 0 || index >= static_cast<int>(m_Diplomacy.GetRelations().size()))
 		return nullptr;
-	return &m_relation_digests[static_cast<size_t>(index)];
+	return m_Diplomacy.GetDigest(static_cast<size_t>(index));
 }
 
 bool CCountry::IsFriend(const CCountryTag& tag, bool countAccess) const
@@ -48,7 +48,7 @@ bool CCountry::IsFriend(const CCountryTag& tag, bool countAccess) const
 	if (other != nullptr && m_has_overlord && other->m_overlord.GetIndex() == m_overlord.GetIndex())
 		return true;
 	// The cheap comparison before the faction's validity, which asks the environment.
-	if (other != nullptr && other->m_faction == m_faction && HasFaction())
+	if (other != nullptr && other->GetFaction() == GetFaction() && HasFaction())
 		return true;
 	// The bonds of the two relations, read from the relations' digests (one small array
 	// per country) rather than from the statuses themselves.
@@ -182,7 +182,7 @@ bool CCountry::IsNeighbourToFactionHostile(const CFaction* faction, bool limited
 	for (const CCountryTag& tag : m_neighbours)
 	{
 		const CCountry* neighbour = CountryAt(tag.GetIndex());
-		if (neighbour == nullptr || !environment.IsValidFaction(neighbour->m_faction))
+		if (neighbour == nullptr || !environment.IsValidFaction(neighbour->GetFaction()))
 			continue;
 		const CDiplomacyStatus* status = neighbour->GetRelation(leader);
 		if (status != nullptr && status->HasWar() && (!limitedOnly || status->IsLimitedWar()))
@@ -199,7 +199,7 @@ bool CCountry::HasNeighborInFaction(const CFaction* faction) const
 	for (const CCountryTag& tag : m_neighbours)
 	{
 		const CCountry* neighbour = CountryAt(tag.GetIndex());
-		if (neighbour != nullptr && neighbour->m_faction == faction && environment.IsValidFaction(neighbour->m_faction))
+		if (neighbour != nullptr && neighbour->GetFaction() == faction && environment.IsValidFaction(neighbour->GetFaction()))
 			return true;
 	}
 	return false;
@@ -216,13 +216,13 @@ bool CCountry::GetAreActingCapitalsOnSameContinent(const CCountry& other) const
 
 bool CCountry::HasFaction() const
 {
-	return GetCountryEnvironment().IsValidFaction(m_faction);
+	return GetCountryEnvironment().IsValidFaction(GetFaction());
 }
 
 bool CCountry::IsFactionLeader() const
 {
 	const CCountryEnvironment& environment = GetCountryEnvironment();
-	if (!environment.IsValidFaction(m_faction) || environment.GetFactionMemberCount(m_faction) < 1)
+	if (!environment.IsValidFaction(GetFaction()) || environment.GetFactionMemberCount(GetFaction()) < 1)
 		return false;
-	return environment.GetFactionLeader(m_faction).GetIndex() == m_tag.GetIndex();
+	return environment.GetFactionLeader(GetFaction()).GetIndex() == m_tag.GetIndex();
 }

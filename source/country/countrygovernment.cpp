@@ -139,7 +139,7 @@ void CCountry::RecalculateActingCapital()
 	if (m_controlled_provinces.IsEmpty())
 	{
 		if (HasFaction() && !IsFactionLeader())
-			if (const CCountry* leader = GetCountryEnvironment().GetFactionLeader(m_faction).GetCountry())
+			if (const CCountry* leader = GetCountryEnvironment().GetFactionLeader(GetFaction()).GetCountry())
 				SetActingCapital(leader->m_acting_capital);
 		return;
 	}

@@ -180,7 +180,6 @@ void CCountry::AddWarExhaustion(const CFixedPoint& amount)
 
 void CCountry::AddDiploInfluence(const CFixedPoint& amount)
 {
-	m_diplo_influence += amount;
-	if (m_diplo_influence.GetRaw() < 0)
-		m_diplo_influence = CFixedPoint();
+	const CFixedPoint influence = m_Diplomacy.GetInfluence() + amount;
+	m_Diplomacy.SetInfluence(influence.GetRaw() < 0 ? CFixedPoint() : influence);
 }

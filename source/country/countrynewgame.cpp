@@ -217,13 +217,13 @@ void CCountry::InitForNewGame()
 		pool.Add(goods, stock.Get(goods));
 
 	// 7. Diplomatic influence.
-	m_diplo_influence = CFixedPoint(m_max_ic / 5);
+	m_Diplomacy.SetInfluence(CFixedPoint(m_max_ic / 5));
 
 	// 8. The starting relations and spies, for a country on the map.
 	if (!m_tag.IsRebel() && Exists())
 	{
 		const CProvince* ownCapital = GetActingCapitalLocation();
-		const bool validFaction = environment.IsValidFaction(m_faction);
+		const bool validFaction = environment.IsValidFaction(GetFaction());
 		for (int index = 0; index < database.GetCount(); ++index)
 		{
 			const CCountryTag tag = database.GetTag(index);
@@ -245,7 +245,7 @@ void CCountry::InitForNewGame()
 				++priority;
 				++points;
 			}
-			if (validFaction && environment.IsValidFaction(other->m_faction) && other->m_faction != m_faction)
+			if (validFaction && environment.IsValidFaction(other->GetFaction()) && other->GetFaction() != GetFaction())
 			{
 				++priority;
 				points += 2;

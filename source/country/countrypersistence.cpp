@@ -377,7 +377,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 	{
 		CDiplomaticAction* action = CreateDiplomaticAction(key);
 		reader.ReadObject(*action);
-		m_pending_diplomatic_actions.AddTail(action);
+		m_Diplomacy.GetPendingActions().AddTail(action);
 		return;
 	}
 	ReadDefaultKey(reader, key);
@@ -538,8 +538,13 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 }},
 		{"war_exhaustion", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_war_exhaustion); },
 		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("war_exhaustion"), c.m_war_exhaustion); }},
-		{"diplo_influence", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_diplo_influence); },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("diplo_influence"), c.m_diplo_influence); }},
+		{"diplo_influence",
+		 [](C& c, CReader& reader, int) {
+			 CFixedPoint influence = c.m_Diplomacy.GetInfluence();
+			 reader.ReadFixedPoint(influence);
+			 c.m_Diplomacy.SetInfluence(influence);
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("diplo_influence"), c.m_Diplomacy.GetInfluence()); }},
 		{"spiescaught", [](C& c, CReader& reader, int) { reader.ReadInt(c.m_spies_caught); },
 		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("spiescaught"), c.m_spies_caught); }},
 		// The leadership the daily update worked out last: the sliders and the computer
@@ -843,7 +848,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		// pending diplomatic actions under their kinds' keys (read before the table).
 		{nullptr, nullptr,
 		 [](const C& c, CWriter& writer) {
-			 for (const CDiplomacyStatus* relation : c.m_relations)
+			 for (const CDiplomacyStatus* relation : c.m_Diplomacy.GetRelations())
 			 {
 				 const CCountryTag& targetTag = relation->GetTarget();
 				 const CCountry* target = targetTag.GetCountry();
@@ -857,7 +862,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 				 if (target->Exists() || (!targetTag.IsRebel() && holdsSomething))
 					 writer.WriteNamedObject(CString(targetTag.GetTag()), *relation);
 			 }
-			 for (const CDiplomaticAction* action : c.m_pending_diplomatic_actions)
+			 for (const CDiplomaticAction* action : c.m_Diplomacy.GetPendingActions())
 				 writer.WriteKeyedObject(action->GetKeyword(), *action);
 		 }},
 		{"ministers", [](C& c, CReader& reader, int) { c.ReadMinisters(reader); },
@@ -1095,9 +1100,9 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 const CCountryEnvironment& environment = GetCountryEnvironment();
-			 if (environment.IsValidFaction(c.m_faction))
-				 writer.WriteString(Kw("faction"), environment.GetFactionKey(c.m_faction));
-			 else if (environment.IsValidFaction(c.m_start_faction))
+			 if (environment.IsValidFaction(c.GetFaction()))
+				 writer.WriteString(Kw("faction"), environment.GetFactionKey(c.GetFaction()));
+			 else if (environment.IsValidFaction(c.m_Diplomacy.GetStartFaction()))
 				 writer.WriteString(Kw("faction"), CString());
 		 }},
 		// The country that threatens this one most, as the last recalculation found it: the

@@ -235,10 +235,10 @@ void CCountry::RecountUnits()
 	int subUnits = own.m_SubUnits;
 	int landSubUnits = own.m_LandSubUnits;
 	const CCountryEnvironment& environment = GetCountryEnvironment();
-	if (environment.IsValidFaction(m_faction))
+	if (environment.IsValidFaction(GetFaction()))
 	{
 		std::vector<CCountryTag>& members = m_faction_members;
-		environment.GetFactionMembers(m_faction, members);
+		environment.GetFactionMembers(GetFaction(), members);
 		for (const CCountryTag& member : members)
 		{
 			const CCountry* country = member.GetCountry();
@@ -396,7 +396,7 @@ int CCountry::Recalculate(bool loaded)
 
 	const bool gameRunning = environment.IsGameRunning();
 	const CKyvDate today = environment.GetCurrentDate();
-	const bool inFaction = environment.IsValidFaction(m_faction);
+	const bool inFaction = environment.IsValidFaction(GetFaction());
 	// The owners of this country's cores, found in one walk over the cores rather than
 	// one walk per country.
 	std::vector<unsigned char>& marks = CountryMarks();
@@ -459,7 +459,7 @@ int CCountry::Recalculate(bool loaded)
 			if (!gameRunning || today.GetDayOfYear() % PACT_BALANCE_INTERVAL_DAYS == 0 || status->GetPactBalance() < CFixedPoint())
 				status->RecalculatePactBalance();
 		}
-		const bool sameFaction = inFaction && m_faction == other->m_faction;
+		const bool sameFaction = inFaction && GetFaction() == other->GetFaction();
 		if (status->HasAlliance() || status->IsVassal() || status->IsOverlord() || sameFaction)
 		{
 			friends.Add(tag);
@@ -474,7 +474,7 @@ int CCountry::Recalculate(bool loaded)
 
 	if (inFaction)
 	{
-		environment.GetFactionMembers(m_faction, m_faction_members);
+		environment.GetFactionMembers(GetFaction(), m_faction_members);
 		for (const CCountryTag& member : m_faction_members)
 		{
 			if (member.IsNull() || member == m_tag || allies.Contains(member))

@@ -251,11 +251,11 @@ CString CCountry::GetWarNeutralityTooltip(const CCountryTag& other) const
 			text += LocaliseWithValue("WARNE_CONTINENT",
 			                          CString(defines->GetDiplomacyValue(CDefines::NEUT_INCREASE_DIFF_CONTINENT), 0));
 	}
-	const int neutrality = GetCountryEnvironment().GetFactionNeutrality(m_faction);
+	const int neutrality = GetCountryEnvironment().GetFactionNeutrality(GetFaction());
 	if (neutrality != 0)
 	{
 		CLocalisedText faction{CString("WARNE_FACTION")};
-		faction.AddStringArgument("NAME", GetCountryEnvironment().GetFactionKey(m_faction));
+		faction.AddStringArgument("NAME", GetCountryEnvironment().GetFactionKey(GetFaction()));
 		faction.AddStringArgument("VAL", CString(neutrality < 0 ? "\xA7R" : "\xA7G+") + CString(CFixedPoint(neutrality), 0));
 		text += faction.Format(CSettings::GetTextSettings());
 	}
@@ -266,10 +266,10 @@ void CCountry::UpdateRulesFromFaction()
 {
 	m_rules.Clear();
 	const CCountryEnvironment& environment = GetCountryEnvironment();
-	if (!environment.IsValidFaction(m_faction))
+	if (!environment.IsValidFaction(GetFaction()))
 		return;
 	// The faction's set is only read and recorded as a source here; the environment
 	// hands it out read-only because nothing else may change it.
-	if (const CRule* rules = environment.GetFactionRules(m_faction))
+	if (const CRule* rules = environment.GetFactionRules(GetFaction()))
 		m_rules.MergeOr(const_cast<CRule&>(*rules));
 }

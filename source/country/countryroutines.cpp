@@ -106,7 +106,7 @@ void CCountry::UpdateWarStatus(bool starting)
 	m_at_war = false;
 	m_at_war_with.RemoveAll();
 	const CKyvDate today = Now();
-	for (CDiplomacyStatus* relation : m_relations)
+	for (CDiplomacyStatus* relation : m_Diplomacy.GetRelations())
 	{
 		if (relation == nullptr || !relation->HasWar() || relation->GetTarget().IsNull() || relation->GetTarget() == m_tag)
 			continue;
@@ -142,7 +142,7 @@ bool CCountry::UpdateOverlord()
 {
 	m_has_overlord = false;
 	m_overlord = CCountryTag();
-	for (const CDiplomacyStatus* relation : m_relations)
+	for (const CDiplomacyStatus* relation : m_Diplomacy.GetRelations())
 		if (relation != nullptr && relation->IsVassal() && !relation->GetTarget().IsNull() && !(relation->GetTarget() == m_tag))
 		{
 			m_has_overlord = true;
@@ -283,11 +283,11 @@ void CCountry::SetGovernmentInExile(bool exile)
 				owner->ShatterUnit(unit);
 		}
 		// Faction leadership passes to the strongest member that is not in exile.
-		if (environment.IsValidFaction(m_faction) && environment.GetFactionLeader(m_faction) == m_tag &&
-		    environment.GetFactionMemberCount(m_faction) > 1)
+		if (environment.IsValidFaction(GetFaction()) && environment.GetFactionLeader(GetFaction()) == m_tag &&
+		    environment.GetFactionMemberCount(GetFaction()) > 1)
 		{
 			std::vector<CCountryTag> members;
-			environment.GetFactionMembers(m_faction, members);
+			environment.GetFactionMembers(GetFaction(), members);
 			const CCountry* best = nullptr;
 			int bestIC = 0;
 			for (const CCountryTag& member : members)
@@ -305,16 +305,16 @@ void CCountry::SetGovernmentInExile(bool exile)
 			{
 				// The new leader first, the others after it in their order.
 				for (const CCountryTag& member : members)
-					environment.RemoveFactionMember(m_faction, member);
-				environment.AddFactionMember(m_faction, best->GetTag());
+					environment.RemoveFactionMember(GetFaction(), member);
+				environment.AddFactionMember(GetFaction(), best->GetTag());
 				for (const CCountryTag& member : members)
 					if (!(member == best->GetTag()))
-						environment.AddFactionMember(m_faction, member);
+						environment.AddFactionMember(GetFaction(), member);
 			}
 		}
-		if (environment.IsValidFaction(m_faction))
+		if (environment.IsValidFaction(GetFaction()))
 		{
-			const CCountry* leader = environment.GetFactionLeader(m_faction).GetCountry();
+			const CCountry* leader = environment.GetFactionLeader(GetFaction()).GetCountry();
 			if (leader != nullptr && leader != this)
 				SetActingCapital(leader->GetCapital());
 		}
@@ -457,9 +457,9 @@ void CCountry::PayInfluenceUpkeep()
 	for (int index = 0; index < countries.GetCount(); ++index)
 	{
 		const CCountry* other = countries.GetCountry(index);
-		if (other == nullptr || other == this || self < 0 || self >= static_cast<int>(other->m_relations.size()))
+		if (other == nullptr || other == this || self < 0 || self >= static_cast<int>(other->GetDiplomacy().size()))
 			continue;
-		const CDiplomacyStatus* status = other->m_relations[static_cast<size_t>(self)];
+		const CDiplomacyStatus* status = other->GetDiplomacy()[static_cast<size_t>(self)];
 		if (status != nullptr && status->IsBeingInfluenced())
 			influenced.push_back(index);
 	}
@@ -469,10 +469,10 @@ void CCountry::PayInfluenceUpkeep()
 		const CDiplomacyStatus* status = other->GetRelation(self);
 		if (status == nullptr || !status->IsBeingInfluenced())
 			continue;
-		m_diplo_influence -= upkeep;
-		if (m_diplo_influence.GetRaw() < 0)
+		m_Diplomacy.SetInfluence(m_Diplomacy.GetInfluence() - upkeep);
+		if (m_Diplomacy.GetInfluence().GetRaw() < 0)
 		{
-			m_diplo_influence = CFixedPoint();
+			m_Diplomacy.SetInfluence(CFixedPoint());
 			StopInfluence(*other);
 		}
 	}

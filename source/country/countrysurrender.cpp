@@ -140,7 +140,7 @@ CCountryTag CCountry::FindSurrenderWinner() const
 		if (enemy == nullptr || enemy == this)
 			continue;
 		int64_t score = 1000;
-		if (environment.IsValidFaction(enemy->m_faction) && environment.GetFactionLeader(enemy->m_faction) == enemyTag)
+		if (environment.IsValidFaction(enemy->GetFaction()) && environment.GetFactionLeader(enemy->GetFaction()) == enemyTag)
 			score = 2000;
 		if (const CProvince* capital = GetCapitalLocation(); capital != nullptr && capital->GetController() == enemyTag)
 			score += 5000;

@@ -293,7 +293,7 @@ CFixedPoint CCountry::GetMaxNeutralityForWarWith(const CCountryTag& targetTag) c
 		value += defines->GetDiplomacyValue(CDefines::NEUT_REDUCTION_AT_CLAIMS).GetRaw();
 	if (target != nullptr && !AreCapitalsOnSameContinent(*target) && !IsNeighbour(targetTag.GetIndex()))
 		value -= defines->GetDiplomacyValue(CDefines::NEUT_INCREASE_DIFF_CONTINENT).GetRaw();
-	value += int64_t{GetCountryEnvironment().GetFactionNeutrality(m_faction)} * 1000;
+	value += int64_t{GetCountryEnvironment().GetFactionNeutrality(GetFaction())} * 1000;
 	return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(value, 0, INT32_MAX)));
 }
 

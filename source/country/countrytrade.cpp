@@ -84,10 +84,10 @@ void PostActionCommand(const CCountry& country, const CDiplomaticAction& action)
 
 void CCountry::ExecuteTrade()
 {
-	const int count = static_cast<int>(m_relations.size());
+	const int count = static_cast<int>(m_Diplomacy.GetRelations().size());
 	for (int index = 0; index < count; ++index)
 	{
-		CDiplomacyStatus* status = m_relations[static_cast<size_t>(index)];
+		CDiplomacyStatus* status = m_Diplomacy.GetRelations()[static_cast<size_t>(index)];
 		if (status == nullptr || !status->HasTradeRoutes() || status->GetTarget().IsRebel())
 			continue;
 		for (CTradeRoute* listed : status->GetTradeRoutes())
@@ -166,7 +166,7 @@ void CCountry::ExecuteTrade()
 const std::vector<CTradeRoute*>& CCountry::AIGetTradeRoutes()
 {
 	m_ai_trade_routes.clear();
-	for (const CDiplomacyStatus* status : m_relations)
+	for (const CDiplomacyStatus* status : m_Diplomacy.GetRelations())
 		if (status != nullptr)
 			for (CTradeRoute* route : status->GetTradeRoutes())
 				m_ai_trade_routes.push_back(route);
@@ -192,7 +192,7 @@ void CCountry::ManageTrade()
 		const int tradeKeyword = GetKeywordId("trade_action");
 		CList<CDiplomaticAction*> kept;
 		bool answered = false;
-		for (CDiplomaticAction* action : m_pending_diplomatic_actions)
+		for (CDiplomaticAction* action : m_Diplomacy.GetPendingActions())
 		{
 			if (action == nullptr || !action->IsValid() || action->GetType() != 0)
 				continue;

@@ -137,10 +137,10 @@ void CCountry::HourlyUpdate()
 	else
 		m_ai_strategy->UpdateTheatreWeights(hour == GetStrategyHour(m_tag.GetIndex()));
 	// 4. An exile sits with its faction's leader while an enemy holds its seat.
-	if (m_government_in_exile && environment.IsValidFaction(m_faction))
+	if (m_government_in_exile && environment.IsValidFaction(GetFaction()))
 	{
 		const SCountryProvince* seat = environment.GetProvince(m_acting_capital);
-		const CCountryTag leaderTag = environment.GetFactionLeader(m_faction);
+		const CCountryTag leaderTag = environment.GetFactionLeader(GetFaction());
 		const CCountry* leader = leaderTag.GetCountry();
 		if (seat != nullptr && leader != nullptr && leader != this && seat->m_Controller != 0 &&
 		    IsEnemy(CCountryDataBase::GetInstance().GetTag(seat->m_Controller)))
@@ -249,7 +249,7 @@ void CCountry::DailyUpdate()
 	// computer runs it is asked of the controllers every machine shares, not of the AI
 	// object, which only the host has: the lists must stay alike on every machine.
 	if (environment.IsAIControlled(m_tag))
-		for (CList<CDiplomaticAction*>::CNode* node = m_pending_diplomatic_actions.GetHead(); node != nullptr;)
+		for (CList<CDiplomaticAction*>::CNode* node = m_Diplomacy.GetPendingActions().GetHead(); node != nullptr;)
 		{
 			CList<CDiplomaticAction*>::CNode* next = node->GetNext();
 			CDiplomaticAction* action = node->GetData();
@@ -259,7 +259,7 @@ void CCountry::DailyUpdate()
 				expiry.AddHours(PREPARED_ACTION_HOURS);
 				if (expiry < today)
 				{
-					m_pending_diplomatic_actions.RemoveNode(node);
+					m_Diplomacy.GetPendingActions().RemoveNode(node);
 					delete action;
 				}
 			}
@@ -342,8 +342,8 @@ void CCountry::DailyUpdate()
 	if (IsElectionDue())
 		HoldElection(environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull());
 	// 33. Surrender, or the end of an exile that leads its faction.
-	if (!CheckSurrender() && m_government_in_exile && environment.IsValidFaction(m_faction) &&
-	    environment.GetFactionMemberCount(m_faction) >= 1 && environment.GetFactionLeader(m_faction) == m_tag)
+	if (!CheckSurrender() && m_government_in_exile && environment.IsValidFaction(GetFaction()) &&
+	    environment.GetFactionMemberCount(GetFaction()) >= 1 && environment.GetFactionLeader(GetFaction()) == m_tag)
 	{
 		LeaveFaction(false);
 		SetGovernmentInExile(false);
@@ -499,7 +499,7 @@ void CCountry::DropUnanswerableProposals()
 	const CDiplomacy* diplomacy = CDiplomacy::GetActive();
 	if (diplomacy == nullptr)
 		return;
-	for (CList<CDiplomaticAction*>::CNode* node = m_pending_diplomatic_actions.GetHead(); node != nullptr;)
+	for (CList<CDiplomaticAction*>::CNode* node = m_Diplomacy.GetPendingActions().GetHead(); node != nullptr;)
 	{
 		CList<CDiplomaticAction*>::CNode* next = node->GetNext();
 		CDiplomaticAction* action = node->GetData();
@@ -507,7 +507,7 @@ void CCountry::DropUnanswerableProposals()
 		    action->NeedsAcceptance() && action->GetTarget() == m_tag && !(action->GetActor() == m_tag) &&
 		    !diplomacy->GetProposals().IsWaiting(*action))
 		{
-			m_pending_diplomatic_actions.RemoveNode(node);
+			m_Diplomacy.GetPendingActions().RemoveNode(node);
 			DeleteDiplomaticAction(action);
 		}
 		node = next;

@@ -251,8 +251,8 @@ TEST_F(CountryFixture, RelationsEndPactsOnBothSidesAndAlliancesInsideAFaction)
 	read(germany, france, "since = 1934.1.1 nap = yes");
 	read(germany, italy, "alliance = yes");
 	CFaction* axis = m_Environment.AddFaction({germany.GetTag(), italy.GetTag()});
-	germany.m_faction = axis;
-	italy.m_faction = axis;
+	germany.SetFaction(axis);
+	italy.SetFaction(axis);
 	m_Environment.m_Player = france.GetTag();
 
 	germany.UpdateRelationsDaily();
@@ -268,7 +268,8 @@ TEST_F(CountryFixture, RelationsEndPactsOnBothSidesAndAlliancesInsideAFaction)
 	read(germany, france, "alliance = yes");
 	germany.UpdateRelationsDaily();
 	EXPECT_TRUE(germany.GetRelation(france.GetTag().GetIndex())->HasAlliance());
-	germany.m_faction = italy.m_faction = nullptr;
+	germany.SetFaction(nullptr);
+	italy.SetFaction(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -541,7 +542,9 @@ TEST_F(CountryFixture, AlignmentFollowerTakesItsLeadersPositionAndTheLeaderStays
 	CCountry& italy = Country("ITA");
 	germany.m_alignment.SetPosition({CFixedPoint(30), CFixedPoint(20)});
 	italy.m_alignment.SetPosition({CFixedPoint(-5), CFixedPoint(7)});
-	italy.m_faction = germany.m_faction = m_Environment.AddFaction({germany.GetTag(), italy.GetTag()});
+	CFaction* const axis = m_Environment.AddFaction({germany.GetTag(), italy.GetTag()});
+	germany.SetFaction(axis);
+	italy.SetFaction(axis);
 
 	italy.m_alignment.Update(italy);
 	germany.m_alignment.Update(germany);
@@ -549,5 +552,6 @@ TEST_F(CountryFixture, AlignmentFollowerTakesItsLeadersPositionAndTheLeaderStays
 	EXPECT_EQ(italy.GetAlignment().GetPosition().y, CFixedPoint(20));
 	EXPECT_EQ(germany.GetAlignment().GetPosition().x, CFixedPoint(30)) << "the leader does not move";
 	EXPECT_EQ(germany.GetAlignment().GetPosition().y, CFixedPoint(20));
-	italy.m_faction = germany.m_faction = nullptr;
+	germany.SetFaction(nullptr);
+	italy.SetFaction(nullptr);
 }

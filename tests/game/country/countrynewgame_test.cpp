@@ -338,7 +338,7 @@ TEST(NewGameOnSampleData, SetUpRunsForANewGameAndNeverForALoadedOne)
 		game.PlayDays(2);
 		// Values a second setup would overwrite.
 		england->SetWarExhaustion(CFixedPoint::FromRaw(7777));
-		england->m_diplo_influence = CFixedPoint::FromRaw(4321);
+		england->AccessDiplomacy().SetInfluence(CFixedPoint::FromRaw(4321));
 		game.Save(save);
 	}
 	{

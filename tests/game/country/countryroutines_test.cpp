@@ -599,7 +599,7 @@ TEST_F(CountryFixture, InfluenceBeyondThePointsStopsEveryInfluenceThatDay)
 	CRecordedMessages messages;
 	CCountry& germany = Country("GER");
 	CDefineScope upkeep(CDefines::GROUP_DIPLOMACY, CDefines::INFLUENCE_UPKEEP, 20);
-	germany.m_diplo_influence = CFixedPoint::FromRaw(10);
+	germany.AccessDiplomacy().SetInfluence(CFixedPoint::FromRaw(10));
 	SetRelation(Country("ITA"), "GER", "influenced = yes");
 	SetRelation(Country("SOV"), "GER", "influenced = yes");
 	germany.PayInfluenceUpkeep();

@@ -140,15 +140,15 @@ TEST_F(ProvinceTexts, TagListsMarkTheTagsOfTheSecondList)
 	for (const SCase& c : cases)
 		EXPECT_EQ(Str(FormatTagList(Tags(c.tags), Tags(c.marked))), c.expected) << c.tags << " / " << c.marked;
 	EXPECT_EQ(Str(FormatTagListWithFlags(Tags("G"))), "GER (@GER)");
-	CFaction* const gerFaction = CountryOf('G').m_faction;
-	CFaction* const fraFaction = CountryOf('F').m_faction;
+	CFaction* const gerFaction = CountryOf('G').GetFaction();
+	CFaction* const fraFaction = CountryOf('F').GetFaction();
 	CFaction axis(CString("Axis"));
 	CFaction allies(CString("Allies"));
-	CountryOf('G').m_faction = &axis;
-	CountryOf('F').m_faction = &allies;
+	CountryOf('G').SetFaction(&axis);
+	CountryOf('F').SetFaction(&allies);
 	EXPECT_EQ(Str(FormatFactionsOfTags(Tags("GF"), Tags("F"))), "Axis <AND> Allies*");
-	CountryOf('G').m_faction = gerFaction;
-	CountryOf('F').m_faction = fraFaction;
+	CountryOf('G').SetFaction(gerFaction);
+	CountryOf('F').SetFaction(fraFaction);
 	EXPECT_EQ(Str(FormatTagListWithFlags(Tags("GF"))), "GER (@GER) <AND> FRA (@FRA)");
 }
 

@@ -198,7 +198,7 @@ TEST_F(Wars, LeadershipOfTheSides)
 		SCOPED_TRACE(c.name);
 		CWarList::GetInstance().Clear();
 		CountryOf('G').m_has_overlord = c.subjectLeader;
-		CountryOf('I').m_faction = c.factionLeader ? faction : nullptr;
+		CountryOf('I').SetFaction(c.factionLeader ? faction : nullptr);
 		CWar* war = NewWar("W");
 		war->AddAttacker(TagOf('G'), false, false);
 		war->AddDefender(TagOf('E'), false, false);
@@ -206,7 +206,7 @@ TEST_F(Wars, LeadershipOfTheSides)
 		EXPECT_EQ(Sides(*war), c.sides);
 	}
 	CountryOf('G').m_has_overlord = false;
-	CountryOf('I').m_faction = nullptr;
+	CountryOf('I').SetFaction(nullptr);
 
 	// The defence: a player's independent country keeps it; an AI's is taken over.
 	CWarList::GetInstance().Clear();
