@@ -140,16 +140,18 @@ void CCountry::BuildCountryTables(const std::vector<CCountryTag>& tags)
 	for (CDiplomacyStatus* relation : relations)
 		delete relation;
 	relations.clear();
-	m_spy_presence.clear();
-	m_spy_block.clear();
-	m_spy_block.reserve(tags.size());  // the pointers into it stay valid
+	std::vector<CSpyPresence*>& presences = m_Espionage.GetPresences();
+	std::vector<CSpyPresence>& block = m_Espionage.GetPresenceBlock();
+	presences.clear();
+	block.clear();
+	block.reserve(tags.size());  // the pointers into it stay valid
 	m_Diplomacy.MakeDigests(tags.size());
 	for (const CCountryTag& other : tags)
 	{
 		relations.push_back(new CDiplomacyStatus(other, m_Diplomacy.GetDigest(relations.size())));
-		m_spy_block.emplace_back(other, m_tag);
-		m_spy_block.back().Reset();
-		m_spy_presence.push_back(&m_spy_block.back());
+		block.emplace_back(other, m_tag);
+		block.back().Reset();
+		presences.push_back(&block.back());
 	}
 	m_is_neighbour.assign(tags.size(), 0);
 	m_border_length.assign(tags.size(), 0);
@@ -238,9 +240,9 @@ CDiplomacyStatus* CCountry::GetRelation(int index) const
 
 CSpyPresence* CCountry::GetSpyPresence(int index) const
 {
-	if (index < 0 || index >= static_cast<int>(m_spy_presence.size()))
+	if (index < 0 || index >= static_cast<int>(m_Espionage.GetPresences().size()))
 		return nullptr;
-	return m_spy_presence[static_cast<size_t>(index)];
+	return m_Espionage.GetPresences()[static_cast<size_t>(index)];
 }
 
 const CList<CString>& CCountry::GetUnitNames(int subUnitType) const
@@ -318,7 +320,7 @@ void CCountry::Reset()
 	m_ai_strategy->GetTheatres().RemoveAndDeleteAll();
 	m_work_text = CString();
 	m_Shipping.ClearDistributionCounts();
-	m_spies_caught = 0;
+	m_Espionage.SetSpiesCaught(0);
 	m_total_leadership = CFixedPoint();
 
 	RebuildTemplateSlots();
@@ -340,7 +342,7 @@ void CCountry::Reset()
 	m_reset_counter_b = 0;
 	m_government_in_exile = false;
 	m_dissent = CFixedPoint();
-	m_spies = CFixedPoint();
+	m_Espionage.SetSpies(CFixedPoint());
 	m_acting_capital = 0;
 	++s_seat_serial;
 	m_WarRecord.ClearBattlesFought();
@@ -475,7 +477,7 @@ void CCountry::Reset()
 			relation->CopyValuesFrom(*start);
 	m_read_agreements.clear();
 	LinkOverlord();
-	for (CSpyPresence* presence : m_spy_presence)
+	for (CSpyPresence* presence : m_Espionage.GetPresences())
 		presence->Reset();
 	m_threat_reach.clear();
 	m_threat_reach_origin = -1;

@@ -17,6 +17,7 @@
 #include "core/string.h"
 #include "country/countrybalances.h"
 #include "country/countrydiplomacy.h"
+#include "country/countryespionage.h"
 #include "country/countrypolitics.h"
 #include "country/countryshipping.h"
 #include "country/countrytag.h"
@@ -309,8 +310,8 @@ public:
 	const CActiveMission& GetActiveMission() const;
 	// The last mission cancel + 43800 hours (five years).
 	CKyvDate GetLastMissionCancelPlusFiveYears() const;
-	int GetSpiesCaught() const { return m_spies_caught; }
-	void SetSpiesCaught(int count) { m_spies_caught = count; }
+	int GetSpiesCaught() const { return m_Espionage.GetSpiesCaught(); }
+	void SetSpiesCaught(int count) { m_Espionage.SetSpiesCaught(count); }
 	CFixedPoint GetDiplomaticInfluence() const { return m_Diplomacy.GetInfluence(); }
 	// The IC slider (0 consumer goods, 1 production, 2 supply, 3 reinforcement, 4
 	// upgrade) and leadership slider (0 NCO, 1 diplomacy, 2 espionage, 3 research) of an
@@ -482,7 +483,7 @@ public:
 	const CCountryTag& GetOverlord() const { return m_overlord; }
 	bool IsPuppet() const { return m_has_overlord; }
 	bool IsMajor() const { return m_major || m_max_ic > 100; }
-	int GetNumberOfFreeSpies() const { return m_spies.GetTruncated(); }
+	int GetNumberOfFreeSpies() const { return m_Espionage.GetSpies().GetTruncated(); }
 	bool HasColor() const { return m_has_color; }
 	const CColor& GetColor(int slot = 0) const { return m_colors[slot >= 0 && slot < 3 ? slot : 0]; }
 	void SetColor(int slot, const CColor& color);
@@ -592,11 +593,13 @@ public:
 	SDiplomacyDigest* GetRelationDigest(int index) const;
 	CSpyPresence* GetSpyPresence(int index) const;
 	// The per-country tables by country index (entries may be null).
-	const std::vector<CSpyPresence*>& GetSpyPresences() const { return m_spy_presence; }
+	const std::vector<CSpyPresence*>& GetSpyPresences() const { return m_Espionage.GetPresences(); }
 	// The presences in country index order, one after the other (GetSpyPresence(i) is
 	// GetSpyPresenceBlock() + i for every i below GetSpyPresenceCount()).
-	CSpyPresence* GetSpyPresenceBlock() { return m_spy_block.data(); }
-	int GetSpyPresenceCount() const { return static_cast<int>(m_spy_block.size()); }
+	CSpyPresence* GetSpyPresenceBlock() { return m_Espionage.GetPresenceBlock().data(); }
+	int GetSpyPresenceCount() const { return static_cast<int>(m_Espionage.GetPresenceBlock().size()); }
+	// The spies' presences in every country, the spies to place and those caught.
+	CCountryEspionage& AccessEspionage() { return m_Espionage; }
 	int GetRelationCount() const { return static_cast<int>(m_Diplomacy.GetRelations().size()); }
 	const CList<CTimedModifier*>& GetTimedModifiers() const { return m_timed_modifiers; }
 	CList<CModifier*>& GetTriggeredModifiers() { return m_triggered_modifiers; }
@@ -1463,6 +1466,8 @@ private:
 	// The statuses toward the other countries, the pending actions, the diplomatic
 	// influence and the faction.
 	CCountryDiplomacy m_Diplomacy;
+	// The spies' presences in every country, the spies to place and those caught.
+	CCountryEspionage m_Espionage;
 
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
@@ -1734,15 +1739,6 @@ public:
 	int m_occupation_ratios[2] = {};
 	// Owned provinces that the rebels control: two counts kept side by side (recomputed).
 	int m_rebel_held[2] = {};
-	// This country's spies in every country, by country index: level, priority, mission and the date of the last
-	// mission change (owned).
-	std::vector<CSpyPresence*> m_spy_presence;
-	// The presences themselves, in one block in country index order (m_spy_presence points
-	// into it): a sweep finds every country's spies in a host at the same place of each
-	// country's block.
-	std::vector<CSpyPresence> m_spy_block;
-	// Spies available.
-	CFixedPoint m_spies;
 	// Research decay per technology category given by the ministers, in thousandths (recomputed).
 	std::vector<int> m_category_decay;
 	// Strategic warfare state.
@@ -1751,8 +1747,6 @@ public:
 	CFixedPoint m_prov_vp;
 	// Victory points off the map.
 	CFixedPoint m_offmap_vp;
-	// Spies caught.
-	int m_spies_caught = 0;
 	// The country that threatens this one most (recomputed).
 	CCountryTag m_highest_threat;
 	// Countries this one could release as vassals (recomputed).

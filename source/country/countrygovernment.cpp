@@ -313,9 +313,10 @@ void CCountry::UpdateSpyPresences()
 	static std::vector<CSpySweepView::SCandidate> sweepCandidates;
 	CSpySweepView view(*this, sweepCandidates);
 	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
-	for (int index = 0; index < static_cast<int>(m_spy_presence.size()) && index < countries.GetCount(); ++index)
+	const std::vector<CSpyPresence*>& presences = m_Espionage.GetPresences();
+	for (int index = 0; index < static_cast<int>(presences.size()) && index < countries.GetCount(); ++index)
 	{
-		CSpyPresence* spies = m_spy_presence[static_cast<size_t>(index)];
+		CSpyPresence* spies = presences[static_cast<size_t>(index)];
 		CCountry* host = countries.GetCountry(index);
 		if (spies != nullptr && host != nullptr && spies->GetLevel().GetRaw() > 0 && host->Exists())
 			spies->ExecuteMission(*this, *host, view);

@@ -545,8 +545,13 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 c.m_Diplomacy.SetInfluence(influence);
 		 },
 		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("diplo_influence"), c.m_Diplomacy.GetInfluence()); }},
-		{"spiescaught", [](C& c, CReader& reader, int) { reader.ReadInt(c.m_spies_caught); },
-		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("spiescaught"), c.m_spies_caught); }},
+		{"spiescaught",
+		 [](C& c, CReader& reader, int) {
+			 int caught = c.m_Espionage.GetSpiesCaught();
+			 reader.ReadInt(caught);
+			 c.m_Espionage.SetSpiesCaught(caught);
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("spiescaught"), c.m_Espionage.GetSpiesCaught()); }},
 		// The leadership the daily update worked out last: the sliders and the computer
 		// players' research slots read it until the next day, so a load keeps it (a new
 		// game has none yet).
@@ -1002,25 +1007,30 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 for (const CConvoy* convoy : c.m_Shipping.GetConvoys())
 				 writer.WriteKeyedObject(Kw("convoy"), *convoy);
 		 }},
-		{"spies", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_spies); },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("spies"), c.m_spies); }},
+		{"spies",
+		 [](C& c, CReader& reader, int) {
+			 CFixedPoint spies = c.m_Espionage.GetSpies();
+			 reader.ReadFixedPoint(spies);
+			 c.m_Espionage.SetSpies(spies);
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("spies"), c.m_Espionage.GetSpies()); }},
 		// The spies in each country, element i for country i, one list per field; elements
 		// beyond the database's countries are ignored.
 		{"spy_priority",
 		 [](C& c, CReader& reader, int) {
-			 ReadSpyField(reader, c.m_spy_presence, [](CSpyPresence& presence, const CToken& value) { presence.SetPriority(value.GetInt()); });
+			 ReadSpyField(reader, c.m_Espionage.GetPresences(), [](CSpyPresence& presence, const CToken& value) { presence.SetPriority(value.GetInt()); });
 		 },
 		 [](const C& c, CWriter& writer) {
-			 WriteSpyInts(writer, "spy_priority", c.m_spy_presence, [](const CSpyPresence& presence) { return presence.GetPriority(); });
+			 WriteSpyInts(writer, "spy_priority", c.m_Espionage.GetPresences(), [](const CSpyPresence& presence) { return presence.GetPriority(); });
 		 }},
 		{"spy_allocation",
 		 [](C& c, CReader& reader, int) {
-			 ReadSpyField(reader, c.m_spy_presence, [](CSpyPresence& presence, const CToken& value) { presence.SetLevel(value.GetFixedPoint()); });
+			 ReadSpyField(reader, c.m_Espionage.GetPresences(), [](CSpyPresence& presence, const CToken& value) { presence.SetLevel(value.GetFixedPoint()); });
 		 },
 		 [](const C& c, CWriter& writer) {
 			 std::vector<CToken> values;
-			 values.reserve(c.m_spy_presence.size());
-			 for (const CSpyPresence* presence : c.m_spy_presence)
+			 values.reserve(c.m_Espionage.GetPresences().size());
+			 for (const CSpyPresence* presence : c.m_Espionage.GetPresences())
 			 {
 				 CToken level;
 				 level.SetFixedPoint(presence->GetLevel());
@@ -1030,22 +1040,22 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 }},
 		{"spy_date",
 		 [](C& c, CReader& reader, int) {
-			 ReadSpyField(reader, c.m_spy_presence,
+			 ReadSpyField(reader, c.m_Espionage.GetPresences(),
 			              [](CSpyPresence& presence, const CToken& value) { presence.SetLastMissionChangeDate(CKyvDate(value.GetString())); });
 		 },
 		 [](const C& c, CWriter& writer) {
 			 std::vector<CString> dates;
-			 dates.reserve(c.m_spy_presence.size());
-			 for (const CSpyPresence* presence : c.m_spy_presence)
+			 dates.reserve(c.m_Espionage.GetPresences().size());
+			 for (const CSpyPresence* presence : c.m_Espionage.GetPresences())
 				 dates.push_back(presence->GetLastMissionChangeDate().ToString());
 			 WriteStringList(writer, Kw("spy_date"), dates);
 		 }},
 		{"spy_mission",
 		 [](C& c, CReader& reader, int) {
-			 ReadSpyField(reader, c.m_spy_presence, [](CSpyPresence& presence, const CToken& value) { presence.SetMission(value.GetInt()); });
+			 ReadSpyField(reader, c.m_Espionage.GetPresences(), [](CSpyPresence& presence, const CToken& value) { presence.SetMission(value.GetInt()); });
 		 },
 		 [](const C& c, CWriter& writer) {
-			 WriteSpyInts(writer, "spy_mission", c.m_spy_presence, [](const CSpyPresence& presence) { return presence.GetMission(); });
+			 WriteSpyInts(writer, "spy_mission", c.m_Espionage.GetPresences(), [](const CSpyPresence& presence) { return presence.GetMission(); });
 		 }},
 		{"prov_vp", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_prov_vp); },
 		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("prov_vp"), c.m_prov_vp); }},

@@ -367,7 +367,7 @@ void CCountry::MonthlyUpdate()
 	CCountryEnvironment& environment = GetCountryEnvironment();
 	const CDefines* defines = CDefines::GetInstance();
 	// 1.
-	m_spies_caught = 0;
+	m_Espionage.SetSpiesCaught(0);
 	// 2. The share the reinforcement and upgrade sliders take, in thousandths.
 	int64_t share = 0;
 	for (int slider : {3, 4})

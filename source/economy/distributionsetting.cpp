@@ -651,7 +651,8 @@ void CDistributeEspionage::Apply(const CFixedPoint64& total)
 	const int maximum = defines != nullptr ? defines->GetCountryValue(CDefines::MAX_NUMBER_OF_SPIES).GetRaw() / 1000 : 0;
 	// Whole spies at which a record counts one priority lower: max x 0.7 + 0.01, cut.
 	const int threshold = (CFixedPoint(maximum) * CFixedPoint::FromRaw(700) + CFixedPoint::FromRaw(10)).GetTruncated();
-	country->m_spies += CFixedPoint(GetDailyShare()) * EconomyDefine(CDefines::LEADERSHIP_TO_SPIES);
+	CCountryEspionage& espionage = country->AccessEspionage();
+	espionage.SetSpies(espionage.GetSpies() + CFixedPoint(GetDailyShare()) * EconomyDefine(CDefines::LEADERSHIP_TO_SPIES));
 
 	const std::vector<CSpyPresence*>& presences = country->GetSpyPresences();
 	const int last = static_cast<int>(presences.size()) - 1;
@@ -671,9 +672,9 @@ void CDistributeEspionage::Apply(const CFixedPoint64& total)
 	for (int priority = 3; priority >= 1; --priority)
 	{
 		const int count = m_Counts[static_cast<size_t>(priority)];
-		if (country->m_spies.GetTruncated() < 1 || count == 0)
+		if (espionage.GetSpies().GetTruncated() < 1 || count == 0)
 			continue;
-		const int share = std::max(1, country->m_spies.GetTruncated() / count);
+		const int share = std::max(1, espionage.GetSpies().GetTruncated() / count);
 		int& cursor = m_Cursors[static_cast<size_t>(priority - 1)];
 		bool placed = false;
 		for (int index = cursor; index <= last; ++index)
@@ -683,14 +684,14 @@ void CDistributeEspionage::Apply(const CFixedPoint64& total)
 			if (presence == nullptr || target == nullptr || !target->Exists() || effectivePriority(*presence) != priority ||
 			    presence->GetLevel().GetTruncated() >= maximum)
 				continue;
-			if (country->m_spies.GetTruncated() < 1)
+			if (espionage.GetSpies().GetTruncated() < 1)
 				break;
 			const int add = std::min(maximum - presence->GetLevel().GetTruncated(), share);
 			if (add <= 0)
 				continue;
 			cursor = index + 1;
 			presence->AddLevel(CFixedPoint(add));
-			country->m_spies -= CFixedPoint(add);
+			espionage.SetSpies(espionage.GetSpies() - CFixedPoint(add));
 			countries.GetCountry(index)->RecalculateModifiers();
 			placed = true;
 		}

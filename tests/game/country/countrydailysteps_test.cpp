@@ -295,7 +295,7 @@ TEST_F(CountryFixture, SweepsCatchForeignSpiesWithTheGamesDraws)
 	french.SetMission(7);
 	CSpyPresence& weak = *italy.GetSpyPresence(home);
 	weak.SetLevel(Raw(900));  // below 1: never looked at
-	germany.m_spies_caught = 0;
+	germany.SetSpiesCaught(0);
 
 	// Replay the draws the sweep makes: a fixed point, then an integer, per candidate.
 	// The seed is picked so that the case of a catch (one in ten) is the one shown.
@@ -314,7 +314,7 @@ TEST_F(CountryFixture, SweepsCatchForeignSpiesWithTheGamesDraws)
 	const int64_t drawsBefore = GetGameRandomCount();
 	germany.UpdateSpyPresences();
 	EXPECT_EQ(french.GetLevel(), caught ? CFixedPoint(2) : CFixedPoint(3));
-	EXPECT_EQ(germany.m_spies_caught, caught ? 1 : 0);
+	EXPECT_EQ(germany.GetSpiesCaught(), caught ? 1 : 0);
 	EXPECT_EQ(weak.GetLevel(), Raw(900));
 	EXPECT_EQ(messages.m_Posted, caught ? std::vector<std::string>{"SPIESFOUNDUS"} : std::vector<std::string>{});
 	EXPECT_EQ(GetGameRandomCount() - drawsBefore, 2) << "one candidate, two draws";
@@ -367,7 +367,7 @@ TEST_F(CountryFixture, ASweepDrawsAsThePlainRulesFromAnyPlaceInTheGeneratorsBloc
 				spies.SetLevel(CFixedPoint(static_cast<int>((at + static_cast<size_t>(start)) % 3)));
 				expected.push_back(spies.GetLevel().GetRaw());
 			}
-			germany.m_spies_caught = 0;
+			germany.SetSpiesCaught(0);
 
 			// The rules drawn one by one from the same place.
 			CSimpleRandom replay;
@@ -403,7 +403,7 @@ TEST_F(CountryFixture, ASweepDrawsAsThePlainRulesFromAnyPlaceInTheGeneratorsBloc
 			germany.UpdateSpyPresences();
 			for (size_t at = 0; at < others.size(); ++at)
 				EXPECT_EQ(others[at]->GetSpyPresence(home)->GetLevel().GetRaw(), expected[at]) << others[at]->GetTag().GetTag();
-			EXPECT_EQ(germany.m_spies_caught, caught);
+			EXPECT_EQ(germany.GetSpiesCaught(), caught);
 			EXPECT_EQ(GetGameRandomCount(), start + draws);
 			// The game random goes on where the rules left it.
 			EXPECT_EQ(GetRandomInteger(0, 0), replay.GetInteger());

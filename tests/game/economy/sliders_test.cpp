@@ -239,12 +239,12 @@ TEST_F(CountryFixture, EspionagePlacesWholeSpiesByPriorityAndDiplomacyEarnsInflu
 		presence.SetPriority(test.priority);
 		presence.SetLevel(CFixedPoint(test.spiesBefore));
 	}
-	germany.m_spies = CFixedPoint(5);
+	germany.AccessEspionage().SetSpies(CFixedPoint(5));
 	auto& espionage = dynamic_cast<CDistributeEspionage&>(*germany.m_leadership_distribution[CDistributionSetting::_LEADERSHIP_ESPIONAGE_]);
 	espionage.Apply(CFixedPoint64(4));
 	for (const auto& test : cases)
 		EXPECT_EQ(germany.GetSpyPresence(Country(test.tag).GetTag().GetIndex())->GetLevel(), CFixedPoint(test.spiesAfter)) << test.tag;
-	EXPECT_EQ(germany.m_spies, CFixedPoint());
+	EXPECT_EQ(germany.AccessEspionage().GetSpies(), CFixedPoint());
 	EXPECT_GT(espionage.GetCursor(3), 1) << "the walk goes on behind the last country that received spies";
 
 	auto& diplomacy = *germany.m_leadership_distribution[CDistributionSetting::_LEADERSHIP_DIPLOMACY_];
