@@ -7,7 +7,6 @@
 // Target: one description at most 200 us.
 
 #include "country/country.h"
-#include "effects/eventscope.h"
 #include "effects/scripteffect.h"
 #include "files/blob.h"
 #include "files/lexer.h"
@@ -18,6 +17,7 @@
 #include "map/province.h"
 #include "silentlog.h"
 #include "text/textdatabase.h"
+#include "triggers/eventscope.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,13 +8,13 @@
 #include "../tests/common/allocationcounter.h"
 #include "country/country.h"
 #include "country/countrytag.h"
-#include "effects/eventscope.h"
 #include "effects/scripteffect.h"
 #include "files/blob.h"
 #include "files/lexer.h"
 #include "files/memoryfile.h"
 #include "files/reader.h"
 #include "silentlog.h"
+#include "triggers/eventscope.h"
 
 #include <benchmark/benchmark.h>
 

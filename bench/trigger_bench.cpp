@@ -24,7 +24,7 @@
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 #include "events/eventmanager.h"
 #include "files/blob.h"
 #include "files/lexer.h"

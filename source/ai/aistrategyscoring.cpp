@@ -12,7 +12,6 @@
 #include "country/countryenvironment.h"
 #include "diplomacy/diplomacystatus.h"
 #include "effects/activemission.h"
-#include "effects/eventscope.h"
 #include "effects/mission.h"
 #include "gamestate/currentgamestate.h"
 #include "map/areasearch.h"
@@ -22,6 +21,7 @@
 #include "politics/faction.h"
 #include "politics/ideology.h"
 #include "politics/victoryconditionmanager.h"
+#include "triggers/eventscope.h"
 #include "units/unit.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/militaryaccessaction.h"
 #include "effects/decision.h"
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 #include "gamestate/currentgamestate.h"
 #include "lua/luainterface.h"
 #include "map/province.h"

@@ -18,9 +18,9 @@
 // country's history.
 
 #include "core/string.h"
-#include "effects/eventscope.h"
 #include "messages/message.h"
 #include "net/command.h"
+#include "triggers/eventscope.h"
 
 class CDecision;
 

@@ -12,8 +12,8 @@
 // machine): the same event, scope and seed, answered once, and sent by the host for the
 // computer or by a machine that plays the country the event fired for.
 
-#include "effects/eventscope.h"
 #include "net/command.h"
+#include "triggers/eventscope.h"
 
 class CEvent;
 

@@ -14,8 +14,8 @@
 
 #include "commands/commandauthority.h"
 #include "country/countrytag.h"
-#include "effects/eventscope.h"
 #include "net/command.h"
+#include "triggers/eventscope.h"
 
 class CRebelFaction;
 

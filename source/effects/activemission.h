@@ -27,10 +27,10 @@
 
 #include "country/countrymission.h"
 #include "country/countrytag.h"
-#include "effects/eventscope.h"
 #include "effects/mission.h"
 #include "files/persistent.h"
 #include "text/kyvdate.h"
+#include "triggers/eventscope.h"
 
 class CReader;
 class CWriter;

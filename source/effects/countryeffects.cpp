@@ -7,7 +7,6 @@
 #include "defs/modifierkinds.h"
 #include "economy/goodspool.h"
 #include "effects/effecttext.h"
-#include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
@@ -15,6 +14,7 @@
 #include "politics/rebelfaction.h"
 #include "technology/technology.h"
 #include "technology/technologystatus.h"
+#include "triggers/eventscope.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,6 @@
 
 #include "defs/directorysettings.h"
 #include "effects/effectscreenhooks.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -10,6 +9,7 @@
 #include "gamestate/eventtext.h"
 #include "defs/datafiles.h"
 #include "log/logstream.h"
+#include "triggers/eventscope.h"
 
 // CDecision ---------------------------------------------------------------------------------
 

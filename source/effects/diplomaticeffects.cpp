@@ -9,7 +9,7 @@
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "effects/effecttext.h"
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "politics/faction.h"

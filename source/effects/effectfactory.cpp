@@ -4,7 +4,6 @@
 #include "effects/countryeffects.h"
 #include "effects/diplomaticeffects.h"
 #include "effects/eventeffects.h"
-#include "effects/eventscope.h"
 #include "effects/flageffects.h"
 #include "effects/politicseffects.h"
 #include "effects/provinceeffects.h"
@@ -22,6 +21,7 @@
 #include "politics/rebeltype.h"
 #include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
+#include "triggers/eventscope.h"
 
 #include <algorithm>
 #include <mutex>

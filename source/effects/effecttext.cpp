@@ -1,9 +1,9 @@
 #include "effects/effecttext.h"
 
 #include "defs/settings.h"
-#include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
+#include "triggers/eventscope.h"
 
 namespace EffectText
 {

@@ -1,9 +1,9 @@
 #include "effects/eventeffects.h"
 
 #include "effects/effecttext.h"
-#include "effects/eventscope.h"
 #include "gamestate/eventtext.h"
 #include "triggers/eventfiring.h"
+#include "triggers/eventscope.h"
 
 namespace
 {

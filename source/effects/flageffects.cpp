@@ -2,11 +2,11 @@
 
 #include "country/country.h"
 #include "defs/flags.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
+#include "triggers/eventscope.h"
 
 // Flags ----------------------------------------------------------------------------------
 

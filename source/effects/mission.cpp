@@ -5,7 +5,6 @@
 #include "defs/directorysettings.h"
 #include "effects/activemission.h"
 #include "effects/effectaihooks.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -15,6 +14,7 @@
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "triggers/eventscope.h"
 
 #include <cstdio>
 #include <vector>

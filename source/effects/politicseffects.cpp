@@ -5,7 +5,6 @@
 #include "diplomacy/war.h"
 #include "effects/effectaihooks.h"
 #include "effects/effecttext.h"
-#include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
 #include "map/ownerarea.h"
@@ -13,6 +12,7 @@
 #include "politics/faction.h"
 #include "politics/ideology.h"
 #include "politics/ministers.h"
+#include "triggers/eventscope.h"
 
 #include <algorithm>
 #include <cstdint>

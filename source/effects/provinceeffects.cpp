@@ -7,7 +7,7 @@
 #include "defs/defines.h"
 #include "effects/diplomaticeffects.h"
 #include "effects/effecttext.h"
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/building.h"

@@ -20,9 +20,9 @@
 
 #include "core/list.h"
 #include "country/countrytag.h"
-#include "effects/eventscope.h"
 #include "effects/scripteffect.h"
 #include "effects/valueeffects.h"
+#include "triggers/eventscope.h"
 #include "triggers/trigger.h"
 
 #include <cstdint>

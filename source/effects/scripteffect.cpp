@@ -2,8 +2,8 @@
 
 #include "country/country.h"
 #include "effects/effectfactory.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
+#include "triggers/eventscope.h"
 
 const char* const CScriptEffect::RUN_SEPARATOR = "\xA7W,\xA7Y ";
 

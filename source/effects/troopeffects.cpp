@@ -2,7 +2,7 @@
 
 #include "effects/effectscreenhooks.h"
 #include "effects/effecttext.h"
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 
 #include "core/id.h"
 #include "core/random.h"

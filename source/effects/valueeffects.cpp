@@ -4,7 +4,6 @@
 #include "defs/modifierdatabase.h"
 #include "defs/settings.h"
 #include "effects/effecttext.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
@@ -13,6 +12,7 @@
 #include "politics/government.h"
 #include "politics/ideology.h"
 #include "text/localisedtext.h"
+#include "triggers/eventscope.h"
 
 #include <algorithm>
 #include <cstdint>

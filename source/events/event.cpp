@@ -1,7 +1,7 @@
 #include "events/event.h"
 
-#include "effects/eventscope.h"
 #include "files/reader.h"
+#include "triggers/eventscope.h"
 
 #include <cstdlib>
 

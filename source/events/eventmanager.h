@@ -28,8 +28,8 @@
 
 #include "core/list.h"
 #include "core/string.h"
-#include "effects/eventscope.h"
 #include "files/persistent.h"
+#include "triggers/eventscope.h"
 
 #include <cstdint>
 #include <functional>

@@ -35,6 +35,7 @@
 #include "gamestate/gamehistoryenvironment.h"
 #include "gamestate/gamemapenvironment.h"
 #include "gamestate/gamepoliticsenvironment.h"
+#include "gamestate/gametriggerenvironment.h"
 #include "gamestate/gameunitenvironment.h"
 #include "gamestate/gameworld.h"
 #include "history/historyenvironment.h"
@@ -64,6 +65,7 @@
 #include "supply/supplynetwork.h"
 #include "map/weather.h"
 #include "text/localisedtext.h"
+#include "triggers/triggerenvironment.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -1144,6 +1146,9 @@ namespace
 // So do the diplomatic actions and commands about the players, the screen and the licences.
 [[maybe_unused]] const bool g_DiplomacyEnvironmentInstalled =
     (SetDiplomacyEnvironment(&GetGameStateDiplomacyEnvironment()), true);
+// The conditions and the scopes likewise.
+[[maybe_unused]] const bool g_TriggerEnvironmentInstalled =
+    (SetTriggerEnvironment(&GetGameStateTriggerEnvironment()), true);
 // The computer's answers to proposals come from the AI scripts.
 [[maybe_unused]] const bool g_DiploScorerInstalled = (SetDiploScorer(&GetScriptDiploScorer()), true);
 }  // namespace

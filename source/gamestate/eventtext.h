@@ -5,7 +5,7 @@
 // of a chosen option quote them.
 
 #include "core/string.h"
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 
 class CCountryTag;
 

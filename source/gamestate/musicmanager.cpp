@@ -4,13 +4,13 @@
 
 #include "core/exception.h"
 #include "core/random.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "log/logstream.h"
 #include "platform/systeminterface.h"
 #include "sound/sound.h"
+#include "triggers/eventscope.h"
 
 #include <random>
 

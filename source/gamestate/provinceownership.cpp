@@ -17,7 +17,7 @@
 #include "map/areaborder.h"
 #include "map/ownerarea.h"
 #include "diplomacy/diplomacystatus.h"
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 #include "politics/faction.h"
 #include "politics/occupationpolicy.h"
 #include "politics/rebelfaction.h"

@@ -10,7 +10,6 @@
 #include "defs/modifierdefinition.h"
 #include "defs/modifierkinds.h"
 #include "diplomacy/diplomacystatus.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
@@ -23,6 +22,7 @@
 #include "politics/faction.h"
 #include "politics/occupationpolicy.h"
 #include "politics/rebelfaction.h"
+#include "triggers/eventscope.h"
 #include "triggers/onaction.h"
 
 namespace

@@ -13,9 +13,9 @@
 // scope's values (gamestate/eventtext.h).
 
 #include "core/string.h"
-#include "effects/eventscope.h"
 #include "ingame/kyvidler.h"
 #include "text/kyvdate.h"
+#include "triggers/eventscope.h"
 
 #include <vector>
 

@@ -2,11 +2,11 @@
 
 #include "country/countrytag.h"
 #include "defs/settings.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "log/logstream.h"
 #include "text/localisedtext.h"
+#include "triggers/eventscope.h"
 
 namespace
 {

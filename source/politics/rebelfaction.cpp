@@ -3,7 +3,7 @@
 #include "country/country.h"
 #include "defs/settings.h"
 #include "effects/scripteffect.h"
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"

@@ -3,7 +3,6 @@
 #include "country/country.h"
 #include "defs/defines.h"
 #include "defs/settings.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
@@ -16,6 +15,7 @@
 #include "politics/rebelfaction.h"
 #include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
+#include "triggers/eventscope.h"
 
 #include <algorithm>
 

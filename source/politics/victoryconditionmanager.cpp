@@ -1,7 +1,6 @@
 #include "politics/victoryconditionmanager.h"
 
 #include "defs/defines.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -10,6 +9,7 @@
 #include "log/logstream.h"
 #include "politics/faction.h"
 #include "politics/ideology.h"
+#include "triggers/eventscope.h"
 
 #include <algorithm>
 #include <utility>

@@ -15,7 +15,6 @@
 #include "economy/distributionsetting.h"
 #include "economy/goodspool.h"
 #include "effects/decision.h"
-#include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "politics/faction.h"
@@ -23,6 +22,7 @@
 #include "scripting/luaiterate.h"
 #include "scripting/luavaluetypes.h"
 #include "technology/subunitdefinitions.h"
+#include "triggers/eventscope.h"
 #include "units/unitlist.h"
 
 #include <lua.hpp>

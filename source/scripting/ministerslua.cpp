@@ -9,11 +9,11 @@
 #include "ai/kyvai.h"
 #include "diplomacy/diplomaticaction.h"
 #include "effects/decision.h"
-#include "effects/eventscope.h"
 #include "scripting/diplomacylua.h"
 #include "scripting/luabinding.h"
 #include "scripting/luaiterate.h"
 #include "technology/technology.h"
+#include "triggers/eventscope.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>

@@ -3,12 +3,12 @@
 #include "country/country.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "politics/faction.h"
 #include "politics/ideology.h"
 #include "text/localisedtext.h"
 #include "triggers/aigoals.h"
+#include "triggers/eventscope.h"
 #include "triggers/leaflines.h"
 
 using namespace LeafLines;

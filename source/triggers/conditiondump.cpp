@@ -3,7 +3,7 @@
 #include "country/countrytag.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierkinds.h"
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 #include "triggers/trigger.h"
 #include "triggers/triggeredmodifier.h"
 

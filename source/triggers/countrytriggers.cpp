@@ -3,8 +3,8 @@
 #include "country/country.h"
 #include "defs/settings.h"
 #include "economy/goodspool.h"
-#include "effects/eventscope.h"
 #include "text/localisedtext.h"
+#include "triggers/eventscope.h"
 
 #include <cstdint>
 #include <limits>

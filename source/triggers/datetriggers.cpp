@@ -5,14 +5,13 @@
 #include "defs/flags.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
-#include "effects/activemission.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/reader.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "text/localisedtext.h"
 #include "triggers/aigoals.h"
+#include "triggers/eventscope.h"
+#include "triggers/triggerenvironment.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,9 +20,9 @@ namespace
 {
 const char LINE_END[] = "\xA7W\n";
 
-const CKyvDate& Now()
+CKyvDate Now()
 {
-	return GetCurrentGameState()->GetCurrentDate();
+	return GetTriggerEnvironment().GetCurrentDate();
 }
 
 // The year of an hour count: whole days since year 0, then whole years of 365 days, each
@@ -51,7 +50,7 @@ CString Format(CLocalisedText& text)
 
 const CProvince* Province(int32_t id)
 {
-	return id != 0 ? GetCurrentGameState()->GetProvince(id) : nullptr;
+	return id != 0 ? GetTriggerEnvironment().GetProvince(id) : nullptr;
 }
 
 // The diplomatic status of a country toward another, or null.
@@ -61,25 +60,28 @@ const CDiplomacyStatus* StatusToward(const CCountryTag& from, const CCountryTag&
 	return country != nullptr ? country->GetRelation(toward.GetIndex()) : nullptr;
 }
 
-// The root country's mission in progress; null without one.
-const CActiveMission* RootMission(const CEventScope& scope)
+// The scope of the root country's mission in progress; null without one.
+const CEventScope* RootMissionScope(const CEventScope& scope)
 {
 	const CCountry* country = scope.GetThisCountry().GetCountry();
-	return country != nullptr && country->GetActiveMission().IsActive() ? &country->GetActiveMission() : nullptr;
+	const CEventScope* missionScope = nullptr;
+	if (country == nullptr || GetTriggerEnvironment().GetActiveMission(*country, &missionScope) == nullptr)
+		return nullptr;
+	return missionScope;
 }
 
 // The target country of the root country's mission (the empty tag without a mission).
 CCountryTag MissionTarget(const CEventScope& scope)
 {
-	const CActiveMission* mission = RootMission(scope);
-	return mission != nullptr ? mission->GetScope()._Country : CCountryTag();
+	const CEventScope* missionScope = RootMissionScope(scope);
+	return missionScope != nullptr ? missionScope->_Country : CCountryTag();
 }
 
 // The target province of the root country's mission (0 without a mission).
 int32_t MissionProvince(const CEventScope& scope)
 {
-	const CActiveMission* mission = RootMission(scope);
-	return mission != nullptr ? mission->GetScope()._nProvince : 0;
+	const CEventScope* missionScope = RootMissionScope(scope);
+	return missionScope != nullptr ? missionScope->_nProvince : 0;
 }
 
 // The country pursues that mission now (compared by identity: a name that named no
@@ -87,8 +89,8 @@ int32_t MissionProvince(const CEventScope& scope)
 bool IsMission(const CCountryTag& tag, const CMission* mission)
 {
 	const CCountry* country = tag.GetCountry();
-	return mission != nullptr && country != nullptr && country->GetActiveMission().IsActive() &&
-	       country->GetActiveMission().GetMission() == mission;
+	return mission != nullptr && country != nullptr &&
+	       GetTriggerEnvironment().GetActiveMission(*country, nullptr) == mission;
 }
 
 // Reads "this", "from" or a tag into the flags and the tag.
@@ -167,7 +169,7 @@ void CHasGlobalFlagTrigger::ReadValue(CToken value)
 
 bool CHasGlobalFlagTrigger::Evaluate(CEventScope&) const
 {
-	return GetCurrentGameState()->GetGlobalFlags().IsFlagSet(_Flag);
+	return GetTriggerEnvironment().GetGlobalFlags().IsFlagSet(_Flag);
 }
 
 CString CHasGlobalFlagTrigger::GetToolTip(CEventScope&, bool negated, int) const
@@ -206,7 +208,7 @@ CString CVariableTrigger::GetToolTip(CEventScope&, bool negated, int) const
 
 bool CIsAiTrigger::Evaluate(CEventScope& scope) const
 {
-	return GetCurrentGameState()->IsAIControlled(scope._Country.GetIndex()) == _bValue;
+	return GetTriggerEnvironment().IsAIControlled(scope._Country.GetIndex()) == _bValue;
 }
 
 CString CIsAiTrigger::GetToolTip(CEventScope&, bool negated, int) const
@@ -293,7 +295,7 @@ CString CIsMissionProvinceTrigger::GetToolTip(CEventScope& scope, bool negated, 
 void CActiveMissionTrigger::ReadValue(CToken value)
 {
 	_MissionName = value.GetString();
-	_pMission = GetMissionDataBase().Find(_MissionName);
+	_pMission = GetTriggerEnvironment().FindMission(_MissionName);
 }
 
 bool CActiveMissionTrigger::Evaluate(CEventScope& scope) const
@@ -303,7 +305,7 @@ bool CActiveMissionTrigger::Evaluate(CEventScope& scope) const
 
 CString CActiveMissionTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
 {
-	const CString& name = _pMission != nullptr ? _pMission->GetName() : _MissionName;
+	const CString name = _pMission != nullptr ? GetTriggerEnvironment().GetMissionName(*_pMission) : _MissionName;
 	return "\xA7Y" + name + "_title\xA7W " + Localise(PickKey(negated, "IS_MISSION_OF", "IS_NOT_MISSION_OF")) + " \xA7Y" +
 	       TagText(scope._Country) + LINE_END;
 }

@@ -5,8 +5,8 @@
 
 #include "country/country.h"
 #include "defs/settings.h"
-#include "effects/eventscope.h"
 #include "text/localisedtext.h"
+#include "triggers/eventscope.h"
 #include "triggers/trigger.h"
 
 namespace LeafLines

@@ -2,13 +2,13 @@
 
 #include "country/country.h"
 #include "defs/settings.h"
-#include "effects/eventscope.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "politics/strategicwarfare.h"
 #include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
 #include "triggers/aigoals.h"
+#include "triggers/eventscope.h"
+#include "triggers/triggerenvironment.h"
 #include "units/subunit.h"
 #include "units/unit.h"
 
@@ -41,7 +41,7 @@ const CProvince* ScopeProvince(const CEventScope& scope)
 {
 	if (scope._nProvince == 0)
 		return nullptr;
-	return GetCurrentGameState()->GetProvince(scope._nProvince);
+	return GetTriggerEnvironment().GetProvince(scope._nProvince);
 }
 
 // The value's whole part, the fraction cut off toward zero.
@@ -100,7 +100,7 @@ int CountSubUnitsOf(const CCountry& country, bool navy)
 int CountSunk(const CCountryTag& country, bool bySinker)
 {
 	int count = 0;
-	for (const auto& ship : GetCurrentGameState()->GetSunkShips())
+	for (const auto& ship : GetTriggerEnvironment().GetSunkShips())
 	{
 		if (!bySinker)
 		{
@@ -130,8 +130,7 @@ CString CountLine(const char* key, const CEventScope& scope, int32_t value, int 
 
 int LastLosses(int kind, bool winner)
 {
-	const CGameState* state = GetCurrentGameState();
-	return winner ? state->GetLastBattleWinnerLosses(kind) : state->GetLastBattleLoserLosses(kind);
+	return GetTriggerEnvironment().GetLastBattleLosses(kind, winner);
 }
 }  // namespace
 

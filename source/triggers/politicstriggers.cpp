@@ -5,9 +5,7 @@
 #include "defs/flags.h"
 #include "defs/modifierdatabase.h"
 #include "defs/settings.h"
-#include "effects/eventscope.h"
 #include "files/reader.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "politics/government.h"
 #include "politics/ideology.h"
@@ -17,7 +15,9 @@
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "text/localisedtext.h"
+#include "triggers/eventscope.h"
 #include "triggers/leaflines.h"
+#include "triggers/triggerenvironment.h"
 #include "units/leader.h"
 
 #include <algorithm>
@@ -206,7 +206,7 @@ bool CIsMinisterAliveTrigger::Evaluate(CEventScope&) const
 	const CMinister* minister = FindMinister(_nValue);
 	if (minister == nullptr)
 		return false;
-	const CKyvDate& now = GetCurrentGameState()->GetCurrentDate();
+	const CKyvDate now = GetTriggerEnvironment().GetCurrentDate();
 	return !(now < minister->GetStartDate()) && !(minister->GetDeathDate() < now);
 }
 

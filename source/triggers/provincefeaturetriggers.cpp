@@ -5,7 +5,6 @@
 #include "defs/modifierdatabase.h"
 #include "defs/modifierkinds.h"
 #include "defs/settings.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "log/logstream.h"
 #include "map/building.h"
@@ -15,6 +14,7 @@
 #include "map/region.h"
 #include "text/localisedtext.h"
 #include "triggers/aigoals.h"
+#include "triggers/eventscope.h"
 #include "triggers/provincetriggers.h"
 #include "units/unit.h"
 

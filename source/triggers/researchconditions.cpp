@@ -6,9 +6,9 @@
 
 #include "country/country.h"
 #include "defs/settings.h"
-#include "effects/eventscope.h"
 #include "files/reader.h"
 #include "text/localisedtext.h"
+#include "triggers/eventscope.h"
 #include "triggers/trigger.h"
 
 namespace

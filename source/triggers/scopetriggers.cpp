@@ -2,10 +2,10 @@
 
 #include "country/country.h"
 #include "files/keywords.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/region.h"
+#include "triggers/triggerenvironment.h"
 
 #include <cstring>
 
@@ -13,7 +13,7 @@ namespace
 {
 const CProvince* FindProvince(int32_t id)
 {
-	return GetCurrentGameState()->GetProvince(id);
+	return GetTriggerEnvironment().GetProvince(id);
 }
 
 CString ProvinceName(int32_t id)

@@ -18,7 +18,7 @@
 // caller's scope stays as it was; only a context's random pick ("ally", "local_enemy")
 // advances the given scope's generator.
 
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 #include "triggers/trigger.h"
 
 class CRegion;

@@ -2,12 +2,12 @@
 
 #include "core/leadingint.h"
 #include "defs/settings.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "log/logstream.h"
 #include "text/localisedtext.h"
 #include "triggers/aigoals.h"
+#include "triggers/eventscope.h"
 #include "triggers/scopetriggers.h"
 #include "triggers/triggerfactory.h"
 

@@ -2,9 +2,9 @@
 
 #include "country/countryhooks.h"
 #include "defs/countrytag.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/reader.h"
+#include "triggers/eventscope.h"
 
 // CTriggeredModifier --------------------------------------------------------------------
 

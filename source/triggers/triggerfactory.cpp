@@ -2,7 +2,7 @@
 
 #include "files/keywords.h"
 #include "files/reader.h"
-#include "gamestate/currentgamestate.h"
+#include "triggers/triggerenvironment.h"
 #include "log/logstream.h"
 #include "map/building.h"
 #include "map/map.h"
@@ -255,7 +255,7 @@ void ReportUnknown(CReader& reader)
 // among them) have nothing to check their ids against: they are not reported.
 void ReportBadProvince(CReader& reader, int32_t id)
 {
-	if (!GetCurrentGameState() || GetCurrentGameState()->GetProvinceSlotCount() == 0)
+	if (GetTriggerEnvironment().GetProvinceSlotCount() == 0)
 		return;
 	MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
 		<< "province id " << id << " names no province in " << reader.GetFileName() << " - line "

@@ -2,10 +2,10 @@
 
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
-#include "effects/eventscope.h"
-#include "gamestate/currentgamestate.h"
 #include "triggers/aigoals.h"
+#include "triggers/eventscope.h"
 #include "triggers/leaflines.h"
+#include "triggers/triggerenvironment.h"
 
 using namespace LeafLines;
 
@@ -63,7 +63,7 @@ void CWarWithTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool ne
 bool CTruceWithTrigger::Evaluate(CEventScope& scope) const
 {
 	const CDiplomacyStatus* status = StatusToward(scope, GetTag(scope));
-	return status != nullptr && status->HasTruceAt(GetCurrentGameState()->GetCurrentDate());
+	return status != nullptr && status->HasTruceAt(GetTriggerEnvironment().GetCurrentDate());
 }
 
 CString CTruceWithTrigger::GetToolTip(CEventScope& scope, bool negated, int) const

@@ -5,12 +5,12 @@
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "defs/modifierkinds.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logsinks.h"
 #include "modifier_test_helpers.h"
 #include "samplecountries.h"
+#include "triggers/eventscope.h"
 #include "triggers/triggeredmodifier.h"
 
 #include "../common/logcapture.h"

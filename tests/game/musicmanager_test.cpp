@@ -4,11 +4,11 @@
 #include "../engine/audiotesthelpers.h"
 #include "defstesthelpers.h"
 
-#include "effects/eventscope.h"
 #include "gamestate/musicmanager.h"
 #include "log/logsinks.h"
 #include "platform/posixsysteminterface.h"
 #include "sound/sdlmusic.h"
+#include "triggers/eventscope.h"
 
 #include <gtest/gtest.h>
 

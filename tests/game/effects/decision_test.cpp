@@ -19,7 +19,7 @@
 #include "core/random.h"
 #include "defs/directorysettings.h"
 #include "effects/decision.h"
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "ingame/kyvidler.h"

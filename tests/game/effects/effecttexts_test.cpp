@@ -8,7 +8,7 @@
 #include "../../common/memorysource.h"
 
 #include "country/country.h"
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 #include "effects/scripteffect.h"
 #include "effects/valueeffects.h"
 #include "defs/modifierdatabase.h"

@@ -16,7 +16,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 #include "effects/scripteffect.h"
 #include "log/logstream.h"
 #include "map/building.h"

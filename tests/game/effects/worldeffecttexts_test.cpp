@@ -9,7 +9,7 @@
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "diplomacy/diplomacystatus.h"
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 #include "effects/scripteffect.h"
 #include "gamestate/currentgamestate.h"
 #include "defs/modifierdatabase.h"

@@ -10,11 +10,11 @@
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
-#include "effects/eventscope.h"
 #include "effects/scripteffect.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
 #include "map/province.h"
+#include "triggers/eventscope.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>

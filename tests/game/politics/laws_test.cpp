@@ -6,10 +6,10 @@
 
 #include "country/countrytag.h"
 #include "defs/modifierdefinition.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "log/logstream.h"
 #include "politics/laws.h"
+#include "triggers/eventscope.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,6 @@
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -19,6 +18,7 @@
 #include "politics/faction.h"
 #include "politics/occupationpolicy.h"
 #include "politics/rebelfaction.h"
+#include "triggers/eventscope.h"
 #include "triggers/onaction.h"
 
 #include <gtest/gtest.h>

@@ -9,11 +9,11 @@
 
 #include "core/random.h"
 #include "diplomacy/war.h"
-#include "effects/eventscope.h"
 #include "history/provincehistory.h"
 #include "politics/rebelfaction.h"
 #include "politics/rebellionmanager.h"
 #include "politics/rebeltype.h"
+#include "triggers/eventscope.h"
 #include "triggers/trigger.h"
 #include "units/subunit.h"
 #include "technology/subunitdefinitions.h"

@@ -8,7 +8,7 @@
 #include "defs/modifierdatabase.h"
 #include "defs/modifierkinds.h"
 #include "gamestate/musicmanager.h"
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 #include "triggers/conditiondump.h"
 #include "triggers/onaction.h"
 #include "triggers/scopetriggers.h"

@@ -10,11 +10,11 @@
 #include "core/id.h"
 #include "country/country.h"
 #include "country/countrytag.h"
-#include "effects/eventscope.h"
 #include "files/reader.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "triggers/eventscope.h"
 #include "triggers/trigger.h"
 
 #include "../../common/memorysource.h"

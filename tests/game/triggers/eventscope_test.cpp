@@ -2,8 +2,8 @@
 
 #include "core/id.h"
 #include "country/countrytag.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
+#include "triggers/eventscope.h"
 
 #include "../../common/memorysource.h"
 #include "../samplecountries.h"

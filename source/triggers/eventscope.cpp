@@ -1,14 +1,14 @@
-#include "effects/eventscope.h"
+#include "triggers/eventscope.h"
 
 #include "core/leadingint.h"
 #include "country/country.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "map/port.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "triggers/triggerenvironment.h"
 #include "units/unit.h"
 
 #include <cstdlib>
@@ -17,7 +17,7 @@ namespace
 {
 const CProvince* FindProvince(int32_t id)
 {
-	return GetCurrentGameState()->GetProvince(id);
+	return GetTriggerEnvironment().GetProvince(id);
 }
 
 CCountryTag OwnerOf(int32_t province)
