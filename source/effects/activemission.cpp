@@ -10,10 +10,10 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "text/localisedtext.h"
 #include "triggers/onaction.h"
+#include "triggers/triggerenvironment.h"
 
 namespace
 {
@@ -37,8 +37,7 @@ int ParentScopeKey()
 
 const CProvince* ScopeProvince(const CEventScope& scope)
 {
-	const CCurrentGameState* state = GetCurrentGameState();
-	return state != nullptr && scope._nProvince != 0 ? state->GetProvince(scope._nProvince) : nullptr;
+	return scope._nProvince != 0 ? GetTriggerEnvironment().GetProvince(scope._nProvince) : nullptr;
 }
 
 // The localised text of the key with the words a mission's texts use taken from the

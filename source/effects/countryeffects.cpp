@@ -7,7 +7,6 @@
 #include "defs/modifierkinds.h"
 #include "economy/goodspool.h"
 #include "effects/effecttext.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "politics/government.h"
@@ -15,6 +14,7 @@
 #include "technology/technology.h"
 #include "technology/technologystatus.h"
 #include "triggers/eventscope.h"
+#include "triggers/triggerenvironment.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -46,11 +46,11 @@ void AddToPool(const CEventScope& scope, int category, int32_t amount)
 	const CFixedPoint value = CFixedPoint::FromRaw(amount);
 	if (scope._nProvince != 0)
 	{
-		CCurrentGameState* state = GetCurrentGameState();
-		CProvince* province = state->GetProvince(scope._nProvince);
+		CTriggerEnvironment& game = GetTriggerEnvironment();
+		CProvince* province = game.GetProvince(scope._nProvince);
 		// A province id that names no province falls to province 0.
 		if (province == nullptr)
-			province = state->GetProvince(0);
+			province = game.GetProvince(0);
 		if (province != nullptr)
 			province->GetMaxProducing().Add(category, value);
 		return;

@@ -1,13 +1,12 @@
 #include "effects/decision.h"
 
+#include "defs/datafiles.h"
 #include "defs/directorysettings.h"
 #include "effects/effectscreenhooks.h"
+#include "effects/eventtext.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
-#include "gamestate/currentgamestate.h"
-#include "gamestate/eventtext.h"
-#include "defs/datafiles.h"
 #include "log/logstream.h"
 #include "triggers/eventscope.h"
 

@@ -10,13 +10,15 @@
 #include "diplomacy/war.h"
 #include "effects/effecttext.h"
 #include "triggers/eventscope.h"
-#include "gamestate/currentgamestate.h"
+#include "triggers/triggerenvironment.h"
 #include "map/province.h"
 #include "politics/faction.h"
 #include "politics/government.h"
 #include "politics/rebelfaction.h"
 #include "politics/rebellionmanager.h"
 #include "core/id.h"
+#include "units/unitenvironment.h"
+#include "effects/effectenvironment.h"
 
 #include <cstdlib>
 
@@ -24,7 +26,7 @@ namespace
 {
 CCountryTag OwnerOfProvince(int32_t id)
 {
-	const CProvince* province = GetCurrentGameState()->GetProvince(id);
+	const CProvince* province = GetTriggerEnvironment().GetProvince(id);
 	return province ? province->GetOwner() : CCountryTag();
 }
 
@@ -154,8 +156,7 @@ int CCreateAllianceEffect::Execute(CEventScope& scope, int) const
 
 int CChangeTagEffect::Execute(CEventScope& scope, int) const
 {
-	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-		state->ChangeTag(scope._Country, CountryTargetOf(*this, scope));
+	GetEffectEnvironment().ChangeTag(scope._Country, CountryTargetOf(*this, scope));
 	return 0;
 }
 
@@ -383,7 +384,7 @@ int CCreateVassalEffect::Execute(CEventScope& scope, int) const
 	const CList<int> owned = vassal->GetOwnedProvinces();
 	for (int id : owned)
 	{
-		CProvince* province = GetCurrentGameState()->GetProvince(id);
+		CProvince* province = GetTriggerEnvironment().GetProvince(id);
 		if (province == nullptr || !province->IsCore(s))
 			continue;
 		if (province->GetController() == v || province->GetController() == s)
@@ -449,7 +450,7 @@ int CReleaseVassalEffect::Execute(CEventScope& scope, int) const
 	std::vector<int> released;
 	for (int id : vassal->GetCoreProvinces())
 	{
-		const CProvince* province = GetCurrentGameState()->GetProvince(id);
+		const CProvince* province = GetTriggerEnvironment().GetProvince(id);
 		if (province != nullptr && id != overlord->GetCapital() && province->GetOwner() == s &&
 		    province->GetController() == s)
 			released.push_back(id);
@@ -473,7 +474,7 @@ int CReleaseEffect::Execute(CEventScope& scope, int) const
 	std::vector<int> released;
 	for (int id : nation->GetCoreProvinces())
 	{
-		const CProvince* province = GetCurrentGameState()->GetProvince(id);
+		const CProvince* province = GetTriggerEnvironment().GetProvince(id);
 		if (province != nullptr && province->GetOwner() == s)
 			released.push_back(id);
 	}
@@ -693,7 +694,7 @@ CString CThreatEffect::GetOwnText(const CEventScope& scope, CString, int) const
 CString CRelationEffect::GetOwnText(const CEventScope& scope, CString, int) const
 {
 	const CCountryTag target = ResolveTarget(IsThis(), IsFrom(), m_Tag, scope);
-	const bool local = GetCurrentGameState()->GetPlayerTag().GetIndex() == scope._Country.GetIndex();
+	const bool local = GetUnitEnvironment().GetPlayerTag().GetIndex() == scope._Country.GetIndex();
 	CLocalisedText text{CString(local ? "RELATION_CHANGE_SHORT" : "RELATION_CHANGE")};
 	text.AddTextArgument("PASSIVE", CLocalisedText(TagText(target)));
 	if (!local)

@@ -1,9 +1,9 @@
 #include "effects/effecttext.h"
 
 #include "defs/settings.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "triggers/eventscope.h"
+#include "triggers/triggerenvironment.h"
 
 namespace EffectText
 {
@@ -38,7 +38,7 @@ CString Yellow(const CString& text)
 
 CString ProvinceName(int32_t id)
 {
-	return SelectableNameOf(GetCurrentGameState()->GetProvince(id));
+	return SelectableNameOf(GetTriggerEnvironment().GetProvince(id));
 }
 
 CString ScopeProvinceName(const CEventScope& scope)

@@ -1,7 +1,7 @@
 #include "effects/eventeffects.h"
 
 #include "effects/effecttext.h"
-#include "gamestate/eventtext.h"
+#include "effects/eventtext.h"
 #include "triggers/eventfiring.h"
 #include "triggers/eventscope.h"
 

@@ -4,9 +4,9 @@
 #include "defs/flags.h"
 #include "files/keywords.h"
 #include "files/reader.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "triggers/eventscope.h"
+#include "triggers/triggerenvironment.h"
 
 // Flags ----------------------------------------------------------------------------------
 
@@ -22,18 +22,18 @@ CFlags& CFlagEffect::CountryFlagsOf(const CEventScope& scope)
 
 CFlags* CFlagEffect::ProvinceFlagsOf(const CEventScope& scope)
 {
-	CCurrentGameState* state = GetCurrentGameState();
-	CProvince* province = state->GetProvince(scope._nProvince);
+	CTriggerEnvironment& game = GetTriggerEnvironment();
+	CProvince* province = game.GetProvince(scope._nProvince);
 	// A province id that names no province falls to province 0 (none in a game
 	// without provinces).
 	if (province == nullptr)
-		province = state->GetProvince(0);
+		province = game.GetProvince(0);
 	return province != nullptr ? &province->GetFlags() : nullptr;
 }
 
 CFlags& CFlagEffect::GlobalFlags()
 {
-	return GetCurrentGameState()->GetGlobalFlags();
+	return GetTriggerEnvironment().GetGlobalFlags();
 }
 
 int CSetCountryFlagEffect::Execute(CEventScope& scope, int) const

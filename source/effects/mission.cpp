@@ -2,6 +2,7 @@
 
 #include "core/random.h"
 #include "country/country.h"
+#include "defs/datafiles.h"
 #include "defs/directorysettings.h"
 #include "effects/activemission.h"
 #include "effects/effectaihooks.h"
@@ -9,12 +10,11 @@
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "files/token.h"
-#include "gamestate/currentgamestate.h"
-#include "defs/datafiles.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "triggers/eventscope.h"
+#include "triggers/triggerenvironment.h"
 
 #include <cstdio>
 #include <vector>
@@ -49,7 +49,7 @@ void ReportErrors(CReader& reader)
 
 const CProvince* FindProvince(int32_t id)
 {
-	return GetCurrentGameState()->GetProvince(id);
+	return GetTriggerEnvironment().GetProvince(id);
 }
 
 bool IsLandProvince(const CProvince& province)
@@ -254,8 +254,8 @@ void CMissionDataBase::CollectCandidates(CMission& mission, const CEventScope& g
 {
 	const CCountryTag holderTag = given._Country;
 	const CCountry* holder = holderTag.GetCountry();
-	const CCurrentGameState* state = GetCurrentGameState();
-	const int provinces = state->GetProvinceSlotCount();
+	const CTriggerEnvironment& game = GetTriggerEnvironment();
+	const int provinces = game.GetProvinceSlotCount();
 	const bool logging = IsRandomLogEnabled();
 	// The countries of types 6 to 9 that own land and are not the holder.
 	auto testCountry = [&](const CCountryTag& target) {

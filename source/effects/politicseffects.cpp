@@ -5,7 +5,6 @@
 #include "diplomacy/war.h"
 #include "effects/effectaihooks.h"
 #include "effects/effecttext.h"
-#include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
@@ -13,6 +12,7 @@
 #include "politics/ideology.h"
 #include "politics/ministers.h"
 #include "triggers/eventscope.h"
+#include "triggers/triggerenvironment.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -120,11 +120,11 @@ int CFormGovernmentInExileAction::Execute(CEventScope& scope, int) const
 		// capital, or in an area that borders one the FROM country holds, go over to it.
 		const CProvince* fromCapital = from.GetCountry()->GetCapitalLocation();
 		const CContinent* continent = fromCapital != nullptr ? fromCapital->GetContinent() : nullptr;
-		CCurrentGameState* state = GetCurrentGameState();
+		CTriggerEnvironment& game = GetTriggerEnvironment();
 		std::vector<CProvince*> collected;
 		for (int id : country.GetControlledProvinces())
 		{
-			CProvince* province = state->GetProvince(id);
+			CProvince* province = game.GetProvince(id);
 			if (province == nullptr)
 				continue;
 			bool take = continent != nullptr && province->GetContinent() == continent;

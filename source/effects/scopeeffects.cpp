@@ -5,11 +5,12 @@
 #include "effects/troopeffects.h"
 #include "files/keywords.h"
 #include "files/reader.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/region.h"
 #include "text/localisedtext.h"
+#include "triggers/triggerenvironment.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,7 +26,7 @@ uint32_t NextScopeDraw(CEventScope& scope)
 
 CProvince* ScopeProvince(int32_t id)
 {
-	return GetCurrentGameState()->GetProvince(id);
+	return GetTriggerEnvironment().GetProvince(id);
 }
 
 int CountryCount()
@@ -399,8 +400,7 @@ namespace
 {
 CString ContextHeading(const CEventScope& entered)
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const int player = state != nullptr ? state->GetPlayerTag().GetIndex() : 0;
+	const int player = GetUnitEnvironment().GetPlayerTag().GetIndex();
 	const int country = entered._Country.GetIndex();
 	if (!entered._bValid || country == 0 || country == player)
 		return CString();

@@ -7,11 +7,11 @@
 #include "core/id.h"
 #include "core/random.h"
 #include "country/country.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "technology/subunitdefinitions.h"
+#include "triggers/triggerenvironment.h"
 #include "units/leader.h"
 #include "units/subunit.h"
 #include "units/unit.h"
@@ -129,12 +129,12 @@ CProvince* FindFreeNeighbour(const CProvince& province, const CCountryTag& sourc
 	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
 	if (provinceTemplate == nullptr)
 		return nullptr;
-	CGameState* state = GetCurrentGameState();
+	CTriggerEnvironment& game = GetTriggerEnvironment();
 	for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
 	{
 		if (adjacency.type == ADJACENCY_IMPASSABLE)
 			continue;
-		CProvince* neighbour = state->GetProvince(adjacency.province);
+		CProvince* neighbour = game.GetProvince(adjacency.province);
 		if (neighbour == nullptr || neighbour->GetId() == 0)
 			continue;
 		const int controller = neighbour->GetController().GetIndex();
@@ -182,8 +182,8 @@ void HandOver(CUnit& unit, CCountry& source, CCountry& receiver)
 
 int32_t CheckScriptProvince(int32_t province, const char* what)
 {
-	const CGameState* state = GetCurrentGameState();
-	if (province == 0 || (province > 0 && province < state->GetProvinceSlotCount()))
+	const CTriggerEnvironment& game = GetTriggerEnvironment();
+	if (province == 0 || (province > 0 && province < game.GetProvinceSlotCount()))
 		return province;
 	LOG_STREAM(LOG_ERROR) << "Province id " << province << " of '" << what << "' is out of range\n";
 	return 0;
@@ -193,7 +193,7 @@ CUnit* PlaceNewSubUnit(const CSubUnitDefinition& definition, int32_t province, c
 {
 	if (!definition.IsValid())
 		return nullptr;
-	CProvince* location = GetCurrentGameState()->GetProvince(province);
+	CProvince* location = GetTriggerEnvironment().GetProvince(province);
 	if (province == 0 || location == nullptr)
 	{
 		// Province 0 is the entry for "no province": a unit there would stand nowhere.
@@ -281,8 +281,7 @@ int SplitTroops(const CCountryTag& source, const CCountryTag& receiver, const CF
 	    static_cast<int32_t>(int64_t{from->GetManpower().GetRaw()} * share.GetRaw() / 1000));
 	to->ChangeManpower(manpower);
 	from->ChangeManpower(-manpower);
-	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-		state->QueueIntelRefresh(-1);
+	GetUnitEnvironment().QueueIntelRefresh(-1);
 	return handedOver;
 }
 
@@ -318,7 +317,7 @@ int CAddSubUnitEffect::Execute(CEventScope& scope, int) const
 	CCountryTag owner = scope._Country;
 	if (m_bCurrent)
 	{
-		const CProvince* location = GetCurrentGameState()->GetProvince(province);
+		const CProvince* location = GetTriggerEnvironment().GetProvince(province);
 		owner = location != nullptr ? location->GetController() : CCountryTag();
 	}
 	PlaceNewSubUnit(*m_pType, province, owner);

@@ -5,7 +5,6 @@
 #include "defs/settings.h"
 #include "effects/effecttext.h"
 #include "files/keywords.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "politics/faction.h"

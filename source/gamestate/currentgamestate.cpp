@@ -20,6 +20,7 @@
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/diploscore.h"
 #include "diplomacy/war.h"
+#include "effects/effectenvironment.h"
 #include "economy/construction.h"
 #include "events/eventenvironment.h"
 #include "events/eventmanager.h"
@@ -31,6 +32,7 @@
 #include "files/writer.h"
 #include "gamestate/gamecombatenvironment.h"
 #include "gamestate/gamediplomacyenvironment.h"
+#include "gamestate/gameeffectenvironment.h"
 #include "gamestate/gameeventenvironment.h"
 #include "gamestate/gamehistoryenvironment.h"
 #include "gamestate/gamemapenvironment.h"
@@ -1146,9 +1148,10 @@ namespace
 // So do the diplomatic actions and commands about the players, the screen and the licences.
 [[maybe_unused]] const bool g_DiplomacyEnvironmentInstalled =
     (SetDiplomacyEnvironment(&GetGameStateDiplomacyEnvironment()), true);
-// The conditions and the scopes likewise.
+// The conditions and the scopes likewise, and the effects.
 [[maybe_unused]] const bool g_TriggerEnvironmentInstalled =
     (SetTriggerEnvironment(&GetGameStateTriggerEnvironment()), true);
+[[maybe_unused]] const bool g_EffectEnvironmentInstalled = (SetEffectEnvironment(&GetGameStateEffectEnvironment()), true);
 // The computer's answers to proposals come from the AI scripts.
 [[maybe_unused]] const bool g_DiploScorerInstalled = (SetDiploScorer(&GetScriptDiploScorer()), true);
 }  // namespace

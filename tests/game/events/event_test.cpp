@@ -8,7 +8,7 @@
 #include "commands/eventcommands.h"
 #include "core/random.h"
 #include "ingame/eventwindow.h"
-#include "gamestate/eventtext.h"
+#include "effects/eventtext.h"
 #include "events/event.h"
 #include "events/eventmanager.h"
 #include "gamestate/currentgamestate.h"

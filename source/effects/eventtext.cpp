@@ -1,18 +1,17 @@
-#include "gamestate/eventtext.h"
+#include "effects/eventtext.h"
 
 #include "country/country.h"
 #include "defs/settings.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "map/region.h"
 #include "text/localisedtext.h"
+#include "triggers/triggerenvironment.h"
 
 namespace
 {
 const CProvince* ScopeProvince(const CEventScope& scope)
 {
-	const CCurrentGameState* state = GetCurrentGameState();
-	return state != nullptr && scope._nProvince != 0 ? state->GetProvince(scope._nProvince) : nullptr;
+	return scope._nProvince != 0 ? GetTriggerEnvironment().GetProvince(scope._nProvince) : nullptr;
 }
 
 void AddLocalised(CLocalisedText& text, const char* name, const CString& key)
@@ -46,9 +45,7 @@ CString FormatEventText(CEventScope scope, const CString& key, const CCountryTag
 		if (const CProvince* capital = found->GetCapitalLocation())
 			AddLocalised(text, "CAPITAL", capital->GetSelectableName());
 	}
-	const CCurrentGameState* state = GetCurrentGameState();
-	if (state != nullptr)
-		AddLocalised(text, "YEAR", CString(state->GetCurrentDate().GetYear()));
+	AddLocalised(text, "YEAR", CString(GetTriggerEnvironment().GetCurrentDate().GetYear()));
 	if (scope._nProvince != 0 && province != nullptr)
 	{
 		AddLocalised(text, "PROVINCENAME", province->GetSelectableName());
