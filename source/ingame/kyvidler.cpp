@@ -16,6 +16,7 @@
 #include "ingame/idlerdiplomacyhooks.h"
 #include "ingame/idlereffecthooks.h"
 #include "ingame/idlereventhooks.h"
+#include "ingame/idlermessagehooks.h"
 #include "messages/message.h"
 #include "net/command.h"
 #include "net/session.h"
@@ -59,6 +60,8 @@ public:
 [[maybe_unused]] const bool g_EventHooksInstalled = (SetEventHooks(&CIdlerEventHooks::Get()), true);
 // And what the effects send out: a decision taken, a unit's move back.
 [[maybe_unused]] const bool g_EffectHooksInstalled = (SetEffectScreenHooks(&CIdlerEffectHooks::Get()), true);
+// And the pause of a pausing message pop-up.
+[[maybe_unused]] const bool g_MessageHooksInstalled = (SetMessageScreenHooks(&CIdlerMessageHooks::Get()), true);
 }  // namespace
 
 CKyvIdler::CKyvIdler(CKyvGui* gui) : m_pGui(gui) {}

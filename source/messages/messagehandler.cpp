@@ -2,8 +2,6 @@
 
 #include "defs/datafilecheck.h"
 
-#include "commands/clockcommands.h"
-#include "commands/playercommands.h"
 #include "core/exception.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -12,8 +10,8 @@
 #include "gamestate/gameworld.h"
 #include "ingame/kyvidler.h"
 #include "log/logstream.h"
+#include "messages/messagescreenhooks.h"
 #include "messages/messagetype.h"
-#include "net/session.h"
 
 #include <filesystem>
 
@@ -196,12 +194,8 @@ CString CMessageHandler::GetPopupWindow(const CMessageType& type)
 
 void CMessageHandler::PauseForPopup(const CMessageType& type)
 {
-	CCurrentGameState* state = GetCurrentGameState();
-	CKyvIdler* idler = state->GetIdler();
-	if (idler->IsMultiplayer() || !type.IsPausePopup() || idler->IsGameTimeFrozen())
-		return;
-	if (CSession* session = idler->GetSession())
-		session->PostCommand(new CPauseGame(state->GetLocalPlayer().GetName(), false, true));
+	// The screen posts the pause: the handler only shows messages.
+	GetMessageScreenHooks().PauseForPopup(type);
 }
 
 void CMessageHandler::ShowMapText(const CMessage& message)
