@@ -33,6 +33,7 @@
 #include "map/building.h"
 #include "map/map.h"
 #include "graphics/kyvgraphics.h"
+#include "gui/kyvdialog.h"
 #include "gui/kyvgui.h"
 #include "history/historymanager.h"
 #include "log/logstream.h"

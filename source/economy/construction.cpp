@@ -21,6 +21,7 @@
 #include "text/localisedtext.h"
 #include "units/subunit.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 #include <cctype>
@@ -380,7 +381,7 @@ void CMilitaryConstruction::AssignMissingIds()
 		return;
 	// Saved without unit ids (hand-written data): the construction, its unit with the
 	// unit's deployment, and every brigade take numbers of the unit counter.
-	const int first = GetSubUnitCounter();
+	const int first = GetUnitEnvironment().GetSubUnitCounter();
 	SetId(CID(CUnit::ID_TYPE, first));
 	if (GetSize() > 1)
 		SetSize(1);
@@ -388,7 +389,7 @@ void CMilitaryConstruction::AssignMissingIds()
 	int next = first + 4;
 	for (CBrigadeConstructionDefinition* brigade : m_Brigades)
 		brigade->SetId(CID(CUnit::ID_TYPE, next++));
-	SetSubUnitCounter(next);
+	GetUnitEnvironment().SetSubUnitCounter(next);
 }
 
 void CMilitaryConstruction::RaiseHeldIdMaxima(CID* entries, int n) const

@@ -36,6 +36,7 @@
 #include "gamestate/gameeventenvironment.h"
 #include "gamestate/gamehistoryenvironment.h"
 #include "gamestate/gamemapenvironment.h"
+#include "gamestate/gamemessageenvironment.h"
 #include "gamestate/gamepoliticsenvironment.h"
 #include "gamestate/gametriggerenvironment.h"
 #include "gamestate/gameunitenvironment.h"
@@ -49,6 +50,7 @@
 #include "map/ownerarea.h"
 #include "map/provinceunitorder.h"
 #include "map/province.h"
+#include "messages/messageenvironment.h"
 #include "net/session.h"
 #include "platform/clock.h"
 #include "platform/largepages.h"
@@ -1152,6 +1154,9 @@ namespace
 [[maybe_unused]] const bool g_TriggerEnvironmentInstalled =
     (SetTriggerEnvironment(&GetGameStateTriggerEnvironment()), true);
 [[maybe_unused]] const bool g_EffectEnvironmentInstalled = (SetEffectEnvironment(&GetGameStateEffectEnvironment()), true);
+// And the messages.
+[[maybe_unused]] const bool g_MessageEnvironmentInstalled =
+    (SetMessageEnvironment(&GetGameStateMessageEnvironment()), true);
 // The computer's answers to proposals come from the AI scripts.
 [[maybe_unused]] const bool g_DiploScorerInstalled = (SetDiploScorer(&GetScriptDiploScorer()), true);
 }  // namespace

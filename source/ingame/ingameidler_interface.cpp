@@ -11,7 +11,7 @@
 #include "gui/button.h"
 #include "gui/checkbox.h"
 #include "messages/messagehandler.h"
-#include "messages/messagesettingwindow.h"
+#include "ingame/messagesettingwindow.h"
 #include "gui/guiobject.h"
 #include "gui/guitype.h"
 #include "gui/icon.h"

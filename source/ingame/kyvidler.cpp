@@ -60,7 +60,7 @@ public:
 [[maybe_unused]] const bool g_EventHooksInstalled = (SetEventHooks(&CIdlerEventHooks::Get()), true);
 // And what the effects send out: a decision taken, a unit's move back.
 [[maybe_unused]] const bool g_EffectHooksInstalled = (SetEffectScreenHooks(&CIdlerEffectHooks::Get()), true);
-// And the pause of a pausing message pop-up.
+// And the messages' pop-ups, log lines, map texts and pauses.
 [[maybe_unused]] const bool g_MessageHooksInstalled = (SetMessageScreenHooks(&CIdlerMessageHooks::Get()), true);
 }  // namespace
 

@@ -2,7 +2,7 @@
 // leaves alone, the windows' turn, then the map's: selection by click, box and control
 // group, right-click orders, the map keys, and the camera.
 #include "ingame/ingameidler.h"
-#include "messages/messagesettingwindow.h"
+#include "ingame/messagesettingwindow.h"
 
 #include "commands/deploycommands.h"
 #include "commands/playercommands.h"

@@ -1,8 +1,7 @@
 #include "messages/message.h"
 
 #include "defs/settings.h"
-#include "gamestate/currentgamestate.h"
-#include "gamestate/gameworld.h"
+#include "messages/messageenvironment.h"
 #include "messages/messagetype.h"
 #include "text/localisedtext.h"
 
@@ -13,14 +12,12 @@ int GetCapitalOf(CCountryTag tag)
 {
 	if (tag.IsNull())
 		return 0;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const CGameWorld* world = state ? state->GetWorld() : nullptr;
-	return world ? world->GetCapital(tag.GetIndex()) : 0;
+	return GetMessageEnvironment().GetCapital(tag.GetIndex());
 }
 
 CString CurrentDateText()
 {
-	return GetCurrentGameState()->GetCurrentDate().ToDisplayString();
+	return GetMessageEnvironment().GetCurrentDate().ToDisplayString();
 }
 } // namespace
 
@@ -37,8 +34,7 @@ CMessage::~CMessage() = default;
 
 CProvince* CMessage::GetProvince() const
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state && m_ProvinceId > 0 ? state->GetProvince(m_ProvinceId) : nullptr;
+	return m_ProvinceId > 0 ? GetMessageEnvironment().GetProvince(m_ProvinceId) : nullptr;
 }
 
 CString FormatMessageText(const CString& key, const CMessageTokens& values)

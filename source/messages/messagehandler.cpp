@@ -6,10 +6,8 @@
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
-#include "gamestate/gameworld.h"
-#include "ingame/kyvidler.h"
 #include "log/logstream.h"
+#include "messages/messageenvironment.h"
 #include "messages/messagescreenhooks.h"
 #include "messages/messagetype.h"
 
@@ -161,8 +159,7 @@ int CMessageHandler::NextPopupOffset()
 
 bool CMessageHandler::CanRoute(const CMessage& message) const
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (!state || !state->GetIdler() || !m_PopupsEnabled)
+	if (!GetMessageScreenHooks().HasScreen() || !m_PopupsEnabled)
 		return false;
 	if (!message.GetType())
 	{
@@ -172,10 +169,23 @@ bool CMessageHandler::CanRoute(const CMessage& message) const
 	return true;
 }
 
+void CMessageHandler::ShowOnScreen(const CMessage& message, std::function<bool(CMessage*)> function)
+{
+	CMessageType& type = *message.GetType();
+	if (type.IsPopup() || type.IsPausePopup())
+	{
+		const CString window = GetPopupWindow(type);
+		if (!window.IsEmpty())
+			GetMessageScreenHooks().ShowPopup(message, std::move(function), window);
+		PauseForPopup(type);
+	}
+	if (type.IsOnMap())
+		ShowMapText(message);
+}
+
 bool CMessageHandler::IsSeen(const CMessageType& type) const
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (!state || !state->GetIdler() || !m_PopupsEnabled)
+	if (!GetMessageScreenHooks().HasScreen() || !m_PopupsEnabled)
 		return false;
 	return type.IsPopup() || type.IsPausePopup() || type.IsOnMap() || type.IsLog();
 }
@@ -208,11 +218,10 @@ void CMessageHandler::ShowMapText(const CMessage& message)
 		place = message.GetProvinceId();
 	if (place == 0)
 	{
-		const CGameWorld* world = GetCurrentGameState()->GetWorld();
-		if (world && !actor.IsNull())
-			place = world->GetCapital(actor.GetIndex());
-		else if (world && !target.IsNull())
-			place = world->GetCapital(target.GetIndex());
+		if (!actor.IsNull())
+			place = GetMessageEnvironment().GetCapital(actor.GetIndex());
+		else if (!target.IsNull())
+			place = GetMessageEnvironment().GetCapital(target.GetIndex());
 	}
 	if (place != 0)
 		ShowOnMap(place, text);
@@ -222,8 +231,7 @@ void CMessageHandler::ShowOnMap(int provinceId, const CString& text)
 {
 	if (provinceId == 0)
 		return;
-	if (CKyvIdler* idler = GetCurrentGameState()->GetIdler())
-		idler->ShowMapText(provinceId, text);
+	GetMessageScreenHooks().ShowMapText(provinceId, text);
 }
 
 bool CMessageHandler::GoToLocation(CMessage* message)
@@ -233,15 +241,13 @@ bool CMessageHandler::GoToLocation(CMessage* message)
 	int place = message->GetProvinceId();
 	if (place == 0)
 	{
-		const CGameWorld* world = GetCurrentGameState()->GetWorld();
-		if (world && !message->GetActorTag().IsNull())
-			place = world->GetCapital(message->GetActorTag().GetIndex());
-		else if (world && !message->GetTargetTag().IsNull())
-			place = world->GetCapital(message->GetTargetTag().GetIndex());
+		if (!message->GetActorTag().IsNull())
+			place = GetMessageEnvironment().GetCapital(message->GetActorTag().GetIndex());
+		else if (!message->GetTargetTag().IsNull())
+			place = GetMessageEnvironment().GetCapital(message->GetTargetTag().GetIndex());
 	}
 	if (place != 0)
-		if (CKyvIdler* idler = GetCurrentGameState()->GetIdler())
-			idler->CenterOnProvinceByIndex(place);
+		GetMessageScreenHooks().CenterOnProvince(place);
 	return true;
 }
 

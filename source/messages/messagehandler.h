@@ -82,6 +82,9 @@ private:
 	// The steps of the routing that do not depend on the owner's type. Answers false
 	// when the message is dropped.
 	bool CanRoute(const CMessage& message) const;
+	// The pop-up (and the pause) and the map text of the message, as its type says; the
+	// function, when given, is what the pop-up's decline button calls.
+	void ShowOnScreen(const CMessage& message, std::function<bool(CMessage*)> function);
 	CMessageType* GetMessageType(std::string_view name) const;
 	CMessageType* FindByName(std::string_view name) const;
 	// The pop-up window for the type, or empty for none.
@@ -114,33 +117,30 @@ struct COwnerLookup<CMessageHandler>
 	static CMessageHandler* Find(const CID&) { return GetMessageHandler(); }
 };
 
-#include "gamestate/currentgamestate.h"
-#include "ingame/kyvidler.h"
-#include "messages/messagedialog.h"
+#include "messages/functionmessage.h"
+#include "messages/messagescreenhooks.h"
 
 template <class T>
 void CMessageHandler::PostMessage(CMessage message, T* owner, bool (T::*function)(CMessage*))
 {
 	if (!CanRoute(message))
 		return;
-	CMessageType& type = *message.GetType();
-	CKyvIdler* idler = GetCurrentGameState()->GetIdler();
-	if (type.IsPopup() || type.IsPausePopup())
-	{
-		const CString window = GetPopupWindow(type);
-		if (!window.IsEmpty())
-			idler->AddUpdateable(new CMessageDialog<T>(idler, message, owner, function, window));
-		PauseForPopup(type);
-	}
-	if (type.IsOnMap())
-		ShowMapText(message);
-	if (type.IsLog())
+	// The pop-up calls the owner's function through its id, as the log's message does.
+	CMessageScreenHooks::Function bound;
+	if (function)
+		bound = [ownerId = COwnerLookup<T>::GetId(owner), function](CMessage* copy) {
+			T* found = COwnerLookup<T>::Find(ownerId);
+			return found != nullptr && (found->*function)(copy);
+		};
+	ShowOnScreen(message, std::move(bound));
+	if (message.GetType()->IsLog())
 	{
 		if (function)
-			idler->AddMessageToLog(new CFunctionMessage<T>(owner, function, message.GetType(), message.GetValues(),
-			                                               message.GetActorTag(), message.GetProvinceId(),
-			                                               message.GetTargetTag(), message.GetObjectId()));
+			GetMessageScreenHooks().AddToLog(new CFunctionMessage<T>(owner, function, message.GetType(),
+			                                                         message.GetValues(), message.GetActorTag(),
+			                                                         message.GetProvinceId(), message.GetTargetTag(),
+			                                                         message.GetObjectId()));
 		else
-			idler->AddMessageToLog(message.Clone());
+			GetMessageScreenHooks().AddToLog(message.Clone());
 	}
 }

@@ -1,6 +1,12 @@
 #include "messages/messagescreenhooks.h"
 
 #include "core/installed.h"
+#include "messages/message.h"
+
+void CMessageScreenHooks::AddToLog(CMessage* message)
+{
+	delete message;
+}
 
 CMessageScreenHooks& GetMessageScreenHooks()
 {

@@ -42,7 +42,7 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "units/unit.h"
-#include "messages/messagedialog.h"
+#include "ingame/messagedialog.h"
 #include "messages/messagehandler.h"
 #include "net/session.h"
 #include "text/kyvdate.h"

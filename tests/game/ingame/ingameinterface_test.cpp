@@ -11,7 +11,7 @@
 #include "gui/window.h"
 #include "objects/object2d.h"
 #include "text/textdatabase.h"
-#include "messages/messagesettingwindow.h"
+#include "ingame/messagesettingwindow.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "units/unit.h"

@@ -29,7 +29,7 @@
 #include "map/theatre.h"
 #include "markers/frontmanager.h"
 #include "markers/linehierarchy.h"
-#include "messages/alertmanager.h"
+#include "ingame/alertmanager.h"
 #include "text/localisedtext.h"
 #include "units/unit.h"
 

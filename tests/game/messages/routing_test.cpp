@@ -1,8 +1,8 @@
 #include "../gamestate/gamestatefixture.h"
 
 #include "gui/kyvdialog.h"
+#include "ingame/messagedialog.h"
 #include "messages/functionmessage.h"
-#include "messages/messagedialog.h"
 #include "text/csvtable.h"
 #include "text/textdatabase.h"
 

@@ -1,9 +1,10 @@
-#include "messages/messagedialog.h"
+#include "ingame/messagedialog.h"
 
 #include "messages/messagehandler.h"
 #include "messages/messagetype.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -52,6 +53,20 @@ CMessageDialogBase::CMessageDialogBase(CKyvIdler* idler, const CMessage& message
 }
 
 CMessageDialogBase::~CMessageDialogBase() = default;
+
+CMessageDialog::CMessageDialog(CKyvIdler* idler, const CMessage& message, Function function, const CString& windowName)
+	: CMessageDialogBase(idler, message, windowName), m_Function(std::move(function))
+{
+	Build(static_cast<bool>(m_Function));
+}
+
+bool CMessageDialog::CallFunction()
+{
+	if (!m_Function)
+		return false;
+	CMessage copy(GetMessage());
+	return m_Function(&copy);
+}
 
 CString CMessageDialogBase::ReplaceBlueColour(const CString& text)
 {

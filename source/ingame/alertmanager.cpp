@@ -1,4 +1,4 @@
-#include "messages/alertmanager.h"
+#include "ingame/alertmanager.h"
 
 #include "ingame/kyvidler.h"
 

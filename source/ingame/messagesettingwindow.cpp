@@ -1,4 +1,4 @@
-#include "messages/messagesettingwindow.h"
+#include "ingame/messagesettingwindow.h"
 
 #include "defs/settings.h"
 #include "gui/button.h"

@@ -1,14 +1,15 @@
 #pragma once
-// CMessageDialog<T>: the pop-up window of a message. CMessageDialogBase builds the
+// CMessageDialog: the pop-up window of a message. CMessageDialogBase builds the
 // content from the window definition: the standard pop-up (header, up to six lines,
 // combat detail lines, one confirm button or two choice buttons, the countries'
 // shields) or the election result; and places it in a cascade so that pop-ups opened in
-// a row do not cover each other. The template adds the owner's function, which the
+// a row do not cover each other. CMessageDialog adds the owner's function, which the
 // decline button of a choice pop-up calls.
 
 #include "gui/kyvdialog.h"
-#include "messages/functionmessage.h"
 #include "messages/message.h"
+
+#include <functional>
 
 class CMessageDialogBase : public CKyvDialog
 {
@@ -56,29 +57,18 @@ private:
 	bool m_AttachedOnTop = true;
 };
 
-template <class T>
 class CMessageDialog : public CMessageDialogBase
 {
 public:
-	using Function = bool (T::*)(CMessage*);
+	// The owner's function, bound to its owner (the message handler's PostMessage binds
+	// it): called with a copy of the message, it answers false when its owner is gone.
+	using Function = std::function<bool(CMessage*)>;
 
-	CMessageDialog(CKyvIdler* idler, const CMessage& message, T* owner, Function function, const CString& windowName)
-		: CMessageDialogBase(idler, message, windowName), m_OwnerId(COwnerLookup<T>::GetId(owner)), m_Function(function)
-	{
-		Build(function != nullptr);
-	}
+	CMessageDialog(CKyvIdler* idler, const CMessage& message, Function function, const CString& windowName);
 
 protected:
-	bool CallFunction() override
-	{
-		T* owner = COwnerLookup<T>::Find(m_OwnerId);
-		if (!owner || !m_Function)
-			return false;
-		CMessage copy(GetMessage());
-		return (owner->*m_Function)(&copy);
-	}
+	bool CallFunction() override;
 
 private:
-	CID m_OwnerId;
 	Function m_Function;
 };
