@@ -186,6 +186,20 @@ public:
 	void ApplyTerrainModifier(CUnit& unit, CCombatant& enemy);
 	// AddModifier, inline for the side's hourly pass (a few thousand modifiers an hour).
 	void AddLandModifier(CUnit& unit, int type, const CFixedPoint& attack, const CFixedPoint& defence);
+	// The round's modifiers in phases: what the side's battle and place give every unit,
+	// then for each unit what it brings (its attack's place, the bombardment, experience,
+	// its countries' values, supply, dig-in), the battlefield (stacking, terrain, weather,
+	// night) and its command (leader, envelopment, encirclement).
+	struct SSideModifiers;
+	struct SUnitCountries;
+	CFixedPoint GetShoreBombardment(const CProvince& place) const;
+	int CountAttackDirections(const CCombatant& enemy) const;
+	CFixedPoint GetStackingPenalty(int directions) const;
+	void ApplyReadinessModifiers(CUnit& unit, const SSideModifiers& side, const SUnitCountries& countries,
+	                             SPlaceFacts& placeFacts);
+	void ApplyBattlefieldModifiers(CUnit& unit, CCombatant& enemy, const SSideModifiers& side,
+	                               const SUnitCountries& countries);
+	void ApplyCommandModifiers(CUnit& unit, const CProvince& place, const SSideModifiers& side, SUnitCountries& countries);
 
 	const std::vector<CUnit*>& GetFront() const { return m_Front; }
 	const std::vector<CUnit*>& GetReserves() const { return m_Reserves; }

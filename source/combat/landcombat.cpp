@@ -671,6 +671,62 @@ void CLandCombatant::ApplyProvinceModifiers(CUnit& unit, SPlaceFacts& facts)
 	}
 }
 
+// What the modifiers of the side read of its battle and its place: the same for every unit
+// of the round, so worked out once.
+struct CLandCombatant::SSideModifiers
+{
+	// Shore bombardment by enemy ships next to the province.
+	CFixedPoint bombardment;
+	// The provinces the attacking side's units stand in.
+	int directions = 0;
+	// Stacking beyond three units per direction.
+	CFixedPoint stackingPenalty;
+	bool night = false;
+	// The weather is the province's: every unit of the side takes the same penalty.
+	CFixedPoint weather;
+	bool island = false;
+	// Whether a defending land province is asked whether the unit's owner is encircled.
+	bool askEncircled = false;
+};
+
+// The country values the side's units read. The units of a side mostly share one owner and
+// one home country, so each is asked again only when it changes from one unit to the next;
+// likewise the encirclement, asked once per owner.
+struct CLandCombatant::SUnitCountries
+{
+	// The home country, with its difficulty and the technology values the modifiers read.
+	const CCountry* difficultyOf = nullptr;
+	CFixedPoint difficulty;
+	CFixedPoint combinedArmsTechnology;
+	CFixedPoint cooperationTechnology;
+	// The owner by its tag's index, with its dissent.
+	int ownerIndex = -1;
+	const CCountry* owner = nullptr;
+	CFixedPoint dissent;
+	CCountryTag encircledOf;
+	bool encircled = false;
+	bool encircledKnown = false;
+
+	void Update(const CUnit& unit)
+	{
+		// The home country is the owner's unless the unit serves abroad.
+		if (unit.GetOwner().GetIndex() != ownerIndex || ownerIndex < 0)
+		{
+			ownerIndex = unit.GetOwner().GetIndex();
+			owner = unit.GetOwner().GetCountry();
+			dissent = owner != nullptr ? owner->GetDissent() * HUNDREDTH : ZERO;
+		}
+		const CCountry* home = unit.GetExpeditionaryOwner().IsNull() ? owner : unit.GetHomeCountry();
+		if (home != difficultyOf || difficultyOf == nullptr)
+		{
+			difficultyOf = home;
+			difficulty = home != nullptr ? home->GetDifficultyCombatBonus() : ZERO;
+			combinedArmsTechnology = TechnologyValue(home, TECH_COMBINED_ARMS_BONUS);
+			cooperationTechnology = TechnologyValue(home, TECH_UNIT_COOPERATION);
+		}
+	}
+};
+
 void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 {
 	CCombatant::CalculateModifiers(enemy);
@@ -678,12 +734,34 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 	if (place == nullptr || m_Units.IsEmpty())
 		return;
 
-	// Shore bombardment by enemy ships next to the province.
+	SSideModifiers side;
+	side.bombardment = GetShoreBombardment(*place);
+	side.directions = CountAttackDirections(enemy);
+	side.stackingPenalty = GetStackingPenalty(side.directions);
+	side.night = place->IsNight();
+	side.weather = place->GetWeather().GetLandCombatModifier();
+	side.island = place->GetTemplate() != nullptr && place->GetTemplate()->IsIsland();
+	const bool land = place->GetTemplate() != nullptr && place->GetTemplate()->IsLand();
+	side.askEncircled = !m_Attacker && land;
+
+	SUnitCountries countries;
+	SPlaceFacts placeFacts(place);
+	for (CUnit* unit : TakeSnapshot())
+	{
+		countries.Update(*unit);
+		ApplyReadinessModifiers(*unit, side, countries, placeFacts);
+		ApplyBattlefieldModifiers(*unit, enemy, side, countries);
+		ApplyCommandModifiers(*unit, *place, side, countries);
+	}
+}
+
+CFixedPoint CLandCombatant::GetShoreBombardment(const CProvince& place) const
+{
 	CFixedPoint bombardment;
 	const CCountryTag own = m_Units.GetHeadData() != nullptr ? m_Units.GetHeadData()->GetOwner() : CCountryTag();
-	if (place->GetTemplate() != nullptr)
+	if (place.GetTemplate() != nullptr)
 	{
-		for (const SAdjacency& adjacency : place->GetTemplate()->GetAdjacencies())
+		for (const SAdjacency& adjacency : place.GetTemplate()->GetAdjacencies())
 		{
 			const CProvince* sea = CProvince::FindById(adjacency.province);
 			if (sea == nullptr || IsLandProvince(sea))
@@ -696,8 +774,11 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 		if (bombardment < Military(CDefines::SHORE_BOMBARDMENT_CAP))
 			bombardment = Military(CDefines::SHORE_BOMBARDMENT_CAP);
 	}
+	return bombardment;
+}
 
-	// Attack directions: the provinces the attacking side's units stand in.
+int CLandCombatant::CountAttackDirections(const CCombatant& enemy) const
+{
 	const CCombatant& attackers = m_Attacker ? static_cast<const CCombatant&>(*this) : enemy;
 	int directionIds[16];
 	int directions = 0;
@@ -707,139 +788,117 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 		if (std::find(directionIds, directionIds + directions, id) == directionIds + directions && directions < 16)
 			directionIds[directions++] = id;
 	}
+	return directions;
+}
 
-	// Stacking beyond three units per direction.
+CFixedPoint CLandCombatant::GetStackingPenalty(int directions) const
+{
 	CFixedPoint stacking = ONE;
 	const int beyond = static_cast<int>(m_Front.size() + m_Reserves.size()) - 3 * directions;
 	for (int step = 1; step < beyond && step < 100; ++step)
 		stacking = stacking * (ONE + Military(CDefines::BASE_STACKING_PENALTY));
-	const CFixedPoint stackingPenalty = ONE - stacking;
-	const bool night = place->IsNight();
-	// The weather is the province's: every unit of the side takes the same penalty.
-	const CFixedPoint weather = place->GetWeather().GetLandCombatModifier();
-	const bool island = place->GetTemplate() != nullptr && place->GetTemplate()->IsIsland();
-	const bool land = place->GetTemplate() != nullptr && place->GetTemplate()->IsLand();
+	return ONE - stacking;
+}
 
-	// The units of a side mostly share one home country: its difficulty is asked once.
-	const CCountry* difficultyOf = nullptr;
-	CFixedPoint difficulty;
-	// With the home country's technology values the modifiers read.
-	CFixedPoint combinedArmsTechnology;
-	CFixedPoint cooperationTechnology;
-	// And the owner by its tag's index, with its dissent.
-	int ownerIndex = -1;
-	const CCountry* owner = nullptr;
-	CFixedPoint dissent;
-	// Likewise the encirclement, asked of a defending land province once per owner.
-	const bool askEncircled = !m_Attacker && land;
-	CCountryTag encircledOf;
-	bool encircled = false;
-	bool encircledKnown = false;
-	SPlaceFacts placeFacts(place);
-	for (CUnit* unit : TakeSnapshot())
+void CLandCombatant::ApplyReadinessModifiers(CUnit& unit, const SSideModifiers& side, const SUnitCountries& countries,
+                                             SPlaceFacts& placeFacts)
+{
+	if (m_Attacker)
+		ApplyProvinceModifiers(unit, placeFacts);
+	if (side.bombardment != ZERO)
+		AddLandModifier(unit, BM_SHORE_BOMBARD, side.bombardment, side.bombardment);
+	if (!m_Attacker && unit.GetCombatList().GetSize() > 1)
+		AddLandModifier(unit, BM_MULTIPLE, -Military(CDefines::MULTIPLE_COMBATS_PENALTY),
+		                -Military(CDefines::MULTIPLE_COMBATS_PENALTY));
+	if (countries.difficulty != ZERO)
+		AddLandModifier(unit, BM_DIFFICULTY, countries.difficulty, countries.difficulty);
+	const CFixedPoint experience = unit.GetAverageExperience() * HUNDREDTH;
+	if (experience != ZERO)
 	{
-		// The home country is the owner's unless the unit serves abroad.
-		if (unit->GetOwner().GetIndex() != ownerIndex || ownerIndex < 0)
-		{
-			ownerIndex = unit->GetOwner().GetIndex();
-			owner = unit->GetOwner().GetCountry();
-			dissent = owner != nullptr ? owner->GetDissent() * HUNDREDTH : ZERO;
-		}
-		const CCountry* home = unit->GetExpeditionaryOwner().IsNull() ? owner : unit->GetHomeCountry();
-		if (home != difficultyOf || difficultyOf == nullptr)
-		{
-			difficultyOf = home;
-			difficulty = home != nullptr ? home->GetDifficultyCombatBonus() : ZERO;
-			combinedArmsTechnology = TechnologyValue(home, TECH_COMBINED_ARMS_BONUS);
-			cooperationTechnology = TechnologyValue(home, TECH_UNIT_COOPERATION);
-		}
-		const CSubUnitDefinition& combined = unit->GetCombined();
-		if (m_Attacker)
-			ApplyProvinceModifiers(*unit, placeFacts);
-		if (bombardment != ZERO)
-			AddLandModifier(*unit, BM_SHORE_BOMBARD, bombardment, bombardment);
-		if (!m_Attacker && unit->GetCombatList().GetSize() > 1)
-			AddLandModifier(*unit, BM_MULTIPLE, -Military(CDefines::MULTIPLE_COMBATS_PENALTY),
-			            -Military(CDefines::MULTIPLE_COMBATS_PENALTY));
-		if (difficulty != ZERO)
-			AddLandModifier(*unit, BM_DIFFICULTY, difficulty, difficulty);
-		const CFixedPoint experience = unit->GetAverageExperience() * HUNDREDTH;
-		if (experience != ZERO)
-		{
-			const CFixedPoint value = experience * (ONE + unit->GetLeaderModifier(TRAIT_EXPERIENCE_BONUS));
-			AddLandModifier(*unit, BM_EXPERIENCE, value, value);
-		}
-		const CFixedPoint mission = GetMissionEfficiency(*unit, owner);
-		if (mission != ZERO)
-			AddLandModifier(*unit, BM_MISSION_EFFICIENCY, mission, mission);
-		const CFixedPoint softness = combined.GetSoftness();
-		if (softness >= CFixedPoint::FromRaw(330) && softness <= CFixedPoint::FromRaw(670))
-		{
-			const CFixedPoint value = Military(CDefines::COMBINED_ARMS_BONUS) + combinedArmsTechnology +
-			                          unit->GetLeaderModifier(TRAIT_COMBINED_ARMS_BONUS);
-			AddLandModifier(*unit, BM_COMBINED_ARMS, value, value);
-		}
-		if (dissent != ZERO)
-		{
-			const CFixedPoint value = -(dissent * Military(CDefines::COMBAT_DISSENT_IMPACT) *
-			                            (ONE + unit->GetLeaderModifier(TRAIT_DISSENT_IMPACT)));
-			AddLandModifier(*unit, BM_DISSENT, value, value);
-		}
-		if (unit->GetSuppliesRatio() != ONE && !unit->WasParadropped())
-		{
-			const CFixedPoint value = -((ONE - unit->GetSuppliesRatio()) * Military(CDefines::COMBAT_SUPPLY_LACK_IMPACT) *
-			                            (ONE + unit->GetLeaderModifier(TRAIT_OUT_OF_SUPPLY_MODIFIER)));
-			AddLandModifier(*unit, BM_LACK_OF_SUPPLIES, value, value);
-		}
-		if (!m_Attacker && unit->GetDigIn() > ZERO)
-		{
-			const CFixedPoint value =
-			    unit->GetDigIn() * Military(CDefines::DIG_IN_FACTOR) * (ONE + unit->GetLeaderModifier(TRAIT_DIGIN_BONUS));
-			AddLandModifier(*unit, BM_DUGIN_MODIFIER, value, value);
-		}
-		CFixedPoint penalty = stackingPenalty - cooperationTechnology;
-		if (const CUnit* headquarters = unit->GetTheatreHQ())
-			if (const CLeader* leader = headquarters->GetLeader(); leader != nullptr && leader->IsValid())
-				penalty -= CFixedPoint(leader->GetSkill()) * HUNDREDTH;
-		if (penalty > ZERO)
-			AddLandModifier(*unit, BM_DIVISION_PENALTY, -penalty, -penalty);
-		ApplyTerrainModifier(*unit, enemy);
-		if (weather != ZERO)
-			AddLandModifier(*unit, BM_WEATHER, -weather, ZERO);
-		if (night)
-		{
-			const CFixedPoint value = Military(CDefines::BASE_NIGHT_PENALTY) + combined.GetNightAdjuster().GetAttack() +
-			                          unit->GetLeaderModifier(TRAIT_NIGHT_ATTACK);
-			if (value < ZERO)
-				AddLandModifier(*unit, BM_NIGHT_MODIFIER, value, ZERO);
-		}
-		const CLeader* leader = unit->GetLeader();
-		if (leader != nullptr && leader->IsValid() && unit->IsLeaderRankSufficient() && leader->GetSkill() > 0)
-		{
-			const CFixedPoint value =
-			    CFixedPoint(leader->GetSkill()) * Military(CDefines::COMBAT_LEADER_IMPACT) +
-			    unit->GetLeaderModifier(m_Attacker ? TRAIT_OFFENCE_MODIFIER : TRAIT_DEFENCE_MODIFIER);
-			AddLandModifier(*unit, BM_LEADER_BONUS, value, value);
-		}
-		if (!m_Attacker && directions > 2 && !island)
-		{
-			const CFixedPoint value =
-			    std::max(ZERO, CFixedPoint(directions - 2) * Military(CDefines::ENVELOPMENT_PENALTY) *
-			                       (ONE + unit->GetLeaderModifier(TRAIT_ENVELOPMENT_BONUS)));
-			AddLandModifier(*unit, BM_ENVELOPMENT_PENALTY, -value, -value);
-		}
-		if (askEncircled && (!encircledKnown || !(unit->GetOwner() == encircledOf)))
-		{
-			encircledOf = unit->GetOwner();
-			encircled = place->IsEncircledFor(encircledOf);
-			encircledKnown = true;
-		}
-		if (askEncircled && encircled)
-		{
-			const CFixedPoint value = std::max(ZERO, Military(CDefines::ENCIRCLED_PENALTY) *
-			                                             (ONE + unit->GetLeaderModifier(TRAIT_ENCIRCLEMENT_BONUS)));
-			AddLandModifier(*unit, BM_ENCIRCLEMENT_PENALTY, -value, -value);
-		}
+		const CFixedPoint value = experience * (ONE + unit.GetLeaderModifier(TRAIT_EXPERIENCE_BONUS));
+		AddLandModifier(unit, BM_EXPERIENCE, value, value);
+	}
+	const CFixedPoint mission = GetMissionEfficiency(unit, countries.owner);
+	if (mission != ZERO)
+		AddLandModifier(unit, BM_MISSION_EFFICIENCY, mission, mission);
+	const CFixedPoint softness = unit.GetCombined().GetSoftness();
+	if (softness >= CFixedPoint::FromRaw(330) && softness <= CFixedPoint::FromRaw(670))
+	{
+		const CFixedPoint value = Military(CDefines::COMBINED_ARMS_BONUS) + countries.combinedArmsTechnology +
+		                          unit.GetLeaderModifier(TRAIT_COMBINED_ARMS_BONUS);
+		AddLandModifier(unit, BM_COMBINED_ARMS, value, value);
+	}
+	if (countries.dissent != ZERO)
+	{
+		const CFixedPoint value = -(countries.dissent * Military(CDefines::COMBAT_DISSENT_IMPACT) *
+		                            (ONE + unit.GetLeaderModifier(TRAIT_DISSENT_IMPACT)));
+		AddLandModifier(unit, BM_DISSENT, value, value);
+	}
+	if (unit.GetSuppliesRatio() != ONE && !unit.WasParadropped())
+	{
+		const CFixedPoint value = -((ONE - unit.GetSuppliesRatio()) * Military(CDefines::COMBAT_SUPPLY_LACK_IMPACT) *
+		                            (ONE + unit.GetLeaderModifier(TRAIT_OUT_OF_SUPPLY_MODIFIER)));
+		AddLandModifier(unit, BM_LACK_OF_SUPPLIES, value, value);
+	}
+	if (!m_Attacker && unit.GetDigIn() > ZERO)
+	{
+		const CFixedPoint value =
+		    unit.GetDigIn() * Military(CDefines::DIG_IN_FACTOR) * (ONE + unit.GetLeaderModifier(TRAIT_DIGIN_BONUS));
+		AddLandModifier(unit, BM_DUGIN_MODIFIER, value, value);
+	}
+}
+
+void CLandCombatant::ApplyBattlefieldModifiers(CUnit& unit, CCombatant& enemy, const SSideModifiers& side,
+                                               const SUnitCountries& countries)
+{
+	CFixedPoint penalty = side.stackingPenalty - countries.cooperationTechnology;
+	if (const CUnit* headquarters = unit.GetTheatreHQ())
+		if (const CLeader* leader = headquarters->GetLeader(); leader != nullptr && leader->IsValid())
+			penalty -= CFixedPoint(leader->GetSkill()) * HUNDREDTH;
+	if (penalty > ZERO)
+		AddLandModifier(unit, BM_DIVISION_PENALTY, -penalty, -penalty);
+	ApplyTerrainModifier(unit, enemy);
+	if (side.weather != ZERO)
+		AddLandModifier(unit, BM_WEATHER, -side.weather, ZERO);
+	if (side.night)
+	{
+		const CFixedPoint value = Military(CDefines::BASE_NIGHT_PENALTY) +
+		                          unit.GetCombined().GetNightAdjuster().GetAttack() +
+		                          unit.GetLeaderModifier(TRAIT_NIGHT_ATTACK);
+		if (value < ZERO)
+			AddLandModifier(unit, BM_NIGHT_MODIFIER, value, ZERO);
+	}
+}
+
+void CLandCombatant::ApplyCommandModifiers(CUnit& unit, const CProvince& place, const SSideModifiers& side,
+                                           SUnitCountries& countries)
+{
+	const CLeader* leader = unit.GetLeader();
+	if (leader != nullptr && leader->IsValid() && unit.IsLeaderRankSufficient() && leader->GetSkill() > 0)
+	{
+		const CFixedPoint value =
+		    CFixedPoint(leader->GetSkill()) * Military(CDefines::COMBAT_LEADER_IMPACT) +
+		    unit.GetLeaderModifier(m_Attacker ? TRAIT_OFFENCE_MODIFIER : TRAIT_DEFENCE_MODIFIER);
+		AddLandModifier(unit, BM_LEADER_BONUS, value, value);
+	}
+	if (!m_Attacker && side.directions > 2 && !side.island)
+	{
+		const CFixedPoint value =
+		    std::max(ZERO, CFixedPoint(side.directions - 2) * Military(CDefines::ENVELOPMENT_PENALTY) *
+		                       (ONE + unit.GetLeaderModifier(TRAIT_ENVELOPMENT_BONUS)));
+		AddLandModifier(unit, BM_ENVELOPMENT_PENALTY, -value, -value);
+	}
+	if (side.askEncircled && (!countries.encircledKnown || !(unit.GetOwner() == countries.encircledOf)))
+	{
+		countries.encircledOf = unit.GetOwner();
+		countries.encircled = place.IsEncircledFor(countries.encircledOf);
+		countries.encircledKnown = true;
+	}
+	if (side.askEncircled && countries.encircled)
+	{
+		const CFixedPoint value = std::max(ZERO, Military(CDefines::ENCIRCLED_PENALTY) *
+		                                             (ONE + unit.GetLeaderModifier(TRAIT_ENCIRCLEMENT_BONUS)));
+		AddLandModifier(unit, BM_ENCIRCLEMENT_PENALTY, -value, -value);
 	}
 }
 
