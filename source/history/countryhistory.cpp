@@ -154,162 +154,34 @@ void CCountryHistory::TakeEntriesFrom(CCountryHistory& other)
 void CCountryHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
 {
 	const SKeys& keys = Keys();
-	CCountry* country = m_pCountry;
-	const CString tag = TagText(country);
 	if (key == keys.capital)
-	{
-		auto* entry = new CCountryCapitalChange(country);
-		entry->SetCapital(reader.GetValue().GetInt());
-		Add(entry, date);
-	}
+		ReadCapital(date, reader);
 	else if (key == keys.government)
-	{
-		const CString name = ReadName(reader);
-		auto* entry = new CGovernmentChange(country);
-		if (CGovernment* government = CGovernmentDataBase::GetInstance().FindGovernment(name))
-			entry->SetGovernment(government);
-		else
-			COUNTRY_HISTORY_LOG(LOG_ERROR) << "Unknown government " << name << " in " << tag << "\n";
-		Add(entry, date);
-	}
+		ReadGovernment(date, reader);
 	else if (key == keys.ideology)
-	{
-		auto* entry = new CIdeologyChange(country);
-		entry->SetIdeology(CIdeologyDataBase::GetInstance().FindIdeology(ReadName(reader)));
-		Add(entry, date);
-	}
+		ReadIdeology(date, reader);
 	else if (key == keys.leader)
-	{
-		auto* entry = new CLeaderChange(country);
-		if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-		{
-			auto* leader = new CLeader();
-			reader.ReadObject(*leader);
-			if (leader->GetId() == 0)
-				leader->AssignLeaderId();
-			entry->TakeLeader(leader);
-		}
-		else
-			entry->SetLeaderId(static_cast<unsigned>(reader.GetValue().GetInt()));
-		Add(entry, date);
-	}
+		ReadLeader(date, reader);
 	else if (key == keys.setCountryFlag || key == keys.clrCountryFlag || key == keys.setGlobalFlag ||
 	         key == keys.clrGlobalFlag)
-	{
-		CFlagHistoryEntry* entry = nullptr;
-		if (key == keys.setCountryFlag)
-			entry = new CAddCountryFlagChange(country);
-		else if (key == keys.clrCountryFlag)
-			entry = new CRemoveCountryFlagChange(country);
-		else if (key == keys.setGlobalFlag)
-			entry = new CAddGlobalFlagChange(country);
-		else
-			entry = new CRemoveGlobalFlagChange(country);
-		entry->SetFlag(ReadName(reader));
-		Add(entry, date);
-	}
-	else if (key == keys.decision)
-	{
-		auto* entry = new CCountryDecisionChange(country);
-		entry->SetDecision(ReadName(reader));
-		Add(entry, date);
-	}
-	else if (key == keys.removeDecision)
-	{
-		auto* entry = new CCountryRemoveDecisionChange(country);
-		entry->SetDecision(ReadName(reader));
-		Add(entry, date);
-	}
+		ReadFlagChange(date, reader, key);
+	else if (key == keys.decision || key == keys.removeDecision)
+		ReadDecisionChange(date, reader, key);
 	else if (key == keys.oob)
-	{
-		auto* entry = new COOBChange(country);
-		entry->SetFile(ReadName(reader));
-		Add(entry, date);
-	}
+		ReadOOB(date, reader);
 	else if (key == keys.historicalFriend)
-	{
-		const CString text = ReadName(reader);
-		auto* entry = new CHistoricalFriendChange(country);
-		const CCountryTag found = CCountryDataBase::GetInstance().FindTag(text);
-		if (found.IsNull() && text != "XXX")
-			COUNTRY_HISTORY_LOG(LOG_ERROR) << "Unknown country tag for " << text << " historical friend change for "
-			                               << tag << "\n";
-		entry->SetFriend(found);
-		Add(entry, date);
-	}
+		ReadHistoricalFriend(date, reader);
 	else if (key == keys.joinFaction || key == keys.leaveFaction)
-	{
-		const CString text = ReadName(reader);
-		CFaction* faction = FindFaction(text);
-		if (!IsValidFaction(faction))
-			COUNTRY_HISTORY_LOG(LOG_ERROR) << "Unknown faction " << text << " for " << tag << "\n";
-		CFactionHistoryEntry* entry =
-			key == keys.joinFaction ? static_cast<CFactionHistoryEntry*>(new CFactionJoin(country))
-			                        : static_cast<CFactionHistoryEntry*>(new CFactionLeave(country));
-		entry->SetFaction(faction);
-		Add(entry, date);
-	}
+		ReadFactionChange(date, reader, key);
 	else if (key == keys.alignment)
-	{
-		CFixedPoint x;
-		CFixedPoint y;
-		reader.ReadFixedPointPoint(x, y);
-		auto* entry = new CAlignmentPosition(country);
-		entry->SetPoint(x, y);
-		Add(entry, date);
-	}
+		ReadAlignment(date, reader);
 	else if (key == keys.organization || key == keys.popularity)
-	{
-		if (!reader.EnterBlock())
-			return;
-		while (reader.ReadNextInBlock())
-		{
-			const CIdeology* ideology = CIdeologyDataBase::GetInstance().FindIdeology(reader.GetKey().GetString());
-			const CFixedPoint value = ReadDecimal(reader);
-			// An ideology the database does not hold makes no entry: it must not touch the
-			// ideology data.
-			if (ideology == nullptr || !ideology->IsValid())
-			{
-				reader.SkipBlock();
-				continue;
-			}
-			CIdeologyValueChange* entry =
-				key == keys.organization ? static_cast<CIdeologyValueChange*>(new COrganizationChange(country, ideology))
-				                         : static_cast<CIdeologyValueChange*>(new CPopularityChange(country, ideology));
-			entry->SetValue(value);
-			Add(entry, date);
-		}
-	}
+		ReadIdeologyValues(date, reader, key);
 	else if (key == keys.nationalUnity || key == keys.neutrality || key == keys.nukes || key == keys.officers ||
 	         key == keys.officersRatio || key == keys.threat || key == keys.dissent)
-	{
-		const CFixedPoint value = ReadDecimal(reader);
-		CCountryValueChange* entry = nullptr;
-		if (key == keys.nationalUnity)
-			entry = new CNationalUnityChange(country);
-		else if (key == keys.neutrality)
-			entry = new CNeutralityChange(country);
-		else if (key == keys.nukes)
-			entry = new CNukeChange(country);
-		else if (key == keys.officers)
-			entry = new COfficersChange(country);
-		else if (key == keys.officersRatio)
-			entry = new COfficerRatioChange(country);
-		else if (key == keys.threat)
-			entry = new CThreatChange(country);
-		else
-			entry = new CDissentChange(country);
-		entry->SetValue(value);
-		Add(entry, date);
-	}
+		ReadCountryValue(date, reader, key);
 	else if (key == keys.governmentInExile)
-	{
-		bool exile = false;
-		reader.ReadBool(exile);
-		auto* entry = new CExileStatusChange(country);
-		entry->SetExile(exile);
-		Add(entry, date);
-	}
+		ReadExileStatus(date, reader);
 	else if (!ReadByName(date, reader, reader.GetKey().GetString()))
 	{
 		COUNTRY_HISTORY_LOG(LOG_ERROR) << "Unknown History Command ==>'" << reader.GetKey().GetString()
@@ -319,6 +191,177 @@ void CCountryHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
 		// statements of the file.
 		reader.SkipBlock();
 	}
+}
+
+void CCountryHistory::ReadCapital(const CKyvDate& date, CReader& reader)
+{
+	auto* entry = new CCountryCapitalChange(m_pCountry);
+	entry->SetCapital(reader.GetValue().GetInt());
+	Add(entry, date);
+}
+
+void CCountryHistory::ReadGovernment(const CKyvDate& date, CReader& reader)
+{
+	const CString name = ReadName(reader);
+	auto* entry = new CGovernmentChange(m_pCountry);
+	if (CGovernment* government = CGovernmentDataBase::GetInstance().FindGovernment(name))
+		entry->SetGovernment(government);
+	else
+		COUNTRY_HISTORY_LOG(LOG_ERROR) << "Unknown government " << name << " in " << TagText(m_pCountry) << "\n";
+	Add(entry, date);
+}
+
+void CCountryHistory::ReadIdeology(const CKyvDate& date, CReader& reader)
+{
+	auto* entry = new CIdeologyChange(m_pCountry);
+	entry->SetIdeology(CIdeologyDataBase::GetInstance().FindIdeology(ReadName(reader)));
+	Add(entry, date);
+}
+
+void CCountryHistory::ReadLeader(const CKyvDate& date, CReader& reader)
+{
+	auto* entry = new CLeaderChange(m_pCountry);
+	if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+	{
+		auto* leader = new CLeader();
+		reader.ReadObject(*leader);
+		if (leader->GetId() == 0)
+			leader->AssignLeaderId();
+		entry->TakeLeader(leader);
+	}
+	else
+		entry->SetLeaderId(static_cast<unsigned>(reader.GetValue().GetInt()));
+	Add(entry, date);
+}
+
+void CCountryHistory::ReadFlagChange(const CKyvDate& date, CReader& reader, int key)
+{
+	const SKeys& keys = Keys();
+	CFlagHistoryEntry* entry = nullptr;
+	if (key == keys.setCountryFlag)
+		entry = new CAddCountryFlagChange(m_pCountry);
+	else if (key == keys.clrCountryFlag)
+		entry = new CRemoveCountryFlagChange(m_pCountry);
+	else if (key == keys.setGlobalFlag)
+		entry = new CAddGlobalFlagChange(m_pCountry);
+	else
+		entry = new CRemoveGlobalFlagChange(m_pCountry);
+	entry->SetFlag(ReadName(reader));
+	Add(entry, date);
+}
+
+void CCountryHistory::ReadDecisionChange(const CKyvDate& date, CReader& reader, int key)
+{
+	if (key == Keys().decision)
+	{
+		auto* entry = new CCountryDecisionChange(m_pCountry);
+		entry->SetDecision(ReadName(reader));
+		Add(entry, date);
+	}
+	else
+	{
+		auto* entry = new CCountryRemoveDecisionChange(m_pCountry);
+		entry->SetDecision(ReadName(reader));
+		Add(entry, date);
+	}
+}
+
+void CCountryHistory::ReadOOB(const CKyvDate& date, CReader& reader)
+{
+	auto* entry = new COOBChange(m_pCountry);
+	entry->SetFile(ReadName(reader));
+	Add(entry, date);
+}
+
+void CCountryHistory::ReadHistoricalFriend(const CKyvDate& date, CReader& reader)
+{
+	const CString text = ReadName(reader);
+	auto* entry = new CHistoricalFriendChange(m_pCountry);
+	const CCountryTag found = CCountryDataBase::GetInstance().FindTag(text);
+	if (found.IsNull() && text != "XXX")
+		COUNTRY_HISTORY_LOG(LOG_ERROR) << "Unknown country tag for " << text << " historical friend change for "
+		                               << TagText(m_pCountry) << "\n";
+	entry->SetFriend(found);
+	Add(entry, date);
+}
+
+void CCountryHistory::ReadFactionChange(const CKyvDate& date, CReader& reader, int key)
+{
+	const CString text = ReadName(reader);
+	CFaction* faction = FindFaction(text);
+	if (!IsValidFaction(faction))
+		COUNTRY_HISTORY_LOG(LOG_ERROR) << "Unknown faction " << text << " for " << TagText(m_pCountry) << "\n";
+	CFactionHistoryEntry* entry =
+		key == Keys().joinFaction ? static_cast<CFactionHistoryEntry*>(new CFactionJoin(m_pCountry))
+		                          : static_cast<CFactionHistoryEntry*>(new CFactionLeave(m_pCountry));
+	entry->SetFaction(faction);
+	Add(entry, date);
+}
+
+void CCountryHistory::ReadAlignment(const CKyvDate& date, CReader& reader)
+{
+	CFixedPoint x;
+	CFixedPoint y;
+	reader.ReadFixedPointPoint(x, y);
+	auto* entry = new CAlignmentPosition(m_pCountry);
+	entry->SetPoint(x, y);
+	Add(entry, date);
+}
+
+void CCountryHistory::ReadIdeologyValues(const CKyvDate& date, CReader& reader, int key)
+{
+	if (!reader.EnterBlock())
+		return;
+	const bool organization = key == Keys().organization;
+	while (reader.ReadNextInBlock())
+	{
+		const CIdeology* ideology = CIdeologyDataBase::GetInstance().FindIdeology(reader.GetKey().GetString());
+		const CFixedPoint value = ReadDecimal(reader);
+		// An ideology the database does not hold makes no entry: it must not touch the
+		// ideology data.
+		if (ideology == nullptr || !ideology->IsValid())
+		{
+			reader.SkipBlock();
+			continue;
+		}
+		CIdeologyValueChange* entry =
+			organization ? static_cast<CIdeologyValueChange*>(new COrganizationChange(m_pCountry, ideology))
+			             : static_cast<CIdeologyValueChange*>(new CPopularityChange(m_pCountry, ideology));
+		entry->SetValue(value);
+		Add(entry, date);
+	}
+}
+
+void CCountryHistory::ReadCountryValue(const CKyvDate& date, CReader& reader, int key)
+{
+	const SKeys& keys = Keys();
+	const CFixedPoint value = ReadDecimal(reader);
+	CCountryValueChange* entry = nullptr;
+	if (key == keys.nationalUnity)
+		entry = new CNationalUnityChange(m_pCountry);
+	else if (key == keys.neutrality)
+		entry = new CNeutralityChange(m_pCountry);
+	else if (key == keys.nukes)
+		entry = new CNukeChange(m_pCountry);
+	else if (key == keys.officers)
+		entry = new COfficersChange(m_pCountry);
+	else if (key == keys.officersRatio)
+		entry = new COfficerRatioChange(m_pCountry);
+	else if (key == keys.threat)
+		entry = new CThreatChange(m_pCountry);
+	else
+		entry = new CDissentChange(m_pCountry);
+	entry->SetValue(value);
+	Add(entry, date);
+}
+
+void CCountryHistory::ReadExileStatus(const CKyvDate& date, CReader& reader)
+{
+	bool exile = false;
+	reader.ReadBool(exile);
+	auto* entry = new CExileStatusChange(m_pCountry);
+	entry->SetExile(exile);
+	Add(entry, date);
 }
 
 bool CCountryHistory::ReadByName(const CKyvDate& date, CReader& reader, const CString& name)

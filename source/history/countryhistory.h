@@ -73,6 +73,23 @@ public:
 
 private:
 	void Add(CHistoryEntry* entry, const CKyvDate& date);
+	// The readers of a date's statements, one a kind of statement (ReadEntry picks it by
+	// the key); each adds the entries the statement makes.
+	void ReadCapital(const CKyvDate& date, CReader& reader);
+	void ReadGovernment(const CKyvDate& date, CReader& reader);
+	void ReadIdeology(const CKyvDate& date, CReader& reader);
+	void ReadLeader(const CKyvDate& date, CReader& reader);
+	void ReadFlagChange(const CKyvDate& date, CReader& reader, int key);
+	void ReadDecisionChange(const CKyvDate& date, CReader& reader, int key);
+	void ReadOOB(const CKyvDate& date, CReader& reader);
+	void ReadHistoricalFriend(const CKyvDate& date, CReader& reader);
+	void ReadFactionChange(const CKyvDate& date, CReader& reader, int key);
+	void ReadAlignment(const CKyvDate& date, CReader& reader);
+	void ReadIdeologyValues(const CKyvDate& date, CReader& reader, int key);
+	void ReadCountryValue(const CKyvDate& date, CReader& reader, int key);
+	void ReadExileStatus(const CKyvDate& date, CReader& reader);
+	// A statement named by a technology category, a technology, a minister position, a law
+	// group or an occupation policy.
 	bool ReadByName(const CKyvDate& date, CReader& reader, const CString& name);
 
 	CCountry* m_pCountry;
