@@ -37,7 +37,7 @@ int ParentScopeKey()
 
 const CProvince* ScopeProvince(const CEventScope& scope)
 {
-	return scope._nProvince != 0 ? GetTriggerEnvironment().GetProvince(scope._nProvince) : nullptr;
+	return scope._nProvince != 0 ? CTriggerEnvironment::FindProvince(scope._nProvince) : nullptr;
 }
 
 // The localised text of the key with the words a mission's texts use taken from the

@@ -46,11 +46,10 @@ void AddToPool(const CEventScope& scope, int category, int32_t amount)
 	const CFixedPoint value = CFixedPoint::FromRaw(amount);
 	if (scope._nProvince != 0)
 	{
-		CTriggerEnvironment& game = GetTriggerEnvironment();
-		CProvince* province = game.GetProvince(scope._nProvince);
+		CProvince* province = CTriggerEnvironment::FindProvince(scope._nProvince);
 		// A province id that names no province falls to province 0.
 		if (province == nullptr)
-			province = game.GetProvince(0);
+			province = CTriggerEnvironment::FindProvince(0);
 		if (province != nullptr)
 			province->GetMaxProducing().Add(category, value);
 		return;

@@ -26,7 +26,7 @@ namespace
 {
 CCountryTag OwnerOfProvince(int32_t id)
 {
-	const CProvince* province = GetTriggerEnvironment().GetProvince(id);
+	const CProvince* province = CTriggerEnvironment::FindProvince(id);
 	return province ? province->GetOwner() : CCountryTag();
 }
 
@@ -384,7 +384,7 @@ int CCreateVassalEffect::Execute(CEventScope& scope, int) const
 	const CList<int> owned = vassal->GetOwnedProvinces();
 	for (int id : owned)
 	{
-		CProvince* province = GetTriggerEnvironment().GetProvince(id);
+		CProvince* province = CTriggerEnvironment::FindProvince(id);
 		if (province == nullptr || !province->IsCore(s))
 			continue;
 		if (province->GetController() == v || province->GetController() == s)
@@ -450,7 +450,7 @@ int CReleaseVassalEffect::Execute(CEventScope& scope, int) const
 	std::vector<int> released;
 	for (int id : vassal->GetCoreProvinces())
 	{
-		const CProvince* province = GetTriggerEnvironment().GetProvince(id);
+		const CProvince* province = CTriggerEnvironment::FindProvince(id);
 		if (province != nullptr && id != overlord->GetCapital() && province->GetOwner() == s &&
 		    province->GetController() == s)
 			released.push_back(id);
@@ -474,7 +474,7 @@ int CReleaseEffect::Execute(CEventScope& scope, int) const
 	std::vector<int> released;
 	for (int id : nation->GetCoreProvinces())
 	{
-		const CProvince* province = GetTriggerEnvironment().GetProvince(id);
+		const CProvince* province = CTriggerEnvironment::FindProvince(id);
 		if (province != nullptr && province->GetOwner() == s)
 			released.push_back(id);
 	}

@@ -38,7 +38,7 @@ CString Yellow(const CString& text)
 
 CString ProvinceName(int32_t id)
 {
-	return SelectableNameOf(GetTriggerEnvironment().GetProvince(id));
+	return SelectableNameOf(CTriggerEnvironment::FindProvince(id));
 }
 
 CString ScopeProvinceName(const CEventScope& scope)

@@ -11,7 +11,7 @@ namespace
 {
 const CProvince* ScopeProvince(const CEventScope& scope)
 {
-	return scope._nProvince != 0 ? GetTriggerEnvironment().GetProvince(scope._nProvince) : nullptr;
+	return scope._nProvince != 0 ? CTriggerEnvironment::FindProvince(scope._nProvince) : nullptr;
 }
 
 void AddLocalised(CLocalisedText& text, const char* name, const CString& key)

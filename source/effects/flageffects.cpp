@@ -22,12 +22,11 @@ CFlags& CFlagEffect::CountryFlagsOf(const CEventScope& scope)
 
 CFlags* CFlagEffect::ProvinceFlagsOf(const CEventScope& scope)
 {
-	CTriggerEnvironment& game = GetTriggerEnvironment();
-	CProvince* province = game.GetProvince(scope._nProvince);
+	CProvince* province = CTriggerEnvironment::FindProvince(scope._nProvince);
 	// A province id that names no province falls to province 0 (none in a game
 	// without provinces).
 	if (province == nullptr)
-		province = game.GetProvince(0);
+		province = CTriggerEnvironment::FindProvince(0);
 	return province != nullptr ? &province->GetFlags() : nullptr;
 }
 

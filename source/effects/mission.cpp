@@ -49,7 +49,7 @@ void ReportErrors(CReader& reader)
 
 const CProvince* FindProvince(int32_t id)
 {
-	return GetTriggerEnvironment().GetProvince(id);
+	return CTriggerEnvironment::FindProvince(id);
 }
 
 bool IsLandProvince(const CProvince& province)

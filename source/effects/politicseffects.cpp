@@ -120,11 +120,10 @@ int CFormGovernmentInExileAction::Execute(CEventScope& scope, int) const
 		// capital, or in an area that borders one the FROM country holds, go over to it.
 		const CProvince* fromCapital = from.GetCountry()->GetCapitalLocation();
 		const CContinent* continent = fromCapital != nullptr ? fromCapital->GetContinent() : nullptr;
-		CTriggerEnvironment& game = GetTriggerEnvironment();
 		std::vector<CProvince*> collected;
 		for (int id : country.GetControlledProvinces())
 		{
-			CProvince* province = game.GetProvince(id);
+			CProvince* province = CTriggerEnvironment::FindProvince(id);
 			if (province == nullptr)
 				continue;
 			bool take = continent != nullptr && province->GetContinent() == continent;

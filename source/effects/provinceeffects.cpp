@@ -35,7 +35,7 @@ CRebelFaction* FindRebelFaction(const CEventScope& scope)
 
 CCountryTag OwnerOf(int32_t id)
 {
-	const CProvince* province = GetTriggerEnvironment().GetProvince(id);
+	const CProvince* province = CTriggerEnvironment::FindProvince(id);
 	return province ? province->GetOwner() : CCountryTag();
 }
 
@@ -88,11 +88,10 @@ void RaiseRebels(CProvince& province, CRebelType* type, int32_t factor)
 
 CProvince* EffectProvince(int32_t id)
 {
-	CTriggerEnvironment& game = GetTriggerEnvironment();
-	if (CProvince* province = game.GetProvince(id))
+	if (CProvince* province = CTriggerEnvironment::FindProvince(id))
 		return province;
 	LOG_STREAM(LOG_ERROR) << "Effect names province " << id << ", which is not on the map; province 0 is used.\n";
-	return game.GetProvince(0);
+	return CTriggerEnvironment::FindProvince(0);
 }
 
 int CAddCoreEffect::Execute(CEventScope& scope, int) const
@@ -259,7 +258,7 @@ CString AbbreviatedMen(int64_t men)
 // The rebels a factor raises in the scope's province: its base manpower times the factor.
 CString RebelSize(const CEventScope& scope, int32_t factor)
 {
-	const CProvince* province = GetTriggerEnvironment().GetProvince(scope._nProvince);
+	const CProvince* province = CTriggerEnvironment::FindProvince(scope._nProvince);
 	const int64_t manpower = province ? province->GetManpower().GetRaw() : 0;
 	const int64_t size = manpower * factor / 1000 / 1000;
 	return CString(RED) + CString(static_cast<int>(std::clamp<int64_t>(size, INT32_MIN, INT32_MAX))) + WHITE;
@@ -363,7 +362,7 @@ CString CChangeManpowerEffect::GetOwnText(const CEventScope& scope, CString, int
 
 CString CAddProvinceModifierEffect::GetOwnText(const CEventScope& scope, CString, int) const
 {
-	const CProvince* province = GetTriggerEnvironment().GetProvince(scope._nProvince);
+	const CProvince* province = CTriggerEnvironment::FindProvince(scope._nProvince);
 	if (province == nullptr || m_pModifier == nullptr || province->HasTimedModifier(m_pModifier))
 		return CString();
 	CKyvDate expiry = Today();
@@ -381,7 +380,7 @@ CString CAddProvinceModifierEffect::GetOwnText(const CEventScope& scope, CString
 
 CString CRemoveProvinceModifierEffect::GetOwnText(const CEventScope& scope, CString, int) const
 {
-	const CProvince* province = GetTriggerEnvironment().GetProvince(scope._nProvince);
+	const CProvince* province = CTriggerEnvironment::FindProvince(scope._nProvince);
 	if (province == nullptr || m_pModifier == nullptr || !province->HasTimedModifier(m_pModifier))
 		return CString();
 	CLocalisedText text{CString("MODIFIER_REMOVED")};
@@ -402,7 +401,7 @@ CString CBuildingEffect::GetOwnText(const CEventScope& scope, CString, int) cons
 {
 	// As carried out: nothing without a province or a building, and a building the
 	// province lacks counts from level 0.
-	const CProvince* province = GetTriggerEnvironment().GetProvince(scope._nProvince);
+	const CProvince* province = CTriggerEnvironment::FindProvince(scope._nProvince);
 	if (scope._nProvince == 0 || province == nullptr || m_pBuilding == nullptr)
 		return CString();
 	const CProvinceBuilding* entry = province->GetBuilding(*m_pBuilding);
@@ -419,7 +418,7 @@ CString CBuildingEffect::GetOwnText(const CEventScope& scope, CString, int) cons
 
 CString CChangeControllerEffect::GetOwnText(const CEventScope& scope, CString, int) const
 {
-	const CProvince* province = GetTriggerEnvironment().GetProvince(scope._nProvince);
+	const CProvince* province = CTriggerEnvironment::FindProvince(scope._nProvince);
 	const CCountryTag target = CountryTargetOf(*this, scope);
 	if (province == nullptr || province->GetController() == target)
 		return CString();
@@ -431,7 +430,7 @@ CString CChangeControllerEffect::GetOwnText(const CEventScope& scope, CString, i
 
 CString CSecedeProvinceEffect::GetOwnText(const CEventScope& scope, CString, int) const
 {
-	const CProvince* province = GetTriggerEnvironment().GetProvince(scope._nProvince);
+	const CProvince* province = CTriggerEnvironment::FindProvince(scope._nProvince);
 	if (province == nullptr)
 		return CString();
 	CCountryTag target = TargetOf(scope);

@@ -26,7 +26,7 @@ uint32_t NextScopeDraw(CEventScope& scope)
 
 CProvince* ScopeProvince(int32_t id)
 {
-	return GetTriggerEnvironment().GetProvince(id);
+	return CTriggerEnvironment::FindProvince(id);
 }
 
 int CountryCount()

@@ -129,12 +129,11 @@ CProvince* FindFreeNeighbour(const CProvince& province, const CCountryTag& sourc
 	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
 	if (provinceTemplate == nullptr)
 		return nullptr;
-	CTriggerEnvironment& game = GetTriggerEnvironment();
 	for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
 	{
 		if (adjacency.type == ADJACENCY_IMPASSABLE)
 			continue;
-		CProvince* neighbour = game.GetProvince(adjacency.province);
+		CProvince* neighbour = CTriggerEnvironment::FindProvince(adjacency.province);
 		if (neighbour == nullptr || neighbour->GetId() == 0)
 			continue;
 		const int controller = neighbour->GetController().GetIndex();
@@ -193,7 +192,7 @@ CUnit* PlaceNewSubUnit(const CSubUnitDefinition& definition, int32_t province, c
 {
 	if (!definition.IsValid())
 		return nullptr;
-	CProvince* location = GetTriggerEnvironment().GetProvince(province);
+	CProvince* location = CTriggerEnvironment::FindProvince(province);
 	if (province == 0 || location == nullptr)
 	{
 		// Province 0 is the entry for "no province": a unit there would stand nowhere.
@@ -317,7 +316,7 @@ int CAddSubUnitEffect::Execute(CEventScope& scope, int) const
 	CCountryTag owner = scope._Country;
 	if (m_bCurrent)
 	{
-		const CProvince* location = GetTriggerEnvironment().GetProvince(province);
+		const CProvince* location = CTriggerEnvironment::FindProvince(province);
 		owner = location != nullptr ? location->GetController() : CCountryTag();
 	}
 	PlaceNewSubUnit(*m_pType, province, owner);

@@ -1165,6 +1165,7 @@ void CCurrentGameState::SetInstance(CCurrentGameState* state)
 {
 	s_pInstance = state;
 	CProvince::SetGameProvinces(state != nullptr ? &state->m_Provinces : nullptr);
+	CTriggerEnvironment::SetProvinceTable(state != nullptr ? &state->m_Provinces : nullptr);
 }
 
 CCurrentGameState::CCurrentGameState() = default;

@@ -12,7 +12,7 @@ class CGameStateTriggerEnvironment final : public CTriggerEnvironment
 {
 public:
 	CKyvDate GetCurrentDate() const override { return GetCurrentGameState()->GetCurrentDate(); }
-	CProvince* GetProvince(int id) const override { return GetCurrentGameState()->GetProvince(id); }
+	CProvince* MakeGameProvince(int id) const override { return GetCurrentGameState()->GetProvince(id); }
 	int GetProvinceSlotCount() const override { return GetCurrentGameState()->GetProvinceSlotCount(); }
 	CFlags& GetGlobalFlags() override { return GetCurrentGameState()->GetGlobalFlags(); }
 	bool IsAIControlled(int country) const override { return GetCurrentGameState()->IsAIControlled(country); }

@@ -50,7 +50,7 @@ CString Format(CLocalisedText& text)
 
 const CProvince* Province(int32_t id)
 {
-	return id != 0 ? GetTriggerEnvironment().GetProvince(id) : nullptr;
+	return id != 0 ? CTriggerEnvironment::FindProvince(id) : nullptr;
 }
 
 // The diplomatic status of a country toward another, or null.

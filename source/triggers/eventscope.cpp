@@ -17,7 +17,7 @@ namespace
 {
 const CProvince* FindProvince(int32_t id)
 {
-	return GetTriggerEnvironment().GetProvince(id);
+	return CTriggerEnvironment::FindProvince(id);
 }
 
 CCountryTag OwnerOf(int32_t province)

@@ -41,7 +41,7 @@ const CProvince* ScopeProvince(const CEventScope& scope)
 {
 	if (scope._nProvince == 0)
 		return nullptr;
-	return GetTriggerEnvironment().GetProvince(scope._nProvince);
+	return CTriggerEnvironment::FindProvince(scope._nProvince);
 }
 
 // The value's whole part, the fraction cut off toward zero.

@@ -70,7 +70,7 @@ bool RebelCountry(const CEventScope& scope, const CProvince* province, CCountryT
 
 CProvince* GetScopeProvince(const CEventScope& scope)
 {
-	return GetTriggerEnvironment().GetProvince(scope._nProvince);
+	return CTriggerEnvironment::FindProvince(scope._nProvince);
 }
 
 CCountryTag ResolveCountryValue(const CTrigger& trigger, const CCountryTag& tag, const CEventScope& scope)
@@ -84,7 +84,7 @@ CCountryTag ResolveCountryValue(const CTrigger& trigger, const CCountryTag& tag,
 
 CString GetProvinceNameOf(int32_t id)
 {
-	const CProvince* province = GetTriggerEnvironment().GetProvince(id);
+	const CProvince* province = CTriggerEnvironment::FindProvince(id);
 	return province != nullptr ? province->GetSelectableName() : CString(id);
 }
 
@@ -92,7 +92,7 @@ CString GetProvinceNameOf(int32_t id)
 
 bool COwnsTrigger::Evaluate(CEventScope& scope) const
 {
-	const CProvince* province = GetTriggerEnvironment().GetProvince(_nValue);
+	const CProvince* province = CTriggerEnvironment::FindProvince(_nValue);
 	return province != nullptr && SameCountry(province->GetOwner(), scope._Country);
 }
 
@@ -109,7 +109,7 @@ void COwnsTrigger::AddAIGoals(CAIGoals& strategy, CEventScope& scope, bool negat
 
 bool CControlsTrigger::Evaluate(CEventScope& scope) const
 {
-	const CProvince* province = GetTriggerEnvironment().GetProvince(_nValue);
+	const CProvince* province = CTriggerEnvironment::FindProvince(_nValue);
 	return province != nullptr && SameCountry(province->GetController(), scope._Country);
 }
 
@@ -207,7 +207,7 @@ int32_t CIsCoreTrigger::ChosenProvince(const CEventScope& scope) const
 
 bool CIsCoreTrigger::Evaluate(CEventScope& scope) const
 {
-	const CProvince* province = GetTriggerEnvironment().GetProvince(ChosenProvince(scope));
+	const CProvince* province = CTriggerEnvironment::FindProvince(ChosenProvince(scope));
 	if (province == nullptr)
 		return false;
 	CCountryTag country = scope._Country;
@@ -236,7 +236,7 @@ CString CIsCoreTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
 	else if (_bFrom)
 		country = scope.GetFromCountry();
 	else if (_bRebels)
-		RebelCountry(scope, GetTriggerEnvironment().GetProvince(id), country, true);
+		RebelCountry(scope, CTriggerEnvironment::FindProvince(id), country, true);
 	else if (_Tag.GetIndex() != 0)
 		country = _Tag;
 	if (country.GetIndex() == 0)
@@ -270,7 +270,7 @@ bool CHasEmptyAdjacentProvinceTrigger::Evaluate(CEventScope& scope) const
 		return false;
 	for (const SAdjacency& adjacency : province->GetTemplate()->GetAdjacencies())
 	{
-		const CProvince* neighbour = GetTriggerEnvironment().GetProvince(adjacency.province);
+		const CProvince* neighbour = CTriggerEnvironment::FindProvince(adjacency.province);
 		if (neighbour != nullptr && neighbour->GetOwner().IsNull())
 			return true;
 	}

@@ -13,7 +13,7 @@ namespace
 {
 const CProvince* FindProvince(int32_t id)
 {
-	return GetTriggerEnvironment().GetProvince(id);
+	return CTriggerEnvironment::FindProvince(id);
 }
 
 CString ProvinceName(int32_t id)

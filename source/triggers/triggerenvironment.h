@@ -9,6 +9,7 @@
 
 #include "text/kyvdate.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -27,9 +28,15 @@ public:
 
 	// The game's date.
 	virtual CKyvDate GetCurrentDate() const { return CKyvDate(); }
-	// The game's province of an id; null beyond the game's table. The game is made when
-	// there is none yet, as the conditions always did.
-	virtual CProvince* GetProvince(int id) const
+	// The game's province of an id; null beyond the game's table. Inline over the table of
+	// the current game state, which the game state hands over as it becomes the current one
+	// (SetProvinceTable): the conditions ask it for every province they look at. Without a
+	// game state the environment is asked (MakeGameProvince), which makes the game, as the
+	// conditions always did.
+	static CProvince* FindProvince(int id);
+	static void SetProvinceTable(const std::vector<CProvince*>* table) { s_pProvinceTable = table; }
+	// The province of an id of the game, which is made when there is none yet.
+	virtual CProvince* MakeGameProvince(int id) const
 	{
 		(void)id;
 		return nullptr;
@@ -70,9 +77,19 @@ public:
 		(void)scope;
 		return nullptr;
 	}
+
+private:
+	static inline const std::vector<CProvince*>* s_pProvinceTable = nullptr;
 };
 
 // The environment in use (the default one until the game state installs its own; null
 // puts the default one back).
 CTriggerEnvironment& GetTriggerEnvironment();
 void SetTriggerEnvironment(CTriggerEnvironment* environment);
+
+inline CProvince* CTriggerEnvironment::FindProvince(int id)
+{
+	if (const std::vector<CProvince*>* table = s_pProvinceTable)
+		return static_cast<size_t>(id) < table->size() ? (*table)[static_cast<size_t>(id)] : nullptr;
+	return GetTriggerEnvironment().MakeGameProvince(id);
+}
