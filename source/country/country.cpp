@@ -17,7 +17,6 @@
 #include "economy/convoy.h"
 #include "economy/deployment.h"
 #include "economy/distributionsetting.h"
-#include "history/countryhistory.h"
 #include "log/logstream.h"
 #include "politics/faction.h"
 #include "politics/government.h"
@@ -67,7 +66,7 @@ CFixedPoint64 EqualShare(int count)
 
 CCountry::CCountry(const CCountryTag& tag)
     : m_ai_hard_strategy(GetCountryAIHooks().CreateStrategy(tag)), m_ai_event_strategy(GetCountryAIHooks().CreateStrategy(tag)),
-      m_ai_strategy(GetCountryAIHooks().CreateStrategy(tag)), m_tag(tag), m_history(std::make_unique<CCountryHistory>(this, true)),
+      m_ai_strategy(GetCountryAIHooks().CreateStrategy(tag)), m_tag(tag), m_history(GetCountryHistoryHooks().CreateHistory(*this)),
       m_active_mission(GetCountryEventHooks().CreateMission())
 {
 	for (CColor& color : m_colors)
@@ -461,7 +460,7 @@ void CCountry::Reset()
 	DeleteAll(m_timed_modifiers);
 	DeleteAll(m_fog_removals);
 	m_active_leaders.RemoveAll();
-	m_history->DeleteAll();
+	GetCountryHistoryHooks().DeleteAll(*m_history);
 
 	m_last_mission_cancel = CKyvDate();
 	m_Politics.SetLastElection(CKyvDate());
@@ -807,11 +806,7 @@ void CCountry::LeaveFaction(bool record)
 	SetFaction(environment.GetNullFaction());
 	if (record)
 	{
-		// The entry names the faction left, so that a save keeps it (executing a leave
-		// takes the country out of whatever faction it is in, whichever it names).
-		auto* entry = new CFactionLeave(this);
-		entry->SetFaction(left);
-		m_history->Record(entry, environment.GetCurrentDate());
+		GetCountryHistoryHooks().RecordFactionLeave(*this, left, environment.GetCurrentDate());
 	}
 	RecalculateModifiers();
 	UpdateRules();

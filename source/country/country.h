@@ -256,7 +256,8 @@ public:
 	void SetAI(CKyvAI* ai) { m_ai = ai; }
 	CKyvIdler* GetIdler() const { return m_idler; }
 	bool HasIdler() const { return m_idler != nullptr; }
-	CCountryHistory& GetHistory() { return *m_history; }
+	// Defined by the history, which makes it (countryhistory.cpp).
+	CCountryHistory& GetHistory();
 	// Both the capital and the acting capital; an id outside the game state's provinces
 	// stores 0 (countrygovernment.cpp).
 	void SetCapitals(int province);
@@ -1631,7 +1632,7 @@ public:
 	// Per sub-unit type, the counter that picks the next name.
 	std::vector<int> m_unit_name_counters;
 	// The country's dated history entries.
-	std::unique_ptr<CCountryHistory> m_history;
+	std::unique_ptr<CPersistent> m_history;
 	CFixedPoint m_history_officers_ratio;
 	// Provinces owned; the country exists while this is not empty.
 	CList<int> m_owned_provinces;

@@ -4,11 +4,11 @@
 #include "country/country.h"
 
 #include "country/countryenvironment.h"
+#include "country/countryhooks.h"
 #include "country/countrystrategy.h"
 #include "defs/defines.h"
 #include "diplomacy/declarewaraction.h"
 #include "diplomacy/war.h"
-#include "history/countryhistory.h"
 #include "log/logstream.h"
 
 #include <vector>
@@ -47,9 +47,7 @@ void CCountry::JoinFaction(CFaction* faction, bool recordHistory, bool joinWars)
 	const CKyvDate today = GetToday();
 	if (recordHistory)
 	{
-		auto* entry = new CFactionJoin(this);
-		entry->SetFaction(faction);
-		m_history->Record(entry, today);
+		GetCountryHistoryHooks().RecordFactionJoin(*this, faction, today);
 	}
 
 	if (joinWars)

@@ -11,14 +11,13 @@
 #include "country/country.h"
 
 #include "country/countryenvironment.h"
+#include "country/countryhooks.h"
 #include "country/countrystrategy.h"
 #include "defs/modifierdefinition.h"
 #include "economy/construction.h"
 #include "economy/convoy.h"
 #include "economy/goodspool.h"
 #include "gamestate/currentgamestate.h"
-#include "history/countryhistory.h"
-#include "history/provincehistory.h"
 #include "map/areagroup.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
@@ -68,12 +67,20 @@ CKyvDate Today()
 	return GetCountryEnvironment().GetCurrentDate();
 }
 
-// The date of the province's first history statement of the key naming the tag; today
-// when there is none.
-CKyvDate FirstHistoryDate(CProvince& province, int type, const CCountryTag& tag)
+// The date the province's history first gives the tag the province (or its control);
+// today when it never does.
+CKyvDate FirstOwnerDate(CProvince& province, const CCountryTag& tag)
 {
 	CKyvDate date;
-	if (province.GetHistory().FindFirstDate(type, tag, date))
+	if (GetCountryHistoryHooks().FindFirstOwnerDate(province, tag, date))
+		return date;
+	return Today();
+}
+
+CKyvDate FirstControllerDate(CProvince& province, const CCountryTag& tag)
+{
+	CKyvDate date;
+	if (GetCountryHistoryHooks().FindFirstControllerDate(province, tag, date))
 		return date;
 	return Today();
 }
@@ -85,9 +92,7 @@ void CCountry::SetCapital(int province, bool record)
 {
 	if (record)
 	{
-		auto* entry = new CCountryCapitalChange(this);
-		entry->SetCapital(province);
-		m_history->Record(entry, Today());
+		GetCountryHistoryHooks().RecordCapital(*this, province, Today());
 	}
 	m_capital = CheckedProvinceId(province);
 }
@@ -125,7 +130,7 @@ CFixedPoint CCountry::GetDiplomaticDistance(const CCountry& other) const
 
 int CCountry::GetHistoryCapital() const
 {
-	const int capital = m_history->GetFirstCapital();
+	const int capital = GetCountryHistoryHooks().GetFirstCapital(*m_history);
 	return capital >= 0 ? capital : m_capital;
 }
 
@@ -194,9 +199,7 @@ void CCountry::AddLeader(CLeader* leader, bool record)
 	m_active_leaders.InsertAfter(node, leader);
 	if (record)
 	{
-		auto* entry = new CLeaderChange(this);
-		entry->SetLeaderId(leader->GetId());
-		m_history->Record(entry, Today());
+		GetCountryHistoryHooks().RecordLeader(*this, leader->GetId(), Today());
 	}
 }
 
@@ -221,10 +224,7 @@ void CCountry::SetGovernment(CGovernment* government, bool record)
 	m_Politics.SetGovernment(government);
 	if (!record)
 		return;
-	auto* entry = new CGovernmentChange(this);
-	if (government != nullptr)
-		entry->SetGovernment(government);
-	m_history->Record(entry, Today());
+	GetCountryHistoryHooks().RecordGovernment(*this, government, Today());
 	m_ai_strategy->Recalculate(Today());
 }
 
@@ -233,19 +233,8 @@ void CCountry::SetRulingIdeology(CIdeology* ideology, bool record)
 	m_Politics.SetRulingIdeology(ideology);
 	if (record)
 	{
-		auto* entry = new CIdeologyChange(this);
-		entry->SetIdeology(ideology);
-		m_history->Record(entry, Today());
+		GetCountryHistoryHooks().RecordIdeology(*this, ideology, Today());
 	}
-}
-
-void CCountry::CopyHistoryFrom(CCountryHistory& other)
-{
-	if (&other == m_history.get())
-		return;
-	// The entries move: each is held by one history only.
-	m_history->DeleteAll();
-	m_history->TakeEntriesFrom(other);
 }
 
 // Change of tag ---------------------------------------------------------------------------------
@@ -268,12 +257,12 @@ void CCountry::ChangeTag(const CCountryTag& tag)
 	std::vector<int> ids(m_owned_provinces.begin(), m_owned_provinces.end());
 	for (auto it = ids.rbegin(); it != ids.rend(); ++it)
 		if (CProvince* province = ProvinceAt(*it))
-			province->SetOwner(tag, FirstHistoryDate(*province, CProvinceHistory::OwnerKey(), old), true, true);
+			province->SetOwner(tag, FirstOwnerDate(*province, old), true, true);
 	// 4. Controlled provinces, last first.
 	ids.assign(m_controlled_provinces.begin(), m_controlled_provinces.end());
 	for (auto it = ids.rbegin(); it != ids.rend(); ++it)
 		if (CProvince* province = ProvinceAt(*it))
-			province->SetController(tag, FirstHistoryDate(*province, CProvinceHistory::ControllerKey(), old), true, false, false);
+			province->SetController(tag, FirstControllerDate(*province, old), true, false, false);
 	// 5. The groups over the new controllers.
 	if (AreOwnerAreasBuilt())
 	{

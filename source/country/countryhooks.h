@@ -1,16 +1,25 @@
 #pragma once
 // What a country asks of the folders above it, which it does not include: the battles, the
-// triggered modifiers, the missions, decisions and on-actions, and the commands. Each interface is installed by the
+// triggered modifiers, the missions, decisions and on-actions, its history and the commands. Each interface is installed by the
 // folder that answers it while the program starts, beside that folder's own code; until one
 // is installed (and after null is), its defaults answer as a program without that folder
 // would: no battles, no triggered modifiers, nothing fired and nothing posted.
 
 #include "core/installed.h"
+#include "core/fixedpoint.h"
 #include "country/countrymission.h"
+#include "files/persistent.h"
 
 #include <memory>
 
 class CCombat;
+class CCountry;
+class CFaction;
+class CGovernment;
+class CIdeology;
+class CKyvDate;
+class CProvince;
+class CTechnology;
 class CCountryTag;
 class CSession;
 class CStaticModifier;
@@ -90,6 +99,46 @@ public:
 	}
 };
 
+// A country's history (installed by the history, which holds the entries). The country
+// keeps its history as the record it reads and writes, and asks here for the rest; without
+// the history it keeps an empty record, which writes nothing.
+class CCountryHistoryHooks
+{
+public:
+	virtual ~CCountryHistoryHooks() = default;
+
+	// The country's own history, with no entries.
+	virtual std::unique_ptr<CPersistent> CreateHistory(CCountry& country) const;
+	// Whether the history holds no entry; destroys every entry.
+	virtual bool IsEmpty(const CPersistent& history) const
+	{
+		(void)history;
+		return true;
+	}
+	virtual void DeleteAll(CPersistent& history) { (void)history; }
+	// The province id of the history's first capital entry; -1 when there is none.
+	virtual int GetFirstCapital(const CPersistent& history) const
+	{
+		(void)history;
+		return -1;
+	}
+	// Each adds a dated entry of the change to the country's history.
+	virtual void RecordCapital(CCountry& country, int province, const CKyvDate& date);
+	virtual void RecordLeader(CCountry& country, int leader, const CKyvDate& date);
+	virtual void RecordGovernment(CCountry& country, CGovernment* government, const CKyvDate& date);
+	virtual void RecordIdeology(CCountry& country, CIdeology* ideology, const CKyvDate& date);
+	virtual void RecordFactionJoin(CCountry& country, CFaction* faction, const CKyvDate& date);
+	virtual void RecordFactionLeave(CCountry& country, CFaction* faction, const CKyvDate& date);
+	virtual void RecordNeutrality(CCountry& country, const CFixedPoint& neutrality, const CKyvDate& date);
+	virtual void RecordTechnology(CCountry& country, const CTechnology& technology, int level, const CKyvDate& date);
+	// The historical leaders whose day has come join the country's active leaders.
+	virtual void ActivateLeadersDueOn(CCountry& country, const CKyvDate& today);
+	// The date of a province's first history statement that gives the tag the province
+	// (or its control); false when there is none.
+	virtual bool FindFirstOwnerDate(CProvince& province, const CCountryTag& tag, CKyvDate& date) const;
+	virtual bool FindFirstControllerDate(CProvince& province, const CCountryTag& tag, CKyvDate& date) const;
+};
+
 // The commands a country posts (installed by the commands).
 class CCountryCommandHooks
 {
@@ -116,6 +165,10 @@ inline CCountryModifierHooks& GetCountryModifierHooks()
 inline CCountryEventHooks& GetCountryEventHooks()
 {
 	return TInstalled<CCountryEventHooks>::Get();
+}
+inline CCountryHistoryHooks& GetCountryHistoryHooks()
+{
+	return TInstalled<CCountryHistoryHooks>::Get();
 }
 inline CCountryCommandHooks& GetCountryCommandHooks()
 {

@@ -21,7 +21,6 @@
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "history/countryhistory.h"
 #include "log/logstream.h"
 #include "politics/faction.h"
 #include "politics/government.h"
@@ -931,7 +930,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		// The country's own record of what changed during play.
 		{"history", [](C& c, CReader& reader, int) { reader.ReadObject(*c.m_history); },
 		 [](const C& c, CWriter& writer) {
-			 if (!c.m_history->IsEmpty())
+			 if (!GetCountryHistoryHooks().IsEmpty(*c.m_history))
 				 writer.WriteKeyedObject(Kw("history"), *c.m_history);
 		 }},
 		{"historical_friends",

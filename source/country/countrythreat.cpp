@@ -8,11 +8,11 @@
 #include "country/country.h"
 
 #include "country/countryenvironment.h"
+#include "country/countryhooks.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/currentgamestate.h"
 #include "files/token.h"
-#include "history/countryhistory.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -272,9 +272,7 @@ void CCountry::AddNeutrality(const CFixedPoint& amount, bool record)
 	if (record)
 	{
 		// The neutrality after the change, as replaying the history sets it.
-		auto* entry = new CNeutralityChange(this);
-		entry->SetValue(m_neutrality);
-		m_history->Record(entry, GetCountryEnvironment().GetCurrentDate());
+		GetCountryHistoryHooks().RecordNeutrality(*this, m_neutrality, GetCountryEnvironment().GetCurrentDate());
 	}
 }
 

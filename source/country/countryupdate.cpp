@@ -11,10 +11,10 @@
 // Monthly: research decay, fog of war, modifiers and rules, manpower and blockade, war
 // exhaustion, relation drift and party popularity.
 
-#include "history/leaderhistory.h"
 #include "country/country.h"
 
 #include "country/countryenvironment.h"
+#include "country/countryhooks.h"
 #include "country/countrystrategy.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacy.h"
@@ -199,7 +199,7 @@ void CCountry::DailyUpdate()
 	if (environment.IsGameRunning())
 	{
 		AddMinistersStartingOn(today);
-		ActivateLeadersDueOn(*this, today);
+		GetCountryHistoryHooks().ActivateLeadersDueOn(*this, today);
 	}
 	// 9. Convoys deliver the day's goods, or look for a route when theirs is too short or
 	// blocked; those whose end is lost are disbanded, and so are money convoys.

@@ -2,13 +2,13 @@
 
 #include "country/country.h"
 #include "country/countryenvironment.h"
+#include "country/countryhooks.h"
 #include "defs/modifier.h"
 #include "defs/modifierdefinition.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
-#include "history/countryhistory.h"
 #include "log/logstream.h"
 #include "map/building.h"
 #include "technology/subunitdefinitions.h"
@@ -80,10 +80,8 @@ void CTechnologyStatus::SetLevel(int technology, int level, bool record)
 	m_Levels[static_cast<size_t>(technology)] = std::clamp(level, 0, MAXIMUM_LEVEL);
 	if (record && m_pCountry != nullptr && technology < TechnologyCount())
 	{
-		auto* change =
-			new CTechnologyChange(m_pCountry, &CTechnologyDataBase::GetInstance().GetTechnologyByIndex(technology));
-		change->SetLevel(m_Levels[static_cast<size_t>(technology)]);
-		m_pCountry->GetHistory().Record(change, GetCountryEnvironment().GetCurrentDate());
+		GetCountryHistoryHooks().RecordTechnology(*m_pCountry, CTechnologyDataBase::GetInstance().GetTechnologyByIndex(technology),
+		                                          m_Levels[static_cast<size_t>(technology)], GetCountryEnvironment().GetCurrentDate());
 	}
 }
 

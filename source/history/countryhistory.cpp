@@ -1,14 +1,18 @@
 #include "history/countryhistory.h"
 
 #include "country/country.h"
+#include "country/countryhooks.h"
 #include "country/countrytag.h"
 #include "core/id.h"
 #include "diplomacy/diplomacystatus.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "history/leaderhistory.h"
+#include "history/provincehistory.h"
 #include "history/historyenvironment.h"
 #include "log/logstream.h"
+#include "map/province.h"
 #include "politics/faction.h"
 #include "politics/government.h"
 #include "politics/ideology.h"
@@ -101,7 +105,105 @@ bool IsValidFaction(const CFaction* faction)
 {
 	return faction != nullptr && faction->IsValid();
 }
+
+// The countries' histories: made, asked and added to here, where the entries are known.
+class CEntryCountryHistoryHooks final : public CCountryHistoryHooks
+{
+public:
+	std::unique_ptr<CPersistent> CreateHistory(CCountry& country) const override
+	{
+		return std::make_unique<CCountryHistory>(&country, true);
+	}
+	bool IsEmpty(const CPersistent& history) const override { return Of(history).IsEmpty(); }
+	void DeleteAll(CPersistent& history) override { Of(history).DeleteAll(); }
+	int GetFirstCapital(const CPersistent& history) const override { return Of(history).GetFirstCapital(); }
+	void RecordCapital(CCountry& country, int province, const CKyvDate& date) override
+	{
+		auto* entry = new CCountryCapitalChange(&country);
+		entry->SetCapital(province);
+		country.GetHistory().Record(entry, date);
+	}
+	void RecordLeader(CCountry& country, int leader, const CKyvDate& date) override
+	{
+		auto* entry = new CLeaderChange(&country);
+		entry->SetLeaderId(leader);
+		country.GetHistory().Record(entry, date);
+	}
+	void RecordGovernment(CCountry& country, CGovernment* government, const CKyvDate& date) override
+	{
+		auto* entry = new CGovernmentChange(&country);
+		if (government != nullptr)
+			entry->SetGovernment(government);
+		country.GetHistory().Record(entry, date);
+	}
+	void RecordIdeology(CCountry& country, CIdeology* ideology, const CKyvDate& date) override
+	{
+		auto* entry = new CIdeologyChange(&country);
+		entry->SetIdeology(ideology);
+		country.GetHistory().Record(entry, date);
+	}
+	void RecordFactionJoin(CCountry& country, CFaction* faction, const CKyvDate& date) override
+	{
+		auto* entry = new CFactionJoin(&country);
+		entry->SetFaction(faction);
+		country.GetHistory().Record(entry, date);
+	}
+	void RecordFactionLeave(CCountry& country, CFaction* faction, const CKyvDate& date) override
+	{
+		// The entry names the faction left, so that a save keeps it (executing a leave
+		// takes the country out of whatever faction it is in, whichever it names).
+		auto* entry = new CFactionLeave(&country);
+		entry->SetFaction(faction);
+		country.GetHistory().Record(entry, date);
+	}
+	void RecordNeutrality(CCountry& country, const CFixedPoint& neutrality, const CKyvDate& date) override
+	{
+		// The neutrality after the change, as replaying the history sets it.
+		auto* entry = new CNeutralityChange(&country);
+		entry->SetValue(neutrality);
+		country.GetHistory().Record(entry, date);
+	}
+	void RecordTechnology(CCountry& country, const CTechnology& technology, int level, const CKyvDate& date) override
+	{
+		auto* change = new CTechnologyChange(&country, &technology);
+		change->SetLevel(level);
+		country.GetHistory().Record(change, date);
+	}
+	void ActivateLeadersDueOn(CCountry& country, const CKyvDate& today) override { ::ActivateLeadersDueOn(country, today); }
+	bool FindFirstOwnerDate(CProvince& province, const CCountryTag& tag, CKyvDate& date) const override
+	{
+		return province.GetHistory().FindFirstDate(CProvinceHistory::OwnerKey(), tag, date);
+	}
+	bool FindFirstControllerDate(CProvince& province, const CCountryTag& tag, CKyvDate& date) const override
+	{
+		return province.GetHistory().FindFirstDate(CProvinceHistory::ControllerKey(), tag, date);
+	}
+
+private:
+	static CCountryHistory& Of(CPersistent& history) { return static_cast<CCountryHistory&>(history); }
+	static const CCountryHistory& Of(const CPersistent& history) { return static_cast<const CCountryHistory&>(history); }
+};
+
+// Never destroyed: a country may still ask while the program's statics go at exit.
+[[maybe_unused]] const bool g_CountryHistoryHooksInstalled = (TInstalled<CCountryHistoryHooks>::Set(new CEntryCountryHistoryHooks), true);
 }  // namespace
+
+// The country holds its history as the record it reads and writes; every one is made by
+// the hooks above.
+CCountryHistory& CCountry::GetHistory()
+{
+	return static_cast<CCountryHistory&>(*m_history);
+}
+
+void CCountry::CopyHistoryFrom(CCountryHistory& other)
+{
+	CCountryHistory& own = GetHistory();
+	if (&other == &own)
+		return;
+	// The entries move: each is held by one history only.
+	own.DeleteAll();
+	own.TakeEntriesFrom(other);
+}
 
 // CCountryHistory ---------------------------------------------------------------------------
 

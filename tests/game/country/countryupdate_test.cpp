@@ -451,8 +451,8 @@ TEST_F(CountryFixture, LeavingAFactionRecordsItOnce)
 	EXPECT_EQ(country.GetFaction(), &GetNullFaction());
 	EXPECT_FALSE(country.HasFaction());
 	EXPECT_EQ(m_Environment.FindFaction(faction)->m_Members, std::vector<CCountryTag>{Country("FRA").GetTag()});
-	ASSERT_EQ(country.m_history->GetCount(), 1);
-	const auto* entry = dynamic_cast<const CFactionLeave*>(country.m_history->GetEntries().GetHeadData());
+	ASSERT_EQ(country.GetHistory().GetCount(), 1);
+	const auto* entry = dynamic_cast<const CFactionLeave*>(country.GetHistory().GetEntries().GetHeadData());
 	ASSERT_NE(entry, nullptr);
 	EXPECT_EQ(entry->GetFaction(), faction);
 	EXPECT_EQ(entry->GetDate(), CKyvDate("1938.5.4"));
@@ -461,12 +461,12 @@ TEST_F(CountryFixture, LeavingAFactionRecordsItOnce)
 		EXPECT_NE(component.m_pModifier, &bonus);
 
 	country.LeaveFaction(true);  // no faction any more: nothing
-	EXPECT_EQ(country.m_history->GetCount(), 1);
+	EXPECT_EQ(country.GetHistory().GetCount(), 1);
 
 	// Without record no entry is made.
 	CCountry& france = Country("FRA");
 	france.SetFaction(faction);
 	france.LeaveFaction(false);
 	EXPECT_EQ(france.GetFaction(), &GetNullFaction());
-	EXPECT_TRUE(france.m_history->IsEmpty());
+	EXPECT_TRUE(france.GetHistory().IsEmpty());
 }
