@@ -203,11 +203,11 @@ CCommand* ReadCommandFromBlob(const CBlob& data, const CString& sourceName)
 	return static_cast<CCommand*>(reader.ReadFactoryObject(factory));
 }
 
-CCommand* CreateCommandFromMessage(const CReceivedMessage& message)
+std::unique_ptr<CCommand> CreateCommandFromMessage(const CReceivedMessage& message)
 {
 	if (!message.GetData())
 		return nullptr;
-	CCommand* command = ReadCommandFromBlob(*message.GetData(), message.GetSenderName());
+	std::unique_ptr<CCommand> command(ReadCommandFromBlob(*message.GetData(), message.GetSenderName()));
 	if (command)
 	{
 		command->SetTargetAddress(message.GetSenderAddress());

@@ -205,8 +205,8 @@ private:
 };
 
 // The command carried by a message, with the sender as its target; null when the
-// message names no known command. The caller executes and deletes it.
-CCommand* CreateCommandFromMessage(const CReceivedMessage& message);
+// message names no known command. The caller executes it.
+std::unique_ptr<CCommand> CreateCommandFromMessage(const CReceivedMessage& message);
 
 // Reads a binary blob holding one keyed command; null when it names no known command.
 CCommand* ReadCommandFromBlob(const CBlob& data, const CString& sourceName);

@@ -294,9 +294,9 @@ bool PostAction(const CCountryTag& ai, CDiplomaticAction* action)
 	CKyvIdler* screen = ScreenControllerOf(ai);
 	if (screen == nullptr)
 		return false;
-	CCommand* command = action->CreateCommand();
+	std::unique_ptr<CCommand> command = action->CreateCommand();
 	LogScriptPost(ai, GetKeywordChars(command->GetType()), GetKeywordChars(action->GetActionType()));
-	GetAIScreenHooks().PostCommand(*screen, command);
+	GetAIScreenHooks().PostCommand(*screen, command.release());
 	return true;
 }
 }  // namespace AIScript

@@ -90,10 +90,10 @@ bool CDiplomaticAction::Answers(const CDiplomaticAction& proposal) const
 	       m_Date == proposal.m_Date;
 }
 
-CDiplomaticActionCommand* CDiplomaticAction::CreateCommand()
+std::unique_ptr<CDiplomaticActionCommand> CDiplomaticAction::CreateCommand()
 {
 	SetLastCommandDate(GetCountryEnvironment().GetCurrentDate());
-	return new CDiplomaticActionCommand(*this);
+	return std::make_unique<CDiplomaticActionCommand>(*this);
 }
 
 bool CDiplomaticAction::IsActionKeyword(int keyword)

@@ -82,7 +82,7 @@ public:
 	virtual CFixedPoint GetProposalCost() const { return CFixedPoint(); }
 	// Stamps the current game date as the last command date and answers a new command
 	// that carries a copy of the action; the caller posts it (and owns it).
-	CDiplomaticActionCommand* CreateCommand();
+	std::unique_ptr<CDiplomaticActionCommand> CreateCommand();
 
 	const CCountryTag& GetActor() const { return m_Actor; }
 	const CCountryTag& GetTarget() const { return m_Target; }

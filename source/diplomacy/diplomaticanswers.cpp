@@ -52,7 +52,7 @@ int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler&
 		tradeAccepted = tradeAccepted || (accept && isTrade);
 		std::unique_ptr<CDiplomaticAction> answer(action->Clone());
 		answer->SetType(accept ? CDiplomaticAction::ACCEPT : CDiplomaticAction::DECLINE);
-		GetDiplomacyScreenHooks().PostCommand(idler, answer->CreateCommand());
+		GetDiplomacyScreenHooks().PostCommand(idler, answer->CreateCommand().release());
 		action->SetHandled();
 		++posted;
 	}

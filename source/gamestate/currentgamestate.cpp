@@ -915,7 +915,7 @@ void CGameState::AcceptTutorialProposals()
 				continue;
 			std::unique_ptr<CDiplomaticAction> answer(action->Clone());
 			answer->SetType(CDiplomaticAction::ACCEPT);
-			idler->PostCommand(answer->CreateCommand());
+			idler->PostCommand(answer->CreateCommand().release());
 		}
 		for (CDiplomaticAction* action : pending)
 			DeleteDiplomaticAction(action);

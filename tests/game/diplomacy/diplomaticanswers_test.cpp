@@ -108,7 +108,7 @@ protected:
 		action.SetActor(TagOf(actor));
 		action.SetTarget(TagOf(target));
 		action.SetDate(m_Environment.m_Date);
-		m_Idler.PostCommand(action.CreateCommand());
+		m_Idler.PostCommand(action.CreateCommand().release());
 		m_Idler.Flush();
 	}
 
