@@ -9,7 +9,7 @@
 #include "core/id.h"
 #include "country/country.h"
 #include "economy/construction.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "gamestate/currentgamestate.h"
 #include "generatedgame.h"
 #include "silentlog.h"

@@ -10,7 +10,7 @@
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/traderoute.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"

@@ -8,7 +8,7 @@
 #include "commands/plancommands.h"
 #include "country/country.h"
 #include "economy/convoy.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "map/areaborder.h"
 #include "map/building.h"
 #include "map/map.h"

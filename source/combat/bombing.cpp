@@ -11,7 +11,7 @@
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "defs/settings.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/token.h"

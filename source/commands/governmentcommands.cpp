@@ -8,7 +8,7 @@
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/construction.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"

@@ -26,7 +26,7 @@
 #include "defs/modifier.h"
 #include "defs/modifierkinds.h"
 #include "defs/rule.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/persistent.h"
 #include "map/theatre.h"
 #include "politics/alignment.h"

@@ -7,7 +7,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "economy/construction.h"
 #include "economy/distributionsetting.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "politics/government.h"
 #include "text/localisedtext.h"
 

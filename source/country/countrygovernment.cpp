@@ -16,7 +16,7 @@
 #include "defs/modifierdefinition.h"
 #include "economy/construction.h"
 #include "economy/convoy.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
 #include "map/map.h"

@@ -19,7 +19,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
 #include "economy/construction.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "log/logstream.h"
 #include "politics/faction.h"
 #include "politics/government.h"

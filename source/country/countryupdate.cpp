@@ -22,7 +22,7 @@
 #include "diplomacy/diplomaticaction.h"
 #include "economy/convoy.h"
 #include "economy/distributionsetting.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "gamestate/currentgamestate.h"
 #include "map/map.h"
 #include "map/province.h"

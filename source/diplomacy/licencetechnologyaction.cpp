@@ -6,7 +6,7 @@
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/diploscore.h"
 #include "diplomacy/factionactionhelpers.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"

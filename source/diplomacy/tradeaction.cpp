@@ -10,7 +10,7 @@
 #include "diplomacy/factionactionhelpers.h"
 #include "diplomacy/traderoute.h"
 #include "economy/convoy.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"

@@ -23,7 +23,7 @@
 #include "core/string.h"
 #include "country/countrytag.h"
 #include "diplomacy/relation.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "text/kyvdate.h"
 
 class CConvoy;

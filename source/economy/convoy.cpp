@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace
 {
@@ -560,4 +561,17 @@ void CConvoy::FinishRead()
 {
 	if (!GetId().IsNull())
 		SetId(GetId());
+}
+
+// The province's list of the convoys passing through ------------------------------------
+
+void CProvince::AddConvoy(CConvoy* convoy)
+{
+	// By owner, then by id: the order does not depend on when a convoy was made or last
+	// rerouted, so a loaded game lists a province's convoys as the game that saved did
+	// (raids walk this list with their dice).
+	const auto key = [](const CConvoy* entry) { return std::pair(entry->GetOwner().GetIndex(), entry->GetReferenceId()); };
+	const auto at = std::upper_bound(m_Convoys.begin(), m_Convoys.end(), convoy,
+	                                 [&](const CConvoy* a, const CConvoy* b) { return key(a) < key(b); });
+	m_Convoys.insert(at, convoy);
 }

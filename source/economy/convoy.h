@@ -24,7 +24,7 @@
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "country/countrytag.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "text/kyvdate.h"
 
 #include <vector>

@@ -7,7 +7,7 @@
 #include "defs/defines.h"
 #include "defs/modifier.h"
 #include "defs/modifierdefinition.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "country/countrymessages.h"

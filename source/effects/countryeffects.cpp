@@ -5,7 +5,7 @@
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "defs/modifierkinds.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "effects/effecttext.h"
 #include "log/logstream.h"
 #include "map/province.h"

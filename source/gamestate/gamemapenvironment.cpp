@@ -1,6 +1,7 @@
 #include "gamestate/gamemapenvironment.h"
 
 #include "country/country.h"
+#include "economy/convoy.h"
 #include "gamestate/currentgamestate.h"
 #include "map/mapenvironment.h"
 #include "politics/faction.h"
@@ -33,6 +34,15 @@ public:
 	{
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();
 		return state ? state->GetPlayerTag() : CCountryTag();
+	}
+
+	void VisitConvoys(CConvoyVisitor& visitor) const override
+	{
+		for (CCountry* country : GetCountries())
+			if (country)
+				for (CConvoy* convoy : country->GetConvoys())
+					if (convoy != nullptr)
+						visitor.Visit(*convoy, convoy->GetStartProvince(), convoy->GetEndProvince());
 	}
 
 	void SetSupplyDistancesDirty() override

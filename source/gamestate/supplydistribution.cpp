@@ -12,7 +12,7 @@
 // with the same root and a smaller supply distance, taken in p's adjacency order.
 
 #include "defs/defines.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gameworld.h"
 #include "map/province.h"

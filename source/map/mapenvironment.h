@@ -10,7 +10,9 @@
 
 #include <vector>
 
+class CConvoy;
 class CCountry;
+class CProvince;
 
 class CMapEnvironment
 {
@@ -34,6 +36,17 @@ public:
 	// A province's supply source was worked out again: the game's supply distances are
 	// out of date.
 	virtual void SetSupplyDistancesDirty() {}
+
+	// Told every convoy of the game with its start and end provinces (either may be null).
+	class CConvoyVisitor
+	{
+	public:
+		virtual ~CConvoyVisitor() = default;
+		virtual void Visit(CConvoy& convoy, CProvince* start, CProvince* end) = 0;
+	};
+	// Every country's convoys, country by country in database order, each country's in
+	// the order of its own list.
+	virtual void VisitConvoys(CConvoyVisitor& visitor) const { (void)visitor; }
 };
 
 // The environment in use (the default one until the game state installs its own; null

@@ -2,7 +2,6 @@
 
 #include "messages/aisubscriber.h"
 #include "country/country.h"
-#include "economy/convoy.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -619,17 +618,18 @@ void RefreshOwnerAreaConvoys()
 	}
 	// Country by country, each in its own list's order, as the start of a loaded game
 	// registers them.
-	for (CCountry* country : Countries())
-		if (country)
-			for (CConvoy* convoy : country->GetConvoys())
-			{
-				if (convoy == nullptr)
-					continue;
-				if (CProvince* start = convoy->GetStartProvince(); HasValidArea(start))
-					start->GetOwnerArea()->AddOutgoingConvoy(convoy);
-				if (CProvince* end = convoy->GetEndProvince(); HasValidArea(end))
-					end->GetOwnerArea()->AddIncomingConvoy(convoy);
-			}
+	class CFiler final : public CMapEnvironment::CConvoyVisitor
+	{
+	public:
+		void Visit(CConvoy& convoy, CProvince* start, CProvince* end) override
+		{
+			if (HasValidArea(start))
+				start->GetOwnerArea()->AddOutgoingConvoy(&convoy);
+			if (HasValidArea(end))
+				end->GetOwnerArea()->AddIncomingConvoy(&convoy);
+		}
+	} filer;
+	GetMapEnvironment().VisitConvoys(filer);
 }
 
 namespace

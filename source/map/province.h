@@ -20,7 +20,7 @@
 #include "defs/countrytag.h"
 #include "defs/modifier.h"
 #include "defs/flags.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/persistent.h"
 #include "map/provincecombatrecord.h"
 #include "map/provincehourly.h"
@@ -414,6 +414,7 @@ public:
 	// The season log line goes to the "Random" category while the random log is on.
 
 	// Contents: convoys, buildings and timed modifiers (provincecontents.cpp) ----
+	// In order of owner index, then id (economy/convoy.cpp, where the convoys are known).
 	void AddConvoy(CConvoy* convoy);
 	void RemoveConvoy(CConvoy* convoy);
 	void ClearConvoys() { m_Convoys.clear(); }

@@ -4,7 +4,6 @@
 
 #include "country/country.h"
 #include "defs/modifierdatabase.h"
-#include "economy/convoy.h"
 #include "defs/modifierdefinition.h"
 #include "defs/modifierkinds.h"
 #include "log/logstream.h"
@@ -157,17 +156,6 @@ void CProvince::RemoveCombat(CCombat* combat)
 	if (m_pBombing == combat)
 		m_pBombing = nullptr;
 	m_Combats.Remove(combat);
-}
-
-void CProvince::AddConvoy(CConvoy* convoy)
-{
-	// By owner, then by id: the order does not depend on when a convoy was made or last
-	// rerouted, so a loaded game lists a province's convoys as the game that saved did
-	// (raids walk this list with their dice).
-	const auto key = [](const CConvoy* entry) { return std::pair(entry->GetOwner().GetIndex(), entry->GetReferenceId()); };
-	const auto at = std::upper_bound(m_Convoys.begin(), m_Convoys.end(), convoy,
-	                                 [&](const CConvoy* a, const CConvoy* b) { return key(a) < key(b); });
-	m_Convoys.insert(at, convoy);
 }
 
 void CProvince::RemoveConvoy(CConvoy* convoy)

@@ -4,7 +4,7 @@
 #include "defs/modifierdefinition.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"

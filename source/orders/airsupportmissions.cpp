@@ -10,7 +10,7 @@
 #include "country/country.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"

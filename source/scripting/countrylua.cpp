@@ -18,7 +18,7 @@
 #include "economy/construction.h"
 #include "economy/convoy.h"
 #include "economy/distributionsetting.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "map/building.h"
 #include "map/province.h"
 #include "politics/alignment.h"

@@ -23,7 +23,7 @@
 #include "diplomacy/tradeaction.h"
 #include "diplomacy/traderoute.h"
 #include "economy/convoy.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "technology/subunitdefinitions.h"
 #include "units/unitreference.h"
 

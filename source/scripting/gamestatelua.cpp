@@ -13,7 +13,7 @@
 #include "country/countrytag.h"
 #include "defs/flags.h"
 #include "economy/distributionsetting.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "effects/decision.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"

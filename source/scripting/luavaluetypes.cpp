@@ -26,7 +26,7 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "diplomacy/diploscore.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "scripting/luabinding.h"
 #include "scripting/luaiterate.h"
 #include "scripting/luavaluetypes.h"

@@ -38,7 +38,7 @@
 #include "politics/ideology.h"
 #include "politics/victoryconditionmanager.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "units/unit.h"

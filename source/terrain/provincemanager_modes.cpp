@@ -13,7 +13,7 @@
 #include "defs/modifier.h"
 #include "defs/modifierdefinition.h"
 #include "economy/convoy.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
 #include "map/province.h"

@@ -2,7 +2,7 @@
 
 #include "country/country.h"
 #include "defs/settings.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "text/localisedtext.h"
 #include "triggers/eventscope.h"
 

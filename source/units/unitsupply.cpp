@@ -9,7 +9,7 @@
 #include "country/country.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "units/unitenvironment.h"
 #include "map/pathfind.h"

@@ -18,7 +18,7 @@
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/tradeaction.h"
 #include "diplomacy/traderoute.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "gamestate/currentgamestate.h"
 #include "politics/alignment.h"
 #include "politics/faction.h"

@@ -15,7 +15,7 @@
 #include "core/random.h"
 #include "defs/modifierdefinition.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/blob.h"
 #include "files/file.h"
 #include "files/memoryfile.h"

@@ -12,7 +12,7 @@
 #include "commands/unitcommands.h"
 #include "country/country.h"
 #include "diplomacy/war.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "gamestate/currentgamestate.h"
 #include "ingame/kyvidler.h"
 #include "map/building.h"

@@ -18,7 +18,7 @@
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/construction.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "gamestate/gamestart.h"
 #include "history/countryhistory.h"
 #include "map/province.h"

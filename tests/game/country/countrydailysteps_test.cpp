@@ -16,7 +16,7 @@
 #include "defs/modifierkinds.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/distributionsetting.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "messages/messagetype.h"

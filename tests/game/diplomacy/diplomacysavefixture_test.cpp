@@ -11,7 +11,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/traderoute.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 
 #include <gtest/gtest.h>
 

@@ -25,7 +25,7 @@
 #include "diplomacy/traderoute.h"
 #include "economy/construction.h"
 #include "economy/convoy.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "lua/luainterface.h"
 #include "statustesthelpers.h"
 #include "technology/subunitdefinitions.h"

@@ -22,7 +22,7 @@
 #include "diplomacy/relation.h"
 #include "diplomacy/tradeaction.h"
 #include "diplomacy/traderoute.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "statustesthelpers.h"

@@ -1,6 +1,6 @@
 // CGoodsPool: amounts, splitting, clamping, names and the save block.
 
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 
 #include "../defstesthelpers.h"
 #include "files/keywords.h"

@@ -13,7 +13,7 @@
 #include "economy/construction.h"
 #include "economy/deployment.h"
 #include "economy/distributionsetting.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/building.h"

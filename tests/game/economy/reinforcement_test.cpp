@@ -8,7 +8,7 @@
 
 #include "defs/defines.h"
 #include "economy/distributionsetting.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "technology/subunitdefinitions.h"
 #include "technology/technology.h"

@@ -9,7 +9,7 @@
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "economy/distributionsetting.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "messages/messagetype.h"
 #include "politics/spypresence.h"
 #include "technology/subunitdefinitions.h"

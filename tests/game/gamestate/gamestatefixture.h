@@ -5,7 +5,7 @@
 
 #include "commands/clockcommands.h"
 #include "commands/playercommands.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "map/province.h"
 #include "core/random.h"
 #include "log/logsinks.h"

@@ -5,7 +5,7 @@
 
 #include "country/countrysetup.h"
 #include "defs/modifierdefinition.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "map/building.h"

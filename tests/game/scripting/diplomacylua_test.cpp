@@ -34,7 +34,7 @@
 #include "diplomacy/traderoute.h"
 #include "diplomacy/war.h"
 #include "diplomacy/yesmencommand.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "ingame/kyvidler.h"

@@ -15,7 +15,7 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "economy/distributionsetting.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "effects/decision.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"

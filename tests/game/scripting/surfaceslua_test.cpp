@@ -9,7 +9,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
 #include "economy/construction.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
 #include "map/building.h"

@@ -1,7 +1,7 @@
 #include "../gamestate/gamestatefixture.h"
 
 #include "defs/defines.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/lexer.h"
 #include "files/memoryfile.h"
 #include "files/reader.h"

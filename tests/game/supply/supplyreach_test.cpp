@@ -5,7 +5,7 @@
 #include "../map/areatesthelpers.h"
 #include "../units/unittestkit.h"
 
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "gamestate/gameworld.h"
 #include "supply/supplynetwork.h"
 #include "units/unit.h"

@@ -7,7 +7,7 @@
 #include "defs/modifierdefinition.h"
 #include "defs/modifier.h"
 #include "defs/modifierkinds.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "text/textdatabase.h"
 
 #include "../modifier_test_helpers.h"

@@ -9,7 +9,7 @@
 
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"

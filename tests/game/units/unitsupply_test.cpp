@@ -6,7 +6,7 @@
 
 #include "combat/combat.h"
 #include "defs/defines.h"
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "orders/order.h"
 #include "technology/subunitdefinitions.h"

@@ -1,4 +1,4 @@
-#include "economy/goodspool.h"
+#include "defs/goodspool.h"
 
 #include "defs/settings.h"
 #include "files/keywords.h"
