@@ -1416,6 +1416,36 @@ protected:
 		bool IsFor(const CUnit& unit) const;
 	};
 	void LookUpMoveStep(SMoveStep& step) const;
+	// The phases of a full hour (FullHourlyUpdate), in their order, and what they share:
+	// the step towards the path's head, whether a phase posted a command or queued the
+	// unit's removal, and the owner country (looked up after the attack on approach).
+	struct SFullHour
+	{
+		SMoveStep m_Step;
+		bool m_ActedOnWorld = false;
+		const CCountry* m_pOwner = nullptr;
+	};
+	// 1 to 4: the AI estimates and recent-combat counters, the order's hour, an air group on
+	// a carrier given its protection order.
+	void RunHourOrders();
+	// 5, 6: experience in combat, the organisation regain out of it.
+	void RunHourOrganisation();
+	// 7: an army stepping towards enemy armies attacks them, or is caught between them.
+	void AttackOnApproach(SFullHour& hour);
+	// 8, 9: dig-in lost on the move and in peace, a paradrop's organisation cost.
+	void UpdateDigInAndParadrop(const SFullHour& hour);
+	// 10 to 12: distant combats left, the attack delay, the movement.
+	void RunHourMovement(SFullHour& hour);
+	// 13: standing where the country may no longer be makes the unit a trespasser.
+	void UpdateTrespass(const SFullHour& hour);
+	// 14 to 16: the figure's place, the arrival where the unit stands, the retreat's end.
+	void SettleInPlace();
+	// 17 to 20: a fleet leaves a port it may no longer use, worn-down rebels go, a fleet
+	// drops excess cargo and an empty one is disbanded.
+	void RunHourRemovals(SFullHour& hour);
+	// 21 to 23: the nearest base, the recent-combat counters, the support sub-units'
+	// readiness.
+	void RunHourUpkeep();
 	// ProgressMovement with the step the caller has looked up; the step is looked up
 	// again when it no longer fits the unit, and is left fitting the unit's next step.
 	bool ProgressMovement(bool advance, SMoveStep& step);

@@ -599,11 +599,25 @@ void CUnit::FullHourlyUpdate()
 {
 	// The next province of the path, the adjacency towards it and whether the step
 	// boards, for the attack test and the movement below.
-	SMoveStep step;
-	LookUpMoveStep(step);
-	PrefetchHourlyData(*this, step.m_pNext);
-	// Whether the step posted a command or queued the unit's removal this hour.
-	bool actedOnWorld = false;
+	SFullHour hour;
+	LookUpMoveStep(hour.m_Step);
+	PrefetchHourlyData(*this, hour.m_Step.m_pNext);
+	RunHourOrders();
+	PrefetchSubUnitTypes(*this);
+	RunHourOrganisation();
+	AttackOnApproach(hour);
+	hour.m_pOwner = GetOwner().GetCountry();
+	UpdateDigInAndParadrop(hour);
+	RunHourMovement(hour);
+	UpdateTrespass(hour);
+	SettleInPlace();
+	RunHourRemovals(hour);
+	RunHourUpkeep();
+	DecideQuietHour(hour.m_ActedOnWorld);
+}
+
+void CUnit::RunHourOrders()
+{
 	// 1, 2.
 	InvalidateCachedAIEstimates();
 	if (m_pBombing != nullptr)
@@ -621,19 +635,26 @@ void CUnit::FullHourlyUpdate()
 		if (COrder* order = MakeOrder(this, protection, m_pLocation != nullptr ? m_pLocation->GetId() : 0))
 			SetOrder(order);
 	}
-	PrefetchSubUnitTypes(*this);
+}
+
+void CUnit::RunHourOrganisation()
+{
 	// 5, 6.
 	if (IsInCombat() || m_pBombing != nullptr)
 		GainExperience(ZERO);
 	// Settled organisation stays where it is: the regain is skipped.
 	if (!IsInCombat() && !(s_QuietHoursEnabled && IsOrganisationSettled()))
 		RegainOrganisation();
+}
+
+void CUnit::AttackOnApproach(SFullHour& hour)
+{
 	// 7. An army stepping towards enemy armies attacks them, or is caught between them.
 	if (IsArmy() && !m_Path.IsEmpty())
 	{
-		if (!step.IsFor(*this))
-			LookUpMoveStep(step);
-		CProvince* next = step.m_pNext;
+		if (!hour.m_Step.IsFor(*this))
+			LookUpMoveStep(hour.m_Step);
+		CProvince* next = hour.m_Step.m_pNext;
 		if (next != nullptr && m_SuppliesRatio.GetRaw() > 0 && !IsInCombatAt(next) && HasEnemyArmyIn(*next))
 		{
 			if (!IsRetreating())
@@ -644,7 +665,7 @@ void CUnit::FullHourlyUpdate()
 			else if (m_pLocation != nullptr && HasEnemyArmyIn(*m_pLocation))
 			{
 				QueueDeletion(*this);
-				actedOnWorld = true;
+				hour.m_ActedOnWorld = true;
 			}
 			else
 			{
@@ -653,9 +674,12 @@ void CUnit::FullHourlyUpdate()
 			}
 		}
 	}
+}
+
+void CUnit::UpdateDigInAndParadrop(const SFullHour& hour)
+{
 	// 8. Dig-in is lost on the move and in peace.
-	const CCountry* owner = GetOwner().GetCountry();
-	if (!m_Path.IsEmpty() || owner == nullptr || !owner->IsAtWar())
+	if (!m_Path.IsEmpty() || hour.m_pOwner == nullptr || !hour.m_pOwner->IsAtWar())
 		m_DigIn = ZERO;
 	// 9. A paradrop costs organisation once, in the first hour out of combat.
 	if (!IsInCombat() && m_WasParadropped)
@@ -666,23 +690,31 @@ void CUnit::FullHourlyUpdate()
 			if (subUnit != nullptr)
 				subUnit->SetOrganisation(subUnit->GetOrganisation() * multiplier);
 	}
+}
+
+void CUnit::RunHourMovement(SFullHour& hour)
+{
 	// 10.
 	LeaveDistantCombats();
 	// 11.
 	UpdateAttackDelay();
 	// 12.
-	if (!m_Path.IsEmpty() && ProgressMovement(true, step))
-		while (ProgressMovement(false, step))
+	if (!m_Path.IsEmpty() && ProgressMovement(true, hour.m_Step))
+		while (ProgressMovement(false, hour.m_Step))
 		{
 		}
+}
+
+void CUnit::UpdateTrespass(const SFullHour& hour)
+{
 	// 13. Standing where the country may no longer be makes the unit a trespasser.
-	if (owner != nullptr && m_pLocation != nullptr)
+	if (hour.m_pOwner != nullptr && m_pLocation != nullptr)
 	{
 		// The answer holds while the location and the world's owners and relations stay.
 		if (!s_QuietHoursEnabled || m_TrespassRevision != UnitHourInputs::GetRevision() ||
 		    m_pTrespassLocation != m_pLocation)
 		{
-			m_TrespassAllowed = owner->CanMoveInto(m_pLocation);
+			m_TrespassAllowed = hour.m_pOwner->CanMoveInto(m_pLocation);
 			m_TrespassRevision = UnitHourInputs::GetRevision();
 			m_pTrespassLocation = m_pLocation;
 		}
@@ -692,6 +724,10 @@ void CUnit::FullHourlyUpdate()
 		else if (!allowed && !IsTrespassing())
 			SetTrespassing(true);
 	}
+}
+
+void CUnit::SettleInPlace()
+{
 	// 14. The figure is rebuilt by the screen; the unit re-enters its place.
 	if (m_DisplayDirty)
 	{
@@ -704,6 +740,10 @@ void CUnit::FullHourlyUpdate()
 		GetUnitEnvironment().UnitArrived(*this, *m_pLocation);
 	if (m_Path.IsEmpty() && IsRetreating())
 		SetRetreating(false);
+}
+
+void CUnit::RunHourRemovals(SFullHour& hour)
+{
 	// 17. A fleet in a port it may no longer use sails out, or goes when it cannot.
 	if (IsNavy() && m_Path.IsEmpty() && IsLand(m_pLocation) && !IsProvinceAccessible(*m_pLocation) &&
 	    !m_pLocation->GetOwner().IsNull() && m_pLocation->GetPort() != nullptr && m_pLocation->GetNavalBase() != nullptr &&
@@ -716,7 +756,7 @@ void CUnit::FullHourlyUpdate()
 		}
 		else
 			QueueDeletion(*this);
-		actedOnWorld = true;
+		hour.m_ActedOnWorld = true;
 	}
 	// 18. Rebels worn down out of combat go.
 	if (GetOwner().IsRebel() && !IsInCombat() && SumOfStrength(*this) < REBEL_CLEANUP_STRENGTH)
@@ -727,7 +767,7 @@ void CUnit::FullHourlyUpdate()
 		fleet->DropExcessCargo();
 		// Cargo may be dropped only while there is any.
 		if (!fleet->GetTransportedUnits().IsEmpty())
-			actedOnWorld = true;
+			hour.m_ActedOnWorld = true;
 		if (HasNoSubUnits())
 		{
 			const CUnitEnvironment& environment = GetUnitEnvironment();
@@ -737,6 +777,10 @@ void CUnit::FullHourlyUpdate()
 				Post(GetUnitCommandHooks().MakeDisband(*this));
 		}
 	}
+}
+
+void CUnit::RunHourUpkeep()
+{
 	// 21, 22.
 	FindNearestBase();
 	--m_RecentBombingHours;
@@ -761,7 +805,6 @@ void CUnit::FullHourlyUpdate()
 		// Only a change of a sub-unit can change the count (it marks the unit).
 		m_SupportReadinessKnown = true;
 	}
-	DecideQuietHour(actedOnWorld);
 }
 
 void CNavy::HourlyUpdate()
