@@ -274,7 +274,7 @@ CUnit* FindTheatreHQ(const CCountry& country, const CProvince& province)
 }
 }  // namespace
 
-int PlaceNewUnitsOf(CCountry& country, bool localPlayer, const std::function<void(CCommand*)>& post)
+int PlaceNewUnitsOf(CCountry& country, bool localPlayer, const std::function<void(std::unique_ptr<CCommand>)>& post)
 {
 	const int unitDeployment = GetOrAddKeywordId("unit_deployment");
 	const CCountryTag tag = country.GetTag();
@@ -296,7 +296,7 @@ int PlaceNewUnitsOf(CCountry& country, bool localPlayer, const std::function<voi
 				continue;
 			if (CUnit* host = ChooseDeploymentHost(country, *entry, definition, sent))
 			{
-				post(new CDeployUnitCommand(tag, entry->GetId(), host->GetId(), host->GetLocation()));
+				post(std::make_unique<CDeployUnitCommand>(tag, entry->GetId(), host->GetId(), host->GetLocation()));
 				++posted;
 				if (definition.IsCag())
 					carrierPlaced = true;
@@ -313,7 +313,7 @@ int PlaceNewUnitsOf(CCountry& country, bool localPlayer, const std::function<voi
 			int location = 0;
 			if (FindFreeCarrierFleet(country, carrierPlaced, location))
 			{
-				post(new CDeployUnitCommand(tag, entry->GetId(), CID(), location));
+				post(std::make_unique<CDeployUnitCommand>(tag, entry->GetId(), CID(), location));
 				++posted;
 				carrierPlaced = true;
 			}
@@ -322,7 +322,7 @@ int PlaceNewUnitsOf(CCountry& country, bool localPlayer, const std::function<voi
 		CProvince* place = ChooseDeploymentPlace(country, *entry);
 		if (place == nullptr)
 			continue;
-		post(new CDeployUnitCommand(tag, entry->GetId(), CID(), place->GetId()));
+		post(std::make_unique<CDeployUnitCommand>(tag, entry->GetId(), CID(), place->GetId()));
 		++posted;
 		// The player's own new units join the command of the theatre they stand in, below
 		// the headquarters there that fits them.
@@ -330,7 +330,7 @@ int PlaceNewUnitsOf(CCountry& country, bool localPlayer, const std::function<voi
 			if (CUnit* hq = FindTheatreHQ(country, *place))
 			{
 				CUnit* parent = CKyvAI::ChooseParentHQ(hq, unit);
-				post(new CAttachUnitCommand(unit, parent != nullptr ? parent : hq));
+				post(std::make_unique<CAttachUnitCommand>(unit, parent != nullptr ? parent : hq));
 				++posted;
 			}
 	}
@@ -342,5 +342,5 @@ void CKyvAI::PlaceNewUnits()
 	CCountry* country = GetCountry();
 	if (country == nullptr)
 		return;
-	PlaceNewUnitsOf(*country, IsLocal(), [this](CCommand* command) { PostCommand(command); });
+	PlaceNewUnitsOf(*country, IsLocal(), [this](std::unique_ptr<CCommand> command) { PostCommand(std::move(command)); });
 }

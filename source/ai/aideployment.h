@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class CCommand;
 class CCountry;
@@ -50,4 +51,4 @@ CFixedPoint GetDeploymentPlaceScore(const CFixedPoint& localIndustry, int32_t fo
 // queue that finds a host or a place (an attach command too for the local player's
 // country, whose new unit joins the theatre it stands in). The commands go to post;
 // answers how many were posted. Entries stay in the queue until their command runs.
-int PlaceNewUnitsOf(CCountry& country, bool localPlayer, const std::function<void(CCommand*)>& post);
+int PlaceNewUnitsOf(CCountry& country, bool localPlayer, const std::function<void(std::unique_ptr<CCommand>)>& post);

@@ -281,8 +281,8 @@ void CKyvAI::MoveUnitToPlanner(CUnit& unit, const CAIUnit& planner)
 	if (hq == nullptr || hq == &unit)
 		return;
 	if (unit.GetParent() != nullptr)
-		PostCommand(new CDetachUnitCommand(&unit));
-	PostCommand(new CAttachUnitCommand(&unit, hq));
+		PostCommand(std::make_unique<CDetachUnitCommand>(&unit));
+	PostCommand(std::make_unique<CAttachUnitCommand>(&unit, hq));
 }
 
 void CKyvAI::DistributeDivisions()

@@ -31,17 +31,14 @@
 #include <algorithm>
 #include <vector>
 
-void CKyvAI::PostCommand(CCommand* command)
+void CKyvAI::PostCommand(std::unique_ptr<CCommand> command)
 {
 	if (command == nullptr)
 		return;
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	CKyvIdler* idler = state != nullptr ? state->GetIdler() : nullptr;
 	if (idler == nullptr)
-	{
-		delete command;
 		return;
-	}
 	// The line is made only when the log takes AI lines: a silent log would drop it
 	// anyway, and the date's text and the stream cost more than the posting itself.
 	if (const CLogSink* sink = GetLogSink(); sink != nullptr && sink->IsWanted(LOG_AI))
@@ -58,11 +55,11 @@ void CKyvAI::PostCommand(CCommand* command)
 		auto line = LOG_STREAM(LOG_AI);
 		line << dateText << " " << m_Tag.GetTag() << " posts "
 		     << GetKeywordChars(command->GetType());
-		if (const auto* order = dynamic_cast<const CSetOrderCommand*>(command))
+		if (const auto* order = dynamic_cast<const CSetOrderCommand*>(command.get()))
 			line << " " << GetKeywordChars(order->GetOrderType());
 		line << "\n";
 	}
-	GetAIScreenHooks().PostCommand(*idler, command);
+	GetAIScreenHooks().PostCommand(*idler, std::move(command));
 }
 
 namespace
@@ -457,7 +454,7 @@ bool CKyvAI::DisbandStrayTheatreHQs()
 		}
 		// 2.
 		if (!humanInGame)
-			PostCommand(new CDisbandCommand(unit));
+			PostCommand(std::make_unique<CDisbandCommand>(unit));
 	}
 	return stop;
 }
@@ -518,7 +515,7 @@ bool CKyvAI::AttachStrayUnits()
 			if (CAIAgent* agent = unit->GetAIAgent())
 				RemoveAgent(agent);
 			if (computer)
-				PostCommand(new CDisbandCommand(unit));
+				PostCommand(std::make_unique<CDisbandCommand>(unit));
 			continue;
 		}
 		if (unit->GetAIAgent() != nullptr || unit->GetParent() != nullptr)
@@ -529,9 +526,9 @@ bool CKyvAI::AttachStrayUnits()
 		    headquarters->GetOwner().GetIndex() == m_Tag.GetIndex())
 		{
 			if (headquarters->GetCommandLevel() < level)
-				PostCommand(new CAttachUnitCommand(unit, headquarters));
+				PostCommand(std::make_unique<CAttachUnitCommand>(unit, headquarters));
 			else if (computer)
-				PostCommand(new CDisbandCommand(unit));
+				PostCommand(std::make_unique<CDisbandCommand>(unit));
 			continue;
 		}
 		// No theatre of the country here: the nearest theatre headquarters, however far.
@@ -553,7 +550,7 @@ bool CKyvAI::AttachStrayUnits()
 			}
 		}
 		if (nearest != nullptr)
-			PostCommand(new CAttachUnitCommand(unit, nearest));
+			PostCommand(std::make_unique<CAttachUnitCommand>(unit, nearest));
 	}
 	return false;
 }
@@ -688,8 +685,8 @@ void CKyvAI::AttachUnitsToHierarchy(bool local)
 		if (headquarters == nullptr || headquarters == unit)
 			continue;
 		if (unit->GetParent() != nullptr)
-			PostCommand(new CDetachUnitCommand(unit));
-		PostCommand(new CAttachUnitCommand(unit, headquarters));
+			PostCommand(std::make_unique<CDetachUnitCommand>(unit));
+		PostCommand(std::make_unique<CAttachUnitCommand>(unit, headquarters));
 	}
 	(void)strategy;
 }
@@ -777,7 +774,7 @@ void CKyvAI::AttachToNearestTheatre(const CUnit* unit, const CProvince* province
 	}
 	CUnit* headquarters = HeadquartersOf(found);
 	if (headquarters != nullptr && TheatreOfUnit(country->GetAIStrategy(), *target) != found)
-		PostCommand(new CAttachUnitCommand(target, headquarters));
+		PostCommand(std::make_unique<CAttachUnitCommand>(target, headquarters));
 }
 
 void CKyvAI::ForgetArea(const COwnerArea* area)

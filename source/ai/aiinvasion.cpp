@@ -455,7 +455,7 @@ void CAIInvasion::SetStaging(CUnit& army, int province)
 	// The staging province is part of the game: it changes by command, and only when it
 	// differs, so that an army waiting in place costs no command an hour.
 	if (land != nullptr && land->GetStagingProvince() != province)
-		m_pOwner->PostCommand(new CSetAIParamCommand(&army, land->GetTarget(), province));
+		m_pOwner->PostCommand(std::make_unique<CSetAIParamCommand>(&army, land->GetTarget(), province));
 }
 
 void CAIInvasion::GatherArmies()
@@ -660,7 +660,7 @@ void CAIInvasion::EmbarkAndSail()
 	}
 	if (m_Merge.GetSize() > 1 && country->CanMergeUnits(m_Merge))
 	{
-		m_pOwner->PostCommand(new CMergeCommand(m_Merge));
+		m_pOwner->PostCommand(std::make_unique<CMergeCommand>(m_Merge));
 		m_Merge.RemoveAll();
 		return;
 	}
@@ -693,7 +693,7 @@ void CAIInvasion::EmbarkAndSail()
 		}
 		else if (fleet->CanTransport(army->AsArmy()))
 		{
-			m_pOwner->PostCommand(new CLoadArmyCommand(army, fleet));
+			m_pOwner->PostCommand(std::make_unique<CLoadArmyCommand>(army, fleet));
 			loaded += weight;
 		}
 	}

@@ -324,7 +324,7 @@ void CKyvAI::ReviewInvasions(std::vector<COwnerArea*>& kept)
 			if (navy != nullptr && location != nullptr && IsLand(*location))
 				for (const CUnit* carried : navy->GetTransportedUnits())
 					if (carried->IsArmy())
-						PostCommand(new CUnloadArmyCommand(carried));
+						PostCommand(std::make_unique<CUnloadArmyCommand>(carried));
 		}
 		RemoveInvasion(invasion);
 	}
@@ -685,8 +685,8 @@ void CKyvAI::OrganiseTransports()
 			if (best == nullptr)
 				break;
 			if (best->GetParent() != nullptr)
-				PostCommand(new CDetachUnitCommand(best));
-			PostCommand(new CAttachUnitCommand(best, headquarters));
+				PostCommand(std::make_unique<CDetachUnitCommand>(best));
+			PostCommand(std::make_unique<CAttachUnitCommand>(best, headquarters));
 			have += best->GetWholeTransportCapability();
 			scratch.taken.push_back(best);
 			plan.SetReplan(true);

@@ -158,7 +158,7 @@ void CKyvAI::AssignLeaders()
 		}
 		if (best != nullptr && best->IsValid() && best != unit->GetLeader())
 		{
-			PostCommand(new CAssignLeaderCommand(unit, best, true));
+			PostCommand(std::make_unique<CAssignLeaderCommand>(unit, best, true));
 			taken.push_back(best);
 		}
 	}
@@ -197,7 +197,7 @@ void CKyvAI::PromoteLeaders()
 			    Contains(promoted, leader) || leader->GetRank() != rank)
 				continue;
 			// Not "upper": the rank number goes up by one, to what the unit needs.
-			PostCommand(new CPromoteLeaderCommand(leader, false));
+			PostCommand(std::make_unique<CPromoteLeaderCommand>(leader, false));
 			promoted.push_back(leader);
 			break;
 		}
@@ -253,7 +253,7 @@ void CKyvAI::ChoosePrideOfFleet()
 		}
 	});
 	if (!hasPride && winner != nullptr)
-		PostCommand(new CMakePrideCommand(winner));
+		PostCommand(std::make_unique<CMakePrideCommand>(winner));
 }
 
 void CKyvAI::SendExpeditionsToAllies()
@@ -292,7 +292,7 @@ void CKyvAI::SendExpeditionsToAllies()
 				         isMember(controller));
 			if (goes)
 			{
-				PostCommand(new CSendExpeditionCommand(unit, member));
+				PostCommand(std::make_unique<CSendExpeditionCommand>(unit, member));
 				break;
 			}
 		}
@@ -430,10 +430,10 @@ void CKyvAI::RescueStrandedArmies()
 		if (destination == nullptr)
 			destination = country->GetActingCapitalLocation();
 		if (destination != nullptr)
-			PostCommand(new CMoveCommand(unit, destination->GetId(), true, true, false));
+			PostCommand(std::make_unique<CMoveCommand>(unit, destination->GetId(), true, true, false));
 		else
 			// 9. Nowhere to go.
-			PostCommand(new CDisbandCommand(unit));
+			PostCommand(std::make_unique<CDisbandCommand>(unit));
 	}
 }
 
@@ -499,7 +499,7 @@ void CKyvAI::UpdatePlanAttributes(bool force)
 		// Every plan of the AI attacks in the air and at sea; the 5 and the negative powers
 		// keep the land stance and the powers.
 		if (plan.GetAirStance() != 2 || plan.GetNavalStance() != 2)
-			PostCommand(new CSetPlanAttributesCommand(headquarters, true, 5, 2, 2, CSetPlanAttributesCommand::KeepPower(),
+			PostCommand(std::make_unique<CSetPlanAttributesCommand>(headquarters, true, 5, 2, 2, CSetPlanAttributesCommand::KeepPower(),
 			                                          CSetPlanAttributesCommand::KeepPower()));
 		if (!plan.GetOpsArea().IsEmpty())
 		{

@@ -255,7 +255,7 @@ void CAIProductionMinister::PrioritizeBuildQueue()
 			urgent = left * 1000 / construction->GetStatus().GetRaw() / 1000 <= 119;
 		}
 		if (urgent)
-			GetOwnerAI()->PostCommand(new CChangePriorityCommand(country->GetTag(), construction->GetId(), -2));
+			GetOwnerAI()->PostCommand(std::make_unique<CChangePriorityCommand>(country->GetTag(), construction->GetId(), -2));
 	}
 }
 
@@ -370,7 +370,7 @@ void CAITechMinister::OnTechnologyResearched(CCountry& country, const CTechnolog
 {
 	if (country.GetTag().GetIndex() != GetCountryTag().GetIndex())
 		return;
-	GetOwnerAI()->PostCommand(new CStopResearchCommand(country.GetTag(), &technology));
+	GetOwnerAI()->PostCommand(std::make_unique<CStopResearchCommand>(country.GetTag(), &technology));
 }
 
 // Politics ---------------------------------------------------------------------------
@@ -431,7 +431,7 @@ void CAIPoliticsMinister::FillVacantPositions()
 		}
 		CMinister* choice = sameIdeology != nullptr ? sameIdeology : sameGroup != nullptr ? sameGroup : anyAllowed;
 		if (choice != nullptr)
-			GetOwnerAI()->PostCommand(new CChangeMinisterCommand(country->GetTag(), choice, position));
+			GetOwnerAI()->PostCommand(std::make_unique<CChangeMinisterCommand>(country->GetTag(), choice, position));
 	}
 }
 

@@ -3,10 +3,9 @@
 #include "core/installed.h"
 #include "net/command.h"
 
-void CAIScreenHooks::PostCommand(CKyvIdler& screen, CCommand* command)
+void CAIScreenHooks::PostCommand(CKyvIdler& screen, std::unique_ptr<CCommand> command)
 {
-	(void)screen;
-	delete command;
+	(void)screen, (void)command;
 }
 
 CAIScreenHooks& GetAIScreenHooks()

@@ -5,6 +5,8 @@
 // (ingame/idleraihooks.h). Until they do (a program without a screen) the default ones
 // answer as no screen would: a command is deleted.
 
+#include <memory>
+
 class CCommand;
 class CKyvIdler;
 
@@ -14,7 +16,7 @@ public:
 	virtual ~CAIScreenHooks() = default;
 
 	// The screen posts the command, which it takes.
-	virtual void PostCommand(CKyvIdler& screen, CCommand* command);
+	virtual void PostCommand(CKyvIdler& screen, std::unique_ptr<CCommand> command);
 };
 
 // The hooks in use (the default ones until the screen installs its own; null puts the

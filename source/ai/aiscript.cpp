@@ -283,7 +283,7 @@ bool PostCommand(const CCountryTag& ai, const CCommand* command)
 	if (screen == nullptr)
 		return false;
 	LogScriptPost(ai, GetKeywordChars(command->GetType()), nullptr);
-	GetAIScreenHooks().PostCommand(*screen, command->Clone(CString()).release());
+	GetAIScreenHooks().PostCommand(*screen, command->Clone(CString()));
 	return true;
 }
 
@@ -296,7 +296,7 @@ bool PostAction(const CCountryTag& ai, CDiplomaticAction* action)
 		return false;
 	std::unique_ptr<CCommand> command = action->CreateCommand();
 	LogScriptPost(ai, GetKeywordChars(command->GetType()), GetKeywordChars(action->GetActionType()));
-	GetAIScreenHooks().PostCommand(*screen, command.release());
+	GetAIScreenHooks().PostCommand(*screen, std::move(command));
 	return true;
 }
 }  // namespace AIScript

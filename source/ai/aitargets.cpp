@@ -646,6 +646,6 @@ void CKyvAI::CreateObjectives()
 		}
 		if (PlanHoldsObjectives(hq->GetPlan(), objectives))
 			continue;
-		PostCommand(new CSetPlanObjectivesCommand(hq, objectives));
+		PostCommand(std::make_unique<CSetPlanObjectivesCommand>(hq, objectives));
 	}
 }

@@ -144,7 +144,7 @@ void CKyvAI::MoveUnit(CUnit* unit, int provinceId, unsigned flags, CAIAgent* age
 		IssueOrder(OrderKeyword("strategic_redeployment"), unit, provinceId, agent);
 		return;
 	}
-	PostCommand(new CMoveCommand(unit, provinceId, true, safe, avoid));
+	PostCommand(std::make_unique<CMoveCommand>(unit, provinceId, true, safe, avoid));
 	unit->SetAITargetProvince(provinceId);
 }
 
@@ -156,7 +156,7 @@ void CKyvAI::CancelMovement(CUnit* unit)
 	if (CurrentOrderType(*unit) != none)
 		IssueOrder(none, unit, unit->GetLocation(), nullptr);
 	unit->SetAITargetProvince(0);
-	PostCommand(new CCancelMovementCommand(unit));
+	PostCommand(std::make_unique<CCancelMovementCommand>(unit));
 }
 
 void CKyvAI::SetOrder(const SOrderRequest& order)
@@ -175,12 +175,12 @@ void CKyvAI::SetOrder(const SOrderRequest& order)
 				agent->MarkForRecalculation();
 	if (unit == nullptr || unit->IsRetreating())
 		return;
-	auto* command = new CSetOrderCommand(unit, orderType, target, start, start, order.target);
+	auto command = std::make_unique<CSetOrderCommand>(unit, orderType, target, start, start, order.target);
 	command->SetOrderStart(start);
 	command->SetOrderEnd(order.end);
 	for (int province : order.provinces)
 		command->AddObjective(province);
-	PostCommand(command);
+	PostCommand(std::move(command));
 	if (orderType != supportAttack)
 		unit->SetAITargetProvince(target);
 }

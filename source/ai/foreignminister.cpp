@@ -196,7 +196,7 @@ void CAIForeignMinister::PostProposal()
 {
 	if (m_pProposal == nullptr || m_ProposalScore <= PROPOSAL_THRESHOLD)
 		return;
-	GetOwnerAI()->PostCommand(m_pProposal->CreateCommand().release());
+	GetOwnerAI()->PostCommand(m_pProposal->CreateCommand());
 	m_pProposal.reset();
 	m_ProposalScore = -1.0f;
 }
@@ -221,7 +221,7 @@ void CAIForeignMinister::DeclareWars()
 			// Troops standing in the target's land come out before the war.
 			CMilitaryAccessAction cancel(self, tag);
 			cancel.SetValue(0);
-			GetOwnerAI()->PostCommand(cancel.CreateCommand().release());
+			GetOwnerAI()->PostCommand(cancel.CreateCommand());
 			return;
 		}
 		if (country->IsNeighbour(tag.GetIndex()))
@@ -256,6 +256,6 @@ void CAIForeignMinister::DeclareWars()
 		if (target->IsLimited() || limitedRule)
 			declaration.SetValue(0);
 		if (declaration.IsValid())
-			GetOwnerAI()->PostCommand(declaration.CreateCommand().release());
+			GetOwnerAI()->PostCommand(declaration.CreateCommand());
 	}
 }

@@ -250,7 +250,7 @@ void CKyvAI::CancelTrade(const CTradeRoute& route)
 	cancel.SetRoute(route);
 	if (!cancel.IsValid())
 		return;
-	PostCommand(cancel.CreateCommand().release());
+	PostCommand(cancel.CreateCommand());
 }
 
 void CKyvAI::CountSubUnits()

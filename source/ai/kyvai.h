@@ -22,6 +22,7 @@
 #include "text/kyvdate.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -359,7 +360,7 @@ public:
 	// posts it to the session, which carries it to every machine, and the AI log gets
 	// "<date> <tag> posts <command keyword>" (with the order's keyword after
 	// "set_order"). Without a screen controller it is dropped.
-	void PostCommand(CCommand* command);
+	void PostCommand(std::unique_ptr<CCommand> command);
 	// How well the leader would lead the unit: 100 per point of maximum skill, times a
 	// factor per trait that fits the unit's make-up and surroundings, halved for police,
 	// garrison and militia; 0 for no real leader or one the unit may not have.

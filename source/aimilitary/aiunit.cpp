@@ -277,12 +277,10 @@ bool CAIUnit::IsTheatreAI() const
 	return (unit == nullptr || unit->GetCommandLevel() == CUnit::LEVEL_THEATRE) && !m_TheatreId.IsNull();
 }
 
-void CAIUnit::Post(CCommand* command) const
+void CAIUnit::Post(std::unique_ptr<CCommand> command) const
 {
 	if (m_pAI != nullptr)
-		m_pAI->PostCommand(command);
-	else
-		delete command;
+		m_pAI->PostCommand(std::move(command));
 }
 
 bool CAIUnit::AttachUnit(CUnit* unit)
@@ -296,7 +294,7 @@ bool CAIUnit::AttachUnit(CUnit* unit)
 	m_pUnitObject = unit;
 	m_pUnitType = &typeid(*unit);
 	UpdateUnitOpsArea(GetTheatre());
-	Post(new CActivateUnitPlanCommand(unit, true, unit->GetPlan().IsHQReorgAllowed()));
+	Post(std::make_unique<CActivateUnitPlanCommand>(unit, true, unit->GetPlan().IsHQReorgAllowed()));
 	RecalcForceLists();
 	UpdatePlanPower();
 	return true;
@@ -476,7 +474,7 @@ void CAIUnit::SetStance(int32_t stance)
 	CUnit* unit = GetUnit();
 	if (unit == nullptr)
 		return;
-	Post(new CSetPlanAttributesCommand(unit, true, stance, CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
+	Post(std::make_unique<CSetPlanAttributesCommand>(unit, true, stance, CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
 	                                   CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
 	                                   CSetPlanAttributesCommand::KeepPower(), CSetPlanAttributesCommand::KeepPower()));
 	for (CAIAgent* child : GetChildren())
@@ -582,7 +580,7 @@ bool CAIUnit::SplitOpsAreaAmongSubHQs()
 			current.push_back(province->GetId());
 		if (std::equal(current.begin(), current.end(), share.begin(), share.end()))
 			continue;
-		Post(new CSetPlanOpsAreaCommand(subHQs[index], share, false));
+		Post(std::make_unique<CSetPlanOpsAreaCommand>(subHQs[index], share, false));
 		posted = true;
 	}
 	return posted;

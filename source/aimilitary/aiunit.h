@@ -39,6 +39,7 @@
 #include "country/countrytag.h"
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <typeinfo>
 #include <unordered_map>
@@ -48,6 +49,7 @@
 class CAccessAreaGroup;
 class CAir;
 class CArmy;
+class CCommand;
 class CCountry;
 class CKyvAI;
 class CNavy;
@@ -741,7 +743,7 @@ protected:
 	void IndexFrontPositions();
 	void IndexOpsAreaWeights();
 	// Posts a command through the country AI (dropped without one).
-	void Post(class CCommand* command) const;
+	void Post(std::unique_ptr<CCommand> command) const;
 
 	CProvince* m_pHQTargetProvince = nullptr;
 	CProvince* m_pTransportBase = nullptr;

@@ -166,7 +166,7 @@ void CAIUnit::AdoptPlayerPlan()
 	AddNearestFrontProvinces(adoption, wanted);
 	AddTouchedFrontProvinces(adoption);
 
-	Post(new CSetPlanOpsAreaCommand(hq, adoption.ids, false));
+	Post(std::make_unique<CSetPlanOpsAreaCommand>(hq, adoption.ids, false));
 	CopyPlanObjectives();
 	RebuildPlanning();
 	m_AdoptedPlan = true;
@@ -194,7 +194,7 @@ void CAIUnit::BindTheatreHQ(CCountry& us, CUnit& hq)
 			continue;
 		SetTheatreId(theatre->GetId());
 		UpdateUnitOpsArea(theatre);
-		Post(new CSetPlanAttributesCommand(&hq, true, CUnitPlan::STANCE_PREPARE, 0, 0, CFixedPoint(-1),
+		Post(std::make_unique<CSetPlanAttributesCommand>(&hq, true, CUnitPlan::STANCE_PREPARE, 0, 0, CFixedPoint(-1),
 		                                   CFixedPoint(-1)));
 		m_AdoptedPlan = true;
 		return;
@@ -433,12 +433,12 @@ bool CAIUnit::AdoptFallbackArea(const std::vector<CTheatre*>& allied)
 	bool posted = false;
 	if (!ids.IsEmpty())
 	{
-		Post(new CSetPlanOpsAreaCommand(hq, ids, false));
+		Post(std::make_unique<CSetPlanOpsAreaCommand>(hq, ids, false));
 		posted = true;
 	}
 	else if (heldArea)
 	{
-		Post(new CSetPlanOpsAreaCommand(hq, ids, false));
+		Post(std::make_unique<CSetPlanOpsAreaCommand>(hq, ids, false));
 		posted = true;
 	}
 	CopyPlanObjectives();

@@ -182,7 +182,7 @@ bool CAIUnit::StageAirborneArmy(const CCountry& country, CArmy& chosen, CProvinc
 	if (chosen.GetStagingProvince() != base.GetId())
 	{
 		chosen.SetStagingProvince(base.GetId());
-		Post(new CSetAIParamCommand(&chosen, chosen.GetTarget(), base.GetId()));
+		Post(std::make_unique<CSetAIParamCommand>(&chosen, chosen.GetTarget(), base.GetId()));
 		ordered = true;
 	}
 	CProvince* planned = DestinationOrLocation(m_pAI, &chosen);
@@ -208,7 +208,7 @@ bool CAIUnit::StageAirborneArmy(const CCountry& country, CArmy& chosen, CProvinc
 		if (CProvince* port = baseArea != nullptr ? NearestOf(baseArea->GetNavalBases(), base, false) : nullptr)
 		{
 			chosen.SetTarget(port->GetId());
-			Post(new CSetAIParamCommand(&chosen, port->GetId(), base.GetId()));
+			Post(std::make_unique<CSetAIParamCommand>(&chosen, port->GetId(), base.GetId()));
 			ordered = true;
 		}
 	}
@@ -260,7 +260,7 @@ bool CAIUnit::FerryAirborneArmies(const CCountry& country, int rebase, int parad
 		else if (army->GetStagingProvince() != planned->GetId() && army->GetStagingProvince() > 0 &&
 		         army->GetLocation() == planned->GetId() && transport->CanParadrop(army))
 		{
-			Post(new CLoadOnPlaneCommand(army, transport));
+			Post(std::make_unique<CLoadOnPlaneCommand>(army, transport));
 			m_pAI->IssueOrder(paradrop, transport, army->GetStagingProvince(), this);
 			m_OrderedFleets.push_back(transport);
 			m_AirborneLoaded.push_back(army);
@@ -292,7 +292,7 @@ bool CAIUnit::DropAirborneArmies(const CCountry& country, int paradrop)
 				if (army == nullptr || army->GetLocation() != base->GetId() || !IsFree(*army) ||
 				    Holds(m_AirborneLoaded, army) || !air->CanParadrop(army))
 					continue;
-				Post(new CLoadOnPlaneCommand(army, air));
+				Post(std::make_unique<CLoadOnPlaneCommand>(army, air));
 				m_pAI->IssueOrder(paradrop, air, target->GetId(), this);
 				m_AirborneLoaded.push_back(army);
 				m_OrderedFleets.push_back(air);

@@ -302,7 +302,7 @@ void CAIUnit::ReorganiseAirGroups(SAirPass& pass)
 					continue;
 				const CID id = NextAirGroupId(m_PendingUnitRequests);
 				RequestUnit(id, group->GetLocation(), KIND_AIR, group->GetBase());
-				Post(new CTransferSubUnitCommand(id.GetType(), id.GetId(), wing, false));
+				Post(std::make_unique<CTransferSubUnitCommand>(id.GetType(), id.GetId(), wing, false));
 				--counts[kind];
 				split = true;
 			}

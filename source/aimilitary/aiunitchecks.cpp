@@ -227,7 +227,7 @@ void CAIUnit::ProcessExpeditionaryForces()
 				continue;
 			if (theatre != nullptr && theatre->GetAreas().Contains(area))
 				continue;
-			Post(new CSendExpeditionCommand(army, at->GetController()));
+			Post(std::make_unique<CSendExpeditionCommand>(army, at->GetController()));
 			sent.push_back(army);
 			continue;
 		}
@@ -237,8 +237,8 @@ void CAIUnit::ProcessExpeditionaryForces()
 			continue;
 		for (const CUnit* child : army->GetChildren())
 			if (child != nullptr)
-				Post(new CDetachUnitCommand(child));
-		Post(new CSendExpeditionCommand(army, lender));
+				Post(std::make_unique<CDetachUnitCommand>(child));
+		Post(std::make_unique<CSendExpeditionCommand>(army, lender));
 		sent.push_back(army);
 	}
 	for (CArmy* army : sent)

@@ -69,7 +69,7 @@ void CAIUnit::OnArmyCreated(CUnit& army)
 	CUnit* hq = GetUnit();
 	if (hq == nullptr)
 		return;
-	Post(new CAttachUnitCommand(&army, hq));
+	Post(std::make_unique<CAttachUnitCommand>(&army, hq));
 	m_PendingUnitRequests.Remove(id);
 }
 
@@ -199,7 +199,7 @@ void CAIUnit::Deactivate()
 {
 	CUnit* unit = GetUnit();
 	if (unit != nullptr && unit->GetPlan().IsActive())
-		Post(new CActivateUnitPlanCommand(unit, false, false));
+		Post(std::make_unique<CActivateUnitPlanCommand>(unit, false, false));
 }
 
 // 6.
@@ -218,10 +218,10 @@ void CAIUnit::DetachUnit(CUnit* unit)
 		if (army->GetTarget() != 0)
 		{
 			army->SetTarget(0);
-			Post(new CSetAIParamCommand(unit, 0, 0));
+			Post(std::make_unique<CSetAIParamCommand>(unit, 0, 0));
 		}
 	}
-	Post(new CActivateUnitPlanCommand(unit, false, false));
+	Post(std::make_unique<CActivateUnitPlanCommand>(unit, false, false));
 	m_UnitId = CID();
 	m_pUnit = nullptr;
 	m_pUnitObject = nullptr;
@@ -232,7 +232,7 @@ void CAIUnit::DetachUnit(CUnit* unit)
 // 7.
 void CAIUnit::RequestUnit(const CID& id, int provinceId, int kind, int baseProvinceId)
 {
-	Post(new CCreateUnitCommand(GetCountryTag(), id, provinceId, kind, false, baseProvinceId));
+	Post(std::make_unique<CCreateUnitCommand>(GetCountryTag(), id, provinceId, kind, false, baseProvinceId));
 	m_PendingUnitRequests.AddTail(id);
 }
 

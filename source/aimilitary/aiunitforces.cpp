@@ -323,7 +323,7 @@ void CAIUnit::ListArmy(SForcePass& pass, CArmy& army)
 		const CProvince* staging = army.GetStagingProvince() > 0 ? CProvince::FindById(army.GetStagingProvince()) : nullptr;
 		const CProvinceBuilding* airBase = staging != nullptr ? staging->GetAirBase() : nullptr;
 		if (staging != nullptr && (airBase == nullptr || airBase->GetCurrent().GetRaw() < 1000))
-			Post(new CSetAIParamCommand(unit, army.GetTarget(), 0));
+			Post(std::make_unique<CSetAIParamCommand>(unit, army.GetTarget(), 0));
 	}
 	if (IsCommittedToOperation(unit))
 	{

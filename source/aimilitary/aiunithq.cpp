@@ -97,7 +97,7 @@ bool CAIUnit::UpdateHQ(bool force)
 		needed = HQRules::NeededCommandLevel(theatre->GetProvinces().GetSize(), true);
 	if (GetParentUnit() == nullptr && needed < hq->GetCommandLevel() && IsComputerRun())
 	{
-		Post(new CSetCommandLevel(hq, needed));
+		Post(std::make_unique<CSetCommandLevel>(hq, needed));
 		return true;
 	}
 	if (m_pHQTargetProvince == nullptr || force || IsHQAtFront(LocationOf(hq)))
@@ -480,7 +480,7 @@ bool CAIUnit::ReassignToHQs(const CList<CUnit*>& units, const CList<CUnit*>& hqs
 		if (parent != nullptr)
 			parent->SetPendingSubHQs(parent->GetPendingSubHQs() - 1);
 		winner->SetPendingSubHQs(winner->GetPendingSubHQs() + 1);
-		Post(new CAttachUnitCommand(unit, winner));
+		Post(std::make_unique<CAttachUnitCommand>(unit, winner));
 		posted = true;
 	}
 	return posted;
@@ -550,7 +550,7 @@ bool CAIUnit::DistributeObjectives()
 		}
 		if (!same)
 		{
-			Post(new CSetPlanObjectivesCommand(sub, received));
+			Post(std::make_unique<CSetPlanObjectivesCommand>(sub, received));
 			posted = true;
 		}
 		received.RemoveAll();
@@ -606,7 +606,7 @@ void CAIUnit::RecalcPlanAxis()
 	for (int id : plan.GetPath2())
 		same = same && contains(path2, id);
 	if (!same)
-		Post(new CSetPlanAxisCommand(hq, path, path2));
+		Post(std::make_unique<CSetPlanAxisCommand>(hq, path, path2));
 }
 
 void CAIUnit::RecalcTheatreAreas()

@@ -381,7 +381,7 @@ void CAIUnit::SortFleetsByReadiness(SNavalPass& pass)
 					if (ship != nullptr &&
 					    IsShipDamaged(ship->GetDefinition().IsTransport(),
 					                  Ratio(ship->GetStrength().GetRaw(), ship->GetMaxStrength().GetRaw())))
-						Post(new CTransferSubUnitCommand(id.GetType(), id.GetId(), ship, false));
+						Post(std::make_unique<CTransferSubUnitCommand>(id.GetType(), id.GetId(), ship, false));
 			}
 			continue;
 		}
@@ -459,7 +459,7 @@ void CAIUnit::ReorganiseFleets(SNavalPass& pass)
 				continue;
 			const CID id = NextFleetId(m_PendingUnitRequests);
 			RequestUnit(id, fleet->GetLocation(), KIND_NAVY, fleet->GetBase());
-			Post(new CTransferSubUnitCommand(id.GetType(), id.GetId(), ship, false));
+			Post(std::make_unique<CTransferSubUnitCommand>(id.GetType(), id.GetId(), ship, false));
 			--counts[shipClass];
 			split = true;
 		}

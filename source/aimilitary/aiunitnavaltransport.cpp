@@ -315,7 +315,7 @@ bool CAIUnit::TryLoadArmy(CArmy* army)
 		if (fleet == nullptr || fleet->FindAIAgent() != this || !fleet->CanTransport(army) ||
 		    m_TransportFleets.Find(fleet) == nullptr)
 			continue;
-		Post(new CLoadArmyCommand(army, fleet));
+		Post(std::make_unique<CLoadArmyCommand>(army, fleet));
 		fleet->SetLoadingMark(true);
 		return true;
 	}
@@ -378,13 +378,13 @@ bool CAIUnit::GatherTransportFleets()
 		{
 			const CArmy* army = carried != nullptr ? carried->AsArmy() : nullptr;
 			if (army != nullptr && army->GetTarget() != plan.GetDebark())
-				Post(new CUnloadArmyCommand(army));
+				Post(std::make_unique<CUnloadArmyCommand>(army));
 		}
 	}
 	const CCountry* country = GetCountryTag().GetCountry();
 	if (gathered.GetSize() > 1 && country != nullptr && country->CanMergeUnits(gathered))
 	{
-		Post(new CMergeCommand(gathered));
+		Post(std::make_unique<CMergeCommand>(gathered));
 		return true;
 	}
 	return false;

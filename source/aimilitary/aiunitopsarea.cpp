@@ -93,7 +93,7 @@ int CAIUnit::UpdateUnitOpsArea(CTheatre* theatre)
 		TakeFrontProvinces(pass, at);
 	if (IsTheatreAI() && m_OpsAreaProvinces.IsEmpty())
 		TakeThreateningFronts(pass);
-	Post(new CSetPlanOpsAreaCommand(unit, pass.ids, false));
+	Post(std::make_unique<CSetPlanOpsAreaCommand>(unit, pass.ids, false));
 
 	// The data derived from the area.
 	RecalcBorderTargets(m_OpsAreaProvinces);
@@ -310,7 +310,7 @@ void CAIUnit::UpdatePlanPower()
 	// Whole units are compared: a change within the decimals is no change.
 	if (ourPower / 1000 == plan.GetOurPower().GetRaw() / 1000 && theirPower / 1000 == plan.GetTheirPower().GetRaw() / 1000)
 		return;
-	Post(new CSetPlanAttributesCommand(unit, true, CSetPlanAttributesCommand::KEEP_LAND_STANCE,
+	Post(std::make_unique<CSetPlanAttributesCommand>(unit, true, CSetPlanAttributesCommand::KEEP_LAND_STANCE,
 	                                   CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
 	                                   CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE, m_OurPowerFixed, m_TheirPowerFixed));
 }

@@ -140,7 +140,7 @@ bool CAIUnit::PostForceWishes(CUnit* hq)
 	ForceWishRules::ClampAtZero(m_ForceWishes);
 	if (hq == nullptr || hq->GetPlan().GetMin() == m_ForceWishes)
 		return false;
-	Post(new CSetPlanForcesCommand(hq, m_ForceWishes));
+	Post(std::make_unique<CSetPlanForcesCommand>(hq, m_ForceWishes));
 	return true;
 }
 
@@ -325,7 +325,7 @@ void CAIUnit::CalcTheatreForceRequirements()
 	WishConvoyEscortsAndFighters(wishes);
 
 	if (PostForceWishes(hq))
-		Post(new CSetPlanAttributesCommand(
+		Post(std::make_unique<CSetPlanAttributesCommand>(
 		    hq, true, CSetPlanAttributesCommand::KEEP_LAND_STANCE, CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
 		    CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
 		    CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(wishes.ourPower, 0, INT32_MAX))),

@@ -125,13 +125,13 @@ bool CAIUnit::UpdateHierarchy()
 			if (parent != nullptr)
 				AddAttachedCount(*parent, -1);
 			AddAttachedCount(*hq, 1);
-			Post(new CAttachUnitCommand(garrison, hq));
+			Post(std::make_unique<CAttachUnitCommand>(garrison, hq));
 			posted = true;
 		}
 		for (CNavy* fleet : m_Navies)
 			if (fleet != nullptr && fleet->GetParent() != hq)
 			{
-				Post(new CAttachUnitCommand(fleet, hq));
+				Post(std::make_unique<CAttachUnitCommand>(fleet, hq));
 				posted = true;
 			}
 	}
@@ -199,7 +199,7 @@ bool CAIUnit::EnsureCommandStructure()
 							continue;
 						++count[level - 1];
 						taken.push_back(spare);
-						Post(new CAttachUnitCommand(spare, hq));
+						Post(std::make_unique<CAttachUnitCommand>(spare, hq));
 					}
 				}
 				if (count[level - 1] >= need)
@@ -221,7 +221,7 @@ bool CAIUnit::EnsureCommandStructure()
 			}
 			if (chosen == nullptr)
 				break;
-			Post(new CCreateHigherCommand(chosen));
+			Post(std::make_unique<CCreateHigherCommand>(chosen));
 			++count[level - 1];
 			taken.push_back(chosen);
 			ordered = true;

@@ -90,7 +90,7 @@ void CAIUnit::SetArmyTarget(CArmy* army, int target)
 	if (army == nullptr)
 		return;
 	army->SetTarget(target);
-	Post(new CSetAIParamCommand(army, target, army->GetStagingProvince()));
+	Post(std::make_unique<CSetAIParamCommand>(army, target, army->GetStagingProvince()));
 }
 
 bool CAIUnit::ProcessTransportation(bool full)
@@ -141,7 +141,7 @@ bool CAIUnit::ProcessTransportation(bool full)
 	if ((embark == nullptr) != (debark == nullptr) || (debark != nullptr && m_AtDebark < 1))
 	{
 		if (embark != nullptr || debark != nullptr)
-			Post(new CSetPlanTransportStateCommand(hq, 0, 0));
+			Post(std::make_unique<CSetPlanTransportStateCommand>(hq, 0, 0));
 		embark = nullptr;
 		debark = nullptr;
 	}
@@ -513,7 +513,7 @@ void CAIUnit::MoveHQsAfterDivisions()
 		if (CProvince* port = ChoosePlanPort(best))
 		{
 			hqArmy->SetTarget(port->GetId());
-			Post(new CSetAIParamCommand(hqArmy, port->GetId(), 0));
+			Post(std::make_unique<CSetAIParamCommand>(hqArmy, port->GetId(), 0));
 		}
 	}
 }

@@ -96,7 +96,7 @@ bool CAIUnit::StartSeaOperation()
 		// 4.
 		if (embark != nullptr)
 		{
-			Post(new CSetPlanTransportStateCommand(hq, embark->GetId(), goal->GetId()));
+			Post(std::make_unique<CSetPlanTransportStateCommand>(hq, embark->GetId(), goal->GetId()));
 			return true;
 		}
 		m_TriedTargets.push_back(goal);

@@ -2,9 +2,9 @@
 
 #include "ingame/kyvidler.h"
 
-void CIdlerAIHooks::PostCommand(CKyvIdler& screen, CCommand* command)
+void CIdlerAIHooks::PostCommand(CKyvIdler& screen, std::unique_ptr<CCommand> command)
 {
-	screen.PostCommand(command);
+	screen.PostCommand(command.release());
 }
 
 CIdlerAIHooks& CIdlerAIHooks::Get()

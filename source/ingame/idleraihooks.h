@@ -7,7 +7,7 @@
 class CIdlerAIHooks : public CAIScreenHooks
 {
 public:
-	void PostCommand(CKyvIdler& screen, CCommand* command) override;
+	void PostCommand(CKyvIdler& screen, std::unique_ptr<CCommand> command) override;
 
 	// The one instance, which the screens install.
 	static CIdlerAIHooks& Get();

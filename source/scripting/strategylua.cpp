@@ -42,7 +42,7 @@ void PostChange(const CAIStrategy& strategy, const CAIStrategyCommand& command)
 		for (const std::unique_ptr<CKyvAI>& ai : state->GetAIs())
 			if (ai != nullptr && ai->GetCountryIndex() == strategy.GetCountryTag().GetIndex())
 			{
-				ai->PostCommand(command.Clone(CString()).release());
+				ai->PostCommand(command.Clone(CString()));
 				return;
 			}
 	AIScript::PostCommand(strategy.GetCountryTag(), &command);

@@ -98,7 +98,7 @@ protected:
 	std::vector<const CDeployUnitCommand*> Place()
 	{
 		m_Posted.clear();
-		PlaceNewUnitsOf(Owner(), false, [this](CCommand* command) { m_Posted.emplace_back(command); });
+		PlaceNewUnitsOf(Owner(), false, [this](std::unique_ptr<CCommand> command) { m_Posted.push_back(std::move(command)); });
 		std::vector<const CDeployUnitCommand*> deploys;
 		for (const std::unique_ptr<CCommand>& command : m_Posted)
 		{

@@ -356,7 +356,7 @@ TEST_F(AIRuntime, EachPostedCommandIsLoggedWithTheDateOfItsHour)
 	for (const std::string& date : dates)
 	{
 		state->SetCurrentDate(CKyvDate(date.c_str()));
-		ai.PostCommand(new CCancelMovementCommand(unit));
+		ai.PostCommand(std::make_unique<CCancelMovementCommand>(unit));
 	}
 	std::vector<std::string> posted;
 	for (const std::string& line : log.Lines(LOG_AI))
