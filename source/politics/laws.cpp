@@ -6,7 +6,6 @@
 #include "files/reader.h"
 #include "log/logstream.h"
 #include "text/localisedtext.h"
-#include "triggers/eventscope.h"
 
 namespace
 {
@@ -55,7 +54,7 @@ void CLaw::ReadToken(CReader& reader, int key)
 	if (key == ::GetOrAddKeywordId("cost"))
 		reader.ReadFixedPoint(m_Cost);
 	else if (key == ::GetOrAddKeywordId("allow"))
-		reader.ReadObject(m_Allow);
+		ReadPoliticsScript(reader, *m_pAllow);
 	else
 		CModifier::ReadToken(reader, key);
 }
@@ -79,9 +78,7 @@ CString CLaw::GetDescriptionText() const
 
 bool CLaw::ValidFor(const CCountryTag& tag) const
 {
-	CEventScope scope(0);
-	scope._Country = tag;
-	return m_Allow.Evaluate(scope);
+	return HoldsForCountry(*m_pAllow, tag);
 }
 
 CNullLaw::CNullLaw() : CLaw(&GetNullLawGroup(), CString("noLaw"), 0)

@@ -19,12 +19,13 @@
 #include "core/string.h"
 #include "defs/modifier.h"
 #include "files/persistent.h"
-#include "triggers/trigger.h"
+#include "politics/politicsscripts.h"
 
 #include <list>
 #include <unordered_map>
 #include <vector>
 
+class CAndTrigger;
 class CCountryTag;
 class CLaw;
 class CReader;
@@ -93,7 +94,7 @@ public:
 	const CString& GetKey() const { return m_Key; }
 	int GetIndex() const { return m_Index; }
 	CLawGroup* GetGroup() const { return m_Group; }
-	const CAndTrigger& GetAllow() const { return m_Allow; }
+	const CAndTrigger& GetAllow() const { return *m_pAllow; }
 	CFixedPoint GetCost() const { return m_Cost; }
 
 private:
@@ -101,7 +102,7 @@ private:
 	CString m_Key;
 	int m_Index;
 	CLawGroup* m_Group;
-	CAndTrigger m_Allow;
+	TPoliticsScript<CAndTrigger> m_pAllow = MakePoliticsCondition();
 	CFixedPoint m_Cost;
 };
 

@@ -22,7 +22,7 @@ COccupationPolicy::~COccupationPolicy() = default;
 void COccupationPolicy::ReadToken(CReader& reader, int key)
 {
 	if (key == ::GetOrAddKeywordId("allow"))
-		reader.ReadObject(m_Allow);
+		ReadPoliticsScript(reader, *m_pAllow);
 	else
 		CModifier::ReadToken(reader, key);
 }

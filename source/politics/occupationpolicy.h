@@ -14,11 +14,12 @@
 
 #include "core/string.h"
 #include "defs/modifier.h"
-#include "triggers/trigger.h"
+#include "politics/politicsscripts.h"
 
 #include <unordered_map>
 #include <vector>
 
+class CAndTrigger;
 class CEventScope;
 class CReader;
 
@@ -40,8 +41,8 @@ public:
 	CString GetName() const override;
 	CString GetDescriptionText() const;
 	// Whether the "allow" condition holds in the scope.
-	bool IsAllowed(CEventScope& scope) const { return m_Allow.Evaluate(scope); }
-	const CAndTrigger& GetAllow() const { return m_Allow; }
+	bool IsAllowed(CEventScope& scope) const;
+	const CAndTrigger& GetAllow() const { return *m_pAllow; }
 	// True for every policy of the file; false for the null policy.
 	virtual bool IsValid() const { return true; }
 
@@ -49,7 +50,7 @@ private:
 	int m_KeywordId;
 	CString m_Key;
 	int m_Index;
-	CAndTrigger m_Allow;
+	TPoliticsScript<CAndTrigger> m_pAllow = MakePoliticsCondition();
 };
 
 // The absence of a chosen policy: key "no_occupation", index 0, never valid.

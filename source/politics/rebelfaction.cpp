@@ -2,8 +2,6 @@
 
 #include "country/country.h"
 #include "defs/settings.h"
-#include "effects/scripteffect.h"
-#include "triggers/eventscope.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -30,6 +28,7 @@
 #include "units/unitenvironment.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace
@@ -578,14 +577,13 @@ CID CRebelFaction::Revolt(CProvince& province, int size)
 
 void CRebelFaction::OnSiegeWon(int id)
 {
-	CEventScope scope(GetRandomInteger(RANDOM_WHERE_REBELS, DRAW_SIEGE_SCOPE));
-	scope._nProvince = id;
-	scope._RebelFaction = GetId();
+	const int32_t seed = GetRandomInteger(RANDOM_WHERE_REBELS, DRAW_SIEGE_SCOPE);
 	const CProvince* province = ProvinceOf(id);
-	if (m_pType != nullptr && m_pType->GetSiegeWonTrigger().Evaluate(scope))
-	{
-		if (province != nullptr && Game().HasGame() && Game().GetPlayerTag().GetIndex() == province->GetOwner().GetIndex())
-		{
+	if (m_pType != nullptr)
+		m_pType->RunSiegeWon(seed, id, GetId(), [&](const CEventScope& scope) {
+			if (province == nullptr || !Game().HasGame() ||
+			    Game().GetPlayerTag().GetIndex() != province->GetOwner().GetIndex())
+				return;
 			const CString text = m_pType->GetSiegeWonDescription(scope);
 			if (text.GetLength() >= 2)
 				PostToLocal("REVOLTSIEGE", province->GetOwner(),
@@ -594,9 +592,7 @@ void CRebelFaction::OnSiegeWon(int id)
 				             {CString("EFFECT"), text},
 				             {CString("PROV"), province->GetSelectableName()}},
 				            m_RebelTag, id, m_RebelTag);
-		}
-		m_pType->GetSiegeWonEffect().Execute(scope);
-	}
+		});
 	m_Provinces.AddTail(id);
 }
 
@@ -711,34 +707,35 @@ CProvince* CRebelFaction::PickMoveTarget(CUnit& unit) const
 		if (average < CFixedPoint::FromRaw(660))
 			return nullptr;
 	}
-	CEventScope scope(GetRandomInteger(RANDOM_WHERE_REBELS, DRAW_MOVE_SCOPE));
+	const int32_t seed = GetRandomInteger(RANDOM_WHERE_REBELS, DRAW_MOVE_SCOPE);
 	const CProvince* location = unit.GetLocationProvince();
 	const COwnerArea* area = location != nullptr ? location->GetOwnerArea() : nullptr;
 	if (area == nullptr || !area->IsValid())
 		return nullptr;
 	const CProvinceTemplate* place = location->GetTemplate();
 	CProvince* best = nullptr;
-	CFixedPoint max;
-	const auto rate = [&](CProvince* candidate) {
-		if (candidate == nullptr || !IsValidProvince(*candidate))
-			return;
-		scope._nProvince = candidate->GetId();
-		++g_MovementEvaluations;
-		CFixedPoint weight = m_pType->GetMovementEvaluation().GetMeanTime(scope);
-		if (place == nullptr || !place->IsAdjacentTo(candidate->GetId()))
-			weight = weight * CFixedPoint::FromRaw(500);
-		if (weight > max)
-		{
-			max = weight;
-			best = candidate;
-		}
-	};
-	for (CProvince* candidate : area->GetProvinces())
-		rate(candidate);
-	for (const SAreaNeighbour* neighbour : area->GetNeighbours())
-		if (neighbour != nullptr && neighbour->area != nullptr)
-			for (CProvince* candidate : neighbour->area->GetProvinces())
-				rate(candidate);
+	m_pType->WeighMoveTargets(seed, [&](const std::function<CFixedPoint(int)>& weigh) {
+		CFixedPoint max;
+		const auto rate = [&](CProvince* candidate) {
+			if (candidate == nullptr || !IsValidProvince(*candidate))
+				return;
+			++g_MovementEvaluations;
+			CFixedPoint weight = weigh(candidate->GetId());
+			if (place == nullptr || !place->IsAdjacentTo(candidate->GetId()))
+				weight = weight * CFixedPoint::FromRaw(500);
+			if (weight > max)
+			{
+				max = weight;
+				best = candidate;
+			}
+		};
+		for (CProvince* candidate : area->GetProvinces())
+			rate(candidate);
+		for (const SAreaNeighbour* neighbour : area->GetNeighbours())
+			if (neighbour != nullptr && neighbour->area != nullptr)
+				for (CProvince* candidate : neighbour->area->GetProvinces())
+					rate(candidate);
+	});
 	return best;
 }
 
@@ -1057,15 +1054,6 @@ CCountryTag CRebelFaction::GetDefectionTag(const CProvince& province) const
 			return tag;
 	}
 	return CCountryTag();
-}
-
-void CRebelFaction::ExecuteDemands(CEventScope& scope)
-{
-	if (!AffectsCountry(scope._Country))
-		return;
-	if (m_pType != nullptr && m_pType->GetCanEnforceTrigger().Evaluate(scope))
-		m_pType->GetDemandsEnforcedEffect().Execute(scope);
-	EnforceDemands(scope._Country);
 }
 
 void CRebelFaction::EnforceDemands(const CCountryTag& country)

@@ -15,7 +15,6 @@
 #include "politics/rebelfaction.h"
 #include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
-#include "triggers/eventscope.h"
 
 #include <algorithm>
 
@@ -45,17 +44,17 @@ void CRebelType::ReadToken(CReader& reader, int key)
 {
 	CString word;
 	if (reader.IsKey(key, "spawn_chance"))
-		reader.ReadObject(m_SpawnChance);
+		ReadPoliticsScript(reader, *m_pSpawnChance);
 	else if (reader.IsKey(key, "movement_evaluation"))
-		reader.ReadObject(m_MovementEvaluation);
+		ReadPoliticsScript(reader, *m_pMovementEvaluation);
 	else if (reader.IsKey(key, "siege_won_trigger"))
-		reader.ReadObject(m_SiegeWonTrigger);
+		ReadPoliticsScript(reader, *m_pSiegeWonTrigger);
 	else if (reader.IsKey(key, "siege_won_effect"))
-		reader.ReadObject(m_SiegeWonEffect);
+		ReadPoliticsScript(reader, *m_pSiegeWonEffect);
 	else if (reader.IsKey(key, "demands_enforced_effect"))
-		reader.ReadObject(m_DemandsEnforcedEffect);
+		ReadPoliticsScript(reader, *m_pDemandsEnforcedEffect);
 	else if (reader.IsKey(key, "can_enforce_trigger"))
-		reader.ReadObject(m_CanEnforceTrigger);
+		ReadPoliticsScript(reader, *m_pCanEnforceTrigger);
 	else if (reader.IsKey(key, "area"))
 	{
 		if (reader.ReadString(word))
@@ -195,28 +194,4 @@ CRebelType* CRebelTypeDataBase::Find(const CString& name) const
 {
 	const auto found = m_ByKey.find(std::string(name.GetCharPtr()));
 	return found != m_ByKey.end() ? found->second : nullptr;
-}
-
-CRebelType* CRebelTypeDataBase::SelectRebelType(const CProvince& province) const
-{
-	if (province.GetController().IsRebel())
-		if (const CRebelFaction* faction = GetPoliticsEnvironment().FindRebelFactionInProvince(province.GetId()))
-			return faction->GetType();
-	CEventScope scope(0);
-	scope._Country = province.GetOwner();
-	scope._nProvince = province.GetId();
-	CRebelType* result = nullptr;
-	CFixedPoint best;
-	for (const std::unique_ptr<CRebelType>& type : m_Types)
-	{
-		if (type->HasIndependence() && type->GetIndependenceTag(&province).IsNull())
-			continue;
-		const CFixedPoint weight = type->GetSpawnChance().GetMeanTime(scope);
-		if (weight > best)
-		{
-			best = weight;
-			result = type.get();
-		}
-	}
-	return result;
 }

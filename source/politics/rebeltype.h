@@ -18,18 +18,20 @@
 // loading.
 
 #include "core/string.h"
+#include "core/fixedpoint.h"
 #include "country/countrytag.h"
-#include "effects/scripteffect.h"
 #include "files/persistent.h"
-#include "triggers/meantimetohappen.h"
-#include "triggers/trigger.h"
+#include "politics/politicsscripts.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <string>
 #include <vector>
 
 class CEventScope;
+class CID;
 class CIdeology;
 class CProvince;
 class CSubUnitDefinition;
@@ -52,19 +54,27 @@ public:
 	CString GetDescriptionKey() const { return m_Key + "_desc"; }
 	CString GetArmyKey() const { return m_Key + "_army"; }
 	// The description of the siege won effect in the scope.
-	CString GetSiegeWonDescription(const CEventScope& scope) const { return m_SiegeWonEffect.GetDescription(scope); }
+	CString GetSiegeWonDescription(const CEventScope& scope) const;
+	// The siege won script of the faction's siege of the province, in a scope of both seeded
+	// with seed: when the condition holds, announce is given the scope before the effect
+	// runs in it (so that it can describe the effect). True when the condition held.
+	bool RunSiegeWon(int32_t seed, int province, const CID& faction,
+	                 const std::function<void(const CEventScope&)>& announce) const;
+	// The movement evaluation of one move pick, in one scope seeded with seed that every
+	// weighing of the pick shares: pick is given the weighing (a province id to its weight).
+	void WeighMoveTargets(int32_t seed, const std::function<void(const std::function<CFixedPoint(int)>&)>& pick) const;
 
 	// The country the type fights for in the province: the empty tag without
 	// independence, without a province or a valid owner area, or when no dead country
 	// has a core there or its historical capital there or next to it.
 	CCountryTag GetIndependenceTag(const CProvince* province) const;
 
-	const CMeanTimeToHappen& GetSpawnChance() const { return m_SpawnChance; }
-	const CMeanTimeToHappen& GetMovementEvaluation() const { return m_MovementEvaluation; }
-	const CAndTrigger& GetSiegeWonTrigger() const { return m_SiegeWonTrigger; }
-	const CAndTrigger& GetCanEnforceTrigger() const { return m_CanEnforceTrigger; }
-	const CScriptEffect& GetSiegeWonEffect() const { return m_SiegeWonEffect; }
-	const CScriptEffect& GetDemandsEnforcedEffect() const { return m_DemandsEnforcedEffect; }
+	const CMeanTimeToHappen& GetSpawnChance() const { return *m_pSpawnChance; }
+	const CMeanTimeToHappen& GetMovementEvaluation() const { return *m_pMovementEvaluation; }
+	const CAndTrigger& GetSiegeWonTrigger() const { return *m_pSiegeWonTrigger; }
+	const CAndTrigger& GetCanEnforceTrigger() const { return *m_pCanEnforceTrigger; }
+	const CScriptEffect& GetSiegeWonEffect() const { return *m_pSiegeWonEffect; }
+	const CScriptEffect& GetDemandsEnforcedEffect() const { return *m_pDemandsEnforcedEffect; }
 	bool IsArea() const { return m_Area; }
 	const CIdeology* GetIdeology() const { return m_pIdeology; }
 	const CSubUnitDefinition* GetUnit() const { return m_pUnit; }
@@ -91,12 +101,12 @@ public:
 private:
 	CString m_Key;
 	int m_Keyword;
-	CMeanTimeToHappen m_SpawnChance;
-	CMeanTimeToHappen m_MovementEvaluation;
-	CAndTrigger m_SiegeWonTrigger;
-	CAndTrigger m_CanEnforceTrigger;
-	CScriptEffect m_SiegeWonEffect;
-	CScriptEffect m_DemandsEnforcedEffect;
+	TPoliticsScript<CMeanTimeToHappen> m_pSpawnChance = MakePoliticsMeanTime();
+	TPoliticsScript<CMeanTimeToHappen> m_pMovementEvaluation = MakePoliticsMeanTime();
+	TPoliticsScript<CAndTrigger> m_pSiegeWonTrigger = MakePoliticsCondition();
+	TPoliticsScript<CAndTrigger> m_pCanEnforceTrigger = MakePoliticsCondition();
+	TPoliticsScript<CScriptEffect> m_pSiegeWonEffect = MakePoliticsEffect();
+	TPoliticsScript<CScriptEffect> m_pDemandsEnforcedEffect = MakePoliticsEffect();
 	bool m_Area = true;
 	const CIdeology* m_pIdeology;
 	const CSubUnitDefinition* m_pUnit;

@@ -9,7 +9,6 @@
 #include "log/logstream.h"
 #include "politics/faction.h"
 #include "politics/ideology.h"
-#include "triggers/eventscope.h"
 
 #include <algorithm>
 #include <utility>
@@ -44,7 +43,7 @@ CVictoryCondition::~CVictoryCondition() = default;
 void CVictoryCondition::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "trigger"))
-		reader.ReadObject(m_Trigger);
+		ReadPoliticsScript(reader, *m_pTrigger);
 	else if (reader.IsKey(key, "primary"))
 		reader.ReadBool(m_Primary);
 	else
@@ -236,23 +235,7 @@ void CVictoryConditionManager::ChooseConditions(CFaction* faction, const std::ve
 
 void CVictoryConditionManager::DailyUpdate(const CKyvDate& today)
 {
-	m_Counts.resize(m_Factions.size());
-	CEventScope scope(0);
-	for (size_t i = 0; i < m_Factions.size(); ++i)
-	{
-		m_Counts[i] = 0;
-		for (CVictoryCondition* condition : m_Chosen[i])
-		{
-			const bool holds = condition->GetTrigger().Evaluate(scope);
-			if (holds)
-			{
-				++m_Counts[i];
-				if (!condition->IsFulfilled())
-					condition->SetDate(today);
-			}
-			condition->SetFulfilled(holds);
-		}
-	}
+	EvaluateChosenConditions(today);
 	if (m_Won || m_Finished)
 		return;
 	for (size_t i = 0; i < m_Factions.size(); ++i)

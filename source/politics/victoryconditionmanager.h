@@ -23,13 +23,14 @@
 #include "core/random.h"
 #include "core/string.h"
 #include "files/persistent.h"
+#include "politics/politicsscripts.h"
 #include "text/kyvdate.h"
-#include "triggers/trigger.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+class CAndTrigger;
 class CFaction;
 class CReader;
 class CWriter;
@@ -46,7 +47,7 @@ public:
 	void ReadToken(CReader& reader, int key) override;
 
 	const CString& GetName() const { return m_Name; }
-	const CAndTrigger& GetTrigger() const { return m_Trigger; }
+	const CAndTrigger& GetTrigger() const { return *m_pTrigger; }
 	const CKyvDate& GetDate() const { return m_Date; }
 	void SetDate(const CKyvDate& date) { m_Date = date; }
 	bool IsFulfilled() const { return m_Fulfilled; }
@@ -57,7 +58,7 @@ public:
 
 private:
 	CString m_Name;
-	CAndTrigger m_Trigger;
+	TPoliticsScript<CAndTrigger> m_pTrigger = MakePoliticsCondition();
 	CKyvDate m_Date;  // when the condition last became fulfilled; the default date when never
 	bool m_Fulfilled = false;
 	bool m_Chosen = false;
@@ -131,6 +132,9 @@ public:
 
 private:
 	void DeleteConditions();
+	// The day's pass over the chosen conditions, in one scope: each faction's count of
+	// those that hold, their fulfilled flags, and the date of those fulfilled anew.
+	void EvaluateChosenConditions(const CKyvDate& today);
 
 	std::vector<CFaction*> m_Factions;
 	std::vector<ConditionList> m_Chosen;

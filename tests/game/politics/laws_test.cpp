@@ -10,6 +10,7 @@
 #include "log/logstream.h"
 #include "politics/laws.h"
 #include "triggers/eventscope.h"
+#include "triggers/trigger.h"
 
 #include <gtest/gtest.h>
 
