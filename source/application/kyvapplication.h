@@ -136,10 +136,7 @@ public:
 	CKyvGraphics* GetGraphics() const { return m_pGraphics.get(); }
 	CKyvGui* GetGui() const { return m_pGui.get(); }
 
-	// The data files of the game's folders (defs/datafiles.h): the start-up script, one
-	// file of a folder, the files of a folder with one extension.
-	static CString GetStartupScriptPath() { return ::GetStartupScriptPath(); }
-	static CString ResolveDataFile(int folder, const CString& file) { return ::ResolveDataFile(folder, file); }
+	// The files of a game folder with one extension (defs/datafiles.h).
 	static std::vector<CString> CollectDataFiles(int folder, const CString& extension)
 	{
 		return ::CollectDataFiles(folder, extension);

@@ -1,6 +1,7 @@
 #include "startup/startup.h"
 
 #include "core/exception.h"
+#include "defs/datafiles.h"
 #include "defs/defines.h"
 #include "defs/directorysettings.h"
 #include "defs/settings.h"
@@ -515,7 +516,7 @@ TEST_F(KyvApplicationTest, StartupScriptComesFromTheModWhenItReplacesTheScripts)
 	m_Folder.Write("mod/scripted/script/autoexec.lua", "zorv_autoexec_ran = 2\n");
 	m_Folder.Write("mod/scripted.mod", "name = \"Scripted\"\nreplace = script\n");
 	CDirectorySettings::Create()->LoadMod("scripted");
-	EXPECT_EQ(CKyvApplication::GetStartupScriptPath(), "mod/scripted/script/autoexec.lua");
+	EXPECT_EQ(GetStartupScriptPath(), "mod/scripted/script/autoexec.lua");
 	CKyvApplication application(&m_System, &m_Settings);
 	EXPECT_EQ(ReadLuaInteger("zorv_autoexec_ran"), 2);
 }
