@@ -4,13 +4,17 @@
 // boxes come from CGuiWindowDefinitions, which answers from the window types registered
 // with the current GUI manager (or from definitions code added itself, which win); a
 // window whose type is unknown has no gadgets. Gadget names are found without regard
-// to case.
+// to case. A dialog keeps the screen it belongs to (not owned), for the users that reach
+// the screen through it.
 
+#include "core/string.h"
 #include "country/countrytag.h"
-#include "ingame/kyvidler.h"
+#include "gui/updateable.h"
 
 #include <map>
 #include <string>
+
+class CKyvIdler;
 
 struct SGadget
 {
