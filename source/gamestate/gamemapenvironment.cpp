@@ -5,6 +5,10 @@
 #include "gamestate/currentgamestate.h"
 #include "map/mapenvironment.h"
 #include "politics/faction.h"
+#include "technology/subunitdefinitions.h"
+#include "technology/techstatistics.h"
+#include "units/subunit.h"
+#include "units/unit.h"
 
 namespace
 {
@@ -43,6 +47,28 @@ public:
 				for (CConvoy* convoy : country->GetConvoys())
 					if (convoy != nullptr)
 						visitor.Visit(*convoy, convoy->GetStartProvince(), convoy->GetEndProvince());
+	}
+
+	CFixedPoint GetTechStatistic(const CCountry* country, ETechStatistic statistic) const override
+	{
+		return country != nullptr ? country->GetTechStatistics().GetStatistic(statistic) : CFixedPoint();
+	}
+
+	CFixedPoint GetSuppression(const CUnit& unit) const override
+	{
+		const CSubUnitDefinition* definition = unit.GetFirstSubUnitDefinition();
+		return definition != nullptr ? definition->GetSuppression() : CFixedPoint();
+	}
+
+	CFixedPoint GetRadioStrength(const CUnit& unit) const override
+	{
+		const CSubUnitDefinition* definition = unit.GetFirstSubUnitDefinition();
+		return definition != nullptr ? definition->GetRadioStrength() : CFixedPoint();
+	}
+
+	CFixedPoint GetTerrainAttrition(const CSubUnit& subUnit, int terrain) const override
+	{
+		return subUnit.GetDefinition().GetTerrainAdjuster(terrain).GetAttrition();
 	}
 
 	void SetSupplyDistancesDirty() override

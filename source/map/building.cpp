@@ -1,13 +1,14 @@
 #include "map/building.h"
 
+#include "core/installed.h"
 #include "defs/modifier.h"
 #include "defs/settings.h"
+#include "defs/technologycategory.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "files/rangecheck.h"
 #include "log/logstream.h"
-#include "technology/technologydatabase.h"
 #include "text/localisedtext.h"
 
 #include <cstdlib>
@@ -64,6 +65,16 @@ CString Localise(const CString& key)
 	return CLocalisedText(key).Format(CSettings::GetTextSettings());
 }
 }  // namespace
+
+CBuildingTechnologyHooks& GetBuildingTechnologyHooks()
+{
+	return TInstalled<CBuildingTechnologyHooks>::Get();
+}
+
+void SetBuildingTechnologyHooks(CBuildingTechnologyHooks* hooks)
+{
+	TInstalled<CBuildingTechnologyHooks>::Set(hooks);
+}
 
 // ---------------------------------------------------------------------------------------
 // CBuilding
@@ -209,7 +220,7 @@ size_t CBuildingDataBase::BucketOf(const CString& name)
 void CBuildingDataBase::Clear()
 {
 	// A technology read against these types would point at freed memory.
-	CTechnologyDataBase::ForgetBuildings();
+	GetBuildingTechnologyHooks().ForgetBuildings();
 	for (CBuilding* building : m_Buildings)
 		if (building != CNullBuilding::GetInstance())
 			delete building;
@@ -275,7 +286,7 @@ void CBuildingDataBase::Load(CReader& reader)
 
 void CBuildingDataBase::ResolveCompletionCategories()
 {
-	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
+	const CBuildingTechnologyHooks& technologies = GetBuildingTechnologyHooks();
 	for (CBuilding* building : m_Buildings)
 		if (CTechnologyCategory* category = technologies.FindCategory(building->GetOnCompletion()))
 			building->SetOnCompletionCategory(category);

@@ -121,6 +121,29 @@ private:
 	CNullBuilding();
 };
 
+// What the building types ask of the technologies, which install their own while a
+// technology database exists (technology/technologydatabase.cpp); until they do, no
+// category is found and no one is told.
+class CBuildingTechnologyHooks
+{
+public:
+	virtual ~CBuildingTechnologyHooks() = default;
+
+	// The technology category of that key, or null.
+	virtual CTechnologyCategory* FindCategory(const CString& key) const
+	{
+		(void)key;
+		return nullptr;
+	}
+	// A building database's types are about to go: whatever points at them forgets them.
+	virtual void ForgetBuildings() {}
+};
+
+// The hooks in use (the default ones until the technologies install their own; null puts
+// the default ones back).
+CBuildingTechnologyHooks& GetBuildingTechnologyHooks();
+void SetBuildingTechnologyHooks(CBuildingTechnologyHooks* hooks);
+
 class CBuildingDataBase
 {
 public:
@@ -134,8 +157,8 @@ public:
 	// types of an earlier load are deleted first), resolves their lists and logs one
 	// Setup line per type. The reader stays the caller's.
 	void Load(CReader& reader);
-	// Sets each type's completion category from the technology database; a type whose
-	// name is found nowhere keeps its category.
+	// Sets each type's completion category from the technology database (through the
+	// hooks); a type whose name is found nowhere keeps its category.
 	void ResolveCompletionCategories();
 
 	// The last loaded type of that exact name, or null.

@@ -6,10 +6,9 @@
 #include "country/country.h"
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
+#include "map/mapenvironment.h"
 #include "map/terrain.h"
 #include "map/weather.h"
-#include "technology/subunitdefinitions.h"
-#include "technology/unitadjuster.h"
 #include "units/subunit.h"
 #include "units/unit.h"
 
@@ -66,7 +65,7 @@ SAttritionParts CProvince::GetAttritionParts(const CSubUnit& subUnit) const
 	if (const CTerrain* terrain = GetTerrain())
 	{
 		parts.terrain =
-		    terrain->GetAttrition() - subUnit.GetDefinition().GetTerrainAdjuster(terrain->GetIndex()).GetAttrition();
+		    terrain->GetAttrition() - GetMapEnvironment().GetTerrainAttrition(subUnit, terrain->GetIndex());
 		if (parts.terrain < ZERO)
 			parts.terrain = ZERO;
 	}

@@ -14,7 +14,6 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"
-#include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 
 namespace

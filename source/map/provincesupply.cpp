@@ -18,8 +18,6 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"
-#include "technology/subunitdefinitions.h"
-#include "technology/techstatistics.h"
 #include "units/unit.h"
 
 #include <cmath>
@@ -39,7 +37,7 @@ int g_CurrentMonth = 0;
 // research adds them); 0 without a country.
 CFixedPoint TechValue(const CCountry* country, ETechStatistic value)
 {
-	return country != nullptr ? country->GetTechStatistics().GetStatistic(value) : ZERO;
+	return GetMapEnvironment().GetTechStatistic(country, value);
 }
 
 CFixedPoint GlobalValue(const CCountry* country, int type)
@@ -355,8 +353,7 @@ CFixedPoint CProvince::GetLocalFriendlyPresence() const
 		}
 		if (!friendly)
 			continue;
-		const CSubUnitDefinition* definition = unit->GetFirstSubUnitDefinition();
-		const CFixedPoint suppression = definition != nullptr ? definition->GetSuppression() : ZERO;
+		const CFixedPoint suppression = GetMapEnvironment().GetSuppression(*unit);
 		// The strength ratio is the mean over the sub-units (0 without any).
 		sum += suppression * unit->GetStrengthRatio();
 	}
@@ -563,12 +560,10 @@ int CProvince::GetSunsetHour() const
 CFixedPoint CProvince::GetRadioStrength() const
 {
 	CFixedPoint strongest = ONE;
+	const CMapEnvironment& environment = GetMapEnvironment();
 	for (const CUnit* unit : m_Units)
-	{
-		const CSubUnitDefinition* definition = unit != nullptr ? unit->GetFirstSubUnitDefinition() : nullptr;
-		if (definition != nullptr && definition->GetRadioStrength() > strongest)
-			strongest = definition->GetRadioStrength();
-	}
+		if (unit != nullptr)
+			strongest = Max(strongest, environment.GetRadioStrength(*unit));
 	if (m_Controller.IsNull() || m_Units.IsEmpty())
 		return ONE;
 	const CFixedPoint ratio = TechValue(m_Controller.GetCountry(), TECH_RADIO_STRENGTH) / CFixedPoint(100);

@@ -45,29 +45,7 @@ void ReadWords(CReader& reader, TWord onWord)
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
-// Categories and folders
-
-CTechnologyCategory::CTechnologyCategory(const CString& key, int index, bool theoretical)
-	: m_KeywordId(GetOrAddKeywordId(key)),
-	  m_Key(key),
-	  m_Name(Localise(key)),
-	  m_ShortName(Localise(key + "_short")),
-	  m_Index(index),
-	  m_Theoretical(theoretical)
-{
-}
-
-CTechnologyCategory::~CTechnologyCategory() = default;
-
-CNullTechnologyCategory::CNullTechnologyCategory() : CTechnologyCategory("nocategory", 0, false)
-{
-}
-
-CNullTechnologyCategory& CNullTechnologyCategory::GetInstance()
-{
-	static CNullTechnologyCategory s_Null;
-	return s_Null;
-}
+// Folders
 
 CTechnologyFolder::CTechnologyFolder(const CString& key, int index)
 	: m_KeywordId(GetOrAddKeywordId(key)),
@@ -93,15 +71,36 @@ CNullTechnologyFolder& CNullTechnologyFolder::GetInstance()
 // ---------------------------------------------------------------------------------------
 // The database
 
+namespace
+{
+// The building types find their completion categories here and tell the technologies
+// when they go, while a database exists.
+class CTechnologyBuildingHooks final : public CBuildingTechnologyHooks
+{
+public:
+	CTechnologyCategory* FindCategory(const CString& key) const override
+	{
+		return s_pInstance->FindCategory(key);
+	}
+	void ForgetBuildings() override { CTechnologyDataBase::ForgetBuildings(); }
+};
+
+CTechnologyBuildingHooks* s_pBuildingHooks = new CTechnologyBuildingHooks;
+}  // namespace
+
 CTechnologyDataBase& CTechnologyDataBase::GetInstance()
 {
 	if (!s_pInstance)
+	{
 		s_pInstance = new CTechnologyDataBase();
+		SetBuildingTechnologyHooks(s_pBuildingHooks);
+	}
 	return *s_pInstance;
 }
 
 void CTechnologyDataBase::DestroyInstance()
 {
+	SetBuildingTechnologyHooks(nullptr);
 	delete s_pInstance;
 	s_pInstance = nullptr;
 }

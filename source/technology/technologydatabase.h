@@ -17,54 +17,13 @@
 // the files. The definitions do not change afterwards.
 
 #include "core/string.h"
+#include "defs/technologycategory.h"
 #include "technology/keyindex.h"
 #include "technology/technology.h"
 
 #include <vector>
 
 class CReader;
-
-class CTechnologyCategory
-{
-public:
-	CTechnologyCategory(const CString& key, int index, bool theoretical);
-	virtual ~CTechnologyCategory();
-	CTechnologyCategory(const CTechnologyCategory&) = delete;
-	CTechnologyCategory& operator=(const CTechnologyCategory&) = delete;
-
-	// The localised key, and the localised key with "_short".
-	virtual const CString& GetName() const { return m_Name; }
-	virtual const CString& GetShortName() const { return m_ShortName; }
-	// False only for the null category.
-	virtual bool IsValid() const { return true; }
-
-	int GetKeywordId() const { return m_KeywordId; }
-	const CString& GetKey() const { return m_Key; }
-	int GetIndex() const { return m_Index; }
-	// Declared in a "theoretical" block; countries may share such knowledge, not
-	// practical experience.
-	bool IsTheoretical() const { return m_Theoretical; }
-	bool IsShareable() const { return m_Theoretical; }
-
-private:
-	int m_KeywordId;
-	CString m_Key;
-	CString m_Name;
-	CString m_ShortName;
-	int m_Index;
-	bool m_Theoretical;
-};
-
-// The category that stands for none: "nocategory", index 0.
-class CNullTechnologyCategory : public CTechnologyCategory
-{
-public:
-	static CNullTechnologyCategory& GetInstance();
-	bool IsValid() const override { return false; }
-
-private:
-	CNullTechnologyCategory();
-};
 
 class CTechnologyFolder
 {
