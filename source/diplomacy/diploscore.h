@@ -50,8 +50,8 @@ int CallDiploScore(const CCountryTag& scoring, const char* function, const CCoun
 // (diplomacy/yesmencommand.h), so that every machine of a game scores offers alike.
 bool IsDiplomacyYesMen();
 
-// What answers the scores: the scripts' scorer (scripting/diploscorer.h), which the game
-// installs while the program starts. The default one answers a program without scripts
+// What answers the scores: the scripts' scorer (scripting/diploscorer.h), which the scripts
+// install while the program starts. The default one answers a program without scripts
 // or game: every score 0 and the yes-men switch off.
 class CDiploScorer
 {

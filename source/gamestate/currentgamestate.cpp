@@ -18,7 +18,6 @@
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/diplomaticanswers.h"
-#include "diplomacy/diploscore.h"
 #include "diplomacy/war.h"
 #include "effects/effectenvironment.h"
 #include "economy/construction.h"
@@ -60,7 +59,6 @@
 #include "politics/politicsenvironment.h"
 #include "politics/rebelfaction.h"
 #include "politics/victoryconditionmanager.h"
-#include "scripting/diploscorer.h"
 #include "units/subunit.h"
 #include "units/leader.h"
 #include "units/unit.h"
@@ -1157,8 +1155,6 @@ namespace
 // And the messages.
 [[maybe_unused]] const bool g_MessageEnvironmentInstalled =
     (SetMessageEnvironment(&GetGameStateMessageEnvironment()), true);
-// The computer's answers to proposals come from the AI scripts.
-[[maybe_unused]] const bool g_DiploScorerInstalled = (SetDiploScorer(&GetScriptDiploScorer()), true);
 }  // namespace
 
 void CCurrentGameState::SetInstance(CCurrentGameState* state)

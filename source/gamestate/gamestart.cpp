@@ -1,7 +1,5 @@
 #include "gamestate/gamestart.h"
 
-#include "scripting/luabinding.h"
-
 #include "app/memoryinfo.h"
 #include "technology/combatevents.h"
 #include "core/exception.h"
@@ -81,6 +79,16 @@ void LeaveGame()
 	ReleaseOwnerAreas();
 }
 
+namespace
+{
+TScriptStatePreparer g_ScriptStatePreparer = nullptr;
+}  // namespace
+
+void SetScriptStatePreparer(TScriptStatePreparer preparer)
+{
+	g_ScriptStatePreparer = preparer;
+}
+
 void RunStartupScript()
 {
 	// The path is chosen once; every state learns the game's classes before its script.
@@ -90,7 +98,8 @@ void RunStartupScript()
 		LOG_STREAM(LOG_KERNEL_RELEASE) << "Start-up script " << path << " not found\n";
 	for (int index = 0; index < GetLuaStateCount(); ++index)
 	{
-		RegisterScriptInterface(index);
+		if (g_ScriptStatePreparer != nullptr)
+			g_ScriptStatePreparer(index);
 		if (CLuaState* state = GetLuaState(index); state != nullptr && found)
 			state->RunFile(path, CString());
 	}

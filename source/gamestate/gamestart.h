@@ -22,8 +22,14 @@ void SetLoadingScreenHandler(TLoadingScreenHandler handler);
 // Shows the text through the installed handler (nothing for null graphics).
 void ShowLoadingText(CKyvGraphics* graphics, const char* key);
 
-// Runs the start-up script (autoexec.lua, the game's or the mod's) in every Lua state;
-// a missing script is logged.
+// What makes a Lua state ready for the game's scripts before its first script runs: the
+// scripts' interface installs the registration of the game's classes; without one the
+// states run the script as they are.
+using TScriptStatePreparer = void (*)(int stateIndex);
+void SetScriptStatePreparer(TScriptStatePreparer preparer);
+
+// Runs the start-up script (autoexec.lua, the game's or the mod's) in every Lua state,
+// each prepared first; a missing script is logged.
 void RunStartupScript();
 
 // Runs the start-up script (autoexec.lua, the game's or the mod's) and reads the defines

@@ -4,5 +4,5 @@
 
 class CDiploScorer;
 
-// The one scorer; the game installs it while the program starts (currentgamestate.cpp).
+// The one scorer; the scripts install it while the program starts (luabinding.cpp).
 const CDiploScorer& GetScriptDiploScorer();

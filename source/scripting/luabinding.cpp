@@ -1,6 +1,9 @@
 #include "scripting/luabinding.h"
+#include "scripting/diploscorer.h"
 #include "scripting/luaiterate.h"
 
+#include "diplomacy/diploscore.h"
+#include "gamestate/gamestart.h"
 #include "lua/luainterface.h"
 
 #include <lua.hpp>
@@ -261,3 +264,21 @@ bool PushKeptIterator(lua_State* L, const void* key, const void* elements, size_
 	lua_pop(L, 1);
 	return false;
 }
+
+namespace
+{
+void PrepareScriptState(int stateIndex)
+{
+	RegisterScriptInterface(stateIndex);
+}
+
+// The scripts' hooks into the game, set while the program starts: every Lua state learns
+// the game's classes before its first script, and the computer's answers to proposals
+// come from the AI scripts.
+[[maybe_unused]] const bool g_ScriptStatePreparerInstalled = (SetScriptStatePreparer(&PrepareScriptState), true);
+[[maybe_unused]] const bool g_DiploScorerInstalled = (SetDiploScorer(&GetScriptDiploScorer()), true);
+}  // namespace
+
+// Nothing below the scripts calls this file by name: the game library's users ask the
+// linker for this symbol (source/CMakeLists.txt), so that every binary keeps the hooks.
+extern "C" const char zorv_scripting_hooks = 0;
