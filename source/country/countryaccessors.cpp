@@ -4,7 +4,6 @@
 
 #include "country/countrystrategy.h"
 #include "economy/distributionsetting.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 
 namespace
@@ -59,12 +58,9 @@ void CCountry::ResetDailyUsagePools()
 
 int CCountry::GetTotalProvinceValue() const
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr)
-		return 0;
 	int total = 0;
 	for (int id : m_owned_provinces)
-		if (const CProvince* province = state->GetProvince(id))
+		if (const CProvince* province = CProvince::FindGameProvince(id))
 			total += province->GetValue();
 	return total;
 }

@@ -12,7 +12,6 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
 #include "economy/construction.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/areagroup.h"
 #include "map/map.h"
@@ -37,8 +36,7 @@ enum EAnnexDraw
 
 CProvince* ProvinceOf(int id)
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetProvince(id) : nullptr;
+	return CProvince::FindGameProvince(id);
 }
 
 bool Holds(const std::vector<CCountryTag>& tags, const CCountryTag& tag)

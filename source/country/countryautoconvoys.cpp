@@ -10,8 +10,8 @@
 #include "country/country.h"
 
 #include "country/countryenvironment.h"
+#include "country/countryhooks.h"
 #include "economy/convoy.h"
-#include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -46,20 +46,18 @@ int64_t ConvoyPriority(const CProvince& province)
 
 bool IsSettingUpGame()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr && !state->IsInGame();
+	const CCountryGameHooks& game = GetCountryGameHooks();
+	return game.HasGame() && !game.IsInGame();
 }
 
 bool IsInGame()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr && state->IsInGame();
+	return GetCountryGameHooks().IsInGame();
 }
 
 int NewReferenceId()
 {
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->NextReferenceId().id : 0;
+	return GetCountryGameHooks().NextReferenceId();
 }
 
 bool HasSupplyConvoyEndingIn(const CProvince& province)

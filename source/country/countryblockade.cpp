@@ -4,7 +4,6 @@
 #include "country/country.h"
 
 #include "defs/defines.h"
-#include "gamestate/currentgamestate.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
@@ -14,10 +13,9 @@ namespace
 {
 CProvince* ProvinceById(int id)
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || id <= 0 || id >= state->GetProvinceSlotCount())
+	if (id <= 0 || id >= CProvince::GetGameProvinceSlotCount())
 		return nullptr;
-	return state->GetProvince(id);
+	return CProvince::FindGameProvince(id);
 }
 
 // A land province stands for its port's sea zone (once; a land province that results

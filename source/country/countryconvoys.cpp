@@ -3,9 +3,9 @@
 
 #include "country/country.h"
 
+#include "country/countryhooks.h"
 #include "defs/defines.h"
 #include "economy/convoy.h"
-#include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 
@@ -13,8 +13,7 @@
 
 void CCountry::DistributeConvoyShips()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	m_Shipping.DistributeShips(state != nullptr ? state->GetCurrentDate() : CKyvDate());
+	m_Shipping.DistributeShips(GetCountryGameHooks().GetDate());
 }
 
 void CCountry::GetConvoySupplyNeed(const CProvince& destination, CFixedPoint& supplies, CFixedPoint& fuel) const

@@ -12,7 +12,6 @@
 #include "diplomacy/diplomacystatus.h"
 #include "economy/convoy.h"
 #include "economy/distributionsetting.h"
-#include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "text/localisedtext.h"
@@ -54,10 +53,9 @@ CFixedPoint BaseValuesIC()
 
 CProvince* ProvinceById(int id)
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || id <= 0 || id >= state->GetProvinceSlotCount())
+	if (id <= 0 || id >= CProvince::GetGameProvinceSlotCount())
 		return nullptr;
-	return state->GetProvince(id);
+	return CProvince::FindGameProvince(id);
 }
 
 // A real owner area (not the null one); null otherwise.

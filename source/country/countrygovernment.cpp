@@ -17,7 +17,6 @@
 #include "economy/construction.h"
 #include "economy/convoy.h"
 #include "defs/goodspool.h"
-#include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
@@ -35,8 +34,8 @@ namespace
 // 0 without either.
 int ProvinceCount()
 {
-	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetProvinceSlotCount() > 0)
-		return state->GetProvinceSlotCount();
+	if (const int slots = CProvince::GetGameProvinceSlotCount(); slots > 0)
+		return slots;
 	if (const CMap* map = CMap::GetInstance())
 		return map->GetProvinceCount();
 	return 0;
@@ -54,8 +53,8 @@ CProvince* ProvinceAt(int id)
 {
 	// The game state's provinces first: they are the map's in a game, and the only ones
 	// of a world built without a map.
-	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetProvinceSlotCount() > 0)
-		return id > 0 && id < state->GetProvinceSlotCount() ? state->GetProvince(id) : nullptr;
+	if (const int slots = CProvince::GetGameProvinceSlotCount(); slots > 0)
+		return id > 0 && id < slots ? CProvince::FindGameProvince(id) : nullptr;
 	const CMap* map = CMap::GetInstance();
 	if (map == nullptr || id <= 0 || id >= map->GetProvinceCount())
 		return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // What a country asks of the folders above it, which it does not include: the battles, the
-// triggered modifiers, the missions, decisions and on-actions, its history and the commands. Each interface is installed by the
+// triggered modifiers, the missions, decisions and on-actions, its history, the commands and
+// the game state itself. Each interface is installed by the
 // folder that answers it while the program starts, beside that folder's own code; until one
 // is installed (and after null is), its defaults answer as a program without that folder
 // would: no battles, no triggered modifiers, nothing fired and nothing posted.
@@ -8,19 +9,20 @@
 #include "core/installed.h"
 #include "core/fixedpoint.h"
 #include "country/countrymission.h"
+#include "defs/countrytag.h"
 #include "files/persistent.h"
+#include "text/kyvdate.h"
 
 #include <memory>
+#include <vector>
 
 class CCombat;
 class CCountry;
 class CFaction;
 class CGovernment;
 class CIdeology;
-class CKyvDate;
 class CProvince;
 class CTechnology;
-class CCountryTag;
 class CSession;
 class CStaticModifier;
 class CString;
@@ -154,6 +156,48 @@ public:
 	}
 };
 
+// The local player's automation choices, as the country's trade and production read them.
+struct SCountryPlayerAutomation
+{
+	CCountryTag m_Tag;             // the local player's country (the empty tag for none)
+	bool m_AutomateTrade = false;  // the computer answers the player's trade offers
+	int m_DiplomacySetting = 0;    // the diplomacy's automation slot (1: left to the computer)
+	int m_ProductionSetting = 0;   // the production's automation slot (1: left to the computer)
+	int m_AutomateSliders = 0;     // how far the computer moves the production sliders (0: not)
+};
+
+// The current game state, which the countries read directly beside their environment: its
+// date, countries, player and id counter (installed by the game state). Without a game
+// state there is none of it: the default date, no countries, no player, nothing running.
+class CCountryGameHooks
+{
+public:
+	virtual ~CCountryGameHooks() = default;
+
+	// Whether there is a game state (set up or running).
+	virtual bool HasGame() const { return false; }
+	// The game state's date; the default date without one.
+	virtual CKyvDate GetDate() const { return CKyvDate(); }
+	// Whether the game is running, not being set up; false without a game state.
+	virtual bool IsInGame() const { return false; }
+	// The game state's countries by index (empty places are null).
+	virtual const std::vector<CCountry*>& GetCountries() const
+	{
+		static const std::vector<CCountry*> none;
+		return none;
+	}
+	// The local player's country; the empty tag without a game state.
+	virtual CCountryTag GetPlayerTag() const { return CCountryTag(); }
+	// The local player's automation choices; false (and nothing filled) without a game state.
+	virtual bool GetPlayerAutomation(SCountryPlayerAutomation& automation) const
+	{
+		(void)automation;
+		return false;
+	}
+	// The next id of a convoy's reference (the counter grows); 0 without a game state.
+	virtual int NextReferenceId() { return 0; }
+};
+
 inline CCountryCombatHooks& GetCountryCombatHooks()
 {
 	return TInstalled<CCountryCombatHooks>::Get();
@@ -173,4 +217,8 @@ inline CCountryHistoryHooks& GetCountryHistoryHooks()
 inline CCountryCommandHooks& GetCountryCommandHooks()
 {
 	return TInstalled<CCountryCommandHooks>::Get();
+}
+inline CCountryGameHooks& GetCountryGameHooks()
+{
+	return TInstalled<CCountryGameHooks>::Get();
 }

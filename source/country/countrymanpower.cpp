@@ -7,9 +7,9 @@
 
 #include "country/countryenvironment.h"
 #include "country/provincebatch.h"
+#include "country/countryhooks.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 
 #include <algorithm>
@@ -27,10 +27,9 @@ CFixedPoint TechnologyManpowerBonus(const CCountry& country)
 
 CProvince* ProvinceById(int id)
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || id <= 0 || id >= state->GetProvinceSlotCount())
+	if (id <= 0 || id >= CProvince::GetGameProvinceSlotCount())
 		return nullptr;
-	return state->GetProvince(id);
+	return CProvince::FindGameProvince(id);
 }
 
 // a x b in fixed point with a 64-bit product, held to the 32-bit range instead of
@@ -94,10 +93,10 @@ CFixedPoint CCountry::GetMonthlyManpowerGain() const
 
 void CCountry::AddDailyManpower()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr)
+	const CCountryGameHooks& game = GetCountryGameHooks();
+	if (!game.HasGame())
 		return;
-	const int days = CGregorianDate::GetMonthLength(state->GetCurrentDate().GetMonthOfYear());
+	const int days = CGregorianDate::GetMonthLength(game.GetDate().GetMonthOfYear());
 	if (days <= 0)
 		return;
 	const CFixedPoint share = GetMonthlyManpowerGain() / CFixedPoint(days);

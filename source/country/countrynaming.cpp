@@ -20,7 +20,6 @@
 #include "defs/modifierdefinition.h"
 #include "economy/construction.h"
 #include "defs/settings.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
 #include "technology/technologydatabase.h"
@@ -73,10 +72,9 @@ bool TryText(const CString& key, CString& text)
 
 const CProvince* ProvinceAt(int id)
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || id <= 0 || id >= state->GetProvinceSlotCount())
+	if (id <= 0 || id >= CProvince::GetGameProvinceSlotCount())
 		return nullptr;
-	return state->GetProvince(id);
+	return CProvince::FindGameProvince(id);
 }
 
 // The name of the theatre's most important province: points first, then a naval base,

@@ -10,7 +10,6 @@
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
-#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "lua/luainterface.h"
 #include "map/province.h"
@@ -78,8 +77,7 @@ CKyvDate CCountry::GetToday()
 	const CKyvDate date = GetCountryEnvironment().GetCurrentDate();
 	if (!(date == CKyvDate()))
 		return date;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : date;
+	return GetCountryGameHooks().GetDate();
 }
 
 int CCountry::MonthsBetween(const CKyvDate& from, const CKyvDate& to)
@@ -330,9 +328,8 @@ CFixedPoint CCountry::GetStartingResearchPoints() const
 	const int64_t start = static_cast<int64_t>(CDefines::GetInstance()->GetStartDate().GetYear()) * 1000;
 	const int64_t elapsed = years + monthTerm - start + 2000;
 	int64_t leadership = 0;
-	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
-		for (int id : m_core_provinces)
-			if (const CProvince* province = state->GetProvince(id))
+	for (int id : m_core_provinces)
+		if (const CProvince* province = CProvince::FindGameProvince(id))
 				leadership += province->GetLeadership().GetRaw();
 	leadership = std::min<int64_t>(leadership, 5000);
 	const int64_t points = 3650 * elapsed / 1000 * leadership / 1000;

@@ -6,7 +6,6 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
 #include "country/countryenvironment.h"
-#include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
 #include "map/province.h"
 
@@ -17,8 +16,7 @@ std::vector<int> CCountry::CollectPeaceHandover(const CCountryTag& enemy)
 	std::vector<int> handed;
 	const CDiplomacyStatus* status = GetRelation(enemy.GetIndex());
 	const CWar* war = status != nullptr ? status->GetWar() : nullptr;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (war == nullptr || state == nullptr)
+	if (war == nullptr)
 		return handed;
 	const std::vector<CCountryTag>& opposing = war->IsDefender(m_tag) ? war->GetAttackers() : war->GetDefenders();
 	const auto onOpposingSide = [&opposing](const CCountryTag& tag) {
@@ -27,7 +25,7 @@ std::vector<int> CCountry::CollectPeaceHandover(const CCountryTag& enemy)
 
 	for (int id : m_owned_provinces)
 	{
-		CProvince* province = state->GetProvince(id);
+		CProvince* province = CProvince::FindGameProvince(id);
 		if (province == nullptr || province->GetController() == province->GetOwner())
 			continue;
 		const CCountryTag controller = province->GetController();

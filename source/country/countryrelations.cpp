@@ -6,10 +6,10 @@
 #include "country/country.h"
 
 #include "country/countryenvironment.h"
+#include "country/countryhooks.h"
 #include "defs/defines.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
-#include "gamestate/currentgamestate.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "politics/faction.h"
@@ -19,8 +19,8 @@ namespace
 {
 CProvince* ProvinceAt(int id)
 {
-	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetProvinceSlotCount() > 0)
-		return id > 0 && id < state->GetProvinceSlotCount() ? state->GetProvince(id) : nullptr;
+	if (const int slots = CProvince::GetGameProvinceSlotCount(); slots > 0)
+		return id > 0 && id < slots ? CProvince::FindGameProvince(id) : nullptr;
 	const CMap* map = CMap::GetInstance();
 	if (map == nullptr || id <= 0 || id >= map->GetProvinceCount())
 		return nullptr;
@@ -144,17 +144,16 @@ bool CCountry::CalculateIsAllied(const CCountryTag& tag) const
 const CList<CCountryTag>& CCountry::GetPossibleLiberations()
 {
 	m_possible_liberations.RemoveAll();
-	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
-		for (const CCountry* country : state->GetCountries())
-		{
-			if (country == nullptr || country == this || !country->m_government_in_exile || !country->Exists())
-				continue;
-			const CProvince* capital = country->GetCapitalLocation();
-			if (capital == nullptr || capital->GetController().GetIndex() != m_tag.GetIndex())
-				continue;
-			if (!country->IsEnemy(m_tag))
-				m_possible_liberations.AddTail(country->m_tag);
-		}
+	for (const CCountry* country : GetCountryGameHooks().GetCountries())
+	{
+		if (country == nullptr || country == this || !country->m_government_in_exile || !country->Exists())
+			continue;
+		const CProvince* capital = country->GetCapitalLocation();
+		if (capital == nullptr || capital->GetController().GetIndex() != m_tag.GetIndex())
+			continue;
+		if (!country->IsEnemy(m_tag))
+			m_possible_liberations.AddTail(country->m_tag);
+	}
 	return m_possible_liberations;
 }
 

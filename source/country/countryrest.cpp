@@ -3,8 +3,8 @@
 #include "country/country.h"
 
 #include "country/listtexts.h"
+#include "country/countryhooks.h"
 #include "diplomacy/diplomacystatus.h"
-#include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
@@ -20,8 +20,7 @@ namespace
 {
 CKyvDate Today()
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state ? state->GetCurrentDate() : CKyvDate();
+	return GetCountryGameHooks().GetDate();
 }
 
 // The province's owner area when it is a real one; null otherwise.
@@ -167,8 +166,8 @@ void CCountry::SetNationalUnity(const CFixedPoint& value)
 
 CString FormatTagExpiryList(const CList<CCountryTag>& tags)
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const CCountry* player = state ? state->GetPlayerTag().GetCountry() : nullptr;
+	const CCountryGameHooks& game = GetCountryGameHooks();
+	const CCountry* player = game.HasGame() ? game.GetPlayerTag().GetCountry() : nullptr;
 	const CCountryTag* last = nullptr;
 	for (const CCountryTag& tag : tags)
 		last = &tag;

@@ -11,7 +11,6 @@
 #include "defs/modifierdefinition.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
-#include "gamestate/currentgamestate.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
@@ -30,8 +29,8 @@ enum ESurrenderDraw
 
 CProvince* ProvinceAt(int id)
 {
-	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetProvinceSlotCount() > 0)
-		return id > 0 && id < state->GetProvinceSlotCount() ? state->GetProvince(id) : nullptr;
+	if (const int slots = CProvince::GetGameProvinceSlotCount(); slots > 0)
+		return id > 0 && id < slots ? CProvince::FindGameProvince(id) : nullptr;
 	const CMap* map = CMap::GetInstance();
 	if (map == nullptr || id <= 0 || id >= map->GetProvinceCount())
 		return nullptr;

@@ -5,7 +5,6 @@
 #include "files/keywords.h"
 #include "country/countrystrategy.h"
 #include "files/reader.h"
-#include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 
 void CCountry::SetUpTheatres()

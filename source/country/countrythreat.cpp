@@ -11,7 +11,6 @@
 #include "country/countryhooks.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
-#include "gamestate/currentgamestate.h"
 #include "files/token.h"
 #include "map/map.h"
 #include "map/province.h"
@@ -80,8 +79,8 @@ int64_t CCountry::GetThreatDivisor(const CProvince& origin, int seat)
 
 void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor, const CProvince* origin)
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || origin == nullptr)
+	const CCountryGameHooks& game = GetCountryGameHooks();
+	if (!game.HasGame() || origin == nullptr)
 		return;
 	const int64_t spread = GetThreatSpreadAmount(amount);
 	const int64_t floor = Mul(spread, 50);
@@ -98,7 +97,7 @@ void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor
 	const bool whole = factor.GetRaw() == 1000;
 	const int self = m_tag.GetIndex();
 
-	const std::vector<CCountry*>& list = state->GetCountries();
+	const std::vector<CCountry*>& list = game.GetCountries();
 	const size_t count = list.size();
 	// Every country's relation threats lie in a small block of their own: fetched a few
 	// countries ahead.
@@ -183,14 +182,14 @@ void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor
 
 void CCountry::SpreadThreatFrom(const CFixedPoint& amount, const CFixedPoint& factor, const CProvince* origin)
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || origin == nullptr)
+	const CCountryGameHooks& game = GetCountryGameHooks();
+	if (!game.HasGame() || origin == nullptr)
 		return;
 	const int64_t spread = GetThreatSpreadAmount(amount);
 	const int64_t floor = Mul(spread, 50);
 
 	SThreatFlood& flood = Flood();
-	const size_t provinceCount = static_cast<size_t>(state->GetProvinceSlotCount());
+	const size_t provinceCount = static_cast<size_t>(CProvince::GetGameProvinceSlotCount());
 	if (flood.m_Distance.size() < provinceCount)
 		flood.m_Distance.resize(provinceCount);
 	std::fill(flood.m_Distance.begin(), flood.m_Distance.begin() + static_cast<std::ptrdiff_t>(provinceCount), UNREACHED);
@@ -210,7 +209,7 @@ void CCountry::SpreadThreatFrom(const CFixedPoint& amount, const CFixedPoint& fa
 	flood.m_Queue.push_back(origin->GetId());
 	for (size_t head = 0; head < flood.m_Queue.size(); ++head)
 	{
-		const CProvince* province = state->GetProvince(flood.m_Queue[head]);
+		const CProvince* province = CProvince::FindGameProvince(flood.m_Queue[head]);
 		const CProvinceTemplate* provinceTemplate = province != nullptr ? province->GetTemplate() : nullptr;
 		if (provinceTemplate == nullptr)
 			continue;
@@ -220,7 +219,7 @@ void CCountry::SpreadThreatFrom(const CFixedPoint& amount, const CFixedPoint& fa
 			const int id = adjacency.province;
 			if (id <= 0 || static_cast<size_t>(id) >= provinceCount)
 				continue;
-			const CProvince* neighbour = state->GetProvince(id);
+			const CProvince* neighbour = CProvince::FindGameProvince(id);
 			if (neighbour == nullptr || neighbour->GetTemplate() == nullptr)
 				continue;
 			const int steps = distance + neighbour->GetTemplate()->GetSizeClass();
@@ -251,10 +250,9 @@ void CCountry::SpreadStartingThreat()
 
 void CCountry::SpreadAllStartingThreats()
 {
-	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
-		for (CCountry* country : state->GetCountries())
-			if (country != nullptr)
-				country->SpreadStartingThreat();
+	for (CCountry* country : GetCountryGameHooks().GetCountries())
+		if (country != nullptr)
+			country->SpreadStartingThreat();
 }
 
 CFixedPoint CCountry::GetEffectiveNeutrality() const

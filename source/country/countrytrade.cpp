@@ -9,6 +9,7 @@
 
 #include "country/country.h"
 
+#include "country/countryhooks.h"
 #include "core/random.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
@@ -16,7 +17,6 @@
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/traderoute.h"
 #include "economy/convoy.h"
-#include "gamestate/currentgamestate.h"
 #include "lua/luainterface.h"
 #include "net/session.h"
 #include "platform/profile.h"
@@ -176,19 +176,19 @@ const std::vector<CTradeRoute*>& CCountry::AIGetTradeRoutes()
 void CCountry::ManageTrade()
 {
 	CProfileSample sample("Trade AI");
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr)
+	CCountryGameHooks& game = GetCountryGameHooks();
+	SCountryPlayerAutomation player;
+	if (!game.GetPlayerAutomation(player))
 		return;
-	const CHuman& player = state->GetLocalPlayer();
-	const bool ours = player.GetTag() == m_tag;
+	const bool ours = player.m_Tag == m_tag;
 	// The automated player's pending trade offers: each is accepted or answered by the
 	// computer, at most one a day with the second answer.
-	if (ours && player.GetAutomateTrade() && player.GetSetting(CHuman::_DIPLOMACY_) != 1)
+	if (ours && player.m_AutomateTrade && player.m_DiplomacySetting != 1)
 	{
 		// A generator of this machine alone: the game's synchronised random is not touched,
 		// only the posted commands reach the other machines.
 		CSimpleRandom roll;
-		roll.Seed(state->GetCurrentDate().GetHourCount() ^ (m_tag.GetIndex() << 20));
+		roll.Seed(game.GetDate().GetHourCount() ^ (m_tag.GetIndex() << 20));
 		const int tradeKeyword = GetKeywordId("trade_action");
 		CList<CDiplomaticAction*> kept;
 		bool answered = false;
@@ -218,7 +218,7 @@ void CCountry::ManageTrade()
 		}
 		ReplacePendingDiplomaticActions(kept);
 	}
-	if (state->IsInGame() && (!ours || player.GetSetting(CHuman::_DIPLOMACY_) == 1 || player.GetAutomateTrade()))
+	if (game.IsInGame() && (!ours || player.m_DiplomacySetting == 1 || player.m_AutomateTrade))
 		CallCountryScript("ForeignMinister_ManageTrade", *this, false, 0);
 }
 
@@ -226,15 +226,14 @@ void CCountry::RunProductionSliderScript()
 {
 	if (m_tag.IsRebel() || !Exists())
 		return;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr)
+	SCountryPlayerAutomation player;
+	if (!GetCountryGameHooks().GetPlayerAutomation(player))
 	{
 		CallCountryScript("BalanceProductionSliders", *this, true, 0);
 		return;
 	}
-	const CHuman& player = state->GetLocalPlayer();
-	if (!(player.GetTag() == m_tag) || player.GetSetting(CHuman::_PRODUCTION_) == 1)
+	if (!(player.m_Tag == m_tag) || player.m_ProductionSetting == 1)
 		CallCountryScript("BalanceProductionSliders", *this, true, 0);
-	else if (player.GetAutomateSliders() >= 1)
-		CallCountryScript("BalanceProductionSliders", *this, true, player.GetAutomateSliders());
+	else if (player.m_AutomateSliders >= 1)
+		CallCountryScript("BalanceProductionSliders", *this, true, player.m_AutomateSliders);
 }

@@ -8,7 +8,6 @@
 #include "country/countrystrategy.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
-#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "technology/subunitdefinitions.h"
 #include "technology/technologystatus.h"
@@ -158,13 +157,12 @@ CFixedPoint CCountry::GetEscortBuildTime() const
 void CCountry::OnWarSituationChanged()
 {
 	// Units standing where their country may no longer go may walk out through it.
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const int slots = CProvince::GetGameProvinceSlotCount();
 	for (CUnit* unit : m_units)
 	{
 		const CCountry* owner = unit->GetOwner().GetCountry();
 		const int location = unit->GetLocation();
-		const CProvince* province =
-			state != nullptr && location > 0 && location < state->GetProvinceSlotCount() ? state->GetProvince(location) : nullptr;
+		const CProvince* province = location > 0 && location < slots ? CProvince::FindGameProvince(location) : nullptr;
 		if (owner != nullptr && province != nullptr && !owner->CanMoveInto(province))
 			unit->SetStranded(true);
 	}

@@ -23,7 +23,6 @@
 #include "economy/convoy.h"
 #include "economy/distributionsetting.h"
 #include "defs/goodspool.h"
-#include "gamestate/currentgamestate.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "politics/alignment.h"

@@ -9,6 +9,7 @@
 #include "core/exception.h"
 #include "core/list.h"
 #include "country/country.h"
+#include "country/countryhooks.h"
 #include "country/countrytag.h"
 #include "defs/defines.h"
 #include "defs/settings.h"
@@ -30,6 +31,7 @@
 #include "files/token.h"
 #include "files/writer.h"
 #include "gamestate/gamecombatenvironment.h"
+#include "gamestate/gamecountryhooks.h"
 #include "gamestate/gamediplomacyenvironment.h"
 #include "gamestate/gameeffectenvironment.h"
 #include "gamestate/gameeventenvironment.h"
@@ -1136,6 +1138,9 @@ namespace
 // their environments; the adapters ask the current game state on every call, so they are
 // installed once, before any game is made.
 [[maybe_unused]] const bool g_UnitEnvironmentInstalled = (SetUnitEnvironment(&GetGameStateUnitEnvironment()), true);
+// The countries read the game state's date, countries and player through their hooks.
+[[maybe_unused]] const bool g_CountryGameHooksInstalled =
+    (TInstalled<CCountryGameHooks>::Set(&GetGameStateCountryHooks()), true);
 [[maybe_unused]] const bool g_PoliticsEnvironmentInstalled =
     (SetPoliticsEnvironment(&GetGameStatePoliticsEnvironment()), true);
 [[maybe_unused]] const bool g_EventEnvironmentInstalled = (SetEventEnvironment(&GetGameStateEventEnvironment()), true);
