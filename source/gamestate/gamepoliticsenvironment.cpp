@@ -4,9 +4,12 @@
 #include "combat/combatant.h"
 #include "combat/occupation.h"
 #include "country/country.h"
+#include "country/countryenvironment.h"
+#include "country/countrymessages.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
 #include "gamestate/currentgamestate.h"
+#include "politics/ministers.h"
 #include "politics/politicsenvironment.h"
 
 namespace
@@ -61,6 +64,37 @@ public:
 		const CDiplomacyStatus* status = country.GetRelation(other.GetIndex());
 		return status != nullptr ? status->GetThreat() : CFixedPoint();
 	}
+	CKyvDate GetLastElection(const CCountryTag& country) const override
+	{
+		const CCountry* record = country.GetCountry();
+		return record != nullptr ? record->GetLastElection() : CKyvDate();
+	}
+	const CFaction* GetCountryFaction(const CCountryTag& country) const override
+	{
+		const CCountry* record = country.GetCountry();
+		return record != nullptr ? record->GetFaction() : nullptr;
+	}
+	void JoinFaction(const CCountryTag& country, CFaction* faction) override
+	{
+		if (CCountry* record = country.GetCountry())
+			record->JoinFaction(faction, false, false);
+	}
+	void RemoveMinister(const CCountryTag& country, CMinister& minister) override
+	{
+		CCountry* record = country.GetCountry();
+		if (record == nullptr)
+			return;
+		const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
+		for (int position = 0; position < positions.GetCount(); ++position)
+			if (record->GetMinister(position) == &minister)
+				record->SetMinister(position, &GetNullMinister());
+		// Only marked while the list is being walked.
+		record->AccessPossibleMinisters().Remove(&minister);
+	}
+	int GetTotalIC(const CCountry& country) const override { return country.GetTotalIC(); }
+	CCountryTag GetLocalPlayerTag() const override { return GetCountryEnvironment().GetLocalPlayerTag(); }
+	CMessageType* GetMessageType(const CString& name) override { return GetCountryMessages().GetMessageType(name); }
+	void PostMessage(CMessage message) override { GetCountryMessages().PostMessage(std::move(message)); }
 	void GetCombatSides(const CCombat& combat, SPoliticsCombatSide& attacker, SPoliticsCombatSide& defender) const override
 	{
 		Describe(combat.GetAttacker(), attacker);

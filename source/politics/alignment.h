@@ -15,7 +15,7 @@
 // written, so that every machine computes the same positions.
 
 #include "core/fixedpoint.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "files/persistent.h"
 
 #include <vector>

@@ -1,7 +1,6 @@
 #include "politics/faction.h"
 
-#include "country/country.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "defs/modifierdatabase.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -9,6 +8,7 @@
 #include "files/token.h"
 #include "files/writer.h"
 #include "politics/ideology.h"
+#include "politics/politicsenvironment.h"
 #include "map/province.h"
 #include "defs/settings.h"
 #include "text/localisedtext.h"
@@ -162,12 +162,11 @@ void CFaction::ReadMember(const CString& text)
 		m_DefinedMembers.push_back(text);
 		return;
 	}
-	CCountryDataBase& countries = CCountryDataBase::GetInstance();
-	const CCountryTag tag = countries.FindTag(text);
-	CCountry* country = tag.IsNull() ? nullptr : tag.GetCountry();
-	if (country == nullptr)
+	const CCountryTag tag = FindCountryTag(text);
+	if (tag.IsNull() || tag.GetCountry() == nullptr)
 		return;
-	if (country->GetFaction() == this)
+	CPoliticsEnvironment& environment = GetPoliticsEnvironment();
+	if (environment.GetCountryFaction(tag) == this)
 	{
 		// A member already (its own file or save named the faction): it moves to the
 		// place this list gives it, so that the order, and the leader, are the list's.
@@ -175,7 +174,7 @@ void CFaction::ReadMember(const CString& text)
 		AddMember(tag);
 		return;
 	}
-	country->JoinFaction(this, false, false);
+	environment.JoinFaction(tag, this);
 }
 
 void CFaction::JoinDefinedMembers()

@@ -19,7 +19,7 @@
 
 #include "core/fixedpoint.h"
 #include "core/string.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "defs/modifier.h"
 #include "defs/rule.h"
 #include "files/persistent.h"

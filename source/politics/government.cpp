@@ -1,13 +1,13 @@
 #include "politics/government.h"
 
-#include "country/country.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "log/logstream.h"
 #include "politics/ideology.h"
 #include "politics/ministers.h"
+#include "politics/politicsenvironment.h"
 #include "text/localisedtext.h"
 
 namespace
@@ -87,8 +87,8 @@ CString CGovernment::GetTooltip(const CCountryTag& tag) const
 		if (m_Election)
 		{
 			CKyvDate next;
-			if (const CCountry* country = tag.GetCountry())
-				next = country->GetLastElection();
+			if (tag.GetCountry() != nullptr)
+				next = GetPoliticsEnvironment().GetLastElection(tag);
 			next.AddMonths(m_Duration);
 			text += Localise(CString("NEXT_ELECTION")) + ": \xA7Y" + next.GetMonthName(false).Format(settings) + " " +
 			        CString(next.GetDayOfMonth() + 1) + ", " + CString(next.GetYear());

@@ -1,6 +1,5 @@
 #include "politics/laws.h"
 
-#include "country/countrytag.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"

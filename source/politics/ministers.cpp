@@ -1,16 +1,15 @@
 #include "politics/ministers.h"
 
-#include "country/country.h"
-#include "country/countryenvironment.h"
-#include "country/countrymessages.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "files/token.h"
 #include "log/logstream.h"
+#include "messages/message.h"
 #include "politics/ideology.h"
+#include "politics/politicsenvironment.h"
 #include "technology/technologydatabase.h"
 #include "text/localisedtext.h"
 
@@ -147,25 +146,19 @@ const CMinisterType& CMinister::GetPersonality(int position) const
 
 void CMinister::Remove(const CCountryTag& tag)
 {
-	CCountry* country = tag.GetCountry();
-	if (country == nullptr)
+	if (tag.GetCountry() == nullptr)
 		return;
-	// 1. Every seat the minister holds becomes empty.
-	const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
-	for (int position = 0; position < positions.GetCount(); ++position)
-		if (country->GetMinister(position) == this)
-			country->SetMinister(position, &GetNullMinister());
-	// 2. Out of the available list (only marked while the list is being walked).
-	country->AccessPossibleMinisters().Remove(this);
+	// 1, 2. Out of every seat it holds and out of the available list (the country's).
+	CPoliticsEnvironment& environment = GetPoliticsEnvironment();
+	environment.RemoveMinister(tag, *this);
 	// 3, 4. The news, for the country's own player only.
 	if (!IsValid() || tag.IsNull())
 		return;
-	if (GetCountryEnvironment().GetLocalPlayerTag() != tag)
+	if (environment.GetLocalPlayerTag() != tag)
 		return;
-	CCountryMessages& messages = GetCountryMessages();
 	const CMessageTokens values{{CString("NAME"), m_Name}};
-	messages.PostMessage(CMessage(messages.GetMessageType(CString("MINISTER_DEATH")), values, tag, 0, CCountryTag(), CString(),
-	                              CReferenceObject::GetId()));
+	environment.PostMessage(CMessage(environment.GetMessageType(CString("MINISTER_DEATH")), values, tag, 0, CCountryTag(),
+	                                 CString(), CReferenceObject::GetId()));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,12 +1,13 @@
 #pragma once
-// CPoliticsEnvironment: what the rebels and the alignment ask of the running game, which
-// keeps (and saves) the list of rebel factions and their id counter, removes units from
-// the game, fights battles, starts wars and holds the diplomatic statuses between
-// countries (diplomacy/, a floor above). The game state installs its own implementation
-// (SetPoliticsEnvironment); until it does, the default one answers a program without a
-// game: no factions, the counter at 1, no unit to remove, no battle and no province
-// taken, no war and no relation. The date, the local player and the provinces come from
-// the unit environment (units/unitenvironment.h).
+// CPoliticsEnvironment: what the politics ask of the running game and of the countries
+// (country/, a floor above): the game keeps (and saves) the list of rebel factions and
+// their id counter, removes units from the game, fights battles, starts wars and holds the
+// diplomatic statuses between countries (diplomacy/); the countries hold their elections,
+// factions and ministers and receive the news. The game state installs its own
+// implementation (SetPoliticsEnvironment); until it does, the default one answers a
+// program without a game: no factions, the counter at 1, no unit to remove, no battle and
+// no province taken, no war and no relation, and news go to the message handler. The
+// date and the provinces come from the unit environment (units/unitenvironment.h).
 
 #include "core/fixedpoint.h"
 #include "defs/countrytag.h"
@@ -15,7 +16,11 @@
 
 class CCombat;
 class CCountry;
+class CFaction;
 class CKyvDate;
+class CMessage;
+class CMessageType;
+class CMinister;
 class CProvince;
 class CRebelFaction;
 class CRebelType;
@@ -86,6 +91,37 @@ public:
 		(void)country, (void)other;
 		return CFixedPoint();
 	}
+
+	// What the politics read and change of a country (the country of the tag, which is
+	// one of the registry's). Without a game: no election held, no faction, nothing
+	// joined and no seat emptied.
+	// The date of the country's last election.
+	virtual CKyvDate GetLastElection(const CCountryTag& country) const;
+	// The faction the country belongs to (its handle, which may be the null faction).
+	virtual const CFaction* GetCountryFaction(const CCountryTag& country) const
+	{
+		(void)country;
+		return nullptr;
+	}
+	// The country joins the faction (as a member read from the faction's list: no news).
+	virtual void JoinFaction(const CCountryTag& country, CFaction* faction) { (void)country, (void)faction; }
+	// Every government seat of the country the minister holds becomes empty, and the
+	// minister leaves the country's list of available ministers.
+	virtual void RemoveMinister(const CCountryTag& country, CMinister& minister) { (void)country, (void)minister; }
+
+	// The country's total industrial capacity (0 without a game).
+	virtual int GetTotalIC(const CCountry& country) const
+	{
+		(void)country;
+		return 0;
+	}
+
+	// The local player's country (the empty tag without one), as the countries know it.
+	virtual CCountryTag GetLocalPlayerTag() const { return CCountryTag(); }
+	// The news the politics post go where the countries' news go; without a game, to the
+	// message handler.
+	virtual CMessageType* GetMessageType(const CString& name);
+	virtual void PostMessage(CMessage message);
 };
 
 // The environment in use (the default one until the game state installs its own; null

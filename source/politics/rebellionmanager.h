@@ -10,7 +10,7 @@
 // the first passed, in the order of the country's province list.
 
 #include "core/id.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 
 #include <vector>
 

@@ -19,7 +19,7 @@
 
 #include "core/string.h"
 #include "core/fixedpoint.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "files/persistent.h"
 #include "politics/politicsscripts.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/fixedpoint.h"
 #include "core/string.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "text/kyvdate.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "politics/strategicwarfare.h"
 
-#include "country/country.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "politics/politicsenvironment.h"
 #include "text/localisedtext.h"
 
 #include <algorithm>
@@ -42,7 +42,7 @@ CStrategicWarfare::~CStrategicWarfare()
 
 CFixedPoint CStrategicWarfare::GetImpactScale() const
 {
-	const int ic = m_pOwner != nullptr ? m_pOwner->GetTotalIC() : 0;
+	const int ic = m_pOwner != nullptr ? GetPoliticsEnvironment().GetTotalIC(*m_pOwner) : 0;
 	const CFixedPoint scale = CFixedPoint(ic) / CFixedPoint(100);
 	return CFixedPoint::FromRaw(std::clamp(scale.GetRaw(), 100, 10000));
 }
