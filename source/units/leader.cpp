@@ -189,7 +189,7 @@ void CLeader::ReadToken(CReader& reader, int key)
 	{
 		CString tag;
 		if (reader.ReadString(tag))
-			m_Country = CCountryDataBase::GetInstance().FindTag(tag);
+			m_Country = FindCountryTag(tag);
 		break;
 	}
 	case KW_add_trait:

@@ -21,7 +21,7 @@
 #include "core/id.h"
 #include "core/list.h"
 #include "core/string.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "text/kyvdate.h"
 
 #include <memory>

@@ -254,7 +254,7 @@ void CSubUnit::ReadToken(CReader& reader, int key)
 	{
 		CString tag;
 		if (reader.ReadString(tag))
-			m_Builder = CCountryDataBase::GetInstance().FindTag(tag);
+			m_Builder = FindCountryTag(tag);
 		return;
 	}
 	default: break;

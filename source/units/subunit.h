@@ -14,7 +14,7 @@
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "core/string.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 
 #include <memory>
 #include <vector>

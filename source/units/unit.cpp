@@ -870,7 +870,7 @@ void CUnit::ReadToken(CReader& reader, int key)
 		{
 			// A second owner in the block replaces the first, whose list lets the unit go.
 			// "---" is the empty tag: a unit nobody lent joins no country's list of lent units.
-			SetExpeditionaryOwner(CCountryDataBase::GetInstance().FindTag(text));
+			SetExpeditionaryOwner(FindCountryTag(text));
 			if (CCountry* country = m_ExpeditionaryOwner.IsNull() ? nullptr : m_ExpeditionaryOwner.GetCountry())
 				country->AddToSecondUnitList(this);
 		}

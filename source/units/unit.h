@@ -12,7 +12,7 @@
 #include "core/list.h"
 #include "core/random.h"
 #include "core/string.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "files/opaqueblock.h"
 #include "map/selectable.h"
 #include "text/kyvdate.h"

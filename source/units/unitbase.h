@@ -4,7 +4,7 @@
 // based-unit list itself are the map's (map/unitbaseprovince.h).
 
 #include "core/string.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "map/unitbaseprovince.h"
 
 class CShip;

@@ -1,7 +1,6 @@
 #include "units/unitlist.h"
 
 #include "country/country.h"
-#include "country/countrytag.h"
 #include "defs/defines.h"
 #include "map/province.h"
 #include "technology/subunitdefinitions.h"
