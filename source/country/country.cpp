@@ -90,8 +90,8 @@ CCountry::CCountry(const CCountryTag& tag)
 
 	const int subUnits = CSubUnitDataBase::GetInstance().GetCount();
 	m_sub_unit_entries.assign(static_cast<size_t>(subUnits), 0);
-	m_unit_names.resize(static_cast<size_t>(subUnits));
-	m_unit_name_counters.assign(static_cast<size_t>(subUnits), 0);
+	m_Military.GetUnitNames().resize(static_cast<size_t>(subUnits));
+	m_Military.GetUnitNameCounters().assign(static_cast<size_t>(subUnits), 0);
 	m_category_decay.assign(static_cast<size_t>(categories), 0);
 
 	m_attrition_modifier = CStaticModifierDataBase::GetInstance().GetModifier("attrition_mod");
@@ -105,10 +105,10 @@ CCountry::~CCountry()
 		delete slider;
 	for (CDistributionSetting* slider : m_leadership_distribution)
 		delete slider;
-	DeleteTemplates(m_default_templates);
-	DeleteTemplates(m_saved_templates);
-	m_active_leaders.RemoveAll();
-	DeleteAll(m_all_leaders);
+	DeleteTemplates(m_Military.GetDefaultTemplates());
+	DeleteTemplates(m_Military.GetSavedTemplates());
+	m_Military.GetActiveLeaders().RemoveAll();
+	DeleteAll(m_Military.GetAllLeaders());
 	m_Politics.GetPossibleMinisters().RemoveAll();
 	DeleteAll(m_Politics.GetHistoricalMinisters());
 	for (CDiplomacyStatus* relation : m_Diplomacy.GetRelations())
@@ -247,9 +247,9 @@ CSpyPresence* CCountry::GetSpyPresence(int index) const
 const CList<CString>& CCountry::GetUnitNames(int subUnitType) const
 {
 	static const CList<CString> none;
-	if (subUnitType < 0 || subUnitType >= static_cast<int>(m_unit_names.size()))
+	if (subUnitType < 0 || subUnitType >= static_cast<int>(m_Military.GetUnitNames().size()))
 		return none;
-	return m_unit_names[static_cast<size_t>(subUnitType)];
+	return m_Military.GetUnitNames()[static_cast<size_t>(subUnitType)];
 }
 
 void CCountry::AddResearch(int technology)
@@ -270,17 +270,17 @@ void CCountry::DeleteTemplates(std::vector<CDivisionTemplate*>& templates)
 
 int CCountry::RebuildTemplateSlots()
 {
-	DeleteTemplates(m_saved_templates);
-	for (const CDivisionTemplate* source : m_default_templates)
+	DeleteTemplates(m_Military.GetSavedTemplates());
+	for (const CDivisionTemplate* source : m_Military.GetDefaultTemplates())
 	{
 		CDivisionTemplate* copy = new CDivisionTemplate(source->GetName());
 		copy->CopyFrom(*source);
-		m_saved_templates.push_back(copy);
+		m_Military.GetSavedTemplates().push_back(copy);
 	}
-	while (static_cast<int>(m_saved_templates.size()) < MIN_TEMPLATE_SLOTS)
-		m_saved_templates.push_back(
-			new CDivisionTemplate(CString("PW_TEMPLATE_") + CString(static_cast<int>(m_saved_templates.size()))));
-	return static_cast<int>(m_saved_templates.size());
+	while (static_cast<int>(m_Military.GetSavedTemplates().size()) < MIN_TEMPLATE_SLOTS)
+		m_Military.GetSavedTemplates().push_back(
+			new CDivisionTemplate(CString("PW_TEMPLATE_") + CString(static_cast<int>(m_Military.GetSavedTemplates().size()))));
+	return static_cast<int>(m_Military.GetSavedTemplates().size());
 }
 
 void CCountry::ReadDivisionTemplates(std::vector<CDivisionTemplate*>& templates, CReader& reader)
@@ -323,7 +323,7 @@ void CCountry::Reset()
 	m_total_leadership = CFixedPoint();
 
 	RebuildTemplateSlots();
-	for (CLeader* leader : m_all_leaders)
+	for (CLeader* leader : m_Military.GetAllLeaders())
 		leader->ResetToData();
 
 	m_work_list.RemoveAll();
@@ -332,11 +332,11 @@ void CCountry::Reset()
 
 	m_prov_vp = CFixedPoint();
 	m_offmap_vp = CFixedPoint();
-	m_subunit_tally = 0;
+	m_Military.SetSubUnitTally(0);
 	m_mobilized = false;
-	m_officers = CFixedPoint();
-	m_brigade_count = CFixedPoint();
-	m_officers_needed = 0;
+	m_Military.SetOfficers(CFixedPoint());
+	m_Military.SetBrigadeCount(CFixedPoint());
+	m_Military.SetOfficersNeeded(0);
 	m_reset_counter_a = 0;
 	m_reset_counter_b = 0;
 	m_government_in_exile = false;
@@ -346,7 +346,7 @@ void CCountry::Reset()
 	++s_seat_serial;
 	m_WarRecord.ClearBattlesFought();
 	m_surrendered = false;
-	m_nukes = CFixedPoint();
+	m_Military.SetNukes(CFixedPoint());
 
 	// Each unit is taken off the list before the game state deletes it, so the loop
 	// ends even when the game state's removal does not take it off the list.
@@ -386,7 +386,7 @@ void CCountry::Reset()
 	m_Shipping.SetAutoMaintaining(true);
 	m_Shipping.SetAutoSupplying(true);
 	m_Shipping.SetAutoResourcing(true);
-	m_auto_assign_leaders = true;
+	m_Military.SetAutoAssigningLeaders(true);
 
 	m_flags.RemoveAll();
 	m_variables.RemoveAll();
@@ -459,7 +459,7 @@ void CCountry::Reset()
 
 	DeleteAll(m_timed_modifiers);
 	DeleteAll(m_fog_removals);
-	m_active_leaders.RemoveAll();
+	m_Military.GetActiveLeaders().RemoveAll();
 	GetCountryHistoryHooks().DeleteAll(*m_history);
 
 	m_last_mission_cancel = CKyvDate();
@@ -486,7 +486,7 @@ void CCountry::Reset()
 		own->SetMission(1);
 	}
 
-	for (int& counter : m_unit_name_counters)
+	for (int& counter : m_Military.GetUnitNameCounters())
 		counter = 0;
 	m_oob_file = CString();
 	m_Politics.SetGovernment(&CGovernmentDataBase::GetInstance().GetNull());
@@ -496,7 +496,7 @@ void CCountry::Reset()
 	m_core_provinces.RemoveAll();
 	m_alignment.NoteCoresMoved();
 	m_work_list_2.RemoveAll();
-	m_used_names.clear();
+	m_Military.GetUsedNames().clear();
 
 	m_Balances.Reset();
 }

@@ -18,6 +18,7 @@
 #include "country/countrybalances.h"
 #include "country/countrydiplomacy.h"
 #include "country/countryespionage.h"
+#include "country/countrymilitary.h"
 #include "country/countrypolitics.h"
 #include "country/countryshipping.h"
 #include "country/countrytag.h"
@@ -297,8 +298,8 @@ public:
 	CFixedPoint GetNationalUnity() const { return m_Politics.GetNationalUnity(); }
 	// The stock of nuclear bombs, 1.000 a bomb: an armed nuclear strike takes one, a
 	// strike destroyed before it hits gives it back.
-	CFixedPoint GetNukes() const { return m_nukes; }
-	void AddNukes(const CFixedPoint& amount) { m_nukes += amount; }
+	CFixedPoint GetNukes() const { return m_Military.GetNukes(); }
+	void AddNukes(const CFixedPoint& amount) { m_Military.AddNukes(amount); }
 	const CKyvDate& GetLastElection() const { return m_Politics.GetLastElection(); }
 	void SetLastElection(const CKyvDate& date) { m_Politics.SetLastElection(date); }
 	const CAlignment& GetAlignment() const { return m_alignment; }
@@ -320,7 +321,7 @@ public:
 	const CDistributionSetting* GetProductionDistributionAt(int index) const;
 	const CDistributionSetting* GetLeadershipDistributionAt(int index) const;
 	// The leader list, best first.
-	const CList<CLeader*>& GetLeaders() const { return m_active_leaders; }
+	const CList<CLeader*>& GetLeaders() const { return m_Military.GetActiveLeaders(); }
 	CList<CConvoy*>& GetConvoys() { return m_Shipping.GetConvoys(); }
 	const CList<CConstruction*>& GetConstructionsConst() const { return m_constructions; }
 	bool HasConstruction() const { return !m_constructions.IsEmpty(); }
@@ -524,8 +525,8 @@ public:
 	const std::vector<std::pair<CCountryTag, int>>& GetGrantedShares() const { return m_granted_shares; }
 	const std::vector<CDistributionSetting*>& GetDistribution() const { return m_production_distribution; }
 	const std::vector<CDistributionSetting*>& GetLeadershipDistribution() const { return m_leadership_distribution; }
-	const std::vector<CDivisionTemplate*>& GetDefaultTemplates() const { return m_default_templates; }
-	const std::vector<CDivisionTemplate*>& GetSavedTemplates() const { return m_saved_templates; }
+	const std::vector<CDivisionTemplate*>& GetDefaultTemplates() const { return m_Military.GetDefaultTemplates(); }
+	const std::vector<CDivisionTemplate*>& GetSavedTemplates() const { return m_Military.GetSavedTemplates(); }
 	// The research list: technology indexes of the technology list, in research order.
 	const CList<int>& GetResearch() const { return m_research; }
 	// Appends a technology unless the list holds it already.
@@ -601,6 +602,10 @@ public:
 	int GetSpyPresenceCount() const { return static_cast<int>(m_Espionage.GetPresenceBlock().size()); }
 	// The spies' presences in every country, the spies to place and those caught.
 	CCountryEspionage& AccessEspionage() { return m_Espionage; }
+	// The leaders, the division templates, the names for new sub-units, the officers and
+	// the nuclear weapons.
+	const CCountryMilitary& GetMilitary() const { return m_Military; }
+	CCountryMilitary& AccessMilitary() { return m_Military; }
 	int GetRelationCount() const { return static_cast<int>(m_Diplomacy.GetRelations().size()); }
 	const CList<CTimedModifier*>& GetTimedModifiers() const { return m_timed_modifiers; }
 	CList<CModifier*>& GetTriggeredModifiers() { return m_triggered_modifiers; }
@@ -609,8 +614,8 @@ public:
 	const CList<CCountryTag>& GetHistoricalFriends() const { return m_historical_friends; }
 	CList<CCountryTag>& AccessHistoricalFriends() { return m_historical_friends; }
 	// The officers ratio that the country's history sets ("officers_ratio").
-	const CFixedPoint& GetHistoryOfficersRatio() const { return m_history_officers_ratio; }
-	void SetHistoryOfficersRatio(const CFixedPoint& ratio) { m_history_officers_ratio = ratio; }
+	const CFixedPoint& GetHistoryOfficersRatio() const { return m_Military.GetHistoryOfficersRatio(); }
+	void SetHistoryOfficersRatio(const CFixedPoint& ratio) { m_Military.SetHistoryOfficersRatio(ratio); }
 	const CList<CMinister*>& GetPossibleMinisters() const { return m_Politics.GetPossibleMinisters(); }
 	CList<CMinister*>& AccessPossibleMinisters() { return m_Politics.GetPossibleMinisters(); }
 	const CList<CMinister*>& GetHistoricalMinisters() const { return m_Politics.GetHistoricalMinisters(); }
@@ -806,8 +811,8 @@ public:
 	void AddTransports(int count) { m_Shipping.AddTransports(count); }
 	void AddEscorts(int count) { m_Shipping.AddEscorts(count); }
 	// Whether new units get the best free leader (on by default).
-	bool IsAutoAssigningLeaders() const { return m_auto_assign_leaders; }
-	void SetAutoAssigningLeaders(bool on) { m_auto_assign_leaders = on; }
+	bool IsAutoAssigningLeaders() const { return m_Military.IsAutoAssigningLeaders(); }
+	void SetAutoAssigningLeaders(bool on) { m_Military.SetAutoAssigningLeaders(on); }
 	// The automatic convoy handling a player switches on and off.
 	bool IsAutoSupplyingConvoys() const { return m_Shipping.IsAutoSupplying(); }
 	void SetAutoSupplyingConvoys(bool on) { m_Shipping.SetAutoSupplying(on); }
@@ -1248,10 +1253,10 @@ public:
 	void SetNationalUnity(const CFixedPoint& value);
 
 	// Officers of the units (sub-units) -------------------------------------------------
-	CFixedPoint GetOfficers() const { return m_officers; }
+	CFixedPoint GetOfficers() const { return m_Military.GetOfficers(); }
 	// Stores the officers, a negative value as 0.
-	void SetOfficers(const CFixedPoint& officers) { m_officers = officers < CFixedPoint() ? CFixedPoint() : officers; }
-	int GetOfficersNeeded() const { return m_officers_needed; }
+	void SetOfficers(const CFixedPoint& officers) { m_Military.SetOfficers(officers < CFixedPoint() ? CFixedPoint() : officers); }
+	int GetOfficersNeeded() const { return m_Military.GetOfficersNeeded(); }
 	// The officers in stock over the officers needed, at most 2.000; 1.000 when none are
 	// needed.
 	CFixedPoint GetOfficerRatio() const;
@@ -1275,21 +1280,21 @@ public:
 	// Leaders (the leaders history loader) ------------------------------------------------
 	// Every leader of the country, active or not, in the order the history made them. The
 	// country owns them.
-	const CList<CLeader*>& GetAllLeaders() const { return m_all_leaders; }
+	const CList<CLeader*>& GetAllLeaders() const { return m_Military.GetAllLeaders(); }
 	// Takes ownership of the leader; a null leader is ignored.
 	void AddToAllLeaders(CLeader* leader)
 	{
 		if (leader != nullptr)
-			m_all_leaders.AddTail(leader);
+			m_Military.GetAllLeaders().AddTail(leader);
 	}
 	// Gives up the leader (not deleted); false when it was not listed.
-	bool RemoveFromAllLeaders(CLeader* leader) { return m_all_leaders.Remove(leader); }
+	bool RemoveFromAllLeaders(CLeader* leader) { return m_Military.GetAllLeaders().Remove(leader); }
 
 	// Officers (the game state's unit removal) ----------------------------------------
 	// The officers in stock and the officers the brigades need.
-	const CFixedPoint& GetOfficerPool() const { return m_officers; }
-	void SetOfficerPool(const CFixedPoint& officers) { m_officers = officers; }
-	void SetOfficersNeeded(int officers) { m_officers_needed = officers; }
+	const CFixedPoint& GetOfficerPool() const { return m_Military.GetOfficers(); }
+	void SetOfficerPool(const CFixedPoint& officers) { m_Military.SetOfficers(officers); }
+	void SetOfficersNeeded(int officers) { m_Military.SetOfficersNeeded(officers); }
 
 	// Convoy raids (the temporary ships of a raided convoy) ------------------------------
 	// The country's level in a technology (0 for none or one never researched).
@@ -1433,10 +1438,6 @@ private:
 	// The unit list's order as the save gave it (id type and number of each unit), until
 	// ApplySavedUnitOrder takes it up once every unit is read.
 	std::vector<int> m_saved_unit_order;
-	// The names the used names hold beyond those of the units, and those of the units
-	// they no longer hold, as the save gave them, until ApplySavedUsedNames.
-	std::vector<std::string> m_saved_names_in_use;
-	std::vector<std::string> m_saved_names_released;
 	// The owned and controlled provinces in the saving game's order, until
 	// ApplySavedProvinceOrder.
 	std::vector<int> m_saved_owned_order;
@@ -1469,6 +1470,9 @@ private:
 	CCountryDiplomacy m_Diplomacy;
 	// The spies' presences in every country, the spies to place and those caught.
 	CCountryEspionage m_Espionage;
+	// The leaders, the division templates, the names for new sub-units, the officers
+	// and the nuclear weapons.
+	CCountryMilitary m_Military;
 
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
@@ -1488,39 +1492,18 @@ public:
 	std::vector<int> m_sub_unit_entries;
 	// Scratch text; emptied by the reset.
 	CString m_work_text;
-	// Names already given to the country's units and constructions, one entry per holder
-	// (a name may be held twice). Only looked up, never walked.
-	std::unordered_multiset<std::string> m_used_names;
-	// Nuclear weapons in stock.
-	CFixedPoint m_nukes;
 	// The country has mobilised.
 	bool m_mobilized = false;
 	// The country is a government in exile: its own national stockpile is its pool.
 	bool m_government_in_exile = false;
 	// Scripts fixed the AI strategy.
 	bool m_fixed_ai_strategy = false;
-	// Officers in stock.
-	CFixedPoint m_officers;
-	// Brigades of all units, times 1000 (recomputed).
-	CFixedPoint m_brigade_count;
-	// Officers the brigades need (recomputed).
-	int m_officers_needed = 0;
-	// The officer ratio as last worked out, with the stock and the need it came from:
-	// every unit reads it each hour, and it changes only with them (a need of 0, which
-	// never matches, is answered without it).
-	mutable int32_t m_officer_ratio_stock = 0;
-	mutable int m_officer_ratio_need = 0;
-	mutable CFixedPoint m_officer_ratio;
 	// Position in the alignment triangle.
 	CAlignment m_alignment;
 	// Date of the next alignment step.
 	CKyvDate m_next_alignment_date;
 	// The country's decision names, in the order added (a name may repeat).
 	CList<CString> m_decision_names;
-	// Division templates given by the data files (owned).
-	std::vector<CDivisionTemplate*> m_default_templates;
-	// Division templates the player saved (owned).
-	std::vector<CDivisionTemplate*> m_saved_templates;
 	// Manpower expected ahead: set when "manpower" is read, recomputed every day.
 	CFixedPoint m_projected_manpower;
 	// The country counts as a major power (so does any country whose maximum IC exceeds 100).
@@ -1567,8 +1550,6 @@ public:
 	std::vector<std::pair<CCountryTag, int>> m_granted_shares;
 	// The static modifier "attrition_mod".
 	const CStaticModifier* m_attrition_modifier = nullptr;
-	// Leaders are assigned automatically.
-	bool m_auto_assign_leaders = true;
 	// The country has surrendered (it surrenders once); cleared by the reset.
 	bool m_surrendered = false;
 	// Goods amounts by pool (see the pool names above): produced at home, convoyed, traded, used, the national
@@ -1627,13 +1608,8 @@ public:
 	CColor m_colors[3];
 	// The country's own tag.
 	CCountryTag m_tag;
-	// Per sub-unit type, the names for new sub-units.
-	std::vector<CList<CString>> m_unit_names;
-	// Per sub-unit type, the counter that picks the next name.
-	std::vector<int> m_unit_name_counters;
 	// The country's dated history entries.
 	std::unique_ptr<CPersistent> m_history;
-	CFixedPoint m_history_officers_ratio;
 	// Provinces owned; the country exists while this is not empty.
 	CList<int> m_owned_provinces;
 	// Provinces controlled.
@@ -1656,10 +1632,6 @@ public:
 	CRule m_rules;
 	// Research state (owned).
 	std::unique_ptr<CTechnologyStatus> m_technology;
-	// Leaders available now (a view of all leaders).
-	CList<CLeader*> m_active_leaders;
-	// Every leader of the country, from history (owned).
-	CList<CLeader*> m_all_leaders;
 	// Province id of the capital.
 	int m_capital = 0;
 	// Province id of the acting capital, the seat of government (GetCapital answers it).
@@ -1723,8 +1695,6 @@ public:
 	int m_vassal_count = 0;
 	// Summed province weight (recomputed).
 	int m_province_weight = 0;
-	// Count kept by the officer computation.
-	int m_subunit_tally = 0;
 	// Per production slider, 1 where the player locked it.
 	std::vector<int> m_slider_locks;
 	// Scratch flag; cleared by the reset and by the recalculation.

@@ -345,7 +345,7 @@ CFixedPoint CCountry::GetConsumerGoodsNeed() const
 			threat = status->GetThreat();
 		const CFixedPoint calm = std::clamp((m_neutrality - threat) / CFixedPoint(100), CFixedPoint(), CFixedPoint(1));
 		// brigade_count holds the land brigades as a fixed-point number.
-		const CFixedPoint brigades = m_brigade_count / CFixedPoint(m_available_ic);
+		const CFixedPoint brigades = m_Military.GetBrigadeCount() / CFixedPoint(m_available_ic);
 		need += CFixedPoint::FromRaw(250) * brigades * calm;
 	}
 	return std::clamp(need, CFixedPoint::FromRaw(10), CFixedPoint::FromRaw(990));

@@ -272,7 +272,7 @@ void CCountry::DeployFromQueue(CDeployment* entry, CUnit* target, bool autoParen
 		// A parent without a leader takes the best free one when its country assigns
 		// leaders itself.
 		const CCountry* parentOwner = parent->GetOwner().IsNull() ? nullptr : parent->GetOwner().GetCountry();
-		if (!parent->HasLeader() && parentOwner != nullptr && parentOwner->m_auto_assign_leaders)
+		if (!parent->HasLeader() && parentOwner != nullptr && parentOwner->IsAutoAssigningLeaders())
 			parent->AutoAssignLeader();
 		if (CCountry* holder = owner.GetCountry())
 			GetCountryEnvironment().DeleteUnitChecked(unit, *holder);

@@ -192,10 +192,10 @@ void CCountry::AddLeader(CLeader* leader, bool record)
 	if (leader == nullptr)
 		return;
 	// From the tail toward the head: after the first leader at least as skilled.
-	CList<CLeader*>::CNode* node = m_active_leaders.GetTail();
+	CList<CLeader*>::CNode* node = m_Military.GetActiveLeaders().GetTail();
 	while (node != nullptr && node->GetData()->GetSkill() < leader->GetSkill())
 		node = node->GetPrev();
-	m_active_leaders.InsertAfter(node, leader);
+	m_Military.GetActiveLeaders().InsertAfter(node, leader);
 	if (record)
 	{
 		GetCountryHistoryHooks().RecordLeader(*this, leader->GetId(), Today());
@@ -204,15 +204,15 @@ void CCountry::AddLeader(CLeader* leader, bool record)
 
 void CCountry::ActivateHistoricalLeaders()
 {
-	for (CLeader* leader : m_all_leaders)
+	for (CLeader* leader : m_Military.GetAllLeaders())
 		if (leader->GetRank() != 0)
-			m_active_leaders.AddTail(leader);
+			m_Military.GetActiveLeaders().AddTail(leader);
 }
 
 int CCountry::CountLeadersOfType(int type) const
 {
 	int count = 0;
-	for (const CLeader* leader : m_active_leaders)
+	for (const CLeader* leader : m_Military.GetActiveLeaders())
 		if (leader->GetType() == type)
 			++count;
 	return count;

@@ -88,7 +88,7 @@ void CCountry::RemoveUnit(CUnit* unit)
 
 void CCountry::RemoveLeader(CLeader* leader)
 {
-	m_active_leaders.Remove(leader);
+	m_Military.GetActiveLeaders().Remove(leader);
 }
 
 void CCountry::RemoveOwnerArea(COwnerArea* area)

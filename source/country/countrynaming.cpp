@@ -110,11 +110,11 @@ CString TheatreProvinceName(const CProvince& location)
 // one tried). Null when the list is empty or every name is taken.
 const CString* CCountry::FindFreeListedName(int index)
 {
-	const CList<CString>& names = m_unit_names[static_cast<size_t>(index)];
+	const CList<CString>& names = m_Military.GetUnitNames()[static_cast<size_t>(index)];
 	const int count = names.GetSize();
 	if (count == 0)
 		return nullptr;
-	int& cursor = m_unit_name_counters[static_cast<size_t>(index)];
+	int& cursor = m_Military.GetUnitNameCounters()[static_cast<size_t>(index)];
 	int position = cursor >= 0 && cursor < count ? cursor : 0;
 	CList<CString>::CNode* node = names.GetHead();
 	for (int skip = 0; skip < position; ++skip)
@@ -139,7 +139,7 @@ CString CCountry::GenerateUnitName(const CSubUnitDefinition& type, int level, co
 {
 	const int index = type.GetIndex();
 	// 1. A division takes the next free name of its list, from the cursor on.
-	if (level == DIVISION_LEVEL && index >= 0 && index < static_cast<int>(m_unit_names.size()))
+	if (level == DIVISION_LEVEL && index >= 0 && index < static_cast<int>(m_Military.GetUnitNames().size()))
 	{
 		if (const CString* name = FindFreeListedName(index))
 			return *name;
@@ -196,7 +196,7 @@ CString CCountry::GenerateSubUnitName(const CSubUnitDefinition& type, const CPro
 	const bool land = type.IsRegiment();
 	// 1. Ships and air groups take the next free name of their list, from the cursor on;
 	// the cursor stays on the name given.
-	if (!land && index >= 0 && index < static_cast<int>(m_unit_names.size()))
+	if (!land && index >= 0 && index < static_cast<int>(m_Military.GetUnitNames().size()))
 	{
 		if (const CString* name = FindFreeListedName(index))
 			return *name;
@@ -230,12 +230,12 @@ CString CCountry::GenerateSubUnitName(const CSubUnitDefinition& type, const CPro
 
 void CCountry::AddNameEntry(const CString& name)
 {
-	m_used_names.insert(name.GetStdString());
+	m_Military.GetUsedNames().insert(name.GetStdString());
 }
 
 void CCountry::RemoveNameEntry(const CString& name)
 {
-	m_used_names.erase(name.GetStdString());
+	m_Military.GetUsedNames().erase(name.GetStdString());
 }
 
 namespace
@@ -275,7 +275,7 @@ void CCountry::DiffUsedNames(std::vector<std::string>& inUse, std::vector<std::s
 	inUse.clear();
 	released.clear();
 	const std::map<std::string, int> units = CountUnitNames(m_units, m_constructions);
-	std::set<std::string> used(m_used_names.begin(), m_used_names.end());
+	std::set<std::string> used(m_Military.GetUsedNames().begin(), m_Military.GetUsedNames().end());
 	for (const std::string& name : used)
 		if (units.count(name) == 0)
 			inUse.push_back(name);
@@ -288,38 +288,38 @@ void CCountry::ApplySavedUsedNames()
 {
 	std::vector<std::string> inUse;
 	std::vector<std::string> released;
-	inUse.swap(m_saved_names_in_use);
-	released.swap(m_saved_names_released);
-	m_used_names.clear();
+	inUse.swap(m_Military.GetSavedNamesInUse());
+	released.swap(m_Military.GetSavedNamesReleased());
+	m_Military.GetUsedNames().clear();
 	for (const auto& [name, count] : CountUnitNames(m_units, m_constructions))
 		for (int copy = 0; copy < count; ++copy)
-			m_used_names.insert(name);
+			m_Military.GetUsedNames().insert(name);
 	for (const std::string& name : inUse)
-		if (m_used_names.count(name) == 0)
-			m_used_names.insert(name);
+		if (m_Military.GetUsedNames().count(name) == 0)
+			m_Military.GetUsedNames().insert(name);
 	for (const std::string& name : released)
-		m_used_names.erase(name);
+		m_Military.GetUsedNames().erase(name);
 }
 
 bool CCountry::IsNameUsed(const CString& name) const
 {
-	return m_used_names.find(name.GetStdString()) != m_used_names.end();
+	return m_Military.GetUsedNames().find(name.GetStdString()) != m_Military.GetUsedNames().end();
 }
 
 int CCountry::GetUnitNameCounter(int subUnitType) const
 {
-	if (subUnitType < 0 || subUnitType >= static_cast<int>(m_unit_name_counters.size()))
+	if (subUnitType < 0 || subUnitType >= static_cast<int>(m_Military.GetUnitNameCounters().size()))
 		return 0;
-	return m_unit_name_counters[static_cast<size_t>(subUnitType)];
+	return m_Military.GetUnitNameCounters()[static_cast<size_t>(subUnitType)];
 }
 
 void CCountry::SetUnitNameCounter(int subUnitType, int position)
 {
-	if (subUnitType < 0 || subUnitType >= static_cast<int>(m_unit_name_counters.size()))
+	if (subUnitType < 0 || subUnitType >= static_cast<int>(m_Military.GetUnitNameCounters().size()))
 		return;
 	// A cursor always stands inside its list (or at 0 for an empty one).
-	const int count = m_unit_names[static_cast<size_t>(subUnitType)].GetSize();
-	m_unit_name_counters[static_cast<size_t>(subUnitType)] = position >= 0 && position < count ? position : 0;
+	const int count = m_Military.GetUnitNames()[static_cast<size_t>(subUnitType)].GetSize();
+	m_Military.GetUnitNameCounters()[static_cast<size_t>(subUnitType)] = position >= 0 && position < count ? position : 0;
 }
 
 // Model and level names ------------------------------------------------------------------------

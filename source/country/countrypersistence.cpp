@@ -641,8 +641,13 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 				 c.m_neutrality_read = true;
 		 },
 		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("neutrality"), c.m_neutrality); }},
-		{"officers", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_officers); },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("officers"), c.m_officers); }},
+		{"officers",
+		 [](C& c, CReader& reader, int) {
+			 CFixedPoint officers = c.m_Military.GetOfficers();
+			 reader.ReadFixedPoint(officers);
+			 c.m_Military.SetOfficers(officers);
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("officers"), c.m_Military.GetOfficers()); }},
 		{"government",
 		 [](C& c, CReader& reader, int) {
 			 CString name;
@@ -767,8 +772,13 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 values[4].SetInt64(c.m_ic_shortfall.GetRaw());
 			 WriteInlineList(writer, Kw("ic_figures"), values);
 		 }},
-		{"nukes", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_nukes); },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("nukes"), c.m_nukes); }},
+		{"nukes",
+		 [](C& c, CReader& reader, int) {
+			 CFixedPoint nukes = c.m_Military.GetNukes();
+			 reader.ReadFixedPoint(nukes);
+			 c.m_Military.SetNukes(nukes);
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("nukes"), c.m_Military.GetNukes()); }},
 		// The production queue, each entry under its own kind's key.
 		{"military_construction", readConstruction,
 		 [](const C& c, CWriter& writer) {
@@ -786,13 +796,18 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		{"auto_resource_convoy",
 		 [](C& c, CReader& reader, int) { c.m_Shipping.SetAutoResourcing(ReadSwitch(reader, c.m_Shipping.IsAutoResourcing())); },
 		 [](const C& c, CWriter& writer) { writer.WriteBool(Kw("auto_resource_convoy"), c.m_Shipping.IsAutoResourcing()); }},
-		{"auto_assign_leaders", [](C& c, CReader& reader, int) { reader.ReadBool(c.m_auto_assign_leaders); },
-		 [](const C& c, CWriter& writer) { writer.WriteBool(Kw("auto_assign_leaders"), c.m_auto_assign_leaders); }},
+		{"auto_assign_leaders",
+		 [](C& c, CReader& reader, int) {
+			 bool on = c.m_Military.IsAutoAssigningLeaders();
+			 reader.ReadBool(on);
+			 c.m_Military.SetAutoAssigningLeaders(on);
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteBool(Kw("auto_assign_leaders"), c.m_Military.IsAutoAssigningLeaders()); }},
 		{"active_leaders", [](C& c, CReader& reader, int) { c.ReadActiveLeaders(reader); },
 		 [](const C& c, CWriter& writer) {
 			 writer.WriteKey(Kw("active_leaders"));
 			 writer.BeginBlock();
-			 for (const CLeader* leader : c.m_active_leaders)
+			 for (const CLeader* leader : c.m_Military.GetActiveLeaders())
 				 writer.WriteNamedObject(CString(static_cast<int>(leader->GetId())), *leader);
 			 writer.EndBlock();
 		 }},
@@ -832,7 +847,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		// The used names where they are not those of the units above: names that
 		// constructions, lent units or units gone since still hold, and names of the units
 		// that another holder's going freed. A load starts from the units' names.
-		{"names_in_use", [](C& c, CReader& reader, int) { ReadNames(reader, c.m_saved_names_in_use); },
+		{"names_in_use", [](C& c, CReader& reader, int) { ReadNames(reader, c.m_Military.GetSavedNamesInUse()); },
 		 [](const C& c, CWriter& writer) {
 			 std::vector<std::string> inUse;
 			 std::vector<std::string> released;
@@ -840,7 +855,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 WriteNames(writer, "names_in_use", inUse);
 			 WriteNames(writer, "names_released", released);
 		 }},
-		{"names_released", [](C& c, CReader& reader, int) { ReadNames(reader, c.m_saved_names_released); }, nullptr},
+		{"names_released", [](C& c, CReader& reader, int) { ReadNames(reader, c.m_Military.GetSavedNamesReleased()); }, nullptr},
 		// The deployment queue, each entry under its own kind's key.
 		{"unit_deployment", readDeployment,
 		 [](const C& c, CWriter& writer) {
@@ -873,17 +888,17 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](const C& c, CWriter& writer) { c.WriteAvailableMinisters(writer); }},
 		{"saved_templates",
 		 [](C& c, CReader& reader, int) {
-			 c.DeleteTemplates(c.m_saved_templates);
+			 c.DeleteTemplates(c.m_Military.GetSavedTemplates());
 			 if (reader.EnterBlock())
 			 {
-				 ReadDivisionTemplates(c.m_saved_templates, reader);
+				 ReadDivisionTemplates(c.m_Military.GetSavedTemplates(), reader);
 				 reader.GetLexer().ReadToken();
 			 }
 		 },
 		 [](const C& c, CWriter& writer) {
 			 writer.WriteKey(Kw("saved_templates"));
 			 writer.BeginBlock();
-			 for (const CDivisionTemplate* divisionTemplate : c.m_saved_templates)
+			 for (const CDivisionTemplate* divisionTemplate : c.m_Military.GetSavedTemplates())
 				 writer.WriteNamedObject(divisionTemplate->GetName(), *divisionTemplate);
 			 writer.EndBlock();
 		 }},
@@ -1087,16 +1102,16 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 bool anyCursor = false;
-			 for (int cursor : c.m_unit_name_counters)
+			 for (int cursor : c.m_Military.GetUnitNameCounters())
 				 anyCursor = anyCursor || cursor != 0;
 			 if (!anyCursor)
 				 return;
 			 writer.WriteKey(Kw("unit_name_counters"));
 			 writer.BeginBlock();
 			 const CSubUnitDataBase& types = CSubUnitDataBase::GetInstance();
-			 for (size_t type = 1; type < c.m_unit_name_counters.size() && static_cast<int>(type) < types.GetCount(); ++type)
-				 if (c.m_unit_name_counters[type] != 0)
-					 writer.WriteInt(types.Get(static_cast<int>(type)).GetKeywordId(), c.m_unit_name_counters[type]);
+			 for (size_t type = 1; type < c.m_Military.GetUnitNameCounters().size() && static_cast<int>(type) < types.GetCount(); ++type)
+				 if (c.m_Military.GetUnitNameCounters()[type] != 0)
+					 writer.WriteInt(types.Get(static_cast<int>(type)).GetKeywordId(), c.m_Military.GetUnitNameCounters()[type]);
 			 writer.EndBlock();
 		 }},
 		// The faction, where it differs from none: its key, or "" when the country left the
@@ -1184,7 +1199,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](C& c, CReader& reader, int) {
 			 if (reader.EnterBlock())
 			 {
-				 ReadDivisionTemplates(c.m_default_templates, reader);
+				 ReadDivisionTemplates(c.m_Military.GetDefaultTemplates(), reader);
 				 reader.GetLexer().ReadToken();
 			 }
 			 c.RebuildTemplateSlots();
@@ -1210,7 +1225,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 CID id;
 			 if (reader.ReadId(id))
 				 if (CLeader* leader = CLeader::Find(static_cast<unsigned>(id.id)))
-					 c.m_active_leaders.AddTail(leader);
+					 c.m_Military.GetActiveLeaders().AddTail(leader);
 		 },
 		 nullptr},
 	};
@@ -1329,10 +1344,10 @@ void CCountry::ReadUnitNames(CReader& reader)
 	ReadEntries(reader, [this](CReader& entries) {
 		const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().Find(entries.GetKey().GetString());
 		// An unknown type's list is skipped whole.
-		if (type == nullptr || type->GetIndex() >= static_cast<int>(m_unit_names.size()))
+		if (type == nullptr || type->GetIndex() >= static_cast<int>(m_Military.GetUnitNames().size()))
 			return;
 		for (const CToken& name : ReadList(entries))
-			m_unit_names[static_cast<size_t>(type->GetIndex())].AddTail(name.GetString());
+			m_Military.GetUnitNames()[static_cast<size_t>(type->GetIndex())].AddTail(name.GetString());
 	});
 }
 
@@ -1345,7 +1360,7 @@ void CCountry::ReadActiveLeaders(CReader& reader)
 		if (leader == nullptr)
 			return;
 		entries.ReadObject(*leader);
-		m_active_leaders.AddTail(leader);
+		m_Military.GetActiveLeaders().AddTail(leader);
 	});
 }
 

@@ -252,10 +252,10 @@ void CCountry::RecountUnits()
 				}
 		}
 	}
-	m_subunit_tally = subUnits;
-	m_brigade_count = CFixedPoint(landSubUnits);
+	m_Military.SetSubUnitTally(subUnits);
+	m_Military.SetBrigadeCount(CFixedPoint(landSubUnits));
 	// Every land sub-unit needs one officer.
-	m_officers_needed = landSubUnits;
+	m_Military.SetOfficersNeeded(landSubUnits);
 }
 
 int CCountry::Recalculate(bool loaded)
@@ -273,7 +273,7 @@ int CCountry::Recalculate(bool loaded)
 	m_victory_point_sums[1] = 0;
 	m_rebel_held[0] = 0;
 	m_rebel_held[1] = 0;
-	m_subunit_tally = 0;
+	m_Military.SetSubUnitTally(0);
 	m_warnings.RemoveAll();
 	CListRefill<CCountryTag> neighbours(m_neighbours);
 	CListRefill<CCountryTag> allies(m_allies);

@@ -253,7 +253,7 @@ void CCountry::SetGovernmentInExile(bool exile)
 		m_goods_pools[POOL_POOL].Set(CGoodsPool::_MONEY_, CFixedPoint());
 		m_government_in_exile = true;
 		m_manpower = CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_manpower.GetRaw()} * 100 / 1000));
-		m_officers = CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_officers.GetRaw()} * 100 / 1000));
+		m_Military.SetOfficers(CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_Military.GetOfficers().GetRaw()} * 100 / 1000)));
 		m_constructions.RemoveAndDeleteAll();
 		// Units standing where no friend holds the ground are lost; lent ones go home.
 		std::vector<CUnit*> lost;

@@ -185,8 +185,8 @@ void CCountry::TransferChildUnits(CUnit* unit, const CCountryTag& tag)
 		{
 			owner->RemoveUnit(child);
 			// The old country no longer holds the name (one holder less).
-			if (const auto held = owner->m_used_names.find(child->GetName().GetStdString()); held != owner->m_used_names.end())
-				owner->m_used_names.erase(held);
+			if (const auto held = owner->m_Military.GetUsedNames().find(child->GetName().GetStdString()); held != owner->m_Military.GetUsedNames().end())
+				owner->m_Military.GetUsedNames().erase(held);
 		}
 		target->AddUnit(child);
 		child->SetExpeditionaryOwner(CCountryTag());

@@ -295,7 +295,7 @@ void CCountry::DailyUpdate()
 		m_dissent = CFixedPoint();
 	if (environment.IsAIControlled(m_tag))
 	{
-		m_auto_assign_leaders = true;
+		m_Military.SetAutoAssigningLeaders(true);
 		m_Shipping.SetAutoSupplying(true);
 		m_Shipping.SetAutoResourcing(true);
 		m_Shipping.SetAutoMaintaining(true);
@@ -387,7 +387,7 @@ void CCountry::MonthlyUpdate()
 	ExpireFogOfWarRemovals();
 	// 5. The month's nuclear weapons.
 	if (m_technology)
-		m_nukes += m_technology->GetProductionModifiers().nuclear_production;
+		m_Military.AddNukes(m_technology->GetProductionModifiers().nuclear_production);
 	RecalculateModifiers();
 	UpdateRules();
 	UpdateManpowerGain();

@@ -159,7 +159,7 @@ CString CDistributeConsumerGoods::GetTooltip(const CFixedPoint64& percentage) co
 	const CFixedPoint base =
 	    GlobalModifier(*country, country->IsAtWar() ? MODIFIER_WAR_CONSUMER_GOODS_DEMAND : MODIFIER_PEACE_CONSUMER_GOODS_DEMAND);
 	troops.AddStringArgument("IC", Percent(Wide(std::max(CFixedPoint(), country->GetConsumerGoodsNeed() - base))));
-	troops.AddStringArgument("TROOPS", CString(country->m_brigade_count.GetTruncated()));
+	troops.AddStringArgument("TROOPS", CString(country->GetMilitary().GetBrigadeCount().GetTruncated()));
 	text += "\n" + troops.Format(settings);
 	const CString demand =
 	    ModifierText(*country, country->IsAtWar() ? MODIFIER_WAR_CONSUMER_GOODS_DEMAND : MODIFIER_PEACE_CONSUMER_GOODS_DEMAND);

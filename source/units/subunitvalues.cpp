@@ -106,16 +106,7 @@ CFixedPoint CSubUnit::GetMaxOrganisation(bool atWarToo, bool always) const
 
 CFixedPoint CCountry::GetOfficerRatio() const
 {
-	if (m_officers_needed <= 0)
-		return ONE;
-	if (m_officer_ratio_need != m_officers_needed || m_officer_ratio_stock != m_officers.GetRaw())
-	{
-		const CFixedPoint ratio = m_officers / CFixedPoint(m_officers_needed);
-		m_officer_ratio = ratio > MAX_OFFICER_RATIO ? MAX_OFFICER_RATIO : ratio;
-		m_officer_ratio_need = m_officers_needed;
-		m_officer_ratio_stock = m_officers.GetRaw();
-	}
-	return m_officer_ratio;
+	return m_Military.GetOfficerRatio(MAX_OFFICER_RATIO);
 }
 
 bool CUnit::GetArmyOrganisationTerm(CFixedPoint& term) const

@@ -218,11 +218,11 @@ TEST(AIStrategyFlags, AStrategyAskedForAFreshLookIsEvaluatedUnlessBlocked)
 TEST_F(CountryFixture, TheMonthAddsTheTechnologysNuclearProduction)
 {
 	CCountry& germany = Country("GER");
-	germany.m_nukes = Raw(1500);
+	germany.AccessMilitary().SetNukes(Raw(1500));
 	germany.m_technology->AccessProductionModifiers().nuclear_production = Raw(250);
 	germany.MonthlyUpdate();
 	germany.MonthlyUpdate();
-	EXPECT_EQ(germany.m_nukes, Raw(2000));
+	EXPECT_EQ(germany.GetNukes(), Raw(2000));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -156,7 +156,7 @@ TEST_F(CountryFixture, NewCountryDefaults)
 	CCountry country(CCountryTag("NEW", 9));
 	EXPECT_EQ(country.GetNeutrality(), CFixedPoint(50));
 	EXPECT_TRUE(country.IsAutoMaintainingConvoys() && country.IsAutoSupplyingConvoys() && country.IsAutoResourcingConvoys() &&
-	            country.m_auto_assign_leaders);
+	            country.IsAutoAssigningLeaders());
 	ASSERT_EQ(country.GetDistribution().size(), 5u);
 	ASSERT_EQ(country.GetLeadershipDistribution().size(), 4u);
 	for (const CDistributionSetting* slider : country.GetDistribution())

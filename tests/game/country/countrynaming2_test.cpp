@@ -47,7 +47,7 @@ protected:
 	}
 	static void SetNames(CCountry& country, const CSubUnitDefinition& type, std::vector<const char*> names)
 	{
-		CList<CString>& list = country.m_unit_names[static_cast<size_t>(type.GetIndex())];
+		CList<CString>& list = country.AccessMilitary().GetUnitNames()[static_cast<size_t>(type.GetIndex())];
 		list.RemoveAll();
 		for (const char* name : names)
 			list.AddTail(CString(name));

@@ -400,51 +400,51 @@ TEST_F(CountryRecalculation, SubUnitsOfOwnAndLentUnits)
 	italy.GetLentUnits().AddTail(m_Units.back().get());
 
 	germany.Recalculate();
-	EXPECT_EQ(germany.m_subunit_tally, 6);  // outside a faction ITA's loan does not count
+	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 6);  // outside a faction ITA's loan does not count
 	CFaction* axis = m_Environment.AddFaction(std::vector<CCountryTag>{germany.GetTag(), italy.GetTag()});
 	germany.SetFaction(axis);
 	germany.Recalculate();
-	EXPECT_EQ(germany.m_subunit_tally, 9);
-	EXPECT_EQ(germany.m_brigade_count, CFixedPoint(6));
-	EXPECT_EQ(germany.m_officers_needed, 6);
+	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 9);
+	EXPECT_EQ(germany.GetMilitary().GetBrigadeCount(), CFixedPoint(6));
+	EXPECT_EQ(germany.GetOfficersNeeded(), 6);
 
 	// The counts follow the units from one recount to the next: sub-units joining a
 	// unit, a unit leaving the list, a new unit in its place.
 	UnitTestKit::AddFullSubUnitsOfKind(corps, 2, CSubUnitDefinition::KIND_LAND);
 	germany.RecountUnits();
-	EXPECT_EQ(germany.m_subunit_tally, 11);
-	EXPECT_EQ(germany.m_officers_needed, 8);
+	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 11);
+	EXPECT_EQ(germany.GetOfficersNeeded(), 8);
 	germany.GetUnits().Remove(&navy);
 	germany.RecountUnits();
-	EXPECT_EQ(germany.m_subunit_tally, 9);
-	EXPECT_EQ(germany.m_officers_needed, 8);
+	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 9);
+	EXPECT_EQ(germany.GetOfficersNeeded(), 8);
 	UnitTestKit::AddFullSubUnitsOfKind(MakeUnit(germany, "infantry"), 2, CSubUnitDefinition::KIND_LAND);
 	germany.RecountUnits();
-	EXPECT_EQ(germany.m_subunit_tally, 11);
-	EXPECT_EQ(germany.m_brigade_count, CFixedPoint(10));
+	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 11);
+	EXPECT_EQ(germany.GetMilitary().GetBrigadeCount(), CFixedPoint(10));
 	// After the units' hourly walk the count reads the walk's own array of the list, and
 	// follows the units just the same.
 	germany.RunUnitsHourly();
 	ASSERT_NE(germany.m_units_roster.GetUnitsIfCurrent(germany.GetUnits()), nullptr);
 	germany.RecountUnits();
-	EXPECT_EQ(germany.m_subunit_tally, 11);
+	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 11);
 	UnitTestKit::AddFullSubUnitsOfKind(corps, 1, CSubUnitDefinition::KIND_LAND);
 	germany.RecountUnits();
-	EXPECT_EQ(germany.m_subunit_tally, 12);
-	EXPECT_EQ(germany.m_brigade_count, CFixedPoint(11));
+	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 12);
+	EXPECT_EQ(germany.GetMilitary().GetBrigadeCount(), CFixedPoint(11));
 	germany.GetUnits().Remove(&corps);
 	EXPECT_EQ(germany.m_units_roster.GetUnitsIfCurrent(germany.GetUnits()), nullptr);
 	germany.RecountUnits();
-	EXPECT_EQ(germany.m_subunit_tally, 5);
-	EXPECT_EQ(germany.m_brigade_count, CFixedPoint(5));
+	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 5);
+	EXPECT_EQ(germany.GetMilitary().GetBrigadeCount(), CFixedPoint(5));
 	// One unit for another in the list, which keeps its length.
 	germany.GetUnits().AddTail(&corps);
 	germany.RecountUnits();
-	const int withCorps = germany.m_subunit_tally;
+	const int withCorps = germany.GetMilitary().GetSubUnitTally();
 	germany.GetUnits().Remove(&corps);
 	germany.GetUnits().AddTail(&navy);
 	germany.RecountUnits();
-	EXPECT_EQ(germany.m_subunit_tally, withCorps - corps.GetSubUnitCount() + navy.GetSubUnitCount());
+	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), withCorps - corps.GetSubUnitCount() + navy.GetSubUnitCount());
 }
 
 // The derived lists are rebuilt in place day after day: they grow and shrink with the

@@ -51,7 +51,7 @@ protected:
 	// Replaces the type's name list.
 	static void SetNames(CCountry& country, const CSubUnitDefinition& type, std::vector<const char*> names)
 	{
-		CList<CString>& list = country.m_unit_names[static_cast<size_t>(type.GetIndex())];
+		CList<CString>& list = country.AccessMilitary().GetUnitNames()[static_cast<size_t>(type.GetIndex())];
 		list.RemoveAll();
 		for (const char* name : names)
 			list.AddTail(CString(name));

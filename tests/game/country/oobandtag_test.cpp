@@ -330,7 +330,7 @@ TEST(CountryCapital, ActingCapitalMovesToTheBestProvince)
 TEST_F(CountryFixture, LeadersAreKeptInOrderOfSkill)
 {
 	CCountry& germany = Country("GER");
-	germany.m_active_leaders.RemoveAll();
+	germany.AccessMilitary().GetActiveLeaders().RemoveAll();
 	std::vector<std::unique_ptr<CLeader>> leaders;
 	for (const char* block : {"skill = 3 type = land", "skill = 5 type = sea", "skill = 3 type = land"})
 	{
@@ -345,7 +345,7 @@ TEST_F(CountryFixture, LeadersAreKeptInOrderOfSkill)
 	EXPECT_EQ(order, (std::vector<unsigned>{90002, 90001, 90003}));
 	EXPECT_EQ(germany.CountLeadersOfType(0), 2);
 	EXPECT_EQ(germany.CountLeadersOfType(1), 1);
-	germany.m_active_leaders.RemoveAll();
+	germany.AccessMilitary().GetActiveLeaders().RemoveAll();
 }
 
 // A change of tag hands units, provinces and cores to the new tag; the provinces' new

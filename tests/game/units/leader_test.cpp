@@ -417,7 +417,7 @@ TEST_F(LeaderTest, LeadersFolderMakesLeadersOnTheirCountriesLists)
 	EXPECT_TRUE(CLeader::Find(31003)->IsAir());
 
 	// Loading again replaces the leaders: the lists hold the new ones only.
-	germany->m_active_leaders.AddTail(CLeader::Find(31001));
+	germany->AccessMilitary().GetActiveLeaders().AddTail(CLeader::Find(31001));
 	std::filesystem::remove(leaders / "eng.txt");
 	EXPECT_EQ(LoadLeaderFiles(folders), 2);
 	EXPECT_EQ(germany->GetAllLeaders().GetSize(), 2);
@@ -444,7 +444,7 @@ TEST_F(LeaderTest, HistoryAndTheDailyStepMakeLeadersActive)
 	folders.base = CString(folder.GetPath().c_str());
 	ASSERT_EQ(LoadLeaderFiles(folders), 3);
 	CCountry* germany = CCountryDataBase::GetInstance().FindTag("GER").GetCountry();
-	germany->m_active_leaders.RemoveAll();
+	germany->AccessMilitary().GetActiveLeaders().RemoveAll();
 
 	ExecuteLeaderHistories(CKyvDate::GetHistoryStart(), CKyvDate("1936.6.1"));
 	std::vector<unsigned> active;
@@ -466,7 +466,7 @@ TEST_F(LeaderTest, HistoryAndTheDailyStepMakeLeadersActive)
 	// Already active: nothing happens again.
 	ActivateLeadersDueOn(*germany, CKyvDate("1940.5.10"));
 	EXPECT_EQ(germany->GetLeaders().GetSize(), 2);
-	germany->m_active_leaders.RemoveAll();
+	germany->AccessMilitary().GetActiveLeaders().RemoveAll();
 }
 
 namespace
@@ -545,7 +545,7 @@ TEST_F(LeaderTest, SampleLeadersLoadCleanly)
 	EXPECT_EQ(GetLeaderIdCounter(), 6002u);
 
 	CCountry* germany = CCountryDataBase::GetInstance().FindTag("GER").GetCountry();
-	germany->m_active_leaders.RemoveAll();
+	germany->AccessMilitary().GetActiveLeaders().RemoveAll();
 	ExecuteLeaderHistories(CKyvDate::GetHistoryStart(), CKyvDate::GetUndatedHistoryEnd());
 	ExecuteLeaderHistories(CKyvDate::GetUndatedHistoryEnd(), CKyvDate("1936.1.1"));
 	int types[3] = {};
@@ -561,7 +561,7 @@ TEST_F(LeaderTest, SampleLeadersLoadCleanly)
 	EXPECT_FALSE(CLeader::Find(1004)->IsActive());
 	EXPECT_EQ(CLeader::Find(1004)->GetActivationDate(), CKyvDate("1937.3.1"));
 	EXPECT_EQ(CLeader::Find(1001)->GetRank(), 2);
-	germany->m_active_leaders.RemoveAll();
+	germany->AccessMilitary().GetActiveLeaders().RemoveAll();
 	// Nothing of the sample stays behind for other tests.
 	UseSampleCountries();
 }
