@@ -6,7 +6,6 @@
 
 #include "ai/aistrategy.h"
 #include "ai/kyvai.h"
-#include "commands/controllercommands.h"
 #include "country/country.h"
 #include "defs/modifierdefinition.h"
 #include "diplomacy/diplomacy.h"
@@ -15,6 +14,7 @@
 #include "diplomacy/traderoute.h"
 #include "diplomacy/war.h"
 #include "effects/activemission.h"
+#include "gamestate/gamecommandhooks.h"
 #include "ingame/kyvidler.h"
 #include "log/logstream.h"
 #include "map/building.h"
@@ -228,7 +228,7 @@ void CCurrentGameState::ChangeTag(const CCountryTag& oldTag, const CCountryTag& 
 	// 1. The local player follows the country to its new tag.
 	if (from == m_PlayerTag.GetIndex())
 		if (CSession* session = m_pIdler != nullptr ? m_pIdler->GetSession() : nullptr)
-			session->PostCommand(new CSetCountryControllerCommand(newOne, m_PlayerTag, GetLocalMachineId()));
+			GetGameCommandHooks().PostSetController(*session, newOne, m_PlayerTag, GetLocalMachineId());
 
 	// 2. The two countries exchange their places.
 	countries.SwapCountries(from, to);

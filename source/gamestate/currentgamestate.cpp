@@ -4,8 +4,6 @@
 #include "ai/kyvai.h"
 #include "combat/combatenvironment.h"
 #include "combat/combatmanager.h"
-#include "commands/clockcommands.h"
-#include "commands/playercommands.h"
 #include "core/exception.h"
 #include "core/list.h"
 #include "country/country.h"
@@ -31,6 +29,7 @@
 #include "files/token.h"
 #include "files/writer.h"
 #include "gamestate/gamecombatenvironment.h"
+#include "gamestate/gamecommandhooks.h"
 #include "gamestate/gamecountryhooks.h"
 #include "gamestate/gamediplomacyenvironment.h"
 #include "gamestate/gameeffectenvironment.h"
@@ -1558,7 +1557,7 @@ void CCurrentGameState::UpdateClock(float seconds)
 	if (!session || !session->IsAuthority())
 		return;
 	m_ClockTime = 0.0f;
-	session->PostCommand(new CHourlyTickCommand(m_TickSeed, m_TickDrawCount));
+	GetGameCommandHooks().PostHourlyTick(*session, m_TickSeed, m_TickDrawCount);
 }
 
 void CCurrentGameState::RunAIQueue(CClock* slice)
@@ -1636,7 +1635,7 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 		{
 			m_pIdler->ShowInfoDialog(Localise("OOS_TITLE"), Localise("OOS_DESC"));
 			if (CSession* session = m_pIdler->GetSession())
-				session->PostCommand(new CPauseGame(GetLocalPlayer().GetName(), false, false));
+				GetGameCommandHooks().PostPause(*session, GetLocalPlayer().GetName());
 		}
 		m_OutOfSyncShown = true;
 	}

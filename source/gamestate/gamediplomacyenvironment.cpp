@@ -1,11 +1,11 @@
 #include "gamestate/gamediplomacyenvironment.h"
 
-#include "commands/productioncommands.h"
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/gamecommandhooks.h"
 #include "net/session.h"
 #include "units/unitenvironment.h"
 
@@ -86,8 +86,7 @@ public:
 	                             int serial, const CCountryTag& licenser) override
 	{
 		// Carried out at once, on every machine alike, as the licence's answer is.
-		CConstructUnitCommand command(country, {design}, province, serial, false, licenser, CID());
-		command.Execute();
+		GetGameCommandHooks().StartLicensedProduction(country, design, province, serial, licenser);
 	}
 };
 }  // namespace

@@ -18,8 +18,8 @@
 #include "events/eventmanager.h"
 #include "files/lexer.h"
 #include "files/reader.h"
-#include "commands/playercommands.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/gamecommandhooks.h"
 #include "defs/datafiles.h"
 #include "gamestate/mapworld.h"
 #include "map/building.h"
@@ -570,9 +570,7 @@ constexpr int NEW_GAME_WEATHER_HOURS = 240;
 
 void SeedGame(int seed)
 {
-	CSetRandomSeed command(seed, 0);
-	if (command.IsValid())
-		command.Execute();
+	GetGameCommandHooks().SeedGameRandom(seed);
 	CCurrentGameState* state = GetCurrentGameState();
 	state->GetAIRandom().Seed(seed);
 	state->GetVictoryConditionManager().SeedLocalRandom(seed);
