@@ -154,6 +154,88 @@ public:
 		if (CKyvIdler* screen = state != nullptr ? state->GetIdler() : nullptr)
 			screen->Deselect(&unit);
 	}
+
+	// The countries answer for themselves, with a game or without.
+	bool IsEnemy(const CCountry& country, const CCountryTag& other) const override { return country.IsEnemy(other); }
+	bool IsFriend(const CCountry& country, const CCountryTag& other, bool countAccess) const override
+	{
+		return country.IsFriend(other, countAccess);
+	}
+	bool IsAlliedWith(const CCountry& country, const CCountryTag& other) const override
+	{
+		return country.IsAlliedWith(other);
+	}
+	bool IsFriendlyTo(const CCountry& country, const CCountryTag& other) const override
+	{
+		return country.IsFriendlyTo(other);
+	}
+	bool CanMoveInto(const CCountry& country, const CProvince* province) const override
+	{
+		return country.CanMoveInto(province);
+	}
+	bool CanReachOverLand(const CCountry& country, const CProvince* start, const CProvince* goal, int unused,
+	                      bool safe) const override
+	{
+		return country.CanReachOverLand(start, goal, unused, safe);
+	}
+	const CFaction* GetFaction(const CCountry& country) const override { return country.GetFaction(); }
+	bool IsAtWar(const CCountry& country) const override { return country.IsAtWar(); }
+	bool IsMobilized(const CCountry& country) const override { return country.IsMobilized(); }
+	bool IsGovernmentInExile(const CCountry& country) const override { return country.IsGovernmentInExile(); }
+	const CModifier& GetGlobalModifier(const CCountry& country) const override { return country.GetGlobalModifier(); }
+	const CTechStatistics& GetTechStatistics(const CCountry& country) const override
+	{
+		return country.GetTechStatistics();
+	}
+	CFixedPoint GetOfficerRatio(const CCountry& country) const override { return country.GetOfficerRatio(); }
+	int GetCapital(const CCountry& country) const override { return country.GetCapital(); }
+	CProvince* GetActingCapitalLocation(const CCountry& country) const override
+	{
+		return country.GetActingCapitalLocation();
+	}
+	const CGraphicalCultureType* GetGraphicalCulture(const CCountry& country) const override
+	{
+		return country.GetGraphicalCulture();
+	}
+	const CTheatreList& GetTheatres(const CCountry& country) const override { return country.GetTheatres(); }
+	const CList<CLeader*>& GetLeaders(const CCountry& country) const override { return country.GetLeaders(); }
+	const CList<int>& GetNavalBases(CCountry& country) const override { return country.GetNavalBases(); }
+	const CList<int>& GetAirBases(CCountry& country) const override { return country.GetAirBases(); }
+	const CList<std::pair<CString, CString>>& FillTextValues(CCountry& country) const override
+	{
+		return country.FillTextValues();
+	}
+	void AddUnit(CCountry& country, CUnit* unit) const override { country.AddUnit(unit); }
+	void RemoveUnit(CCountry& country, CUnit* unit) const override { country.RemoveUnit(unit); }
+	void AddToSecondUnitList(CCountry& country, CUnit* unit) const override { country.AddToSecondUnitList(unit); }
+	void RemoveFromSecondUnitList(CCountry& country, CUnit* unit) const override
+	{
+		country.RemoveFromSecondUnitList(unit);
+	}
+	void ShatterUnit(CCountry& country, CUnit* unit) const override { country.ShatterUnit(unit); }
+	void AddNameEntry(CCountry& country, const CString& name) const override { country.AddNameEntry(name); }
+	void RemoveNameEntry(CCountry& country, const CString& name) const override { country.RemoveNameEntry(name); }
+	CString GenerateSubUnitName(CCountry& country, const CSubUnitDefinition& type, const CProvince* home,
+	                            const CRebelFaction* rebels) const override
+	{
+		return country.GenerateSubUnitName(type, home, rebels);
+	}
+	CFixedPoint GetOfficers(const CCountry& country) const override { return country.GetOfficers(); }
+	void SetOfficers(CCountry& country, const CFixedPoint& officers) const override { country.SetOfficers(officers); }
+	void ChangeManpower(CCountry& country, const CFixedPoint& amount) const override { country.ChangeManpower(amount); }
+	CGoodsPool* GetPool(CCountry& country) const override { return &country.GetPool(); }
+	CGoodsPool* GetSupplyPool(CCountry& country, EUnitSupplyPool pool) const override
+	{
+		switch (pool)
+		{
+		case EUnitSupplyPool::TRADED_AWAY: return &country.GetGoodsPool(CCountry::POOL_TRADED_AWAY);
+		case EUnitSupplyPool::TRADED_FOR: return &country.GetGoodsPool(CCountry::POOL_TRADED_FOR);
+		case EUnitSupplyPool::UNIT_NEED: return &country.GetGoodsPool(CCountry::POOL_UNIT_NEED);
+		case EUnitSupplyPool::UNIT_CAPITAL_NEED: return &country.GetGoodsPool(CCountry::POOL_UNIT_CAPITAL_NEED);
+		case EUnitSupplyPool::UNIT_CAPITAL_DRAWN: return &country.GetGoodsPool(CCountry::POOL_UNIT_CAPITAL_DRAWN);
+		}
+		return nullptr;
+	}
 };
 }  // namespace
 

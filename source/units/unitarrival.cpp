@@ -4,7 +4,6 @@
 
 #include "units/unit.h"
 
-#include "country/country.h"
 #include "units/unitenvironment.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -108,7 +107,7 @@ void CAir::DropCarriedUnits()
 	const CProvince* location = GetLocationProvince();
 	const CCountry* owner = GetOwner().GetCountry();
 	const bool enemy = location != nullptr && owner != nullptr && !location->GetController().IsNull() &&
-	                   owner->IsEnemy(location->GetController());
+	                   GetUnitEnvironment().IsEnemy(*owner, location->GetController());
 	GetCarriedUnits().Lock();
 	for (CUnit* unit : GetCarriedUnits())
 		if (CArmy* army = unit != nullptr ? unit->AsArmy() : nullptr)

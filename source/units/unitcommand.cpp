@@ -8,7 +8,6 @@
 #include "units/unit.h"
 
 #include "messages/aisubscriber.h"
-#include "country/country.h"
 #include "defs/defines.h"
 #include "units/unitenvironment.h"
 #include "map/ownerarea.h"
@@ -89,7 +88,7 @@ CTheatre* CUnit::GetTheatre() const
 	const CID& top = GetTopParent()->GetId();
 	if (top.IsNull())
 		return nullptr;
-	for (CTheatre* theatre : owner->GetTheatres())
+	for (CTheatre* theatre : GetUnitEnvironment().GetTheatres(*owner))
 		if (theatre != nullptr && theatre->GetUnitId() == top)
 			return theatre;
 	return nullptr;
@@ -469,7 +468,7 @@ void CUnit::AutoAssignLeader()
 		return;
 	CLeader* best = nullptr;
 	int64_t bestScore = 0;
-	for (CLeader* leader : owner->GetLeaders())
+	for (CLeader* leader : GetUnitEnvironment().GetLeaders(*owner))
 	{
 		if (leader == nullptr || leader->GetUnit() != nullptr || !CanBeLedBy(*leader, true))
 			continue;

@@ -7,7 +7,6 @@
 #include "units/unit.h"
 
 #include "core/random.h"
-#include "country/country.h"
 #include "files/keywords.h"
 #include "map/areagroup.h"
 #include "map/map.h"
@@ -19,6 +18,7 @@
 #include "map/unitbaseprovince.h"
 #include "technology/subunitdefinitions.h"
 #include "units/order.h"
+#include "units/unitenvironment.h"
 
 namespace
 {
@@ -51,7 +51,7 @@ bool HasValidOwnerArea(const CProvince& province)
 bool IsEnemyOf(const CCountryTag& owner, const CCountryTag& other)
 {
 	const CCountry* country = owner.GetCountry();
-	return country != nullptr && !other.IsNull() && country->IsEnemy(other);
+	return country != nullptr && !other.IsNull() && GetUnitEnvironment().IsEnemy(*country, other);
 }
 
 // The summed strength of the units of the list that are of the kind and belong to an
@@ -80,15 +80,16 @@ bool CUnit::IsProvinceAccessible(const CProvince& province) const
 {
 	if (m_pLocation != nullptr && province.GetController() == m_pLocation->GetController())
 		return true;
+	const CUnitEnvironment& environment = GetUnitEnvironment();
 	const CCountry* owner = GetOwner().GetCountry();
-	if (owner != nullptr && owner->CanMoveInto(&province))
+	if (owner != nullptr && environment.CanMoveInto(*owner, &province))
 		return true;
 	// A unit standing where its country may not go may always put out to its port's sea.
 	// (Asking the whole rule of the location would always say yes: the location shares
 	// its own controller; what counts is whether the country may be there.)
 	return m_pLocation != nullptr && IsLand(*m_pLocation) && !IsLand(province) && m_pLocation->GetTemplate() != nullptr &&
 	       m_pLocation->GetTemplate()->GetPortSeaZone() == province.GetId() &&
-	       (owner == nullptr || !owner->CanMoveInto(m_pLocation));
+	       (owner == nullptr || !environment.CanMoveInto(*owner, m_pLocation));
 }
 
 bool CArmy::IsProvinceAccessible(const CProvince& province) const
@@ -116,9 +117,10 @@ bool CNavy::IsProvinceAccessible(const CProvince& province) const
 		if (province.GetOwner().IsNull() || !province.HasPort() || navalBase == nullptr ||
 		    navalBase->GetMax() <= CFixedPoint())
 			return false;
+		const CUnitEnvironment& environment = GetUnitEnvironment();
 		const CCountry* owner = GetOwner().GetCountry();
-		if (owner == nullptr || owner->IsEnemy(province.GetController()) ||
-		    !owner->IsFriend(province.GetController(), true) || !HasValidOwnerArea(province))
+		if (owner == nullptr || environment.IsEnemy(*owner, province.GetController()) ||
+		    !environment.IsFriend(*owner, province.GetController(), true) || !HasValidOwnerArea(province))
 			return false;
 	}
 	if (province.IsPassageBlockedFor(GetOwner()))
@@ -152,6 +154,7 @@ bool CUnit::CanReachByLand(const CCountryTag& owner, const CProvince* from, cons
 		return false;
 	if (from->GetOwnerArea() != nullptr && from->GetOwnerArea() == to->GetOwnerArea())
 		return true;
+	const CUnitEnvironment& environment = GetUnitEnvironment();
 	const CCountry* country = owner.GetCountry();
 	bool enterable = false;
 	if (const CProvinceTemplate* fromTemplate = from->GetTemplate())
@@ -164,7 +167,7 @@ bool CUnit::CanReachByLand(const CCountryTag& owner, const CProvince* from, cons
 				continue;
 			if (neighbour == to)
 				return true;
-			if (country != nullptr && country->CanMoveInto(neighbour))
+			if (country != nullptr && environment.CanMoveInto(*country, neighbour))
 				enterable = true;
 		}
 	if (!enterable && !trespassing)
@@ -174,7 +177,7 @@ bool CUnit::CanReachByLand(const CCountryTag& owner, const CProvince* from, cons
 	if (fromArea != nullptr && fromArea->IsValid() && toArea != nullptr && fromArea->GetAccessGroup() != nullptr &&
 	    fromArea->GetAccessGroup() == toArea->GetAccessGroup())
 		return true;
-	return country != nullptr && country->CanReachOverLand(from, to, flag, safe);
+	return country != nullptr && environment.CanReachOverLand(*country, from, to, flag, safe);
 }
 
 
@@ -311,7 +314,7 @@ CProvince* CUnit::ChooseRetreatProvince(bool randomise) const
 					if (land == nullptr || land == neighbour || !IsLand(*land))
 						continue;
 					const CCountryTag& controller = land->GetController();
-					if (controller == GetOwner() || (owner != nullptr && owner->IsFriendlyTo(controller)))
+					if (controller == GetOwner() || (owner != nullptr && GetUnitEnvironment().IsFriendlyTo(*owner, controller)))
 						score += ONE;
 					else if (IsEnemyOf(GetOwner(), controller))
 						enemyMark = true;
@@ -351,9 +354,11 @@ bool CUnit::IsFriendlyTo(const CCountryTag& tag) const
 	const CCountry* other = tag.GetCountry();
 	if (owner == nullptr || other == nullptr)
 		return false;
-	if (owner->GetFaction() != nullptr && owner->GetFaction() == other->GetFaction())
+	const CUnitEnvironment& environment = GetUnitEnvironment();
+	const CFaction* faction = environment.GetFaction(*owner);
+	if (faction != nullptr && faction == environment.GetFaction(*other))
 		return true;
-	return owner->IsAlliedWith(tag);
+	return environment.IsAlliedWith(*owner, tag);
 }
 
 bool CUnit::IsContesting(const CProvince& province) const

@@ -5,18 +5,42 @@
 // program without a game: the default date, no player, no province, no session or
 // screen, unit deletions that go nowhere, and an id counter of its own.
 
+#include "core/fixedpoint.h"
+#include "core/list.h"
+#include "core/string.h"
 #include "defs/countrytag.h"
 #include "text/kyvdate.h"
 
+#include <utility>
 #include <vector>
 
 class CCommand;
+class CCountry;
+class CFaction;
+class CGoodsPool;
+class CGraphicalCultureType;
 class CGraphicsOwner;
 class CKyvIdler;
+class CLeader;
+class CModifier;
 class CProvince;
+class CRebelFaction;
 class CSession;
+class CSubUnitDefinition;
+class CTechStatistics;
+class CTheatreList;
 class CUnit;
 struct CID;
+
+// The goods pools of a country that its units' supply books into.
+enum class EUnitSupplyPool
+{
+	TRADED_AWAY,         // what the country paid another for supplies its units took
+	TRADED_FOR,          // what the other was paid
+	UNIT_NEED,           // what the units asked for
+	UNIT_CAPITAL_NEED,   // what they asked for at the capital
+	UNIT_CAPITAL_DRAWN,  // what they drew there
+};
 
 class CUnitEnvironment
 {
@@ -117,6 +141,60 @@ public:
 	}
 	// The unit leaves the selection of the game's screen (nothing without one).
 	virtual void DeselectOnScreen(CUnit& unit) { (void)unit; }
+
+	// What the units read of their countries and change in them: the country's own
+	// answers. Without a game a country has no bonds, no modifiers, no technology, no
+	// lists and no stocks, and what the units change in it goes nowhere.
+	// The country's bonds toward another: at war with it, a friend (counting military
+	// access when asked), an ally, friendly (one faction or allied); whether its units
+	// may enter the province or reach one province from another over land.
+	virtual bool IsEnemy(const CCountry& country, const CCountryTag& other) const;
+	virtual bool IsFriend(const CCountry& country, const CCountryTag& other, bool countAccess) const;
+	virtual bool IsAlliedWith(const CCountry& country, const CCountryTag& other) const;
+	virtual bool IsFriendlyTo(const CCountry& country, const CCountryTag& other) const;
+	virtual bool CanMoveInto(const CCountry& country, const CProvince* province) const;
+	virtual bool CanReachOverLand(const CCountry& country, const CProvince* start, const CProvince* goal, int unused,
+	                              bool safe) const;
+	virtual const CFaction* GetFaction(const CCountry& country) const;
+	// The country's state and values.
+	virtual bool IsAtWar(const CCountry& country) const;
+	virtual bool IsMobilized(const CCountry& country) const;
+	virtual bool IsGovernmentInExile(const CCountry& country) const;
+	virtual const CModifier& GetGlobalModifier(const CCountry& country) const;
+	virtual const CTechStatistics& GetTechStatistics(const CCountry& country) const;
+	virtual CFixedPoint GetOfficerRatio(const CCountry& country) const;
+	virtual int GetCapital(const CCountry& country) const;
+	virtual CProvince* GetActingCapitalLocation(const CCountry& country) const;
+	virtual const CGraphicalCultureType* GetGraphicalCulture(const CCountry& country) const;
+	// The country's lists: its theatres, leaders, naval and air bases (province ids);
+	// empty without a game.
+	virtual const CTheatreList& GetTheatres(const CCountry& country) const;
+	virtual const CList<CLeader*>& GetLeaders(const CCountry& country) const;
+	virtual const CList<int>& GetNavalBases(CCountry& country) const;
+	virtual const CList<int>& GetAirBases(CCountry& country) const;
+	// The country's values for a message's texts (its name, adjective and so on); none
+	// without a game.
+	virtual const CList<std::pair<CString, CString>>& FillTextValues(CCountry& country) const;
+	// The country's units: a unit joins or leaves its list, or the list of the units it
+	// lends to another; a unit too weak to go on is shattered.
+	virtual void AddUnit(CCountry& country, CUnit* unit) const;
+	virtual void RemoveUnit(CCountry& country, CUnit* unit) const;
+	virtual void AddToSecondUnitList(CCountry& country, CUnit* unit) const;
+	virtual void RemoveFromSecondUnitList(CCountry& country, CUnit* unit) const;
+	virtual void ShatterUnit(CCountry& country, CUnit* unit) const;
+	// The names the country's units and sub-units bear, and a new sub-unit's name.
+	virtual void AddNameEntry(CCountry& country, const CString& name) const;
+	virtual void RemoveNameEntry(CCountry& country, const CString& name) const;
+	virtual CString GenerateSubUnitName(CCountry& country, const CSubUnitDefinition& type, const CProvince* home,
+	                                    const CRebelFaction* rebels) const;
+	// The country's officers and manpower.
+	virtual CFixedPoint GetOfficers(const CCountry& country) const;
+	virtual void SetOfficers(CCountry& country, const CFixedPoint& officers) const;
+	virtual void ChangeManpower(CCountry& country, const CFixedPoint& amount) const;
+	// The stock the country's units draw from, and the pools their supply books into;
+	// null without a game.
+	virtual CGoodsPool* GetPool(CCountry& country) const;
+	virtual CGoodsPool* GetSupplyPool(CCountry& country, EUnitSupplyPool pool) const;
 
 private:
 	int m_SubUnitCounter = 1;

@@ -1,18 +1,18 @@
 #include "units/unitlist.h"
 
-#include "country/country.h"
 #include "defs/defines.h"
 #include "map/province.h"
 #include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 
 namespace
 {
 bool IsOwnedByEnemyOf(const CUnit& unit, const CCountryTag& tag)
 {
 	const CCountry* owner = unit.GetOwner().IsNull() ? nullptr : unit.GetOwner().GetCountry();
-	return owner != nullptr && owner->IsEnemy(tag);
+	return owner != nullptr && GetUnitEnvironment().IsEnemy(*owner, tag);
 }
 
 // Whole strength points: the fixed-point sum cut to a whole number.
@@ -224,7 +224,7 @@ CFixedPoint CUnitList::GetFriendlyAirAttack(const CCountryTag& tag) const
 	for (const CUnit* unit : *this)
 	{
 		const CCountry* owner = unit->GetOwner().IsNull() ? nullptr : unit->GetOwner().GetCountry();
-		if (owner != nullptr && owner->IsFriend(tag, true))
+		if (owner != nullptr && GetUnitEnvironment().IsFriend(*owner, tag, true))
 			total += unit->GetCombined().GetAirAttack();
 	}
 	return total;
@@ -283,7 +283,7 @@ void CUnitList::MarkTrespassers()
 		// A unit that stands nowhere trespasses nowhere.
 		const CProvince* location = unit->GetLocationProvince();
 		const CCountry* owner = unit->GetOwner().IsNull() ? nullptr : unit->GetOwner().GetCountry();
-		if (location != nullptr && owner != nullptr && !owner->CanMoveInto(location))
+		if (location != nullptr && owner != nullptr && !GetUnitEnvironment().CanMoveInto(*owner, location))
 			unit->SetTrespassing(true);
 	}
 }

@@ -8,7 +8,6 @@
 
 #include "units/unitaievents.h"
 #include "core/random.h"
-#include "country/country.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "units/unitenvironment.h"
@@ -55,7 +54,7 @@ bool IsLandProvince(const CProvince* province)
 bool IsEnemy(const CCountryTag& owner, const CCountryTag& other)
 {
 	const CCountry* country = owner.GetCountry();
-	return country != nullptr && !other.IsNull() && country->IsEnemy(other);
+	return country != nullptr && !other.IsNull() && GetUnitEnvironment().IsEnemy(*country, other);
 }
 
 CFixedPoint MilitaryDefine(CDefines::EMilitary key)
@@ -615,7 +614,7 @@ void CUnit::PostArrivalMessage() const
 		return;
 	CMessageTokens values;
 	if (CCountry* owner = GetOwner().GetCountry())
-		for (const auto& [key, value] : owner->FillTextValues())
+		for (const auto& [key, value] : GetUnitEnvironment().FillTextValues(*owner))
 			values.push_back({key, value});
 	values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")});
 	values.push_back({CString("NAME"), GetName()});

@@ -4,7 +4,6 @@
 
 #include "units/unit.h"
 
-#include "country/country.h"
 #include "units/unitenvironment.h"
 #include "log/logstream.h"
 #include "map/province.h"
@@ -66,7 +65,7 @@ void CNavy::FindNearestBase()
 	if (GetUnitBase() != nullptr || owner == nullptr || location == nullptr)
 		return;
 	const int here = location->GetId();
-	if (CProvince* best = FindNearest(owner->GetNavalBases(),
+	if (CProvince* best = FindNearest(GetUnitEnvironment().GetNavalBases(*owner),
 	                                  [here](const CProvince& base) { return base.GetNavalDistanceTo(here); }))
 		JoinBase(best->GetNavalBaseUnits());
 }
@@ -78,7 +77,7 @@ void CAir::FindNearestBase()
 	if (GetUnitBase() != nullptr || owner == nullptr || location == nullptr)
 		return;
 	const int here = location->GetId();
-	if (CProvince* best = FindNearest(owner->GetAirBases(),
+	if (CProvince* best = FindNearest(GetUnitEnvironment().GetAirBases(*owner),
 	                                  [here](const CProvince& base) { return CFixedPoint(base.GetDistanceToId(here)); }))
 		JoinBase(best->GetAirBaseUnits());
 }
@@ -112,7 +111,7 @@ void CAir::CheckBase()
 	CUnitBase* base = GetUnitBase();
 	const CProvince* lost = base != nullptr ? base->GetProvince() : nullptr;
 	const CCountry* owner = GetOwner().GetCountry();
-	if (lost == nullptr || owner == nullptr || lost->GetController().IsNull() || !owner->IsEnemy(lost->GetController()))
+	if (lost == nullptr || owner == nullptr || lost->GetController().IsNull() || !GetUnitEnvironment().IsEnemy(*owner, lost->GetController()))
 		return;
 	std::vector<CCountryTag> candidates;
 	GetUnitEnvironment().GetBaseSharingCountries(GetOwner(), candidates);
@@ -123,7 +122,7 @@ void CAir::CheckBase()
 		CCountry* country = tag.GetCountry();
 		if (country == nullptr)
 			continue;
-		for (int id : country->GetAirBases())
+		for (int id : GetUnitEnvironment().GetAirBases(*country))
 		{
 			CProvince* candidate = CProvince::FindById(id);
 			if (candidate == nullptr)
