@@ -167,164 +167,273 @@ const char* WeatherKey(const char* weather)
 }
 } // namespace
 
+// What the phases of the map tooltip share: the context, whether the province is land,
+// how much the player sees of it (levels above 9 are full sight: the tooltip names them as
+// 9), and the message they write, whose header each phase extends in turn.
+struct CProvince::SMoveTooltip
+{
+	const SProvinceTooltipContext& context;
+	bool land;
+	int intel;
+	SMessageText message;
+};
+
 SMessageText CProvince::GetMoveTooltip(const SProvinceTooltipContext* context) const
 {
-	SMessageText message;
 	if (context == nullptr)
-		return message;
+		return SMessageText();
 	const CCountryTag& player = context->player;
-	const bool land = IsLandProvince(*this);
-	// Levels above 9 are full sight: the tooltip names them as 9.
-	const int intel = player.IsNull() ? 0 : std::min(GetIntelLevel(player.GetIndex()), 9);
+	SMoveTooltip tooltip{*context, IsLandProvince(*this),
+	                     player.IsNull() ? 0 : std::min(GetIntelLevel(player.GetIndex()), 9), SMessageText()};
+	AddUnitWarning(tooltip);
+	AddNameAndOwner(tooltip);
+	AddMapModePart(tooltip);
+	return tooltip.message;
+}
 
-	// 1. What stops the selected unit here.
-	if (context->selectedUnit != nullptr)
-		if (const char* warning = UnitWarning(*this, *context->selectedUnit))
-			message.header += CString("\n") + Loc(warning);
+// 1. What stops the selected unit here.
+void CProvince::AddUnitWarning(SMoveTooltip& tooltip) const
+{
+	if (tooltip.context.selectedUnit != nullptr)
+		if (const char* warning = UnitWarning(*this, *tooltip.context.selectedUnit))
+			tooltip.message.header += CString("\n") + Loc(warning);
+}
 
-	// 2. The name and the owner.
-	CString header = GetSelectableName();
+// 2. The name and the owner.
+void CProvince::AddNameAndOwner(SMoveTooltip& tooltip) const
+{
+	tooltip.message.header += GetSelectableName();
 	if (!m_Owner.IsNull())
-		header += CString(" (") + m_Owner.GetTag() + ")";
+		tooltip.message.header += CString(" (") + m_Owner.GetTag() + ")";
+}
 
-	// 3. The part of the map mode.
-	switch (context->mapMode)
+// 3. The part of the map mode.
+void CProvince::AddMapModePart(SMoveTooltip& tooltip) const
+{
+	switch (tooltip.context.mapMode)
 	{
 	case 0:
 	case 13:
-		if (land)
-		{
-			header += TagPart(*this);
-			if (const CTerrain* terrain = GetTerrain())
-			{
-				header += CString("\n") + terrain->GetName();
-				message.text += CString("\n") + terrain->GetDescription();
-			}
-		}
+		AddTerrainModePart(tooltip);
 		break;
 	case 1:
-		if (land)
-			header += TagPart(*this);
+		AddPoliticalModePart(tooltip);
 		break;
 	case 2:
-		if (land && !m_Owner.IsNull())
-			header += CString("\n ") + m_Owner.GetTag() + ": " + RelationText(player, m_Owner, *this);
+		AddDiplomacyModePart(tooltip);
 		break;
 	case 3:
-		if (!context->suppressRegions)
-			for (const CRegion* region : m_Regions)
-				header += CString("\n - ") + region->GetName();
-		if (m_pContinent != nullptr)
-		{
-			CString name = m_pContinent->GetName();
-			if (!name.IsEmpty())
-				name = CString(std::string(1, static_cast<char>(toupper(static_cast<unsigned char>(name.GetStdString()[0])))) +
-				               name.GetStdString().substr(1));
-			header += CString("\n") + name;
-		}
+		AddRegionModePart(tooltip);
 		break;
 	case 4:
-		if (land)
-		{
-			if (m_MaxInfrastructure.GetRaw() < 200)
-				header += CString("\n") + Loc("TOOLOWINFRA");
-			else if (intel > 5)
-			{
-				const int sourceId = GetSupplySource();
-				const CProvince* source = sourceId >= 1 ? FindById(sourceId) : nullptr;
-				header += CString("\n") + Loc("LOGTT_1") + YELLOW + (source ? source->GetSelectableName() : CString()) +
-				          WHITE;
-			}
-			if (m_MaxInfrastructure.GetRaw() >= 200 && intel > 8)
-			{
-				const CFixedPoint capacity = GetSupplyThroughput();
-				auto line = [&header](const char* first, const char* second, const CFixedPoint& supplies,
-				                      const char* suppliesColour, const CFixedPoint& fuel, const char* fuelColour) {
-					header += CString("\n") + Loc(first) + suppliesColour + Decimals(supplies) + WHITE + Loc(second) +
-					          fuelColour + Decimals(fuel) + WHITE;
-				};
-				const int supplies = CGoodsPool::_SUPPLIES_;
-				const int fuel = CGoodsPool::_FUEL_;
-				const CGoodsPool& drawn = *m_pDrawn;
-				const CGoodsPool& throughput = *m_pThroughput;
-				line("LOGTT_3", "LOGTT_4", m_Pool.Get(supplies), m_Pool.Get(supplies) < m_Demand.Get(supplies) ? RED : GREEN,
-				     m_Pool.Get(fuel), m_Pool.Get(fuel) < m_Demand.Get(fuel) ? RED : GREEN);
-				line("LOGTT_5", "LOGTT_6", drawn.Get(supplies), drawn.Get(supplies) < throughput.Get(supplies) ? RED : YELLOW,
-				     drawn.Get(fuel), drawn.Get(fuel) < throughput.Get(fuel) ? RED : YELLOW);
-				line("LOGTT_7", "LOGTT_6", throughput.Get(supplies), throughput.Get(supplies) < capacity ? YELLOW : RED,
-				     throughput.Get(fuel), throughput.Get(fuel) < capacity ? YELLOW : RED);
-				if (m_pNavalBase != nullptr && m_pNavalBase->GetMax().GetRaw() > 0)
-				{
-					CLocalisedText port(CString("PORT_SHIPS"));
-					port.AddStringArgument(CString("SIZE"), CString(GetNavalBaseCapacity()));
-					header += CString("\n") + port.Format(CSettings::GetTextSettings());
-				}
-			}
-		}
-		else if (!player.IsNull())
-			// At sea: the player's convoys passing through, by their two ends.
-			for (const CConvoy* convoy : m_Convoys)
-				if (convoy != nullptr && convoy->GetOwner().GetIndex() == player.GetIndex())
-					header += CString("\n") + Loc("LOGTT_8") + EndName(convoy->GetStartProvince()) + Loc("LOGTT_9") +
-					          EndName(convoy->GetEndProvince()) + Loc("LOGTT_10");
+		AddSupplyModePart(tooltip);
 		break;
 	case 5:
-		if (intel > 0)
-			header += CString("\n") + Decimals(GetLocalModifierValue(MODIFIER_INFRASTRUCTURE) * CFixedPoint(100)) + "%";
+		AddInfrastructureModePart(tooltip);
 		break;
 	case 6:
-		if (!player.IsNull())
-			header += CString("\n") + GetIntelLevelName(intel);
+		AddIntelligenceModePart(tooltip);
 		break;
 	case 7:
-		header += CString("\n") + Loc("PROV_POINTS") + ": " + CString(GetPoints());
+		AddPointsModePart(tooltip);
 		break;
 	case 8:
 	case 17:
-		if (const CCountry* country = player.GetCountry(); country && country->IsFriend(m_Controller, false))
-			if (const CTheatre* theatre = dynamic_cast<const CTheatre*>(FindObjectById(m_Theatre)))
-				header += CString("\n(") + theatre->GetName() + ")";
+		AddTheatreModePart(tooltip);
 		break;
 	case 10:
-		if (intel > 0)
-		{
-			const int goods[] = {CGoodsPool::_METAL_, CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_,
-			                     CGoodsPool::_CRUDE_OIL_};
-			for (int index : goods)
-				if (m_MaxProducing.Get(index).GetRaw() > 0)
-					header += CString("\n") + CLocalisedText(CGoodsPool::GetDisplayKey(index)).Format(CSettings::GetTextSettings()) + ": " +
-					          CString(m_CurrentProducing.Get(index)) + "/" + CString(m_MaxProducing.Get(index));
-		}
+		AddResourceModePart(tooltip);
 		break;
 	case 11:
-		header += CString("\n") + Loc(WeatherKey(GetCurrentWeather()));
+		AddWeatherModePart(tooltip);
 		break;
 	case 18:
-	{
-		// The player sees every fight over its own land, elsewhere those it knows of.
-		const bool seesAll = !player.IsNull() && (m_Owner.GetIndex() == player.GetIndex() ||
-		                                          m_Controller.GetIndex() == player.GetIndex());
-		const CCountry* country = player.IsNull() ? nullptr : player.GetCountry();
-		const CProvinceCombatRecord::SAirCounts air = m_CombatRecord.CountAir(country, seesAll);
-		AddCountLine(header, "AIR_TOOLTIP_BOMBING", air.bombings);
-		AddCountLine(header, "AIR_TOOLTIP_DOGFIGHT", air.dogfights);
+		AddAirModePart(tooltip);
 		break;
-	}
 	case 19:
-	{
-		const CProvinceCombatRecord::SNavalCounts naval =
-		    m_CombatRecord.CountNaval(player.IsNull() ? nullptr : player.GetCountry());
-		AddCountLine(header, "NAVAL_TOOLTIP_RAIDS", naval.raids);
-		AddCountLine(header, "NAVAL_TOOLTIP_CONVOYS_SUNK", naval.convoysSunk);
-		AddCountLine(header, "NAVAL_TOOLTIP_RAIDER_ATTACKED", naval.raidersAttacked);
-		AddCountLine(header, "NAVAL_TOOLTIP_RAIDER_DEFENDED", naval.raidersDefended);
+		AddNavalModePart(tooltip);
 		break;
-	}
 	default:
 		break;
 	}
-	message.header += header;
-	return message;
+}
+
+// Land: the controller and owner, the terrain's name and, in the text, its description.
+void CProvince::AddTerrainModePart(SMoveTooltip& tooltip) const
+{
+	if (!tooltip.land)
+		return;
+	CString& header = tooltip.message.header;
+	header += TagPart(*this);
+	if (const CTerrain* terrain = GetTerrain())
+	{
+		header += CString("\n") + terrain->GetName();
+		tooltip.message.text += CString("\n") + terrain->GetDescription();
+	}
+}
+
+void CProvince::AddPoliticalModePart(SMoveTooltip& tooltip) const
+{
+	if (tooltip.land)
+		tooltip.message.header += TagPart(*this);
+}
+
+// How the player stands with the owner of a land province.
+void CProvince::AddDiplomacyModePart(SMoveTooltip& tooltip) const
+{
+	if (tooltip.land && !m_Owner.IsNull())
+		tooltip.message.header +=
+		    CString("\n ") + m_Owner.GetTag() + ": " + RelationText(tooltip.context.player, m_Owner, *this);
+}
+
+// The regions (unless the screen shows them) and the continent, capitalised.
+void CProvince::AddRegionModePart(SMoveTooltip& tooltip) const
+{
+	CString& header = tooltip.message.header;
+	if (!tooltip.context.suppressRegions)
+		for (const CRegion* region : m_Regions)
+			header += CString("\n - ") + region->GetName();
+	if (m_pContinent != nullptr)
+	{
+		CString name = m_pContinent->GetName();
+		if (!name.IsEmpty())
+			name = CString(std::string(1, static_cast<char>(toupper(static_cast<unsigned char>(name.GetStdString()[0])))) +
+			               name.GetStdString().substr(1));
+		header += CString("\n") + name;
+	}
+}
+
+// Land: too little infrastructure, or the supply source and, in full sight, the amounts.
+// At sea: the player's convoys passing through.
+void CProvince::AddSupplyModePart(SMoveTooltip& tooltip) const
+{
+	if (!tooltip.land)
+	{
+		if (!tooltip.context.player.IsNull())
+			AddConvoysPassing(tooltip);
+		return;
+	}
+	CString& header = tooltip.message.header;
+	if (m_MaxInfrastructure.GetRaw() < 200)
+		header += CString("\n") + Loc("TOOLOWINFRA");
+	else if (tooltip.intel > 5)
+	{
+		const int sourceId = GetSupplySource();
+		const CProvince* source = sourceId >= 1 ? FindById(sourceId) : nullptr;
+		header += CString("\n") + Loc("LOGTT_1") + YELLOW + (source ? source->GetSelectableName() : CString()) + WHITE;
+	}
+	if (m_MaxInfrastructure.GetRaw() >= 200 && tooltip.intel > 8)
+		AddSupplyAmounts(tooltip);
+}
+
+// The pool against the demand, what was drawn against the throughput and the throughput
+// against the capacity, for supplies and fuel; then the port's size.
+void CProvince::AddSupplyAmounts(SMoveTooltip& tooltip) const
+{
+	CString& header = tooltip.message.header;
+	const CFixedPoint capacity = GetSupplyThroughput();
+	auto line = [&header](const char* first, const char* second, const CFixedPoint& supplies,
+	                      const char* suppliesColour, const CFixedPoint& fuel, const char* fuelColour) {
+		header += CString("\n") + Loc(first) + suppliesColour + Decimals(supplies) + WHITE + Loc(second) + fuelColour +
+		          Decimals(fuel) + WHITE;
+	};
+	const int supplies = CGoodsPool::_SUPPLIES_;
+	const int fuel = CGoodsPool::_FUEL_;
+	const CGoodsPool& drawn = *m_pDrawn;
+	const CGoodsPool& throughput = *m_pThroughput;
+	line("LOGTT_3", "LOGTT_4", m_Pool.Get(supplies), m_Pool.Get(supplies) < m_Demand.Get(supplies) ? RED : GREEN,
+	     m_Pool.Get(fuel), m_Pool.Get(fuel) < m_Demand.Get(fuel) ? RED : GREEN);
+	line("LOGTT_5", "LOGTT_6", drawn.Get(supplies), drawn.Get(supplies) < throughput.Get(supplies) ? RED : YELLOW,
+	     drawn.Get(fuel), drawn.Get(fuel) < throughput.Get(fuel) ? RED : YELLOW);
+	line("LOGTT_7", "LOGTT_6", throughput.Get(supplies), throughput.Get(supplies) < capacity ? YELLOW : RED,
+	     throughput.Get(fuel), throughput.Get(fuel) < capacity ? YELLOW : RED);
+	if (m_pNavalBase != nullptr && m_pNavalBase->GetMax().GetRaw() > 0)
+	{
+		CLocalisedText port(CString("PORT_SHIPS"));
+		port.AddStringArgument(CString("SIZE"), CString(GetNavalBaseCapacity()));
+		header += CString("\n") + port.Format(CSettings::GetTextSettings());
+	}
+}
+
+// The player's convoys through this sea, by their two ends.
+void CProvince::AddConvoysPassing(SMoveTooltip& tooltip) const
+{
+	const int player = tooltip.context.player.GetIndex();
+	for (const CConvoy* convoy : m_Convoys)
+		if (convoy != nullptr && convoy->GetOwner().GetIndex() == player)
+			tooltip.message.header += CString("\n") + Loc("LOGTT_8") + EndName(convoy->GetStartProvince()) +
+			                          Loc("LOGTT_9") + EndName(convoy->GetEndProvince()) + Loc("LOGTT_10");
+}
+
+void CProvince::AddInfrastructureModePart(SMoveTooltip& tooltip) const
+{
+	if (tooltip.intel > 0)
+		tooltip.message.header +=
+		    CString("\n") + Decimals(GetLocalModifierValue(MODIFIER_INFRASTRUCTURE) * CFixedPoint(100)) + "%";
+}
+
+void CProvince::AddIntelligenceModePart(SMoveTooltip& tooltip) const
+{
+	if (!tooltip.context.player.IsNull())
+		tooltip.message.header += CString("\n") + GetIntelLevelName(tooltip.intel);
+}
+
+void CProvince::AddPointsModePart(SMoveTooltip& tooltip) const
+{
+	tooltip.message.header += CString("\n") + Loc("PROV_POINTS") + ": " + CString(GetPoints());
+}
+
+// The theatre, for a player on the controller's side.
+void CProvince::AddTheatreModePart(SMoveTooltip& tooltip) const
+{
+	if (const CCountry* country = tooltip.context.player.GetCountry(); country && country->IsFriend(m_Controller, false))
+		if (const CTheatre* theatre = dynamic_cast<const CTheatre*>(FindObjectById(m_Theatre)))
+			tooltip.message.header += CString("\n(") + theatre->GetName() + ")";
+}
+
+// What each raw material is produced of its most, in sight.
+void CProvince::AddResourceModePart(SMoveTooltip& tooltip) const
+{
+	if (tooltip.intel <= 0)
+		return;
+	const int goods[] = {CGoodsPool::_METAL_, CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_,
+	                     CGoodsPool::_CRUDE_OIL_};
+	for (int index : goods)
+		if (m_MaxProducing.Get(index).GetRaw() > 0)
+			tooltip.message.header += CString("\n") +
+			                          CLocalisedText(CGoodsPool::GetDisplayKey(index)).Format(CSettings::GetTextSettings()) +
+			                          ": " + CString(m_CurrentProducing.Get(index)) + "/" + CString(m_MaxProducing.Get(index));
+}
+
+void CProvince::AddWeatherModePart(SMoveTooltip& tooltip) const
+{
+	tooltip.message.header += CString("\n") + Loc(WeatherKey(GetCurrentWeather()));
+}
+
+// The air fights of the last week: the player sees every fight over its own land,
+// elsewhere those it knows of.
+void CProvince::AddAirModePart(SMoveTooltip& tooltip) const
+{
+	const CCountryTag& player = tooltip.context.player;
+	const bool seesAll =
+	    !player.IsNull() && (m_Owner.GetIndex() == player.GetIndex() || m_Controller.GetIndex() == player.GetIndex());
+	const CCountry* country = player.IsNull() ? nullptr : player.GetCountry();
+	const CProvinceCombatRecord::SAirCounts air = m_CombatRecord.CountAir(country, seesAll);
+	AddCountLine(tooltip.message.header, "AIR_TOOLTIP_BOMBING", air.bombings);
+	AddCountLine(tooltip.message.header, "AIR_TOOLTIP_DOGFIGHT", air.dogfights);
+}
+
+// The naval fights of the last week that the player knows of.
+void CProvince::AddNavalModePart(SMoveTooltip& tooltip) const
+{
+	const CCountryTag& player = tooltip.context.player;
+	const CProvinceCombatRecord::SNavalCounts naval =
+	    m_CombatRecord.CountNaval(player.IsNull() ? nullptr : player.GetCountry());
+	CString& header = tooltip.message.header;
+	AddCountLine(header, "NAVAL_TOOLTIP_RAIDS", naval.raids);
+	AddCountLine(header, "NAVAL_TOOLTIP_CONVOYS_SUNK", naval.convoysSunk);
+	AddCountLine(header, "NAVAL_TOOLTIP_RAIDER_ATTACKED", naval.raidersAttacked);
+	AddCountLine(header, "NAVAL_TOOLTIP_RAIDER_DEFENDED", naval.raidersDefended);
 }
 
 CString CProvince::GetIntelLevelName(int level)

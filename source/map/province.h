@@ -710,6 +710,29 @@ private:
 	};
 	void RecordHistory(EHistoryValue kind, const CFixedPoint& value, const CKyvDate& date);
 
+	// The phases of the map tooltip (dialogs/provincetexts.cpp), over the record they share:
+	// what stops the selected unit here, the name and the owner, then the part of the map
+	// mode, one function a mode.
+	struct SMoveTooltip;
+	void AddUnitWarning(SMoveTooltip& tooltip) const;
+	void AddNameAndOwner(SMoveTooltip& tooltip) const;
+	void AddMapModePart(SMoveTooltip& tooltip) const;
+	void AddTerrainModePart(SMoveTooltip& tooltip) const;
+	void AddPoliticalModePart(SMoveTooltip& tooltip) const;
+	void AddDiplomacyModePart(SMoveTooltip& tooltip) const;
+	void AddRegionModePart(SMoveTooltip& tooltip) const;
+	void AddSupplyModePart(SMoveTooltip& tooltip) const;
+	void AddSupplyAmounts(SMoveTooltip& tooltip) const;
+	void AddConvoysPassing(SMoveTooltip& tooltip) const;
+	void AddInfrastructureModePart(SMoveTooltip& tooltip) const;
+	void AddIntelligenceModePart(SMoveTooltip& tooltip) const;
+	void AddPointsModePart(SMoveTooltip& tooltip) const;
+	void AddTheatreModePart(SMoveTooltip& tooltip) const;
+	void AddResourceModePart(SMoveTooltip& tooltip) const;
+	void AddWeatherModePart(SMoveTooltip& tooltip) const;
+	void AddAirModePart(SMoveTooltip& tooltip) const;
+	void AddNavalModePart(SMoveTooltip& tooltip) const;
+
 	// FindById without a game state's table: the map's province (null without a map).
 	static CProvince* FindMapProvince(int id);
 	static inline const std::vector<CProvince*>* s_pGameProvinces = nullptr;
