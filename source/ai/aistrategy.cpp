@@ -9,7 +9,7 @@
 #include "commands/strategyhooks.h"
 #include "country/country.h"
 #include "country/countrystrategy.h"
-#include "diplomacy/diplomacyaihooks.h"
+#include "diplomaticactions/diplomacyaihooks.h"
 #include "effects/decision.h"
 #include "effects/effectaihooks.h"
 #include "files/keywords.h"

@@ -58,7 +58,7 @@ public:
 	void ExecuteDiploDecisions();
 	// Answers the pending proposals made to the country with the AI generator: accepted
 	// when the non-negative remainder of a draw by 100 is below the action's chance, at
-	// most one trade deal a pass (diplomacy/diplomaticanswers.h).
+	// most one trade deal a pass (diplomaticactions/diplomaticanswers.h).
 	void AnswerRequests();
 
 private:

@@ -30,8 +30,8 @@
 #include "commands/plancommands.h"
 #include "commands/strategycommands.h"
 #include "commands/victorycommands.h"
-#include "diplomacy/diplomaticactioncommand.h"
-#include "diplomacy/yesmencommand.h"
+#include "diplomaticactions/diplomaticactioncommand.h"
+#include "diplomaticactions/yesmencommand.h"
 
 #include "files/keywords.h"
 #include "files/reader.h"

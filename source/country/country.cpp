@@ -1,8 +1,8 @@
 #include "country/country.h"
-#include "diplomacy/sharetechnologyaction.h"
 #include "units/hourinputs.h"
 
 #include "country/countryenvironment.h"
+#include "country/technologysharing.h"
 #include "country/countryhooks.h"
 #include "country/countrymission.h"
 #include "country/countrystrategy.h"

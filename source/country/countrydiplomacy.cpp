@@ -8,7 +8,6 @@
 #include "country/countryenvironment.h"
 #include "defs/defines.h"
 #include "defs/rule.h"
-#include "diplomacy/callallyaction.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
 #include "files/keywords.h"
@@ -216,8 +215,7 @@ void CCountry::GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, 
 					continue;
 				const CDiplomacyStatus* targetToEnemy = target->GetRelation(enemy.GetIndex());
 				if ((status->HasAlliance() || sameFaction) && (targetToEnemy == nullptr || !targetToEnemy->HasWar()))
-					if (auto* call = dynamic_cast<CCallAllyAction*>(add(ids.m_CallAlly, 0)))
-						call->SetVersus(enemy);
+					add(ids.m_CallAlly, 0)->SetVersus(enemy);
 				break;
 			}
 	}

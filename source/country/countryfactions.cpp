@@ -7,7 +7,6 @@
 #include "country/countryhooks.h"
 #include "country/countrystrategy.h"
 #include "defs/defines.h"
-#include "diplomacy/declarewaraction.h"
 #include "diplomacy/war.h"
 #include "log/logstream.h"
 
@@ -53,7 +52,7 @@ void CCountry::JoinFaction(CFaction* faction, bool recordHistory, bool joinWars)
 	if (joinWars)
 	{
 		const CCountryTag leader = environment.GetFactionLeader(faction);
-		const CFixedPoint loss = CDeclareWarAction::RelationLoss();
+		const CFixedPoint loss = GetWarDeclarationRelationLoss();
 		// The list may grow while wars are joined: walk a copy.
 		const std::vector<CWar*> wars = CWarList::GetInstance().GetActiveWars();
 		for (CWar* war : wars)

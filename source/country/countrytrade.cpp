@@ -14,7 +14,6 @@
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
-#include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/traderoute.h"
 #include "economy/convoy.h"
 #include "lua/luainterface.h"
@@ -78,7 +77,8 @@ void PostActionCommand(const CCountry& country, const CDiplomaticAction& action)
 	CSession* session = GetUnitEnvironment().GetScreenSession(country.GetIdler());
 	if (session == nullptr)
 		return;
-	session->PostCommand(new CDiplomaticActionCommand(action));
+	if (CCommand* command = GetDiplomaticActionFactory().CreateCommand(action))
+		session->PostCommand(command);
 }
 }  // namespace
 

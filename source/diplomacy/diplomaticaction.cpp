@@ -1,25 +1,8 @@
 #include "diplomacy/diplomaticaction.h"
 
+#include "core/installed.h"
 #include "country/countryenvironment.h"
-#include "diplomacy/allianceaction.h"
-#include "diplomacy/callallyaction.h"
-#include "diplomacy/debtaction.h"
-#include "diplomacy/declarewaraction.h"
-#include "diplomacy/embargoaction.h"
-#include "diplomacy/expeditionaction.h"
-#include "diplomacy/guaranteeaction.h"
-#include "diplomacy/licencetechnologyaction.h"
-#include "diplomacy/militaryaccessaction.h"
-#include "diplomacy/napaction.h"
-#include "diplomacy/tradeaction.h"
-#include "diplomacy/factionaction.h"
-#include "diplomacy/influenceallianceleader.h"
-#include "diplomacy/influencenation.h"
-#include "diplomacy/peaceaction.h"
-#include "diplomacy/sharetechnologyaction.h"
-#include "country/countrytag.h"
 #include "defs/settings.h"
-#include "diplomacy/diplomaticactioncommand.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/token.h"
@@ -90,12 +73,6 @@ bool CDiplomaticAction::Answers(const CDiplomaticAction& proposal) const
 	       m_Date == proposal.m_Date;
 }
 
-std::unique_ptr<CDiplomaticActionCommand> CDiplomaticAction::CreateCommand()
-{
-	SetLastCommandDate(GetCountryEnvironment().GetCurrentDate());
-	return std::make_unique<CDiplomaticActionCommand>(*this);
-}
-
 bool CDiplomaticAction::IsActionKeyword(int keyword)
 {
 	if (keyword <= 0)
@@ -135,7 +112,7 @@ CCountryTag CDiplomaticAction::ReadTag(CReader& reader)
 	CString text;
 	if (!reader.ReadString(text))
 		return CCountryTag();
-	return CCountryDataBase::GetInstance().FindTag(text);
+	return FindCountryTag(text);
 }
 
 void CDiplomaticAction::ReadToken(CReader& reader, int key)
@@ -212,52 +189,30 @@ CNullDiplomaticAction& CNullDiplomaticAction::GetInstance()
 	return instance;
 }
 
+CDiplomaticAction* CDiplomaticActionFactory::Create(int keyword) const
+{
+	return CDiplomaticAction::IsActionKeyword(keyword) ? new CDiplomaticAction(keyword) : nullptr;
+}
+
+CDiplomaticActionFactory& GetDiplomaticActionFactory()
+{
+	return TInstalled<CDiplomaticActionFactory>::Get();
+}
+
+void SetDiplomaticActionFactory(CDiplomaticActionFactory* factory)
+{
+	TInstalled<CDiplomaticActionFactory>::Set(factory);
+}
+
+int GetLimitedWarKeyword()
+{
+	return GetOrAddKeywordId(LIMITED_WAR_KEYWORD);
+}
+
 CDiplomaticAction* CreateDiplomaticAction(int keyword)
 {
-	if (keyword > 0 && keyword == CAllianceAction::GetTypeId())
-		return new CAllianceAction();
-	if (keyword > 0 && keyword == CPeaceAction::GetTypeId())
-		return new CPeaceAction();
-	if (keyword > 0 && keyword == CCallAllyAction::GetTypeId())
-		return new CCallAllyAction();
-	if (keyword > 0 && keyword == CDeclareWarAction::GetTypeId())
-		return new CDeclareWarAction();
-	if (keyword > 0 && keyword == CFactionAction::GetTypeId())
-		return new CFactionAction();
-	if (keyword > 0 && keyword == CInfluenceNation::GetTypeId())
-		return new CInfluenceNation();
-	if (keyword > 0 && keyword == CInfluenceAllianceLeader::GetTypeId())
-		return new CInfluenceAllianceLeader();
-	if (keyword > 0 && keyword == CGuaranteeAction::GetTypeId())
-		return new CGuaranteeAction();
-	if (keyword > 0 && keyword == CNapAction::GetTypeId())
-		return new CNapAction();
-	if (keyword > 0 && keyword == CMilitaryAccessAction::GetTypeId())
-		return new CMilitaryAccessAction();
-	if (keyword > 0 && keyword == COfferMilitaryAccessAction::GetTypeId())
-		return new COfferMilitaryAccessAction();
-	if (keyword > 0 && keyword == CEmbargoAction::GetTypeId())
-		return new CEmbargoAction();
-	if (keyword > 0 && keyword == CTradeAction::GetTypeId())
-		return new CTradeAction();
-	if (keyword > 0 && keyword == CDebtAction::GetTypeId())
-		return new CDebtAction();
-	if (keyword > 0 && keyword == CLicenceTechnologyAction::GetTypeId())
-		return new CLicenceTechnologyAction();
-	if (keyword > 0 && keyword == CSendExpeditionaryForceAction::GetTypeId())
-		return new CSendExpeditionaryForceAction();
-	if (keyword > 0 && keyword == CShareTechnologyAction::GetTypeId())
-		return new CShareTechnologyAction();
-	if (CDiplomaticAction::IsActionKeyword(keyword))
-		return new CDiplomaticAction(keyword);
-	if (keyword > 0 && keyword == GetOrAddKeywordId(LIMITED_WAR_KEYWORD))
-	{
-		// A limited war is a declaration of war whose value is 0.
-		auto* action = new CDeclareWarAction();
-		action->SetValue(0);
-		return action;
-	}
-	return &CNullDiplomaticAction::GetInstance();
+	CDiplomaticAction* action = GetDiplomaticActionFactory().Create(keyword);
+	return action != nullptr ? action : &CNullDiplomaticAction::GetInstance();
 }
 
 bool IsNullDiplomaticAction(const CDiplomaticAction* action)

@@ -14,19 +14,21 @@
 // A kind whose class is not built yet is a least action of the base: it needs no
 // acceptance and is always valid.
 //
-// CreateDiplomaticAction turns a keyword id into a new action. For an id that names no
-// action it answers the one shared CNullDiplomaticAction, which is never deleted: every
-// owner compares with it before deleting (DeleteDiplomaticAction does both).
+// CreateDiplomaticAction turns a keyword id into a new action, made by the installed
+// factory (CDiplomaticActionFactory below). For an id that names no action it answers the
+// one shared CNullDiplomaticAction, which is never deleted: every owner compares with it
+// before deleting (DeleteDiplomaticAction does both).
 
 #include "core/fixedpoint.h"
-#include "country/countrytag.h"
 #include "core/string.h"
+#include "defs/countrytag.h"
 #include "files/keywordtext.h"
 #include "files/persistent.h"
 #include "text/kyvdate.h"
 
 #include <memory>
 
+class CCommand;
 class CDiplomaticActionCommand;
 class CKyvIdler;
 
@@ -81,7 +83,9 @@ public:
 	// proposal); 0 for a kind that costs nothing.
 	virtual CFixedPoint GetProposalCost() const { return CFixedPoint(); }
 	// Stamps the current game date as the last command date and answers a new command
-	// that carries a copy of the action; the caller posts it (and owns it).
+	// that carries a copy of the action; the caller posts it (and owns it). Defined with
+	// the command (diplomaticactions/diplomaticactioncommand.cpp): only the folders above
+	// the diplomatic actions post commands.
 	std::unique_ptr<CDiplomaticActionCommand> CreateCommand();
 
 	const CCountryTag& GetActor() const { return m_Actor; }
@@ -99,6 +103,8 @@ public:
 	void SetDate(const CKyvDate& date);
 	const CKyvDate& GetLastCommandDate() const { return m_LastCommandDate; }
 	void SetLastCommandDate(const CKyvDate& date);
+	// The enemy a call to arms is against; nothing for every other kind.
+	virtual void SetVersus(const CCountryTag& versus) { (void)versus; }
 	// The claim of the expeditionary-force kind (SEND 1, TAKE 0); -1 for every other kind.
 	virtual int GetClaimType() const { return -1; }
 	virtual void SetClaimType(int claim) { (void)claim; }
@@ -199,6 +205,35 @@ public:
 private:
 	CNullDiplomaticAction() : CDiplomaticAction(SNullTag{}) {}
 };
+
+// What makes the actions of each kind and the commands that carry them to every machine.
+// The kinds live in a folder of their own above the countries
+// (diplomaticactions/diplomaticactionkinds.h), whose factory the game state installs while
+// the program starts; until it does, the default one makes a least action of the base for
+// a kind of the table (IsActionKeyword), no other action and no command.
+class CDiplomaticActionFactory
+{
+public:
+	virtual ~CDiplomaticActionFactory() = default;
+
+	// A new action of the kind the keyword id names, owned by the caller; null for an id
+	// that names no kind.
+	virtual CDiplomaticAction* Create(int keyword) const;
+	// A new command that carries a copy of the action as it stands, owned by the caller;
+	// null without the kinds' factory.
+	virtual CCommand* CreateCommand(const CDiplomaticAction& action) const
+	{
+		(void)action;
+		return nullptr;
+	}
+};
+
+// The factory in use (the default one until the game state installs the kinds'; null puts
+// the default one back).
+CDiplomaticActionFactory& GetDiplomaticActionFactory();
+void SetDiplomaticActionFactory(CDiplomaticActionFactory* factory);
+// The keyword id of "limited_war", the kind that makes a declaration of war whose value is 0.
+int GetLimitedWarKeyword();
 
 // A new action of the kind the keyword id names, owned by the caller; the shared null
 // action (not to be deleted) for any other id. "limited_war" makes a declaration of war

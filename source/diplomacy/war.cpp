@@ -4,6 +4,7 @@
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
+#include "defs/defines.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "files/keywords.h"
@@ -83,6 +84,14 @@ CWar::~CWar()
 		CWarList::GetInstance().Forget(this);
 	// A war of history also leaves the history manager's lists.
 	CHistoryManager::ForgetWar(this);
+}
+
+CFixedPoint GetWarDeclarationRelationLoss()
+{
+	const CDefines* defines = CDefines::GetInstance();
+	const CFixedPoint hit =
+		defines != nullptr ? defines->GetDiplomacyValue(CDefines::WARDEC_WAR_DIPLOMACY_HIT) : CFixedPoint();
+	return hit.GetRaw() < 0 ? hit : -hit;
 }
 
 CWarList& CWarList::GetInstance()

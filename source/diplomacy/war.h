@@ -151,6 +151,10 @@ private:
 	friend class CWarList;
 };
 
+// The relation a declaration of war costs the declaring country toward the attacked one
+// (WARDEC_WAR_DIPLOMACY_HIT, written either as a loss or as a negative value): never above 0.
+CFixedPoint GetWarDeclarationRelationLoss();
+
 class CWarList
 {
 public:

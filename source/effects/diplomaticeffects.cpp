@@ -2,8 +2,8 @@
 
 #include "country/country.h"
 #include "country/countryenvironment.h"
-#include "diplomacy/allianceaction.h"
-#include "diplomacy/declarewaraction.h"
+#include "diplomaticactions/allianceaction.h"
+#include "diplomaticactions/declarewaraction.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"

@@ -15,8 +15,9 @@
 #include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
-#include "diplomacy/diplomaticactioncommand.h"
-#include "diplomacy/diplomaticanswers.h"
+#include "diplomaticactions/diplomaticactionkinds.h"
+#include "diplomaticactions/diplomaticactioncommand.h"
+#include "diplomaticactions/diplomaticanswers.h"
 #include "diplomacy/war.h"
 #include "effects/effectenvironment.h"
 #include "economy/construction.h"
@@ -1149,7 +1150,10 @@ namespace
     (SetCombatEnvironment(&GetGameStateCombatEnvironment()), true);
 // The map asks about the countries that hold its provinces the same way.
 [[maybe_unused]] const bool g_MapEnvironmentInstalled = (SetMapEnvironment(&GetGameStateMapEnvironment()), true);
-// So do the diplomatic actions and commands about the players, the screen and the licences.
+// So do the diplomatic actions and commands about the players, the screen and the licences;
+// the kinds of action are made by the factory of their own folder.
+[[maybe_unused]] const bool g_DiplomaticActionKindsInstalled =
+    (SetDiplomaticActionFactory(&GetDiplomaticActionKinds()), true);
 [[maybe_unused]] const bool g_DiplomacyEnvironmentInstalled =
     (SetDiplomacyEnvironment(&GetGameStateDiplomacyEnvironment()), true);
 // The conditions and the scopes likewise, and the effects.

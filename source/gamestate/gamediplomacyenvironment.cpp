@@ -3,7 +3,7 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "diplomacy/diplomacyenvironment.h"
-#include "diplomacy/diplomaticanswers.h"
+#include "diplomaticactions/diplomaticanswers.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamecommandhooks.h"
 #include "net/session.h"

@@ -13,5 +13,5 @@ CDiplomacyEnvironment& GetGameStateDiplomacyEnvironment();
 
 // The hourly pass of the host over every computer-run country with an AI (nothing on
 // any other machine): each answers the proposals waiting for it
-// (diplomacy/diplomaticanswers.h).
+// (diplomaticactions/diplomaticanswers.h).
 void AnswerComputerProposals(CCurrentGameState& state);

@@ -1,7 +1,7 @@
 #include "ingame/diplomacyrequestdialog.h"
 
 #include "diplomacy/diplomaticaction.h"
-#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomaticactions/diplomaticactioncommand.h"
 #include "ingame/kyvidler.h"
 
 CDiplomacyRequestDialog::CDiplomacyRequestDialog(CKyvIdler& idler, const CDiplomaticAction& action)

@@ -1,9 +1,9 @@
 #pragma once
-// CIdlerDiplomacyHooks: the diplomatic actions' screen hooks (diplomacy/diplomacyscreenhooks.h)
+// CIdlerDiplomacyHooks: the diplomatic actions' screen hooks (diplomaticactions/diplomacyscreenhooks.h)
 // as the playing screen answers them: a request dialog (ingame/diplomacyrequestdialog.h)
 // queued as the screen's message popup, the screen's own command posting and its views.
 
-#include "diplomacy/diplomacyscreenhooks.h"
+#include "diplomaticactions/diplomacyscreenhooks.h"
 
 class CIdlerDiplomacyHooks : public CDiplomacyScreenHooks
 {

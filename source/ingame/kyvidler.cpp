@@ -2,7 +2,7 @@
 
 #include "country/country.h"
 #include "country/countrytag.h"
-#include "diplomacy/diplomaticanswers.h"
+#include "diplomaticactions/diplomaticanswers.h"
 #include "gamestate/bookmark.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"

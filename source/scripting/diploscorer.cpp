@@ -3,7 +3,7 @@
 #include "ai/aiscript.h"
 #include "country/country.h"
 #include "country/countrytag.h"
-#include "diplomacy/diploscore.h"
+#include "diplomaticactions/diploscore.h"
 #include "gamestate/currentgamestate.h"
 #include "lua/luainterface.h"
 #include "scripting/diplomacylua.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The diplomatic scores as the AI scripts give them (the "DiploScore_" functions, through
-// the country's Lua state; see diplomacy/diploscore.h), and the game's yes-men switch.
+// the country's Lua state; see diplomaticactions/diploscore.h), and the game's yes-men switch.
 
 class CDiploScorer;
 

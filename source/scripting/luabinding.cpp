@@ -2,7 +2,7 @@
 #include "scripting/diploscorer.h"
 #include "scripting/luaiterate.h"
 
-#include "diplomacy/diploscore.h"
+#include "diplomaticactions/diploscore.h"
 #include "gamestate/gamestart.h"
 #include "lua/luainterface.h"
 

@@ -25,7 +25,7 @@
 #include "core/string.h"
 #include "country/country.h"
 #include "country/countrytag.h"
-#include "diplomacy/diploscore.h"
+#include "diplomaticactions/diploscore.h"
 #include "defs/goodspool.h"
 #include "scripting/luabinding.h"
 #include "scripting/luaiterate.h"

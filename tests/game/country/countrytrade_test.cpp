@@ -16,7 +16,7 @@
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
-#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomaticactions/diplomaticactioncommand.h"
 #include "diplomacy/traderoute.h"
 #include "economy/convoy.h"
 #include "economy/deployment.h"

@@ -10,10 +10,10 @@
 
 #include "country/country.h"
 #include "defs/defines.h"
-#include "diplomacy/callallyaction.h"
-#include "diplomacy/declarewaraction.h"
+#include "diplomaticactions/callallyaction.h"
+#include "diplomaticactions/declarewaraction.h"
 #include "diplomacy/diplomacystatus.h"
-#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomaticactions/diplomaticactioncommand.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
 #include "messages/message.h"

@@ -10,7 +10,7 @@
 #include "country/country.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomaticaction.h"
-#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomaticactions/diplomaticactioncommand.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"

@@ -7,10 +7,10 @@
 #include "../country/countrytesthelpers.h"
 #include "../map/areatesthelpers.h"
 
-#include "diplomacy/callallyaction.h"
+#include "diplomaticactions/callallyaction.h"
 #include "diplomacy/diplomaticaction.h"
-#include "diplomacy/diploscore.h"
-#include "diplomacy/yesmencommand.h"
+#include "diplomaticactions/diploscore.h"
+#include "diplomaticactions/yesmencommand.h"
 #include "commands/clockcommands.h"
 #include "files/blob.h"
 #include "net/command.h"

@@ -4,7 +4,7 @@
 #include "../country/countrytesthelpers.h"
 #include "../map/areatesthelpers.h"
 
-#include "diplomacy/diploscore.h"
+#include "diplomaticactions/diploscore.h"
 #include "log/logstream.h"
 #include "lua/luainterface.h"
 

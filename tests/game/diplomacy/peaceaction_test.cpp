@@ -7,8 +7,8 @@
 
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
-#include "diplomacy/diplomaticactioncommand.h"
-#include "diplomacy/peaceaction.h"
+#include "diplomaticactions/diplomaticactioncommand.h"
+#include "diplomaticactions/peaceaction.h"
 #include "diplomacy/war.h"
 #include "map/province.h"
 #include "sound/sound.h"

@@ -12,7 +12,7 @@
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
-#include "diplomacy/sharetechnologyaction.h"
+#include "diplomaticactions/sharetechnologyaction.h"
 #include "files/keywords.h"
 #include "technology/technologydatabase.h"
 #include "text/textdatabase.h"

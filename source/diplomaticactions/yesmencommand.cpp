@@ -1,4 +1,4 @@
-#include "diplomacy/yesmencommand.h"
+#include "diplomaticactions/yesmencommand.h"
 
 #include "country/countryenvironment.h"
 #include "diplomacy/diplomacyenvironment.h"

@@ -1,9 +1,9 @@
-#include "diplomacy/influenceallianceleader.h"
+#include "diplomaticactions/influenceallianceleader.h"
 
 #include "country/countrymessages.h"
-#include "diplomacy/actionnews.h"
+#include "diplomaticactions/actionnews.h"
 #include "diplomacy/diplomacy.h"
-#include "diplomacy/factionactionhelpers.h"
+#include "diplomaticactions/factionactionhelpers.h"
 #include "diplomacy/relation.h"
 #include "files/keywords.h"
 #include "politics/faction.h"

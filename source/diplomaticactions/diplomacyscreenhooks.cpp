@@ -1,4 +1,4 @@
-#include "diplomacy/diplomacyscreenhooks.h"
+#include "diplomaticactions/diplomacyscreenhooks.h"
 
 #include "core/installed.h"
 #include "net/command.h"

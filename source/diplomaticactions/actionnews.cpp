@@ -1,4 +1,4 @@
-#include "diplomacy/actionnews.h"
+#include "diplomaticactions/actionnews.h"
 
 #include "country/country.h"
 #include "country/countryenvironment.h"

@@ -1,8 +1,8 @@
-#include "diplomacy/embargoaction.h"
+#include "diplomaticactions/embargoaction.h"
 
-#include "diplomacy/actionnews.h"
+#include "diplomaticactions/actionnews.h"
 #include "diplomacy/diplomacy.h"
-#include "diplomacy/factionactionhelpers.h"
+#include "diplomaticactions/factionactionhelpers.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/traderoute.h"
 #include "files/keywords.h"

@@ -1,9 +1,9 @@
-#include "diplomacy/guaranteeaction.h"
+#include "diplomaticactions/guaranteeaction.h"
 
 #include "defs/rule.h"
-#include "diplomacy/actionnews.h"
+#include "diplomaticactions/actionnews.h"
 #include "diplomacy/diplomacy.h"
-#include "diplomacy/factionactionhelpers.h"
+#include "diplomaticactions/factionactionhelpers.h"
 #include "diplomacy/relation.h"
 #include "files/keywords.h"
 

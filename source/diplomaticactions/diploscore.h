@@ -47,7 +47,7 @@ int CallDiploScore(const CCountryTag& scoring, const char* function, const CCoun
 
 // Whether the debugging switch "yesmen" is on: the computer accepts every proposal of the
 // country that switched it on. The switch is game state, set by CYesMenCommand
-// (diplomacy/yesmencommand.h), so that every machine of a game scores offers alike.
+// (diplomaticactions/yesmencommand.h), so that every machine of a game scores offers alike.
 bool IsDiplomacyYesMen();
 
 // What answers the scores: the scripts' scorer (scripting/diploscorer.h), which the scripts

@@ -1,4 +1,4 @@
-#include "diplomacy/diplomacyaihooks.h"
+#include "diplomaticactions/diplomacyaihooks.h"
 
 #include "core/installed.h"
 

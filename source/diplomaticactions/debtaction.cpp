@@ -1,10 +1,10 @@
-#include "diplomacy/debtaction.h"
+#include "diplomaticactions/debtaction.h"
 
-#include "diplomacy/actionnews.h"
-#include "diplomacy/diplomacyscreenhooks.h"
-#include "diplomacy/diplomaticanswers.h"
-#include "diplomacy/diploscore.h"
-#include "diplomacy/factionactionhelpers.h"
+#include "diplomaticactions/actionnews.h"
+#include "diplomaticactions/diplomacyscreenhooks.h"
+#include "diplomaticactions/diplomaticanswers.h"
+#include "diplomaticactions/diploscore.h"
+#include "diplomaticactions/factionactionhelpers.h"
 #include "files/keywords.h"
 
 using namespace FactionActions;

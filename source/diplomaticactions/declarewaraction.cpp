@@ -1,18 +1,18 @@
-#include "diplomacy/declarewaraction.h"
+#include "diplomaticactions/declarewaraction.h"
 
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
 #include "defs/defines.h"
 #include "defs/settings.h"
-#include "diplomacy/actionnews.h"
-#include "diplomacy/callallyaction.h"
+#include "diplomaticactions/actionnews.h"
+#include "diplomaticactions/callallyaction.h"
 #include "diplomacy/diplomacy.h"
-#include "diplomacy/diplomacyaihooks.h"
+#include "diplomaticactions/diplomacyaihooks.h"
 #include "diplomacy/diplomacyenvironment.h"
-#include "diplomacy/diplomacyscreenhooks.h"
+#include "diplomaticactions/diplomacyscreenhooks.h"
 #include "diplomacy/diplomacystatus.h"
-#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomaticactions/diplomaticactioncommand.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "files/keywords.h"
@@ -425,9 +425,7 @@ void CDeclareWarAction::JoinSubjectsAndGuarantors(CWar& war, bool swapped)
 
 CFixedPoint CDeclareWarAction::RelationLoss()
 {
-	// The define is the relation lost, written either as a loss or as a negative value.
-	const CFixedPoint hit = Define(CDefines::WARDEC_WAR_DIPLOMACY_HIT);
-	return hit.GetRaw() < 0 ? hit : -hit;
+	return GetWarDeclarationRelationLoss();
 }
 
 void CDeclareWarAction::PostDeclarationNews(const CWar& war) const

@@ -1,8 +1,8 @@
-#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomaticactions/diplomaticactioncommand.h"
 
 #include "country/country.h"
 #include "country/countryenvironment.h"
-#include "diplomacy/declarewaraction.h"
+#include "diplomaticactions/declarewaraction.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/diplomaticaction.h"
@@ -41,6 +41,12 @@ void Refuse(const CDiplomaticAction& action, const char* why)
 	                      << "\n";
 }
 }  // namespace
+
+std::unique_ptr<CDiplomaticActionCommand> CDiplomaticAction::CreateCommand()
+{
+	SetLastCommandDate(GetCountryEnvironment().GetCurrentDate());
+	return std::make_unique<CDiplomaticActionCommand>(*this);
+}
 
 bool ExpectsRecordedProposal(const CDiplomaticAction& action)
 {

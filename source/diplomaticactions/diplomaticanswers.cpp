@@ -1,13 +1,13 @@
-#include "diplomacy/diplomaticanswers.h"
+#include "diplomaticactions/diplomaticanswers.h"
 
 #include "core/random.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacyenvironment.h"
-#include "diplomacy/diplomacyscreenhooks.h"
+#include "diplomaticactions/diplomacyscreenhooks.h"
 #include "diplomacy/diplomaticaction.h"
-#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomaticactions/diplomaticactioncommand.h"
 #include "files/keywords.h"
 #include "units/unitenvironment.h"
 

@@ -13,7 +13,7 @@
 // The local human: each frame, unless the player's diplomacy is automated, every
 // proposal received by the player's country that was not asked yet is asked of the
 // player (AskRecipient; trade proposals wait while the player's trade is automated).
-// A kind that needs an answer asks the screen (diplomacy/diplomacyscreenhooks.h), whose
+// A kind that needs an answer asks the screen (diplomaticactions/diplomacyscreenhooks.h), whose
 // request dialog (ingame/diplomacyrequestdialog.h) posts the answer.
 
 class CCountry;

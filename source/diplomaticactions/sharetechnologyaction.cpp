@@ -1,34 +1,12 @@
-#include "diplomacy/sharetechnologyaction.h"
+#include "diplomaticactions/sharetechnologyaction.h"
 
-#include "diplomacy/factionactionhelpers.h"
+#include "diplomaticactions/factionactionhelpers.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "technology/technologydatabase.h"
 
 using namespace FactionActions;
-
-namespace
-{
-bool IsShareableField(const CTechnologyCategory* category)
-{
-	return category != nullptr && category->IsValid() && category->IsShareable();
-}
-}  // namespace
-
-bool CanShareTechnology(const CTechnologyCategory* category, const CCountry& actor, const CCountry& target)
-{
-	if (!IsShareableField(category) || !target.Exists())
-		return false;
-	return target.GetAbility(category->GetIndex()) < actor.GetOwnAbility(category->GetIndex());
-}
-
-bool CanKeepSharingTechnology(const CTechnologyCategory* category, const CCountry& actor, const CCountry& target)
-{
-	if (!IsShareableField(category) || !target.Exists() || !actor.Exists())
-		return false;
-	return target.GetOwnAbility(category->GetIndex()) < actor.GetOwnAbility(category->GetIndex());
-}
 
 CFixedPoint CShareTechnologyAction::GetProposalCost() const
 {

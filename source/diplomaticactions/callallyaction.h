@@ -36,7 +36,7 @@ public:
 	// The opposing country, written after the base fields as "versus"; the empty tag
 	// when none.
 	const CCountryTag& GetVersus() const { return m_Versus; }
-	void SetVersus(const CCountryTag& versus) { m_Versus = versus; }
+	void SetVersus(const CCountryTag& versus) override { m_Versus = versus; }
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 

@@ -1,4 +1,4 @@
-#include "diplomacy/diploscore.h"
+#include "diplomaticactions/diploscore.h"
 
 #include "country/countrytag.h"
 

@@ -12,6 +12,7 @@
 // "technology" is the field's index in the technology database; an index outside it
 // reads as no field, and an action without one is invalid and does nothing.
 
+#include "country/technologysharing.h"
 #include "diplomacy/diplomaticaction.h"
 
 class CCountry;
@@ -45,10 +46,3 @@ private:
 	const CTechnologyCategory* m_pCategory = nullptr;
 };
 
-// The two sharing tests. Both fail for no field, a practical field, or a target that
-// owns no province. A new share needs the sharer's own level above the level the target
-// works with now (its own, or the level of the country it already takes the field
-// from); a share goes on while the sharer owns provinces and its own level stays above
-// the target's own.
-bool CanShareTechnology(const CTechnologyCategory* category, const CCountry& actor, const CCountry& target);
-bool CanKeepSharingTechnology(const CTechnologyCategory* category, const CCountry& actor, const CCountry& target);
