@@ -11,6 +11,9 @@
 // Save: the country's "alignment" block holds "position" = { x = .. y = .. } only; the
 // pulls, bounds and centre are worked out again.
 //
+// The drift reads the country (Update, ComputePulls and the pulls): it is worked out beside
+// the countries, in country/countryalignment.cpp.
+//
 // All arithmetic is fixed point, each product and quotient truncated in the order
 // written, so that every machine computes the same positions.
 

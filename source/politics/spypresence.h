@@ -2,6 +2,10 @@
 // One country's spies in another: level, priority, mission and the date of the last
 // mission change. Every country keeps one presence per country of the database, its own
 // included (its spies at home).
+//
+// What the spies do to the countries (IsHostile, GetEffectiveness, the missions, the
+// sweeps and the sweep view) reads and changes whole countries: it is worked out beside
+// them, in country/countryspies.cpp.
 
 #include "core/fixedpoint.h"
 #include "core/string.h"
