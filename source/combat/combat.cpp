@@ -92,8 +92,7 @@ void CProvince::AddCombat(CCombat* combat)
 		return;
 	if (combat->IsBombing())
 	{
-		if (m_pBombing == nullptr)
-			m_pBombing = combat;
+		SetBombing(combat);
 		return;
 	}
 	if (!m_Combats.Contains(combat))

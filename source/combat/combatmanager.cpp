@@ -591,7 +591,7 @@ int CCombatManager::StartBombing(CProvince* province, CUnit* unit)
 		kind = target->IsNavy() ? CCombat::NAVAL_BOMBING : CCombat::LAND_BOMBING;
 	}
 	// 4, 5.
-	if (province->GetBombing() != nullptr)
+	if (province->HasBombing())
 		return kind;
 	CreateCombat(province, kind, unit, target);
 	// 6. A strategic bombing raises the threat and hurts the national unity of the victim.

@@ -53,11 +53,11 @@ void DumpProvinces(std::ostringstream& out)
 		for (const CCountryTag& core : province->GetCores())
 			out << " " << Tag(core);
 		out << " buildings";
-		for (int index = 0; index < province->GetBuildingCount(); ++index)
-			if (const CProvinceBuilding* building = province->GetBuilding(index))
-				if (building->GetBuilding() != nullptr && (building->GetMax().GetRaw() != 0 || building->GetCurrent().GetRaw() != 0))
-					out << " " << building->GetBuilding()->GetKey().GetStdString() << "=" << Fixed(building->GetCurrent())
-					    << "/" << Fixed(building->GetMax());
+		for (const CProvinceBuilding* building : province->GetBuildings())
+			if (building != nullptr && building->GetBuilding() != nullptr &&
+			    (building->GetMax().GetRaw() != 0 || building->GetCurrent().GetRaw() != 0))
+				out << " " << building->GetBuilding()->GetKey().GetStdString() << "=" << Fixed(building->GetCurrent())
+				    << "/" << Fixed(building->GetMax());
 		out << " manpower " << Fixed(province->GetManpower()) << "\n";
 	}
 }

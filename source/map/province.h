@@ -249,6 +249,7 @@ public:
 
 	// Buildings, one per building type by the type's index.
 	int GetBuildingCount() const { return static_cast<int>(m_Buildings.size()); }
+	const std::vector<CProvinceBuilding*>& GetBuildings() const { return m_Buildings; }
 	CProvinceBuilding* GetBuilding(int index) const;
 	CProvinceBuilding* GetBuilding(const CBuilding& building) const;
 	CProvinceBuilding* GetNavalBase() const { return m_pNavalBase; }
@@ -596,7 +597,16 @@ public:
 	void AddCombat(CCombat* combat);
 	// A combat ends: it leaves the combat list (and the bombing slot when it held it).
 	void RemoveCombat(CCombat* combat);
+	// The province's one bombing (null for none): a second bombing while the first lasts is
+	// not stored; the bombing is forgotten as it ends.
 	CCombat* GetBombing() const { return m_pBombing; }
+	bool HasBombing() const { return m_pBombing != nullptr; }
+	void SetBombing(CCombat* bombing)
+	{
+		if (m_pBombing == nullptr)
+			m_pBombing = bombing;
+	}
+	void ClearBombing() { m_pBombing = nullptr; }
 	// The attrition the sub-unit suffers here a day (never negative): the local
 	// attrition, poor roads, bad weather and hard terrain; nothing in the interior of a
 	// friend's land and a tenth at its front; scaled by the owner's attrition technology.

@@ -154,7 +154,7 @@ void CProvince::RemoveCombat(CCombat* combat)
 		return;
 	// An ended bombing leaves its slot too, so that the slot never names a freed combat.
 	if (m_pBombing == combat)
-		m_pBombing = nullptr;
+		ClearBombing();
 	m_Combats.Remove(combat);
 }
 
