@@ -439,7 +439,7 @@ const std::vector<CGraphics::SRegistration>& CGraphics::HitTest(float x, float y
 	}
 	// 7. Notified from the last collected to the first.
 	for (auto entry = m_HitObservers.rbegin(); entry != m_HitObservers.rend(); ++entry)
-		entry->observer->OnHit();
+		entry->observer->OnMouseOver();
 	return m_HitObservers;
 }
 

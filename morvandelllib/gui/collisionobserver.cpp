@@ -12,7 +12,7 @@ bool TCollisionObserver::ContainsPoint(float, float)
 	return false;
 }
 
-void TCollisionObserver::OnHit()
+void TCollisionObserver::OnMouseOver()
 {
 }
 

@@ -18,7 +18,7 @@ public:
 	virtual bool ContainsPoint(float x, float y);
 	// The observer is under the pointer: it marks itself and becomes its GUI's current
 	// hit object.
-	virtual void OnHit();
+	virtual void OnMouseOver();
 	// The GUI object this observer is, or null for observers of other kinds.
 	virtual CGuiObject* GetGuiObject() { return nullptr; }
 

@@ -21,7 +21,7 @@ CGuiObject::~CGuiObject()
 	--g_LiveGuiObjects;
 }
 
-void CGuiObject::OnHit()
+void CGuiObject::OnMouseOver()
 {
 	m_PointerOverNow = 1;
 	if (CGui::IsAlive(m_pGui))

@@ -39,7 +39,7 @@ public:
 
 	// The hit test found the pointer over the object: it marks itself and becomes its
 	// GUI's hover object.
-	void OnHit() override;
+	void OnMouseOver() override;
 	CGuiObject* GetGuiObject() override { return this; }
 
 	// One input event; an object that consumes it marks it handled.

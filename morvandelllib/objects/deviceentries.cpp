@@ -6,7 +6,7 @@
 void CObserverEntry::NotifyMouseOver() const
 {
 	if (m_pObserver)
-		m_pObserver->OnHit();
+		m_pObserver->OnMouseOver();
 }
 
 bool CObserverEntry::IsCustomWidget(float x, float y) const

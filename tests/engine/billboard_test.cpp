@@ -287,7 +287,7 @@ TEST_F(MapObjectTypesBillboards, AHitNeedsAVisibleTexelOfTheFrameAndAnswersItsDe
 	// So the graphics' hit test, which takes only distances above 1, picks it.
 	struct SObserver : TCollisionObserver
 	{
-		void OnHit() override { ++hits; }
+		void OnMouseOver() override { ++hits; }
 		int hits = 0;
 	} observer;
 	object.Show();

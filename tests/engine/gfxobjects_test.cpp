@@ -784,7 +784,7 @@ class CCountingCollisionObserver : public TCollisionObserver
 {
 public:
 	bool ContainsPoint(float x, float) override { return x > 10.0f; }
-	void OnHit() override { ++m_Hits; }
+	void OnMouseOver() override { ++m_Hits; }
 	int m_Hits = 0;
 };
 } // namespace

@@ -117,7 +117,7 @@ class CLoggingObserver : public TCollisionObserver
 {
 public:
 	CLoggingObserver(std::vector<std::string>& log, std::string name) : m_Log(log), m_Name(std::move(name)) {}
-	void OnHit() override { m_Log.push_back("hit " + m_Name); }
+	void OnMouseOver() override { m_Log.push_back("hit " + m_Name); }
 	bool ContainsPoint(float, float) override { return m_Contains; }
 	bool m_Contains = false;
 

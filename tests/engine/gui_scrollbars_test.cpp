@@ -750,14 +750,14 @@ TEST_F(GuiScrollbars, AThreeDButtonShowsItsStateOnItsObjectOnlyOnChanges)
 	// The pick finds the pointer over the button: state 3 once, then back to 1 once.
 	for (int frame = 0; frame < 3; ++frame)
 	{
-		button->OnHit();
+		button->OnMouseOver();
 		button->Update(&m_Mouse);
 		EXPECT_EQ(button->GetShownState(), 3);
 		button->UpdateAndLatchHover(&m_Mouse);
 	}
 	EXPECT_EQ(button->GetStateChanges(), changes + 1);
 	m_Clocks.m_Time.Advance(0.6);
-	button->OnHit();
+	button->OnMouseOver();
 	button->Update(&m_Mouse);
 	EXPECT_EQ(button->GetShownTooltip(), "GLOBE_TIP");
 	button->UpdateAndLatchHover(&m_Mouse);

@@ -267,7 +267,7 @@ TEST(GuiObject, DeletingTheFocusOrHoverObjectClearsTheGuisPointer)
 	auto* focused = new CLoggingGuiObject(&gui, log, "focused");
 	auto* hovered = new CLoggingGuiObject(&gui, log, "hovered");
 	gui.SetFocus(focused);
-	hovered->OnHit();
+	hovered->OnMouseOver();
 	EXPECT_TRUE(hovered->IsPointerOverNow());
 	EXPECT_EQ(gui.GetFocus(), focused);
 	EXPECT_EQ(gui.GetHoverObject(), hovered);
@@ -287,7 +287,7 @@ TEST(GuiObject, AnObjectBuiltByCodeMayOutliveItsGui)
 		object = std::make_unique<CLoggingGuiObject>(&gui, log, "outliving");
 		gui.SetFocus(object.get());
 	}
-	object->OnHit();
+	object->OnMouseOver();
 	object.reset();
 	EXPECT_EQ(log, (std::vector<std::string>{"gain outliving", "deleted outliving"}));
 }
