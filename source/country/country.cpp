@@ -120,13 +120,13 @@ CCountry::~CCountry()
 		if (convoy != nullptr)
 			convoy->Abandon();
 	DeleteAll(m_Shipping.GetConvoys());
-	DeleteAll(m_deployment_queue);
+	DeleteAll(m_Military.GetDeploymentQueue());
 	DeleteAll(m_constructions);
 	DeleteAll(m_timed_modifiers);
 	DeleteAll(m_fog_removals);
 	DeleteAll(m_Diplomacy.GetPendingActions());
 	// Units that the game has not taken away by now have no other owner.
-	DeleteAll(m_units);
+	DeleteAll(m_Military.GetUnits());
 }
 
 uint64_t CCountry::s_tables_serial = 1;
@@ -352,15 +352,15 @@ void CCountry::Reset()
 	// ends even when the game state's removal does not take it off the list.
 	// An army aboard a fleet or a transport plane goes with its carrier, which deletes it:
 	// it is picked out while every unit still lives and not deleted a second time.
-	CList<CUnit*> units(std::move(m_units));
+	CList<CUnit*> units(std::move(m_Military.GetUnits()));
 	std::vector<CUnit*> uncarried;
 	for (CUnit* unit : units)
 		if (!unit->IsCarriedByNavy() && !unit->IsCarriedByAir())
 			uncarried.push_back(unit);
 	for (CUnit* unit : uncarried)
 		GetCountryEnvironment().DeleteUnitChecked(unit, *this);
-	m_units.RemoveAll();
-	m_lent_units.RemoveAll();
+	m_Military.GetUnits().RemoveAll();
+	m_Military.GetLentUnits().RemoveAll();
 
 	for (int& decay : m_category_decay)
 		decay = 0;
@@ -369,7 +369,7 @@ void CCountry::Reset()
 	m_strategic_warfare.Clear();
 
 	DeleteAll(m_Shipping.GetConvoys());
-	DeleteAll(m_deployment_queue);
+	DeleteAll(m_Military.GetDeploymentQueue());
 
 	m_next_alignment_date = CKyvDate();
 	m_decision_names.RemoveAll();

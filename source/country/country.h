@@ -35,8 +35,6 @@
 #include "politics/spypresence.h"
 #include "politics/strategicwarfare.h"
 #include "text/kyvdate.h"
-#include "units/unithourlywalk.h"
-#include "units/unitlist.h"
 
 #include <algorithm>
 #include <memory>
@@ -325,7 +323,7 @@ public:
 	CList<CConvoy*>& GetConvoys() { return m_Shipping.GetConvoys(); }
 	const CList<CConstruction*>& GetConstructionsConst() const { return m_constructions; }
 	bool HasConstruction() const { return !m_constructions.IsEmpty(); }
-	CList<CDeployment*>& GetDeploymentQueue() { return m_deployment_queue; }
+	CList<CDeployment*>& GetDeploymentQueue() { return m_Military.GetDeploymentQueue(); }
 	// The daily update empties the day's trade pools (convoyed in and out, traded away and
 	// for, with and without allied supply, debts paid and received) and usage pools (from
 	// subjects, usage, to, back and the last three daily pools).
@@ -533,8 +531,8 @@ public:
 	void AddResearch(int technology);
 	// The research list for the commands that reorder it.
 	CList<int>& AccessResearch() { return m_research; }
-	CList<CUnit*>& GetUnits() { return m_units; }
-	const CList<CUnit*>& GetUnits() const { return m_units; }
+	CList<CUnit*>& GetUnits() { return m_Military.GetUnits(); }
+	const CList<CUnit*>& GetUnits() const { return m_Military.GetUnits(); }
 	// A loaded game's unit list in the order the save gave (once every unit is read).
 	void ApplySavedUnitOrder();
 	// The used names as the saving game held them, once every unit is read: those of the
@@ -559,11 +557,11 @@ public:
 	template <class Visit, class Ahead>
 	void ForEachOwnUnit(Visit&& visit, Ahead&& ahead) const;
 	// The same list with its totals (the scripts' GetUnits).
-	CUnitList& GetUnitList() { return m_units; }
-	const CUnitList& GetUnitList() const { return m_units; }
+	CUnitList& GetUnitList() { return m_Military.GetUnits(); }
+	const CUnitList& GetUnitList() const { return m_Military.GetUnits(); }
 	// The first step of the hourly update: every unit's hourly step, in list order.
 	void RunUnitsHourly();
-	CList<CUnit*>& GetLentUnits() { return m_lent_units; }
+	CList<CUnit*>& GetLentUnits() { return m_Military.GetLentUnits(); }
 	CList<CConstruction*>& GetConstructions() { return m_constructions; }
 	// The country AI's strategies; the AI, which makes them, defines these (aistrategy.cpp).
 	const CAIStrategy& GetAIStrategy() const;
@@ -602,8 +600,8 @@ public:
 	int GetSpyPresenceCount() const { return static_cast<int>(m_Espionage.GetPresenceBlock().size()); }
 	// The spies' presences in every country, the spies to place and those caught.
 	CCountryEspionage& AccessEspionage() { return m_Espionage; }
-	// The leaders, the division templates, the names for new sub-units, the officers and
-	// the nuclear weapons.
+	// The units, the leaders, the division templates, the names for new sub-units, the
+	// officers and the nuclear weapons.
 	const CCountryMilitary& GetMilitary() const { return m_Military; }
 	CCountryMilitary& AccessMilitary() { return m_Military; }
 	int GetRelationCount() const { return static_cast<int>(m_Diplomacy.GetRelations().size()); }
@@ -1435,9 +1433,6 @@ private:
 	bool m_economy_figures_read = false;
 	// The IC figures came from the save ("ic_figures"): the load's recalculation keeps them.
 	bool m_ic_figures_read = false;
-	// The unit list's order as the save gave it (id type and number of each unit), until
-	// ApplySavedUnitOrder takes it up once every unit is read.
-	std::vector<int> m_saved_unit_order;
 	// The owned and controlled provinces in the saving game's order, until
 	// ApplySavedProvinceOrder.
 	std::vector<int> m_saved_owned_order;
@@ -1470,8 +1465,8 @@ private:
 	CCountryDiplomacy m_Diplomacy;
 	// The spies' presences in every country, the spies to place and those caught.
 	CCountryEspionage m_Espionage;
-	// The leaders, the division templates, the names for new sub-units, the officers
-	// and the nuclear weapons.
+	// The units, the leaders, the division templates, the names for new sub-units, the
+	// officers and the nuclear weapons.
 	CCountryMilitary m_Military;
 
 public:
@@ -1540,8 +1535,6 @@ public:
 	CList<CTimedModifier*> m_timed_modifiers;
 	// The triggered modifiers active for the country.
 	CList<CModifier*> m_triggered_modifiers;
-	// Units and buildings waiting to be placed (owned).
-	CList<CDeployment*> m_deployment_queue;
 	// The country's standing in each technology category.
 	std::vector<CFixedPoint> m_category_skill;
 	// Per technology category, the country sharing it with this one; the empty tag when none.
@@ -1571,26 +1564,6 @@ public:
 	// and added by the modifier recalculation.
 	CStaticModifier m_copied_static_modifiers[3]{CStaticModifier(CString("war_exhaustion")), CStaticModifier(CString("dissent")),
 	                                             CStaticModifier(CString("neutrality"))};
-	// The country's armies, navies and air groups.
-	CUnitList m_units;
-	// The order of the unit list's nodes as the last hourly walk met them (read ahead by
-	// the next walk to ask for the units' memory early).
-	CUnitHourlyWalkMemory m_units_walk_memory;
-	CUnitHourlyRoster m_units_roster;
-	// The own units' sub-units as RecountUnits last counted them, with the unit list's
-	// change count and size and the change count of every sub-unit list then: the
-	// hourly recount reads them again while all of these stay.
-	struct SOwnSubUnitCount
-	{
-		uint64_t m_SubUnitListChanges = 0;
-		int32_t m_ListSize = -1;
-		uint16_t m_ListChanges = 0;
-		int m_SubUnits = 0;
-		int m_LandSubUnits = 0;
-	};
-	SOwnSubUnitCount m_own_subunit_count;
-	// Units lent to other countries as expeditionary forces.
-	CList<CUnit*> m_lent_units;
 	// Manpower in stock.
 	CFixedPoint m_manpower;
 	// Manpower working values; the first is the manpower ceiling.
@@ -1797,14 +1770,12 @@ public:
 	// Trade, convoys, units coming home, sub-unit names
 	// The trade routes gathered for the AI script (AIGetTradeRoutes), not owned.
 	std::vector<CTradeRoute*> m_ai_trade_routes;
-	// The expeditionary forces found expired by the day's unit step.
-	std::vector<CUnit*> m_expired_expeditionaries;
 };
 
 template <class Visit, class Ahead>
 void CCountry::ForEachOwnUnit(Visit&& visit, Ahead&& ahead) const
 {
-	const std::vector<CUnit*>* listed = m_units_roster.GetUnitsIfCurrent(m_units);
+	const std::vector<CUnit*>* listed = m_Military.GetUnitsRoster().GetUnitsIfCurrent(m_Military.GetUnits());
 	if (listed != nullptr && std::find(listed->begin(), listed->end(), nullptr) == listed->end())
 	{
 		constexpr size_t AHEAD = 8;
@@ -1817,7 +1788,7 @@ void CCountry::ForEachOwnUnit(Visit&& visit, Ahead&& ahead) const
 		}
 		return;
 	}
-	for (CUnit* unit : m_units)
+	for (CUnit* unit : m_Military.GetUnits())
 		if (unit != nullptr)
 			visit(*unit);
 }

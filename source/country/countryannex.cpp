@@ -186,7 +186,7 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 	// 8. Expeditionary forces the target holds go home first, with a tenth of their
 	// strength (or are destroyed when their home is gone).
 	std::vector<CUnit*> borrowed;
-	for (CUnit* unit : target->m_units)
+	for (CUnit* unit : target->m_Military.GetUnits())
 		if (unit != nullptr && !unit->GetExpeditionaryOwner().IsNull())
 			borrowed.push_back(unit);
 	for (CUnit* unit : borrowed)
@@ -197,7 +197,7 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 	}
 	// 9. Forces the target lent come back from their holders.
 	std::vector<CUnit*> lent;
-	for (CUnit* unit : target->m_lent_units)
+	for (CUnit* unit : target->m_Military.GetLentUnits())
 		if (unit != nullptr)
 			lent.push_back(unit);
 	for (CUnit* unit : lent)
@@ -206,11 +206,11 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 
 	// 10. The remaining units change sides or are destroyed.
 	std::vector<CUnit*> units;
-	for (CUnit* unit : target->m_units)
+	for (CUnit* unit : target->m_Military.GetUnits())
 		units.push_back(unit);
 	for (CUnit* unit : units)
 	{
-		if (unit == nullptr || !target->m_units.Contains(unit))
+		if (unit == nullptr || !target->m_Military.GetUnits().Contains(unit))
 			continue;
 		const CCountryTag taker = surrender ? FindTaker(*unit, enemies) : CCountryTag();
 		CCountry* takerCountry = taker.GetCountry();
@@ -220,7 +220,7 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 			const std::vector<CUnit*> children = unit->GetChildren();
 			for (CUnit* child : children)
 				child->DetachFromParent();
-			target->m_units.Remove(unit);
+			target->m_Military.GetUnits().Remove(unit);
 			takerCountry->AddUnit(unit);
 		}
 		else

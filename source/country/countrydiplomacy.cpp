@@ -224,7 +224,7 @@ void CCountry::GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, 
 	if (status->HasAlliance() || sameFaction)
 	{
 		add(ids.m_Expedition, 1);
-		for (const CUnit* unit : m_units)
+		for (const CUnit* unit : m_Military.GetUnits())
 			if (IsOpenEndedExpedition(unit, targetTag))
 			{
 				CDiplomaticAction* action = add(ids.m_Expedition, 0);
@@ -232,7 +232,7 @@ void CCountry::GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, 
 				action->SetType(TYPE_RETURN_OFFER);
 				break;
 			}
-		for (const CUnit* unit : target->m_units)
+		for (const CUnit* unit : target->m_Military.GetUnits())
 			if (IsOpenEndedExpedition(unit, m_tag))
 			{
 				CDiplomaticAction* action = add(ids.m_Expedition, 0);

@@ -86,16 +86,16 @@ void CCountry::UpdateExpeditionaryForces()
 	CUnit* expired = nullptr;
 	// The walk holds the list's lock, so that a unit removed during its daily step is only
 	// marked until the walk ends.
-	const bool walkOwnsLock = !m_units.IsLocked();
-	m_units.Lock();
+	const bool walkOwnsLock = !m_Military.GetUnits().IsLocked();
+	m_Military.GetUnits().Lock();
 	// Each unit's step waits on the unit, its sub-units and their types, one unit after
 	// the other: they are asked for a few units ahead (see CUnit::PrefetchDailyAt), by
 	// nodes that walk ahead of the step. The list is locked, so no node is freed under
 	// them, and a unit is read only while its node holds it.
-	SDailyLead whole(m_units.GetHead(), 8);
-	SDailyLead subUnits(m_units.GetHead(), 4);
-	SDailyLead types(m_units.GetHead(), 2);
-	for (CUnit* unit : m_units)
+	SDailyLead whole(m_Military.GetUnits().GetHead(), 8);
+	SDailyLead subUnits(m_Military.GetUnits().GetHead(), 4);
+	SDailyLead types(m_Military.GetUnits().GetHead(), 2);
+	for (CUnit* unit : m_Military.GetUnits())
 	{
 		if (unit == nullptr)
 			continue;
@@ -114,15 +114,15 @@ void CCountry::UpdateExpeditionaryForces()
 		unit->DailyUpdate();
 	}
 	if (walkOwnsLock)
-		m_units.UnlockAndPurge();
+		m_Military.GetUnits().UnlockAndPurge();
 	// One force a day goes home: the first found, if it is still this country's.
-	if (expired != nullptr && expired->GetOwner() == m_tag && m_units.Contains(expired))
+	if (expired != nullptr && expired->GetOwner() == m_tag && m_Military.GetUnits().Contains(expired))
 		ReturnExpeditionaryForce(expired);
 }
 
 void CCountry::UpdateDeploymentQueue()
 {
-	for (CDeployment* entry : m_deployment_queue)
+	for (CDeployment* entry : m_Military.GetDeploymentQueue())
 		if (entry != nullptr && entry->GetUnit() != nullptr)
 			entry->GetUnit()->DeploymentDailyUpdate();
 }

@@ -242,7 +242,7 @@ void CCountry::ChangeTag(const CCountryTag& tag)
 {
 	const CCountryTag old = m_tag;
 	// 1. Units.
-	for (CUnit* unit : m_units)
+	for (CUnit* unit : m_Military.GetUnits())
 	{
 		unit->SetOwner(tag);
 		unit->SetLocation(unit->GetLocation());

@@ -73,17 +73,17 @@ void CCountry::RemoveRadarProvince(int province)
 
 CList<CUnit*>::CNode* CCountry::AddToSecondUnitList(CUnit* unit)
 {
-	return AddOnce(m_lent_units, unit);
+	return AddOnce(m_Military.GetLentUnits(), unit);
 }
 
 void CCountry::RemoveFromSecondUnitList(CUnit* unit)
 {
-	m_lent_units.Remove(unit);
+	m_Military.GetLentUnits().Remove(unit);
 }
 
 void CCountry::RemoveUnit(CUnit* unit)
 {
-	m_units.Remove(unit);
+	m_Military.GetUnits().Remove(unit);
 }
 
 void CCountry::RemoveLeader(CLeader* leader)
@@ -103,12 +103,12 @@ void CCountry::RemoveResearch(int technology)
 
 void CCountry::AddDeployment(CDeployment* deployment)
 {
-	m_deployment_queue.AddTail(deployment);
+	m_Military.GetDeploymentQueue().AddTail(deployment);
 }
 
 void CCountry::RemoveDeployment(CDeployment* deployment)
 {
-	m_deployment_queue.Remove(deployment);
+	m_Military.GetDeploymentQueue().Remove(deployment);
 }
 
 CList<CConstruction*>::CNode* CCountry::AddConstruction(CConstruction* construction)

@@ -1,26 +1,62 @@
 #pragma once
-// CCountryMilitary: what a country keeps to field its forces: its leaders, its division
-// templates, the names for new sub-units with the cursors that pick them and the names
-// already given, its officers against the need of its brigades, and its nuclear weapons.
+// CCountryMilitary: what a country keeps to field its forces: its units (with what the
+// hourly walk and the recount remember of them), the units it lends, the deployments
+// waiting, its leaders, its division templates, the names for new sub-units with the
+// cursors that pick them and the names already given, its officers against the need of
+// its brigades, and its nuclear weapons.
 //
-// The leaders and templates are owned by the country, which deletes them; the part only
-// holds them.
+// The units, deployments, leaders and templates are owned by the country, which deletes
+// them; the part only holds them.
 
 #include "core/fixedpoint.h"
 #include "core/list.h"
 #include "core/string.h"
+#include "units/unithourlywalk.h"
+#include "units/unitlist.h"
 
 #include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+class CDeployment;
 class CDivisionTemplate;
 class CLeader;
+class CUnit;
 
 class CCountryMilitary
 {
 public:
+	// The own units: the armies, navies and air groups.
+	CUnitList& GetUnits() { return m_Units; }
+	const CUnitList& GetUnits() const { return m_Units; }
+	// The order of the unit list's nodes as the last hourly walk met them (read ahead by
+	// the next walk to ask for the units' memory early), and the roster of that walk.
+	CUnitHourlyWalkMemory& GetUnitsWalkMemory() { return m_UnitsWalkMemory; }
+	CUnitHourlyRoster& GetUnitsRoster() { return m_UnitsRoster; }
+	const CUnitHourlyRoster& GetUnitsRoster() const { return m_UnitsRoster; }
+	// The own units' sub-units as the recount last counted them, with the unit list's
+	// change count and size and the change count of every sub-unit list then: the
+	// hourly recount reads them again while all of these stay.
+	struct SOwnSubUnitCount
+	{
+		uint64_t m_SubUnitListChanges = 0;
+		int32_t m_ListSize = -1;
+		uint16_t m_ListChanges = 0;
+		int m_SubUnits = 0;
+		int m_LandSubUnits = 0;
+	};
+	SOwnSubUnitCount& GetOwnSubUnitCount() { return m_OwnSubUnitCount; }
+	// Units lent to other countries as expeditionary forces.
+	CList<CUnit*>& GetLentUnits() { return m_LentUnits; }
+	const CList<CUnit*>& GetLentUnits() const { return m_LentUnits; }
+	// The unit list's order as the save gave it (id type and number of each unit), until
+	// it is taken up once every unit is read.
+	std::vector<int>& GetSavedUnitOrder() { return m_SavedUnitOrder; }
+	// Units and buildings waiting to be placed.
+	CList<CDeployment*>& GetDeploymentQueue() { return m_DeploymentQueue; }
+	const CList<CDeployment*>& GetDeploymentQueue() const { return m_DeploymentQueue; }
+
 	// The leaders available now (a view of every leader) and every leader of the
 	// country, from history.
 	CList<CLeader*>& GetActiveLeaders() { return m_ActiveLeaders; }
@@ -87,6 +123,13 @@ public:
 	void AddNukes(const CFixedPoint& amount) { m_Nukes += amount; }
 
 private:
+	CUnitList m_Units;
+	CUnitHourlyWalkMemory m_UnitsWalkMemory;
+	CUnitHourlyRoster m_UnitsRoster;
+	SOwnSubUnitCount m_OwnSubUnitCount;
+	CList<CUnit*> m_LentUnits;
+	std::vector<int> m_SavedUnitOrder;
+	CList<CDeployment*> m_DeploymentQueue;
 	CList<CLeader*> m_ActiveLeaders;
 	CList<CLeader*> m_AllLeaders;
 	bool m_AutoAssignLeaders = true;

@@ -103,7 +103,7 @@ CGoodsPool CCountry::GetNewGameStock(int monthsOfWar) const
 	pool.Add(CGoodsPool::_MONEY_, Product(Product(m, toMoney.GetRaw()).GetRaw(), 50));
 	int64_t supplies = 0;
 	int64_t fuel = 0;
-	for (const CUnit* unit : m_units)
+	for (const CUnit* unit : m_Military.GetUnits())
 		if (unit != nullptr)
 		{
 			supplies += unit->GetSupplyConsumption().GetRaw();

@@ -297,11 +297,11 @@ void CCountry::Write(CWriter& writer) const
 void CCountry::ApplySavedUnitOrder()
 {
 	std::vector<int> order;
-	order.swap(m_saved_unit_order);
+	order.swap(m_Military.GetSavedUnitOrder());
 	// Each unit at the place the save gives it; units it does not name follow, in the
 	// order the load gave them.
 	if (!order.empty())
-		ReorderUnits(m_units, order);
+		ReorderUnits(m_Military.GetUnits(), order);
 }
 
 void CCountry::ApplySavedProvinceOrder()
@@ -334,7 +334,7 @@ void CCountry::WriteUnits(CWriter& writer) const
 	// Only the top of each chain of command is written; the units below it belong to
 	// its block. Armies at sea are written with the navy that carries them, and a navy
 	// is written once however many armies it carries.
-	for (const CUnit* unit : m_units)
+	for (const CUnit* unit : m_Military.GetUnits())
 		unit->SetWritten(false);
 	auto writeNavy = [&writer](const CUnit& navy) {
 		if (navy.IsWritten())
@@ -342,7 +342,7 @@ void CCountry::WriteUnits(CWriter& writer) const
 		navy.SetWritten(true);
 		writer.WriteKeyedObject(Kw("navy"), navy);
 	};
-	for (const CUnit* unit : m_units)
+	for (const CUnit* unit : m_Military.GetUnits())
 	{
 		if (!unit->IsTopLevel() || unit->IsBasedOnCarrier())
 			continue;
@@ -426,7 +426,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			// An entry whose unit or building was dropped has nothing to place.
 			const auto* building = dynamic_cast<const CBuildingDeployment*>(deployment);
 			if (deployment->GetUnit() != nullptr || (building != nullptr && building->GetBuilding() != nullptr))
-				c.m_deployment_queue.AddTail(deployment);
+				c.m_Military.GetDeploymentQueue().AddTail(deployment);
 			else
 				delete deployment;
 		}
@@ -824,15 +824,15 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		{"unit_order",
 		 [](C& c, CReader& reader, int) {
 			 CList<int> values;
-			 c.m_saved_unit_order.clear();
+			 c.m_Military.GetSavedUnitOrder().clear();
 			 if (reader.ReadIntList(values))
 				 for (int value : values)
-					 c.m_saved_unit_order.push_back(value);
+					 c.m_Military.GetSavedUnitOrder().push_back(value);
 		 },
 		 [](const C& c, CWriter& writer) {
 			 std::vector<int> order;
-			 order.reserve(static_cast<size_t>(c.m_units.GetSize()) * 2);
-			 for (const CUnit* unit : c.m_units)
+			 order.reserve(static_cast<size_t>(c.m_Military.GetUnits().GetSize()) * 2);
+			 for (const CUnit* unit : c.m_Military.GetUnits())
 				 if (unit != nullptr)
 					 order.insert(order.end(), {unit->GetId().GetType(), unit->GetId().GetId()});
 			 writer.WriteIntVector(Kw("unit_order"), order);
@@ -859,7 +859,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		// The deployment queue, each entry under its own kind's key.
 		{"unit_deployment", readDeployment,
 		 [](const C& c, CWriter& writer) {
-			 for (const CDeployment* deployment : c.m_deployment_queue)
+			 for (const CDeployment* deployment : c.m_Military.GetDeploymentQueue())
 				 writer.WriteKeyedObject(deployment->GetType(), *deployment);
 		 }},
 		{"building_deployment", readDeployment, nullptr},

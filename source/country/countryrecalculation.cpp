@@ -161,7 +161,7 @@ void CCountry::CountUnits()
 	{
 		CGoodsPool& usage = m_goods_pools[POOL_USAGE];
 		usage.Clear();
-		for (const CList<CUnit*>* list : {static_cast<const CList<CUnit*>*>(&m_units), static_cast<const CList<CUnit*>*>(&m_lent_units)})
+		for (const CList<CUnit*>* list : {static_cast<const CList<CUnit*>*>(&m_Military.GetUnits()), static_cast<const CList<CUnit*>*>(&m_Military.GetLentUnits())})
 			for (const CUnit* unit : *list)
 			{
 				if (unit->GetSupplyConsumption() > CFixedPoint())
@@ -218,9 +218,9 @@ void CCountry::RecountUnits()
 {
 	// Own units, the units faction members lent to this country, and the waiting
 	// deployments (which carry no sub-units until deployments know their units).
-	SOwnSubUnitCount& own = m_own_subunit_count;
+	CCountryMilitary::SOwnSubUnitCount& own = m_Military.GetOwnSubUnitCount();
 	const uint64_t subUnitListChanges = CList<CSubUnit*>::GetAllLinkChanges();
-	if (own.m_ListSize != m_units.GetSize() || own.m_ListChanges != m_units.GetLinkChanges() ||
+	if (own.m_ListSize != m_Military.GetUnits().GetSize() || own.m_ListChanges != m_Military.GetUnits().GetLinkChanges() ||
 	    own.m_SubUnitListChanges != subUnitListChanges)
 	{
 		int ownSubUnits = 0;
@@ -230,7 +230,7 @@ void CCountry::RecountUnits()
 			ownLandSubUnits += unit.GetLandSubUnitCount();
 		};
 		ForEachOwnUnit(add, [](const CUnit* unit) { unit->PrefetchSubUnitCounts(); });
-		own = {subUnitListChanges, m_units.GetSize(), m_units.GetLinkChanges(), ownSubUnits, ownLandSubUnits};
+		own = {subUnitListChanges, m_Military.GetUnits().GetSize(), m_Military.GetUnits().GetLinkChanges(), ownSubUnits, ownLandSubUnits};
 	}
 	int subUnits = own.m_SubUnits;
 	int landSubUnits = own.m_LandSubUnits;
@@ -244,7 +244,7 @@ void CCountry::RecountUnits()
 			const CCountry* country = member.GetCountry();
 			if (country == nullptr || country == this)
 				continue;
-			for (const CUnit* unit : country->m_lent_units)
+			for (const CUnit* unit : country->m_Military.GetLentUnits())
 				if (unit->GetExpeditionaryOwner() == m_tag)
 				{
 					subUnits += unit->GetSubUnitCount();

@@ -258,7 +258,7 @@ void CCountry::SetGovernmentInExile(bool exile)
 		// Units standing where no friend holds the ground are lost; lent ones go home.
 		std::vector<CUnit*> lost;
 		std::vector<CUnit*> setAside;
-		for (CUnit* unit : m_units)
+		for (CUnit* unit : m_Military.GetUnits())
 		{
 			if (unit == nullptr)
 				continue;
@@ -324,7 +324,7 @@ void CCountry::SetGovernmentInExile(bool exile)
 		// Back home, the army's sub-units that need no supplies (raised in exile) become
 		// the militia type of the defines, when the sub-unit types know it.
 		const CSubUnitDefinition* militia = CSubUnitDataBase::GetInstance().Find(CDefines::GetInstance()->GetBaseMilitiaType());
-		for (CUnit* unit : m_units)
+		for (CUnit* unit : m_Military.GetUnits())
 		{
 			if (militia == nullptr || unit == nullptr || !unit->IsArmy())
 				continue;

@@ -101,9 +101,9 @@ void CCountry::SetIdler(CKyvIdler* idler)
 	m_idler = idler;
 	// Only a screen that draws the map owns the units' graphics.
 	CGraphicsOwner* graphics = GetUnitEnvironment().GetScreenGraphics(idler);
-	for (CUnit* unit : m_units)
+	for (CUnit* unit : m_Military.GetUnits())
 		unit->SetGraphicsOwner(graphics);
-	for (CDeployment* entry : m_deployment_queue)
+	for (CDeployment* entry : m_Military.GetDeploymentQueue())
 	{
 		entry->SetIdler(idler);
 		entry->SetGraphicsOwner(graphics);
@@ -160,7 +160,7 @@ bool CCountry::IsValidDivisionTemplate(const std::vector<const CSubUnitDefinitio
 
 CSubUnit* CCountry::GetPrideShip() const
 {
-	for (const CUnit* unit : m_units)
+	for (const CUnit* unit : m_Military.GetUnits())
 		if (unit->IsNavy())
 			for (CSubUnit* ship : *unit)
 				if (ship->IsPride())
@@ -196,7 +196,7 @@ void CCountry::BuildCurrentModel(const CSubUnitDefinition& type, CSubUnitDefinit
 int CCountry::CountRegimentsInclQueued() const
 {
 	int count = 0;
-	for (const CUnit* unit : m_units)
+	for (const CUnit* unit : m_Military.GetUnits())
 		if (unit->IsArmy())
 			count += unit->GetSubUnitCount();
 	return count;
@@ -205,7 +205,7 @@ int CCountry::CountRegimentsInclQueued() const
 int CCountry::CountWarShipsInclQueued() const
 {
 	int count = 0;
-	for (const CUnit* unit : m_units)
+	for (const CUnit* unit : m_Military.GetUnits())
 		if (unit->IsNavy())
 			count += unit->GetWarshipCount();
 	return count;
@@ -214,7 +214,7 @@ int CCountry::CountWarShipsInclQueued() const
 int CCountry::CountTransportsInclQueued() const
 {
 	int count = 0;
-	for (const CUnit* unit : m_units)
+	for (const CUnit* unit : m_Military.GetUnits())
 		if (unit->IsNavy())
 			count += unit->GetTransportShipCount();
 	return count;
@@ -227,13 +227,13 @@ bool CCountry::HasNavalSuperiority() const
 	int enemyShips = 0;
 	for (const CCountryTag& enemy : m_at_war_with)
 		if (const CCountry* country = enemy.GetCountry())
-			for (const CUnit* unit : country->m_units)
+			for (const CUnit* unit : country->m_Military.GetUnits())
 				if (unit->IsNavy())
 					enemyShips += unit->GetWarshipCount();
 	if (enemyShips < 3)
 		return true;
 	int ownShips = 0;
-	for (const CUnit* unit : m_units)
+	for (const CUnit* unit : m_Military.GetUnits())
 		if (unit->IsNavy())
 			ownShips += unit->GetWarshipCount();
 	return ownShips != 0 && static_cast<double>(enemyShips) / ownShips < 0.9;
@@ -258,7 +258,7 @@ bool CCountry::CanInvadeArea(const COwnerArea* area, int ownForce) const
 	if (ownForce < 0)
 	{
 		ownForce = -forces.own;
-		for (const CUnit* unit : m_units)
+		for (const CUnit* unit : m_Military.GetUnits())
 			if (unit->IsArmy())
 				ownForce += unit->GetSubUnitCount();
 	}
@@ -269,7 +269,7 @@ bool CCountry::CanInvadeArea(const COwnerArea* area, int ownForce) const
 	if (!(CFixedPoint(forces.defenders) / CFixedPoint(attackers) < limit))
 		return false;
 	int capability = 0;
-	for (const CUnit* unit : m_units)
+	for (const CUnit* unit : m_Military.GetUnits())
 		capability += unit->GetWholeTransportCapability();
 	const int needed = (forces.defenders - forces.own - forces.others) / std::min(area->GetProvinceCount(), 4);
 	return capability >= needed;
@@ -279,7 +279,7 @@ CFixedPoint CCountry::GetUnitManpowerNeeds() const
 {
 	CFixedPoint need;
 	const CFixedPoint quarter = CFixedPoint::FromRaw(250);
-	for (const CUnit* unit : m_units)
+	for (const CUnit* unit : m_Military.GetUnits())
 		if (unit->CanReinforce())
 			for (const CSubUnit* subUnit : *unit)
 				need += subUnit->GetDefinition().GetBuildCostManpower() * (MissingShare(*subUnit) + quarter);
@@ -289,7 +289,7 @@ CFixedPoint CCountry::GetUnitManpowerNeeds() const
 CFixedPoint CCountry::GetReserveReinforcementNeed() const
 {
 	CFixedPoint need;
-	for (const CUnit* unit : m_units)
+	for (const CUnit* unit : m_Military.GetUnits())
 		for (const CSubUnit* subUnit : *unit)
 			if (subUnit->IsReserve())
 				need += subUnit->GetDefinition().GetBuildCostManpower() * MissingShare(*subUnit);

@@ -65,7 +65,7 @@ void CCountry::AddUnit(CUnit* unit)
 	// A unit that changes hands while selected leaves the screen's selection first.
 	if (unit->IsSelected())
 		GetUnitEnvironment().DeselectOnScreen(*unit);
-	m_units.AddTail(unit);
+	m_Military.GetUnits().AddTail(unit);
 	// The screen controller of the country draws its units too.
 	if (m_idler != nullptr)
 		unit->SetGraphicsOwner(GetUnitEnvironment().GetScreenGraphics(m_idler));
@@ -158,7 +158,7 @@ void CCountry::OnWarSituationChanged()
 {
 	// Units standing where their country may no longer go may walk out through it.
 	const int slots = CProvince::GetGameProvinceSlotCount();
-	for (CUnit* unit : m_units)
+	for (CUnit* unit : m_Military.GetUnits())
 	{
 		const CCountry* owner = unit->GetOwner().GetCountry();
 		const int location = unit->GetLocation();

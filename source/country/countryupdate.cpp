@@ -86,7 +86,7 @@ CFixedPoint CCountry::DecaySkill(const CFixedPoint& skill, const CFixedPoint& ba
 
 void CCountry::RunUnitsHourly()
 {
-	if (m_units.IsEmpty())
+	if (m_Military.GetUnits().IsEmpty())
 		return;
 	CCountryEnvironment& environment = GetCountryEnvironment();
 	const bool keepsUnits = m_tag.IsNull() || m_tag.IsRebel() || !m_owned_provinces.IsEmpty() || m_government_in_exile;
@@ -95,28 +95,28 @@ void CCountry::RunUnitsHourly()
 	// it) is only marked, skipped by the walk and purged after it. Sleeping units
 	// (CUnitHourlyRoster) are passed by; the roster cannot walk a list already locked or
 	// without quiet hours, and a country that keeps no units removes each after its step.
-	if (keepsUnits && m_units_roster.TryWalk(m_units, *this))
+	if (keepsUnits && m_Military.GetUnitsRoster().TryWalk(m_Military.GetUnits(), *this))
 		return;
 	{
-		m_units_roster.Reset();
-		const bool walkOwnsLock = !m_units.IsLocked();
-		m_units.Lock();
-		CUnitHourlyPrefetch prefetch(m_units, m_units_walk_memory);
-		for (CUnit* unit : m_units)
+		m_Military.GetUnitsRoster().Reset();
+		const bool walkOwnsLock = !m_Military.GetUnits().IsLocked();
+		m_Military.GetUnits().Lock();
+		CUnitHourlyPrefetch prefetch(m_Military.GetUnits(), m_Military.GetUnitsWalkMemory());
+		for (CUnit* unit : m_Military.GetUnits())
 		{
 			prefetch.Advance();
 			if (unit == nullptr)
 				continue;
 			unit->WalkHourlyUpdate(prefetch);
 			// A country that holds no province keeps no units.
-			if (!keepsUnits && m_units.Contains(unit))
+			if (!keepsUnits && m_Military.GetUnits().Contains(unit))
 			{
 				environment.DeleteUnitChecked(unit, *this);
 				prefetch.ForgetOwnerValues();
 			}
 		}
 		if (walkOwnsLock)
-			m_units.UnlockAndPurge();
+			m_Military.GetUnits().UnlockAndPurge();
 	}
 }
 

@@ -425,7 +425,7 @@ TEST_F(CountryRecalculation, SubUnitsOfOwnAndLentUnits)
 	// After the units' hourly walk the count reads the walk's own array of the list, and
 	// follows the units just the same.
 	germany.RunUnitsHourly();
-	ASSERT_NE(germany.m_units_roster.GetUnitsIfCurrent(germany.GetUnits()), nullptr);
+	ASSERT_NE(germany.GetMilitary().GetUnitsRoster().GetUnitsIfCurrent(germany.GetUnits()), nullptr);
 	germany.RecountUnits();
 	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 11);
 	UnitTestKit::AddFullSubUnitsOfKind(corps, 1, CSubUnitDefinition::KIND_LAND);
@@ -433,7 +433,7 @@ TEST_F(CountryRecalculation, SubUnitsOfOwnAndLentUnits)
 	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 12);
 	EXPECT_EQ(germany.GetMilitary().GetBrigadeCount(), CFixedPoint(11));
 	germany.GetUnits().Remove(&corps);
-	EXPECT_EQ(germany.m_units_roster.GetUnitsIfCurrent(germany.GetUnits()), nullptr);
+	EXPECT_EQ(germany.GetMilitary().GetUnitsRoster().GetUnitsIfCurrent(germany.GetUnits()), nullptr);
 	germany.RecountUnits();
 	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 5);
 	EXPECT_EQ(germany.GetMilitary().GetBrigadeCount(), CFixedPoint(5));

@@ -287,7 +287,7 @@ TEST_F(IntelLevels, AUnitIsSeenFullyByItsOwnAndSharingCountriesElseAsItsProvince
 	CArmy& second = Place<CArmy>('G', 2);
 	for (char owner : {'G', 'I', 'F'})
 		CountryOf(owner).RunUnitsHourly();
-	ASSERT_NE(CountryOf('G').m_units_roster.GetUnitsIfCurrent(CountryOf('G').GetUnits()), nullptr);
+	ASSERT_NE(CountryOf('G').GetMilitary().GetUnitsRoster().GetUnitsIfCurrent(CountryOf('G').GetUnits()), nullptr);
 	for (CArmy* unit : {&german, &second, &italian, &french})
 		unit->SetIntelLevel(0);
 	m_pState->UpdateUnitIntel();
