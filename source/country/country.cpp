@@ -74,12 +74,12 @@ CCountry::CCountry(const CCountryTag& tag)
 	m_technology = std::make_unique<CTechnologyStatus>(this);
 	m_strategic_warfare.SetOwner(this);
 
-	m_production_distribution = {new CDistributeConsumerGoods(this), new CDistributeProduction(this),
+	m_Economy.GetProductionDistribution() = {new CDistributeConsumerGoods(this), new CDistributeProduction(this),
 	                             new CDistributeSupply(this), new CDistributeReinforcement(this),
 	                             new CDistributeUpgrade(this)};
-	m_leadership_distribution = {new CDistributeNCO(this), new CDistributeDiplomacy(this),
+	m_Economy.GetLeadershipDistribution() = {new CDistributeNCO(this), new CDistributeDiplomacy(this),
 	                             new CDistributeEspionage(this), new CDistributeResearch(this)};
-	m_slider_locks.assign(m_production_distribution.size(), 0);
+	m_Economy.GetSliderLocks().assign(m_Economy.GetProductionDistribution().size(), 0);
 
 	m_Politics.GetMinisters().assign(static_cast<size_t>(CGovernmentPositionDataBase::GetInstance().GetCount()), &CMinister::GetNull());
 	m_Politics.GetLaws().assign(static_cast<size_t>(CLawDataBase::GetInstance().GetNumberOfLawGroups()), &CNullLaw::GetInstance());
@@ -101,9 +101,9 @@ CCountry::CCountry(const CCountryTag& tag)
 
 CCountry::~CCountry()
 {
-	for (CDistributionSetting* slider : m_production_distribution)
+	for (CDistributionSetting* slider : m_Economy.GetProductionDistribution())
 		delete slider;
-	for (CDistributionSetting* slider : m_leadership_distribution)
+	for (CDistributionSetting* slider : m_Economy.GetLeadershipDistribution())
 		delete slider;
 	DeleteTemplates(m_Military.GetDefaultTemplates());
 	DeleteTemplates(m_Military.GetSavedTemplates());
@@ -300,17 +300,17 @@ void CCountry::ReadDivisionTemplates(std::vector<CDivisionTemplate*>& templates,
 
 void CCountry::ResetSliders()
 {
-	for (CDistributionSetting* slider : m_production_distribution)
+	for (CDistributionSetting* slider : m_Economy.GetProductionDistribution())
 	{
-		slider->SetValue(EqualShare(static_cast<int>(m_production_distribution.size())));
+		slider->SetValue(EqualShare(static_cast<int>(m_Economy.GetProductionDistribution().size())));
 		slider->ResetWorkingState();
 	}
-	for (CDistributionSetting* slider : m_leadership_distribution)
+	for (CDistributionSetting* slider : m_Economy.GetLeadershipDistribution())
 	{
-		slider->SetValue(EqualShare(static_cast<int>(m_leadership_distribution.size())));
+		slider->SetValue(EqualShare(static_cast<int>(m_Economy.GetLeadershipDistribution().size())));
 		slider->ResetWorkingState();
 	}
-	for (int& lock : m_slider_locks)
+	for (int& lock : m_Economy.GetSliderLocks())
 		lock = 0;
 }
 
@@ -320,7 +320,7 @@ void CCountry::Reset()
 	m_work_text = CString();
 	m_Shipping.ClearDistributionCounts();
 	m_Espionage.SetSpiesCaught(0);
-	m_total_leadership = CFixedPoint();
+	m_Economy.SetTotalLeadership(CFixedPoint());
 
 	RebuildTemplateSlots();
 	for (CLeader* leader : m_Military.GetAllLeaders())
@@ -390,7 +390,7 @@ void CCountry::Reset()
 
 	m_flags.RemoveAll();
 	m_variables.RemoveAll();
-	for (CGoodsPool& pool : m_goods_pools)
+	for (CGoodsPool& pool : m_Economy.GetGoodsPools())
 		pool.Clear();
 	m_research.RemoveAll();
 	m_Politics.GetPossibleMinisters().RemoveAll();
@@ -401,13 +401,12 @@ void CCountry::Reset()
 	m_global_modifier.Clear();
 	m_rules.Clear();
 
-	m_manpower_work[0] = CFixedPoint();
 	// A new game starts with the ships the country file gave; a save puts its own in place.
 	m_Shipping.RestoreStartingShips();
 	m_Politics.RestoreStartingValues();
-	m_available_ic = 0;
-	m_ic_work_a = 0;
-	m_max_ic = 0;
+	m_Economy.SetAvailableIC(0);
+	m_Economy.SetBaseIC(0);
+	m_Economy.SetMaxIC(0);
 	m_Diplomacy.SetInfluence(CFixedPoint());
 	m_has_overlord = false;
 	m_overlord = CCountryTag();
@@ -443,10 +442,8 @@ void CCountry::Reset()
 	for (CFixedPoint& skill : m_category_skill)
 		skill = CFixedPoint();
 	m_capital = 0;
-	m_manpower = CFixedPoint();
-	m_manpower_work[0] = CFixedPoint();
-	m_manpower_work[1] = CFixedPoint();
-	m_projected_manpower = CFixedPoint();
+	m_Economy.SetManpower(CFixedPoint());
+	m_Economy.SetProjectedManpower(CFixedPoint());
 	for (int& value : m_reset_values)
 		value = 0;
 	m_idler = nullptr;
@@ -608,7 +605,7 @@ CFixedPoint CCountry::UpdateLeadership()
 			m_granted_shares.pop_back();
 	}
 	const CFixedPoint paid = shareCost();
-	m_total_leadership = leadership - paid;
+	m_Economy.SetTotalLeadership(leadership - paid);
 	return paid;
 }
 
@@ -843,9 +840,7 @@ void CCountry::KeepAsStart()
 	}
 	m_start_agreements = m_read_agreements;
 	m_Diplomacy.SetStartFaction(GetFaction());
-	m_start_manpower = m_manpower;
-	m_start_manpower_given = m_manpower_read;
-	m_manpower_read = false;
+	m_Economy.KeepStartManpower();
 	m_Shipping.KeepStartingShips();
 	m_start_neutrality = m_neutrality;
 	m_start_neutrality_given = m_neutrality_read;

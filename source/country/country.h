@@ -17,6 +17,7 @@
 #include "core/string.h"
 #include "country/countrybalances.h"
 #include "country/countrydiplomacy.h"
+#include "country/countryeconomy.h"
 #include "country/countryespionage.h"
 #include "country/countrymilitary.h"
 #include "country/countrypolitics.h"
@@ -129,6 +130,7 @@ public:
 		POOL_RECEIVED = 22,
 		GOODS_POOL_COUNT = 23,
 	};
+	static_assert(GOODS_POOL_COUNT == CCountryEconomy::POOL_COUNT, "the economy part keeps one goods pool per pool name");
 	static constexpr int PRODUCTION_SLIDER_COUNT = 5;
 	static constexpr int LEADERSHIP_SLIDER_COUNT = 4;
 	static constexpr int MIN_TEMPLATE_SLOTS = 12;
@@ -482,7 +484,7 @@ public:
 	void SetAtWar(bool atWar) { m_at_war = atWar; }
 	const CCountryTag& GetOverlord() const { return m_overlord; }
 	bool IsPuppet() const { return m_has_overlord; }
-	bool IsMajor() const { return m_major || m_max_ic > 100; }
+	bool IsMajor() const { return m_major || m_Economy.GetMaxIC() > 100; }
 	int GetNumberOfFreeSpies() const { return m_Espionage.GetSpies().GetTruncated(); }
 	bool HasColor() const { return m_has_color; }
 	const CColor& GetColor(int slot = 0) const { return m_colors[slot >= 0 && slot < 3 ? slot : 0]; }
@@ -502,11 +504,11 @@ public:
 	const CCountryWarRecord& GetWarRecord() const { return m_WarRecord; }
 	// Stores dissent, a negative value as 0.
 	void SetDissent(const CFixedPoint& value) { m_dissent = value < CFixedPoint() ? CFixedPoint() : value; }
-	CFixedPoint GetTotalLeadership() const { return m_total_leadership; }
+	CFixedPoint GetTotalLeadership() const { return m_Economy.GetTotalLeadership(); }
 	const CCountryTag& GetHighestThreat() const { return m_highest_threat; }
 	void SetHighestThreat(const CCountryTag& tag) { m_highest_threat = tag; }
-	CGoodsPool& GetGoodsPool(int index) { return m_goods_pools[index]; }
-	const CGoodsPool& GetGoodsPool(int index) const { return m_goods_pools[index]; }
+	CGoodsPool& GetGoodsPool(int index) { return m_Economy.GetGoodsPools()[index]; }
+	const CGoodsPool& GetGoodsPool(int index) const { return m_Economy.GetGoodsPools()[index]; }
 	CGraphicalCultureType* GetGraphicalCulture() const { return m_graphical_culture; }
 	const CGovernment* GetGovernment() const { return m_Politics.GetGovernment(); }
 	const CIdeology* GetRulingIdeology() const { return m_Politics.GetRulingIdeology(); }
@@ -521,8 +523,8 @@ public:
 	void SetCategorySkill(int category, const CFixedPoint& value);
 	const CCountryTag& GetTechnologyLicensor(int category) const;
 	const std::vector<std::pair<CCountryTag, int>>& GetGrantedShares() const { return m_granted_shares; }
-	const std::vector<CDistributionSetting*>& GetDistribution() const { return m_production_distribution; }
-	const std::vector<CDistributionSetting*>& GetLeadershipDistribution() const { return m_leadership_distribution; }
+	const std::vector<CDistributionSetting*>& GetDistribution() const { return m_Economy.GetProductionDistribution(); }
+	const std::vector<CDistributionSetting*>& GetLeadershipDistribution() const { return m_Economy.GetLeadershipDistribution(); }
 	const std::vector<CDivisionTemplate*>& GetDefaultTemplates() const { return m_Military.GetDefaultTemplates(); }
 	const std::vector<CDivisionTemplate*>& GetSavedTemplates() const { return m_Military.GetSavedTemplates(); }
 	// The research list: technology indexes of the technology list, in research order.
@@ -604,11 +606,15 @@ public:
 	// officers and the nuclear weapons.
 	const CCountryMilitary& GetMilitary() const { return m_Military; }
 	CCountryMilitary& AccessMilitary() { return m_Military; }
+	// The goods pools, the sliders, the IC, the manpower, the leadership to divide, the
+	// blockade of the ports.
+	const CCountryEconomy& GetEconomy() const { return m_Economy; }
+	CCountryEconomy& AccessEconomy() { return m_Economy; }
 	int GetRelationCount() const { return static_cast<int>(m_Diplomacy.GetRelations().size()); }
 	const CList<CTimedModifier*>& GetTimedModifiers() const { return m_timed_modifiers; }
 	CList<CModifier*>& GetTriggeredModifiers() { return m_triggered_modifiers; }
 	const std::vector<int>& GetCategoryDecay() const { return m_category_decay; }
-	const std::vector<int>& GetSliderLocks() const { return m_slider_locks; }
+	const std::vector<int>& GetSliderLocks() const { return m_Economy.GetSliderLocks(); }
 	const CList<CCountryTag>& GetHistoricalFriends() const { return m_historical_friends; }
 	CList<CCountryTag>& AccessHistoricalFriends() { return m_historical_friends; }
 	// The officers ratio that the country's history sets ("officers_ratio").
@@ -618,8 +624,8 @@ public:
 	CList<CMinister*>& AccessPossibleMinisters() { return m_Politics.GetPossibleMinisters(); }
 	const CList<CMinister*>& GetHistoricalMinisters() const { return m_Politics.GetHistoricalMinisters(); }
 	const CList<CString>& GetUnitNames(int subUnitType) const;
-	CFixedPoint GetManpower() const { return m_manpower; }
-	CFixedPoint GetProjectedManpower() const { return m_projected_manpower; }
+	CFixedPoint GetManpower() const { return m_Economy.GetManpower(); }
+	CFixedPoint GetProjectedManpower() const { return m_Economy.GetProjectedManpower(); }
 
 	// Gives the country its tables toward every country of the database (run once the
 	// whole list is known).
@@ -689,9 +695,9 @@ public:
 	// Manpower (countrymanpower.cpp). The gain: effective manpower of the controlled
 	// provinces plus global_manpower, x (1 + technology bonus) x MAX_MANPOWER, at least 1.
 	void UpdateManpowerGain();
-	CFixedPoint GetManpowerGain() const { return m_manpower_gain; }
+	CFixedPoint GetManpowerGain() const { return m_Economy.GetManpowerGain(); }
 	// The maximum manpower: the gain above (0 before its first computation).
-	CFixedPoint GetMaxManpower() const { return m_manpower_gain; }
+	CFixedPoint GetMaxManpower() const { return m_Economy.GetManpowerGain(); }
 	// Stores the gain unless it is negative.
 	void SetManpowerGain(const CFixedPoint& value);
 	// A twelfth of a year's manpower from the controlled provinces.
@@ -700,7 +706,7 @@ public:
 	void AddDailyManpower();
 	// The manpower new units may still use (kept as projected_manpower); may be negative.
 	void UpdateAvailableManpower();
-	CFixedPoint GetAvailableManpower() const { return m_projected_manpower; }
+	CFixedPoint GetAvailableManpower() const { return m_Economy.GetProjectedManpower(); }
 	// The owned provinces' base manpower under this country's control, whole men.
 	int GetOwnedControlledManpower() const;
 	// The country's own skill in a technology category, shared or not; setting and adding
@@ -718,9 +724,9 @@ public:
 	void AddWarExhaustion(const CFixedPoint& amount);
 	void AddDiploInfluence(const CFixedPoint& amount);
 	// Closed home ports over home ports, 0 to 1.000, as the monthly update left it.
-	CFixedPoint GetBlockadeRatio() const { return m_blockade_ratio; }
+	CFixedPoint GetBlockadeRatio() const { return m_Economy.GetBlockadeRatio(); }
 	// The same share under the name the conditions use.
-	CFixedPoint GetBlockadePenalty() const { return m_blockade_ratio; }
+	CFixedPoint GetBlockadePenalty() const { return m_Economy.GetBlockadeRatio(); }
 	// Of the owned core provinces, the share another country controls; 0 when it owns none.
 	CFixedPoint GetLostNational() const;
 	// Of the IC of the owned provinces, the share in provinces it also controls; 0 when
@@ -759,18 +765,18 @@ public:
 	// IC after the resource limit (available_ic), before it (max_ic), the provinces' sum
 	// (ic_work_a), the owned cores' IC in the acting capital's area, and the IC the
 	// resources lack (negative or 0).
-	int GetIC() const { return m_available_ic; }
-	int GetMaximumIC() const { return m_max_ic; }
+	int GetIC() const { return m_Economy.GetAvailableIC(); }
+	int GetMaximumIC() const { return m_Economy.GetMaxIC(); }
 	// The same two figures under the names the politics code uses: the IC before the
 	// resource limit, and the IC the sliders share out.
-	int GetMaxIC() const { return m_max_ic; }
-	int GetTotalIC() const { return m_available_ic; }
+	int GetMaxIC() const { return m_Economy.GetMaxIC(); }
+	int GetTotalIC() const { return m_Economy.GetAvailableIC(); }
 	// The map distance between the two countries' acting capitals, as a whole number of
 	// map units (0 when either has none).
 	CFixedPoint GetDiplomaticDistance(const CCountry& other) const;
-	int GetBaseIC() const { return m_ic_work_a; }
-	CFixedPoint GetConnectedIC() const { return m_connected_ic; }
-	CFixedPoint GetICShortfall() const { return m_ic_shortfall; }
+	int GetBaseIC() const { return m_Economy.GetBaseIC(); }
+	CFixedPoint GetConnectedIC() const { return m_Economy.GetConnectedIC(); }
+	CFixedPoint GetICShortfall() const { return m_Economy.GetICShortfall(); }
 	// The IC the stock's metal, energy and rare materials can run for a day, never below 0.
 	CFixedPoint GetResourcesForIC();
 	bool HasResourcesForIC(const CFixedPoint& amount);
@@ -1428,11 +1434,6 @@ private:
 	void BuildModifierSum(CModifier& total, bool apply);
 	// The national modifier came from the save's "modifier_sum" and waits for the start.
 	bool m_modifier_sum_read = false;
-	// The manpower gain and the blockade ratio came from the save ("manpower_gain",
-	// "blockade_ratio"): they stand, as in the game that saved, until their next update.
-	bool m_economy_figures_read = false;
-	// The IC figures came from the save ("ic_figures"): the load's recalculation keeps them.
-	bool m_ic_figures_read = false;
 	// The owned and controlled provinces in the saving game's order, until
 	// ApplySavedProvinceOrder.
 	std::vector<int> m_saved_owned_order;
@@ -1468,6 +1469,8 @@ private:
 	// The units, the leaders, the division templates, the names for new sub-units, the
 	// officers and the nuclear weapons.
 	CCountryMilitary m_Military;
+	// The goods pools, the sliders, the IC, the manpower, the leadership, the blockade.
+	CCountryEconomy m_Economy;
 
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
@@ -1481,8 +1484,6 @@ public:
 	int m_reset_counter_b = 0;
 	// (key, value) pairs of the country's texts for messages, refilled on request.
 	SMessageTokenList m_text_values;
-	// Trade routes gathered for the AI script, refilled on each request.
-	std::vector<int> m_trade_routes;
 	// One entry per sub-unit type, made at construction.
 	std::vector<int> m_sub_unit_entries;
 	// Scratch text; emptied by the reset.
@@ -1499,8 +1500,6 @@ public:
 	CKyvDate m_next_alignment_date;
 	// The country's decision names, in the order added (a name may repeat).
 	CList<CString> m_decision_names;
-	// Manpower expected ahead: set when "manpower" is read, recomputed every day.
-	CFixedPoint m_projected_manpower;
 	// The country counts as a major power (so does any country whose maximum IC exceeds 100).
 	bool m_major = false;
 	// Country flags set by events and scripts.
@@ -1515,18 +1514,6 @@ public:
 	std::unique_ptr<CCountryStrategy> m_ai_event_strategy;
 	// The AI's working strategy.
 	std::unique_ptr<CCountryStrategy> m_ai_strategy;
-	// The four leadership sliders (officers, diplomacy, espionage, research; owned).
-	std::vector<CDistributionSetting*> m_leadership_distribution;
-	// The five IC sliders (consumer goods, production, supply, reinforcement, upgrade; owned).
-	std::vector<CDistributionSetting*> m_production_distribution;
-	// Industrial capacity the production sliders divide (recomputed).
-	int m_available_ic = 0;
-	// Maximum industrial capacity (recomputed).
-	int m_max_ic = 0;
-	// Scratch IC value of the recalculation.
-	int m_ic_work_a = 0;
-	// Scratch IC value of the recalculation.
-	int m_ic_work_b = 0;
 	// Technologies being researched, in order.
 	CList<int> m_research;
 	// The research list of the country file, which every new game starts with.
@@ -1545,9 +1532,6 @@ public:
 	const CStaticModifier* m_attrition_modifier = nullptr;
 	// The country has surrendered (it surrenders once); cleared by the reset.
 	bool m_surrendered = false;
-	// Goods amounts by pool (see the pool names above): produced at home, convoyed, traded, used, the national
-	// stockpile and the daily economy's working pools.
-	CGoodsPool m_goods_pools[GOODS_POOL_COUNT];
 	// Neutrality.
 	CFixedPoint m_neutrality{50};
 	// Scratch values; zeroed by the reset.
@@ -1564,13 +1548,6 @@ public:
 	// and added by the modifier recalculation.
 	CStaticModifier m_copied_static_modifiers[3]{CStaticModifier(CString("war_exhaustion")), CStaticModifier(CString("dissent")),
 	                                             CStaticModifier(CString("neutrality"))};
-	// Manpower in stock.
-	CFixedPoint m_manpower;
-	// Manpower working values; the first is the manpower ceiling.
-	CFixedPoint m_manpower_work[2];
-	// Leadership points the leadership sliders divide (worked out daily, saved as
-	// "total_leadership").
-	CFixedPoint m_total_leadership;
 	// Victory points of the controlled and of the owned provinces, each times 1000 (recomputed).
 	int m_victory_point_sums[2] = {};
 	// The colour read with the country ("color").
@@ -1668,8 +1645,6 @@ public:
 	int m_vassal_count = 0;
 	// Summed province weight (recomputed).
 	int m_province_weight = 0;
-	// Per production slider, 1 where the player locked it.
-	std::vector<int> m_slider_locks;
 	// Scratch flag; cleared by the reset and by the recalculation.
 	bool m_recalc_flag = false;
 	// Countries listed as historical friends.
@@ -1697,12 +1672,6 @@ public:
 	CList<CCountryTag> m_possible_vassals;
 	// Provinces whose radar this country holds.
 	CList<int> m_radar_provinces;
-	// The manpower the country file gave, which a new game starts with (the shipping part
-	// keeps the file's ships); without "manpower" in the file a new game starts from the
-	// manpower ceiling. m_manpower_read marks a "manpower" key read since the last keep.
-	CFixedPoint m_start_manpower;
-	bool m_start_manpower_given = false;
-	bool m_manpower_read = false;
 	// The neutrality the country file gave, which the reset puts back (50 without
 	// "neutrality" in the file); m_neutrality_read marks one read since the last keep.
 	CFixedPoint m_start_neutrality;
@@ -1716,15 +1685,6 @@ public:
 
 
 
-	// Economy and the daily country steps: manpower, IC and goods, convoys, blockade -------
-	// Manpower gained in a month at full strength, x MAX_MANPOWER (recomputed monthly).
-	CFixedPoint m_manpower_gain;
-	// Closed home ports over home ports (recomputed monthly).
-	CFixedPoint m_blockade_ratio;
-	// IC of the owned cores in the acting capital's owner area (recomputed daily).
-	CFixedPoint m_connected_ic;
-	// The IC the stock's resources cannot run, negative; 0 when they suffice (recomputed daily).
-	CFixedPoint m_ic_shortfall;
 
 	// Capital, leaders, government, tag; units; naming; order of battle
 	// The order-of-battle file the history names; empty for none.
@@ -1767,9 +1727,6 @@ public:
 
 	// Country routines: hourly/daily/monthly steps
 
-	// Trade, convoys, units coming home, sub-unit names
-	// The trade routes gathered for the AI script (AIGetTradeRoutes), not owned.
-	std::vector<CTradeRoute*> m_ai_trade_routes;
 };
 
 template <class Visit, class Ahead>

@@ -32,28 +32,28 @@ CKyvDate CCountry::GetLastMissionCancelPlusFiveYears() const
 
 const CDistributionSetting* CCountry::GetProductionDistributionAt(int index) const
 {
-	if (index < 0 || index >= static_cast<int>(m_production_distribution.size()))
+	if (index < 0 || index >= static_cast<int>(m_Economy.GetProductionDistribution().size()))
 		return nullptr;
-	return m_production_distribution[static_cast<size_t>(index)];
+	return m_Economy.GetProductionDistribution()[static_cast<size_t>(index)];
 }
 
 const CDistributionSetting* CCountry::GetLeadershipDistributionAt(int index) const
 {
-	if (index < 0 || index >= static_cast<int>(m_leadership_distribution.size()))
+	if (index < 0 || index >= static_cast<int>(m_Economy.GetLeadershipDistribution().size()))
 		return nullptr;
-	return m_leadership_distribution[static_cast<size_t>(index)];
+	return m_Economy.GetLeadershipDistribution()[static_cast<size_t>(index)];
 }
 
 void CCountry::ResetDailyTradePools()
 {
 	for (int pool : DAILY_TRADE_POOLS)
-		m_goods_pools[pool].Clear();
+		m_Economy.GetGoodsPools()[pool].Clear();
 }
 
 void CCountry::ResetDailyUsagePools()
 {
 	for (int pool : DAILY_USAGE_POOLS)
-		m_goods_pools[pool].Clear();
+		m_Economy.GetGoodsPools()[pool].Clear();
 }
 
 int CCountry::GetTotalProvinceValue() const

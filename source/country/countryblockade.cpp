@@ -54,8 +54,8 @@ int CCountry::UpdateBlockadeRatio()
 		if (province->IsBlockaded() || !(province->GetController() == province->GetOwner()))
 			++closed;
 	}
-	m_blockade_ratio = ports > 0 ? CFixedPoint(closed) / CFixedPoint(ports) : CFixedPoint();
-	return m_blockade_ratio.GetRaw();
+	m_Economy.SetBlockadeRatio(ports > 0 ? CFixedPoint(closed) / CFixedPoint(ports) : CFixedPoint());
+	return m_Economy.GetBlockadeRatio().GetRaw();
 }
 
 bool CCountry::IsSeaPassageOpen(const CProvince* from, const CProvince* to) const

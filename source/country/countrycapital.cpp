@@ -11,5 +11,5 @@ CGoodsPool& CCountry::GetPool()
 	if (!m_government_in_exile)
 		if (CProvince* capital = GetActingCapitalLocation())
 			return capital->GetPool();
-	return m_goods_pools[POOL_POOL];
+	return m_Economy.GetGoodsPools()[POOL_POOL];
 }

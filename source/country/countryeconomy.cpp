@@ -88,12 +88,12 @@ CFixedPoint CCountry::GetDailyIncome(int goods) const
 {
 	if (goods < 0 || goods >= CGoodsPool::_GC_NUMOF_)
 		return CFixedPoint();
-	CFixedPoint income = m_goods_pools[POOL_HOME].Get(goods) + m_goods_pools[POOL_TRADED_FOR].Get(goods) +
-	                     m_goods_pools[POOL_FROM_SUBJECTS].Get(goods) + m_goods_pools[POOL_CONVERSION_OUTPUT].Get(goods) +
-	                     m_goods_pools[POOL_DEBTS_RECEIVED].Get(goods) + m_goods_pools[POOL_BACK].Get(goods) +
-	                     m_goods_pools[POOL_OTHER_INCOME].Get(goods);
+	CFixedPoint income = m_Economy.GetGoodsPools()[POOL_HOME].Get(goods) + m_Economy.GetGoodsPools()[POOL_TRADED_FOR].Get(goods) +
+	                     m_Economy.GetGoodsPools()[POOL_FROM_SUBJECTS].Get(goods) + m_Economy.GetGoodsPools()[POOL_CONVERSION_OUTPUT].Get(goods) +
+	                     m_Economy.GetGoodsPools()[POOL_DEBTS_RECEIVED].Get(goods) + m_Economy.GetGoodsPools()[POOL_BACK].Get(goods) +
+	                     m_Economy.GetGoodsPools()[POOL_OTHER_INCOME].Get(goods);
 	if (goods != CGoodsPool::_SUPPLIES_ && goods != CGoodsPool::_FUEL_)
-		income += m_goods_pools[POOL_CONVOYED_IN].Get(goods);
+		income += m_Economy.GetGoodsPools()[POOL_CONVOYED_IN].Get(goods);
 	return income;
 }
 
@@ -101,20 +101,20 @@ CFixedPoint CCountry::GetDailyExpense(int goods) const
 {
 	if (goods < 0 || goods >= CGoodsPool::_GC_NUMOF_)
 		return CFixedPoint();
-	return m_goods_pools[POOL_TRADED_AWAY].Get(goods) + m_goods_pools[POOL_CONVOYED_OUT].Get(goods) +
-	       m_goods_pools[POOL_CONVERSION_INPUT].Get(goods) + m_goods_pools[POOL_TO].Get(goods) +
-	       m_goods_pools[POOL_USAGE].Get(goods) + m_goods_pools[POOL_DEBTS_PAID].Get(goods) -
-	       m_goods_pools[POOL_TO_OVERLORD].Get(goods);
+	return m_Economy.GetGoodsPools()[POOL_TRADED_AWAY].Get(goods) + m_Economy.GetGoodsPools()[POOL_CONVOYED_OUT].Get(goods) +
+	       m_Economy.GetGoodsPools()[POOL_CONVERSION_INPUT].Get(goods) + m_Economy.GetGoodsPools()[POOL_TO].Get(goods) +
+	       m_Economy.GetGoodsPools()[POOL_USAGE].Get(goods) + m_Economy.GetGoodsPools()[POOL_DEBTS_PAID].Get(goods) -
+	       m_Economy.GetGoodsPools()[POOL_TO_OVERLORD].Get(goods);
 }
 
 CFixedPoint CCountry::GetDailyNeed(int goods) const
 {
 	if (goods < 0 || goods >= CGoodsPool::_GC_NUMOF_)
 		return CFixedPoint();
-	return m_goods_pools[POOL_CONVOYED_OUT].Get(goods) + m_goods_pools[POOL_TRADED_AWAY].Get(goods) +
-	       m_goods_pools[POOL_DEBTS_PAID].Get(goods) + m_goods_pools[POOL_CONVERSION_INPUT].Get(goods) +
-	       m_goods_pools[POOL_TO_OVERLORD].Get(goods) + m_goods_pools[POOL_USAGE].Get(goods) +
-	       m_goods_pools[POOL_TO].Get(goods);
+	return m_Economy.GetGoodsPools()[POOL_CONVOYED_OUT].Get(goods) + m_Economy.GetGoodsPools()[POOL_TRADED_AWAY].Get(goods) +
+	       m_Economy.GetGoodsPools()[POOL_DEBTS_PAID].Get(goods) + m_Economy.GetGoodsPools()[POOL_CONVERSION_INPUT].Get(goods) +
+	       m_Economy.GetGoodsPools()[POOL_TO_OVERLORD].Get(goods) + m_Economy.GetGoodsPools()[POOL_USAGE].Get(goods) +
+	       m_Economy.GetGoodsPools()[POOL_TO].Get(goods);
 }
 
 namespace
@@ -130,12 +130,12 @@ CFixedPoint SupplyOrFuelBalance(const CGoodsPool* pools, int goods)
 
 CFixedPoint CCountry::GetDailySuppliesBalance() const
 {
-	return SupplyOrFuelBalance(m_goods_pools, CGoodsPool::_SUPPLIES_);
+	return SupplyOrFuelBalance(m_Economy.GetGoodsPools(), CGoodsPool::_SUPPLIES_);
 }
 
 CFixedPoint CCountry::GetDailyFuelBalance() const
 {
-	return SupplyOrFuelBalance(m_goods_pools, CGoodsPool::_FUEL_);
+	return SupplyOrFuelBalance(m_Economy.GetGoodsPools(), CGoodsPool::_FUEL_);
 }
 
 CFixedPoint CCountry::GetEnergyToOilRate() const
@@ -230,7 +230,7 @@ SICSum SumIC(const CCountry& country, const CList<int>& controlled, const CModif
 
 void CCountry::SetResourceNeed(int ic)
 {
-	CGoodsPool& need = m_goods_pools[POOL_RESOURCE_NEED];
+	CGoodsPool& need = m_Economy.GetGoodsPools()[POOL_RESOURCE_NEED];
 	need.Set(CGoodsPool::_METAL_, CFixedPoint(ic));
 	need.Set(CGoodsPool::_ENERGY_, CFixedPoint(ic) * CFixedPoint(2));
 	need.Set(CGoodsPool::_RARE_MATERIALS_, CFixedPoint(ic) * CFixedPoint::FromRaw(500));
@@ -240,27 +240,30 @@ bool CCountry::AreICFiguresCurrent() const
 {
 	// A load works out no IC for the rebels or a country without land: it keeps none.
 	if (!Exists() || m_tag.IsRebel())
-		return m_available_ic == 0 && m_max_ic == 0 && m_ic_work_a == 0 && m_connected_ic.GetRaw() == 0 &&
-		       m_ic_shortfall.GetRaw() == 0;
+		return m_Economy.GetAvailableIC() == 0 && m_Economy.GetMaxIC() == 0 && m_Economy.GetBaseIC() == 0 && m_Economy.GetConnectedIC().GetRaw() == 0 &&
+		       m_Economy.GetICShortfall().GetRaw() == 0;
 	const SICSum sum = SumIC(*this, m_controlled_provinces, m_global_modifier);
-	return m_ic_work_a == sum.m_Work && m_max_ic == sum.m_IC && m_available_ic == sum.m_IC &&
-	       m_connected_ic == sum.m_Connected && m_ic_shortfall.GetRaw() == 0;
+	return m_Economy.GetBaseIC() == sum.m_Work && m_Economy.GetMaxIC() == sum.m_IC && m_Economy.GetAvailableIC() == sum.m_IC &&
+	       m_Economy.GetConnectedIC() == sum.m_Connected && m_Economy.GetICShortfall().GetRaw() == 0;
 }
 
 void CCountry::CalculateIC(bool limitByResources)
 {
-	m_goods_pools[POOL_CONVERSION_INPUT].Clear();
-	m_goods_pools[POOL_CONVERSION_OUTPUT].Clear();
-	m_goods_pools[POOL_RESOURCE_NEED].Clear();
-	m_available_ic = m_max_ic = m_ic_work_a = 0;
-	m_connected_ic = CFixedPoint();
-	m_ic_shortfall = CFixedPoint();
+	m_Economy.GetGoodsPools()[POOL_CONVERSION_INPUT].Clear();
+	m_Economy.GetGoodsPools()[POOL_CONVERSION_OUTPUT].Clear();
+	m_Economy.GetGoodsPools()[POOL_RESOURCE_NEED].Clear();
+	m_Economy.SetAvailableIC(0);
+	m_Economy.SetMaxIC(0);
+	m_Economy.SetBaseIC(0);
+	m_Economy.SetConnectedIC(CFixedPoint());
+	m_Economy.SetICShortfall(CFixedPoint());
 
 	const SICSum sum = SumIC(*this, m_controlled_provinces, m_global_modifier);
-	m_ic_work_a = sum.m_Work;
-	m_connected_ic = sum.m_Connected;
+	m_Economy.SetBaseIC(sum.m_Work);
+	m_Economy.SetConnectedIC(sum.m_Connected);
 	const int ic = sum.m_IC;
-	m_available_ic = m_max_ic = ic;
+	m_Economy.SetAvailableIC(ic);
+	m_Economy.SetMaxIC(ic);
 
 	CGoodsPool& stock = GetPool();
 	if (limitByResources)
@@ -286,8 +289,8 @@ void CCountry::CalculateIC(bool limitByResources)
 				{
 					stock.Add(CGoodsPool::_CRUDE_OIL_, crude);
 					stock.Add(CGoodsPool::_ENERGY_, -energy);
-					m_goods_pools[POOL_CONVERSION_INPUT].Add(CGoodsPool::_ENERGY_, energy);
-					m_goods_pools[POOL_CONVERSION_OUTPUT].Add(CGoodsPool::_CRUDE_OIL_, crude);
+					m_Economy.GetGoodsPools()[POOL_CONVERSION_INPUT].Add(CGoodsPool::_ENERGY_, energy);
+					m_Economy.GetGoodsPools()[POOL_CONVERSION_OUTPUT].Add(CGoodsPool::_CRUDE_OIL_, crude);
 				}
 			}
 		}
@@ -298,10 +301,10 @@ void CCountry::CalculateIC(bool limitByResources)
 	if (limitByResources)
 	{
 		const int runnable = GetResourcesForIC().GetTruncated();
-		if (m_available_ic > runnable)
+		if (m_Economy.GetAvailableIC() > runnable)
 		{
-			m_ic_shortfall = CFixedPoint(runnable - m_available_ic);
-			m_available_ic = runnable;
+			m_Economy.SetICShortfall(CFixedPoint(runnable - m_Economy.GetAvailableIC()));
+			m_Economy.SetAvailableIC(runnable);
 		}
 	}
 }
@@ -324,7 +327,7 @@ void CCountry::ConsumeResourcesForIC(const CFixedPoint& amount)
 {
 	const CFixedPoint energy = amount * CFixedPoint(2);
 	const CFixedPoint rare = amount / CFixedPoint(2);
-	CGoodsPool& usage = m_goods_pools[POOL_USAGE];
+	CGoodsPool& usage = m_Economy.GetGoodsPools()[POOL_USAGE];
 	usage.Add(CGoodsPool::_METAL_, amount);
 	usage.Add(CGoodsPool::_ENERGY_, energy);
 	usage.Add(CGoodsPool::_RARE_MATERIALS_, rare);
@@ -337,7 +340,7 @@ void CCountry::ConsumeResourcesForIC(const CFixedPoint& amount)
 CFixedPoint CCountry::GetConsumerGoodsNeed() const
 {
 	CFixedPoint need = m_global_modifier.GetValue(m_at_war ? MODIFIER_WAR_CONSUMER_GOODS_DEMAND : MODIFIER_PEACE_CONSUMER_GOODS_DEMAND);
-	if (!m_at_war && m_available_ic != 0)
+	if (!m_at_war && m_Economy.GetAvailableIC() != 0)
 	{
 		// The threat toward this country of the country that threatens it most.
 		CFixedPoint threat;
@@ -345,7 +348,7 @@ CFixedPoint CCountry::GetConsumerGoodsNeed() const
 			threat = status->GetThreat();
 		const CFixedPoint calm = std::clamp((m_neutrality - threat) / CFixedPoint(100), CFixedPoint(), CFixedPoint(1));
 		// brigade_count holds the land brigades as a fixed-point number.
-		const CFixedPoint brigades = m_Military.GetBrigadeCount() / CFixedPoint(m_available_ic);
+		const CFixedPoint brigades = m_Military.GetBrigadeCount() / CFixedPoint(m_Economy.GetAvailableIC());
 		need += CFixedPoint::FromRaw(250) * brigades * calm;
 	}
 	return std::clamp(need, CFixedPoint::FromRaw(10), CFixedPoint::FromRaw(990));
@@ -356,8 +359,8 @@ CFixedPoint CCountry::GetConsumerGoodsNeed() const
 
 void CCountry::CollectDailyResources()
 {
-	CGoodsPool& home = m_goods_pools[POOL_HOME];
-	CGoodsPool& produced = m_goods_pools[POOL_TOTAL_PRODUCED];
+	CGoodsPool& home = m_Economy.GetGoodsPools()[POOL_HOME];
+	CGoodsPool& produced = m_Economy.GetGoodsPools()[POOL_TOTAL_PRODUCED];
 	home.Clear();
 	produced.Clear();
 	CGoodsPool& stock = GetPool();
@@ -426,7 +429,7 @@ void CCountry::CollectDailyResources()
 
 void CCountry::SendSurplusToOverlord()
 {
-	CGoodsPool& sent = m_goods_pools[POOL_TO_OVERLORD];
+	CGoodsPool& sent = m_Economy.GetGoodsPools()[POOL_TO_OVERLORD];
 	sent.Clear();
 	CCountry* overlord = m_overlord.GetCountry();
 	if (!IsSubject() || overlord == nullptr || overlord == this || !overlord->Exists() || m_government_in_exile ||
@@ -464,7 +467,7 @@ void CCountry::SendSurplusToOverlord()
 		const CFixedPoint surplus = amount - SUBJECT_KEEPS;
 		sent.Add(goods, -surplus);
 		stock.Add(goods, -surplus);
-		overlord->m_goods_pools[POOL_FROM_SUBJECTS].Add(goods, surplus);
+		overlord->m_Economy.GetGoodsPools()[POOL_FROM_SUBJECTS].Add(goods, surplus);
 		destination.Add(goods, surplus);
 	}
 }
@@ -478,17 +481,17 @@ void CCountry::RefineCrudeOil()
 	const CFixedPoint yearOfCrude = CFixedPoint(365) * GetDailyIncome(CGoodsPool::_CRUDE_OIL_);
 	if (fuel > yearOfCrude && stock.Get(CGoodsPool::_CRUDE_OIL_) < fuel / CFixedPoint(2))
 		return;
-	const CFixedPoint refined = std::min(CFixedPoint(m_available_ic / 2), stock.Get(CGoodsPool::_CRUDE_OIL_));
+	const CFixedPoint refined = std::min(CFixedPoint(m_Economy.GetAvailableIC() / 2), stock.Get(CGoodsPool::_CRUDE_OIL_));
 	stock.Add(CGoodsPool::_CRUDE_OIL_, -refined);
-	m_goods_pools[POOL_CONVERSION_INPUT].Add(CGoodsPool::_CRUDE_OIL_, refined);
+	m_Economy.GetGoodsPools()[POOL_CONVERSION_INPUT].Add(CGoodsPool::_CRUDE_OIL_, refined);
 	const CFixedPoint output = refined * (CFixedPoint(1) + TechnologyFigure(*this, TECH_REFINING_BONUS));
-	m_goods_pools[POOL_CONVERSION_OUTPUT].Add(CGoodsPool::_FUEL_, output);
+	m_Economy.GetGoodsPools()[POOL_CONVERSION_OUTPUT].Add(CGoodsPool::_FUEL_, output);
 
 	// The fuel goes out over the industrial core provinces of the capital's area, by their IC.
 	CFixedPoint remainder = output;
 	CProvince* capital = GetActingCapitalLocation();
 	const COwnerArea* area = AreaOf(capital);
-	if (m_connected_ic.GetRaw() > 0 && area != nullptr)
+	if (m_Economy.GetConnectedIC().GetRaw() > 0 && area != nullptr)
 		for (CProvince* province : area->GetProvinces())
 		{
 			if (province == nullptr || !(province->GetOwner() == m_tag) || !province->IsCore(m_tag))
@@ -496,13 +499,13 @@ void CCountry::RefineCrudeOil()
 			const CFixedPoint ic = province->GetLocalModifierValue(MODIFIER_IC);
 			if (ic.GetRaw() <= 0)
 				continue;
-			const CFixedPoint share = std::min(ic * (CFixedPoint(1) + province->GetLocalModifierValue(MODIFIER_LOCAL_IC)) / m_connected_ic,
+			const CFixedPoint share = std::min(ic * (CFixedPoint(1) + province->GetLocalModifierValue(MODIFIER_LOCAL_IC)) / m_Economy.GetConnectedIC(),
 			                                   CFixedPoint(1));
 			const CFixedPoint part = output * share;
 			province->GetPool().Add(CGoodsPool::_FUEL_, part);
 			province->GetCurrentProducing().Set(CGoodsPool::_FUEL_, part);
 			if (province != capital)
-				m_goods_pools[POOL_TO].Add(CGoodsPool::_FUEL_, part);
+				m_Economy.GetGoodsPools()[POOL_TO].Add(CGoodsPool::_FUEL_, part);
 			remainder -= part;
 		}
 	if (remainder.GetRaw() > 0)
@@ -523,7 +526,7 @@ CString CCountry::GetGoodsChangeTooltip(int goods) const
 		entry.AddStringArgument(CString("VAL"), SignedValue(value, positiveWhenZero));
 		text += entry.Format(settings);
 	};
-	auto amount = [&](int pool) { return m_goods_pools[pool].Get(goods); };
+	auto amount = [&](int pool) { return m_Economy.GetGoodsPools()[pool].Get(goods); };
 
 	line("RES_CHANGE", GetDailyBalance(goods), true);
 	if (amount(POOL_HOME).GetRaw() > 0)
@@ -565,7 +568,7 @@ CFixedPoint CCountry::GetICPart(int slider) const
 	const CDistributionSetting* setting = GetProductionDistributionAt(slider);
 	if (setting == nullptr)
 		return CFixedPoint();
-	const CFixedPoint64 part = CFixedPoint64(m_available_ic) * setting->GetValue();
+	const CFixedPoint64 part = CFixedPoint64(m_Economy.GetAvailableIC()) * setting->GetValue();
 	return part.GetFixedPoint();
 }
 
@@ -576,7 +579,7 @@ float CCountry::AICalculateExpense(int goods) const
 	{
 		const CFixedPoint factor =
 		    CFixedPoint(1) + TechnologyFigure(*this, TECH_IC_MODIFIER) + m_global_modifier.GetValue(MODIFIER_GLOBAL_IC);
-		need = CFixedPoint(m_max_ic) * factor;
+		need = CFixedPoint(m_Economy.GetMaxIC()) * factor;
 		if (goods == CGoodsPool::_ENERGY_)
 			need = need * CFixedPoint(2);
 		else if (goods == CGoodsPool::_RARE_MATERIALS_)
@@ -587,5 +590,5 @@ float CCountry::AICalculateExpense(int goods) const
 
 bool CCountry::HasExtraManpowerLeft() const
 {
-	return m_manpower > GetUnitManpowerNeeds();
+	return m_Economy.GetManpower() > GetUnitManpowerNeeds();
 }

@@ -54,8 +54,8 @@ void CCountry::PayDebts()
 			payment = status->GetDebt();
 		stock.Add(CGoodsPool::_MONEY_, -payment);
 		creditor->GetPool().Add(CGoodsPool::_MONEY_, payment);
-		m_goods_pools[POOL_DEBTS_PAID].Add(CGoodsPool::_MONEY_, payment);
-		creditor->m_goods_pools[POOL_DEBTS_RECEIVED].Add(CGoodsPool::_MONEY_, payment);
+		m_Economy.GetGoodsPools()[POOL_DEBTS_PAID].Add(CGoodsPool::_MONEY_, payment);
+		creditor->m_Economy.GetGoodsPools()[POOL_DEBTS_RECEIVED].Add(CGoodsPool::_MONEY_, payment);
 		status->AddDebt(-payment);
 		if (status->GetDebt().GetRaw() <= 0)
 			status->ClearDailyRepay();
@@ -80,7 +80,7 @@ CFixedPoint CCountry::GetFreeSliderIC(int slider) const
 	const CDistributionSetting* setting = GetProductionDistributionAt(slider);
 	if (setting == nullptr)
 		return CFixedPoint();
-	const CFixedPoint share = CFixedPoint(m_available_ic) * setting->GetValue().GetFixedPoint();
+	const CFixedPoint share = CFixedPoint(m_Economy.GetAvailableIC()) * setting->GetValue().GetFixedPoint();
 	// Reinforcement and upgrade: what their last runs asked for.
 	CFixedPoint need = GetUsedIC();
 	if (const auto* reinforcement = dynamic_cast<const CDistributeReinforcement*>(setting))
@@ -105,7 +105,7 @@ CString CCountry::GetDissentTooltip() const
 {
 	CFixedPoint64 change;
 	if (const auto* goods = dynamic_cast<const CDistributeConsumerGoods*>(GetProductionDistributionAt(SLIDER_CONSUMER_GOODS)))
-		change = goods->GetDissentChange(goods->GetValue(), CFixedPoint(m_available_ic));
+		change = goods->GetDissentChange(goods->GetValue(), CFixedPoint(m_Economy.GetAvailableIC()));
 	// 0.001 with 15 fraction bits, rounded: raw 33.
 	const CFixedPoint64 threshold = CFixedPoint64::FromRaw(33);
 	const char* colour = change > threshold ? "\xA7R" : change == threshold ? "\xA7Y" : "\xA7G";

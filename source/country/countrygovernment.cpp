@@ -279,7 +279,7 @@ void CCountry::ChangeTag(const CCountryTag& tag)
 
 void CCountry::AddProvinceSupplyDemand()
 {
-	CGoodsPool& needed = m_goods_pools[POOL_NEEDED_TODAY];
+	CGoodsPool& needed = m_Economy.GetGoodsPools()[POOL_NEEDED_TODAY];
 	for (int id : m_controlled_provinces)
 	{
 		CProvince* province = ProvinceAt(id);
@@ -319,13 +319,13 @@ void CCountry::HandExileGoodsToSeat()
 	CProvince* seat = GetActingCapitalLocation();
 	if (seat == nullptr)
 		return;
-	CGoodsPool& own = m_goods_pools[POOL_POOL];
+	CGoodsPool& own = m_Economy.GetGoodsPools()[POOL_POOL];
 	CGoodsPool& host = seat->GetPool();
 	CCountry* controller = seat->GetController().GetCountry();
 	for (int goods : {int(CGoodsPool::_SUPPLIES_), int(CGoodsPool::_FUEL_)})
 	{
 		if (controller != nullptr)
-			controller->m_goods_pools[POOL_RECEIVED].Add(goods, own.Get(goods));
+			controller->m_Economy.GetGoodsPools()[POOL_RECEIVED].Add(goods, own.Get(goods));
 		host.Add(goods, own.Get(goods));
 		own.Set(goods, CFixedPoint());
 	}
@@ -336,7 +336,7 @@ void CCountry::CutMovableSuppliesToThroughput()
 	const CProvince* seat = GetActingCapitalLocation();
 	if (seat == nullptr)
 		return;
-	CGoodsPool& movable = m_goods_pools[POOL_MOVABLE_SUPPLIES];
+	CGoodsPool& movable = m_Economy.GetGoodsPools()[POOL_MOVABLE_SUPPLIES];
 	const CFixedPoint throughput = seat->GetSupplyThroughput();
 	if (movable.Get(CGoodsPool::_SUPPLIES_) > throughput)
 		movable.Set(CGoodsPool::_SUPPLIES_, throughput);

@@ -139,13 +139,13 @@ CFixedPoint CCountry::CalculateReinforcementMultiplier() const
 
 bool CCountry::IsSliderLocked(int slider) const
 {
-	return slider >= 0 && slider < static_cast<int>(m_slider_locks.size()) && m_slider_locks[static_cast<size_t>(slider)] > 0;
+	return slider >= 0 && slider < static_cast<int>(m_Economy.GetSliderLocks().size()) && m_Economy.GetSliderLocks()[static_cast<size_t>(slider)] > 0;
 }
 
 void CCountry::SetSliderLocked(int slider, bool locked)
 {
-	if (slider >= 0 && slider < static_cast<int>(m_slider_locks.size()))
-		m_slider_locks[static_cast<size_t>(slider)] = locked ? 1 : 0;
+	if (slider >= 0 && slider < static_cast<int>(m_Economy.GetSliderLocks().size()))
+		m_Economy.GetSliderLocks()[static_cast<size_t>(slider)] = locked ? 1 : 0;
 }
 
 void CCountry::SetLastRebelAcceptance()

@@ -67,13 +67,13 @@ void CCountry::UpdateManpowerGain()
 	CFixedPoint gain = SaturatedProduct(sum, MaxManpowerDefine());
 	if (gain < CFixedPoint(1))
 		gain = CFixedPoint(1);
-	m_manpower_gain = gain;
+	m_Economy.SetManpowerGain(gain);
 }
 
 void CCountry::SetManpowerGain(const CFixedPoint& value)
 {
 	if (value.GetRaw() >= 0)
-		m_manpower_gain = value;
+		m_Economy.SetManpowerGain(value);
 }
 
 CFixedPoint CCountry::GetMonthlyManpowerGain() const
@@ -101,22 +101,22 @@ void CCountry::AddDailyManpower()
 		return;
 	const CFixedPoint share = GetMonthlyManpowerGain() / CFixedPoint(days);
 	if (share.GetRaw() >= 1)
-		m_manpower += share;
+		m_Economy.SetManpower(m_Economy.GetManpower() + share);
 }
 
 void CCountry::UpdateAvailableManpower()
 {
-	CFixedPoint available = m_manpower;
+	CFixedPoint available = m_Economy.GetManpower();
 	// The bonus counts in whole thousandths.
 	const CFixedPoint bonus = CFixedPoint::FromRaw(TechnologyManpowerBonus(*this).GetRaw());
-	CFixedPoint ahead = m_manpower_gain / (CFixedPoint(1) + m_global_modifier.GetValue(MODIFIER_GLOBAL_MANPOWER_MODIFIER) + bonus);
+	CFixedPoint ahead = m_Economy.GetManpowerGain() / (CFixedPoint(1) + m_global_modifier.GetValue(MODIFIER_GLOBAL_MANPOWER_MODIFIER) + bonus);
 	ahead = ahead / MaxManpowerDefine();
 	ahead = ahead / CFixedPoint(2);
 	available += ahead;
 	// Units hold back the manpower they still need; reserves in the production queue will
 	// too once military constructions carry their brigades.
 	available -= GetUnitManpowerNeeds();
-	m_projected_manpower = available;
+	m_Economy.SetProjectedManpower(available);
 }
 
 int CCountry::GetOwnedControlledManpower() const

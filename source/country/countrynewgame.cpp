@@ -90,7 +90,7 @@ int CCountry::MonthsBetween(const CKyvDate& from, const CKyvDate& to)
 CGoodsPool CCountry::GetNewGameStock(int monthsOfWar) const
 {
 	const CFixedPoint days = DaysOfStock(monthsOfWar);
-	CFixedPoint stock = Product(m_max_ic * 1000LL, days.GetRaw());
+	CFixedPoint stock = Product(m_Economy.GetMaxIC() * 1000LL, days.GetRaw());
 	if (m_has_overlord && stock > CFixedPoint(1000))
 		stock = CFixedPoint(1000);
 	const int64_t m = stock.GetRaw();
@@ -215,7 +215,7 @@ void CCountry::InitForNewGame()
 		pool.Add(goods, stock.Get(goods));
 
 	// 7. Diplomatic influence.
-	m_Diplomacy.SetInfluence(CFixedPoint(m_max_ic / 5));
+	m_Diplomacy.SetInfluence(CFixedPoint(m_Economy.GetMaxIC() / 5));
 
 	// 8. The starting relations and spies, for a country on the map.
 	if (!m_tag.IsRebel() && Exists())
@@ -281,16 +281,16 @@ void CCountry::InitForNewGame()
 
 	// 11. Manpower: what the country file gave, kept as it stands; without one, the
 	// ceiling less the losses of the months at war.
-	m_manpower = m_start_manpower_given ? m_start_manpower : m_manpower_gain;
-	if (!m_start_manpower_given && Exists() && m_at_war)
+	m_Economy.SetManpower(m_Economy.IsStartManpowerGiven() ? m_Economy.GetStartManpower() : m_Economy.GetManpowerGain());
+	if (!m_Economy.IsStartManpowerGiven() && Exists() && m_at_war)
 	{
 		const CFixedPoint maxManpower = CDefines::GetInstance()->GetMilitaryValue(CDefines::MAX_MANPOWER);
 		const int64_t k = maxManpower.GetRaw() == 0 ? -1
-		                                            : static_cast<int64_t>(m_manpower_gain.GetRaw()) * 1000 / maxManpower.GetRaw();
+		                                            : static_cast<int64_t>(m_Economy.GetManpowerGain().GetRaw()) * 1000 / maxManpower.GetRaw();
 		const int64_t perMonth = static_cast<int64_t>(monthsOfWar) * 1000 * 120 / 1000;
 		const int64_t loss = (perMonth + 1000) * k / 1000;
-		const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(m_manpower.GetRaw()) - loss);
-		m_manpower = CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(left, std::numeric_limits<int32_t>::max())));
+		const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(m_Economy.GetManpower().GetRaw()) - loss);
+		m_Economy.SetManpower(CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(left, std::numeric_limits<int32_t>::max()))));
 	}
 
 	// 12. The last election is the start.

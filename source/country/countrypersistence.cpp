@@ -465,17 +465,17 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 const std::string name = Lower(reader.GetKey().GetString());
 			 for (const auto& pool : SAVED_POOLS)
 				 if (name == pool.first)
-					 reader.ReadObject(c.m_goods_pools[pool.second]);
+					 reader.ReadObject(c.m_Economy.GetGoodsPools()[pool.second]);
 			 for (const auto& pool : SAVED_FLOW_POOLS)
 				 if (name == pool.first)
-					 reader.ReadObject(c.m_goods_pools[pool.second]);
+					 reader.ReadObject(c.m_Economy.GetGoodsPools()[pool.second]);
 		 },
 		 [](const C& c, CWriter& writer) {
 			 for (const auto& pool : SAVED_POOLS)
-				 writer.WriteKeyedObject(Kw(pool.first), c.m_goods_pools[pool.second]);
+				 writer.WriteKeyedObject(Kw(pool.first), c.m_Economy.GetGoodsPools()[pool.second]);
 			 for (const auto& pool : SAVED_FLOW_POOLS)
-				 if (!c.m_goods_pools[pool.second].IsEmpty())
-					 writer.WriteKeyedObject(Kw(pool.first), c.m_goods_pools[pool.second]);
+				 if (!c.m_Economy.GetGoodsPools()[pool.second].IsEmpty())
+					 writer.WriteKeyedObject(Kw(pool.first), c.m_Economy.GetGoodsPools()[pool.second]);
 		 }},
 		{"land_battles_fought", [](C& c, CReader& reader, int) { ReadBattlesFought(reader, c.m_WarRecord, 1); },
 		 [](const C& c, CWriter& writer) { WriteBattlesFought(writer, "land_battles_fought", c.m_WarRecord, 1); }},
@@ -557,11 +557,11 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		{"total_leadership",
 		 [](C& c, CReader& reader, int) {
 			 if (CFixedPoint value; reader.ReadFixedPoint(value) && value.GetRaw() >= 0)
-				 c.m_total_leadership = value;
+				 c.m_Economy.SetTotalLeadership(value);
 		 },
 		 [](const C& c, CWriter& writer) {
-			 if (c.m_total_leadership.GetRaw() != 0)
-				 writer.WriteFixedPoint(Kw("total_leadership"), c.m_total_leadership);
+			 if (c.m_Economy.GetTotalLeadership().GetRaw() != 0)
+				 writer.WriteFixedPoint(Kw("total_leadership"), c.m_Economy.GetTotalLeadership());
 		 }},
 		// A country surrenders once a game: a loaded one does not surrender again.
 		{"surrendered", [](C& c, CReader& reader, int) { reader.ReadBool(c.m_surrendered); },
@@ -569,10 +569,10 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 if (c.m_surrendered)
 				 writer.WriteBool(Kw("surrendered"), true);
 		 }},
-		{"distribution", [](C& c, CReader& reader, int) { c.ReadSliderList(reader, c.m_production_distribution); },
-		 [](const C& c, CWriter& writer) { WriteSliderValues(writer, "distribution", c.m_production_distribution); }},
-		{"leadership", [](C& c, CReader& reader, int) { c.ReadSliderList(reader, c.m_leadership_distribution); },
-		 [](const C& c, CWriter& writer) { WriteSliderValues(writer, "leadership", c.m_leadership_distribution); }},
+		{"distribution", [](C& c, CReader& reader, int) { c.ReadSliderList(reader, c.m_Economy.GetProductionDistribution()); },
+		 [](const C& c, CWriter& writer) { WriteSliderValues(writer, "distribution", c.m_Economy.GetProductionDistribution()); }},
+		{"leadership", [](C& c, CReader& reader, int) { c.ReadSliderList(reader, c.m_Economy.GetLeadershipDistribution()); },
+		 [](const C& c, CWriter& writer) { WriteSliderValues(writer, "leadership", c.m_Economy.GetLeadershipDistribution()); }},
 		// What the sliders' last daily run left (their needs among it), production then
 		// leadership sliders, as raw numbers; written once a run has left anything. Read
 		// slider by slider while the values last; a value that is no number ends it.
@@ -588,13 +588,13 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 }
 			 size_t at = 0;
 			 bool fits = true;
-			 for (const auto* sliders : {&c.m_production_distribution, &c.m_leadership_distribution})
+			 for (const auto* sliders : {&c.m_Economy.GetProductionDistribution(), &c.m_Economy.GetLeadershipDistribution()})
 				 for (CDistributionSetting* slider : *sliders)
 					 fits = fits && slider->RestoreWorkingState(state, at);
 		 },
 		 [](const C& c, CWriter& writer) {
 			 std::vector<int64_t> state;
-			 for (const auto* sliders : {&c.m_production_distribution, &c.m_leadership_distribution})
+			 for (const auto* sliders : {&c.m_Economy.GetProductionDistribution(), &c.m_Economy.GetLeadershipDistribution()})
 				 for (const CDistributionSetting* slider : *sliders)
 					 slider->SaveWorkingState(state);
 			 if (std::any_of(state.begin(), state.end(), [](int64_t value) { return value != 0; }))
@@ -612,7 +612,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](C& c, CReader& reader, int) {
 			 const std::vector<CToken>& values = ReadList(reader);
 			 constexpr size_t slot = CDistributionSetting::_LEADERSHIP_ESPIONAGE_;
-			 if (auto* espionage = slot < c.m_leadership_distribution.size() ? dynamic_cast<CDistributeEspionage*>(c.m_leadership_distribution[slot]) : nullptr)
+			 if (auto* espionage = slot < c.m_Economy.GetLeadershipDistribution().size() ? dynamic_cast<CDistributeEspionage*>(c.m_Economy.GetLeadershipDistribution()[slot]) : nullptr)
 				 for (size_t at = 0; at < values.size() && at < 3; ++at)
 				 {
 					 int cursor = 1;
@@ -713,30 +713,33 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 }},
 		{"manpower",
 		 [](C& c, CReader& reader, int) {
-			 if (reader.ReadFixedPoint(c.m_manpower))
+			 CFixedPoint manpower = c.m_Economy.GetManpower();
+			 const bool read = reader.ReadFixedPoint(manpower);
+			 c.m_Economy.SetManpower(manpower);
+			 if (read)
 			 {
-				 c.m_projected_manpower = c.m_manpower;
-				 c.m_manpower_read = true;
+				 c.m_Economy.SetProjectedManpower(c.m_Economy.GetManpower());
+				 c.m_Economy.SetManpowerRead(true);
 			 }
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("manpower"), c.m_manpower); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("manpower"), c.m_Economy.GetManpower()); }},
 		// Updated monthly and on their own events, not at every change of what they count:
 		// a load keeps them as they stood.
 		{"manpower_gain",
 		 [](C& c, CReader& reader, int) {
 			 if (CFixedPoint value; reader.ReadFixedPoint(value) && value.GetRaw() >= 0)
 			 {
-				 c.m_manpower_gain = value;
-				 c.m_economy_figures_read = true;
+				 c.m_Economy.SetManpowerGain(value);
+				 c.m_Economy.SetFiguresRead(true);
 			 }
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("manpower_gain"), c.m_manpower_gain); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("manpower_gain"), c.m_Economy.GetManpowerGain()); }},
 		{"blockade_ratio",
 		 [](C& c, CReader& reader, int) {
 			 if (CFixedPoint value; reader.ReadFixedPoint(value))
-				 c.m_blockade_ratio = std::clamp(value, CFixedPoint(), CFixedPoint(1));
+				 c.m_Economy.SetBlockadeRatio(std::clamp(value, CFixedPoint(), CFixedPoint(1)));
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("blockade_ratio"), c.m_blockade_ratio); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("blockade_ratio"), c.m_Economy.GetBlockadeRatio()); }},
 		// The IC figures of the last calculation, where the provinces' sums have moved since
 		// (a new game works its IC out before their last sums) or the resources cut it: the
 		// IC after and before the resource limit, the provinces' sum, and the raw connected
@@ -753,23 +756,23 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 }
 			 if (values.size() == 5 && values[0] >= 0 && values[1] >= 0 && values[2] >= 0)
 			 {
-				 c.m_available_ic = static_cast<int>(values[0]);
-				 c.m_max_ic = static_cast<int>(values[1]);
-				 c.m_ic_work_a = static_cast<int>(values[2]);
-				 c.m_connected_ic = CFixedPoint::FromRaw(static_cast<int32_t>(values[3]));
-				 c.m_ic_shortfall = CFixedPoint::FromRaw(static_cast<int32_t>(values[4]));
-				 c.m_ic_figures_read = true;
+				 c.m_Economy.SetAvailableIC(static_cast<int>(values[0]));
+				 c.m_Economy.SetMaxIC(static_cast<int>(values[1]));
+				 c.m_Economy.SetBaseIC(static_cast<int>(values[2]));
+				 c.m_Economy.SetConnectedIC(CFixedPoint::FromRaw(static_cast<int32_t>(values[3])));
+				 c.m_Economy.SetICShortfall(CFixedPoint::FromRaw(static_cast<int32_t>(values[4])));
+				 c.m_Economy.SetICFiguresRead(true);
 			 }
 		 },
 		 [](const C& c, CWriter& writer) {
 			 if (c.AreICFiguresCurrent())
 				 return;
 			 std::vector<CToken> values(5);
-			 values[0].SetInt64(c.m_available_ic);
-			 values[1].SetInt64(c.m_max_ic);
-			 values[2].SetInt64(c.m_ic_work_a);
-			 values[3].SetInt64(c.m_connected_ic.GetRaw());
-			 values[4].SetInt64(c.m_ic_shortfall.GetRaw());
+			 values[0].SetInt64(c.m_Economy.GetAvailableIC());
+			 values[1].SetInt64(c.m_Economy.GetMaxIC());
+			 values[2].SetInt64(c.m_Economy.GetBaseIC());
+			 values[3].SetInt64(c.m_Economy.GetConnectedIC().GetRaw());
+			 values[4].SetInt64(c.m_Economy.GetICShortfall().GetRaw());
 			 WriteInlineList(writer, Kw("ic_figures"), values);
 		 }},
 		{"nukes",
@@ -934,13 +937,13 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		{"slider_locks",
 		 [](C& c, CReader& reader, int) {
 			 const std::vector<CToken>& values = ReadList(reader);
-			 c.m_slider_locks.assign(c.m_production_distribution.size(), 0);
-			 for (size_t i = 0; i < values.size() && i < c.m_slider_locks.size(); ++i)
-				 c.m_slider_locks[i] = values[i].GetInt();
+			 c.m_Economy.GetSliderLocks().assign(c.m_Economy.GetProductionDistribution().size(), 0);
+			 for (size_t i = 0; i < values.size() && i < c.m_Economy.GetSliderLocks().size(); ++i)
+				 c.m_Economy.GetSliderLocks()[i] = values[i].GetInt();
 		 },
 		 [](const C& c, CWriter& writer) {
 			 if (GetCountryEnvironment().GetLocalPlayerTag() == c.m_tag && !c.m_tag.IsNull())
-				 writer.WriteIntVector(Kw("slider_locks"), c.m_slider_locks);
+				 writer.WriteIntVector(Kw("slider_locks"), c.m_Economy.GetSliderLocks());
 		 }},
 		// The country's own record of what changed during play.
 		{"history", [](C& c, CReader& reader, int) { reader.ReadObject(*c.m_history); },

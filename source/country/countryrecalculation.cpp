@@ -159,7 +159,7 @@ void CCountry::CountUnits()
 
 	if (environment.GetGameplayOption(GAMEPLAY_OPTION_UNIT_USAGE) > 0)
 	{
-		CGoodsPool& usage = m_goods_pools[POOL_USAGE];
+		CGoodsPool& usage = m_Economy.GetGoodsPools()[POOL_USAGE];
 		usage.Clear();
 		for (const CList<CUnit*>* list : {static_cast<const CList<CUnit*>*>(&m_Military.GetUnits()), static_cast<const CList<CUnit*>*>(&m_Military.GetLentUnits())})
 			for (const CUnit* unit : *list)
@@ -491,7 +491,7 @@ int CCountry::Recalculate(bool loaded)
 	for (const CCountryTag& allyTag : m_allies)
 	{
 		const CCountry* ally = allyTag.GetCountry();
-		if (ally == nullptr || ally->IsGovernmentInExile() || !ally->IsAtWar() || ally->m_max_ic < m_max_ic / 2)
+		if (ally == nullptr || ally->IsGovernmentInExile() || !ally->IsAtWar() || ally->m_Economy.GetMaxIC() < m_Economy.GetMaxIC() / 2)
 			continue;
 		const SCountryProvince* allyCapital = environment.GetProvince(ally->GetCapital());
 		if (allyCapital != nullptr && allyCapital->m_Continent == capitalContinent)

@@ -156,7 +156,7 @@ CFixedPoint CCountry::GetSeaDistance(const CProvince* from, const CProvince* to)
 void CCountry::EnsureConvoyCount()
 {
 	if (m_Shipping.GetIdleTransports() == 0)
-		m_Shipping.SetIdleTransports(m_max_ic / 2);
+		m_Shipping.SetIdleTransports(m_Economy.GetMaxIC() / 2);
 }
 
 void CCountry::SetNationalUnity(const CFixedPoint& value)

@@ -250,9 +250,9 @@ void CCountry::SetGovernmentInExile(bool exile)
 	CCountryEnvironment& environment = GetCountryEnvironment();
 	if (exile && !m_government_in_exile)
 	{
-		m_goods_pools[POOL_POOL].Set(CGoodsPool::_MONEY_, CFixedPoint());
+		m_Economy.GetGoodsPools()[POOL_POOL].Set(CGoodsPool::_MONEY_, CFixedPoint());
 		m_government_in_exile = true;
-		m_manpower = CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_manpower.GetRaw()} * 100 / 1000));
+		m_Economy.SetManpower(CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_Economy.GetManpower().GetRaw()} * 100 / 1000)));
 		m_Military.SetOfficers(CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_Military.GetOfficers().GetRaw()} * 100 / 1000)));
 		m_constructions.RemoveAndDeleteAll();
 		// Units standing where no friend holds the ground are lost; lent ones go home.

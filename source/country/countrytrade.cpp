@@ -143,14 +143,14 @@ void CCountry::ExecuteTrade()
 					stopped = true;
 					break;
 				}
-				m_goods_pools[POOL_TRADED_AWAY].Add(goods, sent);
-				m_goods_pools[POOL_TRADED_FOR].Add(goods, received);
-				m_goods_pools[POOL_TRADED_AWAY_SANS_ALLIED].Add(goods, sent);
-				m_goods_pools[POOL_TRADED_FOR_SANS_ALLIED].Add(goods, received);
-				second->m_goods_pools[POOL_TRADED_AWAY].Add(goods, received);
-				second->m_goods_pools[POOL_TRADED_FOR].Add(goods, sent);
-				second->m_goods_pools[POOL_TRADED_AWAY_SANS_ALLIED].Add(goods, received);
-				second->m_goods_pools[POOL_TRADED_FOR_SANS_ALLIED].Add(goods, sent);
+				m_Economy.GetGoodsPools()[POOL_TRADED_AWAY].Add(goods, sent);
+				m_Economy.GetGoodsPools()[POOL_TRADED_FOR].Add(goods, received);
+				m_Economy.GetGoodsPools()[POOL_TRADED_AWAY_SANS_ALLIED].Add(goods, sent);
+				m_Economy.GetGoodsPools()[POOL_TRADED_FOR_SANS_ALLIED].Add(goods, received);
+				second->m_Economy.GetGoodsPools()[POOL_TRADED_AWAY].Add(goods, received);
+				second->m_Economy.GetGoodsPools()[POOL_TRADED_FOR].Add(goods, sent);
+				second->m_Economy.GetGoodsPools()[POOL_TRADED_AWAY_SANS_ALLIED].Add(goods, received);
+				second->m_Economy.GetGoodsPools()[POOL_TRADED_FOR_SANS_ALLIED].Add(goods, sent);
 				if (convoy != nullptr)
 					convoy->GetCargo().Set(goods, sent + received);
 			}
@@ -165,12 +165,12 @@ void CCountry::ExecuteTrade()
 
 const std::vector<CTradeRoute*>& CCountry::AIGetTradeRoutes()
 {
-	m_ai_trade_routes.clear();
+	m_Economy.GetAITradeRoutes().clear();
 	for (const CDiplomacyStatus* status : m_Diplomacy.GetRelations())
 		if (status != nullptr)
 			for (CTradeRoute* route : status->GetTradeRoutes())
-				m_ai_trade_routes.push_back(route);
-	return m_ai_trade_routes;
+				m_Economy.GetAITradeRoutes().push_back(route);
+	return m_Economy.GetAITradeRoutes();
 }
 
 void CCountry::ManageTrade()

@@ -192,7 +192,7 @@ void CCountry::DailyUpdate()
 	{
 		const CFixedPoint share = GetDailyManpowerShare(GetMonthlyManpowerGain(), CGregorianDate::GetMonthLength(today.GetMonthOfYear()));
 		if (share.GetRaw() > 0)
-			m_manpower += share;
+			m_Economy.SetManpower(m_Economy.GetManpower() + share);
 	}
 	// 8. Ministers and leaders whose day has come.
 	if (environment.IsGameRunning())
@@ -436,15 +436,15 @@ void CCountry::AddMinistersStartingOn(const CKyvDate& today)
 void CCountry::ApplyDistributionSliders()
 {
 	// The day's industry consumption starts from nothing; every slider adds what its IC uses.
-	CGoodsPool& usage = m_goods_pools[POOL_USAGE];
+	CGoodsPool& usage = m_Economy.GetGoodsPools()[POOL_USAGE];
 	for (const int goods : {CGoodsPool::_METAL_, CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_})
 		usage.Set(goods, CFixedPoint());
-	const CFixedPoint64 ic = CFixedPoint64::FromRaw(int64_t{m_available_ic} << CFixedPoint64::FRACTION_BITS);
-	for (CDistributionSetting* slider : m_production_distribution)
+	const CFixedPoint64 ic = CFixedPoint64::FromRaw(int64_t{m_Economy.GetAvailableIC()} << CFixedPoint64::FRACTION_BITS);
+	for (CDistributionSetting* slider : m_Economy.GetProductionDistribution())
 		if (slider != nullptr)
 			slider->Apply(ic);
-	const CFixedPoint64 leadership = CFixedPoint64::FromRaw(int64_t{m_total_leadership.GetRaw()} * 32768 / 1000);
-	for (CDistributionSetting* slider : m_leadership_distribution)
+	const CFixedPoint64 leadership = CFixedPoint64::FromRaw(int64_t{m_Economy.GetTotalLeadership().GetRaw()} * 32768 / 1000);
+	for (CDistributionSetting* slider : m_Economy.GetLeadershipDistribution())
 		if (slider != nullptr)
 			slider->Apply(leadership);
 }
@@ -452,39 +452,39 @@ void CCountry::ApplyDistributionSliders()
 void CCountry::RefreshEconomy(bool newGame)
 {
 	// A save's gain and ratio stand until their next update; an older save's are worked out.
-	const bool keepRead = !newGame && m_economy_figures_read;
-	const bool keepIC = !newGame && m_ic_figures_read;
-	m_economy_figures_read = false;
-	m_ic_figures_read = false;
+	const bool keepRead = !newGame && m_Economy.AreFiguresRead();
+	const bool keepIC = !newGame && m_Economy.AreICFiguresRead();
+	m_Economy.SetFiguresRead(false);
+	m_Economy.SetICFiguresRead(false);
 	if (!Exists() || m_tag.IsRebel())
 		return;
 	if (newGame)
 		RecalculateModifiers();
 	// Working out the IC clears the day's conversions (the refining among them, which only
 	// the daily update does); a save's stand until the next day.
-	const CGoodsPool conversionInput = m_goods_pools[POOL_CONVERSION_INPUT];
-	const CGoodsPool conversionOutput = m_goods_pools[POOL_CONVERSION_OUTPUT];
-	const int availableIC = m_available_ic;
-	const int maxIC = m_max_ic;
-	const int workIC = m_ic_work_a;
-	const CFixedPoint connectedIC = m_connected_ic;
-	const CFixedPoint shortfall = m_ic_shortfall;
+	const CGoodsPool conversionInput = m_Economy.GetGoodsPools()[POOL_CONVERSION_INPUT];
+	const CGoodsPool conversionOutput = m_Economy.GetGoodsPools()[POOL_CONVERSION_OUTPUT];
+	const int availableIC = m_Economy.GetAvailableIC();
+	const int maxIC = m_Economy.GetMaxIC();
+	const int workIC = m_Economy.GetBaseIC();
+	const CFixedPoint connectedIC = m_Economy.GetConnectedIC();
+	const CFixedPoint shortfall = m_Economy.GetICShortfall();
 	CalculateIC(false);
 	// The save's IC figures stand until the next calculation, with the resource need of
 	// their maximum, as in the game that saved.
 	if (keepIC)
 	{
-		m_available_ic = availableIC;
-		m_max_ic = maxIC;
-		m_ic_work_a = workIC;
-		m_connected_ic = connectedIC;
-		m_ic_shortfall = shortfall;
+		m_Economy.SetAvailableIC(availableIC);
+		m_Economy.SetMaxIC(maxIC);
+		m_Economy.SetBaseIC(workIC);
+		m_Economy.SetConnectedIC(connectedIC);
+		m_Economy.SetICShortfall(shortfall);
 		SetResourceNeed(maxIC);
 	}
 	if (keepRead)
 	{
-		m_goods_pools[POOL_CONVERSION_INPUT] = conversionInput;
-		m_goods_pools[POOL_CONVERSION_OUTPUT] = conversionOutput;
+		m_Economy.GetGoodsPools()[POOL_CONVERSION_INPUT] = conversionInput;
+		m_Economy.GetGoodsPools()[POOL_CONVERSION_OUTPUT] = conversionOutput;
 	}
 	if (!keepRead)
 		UpdateManpowerGain();

@@ -261,9 +261,9 @@ void CUnit::GainExperience(const CFixedPoint& amount)
 
 void CCountry::ChangeManpower(const CFixedPoint& amount)
 {
-	m_manpower += amount;
-	if (m_manpower < ZERO)
-		m_manpower = ZERO;
+	m_Economy.SetManpower(m_Economy.GetManpower() + amount);
+	if (m_Economy.GetManpower() < ZERO)
+		m_Economy.SetManpower(ZERO);
 }
 
 // --- what sub-units and losses read of their unit -------------------------------------------

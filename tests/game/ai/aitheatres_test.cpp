@@ -223,8 +223,8 @@ TEST(AITheatres, AFrontWeighsWithTheEnemysIndustryAndTheCapitalAtWar)
 	CAreaWorld::Relate('G', 'I', "war");
 	CAreaWorld::Build();
 	CSeedProvinces seeds;
-	CountryOf('F').m_available_ic = 40;
-	CountryOf('I').m_available_ic = 10;
+	CountryOf('F').AccessEconomy().SetAvailableIC(40);
+	CountryOf('I').AccessEconomy().SetAvailableIC(10);
 	CountryOf('G').m_acting_capital = 0;
 
 	CAIStrategy& strategy = StrategyOf('G');

@@ -182,10 +182,10 @@ TEST_F(CountryFixture, MinisterDatesAreReadOnceAndTheDaysNewMinistersTakeOffice)
 TEST_F(CountryFixture, SlidersShareOutTheDaysICAndLeadership)
 {
 	CCountry& germany = Country("GER");
-	germany.m_available_ic = 40;
-	germany.m_total_leadership = Raw(2500);
-	CDistributionSetting& production = *germany.m_production_distribution[1];
-	CDistributionSetting& research = *germany.m_leadership_distribution[3];
+	germany.AccessEconomy().SetAvailableIC(40);
+	germany.AccessEconomy().SetTotalLeadership(Raw(2500));
+	CDistributionSetting& production = *germany.GetEconomy().GetProductionDistribution()[1];
+	CDistributionSetting& research = *germany.GetEconomy().GetLeadershipDistribution()[3];
 	production.SetValue(CFixedPoint64::FromRaw(CFixedPoint64::SCALE / 4));
 	research.SetValue(CFixedPoint64::FromRaw(CFixedPoint64::SCALE / 2));
 	germany.ApplyDistributionSliders();
@@ -193,7 +193,7 @@ TEST_F(CountryFixture, SlidersShareOutTheDaysICAndLeadership)
 	EXPECT_EQ(production.GetDailyShare().GetRaw(), 10 * CFixedPoint64::SCALE);
 	EXPECT_EQ(research.GetDailyTotal().GetRaw(), int64_t{2500} * 32768 / 1000);
 	EXPECT_EQ(research.GetDailyShare().GetRaw(), int64_t{2500} * 32768 / 1000 / 2);
-	for (CDistributionSetting* slider : germany.m_production_distribution)
+	for (CDistributionSetting* slider : germany.GetEconomy().GetProductionDistribution())
 		EXPECT_EQ(slider->GetDailyTotal().GetRaw(), 40 * CFixedPoint64::SCALE) << "every production slider runs";
 }
 

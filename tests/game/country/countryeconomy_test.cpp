@@ -225,7 +225,7 @@ TEST_F(CountryEconomy, ManpowerGainIsNeverBelowOneAndHalfOfItIsAvailableAhead)
 	world.Control("GG");
 	CAreaWorld::Build();
 	CCountry& germany = CountryOf('G');
-	germany.m_manpower = CFixedPoint(100);
+	germany.AccessEconomy().SetManpower(CFixedPoint(100));
 	germany.UpdateManpowerGain();
 	EXPECT_EQ(germany.GetManpowerGain(), CFixedPoint(1)) << "no manpower anywhere";
 	germany.UpdateAvailableManpower();
@@ -272,7 +272,7 @@ TEST_F(CountryEconomy, TheDaysLeadershipIsSavedAndHoldsUntilTheNextDailyUpdate)
 	CAreaWorld::Build();
 	CCountry& germany = CountryOf('G');
 	// None worked out yet (a new game): nothing is written.
-	germany.m_total_leadership = CFixedPoint();
+	germany.AccessEconomy().SetTotalLeadership(CFixedPoint());
 	EXPECT_EQ(DefsTest::WrittenFields(germany).find("total_leadership"), std::string::npos);
 	germany.UpdateLeadership();
 	const CFixedPoint worked = germany.GetTotalLeadership();
@@ -287,7 +287,7 @@ TEST_F(CountryEconomy, TheDaysLeadershipIsSavedAndHoldsUntilTheNextDailyUpdate)
 		if (older)
 			text.erase(text.find("total_leadership"),
 			           text.find('\n', text.find("total_leadership")) - text.find("total_leadership"));
-		germany.m_total_leadership = CFixedPoint();
+		germany.AccessEconomy().SetTotalLeadership(CFixedPoint());
 		DefsTest::ReadFields(germany, text);
 		germany.RefreshEconomy(false);
 		EXPECT_EQ(germany.GetTotalLeadership(), older ? CFixedPoint() : worked) << older;

@@ -165,11 +165,11 @@ TEST_F(CountryEconomyOps, FreeICOfEachSliderAndTheAvailableTotal)
 {
 	CAreaWorld world(1, {});
 	CCountry& germany = CountryOf('G');
-	germany.m_available_ic = 10;
+	germany.AccessEconomy().SetAvailableIC(10);
 	// Shares that 15 fraction bits hold exactly.
 	const double shares[] = {0.25, 0.5, 0.125, 0.25, 0.375};
 	for (int slider = 0; slider < 5; ++slider)
-		germany.m_production_distribution[static_cast<size_t>(slider)]->SetValue(CFixedPoint64(shares[slider]));
+		germany.GetEconomy().GetProductionDistribution()[static_cast<size_t>(slider)]->SetValue(CFixedPoint64(shares[slider]));
 
 	auto* first = new CMilitaryConstruction;
 	DefsTest::ReadFields(*first, "cost = 2.5 name = \"1. Infanterie\"");
@@ -209,7 +209,7 @@ TEST_F(CountryEconomyOps, DissentTooltipColoursTheDailyChange)
 {
 	CAreaWorld world(1, {});
 	CCountry& germany = CountryOf('G');
-	germany.m_available_ic = 10;
+	germany.AccessEconomy().SetAvailableIC(10);
 	germany.m_global_modifier.AddValue(CFixedPoint::FromRaw(200), CModifierDefinition::Get(MODIFIER_PEACE_CONSUMER_GOODS_DEMAND));
 	// The demand 0.200 with 15 fraction bits: raw 6553.
 	const int64_t demand = CFixedPoint64(CFixedPoint::FromRaw(200)).GetRaw();
@@ -225,7 +225,7 @@ TEST_F(CountryEconomyOps, DissentTooltipColoursTheDailyChange)
 		{-3277, "<change \xA7G-0.10\xA7W>"},
 		{3277, "<change \xA7R" "0.10\xA7W>"},
 	};
-	CDistributionSetting& goods = *germany.m_production_distribution[0];
+	CDistributionSetting& goods = *germany.GetEconomy().GetProductionDistribution()[0];
 	for (const SCase& entry : cases)
 	{
 		goods.SetValue(CFixedPoint64::FromRaw(demand - entry.m_Change));

@@ -305,7 +305,7 @@ TEST_F(DiplomacyTexts, DriftListsTheStrongestPullFirstAndDropsFarComponents)
 	usa.SetFaction(m_Environment.GetNullFaction());
 	usa.m_alignment.SetPosition({});
 	usa.GetPolitics().SetRulingIdeology(CIdeologyDataBase::GetInstance().Find(CString("liberal")));
-	usa.m_available_ic = 150;
+	usa.AccessEconomy().SetAvailableIC(150);
 	PoliticsTest::CIdeologyScope::Faction("axis").AddMember(Tag("ITA"));
 	PoliticsTest::CIdeologyScope::Faction("allies").AddMember(Tag("ENG"));
 	Relate("USA", "ITA", "value = -0.250 threat = 0.500");  // the threat is far away

@@ -78,7 +78,7 @@ TEST_F(NewGameSetup, StockFollowsTheICTheWarMonthsAndTheOverlord)
 	CCountry& country = Country("GER");
 	for (const SStockCase& test : cases)
 	{
-		country.m_max_ic = test.m_MaxIC;
+		country.AccessEconomy().SetMaxIC(test.m_MaxIC);
 		country.m_has_overlord = test.m_Puppet;
 		const CGoodsPool stock = country.GetNewGameStock(test.m_MonthsOfWar);
 		SCOPED_TRACE("ic " + std::to_string(test.m_MaxIC) + " months " + std::to_string(test.m_MonthsOfWar));

@@ -65,8 +65,8 @@ TEST_F(CountryFixture, ICPartIsTheSliderShareOfTheIC)
 	CCountry& country = Country("ENG");
 	for (const SCase& c : cases)
 	{
-		country.m_available_ic = c.ic;
-		for (CDistributionSetting* slider : country.m_production_distribution)
+		country.AccessEconomy().SetAvailableIC(c.ic);
+		for (CDistributionSetting* slider : country.GetEconomy().GetProductionDistribution())
 			slider->SetValue(CFixedPoint64(c.share));
 		EXPECT_EQ(country.GetICPart(c.slider).GetRaw(), c.expectedRaw) << c.ic << " slider " << c.slider;
 	}

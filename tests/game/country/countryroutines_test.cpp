@@ -356,7 +356,7 @@ TEST_F(CountryFixture, EnteringExileKeepsATenthOfManpowerOnce)
 	for (const auto& entry : cases)
 	{
 		france.SetGovernmentInExile(false);
-		france.m_manpower = CFixedPoint::FromRaw(entry.manpower);
+		france.AccessEconomy().SetManpower(CFixedPoint::FromRaw(entry.manpower));
 		france.SetGovernmentInExile(true);
 		EXPECT_EQ(france.GetManpower().GetRaw(), entry.expected) << entry.manpower;
 		EXPECT_TRUE(france.IsGovernmentInExile());
@@ -374,8 +374,8 @@ TEST_F(CountryFixture, ExiledFactionLeaderHandsTheLeadToTheStrongestOther)
 	CCountry& usa = Country("USA");
 	CFaction* faction = m_Environment.AddFaction({france.GetTag(), england.GetTag(), usa.GetTag()});
 	france.SetFaction(faction);
-	england.m_max_ic = 50;
-	usa.m_max_ic = 50;  // equal: the first keeps the place
+	england.AccessEconomy().SetMaxIC(50);
+	usa.AccessEconomy().SetMaxIC(50);  // equal: the first keeps the place
 	france.SetGovernmentInExile(true);
 	std::vector<CCountryTag> members;
 	m_Environment.GetFactionMembers(faction, members);

@@ -79,7 +79,7 @@ protected:
 		{
 			CCountry& country = Country(tag);
 			country.m_major = false;
-			country.m_max_ic = 0;
+			country.AccessEconomy().SetMaxIC(0);
 			country.m_rules.SetValue(CRule::RULE_LIMITED_WAR, false);
 			country.SetFaction(nullptr);
 		}

@@ -164,7 +164,7 @@ TEST_F(FactionInfluence, OnlyAMajorFactionMemberInfluencesACountryWithTerritory)
 {
 	EXPECT_FALSE(CInfluenceNation(Tag("USA"), Tag("ENG")).IsValid()) << "USA is in no faction";
 	Country("FRA").m_major = false;
-	Country("FRA").m_max_ic = 0;
+	Country("FRA").AccessEconomy().SetMaxIC(0);
 	EXPECT_FALSE(CInfluenceNation(Tag("FRA"), Tag("USA")).IsValid()) << "a minor country";
 	Country("ITA").SetOverlord(Tag("GER"));
 	EXPECT_FALSE(CInfluenceNation(Tag("ENG"), Tag("ITA")).IsValid()) << "another's subject";

@@ -76,7 +76,7 @@ protected:
 	CDistributeReinforcement& Slider()
 	{
 		return dynamic_cast<CDistributeReinforcement&>(
-		    *Country("GER").m_production_distribution[CDistributionSetting::_PRODUCTION_REINFORCEMENT_]);
+		    *Country("GER").GetEconomy().GetProductionDistribution()[CDistributionSetting::_PRODUCTION_REINFORCEMENT_]);
 	}
 
 	std::unique_ptr<CSubUnitDefinition> m_Brigade;
@@ -142,7 +142,7 @@ TEST_F(ReinforcementSlider, PrioritisedUnitsComeFirstAndTheShareRunsOut)
 	EXPECT_EQ(slider.GetNeeded(), CFixedPoint64(Raw(200))) << "both count in the need";
 	EXPECT_EQ(slider.GetManpowerUsed(), Raw(50));
 	// The IC the slider leaves free: its share of the available IC less that need.
-	germany.m_available_ic = 10;
+	germany.AccessEconomy().SetAvailableIC(10);
 	slider.SetValue(CFixedPoint64::FromRaw(CFixedPoint64::SCALE / 8));
 	EXPECT_EQ(germany.GetFreeSliderIC(CDistributionSetting::_PRODUCTION_REINFORCEMENT_), Raw(1050)) << "1.250 - 0.200";
 }
@@ -183,7 +183,7 @@ protected:
 
 	CDistributeUpgrade& Upgrade()
 	{
-		return dynamic_cast<CDistributeUpgrade&>(*Country("GER").m_production_distribution[CDistributionSetting::_PRODUCTION_UPGRADE_]);
+		return dynamic_cast<CDistributeUpgrade&>(*Country("GER").GetEconomy().GetProductionDistribution()[CDistributionSetting::_PRODUCTION_UPGRADE_]);
 	}
 };
 }  // namespace

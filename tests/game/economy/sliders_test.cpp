@@ -68,8 +68,8 @@ TEST_F(CountryFixture, ConsumerGoodsBringMoneyAndMoveDissent)
 {
 	CDefineScope money(CDefines::GROUP_ECONOMY, CDefines::IC_TO_MONEY, 500);
 	CCountry& germany = Country("GER");
-	germany.m_ic_work_a = 100;
-	auto& goods = *germany.m_production_distribution[CDistributionSetting::_PRODUCTION_CONSUMER_];
+	germany.AccessEconomy().SetBaseIC(100);
+	auto& goods = *germany.GetEconomy().GetProductionDistribution()[CDistributionSetting::_PRODUCTION_CONSUMER_];
 	const CFixedPoint demand = germany.GetConsumerGoodsNeed() + germany.GetGlobalModifier().GetValue(MODIFIER_DISSENT);
 
 	const struct
@@ -103,7 +103,7 @@ TEST_F(CountryFixture, TheSupplySliderMakesSuppliesWithinTheCeiling)
 {
 	CDefineScope toSupplies(CDefines::GROUP_ECONOMY, CDefines::IC_TO_SUPPLIES, 2000);
 	CCountry& germany = Country("GER");
-	auto& supply = dynamic_cast<CDistributeSupply&>(*germany.m_production_distribution[CDistributionSetting::_PRODUCTION_SUPPLY_]);
+	auto& supply = dynamic_cast<CDistributeSupply&>(*germany.GetEconomy().GetProductionDistribution()[CDistributionSetting::_PRODUCTION_SUPPLY_]);
 	EXPECT_EQ(supply.GetSuppliesProduced(Percent(25), CFixedPoint64(40)), CFixedPoint64(20));
 	EXPECT_EQ(supply.GetSuppliesProduced(CFixedPoint64(1), CFixedPoint64(2000000000)), CFixedPoint64(99999));
 	EXPECT_EQ(supply.GetSuppliesProduced(-CFixedPoint64(1), CFixedPoint64(2000000000)), -CFixedPoint64(99999));
@@ -190,7 +190,7 @@ TEST_F(ResearchSlider, PointsGoDownTheListAtMostOneEach)
 	const int category = CTechnologyDataBase::GetInstance().FindCategory(CString("infantry_focus"))->GetIndex();
 	const CFixedPoint ability = germany.GetAbility(category);
 
-	CDistributionSetting& research = *germany.m_leadership_distribution[CDistributionSetting::_LEADERSHIP_RESEARCH_];
+	CDistributionSetting& research = *germany.GetEconomy().GetLeadershipDistribution()[CDistributionSetting::_LEADERSHIP_RESEARCH_];
 	research.SetValue(Percent(25));
 	EXPECT_EQ(research.GetNeeded(), CFixedPoint64(4));
 	research.Apply(CFixedPoint64(10));
@@ -240,14 +240,14 @@ TEST_F(CountryFixture, EspionagePlacesWholeSpiesByPriorityAndDiplomacyEarnsInflu
 		presence.SetLevel(CFixedPoint(test.spiesBefore));
 	}
 	germany.AccessEspionage().SetSpies(CFixedPoint(5));
-	auto& espionage = dynamic_cast<CDistributeEspionage&>(*germany.m_leadership_distribution[CDistributionSetting::_LEADERSHIP_ESPIONAGE_]);
+	auto& espionage = dynamic_cast<CDistributeEspionage&>(*germany.GetEconomy().GetLeadershipDistribution()[CDistributionSetting::_LEADERSHIP_ESPIONAGE_]);
 	espionage.Apply(CFixedPoint64(4));
 	for (const auto& test : cases)
 		EXPECT_EQ(germany.GetSpyPresence(Country(test.tag).GetTag().GetIndex())->GetLevel(), CFixedPoint(test.spiesAfter)) << test.tag;
 	EXPECT_EQ(germany.AccessEspionage().GetSpies(), CFixedPoint());
 	EXPECT_GT(espionage.GetCursor(3), 1) << "the walk goes on behind the last country that received spies";
 
-	auto& diplomacy = *germany.m_leadership_distribution[CDistributionSetting::_LEADERSHIP_DIPLOMACY_];
+	auto& diplomacy = *germany.GetEconomy().GetLeadershipDistribution()[CDistributionSetting::_LEADERSHIP_DIPLOMACY_];
 	diplomacy.SetValue(Percent(50));
 	const CFixedPoint before = germany.GetDiplomaticInfluence();
 	diplomacy.Apply(CFixedPoint64(4));
@@ -260,7 +260,7 @@ TEST_F(CountryFixture, TheNCOSliderAddsItsOfficersEachDay)
 {
 	CDefineScope toOfficers(CDefines::GROUP_ECONOMY, CDefines::LEADERSHIP_TO_OFFICERS, 500);
 	CCountry& germany = Country("GER");
-	auto& nco = *germany.m_leadership_distribution[CDistributionSetting::_LEADERSHIP_NCO_];
+	auto& nco = *germany.GetEconomy().GetLeadershipDistribution()[CDistributionSetting::_LEADERSHIP_NCO_];
 	const struct
 	{
 		int recruitment;  // thousandths
@@ -287,7 +287,7 @@ TEST_F(CountryFixture, TheNCOSliderAddsItsOfficersEachDay)
 TEST_F(CountryFixture, TheEspionageCursorsGoWithTheSave)
 {
 	CCountry& germany = Country("GER");
-	auto& espionage = dynamic_cast<CDistributeEspionage&>(*germany.m_leadership_distribution[CDistributionSetting::_LEADERSHIP_ESPIONAGE_]);
+	auto& espionage = dynamic_cast<CDistributeEspionage&>(*germany.GetEconomy().GetLeadershipDistribution()[CDistributionSetting::_LEADERSHIP_ESPIONAGE_]);
 	espionage.ResetWorkingState();
 	EXPECT_EQ(WriteCountry(germany).find("spy_cursors"), std::string::npos);
 

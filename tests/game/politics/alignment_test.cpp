@@ -205,7 +205,7 @@ TEST_F(AlignmentPulls, ThreatScalesByTheCountrysSizeAndAZeroLargeSizeGivesMinusO
 	CCountry& usa = Country("USA");
 	CIdeologyScope::Faction("axis").AddMember(Tag("GER"));
 	usa.GetRelation(Tag("GER").GetIndex())->SetThreat(CFixedPoint(40));
-	usa.m_available_ic = 30;
+	usa.AccessEconomy().SetAvailableIC(30);
 	const CIdeologyGroup& fascism = CIdeologyScope::Group("fascism");
 	{
 		const CDefineScope large(CDefines::GROUP_ALIGNMENT, CDefines::LARGE_COUNTRY_IC, 120000);
@@ -232,9 +232,9 @@ TEST_F(AlignmentPulls, RepulsionActsNearAPoleOfAnotherGroupAndOnlyWithin200)
 	// 0.004 / 110 is below 1, so the push stays.
 	CIdeologyScope::Faction("axis").AddMember(Tag("GER"));
 	CIdeologyScope::Faction("axis").AddMember(Tag("ITA"));
-	Country("GER").m_max_ic = 100;
-	Country("ITA").m_max_ic = 40;
-	usa.m_max_ic = 50;
+	Country("GER").AccessEconomy().SetMaxIC(100);
+	Country("ITA").AccessEconomy().SetMaxIC(40);
+	usa.AccessEconomy().SetMaxIC(50);
 	EXPECT_EQ(CAlignment::GetRepulsionPull(fascism, usa), CFixedPoint::FromRaw(59500));
 	// The own group's pole does not repel.
 	usa.m_alignment.SetPosition({CFixedPoint(0), CFixedPoint(0)});
@@ -247,5 +247,5 @@ TEST_F(AlignmentPulls, RepulsionActsNearAPoleOfAnotherGroupAndOnlyWithin200)
 	EXPECT_EQ(usa.GetAlignment().GetLastDrift(CIdeologyScope::Group("communism")), -CFixedPoint(3500))
 		<< "100 from the communist pole, whose faction has no members: (200 - 100) x 0.350 x 100";
 	for (const char* tag : {"GER", "ITA", "USA"})
-		Country(tag).m_max_ic = 0;
+		Country(tag).AccessEconomy().SetMaxIC(0);
 }

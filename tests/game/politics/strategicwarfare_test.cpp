@@ -16,7 +16,7 @@
 class CCountryTestAccess
 {
 public:
-	static void SetIC(CCountry& country, int ic) { country.m_available_ic = ic; }
+	static void SetIC(CCountry& country, int ic) { country.AccessEconomy().SetAvailableIC(ic); }
 };
 
 namespace

@@ -54,11 +54,11 @@ TEST_F(CCountryFigureTriggers, FiguresHoldFromTheirValueUp)
 		int32_t below;  // raw figure just below the value; one more holds
 	};
 	const SCase cases[] = {
-		{"manpower = 100", [](CCountry& c, const CFixedPoint& v) { c.m_manpower = v; }, 99999},
-		{"max_manpower_greater_than = 100", [](CCountry& c, const CFixedPoint& v) { c.m_manpower = v; }, 99999},
-		{"max_manpower = 100", [](CCountry& c, const CFixedPoint& v) { c.m_manpower_gain = v; }, 99999},
+		{"manpower = 100", [](CCountry& c, const CFixedPoint& v) { c.AccessEconomy().SetManpower(v); }, 99999},
+		{"max_manpower_greater_than = 100", [](CCountry& c, const CFixedPoint& v) { c.AccessEconomy().SetManpower(v); }, 99999},
+		{"max_manpower = 100", [](CCountry& c, const CFixedPoint& v) { c.AccessEconomy().SetManpowerGain(v); }, 99999},
 		{"war_exhaustion = 2.5", [](CCountry& c, const CFixedPoint& v) { c.m_war_exhaustion = v; }, 2499},
-		{"blockade = 0.25", [](CCountry& c, const CFixedPoint& v) { c.m_blockade_ratio = v; }, 249},
+		{"blockade = 0.25", [](CCountry& c, const CFixedPoint& v) { c.AccessEconomy().SetBlockadeRatio(v); }, 249},
 		{"dissent = 3", [](CCountry& c, const CFixedPoint& v) { c.m_dissent = v; }, 2999},
 		{"neutrality = 40", [](CCountry& c, const CFixedPoint& v) { c.m_neutrality = v; }, 39999},
 		{"national_unity = 60.5", [](CCountry& c, const CFixedPoint& v) { c.GetPolitics().SetNationalUnity(v); }, 60499},
@@ -73,13 +73,13 @@ TEST_F(CCountryFigureTriggers, FiguresHoldFromTheirValueUp)
 	}
 
 	// "max_manpower_greater_than" reads the pool, as "manpower" does; "max_manpower" the maximum.
-	germany.m_manpower = CFixedPoint(100);
-	germany.m_manpower_gain = CFixedPoint(5);
+	germany.AccessEconomy().SetManpower(CFixedPoint(100));
+	germany.AccessEconomy().SetManpowerGain(CFixedPoint(5));
 	EXPECT_TRUE(Holds("max_manpower_greater_than = 100"));
 	EXPECT_FALSE(Holds("max_manpower = 100"));
 
 	// "total_ic" drops the value's fraction.
-	germany.m_available_ic = 50;
+	germany.AccessEconomy().SetAvailableIC(50);
 	EXPECT_TRUE(Holds("total_ic = 50.9"));
 	EXPECT_FALSE(Holds("total_ic = 51"));
 	EXPECT_TRUE(Holds("total_ic = -0.5"));
@@ -92,13 +92,13 @@ TEST_F(CCountryFigureTriggers, FiguresHoldFromTheirValueUp)
 TEST_F(CCountryFigureTriggers, QuotientsTruncateAndGuardTheirDivisors)
 {
 	CCountry& germany = Country("GER");
-	germany.m_manpower = Raw(499999);
-	germany.m_manpower_gain = CFixedPoint(1000);
+	germany.AccessEconomy().SetManpower(Raw(499999));
+	germany.AccessEconomy().SetManpowerGain(CFixedPoint(1000));
 	EXPECT_FALSE(Holds("manpower_percentage = 0.5"));
-	germany.m_manpower = CFixedPoint(500);
+	germany.AccessEconomy().SetManpower(CFixedPoint(500));
 	EXPECT_TRUE(Holds("manpower_percentage = 0.5"));
 	// No maximum computed yet: no division, and the condition does not hold.
-	germany.m_manpower_gain = CFixedPoint();
+	germany.AccessEconomy().SetManpowerGain(CFixedPoint());
 	EXPECT_FALSE(Holds("manpower_percentage = 0"));
 
 	// GER owns 1, 2 and 6; the rebels hold one of them.
