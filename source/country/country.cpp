@@ -165,26 +165,26 @@ void CCountry::BuildCountryTables(const std::vector<CCountryTag>& tags)
 
 CList<int>::CNode* CCountry::AddToIdSet(int key)
 {
-	if (CList<int>::CNode* node = m_id_set.Find(key))
+	if (CList<int>::CNode* node = m_Territory.GetIdSet().Find(key))
 		return node;
-	return m_id_set.AddTail(key);
+	return m_Territory.GetIdSet().AddTail(key);
 }
 
 bool CCountry::RemoveFromIdSet(int key)
 {
-	return m_id_set.Remove(key);
+	return m_Territory.GetIdSet().Remove(key);
 }
 
 CList<CAlliedAreaGroup*>::CNode* CCountry::AddAlliedAreaGroup(CAlliedAreaGroup* group)
 {
-	if (CList<CAlliedAreaGroup*>::CNode* node = m_allied_area_groups.Find(group))
+	if (CList<CAlliedAreaGroup*>::CNode* node = m_Territory.GetAlliedAreaGroups().Find(group))
 		return node;
-	return m_allied_area_groups.AddTail(group);
+	return m_Territory.GetAlliedAreaGroups().AddTail(group);
 }
 
 bool CCountry::RemoveAlliedAreaGroup(CAlliedAreaGroup* group)
 {
-	return m_allied_area_groups.Remove(group);
+	return m_Territory.GetAlliedAreaGroups().Remove(group);
 }
 
 // Accessors -------------------------------------------------------------------------------
@@ -330,8 +330,8 @@ void CCountry::Reset()
 	m_highest_threat = CCountryTag();
 	m_triggered_modifiers.RemoveAll();
 
-	m_prov_vp = CFixedPoint();
-	m_offmap_vp = CFixedPoint();
+	m_Territory.SetProvinceVictoryPoints(CFixedPoint());
+	m_Territory.SetOffmapVictoryPoints(CFixedPoint());
 	m_Military.SetSubUnitTally(0);
 	m_mobilized = false;
 	m_Military.SetOfficers(CFixedPoint());
@@ -342,7 +342,7 @@ void CCountry::Reset()
 	m_government_in_exile = false;
 	m_dissent = CFixedPoint();
 	m_Espionage.SetSpies(CFixedPoint());
-	m_acting_capital = 0;
+	m_Territory.SetActingCapital(0);
 	++s_seat_serial;
 	m_WarRecord.ClearBattlesFought();
 	m_surrendered = false;
@@ -413,20 +413,20 @@ void CCountry::Reset()
 
 	DeleteAll(m_Diplomacy.GetPendingActions());
 
-	m_port_manpower = 0;
-	m_connected_ports = 0;
-	m_port_count = 0;
+	m_Territory.SetPortManpower(0);
+	m_Territory.SetConnectedPorts(0);
+	m_Territory.SetPortCount(0);
 	m_ally_count = 0;
 	m_vassal_count = 0;
-	m_province_weight = 0;
+	m_Territory.SetProvinceWeight(0);
 	m_WarRecord.ClearCombatCounts();
 	DeleteAll(m_constructions);
 	for (CList<CCountryTag>* list : {&m_neighbours, &m_allies, &m_war_partners, &m_friends, &m_continental_war_allies,
 	                                 &m_guarantors, &m_warnings, &m_at_war_with, &m_spying_on_us, &m_vassals})
 		list->RemoveAll();
 	// The bases the recalculation lists belong to the game that made them.
-	m_air_bases.RemoveAll();
-	m_naval_bases.RemoveAll();
+	m_Territory.GetAirBases().RemoveAll();
+	m_Territory.GetNavalBases().RemoveAll();
 
 	for (unsigned char& neighbour : m_is_neighbour)
 		neighbour = 0;
@@ -441,7 +441,7 @@ void CCountry::Reset()
 	m_war_exhaustion = CFixedPoint();
 	for (CFixedPoint& skill : m_category_skill)
 		skill = CFixedPoint();
-	m_capital = 0;
+	m_Territory.SetCapital(0);
 	m_Economy.SetManpower(CFixedPoint());
 	m_Economy.SetProjectedManpower(CFixedPoint());
 	for (int& value : m_reset_values)
@@ -449,7 +449,7 @@ void CCountry::Reset()
 	m_idler = nullptr;
 	m_at_war = false;
 
-	m_owner_areas.RemoveAll();
+	m_Territory.GetOwnerAreas().RemoveAll();
 	m_cancelled_mission = CString();
 	m_current_mission = CString();
 	m_last_mission = CString();
@@ -488,9 +488,9 @@ void CCountry::Reset()
 	m_oob_file = CString();
 	m_Politics.SetGovernment(&CGovernmentDataBase::GetInstance().GetNull());
 
-	m_owned_provinces.RemoveAll();
-	m_controlled_provinces.RemoveAll();
-	m_core_provinces.RemoveAll();
+	m_Territory.GetOwnedProvinces().RemoveAll();
+	m_Territory.GetControlledProvinces().RemoveAll();
+	m_Territory.GetCoreProvinces().RemoveAll();
 	m_alignment.NoteCoresMoved();
 	m_work_list_2.RemoveAll();
 	m_Military.GetUsedNames().clear();
@@ -583,7 +583,7 @@ CFixedPoint CCountry::UpdateLeadership()
 {
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	CFixedPoint leadership;
-	for (int province : m_controlled_provinces)
+	for (int province : m_Territory.GetControlledProvinces())
 	{
 		const CFixedPoint value = environment.GetProvinceLeadership(province);
 		if (value > CFixedPoint())
@@ -707,7 +707,7 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 			add(law);
 	if (m_Politics.GetGovernment() != nullptr)
 		total.Add(*m_Politics.GetGovernment());
-	for (int province : m_controlled_provinces)
+	for (int province : m_Territory.GetControlledProvinces())
 		add(environment.GetProvinceModifier(province));
 	if (const CStaticModifier* warOrPeace = statics.GetModifier(m_at_war ? "war" : "peace"))
 		total.Add(*warOrPeace);

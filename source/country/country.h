@@ -23,6 +23,7 @@
 #include "country/countrypolitics.h"
 #include "country/countryshipping.h"
 #include "country/countrytag.h"
+#include "country/countryterritory.h"
 #include "country/countrywarrecord.h"
 #include "defs/flags.h"
 #include "defs/modifier.h"
@@ -146,11 +147,11 @@ public:
 	// the group carries; a key is held at most once. Remove answers whether it was there.
 	CList<int>::CNode* AddToIdSet(int key);
 	bool RemoveFromIdSet(int key);
-	const CList<int>& GetIdSet() const { return m_id_set; }
+	const CList<int>& GetIdSet() const { return m_Territory.GetIdSet(); }
 	// The allied groups the country's areas belong to, each at most once.
 	CList<CAlliedAreaGroup*>::CNode* AddAlliedAreaGroup(CAlliedAreaGroup* group);
 	bool RemoveAlliedAreaGroup(CAlliedAreaGroup* group);
-	const CList<CAlliedAreaGroup*>& GetAlliedAreaGroups() const { return m_allied_area_groups; }
+	const CList<CAlliedAreaGroup*>& GetAlliedAreaGroups() const { return m_Territory.GetAlliedAreaGroups(); }
 
 	// Friends, allies, enemies and movement rights (countryfriendship.cpp) ----------------
 	// These run inside path searches and per-province loops: plain comparisons of tag
@@ -207,16 +208,16 @@ public:
 	// Both also ask the screen to refresh every country.
 	CList<int>::CNode* AddRadarProvince(int province);
 	void RemoveRadarProvince(int province);
-	const CList<int>& GetRadarProvinces() const { return m_radar_provinces; }
-	int GetNumberOfOwnedProvinces() const { return m_owned_provinces.GetSize(); }
-	int GetNumberOfControlledProvinces() const { return m_controlled_provinces.GetSize(); }
+	const CList<int>& GetRadarProvinces() const { return m_Territory.GetRadarProvinces(); }
+	int GetNumberOfOwnedProvinces() const { return m_Territory.GetOwnedProvinces().GetSize(); }
+	int GetNumberOfControlledProvinces() const { return m_Territory.GetControlledProvinces().GetSize(); }
 	CList<CUnit*>::CNode* AddToSecondUnitList(CUnit* unit);
 	void RemoveFromSecondUnitList(CUnit* unit);
 	void RemoveUnit(CUnit* unit);
 	void RemoveLeader(CLeader* leader);
-	CList<COwnerArea*>& GetOwnerAreas() { return m_owner_areas; }
-	const CList<COwnerArea*>& GetOwnerAreas() const { return m_owner_areas; }
-	void AddOwnerArea(COwnerArea* area) { m_owner_areas.AddTail(area); }
+	CList<COwnerArea*>& GetOwnerAreas() { return m_Territory.GetOwnerAreas(); }
+	const CList<COwnerArea*>& GetOwnerAreas() const { return m_Territory.GetOwnerAreas(); }
+	void AddOwnerArea(COwnerArea* area) { m_Territory.GetOwnerAreas().AddTail(area); }
 	void RemoveOwnerArea(COwnerArea* area);
 	void RemoveResearch(int technology);
 	// Appends without a presence test; the queue owns the entry.
@@ -224,8 +225,8 @@ public:
 	void RemoveDeployment(CDeployment* deployment);
 	CList<CConstruction*>::CNode* AddConstruction(CConstruction* construction);
 	void RemoveConstruction(CConstruction* construction);
-	CList<int>& GetAirBases() { return m_air_bases; }
-	CList<int>& GetNavalBases() { return m_naval_bases; }
+	CList<int>& GetAirBases() { return m_Territory.GetAirBases(); }
+	CList<int>& GetNavalBases() { return m_Territory.GetNavalBases(); }
 	// The owner area of the acting capital province; null without one.
 	COwnerArea* GetCapitalArea() const;
 	// 1.000 + the country's reinforcement bonus.
@@ -262,27 +263,27 @@ public:
 	// Both the capital and the acting capital; an id outside the game state's provinces
 	// stores 0 (countrygovernment.cpp).
 	void SetCapitals(int province);
-	int GetNumOfAirfields() const { return m_air_bases.GetSize(); }
+	int GetNumOfAirfields() const { return m_Territory.GetAirBases().GetSize(); }
 	// Owned ports with a naval base (the capital's area or not).
-	int GetTotalNumOfPorts() const { return m_port_count; }
-	int GetProvinceValueTotal() const { return m_province_weight; }
+	int GetTotalNumOfPorts() const { return m_Territory.GetPortCount(); }
+	int GetProvinceValueTotal() const { return m_Territory.GetProvinceWeight(); }
 	// The sum of the war values (CProvince::GetValue) of the provinces the country owns,
 	// as they stand now.
 	int GetTotalProvinceValue() const;
 	// Owned provinces the rebels control.
-	int GetNumOfRevolts() const { return m_rebel_held[0]; }
+	int GetNumOfRevolts() const { return m_Territory.GetRebelHeld()[0]; }
 	// Fleets in combat; army combats against an enemy; other army combats; air units
 	// on bombing missions.
 	int GetTotalSeaBattles() const { return m_WarRecord.GetNaviesInCombat(); }
 	int GetTotalOffensives() const { return m_WarRecord.GetHostileGroundCombats(); }
 	int GetTotalDefensives() const { return m_WarRecord.GetHomeGroundCombats(); }
 	int GetTotalWeBomb() const { return m_WarRecord.GetAirStrikeMissions(); }
-	CFixedPoint GetProvinceVictoryPoints() const { return m_prov_vp; }
-	CFixedPoint GetOffmapVictoryPoints() const { return m_offmap_vp; }
+	CFixedPoint GetProvinceVictoryPoints() const { return m_Territory.GetProvinceVictoryPoints(); }
+	CFixedPoint GetOffmapVictoryPoints() const { return m_Territory.GetOffmapVictoryPoints(); }
 	// Every controlled province adds its points each hour.
-	void AddProvinceVictoryPoints(const CFixedPoint& points) { m_prov_vp += points; }
-	void SetProvinceVictoryPoints(const CFixedPoint& points) { m_prov_vp = points; }
-	void SetOffmapVictoryPoints(const CFixedPoint& points) { m_offmap_vp = points; }
+	void AddProvinceVictoryPoints(const CFixedPoint& points) { m_Territory.SetProvinceVictoryPoints(m_Territory.GetProvinceVictoryPoints() + points); }
+	void SetProvinceVictoryPoints(const CFixedPoint& points) { m_Territory.SetProvinceVictoryPoints(points); }
+	void SetOffmapVictoryPoints(const CFixedPoint& points) { m_Territory.SetOffmapVictoryPoints(points); }
 	// The relation toward every country, by tag index.
 	const std::vector<CDiplomacyStatus*>& GetDiplomacy() const { return m_Diplomacy.GetRelations(); }
 	int GetNumOfVassals() const { return m_vassal_count; }
@@ -401,12 +402,12 @@ public:
 	const CList<CCountryTag>& GetSpyingOnUs() const { return m_spying_on_us; }
 	bool IsNeighbour(int index) const;
 	int GetBorderLength(int index) const;
-	int GetNumOfPorts() const { return m_connected_ports; }
+	int GetNumOfPorts() const { return m_Territory.GetConnectedPorts(); }
 	int GetNumOfAllies() const { return m_ally_count; }
 	const CList<CCountryTag>& GetWarPartners() const { return m_war_partners; }
 	const CList<CCountryTag>& GetGuarantors() const { return m_guarantors; }
 	const CList<CCountryTag>& GetContinentalWarAllies() const { return m_continental_war_allies; }
-	const std::vector<int>& GetCoreBuildingLevels() const { return m_core_building_levels; }
+	const std::vector<int>& GetCoreBuildingLevels() const { return m_Territory.GetCoreBuildingLevels(); }
 
 	// Modifiers --------------------------------------------------------------------------
 	void RecalculateModifiers();
@@ -473,8 +474,8 @@ public:
 	// Accessors -------------------------------------------------------------------------
 	const CCountryTag& GetTag() const { return m_tag; }
 	CString GetTagString() const { return CString(m_tag.GetTag()); }
-	int GetCapital() const { return m_acting_capital; }
-	int GetCapitalId() const { return m_capital; }
+	int GetCapital() const { return m_Territory.GetActingCapital(); }
+	int GetCapitalId() const { return m_Territory.GetCapital(); }
 	// The capital; an id below 0 or not below the game state's province count stores 0.
 	// record adds a dated "capital" entry to the history (holding the id as given).
 	void SetCapital(int province, bool record = false);
@@ -578,17 +579,17 @@ public:
 	bool IsFixedAIStrategy() const { return m_fixed_ai_strategy; }
 	void SetFixedAIStrategy(bool fixed) { m_fixed_ai_strategy = fixed; }
 	void AddUnit(CUnit* unit);
-	CList<int>& GetOwnedProvinces() { return m_owned_provinces; }
-	const CList<int>& GetOwnedProvinces() const { return m_owned_provinces; }
-	CList<int>& GetControlledProvinces() { return m_controlled_provinces; }
+	CList<int>& GetOwnedProvinces() { return m_Territory.GetOwnedProvinces(); }
+	const CList<int>& GetOwnedProvinces() const { return m_Territory.GetOwnedProvinces(); }
+	CList<int>& GetControlledProvinces() { return m_Territory.GetControlledProvinces(); }
 	// A caller may change the list through it: the alignment counts the lost cores again.
 	CList<int>& GetCoreProvinces()
 	{
 		m_alignment.NoteCoresMoved();
-		return m_core_provinces;
+		return m_Territory.GetCoreProvinces();
 	}
-	const CList<int>& GetCoreProvinces() const { return m_core_provinces; }
-	bool Exists() const { return !m_owned_provinces.IsEmpty(); }
+	const CList<int>& GetCoreProvinces() const { return m_Territory.GetCoreProvinces(); }
+	bool Exists() const { return !m_Territory.GetOwnedProvinces().IsEmpty(); }
 	CDiplomacyStatus* GetRelation(int index) const;
 	// The threat and bonds of the relation toward the country of that index, kept side by
 	// side for every relation (GetRelation(index)->GetDigest()); null where GetRelation is.
@@ -610,6 +611,10 @@ public:
 	// blockade of the ports.
 	const CCountryEconomy& GetEconomy() const { return m_Economy; }
 	CCountryEconomy& AccessEconomy() { return m_Economy; }
+	// The provinces owned, controlled and cored, the capitals, the areas and bases, and
+	// the figures summed over the provinces.
+	const CCountryTerritory& GetTerritory() const { return m_Territory; }
+	CCountryTerritory& AccessTerritory() { return m_Territory; }
 	int GetRelationCount() const { return static_cast<int>(m_Diplomacy.GetRelations().size()); }
 	const CList<CTimedModifier*>& GetTimedModifiers() const { return m_timed_modifiers; }
 	CList<CModifier*>& GetTriggeredModifiers() { return m_triggered_modifiers; }
@@ -1434,10 +1439,6 @@ private:
 	void BuildModifierSum(CModifier& total, bool apply);
 	// The national modifier came from the save's "modifier_sum" and waits for the start.
 	bool m_modifier_sum_read = false;
-	// The owned and controlled provinces in the saving game's order, until
-	// ApplySavedProvinceOrder.
-	std::vector<int> m_saved_owned_order;
-	std::vector<int> m_saved_controlled_order;
 	// The used names against those that reading the units, sub-units and military
 	// constructions enters, in text order: names used that none of them bears, and names
 	// one of them bears that are not used (another holder's going freed them).
@@ -1471,6 +1472,9 @@ private:
 	CCountryMilitary m_Military;
 	// The goods pools, the sliders, the IC, the manpower, the leadership, the blockade.
 	CCountryEconomy m_Economy;
+	// The provinces owned, controlled and cored, the capitals, the areas and bases, and
+	// the figures summed over the provinces.
+	CCountryTerritory m_Territory;
 
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
@@ -1548,8 +1552,6 @@ public:
 	// and added by the modifier recalculation.
 	CStaticModifier m_copied_static_modifiers[3]{CStaticModifier(CString("war_exhaustion")), CStaticModifier(CString("dissent")),
 	                                             CStaticModifier(CString("neutrality"))};
-	// Victory points of the controlled and of the owned provinces, each times 1000 (recomputed).
-	int m_victory_point_sums[2] = {};
 	// The colour read with the country ("color").
 	CColor m_color;
 	// A "color" statement was read.
@@ -1560,32 +1562,12 @@ public:
 	CCountryTag m_tag;
 	// The country's dated history entries.
 	std::unique_ptr<CPersistent> m_history;
-	// Provinces owned; the country exists while this is not empty.
-	CList<int> m_owned_provinces;
-	// Provinces controlled.
-	CList<int> m_controlled_provinces;
-	// Core provinces.
-	CList<int> m_core_provinces;
-	// Connected groups of the country's provinces.
-	CList<COwnerArea*> m_owner_areas;
-	// The serial numbers of the access area groups of the country (AddToIdSet, RemoveFromIdSet).
-	CList<int> m_id_set;
-	// The allied area groups of the country.
-	CList<CAlliedAreaGroup*> m_allied_area_groups;
-	// Provinces with an air base.
-	CList<int> m_air_bases;
-	// Provinces with a naval base.
-	CList<int> m_naval_bases;
 	// The national modifier values summed by modifier type.
 	CModifier m_global_modifier;
 	// The country's rules.
 	CRule m_rules;
 	// Research state (owned).
 	std::unique_ptr<CTechnologyStatus> m_technology;
-	// Province id of the capital.
-	int m_capital = 0;
-	// Province id of the acting capital, the seat of government (GetCapital answers it).
-	int m_acting_capital = 0;
 	// The mission in progress.
 	std::unique_ptr<CCountryMission> m_active_mission;
 	// Date of the last cancelled mission.
@@ -1629,22 +1611,12 @@ public:
 	CList<CCountryTag> m_at_war_with;
 	// Countries with spies in this one (recomputed).
 	CList<CCountryTag> m_spying_on_us;
-	// Building levels summed over the core provinces (recomputed).
-	std::vector<int> m_core_building_levels;
 	// By country index, bordering province pairs with that country, times 1000 (recomputed).
 	std::vector<int> m_border_length;
-	// Manpower from ports (recomputed).
-	int m_port_manpower = 0;
-	// Ports in the capital's owner area (recomputed).
-	int m_connected_ports = 0;
-	// Owned ports (recomputed).
-	int m_port_count = 0;
 	// Entries of the allies list (recomputed).
 	int m_ally_count = 0;
 	// Entries of the vassals list (recomputed).
 	int m_vassal_count = 0;
-	// Summed province weight (recomputed).
-	int m_province_weight = 0;
 	// Scratch flag; cleared by the reset and by the recalculation.
 	bool m_recalc_flag = false;
 	// Countries listed as historical friends.
@@ -1653,25 +1625,14 @@ public:
 	CFixedPoint m_dissent;
 	// Scratch list; emptied by the reset.
 	CList<int> m_work_list_2;
-	// Thousandths of the owned provinces' industrial weight in provinces this country controls, and of its owned
-	// cores another country controls (recomputed).
-	int m_occupation_ratios[2] = {};
-	// Owned provinces that the rebels control: two counts kept side by side (recomputed).
-	int m_rebel_held[2] = {};
 	// Research decay per technology category given by the ministers, in thousandths (recomputed).
 	std::vector<int> m_category_decay;
 	// Strategic warfare state.
 	CStrategicWarfare m_strategic_warfare;
-	// Victory points from provinces.
-	CFixedPoint m_prov_vp;
-	// Victory points off the map.
-	CFixedPoint m_offmap_vp;
 	// The country that threatens this one most (recomputed).
 	CCountryTag m_highest_threat;
 	// Countries this one could release as vassals (recomputed).
 	CList<CCountryTag> m_possible_vassals;
-	// Provinces whose radar this country holds.
-	CList<int> m_radar_provinces;
 	// The neutrality the country file gave, which the reset puts back (50 without
 	// "neutrality" in the file); m_neutrality_read marks one read since the last keep.
 	CFixedPoint m_start_neutrality;

@@ -18,9 +18,9 @@ constexpr int DAILY_USAGE_POOLS[] = {12, 16, 17, 18, 20, 21, 22};
 
 CFixedPoint CCountry::GetTotalCoreBuildingLevels(int buildingType) const
 {
-	if (buildingType < 0 || buildingType >= static_cast<int>(m_core_building_levels.size()))
+	if (buildingType < 0 || buildingType >= static_cast<int>(m_Territory.GetCoreBuildingLevels().size()))
 		return CFixedPoint();
-	return CFixedPoint::FromRaw(m_core_building_levels[static_cast<size_t>(buildingType)]);
+	return CFixedPoint::FromRaw(m_Territory.GetCoreBuildingLevels()[static_cast<size_t>(buildingType)]);
 }
 
 CKyvDate CCountry::GetLastMissionCancelPlusFiveYears() const
@@ -59,7 +59,7 @@ void CCountry::ResetDailyUsagePools()
 int CCountry::GetTotalProvinceValue() const
 {
 	int total = 0;
-	for (int id : m_owned_provinces)
+	for (int id : m_Territory.GetOwnedProvinces())
 		if (const CProvince* province = CProvince::FindGameProvince(id))
 			total += province->GetValue();
 	return total;

@@ -156,7 +156,7 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 	// 5. The provinces: an occupier keeps what it holds, the rest goes to the annexer (and,
 	// in the surrender form, under the nearest enemy's control).
 	std::vector<int> owned;
-	for (int id : target->m_owned_provinces)
+	for (int id : target->m_Territory.GetOwnedProvinces())
 		owned.push_back(id);
 	for (int id : owned)
 	{
@@ -229,7 +229,7 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 
 	// 11. What the target still controls goes back to the owners.
 	std::vector<int> controlled;
-	for (int id : target->m_controlled_provinces)
+	for (int id : target->m_Territory.GetControlledProvinces())
 		controlled.push_back(id);
 	for (int id : controlled)
 		if (CProvince* province = ProvinceOf(id))

@@ -100,7 +100,7 @@ void CCountry::CreateConvoy(int referenceId, CProvince& start, CProvince& end, b
 
 void CCountry::UpdateSupplyConvoys()
 {
-	if (m_owner_areas.GetSize() == 1 && m_Shipping.GetConvoys().IsEmpty())
+	if (m_Territory.GetOwnerAreas().GetSize() == 1 && m_Shipping.GetConvoys().IsEmpty())
 		return;
 	COwnerArea* capitalArea = AreaOf(GetActingCapitalLocation());
 	if (capitalArea == nullptr || !capitalArea->IsValid())
@@ -116,7 +116,7 @@ void CCountry::UpdateSupplyConvoys()
 
 	// Planning: each other area gets supply convoys until its need is covered.
 	if (planning)
-		for (COwnerArea* area : m_owner_areas)
+		for (COwnerArea* area : m_Territory.GetOwnerAreas())
 		{
 			if (area == nullptr || area == capitalArea || area->GetProvinceCount() == 0)
 				continue;
@@ -204,14 +204,14 @@ void CCountry::UpdateSupplyConvoys()
 
 void CCountry::UpdateResourceConvoys()
 {
-	if (m_owner_areas.GetSize() == 1 && m_Shipping.GetConvoys().IsEmpty())
+	if (m_Territory.GetOwnerAreas().GetSize() == 1 && m_Shipping.GetConvoys().IsEmpty())
 		return;
 	COwnerArea* capitalArea = AreaOf(GetActingCapitalLocation());
 	if (capitalArea == nullptr || !capitalArea->IsValid())
 		return;
 
 	// Overseas areas with goods at their port ship them home.
-	for (COwnerArea* area : m_owner_areas)
+	for (COwnerArea* area : m_Territory.GetOwnerAreas())
 	{
 		if (area == nullptr || area == capitalArea || area->GetNavalBaseProvinceId() == 0)
 			continue;

@@ -41,7 +41,7 @@ int CCountry::UpdateBlockadeRatio()
 	const CContinent* continent = capital != nullptr ? capital->GetContinent() : nullptr;
 	int ports = 0;
 	int closed = 0;
-	for (int id : m_owned_provinces)
+	for (int id : m_Territory.GetOwnedProvinces())
 	{
 		const CProvince* province = ProvinceById(id);
 		if (province == nullptr || capital == nullptr)

@@ -157,7 +157,7 @@ CFixedPoint CCountry::GetLostNational() const
 {
 	int owned = 0;
 	int occupied = 0;
-	for (int id : m_core_provinces)
+	for (int id : m_Territory.GetCoreProvinces())
 	{
 		const CProvince* province = ProvinceById(id);
 		if (province == nullptr || province->GetOwner() != m_tag)
@@ -176,7 +176,7 @@ CFixedPoint CCountry::GetLostIC() const
 	const int64_t factor = 1000 + TechnologyFigure(*this, TECH_IC_MODIFIER).GetRaw();
 	int64_t all = 0;
 	int64_t controlled = 0;
-	for (int id : m_owned_provinces)
+	for (int id : m_Territory.GetOwnedProvinces())
 	{
 		const CProvince* province = ProvinceById(id);
 		if (province == nullptr)
@@ -242,7 +242,7 @@ bool CCountry::AreICFiguresCurrent() const
 	if (!Exists() || m_tag.IsRebel())
 		return m_Economy.GetAvailableIC() == 0 && m_Economy.GetMaxIC() == 0 && m_Economy.GetBaseIC() == 0 && m_Economy.GetConnectedIC().GetRaw() == 0 &&
 		       m_Economy.GetICShortfall().GetRaw() == 0;
-	const SICSum sum = SumIC(*this, m_controlled_provinces, m_global_modifier);
+	const SICSum sum = SumIC(*this, m_Territory.GetControlledProvinces(), m_global_modifier);
 	return m_Economy.GetBaseIC() == sum.m_Work && m_Economy.GetMaxIC() == sum.m_IC && m_Economy.GetAvailableIC() == sum.m_IC &&
 	       m_Economy.GetConnectedIC() == sum.m_Connected && m_Economy.GetICShortfall().GetRaw() == 0;
 }
@@ -258,7 +258,7 @@ void CCountry::CalculateIC(bool limitByResources)
 	m_Economy.SetConnectedIC(CFixedPoint());
 	m_Economy.SetICShortfall(CFixedPoint());
 
-	const SICSum sum = SumIC(*this, m_controlled_provinces, m_global_modifier);
+	const SICSum sum = SumIC(*this, m_Territory.GetControlledProvinces(), m_global_modifier);
 	m_Economy.SetBaseIC(sum.m_Work);
 	m_Economy.SetConnectedIC(sum.m_Connected);
 	const int ic = sum.m_IC;
@@ -376,7 +376,7 @@ void CCountry::CollectDailyResources()
 	}
 
 	const COwnerArea* capitalArea = AreaOf(GetActingCapitalLocation());
-	for (int id : m_controlled_provinces)
+	for (int id : m_Territory.GetControlledProvinces())
 	{
 		CProvince* province = ProvinceById(id);
 		if (province == nullptr)
@@ -433,7 +433,7 @@ void CCountry::SendSurplusToOverlord()
 	sent.Clear();
 	CCountry* overlord = m_overlord.GetCountry();
 	if (!IsSubject() || overlord == nullptr || overlord == this || !overlord->Exists() || m_government_in_exile ||
-	    m_acting_capital != m_capital)
+	    m_Territory.GetActingCapital() != m_Territory.GetCapital())
 		return;
 	const COwnerArea* ownArea = AreaOf(GetActingCapitalLocation());
 	if (ownArea == nullptr)

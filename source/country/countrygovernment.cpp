@@ -93,30 +93,30 @@ void CCountry::SetCapital(int province, bool record)
 	{
 		GetCountryHistoryHooks().RecordCapital(*this, province, Today());
 	}
-	m_capital = CheckedProvinceId(province);
+	m_Territory.SetCapital(CheckedProvinceId(province));
 }
 
 void CCountry::SetActingCapital(int province)
 {
-	m_acting_capital = CheckedProvinceId(province);
+	m_Territory.SetActingCapital(CheckedProvinceId(province));
 	++s_seat_serial;
 }
 
 void CCountry::SetCapitals(int province)
 {
-	m_capital = CheckedProvinceId(province);
-	m_acting_capital = m_capital;
+	m_Territory.SetCapital(CheckedProvinceId(province));
+	m_Territory.SetActingCapital(m_Territory.GetCapital());
 	++s_seat_serial;
 }
 
 CProvince* CCountry::GetCapitalLocation() const
 {
-	return ProvinceAt(m_capital);
+	return ProvinceAt(m_Territory.GetCapital());
 }
 
 CProvince* CCountry::GetActingCapitalLocation() const
 {
-	return ProvinceAt(m_acting_capital);
+	return ProvinceAt(m_Territory.GetActingCapital());
 }
 
 CFixedPoint CCountry::GetDiplomaticDistance(const CCountry& other) const
@@ -124,13 +124,13 @@ CFixedPoint CCountry::GetDiplomaticDistance(const CCountry& other) const
 	const CProvince* from = GetActingCapitalLocation();
 	if (from == nullptr || other.GetActingCapitalLocation() == nullptr)
 		return CFixedPoint();
-	return CFixedPoint(from->GetDistanceToId(other.m_acting_capital));
+	return CFixedPoint(from->GetDistanceToId(other.m_Territory.GetActingCapital()));
 }
 
 int CCountry::GetHistoryCapital() const
 {
 	const int capital = GetCountryHistoryHooks().GetFirstCapital(*m_history);
-	return capital >= 0 ? capital : m_capital;
+	return capital >= 0 ? capital : m_Territory.GetCapital();
 }
 
 void CCountry::RecalculateActingCapital()
@@ -140,11 +140,11 @@ void CCountry::RecalculateActingCapital()
 	if (current != nullptr && current->GetController().GetIndex() == m_tag.GetIndex())
 		return;
 	// 2. Holding nothing, the country sits with its faction's leader.
-	if (m_controlled_provinces.IsEmpty())
+	if (m_Territory.GetControlledProvinces().IsEmpty())
 	{
 		if (HasFaction() && !IsFactionLeader())
 			if (const CCountry* leader = GetCountryEnvironment().GetFactionLeader(GetFaction()).GetCountry())
-				SetActingCapital(leader->m_acting_capital);
+				SetActingCapital(leader->m_Territory.GetActingCapital());
 		return;
 	}
 	// 3. Otherwise the best province: points and IC times the size of its owner area,
@@ -167,7 +167,7 @@ void CCountry::RecalculateActingCapital()
 		}
 	};
 	// 4. Owned provinces the country also controls first ...
-	for (int id : m_owned_provinces)
+	for (int id : m_Territory.GetOwnedProvinces())
 	{
 		const CProvince* province = ProvinceAt(id);
 		if (province != nullptr && province->GetController().GetIndex() == m_tag.GetIndex())
@@ -179,7 +179,7 @@ void CCountry::RecalculateActingCapital()
 		return;
 	}
 	// 5. ... then whatever it controls.
-	for (int id : m_controlled_provinces)
+	for (int id : m_Territory.GetControlledProvinces())
 		consider(id);
 	if (best != 0)
 		SetActingCapital(best);
@@ -253,12 +253,12 @@ void CCountry::ChangeTag(const CCountryTag& tag)
 	for (CConvoy* convoy : m_Shipping.GetConvoys())
 		convoy->SetOwner(tag);
 	// 3. Owned provinces, last first, with the date history gave their owner.
-	std::vector<int> ids(m_owned_provinces.begin(), m_owned_provinces.end());
+	std::vector<int> ids(m_Territory.GetOwnedProvinces().begin(), m_Territory.GetOwnedProvinces().end());
 	for (auto it = ids.rbegin(); it != ids.rend(); ++it)
 		if (CProvince* province = ProvinceAt(*it))
 			province->SetOwner(tag, FirstOwnerDate(*province, old), true, true);
 	// 4. Controlled provinces, last first.
-	ids.assign(m_controlled_provinces.begin(), m_controlled_provinces.end());
+	ids.assign(m_Territory.GetControlledProvinces().begin(), m_Territory.GetControlledProvinces().end());
 	for (auto it = ids.rbegin(); it != ids.rend(); ++it)
 		if (CProvince* province = ProvinceAt(*it))
 			province->SetController(tag, FirstControllerDate(*province, old), true, false, false);
@@ -269,7 +269,7 @@ void CCountry::ChangeTag(const CCountryTag& tag)
 		RebuildAlliedAreaGroups();
 	}
 	// 6. Cores, last first.
-	ids.assign(m_core_provinces.begin(), m_core_provinces.end());
+	ids.assign(m_Territory.GetCoreProvinces().begin(), m_Territory.GetCoreProvinces().end());
 	for (auto it = ids.rbegin(); it != ids.rend(); ++it)
 		if (CProvince* province = ProvinceAt(*it))
 			province->AddCore(tag, true);
@@ -280,7 +280,7 @@ void CCountry::ChangeTag(const CCountryTag& tag)
 void CCountry::AddProvinceSupplyDemand()
 {
 	CGoodsPool& needed = m_Economy.GetGoodsPools()[POOL_NEEDED_TODAY];
-	for (int id : m_controlled_provinces)
+	for (int id : m_Territory.GetControlledProvinces())
 	{
 		CProvince* province = ProvinceAt(id);
 		if (province == nullptr)

@@ -28,46 +28,46 @@ typename CList<T>::CNode* AddOnce(CList<T>& list, const T& value)
 
 CList<int>::CNode* CCountry::AddOwnedProvince(int province)
 {
-	return AddOnce(m_owned_provinces, province);
+	return AddOnce(m_Territory.GetOwnedProvinces(), province);
 }
 
 void CCountry::RemoveOwnedProvince(int province)
 {
-	m_owned_provinces.Remove(province);
+	m_Territory.GetOwnedProvinces().Remove(province);
 }
 
 CList<int>::CNode* CCountry::AddControlledProvince(int province)
 {
-	return AddOnce(m_controlled_provinces, province);
+	return AddOnce(m_Territory.GetControlledProvinces(), province);
 }
 
 void CCountry::RemoveControlledProvince(int province)
 {
-	m_controlled_provinces.Remove(province);
+	m_Territory.GetControlledProvinces().Remove(province);
 }
 
 CList<int>::CNode* CCountry::AddCoreProvince(int province)
 {
 	m_alignment.NoteCoresMoved();
-	return AddOnce(m_core_provinces, province);
+	return AddOnce(m_Territory.GetCoreProvinces(), province);
 }
 
 void CCountry::RemoveCoreProvince(int province)
 {
 	m_alignment.NoteCoresMoved();
-	m_core_provinces.Remove(province);
+	m_Territory.GetCoreProvinces().Remove(province);
 }
 
 CList<int>::CNode* CCountry::AddRadarProvince(int province)
 {
-	CList<int>::CNode* node = AddOnce(m_radar_provinces, province);
+	CList<int>::CNode* node = AddOnce(m_Territory.GetRadarProvinces(), province);
 	GetCountryEnvironment().AddRefreshRequest(-1);
 	return node;
 }
 
 void CCountry::RemoveRadarProvince(int province)
 {
-	m_radar_provinces.Remove(province);
+	m_Territory.GetRadarProvinces().Remove(province);
 	GetCountryEnvironment().AddRefreshRequest(-1);
 }
 
@@ -93,7 +93,7 @@ void CCountry::RemoveLeader(CLeader* leader)
 
 void CCountry::RemoveOwnerArea(COwnerArea* area)
 {
-	m_owner_areas.Remove(area);
+	m_Territory.GetOwnerAreas().Remove(area);
 }
 
 void CCountry::RemoveResearch(int technology)

@@ -55,7 +55,7 @@ CFixedPoint MaxManpowerDefine()
 CFixedPoint CCountry::ControlledProvincesManpower() const
 {
 	CFixedPoint sum;
-	ForEachProvinceBatched(m_controlled_provinces, [&sum](const CProvince& province, int) { sum += province.GetEffectiveManpower(); });
+	ForEachProvinceBatched(m_Territory.GetControlledProvinces(), [&sum](const CProvince& province, int) { sum += province.GetEffectiveManpower(); });
 	return sum;
 }
 
@@ -85,7 +85,7 @@ CFixedPoint CCountry::GetMonthlyManpowerGain() const
 	// tenth of its base manpower instead of the sum so far. While the list holds only
 	// provinces this country controls, this changes nothing.
 	if (m_government_in_exile)
-		for (int id : m_controlled_provinces)
+		for (int id : m_Territory.GetControlledProvinces())
 			if (const CProvince* province = ProvinceById(id); province != nullptr && !(province->GetController() == m_tag))
 				sum = CFixedPoint::FromRaw(100) * province->GetManpower();
 	return sum / CFixedPoint(12);
@@ -122,7 +122,7 @@ void CCountry::UpdateAvailableManpower()
 int CCountry::GetOwnedControlledManpower() const
 {
 	int64_t sum = 0;
-	for (int id : m_controlled_provinces)
+	for (int id : m_Territory.GetControlledProvinces())
 		if (const CProvince* province = ProvinceById(id); province != nullptr && province->GetOwner() == m_tag)
 			sum += province->GetManpower().GetRaw();
 	return static_cast<int>(sum / 1000);
@@ -161,9 +161,9 @@ CFixedPoint CCountry::GetDifficultyCombatBonus() const
 CFixedPoint CCountry::GetVictoryPointLossRatio() const
 {
 	// victory_point_sums: the controlled provinces' points, then the owned ones', x 1000.
-	const CFixedPoint controlled = CFixedPoint::FromRaw(m_victory_point_sums[0]);
-	const CFixedPoint owned = CFixedPoint::FromRaw(m_victory_point_sums[1]);
-	if (owned.GetRaw() == 0 && !m_controlled_provinces.IsEmpty())
+	const CFixedPoint controlled = CFixedPoint::FromRaw(m_Territory.GetVictoryPointSums()[0]);
+	const CFixedPoint owned = CFixedPoint::FromRaw(m_Territory.GetVictoryPointSums()[1]);
+	if (owned.GetRaw() == 0 && !m_Territory.GetControlledProvinces().IsEmpty())
 		return CFixedPoint();
 	if (owned.GetRaw() == 0)
 		return CFixedPoint(1);

@@ -328,7 +328,7 @@ CFixedPoint CCountry::GetStartingResearchPoints() const
 	const int64_t start = static_cast<int64_t>(CDefines::GetInstance()->GetStartDate().GetYear()) * 1000;
 	const int64_t elapsed = years + monthTerm - start + 2000;
 	int64_t leadership = 0;
-	for (int id : m_core_provinces)
+	for (int id : m_Territory.GetCoreProvinces())
 		if (const CProvince* province = CProvince::FindGameProvince(id))
 				leadership += province->GetLeadership().GetRaw();
 	leadership = std::min<int64_t>(leadership, 5000);

@@ -53,7 +53,7 @@ void CCountry::LoadOOB()
 	// 1. Nothing to read without a file, or for a country that has vanished.
 	if (m_oob_file.IsEmpty())
 		return;
-	if (m_owned_provinces.IsEmpty() && !m_tag.IsRebel())
+	if (m_Territory.GetOwnedProvinces().IsEmpty() && !m_tag.IsRebel())
 		return;
 	if (!IsSafeFileName(m_oob_file))
 	{

@@ -23,7 +23,7 @@ std::vector<int> CCountry::CollectPeaceHandover(const CCountryTag& enemy)
 		return std::find(opposing.begin(), opposing.end(), tag) != opposing.end();
 	};
 
-	for (int id : m_owned_provinces)
+	for (int id : m_Territory.GetOwnedProvinces())
 	{
 		CProvince* province = CProvince::FindGameProvince(id);
 		if (province == nullptr || province->GetController() == province->GetOwner())

@@ -306,8 +306,8 @@ void CCountry::ApplySavedUnitOrder()
 
 void CCountry::ApplySavedProvinceOrder()
 {
-	for (const auto& [list, saved] : {std::pair{&m_owned_provinces, &m_saved_owned_order},
-	                                  std::pair{&m_controlled_provinces, &m_saved_controlled_order}})
+	for (const auto& [list, saved] : {std::pair{&m_Territory.GetOwnedProvinces(), &m_Territory.GetSavedOwnedOrder()},
+	                                  std::pair{&m_Territory.GetControlledProvinces(), &m_Territory.GetSavedControlledOrder()}})
 	{
 		std::vector<int> order;
 		order.swap(*saved);
@@ -444,9 +444,9 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("variables"), c.m_variables); }},
 		// Ids from files and saves are checked as every capital change checks them.
 		{"capital", [](C& c, CReader& reader, int) { c.SetCapital(ReadWhole(reader)); },
-		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("capital"), c.m_capital); }},
+		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("capital"), c.m_Territory.GetCapital()); }},
 		{"acting_capital", [](C& c, CReader& reader, int) { c.SetActingCapital(ReadWhole(reader)); },
-		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("acting_capital"), c.m_acting_capital); }},
+		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("acting_capital"), c.m_Territory.GetActingCapital()); }},
 		{"government_in_exile", [](C& c, CReader& reader, int) { reader.ReadBool(c.m_government_in_exile); },
 		 [](const C& c, CWriter& writer) {
 			 if (c.m_government_in_exile)
@@ -843,10 +843,10 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		// The owned and controlled provinces in the order they came to the country, where
 		// it is not the order of their ids (the order a load reads them in): the annexation
 		// of a country hands them over in this order.
-		{"owned_order", [](C& c, CReader& reader, int) { ReadIdOrder(reader, c.m_saved_owned_order); },
-		 [](const C& c, CWriter& writer) { WriteIdOrder(writer, "owned_order", c.m_owned_provinces); }},
-		{"controlled_order", [](C& c, CReader& reader, int) { ReadIdOrder(reader, c.m_saved_controlled_order); },
-		 [](const C& c, CWriter& writer) { WriteIdOrder(writer, "controlled_order", c.m_controlled_provinces); }},
+		{"owned_order", [](C& c, CReader& reader, int) { ReadIdOrder(reader, c.m_Territory.GetSavedOwnedOrder()); },
+		 [](const C& c, CWriter& writer) { WriteIdOrder(writer, "owned_order", c.m_Territory.GetOwnedProvinces()); }},
+		{"controlled_order", [](C& c, CReader& reader, int) { ReadIdOrder(reader, c.m_Territory.GetSavedControlledOrder()); },
+		 [](const C& c, CWriter& writer) { WriteIdOrder(writer, "controlled_order", c.m_Territory.GetControlledProvinces()); }},
 		// The used names where they are not those of the units above: names that
 		// constructions, lent units or units gone since still hold, and names of the units
 		// that another holder's going freed. A load starts from the units' names.
@@ -1074,10 +1074,20 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](const C& c, CWriter& writer) {
 			 WriteSpyInts(writer, "spy_mission", c.m_Espionage.GetPresences(), [](const CSpyPresence& presence) { return presence.GetMission(); });
 		 }},
-		{"prov_vp", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_prov_vp); },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("prov_vp"), c.m_prov_vp); }},
-		{"offmap_vp", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_offmap_vp); },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("offmap_vp"), c.m_offmap_vp); }},
+		{"prov_vp",
+		 [](C& c, CReader& reader, int) {
+			 CFixedPoint points = c.m_Territory.GetProvinceVictoryPoints();
+			 reader.ReadFixedPoint(points);
+			 c.m_Territory.SetProvinceVictoryPoints(points);
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("prov_vp"), c.m_Territory.GetProvinceVictoryPoints()); }},
+		{"offmap_vp",
+		 [](C& c, CReader& reader, int) {
+			 CFixedPoint points = c.m_Territory.GetOffmapVictoryPoints();
+			 reader.ReadFixedPoint(points);
+			 c.m_Territory.SetOffmapVictoryPoints(points);
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("offmap_vp"), c.m_Territory.GetOffmapVictoryPoints()); }},
 		// The categories other countries share with this one: licensor index and category.
 		{"shared_technologies", [](C& c, CReader& reader, int) { c.ReadSharedTechnologies(reader); },
 		 [](const C& c, CWriter& writer) {

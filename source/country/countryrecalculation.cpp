@@ -269,10 +269,10 @@ int CCountry::Recalculate(bool loaded)
 	CCountryDataBase& countries = CCountryDataBase::GetInstance();
 	const int self = m_tag.GetIndex();
 
-	m_victory_point_sums[0] = 0;
-	m_victory_point_sums[1] = 0;
-	m_rebel_held[0] = 0;
-	m_rebel_held[1] = 0;
+	m_Territory.GetVictoryPointSums()[0] = 0;
+	m_Territory.GetVictoryPointSums()[1] = 0;
+	m_Territory.GetRebelHeld()[0] = 0;
+	m_Territory.GetRebelHeld()[1] = 0;
 	m_Military.SetSubUnitTally(0);
 	m_warnings.RemoveAll();
 	CListRefill<CCountryTag> neighbours(m_neighbours);
@@ -287,29 +287,29 @@ int CCountry::Recalculate(bool loaded)
 	// count as allied help in its strategic warfare.
 	CListRefill<CCountryTag> supporters(m_supporters);
 	warPartners.Add(m_tag);
-	CListRefill<int> airBases(m_air_bases);
-	CListRefill<int> navalBases(m_naval_bases);
+	CListRefill<int> airBases(m_Territory.GetAirBases());
+	CListRefill<int> navalBases(m_Territory.GetNavalBases());
 	m_recalc_flag = false;
 	m_highest_threat = CCountryTag();
 	std::fill(m_is_neighbour.begin(), m_is_neighbour.end(), static_cast<unsigned char>(0));
 	std::fill(m_border_length.begin(), m_border_length.end(), 0);
-	m_port_manpower = 0;
-	m_connected_ports = 0;
-	m_port_count = 0;
+	m_Territory.SetPortManpower(0);
+	m_Territory.SetConnectedPorts(0);
+	m_Territory.SetPortCount(0);
 	m_ally_count = 0;
 	m_vassal_count = 0;
-	m_province_weight = 0;
+	m_Territory.SetProvinceWeight(0);
 	m_WarRecord.ClearCombatCounts();
 	const int buildingTypes = CBuildingDataBase::GetInstance().GetCount();
-	m_core_building_levels.assign(static_cast<size_t>(buildingTypes), 0);
+	m_Territory.GetCoreBuildingLevels().assign(static_cast<size_t>(buildingTypes), 0);
 	auto addCoreBuilding = [&](int type, int level) {
 		if (type >= 0 && type < buildingTypes)
-			m_core_building_levels[static_cast<size_t>(type)] += level;
+			m_Territory.GetCoreBuildingLevels()[static_cast<size_t>(type)] += level;
 	};
 
 	CountUnits();
 
-	const SCountryProvince* capital = environment.GetProvince(m_acting_capital);
+	const SCountryProvince* capital = environment.GetProvince(m_Territory.GetActingCapital());
 	const int capitalContinent = capital != nullptr ? capital->m_Continent : 0;
 	const int capitalArea = capital != nullptr ? capital->m_OwnerArea : 0;
 	const int rebels = countries.FindTag("REB").GetIndex();
@@ -322,7 +322,7 @@ int CCountry::Recalculate(bool loaded)
 	int64_t occupiedCores = 0;
 
 	SProvinceIds& ids = ProvinceIds();
-	GatherSideBySide(m_owned_provinces, m_controlled_provinces, m_core_provinces, ids.m_Owned, ids.m_Controlled, ids.m_Cores);
+	GatherSideBySide(m_Territory.GetOwnedProvinces(), m_Territory.GetControlledProvinces(), m_Territory.GetCoreProvinces(), ids.m_Owned, ids.m_Controlled, ids.m_Cores);
 	for (int id : ids.m_Owned)
 	{
 		const SCountryProvince* province = environment.GetProvince(id);
@@ -333,26 +333,26 @@ int CCountry::Recalculate(bool loaded)
 			controlledWeight += province->m_LocalIC.GetRaw();
 		if (rebels != 0 && province->m_Controller == rebels)
 		{
-			++m_rebel_held[0];
-			++m_rebel_held[1];
+			++m_Territory.GetRebelHeld()[0];
+			++m_Territory.GetRebelHeld()[1];
 		}
-		m_victory_point_sums[1] += province->m_VictoryPoints * 1000;
+		m_Territory.GetVictoryPointSums()[1] += province->m_VictoryPoints * 1000;
 		if (province->IsCore(self))
 			for (const auto& [type, level] : province->m_Buildings)
 				addCoreBuilding(type, level);
-		m_province_weight += province->m_Weight;
+		m_Territory.SetProvinceWeight(m_Territory.GetProvinceWeight() + province->m_Weight);
 		if (province->m_Owner != 0 && province->m_Port && province->m_NavalBase > 0)
 		{
-			++m_port_count;
+			m_Territory.SetPortCount(m_Territory.GetPortCount() + 1);
 			const bool inCapitalArea = capitalArea != 0 && province->m_OwnerArea == capitalArea;
 			if (inCapitalArea)
-				++m_connected_ports;
+				m_Territory.SetConnectedPorts(m_Territory.GetConnectedPorts() + 1);
 			int64_t manpower = province->m_Manpower.GetRaw();
 			if (province->m_Continent != capitalContinent && inCapitalArea)
 				manpower = manpower * 1000 / 20000;
 			if (!inCapitalArea)
 				manpower = manpower * 1000 / 4000;
-			m_port_manpower += static_cast<int>(manpower * 1000 / 2000);
+			m_Territory.SetPortManpower(m_Territory.GetPortManpower() + static_cast<int>(manpower * 1000 / 2000));
 		}
 		for (int adjacentId : province->m_Adjacent)
 		{
@@ -387,7 +387,7 @@ int CCountry::Recalculate(bool loaded)
 		const SCountryProvince* province = environment.GetProvince(id);
 		if (province == nullptr)
 			continue;
-		m_victory_point_sums[0] += province->m_VictoryPoints * 1000;
+		m_Territory.GetVictoryPointSums()[0] += province->m_VictoryPoints * 1000;
 		if (province->m_NavalBase > 0)
 			navalBases.Add(id);
 		if (province->m_AirBase > 0)
@@ -515,8 +515,8 @@ int CCountry::Recalculate(bool loaded)
 
 	// The industrial weight held and the cores held by an enemy, summed in the walks
 	// over the owned provinces and the cores above.
-	m_occupation_ratios[0] = static_cast<int>(totalWeight > 0 ? controlledWeight * 1000 / totalWeight : controlledWeight);
-	m_occupation_ratios[1] = static_cast<int>(ownedCores > 0 ? occupiedCores * 1000 / ownedCores : occupiedCores);
+	m_Territory.GetOccupationRatios()[0] = static_cast<int>(totalWeight > 0 ? controlledWeight * 1000 / totalWeight : controlledWeight);
+	m_Territory.GetOccupationRatios()[1] = static_cast<int>(ownedCores > 0 ? occupiedCores * 1000 / ownedCores : occupiedCores);
 
 	RecountUnits();
 

@@ -180,7 +180,7 @@ CFixedPoint CCountry::GetOccupiedShare(bool sameContinentOnly) const
 	const void* continent = capital != nullptr ? static_cast<const void*>(capital->GetContinent()) : nullptr;
 	int64_t owned = 0;
 	int64_t occupied = 0;
-	for (int id : m_owned_provinces)
+	for (int id : m_Territory.GetOwnedProvinces())
 	{
 		const CProvince* province = ProvinceAt(id);
 		if (province == nullptr)

@@ -68,7 +68,7 @@ void CCountry::ReturnProvincesOwnedBy(const CCountryTag& tag)
 {
 	// The control changes edit the list being walked: the ids are taken first.
 	std::vector<int> returned;
-	for (int id : m_controlled_provinces)
+	for (int id : m_Territory.GetControlledProvinces())
 		if (const CProvince* province = CProvince::FindById(id))
 			if (province->GetOwner().GetIndex() == tag.GetIndex())
 				returned.push_back(id);

@@ -74,16 +74,16 @@ bool IsLocalPlayer(const CCountryTag& tag)
 void CCountry::EnsureCapital()
 {
 	const CCountryEnvironment& environment = GetCountryEnvironment();
-	if (m_capital != 0)
-		if (const SCountryProvince* capital = environment.GetProvince(m_capital); capital != nullptr && capital->m_Owner == m_tag.GetIndex())
+	if (m_Territory.GetCapital() != 0)
+		if (const SCountryProvince* capital = environment.GetProvince(m_Territory.GetCapital()); capital != nullptr && capital->m_Owner == m_tag.GetIndex())
 			return;
-	if (m_capital == 0 && !m_tag.IsNull() && !m_tag.IsRebel() && !m_owned_provinces.IsEmpty())
+	if (m_Territory.GetCapital() == 0 && !m_tag.IsNull() && !m_tag.IsRebel() && !m_Territory.GetOwnedProvinces().IsEmpty())
 		LOG_STREAM(LOG_ERROR) << m_tag.GetTag() << " has NO capital defined.\n";
-	if (m_owned_provinces.IsEmpty())
+	if (m_Territory.GetOwnedProvinces().IsEmpty())
 		return;
 	int best = 0;
 	int64_t bestScore = -1;
-	for (int id : m_owned_provinces)
+	for (int id : m_Territory.GetOwnedProvinces())
 	{
 		const SCountryProvince* province = environment.GetProvince(id);
 		if (province == nullptr)
@@ -396,7 +396,7 @@ void CCountry::UpdateRelationsDaily()
 	{
 		CDiplomacyStatus* status = GetRelation(index);
 		const CCountry* other = status != nullptr ? countries.GetCountry(index) : nullptr;
-		if (other == nullptr || other == this || other->m_owned_provinces.IsEmpty())
+		if (other == nullptr || other == this || other->m_Territory.GetOwnedProvinces().IsEmpty())
 			continue;
 		status->DailyCheck(*this, today);
 	}

@@ -61,17 +61,17 @@ bool AreaIsCapitalOrNeighbour(const COwnerArea* area, const COwnerArea* capitalA
 const CList<CCountryTag>& CCountry::UpdatePossibleVassals()
 {
 	m_possible_vassals.RemoveAll();
-	for (int id : m_owned_provinces)
+	for (int id : m_Territory.GetOwnedProvinces())
 	{
 		const CProvince* province = ProvinceAt(id);
-		if (province == nullptr || province->GetController().GetIndex() != m_tag.GetIndex() || id == m_capital)
+		if (province == nullptr || province->GetController().GetIndex() != m_tag.GetIndex() || id == m_Territory.GetCapital())
 			continue;
 		for (const CCountryTag& core : province->GetCores())
 		{
 			const CCountry* country = core.GetCountry();
 			if (country == nullptr || country == this || country->Exists() || m_possible_vassals.Contains(core))
 				continue;
-			if (m_owned_provinces.Contains(country->m_capital))
+			if (m_Territory.GetOwnedProvinces().Contains(country->m_Territory.GetCapital()))
 				m_possible_vassals.AddTail(core);
 		}
 	}
@@ -91,7 +91,7 @@ CFixedPoint CCountry::CalcDesperation() const
 	const COwnerArea* capitalArea = capital != nullptr ? capital->GetOwnerArea() : nullptr;
 	int64_t owned = 0;
 	int64_t held = 0;
-	for (int id : m_core_provinces)
+	for (int id : m_Territory.GetCoreProvinces())
 	{
 		const CProvince* province = ProvinceAt(id);
 		if (province == nullptr || province->GetOwner().GetIndex() != m_tag.GetIndex() ||
@@ -114,11 +114,11 @@ CFixedPoint CCountry::GetSurrenderLevel() const
 {
 	if (m_government_in_exile)
 		return CFixedPoint();
-	if (m_controlled_provinces.IsEmpty())
+	if (m_Territory.GetControlledProvinces().IsEmpty())
 		return CFixedPoint(1);
 	// The share of the owned provinces' victory points no longer controlled.
-	const int64_t ownedPoints = m_victory_point_sums[1];
-	const int64_t controlledPoints = m_victory_point_sums[0];
+	const int64_t ownedPoints = m_Territory.GetVictoryPointSums()[1];
+	const int64_t controlledPoints = m_Territory.GetVictoryPointSums()[0];
 	int64_t loss = 0;
 	if (ownedPoints != 0)
 		loss = std::clamp<int64_t>(1000 - controlledPoints * 1000 / ownedPoints, 0, 1000);
@@ -143,7 +143,7 @@ CCountryTag CCountry::FindSurrenderWinner() const
 			score = 2000;
 		if (const CProvince* capital = GetCapitalLocation(); capital != nullptr && capital->GetController() == enemyTag)
 			score += 5000;
-		for (int id : m_owned_provinces)
+		for (int id : m_Territory.GetOwnedProvinces())
 			if (const CProvince* province = ProvinceAt(id); province != nullptr && province->GetController() == enemyTag)
 				score += ProvinceIC(*province) + 1000;
 		if (winner.IsNull() || score > best)

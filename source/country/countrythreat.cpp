@@ -113,7 +113,7 @@ void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor
 			CDiplomacyStatus* status = country->GetRelation(self);
 			if (status == nullptr)
 				continue;
-			const int64_t divisor = GetThreatDivisor(*origin, country->m_acting_capital);
+			const int64_t divisor = GetThreatDivisor(*origin, country->m_Territory.GetActingCapital());
 			const int64_t share = narrow ? int64_t{static_cast<int32_t>(dividend) / static_cast<int32_t>(divisor)}
 			                             : dividend / divisor;
 			const int64_t added = std::max(share, floor);
@@ -141,7 +141,7 @@ void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor
 	if (m_threat_reach_seats != s_seat_serial)
 	{
 		for (size_t at = 0; at < count; ++at)
-			if (reach[at].country != list[at] || (list[at] != nullptr && reach[at].seat != list[at]->m_acting_capital))
+			if (reach[at].country != list[at] || (list[at] != nullptr && reach[at].seat != list[at]->m_Territory.GetActingCapital()))
 				reach[at] = SThreatReach{};
 		m_threat_reach_seats = s_seat_serial;
 	}
@@ -159,8 +159,8 @@ void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor
 			if (country != nullptr && country != this)
 			{
 				known.digest = country->GetRelationDigest(self);
-				known.seat = country->m_acting_capital;
-				known.divisor = static_cast<int32_t>(GetThreatDivisor(*origin, country->m_acting_capital));
+				known.seat = country->m_Territory.GetActingCapital();
+				known.divisor = static_cast<int32_t>(GetThreatDivisor(*origin, country->m_Territory.GetActingCapital()));
 				known.reciprocal = ReciprocalOf(static_cast<uint32_t>(known.divisor));
 			}
 		}

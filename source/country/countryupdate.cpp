@@ -89,7 +89,7 @@ void CCountry::RunUnitsHourly()
 	if (m_Military.GetUnits().IsEmpty())
 		return;
 	CCountryEnvironment& environment = GetCountryEnvironment();
-	const bool keepsUnits = m_tag.IsNull() || m_tag.IsRebel() || !m_owned_provinces.IsEmpty() || m_government_in_exile;
+	const bool keepsUnits = m_tag.IsNull() || m_tag.IsRebel() || !m_Territory.GetOwnedProvinces().IsEmpty() || m_government_in_exile;
 	// Units, in list order. The list is locked for the walk: a unit removed meanwhile
 	// (combat may delete units inside their hourly step, and a fleet takes its cargo with
 	// it) is only marked, skipped by the walk and purged after it. Sleeping units
@@ -138,7 +138,7 @@ void CCountry::HourlyUpdate()
 	// 4. An exile sits with its faction's leader while an enemy holds its seat.
 	if (m_government_in_exile && environment.IsValidFaction(GetFaction()))
 	{
-		const SCountryProvince* seat = environment.GetProvince(m_acting_capital);
+		const SCountryProvince* seat = environment.GetProvince(m_Territory.GetActingCapital());
 		const CCountryTag leaderTag = environment.GetFactionLeader(GetFaction());
 		const CCountry* leader = leaderTag.GetCountry();
 		if (seat != nullptr && leader != nullptr && leader != this && seat->m_Controller != 0 &&
@@ -146,12 +146,12 @@ void CCountry::HourlyUpdate()
 			SetActingCapital(leader->GetCapital());
 	}
 	// 5.
-	if (!m_owned_provinces.IsEmpty())
+	if (!m_Territory.GetOwnedProvinces().IsEmpty())
 		RecalculateActingCapital();
 	// 6.
-	m_prov_vp = CFixedPoint();
+	m_Territory.SetProvinceVictoryPoints(CFixedPoint());
 	// 7. The trade AI, once a day.
-	if (!m_tag.IsRebel() && !m_owned_provinces.IsEmpty() && hour == GetTradeHour(m_tag.GetIndex()))
+	if (!m_tag.IsRebel() && !m_Territory.GetOwnedProvinces().IsEmpty() && hour == GetTradeHour(m_tag.GetIndex()))
 		ManageTrade();
 }
 
@@ -164,7 +164,7 @@ void CCountry::DailyUpdate()
 	const CDefines* defines = CDefines::GetInstance();
 	const CKyvDate today = Now();
 	const bool rebels = m_tag.IsRebel();
-	const bool owns = !m_owned_provinces.IsEmpty();
+	const bool owns = !m_Territory.GetOwnedProvinces().IsEmpty();
 	const bool real = !m_tag.IsNull() && !rebels;
 	const bool economy = owns && !rebels;
 
@@ -414,7 +414,7 @@ void CCountry::MonthlyUpdate()
 	for (int index = 0; index < countries.GetCount(); ++index)
 	{
 		const CCountry* other = countries.GetCountry(index);
-		if (other == nullptr || other->m_owned_provinces.IsEmpty())
+		if (other == nullptr || other->m_Territory.GetOwnedProvinces().IsEmpty())
 			continue;
 		const CCountryTag tag = countries.GetTag(index);
 		const CFixedPoint trend = GetRelationTrend(tag);

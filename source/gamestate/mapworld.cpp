@@ -190,7 +190,7 @@ CString CMapWorld::GetCountryTagText(int country) const
 int CMapWorld::GetNumberOfOwnedProvinces(int country) const
 {
 	const CCountry* object = CCountryDataBase::GetInstance().GetCountry(country);
-	return object != nullptr ? object->m_owned_provinces.GetSize() : 0;
+	return object != nullptr ? object->GetNumberOfOwnedProvinces() : 0;
 }
 
 int CMapWorld::GetCapital(int country) const

@@ -310,7 +310,7 @@ void ClearAccessAreaGroups()
 			continue;
 		for (COwnerArea* area : country->GetOwnerAreas())
 			area->SetAccessGroup(nullptr);
-		country->m_id_set.RemoveAll();
+		country->AccessTerritory().GetIdSet().RemoveAll();
 	}
 	for (CAccessAreaGroup* group : groups)
 	{
@@ -425,7 +425,7 @@ void ClearAlliedAreaGroups()
 			continue;
 		for (COwnerArea* area : country->GetOwnerAreas())
 			area->SetAlliedGroup(nullptr);
-		country->m_allied_area_groups.RemoveAll();
+		country->AccessTerritory().GetAlliedAreaGroups().RemoveAll();
 	}
 	for (CAlliedAreaGroup* group : groups)
 	{

@@ -225,7 +225,7 @@ TEST(AITheatres, AFrontWeighsWithTheEnemysIndustryAndTheCapitalAtWar)
 	CSeedProvinces seeds;
 	CountryOf('F').AccessEconomy().SetAvailableIC(40);
 	CountryOf('I').AccessEconomy().SetAvailableIC(10);
-	CountryOf('G').m_acting_capital = 0;
+	CountryOf('G').AccessTerritory().SetActingCapital(0);
 
 	CAIStrategy& strategy = StrategyOf('G');
 	strategy.CalcTheatres(true);
@@ -243,7 +243,7 @@ TEST(AITheatres, AFrontWeighsWithTheEnemysIndustryAndTheCapitalAtWar)
 	EXPECT_EQ(italian->GetPriority(), italianWeight / (frenchWeight + italianWeight));
 
 	// With the capital in the Italian theatre's area: (11 + 10) x 2 against 41 x 1.5.
-	CountryOf('G').m_acting_capital = 80;
+	CountryOf('G').AccessTerritory().SetActingCapital(80);
 	strategy.UpdateTheatreWeights(true);
 	const CFixedPoint capitalWeight = CFixedPoint(21) * CFixedPoint(2);
 	EXPECT_EQ(italian->GetPriority(), capitalWeight / (frenchWeight + capitalWeight));
@@ -251,7 +251,7 @@ TEST(AITheatres, AFrontWeighsWithTheEnemysIndustryAndTheCapitalAtWar)
 
 	// An hour that is not the full one keeps a weight already given.
 	const CFixedPoint before = italian->GetPriority();
-	CountryOf('G').m_acting_capital = 0;
+	CountryOf('G').AccessTerritory().SetActingCapital(0);
 	strategy.UpdateTheatreWeights(false);
 	EXPECT_EQ(italian->GetPriority(), before);
 }

@@ -23,7 +23,7 @@ TEST_F(CountryFixture, AccessorsAnswerByIndexAndDefault)
 	EXPECT_EQ(country.GetLeadershipDistributionAt(4), nullptr);
 	EXPECT_EQ(country.GetLeadershipDistributionAt(-1), nullptr);
 
-	country.m_core_building_levels = {0, 2500};
+	country.AccessTerritory().GetCoreBuildingLevels() = {0, 2500};
 	EXPECT_EQ(country.GetTotalCoreBuildingLevels(1), CFixedPoint::FromRaw(2500));
 	EXPECT_EQ(country.GetTotalCoreBuildingLevels(2), CFixedPoint());
 	EXPECT_EQ(country.GetTotalCoreBuildingLevels(-1), CFixedPoint());

@@ -107,7 +107,7 @@ TEST(CountryDailyPools, AnExilesGoodsGoToItsSeatAndCountAsReceivedByItsHolder)
 	CCountry& france = CountryOf('F');
 	CCountry& germany = CountryOf('G');
 	france.m_government_in_exile = true;
-	france.m_acting_capital = 1;
+	france.AccessTerritory().SetActingCapital(1);
 	france.GetGoodsPool(CCountry::POOL_POOL).Set(CGoodsPool::_SUPPLIES_, CFixedPoint(5));
 	france.GetGoodsPool(CCountry::POOL_POOL).Set(CGoodsPool::_FUEL_, CFixedPoint(2));
 	france.GetGoodsPool(CCountry::POOL_POOL).Set(CGoodsPool::_MONEY_, CFixedPoint(7));
@@ -132,7 +132,7 @@ TEST(CountryDailyPools, MovableSuppliesAreCutToTheSeatsThroughput)
 	world.Control("G");
 	world.Province(1).SetCapital(true);  // a capital passes 99999.000 a day
 	CCountry& germany = CountryOf('G');
-	germany.m_acting_capital = 1;
+	germany.AccessTerritory().SetActingCapital(1);
 	ASSERT_EQ(world.Province(1).GetSupplyThroughput(), Raw(99999000));
 	for (const auto& [before, after] : {std::pair{Raw(5000), Raw(5000)}, std::pair{Raw(120000000), Raw(99999000)}})
 	{
@@ -245,8 +245,8 @@ TEST_F(CountryFixture, RelationsEndPactsOnBothSidesAndAlliancesInsideAFaction)
 	CCountry& italy = Country("ITA");
 	CCountry& france = Country("FRA");
 	for (CCountry* country : {&germany, &italy, &france})
-		if (country->m_owned_provinces.IsEmpty())
-			country->m_owned_provinces.AddTail(900 + country->GetTag().GetIndex());
+		if (country->AccessTerritory().GetOwnedProvinces().IsEmpty())
+			country->AccessTerritory().GetOwnedProvinces().AddTail(900 + country->GetTag().GetIndex());
 	auto read = [](CCountry& from, const CCountry& to, const char* block) { StatusTest::Set(from.GetTag(), to.GetTag(), block); };
 	read(germany, france, "since = 1934.1.1 nap = yes");
 	read(germany, italy, "alliance = yes");
@@ -282,8 +282,8 @@ TEST_F(CountryFixture, SweepsCatchForeignSpiesWithTheGamesDraws)
 	CCountry& france = Country("FRA");
 	CCountry& italy = Country("ITA");
 	for (CCountry* country : {&germany, &france, &italy})
-		if (country->m_owned_provinces.IsEmpty())
-			country->m_owned_provinces.AddTail(900 + country->GetTag().GetIndex());
+		if (country->AccessTerritory().GetOwnedProvinces().IsEmpty())
+			country->AccessTerritory().GetOwnedProvinces().AddTail(900 + country->GetTag().GetIndex());
 	CDefineScope chance(CDefines::GROUP_COUNTRY, CDefines::SPY_DETECTION_CHANCE, 1000);
 	m_Environment.m_Player = germany.GetTag();
 	const int home = germany.GetTag().GetIndex();
@@ -333,8 +333,8 @@ TEST_F(CountryFixture, ASweepDrawsAsThePlainRulesFromAnyPlaceInTheGeneratorsBloc
 	CCountry& germany = Country("GER");
 	const CCountryDataBase& database = CCountryDataBase::GetInstance();
 	for (int index = 0; index < database.GetCount(); ++index)
-		if (CCountry* country = database.GetCountry(index); country != nullptr && country->m_owned_provinces.IsEmpty())
-			country->m_owned_provinces.AddTail(900 + index);
+		if (CCountry* country = database.GetCountry(index); country != nullptr && country->AccessTerritory().GetOwnedProvinces().IsEmpty())
+			country->AccessTerritory().GetOwnedProvinces().AddTail(900 + index);
 	// Chances of 0.500 against spies with a mission and 0.250 against those without.
 	CDefineScope chance(CDefines::GROUP_COUNTRY, CDefines::SPY_DETECTION_CHANCE, 100);
 	CDefineScope noMission(CDefines::GROUP_COUNTRY, CDefines::NO_MISSION_SPY_DETECTION_MULTIPLIER, 500);

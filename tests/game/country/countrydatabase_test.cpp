@@ -170,7 +170,7 @@ TEST_F(CountryFixture, NewCountryDefaults)
 
 	country.AddToIdSet(4);
 	country.AddToIdSet(4);
-	EXPECT_EQ(country.m_id_set.GetSize(), 1);
+	EXPECT_EQ(country.GetTerritory().GetIdSet().GetSize(), 1);
 	EXPECT_FALSE(country.RemoveFromIdSet(5));
 	EXPECT_TRUE(country.RemoveFromIdSet(4));
 

@@ -160,10 +160,10 @@ TEST_F(CountryRecalculation, NullAndRebelCountriesAreLeftAlone)
 	{
 		CCountry& country = *CCountryDataBase::GetInstance().FindTag(tag).GetCountry();
 		country.m_neighbours.AddTail(Country("GER").GetTag());
-		country.m_port_count = 5;
+		country.AccessTerritory().SetPortCount(5);
 		EXPECT_EQ(country.Recalculate(), 0);
 		EXPECT_EQ(country.GetNeighbours().GetSize(), 1) << tag;
-		EXPECT_EQ(country.m_port_count, 5) << tag;
+		EXPECT_EQ(country.GetTerritory().GetPortCount(), 5) << tag;
 		country.m_neighbours.RemoveAll();
 	}
 	EXPECT_TRUE(m_Environment.m_Changed.empty());
@@ -187,15 +187,15 @@ TEST_F(CountryRecalculation, PortsVictoryPointsAndOccupation)
 	m_Environment.m_Provinces[3].m_Controller = 3;  // FRA occupies 3
 	germany.GetControlledProvinces().Remove(3);
 	germany.Recalculate();
-	EXPECT_EQ(germany.m_port_count, 2);
+	EXPECT_EQ(germany.GetTerritory().GetPortCount(), 2);
 	EXPECT_EQ(germany.GetNumOfPorts(), 1);  // only 2 lies in the capital's area
 	// 2: 8.000 halved; 3 (another area): 8.000 / 4, halved.
-	EXPECT_EQ(germany.m_port_manpower, 4000 + 1000);
-	EXPECT_EQ(germany.m_victory_point_sums[1], 6000);
-	EXPECT_EQ(germany.m_victory_point_sums[0], 3000);
-	EXPECT_EQ(germany.m_occupation_ratios[0], 500);  // 3 of 6 industrial weight held
-	EXPECT_EQ(germany.m_occupation_ratios[1], 333);  // 1 of 3 cores occupied
-	EXPECT_EQ(germany.m_naval_bases.GetSize(), 2);
+	EXPECT_EQ(germany.GetTerritory().GetPortManpower(), 4000 + 1000);
+	EXPECT_EQ(germany.GetTerritory().GetVictoryPointSums()[1], 6000);
+	EXPECT_EQ(germany.GetTerritory().GetVictoryPointSums()[0], 3000);
+	EXPECT_EQ(germany.GetTerritory().GetOccupationRatios()[0], 500);  // 3 of 6 industrial weight held
+	EXPECT_EQ(germany.GetTerritory().GetOccupationRatios()[1], 333);  // 1 of 3 cores occupied
+	EXPECT_EQ(germany.GetTerritory().GetNavalBases().GetSize(), 2);
 }
 
 TEST_F(CountryRecalculation, CombatAndMissionCounters)

@@ -209,8 +209,8 @@ TEST_F(CountryTexts, SurrenderAndExileTextsShowTheOccupiedShareOnce)
 	germany.m_government_in_exile = false;
 
 	// Half the victory points lost at national unity 50: the full surrender level.
-	germany.m_victory_point_sums[0] = 5000;
-	germany.m_victory_point_sums[1] = 10000;
+	germany.AccessTerritory().GetVictoryPointSums()[0] = 5000;
+	germany.AccessTerritory().GetVictoryPointSums()[1] = 10000;
 	EXPECT_EQ(germany.GetSurrenderLevel().GetRaw(), 1000);
 	EXPECT_EQ(germany.GetSurrenderTitle().GetStdString(), "<surrender 100.00>");
 	germany.GetPolitics().SetNationalUnity(CFixedPoint(100));
@@ -220,8 +220,8 @@ TEST_F(CountryTexts, SurrenderAndExileTextsShowTheOccupiedShareOnce)
 	germany.m_government_in_exile = true;
 	EXPECT_EQ(germany.GetSurrenderLevel().GetRaw(), 0) << "a government in exile never surrenders";
 	germany.m_government_in_exile = false;
-	germany.m_victory_point_sums[0] = 0;
-	germany.m_victory_point_sums[1] = 0;
+	germany.AccessTerritory().GetVictoryPointSums()[0] = 0;
+	germany.AccessTerritory().GetVictoryPointSums()[1] = 0;
 }
 
 TEST_F(CountryTexts, SurrenderGoesToTheBestClaimOnceAndDeadCountriesMayReturnAsVassals)

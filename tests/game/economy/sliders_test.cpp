@@ -233,8 +233,8 @@ TEST_F(CountryFixture, EspionagePlacesWholeSpiesByPriorityAndDiplomacyEarnsInflu
 	for (const auto& test : cases)
 	{
 		CCountry& target = Country(test.tag);
-		if (target.m_owned_provinces.IsEmpty())
-			target.m_owned_provinces.AddTail(1);
+		if (target.AccessTerritory().GetOwnedProvinces().IsEmpty())
+			target.AccessTerritory().GetOwnedProvinces().AddTail(1);
 		CSpyPresence& presence = *germany.GetSpyPresence(target.GetTag().GetIndex());
 		presence.SetPriority(test.priority);
 		presence.SetLevel(CFixedPoint(test.spiesBefore));

@@ -133,9 +133,9 @@ TEST(Theatre, TheHeadquartersAvoidsFrontsAndPrefersTheCapital)
 	// Without coordinates every distance is 0, so every score starts at 150: 4 is next to
 	// the front (600), 5 is the front and a border (30000); 1 comes first among the rest.
 	EXPECT_EQ(theatre.FindHQLocation(), &world.Province(1));
-	CountryOf('G').m_capital = 3;
+	CountryOf('G').AccessTerritory().SetCapital(3);
 	EXPECT_EQ(theatre.FindHQLocation(), &world.Province(3)) << "the capital scores a third";
-	CountryOf('G').m_capital = 0;
+	CountryOf('G').AccessTerritory().SetCapital(0);
 
 	// An enemy army next door rules a province out; a fleet without troops does not.
 	CUnit fleet(GetOrAddKeywordId("navy"));
@@ -161,7 +161,7 @@ TEST(Theatre, FrontMembershipAndTheHeadquartersFollowEveryChangeOfTheFronts)
 	SWarChain chain(905);
 	CAreaWorld& world = chain.world;
 	CTheatre& theatre = chain.theatre;
-	CountryOf('G').m_capital = 3;
+	CountryOf('G').AccessTerritory().SetCapital(3);
 	auto frontMembers = [&](const CTheatre& of) {
 		std::string text;
 		for (int id = 1; id <= 6; ++id)
@@ -210,7 +210,7 @@ TEST(Theatre, FrontMembershipAndTheHeadquartersFollowEveryChangeOfTheFronts)
 	// A copy carries the fronts and answers from its own set.
 	CTheatre copy(theatre);
 	EXPECT_EQ(frontMembers(copy), "5");
-	CountryOf('G').m_capital = 0;
+	CountryOf('G').AccessTerritory().SetCapital(0);
 }
 
 TEST(Theatre, TheSaveFormRoundTripsAndChecksItsIds)

@@ -102,7 +102,7 @@ TEST_F(CCountryFigureTriggers, QuotientsTruncateAndGuardTheirDivisors)
 	EXPECT_FALSE(Holds("manpower_percentage = 0"));
 
 	// GER owns 1, 2 and 6; the rebels hold one of them.
-	germany.m_rebel_held[0] = 1;
+	germany.AccessTerritory().GetRebelHeld()[0] = 1;
 	EXPECT_TRUE(Holds("revolt_percentage = 0.333"));
 	EXPECT_FALSE(Holds("revolt_percentage = 0.334"));
 	EXPECT_TRUE(Holds("num_of_revolts = 1"));
@@ -116,8 +116,8 @@ TEST_F(CCountryFigureTriggers, QuotientsTruncateAndGuardTheirDivisors)
 TEST_F(CCountryFigureTriggers, CountsCompareWithTheirReferenceCountry)
 {
 	CCountry& germany = Country("GER");
-	germany.m_connected_ports = 2;
-	germany.m_port_count = 3;
+	germany.AccessTerritory().SetConnectedPorts(2);
+	germany.AccessTerritory().SetPortCount(3);
 	struct SCase
 	{
 		const char* block;
