@@ -456,8 +456,12 @@ TEST(NewGameOnSampleData, TheCountryFilesManpowerTransportsAndEscortsStand)
 		ASSERT_TRUE(game.StartNew());
 		const CCurrentGameState* state = GetCurrentGameState();
 		for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
+		{
 			if (const CProvince* province = state->GetProvince(id))
+			{
 				EXPECT_EQ(province->GetLastConvoyAttack(), CKyvDate()) << "province " << id << " game " << round + 1;
+			}
+		}
 		for (const SCase& test : cases)
 		{
 			SCOPED_TRACE(std::string(test.m_Tag) + " game " + std::to_string(round + 1));

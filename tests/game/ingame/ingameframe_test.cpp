@@ -134,7 +134,9 @@ TEST_F(InGameFrame, TheComputerPlayersRunInASliceOfTwentyMillisecondsAndTheTickW
 		queued = GetCurrentGameState()->GetAIQueueLength();
 		// No hour passes while players wait.
 		if (queued > 0)
+		{
 			EXPECT_EQ(Fixture().GameHours(), hour);
+		}
 	}
 	// With the queue empty none runs and the clock goes on.
 	Fixture().RunFrames(1);
