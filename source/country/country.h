@@ -566,6 +566,8 @@ public:
 	void RunUnitsHourly();
 	CList<CUnit*>& GetLentUnits() { return m_Military.GetLentUnits(); }
 	CList<CConstruction*>& GetConstructions() { return m_constructions; }
+	// The country's strategy as the base the country knows.
+	CCountryStrategy& GetStrategy() { return *m_ai_strategy; }
 	// The country AI's strategies; the AI, which makes them, defines these (aistrategy.cpp).
 	const CAIStrategy& GetAIStrategy() const;
 	CAIStrategy& GetAIStrategy();

@@ -4,9 +4,8 @@
 
 #include "gamestate/currentgamestate.h"
 
-#include "ai/aistrategy.h"
-#include "ai/kyvai.h"
 #include "country/country.h"
+#include "country/countrystrategy.h"
 #include "defs/modifierdefinition.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
@@ -49,23 +48,15 @@ void CCurrentGameState::StartAI()
 		const bool player = !m_PlayerTag.IsNull() && country->GetTag().GetIndex() == m_PlayerTag.GetIndex();
 		if (!((computer && host) || player))
 			continue;
-		auto* ai = new CKyvAI(country->GetTag());
-		ai->SetComputerControlled(computer);
-		country->SetAI(ai);
-		m_AIs.emplace_back(ai);
 		// A loaded game's computer player goes on from what its save kept.
-		if (const std::unique_ptr<CKyvAIState> saved = m_SavedComputerPlayers.Take(country->GetTag()))
-			ai->RestoreState(*saved);
-		LOG_STREAM(LOG_AI) << "AI created for " << country->GetTag().GetName() << "\n";
+		m_pComputerPlayers->Create(*country, computer);
 	}
 	// Making the ministers drew from the computer players' generator (their first
 	// ticks); a loaded game's stands where the saving game's stood. The states that no
 	// computer player here took up (a human plays the country, or this machine runs no
 	// computer players) would only grow stale: they go.
 	RestoreAIRandom();
-	m_SavedComputerPlayers.Clear();
-	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
-		ai->RestorePlanners();
+	m_pComputerPlayers->FinishStart();
 	// The new ministers learn of the wars already running, pair by pair.
 	for (const CWar* war : CWarList::GetInstance().GetActiveWars())
 	{
@@ -91,9 +82,7 @@ void CCurrentGameState::PrepareAIForLoadedGame(bool multiplayer)
 		return;
 	// A computer player that the save kept goes on at the next hour, as it would have;
 	// one without a saved state plans again now.
-	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
-		if (!ai->IsRestored())
-			ai->Update();
+	m_pComputerPlayers->UpdateUnrestored();
 }
 
 void CCurrentGameState::RunAIOnFirstMultiplayerFrame()
@@ -102,11 +91,7 @@ void CCurrentGameState::RunAIOnFirstMultiplayerFrame()
 	if (m_FirstMultiplayerFrameRun)
 		return;
 	m_FirstMultiplayerFrameRun = true;
-	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
-	{
-		ai->AttachUnitsToHierarchy(false);
-		ai->Update();
-	}
+	m_pComputerPlayers->RunFirstMultiplayerFrame();
 }
 
 void CCurrentGameState::AITakeOver(CCountryTag tag)
@@ -119,18 +104,8 @@ void CCurrentGameState::AITakeOver(CCountryTag tag)
 	m_PlayersChanged = true;
 	if (!IsHost())
 		return;
-	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
-		if (ai->GetCountryIndex() == index)
-		{
-			// The AI that served the human's automation now plays the country.
-			ai->SetComputerControlled(true);
-			return;
-		}
-	auto* ai = new CKyvAI(CCountryDataBase::GetInstance().GetTag(index));
-	if (CCountry* country = m_Countries[static_cast<size_t>(index)])
-		country->SetAI(ai);
-	m_AIs.emplace_back(ai);
-	LOG_STREAM(LOG_AI) << "AI takes over control of " << tag.GetTag() << "\n";
+	// The AI that served the human's automation now plays the country, else a new one.
+	m_pComputerPlayers->TakeOver(tag, m_Countries[static_cast<size_t>(index)]);
 }
 
 void CCurrentGameState::CheckHumanControllers()
@@ -318,23 +293,7 @@ void CCurrentGameState::ChangeTag(const CCountryTag& oldTag, const CCountryTag& 
 			SetPlayerTag(newOne);
 		if (IsHost())
 		{
-			for (auto it = m_AIs.begin(); it != m_AIs.end();)
-			{
-				if ((*it)->GetCountryIndex() != to)
-				{
-					++it;
-					continue;
-				}
-				for (CCountry* country : m_Countries)
-					if (country != nullptr && country->GetAI() == it->get())
-						country->SetAI(nullptr);
-				std::erase(m_AIQueue, it->get());
-				it = m_AIs.erase(it);
-			}
-			auto* ai = new CKyvAI(oldOne);
-			ai->SetComputerControlled(true);
-			b->SetAI(ai);
-			m_AIs.emplace_back(ai);
+			m_pComputerPlayers->Replace(to, oldOne, *b, m_Countries);
 		}
 	}
 
@@ -342,6 +301,6 @@ void CCurrentGameState::ChangeTag(const CCountryTag& oldTag, const CCountryTag& 
 	// sees.
 	for (CCountry* country : m_Countries)
 		if (country != nullptr)
-			country->GetAIStrategy().SetTheatresOutdated(true);
+			country->GetStrategy().SetTheatresOutdated(true);
 	RecalculateIntel();
 }

@@ -1,7 +1,5 @@
 #include "gamestate/currentgamestate.h"
 
-#include "ai/aisave.h"
-#include "ai/kyvai.h"
 #include "combat/combatenvironment.h"
 #include "combat/combatmanager.h"
 #include "core/exception.h"
@@ -437,43 +435,29 @@ void CGameState::WriteComputerPlayers(CWriter& writer, const std::vector<CID>& m
 {
 	// Last, what this machine's computer players keep from hour to hour (the host's
 	// alone plan), with the states a load gave that no computer player took up here.
-	CComputerPlayersState players;
-	players.m_HasRandom = true;
-	players.m_Seed = m_AIRandom.GetSeed();
-	players.m_Draws = m_AIRandom.GetDrawCount();
 	// This machine's id counter: the "id" above is the highest id of a living object, and
 	// an id taken by an object that is gone since (a script's) would be given again.
 	// Written only where it runs ahead of that id.
+	CID idCounter;
 	if (IsIdRegistryInitialised())
 	{
 		const CID counter(CID::RUN_TIME_TYPE_BASE + GetIdRegistryMachine(), GetIdCounter());
 		const size_t machine = static_cast<size_t>(GetIdRegistryMachine());
 		if (machine < maxima.size() && counter.id > maxima[machine].id)
-			players.m_IdCounter = counter;
+			idCounter = counter;
 	}
-	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
-	{
-		auto state = std::make_unique<CKyvAIState>();
-		ai->SaveState(*state);
-		players.m_Countries.push_back(std::move(state));
-	}
-	for (const std::unique_ptr<CKyvAIState>& kept : m_SavedComputerPlayers.m_Countries)
-		players.m_Countries.push_back(std::make_unique<CKyvAIState>(*kept));
-	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
-	std::stable_sort(players.m_Countries.begin(), players.m_Countries.end(),
-	                 [&countries](const std::unique_ptr<CKyvAIState>& a, const std::unique_ptr<CKyvAIState>& b) {
-		                 return countries.FindTag(a->m_Tag).GetIndex() < countries.FindTag(b->m_Tag).GetIndex();
-	                 });
-	writer.WriteKeyedObject(Key("computer_players"), players);
+	m_pComputerPlayers->Write(writer, m_AIRandom.GetSeed(), m_AIRandom.GetDrawCount(), idCounter);
 }
 
 void CGameState::RestoreAIRandom()
 {
-	if (!m_SavedComputerPlayers.m_HasRandom)
+	int seed = 0;
+	uint64_t draws = 0;
+	if (!m_pComputerPlayers->GetSavedRandom(seed, draws))
 		return;
-	m_AIRandom.Seed(m_SavedComputerPlayers.m_Seed);
-	m_AIRandom.Skip(m_SavedComputerPlayers.m_Draws);
-	m_AIRandom.SetDrawCount(m_SavedComputerPlayers.m_Draws);
+	m_AIRandom.Seed(seed);
+	m_AIRandom.Skip(draws);
+	m_AIRandom.SetDrawCount(draws);
 }
 
 void CGameState::ReadToken(CReader& reader, int key)
@@ -640,11 +624,10 @@ bool CGameState::ReadSavedOrderStatement(CReader& reader, int key)
 	{
 		// Kept until the computer players are made (StartAI); their generator goes on
 		// at once from where the saving game's stood.
-		m_SavedComputerPlayers.Clear();
-		reader.ReadObject(m_SavedComputerPlayers);
+		m_pComputerPlayers->Read(reader);
 		RestoreAIRandom();
 		// The counter only goes up, and only this machine's.
-		const CID& counter = m_SavedComputerPlayers.m_IdCounter;
+		const CID counter = m_pComputerPlayers->GetSavedIdCounter();
 		if (IsIdRegistryInitialised() && counter.type == CID::RUN_TIME_TYPE_BASE + GetIdRegistryMachine() &&
 		    counter.id > GetIdCounter())
 			RestoreIdCounter(counter);
@@ -835,11 +818,6 @@ void CGameState::AddRebelFaction(CRebelFaction* faction)
 	m_RebelFactions.emplace_back(faction);
 }
 
-void CGameState::AddAI(CKyvAI* ai)
-{
-	m_AIs.emplace_back(ai);
-}
-
 CFaction& CGameState::FindFaction(const CString& name) const
 {
 	for (CFaction* faction : m_Factions)
@@ -890,9 +868,7 @@ void CGameState::HourlyUpdate()
 		return;
 	}
 	// Every AI whose country holds land works this hour; the clock waits for them.
-	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
-		if (m_pWorld->CountryExists(ai->GetCountryIndex()))
-			m_AIQueue.push_back(ai.get());
+	m_pComputerPlayers->QueueWorking([this](int countryIndex) { return m_pWorld->CountryExists(countryIndex); });
 }
 
 void CGameState::AcceptTutorialProposals()
@@ -1397,9 +1373,7 @@ void CCurrentGameState::Reset()
 	for (CCountry* country : m_Countries)
 		if (country)
 			country->SetAI(nullptr);
-	m_AIQueue.clear();
-	m_AIs.clear();
-	m_SavedComputerPlayers.Clear();
+	m_pComputerPlayers->Clear();
 	// 14. Statistics, faction accumulators, fired events.
 	m_pIncome->Clear();
 	m_pNationSize->Clear();
@@ -1555,7 +1529,7 @@ void CCurrentGameState::UpdateClock(float seconds)
 	m_ClockTime += seconds;
 	if (m_ClockTime < SECONDS_PER_HOUR[m_Speed])
 		return;
-	if (!m_AIQueue.empty())
+	if (GetAIQueueLength() > 0)
 		return;
 	CSession* session = m_pIdler ? m_pIdler->GetSession() : nullptr;
 	if (!session || !session->IsAuthority())
@@ -1566,15 +1540,7 @@ void CCurrentGameState::UpdateClock(float seconds)
 
 void CCurrentGameState::RunAIQueue(CClock* slice)
 {
-	if (m_AIQueue.empty())
-		return;
-	const double start = slice != nullptr ? slice->GetTime() : 0.0;
-	do
-	{
-		CKyvAI* ai = m_AIQueue.front();
-		m_AIQueue.pop_front();
-		ai->Update();
-	} while (!m_AIQueue.empty() && (slice == nullptr || slice->GetTime() - start <= AI_SLICE_SECONDS));
+	m_pComputerPlayers->RunQueue(slice, AI_SLICE_SECONDS);
 }
 
 void CCurrentGameState::StoreRandomState()

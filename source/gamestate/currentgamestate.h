@@ -14,7 +14,6 @@
 // one hour, checks the game random generator against the host's and runs the hourly,
 // daily, monthly and yearly updates in a fixed order.
 
-#include "ai/aisave.h"
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "core/random.h"
@@ -22,6 +21,7 @@
 #include "country/countrytag.h"
 #include "defs/flags.h"
 #include "files/persistent.h"
+#include "gamestate/computerplayers.h"
 #include "text/kyvdate.h"
 
 #include <array>
@@ -305,10 +305,11 @@ public:
 	std::vector<CFaction*>& GetFactionList() { return m_Factions; }
 	CFaction& FindFaction(const CString& name) const;
 
-	// AIs (owned), one per country that has one.
+	// Adds a computer player made elsewhere (owned); the AI, which makes them, defines
+	// this (ai/aicomputerplayers.cpp).
 	void AddAI(CKyvAI* ai);
 	CDiplomacy& GetDiplomacy() const { return *m_pDiplomacy; }
-	int GetAIQueueLength() const { return static_cast<int>(m_AIQueue.size()); }
+	int GetAIQueueLength() const { return m_pComputerPlayers->GetQueueLength(); }
 
 	// Id counters kept with the game and saved with it.
 	CID NextReferenceId();  // {42, convoy counter}, then the counter grows
@@ -361,9 +362,9 @@ protected:
 	CHuman m_DefaultPlayer;
 	bool m_PlayersChanged = false;
 	CFlags m_GlobalFlags;
-	std::vector<std::unique_ptr<CKyvAI>> m_AIs;
-	// The computer players' states a loaded save holds, until StartAI makes theirs.
-	CComputerPlayersState m_SavedComputerPlayers;
+	// The computer players, their queue of the hour and the states a loaded save holds
+	// until StartAI makes theirs.
+	std::unique_ptr<CComputerPlayers> m_pComputerPlayers = MakeComputerPlayers();
 	// Puts the computer players' generator where the loaded save's stood (nothing for a
 	// save that does not hold it).
 	void RestoreAIRandom();
@@ -402,7 +403,6 @@ protected:
 	std::set<int> m_FiredEvents;
 	int64_t m_TickDrawCount = 0;
 	int m_TickSeed = 0;
-	std::deque<CKyvAI*> m_AIQueue;
 	std::unique_ptr<CGraphStatistics> m_pIncome;
 	std::unique_ptr<CGraphStatistics> m_pNationSize;
 	std::unique_ptr<CGraphStatistics> m_pInflation;
@@ -500,7 +500,8 @@ public:
 	// Logs what is inconsistent in the started game (too much IC, naval bases without a
 	// port, owner/controller at peace, alliances and vassals at war); changes nothing.
 	void CheckConsistency();
-	const std::vector<std::unique_ptr<CKyvAI>>& GetAIs() const { return m_AIs; }
+	// The computer players (owned), in making order; defined by the AI (ai/aicomputerplayers.cpp).
+	const std::vector<std::unique_ptr<CKyvAI>>& GetAIs() const;
 	int GetController(int countryIndex) const;
 	bool IsAIControlled(int countryIndex) const;
 	void ClearControllers();
