@@ -339,10 +339,12 @@ void CProvince::AddSupplyAmounts(SMoveTooltip& tooltip) const
 	};
 	const int supplies = CGoodsPool::_SUPPLIES_;
 	const int fuel = CGoodsPool::_FUEL_;
-	const CGoodsPool& drawn = *m_pDrawn;
-	const CGoodsPool& throughput = *m_pThroughput;
-	line("LOGTT_3", "LOGTT_4", m_Pool.Get(supplies), m_Pool.Get(supplies) < m_Demand.Get(supplies) ? RED : GREEN,
-	     m_Pool.Get(fuel), m_Pool.Get(fuel) < m_Demand.Get(fuel) ? RED : GREEN);
+	const CGoodsPool& pool = m_Goods.GetPool();
+	const CGoodsPool& demand = m_Goods.GetDemand();
+	const CGoodsPool& drawn = m_Goods.GetDrawn();
+	const CGoodsPool& throughput = m_Goods.GetThroughput();
+	line("LOGTT_3", "LOGTT_4", pool.Get(supplies), pool.Get(supplies) < demand.Get(supplies) ? RED : GREEN,
+	     pool.Get(fuel), pool.Get(fuel) < demand.Get(fuel) ? RED : GREEN);
 	line("LOGTT_5", "LOGTT_6", drawn.Get(supplies), drawn.Get(supplies) < throughput.Get(supplies) ? RED : YELLOW,
 	     drawn.Get(fuel), drawn.Get(fuel) < throughput.Get(fuel) ? RED : YELLOW);
 	line("LOGTT_7", "LOGTT_6", throughput.Get(supplies), throughput.Get(supplies) < capacity ? YELLOW : RED,
@@ -398,11 +400,13 @@ void CProvince::AddResourceModePart(SMoveTooltip& tooltip) const
 		return;
 	const int goods[] = {CGoodsPool::_METAL_, CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_,
 	                     CGoodsPool::_CRUDE_OIL_};
+	const CGoodsPool& producing = m_Goods.GetCurrentProducing();
+	const CGoodsPool& most = m_Goods.GetMaxProducing();
 	for (int index : goods)
-		if (m_MaxProducing.Get(index).GetRaw() > 0)
+		if (most.Get(index).GetRaw() > 0)
 			tooltip.message.header += CString("\n") +
 			                          CLocalisedText(CGoodsPool::GetDisplayKey(index)).Format(CSettings::GetTextSettings()) +
-			                          ": " + CString(m_CurrentProducing.Get(index)) + "/" + CString(m_MaxProducing.Get(index));
+			                          ": " + CString(producing.Get(index)) + "/" + CString(most.Get(index));
 }
 
 void CProvince::AddWeatherModePart(SMoveTooltip& tooltip) const

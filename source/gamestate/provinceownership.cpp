@@ -203,7 +203,7 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 				}
 			}
 			for (int goods : CAPTURED_GOODS)
-				m_CurrentProducing.Set(goods, CFixedPoint());
+				m_Goods.GetCurrentProducing().Set(goods, CFixedPoint());
 			// The seat of government loses a quarter of its stock to the taker.
 			if (oldCountry && newCountry && oldCountry->GetCapital() == m_Id)
 			{

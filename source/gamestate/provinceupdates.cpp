@@ -169,9 +169,9 @@ void CProvince::PrefetchFollowing() const
 			__builtin_prefetch(&ahead->m_Id);
 			__builtin_prefetch(&ahead->m_Units);
 			__builtin_prefetch(&ahead->m_NearbyProvinces);
-			__builtin_prefetch(&ahead->m_Pool);
-			__builtin_prefetch(&ahead->m_CurrentProducing);
-			__builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_MaxProducing) + sizeof(CGoodsPool) - 1);
+			__builtin_prefetch(&ahead->m_Goods.GetPool());
+			__builtin_prefetch(&ahead->m_Goods.GetCurrentProducing());
+			__builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_Goods.GetMaxProducing()) + sizeof(CGoodsPool) - 1);
 			__builtin_prefetch(&ahead->m_RevoltRisk);
 		}
 	if (m_Id + TEMPLATE_AHEAD < map->GetProvinceCount())
@@ -379,8 +379,8 @@ void CProvince::DailyUpdate()
 		recovery = recovery * (CFixedPoint(1) + repairTechnology);
 	for (int goods = 0; goods < CGoodsPool::_GC_NUMOF_; ++goods)
 	{
-		const CFixedPoint raised = m_CurrentProducing.Get(goods) + recovery;
-		m_CurrentProducing.Set(goods, std::min(raised, m_MaxProducing.Get(goods)));
+		CGoodsPool& producing = m_Goods.GetCurrentProducing();
+		producing.Set(goods, std::min(producing.Get(goods) + recovery, m_Goods.GetMaxProducing().Get(goods)));
 	}
 	const CDefines* defines = CDefines::GetInstance();
 	const CFixedPoint repair = defines->GetEconomyValue(CDefines::BUILDING_REPAIR_SPEED) * recovery;
@@ -426,7 +426,7 @@ void CProvince::DailyUpdate()
 		SetController(CCountryTag(), CurrentDate(), false, false, false);
 
 	if (m_pTemplate && m_pTemplate->IsLand())
-		m_Pool.ClampAll(Raw(POOL_CAP));
+		m_Goods.GetPool().ClampAll(Raw(POOL_CAP));
 }
 
 void CProvince::CheckEncirclement()

@@ -107,11 +107,7 @@ CMapProvince::~CMapProvince() = default;
 
 void CProvince::StartSupplyDay()
 {
-	std::swap(m_pDrawn, m_pLastDrawn);
-	std::swap(m_pThroughput, m_pLastThroughput);
-	m_pDrawn->Clear();
-	m_pThroughput->Clear();
-	m_Need.Clear();
+	m_Goods.StartSupplyDay();
 }
 
 void CProvince::Reset()
@@ -129,10 +125,7 @@ void CProvince::Reset()
 	m_Flags.RemoveAll();
 	m_Nationalism = CFixedPoint();
 	GetWeather().Reset();
-	m_pDrawn->Clear();
-	m_pLastDrawn->Clear();
-	m_pThroughput->Clear();
-	m_pLastThroughput->Clear();
+	m_Goods.ClearFlows();
 	m_LastConvoyAttack = GetCurrentDate();
 	m_MaxInfrastructure = CFixedPoint();
 
@@ -141,12 +134,7 @@ void CProvince::Reset()
 	m_SupplySource = 0;
 	m_pHourly->m_Points[static_cast<size_t>(m_HourlySlot)] = 0;
 	m_pOwnerArea = GetNullOwnerArea();
-	m_Pool.Clear();
-	m_Demand.Clear();
-	m_PreviousStock.Clear();
-	m_Need.Clear();
-	m_CurrentProducing.Clear();
-	m_MaxProducing.Clear();
+	m_Goods.ClearStocks();
 	ClearHistory();
 	m_Manpower = CFixedPoint();
 	m_Leadership = CFixedPoint();
@@ -209,30 +197,19 @@ void CProvince::SetHighlighted(bool highlighted)
 void CProvince::ResetIntel()
 {
 	++s_TrackedIntelChanges;
-	m_Intel.assign(static_cast<size_t>(GetCountryTagCount()), s_FogOfWar ? 0 : 9);
+	m_Intel.Assign(static_cast<size_t>(GetCountryTagCount()), s_FogOfWar ? 0 : 9);
 }
 
 void CProvince::SetIntelLevel(int countryIndex, int level)
 {
-	if (countryIndex >= 0 && countryIndex < static_cast<int>(m_Intel.size()))
-	{
-		uint8_t& stored = m_Intel[static_cast<size_t>(countryIndex)];
-		const auto value = static_cast<uint8_t>(std::clamp(level, 0, 255));
-		s_TrackedIntelChanges += countryIndex == s_TrackedIntelIndex && stored != value;
-		stored = value;
-	}
+	const bool changed = m_Intel.SetLevel(countryIndex, level);
+	s_TrackedIntelChanges += countryIndex == s_TrackedIntelIndex && changed;
 }
 
 void CProvince::FillIntel(int countryCount, int level)
 {
 	const size_t count = static_cast<size_t>(std::max(countryCount, 0));
-	const auto value = static_cast<uint8_t>(std::clamp(level, 0, 255));
-	const auto tracked = static_cast<size_t>(s_TrackedIntelIndex);
-	s_TrackedIntelChanges += m_Intel.size() != count || (tracked < count && m_Intel[tracked] != value);
-	if (m_Intel.size() != count)
-		m_Intel.assign(count, value);
-	else
-		std::fill(m_Intel.begin(), m_Intel.end(), value);
+	s_TrackedIntelChanges += m_Intel.Fill(count, level, static_cast<size_t>(s_TrackedIntelIndex));
 }
 
 void CProvince::ClearTimedModifiers()

@@ -16,14 +16,15 @@
 #include "core/id.h"
 #include "core/list.h"
 #include "core/string.h"
-#include "defs/modifier.h"
 #include "defs/countrytag.h"
 #include "defs/modifier.h"
 #include "defs/flags.h"
 #include "defs/goodspool.h"
 #include "files/persistent.h"
 #include "map/provincecombatrecord.h"
+#include "map/provincegoods.h"
 #include "map/provincehourly.h"
+#include "map/provinceintel.h"
 #include "map/selectable.h"
 #include "map/weather.h"
 #include "text/kyvdate.h"
@@ -223,23 +224,23 @@ public:
 	CWeather& GetWeather() { return m_pHourly->m_Weather[static_cast<size_t>(m_HourlySlot)]; }
 	const CWeather& GetWeather() const { return m_pHourly->m_Weather[static_cast<size_t>(m_HourlySlot)]; }
 	CProvinceHistory& GetHistory() { return *m_pHistory; }
-	CGoodsPool& GetPool() { return m_Pool; }
-	CGoodsPool& GetDemand() { return m_Demand; }
-	CGoodsPool& GetCurrentProducing() { return m_CurrentProducing; }
-	CGoodsPool& GetMaxProducing() { return m_MaxProducing; }
-	CGoodsPool& GetDrawnPool() { return *m_pDrawn; }
-	CGoodsPool& GetLastDrawnPool() { return *m_pLastDrawn; }
-	CGoodsPool& GetThroughputPool() { return *m_pThroughput; }
-	CGoodsPool& GetLastThroughputPool() { return *m_pLastThroughput; }
+	CGoodsPool& GetPool() { return m_Goods.GetPool(); }
+	CGoodsPool& GetDemand() { return m_Goods.GetDemand(); }
+	CGoodsPool& GetCurrentProducing() { return m_Goods.GetCurrentProducing(); }
+	CGoodsPool& GetMaxProducing() { return m_Goods.GetMaxProducing(); }
+	CGoodsPool& GetDrawnPool() { return m_Goods.GetDrawn(); }
+	CGoodsPool& GetLastDrawnPool() { return m_Goods.GetLastDrawn(); }
+	CGoodsPool& GetThroughputPool() { return m_Goods.GetThroughput(); }
+	CGoodsPool& GetLastThroughputPool() { return m_Goods.GetLastThroughput(); }
 	// The supplies and fuel of the pool at the end of the province's last turn in the
 	// daily supply distribution: what it may pass on to its neighbours the next day.
-	CGoodsPool& GetPreviousStock() { return m_PreviousStock; }
+	CGoodsPool& GetPreviousStock() { return m_Goods.GetPreviousStock(); }
 	// The province's need pool: the supplies and fuel that the units drawing through it
 	// asked for today (a unit books its need in the province that supplies it and in
 	// that province's supply source), so that the network's source knows what its fronts
 	// draw. Emptied at the start of the supply day; the automatic supply convoys read it
 	// after the day's draws.
-	CGoodsPool& GetNeed() { return m_Need; }
+	CGoodsPool& GetNeed() { return m_Goods.GetNeed(); }
 	// The start of the supply distribution's day: today's drawn (requested) and
 	// throughput (passed on) pools become yesterday's, and today's start empty.
 	void StartSupplyDay();
@@ -281,24 +282,14 @@ public:
 
 	// Intelligence of a country (by tag index): 0 none, 9 and above full sight; 0 beyond
 	// the array. Levels are bytes: a level above 255 is stored as 255.
-	int GetIntelLevel(int countryIndex) const
-	{
-		if (countryIndex < 0 || countryIndex >= static_cast<int>(m_Intel.size()))
-			return 0;
-		return m_Intel[static_cast<size_t>(countryIndex)];
-	}
+	int GetIntelLevel(int countryIndex) const { return m_Intel.GetLevel(countryIndex); }
 	void SetIntelLevel(int countryIndex, int level);
 	// The level becomes the larger of its value and the given one (clamped like
 	// SetIntelLevel); true when it grew. Nothing for an index beyond the array.
 	bool RaiseIntelLevel(int countryIndex, int level)
 	{
-		if (countryIndex < 0 || countryIndex >= static_cast<int>(m_Intel.size()))
+		if (!m_Intel.RaiseLevel(countryIndex, level))
 			return false;
-		uint8_t& stored = m_Intel[static_cast<size_t>(countryIndex)];
-		const int clamped = level > 255 ? 255 : level;
-		if (clamped <= stored)
-			return false;
-		stored = static_cast<uint8_t>(clamped);
 		s_TrackedIntelChanges += countryIndex == s_TrackedIntelIndex;
 		return true;
 	}
@@ -318,22 +309,11 @@ public:
 	void FillIntel(int countryCount, int level);
 	// The level the local player is shown on the map, raised (never lowered) by what the
 	// intel computation shows it; the dirty flag tells the map to refresh the province.
-	int GetDisplayedIntel() const { return m_DisplayedIntel; }
-	void ResetDisplayedIntel()
-	{
-		m_DisplayedIntel = 0;
-		m_DisplayedIntelDirty = true;
-	}
-	void RaiseDisplayedIntel(int level)
-	{
-		if (level > m_DisplayedIntel)
-		{
-			m_DisplayedIntel = level > 255 ? 255 : level;
-			m_DisplayedIntelDirty = true;
-		}
-	}
-	bool IsDisplayedIntelDirty() const { return m_DisplayedIntelDirty; }
-	void ClearDisplayedIntelDirty() { m_DisplayedIntelDirty = false; }
+	int GetDisplayedIntel() const { return m_Intel.GetDisplayed(); }
+	void ResetDisplayedIntel() { m_Intel.ResetDisplayed(); }
+	void RaiseDisplayedIntel(int level) { m_Intel.RaiseDisplayed(level); }
+	bool IsDisplayedIntelDirty() const { return m_Intel.IsDisplayedDirty(); }
+	void ClearDisplayedIntelDirty() { m_Intel.ClearDisplayedDirty(); }
 	// Whether new provinces start without intelligence (the fog-of-war switch).
 	static bool IsFogOfWarOn();
 	static void SetFogOfWar(bool on);
@@ -840,18 +820,7 @@ private:
 		bool operator==(const SNearbyKey&) const = default;
 	};
 	SNearbyKey m_NearbyBuiltFor;
-	CGoodsPool m_Pool;
-	CGoodsPool m_DrawnPools[2];
-	CGoodsPool* m_pDrawn = &m_DrawnPools[0];
-	CGoodsPool* m_pLastDrawn = &m_DrawnPools[1];
-	CGoodsPool m_ThroughputPools[2];
-	CGoodsPool* m_pThroughput = &m_ThroughputPools[0];
-	CGoodsPool* m_pLastThroughput = &m_ThroughputPools[1];
-	CGoodsPool m_Demand;
-	CGoodsPool m_PreviousStock;
-	CGoodsPool m_Need;
-	CGoodsPool m_CurrentProducing;
-	CGoodsPool m_MaxProducing;
+	CProvinceGoods m_Goods;
 	bool m_Capital = false;
 	CProvinceBuilding* m_pNavalBase = nullptr;
 	CProvinceBuilding* m_pAirBase = nullptr;
@@ -868,9 +837,7 @@ private:
 	bool m_Blockaded = false;
 	inline static int s_TrackedIntelIndex = 0;
 	inline static uint64_t s_TrackedIntelChanges = 0;
-	std::vector<uint8_t> m_Intel;
-	int m_DisplayedIntel = 0;
-	bool m_DisplayedIntelDirty = false;
+	CProvinceIntel m_Intel;
 	CID m_Theatre;
 	bool m_SearchMark = false;
 	bool m_Highlighted = false;

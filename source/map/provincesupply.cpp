@@ -183,7 +183,7 @@ CFixedPoint CProvince::GetProduction(int goods) const
 	                                      MODIFIER_LOCAL_RARE_MATERIALS};
 	if (goods < 0 || goods >= 7)
 		return ZERO;
-	CFixedPoint amount = m_CurrentProducing.Get(goods);
+	CFixedPoint amount = m_Goods.GetCurrentProducing().Get(goods);
 	if (amount.GetRaw() == 0)
 		return ZERO;
 	const CCountry* controller = m_Controller.GetCountry();
