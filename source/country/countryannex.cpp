@@ -100,63 +100,71 @@ CCountryTag FindTaker(const CUnit& unit, const std::vector<CCountryTag>& enemies
 	}
 	return CCountryTag();
 }
-}  // namespace
-
-void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
+// What the phases of an annexation share: the two countries, the form, the day and the
+// enemy list of the surrender form.
+struct SAnnexation
 {
-	CCountry* target = targetTag.GetCountry();
-	// A country never annexes itself; an unknown target is nothing to annex.
-	if (target == nullptr || target == this || targetTag == m_tag)
-	{
-		LOG_STREAM(LOG_ERROR) << "CCountry: " << m_tag.GetTag() << " cannot annex " << targetTag.GetTag() << "\n";
-		return;
-	}
-	CCountryEnvironment& environment = GetCountryEnvironment();
-	const CKyvDate today = GetToday();
-	const CCountryDataBase& database = CCountryDataBase::GetInstance();
-
-	// 1. The news, centred on the target's capital.
-	{
-		CCountryMessages& handler = GetCountryMessages();
-		CMessageTokens values;
-		const CCountryTag player = environment.GetLocalPlayerTag();
-		if (!player.IsNull())
-			values.push_back({CString("COUNTRY"), player.GetName()});
-		// The annexer is named by its tag text, as the other news of wars and peace name it.
-		values.push_back({CString("ACTOR"), GetTagString()});
-		values.push_back({CString("RECIPIENT"), targetTag.GetName()});
-		const CProvince* capital = target->GetCapitalLocation();
-		handler.PostMessage(CMessage(handler.GetMessageType(CString("ANNEX")), values, m_tag,
-		                             capital != nullptr ? capital->GetId() : 0, CCountryTag()));
-	}
-
-	// 2-3. The enemy list of the surrender form: the target's war partners at war with the
-	// annexer (any partner when either side is the rebels).
+	CCountry& annexer;
+	CCountry& target;
+	const CCountryTag& targetTag;
+	bool surrender;
+	CKyvDate today;
+	CCountryEnvironment& environment;
 	std::vector<CCountryTag> enemies;
-	if (surrender)
-		for (const CCountryTag& partner : target->GetWarPartners())
-		{
-			if (partner == m_tag || partner == targetTag)
-				continue;
-			const CDiplomacyStatus* status = GetRelation(partner.GetIndex());
-			const bool atWar = status != nullptr && (status->GetWar() != nullptr || status->HasWar());
-			if (atWar || partner.IsRebel() || m_tag.IsRebel())
-				enemies.push_back(partner);
-		}
+};
 
-	// 4. The target leaves its faction.
-	if (environment.IsValidFaction(target->GetFaction()))
+// 1. The news, centred on the target's capital.
+void PostAnnexNews(const SAnnexation& annex)
+{
+	CCountryMessages& handler = GetCountryMessages();
+	CMessageTokens values;
+	const CCountryTag player = annex.environment.GetLocalPlayerTag();
+	if (!player.IsNull())
+		values.push_back({CString("COUNTRY"), player.GetName()});
+	// The annexer is named by its tag text, as the other news of wars and peace name it.
+	values.push_back({CString("ACTOR"), annex.annexer.GetTagString()});
+	values.push_back({CString("RECIPIENT"), annex.targetTag.GetName()});
+	const CProvince* capital = annex.target.GetCapitalLocation();
+	handler.PostMessage(CMessage(handler.GetMessageType(CString("ANNEX")), values, annex.annexer.GetTag(),
+	                             capital != nullptr ? capital->GetId() : 0, CCountryTag()));
+}
+
+// 2-3. The enemy list of the surrender form: the target's war partners at war with the
+// annexer (any partner when either side is the rebels).
+void FindSurrenderEnemies(SAnnexation& annex)
+{
+	if (!annex.surrender)
+		return;
+	const CCountryTag& tag = annex.annexer.GetTag();
+	for (const CCountryTag& partner : annex.target.GetWarPartners())
 	{
-		environment.RemoveFactionMember(target->GetFaction(), targetTag);
-		target->SetFaction(environment.GetNullFaction());
-		target->RecalculateModifiers();
-		target->UpdateRules();
+		if (partner == tag || partner == annex.targetTag)
+			continue;
+		const CDiplomacyStatus* status = annex.annexer.GetRelation(partner.GetIndex());
+		const bool atWar = status != nullptr && (status->GetWar() != nullptr || status->HasWar());
+		if (atWar || partner.IsRebel() || tag.IsRebel())
+			annex.enemies.push_back(partner);
 	}
+}
 
-	// 5. The provinces: an occupier keeps what it holds, the rest goes to the annexer (and,
-	// in the surrender form, under the nearest enemy's control).
+// 4. The target leaves its faction.
+void LeaveTargetFaction(const SAnnexation& annex)
+{
+	CCountry& target = annex.target;
+	if (!annex.environment.IsValidFaction(target.GetFaction()))
+		return;
+	annex.environment.RemoveFactionMember(target.GetFaction(), annex.targetTag);
+	target.SetFaction(annex.environment.GetNullFaction());
+	target.RecalculateModifiers();
+	target.UpdateRules();
+}
+
+// 5. The provinces: an occupier keeps what it holds, the rest goes to the annexer (and,
+// in the surrender form, under the nearest enemy's control).
+void TakeTargetProvinces(const SAnnexation& annex)
+{
 	std::vector<int> owned;
-	for (int id : target->m_Territory.GetOwnedProvinces())
+	for (int id : annex.target.GetOwnedProvinces())
 		owned.push_back(id);
 	for (int id : owned)
 	{
@@ -166,53 +174,60 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 		const CCountryTag controller = province->GetController();
 		if (!(controller == province->GetOwner()) && !controller.IsRebel() && !controller.IsNull())
 		{
-			province->SetOwnerAndController(controller, today, true, false, true);
+			province->SetOwnerAndController(controller, annex.today, true, false, true);
 			continue;
 		}
-		const CCountryTag occupier = surrender ? ChooseOccupier(*province, enemies) : CCountryTag();
-		province->SetOwnerAndController(m_tag, today, true, false, true);
+		const CCountryTag occupier = annex.surrender ? ChooseOccupier(*province, annex.enemies) : CCountryTag();
+		province->SetOwnerAndController(annex.annexer.GetTag(), annex.today, true, false, true);
 		if (occupier.GetIndex() != 0)
-			province->SetController(occupier, today, true, false, true);
+			province->SetController(occupier, annex.today, true, false, true);
 	}
+}
 
-	// 6. The production queue is dropped.
-	for (CConstruction* construction : target->m_constructions)
+// 6. The production queue is dropped.
+void DropTargetProduction(CCountry& target)
+{
+	for (CConstruction* construction : target.GetConstructions())
 		delete construction;
-	target->m_constructions.RemoveAll();
+	target.GetConstructions().RemoveAll();
+}
 
-	// 7. The mission ends.
-	target->m_active_mission->Reset();
-
-	// 8. Expeditionary forces the target holds go home first, with a tenth of their
-	// strength (or are destroyed when their home is gone).
+// 8. Expeditionary forces the target holds go home first, with a tenth of their
+// strength (or are destroyed when their home is gone); 9. forces the target lent come
+// back from their holders.
+void ReturnTargetExpeditionaryForces(CCountry& target)
+{
 	std::vector<CUnit*> borrowed;
-	for (CUnit* unit : target->m_Military.GetUnits())
+	for (CUnit* unit : target.GetUnitList())
 		if (unit != nullptr && !unit->GetExpeditionaryOwner().IsNull())
 			borrowed.push_back(unit);
 	for (CUnit* unit : borrowed)
 	{
-		target->ReturnExpeditionaryForce(unit);
+		target.ReturnExpeditionaryForce(unit);
 		if (CCountry* owner = unit->GetOwner().GetCountry())
 			owner->ShatterUnit(unit);
 	}
-	// 9. Forces the target lent come back from their holders.
 	std::vector<CUnit*> lent;
-	for (CUnit* unit : target->m_Military.GetLentUnits())
+	for (CUnit* unit : target.GetLentUnits())
 		if (unit != nullptr)
 			lent.push_back(unit);
 	for (CUnit* unit : lent)
-		if (CCountry* holder = unit->GetOwner().GetCountry(); holder != nullptr && holder != target)
+		if (CCountry* holder = unit->GetOwner().GetCountry(); holder != nullptr && holder != &target)
 			holder->ReturnExpeditionaryForce(unit);
+}
 
-	// 10. The remaining units change sides or are destroyed.
+// 10. The remaining units change sides or are destroyed.
+void HandOverTargetUnits(const SAnnexation& annex)
+{
+	CCountry& target = annex.target;
 	std::vector<CUnit*> units;
-	for (CUnit* unit : target->m_Military.GetUnits())
+	for (CUnit* unit : target.GetUnitList())
 		units.push_back(unit);
 	for (CUnit* unit : units)
 	{
-		if (unit == nullptr || !target->m_Military.GetUnits().Contains(unit))
+		if (unit == nullptr || !target.GetUnitList().Contains(unit))
 			continue;
-		const CCountryTag taker = surrender ? FindTaker(*unit, enemies) : CCountryTag();
+		const CCountryTag taker = annex.surrender ? FindTaker(*unit, annex.enemies) : CCountryTag();
 		CCountry* takerCountry = taker.GetCountry();
 		if (takerCountry != nullptr && taker.GetIndex() != 0 && GetRandomInteger(DRAW_TAKEN_UNIT, 262) % 2 == 0)
 		{
@@ -220,30 +235,37 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 			const std::vector<CUnit*> children = unit->GetChildren();
 			for (CUnit* child : children)
 				child->DetachFromParent();
-			target->m_Military.GetUnits().Remove(unit);
+			target.GetUnitList().Remove(unit);
 			takerCountry->AddUnit(unit);
 		}
 		else
-			environment.DeleteUnitChecked(unit, *target);
+			annex.environment.DeleteUnitChecked(unit, target);
 	}
+}
 
-	// 11. What the target still controls goes back to the owners.
+// 11. What the target still controls goes back to the owners; 12. the area groups over
+// the new owners.
+void ReturnTargetControl(const SAnnexation& annex)
+{
 	std::vector<int> controlled;
-	for (int id : target->m_Territory.GetControlledProvinces())
+	for (int id : annex.target.GetControlledProvinces())
 		controlled.push_back(id);
 	for (int id : controlled)
 		if (CProvince* province = ProvinceOf(id))
-			province->SetController(province->GetOwner(), today, true, false, true);
-
-	// 12. The area groups over the new owners.
+			province->SetController(province->GetOwner(), annex.today, true, false, true);
 	RebuildAccessAreaGroups();
 	RebuildAlliedAreaGroups();
+}
 
-	// 13. Every tie toward the target is cut.
+// 13. Every tie toward the target is cut.
+void CutTargetTies(const SAnnexation& annex)
+{
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	const CCountryTag& targetTag = annex.targetTag;
 	for (int index = 0; index < database.GetCount(); ++index)
 	{
 		CCountry* country = database.GetCountry(index);
-		if (country == nullptr || country == target)
+		if (country == nullptr || country == &annex.target)
 			continue;
 		if (CDiplomacyStatus* status = country->GetRelation(targetTag.GetIndex()))
 		{
@@ -258,10 +280,34 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 		}
 		if (CSpyPresence* spies = country->GetSpyPresence(targetTag.GetIndex()))
 			spies->SetLevel(CFixedPoint());
-		if (CDiplomacyStatus* reverse = target->GetRelation(index))
+		if (CDiplomacyStatus* reverse = annex.target.GetRelation(index))
 			reverse->ClearAll();
-		if (country->m_overlord == targetTag)
+		if (country->GetOverlord() == targetTag)
 			country->SetOverlord(CCountryTag());
 	}
-	target->SetOverlord(CCountryTag());
+	annex.target.SetOverlord(CCountryTag());
+}
+}  // namespace
+
+void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
+{
+	CCountry* target = targetTag.GetCountry();
+	// A country never annexes itself; an unknown target is nothing to annex.
+	if (target == nullptr || target == this || targetTag == m_tag)
+	{
+		LOG_STREAM(LOG_ERROR) << "CCountry: " << m_tag.GetTag() << " cannot annex " << targetTag.GetTag() << "\n";
+		return;
+	}
+	SAnnexation annex{*this, *target, targetTag, surrender, GetToday(), GetCountryEnvironment(), {}};
+	PostAnnexNews(annex);
+	FindSurrenderEnemies(annex);
+	LeaveTargetFaction(annex);
+	TakeTargetProvinces(annex);
+	DropTargetProduction(*target);
+	// 7. The mission ends.
+	target->m_active_mission->Reset();
+	ReturnTargetExpeditionaryForces(*target);
+	HandOverTargetUnits(annex);
+	ReturnTargetControl(annex);
+	CutTargetTies(annex);
 }
