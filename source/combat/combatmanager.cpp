@@ -17,7 +17,7 @@
 #include "orders/order.h"
 #include "map/port.h"
 #include "map/provincebuilding.h"
-#include "politics/rebelfaction.h"
+#include "rebels/rebelfaction.h"
 #include "politics/strategicwarfare.h"
 #include "text/localisedtext.h"
 #include "defs/settings.h"

@@ -10,7 +10,7 @@
 #include "map/province.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
-#include "politics/rebelfaction.h"
+#include "rebels/rebelfaction.h"
 #include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
 #include "units/subunit.h"

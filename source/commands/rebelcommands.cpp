@@ -7,7 +7,7 @@
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "messages/message.h"
-#include "politics/rebelfaction.h"
+#include "rebels/rebelfaction.h"
 
 CExecuteRebelAcceptanceCommand::CExecuteRebelAcceptanceCommand() : TCommand(), m_Scope(0)
 {

@@ -16,7 +16,7 @@
 #include "map/province.h"
 #include "politics/faction.h"
 #include "politics/government.h"
-#include "politics/rebellionmanager.h"
+#include "rebels/rebellionmanager.h"
 
 #include <vector>
 

@@ -22,6 +22,7 @@ class CFaction;
 class CGovernment;
 class CIdeology;
 class CProvince;
+class CRebelFaction;
 class CTechnology;
 class CSession;
 class CStaticModifier;
@@ -198,6 +199,23 @@ public:
 	virtual int NextReferenceId() { return 0; }
 };
 
+// The rebels (installed by the rebellion service). Without it no country revolts and no
+// rebel regiment's name is taken.
+class CCountryRebelHooks
+{
+public:
+	virtual ~CCountryRebelHooks() = default;
+
+	// The day's revolt roll of the country.
+	virtual void CheckCountryRevolts(CCountry& country) { (void)country; }
+	// Whether a regiment of the rebel faction bears the name.
+	virtual bool IsRebelNameUsed(const CRebelFaction& rebels, const CString& name) const
+	{
+		(void)rebels, (void)name;
+		return false;
+	}
+};
+
 inline CCountryCombatHooks& GetCountryCombatHooks()
 {
 	return TInstalled<CCountryCombatHooks>::Get();
@@ -221,4 +239,8 @@ inline CCountryCommandHooks& GetCountryCommandHooks()
 inline CCountryGameHooks& GetCountryGameHooks()
 {
 	return TInstalled<CCountryGameHooks>::Get();
+}
+inline CCountryRebelHooks& GetCountryRebelHooks()
+{
+	return TInstalled<CCountryRebelHooks>::Get();
 }

@@ -10,11 +10,11 @@
 // save names new divisions as the host does.
 
 #include "country/country.h"
+#include "country/countryhooks.h"
 
 #include "core/id.h"
 #include "core/random.h"
 #include "log/logstream.h"
-#include "politics/rebelfaction.h"
 #include "units/subunit.h"
 #include "units/unit.h"
 #include "defs/modifierdefinition.h"
@@ -184,7 +184,7 @@ constexpr int MAX_NUMBERED_NAME_TRIES = 10000;
 // Whether a regiment of the rebel faction bears the name.
 bool IsRebelNameUsed(const CRebelFaction& rebels, const CString& name)
 {
-	return rebels.HasSubUnitNamed(name);
+	return GetCountryRebelHooks().IsRebelNameUsed(rebels, name);
 }
 }  // namespace
 

@@ -27,7 +27,6 @@
 #include "map/province.h"
 #include "politics/alignment.h"
 #include "politics/ministers.h"
-#include "politics/rebellionmanager.h"
 #include "politics/strategicwarfare.h"
 #include "technology/technologystatus.h"
 #include "units/unit.h"
@@ -336,7 +335,7 @@ void CCountry::DailyUpdate()
 		TrackDailyBalances();
 	// 31. The day's revolt roll.
 	if (owns && !rebels)
-		CRebellionManager::GetInstance().CheckCountryRevolts(*this);
+		GetCountryRebelHooks().CheckCountryRevolts(*this);
 	// 32. Elections.
 	if (IsElectionDue())
 		HoldElection(environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull());

@@ -10,7 +10,7 @@
 #include "log/logstream.h"
 #include "map/province.h"
 #include "politics/government.h"
-#include "politics/rebelfaction.h"
+#include "rebels/rebelfaction.h"
 #include "technology/technology.h"
 #include "technology/technologystatus.h"
 #include "triggers/eventscope.h"

@@ -18,7 +18,7 @@
 #include "map/map.h"
 #include "politics/ideology.h"
 #include "politics/ministers.h"
-#include "politics/rebeltype.h"
+#include "rebels/rebeltype.h"
 #include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "triggers/eventscope.h"

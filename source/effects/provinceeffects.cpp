@@ -13,9 +13,9 @@
 #include "map/building.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
-#include "politics/rebelfaction.h"
-#include "politics/rebellionmanager.h"
-#include "politics/rebeltype.h"
+#include "rebels/rebelfaction.h"
+#include "rebels/rebellionmanager.h"
+#include "rebels/rebeltype.h"
 #include "technology/subunitdefinitions.h"
 
 #include <algorithm>

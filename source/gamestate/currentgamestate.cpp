@@ -57,7 +57,7 @@
 #include "platform/systeminterface.h"
 #include "politics/faction.h"
 #include "politics/politicsenvironment.h"
-#include "politics/rebelfaction.h"
+#include "rebels/rebelfaction.h"
 #include "politics/victoryconditionmanager.h"
 #include "units/subunit.h"
 #include "units/leader.h"

@@ -41,8 +41,8 @@
 #include "politics/laws.h"
 #include "politics/ministers.h"
 #include "politics/occupationpolicy.h"
-#include "politics/rebelfaction.h"
-#include "politics/rebeltype.h"
+#include "rebels/rebelfaction.h"
+#include "rebels/rebeltype.h"
 #include "politics/victoryconditionmanager.h"
 #include "triggers/onaction.h"
 

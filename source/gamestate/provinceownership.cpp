@@ -20,7 +20,7 @@
 #include "triggers/eventscope.h"
 #include "politics/faction.h"
 #include "politics/occupationpolicy.h"
-#include "politics/rebelfaction.h"
+#include "rebels/rebelfaction.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"

@@ -21,7 +21,7 @@
 #include "map/weather.h"
 #include "politics/faction.h"
 #include "politics/occupationpolicy.h"
-#include "politics/rebelfaction.h"
+#include "rebels/rebelfaction.h"
 #include "triggers/eventscope.h"
 #include "triggers/onaction.h"
 

@@ -5,9 +5,9 @@
 
 #include "core/id.h"
 #include "map/province.h"
-#include "politics/rebelfaction.h"
-#include "politics/rebellionmanager.h"
-#include "politics/rebeltype.h"
+#include "rebels/rebelfaction.h"
+#include "rebels/rebellionmanager.h"
+#include "rebels/rebeltype.h"
 
 CRebelFaction* CGameState::CreateRebelFaction(int province, CRebelType* type, int value, const CString& /*name*/)
 {

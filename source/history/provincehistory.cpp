@@ -15,7 +15,7 @@
 #include "map/provincecontrol.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
-#include "politics/rebeltype.h"
+#include "rebels/rebeltype.h"
 
 namespace
 {

@@ -19,10 +19,10 @@
 #include "map/areaborder.h"
 #include "politics/faction.h"
 #include "politics/ideology.h"
-#include "politics/rebelfaction.h"
-#include "politics/rebeltype.h"
+#include "rebels/rebelfaction.h"
+#include "rebels/rebeltype.h"
 #include "politics/victoryconditionmanager.h"
-#include "politics/rebellionmanager.h"
+#include "rebels/rebellionmanager.h"
 #include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 

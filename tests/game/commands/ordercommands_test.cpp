@@ -27,7 +27,7 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "orders/order.h"
-#include "politics/rebellionmanager.h"
+#include "rebels/rebellionmanager.h"
 #include "technology/technologystatus.h"
 #include "units/subunit.h"
 #include "technology/subunitdefinitions.h"

@@ -9,7 +9,7 @@
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
-#include "politics/rebelfaction.h"
+#include "rebels/rebelfaction.h"
 #include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
 #include "units/unit.h"

@@ -23,7 +23,7 @@
 #include "files/keywords.h"
 #include "log/logstream.h"
 #include "map/building.h"
-#include "politics/rebeltype.h"
+#include "rebels/rebeltype.h"
 #include "technology/technologydatabase.h"
 #include "text/csvtable.h"
 #include "text/textdatabase.h"

@@ -22,9 +22,9 @@
 #include "map/building.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
-#include "politics/rebelfaction.h"
-#include "politics/rebellionmanager.h"
-#include "politics/rebeltype.h"
+#include "rebels/rebelfaction.h"
+#include "rebels/rebellionmanager.h"
+#include "rebels/rebeltype.h"
 #include "gamestate/currentgamestate.h"
 
 #include <memory>

@@ -10,8 +10,8 @@
 #include "files/writer.h"
 #include "gamestatefixture.h"
 #include "map/weather.h"
-#include "politics/rebelfaction.h"
-#include "politics/rebeltype.h"
+#include "rebels/rebelfaction.h"
+#include "rebels/rebeltype.h"
 
 #include <string>
 

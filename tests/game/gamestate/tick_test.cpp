@@ -4,7 +4,7 @@
 
 #include "ai/kyvai.h"
 #include "gui/kyvdialog.h"
-#include "politics/rebelfaction.h"
+#include "rebels/rebelfaction.h"
 #include "statistics/graphstatistics.h"
 #include "supply/supplynetwork.h"
 

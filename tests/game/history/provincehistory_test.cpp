@@ -16,7 +16,7 @@
 #include "map/ownerarea.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
-#include "politics/rebeltype.h"
+#include "rebels/rebeltype.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "files/keywords.h"
 #include "history/provincehistory.h"
 #include "politics/occupationpolicy.h"
-#include "politics/rebelfaction.h"
+#include "rebels/rebelfaction.h"
 
 #include <gtest/gtest.h>
 

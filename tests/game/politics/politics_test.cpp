@@ -17,7 +17,7 @@
 #include "log/logstream.h"
 #include "politics/faction.h"
 #include "politics/occupationpolicy.h"
-#include "politics/rebelfaction.h"
+#include "rebels/rebelfaction.h"
 #include "triggers/eventscope.h"
 #include "triggers/onaction.h"
 

@@ -1,4 +1,4 @@
-#include "politics/rebelfaction.h"
+#include "rebels/rebelfaction.h"
 
 #include "country/country.h"
 #include "defs/settings.h"
@@ -18,8 +18,8 @@
 #include "defs/defines.h"
 #include "politics/government.h"
 #include "politics/politicsenvironment.h"
-#include "politics/rebellionmanager.h"
-#include "politics/rebeltype.h"
+#include "rebels/rebellionmanager.h"
+#include "rebels/rebeltype.h"
 #include "technology/technology.h"
 #include "text/localisedtext.h"
 #include "units/subunit.h"

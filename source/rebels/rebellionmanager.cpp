@@ -1,8 +1,9 @@
-#include "politics/rebellionmanager.h"
+#include "rebels/rebellionmanager.h"
 
 #include "core/random.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
+#include "country/countryhooks.h"
 #include "country/provincebatch.h"
 #include "defs/modifierdefinition.h"
 #include "defs/settings.h"
@@ -12,8 +13,8 @@
 #include "messages/message.h"
 #include "messages/messagehandler.h"
 #include "politics/politicsenvironment.h"
-#include "politics/rebelfaction.h"
-#include "politics/rebeltype.h"
+#include "rebels/rebelfaction.h"
+#include "rebels/rebeltype.h"
 #include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
@@ -58,6 +59,24 @@ void Post(const char* type, CCountry* recipient, CMessageTokens tokens, const CC
 	values.insert(values.end(), tokens.begin(), tokens.end());
 	handler->PostMessage(CMessage(handler->GetMessageType(type), values, actor, province, target));
 }
+}  // namespace
+
+namespace
+{
+// The countries' daily routine rolls its revolts, and their naming asks which rebel
+// regiments' names are taken, through these.
+class CRebellionCountryRebelHooks final : public CCountryRebelHooks
+{
+public:
+	void CheckCountryRevolts(CCountry& country) override { CRebellionManager::GetInstance().CheckCountryRevolts(country); }
+	bool IsRebelNameUsed(const CRebelFaction& rebels, const CString& name) const override
+	{
+		return rebels.HasSubUnitNamed(name);
+	}
+};
+
+[[maybe_unused]] const bool g_CountryRebelHooksInstalled =
+    (TInstalled<CCountryRebelHooks>::Set(new CRebellionCountryRebelHooks), true);
 }  // namespace
 
 CRebellionManager& CRebellionManager::GetInstance()

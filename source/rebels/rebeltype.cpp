@@ -1,4 +1,4 @@
-#include "politics/rebeltype.h"
+#include "rebels/rebeltype.h"
 
 #include "country/country.h"
 #include "defs/defines.h"
@@ -12,7 +12,7 @@
 #include "map/provincetemplate.h"
 #include "politics/ideology.h"
 #include "politics/politicsenvironment.h"
-#include "politics/rebelfaction.h"
+#include "rebels/rebelfaction.h"
 #include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
 
