@@ -152,8 +152,8 @@ void CCountry::BuildCountryTables(const std::vector<CCountryTag>& tags)
 		block.back().Reset();
 		presences.push_back(&block.back());
 	}
-	m_is_neighbour.assign(tags.size(), 0);
-	m_border_length.assign(tags.size(), 0);
+	m_Standing.GetIsNeighbour().assign(tags.size(), 0);
+	m_Standing.GetBorderLength().assign(tags.size(), 0);
 	if (CSpyPresence* own = GetSpyPresence(m_tag.GetIndex()))
 	{
 		own->SetPriority(1);
@@ -327,7 +327,7 @@ void CCountry::Reset()
 		leader->ResetToData();
 
 	m_work_list.RemoveAll();
-	m_highest_threat = CCountryTag();
+	m_Standing.SetHighestThreat(CCountryTag());
 	m_triggered_modifiers.RemoveAll();
 
 	m_Territory.SetProvinceVictoryPoints(CFixedPoint());
@@ -373,8 +373,8 @@ void CCountry::Reset()
 
 	m_next_alignment_date = CKyvDate();
 	m_decision_names.RemoveAll();
-	m_historical_friends.RemoveAll();
-	m_supporters.RemoveAll();
+	m_Standing.GetHistoricalFriends().RemoveAll();
+	m_Standing.GetSupporters().RemoveAll();
 	m_alignment.Reset();
 	m_recalc_flag = false;
 
@@ -408,29 +408,29 @@ void CCountry::Reset()
 	m_Economy.SetBaseIC(0);
 	m_Economy.SetMaxIC(0);
 	m_Diplomacy.SetInfluence(CFixedPoint());
-	m_has_overlord = false;
-	m_overlord = CCountryTag();
+	m_Standing.SetHasOverlord(false);
+	m_Standing.SetOverlord(CCountryTag());
 
 	DeleteAll(m_Diplomacy.GetPendingActions());
 
 	m_Territory.SetPortManpower(0);
 	m_Territory.SetConnectedPorts(0);
 	m_Territory.SetPortCount(0);
-	m_ally_count = 0;
-	m_vassal_count = 0;
+	m_Standing.SetAllyCount(0);
+	m_Standing.SetVassalCount(0);
 	m_Territory.SetProvinceWeight(0);
 	m_WarRecord.ClearCombatCounts();
 	DeleteAll(m_constructions);
-	for (CList<CCountryTag>* list : {&m_neighbours, &m_allies, &m_war_partners, &m_friends, &m_continental_war_allies,
-	                                 &m_guarantors, &m_warnings, &m_at_war_with, &m_spying_on_us, &m_vassals})
+	for (CList<CCountryTag>* list : {&m_Standing.GetNeighbours(), &m_Standing.GetAllies(), &m_Standing.GetWarPartners(), &m_Standing.GetFriends(), &m_Standing.GetContinentalWarAllies(),
+	                                 &m_Standing.GetGuarantors(), &m_Standing.GetWarnings(), &m_Standing.GetAtWarWith(), &m_Standing.GetSpyingOnUs(), &m_Standing.GetVassals()})
 		list->RemoveAll();
 	// The bases the recalculation lists belong to the game that made them.
 	m_Territory.GetAirBases().RemoveAll();
 	m_Territory.GetNavalBases().RemoveAll();
 
-	for (unsigned char& neighbour : m_is_neighbour)
+	for (unsigned char& neighbour : m_Standing.GetIsNeighbour())
 		neighbour = 0;
-	for (int& length : m_border_length)
+	for (int& length : m_Standing.GetBorderLength())
 		length = 0;
 
 	for (CMinister*& minister : m_Politics.GetMinisters())
@@ -447,7 +447,7 @@ void CCountry::Reset()
 	for (int& value : m_reset_values)
 		value = 0;
 	m_idler = nullptr;
-	m_at_war = false;
+	m_Standing.SetAtWar(false);
 
 	m_Territory.GetOwnerAreas().RemoveAll();
 	m_cancelled_mission = CString();
@@ -709,7 +709,7 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 		total.Add(*m_Politics.GetGovernment());
 	for (int province : m_Territory.GetControlledProvinces())
 		add(environment.GetProvinceModifier(province));
-	if (const CStaticModifier* warOrPeace = statics.GetModifier(m_at_war ? "war" : "peace"))
+	if (const CStaticModifier* warOrPeace = statics.GetModifier(m_Standing.IsAtWar() ? "war" : "peace"))
 		total.Add(*warOrPeace);
 
 	CCountryDataBase& countries = CCountryDataBase::GetInstance();
@@ -741,7 +741,7 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 	addScaledCopy(0, "war_exhaustion", m_war_exhaustion);
 	addScaledCopy(1, "dissent", m_dissent);
 	CFixedPoint neutrality = m_neutrality;
-	if (const CDiplomacyStatus* threat = GetRelation(m_highest_threat.GetIndex()); threat != nullptr && !m_highest_threat.IsNull())
+	if (const CDiplomacyStatus* threat = GetRelation(m_Standing.GetHighestThreat().GetIndex()); threat != nullptr && !m_Standing.GetHighestThreat().IsNull())
 		neutrality -= threat->GetThreat();
 	if (neutrality < CFixedPoint())
 		neutrality = CFixedPoint();
@@ -775,8 +775,8 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 
 	// A puppet outside any faction feels its overlord's faction, unless a timed
 	// modifier already applies that influence.
-	if (m_has_overlord && !environment.IsValidFaction(GetFaction()))
-		if (const CCountry* overlord = m_overlord.GetCountry(); overlord != nullptr && environment.IsValidFaction(overlord->GetFaction()))
+	if (m_Standing.HasOverlord() && !environment.IsValidFaction(GetFaction()))
+		if (const CCountry* overlord = m_Standing.GetOverlord().GetCountry(); overlord != nullptr && environment.IsValidFaction(overlord->GetFaction()))
 			if (const CStaticModifier* influence = environment.GetFactionInfluenceModifier(overlord->GetFaction());
 			    influence != nullptr && !HasActiveTimedModifier(influence, now))
 				total.Add(*influence);
@@ -866,8 +866,8 @@ void CCountry::LinkOverlord()
 void CCountry::SetOverlord(const CCountryTag& overlord)
 {
 	UnitHourInputs::NoteWorldChanged();
-	m_overlord = overlord;
-	m_has_overlord = !overlord.IsNull();
+	m_Standing.SetOverlord(overlord);
+	m_Standing.SetHasOverlord(!overlord.IsNull());
 }
 
 void CCountry::UpdateRules()

@@ -22,6 +22,7 @@
 #include "country/countrymilitary.h"
 #include "country/countrypolitics.h"
 #include "country/countryshipping.h"
+#include "country/countrystanding.h"
 #include "country/countrytag.h"
 #include "country/countryterritory.h"
 #include "country/countrywarrecord.h"
@@ -190,8 +191,8 @@ public:
 	// In a valid faction whose first member is this country.
 	bool IsFactionLeader() const;
 	// The country has an overlord (IsPuppet and HasOverlord answer the same).
-	bool IsSubject() const { return m_has_overlord; }
-	bool HasOverlord() const { return m_has_overlord; }
+	bool IsSubject() const { return m_Standing.HasOverlord(); }
+	bool HasOverlord() const { return m_Standing.HasOverlord(); }
 	// Makes the tag the overlord (the empty tag: none).
 	void SetOverlord(const CCountryTag& overlord);
 
@@ -286,9 +287,9 @@ public:
 	void SetOffmapVictoryPoints(const CFixedPoint& points) { m_Territory.SetOffmapVictoryPoints(points); }
 	// The relation toward every country, by tag index.
 	const std::vector<CDiplomacyStatus*>& GetDiplomacy() const { return m_Diplomacy.GetRelations(); }
-	int GetNumOfVassals() const { return m_vassal_count; }
-	const CList<CCountryTag>& GetCurrentAtWarWith() const { return m_at_war_with; }
-	const CList<CCountryTag>& GetWarnings() const { return m_warnings; }
+	int GetNumOfVassals() const { return m_Standing.GetVassalCount(); }
+	const CList<CCountryTag>& GetCurrentAtWarWith() const { return m_Standing.GetAtWarWith(); }
+	const CList<CCountryTag>& GetWarnings() const { return m_Standing.GetWarnings(); }
 	// The sum of the built levels of a building type in the owned cores; 0 for an index
 	// outside the building types.
 	CFixedPoint GetTotalCoreBuildingLevels(int buildingType) const;
@@ -385,28 +386,28 @@ public:
 	// strategy's evaluation, the highest threat and the supporters stand as the save
 	// holds them.
 	int Recalculate(bool loaded = false);
-	const CList<CCountryTag>& GetNeighbours() const { return m_neighbours; }
-	const CList<CCountryTag>& GetAllies() const { return m_allies; }
+	const CList<CCountryTag>& GetNeighbours() const { return m_Standing.GetNeighbours(); }
+	const CList<CCountryTag>& GetAllies() const { return m_Standing.GetAllies(); }
 	// The countries that support this one: their units count as allied help in its
 	// strategic warfare. The recalculation makes them the countries that fight a war
 	// together with it; saved only when not empty.
-	const CList<CCountryTag>& GetSupporters() const { return m_supporters; }
+	const CList<CCountryTag>& GetSupporters() const { return m_Standing.GetSupporters(); }
 	// Adds a supporter; false (and nothing added) for the empty tag, the country itself
 	// or a tag already listed.
 	bool AddSupporter(const CCountryTag& tag);
 	// False when the tag was not listed.
-	bool RemoveSupporter(const CCountryTag& tag) { return m_supporters.Remove(tag); }
-	bool IsSupporter(const CCountryTag& tag) const { return m_supporters.Contains(tag); }
-	const CList<CCountryTag>& GetVassals() const { return m_vassals; }
-	const CList<CCountryTag>& GetFriends() const { return m_friends; }
-	const CList<CCountryTag>& GetSpyingOnUs() const { return m_spying_on_us; }
+	bool RemoveSupporter(const CCountryTag& tag) { return m_Standing.GetSupporters().Remove(tag); }
+	bool IsSupporter(const CCountryTag& tag) const { return m_Standing.GetSupporters().Contains(tag); }
+	const CList<CCountryTag>& GetVassals() const { return m_Standing.GetVassals(); }
+	const CList<CCountryTag>& GetFriends() const { return m_Standing.GetFriends(); }
+	const CList<CCountryTag>& GetSpyingOnUs() const { return m_Standing.GetSpyingOnUs(); }
 	bool IsNeighbour(int index) const;
 	int GetBorderLength(int index) const;
 	int GetNumOfPorts() const { return m_Territory.GetConnectedPorts(); }
-	int GetNumOfAllies() const { return m_ally_count; }
-	const CList<CCountryTag>& GetWarPartners() const { return m_war_partners; }
-	const CList<CCountryTag>& GetGuarantors() const { return m_guarantors; }
-	const CList<CCountryTag>& GetContinentalWarAllies() const { return m_continental_war_allies; }
+	int GetNumOfAllies() const { return m_Standing.GetAllyCount(); }
+	const CList<CCountryTag>& GetWarPartners() const { return m_Standing.GetWarPartners(); }
+	const CList<CCountryTag>& GetGuarantors() const { return m_Standing.GetGuarantors(); }
+	const CList<CCountryTag>& GetContinentalWarAllies() const { return m_Standing.GetContinentalWarAllies(); }
 	const std::vector<int>& GetCoreBuildingLevels() const { return m_Territory.GetCoreBuildingLevels(); }
 
 	// Modifiers --------------------------------------------------------------------------
@@ -481,10 +482,10 @@ public:
 	void SetCapital(int province, bool record = false);
 	// The acting capital, checked the same way; no history entry.
 	void SetActingCapital(int province);
-	bool IsAtWar() const { return m_at_war; }
-	void SetAtWar(bool atWar) { m_at_war = atWar; }
-	const CCountryTag& GetOverlord() const { return m_overlord; }
-	bool IsPuppet() const { return m_has_overlord; }
+	bool IsAtWar() const { return m_Standing.IsAtWar(); }
+	void SetAtWar(bool atWar) { m_Standing.SetAtWar(atWar); }
+	const CCountryTag& GetOverlord() const { return m_Standing.GetOverlord(); }
+	bool IsPuppet() const { return m_Standing.HasOverlord(); }
 	bool IsMajor() const { return m_major || m_Economy.GetMaxIC() > 100; }
 	int GetNumberOfFreeSpies() const { return m_Espionage.GetSpies().GetTruncated(); }
 	bool HasColor() const { return m_has_color; }
@@ -506,8 +507,8 @@ public:
 	// Stores dissent, a negative value as 0.
 	void SetDissent(const CFixedPoint& value) { m_dissent = value < CFixedPoint() ? CFixedPoint() : value; }
 	CFixedPoint GetTotalLeadership() const { return m_Economy.GetTotalLeadership(); }
-	const CCountryTag& GetHighestThreat() const { return m_highest_threat; }
-	void SetHighestThreat(const CCountryTag& tag) { m_highest_threat = tag; }
+	const CCountryTag& GetHighestThreat() const { return m_Standing.GetHighestThreat(); }
+	void SetHighestThreat(const CCountryTag& tag) { m_Standing.SetHighestThreat(tag); }
 	CGoodsPool& GetGoodsPool(int index) { return m_Economy.GetGoodsPools()[index]; }
 	const CGoodsPool& GetGoodsPool(int index) const { return m_Economy.GetGoodsPools()[index]; }
 	CGraphicalCultureType* GetGraphicalCulture() const { return m_graphical_culture; }
@@ -617,13 +618,17 @@ public:
 	// the figures summed over the provinces.
 	const CCountryTerritory& GetTerritory() const { return m_Territory; }
 	CCountryTerritory& AccessTerritory() { return m_Territory; }
+	// The overlord, the war, and the lists of the countries this one stands with or
+	// against.
+	const CCountryStanding& GetStanding() const { return m_Standing; }
+	CCountryStanding& AccessStanding() { return m_Standing; }
 	int GetRelationCount() const { return static_cast<int>(m_Diplomacy.GetRelations().size()); }
 	const CList<CTimedModifier*>& GetTimedModifiers() const { return m_timed_modifiers; }
 	CList<CModifier*>& GetTriggeredModifiers() { return m_triggered_modifiers; }
 	const std::vector<int>& GetCategoryDecay() const { return m_category_decay; }
 	const std::vector<int>& GetSliderLocks() const { return m_Economy.GetSliderLocks(); }
-	const CList<CCountryTag>& GetHistoricalFriends() const { return m_historical_friends; }
-	CList<CCountryTag>& AccessHistoricalFriends() { return m_historical_friends; }
+	const CList<CCountryTag>& GetHistoricalFriends() const { return m_Standing.GetHistoricalFriends(); }
+	CList<CCountryTag>& AccessHistoricalFriends() { return m_Standing.GetHistoricalFriends(); }
 	// The officers ratio that the country's history sets ("officers_ratio").
 	const CFixedPoint& GetHistoryOfficersRatio() const { return m_Military.GetHistoryOfficersRatio(); }
 	void SetHistoryOfficersRatio(const CFixedPoint& ratio) { m_Military.SetHistoryOfficersRatio(ratio); }
@@ -1477,6 +1482,9 @@ private:
 	// The provinces owned, controlled and cored, the capitals, the areas and bases, and
 	// the figures summed over the provinces.
 	CCountryTerritory m_Territory;
+	// The overlord, the war, and the lists of the countries this one stands with or
+	// against.
+	CCountryStanding m_Standing;
 
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
@@ -1546,8 +1554,6 @@ public:
 	CKyvDate m_last_rebel_acceptance;
 	// Dated removals of the fog of war toward other countries (owned).
 	CList<CCountryDate*> m_fog_removals;
-	// The country is at war with somebody (recomputed).
-	bool m_at_war = false;
 	// War exhaustion.
 	CFixedPoint m_war_exhaustion;
 	// Copies of the static modifiers "war_exhaustion", "dissent" and "neutrality", scaled by the country's values
@@ -1582,47 +1588,10 @@ public:
 	CKyvIdler* m_idler = nullptr;
 	// Culture of the country's unit models and map objects.
 	CGraphicalCultureType* m_graphical_culture = nullptr;
-	// The country is a puppet.
-	bool m_has_overlord = false;
-	// Its overlord; the empty tag when none.
-	CCountryTag m_overlord;
 	// The production queue (owned).
 	CList<CConstruction*> m_constructions;
-	// By country index, 1 where this country borders that one (recomputed).
-	std::vector<unsigned char> m_is_neighbour;
-	// Countries this one is overlord of (recomputed).
-	CList<CCountryTag> m_vassals;
-	// Allied countries, then the other members of the faction (recomputed).
-	CList<CCountryTag> m_allies;
-	// Countries supporting this one in strategic warfare (kept, saved when not empty).
-	CList<CCountryTag> m_supporters;
-	// Countries fighting a war together with this one (recomputed).
-	CList<CCountryTag> m_war_partners;
-	// Allies, overlord and vassals, and faction members (recomputed).
-	CList<CCountryTag> m_friends;
-	// Allies at war, not in exile, with their acting capital on this country's continent and at least half its
-	// maximum IC (recomputed).
-	CList<CCountryTag> m_continental_war_allies;
-	// Countries that guarantee this one (recomputed).
-	CList<CCountryTag> m_guarantors;
-	// Countries bordering this one (recomputed).
-	CList<CCountryTag> m_neighbours;
-	// Countries that have warned this one.
-	CList<CCountryTag> m_warnings;
-	// Countries at war with this one (recomputed).
-	CList<CCountryTag> m_at_war_with;
-	// Countries with spies in this one (recomputed).
-	CList<CCountryTag> m_spying_on_us;
-	// By country index, bordering province pairs with that country, times 1000 (recomputed).
-	std::vector<int> m_border_length;
-	// Entries of the allies list (recomputed).
-	int m_ally_count = 0;
-	// Entries of the vassals list (recomputed).
-	int m_vassal_count = 0;
 	// Scratch flag; cleared by the reset and by the recalculation.
 	bool m_recalc_flag = false;
-	// Countries listed as historical friends.
-	CList<CCountryTag> m_historical_friends;
 	// Dissent (never below 0).
 	CFixedPoint m_dissent;
 	// Scratch list; emptied by the reset.
@@ -1631,10 +1600,6 @@ public:
 	std::vector<int> m_category_decay;
 	// Strategic warfare state.
 	CStrategicWarfare m_strategic_warfare;
-	// The country that threatens this one most (recomputed).
-	CCountryTag m_highest_threat;
-	// Countries this one could release as vassals (recomputed).
-	CList<CCountryTag> m_possible_vassals;
 	// The neutrality the country file gave, which the reset puts back (50 without
 	// "neutrality" in the file); m_neutrality_read marks one read since the last keep.
 	CFixedPoint m_start_neutrality;
@@ -1683,8 +1648,6 @@ public:
 	static uint64_t s_seat_serial;
 	// Changes whenever some country's relation and spy tables are built anew.
 	static uint64_t s_tables_serial;
-	// Governments in exile this country could liberate (rebuilt on request).
-	CList<CCountryTag> m_possible_liberations;
 
 
 

@@ -230,7 +230,7 @@ void CCountry::UpdateResourceConvoys()
 	}
 
 	// Vassals cut off by sea ship their goods to the overlord.
-	for (const CCountryTag& tag : m_vassals)
+	for (const CCountryTag& tag : m_Standing.GetVassals())
 	{
 		const CCountry* vassal = tag.GetCountry();
 		COwnerArea* area = vassal != nullptr ? AreaOf(vassal->GetActingCapitalLocation()) : nullptr;

@@ -60,7 +60,7 @@ int CCountry::UpdateBlockadeRatio()
 
 bool CCountry::IsSeaPassageOpen(const CProvince* from, const CProvince* to) const
 {
-	if (!m_at_war)
+	if (!m_Standing.IsAtWar())
 		return true;
 	from = AsSeaProvince(from);
 	to = AsSeaProvince(to);
@@ -83,7 +83,7 @@ bool CCountry::IsSeaPassageOpen(const CProvince* from, const CProvince* to) cons
 
 bool CCountry::IsSeaPassageOpenBetweenAreas(const COwnerArea* from, const COwnerArea* to) const
 {
-	if (!m_at_war || from == to)
+	if (!m_Standing.IsAtWar() || from == to)
 		return true;
 	if (from == nullptr || to == nullptr)
 		return false;
@@ -96,7 +96,7 @@ bool CCountry::IsSeaPassageOpenBetweenAreas(const COwnerArea* from, const COwner
 
 bool CCountry::IsSeaPassageOpenFromAny(const CList<int>& provinces, const CProvince* to) const
 {
-	if (!m_at_war)
+	if (!m_Standing.IsAtWar())
 		return true;
 	for (int id : provinces)
 		if (IsSeaPassageOpen(ProvinceById(id), to))

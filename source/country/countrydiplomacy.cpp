@@ -207,8 +207,8 @@ void CCountry::GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, 
 			if (m_rules.GetValue(CRule::RULE_LIMITED_WAR))
 				add(ids.m_LimitedWar, 0);
 		}
-		if (m_at_war)
-			for (const CCountryTag& enemy : m_at_war_with)
+		if (m_Standing.IsAtWar())
+			for (const CCountryTag& enemy : m_Standing.GetAtWarWith())
 			{
 				const CDiplomacyStatus* war = GetRelation(enemy.GetIndex());
 				if (war == nullptr || !war->IsLimitedWar())
@@ -268,7 +268,7 @@ void CCountry::GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, 
 	if (status->HasAlliance())
 		add(ids.m_Alliance, 0);
 	else if (!(ownFaction && targetFaction) && !IsSubject() && !m_government_in_exile &&
-	         !(target->IsSubject() && !(target->m_overlord == m_tag)))
+	         !(target->IsSubject() && !(target->m_Standing.GetOverlord() == m_tag)))
 		add(ids.m_Alliance, 1);
 
 	// 5. Non-aggression pact; 6. guarantee.

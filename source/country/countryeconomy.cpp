@@ -339,12 +339,12 @@ void CCountry::ConsumeResourcesForIC(const CFixedPoint& amount)
 
 CFixedPoint CCountry::GetConsumerGoodsNeed() const
 {
-	CFixedPoint need = m_global_modifier.GetValue(m_at_war ? MODIFIER_WAR_CONSUMER_GOODS_DEMAND : MODIFIER_PEACE_CONSUMER_GOODS_DEMAND);
-	if (!m_at_war && m_Economy.GetAvailableIC() != 0)
+	CFixedPoint need = m_global_modifier.GetValue(m_Standing.IsAtWar() ? MODIFIER_WAR_CONSUMER_GOODS_DEMAND : MODIFIER_PEACE_CONSUMER_GOODS_DEMAND);
+	if (!m_Standing.IsAtWar() && m_Economy.GetAvailableIC() != 0)
 	{
 		// The threat toward this country of the country that threatens it most.
 		CFixedPoint threat;
-		if (const CDiplomacyStatus* status = GetRelation(m_highest_threat.GetIndex()); status != nullptr && !m_highest_threat.IsNull())
+		if (const CDiplomacyStatus* status = GetRelation(m_Standing.GetHighestThreat().GetIndex()); status != nullptr && !m_Standing.GetHighestThreat().IsNull())
 			threat = status->GetThreat();
 		const CFixedPoint calm = std::clamp((m_neutrality - threat) / CFixedPoint(100), CFixedPoint(), CFixedPoint(1));
 		// brigade_count holds the land brigades as a fixed-point number.
@@ -431,7 +431,7 @@ void CCountry::SendSurplusToOverlord()
 {
 	CGoodsPool& sent = m_Economy.GetGoodsPools()[POOL_TO_OVERLORD];
 	sent.Clear();
-	CCountry* overlord = m_overlord.GetCountry();
+	CCountry* overlord = m_Standing.GetOverlord().GetCountry();
 	if (!IsSubject() || overlord == nullptr || overlord == this || !overlord->Exists() || m_government_in_exile ||
 	    m_Territory.GetActingCapital() != m_Territory.GetCapital())
 		return;
@@ -444,7 +444,7 @@ void CCountry::SendSurplusToOverlord()
 	for (const SAreaNeighbour* neighbour : ownArea->GetNeighbours())
 	{
 		if (neighbour == nullptr || neighbour->area == nullptr || !neighbour->area->IsValid() ||
-		    !(neighbour->area->GetControllerTag() == m_overlord))
+		    !(neighbour->area->GetControllerTag() == m_Standing.GetOverlord()))
 			continue;
 		found = true;
 		if (neighbour->area == overlordCapitalArea)

@@ -44,7 +44,7 @@ void CCountry::PayDebts()
 		if (payment.GetRaw() < 1)
 			continue;
 		CGoodsPool& stock = GetPool();
-		if (m_at_war || !(payment < stock.Get(CGoodsPool::_MONEY_)))
+		if (m_Standing.IsAtWar() || !(payment < stock.Get(CGoodsPool::_MONEY_)))
 		{
 			status->ClearDailyRepay();
 			continue;

@@ -59,7 +59,7 @@ void CCountry::JoinFaction(CFaction* faction, bool recordHistory, bool joinWars)
 		{
 			if (!war->IsActive() || war->GetAttackers().empty() || war->GetDefenders().empty() || war->IsMember(m_tag))
 				continue;
-			if (m_has_overlord && !war->IsMember(m_overlord))
+			if (m_Standing.HasOverlord() && !war->IsMember(m_Standing.GetOverlord()))
 				continue;
 			const std::vector<CCountryTag>* opponents = nullptr;
 			if (war->IsAttacker(leader) && !war->IsLimited())
@@ -85,7 +85,7 @@ void CCountry::JoinFaction(CFaction* faction, bool recordHistory, bool joinWars)
 		RecalculateModifiers();
 		UpdateRules();
 		m_ai_strategy->Recalculate(today);
-		for (const CCountryTag& neighbour : m_neighbours)
+		for (const CCountryTag& neighbour : m_Standing.GetNeighbours())
 			if (CCountry* country = neighbour.GetCountry())
 				country->m_ai_strategy->Recalculate(today);
 	}

@@ -39,13 +39,13 @@ bool CCountry::IsFriend(const CCountryTag& tag, bool countAccess) const
 	// This country's overlord is the other one (a country without an overlord has the
 	// empty tag there, so the empty tag is its friend). Asked first: it reads nothing of
 	// the other country.
-	if (m_overlord.GetIndex() == index)
+	if (m_Standing.GetOverlord().GetIndex() == index)
 		return true;
 	const CCountry* other = CountryAt(index);
 	// The other country's overlord is this one.
-	if (other != nullptr && other->m_overlord.GetIndex() == self)
+	if (other != nullptr && other->m_Standing.GetOverlord().GetIndex() == self)
 		return true;
-	if (other != nullptr && m_has_overlord && other->m_overlord.GetIndex() == m_overlord.GetIndex())
+	if (other != nullptr && m_Standing.HasOverlord() && other->m_Standing.GetOverlord().GetIndex() == m_Standing.GetOverlord().GetIndex())
 		return true;
 	// The cheap comparison before the faction's validity, which asks the environment.
 	if (other != nullptr && other->GetFaction() == GetFaction() && HasFaction())
@@ -71,12 +71,12 @@ bool CCountry::IsAlliedWith(const CCountryTag& tag) const
 	if (index == self)
 		return true;
 	const CCountry* other = CountryAt(index);
-	if (other != nullptr && other->m_overlord.GetIndex() == self)
+	if (other != nullptr && other->m_Standing.GetOverlord().GetIndex() == self)
 		return true;
-	if (m_overlord.GetIndex() == index)
+	if (m_Standing.GetOverlord().GetIndex() == index)
 		return true;
 	// Two subjects of one overlord. Factions and alliances play no part.
-	return other != nullptr && IsSubject() && other->m_overlord.GetIndex() == m_overlord.GetIndex();
+	return other != nullptr && IsSubject() && other->m_Standing.GetOverlord().GetIndex() == m_Standing.GetOverlord().GetIndex();
 }
 
 bool CCountry::IsFriendlyTo(const CCountryTag& tag) const
@@ -179,7 +179,7 @@ bool CCountry::IsNeighbourToFactionHostile(const CFaction* faction, bool limited
 	if (!environment.IsValidFaction(faction) || environment.GetFactionMemberCount(faction) < 1)
 		return false;
 	const int leader = environment.GetFactionLeader(faction).GetIndex();
-	for (const CCountryTag& tag : m_neighbours)
+	for (const CCountryTag& tag : m_Standing.GetNeighbours())
 	{
 		const CCountry* neighbour = CountryAt(tag.GetIndex());
 		if (neighbour == nullptr || !environment.IsValidFaction(neighbour->GetFaction()))
@@ -196,7 +196,7 @@ bool CCountry::HasNeighborInFaction(const CFaction* faction) const
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	if (!environment.IsValidFaction(faction) || environment.GetFactionMemberCount(faction) < 1)
 		return false;
-	for (const CCountryTag& tag : m_neighbours)
+	for (const CCountryTag& tag : m_Standing.GetNeighbours())
 	{
 		const CCountry* neighbour = CountryAt(tag.GetIndex());
 		if (neighbour != nullptr && neighbour->GetFaction() == faction && environment.IsValidFaction(neighbour->GetFaction()))

@@ -211,8 +211,8 @@ void CCountry::WriteAvailableMinisters(CWriter& writer) const
 
 bool CCountry::AddSupporter(const CCountryTag& tag)
 {
-	if (tag.IsNull() || tag == m_tag || m_supporters.Contains(tag))
+	if (tag.IsNull() || tag == m_tag || m_Standing.GetSupporters().Contains(tag))
 		return false;
-	m_supporters.AddTail(tag);
+	m_Standing.GetSupporters().AddTail(tag);
 	return true;
 }

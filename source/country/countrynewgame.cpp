@@ -91,7 +91,7 @@ CGoodsPool CCountry::GetNewGameStock(int monthsOfWar) const
 {
 	const CFixedPoint days = DaysOfStock(monthsOfWar);
 	CFixedPoint stock = Product(m_Economy.GetMaxIC() * 1000LL, days.GetRaw());
-	if (m_has_overlord && stock > CFixedPoint(1000))
+	if (m_Standing.HasOverlord() && stock > CFixedPoint(1000))
 		stock = CFixedPoint(1000);
 	const int64_t m = stock.GetRaw();
 	CGoodsPool pool;
@@ -186,8 +186,8 @@ void CCountry::InitForNewGame()
 	}
 
 	// 5. War exhaustion: from the months of war, or from the end of the last war.
-	const int monthsOfWar = m_at_war ? MonthsBetween(EarliestWarStart(m_tag, today), today) : 0;
-	if (m_at_war)
+	const int monthsOfWar = m_Standing.IsAtWar() ? MonthsBetween(EarliestWarStart(m_tag, today), today) : 0;
+	if (m_Standing.IsAtWar())
 	{
 		const int64_t raw = std::min<int64_t>(10000, static_cast<int64_t>(monthsOfWar) * 1000 * 50 / 1000);
 		m_war_exhaustion = CFixedPoint::FromRaw(static_cast<int32_t>(raw));
@@ -282,7 +282,7 @@ void CCountry::InitForNewGame()
 	// 11. Manpower: what the country file gave, kept as it stands; without one, the
 	// ceiling less the losses of the months at war.
 	m_Economy.SetManpower(m_Economy.IsStartManpowerGiven() ? m_Economy.GetStartManpower() : m_Economy.GetManpowerGain());
-	if (!m_Economy.IsStartManpowerGiven() && Exists() && m_at_war)
+	if (!m_Economy.IsStartManpowerGiven() && Exists() && m_Standing.IsAtWar())
 	{
 		const CFixedPoint maxManpower = CDefines::GetInstance()->GetMilitaryValue(CDefines::MAX_MANPOWER);
 		const int64_t k = maxManpower.GetRaw() == 0 ? -1

@@ -954,19 +954,19 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		{"historical_friends",
 		 [](C& c, CReader& reader, int) {
 			 const std::vector<CToken>& values = ReadList(reader);
-			 c.m_historical_friends.RemoveAll();
+			 c.m_Standing.GetHistoricalFriends().RemoveAll();
 			 for (const CToken& value : values)
-				 c.m_historical_friends.AddTail(CCountryDataBase::GetInstance().FindTag(value.GetString()));
+				 c.m_Standing.GetHistoricalFriends().AddTail(CCountryDataBase::GetInstance().FindTag(value.GetString()));
 		 },
-		 [](const C& c, CWriter& writer) { WriteTags(writer, "historical_friends", c.m_historical_friends); }},
+		 [](const C& c, CWriter& writer) { WriteTags(writer, "historical_friends", c.m_Standing.GetHistoricalFriends()); }},
 		// Unknown tags, the country itself and repeats are left out.
 		{"supporters",
 		 [](C& c, CReader& reader, int) {
-			 c.m_supporters.RemoveAll();
+			 c.m_Standing.GetSupporters().RemoveAll();
 			 for (const CToken& value : ReadList(reader))
 				 c.AddSupporter(CCountryDataBase::GetInstance().FindTag(value.GetString()));
 		 },
-		 [](const C& c, CWriter& writer) { WriteTags(writer, "supporters", c.m_supporters); }},
+		 [](const C& c, CWriter& writer) { WriteTags(writer, "supporters", c.m_Standing.GetSupporters()); }},
 		{"mobilize", [](C& c, CReader& reader, int) { reader.ReadBool(c.m_mobilized); },
 		 [](const C& c, CWriter& writer) {
 			 if (c.m_mobilized)
@@ -1148,11 +1148,11 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](C& c, CReader& reader, int) {
 			 CString tag;
 			 if (reader.ReadString(tag))
-				 c.m_highest_threat = CCountryDataBase::GetInstance().FindTag(tag);
+				 c.m_Standing.SetHighestThreat(CCountryDataBase::GetInstance().FindTag(tag));
 		 },
 		 [](const C& c, CWriter& writer) {
-			 if (!c.m_highest_threat.IsNull())
-				 writer.WriteString(Kw("highest_threat"), c.m_highest_threat.GetTag());
+			 if (!c.m_Standing.GetHighestThreat().IsNull())
+				 writer.WriteString(Kw("highest_threat"), c.m_Standing.GetHighestThreat().GetTag());
 		 }},
 		// The triggered modifiers that apply, by name, as the last daily test found them:
 		// the national modifier adds them up until the next. Names the data no longer has,

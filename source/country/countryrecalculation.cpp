@@ -142,14 +142,14 @@ private:
 
 bool CCountry::IsNeighbour(int index) const
 {
-	return index >= 0 && index < static_cast<int>(m_is_neighbour.size()) && m_is_neighbour[static_cast<size_t>(index)] != 0;
+	return index >= 0 && index < static_cast<int>(m_Standing.GetIsNeighbour().size()) && m_Standing.GetIsNeighbour()[static_cast<size_t>(index)] != 0;
 }
 
 int CCountry::GetBorderLength(int index) const
 {
-	if (index < 0 || index >= static_cast<int>(m_border_length.size()))
+	if (index < 0 || index >= static_cast<int>(m_Standing.GetBorderLength().size()))
 		return 0;
-	return m_border_length[static_cast<size_t>(index)];
+	return m_Standing.GetBorderLength()[static_cast<size_t>(index)];
 }
 
 void CCountry::CountUnits()
@@ -263,8 +263,8 @@ int CCountry::Recalculate(bool loaded)
 	if (m_tag.GetIndex() == 0 || m_tag.IsRebel())
 		return 0;
 	// What the save holds of the figures below stands in a game just loaded.
-	const CCountryTag savedThreat = m_highest_threat;
-	const CList<CCountryTag> savedSupporters = loaded ? m_supporters : CList<CCountryTag>();
+	const CCountryTag savedThreat = m_Standing.GetHighestThreat();
+	const CList<CCountryTag> savedSupporters = loaded ? m_Standing.GetSupporters() : CList<CCountryTag>();
 	CCountryEnvironment& environment = GetCountryEnvironment();
 	CCountryDataBase& countries = CCountryDataBase::GetInstance();
 	const int self = m_tag.GetIndex();
@@ -274,30 +274,30 @@ int CCountry::Recalculate(bool loaded)
 	m_Territory.GetRebelHeld()[0] = 0;
 	m_Territory.GetRebelHeld()[1] = 0;
 	m_Military.SetSubUnitTally(0);
-	m_warnings.RemoveAll();
-	CListRefill<CCountryTag> neighbours(m_neighbours);
-	CListRefill<CCountryTag> allies(m_allies);
-	CListRefill<CCountryTag> warPartners(m_war_partners);
-	CListRefill<CCountryTag> friends(m_friends);
-	CListRefill<CCountryTag> continentalWarAllies(m_continental_war_allies);
-	CListRefill<CCountryTag> vassals(m_vassals);
-	CListRefill<CCountryTag> guarantors(m_guarantors);
-	CListRefill<CCountryTag> spyingOnUs(m_spying_on_us);
+	m_Standing.GetWarnings().RemoveAll();
+	CListRefill<CCountryTag> neighbours(m_Standing.GetNeighbours());
+	CListRefill<CCountryTag> allies(m_Standing.GetAllies());
+	CListRefill<CCountryTag> warPartners(m_Standing.GetWarPartners());
+	CListRefill<CCountryTag> friends(m_Standing.GetFriends());
+	CListRefill<CCountryTag> continentalWarAllies(m_Standing.GetContinentalWarAllies());
+	CListRefill<CCountryTag> vassals(m_Standing.GetVassals());
+	CListRefill<CCountryTag> guarantors(m_Standing.GetGuarantors());
+	CListRefill<CCountryTag> spyingOnUs(m_Standing.GetSpyingOnUs());
 	// The supporters: the countries fighting a war together with this one, whose units
 	// count as allied help in its strategic warfare.
-	CListRefill<CCountryTag> supporters(m_supporters);
+	CListRefill<CCountryTag> supporters(m_Standing.GetSupporters());
 	warPartners.Add(m_tag);
 	CListRefill<int> airBases(m_Territory.GetAirBases());
 	CListRefill<int> navalBases(m_Territory.GetNavalBases());
 	m_recalc_flag = false;
-	m_highest_threat = CCountryTag();
-	std::fill(m_is_neighbour.begin(), m_is_neighbour.end(), static_cast<unsigned char>(0));
-	std::fill(m_border_length.begin(), m_border_length.end(), 0);
+	m_Standing.SetHighestThreat(CCountryTag());
+	std::fill(m_Standing.GetIsNeighbour().begin(), m_Standing.GetIsNeighbour().end(), static_cast<unsigned char>(0));
+	std::fill(m_Standing.GetBorderLength().begin(), m_Standing.GetBorderLength().end(), 0);
 	m_Territory.SetPortManpower(0);
 	m_Territory.SetConnectedPorts(0);
 	m_Territory.SetPortCount(0);
-	m_ally_count = 0;
-	m_vassal_count = 0;
+	m_Standing.SetAllyCount(0);
+	m_Standing.SetVassalCount(0);
 	m_Territory.SetProvinceWeight(0);
 	m_WarRecord.ClearCombatCounts();
 	const int buildingTypes = CBuildingDataBase::GetInstance().GetCount();
@@ -358,13 +358,13 @@ int CCountry::Recalculate(bool loaded)
 		{
 			const SCountryProvince* adjacent = environment.GetProvince(adjacentId);
 			if (adjacent == nullptr || adjacent->m_Owner != adjacent->m_Controller || adjacent->m_Owner == 0 ||
-			    adjacent->m_Owner == self || adjacent->m_Owner >= static_cast<int>(m_is_neighbour.size()))
+			    adjacent->m_Owner == self || adjacent->m_Owner >= static_cast<int>(m_Standing.GetIsNeighbour().size()))
 				continue;
 			const size_t owner = static_cast<size_t>(adjacent->m_Owner);
-			if (m_is_neighbour[owner] == 0)
+			if (m_Standing.GetIsNeighbour()[owner] == 0)
 				neighbours.Add(countries.GetTag(adjacent->m_Owner));
-			m_is_neighbour[owner] = 1;
-			m_border_length[owner] += 1000;
+			m_Standing.GetIsNeighbour()[owner] = 1;
+			m_Standing.GetBorderLength()[owner] += 1000;
 			borderTotal += 1000;
 		}
 	}
@@ -438,7 +438,7 @@ int CCountry::Recalculate(bool loaded)
 			spyingOnUs.Add(tag);
 		if (status->HasAlliance())
 		{
-			++m_ally_count;
+			m_Standing.SetAllyCount(m_Standing.GetAllyCount() + 1);
 			allies.Add(tag);
 		}
 		if (status->IsFightingWarTogether())
@@ -450,7 +450,7 @@ int CCountry::Recalculate(bool loaded)
 			guarantors.Add(tag);
 		if (status->IsOverlord())
 		{
-			++m_vassal_count;
+			m_Standing.SetVassalCount(m_Standing.GetVassalCount() + 1);
 			vassals.Add(tag);
 		}
 		// Pact balances are refreshed at most weekly while a game runs.
@@ -464,9 +464,9 @@ int CCountry::Recalculate(bool loaded)
 		{
 			friends.Add(tag);
 		}
-		else if (m_highest_threat.IsNull() || status->GetThreat() > highestThreat)
+		else if (m_Standing.GetHighestThreat().IsNull() || status->GetThreat() > highestThreat)
 		{
-			m_highest_threat = tag;
+			m_Standing.SetHighestThreat(tag);
 			highestThreat = status->GetThreat();
 		}
 		status->SetHoldsCores((marks[static_cast<size_t>(index)] & HOLDS_CORES) != 0);
@@ -480,7 +480,7 @@ int CCountry::Recalculate(bool loaded)
 			if (member.IsNull() || member == m_tag || allies.Contains(member))
 				continue;
 			allies.Add(member);
-			++m_ally_count;
+			m_Standing.SetAllyCount(m_Standing.GetAllyCount() + 1);
 		}
 	}
 
@@ -488,7 +488,7 @@ int CCountry::Recalculate(bool loaded)
 		list->Finish();
 	airBases.Finish();
 	navalBases.Finish();
-	for (const CCountryTag& allyTag : m_allies)
+	for (const CCountryTag& allyTag : m_Standing.GetAllies())
 	{
 		const CCountry* ally = allyTag.GetCountry();
 		if (ally == nullptr || ally->IsGovernmentInExile() || !ally->IsAtWar() || ally->m_Economy.GetMaxIC() < m_Economy.GetMaxIC() / 2)
@@ -500,7 +500,7 @@ int CCountry::Recalculate(bool loaded)
 	continentalWarAllies.Finish();
 
 	if (borderTotal > 0)
-		for (int& length : m_border_length)
+		for (int& length : m_Standing.GetBorderLength())
 			length = static_cast<int>(int64_t{length} * 1000 / borderTotal);
 
 	if (gameRunning && !loaded)
@@ -522,8 +522,8 @@ int CCountry::Recalculate(bool loaded)
 
 	if (loaded)
 	{
-		m_highest_threat = savedThreat;
-		m_supporters = savedSupporters;
+		m_Standing.SetHighestThreat(savedThreat);
+		m_Standing.GetSupporters() = savedSupporters;
 	}
 	if (gameRunning)
 		environment.OnCountryChanged(m_tag);

@@ -104,8 +104,8 @@ CFixedPoint CCountry::GetRelationTrend(const CCountryTag& tag) const
 		sum = 0;
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	const CCountry* other = tag.GetCountry();
-	const bool overlordLink = (m_has_overlord && m_overlord == tag) ||
-	                          (other != nullptr && other->m_has_overlord && other->m_overlord == m_tag);
+	const bool overlordLink = (m_Standing.HasOverlord() && m_Standing.GetOverlord() == tag) ||
+	                          (other != nullptr && other->m_Standing.HasOverlord() && other->m_Standing.GetOverlord() == m_tag);
 	if (overlordLink && environment.IsAIControlled(m_tag) && environment.IsAIControlled(tag))
 		sum = std::max(sum + 2000, 2000);
 	return CFixedPoint::FromRaw(sum);
@@ -135,7 +135,7 @@ CKyvDate CCountry::GetDiplomatDate(int tagIndex) const
 
 bool CCountry::CalculateIsAllied(const CCountryTag& tag) const
 {
-	for (const CCountryTag& ally : m_allies)
+	for (const CCountryTag& ally : m_Standing.GetAllies())
 		if (ally.GetIndex() == tag.GetIndex())
 			return true;
 	return false;
@@ -143,7 +143,7 @@ bool CCountry::CalculateIsAllied(const CCountryTag& tag) const
 
 const CList<CCountryTag>& CCountry::GetPossibleLiberations()
 {
-	m_possible_liberations.RemoveAll();
+	m_Standing.GetPossibleLiberations().RemoveAll();
 	for (const CCountry* country : GetCountryGameHooks().GetCountries())
 	{
 		if (country == nullptr || country == this || !country->m_government_in_exile || !country->Exists())
@@ -152,9 +152,9 @@ const CList<CCountryTag>& CCountry::GetPossibleLiberations()
 		if (capital == nullptr || capital->GetController().GetIndex() != m_tag.GetIndex())
 			continue;
 		if (!country->IsEnemy(m_tag))
-			m_possible_liberations.AddTail(country->m_tag);
+			m_Standing.GetPossibleLiberations().AddTail(country->m_tag);
 	}
-	return m_possible_liberations;
+	return m_Standing.GetPossibleLiberations();
 }
 
 bool CCountry::MayLiberateCountries()

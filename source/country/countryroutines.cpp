@@ -103,16 +103,16 @@ void CCountry::EnsureCapital()
 
 void CCountry::UpdateWarStatus(bool starting)
 {
-	m_at_war = false;
-	m_at_war_with.RemoveAll();
+	m_Standing.SetAtWar(false);
+	m_Standing.GetAtWarWith().RemoveAll();
 	const CKyvDate today = Now();
 	for (CDiplomacyStatus* relation : m_Diplomacy.GetRelations())
 	{
 		if (relation == nullptr || !relation->HasWar() || relation->GetTarget().IsNull() || relation->GetTarget() == m_tag)
 			continue;
-		m_at_war = true;
-		if (!m_at_war_with.Contains(relation->GetTarget()))
-			m_at_war_with.AddTail(relation->GetTarget());
+		m_Standing.SetAtWar(true);
+		if (!m_Standing.GetAtWarWith().Contains(relation->GetTarget()))
+			m_Standing.GetAtWarWith().AddTail(relation->GetTarget());
 		// A war that starts, ends or changes sides dates the relation's last war. The call
 		// of the game's start (a new game or a loaded one) leaves the date as it was read,
 		// so that a game saved again right after loading is the save it was loaded from.
@@ -126,11 +126,11 @@ void CCountry::UpdateWarStatus(bool starting)
 		m_ai_strategy->Recalculate(today);
 		m_ai_strategy->SetTheatresOutdated(true);
 	}
-	if (!m_mobilized && m_at_war)
+	if (!m_mobilized && m_Standing.IsAtWar())
 		SetMobilized(true);
 	if (starting)
 		return;
-	if (GetCountryEnvironment().IsAIControlled(m_tag) && m_mobilized && !m_at_war)
+	if (GetCountryEnvironment().IsAIControlled(m_tag) && m_mobilized && !m_Standing.IsAtWar())
 		SetMobilized(false);
 	// Units that now face enemies start combats and combats between former enemies end.
 	// Not while a game is set up or loaded: the combats a save holds are read with it.
@@ -140,13 +140,13 @@ void CCountry::UpdateWarStatus(bool starting)
 
 bool CCountry::UpdateOverlord()
 {
-	m_has_overlord = false;
-	m_overlord = CCountryTag();
+	m_Standing.SetHasOverlord(false);
+	m_Standing.SetOverlord(CCountryTag());
 	for (const CDiplomacyStatus* relation : m_Diplomacy.GetRelations())
 		if (relation != nullptr && relation->IsVassal() && !relation->GetTarget().IsNull() && !(relation->GetTarget() == m_tag))
 		{
-			m_has_overlord = true;
-			m_overlord = relation->GetTarget();
+			m_Standing.SetHasOverlord(true);
+			m_Standing.SetOverlord(relation->GetTarget());
 		}
 	return true;
 }

@@ -60,7 +60,7 @@ bool AreaIsCapitalOrNeighbour(const COwnerArea* area, const COwnerArea* capitalA
 
 const CList<CCountryTag>& CCountry::UpdatePossibleVassals()
 {
-	m_possible_vassals.RemoveAll();
+	m_Standing.GetPossibleVassals().RemoveAll();
 	for (int id : m_Territory.GetOwnedProvinces())
 	{
 		const CProvince* province = ProvinceAt(id);
@@ -69,13 +69,13 @@ const CList<CCountryTag>& CCountry::UpdatePossibleVassals()
 		for (const CCountryTag& core : province->GetCores())
 		{
 			const CCountry* country = core.GetCountry();
-			if (country == nullptr || country == this || country->Exists() || m_possible_vassals.Contains(core))
+			if (country == nullptr || country == this || country->Exists() || m_Standing.GetPossibleVassals().Contains(core))
 				continue;
 			if (m_Territory.GetOwnedProvinces().Contains(country->m_Territory.GetCapital()))
-				m_possible_vassals.AddTail(core);
+				m_Standing.GetPossibleVassals().AddTail(core);
 		}
 	}
-	return m_possible_vassals;
+	return m_Standing.GetPossibleVassals();
 }
 
 bool CCountry::CanCreatePuppet()
@@ -85,7 +85,7 @@ bool CCountry::CanCreatePuppet()
 
 CFixedPoint CCountry::CalcDesperation() const
 {
-	if (!m_at_war)
+	if (!m_Standing.IsAtWar())
 		return CFixedPoint();
 	const CProvince* capital = GetActingCapitalLocation();
 	const COwnerArea* capitalArea = capital != nullptr ? capital->GetOwnerArea() : nullptr;
@@ -133,7 +133,7 @@ CCountryTag CCountry::FindSurrenderWinner() const
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	CCountryTag winner;
 	int64_t best = 0;
-	for (const CCountryTag& enemyTag : m_at_war_with)
+	for (const CCountryTag& enemyTag : m_Standing.GetAtWarWith())
 	{
 		const CCountry* enemy = enemyTag.GetCountry();
 		if (enemy == nullptr || enemy == this)
@@ -166,7 +166,7 @@ void CCountry::Surrender()
 
 bool CCountry::CheckSurrender()
 {
-	if (!Exists() || !m_at_war || m_surrendered || GetSurrenderLevel().GetRaw() < 1000)
+	if (!Exists() || !m_Standing.IsAtWar() || m_surrendered || GetSurrenderLevel().GetRaw() < 1000)
 		return false;
 	Surrender();
 	return true;

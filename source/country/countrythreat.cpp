@@ -258,7 +258,7 @@ void CCountry::SpreadAllStartingThreats()
 CFixedPoint CCountry::GetEffectiveNeutrality() const
 {
 	CFixedPoint neutrality = m_neutrality;
-	if (const CDiplomacyStatus* status = GetRelation(m_highest_threat.GetIndex()))
+	if (const CDiplomacyStatus* status = GetRelation(m_Standing.GetHighestThreat().GetIndex()))
 		neutrality = neutrality - status->GetThreat();
 	return neutrality;
 }

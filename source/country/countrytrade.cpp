@@ -115,7 +115,7 @@ void CCountry::ExecuteTrade()
 			{
 				const CFixedPoint sent = Scaled(route.GetTradeFrom().Get(goods), efficiency);
 				const CFixedPoint received = Scaled(route.GetTradeTo().Get(goods), efficiency);
-				if (goods == CGoodsPool::_MONEY_ && m_at_war && status->AllowDebts())
+				if (goods == CGoodsPool::_MONEY_ && m_Standing.IsAtWar() && status->AllowDebts())
 				{
 					status->AddDebt(sent);
 					debt = true;

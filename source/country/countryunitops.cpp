@@ -222,10 +222,10 @@ int CCountry::CountTransportsInclQueued() const
 
 bool CCountry::HasNavalSuperiority() const
 {
-	if (m_at_war_with.IsEmpty())
+	if (m_Standing.GetAtWarWith().IsEmpty())
 		return true;
 	int enemyShips = 0;
-	for (const CCountryTag& enemy : m_at_war_with)
+	for (const CCountryTag& enemy : m_Standing.GetAtWarWith())
 		if (const CCountry* country = enemy.GetCountry())
 			for (const CUnit* unit : country->m_Military.GetUnits())
 				if (unit->IsNavy())

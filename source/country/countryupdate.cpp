@@ -402,7 +402,7 @@ void CCountry::MonthlyUpdate()
 		const CFixedPoint maximum = GetModifierValue("max_war_exhaustion");
 		if (m_war_exhaustion > maximum)
 			m_war_exhaustion = maximum;
-		if (!m_at_war && m_war_exhaustion.GetRaw() > 0)
+		if (!m_Standing.IsAtWar() && m_war_exhaustion.GetRaw() > 0)
 		{
 			AddNeutrality(m_war_exhaustion, false);
 			m_war_exhaustion = CFixedPoint();

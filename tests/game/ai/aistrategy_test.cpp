@@ -73,9 +73,9 @@ protected:
 		m_Strategy.SetTag(TagOf('G'));
 		// Germany and France border each other (the country recalculation's flags).
 		for (char letter : {'G', 'F'})
-			CountryOf(letter).m_is_neighbour.assign(static_cast<size_t>(CCountryDataBase::GetInstance().GetCount()), 0);
-		CountryOf('G').m_is_neighbour[static_cast<size_t>(TagOf('F').GetIndex())] = 1;
-		CountryOf('F').m_is_neighbour[static_cast<size_t>(TagOf('G').GetIndex())] = 1;
+			CountryOf(letter).AccessStanding().GetIsNeighbour().assign(static_cast<size_t>(CCountryDataBase::GetInstance().GetCount()), 0);
+		CountryOf('G').AccessStanding().GetIsNeighbour()[static_cast<size_t>(TagOf('F').GetIndex())] = 1;
+		CountryOf('F').AccessStanding().GetIsNeighbour()[static_cast<size_t>(TagOf('G').GetIndex())] = 1;
 	}
 
 	static CCountryTag Tag(const char* text) { return CCountryDataBase::GetInstance().FindTag(text); }
@@ -323,8 +323,8 @@ TEST_F(AIStrategyWorld, WarPlansSkipPuppetsAndFactionPartners)
 	EXPECT_EQ(m_Strategy.GetWarTarget(TagOf('S')), nullptr) << "no war against a country without provinces";
 	CountryOf('G').SetFaction(nullptr);
 	CountryOf('E').SetFaction(nullptr);
-	CountryOf('I').m_has_overlord = false;
-	CountryOf('I').m_overlord = CCountryTag();
+	CountryOf('I').AccessStanding().SetHasOverlord(false);
+	CountryOf('I').AccessStanding().SetOverlord(CCountryTag());
 
 	StatusTest::Replace(*CountryOf('G').GetRelation(TagOf('F').GetIndex()), "war = yes");
 	EXPECT_FALSE(m_Strategy.IsPreparingWarWith(TagOf('F'))) << "a running war is no longer prepared";
@@ -376,11 +376,11 @@ TEST_F(AIStrategyWorld, PotentialEnemiesFollowFactionsTablesAndOverlords)
 	join(axis, 'G');
 	StatusTest::Replace(*CountryOf('S').GetRelation(TagOf('G').GetIndex()), "war = yes");
 	StatusTest::Replace(*CountryOf('G').GetRelation(TagOf('S').GetIndex()), "war = yes");
-	CountryOf('S').m_at_war_with.AddTail(TagOf('G'));
+	CountryOf('S').AccessStanding().GetAtWarWith().AddTail(TagOf('G'));
 	EXPECT_FALSE(soviet.IsPotentialEnemy(TagOf('F')));
 	EXPECT_FALSE(soviet.IsPotentialEnemy(TagOf('I')));
 	EXPECT_TRUE(soviet.IsPotentialEnemy(TagOf('G'))) << "the enemy itself stays one";
-	CountryOf('S').m_at_war_with.RemoveAll();
+	CountryOf('S').AccessStanding().GetAtWarWith().RemoveAll();
 	StatusTest::Replace(*CountryOf('S').GetRelation(TagOf('G').GetIndex()), "");
 	StatusTest::Replace(*CountryOf('G').GetRelation(TagOf('S').GetIndex()), "");
 
@@ -390,15 +390,15 @@ TEST_F(AIStrategyWorld, PotentialEnemiesFollowFactionsTablesAndOverlords)
 	EXPECT_TRUE(soviet.IsPotentialEnemy(TagOf('G')));
 	EXPECT_FALSE(soviet.IsPotentialEnemy(TagOf('F'))) << "no faction, not in the Soviet table";
 	EXPECT_TRUE(soviet.IsPotentialEnemy(Tag("FIN"))) << "in the Soviet table";
-	CountryOf('F').m_has_overlord = true;
-	CountryOf('F').m_overlord = TagOf('G');
+	CountryOf('F').AccessStanding().SetHasOverlord(true);
+	CountryOf('F').AccessStanding().SetOverlord(TagOf('G'));
 	EXPECT_TRUE(soviet.IsPotentialEnemy(TagOf('F'))) << "a German puppet counts as Germany";
 	axis.RemoveMember(TagOf('G'));
 	CountryOf('G').SetFaction(nullptr);
 	EXPECT_EQ(soviet.IsPotentialEnemy(TagOf('F')), soviet.IsPotentialEnemy(TagOf('G')));
 	EXPECT_FALSE(soviet.IsPotentialEnemy(TagOf('F')));
-	CountryOf('F').m_has_overlord = false;
-	CountryOf('F').m_overlord = CCountryTag();
+	CountryOf('F').AccessStanding().SetHasOverlord(false);
+	CountryOf('F').AccessStanding().SetOverlord(CCountryTag());
 
 	// France in a faction and the low countries: Belgium is a potential enemy while Germany
 	// stands outside France's faction, holds land and is not at war with Belgium.
@@ -412,11 +412,11 @@ TEST_F(AIStrategyWorld, PotentialEnemiesFollowFactionsTablesAndOverlords)
 	EXPECT_FALSE(french.IsPotentialEnemy(Tag("BEL"))) << "Germany in France's faction";
 	allies.RemoveMember(TagOf('G'));
 	CountryOf('G').SetFaction(nullptr);
-	belgium.m_has_overlord = true;
-	belgium.m_overlord = TagOf('F');
+	belgium.AccessStanding().SetHasOverlord(true);
+	belgium.AccessStanding().SetOverlord(TagOf('F'));
 	EXPECT_FALSE(french.IsPotentialEnemy(Tag("BEL"))) << "France's own puppet";
-	belgium.m_has_overlord = false;
-	belgium.m_overlord = CCountryTag();
+	belgium.AccessStanding().SetHasOverlord(false);
+	belgium.AccessStanding().SetOverlord(CCountryTag());
 	for (char letter : {'S', 'F'})
 		CountryOf(letter).SetFaction(nullptr);
 }
@@ -473,7 +473,7 @@ TEST_F(AIStrategyWorld, AFascistFactionLeaderNextDoorIsAThreat)
 	// 400 for the leader + (25 x 1 + 100) x 1.5 (the capital areas border), strength 1.
 	EXPECT_EQ(m_Strategy.GetThreat(TagOf('F')), 588);
 	// Not a neighbour and no bigger than Germany: nothing, however close.
-	CountryOf('F').m_is_neighbour.assign(CountryOf('F').m_is_neighbour.size(), 0);
+	CountryOf('F').AccessStanding().GetIsNeighbour().assign(CountryOf('F').AccessStanding().GetIsNeighbour().size(), 0);
 	CAIStrategy again(TagOf('G'));
 	again.CalcThreats();
 	EXPECT_EQ(again.GetThreat(TagOf('F')), 0);

@@ -73,8 +73,8 @@ protected:
 				CountryOf(letter).SetFaction(nullptr);
 				CountryOf(letter).GetUnits().RemoveAll();
 				CountryOf(letter).SetCapitals(0);
-				CountryOf(letter).m_has_overlord = false;
-				CountryOf(letter).m_overlord = CCountryTag();
+				CountryOf(letter).AccessStanding().SetHasOverlord(false);
+				CountryOf(letter).AccessStanding().SetOverlord(CCountryTag());
 			}
 	}
 	void ReleaseBeforeWorld() override

@@ -128,9 +128,9 @@ TEST_F(Annexation, TheSurrenderFormPutsProvincesUnderTheEnemyNextToThem)
 	CAreaWorld::Build();
 	CAreaWorld::Relate('G', 'E', "war");
 	CAreaWorld::Relate('G', 'U', "war");
-	CountryOf('F').m_war_partners.RemoveAll();
+	CountryOf('F').AccessStanding().GetWarPartners().RemoveAll();
 	for (char partner : std::string("EUS"))
-		CountryOf('F').m_war_partners.AddTail(TagOf(partner));
+		CountryOf('F').AccessStanding().GetWarPartners().AddTail(TagOf(partner));
 	// Without a map every distance is equal: the first neighbouring area wins.
 	const COwnerArea* area = world.Province(3).GetOwnerArea();
 	ASSERT_EQ(area->GetNeighbours().GetSize(), 2);
@@ -146,7 +146,7 @@ TEST_F(Annexation, WithoutWarPartnersNothingIsOccupied)
 	world.Control("FEF");
 	CAreaWorld::Build();
 	CAreaWorld::Relate('G', 'E', "war");
-	CountryOf('F').m_war_partners.RemoveAll();
+	CountryOf('F').AccessStanding().GetWarPartners().RemoveAll();
 	CountryOf('G').Annex(TagOf('F'), true);
 	EXPECT_EQ(Controllers(world), "GEG");
 }
@@ -195,9 +195,9 @@ TEST_F(Annexation, UnitsInEnemyHandsChangeSidesOnAnEvenDrawAndTheRestAreDestroye
 	CAreaWorld::Build();
 	CAreaWorld::Relate('G', 'E', "war");
 	CCountry& france = CountryOf('F');
-	france.m_war_partners.RemoveAll();
-	france.m_war_partners.AddTail(TagOf('E'));
-	france.m_war_partners.AddTail(TagOf('S'));
+	france.AccessStanding().GetWarPartners().RemoveAll();
+	france.AccessStanding().GetWarPartners().AddTail(TagOf('E'));
+	france.AccessStanding().GetWarPartners().AddTail(TagOf('S'));
 	constexpr int DIVISIONS = 12;
 	for (int index = 0; index < DIVISIONS; ++index)
 	{

@@ -268,7 +268,7 @@ TEST_F(CountryEconomyOps, GovernmentAndRulerTitlesOfSubjectsAndOthers)
 	for (const SCase& entry : cases)
 	{
 		italy.GetPolitics().SetGovernment(entry.m_Government);
-		italy.m_has_overlord = entry.m_Subject;
+		italy.AccessStanding().SetHasOverlord(entry.m_Subject);
 		EXPECT_EQ(italy.GetGovernmentTitle().GetStdString(), entry.m_Title);
 		EXPECT_EQ(italy.GetRulerTitle().GetStdString(), entry.m_Ruler);
 	}
@@ -276,7 +276,7 @@ TEST_F(CountryEconomyOps, GovernmentAndRulerTitlesOfSubjectsAndOthers)
 	EXPECT_EQ(republic.GetRulerTitle(true, false).GetStdString(), "test_republic_ruler_female")
 		<< "never the male title for a woman";
 	italy.GetPolitics().SetGovernment(nullptr);
-	italy.m_has_overlord = false;
+	italy.AccessStanding().SetHasOverlord(false);
 }
 
 TEST_F(CountryEconomyOps, PartyTablesKeepSourceTotalsUntilTheMonthlyUpdate)

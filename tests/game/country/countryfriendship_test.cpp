@@ -223,8 +223,8 @@ TEST_F(CountryFriendship, NeighboursInAndAtWarWithAFaction)
 	CFaction* empty = m_Environment.AddFaction(std::vector<CCountryTag>{});
 	france.SetFaction(allies);
 	italy.SetFaction(axis);
-	germany.m_neighbours.AddTail(france.GetTag());
-	germany.m_neighbours.AddTail(italy.GetTag());
+	germany.AccessStanding().GetNeighbours().AddTail(france.GetTag());
+	germany.AccessStanding().GetNeighbours().AddTail(italy.GetTag());
 
 	EXPECT_TRUE(germany.HasNeighborInFaction(allies));
 	EXPECT_TRUE(germany.HasNeighborInFaction(axis));

@@ -79,7 +79,7 @@ TEST_F(NewGameSetup, StockFollowsTheICTheWarMonthsAndTheOverlord)
 	for (const SStockCase& test : cases)
 	{
 		country.AccessEconomy().SetMaxIC(test.m_MaxIC);
-		country.m_has_overlord = test.m_Puppet;
+		country.AccessStanding().SetHasOverlord(test.m_Puppet);
 		const CGoodsPool stock = country.GetNewGameStock(test.m_MonthsOfWar);
 		SCOPED_TRACE("ic " + std::to_string(test.m_MaxIC) + " months " + std::to_string(test.m_MonthsOfWar));
 		EXPECT_EQ(stock.Get(CGoodsPool::_CRUDE_OIL_).GetRaw(), test.m_CrudeOil);
@@ -107,8 +107,8 @@ TEST_F(NewGameSetup, WarExhaustionCountsTheMonthsOfTheEarliestWar)
 	for (const SCase& test : cases)
 	{
 		CWarList::GetInstance().Clear();
-		germany.m_at_war = test.m_Start[0] != '\0';
-		if (germany.m_at_war)
+		germany.AccessStanding().SetAtWar(test.m_Start[0] != '\0');
+		if (germany.GetStanding().IsAtWar())
 			CWarList::GetInstance().StartWar(germany.GetTag(), Country("SOV").GetTag(), CKyvDate(test.m_Start), false);
 		germany.InitForNewGame();
 		EXPECT_EQ(germany.GetWarExhaustion().GetRaw(), test.m_Expected) << test.m_Start;

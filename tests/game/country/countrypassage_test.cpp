@@ -74,7 +74,7 @@ TEST(CountryPassage, TradeNeedsConvoysUnlessNeighboursOrBorderingCapitalAreas)
 	EXPECT_TRUE(CountryOf('G').NeedConvoyToTradeWith(TagOf('U'))) << "a capital without an area";
 	EXPECT_TRUE(CountryOf('G').NeedConvoyToTradeWith(TagOf('I'))) << "no capital";
 	// A neighbour never needs convoys, even across the sea.
-	CountryOf('G').m_is_neighbour[static_cast<size_t>(TagOf('E').GetIndex())] = 1;
+	CountryOf('G').AccessStanding().GetIsNeighbour()[static_cast<size_t>(TagOf('E').GetIndex())] = 1;
 	EXPECT_FALSE(CountryOf('G').NeedConvoyToTradeWith(TagOf('E')));
 	for (char letter : {'G', 'F', 'E', 'U'})
 		CountryOf(letter).SetActingCapital(0);

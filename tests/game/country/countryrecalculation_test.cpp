@@ -132,7 +132,7 @@ TEST_F(CountryRecalculation, RelationListsAndTheHighestThreat)
 	germany.Recalculate();
 	EXPECT_EQ(Tags(germany.GetAllies()), std::vector<std::string>{"ITA"});
 	EXPECT_EQ(germany.GetNumOfAllies(), 1);
-	EXPECT_EQ(Tags(germany.m_war_partners), (std::vector<std::string>{"GER", "ITA"}));
+	EXPECT_EQ(Tags(germany.GetStanding().GetWarPartners()), (std::vector<std::string>{"GER", "ITA"}));
 	// Who fights beside it supports it in strategic warfare; a supporter set before
 	// that fights with nobody is gone.
 	EXPECT_EQ(Tags(germany.GetSupporters()), std::vector<std::string>{"ITA"});
@@ -140,7 +140,7 @@ TEST_F(CountryRecalculation, RelationListsAndTheHighestThreat)
 	germany.AddSupporter(CCountryDataBase::GetInstance().FindTag("USA"));
 	germany.Recalculate();
 	EXPECT_EQ(Tags(germany.GetSupporters()), std::vector<std::string>{"ITA"});
-	EXPECT_EQ(Tags(germany.m_guarantors), std::vector<std::string>{"SOV"});
+	EXPECT_EQ(Tags(germany.GetStanding().GetGuarantors()), std::vector<std::string>{"SOV"});
 	EXPECT_EQ(Tags(germany.GetVassals()), std::vector<std::string>{"ENG"});
 	EXPECT_EQ(Tags(germany.GetFriends()), (std::vector<std::string>{"ENG", "ITA"}));
 	EXPECT_EQ(Tags(germany.GetSpyingOnUs()), std::vector<std::string>{"FRA"});
@@ -159,12 +159,12 @@ TEST_F(CountryRecalculation, NullAndRebelCountriesAreLeftAlone)
 	for (const char* tag : {"REB", "XXX"})
 	{
 		CCountry& country = *CCountryDataBase::GetInstance().FindTag(tag).GetCountry();
-		country.m_neighbours.AddTail(Country("GER").GetTag());
+		country.AccessStanding().GetNeighbours().AddTail(Country("GER").GetTag());
 		country.AccessTerritory().SetPortCount(5);
 		EXPECT_EQ(country.Recalculate(), 0);
 		EXPECT_EQ(country.GetNeighbours().GetSize(), 1) << tag;
 		EXPECT_EQ(country.GetTerritory().GetPortCount(), 5) << tag;
-		country.m_neighbours.RemoveAll();
+		country.AccessStanding().GetNeighbours().RemoveAll();
 	}
 	EXPECT_TRUE(m_Environment.m_Changed.empty());
 }
@@ -471,7 +471,7 @@ TEST_F(CountryRecalculation, DerivedListsFollowTheRelationsFromOneRecalculationT
 
 	// A walk of the allies is under way: the old node stays linked but marked, and the
 	// walk's purge leaves the new list alone.
-	CList<CCountryTag>& allies = germany.m_allies;
+	CList<CCountryTag>& allies = germany.AccessStanding().GetAllies();
 	SetRelation(germany, "ITA", "alliance = yes");
 	allies.Lock();
 	germany.Recalculate();

@@ -67,8 +67,8 @@ protected:
 	}
 	static void SetNeighbours(char a, char b, bool on)
 	{
-		CountryOf(a).m_is_neighbour[static_cast<size_t>(TagOf(b).GetIndex())] = on ? 1 : 0;
-		CountryOf(b).m_is_neighbour[static_cast<size_t>(TagOf(a).GetIndex())] = on ? 1 : 0;
+		CountryOf(a).AccessStanding().GetIsNeighbour()[static_cast<size_t>(TagOf(b).GetIndex())] = on ? 1 : 0;
+		CountryOf(b).AccessStanding().GetIsNeighbour()[static_cast<size_t>(TagOf(a).GetIndex())] = on ? 1 : 0;
 	}
 
 	CTextEnvironment m_Environment;
@@ -232,9 +232,9 @@ TEST_F(CountryTexts, SurrenderGoesToTheBestClaimOnceAndDeadCountriesMayReturnAsV
 	world.Province(1).SetController(TagOf('I'));
 	CCountry& germany = CountryOf('G');
 	germany.SetCapital(1);
-	germany.m_at_war = true;
-	germany.m_at_war_with.AddTail(TagOf('F'));
-	germany.m_at_war_with.AddTail(TagOf('I'));
+	germany.AccessStanding().SetAtWar(true);
+	germany.AccessStanding().GetAtWarWith().AddTail(TagOf('F'));
+	germany.AccessStanding().GetAtWarWith().AddTail(TagOf('I'));
 	CFaction allies("allies");
 	allies.AddMember(TagOf('F'));
 	CountryOf('F').SetFaction(&allies);
@@ -257,7 +257,7 @@ TEST_F(CountryTexts, SurrenderGoesToTheBestClaimOnceAndDeadCountriesMayReturnAsV
 	const int value = world.Province(1).GetValue();
 	EXPECT_EQ(value, world.Province(2).GetValue());
 	EXPECT_EQ(germany.CalcDesperation().GetRaw(), 1000 - 3000 / 4 + 100);
-	germany.m_at_war = false;
+	germany.AccessStanding().SetAtWar(false);
 	EXPECT_EQ(germany.CalcDesperation().GetRaw(), 0) << "at peace";
 
 	// SOV, dead but for a core in a province GER owns and controls and its capital GER owns.
@@ -276,7 +276,7 @@ TEST_F(CountryTexts, SurrenderGoesToTheBestClaimOnceAndDeadCountriesMayReturnAsV
 	CountryOf('S').SetCapital(0);
 	EXPECT_FALSE(germany.CanCreatePuppet()) << "its capital is not GER's";
 
-	germany.m_at_war_with.RemoveAll();
+	germany.AccessStanding().GetAtWarWith().RemoveAll();
 	germany.m_surrendered = false;
 	germany.SetCapital(0);
 	germany.SetActingCapital(0);
@@ -298,9 +298,9 @@ TEST_F(CountryTexts, LiberationAndVictory)
 	ASSERT_EQ(england.GetPossibleLiberations().GetSize(), 1);
 	EXPECT_EQ(england.GetPossibleLiberations().GetHeadData().GetIndex(), TagOf('F').GetIndex());
 	Relate('F', 'E', "war = yes");
-	france.m_at_war_with.AddTail(TagOf('E'));
+	france.AccessStanding().GetAtWarWith().AddTail(TagOf('E'));
 	EXPECT_FALSE(england.MayLiberateCountries()) << "an enemy of the exiles";
-	france.m_at_war_with.RemoveAll();
+	france.AccessStanding().GetAtWarWith().RemoveAll();
 	Relate('F', 'E', "");
 	for (int id : {1, 2})
 	{

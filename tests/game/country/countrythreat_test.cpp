@@ -152,9 +152,9 @@ TEST(CountryThreat, NeutralityForWarAndTheClampedValues)
 	germany.SetCapital(1);
 	france.SetCapital(3);
 	EXPECT_EQ(germany.GetMaxNeutralityForWarWith(TagOf('F')).GetRaw(), 25000);
-	germany.m_is_neighbour[static_cast<size_t>(TagOf('F').GetIndex())] = 1;
+	germany.AccessStanding().GetIsNeighbour()[static_cast<size_t>(TagOf('F').GetIndex())] = 1;
 	EXPECT_EQ(germany.GetMaxNeutralityForWarWith(TagOf('F')).GetRaw(), 30000) << "a neighbour";
-	germany.m_is_neighbour[static_cast<size_t>(TagOf('F').GetIndex())] = 0;
+	germany.AccessStanding().GetIsNeighbour()[static_cast<size_t>(TagOf('F').GetIndex())] = 0;
 	// The faction's neutrality value adds; the result never drops below 0.
 	CFaction axis("axis");
 	axis.SetNeutrality(-40);

@@ -400,8 +400,8 @@ TEST_F(CountryFixture, FactionModifierAndTheOverlordsInfluence)
 	axis.m_pModifier = &factionBonus;
 	axis.m_pInfluence = influence;
 	overlord.SetFaction(m_Environment.AddFaction(axis));
-	puppet.m_has_overlord = true;
-	puppet.m_overlord = overlord.GetTag();
+	puppet.AccessStanding().SetHasOverlord(true);
+	puppet.AccessStanding().SetOverlord(overlord.GetTag());
 
 	auto count = [&](const CModifier* modifier) {
 		const auto& components = puppet.GetGlobalModifier().GetComponents();

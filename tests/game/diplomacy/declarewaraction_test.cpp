@@ -377,7 +377,7 @@ protected:
 	{
 		for (char letter : {'G', 'I'})
 			CountryOf(letter).SetFaction(nullptr);
-		CountryOf('U').m_has_overlord = false;
+		CountryOf('U').AccessStanding().SetHasOverlord(false);
 		CWarList::GetInstance().Clear();
 		CDefines::DestroyInstance();
 		SetTextDatabase(new CTextDatabase());
@@ -600,7 +600,7 @@ TEST_F(DeclarationScenario, TheTargetsOverlordIsAskedOnceUnlessItStandsByAlready
 			calls += action->GetActionType() == CCallAllyAction::GetTypeId() ? 1 : 0;
 		EXPECT_EQ(calls, c.calls);
 		EXPECT_EQ(war->IsDefender(TagOf(c.overlord)), c.inWar);
-		CountryOf('F').m_has_overlord = false;
+		CountryOf('F').AccessStanding().SetHasOverlord(false);
 		for (const CCountryTag& defender : std::vector<CCountryTag>(war->GetDefenders()))
 			war->RemoveDefender(defender, true);
 		for (const CCountryTag& attacker : std::vector<CCountryTag>(war->GetAttackers()))

@@ -433,7 +433,7 @@ TEST_F(DiplomaticActionsE2E, ALicencePaysTheSellerOrRunsUpADebtInWartime)
 	// Without the money, at war and with debts allowed: owed, not paid.
 	ClearLicenceOrders(germany);
 	germany.GetPool().Set(CGoodsPool::_MONEY_, CFixedPoint(1));
-	germany.m_at_war = true;
+	germany.AccessStanding().SetAtWar(true);
 	Status("GER", "ITA").SetAllowDebts(true);
 	const CFixedPoint debt = Status("GER", "ITA").GetDebt();
 	DiplomatBack("GER", "ITA");
@@ -444,7 +444,7 @@ TEST_F(DiplomaticActionsE2E, ALicencePaysTheSellerOrRunsUpADebtInWartime)
 
 	// Neither money nor debts: the acceptance turns into a refusal; nothing is built.
 	ClearLicenceOrders(germany);
-	germany.m_at_war = false;
+	germany.AccessStanding().SetAtWar(false);
 	DiplomatBack("GER", "ITA");
 	ProposeAndAnswer(request());
 	EXPECT_TRUE(LicenceOrders(germany).empty());

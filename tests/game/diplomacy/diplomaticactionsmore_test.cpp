@@ -151,8 +151,8 @@ protected:
 			SetInfluence(letter, CFixedPoint(50));
 			country.SetNeutrality(CFixedPoint(10));
 			country.SetHighestThreat(CCountryTag());
-			country.m_has_overlord = false;
-			country.m_overlord = CCountryTag();
+			country.AccessStanding().SetHasOverlord(false);
+			country.AccessStanding().SetOverlord(CCountryTag());
 			country.SetGovernmentInExile(false);
 			country.SetFaction(m_NoFaction);
 			country.m_rules.SetValue(CRule::RULE_ALLIANCE_GUARANTEE, false);

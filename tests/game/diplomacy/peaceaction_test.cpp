@@ -397,7 +397,7 @@ TEST_F(PeaceAction, ACapitalIsCededOnlyWhenItsOwnerHasNothingToHoldOn)
 	EXPECT_FALSE(IsCapitalCedable(m_World.Province(1))) << "a country of one province without an overlord";
 	CAreaWorld::MakeVassal('G', 'U');
 	EXPECT_TRUE(IsCapitalCedable(m_World.Province(1))) << "a subject of one province";
-	CountryOf('G').m_has_overlord = false;
+	CountryOf('G').AccessStanding().SetHasOverlord(false);
 	// ENG owns 2, 3 and 4: 3 has ENG's 4 next to it, 2 has GER's 1 only.
 	EXPECT_FALSE(IsCapitalCedable(m_World.Province(3)));
 	m_World.Province(4).SetOwnerAndController(TagOf('S'), CKyvDate(), false, false, true);

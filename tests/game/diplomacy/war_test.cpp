@@ -197,7 +197,7 @@ TEST_F(Wars, LeadershipOfTheSides)
 	{
 		SCOPED_TRACE(c.name);
 		CWarList::GetInstance().Clear();
-		CountryOf('G').m_has_overlord = c.subjectLeader;
+		CountryOf('G').AccessStanding().SetHasOverlord(c.subjectLeader);
 		CountryOf('I').SetFaction(c.factionLeader ? faction : nullptr);
 		CWar* war = NewWar("W");
 		war->AddAttacker(TagOf('G'), false, false);
@@ -205,7 +205,7 @@ TEST_F(Wars, LeadershipOfTheSides)
 		war->AddAttacker(TagOf('I'), false, c.takeOver);
 		EXPECT_EQ(Sides(*war), c.sides);
 	}
-	CountryOf('G').m_has_overlord = false;
+	CountryOf('G').AccessStanding().SetHasOverlord(false);
 	CountryOf('I').SetFaction(nullptr);
 
 	// The defence: a player's independent country keeps it; an AI's is taken over.
@@ -219,10 +219,10 @@ TEST_F(Wars, LeadershipOfTheSides)
 	war->AddDefender(TagOf('U'), false, true);
 	EXPECT_EQ(Sides(*war), "GER v FRAENGUSA");
 	// The player whose lead is taken over hears of it, with the enemies listed.
-	CountryOf('F').m_has_overlord = true;
+	CountryOf('F').AccessStanding().SetHasOverlord(true);
 	war->AddAttacker(TagOf('I'), false, false);
 	war->AddDefender(TagOf('S'), false, true);
-	CountryOf('F').m_has_overlord = false;
+	CountryOf('F').AccessStanding().SetHasOverlord(false);
 	EXPECT_EQ(Sides(*war), "GERITA v SOVFRAENGUSA");
 	ASSERT_EQ(m_Messages.m_Messages.size(), 1u);
 	EXPECT_EQ(Describe(m_Messages.m_Messages.front()), "ALLYTAKEOVER TARGETLIST=GER, ITA ACTOR=SOV");

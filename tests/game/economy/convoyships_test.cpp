@@ -117,8 +117,8 @@ TEST_F(ConvoyShips, LowConvoysGiveUpTheirTransportsFromTheBackWhenSupplyIsShort)
 	EXPECT_EQ(first.GetTransports(), 1);
 	EXPECT_EQ(last.GetTransports(), 0) << "the back of the low list gave its transport up";
 	EXPECT_EQ(Germany().GetIdleTransports(), 0);
-	CountryOf('E').m_has_overlord = false;
-	CountryOf('E').m_overlord = CCountryTag();
+	CountryOf('E').AccessStanding().SetHasOverlord(false);
+	CountryOf('E').AccessStanding().SetOverlord(CCountryTag());
 }
 
 TEST_F(ConvoyShips, ResourceConvoysWithNothingToCarryStandIdle)
@@ -128,8 +128,8 @@ TEST_F(ConvoyShips, ResourceConvoysWithNothingToCarryStandIdle)
 	Germany().DistributeConvoyShips();
 	EXPECT_EQ(empty.GetTransports(), 0);
 	EXPECT_EQ(Germany().GetIdleTransports(), 2);
-	CountryOf('E').m_has_overlord = false;
-	CountryOf('E').m_overlord = CCountryTag();
+	CountryOf('E').AccessStanding().SetHasOverlord(false);
+	CountryOf('E').AccessStanding().SetOverlord(CCountryTag());
 }
 
 TEST_F(ConvoyShips, AResourceConvoyInsideOneAreaHasNoRoute)
@@ -202,6 +202,6 @@ TEST_F(ConvoyShips, NoDistributionChangesTheSumsOfShips)
 		ASSERT_GE(Germany().GetIdleEscorts(), 0) << "round " << round;
 	}
 	Germany().SetAtWar(false);
-	CountryOf('E').m_has_overlord = false;
-	CountryOf('E').m_overlord = CCountryTag();
+	CountryOf('E').AccessStanding().SetHasOverlord(false);
+	CountryOf('E').AccessStanding().SetOverlord(CCountryTag());
 }

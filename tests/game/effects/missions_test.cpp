@@ -96,11 +96,11 @@ protected:
 		         {1, "GER"}, {2, "GER"}, {3, "FRA"}, {5, "ITA"}, {6, "GER"}})
 			m_Provinces[static_cast<size_t>(province)]->SetOwner(Tag(tag));
 		CCountry& germany = Country("GER");
-		germany.m_neighbours.AddTail(Tag("FRA"));
-		germany.m_neighbours.AddTail(Tag("ITA"));
-		germany.m_neighbours.AddTail(Tag("SOV"));
-		germany.m_at_war_with.AddTail(Tag("FRA"));
-		germany.m_at_war_with.AddTail(Tag("ENG"));
+		germany.AccessStanding().GetNeighbours().AddTail(Tag("FRA"));
+		germany.AccessStanding().GetNeighbours().AddTail(Tag("ITA"));
+		germany.AccessStanding().GetNeighbours().AddTail(Tag("SOV"));
+		germany.AccessStanding().GetAtWarWith().AddTail(Tag("FRA"));
+		germany.AccessStanding().GetAtWarWith().AddTail(Tag("ENG"));
 		germany.GetAIStrategy().AddRival(Tag("ITA"), 100);
 		germany.GetAIStrategy().AddRival(Tag("GER"), 100);
 		germany.GetAIStrategy().AddThreat(Tag("FRA"), 100);
@@ -116,8 +116,8 @@ protected:
 		for (int index = 0; index < CCountryDataBase::GetInstance().GetCount(); ++index)
 		{
 			CCountry* country = CCountryDataBase::GetInstance().GetCountry(index);
-			country->m_neighbours.RemoveAll();
-			country->m_at_war_with.RemoveAll();
+			country->AccessStanding().GetNeighbours().RemoveAll();
+			country->AccessStanding().GetAtWarWith().RemoveAll();
 			country->GetOwnedProvinces().RemoveAll();
 			country->GetAIStrategy().Reset();
 		}

@@ -42,7 +42,7 @@ protected:
 		{
 			CCountry& country = CountryOf(letter);
 			country.SetFaction(GetCountryEnvironment().GetNullFaction());
-			country.m_friends.RemoveAll();
+			country.AccessStanding().GetFriends().RemoveAll();
 			while (!country.GetRadarProvinces().IsEmpty())
 				country.RemoveRadarProvince(country.GetRadarProvinces().GetHeadData());
 			country.AccessTechStatistics().SetListeningStation(false);
@@ -105,7 +105,7 @@ TEST_F(IntelLevels, WithoutTheFogOfWarEveryCountrySeesEverything)
 
 TEST_F(IntelLevels, TheControllerAndItsSharersSeeTheirLandAndTheBorderingLand)
 {
-	CountryOf('G').m_friends.AddTail(TagOf('E'));
+	CountryOf('G').AccessStanding().GetFriends().AddTail(TagOf('E'));
 	m_pState->SetPlayerTag(TagOf('E'));
 	m_pState->RecalculateIntel();
 	// Province, country, level.

@@ -167,8 +167,8 @@ public:
 
 	static void MakeVassal(char vassal, char overlord)
 	{
-		CountryOf(vassal).m_has_overlord = true;
-		CountryOf(vassal).m_overlord = TagOf(overlord);
+		CountryOf(vassal).AccessStanding().SetHasOverlord(true);
+		CountryOf(vassal).AccessStanding().SetOverlord(TagOf(overlord));
 	}
 
 private:

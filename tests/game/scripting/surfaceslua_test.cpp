@@ -186,9 +186,9 @@ TEST_F(CountryFixture, CountryLuaReadsTagsListsAndRelations)
 {
 	CScriptState lua;
 	CCountry& germany = Country("GER");
-	germany.m_neighbours.RemoveAll();
-	germany.m_neighbours.AddTail(Country("FRA").GetTag());
-	germany.m_neighbours.AddTail(Country("ENG").GetTag());
+	germany.AccessStanding().GetNeighbours().RemoveAll();
+	germany.AccessStanding().GetNeighbours().AddTail(Country("FRA").GetTag());
+	germany.AccessStanding().GetNeighbours().AddTail(Country("ENG").GetTag());
 	germany.GetFlags().SetFlag(CString("rearmament"));
 	lua.Set("germany", &germany);
 	ASSERT_EQ(lua.Run("tag = germany:GetCountryTag():GetTag() "

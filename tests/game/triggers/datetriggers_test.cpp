@@ -267,8 +267,8 @@ TEST_F(CDateTriggers, RelationsThreatsAndNeighbours)
 	};
 	for (const SCase& test : cases)
 		EXPECT_EQ(Holds(test.block), test.holds) << test.block;
-	Country("FRA").m_is_neighbour.assign(static_cast<size_t>(Tag("GER").GetIndex()) + 1, 0);
-	Country("FRA").m_is_neighbour[static_cast<size_t>(Tag("GER").GetIndex())] = 1;
+	Country("FRA").AccessStanding().GetIsNeighbour().assign(static_cast<size_t>(Tag("GER").GetIndex()) + 1, 0);
+	Country("FRA").AccessStanding().GetIsNeighbour()[static_cast<size_t>(Tag("GER").GetIndex())] = 1;
 	EXPECT_TRUE(Holds("neighbour = FRA"));
 	EXPECT_FALSE(Holds("neighbour = FRA", "ITA"));
 
@@ -306,7 +306,7 @@ TEST_F(CDateTriggers, RelationsThreatsAndNeighbours)
 	    1));
 	EXPECT_EQ(Line("threat = { which = ITA value = 20 }"), "GER fears ITA at 20");
 	EXPECT_EQ(Line("is_threatend = 0.50", true), "GER below 0.5");
-	Country("FRA").m_is_neighbour.clear();
+	Country("FRA").AccessStanding().GetIsNeighbour().clear();
 	Status("GER", "FRA").SetValue(CFixedPoint());
 	Status("GER", "ITA").SetValue(CFixedPoint());
 	Status("GER", "FRA").SetThreat(CFixedPoint());

@@ -39,7 +39,7 @@ protected:
 			CCountry* country = countries.GetCountry(from);
 			country->SetAtWar(false);
 			country->SetFaction(nullptr);
-			country->m_ally_count = 0;
+			country->AccessStanding().SetAllyCount(0);
 			for (int toward = 0; toward < countries.GetCount(); ++toward)
 				if (CDiplomacyStatus* status = country->GetRelation(toward))
 					status->Reset();
@@ -229,7 +229,7 @@ TEST_F(CDiplomacyTriggers, AgreementsTowardAnotherCountry)
 	// GER guarantees ITA: the guarantor's status says "guaranteeing".
 	StatusTest::SetOn(Status("GER", "ITA"), "guaranteeing = yes");
 	StatusTest::SetOn(Status("ITA", "GER"), "guarantee = yes");
-	Country("GER").m_ally_count = 2;
+	Country("GER").AccessStanding().SetAllyCount(2);
 	const SCase cases[] = {
 		{"alliance_with = ITA", "GER", true},
 		{"alliance_with = GER", "ITA", true},

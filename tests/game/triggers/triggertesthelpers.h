@@ -61,9 +61,9 @@ protected:
 		m_Provinces[3]->AddCore(Tag("GER"));
 		CCountry& germany = Country("GER");
 		germany.SetActingCapital(1);
-		germany.m_allies.AddTail(Tag("FRA"));
-		germany.m_allies.AddTail(Tag("ITA"));
-		germany.m_neighbours.AddTail(Tag("FRA"));
+		germany.AccessStanding().GetAllies().AddTail(Tag("FRA"));
+		germany.AccessStanding().GetAllies().AddTail(Tag("ITA"));
+		germany.AccessStanding().GetNeighbours().AddTail(Tag("FRA"));
 		Country("ITA").SetOverlord(Tag("GER"));
 	}
 
@@ -73,8 +73,8 @@ protected:
 		for (int index = 0; index < CCountryDataBase::GetInstance().GetCount(); ++index)
 		{
 			CCountry* country = CCountryDataBase::GetInstance().GetCountry(index);
-			country->m_allies.RemoveAll();
-			country->m_neighbours.RemoveAll();
+			country->AccessStanding().GetAllies().RemoveAll();
+			country->AccessStanding().GetNeighbours().RemoveAll();
 			country->GetOwnedProvinces().RemoveAll();
 		}
 	}
