@@ -14,7 +14,7 @@
 #include "diplomacy/war.h"
 #include "effects/activemission.h"
 #include "gamestate/gamecommandhooks.h"
-#include "ingame/kyvidler.h"
+#include "gamestate/gamescreenhooks.h"
 #include "log/logstream.h"
 #include "map/building.h"
 #include "map/province.h"
@@ -202,7 +202,7 @@ void CCurrentGameState::ChangeTag(const CCountryTag& oldTag, const CCountryTag& 
 
 	// 1. The local player follows the country to its new tag.
 	if (from == m_PlayerTag.GetIndex())
-		if (CSession* session = m_pIdler != nullptr ? m_pIdler->GetSession() : nullptr)
+		if (CSession* session = m_pIdler != nullptr ? GetGameScreenHooks().GetSession(*m_pIdler) : nullptr)
 			GetGameCommandHooks().PostSetController(*session, newOne, m_PlayerTag, GetLocalMachineId());
 
 	// 2. The two countries exchange their places.

@@ -37,11 +37,11 @@
 #include "gamestate/gamemapenvironment.h"
 #include "gamestate/gamemessageenvironment.h"
 #include "gamestate/gamepoliticsenvironment.h"
+#include "gamestate/gamescreenhooks.h"
 #include "gamestate/gametriggerenvironment.h"
 #include "gamestate/gameunitenvironment.h"
 #include "gamestate/gameworld.h"
 #include "history/historyenvironment.h"
-#include "ingame/kyvidler.h"
 #include "history/historymanager.h"
 #include "log/logstream.h"
 #include "map/areagroup.h"
@@ -281,7 +281,7 @@ void CGameState::WriteSettingsAndCounters(CWriter& writer) const
 {
 	writer.WriteString(KW_date, m_Date.ToString());
 	writer.WriteString(Key("player"), CString(m_PlayerTag.GetTag()));
-	const bool multiplayer = m_pIdler && m_pIdler->IsMultiplayer();
+	const bool multiplayer = m_pIdler && GetGameScreenHooks().IsMultiplayer(*m_pIdler);
 	if (!multiplayer)
 	{
 		const CHuman& local = GetLocalPlayer();
@@ -891,7 +891,7 @@ void CGameState::AcceptTutorialProposals()
 				continue;
 			std::unique_ptr<CDiplomaticAction> answer(action->Clone());
 			answer->SetType(CDiplomaticAction::ACCEPT);
-			idler->PostCommand(answer->CreateCommand().release());
+			GetGameScreenHooks().PostCommand(*idler, answer->CreateCommand());
 		}
 		for (CDiplomaticAction* action : pending)
 			DeleteDiplomaticAction(action);
@@ -1181,7 +1181,7 @@ void RefreshUnitCounterTexts()
 int CGameState::GetLocalMachineId() const
 {
 	if (m_pIdler)
-		if (const CSession* session = m_pIdler->GetSession())
+		if (const CSession* session = GetGameScreenHooks().GetSession(*m_pIdler))
 			return session->GetMachineId();
 	return 1;
 }
@@ -1189,7 +1189,7 @@ int CGameState::GetLocalMachineId() const
 int CCurrentGameState::GetHostMachineId() const
 {
 	if (m_pIdler)
-		if (const CSession* session = m_pIdler->GetSession(); session && session->IsAuthority())
+		if (const CSession* session = GetGameScreenHooks().GetSession(*m_pIdler); session && session->IsAuthority())
 			return session->GetMachineId();
 	return m_HostMachineId;
 }
@@ -1531,7 +1531,7 @@ void CCurrentGameState::UpdateClock(float seconds)
 		return;
 	if (GetAIQueueLength() > 0)
 		return;
-	CSession* session = m_pIdler ? m_pIdler->GetSession() : nullptr;
+	CSession* session = m_pIdler ? GetGameScreenHooks().GetSession(*m_pIdler) : nullptr;
 	if (!session || !session->IsAuthority())
 		return;
 	m_ClockTime = 0.0f;
@@ -1603,8 +1603,8 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 		RestoreGameRandom();
 		if (!m_OutOfSyncShown && m_pIdler)
 		{
-			m_pIdler->ShowInfoDialog(Localise("OOS_TITLE"), Localise("OOS_DESC"));
-			if (CSession* session = m_pIdler->GetSession())
+			GetGameScreenHooks().ShowInfoDialog(*m_pIdler, Localise("OOS_TITLE"), Localise("OOS_DESC"));
+			if (CSession* session = GetGameScreenHooks().GetSession(*m_pIdler))
 				GetGameCommandHooks().PostPause(*session, GetLocalPlayer().GetName());
 		}
 		m_OutOfSyncShown = true;
@@ -1617,7 +1617,7 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 	{
 		DailyUpdate();
 		if (m_pIdler)
-			m_pIdler->OnNewDay();
+			GetGameScreenHooks().OnNewDay(*m_pIdler);
 		// The world's memory in large pages, the heap's growth of the day with it: the
 		// hourly walks over provinces and units wait far less on page-table look-ups.
 		AdviseLargePages();
@@ -1626,13 +1626,13 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 	{
 		MonthlyUpdate();
 		if (m_pIdler)
-			m_pIdler->OnNewMonth();
+			GetGameScreenHooks().OnNewMonth(*m_pIdler);
 	}
 	if (GetYearIndex(m_Date) != year)
 	{
 		YearlyUpdate();
 		if (m_pIdler)
-			m_pIdler->OnNewYear();
+			GetGameScreenHooks().OnNewYear(*m_pIdler);
 	}
 
 	// The units queued during the tick leave now, when no update walks a unit list.
@@ -1650,7 +1650,7 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 	UpdateUnitVisibility();
 	m_IntelRefresh.clear();
 	if (m_pIdler)
-		m_pIdler->OnNewHour();
+		GetGameScreenHooks().OnNewHour(*m_pIdler);
 	// The record that the next tick is compared with is taken once the whole hour has
 	// run: a draw that one machine alone made anywhere in this hour is caught before
 	// the next hour draws from a shifted sequence, which would turn it into a lasting

@@ -3,8 +3,8 @@
 #include "combat/combatmanager.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/gamescreenhooks.h"
 #include "units/graphicsowner.h"
-#include "ingame/kyvidler.h"
 #include "net/command.h"
 #include "politics/faction.h"
 #include "units/unit.h"
@@ -80,7 +80,7 @@ public:
 	{
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();
 		const CKyvIdler* idler = state != nullptr ? state->GetIdler() : nullptr;
-		return idler != nullptr ? idler->GetSession() : nullptr;
+		return idler != nullptr ? GetGameScreenHooks().GetSession(*idler) : nullptr;
 	}
 	void QueueUnitDeletion(const CID& id) override
 	{
@@ -135,24 +135,23 @@ public:
 	{
 		const CCurrentGameState* state = GetCurrentGameState();
 		if (CKyvIdler* screen = state != nullptr ? state->GetIdler() : nullptr)
-			screen->PostCommand(command);
+			GetGameScreenHooks().PostCommand(*screen, std::unique_ptr<CCommand>(command));
 		else
 			delete command;
 	}
 	CSession* GetScreenSession(const CKyvIdler* screen) const override
 	{
-		return screen != nullptr ? screen->GetSession() : nullptr;
+		return screen != nullptr ? GetGameScreenHooks().GetSession(*screen) : nullptr;
 	}
 	CGraphicsOwner* GetScreenGraphics(CKyvIdler* screen) const override
 	{
-		// Only a screen that draws the map owns the units' graphics.
-		return dynamic_cast<CGraphicsOwner*>(screen);
+		return screen != nullptr ? GetGameScreenHooks().GetGraphicsOwner(*screen) : nullptr;
 	}
 	void DeselectOnScreen(CUnit& unit) override
 	{
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();
 		if (CKyvIdler* screen = state != nullptr ? state->GetIdler() : nullptr)
-			screen->Deselect(&unit);
+			GetGameScreenHooks().Deselect(*screen, unit);
 	}
 
 	// The countries answer for themselves, with a game or without.

@@ -16,6 +16,7 @@
 #include "ingame/idlerdiplomacyhooks.h"
 #include "ingame/idlereffecthooks.h"
 #include "ingame/idlereventhooks.h"
+#include "ingame/idlergamehooks.h"
 #include "ingame/idlermessagehooks.h"
 #include "messages/message.h"
 #include "net/command.h"
@@ -62,6 +63,8 @@ public:
 [[maybe_unused]] const bool g_EffectHooksInstalled = (SetEffectScreenHooks(&CIdlerEffectHooks::Get()), true);
 // And the messages' pop-ups, log lines, map texts and pauses.
 [[maybe_unused]] const bool g_MessageHooksInstalled = (SetMessageScreenHooks(&CIdlerMessageHooks::Get()), true);
+// And what the game state asks of its screen and tells it as the hours pass.
+[[maybe_unused]] const bool g_GameHooksInstalled = (SetGameScreenHooks(&CIdlerGameHooks::Get()), true);
 }  // namespace
 
 CKyvIdler::CKyvIdler(CKyvGui* gui) : m_pGui(gui) {}
