@@ -1,7 +1,7 @@
 #include "ai/aidistribution.h"
 
+#include "ai/aiplanner.h"
 #include "ai/kyvai.h"
-#include "aimilitary/aiunit.h"
 #include "commands/hierarchycommands.h"
 #include "country/country.h"
 #include "map/province.h"
@@ -198,13 +198,13 @@ SFleetShips CountFleetShips(const CUnit& fleet)
 	return ships;
 }
 
-CAIUnit* FindPlannerBelow(CAIUnit& planner, const CID& unit)
+CAIPlanner* FindPlannerBelow(CAIPlanner& planner, const CID& unit)
 {
 	if (planner.GetUnitId() == unit)
 		return &planner;
 	for (CAIAgent* child : planner.GetChildren())
 		if (child != nullptr && child->IsAIUnit())
-			if (CAIUnit* found = FindPlannerBelow(*static_cast<CAIUnit*>(child), unit))
+			if (CAIPlanner* found = FindPlannerBelow(*static_cast<CAIPlanner*>(child), unit))
 				return found;
 	return nullptr;
 }
@@ -239,18 +239,18 @@ void AddCounts(std::vector<int32_t>& balance, const std::vector<int>& counts, in
 }
 }  // namespace
 
-CAIUnit* CKyvAI::AsPlanner(CAIAgent* agent)
+CAIPlanner* CKyvAI::AsPlanner(CAIAgent* agent)
 {
-	return agent != nullptr && agent->IsAIUnit() ? static_cast<CAIUnit*>(agent) : nullptr;
+	return agent != nullptr && agent->IsAIUnit() ? static_cast<CAIPlanner*>(agent) : nullptr;
 }
 
-CAIUnit* CKyvAI::FindPlannerOf(const CUnit& unit) const
+CAIPlanner* CKyvAI::FindPlannerOf(const CUnit& unit) const
 {
 	if (CAIAgent* agent = unit.GetAIAgent(); agent != nullptr && agent->IsAIUnit())
-		return static_cast<CAIUnit*>(agent);
+		return static_cast<CAIPlanner*>(agent);
 	for (CAIAgent* top : m_TopAgents)
-		if (CAIUnit* planner = AsPlanner(top))
-			if (CAIUnit* found = FindPlannerBelow(*planner, unit.GetId()))
+		if (CAIPlanner* planner = AsPlanner(top))
+			if (CAIPlanner* found = FindPlannerBelow(*planner, unit.GetId()))
 				return found;
 	return nullptr;
 }
@@ -269,13 +269,13 @@ CAIAgent* CKyvAI::FindHierarchyAgent(const CUnit& unit) const
 	return found;
 }
 
-CAIUnit* CKyvAI::FindHierarchyPlanner(const CUnit& unit) const
+CAIPlanner* CKyvAI::FindHierarchyPlanner(const CUnit& unit) const
 {
 	CAIAgent* agent = FindHierarchyAgent(unit);
-	return agent != nullptr && agent->IsAIUnit() ? static_cast<CAIUnit*>(agent) : nullptr;
+	return agent != nullptr && agent->IsAIUnit() ? static_cast<CAIPlanner*>(agent) : nullptr;
 }
 
-void CKyvAI::MoveUnitToPlanner(CUnit& unit, const CAIUnit& planner)
+void CKyvAI::MoveUnitToPlanner(CUnit& unit, const CAIPlanner& planner)
 {
 	const CUnit* hq = planner.GetUnit();
 	if (hq == nullptr || hq == &unit)
@@ -289,14 +289,14 @@ void CKyvAI::DistributeDivisions()
 {
 	struct SEntry
 	{
-		CAIUnit* m_pPlanner;
+		CAIPlanner* m_pPlanner;
 		CTheatre* m_pTheatre;
 	};
 	std::vector<SEntry> work;
 	std::vector<int32_t> keys;
 	for (CAIAgent* topAgent : m_TopAgents)
 	{
-		CAIUnit* planner = AsPlanner(topAgent);
+		CAIPlanner* planner = AsPlanner(topAgent);
 		CTheatre* theatre = planner != nullptr ? GetRootTheatre(planner) : nullptr;
 		if (theatre == nullptr || planner->GetUnit() == nullptr)
 			continue;
@@ -309,7 +309,7 @@ void CKyvAI::DistributeDivisions()
 	CList<CUnit*> units;
 	for (size_t r = 0; r < work.size(); ++r)
 	{
-		CAIUnit& receiver = *work[r].m_pPlanner;
+		CAIPlanner& receiver = *work[r].m_pPlanner;
 		CTheatre& receiverTheatre = *work[r].m_pTheatre;
 		const bool receiverHostile = receiver.HasHostileBorder();
 		if (receiver.GetDivisionNeed() < receiver.GetDivisionCount() && !receiverHostile)
@@ -324,7 +324,7 @@ void CKyvAI::DistributeDivisions()
 				donors.push_back(d);
 		for (size_t d : donors)
 		{
-			CAIUnit& donor = *work[d].m_pPlanner;
+			CAIPlanner& donor = *work[d].m_pPlanner;
 			SDivisionShareInput input;
 			input.m_ReceiverNeed = receiver.GetDivisionNeed();
 			input.m_ReceiverCount = receiver.GetDivisionCount();
@@ -411,7 +411,7 @@ void CKyvAI::DistributeFleets()
 		const CUnit* top = unit;
 		while (top->GetParent() != nullptr)
 			top = top->GetParent();
-		if (const CAIUnit* planner = FindPlannerOf(*top))
+		if (const CAIPlanner* planner = FindPlannerOf(*top))
 			FleetsOf(tallies, planner).m_Submarines += unit->GetSubUnitCount();
 	});
 
@@ -419,16 +419,16 @@ void CKyvAI::DistributeFleets()
 	for (const SFleet& fleet : submarineFleets)
 	{
 		const int32_t ships = fleet.m_pUnit->GetSubUnitCount();
-		CAIUnit* current = FindHierarchyPlanner(*fleet.m_pUnit);
+		CAIPlanner* current = FindHierarchyPlanner(*fleet.m_pUnit);
 		const int32_t spare =
 			current != nullptr
 				? GetSubmarineSpare(true, current->GetConvoyLoad(), FleetsOf(tallies, current).m_Submarines)
 				: GetSubmarineSpare(false, 0, 0);
-		CAIUnit* best = nullptr;
+		CAIPlanner* best = nullptr;
 		int32_t bestGain = 0;
 		for (CAIAgent* topAgent : m_TopAgents)
 		{
-			CAIUnit* planner = AsPlanner(topAgent);
+			CAIPlanner* planner = AsPlanner(topAgent);
 			if (planner == nullptr || planner->GetUnit() == nullptr || planner->GetConvoyLoad() == 0)
 				continue;
 			const int32_t gain =
@@ -455,7 +455,7 @@ void CKyvAI::DistributeFleets()
 	int32_t totalWeight = 0;
 	for (CAIAgent* topAgent : m_TopAgents)
 	{
-		CAIUnit* planner = AsPlanner(topAgent);
+		CAIPlanner* planner = AsPlanner(topAgent);
 		const CTheatre* theatre = planner != nullptr ? GetRootTheatre(planner) : nullptr;
 		if (theatre == nullptr || theatre->GetNavalBaseProvinces().IsEmpty())
 			continue;
@@ -483,12 +483,12 @@ void CKyvAI::DistributeFleets()
 		const int32_t k = fleet.m_Ships.m_Capitals;
 		const int32_t o = fleet.m_Ships.m_NonCapital;
 		CAIAgent* hierarchy = FindHierarchyAgent(*fleet.m_pUnit);
-		CAIUnit* current = hierarchy != nullptr && hierarchy->IsAIUnit() ? static_cast<CAIUnit*>(hierarchy) : nullptr;
-		CAIUnit* best = nullptr;
+		CAIPlanner* current = hierarchy != nullptr && hierarchy->IsAIUnit() ? static_cast<CAIPlanner*>(hierarchy) : nullptr;
+		CAIPlanner* best = nullptr;
 		CFixedPoint bestValue(-10000);
 		for (CAIAgent* topAgent : m_TopAgents)
 		{
-			CAIUnit* planner = AsPlanner(topAgent);
+			CAIPlanner* planner = AsPlanner(topAgent);
 			if (planner == nullptr || planner->GetUnit() == nullptr)
 				continue;
 			const SPlannerFleets& tally = FleetsOf(tallies, planner);
@@ -545,7 +545,7 @@ void CKyvAI::DistributeAirUnits()
 	std::vector<int> counts;
 	for (CAIAgent* topAgent : m_TopAgents)
 	{
-		CAIUnit* target = AsPlanner(topAgent);
+		CAIPlanner* target = AsPlanner(topAgent);
 		if (target == nullptr || target->GetUnit() == nullptr)
 			continue;
 		const CTheatre* theatre = GetRootTheatre(target);
@@ -560,7 +560,7 @@ void CKyvAI::DistributeAirUnits()
 			CAIAgent* hierarchy = FindHierarchyAgent(*unit);
 			if (hierarchy == target || (hierarchy != nullptr && !hierarchy->IsAIUnit()))
 				return;
-			CAIUnit* current = static_cast<CAIUnit*>(hierarchy);
+			CAIPlanner* current = static_cast<CAIPlanner*>(hierarchy);
 			unit->CountSubUnitsByType(counts);
 			auto holds = [&](int type) {
 				return type >= 0 && static_cast<size_t>(type) < counts.size() && counts[static_cast<size_t>(type)] > 0;

@@ -7,9 +7,9 @@
 #include "ai/kyvai.h"
 
 #include "ai/aiagent.h"
+#include "ai/aiplanner.h"
 #include "ai/aiscreenhooks.h"
 #include "ai/aistrategy.h"
-#include "aimilitary/aiunit.h"
 #include "commands/hierarchycommands.h"
 #include "commands/ordercommands.h"
 #include "commands/unitcommands.h"
@@ -117,12 +117,12 @@ std::vector<CUnit*> UnitsFromFirst(const CList<CUnit*>& units, const Picks& pick
 	return rest;
 }
 
-CAIUnit* AsAIUnit(CAIAgent* agent)
+CAIPlanner* AsAIUnit(CAIAgent* agent)
 {
-	return agent != nullptr && agent->IsAIUnit() ? static_cast<CAIUnit*>(agent) : nullptr;
+	return agent != nullptr && agent->IsAIUnit() ? static_cast<CAIPlanner*>(agent) : nullptr;
 }
 
-bool IsTheatreAgent(const CAIUnit& agent)
+bool IsTheatreAgent(const CAIPlanner& agent)
 {
 	const CUnit* headquarters = agent.GetUnit();
 	return (headquarters == nullptr || headquarters->GetCommandLevel() == CUnit::LEVEL_THEATRE) &&
@@ -203,7 +203,7 @@ CTheatre* CKyvAI::GetRootTheatre(const CAIAgent* agent)
 		return nullptr;
 	while (agent->GetParent() != nullptr)
 		agent = agent->GetParent();
-	return agent->IsAIUnit() ? FindTheatre(static_cast<const CAIUnit*>(agent)->GetTheatreId()) : nullptr;
+	return agent->IsAIUnit() ? FindTheatre(static_cast<const CAIPlanner*>(agent)->GetTheatreId()) : nullptr;
 }
 
 // The agents live on the machine that runs the computer player only, so they take no
@@ -219,12 +219,14 @@ void CKyvAI::EnsureTheatreAgents()
 			continue;
 		bool covered = false;
 		for (CAIAgent* entry : m_TopAgents)
-		if (const CAIUnit* agent = AsAIUnit(entry))
+		if (const CAIPlanner* agent = AsAIUnit(entry))
 			if (GetRootTheatre(agent) == theatre)
 				covered = true;
 		if (covered)
 			continue;
-		auto* agent = new CAIUnit(m_Tag, this);
+		CAIPlanner* agent = GetAIPlannerMaker().MakePlanner(m_Tag, this);
+		if (agent == nullptr)
+			return;
 		m_TopAgents.push_back(agent);
 		agent->SetTheatreId(theatre->GetId());
 		agent->SetRootTheatreId(theatre->GetId());
@@ -248,7 +250,9 @@ void CKyvAI::CreatePlanAgents()
 		CUnit* top = unit;
 		while (top->GetParent() != nullptr && top->GetParent()->GetPlan().IsActive())
 			top = top->GetParent();
-		auto* agent = new CAIUnit(m_Tag, this);
+		CAIPlanner* agent = GetAIPlannerMaker().MakePlanner(m_Tag, this);
+		if (agent == nullptr)
+			return;
 		if (unit->GetCommandLevel() == CUnit::LEVEL_THEATRE)
 			if (const CTheatre* theatre = TheatreOfUnit(country->GetAIStrategy(), *unit))
 			{
@@ -264,11 +268,13 @@ void CKyvAI::CreatePlanAgents()
 	}
 }
 
-CAIUnit* CKyvAI::CreateAgentForUnit(CUnit* unit)
+CAIPlanner* CKyvAI::CreateAgentForUnit(CUnit* unit)
 {
 	if (unit == nullptr)
 		return nullptr;
-	auto* agent = new CAIUnit(m_Tag, this);
+	CAIPlanner* agent = GetAIPlannerMaker().MakePlanner(m_Tag, this);
+	if (agent == nullptr)
+		return nullptr;
 	if (unit->GetCommandLevel() == CUnit::LEVEL_THEATRE)
 		if (const CCountry* country = GetCountry())
 			if (const CTheatre* theatre = TheatreOfUnit(country->GetAIStrategy(), *unit))
@@ -309,9 +315,9 @@ void CKyvAI::RemoveAgentsUnder(const CUnit* unit)
 {
 	if (unit == nullptr)
 		return;
-	std::vector<CAIUnit*> below;
+	std::vector<CAIPlanner*> below;
 	for (CAIAgent* entry : m_TopAgents)
-		if (CAIUnit* agent = AsAIUnit(entry))
+		if (CAIPlanner* agent = AsAIUnit(entry))
 	{
 		const CUnit* headquarters = agent->GetUnit();
 		if (headquarters == nullptr || headquarters == unit)
@@ -319,7 +325,7 @@ void CKyvAI::RemoveAgentsUnder(const CUnit* unit)
 		if (unit->IsDescendant(headquarters) && std::find(below.begin(), below.end(), agent) == below.end())
 			below.push_back(agent);
 	}
-	for (CAIUnit* agent : below)
+	for (CAIPlanner* agent : below)
 		RemoveAgent(agent);
 }
 
@@ -328,13 +334,13 @@ void CKyvAI::SyncTheatreAgent(CTheatre* theatre, bool remove)
 	if (theatre == nullptr)
 		return;
 	// A snapshot: a released agent leaves the list on the way.
-	std::vector<CAIUnit*> agents;
+	std::vector<CAIPlanner*> agents;
 	for (CAIAgent* entry : m_TopAgents)
-		if (CAIUnit* agent = AsAIUnit(entry))
+		if (CAIPlanner* agent = AsAIUnit(entry))
 			agents.push_back(agent);
 	const CCountry* country = GetCountry();
 	bool matched = false;
-	for (CAIUnit* agent : agents)
+	for (CAIPlanner* agent : agents)
 	{
 		// 1. An agent whose headquarters stands in the theatre follows it.
 		if (!remove && country != nullptr)
@@ -365,14 +371,16 @@ void CKyvAI::SyncTheatreAgent(CTheatre* theatre, bool remove)
 	// theatre. Taking up a plan can remove the agents below it, so each is looked for in
 	// the list before it is asked.
 	if (!m_ComputerControlled && !remove)
-		for (CAIUnit* agent : agents)
+		for (CAIPlanner* agent : agents)
 			if (std::find(m_TopAgents.begin(), m_TopAgents.end(), agent) != m_TopAgents.end())
 				agent->AdoptPlayerPlan();
 	// A theatre that is being dropped gets no new agent: it would be bound to an id that
 	// is about to name nothing.
 	if (matched || !m_ComputerControlled || remove)
 		return;
-	auto* agent = new CAIUnit(m_Tag, this);
+	CAIPlanner* agent = GetAIPlannerMaker().MakePlanner(m_Tag, this);
+	if (agent == nullptr)
+		return;
 	agent->SetTheatreId(theatre->GetId());
 	agent->SetRootTheatreId(theatre->GetId());
 	agent->SetReinitialise(true);
@@ -386,7 +394,7 @@ void CKyvAI::MarkAgentsOfTheatres(const CCountryTag& tag)
 	if (other == nullptr)
 		return;
 	for (CAIAgent* entry : m_TopAgents)
-		if (CAIUnit* agent = AsAIUnit(entry))
+		if (CAIPlanner* agent = AsAIUnit(entry))
 	{
 		const CUnit* headquarters = agent->GetUnit();
 		const CTheatre* mine = GetRootTheatre(agent);
@@ -467,7 +475,7 @@ bool CKyvAI::AttachStrayUnits()
 	const CAIStrategy& strategy = country->GetAIStrategy();
 	// 1. Agents whose theatre has its headquarters now take it.
 	for (CAIAgent* entry : m_TopAgents)
-		if (CAIUnit* agent = AsAIUnit(entry))
+		if (CAIPlanner* agent = AsAIUnit(entry))
 		if (agent->GetUnit() == nullptr)
 			if (CUnit* headquarters = HeadquartersOf(GetRootTheatre(agent)))
 			{
@@ -475,7 +483,7 @@ bool CKyvAI::AttachStrayUnits()
 			}
 	// 2. Not before the military AI has its plans ready.
 	for (CAIAgent* entry : m_TopAgents)
-		if (const CAIUnit* agent = AsAIUnit(entry))
+		if (const CAIPlanner* agent = AsAIUnit(entry))
 		if (!agent->IsReady())
 			return false;
 	// 3. Units of another owner are passed over: the change of owner keeps the country's
@@ -536,7 +544,7 @@ bool CKyvAI::AttachStrayUnits()
 		int best = FAR_AWAY;
 		const CProvince* location = unit->GetLocationProvince();
 		for (CAIAgent* entry : m_TopAgents)
-		if (const CAIUnit* agent = AsAIUnit(entry))
+		if (const CAIPlanner* agent = AsAIUnit(entry))
 		{
 			CUnit* candidate = agent->GetUnit();
 			const CProvince* there = candidate != nullptr ? candidate->GetLocationProvince() : nullptr;
@@ -653,7 +661,7 @@ void CKyvAI::AttachUnitsToHierarchy(bool local)
 			const CAIAgent* agent = unit->FindAIAgent();
 			if (headquarters != nullptr && headquarters->GetAIAgent() != nullptr && agent != nullptr && agent->IsAIUnit())
 			{
-				const CUnit* planned = static_cast<const CAIUnit*>(agent)->GetUnit();
+				const CUnit* planned = static_cast<const CAIPlanner*>(agent)->GetUnit();
 				if (planned != nullptr && planned->GetCommandLevel() != CUnit::LEVEL_THEATRE)
 					continue;
 			}
@@ -740,7 +748,7 @@ void CKyvAI::AttachToNearestTheatre(const CUnit* unit, const CProvince* province
 		if (found == nullptr && area != nullptr)
 		{
 			for (CAIAgent* entry : m_TopAgents)
-		if (const CAIUnit* agent = AsAIUnit(entry))
+		if (const CAIPlanner* agent = AsAIUnit(entry))
 				if (agent->GetAreas().Contains(const_cast<COwnerArea*>(area)))
 				{
 					found = agent->GetTheatre();
@@ -791,7 +799,7 @@ void CKyvAI::ForgetArea(const COwnerArea* area)
 void CKyvAI::ForgetAreaInEveryAI(const COwnerArea* area)
 {
 	// Every AI unit, also those no AI's tree reaches (detached, not yet placed).
-	CAIUnit::ForgetAreaInEveryUnit(area);
+	GetAIPlannerMaker().ForgetAreaInEveryPlanner(area);
 	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
 		for (const std::unique_ptr<CKyvAI>& ai : state->GetAIs())
 			if (ai)

@@ -6,9 +6,9 @@
 
 #include "ai/aiinvasion.h"
 #include "ai/aiinvasionrules.h"
+#include "ai/aiplanner.h"
 #include "ai/aistrategy.h"
 #include "ai/kyvai.h"
-#include "aimilitary/aiunit.h"
 
 #include "commands/hierarchycommands.h"
 #include "commands/transportcommands.h"
@@ -74,7 +74,7 @@ int SumCapability(const std::vector<CUnit*>& fleets)
 // The headquarters unit of a military agent; null for any other agent or none.
 const CUnit* PlanUnitOf(const CAIAgent* agent)
 {
-	return agent != nullptr && agent->IsAIUnit() ? static_cast<const CAIUnit*>(agent)->GetUnit() : nullptr;
+	return agent != nullptr && agent->IsAIUnit() ? static_cast<const CAIPlanner*>(agent)->GetUnit() : nullptr;
 }
 
 bool HasRealOrder(const CUnit& unit)
@@ -358,7 +358,7 @@ bool CKyvAI::IsAreaAmongPlanObjectives(const COwnerArea& area) const
 
 void CKyvAI::CreateInvasions(const std::vector<COwnerArea*>& kept, CAIAgent* planAgent)
 {
-	CAIUnit* agent = planAgent != nullptr && planAgent->IsAIUnit() ? static_cast<CAIUnit*>(planAgent) : nullptr;
+	CAIPlanner* agent = planAgent != nullptr && planAgent->IsAIUnit() ? static_cast<CAIPlanner*>(planAgent) : nullptr;
 	if (planAgent != nullptr && agent == nullptr)
 		return;
 	CCountry* country = GetCountry();
@@ -404,7 +404,7 @@ void CKyvAI::CreateInvasions(const std::vector<COwnerArea*>& kept, CAIAgent* pla
 				scratch.fleets.push_back(unit);
 			continue;
 		}
-		if (IsDivisionFreeForInvasion(*unit, *static_cast<CAIUnit*>(top), capitalArea))
+		if (IsDivisionFreeForInvasion(*unit, *static_cast<CAIPlanner*>(top), capitalArea))
 			scratch.divisions.push_back(unit);
 	}
 	if (scratch.divisions.empty())
@@ -551,7 +551,7 @@ void CKyvAI::CreateInvasions(const std::vector<COwnerArea*>& kept, CAIAgent* pla
 	}
 }
 
-bool CKyvAI::IsDivisionFreeForInvasion(const CUnit& division, CAIUnit& top, const COwnerArea* capitalArea) const
+bool CKyvAI::IsDivisionFreeForInvasion(const CUnit& division, CAIPlanner& top, const COwnerArea* capitalArea) const
 {
 	if (division.GetSubUnitCount() < 2 || division.IsCarriedByNavy())
 		return false;
@@ -643,7 +643,7 @@ void CKyvAI::OrganiseTransports()
 	{
 		if (topAgent == nullptr || !topAgent->IsAIUnit())
 			continue;
-		CAIUnit& plan = *static_cast<CAIUnit*>(topAgent);
+		CAIPlanner& plan = *static_cast<CAIPlanner*>(topAgent);
 		CUnit* headquarters = plan.GetUnit();
 		const CProvince* port = plan.GetEmbarkationPort();
 		const int need = plan.GetNeededLift();
@@ -656,7 +656,7 @@ void CKyvAI::OrganiseTransports()
 		{
 			CUnit* best = nullptr;
 			float bestScore = 0.0f;
-			CAIUnit* loser = nullptr;
+			CAIPlanner* loser = nullptr;
 			for (CUnit* fleet : country->GetUnits())
 			{
 				if (fleet == nullptr || !fleet->IsNavy() || fleet->GetAIAgent() != nullptr || HasRealOrder(*fleet))
@@ -667,7 +667,7 @@ void CKyvAI::OrganiseTransports()
 				CAIAgent* top = FindTopAgentOf(*fleet);
 				if (top == topAgent)
 					continue;
-				CAIUnit* owner = top != nullptr && top->IsAIUnit() ? static_cast<CAIUnit*>(top) : nullptr;
+				CAIPlanner* owner = top != nullptr && top->IsAIUnit() ? static_cast<CAIPlanner*>(top) : nullptr;
 				const bool eligible = owner == nullptr || owner->GetNeededLift() < 1 ||
 				                      (pending >= 1.0f && pending > static_cast<float>(have));
 				if (!eligible)

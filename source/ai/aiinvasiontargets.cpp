@@ -4,8 +4,8 @@
 
 #include "ai/aiinvasion.h"
 #include "ai/aiinvasionrules.h"
+#include "ai/aiplanner.h"
 #include "ai/kyvai.h"
-#include "aimilitary/aiunit.h"
 
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -67,7 +67,7 @@ float Jittered(float score)
 }
 
 // One of the plan agent's operations-area provinces lies in the area.
-bool HoldsOpsAreaProvince(const CAIUnit& agent, const COwnerArea& area)
+bool HoldsOpsAreaProvince(const CAIPlanner& agent, const COwnerArea& area)
 {
 	for (const CProvince* province : agent.GetOpsAreaProvinces())
 		if (province != nullptr && province->GetOwnerArea() == &area)
@@ -111,7 +111,7 @@ struct CKyvAI::SInvasionSearch
 {
 	CCountry& country;
 	const CCountryTag self;
-	CAIUnit* agent;
+	CAIPlanner* agent;
 	SSearchScratch& scratch;
 	COwnerArea* capitalArea;
 	const bool capitalAtFront;
@@ -124,7 +124,7 @@ void CKyvAI::FindInvasionTargets(CAIAgent* planAgent)
 	CProfileSample sample("CKyvAI::FindInvasionTargets()");
 	m_InvasionTargets.clear();
 	// A plan's search runs for its military agent only.
-	CAIUnit* agent = planAgent != nullptr && planAgent->IsAIUnit() ? static_cast<CAIUnit*>(planAgent) : nullptr;
+	CAIPlanner* agent = planAgent != nullptr && planAgent->IsAIUnit() ? static_cast<CAIPlanner*>(planAgent) : nullptr;
 	if (planAgent != nullptr && agent == nullptr)
 		return;
 	CCountry* country = GetCountry();

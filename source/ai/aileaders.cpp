@@ -7,7 +7,7 @@
 #include "ai/kyvai.h"
 
 #include "ai/aiagent.h"
-#include "aimilitary/aiunit.h"
+#include "ai/aiplanner.h"
 #include "units/unitplan.h"
 #include "commands/leadercommands.h"
 #include "commands/plancommands.h"
@@ -447,12 +447,12 @@ void CKyvAI::UpdatePlanAttributes(bool force)
 		return;
 	// 2. The enemies on the fronts, and the agent that faces the least of their industry.
 	std::vector<int> enemies;
-	const CAIUnit* least = nullptr;
+	const CAIPlanner* least = nullptr;
 	int leastThreat = 10000000;
-	std::vector<CAIUnit*> agents;
+	std::vector<CAIPlanner*> agents;
 	for (CAIAgent* entry : m_TopAgents)
 	{
-		CAIUnit* agent = entry != nullptr && entry->IsAIUnit() ? static_cast<CAIUnit*>(entry) : nullptr;
+		CAIPlanner* agent = entry != nullptr && entry->IsAIUnit() ? static_cast<CAIPlanner*>(entry) : nullptr;
 		if (agent == nullptr)
 			continue;
 		// Nothing at all while an agent still waits for its headquarters.
@@ -492,7 +492,7 @@ void CKyvAI::UpdatePlanAttributes(bool force)
 	}
 	// 4.
 	bool settled = true;
-	for (CAIUnit* agent : agents)
+	for (CAIPlanner* agent : agents)
 	{
 		const CUnit* headquarters = agent->GetUnit();
 		const CUnitPlan& plan = headquarters->GetPlan();

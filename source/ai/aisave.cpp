@@ -2,9 +2,9 @@
 
 #include "ai/aiinvasion.h"
 #include "ai/aiministers.h"
+#include "ai/aiplanner.h"
 #include "ai/foreignminister.h"
 #include "ai/kyvai.h"
-#include "aimilitary/aiunit.h"
 #include "country/country.h"
 #include "units/unit.h"
 #include "core/list.h"
@@ -404,7 +404,7 @@ void CKyvAI::SaveState(CKyvAIState& state) const
 			if (agent != nullptr && agent->IsAIUnit())
 			{
 				state.m_Planners.emplace_back();
-				static_cast<const CAIUnit*>(agent)->SaveState(state.m_Planners.back());
+				static_cast<const CAIPlanner*>(agent)->SaveState(state.m_Planners.back());
 			}
 	SaveUnitMarks(state.m_UnitMarks);
 	// The sea invasions and the targets they are kept by, of a country the computer runs.
@@ -538,7 +538,9 @@ void CKyvAI::RestorePlanners()
 	if (m_TopAgents.empty())
 		for (const CAIPlannerState& saved : m_SavedPlanners)
 		{
-			auto* agent = new CAIUnit(m_Tag, this);
+			CAIPlanner* agent = GetAIPlannerMaker().MakePlanner(m_Tag, this);
+			if (agent == nullptr)
+				break;
 			if (agent->RestoreState(saved))
 				m_TopAgents.push_back(agent);
 			else

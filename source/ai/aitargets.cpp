@@ -1,8 +1,8 @@
 #include "ai/aitargets.h"
 
+#include "ai/aiplanner.h"
 #include "ai/aistrategy.h"
 #include "ai/kyvai.h"
-#include "aimilitary/aiunit.h"
 #include "units/objective.h"
 #include "combat/combatmanager.h"
 #include "commands/plancommands.h"
@@ -238,7 +238,7 @@ namespace
 // fleets it was given to hunt so far.
 struct STargetAgent
 {
-	CAIUnit* m_pAgent = nullptr;
+	CAIPlanner* m_pAgent = nullptr;
 	const CTheatre* m_pTheatre = nullptr;
 	bool m_Capital = false;
 	int32_t m_HuntedShips = 0;
@@ -509,7 +509,7 @@ void CKyvAI::AssignTheatreTargets()
 	const COwnerArea* capitalArea = country->GetCapitalArea();
 	for (CAIAgent* topAgent : m_TopAgents)
 	{
-		CAIUnit* agent = AsPlanner(topAgent);
+		CAIPlanner* agent = AsPlanner(topAgent);
 		if (agent == nullptr)
 			continue;
 		agent->ClearTargets();
@@ -611,7 +611,7 @@ void CKyvAI::CreateObjectives()
 	CList<CObjective> objectives;
 	for (size_t at = 0; at < m_TopAgents.size(); ++at)
 	{
-		const CAIUnit* agent = AsPlanner(m_TopAgents[at]);
+		const CAIPlanner* agent = AsPlanner(m_TopAgents[at]);
 		const CTheatre* theatre = theatres[at];
 		CUnit* hq = agent != nullptr ? agent->GetUnit() : nullptr;
 		if (hq == nullptr || theatre == nullptr)

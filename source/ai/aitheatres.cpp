@@ -9,11 +9,11 @@
 // the theatre counter, a theatre's new headquarters from the unit counter.
 
 #include "ai/aiagent.h"
+#include "ai/aiplanner.h"
 #include "ai/aistrategy.h"
 
 #include "ai/aihardcoded.h"
 #include "ai/kyvai.h"
-#include "aimilitary/aiunit.h"
 #include "commands/hierarchycommands.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
@@ -531,7 +531,7 @@ void FindOrCreateHeadquarters(const CAIStrategy& strategy, CTheatre& theatre)
 		theatre.SetUnitId(unit->GetId());
 		if (CKyvAI* ai = country->GetAI())
 			for (CAIAgent* top : ai->GetTopAgents())
-				if (CAIUnit* agent = dynamic_cast<CAIUnit*>(top); agent != nullptr && agent->GetTopHQ() == unit && !(agent->GetTheatreId() == theatre.GetId()))
+				if (CAIPlanner* agent = dynamic_cast<CAIPlanner*>(top); agent != nullptr && agent->GetTopHQ() == unit && !(agent->GetTheatreId() == theatre.GetId()))
 				{
 					agent->SetTheatreId(theatre.GetId());
 					agent->SetReplan(true);
@@ -829,7 +829,7 @@ void CAIStrategy::NotifyWarAllies()
 		    partner->GetNumberOfControlledProvinces() == 0)
 			continue;
 		for (CAIAgent* top : partner->GetAI()->GetTopAgents())
-			if (CAIUnit* agent = dynamic_cast<CAIUnit*>(top); agent != nullptr && theatres.Contains(agent->GetTheatre()))
+			if (CAIPlanner* agent = dynamic_cast<CAIPlanner*>(top); agent != nullptr && theatres.Contains(agent->GetTheatre()))
 				agent->SetReplan(true);
 	}
 }

@@ -4,9 +4,9 @@
 #include "ai/aiagent.h"
 #include "ai/aiinvasion.h"
 #include "ai/aiministers.h"
+#include "ai/aiplanner.h"
 #include "ai/aistrategy.h"
 #include "ai/foreignminister.h"
-#include "aimilitary/aiunit.h"
 #include "country/country.h"
 #include "diplomaticactions/diplomaticactioncommand.h"
 #include "diplomaticactions/tradeaction.h"
@@ -298,7 +298,7 @@ void CKyvAI::CountSubUnits()
 		const size_t transportType = transport != nullptr ? static_cast<size_t>(transport->GetIndex()) : count;
 		for (CAIAgent* entry : m_TopAgents)
 		{
-			const CAIUnit* agent = entry != nullptr && entry->IsAIUnit() ? static_cast<const CAIUnit*>(entry) : nullptr;
+			const CAIPlanner* agent = entry != nullptr && entry->IsAIUnit() ? static_cast<const CAIPlanner*>(entry) : nullptr;
 			const CUnit* headquarters = agent != nullptr ? agent->GetUnit() : nullptr;
 			if (headquarters == nullptr || headquarters->GetMissingForces().size() != count)
 				continue;

@@ -34,12 +34,11 @@ class CFixedPoint;
 class CLeader;
 class CAIForeignMinister;
 class CAIInvasion;
-class CAIUnit;
 class CCommand;
 class CAIPoliticsMinister;
 class CAIProductionMinister;
 class CAITechMinister;
-class CAIUnit;
+class CAIPlanner;
 class CCountry;
 class COwnerArea;
 class CProvince;
@@ -342,17 +341,17 @@ public:
 	bool IsAlliedObjectiveArea(const COwnerArea* area) const;
 	// The planner (a top planner or one below it) whose headquarters unit the unit is;
 	// null when it is none's.
-	CAIUnit* FindPlannerOf(const CUnit& unit) const;
+	CAIPlanner* FindPlannerOf(const CUnit& unit) const;
 	// The agent as a military planner; null for another kind of agent.
-	static CAIUnit* AsPlanner(CAIAgent* agent);
+	static CAIPlanner* AsPlanner(CAIAgent* agent);
 	// The planner of the unit's chain of command: the planner of the highest unit above
 	// it that has one, else the unit's own; null when no unit of the chain has one.
-	CAIUnit* FindHierarchyPlanner(const CUnit& unit) const;
+	CAIPlanner* FindHierarchyPlanner(const CUnit& unit) const;
 	// The same for any agent (an invasion's too).
 	CAIAgent* FindHierarchyAgent(const CUnit& unit) const;
 	// Moves the unit below the planner's headquarters unit: a detach command when it has a
 	// parent, then an attach command.
-	void MoveUnitToPlanner(CUnit& unit, const CAIUnit& planner);
+	void MoveUnitToPlanner(CUnit& unit, const CAIPlanner& planner);
 
 public:
 	// Agents' area: hierarchy upkeep, leaders, stances, pride of the fleet ------------
@@ -377,7 +376,7 @@ public:
 
 	// A new top agent for a unit of the local player (bound to the unit's theatre when
 	// the unit is a theatre headquarters), holding the unit as its headquarters.
-	CAIUnit* CreateAgentForUnit(CUnit* unit);
+	CAIPlanner* CreateAgentForUnit(CUnit* unit);
 	// Deletes a top agent (or has its parent delete it); an agent of another country or
 	// in no list is left alone.
 	void RemoveAgent(CAIAgent* agent);
@@ -450,7 +449,7 @@ private:
 	float ObjectiveDistanceIn(const COwnerArea& area, const CProvince& province) const;
 	bool IsAreaAmongInvasionTargets(const COwnerArea& area) const;
 	bool IsAreaAmongPlanObjectives(const COwnerArea& area) const;
-	bool IsDivisionFreeForInvasion(const CUnit& division, CAIUnit& top, const COwnerArea* capitalArea) const;
+	bool IsDivisionFreeForInvasion(const CUnit& division, CAIPlanner& top, const COwnerArea* capitalArea) const;
 	void ChooseInvasionFleets(const CProvince& landing, int weight);
 	// Unlinks the invasion from the list and deletes it.
 	void RemoveInvasion(CAIInvasion* invasion);

@@ -139,7 +139,7 @@ bool HasRebelHeldProvince(const CCountry& country)
 }
 }  // namespace
 
-CAIUnit::CAIUnit(const CCountryTag& country, CKyvAI* ai) : CAIAgent(country), m_pAI(ai)
+CAIUnit::CAIUnit(const CCountryTag& country, CKyvAI* ai) : CAIPlanner(country), m_pAI(ai)
 {
 	LiveUnits().push_back(this);
 }
@@ -696,3 +696,19 @@ FrontPosition* CAIUnit::FindOpsAreaWeight(const CProvince* province) const
 	auto found = m_OpsAreaWeightByProvince.find(province->GetId());
 	return found != m_OpsAreaWeightByProvince.end() ? found->second : nullptr;
 }
+
+namespace
+{
+// The country AI makes its planners through the maker the military AI installs.
+class CAIUnitMaker : public CAIPlannerMaker
+{
+public:
+	CAIPlanner* MakePlanner(const CCountryTag& country, CKyvAI* ai) const override { return new CAIUnit(country, ai); }
+	void ForgetAreaInEveryPlanner(const COwnerArea* area) const override { CAIUnit::ForgetAreaInEveryUnit(area); }
+};
+[[maybe_unused]] const bool g_PlannerMakerInstalled = (SetAIPlannerMaker(new CAIUnitMaker), true);
+}  // namespace
+
+// Nothing below the military AI calls this file by name: the game library's users ask the
+// linker for this symbol (source/CMakeLists.txt), so that every binary keeps the maker.
+extern "C" const char zorv_aimilitary_hooks = 0;

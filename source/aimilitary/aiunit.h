@@ -32,7 +32,7 @@
 // through the unit-deleted events (ForgetUnit), and no list ever holds a unit of another
 // country.
 
-#include "ai/aiagent.h"
+#include "ai/aiplanner.h"
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "core/list.h"
@@ -94,7 +94,7 @@ struct SDefenderRecord
 	int attackerProvinces = 0;
 };
 
-class CAIUnit : public CAIAgent
+class CAIUnit : public CAIPlanner
 {
 public:
 	// The kinds of unit RequestUnit asks for.
@@ -153,11 +153,11 @@ public:
 	// What the planner keeps from one update to the next (aiunitsave.cpp): its flags,
 	// figures and lists, its units by id, its provinces by id. The working lists that
 	// every pass fills afresh and the answers kept for speed are left out.
-	void SaveState(class CAIPlannerState& state) const;
+	void SaveState(class CAIPlannerState& state) const final;
 	// Takes a saved planner up again: binds the headquarters without posting anything
 	// (the game that saved had posted it already) and activates the planner. False when
 	// the save names neither a theatre nor a headquarters that exists.
-	bool RestoreState(const class CAIPlannerState& state);
+	bool RestoreState(const class CAIPlannerState& state) final;
 
 	// Binding -------------------------------------------------------------------------
 	// Binds the HQ once: false when a unit is already bound. Takes control of it, keeps
@@ -170,10 +170,10 @@ public:
 	// stops at its base, its reserve and garrison marks are cleared.
 	void ReleaseArmy(CArmy* army, int value);
 
-	CKyvAI* GetAI() const { return m_pAI; }
+	CKyvAI* GetAI() const final { return m_pAI; }
 	// The HQ this AI unit commands (null when none or it is gone).
-	CUnit* GetUnit() const;
-	const CID& GetUnitId() const { return m_UnitId; }
+	CUnit* GetUnit() const final;
+	const CID& GetUnitId() const final { return m_UnitId; }
 	// The AI unit above this one (null for a root or when the parent is another agent).
 	CAIUnit* GetParentUnit() const;
 	void SetParentUnit(CAIUnit* parent) { MoveTo(parent); }
@@ -181,14 +181,14 @@ public:
 	// root is an AI unit; null otherwise.
 	CTheatre* GetTopUnit() const;
 	// The HQ of the root AI unit; null when it has none.
-	CUnit* GetTopHQ() const;
-	const CID& GetTheatreId() const { return m_TheatreId; }
-	void SetTheatreId(const CID& theatre) { m_TheatreId = theatre; }
+	CUnit* GetTopHQ() const final;
+	const CID& GetTheatreId() const final { return m_TheatreId; }
+	void SetTheatreId(const CID& theatre) final { m_TheatreId = theatre; }
 	// The bound theatre; null when the id names none.
-	CTheatre* GetTheatre() const;
+	CTheatre* GetTheatre() const final;
 	// The theatre id of the root of the tree.
 	const CID& GetRootTheatreId() const;
-	void SetRootTheatreId(const CID& theatre) { (void)theatre; }
+	void SetRootTheatreId(const CID& theatre) final { (void)theatre; }
 	// No unit, or a unit of command level 0 (theatre), and a theatre id set.
 	bool IsTheatreAI() const;
 
@@ -204,7 +204,7 @@ public:
 	// Sets the stance of the plan and its children's plans (posted), rebuilds the axis,
 	// the front positions (when withdrawing) and the ops-area weights, and lets the
 	// reserve go.
-	void SetStance(int32_t stance);
+	void SetStance(int32_t stance) final;
 	bool IsStanceSet() const { return m_StanceSet; }
 	// Moves the HQ to its target province when it may: true when it was moved.
 	bool MoveHQToTarget();
@@ -214,7 +214,7 @@ public:
 	bool SplitOpsAreaAmongSubHQs();
 
 	// The driver's passes, one file family each (see the top of this file).
-	void AdoptPlayerPlan();
+	void AdoptPlayerPlan() final;
 	// Its steps (aiunitadopt.cpp), over the record they share.
 	struct SPlanAdoption;
 	void BindTheatreHQ(CCountry& us, CUnit& hq);
@@ -277,7 +277,7 @@ public:
 	bool ProcessReserveMovement();
 	// The units it hands to the receiving theatre (selecting divisions for an operation).
 	void SelectDivisionsForOperation(int count, int largest, bool strip, CTheatre* receiver, const CFixedPoint& keepShare,
-	                                 CList<CUnit*>& divisions) const;
+	                                 CList<CUnit*>& divisions) const final;
 
 	// The force lists -----------------------------------------------------------------
 	// Sorts the country's units under the HQ into the force lists, marks the reserve and
@@ -344,7 +344,7 @@ public:
 	// The top AI unit plans its operation again.
 	void RebuildPlanning();
 	// Refreshes both powers and posts them when they changed.
-	void UpdatePlanPower();
+	void UpdatePlanPower() final;
 	// The land HQ's copy of its plan's objectives is made again from the plan.
 	void CopyPlanObjectives();
 
@@ -503,8 +503,8 @@ public:
 	bool TryLoadArmy(CArmy* army);
 	bool GatherTransportFleets();
 	void WatchForeignTransport(CNavy* navy);
-	float GetInvasionWeight() const;
-	int GetTransportCapacity() const;
+	float GetInvasionWeight() const final;
+	int GetTransportCapacity() const final;
 	int CountWatchedFleetSubUnits() const;
 	bool NeedsRepair(CUnit* unit);
 
@@ -542,23 +542,23 @@ public:
 	void RecalcTheatreAreas();
 	void OrderBottomUp(CList<CUnit*>& result, const CList<CUnit*>& units);
 	// Its mobile divisions, appended to the list; the list.
-	CList<CUnit*>& CollectMobileDivisions(CList<CUnit*>& divisions) const;
+	CList<CUnit*>& CollectMobileDivisions(CList<CUnit*>& divisions) const final;
 
 	// ===================================================================================
 	// The country AI's view (the forms of the country AI's calls)
 	// ===================================================================================
 
 	// How many divisions the AI unit wants in the area (the country AI's form).
-	int GetAreaNeed(const COwnerArea* area) const;
+	int GetAreaNeed(const COwnerArea* area) const final;
 	void SetAreaNeed(const COwnerArea* area, int need);
 	// Its divisions in the area or a friendly area of its group (the country AI's form).
-	int CountDivisionsForArea(const COwnerArea* area) const;
+	int CountDivisionsForArea(const COwnerArea* area) const final;
 	void SetDivisionsForArea(const COwnerArea* area, int count);
 	void SetTransportCapacity(int capacity) { m_TransportCapacity = capacity; }
 	void SetInvasionWeight(float weight) { m_InvasionWeight = weight; }
 	CList<CID>& GetMobileDivisions() { return m_MobileDivisions; }
 
-	bool IsReady() const { return m_Ready; }
+	bool IsReady() const final { return m_Ready; }
 	void SetReady(bool ready) { m_Ready = ready; }
 	// A player's change of the plan (an objective toggled) asks the top planner to plan
 	// its operation again, and a theatre's planner to take its operations area again
@@ -567,60 +567,60 @@ public:
 	void RequestPlanRebuild(bool opsArea);
 	bool IsPlanRebuildRequested() const { return m_PlanRebuildRequested; }
 	// The AI unit plans again at its next update.
-	void SetReplan(bool replan) { m_Replan = replan; }
+	void SetReplan(bool replan) final { m_Replan = replan; }
 	// The theatre changed: the operations area is recalculated at the next update.
 	bool NeedsReinitialise() const { return m_RefreshOpsArea; }
-	void SetReinitialise(bool reinitialise) { m_RefreshOpsArea = reinitialise; }
+	void SetReinitialise(bool reinitialise) final { m_RefreshOpsArea = reinitialise; }
 	bool IsRefreshOpsArea() const { return m_RefreshOpsArea; }
 	void SetRefreshOpsArea(bool refresh) { m_RefreshOpsArea = refresh; }
 	void SetForceRecalcForceLists(bool recalc) { m_ForceRecalcForceLists = recalc; }
 	bool IsForceRecalcForceLists() const { return m_ForceRecalcForceLists; }
 
 	// The day's targets (filled by the country AI, emptied at the start of each day).
-	int32_t GetConvoyLoad() const { return m_ConvoyLoad; }
-	void SetConvoyLoad(int32_t load) { m_ConvoyLoad = load; }
-	CList<CID>& GetConvoysInRange() { return m_ConvoyWatchList; }
-	CList<CID>& GetFleetsToHunt() { return m_FleetWatchList; }
-	CList<CID>& GetPartnerFleets() { return m_AlliedFleetList; }
-	CList<CProvince*>& GetBombingTargets() { return m_StrategicTargets; }
-	CList<CProvince*>& GetConvoyBattles() { return m_ConvoyBattles; }
-	void ClearTargets();
+	int32_t GetConvoyLoad() const final { return m_ConvoyLoad; }
+	void SetConvoyLoad(int32_t load) final { m_ConvoyLoad = load; }
+	CList<CID>& GetConvoysInRange() final { return m_ConvoyWatchList; }
+	CList<CID>& GetFleetsToHunt() final { return m_FleetWatchList; }
+	CList<CID>& GetPartnerFleets() final { return m_AlliedFleetList; }
+	CList<CProvince*>& GetBombingTargets() final { return m_StrategicTargets; }
+	CList<CProvince*>& GetConvoyBattles() final { return m_ConvoyBattles; }
+	void ClearTargets() final;
 
 	// Sea lift.
-	int32_t GetNeededLift() const { return m_TransportWeightNeeded; }
-	CProvince* GetEmbarkationPort() const { return m_pTransportBase; }
+	int32_t GetNeededLift() const final { return m_TransportWeightNeeded; }
+	CProvince* GetEmbarkationPort() const final { return m_pTransportBase; }
 	void SetNeededLift(int32_t lift, CProvince* port);
 	CList<CID>& GetFleetIds() { return m_FleetIds; }
 	const CList<CID>& GetFleetIds() const { return m_FleetIds; }
 
 	// Tallies.
-	int32_t GetExtraDivisions() const { return m_ExtraDivisions; }
-	void SetExtraDivisions(int32_t count) { m_ExtraDivisions = count; }
-	int32_t GetExtraTransports() const { return m_ExtraTransports; }
-	void SetExtraTransports(int32_t count) { m_ExtraTransports = count; }
+	int32_t GetExtraDivisions() const final { return m_ExtraDivisions; }
+	void SetExtraDivisions(int32_t count) final { m_ExtraDivisions = count; }
+	int32_t GetExtraTransports() const final { return m_ExtraTransports; }
+	void SetExtraTransports(int32_t count) final { m_ExtraTransports = count; }
 	int32_t GetExtraSubmarines() const { return m_ExtraSubmarines; }
 	void SetExtraSubmarines(int32_t count) { m_ExtraSubmarines = count; }
-	int32_t GetDivisionNeed() const { return m_DivisionNeed; }
+	int32_t GetDivisionNeed() const final { return m_DivisionNeed; }
 	void SetDivisionNeed(int32_t need) { m_DivisionNeed = need; }
-	int32_t GetDivisionCount() const { return m_DivisionCount; }
-	void SetDivisionCount(int32_t count) { m_DivisionCount = count; }
-	const CFixedPoint& GetOurPower() const { return m_OurPowerFixed; }
-	void SetOurPower(const CFixedPoint& power) { m_OurPowerFixed = power; }
+	int32_t GetDivisionCount() const final { return m_DivisionCount; }
+	void SetDivisionCount(int32_t count) final { m_DivisionCount = count; }
+	const CFixedPoint& GetOurPower() const final { return m_OurPowerFixed; }
+	void SetOurPower(const CFixedPoint& power) final { m_OurPowerFixed = power; }
 	const CFixedPoint& GetEnemyPower() const { return m_TheirPowerFixed; }
 	void SetEnemyPower(const CFixedPoint& power) { m_TheirPowerFixed = power; }
-	bool IsAtWar() const { return m_AtWar; }
+	bool IsAtWar() const final { return m_AtWar; }
 	void SetAtWar(bool atWar) { m_AtWar = atWar; }
-	bool HasHostileBorder() const { return m_BordersEnemy; }
+	bool HasHostileBorder() const final { return m_BordersEnemy; }
 	void SetHostileBorder(bool hostile) { m_BordersEnemy = hostile; }
 	// The coverage of the last update in an hour when the stance choice reads it (every
 	// hour until the stances settle, then the country AI's daily stance hour).
-	float GetStoredFrontCoverage() const { return m_FrontCoverage; }
+	float GetStoredFrontCoverage() const final { return m_FrontCoverage; }
 	void SetFrontCoverage(float coverage) { m_FrontCoverage = coverage; }
-	std::vector<int32_t>& GetSubUnitNeeds() { return m_SubUnitNeeds; }
-	const std::vector<int32_t>& GetSubUnitNeeds() const { return m_SubUnitNeeds; }
-	std::vector<int32_t>& GetTransferBalance() { return m_TransferBalance; }
-	const std::vector<int32_t>& GetTransferBalance() const { return m_TransferBalance; }
-	int32_t GetStance() const { return m_Stance; }
+	std::vector<int32_t>& GetSubUnitNeeds() final { return m_SubUnitNeeds; }
+	const std::vector<int32_t>& GetSubUnitNeeds() const final { return m_SubUnitNeeds; }
+	std::vector<int32_t>& GetTransferBalance() final { return m_TransferBalance; }
+	const std::vector<int32_t>& GetTransferBalance() const final { return m_TransferBalance; }
+	int32_t GetStance() const final { return m_Stance; }
 	int GetPlanningRebuilds() const { return m_PlanningRebuilds; }
 	int GetOpsAreaUpdates() const { return m_OpsAreaUpdates; }
 	const CID& GetLastOpsAreaUnit() const { return m_LastOpsAreaUnit; }
@@ -641,8 +641,8 @@ public:
 	void SetNavalAlert(bool alert) { m_NavalAlert = alert; }
 	bool IsAirRegroupAllowed() const { return m_AirRegroup; }
 
-	CList<CProvince*>& GetOpsAreaProvinces() { return m_OpsAreaProvinces; }
-	const CList<CProvince*>& GetOpsAreaProvinces() const { return m_OpsAreaProvinces; }
+	CList<CProvince*>& GetOpsAreaProvinces() final { return m_OpsAreaProvinces; }
+	const CList<CProvince*>& GetOpsAreaProvinces() const final { return m_OpsAreaProvinces; }
 	CList<CProvince*>& GetReserveProvinces() { return m_ReserveProvinces; }
 	CList<CProvince*>& GetBorderProvinces() { return m_BorderProvinces; }
 	int GetTransportWeightNeeded() const { return m_TransportWeightNeeded; }
@@ -680,21 +680,21 @@ public:
 	FrontPosition* FindFrontPosition(const CProvince* province) const;
 	// The owner area is deleted (null: every area is): no list or cache of the unit keeps
 	// it, and the area's address, which a new area may take, matches nothing kept.
-	void ForgetArea(const COwnerArea* area);
+	void ForgetArea(const COwnerArea* area) final;
 	// ForgetArea for every AI unit alive.
 	static void ForgetAreaInEveryUnit(const COwnerArea* area);
 	// What the military AI does as units move (aiunitnavaltransport.cpp); installed for
 	// the unit code while the program starts.
 	static CUnitMovementHooks& GetMovementHooks();
-	CList<COwnerArea*>& GetAreas() { return m_TheatreAreas; }
-	const CList<COwnerArea*>& GetAreas() const { return m_TheatreAreas; }
+	CList<COwnerArea*>& GetAreas() final { return m_TheatreAreas; }
+	const CList<COwnerArea*>& GetAreas() const final { return m_TheatreAreas; }
 	CList<COwnerArea*>& GetTheatreAreas() { return m_TheatreAreas; }
 	int GetDivisionsAbroad() const { return m_DivisionsAbroad; }
 	float GetFrontWeightTotal() const { return m_FrontWeightTotal; }
 	// Our and their power as the power estimate counts them (plain and at any level).
 	int GetOurPowerValue() const { return m_OurPower; }
 	int GetTheirPowerValue() const { return m_TheirPower; }
-	bool BordersEnemy() const { return m_BordersEnemy; }
+	bool BordersEnemy() const final { return m_BordersEnemy; }
 	bool IsNearHostile() const { return m_NearHostile; }
 	bool HoldsOpsProvince() const { return m_HoldsOpsProvince; }
 	// The military AI's own generator, seeded from (game seed, date, country index) at

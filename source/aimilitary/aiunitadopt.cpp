@@ -181,7 +181,7 @@ void CAIUnit::BindTheatreHQ(CCountry& us, CUnit& hq)
 		if (m_pAI == nullptr)
 			return false;
 		for (CAIAgent* agent : m_pAI->GetTopAgents())
-			if (const CAIUnit* other = CKyvAI::AsPlanner(agent))
+			if (const auto* other = static_cast<const CAIUnit*>(CKyvAI::AsPlanner(agent)))
 				if (other->IsTheatreAI() && other->m_TheatreId == theatre.GetId())
 					return true;
 		return false;

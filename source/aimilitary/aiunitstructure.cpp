@@ -183,7 +183,7 @@ bool CAIUnit::EnsureCommandStructure()
 				{
 					if (count[level - 1] >= need)
 						break;
-					CAIUnit* other = CKyvAI::AsPlanner(agent);
+					auto* other = static_cast<CAIUnit*>(CKyvAI::AsPlanner(agent));
 					if (other == nullptr || other == this)
 						continue;
 					for (CArmy* spare : other->m_HQArmies)
