@@ -104,6 +104,19 @@ void CCountry::AddDailyManpower()
 		m_Economy.SetManpower(m_Economy.GetManpower() + share);
 }
 
+void CCountry::ChangeManpower(const CFixedPoint& amount)
+{
+	m_Economy.SetManpower(m_Economy.GetManpower() + amount);
+	if (m_Economy.GetManpower() < CFixedPoint())
+		m_Economy.SetManpower(CFixedPoint());
+}
+
+CFixedPoint CCountry::GetOfficerRatio() const
+{
+	// The ratio is held at 2: officers beyond twice the need add nothing.
+	return m_Military.GetOfficerRatio(CFixedPoint(2));
+}
+
 void CCountry::UpdateAvailableManpower()
 {
 	CFixedPoint available = m_Economy.GetManpower();

@@ -187,6 +187,20 @@ public:
 		return country.GetTechStatistics();
 	}
 	CFixedPoint GetOfficerRatio(const CCountry& country) const override { return country.GetOfficerRatio(); }
+	CFixedPoint GetManpower(const CCountry& country) const override { return country.GetManpower(); }
+	CFixedPoint GetModifierValue(const CCountry& country, const char* name) const override
+	{
+		return country.GetModifierValue(name);
+	}
+	SUnitOwnerValues GetOwnerValues(const CCountry& country) const override
+	{
+		SUnitOwnerValues values;
+		values.m_pModifier = &country.GetGlobalModifier();
+		values.m_OfficerRatio = country.GetOfficerRatio();
+		values.m_AtWar = country.IsAtWar();
+		values.m_Mobilized = country.IsMobilized();
+		return values;
+	}
 	int GetCapital(const CCountry& country) const override { return country.GetCapital(); }
 	CProvince* GetActingCapitalLocation(const CCountry& country) const override
 	{
@@ -222,18 +236,18 @@ public:
 	CFixedPoint GetOfficers(const CCountry& country) const override { return country.GetOfficers(); }
 	void SetOfficers(CCountry& country, const CFixedPoint& officers) const override { country.SetOfficers(officers); }
 	void ChangeManpower(CCountry& country, const CFixedPoint& amount) const override { country.ChangeManpower(amount); }
-	CGoodsPool* GetPool(CCountry& country) const override { return &country.GetPool(); }
-	CGoodsPool* GetSupplyPool(CCountry& country, EUnitSupplyPool pool) const override
+	CGoodsPool& GetPool(CCountry& country) const override { return country.GetPool(); }
+	CGoodsPool& GetSupplyPool(CCountry& country, EUnitSupplyPool pool) const override
 	{
 		switch (pool)
 		{
-		case EUnitSupplyPool::TRADED_AWAY: return &country.GetGoodsPool(CCountry::POOL_TRADED_AWAY);
-		case EUnitSupplyPool::TRADED_FOR: return &country.GetGoodsPool(CCountry::POOL_TRADED_FOR);
-		case EUnitSupplyPool::UNIT_NEED: return &country.GetGoodsPool(CCountry::POOL_UNIT_NEED);
-		case EUnitSupplyPool::UNIT_CAPITAL_NEED: return &country.GetGoodsPool(CCountry::POOL_UNIT_CAPITAL_NEED);
-		case EUnitSupplyPool::UNIT_CAPITAL_DRAWN: return &country.GetGoodsPool(CCountry::POOL_UNIT_CAPITAL_DRAWN);
+		case EUnitSupplyPool::TRADED_AWAY: return country.GetGoodsPool(CCountry::POOL_TRADED_AWAY);
+		case EUnitSupplyPool::TRADED_FOR: return country.GetGoodsPool(CCountry::POOL_TRADED_FOR);
+		case EUnitSupplyPool::UNIT_NEED: return country.GetGoodsPool(CCountry::POOL_UNIT_NEED);
+		case EUnitSupplyPool::UNIT_CAPITAL_NEED: return country.GetGoodsPool(CCountry::POOL_UNIT_CAPITAL_NEED);
+		case EUnitSupplyPool::UNIT_CAPITAL_DRAWN: break;
 		}
-		return nullptr;
+		return country.GetGoodsPool(CCountry::POOL_UNIT_CAPITAL_DRAWN);
 	}
 };
 }  // namespace

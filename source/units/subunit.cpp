@@ -1,6 +1,5 @@
 #include "units/subunit.h"
 
-#include "country/country.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -123,7 +122,7 @@ CSubUnit::~CSubUnit()
 	ClearCombatModifiers();
 	if (!m_Name.IsEmpty())
 		if (CCountry* country = GetCountry())
-			country->RemoveNameEntry(m_Name);
+			GetUnitEnvironment().RemoveNameEntry(*country, m_Name);
 }
 
 std::unique_ptr<CSubUnit> CSubUnit::CreateFor(const CSubUnitDefinition& definition)
@@ -523,7 +522,8 @@ namespace
 // Whether a reserve sub-unit of the country is cut to its reserve size.
 bool IsReserveReduced(const CCountry& country, bool atWarToo, bool always)
 {
-	return always || (!country.IsMobilized() && (!country.IsAtWar() || atWarToo));
+	const CUnitEnvironment& environment = GetUnitEnvironment();
+	return always || (!environment.IsMobilized(country) && (!environment.IsAtWar(country) || atWarToo));
 }
 } // namespace
 
@@ -532,7 +532,8 @@ CFixedPoint CSubUnit::GetMaxStrength(bool atWarToo, bool always) const
 	CFixedPoint value = m_pDefinition->GetMaxStrength();
 	if (m_IsReserve)
 		if (const CCountry* country = GetCountry(); country != nullptr && IsReserveReduced(*country, atWarToo, always))
-			value = Multiply(value, CFixedPoint(1) + country->GetModifierValue("reserves_penalty_size"));
+			value = Multiply(value,
+			                 CFixedPoint(1) + GetUnitEnvironment().GetModifierValue(*country, "reserves_penalty_size"));
 	const CFixedPoint least = CFixedPoint::FromRaw(1);
 	return value < least ? least : value;
 }
@@ -544,10 +545,10 @@ void CSubUnit::SetName(const CString& name)
 {
 	CCountry* country = GetCountry();
 	if (country != nullptr && !m_Name.IsEmpty())
-		country->RemoveNameEntry(m_Name);
+		GetUnitEnvironment().RemoveNameEntry(*country, m_Name);
 	m_Name = name;
 	if (country != nullptr)
-		country->AddNameEntry(m_Name);
+		GetUnitEnvironment().AddNameEntry(*country, m_Name);
 }
 
 CCountry* CSubUnit::GetCountry() const
@@ -605,5 +606,5 @@ void CShip::ReadToken(CReader& reader, int key)
 	air->AttachTo(fleet);
 	air->JoinBase(m_pCarrierBase.get());
 	reader.ReadObject(*air);
-	country->AddUnit(air.release());
+	GetUnitEnvironment().AddUnit(*country, air.release());
 }

@@ -6,7 +6,6 @@
 #include "units/subunit.h"
 
 #include "core/random.h"
-#include "country/country.h"
 #include "technology/techstatistics.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
@@ -18,6 +17,7 @@
 #include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/subunitlinks.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 
@@ -36,7 +36,6 @@ const CFixedPoint ONE = CFixedPoint(1);
 const CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
 // Regiments and wings take combat losses in hundredths of a point of strength.
 const CFixedPoint LOSS_SCALE = HUNDREDTH;
-const CFixedPoint MAX_OFFICER_RATIO = CFixedPoint(2);
 
 CFixedPoint AtLeastZero(const CFixedPoint& value) { return value < ZERO ? ZERO : value; }
 
@@ -44,15 +43,16 @@ CFixedPoint AtLeastZero(const CFixedPoint& value) { return value < ZERO ? ZERO :
 // names, without the keyword's lookup on the combat's hot path (0 before the types exist).
 CFixedPoint ModifierOf(const CCountry* country, EModifierType type)
 {
-	return country != nullptr && type < CModifierDefinition::GetCount() ? country->GetGlobalModifier().GetRegisteredValue(type)
-	                                                                     : ZERO;
+	if (country == nullptr || type >= CModifierDefinition::GetCount())
+		return ZERO;
+	return GetUnitEnvironment().GetGlobalModifier(*country).GetRegisteredValue(type);
 }
 
 // The country's sum of a technology statistic, read by its index (no keyword lookup on
 // the combat's hot path).
 CFixedPoint TechOf(const CCountry* country, ETechStatistic statistic)
 {
-	return country != nullptr ? country->GetTechStatistics().GetStatistic(statistic) : ZERO;
+	return country != nullptr ? GetUnitEnvironment().GetTechStatistics(*country).GetStatistic(statistic) : ZERO;
 }
 
 // A leader's skill as a value: a skill of 3 is 3.000.
@@ -87,26 +87,21 @@ const CUnit* FindArmyAbove(const CUnit& unit)
 CFixedPoint CSubUnit::GetMaxOrganisation(bool atWarToo, bool always) const
 {
 	CFixedPoint value = m_pDefinition->GetDefaultOrganisation();
+	CFixedPoint armyTerm;
+	if (m_pUnit != nullptr && m_pUnit->GetArmyOrganisationTerm(armyTerm))
+		value += armyTerm;
 	const CCountry* country = GetCountry();
-	if (m_pUnit != nullptr)
-	{
-		CFixedPoint armyTerm;
-		if (m_pUnit->GetArmyOrganisationTerm(armyTerm))
-			value += armyTerm;
-		if (m_IsReserve && country != nullptr && (always || (!country->IsMobilized() && (!country->IsAtWar() || atWarToo))))
-			value = value * (ONE + country->GetGlobalModifier().GetValue(MODIFIER_RESERVES_PENALTY_SIZE));
-		if (country != nullptr)
-			value = value * country->GetOfficerRatio();
-	}
 	if (country == nullptr)
 		return value;
+	const SUnitOwnerValues owner = GetUnitEnvironment().GetOwnerValues(*country);
+	if (m_pUnit != nullptr)
+	{
+		if (m_IsReserve && (always || (!owner.m_Mobilized && (!owner.m_AtWar || atWarToo))))
+			value = value * (ONE + owner.m_pModifier->GetValue(MODIFIER_RESERVES_PENALTY_SIZE));
+		value = value * owner.m_OfficerRatio;
+	}
 	const int modifier = IsShip() ? MODIFIER_NAVAL_ORGANISATION : IsWing() ? MODIFIER_AIR_ORGANISATION : MODIFIER_LAND_ORGANISATION;
-	return value * (ONE + country->GetGlobalModifier().GetValue(modifier));
-}
-
-CFixedPoint CCountry::GetOfficerRatio() const
-{
-	return m_Military.GetOfficerRatio(MAX_OFFICER_RATIO);
+	return value * (ONE + owner.m_pModifier->GetValue(modifier));
 }
 
 bool CUnit::GetArmyOrganisationTerm(CFixedPoint& term) const
@@ -166,19 +161,17 @@ void CSubUnit::ReadOrganisationTerms(const CUnit& unit, SUnitOrganisationTerms& 
 	const CCountry* country = unit.GetOwner().GetCountry();
 	terms.country = country;
 	terms.hasArmy = unit.GetArmyOrganisationTerm(terms.armyTerm);
-	if (country != nullptr)
-	{
-		terms.reservePenalised = !country->IsMobilized() && !country->IsAtWar();
-		if (terms.reservePenalised)
-			terms.reserveFactor = ONE + country->GetGlobalModifier().GetValue(MODIFIER_RESERVES_PENALTY_SIZE);
-		terms.officerRatio = country->GetOfficerRatio();
-	}
 	terms.kind = unit.IsNavy() ? 1 : unit.IsArmy() ? 0 : 2;
 	if (country != nullptr)
 	{
+		const SUnitOwnerValues owner = GetUnitEnvironment().GetOwnerValues(*country);
+		terms.reservePenalised = !owner.m_Mobilized && !owner.m_AtWar;
+		if (terms.reservePenalised)
+			terms.reserveFactor = ONE + owner.m_pModifier->GetValue(MODIFIER_RESERVES_PENALTY_SIZE);
+		terms.officerRatio = owner.m_OfficerRatio;
 		const int modifier = terms.kind == 1 ? MODIFIER_NAVAL_ORGANISATION : terms.kind == 2 ? MODIFIER_AIR_ORGANISATION
 		                                                                                    : MODIFIER_LAND_ORGANISATION;
-		terms.kindFactor = ONE + country->GetGlobalModifier().GetValue(modifier);
+		terms.kindFactor = ONE + owner.m_pModifier->GetValue(modifier);
 	}
 	terms.strategicRedeployment = IsUnitOnStrategicRedeployment(unit);
 }
@@ -414,7 +407,7 @@ CFixedPoint CSubUnit::GetReinforcementEstimate() const
 	const CFixedPoint cost = std::max(m_pDefinition->GetBuildCostIC(), ONE);
 	const CFixedPoint maximum = GetMaxStrength();
 	const CFixedPoint missing = (maximum - m_Strength) / maximum;
-	const CFixedPoint available = country != nullptr ? country->GetManpower() : ZERO;
+	const CFixedPoint available = country != nullptr ? GetUnitEnvironment().GetManpower(*country) : ZERO;
 	const CFixedPoint manpowerFactor = std::min(available / (manpower / days), ONE);
 	CFixedPoint share = GetUnitSuppliesRatio(*m_pUnit) * manpowerFactor;
 	share = share * baseRatio;

@@ -2,7 +2,6 @@
 
 
 #include "core/random.h"
-#include "country/country.h"
 #include "files/builtinkey.h"
 #include "files/keywords.h"
 #include "map/map.h"
@@ -42,7 +41,7 @@ bool CUnit::IsBlockading(const CCountryTag& controller) const
 	if (m_Retreating || m_Disengaging || !HasSubUnits())
 		return false;
 	const CCountry* country = m_Owner.GetCountry();
-	return country != nullptr && country->IsEnemy(controller);
+	return country != nullptr && GetUnitEnvironment().IsEnemy(*country, controller);
 }
 
 
@@ -111,7 +110,7 @@ void DropCargo(CUnit* unit)
 	for (CUnit* child : children)
 		DropCargo(child);
 	if (CCountry* owner = unit->GetOwner().GetCountry())
-		owner->RemoveUnit(unit);
+		GetUnitEnvironment().RemoveUnit(*owner, unit);
 	unit->SetLocation(nullptr);
 	CUnit::DeleteUnplaced(unit);
 }
@@ -132,7 +131,7 @@ void CUnit::DeleteUnplaced(CUnit* unit)
 	}
 	unit->JoinBase(nullptr);
 	if (CCountry* lender = unit->m_ExpeditionaryOwner.GetCountry())
-		lender->RemoveFromSecondUnitList(unit);
+		GetUnitEnvironment().RemoveFromSecondUnitList(*lender, unit);
 	delete unit;
 }
 
@@ -182,7 +181,7 @@ CUnit::~CUnit()
 	// The name is free again for the country's new units.
 	if (!m_Name.IsEmpty())
 		if (CCountry* country = m_Owner.GetCountry())
-			country->RemoveNameEntry(m_Name);
+			GetUnitEnvironment().RemoveNameEntry(*country, m_Name);
 	// The province's unit lists are left by the game state's deletion of the unit
 	// (DeleteUnit), which knows whether the province still exists.
 	DetachFromParent();
@@ -224,10 +223,10 @@ void CUnit::SetName(const CString& name)
 	// the country holds.
 	CCountry* country = m_Owner.GetCountry();
 	if (country != nullptr && !m_Name.IsEmpty())
-		country->RemoveNameEntry(m_Name);
+		GetUnitEnvironment().RemoveNameEntry(*country, m_Name);
 	m_Name = name;
 	if (country != nullptr && !m_Name.IsEmpty())
-		country->AddNameEntry(m_Name);
+		GetUnitEnvironment().AddNameEntry(*country, m_Name);
 }
 
 int CUnit::GetLocation() const
@@ -292,7 +291,7 @@ void CUnit::SetExpeditionaryOwner(const CCountryTag& owner)
 {
 	if (owner.GetIndex() != m_ExpeditionaryOwner.GetIndex())
 		if (CCountry* earlier = m_ExpeditionaryOwner.GetCountry())
-			earlier->RemoveFromSecondUnitList(this);
+			GetUnitEnvironment().RemoveFromSecondUnitList(*earlier, this);
 	m_ExpeditionaryOwner = owner;
 	MarkHourInputsChanged();
 }
@@ -476,9 +475,9 @@ void CUnit::TransferChildrenAsExpeditionary(CUnit* unit, const CCountryTag& rece
 		if (detachOnly)
 			continue;
 		if (CCountry* from = child->m_Owner.GetCountry())
-			from->RemoveUnit(child);
+			GetUnitEnvironment().RemoveUnit(*from, child);
 		if (receiving != nullptr)
-			receiving->AddUnit(child);
+			GetUnitEnvironment().AddUnit(*receiving, child);
 		child->AttachAcrossOwners(unit);
 		child->TransferChildrenAsExpeditionary(child, receiver, false);
 	}
@@ -723,7 +722,8 @@ void CUnit::ReadSubUnit(CReader& reader, int key)
 		subUnit->SetName(name);
 	}
 	else if (CCountry* country = m_Owner.GetCountry())
-		subUnit->SetName(country->GenerateSubUnitName(subUnit->GetDefinition(), m_pLocation, nullptr));
+		subUnit->SetName(
+		    GetUnitEnvironment().GenerateSubUnitName(*country, subUnit->GetDefinition(), m_pLocation, nullptr));
 }
 
 int CUnit::LandLevelOfKey(CReader& reader, int key)
@@ -840,7 +840,7 @@ void CUnit::ReadToken(CReader& reader, int key)
 		{
 			child->AttachTo(this);
 			if (CCountry* country = m_Owner.IsNull() ? nullptr : m_Owner.GetCountry())
-				country->AddUnit(child);
+				GetUnitEnvironment().AddUnit(*country, child);
 		}
 	}
 	else if (LandLevelOfKey(reader, key) >= 0)
@@ -850,7 +850,7 @@ void CUnit::ReadToken(CReader& reader, int key)
 			if (IsArmy())
 				child->AttachTo(this);
 			if (CCountry* country = m_Owner.IsNull() ? nullptr : m_Owner.GetCountry())
-				country->AddUnit(child);
+				GetUnitEnvironment().AddUnit(*country, child);
 		}
 	}
 	else if (keyword == KW_start_date)
@@ -872,7 +872,7 @@ void CUnit::ReadToken(CReader& reader, int key)
 			// "---" is the empty tag: a unit nobody lent joins no country's list of lent units.
 			SetExpeditionaryOwner(FindCountryTag(text));
 			if (CCountry* country = m_ExpeditionaryOwner.IsNull() ? nullptr : m_ExpeditionaryOwner.GetCountry())
-				country->AddToSecondUnitList(this);
+				GetUnitEnvironment().AddToSecondUnitList(*country, this);
 		}
 	}
 	else if (COrder* order = MakeOrder(this, key, 0))
@@ -908,7 +908,7 @@ void CUnit::CheckPlacement(const CProvince* province) const
 	if (province == nullptr)
 		return;
 	const CCountry* owner = m_Owner.GetCountry();
-	if (owner != nullptr && owner->IsEnemy(province->GetController()))
+	if (owner != nullptr && GetUnitEnvironment().IsEnemy(*owner, province->GetController()))
 		LOG_STREAM(LOG_ERROR) << m_Name << " has been placed in " << province->GetId()
 		                      << " at start, but that is enemy territory.\n";
 	// The infrastructure test ("... at start, but that has less than 20% infra.") waits
@@ -1003,7 +1003,7 @@ void CNavy::ReadToken(CReader& reader, int key)
 			m_TransportedUnits.AddTail(unit);
 			unit->SetCarryingNavy(this);
 			if (CCountry* country = GetOwner().IsNull() ? nullptr : GetOwner().GetCountry())
-				country->AddUnit(unit);
+				GetUnitEnvironment().AddUnit(*country, unit);
 		}
 	}
 	else
@@ -1033,7 +1033,7 @@ void CAir::ReadToken(CReader& reader, int key)
 			m_CarriedUnits.AddTail(unit);
 			unit->SetCarryingAir(this);
 			if (CCountry* country = GetOwner().IsNull() ? nullptr : GetOwner().GetCountry())
-				country->AddUnit(unit);
+				GetUnitEnvironment().AddUnit(*country, unit);
 		}
 	}
 	else

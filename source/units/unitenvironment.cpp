@@ -1,6 +1,7 @@
 #include "units/unitenvironment.h"
 
 #include "core/installed.h"
+#include "defs/goodspool.h"
 #include "defs/modifier.h"
 #include "map/theatre.h"
 #include "net/command.h"
@@ -35,6 +36,16 @@ const CTechStatistics& CUnitEnvironment::GetTechStatistics(const CCountry&) cons
 }
 
 CFixedPoint CUnitEnvironment::GetOfficerRatio(const CCountry&) const { return CFixedPoint(1); }
+CFixedPoint CUnitEnvironment::GetManpower(const CCountry&) const { return CFixedPoint(); }
+CFixedPoint CUnitEnvironment::GetModifierValue(const CCountry&, const char*) const { return CFixedPoint(); }
+
+SUnitOwnerValues CUnitEnvironment::GetOwnerValues(const CCountry& country) const
+{
+	SUnitOwnerValues values;
+	values.m_pModifier = &GetGlobalModifier(country);
+	values.m_OfficerRatio = GetOfficerRatio(country);
+	return values;
+}
 int CUnitEnvironment::GetCapital(const CCountry&) const { return 0; }
 CProvince* CUnitEnvironment::GetActingCapitalLocation(const CCountry&) const { return nullptr; }
 const CGraphicalCultureType* CUnitEnvironment::GetGraphicalCulture(const CCountry&) const { return nullptr; }
@@ -84,13 +95,17 @@ CString CUnitEnvironment::GenerateSubUnitName(CCountry&, const CSubUnitDefinitio
 CFixedPoint CUnitEnvironment::GetOfficers(const CCountry&) const { return CFixedPoint(); }
 void CUnitEnvironment::SetOfficers(CCountry&, const CFixedPoint&) const {}
 void CUnitEnvironment::ChangeManpower(CCountry&, const CFixedPoint&) const {}
-CGoodsPool* CUnitEnvironment::GetPool(CCountry&) const { return nullptr; }
-CGoodsPool* CUnitEnvironment::GetSupplyPool(CCountry&, EUnitSupplyPool) const { return nullptr; }
-
-CUnitEnvironment& GetUnitEnvironment()
+namespace
 {
-	return TInstalled<CUnitEnvironment>::Get();
+CGoodsPool& NoCountryPool()
+{
+	static CGoodsPool pool;
+	return pool;
 }
+}  // namespace
+
+CGoodsPool& CUnitEnvironment::GetPool(CCountry&) const { return NoCountryPool(); }
+CGoodsPool& CUnitEnvironment::GetSupplyPool(CCountry&, EUnitSupplyPool) const { return NoCountryPool(); }
 
 void SetUnitEnvironment(CUnitEnvironment* environment)
 {

@@ -6,6 +6,7 @@
 // screen, unit deletions that go nowhere, and an id counter of its own.
 
 #include "core/fixedpoint.h"
+#include "core/installed.h"
 #include "core/list.h"
 #include "core/string.h"
 #include "defs/countrytag.h"
@@ -40,6 +41,15 @@ enum class EUnitSupplyPool
 	UNIT_NEED,           // what the units asked for
 	UNIT_CAPITAL_NEED,   // what they asked for at the capital
 	UNIT_CAPITAL_DRAWN,  // what they drew there
+};
+
+// What a unit reads of its country every hour: asked once where several of them are read.
+struct SUnitOwnerValues
+{
+	const CModifier* m_pModifier = nullptr;  // the country's global modifier
+	CFixedPoint m_OfficerRatio;              // its officers against their need
+	bool m_AtWar = false;
+	bool m_Mobilized = false;
 };
 
 class CUnitEnvironment
@@ -163,6 +173,11 @@ public:
 	virtual const CModifier& GetGlobalModifier(const CCountry& country) const;
 	virtual const CTechStatistics& GetTechStatistics(const CCountry& country) const;
 	virtual CFixedPoint GetOfficerRatio(const CCountry& country) const;
+	virtual CFixedPoint GetManpower(const CCountry& country) const;
+	// The value of the country's modifier of a name (0 for a name no modifier has).
+	virtual CFixedPoint GetModifierValue(const CCountry& country, const char* name) const;
+	// What a unit reads of its country every hour, in one answer.
+	virtual SUnitOwnerValues GetOwnerValues(const CCountry& country) const;
 	virtual int GetCapital(const CCountry& country) const;
 	virtual CProvince* GetActingCapitalLocation(const CCountry& country) const;
 	virtual const CGraphicalCultureType* GetGraphicalCulture(const CCountry& country) const;
@@ -191,16 +206,19 @@ public:
 	virtual CFixedPoint GetOfficers(const CCountry& country) const;
 	virtual void SetOfficers(CCountry& country, const CFixedPoint& officers) const;
 	virtual void ChangeManpower(CCountry& country, const CFixedPoint& amount) const;
-	// The stock the country's units draw from, and the pools their supply books into;
-	// null without a game.
-	virtual CGoodsPool* GetPool(CCountry& country) const;
-	virtual CGoodsPool* GetSupplyPool(CCountry& country, EUnitSupplyPool pool) const;
+	// The stock the country's units draw from, and the pools their supply books into
+	// (without a game one pool that belongs to no country).
+	virtual CGoodsPool& GetPool(CCountry& country) const;
+	virtual CGoodsPool& GetSupplyPool(CCountry& country, EUnitSupplyPool pool) const;
 
 private:
 	int m_SubUnitCounter = 1;
 };
 
 // The environment in use (the default one until the game state installs its own; null
-// puts the default one back).
-CUnitEnvironment& GetUnitEnvironment();
+// puts the default one back). Inline: the units ask it on their hourly paths.
+inline CUnitEnvironment& GetUnitEnvironment()
+{
+	return TInstalled<CUnitEnvironment>::Get();
+}
 void SetUnitEnvironment(CUnitEnvironment* environment);

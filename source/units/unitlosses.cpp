@@ -6,7 +6,6 @@
 #include "units/unit.h"
 
 #include "core/random.h"
-#include "country/country.h"
 #include "technology/techstatistics.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
@@ -19,6 +18,7 @@
 #include "units/subunit.h"
 #include "technology/subunitdefinitions.h"
 #include "units/subunitlinks.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 
@@ -42,19 +42,24 @@ CFixedPoint Military(CDefines::EMilitary key) { return CDefines::GetInstance()->
 // the combat's hot path).
 CFixedPoint TechOf(const CCountry* country, ETechStatistic statistic)
 {
-	return country != nullptr ? country->GetTechStatistics().GetStatistic(statistic) : ZERO;
+	return country != nullptr ? GetUnitEnvironment().GetTechStatistics(*country).GetStatistic(statistic) : ZERO;
 }
 
 // A built-in modifier type of the country, read by its index: the value its keyword
 // names, without the keyword's lookup on the combat's hot path (0 before the types exist).
 CFixedPoint ModifierOf(const CCountry* country, EModifierType type)
 {
-	return country != nullptr && type < CModifierDefinition::GetCount() ? country->GetGlobalModifier().GetRegisteredValue(type)
-	                                                                     : ZERO;
+	if (country == nullptr || type >= CModifierDefinition::GetCount())
+		return ZERO;
+	return GetUnitEnvironment().GetGlobalModifier(*country).GetRegisteredValue(type);
 }
 
 // Officers lost, never more than the country has.
-void LoseOfficers(CCountry& country, const CFixedPoint& lost) { country.SetOfficers(country.GetOfficers() - lost); }
+void LoseOfficers(CCountry& country, const CFixedPoint& lost)
+{
+	const CUnitEnvironment& environment = GetUnitEnvironment();
+	environment.SetOfficers(country, environment.GetOfficers(country) - lost);
+}
 
 // The brigades of every sub-unit of the units.
 int CountRegiments(const CList<CUnit*>& units)
@@ -136,7 +141,7 @@ void CUnit::ApplyPendingLosses(CFixedPoint& manpowerLost)
 			LoseOfficers(*home, (manpowerLost * officers / (CFixedPoint(count) * CFixedPoint(100))) * Military(CDefines::OFFICER_COMBAT_LOSS));
 		}
 		if (home != nullptr && manpowerLost > ZERO && GetEntryStrengthRatio() < GetRequiredStrengthRatio())
-			home->ShatterUnit(this);
+			GetUnitEnvironment().ShatterUnit(*home, this);
 	}
 
 	if (transportStrength > ZERO || transportOrganisation > ZERO)
@@ -185,7 +190,7 @@ void CUnit::ReturnCasualtyManpower(const CFixedPoint& lost)
 		manpower = manpower / combined->GetMaxStrength();
 	manpower = manpower * TechOf(home, TECH_CASUALTY_TRICKLEBACK);
 	manpower = manpower / CFixedPoint(100);
-	home->ChangeManpower(manpower);
+	GetUnitEnvironment().ChangeManpower(*home, manpower);
 }
 
 void CUnit::ApplyAttrition(CFixedPoint& totalLost)
@@ -257,13 +262,6 @@ void CUnit::GainExperience(const CFixedPoint& amount)
 		if (CLeader* above = parent->GetLeader(); above != nullptr && above->IsValid())
 			above->AddExperience(leaderGain);
 	}
-}
-
-void CCountry::ChangeManpower(const CFixedPoint& amount)
-{
-	m_Economy.SetManpower(m_Economy.GetManpower() + amount);
-	if (m_Economy.GetManpower() < ZERO)
-		m_Economy.SetManpower(ZERO);
 }
 
 // --- what sub-units and losses read of their unit -------------------------------------------

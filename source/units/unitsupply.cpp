@@ -6,7 +6,6 @@
 // Every value is fixed point (value x 1000); products and quotients are CFixedPoint's,
 // truncated toward zero; a quotient by 0 is raw -1.
 
-#include "country/country.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "defs/goodspool.h"
@@ -85,7 +84,7 @@ CFixedPoint CUnit::GetConsumptionFactor() const
 {
 	CFixedPoint factor = ONE;
 	if (const CCountry* owner = GetOwner().GetCountry())
-		factor += owner->GetGlobalModifier().GetValue(MODIFIER_SUPPLY_CONSUMPTION);
+		factor += GetUnitEnvironment().GetGlobalModifier(*owner).GetValue(MODIFIER_SUPPLY_CONSUMPTION);
 	const CUnit* armyGroup = this;
 	while (armyGroup != nullptr && armyGroup->GetCommandLevel() != LEVEL_ARMYGROUP)
 		armyGroup = armyGroup->GetParent();
@@ -193,7 +192,7 @@ CProvince* CUnit::GetSupplyingProvince() const
 	if (m_pLocation != nullptr)
 		return m_pLocation;
 	const CCountry* home = GetHomeCountry();
-	return home != nullptr ? home->GetActingCapitalLocation() : nullptr;
+	return home != nullptr ? GetUnitEnvironment().GetActingCapitalLocation(*home) : nullptr;
 }
 
 namespace
@@ -208,8 +207,9 @@ CFixedPoint DrawThroughNetwork(int goods, const CFixedPoint& need, CCountry& hom
 {
 	if (need.GetRaw() <= 0)
 		return ONE;
+	const CUnitEnvironment& environment = GetUnitEnvironment();
 	CCountry* controller = source.GetController().GetCountry();
-	const bool atCapital = controller != nullptr && controller->GetCapital() == location;
+	const bool atCapital = controller != nullptr && environment.GetCapital(*controller) == location;
 	CFixedPoint asked = need;
 	if (take)
 	{
@@ -219,24 +219,24 @@ CFixedPoint DrawThroughNetwork(int goods, const CFixedPoint& need, CCountry& hom
 		if (&hub != &source)
 			hub.GetNeed().Add(goods, need);
 		if (atCapital)
-			controller->GetGoodsPool(CCountry::POOL_UNIT_CAPITAL_NEED).Add(goods, need);
+			environment.GetSupplyPool(*controller, EUnitSupplyPool::UNIT_CAPITAL_NEED).Add(goods, need);
 		if (foreign && hubController != nullptr)
 		{
 			// The home country pays the hub's controller for what the unit takes there.
-			home.GetGoodsPool(CCountry::POOL_TRADED_AWAY).Add(goods, need);
-			CGoodsPool& homePool = home.GetPool();
+			environment.GetSupplyPool(home, EUnitSupplyPool::TRADED_AWAY).Add(goods, need);
+			CGoodsPool& homePool = environment.GetPool(home);
 			CFixedPoint transfer = homePool.Get(goods);
 			if (transfer > need)
 				transfer = need;
 			if (transfer < ZERO)
 				transfer = ZERO;
 			homePool.Add(goods, -transfer);
-			hubController->GetPool().Add(goods, transfer);
-			hubController->GetGoodsPool(CCountry::POOL_TRADED_FOR).Add(goods, transfer);
+			environment.GetPool(*hubController).Add(goods, transfer);
+			environment.GetSupplyPool(*hubController, EUnitSupplyPool::TRADED_FOR).Add(goods, transfer);
 			asked = transfer;
 		}
 		else if (controller != nullptr)
-			controller->GetGoodsPool(CCountry::POOL_UNIT_NEED).Add(goods, need);
+			environment.GetSupplyPool(*controller, EUnitSupplyPool::UNIT_NEED).Add(goods, need);
 	}
 	const CFixedPoint stock = source.GetPool().Get(goods);
 	const CFixedPoint share = UnitValues::AvailableShare(asked, stock, source.GetDemand().Get(goods));
@@ -257,7 +257,7 @@ CFixedPoint DrawThroughNetwork(int goods, const CFixedPoint& need, CCountry& hom
 	if (take)
 	{
 		if (atCapital)
-			controller->GetGoodsPool(CCountry::POOL_UNIT_CAPITAL_DRAWN).Add(goods, drawn);
+			environment.GetSupplyPool(*controller, EUnitSupplyPool::UNIT_CAPITAL_DRAWN).Add(goods, drawn);
 		source.GetPool().Add(goods, -drawn);
 	}
 	return ratio;
@@ -268,13 +268,14 @@ CFixedPoint DrawFromNationalPool(int goods, const CFixedPoint& need, CCountry& h
 {
 	if (need.GetRaw() <= 0)
 		return ONE;
-	CGoodsPool& pool = home.GetPool();
+	const CUnitEnvironment& environment = GetUnitEnvironment();
+	CGoodsPool& pool = environment.GetPool(home);
 	CFixedPoint drawn = pool.Get(goods);
 	if (drawn > need)
 		drawn = need;
 	if (drawn < ZERO)
 		drawn = ZERO;
-	home.GetGoodsPool(CCountry::POOL_UNIT_NEED).Add(goods, need);
+	environment.GetSupplyPool(home, EUnitSupplyPool::UNIT_NEED).Add(goods, need);
 	pool.Add(goods, -drawn);
 	return drawn / need;
 }
@@ -300,9 +301,11 @@ void CUnit::DrawDailySupplies()
 	CProvince* source = GetSupplyingProvince();
 	CProvince* hub = source != nullptr ? CProvince::FindById(source->GetSupplySource()) : nullptr;
 	if (IsNavy() && IsOrderOfType(RebaseKeyword()))
-		source = hub = home->GetActingCapitalLocation();
+		source = hub = GetUnitEnvironment().GetActingCapitalLocation(*home);
 	const CCountry* owner = GetOwner().GetCountry();
-	if (source == nullptr || hub == nullptr || owner == nullptr || !owner->IsFriend(hub->GetController(), true))
+	const CUnitEnvironment& environment = GetUnitEnvironment();
+	if (source == nullptr || hub == nullptr || owner == nullptr ||
+	    !environment.IsFriend(*owner, hub->GetController(), true))
 	{
 		m_SuppliesRatio = ZERO;
 		m_FuelRatio = ZERO;
@@ -310,7 +313,8 @@ void CUnit::DrawDailySupplies()
 	}
 	CCountry* hubController = hub->GetController().GetCountry();
 	const bool foreign =
-	    hubController != home && home->IsFriend(hub->GetController(), true) && !home->IsGovernmentInExile();
+	    hubController != home && environment.IsFriend(*home, hub->GetController(), true) &&
+	    !environment.IsGovernmentInExile(*home);
 	const int location = m_pLocation != nullptr ? m_pLocation->GetId() : 0;
 	m_SuppliesRatio = DrawThroughNetwork(CGoodsPool::_SUPPLIES_, supplyNeed, *home, *source, *hub, hubController,
 	                                     foreign, location, true);
@@ -326,7 +330,7 @@ void CUnit::TakeSupplyStock(CProvince* province, bool airborne)
 	if (IsLand(m_pPrevious))
 		source = &m_pPrevious->GetPool();
 	else if (CCountry* owner = GetOwner().GetCountry())
-		source = &owner->GetPool();
+		source = &GetUnitEnvironment().GetPool(*owner);
 	if (source == nullptr || source == &province->GetPool())
 		return;
 	int days = MilitaryDefine(airborne ? CDefines::PARASUPPLYPOOL_DAYS : CDefines::SUPPLYPOOL_DAYS).GetTruncated();
@@ -365,7 +369,7 @@ bool CUnit::CanEnterProvince(const CProvince* province) const
 		return false;
 	const CCountry* owner = GetOwner().GetCountry();
 	const bool enemyGround = owner != nullptr && !province->GetController().IsNull() &&
-	                         owner->IsEnemy(province->GetController());
+	                         GetUnitEnvironment().IsEnemy(*owner, province->GetController());
 	if (army && enemyGround)
 	{
 		if (GetEntryStrengthRatio() < GetRequiredStrengthRatio())
@@ -418,7 +422,7 @@ bool CUnit::CanMoveTo(CProvince* province, bool safePath, bool noEnemyGround)
 		if (IsInCombat() && HasEnemyArmyIn(*province))
 			return false;
 		if (noEnemyGround && owner != nullptr && !province->GetController().IsNull() &&
-		    owner->IsEnemy(province->GetController()))
+		    GetUnitEnvironment().IsEnemy(*owner, province->GetController()))
 			return false;
 		if (m_UnreachableDestination != 0 && province->GetOwnerArea() != nullptr)
 		{

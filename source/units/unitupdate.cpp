@@ -10,7 +10,6 @@
 // longer use, disbanding an empty fleet) are posted to the session, not executed; they
 // find their unit by id when they arrive and do nothing when it is gone.
 
-#include "country/country.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
@@ -370,7 +369,7 @@ void CUnit::UpdateAttackDelay()
 			CFixedPoint bonus = ONE + GetUnitLeaderModifier(*this, "combat_move_speed");
 			if (const CCountry* owner = GetOwner().GetCountry())
 				bonus += UnitValues::GetAttackMovementSpeedBonus(*owner) +
-				         owner->GetGlobalModifier().GetValue(MODIFIER_COMBAT_MOVEMENT_SPEED);
+				         GetUnitEnvironment().GetGlobalModifier(*owner).GetValue(MODIFIER_COMBAT_MOVEMENT_SPEED);
 			m_AttackDelayHours = UnitValues::AttackingDelayStep(m_AttackDelayHours, speed, bonus);
 		}
 		return;
@@ -384,7 +383,9 @@ CUnit::SQuietOwnerValues CUnit::GetQuietOwnerValues(const CCountry* country)
 	SQuietOwnerValues values;
 	if (country == nullptr)
 		return values;
-	const CModifier& modifier = country->GetGlobalModifier();
+	// One question of the environment for all the country's values.
+	const SUnitOwnerValues owner = GetUnitEnvironment().GetOwnerValues(*country);
+	const CModifier& modifier = *owner.m_pModifier;
 	// Every hour of every unit that stands still asks this: the types are checked
 	// against the registry once, not once for each value.
 	constexpr int types[] = {MODIFIER_ORG_REGAIN, MODIFIER_LAND_ORGANISATION, MODIFIER_NAVAL_ORGANISATION,
@@ -395,14 +396,14 @@ CUnit::SQuietOwnerValues CUnit::GetQuietOwnerValues(const CCountry* country)
 		return (registered ? modifier.GetRegisteredValue(type) : modifier.GetValue(type)).GetRaw();
 	};
 	values.m_pCountry = country;
-	values.m_OfficerRatio = country->GetOfficerRatio().GetRaw();
+	values.m_OfficerRatio = owner.m_OfficerRatio.GetRaw();
 	values.m_OrganisationRegain = value(MODIFIER_ORG_REGAIN);
 	values.m_LandOrganisation = value(MODIFIER_LAND_ORGANISATION);
 	values.m_NavalOrganisation = value(MODIFIER_NAVAL_ORGANISATION);
 	values.m_AirOrganisation = value(MODIFIER_AIR_ORGANISATION);
 	values.m_ReservesPenalty = value(MODIFIER_RESERVES_PENALTY_SIZE);
-	values.m_AtWar = country->IsAtWar();
-	values.m_Mobilized = country->IsMobilized();
+	values.m_AtWar = owner.m_AtWar;
+	values.m_Mobilized = owner.m_Mobilized;
 	return values;
 }
 
@@ -679,7 +680,7 @@ void CUnit::AttackOnApproach(SFullHour& hour)
 void CUnit::UpdateDigInAndParadrop(const SFullHour& hour)
 {
 	// 8. Dig-in is lost on the move and in peace.
-	if (!m_Path.IsEmpty() || hour.m_pOwner == nullptr || !hour.m_pOwner->IsAtWar())
+	if (!m_Path.IsEmpty() || hour.m_pOwner == nullptr || !GetUnitEnvironment().IsAtWar(*hour.m_pOwner))
 		m_DigIn = ZERO;
 	// 9. A paradrop costs organisation once, in the first hour out of combat.
 	if (!IsInCombat() && m_WasParadropped)
@@ -714,7 +715,7 @@ void CUnit::UpdateTrespass(const SFullHour& hour)
 		if (!s_QuietHoursEnabled || m_TrespassRevision != UnitHourInputs::GetRevision() ||
 		    m_pTrespassLocation != m_pLocation)
 		{
-			m_TrespassAllowed = hour.m_pOwner->CanMoveInto(m_pLocation);
+			m_TrespassAllowed = GetUnitEnvironment().CanMoveInto(*hour.m_pOwner, m_pLocation);
 			m_TrespassRevision = UnitHourInputs::GetRevision();
 			m_pTrespassLocation = m_pLocation;
 		}
@@ -867,7 +868,7 @@ void CUnit::DailyUpdate()
 		// Dig-in grows by a whole point a day up to the cap (a cap that is not whole can
 		// be passed by less than a point).
 		if (m_Path.IsEmpty() && !IsInCombat() && m_pBombing == nullptr && army->GetCarryingFleet() == nullptr &&
-		    owner != nullptr && owner->IsAtWar())
+		    owner != nullptr && GetUnitEnvironment().IsAtWar(*owner))
 		{
 			const CFixedPoint cap = MilitaryDefine(CDefines::UNIT_DIGIN_CAP) + UnitValues::GetDigInCapBonus(*owner);
 			if (m_DigIn < cap)
@@ -878,7 +879,8 @@ void CUnit::DailyUpdate()
 		}
 		// Peacetime rotation wears every brigade down by a share of its full strength a day.
 		const CFixedPoint rotation =
-		    owner != nullptr ? owner->GetGlobalModifier().GetValue(MODIFIER_PEACETIME_MANPOWER_ROTATION) : ZERO;
+		    owner != nullptr ? GetUnitEnvironment().GetGlobalModifier(*owner).GetValue(MODIFIER_PEACETIME_MANPOWER_ROTATION)
+		                     : ZERO;
 		if (rotation.GetRaw() != 0)
 			for (CSubUnit* subUnit : *this)
 			{

@@ -9,7 +9,6 @@
 // rely on it. Nothing here allocates: every value walks the short sub-unit list.
 
 #include "core/random.h"
-#include "country/country.h"
 #include "defs/defines.h"
 #include "defs/graphicalculture.h"
 #include "defs/modifierdefinition.h"
@@ -22,6 +21,7 @@
 #include "units/unit.h"
 #include "units/unitbase.h"
 #include "units/unitvaluesdetail.h"
+#include "units/unitenvironment.h"
 
 namespace
 {
@@ -358,7 +358,7 @@ CString CUnit::GetGraphicalCultureName() const
 	const CCountry* builder = GetHead()->GetData()->GetBuilderOrOwner().GetCountry();
 	if (builder == nullptr)
 		return CString("Generic");
-	const CGraphicalCultureType* culture = builder->GetGraphicalCulture();
+	const CGraphicalCultureType* culture = GetUnitEnvironment().GetGraphicalCulture(*builder);
 	return culture != nullptr ? culture->GetKey() : CString("Generic");
 }
 
@@ -607,7 +607,7 @@ CFixedPoint CUnit::GetBaseOrganisation() const
 		return mean;
 	const int modifier = IsArmy() ? MODIFIER_LAND_ORGANISATION : IsNavy() ? MODIFIER_NAVAL_ORGANISATION
 	                                                                     : MODIFIER_AIR_ORGANISATION;
-	return mean * (ONE + owner->GetGlobalModifier().GetValue(modifier));
+	return mean * (ONE + GetUnitEnvironment().GetGlobalModifier(*owner).GetValue(modifier));
 }
 
 bool CUnit::HasCombatReadySubUnit() const
@@ -644,7 +644,7 @@ CCountry* CUnit::GetHomeCountry() const
 CFixedPoint CUnit::GetHomeOfficerRatio() const
 {
 	const CCountry* home = GetHomeCountry();
-	return home != nullptr ? home->GetOfficerRatio() : ONE;
+	return home != nullptr ? GetUnitEnvironment().GetOfficerRatio(*home) : ONE;
 }
 
 void CUnit::RegainOrganisation()
@@ -719,7 +719,7 @@ CFixedPoint CUnit::GetOrganisationRegainRate() const
 	}
 	const CCountry* owner = GetOwner().GetCountry();
 	if (owner != nullptr)
-		rate = rate * (ONE + owner->GetGlobalModifier().GetValue(MODIFIER_ORG_REGAIN));
+		rate = rate * (ONE + GetUnitEnvironment().GetGlobalModifier(*owner).GetValue(MODIFIER_ORG_REGAIN));
 	if (GetSuppliesRatio().GetRaw() == 0)
 		rate = -ONE;
 	return rate;
