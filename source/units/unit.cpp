@@ -562,8 +562,8 @@ void CUnit::Write(CWriter& writer) const
 	if (m_pPrevious != nullptr)
 		writer.WriteInt(KW_previous, m_pPrevious->GetId());
 	writer.WriteFixedPoint(KW_movement_progress, m_MovementProgress);
-	if (m_ArrowState != 0)
-		writer.WriteInt(KW_arrow_state, m_ArrowState);
+	if (m_Display.GetArrowState() != 0)
+		writer.WriteInt(KW_arrow_state, m_Display.GetArrowState());
 	// The path is written even when empty.
 	if (m_Path.IsEmpty())
 	{
@@ -747,7 +747,7 @@ CUnit* CUnit::ReadChild(CReader& reader, int key)
 		child->SetCommandLevel(level >= 0 ? level : LEVEL_DIVISION);
 	}
 	child->m_CreatedByParent = true;
-	child->m_pGraphicsOwner = m_pGraphicsOwner;
+	child->m_Display.SetGraphicsOwner(m_Display.GetGraphicsOwner());
 	child->m_Owner = m_Owner;
 	reader.ReadObject(*child);
 	if (child->GetLocation() == 0)
@@ -804,7 +804,11 @@ void CUnit::ReadToken(CReader& reader, int key)
 			m_pPrevious = ProvinceById(value);
 	}
 	else if (keyword == KW_arrow_state)
-		reader.ReadInt(m_ArrowState);
+	{
+		int state = m_Display.GetArrowState();
+		reader.ReadInt(state);
+		m_Display.SetArrowState(state);
+	}
 	else if (keyword == KW_disengage)
 		reader.ReadInt(m_Disengage);
 	else if (keyword == KW_possible_retreat)
@@ -1141,7 +1145,7 @@ const char* CUnit::GetCommandLevelText(int level)
 
 void CUnit::SetGraphicsOwner(CGraphicsOwner* owner)
 {
-	m_pGraphicsOwner = owner;
+	m_Display.SetGraphicsOwner(owner);
 }
 
 void CNavy::SetGraphicsOwner(CGraphicsOwner* owner)
@@ -1203,11 +1207,11 @@ void CNavy::UpdateCounter() {}
 void CUnit::UpdateCounterText()
 {
 	if (GetVisibilityLevel() <= 4)
-		m_CounterLabel = "???";
+		m_Display.SetCounterLabel(CString("???"));
 	else if (CSettings::GetInstance().GetMapRenderingOptions().GetShowUnitNames())
-		m_CounterLabel = GetName();
+		m_Display.SetCounterLabel(GetName());
 	else
-		m_CounterLabel = m_pLeader ? m_pLeader->GetName() : CString();
+		m_Display.SetCounterLabel(m_pLeader ? m_pLeader->GetName() : CString());
 }
 
 CString CUnit::GetCounterText() const

@@ -19,6 +19,7 @@
 #include "units/hourinputs.h"
 #include "units/leader.h"
 #include "units/divisiontemplate.h"
+#include "units/unitdisplay.h"
 #include "units/unithourlywalk.h"
 
 #include <vector>
@@ -440,7 +441,7 @@ public:
 	// ("show_unit_names"), else its leader's name (empty without a leader). Kept on the
 	// unit for its counter to show.
 	void UpdateCounterText();
-	const CString& GetCounterLabel() const { return m_CounterLabel; }
+	const CString& GetCounterLabel() const { return m_Display.GetCounterLabel(); }
 	virtual CFixedPoint GetBaseOrganisation() const;
 	// 0..9, or -1.
 	virtual int GetAttackRating() const;
@@ -602,10 +603,10 @@ public:
 	const std::vector<SCombatModifier>& GetCombatModifiers() const { return m_CombatModifiers; }
 	CFixedPoint GetAttackMultiplier() const { return m_AttackMultiplier; }
 	CFixedPoint GetDefenceMultiplier() const { return m_DefenceMultiplier; }
-	float GetFacing() const { return m_Facing; }
-	void SetFacing(float facing) { m_Facing = facing; }
-	float GetTargetFacing() const { return m_TargetFacing; }
-	void SetTargetFacing(float facing) { m_TargetFacing = facing; }
+	float GetFacing() const { return m_Display.GetFacing(); }
+	void SetFacing(float facing) { m_Display.SetFacing(facing); }
+	float GetTargetFacing() const { return m_Display.GetTargetFacing(); }
+	void SetTargetFacing(float facing) { m_Display.SetTargetFacing(facing); }
 	bool IsDisplayDirty() const { return m_DisplayDirty; }
 	void SetDisplayDirty(bool dirty)
 	{
@@ -628,15 +629,18 @@ public:
 	const CList<int>& GetPath() const { return m_Path; }
 	CFixedPoint GetMovementProgress() const { return m_MovementProgress; }
 	void SetMovementProgress(const CFixedPoint& progress) { m_MovementProgress = progress; }
-	int GetProgressPercent() const { return m_ProgressPercent; }
-	void SetProgressPercent(int percent) { m_ProgressPercent = percent; }
-	int GetArrowFrame() const { return m_ArrowFrame; }
-	void SetArrowFrame(int frame) { m_ArrowFrame = frame; }
-	CGraphicsOwner* GetGraphicsOwner() const { return m_pGraphicsOwner; }
-	bool HasGraphics() const { return m_pGraphicsOwner != nullptr; }
-	CZorvAvatar* GetAvatar() const { return m_pAvatar; }
-	int GetArrowState() const { return m_ArrowState; }
-	void SetArrowState(int state) { m_ArrowState = state; }
+	int GetProgressPercent() const { return m_Display.GetProgressPercent(); }
+	void SetProgressPercent(int percent) { m_Display.SetProgressPercent(percent); }
+	int GetArrowFrame() const { return m_Display.GetArrowFrame(); }
+	void SetArrowFrame(int frame) { m_Display.SetArrowFrame(frame); }
+	CGraphicsOwner* GetGraphicsOwner() const { return m_Display.GetGraphicsOwner(); }
+	bool HasGraphics() const { return m_Display.GetGraphicsOwner() != nullptr; }
+	CZorvAvatar* GetAvatar() const { return m_Display.GetAvatar(); }
+	int GetArrowState() const { return m_Display.GetArrowState(); }
+	void SetArrowState(int state) { m_Display.SetArrowState(state); }
+	// What the screen shows of the unit and keeps with it.
+	const CUnitDisplay& GetDisplay() const { return m_Display; }
+	CUnitDisplay& AccessDisplay() { return m_Display; }
 	CAIAgent* GetAIAgent() const { return m_pAIAgent; }
 	void SetAIAgent(CAIAgent* agent) { m_pAIAgent = agent; }
 	// The province the country AI last sent the unit to (0: none). Not saved: the AI
@@ -677,18 +681,8 @@ public:
 	void SetNeedsRepositioning(bool reposition) { m_AIReposition = reposition; }
 	CList<CObjective>& GetPlanObjectiveProvinces() { return m_AIPlanObjectives; }
 	const CList<CObjective>& GetPlanObjectiveProvinces() const { return m_AIPlanObjectives; }
-	void GetCounterPosition(int& x, int& y, int& z) const
-	{
-		x = m_CounterPosition[0];
-		y = m_CounterPosition[1];
-		z = m_CounterPosition[2];
-	}
-	void SetCounterPosition(int x, int y, int z)
-	{
-		m_CounterPosition[0] = x;
-		m_CounterPosition[1] = y;
-		m_CounterPosition[2] = z;
-	}
+	void GetCounterPosition(int& x, int& y, int& z) const { m_Display.GetCounterPosition(x, y, z); }
+	void SetCounterPosition(int x, int y, int z) { m_Display.SetCounterPosition(x, y, z); }
 	bool IsTrespassing() const { return m_Trespassing; }
 	void SetTrespassing(bool trespassing)
 	{
@@ -1361,18 +1355,9 @@ private:
 	CFixedPoint m_AttackMultiplier = CFixedPoint::FromRaw(1000);
 	CFixedPoint m_DefenceMultiplier = CFixedPoint::FromRaw(1000);
 	CFixedPoint m_FuelRatio = CFixedPoint::FromRaw(1000);
-	float m_Facing = 0.0f;
-	float m_TargetFacing = 0.0f;
+	CUnitDisplay m_Display;
 	CLeader* m_pLeader = nullptr;
 	CProvince* m_pPrevious = nullptr;
-	int m_ProgressPercent = 0;
-	int m_ArrowFrame = 0;
-	CGraphicsOwner* m_pGraphicsOwner = nullptr;
-	CZorvAvatar* m_pAvatar = nullptr;
-	CObject3D* m_pSelectionProjection = nullptr;
-	std::vector<CPathArrow*> m_PathArrows;
-	std::vector<CPathArrow*> m_PathArrowHeads;
-	int m_ArrowState = 0;
 	CAIAgent* m_pAIAgent = nullptr;
 	bool m_AIReserveMark = false;
 	bool m_AIGarrisonMark = false;
@@ -1380,12 +1365,10 @@ private:
 	bool m_AIReposition = false;
 	int m_AIPendingSubHQs = 0;
 	CList<CObjective> m_AIPlanObjectives;
-	int m_CounterPosition[3] = {0, 0, 0};
 	CUnitPlan m_Plan;
 	// The province id of the location, kept also where no province of that id exists.
 	int m_LocationId = 0;
 	float m_AILeaderScore = 0.0f;
-	CString m_CounterLabel;
 
 	void ReadSubUnit(CReader& reader, int key);
 	void ReadLeader(CReader& reader);

@@ -226,7 +226,7 @@ void CUnit::SetCachedAIEstimate(int slot, float value)
 bool CUnit::IsViewerUnit() const
 {
 	// The screen that owns the unit's graphics shows the local player's view.
-	if (m_pGraphicsOwner == nullptr)
+	if (m_Display.GetGraphicsOwner() == nullptr)
 		return false;
 	return !m_Owner.IsNull() && GetUnitEnvironment().GetPlayerTag() == m_Owner;
 }

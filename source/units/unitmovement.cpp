@@ -116,7 +116,7 @@ void CUnit::AddMovement(const CList<int>& path, bool replace)
 		if (!sameStart)
 		{
 			m_MovementProgress = CFixedPoint();
-			m_ProgressPercent = 0;
+			m_Display.SetProgressPercent(0);
 		}
 		m_Path.RemoveAll();
 	}
@@ -142,7 +142,7 @@ void CUnit::CancelMovement(bool giveNoneOrder)
 	m_StartDate = CKyvDate();
 	m_EndDate = CKyvDate();
 	m_MovementProgress = CFixedPoint();
-	m_ProgressPercent = 0;
+	m_Display.SetProgressPercent(0);
 	m_Path.RemoveAll();
 	NoteTargetInputChanged();
 	RemoveArrows();
@@ -156,7 +156,7 @@ void CUnit::CancelMovement(bool giveNoneOrder)
 	{
 		if (m_pLocation == nullptr || m_pLocation->GetId() < 1)
 			LOG_STREAM(LOG_ERROR) << "Location Id is zero\n";
-		else if (m_pAvatar == nullptr)
+		else if (m_Display.GetAvatar() == nullptr)
 			LOG_STREAM(LOG_ERROR) << "Cancel movement, avatar is null,\n";
 	}
 	if (m_pLocation != nullptr && IsEnemy(GetOwner(), m_pLocation->GetController()) && m_Path.IsEmpty() &&
@@ -311,10 +311,10 @@ void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 	NoteTargetInputChanged();
 	const bool destination = m_Path.IsEmpty();
 	m_MovementProgress -= cost;
-	m_ProgressPercent = 0;
+	m_Display.SetProgressPercent(0);
 	if (GetAttackDelay() > 0)
 		m_MovementProgress = CFixedPoint();
-	m_ArrowState = 0;
+	m_Display.SetArrowState(0);
 	if (IsRandomLogEnabled())
 		LOG_STREAM(LOG_RANDOM) << "_vMovementProgress: " << CString(m_MovementProgress) << " >  vNextTargetCost "
 		                       << CString(cost) << "\n";
@@ -386,9 +386,9 @@ void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 		if (!posted)
 			PostArrivalMessage();
 		RemoveArrows();
-		m_ArrowState = 0;
-		m_ProgressPercent = 0;
-		m_ArrowFrame = 0;
+		m_Display.SetArrowState(0);
+		m_Display.SetProgressPercent(0);
+		m_Display.SetArrowFrame(0);
 	}
 }
 

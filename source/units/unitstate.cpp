@@ -127,7 +127,7 @@ void CUnit::Stop()
 	m_Path.RemoveAll();
 	NoteTargetInputChanged();
 	m_MovementProgress = CFixedPoint();
-	m_ProgressPercent = 0;
+	m_Display.SetProgressPercent(0);
 	SetOrder(nullptr);
 }
 

@@ -155,8 +155,8 @@ void CUnit::TurnTowardsNextProvince()
 			bx -= width;
 	}
 	const float angle = std::atan2(a.GetY() - b.GetY(), bx - a.GetX()) - HALF_PI;
-	m_Facing = angle;
-	m_TargetFacing = angle;
+	m_Display.SetFacing(angle);
+	m_Display.SetTargetFacing(angle);
 }
 
 // Paths -----------------------------------------------------------------------------------------
@@ -232,6 +232,5 @@ CFixedPoint CUnit::GetWorkingListStrength() const
 void CUnit::RemoveArrows()
 {
 	// The arrows belong to the screen that drew them; without one there are none.
-	m_PathArrows.clear();
-	m_PathArrowHeads.clear();
+	m_Display.ClearPathArrows();
 }

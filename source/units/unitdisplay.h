@@ -1,0 +1,70 @@
+#pragma once
+// CUnitDisplay: what the screen shows of a unit and keeps with it: the screen that draws
+// it, its figure (the avatar, the facing and the facing it turns to), the selection's
+// projection, its counter (the place and the label), and the path it moves along (the
+// arrows, their state and frame, the share of the step made). A unit keeps one; of it
+// only the arrow state is saved, by the unit.
+
+#include "core/string.h"
+
+#include <vector>
+
+class CGraphicsOwner;
+class CObject3D;
+class CPathArrow;
+class CZorvAvatar;
+
+class CUnitDisplay
+{
+public:
+	CGraphicsOwner* GetGraphicsOwner() const { return m_pGraphicsOwner; }
+	void SetGraphicsOwner(CGraphicsOwner* owner) { m_pGraphicsOwner = owner; }
+	CZorvAvatar* GetAvatar() const { return m_pAvatar; }
+
+	float GetFacing() const { return m_Facing; }
+	void SetFacing(float facing) { m_Facing = facing; }
+	float GetTargetFacing() const { return m_TargetFacing; }
+	void SetTargetFacing(float facing) { m_TargetFacing = facing; }
+
+	void GetCounterPosition(int& x, int& y, int& z) const
+	{
+		x = m_CounterPosition[0];
+		y = m_CounterPosition[1];
+		z = m_CounterPosition[2];
+	}
+	void SetCounterPosition(int x, int y, int z)
+	{
+		m_CounterPosition[0] = x;
+		m_CounterPosition[1] = y;
+		m_CounterPosition[2] = z;
+	}
+	const CString& GetCounterLabel() const { return m_CounterLabel; }
+	void SetCounterLabel(const CString& label) { m_CounterLabel = label; }
+
+	int GetProgressPercent() const { return m_ProgressPercent; }
+	void SetProgressPercent(int percent) { m_ProgressPercent = percent; }
+	int GetArrowFrame() const { return m_ArrowFrame; }
+	void SetArrowFrame(int frame) { m_ArrowFrame = frame; }
+	int GetArrowState() const { return m_ArrowState; }
+	void SetArrowState(int state) { m_ArrowState = state; }
+	// Forgets the path's arrows (they belong to the screen that drew them).
+	void ClearPathArrows()
+	{
+		m_PathArrows.clear();
+		m_PathArrowHeads.clear();
+	}
+
+private:
+	CGraphicsOwner* m_pGraphicsOwner = nullptr;
+	CZorvAvatar* m_pAvatar = nullptr;
+	CObject3D* m_pSelectionProjection = nullptr;
+	float m_Facing = 0.0f;
+	float m_TargetFacing = 0.0f;
+	int m_CounterPosition[3] = {0, 0, 0};
+	CString m_CounterLabel;
+	int m_ProgressPercent = 0;
+	int m_ArrowFrame = 0;
+	int m_ArrowState = 0;
+	std::vector<CPathArrow*> m_PathArrows;
+	std::vector<CPathArrow*> m_PathArrowHeads;
+};
