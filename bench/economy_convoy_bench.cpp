@@ -11,7 +11,7 @@
 #include "stepmeasure.h"
 #include "country/country.h"
 #include "country/countrytag.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "gamestate/currentgamestate.h"
 #include "generatedgame.h"
 #include "map/ownerarea.h"

@@ -22,7 +22,7 @@
 #include "combat/combat.h"
 #include "core/random.h"
 #include "country/country.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "defs/directorysettings.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"

@@ -8,7 +8,7 @@
 #include "stepmeasure.h"
 #include "core/id.h"
 #include "country/country.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "defs/goodspool.h"
 #include "gamestate/currentgamestate.h"
 #include "generatedgame.h"

@@ -8,7 +8,7 @@
 #include "commands/productioncommands.h"
 #include "commands/researchcommands.h"
 #include "country/country.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "files/blob.h"
 #include "map/building.h"
 #include "map/province.h"

@@ -6,7 +6,7 @@
 #include "commands/hierarchycommands.h"
 #include "country/country.h"
 #include "defs/modifierdefinition.h"
-#include "economy/deployment.h"
+#include "country/deployment.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"

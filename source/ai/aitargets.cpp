@@ -7,7 +7,7 @@
 #include "combat/combatmanager.h"
 #include "commands/plancommands.h"
 #include "country/country.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "defs/goodspool.h"
 #include "map/areaborder.h"
 #include "map/building.h"

@@ -13,7 +13,7 @@
 #include "combat/combat.h"
 #include "combat/combatant.h"
 #include "commands/transfercommands.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "gamestate/currentgamestate.h"
 #include "map/theatre.h"
 #include "platform/profile.h"

@@ -12,7 +12,7 @@
 #include "aimilitary/aiunitnavalhelpers.h"
 #include "aimilitary/aiunitrequirementsrules.h"
 #include "commands/plancommands.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "map/areaborder.h"
 #include "map/theatre.h"
 #include "log/logstream.h"

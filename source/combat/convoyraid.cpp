@@ -19,7 +19,7 @@
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "units/unitenvironment.h"
 #include "map/province.h"
 #include "messages/message.h"

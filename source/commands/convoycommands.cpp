@@ -2,7 +2,7 @@
 
 #include "commands/commandauthority.h"
 #include "country/country.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"

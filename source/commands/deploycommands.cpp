@@ -3,7 +3,7 @@
 
 
 #include "country/country.h"
-#include "economy/deployment.h"
+#include "country/deployment.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"

@@ -7,7 +7,7 @@
 #include "country/countryenvironment.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "files/reader.h"

@@ -1,8 +1,8 @@
 #include "commands/productioncommands.h"
 
 #include "country/country.h"
-#include "economy/construction.h"
-#include "economy/distributionsetting.h"
+#include "country/construction.h"
+#include "country/distributionsetting.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"

@@ -1,7 +1,7 @@
 #include "commands/researchcommands.h"
 
 #include "country/country.h"
-#include "economy/distributionsetting.h"
+#include "country/distributionsetting.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"

@@ -4,7 +4,7 @@
 #include "core/id.h"
 #include "country/country.h"
 #include "defs/defines.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"

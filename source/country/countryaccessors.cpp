@@ -3,7 +3,7 @@
 #include "country/country.h"
 
 #include "country/countrystrategy.h"
-#include "economy/distributionsetting.h"
+#include "country/distributionsetting.h"
 #include "map/province.h"
 
 namespace

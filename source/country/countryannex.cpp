@@ -11,7 +11,7 @@
 #include "core/random.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "log/logstream.h"
 #include "map/areagroup.h"
 #include "map/map.h"

@@ -11,7 +11,7 @@
 
 #include "country/countryenvironment.h"
 #include "country/countryhooks.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"

@@ -6,7 +6,7 @@
 #include "country/country.h"
 
 #include "defs/modifierdefinition.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "map/building.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"

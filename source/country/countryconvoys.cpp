@@ -5,7 +5,7 @@
 
 #include "country/countryhooks.h"
 #include "defs/defines.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 

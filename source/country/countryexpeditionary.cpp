@@ -9,7 +9,7 @@
 #include "country/countryenvironment.h"
 #include "country/countrystrategy.h"
 #include "defs/settings.h"
-#include "economy/deployment.h"
+#include "country/deployment.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "messages/message.h"

@@ -6,8 +6,8 @@
 
 #include "country/countryenvironment.h"
 #include "defs/valueholders.h"
-#include "economy/construction.h"
-#include "economy/deployment.h"
+#include "country/construction.h"
+#include "country/deployment.h"
 #include "files/keywords.h"
 #include "files/token.h"
 #include "files/writer.h"

@@ -18,7 +18,7 @@
 #include "units/subunit.h"
 #include "units/unit.h"
 #include "defs/modifierdefinition.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "defs/settings.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"

@@ -5,7 +5,7 @@
 #include "country/country.h"
 
 #include "country/countryenvironment.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "files/reader.h"
 #include "log/logstream.h"
 #include "map/building.h"

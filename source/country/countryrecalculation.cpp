@@ -7,7 +7,7 @@
 #include "country/countryhooks.h"
 #include "country/countrystrategy.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "map/building.h"
 #include "politics/spypresence.h"
 #include "units/unit.h"

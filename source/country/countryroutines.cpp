@@ -18,7 +18,7 @@
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "defs/goodspool.h"
 #include "log/logstream.h"
 #include "politics/faction.h"

@@ -3,7 +3,7 @@
 
 #include "country/countryshipping.h"
 
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "text/kyvdate.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/traderoute.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "lua/luainterface.h"
 #include "net/session.h"
 #include "platform/profile.h"

@@ -9,7 +9,7 @@
 #include "country/countryhooks.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
-#include "economy/deployment.h"
+#include "country/deployment.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "net/session.h"

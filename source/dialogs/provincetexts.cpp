@@ -12,7 +12,7 @@
 #include "defs/modifierkinds.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/region.h"

@@ -6,7 +6,7 @@
 #include "defs/rule.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/token.h"

@@ -9,7 +9,7 @@
 #include "diplomaticactions/diploscore.h"
 #include "diplomaticactions/factionactionhelpers.h"
 #include "diplomacy/traderoute.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "files/reader.h"

@@ -18,7 +18,7 @@
 #include "diplomaticactions/diplomaticanswers.h"
 #include "diplomacy/war.h"
 #include "effects/effectenvironment.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "events/eventenvironment.h"
 #include "events/eventmanager.h"
 #include "core/random.h"

@@ -1,7 +1,7 @@
 #include "gamestate/gamemapenvironment.h"
 
 #include "country/country.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "gamestate/currentgamestate.h"
 #include "map/mapenvironment.h"
 #include "politics/faction.h"

@@ -11,7 +11,7 @@
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "defs/rule.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "effects/activemission.h"
 #include "diplomacy/war.h"
 #include "effects/decision.h"

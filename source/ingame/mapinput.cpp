@@ -10,7 +10,7 @@
 #include "country/country.h"
 #include "defs/maprenderingoptions.h"
 #include "defs/settings.h"
-#include "economy/deployment.h"
+#include "country/deployment.h"
 #include "gamestate/currentgamestate.h"
 #include "application/kyvapplication.h"
 #include "gamestate/mapcamera.h"

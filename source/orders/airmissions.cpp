@@ -11,7 +11,7 @@
 #include "map/building.h"
 #include "map/pathfind.h"
 #include "map/unitbaseprovince.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "units/unitenvironment.h"
 #include "map/ownerarea.h"
 #include "map/province.h"

@@ -3,7 +3,7 @@
 #include "country/country.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"

@@ -5,7 +5,7 @@
 // error, and asking for the military side of another kind gives nil.
 
 #include "country/country.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "scripting/provincelua.h"
 #include "technology/subunitdefinitions.h"
 

@@ -22,7 +22,7 @@
 #include "diplomaticactions/peaceaction.h"
 #include "diplomaticactions/tradeaction.h"
 #include "diplomacy/traderoute.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "defs/goodspool.h"
 #include "technology/subunitdefinitions.h"
 #include "units/unitreference.h"

@@ -12,7 +12,7 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "defs/flags.h"
-#include "economy/distributionsetting.h"
+#include "country/distributionsetting.h"
 #include "defs/goodspool.h"
 #include "effects/decision.h"
 #include "gamestate/currentgamestate.h"

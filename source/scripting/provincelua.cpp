@@ -4,7 +4,7 @@
 // scripting/provincelua.h). Every entry reads the game; none changes it.
 
 #include "country/country.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "map/building.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"

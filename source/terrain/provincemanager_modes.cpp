@@ -12,7 +12,7 @@
 #include "gamestate/currentgamestate.h"
 #include "defs/modifier.h"
 #include "defs/modifierdefinition.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "defs/goodspool.h"
 #include "map/map.h"
 #include "map/ownerarea.h"

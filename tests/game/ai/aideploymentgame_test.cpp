@@ -8,7 +8,7 @@
 #include "ai/kyvai.h"
 #include "commands/deploycommands.h"
 #include "country/country.h"
-#include "economy/deployment.h"
+#include "country/deployment.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"

@@ -15,7 +15,7 @@
 #include "commands/plancommands.h"
 #include "commands/transportcommands.h"
 #include "country/country.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "defs/directorysettings.h"
 #include "files/keywords.h"
 #include "map/ownerarea.h"

@@ -17,7 +17,7 @@
 #include "defs/modifierdatabase.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "defs/goodspool.h"
 #include "gamestate/gamestart.h"
 #include "history/countryhistory.h"

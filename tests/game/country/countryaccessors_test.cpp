@@ -2,7 +2,7 @@
 
 #include "countrytesthelpers.h"
 
-#include "economy/distributionsetting.h"
+#include "country/distributionsetting.h"
 
 #include <set>
 

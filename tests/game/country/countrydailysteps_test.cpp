@@ -15,7 +15,7 @@
 #include "defs/modifierdefinition.h"
 #include "defs/modifierkinds.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/distributionsetting.h"
+#include "country/distributionsetting.h"
 #include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"

@@ -8,7 +8,7 @@
 #include "defs/directorysettings.h"
 #include "defs/graphicalculture.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/distributionsetting.h"
+#include "country/distributionsetting.h"
 #include "platform/posixsysteminterface.h"
 #include "politics/government.h"
 #include "politics/laws.h"

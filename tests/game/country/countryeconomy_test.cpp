@@ -11,7 +11,7 @@
 #include "country/country.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "startup/headless.h"
 #include "map/building.h"
 #include "technology/technologydatabase.h"

@@ -7,9 +7,9 @@
 
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
-#include "economy/construction.h"
-#include "economy/convoy.h"
-#include "economy/distributionsetting.h"
+#include "country/construction.h"
+#include "country/convoy.h"
+#include "country/distributionsetting.h"
 #include "politics/government.h"
 #include "politics/ideology.h"
 #include "files/lexer.h"

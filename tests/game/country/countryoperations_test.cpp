@@ -1,7 +1,7 @@
 // The faction's rules as the country's own, and the IC share of each IC slider.
 
 #include "countrytesthelpers.h"
-#include "economy/distributionsetting.h"
+#include "country/distributionsetting.h"
 #include "politics/faction.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "defs/graphicalculture.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/distributionsetting.h"
+#include "country/distributionsetting.h"
 #include "politics/ideology.h"
 #include "politics/ministers.h"
 #include "politics/spypresence.h"

@@ -9,7 +9,7 @@
 
 #include "ai/aistrategy.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "map/building.h"
 #include "politics/spypresence.h"
 #include "orders/order.h"

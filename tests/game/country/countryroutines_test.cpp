@@ -12,7 +12,7 @@
 #include "defs/defines.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/distributionsetting.h"
+#include "country/distributionsetting.h"
 #include "effects/activemission.h"
 #include "files/keywords.h"
 #include "lua/luainterface.h"

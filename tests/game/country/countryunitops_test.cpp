@@ -13,7 +13,7 @@
 #include "commands/leadercommands.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
-#include "economy/deployment.h"
+#include "country/deployment.h"
 #include "units/graphicsowner.h"
 #include "ingame/kyvidler.h"
 #include "map/ownerarea.h"

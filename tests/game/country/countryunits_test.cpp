@@ -12,7 +12,7 @@
 #include "../defstesthelpers.h"
 
 #include "defs/defines.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "map/building.h"
 #include "map/map.h"
 #include "map/province.h"

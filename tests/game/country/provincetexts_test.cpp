@@ -8,7 +8,7 @@
 #include "combat/combat.h"
 #include "country/listtexts.h"
 #include "defs/modifierdefinition.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "files/keywords.h"
 #include "messages/messagetext.h"
 #include "politics/faction.h"

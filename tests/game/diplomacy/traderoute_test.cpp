@@ -11,7 +11,7 @@
 #include "defs/rule.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/traderoute.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "files/keywords.h"
 #include "files/writer.h"
 #include "text/textdatabase.h"

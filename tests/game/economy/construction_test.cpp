@@ -5,7 +5,7 @@
 
 #include "../../common/memorysource.h"
 
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "files/keywords.h"
 #include "files/memoryfile.h"
 #include "files/blob.h"

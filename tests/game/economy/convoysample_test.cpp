@@ -9,7 +9,7 @@
 #include "../../common/textdifference.h"
 
 #include "country/country.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "log/logsinks.h"
 #include "map/province.h"
 #include "units/unit.h"

@@ -5,7 +5,7 @@
 #include "../map/areatesthelpers.h"
 
 #include "country/country.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 

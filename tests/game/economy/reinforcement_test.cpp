@@ -7,7 +7,7 @@
 #include "../../common/memorysource.h"
 
 #include "defs/defines.h"
-#include "economy/distributionsetting.h"
+#include "country/distributionsetting.h"
 #include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "technology/subunitdefinitions.h"

@@ -8,7 +8,7 @@
 #include "country/countrymessages.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
-#include "economy/distributionsetting.h"
+#include "country/distributionsetting.h"
 #include "defs/goodspool.h"
 #include "messages/messagetype.h"
 #include "politics/spypresence.h"

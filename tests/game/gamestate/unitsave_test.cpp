@@ -11,7 +11,7 @@
 #include "commands/unitcommands.h"
 #include "country/country.h"
 #include "country/countrytag.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "log/logsinks.h"
 #include "map/building.h"
 #include "map/province.h"

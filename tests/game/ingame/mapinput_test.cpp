@@ -10,7 +10,7 @@
 #include "defs/settings.h"
 #include "ingame/rightclickitems.h"
 #include "country/country.h"
-#include "economy/deployment.h"
+#include "country/deployment.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "graphics/graphicssettings.h"

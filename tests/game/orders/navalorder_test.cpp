@@ -14,7 +14,7 @@
 #include "map/building.h"
 #include "combat/combat.h"
 #include "defs/settings.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "map/map.h"
 #include "text/localisedtext.h"
 #include "diplomacy/diplomacystatus.h"

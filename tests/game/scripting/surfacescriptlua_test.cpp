@@ -14,7 +14,7 @@
 #include "ai/kyvai.h"
 #include "country/country.h"
 #include "country/countrytag.h"
-#include "economy/distributionsetting.h"
+#include "country/distributionsetting.h"
 #include "defs/goodspool.h"
 #include "effects/decision.h"
 #include "gamestate/currentgamestate.h"

@@ -8,7 +8,7 @@
 #include "scripting/luabinding.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
-#include "economy/construction.h"
+#include "country/construction.h"
 #include "defs/goodspool.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"

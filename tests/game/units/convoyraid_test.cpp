@@ -12,7 +12,7 @@
 #include "combat/combatmanager.h"
 #include "core/random.h"
 #include "defs/defines.h"
-#include "economy/convoy.h"
+#include "country/convoy.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "map/unitbaseprovince.h"

@@ -12,7 +12,7 @@
 #include "country/countrytag.h"
 #include "defs/modifierdefinition.h"
 #include "diplomacy/war.h"
-#include "economy/distributionsetting.h"
+#include "country/distributionsetting.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "units/leader.h"

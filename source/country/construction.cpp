@@ -1,10 +1,10 @@
-#include "economy/construction.h"
+#include "country/construction.h"
 
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "defs/defines.h"
 #include "defs/settings.h"
-#include "economy/deployment.h"
+#include "country/deployment.h"
 #include "files/builtinkey.h"
 #include "files/keywords.h"
 #include "files/reader.h"

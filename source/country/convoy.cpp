@@ -1,4 +1,4 @@
-#include "economy/convoy.h"
+#include "country/convoy.h"
 
 #include "country/country.h"
 #include "country/countryenvironment.h"

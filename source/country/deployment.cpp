@@ -1,4 +1,4 @@
-#include "economy/deployment.h"
+#include "country/deployment.h"
 
 #include "country/country.h"
 #include "country/countryenvironment.h"

@@ -1,4 +1,4 @@
-#include "economy/distributionsetting.h"
+#include "country/distributionsetting.h"
 
 #include "messages/aisubscriber.h"
 #include "country/country.h"
