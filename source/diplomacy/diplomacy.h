@@ -18,7 +18,7 @@
 #include "diplomacy/proposalrecord.h"
 #include "files/opaqueblock.h"
 #include "files/persistent.h"
-#include "history/diplomatichistory.h"
+#include "diplomacy/diplomatichistory.h"
 
 class CRelation;
 

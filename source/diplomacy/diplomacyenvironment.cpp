@@ -1,6 +1,13 @@
 #include "diplomacy/diplomacyenvironment.h"
 
 #include "core/installed.h"
+#include "diplomacy/diplomacy.h"
+
+CDiplomacy& CDiplomacyEnvironment::GetDiplomacy()
+{
+	static CDiplomacy none;
+	return none;
+}
 
 CDiplomacyEnvironment& GetDiplomacyEnvironment()
 {

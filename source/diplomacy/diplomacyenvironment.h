@@ -1,15 +1,16 @@
 #pragma once
 // CDiplomacyEnvironment: what the diplomatic actions and commands ask of the running game
-// beyond the countries: its screen, who plays which country from which machine, the
+// beyond the countries: its diplomacy, its screen, who plays which country from which machine, the
 // local player's automation, the yes-men switch, the id counter of new convoys and the
 // production lines a licence starts. The game state installs its own implementation
 // (SetDiplomacyEnvironment); until it does, the default one answers as a program without
-// a game: no screen, no players, nothing automated, no yes-men country, id 0 and no
+// a game: a diplomacy of its own that nothing else reads, no screen, no players, nothing automated, no yes-men country, id 0 and no
 // production started. The date, the provinces and the intel refresh come from the unit
 // environment (units/unitenvironment.h).
 
 #include "defs/countrytag.h"
 
+class CDiplomacy;
 class CKyvIdler;
 class CSubUnitDefinition;
 
@@ -18,6 +19,8 @@ class CDiplomacyEnvironment
 public:
 	virtual ~CDiplomacyEnvironment() = default;
 
+	// The game's diplomacy (made with the game when there is none yet).
+	virtual CDiplomacy& GetDiplomacy();
 	// The screen that shows the game; null without one.
 	virtual CKyvIdler* GetIdler() const { return nullptr; }
 	// Whether a player (not the computer) plays the country.

@@ -3,6 +3,7 @@
 #include "messages/aisubscriber.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
+#include "core/installed.h"
 #include "country/countrymessages.h"
 #include "defs/defines.h"
 #include "defs/settings.h"
@@ -83,7 +84,7 @@ CWar::~CWar()
 	if (!g_TearingDown)
 		CWarList::GetInstance().Forget(this);
 	// A war of history also leaves the history manager's lists.
-	CHistoryManager::ForgetWar(this);
+	TInstalled<CWarHooks>::Get().WarDestroyed(*this);
 }
 
 CFixedPoint GetWarDeclarationRelationLoss()

@@ -31,7 +31,7 @@
 #include "core/string.h"
 #include "country/countrytag.h"
 #include "files/persistent.h"
-#include "history/warhistory.h"
+#include "diplomacy/warhistory.h"
 #include "text/kyvdate.h"
 
 #include <map>
@@ -149,6 +149,17 @@ private:
 	bool m_Silent = false;
 
 	friend class CWarList;
+};
+
+// What a war tells others that hold wars as it is destroyed: the history manager, which
+// lists the wars of history, forgets it. The manager installs its own while it lives
+// (TInstalled<CWarHooks>::Set); until then nobody is told.
+class CWarHooks
+{
+public:
+	virtual ~CWarHooks() = default;
+
+	virtual void WarDestroyed(const CWar& war) { (void)war; }
 };
 
 // The relation a declaration of war costs the declaring country toward the attacked one

@@ -14,6 +14,7 @@ namespace
 class CGameStateDiplomacyEnvironment final : public CDiplomacyEnvironment
 {
 public:
+	CDiplomacy& GetDiplomacy() override { return GetCurrentGameState()->GetDiplomacy(); }
 	CKyvIdler* GetIdler() const override
 	{
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();

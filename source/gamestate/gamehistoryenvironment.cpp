@@ -8,7 +8,6 @@ namespace
 class CGameStateHistoryEnvironment final : public CHistoryEnvironment
 {
 public:
-	CDiplomacy& GetDiplomacy() override { return GetCurrentGameState()->GetDiplomacy(); }
 	CFlags& GetGlobalFlags() override { return GetCurrentGameState()->GetGlobalFlags(); }
 };
 }  // namespace

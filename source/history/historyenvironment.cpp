@@ -2,13 +2,6 @@
 
 #include "core/installed.h"
 #include "defs/flags.h"
-#include "diplomacy/diplomacy.h"
-
-CDiplomacy& CHistoryEnvironment::GetDiplomacy()
-{
-	static CDiplomacy none;
-	return none;
-}
 
 CFlags& CHistoryEnvironment::GetGlobalFlags()
 {

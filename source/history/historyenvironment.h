@@ -1,10 +1,9 @@
 #pragma once
 // CHistoryEnvironment: what history asks of the running game when it sets the world up
-// (the game's diplomacy and its global flags). The game state installs its own
-// implementation (SetHistoryEnvironment); the default one answers as a program without
-// a game: a diplomacy and flags of its own, which nothing else reads.
+// (its global flags; the game's diplomacy comes from the diplomacy environment). The game
+// state installs its own implementation (SetHistoryEnvironment); the default one answers
+// as a program without a game: flags of its own, which nothing else reads.
 
-class CDiplomacy;
 class CFlags;
 
 class CHistoryEnvironment
@@ -12,8 +11,6 @@ class CHistoryEnvironment
 public:
 	virtual ~CHistoryEnvironment() = default;
 
-	// The game's diplomacy (made with the game when there is none yet).
-	virtual CDiplomacy& GetDiplomacy();
 	// The flags set for the whole world.
 	virtual CFlags& GetGlobalFlags();
 };

@@ -1,19 +1,20 @@
 #include "history/historymanager.h"
 
+#include "core/installed.h"
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "files/keptfiles.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/war.h"
 #include "history/countryhistory.h"
-#include "history/diplomatichistory.h"
-#include "history/historyenvironment.h"
+#include "diplomacy/diplomatichistory.h"
 #include "history/historyfilestore.h"
 #include "history/leaderhistory.h"
 #include "history/provincehistory.h"
-#include "history/warhistory.h"
+#include "diplomacy/warhistory.h"
 #include "log/logstream.h"
 #include "map/areagroup.h"
 #include "map/map.h"
@@ -157,6 +158,20 @@ CHistoryManager& CHistoryManager::GetInstance()
 namespace
 {
 CHistoryManager* g_pHistoryManager = nullptr;
+
+// A war deleted elsewhere leaves the manager's lists.
+class CHistoryWarHooks final : public CWarHooks
+{
+public:
+	void WarDestroyed(const CWar& war) override { CHistoryManager::ForgetWar(&war); }
+};
+
+// Never destroyed: wars may die at exit, after the statics of this file.
+CWarHooks& WarHooks()
+{
+	static CHistoryWarHooks* hooks = new CHistoryWarHooks;
+	return *hooks;
+}
 }
 
 CHistoryManager::CHistoryManager()
@@ -164,13 +179,17 @@ CHistoryManager::CHistoryManager()
 	  m_pFiles(std::make_unique<CKeptTextFiles>())
 {
 	g_pHistoryManager = this;
+	TInstalled<CWarHooks>::Set(&WarHooks());
 }
 
 CHistoryManager::~CHistoryManager()
 {
 	DeleteWars();
 	if (g_pHistoryManager == this)
+	{
 		g_pHistoryManager = nullptr;
+		TInstalled<CWarHooks>::Set(nullptr);
+	}
 }
 
 std::vector<CHistoryManager::SFile> CHistoryManager::ListFiles(const SFolders& folders, const char* subfolder,
@@ -457,7 +476,7 @@ void CHistoryManager::ExecuteHistory(const CKyvDate& from, const CKyvDate& to)
 
 void CHistoryManager::MoveHistoryToGameState(const CKyvDate& date)
 {
-	CDiplomaticHistory& game = GetHistoryEnvironment().GetDiplomacy().GetHistory();
+	CDiplomaticHistory& game = GetDiplomacyEnvironment().GetDiplomacy().GetHistory();
 	for (const CHistoryEntry* entry : m_pDiplomacy->GetEntries())
 	{
 		if (date < entry->GetDate())
@@ -486,4 +505,28 @@ void CHistoryManager::MoveHistoryToGameState(const CKyvDate& date)
 		if (std::find(wars.GetActiveWars().begin(), wars.GetActiveWars().end(), war) == wars.GetActiveWars().end())
 			wars.GetActiveWars().push_back(war);
 	}
+}
+
+// The war files ------------------------------------------------------------------------------
+
+std::vector<CWar*> LoadWarFiles(const CHistoryManager::SFolders& folders)
+{
+	std::vector<CWar*> wars;
+	for (const CHistoryManager::SFile& file : CHistoryManager::ListFiles(folders, "wars", false))
+	{
+		CWar* war = new CWar();
+		try
+		{
+			CReader reader(std::make_unique<CTextLexer>(file.path), file.path);
+			war->GetHistory().ReadBlock(reader);
+		}
+		catch (const CFileException& exception)
+		{
+			LOG_STREAM(LOG_ERROR) << "File exception: " << exception.GetMessage() << "\n";
+		}
+		wars.push_back(war);
+		LOG_STREAM(LOG_SETUP) << "History loaded for #" << file.path << " entries = " << war->GetHistory().GetCount()
+		                      << "\n";
+	}
+	return wars;
 }

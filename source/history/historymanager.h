@@ -138,3 +138,8 @@ private:
 	// the history again, and a file unchanged since is read from memory.
 	std::unique_ptr<CKeptTextFiles> m_pFiles;
 };
+
+// The wars of the "wars" history folder: one new war per file, its history read from the
+// file (each entry joining the shared listing). Logs "History loaded for #<path>
+// entries = <count>" per file in Setup. The caller owns the wars.
+std::vector<CWar*> LoadWarFiles(const CHistoryManager::SFolders& folders);

@@ -19,7 +19,7 @@
 
 #include "core/fixedpoint.h"
 #include "core/string.h"
-#include "history/historyentry.h"
+#include "defs/historyentry.h"
 #include "history/historymanager.h"
 #include "text/kyvdate.h"
 

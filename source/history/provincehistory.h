@@ -25,7 +25,7 @@
 #include "core/fixedpoint.h"
 #include "core/string.h"
 #include "country/countrytag.h"
-#include "history/historyentry.h"
+#include "defs/historyentry.h"
 #include "history/valuechange.h"
 #include "text/kyvdate.h"
 

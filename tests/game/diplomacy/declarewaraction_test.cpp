@@ -19,7 +19,7 @@
 #include "messages/message.h"
 #include "messages/messagetype.h"
 #include "diplomacy/war.h"
-#include "history/warhistory.h"
+#include "diplomacy/warhistory.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"

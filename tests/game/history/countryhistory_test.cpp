@@ -11,7 +11,7 @@
 #include "diplomacy/relation.h"
 #include "gamestate/currentgamestate.h"
 #include "history/countryhistory.h"
-#include "history/diplomatichistory.h"
+#include "diplomacy/diplomatichistory.h"
 #include "log/logstream.h"
 
 #include <gtest/gtest.h>

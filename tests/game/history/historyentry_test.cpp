@@ -1,6 +1,6 @@
 // The history base: entries kept in date order, ranges run and undone, the dated-block
 // text format read and written back.
-#include "history/historyentry.h"
+#include "defs/historyentry.h"
 
 #include "files/keywords.h"
 #include "files/reader.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Histories filled and shown as text, the form the history files and saves use.
 
-#include "history/historyentry.h"
+#include "defs/historyentry.h"
 #include "text/kyvdate.h"
 
 #include "../../common/memorysource.h"

@@ -1,4 +1,4 @@
-#include "history/historyentry.h"
+#include "defs/historyentry.h"
 
 #include "files/reader.h"
 #include "files/token.h"

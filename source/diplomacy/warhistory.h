@@ -20,13 +20,10 @@
 // wars' histories read, for executing them all in one pass, and owns none of them: a
 // war history that destroys an entry takes it out of the shared list first.
 
-#include "country/countrytag.h"
 #include "core/string.h"
-#include "history/historyentry.h"
-#include "history/historymanager.h"
+#include "defs/countrytag.h"
+#include "defs/historyentry.h"
 #include "text/kyvdate.h"
-
-#include <vector>
 
 class CReader;
 class CWar;
@@ -143,8 +140,3 @@ private:
 
 	CWar* m_pWar;
 };
-
-// The wars of the "wars" history folder: one new war per file, its history read from the
-// file (each entry joining the shared listing). Logs "History loaded for #<path>
-// entries = <count>" per file in Setup. The caller owns the wars.
-std::vector<CWar*> LoadWarFiles(const CHistoryManager::SFolders& folders);

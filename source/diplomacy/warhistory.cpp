@@ -1,15 +1,10 @@
-#include "history/warhistory.h"
+#include "diplomacy/warhistory.h"
 
-#include "country/country.h"
 #include "diplomacy/war.h"
-#include "core/exception.h"
 #include "files/keywords.h"
-#include "files/lexer.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "log/logstream.h"
-
-#include <cstdlib>
 
 namespace
 {
@@ -232,7 +227,7 @@ void CWarHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
 		}
 		if (!reader.ReadString(text))
 			return;
-		const CCountryTag country = CCountryDataBase::GetInstance().FindTag(text);
+		const CCountryTag country = FindCountryTag(text);
 		if (country.IsNull())
 			LOG_STREAM(LOG_ERROR) << "Unknown countrytag for " << text << " " << SIDE_KEYS[side] << " in "
 			                      << (m_pWar != nullptr ? m_pWar->GetName() : CString()) << "\n";
@@ -250,28 +245,4 @@ void CWarHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
 	AddEntry(entry);
 	if (g_pSharedWarHistory != nullptr && g_pSharedWarHistory != this && m_pWar != nullptr)
 		g_pSharedWarHistory->AddEntry(entry);
-}
-
-// The war files ------------------------------------------------------------------------------
-
-std::vector<CWar*> LoadWarFiles(const CHistoryManager::SFolders& folders)
-{
-	std::vector<CWar*> wars;
-	for (const CHistoryManager::SFile& file : CHistoryManager::ListFiles(folders, "wars", false))
-	{
-		CWar* war = new CWar();
-		try
-		{
-			CReader reader(std::make_unique<CTextLexer>(file.path), file.path);
-			war->GetHistory().ReadBlock(reader);
-		}
-		catch (const CFileException& exception)
-		{
-			LOG_STREAM(LOG_ERROR) << "File exception: " << exception.GetMessage() << "\n";
-		}
-		wars.push_back(war);
-		LOG_STREAM(LOG_SETUP) << "History loaded for #" << file.path << " entries = " << war->GetHistory().GetCount()
-		                      << "\n";
-	}
-	return wars;
 }

@@ -25,7 +25,7 @@
 // The saved form is the dated form of every history: a beginning entry writes its
 // relation's block, an ending entry the same block with "cancel = yes".
 
-#include "history/historyentry.h"
+#include "defs/historyentry.h"
 
 #include <memory>
 

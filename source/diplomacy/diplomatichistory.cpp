@@ -1,11 +1,11 @@
-#include "history/diplomatichistory.h"
+#include "diplomacy/diplomatichistory.h"
 
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/relation.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "history/historyenvironment.h"
 #include "log/logstream.h"
 
 namespace
@@ -43,7 +43,7 @@ CDiplomacy& GameDiplomacy()
 {
 	if (CDiplomacy* active = CDiplomacy::GetActive())
 		return *active;
-	return GetHistoryEnvironment().GetDiplomacy();
+	return GetDiplomacyEnvironment().GetDiplomacy();
 }
 
 // The end date of a relation read from a diplomacy file ("end_date"), which the relation
