@@ -173,7 +173,9 @@ private:
 	bool m_Loaded = false;
 };
 
-// A scratch copy of data/ without logs or settings.
+// A scratch copy of data/ without logs, settings or the map's caches: a run of the game on
+// data/ itself leaves its caches there, and a test that copied them would find a warm start
+// where it expects a cold one.
 inline std::filesystem::path CopyData(const CTempFolder& folder)
 {
 	const std::filesystem::path target = folder.GetPath() / "game";
@@ -181,6 +183,9 @@ inline std::filesystem::path CopyData(const CTempFolder& folder)
 	std::error_code ignored;
 	std::filesystem::remove_all(target / "logs", ignored);
 	std::filesystem::remove(target / "settings.txt", ignored);
+	for (const auto& entry : std::filesystem::directory_iterator(target / "map" / "cache", ignored))
+		if (entry.path().filename() != ".gitignore")
+			std::filesystem::remove_all(entry.path(), ignored);
 	return target;
 }
 
