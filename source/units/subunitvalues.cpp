@@ -17,6 +17,7 @@
 #include "technology/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/subunitlinks.h"
+#include "units/unitcountryvalues.h"
 #include "units/unitenvironment.h"
 
 #include <algorithm>
@@ -38,22 +39,6 @@ const CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
 const CFixedPoint LOSS_SCALE = HUNDREDTH;
 
 CFixedPoint AtLeastZero(const CFixedPoint& value) { return value < ZERO ? ZERO : value; }
-
-// A built-in modifier type of the country, read by its index: the value its keyword
-// names, without the keyword's lookup on the combat's hot path (0 before the types exist).
-CFixedPoint ModifierOf(const CCountry* country, EModifierType type)
-{
-	if (country == nullptr || type >= CModifierDefinition::GetCount())
-		return ZERO;
-	return GetUnitEnvironment().GetGlobalModifier(*country).GetRegisteredValue(type);
-}
-
-// The country's sum of a technology statistic, read by its index (no keyword lookup on
-// the combat's hot path).
-CFixedPoint TechOf(const CCountry* country, ETechStatistic statistic)
-{
-	return country != nullptr ? GetUnitEnvironment().GetTechStatistics(*country).GetStatistic(statistic) : ZERO;
-}
 
 // A leader's skill as a value: a skill of 3 is 3.000.
 CFixedPoint SkillOf(const CLeader* leader) { return leader != nullptr && leader->IsValid() ? CFixedPoint(leader->GetSkill()) : ZERO; }

@@ -18,6 +18,7 @@
 #include "units/subunit.h"
 #include "technology/subunitdefinitions.h"
 #include "units/subunitlinks.h"
+#include "units/unitcountryvalues.h"
 #include "units/unitenvironment.h"
 
 #include <algorithm>
@@ -37,22 +38,6 @@ const CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
 const CFixedPoint MAX_EXPERIENCE_BASE = CFixedPoint(12);
 
 CFixedPoint Military(CDefines::EMilitary key) { return CDefines::GetInstance()->GetMilitaryValue(key); }
-
-// The country's sum of a technology statistic, read by its index (no keyword lookup on
-// the combat's hot path).
-CFixedPoint TechOf(const CCountry* country, ETechStatistic statistic)
-{
-	return country != nullptr ? GetUnitEnvironment().GetTechStatistics(*country).GetStatistic(statistic) : ZERO;
-}
-
-// A built-in modifier type of the country, read by its index: the value its keyword
-// names, without the keyword's lookup on the combat's hot path (0 before the types exist).
-CFixedPoint ModifierOf(const CCountry* country, EModifierType type)
-{
-	if (country == nullptr || type >= CModifierDefinition::GetCount())
-		return ZERO;
-	return GetUnitEnvironment().GetGlobalModifier(*country).GetRegisteredValue(type);
-}
 
 // Officers lost, never more than the country has.
 void LoseOfficers(CCountry& country, const CFixedPoint& lost)
