@@ -151,7 +151,7 @@ void RunDay(CSession& session, CCurrentGameState& current)
 {
 	for (int hour = 0; hour < 24; ++hour)
 	{
-		session.PostCommand(new CHourlyTickCommand(current.GetTickSeed(), current.GetTickDrawCount()));
+		session.PostCommand(std::make_unique<CHourlyTickCommand>(current.GetTickSeed(), current.GetTickDrawCount()));
 		session.Update();
 		while (current.GetAIQueueLength() > 0)
 			current.RunAIQueue();

@@ -141,7 +141,7 @@ void RunDay(CSession& session, CCurrentGameState& current, uint64_t& queueAlloca
 {
 	for (int hour = 0; hour < 24; ++hour)
 	{
-		session.PostCommand(new CHourlyTickCommand(current.GetTickSeed(), current.GetTickDrawCount()));
+		session.PostCommand(std::make_unique<CHourlyTickCommand>(current.GetTickSeed(), current.GetTickDrawCount()));
 		session.Update();
 		const uint64_t before = GetAllocationCount();
 		while (current.GetAIQueueLength() > 0)

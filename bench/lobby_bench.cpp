@@ -43,11 +43,7 @@ public:
 	}
 	bool Connect(bool, int) override { return true; }
 	void Disconnect(int) override {}
-	void SendCommand(CCommand* command) override
-	{
-		++m_Sent;
-		delete command;
-	}
+	void SendCommand(std::unique_ptr<CCommand>) override { ++m_Sent; }
 	void Service(int) override {}
 	int GetServerType() override { return SESSION_TYPE_LOBBY_SERVER; }
 	void Receive(const CBlob& bytes, uint16_t port)

@@ -61,7 +61,7 @@ void CommandsThroughHostAndTwoClients(benchmark::State& state)
 		g_BenchCommandsExecuted = 0;
 		for (CSession* session : all)
 			for (int i = 0; i < perMachine; ++i)
-				session->PostCommand(new CBenchCommand(i));
+				session->PostCommand(std::make_unique<CBenchCommand>(i));
 		const int target = perMachine * 3 * 3; // every command runs on every machine
 		for (int round = 0; round < 1000000 && g_BenchCommandsExecuted < target; ++round)
 			for (CSession* session : all)

@@ -59,7 +59,7 @@ void BM_LinkedTransportCommands(benchmark::State& state)
 		auto round = [&] {
 			g_BenchCommandsExecuted = 0;
 			for (int i = 0; i < batch; ++i)
-				beta.PostCommand(new CBenchCommand(i));
+				beta.PostCommand(std::make_unique<CBenchCommand>(i));
 			for (int pass = 0; pass < 100 && g_BenchCommandsExecuted < 2 * batch; ++pass)
 			{
 				beta.Update();

@@ -528,28 +528,29 @@ int RunLoadWorker(const std::string& address, int port, int first, int last, int
 		for (size_t i = 0; i < size; ++i)
 		{
 			clients[i].m_LoginSent = SecondsNow();
-			sessions[i]->PostCommand(new CMetaserverRequestLoginCommand(name(i), CString(password), LOGIN_HANDLER_ID));
+			sessions[i]->PostCommand(
+			    std::make_unique<CMetaserverRequestLoginCommand>(name(i), CString(password), LOGIN_HANDLER_ID));
 		}
 		going = finishStep([&](size_t i) { return clients[i].m_LoginResult != -1 && clients[i].m_Motds > 0; });
 	}
 	if (going)
 	{
 		for (size_t i = 0; i < size; ++i)
-			sessions[i]->PostCommand(new CMetaserverJoinChannelCommand(credentials(i), clients[i].m_UserId, "GENERAL",
-			                                                           CHANNEL_HANDLER_ID, ""));
+			sessions[i]->PostCommand(std::make_unique<CMetaserverJoinChannelCommand>(
+			    credentials(i), clients[i].m_UserId, "GENERAL", CHANNEL_HANDLER_ID, ""));
 		going = finishStep([&](size_t i) { return clients[i].m_Members; });
 	}
 	if (going)
 	{
 		for (size_t i = 0; i < size; ++i)
-			sessions[i]->PostCommand(new CMetaserverMessageCommand(
+			sessions[i]->PostCommand(std::make_unique<CMetaserverMessageCommand>(
 			    credentials(i), CString("line " + std::to_string(first + int(i) + 1)), clients[i].m_UserId));
 		going = finishStep([&](size_t i) { return clients[i].m_ChatLines >= count; });
 	}
 	if (going)
 	{
 		for (size_t i = 0; i < size; ++i)
-			sessions[i]->PostCommand(new CMetaserverRequestCommand(credentials(i), 2));
+			sessions[i]->PostCommand(std::make_unique<CMetaserverRequestCommand>(credentials(i), 2));
 		going = finishStep([&](size_t i) { return clients[i].m_GameLists > 0; });
 	}
 	if (going && flood > 0)
@@ -557,7 +558,7 @@ int RunLoadWorker(const std::string& address, int port, int first, int last, int
 		const double start = SecondsNow();
 		if (first == 0)
 			for (int line = 0; line < flood; ++line)
-				sessions[0]->PostCommand(new CMetaserverMessageCommand(
+				sessions[0]->PostCommand(std::make_unique<CMetaserverMessageCommand>(
 				    credentials(0), CString("flood " + std::to_string(line)), clients[0].m_UserId));
 		going = finishStep([&](size_t) { return SecondsNow() - start >= FLOOD_SETTLE_SECONDS; });
 	}
@@ -565,7 +566,8 @@ int RunLoadWorker(const std::string& address, int port, int first, int last, int
 	{
 		if (last == count)
 			sessions[size - 1]->PostCommand(
-			    new CMetaserverMessageCommand(credentials(size - 1), "after the flood", clients[size - 1].m_UserId));
+			    std::make_unique<CMetaserverMessageCommand>(credentials(size - 1), "after the flood",
+			                                                clients[size - 1].m_UserId));
 		going = finishStep([&](size_t i) { return clients[i].m_AfterFloodLines > 0; });
 	}
 
@@ -603,7 +605,7 @@ int RunLoadWorker(const std::string& address, int port, int first, int last, int
 	WriteLine(up, "flood " + std::to_string(floodMost) + " " + std::to_string(notices) + " " + std::to_string(afterFlood));
 	for (size_t i = 0; i < size; ++i)
 		if (clients[i].m_LoginResult == 1)
-			sessions[i]->PostCommand(new CMetaserverLogoutCommand(credentials(i), name(i)));
+			sessions[i]->PostCommand(std::make_unique<CMetaserverLogoutCommand>(credentials(i), name(i)));
 	for (int round = 0; round < 10; ++round)
 		updateAll();
 	for (auto& session : sessions)
@@ -773,7 +775,7 @@ int RunSlowReader(CSession& session, const CLobbyCredentials& credentials, int r
 		return 1;
 	// Each request goes to ENet at once; flushes send them without reading anything.
 	for (int i = 0; i < requests; ++i)
-		session.PostCommand(new CMetaserverRequestCommand(credentials, 1));
+		session.PostCommand(std::make_unique<CMetaserverRequestCommand>(credentials, 1));
 	const double deadline = SecondsNow() + hold;
 	while (SecondsNow() < deadline)
 	{
@@ -902,7 +904,8 @@ int main(int argc, char** argv)
 		return true;
 	};
 
-	session.PostCommand(new CMetaserverRequestLoginCommand(CString(user), CString(password), LOGIN_HANDLER_ID));
+	session.PostCommand(
+	    std::make_unique<CMetaserverRequestLoginCommand>(CString(user), CString(password), LOGIN_HANDLER_ID));
 	if (!waitFor([] { return s_Probe.m_LoginResult != -1; }) || s_Probe.m_LoginResult != 1)
 		return 1;
 	if (!waitFor([] { return s_Probe.m_Motd; }))
@@ -911,20 +914,20 @@ int main(int argc, char** argv)
 	if (slowReader > 0)
 		return RunSlowReader(session, credentials, std::min(slowReader, 100000), std::clamp(hold < 0 ? 5.0 : hold, 0.0, 60.0));
 	session.PostCommand(
-		new CMetaserverJoinChannelCommand(credentials, s_Probe.m_UserId, "GENERAL", CHANNEL_HANDLER_ID, ""));
+		std::make_unique<CMetaserverJoinChannelCommand>(credentials, s_Probe.m_UserId, "GENERAL", CHANNEL_HANDLER_ID, ""));
 	if (!waitFor([] { return s_Probe.m_Members; }))
 		return 1;
-	session.PostCommand(new CMetaserverMessageCommand(credentials, CString(say), s_Probe.m_UserId));
+	session.PostCommand(std::make_unique<CMetaserverMessageCommand>(credentials, CString(say), s_Probe.m_UserId));
 	if (!waitFor([] { return s_Probe.m_Chat; }))
 		return 1;
 	auto* game = new CMetaserverGame(2, 0, 0, "probe game", CString(user), false, "", {});
-	session.PostCommand(new CMetaserverAnnounceCommand(credentials, game, true));
+	session.PostCommand(std::make_unique<CMetaserverAnnounceCommand>(credentials, game, true));
 	if (!waitFor([] { return s_Probe.m_GameId != -1; }))
 		return 1;
-	session.PostCommand(new CMetaserverLaunchCommand(credentials, nullptr, s_Probe.m_GameId));
+	session.PostCommand(std::make_unique<CMetaserverLaunchCommand>(credentials, nullptr, s_Probe.m_GameId));
 	if (!waitFor([] { return s_Probe.m_Launched; }))
 		return 1;
-	session.PostCommand(new CMetaserverLogoutCommand(credentials, CString(user)));
+	session.PostCommand(std::make_unique<CMetaserverLogoutCommand>(credentials, CString(user)));
 	for (int i = 0; i < 10; ++i)
 		session.Update();
 	session.Disconnect(100);

@@ -428,7 +428,7 @@ void CMetaserverApplication::Send(CCommand* command, int32_t address, uint16_t p
 {
 	command->SetTargetAddress(address);
 	command->SetTargetPort(port);
-	m_Session.PostCommand(command);
+	m_Session.PostCommand(std::unique_ptr<CCommand>(command));
 }
 
 bool CMetaserverApplication::IsSenderVerified(const CMetaserverCommand& request)

@@ -165,7 +165,7 @@ void CClientTransport::Disconnect(int milliseconds)
 	m_Connecting = false;
 }
 
-void CClientTransport::SendCommand(CCommand* command)
+void CClientTransport::SendCommand(std::unique_ptr<CCommand> command)
 {
 	if (!command)
 		return;
@@ -175,12 +175,11 @@ void CClientTransport::SendCommand(CCommand* command)
 		command->Serialise(blob);
 		if (!m_LinkUp || !SendBytes(ServerPeer(), CHANNEL_COMMANDS, blob.GetData(), blob.GetSize()))
 			NET_LOG << "Failed to post order!";
-		delete command;
 	}
 	else
 	{
 		command->SetIdentity(++m_OrderCounter);
-		m_QueuedOrders.AddTail(command);
+		m_QueuedOrders.AddTail(command.release());
 	}
 	m_Sent = false;
 }
@@ -333,7 +332,7 @@ void CClientTransport::HandleCommandPacket(const uint8_t* data, size_t size)
 			if (command->IsTargetAsynchronous())
 				m_DirectCommands.AddTail(command);
 			else
-				m_Session.AddEarlyCommand(command);
+				m_Session.AddEarlyCommand(std::unique_ptr<CCommand>(command));
 		}
 		break;
 	default: break;

@@ -33,7 +33,7 @@ public:
 	// other version 10, rejoin refused 7) or no answer is false; the state tells which.
 	bool Connect(bool reconnect, int value) override;
 	void Disconnect(int milliseconds) override;
-	void SendCommand(CCommand* command) override;
+	void SendCommand(std::unique_ptr<CCommand> command) override;
 	void Service(int mode) override;
 	// The type query with version check; 0 when the server did not answer.
 	int GetServerType() override;

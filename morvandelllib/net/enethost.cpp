@@ -172,7 +172,7 @@ int32_t CHostTransport::GetOwnAddress() const
 	return static_cast<int32_t>(GetOwnHostAddress());
 }
 
-void CHostTransport::SendCommand(CCommand* command)
+void CHostTransport::SendCommand(std::unique_ptr<CCommand> command)
 {
 	if (!command)
 		return;
@@ -187,7 +187,6 @@ void CHostTransport::SendCommand(CCommand* command)
 		const int index = FindPeer(static_cast<uint32_t>(command->GetTargetAddress()), command->GetTargetPort());
 		if (index >= 0)
 			SendBytes(GetPeer(index), CHANNEL_COMMANDS, blob.GetData(), blob.GetSize());
-		delete command;
 		return;
 	}
 	command->SetIdentity(++m_CommandCounter);
@@ -195,7 +194,6 @@ void CHostTransport::SendCommand(CCommand* command)
 	command->Serialise(*blob);
 	m_OutgoingQueue.AddTail(blob);
 	m_OwnCommands.AddTail(command->Clone(m_Session.GetName()).release());
-	delete command;
 }
 
 CList<CCommand*>& CHostTransport::GetReceivedCommands()

@@ -48,7 +48,7 @@ public:
 	// not be created (the channel then runs unbound so that the local game goes on).
 	bool Connect(bool reconnect, int value) override;
 	void Disconnect(int milliseconds) override;
-	void SendCommand(CCommand* command) override;
+	void SendCommand(std::unique_ptr<CCommand> command) override;
 	void Service(int mode) override;
 	CList<CCommand*>& GetReceivedCommands() override;
 	int GetServerType() override { return SESSION_TYPE_HOST; }

@@ -257,21 +257,21 @@ void CTransferCommandHook::PostStartTransfer(CLargeFile& file, int32_t kind)
 {
 	CSession& session = GetSession();
 	const int32_t machine = file.GetTargetMachine();
-	session.PostCommand(new CStartFileTransferCommand(file, kind, session.GetMachineAddress(machine),
-	                                                  session.GetMachinePort(machine)));
+	session.PostCommand(std::make_unique<CStartFileTransferCommand>(file, kind, session.GetMachineAddress(machine),
+	                                                                session.GetMachinePort(machine)));
 }
 
 void CTransferCommandHook::PostSendChunk(CLargeFile& file, const CBlob& chunk)
 {
 	CSession& session = GetSession();
 	const int32_t machine = file.GetTargetMachine();
-	session.PostCommand(new CSendChunkCommand(file, chunk, session.GetMachineAddress(machine),
-	                                          session.GetMachinePort(machine)));
+	session.PostCommand(std::make_unique<CSendChunkCommand>(file, chunk, session.GetMachineAddress(machine),
+	                                                        session.GetMachinePort(machine)));
 }
 
 void CTransferCommandHook::PostChunkReceived(int32_t machine, float progress, bool done)
 {
-	GetSession().PostCommand(new CChunkReceivedCommand(machine, progress, done));
+	GetSession().PostCommand(std::make_unique<CChunkReceivedCommand>(machine, progress, done));
 }
 
 // --- Base64 ------------------------------------------------------------------------

@@ -29,12 +29,10 @@ void CLinkedTransport::Disconnect(int milliseconds)
 	m_Session.SetState(CSession::STATE_NOT_CONNECTED);
 }
 
-void CLinkedTransport::SendCommand(CCommand* command)
+void CLinkedTransport::SendCommand(std::unique_ptr<CCommand> command)
 {
-	if (!command)
-		return;
-	PostCommand(*command);
-	delete command;
+	if (command)
+		PostCommand(*command);
 }
 
 void CLinkedTransport::PostCommand(const CCommand& command)

@@ -25,7 +25,7 @@ public:
 	bool Connect(bool reconnect, int value) override;
 	void Disconnect(int milliseconds) override;
 	// Hands a copy of the command to the exchange and deletes the command.
-	void SendCommand(CCommand* command) override;
+	void SendCommand(std::unique_ptr<CCommand> command) override;
 	void Service(int mode) override;
 	int GetServerType() override { return SESSION_TYPE_HOST; }
 	// Machine 0 (the other side) and the session's own machine.

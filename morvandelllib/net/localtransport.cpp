@@ -46,7 +46,7 @@ void CLocalTransport::Disconnect(int milliseconds)
 	m_Session.SetState(CSession::STATE_NOT_CONNECTED);
 }
 
-void CLocalTransport::SendCommand(CCommand* command)
+void CLocalTransport::SendCommand(std::unique_ptr<CCommand> command)
 {
 	if (!command)
 		return;
@@ -59,7 +59,7 @@ void CLocalTransport::SendCommand(CCommand* command)
 		command->SetIdentity(m_NextIdentity++);
 	m_Scratch.Clear();
 	command->Serialise(m_Scratch);
-	delete command;
+	command.reset();
 	// A copy on the registry may change while a channel reads (it never should: reading
 	// creates no session), so the walk goes by index.
 	auto& registry = Registry();

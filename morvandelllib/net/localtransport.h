@@ -22,7 +22,7 @@ public:
 	// Sets the session running.
 	bool Connect(bool reconnect, int value) override;
 	void Disconnect(int milliseconds) override;
-	void SendCommand(CCommand* command) override;
+	void SendCommand(std::unique_ptr<CCommand> command) override;
 	void Service(int mode) override;
 	int GetServerType() override { return SESSION_TYPE_HOST; }
 	// The single machine is the host (0) and the session's own machine.

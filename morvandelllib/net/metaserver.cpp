@@ -146,7 +146,7 @@ int CMetaserverTransport::DropConnectionsWithoutLogin(double timeout,
 	return dropped;
 }
 
-void CMetaserverTransport::SendCommand(CCommand* command)
+void CMetaserverTransport::SendCommand(std::unique_ptr<CCommand> command)
 {
 	if (!command)
 		return;
@@ -169,11 +169,10 @@ void CMetaserverTransport::SendCommand(CCommand* command)
 				DropConnection(peer);
 			}
 		}
-		delete command;
 		delete blob;
 		return;
 	}
-	m_ReceivedCommands.AddTail(command);
+	m_ReceivedCommands.AddTail(command.release());
 	m_OutgoingQueue.AddTail(blob);
 }
 

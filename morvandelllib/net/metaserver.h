@@ -34,7 +34,7 @@ public:
 	// True when the server could bind its address and port.
 	bool Connect(bool reconnect, int value) override;
 	void Disconnect(int milliseconds) override;
-	void SendCommand(CCommand* command) override;
+	void SendCommand(std::unique_ptr<CCommand> command) override;
 	void Service(int mode) override;
 	int GetServerType() override { return SESSION_TYPE_LOBBY_SERVER; }
 	// The lobby serves whoever asks: every machine counts as present.

@@ -170,11 +170,7 @@ CSession::~CSession()
 	m_pTransport = nullptr;
 	if (!m_Name.IsEmpty())
 		UnregisterSession(m_Name);
-	for (CCommand* command : m_Batch)
-		delete command;
 	m_Batch.clear();
-	for (auto& held : m_HeldCommands)
-		delete held.second;
 	m_HeldCommands.clear();
 	m_KeptCommands.RemoveAndDeleteAll();
 	m_ApplicationMessages.RemoveAndDeleteAll();
@@ -275,9 +271,9 @@ void CSession::ExecuteCommandStep()
 		CList<CCommand*>& linked = m_pLinkedTransport->GetReceivedCommands();
 		while (!linked.IsEmpty())
 		{
-			CCommand* command = linked.GetHeadData();
+			std::unique_ptr<CCommand> command(linked.GetHeadData());
 			linked.RemoveHead();
-			m_pTransport->SendCommand(command);
+			m_pTransport->SendCommand(std::move(command));
 		}
 	}
 	m_pTransport->Service(0);
@@ -285,12 +281,14 @@ void CSession::ExecuteCommandStep()
 	CList<CCommand*>& received = m_pTransport->GetReceivedCommands();
 	while (!received.IsEmpty())
 	{
-		m_Batch.push_back(received.GetHeadData());
+		m_Batch.emplace_back(received.GetHeadData());
 		received.RemoveHead();
 	}
 	if (m_pLinkedTransport)
-		m_pLinkedTransport->PostCommands(m_Batch);
-	for (CCommand*& command : m_Batch)
+		for (const std::unique_ptr<CCommand>& command : m_Batch)
+			if (command)
+				m_pLinkedTransport->PostCommand(*command);
+	for (std::unique_ptr<CCommand>& command : m_Batch)
 	{
 		const int identity = command->GetIdentity();
 		const bool inOrder = command->IsTargetAsynchronous() || identity == 0 || m_LastIdentity == 0 ||
@@ -304,25 +302,18 @@ void CSession::ExecuteCommandStep()
 			// or reordered identity does not stall the machine for good. Older
 			// identities (already executed) and second copies are dropped.
 			if (identity > m_LastIdentity && m_HeldCommands.find(identity) == m_HeldCommands.end())
-			{
-				m_HeldCommands.emplace(identity, command);
-				command = nullptr;
-			}
+				m_HeldCommands.emplace(identity, std::move(command));
 			continue;
 		}
-		CCommand* taken = command;
-		command = nullptr;
-		ExecuteOrdered(taken);
+		ExecuteOrdered(std::move(command));
 		ExecuteHeldCommands();
 	}
 	m_pTransport->ClearReceivedCommands();
-	for (CCommand* command : m_Batch)
-		delete command;
 	m_Batch.clear();
 	ExecuteDirectCommands();
 }
 
-void CSession::ExecuteOrdered(CCommand* command)
+void CSession::ExecuteOrdered(std::unique_ptr<CCommand> command)
 {
 	const int identity = command->GetIdentity();
 	if (identity != 0 && !command->IsTargetAsynchronous())
@@ -330,7 +321,6 @@ void CSession::ExecuteOrdered(CCommand* command)
 	if (!command->IsValid())
 	{
 		LOG_STREAM(LOG_MESSAGING_DEBUG) << "Atempted to execute invalid order with token " << command->GetType();
-		delete command;
 		return;
 	}
 	{
@@ -344,7 +334,6 @@ void CSession::ExecuteOrdered(CCommand* command)
 		m_pTransport->IsTickstampConfirmed(command->GetTickstamp());
 	if (command->IsKept())
 		m_KeptCommands.AddTail(command->Clone(m_Name).release());
-	delete command;
 }
 
 void CSession::ExecuteHeldCommands()
@@ -352,16 +341,13 @@ void CSession::ExecuteHeldCommands()
 	for (auto next = m_HeldCommands.find(m_LastIdentity + 1); next != m_HeldCommands.end();
 	     next = m_HeldCommands.find(m_LastIdentity + 1))
 	{
-		CCommand* command = next->second;
+		std::unique_ptr<CCommand> command = std::move(next->second);
 		m_HeldCommands.erase(next);
-		ExecuteOrdered(command);
+		ExecuteOrdered(std::move(command));
 	}
 	// Held commands that are no longer ahead of the last identity can never run.
 	while (!m_HeldCommands.empty() && m_HeldCommands.begin()->first <= m_LastIdentity)
-	{
-		delete m_HeldCommands.begin()->second;
 		m_HeldCommands.erase(m_HeldCommands.begin());
-	}
 }
 
 void CSession::AddToHistory(int identity)
@@ -378,7 +364,7 @@ void CSession::ExecuteDirectCommands()
 	CList<CCommand*>& direct = m_pTransport->GetDirectCommands();
 	while (!direct.IsEmpty())
 	{
-		CCommand* command = direct.GetHeadData();
+		std::unique_ptr<CCommand> command(direct.GetHeadData());
 		direct.RemoveHead();
 		const int identity = command->GetIdentity();
 		if (identity != 0 && m_ExecutedHistory.Contains(identity))
@@ -394,20 +380,13 @@ void CSession::ExecuteDirectCommands()
 			}
 			AddToHistory(identity);
 		}
-		delete command;
 	}
 }
 
-void CSession::PostCommand(CCommand* command)
+void CSession::PostCommand(std::unique_ptr<CCommand> command)
 {
-	if (!command)
-		return;
-	if (!m_pTransport)
-	{
-		delete command;
-		return;
-	}
-	m_pTransport->SendCommand(command);
+	if (command && m_pTransport)
+		m_pTransport->SendCommand(std::move(command));
 }
 
 void CSession::SetTransport(CSessionTransport* transport)
@@ -452,10 +431,10 @@ int CSession::GetPort() const
 	return m_pTransport ? m_pTransport->GetPort() : m_Port;
 }
 
-void CSession::AddEarlyCommand(CCommand* command)
+void CSession::AddEarlyCommand(std::unique_ptr<CCommand> command)
 {
 	if (command)
-		m_KeptCommands.AddTail(command);
+		m_KeptCommands.AddTail(command.release());
 }
 
 void CSession::SetGameStateData(CBlob* data)

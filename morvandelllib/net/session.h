@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -111,8 +112,7 @@ public:
 	virtual bool Connect(bool reconnect, int value) = 0;
 	virtual void Disconnect(int milliseconds) = 0;
 	virtual bool SendMessage(const void* data, int size, int peer, bool reliable);
-	// Takes ownership of the command.
-	virtual void SendCommand(CCommand* command) = 0;
+	virtual void SendCommand(std::unique_ptr<CCommand> command) = 0;
 	virtual void Service(int mode) = 0;
 	virtual CList<CCommand*>& GetReceivedCommands() { return m_ReceivedCommands; }
 	// The session type of the machine at the other end.
@@ -199,8 +199,8 @@ public:
 
 	// Once per frame; false only in state 7.
 	bool Update();
-	// The transport owns the command from then on.
-	void PostCommand(CCommand* command);
+	// Hands the command to the transport (without a transport it is dropped).
+	void PostCommand(std::unique_ptr<CCommand> command);
 	bool Connect(int value);
 	void Disconnect(int milliseconds);
 	void Synchronise();
@@ -246,8 +246,8 @@ public:
 	const CList<int>& GetExecutedHistory() const { return m_ExecutedHistory; }
 	const CList<CCommand*>& GetKeptCommands() const { return m_KeptCommands; }
 	// A command that reached a client after its game state and before it synchronised;
-	// it is replayed after the game state's commands. Takes ownership.
-	void AddEarlyCommand(CCommand* command);
+	// it is replayed after the game state's commands.
+	void AddEarlyCommand(std::unique_ptr<CCommand> command);
 	// True when the session was made from a configuration (not from parameters).
 	bool IsBuiltFromConfiguration() const { return m_FromConfiguration; }
 	// Ordered commands that arrived ahead of a gap in the identities, waiting for it.
@@ -311,7 +311,7 @@ private:
 	void Initialise(int mode, bool fromConfiguration);
 	void ExecuteCommandStep();
 	// Runs one ordered command that is in order; last identity advances first.
-	void ExecuteOrdered(CCommand* command);
+	void ExecuteOrdered(std::unique_ptr<CCommand> command);
 	// Executes the ordered commands held for identities that are now next.
 	void ExecuteHeldCommands();
 	void ExecuteDirectCommands();
@@ -324,7 +324,7 @@ private:
 	bool m_Authority = false;
 	CSessionTransport* m_pTransport = nullptr;
 	CLinkedTransport* m_pLinkedTransport = nullptr;
-	std::vector<CCommand*> m_Batch;
+	std::vector<std::unique_ptr<CCommand>> m_Batch;
 	CList<int> m_Machines;
 	int m_NextMachineId = 2;
 	int m_OwnMachineId = 1;
@@ -363,7 +363,7 @@ private:
 	int32_t m_JoinedServerAddress = -1;
 	int m_LastAcceptedPeer = -1;
 	// Ordered commands ahead of a gap, by identity.
-	std::map<int, CCommand*> m_HeldCommands;
+	std::map<int, std::unique_ptr<CCommand>> m_HeldCommands;
 };
 
 // The session as a large-file transfer sees it: machine ids, the addresses the session

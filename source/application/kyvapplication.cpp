@@ -403,12 +403,10 @@ void CKyvApplication::ClearLobbyLogin()
 	m_LobbyUserName = CString();
 }
 
-void CKyvApplication::PostCommand(CCommand* command)
+void CKyvApplication::PostCommand(std::unique_ptr<CCommand> command)
 {
 	if (m_pSession)
-		m_pSession->PostCommand(command);
-	else
-		delete command;
+		m_pSession->PostCommand(std::move(command));
 }
 
 void CKyvApplication::UpdateSessions()

@@ -124,8 +124,8 @@ public:
 	void SetLobbyToken(const CString& token) { m_LobbyToken = token; }
 	void ClearLobbyLogin();
 
-	// Hands the command to the game session; deletes it when there is none.
-	void PostCommand(CCommand* command);
+	// Hands the command to the game session; without one it is dropped.
+	void PostCommand(std::unique_ptr<CCommand> command);
 	// The game session's frame, then the lobby session's.
 	void UpdateSessions();
 	void IncrementDataChecksum();

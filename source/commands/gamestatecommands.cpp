@@ -18,16 +18,16 @@ class CCommandsGameCommandHooks final : public CGameCommandHooks
 public:
 	void PostHourlyTick(CSession& session, int seed, int64_t drawCount) override
 	{
-		session.PostCommand(new CHourlyTickCommand(seed, drawCount));
+		session.PostCommand(std::make_unique<CHourlyTickCommand>(seed, drawCount));
 	}
 	void PostPause(CSession& session, const CString& player) override
 	{
-		session.PostCommand(new CPauseGame(player, false, false));
+		session.PostCommand(std::make_unique<CPauseGame>(player, false, false));
 	}
 	void PostSetController(CSession& session, const CCountryTag& country, const CCountryTag& previous,
 	                       int machineId) override
 	{
-		session.PostCommand(new CSetCountryControllerCommand(country, previous, machineId));
+		session.PostCommand(std::make_unique<CSetCountryControllerCommand>(country, previous, machineId));
 	}
 	void SeedGameRandom(int seed) override
 	{

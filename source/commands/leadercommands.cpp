@@ -70,7 +70,7 @@ class CLeaderCountryCommandHooks final : public CCountryCommandHooks
 public:
 	void PostCreateLeader(CSession& session, const CCountryTag& country, int type) override
 	{
-		session.PostCommand(new CCreateLeaderCommand(country, type));
+		session.PostCommand(std::make_unique<CCreateLeaderCommand>(country, type));
 	}
 };
 

@@ -17,6 +17,7 @@
 #include "diplomacy/traderoute.h"
 #include "country/convoy.h"
 #include "lua/luainterface.h"
+#include "net/command.h"
 #include "net/session.h"
 #include "platform/profile.h"
 #include "text/localisedtext.h"
@@ -78,7 +79,7 @@ void PostActionCommand(const CCountry& country, const CDiplomaticAction& action)
 	if (session == nullptr)
 		return;
 	if (CCommand* command = GetDiplomaticActionFactory().CreateCommand(action))
-		session->PostCommand(command);
+		session->PostCommand(std::unique_ptr<CCommand>(command));
 }
 }  // namespace
 

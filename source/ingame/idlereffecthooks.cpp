@@ -14,7 +14,7 @@ void CIdlerEffectHooks::PostDecision(const CDecision& decision, const CEventScop
 	CSession* session = idler != nullptr ? idler->GetSession() : nullptr;
 	if (session == nullptr)
 		return;
-	session->PostCommand(new CExecuteDecisionCommand(scope, decision.GetKey()));
+	session->PostCommand(std::make_unique<CExecuteDecisionCommand>(scope, decision.GetKey()));
 }
 
 void CIdlerEffectHooks::PostMoveBack(CUnit& unit, int province)

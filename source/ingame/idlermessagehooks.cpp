@@ -28,7 +28,7 @@ void CIdlerMessageHooks::PauseForPopup(const CMessageType& type)
 	if (idler->IsMultiplayer() || !type.IsPausePopup() || idler->IsGameTimeFrozen())
 		return;
 	if (CSession* session = idler->GetSession())
-		session->PostCommand(new CPauseGame(state->GetLocalPlayer().GetName(), false, true));
+		session->PostCommand(std::make_unique<CPauseGame>(state->GetLocalPlayer().GetName(), false, true));
 }
 
 void CIdlerMessageHooks::AddToLog(CMessage* message)

@@ -131,9 +131,9 @@ void CInGameIdler::StartGame(const SGameLaunch& launch, bool multiplayer)
 	state->SetIdler(this);
 	state->ClearControllers();
 	const int machine = session->GetMachineId();
-	session->PostCommand(new CAddPlayer("Player", machine, true));
+	session->PostCommand(std::make_unique<CAddPlayer>("Player", machine, true));
 	session->Update();
-	session->PostCommand(new CSetCountryControllerCommand(player, CCountryTag(), machine));
+	session->PostCommand(std::make_unique<CSetCountryControllerCommand>(player, CCountryTag(), machine));
 	session->Update();
 	LogTiming("Knowledge refreshment<");
 

@@ -241,7 +241,7 @@ void CKyvIdler::RemoveShownEvent(int eventNumber)
 void CKyvIdler::PostCommand(CCommand* command)
 {
 	if (m_pSession)
-		m_pSession->PostCommand(command);
+		m_pSession->PostCommand(std::unique_ptr<CCommand>(command));
 	else
 		delete command;
 }

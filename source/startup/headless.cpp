@@ -212,7 +212,7 @@ void PostDueCommands(CSession& session, const CCurrentGameState& state, SPending
 	const int now = state.GetCurrentDate().GetHourCount();
 	while (pending->m_Next < pending->m_Commands.size() &&
 	       pending->m_Commands[pending->m_Next].m_Date.GetHourCount() <= now)
-		session.PostCommand(pending->m_Commands[pending->m_Next++].m_pCommand.release());
+		session.PostCommand(std::move(pending->m_Commands[pending->m_Next++].m_pCommand));
 }
 
 // SIGINT or SIGTERM while the hours run: noted by the signal handler and taken here, so
@@ -234,7 +234,7 @@ void RunHours(CSession& session, CCurrentGameState& state, int64_t hours, SPendi
 	for (int64_t hour = 0; hour < hours && !StopRequested(); ++hour)
 	{
 		PostDueCommands(session, state, pending);
-		session.PostCommand(new CHourlyTickCommand(state.GetTickSeed(), state.GetTickDrawCount()));
+		session.PostCommand(std::make_unique<CHourlyTickCommand>(state.GetTickSeed(), state.GetTickDrawCount()));
 		session.Update();
 		while (state.GetAIQueueLength() > 0)
 			state.RunAIQueue();
@@ -393,16 +393,16 @@ bool SetUpPlayers(CSession& session, const CCurrentGameState& state, CCountryTag
 	// A joining machine's player comes back through the host: it is waited for, so that the
 	// two commands never meet in one batch of the host's.
 	const int machine = session.GetMachineId();
-	session.PostCommand(new CAddPlayer(name, machine, true));
+	session.PostCommand(std::make_unique<CAddPlayer>(name, machine, true));
 	// A host that shares its country agrees before any joining machine can ask for it.
 	if (share)
-		session.PostCommand(new CShareCountryCommand(CHuman::ANY_MACHINE));
+		session.PostCommand(std::make_unique<CShareCountryCommand>(CHuman::ANY_MACHINE));
 	if (!PumpUntil(session, [&] { return state.FindPlayer(machine).GetMachineId() == machine; }))
 	{
 		LOG_STREAM(LOG_ERROR) << "The player " << name << " did not join the game\n";
 		return false;
 	}
-	session.PostCommand(new CSetCountryControllerCommand(country, CCountryTag(), machine));
+	session.PostCommand(std::make_unique<CSetCountryControllerCommand>(country, CCountryTag(), machine));
 	session.Update();
 	return true;
 }
@@ -427,9 +427,9 @@ void HandOverDepartedPlayers(CSession& session, const CCurrentGameState& state, 
 		for (const CHuman& player : leaving)
 		{
 			LOG_STREAM(LOG_GAME) << "Player left " << player.GetName() << "\n";
-			session.PostCommand(new CAddPlayer(player.GetName(), machine, false));
+			session.PostCommand(std::make_unique<CAddPlayer>(player.GetName(), machine, false));
 			if (withAI && !player.GetTag().IsNull())
-				session.PostCommand(new CStartAICommand(player.GetTag()));
+				session.PostCommand(std::make_unique<CStartAICommand>(player.GetTag()));
 		}
 	}
 }
@@ -512,7 +512,7 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 		const int before = state.GetCurrentDate().GetHourCount();
 		HandOverDepartedPlayers(session, state, withAI);
 		PostDueCommands(session, state, pending);
-		session.PostCommand(new CHourlyTickCommand(state.GetTickSeed(), state.GetTickDrawCount()));
+		session.PostCommand(std::make_unique<CHourlyTickCommand>(state.GetTickSeed(), state.GetTickDrawCount()));
 		if (!PumpUntil(session, [&] { return state.GetCurrentDate().GetHourCount() != before; }))
 		{
 			if (StopRequested())
@@ -549,7 +549,7 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 	// game in every run.
 	for (int round = 0; round < QUIET_ROUNDS && session.HasCommandsWaiting() && !StopRequested(); ++round)
 		session.Update();
-	session.PostCommand(new CPauseGame(ownName, true, false));
+	session.PostCommand(std::make_unique<CPauseGame>(ownName, true, false));
 	if (!PumpUntil(session, [&] { return ended; }))
 	{
 		if (!StopRequested())
@@ -599,7 +599,7 @@ bool RunJoinedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 		// Its last hour carried out, this machine says so with a pause of its player.
 		if (!donePosted && reached >= end)
 		{
-			session.PostCommand(new CPauseGame(ownName, true, false));
+			session.PostCommand(std::make_unique<CPauseGame>(ownName, true, false));
 			donePosted = true;
 		}
 		if (!PumpUntil(session, [&] {

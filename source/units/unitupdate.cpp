@@ -72,7 +72,7 @@ void Post(std::unique_ptr<CCommand> command)
 {
 	CSession* session = GetGameSession();
 	if (session != nullptr && command != nullptr)
-		session->PostCommand(command.release());
+		session->PostCommand(std::move(command));
 }
 
 // The unit's total strength: the strengths of its sub-units summed.

@@ -219,8 +219,8 @@ TEST_F(ChatBuffer, HostAndClientInTwoProcessesShowTheSameChatInTheSameOrder)
 			client->Synchronise();
 			if (write(toParent[1], "R", 1) != 1)
 				_exit(3);
-			client->PostCommand(new CChatMessageCommand(new CStandardChatMessage("from the client", "mallory"), own,
-			                                            "ChatClient"));
+			client->PostCommand(std::make_unique<CChatMessageCommand>(
+			    new CStandardChatMessage("from the client", "mallory"), own, "ChatClient"));
 			for (int round = 0; round < 400000 && own->GetMessages().size() < 4; ++round)
 			{
 				client->Update();
@@ -255,11 +255,14 @@ TEST_F(ChatBuffer, HostAndClientInTwoProcessesShowTheSameChatInTheSameOrder)
 	if (ready && received == "R")
 	{
 		received.clear();
-		host.PostCommand(new CChatMessageCommand(new CStandardChatMessage("first", "host"), &buffer, "ChatHost"));
-		host.PostCommand(new CChatBuffer::CWriteToChatBuffer(&buffer, "a line", "someone"));
-		host.PostCommand(new CChatMessageCommand(new CSystemChatMessage("a notice"), &buffer, "ChatHost"));
+		host.PostCommand(
+		    std::make_unique<CChatMessageCommand>(new CStandardChatMessage("first", "host"), &buffer, "ChatHost"));
+		host.PostCommand(std::make_unique<CChatBuffer::CWriteToChatBuffer>(&buffer, "a line", "someone"));
+		host.PostCommand(
+		    std::make_unique<CChatMessageCommand>(new CSystemChatMessage("a notice"), &buffer, "ChatHost"));
 		EXPECT_TRUE(pumpUntil([&] { return buffer.GetMessages().size() >= 3; }));
-		host.PostCommand(new CChatMessageCommand(new CStandardChatMessage("last", "host"), &buffer, "ChatHost"));
+		host.PostCommand(
+		    std::make_unique<CChatMessageCommand>(new CStandardChatMessage("last", "host"), &buffer, "ChatHost"));
 		EXPECT_TRUE(pumpUntil([&] { return buffer.GetMessages().size() >= 4 && !received.empty(); }));
 		// Let the child finish writing.
 		pumpUntil([&] {

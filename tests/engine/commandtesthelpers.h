@@ -10,6 +10,7 @@
 #include "net/session.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace CommandTest
@@ -71,11 +72,17 @@ private:
 	int m_Payload;
 };
 
-inline CTestCommand* MakeOrdered(int payload) { return new CTestCommand(KW_move_order, false, false, payload); }
-inline CTestCommand* MakeKept(int payload) { return new CTestCommand(KW_daily_tick, false, true, payload); }
-inline CTestCommand* MakeAsynchronous(int payload, int32_t address = 0, uint16_t port = 0)
+inline std::unique_ptr<CTestCommand> MakeOrdered(int payload)
 {
-	return new CTestCommand(KW_order, true, false, payload, address, port);
+	return std::make_unique<CTestCommand>(KW_move_order, false, false, payload);
+}
+inline std::unique_ptr<CTestCommand> MakeKept(int payload)
+{
+	return std::make_unique<CTestCommand>(KW_daily_tick, false, true, payload);
+}
+inline std::unique_ptr<CTestCommand> MakeAsynchronous(int payload, int32_t address = 0, uint16_t port = 0)
+{
+	return std::make_unique<CTestCommand>(KW_order, true, false, payload, address, port);
 }
 
 // Registers the three prototypes and clears the record; removes them again at the end.
@@ -85,9 +92,9 @@ public:
 	CPrototypeScope()
 	{
 		DeleteCommandPrototypes();
-		RegisterCommandPrototype(MakeOrdered(0));
-		RegisterCommandPrototype(MakeKept(0));
-		RegisterCommandPrototype(MakeAsynchronous(0));
+		RegisterCommandPrototype(MakeOrdered(0).release());
+		RegisterCommandPrototype(MakeKept(0).release());
+		RegisterCommandPrototype(MakeAsynchronous(0).release());
 		Executed().clear();
 		OnExecute() = nullptr;
 	}

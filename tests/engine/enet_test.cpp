@@ -352,8 +352,8 @@ TEST(ENetHost, HostilePacketsAreDroppedAndAuthorityCommandsRefused)
 	};
 	// In place of the scope's prototype of the key (a second one would be refused).
 	DeleteCommandPrototypes();
-	RegisterCommandPrototype(MakeOrdered(0));
-	RegisterCommandPrototype(MakeAsynchronous(0));
+	RegisterCommandPrototype(MakeOrdered(0).release());
+	RegisterCommandPrototype(MakeAsynchronous(0).release());
 	RegisterCommandPrototype(new CAuthorityCommand(KW_daily_tick, false, true, 0));
 
 	auto host = MakeHost("Host");
@@ -676,12 +676,12 @@ TEST(ENetSession, TheHostStampsEveryCommandWithTheMachineItCameFrom)
 	Join(*first, {host.get()});
 
 	// The client claims to be machine 1; the host's own command is unstamped until sent.
-	auto* forged = new CSenderCommand(20);
+	auto forged = std::make_unique<CSenderCommand>(20);
 	forged->SetSenderMachine(1);
-	first->PostCommand(forged);
-	auto* own = new CSenderCommand(10);
+	first->PostCommand(std::move(forged));
+	auto own = std::make_unique<CSenderCommand>(10);
 	EXPECT_EQ(own->GetSenderMachine(), -1);
-	host->PostCommand(own);
+	host->PostCommand(std::move(own));
 	ASSERT_TRUE(Pump({host.get(), first.get()}, [&] { return seen.size() == 4; }));
 
 	auto senderOf = [&](const char* issuer, int payload) {

@@ -71,7 +71,7 @@ TEST_F(LobbyMetaserver, LoginAndMotdOverLoopback)
 		return done();
 	};
 
-	client->PostCommand(new CMetaserverRequestLoginCommand("alice", "alicepw", LOGIN_HANDLER_ID));
+	client->PostCommand(std::make_unique<CMetaserverRequestLoginCommand>("alice", "alicepw", LOGIN_HANDLER_ID));
 	ASSERT_TRUE(pump([&] { return login.m_Result != -1 && !Calls().empty(); }));
 	EXPECT_EQ(login.m_Result, 1);
 	EXPECT_TRUE(credentials.IsLoggedIn());
@@ -79,7 +79,7 @@ TEST_F(LobbyMetaserver, LoginAndMotdOverLoopback)
 
 	// The token bound to this connection is accepted.
 	Calls().clear();
-	client->PostCommand(new CMetaserverRequestCommand(credentials, 1));
+	client->PostCommand(std::make_unique<CMetaserverRequestCommand>(credentials, 1));
 	ASSERT_TRUE(pump([&] { return !Calls().empty(); }));
 	EXPECT_EQ(Calls(), std::vector<std::string>{"channels:1"});
 
@@ -87,11 +87,11 @@ TEST_F(LobbyMetaserver, LoginAndMotdOverLoopback)
 	Calls().clear();
 	for (int kind : {3, 1})
 	{
-		auto* list = new CMetaserverGameListCommand(kind);
+		auto list = std::make_unique<CMetaserverGameListCommand>(kind);
 		list->GetGames().Add(MakeGameRecord("anna", 1));
 		list->SetTargetAddress(server->GetMachineAddress(2));
 		list->SetTargetPort(server->GetMachinePort(2));
-		server->PostCommand(list);
+		server->PostCommand(std::move(list));
 	}
 	ASSERT_TRUE(pump([&] { return !Calls().empty(); }));
 	EXPECT_EQ(Calls(), std::vector<std::string>{"games:1"});
@@ -134,7 +134,7 @@ TEST_F(LobbyMetaserver, ConnectionsWithoutALoggedInUserAreDroppedAfterTheTimeout
 		}
 		return done();
 	};
-	client->PostCommand(new CMetaserverRequestLoginCommand("alice", "alicepw", LOGIN_HANDLER_ID));
+	client->PostCommand(std::make_unique<CMetaserverRequestLoginCommand>("alice", "alicepw", LOGIN_HANDLER_ID));
 	ASSERT_TRUE(pump([&] { return login.m_Result == 1 && silent.m_Connected == 1 && NetTest::CountConnected(channel) == 2; }));
 
 	now += 9.0;
@@ -148,7 +148,7 @@ TEST_F(LobbyMetaserver, ConnectionsWithoutALoggedInUserAreDroppedAfterTheTimeout
 	ASSERT_TRUE(pump([&] { return silent.m_Lost == 1; }));
 	EXPECT_NE(lobby->FindUserByName("alice"), nullptr);
 
-	client->PostCommand(new CMetaserverLogoutCommand(credentials, "alice"));
+	client->PostCommand(std::make_unique<CMetaserverLogoutCommand>(credentials, "alice"));
 	ASSERT_TRUE(pump([&] { return lobby->FindUserByName("alice") == nullptr; }));
 	now += 1.5;
 	lobby.Pass();

@@ -228,9 +228,11 @@ public:
 	}
 	bool Connect(bool, int) override { return true; }
 	void Disconnect(int) override {}
-	void SendCommand(CCommand* command) override
+	void SendCommand(std::unique_ptr<CCommand> command) override
 	{
-		m_Sent.push_back({command->GetTargetAddress(), command->GetTargetPort(), std::unique_ptr<CCommand>(command)});
+		const int32_t address = command->GetTargetAddress();
+		const uint16_t port = command->GetTargetPort();
+		m_Sent.push_back({address, port, std::move(command)});
 	}
 	void Service(int) override {}
 	int GetServerType() override { return SESSION_TYPE_LOBBY_SERVER; }

@@ -53,7 +53,7 @@ public:
 		return true;
 	}
 	void Disconnect(int) override { m_Session.SetState(CSession::STATE_NOT_CONNECTED); }
-	void SendCommand(CCommand* command) override
+	void SendCommand(std::unique_ptr<CCommand> command) override
 	{
 		CBlob bytes;
 		command->Serialise(bytes);
@@ -68,7 +68,6 @@ public:
 				if (client->m_Address == command->GetTargetAddress() && client->m_Port == command->GetTargetPort())
 					client->m_Inbox.push_back({bytes, m_Address, m_Port});
 		}
-		delete command;
 	}
 	void Service(int) override
 	{
@@ -158,7 +157,7 @@ TEST_F(LobbySession, LoginMotdTokenAndBanOverTheSessions)
 
 	// Login: the digest travels once; the answer brings a token and the message of the
 	// day, with its line breaks.
-	client.PostCommand(new CMetaserverRequestLoginCommand("alice", "alicepw", LOGIN_HANDLER_ID));
+	client.PostCommand(std::make_unique<CMetaserverRequestLoginCommand>("alice", "alicepw", LOGIN_HANDLER_ID));
 	exchange();
 	EXPECT_EQ(login->m_Result, 1);
 	ASSERT_TRUE(credentials.IsLoggedIn());
@@ -167,7 +166,7 @@ TEST_F(LobbySession, LoginMotdTokenAndBanOverTheSessions)
 
 	// A later request carries the token and is accepted.
 	Calls().clear();
-	client.PostCommand(new CMetaserverRequestCommand(credentials, 1));
+	client.PostCommand(std::make_unique<CMetaserverRequestCommand>(credentials, 1));
 	exchange();
 	EXPECT_EQ(Calls(), std::vector<std::string>{"channels:1"});
 
@@ -175,7 +174,7 @@ TEST_F(LobbySession, LoginMotdTokenAndBanOverTheSessions)
 	CSession thief(Parameters("THIEF_CLIENTSESSION", SESSION_MODE_CLIENT));
 	ASSERT_TRUE(thief.Connect(0));
 	Calls().clear();
-	thief.PostCommand(new CMetaserverRequestCommand(credentials, 1));
+	thief.PostCommand(std::make_unique<CMetaserverRequestCommand>(credentials, 1));
 	for (int round = 0; round < 3; ++round)
 	{
 		thief.Update();
@@ -186,7 +185,7 @@ TEST_F(LobbySession, LoginMotdTokenAndBanOverTheSessions)
 
 	// "banuser" from a connection that is not an administrator's is refused.
 	Calls().clear();
-	client.PostCommand(new CMetaserverBanUserCommand("erin", true));
+	client.PostCommand(std::make_unique<CMetaserverBanUserCommand>("erin", true));
 	exchange();
 	EXPECT_EQ(lobby.Column("SELECT \"status\" FROM \"users\" WHERE \"username\" = ?", {"erin"}), "normal");
 	EXPECT_EQ(Calls(), std::vector<std::string>{"notconnected"});
@@ -196,7 +195,7 @@ TEST_F(LobbySession, LoginMotdTokenAndBanOverTheSessions)
 	Calls().clear();
 	login.reset();
 	login = std::make_unique<CClientLogin>(otherCredentials, "erin");
-	client.PostCommand(new CMetaserverRequestLoginCommand("erin", "wrong", LOGIN_HANDLER_ID));
+	client.PostCommand(std::make_unique<CMetaserverRequestLoginCommand>("erin", "wrong", LOGIN_HANDLER_ID));
 	exchange();
 	EXPECT_EQ(login->m_Result, 2);
 	EXPECT_FALSE(otherCredentials.IsLoggedIn());
@@ -221,10 +220,10 @@ TEST_F(LobbySession, AdministratorMayBanAndUnlistedGameListDoesNothing)
 		client.Update();
 	};
 
-	client.PostCommand(new CMetaserverRequestLoginCommand("carol", "carolpw", LOGIN_HANDLER_ID));
+	client.PostCommand(std::make_unique<CMetaserverRequestLoginCommand>("carol", "carolpw", LOGIN_HANDLER_ID));
 	exchange();
 	ASSERT_TRUE(credentials.IsLoggedIn());
-	client.PostCommand(new CMetaserverBanUserCommand("erin", true));
+	client.PostCommand(std::make_unique<CMetaserverBanUserCommand>("erin", true));
 	exchange();
 	EXPECT_EQ(lobby.Column("SELECT \"status\" FROM \"users\" WHERE \"username\" = ?", {"erin"}), "ban");
 
@@ -232,11 +231,11 @@ TEST_F(LobbySession, AdministratorMayBanAndUnlistedGameListDoesNothing)
 	Calls().clear();
 	for (int kind : {1, 3})
 	{
-		auto* list = new CMetaserverGameListCommand(kind);
+		auto list = std::make_unique<CMetaserverGameListCommand>(kind);
 		list->GetGames().Add(MakeGameRecord("anna", 1));
 		list->SetTargetAddress(0x0100007F);
 		list->SetTargetPort(41000);
-		server.PostCommand(list);
+		server.PostCommand(std::move(list));
 	}
 	exchange();
 	EXPECT_EQ(Calls(), std::vector<std::string>{"games:1"});

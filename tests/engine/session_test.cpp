@@ -37,10 +37,10 @@ CSessionParameters LocalParameters(const char* name)
 using NetTest::CEventRecorder;
 
 // Puts an ordered command with the identity straight into the received list.
-void Deliver(CSession& session, CCommand* command, int identity)
+void Deliver(CSession& session, std::unique_ptr<CCommand> command, int identity)
 {
 	command->SetIdentity(identity);
-	session.GetTransport()->GetReceivedCommands().AddTail(command);
+	session.GetTransport()->GetReceivedCommands().AddTail(command.release());
 }
 
 std::vector<int> ExecutedIdentities()
@@ -153,9 +153,9 @@ TEST(LocalTransport, ValidityIsTestedWhenACommandRunsNotWhenItIsPosted)
 	CLogCapture capture;
 	CSession session(LocalParameters("Validity"));
 	auto* transport = static_cast<CLocalTransport*>(session.GetTransport());
-	session.PostCommand(new CAfterFirstCommand(7));
+	session.PostCommand(std::make_unique<CAfterFirstCommand>(7));
 	session.PostCommand(MakeOrdered(1));
-	session.PostCommand(new CAfterFirstCommand(8));
+	session.PostCommand(std::make_unique<CAfterFirstCommand>(8));
 	session.PostCommand(MakeOrdered(-1));
 	EXPECT_EQ(transport->GetIncomingCount(), 4);
 	session.Update();
@@ -257,9 +257,9 @@ TEST(Session, DirectCommandsSkipDoublesButNeverIdentityZero)
 		session.PostCommand(MakeOrdered(0));
 		session.Update();
 		Executed().clear();
-		CCommand* direct = MakeAsynchronous(entry.m_Payload);
+		std::unique_ptr<CCommand> direct = MakeAsynchronous(entry.m_Payload);
 		direct->SetIdentity(entry.m_Identity);
-		session.GetTransport()->GetDirectCommands().AddTail(direct);
+		session.GetTransport()->GetDirectCommands().AddTail(direct.release());
 		session.Update();
 		EXPECT_EQ(Executed().size(), entry.m_Executed ? 1u : 0u) << entry.m_Identity;
 		EXPECT_TRUE(session.GetTransport()->GetDirectCommands().IsEmpty());
@@ -389,12 +389,12 @@ TEST(Session, SynchroniseRunsLaterArrivalsAfterTheStateAndContinuesAfterThem)
 			writer.EndBlock();
 			session.SetGameStateData(data);
 		}
-		CCommand* early = MakeOrdered(6);
+		std::unique_ptr<CCommand> early = MakeOrdered(6);
 		early->SetIdentity(6);
-		session.AddEarlyCommand(early);
-		CCommand* pending = MakeOrdered(5);
+		session.AddEarlyCommand(std::move(early));
+		std::unique_ptr<CCommand> pending = MakeOrdered(5);
 		pending->SetIdentity(5);
-		session.GetTransport()->GetPendingCommands().AddTail(pending);
+		session.GetTransport()->GetPendingCommands().AddTail(pending.release());
 		session.Synchronise();
 		EXPECT_EQ(session.GetState(), CSession::STATE_RUNNING);
 		EXPECT_EQ(ExecutedIdentities(), testCase.executed) << testCase.withState;
@@ -580,7 +580,7 @@ public:
 	}
 	bool Connect(bool, int) override { return true; }
 	void Disconnect(int) override {}
-	void SendCommand(CCommand* command) override { delete command; }
+	void SendCommand(std::unique_ptr<CCommand>) override {}
 	void Service(int) override {}
 	int GetServerType() override { return SESSION_TYPE_LOBBY_SERVER; }
 	void StartDiscovery() override { m_Discovering = true; }

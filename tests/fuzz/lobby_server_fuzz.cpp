@@ -44,7 +44,7 @@ public:
 	}
 	bool Connect(bool, int) override { return true; }
 	void Disconnect(int) override {}
-	void SendCommand(CCommand* command) override { delete command; }
+	void SendCommand(std::unique_ptr<CCommand>) override {}
 	void Service(int) override {}
 	int GetServerType() override { return SESSION_TYPE_LOBBY_SERVER; }
 	void Receive(const uint8_t* data, size_t size, uint16_t port)

@@ -467,9 +467,9 @@ TEST_F(AIRuntime, AComputerCountryAGuestTakesIsNoLongerPlayedByTheHost)
 	ASSERT_GT(calls("FRA"), 0);
 	ASSERT_GT(calls("ITA"), 0);
 
-	auto* take = new CSetCountryControllerCommand(france, CCountryTag(), 2);
+	auto take = std::make_unique<CSetCountryControllerCommand>(france, CCountryTag(), 2);
 	take->SetSenderMachine(1);
-	local.session.PostCommand(take);
+	local.session.PostCommand(std::move(take));
 	local.session.Update();
 	ASSERT_EQ(state->GetController(france.GetIndex()), 2);
 	const int french = calls("FRA");
@@ -478,7 +478,7 @@ TEST_F(AIRuntime, AComputerCountryAGuestTakesIsNoLongerPlayedByTheHost)
 	EXPECT_EQ(calls("FRA"), french) << "the host's computer no longer plays France";
 	EXPECT_GT(calls("ITA"), italian);
 
-	local.session.PostCommand(new CStartAICommand(france));
+	local.session.PostCommand(std::make_unique<CStartAICommand>(france));
 	local.session.Update();
 	ASSERT_TRUE(state->IsAIControlled(france.GetIndex()));
 	runDay();

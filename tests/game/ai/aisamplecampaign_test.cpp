@@ -318,7 +318,8 @@ public:
 		{
 			for (int hour = 0; hour < 24; ++hour)
 			{
-				m_pSession->PostCommand(new CHourlyTickCommand(state->GetTickSeed(), state->GetTickDrawCount()));
+				m_pSession->PostCommand(
+				    std::make_unique<CHourlyTickCommand>(state->GetTickSeed(), state->GetTickDrawCount()));
 				m_pSession->Update();
 				while (state->GetAIQueueLength() > 0)
 					state->RunAIQueue();

@@ -148,7 +148,8 @@ protected:
 		CCurrentGameState* state = GetCurrentGameState();
 		for (int hour = 0; hour < hours; ++hour)
 		{
-			m_pSession->PostCommand(new CHourlyTickCommand(state->GetTickSeed(), state->GetTickDrawCount()));
+			m_pSession->PostCommand(
+			    std::make_unique<CHourlyTickCommand>(state->GetTickSeed(), state->GetTickDrawCount()));
 			m_pSession->Update();
 			while (state->GetAIQueueLength() > 0)
 				state->RunAIQueue();

@@ -505,9 +505,9 @@ TEST_F(CommandsScenarios, TheSessionSkipsARefusedOrder)
 	const CID id = order.GetId();
 	ASSERT_TRUE(Execute(std::move(order)));
 	CCapturedLog log;
-	session.PostCommand(new CConstructConvoyCommand(germany.GetTag(), true, 0));
-	session.PostCommand(new CCancelUnitConstructionCommand(germany.GetTag(), id));
-	session.PostCommand(new CCancelUnitConstructionCommand(germany.GetTag(), id));
+	session.PostCommand(std::make_unique<CConstructConvoyCommand>(germany.GetTag(), true, 0));
+	session.PostCommand(std::make_unique<CCancelUnitConstructionCommand>(germany.GetTag(), id));
+	session.PostCommand(std::make_unique<CCancelUnitConstructionCommand>(germany.GetTag(), id));
 	for (int round = 0; round < 10; ++round)
 		session.Update();
 	EXPECT_EQ(germany.GetConstructions().GetSize(), queued);
@@ -593,9 +593,9 @@ TEST_F(CommandsScenarios, ACommandForACountryItsMachineDoesNotPlayIsRefusedOnEve
 	const std::vector<CFixedPoint64> all = {CFixedPoint64(0), CFixedPoint64(1), CFixedPoint64(0), CFixedPoint64(0),
 	                                        CFixedPoint64(0)};
 	CCapturedLog log;
-	client.PostCommand(new CChangeInvestmentCommand(Tag("GER"), all));
-	client.PostCommand(new CChangeInvestmentCommand(Tag("ITA"), all));
-	client.PostCommand(new CChangeInvestmentCommand(Tag("ENG"), all));
+	client.PostCommand(std::make_unique<CChangeInvestmentCommand>(Tag("GER"), all));
+	client.PostCommand(std::make_unique<CChangeInvestmentCommand>(Tag("ITA"), all));
+	client.PostCommand(std::make_unique<CChangeInvestmentCommand>(Tag("ENG"), all));
 	// The host checks what a client sends when it arrives and relays it all the same, so
 	// that every machine refuses it at its place in the stream (three refusals a command:
 	// on arrival at the host, then on each of the two machines); the one for England is
@@ -605,7 +605,7 @@ TEST_F(CommandsScenarios, ACommandForACountryItsMachineDoesNotPlayIsRefusedOnEve
 	EXPECT_EQ(share("ITA"), italy) << "nor the computer's Italy";
 	EXPECT_EQ(log.Count(LOG_ERROR, "refused: machine 2"), 6);
 	// The host may act for the computer's countries.
-	host.PostCommand(new CChangeInvestmentCommand(Tag("ITA"), all));
+	host.PostCommand(std::make_unique<CChangeInvestmentCommand>(Tag("ITA"), all));
 	ASSERT_TRUE(pump([&] { return share("ITA") == 32768; }));
 	state->RemovePlayer(remote);
 	state->RemovePlayer(hostPlayer);

@@ -137,10 +137,10 @@ protected:
 		CList<CCommand*> commands;
 		ReadCommandList(source.Reader(), factory, commands);
 		ASSERT_EQ(commands.GetSize(), 1);
-		CCommand* command = commands.GetHeadData();
+		std::unique_ptr<CCommand> command(commands.GetHeadData());
 		ASSERT_EQ(command->GetType(), 454);
 		command->SetSenderMachine(sender);
-		m_pSession->PostCommand(command);
+		m_pSession->PostCommand(std::move(command));
 		m_pSession->Update();
 	}
 

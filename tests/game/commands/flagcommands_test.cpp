@@ -623,10 +623,10 @@ TEST_F(FlagCommands, OverLoopbackAClientActsOnlyForItsOwnCountry)
 	AddPlayer("ITA", machine);
 
 	const int germanEntries = Country("GER").GetHistory().GetCount();
-	client->PostCommand(new CSetFlagCommand(Tag("GER"), CString("stolen"), true));
+	client->PostCommand(std::make_unique<CSetFlagCommand>(Tag("GER"), CString("stolen"), true));
 	const std::string refusal = "set_country_flag refused: machine " + std::to_string(machine) + " does not play GER";
 	ASSERT_TRUE(pump([&] { return m_Log.GetAllText().GetStdString().find(refusal) != std::string::npos; }));
-	client->PostCommand(new CSetFlagCommand(Tag("ITA"), CString("own"), true));
+	client->PostCommand(std::make_unique<CSetFlagCommand>(Tag("ITA"), CString("own"), true));
 	ASSERT_TRUE(pump([&] { return Country("ITA").GetFlags().IsFlagSet(CString("own")); }));
 	EXPECT_FALSE(Country("GER").GetFlags().IsFlagSet(CString("stolen")));
 	EXPECT_EQ(Country("GER").GetHistory().GetCount(), germanEntries);

@@ -701,12 +701,12 @@ TEST_F(GovernmentCommands, ThroughAHostAndAClientOnlyTheSendersOwnCountryChanges
 	CCapturedLog log;
 	// The client for the computer's Italy: refused on arrival at the host, relayed, and
 	// refused again by each of the two machines (three lines in this process).
-	client->PostCommand(new CChangeSpyPriority(Tag("ITA"), Tag("FRA"), 3));
+	client->PostCommand(std::make_unique<CChangeSpyPriority>(Tag("ITA"), Tag("FRA"), 3));
 	ASSERT_TRUE(PumpUntil(both, [&] { return log.Count(LOG_ERROR, "spy_priority refused: machine 2 does not play ITA") == 3; }));
 	EXPECT_EQ(italian.GetPriority(), 0);
 	// The client for its own England, the host for Italy: both run.
-	client->PostCommand(new CChangeSpyPriority(Tag("ENG"), Tag("FRA"), 2));
-	host->PostCommand(new CChangeSpyPriority(Tag("ITA"), Tag("FRA"), 1));
+	client->PostCommand(std::make_unique<CChangeSpyPriority>(Tag("ENG"), Tag("FRA"), 2));
+	host->PostCommand(std::make_unique<CChangeSpyPriority>(Tag("ITA"), Tag("FRA"), 1));
 	ASSERT_TRUE(PumpUntil(both, [&] { return english.GetPriority() == 2 && italian.GetPriority() == 1; }));
 	EXPECT_EQ(log.Count(LOG_ERROR, "refused: machine"), 3);
 	state->RemovePlayer(guest);

@@ -65,10 +65,11 @@ protected:
 		m_Italy = CCountryDataBase::GetInstance().FindTag("ITA");
 	}
 
+	// Takes the command.
 	void Run(CCommand* command, int sender = -1)
 	{
 		command->SetSenderMachine(sender);
-		m_pSession->PostCommand(command);
+		m_pSession->PostCommand(std::unique_ptr<CCommand>(command));
 		m_pSession->Update();
 	}
 

@@ -367,12 +367,13 @@ TEST_F(DecisionCommand, AnUnknownDecisionOrFailedConditionsAreNeverCarriedOut)
 	{
 		const CExecuteDecisionCommand command(ScopeOf(refused.m_Country, 3), refused.m_Decision);
 		EXPECT_FALSE(command.IsValid()) << refused.m_Decision << " " << refused.m_Country;
-		m_pSession->PostCommand(new CExecuteDecisionCommand(ScopeOf(refused.m_Country, 3), refused.m_Decision));
+		m_pSession->PostCommand(
+		    std::make_unique<CExecuteDecisionCommand>(ScopeOf(refused.m_Country, 3), refused.m_Decision));
 	}
 	// Not allowed: the flag the condition asks for is gone.
 	Country("GER").GetFlags().ClearFlag("ready");
 	EXPECT_FALSE(CExecuteDecisionCommand(ScopeOf("GER", 3), "rearmament").IsValid());
-	m_pSession->PostCommand(new CExecuteDecisionCommand(ScopeOf("GER", 3), "rearmament"));
+	m_pSession->PostCommand(std::make_unique<CExecuteDecisionCommand>(ScopeOf("GER", 3), "rearmament"));
 	m_pSession->Update();
 
 	EXPECT_TRUE(m_Messages.m_Posted.empty());

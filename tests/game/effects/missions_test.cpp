@@ -564,7 +564,7 @@ TEST_F(MissionWorld, CancellingTellsOnlyThePlayerAndExcludesTheMission)
 		std::unique_ptr<CCommand> command = ThroughTheStream(CCancelMissionCommand(Tag(entry.tag)));
 		ASSERT_NE(command, nullptr);
 		ASSERT_TRUE(command->IsValid()) << entry.tag;
-		session.PostCommand(command.release());
+		session.PostCommand(std::move(command));
 		session.Update();
 		EXPECT_FALSE(country.GetActiveMission().IsActive()) << entry.tag;
 		EXPECT_EQ(messages.m_Posted, entry.posted) << entry.tag;

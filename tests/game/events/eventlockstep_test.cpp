@@ -37,11 +37,11 @@ public:
 		}
 		CMemorySource source(bytes, false, "LockstepSession");
 		CCommandFactory factory;
-		auto* copy = dynamic_cast<CCommand*>(source.Reader().ReadFactoryObject(factory));
+		std::unique_ptr<CCommand> copy(dynamic_cast<CCommand*>(source.Reader().ReadFactoryObject(factory)));
 		ASSERT_NE(copy, nullptr) << BytesOf(bytes);
 		if (copy->GetType() == CSelectEventOptionCommand::GetTypeId())
 			++m_Choices;
-		GetSession()->PostCommand(copy);
+		GetSession()->PostCommand(std::move(copy));
 	}
 	int m_Choices = 0;
 };
@@ -73,7 +73,7 @@ SRun PlayEventDays(const std::filesystem::path& data, const std::string& savePat
 	state->StartAI();
 	for (int hour = 0; hour < 120 * 24; ++hour)
 	{
-		session.PostCommand(new CHourlyTickCommand(state->GetTickSeed(), state->GetTickDrawCount()));
+		session.PostCommand(std::make_unique<CHourlyTickCommand>(state->GetTickSeed(), state->GetTickDrawCount()));
 		session.Update();
 		while (state->GetAIQueueLength() > 0)
 			state->RunAIQueue();

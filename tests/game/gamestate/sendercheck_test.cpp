@@ -109,9 +109,9 @@ TEST_F(SenderCheckTest, AClientsTickSeedAndSpeedAreRefusedOnEveryMachine)
 	m_pState->AddPlayer(CHuman("guest", 2));
 	const int hours = m_pState->GetCurrentDate().GetHourCount();
 	const int seed = GetGameRandomSeed();
-	m_pClient->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount()));
-	m_pClient->PostCommand(new CSetRandomSeed(555, 0));
-	m_pClient->PostCommand(new CIncreaseGameSpeedCommand());
+	m_pClient->PostCommand(std::make_unique<CHourlyTickCommand>(m_pState->GetTickSeed(), m_pState->GetTickDrawCount()));
+	m_pClient->PostCommand(std::make_unique<CSetRandomSeed>(555, 0));
+	m_pClient->PostCommand(std::make_unique<CIncreaseGameSpeedCommand>());
 	// Each is refused when the host takes it in, and again where each machine reaches it
 	// in the stream.
 	for (const char* type : {"daily_tick", "setrandom", "increase_game_speed"})
@@ -123,8 +123,8 @@ TEST_F(SenderCheckTest, AClientsTickSeedAndSpeedAreRefusedOnEveryMachine)
 	EXPECT_EQ(m_pState->GetGameSpeed(), 0);
 
 	// The host's own tick and speed change run on both machines (twice in this process).
-	m_pHost->PostCommand(new CIncreaseGameSpeedCommand());
-	m_pHost->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount()));
+	m_pHost->PostCommand(std::make_unique<CIncreaseGameSpeedCommand>());
+	m_pHost->PostCommand(std::make_unique<CHourlyTickCommand>(m_pState->GetTickSeed(), m_pState->GetTickDrawCount()));
 	ASSERT_TRUE(Pump(Both(), [&] { return m_pState->GetCurrentDate().GetHourCount() == hours + 2; }));
 	EXPECT_EQ(m_pState->GetGameSpeed(), 2);
 	EXPECT_EQ(GetGameRandomSeed(), seed);
@@ -147,7 +147,7 @@ TEST_F(SenderCheckTest, AClientActsOnlyForItsOwnCountry)
 	m_pState->AddPlayer(guest);
 	m_pState->SetCountryController(germany, 1);
 	m_pState->SetCountryController(france, 2);
-	m_pClient->PostCommand(new CStartAICommand(germany));
+	m_pClient->PostCommand(std::make_unique<CStartAICommand>(germany));
 	ASSERT_TRUE(Pump(Both(), [&] { return CountOf(m_Log.GetAllText(), "ai_will_do refused: machine 2 does not play GER") == 3; }));
 	EXPECT_EQ(m_pState->GetController(germany.GetIndex()), 1);
 	// Its own country it may hand to the computer.
@@ -165,7 +165,7 @@ TEST_F(SenderCheckTest, APauseCarriesTheSendersPlayerNameAndTheHostsCountdown)
 	CKyvIdler idler;
 	idler.SetSession(m_pHost.get());
 	m_pState->SetIdler(&idler);
-	m_pClient->PostCommand(new CPauseGame("mallory", false, false));
+	m_pClient->PostCommand(std::make_unique<CPauseGame>("mallory", false, false));
 	// Both sessions of this process apply the request to the one screen.
 	ASSERT_TRUE(Pump(Both(), [&] { return idler.GetPauseState().GetPauser() == CString("guest"); }));
 	EXPECT_FALSE(m_Log.Contains("mallory"));

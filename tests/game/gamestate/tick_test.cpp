@@ -111,7 +111,8 @@ TEST_F(GameStateTest, SameSeedGivesTheSameGame)
 		m_Log.GetSink().Clear();
 		for (int tick = 0; tick < 1000; ++tick)
 		{
-			m_pSession->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount()));
+			m_pSession->PostCommand(
+			    std::make_unique<CHourlyTickCommand>(m_pState->GetTickSeed(), m_pState->GetTickDrawCount()));
 			m_pSession->Update();
 		}
 		SRun result{m_pState->GetCurrentDate(), GetGameRandomCount(), GetGameRandomSeed(), {}, {}, {}};
@@ -342,11 +343,11 @@ TEST_F(GameStateTest, GameSpeedIsClampedAndSteeredByCommands)
 		EXPECT_EQ(m_pState->GetGameSpeed(), stored);
 	}
 	m_pState->SetGameSpeed(3);
-	m_pSession->PostCommand(new CIncreaseGameSpeedCommand());
-	m_pSession->PostCommand(new CIncreaseGameSpeedCommand());
+	m_pSession->PostCommand(std::make_unique<CIncreaseGameSpeedCommand>());
+	m_pSession->PostCommand(std::make_unique<CIncreaseGameSpeedCommand>());
 	m_pSession->Update();
 	EXPECT_EQ(m_pState->GetGameSpeed(), 4);
-	m_pSession->PostCommand(new CDecreaseGameSpeedCommand());
+	m_pSession->PostCommand(std::make_unique<CDecreaseGameSpeedCommand>());
 	m_pSession->Update();
 	EXPECT_EQ(m_pState->GetGameSpeed(), 3);
 }
@@ -361,7 +362,7 @@ TEST_F(GameStateTest, OnlyTheHostMayTickSeedOrSteerTheSpeed)
 	m_pState->SetGameSpeed(1);
 	auto stamped = [](CCommand* command, int sender) {
 		command->SetSenderMachine(sender);
-		return command;
+		return std::unique_ptr<CCommand>(command);
 	};
 	m_pSession->PostCommand(stamped(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount()), 2));
 	m_pSession->PostCommand(stamped(new CSetRandomSeed(555, 0), 2));
@@ -389,7 +390,7 @@ TEST_F(GameStateTest, NegativeDrawCountIsRefused)
 	m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
 	const int hours = m_pState->GetCurrentDate().GetHourCount();
 	const int64_t count = GetGameRandomCount();
-	m_pSession->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), -5));
+	m_pSession->PostCommand(std::make_unique<CHourlyTickCommand>(m_pState->GetTickSeed(), -5));
 	m_pSession->Update();
 	EXPECT_EQ(m_pState->GetCurrentDate().GetHourCount(), hours);
 	EXPECT_EQ(GetGameRandomCount(), count);
@@ -441,7 +442,7 @@ TEST_F(GameStateTest, OutOfSyncTickTakesADrawCountAboveTwoToThe31)
 	m_pState->SetCurrentDate(CKyvDate("1936.6.10.5"));
 	const int64_t hostCount = (int64_t(1) << 31) + 100;
 	const int seed = m_pState->GetTickSeed();
-	m_pSession->PostCommand(new CHourlyTickCommand(seed, hostCount));
+	m_pSession->PostCommand(std::make_unique<CHourlyTickCommand>(seed, hostCount));
 	m_pSession->Update();
 	EXPECT_TRUE(m_Log.Contains("Count is 0, should be 2147483748"));
 	// The hourly update drew once per province after the restore; the record is the
