@@ -251,32 +251,32 @@ CCountry* CAIStrategy::GetCountry() const
 // hooks above.
 const CAIStrategy& CCountry::GetAIStrategy() const
 {
-	return static_cast<const CAIStrategy&>(*m_ai_strategy);
+	return static_cast<const CAIStrategy&>(m_StrategyState.GetStrategy());
 }
 
 CAIStrategy& CCountry::GetAIStrategy()
 {
-	return static_cast<CAIStrategy&>(*m_ai_strategy);
+	return static_cast<CAIStrategy&>(m_StrategyState.GetStrategy());
 }
 
 CAIStrategy& CCountry::GetAIEventStrategy()
 {
-	return static_cast<CAIStrategy&>(*m_ai_event_strategy);
+	return static_cast<CAIStrategy&>(m_StrategyState.GetEventStrategy());
 }
 
 const CAIStrategy& CCountry::GetAIEventStrategy() const
 {
-	return static_cast<const CAIStrategy&>(*m_ai_event_strategy);
+	return static_cast<const CAIStrategy&>(m_StrategyState.GetEventStrategy());
 }
 
 const CAIStrategy& CCountry::GetAIHardStrategy() const
 {
-	return static_cast<const CAIStrategy&>(*m_ai_hard_strategy);
+	return static_cast<const CAIStrategy&>(m_StrategyState.GetHardStrategy());
 }
 
 CAIStrategy& CCountry::GetAIHardStrategy()
 {
-	return static_cast<CAIStrategy&>(*m_ai_hard_strategy);
+	return static_cast<CAIStrategy&>(m_StrategyState.GetHardStrategy());
 }
 
 // Persistence ---------------------------------------------------------------------------

@@ -65,9 +65,8 @@ CFixedPoint64 EqualShare(int count)
 }  // namespace
 
 CCountry::CCountry(const CCountryTag& tag)
-    : m_ai_hard_strategy(GetCountryAIHooks().CreateStrategy(tag)), m_ai_event_strategy(GetCountryAIHooks().CreateStrategy(tag)),
-      m_ai_strategy(GetCountryAIHooks().CreateStrategy(tag)), m_tag(tag), m_history(GetCountryHistoryHooks().CreateHistory(*this)),
-      m_active_mission(GetCountryEventHooks().CreateMission())
+    : m_StrategyState(tag), m_Missions(GetCountryEventHooks().CreateMission()), m_tag(tag),
+      m_history(GetCountryHistoryHooks().CreateHistory(*this))
 {
 	for (CColor& color : m_colors)
 		color = CColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -316,7 +315,7 @@ void CCountry::ResetSliders()
 
 void CCountry::Reset()
 {
-	m_ai_strategy->GetTheatres().RemoveAndDeleteAll();
+	m_StrategyState.GetStrategy().GetTheatres().RemoveAndDeleteAll();
 	m_work_text = CString();
 	m_Shipping.ClearDistributionCounts();
 	m_Espionage.SetSpiesCaught(0);
@@ -382,7 +381,7 @@ void CCountry::Reset()
 	// its faction.
 	CFactionList::GetInstance().RestoreStartingMembers();
 	SetFaction(GetCountryEnvironment().IsValidFaction(m_Diplomacy.GetStartFaction()) ? m_Diplomacy.GetStartFaction() : GetCountryEnvironment().GetNullFaction());
-	m_ai = nullptr;
+	m_StrategyState.SetAI(nullptr);
 	m_Shipping.SetAutoMaintaining(true);
 	m_Shipping.SetAutoSupplying(true);
 	m_Shipping.SetAutoResourcing(true);
@@ -395,9 +394,9 @@ void CCountry::Reset()
 	m_research.RemoveAll();
 	m_Politics.GetPossibleMinisters().RemoveAll();
 
-	m_active_mission->Reset();
-	m_ai_strategy->Reset();
-	m_ai_event_strategy->Reset();
+	m_Missions.GetActive().Reset();
+	m_StrategyState.GetStrategy().Reset();
+	m_StrategyState.GetEventStrategy().Reset();
 	m_global_modifier.Clear();
 	m_rules.Clear();
 
@@ -450,16 +449,16 @@ void CCountry::Reset()
 	m_Standing.SetAtWar(false);
 
 	m_Territory.GetOwnerAreas().RemoveAll();
-	m_cancelled_mission = CString();
-	m_current_mission = CString();
-	m_last_mission = CString();
+	m_Missions.SetCancelled(CString());
+	m_Missions.SetCurrent(CString());
+	m_Missions.SetLast(CString());
 
 	DeleteAll(m_timed_modifiers);
 	DeleteAll(m_fog_removals);
 	m_Military.GetActiveLeaders().RemoveAll();
 	GetCountryHistoryHooks().DeleteAll(*m_history);
 
-	m_last_mission_cancel = CKyvDate();
+	m_Missions.SetLastCancel(CKyvDate());
 	m_Politics.SetLastElection(CKyvDate());
 	m_last_rebel_acceptance = CKyvDate();
 

@@ -20,9 +20,11 @@
 #include "country/countryeconomy.h"
 #include "country/countryespionage.h"
 #include "country/countrymilitary.h"
+#include "country/countrymissions.h"
 #include "country/countrypolitics.h"
 #include "country/countryshipping.h"
 #include "country/countrystanding.h"
+#include "country/countrystrategystate.h"
 #include "country/countrytag.h"
 #include "country/countryterritory.h"
 #include "country/countrywarrecord.h"
@@ -254,9 +256,9 @@ public:
 	CFlags& GetFlags() { return m_flags; }
 	CVariables& GetVariables() { return m_variables; }
 	const CRule& GetRules() const { return m_rules; }
-	CKyvAI* GetAI() const { return m_ai; }
-	bool HasAI() const { return m_ai != nullptr; }
-	void SetAI(CKyvAI* ai) { m_ai = ai; }
+	CKyvAI* GetAI() const { return m_StrategyState.GetAI(); }
+	bool HasAI() const { return m_StrategyState.HasAI(); }
+	void SetAI(CKyvAI* ai) { m_StrategyState.SetAI(ai); }
 	CKyvIdler* GetIdler() const { return m_idler; }
 	bool HasIdler() const { return m_idler != nullptr; }
 	// Defined by the history, which makes it (countryhistory.cpp).
@@ -568,7 +570,7 @@ public:
 	CList<CUnit*>& GetLentUnits() { return m_Military.GetLentUnits(); }
 	CList<CConstruction*>& GetConstructions() { return m_constructions; }
 	// The country's strategy as the base the country knows.
-	CCountryStrategy& GetStrategy() { return *m_ai_strategy; }
+	CCountryStrategy& GetStrategy() { return m_StrategyState.GetStrategy(); }
 	// The country AI's strategies; the AI, which makes them, defines these (aistrategy.cpp).
 	const CAIStrategy& GetAIStrategy() const;
 	CAIStrategy& GetAIStrategy();
@@ -579,8 +581,8 @@ public:
 	const CAIStrategy& GetAIHardStrategy() const;
 	CAIStrategy& GetAIHardStrategy();
 	// Whether scripts fixed the country's AI strategy ("fixed_ai_strategy").
-	bool IsFixedAIStrategy() const { return m_fixed_ai_strategy; }
-	void SetFixedAIStrategy(bool fixed) { m_fixed_ai_strategy = fixed; }
+	bool IsFixedAIStrategy() const { return m_StrategyState.IsFixedStrategy(); }
+	void SetFixedAIStrategy(bool fixed) { m_StrategyState.SetFixedStrategy(fixed); }
 	void AddUnit(CUnit* unit);
 	CList<int>& GetOwnedProvinces() { return m_Territory.GetOwnedProvinces(); }
 	const CList<int>& GetOwnedProvinces() const { return m_Territory.GetOwnedProvinces(); }
@@ -622,6 +624,12 @@ public:
 	// against.
 	const CCountryStanding& GetStanding() const { return m_Standing; }
 	CCountryStanding& AccessStanding() { return m_Standing; }
+	// The computer player and its strategies.
+	const CCountryStrategyState& GetStrategyState() const { return m_StrategyState; }
+	CCountryStrategyState& AccessStrategyState() { return m_StrategyState; }
+	// The mission in progress and what the country remembers of the missions before.
+	const CCountryMissions& GetMissions() const { return m_Missions; }
+	CCountryMissions& AccessMissions() { return m_Missions; }
 	int GetRelationCount() const { return static_cast<int>(m_Diplomacy.GetRelations().size()); }
 	const CList<CTimedModifier*>& GetTimedModifiers() const { return m_timed_modifiers; }
 	CList<CModifier*>& GetTriggeredModifiers() { return m_triggered_modifiers; }
@@ -944,8 +952,8 @@ public:
 	void CancelMission();
 	// Empties the country's message placeholders (key, value pairs).
 	void ClearMessageTokens() { m_text_values.Clear(); }
-	const CString& GetLastMissionName() const { return m_last_mission; }
-	const CKyvDate& GetLastMissionCancel() const { return m_last_mission_cancel; }
+	const CString& GetLastMissionName() const { return m_Missions.GetLast(); }
+	const CKyvDate& GetLastMissionCancel() const { return m_Missions.GetLastCancel(); }
 
 	// Diplomacy and politics: actions and options, relations, threat, laws and ministers, surrender, texts
 	// A new action of a kind addressed from this country to the target with a value; the
@@ -1485,6 +1493,10 @@ private:
 	// The overlord, the war, and the lists of the countries this one stands with or
 	// against.
 	CCountryStanding m_Standing;
+	// The computer player and its strategies.
+	CCountryStrategyState m_StrategyState;
+	// The mission in progress and the missions before.
+	CCountryMissions m_Missions;
 
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
@@ -1506,8 +1518,6 @@ public:
 	bool m_mobilized = false;
 	// The country is a government in exile: its own national stockpile is its pool.
 	bool m_government_in_exile = false;
-	// Scripts fixed the AI strategy.
-	bool m_fixed_ai_strategy = false;
 	// Position in the alignment triangle.
 	CAlignment m_alignment;
 	// Date of the next alignment step.
@@ -1520,14 +1530,6 @@ public:
 	CFlags m_flags;
 	// Country variables set by events and scripts.
 	CVariables m_variables;
-	// The country's AI; null when it has none.
-	CKyvAI* m_ai = nullptr;
-	// The AI's hard strategy.
-	std::unique_ptr<CCountryStrategy> m_ai_hard_strategy;
-	// The AI's strategy set by events.
-	std::unique_ptr<CCountryStrategy> m_ai_event_strategy;
-	// The AI's working strategy.
-	std::unique_ptr<CCountryStrategy> m_ai_strategy;
 	// Technologies being researched, in order.
 	CList<int> m_research;
 	// The research list of the country file, which every new game starts with.
@@ -1576,14 +1578,6 @@ public:
 	CRule m_rules;
 	// Research state (owned).
 	std::unique_ptr<CTechnologyStatus> m_technology;
-	// The mission in progress.
-	std::unique_ptr<CCountryMission> m_active_mission;
-	// Date of the last cancelled mission.
-	CKyvDate m_last_mission_cancel;
-	// Key of the mission cancelled last; emptied by the reset.
-	CString m_cancelled_mission;
-	// Key of the last mission.
-	CString m_last_mission;
 	// The screen controller given to the country; commands reach the session through it.
 	CKyvIdler* m_idler = nullptr;
 	// Culture of the country's unit models and map objects.
@@ -1617,8 +1611,6 @@ public:
 	// Capital, leaders, government, tag; units; naming; order of battle
 	// The order-of-battle file the history names; empty for none.
 	CString m_oob_file;
-	// The mission text picked last or cancelled last.
-	CString m_current_mission;
 
 
 

@@ -25,7 +25,7 @@ CFixedPoint CCountry::GetTotalCoreBuildingLevels(int buildingType) const
 
 CKyvDate CCountry::GetLastMissionCancelPlusFiveYears() const
 {
-	CKyvDate date = m_last_mission_cancel;
+	CKyvDate date = m_Missions.GetLastCancel();
 	date.AddHours(FIVE_YEARS_IN_HOURS);
 	return date;
 }
@@ -67,10 +67,10 @@ int CCountry::GetTotalProvinceValue() const
 
 CTheatreList& CCountry::GetTheatres()
 {
-	return m_ai_strategy->GetTheatres();
+	return m_StrategyState.GetStrategy().GetTheatres();
 }
 
 const CTheatreList& CCountry::GetTheatres() const
 {
-	return m_ai_strategy->GetTheatres();
+	return m_StrategyState.GetStrategy().GetTheatres();
 }

@@ -305,7 +305,7 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 	TakeTargetProvinces(annex);
 	DropTargetProduction(*target);
 	// 7. The mission ends.
-	target->m_active_mission->Reset();
+	target->m_Missions.GetActive().Reset();
 	ReturnTargetExpeditionaryForces(*target);
 	HandOverTargetUnits(annex);
 	ReturnTargetControl(annex);

@@ -149,9 +149,9 @@ std::vector<CString> CCountry::GetRelationSummaryLines() const
 	for (const auto& [key, tags] : LISTS)
 		if (!tags->empty())
 			lines.push_back(ListLine(key, *tags));
-	if (m_active_mission->IsActive())
+	if (m_Missions.GetActive().IsActive())
 		lines.push_back(FormatText(CLocalisedText(CString("ON_MISSION"))) + "'" +
-		                FormatText(CLocalisedText(m_active_mission->GetName())) + "'");
+		                FormatText(CLocalisedText(m_Missions.GetActive().GetName())) + "'");
 	return lines;
 }
 

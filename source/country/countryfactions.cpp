@@ -84,9 +84,9 @@ void CCountry::JoinFaction(CFaction* faction, bool recordHistory, bool joinWars)
 		OnWarSituationChanged();
 		RecalculateModifiers();
 		UpdateRules();
-		m_ai_strategy->Recalculate(today);
+		m_StrategyState.GetStrategy().Recalculate(today);
 		for (const CCountryTag& neighbour : m_Standing.GetNeighbours())
 			if (CCountry* country = neighbour.GetCountry())
-				country->m_ai_strategy->Recalculate(today);
+				country->m_StrategyState.GetStrategy().Recalculate(today);
 	}
 }

@@ -224,7 +224,7 @@ void CCountry::SetGovernment(CGovernment* government, bool record)
 	if (!record)
 		return;
 	GetCountryHistoryHooks().RecordGovernment(*this, government, Today());
-	m_ai_strategy->Recalculate(Today());
+	m_StrategyState.GetStrategy().Recalculate(Today());
 }
 
 void CCountry::SetRulingIdeology(CIdeology* ideology, bool record)

@@ -49,10 +49,10 @@ void LogMission(const CCountry& country, const char* what, const CCountryMission
 
 CString CCountry::GetExcludedMission() const
 {
-	CKyvDate end = m_last_mission_cancel;
+	CKyvDate end = m_Missions.GetLastCancel();
 	end.AddHours(MISSION_EXCLUSION_HOURS);
 	if (end > GetCountryEnvironment().GetCurrentDate())
-		return !m_cancelled_mission.IsEmpty() ? m_cancelled_mission : m_current_mission;
+		return !m_Missions.GetCancelled().IsEmpty() ? m_Missions.GetCancelled() : m_Missions.GetCurrent();
 	return CString();
 }
 
@@ -60,33 +60,33 @@ void CCountry::UpdateMission()
 {
 	CCountryEnvironment& environment = GetCountryEnvironment();
 	const bool local = environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull();
-	if (m_active_mission->IsActive())
+	if (m_Missions.GetActive().IsActive())
 	{
-		if (m_active_mission->IsSuccessful())
+		if (m_Missions.GetActive().IsSuccessful())
 		{
-			LogMission(*this, " was successful with ", *m_active_mission);
-			m_last_mission = m_active_mission->GetName();
-			m_active_mission->ExecuteEffect();
-			PostMission(*this, *m_active_mission, local ? "MISSIONDONEUS" : "MISSIONDONEOTHER", TEXT_EFFECT);
+			LogMission(*this, " was successful with ", m_Missions.GetActive());
+			m_Missions.SetLast(m_Missions.GetActive().GetName());
+			m_Missions.GetActive().ExecuteEffect();
+			PostMission(*this, m_Missions.GetActive(), local ? "MISSIONDONEUS" : "MISSIONDONEOTHER", TEXT_EFFECT);
 		}
-		else if (m_active_mission->IsAborted())
+		else if (m_Missions.GetActive().IsAborted())
 		{
-			LogMission(*this, " aborts mission ", *m_active_mission);
-			m_last_mission = m_active_mission->GetName();
+			LogMission(*this, " aborts mission ", m_Missions.GetActive());
+			m_Missions.SetLast(m_Missions.GetActive().GetName());
 			if (local)
-				PostMission(*this, *m_active_mission, "MISSIONFAILEDUS", TEXT_EFFECT);
+				PostMission(*this, m_Missions.GetActive(), "MISSIONFAILEDUS", TEXT_EFFECT);
 		}
 		else
 			return;
-		m_active_mission->Reset();
-		m_ai_strategy->Recalculate(environment.GetCurrentDate());
+		m_Missions.GetActive().Reset();
+		m_StrategyState.GetStrategy().Recalculate(environment.GetCurrentDate());
 		return;
 	}
-	m_active_mission->Start(m_tag, GetExcludedMission());
-	if (!m_active_mission->IsActive())
+	m_Missions.GetActive().Start(m_tag, GetExcludedMission());
+	if (!m_Missions.GetActive().IsActive())
 		return;
-	LogMission(*this, " picked the new mission - ", *m_active_mission);
+	LogMission(*this, " picked the new mission - ", m_Missions.GetActive());
 	if (local)
-		PostMission(*this, *m_active_mission, "NEWMISSIONUS", TEXT_DESCRIPTION);
-	m_ai_strategy->Recalculate(environment.GetCurrentDate());
+		PostMission(*this, m_Missions.GetActive(), "NEWMISSIONUS", TEXT_DESCRIPTION);
+	m_StrategyState.GetStrategy().Recalculate(environment.GetCurrentDate());
 }

@@ -101,10 +101,10 @@ void CCountry::LoadAllOOBs()
 
 void CCountry::CancelMission()
 {
-	const CString key = m_active_mission->GetName();
-	m_current_mission = key;
-	m_cancelled_mission = key;
-	m_last_mission = key;
-	m_active_mission->Reset();
-	m_last_mission_cancel = GetCountryEnvironment().GetCurrentDate();
+	const CString key = m_Missions.GetActive().GetName();
+	m_Missions.SetCurrent(key);
+	m_Missions.SetCancelled(key);
+	m_Missions.SetLast(key);
+	m_Missions.GetActive().Reset();
+	m_Missions.SetLastCancel(GetCountryEnvironment().GetCurrentDate());
 }

@@ -452,9 +452,9 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 if (c.m_government_in_exile)
 				 writer.WriteKeyword(Kw("government_in_exile"), KW_yes);
 		 }},
-		{"fixed_ai_strategy", [](C& c, CReader& reader, int) { reader.ReadBool(c.m_fixed_ai_strategy); },
+		{"fixed_ai_strategy", [](C& c, CReader& reader, int) { c.m_StrategyState.SetFixedStrategy(ReadSwitch(reader, c.m_StrategyState.IsFixedStrategy())); },
 		 [](const C& c, CWriter& writer) {
-			 if (c.m_fixed_ai_strategy)
+			 if (c.m_StrategyState.IsFixedStrategy())
 				 writer.WriteKeyword(Kw("fixed_ai_strategy"), KW_yes);
 		 }},
 		{"strategic_warfare", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_strategic_warfare); },
@@ -905,34 +905,47 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 				 writer.WriteNamedObject(divisionTemplate->GetName(), *divisionTemplate);
 			 writer.EndBlock();
 		 }},
-		{"active_mission", [](C& c, CReader& reader, int) { reader.ReadObject(*c.m_active_mission); },
+		{"active_mission", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_Missions.GetActive()); },
 		 [](const C& c, CWriter& writer) {
-			 if (c.m_active_mission->IsActive())
-				 writer.WriteKeyedObject(Kw("active_mission"), *c.m_active_mission);
+			 if (c.m_Missions.GetActive().IsActive())
+				 writer.WriteKeyedObject(Kw("active_mission"), c.m_Missions.GetActive());
 		 }},
-		{"last_mission_cancel", [](C& c, CReader& reader, int) { ReadDate(reader, c.m_last_mission_cancel); },
-		 [](const C& c, CWriter& writer) { WriteDate(writer, "last_mission_cancel", c.m_last_mission_cancel); }},
-		{"last_mission", [](C& c, CReader& reader, int) { reader.ReadString(c.m_last_mission); },
+		{"last_mission_cancel",
+		 [](C& c, CReader& reader, int) {
+			 CKyvDate date = c.m_Missions.GetLastCancel();
+			 ReadDate(reader, date);
+			 c.m_Missions.SetLastCancel(date);
+		 },
+		 [](const C& c, CWriter& writer) { WriteDate(writer, "last_mission_cancel", c.m_Missions.GetLastCancel()); }},
+		{"last_mission",
+		 [](C& c, CReader& reader, int) {
+			 CString key = c.m_Missions.GetLast();
+			 reader.ReadString(key);
+			 c.m_Missions.SetLast(key);
+		 },
 		 [](const C& c, CWriter& writer) {
-			 if (!c.m_last_mission.IsEmpty() && c.m_last_mission.GetStdString() != "no_mission")
-				 writer.WriteString(Kw("last_mission"), c.m_last_mission);
+			 if (!c.m_Missions.GetLast().IsEmpty() && c.m_Missions.GetLast().GetStdString() != "no_mission")
+				 writer.WriteString(Kw("last_mission"), c.m_Missions.GetLast());
 		 }},
 		// The mission cancelled last, which may not be taken again for five years.
 		{"cancelled_mission",
 		 [](C& c, CReader& reader, int) {
-			 if (reader.ReadString(c.m_cancelled_mission))
-				 c.m_current_mission = c.m_cancelled_mission;
+			 CString key = c.m_Missions.GetCancelled();
+			 const bool read = reader.ReadString(key);
+			 c.m_Missions.SetCancelled(key);
+			 if (read)
+				 c.m_Missions.SetCurrent(key);
 		 },
 		 [](const C& c, CWriter& writer) {
-			 if (!c.m_cancelled_mission.IsEmpty())
-				 writer.WriteString(Kw("cancelled_mission"), c.m_cancelled_mission);
+			 if (!c.m_Missions.GetCancelled().IsEmpty())
+				 writer.WriteString(Kw("cancelled_mission"), c.m_Missions.GetCancelled());
 		 }},
-		{"ai_hard_strategy", [](C& c, CReader& reader, int) { reader.ReadObject(*c.m_ai_hard_strategy); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("ai_hard_strategy"), *c.m_ai_hard_strategy); }},
-		{"ai_event_strategy", [](C& c, CReader& reader, int) { reader.ReadObject(*c.m_ai_event_strategy); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("ai_event_strategy"), *c.m_ai_event_strategy); }},
-		{"ai", [](C& c, CReader& reader, int) { reader.ReadObject(*c.m_ai_strategy); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("ai"), *c.m_ai_strategy); }},
+		{"ai_hard_strategy", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_StrategyState.GetHardStrategy()); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("ai_hard_strategy"), c.m_StrategyState.GetHardStrategy()); }},
+		{"ai_event_strategy", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_StrategyState.GetEventStrategy()); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("ai_event_strategy"), c.m_StrategyState.GetEventStrategy()); }},
+		{"ai", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_StrategyState.GetStrategy()); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("ai"), c.m_StrategyState.GetStrategy()); }},
 		// At most one lock per production slider: further values are ignored.
 		{"slider_locks",
 		 [](C& c, CReader& reader, int) {

@@ -505,11 +505,11 @@ int CCountry::Recalculate(bool loaded)
 
 	if (gameRunning && !loaded)
 	{
-		const int32_t hours = today.GetHourCount() - m_ai_strategy->GetLastEvaluation().GetHourCount();
+		const int32_t hours = today.GetHourCount() - m_StrategyState.GetStrategy().GetLastEvaluation().GetHourCount();
 		if (hours / 24 >= DAYS_BETWEEN_STRATEGY_EVALUATIONS)
 		{
-			m_ai_strategy->Recalculate(today);
-			m_ai_strategy->SetTheatresOutdated(true);
+			m_StrategyState.GetStrategy().Recalculate(today);
+			m_StrategyState.GetStrategy().SetTheatresOutdated(true);
 		}
 	}
 

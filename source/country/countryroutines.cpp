@@ -123,8 +123,8 @@ void CCountry::UpdateWarStatus(bool starting)
 	// read: a game saved again right after loading is the save it was loaded from.
 	if (!starting && GetCountryEnvironment().IsGameRunning())
 	{
-		m_ai_strategy->Recalculate(today);
-		m_ai_strategy->SetTheatresOutdated(true);
+		m_StrategyState.GetStrategy().Recalculate(today);
+		m_StrategyState.GetStrategy().SetTheatresOutdated(true);
 	}
 	if (!m_mobilized && m_Standing.IsAtWar())
 		SetMobilized(true);

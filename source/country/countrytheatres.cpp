@@ -14,7 +14,7 @@ void CCountry::SetUpTheatres()
 	// that controls no province too: that game kept them until their next rebuild.
 	if (theatres.IsEmpty())
 	{
-		m_ai_strategy->CalcTheatres(true);
+		m_StrategyState.GetStrategy().CalcTheatres(true);
 		return;
 	}
 	// Read from a save: the derived lists come back from the provinces.

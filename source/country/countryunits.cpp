@@ -166,7 +166,7 @@ void CCountry::OnWarSituationChanged()
 		if (owner != nullptr && province != nullptr && !owner->CanMoveInto(province))
 			unit->SetStranded(true);
 	}
-	m_ai_strategy->Recalculate(GetCountryEnvironment().GetCurrentDate());
+	m_StrategyState.GetStrategy().Recalculate(GetCountryEnvironment().GetCurrentDate());
 }
 
 void CCountry::TransferChildUnits(CUnit* unit, const CCountryTag& tag)

@@ -130,10 +130,10 @@ void CCountry::HourlyUpdate()
 	// weights, in full once a day at the country's own hour.
 	const CKyvDate today = Now();
 	const int hour = GetHourOfDay(today);
-	if (m_ai_strategy->AreTheatresOutdated())
-		m_ai_strategy->CalcTheatres(false);
+	if (m_StrategyState.GetStrategy().AreTheatresOutdated())
+		m_StrategyState.GetStrategy().CalcTheatres(false);
 	else
-		m_ai_strategy->UpdateTheatreWeights(hour == GetStrategyHour(m_tag.GetIndex()));
+		m_StrategyState.GetStrategy().UpdateTheatreWeights(hour == GetStrategyHour(m_tag.GetIndex()));
 	// 4. An exile sits with its faction's leader while an enemy holds its seat.
 	if (m_government_in_exile && environment.IsValidFaction(GetFaction()))
 	{
@@ -313,8 +313,8 @@ void CCountry::DailyUpdate()
 	if (economy && m_Shipping.IsAutoMaintaining())
 		DistributeConvoyShips();
 	// 26. A strategy asked for a fresh evaluation gets it today, unless it is blocked.
-	if (!m_ai_strategy->IsEvaluated() && !m_ai_strategy->IsBlocked())
-		m_ai_strategy->Recalculate(today);
+	if (!m_StrategyState.GetStrategy().IsEvaluated() && !m_StrategyState.GetStrategy().IsBlocked())
+		m_StrategyState.GetStrategy().Recalculate(today);
 	// 27. The placeholder of the empty tag pursues no mission.
 	if (owns && !rebels && !m_tag.IsNull())
 		UpdateMission();

@@ -105,12 +105,12 @@ public:
 // above.
 CActiveMission& CCountry::GetActiveMission()
 {
-	return static_cast<CActiveMission&>(*m_active_mission);
+	return static_cast<CActiveMission&>(m_Missions.GetActive());
 }
 
 const CActiveMission& CCountry::GetActiveMission() const
 {
-	return static_cast<const CActiveMission&>(*m_active_mission);
+	return static_cast<const CActiveMission&>(m_Missions.GetActive());
 }
 
 CActiveMission::CActiveMission() : m_pMission(GetNullMission()), m_Scope(0), m_ParentScope(0)

@@ -213,16 +213,16 @@ TEST_F(AIStrategyWorld, TheCountrysThreeStrategiesSurviveASaveAndLoad)
 	const std::string saved = CountryTest::WriteCountry(germany);
 	for (const char* key : {"ai_hard_strategy=", "ai_event_strategy=", "\nai="})
 		EXPECT_NE(saved.find(key), std::string::npos) << key;
-	germany.m_ai_hard_strategy->Reset();
-	germany.m_ai_event_strategy->Reset();
+	germany.AccessStrategyState().GetHardStrategy().Reset();
+	germany.AccessStrategyState().GetEventStrategy().Reset();
 	germany.GetAIStrategy().Reset();
 	CountryTest::ReadCountries(saved);
 	EXPECT_EQ(CountryTest::WriteCountry(germany), saved);
 	EXPECT_EQ(germany.GetAIHardStrategy().GetConquerValue(5), 200);
 	EXPECT_EQ(germany.GetAIEventStrategy().GetWarScoreWith(TagOf('F')), 3.5f);
 	EXPECT_EQ(germany.GetAIStrategy().GetDefendValue(2), 60);
-	germany.m_ai_hard_strategy->Reset();
-	germany.m_ai_event_strategy->Reset();
+	germany.AccessStrategyState().GetHardStrategy().Reset();
+	germany.AccessStrategyState().GetEventStrategy().Reset();
 	germany.GetAIStrategy().Reset();
 }
 
@@ -526,8 +526,8 @@ TEST_F(AIStrategyWorld, AStaticStrategyMergesButDoesNotScore)
 		for (const CCountryValue* record : table->GetList())
 			EXPECT_LE(record->GetValue(), 400);
 	EXPECT_GE(strategy.GetThreat(TagOf('F')), 50) << "the scorer adds to the merged record";
-	CountryOf('G').m_ai_hard_strategy->Reset();
-	CountryOf('G').m_ai_event_strategy->Reset();
+	CountryOf('G').AccessStrategyState().GetHardStrategy().Reset();
+	CountryOf('G').AccessStrategyState().GetEventStrategy().Reset();
 	strategy.Reset();
 }
 

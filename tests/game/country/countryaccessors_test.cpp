@@ -28,7 +28,7 @@ TEST_F(CountryFixture, AccessorsAnswerByIndexAndDefault)
 	EXPECT_EQ(country.GetTotalCoreBuildingLevels(2), CFixedPoint());
 	EXPECT_EQ(country.GetTotalCoreBuildingLevels(-1), CFixedPoint());
 
-	country.m_last_mission_cancel = CKyvDate("1936.3.1");
+	country.AccessMissions().SetLastCancel(CKyvDate("1936.3.1"));
 	EXPECT_EQ(country.GetLastMissionCancelPlusFiveYears(), CKyvDate("1941.3.1"));  // the calendar has 365-day years
 
 	country.SetProvinceVictoryPoints(CFixedPoint(2));

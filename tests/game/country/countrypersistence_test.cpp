@@ -43,7 +43,7 @@ TEST_F(CountryFixture, SaveRoundTripIsByteIdentical)
 	germany.GetOwnedProvinces().AddTail(12);
 	Country("ITA").GetOwnedProvinces().AddTail(40);
 	germany.m_last_rebel_acceptance = CKyvDate("1937.3.4.5");
-	germany.m_last_mission = "secure_the_rhine";
+	germany.AccessMissions().SetLast("secure_the_rhine");
 	germany.SetCategorySkill(2, CFixedPoint(3));
 	germany.GrantTechnologyShare(3, &Country("ITA"));
 	germany.GetSpyPresence(2)->SetLevel(CFixedPoint(4));

@@ -341,7 +341,7 @@ TEST_F(CountryRecalculation, StrategyFreshnessPactsCoresAndNotification)
 	m_Environment.m_Date = CKyvDate("1936.1.1");
 	germany.Recalculate();  // never evaluated: stamped now
 	EXPECT_EQ(germany.GetAIStrategy().GetLastEvaluation(), m_Environment.m_Date);
-	germany.m_ai_strategy->SetTheatresOutdated(false);
+	germany.GetStrategy().SetTheatresOutdated(false);
 
 	m_Environment.m_Date = CKyvDate("1936.1.10");  // 9 days on
 	germany.Recalculate();

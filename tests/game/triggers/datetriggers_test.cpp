@@ -154,7 +154,7 @@ TEST_F(CDateTriggers, FlagsVariablesAndControl)
 		{"last_mission = secure_the_rhine", "GER", true},
 		{"last_mission = Secure_the_rhine", "GER", false},
 	};
-	germany.m_last_mission = CString("secure_the_rhine");
+	germany.AccessMissions().SetLast(CString("secure_the_rhine"));
 	GetCurrentGameState()->SetCountryController(Tag("GER"), 1);
 	for (const SCase& test : cases)
 		EXPECT_EQ(Holds(test.block, test.tag), test.holds) << test.block << " for " << test.tag;
@@ -162,7 +162,7 @@ TEST_F(CDateTriggers, FlagsVariablesAndControl)
 	// Reading a missing variable creates none.
 	EXPECT_EQ(germany.GetVariables().Find(CString("coal")), nullptr);
 	germany.GetVariables().RemoveAll();
-	germany.m_last_mission = CString();
+	germany.AccessMissions().SetLast(CString());
 
 	EXPECT_EQ(Line("check_variable = { which = steel value = 1.5 }"), "VARIABLEsteelIS_GREATER_THAN\xA7Y" "1.50\xA7W\n");
 	EXPECT_EQ(Line("has_global_flag = versailles", true), "HAVE_NOT_GLOBAL_FLAG'\xA7Yversailles\xA7W'\n");
