@@ -280,7 +280,7 @@ void CUnit::AttachAcrossOwners(CUnit* parent)
 bool CUnit::IsUnderAIAgent() const
 {
 	for (const CUnit* unit = this; unit != nullptr; unit = unit->m_Parent)
-		if (unit->m_pAIAgent != nullptr)
+		if (unit->m_AIState.GetAgent() != nullptr)
 			return true;
 	return false;
 }
@@ -315,7 +315,7 @@ void CUnit::SetOwner(const CCountryTag& owner)
 	// ordering it, and hold it freed once its new owner loses it.
 	if (!m_Owner.IsNull() && owner.GetIndex() != m_Owner.GetIndex())
 		RaiseAIUnitDeleted(*this);
-	m_pAIAgent = nullptr;
+	m_AIState.SetAgent(nullptr);
 	for (CSubUnit* subUnit : *this)
 		subUnit->SetOwner(owner);
 	if (owner.GetIndex() != m_Owner.GetIndex())
@@ -488,16 +488,11 @@ void CUnit::UpdatePlanForceNeeds()
 	if (m_CommandLevel >= LEVEL_DIVISION)
 		return;
 	const int types = CSubUnitDataBase::GetInstance().GetCount();
-	if (m_CommandLevel > LEVEL_THEATRE && m_pAIAgent == nullptr)
+	if (m_CommandLevel > LEVEL_THEATRE && m_AIState.GetAgent() == nullptr)
 	{
-		std::fill(m_MissingForces.begin(), m_MissingForces.end(), 0);
-		std::fill(m_MissingForcesPerGroup.begin(), m_MissingForcesPerGroup.end(), 0);
-		std::fill(m_AllocatedForces.begin(), m_AllocatedForces.end(), 0);
+		m_AIState.ClearForceNeeds();
 		return;
 	}
-	m_MissingForces.assign(static_cast<size_t>(types), 0);
-	m_MissingForcesPerGroup.assign(static_cast<size_t>(types), 0);
-	m_AllocatedForces.assign(static_cast<size_t>(types), 0);
 	std::vector<int> wanted(static_cast<size_t>(types), 0);
 	const CUnit* top = this;
 	while (top->m_Parent != nullptr)
@@ -509,33 +504,7 @@ void CUnit::UpdatePlanForceNeeds()
 	m_Plan.GetWantedForces(wanted, types);
 	std::vector<int> counted(static_cast<size_t>(types), 0);
 	CountSubUnitsBelow(counted);
-	for (int j = 0; j < types; ++j)
-	{
-		const size_t index = static_cast<size_t>(j);
-		m_MissingForces[index] = wanted[index] - counted[index];
-		if (m_MissingForces[index] != 0)
-		{
-			const int group = CSubUnitDataBase::GetInstance().GetSubstituteIndex(j);
-			if (group >= 0 && group < types)
-				m_MissingForcesPerGroup[static_cast<size_t>(group)] += m_MissingForces[index];
-		}
-	}
-	std::vector<int> left = m_MissingForcesPerGroup;
-	for (int j = 0; j < types; ++j)
-	{
-		const size_t index = static_cast<size_t>(j);
-		if (m_MissingForces[index] <= 0)
-			continue;
-		const int group = CSubUnitDataBase::GetInstance().GetSubstituteIndex(j);
-		if (group < 0 || group >= types)
-			continue;
-		const int x = std::min(m_MissingForces[index], left[static_cast<size_t>(group)]);
-		if (x > 0)
-		{
-			m_AllocatedForces[index] = x;
-			left[static_cast<size_t>(group)] -= x;
-		}
-	}
+	m_AIState.WorkOutForceNeeds(wanted, counted);
 }
 
 void CUnit::CountSubUnitsBelow(std::vector<int>& counts) const

@@ -19,6 +19,7 @@
 #include "units/hourinputs.h"
 #include "units/leader.h"
 #include "units/divisiontemplate.h"
+#include "units/unitaistate.h"
 #include "units/unitdisplay.h"
 #include "units/unithourlywalk.h"
 
@@ -239,7 +240,7 @@ public:
 	bool IsStranded() const { return m_Stranded; }
 	void SetStranded(bool stranded) { m_Stranded = stranded; }
 	// Under the command of a computer agent (its own or one of its superiors').
-	bool HasAIAgent() const { return m_pAIAgent != nullptr; }
+	bool HasAIAgent() const { return m_AIState.GetAgent() != nullptr; }
 	bool IsUnderAIAgent() const;
 	// The province id of the unit's base (an airfield, a naval base, or where the
 	// carrier is); 0 for none.
@@ -521,9 +522,9 @@ public:
 	bool IsCreatedByParent() const { return m_CreatedByParent; }
 	void SetCreatedByParent(bool created) { m_CreatedByParent = created; }
 	const CID& GetSavedParentId() const { return m_SavedParentId; }
-	const std::vector<int>& GetMissingForces() const { return m_MissingForces; }
-	const std::vector<int>& GetMissingForcesPerGroup() const { return m_MissingForcesPerGroup; }
-	const std::vector<int>& GetAllocatedForces() const { return m_AllocatedForces; }
+	const std::vector<int>& GetMissingForces() const { return m_AIState.GetMissingForces(); }
+	const std::vector<int>& GetMissingForcesPerGroup() const { return m_AIState.GetMissingForcesPerGroup(); }
+	const std::vector<int>& GetAllocatedForces() const { return m_AIState.GetAllocatedForces(); }
 	bool HasMissionFlag() const { return m_MissionFlag; }
 	void SetMissionFlag(bool flag) { m_MissionFlag = flag; }
 	bool IsTracked() const { return m_Track; }
@@ -535,10 +536,10 @@ public:
 	void SetReserve(bool reserve) { m_Reserve = reserve; }
 	// The attack pass's score and exposed-flank value of a unit (the military AI's, not
 	// saved).
-	float GetAttackScore() const { return m_AIAttackScore; }
-	void SetAttackScore(float score) { m_AIAttackScore = score; }
-	float GetExposedFlanks() const { return m_AIExposedFlanks; }
-	void SetExposedFlanks(float flanks) { m_AIExposedFlanks = flanks; }
+	float GetAttackScore() const { return m_AIState.GetAttackScore(); }
+	void SetAttackScore(float score) { m_AIState.SetAttackScore(score); }
+	float GetExposedFlanks() const { return m_AIState.GetExposedFlanks(); }
+	void SetExposedFlanks(float flanks) { m_AIState.SetExposedFlanks(flanks); }
 	bool WasParadropped() const { return m_WasParadropped; }
 	void SetWasParadropped(bool dropped)
 	{
@@ -641,8 +642,11 @@ public:
 	// What the screen shows of the unit and keeps with it.
 	const CUnitDisplay& GetDisplay() const { return m_Display; }
 	CUnitDisplay& AccessDisplay() { return m_Display; }
-	CAIAgent* GetAIAgent() const { return m_pAIAgent; }
-	void SetAIAgent(CAIAgent* agent) { m_pAIAgent = agent; }
+	CAIAgent* GetAIAgent() const { return m_AIState.GetAgent(); }
+	void SetAIAgent(CAIAgent* agent) { m_AIState.SetAgent(agent); }
+	// What the computer player keeps on the unit (none of it saved).
+	const CUnitAIState& GetAIState() const { return m_AIState; }
+	CUnitAIState& AccessAIState() { return m_AIState; }
 	// The province the country AI last sent the unit to (0: none). Not saved: the AI
 	// sets it again from the unit's path every hour.
 	int GetAITargetProvince() const { return m_AITargetProvince; }
@@ -669,18 +673,18 @@ public:
 	// until the AI's next sorting of its forces); the sub-HQs promised to an HQ in the
 	// current attach pass; an HQ that should move closer to its divisions; and the
 	// objectives of the unit's plan as the AI last shared them out.
-	bool IsReserveMarked() const { return m_AIReserveMark; }
-	void SetReserveMark(bool mark) { m_AIReserveMark = mark; }
-	bool IsGarrisonMarked() const { return m_AIGarrisonMark; }
-	void SetGarrisonMark(bool mark) { m_AIGarrisonMark = mark; }
-	bool IsLoadingMarked() const { return m_AILoadingMark; }
-	void SetLoadingMark(bool mark) { m_AILoadingMark = mark; }
-	int GetPendingSubHQs() const { return m_AIPendingSubHQs; }
-	void SetPendingSubHQs(int count) { m_AIPendingSubHQs = count; }
-	bool NeedsRepositioning() const { return m_AIReposition; }
-	void SetNeedsRepositioning(bool reposition) { m_AIReposition = reposition; }
-	CList<CObjective>& GetPlanObjectiveProvinces() { return m_AIPlanObjectives; }
-	const CList<CObjective>& GetPlanObjectiveProvinces() const { return m_AIPlanObjectives; }
+	bool IsReserveMarked() const { return m_AIState.IsReserveMarked(); }
+	void SetReserveMark(bool mark) { m_AIState.SetReserveMark(mark); }
+	bool IsGarrisonMarked() const { return m_AIState.IsGarrisonMarked(); }
+	void SetGarrisonMark(bool mark) { m_AIState.SetGarrisonMark(mark); }
+	bool IsLoadingMarked() const { return m_AIState.IsLoadingMarked(); }
+	void SetLoadingMark(bool mark) { m_AIState.SetLoadingMark(mark); }
+	int GetPendingSubHQs() const { return m_AIState.GetPendingSubHQs(); }
+	void SetPendingSubHQs(int count) { m_AIState.SetPendingSubHQs(count); }
+	bool NeedsRepositioning() const { return m_AIState.NeedsRepositioning(); }
+	void SetNeedsRepositioning(bool reposition) { m_AIState.SetNeedsRepositioning(reposition); }
+	CList<CObjective>& GetPlanObjectiveProvinces() { return m_AIState.GetPlanObjectives(); }
+	const CList<CObjective>& GetPlanObjectiveProvinces() const { return m_AIState.GetPlanObjectives(); }
 	void GetCounterPosition(int& x, int& y, int& z) const { m_Display.GetCounterPosition(x, y, z); }
 	void SetCounterPosition(int x, int y, int z) { m_Display.SetCounterPosition(x, y, z); }
 	bool IsTrespassing() const { return m_Trespassing; }
@@ -736,8 +740,8 @@ public:
 	// The computer player's score of the unit's leader for the unit (0 without a real
 	// leader), rewritten at each of its leader reviews; only the machine that runs the
 	// computer player has it, so it is not saved.
-	float GetAILeaderScore() const { return m_AILeaderScore; }
-	void SetAILeaderScore(float score) { m_AILeaderScore = score; }
+	float GetAILeaderScore() const { return m_AIState.GetLeaderScore(); }
+	void SetAILeaderScore(float score) { m_AIState.SetLeaderScore(score); }
 
 	// --- sub-units (what sub-units ask of their unit)
 	// Combat values, losses, attrition and experience (unitlosses.cpp).
@@ -1330,15 +1334,10 @@ private:
 	// --- model (fields of the unit data model, in their order)
 	bool m_CreatedByParent = false;
 	CID m_SavedParentId;
-	std::vector<int> m_MissingForces;
-	std::vector<int> m_MissingForcesPerGroup;
-	std::vector<int> m_AllocatedForces;
 	bool m_MissionFlag = false;
 	bool m_Track = false;
 	bool m_BeingJoined = false;
 	bool m_Reserve = false;
-	float m_AIAttackScore = 0.0f;
-	float m_AIExposedFlanks = 0.0f;
 	bool m_IsPrioritized = false;
 	bool m_AwaitingDeployment = false;
 	bool m_CanUpgrade = true;
@@ -1358,17 +1357,10 @@ private:
 	CUnitDisplay m_Display;
 	CLeader* m_pLeader = nullptr;
 	CProvince* m_pPrevious = nullptr;
-	CAIAgent* m_pAIAgent = nullptr;
-	bool m_AIReserveMark = false;
-	bool m_AIGarrisonMark = false;
-	bool m_AILoadingMark = false;
-	bool m_AIReposition = false;
-	int m_AIPendingSubHQs = 0;
-	CList<CObjective> m_AIPlanObjectives;
+	CUnitAIState m_AIState;
 	CUnitPlan m_Plan;
 	// The province id of the location, kept also where no province of that id exists.
 	int m_LocationId = 0;
-	float m_AILeaderScore = 0.0f;
 
 	void ReadSubUnit(CReader& reader, int key);
 	void ReadLeader(CReader& reader);

@@ -191,17 +191,17 @@ void CUnit::SelectSameKindDescendants()
 CAIAgent* CUnit::FindAIAgent() const
 {
 	for (const CUnit* unit = this; unit != nullptr; unit = unit->m_Parent)
-		if (unit->m_pAIAgent != nullptr)
-			return unit->m_pAIAgent;
+		if (CAIAgent* agent = unit->m_AIState.GetAgent(); agent != nullptr)
+			return agent;
 	return nullptr;
 }
 
 bool CUnit::GetTopAIAgent(CAIAgent*& agent) const
 {
-	agent = m_pAIAgent;
+	agent = m_AIState.GetAgent();
 	for (const CUnit* above = m_Parent; above != nullptr; above = above->m_Parent)
-		if (above->m_pAIAgent != nullptr)
-			agent = above->m_pAIAgent;
+		if (CAIAgent* own = above->m_AIState.GetAgent(); own != nullptr)
+			agent = own;
 	return agent != nullptr;
 }
 
