@@ -458,8 +458,8 @@ CString CProvince::GetRevoltRiskText(const CCountryTag& player) const
 	// 2. Each contribution on a line of its own.
 	CString text;
 	const CCountry* controller = m_Controller.GetCountry();
-	if (m_RevoltRisk.GetRaw() > 0 && controller && !m_Owner.IsNull() && controller->IsEnemy(m_Owner))
-		text += Loc("PARTISAN_SUPPORT") + ": " + RED + "+" + Decimals(m_RevoltRisk) + WHITE + "\n";
+	if (m_Population.GetRevoltRisk().GetRaw() > 0 && controller && !m_Owner.IsNull() && controller->IsEnemy(m_Owner))
+		text += Loc("PARTISAN_SUPPORT") + ": " + RED + "+" + Decimals(m_Population.GetRevoltRisk()) + WHITE + "\n";
 	if (const CModifier* modifier = GetRevoltCountryModifier())
 		text += modifier->GetDescription().Trim() + "\n";
 	text += m_LocalModifier.GetDescription().Trim() + "\n";

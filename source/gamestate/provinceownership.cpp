@@ -342,7 +342,7 @@ void CProvince::SetOwnerAndController(const CCountryTag& tag, const CKyvDate& da
 	SetOwner(tag, date, apply, false);
 	// 2. A province that had an owner remembers its old nation for a while.
 	if (!oldOwner.IsNull())
-		m_Nationalism = CDefines::GetInstance()->GetCountryValue(CDefines::YEARS_OF_NATIONALISM);
+		m_Population.SetNationalism(CDefines::GetInstance()->GetCountryValue(CDefines::YEARS_OF_NATIONALISM));
 	// 4. The timed modifiers of the old rule end with it.
 	if (IsInGame())
 		ClearTimedModifiers();
@@ -429,7 +429,7 @@ CList<CCountryTag>::CNode* CProvince::AddCore(const CCountryTag& tag, bool recor
 {
 	if (tag.IsNull())
 		return nullptr;
-	if (CList<CCountryTag>::CNode* node = m_Cores.Find(tag))
+	if (CList<CCountryTag>::CNode* node = m_Population.AccessCores().Find(tag))
 		return node;
 	if (recordHistory)
 	{
@@ -438,7 +438,7 @@ CList<CCountryTag>::CNode* CProvince::AddCore(const CCountryTag& tag, bool recor
 		entry->SetDate(CurrentDate());
 		m_pHistory->AddEntry(entry);
 	}
-	CList<CCountryTag>::CNode* node = m_Cores.AddTail(tag);
+	CList<CCountryTag>::CNode* node = m_Population.AccessCores().AddTail(tag);
 	if (CCountry* country = tag.GetCountry())
 		country->AddCoreProvince(m_Id);
 	return node;
@@ -461,7 +461,7 @@ void CProvince::RemoveCore(const CCountryTag& tag, bool recordHistory)
 		entry->SetDate(CurrentDate());
 		m_pHistory->AddEntry(entry);
 	}
-	m_Cores.Remove(removed);
+	m_Population.AccessCores().Remove(removed);
 	if (CCountry* country = removed.GetCountry())
 		country->RemoveCoreProvince(m_Id);
 }
@@ -469,14 +469,14 @@ void CProvince::RemoveCore(const CCountryTag& tag, bool recordHistory)
 void CProvince::NoteCoresMoved() const
 {
 	// The countries whose cores these are count the holders of their lost cores again.
-	for (const CCountryTag& core : m_Cores)
+	for (const CCountryTag& core : m_Population.GetCores())
 		if (CCountry* country = core.GetCountry(); country != nullptr && !core.IsNull())
 			country->GetAlignment().NoteCoresMoved();
 }
 
 bool CProvince::IsCore(const CCountryTag& tag) const
 {
-	return m_Cores.Contains(tag);
+	return m_Population.GetCores().Contains(tag);
 }
 
 void CProvince::UpdateOwnerAreas()

@@ -172,7 +172,7 @@ void CProvince::PrefetchFollowing() const
 			__builtin_prefetch(&ahead->m_Goods.GetPool());
 			__builtin_prefetch(&ahead->m_Goods.GetCurrentProducing());
 			__builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_Goods.GetMaxProducing()) + sizeof(CGoodsPool) - 1);
-			__builtin_prefetch(&ahead->m_RevoltRisk);
+			ahead->m_Population.PrefetchValues();
 		}
 	if (m_Id + TEMPLATE_AHEAD < map->GetProvinceCount())
 		if (const CProvince* ahead = map->GetProvince(m_Id + TEMPLATE_AHEAD))
@@ -441,21 +441,22 @@ void CProvince::CheckEncirclement()
 
 void CProvince::InitRebels()
 {
-	if (m_RevoltRisk == CFixedPoint())
-		m_RevoltRisk = GetLocalModifierValue(MODIFIER_LOCAL_PARTISAN_SUPPORT);
+	if (m_Population.GetRevoltRisk() == CFixedPoint())
+		m_Population.SetRevoltRisk(GetLocalModifierValue(MODIFIER_LOCAL_PARTISAN_SUPPORT));
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (m_pRebelType == nullptr || state == nullptr)
+	CRebelType* rebelType = m_Population.GetRebelType();
+	if (rebelType == nullptr || state == nullptr)
 		return;
 	// The history's revolt raises its rebels as a revolt in play would.
-	CRebelFaction* faction = state->FindRebelFaction(m_Id, m_pRebelType);
+	CRebelFaction* faction = state->FindRebelFaction(m_Id, rebelType);
 	if (faction != nullptr)
 	{
 		if (!m_Controller.IsRebel())
 			faction->AddTarget(m_Controller);
-		faction->Revolt(*this, m_RebelSize);
+		faction->Revolt(*this, m_Population.GetRebelSize());
 	}
 	else
-		faction = state->CreateRebelFaction(m_Id, m_pRebelType, m_RebelSize, CString());
+		faction = state->CreateRebelFaction(m_Id, rebelType, m_Population.GetRebelSize(), CString());
 	if (faction != nullptr && m_Controller.IsRebel() && !faction->GetProvinces().Contains(m_Id))
 		faction->OnSiegeWon(m_Id);
 }
@@ -467,12 +468,13 @@ void CProvince::UpdateOccupationUnrest()
 	if (occupied && (AtWar(m_Controller, m_Owner) || m_Owner.IsRebel() || m_Controller.IsRebel()))
 	{
 		const CFixedPoint cap = GetLocalModifierValue(MODIFIER_LOCAL_PARTISAN_SUPPORT);
-		const CFixedPoint change = m_RevoltRisk > cap ? Raw(-DAILY_REVOLT_CHANGE) : Raw(DAILY_REVOLT_CHANGE);
+		const CFixedPoint risk = m_Population.GetRevoltRisk();
+		const CFixedPoint change = risk > cap ? Raw(-DAILY_REVOLT_CHANGE) : Raw(DAILY_REVOLT_CHANGE);
 		const CFixedPoint reduction = std::min(m_FriendlyPresence * Raw(GARRISON_FACTOR), Raw(GARRISON_CAP));
-		m_RevoltRisk = std::min(m_RevoltRisk + change - reduction, cap);
+		m_Population.SetRevoltRisk(std::min(risk + change - reduction, cap));
 	}
-	if (m_RevoltRisk < CFixedPoint())
-		m_RevoltRisk = CFixedPoint();
+	if (m_Population.GetRevoltRisk() < CFixedPoint())
+		m_Population.SetRevoltRisk(CFixedPoint());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -481,8 +483,8 @@ void CProvince::UpdateOccupationUnrest()
 void CProvince::MonthlyUpdate()
 {
 	RecalculateModifiers();
-	if (m_Nationalism != CFixedPoint())
-		m_Nationalism = std::max(m_Nationalism - Raw(NATIONALISM_DECAY), CFixedPoint());
+	if (const CFixedPoint nationalism = m_Population.GetNationalism(); nationalism != CFixedPoint())
+		m_Population.SetNationalism(std::max(nationalism - Raw(NATIONALISM_DECAY), CFixedPoint()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -542,7 +544,7 @@ CFixedPoint CProvince::SumModifiers(CModifier& total) const
 	if (capital && capital != this && capital->m_pOwnerArea != m_pOwnerArea && capital->m_pContinent != m_pContinent)
 		add(statics.GetOverseas());
 	const bool ownerControls = m_Owner.GetIndex() == m_Controller.GetIndex();
-	if (!m_Owner.IsNull() && ownerControls && !m_Cores.Contains(m_Owner))
+	if (!m_Owner.IsNull() && ownerControls && !m_Population.GetCores().Contains(m_Owner))
 		add(statics.GetNonCore());
 	if (m_pTemplate)
 	{
@@ -560,10 +562,11 @@ CFixedPoint CProvince::SumModifiers(CModifier& total) const
 	if (m_Blockaded)
 		add(statics.GetBlockaded());
 	add(!m_pTemplate || m_pTemplate->IsLand() ? statics.GetLandProvince() : statics.GetSeaZone());
-	if (m_Manpower > CFixedPoint() && statics.GetManpower())
-		total.AddScaled(*statics.GetManpower(), m_Manpower);
-	if (m_Nationalism != CFixedPoint() && !m_Cores.Contains(m_Controller) && ownerControls && statics.GetNationalism())
-		total.AddScaled(*statics.GetNationalism(), m_Nationalism);
+	if (m_Population.GetManpower() > CFixedPoint() && statics.GetManpower())
+		total.AddScaled(*statics.GetManpower(), m_Population.GetManpower());
+	if (m_Population.GetNationalism() != CFixedPoint() && !m_Population.GetCores().Contains(m_Controller) &&
+	    ownerControls && statics.GetNationalism())
+		total.AddScaled(*statics.GetNationalism(), m_Population.GetNationalism());
 
 	// The timed modifiers that have not expired (the expired ones count until the
 	// recalculation deletes them).

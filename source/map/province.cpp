@@ -123,7 +123,7 @@ void CProvince::Reset()
 	m_Capital = false;
 	SetSelected(false);
 	m_Flags.RemoveAll();
-	m_Nationalism = CFixedPoint();
+	m_Population.SetNationalism(CFixedPoint());
 	GetWeather().Reset();
 	m_Goods.ClearFlows();
 	m_LastConvoyAttack = GetCurrentDate();
@@ -136,16 +136,16 @@ void CProvince::Reset()
 	m_pOwnerArea = GetNullOwnerArea();
 	m_Goods.ClearStocks();
 	ClearHistory();
-	m_Manpower = CFixedPoint();
-	m_Leadership = CFixedPoint();
+	m_Population.SetManpower(CFixedPoint());
+	m_Population.SetLeadership(CFixedPoint());
 	NoteCoresMoved();
 	m_Owner = CCountryTag();
 	AssignController(CCountryTag());
-	m_RevoltRisk = CFixedPoint();
+	m_Population.SetRevoltRisk(CFixedPoint());
 	m_Blockaded = false;
 	m_OutOfSupplyDays = 0;
 	ClearTimedModifiers();
-	m_Cores.RemoveAll();
+	m_Population.AccessCores().RemoveAll();
 	m_LocalModifier.Clear();
 	m_CombatRecord.Clear();
 	MarkInfrastructureStale();
@@ -303,21 +303,21 @@ void CProvince::Write(CWriter& writer) const
 		writer.WriteString(KW_owner, m_Owner.GetTag());
 	if (!m_Controller.IsNull())
 		writer.WriteString(KW_controller, m_Controller.GetTag());
-	for (const CCountryTag& core : m_Cores)
+	for (const CCountryTag& core : m_Population.GetCores())
 		writer.WriteString(Keyword("core"), core.GetTag());
 	if (m_Capital)
 		writer.WriteBool(KW_capital, true);
-	if (m_Manpower.GetRaw() > 0)
-		writer.WriteFixedPoint(KW_manpower, m_Manpower);
-	if (m_Leadership.GetRaw() > 0)
-		writer.WriteFixedPoint(KW_leadership, m_Leadership);
-	if (m_RevoltRisk.GetRaw() > 0)
-		writer.WriteFixedPoint(KW_revolt_risk, m_RevoltRisk);
+	if (m_Population.GetManpower().GetRaw() > 0)
+		writer.WriteFixedPoint(KW_manpower, m_Population.GetManpower());
+	if (m_Population.GetLeadership().GetRaw() > 0)
+		writer.WriteFixedPoint(KW_leadership, m_Population.GetLeadership());
+	if (m_Population.GetRevoltRisk().GetRaw() > 0)
+		writer.WriteFixedPoint(KW_revolt_risk, m_Population.GetRevoltRisk());
 	WriteBuildings(writer);
 	WriteHistory(writer);
 	writer.WriteInt(KW_points, GetPoints());
-	if (m_Nationalism.GetRaw() != 0)
-		writer.WriteFixedPoint(KW_nationalism, m_Nationalism);
+	if (m_Population.GetNationalism().GetRaw() != 0)
+		writer.WriteFixedPoint(KW_nationalism, m_Population.GetNationalism());
 	auto* self = const_cast<CProvince*>(this);
 	for (const SPoolKey& pool : POOL_KEYS)
 	{
@@ -366,6 +366,13 @@ void CProvince::ReadToken(CReader& reader, int key)
 		set(tag);
 		m_OutOfSupplyDays = days;
 	};
+	// A value of the population read over the one it held (kept when the read fails).
+	const auto readPopulation = [&](CFixedPoint (CProvincePopulation::*get)() const,
+	                                void (CProvincePopulation::*set)(const CFixedPoint&)) {
+		CFixedPoint value = (m_Population.*get)();
+		reader.ReadFixedPoint(value);
+		(m_Population.*set)(value);
+	};
 	// Built-in keys by their ids, with one look-up for all of them.
 	switch (GetBuiltInKey(reader, key))
 	{
@@ -389,13 +396,13 @@ void CProvince::ReadToken(CReader& reader, int key)
 			m_Capital = text == "yes";
 		return;
 	case KW_manpower:
-		return (void)reader.ReadFixedPoint(m_Manpower);
+		return readPopulation(&CProvincePopulation::GetManpower, &CProvincePopulation::SetManpower);
 	case KW_leadership:
-		return (void)reader.ReadFixedPoint(m_Leadership);
+		return readPopulation(&CProvincePopulation::GetLeadership, &CProvincePopulation::SetLeadership);
 	case KW_revolt_risk:
-		return (void)reader.ReadFixedPoint(m_RevoltRisk);
+		return readPopulation(&CProvincePopulation::GetRevoltRisk, &CProvincePopulation::SetRevoltRisk);
 	case KW_nationalism:
-		return (void)reader.ReadFixedPoint(m_Nationalism);
+		return readPopulation(&CProvincePopulation::GetNationalism, &CProvincePopulation::SetNationalism);
 	case KW_points:
 	{
 		// Within the whole numbers history gives points (fixed-point values), so that the

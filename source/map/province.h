@@ -25,6 +25,7 @@
 #include "map/provincegoods.h"
 #include "map/provincehourly.h"
 #include "map/provinceintel.h"
+#include "map/provincepopulation.h"
 #include "map/selectable.h"
 #include "map/weather.h"
 #include "text/kyvdate.h"
@@ -154,7 +155,7 @@ public:
 	                           bool spare);
 	// Decides who controls the province after the occupier's units took it.
 	void Occupy(const CCountryTag& occupier);
-	const CList<CCountryTag>& GetCores() const { return m_Cores; }
+	const CList<CCountryTag>& GetCores() const { return m_Population.GetCores(); }
 	// Appends an absent tag and lists the province with the country; answers the core's
 	// node (the existing one when present; null for the empty tag, which is never a core).
 	CList<CCountryTag>::CNode* AddCore(const CCountryTag& tag, bool recordHistory = false);
@@ -169,16 +170,16 @@ public:
 	void SetRadarLevel(int raw) { m_RadarLevel = raw; }
 	bool IsCapital() const { return m_Capital; }
 	void SetCapital(bool capital) { m_Capital = capital; }
-	const CCountryTag& GetPeaceRecipient() const { return m_PeaceRecipient; }
-	void SetPeaceRecipient(const CCountryTag& tag) { m_PeaceRecipient = tag; }
+	const CCountryTag& GetPeaceRecipient() const { return m_Population.GetPeaceRecipient(); }
+	void SetPeaceRecipient(const CCountryTag& tag) { m_Population.SetPeaceRecipient(tag); }
 
 	// Values
-	CFixedPoint GetManpower() const { return m_Manpower; }
-	CFixedPoint GetLeadership() const { return m_Leadership; }
+	CFixedPoint GetManpower() const { return m_Population.GetManpower(); }
+	CFixedPoint GetLeadership() const { return m_Population.GetLeadership(); }
 	// The stored revolt risk (GetRevoltRisk gives the effective one).
-	CFixedPoint GetRevoltRiskValue() const { return m_RevoltRisk; }
-	CFixedPoint GetNationalism() const { return m_Nationalism; }
-	void SetNationalism(const CFixedPoint& value) { m_Nationalism = value; }
+	CFixedPoint GetRevoltRiskValue() const { return m_Population.GetRevoltRisk(); }
+	CFixedPoint GetNationalism() const { return m_Population.GetNationalism(); }
+	void SetNationalism(const CFixedPoint& value) { m_Population.SetNationalism(value); }
 	// The victory points live in the hourly table (the factions count them every hour).
 	int GetPoints() const { return m_pHourly->m_Points[static_cast<size_t>(m_HourlySlot)]; }
 	void SetPoints(int points)
@@ -365,13 +366,9 @@ public:
 	void InitRebels();
 	// The rebels history placed here: their type (null for none) and their size per
 	// point of manpower; one setter for both.
-	void SetRevolt(CRebelType* type, int size)
-	{
-		m_pRebelType = type;
-		m_RebelSize = size;
-	}
-	CRebelType* GetRebelType() const { return m_pRebelType; }
-	int GetRebelSize() const { return m_RebelSize; }
+	void SetRevolt(CRebelType* type, int size) { m_Population.SetRevolt(type, size); }
+	CRebelType* GetRebelType() const { return m_Population.GetRebelType(); }
+	int GetRebelSize() const { return m_Population.GetRebelSize(); }
 	// Rebuilds the local modifier: buildings, static modifiers, timed modifiers (expired
 	// ones deleted) and the revolt risk; the radar cover follows it.
 	void RecalculateModifiers();
@@ -486,8 +483,7 @@ public:
 	void PrefetchDailyFields() const
 	{
 		__builtin_prefetch(&m_Owner);
-		__builtin_prefetch(&m_Manpower);
-		__builtin_prefetch(&m_RevoltRisk);
+		m_Population.PrefetchValues();
 		__builtin_prefetch(&m_FriendlyPresence);
 		__builtin_prefetch(&m_LocalModifier);
 	}
@@ -798,7 +794,6 @@ private:
 
 	CKyvDate m_LastConvoyAttack;
 	int m_OutOfSupplyDays = 0;
-	CFixedPoint m_Nationalism;
 	int m_SupplySource = 0;
 	std::unique_ptr<CUnitBaseProvince> m_pAirBaseUnits;
 	std::unique_ptr<CUnitBaseProvince> m_pNavalBaseUnits;
@@ -826,11 +821,7 @@ private:
 	CProvinceBuilding* m_pAirBase = nullptr;
 	CProvinceBuilding* m_pAntiAir = nullptr;
 	std::vector<CProvinceBuilding*> m_Buildings;   // owned
-	CFixedPoint m_Manpower;
-	CFixedPoint m_Leadership;
-	CFixedPoint m_RevoltRisk;
-	CCountryTag m_PeaceRecipient;
-	CList<CCountryTag> m_Cores;
+	CProvincePopulation m_Population;
 	std::unique_ptr<CPort> m_pPort;
 	CList<CRegion*> m_Regions;
 	CContinent* m_pContinent = nullptr;
@@ -873,8 +864,6 @@ private:
 	std::vector<CUnit*> m_CombatUnits;   // not owned
 	std::vector<CUnit*> m_OtherUnits;    // not owned
 	int m_CombatUnitCursor = 0;
-	CRebelType* m_pRebelType = nullptr;   // not owned
-	int m_RebelSize = 0;
 
 	// Clock-driven state and contents (gamestate/provinceupdates.cpp, provincecontents.cpp).
 	std::vector<CConvoy*> m_Convoys;     // not owned

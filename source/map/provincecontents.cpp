@@ -240,7 +240,7 @@ int CProvince::GetValue() const
 	const CCountry* owner = m_Owner.IsNull() ? nullptr : m_Owner.GetCountry();
 	if (!owner)
 		return 1;
-	int value = m_Manpower.GetRaw() / 1000 + 1;
+	int value = m_Population.GetManpower().GetRaw() / 1000 + 1;
 	const CMap* map = CMap::GetInstance();
 	const CProvince* capital = map ? map->FindProvince(owner->GetCapital()) : nullptr;
 	const bool home = capital && ((m_pOwnerArea == capital->GetOwnerArea() && m_pOwnerArea->IsValid()) ||

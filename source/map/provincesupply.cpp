@@ -137,9 +137,9 @@ const CModifier* CProvince::GetRevoltCountryModifier() const
 
 void CProvince::SetRevoltRisk(const CFixedPoint& value, bool record)
 {
-	m_RevoltRisk = value < ZERO ? ZERO : value;
+	m_Population.SetRevoltRisk(value < ZERO ? ZERO : value);
 	if (record)
-		RecordHistory(EHistoryValue::RevoltRisk, HistoryValue(m_RevoltRisk), HistoryDate());
+		RecordHistory(EHistoryValue::RevoltRisk, HistoryValue(m_Population.GetRevoltRisk()), HistoryDate());
 }
 
 CFixedPoint CProvince::GetEffectiveManpower() const
@@ -147,29 +147,29 @@ CFixedPoint CProvince::GetEffectiveManpower() const
 	const CFixedPoint factor = Max(ONE + GlobalValue(m_Owner.GetCountry(), MODIFIER_GLOBAL_MANPOWER_MODIFIER) +
 	                                   m_LocalModifier.GetValue(MODIFIER_LOCAL_MANPOWER_MODIFIER),
 	                               ZERO);
-	const CFixedPoint result = (m_Manpower + m_LocalModifier.GetValue(MODIFIER_LOCAL_MANPOWER)) * factor;
+	const CFixedPoint result = (m_Population.GetManpower() + m_LocalModifier.GetValue(MODIFIER_LOCAL_MANPOWER)) * factor;
 	return result < ZERO ? ZERO : result;
 }
 
 void CProvince::SetManpower(const CFixedPoint& value, bool record)
 {
-	m_Manpower = value;
+	m_Population.SetManpower(value);
 	if (record)
-		RecordHistory(EHistoryValue::Manpower, HistoryValue(m_Manpower), HistoryDate());
+		RecordHistory(EHistoryValue::Manpower, HistoryValue(value), HistoryDate());
 }
 
 CFixedPoint CProvince::GetEffectiveLeadership() const
 {
 	const CFixedPoint factor = Max(ONE + m_LocalModifier.GetValue(MODIFIER_LOCAL_LEADERSHIP_MODIFIER), ZERO);
-	const CFixedPoint result = (m_Leadership + m_LocalModifier.GetValue(MODIFIER_LOCAL_LEADERSHIP)) * factor;
+	const CFixedPoint result = (m_Population.GetLeadership() + m_LocalModifier.GetValue(MODIFIER_LOCAL_LEADERSHIP)) * factor;
 	return result < ZERO ? ZERO : result;
 }
 
 void CProvince::SetLeadership(const CFixedPoint& value, bool record)
 {
-	m_Leadership = value;
+	m_Population.SetLeadership(value);
 	if (record)
-		RecordHistory(EHistoryValue::Leadership, HistoryValue(m_Leadership), HistoryDate());
+		RecordHistory(EHistoryValue::Leadership, HistoryValue(value), HistoryDate());
 }
 
 CFixedPoint CProvince::GetProduction(int goods) const
@@ -217,7 +217,7 @@ int CProvince::GetWeight() const
 	const CCountry* owner = m_Owner.GetIndex() != 0 ? m_Owner.GetCountry() : nullptr;
 	if (owner == nullptr)
 		return 1;
-	int weight = m_Manpower.GetRaw() / 1000 + 1;
+	int weight = m_Population.GetManpower().GetRaw() / 1000 + 1;
 	const CProvince* seat = owner->GetActingCapitalLocation();
 	const bool homeArea = seat != nullptr && seat->GetOwnerArea() != nullptr && seat->GetOwnerArea()->IsValid() &&
 	                      seat->GetOwnerArea() == m_pOwnerArea;
@@ -387,7 +387,7 @@ CFixedPoint CProvince::GetPureRevoltRisk() const
 	CFixedPoint risk;
 	const CCountry* controller = m_Controller.GetCountry();
 	if (controller != nullptr && controller->IsEnemy(m_Owner))
-		risk = m_RevoltRisk;
+		risk = m_Population.GetRevoltRisk();
 	if (!m_Controller.IsNull())
 		if (const CModifier* modifier = GetRevoltCountryModifier())
 			risk += modifier->GetValue(MODIFIER_GLOBAL_REVOLT_RISK);
