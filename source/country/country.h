@@ -1460,6 +1460,29 @@ private:
 	void DiffUsedNames(std::vector<std::string>& inUse, std::vector<std::string>& released) const;
 	// The unit counters and the units' daily usage of the recalculation.
 	void CountUnits();
+	// The phases of the recalculation, in order, over the record of what they share.
+	struct SRecalculation;
+	void ClearRecalculatedFigures(SRecalculation& pass);
+	void SumOwnedProvinces(SRecalculation& pass);
+	void CountCoreConstructions(SRecalculation& pass);
+	void ListControlledBases(SRecalculation& pass);
+	void MarkCoreHoldersAndSpies(SRecalculation& pass);
+	void ListRelations(SRecalculation& pass);
+	void AddFactionAllies(SRecalculation& pass);
+	void ListContinentalWarAllies(SRecalculation& pass);
+	void FinishRecalculatedRatios(SRecalculation& pass);
+	// The phases of the daily update, in order, over the record of what they share.
+	struct SDailyUpdate;
+	void RefreshDailyModifiers();
+	void DriftNationalUnity(const SDailyUpdate& day);
+	void AddDailyManpowerAndStaff(const SDailyUpdate& day);
+	void RunConvoysDaily(const SDailyUpdate& day);
+	void ExpirePreparedActions(const SDailyUpdate& day);
+	void RunDailyEconomy(const SDailyUpdate& day);
+	void RunDailyAutomation(const SDailyUpdate& day);
+	void UpdateStrategyMissionAndAlignment(const SDailyUpdate& day);
+	void RunSpiesBalancesAndRevolts(const SDailyUpdate& day);
+	void HoldElectionsAndCheckSurrender(const SDailyUpdate& day);
 	// The overlord is the first country this one's relations name it the vassal of.
 	void LinkOverlord();
 

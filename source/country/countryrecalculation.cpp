@@ -258,37 +258,72 @@ void CCountry::RecountUnits()
 	m_Military.SetOfficersNeeded(landSubUnits);
 }
 
-int CCountry::Recalculate(bool loaded)
+// What the phases of one recalculation share: the world, the lists being rebuilt, the
+// capital's continent and area, and the sums gathered in the walks over the provinces.
+struct CCountry::SRecalculation
 {
-	if (m_tag.GetIndex() == 0 || m_tag.IsRebel())
-		return 0;
-	// What the save holds of the figures below stands in a game just loaded.
-	const CCountryTag savedThreat = m_Standing.GetHighestThreat();
-	const CList<CCountryTag> savedSupporters = loaded ? m_Standing.GetSupporters() : CList<CCountryTag>();
-	CCountryEnvironment& environment = GetCountryEnvironment();
-	CCountryDataBase& countries = CCountryDataBase::GetInstance();
-	const int self = m_tag.GetIndex();
+	SRecalculation(CCountry& country, bool isLoaded)
+		: environment(GetCountryEnvironment()), countries(CCountryDataBase::GetInstance()), self(country.m_tag.GetIndex()),
+		  loaded(isLoaded), neighbours(country.m_Standing.GetNeighbours()), allies(country.m_Standing.GetAllies()),
+		  warPartners(country.m_Standing.GetWarPartners()), friends(country.m_Standing.GetFriends()),
+		  continentalWarAllies(country.m_Standing.GetContinentalWarAllies()), vassals(country.m_Standing.GetVassals()),
+		  guarantors(country.m_Standing.GetGuarantors()), spyingOnUs(country.m_Standing.GetSpyingOnUs()),
+		  supporters(country.m_Standing.GetSupporters()), airBases(country.m_Territory.GetAirBases()),
+		  navalBases(country.m_Territory.GetNavalBases()), ids(ProvinceIds())
+	{
+	}
 
+	// A level of a building type in a core province, or under construction for one.
+	void AddCoreBuilding(std::vector<int>& levels, int type, int level) const
+	{
+		if (type >= 0 && type < buildingTypes)
+			levels[static_cast<size_t>(type)] += level;
+	}
+
+	CCountryEnvironment& environment;
+	CCountryDataBase& countries;
+	const int self;
+	const bool loaded;
+	CListRefill<CCountryTag> neighbours;
+	CListRefill<CCountryTag> allies;
+	CListRefill<CCountryTag> warPartners;
+	CListRefill<CCountryTag> friends;
+	CListRefill<CCountryTag> continentalWarAllies;
+	CListRefill<CCountryTag> vassals;
+	CListRefill<CCountryTag> guarantors;
+	CListRefill<CCountryTag> spyingOnUs;
+	// The supporters: the countries fighting a war together with this one, whose units
+	// count as allied help in its strategic warfare.
+	CListRefill<CCountryTag> supporters;
+	CListRefill<int> airBases;
+	CListRefill<int> navalBases;
+	SProvinceIds& ids;
+	int buildingTypes = 0;
+	int capitalContinent = 0;
+	int capitalArea = 0;
+	int rebels = 0;
+	int64_t borderTotal = 0;
+	// Industrial weight held. The technology's "ic_modifier" scales every province
+	// alike; research gives none yet, so the weight is the local industry itself.
+	int64_t totalWeight = 0;
+	int64_t controlledWeight = 0;
+	int64_t ownedCores = 0;
+	int64_t occupiedCores = 0;
+	bool gameRunning = false;
+	CKyvDate today;
+	bool inFaction = false;
+};
+
+// 1. The figures summed below start from nothing.
+void CCountry::ClearRecalculatedFigures(SRecalculation& pass)
+{
 	m_Territory.GetVictoryPointSums()[0] = 0;
 	m_Territory.GetVictoryPointSums()[1] = 0;
 	m_Territory.GetRebelHeld()[0] = 0;
 	m_Territory.GetRebelHeld()[1] = 0;
 	m_Military.SetSubUnitTally(0);
 	m_Standing.GetWarnings().RemoveAll();
-	CListRefill<CCountryTag> neighbours(m_Standing.GetNeighbours());
-	CListRefill<CCountryTag> allies(m_Standing.GetAllies());
-	CListRefill<CCountryTag> warPartners(m_Standing.GetWarPartners());
-	CListRefill<CCountryTag> friends(m_Standing.GetFriends());
-	CListRefill<CCountryTag> continentalWarAllies(m_Standing.GetContinentalWarAllies());
-	CListRefill<CCountryTag> vassals(m_Standing.GetVassals());
-	CListRefill<CCountryTag> guarantors(m_Standing.GetGuarantors());
-	CListRefill<CCountryTag> spyingOnUs(m_Standing.GetSpyingOnUs());
-	// The supporters: the countries fighting a war together with this one, whose units
-	// count as allied help in its strategic warfare.
-	CListRefill<CCountryTag> supporters(m_Standing.GetSupporters());
-	warPartners.Add(m_tag);
-	CListRefill<int> airBases(m_Territory.GetAirBases());
-	CListRefill<int> navalBases(m_Territory.GetNavalBases());
+	pass.warPartners.Add(m_tag);
 	m_recalc_flag = false;
 	m_Standing.SetHighestThreat(CCountryTag());
 	std::fill(m_Standing.GetIsNeighbour().begin(), m_Standing.GetIsNeighbour().end(), static_cast<unsigned char>(0));
@@ -300,37 +335,31 @@ int CCountry::Recalculate(bool loaded)
 	m_Standing.SetVassalCount(0);
 	m_Territory.SetProvinceWeight(0);
 	m_WarRecord.ClearCombatCounts();
-	const int buildingTypes = CBuildingDataBase::GetInstance().GetCount();
-	m_Territory.GetCoreBuildingLevels().assign(static_cast<size_t>(buildingTypes), 0);
-	auto addCoreBuilding = [&](int type, int level) {
-		if (type >= 0 && type < buildingTypes)
-			m_Territory.GetCoreBuildingLevels()[static_cast<size_t>(type)] += level;
-	};
+	pass.buildingTypes = CBuildingDataBase::GetInstance().GetCount();
+	m_Territory.GetCoreBuildingLevels().assign(static_cast<size_t>(pass.buildingTypes), 0);
+}
 
-	CountUnits();
+// 2. The owned provinces: industrial weight, rebel-held provinces, victory points, core
+// buildings, ports and their manpower, and the neighbours with the border lengths.
+void CCountry::SumOwnedProvinces(SRecalculation& pass)
+{
+	const SCountryProvince* capital = pass.environment.GetProvince(m_Territory.GetActingCapital());
+	pass.capitalContinent = capital != nullptr ? capital->m_Continent : 0;
+	pass.capitalArea = capital != nullptr ? capital->m_OwnerArea : 0;
+	pass.rebels = pass.countries.FindTag("REB").GetIndex();
+	const int self = pass.self;
+	const int rebels = pass.rebels;
 
-	const SCountryProvince* capital = environment.GetProvince(m_Territory.GetActingCapital());
-	const int capitalContinent = capital != nullptr ? capital->m_Continent : 0;
-	const int capitalArea = capital != nullptr ? capital->m_OwnerArea : 0;
-	const int rebels = countries.FindTag("REB").GetIndex();
-	int64_t borderTotal = 0;
-	// Industrial weight held. The technology's "ic_modifier" scales every province
-	// alike; research gives none yet, so the weight is the local industry itself.
-	int64_t totalWeight = 0;
-	int64_t controlledWeight = 0;
-	int64_t ownedCores = 0;
-	int64_t occupiedCores = 0;
-
-	SProvinceIds& ids = ProvinceIds();
+	SProvinceIds& ids = pass.ids;
 	GatherSideBySide(m_Territory.GetOwnedProvinces(), m_Territory.GetControlledProvinces(), m_Territory.GetCoreProvinces(), ids.m_Owned, ids.m_Controlled, ids.m_Cores);
 	for (int id : ids.m_Owned)
 	{
-		const SCountryProvince* province = environment.GetProvince(id);
+		const SCountryProvince* province = pass.environment.GetProvince(id);
 		if (province == nullptr)
 			continue;
-		totalWeight += province->m_LocalIC.GetRaw();
+		pass.totalWeight += province->m_LocalIC.GetRaw();
 		if (province->m_Controller == self)
-			controlledWeight += province->m_LocalIC.GetRaw();
+			pass.controlledWeight += province->m_LocalIC.GetRaw();
 		if (rebels != 0 && province->m_Controller == rebels)
 		{
 			++m_Territory.GetRebelHeld()[0];
@@ -339,16 +368,16 @@ int CCountry::Recalculate(bool loaded)
 		m_Territory.GetVictoryPointSums()[1] += province->m_VictoryPoints * 1000;
 		if (province->IsCore(self))
 			for (const auto& [type, level] : province->m_Buildings)
-				addCoreBuilding(type, level);
+				pass.AddCoreBuilding(m_Territory.GetCoreBuildingLevels(), type, level);
 		m_Territory.SetProvinceWeight(m_Territory.GetProvinceWeight() + province->m_Weight);
 		if (province->m_Owner != 0 && province->m_Port && province->m_NavalBase > 0)
 		{
 			m_Territory.SetPortCount(m_Territory.GetPortCount() + 1);
-			const bool inCapitalArea = capitalArea != 0 && province->m_OwnerArea == capitalArea;
+			const bool inCapitalArea = pass.capitalArea != 0 && province->m_OwnerArea == pass.capitalArea;
 			if (inCapitalArea)
 				m_Territory.SetConnectedPorts(m_Territory.GetConnectedPorts() + 1);
 			int64_t manpower = province->m_Manpower.GetRaw();
-			if (province->m_Continent != capitalContinent && inCapitalArea)
+			if (province->m_Continent != pass.capitalContinent && inCapitalArea)
 				manpower = manpower * 1000 / 20000;
 			if (!inCapitalArea)
 				manpower = manpower * 1000 / 4000;
@@ -356,113 +385,130 @@ int CCountry::Recalculate(bool loaded)
 		}
 		for (int adjacentId : province->m_Adjacent)
 		{
-			const SCountryProvince* adjacent = environment.GetProvince(adjacentId);
+			const SCountryProvince* adjacent = pass.environment.GetProvince(adjacentId);
 			if (adjacent == nullptr || adjacent->m_Owner != adjacent->m_Controller || adjacent->m_Owner == 0 ||
 			    adjacent->m_Owner == self || adjacent->m_Owner >= static_cast<int>(m_Standing.GetIsNeighbour().size()))
 				continue;
 			const size_t owner = static_cast<size_t>(adjacent->m_Owner);
 			if (m_Standing.GetIsNeighbour()[owner] == 0)
-				neighbours.Add(countries.GetTag(adjacent->m_Owner));
+				pass.neighbours.Add(pass.countries.GetTag(adjacent->m_Owner));
 			m_Standing.GetIsNeighbour()[owner] = 1;
 			m_Standing.GetBorderLength()[owner] += 1000;
-			borderTotal += 1000;
+			pass.borderTotal += 1000;
 		}
 	}
+}
 
-	// Buildings under construction count as one level each, in a core province or
-	// without a province.
+// 3. Buildings under construction count as one level each, in a core province or
+// without a province.
+void CCountry::CountCoreConstructions(SRecalculation& pass)
+{
 	for (const CConstruction* construction : m_constructions)
 	{
 		if (!construction->IsBuilding())
 			continue;
 		const auto* building = static_cast<const CBuildingConstruction*>(construction);
 		const int provinceId = building->GetProvinceId();
-		const SCountryProvince* province = provinceId != 0 ? environment.GetProvince(provinceId) : nullptr;
-		if (building->GetBuilding() != nullptr && (provinceId == 0 || (province != nullptr && province->IsCore(self))))
-			addCoreBuilding(building->GetBuilding()->GetIndex(), 1000);
+		const SCountryProvince* province = provinceId != 0 ? pass.environment.GetProvince(provinceId) : nullptr;
+		if (building->GetBuilding() != nullptr && (provinceId == 0 || (province != nullptr && province->IsCore(pass.self))))
+			pass.AddCoreBuilding(m_Territory.GetCoreBuildingLevels(), building->GetBuilding()->GetIndex(), 1000);
 	}
+}
 
-	for (int id : ids.m_Controlled)
+// 4. The controlled provinces: victory points held, and the naval and air bases.
+void CCountry::ListControlledBases(SRecalculation& pass)
+{
+	for (int id : pass.ids.m_Controlled)
 	{
-		const SCountryProvince* province = environment.GetProvince(id);
+		const SCountryProvince* province = pass.environment.GetProvince(id);
 		if (province == nullptr)
 			continue;
 		m_Territory.GetVictoryPointSums()[0] += province->m_VictoryPoints * 1000;
 		if (province->m_NavalBase > 0)
-			navalBases.Add(id);
+			pass.navalBases.Add(id);
 		if (province->m_AirBase > 0)
-			airBases.Add(id);
+			pass.airBases.Add(id);
 	}
+}
 
-	const bool gameRunning = environment.IsGameRunning();
-	const CKyvDate today = environment.GetCurrentDate();
-	const bool inFaction = environment.IsValidFaction(GetFaction());
-	// The owners of this country's cores, found in one walk over the cores rather than
-	// one walk per country.
+// 5. The owners of this country's cores, found in one walk over the cores rather than
+// one walk per country, with the cores owned and occupied; then which countries have
+// spies here.
+void CCountry::MarkCoreHoldersAndSpies(SRecalculation& pass)
+{
+	const int self = pass.self;
 	std::vector<unsigned char>& marks = CountryMarks();
-	marks.assign(static_cast<size_t>(std::max(countries.GetCount(), 0)), 0);
-	for (int core : ids.m_Cores)
+	marks.assign(static_cast<size_t>(std::max(pass.countries.GetCount(), 0)), 0);
+	for (int core : pass.ids.m_Cores)
 	{
-		const SCountryProvince* province = environment.GetProvince(core);
+		const SCountryProvince* province = pass.environment.GetProvince(core);
 		if (province == nullptr)
 			continue;
 		if (province->m_Owner >= 0 && province->m_Owner < static_cast<int>(marks.size()))
 			marks[static_cast<size_t>(province->m_Owner)] = HOLDS_CORES;
 		if (province->m_Owner == self)
 		{
-			ownedCores += 1000;
+			pass.ownedCores += 1000;
 			if (province->m_Controller != self)
-				occupiedCores += 1000;
+				pass.occupiedCores += 1000;
 		}
 	}
-	// Which countries have spies here, read in a short walk of its own: the presences lie
-	// in every other country's memory, and a tight loop lets their reads overlap.
-	for (int index = 1; index < countries.GetCount(); ++index)
+	// The spies are read in a short walk of their own: the presences lie in every other
+	// country's memory, and a tight loop lets their reads overlap.
+	for (int index = 1; index < pass.countries.GetCount(); ++index)
 	{
-		const CCountry* other = countries.GetCountry(index);
+		const CCountry* other = pass.countries.GetCountry(index);
 		const CSpyPresence* spies = other != nullptr ? other->GetSpyPresence(self) : nullptr;
 		if (spies != nullptr && spies->GetLevel() > CFixedPoint())
 			marks[static_cast<size_t>(index)] |= SPIES_HERE;
 	}
+}
+
+// 6. The relations toward every other living country: the spies, allies, war partners
+// and supporters, guarantors, vassals, friends and the highest threat; the pact balances
+// and whether the other holds cores here.
+void CCountry::ListRelations(SRecalculation& pass)
+{
+	const std::vector<unsigned char>& marks = CountryMarks();
 	CFixedPoint highestThreat;
-	for (int index = 1; index < countries.GetCount(); ++index)
+	for (int index = 1; index < pass.countries.GetCount(); ++index)
 	{
-		CCountry* other = countries.GetCountry(index);
-		if (index == self || other == nullptr || other->GetTag().IsRebel() || !other->Exists())
+		CCountry* other = pass.countries.GetCountry(index);
+		if (index == pass.self || other == nullptr || other->GetTag().IsRebel() || !other->Exists())
 			continue;
 		CDiplomacyStatus* status = GetRelation(index);
 		if (status == nullptr)
 			continue;
-		const CCountryTag tag = countries.GetTag(index);
+		const CCountryTag tag = pass.countries.GetTag(index);
 		if ((marks[static_cast<size_t>(index)] & SPIES_HERE) != 0)
-			spyingOnUs.Add(tag);
+			pass.spyingOnUs.Add(tag);
 		if (status->HasAlliance())
 		{
 			m_Standing.SetAllyCount(m_Standing.GetAllyCount() + 1);
-			allies.Add(tag);
+			pass.allies.Add(tag);
 		}
 		if (status->IsFightingWarTogether())
 		{
-			warPartners.Add(tag);
-			supporters.Add(tag);
+			pass.warPartners.Add(tag);
+			pass.supporters.Add(tag);
 		}
 		if (status->IsGuaranteed())
-			guarantors.Add(tag);
+			pass.guarantors.Add(tag);
 		if (status->IsOverlord())
 		{
 			m_Standing.SetVassalCount(m_Standing.GetVassalCount() + 1);
-			vassals.Add(tag);
+			pass.vassals.Add(tag);
 		}
 		// Pact balances are refreshed at most weekly while a game runs.
-		if (status->HasNap() && !loaded)
+		if (status->HasNap() && !pass.loaded)
 		{
-			if (!gameRunning || today.GetDayOfYear() % PACT_BALANCE_INTERVAL_DAYS == 0 || status->GetPactBalance() < CFixedPoint())
+			if (!pass.gameRunning || pass.today.GetDayOfYear() % PACT_BALANCE_INTERVAL_DAYS == 0 || status->GetPactBalance() < CFixedPoint())
 				status->RecalculatePactBalance();
 		}
-		const bool sameFaction = inFaction && GetFaction() == other->GetFaction();
+		const bool sameFaction = pass.inFaction && GetFaction() == other->GetFaction();
 		if (status->HasAlliance() || status->IsVassal() || status->IsOverlord() || sameFaction)
 		{
-			friends.Add(tag);
+			pass.friends.Add(tag);
 		}
 		else if (m_Standing.GetHighestThreat().IsNull() || status->GetThreat() > highestThreat)
 		{
@@ -471,61 +517,99 @@ int CCountry::Recalculate(bool loaded)
 		}
 		status->SetHoldsCores((marks[static_cast<size_t>(index)] & HOLDS_CORES) != 0);
 	}
+}
 
-	if (inFaction)
+// 7. The faction's members count as allies.
+void CCountry::AddFactionAllies(SRecalculation& pass)
+{
+	if (!pass.inFaction)
+		return;
+	pass.environment.GetFactionMembers(GetFaction(), m_faction_members);
+	for (const CCountryTag& member : m_faction_members)
 	{
-		environment.GetFactionMembers(GetFaction(), m_faction_members);
-		for (const CCountryTag& member : m_faction_members)
-		{
-			if (member.IsNull() || member == m_tag || allies.Contains(member))
-				continue;
-			allies.Add(member);
-			m_Standing.SetAllyCount(m_Standing.GetAllyCount() + 1);
-		}
+		if (member.IsNull() || member == m_tag || pass.allies.Contains(member))
+			continue;
+		pass.allies.Add(member);
+		m_Standing.SetAllyCount(m_Standing.GetAllyCount() + 1);
 	}
+}
 
-	for (CListRefill<CCountryTag>* list : {&neighbours, &allies, &warPartners, &friends, &vassals, &guarantors, &spyingOnUs})
+// 8. The lists end where they were filled; then the allies at war on the capital's
+// continent with at least half this country's IC.
+void CCountry::ListContinentalWarAllies(SRecalculation& pass)
+{
+	for (CListRefill<CCountryTag>* list : {&pass.neighbours, &pass.allies, &pass.warPartners, &pass.friends, &pass.vassals, &pass.guarantors, &pass.spyingOnUs})
 		list->Finish();
-	airBases.Finish();
-	navalBases.Finish();
+	pass.airBases.Finish();
+	pass.navalBases.Finish();
 	for (const CCountryTag& allyTag : m_Standing.GetAllies())
 	{
 		const CCountry* ally = allyTag.GetCountry();
 		if (ally == nullptr || ally->IsGovernmentInExile() || !ally->IsAtWar() || ally->m_Economy.GetMaxIC() < m_Economy.GetMaxIC() / 2)
 			continue;
-		const SCountryProvince* allyCapital = environment.GetProvince(ally->GetCapital());
-		if (allyCapital != nullptr && allyCapital->m_Continent == capitalContinent)
-			continentalWarAllies.Add(allyTag);
+		const SCountryProvince* allyCapital = pass.environment.GetProvince(ally->GetCapital());
+		if (allyCapital != nullptr && allyCapital->m_Continent == pass.capitalContinent)
+			pass.continentalWarAllies.Add(allyTag);
 	}
-	continentalWarAllies.Finish();
+	pass.continentalWarAllies.Finish();
+}
 
-	if (borderTotal > 0)
+// 9. The border lengths as shares of the whole border; the strategy's evaluation when it
+// is due; the industrial weight held and the cores held by an enemy, summed in the walks
+// over the owned provinces and the cores.
+void CCountry::FinishRecalculatedRatios(SRecalculation& pass)
+{
+	if (pass.borderTotal > 0)
 		for (int& length : m_Standing.GetBorderLength())
-			length = static_cast<int>(int64_t{length} * 1000 / borderTotal);
+			length = static_cast<int>(int64_t{length} * 1000 / pass.borderTotal);
 
-	if (gameRunning && !loaded)
+	if (pass.gameRunning && !pass.loaded)
 	{
-		const int32_t hours = today.GetHourCount() - m_StrategyState.GetStrategy().GetLastEvaluation().GetHourCount();
+		const int32_t hours = pass.today.GetHourCount() - m_StrategyState.GetStrategy().GetLastEvaluation().GetHourCount();
 		if (hours / 24 >= DAYS_BETWEEN_STRATEGY_EVALUATIONS)
 		{
-			m_StrategyState.GetStrategy().Recalculate(today);
+			m_StrategyState.GetStrategy().Recalculate(pass.today);
 			m_StrategyState.GetStrategy().SetTheatresOutdated(true);
 		}
 	}
 
-	// The industrial weight held and the cores held by an enemy, summed in the walks
-	// over the owned provinces and the cores above.
-	m_Territory.GetOccupationRatios()[0] = static_cast<int>(totalWeight > 0 ? controlledWeight * 1000 / totalWeight : controlledWeight);
-	m_Territory.GetOccupationRatios()[1] = static_cast<int>(ownedCores > 0 ? occupiedCores * 1000 / ownedCores : occupiedCores);
+	const int64_t totalWeight = pass.totalWeight;
+	const int64_t ownedCores = pass.ownedCores;
+	m_Territory.GetOccupationRatios()[0] = static_cast<int>(totalWeight > 0 ? pass.controlledWeight * 1000 / totalWeight : pass.controlledWeight);
+	m_Territory.GetOccupationRatios()[1] = static_cast<int>(ownedCores > 0 ? pass.occupiedCores * 1000 / ownedCores : pass.occupiedCores);
+}
 
+int CCountry::Recalculate(bool loaded)
+{
+	if (m_tag.GetIndex() == 0 || m_tag.IsRebel())
+		return 0;
+	// What the save holds of the figures below stands in a game just loaded.
+	const CCountryTag savedThreat = m_Standing.GetHighestThreat();
+	const CList<CCountryTag> savedSupporters = loaded ? m_Standing.GetSupporters() : CList<CCountryTag>();
+	SRecalculation pass(*this, loaded);
+	ClearRecalculatedFigures(pass);
+	CountUnits();
+	SumOwnedProvinces(pass);
+	CountCoreConstructions(pass);
+	ListControlledBases(pass);
+	pass.gameRunning = pass.environment.IsGameRunning();
+	pass.today = pass.environment.GetCurrentDate();
+	pass.inFaction = pass.environment.IsValidFaction(GetFaction());
+	MarkCoreHoldersAndSpies(pass);
+	ListRelations(pass);
+	AddFactionAllies(pass);
+	ListContinentalWarAllies(pass);
+	FinishRecalculatedRatios(pass);
 	RecountUnits();
-
+	// The supporters end where they were filled before a game just loaded takes the
+	// saved ones back: the refill holds nodes of the list it rebuilds.
+	pass.supporters.Finish();
 	if (loaded)
 	{
 		m_Standing.SetHighestThreat(savedThreat);
 		m_Standing.GetSupporters() = savedSupporters;
 	}
-	if (gameRunning)
-		environment.OnCountryChanged(m_tag);
+	if (pass.gameRunning)
+		pass.environment.OnCountryChanged(m_tag);
 	return 0;
 }

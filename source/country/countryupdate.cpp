@@ -157,50 +157,66 @@ void CCountry::HourlyUpdate()
 // ---------------------------------------------------------------------------------------
 // Daily
 
-void CCountry::DailyUpdate()
+// What the phases of the daily update share: the day, and what the country was when the
+// day began.
+struct CCountry::SDailyUpdate
 {
-	CCountryEnvironment& environment = GetCountryEnvironment();
-	const CDefines* defines = CDefines::GetInstance();
-	const CKyvDate today = Now();
-	const bool rebels = m_tag.IsRebel();
-	const bool owns = !m_Territory.GetOwnedProvinces().IsEmpty();
-	const bool real = !m_tag.IsNull() && !rebels;
-	const bool economy = owns && !rebels;
+	CCountryEnvironment& environment;
+	const CKyvDate today;
+	const bool rebels;
+	// The country owns provinces.
+	const bool owns;
+	// Neither the empty tag nor the rebels.
+	const bool real;
+	// A country with land that is not the rebels keeps an economy.
+	const bool economy;
+};
 
-	// 1 .. 4.
+// 1 .. 5. The derived lists, the capital, the triggered modifiers and the modifiers, and
+// the neutrality within its bounds.
+void CCountry::RefreshDailyModifiers()
+{
 	Recalculate();
 	EnsureCapital();
 	UpdateTriggeredModifiers();
 	RecalculateModifiers();
-	// 5.
 	m_neutrality = CFixedPoint::FromRaw(std::clamp(m_neutrality.GetRaw(), 0, 100000));
-	// 6. National unity drifts a thirtieth of its monthly change, damped away from 50;
-	// strategic warfare first forgets the incidents of more than a week ago.
-	m_strategic_warfare.DailyUpdate(today);
+}
+
+// 6. National unity drifts a thirtieth of its monthly change, damped away from 50;
+// strategic warfare first forgets the incidents of more than a week ago.
+void CCountry::DriftNationalUnity(const SDailyUpdate& day)
+{
+	m_strategic_warfare.DailyUpdate(day.today);
+	CFixedPoint modifier = GetModifierValue("national_unity");
+	if (modifier < CFixedPoint(-1))
+		modifier = CFixedPoint(-1);
+	const int64_t monthly = int64_t{m_strategic_warfare.GetConvoyImpact().GetRaw()} + m_strategic_warfare.GetAlliesImpact().GetRaw() +
+	                        m_strategic_warfare.GetBombingImpact().GetRaw() + modifier.GetRaw();
+	const int64_t daily = DampNationalUnityDrift(m_Politics.GetNationalUnity(), monthly * 1000 / 30000);
+	AddNationalUnity(CFixedPoint::FromRaw(static_cast<int32_t>(daily)));
+}
+
+// 7. The day's share of the monthly manpower; 8. ministers and leaders whose day has come.
+void CCountry::AddDailyManpowerAndStaff(const SDailyUpdate& day)
+{
+	if (day.economy)
 	{
-		CFixedPoint modifier = GetModifierValue("national_unity");
-		if (modifier < CFixedPoint(-1))
-			modifier = CFixedPoint(-1);
-		const int64_t monthly = int64_t{m_strategic_warfare.GetConvoyImpact().GetRaw()} + m_strategic_warfare.GetAlliesImpact().GetRaw() +
-		                        m_strategic_warfare.GetBombingImpact().GetRaw() + modifier.GetRaw();
-		const int64_t daily = DampNationalUnityDrift(m_Politics.GetNationalUnity(), monthly * 1000 / 30000);
-		AddNationalUnity(CFixedPoint::FromRaw(static_cast<int32_t>(daily)));
-	}
-	// 7. The day's share of the monthly manpower.
-	if (economy)
-	{
-		const CFixedPoint share = GetDailyManpowerShare(GetMonthlyManpowerGain(), CGregorianDate::GetMonthLength(today.GetMonthOfYear()));
+		const CFixedPoint share = GetDailyManpowerShare(GetMonthlyManpowerGain(), CGregorianDate::GetMonthLength(day.today.GetMonthOfYear()));
 		if (share.GetRaw() > 0)
 			m_Economy.SetManpower(m_Economy.GetManpower() + share);
 	}
-	// 8. Ministers and leaders whose day has come.
-	if (environment.IsGameRunning())
+	if (day.environment.IsGameRunning())
 	{
-		AddMinistersStartingOn(today);
-		GetCountryHistoryHooks().ActivateLeadersDueOn(*this, today);
+		AddMinistersStartingOn(day.today);
+		GetCountryHistoryHooks().ActivateLeadersDueOn(*this, day.today);
 	}
-	// 9. Convoys deliver the day's goods, or look for a route when theirs is too short or
-	// blocked; those whose end is lost are disbanded, and so are money convoys.
+}
+
+// 9. Convoys deliver the day's goods, or look for a route when theirs is too short or
+// blocked; those whose end is lost are disbanded, and so are money convoys.
+void CCountry::RunConvoysDaily(const SDailyUpdate& day)
+{
 	for (CList<CConvoy*>::CNode* node = m_Shipping.GetConvoys().GetHead(); node != nullptr;)
 	{
 		CList<CConvoy*>::CNode* next = node->GetNext();
@@ -215,7 +231,7 @@ void CCountry::DailyUpdate()
 		// A trade convoy that found no route goes once its start is no longer held.
 		if (convoy != nullptr && !node->IsRemoved() && convoy->IsTrade() && convoy->GetPath().empty())
 		{
-			const SCountryProvince* province = environment.GetProvince(convoy->GetStartProvinceId());
+			const SCountryProvince* province = day.environment.GetProvince(convoy->GetStartProvinceId());
 			if (province != nullptr && province->m_Controller != m_tag.GetIndex())
 			{
 				m_Shipping.Disband(node);
@@ -224,7 +240,7 @@ void CCountry::DailyUpdate()
 		else if (convoy != nullptr && !node->IsRemoved() && !convoy->IsTrade())
 		{
 			const int end = convoy->IsSupplyConvoy() ? convoy->GetEndProvinceId() : convoy->GetStartProvinceId();
-			const SCountryProvince* province = environment.GetProvince(end);
+			const SCountryProvince* province = day.environment.GetProvince(end);
 			// A subject's goods ship from its own ports: the convoys the resource automation
 			// runs from a subject cut off by sea are not lost to it.
 			const CCountry* holder = province != nullptr ? CCountryDataBase::GetInstance().GetCountry(province->m_Controller) : nullptr;
@@ -237,32 +253,140 @@ void CCountry::DailyUpdate()
 		}
 		node = next;
 	}
+}
+
+// 14. Prepared actions of a computer-run country expire after 96 hours. Whether the
+// computer runs it is asked of the controllers every machine shares, not of the AI
+// object, which only the host has: the lists must stay alike on every machine.
+void CCountry::ExpirePreparedActions(const SDailyUpdate& day)
+{
+	if (!day.environment.IsAIControlled(m_tag))
+		return;
+	for (CList<CDiplomaticAction*>::CNode* node = m_Diplomacy.GetPendingActions().GetHead(); node != nullptr;)
+	{
+		CList<CDiplomaticAction*>::CNode* next = node->GetNext();
+		CDiplomaticAction* action = node->GetData();
+		if (action != nullptr && !node->IsRemoved())
+		{
+			CKyvDate expiry = action->GetDate();
+			expiry.AddHours(PREPARED_ACTION_HOURS);
+			if (expiry < day.today)
+			{
+				m_Diplomacy.GetPendingActions().RemoveNode(node);
+				delete action;
+			}
+		}
+		node = next;
+	}
+}
+
+// 18. The day's resources, trade, the IC with its resource use, refining (for a country
+// with land; the rebels keep no economy); 19. an exile's goods go to its seat; 20. the
+// sliders share out the day's IC and leadership, then the influence upkeep.
+void CCountry::RunDailyEconomy(const SDailyUpdate& day)
+{
+	if (day.economy)
+	{
+		CollectDailyResources();
+		ExecuteTrade();
+		CalculateIC(true);
+		RefineCrudeOil();
+	}
+	if (m_government_in_exile)
+		HandExileGoodsToSeat();
+	if (day.real)
+	{
+		ApplyDistributionSliders();
+		PayInfluenceUpkeep();
+	}
+}
+
+// 22. The rebels hold no dissent; 23. the computer runs its leaders and convoys itself;
+// 24. the pools within their bounds; 25. the automatic convoys.
+void CCountry::RunDailyAutomation(const SDailyUpdate& day)
+{
+	if (day.rebels)
+		m_dissent = CFixedPoint();
+	if (day.environment.IsAIControlled(m_tag))
+	{
+		m_Military.SetAutoAssigningLeaders(true);
+		m_Shipping.SetAutoSupplying(true);
+		m_Shipping.SetAutoResourcing(true);
+		m_Shipping.SetAutoMaintaining(true);
+	}
+	CGoodsPool& pool = GetPool();
+	for (int goods = 0; goods < CGoodsPool::_GC_NUMOF_; ++goods)
+		pool.Set(goods, CFixedPoint::FromRaw(std::clamp(pool.Get(goods).GetRaw(), 0, POOL_CEILING)));
+	if (day.economy && m_Shipping.IsAutoSupplying())
+		UpdateSupplyConvoys();
+	if (day.economy && m_Shipping.IsAutoResourcing())
+		UpdateResourceConvoys();
+	if (day.economy && m_Shipping.IsAutoMaintaining())
+		DistributeConvoyShips();
+}
+
+// 26. A strategy asked for a fresh evaluation gets it today, unless it is blocked; 27. the
+// placeholder of the empty tag pursues no mission; 28. the alignment moves every
+// ALIGNMENT_INTERVAL days.
+void CCountry::UpdateStrategyMissionAndAlignment(const SDailyUpdate& day)
+{
+	if (!m_StrategyState.GetStrategy().IsEvaluated() && !m_StrategyState.GetStrategy().IsBlocked())
+		m_StrategyState.GetStrategy().Recalculate(day.today);
+	if (day.owns && !day.rebels && !m_tag.IsNull())
+		UpdateMission();
+	if (day.today > m_next_alignment_date)
+	{
+		m_alignment.Update(*this);
+		m_next_alignment_date = day.today;
+		m_next_alignment_date.AddHours(CDefines::GetInstance()->GetAlignmentValue(CDefines::ALIGNMENT_INTERVAL).GetRaw() / 1000 * 24);
+	}
+}
+
+// 29. The spies abroad at work, then the sweep at home; 30. the balance tracker: a
+// midpoint every five days, widened every day; 31. the day's revolt roll.
+void CCountry::RunSpiesBalancesAndRevolts(const SDailyUpdate& day)
+{
+	if (day.owns)
+		UpdateSpyPresences();
+	if (day.today.GetDayOfMonth() % 5 == 0)
+		m_Balances.TakeAverages();
+	if (day.economy)
+		TrackDailyBalances();
+	if (day.owns && !day.rebels)
+		GetCountryRebelHooks().CheckCountryRevolts(*this);
+}
+
+// 32. Elections; 33. surrender, or the end of an exile that leads its faction.
+void CCountry::HoldElectionsAndCheckSurrender(const SDailyUpdate& day)
+{
+	CCountryEnvironment& environment = day.environment;
+	if (IsElectionDue())
+		HoldElection(environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull());
+	if (!CheckSurrender() && m_government_in_exile && environment.IsValidFaction(GetFaction()) &&
+	    environment.GetFactionMemberCount(GetFaction()) >= 1 && environment.GetFactionLeader(GetFaction()) == m_tag)
+	{
+		LeaveFaction(false);
+		SetGovernmentInExile(false);
+	}
+}
+
+void CCountry::DailyUpdate()
+{
+	const bool rebels = m_tag.IsRebel();
+	const bool owns = !m_Territory.GetOwnedProvinces().IsEmpty();
+	const SDailyUpdate day{GetCountryEnvironment(), Now(), rebels, owns, !m_tag.IsNull() && !rebels, owns && !rebels};
+
+	RefreshDailyModifiers();
+	DriftNationalUnity(day);
+	AddDailyManpowerAndStaff(day);
+	RunConvoysDaily(day);
 	// 10 .. 12.
 	AddNeutrality(GetModifierValue("neutrality_change"), false);
 	ValidateTechnologyShares();
 	UpdateLeadership();
 	// 13. The relations toward every country with land.
 	UpdateRelationsDaily();
-	// 14. Prepared actions of a computer-run country expire after 96 hours. Whether the
-	// computer runs it is asked of the controllers every machine shares, not of the AI
-	// object, which only the host has: the lists must stay alike on every machine.
-	if (environment.IsAIControlled(m_tag))
-		for (CList<CDiplomaticAction*>::CNode* node = m_Diplomacy.GetPendingActions().GetHead(); node != nullptr;)
-		{
-			CList<CDiplomaticAction*>::CNode* next = node->GetNext();
-			CDiplomaticAction* action = node->GetData();
-			if (action != nullptr && !node->IsRemoved())
-			{
-				CKyvDate expiry = action->GetDate();
-				expiry.AddHours(PREPARED_ACTION_HOURS);
-				if (expiry < today)
-				{
-					m_Diplomacy.GetPendingActions().RemoveNode(node);
-					delete action;
-				}
-			}
-			node = next;
-		}
+	ExpirePreparedActions(day);
 	// Proposals to this country that can no longer be answered leave it.
 	DropUnanswerableProposals();
 	// 15, 16. The units' daily step with one expired expeditionary force home, then the
@@ -271,86 +395,16 @@ void CCountry::DailyUpdate()
 	UpdateDeploymentQueue();
 	// 17. The supply demand of the provinces it holds.
 	AddProvinceSupplyDemand();
-	// 18. The day's resources, trade, the IC with its resource use, refining (for a
-	// country with land; the rebels keep no economy).
-	if (economy)
-	{
-		CollectDailyResources();
-		ExecuteTrade();
-		CalculateIC(true);
-		RefineCrudeOil();
-	}
-	// 19.
-	if (m_government_in_exile)
-		HandExileGoodsToSeat();
-	// 20. The sliders share out the day's IC and leadership, then the influence upkeep.
-	if (real)
-	{
-		ApplyDistributionSliders();
-		PayInfluenceUpkeep();
-	}
-	// 22, 23.
-	if (rebels)
-		m_dissent = CFixedPoint();
-	if (environment.IsAIControlled(m_tag))
-	{
-		m_Military.SetAutoAssigningLeaders(true);
-		m_Shipping.SetAutoSupplying(true);
-		m_Shipping.SetAutoResourcing(true);
-		m_Shipping.SetAutoMaintaining(true);
-	}
-	// 24.
-	{
-		CGoodsPool& pool = GetPool();
-		for (int goods = 0; goods < CGoodsPool::_GC_NUMOF_; ++goods)
-			pool.Set(goods, CFixedPoint::FromRaw(std::clamp(pool.Get(goods).GetRaw(), 0, POOL_CEILING)));
-	}
-	// 25. Automatic convoys.
-	if (economy && m_Shipping.IsAutoSupplying())
-		UpdateSupplyConvoys();
-	if (economy && m_Shipping.IsAutoResourcing())
-		UpdateResourceConvoys();
-	if (economy && m_Shipping.IsAutoMaintaining())
-		DistributeConvoyShips();
-	// 26. A strategy asked for a fresh evaluation gets it today, unless it is blocked.
-	if (!m_StrategyState.GetStrategy().IsEvaluated() && !m_StrategyState.GetStrategy().IsBlocked())
-		m_StrategyState.GetStrategy().Recalculate(today);
-	// 27. The placeholder of the empty tag pursues no mission.
-	if (owns && !rebels && !m_tag.IsNull())
-		UpdateMission();
-	// 28. The alignment moves every ALIGNMENT_INTERVAL days.
-	if (today > m_next_alignment_date)
-	{
-		m_alignment.Update(*this);
-		m_next_alignment_date = today;
-		m_next_alignment_date.AddHours(defines->GetAlignmentValue(CDefines::ALIGNMENT_INTERVAL).GetRaw() / 1000 * 24);
-	}
-	// 29. The spies abroad at work, then the sweep at home.
-	if (owns)
-		UpdateSpyPresences();
-	// 30. The balance tracker: a midpoint every five days, widened every day.
-	if (today.GetDayOfMonth() % 5 == 0)
-		m_Balances.TakeAverages();
-	if (economy)
-		TrackDailyBalances();
-	// 31. The day's revolt roll.
-	if (owns && !rebels)
-		GetCountryRebelHooks().CheckCountryRevolts(*this);
-	// 32. Elections.
-	if (IsElectionDue())
-		HoldElection(environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull());
-	// 33. Surrender, or the end of an exile that leads its faction.
-	if (!CheckSurrender() && m_government_in_exile && environment.IsValidFaction(GetFaction()) &&
-	    environment.GetFactionMemberCount(GetFaction()) >= 1 && environment.GetFactionLeader(GetFaction()) == m_tag)
-	{
-		LeaveFaction(false);
-		SetGovernmentInExile(false);
-	}
+	RunDailyEconomy(day);
+	RunDailyAutomation(day);
+	UpdateStrategyMissionAndAlignment(day);
+	RunSpiesBalancesAndRevolts(day);
+	HoldElectionsAndCheckSurrender(day);
 	// 34.
 	if (!m_government_in_exile)
 		CutMovableSuppliesToThroughput();
 	// 35.
-	if (economy)
+	if (day.economy)
 		UpdateAvailableManpower();
 	// 36. The production sliders by script (a Lua error is logged and the day goes on).
 	if (!rebels && owns)
