@@ -371,7 +371,7 @@ void CCountry::Reset()
 	DeleteAll(m_Military.GetDeploymentQueue());
 
 	m_next_alignment_date = CKyvDate();
-	m_decision_names.RemoveAll();
+	m_ScriptState.GetDecisionNames().RemoveAll();
 	m_Standing.GetHistoricalFriends().RemoveAll();
 	m_Standing.GetSupporters().RemoveAll();
 	m_alignment.Reset();
@@ -387,8 +387,8 @@ void CCountry::Reset()
 	m_Shipping.SetAutoResourcing(true);
 	m_Military.SetAutoAssigningLeaders(true);
 
-	m_flags.RemoveAll();
-	m_variables.RemoveAll();
+	m_ScriptState.GetFlags().RemoveAll();
+	m_ScriptState.GetVariables().RemoveAll();
 	for (CGoodsPool& pool : m_Economy.GetGoodsPools())
 		pool.Clear();
 	m_research.RemoveAll();

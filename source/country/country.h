@@ -21,6 +21,7 @@
 #include "country/countryespionage.h"
 #include "country/countrymilitary.h"
 #include "country/countrymissions.h"
+#include "country/countryscriptstate.h"
 #include "country/countrypolitics.h"
 #include "country/countryshipping.h"
 #include "country/countrystanding.h"
@@ -253,8 +254,8 @@ public:
 	void WriteAvailableMinisters(CWriter& writer) const;
 
 	// Accessors of the script interface and the other subsystems (countryaccessors.cpp) --
-	CFlags& GetFlags() { return m_flags; }
-	CVariables& GetVariables() { return m_variables; }
+	CFlags& GetFlags() { return m_ScriptState.GetFlags(); }
+	CVariables& GetVariables() { return m_ScriptState.GetVariables(); }
 	const CRule& GetRules() const { return m_rules; }
 	CKyvAI* GetAI() const { return m_StrategyState.GetAI(); }
 	bool HasAI() const { return m_StrategyState.HasAI(); }
@@ -630,6 +631,9 @@ public:
 	// The mission in progress and what the country remembers of the missions before.
 	const CCountryMissions& GetMissions() const { return m_Missions; }
 	CCountryMissions& AccessMissions() { return m_Missions; }
+	// The flags, variables and decisions that events and scripts set.
+	const CCountryScriptState& GetScriptState() const { return m_ScriptState; }
+	CCountryScriptState& AccessScriptState() { return m_ScriptState; }
 	int GetRelationCount() const { return static_cast<int>(m_Diplomacy.GetRelations().size()); }
 	const CList<CTimedModifier*>& GetTimedModifiers() const { return m_timed_modifiers; }
 	CList<CModifier*>& GetTriggeredModifiers() { return m_triggered_modifiers; }
@@ -1204,7 +1208,7 @@ public:
 	// repeat); a removal takes out the first node with exactly that name.
 	void AddDecision(const CString& name);
 	void RemoveDecision(const CString& name);
-	const CList<CString>& GetDecisionNames() const { return m_decision_names; }
+	const CList<CString>& GetDecisionNames() const { return m_ScriptState.GetDecisionNames(); }
 
 	// The diplomacy screen's texts (countrydiplomacytexts.cpp): the lines summing up the
 	// country's standing toward the world, and them joined in alternating colours.
@@ -1520,6 +1524,8 @@ private:
 	CCountryStrategyState m_StrategyState;
 	// The mission in progress and the missions before.
 	CCountryMissions m_Missions;
+	// The flags, variables and decisions that events and scripts set.
+	CCountryScriptState m_ScriptState;
 
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
@@ -1545,14 +1551,8 @@ public:
 	CAlignment m_alignment;
 	// Date of the next alignment step.
 	CKyvDate m_next_alignment_date;
-	// The country's decision names, in the order added (a name may repeat).
-	CList<CString> m_decision_names;
 	// The country counts as a major power (so does any country whose maximum IC exceeds 100).
 	bool m_major = false;
-	// Country flags set by events and scripts.
-	CFlags m_flags;
-	// Country variables set by events and scripts.
-	CVariables m_variables;
 	// Technologies being researched, in order.
 	CList<int> m_research;
 	// The research list of the country file, which every new game starts with.

@@ -4,12 +4,10 @@
 
 void CCountry::AddDecision(const CString& name)
 {
-	m_decision_names.AddTail(name);
+	m_ScriptState.AddDecision(name);
 }
 
 void CCountry::RemoveDecision(const CString& name)
 {
-	// The first node with exactly that text; while the list is walked the node is only
-	// marked, so that the walk goes on undisturbed.
-	m_decision_names.Remove(name);
+	m_ScriptState.RemoveDecision(name);
 }

@@ -163,7 +163,7 @@ void CCountry::InitForNewGame()
 		CalculateIC(false);
 
 	// 2. The decisions the history took, each run for this country.
-	GetCountryEventHooks().TakeDecisions(m_tag, m_decision_names);
+	GetCountryEventHooks().TakeDecisions(m_tag, m_ScriptState.GetDecisionNames());
 
 	// 3. The ministers in office on the start date.
 	for (CMinister* minister : m_Politics.GetHistoricalMinisters())

@@ -438,10 +438,10 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 if (!GetCountryEnvironment().IsAIControlled(c.m_tag) && !c.m_tag.IsRebel())
 				 writer.WriteKeyword(Kw("human"), KW_yes);
 		 }},
-		{"flags", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_flags); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("flags"), c.m_flags); }},
-		{"variables", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_variables); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("variables"), c.m_variables); }},
+		{"flags", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_ScriptState.GetFlags()); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("flags"), c.m_ScriptState.GetFlags()); }},
+		{"variables", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_ScriptState.GetVariables()); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("variables"), c.m_ScriptState.GetVariables()); }},
 		// Ids from files and saves are checked as every capital change checks them.
 		{"capital", [](C& c, CReader& reader, int) { c.SetCapital(ReadWhole(reader)); },
 		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("capital"), c.m_Territory.GetCapital()); }},
