@@ -97,7 +97,7 @@ CUnit::CUnit(int keyword) : m_CommandLevel(CommandLevelFromToken(keyword))
 	m_pOrder = new CNullOrder(this);
 	m_pCombinedDefinition = new CSubUnitDefinition("---", -1);
 	if (const CDefines* defines = CDefines::GetInstance())
-		m_ExpeditionaryDate = defines->GetEndDate();
+		m_Chain.SetExpeditionaryDate(defines->GetEndDate());
 }
 
 namespace
@@ -185,7 +185,7 @@ CUnit::~CUnit()
 	// The province's unit lists are left by the game state's deletion of the unit
 	// (DeleteUnit), which knows whether the province still exists.
 	DetachFromParent();
-	for (CUnit* child : m_Children)
+	for (CUnit* child : m_Chain.GetChildren())
 	{
 		child->m_Parent = nullptr;
 		child->ForgetArmyTermBelow();
@@ -273,7 +273,7 @@ void CUnit::AttachAcrossOwners(CUnit* parent)
 	if (parent == nullptr)
 		return;
 	m_Parent = parent;
-	parent->m_Children.push_back(this);
+	parent->m_Chain.AddChild(this);
 	ForgetArmyTermBelow();
 }
 
@@ -378,7 +378,7 @@ void CUnit::AddSubUnit(CSubUnit* subUnit)
 	subUnit->SetUnit(this);
 	// The combined values are the same whether or not a screen shows the unit; only the
 	// counters wait for the end of a parent's read.
-	if (!m_CreatedByParent)
+	if (!m_Chain.IsCreatedByParent())
 		RecalculateCombinedDefinition();
 	m_DisplayDirty = false;
 }
@@ -389,7 +389,7 @@ void CUnit::RemoveSubUnit(CSubUnit* subUnit)
 	if (subUnit == nullptr || !Remove(subUnit))
 		return;
 	subUnit->SetUnit(nullptr);
-	if (!m_CreatedByParent)
+	if (!m_Chain.IsCreatedByParent())
 		RecalculateCombinedDefinition();
 	m_DisplayDirty = false;
 }
@@ -413,8 +413,8 @@ void CUnit::Merge(CUnit* other)
 {
 	if (other == nullptr || other == this)
 		return;
-	m_CreatedByParent = true;
-	other->m_CreatedByParent = true;
+	m_Chain.SetCreatedByParent(true);
+	other->m_Chain.SetCreatedByParent(true);
 	while (!other->IsEmpty())
 	{
 		CSubUnit* subUnit = other->GetHeadData();
@@ -458,8 +458,8 @@ void CUnit::Merge(CUnit* other)
 			SetLeader(theirs);
 		}
 	}
-	m_CreatedByParent = false;
-	other->m_CreatedByParent = false;
+	m_Chain.SetCreatedByParent(false);
+	other->m_Chain.SetCreatedByParent(false);
 	RecalculateCombinedDefinition();
 }
 
@@ -468,7 +468,7 @@ void CUnit::TransferChildrenAsExpeditionary(CUnit* unit, const CCountryTag& rece
 	if (unit == nullptr)
 		return;
 	CCountry* receiving = receiver.GetCountry();
-	const std::vector<CUnit*> children = m_Children;
+	const std::vector<CUnit*> children = m_Chain.GetChildren();
 	for (CUnit* child : children)
 	{
 		child->DetachFromParent();
@@ -513,7 +513,7 @@ void CUnit::CountSubUnitsBelow(std::vector<int>& counts) const
 		if (index >= 0 && index < static_cast<int>(counts.size()))
 			++counts[static_cast<size_t>(index)];
 	});
-	for (const CUnit* child : m_Children)
+	for (const CUnit* child : m_Chain.GetChildren())
 		child->CountSubUnitsBelow(counts);
 }
 
@@ -561,7 +561,7 @@ void CUnit::Write(CWriter& writer) const
 	writer.WriteFixedPoint(KW_supplies, m_SuppliesRatio);
 	for (const CSubUnit* subUnit : *this)
 		writer.WriteKeyedObject(subUnit->IsShip() ? KW_ship : subUnit->IsWing() ? KW_wing : KW_regiment, *subUnit);
-	for (const CUnit* child : m_Children)
+	for (const CUnit* child : m_Chain.GetChildren())
 	{
 		if (child->IsWritten())
 			continue;
@@ -600,7 +600,7 @@ void CUnit::Write(CWriter& writer) const
 	if (CUnitPlan::IsSaved(m_Plan, m_CommandLevel))
 		writer.WriteKeyedObject(KW_plan, m_Plan);
 	writer.WriteString(KW_expeditionary_owner, CString(m_ExpeditionaryOwner.GetTag()));
-	WriteDate(writer, KW_expeditionary_date, m_ExpeditionaryDate);
+	WriteDate(writer, KW_expeditionary_date, m_Chain.GetExpeditionaryDate());
 }
 
 // The last round's modifiers stay on a unit after its battle, and the computer players
@@ -715,7 +715,7 @@ CUnit* CUnit::ReadChild(CReader& reader, int key)
 		child = new CArmy();
 		child->SetCommandLevel(level >= 0 ? level : LEVEL_DIVISION);
 	}
-	child->m_CreatedByParent = true;
+	child->m_Chain.SetCreatedByParent(true);
 	child->m_Display.SetGraphicsOwner(m_Display.GetGraphicsOwner());
 	child->m_Owner = m_Owner;
 	reader.ReadObject(*child);
@@ -831,7 +831,11 @@ void CUnit::ReadToken(CReader& reader, int key)
 	else if (keyword == KW_end_date)
 		ReadDate(reader, m_EndDate);
 	else if (keyword == KW_expeditionary_date)
-		ReadDate(reader, m_ExpeditionaryDate);
+	{
+		CKyvDate date = m_Chain.GetExpeditionaryDate();
+		ReadDate(reader, date);
+		m_Chain.SetExpeditionaryDate(date);
+	}
 	else if (keyword == KW_plan)
 		reader.ReadObject(m_Plan);
 	else if (ReadCombatModifiers(reader, key))
@@ -898,7 +902,7 @@ void CUnit::FinishRead()
 	if (GetLocation() != 0)
 	{
 		RecalculateCombinedDefinition();
-		m_CreatedByParent = false;
+		m_Chain.SetCreatedByParent(false);
 		FindNearestBase();
 	}
 }

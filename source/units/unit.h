@@ -20,6 +20,7 @@
 #include "units/leader.h"
 #include "units/divisiontemplate.h"
 #include "units/unitaistate.h"
+#include "units/unitcommandchain.h"
 #include "units/unitdisplay.h"
 #include "units/unithourlywalk.h"
 
@@ -107,18 +108,18 @@ public:
 	// An army carried by a fleet or flown by an air group: the carrying unit, null when
 	// none. Kept here once; an army's GetCarryingFleet and GetCarryingAir read the same
 	// fields as the fleet and air kinds.
-	CUnit* GetCarryingNavy() const { return m_pCarryingNavy; }
-	bool IsCarriedByNavy() const { return m_pCarryingNavy != nullptr; }
+	CUnit* GetCarryingNavy() const { return m_Chain.GetCarryingNavy(); }
+	bool IsCarriedByNavy() const { return m_Chain.GetCarryingNavy() != nullptr; }
 	void SetCarryingNavy(CUnit* navy)
 	{
-		m_pCarryingNavy = navy;
+		m_Chain.SetCarryingNavy(navy);
 		MarkHourInputsChanged();
 	}
-	CUnit* GetCarryingAirUnit() const { return m_pCarryingAir; }
-	bool IsCarriedByAir() const { return m_pCarryingAir != nullptr; }
+	CUnit* GetCarryingAirUnit() const { return m_Chain.GetCarryingAir(); }
+	bool IsCarriedByAir() const { return m_Chain.GetCarryingAir() != nullptr; }
 	void SetCarryingAir(CUnit* air)
 	{
-		m_pCarryingAir = air;
+		m_Chain.SetCarryingAir(air);
 		MarkHourInputsChanged();
 	}
 	// The save marks a navy once written, so that it is written once per save pass.
@@ -214,8 +215,11 @@ public:
 
 	// The chain of command. A unit lists the units directly below it in the order they
 	// were attached; the units belong to their country's unit list, not to the parent.
-	const std::vector<CUnit*>& GetChildren() const { return m_Children; }
-	bool HasChildren() const { return !m_Children.empty(); }
+	const std::vector<CUnit*>& GetChildren() const { return m_Chain.GetChildren(); }
+	bool HasChildren() const { return m_Chain.HasChildren(); }
+	// The chain of command beyond the parent and the level.
+	const CUnitCommandChain& GetCommandChain() const { return m_Chain; }
+	CUnitCommandChain& AccessCommandChain() { return m_Chain; }
 	// Leaves the parent's list (nothing at the top of a chain).
 	void DetachFromParent();
 	// Goes below another unit, at the end of its list (a null parent: to the top); the
@@ -248,8 +252,8 @@ public:
 
 	// Lending, the periodic steps and going home (the country's daily and hourly steps) --
 	// The day an expeditionary force is due back with the country that lent it.
-	const CKyvDate& GetExpeditionaryDate() const { return m_ExpeditionaryDate; }
-	void SetExpeditionaryDate(const CKyvDate& date) { m_ExpeditionaryDate = date; }
+	const CKyvDate& GetExpeditionaryDate() const { return m_Chain.GetExpeditionaryDate(); }
+	void SetExpeditionaryDate(const CKyvDate& date) { m_Chain.SetExpeditionaryDate(date); }
 	// The unit's own steps, run by its country; nothing to do until the military code
 	// gives units their movement, supply and reinforcement.
 	virtual void HourlyUpdate();
@@ -490,7 +494,7 @@ public:
 
 	// Counts the sub-units of the unit and every unit below it, per type index.
 	void CountSubUnitsBelow(std::vector<int>& counts) const;
-	void SetSavedParentId(const CID& id) { m_SavedParentId = id; }
+	void SetSavedParentId(const CID& id) { m_Chain.SetSavedParentId(id); }
 	CFixedPoint GetSuppliesRatio() const { return m_SuppliesRatio; }
 	// The quiet hour reads the ratio itself (a full unit stays full while it is above 0).
 	void SetSuppliesRatio(const CFixedPoint& ratio)
@@ -519,9 +523,9 @@ public:
 	static uint64_t GetCommandLevelChanges() { return s_CommandLevelChanges; }
 
 	// Plain accessors of the model's fields.
-	bool IsCreatedByParent() const { return m_CreatedByParent; }
-	void SetCreatedByParent(bool created) { m_CreatedByParent = created; }
-	const CID& GetSavedParentId() const { return m_SavedParentId; }
+	bool IsCreatedByParent() const { return m_Chain.IsCreatedByParent(); }
+	void SetCreatedByParent(bool created) { m_Chain.SetCreatedByParent(created); }
+	const CID& GetSavedParentId() const { return m_Chain.GetSavedParentId(); }
 	const std::vector<int>& GetMissingForces() const { return m_AIState.GetMissingForces(); }
 	const std::vector<int>& GetMissingForcesPerGroup() const { return m_AIState.GetMissingForcesPerGroup(); }
 	const std::vector<int>& GetAllocatedForces() const { return m_AIState.GetAllocatedForces(); }
@@ -530,8 +534,8 @@ public:
 	bool IsTracked() const { return m_Track; }
 	void SetTracked(bool track) { m_Track = track; }
 	// Another fleet sails to merge into this one (a join-fleet order marks it); not saved.
-	bool IsBeingJoined() const { return m_BeingJoined; }
-	void SetBeingJoined(bool joined) { m_BeingJoined = joined; }
+	bool IsBeingJoined() const { return m_Chain.IsBeingJoined(); }
+	void SetBeingJoined(bool joined) { m_Chain.SetBeingJoined(joined); }
 	bool IsReserve() const { return m_Reserve; }
 	void SetReserve(bool reserve) { m_Reserve = reserve; }
 	// The attack pass's score and exposed-flank value of a unit (the military AI's, not
@@ -926,9 +930,9 @@ public:
 
 	// Small state of the chain of command.
 	// A join order aimed at the unit was made or removed.
-	void MarkJoinChanged() { m_JoinChanged = true; }
-	void ClearJoinChanged() { m_JoinChanged = false; }
-	bool IsJoinChanged() const { return m_JoinChanged; }
+	void MarkJoinChanged() { m_Chain.SetJoinChanged(true); }
+	void ClearJoinChanged() { m_Chain.SetJoinChanged(false); }
+	bool IsJoinChanged() const { return m_Chain.IsJoinChanged(); }
 	// Asks for a display refresh.
 	void SetDirty() { SetDisplayDirty(true); }
 	// The computer player's two estimates: false while the slot (0 or 1) is not valid.
@@ -1321,22 +1325,15 @@ protected:
 	inline static std::vector<uint64_t> s_TargetInputChanges;
 	static void NoteTargetInputChangedOf(int ownerIndex);
 
-	CUnit* m_pCarryingNavy = nullptr;
-
 private:
-	CUnit* m_pCarryingAir = nullptr;
+	CUnitCommandChain m_Chain;
 	mutable bool m_Written = false;
 	bool m_Disengaging = false;
-	std::vector<CUnit*> m_Children;
 	bool m_Stranded = false;
-	CKyvDate m_ExpeditionaryDate;
 
 	// --- model (fields of the unit data model, in their order)
-	bool m_CreatedByParent = false;
-	CID m_SavedParentId;
 	bool m_MissionFlag = false;
 	bool m_Track = false;
-	bool m_BeingJoined = false;
 	bool m_Reserve = false;
 	bool m_IsPrioritized = false;
 	bool m_AwaitingDeployment = false;
@@ -1434,7 +1431,6 @@ protected:
 	void ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost);
 
 	// --- command (unit lists, link factors, leader modifiers, AI estimates, leader assignment)
-	bool m_JoinChanged = false;
 
 	// --- real values (strength, counts and state computed from the sub-units; province lists)
 

@@ -112,7 +112,7 @@ bool CUnit::IsHierarchyRoot() const
 int CUnit::GetChildCountWithoutCarrierAir() const
 {
 	int count = 0;
-	for (const CUnit* child : m_Children)
+	for (const CUnit* child : m_Chain.GetChildren())
 		if (!(child->IsAir() && child->IsBasedOnCarrier()))
 			++count;
 	return count;
@@ -139,7 +139,7 @@ bool CUnit::CanAttachTo(const CUnit* parent) const
 	if (parent->m_CommandLevel == LEVEL_THEATRE)
 		return true;
 	int armies = 0;
-	for (const CUnit* child : parent->m_Children)
+	for (const CUnit* child : parent->m_Chain.GetChildren())
 		if (child->IsArmy())
 			++armies;
 	return armies <= 4;
@@ -148,7 +148,7 @@ bool CUnit::CanAttachTo(const CUnit* parent) const
 void CUnit::CollectUnits(CList<CUnit*>& units)
 {
 	units.AddTail(this);
-	for (CUnit* child : m_Children)
+	for (CUnit* child : m_Chain.GetChildren())
 		child->CollectUnits(units);
 }
 
@@ -156,7 +156,7 @@ void CUnit::CollectSubUnits(CList<CSubUnit*>& subUnits) const
 {
 	for (CSubUnit* subUnit : static_cast<const CList<CSubUnit*>&>(*this))
 		subUnits.AddTail(subUnit);
-	for (const CUnit* child : m_Children)
+	for (const CUnit* child : m_Chain.GetChildren())
 		child->CollectSubUnits(subUnits);
 }
 
@@ -168,7 +168,7 @@ int CUnit::CountUnits(bool landOnly, bool withHQ, const COwnerArea* area, bool s
 	const bool counts = inArea && (IsArmy() || !landOnly) && (m_CommandLevel >= LEVEL_DIVISION || withHQ) &&
 	                    (skipStrength || GetStrengthRatio() > CFixedPoint::FromRaw(500));
 	int count = counts ? 1 : 0;
-	for (const CUnit* child : m_Children)
+	for (const CUnit* child : m_Chain.GetChildren())
 		count += child->CountUnits(landOnly, false, nullptr, true);
 	return count;
 }
@@ -176,7 +176,7 @@ int CUnit::CountUnits(bool landOnly, bool withHQ, const COwnerArea* area, bool s
 void CUnit::SelectSameKindDescendants()
 {
 	CSelectionList* selection = CSelectionList::GetCurrent();
-	for (CUnit* child : m_Children)
+	for (CUnit* child : m_Chain.GetChildren())
 	{
 		if (child->IsArmy() != IsArmy())
 			continue;
@@ -491,8 +491,7 @@ void CUnit::DetachFromParent()
 	// Only the link: a unit being destroyed or moved between lists leaves its agents alone.
 	if (m_Parent == nullptr)
 		return;
-	std::vector<CUnit*>& siblings = m_Parent->m_Children;
-	siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+	m_Parent->m_Chain.RemoveChild(this);
 	m_Parent = nullptr;
 	ForgetArmyTermBelow();
 }

@@ -411,7 +411,7 @@ void CUnit::MarkHourInputsChangedBelow()
 {
 	MarkHourInputsChanged();
 	m_ArmyTermKnown = false;
-	for (CUnit* child : m_Children)
+	for (CUnit* child : m_Chain.GetChildren())
 		if (child != nullptr)
 			child->MarkHourInputsChangedBelow();
 }
@@ -419,7 +419,7 @@ void CUnit::MarkHourInputsChangedBelow()
 void CUnit::ForgetArmyTermBelow()
 {
 	m_ArmyTermKnown = false;
-	for (CUnit* child : m_Children)
+	for (CUnit* child : m_Chain.GetChildren())
 		if (child != nullptr)
 			child->ForgetArmyTermBelow();
 }
@@ -514,7 +514,7 @@ void CUnit::DecideQuietHour(bool actedOnWorld)
 	// A headquarters without sub-units of its own stands still like any army; a fleet
 	// without ships is disbanded, and an air unit without wings is never quiet.
 	if (owner == nullptr || !m_ExpeditionaryOwner.IsNull() || (HasNoSubUnits() && !IsArmy()) ||
-	    m_pCarryingNavy != nullptr || m_pCarryingAir != nullptr)
+	    m_Chain.GetCarryingNavy() != nullptr || m_Chain.GetCarryingAir() != nullptr)
 	{
 		m_SettledRevision = 0;
 		return;
