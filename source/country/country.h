@@ -464,6 +464,10 @@ public:
 	// A loaded save from before the relations were saved apart: the agreements its
 	// relation blocks gave that no relation of the register holds become relations.
 	void ApplyReadAgreements(const CKyvDate& date);
+	// Every "war = yes" agreement the countries' relation blocks gave (in their order)
+	// that no active war covers becomes a war of the war list: the country listed first
+	// attacks, on the date given.
+	static void LinkReadWars(const std::vector<CCountry*>& countries, const CKyvDate& date);
 	// Reads a relation block toward the tag: the status takes its own keys, the
 	// agreements are noted.
 	void ReadRelationBlock(CReader& reader, const CCountryTag& target, CDiplomacyStatus& status);

@@ -6,8 +6,10 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/traderoute.h"
+#include "diplomacy/war.h"
 #include "files/reader.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace
@@ -130,6 +132,31 @@ void CCountry::ApplyStartingAgreements(const CKyvDate& start)
 void CCountry::ApplyReadAgreements(const CKyvDate& date)
 {
 	ApplyAgreements(m_read_agreements, date);
+}
+
+void CCountry::LinkReadWars(const std::vector<CCountry*>& countries, const CKyvDate& date)
+{
+	CWarList& wars = CWarList::GetInstance();
+	for (CCountry* country : countries)
+	{
+		if (country == nullptr || country->GetTag().IsNull())
+			continue;
+		const std::vector<SStartingAgreement>& agreements = country->GetReadAgreements();
+		for (const SStartingAgreement& agreement : agreements)
+		{
+			const CCountryTag& enemy = agreement.m_Target;
+			if (agreement.m_Key.GetStdString() != "war" || enemy.IsNull() || enemy == country->GetTag() ||
+			    enemy.GetCountry() == nullptr)
+				continue;
+			if (wars.FindWarBetween(country->GetTag(), enemy) != nullptr)
+				continue;
+			const bool limited = std::any_of(agreements.begin(), agreements.end(), [&enemy](const SStartingAgreement& other) {
+				return other.m_Target == enemy && other.m_Key.GetStdString() == "limited_war";
+			});
+			CWar* war = wars.StartWar(country->GetTag(), enemy, date, limited);
+			war->GenerateName(false);
+		}
+	}
 }
 
 void CCountry::ApplyAgreements(const std::vector<SStartingAgreement>& agreements, const CKyvDate& start)

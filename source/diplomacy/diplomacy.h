@@ -14,7 +14,7 @@
 // becomes the caller's, and clearing the register deletes those it still holds.
 
 #include "core/list.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "diplomacy/proposalrecord.h"
 #include "files/opaqueblock.h"
 #include "files/persistent.h"

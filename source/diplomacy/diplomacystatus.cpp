@@ -1,19 +1,18 @@
 #include "diplomacy/diplomacystatus.h"
 #include "units/hourinputs.h"
 
-#include "country/country.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 
-#include "country/countryenvironment.h"
-#include "country/countrymessages.h"
 #include "defs/settings.h"
 #include "diplomacy/traderoute.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "messages/message.h"
 #include "politics/occupationpolicy.h"
 #include "text/localisedtext.h"
 #include "units/unitenvironment.h"
@@ -436,7 +435,7 @@ void CDiplomacyStatus::Unlink(const CRelation* relation)
 
 bool CDiplomacyStatus::HasTruce() const
 {
-	return HasTruceAt(GetCountryEnvironment().GetCurrentDate());
+	return HasTruceAt(GetDiplomacyEnvironment().GetCurrentDate());
 }
 
 bool CDiplomacyStatus::HasTruceAt(const CKyvDate& now) const
@@ -463,7 +462,7 @@ CMessageTokens PlayerTokens(const CCountryTag& player)
 {
 	CMessageTokens values;
 	if (CCountry* local = player.IsNull() ? nullptr : player.GetCountry())
-		for (const std::pair<CString, CString>& value : local->FillTextValues())
+		for (const std::pair<CString, CString>& value : GetUnitEnvironment().FillTextValues(*local))
 			values.push_back(SMessageToken{value.first, value.second});
 	return values;
 }
@@ -471,8 +470,8 @@ CMessageTokens PlayerTokens(const CCountryTag& player)
 void PostNotice(const char* type, const CMessageTokens& values, const CCountryTag& actor, int province,
                 const CCountryTag& target)
 {
-	CCountryMessages& messages = GetCountryMessages();
-	messages.PostMessage(CMessage(messages.GetMessageType(CString(type)), values, actor, province, target));
+	CDiplomacyEnvironment& environment = GetDiplomacyEnvironment();
+	environment.PostMessage(CMessage(environment.GetMessageType(CString(type)), values, actor, province, target));
 }
 }  // namespace
 
@@ -491,7 +490,8 @@ void CDiplomacyStatus::DailyCheck(CCountry& owner, const CKyvDate& now)
 			delete relation;
 		}
 	};
-	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
+	CDiplomacyEnvironment& environment = GetDiplomacyEnvironment();
+	const CCountryTag player = environment.GetLocalPlayerTag();
 	// 1. Casus belli a year old: the entry goes, the relation leaves the register and is
 	// deleted (the entry's removal stands for its Remove).
 	for (size_t at = 0; at < m_CasusBelli.size();)
@@ -521,12 +521,12 @@ void CDiplomacyStatus::DailyCheck(CCountry& owner, const CKyvDate& now)
 			values.push_back({CString("RECIPIENT"), CString(align->GetSecond().GetTag())});
 			CLocalisedText action(CString("DIPLOEXPIRE_ALIGN"));
 			const CCountry* second = align->GetSecond().IsNull() ? nullptr : align->GetSecond().GetCountry();
-			const CFaction* faction = second != nullptr ? second->GetFaction() : nullptr;
+			const CFaction* faction = second != nullptr ? GetUnitEnvironment().GetFaction(*second) : nullptr;
 			// The faction's name is the localised text of its key.
-			const CString key = GetCountryEnvironment().GetFactionKey(faction);
+			const CString key = environment.GetFactionKey(faction);
 			action.AddStringArgument(CString("FACTION"), key.IsEmpty() ? CString() : CLocalisedText(key).Format(CSettings::GetTextSettings()));
 			values.push_back({CString("ACTION"), action.Format(CSettings::GetTextSettings())});
-			PostNotice("DIPLOEXPIRE", values, align->GetFirst(), second != nullptr ? second->GetCapitalId() : 0,
+			PostNotice("DIPLOEXPIRE", values, align->GetFirst(), second != nullptr ? environment.GetCapitalId(*second) : 0,
 			           align->GetSecond());
 		}
 		align->Remove();
@@ -541,10 +541,11 @@ void CDiplomacyStatus::DailyCheck(CCountry& owner, const CKyvDate& now)
 	{
 		end(m_pAlliance);
 		CMessageTokens values = PlayerTokens(player);
-		values.push_back({CString("ACTOR"), CString(owner.GetTag().GetTag())});
+		const CCountryTag ownerTag = environment.GetTag(owner);
+		values.push_back({CString("ACTOR"), CString(ownerTag.GetTag())});
 		values.push_back({CString("RECIPIENT"), CString(m_Target.GetTag())});
 		values.push_back({CString("MESSENGER"), LocalisedText("MESSAGE_HEAD_CHAN")});
-		const char* type = player == owner.GetTag() ? "MILALLWEBAN" : player == m_Target ? "MILALLBAN" : "MILALLBANOTHER";
-		PostNotice(type, values, owner.GetTag(), target->GetCapital(), m_Target);
+		const char* type = player == ownerTag ? "MILALLWEBAN" : player == m_Target ? "MILALLBAN" : "MILALLBANOTHER";
+		PostNotice(type, values, ownerTag, GetUnitEnvironment().GetCapital(*target), m_Target);
 	}
 }

@@ -28,7 +28,7 @@
 // "casus_belli" is read too, and "allow_debts" for "debtaction_action").
 
 #include "core/fixedpoint.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "defs/diplomacydigest.h"
 #include "files/persistent.h"
 #include "text/kyvdate.h"

@@ -1,8 +1,8 @@
 #include "diplomacy/diplomaticaction.h"
 
 #include "core/installed.h"
-#include "country/countryenvironment.h"
 #include "defs/settings.h"
+#include "diplomacy/diplomacyenvironment.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/token.h"
@@ -46,7 +46,7 @@ CDiplomaticAction::~CDiplomaticAction() = default;
 
 CKyvDate CDiplomaticAction::Today()
 {
-	return GetCountryEnvironment().GetCurrentDate();
+	return GetDiplomacyEnvironment().GetCurrentDate();
 }
 
 std::unique_ptr<CDiplomaticAction> CDiplomaticAction::Clone() const

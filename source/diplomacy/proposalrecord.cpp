@@ -39,7 +39,7 @@ public:
 		if (name == "actor" || name == "recipient")
 		{
 			reader.ReadString(text);
-			const CCountryTag tag = CCountryDataBase::GetInstance().FindTag(text);
+			const CCountryTag tag = FindCountryTag(text);
 			(name == "actor" ? m_Entry.m_Actor : m_Entry.m_Recipient) = tag;
 		}
 		else if (name == "kind")

@@ -9,7 +9,7 @@
 //     proposal = { actor = "GER" recipient = "ITA" kind = "allianceaction" date = "1936.1.1.0" influence = 10.000 }
 
 #include "core/fixedpoint.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "files/persistent.h"
 #include "text/kyvdate.h"
 

@@ -1,10 +1,9 @@
 #include "diplomacy/relation.h"
 
-#include "country/country.h"
-#include "country/countryenvironment.h"
 #include "defs/defines.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierkinds.h"
+#include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/traderoute.h"
 #include "files/keywords.h"
@@ -14,6 +13,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 
 #include <cstdint>
 
@@ -28,7 +28,7 @@ CCountryTag ReadTag(CReader& reader)
 {
 	CString text;
 	reader.ReadString(text);
-	return CCountryDataBase::GetInstance().FindTag(text);
+	return FindCountryTag(text);
 }
 }  // namespace
 
@@ -115,8 +115,17 @@ CDiplomacyStatus* CRelation::StatusOf(const CCountryTag& from, const CCountryTag
 	if (from.IsNull() || to.IsNull() || from == to)
 		return nullptr;
 	CCountry* country = from.GetCountry();
-	return country != nullptr ? country->GetRelation(to.GetIndex()) : nullptr;
+	return country != nullptr ? GetDiplomacyEnvironment().GetRelation(*country, to.GetIndex()) : nullptr;
 }
+
+namespace
+{
+// The faction of the country; null for none.
+const CFaction* FactionOf(const CCountry& country)
+{
+	return GetUnitEnvironment().GetFaction(country);
+}
+}  // namespace
 
 int CAlliance::GetTypeId()
 {
@@ -147,8 +156,8 @@ bool CAlliance::HasExpired(const CKyvDate& now) const
 		return false;
 	const CCountry* first = GetFirst().GetCountry();
 	const CCountry* second = GetSecond().GetCountry();
-	return first != nullptr && second != nullptr && GetCountryEnvironment().IsValidFaction(first->GetFaction()) &&
-	       first->GetFaction() == second->GetFaction();
+	return first != nullptr && second != nullptr && GetDiplomacyEnvironment().IsValidFaction(FactionOf(*first)) &&
+	       FactionOf(*first) == FactionOf(*second);
 }
 
 int CGuarantee::GetTypeId()
@@ -186,7 +195,7 @@ void UpdateOverlords(const CCountryTag& first, const CCountryTag& second)
 {
 	for (const CCountryTag& tag : {first, second})
 		if (CCountry* country = tag.IsNull() ? nullptr : tag.GetCountry())
-			country->UpdateOverlord();
+			GetDiplomacyEnvironment().UpdateOverlord(*country);
 }
 
 CKyvDate HoursAfter(const CKyvDate& start, int hours)
@@ -277,8 +286,8 @@ CCountry* CountryOf(const CCountryTag& tag)
 const CStaticModifier* InfluenceModifierOf(const CCountryTag& tag)
 {
 	const CCountry* country = CountryOf(tag);
-	const CFaction* faction = country != nullptr ? country->GetFaction() : nullptr;
-	return GetCountryEnvironment().GetFactionInfluenceModifier(faction);
+	const CFaction* faction = country != nullptr ? FactionOf(*country) : nullptr;
+	return GetDiplomacyEnvironment().GetFactionInfluenceModifier(faction);
 }
 }  // namespace
 
@@ -304,7 +313,8 @@ bool CAlign::HasExpired(const CKyvDate& now) const
 	const CCountry* second = CountryOf(GetSecond());
 	if (first == nullptr || second == nullptr)
 		return true;
-	if (first->GetFaction() == second->GetFaction() || !first->Exists() || !second->Exists())
+	const CDiplomacyEnvironment& environment = GetDiplomacyEnvironment();
+	if (FactionOf(*first) == FactionOf(*second) || !environment.Exists(*first) || !environment.Exists(*second))
 		return true;
 	const CDefines* defines = CDefines::GetInstance();
 	if (defines == nullptr || defines->GetDiplomacyValue(CDefines::DAYS_OF_ALIGN_RELATION_CHANGE).GetRaw() < 0)
@@ -317,8 +327,9 @@ void CAlign::Start()
 	Apply();
 	CCountry* aligning = CountryOf(GetFirst());
 	const CStaticModifier* influence = InfluenceModifierOf(GetSecond());
-	if (aligning != nullptr && influence != nullptr && !aligning->HasStaticModifier(influence))
-		aligning->AddTimedModifier(influence->GetName(), -1);
+	CDiplomacyEnvironment& environment = GetDiplomacyEnvironment();
+	if (aligning != nullptr && influence != nullptr && !environment.HasStaticModifier(*aligning, influence))
+		environment.AddTimedModifier(*aligning, influence->GetName(), -1);
 }
 
 void CAlign::Remove()
@@ -327,10 +338,7 @@ void CAlign::Remove()
 		status->SetAlign(nullptr);
 	if (CCountry* aligning = CountryOf(GetFirst()))
 		if (const CStaticModifier* influence = InfluenceModifierOf(GetSecond()))
-		{
-			aligning->RemoveTimedModifier(influence);
-			aligning->RecalculateModifiers();
-		}
+			GetDiplomacyEnvironment().RemoveTimedModifier(*aligning, influence);
 }
 
 int CInfluence::GetTypeId()
@@ -347,8 +355,8 @@ void CInfluence::Apply()
 {
 	if (m_Faction.IsEmpty())
 		if (const CCountry* influencer = CountryOf(GetFirst()))
-			if (GetCountryEnvironment().IsValidFaction(influencer->GetFaction()))
-				m_Faction = GetCountryEnvironment().GetFactionKey(influencer->GetFaction());
+			if (GetDiplomacyEnvironment().IsValidFaction(FactionOf(*influencer)))
+				m_Faction = GetDiplomacyEnvironment().GetFactionKey(FactionOf(*influencer));
 	if (CDiplomacyStatus* influencer = StatusOf(GetFirst(), GetSecond()))
 		influencer->SetInfluencing(this);
 	if (CDiplomacyStatus* influenced = StatusOf(GetSecond(), GetFirst()))
@@ -361,11 +369,11 @@ bool CInfluence::HasExpired(const CKyvDate& now) const
 	const CCountry* second = CountryOf(GetSecond());
 	if (first == nullptr || second == nullptr)
 		return true;
-	const CCountryEnvironment& environment = GetCountryEnvironment();
+	const CDiplomacyEnvironment& environment = GetDiplomacyEnvironment();
 	// Pushing a country toward one's own faction is over once it is there, in another
 	// faction, or a subject; and when the influencer has no faction to push toward.
-	if (first->GetFaction() == second->GetFaction() || environment.IsValidFaction(second->GetFaction()) ||
-	    second->IsSubject() || !first->Exists() || !second->Exists())
+	if (FactionOf(*first) == FactionOf(*second) || environment.IsValidFaction(FactionOf(*second)) ||
+	    environment.IsSubject(*second) || !environment.Exists(*first) || !environment.Exists(*second))
 		return true;
 	const CDefines* defines = CDefines::GetInstance();
 	if (defines == nullptr || defines->GetDiplomacyValue(CDefines::DAYS_OF_INFLUENCE_RELATION_CHANGE).GetRaw() < 0)
@@ -381,11 +389,12 @@ void CInfluence::Start()
 		return;
 	const CString name = CString("align_towards_") + m_Faction;
 	const CStaticModifier* modifier = CStaticModifierDataBase::GetInstance().GetModifier(name);
-	if (modifier != nullptr && !recipient->HasStaticModifier(modifier))
+	CDiplomacyEnvironment& environment = GetDiplomacyEnvironment();
+	if (modifier != nullptr && !environment.HasStaticModifier(*recipient, modifier))
 	{
 		const CDefines* defines = CDefines::GetInstance();
 		const int days = defines != nullptr ? defines->GetDiplomacyValue(CDefines::DAYS_OF_INFLUENCE_RELATION_CHANGE).GetRaw() / 1000 : -1;
-		recipient->AddTimedModifier(name, days);
+		environment.AddTimedModifier(*recipient, name, days);
 	}
 }
 
@@ -399,10 +408,7 @@ void CInfluence::Remove()
 	if (recipient == nullptr || m_Faction.IsEmpty())
 		return;
 	if (const CStaticModifier* modifier = CStaticModifierDataBase::GetInstance().GetModifier(CString("align_towards_") + m_Faction))
-	{
-		recipient->RemoveTimedModifier(modifier);
-		recipient->RecalculateModifiers();
-	}
+		GetDiplomacyEnvironment().RemoveTimedModifier(*recipient, modifier);
 }
 
 void CInfluence::Write(CWriter& writer) const
@@ -449,7 +455,7 @@ void CNap::UpdateBalance()
 				count += unit->GetSubUnitCount();
 		return count;
 	};
-	for (const COwnerArea* area : first->GetOwnerAreas())
+	for (const COwnerArea* area : GetDiplomacyEnvironment().GetOwnerAreas(*first))
 	{
 		if (area == nullptr)
 			continue;

@@ -21,7 +21,7 @@
 
 #include "core/fixedpoint.h"
 #include "core/string.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "files/opaqueblock.h"
 #include "files/persistent.h"
 #include "text/kyvdate.h"

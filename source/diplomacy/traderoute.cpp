@@ -1,12 +1,10 @@
 #include "diplomacy/traderoute.h"
 
-#include "country/country.h"
-#include "country/countryenvironment.h"
 #include "defs/defines.h"
 #include "defs/rule.h"
 #include "defs/settings.h"
+#include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/diplomacystatus.h"
-#include "country/convoy.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/token.h"
@@ -46,7 +44,7 @@ CCountryTag ReadTag(CReader& reader)
 {
 	CString text;
 	reader.ReadString(text);
-	return CCountryDataBase::GetInstance().FindTag(text);
+	return FindCountryTag(text);
 }
 
 void WriteAmounts(CWriter& writer, int key, const CGoodsPool& pool)
@@ -79,7 +77,7 @@ void ReadAmounts(CReader& reader, CGoodsPool& pool)
 bool AllowsFreeGifts(const CCountryTag& tag)
 {
 	const CCountry* country = tag.GetCountry();
-	return country != nullptr && country->GetRules().GetValue(CRule::RULE_FREE_RESOURCE_GIFTS);
+	return country != nullptr && GetDiplomacyEnvironment().GetRules(*country).GetValue(CRule::RULE_FREE_RESOURCE_GIFTS);
 }
 
 // Whether goods other than money flow both ways.
@@ -138,7 +136,8 @@ CFixedPoint CTradeRoute::GetCost(int category, const CFixedPoint& amount, const 
 	if (category < 0 || category >= CGoodsPool::_GC_NUMOF_)
 		return CFixedPoint();
 	const CCountry* receiver = b.GetCountry();
-	const CDiplomacyStatus* status = receiver != nullptr && !(a == b) ? receiver->GetRelation(a.GetIndex()) : nullptr;
+	const CDiplomacyStatus* status =
+		receiver != nullptr && !(a == b) ? GetDiplomacyEnvironment().GetRelation(*receiver, a.GetIndex()) : nullptr;
 	const int64_t value = status != nullptr ? status->GetValue().GetRaw() : 0;
 	const int64_t share = (value + 200000) * 1000 / 400000;  // 0 at -200, 1.000 at +200
 	const int64_t discount = Mul(share, 500);
@@ -190,7 +189,8 @@ bool CTradeRoute::IsValid() const
 			const int index = province != nullptr ? province->GetController().GetIndex() : -1;
 			return index == GetFrom().GetIndex() || index == GetTo().GetIndex();
 		};
-		if (!party(convoy->GetStartProvince()) || !party(convoy->GetEndProvince()))
+		const CDiplomacyEnvironment& environment = GetDiplomacyEnvironment();
+		if (!party(environment.GetConvoyStart(*convoy)) || !party(environment.GetConvoyEnd(*convoy)))
 			return false;
 	}
 	return true;
@@ -223,7 +223,7 @@ void CTradeRoute::Apply()
 	if (CDiplomacyStatus* status = StatusOf(GetTo(), GetFrom()))
 		status->AddTradeRoute(this);
 	if (CConvoy* convoy = GetConvoy())
-		convoy->SetTrade(true);
+		GetDiplomacyEnvironment().SetConvoyTrade(*convoy, true);
 }
 
 void CTradeRoute::Remove()
@@ -234,29 +234,23 @@ void CTradeRoute::Remove()
 	if (CDiplomacyStatus* status = StatusOf(GetTo(), GetFrom()))
 		status->RemoveTradeRoute(this);
 	if (CConvoy* convoy = GetConvoy())
-		convoy->SetTrade(false);
+		GetDiplomacyEnvironment().SetConvoyTrade(*convoy, false);
 }
 
 CConvoy* CTradeRoute::GetConvoy() const
 {
 	if (m_Convoy.IsNull())
 		return nullptr;
-	if (auto* convoy = dynamic_cast<CConvoy*>(FindObjectById(m_Convoy)))
-		return convoy;
-	// Without the game's registry (tools and tests) the parties' own convoys are searched.
-	for (const CCountryTag& tag : {GetConvoyResponsible(), GetFrom(), GetTo()})
-		if (CCountry* country = tag.GetCountry())
-			for (CConvoy* convoy : country->GetConvoys())
-				if (convoy != nullptr && convoy->GetId() == m_Convoy)
-					return convoy;
-	return nullptr;
+	// The game's registry, else (tools and tests) the parties' own convoys.
+	return GetDiplomacyEnvironment().FindConvoy(m_Convoy, {GetConvoyResponsible(), GetFrom(), GetTo()});
 }
 
 void CTradeRoute::SetConvoy(CConvoy* convoy)
 {
-	m_Convoy = convoy != nullptr ? convoy->GetId() : CID();
+	CDiplomacyEnvironment& environment = GetDiplomacyEnvironment();
+	m_Convoy = convoy != nullptr ? environment.GetConvoyId(*convoy) : CID();
 	if (convoy != nullptr)
-		convoy->SetTrade(true);
+		environment.SetConvoyTrade(*convoy, true);
 }
 
 void CTradeRoute::SetInactive(bool inactive)
@@ -268,7 +262,7 @@ void CTradeRoute::SetInactive(bool inactive)
 	}
 	if (!inactive)
 		return;
-	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
+	const CKyvDate today = GetDiplomacyEnvironment().GetCurrentDate();
 	if (m_LastInactive == CKyvDate::GetNullDate() ||
 	    int64_t{m_LastInactive.GetHourCount()} + INACTIVE_MARK_DAYS * 24 < today.GetHourCount())
 		m_LastInactive = today;

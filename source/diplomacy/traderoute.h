@@ -21,7 +21,7 @@
 
 #include "core/id.h"
 #include "core/string.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "diplomacy/relation.h"
 #include "defs/goodspool.h"
 #include "text/kyvdate.h"

@@ -1,18 +1,17 @@
 #include "diplomacy/war.h"
 
 #include "messages/aisubscriber.h"
-#include "country/country.h"
-#include "country/countryenvironment.h"
 #include "core/installed.h"
-#include "country/countrymessages.h"
 #include "defs/defines.h"
 #include "defs/settings.h"
+#include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/diplomacystatus.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "log/logstream.h"
 #include "map/province.h"
+#include "messages/message.h"
 #include "text/localisedtext.h"
 #include "units/unit.h"
 #include "units/unitenvironment.h"
@@ -29,7 +28,7 @@ bool Holds(const std::vector<CCountryTag>& tags, const CCountryTag& tag)
 
 CKyvDate Today()
 {
-	return GetCountryEnvironment().GetCurrentDate();
+	return GetDiplomacyEnvironment().GetCurrentDate();
 }
 
 // Whole 365-day years of a date: its hours less 43 800 000, by 24, by 365, truncated.
@@ -57,7 +56,13 @@ const CProvince* ProvinceOf(int id)
 int TotalValueOf(const CCountryTag& tag)
 {
 	const CCountry* country = tag.GetCountry();
-	return country != nullptr ? country->GetTotalProvinceValue() : 0;
+	return country != nullptr ? GetDiplomacyEnvironment().GetTotalProvinceValue(*country) : 0;
+}
+
+// The country of a registry index (null outside the registry).
+const CCountry* CountryAt(int index)
+{
+	return CCountryTag(nullptr, index).GetCountry();
 }
 
 // Set while the war list deletes its wars at exit: the countries may be gone already.
@@ -74,10 +79,10 @@ CWar::~CWar()
 	// Whoever deletes a war empties it first; a status still pointing at it would dangle.
 	if (!g_TearingDown)
 	{
-		const CCountryDataBase& database = CCountryDataBase::GetInstance();
-		for (int owner = 0; owner < database.GetCount(); ++owner)
-			if (const CCountry* country = database.GetCountry(owner))
-				for (CDiplomacyStatus* status : country->GetDiplomacy())
+		const CDiplomacyEnvironment& environment = GetDiplomacyEnvironment();
+		for (int owner = 0; owner < GetCountryTagCount(); ++owner)
+			if (const CCountry* country = CountryAt(owner))
+				for (CDiplomacyStatus* status : environment.GetRelations(*country))
 					if (status != nullptr && status->GetWar() == this)
 						status->ForgetWar();
 	}
@@ -159,30 +164,6 @@ bool CWarList::IsNameTaken(const CString& name) const
 	return false;
 }
 
-void CWarList::LinkRelations(const std::vector<CCountry*>& countries, const CKyvDate& date)
-{
-	for (CCountry* country : countries)
-	{
-		if (country == nullptr || country->GetTag().IsNull())
-			continue;
-		const std::vector<CCountry::SStartingAgreement>& agreements = country->GetReadAgreements();
-		for (const CCountry::SStartingAgreement& agreement : agreements)
-		{
-			const CCountryTag& enemy = agreement.m_Target;
-			if (agreement.m_Key.GetStdString() != "war" || enemy.IsNull() || enemy == country->GetTag() ||
-			    enemy.GetCountry() == nullptr)
-				continue;
-			if (FindWarBetween(country->GetTag(), enemy) != nullptr)
-				continue;
-			const bool limited = std::any_of(agreements.begin(), agreements.end(), [&enemy](const CCountry::SStartingAgreement& other) {
-				return other.m_Target == enemy && other.m_Key.GetStdString() == "limited_war";
-			});
-			CWar* war = StartWar(country->GetTag(), enemy, date, limited);
-			war->GenerateName(false);
-		}
-	}
-}
-
 void CWarList::Clear()
 {
 	// The statuses forget each war as it is deleted.
@@ -217,7 +198,7 @@ bool CWar::IsDefender(const CCountryTag& tag) const
 CDiplomacyStatus* CWar::StatusOf(const CCountryTag& from, const CCountryTag& to)
 {
 	const CCountry* country = from.GetCountry();
-	return country != nullptr ? country->GetRelation(to.GetIndex()) : nullptr;
+	return country != nullptr ? GetDiplomacyEnvironment().GetRelation(*country, to.GetIndex()) : nullptr;
 }
 
 void CWar::SetFightingTogether(const CCountryTag& joiner, const std::vector<CCountryTag>& side, bool together)
@@ -236,7 +217,7 @@ void CWar::Refresh(const CCountryTag& tag) const
 	if (m_Silent)
 		return;
 	if (CCountry* country = tag.GetCountry())
-		country->UpdateWarStatus(m_Reading);
+		GetDiplomacyEnvironment().UpdateWarStatus(*country, m_Reading);
 }
 
 void CWar::Notify(int event, const CCountryTag& first, const CCountryTag& second) const
@@ -249,7 +230,8 @@ void CWar::Notify(int event, const CCountryTag& first, const CCountryTag& second
 
 void CWar::PostTakeOver(const CCountryTag& joiner, bool attacking) const
 {
-	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
+	CDiplomacyEnvironment& environment = GetDiplomacyEnvironment();
+	const CCountryTag player = environment.GetLocalPlayerTag();
 	if (player.IsNull())
 		return;
 	const std::vector<CCountryTag>& side = attacking ? m_Attackers : m_Defenders;
@@ -268,13 +250,12 @@ void CWar::PostTakeOver(const CCountryTag& joiner, bool attacking) const
 	}
 	if (key == nullptr)
 		return;
-	CCountryMessages& messages = GetCountryMessages();
-	CMessageType* type = messages.GetMessageType(CString(key));
-	if (type == nullptr || !messages.IsSeen(*type))
+	CMessageType* type = environment.GetMessageType(CString(key));
+	if (type == nullptr || !environment.IsMessageSeen(*type))
 		return;
 	CMessageTokens values;
 	if (CCountry* country = player.GetCountry())
-		for (const std::pair<CString, CString>& value : country->FillTextValues())
+		for (const std::pair<CString, CString>& value : GetUnitEnvironment().FillTextValues(*country))
 			values.push_back({value.first, value.second});
 	values.push_back({CString("MESSENGER"), Localise("MESSAGE_HEAD_MARS")});
 	CString list;
@@ -286,7 +267,7 @@ void CWar::PostTakeOver(const CCountryTag& joiner, bool attacking) const
 	}
 	values.push_back({CString("TARGETLIST"), list});
 	values.push_back({CString("ACTOR"), CString(joiner.GetTag())});
-	messages.PostMessage(CMessage(type, values, actor, 0, player));
+	environment.PostMessage(CMessage(type, values, actor, 0, player));
 }
 
 void CWar::AddTo(const CCountryTag& joiner, bool attacking, bool recordHistory, bool takeOverLead)
@@ -298,19 +279,20 @@ void CWar::AddTo(const CCountryTag& joiner, bool attacking, bool recordHistory, 
 		return;
 	const CCountry* joining = joiner.GetCountry();
 	const CCountry* leader = side.empty() ? nullptr : side.front().GetCountry();
+	const CDiplomacyEnvironment& environment = GetDiplomacyEnvironment();
 	bool leads = false;
 	if (attacking)
 	{
 		// Only a subject's lead can be taken over; a faction leader always leads.
-		if (!side.empty() && !(leader != nullptr && leader->IsSubject()))
+		if (!side.empty() && !(leader != nullptr && environment.IsSubject(*leader)))
 			takeOverLead = false;
-		leads = (joining != nullptr && joining->IsFactionLeader()) || takeOverLead;
+		leads = (joining != nullptr && environment.IsFactionLeader(*joining)) || takeOverLead;
 	}
 	else
 	{
 		// A player's independent country keeps the lead of the defence.
-		const bool kept = !side.empty() && !GetCountryEnvironment().IsAIControlled(side.front()) &&
-		                  !(leader != nullptr && leader->IsSubject());
+		const bool kept = !side.empty() && !environment.IsAIControlled(side.front()) &&
+		                  !(leader != nullptr && environment.IsSubject(*leader));
 		leads = !kept && takeOverLead;
 	}
 	if (leads)
@@ -522,10 +504,11 @@ bool CWar::IsFullyOccupied(const CCountryTag& occupier, const std::vector<CCount
 	CCountry* country = victim.GetCountry();
 	if (country == nullptr)
 		return true;
-	if (!country->GetControlledProvinces().IsEmpty())
+	const CDiplomacyEnvironment& environment = GetDiplomacyEnvironment();
+	if (!environment.GetControlledProvinces(*country).IsEmpty())
 		return false;
 	const bool leads = !side.empty() && side.front() == occupier;
-	for (int id : country->GetOwnedProvinces())
+	for (int id : environment.GetOwnedProvinces(*country))
 	{
 		const CProvince* province = ProvinceOf(id);
 		if (province == nullptr)
@@ -596,7 +579,7 @@ int CWar::GetWarScore(const CCountryTag& first, const CCountryTag& second) const
 
 	auto controlled = [](const CCountryTag& tag) -> const CList<int>* {
 		CCountry* country = tag.GetCountry();
-		return country != nullptr ? &country->GetControlledProvinces() : nullptr;
+		return country != nullptr ? &GetDiplomacyEnvironment().GetControlledProvinces(*country) : nullptr;
 	};
 	int64_t score = 0;
 	const size_t qCount = qLeads ? m_Defenders.size() : 1;
@@ -659,7 +642,7 @@ void CWar::ReadToken(CReader& reader, int key)
 		if (!reader.ReadString(text))
 			return;
 		const bool attacking = key == KW_attacker;
-		const CCountryTag tag = CCountryDataBase::GetInstance().FindTag(text);
+		const CCountryTag tag = FindCountryTag(text);
 		if (tag.IsNull())
 		{
 			LOG_STREAM(LOG_ERROR) << "Unknown country tag for " << (attacking ? "attacker " : "defender ") << text

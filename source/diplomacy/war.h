@@ -29,7 +29,7 @@
 
 #include "core/list.h"
 #include "core/string.h"
-#include "country/countrytag.h"
+#include "defs/countrytag.h"
 #include "files/persistent.h"
 #include "diplomacy/warhistory.h"
 #include "text/kyvdate.h"
@@ -191,10 +191,6 @@ public:
 	CWar* FindWarBetween(const CCountryTag& a, const CCountryTag& b) const;
 	// Whether a war of either list bears exactly that name.
 	bool IsNameTaken(const CString& name) const;
-	// Every "war = yes" agreement the countries' relation blocks gave (in database order)
-	// that no active war covers becomes a war: the country listed first attacks, on the
-	// date given.
-	void LinkRelations(const std::vector<CCountry*>& countries, const CKyvDate& date);
 	// Deletes every war; the statuses forget them (a game being cleared).
 	void Clear();
 	// Takes the war out of both lists (its destructor does).

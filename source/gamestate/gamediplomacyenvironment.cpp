@@ -1,6 +1,10 @@
 #include "gamestate/gamediplomacyenvironment.h"
 
+#include "core/id.h"
+#include "country/convoy.h"
 #include "country/country.h"
+#include "country/countryenvironment.h"
+#include "country/countrymessages.h"
 #include "country/countrytag.h"
 #include "diplomacy/diplomacyenvironment.h"
 #include "diplomaticactions/diplomaticanswers.h"
@@ -89,6 +93,81 @@ public:
 		// Carried out at once, on every machine alike, as the licence's answer is.
 		GetGameCommandHooks().StartLicensedProduction(country, design, province, serial, licenser);
 	}
+
+	// The countries' environment and message receiver answer what they answer the
+	// countries, and each country its own.
+	CKyvDate GetCurrentDate() const override { return GetCountryEnvironment().GetCurrentDate(); }
+	CCountryTag GetLocalPlayerTag() const override { return GetCountryEnvironment().GetLocalPlayerTag(); }
+	bool IsAIControlled(const CCountryTag& country) const override
+	{
+		return GetCountryEnvironment().IsAIControlled(country);
+	}
+	bool IsValidFaction(const CFaction* faction) const override
+	{
+		return GetCountryEnvironment().IsValidFaction(faction);
+	}
+	CString GetFactionKey(const CFaction* faction) const override { return GetCountryEnvironment().GetFactionKey(faction); }
+	const CStaticModifier* GetFactionInfluenceModifier(const CFaction* faction) const override
+	{
+		return GetCountryEnvironment().GetFactionInfluenceModifier(faction);
+	}
+	CMessageType* GetMessageType(const CString& name) override { return GetCountryMessages().GetMessageType(name); }
+	bool IsMessageSeen(const CMessageType& type) override { return GetCountryMessages().IsSeen(type); }
+	void PostMessage(CMessage message) override { GetCountryMessages().PostMessage(std::move(message)); }
+
+	CCountryTag GetTag(const CCountry& country) const override { return country.GetTag(); }
+	CDiplomacyStatus* GetRelation(const CCountry& country, int index) const override
+	{
+		return country.GetRelation(index);
+	}
+	const std::vector<CDiplomacyStatus*>& GetRelations(const CCountry& country) const override
+	{
+		return country.GetDiplomacy();
+	}
+	bool Exists(const CCountry& country) const override { return country.Exists(); }
+	bool IsSubject(const CCountry& country) const override { return country.IsSubject(); }
+	bool IsFactionLeader(const CCountry& country) const override { return country.IsFactionLeader(); }
+	int GetCapitalId(const CCountry& country) const override { return country.GetCapitalId(); }
+	void UpdateOverlord(CCountry& country) override { country.UpdateOverlord(); }
+	void UpdateWarStatus(CCountry& country, bool starting) override { country.UpdateWarStatus(starting); }
+	bool HasStaticModifier(const CCountry& country, const CStaticModifier* modifier) const override
+	{
+		return country.HasStaticModifier(modifier);
+	}
+	void AddTimedModifier(CCountry& country, const CString& name, int days) override
+	{
+		country.AddTimedModifier(name, days);
+	}
+	void RemoveTimedModifier(CCountry& country, const CStaticModifier* modifier) override
+	{
+		country.RemoveTimedModifier(modifier);
+		country.RecalculateModifiers();
+	}
+	const CRule& GetRules(const CCountry& country) const override { return country.GetRules(); }
+	const CList<COwnerArea*>& GetOwnerAreas(const CCountry& country) const override { return country.GetOwnerAreas(); }
+	const CList<int>& GetOwnedProvinces(const CCountry& country) const override { return country.GetOwnedProvinces(); }
+	const CList<int>& GetControlledProvinces(CCountry& country) const override
+	{
+		return country.GetControlledProvinces();
+	}
+	int GetTotalProvinceValue(const CCountry& country) const override { return country.GetTotalProvinceValue(); }
+
+	CConvoy* FindConvoy(const CID& id, std::initializer_list<CCountryTag> owners) const override
+	{
+		if (auto* convoy = dynamic_cast<CConvoy*>(FindObjectById(id)))
+			return convoy;
+		// Without the game's registry (tools and tests) the owners' own convoys are searched.
+		for (const CCountryTag& tag : owners)
+			if (CCountry* country = tag.GetCountry())
+				for (CConvoy* convoy : country->GetConvoys())
+					if (convoy != nullptr && convoy->GetId() == id)
+						return convoy;
+		return nullptr;
+	}
+	CID GetConvoyId(const CConvoy& convoy) const override { return convoy.GetId(); }
+	CProvince* GetConvoyStart(const CConvoy& convoy) const override { return convoy.GetStartProvince(); }
+	CProvince* GetConvoyEnd(const CConvoy& convoy) const override { return convoy.GetEndProvince(); }
+	void SetConvoyTrade(CConvoy& convoy, bool trade) override { convoy.SetTrade(trade); }
 };
 }  // namespace
 

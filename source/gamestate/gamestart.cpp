@@ -391,7 +391,7 @@ CCountryTag StartNewGame(const CString& tagText, int machineId, bool tutorial)
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr)
 			country->ApplyStartingAgreements(state->GetCurrentDate());
-	CWarList::GetInstance().LinkRelations(state->GetCountries(), state->GetCurrentDate());
+	CCountry::LinkReadWars(state->GetCountries(), state->GetCurrentDate());
 
 	// Each country's starting threat spreads over the map (a new game only, not a load).
 	CCountry::SpreadAllStartingThreats();
@@ -505,7 +505,7 @@ bool LoadSavedGame(const CString& path)
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr)
 			country->ApplyReadAgreements(state->GetCurrentDate());
-	CWarList::GetInstance().LinkRelations(state->GetCountries(), state->GetCurrentDate());
+	CCountry::LinkReadWars(state->GetCountries(), state->GetCurrentDate());
 	// A save holds each province's owner, controller and cores; the countries' lists of
 	// them are built again from the provinces, in id order. A province without owner or
 	// controller belongs to no list: the placeholder of the empty tag owns nothing, as in

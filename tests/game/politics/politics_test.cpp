@@ -197,7 +197,7 @@ TEST_F(PoliticsTest, SampleRelationsFactionAndPoliciesLoad)
 		CWarList::GetInstance().Clear();
 		for (CCountry* country : countries)
 			country->ApplyStartingAgreements(CKyvDate("1936.1.1"));
-		CWarList::GetInstance().LinkRelations(countries, CKyvDate("1936.1.1"));
+		CCountry::LinkReadWars(countries, CKyvDate("1936.1.1"));
 	};
 	start();
 	auto check = [&]() {
