@@ -35,11 +35,7 @@ namespace
 class CCountingIdler : public CKyvIdler
 {
 public:
-	void PostCommand(CCommand* command) override
-	{
-		++m_Posted;
-		delete command;
-	}
+	void PostCommand(std::unique_ptr<CCommand>) override { ++m_Posted; }
 	int64_t m_Posted = 0;
 };
 

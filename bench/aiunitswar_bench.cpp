@@ -59,7 +59,7 @@ namespace
 class CDigestingIdler : public CKyvIdler
 {
 public:
-	void PostCommand(CCommand* command) override
+	void PostCommand(std::unique_ptr<CCommand> command) override
 	{
 		++m_Posted;
 		if (m_Digesting && command != nullptr)
@@ -69,7 +69,7 @@ public:
 			for (size_t at = 0; at < m_Bytes.GetSize(); ++at)
 				m_Digest = (m_Digest ^ m_Bytes[at]) * 16777619u;
 		}
-		CKyvIdler::PostCommand(command);
+		CKyvIdler::PostCommand(std::move(command));
 	}
 	int64_t m_Posted = 0;
 	bool m_Digesting = std::getenv("ZORV_BENCH_COMMAND_DIGEST") != nullptr;

@@ -971,8 +971,9 @@ public:
 	// The statuses toward the other countries, the pending actions, the diplomatic
 	// influence and the faction.
 	CCountryDiplomacy& AccessDiplomacy() { return m_Diplomacy; }
-	// Appends an action to the pending list, which takes it over (the null action is ignored).
-	void QueueDiplomaticAction(CDiplomaticAction* action);
+	// Appends an action to the pending list (no action, as the null action's copy is, is
+	// ignored).
+	void QueueDiplomaticAction(std::unique_ptr<CDiplomaticAction> action);
 	// Deletes every pending action and empties the list.
 	void ClearPendingDiplomaticActions();
 	// A trade proposal not posted yet waits in the pending list.

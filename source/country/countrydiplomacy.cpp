@@ -83,15 +83,19 @@ CDiplomaticAction* CCountry::CreateDiplomaticActionTo(int keyword, const CCountr
 	return action;
 }
 
-void CCountry::QueueDiplomaticAction(CDiplomaticAction* action)
+void CCountry::QueueDiplomaticAction(std::unique_ptr<CDiplomaticAction> action)
 {
-	if (IsNullDiplomaticAction(action))
+	// The shared null action is never kept, nor freed should it arrive here.
+	if (IsNullDiplomaticAction(action.get()))
+	{
+		(void)action.release();
 		return;
+	}
 	// Actions for human countries are kept on every machine, not only on the one that
 	// plays the country, so that every machine holds the same lists and writes the same
 	// save; the screens show only the local player's.
 	action->SetLastCommandDate(GetCountryEnvironment().GetCurrentDate());
-	m_Diplomacy.GetPendingActions().AddTail(action);
+	m_Diplomacy.GetPendingActions().AddTail(action.release());
 }
 
 void CCountry::ClearPendingDiplomaticActions()

@@ -78,8 +78,8 @@ void PostActionCommand(const CCountry& country, const CDiplomaticAction& action)
 	CSession* session = GetUnitEnvironment().GetScreenSession(country.GetIdler());
 	if (session == nullptr)
 		return;
-	if (CCommand* command = GetDiplomaticActionFactory().CreateCommand(action))
-		session->PostCommand(std::unique_ptr<CCommand>(command));
+	if (std::unique_ptr<CCommand> command = GetDiplomaticActionFactory().CreateCommand(action))
+		session->PostCommand(std::move(command));
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
+#include "net/command.h"
 #include "text/localisedtext.h"
 
 #include <iterator>
@@ -192,6 +193,12 @@ CNullDiplomaticAction& CNullDiplomaticAction::GetInstance()
 CDiplomaticAction* CDiplomaticActionFactory::Create(int keyword) const
 {
 	return CDiplomaticAction::IsActionKeyword(keyword) ? new CDiplomaticAction(keyword) : nullptr;
+}
+
+std::unique_ptr<CCommand> CDiplomaticActionFactory::CreateCommand(const CDiplomaticAction& action) const
+{
+	(void)action;
+	return nullptr;
 }
 
 CDiplomaticActionFactory& GetDiplomaticActionFactory()

@@ -219,13 +219,9 @@ public:
 	// A new action of the kind the keyword id names, owned by the caller; null for an id
 	// that names no kind.
 	virtual CDiplomaticAction* Create(int keyword) const;
-	// A new command that carries a copy of the action as it stands, owned by the caller;
-	// null without the kinds' factory.
-	virtual CCommand* CreateCommand(const CDiplomaticAction& action) const
-	{
-		(void)action;
-		return nullptr;
-	}
+	// A new command that carries a copy of the action as it stands; null without the
+	// kinds' factory.
+	virtual std::unique_ptr<CCommand> CreateCommand(const CDiplomaticAction& action) const;
 };
 
 // The factory in use (the default one until the game state installs the kinds'; null puts

@@ -224,7 +224,7 @@ void CCallAllyAction::AskRecipient(CKyvIdler& idler)
 		// machine.
 		CCallAllyAction answer(*this);
 		answer.SetType(ACCEPT);
-		GetDiplomacyScreenHooks().PostCommand(idler, answer.CreateCommand().release());
+		GetDiplomacyScreenHooks().PostCommand(idler, answer.CreateCommand());
 		return;
 	}
 	const CWar* war = GetWar();

@@ -3,10 +3,10 @@
 #include "core/installed.h"
 #include "net/command.h"
 
-void CDiplomacyScreenHooks::PostCommand(CKyvIdler& screen, CCommand* command)
+void CDiplomacyScreenHooks::PostCommand(CKyvIdler& screen, std::unique_ptr<CCommand> command)
 {
 	(void)screen;
-	delete command;
+	(void)command;
 }
 
 CDiplomacyScreenHooks& GetDiplomacyScreenHooks()

@@ -3,7 +3,9 @@
 // proposal, posting an answer through it, and drawing its diplomacy views again. An action
 // never includes the screen: it calls these hooks, which the playing screen installs
 // (ingame/idlerdiplomacyhooks.h). Until it does (a program without a screen) the default
-// ones answer as no screen would: nothing is asked or drawn, and a command is deleted.
+// ones answer as no screen would: nothing is asked or drawn, and a command is dropped.
+
+#include <memory>
 
 class CCommand;
 class CDiplomaticAction;
@@ -20,8 +22,8 @@ public:
 	{
 		(void)screen, (void)proposal, (void)kind;
 	}
-	// The screen posts the command, which it takes.
-	virtual void PostCommand(CKyvIdler& screen, CCommand* command);
+	// The screen posts the command.
+	virtual void PostCommand(CKyvIdler& screen, std::unique_ptr<CCommand> command);
 	// The screen's views of that kind (a mask) are drawn again.
 	virtual void InvalidateViews(CKyvIdler& screen, int mask, int id) { (void)screen, (void)mask, (void)id; }
 };

@@ -172,14 +172,14 @@ void CDiplomaticActionCommand::Execute()
 		if (diplomacy != nullptr && action.NeedsAcceptance())
 			diplomacy->GetProposals().Add(action, paid);
 		if (recipient != nullptr)
-			recipient->QueueDiplomaticAction(action.Clone().release());
+			recipient->QueueDiplomaticAction(action.Clone());
 	}
 	else if (answer)
 	{
 		if (recipient != nullptr)
 			DropAnsweredProposal(*recipient, action);
 		if (actor != nullptr)
-			actor->QueueDiplomaticAction(action.Clone().release());
+			actor->QueueDiplomaticAction(action.Clone());
 		if (actor != nullptr)
 			actor->Recalculate();
 		if (recipient != nullptr)

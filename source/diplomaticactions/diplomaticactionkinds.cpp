@@ -73,9 +73,9 @@ public:
 		}
 		return nullptr;
 	}
-	CCommand* CreateCommand(const CDiplomaticAction& action) const override
+	std::unique_ptr<CCommand> CreateCommand(const CDiplomaticAction& action) const override
 	{
-		return new CDiplomaticActionCommand(action);
+		return std::make_unique<CDiplomaticActionCommand>(action);
 	}
 };
 }  // namespace

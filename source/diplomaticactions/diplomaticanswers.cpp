@@ -52,7 +52,7 @@ int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler&
 		tradeAccepted = tradeAccepted || (accept && isTrade);
 		std::unique_ptr<CDiplomaticAction> answer(action->Clone());
 		answer->SetType(accept ? CDiplomaticAction::ACCEPT : CDiplomaticAction::DECLINE);
-		GetDiplomacyScreenHooks().PostCommand(idler, answer->CreateCommand().release());
+		GetDiplomacyScreenHooks().PostCommand(idler, answer->CreateCommand());
 		action->SetHandled();
 		++posted;
 	}

@@ -131,13 +131,11 @@ public:
 		const CCurrentGameState* state = GetCurrentGameState();
 		return state != nullptr && state->GetIdler() != nullptr;
 	}
-	void PostScreenCommand(CCommand* command) override
+	void PostScreenCommand(std::unique_ptr<CCommand> command) override
 	{
 		const CCurrentGameState* state = GetCurrentGameState();
 		if (CKyvIdler* screen = state != nullptr ? state->GetIdler() : nullptr)
-			GetGameScreenHooks().PostCommand(*screen, std::unique_ptr<CCommand>(command));
-		else
-			delete command;
+			GetGameScreenHooks().PostCommand(*screen, std::move(command));
 	}
 	CSession* GetScreenSession(const CKyvIdler* screen) const override
 	{

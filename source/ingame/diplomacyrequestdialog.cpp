@@ -27,5 +27,5 @@ void CDiplomacyRequestDialog::Answer(int type)
 		return;
 	m_Answered = true;
 	m_pAction->SetType(type);
-	m_Idler.PostCommand(m_pAction->CreateCommand().release());
+	m_Idler.PostCommand(m_pAction->CreateCommand());
 }

@@ -69,9 +69,7 @@ void CEventWindow::ChooseOption(int index)
 void CEventWindow::Post(int index)
 {
 	m_Open = false;
-	auto* command = new CSelectEventOptionCommand(m_Event, m_Scope, index);
+	auto command = std::make_unique<CSelectEventOptionCommand>(m_Event, m_Scope, index);
 	if (m_pScreen != nullptr)
-		m_pScreen->PostCommand(command);
-	else
-		delete command;
+		m_pScreen->PostCommand(std::move(command));
 }

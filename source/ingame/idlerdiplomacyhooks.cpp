@@ -3,15 +3,16 @@
 #include "diplomacy/diplomaticaction.h"
 #include "ingame/diplomacyrequestdialog.h"
 #include "ingame/kyvidler.h"
+#include "net/command.h"
 
 void CIdlerDiplomacyHooks::AskPlayer(CKyvIdler& screen, const CDiplomaticAction& proposal, int kind)
 {
 	screen.QueueMessagePopup(new CDiplomacyRequestDialog(screen, proposal), kind, proposal.GetActor().GetIndex());
 }
 
-void CIdlerDiplomacyHooks::PostCommand(CKyvIdler& screen, CCommand* command)
+void CIdlerDiplomacyHooks::PostCommand(CKyvIdler& screen, std::unique_ptr<CCommand> command)
 {
-	screen.PostCommand(command);
+	screen.PostCommand(std::move(command));
 }
 
 void CIdlerDiplomacyHooks::InvalidateViews(CKyvIdler& screen, int mask, int id)

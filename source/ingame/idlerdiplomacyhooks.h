@@ -9,7 +9,7 @@ class CIdlerDiplomacyHooks : public CDiplomacyScreenHooks
 {
 public:
 	void AskPlayer(CKyvIdler& screen, const CDiplomaticAction& proposal, int kind) override;
-	void PostCommand(CKyvIdler& screen, CCommand* command) override;
+	void PostCommand(CKyvIdler& screen, std::unique_ptr<CCommand> command) override;
 	void InvalidateViews(CKyvIdler& screen, int mask, int id) override;
 
 	// The one instance, which the playing screen installs.

@@ -24,7 +24,7 @@ void CIdlerEffectHooks::PostMoveBack(CUnit& unit, int province)
 		return;
 	// The screen controller hands it to the session, which runs it on every machine.
 	if (CKyvIdler* idler = state->GetIdler())
-		idler->PostCommand(new CMoveCommand(&unit, province, true));
+		idler->PostCommand(std::make_unique<CMoveCommand>(&unit, province, true));
 }
 
 CIdlerEffectHooks& CIdlerEffectHooks::Get()

@@ -16,11 +16,9 @@ CKyvIdler* GetScreen()
 
 void CIdlerEventHooks::PostAIChoice(const CEvent& event, const CEventScope& scope, int option)
 {
-	auto* command = new CSelectEventOptionCommand(event, scope, option);
+	auto command = std::make_unique<CSelectEventOptionCommand>(event, scope, option);
 	if (CKyvIdler* screen = GetScreen())
-		screen->PostCommand(command);
-	else
-		delete command;
+		screen->PostCommand(std::move(command));
 }
 
 void CIdlerEventHooks::ShowEventWindow(const CEvent& event, const CEventScope& scope)

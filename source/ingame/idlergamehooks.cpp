@@ -17,7 +17,7 @@ bool CIdlerGameHooks::IsMultiplayer(const CKyvIdler& screen) const
 
 void CIdlerGameHooks::PostCommand(CKyvIdler& screen, std::unique_ptr<CCommand> command)
 {
-	screen.PostCommand(command.release());
+	screen.PostCommand(std::move(command));
 }
 
 void CIdlerGameHooks::ShowInfoDialog(CKyvIdler& screen, const CString& title, const CString& description)

@@ -580,14 +580,14 @@ void CInGameIdler::IncreaseSpeed()
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (state != nullptr && state->GetGameSpeed() + 1 < CCurrentGameState::SPEED_COUNT)
-		PostCommand(new CIncreaseGameSpeedCommand());
+		PostCommand(std::make_unique<CIncreaseGameSpeedCommand>());
 }
 
 void CInGameIdler::DecreaseSpeed()
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (state != nullptr && state->GetGameSpeed() > 0)
-		PostCommand(new CDecreaseGameSpeedCommand());
+		PostCommand(std::make_unique<CDecreaseGameSpeedCommand>());
 }
 
 void CInGameIdler::SetPauseText(bool forced, const CString& name, int countdown)

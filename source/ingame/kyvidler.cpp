@@ -238,12 +238,10 @@ void CKyvIdler::RemoveShownEvent(int eventNumber)
 	std::erase(m_ShownEvents, eventNumber);
 }
 
-void CKyvIdler::PostCommand(CCommand* command)
+void CKyvIdler::PostCommand(std::unique_ptr<CCommand> command)
 {
 	if (m_pSession)
-		m_pSession->PostCommand(std::unique_ptr<CCommand>(command));
-	else
-		delete command;
+		m_pSession->PostCommand(std::move(command));
 }
 
 void CKyvIdler::ShowInfoDialog(const CString& title, const CString& description)

@@ -340,9 +340,8 @@ public:
 	int GetStartLobbyGameRequests() const { return m_StartLobbyGameRequests; }
 	const std::string& GetSelectedBookmark() const { return m_SelectedBookmark; }
 
-	// Posts a command through the session, which owns it from then on (without a session
-	// the command is deleted).
-	virtual void PostCommand(CCommand* command);
+	// Posts a command through the session (without a session the command is dropped).
+	virtual void PostCommand(std::unique_ptr<CCommand> command);
 
 	// Shows a text on the map at a province.
 	virtual void ShowMapText(int provinceId, const CString& text)

@@ -281,7 +281,8 @@ bool CInGameIdler::OnLeftRelease()
 		const CCountry* player = GetPlayerCountry();
 		if (deployment != nullptr && player != nullptr && deployment->CanDeployIn(*m_pHoveredProvince))
 		{
-			PostCommand(new CDeployUnitCommand(player->GetTag(), m_Deployment, CID(), m_pHoveredProvince->GetId()));
+			PostCommand(std::make_unique<CDeployUnitCommand>(player->GetTag(), m_Deployment, CID(),
+			                                                 m_pHoveredProvince->GetId()));
 			m_Deployment = CID();
 			return false;
 		}
@@ -367,7 +368,7 @@ void CInGameIdler::HandleMapKey(CInputEvent& event)
 	if (IsMultiplayer())
 	{
 		if (key.IsPause() && IsLobbyReady())
-			PostCommand(new CPauseGame(GetCurrentGameState()->GetLocalPlayer().GetName(), false, false));
+			PostCommand(std::make_unique<CPauseGame>(GetCurrentGameState()->GetLocalPlayer().GetName(), false, false));
 	}
 	else if (key.IsPause() || key.IsSpace())
 		TogglePause();
@@ -517,7 +518,7 @@ bool CInGameIdler::PostTheatreEdit()
 	for (const int id : m_TheatreEditList)
 		if (CProvince* province = CProvince::FindById(id); province != nullptr && !edited.GetProvinces().Contains(province))
 			edited.AddProvince(province);
-	PostCommand(new CAlterTheatreCommand(theatre->GetId(), edited));
+	PostCommand(std::make_unique<CAlterTheatreCommand>(theatre->GetId(), edited));
 	m_TheatreEditList.clear();
 	return true;
 }

@@ -1162,7 +1162,7 @@ void CUnit::OnRightClick(CProvince* province, bool modifier)
 	else if (CanEnterProvince(province))
 		command = commands.MakeMove(*this, province->GetId(), !shift);
 	if (command != nullptr)
-		environment.PostScreenCommand(command.release());
+		environment.PostScreenCommand(std::move(command));
 }
 
 CString CUnit::GetShortName(int length) const

@@ -7,9 +7,9 @@
 #include "net/command.h"
 #include "technology/techstatistics.h"
 
-void CUnitEnvironment::PostScreenCommand(CCommand* command)
+void CUnitEnvironment::PostScreenCommand(std::unique_ptr<CCommand> command)
 {
-	delete command;
+	(void)command;
 }
 
 bool CUnitEnvironment::IsEnemy(const CCountry&, const CCountryTag&) const { return false; }

@@ -12,6 +12,7 @@
 #include "defs/countrytag.h"
 #include "text/kyvdate.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -133,10 +134,10 @@ public:
 	virtual CProvince* GetPlaceholderProvince() { return nullptr; }
 	// The local player's country, for the selection on the screen.
 	virtual CCountryTag GetSelectingPlayerTag() { return CCountryTag(); }
-	// Whether a screen shows the game, and posting a player's command through it (the
-	// screen takes the command; without one it is deleted).
+	// Whether a screen shows the game, and posting a player's command through it (without
+	// one the command is dropped).
 	virtual bool HasScreen() { return false; }
-	virtual void PostScreenCommand(CCommand* command);
+	virtual void PostScreenCommand(std::unique_ptr<CCommand> command);
 	// A screen controller's session (null for none or without a screen), and what draws
 	// the units of its screen (null for a screen that draws no map).
 	virtual CSession* GetScreenSession(const CKyvIdler* screen) const

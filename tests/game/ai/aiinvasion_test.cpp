@@ -120,7 +120,7 @@ namespace
 class CInvasionScreen : public CKyvIdler
 {
 public:
-	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
+	void PostCommand(std::unique_ptr<CCommand> command) override { m_Posted.push_back(std::move(command)); }
 	void Flush()
 	{
 		std::vector<std::unique_ptr<CCommand>> posted;

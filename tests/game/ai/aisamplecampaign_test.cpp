@@ -112,14 +112,14 @@ class CCampaignScreen : public CKyvIdler
 public:
 	explicit CCampaignScreen(SCampaign* seen) : m_pSeen(seen) {}
 
-	void PostCommand(CCommand* command) override
+	void PostCommand(std::unique_ptr<CCommand> command) override
 	{
 		const CCurrentGameState* state = GetCurrentGameState();
 		m_Log += state->GetCurrentDate().ToString().GetStdString() + " " +
 		         WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(command->GetType(), *command); });
 		if (m_pSeen != nullptr)
 			Inspect(*command);
-		CKyvIdler::PostCommand(command);
+		CKyvIdler::PostCommand(std::move(command));
 	}
 
 	std::string m_Log;

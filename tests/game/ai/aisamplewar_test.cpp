@@ -59,13 +59,13 @@ bool BordersEnemy(const CProvince& province, const CCountry& country)
 class CWarScreen : public CKyvIdler
 {
 public:
-	void PostCommand(CCommand* command) override
+	void PostCommand(std::unique_ptr<CCommand> command) override
 	{
 		const CCurrentGameState* state = GetCurrentGameState();
 		m_Log += state->GetCurrentDate().ToString().GetStdString() + " " +
 		         WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(command->GetType(), *command); });
 		Inspect(*command);
-		CKyvIdler::PostCommand(command);
+		CKyvIdler::PostCommand(std::move(command));
 	}
 
 	std::string m_Log;

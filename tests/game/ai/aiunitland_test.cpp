@@ -50,7 +50,7 @@ public:
 class CRecordingIdler : public CKyvIdler
 {
 public:
-	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
+	void PostCommand(std::unique_ptr<CCommand> command) override { m_Posted.push_back(std::move(command)); }
 	void Clear() { m_Posted.clear(); }
 	// "move <unit> <province>" and "order <keyword> <unit> <province>" lines.
 	std::vector<std::string> Lines() const

@@ -38,13 +38,13 @@ constexpr int CORSICA = 12;
 class CRecordingScreen : public CKyvIdler
 {
 public:
-	void PostCommand(CCommand* command) override
+	void PostCommand(std::unique_ptr<CCommand> command) override
 	{
 		std::string keyword = GetKeywordChars(command->GetType());
-		if (const auto* order = dynamic_cast<const CSetOrderCommand*>(command))
+		if (const auto* order = dynamic_cast<const CSetOrderCommand*>(command.get()))
 			keyword += std::string(" ") + GetKeywordChars(order->GetOrderType());
 		m_Keywords.push_back(keyword);
-		m_Posted.emplace_back(command);
+		m_Posted.push_back(std::move(command));
 	}
 	int Count(const std::string& keyword) const
 	{

@@ -57,7 +57,7 @@ public:
 class CLineIdler : public CKyvIdler
 {
 public:
-	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
+	void PostCommand(std::unique_ptr<CCommand> command) override { m_Posted.push_back(std::move(command)); }
 	void Clear() { m_Posted.clear(); }
 	std::vector<std::string> Lines(const std::string& prefix = "") const
 	{

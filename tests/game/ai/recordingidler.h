@@ -15,7 +15,7 @@ namespace AITest
 class CRecordingIdler : public CKyvIdler
 {
 public:
-	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
+	void PostCommand(std::unique_ptr<CCommand> command) override { m_Posted.push_back(std::move(command)); }
 	// The keywords of the commands posted so far.
 	std::vector<std::string> Keywords() const
 	{

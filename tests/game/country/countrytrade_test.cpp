@@ -619,9 +619,12 @@ TEST_F(CountryTrade, AScriptErrorIsReportedAndTheStepGoesOn)
 
 namespace
 {
-CDiplomaticAction* NewAction(const char* kind, char actor, char target)
+std::unique_ptr<CDiplomaticAction> NewAction(const char* kind, char actor, char target)
 {
-	CDiplomaticAction* action = CreateDiplomaticAction(GetKeywordId(kind));
+	CDiplomaticAction* created = CreateDiplomaticAction(GetKeywordId(kind));
+	if (IsNullDiplomaticAction(created))
+		return nullptr; // the shared null action is not the caller's
+	std::unique_ptr<CDiplomaticAction> action(created);
 	action->SetActor(TagOf(actor));
 	action->SetTarget(TagOf(target));
 	return action;
@@ -685,10 +688,11 @@ TEST_F(CountryTrade, TheAutomatedPlayersPendingTradesAreAnsweredBeforeTheScriptR
 
 TEST_F(CountryTrade, TheDiplomaticActionCommandCarriesACopyOfTheAction)
 {
-	CDiplomaticAction* action = NewAction("trade_action", 'G', 'E');
+	std::unique_ptr<CDiplomaticAction> action = NewAction("trade_action", 'G', 'E');
+	ASSERT_NE(action, nullptr);
 	action->SetType(2);
 	const CDiplomaticActionCommand command(*action);
-	DeleteDiplomaticAction(action);
+	action.reset();
 	ASSERT_NE(command.GetAction(), nullptr);
 	EXPECT_TRUE(command.IsValid());
 	const std::string written = WrittenText([&](CWriter& writer) { command.Write(writer); });

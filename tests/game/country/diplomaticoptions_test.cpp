@@ -290,9 +290,9 @@ TEST_F(DiplomaticOptions, PendingActionsAreSharedWithoutDoubleDelete)
 	auto* dropped = new CCountedAction(alive);
 	auto* added = new CCountedAction(alive);
 	germany.ClearPendingDiplomaticActions();
-	germany.QueueDiplomaticAction(kept);
-	germany.QueueDiplomaticAction(dropped);
-	germany.QueueDiplomaticAction(&CNullDiplomaticAction::GetInstance());
+	germany.QueueDiplomaticAction(std::unique_ptr<CDiplomaticAction>(kept));
+	germany.QueueDiplomaticAction(std::unique_ptr<CDiplomaticAction>(dropped));
+	germany.QueueDiplomaticAction(CNullDiplomaticAction::GetInstance().Clone());
 	EXPECT_EQ(germany.GetPendingDiplomaticActions().GetSize(), 2) << "the null action is never kept";
 
 	CList<CDiplomaticAction*> replacement;
@@ -321,15 +321,18 @@ TEST_F(DiplomaticOptions, PendingListQueriesAndHumanCountriesKeepTheirActions)
 	m_Environment.m_Player = Country("ENG").GetTag();
 	m_Environment.m_Date = CKyvDate("1938.3.12");
 	CDiplomaticAction* trade = CreateDiplomaticAction(GetKeywordId("trade_action"));
+	ASSERT_FALSE(IsNullDiplomaticAction(trade));
 	trade->SetType(2);
-	germany.QueueDiplomaticAction(trade);
+	germany.QueueDiplomaticAction(std::unique_ptr<CDiplomaticAction>(trade));
 	EXPECT_EQ(germany.GetPendingDiplomaticActions().GetSize(), 1);
 	EXPECT_EQ(trade->GetLastCommandDate(), CKyvDate("1938.3.12"));
 	EXPECT_FALSE(germany.HasIncomingTradeOffer()) << "already posted";
-	germany.QueueDiplomaticAction(Country("FRA").CreateDiplomaticActionTo(GetKeywordId("trade_action"), germany.GetTag(), 1));
+	germany.QueueDiplomaticAction(std::unique_ptr<CDiplomaticAction>(
+	    Country("FRA").CreateDiplomaticActionTo(GetKeywordId("trade_action"), germany.GetTag(), 1)));
 	EXPECT_TRUE(germany.HasIncomingTradeOffer());
 	EXPECT_FALSE(germany.HasPendingPeaceOfferFrom(france.GetIndex()));
-	germany.QueueDiplomaticAction(Country("FRA").CreateDiplomaticActionTo(GetKeywordId("peace_action"), germany.GetTag(), 1));
+	germany.QueueDiplomaticAction(std::unique_ptr<CDiplomaticAction>(
+	    Country("FRA").CreateDiplomaticActionTo(GetKeywordId("peace_action"), germany.GetTag(), 1)));
 	EXPECT_TRUE(germany.HasPendingPeaceOfferFrom(france.GetIndex()));
 
 	// The pending list goes into the save and comes back the same.

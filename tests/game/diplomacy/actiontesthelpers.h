@@ -48,7 +48,7 @@ private:
 class CRecordingIdler : public CKyvIdler
 {
 public:
-	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
+	void PostCommand(std::unique_ptr<CCommand> command) override { m_Posted.push_back(std::move(command)); }
 	void Flush()
 	{
 		std::vector<std::unique_ptr<CCommand>> posted;

@@ -125,7 +125,7 @@ TEST_F(AllianceAction, AnOfferAnsweredByTheComputerMakesOneAllianceThatSurvivesT
 	const CKyvDate offered = m_Environment.m_Date;
 
 	CAllianceAction offer = Offer('G', 'E');
-	m_Idler.PostCommand(offer.CreateCommand().release());
+	m_Idler.PostCommand(offer.CreateCommand());
 	m_Idler.Flush();
 	m_Environment.m_Date.AddHours(1);
 	CSimpleRandom random;

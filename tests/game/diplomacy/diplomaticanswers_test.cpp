@@ -59,7 +59,7 @@ public:
 class CRecordingIdler : public CKyvIdler
 {
 public:
-	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
+	void PostCommand(std::unique_ptr<CCommand> command) override { m_Posted.push_back(std::move(command)); }
 	void Flush()
 	{
 		std::vector<std::unique_ptr<CCommand>> posted;
@@ -108,7 +108,7 @@ protected:
 		action.SetActor(TagOf(actor));
 		action.SetTarget(TagOf(target));
 		action.SetDate(m_Environment.m_Date);
-		m_Idler.PostCommand(action.CreateCommand().release());
+		m_Idler.PostCommand(action.CreateCommand());
 		m_Idler.Flush();
 	}
 
@@ -198,7 +198,7 @@ TEST_F(DiplomaticAnswers, AProposalToAPlayerPastItsAnswerTimeLeavesItsList)
 	State().GetDiplomacy().GetProposals().DropExpired(later);
 	m_Environment.m_Date = later;
 	Propose('F', 'E', 100, "trade_action");
-	CountryOf('E').QueueDiplomaticAction(new CAskingAction("allianceaction", 100));
+	CountryOf('E').QueueDiplomaticAction(std::make_unique<CAskingAction>("allianceaction", 100));
 	CountryOf('E').GetPendingDiplomaticActions().GetTailData()->SetActor(TagOf('E'));
 	CountryOf('E').GetPendingDiplomaticActions().GetTailData()->SetTarget(TagOf('I'));
 	ASSERT_EQ(CountryOf('E').GetPendingDiplomaticActions().GetSize(), 3);

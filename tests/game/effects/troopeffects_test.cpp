@@ -26,7 +26,7 @@ namespace
 class CPostRecordingIdler : public CKyvIdler
 {
 public:
-	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
+	void PostCommand(std::unique_ptr<CCommand> command) override { m_Posted.push_back(std::move(command)); }
 	std::vector<std::unique_ptr<CCommand>> m_Posted;
 };
 

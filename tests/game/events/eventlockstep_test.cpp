@@ -26,9 +26,8 @@ namespace
 class CTextRoadIdler : public CKyvIdler
 {
 public:
-	void PostCommand(CCommand* posted) override
+	void PostCommand(std::unique_ptr<CCommand> command) override
 	{
-		std::unique_ptr<CCommand> command(posted);
 		CBlob bytes;
 		{
 			CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT), true);

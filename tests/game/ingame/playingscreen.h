@@ -38,11 +38,11 @@ class CRecordingScreen : public CInGameIdler
 {
 public:
 	using CInGameIdler::CInGameIdler;
-	void PostCommand(CCommand* command) override
+	void PostCommand(std::unique_ptr<CCommand> command) override
 	{
 		if (command != nullptr)
 			m_Posted.push_back(command->GetType());
-		CInGameIdler::PostCommand(command);
+		CInGameIdler::PostCommand(std::move(command));
 	}
 	// The type ids of the posted commands, in order.
 	std::vector<int> m_Posted;
