@@ -41,9 +41,9 @@ struct SSetup
 	{
 		AcquireENet();
 		DeleteCommandPrototypes();
-		RegisterCommandPrototype(CommandTest::MakeOrdered(0));
-		RegisterCommandPrototype(CommandTest::MakeKept(0));
-		RegisterCommandPrototype(CommandTest::MakeAsynchronous(0));
+		RegisterCommandPrototype(CommandTest::MakeOrdered(0).release());
+		RegisterCommandPrototype(CommandTest::MakeKept(0).release());
+		RegisterCommandPrototype(CommandTest::MakeAsynchronous(0).release());
 		// The words this machine's own writing and reading use, made before any input.
 		WarmUp();
 	}
