@@ -314,7 +314,7 @@ void CProvince::AddSupplyModePart(SMoveTooltip& tooltip) const
 		return;
 	}
 	CString& header = tooltip.message.header;
-	if (m_MaxInfrastructure.GetRaw() < 200)
+	if (m_Buildings.GetMaxInfrastructure().GetRaw() < 200)
 		header += CString("\n") + Loc("TOOLOWINFRA");
 	else if (tooltip.intel > 5)
 	{
@@ -322,7 +322,7 @@ void CProvince::AddSupplyModePart(SMoveTooltip& tooltip) const
 		const CProvince* source = sourceId >= 1 ? FindById(sourceId) : nullptr;
 		header += CString("\n") + Loc("LOGTT_1") + YELLOW + (source ? source->GetSelectableName() : CString()) + WHITE;
 	}
-	if (m_MaxInfrastructure.GetRaw() >= 200 && tooltip.intel > 8)
+	if (m_Buildings.GetMaxInfrastructure().GetRaw() >= 200 && tooltip.intel > 8)
 		AddSupplyAmounts(tooltip);
 }
 
@@ -349,7 +349,7 @@ void CProvince::AddSupplyAmounts(SMoveTooltip& tooltip) const
 	     drawn.Get(fuel), drawn.Get(fuel) < throughput.Get(fuel) ? RED : YELLOW);
 	line("LOGTT_7", "LOGTT_6", throughput.Get(supplies), throughput.Get(supplies) < capacity ? YELLOW : RED,
 	     throughput.Get(fuel), throughput.Get(fuel) < capacity ? YELLOW : RED);
-	if (m_pNavalBase != nullptr && m_pNavalBase->GetMax().GetRaw() > 0)
+	if (const CProvinceBuilding* base = m_Buildings.GetNavalBase(); base != nullptr && base->GetMax().GetRaw() > 0)
 	{
 		CLocalisedText port(CString("PORT_SHIPS"));
 		port.AddStringArgument(CString("SIZE"), CString(GetNavalBaseCapacity()));

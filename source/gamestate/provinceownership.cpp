@@ -129,7 +129,7 @@ void CProvince::RebaseUnitsOnCapture(const CCountryTag& old, const CCountryTag& 
 	if (oldCountry == nullptr || takerCountry == nullptr)
 		return;
 	// Most provinces have no based units: nothing to work out.
-	if (m_pAirBaseUnits->GetUnits().IsEmpty() && m_pNavalBaseUnits->GetUnits().IsEmpty())
+	if (m_Buildings.GetAirBaseUnits()->GetUnits().IsEmpty() && m_Buildings.GetNavalBaseUnits()->GetUnits().IsEmpty())
 		return;
 	// The old controller's side: its faction's members, or itself alone.
 	std::vector<CCountryTag> friends;
@@ -140,8 +140,8 @@ void CProvince::RebaseUnitsOnCapture(const CCountryTag& old, const CCountryTag& 
 
 	for (const bool air : {true, false})
 	{
-		const CProvinceBuilding* building = air ? m_pAirBase : m_pNavalBase;
-		CUnitBaseProvince* here = air ? m_pAirBaseUnits.get() : m_pNavalBaseUnits.get();
+		const CProvinceBuilding* building = air ? m_Buildings.GetAirBase() : m_Buildings.GetNavalBase();
+		CUnitBaseProvince* here = air ? m_Buildings.GetAirBaseUnits() : m_Buildings.GetNavalBaseUnits();
 		if (building == nullptr || building->GetMax() <= CFixedPoint() || here->GetUnits().IsEmpty())
 			continue;
 		CUnitBaseProvince* target = FindNearestFriendlyBase(*this, friends, air);
@@ -223,7 +223,7 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 			newCountry->AddRadarProvince(m_Id);
 		if (oldCountry)
 			oldCountry->RemoveRadarProvince(m_Id);
-		m_RadarLevel = radar;
+		m_Buildings.SetRadarLevel(radar);
 		// 3. Air units and ships based here that are enemies of the taker leave.
 		RebaseUnitsOnCapture(old, tag);
 		// 4. The change is part of the province's history.

@@ -387,10 +387,10 @@ void CProvince::DailyUpdate()
 	bool levelRose = false;
 	// Only a province with a building below its maximum has repairs to do: most have none,
 	// and the buildings lie apart from the province.
-	if (m_BuildingsToRepair)
+	if (m_Buildings.IsToRepair())
 	{
 		bool belowMax = false;
-		for (CProvinceBuilding* building : m_Buildings)
+		for (CProvinceBuilding* building : m_Buildings.GetBuildings())
 		{
 			const CFixedPoint current = building->GetCurrent();
 			if (current >= building->GetMax())
@@ -399,11 +399,11 @@ void CProvince::DailyUpdate()
 			levelRose = levelRose || building->GetCurrent().GetRaw() / 1000 > current.GetRaw() / 1000;
 			belowMax = belowMax || building->GetCurrent() < building->GetMax();
 		}
-		m_BuildingsToRepair = belowMax;
+		m_Buildings.SetToRepair(belowMax);
 	}
 
 	const int capital = controller ? controller->GetCapital() : 0;
-	m_Capital = capital != 0 && (capital == m_Id || (m_pTemplate && m_pTemplate->IsAdjacentTo(capital)));
+	m_Buildings.SetCapital(capital != 0 && (capital == m_Id || (m_pTemplate && m_pTemplate->IsAdjacentTo(capital))));
 
 	m_FriendlyPresence = GetFriendlyPresence();
 	if (levelRose)
@@ -494,7 +494,7 @@ void CProvince::RecalculateModifiers()
 {
 	MarkInfrastructureStale();
 	// Each building keeps the value its working level adds.
-	for (CProvinceBuilding* building : m_Buildings)
+	for (CProvinceBuilding* building : m_Buildings.GetBuildings())
 	{
 		const CBuilding* type = building->GetBuilding();
 		if (type && type->HasModifier() && building->GetMax() > CFixedPoint())
@@ -526,7 +526,7 @@ CFixedPoint CProvince::SumModifiers(CModifier& total) const
 	total.Clear();
 
 	// Each building adds its type's modifier for its working level.
-	for (const CProvinceBuilding* building : m_Buildings)
+	for (const CProvinceBuilding* building : m_Buildings.GetBuildings())
 	{
 		const CBuilding* type = building->GetBuilding();
 		if (!type || !type->HasModifier() || building->GetMax() <= CFixedPoint())
@@ -586,16 +586,17 @@ CFixedPoint CProvince::SumModifiers(CModifier& total) const
 void CProvince::ApplyRadarLevel(int radar)
 {
 	// The controller's radar provinces follow the province's radar level.
-	if (!m_Owner.IsNull() && radar != m_RadarLevel)
+	const int level = m_Buildings.GetRadarLevel();
+	if (!m_Owner.IsNull() && radar != level)
 	{
 		if (CCountry* holder = m_Controller.IsNull() ? nullptr : m_Controller.GetCountry())
 		{
-			if (m_RadarLevel < 1000 && radar > 0)
+			if (level < 1000 && radar > 0)
 				holder->AddRadarProvince(m_Id);
-			else if (m_RadarLevel > 0 && radar < 1000)
+			else if (level > 0 && radar < 1000)
 				holder->RemoveRadarProvince(m_Id);
 		}
-		m_RadarLevel = radar;
+		m_Buildings.SetRadarLevel(radar);
 	}
 }
 

@@ -86,8 +86,7 @@ void CProvince::Construct()
 	const CMap* map = CMap::GetInstance();
 	m_pHourly->RefreshFromTemplate(0, m_pTemplate, map ? map->GetWidth() : 0);
 	m_LastConvoyAttack = GetCurrentDate();
-	m_pAirBaseUnits = std::make_unique<CUnitBaseProvince>(this);
-	m_pNavalBaseUnits = std::make_unique<CUnitBaseProvince>(this);
+	m_Buildings.CreateUnitBases(this);
 	// Room for a few fighting units from the start: armies marching into provinces they
 	// have not been in would otherwise grow the list at almost every step of their way.
 	m_CombatUnits.reserve(COMBAT_UNITS_RESERVED);
@@ -120,14 +119,14 @@ void CProvince::Reset()
 		if (m_pTemplate)
 			m_pTemplate->SetDefaultName();
 	}
-	m_Capital = false;
+	m_Buildings.SetCapital(false);
 	SetSelected(false);
 	m_Flags.RemoveAll();
 	m_Population.SetNationalism(CFixedPoint());
 	GetWeather().Reset();
 	m_Goods.ClearFlows();
 	m_LastConvoyAttack = GetCurrentDate();
-	m_MaxInfrastructure = CFixedPoint();
+	m_Buildings.SetMaxInfrastructure(CFixedPoint());
 
 	CreateBuildings();
 
@@ -151,8 +150,8 @@ void CProvince::Reset()
 	MarkInfrastructureStale();
 	m_Units.RemoveAll();
 	++m_UnitListChanges;
-	if (m_pPort != nullptr)
-		m_pPort->GetUnits().RemoveAll();
+	if (CPort* port = m_Buildings.GetPort())
+		port->GetUnits().RemoveAll();
 	m_Combats.RemoveAll();
 	m_pBombing = nullptr;
 	m_CombatUnits.clear();
@@ -160,8 +159,8 @@ void CProvince::Reset()
 	m_CombatUnitCursor = 0;
 	SetRevolt(nullptr, 0);
 	RebuildNearbyProvinces();
-	m_pAirBaseUnits->Clear();
-	m_pNavalBaseUnits->Clear();
+	m_Buildings.GetAirBaseUnits()->Clear();
+	m_Buildings.GetNavalBaseUnits()->Clear();
 	m_SearchMark = false;
 	SetHighlighted(false);
 	ResetIntel();
@@ -290,7 +289,7 @@ void CProvince::AddRegion(CRegion* region)
 
 void CProvince::CreatePort(int seaZone)
 {
-	m_pPort = std::make_unique<CPort>(seaZone);
+	m_Buildings.CreatePort(seaZone);
 }
 
 void CProvince::Write(CWriter& writer) const
@@ -305,7 +304,7 @@ void CProvince::Write(CWriter& writer) const
 		writer.WriteString(KW_controller, m_Controller.GetTag());
 	for (const CCountryTag& core : m_Population.GetCores())
 		writer.WriteString(Keyword("core"), core.GetTag());
-	if (m_Capital)
+	if (m_Buildings.IsCapital())
 		writer.WriteBool(KW_capital, true);
 	if (m_Population.GetManpower().GetRaw() > 0)
 		writer.WriteFixedPoint(KW_manpower, m_Population.GetManpower());
@@ -391,9 +390,9 @@ void CProvince::ReadToken(CReader& reader, int key)
 	case KW_controller:
 		return readCountry([this](const CCountryTag& tag) { SetController(tag); });
 	case KW_capital:
-		m_Capital = false;
+		m_Buildings.SetCapital(false);
 		if (reader.ReadString(text))
-			m_Capital = text == "yes";
+			m_Buildings.SetCapital(text == "yes");
 		return;
 	case KW_manpower:
 		return readPopulation(&CProvincePopulation::GetManpower, &CProvincePopulation::SetManpower);

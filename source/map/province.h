@@ -21,6 +21,7 @@
 #include "defs/flags.h"
 #include "defs/goodspool.h"
 #include "files/persistent.h"
+#include "map/provincebuildings.h"
 #include "map/provincecombatrecord.h"
 #include "map/provincegoods.h"
 #include "map/provincehourly.h"
@@ -166,10 +167,10 @@ public:
 	bool IsCore(const CCountryTag& tag) const;
 	// The radar level (raw thousandths of the province's radar modifier, as the daily
 	// update last took it).
-	int GetRadarLevel() const { return m_RadarLevel; }
-	void SetRadarLevel(int raw) { m_RadarLevel = raw; }
-	bool IsCapital() const { return m_Capital; }
-	void SetCapital(bool capital) { m_Capital = capital; }
+	int GetRadarLevel() const { return m_Buildings.GetRadarLevel(); }
+	void SetRadarLevel(int raw) { m_Buildings.SetRadarLevel(raw); }
+	bool IsCapital() const { return m_Buildings.IsCapital(); }
+	void SetCapital(bool capital) { m_Buildings.SetCapital(capital); }
 	const CCountryTag& GetPeaceRecipient() const { return m_Population.GetPeaceRecipient(); }
 	void SetPeaceRecipient(const CCountryTag& tag) { m_Population.SetPeaceRecipient(tag); }
 
@@ -191,8 +192,8 @@ public:
 	void SetOutOfSupplyDays(int days) { m_OutOfSupplyDays = days; }
 	const CKyvDate& GetLastConvoyAttack() const { return m_LastConvoyAttack; }
 	void SetLastConvoyAttack(const CKyvDate& date) { m_LastConvoyAttack = date; }
-	CFixedPoint GetMaxInfrastructure() const { return m_MaxInfrastructure; }
-	void SetMaxInfrastructure(const CFixedPoint& value) { m_MaxInfrastructure = value; }
+	CFixedPoint GetMaxInfrastructure() const { return m_Buildings.GetMaxInfrastructure(); }
+	void SetMaxInfrastructure(const CFixedPoint& value) { m_Buildings.SetMaxInfrastructure(value); }
 	bool IsBlockaded() const { return m_Blockaded; }
 	void SetBlockaded(bool value) { m_Blockaded = value; }
 	const CID& GetTheatre() const { return m_Theatre; }
@@ -250,19 +251,19 @@ public:
 	void AddTimedModifier(CTimedModifier* modifier);
 
 	// Buildings, one per building type by the type's index.
-	int GetBuildingCount() const { return static_cast<int>(m_Buildings.size()); }
-	const std::vector<CProvinceBuilding*>& GetBuildings() const { return m_Buildings; }
+	int GetBuildingCount() const { return m_Buildings.GetCount(); }
+	const std::vector<CProvinceBuilding*>& GetBuildings() const { return m_Buildings.GetBuildings(); }
 	CProvinceBuilding* GetBuilding(int index) const;
 	CProvinceBuilding* GetBuilding(const CBuilding& building) const;
-	CProvinceBuilding* GetNavalBase() const { return m_pNavalBase; }
-	CProvinceBuilding* GetAirBase() const { return m_pAirBase; }
-	CProvinceBuilding* GetAntiAir() const { return m_pAntiAir; }
+	CProvinceBuilding* GetNavalBase() const { return m_Buildings.GetNavalBase(); }
+	CProvinceBuilding* GetAirBase() const { return m_Buildings.GetAirBase(); }
+	CProvinceBuilding* GetAntiAir() const { return m_Buildings.GetAntiAir(); }
 	// A building's working level is below its maximum: the daily update repairs it. The
 	// buildings call it on every change of level that leaves them so.
-	void MarkBuildingsToRepair() { m_BuildingsToRepair = true; }
+	void MarkBuildingsToRepair() { m_Buildings.SetToRepair(true); }
 
 	// Map relations
-	CPort* GetPort() const { return m_pPort.get(); }
+	CPort* GetPort() const { return m_Buildings.GetPort(); }
 	// A port facing the sea zone, replacing (and freeing) any port held before.
 	void CreatePort(int seaZone);
 	CContinent* GetContinent() const { return m_pContinent; }
@@ -278,8 +279,8 @@ public:
 	CKyvIdler* GetIdler() const { return m_pIdler; }
 	void SetIdler(CKyvIdler* idler) { m_pIdler = idler; }
 	const std::vector<CProvince*>& GetNearbyProvinces() const { return m_NearbyProvinces; }
-	CUnitBaseProvince* GetAirBaseUnits() const { return m_pAirBaseUnits.get(); }
-	CUnitBaseProvince* GetNavalBaseUnits() const { return m_pNavalBaseUnits.get(); }
+	CUnitBaseProvince* GetAirBaseUnits() const { return m_Buildings.GetAirBaseUnits(); }
+	CUnitBaseProvince* GetNavalBaseUnits() const { return m_Buildings.GetNavalBaseUnits(); }
 
 	// Intelligence of a country (by tag index): 0 none, 9 and above full sight; 0 beyond
 	// the array. Levels are bytes: a level above 255 is stored as 255.
@@ -620,7 +621,7 @@ public:
 	// then among those in its naval base, with a carrier that has room for the whole unit
 	// (CNavy::FindCarrierShipFor); null when there is none.
 	CUnit* FindCarrier(const CUnit& airUnit) const;
-	bool HasPort() const { return m_pPort != nullptr; }
+	bool HasPort() const { return m_Buildings.GetPort() != nullptr; }
 	int GetNavalBaseLevel() const;
 	bool HasNavalBase() const;
 	bool HasAirBase() const;
@@ -774,8 +775,10 @@ private:
 	SProvinceHourly* m_pHourly = nullptr;
 	int m_HourlySlot = 0;
 	std::unique_ptr<SProvinceHourly> m_pOwnHourly;
-	// Some building may be below its maximum level (never false while one is).
-	bool m_BuildingsToRepair = false;
+	// The fields are placed so that what the hourly and daily walks read keeps its place
+	// within the cache lines: the small ones below fill the gaps the parts leave.
+	int m_OutOfSupplyDays = 0;
+	int m_SupplySource = 0;
 	CUnitList m_Units;      // not owned; read by the neighbours' daily presence
 	// Changes of m_Units, and the sole owner of its units as last worked out (-1: owners
 	// differ, -2: no unit) with the list changes and the units' owner changes then; the
@@ -791,13 +794,14 @@ private:
 	mutable uint16_t m_AirLinkChanges = 0;
 	mutable bool m_HoldsAir = false;
 
-
 	CKyvDate m_LastConvoyAttack;
-	int m_OutOfSupplyDays = 0;
-	int m_SupplySource = 0;
-	std::unique_ptr<CUnitBaseProvince> m_pAirBaseUnits;
-	std::unique_ptr<CUnitBaseProvince> m_pNavalBaseUnits;
-	CFixedPoint m_MaxInfrastructure;
+	bool m_Blockaded = false;
+	bool m_SearchMark = false;
+	bool m_Highlighted = false;
+	// The local modifier came from the save's "modifier_sum" and waits for the start.
+	bool m_ModifierSumRead = false;
+	CList<CRegion*> m_Regions;
+	CContinent* m_pContinent = nullptr;
 	CFlags m_Flags;
 	CKyvIdler* m_pIdler = nullptr;
 	CString m_Name;   // only for a province without a template
@@ -816,25 +820,12 @@ private:
 	};
 	SNearbyKey m_NearbyBuiltFor;
 	CProvinceGoods m_Goods;
-	bool m_Capital = false;
-	CProvinceBuilding* m_pNavalBase = nullptr;
-	CProvinceBuilding* m_pAirBase = nullptr;
-	CProvinceBuilding* m_pAntiAir = nullptr;
-	std::vector<CProvinceBuilding*> m_Buildings;   // owned
+	CProvinceBuildings m_Buildings;
 	CProvincePopulation m_Population;
-	std::unique_ptr<CPort> m_pPort;
-	CList<CRegion*> m_Regions;
-	CContinent* m_pContinent = nullptr;
-	bool m_Blockaded = false;
 	inline static int s_TrackedIntelIndex = 0;
 	inline static uint64_t s_TrackedIntelChanges = 0;
 	CProvinceIntel m_Intel;
 	CID m_Theatre;
-	bool m_SearchMark = false;
-	bool m_Highlighted = false;
-	int m_RadarLevel = 0;
-	// The local modifier came from the save's "modifier_sum" and waits for the start.
-	bool m_ModifierSumRead = false;
 	// The radar cover of the controller follows the radar level of the sum.
 	void ApplyRadarLevel(int radar);
 

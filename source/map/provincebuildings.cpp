@@ -7,7 +7,9 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "map/building.h"
+#include "map/port.h"
 #include "map/provincebuilding.h"
+#include "map/unitbaseprovince.h"
 
 namespace
 {
@@ -25,20 +27,25 @@ void OnInfrastructureChanged(CProvince& province, CFixedPoint maxInfrastructure)
 }
 }  // namespace
 
-void CProvince::CreateBuildings()
+CProvinceBuildings::CProvinceBuildings() = default;
+
+CProvinceBuildings::~CProvinceBuildings()
 {
-	if (!CProvinceBuilding::GetInfrastructureHandler())
-		CProvinceBuilding::SetInfrastructureHandler(&OnInfrastructureChanged);
+	Destroy();
+}
+
+void CProvinceBuildings::Create(CProvince& province)
+{
 	const CBuildingDataBase& database = CBuildingDataBase::GetInstance();
 	if (m_Buildings.empty())
 	{
 		m_Buildings.reserve(static_cast<size_t>(database.GetCount()));
 		for (int index = 0; index < database.GetCount(); ++index)
-			m_Buildings.push_back(new CProvinceBuilding(database.GetBuildingAt(index), this));
+			m_Buildings.push_back(new CProvinceBuilding(database.GetBuildingAt(index), &province));
 	}
-	m_pNavalBase = GetBuilding(*database.GetNavalBase());
-	m_pAirBase = GetBuilding(*database.GetAirBase());
-	m_pAntiAir = GetBuilding(*database.GetAntiAir());
+	m_pNavalBase = province.GetBuilding(*database.GetNavalBase());
+	m_pAirBase = province.GetBuilding(*database.GetAirBase());
+	m_pAntiAir = province.GetBuilding(*database.GetAntiAir());
 	for (CProvinceBuilding* building : m_Buildings)
 	{
 		building->SetMax(CFixedPoint());
@@ -46,7 +53,7 @@ void CProvince::CreateBuildings()
 	}
 }
 
-void CProvince::DestroyBuildings()
+void CProvinceBuildings::Destroy()
 {
 	for (CProvinceBuilding* building : m_Buildings)
 		delete building;
@@ -54,11 +61,32 @@ void CProvince::DestroyBuildings()
 	m_pNavalBase = m_pAirBase = m_pAntiAir = nullptr;
 }
 
+void CProvinceBuildings::CreatePort(int seaZone)
+{
+	m_pPort = std::make_unique<CPort>(seaZone);
+}
+
+void CProvinceBuildings::CreateUnitBases(CProvince* province)
+{
+	m_pAirBaseUnits = std::make_unique<CUnitBaseProvince>(province);
+	m_pNavalBaseUnits = std::make_unique<CUnitBaseProvince>(province);
+}
+
+void CProvince::CreateBuildings()
+{
+	if (!CProvinceBuilding::GetInfrastructureHandler())
+		CProvinceBuilding::SetInfrastructureHandler(&OnInfrastructureChanged);
+	m_Buildings.Create(*this);
+}
+
+void CProvince::DestroyBuildings()
+{
+	m_Buildings.Destroy();
+}
+
 CProvinceBuilding* CProvince::GetBuilding(int index) const
 {
-	if (index < 0 || index >= static_cast<int>(m_Buildings.size()))
-		return nullptr;
-	return m_Buildings[static_cast<size_t>(index)];
+	return m_Buildings.GetBuilding(index);
 }
 
 CProvinceBuilding* CProvince::GetBuilding(const CBuilding& building) const
@@ -75,13 +103,13 @@ bool CProvince::ReadBuildingToken(CReader& reader, int key)
 		return false;
 	reader.ReadObject(*building);
 	if (building->IsInfrastructure())
-		m_MaxInfrastructure = CProvinceBuilding::ScaleInfrastructure(*type, building->GetMax());
+		m_Buildings.SetMaxInfrastructure(CProvinceBuilding::ScaleInfrastructure(*type, building->GetMax()));
 	return true;
 }
 
 void CProvince::WriteBuildings(CWriter& writer) const
 {
-	for (const CProvinceBuilding* building : m_Buildings)
+	for (const CProvinceBuilding* building : m_Buildings.GetBuildings())
 		if (building->GetMax().GetRaw() > 0 && building->GetBuilding())
 			writer.WriteKeyedObject(GetOrAddKeywordId(building->GetBuilding()->GetKey()), *building);
 }

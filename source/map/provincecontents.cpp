@@ -36,8 +36,8 @@ void CProvince::AddUnit(CUnit* unit, bool skipList)
 		++m_UnitListChanges;
 		if (unit->IsNavy() && m_pTemplate != nullptr && m_pTemplate->IsLand())
 		{
-			if (m_pPort != nullptr)
-				m_pPort->AddUnit(unit);
+			if (CPort* port = m_Buildings.GetPort())
+				port->AddUnit(unit);
 			else
 				LOG_STREAM(LOG_ERROR) << "Navalunit" << unit->GetName() << " (" << unit->GetOwner().GetTag()
 				                      << ") placed in non port " << GetSelectableName() << " as " << m_Id
@@ -62,8 +62,8 @@ void CProvince::RemoveUnit(CUnit* unit, bool skipList)
 		return;
 	if (!skipList)
 	{
-		if (m_pPort != nullptr && unit->IsNavy())
-			m_pPort->RemoveUnit(unit);
+		if (CPort* port = m_Buildings.GetPort(); port != nullptr && unit->IsNavy())
+			port->RemoveUnit(unit);
 		m_Units.Remove(unit);
 		++m_UnitListChanges;
 	}
@@ -180,9 +180,9 @@ void CProvince::SetBuildingLevel(const CBuilding& building, const CFixedPoint& l
 	entry->SetCurrent(level);
 	if (building.HasModifier() && building.GetModifierType() == MODIFIER_INFRASTRUCTURE)
 	{
-		const CFixedPoint previous = m_MaxInfrastructure;
-		m_MaxInfrastructure = CProvinceBuilding::ScaleInfrastructure(building, entry->GetMax());
-		if (recalculate && CProvinceBuilding::OpensOwnerAreas(previous, m_MaxInfrastructure))
+		const CFixedPoint previous = m_Buildings.GetMaxInfrastructure();
+		m_Buildings.SetMaxInfrastructure(CProvinceBuilding::ScaleInfrastructure(building, entry->GetMax()));
+		if (recalculate && CProvinceBuilding::OpensOwnerAreas(previous, m_Buildings.GetMaxInfrastructure()))
 			UpdateOwnerAreas();
 	}
 	if (recalculate)

@@ -55,9 +55,9 @@ private:
 	CFixedPoint m_Manpower;
 	CFixedPoint m_Leadership;
 	CFixedPoint m_RevoltRisk;
-	CCountryTag m_PeaceRecipient;
-	CList<CCountryTag> m_Cores;
 	CFixedPoint m_Nationalism;
+	CList<CCountryTag> m_Cores;
 	CRebelType* m_pRebelType = nullptr;   // not owned
+	CCountryTag m_PeaceRecipient;
 	int m_RebelSize = 0;
 };

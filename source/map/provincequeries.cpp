@@ -192,17 +192,20 @@ bool CProvince::IsInNorthernHalf() const
 
 int CProvince::GetNavalBaseLevel() const
 {
-	return m_pNavalBase != nullptr ? m_pNavalBase->GetCurrent().GetRaw() / 1000 : 0;
+	const CProvinceBuilding* base = m_Buildings.GetNavalBase();
+	return base != nullptr ? base->GetCurrent().GetRaw() / 1000 : 0;
 }
 
 bool CProvince::HasNavalBase() const
 {
-	return m_pNavalBase != nullptr && m_pNavalBase->GetMax().GetRaw() > 0;
+	const CProvinceBuilding* base = m_Buildings.GetNavalBase();
+	return base != nullptr && base->GetMax().GetRaw() > 0;
 }
 
 bool CProvince::HasAirBase() const
 {
-	return m_pAirBase != nullptr && m_pAirBase->GetMax().GetRaw() > 0;
+	const CProvinceBuilding* base = m_Buildings.GetAirBase();
+	return base != nullptr && base->GetMax().GetRaw() > 0;
 }
 
 bool CProvince::IsEnclosedSea() const
@@ -428,8 +431,8 @@ CUnit* CProvince::FindCarrier(const CUnit& airUnit) const
 {
 	if (CUnit* fleet = FindFleetWithRoom(airUnit, m_Units))
 		return fleet;
-	if (m_pNavalBaseUnits != nullptr)
-		return FindFleetWithRoom(airUnit, m_pNavalBaseUnits->GetUnits());
+	if (const CUnitBaseProvince* base = m_Buildings.GetNavalBaseUnits())
+		return FindFleetWithRoom(airUnit, base->GetUnits());
 	return nullptr;
 }
 

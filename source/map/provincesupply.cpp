@@ -111,7 +111,7 @@ CFixedPoint CProvince::ComputeInfrastructure() const
 
 CFixedPoint CProvince::GetSupplyThroughput() const
 {
-	if (m_Capital)
+	if (m_Buildings.IsCapital())
 		return CFixedPoint::FromRaw(99999000);
 	const CFixedPoint c = CFixedPoint(10) * GetInfrastructure();
 	const CFixedPoint d = c >= ONE ? c * c : ONE;
@@ -201,7 +201,8 @@ CFixedPoint CProvince::GetProduction(int goods) const
 
 CFixedPoint CProvince::GetNavalBaseCapacity() const
 {
-	const CFixedPoint level = m_pNavalBase != nullptr ? m_pNavalBase->GetCurrent() : ZERO;
+	const CProvinceBuilding* base = m_Buildings.GetNavalBase();
+	const CFixedPoint level = base != nullptr ? base->GetCurrent() : ZERO;
 	const CCountry* controller = m_Controller.GetCountry();
 	return (level * CFixedPoint(4)) * (ONE + GlobalValue(controller, MODIFIER_NAVAL_BASE_EFFICIENCY) +
 	                                   TechValue(controller, TECH_NAVAL_BASE_EFFICIENCY));
@@ -265,7 +266,7 @@ void CProvince::GetSupplyNeed(CFixedPoint& supplies, CFixedPoint& fuel) const
 			continue;
 		add(*unit);
 	}
-	for (const CUnitBaseProvince* base : {m_pAirBaseUnits.get(), m_pNavalBaseUnits.get()})
+	for (const CUnitBaseProvince* base : {m_Buildings.GetAirBaseUnits(), m_Buildings.GetNavalBaseUnits()})
 	{
 		if (base == nullptr)
 			continue;
@@ -402,7 +403,8 @@ CFixedPoint CProvince::GetRevoltRisk() const
 int CProvince::GetUsableNavalBase() const
 {
 	const int level = GetNavalBaseLevel();
-	if (m_Owner.IsNull() || m_pPort == nullptr || m_pNavalBase == nullptr || m_pNavalBase->GetMax().GetRaw() <= 0 ||
+	const CProvinceBuilding* base = m_Buildings.GetNavalBase();
+	if (m_Owner.IsNull() || m_Buildings.GetPort() == nullptr || base == nullptr || base->GetMax().GetRaw() <= 0 ||
 	    m_pTemplate == nullptr)
 		return level;
 	const CMap* map = CMap::GetInstance();
@@ -417,13 +419,15 @@ int CProvince::GetUsableNavalBase() const
 
 void CProvince::UpdateBlockade()
 {
-	if (m_Owner.IsNull() || m_pPort == nullptr || m_pNavalBase == nullptr || m_pNavalBase->GetMax().GetRaw() <= 0)
+	const CPort* port = m_Buildings.GetPort();
+	const CProvinceBuilding* base = m_Buildings.GetNavalBase();
+	if (m_Owner.IsNull() || port == nullptr || base == nullptr || base->GetMax().GetRaw() <= 0)
 	{
 		m_Blockaded = false;
 		return;
 	}
 	int subUnits = 0;
-	if (const CProvince* sea = CProvince::FindById(m_pPort->GetSeaZone()))
+	if (const CProvince* sea = CProvince::FindById(port->GetSeaZone()))
 		for (const CUnit* unit : sea->m_Units)
 			if (unit != nullptr && unit->IsBlockading(m_Controller))
 				subUnits += unit->GetSubUnitCount();
