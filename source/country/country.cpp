@@ -65,11 +65,9 @@ CFixedPoint64 EqualShare(int count)
 }  // namespace
 
 CCountry::CCountry(const CCountryTag& tag)
-    : m_StrategyState(tag), m_Missions(GetCountryEventHooks().CreateMission()), m_tag(tag),
-      m_history(GetCountryHistoryHooks().CreateHistory(*this))
+    : m_StrategyState(tag), m_Missions(GetCountryEventHooks().CreateMission()),
+      m_Identity(tag, GetCountryHistoryHooks().CreateHistory(*this))
 {
-	for (CColor& color : m_colors)
-		color = CColor(1.0f, 1.0f, 1.0f, 1.0f);
 	m_technology = std::make_unique<CTechnologyStatus>(this);
 	m_strategic_warfare.SetOwner(this);
 
@@ -147,13 +145,13 @@ void CCountry::BuildCountryTables(const std::vector<CCountryTag>& tags)
 	for (const CCountryTag& other : tags)
 	{
 		relations.push_back(new CDiplomacyStatus(other, m_Diplomacy.GetDigest(relations.size())));
-		block.emplace_back(other, m_tag);
+		block.emplace_back(other, GetTag());
 		block.back().Reset();
 		presences.push_back(&block.back());
 	}
 	m_Standing.GetIsNeighbour().assign(tags.size(), 0);
 	m_Standing.GetBorderLength().assign(tags.size(), 0);
-	if (CSpyPresence* own = GetSpyPresence(m_tag.GetIndex()))
+	if (CSpyPresence* own = GetSpyPresence(GetTag().GetIndex()))
 	{
 		own->SetPriority(1);
 		own->SetMission(1);
@@ -187,12 +185,6 @@ bool CCountry::RemoveAlliedAreaGroup(CAlliedAreaGroup* group)
 }
 
 // Accessors -------------------------------------------------------------------------------
-
-void CCountry::SetColor(int slot, const CColor& color)
-{
-	if (slot >= 0 && slot < 3)
-		m_colors[slot] = color;
-}
 
 const CLaw* CCountry::GetLaw(int group) const
 {
@@ -445,7 +437,7 @@ void CCountry::Reset()
 	m_Economy.SetProjectedManpower(CFixedPoint());
 	for (int& value : m_reset_values)
 		value = 0;
-	m_idler = nullptr;
+	m_Identity.SetIdler(nullptr);
 	m_Standing.SetAtWar(false);
 
 	m_Territory.GetOwnerAreas().RemoveAll();
@@ -456,7 +448,7 @@ void CCountry::Reset()
 	DeleteAll(m_timed_modifiers);
 	DeleteAll(m_fog_removals);
 	m_Military.GetActiveLeaders().RemoveAll();
-	GetCountryHistoryHooks().DeleteAll(*m_history);
+	GetCountryHistoryHooks().DeleteAll(m_Identity.GetHistory());
 
 	m_Missions.SetLastCancel(CKyvDate());
 	m_Politics.SetLastElection(CKyvDate());
@@ -476,7 +468,7 @@ void CCountry::Reset()
 		presence->Reset();
 	m_threat_reach.clear();
 	m_threat_reach_origin = -1;
-	if (CSpyPresence* own = GetSpyPresence(m_tag.GetIndex()))
+	if (CSpyPresence* own = GetSpyPresence(GetTag().GetIndex()))
 	{
 		own->SetPriority(1);
 		own->SetMission(1);
@@ -484,7 +476,7 @@ void CCountry::Reset()
 
 	for (int& counter : m_Military.GetUnitNameCounters())
 		counter = 0;
-	m_oob_file = CString();
+	m_Identity.SetOOBFile(CString());
 	m_Politics.SetGovernment(&CGovernmentDataBase::GetInstance().GetNull());
 
 	m_Territory.GetOwnedProvinces().RemoveAll();
@@ -534,7 +526,7 @@ void CCountry::RevokeTechnologySharesTo(CCountry* recipient)
 		if (category < 0 || category >= static_cast<int>(recipient->m_category_licensor.size()))
 			return;
 		CCountryTag& licensor = recipient->m_category_licensor[static_cast<size_t>(category)];
-		if (licensor.GetIndex() != m_tag.GetIndex())
+		if (licensor.GetIndex() != GetTag().GetIndex())
 			return;
 		licensor = CCountryTag();
 	}
@@ -717,7 +709,7 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 		const CCountry* spy = countries.GetCountry(index);
 		if (spy == nullptr || !spy->Exists())
 			continue;
-		const CSpyPresence* presence = spy->GetSpyPresence(m_tag.GetIndex());
+		const CSpyPresence* presence = spy->GetSpyPresence(GetTag().GetIndex());
 		if (presence != nullptr && presence->GetLevel() > CFixedPoint())
 			presence->AddModifiers(total);
 	}
@@ -785,7 +777,7 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 	const int difficulty = environment.GetDifficulty();
 	if (difficulty >= 0 && difficulty <= 4)
 	{
-		const char* name = environment.IsAIControlled(m_tag) ? AI_LEVELS[difficulty] : PLAYER_LEVELS[difficulty];
+		const char* name = environment.IsAIControlled(GetTag()) ? AI_LEVELS[difficulty] : PLAYER_LEVELS[difficulty];
 		if (name != nullptr)
 			addRequired(name);
 	}
@@ -798,7 +790,7 @@ void CCountry::LeaveFaction(bool record)
 	if (!environment.IsValidFaction(GetFaction()))
 		return;
 	CFaction* left = GetFaction();
-	environment.RemoveFactionMember(left, m_tag);
+	environment.RemoveFactionMember(left, GetTag());
 	SetFaction(environment.GetNullFaction());
 	if (record)
 	{
@@ -813,14 +805,14 @@ void CCountry::JoinFaction(CFaction* faction)
 	UnitHourInputs::NoteWorldChanged();
 	CCountryEnvironment& environment = GetCountryEnvironment();
 	if (environment.IsValidFaction(GetFaction()) && GetFaction() != faction)
-		environment.RemoveFactionMember(GetFaction(), m_tag);
+		environment.RemoveFactionMember(GetFaction(), GetTag());
 	if (!environment.IsValidFaction(faction))
 	{
 		SetFaction(environment.GetNullFaction());
 		return;
 	}
 	SetFaction(faction);
-	environment.AddFactionMember(faction, m_tag);
+	environment.AddFactionMember(faction, GetTag());
 }
 
 void CCountry::KeepAsStart()
@@ -854,7 +846,7 @@ void CCountry::KeepAsStart()
 void CCountry::LinkOverlord()
 {
 	for (const CDiplomacyStatus* relation : m_Diplomacy.GetRelations())
-		if (relation->IsVassal() && !relation->GetTarget().IsNull() && !(relation->GetTarget() == m_tag))
+		if (relation->IsVassal() && !relation->GetTarget().IsNull() && !(relation->GetTarget() == GetTag()))
 		{
 			SetOverlord(relation->GetTarget());
 			return;

@@ -19,6 +19,7 @@
 #include "country/countrydiplomacy.h"
 #include "country/countryeconomy.h"
 #include "country/countryespionage.h"
+#include "country/countryidentity.h"
 #include "country/countrymilitary.h"
 #include "country/countrymissions.h"
 #include "country/countryscriptstate.h"
@@ -96,14 +97,6 @@ struct SCountrySavedKey;
 CFixedPoint MulFixed(const CFixedPoint& a, const CFixedPoint& b);
 // a x 1000 / b with a 64-bit intermediate; 0 when b is 0.
 CFixedPoint DivFixed(const CFixedPoint& a, const CFixedPoint& b);
-
-// The placeholder values a country gives its messages: (key, text) pairs in the order
-// added.
-struct SMessageTokenList : public CList<std::pair<CString, CString>>
-{
-	// Empties the list.
-	void Clear() { RemoveAll(); }
-};
 
 class CCountry : public CPersistent
 {
@@ -260,8 +253,8 @@ public:
 	CKyvAI* GetAI() const { return m_StrategyState.GetAI(); }
 	bool HasAI() const { return m_StrategyState.HasAI(); }
 	void SetAI(CKyvAI* ai) { m_StrategyState.SetAI(ai); }
-	CKyvIdler* GetIdler() const { return m_idler; }
-	bool HasIdler() const { return m_idler != nullptr; }
+	CKyvIdler* GetIdler() const { return m_Identity.GetIdler(); }
+	bool HasIdler() const { return m_Identity.GetIdler() != nullptr; }
 	// Defined by the history, which makes it (countryhistory.cpp).
 	CCountryHistory& GetHistory();
 	// Both the capital and the acting capital; an id outside the game state's provinces
@@ -480,8 +473,8 @@ public:
 	CFixedPoint GetModifierValue(const char* name) const;
 
 	// Accessors -------------------------------------------------------------------------
-	const CCountryTag& GetTag() const { return m_tag; }
-	CString GetTagString() const { return CString(m_tag.GetTag()); }
+	const CCountryTag& GetTag() const { return m_Identity.GetTag(); }
+	CString GetTagString() const { return CString(m_Identity.GetTag().GetTag()); }
 	int GetCapital() const { return m_Territory.GetActingCapital(); }
 	int GetCapitalId() const { return m_Territory.GetCapital(); }
 	// The capital; an id below 0 or not below the game state's province count stores 0.
@@ -495,9 +488,9 @@ public:
 	bool IsPuppet() const { return m_Standing.HasOverlord(); }
 	bool IsMajor() const { return m_major || m_Economy.GetMaxIC() > 100; }
 	int GetNumberOfFreeSpies() const { return m_Espionage.GetSpies().GetTruncated(); }
-	bool HasColor() const { return m_has_color; }
-	const CColor& GetColor(int slot = 0) const { return m_colors[slot >= 0 && slot < 3 ? slot : 0]; }
-	void SetColor(int slot, const CColor& color);
+	bool HasColor() const { return m_Identity.HasColor(); }
+	const CColor& GetColor(int slot = 0) const { return m_Identity.GetColor(slot); }
+	void SetColor(int slot, const CColor& color) { m_Identity.SetColor(slot, color); }
 	bool IsGovernmentInExile() const { return m_government_in_exile; }
 	bool IsMobilized() const { return m_mobilized; }
 	CFixedPoint GetNeutrality() const { return m_neutrality; }
@@ -518,7 +511,7 @@ public:
 	void SetHighestThreat(const CCountryTag& tag) { m_Standing.SetHighestThreat(tag); }
 	CGoodsPool& GetGoodsPool(int index) { return m_Economy.GetGoodsPools()[index]; }
 	const CGoodsPool& GetGoodsPool(int index) const { return m_Economy.GetGoodsPools()[index]; }
-	CGraphicalCultureType* GetGraphicalCulture() const { return m_graphical_culture; }
+	CGraphicalCultureType* GetGraphicalCulture() const { return m_Identity.GetGraphicalCulture(); }
 	const CGovernment* GetGovernment() const { return m_Politics.GetGovernment(); }
 	const CIdeology* GetRulingIdeology() const { return m_Politics.GetRulingIdeology(); }
 	bool HasElections() const { return m_Politics.HasElections(); }
@@ -638,6 +631,10 @@ public:
 	// The flags, variables and decisions that events and scripts set.
 	const CCountryScriptState& GetScriptState() const { return m_ScriptState; }
 	CCountryScriptState& AccessScriptState() { return m_ScriptState; }
+	// The tag, the colours, the graphical culture, the screen controller, the message
+	// values, the history and the order-of-battle file.
+	const CCountryIdentity& GetIdentity() const { return m_Identity; }
+	CCountryIdentity& AccessIdentity() { return m_Identity; }
 	int GetRelationCount() const { return static_cast<int>(m_Diplomacy.GetRelations().size()); }
 	const CList<CTimedModifier*>& GetTimedModifiers() const { return m_timed_modifiers; }
 	CList<CModifier*>& GetTriggeredModifiers() { return m_triggered_modifiers; }
@@ -946,8 +943,8 @@ public:
 	CString GetTechnologyName(const CTechnology& technology, int level) const;
 
 	// The order-of-battle file the history names ("oob"); empty for none.
-	const CString& GetOOBFile() const { return m_oob_file; }
-	void SetOOBFile(const CString& file) { m_oob_file = file; }
+	const CString& GetOOBFile() const { return m_Identity.GetOOBFile(); }
+	void SetOOBFile(const CString& file) { m_Identity.SetOOBFile(file); }
 	// Reads the order-of-battle file from the history folder's "units" folder into the
 	// country (nothing without a file name, without provinces unless the rebels, or for
 	// a file that does not exist). A name with ".." or an absolute path is refused with
@@ -959,7 +956,7 @@ public:
 	// the last cancelled one, which is not chosen again for five years.
 	void CancelMission();
 	// Empties the country's message placeholders (key, value pairs).
-	void ClearMessageTokens() { m_text_values.Clear(); }
+	void ClearMessageTokens() { m_Identity.GetTextValues().Clear(); }
 	const CString& GetLastMissionName() const { return m_Missions.GetLast(); }
 	const CKyvDate& GetLastMissionCancel() const { return m_Missions.GetLastCancel(); }
 
@@ -1531,6 +1528,9 @@ private:
 	CCountryMissions m_Missions;
 	// The flags, variables and decisions that events and scripts set.
 	CCountryScriptState m_ScriptState;
+	// The tag, the colours, the graphical culture, the screen controller, the message
+	// values, the history and the order-of-battle file.
+	CCountryIdentity m_Identity;
 
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
@@ -1542,8 +1542,6 @@ public:
 	int m_reset_counter_a = 0;
 	// Scratch counter; zeroed by the reset.
 	int m_reset_counter_b = 0;
-	// (key, value) pairs of the country's texts for messages, refilled on request.
-	SMessageTokenList m_text_values;
 	// One entry per sub-unit type, made at construction.
 	std::vector<int> m_sub_unit_entries;
 	// Scratch text; emptied by the reset.
@@ -1590,26 +1588,12 @@ public:
 	// and added by the modifier recalculation.
 	CStaticModifier m_copied_static_modifiers[3]{CStaticModifier(CString("war_exhaustion")), CStaticModifier(CString("dissent")),
 	                                             CStaticModifier(CString("neutrality"))};
-	// The colour read with the country ("color").
-	CColor m_color;
-	// A "color" statement was read.
-	bool m_has_color = false;
-	// Map colours 1 to 3.
-	CColor m_colors[3];
-	// The country's own tag.
-	CCountryTag m_tag;
-	// The country's dated history entries.
-	std::unique_ptr<CPersistent> m_history;
 	// The national modifier values summed by modifier type.
 	CModifier m_global_modifier;
 	// The country's rules.
 	CRule m_rules;
 	// Research state (owned).
 	std::unique_ptr<CTechnologyStatus> m_technology;
-	// The screen controller given to the country; commands reach the session through it.
-	CKyvIdler* m_idler = nullptr;
-	// Culture of the country's unit models and map objects.
-	CGraphicalCultureType* m_graphical_culture = nullptr;
 	// The production queue (owned).
 	CList<CConstruction*> m_constructions;
 	// Scratch flag; cleared by the reset and by the recalculation.
@@ -1637,8 +1621,6 @@ public:
 
 
 	// Capital, leaders, government, tag; units; naming; order of battle
-	// The order-of-battle file the history names; empty for none.
-	CString m_oob_file;
 
 
 

@@ -293,9 +293,9 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 {
 	CCountry* target = targetTag.GetCountry();
 	// A country never annexes itself; an unknown target is nothing to annex.
-	if (target == nullptr || target == this || targetTag == m_tag)
+	if (target == nullptr || target == this || targetTag == GetTag())
 	{
-		LOG_STREAM(LOG_ERROR) << "CCountry: " << m_tag.GetTag() << " cannot annex " << targetTag.GetTag() << "\n";
+		LOG_STREAM(LOG_ERROR) << "CCountry: " << GetTag().GetTag() << " cannot annex " << targetTag.GetTag() << "\n";
 		return;
 	}
 	SAnnexation annex{*this, *target, targetTag, surrender, GetToday(), GetCountryEnvironment(), {}};

@@ -76,7 +76,7 @@ COwnerArea* AreaOf(const CProvince* province)
 
 void CCountry::CreateConvoy(int referenceId, CProvince& start, CProvince& end, bool supply)
 {
-	auto* convoy = new CConvoy(m_tag);
+	auto* convoy = new CConvoy(GetTag());
 	convoy->SetReferenceId(referenceId);
 	if (supply)
 		convoy->SetSupplyGoods();
@@ -151,7 +151,7 @@ void CCountry::UpdateSupplyConvoys()
 				}
 				if (target == nullptr)
 					break;
-				CProvince* port = CProvince::FindById(capitalArea->FindNearestNavalBase(m_tag, target->GetId()));
+				CProvince* port = CProvince::FindById(capitalArea->FindNearestNavalBase(GetTag(), target->GetId()));
 				if (!IsUsableNavalBase(port))
 					break;
 				CreateConvoy(NewReferenceId(), *port, *target, true);
@@ -177,7 +177,7 @@ void CCountry::UpdateSupplyConvoys()
 		const CProvince* end = convoy->GetEndProvince();
 		const CProvince* start = convoy->GetStartProvince();
 		const CProvince* source = end != nullptr ? CProvince::FindById(end->GetSupplySource()) : nullptr;
-		bool stays = planning && end != nullptr && start != nullptr && source != nullptr && end->GetController() == m_tag;
+		bool stays = planning && end != nullptr && start != nullptr && source != nullptr && end->GetController() == GetTag();
 		if (stays)
 		{
 			CProvince* sourceProvince = const_cast<CProvince*>(source);
@@ -220,10 +220,10 @@ void CCountry::UpdateResourceConvoys()
 			continue;
 		bool shipping = false;
 		for (const CConvoy* convoy : area->GetOutgoingConvoys())
-			shipping = shipping || (convoy != nullptr && convoy->GetOwner() == m_tag && !convoy->IsSupplyConvoy());
+			shipping = shipping || (convoy != nullptr && convoy->GetOwner() == GetTag() && !convoy->IsSupplyConvoy());
 		if (shipping)
 			continue;
-		CProvince* home = CProvince::FindById(capitalArea->FindNearestNavalBase(m_tag, port->GetId()));
+		CProvince* home = CProvince::FindById(capitalArea->FindNearestNavalBase(GetTag(), port->GetId()));
 		if (!IsUsableNavalBase(port) || !IsUsableNavalBase(home))
 			continue;
 		CreateConvoy(NewReferenceId(), *port, *home, false);
@@ -239,7 +239,7 @@ void CCountry::UpdateResourceConvoys()
 		int marker = -1;
 		for (const SAreaNeighbour* neighbour : area->GetNeighbours())
 		{
-			if (neighbour == nullptr || neighbour->area == nullptr || !(neighbour->area->GetControllerTag() == m_tag))
+			if (neighbour == nullptr || neighbour->area == nullptr || !(neighbour->area->GetControllerTag() == GetTag()))
 				continue;
 			marker = neighbour->area == area ? 0 : neighbour->area->GetNavalBaseProvinceId();
 			if (marker == 0)
@@ -248,7 +248,7 @@ void CCountry::UpdateResourceConvoys()
 		if (marker != -1)
 			continue;
 		CProvince* port = CProvince::FindById(area->GetNavalBaseProvinceId());
-		CProvince* home = port != nullptr ? CProvince::FindById(capitalArea->FindNearestNavalBase(m_tag, port->GetId())) : nullptr;
+		CProvince* home = port != nullptr ? CProvince::FindById(capitalArea->FindNearestNavalBase(GetTag(), port->GetId())) : nullptr;
 		if (!IsUsableNavalBase(port) || !IsUsableNavalBase(home) || !port->GetOwnerArea()->GetOutgoingConvoys().empty())
 			continue;
 		CreateConvoy(NewReferenceId(), *port, *home, false);
@@ -271,8 +271,8 @@ void CCountry::UpdateResourceConvoys()
 		{
 			const CCountry* endController = end->GetController().GetCountry();
 			const CCountry* startController = start->GetController().GetCountry();
-			remove = endController == nullptr || !endController->IsFriend(m_tag, true) || startController == nullptr ||
-			         !startController->IsFriend(m_tag, true);
+			remove = endController == nullptr || !endController->IsFriend(GetTag(), true) || startController == nullptr ||
+			         !startController->IsFriend(GetTag(), true);
 		}
 		if (remove)
 			m_Shipping.Disband(node);

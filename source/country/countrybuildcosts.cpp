@@ -111,7 +111,7 @@ bool CCountry::IsBuildingAllowed(const CBuilding& building, const CProvince& pro
 {
 	if (!m_technology->IsBuildingAvailable(building.GetIndex()))
 		return false;
-	if (province.GetController().GetIndex() != m_tag.GetIndex())
+	if (province.GetController().GetIndex() != GetTag().GetIndex())
 		return false;
 	// Built levels plus the levels queued for the same building in the same province.
 	const CProvinceBuilding* built = province.GetBuilding(building);

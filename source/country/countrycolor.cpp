@@ -111,7 +111,7 @@ int CCountry::CalculateNumberOfActiveInfluences() const
 	for (int index = 0; index < database.GetCount(); ++index)
 	{
 		const CCountry* country = database.GetCountry(index);
-		const CDiplomacyStatus* status = country != nullptr ? country->GetRelation(m_tag.GetIndex()) : nullptr;
+		const CDiplomacyStatus* status = country != nullptr ? country->GetRelation(GetTag().GetIndex()) : nullptr;
 		if (status != nullptr && status->IsBeingInfluenced())
 			++count;
 	}
@@ -126,14 +126,14 @@ CFixedPoint CCountry::GetInfluenceUpkeep() const
 
 bool CCountry::SaveColorToFile() const
 {
-	return SaveColorToFile(CCountryDataBase::GetInstance().GetCountryFileName(m_tag.GetIndex()));
+	return SaveColorToFile(CCountryDataBase::GetInstance().GetCountryFileName(GetTag().GetIndex()));
 }
 
 bool CCountry::SaveColorToFile(const CString& path) const
 {
 	const std::string original = path.GetStdString();
 	auto fail = [&](const char* why) {
-		LOG_STREAM(LOG_ERROR) << "Cannot save the colour of " << m_tag.GetTag() << " to '" << original << "': " << why
+		LOG_STREAM(LOG_ERROR) << "Cannot save the colour of " << GetTag().GetTag() << " to '" << original << "': " << why
 		                      << "\n";
 		return false;
 	};

@@ -77,7 +77,7 @@ CDiplomaticAction* CCountry::CreateDiplomaticActionTo(int keyword, const CCountr
 	CDiplomaticAction* action = CreateDiplomaticAction(keyword);
 	if (IsNullDiplomaticAction(action))
 		return action;
-	action->SetActor(m_tag);
+	action->SetActor(GetTag());
 	action->SetTarget(target);
 	action->SetValue(value);
 	return action;
@@ -143,7 +143,7 @@ void CCountry::ReplacePendingDiplomaticActions(CList<CDiplomaticAction*>& action
 int CCountry::GetSharedTechnologyWith(const CCountry& other) const
 {
 	for (const auto& [recipient, category] : m_granted_shares)
-		if (recipient.GetIndex() == other.m_tag.GetIndex())
+		if (recipient.GetIndex() == other.GetTag().GetIndex())
 			return category;
 	return -1;
 }
@@ -182,7 +182,7 @@ void CCountry::GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, 
 	const CDiplomacyStatus* status = GetRelation(targetTag.GetIndex());
 	if (target == nullptr || status == nullptr)
 		return;
-	const CDiplomacyStatus* reverse = target->GetRelation(m_tag.GetIndex());
+	const CDiplomacyStatus* reverse = target->GetRelation(GetTag().GetIndex());
 	const SActionIds& ids = ActionIds();
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	const bool ownFaction = environment.IsValidFaction(GetFaction());
@@ -237,7 +237,7 @@ void CCountry::GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, 
 				break;
 			}
 		for (const CUnit* unit : target->m_Military.GetUnits())
-			if (IsOpenEndedExpedition(unit, m_tag))
+			if (IsOpenEndedExpedition(unit, GetTag()))
 			{
 				CDiplomaticAction* action = add(ids.m_Expedition, 0);
 				action->SetClaimType(CLAIM_TAKE);
@@ -265,14 +265,14 @@ void CCountry::GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, 
 	}
 
 	// 3. Peace, when a leader of a side is one of the two.
-	if (atWarWithTarget && status->IsWarLeaderInvolved(m_tag))
+	if (atWarWithTarget && status->IsWarLeaderInvolved(GetTag()))
 		add(ids.m_Peace, 1);
 
 	// 4. Alliance.
 	if (status->HasAlliance())
 		add(ids.m_Alliance, 0);
 	else if (!(ownFaction && targetFaction) && !IsSubject() && !m_government_in_exile &&
-	         !(target->IsSubject() && !(target->m_Standing.GetOverlord() == m_tag)))
+	         !(target->IsSubject() && !(target->m_Standing.GetOverlord() == GetTag())))
 		add(ids.m_Alliance, 1);
 
 	// 5. Non-aggression pact; 6. guarantee.

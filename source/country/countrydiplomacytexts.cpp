@@ -68,7 +68,7 @@ std::vector<CString> CCountry::GetRelationSummaryLines() const
 			continue;
 		const CCountryTag tag = other->GetTag();
 		const CDiplomacyStatus* ours = GetRelation(index);
-		const CDiplomacyStatus* theirs = other->GetRelation(m_tag.GetIndex());
+		const CDiplomacyStatus* theirs = other->GetRelation(GetTag().GetIndex());
 		if (ours != nullptr)
 		{
 			if (ours->HasNap())
@@ -111,7 +111,7 @@ std::vector<CString> CCountry::GetRelationSummaryLines() const
 	// One line per war, naming its other side in the war's order (its leader first).
 	for (const CWar* war : wars)
 	{
-		const std::vector<CCountryTag>& side = war->IsAttacker(m_tag) ? war->GetDefenders() : war->GetAttackers();
+		const std::vector<CCountryTag>& side = war->IsAttacker(GetTag()) ? war->GetDefenders() : war->GetAttackers();
 		std::vector<CCountryTag> present;
 		for (const CCountryTag& tag : side)
 			if (const CCountry* member = tag.GetCountry(); member != nullptr && member->Exists())
@@ -125,7 +125,7 @@ std::vector<CString> CCountry::GetRelationSummaryLines() const
 	if (environment.IsValidFaction(GetFaction()))
 	{
 		CLocalisedText text{CString("FACTION_MEMBER_OF")};
-		text.AddStringArgument("NAME", m_tag.GetName());
+		text.AddStringArgument("NAME", GetTag().GetName());
 		text.AddStringArgument("FACTION", FormatText(CLocalisedText(environment.GetFactionKey(GetFaction()))));
 		lines.push_back(FormatText(text));
 	}

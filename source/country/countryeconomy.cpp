@@ -160,10 +160,10 @@ CFixedPoint CCountry::GetLostNational() const
 	for (int id : m_Territory.GetCoreProvinces())
 	{
 		const CProvince* province = ProvinceById(id);
-		if (province == nullptr || province->GetOwner() != m_tag)
+		if (province == nullptr || province->GetOwner() != GetTag())
 			continue;
 		++owned;
-		if (!(province->GetController() == m_tag))
+		if (!(province->GetController() == GetTag()))
 			++occupied;
 	}
 	if (owned == 0)
@@ -183,7 +183,7 @@ CFixedPoint CCountry::GetLostIC() const
 			continue;
 		const int64_t ic = static_cast<int64_t>(ProvinceIC(*province).GetRaw()) * factor / 1000;
 		all += ic;
-		if (province->GetController() == m_tag)
+		if (province->GetController() == GetTag())
 			controlled += ic;
 	}
 	if (all <= 0)
@@ -239,7 +239,7 @@ void CCountry::SetResourceNeed(int ic)
 bool CCountry::AreICFiguresCurrent() const
 {
 	// A load works out no IC for the rebels or a country without land: it keeps none.
-	if (!Exists() || m_tag.IsRebel())
+	if (!Exists() || GetTag().IsRebel())
 		return m_Economy.GetAvailableIC() == 0 && m_Economy.GetMaxIC() == 0 && m_Economy.GetBaseIC() == 0 && m_Economy.GetConnectedIC().GetRaw() == 0 &&
 		       m_Economy.GetICShortfall().GetRaw() == 0;
 	const SICSum sum = SumIC(*this, m_Territory.GetControlledProvinces(), m_global_modifier);
@@ -409,7 +409,7 @@ void CCountry::CollectDailyResources()
 		if (const COwnerArea* area = AreaOf(province))
 		{
 			for (const CConvoy* convoy : area->GetOutgoingConvoys())
-				if (convoy != nullptr && !convoy->IsSupplyConvoy() && convoy->GetOwner() == m_tag && convoy->GetStartProvinceId() > 0)
+				if (convoy != nullptr && !convoy->IsSupplyConvoy() && convoy->GetOwner() == GetTag() && convoy->GetStartProvinceId() > 0)
 				{
 					port = convoy->GetStartProvinceId();
 					break;
@@ -494,7 +494,7 @@ void CCountry::RefineCrudeOil()
 	if (m_Economy.GetConnectedIC().GetRaw() > 0 && area != nullptr)
 		for (CProvince* province : area->GetProvinces())
 		{
-			if (province == nullptr || !(province->GetOwner() == m_tag) || !province->IsCore(m_tag))
+			if (province == nullptr || !(province->GetOwner() == GetTag()) || !province->IsCore(GetTag()))
 				continue;
 			const CFixedPoint ic = province->GetLocalModifierValue(MODIFIER_IC);
 			if (ic.GetRaw() <= 0)

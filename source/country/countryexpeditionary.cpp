@@ -116,7 +116,7 @@ void CCountry::UpdateExpeditionaryForces()
 	if (walkOwnsLock)
 		m_Military.GetUnits().UnlockAndPurge();
 	// One force a day goes home: the first found, if it is still this country's.
-	if (expired != nullptr && expired->GetOwner() == m_tag && m_Military.GetUnits().Contains(expired))
+	if (expired != nullptr && expired->GetOwner() == GetTag() && m_Military.GetUnits().Contains(expired))
 		ReturnExpeditionaryForce(expired);
 }
 
@@ -135,7 +135,7 @@ void CCountry::ReturnExpeditionaryForce(CUnit* unit)
 	CCountry* lender = owner.GetCountry();
 	if (lender == nullptr || lender == this)
 		return;
-	const CCountryTag holder = m_tag;
+	const CCountryTag holder = GetTag();
 	unit->DetachFromParent();
 	unit->SetExpeditionaryOwner(CCountryTag());
 	if (CCountry* current = unit->GetOwner().GetCountry())
@@ -173,7 +173,7 @@ void CCountry::ShatterUnit(CUnit* unit)
 	// keep none yet, so it goes to the acting capital.
 	if (home != nullptr && home->GetId() >= 1 && home != from)
 	{
-		if (IsLocalPlayer(m_tag))
+		if (IsLocalPlayer(GetTag()))
 		{
 			CMessageTokens values;
 			values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")});
@@ -181,7 +181,7 @@ void CCountry::ShatterUnit(CUnit* unit)
 			values.push_back({CString("LOCATION"), SelectableNameOf(from)});
 			// The place the unit really goes to (its theatre command's or the capital).
 			values.push_back({CString("NEWHOME"), SelectableNameOf(home)});
-			Post("SHATTERED", values, m_tag, from != nullptr ? from->GetId() : 0, m_tag);
+			Post("SHATTERED", values, GetTag(), from != nullptr ? from->GetId() : 0, GetTag());
 		}
 		unit->LeaveAllCombats();
 		unit->Stop();
@@ -261,7 +261,7 @@ void CCountry::DeployFromQueue(CDeployment* entry, CUnit* target, bool autoParen
 			unit->RemoveSubUnit(subUnit);
 			parent->AddSubUnit(subUnit);
 		}
-		if (IsLocalPlayer(m_tag) && ownerCountry != nullptr)
+		if (IsLocalPlayer(GetTag()) && ownerCountry != nullptr)
 		{
 			CMessageTokens values;
 			values.push_back({CString("SUB"), unit->GetName()});
@@ -279,7 +279,7 @@ void CCountry::DeployFromQueue(CDeployment* entry, CUnit* target, bool autoParen
 		return;
 	}
 	unit->AttachAcrossOwners(parent);
-	if (IsLocalPlayer(m_tag))
+	if (IsLocalPlayer(GetTag()))
 	{
 		CMessageTokens values;
 		values.push_back({CString("UNIT"), unit->GetName()});

@@ -15,25 +15,25 @@
 void CCountry::JoinFaction(CFaction* faction, bool recordHistory, bool joinWars)
 {
 	CCountryEnvironment& environment = GetCountryEnvironment();
-	environment.AddRefreshRequest(m_tag.GetIndex());
+	environment.AddRefreshRequest(GetTag().GetIndex());
 
 	// A null faction is refused before anything changes: the country stays a member of
 	// the faction it is in.
 	if (faction == nullptr)
 	{
-		LOG_STREAM(LOG_ERROR) << "CCountry: " << m_tag.GetTag() << " failed to join faction 0 faction\n";
+		LOG_STREAM(LOG_ERROR) << "CCountry: " << GetTag().GetTag() << " failed to join faction 0 faction\n";
 		return;
 	}
 	const bool valid = environment.IsValidFaction(faction);
 	if (valid && faction == GetFaction())
 	{
-		LOG_STREAM(LOG_ERROR) << "CCountry: " << m_tag.GetTag() << " failed to join faction "
+		LOG_STREAM(LOG_ERROR) << "CCountry: " << GetTag().GetTag() << " failed to join faction "
 		                      << environment.GetFactionKey(faction) << "\n";
 		return;
 	}
 
 	if (environment.IsValidFaction(GetFaction()))
-		environment.RemoveFactionMember(GetFaction(), m_tag);
+		environment.RemoveFactionMember(GetFaction(), GetTag());
 	if (!valid)
 	{
 		// Out of every faction, without a record or re-planning.
@@ -42,7 +42,7 @@ void CCountry::JoinFaction(CFaction* faction, bool recordHistory, bool joinWars)
 	}
 
 	SetFaction(faction);
-	environment.AddFactionMember(faction, m_tag);
+	environment.AddFactionMember(faction, GetTag());
 	const CKyvDate today = GetToday();
 	if (recordHistory)
 	{
@@ -57,25 +57,25 @@ void CCountry::JoinFaction(CFaction* faction, bool recordHistory, bool joinWars)
 		const std::vector<CWar*> wars = CWarList::GetInstance().GetActiveWars();
 		for (CWar* war : wars)
 		{
-			if (!war->IsActive() || war->GetAttackers().empty() || war->GetDefenders().empty() || war->IsMember(m_tag))
+			if (!war->IsActive() || war->GetAttackers().empty() || war->GetDefenders().empty() || war->IsMember(GetTag()))
 				continue;
 			if (m_Standing.HasOverlord() && !war->IsMember(m_Standing.GetOverlord()))
 				continue;
 			const std::vector<CCountryTag>* opponents = nullptr;
 			if (war->IsAttacker(leader) && !war->IsLimited())
 			{
-				war->AddAttacker(m_tag, false, false);
+				war->AddAttacker(GetTag(), false, false);
 				opponents = &war->GetDefenders();
 			}
 			else if (war->IsDefender(leader))
 			{
-				war->AddDefender(m_tag, false, false);
+				war->AddDefender(GetTag(), false, false);
 				opponents = &war->GetAttackers();
 			}
 			if (opponents != nullptr)
 				for (const CCountryTag& opponent : *opponents)
 					if (CCountry* country = opponent.GetCountry())
-						country->AddRelationValue(m_tag, loss);
+						country->AddRelationValue(GetTag(), loss);
 		}
 	}
 

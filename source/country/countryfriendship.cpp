@@ -32,7 +32,7 @@ SDiplomacyDigest* CCountry::GetRelationDigest(int index) const
 
 bool CCountry::IsFriend(const CCountryTag& tag, bool countAccess) const
 {
-	const int self = m_tag.GetIndex();
+	const int self = GetTag().GetIndex();
 	const int index = tag.GetIndex();
 	if (index == self)
 		return true;
@@ -66,7 +66,7 @@ bool CCountry::IsAlliedWith(const CCountryTag& tag) const
 {
 	if (tag.IsNull() || tag.IsRebel())
 		return false;
-	const int self = m_tag.GetIndex();
+	const int self = GetTag().GetIndex();
 	const int index = tag.GetIndex();
 	if (index == self)
 		return true;
@@ -92,9 +92,9 @@ bool CCountry::IsFriendlyTo(const CCountryTag& tag) const
 bool CCountry::IsEnemy(const CCountryTag& tag) const
 {
 	const int index = tag.GetIndex();
-	if (index == m_tag.GetIndex())
+	if (index == GetTag().GetIndex())
 		return false;
-	if (tag.IsRebel() || m_tag.IsRebel())
+	if (tag.IsRebel() || GetTag().IsRebel())
 		return true;
 	// The war mark of the relation's digest, beside the others of this country, rather
 	// than the status itself.
@@ -107,7 +107,7 @@ bool CCountry::CanMoveInto(const CProvince* province) const
 	if (province == nullptr)
 		return false;
 	// A sea passage whose blocker is held by an enemy is closed even to friends.
-	if (province->IsPassageBlockedFor(m_tag))
+	if (province->IsPassageBlockedFor(GetTag()))
 		return false;
 	const CCountryTag& owner = province->GetOwner();
 	const CCountryTag& controller = province->GetController();
@@ -125,7 +125,7 @@ bool CCountry::CanMoveInto(const CProvince* province) const
 	if (IsFriend(controller, true) || IsFriend(owner, true))
 		return true;
 	// Unowned land is open to all; the rebels may go anywhere.
-	return owner.IsNull() || m_tag.IsRebel();
+	return owner.IsNull() || GetTag().IsRebel();
 }
 
 bool CCountry::CanReachOverLand(const CProvince* start, const CProvince* goal, int, bool safe) const
@@ -140,8 +140,8 @@ bool CCountry::CanReachOverLand(const CProvince* start, const CProvince* goal, i
 		return true;
 	CList<COwnerArea*> path;
 	if (safe)
-		return FindAreaPath(from, to, CSafeAreaCostCallback(m_tag), path);
-	return FindAreaPath(from, to, CAccessAreaCostCallback(m_tag), path);
+		return FindAreaPath(from, to, CSafeAreaCostCallback(GetTag()), path);
+	return FindAreaPath(from, to, CAccessAreaCostCallback(GetTag()), path);
 }
 
 bool CCountry::NeedConvoyToTradeWith(const CCountryTag& tag) const
@@ -224,5 +224,5 @@ bool CCountry::IsFactionLeader() const
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	if (!environment.IsValidFaction(GetFaction()) || environment.GetFactionMemberCount(GetFaction()) < 1)
 		return false;
-	return environment.GetFactionLeader(GetFaction()).GetIndex() == m_tag.GetIndex();
+	return environment.GetFactionLeader(GetFaction()).GetIndex() == GetTag().GetIndex();
 }

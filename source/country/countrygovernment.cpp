@@ -129,7 +129,7 @@ CFixedPoint CCountry::GetDiplomaticDistance(const CCountry& other) const
 
 int CCountry::GetHistoryCapital() const
 {
-	const int capital = GetCountryHistoryHooks().GetFirstCapital(*m_history);
+	const int capital = GetCountryHistoryHooks().GetFirstCapital(m_Identity.GetHistory());
 	return capital >= 0 ? capital : m_Territory.GetCapital();
 }
 
@@ -137,7 +137,7 @@ void CCountry::RecalculateActingCapital()
 {
 	// 1. A seat of government still held stays.
 	const CProvince* current = GetActingCapitalLocation();
-	if (current != nullptr && current->GetController().GetIndex() == m_tag.GetIndex())
+	if (current != nullptr && current->GetController().GetIndex() == GetTag().GetIndex())
 		return;
 	// 2. Holding nothing, the country sits with its faction's leader.
 	if (m_Territory.GetControlledProvinces().IsEmpty())
@@ -170,7 +170,7 @@ void CCountry::RecalculateActingCapital()
 	for (int id : m_Territory.GetOwnedProvinces())
 	{
 		const CProvince* province = ProvinceAt(id);
-		if (province != nullptr && province->GetController().GetIndex() == m_tag.GetIndex())
+		if (province != nullptr && province->GetController().GetIndex() == GetTag().GetIndex())
 			consider(id);
 	}
 	if (best != 0)
@@ -240,7 +240,7 @@ void CCountry::SetRulingIdeology(CIdeology* ideology, bool record)
 
 void CCountry::ChangeTag(const CCountryTag& tag)
 {
-	const CCountryTag old = m_tag;
+	const CCountryTag old = GetTag();
 	// 1. Units.
 	for (CUnit* unit : m_Military.GetUnits())
 	{
@@ -274,7 +274,7 @@ void CCountry::ChangeTag(const CCountryTag& tag)
 		if (CProvince* province = ProvinceAt(*it))
 			province->AddCore(tag, true);
 	// 7.
-	m_tag = tag;
+	m_Identity.SetTag(tag);
 }
 
 void CCountry::AddProvinceSupplyDemand()
@@ -309,7 +309,7 @@ void CCountry::UpdateSpyPresences()
 		if (spies != nullptr && host != nullptr && spies->GetLevel().GetRaw() > 0 && host->Exists())
 			spies->ExecuteMission(*this, *host, view);
 	}
-	if (CSpyPresence* home = GetSpyPresence(m_tag.GetIndex()))
+	if (CSpyPresence* home = GetSpyPresence(GetTag().GetIndex()))
 		if (home->GetMission() != SPYMISSION_COUNTER_ESPIONAGE)
 			home->CounterEspionage(*this, *this, view);
 }

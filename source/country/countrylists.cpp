@@ -117,7 +117,7 @@ CList<CConstruction*>::CNode* CCountry::AddConstruction(CConstruction* construct
 		return nullptr;
 	// A command that builds in a province sets it after queueing.
 	construction->SetProvince(0);
-	construction->SetCountry(m_tag);
+	construction->SetCountry(GetTag());
 	return AddOnce(m_constructions, construction);
 }
 
@@ -211,7 +211,7 @@ void CCountry::WriteAvailableMinisters(CWriter& writer) const
 
 bool CCountry::AddSupporter(const CCountryTag& tag)
 {
-	if (tag.IsNull() || tag == m_tag || m_Standing.GetSupporters().Contains(tag))
+	if (tag.IsNull() || tag == GetTag() || m_Standing.GetSupporters().Contains(tag))
 		return false;
 	m_Standing.GetSupporters().AddTail(tag);
 	return true;

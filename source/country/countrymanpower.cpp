@@ -86,7 +86,7 @@ CFixedPoint CCountry::GetMonthlyManpowerGain() const
 	// provinces this country controls, this changes nothing.
 	if (m_government_in_exile)
 		for (int id : m_Territory.GetControlledProvinces())
-			if (const CProvince* province = ProvinceById(id); province != nullptr && !(province->GetController() == m_tag))
+			if (const CProvince* province = ProvinceById(id); province != nullptr && !(province->GetController() == GetTag()))
 				sum = CFixedPoint::FromRaw(100) * province->GetManpower();
 	return sum / CFixedPoint(12);
 }
@@ -136,7 +136,7 @@ int CCountry::GetOwnedControlledManpower() const
 {
 	int64_t sum = 0;
 	for (int id : m_Territory.GetControlledProvinces())
-		if (const CProvince* province = ProvinceById(id); province != nullptr && province->GetOwner() == m_tag)
+		if (const CProvince* province = ProvinceById(id); province != nullptr && province->GetOwner() == GetTag())
 			sum += province->GetManpower().GetRaw();
 	return static_cast<int>(sum / 1000);
 }
@@ -162,7 +162,7 @@ void CCountry::AddAbility(int category, const CFixedPoint& delta)
 CFixedPoint CCountry::GetDifficultyCombatBonus() const
 {
 	const CCountryEnvironment& environment = GetCountryEnvironment();
-	if (environment.IsAIControlled(m_tag))
+	if (environment.IsAIControlled(GetTag()))
 		return CFixedPoint();
 	static constexpr int FACTORS[] = {2, 1, 0, -1, -2};
 	const int difficulty = environment.GetDifficulty();

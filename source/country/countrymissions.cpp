@@ -59,7 +59,7 @@ CString CCountry::GetExcludedMission() const
 void CCountry::UpdateMission()
 {
 	CCountryEnvironment& environment = GetCountryEnvironment();
-	const bool local = environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull();
+	const bool local = environment.GetLocalPlayerTag() == GetTag() && !GetTag().IsNull();
 	if (m_Missions.GetActive().IsActive())
 	{
 		if (m_Missions.GetActive().IsSuccessful())
@@ -82,7 +82,7 @@ void CCountry::UpdateMission()
 		m_StrategyState.GetStrategy().Recalculate(environment.GetCurrentDate());
 		return;
 	}
-	m_Missions.GetActive().Start(m_tag, GetExcludedMission());
+	m_Missions.GetActive().Start(GetTag(), GetExcludedMission());
 	if (!m_Missions.GetActive().IsActive())
 		return;
 	LogMission(*this, " picked the new mission - ", m_Missions.GetActive());

@@ -329,7 +329,7 @@ CString CCountry::GetModelName(const CTechnology& technology, int level) const
 	if (level == 0 && technology.HasAllow())
 		return Text("NO");
 	CString text;
-	if (TryText(CString(m_tag.GetTag()) + "_" + technology.GetKey() + "_" + CString(level), text))
+	if (TryText(CString(GetTag().GetTag()) + "_" + technology.GetKey() + "_" + CString(level), text))
 		return text;
 	if (TryText(technology.GetKey() + "_" + CString(level), text))
 		return text;
@@ -346,7 +346,7 @@ CString CCountry::GetModelName(const CTechnology& technology, int level) const
 CString CCountry::GetTechnologyLevelName(const CTechnology& technology, int level) const
 {
 	CString text;
-	if (TryText(CString(m_tag.GetTag()) + "_" + technology.GetKey() + "_" + CString(level), text))
+	if (TryText(CString(GetTag().GetTag()) + "_" + technology.GetKey() + "_" + CString(level), text))
 		return text;
 	if (TryText(technology.GetKey() + "_" + CString(level), text))
 		return text;
@@ -358,7 +358,7 @@ CString CCountry::GetTechnologyLevelName(const CTechnology& technology, int leve
 CString CCountry::GetTechnologyName(const CTechnology& technology, int level) const
 {
 	CString text;
-	if (TryText(CString(m_tag.GetTag()) + "_" + technology.GetKey() + "_" + CString(level), text))
+	if (TryText(CString(GetTag().GetTag()) + "_" + technology.GetKey() + "_" + CString(level), text))
 		return text;
 	if (TryText(technology.GetKey() + "_" + CString(level), text))
 		return text;

@@ -118,7 +118,7 @@ int CCountry::GenerateStartingRelation(const CCountryTag& other) const
 {
 	static constexpr int DEFAULT_RELATION = 25;
 	const int count = GetLuaStateCount();
-	CLuaState* lua = count > 0 ? GetLuaState(m_tag.GetIndex() % count) : nullptr;
+	CLuaState* lua = count > 0 ? GetLuaState(GetTag().GetIndex() % count) : nullptr;
 	if (lua == nullptr || lua->GetState() == nullptr)
 		return DEFAULT_RELATION;
 	lua_State* L = lua->GetState();
@@ -159,11 +159,11 @@ void CCountry::InitForNewGame()
 
 	// 1. The IC, without the resource limit. The rebels keep no economy: their IC is
 	// worked out nowhere else, and a loaded game leaves it at none.
-	if (!m_tag.IsRebel())
+	if (!GetTag().IsRebel())
 		CalculateIC(false);
 
 	// 2. The decisions the history took, each run for this country.
-	GetCountryEventHooks().TakeDecisions(m_tag, m_ScriptState.GetDecisionNames());
+	GetCountryEventHooks().TakeDecisions(GetTag(), m_ScriptState.GetDecisionNames());
 
 	// 3. The ministers in office on the start date.
 	for (CMinister* minister : m_Politics.GetHistoricalMinisters())
@@ -176,8 +176,8 @@ void CCountry::InitForNewGame()
 			relation->SetLastWarDate(today);
 	for (const CWar* war : CWarList::GetInstance().GetActiveWars())
 	{
-		const std::vector<CCountryTag>* enemies = war->IsAttacker(m_tag) ? &war->GetDefenders()
-		                                          : war->IsDefender(m_tag) ? &war->GetAttackers()
+		const std::vector<CCountryTag>* enemies = war->IsAttacker(GetTag()) ? &war->GetDefenders()
+		                                          : war->IsDefender(GetTag()) ? &war->GetAttackers()
 		                                                                   : nullptr;
 		if (enemies != nullptr)
 			for (const CCountryTag& enemy : *enemies)
@@ -186,7 +186,7 @@ void CCountry::InitForNewGame()
 	}
 
 	// 5. War exhaustion: from the months of war, or from the end of the last war.
-	const int monthsOfWar = m_Standing.IsAtWar() ? MonthsBetween(EarliestWarStart(m_tag, today), today) : 0;
+	const int monthsOfWar = m_Standing.IsAtWar() ? MonthsBetween(EarliestWarStart(GetTag(), today), today) : 0;
 	if (m_Standing.IsAtWar())
 	{
 		const int64_t raw = std::min<int64_t>(10000, static_cast<int64_t>(monthsOfWar) * 1000 * 50 / 1000);
@@ -196,7 +196,7 @@ void CCountry::InitForNewGame()
 	{
 		CKyvDate reference = today;
 		for (const CWar* war : CWarList::GetInstance().GetPreviousWars())
-			if (war->IsMember(m_tag))
+			if (war->IsMember(GetTag()))
 			{
 				const CKyvDate ended = war->GetStartDate() == CKyvDate() ? today : war->GetStartDate();
 				if (reference < ended)
@@ -218,7 +218,7 @@ void CCountry::InitForNewGame()
 	m_Diplomacy.SetInfluence(CFixedPoint(m_Economy.GetMaxIC() / 5));
 
 	// 8. The starting relations and spies, for a country on the map.
-	if (!m_tag.IsRebel() && Exists())
+	if (!GetTag().IsRebel() && Exists())
 	{
 		const CProvince* ownCapital = GetActingCapitalLocation();
 		const bool validFaction = environment.IsValidFaction(GetFaction());
@@ -349,7 +349,7 @@ void CCountry::ApplyStartingLawsAndResearch()
 		{
 			if (law == current)
 				break;
-			if (law->ValidFor(m_tag))
+			if (law->ValidFor(GetTag()))
 			{
 				SetLaw(group, law);
 				changed = true;
@@ -388,7 +388,7 @@ void CCountry::SpendStartingResearch(CFixedPoint points)
 				continue;
 			if (theory != nullptr && &technology.GetFolder() == theory)
 				continue;
-			if (level >= CTechnologyStatus::MAXIMUM_LEVEL || !technology.CanResearch(m_tag))
+			if (level >= CTechnologyStatus::MAXIMUM_LEVEL || !technology.CanResearch(GetTag()))
 				continue;
 			if (technology.GetYearOfLevel(level) >= year)
 				continue;

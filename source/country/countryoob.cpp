@@ -51,13 +51,13 @@ bool IsSafeFileName(const CString& name)
 void CCountry::LoadOOB()
 {
 	// 1. Nothing to read without a file, or for a country that has vanished.
-	if (m_oob_file.IsEmpty())
+	if (m_Identity.GetOOBFile().IsEmpty())
 		return;
-	if (m_Territory.GetOwnedProvinces().IsEmpty() && !m_tag.IsRebel())
+	if (m_Territory.GetOwnedProvinces().IsEmpty() && !GetTag().IsRebel())
 		return;
-	if (!IsSafeFileName(m_oob_file))
+	if (!IsSafeFileName(m_Identity.GetOOBFile()))
 	{
-		LOG_STREAM(LOG_ERROR) << "Error: the order-of-battle file '" << m_oob_file << "' of " << m_tag.GetTag()
+		LOG_STREAM(LOG_ERROR) << "Error: the order-of-battle file '" << m_Identity.GetOOBFile() << "' of " << GetTag().GetTag()
 		                      << " is not a plain name below the units folder; it is not read\n";
 		return;
 	}
@@ -71,7 +71,7 @@ void CCountry::LoadOOB()
 		mod = settings->GetModFolder(FOLDER_HISTORY);
 		mode = settings->GetFolderMode(FOLDER_HISTORY);
 	}
-	const CString file = CString("/units/") + m_oob_file;
+	const CString file = CString("/units/") + m_Identity.GetOOBFile();
 	CString path = base + file;
 	if (mode == FOLDER_MODE_REPLACE)
 		path = mod + file;

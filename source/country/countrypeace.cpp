@@ -18,7 +18,7 @@ std::vector<int> CCountry::CollectPeaceHandover(const CCountryTag& enemy)
 	const CWar* war = status != nullptr ? status->GetWar() : nullptr;
 	if (war == nullptr)
 		return handed;
-	const std::vector<CCountryTag>& opposing = war->IsDefender(m_tag) ? war->GetAttackers() : war->GetDefenders();
+	const std::vector<CCountryTag>& opposing = war->IsDefender(GetTag()) ? war->GetAttackers() : war->GetDefenders();
 	const auto onOpposingSide = [&opposing](const CCountryTag& tag) {
 		return std::find(opposing.begin(), opposing.end(), tag) != opposing.end();
 	};
@@ -35,7 +35,7 @@ std::vector<int> CCountry::CollectPeaceHandover(const CCountryTag& enemy)
 		CCountryTag receiver;
 		for (const CCountryTag& core : province->GetCores())
 		{
-			if (core == m_tag || !(core == enemy || onOpposingSide(core)))
+			if (core == GetTag() || !(core == enemy || onOpposingSide(core)))
 				continue;
 			if (controller == enemy)
 			{

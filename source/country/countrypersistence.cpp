@@ -412,7 +412,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 	};
 	const auto readUnit = [](C& c, CReader& reader, int key) {
 		CUnit* unit = CUnit::CreateForKeyword(key);
-		unit->SetOwner(c.m_tag);  // the units read inside it join this country
+		unit->SetOwner(c.GetTag());  // the units read inside it join this country
 		reader.ReadObject(*unit);
 		if (unit->GetLocation() != 0)
 			c.AddUnit(unit);
@@ -420,7 +420,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			CUnit::DeleteUnplaced(unit);
 	};
 	const auto readDeployment = [](C& c, CReader& reader, int key) {
-		if (CDeployment* deployment = CDeployment::Create(key, c.m_tag))
+		if (CDeployment* deployment = CDeployment::Create(key, c.GetTag()))
 		{
 			reader.ReadObject(*deployment);
 			// An entry whose unit or building was dropped has nothing to place.
@@ -435,7 +435,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		// Who plays the country: set by the game that loads, so only skipped here.
 		{"human", [](C&, CReader& reader, int) { reader.SkipBlock(); },
 		 [](const C& c, CWriter& writer) {
-			 if (!GetCountryEnvironment().IsAIControlled(c.m_tag) && !c.m_tag.IsRebel())
+			 if (!GetCountryEnvironment().IsAIControlled(c.GetTag()) && !c.GetTag().IsRebel())
 				 writer.WriteKeyword(Kw("human"), KW_yes);
 		 }},
 		{"flags", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_ScriptState.GetFlags()); },
@@ -955,14 +955,14 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 				 c.m_Economy.GetSliderLocks()[i] = values[i].GetInt();
 		 },
 		 [](const C& c, CWriter& writer) {
-			 if (GetCountryEnvironment().GetLocalPlayerTag() == c.m_tag && !c.m_tag.IsNull())
+			 if (GetCountryEnvironment().GetLocalPlayerTag() == c.GetTag() && !c.GetTag().IsNull())
 				 writer.WriteIntVector(Kw("slider_locks"), c.m_Economy.GetSliderLocks());
 		 }},
 		// The country's own record of what changed during play.
-		{"history", [](C& c, CReader& reader, int) { reader.ReadObject(*c.m_history); },
+		{"history", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_Identity.GetHistory()); },
 		 [](const C& c, CWriter& writer) {
-			 if (!GetCountryHistoryHooks().IsEmpty(*c.m_history))
-				 writer.WriteKeyedObject(Kw("history"), *c.m_history);
+			 if (!GetCountryHistoryHooks().IsEmpty(c.m_Identity.GetHistory()))
+				 writer.WriteKeyedObject(Kw("history"), c.m_Identity.GetHistory());
 		 }},
 		{"historical_friends",
 		 [](C& c, CReader& reader, int) {
@@ -1017,11 +1017,11 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		{"convoy",
 		 [](C& c, CReader& reader, int) {
 			 // A convoy whose start or end names no province (logged as it was read) is dropped.
-			 CConvoy* convoy = new CConvoy(c.m_tag);
+			 CConvoy* convoy = new CConvoy(c.GetTag());
 			 reader.ReadObject(*convoy);
 			 if (!convoy->HasValidEnds())
 			 {
-				 LOG_STREAM(LOG_ERROR) << "Convoy of " << c.m_tag.GetTag() << " without a start or an end dropped in "
+				 LOG_STREAM(LOG_ERROR) << "Convoy of " << c.GetTag().GetTag() << " without a start or an end dropped in "
 				                       << reader.GetFileName() << ":" << reader.GetLineNumber() << "\n";
 				 delete convoy;
 				 return;
@@ -1208,16 +1208,16 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		// Keys only the country files give.
 		{"color",
 		 [](C& c, CReader& reader, int) {
-			 reader.ReadObject(c.m_color);
-			 c.m_colors[0] = c.m_color;
-			 c.m_has_color = true;
+			 CColor color = c.m_Identity.GetFileColor();
+			 reader.ReadObject(color);
+			 c.m_Identity.SetFileColor(color);
 		 },
 		 nullptr},
 		{"color2",
 		 [](C& c, CReader& reader, int) {
 			 CColor color;
 			 reader.ReadObject(color);
-			 c.m_colors[1] = color;
+			 c.m_Identity.SetColor(1, color);
 		 },
 		 nullptr},
 		{"unit_names", [](C& c, CReader& reader, int) { c.ReadUnitNames(reader); }, nullptr},
@@ -1243,7 +1243,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 CString name;
 			 if (reader.ReadString(name))
 				 if (CGraphicalCultureType* culture = CGraphicalCultureTypes::GetInstance().Find(name))
-					 c.m_graphical_culture = culture;
+					 c.m_Identity.SetGraphicalCulture(culture);
 		 },
 		 nullptr},
 		{"leader",
@@ -1407,10 +1407,10 @@ void CCountry::ReadSharedTechnologies(CReader& reader)
 
 void CCountry::FinishRead()
 {
-	if (m_graphical_culture == nullptr)
+	if (m_Identity.GetGraphicalCulture() == nullptr)
 	{
-		m_graphical_culture = CGraphicalCultureTypes::GetInstance().Find("Generic");
-		MakeLogStream("country", __LINE__, LOG_ERROR) << "No gfxculturetype set for " << m_tag.GetTag() << "\n";
+		m_Identity.SetGraphicalCulture(CGraphicalCultureTypes::GetInstance().Find("Generic"));
+		MakeLogStream("country", __LINE__, LOG_ERROR) << "No gfxculturetype set for " << GetTag().GetTag() << "\n";
 	}
 	m_technology->CompleteLoad();
 	// Without a known ruling ideology the country is ruled by that of its minister in

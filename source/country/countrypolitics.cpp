@@ -244,7 +244,7 @@ CString CCountry::GetNationalUnityTooltip() const
 
 CFixedPoint CCountry::GetLawChangeCost(const CLaw& law) const
 {
-	if (GetCountryEnvironment().IsAIControlled(m_tag))
+	if (GetCountryEnvironment().IsAIControlled(GetTag()))
 		return CFixedPoint();
 	const CDefines* defines = CDefines::GetInstance();
 	const CFixedPoint toMoney = defines != nullptr ? defines->GetEconomyValue(CDefines::IC_TO_MONEY) : CFixedPoint();
@@ -255,7 +255,7 @@ CFixedPoint CCountry::GetLawChangeCost(const CLaw& law) const
 
 SMessageTokenList& CCountry::FillMinisterTextValues()
 {
-	m_text_values.Clear();
+	m_Identity.GetTextValues().Clear();
 	return AddMinisterTextValues();
 }
 

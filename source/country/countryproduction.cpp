@@ -51,7 +51,7 @@ CFixedPoint64 CCountry::AdvanceProductionQueue(const CFixedPoint64& ic)
 			const CProvince* province = record == nullptr ? CProvince::FindById(id) : nullptr;
 			const int controller =
 			    record != nullptr ? record->m_Controller : (province != nullptr ? province->GetController().GetIndex() : -1);
-			if (controller != m_tag.GetIndex())
+			if (controller != GetTag().GetIndex())
 			{
 				m_constructions.RemoveNode(node);
 				delete construction;
@@ -106,7 +106,7 @@ CFixedPoint64 CCountry::AdvanceProductionQueue(const CFixedPoint64& ic)
 
 void CCountry::ReadConstruction(CReader& reader, CConstruction* construction)
 {
-	construction->SetCountry(m_tag);
+	construction->SetCountry(GetTag());
 	// A building construction is queued before its block is read, so that its province
 	// stays; the others are queued after it.
 	if (construction->IsBuilding())
@@ -163,7 +163,7 @@ bool CCountry::ConstructBuilding(const CID& id, const CBuilding& building, int p
 	}
 	auto* construction = new CBuildingConstruction;
 	construction->SetId(id);
-	construction->SetCountry(m_tag);
+	construction->SetCountry(GetTag());
 	construction->SetBuilding(&building);
 	construction->SetSize(count);
 	AddConstruction(construction);
@@ -178,7 +178,7 @@ void CCountry::ConstructConvoy(const CID& id, bool escort, int size)
 		return;
 	auto* construction = new CConvoyConstruction;
 	construction->SetId(id);
-	construction->SetCountry(m_tag);
+	construction->SetCountry(GetTag());
 	construction->SetEscort(escort);
 	construction->SetSize(size);
 	construction->SetCost(escort ? GetEscortBuildCost() : GetConvoyBuildCost());

@@ -197,15 +197,15 @@ void CCountry::CountUnits()
 			seenCombats.push_back(combat);
 			const SCountryProvince* location = environment.GetProvince(battles.GetCombatLocation(*combat));
 			const int controller = location != nullptr ? location->m_Controller : 0;
-			if (controller == m_tag.GetIndex())
+			if (controller == GetTag().GetIndex())
 			{
 				m_WarRecord.CountHomeGroundCombat();
 				continue;
 			}
 			const CCountry* controllerCountry = controller != 0 ? countries.GetCountry(controller) : nullptr;
-			const CDiplomacyStatus* status = controllerCountry != nullptr ? controllerCountry->GetRelation(m_tag.GetIndex()) : nullptr;
+			const CDiplomacyStatus* status = controllerCountry != nullptr ? controllerCountry->GetRelation(GetTag().GetIndex()) : nullptr;
 			const bool atWar = status != nullptr && status->HasWar();
-			const bool rebelSide = m_tag.IsRebel() || (rebels != 0 && controller == rebels);
+			const bool rebelSide = GetTag().IsRebel() || (rebels != 0 && controller == rebels);
 			if (atWar || rebelSide)
 				m_WarRecord.CountHostileGroundCombat();
 			else
@@ -245,7 +245,7 @@ void CCountry::RecountUnits()
 			if (country == nullptr || country == this)
 				continue;
 			for (const CUnit* unit : country->m_Military.GetLentUnits())
-				if (unit->GetExpeditionaryOwner() == m_tag)
+				if (unit->GetExpeditionaryOwner() == GetTag())
 				{
 					subUnits += unit->GetSubUnitCount();
 					landSubUnits += unit->GetLandSubUnitCount();
@@ -263,7 +263,7 @@ void CCountry::RecountUnits()
 struct CCountry::SRecalculation
 {
 	SRecalculation(CCountry& country, bool isLoaded)
-		: environment(GetCountryEnvironment()), countries(CCountryDataBase::GetInstance()), self(country.m_tag.GetIndex()),
+		: environment(GetCountryEnvironment()), countries(CCountryDataBase::GetInstance()), self(country.GetTag().GetIndex()),
 		  loaded(isLoaded), neighbours(country.m_Standing.GetNeighbours()), allies(country.m_Standing.GetAllies()),
 		  warPartners(country.m_Standing.GetWarPartners()), friends(country.m_Standing.GetFriends()),
 		  continentalWarAllies(country.m_Standing.GetContinentalWarAllies()), vassals(country.m_Standing.GetVassals()),
@@ -323,7 +323,7 @@ void CCountry::ClearRecalculatedFigures(SRecalculation& pass)
 	m_Territory.GetRebelHeld()[1] = 0;
 	m_Military.SetSubUnitTally(0);
 	m_Standing.GetWarnings().RemoveAll();
-	pass.warPartners.Add(m_tag);
+	pass.warPartners.Add(GetTag());
 	m_recalc_flag = false;
 	m_Standing.SetHighestThreat(CCountryTag());
 	std::fill(m_Standing.GetIsNeighbour().begin(), m_Standing.GetIsNeighbour().end(), static_cast<unsigned char>(0));
@@ -527,7 +527,7 @@ void CCountry::AddFactionAllies(SRecalculation& pass)
 	pass.environment.GetFactionMembers(GetFaction(), m_faction_members);
 	for (const CCountryTag& member : m_faction_members)
 	{
-		if (member.IsNull() || member == m_tag || pass.allies.Contains(member))
+		if (member.IsNull() || member == GetTag() || pass.allies.Contains(member))
 			continue;
 		pass.allies.Add(member);
 		m_Standing.SetAllyCount(m_Standing.GetAllyCount() + 1);
@@ -581,7 +581,7 @@ void CCountry::FinishRecalculatedRatios(SRecalculation& pass)
 
 int CCountry::Recalculate(bool loaded)
 {
-	if (m_tag.GetIndex() == 0 || m_tag.IsRebel())
+	if (GetTag().GetIndex() == 0 || GetTag().IsRebel())
 		return 0;
 	// What the save holds of the figures below stands in a game just loaded.
 	const CCountryTag savedThreat = m_Standing.GetHighestThreat();
@@ -610,6 +610,6 @@ int CCountry::Recalculate(bool loaded)
 		m_Standing.GetSupporters() = savedSupporters;
 	}
 	if (pass.gameRunning)
-		pass.environment.OnCountryChanged(m_tag);
+		pass.environment.OnCountryChanged(GetTag());
 	return 0;
 }

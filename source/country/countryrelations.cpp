@@ -81,13 +81,13 @@ void CCountry::AddRelationValue(const CCountryTag& tag, const CFixedPoint& delta
 	const CFixedPoint value = status->GetValue() + delta;
 	status->SetValue(value);
 	if (const CCountry* other = tag.GetCountry())
-		if (CDiplomacyStatus* reverse = other->GetRelation(m_tag.GetIndex()))
+		if (CDiplomacyStatus* reverse = other->GetRelation(GetTag().GetIndex()))
 			reverse->SetValue(status->GetValue());
 }
 
 void CCountry::AddCasusBelliAgainst(const CCountryTag& tag)
 {
-	if (tag.GetIndex() == m_tag.GetIndex())
+	if (tag.GetIndex() == GetTag().GetIndex())
 		return;
 	if (CDiplomacyStatus* status = GetRelation(tag.GetIndex()))
 		status->SetCasusBelliFlag(true);
@@ -105,8 +105,8 @@ CFixedPoint CCountry::GetRelationTrend(const CCountryTag& tag) const
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	const CCountry* other = tag.GetCountry();
 	const bool overlordLink = (m_Standing.HasOverlord() && m_Standing.GetOverlord() == tag) ||
-	                          (other != nullptr && other->m_Standing.HasOverlord() && other->m_Standing.GetOverlord() == m_tag);
-	if (overlordLink && environment.IsAIControlled(m_tag) && environment.IsAIControlled(tag))
+	                          (other != nullptr && other->m_Standing.HasOverlord() && other->m_Standing.GetOverlord() == GetTag());
+	if (overlordLink && environment.IsAIControlled(GetTag()) && environment.IsAIControlled(tag))
 		sum = std::max(sum + 2000, 2000);
 	return CFixedPoint::FromRaw(sum);
 }
@@ -149,10 +149,10 @@ const CList<CCountryTag>& CCountry::GetPossibleLiberations()
 		if (country == nullptr || country == this || !country->m_government_in_exile || !country->Exists())
 			continue;
 		const CProvince* capital = country->GetCapitalLocation();
-		if (capital == nullptr || capital->GetController().GetIndex() != m_tag.GetIndex())
+		if (capital == nullptr || capital->GetController().GetIndex() != GetTag().GetIndex())
 			continue;
-		if (!country->IsEnemy(m_tag))
-			m_Standing.GetPossibleLiberations().AddTail(country->m_tag);
+		if (!country->IsEnemy(GetTag()))
+			m_Standing.GetPossibleLiberations().AddTail(country->GetTag());
 	}
 	return m_Standing.GetPossibleLiberations();
 }
@@ -169,12 +169,12 @@ bool CCountry::IsVictoriousOver(const CCountryTag& tag) const
 	if (status == nullptr || !status->HasWar() || other == nullptr || other->GetNumberOfControlledProvinces() > 0)
 		return false;
 	const CProvince* capital = other->GetCapitalLocation();
-	return capital != nullptr && capital->GetController().GetIndex() == m_tag.GetIndex();
+	return capital != nullptr && capital->GetController().GetIndex() == GetTag().GetIndex();
 }
 
 CFixedPoint CCountry::GetOccupiedShare(bool sameContinentOnly) const
 {
-	if (m_tag.IsNull() || m_tag.IsRebel())
+	if (GetTag().IsNull() || GetTag().IsRebel())
 		return CFixedPoint();
 	const CProvince* capital = GetCapitalLocation();
 	const void* continent = capital != nullptr ? static_cast<const void*>(capital->GetContinent()) : nullptr;
@@ -189,7 +189,7 @@ CFixedPoint CCountry::GetOccupiedShare(bool sameContinentOnly) const
 			continue;
 		++owned;
 		const CCountryTag& controller = province->GetController();
-		if (controller.GetIndex() != m_tag.GetIndex() && !(sameContinentOnly && controller.IsRebel()))
+		if (controller.GetIndex() != GetTag().GetIndex() && !(sameContinentOnly && controller.IsRebel()))
 			++occupied;
 	}
 	if (owned == 0)
@@ -231,7 +231,7 @@ CString CCountry::GetWarNeutralityTooltip(const CCountryTag& other) const
 	const CDefines* defines = CDefines::GetInstance();
 	const CCountry* target = other.GetCountry();
 	const CDiplomacyStatus* status = GetRelation(other.GetIndex());
-	const CDiplomacyStatus* reverse = target != nullptr ? target->GetRelation(m_tag.GetIndex()) : nullptr;
+	const CDiplomacyStatus* reverse = target != nullptr ? target->GetRelation(GetTag().GetIndex()) : nullptr;
 	CFixedPoint threat;
 	if (status != nullptr)
 		threat = status->GetThreat();

@@ -135,7 +135,7 @@ CFixedPoint CCountry::GetSeaDistance(const CProvince* from, const CProvince* to)
 				for (const SAdjacency& adjacency : target->GetTemplate()->GetAdjacencies())
 				{
 					const CProvince* neighbour = CProvince::FindById(adjacency.province);
-					if (!neighbour || neighbour->GetOwner().GetIndex() != m_tag.GetIndex() || m_tag.IsNull())
+					if (!neighbour || neighbour->GetOwner().GetIndex() != GetTag().GetIndex() || GetTag().IsNull())
 						continue;
 					if (const CProvince* candidate = AreaNavalBase(*neighbour); IsUsableBase(candidate))
 					{

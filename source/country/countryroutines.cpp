@@ -75,10 +75,10 @@ void CCountry::EnsureCapital()
 {
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	if (m_Territory.GetCapital() != 0)
-		if (const SCountryProvince* capital = environment.GetProvince(m_Territory.GetCapital()); capital != nullptr && capital->m_Owner == m_tag.GetIndex())
+		if (const SCountryProvince* capital = environment.GetProvince(m_Territory.GetCapital()); capital != nullptr && capital->m_Owner == GetTag().GetIndex())
 			return;
-	if (m_Territory.GetCapital() == 0 && !m_tag.IsNull() && !m_tag.IsRebel() && !m_Territory.GetOwnedProvinces().IsEmpty())
-		LOG_STREAM(LOG_ERROR) << m_tag.GetTag() << " has NO capital defined.\n";
+	if (m_Territory.GetCapital() == 0 && !GetTag().IsNull() && !GetTag().IsRebel() && !m_Territory.GetOwnedProvinces().IsEmpty())
+		LOG_STREAM(LOG_ERROR) << GetTag().GetTag() << " has NO capital defined.\n";
 	if (m_Territory.GetOwnedProvinces().IsEmpty())
 		return;
 	int best = 0;
@@ -89,7 +89,7 @@ void CCountry::EnsureCapital()
 		if (province == nullptr)
 			continue;
 		int64_t score = province->m_Manpower.GetRaw() / 1000 + 1;
-		if (province->IsCore(m_tag.GetIndex()))
+		if (province->IsCore(GetTag().GetIndex()))
 			score *= 100;
 		if (score > bestScore)
 		{
@@ -108,7 +108,7 @@ void CCountry::UpdateWarStatus(bool starting)
 	const CKyvDate today = Now();
 	for (CDiplomacyStatus* relation : m_Diplomacy.GetRelations())
 	{
-		if (relation == nullptr || !relation->HasWar() || relation->GetTarget().IsNull() || relation->GetTarget() == m_tag)
+		if (relation == nullptr || !relation->HasWar() || relation->GetTarget().IsNull() || relation->GetTarget() == GetTag())
 			continue;
 		m_Standing.SetAtWar(true);
 		if (!m_Standing.GetAtWarWith().Contains(relation->GetTarget()))
@@ -130,12 +130,12 @@ void CCountry::UpdateWarStatus(bool starting)
 		SetMobilized(true);
 	if (starting)
 		return;
-	if (GetCountryEnvironment().IsAIControlled(m_tag) && m_mobilized && !m_Standing.IsAtWar())
+	if (GetCountryEnvironment().IsAIControlled(GetTag()) && m_mobilized && !m_Standing.IsAtWar())
 		SetMobilized(false);
 	// Units that now face enemies start combats and combats between former enemies end.
 	// Not while a game is set up or loaded: the combats a save holds are read with it.
 	if (GetCountryEnvironment().IsGameRunning())
-		GetCountryCombatHooks().OnWarsChanged(m_tag);
+		GetCountryCombatHooks().OnWarsChanged(GetTag());
 }
 
 bool CCountry::UpdateOverlord()
@@ -143,7 +143,7 @@ bool CCountry::UpdateOverlord()
 	m_Standing.SetHasOverlord(false);
 	m_Standing.SetOverlord(CCountryTag());
 	for (const CDiplomacyStatus* relation : m_Diplomacy.GetRelations())
-		if (relation != nullptr && relation->IsVassal() && !relation->GetTarget().IsNull() && !(relation->GetTarget() == m_tag))
+		if (relation != nullptr && relation->IsVassal() && !relation->GetTarget().IsNull() && !(relation->GetTarget() == GetTag()))
 		{
 			m_Standing.SetHasOverlord(true);
 			m_Standing.SetOverlord(relation->GetTarget());
@@ -163,11 +163,11 @@ CString CCountry::GetGovernmentName() const
 
 SMessageTokenList& CCountry::FillTextValues()
 {
-	m_text_values.Clear();
+	m_Identity.GetTextValues().Clear();
 	const CString title = GetGovernmentName();
-	m_text_values.AddTail({CString("COUNTRY"), GetTagString()});
-	m_text_values.AddTail({CString("MONARCHTITLE"), title});
-	m_text_values.AddTail({CString("TITLE"), title});
+	m_Identity.GetTextValues().AddTail({CString("COUNTRY"), GetTagString()});
+	m_Identity.GetTextValues().AddTail({CString("MONARCHTITLE"), title});
+	m_Identity.GetTextValues().AddTail({CString("TITLE"), title});
 	return AddMinisterTextValues();
 }
 
@@ -175,7 +175,7 @@ SMessageTokenList& CCountry::AddMinisterTextValues()
 {
 	const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
 	if (positions.GetCount() < 2)
-		return m_text_values;
+		return m_Identity.GetTextValues();
 	const std::vector<CMinister*>& ministers = m_Politics.GetMinisters();
 	for (int index = 1; index < positions.GetCount(); ++index)
 	{
@@ -186,9 +186,9 @@ SMessageTokenList& CCountry::AddMinisterTextValues()
 		CLocalisedText entry(CString("MINISTER_MESSAGE_ENTRY"));
 		entry.AddStringArgument("TITLE", CLocalisedText(position.GetKey()).Format(CSettings::GetTextSettings()));
 		entry.AddStringArgument("NAME", MinisterName(minister));
-		m_text_values.AddTail({position.GetKey(), entry.Format(CSettings::GetTextSettings())});
+		m_Identity.GetTextValues().AddTail({position.GetKey(), entry.Format(CSettings::GetTextSettings())});
 	}
-	return m_text_values;
+	return m_Identity.GetTextValues();
 }
 
 CString CCountry::GetUnitName(const CUnit& unit, const CProvince* province)
@@ -203,9 +203,9 @@ CString CCountry::GetUnitName(const CUnit& unit, const CProvince* province)
 
 void CCountry::UpdateTriggeredModifiers()
 {
-	if (m_tag.IsNull())
+	if (GetTag().IsNull())
 		return;
-	const bool local = IsLocalPlayer(m_tag);
+	const bool local = IsLocalPlayer(GetTag());
 	auto post = [this](const char* typeName, const CStaticModifier& modifier, bool gained) {
 		CCountryMessages& messages = GetCountryMessages();
 		CMessageTokens values = ToTokens(FillTextValues());
@@ -214,14 +214,14 @@ void CCountry::UpdateTriggeredModifiers()
 		values.push_back({CString("EFFECT"), modifier.GetDescription()});
 		if (gained)
 			values.push_back({CString("EXPLANATION"), modifier.GetLocalisedDescription()});
-		messages.PostMessage(CMessage(messages.GetMessageType(CString(typeName)), values, m_tag, 0, CCountryTag()));
+		messages.PostMessage(CMessage(messages.GetMessageType(CString(typeName)), values, GetTag(), 0, CCountryTag()));
 	};
 	const CCountryModifierHooks& triggered = GetCountryModifierHooks();
 	// Gains, in database order.
 	for (int index = 0, count = triggered.GetTriggeredModifierCount(); index < count; ++index)
 	{
 		CStaticModifier* modifier = triggered.GetTriggeredModifier(index);
-		if (modifier == nullptr || m_triggered_modifiers.Contains(modifier) || !triggered.IsTriggeredModifierActive(*modifier, m_tag))
+		if (modifier == nullptr || m_triggered_modifiers.Contains(modifier) || !triggered.IsTriggeredModifierActive(*modifier, GetTag()))
 			continue;
 		if (local)
 			post("TRIGMOD", *modifier, true);
@@ -232,7 +232,7 @@ void CCountry::UpdateTriggeredModifiers()
 	{
 		CList<CModifier*>::CNode* next = node->GetNext();
 		const auto* modifier = static_cast<const CStaticModifier*>(node->GetData());
-		if (!node->IsRemoved() && !triggered.IsTriggeredModifierActive(*modifier, m_tag))
+		if (!node->IsRemoved() && !triggered.IsTriggeredModifierActive(*modifier, GetTag()))
 		{
 			if (local)
 				post("TRIGMODLOST", *modifier, false);
@@ -266,7 +266,7 @@ void CCountry::SetGovernmentInExile(bool exile)
 			if (location == nullptr || location->m_Controller == 0)
 				continue;
 			const CCountry* controller = CCountryDataBase::GetInstance().GetCountry(location->m_Controller);
-			if (controller != nullptr && controller->IsFriend(m_tag, true))
+			if (controller != nullptr && controller->IsFriend(GetTag(), true))
 				continue;
 			if (!unit->GetExpeditionaryOwner().IsNull())
 				setAside.push_back(unit);
@@ -283,7 +283,7 @@ void CCountry::SetGovernmentInExile(bool exile)
 				owner->ShatterUnit(unit);
 		}
 		// Faction leadership passes to the strongest member that is not in exile.
-		if (environment.IsValidFaction(GetFaction()) && environment.GetFactionLeader(GetFaction()) == m_tag &&
+		if (environment.IsValidFaction(GetFaction()) && environment.GetFactionLeader(GetFaction()) == GetTag() &&
 		    environment.GetFactionMemberCount(GetFaction()) > 1)
 		{
 			std::vector<CCountryTag> members;
@@ -293,7 +293,7 @@ void CCountry::SetGovernmentInExile(bool exile)
 			for (const CCountryTag& member : members)
 			{
 				const CCountry* country = member.GetCountry();
-				if (country == nullptr || member == m_tag || country->IsGovernmentInExile())
+				if (country == nullptr || member == GetTag() || country->IsGovernmentInExile())
 					continue;
 				if (country->GetMaximumIC() > bestIC)
 				{
@@ -433,13 +433,13 @@ bool EndRelationObjects(int kind, const CCountryTag& first, const CCountryTag& s
 
 void CCountry::StopInfluence(CCountry& target)
 {
-	EndRelationObjects(CInfluence::GetTypeId(), m_tag, target.GetTag());
+	EndRelationObjects(CInfluence::GetTypeId(), GetTag(), target.GetTag());
 	PostInfluenceEnd(*this, target, "INFLUENCE", false);
 }
 
 void CCountry::StopAligning(CCountry& target)
 {
-	EndRelationObjects(CAlign::GetTypeId(), m_tag, target.GetTag());
+	EndRelationObjects(CAlign::GetTypeId(), GetTag(), target.GetTag());
 	PostInfluenceEnd(*this, target, "ALIGN", true);
 }
 
@@ -453,7 +453,7 @@ void CCountry::PayInfluenceUpkeep()
 	// as a single walk over every country would.
 	static std::vector<int> influenced;
 	influenced.clear();
-	const int self = m_tag.GetIndex();
+	const int self = GetTag().GetIndex();
 	for (int index = 0; index < countries.GetCount(); ++index)
 	{
 		const CCountry* other = countries.GetCountry(index);

@@ -197,7 +197,7 @@ void CCountry::ApplyAgreements(const std::vector<SStartingAgreement>& agreements
 		}
 		else if (key == "trade_route")
 		{
-			CTradeRoute* route = new CTradeRoute(m_tag, agreement.m_Target);
+			CTradeRoute* route = new CTradeRoute(GetTag(), agreement.m_Target);
 			route->GetTradeFrom() = agreement.m_From;
 			route->GetTradeTo() = agreement.m_To;
 			route->SetConvoyId(agreement.m_Convoy);
@@ -211,7 +211,7 @@ void CCountry::ApplyAgreements(const std::vector<SStartingAgreement>& agreements
 		}
 		if (made == nullptr)
 			continue;
-		made->Set(ours ? m_tag : agreement.m_Target, ours ? agreement.m_Target : m_tag, start);
+		made->Set(ours ? GetTag() : agreement.m_Target, ours ? agreement.m_Target : GetTag(), start);
 		diplomacy->AddRelation(made);
 		made->Apply();
 	}

@@ -64,7 +64,7 @@ const CList<CCountryTag>& CCountry::UpdatePossibleVassals()
 	for (int id : m_Territory.GetOwnedProvinces())
 	{
 		const CProvince* province = ProvinceAt(id);
-		if (province == nullptr || province->GetController().GetIndex() != m_tag.GetIndex() || id == m_Territory.GetCapital())
+		if (province == nullptr || province->GetController().GetIndex() != GetTag().GetIndex() || id == m_Territory.GetCapital())
 			continue;
 		for (const CCountryTag& core : province->GetCores())
 		{
@@ -94,18 +94,18 @@ CFixedPoint CCountry::CalcDesperation() const
 	for (int id : m_Territory.GetCoreProvinces())
 	{
 		const CProvince* province = ProvinceAt(id);
-		if (province == nullptr || province->GetOwner().GetIndex() != m_tag.GetIndex() ||
+		if (province == nullptr || province->GetOwner().GetIndex() != GetTag().GetIndex() ||
 		    !AreaIsCapitalOrNeighbour(province->GetOwnerArea(), capitalArea))
 			continue;
 		owned += province->GetValue();
-		if (province->GetController().GetIndex() == m_tag.GetIndex())
+		if (province->GetController().GetIndex() == GetTag().GetIndex())
 			held += province->GetValue();
 	}
 	if (owned == 0)
 		owned = 1;
 	int64_t result = 1000 - held * 1000 / owned;
 	const CProvince* ownCapital = GetCapitalLocation();
-	if (ownCapital == nullptr || ownCapital->GetController().GetIndex() != m_tag.GetIndex())
+	if (ownCapital == nullptr || ownCapital->GetController().GetIndex() != GetTag().GetIndex())
 		result += 100;
 	return CFixedPoint::FromRaw(static_cast<int32_t>(result));
 }
@@ -161,7 +161,7 @@ void CCountry::Surrender()
 	const CCountryTag winner = FindSurrenderWinner();
 	if (winner.IsNull())
 		return;
-	GetCountryEventHooks().FireSurrender(m_tag, winner, GetRandomInteger(DRAW_SURRENDER_SCOPE, m_tag.GetIndex()));
+	GetCountryEventHooks().FireSurrender(GetTag(), winner, GetRandomInteger(DRAW_SURRENDER_SCOPE, GetTag().GetIndex()));
 }
 
 bool CCountry::CheckSurrender()
@@ -181,7 +181,7 @@ CString CCountry::GetSurrenderTitle() const
 
 CString CCountry::GetSurrenderStatusText() const
 {
-	const bool player = GetCountryEnvironment().GetLocalPlayerTag().GetIndex() == m_tag.GetIndex() && !m_tag.IsNull();
+	const bool player = GetCountryEnvironment().GetLocalPlayerTag().GetIndex() == GetTag().GetIndex() && !GetTag().IsNull();
 	const SGrammar settings = CSettings::GetTextSettings();
 	if (m_government_in_exile)
 	{

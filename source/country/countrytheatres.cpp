@@ -20,7 +20,7 @@ void CCountry::SetUpTheatres()
 	// Read from a save: the derived lists come back from the provinces.
 	for (CTheatre* theatre : theatres)
 	{
-		theatre->RestampProvinces(m_tag.GetIndex());
+		theatre->RestampProvinces(GetTag().GetIndex());
 		theatre->RebuildAreas();
 	}
 }
@@ -31,7 +31,7 @@ bool CCountry::ReadTheatreToken(CReader& reader, int key)
 	static const int aiTheatre = GetOrAddKeywordId("ai_theatre");
 	if (!reader.IsKey(key, aiTheatre, "ai_theatre"))
 		return false;
-	CTheatre* theatre = new CTheatre(m_tag);
+	CTheatre* theatre = new CTheatre(GetTag());
 	reader.ReadObject(*theatre);
 	// The identity read is registered now, so that units and commands find the theatre.
 	const CID id = theatre->GetId();

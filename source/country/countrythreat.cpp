@@ -95,7 +95,7 @@ void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor
 	const uint32_t magnitude32 = static_cast<uint32_t>(magnitude);
 	// Adding the whole share is the common case: factor 1.000 leaves it as it is.
 	const bool whole = factor.GetRaw() == 1000;
-	const int self = m_tag.GetIndex();
+	const int self = GetTag().GetIndex();
 
 	const std::vector<CCountry*>& list = game.GetCountries();
 	const size_t count = list.size();
@@ -197,8 +197,8 @@ void CCountry::SpreadThreatFrom(const CFixedPoint& amount, const CFixedPoint& fa
 	if (flood.m_Reached.size() < countryCount)
 		flood.m_Reached.resize(countryCount);
 	std::fill(flood.m_Reached.begin(), flood.m_Reached.begin() + static_cast<std::ptrdiff_t>(countryCount), 0);
-	if (static_cast<size_t>(m_tag.GetIndex()) < countryCount)
-		flood.m_Reached[static_cast<size_t>(m_tag.GetIndex())] = 1;  // never threatens itself
+	if (static_cast<size_t>(GetTag().GetIndex()) < countryCount)
+		flood.m_Reached[static_cast<size_t>(GetTag().GetIndex())] = 1;  // never threatens itself
 	if (flood.m_Queue.capacity() < provinceCount)
 		flood.m_Queue.reserve(provinceCount);
 	flood.m_Queue.clear();
@@ -231,7 +231,7 @@ void CCountry::SpreadThreatFrom(const CFixedPoint& amount, const CFixedPoint& fa
 			if (!controller.IsNull() && remaining > 0 && index < countryCount && flood.m_Reached[index] == 0)
 			{
 				if (CCountry* country = controller.GetCountry())
-					if (CDiplomacyStatus* status = country->GetRelation(m_tag.GetIndex()))
+					if (CDiplomacyStatus* status = country->GetRelation(GetTag().GetIndex()))
 						status->AddThreat(Mul(factor.GetRaw(), remaining));
 				flood.m_Reached[index] = 1;
 			}
@@ -279,7 +279,7 @@ CFixedPoint CCountry::GetMaxNeutralityForWarWith(const CCountryTag& targetTag) c
 	const CDefines* defines = CDefines::GetInstance();
 	const CCountry* target = targetTag.GetCountry();
 	const CDiplomacyStatus* status = GetRelation(targetTag.GetIndex());
-	const CDiplomacyStatus* reverse = target != nullptr ? target->GetRelation(m_tag.GetIndex()) : nullptr;
+	const CDiplomacyStatus* reverse = target != nullptr ? target->GetRelation(GetTag().GetIndex()) : nullptr;
 	int64_t value = 0;
 	if (status != nullptr)
 		value = std::max<int64_t>(value, status->GetThreat().GetRaw());

@@ -101,12 +101,12 @@ void CCountry::ExecuteTrade()
 				StopRoute(route, responsible, InactiveText("TRADE_INACTIVE_CONVOY", responsible, -1));
 				continue;
 			}
-			if (!(route.GetFirst() == m_tag))
+			if (!(route.GetFirst() == GetTag()))
 				continue;
 			CCountry* second = route.GetSecond().GetCountry();
 			if (second == nullptr || second == this)
 				continue;
-			CDiplomacyStatus* back = second->GetRelation(m_tag.GetIndex());
+			CDiplomacyStatus* back = second->GetRelation(GetTag().GetIndex());
 			CGoodsPool mine = GetPool();
 			CGoodsPool theirs = second->GetPool();
 			const CFixedPoint efficiency = convoy != nullptr ? convoy->GetEfficiency() : CFixedPoint(1);
@@ -134,7 +134,7 @@ void CCountry::ExecuteTrade()
 				theirs.Add(goods, sent);
 				if (mine.Get(goods) < CFixedPoint() && !debt)
 				{
-					StopRoute(route, m_tag, InactiveText("TRADE_INACTIVE_NO_RES", m_tag, goods));
+					StopRoute(route, GetTag(), InactiveText("TRADE_INACTIVE_NO_RES", GetTag(), goods));
 					stopped = true;
 					break;
 				}
@@ -181,7 +181,7 @@ void CCountry::ManageTrade()
 	SCountryPlayerAutomation player;
 	if (!game.GetPlayerAutomation(player))
 		return;
-	const bool ours = player.m_Tag == m_tag;
+	const bool ours = player.m_Tag == GetTag();
 	// The automated player's pending trade offers: each is accepted or answered by the
 	// computer, at most one a day with the second answer.
 	if (ours && player.m_AutomateTrade && player.m_DiplomacySetting != 1)
@@ -189,7 +189,7 @@ void CCountry::ManageTrade()
 		// A generator of this machine alone: the game's synchronised random is not touched,
 		// only the posted commands reach the other machines.
 		CSimpleRandom roll;
-		roll.Seed(game.GetDate().GetHourCount() ^ (m_tag.GetIndex() << 20));
+		roll.Seed(game.GetDate().GetHourCount() ^ (GetTag().GetIndex() << 20));
 		const int tradeKeyword = GetKeywordId("trade_action");
 		CList<CDiplomaticAction*> kept;
 		bool answered = false;
@@ -225,7 +225,7 @@ void CCountry::ManageTrade()
 
 void CCountry::RunProductionSliderScript()
 {
-	if (m_tag.IsRebel() || !Exists())
+	if (GetTag().IsRebel() || !Exists())
 		return;
 	SCountryPlayerAutomation player;
 	if (!GetCountryGameHooks().GetPlayerAutomation(player))
@@ -233,7 +233,7 @@ void CCountry::RunProductionSliderScript()
 		CallCountryScript("BalanceProductionSliders", *this, true, 0);
 		return;
 	}
-	if (!(player.m_Tag == m_tag) || player.m_ProductionSetting == 1)
+	if (!(player.m_Tag == GetTag()) || player.m_ProductionSetting == 1)
 		CallCountryScript("BalanceProductionSliders", *this, true, 0);
 	else if (player.m_AutomateSliders >= 1)
 		CallCountryScript("BalanceProductionSliders", *this, true, player.m_AutomateSliders);

@@ -98,7 +98,7 @@ void CountInvasionForces(const CProvince& province, const CCountryTag& self, con
 
 void CCountry::SetIdler(CKyvIdler* idler)
 {
-	m_idler = idler;
+	m_Identity.SetIdler(idler);
 	// Only a screen that draws the map owns the units' graphics.
 	CGraphicsOwner* graphics = GetUnitEnvironment().GetScreenGraphics(idler);
 	for (CUnit* unit : m_Military.GetUnits())
@@ -244,16 +244,16 @@ bool CCountry::CanInvadeArea(const COwnerArea* area, int ownForce) const
 	if (area == nullptr || area->GetProvinceCount() == 0 || area->LacksNavalBase())
 		return false;
 	const CCountryTag controller = area->GetControllerTag();
-	if (controller.GetIndex() == m_tag.GetIndex())
+	if (controller.GetIndex() == GetTag().GetIndex())
 		return true;
 
 	SInvasionForces forces;
 	for (const CProvince* province : area->GetProvinces())
-		CountInvasionForces(*province, m_tag, controller, true, forces);
+		CountInvasionForces(*province, GetTag(), controller, true, forces);
 	for (const SAreaNeighbour* neighbour : area->GetNeighbours())
 		if (neighbour->area != nullptr && !neighbour->area->GetControllerTag().IsNull())
 			for (const CProvince* province : neighbour->area->GetProvinces())
-				CountInvasionForces(*province, m_tag, controller, false, forces);
+				CountInvasionForces(*province, GetTag(), controller, false, forces);
 
 	if (ownForce < 0)
 	{
@@ -300,7 +300,7 @@ void CCountry::PostCreateLeaderCommand(int type)
 {
 	// The session runs it on every machine; without a screen or session there is none to
 	// post to, and the leader is not made.
-	CSession* session = GetUnitEnvironment().GetScreenSession(m_idler);
+	CSession* session = GetUnitEnvironment().GetScreenSession(m_Identity.GetIdler());
 	if (session != nullptr)
-		GetCountryCommandHooks().PostCreateLeader(*session, m_tag, type);
+		GetCountryCommandHooks().PostCreateLeader(*session, GetTag(), type);
 }

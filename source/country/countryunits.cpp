@@ -67,10 +67,10 @@ void CCountry::AddUnit(CUnit* unit)
 		GetUnitEnvironment().DeselectOnScreen(*unit);
 	m_Military.GetUnits().AddTail(unit);
 	// The screen controller of the country draws its units too.
-	if (m_idler != nullptr)
-		unit->SetGraphicsOwner(GetUnitEnvironment().GetScreenGraphics(m_idler));
+	if (m_Identity.GetIdler() != nullptr)
+		unit->SetGraphicsOwner(GetUnitEnvironment().GetScreenGraphics(m_Identity.GetIdler()));
 	// The country's own: its owner, and no agent of another country commands it.
-	unit->SetOwner(m_tag);
+	unit->SetOwner(GetTag());
 	unit->SetAIAgent(nullptr);
 	// The name it brings (from a save or an order of battle) is taken: new units of
 	// the country are not given it again.

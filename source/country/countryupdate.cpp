@@ -88,7 +88,7 @@ void CCountry::RunUnitsHourly()
 	if (m_Military.GetUnits().IsEmpty())
 		return;
 	CCountryEnvironment& environment = GetCountryEnvironment();
-	const bool keepsUnits = m_tag.IsNull() || m_tag.IsRebel() || !m_Territory.GetOwnedProvinces().IsEmpty() || m_government_in_exile;
+	const bool keepsUnits = GetTag().IsNull() || GetTag().IsRebel() || !m_Territory.GetOwnedProvinces().IsEmpty() || m_government_in_exile;
 	// Units, in list order. The list is locked for the walk: a unit removed meanwhile
 	// (combat may delete units inside their hourly step, and a fleet takes its cargo with
 	// it) is only marked, skipped by the walk and purged after it. Sleeping units
@@ -133,7 +133,7 @@ void CCountry::HourlyUpdate()
 	if (m_StrategyState.GetStrategy().AreTheatresOutdated())
 		m_StrategyState.GetStrategy().CalcTheatres(false);
 	else
-		m_StrategyState.GetStrategy().UpdateTheatreWeights(hour == GetStrategyHour(m_tag.GetIndex()));
+		m_StrategyState.GetStrategy().UpdateTheatreWeights(hour == GetStrategyHour(GetTag().GetIndex()));
 	// 4. An exile sits with its faction's leader while an enemy holds its seat.
 	if (m_government_in_exile && environment.IsValidFaction(GetFaction()))
 	{
@@ -150,7 +150,7 @@ void CCountry::HourlyUpdate()
 	// 6.
 	m_Territory.SetProvinceVictoryPoints(CFixedPoint());
 	// 7. The trade AI, once a day.
-	if (!m_tag.IsRebel() && !m_Territory.GetOwnedProvinces().IsEmpty() && hour == GetTradeHour(m_tag.GetIndex()))
+	if (!GetTag().IsRebel() && !m_Territory.GetOwnedProvinces().IsEmpty() && hour == GetTradeHour(GetTag().GetIndex()))
 		ManageTrade();
 }
 
@@ -232,7 +232,7 @@ void CCountry::RunConvoysDaily(const SDailyUpdate& day)
 		if (convoy != nullptr && !node->IsRemoved() && convoy->IsTrade() && convoy->GetPath().empty())
 		{
 			const SCountryProvince* province = day.environment.GetProvince(convoy->GetStartProvinceId());
-			if (province != nullptr && province->m_Controller != m_tag.GetIndex())
+			if (province != nullptr && province->m_Controller != GetTag().GetIndex())
 			{
 				m_Shipping.Disband(node);
 			}
@@ -244,8 +244,8 @@ void CCountry::RunConvoysDaily(const SDailyUpdate& day)
 			// A subject's goods ship from its own ports: the convoys the resource automation
 			// runs from a subject cut off by sea are not lost to it.
 			const CCountry* holder = province != nullptr ? CCountryDataBase::GetInstance().GetCountry(province->m_Controller) : nullptr;
-			const bool fromSubject = !convoy->IsSupplyConvoy() && holder != nullptr && holder->IsSubject() && holder->GetOverlord() == m_tag;
-			const bool lost = province != nullptr && province->m_Controller != m_tag.GetIndex() && !fromSubject;
+			const bool fromSubject = !convoy->IsSupplyConvoy() && holder != nullptr && holder->IsSubject() && holder->GetOverlord() == GetTag();
+			const bool lost = province != nullptr && province->m_Controller != GetTag().GetIndex() && !fromSubject;
 			if (lost || convoy->Carries(CGoodsPool::_MONEY_))
 			{
 				m_Shipping.Disband(node);
@@ -260,7 +260,7 @@ void CCountry::RunConvoysDaily(const SDailyUpdate& day)
 // object, which only the host has: the lists must stay alike on every machine.
 void CCountry::ExpirePreparedActions(const SDailyUpdate& day)
 {
-	if (!day.environment.IsAIControlled(m_tag))
+	if (!day.environment.IsAIControlled(GetTag()))
 		return;
 	for (CList<CDiplomaticAction*>::CNode* node = m_Diplomacy.GetPendingActions().GetHead(); node != nullptr;)
 	{
@@ -307,7 +307,7 @@ void CCountry::RunDailyAutomation(const SDailyUpdate& day)
 {
 	if (day.rebels)
 		m_dissent = CFixedPoint();
-	if (day.environment.IsAIControlled(m_tag))
+	if (day.environment.IsAIControlled(GetTag()))
 	{
 		m_Military.SetAutoAssigningLeaders(true);
 		m_Shipping.SetAutoSupplying(true);
@@ -332,7 +332,7 @@ void CCountry::UpdateStrategyMissionAndAlignment(const SDailyUpdate& day)
 {
 	if (!m_StrategyState.GetStrategy().IsEvaluated() && !m_StrategyState.GetStrategy().IsBlocked())
 		m_StrategyState.GetStrategy().Recalculate(day.today);
-	if (day.owns && !day.rebels && !m_tag.IsNull())
+	if (day.owns && !day.rebels && !GetTag().IsNull())
 		UpdateMission();
 	if (day.today > m_next_alignment_date)
 	{
@@ -361,9 +361,9 @@ void CCountry::HoldElectionsAndCheckSurrender(const SDailyUpdate& day)
 {
 	CCountryEnvironment& environment = day.environment;
 	if (IsElectionDue())
-		HoldElection(environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull());
+		HoldElection(environment.GetLocalPlayerTag() == GetTag() && !GetTag().IsNull());
 	if (!CheckSurrender() && m_government_in_exile && environment.IsValidFaction(GetFaction()) &&
-	    environment.GetFactionMemberCount(GetFaction()) >= 1 && environment.GetFactionLeader(GetFaction()) == m_tag)
+	    environment.GetFactionMemberCount(GetFaction()) >= 1 && environment.GetFactionLeader(GetFaction()) == GetTag())
 	{
 		LeaveFaction(false);
 		SetGovernmentInExile(false);
@@ -372,9 +372,9 @@ void CCountry::HoldElectionsAndCheckSurrender(const SDailyUpdate& day)
 
 void CCountry::DailyUpdate()
 {
-	const bool rebels = m_tag.IsRebel();
+	const bool rebels = GetTag().IsRebel();
 	const bool owns = !m_Territory.GetOwnedProvinces().IsEmpty();
-	const SDailyUpdate day{GetCountryEnvironment(), Now(), rebels, owns, !m_tag.IsNull() && !rebels, owns && !rebels};
+	const SDailyUpdate day{GetCountryEnvironment(), Now(), rebels, owns, !GetTag().IsNull() && !rebels, owns && !rebels};
 
 	RefreshDailyModifiers();
 	DriftNationalUnity(day);
@@ -446,7 +446,7 @@ void CCountry::MonthlyUpdate()
 	UpdateManpowerGain();
 	UpdateBlockadeRatio();
 	// 9. War exhaustion builds at war and turns into neutrality at peace.
-	if (m_tag.IsRebel())
+	if (GetTag().IsRebel())
 		m_war_exhaustion = CFixedPoint();
 	else
 	{
@@ -509,7 +509,7 @@ void CCountry::RefreshEconomy(bool newGame)
 	const bool keepIC = !newGame && m_Economy.AreICFiguresRead();
 	m_Economy.SetFiguresRead(false);
 	m_Economy.SetICFiguresRead(false);
-	if (!Exists() || m_tag.IsRebel())
+	if (!Exists() || GetTag().IsRebel())
 		return;
 	if (newGame)
 		RecalculateModifiers();
@@ -556,7 +556,7 @@ void CCountry::DropUnanswerableProposals()
 		CList<CDiplomaticAction*>::CNode* next = node->GetNext();
 		CDiplomaticAction* action = node->GetData();
 		if (action != nullptr && !node->IsRemoved() && action->GetType() == CDiplomaticAction::PROPOSE &&
-		    action->NeedsAcceptance() && action->GetTarget() == m_tag && !(action->GetActor() == m_tag) &&
+		    action->NeedsAcceptance() && action->GetTarget() == GetTag() && !(action->GetActor() == GetTag()) &&
 		    !diplomacy->GetProposals().IsWaiting(*action))
 		{
 			m_Diplomacy.GetPendingActions().RemoveNode(node);

@@ -192,7 +192,7 @@ private:
 // the hooks above.
 CCountryHistory& CCountry::GetHistory()
 {
-	return static_cast<CCountryHistory&>(*m_history);
+	return static_cast<CCountryHistory&>(m_Identity.GetHistory());
 }
 
 void CCountry::CopyHistoryFrom(CCountryHistory& other)

@@ -167,7 +167,7 @@ TEST_F(CountryFixture, ReaderErrorsNameFileAndLineAndReadingGoesOn)
 TEST_F(CountryFixture, MissingGraphicalCultureBecomesGenericWithOneError)
 {
 	CCountry& country = Country("ENG");
-	country.m_graphical_culture = nullptr;
+	country.AccessIdentity().SetGraphicalCulture(nullptr);
 	CCapturedLog log;
 	CMemorySource source("capital = 3\n");
 	country.ReadBlock(source.Reader());

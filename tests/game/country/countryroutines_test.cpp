@@ -615,14 +615,14 @@ TEST_F(CountryFixture, TextValuesAreRefilledAndMinisterEntriesAppended)
 {
 	CCountry& germany = Country("GER");
 	germany.FillTextValues();
-	const int size = germany.m_text_values.GetSize();
+	const int size = germany.AccessIdentity().GetTextValues().GetSize();
 	ASSERT_GE(size, 3);
-	EXPECT_EQ(germany.m_text_values.GetHeadData().first, "COUNTRY");
-	EXPECT_EQ(germany.m_text_values.GetHeadData().second, "GER");
+	EXPECT_EQ(germany.AccessIdentity().GetTextValues().GetHeadData().first, "COUNTRY");
+	EXPECT_EQ(germany.AccessIdentity().GetTextValues().GetHeadData().second, "GER");
 	germany.FillTextValues();
-	EXPECT_EQ(germany.m_text_values.GetSize(), size);
+	EXPECT_EQ(germany.AccessIdentity().GetTextValues().GetSize(), size);
 	germany.AddMinisterTextValues();
-	EXPECT_EQ(germany.m_text_values.GetSize(), size + (size - 3));
+	EXPECT_EQ(germany.AccessIdentity().GetTextValues().GetSize(), size + (size - 3));
 }
 
 // A country's party tables are percentages once read: a saved table (what the monthly

@@ -446,8 +446,8 @@ TEST_F(CountryFixture, CancelMissionRemembersKeyAndDay)
 	EXPECT_FALSE(germany.GetActiveMission().IsActive());
 	EXPECT_EQ(germany.GetLastMissionName(), "anschluss_mission");
 	EXPECT_EQ(germany.GetLastMissionCancel(), CKyvDate("1938.3.12"));
-	germany.m_text_values.AddTail({CString("KEY"), CString("value")});
+	germany.AccessIdentity().GetTextValues().AddTail({CString("KEY"), CString("value")});
 	germany.ClearMessageTokens();
-	EXPECT_TRUE(germany.m_text_values.IsEmpty());
+	EXPECT_TRUE(germany.AccessIdentity().GetTextValues().IsEmpty());
 	GetMissionDataBase().Clear();
 }

@@ -1,0 +1,88 @@
+#pragma once
+// CCountryIdentity: who a country is and how it shows: its tag, its map colours (white
+// until its file gives them) and the colour its file gave, the culture of its unit
+// models and map objects, the screen controller given to it, the placeholder values of
+// its messages, its dated history and the order-of-battle file the history names.
+
+#include "core/color.h"
+#include "core/list.h"
+#include "core/string.h"
+#include "country/countrytag.h"
+#include "files/persistent.h"
+
+#include <memory>
+#include <utility>
+
+class CGraphicalCultureType;
+class CKyvIdler;
+
+// The placeholder values a country gives its messages: (key, text) pairs in the order
+// added.
+struct SMessageTokenList : public CList<std::pair<CString, CString>>
+{
+	// Empties the list.
+	void Clear() { RemoveAll(); }
+};
+
+class CCountryIdentity
+{
+public:
+	// A country of that tag with its history (owned).
+	CCountryIdentity(const CCountryTag& tag, std::unique_ptr<CPersistent> history) : m_Tag(tag), m_History(std::move(history))
+	{
+		for (CColor& color : m_Colors)
+			color = CColor(1.0f, 1.0f, 1.0f, 1.0f);
+	}
+
+	const CCountryTag& GetTag() const { return m_Tag; }
+	void SetTag(const CCountryTag& tag) { m_Tag = tag; }
+
+	// The map colours 1 to 3 (slots 0 to 2); another slot answers the first, and
+	// setting another slot does nothing.
+	const CColor& GetColor(int slot) const { return m_Colors[slot >= 0 && slot < 3 ? slot : 0]; }
+	void SetColor(int slot, const CColor& color)
+	{
+		if (slot >= 0 && slot < 3)
+			m_Colors[slot] = color;
+	}
+	// The colour the country file gave ("color"), which becomes the first map colour.
+	bool HasColor() const { return m_HasColor; }
+	const CColor& GetFileColor() const { return m_FileColor; }
+	void SetFileColor(const CColor& color)
+	{
+		m_FileColor = color;
+		m_Colors[0] = color;
+		m_HasColor = true;
+	}
+
+	// The culture of the unit models and map objects; null until read.
+	CGraphicalCultureType* GetGraphicalCulture() const { return m_GraphicalCulture; }
+	void SetGraphicalCulture(CGraphicalCultureType* culture) { m_GraphicalCulture = culture; }
+
+	// The screen controller given to the country; commands reach the session through it.
+	CKyvIdler* GetIdler() const { return m_Idler; }
+	void SetIdler(CKyvIdler* idler) { m_Idler = idler; }
+
+	// The (key, value) pairs of the country's texts for messages, refilled on request.
+	SMessageTokenList& GetTextValues() { return m_TextValues; }
+	const SMessageTokenList& GetTextValues() const { return m_TextValues; }
+
+	// The country's dated history entries, made and read by the history.
+	CPersistent& GetHistory() { return *m_History; }
+	const CPersistent& GetHistory() const { return *m_History; }
+
+	// The order-of-battle file the history names; empty for none.
+	const CString& GetOOBFile() const { return m_OOBFile; }
+	void SetOOBFile(const CString& file) { m_OOBFile = file; }
+
+private:
+	CCountryTag m_Tag;
+	CColor m_FileColor;
+	bool m_HasColor = false;
+	CColor m_Colors[3];
+	std::unique_ptr<CPersistent> m_History;
+	CGraphicalCultureType* m_GraphicalCulture = nullptr;
+	CKyvIdler* m_Idler = nullptr;
+	SMessageTokenList m_TextValues;
+	CString m_OOBFile;
+};
