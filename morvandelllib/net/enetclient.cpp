@@ -51,7 +51,7 @@ void CClientTransport::Create(int incomingBandwidth, int outgoingBandwidth)
 CClientTransport::~CClientTransport()
 {
 	FreeHost();
-	m_QueuedOrders.RemoveAndDeleteAll();
+	m_QueuedOrders.Clear();
 }
 
 ENetPeer* CClientTransport::ServerPeer() const
@@ -179,7 +179,7 @@ void CClientTransport::SendCommand(std::unique_ptr<CCommand> command)
 	else
 	{
 		command->SetIdentity(++m_OrderCounter);
-		m_QueuedOrders.AddTail(command.release());
+		m_QueuedOrders.AddTail(std::move(command));
 	}
 	m_Sent = false;
 }
@@ -202,7 +202,7 @@ void CClientTransport::SendCommands()
 		if (m_pHost)
 			enet_host_flush(m_pHost);
 	}
-	m_QueuedOrders.RemoveAndDeleteAll();
+	m_QueuedOrders.Clear();
 }
 
 bool CClientTransport::HasCommandsWaiting() const
@@ -318,21 +318,19 @@ void CClientTransport::HandleCommandPacket(const uint8_t* data, size_t size)
 	switch (m_Session.GetState())
 	{
 	case CSession::STATE_RUNNING:
-		if (CCommand* command = ReadCommand(data, size))
-			m_ReceivedCommands.AddTail(command);
+		m_ReceivedCommands.AddTail(std::unique_ptr<CCommand>(ReadCommand(data, size)));
 		break;
 	case CSession::STATE_WAITING_FOR_GAME_STATE:
-		if (CCommand* command = ReadCommand(data, size))
-			m_PendingCommands.AddTail(command);
+		m_PendingCommands.AddTail(std::unique_ptr<CCommand>(ReadCommand(data, size)));
 		break;
 	case CSession::STATE_GAME_STATE_RECEIVED:
 		NET_LOG << "EARLY COMMAND RECEIVED";
-		if (CCommand* command = ReadCommand(data, size))
+		if (std::unique_ptr<CCommand> command{ReadCommand(data, size)})
 		{
 			if (command->IsTargetAsynchronous())
-				m_DirectCommands.AddTail(command);
+				m_DirectCommands.AddTail(std::move(command));
 			else
-				m_Session.AddEarlyCommand(std::unique_ptr<CCommand>(command));
+				m_Session.AddEarlyCommand(std::move(command));
 		}
 		break;
 	default: break;

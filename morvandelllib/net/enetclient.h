@@ -84,7 +84,7 @@ private:
 	CString m_HostName;
 	uint32_t m_ServerAddress = 0;
 	ENetPeer* m_pServerPeer = nullptr;
-	CList<CCommand*> m_QueuedOrders;
+	CCommandQueue m_QueuedOrders;
 	int m_OrderCounter = 1;
 	int m_LastSentTick = 0;
 	bool m_Sent = true;

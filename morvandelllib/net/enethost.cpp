@@ -142,7 +142,7 @@ void CHostTransport::DropSilentConnections()
 CHostTransport::~CHostTransport()
 {
 	FreeHost();
-	m_OwnCommands.RemoveAndDeleteAll();
+	m_OwnCommands.Clear();
 }
 
 bool CHostTransport::Connect(bool reconnect, int value)
@@ -193,10 +193,10 @@ void CHostTransport::SendCommand(std::unique_ptr<CCommand> command)
 	CBlob* blob = new CBlob;
 	command->Serialise(*blob);
 	m_OutgoingQueue.AddTail(blob);
-	m_OwnCommands.AddTail(command->Clone(m_Session.GetName()).release());
+	m_OwnCommands.AddTail(command->Clone(m_Session.GetName()));
 }
 
-CList<CCommand*>& CHostTransport::GetReceivedCommands()
+CCommandQueue& CHostTransport::GetReceivedCommands()
 {
 	// Every command the session takes on the host is issued in the host session's name.
 	for (CCommand* command : m_ReceivedCommands)
@@ -211,8 +211,8 @@ void CHostTransport::Service(int mode)
 	if (!m_OutgoingQueue.IsEmpty())
 	{
 		for (CCommand* command : m_OwnCommands)
-			m_ReceivedCommands.AddTail(command->Clone(m_Session.GetName()).release());
-		m_OwnCommands.RemoveAndDeleteAll();
+			m_ReceivedCommands.AddTail(command->Clone(m_Session.GetName()));
+		m_OwnCommands.Clear();
 		SendCommands();
 	}
 	m_MachineLeft = false;
@@ -432,7 +432,7 @@ void CHostTransport::HandleCommandPacket(int machineId, const uint8_t* data, siz
 	if (!command->IsTargetAsynchronous())
 		record.m_LastIdentity = identity;
 	command->SetIdentity(++m_CommandCounter);
-	m_ReceivedCommands.AddTail(command);
+	m_ReceivedCommands.AddTail(std::unique_ptr<CCommand>(command)); // still read below
 	if (!command->IsTargetAsynchronous())
 	{
 		CBlob blob;

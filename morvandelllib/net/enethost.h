@@ -50,7 +50,7 @@ public:
 	void Disconnect(int milliseconds) override;
 	void SendCommand(std::unique_ptr<CCommand> command) override;
 	void Service(int mode) override;
-	CList<CCommand*>& GetReceivedCommands() override;
+	CCommandQueue& GetReceivedCommands() override;
 	int GetServerType() override { return SESSION_TYPE_HOST; }
 	// Machine 0 (this host) and every machine of the session: the host's own and each
 	// accepted one until it leaves, is kicked or dropped.
@@ -99,7 +99,7 @@ private:
 	int m_BackupHostId = 0;
 	int m_TickPeriod = 10;
 	int m_TickCounter = 0;
-	CList<CCommand*> m_OwnCommands;
+	CCommandQueue m_OwnCommands;
 	int m_CommandCounter = 1;
 	bool m_Bound = false;
 	bool m_MachineLeft = false;

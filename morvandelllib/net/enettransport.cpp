@@ -29,7 +29,7 @@ int g_ENetReferences = 0;
 class CCommandListBlock : public CPersistent
 {
 public:
-	explicit CCommandListBlock(const CList<CCommand*>& commands) : m_Commands(commands) {}
+	explicit CCommandListBlock(const CCommandQueue& commands) : m_Commands(commands) {}
 	void Write(CWriter& writer) const override
 	{
 		for (CCommand* command : m_Commands)
@@ -37,7 +37,7 @@ public:
 	}
 
 private:
-	const CList<CCommand*>& m_Commands;
+	const CCommandQueue& m_Commands;
 };
 
 // Reads the first keyed version block of a payload.
@@ -135,7 +135,7 @@ bool ReadVersionBlock(const uint8_t* data, size_t size, CVersion& version)
 	return holder.m_Found;
 }
 
-bool WriteGameStateBlock(const CList<CCommand*>& commands, CBlob& target)
+bool WriteGameStateBlock(const CCommandQueue& commands, CBlob& target)
 {
 	try
 	{
@@ -537,7 +537,7 @@ bool CENetTransport::SendGameState(int peer)
 	ENetPeer* target = GetPeer(peer);
 	CBlob message(CONTROL_HEADER_SIZE);
 	EncodeControlHeader(message.GetData(), MSG_GAME_STATE, 0);
-	const CList<CCommand*>& kept = m_Session.GetKeptCommands();
+	const CCommandQueue& kept = m_Session.GetKeptCommands();
 	if (!kept.IsEmpty())
 	{
 		CBlob block;

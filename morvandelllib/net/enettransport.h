@@ -83,7 +83,7 @@ void WriteVersionBlock(const CVersion& version, CBlob& target);
 bool ReadVersionBlock(const uint8_t* data, size_t size, CVersion& version);
 // The "commandlist" block of the kept commands; false when writing failed (the target
 // then holds nothing usable).
-bool WriteGameStateBlock(const CList<CCommand*>& commands, CBlob& target);
+bool WriteGameStateBlock(const CCommandQueue& commands, CBlob& target);
 
 // Resolves a dotted address or host name to an IPv4 address in network byte order; 0
 // when it cannot.

@@ -54,7 +54,8 @@ void CLinkedTransport::Service(int mode)
 		return;
 	// What the session left unread is replaced, as a fresh delivery takes its place.
 	ClearReceivedCommands();
-	m_ReceivedCommands = m_pExchange->Collect(m_Session.GetName());
+	for (CCommand* command : m_pExchange->Collect(m_Session.GetName()))
+		m_ReceivedCommands.AddTail(std::unique_ptr<CCommand>(command));
 	// A copy arrives without an issuer; like a command read by a local channel, it is
 	// issued under this session's name.
 	for (CCommand* command : m_ReceivedCommands)

@@ -27,9 +27,7 @@ CLocalTransport::~CLocalTransport()
 {
 	auto& registry = Registry();
 	registry.erase(std::remove(registry.begin(), registry.end(), this), registry.end());
-	for (CCommand* command : m_Incoming)
-		delete command;
-	m_Incoming.clear();
+	m_Incoming.Clear();
 }
 
 bool CLocalTransport::Connect(bool reconnect, int value)
@@ -66,22 +64,17 @@ void CLocalTransport::SendCommand(std::unique_ptr<CCommand> command)
 	for (size_t i = 0; i < registry.size(); ++i)
 	{
 		CLocalTransport* channel = registry[i];
-		CCommand* copy = ReadCommandFromBlob(m_Scratch, channel->m_Session.GetName());
-		if (copy)
-			channel->m_Incoming.push_back(copy);
+		std::unique_ptr<CCommand> copy(ReadCommandFromBlob(m_Scratch, channel->m_Session.GetName()));
+		channel->m_Incoming.AddTail(std::move(copy));
 	}
 }
 
 void CLocalTransport::Service(int mode)
 {
 	(void)mode;
-	while (!m_Incoming.empty())
-	{
-		// The command read for this channel already carries this session's name as its
-		// issuer; it is handed on as it is.
-		m_ReceivedCommands.AddTail(m_Incoming.front());
-		m_Incoming.pop_front();
-	}
+	// The commands read for this channel already carry this session's name as their
+	// issuer; they are handed on as they are.
+	m_ReceivedCommands.AppendQueue(m_Incoming);
 	m_Session.AdvanceTick();
 }
 

@@ -10,7 +10,6 @@
 #include "files/blob.h"
 #include "net/session.h"
 
-#include <deque>
 #include <vector>
 
 class CLocalTransport : public CSessionTransport
@@ -29,12 +28,12 @@ public:
 	bool IsMachinePresent(int kind, int machineId) override;
 
 	int GetNextIdentity() const { return m_NextIdentity; }
-	int GetIncomingCount() const { return static_cast<int>(m_Incoming.size()); }
+	int GetIncomingCount() const { return m_Incoming.GetSize(); }
 	// The living local channels, in order of creation.
 	static const std::vector<CLocalTransport*>& GetRegistry();
 
 private:
-	std::deque<CCommand*> m_Incoming;
+	CCommandQueue m_Incoming;
 	int m_NextIdentity = 1;
 	// Reused for every posted command, so that posting allocates no new buffer.
 	CBlob m_Scratch;

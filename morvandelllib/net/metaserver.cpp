@@ -172,7 +172,7 @@ void CMetaserverTransport::SendCommand(std::unique_ptr<CCommand> command)
 		delete blob;
 		return;
 	}
-	m_ReceivedCommands.AddTail(command.release());
+	m_ReceivedCommands.AddTail(std::move(command));
 	m_OutgoingQueue.AddTail(blob);
 }
 

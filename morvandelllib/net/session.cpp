@@ -93,10 +93,10 @@ CSessionTransport::CSessionTransport(CSession& session, uint16_t port) : m_Port(
 
 CSessionTransport::~CSessionTransport()
 {
-	m_PendingCommands.RemoveAndDeleteAll();
-	m_DirectCommands.RemoveAndDeleteAll();
+	m_PendingCommands.Clear();
+	m_DirectCommands.Clear();
 	m_ReceivedMessages.RemoveAndDeleteAll();
-	m_ReceivedCommands.RemoveAndDeleteAll();
+	m_ReceivedCommands.Clear();
 }
 
 bool CSessionTransport::SendMessage(const void* data, int size, int peer, bool reliable)
@@ -110,7 +110,7 @@ bool CSessionTransport::SendMessage(const void* data, int size, int peer, bool r
 
 void CSessionTransport::ClearReceivedCommands()
 {
-	m_ReceivedCommands.RemoveAndDeleteAll();
+	m_ReceivedCommands.Clear();
 }
 
 // Session --------------------------------------------------------------------------------
@@ -172,7 +172,7 @@ CSession::~CSession()
 		UnregisterSession(m_Name);
 	m_Batch.clear();
 	m_HeldCommands.clear();
-	m_KeptCommands.RemoveAndDeleteAll();
+	m_KeptCommands.Clear();
 	m_ApplicationMessages.RemoveAndDeleteAll();
 	delete m_pLobbyConfiguration;
 	delete m_pGameStateData;
@@ -268,22 +268,15 @@ void CSession::ExecuteCommandStep()
 		// What the linked session posted enters this session's sequence as if posted
 		// here, so that the main transport numbers it.
 		m_pLinkedTransport->Service(0);
-		CList<CCommand*>& linked = m_pLinkedTransport->GetReceivedCommands();
+		CCommandQueue& linked = m_pLinkedTransport->GetReceivedCommands();
 		while (!linked.IsEmpty())
-		{
-			std::unique_ptr<CCommand> command(linked.GetHeadData());
-			linked.RemoveHead();
-			m_pTransport->SendCommand(std::move(command));
-		}
+			m_pTransport->SendCommand(linked.TakeHead());
 	}
 	m_pTransport->Service(0);
 	m_Batch.clear();
-	CList<CCommand*>& received = m_pTransport->GetReceivedCommands();
+	CCommandQueue& received = m_pTransport->GetReceivedCommands();
 	while (!received.IsEmpty())
-	{
-		m_Batch.emplace_back(received.GetHeadData());
-		received.RemoveHead();
-	}
+		m_Batch.push_back(received.TakeHead());
 	if (m_pLinkedTransport)
 		for (const std::unique_ptr<CCommand>& command : m_Batch)
 			if (command)
@@ -333,7 +326,7 @@ void CSession::ExecuteOrdered(std::unique_ptr<CCommand> command)
 	if (m_pTransport)
 		m_pTransport->IsTickstampConfirmed(command->GetTickstamp());
 	if (command->IsKept())
-		m_KeptCommands.AddTail(command->Clone(m_Name).release());
+		m_KeptCommands.AddTail(command->Clone(m_Name));
 }
 
 void CSession::ExecuteHeldCommands()
@@ -361,11 +354,10 @@ void CSession::ExecuteDirectCommands()
 {
 	if (!m_pTransport)
 		return;
-	CList<CCommand*>& direct = m_pTransport->GetDirectCommands();
+	CCommandQueue& direct = m_pTransport->GetDirectCommands();
 	while (!direct.IsEmpty())
 	{
-		std::unique_ptr<CCommand> command(direct.GetHeadData());
-		direct.RemoveHead();
+		std::unique_ptr<CCommand> command = direct.TakeHead();
 		const int identity = command->GetIdentity();
 		if (identity != 0 && m_ExecutedHistory.Contains(identity))
 			LOG_STREAM(LOG_MESSAGING_DEBUG) << "Command double! Skipping.";
@@ -433,8 +425,7 @@ int CSession::GetPort() const
 
 void CSession::AddEarlyCommand(std::unique_ptr<CCommand> command)
 {
-	if (command)
-		m_KeptCommands.AddTail(command.release());
+	m_KeptCommands.AddTail(std::move(command));
 }
 
 void CSession::SetGameStateData(CBlob* data)
@@ -463,18 +454,20 @@ void CSession::Synchronise()
 	const bool hadState = m_pGameStateData != nullptr;
 	if (hadState)
 	{
-		CList<CCommand*> stateCommands;
+		CList<CCommand*> read;
 		{
 			CMemoryFile file(m_pGameStateData, false, CFile::MODE_BINARY);
 			CBinaryLexer lexer(file);
 			lexer.SetOrigin(EInputOrigin::PEER); // the host's bytes
 			CReader reader(lexer, m_Name);
 			CCommandFactory factory;
-			ReadCommandList(reader, factory, stateCommands);
+			ReadCommandList(reader, factory, read);
 		}
-		stateCommands.AppendList(m_KeptCommands);
-		m_KeptCommands.RemoveAll();
-		m_KeptCommands.AppendList(stateCommands);
+		CCommandQueue stateCommands;
+		for (CCommand* command : read)
+			stateCommands.AddTail(std::unique_ptr<CCommand>(command));
+		stateCommands.AppendQueue(m_KeptCommands);
+		m_KeptCommands.AppendQueue(stateCommands);
 		LOG_STREAM(LOG_MESSAGING_DEBUG) << "Executing " << m_KeptCommands.GetSize() << " commands.";
 	}
 	if (hadState || !m_KeptCommands.IsEmpty())
@@ -499,9 +492,11 @@ void CSession::Synchronise()
 	}
 	if (m_pTransport)
 	{
-		CList<CCommand*> pending(m_pTransport->GetPendingCommands());
-		m_pTransport->GetPendingCommands().RemoveAll();
-		m_KeptCommands.AppendList(pending);
+		// The pending commands join the kept ones and run once each, in order.
+		std::vector<CCommand*> pending;
+		for (CCommand* command : m_pTransport->GetPendingCommands())
+			pending.push_back(command);
+		m_KeptCommands.AppendQueue(m_pTransport->GetPendingCommands());
 		for (CCommand* command : pending)
 		{
 			if (!command->IsTargetAsynchronous() && command->GetIdentity() > newestIdentity)

@@ -13,6 +13,7 @@
 
 #include "core/list.h"
 #include "core/string.h"
+#include "net/commandqueue.h"
 #include "net/filetransfer.h"
 #include "net/sessionconfig.h"
 #include "net/version.h"
@@ -114,7 +115,7 @@ public:
 	virtual bool SendMessage(const void* data, int size, int peer, bool reliable);
 	virtual void SendCommand(std::unique_ptr<CCommand> command) = 0;
 	virtual void Service(int mode) = 0;
-	virtual CList<CCommand*>& GetReceivedCommands() { return m_ReceivedCommands; }
+	virtual CCommandQueue& GetReceivedCommands() { return m_ReceivedCommands; }
 	// The session type of the machine at the other end.
 	virtual int GetServerType() = 0;
 	virtual std::vector<CSessionConfiguration> FindLocalGames() { return {}; }
@@ -127,8 +128,8 @@ public:
 	virtual void KickMachine(int machineId) { (void)machineId; }
 	virtual int32_t GetMachineAddress(int machineId) const { (void)machineId; return -1; }
 	virtual uint16_t GetMachinePort(int machineId) const { (void)machineId; return 0xFFFF; }
-	virtual CList<CCommand*>& GetPendingCommands() { return m_PendingCommands; }
-	virtual CList<CCommand*>& GetDirectCommands() { return m_DirectCommands; }
+	virtual CCommandQueue& GetPendingCommands() { return m_PendingCommands; }
+	virtual CCommandQueue& GetDirectCommands() { return m_DirectCommands; }
 	virtual bool IsTickstampConfirmed(uint16_t tickstamp) { (void)tickstamp; return true; }
 	// Whether commands wait in the channel to be sent or carried out (a service then
 	// waits for nothing).
@@ -145,10 +146,10 @@ protected:
 	uint16_t m_Port;
 	CSession& m_Session;
 	int m_ServiceTimeout = 15;
-	CList<CCommand*> m_PendingCommands;
-	CList<CCommand*> m_DirectCommands;
+	CCommandQueue m_PendingCommands;
+	CCommandQueue m_DirectCommands;
 	CList<CReceivedMessage*> m_ReceivedMessages;
-	CList<CCommand*> m_ReceivedCommands;
+	CCommandQueue m_ReceivedCommands;
 };
 
 struct CSessionParameters
@@ -244,7 +245,7 @@ public:
 	void AdvanceTick() { m_Tick = NextWrapping(m_Tick); }
 	int GetLastIdentity() const { return m_LastIdentity; }
 	const CList<int>& GetExecutedHistory() const { return m_ExecutedHistory; }
-	const CList<CCommand*>& GetKeptCommands() const { return m_KeptCommands; }
+	const CCommandQueue& GetKeptCommands() const { return m_KeptCommands; }
 	// A command that reached a client after its game state and before it synchronised;
 	// it is replayed after the game state's commands.
 	void AddEarlyCommand(std::unique_ptr<CCommand> command);
@@ -343,7 +344,7 @@ private:
 	int m_OutgoingBandwidth = 0;
 	CHostingSettings m_Hosting;
 	CString m_Name;
-	CList<CCommand*> m_KeptCommands;
+	CCommandQueue m_KeptCommands;
 	CList<int> m_BannedAddresses;
 	CList<CApplicationMessage*> m_ApplicationMessages;
 	CBlob* m_pGameStateData = nullptr;

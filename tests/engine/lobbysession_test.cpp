@@ -41,7 +41,7 @@ public:
 		if (s_pServer == this)
 			s_pServer = nullptr;
 		std::erase(s_Clients, this);
-		m_DirectCommands.RemoveAndDeleteAll();
+		m_DirectCommands.Clear();
 		for (CReceivedMessage* message : m_ReceivedMessages)
 			delete message;
 		m_ReceivedMessages.RemoveAll();
@@ -81,10 +81,9 @@ public:
 				message->SetSender(packet.m_Address, packet.m_Port);
 				m_ReceivedMessages.AddTail(message);
 			}
-			else if (CCommand* command = ReadCommandFromBlob(packet.m_Bytes, m_Session.GetName()))
-			{
-				m_DirectCommands.AddTail(command);
-			}
+			else
+				m_DirectCommands.AddTail(
+				    std::unique_ptr<CCommand>(ReadCommandFromBlob(packet.m_Bytes, m_Session.GetName())));
 		}
 	}
 	// Both forms, so that the stand-in fits the transport interface either way.

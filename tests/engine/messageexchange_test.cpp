@@ -288,7 +288,7 @@ TEST_F(PeripheryLinkedSessions, TheLinkedTransportConnectsReportsAndReplacesItsR
 	// What a service collects replaces what was left unread, issued under the session's name.
 	std::unique_ptr<CTestCommand> command(MakeOrdered(7));
 	m_AlphaExchange.Post(*command);
-	transport->GetReceivedCommands().AddTail(MakeOrdered(99).release());
+	transport->GetReceivedCommands().AddTail(MakeOrdered(99));
 	transport->Service(0);
 	ASSERT_EQ(transport->GetReceivedCommands().GetSize(), 1);
 	CCommand* arrived = transport->GetReceivedCommands().GetHeadData();

@@ -113,9 +113,8 @@ TEST(NetGolden, CommandBytes)
 TEST(NetGolden, GameStateMessageBytes)
 {
 	CPrototypeScope scope;
-	std::unique_ptr<CCommand> command = MakeGoldenCommand();
-	CList<CCommand*> kept;
-	kept.AddTail(command.get());
+	CCommandQueue kept;
+	kept.AddTail(MakeGoldenCommand());
 	CBlob block;
 	ASSERT_TRUE(WriteGameStateBlock(kept, block));
 

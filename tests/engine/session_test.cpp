@@ -40,7 +40,7 @@ using NetTest::CEventRecorder;
 void Deliver(CSession& session, std::unique_ptr<CCommand> command, int identity)
 {
 	command->SetIdentity(identity);
-	session.GetTransport()->GetReceivedCommands().AddTail(command.release());
+	session.GetTransport()->GetReceivedCommands().AddTail(std::move(command));
 }
 
 std::vector<int> ExecutedIdentities()
@@ -259,7 +259,7 @@ TEST(Session, DirectCommandsSkipDoublesButNeverIdentityZero)
 		Executed().clear();
 		std::unique_ptr<CCommand> direct = MakeAsynchronous(entry.m_Payload);
 		direct->SetIdentity(entry.m_Identity);
-		session.GetTransport()->GetDirectCommands().AddTail(direct.release());
+		session.GetTransport()->GetDirectCommands().AddTail(std::move(direct));
 		session.Update();
 		EXPECT_EQ(Executed().size(), entry.m_Executed ? 1u : 0u) << entry.m_Identity;
 		EXPECT_TRUE(session.GetTransport()->GetDirectCommands().IsEmpty());
@@ -394,7 +394,7 @@ TEST(Session, SynchroniseRunsLaterArrivalsAfterTheStateAndContinuesAfterThem)
 		session.AddEarlyCommand(std::move(early));
 		std::unique_ptr<CCommand> pending = MakeOrdered(5);
 		pending->SetIdentity(5);
-		session.GetTransport()->GetPendingCommands().AddTail(pending.release());
+		session.GetTransport()->GetPendingCommands().AddTail(std::move(pending));
 		session.Synchronise();
 		EXPECT_EQ(session.GetState(), CSession::STATE_RUNNING);
 		EXPECT_EQ(ExecutedIdentities(), testCase.executed) << testCase.withState;
