@@ -490,8 +490,8 @@ void CDiplomacyStatus::DailyCheck(CCountry& owner, const CKyvDate& now)
 			delete relation;
 		}
 	};
+	// The local player is asked only when a notice may be posted: most days nothing ends.
 	CDiplomacyEnvironment& environment = GetDiplomacyEnvironment();
-	const CCountryTag player = environment.GetLocalPlayerTag();
 	// 1. Casus belli a year old: the entry goes, the relation leaves the register and is
 	// deleted (the entry's removal stands for its Remove).
 	for (size_t at = 0; at < m_CasusBelli.size();)
@@ -514,6 +514,7 @@ void CDiplomacyStatus::DailyCheck(CCountry& owner, const CKyvDate& now)
 		CAlign* align = m_pAlign;
 		if (diplomacy != nullptr)
 			diplomacy->RemoveRelation(align);
+		const CCountryTag player = environment.GetLocalPlayerTag();
 		if (!player.IsNull() && align->GetFirst() == player)
 		{
 			CMessageTokens values = PlayerTokens(player);
@@ -540,6 +541,7 @@ void CDiplomacyStatus::DailyCheck(CCountry& owner, const CKyvDate& now)
 	if (m_pAlliance != nullptr && m_pAlliance->HasExpired(now))
 	{
 		end(m_pAlliance);
+		const CCountryTag player = environment.GetLocalPlayerTag();
 		CMessageTokens values = PlayerTokens(player);
 		const CCountryTag ownerTag = environment.GetTag(owner);
 		values.push_back({CString("ACTOR"), CString(ownerTag.GetTag())});

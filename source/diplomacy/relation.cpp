@@ -156,8 +156,10 @@ bool CAlliance::HasExpired(const CKyvDate& now) const
 		return false;
 	const CCountry* first = GetFirst().GetCountry();
 	const CCountry* second = GetSecond().GetCountry();
-	return first != nullptr && second != nullptr && GetDiplomacyEnvironment().IsValidFaction(FactionOf(*first)) &&
-	       FactionOf(*first) == FactionOf(*second);
+	if (first == nullptr || second == nullptr)
+		return false;
+	const CFaction* faction = FactionOf(*first);
+	return GetDiplomacyEnvironment().IsValidFaction(faction) && faction == FactionOf(*second);
 }
 
 int CGuarantee::GetTypeId()
