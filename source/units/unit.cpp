@@ -38,7 +38,7 @@
 
 bool CUnit::IsBlockading(const CCountryTag& controller) const
 {
-	if (m_Retreating || m_Disengaging || !HasSubUnits())
+	if (m_Retreating || m_Combat.IsDisengaging() || !HasSubUnits())
 		return false;
 	const CCountry* country = m_Owner.GetCountry();
 	return country != nullptr && GetUnitEnvironment().IsEnemy(*country, controller);
@@ -167,7 +167,7 @@ CUnit::~CUnit()
 		LOG_STREAM(LOG_RANDOM) << "Deleting unit " << GetId().GetId() << " " << GetId().GetType() << "\n";
 	if (m_pLeader != nullptr && m_pLeader->IsValid() && m_pLeader->GetUnit() == this)
 		m_pLeader->SetUnit(nullptr);
-	m_CombatModifiers.clear();
+	m_Combat.DropModifiers();
 	// The combats that still list the unit forget it, so that none keeps a freed unit.
 	ForgetAllCombats();
 	// Sub-units go front first; each leaves the list before it is freed.
@@ -586,10 +586,10 @@ void CUnit::Write(CWriter& writer) const
 		writer.WriteKeyedObject(m_pOrder->GetOrderType(), *m_pOrder);
 	if (m_StartDate.GetYear() > 1)
 		WriteDate(writer, KW_start_date, m_StartDate);
-	if (m_Disengage > 0)
+	if (m_Combat.GetDisengage() > 0)
 	{
-		writer.WriteInt(KW_disengage, m_Disengage);
-		writer.WriteInt(KW_possible_retreat, m_PossibleRetreat);
+		writer.WriteInt(KW_disengage, m_Combat.GetDisengage());
+		writer.WriteInt(KW_possible_retreat, m_Combat.GetPossibleRetreat());
 	}
 	if (m_EndDate.GetYear() > 1)
 		WriteDate(writer, KW_end_date, m_EndDate);
@@ -603,53 +603,14 @@ void CUnit::Write(CWriter& writer) const
 	WriteDate(writer, KW_expeditionary_date, m_Chain.GetExpeditionaryDate());
 }
 
-// The last round's modifiers stay on a unit after its battle, and the computer players
-// weigh a new attack with its defence multiplier: a loaded game keeps them. Each list
-// holds raw thousandths (value, attack and defence of each modifier; the attack and
-// defence multipliers), written only when they differ from a unit that never fought.
 void CUnit::WriteCombatModifiers(CWriter& writer) const
 {
-	if (!m_CombatModifiers.empty())
-	{
-		std::vector<int> values;
-		values.reserve(m_CombatModifiers.size() * 3);
-		for (const SCombatModifier& modifier : m_CombatModifiers)
-		{
-			values.push_back(modifier.m_Value.GetRaw());
-			values.push_back(modifier.m_Attack.GetRaw());
-			values.push_back(modifier.m_Defence.GetRaw());
-		}
-		writer.WriteIntVector(GetOrAddKeywordId("combat_modifiers"), values);
-	}
-	if (m_AttackMultiplier.GetRaw() != 1000 || m_DefenceMultiplier.GetRaw() != 1000)
-		writer.WriteIntVector(GetOrAddKeywordId("combat_multipliers"),
-		                      {m_AttackMultiplier.GetRaw(), m_DefenceMultiplier.GetRaw()});
+	m_Combat.WriteModifiers(writer);
 }
 
 bool CUnit::ReadCombatModifiers(CReader& reader, int key)
 {
-	static const int modifiersKey = GetOrAddKeywordId("combat_modifiers");
-	static const int multipliersKey = GetOrAddKeywordId("combat_multipliers");
-	const bool modifiers = reader.IsKey(key, modifiersKey, "combat_modifiers");
-	if (!modifiers && !reader.IsKey(key, multipliersKey, "combat_multipliers"))
-		return false;
-	CList<int> values;
-	if (!reader.ReadIntList(values))
-		return true;
-	std::vector<int> raw(values.begin(), values.end());
-	if (modifiers)
-	{
-		m_CombatModifiers.clear();
-		for (size_t at = 0; at + 2 < raw.size(); at += 3)
-			m_CombatModifiers.push_back(SCombatModifier{CFixedPoint::FromRaw(raw[at]), CFixedPoint::FromRaw(raw[at + 1]),
-			                                            CFixedPoint::FromRaw(raw[at + 2])});
-	}
-	else if (raw.size() == 2)
-	{
-		m_AttackMultiplier = CFixedPoint::FromRaw(raw[0]);
-		m_DefenceMultiplier = CFixedPoint::FromRaw(raw[1]);
-	}
-	return true;
+	return m_Combat.ReadModifiers(reader, key);
 }
 
 void CUnit::ReadSubUnit(CReader& reader, int key)
@@ -779,9 +740,17 @@ void CUnit::ReadToken(CReader& reader, int key)
 		m_Display.SetArrowState(state);
 	}
 	else if (keyword == KW_disengage)
-		reader.ReadInt(m_Disengage);
+	{
+		int disengage = m_Combat.GetDisengage();
+		reader.ReadInt(disengage);
+		m_Combat.SetDisengage(disengage);
+	}
 	else if (keyword == KW_possible_retreat)
-		reader.ReadInt(m_PossibleRetreat);
+	{
+		int retreat = m_Combat.GetPossibleRetreat();
+		reader.ReadInt(retreat);
+		m_Combat.SetPossibleRetreat(retreat);
+	}
 	else if (keyword == KW_movement_progress)
 		reader.ReadFixedPoint(m_MovementProgress);
 	else if (keyword == KW_dig_in)

@@ -20,6 +20,7 @@
 #include "units/leader.h"
 #include "units/divisiontemplate.h"
 #include "units/unitaistate.h"
+#include "units/unitcombatstate.h"
 #include "units/unitcommandchain.h"
 #include "units/unitdisplay.h"
 #include "units/unithourlywalk.h"
@@ -196,8 +197,8 @@ public:
 		m_Retreating = retreating;
 		Wake();
 	}
-	bool IsDisengaging() const { return m_Disengaging; }
-	void SetDisengaging(bool disengaging) { m_Disengaging = disengaging; }
+	bool IsDisengaging() const { return m_Combat.IsDisengaging(); }
+	void SetDisengaging(bool disengaging) { m_Combat.SetDisengaging(disengaging); }
 	// Standing in its base's province: false without a base; on a carrier only while the
 	// carrier's fleet fights no combat and takes part in no bombing.
 	bool IsAtBase() const;
@@ -386,12 +387,7 @@ public:
 	};
 
 	// One entry of the current combat round's modifiers.
-	struct SCombatModifier
-	{
-		CFixedPoint m_Value;
-		CFixedPoint m_Attack;
-		CFixedPoint m_Defence;
-	};
+	using SCombatModifier = CUnitCombatState::SCombatModifier;
 
 	// A value the computer player works out for the unit and keeps until the next hour.
 	struct SCachedAIEstimate
@@ -574,17 +570,17 @@ public:
 	void SetCanUpgrade(bool can) { m_CanUpgrade = can; }
 	bool CanReinforce() const { return m_CanReinforce; }
 	void SetCanReinforce(bool can) { m_CanReinforce = can; }
-	int GetDisengage() const { return m_Disengage; }
-	void SetDisengage(int disengage) { m_Disengage = disengage; }
-	int GetPossibleRetreat() const { return m_PossibleRetreat; }
-	void SetPossibleRetreat(int retreat) { m_PossibleRetreat = retreat; }
+	int GetDisengage() const { return m_Combat.GetDisengage(); }
+	void SetDisengage(int disengage) { m_Combat.SetDisengage(disengage); }
+	int GetPossibleRetreat() const { return m_Combat.GetPossibleRetreat(); }
+	void SetPossibleRetreat(int retreat) { m_Combat.SetPossibleRetreat(retreat); }
 	// The province a fleet breaking off sails for once it has disengaged; a fleet not
 	// yet disengaging starts counting its hours, a running count goes on.
 	void SetDisengageTarget(int province)
 	{
-		m_PossibleRetreat = province;
-		if (m_Disengage == 0)
-			m_Disengage = 1;
+		m_Combat.SetPossibleRetreat(province);
+		if (m_Combat.GetDisengage() == 0)
+			m_Combat.SetDisengage(1);
 	}
 	// The last destination a move order found no path to, and the date it was recorded
 	// (not saved): CanMoveTo refuses an army's moves into that province's owner area
@@ -605,9 +601,12 @@ public:
 	void SetStartDate(const CKyvDate& date) { m_StartDate = date; }
 	const CKyvDate& GetEndDate() const { return m_EndDate; }
 	void SetEndDate(const CKyvDate& date) { m_EndDate = date; }
-	const std::vector<SCombatModifier>& GetCombatModifiers() const { return m_CombatModifiers; }
-	CFixedPoint GetAttackMultiplier() const { return m_AttackMultiplier; }
-	CFixedPoint GetDefenceMultiplier() const { return m_DefenceMultiplier; }
+	const std::vector<SCombatModifier>& GetCombatModifiers() const { return m_Combat.GetModifiers(); }
+	CFixedPoint GetAttackMultiplier() const { return m_Combat.GetAttackMultiplier(); }
+	CFixedPoint GetDefenceMultiplier() const { return m_Combat.GetDefenceMultiplier(); }
+	// What the unit keeps of its battles beyond the hourly fields.
+	const CUnitCombatState& GetCombatState() const { return m_Combat; }
+	CUnitCombatState& AccessCombatState() { return m_Combat; }
 	float GetFacing() const { return m_Display.GetFacing(); }
 	void SetFacing(float facing) { m_Display.SetFacing(facing); }
 	float GetTargetFacing() const { return m_Display.GetTargetFacing(); }
@@ -1103,7 +1102,7 @@ public:
 	void WriteCombatModifiers(CWriter& writer) const;
 	bool ReadCombatModifiers(CReader& reader, int key);
 	void AddCombatModifier(const CFixedPoint& value, const CFixedPoint& attack, const CFixedPoint& defence);
-	int GetDefendedHits() const { return m_DefendedHits; }
+	int GetDefendedHits() const { return m_Combat.GetDefendedHits(); }
 	// Every sub-unit is an air wing that flies from carriers, and there is one at least.
 	bool IsCarrierAirGroup() const;
 	bool HasSubUnits() const { return !CList<CSubUnit*>::IsEmpty(); }
@@ -1134,7 +1133,7 @@ public:
 	// The share of full strength an army needs to push into enemy-held ground: the officer
 	// ratio, the experience and the leader's skill lower it.
 	CFixedPoint CalculateRequiredStrengthRatio() const;
-	void ResetDefendedHits() { m_DefendedHits = 0; }
+	void ResetDefendedHits() { m_Combat.ResetDefendedHits(); }
 
 
 protected:
@@ -1328,7 +1327,6 @@ protected:
 private:
 	CUnitCommandChain m_Chain;
 	mutable bool m_Written = false;
-	bool m_Disengaging = false;
 	bool m_Stranded = false;
 
 	// --- model (fields of the unit data model, in their order)
@@ -1339,17 +1337,13 @@ private:
 	bool m_AwaitingDeployment = false;
 	bool m_CanUpgrade = true;
 	bool m_CanReinforce = true;
-	int m_Disengage = 0;
-	int m_PossibleRetreat = 0;
 	int m_UnreachableDestination = 0;
 	CKyvDate m_UnreachableDate;
 	CList<CSubUnit*> m_WorkingSubUnits;
 	CSubUnitDefinition* m_pCombinedDefinition = nullptr;
 	CKyvDate m_StartDate;
 	CKyvDate m_EndDate;
-	std::vector<SCombatModifier> m_CombatModifiers;
-	CFixedPoint m_AttackMultiplier = CFixedPoint::FromRaw(1000);
-	CFixedPoint m_DefenceMultiplier = CFixedPoint::FromRaw(1000);
+	CUnitCombatState m_Combat;
 	CFixedPoint m_FuelRatio = CFixedPoint::FromRaw(1000);
 	CUnitDisplay m_Display;
 	CLeader* m_pLeader = nullptr;
@@ -1457,7 +1451,6 @@ protected:
 
 	// --- updates/supply/values
 	CFixedPoint m_RadioStrength;
-	int m_DefendedHits = 0;
 	// Which support sub-units were ready at the last hourly check, one bit each in order.
 
 	// --- orders
@@ -1817,12 +1810,12 @@ inline bool CUnit::TakesHit(const CFixedPoint& capacity, const SHitAvoidance& av
 	const int fractionPercent = (capacity.GetRaw() % 1000) / 10;
 	if ((GetRandomInteger(UnitHitDraws::UNIT_DRAWS, UnitHitDraws::EXTRA_HIT) & 0x7fffffff) % 100 < fractionPercent)
 		++hits;
-	hits -= m_DefendedHits;
+	hits -= m_Combat.GetDefendedHits();
 	CFixedPoint chance;
 	if (hits > 0)
 	{
 		chance = avoidance.m_Defended;
-		++m_DefendedHits;
+		m_Combat.AddDefendedHit();
 	}
 	else
 		chance = avoidance.m_Undefended;
@@ -1834,7 +1827,5 @@ inline bool CUnit::TakesHit(const CFixedPoint& capacity, const SHitAvoidance& av
 
 inline void CUnit::AddCombatModifier(const CFixedPoint& value, const CFixedPoint& attack, const CFixedPoint& defence)
 {
-	m_CombatModifiers.push_back(SCombatModifier{value, attack, defence});
-	m_AttackMultiplier = m_AttackMultiplier * (CFixedPoint::FromRaw(1000) + attack);
-	m_DefenceMultiplier = m_DefenceMultiplier * (CFixedPoint::FromRaw(1000) + defence);
+	m_Combat.AddModifier(value, attack, defence);
 }

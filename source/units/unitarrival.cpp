@@ -40,7 +40,7 @@ bool CUnit::IsDisengageReady() const
 {
 	// The leader's "disengage_timer" bonus lengthens the five hours (0.5: 7 hours).
 	const CFixedPoint hours = CFixedPoint(DISENGAGE_HOURS) * (CFixedPoint(1) + GetLeaderModifier(TRAIT_DISENGAGE_TIMER));
-	return m_Disengage >= hours.GetTruncated();
+	return m_Combat.GetDisengage() >= hours.GetTruncated();
 }
 
 // Fleets -------------------------------------------------------------------------------------

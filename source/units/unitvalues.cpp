@@ -808,10 +808,7 @@ bool CUnit::IsDestroyedByPendingLosses() const
 
 void CUnit::ClearCombatModifiers()
 {
-	m_CombatModifiers.clear();
-	m_AttackMultiplier = ONE;
-	m_DefenceMultiplier = ONE;
-	m_DefendedHits = 0;
+	m_Combat.ClearModifiers();
 }
 
 const CSubUnitDefinition& CUnit::GetCombined() const
