@@ -356,46 +356,68 @@ bool CKyvAI::IsAreaAmongPlanObjectives(const COwnerArea& area) const
 	return false;
 }
 
-void CKyvAI::CreateInvasions(const std::vector<COwnerArea*>& kept, CAIAgent* planAgent)
+// What the phases of one invasion planning run share: the country, the plan that asks
+// (null for the daily run), the areas already invaded, the working lists and the lift.
+struct CKyvAI::SInvasionPlanning
 {
-	CAIPlanner* agent = planAgent != nullptr && planAgent->IsAIUnit() ? static_cast<CAIPlanner*>(planAgent) : nullptr;
-	if (planAgent != nullptr && agent == nullptr)
-		return;
-	CCountry* country = GetCountry();
-	if (country == nullptr)
-		return;
+	CCountry& country;
+	CAIPlanner* agent;
+	const std::vector<COwnerArea*>& kept;
+	SPlanScratch& scratch;
+	int lift = 0;
+	int minLift = 0;
+	const CAIStrategy* strategy = nullptr;
+};
+
+// One target area weighed for an invasion: whether its controller is an enemy, the
+// divisions it needs and those to send, the landing, and the weight of the chosen
+// divisions with the lightest of them.
+struct CKyvAI::SInvasionAttempt
+{
+	COwnerArea* area = nullptr;
+	CCountryTag controllerTag;
+	bool hostile = false;
+	int need = 0;
+	CProvince* landing = nullptr;
+	int weight = 0;
+	int smallest = 1000000;
+};
+
+// Whether the run plans at all: a plan needs its headquarters, the daily run a computer
+// player with room for another invasion and a target not yet invaded. A plan's requests
+// for more divisions and transports start from nothing.
+bool CKyvAI::IsInvasionPlanningWanted(const std::vector<COwnerArea*>& kept, CAIPlanner* agent)
+{
 	if (agent != nullptr ? agent->GetUnit() == nullptr : !IsComputerOnly())
-		return;
-	if (agent == nullptr)
-	{
-		if (static_cast<int>(m_Invasions.size()) >= 3 || m_InvasionTargets.empty())
-			return;
-		bool anyNew = false;
-		for (const SInvasionTarget& target : m_InvasionTargets)
-			if (!Contains(kept, target.m_pArea))
-			{
-				anyNew = true;
-				break;
-			}
-		if (!anyNew)
-			return;
-	}
-	else
+		return false;
+	if (agent != nullptr)
 	{
 		agent->SetExtraDivisions(0);
 		agent->SetExtraTransports(0);
+		return true;
 	}
+	if (static_cast<int>(m_Invasions.size()) >= 3 || m_InvasionTargets.empty())
+		return false;
+	for (const SInvasionTarget& target : m_InvasionTargets)
+		if (!Contains(kept, target.m_pArea))
+			return true;
+	return false;
+}
 
-	SPlanScratch& scratch = Scratch();
+// The divisions free for an invasion and the empty fleets, under the plan that asks (or
+// any military agent for the daily run).
+void CKyvAI::GatherInvasionForces(SInvasionPlanning& plan)
+{
+	SPlanScratch& scratch = plan.scratch;
 	scratch.divisions.clear();
 	scratch.fleets.clear();
-	const COwnerArea* capitalArea = country->GetCapitalArea();
-	for (CUnit* unit : country->GetUnits())
+	const COwnerArea* capitalArea = plan.country.GetCapitalArea();
+	for (CUnit* unit : plan.country.GetUnits())
 	{
 		if (unit == nullptr || unit->GetCommandLevel() == CUnit::LEVEL_THEATRE || unit->GetAIAgent() != nullptr)
 			continue;
 		CAIAgent* top = FindTopAgentOf(*unit);
-		if (top == nullptr || !top->IsAIUnit() || (agent != nullptr && top != agent))
+		if (top == nullptr || !top->IsAIUnit() || (plan.agent != nullptr && top != plan.agent))
 			continue;
 		if (unit->GetCommandLevel() != CUnit::LEVEL_DIVISION)
 		{
@@ -407,147 +429,187 @@ void CKyvAI::CreateInvasions(const std::vector<COwnerArea*>& kept, CAIAgent* pla
 		if (IsDivisionFreeForInvasion(*unit, *static_cast<CAIPlanner*>(top), capitalArea))
 			scratch.divisions.push_back(unit);
 	}
-	if (scratch.divisions.empty())
+}
+
+// The divisions a target needs: a hostile area its defence priority (false when the lift
+// or the divisions fall short), a friendly one one division and one per province of its
+// enemy neighbours, at most 20.
+bool CKyvAI::FindInvasionNeed(const SInvasionPlanning& plan, SInvasionAttempt& attempt) const
+{
+	if (attempt.hostile)
+	{
+		attempt.need = plan.strategy->GetAreaDefencePriority(attempt.area);
+		return !(attempt.need * plan.minLift > 2 * plan.lift || static_cast<int>(plan.scratch.divisions.size()) < attempt.need);
+	}
+	int need = 1;
+	for (const SAreaNeighbour* entry : attempt.area->GetNeighbours())
+		if (plan.country.IsEnemy(entry->area->GetControllerTag()))
+			need += entry->area->GetProvinceCount();
+	attempt.need = std::min(need, 20);
+	return true;
+}
+
+// The landing: a hostile area's (or one without a naval base) chosen by the landing
+// rules, else the naval base nearest the capital.
+CProvince* CKyvAI::ChooseInvasionLanding(const SInvasionPlanning& plan, const SInvasionAttempt& attempt) const
+{
+	if (attempt.hostile || attempt.area->LacksNavalBase())
+		return ChooseLandingProvince(*attempt.area, nullptr, nullptr);
+	CProvince* landing = nullptr;
+	const CProvince* capital = plan.country.GetCapitalLocation();
+	int nearest = 1000000;
+	for (CProvince* base : attempt.area->GetNavalBases())
+	{
+		const int distance = capital != nullptr ? capital->GetDistanceTo(*base) : 0;
+		if (landing == nullptr || distance < nearest)
+		{
+			landing = base;
+			nearest = distance;
+		}
+	}
+	return landing;
+}
+
+// The divisions nearest by sea, marines at half the distance; beyond the lift only for a
+// plan, at twice the cost. An enemy's capital area takes three times the need.
+void CKyvAI::ChooseInvasionDivisions(SInvasionPlanning& plan, SInvasionAttempt& attempt)
+{
+	SPlanScratch& scratch = plan.scratch;
+	int count = attempt.need;
+	const CCountry* controller = attempt.controllerTag.GetCountry();
+	if (attempt.hostile && controller != nullptr && controller->GetCapitalArea() == attempt.area)
+		count = 3 * attempt.need;
+
+	scratch.chosen.clear();
+	while (static_cast<int>(scratch.chosen.size()) < count)
+	{
+		CUnit* best = nullptr;
+		int bestCost = 100000;
+		for (CUnit* division : scratch.divisions)
+		{
+			const CProvince* position = GetUnitTarget(division);
+			if (position == nullptr)
+				position = division->GetLocationProvince();
+			const COwnerArea* positionArea = AreaOf(position);
+			if (positionArea != nullptr && positionArea->GetAccessGroup() == attempt.area->GetAccessGroup())
+				continue;
+			const int category = division->ClassifyComposition();
+			if (attempt.hostile && (category == CATEGORY_ARMOURED || category == CATEGORY_FAST || category == CATEGORY_GARRISON))
+				continue;
+			if (Contains(scratch.chosen, division))
+				continue;
+			int factor = 1;
+			if (attempt.weight + division->GetWholeTransportWeight() > plan.lift)
+			{
+				if (plan.agent == nullptr)
+					continue;
+				factor = 2;
+			}
+			const COwnerArea* home = AreaOf(division->GetLocationProvince());
+			const CProvince* port = home != nullptr ? CProvince::FindById(home->GetNavalBaseProvinceId()) : nullptr;
+			const int distance = port != nullptr ? NavalDistance(*port, *attempt.landing) : 0;
+			const int cost = factor * (category == CATEGORY_MARINES ? distance / 2 : distance);
+			if (cost < bestCost)
+			{
+				best = division;
+				bestCost = cost;
+			}
+		}
+		if (best == nullptr)
+			break;
+		scratch.chosen.push_back(best);
+		attempt.weight += best->GetWholeTransportWeight();
+		attempt.smallest = std::min(attempt.smallest, best->GetWholeTransportWeight());
+	}
+}
+
+// Whether the chosen divisions make an invasion: a hostile one beyond the lift asks the
+// plan for more transports and is dropped beyond twice the lift; too few divisions ask
+// the plan for more.
+bool CKyvAI::IsInvasionForceEnough(const SInvasionPlanning& plan, const SInvasionAttempt& attempt) const
+{
+	CAIPlanner* agent = plan.agent;
+	bool overloaded = false;
+	if (attempt.hostile && attempt.weight > plan.lift)
+	{
+		if (agent != nullptr)
+			agent->SetExtraTransports(agent->GetExtraTransports() + (attempt.weight - plan.lift) / TransportShipCapability() + 1);
+		overloaded = attempt.weight > 2 * plan.lift;
+	}
+	const int chosenCount = static_cast<int>(plan.scratch.chosen.size());
+	if (chosenCount == 0 || (attempt.hostile && chosenCount < attempt.need))
+	{
+		if (agent != nullptr)
+			agent->SetExtraDivisions(agent->GetExtraDivisions() + attempt.need - chosenCount);
+		return false;
+	}
+	return !overloaded;
+}
+
+// The invasion agent with the chosen divisions, transports and escorts, which leave the
+// lists of free forces.
+void CKyvAI::LaunchInvasion(SInvasionPlanning& plan, const SInvasionAttempt& attempt)
+{
+	SPlanScratch& scratch = plan.scratch;
+	CAIInvasion* invasion = new CAIInvasion(attempt.landing, plan.country.GetTag(), this);
+	m_Invasions.push_back(invasion);
+	for (CUnit* division : scratch.chosen)
+	{
+		invasion->AddUnit(*division);
+		scratch.divisions.erase(std::find(scratch.divisions.begin(), scratch.divisions.end(), division));
+	}
+	for (std::vector<CUnit*>* fleets : {&scratch.transports, &scratch.escorts})
+		for (CUnit* fleet : *fleets)
+		{
+			invasion->AddUnit(*fleet);
+			scratch.fleets.erase(std::find(scratch.fleets.begin(), scratch.fleets.end(), fleet));
+		}
+	// No run-time id: the invasion lives on the computer player's machine only, and the
+	// machines' saved id counters must agree.
+	invasion->Activate();
+}
+
+void CKyvAI::CreateInvasions(const std::vector<COwnerArea*>& kept, CAIAgent* planAgent)
+{
+	CAIPlanner* agent = planAgent != nullptr && planAgent->IsAIUnit() ? static_cast<CAIPlanner*>(planAgent) : nullptr;
+	if (planAgent != nullptr && agent == nullptr)
+		return;
+	CCountry* country = GetCountry();
+	if (country == nullptr || !IsInvasionPlanningWanted(kept, agent))
 		return;
 
-	const int lift = SumCapability(scratch.fleets);
-	const int minLift = MinLift();
-	const CAIStrategy& strategy = country->GetAIStrategy();
+	SInvasionPlanning plan{*country, agent, kept, Scratch()};
+	GatherInvasionForces(plan);
+	if (plan.scratch.divisions.empty())
+		return;
+	plan.lift = SumCapability(plan.scratch.fleets);
+	plan.minLift = MinLift();
+	plan.strategy = &country->GetAIStrategy();
+
 	for (const SInvasionTarget& record : m_InvasionTargets)
 	{
 		if (agent == nullptr && static_cast<int>(m_Invasions.size()) >= 3)
 			break;
-		if (lift < minLift)
+		if (plan.lift < plan.minLift)
 			break;
-		COwnerArea* area = record.m_pArea;
-		if (Contains(kept, area))
+		if (Contains(kept, record.m_pArea))
 			continue;
-		const CCountryTag controllerTag = area->GetControllerTag();
-		const bool hostile = country->IsEnemy(controllerTag);
-		int need;
-		if (hostile)
-		{
-			need = strategy.GetAreaDefencePriority(area);
-			if (need * minLift > 2 * lift || static_cast<int>(scratch.divisions.size()) < need)
-				continue;
-		}
-		else
-		{
-			need = 1;
-			for (const SAreaNeighbour* entry : area->GetNeighbours())
-				if (country->IsEnemy(entry->area->GetControllerTag()))
-					need += entry->area->GetProvinceCount();
-			need = std::min(need, 20);
-		}
-
-		CProvince* landing = nullptr;
-		if (hostile || area->LacksNavalBase())
-			landing = ChooseLandingProvince(*area, nullptr, nullptr);
-		else
-		{
-			const CProvince* capital = country->GetCapitalLocation();
-			int nearest = 1000000;
-			for (CProvince* base : area->GetNavalBases())
-			{
-				const int distance = capital != nullptr ? capital->GetDistanceTo(*base) : 0;
-				if (landing == nullptr || distance < nearest)
-				{
-					landing = base;
-					nearest = distance;
-				}
-			}
-		}
-		if (landing == nullptr)
+		SInvasionAttempt attempt;
+		attempt.area = record.m_pArea;
+		attempt.controllerTag = attempt.area->GetControllerTag();
+		attempt.hostile = country->IsEnemy(attempt.controllerTag);
+		if (!FindInvasionNeed(plan, attempt))
 			continue;
-
-		int count = need;
-		const CCountry* controller = controllerTag.GetCountry();
-		if (hostile && controller != nullptr && controller->GetCapitalArea() == area)
-			count = 3 * need;
-
-		// The divisions nearest by sea, marines at half the distance; beyond the lift only
-		// for a plan, at twice the cost.
-		scratch.chosen.clear();
-		int weight = 0;
-		int smallest = 1000000;
-		while (static_cast<int>(scratch.chosen.size()) < count)
-		{
-			CUnit* best = nullptr;
-			int bestCost = 100000;
-			for (CUnit* division : scratch.divisions)
-			{
-				const CProvince* position = GetUnitTarget(division);
-				if (position == nullptr)
-					position = division->GetLocationProvince();
-				const COwnerArea* positionArea = AreaOf(position);
-				if (positionArea != nullptr && positionArea->GetAccessGroup() == area->GetAccessGroup())
-					continue;
-				const int category = division->ClassifyComposition();
-				if (hostile && (category == CATEGORY_ARMOURED || category == CATEGORY_FAST || category == CATEGORY_GARRISON))
-					continue;
-				if (Contains(scratch.chosen, division))
-					continue;
-				int factor = 1;
-				if (weight + division->GetWholeTransportWeight() > lift)
-				{
-					if (agent == nullptr)
-						continue;
-					factor = 2;
-				}
-				const COwnerArea* home = AreaOf(division->GetLocationProvince());
-				const CProvince* port = home != nullptr ? CProvince::FindById(home->GetNavalBaseProvinceId()) : nullptr;
-				const int distance = port != nullptr ? NavalDistance(*port, *landing) : 0;
-				const int cost = factor * (category == CATEGORY_MARINES ? distance / 2 : distance);
-				if (cost < bestCost)
-				{
-					best = division;
-					bestCost = cost;
-				}
-			}
-			if (best == nullptr)
-				break;
-			scratch.chosen.push_back(best);
-			weight += best->GetWholeTransportWeight();
-			smallest = std::min(smallest, best->GetWholeTransportWeight());
-		}
-
-		bool overloaded = false;
-		if (hostile && weight > lift)
-		{
-			if (agent != nullptr)
-				agent->SetExtraTransports(agent->GetExtraTransports() + (weight - lift) / TransportShipCapability() + 1);
-			overloaded = weight > 2 * lift;
-		}
-		const int chosenCount = static_cast<int>(scratch.chosen.size());
-		if (chosenCount == 0 || (hostile && chosenCount < need))
-		{
-			if (agent != nullptr)
-				agent->SetExtraDivisions(agent->GetExtraDivisions() + need - chosenCount);
+		attempt.landing = ChooseInvasionLanding(plan, attempt);
+		if (attempt.landing == nullptr)
 			continue;
-		}
-		if (overloaded)
+		ChooseInvasionDivisions(plan, attempt);
+		if (!IsInvasionForceEnough(plan, attempt))
 			continue;
-
-		ChooseInvasionFleets(*landing, weight);
-		if (scratch.transports.empty() || SumCapability(scratch.transports) < smallest)
+		ChooseInvasionFleets(*attempt.landing, attempt.weight);
+		if (plan.scratch.transports.empty() || SumCapability(plan.scratch.transports) < attempt.smallest)
 			continue;
-
-		CAIInvasion* invasion = new CAIInvasion(landing, country->GetTag(), this);
-		m_Invasions.push_back(invasion);
-		for (CUnit* division : scratch.chosen)
-		{
-			invasion->AddUnit(*division);
-			scratch.divisions.erase(std::find(scratch.divisions.begin(), scratch.divisions.end(), division));
-		}
-		for (std::vector<CUnit*>* fleets : {&scratch.transports, &scratch.escorts})
-			for (CUnit* fleet : *fleets)
-			{
-				invasion->AddUnit(*fleet);
-				scratch.fleets.erase(std::find(scratch.fleets.begin(), scratch.fleets.end(), fleet));
-			}
-		// No run-time id: the invasion lives on the computer player\'s machine only, and the
-		// machines\' saved id counters must agree.
-		invasion->Activate();
+		LaunchInvasion(plan, attempt);
 	}
 }
 

@@ -451,6 +451,17 @@ private:
 	bool IsAreaAmongPlanObjectives(const COwnerArea& area) const;
 	bool IsDivisionFreeForInvasion(const CUnit& division, CAIPlanner& top, const COwnerArea* capitalArea) const;
 	void ChooseInvasionFleets(const CProvince& landing, int weight);
+	// The invasion planning's phases, over the records they share: the run and the target
+	// weighed.
+	struct SInvasionPlanning;
+	struct SInvasionAttempt;
+	bool IsInvasionPlanningWanted(const std::vector<COwnerArea*>& kept, CAIPlanner* agent);
+	void GatherInvasionForces(SInvasionPlanning& plan);
+	bool FindInvasionNeed(const SInvasionPlanning& plan, SInvasionAttempt& attempt) const;
+	CProvince* ChooseInvasionLanding(const SInvasionPlanning& plan, const SInvasionAttempt& attempt) const;
+	void ChooseInvasionDivisions(SInvasionPlanning& plan, SInvasionAttempt& attempt);
+	bool IsInvasionForceEnough(const SInvasionPlanning& plan, const SInvasionAttempt& attempt) const;
+	void LaunchInvasion(SInvasionPlanning& plan, const SInvasionAttempt& attempt);
 	// Unlinks the invasion from the list and deletes it.
 	void RemoveInvasion(CAIInvasion* invasion);
 };
