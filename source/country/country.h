@@ -1489,6 +1489,14 @@ private:
 	void UpdateStrategyMissionAndAlignment(const SDailyUpdate& day);
 	void RunSpiesBalancesAndRevolts(const SDailyUpdate& day);
 	void HoldElectionsAndCheckSurrender(const SDailyUpdate& day);
+	// The phases of a new game's start, in order, over the record of what they share.
+	struct SNewGameStart;
+	void AddMinistersInOffice(const SNewGameStart& start);
+	void StartLastWarDates(const SNewGameStart& start);
+	void StartWarExhaustion(SNewGameStart& start);
+	void AddStartingStock(const SNewGameStart& start);
+	void StartRelationsAndSpies(const SNewGameStart& start);
+	void StartManpower(const SNewGameStart& start);
 	// The overlord is the first country this one's relations name it the vassal of.
 	void LinkOverlord();
 

@@ -151,27 +151,29 @@ int CCountry::GenerateStartingRelation(const CCountryTag& other) const
 	return relation;
 }
 
-void CCountry::InitForNewGame()
+// What the phases of a new game's start share: the start date and the months the
+// country has been at war by then.
+struct CCountry::SNewGameStart
 {
-	CCountryEnvironment& environment = GetCountryEnvironment();
-	const CKyvDate today = GetToday();
-	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	CCountryEnvironment& environment;
+	const CCountryDataBase& database;
+	const CKyvDate today;
+	int monthsOfWar = 0;
+};
 
-	// 1. The IC, without the resource limit. The rebels keep no economy: their IC is
-	// worked out nowhere else, and a loaded game leaves it at none.
-	if (!GetTag().IsRebel())
-		CalculateIC(false);
-
-	// 2. The decisions the history took, each run for this country.
-	GetCountryEventHooks().TakeDecisions(GetTag(), m_ScriptState.GetDecisionNames());
-
-	// 3. The ministers in office on the start date.
+// 3. The ministers in office on the start date.
+void CCountry::AddMinistersInOffice(const SNewGameStart& start)
+{
 	for (CMinister* minister : m_Politics.GetHistoricalMinisters())
-		if (minister != nullptr && !(today < minister->GetStartDate()) && today < minister->GetDeathDate())
+		if (minister != nullptr && !(start.today < minister->GetStartDate()) && start.today < minister->GetDeathDate())
 			m_Politics.GetPossibleMinisters().AddTail(minister);
+}
 
-	// 4. Last-war dates: none later than today, and today toward every running enemy.
-	for (int index = 0; index < database.GetCount(); ++index)
+// 4. Last-war dates: none later than today, and today toward every running enemy.
+void CCountry::StartLastWarDates(const SNewGameStart& start)
+{
+	const CKyvDate& today = start.today;
+	for (int index = 0; index < start.database.GetCount(); ++index)
 		if (CDiplomacyStatus* relation = GetRelation(index); relation != nullptr && today < relation->GetLastWarDate())
 			relation->SetLastWarDate(today);
 	for (const CWar* war : CWarList::GetInstance().GetActiveWars())
@@ -184,121 +186,143 @@ void CCountry::InitForNewGame()
 				if (CDiplomacyStatus* relation = GetRelation(enemy.GetIndex()))
 					relation->SetLastWarDate(today);
 	}
+}
 
-	// 5. War exhaustion: from the months of war, or from the end of the last war.
-	const int monthsOfWar = m_Standing.IsAtWar() ? MonthsBetween(EarliestWarStart(GetTag(), today), today) : 0;
+// 5. War exhaustion: from the months of war, or from the end of the last war.
+void CCountry::StartWarExhaustion(SNewGameStart& start)
+{
+	const CKyvDate& today = start.today;
+	start.monthsOfWar = m_Standing.IsAtWar() ? MonthsBetween(EarliestWarStart(GetTag(), today), today) : 0;
 	if (m_Standing.IsAtWar())
 	{
-		const int64_t raw = std::min<int64_t>(10000, static_cast<int64_t>(monthsOfWar) * 1000 * 50 / 1000);
+		const int64_t raw = std::min<int64_t>(10000, static_cast<int64_t>(start.monthsOfWar) * 1000 * 50 / 1000);
 		m_war_exhaustion = CFixedPoint::FromRaw(static_cast<int32_t>(raw));
+		return;
 	}
-	else
-	{
-		CKyvDate reference = today;
-		for (const CWar* war : CWarList::GetInstance().GetPreviousWars())
-			if (war->IsMember(GetTag()))
-			{
-				const CKyvDate ended = war->GetStartDate() == CKyvDate() ? today : war->GetStartDate();
-				if (reference < ended)
-					reference = ended;
-			}
-		const int64_t raw = 3000 - static_cast<int64_t>(MonthsBetween(reference, today)) * 50;
-		m_war_exhaustion = CFixedPoint::FromRaw(static_cast<int32_t>(std::max<int64_t>(0, raw)));
-	}
+	CKyvDate reference = today;
+	for (const CWar* war : CWarList::GetInstance().GetPreviousWars())
+		if (war->IsMember(GetTag()))
+		{
+			const CKyvDate ended = war->GetStartDate() == CKyvDate() ? today : war->GetStartDate();
+			if (reference < ended)
+				reference = ended;
+		}
+	const int64_t raw = 3000 - static_cast<int64_t>(MonthsBetween(reference, today)) * 50;
+	m_war_exhaustion = CFixedPoint::FromRaw(static_cast<int32_t>(std::max<int64_t>(0, raw)));
+}
 
-	// 6. The stock, in the acting capital's pool.
-	const CGoodsPool stock = GetNewGameStock(monthsOfWar);
+// 6. The stock, in the acting capital's pool.
+void CCountry::AddStartingStock(const SNewGameStart& start)
+{
+	const CGoodsPool stock = GetNewGameStock(start.monthsOfWar);
 	CGoodsPool& pool = GetPool();
 	static const int ORDER[] = {CGoodsPool::_CRUDE_OIL_, CGoodsPool::_METAL_,    CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_,
 	                            CGoodsPool::_MONEY_,     CGoodsPool::_SUPPLIES_, CGoodsPool::_FUEL_};
 	for (int goods : ORDER)
 		pool.Add(goods, stock.Get(goods));
+}
 
+// 8. The starting relations and spies, for a country on the map.
+void CCountry::StartRelationsAndSpies(const SNewGameStart& start)
+{
+	if (GetTag().IsRebel() || !Exists())
+		return;
+	const CProvince* ownCapital = GetActingCapitalLocation();
+	const bool validFaction = start.environment.IsValidFaction(GetFaction());
+	for (int index = 0; index < start.database.GetCount(); ++index)
+	{
+		const CCountryTag tag = start.database.GetTag(index);
+		CCountry* other = tag.GetCountry();
+		CDiplomacyStatus* relation = GetRelation(index);
+		if (relation == nullptr)
+			continue;
+		if (other == nullptr || tag.IsRebel() || !OwnsProvince(other))
+		{
+			relation->SetValue(CFixedPoint(25));
+			continue;
+		}
+		const int value = GenerateStartingRelation(tag);
+		int priority = IsMajor() && other->IsMajor() ? 1 : 0;
+		int points = (IsNeighbour(index) ? 1 : 0) + (value < 0 ? 1 : 0) + (value < -100 ? 1 : 0);
+		const CContinent* ownContinent = ContinentOf(ownCapital);
+		if (ownContinent != nullptr && ownContinent == ContinentOf(other->GetActingCapitalLocation()))
+		{
+			++priority;
+			++points;
+		}
+		if (validFaction && start.environment.IsValidFaction(other->GetFaction()) && other->GetFaction() != GetFaction())
+		{
+			++priority;
+			points += 2;
+		}
+		if (m_Politics.GetRulingIdeology() != other->GetPolitics().GetRulingIdeology())
+			++points;
+		if (relation->HasWar())
+		{
+			priority += 2;
+			points += 2;
+		}
+		if (relation->HasAlliance())
+			points -= 2;
+		if (other == this)
+		{
+			++priority;
+			points += 3;
+		}
+		priority = std::min(priority, 3);
+		if (CSpyPresence* spies = GetSpyPresence(index))
+		{
+			spies->SetLevel(CFixedPoint(IsMajor() ? points : points / 2));
+			spies->SetPriority(priority);
+		}
+		relation->SetValue(CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(value * 1000LL, -200000, 200000))));
+	}
+}
+
+// 11. Manpower: what the country file gave, kept as it stands; without one, the ceiling
+// less the losses of the months at war.
+void CCountry::StartManpower(const SNewGameStart& start)
+{
+	m_Economy.SetManpower(m_Economy.IsStartManpowerGiven() ? m_Economy.GetStartManpower() : m_Economy.GetManpowerGain());
+	if (m_Economy.IsStartManpowerGiven() || !Exists() || !m_Standing.IsAtWar())
+		return;
+	const CFixedPoint maxManpower = CDefines::GetInstance()->GetMilitaryValue(CDefines::MAX_MANPOWER);
+	const int64_t k = maxManpower.GetRaw() == 0 ? -1
+	                                            : static_cast<int64_t>(m_Economy.GetManpowerGain().GetRaw()) * 1000 / maxManpower.GetRaw();
+	const int64_t perMonth = static_cast<int64_t>(start.monthsOfWar) * 1000 * 120 / 1000;
+	const int64_t loss = (perMonth + 1000) * k / 1000;
+	const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(m_Economy.GetManpower().GetRaw()) - loss);
+	m_Economy.SetManpower(CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(left, std::numeric_limits<int32_t>::max()))));
+}
+
+void CCountry::InitForNewGame()
+{
+	SNewGameStart start{GetCountryEnvironment(), CCountryDataBase::GetInstance(), GetToday()};
+
+	// 1. The IC, without the resource limit. The rebels keep no economy: their IC is
+	// worked out nowhere else, and a loaded game leaves it at none.
+	if (!GetTag().IsRebel())
+		CalculateIC(false);
+	// 2. The decisions the history took, each run for this country.
+	GetCountryEventHooks().TakeDecisions(GetTag(), m_ScriptState.GetDecisionNames());
+	AddMinistersInOffice(start);
+	StartLastWarDates(start);
+	StartWarExhaustion(start);
+	AddStartingStock(start);
 	// 7. Diplomatic influence.
 	m_Diplomacy.SetInfluence(CFixedPoint(m_Economy.GetMaxIC() / 5));
-
-	// 8. The starting relations and spies, for a country on the map.
-	if (!GetTag().IsRebel() && Exists())
-	{
-		const CProvince* ownCapital = GetActingCapitalLocation();
-		const bool validFaction = environment.IsValidFaction(GetFaction());
-		for (int index = 0; index < database.GetCount(); ++index)
-		{
-			const CCountryTag tag = database.GetTag(index);
-			CCountry* other = tag.GetCountry();
-			CDiplomacyStatus* relation = GetRelation(index);
-			if (relation == nullptr)
-				continue;
-			if (other == nullptr || tag.IsRebel() || !OwnsProvince(other))
-			{
-				relation->SetValue(CFixedPoint(25));
-				continue;
-			}
-			const int value = GenerateStartingRelation(tag);
-			int priority = IsMajor() && other->IsMajor() ? 1 : 0;
-			int points = (IsNeighbour(index) ? 1 : 0) + (value < 0 ? 1 : 0) + (value < -100 ? 1 : 0);
-			const CContinent* ownContinent = ContinentOf(ownCapital);
-			if (ownContinent != nullptr && ownContinent == ContinentOf(other->GetActingCapitalLocation()))
-			{
-				++priority;
-				++points;
-			}
-			if (validFaction && environment.IsValidFaction(other->GetFaction()) && other->GetFaction() != GetFaction())
-			{
-				++priority;
-				points += 2;
-			}
-			if (m_Politics.GetRulingIdeology() != other->GetPolitics().GetRulingIdeology())
-				++points;
-			if (relation->HasWar())
-			{
-				priority += 2;
-				points += 2;
-			}
-			if (relation->HasAlliance())
-				points -= 2;
-			if (other == this)
-			{
-				++priority;
-				points += 3;
-			}
-			priority = std::min(priority, 3);
-			if (CSpyPresence* spies = GetSpyPresence(index))
-			{
-				spies->SetLevel(CFixedPoint(IsMajor() ? points : points / 2));
-				spies->SetPriority(priority);
-			}
-			relation->SetValue(CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(value * 1000LL, -200000, 200000))));
-		}
-	}
-
+	StartRelationsAndSpies(start);
 	// 9. The technology effects follow the levels the history and the starting research
 	// gave.
 	m_technology->Recalculate();
 	// 10. Modifiers and the manpower ceiling.
 	RecalculateModifiers();
 	UpdateManpowerGain();
-
-	// 11. Manpower: what the country file gave, kept as it stands; without one, the
-	// ceiling less the losses of the months at war.
-	m_Economy.SetManpower(m_Economy.IsStartManpowerGiven() ? m_Economy.GetStartManpower() : m_Economy.GetManpowerGain());
-	if (!m_Economy.IsStartManpowerGiven() && Exists() && m_Standing.IsAtWar())
-	{
-		const CFixedPoint maxManpower = CDefines::GetInstance()->GetMilitaryValue(CDefines::MAX_MANPOWER);
-		const int64_t k = maxManpower.GetRaw() == 0 ? -1
-		                                            : static_cast<int64_t>(m_Economy.GetManpowerGain().GetRaw()) * 1000 / maxManpower.GetRaw();
-		const int64_t perMonth = static_cast<int64_t>(monthsOfWar) * 1000 * 120 / 1000;
-		const int64_t loss = (perMonth + 1000) * k / 1000;
-		const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(m_Economy.GetManpower().GetRaw()) - loss);
-		m_Economy.SetManpower(CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(left, std::numeric_limits<int32_t>::max()))));
-	}
-
+	StartManpower(start);
 	// 12. The last election is the start.
-	m_Politics.SetLastElection(today);
-
+	m_Politics.SetLastElection(start.today);
 	// 13. The ministers take office.
 	AssignMinisters(false, false);
-
 	// 14. Without a valid ruling ideology, the head of state's becomes it.
 	if (m_Politics.GetRulingIdeology() == nullptr || m_Politics.GetRulingIdeology()->GetIndex() == 0)
 		if (const CMinister* head = GetMinister(1); head != nullptr && head->IsValid() && head->GetIdeology() != nullptr)
