@@ -14,7 +14,7 @@
 
 class CAIPlannerState;
 class CFixedPoint;
-class CID;
+struct CID;
 class CKyvAI;
 class COwnerArea;
 class CProvince;

@@ -9,7 +9,7 @@
 inline constexpr int PAUSE_COUNTDOWN_SECONDS = 30;
 
 class CBookmark;
-class CID;
+struct CID;
 class CString;
 class CUnit;
 

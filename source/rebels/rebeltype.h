@@ -31,7 +31,7 @@
 #include <vector>
 
 class CEventScope;
-class CID;
+struct CID;
 class CIdeology;
 class CProvince;
 class CSubUnitDefinition;
