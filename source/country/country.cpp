@@ -324,19 +324,19 @@ void CCountry::Reset()
 	m_Territory.SetProvinceVictoryPoints(CFixedPoint());
 	m_Territory.SetOffmapVictoryPoints(CFixedPoint());
 	m_Military.SetSubUnitTally(0);
-	m_mobilized = false;
+	m_Standing.SetMobilized(false);
 	m_Military.SetOfficers(CFixedPoint());
 	m_Military.SetBrigadeCount(CFixedPoint());
 	m_Military.SetOfficersNeeded(0);
 	m_reset_counter_a = 0;
 	m_reset_counter_b = 0;
-	m_government_in_exile = false;
-	m_dissent = CFixedPoint();
+	m_Standing.SetGovernmentInExile(false);
+	m_Politics.SetDissent(CFixedPoint());
 	m_Espionage.SetSpies(CFixedPoint());
 	m_Territory.SetActingCapital(0);
 	++s_seat_serial;
 	m_WarRecord.ClearBattlesFought();
-	m_surrendered = false;
+	m_Standing.SetSurrendered(false);
 	m_Military.SetNukes(CFixedPoint());
 
 	// Each unit is taken off the list before the game state deletes it, so the loop
@@ -356,17 +356,17 @@ void CCountry::Reset()
 	for (int& decay : m_category_decay)
 		decay = 0;
 	// The country file's neutrality, else the middle of the scale; a save reads its own.
-	m_neutrality = m_start_neutrality_given ? m_start_neutrality : CFixedPoint(50);
+	m_Politics.RestoreStartingNeutrality();
 	m_strategic_warfare.Clear();
 
 	DeleteAll(m_Shipping.GetConvoys());
 	DeleteAll(m_Military.GetDeploymentQueue());
 
-	m_next_alignment_date = CKyvDate();
+	m_Politics.SetNextAlignmentDate(CKyvDate());
 	m_ScriptState.GetDecisionNames().RemoveAll();
 	m_Standing.GetHistoricalFriends().RemoveAll();
 	m_Standing.GetSupporters().RemoveAll();
-	m_alignment.Reset();
+	m_Politics.GetAlignment().Reset();
 	m_recalc_flag = false;
 
 	// The factions get back the members the country files gave them, and the country
@@ -429,7 +429,7 @@ void CCountry::Reset()
 	for (CLaw*& law : m_Politics.GetLaws())
 		law = &CNullLaw::GetInstance();
 
-	m_war_exhaustion = CFixedPoint();
+	m_Politics.SetWarExhaustion(CFixedPoint());
 	for (CFixedPoint& skill : m_category_skill)
 		skill = CFixedPoint();
 	m_Territory.SetCapital(0);
@@ -452,7 +452,7 @@ void CCountry::Reset()
 
 	m_Missions.SetLastCancel(CKyvDate());
 	m_Politics.SetLastElection(CKyvDate());
-	m_last_rebel_acceptance = CKyvDate();
+	m_Politics.SetLastRebelAcceptance(CKyvDate());
 
 	ResetSliders();
 
@@ -482,7 +482,7 @@ void CCountry::Reset()
 	m_Territory.GetOwnedProvinces().RemoveAll();
 	m_Territory.GetControlledProvinces().RemoveAll();
 	m_Territory.GetCoreProvinces().RemoveAll();
-	m_alignment.NoteCoresMoved();
+	m_Politics.GetAlignment().NoteCoresMoved();
 	m_work_list_2.RemoveAll();
 	m_Military.GetUsedNames().clear();
 
@@ -729,9 +729,9 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 		copy.Scale(factor);
 		total.Add(copy);
 	};
-	addScaledCopy(0, "war_exhaustion", m_war_exhaustion);
-	addScaledCopy(1, "dissent", m_dissent);
-	CFixedPoint neutrality = m_neutrality;
+	addScaledCopy(0, "war_exhaustion", m_Politics.GetWarExhaustion());
+	addScaledCopy(1, "dissent", m_Politics.GetDissent());
+	CFixedPoint neutrality = m_Politics.GetNeutrality();
 	if (const CDiplomacyStatus* threat = GetRelation(m_Standing.GetHighestThreat().GetIndex()); threat != nullptr && !m_Standing.GetHighestThreat().IsNull())
 		neutrality -= threat->GetThreat();
 	if (neutrality < CFixedPoint())
@@ -833,9 +833,7 @@ void CCountry::KeepAsStart()
 	m_Diplomacy.SetStartFaction(GetFaction());
 	m_Economy.KeepStartManpower();
 	m_Shipping.KeepStartingShips();
-	m_start_neutrality = m_neutrality;
-	m_start_neutrality_given = m_neutrality_read;
-	m_neutrality_read = false;
+	m_Politics.KeepStartingNeutrality();
 	m_Politics.KeepStartingValues();
 	m_start_research.RemoveAll();
 	for (int technology : m_research)
@@ -914,16 +912,16 @@ bool CCountry::HasStaticModifier(const CStaticModifier* modifier) const
 
 void CCountry::SetMobilized(bool on)
 {
-	if (!m_mobilized && on)
+	if (!m_Standing.IsMobilized() && on)
 	{
 		const int days = CDefines::GetInstance()->GetCountryValue(CDefines::MOBILIZATION_BONUS_DAYS).GetRaw() / 1000;
 		AddTimedModifier("initial_mobilization", days);
-		m_mobilized = true;
+		m_Standing.SetMobilized(true);
 	}
-	else if (m_mobilized && !on)
+	else if (m_Standing.IsMobilized() && !on)
 	{
 		RemoveTimedModifier(CStaticModifierDataBase::GetInstance().GetModifier("initial_mobilization"));
-		m_mobilized = false;
+		m_Standing.SetMobilized(false);
 	}
 }
 

@@ -236,7 +236,7 @@ public:
 	void RecountUnits();
 	// last_rebel_acceptance = today.
 	void SetLastRebelAcceptance();
-	const CKyvDate& GetLastRebelAcceptance() const { return m_last_rebel_acceptance; }
+	const CKyvDate& GetLastRebelAcceptance() const { return m_Politics.GetLastRebelAcceptance(); }
 	// Lifts the fog of war over a country for some months (a second call for the same
 	// country moves the end instead of adding a record).
 	void RemoveFogOfWar(const CCountryTag& target, int months);
@@ -300,11 +300,11 @@ public:
 	void AddNukes(const CFixedPoint& amount) { m_Military.AddNukes(amount); }
 	const CKyvDate& GetLastElection() const { return m_Politics.GetLastElection(); }
 	void SetLastElection(const CKyvDate& date) { m_Politics.SetLastElection(date); }
-	const CAlignment& GetAlignment() const { return m_alignment; }
-	CAlignment& GetAlignment() { return m_alignment; }
+	const CAlignment& GetAlignment() const { return m_Politics.GetAlignment(); }
+	CAlignment& GetAlignment() { return m_Politics.GetAlignment(); }
 	// The position on the political map (Lua's GetAlignmentCord).
-	const CAlignment::SPoint& GetAlignmentCord() const { return m_alignment.GetPosition(); }
-	void SetAlignmentPosition(const CAlignment::SPoint& position) { m_alignment.SetPosition(position); }
+	const CAlignment::SPoint& GetAlignmentCord() const { return m_Politics.GetAlignment().GetPosition(); }
+	void SetAlignmentPosition(const CAlignment::SPoint& position) { m_Politics.GetAlignment().SetPosition(position); }
 	// The effects, which make the mission, define these (activemission.cpp).
 	CActiveMission& GetActiveMission();
 	const CActiveMission& GetActiveMission() const;
@@ -486,18 +486,18 @@ public:
 	void SetAtWar(bool atWar) { m_Standing.SetAtWar(atWar); }
 	const CCountryTag& GetOverlord() const { return m_Standing.GetOverlord(); }
 	bool IsPuppet() const { return m_Standing.HasOverlord(); }
-	bool IsMajor() const { return m_major || m_Economy.GetMaxIC() > 100; }
+	bool IsMajor() const { return m_Standing.IsNamedMajor() || m_Economy.GetMaxIC() > 100; }
 	int GetNumberOfFreeSpies() const { return m_Espionage.GetSpies().GetTruncated(); }
 	bool HasColor() const { return m_Identity.HasColor(); }
 	const CColor& GetColor(int slot = 0) const { return m_Identity.GetColor(slot); }
 	void SetColor(int slot, const CColor& color) { m_Identity.SetColor(slot, color); }
-	bool IsGovernmentInExile() const { return m_government_in_exile; }
-	bool IsMobilized() const { return m_mobilized; }
-	CFixedPoint GetNeutrality() const { return m_neutrality; }
-	void SetNeutrality(const CFixedPoint& value) { m_neutrality = value; }
-	CFixedPoint GetWarExhaustion() const { return m_war_exhaustion; }
-	void SetWarExhaustion(const CFixedPoint& value) { m_war_exhaustion = value; }
-	CFixedPoint GetDissent() const { return m_dissent; }
+	bool IsGovernmentInExile() const { return m_Standing.IsGovernmentInExile(); }
+	bool IsMobilized() const { return m_Standing.IsMobilized(); }
+	CFixedPoint GetNeutrality() const { return m_Politics.GetNeutrality(); }
+	void SetNeutrality(const CFixedPoint& value) { m_Politics.SetNeutrality(value); }
+	CFixedPoint GetWarExhaustion() const { return m_Politics.GetWarExhaustion(); }
+	void SetWarExhaustion(const CFixedPoint& value) { m_Politics.SetWarExhaustion(value); }
+	CFixedPoint GetDissent() const { return m_Politics.GetDissent(); }
 	// Battles fought with a winner, by combat kind (1 land, 2 naval, 3 air).
 	int GetBattlesFought(int kind) const { return m_WarRecord.GetBattlesFought(kind); }
 	void AddBattleFought(int kind) { m_WarRecord.AddBattleFought(kind); }
@@ -505,7 +505,7 @@ public:
 	CCountryWarRecord& GetWarRecord() { return m_WarRecord; }
 	const CCountryWarRecord& GetWarRecord() const { return m_WarRecord; }
 	// Stores dissent, a negative value as 0.
-	void SetDissent(const CFixedPoint& value) { m_dissent = value < CFixedPoint() ? CFixedPoint() : value; }
+	void SetDissent(const CFixedPoint& value) { m_Politics.SetDissent(value < CFixedPoint() ? CFixedPoint() : value); }
 	CFixedPoint GetTotalLeadership() const { return m_Economy.GetTotalLeadership(); }
 	const CCountryTag& GetHighestThreat() const { return m_Standing.GetHighestThreat(); }
 	void SetHighestThreat(const CCountryTag& tag) { m_Standing.SetHighestThreat(tag); }
@@ -516,7 +516,8 @@ public:
 	const CIdeology* GetRulingIdeology() const { return m_Politics.GetRulingIdeology(); }
 	bool HasElections() const { return m_Politics.HasElections(); }
 	// The government, the ruling ideology, the ministers and laws, the elections, the
-	// parties and national unity.
+	// parties and national unity, the neutrality, dissent and war exhaustion, and the
+	// alignment.
 	CCountryPolitics& GetPolitics() { return m_Politics; }
 	const CCountryPolitics& GetPolitics() const { return m_Politics; }
 	const CLaw* GetLaw(int group) const;
@@ -588,7 +589,7 @@ public:
 	// A caller may change the list through it: the alignment counts the lost cores again.
 	CList<int>& GetCoreProvinces()
 	{
-		m_alignment.NoteCoresMoved();
+		m_Politics.GetAlignment().NoteCoresMoved();
 		return m_Territory.GetCoreProvinces();
 	}
 	const CList<int>& GetCoreProvinces() const { return m_Territory.GetCoreProvinces(); }
@@ -618,8 +619,8 @@ public:
 	// the figures summed over the provinces.
 	const CCountryTerritory& GetTerritory() const { return m_Territory; }
 	CCountryTerritory& AccessTerritory() { return m_Territory; }
-	// The overlord, the war, and the lists of the countries this one stands with or
-	// against.
+	// The overlord, the war, mobilisation, surrender and exile, and the lists of the
+	// countries this one stands with or against.
 	const CCountryStanding& GetStanding() const { return m_Standing; }
 	CCountryStanding& AccessStanding() { return m_Standing; }
 	// The computer player and its strategies.
@@ -1051,7 +1052,7 @@ public:
 	void Surrender();
 	// The daily test: surrenders once, at war, owning land, at the full surrender level.
 	bool CheckSurrender();
-	bool HasSurrendered() const { return m_surrendered; }
+	bool HasSurrendered() const { return m_Standing.HasSurrendered(); }
 	CCountryTag FindSurrenderWinnerForTest() const { return FindSurrenderWinner(); }
 	// The surrender headline and the surrender or exile details.
 	CString GetSurrenderTitle() const;
@@ -1512,7 +1513,8 @@ private:
 	// The combats going on and the battles fought.
 	CCountryWarRecord m_WarRecord;
 	// The government, the ruling ideology, the ministers and laws, the elections, the
-	// parties and national unity.
+	// parties and national unity, the neutrality, dissent and war exhaustion, and the
+	// alignment.
 	CCountryPolitics m_Politics;
 	// The statuses toward the other countries, the pending actions, the diplomatic
 	// influence and the faction.
@@ -1527,8 +1529,8 @@ private:
 	// The provinces owned, controlled and cored, the capitals, the areas and bases, and
 	// the figures summed over the provinces.
 	CCountryTerritory m_Territory;
-	// The overlord, the war, and the lists of the countries this one stands with or
-	// against.
+	// The overlord, the war, mobilisation, surrender and exile, and the lists of the
+	// countries this one stands with or against.
 	CCountryStanding m_Standing;
 	// The computer player and its strategies.
 	CCountryStrategyState m_StrategyState;
@@ -1554,16 +1556,6 @@ public:
 	std::vector<int> m_sub_unit_entries;
 	// Scratch text; emptied by the reset.
 	CString m_work_text;
-	// The country has mobilised.
-	bool m_mobilized = false;
-	// The country is a government in exile: its own national stockpile is its pool.
-	bool m_government_in_exile = false;
-	// Position in the alignment triangle.
-	CAlignment m_alignment;
-	// Date of the next alignment step.
-	CKyvDate m_next_alignment_date;
-	// The country counts as a major power (so does any country whose maximum IC exceeds 100).
-	bool m_major = false;
 	// Technologies being researched, in order.
 	CList<int> m_research;
 	// The research list of the country file, which every new game starts with.
@@ -1580,18 +1572,10 @@ public:
 	std::vector<std::pair<CCountryTag, int>> m_granted_shares;
 	// The static modifier "attrition_mod".
 	const CStaticModifier* m_attrition_modifier = nullptr;
-	// The country has surrendered (it surrenders once); cleared by the reset.
-	bool m_surrendered = false;
-	// Neutrality.
-	CFixedPoint m_neutrality{50};
 	// Scratch values; zeroed by the reset.
 	int m_reset_values[6] = {};
-	// Date the country last gave in to rebel demands.
-	CKyvDate m_last_rebel_acceptance;
 	// Dated removals of the fog of war toward other countries (owned).
 	CList<CCountryDate*> m_fog_removals;
-	// War exhaustion.
-	CFixedPoint m_war_exhaustion;
 	// Copies of the static modifiers "war_exhaustion", "dissent" and "neutrality", scaled by the country's values
 	// and added by the modifier recalculation.
 	CStaticModifier m_copied_static_modifiers[3]{CStaticModifier(CString("war_exhaustion")), CStaticModifier(CString("dissent")),
@@ -1606,19 +1590,12 @@ public:
 	CList<CConstruction*> m_constructions;
 	// Scratch flag; cleared by the reset and by the recalculation.
 	bool m_recalc_flag = false;
-	// Dissent (never below 0).
-	CFixedPoint m_dissent;
 	// Scratch list; emptied by the reset.
 	CList<int> m_work_list_2;
 	// Research decay per technology category given by the ministers, in thousandths (recomputed).
 	std::vector<int> m_category_decay;
 	// Strategic warfare state.
 	CStrategicWarfare m_strategic_warfare;
-	// The neutrality the country file gave, which the reset puts back (50 without
-	// "neutrality" in the file); m_neutrality_read marks one read since the last keep.
-	CFixedPoint m_start_neutrality;
-	bool m_start_neutrality_given = false;
-	bool m_neutrality_read = false;
 	// The agreements read last and those of the country file (the diplomacy part keeps
 	// the statuses' values the country file gave).
 	std::vector<SStartingAgreement> m_read_agreements;

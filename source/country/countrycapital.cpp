@@ -8,7 +8,7 @@
 
 CGoodsPool& CCountry::GetPool()
 {
-	if (!m_government_in_exile)
+	if (!m_Standing.IsGovernmentInExile())
 		if (CProvince* capital = GetActingCapitalLocation())
 			return capital->GetPool();
 	return m_Economy.GetGoodsPools()[POOL_POOL];

@@ -271,7 +271,7 @@ void CCountry::GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, 
 	// 4. Alliance.
 	if (status->HasAlliance())
 		add(ids.m_Alliance, 0);
-	else if (!(ownFaction && targetFaction) && !IsSubject() && !m_government_in_exile &&
+	else if (!(ownFaction && targetFaction) && !IsSubject() && !m_Standing.IsGovernmentInExile() &&
 	         !(target->IsSubject() && !(target->m_Standing.GetOverlord() == GetTag())))
 		add(ids.m_Alliance, 1);
 
@@ -312,7 +312,7 @@ void CCountry::GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, 
 	if (atWarWithTarget)
 		return;
 	add(ids.m_Licence, 1);
-	if (!m_government_in_exile && !target->m_government_in_exile && !IsSubject())
+	if (!m_Standing.IsGovernmentInExile() && !target->IsGovernmentInExile() && !IsSubject())
 		add(ids.m_Debt, reverse != nullptr && reverse->AllowDebts() ? 0 : 1);
 	if (!targetFaction && !target->IsSubject())
 	{

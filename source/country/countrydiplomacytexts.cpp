@@ -176,7 +176,7 @@ SMessageText CCountry::GetDriftTooltip() const
 
 	// 1. The drift vector.
 	// The pulls of this moment, worked out on a copy: the tooltip changes nothing.
-	CAlignment pulls = m_alignment;
+	CAlignment pulls = m_Politics.GetAlignment();
 	const CAlignment::SPoint vector = pulls.ComputePulls(*this);
 	const auto signedValue = [](const CFixedPoint& value) {
 		return CString(value.GetRaw() > 0 ? "+" : "") + TwoDecimals(value);
@@ -217,7 +217,7 @@ SMessageText CCountry::GetDriftTooltip() const
 			        CAlignment::GetProximityPull(group, *this), CFixedPoint(), CFixedPoint(), CFixedPoint(),
 			        CAlignment::GetInfluencePull(group, *this)};
 			// The pushes act only within 200 of the pole.
-			if (m_alignment.GetDistanceFrom(group).GetTruncated() < 40000)
+			if (m_Politics.GetAlignment().GetDistanceFrom(group).GetTruncated() < 40000)
 			{
 				parts.revanchism = CAlignment::GetRevanchismPull(group, *this);
 				parts.threat = CAlignment::GetThreatPull(group, *this);

@@ -346,7 +346,7 @@ CFixedPoint CCountry::GetConsumerGoodsNeed() const
 		CFixedPoint threat;
 		if (const CDiplomacyStatus* status = GetRelation(m_Standing.GetHighestThreat().GetIndex()); status != nullptr && !m_Standing.GetHighestThreat().IsNull())
 			threat = status->GetThreat();
-		const CFixedPoint calm = std::clamp((m_neutrality - threat) / CFixedPoint(100), CFixedPoint(), CFixedPoint(1));
+		const CFixedPoint calm = std::clamp((m_Politics.GetNeutrality() - threat) / CFixedPoint(100), CFixedPoint(), CFixedPoint(1));
 		// brigade_count holds the land brigades as a fixed-point number.
 		const CFixedPoint brigades = m_Military.GetBrigadeCount() / CFixedPoint(m_Economy.GetAvailableIC());
 		need += CFixedPoint::FromRaw(250) * brigades * calm;
@@ -432,7 +432,7 @@ void CCountry::SendSurplusToOverlord()
 	CGoodsPool& sent = m_Economy.GetGoodsPools()[POOL_TO_OVERLORD];
 	sent.Clear();
 	CCountry* overlord = m_Standing.GetOverlord().GetCountry();
-	if (!IsSubject() || overlord == nullptr || overlord == this || !overlord->Exists() || m_government_in_exile ||
+	if (!IsSubject() || overlord == nullptr || overlord == this || !overlord->Exists() || m_Standing.IsGovernmentInExile() ||
 	    m_Territory.GetActingCapital() != m_Territory.GetCapital())
 		return;
 	const COwnerArea* ownArea = AreaOf(GetActingCapitalLocation());

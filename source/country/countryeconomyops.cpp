@@ -118,7 +118,7 @@ CString CCountry::GetDissentTooltip() const
 		if (const CModifierDefinition* definition = CModifierDefinition::Get(MODIFIER_DISSENT))
 			if (const CString value = CModifier::FormatTypeValue(*definition, modifier); value.GetLength() > 1)
 				text += "\n" + Localise("DISSENTV_IRO2") + value;
-	if (m_dissent.GetRaw() != 0)
+	if (m_Politics.GetDissent().GetRaw() != 0)
 		text += "\n" + Localise("DISSENTV_IRO3") + m_copied_static_modifiers[1].GetDescription();
 	return text;
 }

@@ -48,13 +48,13 @@ void CCountry::RemoveControlledProvince(int province)
 
 CList<int>::CNode* CCountry::AddCoreProvince(int province)
 {
-	m_alignment.NoteCoresMoved();
+	m_Politics.GetAlignment().NoteCoresMoved();
 	return AddOnce(m_Territory.GetCoreProvinces(), province);
 }
 
 void CCountry::RemoveCoreProvince(int province)
 {
-	m_alignment.NoteCoresMoved();
+	m_Politics.GetAlignment().NoteCoresMoved();
 	m_Territory.GetCoreProvinces().Remove(province);
 }
 
@@ -150,7 +150,7 @@ void CCountry::SetSliderLocked(int slider, bool locked)
 
 void CCountry::SetLastRebelAcceptance()
 {
-	m_last_rebel_acceptance = GetCountryEnvironment().GetCurrentDate();
+	m_Politics.SetLastRebelAcceptance(GetCountryEnvironment().GetCurrentDate());
 }
 
 void CCountry::RemoveFogOfWar(const CCountryTag& target, int months)

@@ -84,7 +84,7 @@ CFixedPoint CCountry::GetMonthlyManpowerGain() const
 	// A government in exile: a province of the list that another country holds gives a
 	// tenth of its base manpower instead of the sum so far. While the list holds only
 	// provinces this country controls, this changes nothing.
-	if (m_government_in_exile)
+	if (m_Standing.IsGovernmentInExile())
 		for (int id : m_Territory.GetControlledProvinces())
 			if (const CProvince* province = ProvinceById(id); province != nullptr && !(province->GetController() == GetTag()))
 				sum = CFixedPoint::FromRaw(100) * province->GetManpower();
@@ -185,9 +185,8 @@ CFixedPoint CCountry::GetVictoryPointLossRatio() const
 
 void CCountry::AddWarExhaustion(const CFixedPoint& amount)
 {
-	m_war_exhaustion += amount;
-	if (m_war_exhaustion.GetRaw() < 0)
-		m_war_exhaustion = CFixedPoint();
+	const CFixedPoint exhaustion = m_Politics.GetWarExhaustion() + amount;
+	m_Politics.SetWarExhaustion(exhaustion.GetRaw() < 0 ? CFixedPoint() : exhaustion);
 }
 
 void CCountry::AddDiploInfluence(const CFixedPoint& amount)

@@ -196,7 +196,7 @@ void CCountry::StartWarExhaustion(SNewGameStart& start)
 	if (m_Standing.IsAtWar())
 	{
 		const int64_t raw = std::min<int64_t>(10000, static_cast<int64_t>(start.monthsOfWar) * 1000 * 50 / 1000);
-		m_war_exhaustion = CFixedPoint::FromRaw(static_cast<int32_t>(raw));
+		m_Politics.SetWarExhaustion(CFixedPoint::FromRaw(static_cast<int32_t>(raw)));
 		return;
 	}
 	CKyvDate reference = today;
@@ -208,7 +208,7 @@ void CCountry::StartWarExhaustion(SNewGameStart& start)
 				reference = ended;
 		}
 	const int64_t raw = 3000 - static_cast<int64_t>(MonthsBetween(reference, today)) * 50;
-	m_war_exhaustion = CFixedPoint::FromRaw(static_cast<int32_t>(std::max<int64_t>(0, raw)));
+	m_Politics.SetWarExhaustion(CFixedPoint::FromRaw(static_cast<int32_t>(std::max<int64_t>(0, raw))));
 }
 
 // 6. The stock, in the acting capital's pool.

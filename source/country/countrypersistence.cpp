@@ -447,9 +447,14 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("capital"), c.m_Territory.GetCapital()); }},
 		{"acting_capital", [](C& c, CReader& reader, int) { c.SetActingCapital(ReadWhole(reader)); },
 		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("acting_capital"), c.m_Territory.GetActingCapital()); }},
-		{"government_in_exile", [](C& c, CReader& reader, int) { reader.ReadBool(c.m_government_in_exile); },
+		{"government_in_exile",
+		 [](C& c, CReader& reader, int) {
+			 bool exile = c.m_Standing.IsGovernmentInExile();
+			 reader.ReadBool(exile);
+			 c.m_Standing.SetGovernmentInExile(exile);
+		 },
 		 [](const C& c, CWriter& writer) {
-			 if (c.m_government_in_exile)
+			 if (c.m_Standing.IsGovernmentInExile())
 				 writer.WriteKeyword(Kw("government_in_exile"), KW_yes);
 		 }},
 		{"fixed_ai_strategy", [](C& c, CReader& reader, int) { c.m_StrategyState.SetFixedStrategy(ReadSwitch(reader, c.m_StrategyState.IsFixedStrategy())); },
@@ -530,13 +535,23 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 for (const CCountryDate* removal : c.m_fog_removals)
 				 writer.WriteKeyedObject(Kw("remove_fow"), *removal);
 		 }},
-		{"last_rebel_acceptance", [](C& c, CReader& reader, int) { ReadDate(reader, c.m_last_rebel_acceptance); },
+		{"last_rebel_acceptance",
+		 [](C& c, CReader& reader, int) {
+			 CKyvDate date = c.m_Politics.GetLastRebelAcceptance();
+			 ReadDate(reader, date);
+			 c.m_Politics.SetLastRebelAcceptance(date);
+		 },
 		 [](const C& c, CWriter& writer) {
-			 if (c.m_last_rebel_acceptance.GetYear() > 1)
-				 WriteDate(writer, "last_rebel_acceptance", c.m_last_rebel_acceptance);
+			 if (c.m_Politics.GetLastRebelAcceptance().GetYear() > 1)
+				 WriteDate(writer, "last_rebel_acceptance", c.m_Politics.GetLastRebelAcceptance());
 		 }},
-		{"war_exhaustion", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_war_exhaustion); },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("war_exhaustion"), c.m_war_exhaustion); }},
+		{"war_exhaustion",
+		 [](C& c, CReader& reader, int) {
+			 CFixedPoint exhaustion = c.m_Politics.GetWarExhaustion();
+			 reader.ReadFixedPoint(exhaustion);
+			 c.m_Politics.SetWarExhaustion(exhaustion);
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("war_exhaustion"), c.m_Politics.GetWarExhaustion()); }},
 		{"diplo_influence",
 		 [](C& c, CReader& reader, int) {
 			 CFixedPoint influence = c.m_Diplomacy.GetInfluence();
@@ -564,9 +579,14 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 				 writer.WriteFixedPoint(Kw("total_leadership"), c.m_Economy.GetTotalLeadership());
 		 }},
 		// A country surrenders once a game: a loaded one does not surrender again.
-		{"surrendered", [](C& c, CReader& reader, int) { reader.ReadBool(c.m_surrendered); },
+		{"surrendered",
+		 [](C& c, CReader& reader, int) {
+			 bool surrendered = c.m_Standing.HasSurrendered();
+			 reader.ReadBool(surrendered);
+			 c.m_Standing.SetSurrendered(surrendered);
+		 },
 		 [](const C& c, CWriter& writer) {
-			 if (c.m_surrendered)
+			 if (c.m_Standing.HasSurrendered())
 				 writer.WriteBool(Kw("surrendered"), true);
 		 }},
 		{"distribution", [](C& c, CReader& reader, int) { c.ReadSliderList(reader, c.m_Economy.GetProductionDistribution()); },
@@ -637,10 +657,13 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("popularity"), c.m_Politics.GetPopularity()); }},
 		{"neutrality",
 		 [](C& c, CReader& reader, int) {
-			 if (reader.ReadFixedPoint(c.m_neutrality))
-				 c.m_neutrality_read = true;
+			 CFixedPoint neutrality = c.m_Politics.GetNeutrality();
+			 const bool read = reader.ReadFixedPoint(neutrality);
+			 c.m_Politics.SetNeutrality(neutrality);
+			 if (read)
+				 c.m_Politics.NoteNeutralityRead();
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("neutrality"), c.m_neutrality); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("neutrality"), c.m_Politics.GetNeutrality()); }},
 		{"officers",
 		 [](C& c, CReader& reader, int) {
 			 CFixedPoint officers = c.m_Military.GetOfficers();
@@ -980,18 +1003,33 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 				 c.AddSupporter(CCountryDataBase::GetInstance().FindTag(value.GetString()));
 		 },
 		 [](const C& c, CWriter& writer) { WriteTags(writer, "supporters", c.m_Standing.GetSupporters()); }},
-		{"mobilize", [](C& c, CReader& reader, int) { reader.ReadBool(c.m_mobilized); },
+		{"mobilize",
+		 [](C& c, CReader& reader, int) {
+			 bool mobilized = c.m_Standing.IsMobilized();
+			 reader.ReadBool(mobilized);
+			 c.m_Standing.SetMobilized(mobilized);
+		 },
 		 [](const C& c, CWriter& writer) {
-			 if (c.m_mobilized)
+			 if (c.m_Standing.IsMobilized())
 				 writer.WriteKeyword(Kw("mobilize"), KW_yes);
 		 }},
-		{"alignment", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_alignment); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("alignment"), c.m_alignment); }},
+		{"alignment", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_Politics.GetAlignment()); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("alignment"), c.m_Politics.GetAlignment()); }},
 		// The day of the next drift step, so that a loaded game steps on the same days.
-		{"next_alignment_date", [](C& c, CReader& reader, int) { ReadDate(reader, c.m_next_alignment_date); },
-		 [](const C& c, CWriter& writer) { WriteDate(writer, "next_alignment_date", c.m_next_alignment_date); }},
-		{"dissent", [](C& c, CReader& reader, int) { reader.ReadFixedPoint(c.m_dissent); },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("dissent"), c.m_dissent); }},
+		{"next_alignment_date",
+		 [](C& c, CReader& reader, int) {
+			 CKyvDate date = c.m_Politics.GetNextAlignmentDate();
+			 ReadDate(reader, date);
+			 c.m_Politics.SetNextAlignmentDate(date);
+		 },
+		 [](const C& c, CWriter& writer) { WriteDate(writer, "next_alignment_date", c.m_Politics.GetNextAlignmentDate()); }},
+		{"dissent",
+		 [](C& c, CReader& reader, int) {
+			 CFixedPoint dissent = c.m_Politics.GetDissent();
+			 reader.ReadFixedPoint(dissent);
+			 c.m_Politics.SetDissent(dissent);
+		 },
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("dissent"), c.m_Politics.GetDissent()); }},
 		{"national_unity",
 		 [](C& c, CReader& reader, int) {
 			 CFixedPoint unity = c.m_Politics.GetNationalUnity();
@@ -1235,7 +1273,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](C& c, CReader& reader, int) {
 			 bool major = false;
 			 reader.ReadBool(major);
-			 c.m_major = major;
+			 c.m_Standing.SetNamedMajor(major);
 		 },
 		 nullptr},
 		{"graphical_culture",

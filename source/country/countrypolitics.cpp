@@ -93,6 +93,18 @@ void CCountryPolitics::RestoreStartingValues()
 	m_Organization = m_StartOrganization;
 }
 
+void CCountryPolitics::KeepStartingNeutrality()
+{
+	m_StartNeutrality = m_Neutrality;
+	m_StartNeutralityGiven = m_NeutralityRead;
+	m_NeutralityRead = false;
+}
+
+void CCountryPolitics::RestoreStartingNeutrality()
+{
+	m_Neutrality = m_StartNeutralityGiven ? m_StartNeutrality : CFixedPoint(50);
+}
+
 void CCountry::SetLaw(int group, CLaw* law)
 {
 	if (group < 0 || law == nullptr)
@@ -181,7 +193,7 @@ void CCountry::UpdatePartyPopularity()
 		const int64_t draw = GetRandomFixedPoint(DRAW_POPULARITY_NOISE, index).GetRaw();
 		const int64_t noise = Mul(draw, randomness) - randomness / 2;
 		const int ministers = CountMinistersOf(m_Politics.GetMinisters(), &ideology);
-		const int64_t dissent = ministers >= 2 ? Mul(Mul(int64_t{ministers} * 1000, m_dissent.GetRaw()), penalty) : 0;
+		const int64_t dissent = ministers >= 2 ? Mul(Mul(int64_t{ministers} * 1000, m_Politics.GetDissent().GetRaw()), penalty) : 0;
 		const int64_t change = ruling + noise + dissent + pull;
 		popularity.SetFactor(index, CFixedPoint::FromRaw(static_cast<int32_t>(change)));
 		const int64_t value = int64_t{popularity.GetValue(index).GetRaw()} + change;
@@ -205,7 +217,7 @@ CString CCountry::GetPartyTooltip(const CIdeology& ideology) const
 	const int ministers = CountMinistersOf(m_Politics.GetMinisters(), &ideology);
 	if (ministers >= 2)
 	{
-		const int64_t dissent = Mul(Mul(int64_t{ministers} * 1000, m_dissent.GetRaw()),
+		const int64_t dissent = Mul(Mul(int64_t{ministers} * 1000, m_Politics.GetDissent().GetRaw()),
 		                            defines->GetCountryValue(CDefines::ELECTION_MINISTER_DISSENT_PENALTY).GetRaw());
 		text += "\n" + CLocalisedText(CString("POL_PARTY_MINISTER_DISSENT")).Format(settings) +
 		        CString(CFixedPoint::FromRaw(static_cast<int32_t>(dissent)), 2);

@@ -4,7 +4,9 @@
 // group, the ministers of its history and those who can be appointed now, the last
 // election and whether the country holds any, the parties' popularity and organisation,
 // and national unity; with the unity and party figures of the country file, which a reset
-// of the game puts back.
+// of the game puts back. Beside them the figures of the country's mood (neutrality, dissent,
+// war exhaustion, and the day it last gave in to rebels) and its place on the political map
+// (the alignment and the day of its next drift step).
 //
 // The country owns the historical ministers (it deletes them when it goes); the possible
 // ministers are a view of them, and the government, ideology, ministers in office and laws
@@ -12,6 +14,7 @@
 
 #include "core/fixedpoint.h"
 #include "core/list.h"
+#include "politics/alignment.h"
 #include "politics/ideology.h"
 #include "text/kyvdate.h"
 
@@ -64,6 +67,30 @@ public:
 	void KeepStartingValues();
 	void RestoreStartingValues();
 
+	// Neutrality, 50 until a country file or a save gives one.
+	CFixedPoint GetNeutrality() const { return m_Neutrality; }
+	void SetNeutrality(const CFixedPoint& value) { m_Neutrality = value; }
+	// A "neutrality" statement was read since the last keep.
+	void NoteNeutralityRead() { m_NeutralityRead = true; }
+	// The neutrality becomes the country file's when a statement gave it; a reset puts
+	// the country file's back, else the middle of the scale.
+	void KeepStartingNeutrality();
+	void RestoreStartingNeutrality();
+	// Dissent and war exhaustion, stored as given (the country keeps them at 0 or above).
+	CFixedPoint GetDissent() const { return m_Dissent; }
+	void SetDissent(const CFixedPoint& value) { m_Dissent = value; }
+	CFixedPoint GetWarExhaustion() const { return m_WarExhaustion; }
+	void SetWarExhaustion(const CFixedPoint& value) { m_WarExhaustion = value; }
+	// The day the country last gave in to rebel demands; the null date for never.
+	const CKyvDate& GetLastRebelAcceptance() const { return m_LastRebelAcceptance; }
+	void SetLastRebelAcceptance(const CKyvDate& date) { m_LastRebelAcceptance = date; }
+
+	// The place on the political map, and the day of its next drift step.
+	CAlignment& GetAlignment() { return m_Alignment; }
+	const CAlignment& GetAlignment() const { return m_Alignment; }
+	const CKyvDate& GetNextAlignmentDate() const { return m_NextAlignmentDate; }
+	void SetNextAlignmentDate(const CKyvDate& date) { m_NextAlignmentDate = date; }
+
 private:
 	CGovernment* m_Government = nullptr;
 	CIdeology* m_RulingIdeology = nullptr;
@@ -80,4 +107,13 @@ private:
 	CFixedPoint m_StartNationalUnity;
 	CIdeologyData m_StartPopularity;
 	CIdeologyData m_StartOrganization;
+	CFixedPoint m_Neutrality{50};
+	CFixedPoint m_StartNeutrality;
+	bool m_StartNeutralityGiven = false;
+	bool m_NeutralityRead = false;
+	CFixedPoint m_Dissent;
+	CFixedPoint m_WarExhaustion;
+	CKyvDate m_LastRebelAcceptance;
+	CAlignment m_Alignment;
+	CKyvDate m_NextAlignmentDate;
 };

@@ -146,7 +146,7 @@ const CList<CCountryTag>& CCountry::GetPossibleLiberations()
 	m_Standing.GetPossibleLiberations().RemoveAll();
 	for (const CCountry* country : GetCountryGameHooks().GetCountries())
 	{
-		if (country == nullptr || country == this || !country->m_government_in_exile || !country->Exists())
+		if (country == nullptr || country == this || !country->IsGovernmentInExile() || !country->Exists())
 			continue;
 		const CProvince* capital = country->GetCapitalLocation();
 		if (capital == nullptr || capital->GetController().GetIndex() != GetTag().GetIndex())

@@ -126,11 +126,11 @@ void CCountry::UpdateWarStatus(bool starting)
 		m_StrategyState.GetStrategy().Recalculate(today);
 		m_StrategyState.GetStrategy().SetTheatresOutdated(true);
 	}
-	if (!m_mobilized && m_Standing.IsAtWar())
+	if (!m_Standing.IsMobilized() && m_Standing.IsAtWar())
 		SetMobilized(true);
 	if (starting)
 		return;
-	if (GetCountryEnvironment().IsAIControlled(GetTag()) && m_mobilized && !m_Standing.IsAtWar())
+	if (GetCountryEnvironment().IsAIControlled(GetTag()) && m_Standing.IsMobilized() && !m_Standing.IsAtWar())
 		SetMobilized(false);
 	// Units that now face enemies start combats and combats between former enemies end.
 	// Not while a game is set up or loaded: the combats a save holds are read with it.
@@ -248,10 +248,10 @@ void CCountry::UpdateTriggeredModifiers()
 void CCountry::SetGovernmentInExile(bool exile)
 {
 	CCountryEnvironment& environment = GetCountryEnvironment();
-	if (exile && !m_government_in_exile)
+	if (exile && !m_Standing.IsGovernmentInExile())
 	{
 		m_Economy.GetGoodsPools()[POOL_POOL].Set(CGoodsPool::_MONEY_, CFixedPoint());
-		m_government_in_exile = true;
+		m_Standing.SetGovernmentInExile(true);
 		m_Economy.SetManpower(CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_Economy.GetManpower().GetRaw()} * 100 / 1000)));
 		m_Military.SetOfficers(CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_Military.GetOfficers().GetRaw()} * 100 / 1000)));
 		m_constructions.RemoveAndDeleteAll();
@@ -319,7 +319,7 @@ void CCountry::SetGovernmentInExile(bool exile)
 				SetActingCapital(leader->GetCapital());
 		}
 	}
-	else if (!exile && m_government_in_exile)
+	else if (!exile && m_Standing.IsGovernmentInExile())
 	{
 		// Back home, the army's sub-units that need no supplies (raised in exile) become
 		// the militia type of the defines, when the sub-unit types know it.
@@ -340,7 +340,7 @@ void CCountry::SetGovernmentInExile(bool exile)
 				unit->RecalculateCombinedDefinition();
 		}
 	}
-	m_government_in_exile = exile;
+	m_Standing.SetGovernmentInExile(exile);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 // CCountryStanding: where a country stands among the others: its overlord, whether it is
-// at war, and the lists the recalculation derives from the relations, the map and the
+// at war, mobilised, surrendered, a government in exile or named a major power, and the lists the recalculation derives from the relations, the map and the
 // factions (vassals, allies, war partners, friends, guarantors, neighbours, the countries
 // at war with it or spying on it, the border lengths), with the lists it keeps itself
 // (supporters, warnings, historical friends) and those rebuilt on request (possible
@@ -24,6 +24,19 @@ public:
 	// The country is at war with somebody (recomputed).
 	bool IsAtWar() const { return m_AtWar; }
 	void SetAtWar(bool atWar) { m_AtWar = atWar; }
+	// The country has mobilised; it has surrendered (once a game); it is a government in
+	// exile (its own national stockpile is its pool). The country's setters do what goes
+	// with a change; these store the state alone.
+	bool IsMobilized() const { return m_Mobilized; }
+	void SetMobilized(bool mobilized) { m_Mobilized = mobilized; }
+	bool HasSurrendered() const { return m_Surrendered; }
+	void SetSurrendered(bool surrendered) { m_Surrendered = surrendered; }
+	bool IsGovernmentInExile() const { return m_GovernmentInExile; }
+	void SetGovernmentInExile(bool exile) { m_GovernmentInExile = exile; }
+	// The country file names the country a major power (the country counts any whose
+	// maximum IC exceeds 100 as one too).
+	bool IsNamedMajor() const { return m_NamedMajor; }
+	void SetNamedMajor(bool major) { m_NamedMajor = major; }
 	// The country that threatens this one most (recomputed).
 	const CCountryTag& GetHighestThreat() const { return m_HighestThreat; }
 	void SetHighestThreat(const CCountryTag& tag) { m_HighestThreat = tag; }
@@ -83,6 +96,10 @@ private:
 	bool m_HasOverlord = false;
 	CCountryTag m_Overlord;
 	bool m_AtWar = false;
+	bool m_Mobilized = false;
+	bool m_Surrendered = false;
+	bool m_GovernmentInExile = false;
+	bool m_NamedMajor = false;
 	CCountryTag m_HighestThreat;
 	TagList m_Vassals;
 	TagList m_Allies;

@@ -112,7 +112,7 @@ CFixedPoint CCountry::CalcDesperation() const
 
 CFixedPoint CCountry::GetSurrenderLevel() const
 {
-	if (m_government_in_exile)
+	if (m_Standing.IsGovernmentInExile())
 		return CFixedPoint();
 	if (m_Territory.GetControlledProvinces().IsEmpty())
 		return CFixedPoint(1);
@@ -157,7 +157,7 @@ CCountryTag CCountry::FindSurrenderWinner() const
 
 void CCountry::Surrender()
 {
-	m_surrendered = true;
+	m_Standing.SetSurrendered(true);
 	const CCountryTag winner = FindSurrenderWinner();
 	if (winner.IsNull())
 		return;
@@ -166,7 +166,7 @@ void CCountry::Surrender()
 
 bool CCountry::CheckSurrender()
 {
-	if (!Exists() || !m_Standing.IsAtWar() || m_surrendered || GetSurrenderLevel().GetRaw() < 1000)
+	if (!Exists() || !m_Standing.IsAtWar() || m_Standing.HasSurrendered() || GetSurrenderLevel().GetRaw() < 1000)
 		return false;
 	Surrender();
 	return true;
@@ -183,7 +183,7 @@ CString CCountry::GetSurrenderStatusText() const
 {
 	const bool player = GetCountryEnvironment().GetLocalPlayerTag().GetIndex() == GetTag().GetIndex() && !GetTag().IsNull();
 	const SGrammar settings = CSettings::GetTextSettings();
-	if (m_government_in_exile)
+	if (m_Standing.IsGovernmentInExile())
 	{
 		if (player)
 			return CLocalisedText(CString("WE_ARE_GOV_EXILE")).Format(settings);

@@ -257,7 +257,7 @@ void CCountry::SpreadAllStartingThreats()
 
 CFixedPoint CCountry::GetEffectiveNeutrality() const
 {
-	CFixedPoint neutrality = m_neutrality;
+	CFixedPoint neutrality = m_Politics.GetNeutrality();
 	if (const CDiplomacyStatus* status = GetRelation(m_Standing.GetHighestThreat().GetIndex()))
 		neutrality = neutrality - status->GetThreat();
 	return neutrality;
@@ -265,12 +265,12 @@ CFixedPoint CCountry::GetEffectiveNeutrality() const
 
 void CCountry::AddNeutrality(const CFixedPoint& amount, bool record)
 {
-	const int64_t raw = std::clamp<int64_t>(int64_t{m_neutrality.GetRaw()} + amount.GetRaw(), 0, INT32_MAX);
-	m_neutrality = CFixedPoint::FromRaw(static_cast<int32_t>(raw));
+	const int64_t raw = std::clamp<int64_t>(int64_t{m_Politics.GetNeutrality().GetRaw()} + amount.GetRaw(), 0, INT32_MAX);
+	m_Politics.SetNeutrality(CFixedPoint::FromRaw(static_cast<int32_t>(raw)));
 	if (record)
 	{
 		// The neutrality after the change, as replaying the history sets it.
-		GetCountryHistoryHooks().RecordNeutrality(*this, m_neutrality, GetCountryEnvironment().GetCurrentDate());
+		GetCountryHistoryHooks().RecordNeutrality(*this, m_Politics.GetNeutrality(), GetCountryEnvironment().GetCurrentDate());
 	}
 }
 

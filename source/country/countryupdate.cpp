@@ -88,7 +88,7 @@ void CCountry::RunUnitsHourly()
 	if (m_Military.GetUnits().IsEmpty())
 		return;
 	CCountryEnvironment& environment = GetCountryEnvironment();
-	const bool keepsUnits = GetTag().IsNull() || GetTag().IsRebel() || !m_Territory.GetOwnedProvinces().IsEmpty() || m_government_in_exile;
+	const bool keepsUnits = GetTag().IsNull() || GetTag().IsRebel() || !m_Territory.GetOwnedProvinces().IsEmpty() || m_Standing.IsGovernmentInExile();
 	// Units, in list order. The list is locked for the walk: a unit removed meanwhile
 	// (combat may delete units inside their hourly step, and a fleet takes its cargo with
 	// it) is only marked, skipped by the walk and purged after it. Sleeping units
@@ -135,7 +135,7 @@ void CCountry::HourlyUpdate()
 	else
 		m_StrategyState.GetStrategy().UpdateTheatreWeights(hour == GetStrategyHour(GetTag().GetIndex()));
 	// 4. An exile sits with its faction's leader while an enemy holds its seat.
-	if (m_government_in_exile && environment.IsValidFaction(GetFaction()))
+	if (m_Standing.IsGovernmentInExile() && environment.IsValidFaction(GetFaction()))
 	{
 		const SCountryProvince* seat = environment.GetProvince(m_Territory.GetActingCapital());
 		const CCountryTag leaderTag = environment.GetFactionLeader(GetFaction());
@@ -180,7 +180,7 @@ void CCountry::RefreshDailyModifiers()
 	EnsureCapital();
 	UpdateTriggeredModifiers();
 	RecalculateModifiers();
-	m_neutrality = CFixedPoint::FromRaw(std::clamp(m_neutrality.GetRaw(), 0, 100000));
+	m_Politics.SetNeutrality(CFixedPoint::FromRaw(std::clamp(m_Politics.GetNeutrality().GetRaw(), 0, 100000)));
 }
 
 // 6. National unity drifts a thirtieth of its monthly change, damped away from 50;
@@ -292,7 +292,7 @@ void CCountry::RunDailyEconomy(const SDailyUpdate& day)
 		CalculateIC(true);
 		RefineCrudeOil();
 	}
-	if (m_government_in_exile)
+	if (m_Standing.IsGovernmentInExile())
 		HandExileGoodsToSeat();
 	if (day.real)
 	{
@@ -306,7 +306,7 @@ void CCountry::RunDailyEconomy(const SDailyUpdate& day)
 void CCountry::RunDailyAutomation(const SDailyUpdate& day)
 {
 	if (day.rebels)
-		m_dissent = CFixedPoint();
+		m_Politics.SetDissent(CFixedPoint());
 	if (day.environment.IsAIControlled(GetTag()))
 	{
 		m_Military.SetAutoAssigningLeaders(true);
@@ -334,11 +334,12 @@ void CCountry::UpdateStrategyMissionAndAlignment(const SDailyUpdate& day)
 		m_StrategyState.GetStrategy().Recalculate(day.today);
 	if (day.owns && !day.rebels && !GetTag().IsNull())
 		UpdateMission();
-	if (day.today > m_next_alignment_date)
+	if (day.today > m_Politics.GetNextAlignmentDate())
 	{
-		m_alignment.Update(*this);
-		m_next_alignment_date = day.today;
-		m_next_alignment_date.AddHours(CDefines::GetInstance()->GetAlignmentValue(CDefines::ALIGNMENT_INTERVAL).GetRaw() / 1000 * 24);
+		m_Politics.GetAlignment().Update(*this);
+		CKyvDate next = day.today;
+		next.AddHours(CDefines::GetInstance()->GetAlignmentValue(CDefines::ALIGNMENT_INTERVAL).GetRaw() / 1000 * 24);
+		m_Politics.SetNextAlignmentDate(next);
 	}
 }
 
@@ -362,7 +363,7 @@ void CCountry::HoldElectionsAndCheckSurrender(const SDailyUpdate& day)
 	CCountryEnvironment& environment = day.environment;
 	if (IsElectionDue())
 		HoldElection(environment.GetLocalPlayerTag() == GetTag() && !GetTag().IsNull());
-	if (!CheckSurrender() && m_government_in_exile && environment.IsValidFaction(GetFaction()) &&
+	if (!CheckSurrender() && m_Standing.IsGovernmentInExile() && environment.IsValidFaction(GetFaction()) &&
 	    environment.GetFactionMemberCount(GetFaction()) >= 1 && environment.GetFactionLeader(GetFaction()) == GetTag())
 	{
 		LeaveFaction(false);
@@ -401,7 +402,7 @@ void CCountry::DailyUpdate()
 	RunSpiesBalancesAndRevolts(day);
 	HoldElectionsAndCheckSurrender(day);
 	// 34.
-	if (!m_government_in_exile)
+	if (!m_Standing.IsGovernmentInExile())
 		CutMovableSuppliesToThroughput();
 	// 35.
 	if (day.economy)
@@ -447,19 +448,20 @@ void CCountry::MonthlyUpdate()
 	UpdateBlockadeRatio();
 	// 9. War exhaustion builds at war and turns into neutrality at peace.
 	if (GetTag().IsRebel())
-		m_war_exhaustion = CFixedPoint();
+		m_Politics.SetWarExhaustion(CFixedPoint());
 	else
 	{
-		m_war_exhaustion += GetModifierValue("war_exhaustion");
-		if (m_war_exhaustion.GetRaw() < 0)
-			m_war_exhaustion = CFixedPoint();
+		CFixedPoint exhaustion = m_Politics.GetWarExhaustion() + GetModifierValue("war_exhaustion");
+		if (exhaustion.GetRaw() < 0)
+			exhaustion = CFixedPoint();
 		const CFixedPoint maximum = GetModifierValue("max_war_exhaustion");
-		if (m_war_exhaustion > maximum)
-			m_war_exhaustion = maximum;
-		if (!m_Standing.IsAtWar() && m_war_exhaustion.GetRaw() > 0)
+		if (exhaustion > maximum)
+			exhaustion = maximum;
+		m_Politics.SetWarExhaustion(exhaustion);
+		if (!m_Standing.IsAtWar() && exhaustion.GetRaw() > 0)
 		{
-			AddNeutrality(m_war_exhaustion, false);
-			m_war_exhaustion = CFixedPoint();
+			AddNeutrality(exhaustion, false);
+			m_Politics.SetWarExhaustion(CFixedPoint());
 		}
 	}
 	// 10. Half the month's relation trend toward every country with land.

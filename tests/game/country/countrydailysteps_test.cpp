@@ -106,7 +106,7 @@ TEST(CountryDailyPools, AnExilesGoodsGoToItsSeatAndCountAsReceivedByItsHolder)
 	world.Control("GF");
 	CCountry& france = CountryOf('F');
 	CCountry& germany = CountryOf('G');
-	france.m_government_in_exile = true;
+	france.AccessStanding().SetGovernmentInExile(true);
 	france.AccessTerritory().SetActingCapital(1);
 	france.GetGoodsPool(CCountry::POOL_POOL).Set(CGoodsPool::_SUPPLIES_, CFixedPoint(5));
 	france.GetGoodsPool(CCountry::POOL_POOL).Set(CGoodsPool::_FUEL_, CFixedPoint(2));
@@ -122,7 +122,7 @@ TEST(CountryDailyPools, AnExilesGoodsGoToItsSeatAndCountAsReceivedByItsHolder)
 	EXPECT_EQ(france.GetGoodsPool(CCountry::POOL_POOL).Get(CGoodsPool::_MONEY_), CFixedPoint(7)) << "money stays";
 	// The goods received count in the holder's income of the day.
 	EXPECT_EQ(germany.GetDailyIncome(CGoodsPool::_FUEL_), CFixedPoint(2));
-	france.m_government_in_exile = false;
+	france.AccessStanding().SetGovernmentInExile(false);
 }
 
 TEST(CountryDailyPools, MovableSuppliesAreCutToTheSeatsThroughput)
@@ -540,14 +540,14 @@ TEST_F(CountryFixture, AlignmentFollowerTakesItsLeadersPositionAndTheLeaderStays
 {
 	CCountry& germany = Country("GER");
 	CCountry& italy = Country("ITA");
-	germany.m_alignment.SetPosition({CFixedPoint(30), CFixedPoint(20)});
-	italy.m_alignment.SetPosition({CFixedPoint(-5), CFixedPoint(7)});
+	germany.GetAlignment().SetPosition({CFixedPoint(30), CFixedPoint(20)});
+	italy.GetAlignment().SetPosition({CFixedPoint(-5), CFixedPoint(7)});
 	CFaction* const axis = m_Environment.AddFaction({germany.GetTag(), italy.GetTag()});
 	germany.SetFaction(axis);
 	italy.SetFaction(axis);
 
-	italy.m_alignment.Update(italy);
-	germany.m_alignment.Update(germany);
+	italy.GetAlignment().Update(italy);
+	germany.GetAlignment().Update(germany);
 	EXPECT_EQ(italy.GetAlignment().GetPosition().x, CFixedPoint(30));
 	EXPECT_EQ(italy.GetAlignment().GetPosition().y, CFixedPoint(20));
 	EXPECT_EQ(germany.GetAlignment().GetPosition().x, CFixedPoint(30)) << "the leader does not move";

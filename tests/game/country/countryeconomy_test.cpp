@@ -601,12 +601,12 @@ TEST_F(CountryEconomy, TheStockIsTheActingCapitalsPoolUnlessInExile)
 	EXPECT_EQ(&germany.GetPool(), &world.Province(1).GetPool());
 	germany.SetActingCapital(2);
 	EXPECT_EQ(&germany.GetPool(), &world.Province(2).GetPool()) << "moving the acting capital moves the stock";
-	germany.m_government_in_exile = true;
+	germany.AccessStanding().SetGovernmentInExile(true);
 	EXPECT_EQ(&germany.GetPool(), &germany.GetGoodsPool(CCountry::POOL_POOL));
 	germany.CollectDailyResources();
 	EXPECT_EQ(germany.GetGoodsPool(CCountry::POOL_POOL).Get(CGoodsPool::_METAL_), CFixedPoint(5));
 	EXPECT_EQ(world.Province(2).GetPool().Get(CGoodsPool::_METAL_), CFixedPoint());
-	germany.m_government_in_exile = false;
+	germany.AccessStanding().SetGovernmentInExile(false);
 }
 
 TEST_F(CountryEconomy, DailyNeedAndBalancesCountEachFlowAsItStands)

@@ -303,7 +303,7 @@ TEST_F(DiplomacyTexts, DriftListsTheStrongestPullFirstAndDropsFarComponents)
 	const CDefineScope large(CDefines::GROUP_ALIGNMENT, CDefines::LARGE_COUNTRY_IC, 150000);
 	CCountry& usa = Country("USA");
 	usa.SetFaction(m_Environment.GetNullFaction());
-	usa.m_alignment.SetPosition({});
+	usa.GetAlignment().SetPosition({});
 	usa.GetPolitics().SetRulingIdeology(CIdeologyDataBase::GetInstance().Find(CString("liberal")));
 	usa.AccessEconomy().SetAvailableIC(150);
 	PoliticsTest::CIdeologyScope::Faction("axis").AddMember(Tag("ITA"));

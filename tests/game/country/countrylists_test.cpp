@@ -131,7 +131,7 @@ TEST_F(CountryFixture, FogOfWarRemovalIsRefreshedAndExpires)
 	EXPECT_EQ(country.m_fog_removals.GetHeadData()->GetCountry(), france);
 
 	country.SetLastRebelAcceptance();
-	EXPECT_EQ(country.m_last_rebel_acceptance, CKyvDate("1938.2.10"));
+	EXPECT_EQ(country.GetLastRebelAcceptance(), CKyvDate("1938.2.10"));
 }
 
 // The possible ministers are written as the save's "ministers" list and read back.

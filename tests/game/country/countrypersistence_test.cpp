@@ -42,14 +42,14 @@ TEST_F(CountryFixture, SaveRoundTripIsByteIdentical)
 	CCountry& germany = Country("GER");
 	germany.GetOwnedProvinces().AddTail(12);
 	Country("ITA").GetOwnedProvinces().AddTail(40);
-	germany.m_last_rebel_acceptance = CKyvDate("1937.3.4.5");
+	germany.GetPolitics().SetLastRebelAcceptance(CKyvDate("1937.3.4.5"));
 	germany.AccessMissions().SetLast("secure_the_rhine");
 	germany.SetCategorySkill(2, CFixedPoint(3));
 	germany.GrantTechnologyShare(3, &Country("ITA"));
 	germany.GetSpyPresence(2)->SetLevel(CFixedPoint(4));
 	germany.GetSpyPresence(2)->SetLastMissionChangeDate(CKyvDate("1936.5.1.0"));
 	germany.AddTimedModifier("initial_mobilization", 10);
-	germany.m_war_exhaustion = CFixedPoint::FromRaw(1250);
+	germany.SetWarExhaustion(CFixedPoint::FromRaw(1250));
 	m_Environment.m_Player = germany.GetTag();
 	const std::string before = "GER = {\n\tarmy = { location = 12 name = \"1. Armee\" }\n\tarmy = { name = \"lost\" }\n"
 	                           "\tmilitary_construction = { days = 30 }\n\tconvoy = { start = 1 end = 2 }\n"

@@ -202,11 +202,11 @@ TEST_F(CountryTexts, SurrenderAndExileTextsShowTheOccupiedShareOnce)
 	m_Environment.m_Player = TagOf('G');
 	EXPECT_EQ(germany.GetSurrenderStatusText().GetStdString(), "<we: occupied 35.5 unity 50.0>");
 
-	germany.m_government_in_exile = true;
+	germany.AccessStanding().SetGovernmentInExile(true);
 	EXPECT_EQ(germany.GetSurrenderStatusText().GetStdString(), "<we are in exile>");
 	m_Environment.m_Player = TagOf('F');
 	EXPECT_EQ(germany.GetSurrenderStatusText().GetStdString(), "GER <in exile>");
-	germany.m_government_in_exile = false;
+	germany.AccessStanding().SetGovernmentInExile(false);
 
 	// Half the victory points lost at national unity 50: the full surrender level.
 	germany.AccessTerritory().GetVictoryPointSums()[0] = 5000;
@@ -217,9 +217,9 @@ TEST_F(CountryTexts, SurrenderAndExileTextsShowTheOccupiedShareOnce)
 	EXPECT_EQ(germany.GetSurrenderTitle().GetStdString(), "<surrender 50.00>");
 	germany.GetPolitics().SetNationalUnity(CFixedPoint());
 	EXPECT_EQ(germany.GetSurrenderLevel().GetRaw(), 1000) << "no unity left";
-	germany.m_government_in_exile = true;
+	germany.AccessStanding().SetGovernmentInExile(true);
 	EXPECT_EQ(germany.GetSurrenderLevel().GetRaw(), 0) << "a government in exile never surrenders";
-	germany.m_government_in_exile = false;
+	germany.AccessStanding().SetGovernmentInExile(false);
 	germany.AccessTerritory().GetVictoryPointSums()[0] = 0;
 	germany.AccessTerritory().GetVictoryPointSums()[1] = 0;
 }
@@ -277,7 +277,7 @@ TEST_F(CountryTexts, SurrenderGoesToTheBestClaimOnceAndDeadCountriesMayReturnAsV
 	EXPECT_FALSE(germany.CanCreatePuppet()) << "its capital is not GER's";
 
 	germany.AccessStanding().GetAtWarWith().RemoveAll();
-	germany.m_surrendered = false;
+	germany.AccessStanding().SetSurrendered(false);
 	germany.SetCapital(0);
 	germany.SetActingCapital(0);
 	germany.GetCoreProvinces().RemoveAll();
@@ -293,7 +293,7 @@ TEST_F(CountryTexts, LiberationAndVictory)
 	CCountry& france = CountryOf('F');
 	CCountry& england = CountryOf('E');
 	france.SetCapital(1);
-	france.m_government_in_exile = true;
+	france.AccessStanding().SetGovernmentInExile(true);
 	EXPECT_TRUE(england.MayLiberateCountries());
 	ASSERT_EQ(england.GetPossibleLiberations().GetSize(), 1);
 	EXPECT_EQ(england.GetPossibleLiberations().GetHeadData().GetIndex(), TagOf('F').GetIndex());
@@ -309,7 +309,7 @@ TEST_F(CountryTexts, LiberationAndVictory)
 	}
 	EXPECT_TRUE(france.GetOwnedProvinces().IsEmpty());
 	EXPECT_FALSE(england.MayLiberateCountries()) << "it owns nothing any more";
-	france.m_government_in_exile = false;
+	france.AccessStanding().SetGovernmentInExile(false);
 
 	// Victory: at war, the loser controls nothing, the winner holds its capital.
 	Relate('E', 'F', "war = yes");

@@ -68,7 +68,7 @@ TEST_F(CountryFixture, ResetTwiceEqualsResetOnce)
 	country.GetOwnedProvinces().AddTail(5);
 	country.AddTimedModifier("initial_mobilization", 3);
 	country.SetCategorySkill(1, CFixedPoint(2));
-	country.m_neutrality = CFixedPoint(10);
+	country.SetNeutrality(CFixedPoint(10));
 	country.Reset();
 	const std::string once = WriteCountry(country);
 	country.Reset();

@@ -78,7 +78,7 @@ protected:
 		for (const char* tag : {"GER", "FRA"})
 		{
 			CCountry& country = Country(tag);
-			country.m_major = false;
+			country.AccessStanding().SetNamedMajor(false);
 			country.AccessEconomy().SetMaxIC(0);
 			country.m_rules.SetValue(CRule::RULE_LIMITED_WAR, false);
 			country.SetFaction(nullptr);
@@ -221,7 +221,7 @@ TEST_F(DiplomaticOptions, FactionSubjectMajorAndLimitedWarRule)
 
 	// The limited-war rule adds the limited declaration (a declaration of war with value 0);
 	// a major power outside every faction has nobody to influence for.
-	germany.m_major = true;
+	germany.AccessStanding().SetNamedMajor(true);
 	germany.m_rules.SetValue(CRule::RULE_LIMITED_WAR, true);
 	germany.GetPossibleDiplomaticActions(actions, france.GetTag());
 	EXPECT_EQ(Describe(actions), "declarewar 1 declarewar 0 allianceaction 1 nap 1 guaranteeaction 1 milaccess 1 "

@@ -163,7 +163,7 @@ TEST_F(FactionInfluence, OneMemberInfluencesTheCountryAndTheModifierPullsItsAlig
 TEST_F(FactionInfluence, OnlyAMajorFactionMemberInfluencesACountryWithTerritory)
 {
 	EXPECT_FALSE(CInfluenceNation(Tag("USA"), Tag("ENG")).IsValid()) << "USA is in no faction";
-	Country("FRA").m_major = false;
+	Country("FRA").AccessStanding().SetNamedMajor(false);
 	Country("FRA").AccessEconomy().SetMaxIC(0);
 	EXPECT_FALSE(CInfluenceNation(Tag("FRA"), Tag("USA")).IsValid()) << "a minor country";
 	Country("ITA").SetOverlord(Tag("GER"));

@@ -200,7 +200,7 @@ TEST_F(UnitSave, UnitListOrderPendingLossesAndSurrenderGoThroughALoad)
 	fought->AddCombatModifier(CFixedPoint(3), CFixedPoint::FromRaw(-250), CFixedPoint::FromRaw(100));
 	wing->ClearCombatModifiers();
 	wing->AddCombatModifier(7, CFixedPoint::FromRaw(150), CFixedPoint());
-	Country("ITA").m_surrendered = true;
+	Country("ITA").AccessStanding().SetSurrendered(true);
 	const std::string saved = m_pGame->Save(SavePath("moved.sav"));
 	ASSERT_NE(saved.find("province_units"), std::string::npos);
 

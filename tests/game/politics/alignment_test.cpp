@@ -150,8 +150,8 @@ protected:
 TEST_F(AlignmentPulls, WithoutPullsTheCountryStays)
 {
 	CCountry& usa = Country("USA");
-	usa.m_alignment.SetPosition({CFixedPoint(-20), CFixedPoint(60)});
-	usa.m_alignment.Update(usa);
+	usa.GetAlignment().SetPosition({CFixedPoint(-20), CFixedPoint(60)});
+	usa.GetAlignment().Update(usa);
 	EXPECT_EQ(usa.GetAlignment().GetPosition().x, CFixedPoint(-20));
 	EXPECT_EQ(usa.GetAlignment().GetPosition().y, CFixedPoint(60));
 }
@@ -161,11 +161,11 @@ TEST_F(AlignmentPulls, RulingIdeologyPullsTowardItsPole)
 	const CDefineScope weight(CDefines::GROUP_ALIGNMENT, CDefines::IDEOLOGY_WEIGHT, 2000);
 	CCountry& usa = Country("USA");
 	usa.GetPolitics().SetRulingIdeology(CIdeologyDataBase::GetInstance().Find(CString("leninist")));
-	usa.m_alignment.SetPosition({CFixedPoint(0), CFixedPoint(40)});
+	usa.GetAlignment().SetPosition({CFixedPoint(0), CFixedPoint(40)});
 	const CIdeologyGroup& communism = CIdeologyScope::Group("communism");
 	EXPECT_EQ(CAlignment::GetIdeologyPull(communism, usa), CFixedPoint(2));
 	EXPECT_EQ(CAlignment::GetIdeologyPull(CIdeologyScope::Group("fascism"), usa), CFixedPoint());
-	usa.m_alignment.Update(usa);
+	usa.GetAlignment().Update(usa);
 	EXPECT_EQ(usa.GetAlignment().GetLastDrift(communism), CFixedPoint(2));
 	// Toward (100, 100) from (0, 40): the direction (100, 60) / 116.619 = (0.800, 0.480)
 	// (1 / 116.619 truncates to 0.008).
@@ -226,7 +226,7 @@ TEST_F(AlignmentPulls, RepulsionActsNearAPoleOfAnotherGroupAndOnlyWithin200)
 	const CIdeologyGroup& fascism = CIdeologyScope::Group("fascism");
 	// 30 from the pole: (200 - 30) x 0.350; no faction members, so no size weight and
 	// the factor 100.
-	usa.m_alignment.SetPosition({CFixedPoint(-70), CFixedPoint(100)});
+	usa.GetAlignment().SetPosition({CFixedPoint(-70), CFixedPoint(100)});
 	EXPECT_EQ(CAlignment::GetRepulsionPull(fascism, usa), CFixedPoint::FromRaw(5950000));
 	// With a leader of 100 IC and a member of 40: h = 100 + 40 / 4 = 110; USA's 50 IC x
 	// 0.004 / 110 is below 1, so the push stays.
@@ -237,12 +237,12 @@ TEST_F(AlignmentPulls, RepulsionActsNearAPoleOfAnotherGroupAndOnlyWithin200)
 	usa.AccessEconomy().SetMaxIC(50);
 	EXPECT_EQ(CAlignment::GetRepulsionPull(fascism, usa), CFixedPoint::FromRaw(59500));
 	// The own group's pole does not repel.
-	usa.m_alignment.SetPosition({CFixedPoint(0), CFixedPoint(0)});
+	usa.GetAlignment().SetPosition({CFixedPoint(0), CFixedPoint(0)});
 	EXPECT_EQ(CAlignment::GetRepulsionPull(CIdeologyScope::Group("democracy"), usa), CFixedPoint(70));
 	EXPECT_EQ(CAlignment::GetIdeologyPull(CIdeologyScope::Group("democracy"), usa), CFixedPoint());
 	// From (100, 0) the fascist pole lies 223 away: the drift leaves the push out.
-	usa.m_alignment.SetPosition({CFixedPoint(100), CFixedPoint(0)});
-	usa.m_alignment.ComputePulls(usa);
+	usa.GetAlignment().SetPosition({CFixedPoint(100), CFixedPoint(0)});
+	usa.GetAlignment().ComputePulls(usa);
 	EXPECT_EQ(usa.GetAlignment().GetLastDrift(fascism), CFixedPoint());
 	EXPECT_EQ(usa.GetAlignment().GetLastDrift(CIdeologyScope::Group("communism")), -CFixedPoint(3500))
 		<< "100 from the communist pole, whose faction has no members: (200 - 100) x 0.350 x 100";

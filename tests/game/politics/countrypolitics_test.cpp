@@ -263,7 +263,7 @@ TEST_F(CountryPolitics, PopularityDriftsTowardOrganisationAndTheTooltipExplainsI
 	// Two national socialist ministers beside the first position's, whose ideology never counts.
 	germany.SetMinister(PositionIndex("head_of_state"), &Minister(0, "head_of_state", "national_socialist"));
 	germany.SetMinister(PositionIndex("foreign_minister"), &Minister(1, "foreign_minister", "national_socialist"));
-	germany.m_dissent = CFixedPoint(4);
+	germany.GetPolitics().SetDissent(CFixedPoint(4));
 
 	EXPECT_EQ(germany.GetPartyTooltip(Ideology("national_socialist")).GetStdString(),
 	          "\n<minister dissent>4.00\n<distance>-2.00");
@@ -289,7 +289,7 @@ TEST_F(CountryPolitics, PopularityDriftsTowardOrganisationAndTheTooltipExplainsI
 	germany.GetPolitics().GetPopularity().SetValue(socialist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
 	germany.GetPolitics().GetOrganization().SetValue(socialist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
 	germany.GetPolitics().GetOrganization().SetValue(leninist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
-	germany.m_dissent = CFixedPoint();
+	germany.GetPolitics().SetDissent(CFixedPoint());
 	germany.UpdatePartyPopularity();
 	EXPECT_EQ(germany.GetPolitics().GetPopularity().GetFactor(fascist).GetRaw(), -1 * 1000 / 10000);
 	EXPECT_EQ(germany.GetPolitics().GetPopularity().GetValue(fascist).GetRaw(), 100000) << "kept, then the only value left";

@@ -57,10 +57,10 @@ TEST_F(CCountryFigureTriggers, FiguresHoldFromTheirValueUp)
 		{"manpower = 100", [](CCountry& c, const CFixedPoint& v) { c.AccessEconomy().SetManpower(v); }, 99999},
 		{"max_manpower_greater_than = 100", [](CCountry& c, const CFixedPoint& v) { c.AccessEconomy().SetManpower(v); }, 99999},
 		{"max_manpower = 100", [](CCountry& c, const CFixedPoint& v) { c.AccessEconomy().SetManpowerGain(v); }, 99999},
-		{"war_exhaustion = 2.5", [](CCountry& c, const CFixedPoint& v) { c.m_war_exhaustion = v; }, 2499},
+		{"war_exhaustion = 2.5", [](CCountry& c, const CFixedPoint& v) { c.SetWarExhaustion(v); }, 2499},
 		{"blockade = 0.25", [](CCountry& c, const CFixedPoint& v) { c.AccessEconomy().SetBlockadeRatio(v); }, 249},
-		{"dissent = 3", [](CCountry& c, const CFixedPoint& v) { c.m_dissent = v; }, 2999},
-		{"neutrality = 40", [](CCountry& c, const CFixedPoint& v) { c.m_neutrality = v; }, 39999},
+		{"dissent = 3", [](CCountry& c, const CFixedPoint& v) { c.GetPolitics().SetDissent(v); }, 2999},
+		{"neutrality = 40", [](CCountry& c, const CFixedPoint& v) { c.SetNeutrality(v); }, 39999},
 		{"national_unity = 60.5", [](CCountry& c, const CFixedPoint& v) { c.GetPolitics().SetNationalUnity(v); }, 60499},
 	};
 	for (const SCase& test : cases)
@@ -152,12 +152,12 @@ TEST_F(CCountryFigureTriggers, StocksComeFromTheActingCapitalOrTheExiledGovernme
 	m_Provinces[1]->GetPool().Set(CGoodsPool::_MONEY_, CFixedPoint(100));
 	EXPECT_TRUE(Holds("money = 100"));
 	EXPECT_FALSE(Holds("money = 100.001"));
-	germany.m_government_in_exile = true;
+	germany.AccessStanding().SetGovernmentInExile(true);
 	EXPECT_FALSE(Holds("money = 100"));
 	germany.GetGoodsPool(CCountry::POOL_POOL).Set(CGoodsPool::_MONEY_, CFixedPoint(150));
 	EXPECT_EQ(&germany.GetPool(), &germany.GetGoodsPool(CCountry::POOL_POOL));
 	EXPECT_TRUE(Holds("money = 100"));
-	germany.m_government_in_exile = false;
+	germany.AccessStanding().SetGovernmentInExile(false);
 
 	struct SCase
 	{
