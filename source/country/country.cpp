@@ -68,7 +68,8 @@ CCountry::CCountry(const CCountryTag& tag)
     : m_StrategyState(tag), m_Missions(GetCountryEventHooks().CreateMission()),
       m_Identity(tag, GetCountryHistoryHooks().CreateHistory(*this))
 {
-	m_technology = std::make_unique<CTechnologyStatus>(this);
+	const int categories = CTechnologyDataBase::GetInstance().GetNumberOfCategories();
+	m_Technology.Create(this, categories);
 	m_strategic_warfare.SetOwner(this);
 
 	m_Economy.GetProductionDistribution() = {new CDistributeConsumerGoods(this), new CDistributeProduction(this),
@@ -81,15 +82,10 @@ CCountry::CCountry(const CCountryTag& tag)
 	m_Politics.GetMinisters().assign(static_cast<size_t>(CGovernmentPositionDataBase::GetInstance().GetCount()), &CMinister::GetNull());
 	m_Politics.GetLaws().assign(static_cast<size_t>(CLawDataBase::GetInstance().GetNumberOfLawGroups()), &CNullLaw::GetInstance());
 
-	const int categories = CTechnologyDataBase::GetInstance().GetNumberOfCategories();
-	m_category_skill.assign(static_cast<size_t>(categories), CFixedPoint());
-	m_category_licensor.assign(static_cast<size_t>(categories), CCountryTag());
-
 	const int subUnits = CSubUnitDataBase::GetInstance().GetCount();
 	m_sub_unit_entries.assign(static_cast<size_t>(subUnits), 0);
 	m_Military.GetUnitNames().resize(static_cast<size_t>(subUnits));
 	m_Military.GetUnitNameCounters().assign(static_cast<size_t>(subUnits), 0);
-	m_category_decay.assign(static_cast<size_t>(categories), 0);
 
 	m_attrition_modifier = CStaticModifierDataBase::GetInstance().GetModifier("attrition_mod");
 	m_Politics.SetGovernment(&CGovernmentDataBase::GetInstance().GetNull());
@@ -200,27 +196,6 @@ const CMinister* CCountry::GetMinister(int position) const
 	return m_Politics.GetMinisters()[static_cast<size_t>(position)];
 }
 
-CFixedPoint CCountry::GetCategorySkill(int category) const
-{
-	if (category < 0 || category >= static_cast<int>(m_category_skill.size()))
-		return CFixedPoint();
-	return m_category_skill[static_cast<size_t>(category)];
-}
-
-void CCountry::SetCategorySkill(int category, const CFixedPoint& value)
-{
-	if (category >= 0 && category < static_cast<int>(m_category_skill.size()))
-		m_category_skill[static_cast<size_t>(category)] = value;
-}
-
-const CCountryTag& CCountry::GetTechnologyLicensor(int category) const
-{
-	static const CCountryTag none;
-	if (category < 0 || category >= static_cast<int>(m_category_licensor.size()))
-		return none;
-	return m_category_licensor[static_cast<size_t>(category)];
-}
-
 CDiplomacyStatus* CCountry::GetRelation(int index) const
 {
 	if (index < 0 || index >= static_cast<int>(m_Diplomacy.GetRelations().size()))
@@ -241,13 +216,6 @@ const CList<CString>& CCountry::GetUnitNames(int subUnitType) const
 	if (subUnitType < 0 || subUnitType >= static_cast<int>(m_Military.GetUnitNames().size()))
 		return none;
 	return m_Military.GetUnitNames()[static_cast<size_t>(subUnitType)];
-}
-
-void CCountry::AddResearch(int technology)
-{
-	if (technology <= 0 || m_research.Find(technology) != nullptr)
-		return;
-	m_research.AddTail(technology);
 }
 
 // Reset and division templates ------------------------------------------------------------
@@ -353,8 +321,7 @@ void CCountry::Reset()
 	m_Military.GetUnits().RemoveAll();
 	m_Military.GetLentUnits().RemoveAll();
 
-	for (int& decay : m_category_decay)
-		decay = 0;
+	m_Technology.ClearCategoryDecay();
 	// The country file's neutrality, else the middle of the scale; a save reads its own.
 	m_Politics.RestoreStartingNeutrality();
 	m_strategic_warfare.Clear();
@@ -383,7 +350,7 @@ void CCountry::Reset()
 	m_ScriptState.GetVariables().RemoveAll();
 	for (CGoodsPool& pool : m_Economy.GetGoodsPools())
 		pool.Clear();
-	m_research.RemoveAll();
+	m_Technology.GetResearch().RemoveAll();
 	m_Politics.GetPossibleMinisters().RemoveAll();
 
 	m_Missions.GetActive().Reset();
@@ -430,8 +397,7 @@ void CCountry::Reset()
 		law = &CNullLaw::GetInstance();
 
 	m_Politics.SetWarExhaustion(CFixedPoint());
-	for (CFixedPoint& skill : m_category_skill)
-		skill = CFixedPoint();
+	m_Technology.ClearCategorySkills();
 	m_Territory.SetCapital(0);
 	m_Economy.SetManpower(CFixedPoint());
 	m_Economy.SetProjectedManpower(CFixedPoint());
@@ -456,7 +422,7 @@ void CCountry::Reset()
 
 	ResetSliders();
 
-	m_technology->Reset();
+	m_Technology.GetStatus().Reset();
 	for (CDiplomacyStatus* relation : m_Diplomacy.GetRelations())
 		relation->Reset();
 	for (const CDiplomacyStatus* start : m_Diplomacy.GetStartRelations())
@@ -493,39 +459,40 @@ void CCountry::Reset()
 
 void CCountry::GrantTechnologyShare(int category, CCountry* recipient)
 {
-	if (recipient == nullptr || category < 0 || category >= static_cast<int>(recipient->m_category_licensor.size()))
+	if (recipient == nullptr || !recipient->m_Technology.IsCategory(category))
 		return;
-	m_granted_shares.emplace_back(recipient->GetTag(), category);
+	m_Technology.GetGrantedShares().emplace_back(recipient->GetTag(), category);
 	recipient->SetTechnologyLicensor(category, this);
 }
 
 void CCountry::SetTechnologyLicensor(int category, CCountry* licensor)
 {
-	if (licensor == nullptr || category < 0 || category >= static_cast<int>(m_category_licensor.size()))
+	if (licensor == nullptr || !m_Technology.IsCategory(category))
 		return;
-	const CCountryTag current = m_category_licensor[static_cast<size_t>(category)];
+	const CCountryTag current = m_Technology.GetLicensor(category);
 	if (current.GetIndex() != 0)
 		if (CCountry* previous = current.GetCountry())
 			previous->RevokeTechnologySharesTo(this);
-	m_category_licensor[static_cast<size_t>(category)] = licensor->GetTag();
+	m_Technology.GetCategoryLicensors()[static_cast<size_t>(category)] = licensor->GetTag();
 }
 
 void CCountry::RevokeTechnologySharesTo(CCountry* recipient)
 {
 	if (recipient == nullptr)
 		return;
+	CCountryTechnology::GrantedShares& shares = m_Technology.GetGrantedShares();
 	for (;;)
 	{
-		auto it = m_granted_shares.begin();
-		while (it != m_granted_shares.end() && it->first.GetIndex() != recipient->GetTag().GetIndex())
+		auto it = shares.begin();
+		while (it != shares.end() && it->first.GetIndex() != recipient->GetTag().GetIndex())
 			++it;
-		if (it == m_granted_shares.end())
+		if (it == shares.end())
 			return;
 		const int category = it->second;
-		m_granted_shares.erase(it);
-		if (category < 0 || category >= static_cast<int>(recipient->m_category_licensor.size()))
+		shares.erase(it);
+		if (!recipient->m_Technology.IsCategory(category))
 			return;
-		CCountryTag& licensor = recipient->m_category_licensor[static_cast<size_t>(category)];
+		CCountryTag& licensor = recipient->m_Technology.GetCategoryLicensors()[static_cast<size_t>(category)];
 		if (licensor.GetIndex() != GetTag().GetIndex())
 			return;
 		licensor = CCountryTag();
@@ -534,20 +501,21 @@ void CCountry::RevokeTechnologySharesTo(CCountry* recipient)
 
 void CCountry::ClearTechnologyLicensor(int category, CCountry* sharer)
 {
-	if (sharer == nullptr || category < 0 || category >= static_cast<int>(m_category_licensor.size()))
+	if (sharer == nullptr || !m_Technology.IsCategory(category))
 		return;
-	if (m_category_licensor[static_cast<size_t>(category)].GetIndex() != sharer->GetTag().GetIndex())
+	if (m_Technology.GetLicensor(category).GetIndex() != sharer->GetTag().GetIndex())
 		return;
-	m_category_licensor[static_cast<size_t>(category)] = CCountryTag();
+	m_Technology.GetCategoryLicensors()[static_cast<size_t>(category)] = CCountryTag();
 	sharer->RevokeTechnologySharesTo(this);
 }
 
 void CCountry::ValidateTechnologyShares()
 {
+	CCountryTechnology::GrantedShares& shares = m_Technology.GetGrantedShares();
 	size_t position = 0;
-	while (position < m_granted_shares.size())
+	while (position < shares.size())
 	{
-		const auto [recipientTag, category] = m_granted_shares[position];
+		const auto [recipientTag, category] = shares[position];
 		CCountry* recipient = recipientTag.GetCountry();
 		// The share holds while both countries own provinces, the field is a theoretical
 		// one and the recipient's own level stays below this country's.
@@ -559,13 +527,13 @@ void CCountry::ValidateTechnologyShares()
 			++position;
 			continue;
 		}
-		const size_t before = m_granted_shares.size();
+		const size_t before = shares.size();
 		RevokeTechnologySharesTo(recipient);
-		if (m_granted_shares.size() == before)
+		if (shares.size() == before)
 		{
 			// No country to revoke from (its tag no longer names one): drop the entry
 			// itself so that the walk always moves on.
-			m_granted_shares.erase(m_granted_shares.begin() + static_cast<std::ptrdiff_t>(position));
+			shares.erase(shares.begin() + static_cast<std::ptrdiff_t>(position));
 		}
 	}
 }
@@ -581,19 +549,20 @@ CFixedPoint CCountry::UpdateLeadership()
 			leadership += value;
 	}
 	leadership += GetModifierValue("global_leadership");
-	const CFixedPoint factor = CFixedPoint(1) + m_technology->GetLeadershipGain() + GetModifierValue("global_leadership_modifier");
+	const CFixedPoint factor = CFixedPoint(1) + m_Technology.GetStatus().GetLeadershipGain() + GetModifierValue("global_leadership_modifier");
 	leadership = MulFixed(leadership, factor);
 	if (leadership < CFixedPoint(1))
 		leadership = CFixedPoint(1);
 
+	CCountryTechnology::GrantedShares& shares = m_Technology.GetGrantedShares();
 	const CFixedPoint cost = CDefines::GetInstance()->GetDiplomacyValue(CDefines::SHARE_TECH_LEADERSHIP_COST);
-	auto shareCost = [&]() { return MulFixed(CFixedPoint(static_cast<int>(m_granted_shares.size())), cost); };
-	while (!m_granted_shares.empty() && leadership < shareCost() + CFixedPoint(1))
+	auto shareCost = [&]() { return MulFixed(CFixedPoint(static_cast<int>(shares.size())), cost); };
+	while (!shares.empty() && leadership < shareCost() + CFixedPoint(1))
 	{
-		const size_t before = m_granted_shares.size();
-		RevokeTechnologySharesTo(m_granted_shares.back().first.GetCountry());
-		if (m_granted_shares.size() == before)
-			m_granted_shares.pop_back();
+		const size_t before = shares.size();
+		RevokeTechnologySharesTo(shares.back().first.GetCountry());
+		if (shares.size() == before)
+			shares.pop_back();
 	}
 	const CFixedPoint paid = shareCost();
 	m_Economy.SetTotalLeadership(leadership - paid);
@@ -679,8 +648,7 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 	if (environment.IsValidFaction(GetFaction()))
 		add(environment.GetFactionModifier(GetFaction()));
 	if (apply)
-		for (int& decay : m_category_decay)
-			decay = 0;
+		m_Technology.ClearCategoryDecay();
 	const int positionCount = std::min(CGovernmentPositionDataBase::GetInstance().GetCount(), static_cast<int>(m_Politics.GetMinisters().size()));
 	for (int position = 0; position < positionCount; ++position)
 	{
@@ -690,8 +658,8 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 		const CMinisterType& personality = minister->GetPersonality(position);
 		total.Add(personality);
 		if (apply)
-			for (size_t category = 0; category < m_category_decay.size(); ++category)
-				m_category_decay[category] += personality.GetDecay(static_cast<int>(category)).GetRaw();
+			for (size_t category = 0; category < m_Technology.GetCategoryDecay().size(); ++category)
+				m_Technology.GetCategoryDecay()[category] += personality.GetDecay(static_cast<int>(category)).GetRaw();
 	}
 	for (const CLaw* law : m_Politics.GetLaws())
 		if (law != nullptr && law->IsValid())
@@ -835,9 +803,7 @@ void CCountry::KeepAsStart()
 	m_Shipping.KeepStartingShips();
 	m_Politics.KeepStartingNeutrality();
 	m_Politics.KeepStartingValues();
-	m_start_research.RemoveAll();
-	for (int technology : m_research)
-		m_start_research.AddTail(technology);
+	m_Technology.KeepStartResearch();
 	LinkOverlord();
 }
 
@@ -927,17 +893,17 @@ void CCountry::SetMobilized(bool on)
 
 int CCountry::GetTechnologyLevel(const CTechnology* technology) const
 {
-	return technology != nullptr ? m_technology->GetLevel(technology->GetIndex()) : 0;
+	return technology != nullptr ? m_Technology.GetStatus().GetLevel(technology->GetIndex()) : 0;
 }
 
 const CTechStatistics& CCountry::GetTechStatistics() const
 {
-	return m_technology->GetStatistics();
+	return m_Technology.GetStatus().GetStatistics();
 }
 
 CTechStatistics& CCountry::AccessTechStatistics()
 {
-	return m_technology->AccessStatistics();
+	return m_Technology.GetStatus().AccessStatistics();
 }
 
 CFixedPoint CCountry::GetTechStatistic(int keyword) const

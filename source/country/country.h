@@ -28,6 +28,7 @@
 #include "country/countrystanding.h"
 #include "country/countrystrategystate.h"
 #include "country/countrytag.h"
+#include "country/countrytechnology.h"
 #include "country/countryterritory.h"
 #include "country/countrywarrecord.h"
 #include "defs/flags.h"
@@ -522,20 +523,20 @@ public:
 	const CCountryPolitics& GetPolitics() const { return m_Politics; }
 	const CLaw* GetLaw(int group) const;
 	const CMinister* GetMinister(int position) const;
-	CFixedPoint GetCategorySkill(int category) const;
-	void SetCategorySkill(int category, const CFixedPoint& value);
-	const CCountryTag& GetTechnologyLicensor(int category) const;
-	const std::vector<std::pair<CCountryTag, int>>& GetGrantedShares() const { return m_granted_shares; }
+	CFixedPoint GetCategorySkill(int category) const { return m_Technology.GetCategorySkill(category); }
+	void SetCategorySkill(int category, const CFixedPoint& value) { m_Technology.SetCategorySkill(category, value); }
+	const CCountryTag& GetTechnologyLicensor(int category) const { return m_Technology.GetLicensor(category); }
+	const std::vector<std::pair<CCountryTag, int>>& GetGrantedShares() const { return m_Technology.GetGrantedShares(); }
 	const std::vector<CDistributionSetting*>& GetDistribution() const { return m_Economy.GetProductionDistribution(); }
 	const std::vector<CDistributionSetting*>& GetLeadershipDistribution() const { return m_Economy.GetLeadershipDistribution(); }
 	const std::vector<CDivisionTemplate*>& GetDefaultTemplates() const { return m_Military.GetDefaultTemplates(); }
 	const std::vector<CDivisionTemplate*>& GetSavedTemplates() const { return m_Military.GetSavedTemplates(); }
 	// The research list: technology indexes of the technology list, in research order.
-	const CList<int>& GetResearch() const { return m_research; }
+	const CList<int>& GetResearch() const { return m_Technology.GetResearch(); }
 	// Appends a technology unless the list holds it already.
-	void AddResearch(int technology);
+	void AddResearch(int technology) { m_Technology.AddResearch(technology); }
 	// The research list for the commands that reorder it.
-	CList<int>& AccessResearch() { return m_research; }
+	CList<int>& AccessResearch() { return m_Technology.GetResearch(); }
 	CList<CUnit*>& GetUnits() { return m_Military.GetUnits(); }
 	const CList<CUnit*>& GetUnits() const { return m_Military.GetUnits(); }
 	// A loaded game's unit list in the order the save gave (once every unit is read).
@@ -636,10 +637,13 @@ public:
 	// values, the history and the order-of-battle file.
 	const CCountryIdentity& GetIdentity() const { return m_Identity; }
 	CCountryIdentity& AccessIdentity() { return m_Identity; }
+	// The research state and list, and what the country has by technology category.
+	const CCountryTechnology& GetTechnology() const { return m_Technology; }
+	CCountryTechnology& AccessTechnology() { return m_Technology; }
 	int GetRelationCount() const { return static_cast<int>(m_Diplomacy.GetRelations().size()); }
 	const CList<CTimedModifier*>& GetTimedModifiers() const { return m_timed_modifiers; }
 	CList<CModifier*>& GetTriggeredModifiers() { return m_triggered_modifiers; }
-	const std::vector<int>& GetCategoryDecay() const { return m_category_decay; }
+	const std::vector<int>& GetCategoryDecay() const { return m_Technology.GetCategoryDecay(); }
 	const std::vector<int>& GetSliderLocks() const { return m_Economy.GetSliderLocks(); }
 	const CList<CCountryTag>& GetHistoricalFriends() const { return m_Standing.GetHistoricalFriends(); }
 	CList<CCountryTag>& AccessHistoricalFriends() { return m_Standing.GetHistoricalFriends(); }
@@ -1331,7 +1335,7 @@ public:
 	// The country's level in a technology (0 for none or one never researched).
 	int GetTechnologyLevel(const CTechnology* technology) const;
 	// The research levels themselves (a released country takes its oppressor's).
-	CTechnologyStatus& GetTechnologyStatus() { return *m_technology; }
+	CTechnologyStatus& GetTechnologyStatus() { return m_Technology.GetStatus(); }
 
 	// Unit supply records (the units' daily draw) ---------------------------------------
 	// Goods pools the daily supply draw books into, for statistics only: the needs of
@@ -1541,6 +1545,9 @@ private:
 	// The tag, the colours, the graphical culture, the screen controller, the message
 	// values, the history and the order-of-battle file.
 	CCountryIdentity m_Identity;
+	// The research state and list, and the standing, decay, licensors and granted shares
+	// by technology category.
+	CCountryTechnology m_Technology;
 
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
@@ -1556,20 +1563,10 @@ public:
 	std::vector<int> m_sub_unit_entries;
 	// Scratch text; emptied by the reset.
 	CString m_work_text;
-	// Technologies being researched, in order.
-	CList<int> m_research;
-	// The research list of the country file, which every new game starts with.
-	CList<int> m_start_research;
 	// Modifiers that end at a date (owned).
 	CList<CTimedModifier*> m_timed_modifiers;
 	// The triggered modifiers active for the country.
 	CList<CModifier*> m_triggered_modifiers;
-	// The country's standing in each technology category.
-	std::vector<CFixedPoint> m_category_skill;
-	// Per technology category, the country sharing it with this one; the empty tag when none.
-	std::vector<CCountryTag> m_category_licensor;
-	// Technology shares this country granted: recipient and category index, in the order granted.
-	std::vector<std::pair<CCountryTag, int>> m_granted_shares;
 	// The static modifier "attrition_mod".
 	const CStaticModifier* m_attrition_modifier = nullptr;
 	// Scratch values; zeroed by the reset.
@@ -1584,16 +1581,12 @@ public:
 	CModifier m_global_modifier;
 	// The country's rules.
 	CRule m_rules;
-	// Research state (owned).
-	std::unique_ptr<CTechnologyStatus> m_technology;
 	// The production queue (owned).
 	CList<CConstruction*> m_constructions;
 	// Scratch flag; cleared by the reset and by the recalculation.
 	bool m_recalc_flag = false;
 	// Scratch list; emptied by the reset.
 	CList<int> m_work_list_2;
-	// Research decay per technology category given by the ministers, in thousandths (recomputed).
-	std::vector<int> m_category_decay;
 	// Strategic warfare state.
 	CStrategicWarfare m_strategic_warfare;
 	// The agreements read last and those of the country file (the diplomacy part keeps

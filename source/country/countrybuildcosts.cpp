@@ -46,13 +46,13 @@ CFixedPoint CCountry::GetPracticalReduction(int category) const
 			x = x.Sqrt();
 		x = x * CFixedPoint::FromRaw(50);
 	}
-	x += m_global_modifier.GetValue(MODIFIER_INDUSTRIAL_EFFICIENCY) + m_technology->GetProductionModifiers().production_efficiency;
+	x += m_global_modifier.GetValue(MODIFIER_INDUSTRIAL_EFFICIENCY) + m_Technology.GetStatus().GetProductionModifiers().production_efficiency;
 	return std::min(x, CFixedPoint::FromRaw(990));
 }
 
 CFixedPoint CCountry::GetBuildCostIC(const CSubUnitDefinition& type, int levelSum, bool reserve) const
 {
-	const CFixedPoint factor = CFixedPoint(1) + m_technology->GetUnitCostModifier(type.GetIndex()) + LevelSurcharge(levelSum) -
+	const CFixedPoint factor = CFixedPoint(1) + m_Technology.GetStatus().GetUnitCostModifier(type.GetIndex()) + LevelSurcharge(levelSum) -
 	                           GetPracticalReduction(type.GetPracticalCategory());
 	CFixedPoint cost = type.GetBuildCostIC() * factor;
 	if (reserve)
@@ -62,7 +62,7 @@ CFixedPoint CCountry::GetBuildCostIC(const CSubUnitDefinition& type, int levelSu
 
 int CCountry::GetBuildTime(const CSubUnitDefinition& type, int levelSum) const
 {
-	CFixedPoint factor = CFixedPoint(1) + m_technology->GetUnitTimeModifier(type.GetIndex()) +
+	CFixedPoint factor = CFixedPoint(1) + m_Technology.GetStatus().GetUnitTimeModifier(type.GetIndex()) +
 	                     m_global_modifier.GetValue(MODIFIER_UNIT_RECRUITMENT_TIME) + LevelSurcharge(levelSum) -
 	                     GetPracticalReduction(type.GetPracticalCategory());
 	factor = std::max(factor, CFixedPoint::FromRaw(50));
@@ -97,7 +97,7 @@ CFixedPoint CCountry::GetTemplateManpowerCost(const std::vector<const CSubUnitDe
 		if (type == nullptr)
 			continue;
 		BuildCurrentModel(*type, model);
-		CFixedPoint multiplier = CFixedPoint(1) + m_technology->GetUnitManpowerModifier(model.GetIndex());
+		CFixedPoint multiplier = CFixedPoint(1) + m_Technology.GetStatus().GetUnitManpowerModifier(model.GetIndex());
 		if (reserve)
 			multiplier += m_global_modifier.GetValue(MODIFIER_RESERVES_PENALTY_SIZE);
 		sum += model.GetBuildCostManpower() * std::max(multiplier, CFixedPoint::FromRaw(50));
@@ -109,7 +109,7 @@ CFixedPoint CCountry::GetTemplateManpowerCost(const std::vector<const CSubUnitDe
 
 bool CCountry::IsBuildingAllowed(const CBuilding& building, const CProvince& province) const
 {
-	if (!m_technology->IsBuildingAvailable(building.GetIndex()))
+	if (!m_Technology.GetStatus().IsBuildingAvailable(building.GetIndex()))
 		return false;
 	if (province.GetController().GetIndex() != GetTag().GetIndex())
 		return false;

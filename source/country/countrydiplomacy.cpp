@@ -142,7 +142,7 @@ void CCountry::ReplacePendingDiplomaticActions(CList<CDiplomaticAction*>& action
 
 int CCountry::GetSharedTechnologyWith(const CCountry& other) const
 {
-	for (const auto& [recipient, category] : m_granted_shares)
+	for (const auto& [recipient, category] : m_Technology.GetGrantedShares())
 		if (recipient.GetIndex() == other.GetTag().GetIndex())
 			return category;
 	return -1;

@@ -98,7 +98,7 @@ void CCountry::RemoveOwnerArea(COwnerArea* area)
 
 void CCountry::RemoveResearch(int technology)
 {
-	m_research.Remove(technology);
+	m_Technology.GetResearch().Remove(technology);
 }
 
 void CCountry::AddDeployment(CDeployment* deployment)

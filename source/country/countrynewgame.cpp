@@ -314,7 +314,7 @@ void CCountry::InitForNewGame()
 	StartRelationsAndSpies(start);
 	// 9. The technology effects follow the levels the history and the starting research
 	// gave.
-	m_technology->Recalculate();
+	m_Technology.GetStatus().Recalculate();
 	// 10. Modifiers and the manpower ceiling.
 	RecalculateModifiers();
 	UpdateManpowerGain();
@@ -386,7 +386,7 @@ void CCountry::ApplyStartingLawsAndResearch()
 
 	// Research: the list of the country file, which the game state's reset emptied, and
 	// the points of the years since the defines' start spent on the cheapest levels.
-	for (int technology : m_start_research)
+	for (int technology : m_Technology.GetStartResearch())
 		AddResearch(technology);
 	SpendStartingResearch(GetStartingResearchPoints());
 }
@@ -407,7 +407,7 @@ void CCountry::SpendStartingResearch(CFixedPoint points)
 			const CTechnology& technology = technologies.GetTechnologyByIndex(index);
 			if (!technology.IsValid())
 				continue;
-			const int level = m_technology->GetLevel(technology);
+			const int level = m_Technology.GetStatus().GetLevel(technology);
 			if (technology.IsOneLevelOnly() && level >= 1)
 				continue;
 			if (theory != nullptr && &technology.GetFolder() == theory)
@@ -416,7 +416,7 @@ void CCountry::SpendStartingResearch(CFixedPoint points)
 				continue;
 			if (technology.GetYearOfLevel(level) >= year)
 				continue;
-			const CFixedPoint price = m_technology->GetCost(technology, level + 1);
+			const CFixedPoint price = m_Technology.GetStatus().GetCost(technology, level + 1);
 			// A level due this year or later competes at twice its cost.
 			const int64_t cost = technology.GetYearOfLevel(level + 1) >= year ? 2 * int64_t{price.GetRaw()} : price.GetRaw();
 			if (cost < bestCost)
@@ -429,6 +429,6 @@ void CCountry::SpendStartingResearch(CFixedPoint points)
 		if (best == nullptr)
 			return;
 		points -= bestPrice / CFixedPoint(100);
-		m_technology->SetLevel(best->GetIndex(), m_technology->GetLevel(*best) + 1, false);
+		m_Technology.GetStatus().SetLevel(best->GetIndex(), m_Technology.GetStatus().GetLevel(*best) + 1, false);
 	}
 }

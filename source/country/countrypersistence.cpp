@@ -488,15 +488,16 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](const C& c, CWriter& writer) { WriteBattlesFought(writer, "air_battles_fought", c.m_WarRecord, 3); }},
 		{"naval_battles_fought", [](C& c, CReader& reader, int) { ReadBattlesFought(reader, c.m_WarRecord, 2); },
 		 [](const C& c, CWriter& writer) { WriteBattlesFought(writer, "naval_battles_fought", c.m_WarRecord, 2); }},
-		{"technology", [](C& c, CReader& reader, int) { reader.ReadObject(*c.m_technology); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("technology"), *c.m_technology); }},
+		{"technology", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_Technology.GetStatus()); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("technology"), c.m_Technology.GetStatus()); }},
 		// The skill in each technology category, under the category's key (read as a
 		// default key). The null category (index 0) is no category of the files.
 		{nullptr, nullptr,
 		 [](const C& c, CWriter& writer) {
 			 const CTechnologyDataBase& categories = CTechnologyDataBase::GetInstance();
-			 for (int category = 1; category < categories.GetNumberOfCategories() && category < static_cast<int>(c.m_category_skill.size()); ++category)
-				 writer.WriteFixedPoint(categories.GetCategoryByIndex(category).GetKeywordId(), c.m_category_skill[static_cast<size_t>(category)]);
+			 const std::vector<CFixedPoint>& skills = c.m_Technology.GetCategorySkills();
+			 for (int category = 1; category < categories.GetNumberOfCategories() && category < static_cast<int>(skills.size()); ++category)
+				 writer.WriteFixedPoint(categories.GetCategoryByIndex(category).GetKeywordId(), skills[static_cast<size_t>(category)]);
 		 }},
 		{"research",
 		 [](C& c, CReader& reader, int) {
@@ -508,7 +509,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
-			 for (int technology : c.m_research)
+			 for (int technology : c.m_Technology.GetResearch())
 				 writer.WriteKeyword(Kw("research"), technologies.GetTechnologyByIndex(technology).GetKeywordId());
 		 }},
 		{"last_election",
@@ -1143,10 +1144,11 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		{"shared_technologies", [](C& c, CReader& reader, int) { c.ReadSharedTechnologies(reader); },
 		 [](const C& c, CWriter& writer) {
 			 std::vector<int> shared;
-			 for (size_t category = 0; category < c.m_category_licensor.size(); ++category)
-				 if (c.m_category_licensor[category].GetIndex() != 0)
+			 const std::vector<CCountryTag>& licensors = c.m_Technology.GetCategoryLicensors();
+			 for (size_t category = 0; category < licensors.size(); ++category)
+				 if (licensors[category].GetIndex() != 0)
 				 {
-					 shared.push_back(c.m_category_licensor[category].GetIndex());
+					 shared.push_back(licensors[category].GetIndex());
 					 shared.push_back(static_cast<int>(category));
 				 }
 			 if (!shared.empty())
@@ -1450,7 +1452,7 @@ void CCountry::FinishRead()
 		m_Identity.SetGraphicalCulture(CGraphicalCultureTypes::GetInstance().Find("Generic"));
 		MakeLogStream("country", __LINE__, LOG_ERROR) << "No gfxculturetype set for " << GetTag().GetTag() << "\n";
 	}
-	m_technology->CompleteLoad();
+	m_Technology.GetStatus().CompleteLoad();
 	// Without a known ruling ideology the country is ruled by that of its minister in
 	// the first government position after the null one.
 	if (m_Politics.GetRulingIdeology() == nullptr || !m_Politics.GetRulingIdeology()->IsValid())

@@ -153,7 +153,7 @@ bool CCountry::IsValidDivisionTemplate(const std::vector<const CSubUnitDefinitio
 	if (count < 2 || count > GetMaxBrigadesPerDivision())
 		return false;
 	for (const CSubUnitDefinition* type : types)
-		if (type == nullptr || !type->IsBuildable() || !m_technology->IsUnitAvailable(type->GetIndex(), type->IsInactive()))
+		if (type == nullptr || !type->IsBuildable() || !m_Technology.GetStatus().IsUnitAvailable(type->GetIndex(), type->IsInactive()))
 			return false;
 	return true;
 }
@@ -188,7 +188,7 @@ void CCountry::BuildCurrentModel(const CSubUnitDefinition& type, CSubUnitDefinit
 	model->SetDefinition(type);
 	for (CSubUnit::SComponent& component : model->GetComponents())
 		if (component.m_pTechnology != nullptr)
-			component.m_Level = m_technology->GetLevel(component.m_pTechnology->GetIndex());
+			component.m_Level = m_Technology.GetStatus().GetLevel(component.m_pTechnology->GetIndex());
 	model->UpdateDefinition(true);
 	output.CopyFrom(model->GetDefinition());
 }

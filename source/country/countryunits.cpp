@@ -81,7 +81,7 @@ void CCountry::AddUnit(CUnit* unit)
 int CCountry::GetMaxBrigadesPerDivision() const
 {
 	const CFixedPoint total =
-		MilitaryDefine(CDefines::BRIGADES_IN_DIVISION) + m_technology->GetProductionModifiers().extra_brigades;
+		MilitaryDefine(CDefines::BRIGADES_IN_DIVISION) + m_Technology.GetStatus().GetProductionModifiers().extra_brigades;
 	return total.GetRaw() / 1000;
 }
 
@@ -125,7 +125,7 @@ bool CCountry::CanReorganizeUnits(const CList<CUnit*>& units) const
 
 CFixedPoint CCountry::GetBuildCostMP(const CSubUnitDefinition& type, bool reserve) const
 {
-	CFixedPoint factor = CFixedPoint(1) + m_technology->GetUnitManpowerModifier(type.GetIndex());
+	CFixedPoint factor = CFixedPoint(1) + m_Technology.GetStatus().GetUnitManpowerModifier(type.GetIndex());
 	if (reserve)
 		factor += m_global_modifier.GetValue(MODIFIER_RESERVES_PENALTY_SIZE);
 	const CFixedPoint floor = CFixedPoint::FromRaw(50);
@@ -136,22 +136,22 @@ CFixedPoint CCountry::GetBuildCostMP(const CSubUnitDefinition& type, bool reserv
 
 CFixedPoint CCountry::GetConvoyBuildCost() const
 {
-	return ModifiedFigure(CDefines::CONVOY_BUILD_COST, m_technology->GetProductionModifiers().convoy_cost);
+	return ModifiedFigure(CDefines::CONVOY_BUILD_COST, m_Technology.GetStatus().GetProductionModifiers().convoy_cost);
 }
 
 CFixedPoint CCountry::GetConvoyBuildTime() const
 {
-	return ModifiedFigure(CDefines::CONVOY_BUILD_TIME, m_technology->GetProductionModifiers().convoy_time);
+	return ModifiedFigure(CDefines::CONVOY_BUILD_TIME, m_Technology.GetStatus().GetProductionModifiers().convoy_time);
 }
 
 CFixedPoint CCountry::GetEscortBuildCost() const
 {
-	return ModifiedFigure(CDefines::ESCORT_BUILD_COST, m_technology->GetProductionModifiers().escort_cost);
+	return ModifiedFigure(CDefines::ESCORT_BUILD_COST, m_Technology.GetStatus().GetProductionModifiers().escort_cost);
 }
 
 CFixedPoint CCountry::GetEscortBuildTime() const
 {
-	return ModifiedFigure(CDefines::ESCORT_BUILD_TIME, m_technology->GetProductionModifiers().escort_time);
+	return ModifiedFigure(CDefines::ESCORT_BUILD_TIME, m_Technology.GetStatus().GetProductionModifiers().escort_time);
 }
 
 void CCountry::OnWarSituationChanged()

@@ -431,17 +431,19 @@ void CCountry::MonthlyUpdate()
 	if (environment.IsGameRunning())
 	{
 		const CFixedPoint base = defines->GetCountryValue(CDefines::BASE_TECH_DECAY);
-		for (size_t category = 0; category < m_category_skill.size(); ++category)
+		std::vector<CFixedPoint>& skills = m_Technology.GetCategorySkills();
+		const std::vector<int>& decays = m_Technology.GetCategoryDecay();
+		for (size_t category = 0; category < skills.size(); ++category)
 		{
-			const int decay = category < m_category_decay.size() ? m_category_decay[category] : 0;
-			m_category_skill[category] = DecaySkill(m_category_skill[category], base, decay, share);
+			const int decay = category < decays.size() ? decays[category] : 0;
+			skills[category] = DecaySkill(skills[category], base, decay, share);
 		}
 	}
 	// 4 .. 8.
 	ExpireFogOfWarRemovals();
 	// 5. The month's nuclear weapons.
-	if (m_technology)
-		m_Military.AddNukes(m_technology->GetProductionModifiers().nuclear_production);
+	if (m_Technology.HasStatus())
+		m_Military.AddNukes(m_Technology.GetStatus().GetProductionModifiers().nuclear_production);
 	RecalculateModifiers();
 	UpdateRules();
 	UpdateManpowerGain();

@@ -721,12 +721,12 @@ void CDistributeResearch::Apply(const CFixedPoint64& total)
 	CCountry* country = GetCountry();
 	if (country == nullptr)
 		return;
-	CTechnologyStatus& status = *country->m_technology;
+	CTechnologyStatus& status = country->GetTechnologyStatus();
 	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
 	const bool local = IsLocalPlayer(*country);
 	CFixedPoint64 points = GetDailyShare();
 	m_Repeat.clear();
-	for (CList<int>::CNode* node = country->m_research.GetHead(); node != nullptr;)
+	for (CList<int>::CNode* node = country->AccessResearch().GetHead(); node != nullptr;)
 	{
 		CList<int>::CNode* next = node->GetNext();
 		if (node->IsRemoved())
@@ -785,7 +785,7 @@ void CDistributeResearch::PostResearchMessage(const CTechnology& technology, con
 		return;
 	CCountryMessages& messages = GetCountryMessages();
 	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
-	const int level = country->m_technology->GetLevel(technology.GetIndex());
+	const int level = country->GetTechnologyLevel(&technology);
 	CString effect = technology.GetEffectsDescription(level);
 	for (const int index : blocked)
 	{

@@ -219,7 +219,7 @@ TEST_F(CountryFixture, TheMonthAddsTheTechnologysNuclearProduction)
 {
 	CCountry& germany = Country("GER");
 	germany.AccessMilitary().SetNukes(Raw(1500));
-	germany.m_technology->AccessProductionModifiers().nuclear_production = Raw(250);
+	germany.GetTechnologyStatus().AccessProductionModifiers().nuclear_production = Raw(250);
 	germany.MonthlyUpdate();
 	germany.MonthlyUpdate();
 	EXPECT_EQ(germany.GetNukes(), Raw(2000));

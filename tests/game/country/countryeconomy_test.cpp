@@ -534,8 +534,8 @@ TEST_F(CountryEconomy, AbilitiesStayWithinZeroAndNinetyNine)
 	CAreaWorld world(0, {});
 	CCountry& germany = CountryOf('G');
 	CCountry& italy = CountryOf('I');
-	ASSERT_GE(static_cast<int>(germany.m_category_skill.size()), 1);
-	ASSERT_GE(static_cast<int>(germany.m_category_licensor.size()), 1);
+	ASSERT_GE(static_cast<int>(germany.GetTechnology().GetCategorySkills().size()), 1);
+	ASSERT_GE(static_cast<int>(germany.GetTechnology().GetCategoryLicensors().size()), 1);
 	germany.SetAbility(0, CFixedPoint(150));
 	EXPECT_EQ(germany.GetOwnAbility(0), CFixedPoint(99));
 	germany.SetAbility(0, CFixedPoint(3));
@@ -543,12 +543,12 @@ TEST_F(CountryEconomy, AbilitiesStayWithinZeroAndNinetyNine)
 	EXPECT_EQ(germany.GetOwnAbility(0), CFixedPoint());
 	// Shared from Italy: the shared skill is read; adding to it makes it Germany's own.
 	italy.SetAbility(0, CFixedPoint(40));
-	germany.m_category_licensor[0] = TagOf('I');
+	germany.AccessTechnology().GetCategoryLicensors()[0] = TagOf('I');
 	EXPECT_EQ(germany.GetAbility(0), CFixedPoint(40));
 	EXPECT_EQ(germany.GetOwnAbility(0), CFixedPoint());
 	germany.AddAbility(0, CFixedPoint(2));
 	EXPECT_EQ(germany.GetOwnAbility(0), CFixedPoint(42));
-	germany.m_category_licensor[0] = CCountryTag();
+	germany.AccessTechnology().GetCategoryLicensors()[0] = CCountryTag();
 }
 
 TEST_F(CountryEconomy, ClampedAddersAndTheConsumerGoodsNeed)

@@ -188,11 +188,11 @@ TEST_F(CountryUnitOps, ADivisionTemplateHoldsTwoToTheDivisionSizeOfAvailableType
 		EXPECT_EQ(germany.IsValidDivisionTemplate(test.m_Types), test.m_Valid) << test.m_What;
 
 	// Research grants the inactive type and may withhold an active one.
-	germany.m_technology->SetUnitAvailable(secret->GetIndex(), true);
+	germany.GetTechnologyStatus().SetUnitAvailable(secret->GetIndex(), true);
 	EXPECT_TRUE(germany.IsValidDivisionTemplate({brigade, secret.get()}));
-	germany.m_technology->SetUnitAvailable(brigade->GetIndex(), false);
+	germany.GetTechnologyStatus().SetUnitAvailable(brigade->GetIndex(), false);
 	EXPECT_FALSE(germany.IsValidDivisionTemplate({brigade, secret.get()}));
-	germany.m_technology->SetUnitAvailable(brigade->GetIndex(), true);
+	germany.GetTechnologyStatus().SetUnitAvailable(brigade->GetIndex(), true);
 }
 
 TEST_F(CountryUnitOps, ThePrideShipIsTheFirstFlaggedShipOfTheFirstFleetHoldingOne)
@@ -271,7 +271,7 @@ TEST_F(CountryUnitOps, TheCurrentModelTakesTheCountrysTechnologyLevels)
 	EXPECT_EQ(model.GetMaxStrength().GetRaw(), 3000);
 	const CSubUnitDefinition* brigade = m_Brigade.get();
 	const CFixedPoint manpower = germany.GetTemplateManpowerCost({brigade, brigade}, false, 1.0f);
-	germany.m_technology->SetLevel(guns.GetIndex(), 2);
+	germany.GetTechnologyStatus().SetLevel(guns.GetIndex(), 2);
 	germany.BuildCurrentModel(*m_Brigade, model);
 	EXPECT_EQ(model.GetMaxStrength().GetRaw(), 4000);
 	// A template's manpower is its brigades' as the country builds them now.
@@ -279,7 +279,7 @@ TEST_F(CountryUnitOps, TheCurrentModelTakesTheCountrysTechnologyLevels)
 	EXPECT_EQ(model.GetKey(), "ops_brigade");
 	// The type itself is unchanged.
 	EXPECT_EQ(m_Brigade->GetMaxStrength().GetRaw(), 3000);
-	germany.m_technology->SetLevel(guns.GetIndex(), 0);
+	germany.GetTechnologyStatus().SetLevel(guns.GetIndex(), 0);
 }
 
 TEST_F(CountryUnitOps, NavalSuperiorityComparesTheEnemiesWarShipsWithTheOwn)

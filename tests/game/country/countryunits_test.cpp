@@ -149,17 +149,17 @@ TEST_F(CountryUnits, ManpowerConvoyAndEscortFiguresHaveTheirFloors)
 	infantry.SetBuildStatistics(CFixedPoint(2), CFixedPoint(3), CFixedPoint(90));
 	EXPECT_EQ(germany.GetBuildCostMP(infantry, false), CFixedPoint(3));
 	// A technology bonus of 0.999 brigades adds no whole brigade.
-	germany.m_technology->AccessProductionModifiers().extra_brigades = CFixedPoint::FromRaw(999);
+	germany.GetTechnologyStatus().AccessProductionModifiers().extra_brigades = CFixedPoint::FromRaw(999);
 	EXPECT_EQ(germany.GetMaxBrigadesPerDivision(), 5);
 	// A modifier of -1.000 leaves the floor factor 0.050.
-	germany.m_technology->SetUnitModifiers(1, CFixedPoint(), CFixedPoint(), CFixedPoint(-1));
+	germany.GetTechnologyStatus().SetUnitModifiers(1, CFixedPoint(), CFixedPoint(), CFixedPoint(-1));
 	EXPECT_EQ(germany.GetBuildCostMP(infantry, false).GetRaw(), 150);
 	EXPECT_EQ(germany.GetConvoyBuildCost(), CFixedPoint(4));
 	EXPECT_EQ(germany.GetEscortBuildTime(), CFixedPoint(70));
-	germany.m_technology->AccessProductionModifiers().convoy_time = CFixedPoint(-2);
+	germany.GetTechnologyStatus().AccessProductionModifiers().convoy_time = CFixedPoint(-2);
 	EXPECT_EQ(germany.GetConvoyBuildTime().GetRaw(), 10);
-	germany.m_technology->AccessProductionModifiers() = {};
-	germany.m_technology->SetUnitModifiers(1, CFixedPoint(), CFixedPoint(), CFixedPoint());
+	germany.GetTechnologyStatus().AccessProductionModifiers() = {};
+	germany.GetTechnologyStatus().SetUnitModifiers(1, CFixedPoint(), CFixedPoint(), CFixedPoint());
 }
 
 // Practical experience: 5.000 is even, less is a surcharge, more a root-shaped discount,
@@ -178,7 +178,7 @@ TEST_F(CountryUnits, PracticalReductionAndBuildFigures)
 		germany.SetCategorySkill(category, CFixedPoint::FromRaw(test.m_AbilityRaw));
 		EXPECT_EQ(germany.GetPracticalReduction(category).GetRaw(), test.m_ReductionRaw) << test.m_AbilityRaw;
 	}
-	germany.m_technology->AccessProductionModifiers().production_efficiency = CFixedPoint(5);
+	germany.GetTechnologyStatus().AccessProductionModifiers().production_efficiency = CFixedPoint(5);
 	EXPECT_EQ(germany.GetPracticalReduction(category).GetRaw(), 990);
 
 	// With the 0.990 reduction: 1 % of the IC, but never below 5 % of the days.
@@ -187,7 +187,7 @@ TEST_F(CountryUnits, PracticalReductionAndBuildFigures)
 	armour.SetPracticalCategory(category);
 	EXPECT_EQ(germany.GetBuildCostIC(armour, 0, false).GetRaw(), 70);
 	EXPECT_EQ(germany.GetBuildTime(armour, 0), 7);
-	germany.m_technology->AccessProductionModifiers() = {};
+	germany.GetTechnologyStatus().AccessProductionModifiers() = {};
 	// Even experience: each level point of the model costs 1 % more.
 	germany.SetCategorySkill(category, CFixedPoint(5));
 	EXPECT_EQ(germany.GetBuildCostIC(armour, 10, false), CFixedPoint::FromRaw(7700));
@@ -303,9 +303,9 @@ TEST_F(SampleCountryUnits, BuildingsAllowed)
 	EXPECT_TRUE(germany.IsBuildingAllowed(industry, berlin));
 	EXPECT_FALSE(germany.IsBuildingAllowed(industry, london)) << "not controlled";
 	EXPECT_EQ(germany.IsBuildingAllowed(naval, berlin), berlin.HasPort());
-	germany.m_technology->SetBuildingAvailable(industry.GetIndex(), false);
+	germany.GetTechnologyStatus().SetBuildingAvailable(industry.GetIndex(), false);
 	EXPECT_FALSE(germany.IsBuildingAllowed(industry, berlin)) << "not researched";
-	germany.m_technology->SetBuildingAvailable(industry.GetIndex(), true);
+	germany.GetTechnologyStatus().SetBuildingAvailable(industry.GetIndex(), true);
 	// Queued levels count toward the highest level.
 	const int room = industry.GetMaxLevel() - berlin.GetBuilding(industry)->GetMax().GetRaw() / 1000;
 	CMemorySource block("building = industry size = " + std::to_string(room) + "\n}");

@@ -170,9 +170,9 @@ protected:
 		for (const char* key : {"paid", "free", "kept"})
 			m_Brigade->AddComponent(technologies.FindTechnology(CString(key)));
 		CCountry& germany = Country("GER");
-		germany.m_technology->SetLevel(Index("paid"), 2);
-		germany.m_technology->SetLevel(Index("free"), 1);
-		germany.m_technology->SetLevel(Index("kept"), 1);
+		germany.GetTechnologyStatus().SetLevel(Index("paid"), 2);
+		germany.GetTechnologyStatus().SetLevel(Index("free"), 1);
+		germany.GetTechnologyStatus().SetLevel(Index("kept"), 1);
 	}
 	void TearDown() override
 	{

@@ -180,10 +180,10 @@ TEST_F(ResearchSlider, PointsGoDownTheListAtMostOneEach)
 	CRecordedMessages messages;
 	CCountry& germany = Country("GER");
 	m_Environment.m_Player = germany.GetTag();
-	germany.m_research.RemoveAll();
+	germany.AccessResearch().RemoveAll();
 	for (const char* key : {"a", "b", "c", "d"})
 		germany.AddResearch(Index(key));
-	CTechnologyStatus& status = *germany.m_technology;
+	CTechnologyStatus& status = germany.GetTechnologyStatus();
 	status.ClearResearch();
 	status.SetProgress(Index("a"), Raw(124500));
 	status.SetProgress(Index("b"), Raw(124000));

@@ -131,7 +131,7 @@ TEST_F(UnitSave, ALoadGivesBackUnitsCountersParentsAndLevels)
 	fleet->LoadUnit(carried);
 	ASSERT_TRUE(carried->IsCarriedByFleet());
 	ASSERT_GE(CTechnologyDataBase::GetInstance().GetNumberOfTechnologies(), 2);
-	germany.m_technology->SetLevel(1, 3);
+	germany.GetTechnologyStatus().SetLevel(1, 3);
 	const unsigned leaderCounter = GetLeaderIdCounter() + 40;
 	SetLeaderIdCounter(leaderCounter);
 	m_pGame->PlayDays(1);
@@ -139,14 +139,14 @@ TEST_F(UnitSave, ALoadGivesBackUnitsCountersParentsAndLevels)
 	const std::string first = m_pGame->Save(SavePath("first.sav"));
 	ASSERT_NE(first.find("zone_countdowns"), std::string::npos);
 	SetLeaderIdCounter(1);
-	germany.m_technology->SetLevel(1, 0);
+	germany.GetTechnologyStatus().SetLevel(1, 0);
 	ASSERT_TRUE(m_pGame->Load(SavePath("first.sav")));
 	EXPECT_FALSE(m_Log.Contains("Failed to load"));
 	EXPECT_EQ(FirstDifference(m_pGame->Save(SavePath("second.sav")), first), "");
 
 	EXPECT_EQ(GetSubUnitCounter(), LargestUnitId() + 1);
 	EXPECT_EQ(GetLeaderIdCounter(), leaderCounter);
-	EXPECT_EQ(Country("GER").m_technology->GetLevel(1), 3);
+	EXPECT_EQ(Country("GER").GetTechnologyStatus().GetLevel(1), 3);
 	const CUnit* readArmy = FindUnit(Country("GER"), "2. Infanterie-Division");
 	ASSERT_NE(readArmy, nullptr);
 	ASSERT_NE(readArmy->GetParent(), nullptr);
