@@ -87,7 +87,6 @@ CCountry::CCountry(const CCountryTag& tag)
 	m_Military.GetUnitNames().resize(static_cast<size_t>(subUnits));
 	m_Military.GetUnitNameCounters().assign(static_cast<size_t>(subUnits), 0);
 
-	m_attrition_modifier = CStaticModifierDataBase::GetInstance().GetModifier("attrition_mod");
 	m_Politics.SetGovernment(&CGovernmentDataBase::GetInstance().GetNull());
 	Reset();
 }
@@ -115,7 +114,7 @@ CCountry::~CCountry()
 	DeleteAll(m_Shipping.GetConvoys());
 	DeleteAll(m_Military.GetDeploymentQueue());
 	DeleteAll(m_constructions);
-	DeleteAll(m_timed_modifiers);
+	DeleteAll(m_Modifiers.GetTimedModifiers());
 	DeleteAll(m_fog_removals);
 	DeleteAll(m_Diplomacy.GetPendingActions());
 	// Units that the game has not taken away by now have no other owner.
@@ -287,7 +286,7 @@ void CCountry::Reset()
 
 	m_work_list.RemoveAll();
 	m_Standing.SetHighestThreat(CCountryTag());
-	m_triggered_modifiers.RemoveAll();
+	m_Modifiers.GetTriggeredModifiers().RemoveAll();
 
 	m_Territory.SetProvinceVictoryPoints(CFixedPoint());
 	m_Territory.SetOffmapVictoryPoints(CFixedPoint());
@@ -356,8 +355,8 @@ void CCountry::Reset()
 	m_Missions.GetActive().Reset();
 	m_StrategyState.GetStrategy().Reset();
 	m_StrategyState.GetEventStrategy().Reset();
-	m_global_modifier.Clear();
-	m_rules.Clear();
+	m_Modifiers.GetGlobalModifier().Clear();
+	m_Modifiers.GetRules().Clear();
 
 	// A new game starts with the ships the country file gave; a save puts its own in place.
 	m_Shipping.RestoreStartingShips();
@@ -411,7 +410,7 @@ void CCountry::Reset()
 	m_Missions.SetCurrent(CString());
 	m_Missions.SetLast(CString());
 
-	DeleteAll(m_timed_modifiers);
+	DeleteAll(m_Modifiers.GetTimedModifiers());
 	DeleteAll(m_fog_removals);
 	m_Military.GetActiveLeaders().RemoveAll();
 	GetCountryHistoryHooks().DeleteAll(m_Identity.GetHistory());
@@ -587,18 +586,18 @@ CFixedPoint CCountry::GetModifierValue(const char* name) const
 	const CModifierDefinition* definition = keyword != 0 ? CModifierDefinition::FindByKeyword(keyword) : nullptr;
 	if (definition == nullptr)
 		return CFixedPoint();
-	return m_global_modifier.GetValue(definition->GetIndex());
+	return m_Modifiers.GetGlobalModifier().GetValue(definition->GetIndex());
 }
 
 void CCountry::AddModifier(const CModifier* modifier)
 {
 	if (modifier != nullptr)
-		m_global_modifier.Add(*modifier);
+		m_Modifiers.GetGlobalModifier().Add(*modifier);
 }
 
 void CCountry::RecalculateModifiers()
 {
-	BuildModifierSum(m_global_modifier, true);
+	BuildModifierSum(m_Modifiers.GetGlobalModifier(), true);
 }
 
 bool CCountry::IsModifierSumCurrent() const
@@ -606,24 +605,24 @@ bool CCountry::IsModifierSumCurrent() const
 	// One scratch total for every country a save writes.
 	static CModifier fresh;
 	const_cast<CCountry*>(this)->BuildModifierSum(fresh, false);
-	return fresh.HasSameValues(m_global_modifier);
+	return fresh.HasSameValues(m_Modifiers.GetGlobalModifier());
 }
 
 void CCountry::StartModifiers()
 {
-	if (!m_modifier_sum_read)
+	if (!m_Modifiers.IsSumRead())
 	{
 		RecalculateModifiers();
 		return;
 	}
 	// The sum the save holds stands until the next recalculation, as it stood in the game
 	// that saved; what the recalculation keeps beside it follows the country as it is.
-	m_modifier_sum_read = false;
+	m_Modifiers.SetSumRead(false);
 	CModifier values;
-	values.CopyValues(m_global_modifier);
+	values.CopyValues(m_Modifiers.GetGlobalModifier());
 	RecalculateModifiers();
-	m_global_modifier.Clear();
-	m_global_modifier.CopyValues(values);
+	m_Modifiers.GetGlobalModifier().Clear();
+	m_Modifiers.GetGlobalModifier().CopyValues(values);
 }
 
 void CCountry::BuildModifierSum(CModifier& total, bool apply)
@@ -692,7 +691,7 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 			total.AddScaled(*source, factor);
 			return;
 		}
-		CStaticModifier& copy = m_copied_static_modifiers[slot];
+		CStaticModifier& copy = m_Modifiers.GetCopiedStaticModifier(slot);
 		copy.CopyValues(*source);
 		copy.Scale(factor);
 		total.Add(copy);
@@ -707,7 +706,7 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 	addScaledCopy(2, "neutrality", DivFixed(neutrality, CFixedPoint(100)));
 
 	const CKyvDate now = environment.GetCurrentDate();
-	for (CList<CTimedModifier*>::CNode* node = m_timed_modifiers.GetHead(); node != nullptr;)
+	for (CList<CTimedModifier*>::CNode* node = m_Modifiers.GetTimedModifiers().GetHead(); node != nullptr;)
 	{
 		CList<CTimedModifier*>::CNode* next = node->GetNext();
 		if (!node->IsRemoved())
@@ -717,7 +716,7 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 			{
 				if (apply)
 				{
-					m_timed_modifiers.RemoveNode(node);
+					m_Modifiers.GetTimedModifiers().RemoveNode(node);
 					delete timed;
 				}
 			}
@@ -729,7 +728,7 @@ void CCountry::BuildModifierSum(CModifier& total, bool apply)
 		node = next;
 	}
 
-	for (const CModifier* triggered : m_triggered_modifiers)
+	for (const CModifier* triggered : m_Modifiers.GetTriggeredModifiers())
 		add(triggered);
 
 	// A puppet outside any faction feels its overlord's faction, unless a timed
@@ -837,43 +836,8 @@ void CCountry::AddTimedModifier(const CString& name, int days)
 		date.SetYear(1);
 	else
 		date.AddHours(days * 24);
-	m_timed_modifiers.AddTail(new CTimedModifier(CStaticModifierDataBase::GetInstance().GetModifier(name), date));
+	m_Modifiers.GetTimedModifiers().AddTail(new CTimedModifier(CStaticModifierDataBase::GetInstance().GetModifier(name), date));
 	RecalculateModifiers();
-}
-
-void CCountry::RemoveTimedModifier(const CStaticModifier* modifier)
-{
-	for (CList<CTimedModifier*>::CNode* node = m_timed_modifiers.GetHead(); node != nullptr;)
-	{
-		CList<CTimedModifier*>::CNode* next = node->GetNext();
-		if (!node->IsRemoved() && node->GetData()->GetModifier() == modifier)
-		{
-			// The list owns its timed modifiers: one taken out is deleted, unless a walk
-			// holds the list, which then only marks the node.
-			CTimedModifier* timed = node->GetData();
-			const bool locked = m_timed_modifiers.IsLocked();
-			m_timed_modifiers.RemoveNode(node);
-			if (!locked)
-				delete timed;
-		}
-		node = next;
-	}
-}
-
-bool CCountry::HasActiveTimedModifier(const CStaticModifier* modifier, const CKyvDate& now) const
-{
-	for (const CTimedModifier* timed : m_timed_modifiers)
-		if (timed->GetModifier() == modifier && !timed->HasExpiredBy(now))
-			return true;
-	return false;
-}
-
-bool CCountry::HasStaticModifier(const CStaticModifier* modifier) const
-{
-	for (const CTimedModifier* timed : m_timed_modifiers)
-		if (timed->GetModifier() == modifier)
-			return true;
-	return false;
 }
 
 void CCountry::SetMobilized(bool on)

@@ -21,6 +21,7 @@
 #include "country/countryespionage.h"
 #include "country/countryidentity.h"
 #include "country/countrymilitary.h"
+#include "country/countrymodifiers.h"
 #include "country/countrymissions.h"
 #include "country/countryscriptstate.h"
 #include "country/countrypolitics.h"
@@ -250,7 +251,7 @@ public:
 	// Accessors of the script interface and the other subsystems (countryaccessors.cpp) --
 	CFlags& GetFlags() { return m_ScriptState.GetFlags(); }
 	CVariables& GetVariables() { return m_ScriptState.GetVariables(); }
-	const CRule& GetRules() const { return m_rules; }
+	const CRule& GetRules() const { return m_Modifiers.GetRules(); }
 	CKyvAI* GetAI() const { return m_StrategyState.GetAI(); }
 	bool HasAI() const { return m_StrategyState.HasAI(); }
 	void SetAI(CKyvAI* ai) { m_StrategyState.SetAI(ai); }
@@ -418,10 +419,13 @@ public:
 	void StartModifiers();
 	// days < 0: never expires.
 	void AddTimedModifier(const CString& name, int days);
-	void RemoveTimedModifier(const CStaticModifier* modifier);
-	bool HasStaticModifier(const CStaticModifier* modifier) const;
+	void RemoveTimedModifier(const CStaticModifier* modifier) { m_Modifiers.RemoveTimedModifier(modifier); }
+	bool HasStaticModifier(const CStaticModifier* modifier) const { return m_Modifiers.HasTimedModifier(modifier); }
 	// A timed modifier of that static modifier that has not expired by the date.
-	bool HasActiveTimedModifier(const CStaticModifier* modifier, const CKyvDate& now) const;
+	bool HasActiveTimedModifier(const CStaticModifier* modifier, const CKyvDate& now) const
+	{
+		return m_Modifiers.HasActiveTimedModifier(modifier, now);
+	}
 	void SetMobilized(bool on);
 	// Leaves the current faction (nothing without one); record adds a history entry.
 	void LeaveFaction(bool record);
@@ -470,7 +474,7 @@ public:
 	void UpdateRules();
 	CFaction* GetFaction() const { return m_Diplomacy.GetFaction(); }
 	void SetFaction(CFaction* faction) { m_Diplomacy.SetFaction(faction); }
-	const CModifier& GetGlobalModifier() const { return m_global_modifier; }
+	const CModifier& GetGlobalModifier() const { return m_Modifiers.GetGlobalModifier(); }
 	CFixedPoint GetModifierValue(const char* name) const;
 
 	// Accessors -------------------------------------------------------------------------
@@ -640,9 +644,13 @@ public:
 	// The research state and list, and what the country has by technology category.
 	const CCountryTechnology& GetTechnology() const { return m_Technology; }
 	CCountryTechnology& AccessTechnology() { return m_Technology; }
+	// The national modifier, the rules, the timed and triggered modifiers, and the scaled
+	// copies of static modifiers.
+	const CCountryModifiers& GetModifierState() const { return m_Modifiers; }
+	CCountryModifiers& AccessModifierState() { return m_Modifiers; }
 	int GetRelationCount() const { return static_cast<int>(m_Diplomacy.GetRelations().size()); }
-	const CList<CTimedModifier*>& GetTimedModifiers() const { return m_timed_modifiers; }
-	CList<CModifier*>& GetTriggeredModifiers() { return m_triggered_modifiers; }
+	const CList<CTimedModifier*>& GetTimedModifiers() const { return m_Modifiers.GetTimedModifiers(); }
+	CList<CModifier*>& GetTriggeredModifiers() { return m_Modifiers.GetTriggeredModifiers(); }
 	const std::vector<int>& GetCategoryDecay() const { return m_Technology.GetCategoryDecay(); }
 	const std::vector<int>& GetSliderLocks() const { return m_Economy.GetSliderLocks(); }
 	const CList<CCountryTag>& GetHistoricalFriends() const { return m_Standing.GetHistoricalFriends(); }
@@ -1463,8 +1471,6 @@ private:
 	// recalculation too (the category decay, expired timed modifiers deleted, the scaled
 	// copies kept for the tooltips).
 	void BuildModifierSum(CModifier& total, bool apply);
-	// The national modifier came from the save's "modifier_sum" and waits for the start.
-	bool m_modifier_sum_read = false;
 	// The used names against those that reading the units, sub-units and military
 	// constructions enters, in text order: names used that none of them bears, and names
 	// one of them bears that are not used (another holder's going freed them).
@@ -1548,6 +1554,9 @@ private:
 	// The research state and list, and the standing, decay, licensors and granted shares
 	// by technology category.
 	CCountryTechnology m_Technology;
+	// The national modifier, the rules, the timed and triggered modifiers, and the scaled
+	// copies of static modifiers.
+	CCountryModifiers m_Modifiers;
 
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
@@ -1563,24 +1572,10 @@ public:
 	std::vector<int> m_sub_unit_entries;
 	// Scratch text; emptied by the reset.
 	CString m_work_text;
-	// Modifiers that end at a date (owned).
-	CList<CTimedModifier*> m_timed_modifiers;
-	// The triggered modifiers active for the country.
-	CList<CModifier*> m_triggered_modifiers;
-	// The static modifier "attrition_mod".
-	const CStaticModifier* m_attrition_modifier = nullptr;
 	// Scratch values; zeroed by the reset.
 	int m_reset_values[6] = {};
 	// Dated removals of the fog of war toward other countries (owned).
 	CList<CCountryDate*> m_fog_removals;
-	// Copies of the static modifiers "war_exhaustion", "dissent" and "neutrality", scaled by the country's values
-	// and added by the modifier recalculation.
-	CStaticModifier m_copied_static_modifiers[3]{CStaticModifier(CString("war_exhaustion")), CStaticModifier(CString("dissent")),
-	                                             CStaticModifier(CString("neutrality"))};
-	// The national modifier values summed by modifier type.
-	CModifier m_global_modifier;
-	// The country's rules.
-	CRule m_rules;
 	// The production queue (owned).
 	CList<CConstruction*> m_constructions;
 	// Scratch flag; cleared by the reset and by the recalculation.

@@ -46,7 +46,7 @@ CFixedPoint CCountry::GetPracticalReduction(int category) const
 			x = x.Sqrt();
 		x = x * CFixedPoint::FromRaw(50);
 	}
-	x += m_global_modifier.GetValue(MODIFIER_INDUSTRIAL_EFFICIENCY) + m_Technology.GetStatus().GetProductionModifiers().production_efficiency;
+	x += m_Modifiers.GetGlobalModifier().GetValue(MODIFIER_INDUSTRIAL_EFFICIENCY) + m_Technology.GetStatus().GetProductionModifiers().production_efficiency;
 	return std::min(x, CFixedPoint::FromRaw(990));
 }
 
@@ -56,14 +56,14 @@ CFixedPoint CCountry::GetBuildCostIC(const CSubUnitDefinition& type, int levelSu
 	                           GetPracticalReduction(type.GetPracticalCategory());
 	CFixedPoint cost = type.GetBuildCostIC() * factor;
 	if (reserve)
-		cost = cost * (CFixedPoint(1) + m_global_modifier.GetValue(MODIFIER_RESERVES_PENALTY_SIZE));
+		cost = cost * (CFixedPoint(1) + m_Modifiers.GetGlobalModifier().GetValue(MODIFIER_RESERVES_PENALTY_SIZE));
 	return cost;
 }
 
 int CCountry::GetBuildTime(const CSubUnitDefinition& type, int levelSum) const
 {
 	CFixedPoint factor = CFixedPoint(1) + m_Technology.GetStatus().GetUnitTimeModifier(type.GetIndex()) +
-	                     m_global_modifier.GetValue(MODIFIER_UNIT_RECRUITMENT_TIME) + LevelSurcharge(levelSum) -
+	                     m_Modifiers.GetGlobalModifier().GetValue(MODIFIER_UNIT_RECRUITMENT_TIME) + LevelSurcharge(levelSum) -
 	                     GetPracticalReduction(type.GetPracticalCategory());
 	factor = std::max(factor, CFixedPoint::FromRaw(50));
 	return (type.GetBuildTime() * factor).GetRaw() / 1000;
@@ -99,7 +99,7 @@ CFixedPoint CCountry::GetTemplateManpowerCost(const std::vector<const CSubUnitDe
 		BuildCurrentModel(*type, model);
 		CFixedPoint multiplier = CFixedPoint(1) + m_Technology.GetStatus().GetUnitManpowerModifier(model.GetIndex());
 		if (reserve)
-			multiplier += m_global_modifier.GetValue(MODIFIER_RESERVES_PENALTY_SIZE);
+			multiplier += m_Modifiers.GetGlobalModifier().GetValue(MODIFIER_RESERVES_PENALTY_SIZE);
 		sum += model.GetBuildCostManpower() * std::max(multiplier, CFixedPoint::FromRaw(50));
 	}
 	// The factor to thousandths, rounded half up.

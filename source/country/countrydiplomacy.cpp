@@ -208,7 +208,7 @@ void CCountry::GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, 
 		if (!status->HasAlliance() && !sameFaction)
 		{
 			add(ids.m_DeclareWar, 1);
-			if (m_rules.GetValue(CRule::RULE_LIMITED_WAR))
+			if (m_Modifiers.GetRules().GetValue(CRule::RULE_LIMITED_WAR))
 				add(ids.m_LimitedWar, 0);
 		}
 		if (m_Standing.IsAtWar())

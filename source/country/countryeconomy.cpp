@@ -242,7 +242,7 @@ bool CCountry::AreICFiguresCurrent() const
 	if (!Exists() || GetTag().IsRebel())
 		return m_Economy.GetAvailableIC() == 0 && m_Economy.GetMaxIC() == 0 && m_Economy.GetBaseIC() == 0 && m_Economy.GetConnectedIC().GetRaw() == 0 &&
 		       m_Economy.GetICShortfall().GetRaw() == 0;
-	const SICSum sum = SumIC(*this, m_Territory.GetControlledProvinces(), m_global_modifier);
+	const SICSum sum = SumIC(*this, m_Territory.GetControlledProvinces(), m_Modifiers.GetGlobalModifier());
 	return m_Economy.GetBaseIC() == sum.m_Work && m_Economy.GetMaxIC() == sum.m_IC && m_Economy.GetAvailableIC() == sum.m_IC &&
 	       m_Economy.GetConnectedIC() == sum.m_Connected && m_Economy.GetICShortfall().GetRaw() == 0;
 }
@@ -258,7 +258,7 @@ void CCountry::CalculateIC(bool limitByResources)
 	m_Economy.SetConnectedIC(CFixedPoint());
 	m_Economy.SetICShortfall(CFixedPoint());
 
-	const SICSum sum = SumIC(*this, m_Territory.GetControlledProvinces(), m_global_modifier);
+	const SICSum sum = SumIC(*this, m_Territory.GetControlledProvinces(), m_Modifiers.GetGlobalModifier());
 	m_Economy.SetBaseIC(sum.m_Work);
 	m_Economy.SetConnectedIC(sum.m_Connected);
 	const int ic = sum.m_IC;
@@ -339,7 +339,7 @@ void CCountry::ConsumeResourcesForIC(const CFixedPoint& amount)
 
 CFixedPoint CCountry::GetConsumerGoodsNeed() const
 {
-	CFixedPoint need = m_global_modifier.GetValue(m_Standing.IsAtWar() ? MODIFIER_WAR_CONSUMER_GOODS_DEMAND : MODIFIER_PEACE_CONSUMER_GOODS_DEMAND);
+	CFixedPoint need = m_Modifiers.GetGlobalModifier().GetValue(m_Standing.IsAtWar() ? MODIFIER_WAR_CONSUMER_GOODS_DEMAND : MODIFIER_PEACE_CONSUMER_GOODS_DEMAND);
 	if (!m_Standing.IsAtWar() && m_Economy.GetAvailableIC() != 0)
 	{
 		// The threat toward this country of the country that threatens it most.
@@ -578,7 +578,7 @@ float CCountry::AICalculateExpense(int goods) const
 	if (goods == CGoodsPool::_METAL_ || goods == CGoodsPool::_ENERGY_ || goods == CGoodsPool::_RARE_MATERIALS_)
 	{
 		const CFixedPoint factor =
-		    CFixedPoint(1) + TechnologyFigure(*this, TECH_IC_MODIFIER) + m_global_modifier.GetValue(MODIFIER_GLOBAL_IC);
+		    CFixedPoint(1) + TechnologyFigure(*this, TECH_IC_MODIFIER) + m_Modifiers.GetGlobalModifier().GetValue(MODIFIER_GLOBAL_IC);
 		need = CFixedPoint(m_Economy.GetMaxIC()) * factor;
 		if (goods == CGoodsPool::_ENERGY_)
 			need = need * CFixedPoint(2);

@@ -113,13 +113,13 @@ CString CCountry::GetDissentTooltip() const
 	line.AddStringArgument("CHANGE", CString(colour) + CString(change, 2) + "\xA7W");
 	CString text = line.Format(CSettings::GetTextSettings());
 
-	const CFixedPoint modifier = m_global_modifier.GetValue(MODIFIER_DISSENT);
+	const CFixedPoint modifier = m_Modifiers.GetGlobalModifier().GetValue(MODIFIER_DISSENT);
 	if (modifier.GetRaw() != 0)
 		if (const CModifierDefinition* definition = CModifierDefinition::Get(MODIFIER_DISSENT))
 			if (const CString value = CModifier::FormatTypeValue(*definition, modifier); value.GetLength() > 1)
 				text += "\n" + Localise("DISSENTV_IRO2") + value;
 	if (m_Politics.GetDissent().GetRaw() != 0)
-		text += "\n" + Localise("DISSENTV_IRO3") + m_copied_static_modifiers[1].GetDescription();
+		text += "\n" + Localise("DISSENTV_IRO3") + m_Modifiers.GetCopiedStaticModifier(1).GetDescription();
 	return text;
 }
 

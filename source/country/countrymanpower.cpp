@@ -62,7 +62,7 @@ CFixedPoint CCountry::ControlledProvincesManpower() const
 void CCountry::UpdateManpowerGain()
 {
 	CFixedPoint sum = ControlledProvincesManpower();
-	sum += m_global_modifier.GetValue(MODIFIER_GLOBAL_MANPOWER);
+	sum += m_Modifiers.GetGlobalModifier().GetValue(MODIFIER_GLOBAL_MANPOWER);
 	sum = SaturatedProduct(sum, CFixedPoint(1) + TechnologyManpowerBonus(*this));
 	CFixedPoint gain = SaturatedProduct(sum, MaxManpowerDefine());
 	if (gain < CFixedPoint(1))
@@ -79,7 +79,7 @@ void CCountry::SetManpowerGain(const CFixedPoint& value)
 CFixedPoint CCountry::GetMonthlyManpowerGain() const
 {
 	CFixedPoint sum = ControlledProvincesManpower();
-	sum += m_global_modifier.GetValue(MODIFIER_GLOBAL_MANPOWER);
+	sum += m_Modifiers.GetGlobalModifier().GetValue(MODIFIER_GLOBAL_MANPOWER);
 	sum = SaturatedProduct(sum, CFixedPoint(1) + TechnologyManpowerBonus(*this));
 	// A government in exile: a province of the list that another country holds gives a
 	// tenth of its base manpower instead of the sum so far. While the list holds only
@@ -122,7 +122,7 @@ void CCountry::UpdateAvailableManpower()
 	CFixedPoint available = m_Economy.GetManpower();
 	// The bonus counts in whole thousandths.
 	const CFixedPoint bonus = CFixedPoint::FromRaw(TechnologyManpowerBonus(*this).GetRaw());
-	CFixedPoint ahead = m_Economy.GetManpowerGain() / (CFixedPoint(1) + m_global_modifier.GetValue(MODIFIER_GLOBAL_MANPOWER_MODIFIER) + bonus);
+	CFixedPoint ahead = m_Economy.GetManpowerGain() / (CFixedPoint(1) + m_Modifiers.GetGlobalModifier().GetValue(MODIFIER_GLOBAL_MANPOWER_MODIFIER) + bonus);
 	ahead = ahead / MaxManpowerDefine();
 	ahead = ahead / CFixedPoint(2);
 	available += ahead;

@@ -725,13 +725,13 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 CTimedModifier* timed = new CTimedModifier(GetCountryEnvironment().GetCurrentDate());
 			 reader.ReadObject(*timed);
 			 if (timed->GetModifier() != nullptr)
-				 c.m_timed_modifiers.AddTail(timed);
+				 c.m_Modifiers.GetTimedModifiers().AddTail(timed);
 			 else
 				 delete timed;
 		 },
 		 [](const C& c, CWriter& writer) {
 			 const CKyvDate now = GetCountryEnvironment().GetCurrentDate();
-			 for (const CTimedModifier* timed : c.m_timed_modifiers)
+			 for (const CTimedModifier* timed : c.m_Modifiers.GetTimedModifiers())
 				 if (timed->GetModifier() != nullptr && !timed->HasExpiredBy(now))
 					 writer.WriteKeyedObject(Kw("modifier"), *timed);
 		 }},
@@ -1212,18 +1212,18 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		// and repeats, are left out.
 		{"triggered_modifiers",
 		 [](C& c, CReader& reader, int) {
-			 c.m_triggered_modifiers.RemoveAll();
+			 c.m_Modifiers.GetTriggeredModifiers().RemoveAll();
 			 const CCountryModifierHooks& triggered = GetCountryModifierHooks();
 			 for (const CToken& value : ReadList(reader))
 				 if (CStaticModifier* modifier = triggered.FindTriggeredModifier(value.GetString());
-				     modifier != nullptr && !c.m_triggered_modifiers.Contains(modifier))
-					 c.m_triggered_modifiers.AddTail(modifier);
+				     modifier != nullptr && !c.m_Modifiers.GetTriggeredModifiers().Contains(modifier))
+					 c.m_Modifiers.GetTriggeredModifiers().AddTail(modifier);
 		 },
 		 [](const C& c, CWriter& writer) {
-			 if (c.m_triggered_modifiers.IsEmpty())
+			 if (c.m_Modifiers.GetTriggeredModifiers().IsEmpty())
 				 return;
 			 std::vector<CString> names;
-			 for (const CModifier* modifier : c.m_triggered_modifiers)
+			 for (const CModifier* modifier : c.m_Modifiers.GetTriggeredModifiers())
 				 names.push_back(static_cast<const CStaticModifier*>(modifier)->GetKey());
 			 WriteStringList(writer, Kw("triggered_modifiers"), names);
 		 }},
@@ -1231,17 +1231,17 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		// its non-zero values by type.
 		{"modifier_sum",
 		 [](C& c, CReader& reader, int) {
-			 c.m_global_modifier.EnsureAllTypes();
-			 c.m_global_modifier.Clear();
-			 reader.ReadObject(c.m_global_modifier);
-			 c.m_modifier_sum_read = true;
+			 c.m_Modifiers.GetGlobalModifier().EnsureAllTypes();
+			 c.m_Modifiers.GetGlobalModifier().Clear();
+			 reader.ReadObject(c.m_Modifiers.GetGlobalModifier());
+			 c.m_Modifiers.SetSumRead(true);
 		 },
 		 [](const C& c, CWriter& writer) {
 			 if (c.IsModifierSumCurrent())
 				 return;
 			 writer.WriteKey(Kw("modifier_sum"));
 			 writer.BeginBlock();
-			 c.m_global_modifier.WriteValues(writer);
+			 c.m_Modifiers.GetGlobalModifier().WriteValues(writer);
 			 writer.EndBlock();
 		 }},
 

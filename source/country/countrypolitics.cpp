@@ -189,7 +189,7 @@ void CCountry::UpdatePartyPopularity()
 		const int64_t pull = Div(int64_t{organization.GetValue(index).GetRaw()} - popularity.GetValue(index).GetRaw(), rate);
 		int64_t ruling = 0;
 		if (&ideology == m_Politics.GetRulingIdeology() && support >= 0)
-			ruling = m_global_modifier.GetValue(support).GetRaw();
+			ruling = m_Modifiers.GetGlobalModifier().GetValue(support).GetRaw();
 		const int64_t draw = GetRandomFixedPoint(DRAW_POPULARITY_NOISE, index).GetRaw();
 		const int64_t noise = Mul(draw, randomness) - randomness / 2;
 		const int ministers = CountMinistersOf(m_Politics.GetMinisters(), &ideology);
@@ -213,7 +213,7 @@ CString CCountry::GetPartyTooltip(const CIdeology& ideology) const
 	CString text;
 	static const int support = ModifierIndex("ruling_party_support");
 	if (&ideology == m_Politics.GetRulingIdeology())
-		text += FormatValueShort(m_global_modifier, support);
+		text += FormatValueShort(m_Modifiers.GetGlobalModifier(), support);
 	const int ministers = CountMinistersOf(m_Politics.GetMinisters(), &ideology);
 	if (ministers >= 2)
 	{
@@ -245,7 +245,7 @@ CString CCountry::GetNationalUnityTooltip() const
 			block += CLocalisedText(CString(key)).Format(settings) + (impact.GetRaw() > 0 ? "\xA7G+" : "\xA7R") +
 			         CString(impact, 3) + "\n";
 	static const int unity = ModifierIndex("national_unity");
-	block += FormatValueShort(m_global_modifier, unity);
+	block += FormatValueShort(m_Modifiers.GetGlobalModifier(), unity);
 	if (block.GetLength() > 2)
 		text += CLocalisedText(CString("STRMONTHLY_CHANGE")).Format(settings) + "\n" + block;
 	return text;
@@ -261,7 +261,7 @@ CFixedPoint CCountry::GetLawChangeCost(const CLaw& law) const
 	const CDefines* defines = CDefines::GetInstance();
 	const CFixedPoint toMoney = defines != nullptr ? defines->GetEconomyValue(CDefines::IC_TO_MONEY) : CFixedPoint();
 	const CFixedPoint base = std::max(CFixedPoint(30) * CFixedPoint(GetBaseIC()), CFixedPoint());
-	const CFixedPoint money = base * toMoney * (CFixedPoint(1) + m_global_modifier.GetValue(MODIFIER_GLOBAL_MONEY));
+	const CFixedPoint money = base * toMoney * (CFixedPoint(1) + m_Modifiers.GetGlobalModifier().GetValue(MODIFIER_GLOBAL_MONEY));
 	return law.GetCost() * money;
 }
 

@@ -263,12 +263,12 @@ CString CCountry::GetWarNeutralityTooltip(const CCountryTag& other) const
 
 void CCountry::UpdateRulesFromFaction()
 {
-	m_rules.Clear();
+	m_Modifiers.GetRules().Clear();
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	if (!environment.IsValidFaction(GetFaction()))
 		return;
 	// The faction's set is only read and recorded as a source here; the environment
 	// hands it out read-only because nothing else may change it.
 	if (const CRule* rules = environment.GetFactionRules(GetFaction()))
-		m_rules.MergeOr(const_cast<CRule&>(*rules));
+		m_Modifiers.GetRules().MergeOr(const_cast<CRule&>(*rules));
 }

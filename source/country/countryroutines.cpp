@@ -221,14 +221,14 @@ void CCountry::UpdateTriggeredModifiers()
 	for (int index = 0, count = triggered.GetTriggeredModifierCount(); index < count; ++index)
 	{
 		CStaticModifier* modifier = triggered.GetTriggeredModifier(index);
-		if (modifier == nullptr || m_triggered_modifiers.Contains(modifier) || !triggered.IsTriggeredModifierActive(*modifier, GetTag()))
+		if (modifier == nullptr || m_Modifiers.GetTriggeredModifiers().Contains(modifier) || !triggered.IsTriggeredModifierActive(*modifier, GetTag()))
 			continue;
 		if (local)
 			post("TRIGMOD", *modifier, true);
-		m_triggered_modifiers.AddTail(modifier);
+		m_Modifiers.GetTriggeredModifiers().AddTail(modifier);
 	}
 	// Losses, in list order; a modifier gained above is tested again.
-	for (CList<CModifier*>::CNode* node = m_triggered_modifiers.GetHead(); node != nullptr;)
+	for (CList<CModifier*>::CNode* node = m_Modifiers.GetTriggeredModifiers().GetHead(); node != nullptr;)
 	{
 		CList<CModifier*>::CNode* next = node->GetNext();
 		const auto* modifier = static_cast<const CStaticModifier*>(node->GetData());
@@ -236,7 +236,7 @@ void CCountry::UpdateTriggeredModifiers()
 		{
 			if (local)
 				post("TRIGMODLOST", *modifier, false);
-			m_triggered_modifiers.RemoveNode(node);
+			m_Modifiers.GetTriggeredModifiers().RemoveNode(node);
 		}
 		node = next;
 	}

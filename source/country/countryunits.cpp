@@ -127,7 +127,7 @@ CFixedPoint CCountry::GetBuildCostMP(const CSubUnitDefinition& type, bool reserv
 {
 	CFixedPoint factor = CFixedPoint(1) + m_Technology.GetStatus().GetUnitManpowerModifier(type.GetIndex());
 	if (reserve)
-		factor += m_global_modifier.GetValue(MODIFIER_RESERVES_PENALTY_SIZE);
+		factor += m_Modifiers.GetGlobalModifier().GetValue(MODIFIER_RESERVES_PENALTY_SIZE);
 	const CFixedPoint floor = CFixedPoint::FromRaw(50);
 	if (factor < floor)
 		factor = floor;

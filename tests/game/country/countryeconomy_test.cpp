@@ -561,15 +561,15 @@ TEST_F(CountryEconomy, ClampedAddersAndTheConsumerGoodsNeed)
 	germany.AddDiploInfluence(CFixedPoint(-1));
 	EXPECT_EQ(germany.GetDiplomaticInfluence(), CFixedPoint());
 	// No consumer goods demand at all still asks for 0.010; a huge one for 0.990.
-	germany.m_global_modifier.Clear();
+	germany.AccessModifierState().GetGlobalModifier().Clear();
 	germany.SetAtWar(true);
 	EXPECT_EQ(germany.GetConsumerGoodsNeed(), Raw(10));
-	germany.m_global_modifier.AddValue(CFixedPoint(3), CModifierDefinition::Get(MODIFIER_WAR_CONSUMER_GOODS_DEMAND));
+	germany.AccessModifierState().GetGlobalModifier().AddValue(CFixedPoint(3), CModifierDefinition::Get(MODIFIER_WAR_CONSUMER_GOODS_DEMAND));
 	EXPECT_EQ(germany.GetConsumerGoodsNeed(), Raw(990));
 	germany.SetAtWar(false);
-	germany.m_global_modifier.AddValue(Raw(300), CModifierDefinition::Get(MODIFIER_PEACE_CONSUMER_GOODS_DEMAND));
+	germany.AccessModifierState().GetGlobalModifier().AddValue(Raw(300), CModifierDefinition::Get(MODIFIER_PEACE_CONSUMER_GOODS_DEMAND));
 	EXPECT_EQ(germany.GetConsumerGoodsNeed(), Raw(300)) << "no IC: no extra for the army";
-	germany.m_global_modifier.Clear();
+	germany.AccessModifierState().GetGlobalModifier().Clear();
 }
 
 TEST_F(CountryEconomy, TheDifficultyGivesOnlyThePlayerACombatBonus)

@@ -210,7 +210,7 @@ TEST_F(CountryEconomyOps, DissentTooltipColoursTheDailyChange)
 	CAreaWorld world(1, {});
 	CCountry& germany = CountryOf('G');
 	germany.AccessEconomy().SetAvailableIC(10);
-	germany.m_global_modifier.AddValue(CFixedPoint::FromRaw(200), CModifierDefinition::Get(MODIFIER_PEACE_CONSUMER_GOODS_DEMAND));
+	germany.AccessModifierState().GetGlobalModifier().AddValue(CFixedPoint::FromRaw(200), CModifierDefinition::Get(MODIFIER_PEACE_CONSUMER_GOODS_DEMAND));
 	// The demand 0.200 with 15 fraction bits: raw 6553.
 	const int64_t demand = CFixedPoint64(CFixedPoint::FromRaw(200)).GetRaw();
 	struct SCase
@@ -235,14 +235,14 @@ TEST_F(CountryEconomyOps, DissentTooltipColoursTheDailyChange)
 	// The "dissent" modifier adds to the change and gets its own line; dissent itself adds
 	// what it does.
 	goods.SetValue(CFixedPoint64::FromRaw(demand));
-	germany.m_global_modifier.AddValue(CFixedPoint(1), CModifierDefinition::Get(MODIFIER_DISSENT));
+	germany.AccessModifierState().GetGlobalModifier().AddValue(CFixedPoint(1), CModifierDefinition::Get(MODIFIER_DISSENT));
 	const std::string withModifier = germany.GetDissentTooltip().GetStdString();
 	EXPECT_EQ(withModifier.rfind("<change \xA7R" "1.00\xA7W>\n<modifiers>", 0), 0u) << withModifier;
 	EXPECT_EQ(withModifier.find("<effects>"), std::string::npos);
 	germany.SetDissent(CFixedPoint(2));
 	EXPECT_NE(germany.GetDissentTooltip().GetStdString().find("\n<effects>"), std::string::npos);
 	germany.SetDissent(CFixedPoint());
-	germany.m_global_modifier = CModifier();
+	germany.AccessModifierState().GetGlobalModifier() = CModifier();
 }
 
 TEST_F(CountryEconomyOps, GovernmentAndRulerTitlesOfSubjectsAndOthers)

@@ -23,25 +23,25 @@ TEST_F(CountryFixture, RulesFromFactionMergeTheFactionSetAndRecordItAsSource)
 	CFaction* faction = m_Environment.AddFaction(allies);
 
 	// A switch left over from before is cleared, not kept beside the faction's.
-	country.m_rules.SetValue(CRule::RULE_ALLIANCE_GUARANTEE, true);
+	country.AccessModifierState().GetRules().SetValue(CRule::RULE_ALLIANCE_GUARANTEE, true);
 	country.SetFaction(faction);
 	country.UpdateRulesFromFaction();
-	EXPECT_TRUE(country.m_rules.GetValue(CRule::RULE_LIMITED_WAR));
-	EXPECT_TRUE(country.m_rules.GetValue(CRule::RULE_FREE_RESOURCE_GIFTS));
-	EXPECT_FALSE(country.m_rules.GetValue(CRule::RULE_ALLIANCE_GUARANTEE));
-	ASSERT_EQ(country.m_rules.GetSources().GetSize(), 1);
-	EXPECT_EQ(country.m_rules.GetSources().GetHeadData(), &factionRules);
+	EXPECT_TRUE(country.GetRules().GetValue(CRule::RULE_LIMITED_WAR));
+	EXPECT_TRUE(country.GetRules().GetValue(CRule::RULE_FREE_RESOURCE_GIFTS));
+	EXPECT_FALSE(country.GetRules().GetValue(CRule::RULE_ALLIANCE_GUARANTEE));
+	ASSERT_EQ(country.GetRules().GetSources().GetSize(), 1);
+	EXPECT_EQ(country.GetRules().GetSources().GetHeadData(), &factionRules);
 
 	// Run again, the source is recorded once, not twice.
 	country.UpdateRulesFromFaction();
-	EXPECT_EQ(country.m_rules.GetSources().GetSize(), 1);
+	EXPECT_EQ(country.GetRules().GetSources().GetSize(), 1);
 
 	// Outside every faction: all off, no source.
 	country.SetFaction(&GetNullFaction());
 	country.UpdateRulesFromFaction();
-	EXPECT_FALSE(country.m_rules.GetValue(CRule::RULE_LIMITED_WAR));
-	EXPECT_FALSE(country.m_rules.GetValue(CRule::RULE_FREE_RESOURCE_GIFTS));
-	EXPECT_EQ(country.m_rules.GetSources().GetSize(), 0);
+	EXPECT_FALSE(country.GetRules().GetValue(CRule::RULE_LIMITED_WAR));
+	EXPECT_FALSE(country.GetRules().GetValue(CRule::RULE_FREE_RESOURCE_GIFTS));
+	EXPECT_EQ(country.GetRules().GetSources().GetSize(), 0);
 }
 
 TEST_F(CountryFixture, ICPartIsTheSliderShareOfTheIC)

@@ -443,7 +443,7 @@ TEST_F(CountryFixture, LeavingAFactionRecordsItOnce)
 	CFaction* faction = m_Environment.AddFaction(allies);
 	country.SetFaction(faction);
 	country.UpdateRules();
-	EXPECT_TRUE(country.m_rules.GetValue(CRule::RULE_LIMITED_WAR));
+	EXPECT_TRUE(country.GetRules().GetValue(CRule::RULE_LIMITED_WAR));
 	m_Environment.m_Date = CKyvDate("1938.5.4");
 
 	country.LeaveFaction(true);
@@ -456,7 +456,7 @@ TEST_F(CountryFixture, LeavingAFactionRecordsItOnce)
 	ASSERT_NE(entry, nullptr);
 	EXPECT_EQ(entry->GetFaction(), faction);
 	EXPECT_EQ(entry->GetDate(), CKyvDate("1938.5.4"));
-	EXPECT_FALSE(country.m_rules.GetValue(CRule::RULE_LIMITED_WAR));
+	EXPECT_FALSE(country.GetRules().GetValue(CRule::RULE_LIMITED_WAR));
 	for (const CModifier::SComponent& component : country.GetGlobalModifier().GetComponents())
 		EXPECT_NE(component.m_pModifier, &bonus);
 

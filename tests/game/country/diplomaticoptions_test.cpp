@@ -80,7 +80,7 @@ protected:
 			CCountry& country = Country(tag);
 			country.AccessStanding().SetNamedMajor(false);
 			country.AccessEconomy().SetMaxIC(0);
-			country.m_rules.SetValue(CRule::RULE_LIMITED_WAR, false);
+			country.AccessModifierState().GetRules().SetValue(CRule::RULE_LIMITED_WAR, false);
 			country.SetFaction(nullptr);
 		}
 	}
@@ -222,7 +222,7 @@ TEST_F(DiplomaticOptions, FactionSubjectMajorAndLimitedWarRule)
 	// The limited-war rule adds the limited declaration (a declaration of war with value 0);
 	// a major power outside every faction has nobody to influence for.
 	germany.AccessStanding().SetNamedMajor(true);
-	germany.m_rules.SetValue(CRule::RULE_LIMITED_WAR, true);
+	germany.AccessModifierState().GetRules().SetValue(CRule::RULE_LIMITED_WAR, true);
 	germany.GetPossibleDiplomaticActions(actions, france.GetTag());
 	EXPECT_EQ(Describe(actions), "declarewar 1 declarewar 0 allianceaction 1 nap 1 guaranteeaction 1 milaccess 1 "
 	                             "offermilaccess 1 influence_leaders 1 embargo_action 1 licence_technology 1 "

@@ -155,7 +155,7 @@ protected:
 			country.AccessStanding().SetOverlord(CCountryTag());
 			country.SetGovernmentInExile(false);
 			country.SetFaction(m_NoFaction);
-			country.m_rules.SetValue(CRule::RULE_ALLIANCE_GUARANTEE, false);
+			country.AccessModifierState().GetRules().SetValue(CRule::RULE_ALLIANCE_GUARANTEE, false);
 		}
 		if (CDiplomacy* diplomacy = CDiplomacy::GetActive())
 			diplomacy->Clear();

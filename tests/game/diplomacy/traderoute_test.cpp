@@ -48,7 +48,7 @@ protected:
 		England().SetCapitals(3);
 		for (CCountry* country : {&Germany(), &England()})
 		{
-			country->m_rules.SetValue(CRule::RULE_FREE_RESOURCE_GIFTS, false);
+			country->AccessModifierState().GetRules().SetValue(CRule::RULE_FREE_RESOURCE_GIFTS, false);
 			for (CCountry* other : {&Germany(), &England()})
 				if (other != country)
 					StatusTest::Replace(*country->GetRelation(other->GetTag().GetIndex()), "");
@@ -57,7 +57,7 @@ protected:
 	void TearDown() override
 	{
 		for (CCountry* country : {&Germany(), &England()})
-			country->m_rules.SetValue(CRule::RULE_FREE_RESOURCE_GIFTS, false);
+			country->AccessModifierState().GetRules().SetValue(CRule::RULE_FREE_RESOURCE_GIFTS, false);
 		CDefines::DestroyInstance();
 		SetTextDatabase(new CTextDatabase());
 	}
@@ -154,12 +154,12 @@ TEST_F(TradeRoute, ValidityNeedsMoneyAndGoodsOneWayUnlessBothAllowFreeGifts)
 		EXPECT_EQ(route.GetInvalidText().GetStdString(),
 		          c.text ? "Goods may flow one way only unless both allow Free resource gifts." : "")
 		    << c.name;
-		Germany().m_rules.SetValue(CRule::RULE_FREE_RESOURCE_GIFTS, true);
+		Germany().AccessModifierState().GetRules().SetValue(CRule::RULE_FREE_RESOURCE_GIFTS, true);
 		EXPECT_EQ(route.IsValid(), c.valid) << c.name << ": one country's rule is not enough";
-		England().m_rules.SetValue(CRule::RULE_FREE_RESOURCE_GIFTS, true);
+		England().AccessModifierState().GetRules().SetValue(CRule::RULE_FREE_RESOURCE_GIFTS, true);
 		EXPECT_TRUE(route.IsValid()) << c.name << ": both allow free gifts";
-		Germany().m_rules.SetValue(CRule::RULE_FREE_RESOURCE_GIFTS, false);
-		England().m_rules.SetValue(CRule::RULE_FREE_RESOURCE_GIFTS, false);
+		Germany().AccessModifierState().GetRules().SetValue(CRule::RULE_FREE_RESOURCE_GIFTS, false);
+		England().AccessModifierState().GetRules().SetValue(CRule::RULE_FREE_RESOURCE_GIFTS, false);
 	}
 }
 

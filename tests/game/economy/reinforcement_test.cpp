@@ -44,7 +44,7 @@ protected:
 		m_Brigade->SetBuildCostManpower(CFixedPoint(3));
 		m_Brigade->SetBuildCostIC(CFixedPoint(2));
 		CCountry& germany = Country("GER");
-		germany.m_global_modifier.Clear();
+		germany.AccessModifierState().GetGlobalModifier().Clear();
 		CGoodsPool& stock = germany.GetPool();
 		for (int goods : {CGoodsPool::_METAL_, CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_})
 			stock.Set(goods, CFixedPoint(100));

@@ -270,15 +270,15 @@ TEST_F(CountryFixture, TheNCOSliderAddsItsOfficersEachDay)
 	for (const auto& test : cases)
 	{
 		SCOPED_TRACE(test.recruitment);
-		germany.m_global_modifier.Clear();
+		germany.AccessModifierState().GetGlobalModifier().Clear();
 		if (test.recruitment != 0)
-			germany.m_global_modifier.AddValue(Raw(test.recruitment), CModifierDefinition::Get(MODIFIER_OFFICER_RECRUITMENT));
+			germany.AccessModifierState().GetGlobalModifier().AddValue(Raw(test.recruitment), CModifierDefinition::Get(MODIFIER_OFFICER_RECRUITMENT));
 		germany.SetOfficers(Raw(test.officersBefore));
 		nco.SetValue(Percent(25));
 		nco.Apply(CFixedPoint64(10));
 		EXPECT_EQ(germany.GetOfficers(), Raw(test.officersAfter)) << "10 x 0.25 x 0.5 x (1 + recruitment)";
 	}
-	germany.m_global_modifier.Clear();
+	germany.AccessModifierState().GetGlobalModifier().Clear();
 }
 
 // The espionage slider's cursors go with the save (a resumed game places its spies where

@@ -188,15 +188,15 @@ TEST_F(AlignmentPulls, RelationsAverageOverTheMembersAndScaleBySusceptibility)
 	// "suseptibility" 0.5 and the allies' own 1.0: x 1.5 x 2.
 	ASSERT_GE(allies.GetSusceptibilityIndex(), 0);
 	// The country's modifier was made before this ideology file registered the type.
-	usa.m_global_modifier.EnsureAllTypes();
-	DefsTest::ReadFields(usa.m_global_modifier, "suseptibility = 0.5 suseptibility_allies = 1\n");
+	usa.AccessModifierState().GetGlobalModifier().EnsureAllTypes();
+	DefsTest::ReadFields(usa.AccessModifierState().GetGlobalModifier(), "suseptibility = 0.5 suseptibility_allies = 1\n");
 	EXPECT_EQ(CAlignment::GetRelationsPull(democracy, usa), CFixedPoint::FromRaw(23250));
 	// A faction without members pulls nothing; a member of a faction is pulled by none.
 	EXPECT_EQ(CAlignment::GetRelationsPull(CIdeologyScope::Group("fascism"), usa), CFixedPoint());
 	usa.SetFaction(m_Environment.AddFaction({usa.GetTag()}));
 	EXPECT_EQ(CAlignment::GetRelationsPull(democracy, usa), CFixedPoint());
 	usa.SetFaction(&GetNullFaction());
-	usa.m_global_modifier.Clear();
+	usa.AccessModifierState().GetGlobalModifier().Clear();
 }
 
 TEST_F(AlignmentPulls, ThreatScalesByTheCountrysSizeAndAZeroLargeSizeGivesMinusOneThousandth)
