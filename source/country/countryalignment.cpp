@@ -7,6 +7,7 @@
 #include "defs/modifierkinds.h"
 #include "map/map.h"
 #include "map/province.h"
+#include "politics/alignmentvalues.h"
 #include "politics/faction.h"
 #include "politics/ideology.h"
 #include "politics/politicsenvironment.h"
@@ -20,11 +21,8 @@
 
 namespace
 {
-CFixedPoint Define(CDefines::EAlignment key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetAlignmentValue(key) : CFixedPoint();
-}
+using AlignmentValues::Define;
+using AlignmentValues::SquaredDistance;
 
 // A country's own faction is asked about through the environment (the handle a country
 // holds need not be a faction of the database); a group's faction is the database's.
@@ -65,13 +63,6 @@ bool RulingIdeologyIn(const CCountry& country, const CIdeologyGroup* group, bool
 	return inside ? &ruling->GetGroup() == group : &ruling->GetGroup() != group;
 }
 
-// The squared distance between two points, each product a fixed-point product.
-CFixedPoint SquaredDistance(const CAlignment::SPoint& a, CFixedPoint x, CFixedPoint y)
-{
-	const CFixedPoint dx = x - a.x;
-	const CFixedPoint dy = y - a.y;
-	return dx * dx + dy * dy;
-}
 // The faction of the country that owns each of the country's core provinces held by
 // another, handed to the visitor.
 template <class TVisit>

@@ -4,6 +4,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "politics/alignmentvalues.h"
 #include "politics/faction.h"
 #include "politics/ideology.h"
 
@@ -12,19 +13,9 @@
 
 namespace
 {
-CFixedPoint Define(CDefines::EAlignment key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetAlignmentValue(key) : CFixedPoint();
-}
+using AlignmentValues::Define;
+using AlignmentValues::SquaredDistance;
 
-// The squared distance between two points, each product a fixed-point product.
-CFixedPoint SquaredDistance(const CAlignment::SPoint& a, CFixedPoint x, CFixedPoint y)
-{
-	const CFixedPoint dx = x - a.x;
-	const CFixedPoint dy = y - a.y;
-	return dx * dx + dy * dy;
-}
 }  // namespace
 
 CAlignment::CAlignment()
