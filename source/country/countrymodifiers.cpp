@@ -6,21 +6,7 @@
 
 void CCountryModifiers::RemoveTimedModifier(const CStaticModifier* modifier)
 {
-	for (CList<CTimedModifier*>::CNode* node = m_TimedModifiers.GetHead(); node != nullptr;)
-	{
-		CList<CTimedModifier*>::CNode* next = node->GetNext();
-		if (!node->IsRemoved() && node->GetData()->GetModifier() == modifier)
-		{
-			// The list owns its timed modifiers: one taken out is deleted, unless a walk
-			// holds the list, which then only marks the node.
-			CTimedModifier* timed = node->GetData();
-			const bool locked = m_TimedModifiers.IsLocked();
-			m_TimedModifiers.RemoveNode(node);
-			if (!locked)
-				delete timed;
-		}
-		node = next;
-	}
+	RemoveTimedModifiers(m_TimedModifiers, modifier);
 }
 
 bool CCountryModifiers::HasTimedModifier(const CStaticModifier* modifier) const

@@ -1,5 +1,6 @@
 #include "defs/modifierkinds.h"
 
+#include "core/list.h"
 #include "defs/modifierdatabase.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
@@ -65,5 +66,22 @@ void CTimedModifier::ReadToken(CReader& reader, int key)
 	default:
 		CPersistent::ReadToken(reader, key);
 		return;
+	}
+}
+
+void RemoveTimedModifiers(CList<CTimedModifier*>& list, const CStaticModifier* modifier)
+{
+	for (CList<CTimedModifier*>::CNode* node = list.GetHead(); node != nullptr;)
+	{
+		CList<CTimedModifier*>::CNode* next = node->GetNext();
+		if (!node->IsRemoved() && node->GetData()->GetModifier() == modifier)
+		{
+			CTimedModifier* timed = node->GetData();
+			const bool locked = list.IsLocked();
+			list.RemoveNode(node);
+			if (!locked)
+				delete timed;
+		}
+		node = next;
 	}
 }

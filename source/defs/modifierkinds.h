@@ -48,3 +48,11 @@ private:
 	const CStaticModifier* m_pModifier;  // of the static database, not owned
 	CKyvDate m_Date;
 };
+
+template <class T>
+class CList;
+
+// Takes every timed modifier of the static modifier out of a list that owns them (a
+// country's or a province's): one taken out is deleted, unless a walk holds the list, which
+// then only marks the node and frees it when it purges.
+void RemoveTimedModifiers(CList<CTimedModifier*>& list, const CStaticModifier* modifier);

@@ -218,21 +218,7 @@ bool CProvince::HasTimedModifier(const CStaticModifier* modifier) const
 
 void CProvince::RemoveTimedModifier(const CStaticModifier* modifier)
 {
-	// The list owns its timed modifiers: one taken out is deleted, unless a walk holds the
-	// list, which then only marks the node and frees it when it purges.
-	for (CList<CTimedModifier*>::CNode* node = m_TimedModifiers.GetHead(); node;)
-	{
-		CList<CTimedModifier*>::CNode* next = node->GetNext();
-		if (!node->IsRemoved() && node->GetData()->GetModifier() == modifier)
-		{
-			CTimedModifier* timed = node->GetData();
-			const bool locked = m_TimedModifiers.IsLocked();
-			m_TimedModifiers.RemoveNode(node);
-			if (!locked)
-				delete timed;
-		}
-		node = next;
-	}
+	RemoveTimedModifiers(m_TimedModifiers, modifier);
 }
 
 int CProvince::GetValue() const
