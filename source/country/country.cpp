@@ -83,7 +83,6 @@ CCountry::CCountry(const CCountryTag& tag)
 	m_Politics.GetLaws().assign(static_cast<size_t>(CLawDataBase::GetInstance().GetNumberOfLawGroups()), &CNullLaw::GetInstance());
 
 	const int subUnits = CSubUnitDataBase::GetInstance().GetCount();
-	m_sub_unit_entries.assign(static_cast<size_t>(subUnits), 0);
 	m_Military.GetUnitNames().resize(static_cast<size_t>(subUnits));
 	m_Military.GetUnitNameCounters().assign(static_cast<size_t>(subUnits), 0);
 
@@ -275,7 +274,6 @@ void CCountry::ResetSliders()
 void CCountry::Reset()
 {
 	m_StrategyState.GetStrategy().GetTheatres().RemoveAndDeleteAll();
-	m_work_text = CString();
 	m_Shipping.ClearDistributionCounts();
 	m_Espionage.SetSpiesCaught(0);
 	m_Economy.SetTotalLeadership(CFixedPoint());
@@ -284,7 +282,6 @@ void CCountry::Reset()
 	for (CLeader* leader : m_Military.GetAllLeaders())
 		leader->ResetToData();
 
-	m_work_list.RemoveAll();
 	m_Standing.SetHighestThreat(CCountryTag());
 	m_Modifiers.GetTriggeredModifiers().RemoveAll();
 
@@ -295,8 +292,6 @@ void CCountry::Reset()
 	m_Military.SetOfficers(CFixedPoint());
 	m_Military.SetBrigadeCount(CFixedPoint());
 	m_Military.SetOfficersNeeded(0);
-	m_reset_counter_a = 0;
-	m_reset_counter_b = 0;
 	m_Standing.SetGovernmentInExile(false);
 	m_Politics.SetDissent(CFixedPoint());
 	m_Espionage.SetSpies(CFixedPoint());
@@ -333,7 +328,6 @@ void CCountry::Reset()
 	m_Standing.GetHistoricalFriends().RemoveAll();
 	m_Standing.GetSupporters().RemoveAll();
 	m_Politics.GetAlignment().Reset();
-	m_recalc_flag = false;
 
 	// The factions get back the members the country files gave them, and the country
 	// its faction.
@@ -400,8 +394,6 @@ void CCountry::Reset()
 	m_Territory.SetCapital(0);
 	m_Economy.SetManpower(CFixedPoint());
 	m_Economy.SetProjectedManpower(CFixedPoint());
-	for (int& value : m_reset_values)
-		value = 0;
 	m_Identity.SetIdler(nullptr);
 	m_Standing.SetAtWar(false);
 
@@ -448,7 +440,6 @@ void CCountry::Reset()
 	m_Territory.GetControlledProvinces().RemoveAll();
 	m_Territory.GetCoreProvinces().RemoveAll();
 	m_Politics.GetAlignment().NoteCoresMoved();
-	m_work_list_2.RemoveAll();
 	m_Military.GetUsedNames().clear();
 
 	m_Balances.Reset();

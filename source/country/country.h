@@ -1560,28 +1560,12 @@ private:
 
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
-	// recalculation from the rest; "scratch" ones are working values of the updates.
+	// recalculation from the rest.
 
-	// Scratch list of the updates; emptied by the reset.
-	CList<int> m_work_list;
-	// Scratch counter; zeroed by the reset.
-	int m_reset_counter_a = 0;
-	// Scratch counter; zeroed by the reset.
-	int m_reset_counter_b = 0;
-	// One entry per sub-unit type, made at construction.
-	std::vector<int> m_sub_unit_entries;
-	// Scratch text; emptied by the reset.
-	CString m_work_text;
-	// Scratch values; zeroed by the reset.
-	int m_reset_values[6] = {};
 	// Dated removals of the fog of war toward other countries (owned).
 	CList<CCountryDate*> m_fog_removals;
 	// The production queue (owned).
 	CList<CConstruction*> m_constructions;
-	// Scratch flag; cleared by the reset and by the recalculation.
-	bool m_recalc_flag = false;
-	// Scratch list; emptied by the reset.
-	CList<int> m_work_list_2;
 	// Strategic warfare state.
 	CStrategicWarfare m_strategic_warfare;
 	// The agreements read last and those of the country file (the diplomacy part keeps

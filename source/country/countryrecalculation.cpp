@@ -324,7 +324,6 @@ void CCountry::ClearRecalculatedFigures(SRecalculation& pass)
 	m_Military.SetSubUnitTally(0);
 	m_Standing.GetWarnings().RemoveAll();
 	pass.warPartners.Add(GetTag());
-	m_recalc_flag = false;
 	m_Standing.SetHighestThreat(CCountryTag());
 	std::fill(m_Standing.GetIsNeighbour().begin(), m_Standing.GetIsNeighbour().end(), static_cast<unsigned char>(0));
 	std::fill(m_Standing.GetBorderLength().begin(), m_Standing.GetBorderLength().end(), 0);
