@@ -554,9 +554,7 @@ void CUnit::Write(CWriter& writer) const
 	if (m_AttackDelayHours > CFixedPoint())
 		writer.WriteFixedPoint(KW_attack_delay, m_AttackDelayHours);
 	WriteCombatModifiers(writer);
-	writer.WriteBool(KW_is_prioritized, m_IsPrioritized);
-	writer.WriteBool(KW_can_reinforce, m_CanReinforce);
-	writer.WriteBool(KW_can_upgrade, m_CanUpgrade);
+	m_Switches.WriteReinforcement(writer);
 	writer.WriteFixedPoint(KW_fuel, m_FuelRatio);
 	writer.WriteFixedPoint(KW_supplies, m_SuppliesRatio);
 	for (const CSubUnit* subUnit : *this)
@@ -593,7 +591,7 @@ void CUnit::Write(CWriter& writer) const
 	}
 	if (m_EndDate.GetYear() > 1)
 		WriteDate(writer, KW_end_date, m_EndDate);
-	if (m_Track)
+	if (m_Switches.IsTracked())
 		writer.WriteBool(KW_track, true);
 	if (m_WasParadropped)
 		writer.WriteBool(KW_was_paradropped, true);
@@ -626,7 +624,7 @@ void CUnit::ReadSubUnit(CReader& reader, int key)
 	CSubUnit* subUnit = made.release();
 	subUnit->SetOwner(m_Owner);
 	subUnit->SetUnit(this);
-	subUnit->SetReserve(m_Reserve);
+	subUnit->SetReserve(m_Switches.IsReserve());
 	reader.ReadObject(*subUnit);
 	// A sub-unit whose type this game does not know has no statistics to fight or move
 	// with: it is left out of the unit (the unknown type key was reported as read).
@@ -639,7 +637,7 @@ void CUnit::ReadSubUnit(CReader& reader, int key)
 		delete subUnit;
 		return;
 	}
-	subUnit->SetReserve(m_Reserve);
+	subUnit->SetReserve(m_Switches.IsReserve());
 	AddSubUnit(subUnit);
 	if (!subUnit->GetName().IsEmpty())
 		return;
@@ -706,18 +704,10 @@ void CUnit::ReadToken(CReader& reader, int key)
 		if (reader.ReadString(name))
 			SetName(name);
 	}
-	else if (keyword == KW_track)
-		reader.ReadBool(m_Track);
-	else if (keyword == KW_is_reserve)
-		reader.ReadBool(m_Reserve);
+	else if (m_Switches.ReadKey(reader, keyword))
+		return;
 	else if (keyword == KW_was_paradropped)
 		reader.ReadBool(m_WasParadropped);
-	else if (keyword == KW_is_prioritized)
-		reader.ReadBool(m_IsPrioritized);
-	else if (keyword == KW_can_reinforce)
-		reader.ReadBool(m_CanReinforce);
-	else if (keyword == KW_can_upgrade)
-		reader.ReadBool(m_CanUpgrade);
 	else if (keyword == KW_location)
 	{
 		if (reader.ReadInt(value))

@@ -23,6 +23,7 @@
 #include "units/unitcombatstate.h"
 #include "units/unitcommandchain.h"
 #include "units/unitdisplay.h"
+#include "units/unitswitches.h"
 #include "units/unithourlywalk.h"
 
 #include <vector>
@@ -525,15 +526,13 @@ public:
 	const std::vector<int>& GetMissingForces() const { return m_AIState.GetMissingForces(); }
 	const std::vector<int>& GetMissingForcesPerGroup() const { return m_AIState.GetMissingForcesPerGroup(); }
 	const std::vector<int>& GetAllocatedForces() const { return m_AIState.GetAllocatedForces(); }
-	bool HasMissionFlag() const { return m_MissionFlag; }
-	void SetMissionFlag(bool flag) { m_MissionFlag = flag; }
-	bool IsTracked() const { return m_Track; }
-	void SetTracked(bool track) { m_Track = track; }
+	bool IsTracked() const { return m_Switches.IsTracked(); }
+	void SetTracked(bool track) { m_Switches.SetTracked(track); }
 	// Another fleet sails to merge into this one (a join-fleet order marks it); not saved.
 	bool IsBeingJoined() const { return m_Chain.IsBeingJoined(); }
 	void SetBeingJoined(bool joined) { m_Chain.SetBeingJoined(joined); }
-	bool IsReserve() const { return m_Reserve; }
-	void SetReserve(bool reserve) { m_Reserve = reserve; }
+	bool IsReserve() const { return m_Switches.IsReserve(); }
+	void SetReserve(bool reserve) { m_Switches.SetReserve(reserve); }
 	// The attack pass's score and exposed-flank value of a unit (the military AI's, not
 	// saved).
 	float GetAttackScore() const { return m_AIState.GetAttackScore(); }
@@ -560,16 +559,18 @@ public:
 		CatchUpMissedTurns();
 		m_RecentAirCombatHours = hours;
 	}
-	bool IsPrioritized() const { return m_IsPrioritized; }
-	void SetPrioritized(bool prioritized) { m_IsPrioritized = prioritized; }
+	bool IsPrioritized() const { return m_Switches.IsPrioritized(); }
+	void SetPrioritized(bool prioritized) { m_Switches.SetPrioritized(prioritized); }
 	// Held by a deployment entry of its owner, not yet placed: not in play, so no command,
 	// order or reference acts on it (its owner's unit lists do not hold it).
-	bool IsAwaitingDeployment() const { return m_AwaitingDeployment; }
-	void SetAwaitingDeployment(bool awaiting) { m_AwaitingDeployment = awaiting; }
-	bool CanUpgrade() const { return m_CanUpgrade; }
-	void SetCanUpgrade(bool can) { m_CanUpgrade = can; }
-	bool CanReinforce() const { return m_CanReinforce; }
-	void SetCanReinforce(bool can) { m_CanReinforce = can; }
+	bool IsAwaitingDeployment() const { return m_Switches.IsAwaitingDeployment(); }
+	void SetAwaitingDeployment(bool awaiting) { m_Switches.SetAwaitingDeployment(awaiting); }
+	bool CanUpgrade() const { return m_Switches.CanUpgrade(); }
+	void SetCanUpgrade(bool can) { m_Switches.SetCanUpgrade(can); }
+	bool CanReinforce() const { return m_Switches.CanReinforce(); }
+	void SetCanReinforce(bool can) { m_Switches.SetCanReinforce(can); }
+	// What the player sets on the unit by hand.
+	const CUnitSwitches& GetSwitches() const { return m_Switches; }
 	int GetDisengage() const { return m_Combat.GetDisengage(); }
 	void SetDisengage(int disengage) { m_Combat.SetDisengage(disengage); }
 	int GetPossibleRetreat() const { return m_Combat.GetPossibleRetreat(); }
@@ -1330,13 +1331,7 @@ private:
 	bool m_Stranded = false;
 
 	// --- model (fields of the unit data model, in their order)
-	bool m_MissionFlag = false;
-	bool m_Track = false;
-	bool m_Reserve = false;
-	bool m_IsPrioritized = false;
-	bool m_AwaitingDeployment = false;
-	bool m_CanUpgrade = true;
-	bool m_CanReinforce = true;
+	CUnitSwitches m_Switches;
 	int m_UnreachableDestination = 0;
 	CKyvDate m_UnreachableDate;
 	CList<CSubUnit*> m_WorkingSubUnits;
