@@ -70,7 +70,7 @@ CCountry::CCountry(const CCountryTag& tag)
 {
 	const int categories = CTechnologyDataBase::GetInstance().GetNumberOfCategories();
 	m_Technology.Create(this, categories);
-	m_strategic_warfare.SetOwner(this);
+	m_WarRecord.GetStrategicWarfare().SetOwner(this);
 
 	m_Economy.GetProductionDistribution() = {new CDistributeConsumerGoods(this), new CDistributeProduction(this),
 	                             new CDistributeSupply(this), new CDistributeReinforcement(this),
@@ -318,7 +318,7 @@ void CCountry::Reset()
 	m_Technology.ClearCategoryDecay();
 	// The country file's neutrality, else the middle of the scale; a save reads its own.
 	m_Politics.RestoreStartingNeutrality();
-	m_strategic_warfare.Clear();
+	m_WarRecord.GetStrategicWarfare().Clear();
 
 	DeleteAll(m_Shipping.GetConvoys());
 	DeleteAll(m_Military.GetDeploymentQueue());

@@ -1097,7 +1097,8 @@ public:
 	// The top bar's national unity tooltip: the value, then the month's changes from
 	// strategic warfare and modifiers when there are any.
 	CString GetNationalUnityTooltip() const;
-	CStrategicWarfare& GetStrategicWarfare() { return m_strategic_warfare; }
+	CStrategicWarfare& GetStrategicWarfare() { return m_WarRecord.GetStrategicWarfare(); }
+	const CStrategicWarfare& GetStrategicWarfare() const { return m_WarRecord.GetStrategicWarfare(); }
 
 	// The rule set becomes the faction's (its switches merged in and the faction's set
 	// recorded as their source); outside a faction every switch is off and nothing is
@@ -1520,7 +1521,7 @@ private:
 	CCountryShipping m_Shipping;
 	// The running averages of the daily supply and money balances.
 	CCountryBalances m_Balances;
-	// The combats going on and the battles fought.
+	// The combats going on, the battles fought and the strategic warfare.
 	CCountryWarRecord m_WarRecord;
 	// The government, the ruling ideology, the ministers and laws, the elections, the
 	// parties and national unity, the neutrality, dissent and war exhaustion, and the
@@ -1566,8 +1567,6 @@ public:
 	CList<CCountryDate*> m_fog_removals;
 	// The production queue (owned).
 	CList<CConstruction*> m_constructions;
-	// Strategic warfare state.
-	CStrategicWarfare m_strategic_warfare;
 	// The agreements read last and those of the country file (the diplomacy part keeps
 	// the statuses' values the country file gave).
 	std::vector<SStartingAgreement> m_read_agreements;

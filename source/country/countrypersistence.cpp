@@ -462,8 +462,8 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 if (c.m_StrategyState.IsFixedStrategy())
 				 writer.WriteKeyword(Kw("fixed_ai_strategy"), KW_yes);
 		 }},
-		{"strategic_warfare", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_strategic_warfare); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("strategic_warfare"), c.m_strategic_warfare); }},
+		{"strategic_warfare", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_WarRecord.GetStrategicWarfare()); },
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("strategic_warfare"), c.m_WarRecord.GetStrategicWarfare()); }},
 		// The goods pools, each under its own name (the lookup adds the other names).
 		{"pool",
 		 [](C& c, CReader& reader, int) {

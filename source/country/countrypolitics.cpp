@@ -237,9 +237,10 @@ CString CCountry::GetNationalUnityTooltip() const
 	const SGrammar settings = CSettings::GetTextSettings();
 	CString text = CString(m_Politics.GetNationalUnity(), 3) + "%\n";
 	CString block;
-	const std::pair<CFixedPoint, const char*> impacts[] = {{m_strategic_warfare.GetConvoyImpact(), "STW_CONV"},
-	                                                       {m_strategic_warfare.GetAlliesImpact(), "STW_ALLIES"},
-	                                                       {m_strategic_warfare.GetBombingImpact(), "STW_BOMB"}};
+	const CStrategicWarfare& warfare = m_WarRecord.GetStrategicWarfare();
+	const std::pair<CFixedPoint, const char*> impacts[] = {{warfare.GetConvoyImpact(), "STW_CONV"},
+	                                                       {warfare.GetAlliesImpact(), "STW_ALLIES"},
+	                                                       {warfare.GetBombingImpact(), "STW_BOMB"}};
 	for (const auto& [impact, key] : impacts)
 		if (impact.GetRaw() != 0)
 			block += CLocalisedText(CString(key)).Format(settings) + (impact.GetRaw() > 0 ? "\xA7G+" : "\xA7R") +

@@ -187,12 +187,13 @@ void CCountry::RefreshDailyModifiers()
 // strategic warfare first forgets the incidents of more than a week ago.
 void CCountry::DriftNationalUnity(const SDailyUpdate& day)
 {
-	m_strategic_warfare.DailyUpdate(day.today);
+	CStrategicWarfare& warfare = m_WarRecord.GetStrategicWarfare();
+	warfare.DailyUpdate(day.today);
 	CFixedPoint modifier = GetModifierValue("national_unity");
 	if (modifier < CFixedPoint(-1))
 		modifier = CFixedPoint(-1);
-	const int64_t monthly = int64_t{m_strategic_warfare.GetConvoyImpact().GetRaw()} + m_strategic_warfare.GetAlliesImpact().GetRaw() +
-	                        m_strategic_warfare.GetBombingImpact().GetRaw() + modifier.GetRaw();
+	const int64_t monthly = int64_t{warfare.GetConvoyImpact().GetRaw()} + warfare.GetAlliesImpact().GetRaw() +
+	                        warfare.GetBombingImpact().GetRaw() + modifier.GetRaw();
 	const int64_t daily = DampNationalUnityDrift(m_Politics.GetNationalUnity(), monthly * 1000 / 30000);
 	AddNationalUnity(CFixedPoint::FromRaw(static_cast<int32_t>(daily)));
 }

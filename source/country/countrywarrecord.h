@@ -1,7 +1,10 @@
 #pragma once
 // CCountryWarRecord: what a country's war looks like in numbers: the combats its units
-// are in now (counted again by every recalculation of the country) and the battles it
-// has fought with a winner, by kind, which saves keep.
+// are in now (counted again by every recalculation of the country), the battles it
+// has fought with a winner, by kind, which saves keep, and its strategic warfare (the
+// incidents at sea, with its allies and under bombing that move national unity).
+
+#include "politics/strategicwarfare.h"
 
 class CCountryWarRecord
 {
@@ -41,6 +44,10 @@ public:
 	}
 	void ClearBattlesFought() { m_LandBattlesFought = m_AirBattlesFought = m_NavalBattlesFought = 0; }
 
+	// The strategic warfare's incidents and impacts (its owner is set by the country).
+	CStrategicWarfare& GetStrategicWarfare() { return m_StrategicWarfare; }
+	const CStrategicWarfare& GetStrategicWarfare() const { return m_StrategicWarfare; }
+
 private:
 	int m_NaviesInCombat = 0;
 	int m_HostileGroundCombats = 0;
@@ -49,4 +56,5 @@ private:
 	int m_LandBattlesFought = 0;
 	int m_AirBattlesFought = 0;
 	int m_NavalBattlesFought = 0;
+	CStrategicWarfare m_StrategicWarfare;
 };
