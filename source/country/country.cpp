@@ -114,7 +114,7 @@ CCountry::~CCountry()
 	DeleteAll(m_Military.GetDeploymentQueue());
 	DeleteAll(m_constructions);
 	DeleteAll(m_Modifiers.GetTimedModifiers());
-	DeleteAll(m_fog_removals);
+	DeleteAll(m_Espionage.GetFogRemovals());
 	DeleteAll(m_Diplomacy.GetPendingActions());
 	// Units that the game has not taken away by now have no other owner.
 	DeleteAll(m_Military.GetUnits());
@@ -403,7 +403,7 @@ void CCountry::Reset()
 	m_Missions.SetLast(CString());
 
 	DeleteAll(m_Modifiers.GetTimedModifiers());
-	DeleteAll(m_fog_removals);
+	DeleteAll(m_Espionage.GetFogRemovals());
 	m_Military.GetActiveLeaders().RemoveAll();
 	GetCountryHistoryHooks().DeleteAll(m_Identity.GetHistory());
 

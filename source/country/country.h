@@ -610,8 +610,10 @@ public:
 	// GetSpyPresenceBlock() + i for every i below GetSpyPresenceCount()).
 	CSpyPresence* GetSpyPresenceBlock() { return m_Espionage.GetPresenceBlock().data(); }
 	int GetSpyPresenceCount() const { return static_cast<int>(m_Espionage.GetPresenceBlock().size()); }
-	// The spies' presences in every country, the spies to place and those caught.
+	// The spies' presences in every country, the spies to place and those caught, and the
+	// dated removals of the fog of war.
 	CCountryEspionage& AccessEspionage() { return m_Espionage; }
+	const CCountryEspionage& GetEspionage() const { return m_Espionage; }
 	// The units, the leaders, the division templates, the names for new sub-units, the
 	// officers and the nuclear weapons.
 	const CCountryMilitary& GetMilitary() const { return m_Military; }
@@ -1530,7 +1532,8 @@ private:
 	// The statuses toward the other countries, the pending actions, the diplomatic
 	// influence and the faction.
 	CCountryDiplomacy m_Diplomacy;
-	// The spies' presences in every country, the spies to place and those caught.
+	// The spies' presences in every country, the spies to place and those caught, and the
+	// dated removals of the fog of war.
 	CCountryEspionage m_Espionage;
 	// The units, the leaders, the division templates, the names for new sub-units, the
 	// officers and the nuclear weapons.
@@ -1563,8 +1566,6 @@ public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
 	// recalculation from the rest.
 
-	// Dated removals of the fog of war toward other countries (owned).
-	CList<CCountryDate*> m_fog_removals;
 	// The production queue (owned).
 	CList<CConstruction*> m_constructions;
 	// The agreements read last and those of the country file (the diplomacy part keeps

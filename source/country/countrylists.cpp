@@ -157,40 +157,17 @@ void CCountry::RemoveFogOfWar(const CCountryTag& target, int months)
 {
 	CKyvDate end = GetCountryEnvironment().GetCurrentDate();
 	end.AddMonths(months);
-	for (CCountryDate* record : m_fog_removals)
-		if (record->GetCountry().GetIndex() == target.GetIndex())
-		{
-			record->SetDate(end);
-			return;
-		}
-	m_fog_removals.AddTail(new CCountryDate(target, end));
+	m_Espionage.RemoveFogOfWar(target, end);
 }
 
 bool CCountry::IsFogOfWarRemoved(int targetIndex) const
 {
-	const int32_t now = GetCountryEnvironment().GetCurrentDate().GetHourCount();
-	for (const CCountryDate* record : m_fog_removals)
-		if (record->GetCountry().GetIndex() == targetIndex)
-			return now < record->GetDate().GetHourCount();
-	return false;
+	return m_Espionage.IsFogOfWarRemoved(targetIndex, GetCountryEnvironment().GetCurrentDate());
 }
 
 void CCountry::ExpireFogOfWarRemovals()
 {
-	const int32_t now = GetCountryEnvironment().GetCurrentDate().GetHourCount();
-	for (CList<CCountryDate*>::CNode* node = m_fog_removals.GetHead(); node != nullptr;)
-	{
-		CList<CCountryDate*>::CNode* next = node->GetNext();
-		if (!node->IsRemoved() && node->GetData()->GetDate().GetHourCount() <= now)
-		{
-			// While the list is walked the node is only marked, and walks pass over
-			// marked nodes, so the record can go at once.
-			CCountryDate* record = node->GetData();
-			m_fog_removals.RemoveNode(node);
-			delete record;
-		}
-		node = next;
-	}
+	m_Espionage.ExpireFogOfWarRemovals(GetCountryEnvironment().GetCurrentDate());
 }
 
 void CCountry::WriteAvailableMinisters(CWriter& writer) const

@@ -530,10 +530,10 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](C& c, CReader& reader, int) {
 			 CCountryDate* removal = new CCountryDate(GetCountryEnvironment().GetCurrentDate());
 			 reader.ReadObject(*removal);
-			 c.m_fog_removals.AddTail(removal);
+			 c.m_Espionage.GetFogRemovals().AddTail(removal);
 		 },
 		 [](const C& c, CWriter& writer) {
-			 for (const CCountryDate* removal : c.m_fog_removals)
+			 for (const CCountryDate* removal : c.m_Espionage.GetFogRemovals())
 				 writer.WriteKeyedObject(Kw("remove_fow"), *removal);
 		 }},
 		{"last_rebel_acceptance",

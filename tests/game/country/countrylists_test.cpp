@@ -117,8 +117,8 @@ TEST_F(CountryFixture, FogOfWarRemovalIsRefreshedAndExpires)
 	m_Environment.m_Date = CKyvDate("1938.2.1");
 	// A second removal for the same country moves its end.
 	country.RemoveFogOfWar(france, 3);
-	ASSERT_EQ(country.m_fog_removals.GetSize(), 2);
-	EXPECT_EQ(country.m_fog_removals.GetHeadData()->GetDate(), CKyvDate("1938.5.1"));
+	ASSERT_EQ(country.GetEspionage().GetFogRemovals().GetSize(), 2);
+	EXPECT_EQ(country.GetEspionage().GetFogRemovals().GetHeadData()->GetDate(), CKyvDate("1938.5.1"));
 	EXPECT_TRUE(country.IsFogOfWarRemoved(france.GetIndex()));
 	EXPECT_TRUE(country.IsFogOfWarRemoved(england.GetIndex()));
 	EXPECT_FALSE(country.IsFogOfWarRemoved(Country("ITA").GetTag().GetIndex()));
@@ -127,8 +127,8 @@ TEST_F(CountryFixture, FogOfWarRemovalIsRefreshedAndExpires)
 	m_Environment.m_Date = CKyvDate("1938.2.10");
 	EXPECT_FALSE(country.IsFogOfWarRemoved(england.GetIndex()));
 	country.ExpireFogOfWarRemovals();
-	ASSERT_EQ(country.m_fog_removals.GetSize(), 1);
-	EXPECT_EQ(country.m_fog_removals.GetHeadData()->GetCountry(), france);
+	ASSERT_EQ(country.GetEspionage().GetFogRemovals().GetSize(), 1);
+	EXPECT_EQ(country.GetEspionage().GetFogRemovals().GetHeadData()->GetCountry(), france);
 
 	country.SetLastRebelAcceptance();
 	EXPECT_EQ(country.GetLastRebelAcceptance(), CKyvDate("1938.2.10"));
