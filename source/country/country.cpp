@@ -112,7 +112,7 @@ CCountry::~CCountry()
 			convoy->Abandon();
 	DeleteAll(m_Shipping.GetConvoys());
 	DeleteAll(m_Military.GetDeploymentQueue());
-	DeleteAll(m_constructions);
+	DeleteAll(m_Production.GetConstructions());
 	DeleteAll(m_Modifiers.GetTimedModifiers());
 	DeleteAll(m_Espionage.GetFogRemovals());
 	DeleteAll(m_Diplomacy.GetPendingActions());
@@ -371,7 +371,7 @@ void CCountry::Reset()
 	m_Standing.SetVassalCount(0);
 	m_Territory.SetProvinceWeight(0);
 	m_WarRecord.ClearCombatCounts();
-	DeleteAll(m_constructions);
+	DeleteAll(m_Production.GetConstructions());
 	for (CList<CCountryTag>* list : {&m_Standing.GetNeighbours(), &m_Standing.GetAllies(), &m_Standing.GetWarPartners(), &m_Standing.GetFriends(), &m_Standing.GetContinentalWarAllies(),
 	                                 &m_Standing.GetGuarantors(), &m_Standing.GetWarnings(), &m_Standing.GetAtWarWith(), &m_Standing.GetSpyingOnUs(), &m_Standing.GetVassals()})
 		list->RemoveAll();

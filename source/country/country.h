@@ -25,6 +25,7 @@
 #include "country/countrymissions.h"
 #include "country/countryscriptstate.h"
 #include "country/countrypolitics.h"
+#include "country/countryproduction.h"
 #include "country/countryshipping.h"
 #include "country/countrystanding.h"
 #include "country/countrystrategystate.h"
@@ -323,8 +324,8 @@ public:
 	// The leader list, best first.
 	const CList<CLeader*>& GetLeaders() const { return m_Military.GetActiveLeaders(); }
 	CList<CConvoy*>& GetConvoys() { return m_Shipping.GetConvoys(); }
-	const CList<CConstruction*>& GetConstructionsConst() const { return m_constructions; }
-	bool HasConstruction() const { return !m_constructions.IsEmpty(); }
+	const CList<CConstruction*>& GetConstructionsConst() const { return m_Production.GetConstructions(); }
+	bool HasConstruction() const { return m_Production.HasConstruction(); }
 	CList<CDeployment*>& GetDeploymentQueue() { return m_Military.GetDeploymentQueue(); }
 	// The daily update empties the day's trade pools (convoyed in and out, traded away and
 	// for, with and without allied supply, debts paid and received) and usage pools (from
@@ -572,7 +573,7 @@ public:
 	// The first step of the hourly update: every unit's hourly step, in list order.
 	void RunUnitsHourly();
 	CList<CUnit*>& GetLentUnits() { return m_Military.GetLentUnits(); }
-	CList<CConstruction*>& GetConstructions() { return m_constructions; }
+	CList<CConstruction*>& GetConstructions() { return m_Production.GetConstructions(); }
 	// The country's strategy as the base the country knows.
 	CCountryStrategy& GetStrategy() { return m_StrategyState.GetStrategy(); }
 	// The country AI's strategies; the AI, which makes them, defines these (aistrategy.cpp).
@@ -1561,13 +1562,13 @@ private:
 	// The national modifier, the rules, the timed and triggered modifiers, and the scaled
 	// copies of static modifiers.
 	CCountryModifiers m_Modifiers;
+	// The production queue.
+	CCountryProduction m_Production;
 
 public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
 	// recalculation from the rest.
 
-	// The production queue (owned).
-	CList<CConstruction*> m_constructions;
 	// The agreements read last and those of the country file (the diplomacy part keeps
 	// the statuses' values the country file gave).
 	std::vector<SStartingAgreement> m_read_agreements;

@@ -116,7 +116,7 @@ bool CCountry::IsBuildingAllowed(const CBuilding& building, const CProvince& pro
 	// Built levels plus the levels queued for the same building in the same province.
 	const CProvinceBuilding* built = province.GetBuilding(building);
 	int levels = built != nullptr ? built->GetMax().GetRaw() / 1000 : 0;
-	for (const CConstruction* construction : m_constructions)
+	for (const CConstruction* construction : m_Production.GetConstructions())
 	{
 		if (!construction->IsBuilding())
 			continue;

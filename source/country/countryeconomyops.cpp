@@ -67,7 +67,7 @@ void CCountry::PayDebts()
 CFixedPoint CCountry::GetUsedIC() const
 {
 	CFixedPoint used;
-	for (const CConstruction* construction : m_constructions)
+	for (const CConstruction* construction : m_Production.GetConstructions())
 		if (construction != nullptr)
 			used += construction->GetCost();
 	return used;

@@ -248,7 +248,7 @@ void CCountry::ChangeTag(const CCountryTag& tag)
 		unit->SetLocation(unit->GetLocation());
 	}
 	// 2. The production queue and the convoys.
-	for (CConstruction* construction : m_constructions)
+	for (CConstruction* construction : m_Production.GetConstructions())
 		construction->SetCountry(tag);
 	for (CConvoy* convoy : m_Shipping.GetConvoys())
 		convoy->SetOwner(tag);

@@ -118,12 +118,12 @@ CList<CConstruction*>::CNode* CCountry::AddConstruction(CConstruction* construct
 	// A command that builds in a province sets it after queueing.
 	construction->SetProvince(0);
 	construction->SetCountry(GetTag());
-	return AddOnce(m_constructions, construction);
+	return AddOnce(m_Production.GetConstructions(), construction);
 }
 
 void CCountry::RemoveConstruction(CConstruction* construction)
 {
-	m_constructions.Remove(construction);
+	m_Production.GetConstructions().Remove(construction);
 }
 
 COwnerArea* CCountry::GetCapitalArea() const

@@ -274,7 +274,7 @@ void CCountry::DiffUsedNames(std::vector<std::string>& inUse, std::vector<std::s
 {
 	inUse.clear();
 	released.clear();
-	const std::map<std::string, int> units = CountUnitNames(m_Military.GetUnits(), m_constructions);
+	const std::map<std::string, int> units = CountUnitNames(m_Military.GetUnits(), m_Production.GetConstructions());
 	std::set<std::string> used(m_Military.GetUsedNames().begin(), m_Military.GetUsedNames().end());
 	for (const std::string& name : used)
 		if (units.count(name) == 0)
@@ -291,7 +291,7 @@ void CCountry::ApplySavedUsedNames()
 	inUse.swap(m_Military.GetSavedNamesInUse());
 	released.swap(m_Military.GetSavedNamesReleased());
 	m_Military.GetUsedNames().clear();
-	for (const auto& [name, count] : CountUnitNames(m_Military.GetUnits(), m_constructions))
+	for (const auto& [name, count] : CountUnitNames(m_Military.GetUnits(), m_Production.GetConstructions()))
 		for (int copy = 0; copy < count; ++copy)
 			m_Military.GetUsedNames().insert(name);
 	for (const std::string& name : inUse)

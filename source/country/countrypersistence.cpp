@@ -809,7 +809,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		// The production queue, each entry under its own kind's key.
 		{"military_construction", readConstruction,
 		 [](const C& c, CWriter& writer) {
-			 for (const CConstruction* construction : c.m_constructions)
+			 for (const CConstruction* construction : c.m_Production.GetConstructions())
 				 writer.WriteKeyedObject(construction->GetType(), *construction);
 		 }},
 		{"building_construction", readConstruction, nullptr},

@@ -37,8 +37,9 @@ CFixedPoint64 CCountry::AdvanceProductionQueue(const CFixedPoint64& ic)
 	int64_t remaining = ic.GetRaw();
 	int64_t spent = 0;
 	bool completed = false;
-	m_constructions.Lock();
-	for (CList<CConstruction*>::CNode* node = m_constructions.GetHead(); node != nullptr; node = node->GetNext())
+	CList<CConstruction*>& queue = m_Production.GetConstructions();
+	queue.Lock();
+	for (CList<CConstruction*>::CNode* node = queue.GetHead(); node != nullptr; node = node->GetNext())
 	{
 		if (node->IsRemoved())
 			continue;
@@ -53,7 +54,7 @@ CFixedPoint64 CCountry::AdvanceProductionQueue(const CFixedPoint64& ic)
 			    record != nullptr ? record->m_Controller : (province != nullptr ? province->GetController().GetIndex() : -1);
 			if (controller != GetTag().GetIndex())
 			{
-				m_constructions.RemoveNode(node);
+				queue.RemoveNode(node);
 				delete construction;
 				continue;
 			}
@@ -82,16 +83,16 @@ CFixedPoint64 CCountry::AdvanceProductionQueue(const CFixedPoint64& ic)
 			completed = true;
 			if (construction->CompleteOne())
 			{
-				m_constructions.RemoveNode(node);
+				queue.RemoveNode(node);
 				delete construction;
 			}
 		}
 	}
-	m_constructions.UnlockAndPurge();
+	queue.UnlockAndPurge();
 	if (completed)
 	{
 		RecalculateModifiers();
-		for (CConstruction* construction : m_constructions)
+		for (CConstruction* construction : queue)
 		{
 			// A single brigade with its own experience keeps what it was given.
 			if (CMilitaryConstruction* military = construction->GetMilitary();
@@ -106,23 +107,24 @@ CFixedPoint64 CCountry::AdvanceProductionQueue(const CFixedPoint64& ic)
 
 void CCountry::ReadConstruction(CReader& reader, CConstruction* construction)
 {
+	CList<CConstruction*>& queue = m_Production.GetConstructions();
 	construction->SetCountry(GetTag());
 	// A building construction is queued before its block is read, so that its province
 	// stays; the others are queued after it.
 	if (construction->IsBuilding())
-		m_constructions.AddTail(construction);
+		queue.AddTail(construction);
 	reader.ReadObject(*construction);
 	if (!construction->IsBuilding())
 	{
 		if (CMilitaryConstruction* military = construction->GetMilitary())
 			military->AssignMissingIds();
-		m_constructions.AddTail(construction);
+		queue.AddTail(construction);
 		return;
 	}
 	// A building construction naming no building type builds nothing: dropped.
 	if (static_cast<CBuildingConstruction*>(construction)->GetBuilding() == nullptr)
 	{
-		m_constructions.Remove(construction);
+		queue.Remove(construction);
 		delete construction;
 	}
 }
@@ -144,7 +146,7 @@ bool CCountry::ConstructBuilding(const CID& id, const CBuilding& building, int p
 		// building's highest level.
 		CBuildingConstruction* last = nullptr;
 		int queued = 0;
-		for (CConstruction* construction : m_constructions)
+		for (CConstruction* construction : m_Production.GetConstructions())
 			if (construction->IsBuilding() && construction->GetProvinceId() == provinceId &&
 			    static_cast<CBuildingConstruction*>(construction)->GetBuilding() == &building)
 			{

@@ -402,7 +402,7 @@ void CCountry::SumOwnedProvinces(SRecalculation& pass)
 // without a province.
 void CCountry::CountCoreConstructions(SRecalculation& pass)
 {
-	for (const CConstruction* construction : m_constructions)
+	for (const CConstruction* construction : m_Production.GetConstructions())
 	{
 		if (!construction->IsBuilding())
 			continue;

@@ -254,7 +254,7 @@ void CCountry::SetGovernmentInExile(bool exile)
 		m_Standing.SetGovernmentInExile(true);
 		m_Economy.SetManpower(CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_Economy.GetManpower().GetRaw()} * 100 / 1000)));
 		m_Military.SetOfficers(CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_Military.GetOfficers().GetRaw()} * 100 / 1000)));
-		m_constructions.RemoveAndDeleteAll();
+		m_Production.GetConstructions().RemoveAndDeleteAll();
 		// Units standing where no friend holds the ground are lost; lent ones go home.
 		std::vector<CUnit*> lost;
 		std::vector<CUnit*> setAside;
