@@ -419,7 +419,7 @@ void CCountry::Reset()
 	for (const CDiplomacyStatus* start : m_Diplomacy.GetStartRelations())
 		if (CDiplomacyStatus* relation = GetRelation(start->GetTarget().GetIndex()))
 			relation->CopyValuesFrom(*start);
-	m_read_agreements.clear();
+	m_Diplomacy.GetReadAgreements().clear();
 	LinkOverlord();
 	for (CSpyPresence* presence : m_Espionage.GetPresences())
 		presence->Reset();
@@ -787,7 +787,7 @@ void CCountry::KeepAsStart()
 		start->CopyValuesFrom(*relation);
 		m_Diplomacy.GetStartRelations().push_back(start);
 	}
-	m_start_agreements = m_read_agreements;
+	m_Diplomacy.KeepReadAgreementsAsStart();
 	m_Diplomacy.SetStartFaction(GetFaction());
 	m_Economy.KeepStartManpower();
 	m_Shipping.KeepStartingShips();

@@ -440,23 +440,11 @@ public:
 	// game's start puts it back: a loaded game takes its list from the save).
 	void KeepAsStart();
 	// An agreement toward another country that a relation block of the country file
-	// gives besides the status's own values ("ITA = { overlord = yes }", "FRA = {
-	// trade_route = { from = { metal = 2 } to = { money = 1 } convoy = 4 } }"): "war",
-	// "limited_war", "alliance", "overlord", "vassal", "guarantee" (the target guarantees
-	// this country), "guaranteeing", "nap", "embargo" (this country imposes it),
-	// "embargoed" and "trade_route". A new game makes each a relation of the register;
-	// the wars among them become wars of the war list.
-	struct SStartingAgreement
-	{
-		CCountryTag m_Target;
-		CString m_Key;
-		CGoodsPool m_From;
-		CGoodsPool m_To;
-		int m_Convoy = 0;
-	};
+	// gives besides the status's own values (country/countrydiplomacy.h).
+	using SStartingAgreement = ::SStartingAgreement;
 	// The agreements the last read of the country gave (a country file, or a save from
 	// before the relations were saved apart); the reset forgets them.
-	const std::vector<SStartingAgreement>& GetReadAgreements() const { return m_read_agreements; }
+	const std::vector<SStartingAgreement>& GetReadAgreements() const { return m_Diplomacy.GetReadAgreements(); }
 	// A new game: the agreements of the country file become relations of the running
 	// game's register (each once for the pair), started on that date.
 	void ApplyStartingAgreements(const CKyvDate& start);
@@ -982,7 +970,7 @@ public:
 	CDiplomaticAction* CreateDiplomaticActionTo(int keyword, const CCountryTag& target, int value) const;
 	CList<CDiplomaticAction*>& GetPendingDiplomaticActions() { return m_Diplomacy.GetPendingActions(); }
 	// The statuses toward the other countries, the pending actions, the diplomatic
-	// influence and the faction.
+	// influence, the faction and the agreements the country file gave.
 	CCountryDiplomacy& AccessDiplomacy() { return m_Diplomacy; }
 	// Appends an action to the pending list (no action, as the null action's copy is, is
 	// ignored).
@@ -1514,6 +1502,9 @@ private:
 	void StartManpower(const SNewGameStart& start);
 	// The overlord is the first country this one's relations name it the vassal of.
 	void LinkOverlord();
+	// The agreements become relations of the running game's register, started on the
+	// date, each once for the pair.
+	void ApplyAgreements(const std::vector<SStartingAgreement>& agreements, const CKyvDate& start);
 
 	// Working lists of the recalculation, kept to spare allocations on every call.
 	std::vector<const CCombat*> m_seen_combats;
@@ -1531,7 +1522,7 @@ private:
 	// alignment.
 	CCountryPolitics m_Politics;
 	// The statuses toward the other countries, the pending actions, the diplomatic
-	// influence and the faction.
+	// influence, the faction and the agreements the country file gave.
 	CCountryDiplomacy m_Diplomacy;
 	// The spies' presences in every country, the spies to place and those caught, and the
 	// dated removals of the fog of war.
@@ -1569,11 +1560,6 @@ public:
 	// The record, in declaration order. "Recomputed" fields are rebuilt by the
 	// recalculation from the rest.
 
-	// The agreements read last and those of the country file (the diplomacy part keeps
-	// the statuses' values the country file gave).
-	std::vector<SStartingAgreement> m_read_agreements;
-	std::vector<SStartingAgreement> m_start_agreements;
-	void ApplyAgreements(const std::vector<SStartingAgreement>& agreements, const CKyvDate& start);
 
 
 

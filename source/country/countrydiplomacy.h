@@ -2,14 +2,18 @@
 // CCountryDiplomacy: a country's standing toward the others: its diplomatic status toward
 // every country (with the digest of threats and bonds each status keeps up to date), the
 // statuses the country file gave, which a reset puts back, the actions waiting to be
-// posted, the diplomatic influence to spend on them, and the faction the country belongs
-// to, with the one the country file put it in.
+// posted, the diplomatic influence to spend on them, the faction the country belongs
+// to, with the one the country file put it in, and the agreements toward other countries
+// that the relation blocks of the country file (or of an older save) gave.
 //
 // The country owns the statuses, the starting statuses and the pending actions (it
 // deletes them when it goes or resets); the factions belong to the game.
 
 #include "core/fixedpoint.h"
 #include "core/list.h"
+#include "core/string.h"
+#include "country/countrytag.h"
+#include "defs/goodspool.h"
 
 #include <cstddef>
 #include <memory>
@@ -19,6 +23,22 @@ class CDiplomacyStatus;
 class CDiplomaticAction;
 class CFaction;
 struct SDiplomacyDigest;
+
+// An agreement toward another country that a relation block of the country file
+// gives besides the status's own values ("ITA = { overlord = yes }", "FRA = {
+// trade_route = { from = { metal = 2 } to = { money = 1 } convoy = 4 } }"): "war",
+// "limited_war", "alliance", "overlord", "vassal", "guarantee" (the target guarantees
+// this country), "guaranteeing", "nap", "embargo" (this country imposes it),
+// "embargoed" and "trade_route". A new game makes each a relation of the register;
+// the wars among them become wars of the war list.
+struct SStartingAgreement
+{
+	CCountryTag m_Target;
+	CString m_Key;
+	CGoodsPool m_From;
+	CGoodsPool m_To;
+	int m_Convoy = 0;
+};
 
 class CCountryDiplomacy
 {
@@ -53,6 +73,16 @@ public:
 	CFaction* GetStartFaction() const { return m_StartFaction; }
 	void SetStartFaction(CFaction* faction) { m_StartFaction = faction; }
 
+	// The agreements the last read of the country gave, in the order read; the reset
+	// forgets them.
+	std::vector<SStartingAgreement>& GetReadAgreements() { return m_ReadAgreements; }
+	const std::vector<SStartingAgreement>& GetReadAgreements() const { return m_ReadAgreements; }
+	// The country file's agreements, kept when the country file has been read; a new
+	// game's start reads them again.
+	const std::vector<SStartingAgreement>& GetStartAgreements() const { return m_StartAgreements; }
+	void KeepReadAgreementsAsStart() { m_StartAgreements = m_ReadAgreements; }
+	void RereadStartAgreements() { m_ReadAgreements = m_StartAgreements; }
+
 private:
 	std::vector<CDiplomacyStatus*> m_Relations;
 	std::unique_ptr<SDiplomacyDigest[]> m_Digests;
@@ -61,4 +91,6 @@ private:
 	CFixedPoint m_Influence;
 	CFaction* m_Faction = nullptr;
 	CFaction* m_StartFaction = nullptr;
+	std::vector<SStartingAgreement> m_ReadAgreements;
+	std::vector<SStartingAgreement> m_StartAgreements;
 };

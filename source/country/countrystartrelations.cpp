@@ -119,19 +119,19 @@ void CCountry::ReadRelationBlock(CReader& reader, const CCountryTag& target, CDi
 	// A block read again (a save over the new game's start) replaces the values it had;
 	// the links belong to the relations and wars, which are read apart.
 	status.ClearValues();
-	CRelationBlock block(status, target, m_read_agreements);
+	CRelationBlock block(status, target, m_Diplomacy.GetReadAgreements());
 	reader.ReadObject(block);
 }
 
 void CCountry::ApplyStartingAgreements(const CKyvDate& start)
 {
-	m_read_agreements = m_start_agreements;
-	ApplyAgreements(m_start_agreements, start);
+	m_Diplomacy.RereadStartAgreements();
+	ApplyAgreements(m_Diplomacy.GetStartAgreements(), start);
 }
 
 void CCountry::ApplyReadAgreements(const CKyvDate& date)
 {
-	ApplyAgreements(m_read_agreements, date);
+	ApplyAgreements(m_Diplomacy.GetReadAgreements(), date);
 }
 
 void CCountry::LinkReadWars(const std::vector<CCountry*>& countries, const CKyvDate& date)
