@@ -120,12 +120,10 @@ CCountry::~CCountry()
 	DeleteAll(m_Military.GetUnits());
 }
 
-uint64_t CCountry::s_tables_serial = 1;
-uint64_t CCountry::s_seat_serial = 1;
 
 void CCountry::BuildCountryTables(const std::vector<CCountryTag>& tags)
 {
-	++s_tables_serial;
+	CCountryThreat::NoteTablesBuilt();
 	std::vector<CDiplomacyStatus*>& relations = m_Diplomacy.GetRelations();
 	for (CDiplomacyStatus* relation : relations)
 		delete relation;
@@ -296,7 +294,7 @@ void CCountry::Reset()
 	m_Politics.SetDissent(CFixedPoint());
 	m_Espionage.SetSpies(CFixedPoint());
 	m_Territory.SetActingCapital(0);
-	++s_seat_serial;
+	CCountryThreat::NoteSeatSet();
 	m_WarRecord.ClearBattlesFought();
 	m_Standing.SetSurrendered(false);
 	m_Military.SetNukes(CFixedPoint());
@@ -423,8 +421,7 @@ void CCountry::Reset()
 	LinkOverlord();
 	for (CSpyPresence* presence : m_Espionage.GetPresences())
 		presence->Reset();
-	m_threat_reach.clear();
-	m_threat_reach_origin = -1;
+	m_Threat.ForgetReach();
 	if (CSpyPresence* own = GetSpyPresence(GetTag().GetIndex()))
 	{
 		own->SetPriority(1);

@@ -8,8 +8,10 @@
 // Every country of the country list is one CCountry, created once by the country
 // database and never copied; index 0 is the null country. A country reads and writes
 // one block of the token format, in its country file and in save games (Write,
-// ReadToken, FinishRead below). The fields keep the names the rest of the game uses for
-// them; the routines that compute derived fields live with the updates that own them.
+// ReadToken, FinishRead below). The record lies in parts, one per concern, each a class
+// in a file of its own (the members at the end); the country's methods keep the names the
+// rest of the game uses and forward to them, and the routines that compute derived
+// fields live with the updates that own them.
 
 #include "core/color.h"
 #include "core/fixedpoint.h"
@@ -31,6 +33,7 @@
 #include "country/countrystrategystate.h"
 #include "country/countrytag.h"
 #include "country/countrytechnology.h"
+#include "country/countrythreat.h"
 #include "country/countryterritory.h"
 #include "country/countrywarrecord.h"
 #include "defs/flags.h"
@@ -1001,8 +1004,9 @@ public:
 	// Every country of the game state spreads its starting threat, in game-state order
 	// (the start of a new game, not of a loaded one).
 	static void SpreadAllStartingThreats();
-	CFixedPoint GetStartingThreat() const { return m_starting_threat; }
-	void SetStartingThreat(const CFixedPoint& threat) { m_starting_threat = threat; }
+	// The threat the country's history gives at the start, which a new game spreads.
+	CFixedPoint GetStartingThreat() const { return m_Threat.GetStartingThreat(); }
+	void SetStartingThreat(const CFixedPoint& threat) { m_Threat.SetStartingThreat(threat); }
 	// Neutrality less the threat of the country threatening this one most (not clamped).
 	CFixedPoint GetEffectiveNeutrality() const;
 	// Changes neutrality (never below 0); record adds a dated "neutrality" history entry.
@@ -1555,50 +1559,8 @@ private:
 	CCountryModifiers m_Modifiers;
 	// The production queue.
 	CCountryProduction m_Production;
-
-public:
-	// The record, in declaration order. "Recomputed" fields are rebuilt by the
-	// recalculation from the rest.
-
-
-
-
-
-	// Capital, leaders, government, tag; units; naming; order of battle
-
-
-
-	// Diplomacy and politics: the starting threat and the lists the diplomacy screen reads
-	// Threat spread from the acting capital when a new game starts; the reset zeroes it.
-	CFixedPoint m_starting_threat;
-	// What the last threat spread by distance reached, by place in the game state's country
-	// list: the country, its relation's digest toward this one, the seat the divisor
-	// (GetThreatDivisor) was worked out for and the divisor; for the origin province, map
-	// geometry (CMap::GetGeometrySerial), country tables (s_tables_serial) and seats
-	// (s_seat_serial) below. Spy missions spread threat from the same seat many times a
-	// day. Emptied by the reset.
-	struct SThreatReach
-	{
-		const CCountry* country = nullptr;
-		SDiplomacyDigest* digest = nullptr;  // the relation's threat, null without a relation
-		int seat = 0;
-		int32_t divisor = 0;
-		uint64_t reciprocal = 0;  // the divisor's, for a share by multiplication
-	};
-	std::vector<SThreatReach> m_threat_reach;
-	uint64_t m_threat_reach_geometry = 0;
-	uint64_t m_threat_reach_tables = 0;
-	uint64_t m_threat_reach_seats = 0;
-	int m_threat_reach_origin = -1;
-	// Changes whenever some country's acting capital is set.
-	static uint64_t s_seat_serial;
-	// Changes whenever some country's relation and spy tables are built anew.
-	static uint64_t s_tables_serial;
-
-
-
-	// Country routines: hourly/daily/monthly steps
-
+	// The starting threat and what the last threat spread by distance reached.
+	CCountryThreat m_Threat;
 };
 
 template <class Visit, class Ahead>

@@ -99,14 +99,14 @@ void CCountry::SetCapital(int province, bool record)
 void CCountry::SetActingCapital(int province)
 {
 	m_Territory.SetActingCapital(CheckedProvinceId(province));
-	++s_seat_serial;
+	CCountryThreat::NoteSeatSet();
 }
 
 void CCountry::SetCapitals(int province)
 {
 	m_Territory.SetCapital(CheckedProvinceId(province));
 	m_Territory.SetActingCapital(m_Territory.GetCapital());
-	++s_seat_serial;
+	CCountryThreat::NoteSeatSet();
 }
 
 CProvince* CCountry::GetCapitalLocation() const

@@ -6,6 +6,7 @@
 // overflowing.
 
 #include "country/country.h"
+#include "country/countrythreat.h"
 
 #include "country/countryenvironment.h"
 #include "country/countryhooks.h"
@@ -60,6 +61,9 @@ uint32_t DivideByReciprocal(uint32_t dividend, uint64_t reciprocal)
 	return static_cast<uint32_t>((static_cast<unsigned __int128>(reciprocal) * dividend) >> 64);
 }
 }  // namespace
+
+uint64_t CCountryThreat::s_SeatSerial = 1;
+uint64_t CCountryThreat::s_TablesSerial = 1;
 
 int64_t CCountry::GetThreatSpreadAmount(const CFixedPoint& amount) const
 {
@@ -125,36 +129,27 @@ void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor
 	// What the last spread from this origin reached, by place in the list, kept while the
 	// origin, the map's geometry and the country tables stay; the places after the last
 	// reach nothing (the walk fetches that far ahead).
-	const uint64_t geometry = CMap::GetGeometrySerial();
-	if (m_threat_reach_geometry != geometry || m_threat_reach_tables != s_tables_serial ||
-	    m_threat_reach_origin != origin->GetId() || m_threat_reach.size() != count + AHEAD)
-	{
-		m_threat_reach.assign(count + AHEAD, SThreatReach{});
-		m_threat_reach_geometry = geometry;
-		m_threat_reach_tables = s_tables_serial;
-		m_threat_reach_origin = origin->GetId();
-		m_threat_reach_seats = s_seat_serial;
-	}
-	SThreatReach* const reach = m_threat_reach.data();
+	using SReach = CCountryThreat::SReach;
+	SReach* const reach = m_Threat.GetReach(CMap::GetGeometrySerial(), origin->GetId(), count + AHEAD);
 	// Some seat moved since: the places whose country's seat is not the one kept are
 	// worked out again below.
-	if (m_threat_reach_seats != s_seat_serial)
+	if (m_Threat.HaveSeatsMoved())
 	{
 		for (size_t at = 0; at < count; ++at)
 			if (reach[at].country != list[at] || (list[at] != nullptr && reach[at].seat != list[at]->m_Territory.GetActingCapital()))
-				reach[at] = SThreatReach{};
-		m_threat_reach_seats = s_seat_serial;
+				reach[at] = SReach{};
+		m_Threat.SetSeatsSeen();
 	}
 
 	for (size_t at = 0; at < count; ++at)
 	{
 		__builtin_prefetch(reach[at + AHEAD].digest);
 		CCountry* country = list[at];
-		SThreatReach& known = reach[at];
+		SReach& known = reach[at];
 		if (known.country != country) [[unlikely]]
 		{
 			// This country and an empty place reach nothing.
-			known = SThreatReach{};
+			known = SReach{};
 			known.country = country;
 			if (country != nullptr && country != this)
 			{
@@ -244,8 +239,9 @@ void CCountry::SpreadThreatFrom(const CFixedPoint& amount, const CFixedPoint& fa
 
 void CCountry::SpreadStartingThreat()
 {
-	if (m_starting_threat.GetRaw() != 0)
-		SpreadThreatFrom(m_starting_threat, CFixedPoint(1), GetActingCapitalLocation());
+	const CFixedPoint threat = m_Threat.GetStartingThreat();
+	if (threat.GetRaw() != 0)
+		SpreadThreatFrom(threat, CFixedPoint(1), GetActingCapitalLocation());
 }
 
 void CCountry::SpreadAllStartingThreats()
