@@ -528,9 +528,9 @@ void CUnit::Write(CWriter& writer) const
 		writer.WriteInt(KW_base, m_pBase->GetProvince()->GetId());
 	if (m_pLeader != nullptr && m_pLeader->IsValid())
 		writer.WriteId(KW_leader, m_pLeader->CReferenceObject::GetId());
-	if (m_pPrevious != nullptr)
-		writer.WriteInt(KW_previous, m_pPrevious->GetId());
-	writer.WriteFixedPoint(KW_movement_progress, m_MovementProgress);
+	if (m_Movement.GetPrevious() != nullptr)
+		writer.WriteInt(KW_previous, m_Movement.GetPrevious()->GetId());
+	writer.WriteFixedPoint(KW_movement_progress, m_Movement.GetProgress());
 	if (m_Display.GetArrowState() != 0)
 		writer.WriteInt(KW_arrow_state, m_Display.GetArrowState());
 	// The path is written even when empty.
@@ -721,7 +721,7 @@ void CUnit::ReadToken(CReader& reader, int key)
 	else if (keyword == KW_previous)
 	{
 		if (reader.ReadInt(value))
-			m_pPrevious = ProvinceById(value);
+			m_Movement.SetPrevious(ProvinceById(value));
 	}
 	else if (keyword == KW_arrow_state)
 	{
@@ -742,7 +742,11 @@ void CUnit::ReadToken(CReader& reader, int key)
 		m_Combat.SetPossibleRetreat(retreat);
 	}
 	else if (keyword == KW_movement_progress)
-		reader.ReadFixedPoint(m_MovementProgress);
+	{
+		CFixedPoint progress = m_Movement.GetProgress();
+		reader.ReadFixedPoint(progress);
+		m_Movement.SetProgress(progress);
+	}
 	else if (keyword == KW_dig_in)
 		reader.ReadFixedPoint(m_DigIn);
 	else if (keyword == KW_attack_delay)

@@ -23,6 +23,7 @@
 #include "units/unitcombatstate.h"
 #include "units/unitcommandchain.h"
 #include "units/unitdisplay.h"
+#include "units/unitmovementstate.h"
 #include "units/unitswitches.h"
 #include "units/unithourlywalk.h"
 
@@ -243,8 +244,8 @@ public:
 	// part of an hour left still holds the unit back.
 	int GetAttackDelay() const;
 	// Stands where its country may no longer go, and may walk out through it.
-	bool IsStranded() const { return m_Stranded; }
-	void SetStranded(bool stranded) { m_Stranded = stranded; }
+	bool IsStranded() const { return m_Movement.IsStranded(); }
+	void SetStranded(bool stranded) { m_Movement.SetStranded(stranded); }
 	// Under the command of a computer agent (its own or one of its superiors').
 	bool HasAIAgent() const { return m_AIState.GetAgent() != nullptr; }
 	bool IsUnderAIAgent() const;
@@ -284,7 +285,7 @@ public:
 	void MarkHourInputsChanged()
 	{
 		MarkOrganisationChanged();
-		m_TrespassRevision = 0;
+		m_Movement.ForgetTrespassAnswer();
 		UnitHourInputs::NoteUnitOrEventChanged();
 	}
 	// A sub-unit's organisation moved (the hourly regain): what reads organisation is
@@ -587,12 +588,11 @@ public:
 	// (not saved): CanMoveTo refuses an army's moves into that province's owner area
 	// until two whole days have passed, so repeated orders fail their check instead of
 	// searching again. Province 0: none.
-	int GetUnreachableDestination() const { return m_UnreachableDestination; }
-	const CKyvDate& GetUnreachableDate() const { return m_UnreachableDate; }
+	int GetUnreachableDestination() const { return m_Movement.GetUnreachableDestination(); }
+	const CKyvDate& GetUnreachableDate() const { return m_Movement.GetUnreachableDate(); }
 	void SetUnreachableDestination(int province, const CKyvDate& date)
 	{
-		m_UnreachableDestination = province;
-		m_UnreachableDate = date;
+		m_Movement.SetUnreachableDestination(province, date);
 	}
 	COrder* GetOrder() const { return m_pOrder; }
 	CList<CSubUnit*>& GetWorkingSubUnits() { return m_WorkingSubUnits; }
@@ -626,14 +626,16 @@ public:
 	}
 	CLeader* GetLeader() const { return m_pLeader; }
 	CProvince* GetLocationProvince() const { return m_pLocation; }
-	CProvince* GetPrevious() const { return m_pPrevious; }
-	void SetPrevious(CProvince* previous) { m_pPrevious = previous; }
+	CProvince* GetPrevious() const { return m_Movement.GetPrevious(); }
+	void SetPrevious(CProvince* previous) { m_Movement.SetPrevious(previous); }
 	// A sleeping unit's walk does not look at its path: whoever writes the path through
 	// this reference wakes the unit first (AddMovement and CancelMovement do).
 	CList<int>& GetPath() { return m_Path; }
 	const CList<int>& GetPath() const { return m_Path; }
-	CFixedPoint GetMovementProgress() const { return m_MovementProgress; }
-	void SetMovementProgress(const CFixedPoint& progress) { m_MovementProgress = progress; }
+	CFixedPoint GetMovementProgress() const { return m_Movement.GetProgress(); }
+	void SetMovementProgress(const CFixedPoint& progress) { m_Movement.SetProgress(progress); }
+	// What the unit keeps of its movement beyond the path.
+	const CUnitMovementState& GetMovementState() const { return m_Movement; }
 	int GetProgressPercent() const { return m_Display.GetProgressPercent(); }
 	void SetProgressPercent(int percent) { m_Display.SetProgressPercent(percent); }
 	int GetArrowFrame() const { return m_Display.GetArrowFrame(); }
@@ -691,10 +693,10 @@ public:
 	const CList<CObjective>& GetPlanObjectiveProvinces() const { return m_AIState.GetPlanObjectives(); }
 	void GetCounterPosition(int& x, int& y, int& z) const { m_Display.GetCounterPosition(x, y, z); }
 	void SetCounterPosition(int x, int y, int z) { m_Display.SetCounterPosition(x, y, z); }
-	bool IsTrespassing() const { return m_Trespassing; }
+	bool IsTrespassing() const { return m_Movement.IsTrespassing(); }
 	void SetTrespassing(bool trespassing)
 	{
-		m_Trespassing = trespassing;
+		m_Movement.SetTrespassing(trespassing);
 		MarkHourInputsChanged();
 	}
 	CFixedPoint GetDigIn() const { return m_DigIn; }
@@ -1253,13 +1255,11 @@ protected:
 	CProvince* m_pLocation = nullptr;
 	CUnitBase* m_pBase = nullptr;
 	CUnit* m_Parent = nullptr;
-	CFixedPoint m_MovementProgress;
 	int m_CommandLevel = LEVEL_DIVISION;
-	uint64_t m_SupportReadiness = 0;
-	bool m_Trespassing = false;
 	// Beside the command level and the owner, which the computer player's walks over a
 	// province's units read with it.
 	int m_AITargetProvince = 0;
+	uint64_t m_SupportReadiness = 0;
 	// The land sub-units as last counted, with the sub-unit list's change count and size
 	// then: every country counts its units' land sub-units every hour, and a walk over
 	// the sub-units waits on memory for each of them.
@@ -1287,11 +1287,11 @@ protected:
 			WorkOutCompositionAndMarks();
 	}
 	void WorkOutCompositionAndMarks() const;
-	// What a moving unit keeps from hour to hour under the same rules: the revision and
-	// location for which the owner's access was asked, with the answer.
-	uint64_t m_TrespassRevision = 0;
-	const CProvince* m_pTrespassLocation = nullptr;
-	bool m_TrespassAllowed = false;
+	// What the unit keeps of its movement beyond the path (which the quiet hour reads with
+	// the fields above): the step's progress, the province stepped from, trespass and the
+	// trespass test's answer, the last unreachable destination. Read by a moving unit,
+	// whose hour asks for the whole unit ahead (PrefetchHourlyMove).
+	CUnitMovementState m_Movement;
 	// The support readiness below was counted and no sub-unit has changed since.
 	bool m_SupportReadinessKnown = false;
 	// The army part of the sub-units' maximum organisation (GetArmyOrganisationTerm),
@@ -1328,12 +1328,9 @@ protected:
 private:
 	CUnitCommandChain m_Chain;
 	mutable bool m_Written = false;
-	bool m_Stranded = false;
 
 	// --- model (fields of the unit data model, in their order)
 	CUnitSwitches m_Switches;
-	int m_UnreachableDestination = 0;
-	CKyvDate m_UnreachableDate;
 	CList<CSubUnit*> m_WorkingSubUnits;
 	CSubUnitDefinition* m_pCombinedDefinition = nullptr;
 	CKyvDate m_StartDate;
@@ -1342,7 +1339,6 @@ private:
 	CFixedPoint m_FuelRatio = CFixedPoint::FromRaw(1000);
 	CUnitDisplay m_Display;
 	CLeader* m_pLeader = nullptr;
-	CProvince* m_pPrevious = nullptr;
 	CUnitAIState m_AIState;
 	CUnitPlan m_Plan;
 	// The province id of the location, kept also where no province of that id exists.

@@ -26,7 +26,7 @@ CKyvDate CUnit::GetArrivalDate() const
 	GetNextStepCost(cost);
 	CFixedPoint speed;
 	GetSpeed(speed);
-	const int64_t remaining = int64_t{cost.GetRaw()} - m_MovementProgress.GetRaw();
+	const int64_t remaining = int64_t{cost.GetRaw()} - m_Movement.GetProgress().GetRaw();
 	int64_t hours = 0;
 	// A unit that does not move at all arrives after its attack delay only.
 	if (speed.GetRaw() > 0 && remaining > 0)

@@ -115,7 +115,7 @@ void CUnit::AddMovement(const CList<int>& path, bool replace)
 		const bool sameStart = !m_Path.IsEmpty() && !path.IsEmpty() && m_Path.GetHeadData() == path.GetHeadData();
 		if (!sameStart)
 		{
-			m_MovementProgress = CFixedPoint();
+			m_Movement.SetProgress(CFixedPoint());
 			m_Display.SetProgressPercent(0);
 		}
 		m_Path.RemoveAll();
@@ -132,7 +132,7 @@ void CUnit::AddMovement(const CList<int>& path, bool replace)
 		log << " towards ";
 		for (int province : m_Path)
 			log << SelectableNameOf(CProvince::FindById(province)) << " ";
-		log << " current progress is " << CString(m_MovementProgress) << "\n";
+		log << " current progress is " << CString(m_Movement.GetProgress()) << "\n";
 	}
 }
 
@@ -141,7 +141,7 @@ void CUnit::CancelMovement(bool giveNoneOrder)
 	Wake();
 	m_StartDate = CKyvDate();
 	m_EndDate = CKyvDate();
-	m_MovementProgress = CFixedPoint();
+	m_Movement.SetProgress(CFixedPoint());
 	m_Display.SetProgressPercent(0);
 	m_Path.RemoveAll();
 	NoteTargetInputChanged();
@@ -177,7 +177,8 @@ bool CUnit::ProgressMovement(bool advance, SMoveStep& step)
 {
 	if (HasNoSubUnits())
 		return false;
-	if (m_MovementProgress == CFixedPoint() && GetAttackDelay() > 0 && !HasOrderOfType(*this, "strategic_redeployment"))
+	if (m_Movement.GetProgress() == CFixedPoint() && GetAttackDelay() > 0 &&
+	    !HasOrderOfType(*this, "strategic_redeployment"))
 		return false;
 	if (Today() < m_StartDate)
 		return false;
@@ -185,7 +186,7 @@ bool CUnit::ProgressMovement(bool advance, SMoveStep& step)
 	{
 		m_Path.RemoveHead();
 		NoteTargetInputChanged();
-		m_MovementProgress = CFixedPoint();
+		m_Movement.SetProgress(CFixedPoint());
 	}
 	if (IsAir() && m_pBombing != nullptr && !IsRetreating())
 		return false;
@@ -206,7 +207,7 @@ bool CUnit::ProgressMovement(bool advance, SMoveStep& step)
 		LookUpMoveStep(step);
 		GetNextStepCost(step, cost);
 	}
-	return !IsInCombat() && cost <= m_MovementProgress;
+	return !IsInCombat() && cost <= m_Movement.GetProgress();
 }
 
 bool CUnit::SMoveStep::IsFor(const CUnit& unit) const
@@ -263,20 +264,20 @@ bool CUnit::StepTowardsNextProvince(bool advance, const SMoveStep& step, CFixedP
 		LogUnit(*this, log);
 		log << " to " << SelectableNameOf(next) << "\nSpeed is " << CString(speed) << " weather mod: "
 		    << CString(m_pLocation->GetWeather().GetMovementModifier()) << "\nProgress is "
-		    << CString(m_MovementProgress) << "\n";
+		    << CString(m_Movement.GetProgress()) << "\n";
 	}
 	if (HasOrderOfType(*this, "support_attack"))
 		speed = CFixedPoint();
 	if (advance)
 	{
-		m_MovementProgress += speed;
-		if (m_MovementProgress < CFixedPoint())
-			m_MovementProgress = CFixedPoint();
+		m_Movement.SetProgress(m_Movement.GetProgress() + speed);
+		if (m_Movement.GetProgress() < CFixedPoint())
+			m_Movement.SetProgress(CFixedPoint());
 	}
 	if (IsInCombat())
 	{
-		if (m_MovementProgress > cost)
-			m_MovementProgress = cost;
+		if (m_Movement.GetProgress() > cost)
+			m_Movement.SetProgress(cost);
 		return false;
 	}
 	m_RecentBombingHours = 0;
@@ -294,11 +295,11 @@ bool CUnit::StepTowardsNextProvince(bool advance, const SMoveStep& step, CFixedP
 		CancelMovement(true);
 		return true;
 	}
-	if (m_MovementProgress < cost)
+	if (m_Movement.GetProgress() < cost)
 		return true;
 	if (m_EndDate > Today())
 	{
-		m_MovementProgress = cost;
+		m_Movement.SetProgress(cost);
 		return false;
 	}
 	ArriveAtNextProvince(next, cost);
@@ -310,13 +311,13 @@ void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 	m_Path.RemoveHead();
 	NoteTargetInputChanged();
 	const bool destination = m_Path.IsEmpty();
-	m_MovementProgress -= cost;
+	m_Movement.SetProgress(m_Movement.GetProgress() - cost);
 	m_Display.SetProgressPercent(0);
 	if (GetAttackDelay() > 0)
-		m_MovementProgress = CFixedPoint();
+		m_Movement.SetProgress(CFixedPoint());
 	m_Display.SetArrowState(0);
 	if (IsRandomLogEnabled())
-		LOG_STREAM(LOG_RANDOM) << "_vMovementProgress: " << CString(m_MovementProgress) << " >  vNextTargetCost "
+		LOG_STREAM(LOG_RANDOM) << "_vMovementProgress: " << CString(m_Movement.GetProgress()) << " >  vNextTargetCost "
 		                       << CString(cost) << "\n";
 	m_pBombing = nullptr;
 	SetRetreating(false);
@@ -326,7 +327,7 @@ void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 	CNavy* unloadedFrom = nullptr;
 	if (army != nullptr && army->GetCarryingFleet() != nullptr && IsProvinceAccessible(*next))
 	{
-		m_pPrevious = nullptr;
+		m_Movement.SetPrevious(nullptr);
 		unloadedFrom = army->GetCarryingFleet();
 		unloadedFrom->UnloadUnit(army, true);
 		if (IsRandomLogEnabled())
@@ -355,7 +356,7 @@ void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 			posted = true;
 		}
 		fleet->LoadUnit(army);
-		m_pPrevious = m_pLocation;
+		m_Movement.SetPrevious(m_pLocation);
 		SetLocation(next);
 		m_Path.RemoveAll();
 		NoteTargetInputChanged();
@@ -369,7 +370,7 @@ void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 	}
 	else
 	{
-		m_pPrevious = m_pLocation;
+		m_Movement.SetPrevious(m_pLocation);
 		SetLocation(next);
 		GetUnitEnvironment().UnitArrived(*this, *next);
 		// The military AI hears of the arrival: an army may board or its forces recount,

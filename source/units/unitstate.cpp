@@ -126,7 +126,7 @@ void CUnit::Stop()
 {
 	m_Path.RemoveAll();
 	NoteTargetInputChanged();
-	m_MovementProgress = CFixedPoint();
+	m_Movement.SetProgress(CFixedPoint());
 	m_Display.SetProgressPercent(0);
 	SetOrder(nullptr);
 }

@@ -327,8 +327,8 @@ void CUnit::TakeSupplyStock(CProvince* province, bool airborne)
 	if (province == nullptr)
 		return;
 	CGoodsPool* source = nullptr;
-	if (IsLand(m_pPrevious))
-		source = &m_pPrevious->GetPool();
+	if (IsLand(m_Movement.GetPrevious()))
+		source = &m_Movement.GetPrevious()->GetPool();
 	else if (CCountry* owner = GetOwner().GetCountry())
 		source = &GetUnitEnvironment().GetPool(*owner);
 	if (source == nullptr || source == &province->GetPool())
@@ -424,12 +424,12 @@ bool CUnit::CanMoveTo(CProvince* province, bool safePath, bool noEnemyGround)
 		if (noEnemyGround && owner != nullptr && !province->GetController().IsNull() &&
 		    GetUnitEnvironment().IsEnemy(*owner, province->GetController()))
 			return false;
-		if (m_UnreachableDestination != 0 && province->GetOwnerArea() != nullptr)
+		if (m_Movement.GetUnreachableDestination() != 0 && province->GetOwnerArea() != nullptr)
 		{
 			const CUnitEnvironment& environment = GetUnitEnvironment();
-			const CProvince* unreachable = environment.GetProvince(m_UnreachableDestination);
+			const CProvince* unreachable = environment.GetProvince(m_Movement.GetUnreachableDestination());
 			if (unreachable != nullptr && unreachable->GetOwnerArea() == province->GetOwnerArea() &&
-			    environment.GetCurrentDate().GetTotalDays() - m_UnreachableDate.GetTotalDays() < 2)
+			    environment.GetCurrentDate().GetTotalDays() - m_Movement.GetUnreachableDate().GetTotalDays() < 2)
 				return false;
 		}
 		return CanReachByLand(GetOwner(), m_pLocation, province, noEnemyGround ? 1 : 0, safePath, IsTrespassing());

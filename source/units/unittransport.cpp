@@ -172,19 +172,19 @@ CFixedPoint CUnit::GetStepProgress() const
 		return CFixedPoint();
 	CFixedPoint cost;
 	GetNextStepCost(cost);
-	return m_MovementProgress / cost;
+	return m_Movement.GetProgress() / cost;
 }
 
 void CUnit::SetStepProgress(const CFixedPoint& fraction)
 {
 	if (m_Path.IsEmpty())
 	{
-		m_MovementProgress = CFixedPoint();
+		m_Movement.SetProgress(CFixedPoint());
 		return;
 	}
 	CFixedPoint cost;
 	GetNextStepCost(cost);
-	m_MovementProgress = cost * fraction;
+	m_Movement.SetProgress(cost * fraction);
 }
 
 int CUnit::GetRemainingPathLength() const

@@ -358,7 +358,7 @@ void CUnitHourlyPrefetch::Advance()
 
 void CUnit::UpdateAttackDelay()
 {
-	if (IsArmy() && IsInCombat() && !m_Path.IsEmpty() && m_MovementProgress.GetRaw() > 0)
+	if (IsArmy() && IsInCombat() && !m_Path.IsEmpty() && m_Movement.GetProgress().GetRaw() > 0)
 	{
 		if (m_AttackDelayHours.GetRaw() == 0)
 			SetAttackDelay();
@@ -660,7 +660,7 @@ void CUnit::AttackOnApproach(SFullHour& hour)
 		{
 			if (!IsRetreating())
 			{
-				if (!(m_AttackDelayHours.GetRaw() > 0 && m_MovementProgress.GetRaw() <= 0))
+				if (!(m_AttackDelayHours.GetRaw() > 0 && m_Movement.GetProgress().GetRaw() <= 0))
 					GetUnitEnvironment().UnitArrived(*this, *next);
 			}
 			else if (m_pLocation != nullptr && HasEnemyArmyIn(*m_pLocation))
@@ -712,14 +712,10 @@ void CUnit::UpdateTrespass(const SFullHour& hour)
 	if (hour.m_pOwner != nullptr && m_pLocation != nullptr)
 	{
 		// The answer holds while the location and the world's owners and relations stay.
-		if (!s_QuietHoursEnabled || m_TrespassRevision != UnitHourInputs::GetRevision() ||
-		    m_pTrespassLocation != m_pLocation)
-		{
-			m_TrespassAllowed = GetUnitEnvironment().CanMoveInto(*hour.m_pOwner, m_pLocation);
-			m_TrespassRevision = UnitHourInputs::GetRevision();
-			m_pTrespassLocation = m_pLocation;
-		}
-		const bool allowed = m_TrespassAllowed;
+		if (!s_QuietHoursEnabled || !m_Movement.HasTrespassAnswer(UnitHourInputs::GetRevision(), m_pLocation))
+			m_Movement.SetTrespassAnswer(UnitHourInputs::GetRevision(), m_pLocation,
+			                             GetUnitEnvironment().CanMoveInto(*hour.m_pOwner, m_pLocation));
+		const bool allowed = m_Movement.IsTrespassAllowed();
 		if (allowed && IsTrespassing())
 			SetTrespassing(false);
 		else if (!allowed && !IsTrespassing())
