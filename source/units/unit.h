@@ -24,6 +24,7 @@
 #include "units/unitcommandchain.h"
 #include "units/unitdisplay.h"
 #include "units/unitmovementstate.h"
+#include "units/unitsubunitcache.h"
 #include "units/unitswitches.h"
 #include "units/unithourlywalk.h"
 
@@ -148,8 +149,7 @@ public:
 	void PrefetchSubUnitCounts() const
 	{
 		__builtin_prefetch(this);
-		__builtin_prefetch(&m_LandSubUnits);
-		__builtin_prefetch(&m_LandSubUnitsListChanges);
+		m_SubUnitCache.PrefetchLandCount();
 	}
 
 	// The country that lent the unit as an expeditionary force (its owner holds it); the
@@ -1055,10 +1055,10 @@ public:
 	bool HasSubUnitKeyMark(ESubUnitKeyMark mark) const
 	{
 		RefreshComposition();
-		return (m_SubUnitKeyMarks & mark) != 0;
+		return (m_SubUnitCache.GetKeyMarks() & mark) != 0;
 	}
 	// A sub-unit's type changed: the class and marks are worked out again when next asked.
-	void ForgetComposition() const { m_Composition = -1; }
+	void ForgetComposition() const { m_SubUnitCache.ForgetComposition(); }
 	// Calls add(index) with the database index of each sub-unit's type, in list order (a
 	// null sub-unit gives -1). A unit of a few sub-units answers from the types it keeps
 	// with its composition class, without reading the sub-units: the computer player and
@@ -1067,12 +1067,8 @@ public:
 	void ForEachSubUnitType(Add&& add) const
 	{
 		RefreshComposition();
-		if (m_KeptSubUnitTypes >= 0)
-		{
-			for (int8_t at = 0; at < m_KeptSubUnitTypes; ++at)
-				add(static_cast<int>(m_SubUnitTypes[at]));
+		if (m_SubUnitCache.ForEachKeptType(add))
 			return;
-		}
 		for (const CSubUnit* subUnit : *this)
 			add(SubUnitTypeIndex(subUnit));
 	}
@@ -1260,30 +1256,17 @@ protected:
 	// province's units read with it.
 	int m_AITargetProvince = 0;
 	uint64_t m_SupportReadiness = 0;
-	// The land sub-units as last counted, with the sub-unit list's change count and size
-	// then: every country counts its units' land sub-units every hour, and a walk over
-	// the sub-units waits on memory for each of them.
-	mutable int32_t m_LandSubUnits = -1;
-	mutable int32_t m_LandSubUnitsListSize = 0;
-	mutable uint16_t m_LandSubUnitsListChanges = 0;
-	// The composition class and the key marks as last worked out (class -1 none yet or
-	// forgotten), with the sub-unit list's change count and size then.
-	mutable int8_t m_Composition = -1;
-	mutable uint8_t m_SubUnitKeyMarks = 0;
-	mutable uint16_t m_CompositionListChanges = 0;
-	mutable int16_t m_CompositionListSize = 0;
-	// The sub-units' type indices with the class, for a unit of at most SUB_UNIT_TYPES
-	// sub-units (else -1: ForEachSubUnitType reads the sub-units).
-	static constexpr int SUB_UNIT_TYPES = 6;
-	mutable int8_t m_KeptSubUnitTypes = -1;
-	mutable int16_t m_SubUnitTypes[SUB_UNIT_TYPES] = {};
+	// The land sub-units as last counted, and the composition class with the key marks
+	// and the types of a small unit as last worked out, each for the sub-unit list's
+	// change count and size then: every country counts its units' land sub-units every
+	// hour, and a walk over the sub-units waits on memory for each of them.
+	mutable CUnitSubUnitCache m_SubUnitCache;
 	static int SubUnitTypeIndex(const CSubUnit* subUnit);
 	int WorkOutComposition() const;
 	void RefreshComposition() const
 	{
 		const CList<CSubUnit*>& subUnits = *this;
-		if (m_Composition < 0 || m_CompositionListChanges != subUnits.GetLinkChanges() ||
-		    m_CompositionListSize != subUnits.GetSize())
+		if (!m_SubUnitCache.HasComposition(subUnits.GetLinkChanges(), subUnits.GetSize()))
 			WorkOutCompositionAndMarks();
 	}
 	void WorkOutCompositionAndMarks() const;

@@ -24,16 +24,14 @@ CProvince* ProvinceWithId(int id)
 int CUnit::GetLandSubUnitCount() const
 {
 	const CList<CSubUnit*>& subUnits = *this;
-	if (m_LandSubUnits >= 0 && m_LandSubUnitsListChanges == subUnits.GetLinkChanges() &&
-	    m_LandSubUnitsListSize == subUnits.GetSize())
-		return m_LandSubUnits;
+	const int kept = m_SubUnitCache.GetLandCount(subUnits.GetLinkChanges(), subUnits.GetSize());
+	if (kept >= 0)
+		return kept;
 	int count = 0;
 	for (const CSubUnit* subUnit : subUnits)
 		if (subUnit != nullptr && subUnit->IsRegiment())
 			++count;
-	m_LandSubUnits = count;
-	m_LandSubUnitsListChanges = subUnits.GetLinkChanges();
-	m_LandSubUnitsListSize = subUnits.GetSize();
+	m_SubUnitCache.KeepLandCount(count, subUnits.GetLinkChanges(), subUnits.GetSize());
 	return count;
 }
 

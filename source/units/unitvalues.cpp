@@ -384,7 +384,7 @@ constexpr SSubUnitKeyMark SUB_UNIT_KEY_MARKS[] = {
 int CUnit::ClassifyComposition() const
 {
 	RefreshComposition();
-	return m_Composition;
+	return m_SubUnitCache.GetComposition();
 }
 
 CUnit::ESubUnitKeyMark CUnit::GetSubUnitKeyMark(int keywordId)
@@ -403,12 +403,13 @@ int CUnit::SubUnitTypeIndex(const CSubUnit* subUnit)
 void CUnit::WorkOutCompositionAndMarks() const
 {
 	uint8_t marks = 0;
+	int16_t types[CUnitSubUnitCache::TYPES] = {};
 	int kept = 0;
 	for (const CSubUnit* subUnit : *this)
 	{
 		const int index = SubUnitTypeIndex(subUnit);
-		if (kept >= 0 && kept < SUB_UNIT_TYPES && index >= INT16_MIN && index <= INT16_MAX)
-			m_SubUnitTypes[kept++] = static_cast<int16_t>(index);
+		if (kept >= 0 && kept < CUnitSubUnitCache::TYPES && index >= INT16_MIN && index <= INT16_MAX)
+			types[kept++] = static_cast<int16_t>(index);
 		else
 			kept = -1;
 		if (subUnit == nullptr)
@@ -419,11 +420,8 @@ void CUnit::WorkOutCompositionAndMarks() const
 				marks |= entry.mark;
 	}
 	const CList<CSubUnit*>& subUnits = *this;
-	m_Composition = static_cast<int8_t>(WorkOutComposition());
-	m_SubUnitKeyMarks = marks;
-	m_KeptSubUnitTypes = static_cast<int8_t>(kept);
-	m_CompositionListChanges = subUnits.GetLinkChanges();
-	m_CompositionListSize = static_cast<int16_t>(subUnits.GetSize());
+	m_SubUnitCache.KeepComposition(WorkOutComposition(), marks, types, kept, subUnits.GetLinkChanges(),
+	                               subUnits.GetSize());
 }
 
 int CUnit::WorkOutComposition() const
