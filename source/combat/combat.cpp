@@ -95,13 +95,12 @@ void CProvince::AddCombat(CCombat* combat)
 		SetBombing(combat);
 		return;
 	}
-	if (!m_Combats.Contains(combat))
-		m_Combats.AddTail(combat);
+	m_Combat.AddCombat(combat);
 }
 
 bool CProvince::HasCombatOfType(int kind) const
 {
-	for (const CCombat* combat : m_Combats)
+	for (const CCombat* combat : m_Combat.GetCombats())
 		if (combat != nullptr && combat->GetKind() == kind)
 			return true;
 	return false;

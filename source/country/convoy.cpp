@@ -571,7 +571,8 @@ void CProvince::AddConvoy(CConvoy* convoy)
 	// rerouted, so a loaded game lists a province's convoys as the game that saved did
 	// (raids walk this list with their dice).
 	const auto key = [](const CConvoy* entry) { return std::pair(entry->GetOwner().GetIndex(), entry->GetReferenceId()); };
-	const auto at = std::upper_bound(m_Convoys.begin(), m_Convoys.end(), convoy,
+	std::vector<CConvoy*>& convoys = m_Combat.AccessConvoys();
+	const auto at = std::upper_bound(convoys.begin(), convoys.end(), convoy,
 	                                 [&](const CConvoy* a, const CConvoy* b) { return key(a) < key(b); });
-	m_Convoys.insert(at, convoy);
+	convoys.insert(at, convoy);
 }

@@ -361,7 +361,7 @@ void CProvince::AddSupplyAmounts(SMoveTooltip& tooltip) const
 void CProvince::AddConvoysPassing(SMoveTooltip& tooltip) const
 {
 	const int player = tooltip.context.player.GetIndex();
-	for (const CConvoy* convoy : m_Convoys)
+	for (const CConvoy* convoy : m_Combat.GetConvoys())
 		if (convoy != nullptr && convoy->GetOwner().GetIndex() == player)
 			tooltip.message.header += CString("\n") + Loc("LOGTT_8") + EndName(convoy->GetStartProvince()) +
 			                          Loc("LOGTT_9") + EndName(convoy->GetEndProvince()) + Loc("LOGTT_10");
@@ -422,7 +422,7 @@ void CProvince::AddAirModePart(SMoveTooltip& tooltip) const
 	const bool seesAll =
 	    !player.IsNull() && (m_Owner.GetIndex() == player.GetIndex() || m_Controller.GetIndex() == player.GetIndex());
 	const CCountry* country = player.IsNull() ? nullptr : player.GetCountry();
-	const CProvinceCombatRecord::SAirCounts air = m_CombatRecord.CountAir(country, seesAll);
+	const CProvinceCombatRecord::SAirCounts air = m_Combat.GetRecord().CountAir(country, seesAll);
 	AddCountLine(tooltip.message.header, "AIR_TOOLTIP_BOMBING", air.bombings);
 	AddCountLine(tooltip.message.header, "AIR_TOOLTIP_DOGFIGHT", air.dogfights);
 }
@@ -432,7 +432,7 @@ void CProvince::AddNavalModePart(SMoveTooltip& tooltip) const
 {
 	const CCountryTag& player = tooltip.context.player;
 	const CProvinceCombatRecord::SNavalCounts naval =
-	    m_CombatRecord.CountNaval(player.IsNull() ? nullptr : player.GetCountry());
+	    m_Combat.GetRecord().CountNaval(player.IsNull() ? nullptr : player.GetCountry());
 	CString& header = tooltip.message.header;
 	AddCountLine(header, "NAVAL_TOOLTIP_RAIDS", naval.raids);
 	AddCountLine(header, "NAVAL_TOOLTIP_CONVOYS_SUNK", naval.convoysSunk);

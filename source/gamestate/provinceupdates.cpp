@@ -559,7 +559,7 @@ CFixedPoint CProvince::SumModifiers(CModifier& total) const
 		if (const CDiplomacyStatus* relation = controller->GetRelation(m_Owner.GetIndex()))
 			if (const COccupationPolicy* policy = relation->GetOccupationPolicy())
 				total.Add(*policy);
-	if (m_Blockaded)
+	if (m_Combat.IsBlockaded())
 		add(statics.GetBlockaded());
 	add(!m_pTemplate || m_pTemplate->IsLand() ? statics.GetLandProvince() : statics.GetSeaZone());
 	if (m_Population.GetManpower() > CFixedPoint() && statics.GetManpower())

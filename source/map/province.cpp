@@ -85,11 +85,7 @@ void CProvince::Construct()
 	m_HourlySlot = 0;
 	const CMap* map = CMap::GetInstance();
 	m_pHourly->RefreshFromTemplate(0, m_pTemplate, map ? map->GetWidth() : 0);
-	m_LastConvoyAttack = GetCurrentDate();
 	m_Buildings.CreateUnitBases(this);
-	// Room for a few fighting units from the start: armies marching into provinces they
-	// have not been in would otherwise grow the list at almost every step of their way.
-	m_CombatUnits.reserve(COMBAT_UNITS_RESERVED);
 	Reset();
 }
 
@@ -125,7 +121,6 @@ void CProvince::Reset()
 	m_Population.SetNationalism(CFixedPoint());
 	GetWeather().Reset();
 	m_Goods.ClearFlows();
-	m_LastConvoyAttack = GetCurrentDate();
 	m_Buildings.SetMaxInfrastructure(CFixedPoint());
 
 	CreateBuildings();
@@ -141,22 +136,16 @@ void CProvince::Reset()
 	m_Owner = CCountryTag();
 	AssignController(CCountryTag());
 	m_Population.SetRevoltRisk(CFixedPoint());
-	m_Blockaded = false;
 	m_OutOfSupplyDays = 0;
 	ClearTimedModifiers();
 	m_Population.AccessCores().RemoveAll();
 	m_LocalModifier.Clear();
-	m_CombatRecord.Clear();
+	m_Combat.Reset(GetCurrentDate());
 	MarkInfrastructureStale();
 	m_Units.RemoveAll();
 	++m_UnitListChanges;
 	if (CPort* port = m_Buildings.GetPort())
 		port->GetUnits().RemoveAll();
-	m_Combats.RemoveAll();
-	m_pBombing = nullptr;
-	m_CombatUnits.clear();
-	m_OtherUnits.clear();
-	m_CombatUnitCursor = 0;
 	SetRevolt(nullptr, 0);
 	RebuildNearbyProvinces();
 	m_Buildings.GetAirBaseUnits()->Clear();
@@ -325,9 +314,10 @@ void CProvince::Write(CWriter& writer) const
 			writer.WriteKeyedObject(Keyword(pool.key), goods);
 	}
 	writer.WriteKeyedObject(KW_weather, GetWeather());
-	const int year = static_cast<int>((m_LastConvoyAttack.GetHourCount() - 43800000) / 24 / 365.0);
+	const CKyvDate& lastConvoyAttack = m_Combat.GetLastConvoyAttack();
+	const int year = static_cast<int>((lastConvoyAttack.GetHourCount() - 43800000) / 24 / 365.0);
 	if (year > 1)
-		writer.WriteString(Keyword("last_convoy_attack"), m_LastConvoyAttack.ToString());
+		writer.WriteString(Keyword("last_convoy_attack"), lastConvoyAttack.ToString());
 	if (m_OutOfSupplyDays > 0)
 		writer.WriteInt(KW_out_of_supply_days, m_OutOfSupplyDays);
 	// Expired timed modifiers wait for the next recalculation, which the start of every
@@ -460,7 +450,7 @@ void CProvince::ReadToken(CReader& reader, int key)
 	if (name == "last_convoy_attack")
 	{
 		if (reader.ReadString(text))
-			m_LastConvoyAttack = CKyvDate(text);
+			m_Combat.SetLastConvoyAttack(CKyvDate(text));
 		return;
 	}
 	if (ReadBuildingToken(reader, key))

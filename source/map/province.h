@@ -22,7 +22,7 @@
 #include "defs/goodspool.h"
 #include "files/persistent.h"
 #include "map/provincebuildings.h"
-#include "map/provincecombatrecord.h"
+#include "map/provincecombat.h"
 #include "map/provincegoods.h"
 #include "map/provincehourly.h"
 #include "map/provinceintel.h"
@@ -190,12 +190,12 @@ public:
 	}
 	int GetOutOfSupplyDays() const { return m_OutOfSupplyDays; }
 	void SetOutOfSupplyDays(int days) { m_OutOfSupplyDays = days; }
-	const CKyvDate& GetLastConvoyAttack() const { return m_LastConvoyAttack; }
-	void SetLastConvoyAttack(const CKyvDate& date) { m_LastConvoyAttack = date; }
+	const CKyvDate& GetLastConvoyAttack() const { return m_Combat.GetLastConvoyAttack(); }
+	void SetLastConvoyAttack(const CKyvDate& date) { m_Combat.SetLastConvoyAttack(date); }
 	CFixedPoint GetMaxInfrastructure() const { return m_Buildings.GetMaxInfrastructure(); }
 	void SetMaxInfrastructure(const CFixedPoint& value) { m_Buildings.SetMaxInfrastructure(value); }
-	bool IsBlockaded() const { return m_Blockaded; }
-	void SetBlockaded(bool value) { m_Blockaded = value; }
+	bool IsBlockaded() const { return m_Combat.IsBlockaded(); }
+	void SetBlockaded(bool value) { m_Combat.SetBlockaded(value); }
 	const CID& GetTheatre() const { return m_Theatre; }
 	void SetTheatre(const CID& theatre) { m_Theatre = theatre; }
 	// The stored supply source: the root of the province's supply network, 0 for none.
@@ -396,8 +396,8 @@ public:
 	// In order of owner index, then id (economy/convoy.cpp, where the convoys are known).
 	void AddConvoy(CConvoy* convoy);
 	void RemoveConvoy(CConvoy* convoy);
-	void ClearConvoys() { m_Convoys.clear(); }
-	const std::vector<CConvoy*>& GetConvoys() const { return m_Convoys; }
+	void ClearConvoys() { m_Combat.ClearConvoys(); }
+	const std::vector<CConvoy*>& GetConvoys() const { return m_Combat.GetConvoys(); }
 	// Builds a building type up to a level at once (history, effects, the editor). A naval
 	// base where the template has no port sea zone is refused with an Error line.
 	void SetBuildingLevel(const CBuilding& building, const CFixedPoint& level, bool recalculate);
@@ -429,7 +429,7 @@ public:
 		__builtin_prefetch(bytes);
 		__builtin_prefetch(bytes + 64);
 		__builtin_prefetch(reinterpret_cast<const char*>(&m_SoleOwnerOwnerChanges + 1) - 1);
-		__builtin_prefetch(&m_Combats);
+		__builtin_prefetch(&m_Combat.GetCombats());
 	}
 	// The daily throughput cap; 99999.000 for a capital.
 	CFixedPoint GetSupplyThroughput() const;
@@ -558,17 +558,17 @@ public:
 	// never changes): every interception searches the provinces around its targets hourly,
 	// and most of them hold armies only.
 	bool HoldsAirUnits() const;
-	CList<CCombat*>& GetCombats() { return m_Combats; }
-	const CList<CCombat*>& GetCombats() const { return m_Combats; }
+	CList<CCombat*>& GetCombats() { return m_Combat.GetCombats(); }
+	const CList<CCombat*>& GetCombats() const { return m_Combat.GetCombats(); }
 	// The units present in the order the map shows and fights them: the combat units,
 	// sorted for the local player (their own first; fleets last in a land province), and
 	// the others (fleets in port, wings at their base, armies on board) in arrival order.
-	const std::vector<CUnit*>& GetCombatUnits() const { return m_CombatUnits; }
-	const std::vector<CUnit*>& GetOtherUnits() const { return m_OtherUnits; }
+	const std::vector<CUnit*>& GetCombatUnits() const { return m_Combat.GetCombatUnits(); }
+	const std::vector<CUnit*>& GetOtherUnits() const { return m_Combat.GetOtherUnits(); }
 	// The index of the combat unit the screen shows next; it keeps pointing at the same
 	// unit when one before it leaves.
-	int GetCombatUnitCursor() const { return m_CombatUnitCursor; }
-	void SetCombatUnitCursor(int cursor) { m_CombatUnitCursor = cursor; }
+	int GetCombatUnitCursor() const { return m_Combat.GetCombatUnitCursor(); }
+	void SetCombatUnitCursor(int cursor) { m_Combat.SetCombatUnitCursor(cursor); }
 	// A combat starts here: it joins the combat list once; a bombing takes the bombing
 	// slot instead, and only when the slot is empty.
 	void AddCombat(CCombat* combat);
@@ -576,14 +576,10 @@ public:
 	void RemoveCombat(CCombat* combat);
 	// The province's one bombing (null for none): a second bombing while the first lasts is
 	// not stored; the bombing is forgotten as it ends.
-	CCombat* GetBombing() const { return m_pBombing; }
-	bool HasBombing() const { return m_pBombing != nullptr; }
-	void SetBombing(CCombat* bombing)
-	{
-		if (m_pBombing == nullptr)
-			m_pBombing = bombing;
-	}
-	void ClearBombing() { m_pBombing = nullptr; }
+	CCombat* GetBombing() const { return m_Combat.GetBombing(); }
+	bool HasBombing() const { return m_Combat.HasBombing(); }
+	void SetBombing(CCombat* bombing) { m_Combat.SetBombing(bombing); }
+	void ClearBombing() { m_Combat.ClearBombing(); }
 	// The attrition the sub-unit suffers here a day (never negative): the local
 	// attrition, poor roads, bad weather and hard terrain; nothing in the interior of a
 	// friend's land and a tenth at its front; scaled by the owner's attrition technology.
@@ -672,8 +668,8 @@ public:
 	// Why the sub-unit wears down here as it does (unit panel); empty when it does not.
 	CString GetAttritionText(const CSubUnit& subUnit) const;
 	// The air and naval fights of the last week here, for the air and naval map modes.
-	CProvinceCombatRecord& GetCombatRecord() { return m_CombatRecord; }
-	const CProvinceCombatRecord& GetCombatRecord() const { return m_CombatRecord; }
+	CProvinceCombatRecord& GetCombatRecord() { return m_Combat.GetRecord(); }
+	const CProvinceCombatRecord& GetCombatRecord() const { return m_Combat.GetRecord(); }
 
 	// The controller's faction counts the province's victory points for the hour (the
 	// province's hourly update calls it for provinces that hold points). The points are
@@ -794,8 +790,6 @@ private:
 	mutable uint16_t m_AirLinkChanges = 0;
 	mutable bool m_HoldsAir = false;
 
-	CKyvDate m_LastConvoyAttack;
-	bool m_Blockaded = false;
 	bool m_SearchMark = false;
 	bool m_Highlighted = false;
 	// The local modifier came from the save's "modifier_sum" and waits for the start.
@@ -847,17 +841,7 @@ private:
 	inline static uint32_t s_PresencePass = 0;
 	inline static uint32_t s_LastPresencePass = 0;
 	CModifier m_LocalModifier;
-	CProvinceCombatRecord m_CombatRecord;
-	CList<CCombat*> m_Combats;  // not owned
-	CCombat* m_pBombing = nullptr;   // not owned
-	// The fighting units' list holds this many without growing.
-	static constexpr size_t COMBAT_UNITS_RESERVED = 4;
-	std::vector<CUnit*> m_CombatUnits;   // not owned
-	std::vector<CUnit*> m_OtherUnits;    // not owned
-	int m_CombatUnitCursor = 0;
-
-	// Clock-driven state and contents (gamestate/provinceupdates.cpp, provincecontents.cpp).
-	std::vector<CConvoy*> m_Convoys;     // not owned
+	CProvinceCombat m_Combat;
 };
 
 // The name texts show for a province, or an empty text for none.

@@ -48,12 +48,13 @@ void CProvince::AddUnit(CUnit* unit, bool skipList)
 	// changed (landed, based, boarded) moves to the list and the place it now belongs in.
 	if (IsCombatUnit(*unit))
 	{
-		m_CombatUnits.push_back(unit);
-		SortCombatUnits(m_CombatUnits, GetMapEnvironment().GetPlayerTag(),
-		                m_pTemplate != nullptr && m_pTemplate->IsLand());
+		const bool fleetsLast = m_pTemplate != nullptr && m_pTemplate->IsLand();
+		m_Combat.AddCombatUnit(unit, [&](std::vector<CUnit*>& units) {
+			SortCombatUnits(units, GetMapEnvironment().GetPlayerTag(), fleetsLast);
+		});
 	}
 	else
-		m_OtherUnits.push_back(unit);
+		m_Combat.AddOtherUnit(unit);
 }
 
 void CProvince::RemoveUnit(CUnit* unit, bool skipList)
@@ -67,18 +68,7 @@ void CProvince::RemoveUnit(CUnit* unit, bool skipList)
 		m_Units.Remove(unit);
 		++m_UnitListChanges;
 	}
-	const auto combat = std::find(m_CombatUnits.begin(), m_CombatUnits.end(), unit);
-	if (combat != m_CombatUnits.end())
-	{
-		// The cursor keeps pointing at the unit it pointed at.
-		if (combat - m_CombatUnits.begin() < m_CombatUnitCursor)
-			--m_CombatUnitCursor;
-		m_CombatUnits.erase(combat);
-		return;
-	}
-	const auto other = std::find(m_OtherUnits.begin(), m_OtherUnits.end(), unit);
-	if (other != m_OtherUnits.end())
-		m_OtherUnits.erase(other);
+	m_Combat.RemoveUnit(unit);
 }
 
 bool CProvince::HoldsOnlyUnitsOf(const CCountryTag& owner) const
@@ -152,17 +142,12 @@ void CProvince::RemoveCombat(CCombat* combat)
 {
 	if (combat == nullptr)
 		return;
-	// An ended bombing leaves its slot too, so that the slot never names a freed combat.
-	if (m_pBombing == combat)
-		ClearBombing();
-	m_Combats.Remove(combat);
+	m_Combat.RemoveCombat(combat);
 }
 
 void CProvince::RemoveConvoy(CConvoy* convoy)
 {
-	const auto found = std::find(m_Convoys.begin(), m_Convoys.end(), convoy);
-	if (found != m_Convoys.end())
-		m_Convoys.erase(found);
+	m_Combat.RemoveConvoy(convoy);
 }
 
 void CProvince::SetBuildingLevel(const CBuilding& building, const CFixedPoint& level, bool recalculate)

@@ -423,7 +423,7 @@ void CProvince::UpdateBlockade()
 	const CProvinceBuilding* base = m_Buildings.GetNavalBase();
 	if (m_Owner.IsNull() || port == nullptr || base == nullptr || base->GetMax().GetRaw() <= 0)
 	{
-		m_Blockaded = false;
+		m_Combat.SetBlockaded(false);
 		return;
 	}
 	int subUnits = 0;
@@ -431,7 +431,7 @@ void CProvince::UpdateBlockade()
 		for (const CUnit* unit : sea->m_Units)
 			if (unit != nullptr && unit->IsBlockading(m_Controller))
 				subUnits += unit->GetSubUnitCount();
-	m_Blockaded = subUnits >= 1;
+	m_Combat.SetBlockaded(subUnits >= 1);
 	if (CCountry* owner = m_Owner.GetCountry())
 		owner->UpdateBlockadeRatio();
 }
