@@ -462,7 +462,7 @@ CString CProvince::GetRevoltRiskText(const CCountryTag& player) const
 		text += Loc("PARTISAN_SUPPORT") + ": " + RED + "+" + Decimals(m_Population.GetRevoltRisk()) + WHITE + "\n";
 	if (const CModifier* modifier = GetRevoltCountryModifier())
 		text += modifier->GetDescription().Trim() + "\n";
-	text += m_LocalModifier.GetDescription().Trim() + "\n";
+	text += m_Modifiers.GetLocal().GetDescription().Trim() + "\n";
 	if (m_FriendlyPresence.GetRaw() != 0)
 		text += Loc("SUPPRESSION") + ": " + GREEN + "-" + Decimals(m_FriendlyPresence) + WHITE + "\n";
 	if (const CModifierDefinition* minimum = CModifierDefinition::Get(MODIFIER_MINIMUM_REVOLT_RISK))
@@ -486,7 +486,7 @@ CString CProvince::GetAttritionText(const CSubUnit& subUnit) const
 
 	// 2. Each piece on a line of its own.
 	const CString local =
-	    m_LocalModifier.FormatValueBreakdown(MODIFIER_ATTRITION, parts.front ? CFixedPoint::FromRaw(100) : CFixedPoint(1))
+	    m_Modifiers.GetLocal().FormatValueBreakdown(MODIFIER_ATTRITION, parts.front ? CFixedPoint::FromRaw(100) : CFixedPoint(1))
 	        .Trim();
 	if (!local.IsEmpty())
 		text += local + "\n";

@@ -81,7 +81,7 @@ CFixedPoint RepairTechnology(const CCountry* country)
 void CProvince::ResetClockState()
 {
 	m_pHourly->ResetClock(m_HourlySlot);
-	m_LocalModifier.Clear();
+	m_Modifiers.GetLocal().Clear();
 	m_FriendlyPresence = CFixedPoint();
 }
 
@@ -99,7 +99,7 @@ bool CProvince::HasAdjacentControlledBySame() const
 
 CFixedPoint CProvince::GetLocalModifierValue(int type) const
 {
-	return type >= 0 && type < m_LocalModifier.GetValueCount() ? m_LocalModifier.GetValue(type) : CFixedPoint();
+	return m_Modifiers.GetLocalValue(type);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -502,20 +502,8 @@ void CProvince::RecalculateModifiers()
 	}
 	// Timed modifiers: the expired ones go (a year of 1 never expires).
 	const CKyvDate today = CurrentDate();
-	for (CList<CTimedModifier*>::CNode* node = m_TimedModifiers.GetHead(); node;)
-	{
-		CList<CTimedModifier*>::CNode* next = node->GetNext();
-		CTimedModifier* timed = node->GetData();
-		if (!node->IsRemoved() && timed->HasExpiredBy(today))
-		{
-			const bool locked = m_TimedModifiers.IsLocked();
-			m_TimedModifiers.RemoveNode(node);
-			if (!locked)
-				delete timed;
-		}
-		node = next;
-	}
-	const CFixedPoint radar = SumModifiers(m_LocalModifier);
+	m_Modifiers.RemoveExpired(today);
+	const CFixedPoint radar = SumModifiers(m_Modifiers.GetLocal());
 	ApplyRadarLevel(radar.GetRaw());
 	MarkInfrastructureStale();
 }
@@ -571,7 +559,7 @@ CFixedPoint CProvince::SumModifiers(CModifier& total) const
 	// The timed modifiers that have not expired (the expired ones count until the
 	// recalculation deletes them).
 	const CKyvDate today = CurrentDate();
-	for (const CList<CTimedModifier*>::CNode* node = m_TimedModifiers.GetHead(); node; node = node->GetNext())
+	for (const CList<CTimedModifier*>::CNode* node = m_Modifiers.GetTimed().GetHead(); node; node = node->GetNext())
 		if (!node->IsRemoved() && !node->GetData()->HasExpiredBy(today))
 			add(node->GetData()->GetModifier());
 
@@ -605,19 +593,19 @@ bool CProvince::IsModifierSumCurrent() const
 	// One scratch total for every province a save writes.
 	static CModifier fresh;
 	SumModifiers(fresh);
-	return fresh.HasSameValues(m_LocalModifier);
+	return fresh.HasSameValues(m_Modifiers.GetLocal());
 }
 
 void CProvince::StartModifiers()
 {
-	if (!m_ModifierSumRead)
+	if (!m_Modifiers.IsSumRead())
 	{
 		RecalculateModifiers();
 		return;
 	}
 	// The sum the save holds stands until the next recalculation, as it stood in the
 	// game that saved.
-	m_ModifierSumRead = false;
-	ApplyRadarLevel(m_LocalModifier.GetValue(MODIFIER_RADAR_LEVEL).GetRaw());
+	m_Modifiers.SetSumRead(false);
+	ApplyRadarLevel(m_Modifiers.GetLocal().GetValue(MODIFIER_RADAR_LEVEL).GetRaw());
 	MarkInfrastructureStale();
 }

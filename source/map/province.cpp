@@ -139,7 +139,7 @@ void CProvince::Reset()
 	m_OutOfSupplyDays = 0;
 	ClearTimedModifiers();
 	m_Population.AccessCores().RemoveAll();
-	m_LocalModifier.Clear();
+	m_Modifiers.GetLocal().Clear();
 	m_Combat.Reset(GetCurrentDate());
 	MarkInfrastructureStale();
 	m_Units.RemoveAll();
@@ -202,12 +202,12 @@ void CProvince::FillIntel(int countryCount, int level)
 
 void CProvince::ClearTimedModifiers()
 {
-	m_TimedModifiers.RemoveAndDeleteAll();
+	m_Modifiers.ClearTimed();
 }
 
 void CProvince::AddTimedModifier(CTimedModifier* modifier)
 {
-	m_TimedModifiers.AddTail(modifier);
+	m_Modifiers.AddTimed(modifier);
 }
 
 void CProvince::RebuildNearbyProvinces()
@@ -324,7 +324,7 @@ void CProvince::Write(CWriter& writer) const
 	// loaded game runs at the save's date and which deletes them: they are not written, so
 	// that a save holds what its load keeps and saves again unchanged.
 	const CKyvDate now = GetCurrentDate();
-	for (const CTimedModifier* modifier : m_TimedModifiers)
+	for (const CTimedModifier* modifier : m_Modifiers.GetTimed())
 		if (!modifier->HasExpiredBy(now))
 			writer.WriteKeyedObject(KW_modifier, *modifier);
 	// The suppression the daily update worked out from the units present.
@@ -336,7 +336,7 @@ void CProvince::Write(CWriter& writer) const
 	{
 		writer.WriteKey(Keyword("modifier_sum"));
 		writer.BeginBlock();
-		m_LocalModifier.WriteValues(writer);
+		m_Modifiers.GetLocal().WriteValues(writer);
 		writer.EndBlock();
 	}
 }
@@ -414,7 +414,7 @@ void CProvince::ReadToken(CReader& reader, int key)
 		auto* modifier = new CTimedModifier(GetCurrentDate());
 		reader.ReadObject(*modifier);
 		if (modifier->GetModifier())
-			m_TimedModifiers.AddTail(modifier);
+			m_Modifiers.AddTimed(modifier);
 		else
 			delete modifier;
 		return;
@@ -441,10 +441,11 @@ void CProvince::ReadToken(CReader& reader, int key)
 		return (void)reader.ReadFixedPoint(m_FriendlyPresence);
 	if (name == "modifier_sum")
 	{
-		m_LocalModifier.EnsureAllTypes();
-		m_LocalModifier.Clear();
-		reader.ReadObject(m_LocalModifier);
-		m_ModifierSumRead = true;
+		CModifier& sum = m_Modifiers.GetLocal();
+		sum.EnsureAllTypes();
+		sum.Clear();
+		reader.ReadObject(sum);
+		m_Modifiers.SetSumRead(true);
 		return;
 	}
 	if (name == "last_convoy_attack")

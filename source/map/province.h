@@ -26,6 +26,7 @@
 #include "map/provincegoods.h"
 #include "map/provincehourly.h"
 #include "map/provinceintel.h"
+#include "map/provincemodifiers.h"
 #include "map/provincepopulation.h"
 #include "map/selectable.h"
 #include "map/weather.h"
@@ -246,7 +247,7 @@ public:
 	// The start of the supply distribution's day: today's drawn (requested) and
 	// throughput (passed on) pools become yesterday's, and today's start empty.
 	void StartSupplyDay();
-	CList<CTimedModifier*>& GetTimedModifiers() { return m_TimedModifiers; }
+	CList<CTimedModifier*>& GetTimedModifiers() { return m_Modifiers.GetTimed(); }
 	// Takes ownership.
 	void AddTimedModifier(CTimedModifier* modifier);
 
@@ -486,9 +487,9 @@ public:
 		__builtin_prefetch(&m_Owner);
 		m_Population.PrefetchValues();
 		__builtin_prefetch(&m_FriendlyPresence);
-		__builtin_prefetch(&m_LocalModifier);
+		m_Modifiers.PrefetchLocal();
 	}
-	void PrefetchLocalValues() const { m_LocalModifier.PrefetchValues(); }
+	void PrefetchLocalValues() const { m_Modifiers.PrefetchLocalValues(); }
 	void SetManpower(const CFixedPoint& value, bool record = false);
 	CFixedPoint GetEffectiveLeadership() const;
 	void SetLeadership(const CFixedPoint& value, bool record = false);
@@ -525,12 +526,12 @@ public:
 	static int GetCurrentMonth();
 	CFixedPoint GetRadioStrength() const;
 	// The local modifier total, rebuilt by the province's recalculation.
-	const CModifier& GetLocalModifier() const { return m_LocalModifier; }
+	const CModifier& GetLocalModifier() const { return m_Modifiers.GetLocal(); }
 	// For changing the total directly: the cached infrastructure is worked out again.
 	CModifier& GetLocalModifier()
 	{
 		MarkInfrastructureStale();
-		return m_LocalModifier;
+		return m_Modifiers.GetLocal();
 	}
 	int GetOutOfSupplyDaysCount() const { return m_OutOfSupplyDays; }
 
@@ -792,8 +793,6 @@ private:
 
 	bool m_SearchMark = false;
 	bool m_Highlighted = false;
-	// The local modifier came from the save's "modifier_sum" and waits for the start.
-	bool m_ModifierSumRead = false;
 	CList<CRegion*> m_Regions;
 	CContinent* m_pContinent = nullptr;
 	CFlags m_Flags;
@@ -801,7 +800,6 @@ private:
 	CString m_Name;   // only for a province without a template
 	bool m_Renamed = false;  // given a new name in the game: the save keeps it
 	std::unique_ptr<CProvinceHistory, CProvinceHistoryDeleter> m_pHistory{MakeHistory(this)};
-	CList<CTimedModifier*> m_TimedModifiers;   // owned
 	std::vector<CProvince*> m_NearbyProvinces;
 	// What the nearby list was built from: the templates' shape serial, the map and its
 	// province count. A reset keeps the list while all three stay.
@@ -840,7 +838,7 @@ private:
 	// The presence pass under way (0 outside one).
 	inline static uint32_t s_PresencePass = 0;
 	inline static uint32_t s_LastPresencePass = 0;
-	CModifier m_LocalModifier;
+	CProvinceModifiers m_Modifiers;
 	CProvinceCombat m_Combat;
 };
 

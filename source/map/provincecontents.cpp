@@ -188,22 +188,19 @@ bool CProvince::AddTimedModifier(const CString& name, int days)
 		expiry.SetYear(1);   // year 1 never expires
 	else
 		expiry.AddHours(days * 24);
-	m_TimedModifiers.AddTail(new CTimedModifier(modifier, expiry));
+	m_Modifiers.AddTimed(new CTimedModifier(modifier, expiry));
 	RecalculateModifiers();
 	return true;
 }
 
 bool CProvince::HasTimedModifier(const CStaticModifier* modifier) const
 {
-	for (const CTimedModifier* timed : m_TimedModifiers)
-		if (timed != nullptr && timed->GetModifier() == modifier)
-			return true;
-	return false;
+	return m_Modifiers.HasTimed(modifier);
 }
 
 void CProvince::RemoveTimedModifier(const CStaticModifier* modifier)
 {
-	RemoveTimedModifiers(m_TimedModifiers, modifier);
+	m_Modifiers.RemoveTimed(modifier);
 }
 
 int CProvince::GetValue() const

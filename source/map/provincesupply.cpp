@@ -99,9 +99,10 @@ void CProvince::PrefetchInfrastructure() const
 
 CFixedPoint CProvince::ComputeInfrastructure() const
 {
-	const CFixedPoint base = m_LocalModifier.GetValue(MODIFIER_INFRASTRUCTURE) *
-	                         (ONE + m_LocalModifier.GetValue(MODIFIER_LOCAL_INFRASTRUCTURE) +
-	                          m_LocalModifier.GetValue(MODIFIER_GLOBAL_INFRASTRUCTURE));
+	const CModifier& local = m_Modifiers.GetLocal();
+	const CFixedPoint base =
+	    local.GetValue(MODIFIER_INFRASTRUCTURE) *
+	    (ONE + local.GetValue(MODIFIER_LOCAL_INFRASTRUCTURE) + local.GetValue(MODIFIER_GLOBAL_INFRASTRUCTURE));
 	if (base.GetRaw() < 10)
 		return CFixedPoint::FromRaw(10);
 	if (base.GetRaw() > 1000)
@@ -144,10 +145,11 @@ void CProvince::SetRevoltRisk(const CFixedPoint& value, bool record)
 
 CFixedPoint CProvince::GetEffectiveManpower() const
 {
+	const CModifier& local = m_Modifiers.GetLocal();
 	const CFixedPoint factor = Max(ONE + GlobalValue(m_Owner.GetCountry(), MODIFIER_GLOBAL_MANPOWER_MODIFIER) +
-	                                   m_LocalModifier.GetValue(MODIFIER_LOCAL_MANPOWER_MODIFIER),
+	                                   local.GetValue(MODIFIER_LOCAL_MANPOWER_MODIFIER),
 	                               ZERO);
-	const CFixedPoint result = (m_Population.GetManpower() + m_LocalModifier.GetValue(MODIFIER_LOCAL_MANPOWER)) * factor;
+	const CFixedPoint result = (m_Population.GetManpower() + local.GetValue(MODIFIER_LOCAL_MANPOWER)) * factor;
 	return result < ZERO ? ZERO : result;
 }
 
@@ -160,8 +162,9 @@ void CProvince::SetManpower(const CFixedPoint& value, bool record)
 
 CFixedPoint CProvince::GetEffectiveLeadership() const
 {
-	const CFixedPoint factor = Max(ONE + m_LocalModifier.GetValue(MODIFIER_LOCAL_LEADERSHIP_MODIFIER), ZERO);
-	const CFixedPoint result = (m_Population.GetLeadership() + m_LocalModifier.GetValue(MODIFIER_LOCAL_LEADERSHIP)) * factor;
+	const CModifier& local = m_Modifiers.GetLocal();
+	const CFixedPoint factor = Max(ONE + local.GetValue(MODIFIER_LOCAL_LEADERSHIP_MODIFIER), ZERO);
+	const CFixedPoint result = (m_Population.GetLeadership() + local.GetValue(MODIFIER_LOCAL_LEADERSHIP)) * factor;
 	return result < ZERO ? ZERO : result;
 }
 
@@ -193,9 +196,10 @@ CFixedPoint CProvince::GetProduction(int goods) const
 		amount = amount * (ONE + TechValue(controller, TECH_RARES_PRODUCTION));
 	else if (goods == 5)
 		amount = amount * (ONE + TechValue(controller, TECH_ENERGY_PRODUCTION));
+	const CModifier& local = m_Modifiers.GetLocal();
 	const CFixedPoint factor = ONE + GlobalValue(controller, MODIFIER_GLOBAL_RESOURCES) +
-	                           m_LocalModifier.GetValue(MODIFIER_LOCAL_RESOURCES) +
-	                           GlobalValue(controller, GLOBAL_TYPE[goods]) + m_LocalModifier.GetValue(LOCAL_TYPE[goods]);
+	                           local.GetValue(MODIFIER_LOCAL_RESOURCES) + GlobalValue(controller, GLOBAL_TYPE[goods]) +
+	                           local.GetValue(LOCAL_TYPE[goods]);
 	return amount * Max(factor, ZERO);
 }
 
@@ -226,7 +230,7 @@ int CProvince::GetWeight() const
 	if (!homeArea && !homeContinent)
 		weight /= 5;
 	else
-		weight += m_LocalModifier.GetValue(MODIFIER_IC).GetRaw() / 1000;
+		weight += m_Modifiers.GetLocal().GetValue(MODIFIER_IC).GetRaw() / 1000;
 	return weight < 1 ? 1 : weight;
 }
 
@@ -238,7 +242,7 @@ CFixedPoint CProvince::GetSupplyTax() const
 	CFixedPoint weather = ONE + GetWeather().GetSupplyTaxModifier();
 	const CCountry* controller = m_Controller.GetCountry();
 	if (controller != nullptr && controller->IsEnemy(m_Owner))
-		weather += m_LocalModifier.GetValue(MODIFIER_LOCAL_PARTISAN_SUPPORT);
+		weather += m_Modifiers.GetLocal().GetValue(MODIFIER_LOCAL_PARTISAN_SUPPORT);
 	const CFixedPoint result = tax * weather + TechValue(controller, TECH_SUPPLY_TRANSFER_COST);
 	return result < ZERO ? ZERO : result;
 }
@@ -392,12 +396,12 @@ CFixedPoint CProvince::GetPureRevoltRisk() const
 	if (!m_Controller.IsNull())
 		if (const CModifier* modifier = GetRevoltCountryModifier())
 			risk += modifier->GetValue(MODIFIER_GLOBAL_REVOLT_RISK);
-	return risk + m_LocalModifier.GetValue(MODIFIER_LOCAL_REVOLT_RISK) - m_FriendlyPresence;
+	return risk + m_Modifiers.GetLocal().GetValue(MODIFIER_LOCAL_REVOLT_RISK) - m_FriendlyPresence;
 }
 
 CFixedPoint CProvince::GetRevoltRisk() const
 {
-	return Max(GetPureRevoltRisk(), Max(m_LocalModifier.GetValue(MODIFIER_MINIMUM_REVOLT_RISK), ZERO));
+	return Max(GetPureRevoltRisk(), Max(m_Modifiers.GetLocal().GetValue(MODIFIER_MINIMUM_REVOLT_RISK), ZERO));
 }
 
 int CProvince::GetUsableNavalBase() const
@@ -476,12 +480,12 @@ bool CProvince::HasBuilding(const CBuilding& building) const
 
 int CProvince::GetFortLevel() const
 {
-	return m_LocalModifier.GetValue(MODIFIER_FORT_LEVEL).GetRaw() / 1000;
+	return m_Modifiers.GetLocal().GetValue(MODIFIER_FORT_LEVEL).GetRaw() / 1000;
 }
 
 int CProvince::GetCoastalFortLevel() const
 {
-	return m_LocalModifier.GetValue(MODIFIER_COASTAL_FORT_LEVEL).GetRaw() / 1000;
+	return m_Modifiers.GetLocal().GetValue(MODIFIER_COASTAL_FORT_LEVEL).GetRaw() / 1000;
 }
 
 CFixedPoint CProvince::UpdateLatitude()
