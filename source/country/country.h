@@ -1461,6 +1461,10 @@ private:
 	void ReadCountryList(CReader& reader, TRead read);
 	void WriteUnits(CWriter& writer) const;
 	void ResetSliders();
+	// The reset's steps that join parts: the templates, the leaders and the units (which
+	// the game deletes); the factions, the relations and the overlord they name.
+	void ResetMilitary();
+	void ResetDiplomacy();
 	void DeleteTemplates(std::vector<CDivisionTemplate*>& templates);
 	void AddModifier(const CModifier* modifier);
 	// The national modifier's sum built into total; with apply, what goes with a

@@ -43,6 +43,11 @@ struct SStartingAgreement
 class CCountryDiplomacy
 {
 public:
+	// Back to a new game, the faction aside (the country sets it): no influence, no
+	// pending actions (each deleted), every relation empty but for the values the
+	// country file gave, and no agreements read.
+	void Reset();
+
 	CCountryDiplomacy();
 	~CCountryDiplomacy();
 	CCountryDiplomacy(const CCountryDiplomacy&) = delete;

@@ -19,6 +19,13 @@ class CTradeRoute;
 class CCountryEconomy
 {
 public:
+	// Back to a new game: no leadership, IC, manpower or goods, and the sliders equal and
+	// unlocked (see ResetSliders).
+	void Reset();
+	// Every slider of a kind an equal share of its total, its working state back to its
+	// start, and no lock.
+	void ResetSliders();
+
 	// Goods amounts by pool (the country's pool names): produced at home, convoyed,
 	// traded, used, the national stockpile and the daily economy's working pools.
 	static constexpr int POOL_COUNT = 23;

@@ -24,6 +24,10 @@ class CKyvDate;
 class CCountryEspionage
 {
 public:
+	// Back to a new game: no spies placed or caught, every presence empty, and the
+	// country's presence in itself (at ownIndex) at priority 1 on mission 1.
+	void Reset(int ownIndex);
+
 	// The presences by country index, and the block they point into.
 	std::vector<CSpyPresence*>& GetPresences() { return m_Presences; }
 	const std::vector<CSpyPresence*>& GetPresences() const { return m_Presences; }

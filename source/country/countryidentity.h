@@ -27,6 +27,10 @@ struct SMessageTokenList : public CList<std::pair<CString, CString>>
 class CCountryIdentity
 {
 public:
+	// Back to a new game, the history aside (its hooks empty it): no screen controller
+	// and no order-of-battle file.
+	void Reset();
+
 	// A country of that tag with its history (owned).
 	CCountryIdentity(const CCountryTag& tag, std::unique_ptr<CPersistent> history) : m_Tag(tag), m_History(std::move(history))
 	{

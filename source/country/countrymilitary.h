@@ -27,6 +27,12 @@ class CUnit;
 class CCountryMilitary
 {
 public:
+	// Back to a new game, the units aside (the country deletes them through the game):
+	// every leader back to its data and none active, no officers, brigades, sub-units,
+	// nukes or deployments (each deleted), leaders assigned automatically, and no unit
+	// name taken or counted.
+	void Reset();
+
 	// The own units: the armies, navies and air groups.
 	CUnitList& GetUnits() { return m_Units; }
 	const CUnitList& GetUnits() const { return m_Units; }

@@ -17,6 +17,9 @@ class CCountryMissions
 public:
 	explicit CCountryMissions(std::unique_ptr<CCountryMission> active) : m_Active(std::move(active)) {}
 
+	// Back to a new game: no mission in progress, cancelled or last, and no date.
+	void Reset();
+
 	// The mission in progress.
 	CCountryMission& GetActive() { return *m_Active; }
 	const CCountryMission& GetActive() const { return *m_Active; }

@@ -15,6 +15,10 @@
 class CCountryModifiers
 {
 public:
+	// Back to a new game: no national modifier, rules, triggered or timed modifiers (the
+	// timed ones deleted).
+	void Reset();
+
 	// The national modifier values summed by modifier type.
 	CModifier& GetGlobalModifier() { return m_GlobalModifier; }
 	const CModifier& GetGlobalModifier() const { return m_GlobalModifier; }

@@ -27,6 +27,11 @@ class CMinister;
 class CCountryPolitics
 {
 public:
+	// Back to a new game: the country file's neutrality, unity, popularity and
+	// organisation, no government, minister or law (the null ones), no dissent or war
+	// exhaustion, the alignment at the centre, and no dates.
+	void Reset();
+
 	CGovernment* GetGovernment() const { return m_Government; }
 	void SetGovernment(CGovernment* government) { m_Government = government; }
 	CIdeology* GetRulingIdeology() const { return m_RulingIdeology; }

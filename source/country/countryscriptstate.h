@@ -10,6 +10,9 @@
 class CCountryScriptState
 {
 public:
+	// Back to a new game: no flags, variables or decisions taken.
+	void Reset();
+
 	// The country's flags and variables, which the scripts set and ask.
 	CFlags& GetFlags() { return m_Flags; }
 	const CFlags& GetFlags() const { return m_Flags; }

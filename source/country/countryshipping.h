@@ -20,6 +20,10 @@ class COwnerArea;
 class CCountryShipping
 {
 public:
+	// Back to a new game: no convoys (each deleted) and no distribution counts, every
+	// automatic switch on, and the idle ships the country file gave.
+	void Reset();
+
 	CList<CConvoy*>& GetConvoys() { return m_Convoys; }
 	const CList<CConvoy*>& GetConvoys() const { return m_Convoys; }
 

@@ -14,6 +14,11 @@
 class CCountryStanding
 {
 public:
+	// Back to a new game: no overlord, threat, war, mobilisation, surrender or exile, and
+	// every list, count and border empty; the lists rebuilt on request and the major
+	// power flag stay.
+	void Reset();
+
 	using TagList = CList<CCountryTag>;
 
 	// The overlord; the empty tag and no overlord when the country is not a puppet.

@@ -21,6 +21,10 @@ public:
 	{
 	}
 
+	// Back to a new game: no theatres, no computer player, and the working and event
+	// strategies empty; the strategy of the country's data stays.
+	void Reset();
+
 	// The country's AI; null when it has none.
 	CKyvAI* GetAI() const { return m_AI; }
 	bool HasAI() const { return m_AI != nullptr; }

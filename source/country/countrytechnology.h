@@ -20,6 +20,10 @@ class CTechnologyStatus;
 class CCountryTechnology
 {
 public:
+	// Back to a new game: no research, levels, skills or decay; the licensors and shares
+	// stay.
+	void Reset();
+
 	using GrantedShares = std::vector<std::pair<CCountryTag, int>>;
 
 	CCountryTechnology();

@@ -19,6 +19,10 @@ class COwnerArea;
 class CCountryTerritory
 {
 public:
+	// Back to a new game: no provinces, capital, owner areas, bases, ports or victory
+	// points.
+	void Reset();
+
 	// Provinces owned (the country exists while it owns one), controlled, and cores.
 	CList<int>& GetOwnedProvinces() { return m_OwnedProvinces; }
 	const CList<int>& GetOwnedProvinces() const { return m_OwnedProvinces; }

@@ -9,6 +9,14 @@
 class CCountryWarRecord
 {
 public:
+	// Back to a new game: no combats, no battles fought and no strategic warfare.
+	void Reset()
+	{
+		ClearCombatCounts();
+		ClearBattlesFought();
+		m_StrategicWarfare.Clear();
+	}
+
 	// Fleets in combat; army combats in provinces held by an enemy (or where the rebels
 	// take part); other army combats; air units on strike missions.
 	int GetNaviesInCombat() const { return m_NaviesInCombat; }
