@@ -521,7 +521,7 @@ void CUnit::CountSubUnitsBelow(std::vector<int>& counts) const
 
 void CUnit::Write(CWriter& writer) const
 {
-	m_Written = true;
+	m_Chain.SetWritten(true);
 	CReferenceObject::Write(writer);
 	writer.WriteString(KW_name, m_Name);
 	if (m_pBase != nullptr && !m_pBase->IsCarrier() && m_pBase->GetProvince() != nullptr)

@@ -127,8 +127,8 @@ public:
 		MarkHourInputsChanged();
 	}
 	// The save marks a navy once written, so that it is written once per save pass.
-	bool IsWritten() const { return m_Written; }
-	void SetWritten(bool written) const { m_Written = written; }
+	bool IsWritten() const { return m_Chain.IsWritten(); }
+	void SetWritten(bool written) const { m_Chain.SetWritten(written); }
 
 	// In at least one combat (bombings apart).
 	bool IsInCombat() const { return !m_CombatList.IsEmpty(); }
@@ -1310,7 +1310,6 @@ protected:
 
 private:
 	CUnitCommandChain m_Chain;
-	mutable bool m_Written = false;
 
 	// --- model (fields of the unit data model, in their order)
 	CUnitSwitches m_Switches;

@@ -3,7 +3,7 @@
 // level (which the hourly walks read beside the owner, so the unit keeps them itself):
 // the units directly below it in the order they were attached, the fleet or air group
 // that carries it, the day a lent force is due home, the parent id a transported army
-// was read with, and the marks of the reading and joining under way.
+// was read with, and the marks of the reading, writing and joining under way.
 
 #include "core/id.h"
 #include "text/kyvdate.h"
@@ -38,6 +38,11 @@ public:
 	const CID& GetSavedParentId() const { return m_SavedParentId; }
 	void SetSavedParentId(const CID& id) { m_SavedParentId = id; }
 
+	// The save marks a unit once written, so that a unit the chain reaches twice (a
+	// fleet and the armies it carries) is written once per save pass.
+	bool IsWritten() const { return m_Written; }
+	void SetWritten(bool written) const { m_Written = written; }
+
 	bool IsJoinChanged() const { return m_JoinChanged; }
 	void SetJoinChanged(bool changed) { m_JoinChanged = changed; }
 	bool IsBeingJoined() const { return m_BeingJoined; }
@@ -52,4 +57,5 @@ private:
 	bool m_CreatedByParent = false;
 	bool m_JoinChanged = false;
 	bool m_BeingJoined = false;
+	mutable bool m_Written = false;
 };
