@@ -1059,14 +1059,15 @@ void CBitmapFont::DrawText(const CString& text, int align, int positionMode, int
 		screenSize[0] = m_ScreenWidth;
 		screenSize[1] = m_ScreenHeight;
 	}
-	const int length = std::min(text.GetLength(), MAX_TEXT);
-	const char* characters = text.GetCharPtr();
-	if (length < 3)
+	STextDraw draw;
+	draw.length = std::min(text.GetLength(), MAX_TEXT);
+	draw.characters = text.GetCharPtr();
+	if (draw.length < 3)
 	{
 		bool blank = true;
-		for (int i = 0; i < length; ++i)
-			blank = blank && (characters[i] == ' ' || characters[i] == '\t' || characters[i] == '\n' ||
-			                  characters[i] == '\r');
+		for (int i = 0; i < draw.length; ++i)
+			blank = blank && (draw.characters[i] == ' ' || draw.characters[i] == '\t' ||
+			                  draw.characters[i] == '\n' || draw.characters[i] == '\r');
 		if (blank)
 			return;
 	}
@@ -1074,25 +1075,40 @@ void CBitmapFont::DrawText(const CString& text, int align, int positionMode, int
 	CTexture* atlas = GlyphTexture();
 	if (!device || !atlas || GetLineHeight() <= 0)
 		return;
+	draw.arguments = {align, positionMode, x, y, boxWidth, boxHeight, hBorder, vBorder};
+	draw.hash = HashText(draw.characters, draw.length, align, positionMode, x, y, boxWidth, boxHeight, hBorder,
+	                     vBorder);
+	if (DrawCachedText(*device, atlas, text, draw))
+		return;
+	PlaceText(draw);
+	const bool cacheable = DrawLaidText(*device, atlas, draw);
+	if (cacheable && !m_Vertices.empty())
+		CacheDrawnText(draw);
+	if (cacheable && m_pKeeping)
+	{
+		// The caller draws the kept layout (or its picture).
+		Keep(m_Vertices.data(), static_cast<uint32_t>(m_Vertices.size() / 3));
+		m_Vertices.clear();
+	}
+	FlushPending(*device);
+	RestoreDrawState(*device);
+}
 
-	// The cache: the text and its layout arguments are compared, not only the hash.
-	const uint32_t hash = HashText(characters, length, align, positionMode, x, y, boxWidth, boxHeight, hBorder,
-	                               vBorder);
-	const int arguments[8] = {align, positionMode, x, y, boxWidth, boxHeight, hBorder, vBorder};
-	int freeEntry = -1;
+bool CBitmapFont::DrawCachedText(CDevice& device, CTexture* atlas, const CString& text, STextDraw& draw)
+{
+	// The text and its layout arguments are compared, not only the hash.
 	for (int i = 0; i < CACHE_SLOTS; ++i)
 	{
 		SCacheEntry& entry = m_Cache[i];
 		if (!entry.used)
 		{
-			if (freeEntry < 0)
-				freeEntry = i;
+			if (draw.freeEntry < 0)
+				draw.freeEntry = i;
 			continue;
 		}
-		if (entry.hash != hash || entry.color != m_PackedColor ||
-		    std::memcmp(entry.arguments, arguments, sizeof(arguments)) != 0 ||
-		    entry.text.size() != static_cast<size_t>(length) ||
-		    std::memcmp(entry.text.data(), characters, static_cast<size_t>(length)) != 0)
+		if (entry.hash != draw.hash || entry.color != m_PackedColor || entry.arguments != draw.arguments ||
+		    entry.text.size() != static_cast<size_t>(draw.length) ||
+		    std::memcmp(entry.text.data(), draw.characters, static_cast<size_t>(draw.length)) != 0)
 			continue;
 		// Frequent texts move to the front.
 		if (i != 0)
@@ -1101,86 +1117,96 @@ void CBitmapFont::DrawText(const CString& text, int align, int positionMode, int
 		if (!hit.buffer)
 		{
 			LOG_STREAM(LOG_MORVANDELL_ERROR) << "bitmapped font buffer error " << text << "\n";
-			device->TestCooperativeLevel();
-			return;
+			device.TestCooperativeLevel();
+			return true;
 		}
 		++g_Counters.cacheHits;
 		if (m_pKeeping)
 		{
 			// The caller draws the kept layout (or its picture).
 			Keep(hit.buffer->GetData(), hit.triangles);
-			return;
+			return true;
 		}
-		SetDrawState(*device, atlas);
-		device->SetStreamSource(0, hit.buffer, 0, FONT_VERTEX_STRIDE);
-		device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, hit.triangles);
-		RestoreDrawState(*device);
-		return;
+		SetDrawState(device, atlas);
+		device.SetStreamSource(0, hit.buffer, 0, FONT_VERTEX_STRIDE);
+		device.DrawPrimitive(D3DPT_TRIANGLELIST, 0, hit.triangles);
+		RestoreDrawState(device);
+		return true;
 	}
+	return false;
+}
 
-	// Layout.
+void CBitmapFont::PlaceText(STextDraw& draw)
+{
 	++g_Counters.layouts;
-	m_Work.assign(characters, static_cast<size_t>(length));
-	const bool centredOnScreen = boxWidth == 0;
-	const int box = centredOnScreen ? DEFAULT_BOX_WIDTH : boxWidth;
-	const int widest = Layout(box, hBorder);
+	m_Work.assign(draw.characters, static_cast<size_t>(draw.length));
+	const SLayoutArguments& a = draw.arguments;
+	draw.centredOnScreen = a.boxWidth == 0;
+	const int box = draw.centredOnScreen ? DEFAULT_BOX_WIDTH : a.boxWidth;
+	const int widest = Layout(box, a.hBorder);
 	const int W = m_ScreenWidth;
 	const int H = m_ScreenHeight;
 	const int width0 = m_LineWidths.empty() ? 0 : m_LineWidths[0];
-	int start = 0;
-	int pen = 0;
-	int top = 0;
-	if (centredOnScreen)
+	int& start = draw.start;
+	int& pen = draw.pen;
+	int& top = draw.top;
+	if (draw.centredOnScreen)
 	{
 		const int lines = static_cast<int>(m_LineWidths.size());
-		top = (lines * GetLineHeight() + 2 * vBorder) / 2;
+		top = (lines * GetLineHeight() + 2 * a.vBorder) / 2;
 		start = 0;
 		pen = -width0 / 2;
 	}
-	else if (positionMode == 0)
+	else if (a.positionMode == 0)
 	{
-		top = H / 2 - y - vBorder;
-		switch (align)
+		top = H / 2 - a.y - a.vBorder;
+		switch (a.align)
 		{
-		case ALIGN_LEFT: start = pen = x - W / 2 + hBorder; break;
+		case ALIGN_LEFT: start = pen = a.x - W / 2 + a.hBorder; break;
 		case ALIGN_CENTRE:
-			start = x - W / 2 + hBorder;
-			pen = start + boxWidth / 2 - width0 / 2;
+			start = a.x - W / 2 + a.hBorder;
+			pen = start + a.boxWidth / 2 - width0 / 2;
 			break;
 		case ALIGN_RIGHT:
-			start = x - W / 2 + boxWidth;
+			start = a.x - W / 2 + a.boxWidth;
 			pen = start - width0;
 			break;
-		default: start = pen = x - W / 2; break;
+		default: start = pen = a.x - W / 2; break;
 		}
 	}
-	else if (positionMode == 2)
+	else if (a.positionMode == 2)
 	{
-		top = -y - H / 2 - vBorder;
-		if (align == ALIGN_CENTRE)
+		top = -a.y - H / 2 - a.vBorder;
+		if (a.align == ALIGN_CENTRE)
 		{
-			start = x - W / 2 + hBorder + boxWidth / 2;
-			pen = start + boxWidth / 2 - width0 / 2;
+			start = a.x - W / 2 + a.hBorder + a.boxWidth / 2;
+			pen = start + a.boxWidth / 2 - width0 / 2;
 		}
 		else
-			start = pen = x - W / 2 + hBorder;
+			start = pen = a.x - W / 2 + a.hBorder;
 	}
-	else if (positionMode == 4)
+	else if (a.positionMode == 4)
 	{
-		top = -(y + vBorder);
-		if (align == ALIGN_CENTRE)
+		top = -(a.y + a.vBorder);
+		if (a.align == ALIGN_CENTRE)
 		{
-			start = x - widest / 2 + hBorder;
-			pen = start + boxWidth / 2 - width0 / 2;
+			start = a.x - widest / 2 + a.hBorder;
+			pen = start + a.boxWidth / 2 - width0 / 2;
 		}
 	}
+}
 
-	// Drawing pass.
-	SetDrawState(*device, atlas);
+bool CBitmapFont::DrawLaidText(CDevice& device, CTexture* atlas, const STextDraw& draw)
+{
+	SetDrawState(device, atlas);
 	m_Vertices.clear();
 	bool cacheable = true;
 	uint32_t color = m_PackedColor;
 	size_t lineIndex = 0;
+	const int align = draw.arguments.align;
+	const int boxWidth = draw.arguments.boxWidth;
+	int pen = draw.pen;
+	int top = draw.top;
 	const char* laid = m_Laid.data();
 	const int laidLength = static_cast<int>(m_Laid.size());
 	const int lineHeight = GetLineHeight();
@@ -1200,26 +1226,8 @@ void CBitmapFont::DrawText(const CString& text, int align, int positionMode, int
 				}
 				else
 				{
-					// Icons are drawn in order with the glyphs: the pending glyphs first.
-					FlushPending(*device);
+					DrawCodeIcon(device, atlas, laid + i, code, pen, top);
 					cacheable = false;
-					if (c == '@')
-						DrawFlagIcon(CString(laid + i + 1, 3), pen, top);
-					else if (c == COUNTER_CODE)
-						DrawCounterIcon(CString(laid + i + 1, code - 1), pen, top);
-					else if (c == MONEY_CODE)
-					{
-						device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu);
-						DrawIcon(0, pen, top, 0, GetBase());
-						device->SetRenderState(D3DRS_TEXTUREFACTOR, m_PackedColor);
-					}
-					else
-					{
-						device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu);
-						DrawIcon(3, pen, top, (laid[i + 1] - '0') * 10 + (laid[i + 2] - '0'), GetBase());
-						device->SetRenderState(D3DRS_TEXTUREFACTOR, m_PackedColor);
-					}
-					SetDrawState(*device, atlas);
 					pen += width;
 				}
 				i += code - 1;
@@ -1231,14 +1239,14 @@ void CBitmapFont::DrawText(const CString& text, int align, int positionMode, int
 			++lineIndex;
 			const int lineWidth = lineIndex < m_LineWidths.size() ? m_LineWidths[lineIndex] : 0;
 			top -= lineHeight;
-			if (centredOnScreen)
+			if (draw.centredOnScreen)
 				pen = -lineWidth / 2;
 			else if (align == ALIGN_LEFT)
-				pen = start;
+				pen = draw.start;
 			else if (align == ALIGN_CENTRE)
-				pen = start + boxWidth / 2 - lineWidth / 2;
+				pen = draw.start + boxWidth / 2 - lineWidth / 2;
 			else
-				pen = start - lineWidth;
+				pen = draw.start - lineWidth;
 			continue;
 		}
 		const SGlyph* glyph = m_Glyphs.GetGlyph(c);
@@ -1248,45 +1256,62 @@ void CBitmapFont::DrawText(const CString& text, int align, int positionMode, int
 		{
 			if (static_cast<int>(m_Vertices.size() / 6) >= MAX_PENDING_GLYPHS)
 			{
-				FlushPending(*device);
+				FlushPending(device);
 				cacheable = false;
 			}
 			AddGlyph(*glyph, static_cast<float>(pen), static_cast<float>(top), color);
 		}
 		pen += GlyphAdvance(laid, laidLength, i);
 	}
+	return cacheable;
+}
 
-	if (cacheable && !m_Vertices.empty())
+void CBitmapFont::DrawCodeIcon(CDevice& device, CTexture* atlas, const char* code, int codeLength, int pen, int top)
+{
+	// Icons are drawn in order with the glyphs: the pending glyphs first.
+	FlushPending(device);
+	const auto c = static_cast<unsigned char>(code[0]);
+	if (c == '@')
+		DrawFlagIcon(CString(code + 1, 3), pen, top);
+	else if (c == COUNTER_CODE)
+		DrawCounterIcon(CString(code + 1, codeLength - 1), pen, top);
+	else if (c == MONEY_CODE)
 	{
-		const int slot = freeEntry >= 0 ? freeEntry : CACHE_SLOTS - 1;
-		SCacheEntry& entry = m_Cache[slot];
-		CreateCacheBuffer(slot);
-		if (entry.buffer)
+		device.SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu);
+		DrawIcon(0, pen, top, 0, GetBase());
+		device.SetRenderState(D3DRS_TEXTUREFACTOR, m_PackedColor);
+	}
+	else
+	{
+		device.SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu);
+		DrawIcon(3, pen, top, (code[1] - '0') * 10 + (code[2] - '0'), GetBase());
+		device.SetRenderState(D3DRS_TEXTUREFACTOR, m_PackedColor);
+	}
+	SetDrawState(device, atlas);
+}
+
+void CBitmapFont::CacheDrawnText(const STextDraw& draw)
+{
+	const int slot = draw.freeEntry >= 0 ? draw.freeEntry : CACHE_SLOTS - 1;
+	SCacheEntry& entry = m_Cache[slot];
+	CreateCacheBuffer(slot);
+	if (entry.buffer)
+	{
+		void* data = nullptr;
+		const uint32_t bytes = static_cast<uint32_t>(m_Vertices.size() * sizeof(SVertex));
+		if (entry.buffer->Lock(0, bytes, &data, D3DLOCK_DISCARD) == D3D_OK && data)
 		{
-			void* data = nullptr;
-			const uint32_t bytes = static_cast<uint32_t>(m_Vertices.size() * sizeof(SVertex));
-			if (entry.buffer->Lock(0, bytes, &data, D3DLOCK_DISCARD) == D3D_OK && data)
-			{
-				std::memcpy(data, m_Vertices.data(), bytes);
-				entry.buffer->Unlock();
-				++g_Counters.bufferFills;
-			}
+			std::memcpy(data, m_Vertices.data(), bytes);
+			entry.buffer->Unlock();
+			++g_Counters.bufferFills;
 		}
-		entry.used = true;
-		entry.hash = hash;
-		entry.color = m_PackedColor;
-		entry.text.assign(characters, static_cast<size_t>(length));
-		std::memcpy(entry.arguments, arguments, sizeof(arguments));
-		entry.triangles = static_cast<uint32_t>(m_Vertices.size() / 3);
 	}
-	if (cacheable && m_pKeeping)
-	{
-		// The caller draws the kept layout (or its picture).
-		Keep(m_Vertices.data(), static_cast<uint32_t>(m_Vertices.size() / 3));
-		m_Vertices.clear();
-	}
-	FlushPending(*device);
-	RestoreDrawState(*device);
+	entry.used = true;
+	entry.hash = draw.hash;
+	entry.color = m_PackedColor;
+	entry.text.assign(draw.characters, static_cast<size_t>(draw.length));
+	entry.arguments = draw.arguments;
+	entry.triangles = static_cast<uint32_t>(m_Vertices.size() / 3);
 }
 
 void CBitmapFont::DrawText(const CString& text, float x, float y, uint32_t color)
@@ -1953,8 +1978,6 @@ bool CBitmapFont::RenderLaidText(CDevice* device, CTexture* texture, std::pair<i
                                  CTexture* frameTexture, std::pair<int, int> border, int align, bool fixedBox,
                                  uint32_t clearColor, int copies, int copyStep, bool centreVertically)
 {
-	const int textureWidth = textureSize.first;
-	const int textureHeight = textureSize.second;
 	const int width = box.first;
 	const int height = box.second;
 	CSurface* surface = nullptr;
@@ -1962,30 +1985,7 @@ bool CBitmapFont::RenderLaidText(CDevice* device, CTexture* texture, std::pair<i
 		return false;
 
 	// 4. The target, cleared, with a projection of its pixels.
-	const bool ownScene = device->BeginScene() == D3D_OK;
-	CSurface* previousTarget = nullptr;
-	CSurface* previousDepth = nullptr;
-	device->GetRenderTarget(0, &previousTarget);
-	device->GetDepthStencilSurface(&previousDepth);
-	CMatrix4x4 previousWorld, previousView, previousProjection;
-	device->GetTransform(D3DTS_WORLD, previousWorld);
-	device->GetTransform(D3DTS_VIEW, previousView);
-	device->GetTransform(D3DTS_PROJECTION, previousProjection);
-	device->SetRenderTarget(0, surface);
-	device->SetDepthStencilSurface(nullptr);
-	device->Clear(0, nullptr, D3DCLEAR_TARGET, clearColor, 1.0f, 0);
-	device->SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
-	device->SetTransform(D3DTS_VIEW, CMatrix4x4::Identity());
-	device->SetTransform(D3DTS_PROJECTION, OrthoOffCentre(0.0f, static_cast<float>(textureWidth), 0.0f,
-	                                                      static_cast<float>(textureHeight)));
-	device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-	device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-	device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-	device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-	device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
-	device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-	device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-	device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+	STextTargetState previous = BeginTextTarget(*device, surface, textureSize, clearColor);
 
 	// 5. The frame.
 	if (frameTexture)
@@ -1997,48 +1997,98 @@ bool CBitmapFont::RenderLaidText(CDevice* device, CTexture* texture, std::pair<i
 	}
 
 	// 6. The start.
-	const int firstWidth = m_LineWidths.empty() ? 0 : m_LineWidths[0];
-	auto lineStart = [&](int lineWidth) {
-		if (!fixedBox || align == ALIGN_LEFT)
-			return border.first;
-		if (align == ALIGN_CENTRE)
-			return width / 2 - lineWidth / 2;
-		return width - border.first - 1 - lineWidth;
-	};
-	const int firstTop = centreVertically ? textureHeight - (height - textHeight) / 2 : textureHeight - border.second;
+	SLaidTextPlace place;
+	place.width = width;
+	place.border = border;
+	place.align = align;
+	place.fixedBox = fixedBox;
+	place.firstTop = centreVertically ? textureSize.second - (height - textHeight) / 2
+	                                  : textureSize.second - border.second;
+	place.copies = copies;
+	place.copyStep = copyStep;
 
 	// 7. The glyphs, one draw for each run of one colour.
+	RenderLaidGlyphs(*device, place);
+
+	// The device as it was.
+	EndTextTarget(*device, previous);
+	surface->Release();
+	if (previous.ownScene)
+		device->EndScene();
+	return true;
+}
+
+int CBitmapFont::SLaidTextPlace::LineStart(int lineWidth) const
+{
+	if (!fixedBox || align == ALIGN_LEFT)
+		return border.first;
+	if (align == ALIGN_CENTRE)
+		return width / 2 - lineWidth / 2;
+	return width - border.first - 1 - lineWidth;
+}
+
+CBitmapFont::STextTargetState CBitmapFont::BeginTextTarget(CDevice& device, CSurface* surface,
+                                                           std::pair<int, int> textureSize, uint32_t clearColor)
+{
+	STextTargetState previous;
+	previous.ownScene = device.BeginScene() == D3D_OK;
+	device.GetRenderTarget(0, &previous.target);
+	device.GetDepthStencilSurface(&previous.depth);
+	device.GetTransform(D3DTS_WORLD, previous.world);
+	device.GetTransform(D3DTS_VIEW, previous.view);
+	device.GetTransform(D3DTS_PROJECTION, previous.projection);
+	device.SetRenderTarget(0, surface);
+	device.SetDepthStencilSurface(nullptr);
+	device.Clear(0, nullptr, D3DCLEAR_TARGET, clearColor, 1.0f, 0);
+	device.SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
+	device.SetTransform(D3DTS_VIEW, CMatrix4x4::Identity());
+	device.SetTransform(D3DTS_PROJECTION, OrthoOffCentre(0.0f, static_cast<float>(textureSize.first), 0.0f,
+	                                                     static_cast<float>(textureSize.second)));
+	device.SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+	device.SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+	device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+	device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+	device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+	device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+	device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+	device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+	return previous;
+}
+
+void CBitmapFont::RenderLaidGlyphs(CDevice& device, const SLaidTextPlace& place)
+{
 	CTexture* atlas = m_Graphics.GetTextureHandler().GetTexture(m_TextureSlot);
-	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-	device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-	device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-	device->SetTexture(0, atlas);
-	device->SetFVF(PLAIN_VERTEX_FVF);
+	device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+	device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+	device.SetTexture(0, atlas);
+	device.SetFVF(PLAIN_VERTEX_FVF);
 	uint32_t color = m_PackedColor;
-	device->SetRenderState(D3DRS_TEXTUREFACTOR, color);
+	device.SetRenderState(D3DRS_TEXTUREFACTOR, color);
 	m_PlainVertices.clear();
 	auto flush = [&] {
 		if (!m_PlainVertices.empty())
-			device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(m_PlainVertices.size() / 3),
-			                        m_PlainVertices.data(), PLAIN_VERTEX_STRIDE);
+			device.DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(m_PlainVertices.size() / 3),
+			                       m_PlainVertices.data(), PLAIN_VERTEX_STRIDE);
 		m_PlainVertices.clear();
 	};
+	const int firstWidth = m_LineWidths.empty() ? 0 : m_LineWidths[0];
 	const char* laid = m_Laid.data();
 	const int laidLength = static_cast<int>(m_Laid.size());
 	const float atlasWidth = static_cast<float>(m_AtlasWidth > 0 ? m_AtlasWidth : 1);
 	const float atlasHeight = static_cast<float>(m_AtlasHeight > 0 ? m_AtlasHeight : 1);
 	// Each copy moved right by the step: a texture of frames side by side.
-	for (int copy = 0; copy < copies; ++copy)
+	for (int copy = 0; copy < place.copies; ++copy)
 	{
 		if (color != m_PackedColor)
 		{
 			flush();
 			color = m_PackedColor;
-			device->SetRenderState(D3DRS_TEXTUREFACTOR, color);
+			device.SetRenderState(D3DRS_TEXTUREFACTOR, color);
 		}
 		size_t lineIndex = 0;
-		int pen = lineStart(firstWidth) + copy * copyStep;
-		int top = firstTop;
+		int pen = place.LineStart(firstWidth) + copy * place.copyStep;
+		int top = place.firstTop;
 		for (int i = 0; atlas && i < laidLength; ++i)
 		{
 			const auto c = static_cast<unsigned char>(laid[i]);
@@ -2054,7 +2104,7 @@ bool CBitmapFont::RenderLaidText(CDevice* device, CTexture* texture, std::pair<i
 						{
 							flush();
 							color = entry->GetARGB();
-							device->SetRenderState(D3DRS_TEXTUREFACTOR, color);
+							device.SetRenderState(D3DRS_TEXTUREFACTOR, color);
 						}
 					}
 					else
@@ -2067,7 +2117,8 @@ bool CBitmapFont::RenderLaidText(CDevice* device, CTexture* texture, std::pair<i
 			{
 				++lineIndex;
 				top -= GetLineHeight();
-				pen = lineStart(lineIndex < m_LineWidths.size() ? m_LineWidths[lineIndex] : 0) + copy * copyStep;
+				pen = place.LineStart(lineIndex < m_LineWidths.size() ? m_LineWidths[lineIndex] : 0) +
+				      copy * place.copyStep;
 				continue;
 			}
 			const SGlyph* glyph = m_Glyphs.GetGlyph(c);
@@ -2095,21 +2146,19 @@ bool CBitmapFont::RenderLaidText(CDevice* device, CTexture* texture, std::pair<i
 		}
 		flush();
 	}
+}
 
-	// The device as it was.
-	device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
-	device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-	device->SetRenderTarget(0, previousTarget);
-	device->SetDepthStencilSurface(previousDepth);
-	device->SetTransform(D3DTS_WORLD, previousWorld);
-	device->SetTransform(D3DTS_VIEW, previousView);
-	device->SetTransform(D3DTS_PROJECTION, previousProjection);
-	SafeRelease(previousTarget);
-	SafeRelease(previousDepth);
-	surface->Release();
-	if (ownScene)
-		device->EndScene();
-	return true;
+void CBitmapFont::EndTextTarget(CDevice& device, STextTargetState& previous)
+{
+	device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+	device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+	device.SetRenderTarget(0, previous.target);
+	device.SetDepthStencilSurface(previous.depth);
+	device.SetTransform(D3DTS_WORLD, previous.world);
+	device.SetTransform(D3DTS_VIEW, previous.view);
+	device.SetTransform(D3DTS_PROJECTION, previous.projection);
+	SafeRelease(previous.target);
+	SafeRelease(previous.depth);
 }
 
 CBitmapFont::SGlyphQuad3d CBitmapFont::GlyphQuad3d(const SGlyph& glyph, int pen, int line, float unit,

@@ -367,17 +367,94 @@ private:
 		float x, y, z;
 		float u, v;
 	};
+	// The arguments a text is laid out and placed by (with the text and its hash, the key
+	// of the cache of drawn texts).
+	struct SLayoutArguments
+	{
+		int align = 0;
+		int positionMode = 0;
+		int x = 0;
+		int y = 0;
+		int boxWidth = 0;
+		int boxHeight = 0;
+		int hBorder = 0;
+		int vBorder = 0;
+		bool operator==(const SLayoutArguments&) const = default;
+	};
 	struct SCacheEntry
 	{
 		bool used = false;
 		uint32_t hash = 0;
 		std::string text;
-		int arguments[8] = {};
+		SLayoutArguments arguments;
 		// The colour the text starts in: its glyphs carry it.
 		uint32_t color = 0;
 		CBuffer* buffer = nullptr;
 		uint32_t triangles = 0;
 	};
+	// One text as DrawText draws it: the characters taken, its layout arguments and hash,
+	// the first cache entry free for it and, once laid out, where its first line starts
+	// (start: the left end of the box's lines; pen: the first glyph; top: the line's top).
+	struct STextDraw
+	{
+		const char* characters = nullptr;
+		int length = 0;
+		SLayoutArguments arguments;
+		uint32_t hash = 0;
+		int freeEntry = -1;
+		bool centredOnScreen = false;
+		int start = 0;
+		int pen = 0;
+		int top = 0;
+	};
+	// The phases of DrawText. Draws the text from the cache when an entry holds it with
+	// these arguments and colour (or gives it to the kept layout being filled); true when
+	// nothing is left to do. Notes the first free entry on the way.
+	bool DrawCachedText(CDevice& device, CTexture* atlas, const CString& text, STextDraw& draw);
+	// Lays the text out and finds where its first line starts.
+	void PlaceText(STextDraw& draw);
+	// Draws the laid-out text's icons and puts its glyphs in the pending vertices, drawing
+	// them when there are too many; false when the text cannot be cached so (icons, a text
+	// drawn in parts).
+	bool DrawLaidText(CDevice& device, CTexture* atlas, const STextDraw& draw);
+	// Draws the icon of a text code (not a colour) at the pen, after the pending glyphs.
+	void DrawCodeIcon(CDevice& device, CTexture* atlas, const char* code, int codeLength, int pen, int top);
+	// Keeps the pending vertices in a cache entry: the first free one, else the last.
+	void CacheDrawnText(const STextDraw& draw);
+	// The phases of RenderLaidText. The device's scene, target, depth surface and
+	// transforms from before a text is rendered into a texture, put back afterwards.
+	struct STextTargetState
+	{
+		bool ownScene = false;
+		CSurface* target = nullptr;
+		CSurface* depth = nullptr;
+		CMatrix4x4 world;
+		CMatrix4x4 view;
+		CMatrix4x4 projection;
+	};
+	// Where the laid-out text goes in the texture: the box width, the borders, the
+	// alignment (in a fixed box only), the top of the first line, the copies and the step
+	// between them.
+	struct SLaidTextPlace
+	{
+		int width = 0;
+		std::pair<int, int> border;
+		int align = ALIGN_LEFT;
+		bool fixedBox = false;
+		int firstTop = 0;
+		int copies = 1;
+		int copyStep = 0;
+		// The left end of a line that wide.
+		int LineStart(int lineWidth) const;
+	};
+	// Begins a scene unless one is on, keeps the device's state, sets the surface as the
+	// target, clears it and projects its pixels.
+	STextTargetState BeginTextTarget(CDevice& device, CSurface* surface, std::pair<int, int> textureSize,
+	                                 uint32_t clearColor);
+	// Draws the laid-out glyphs, one draw for each run of one colour, in every copy.
+	void RenderLaidGlyphs(CDevice& device, const SLaidTextPlace& place);
+	// Puts the device's state back (the scene is ended by the caller).
+	static void EndTextTarget(CDevice& device, STextTargetState& previous);
 	// Where a text code starts at i: its length in bytes and its width; 0 when none.
 	int MeasureCode(const char* text, int length, int i, bool braceCodesOfFour, int& width) const;
 	int GlyphAdvance(const char* text, int length, int i) const;
