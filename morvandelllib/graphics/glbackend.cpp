@@ -475,56 +475,56 @@ float dx_fog(float depth)
 }
 )";
 
-void MakeFixedSources(const SFixedKey& key, std::string& vertex, std::string& fragment)
+// An A8R8G8B8 colour as four floats (red, green, blue, alpha) from 0 to 1.
+void ColorOf(uint32_t color, float* out)
 {
-	vertex = PRELUDE;
-	vertex += R"(
-layout(location = 0) in vec4 a_Position;
-layout(location = 1) in vec4 a_BlendWeights;
-layout(location = 3) in vec3 a_Normal;
-layout(location = 4) in vec4 a_Color;
-layout(location = 5) in vec4 a_Specular;
-layout(location = 6) in vec2 a_Tex0;
-layout(location = 7) in vec2 a_Tex1;
-uniform mat4 u_WorldViewProjection;
-uniform mat4 u_WorldView;
-uniform mat4 u_View;
-uniform mat4 u_ViewProjection;
-uniform mat4 u_World[4];
-uniform mat4 u_TexTransform[4];
-uniform vec4 u_Viewport;
-uniform vec4 u_MaterialDiffuse;
-uniform vec4 u_MaterialAmbient;
-uniform vec4 u_MaterialEmissive;
-uniform vec4 u_Ambient;
-uniform vec4 u_LightDirection[8];
-uniform vec4 u_LightDiffuse[8];
-uniform int u_LightCount;
-uniform vec4 u_Point[2];
-out vec4 v_Color;
-)";
-	// Only what the fragment shader reads leaves the vertex shader: the texture
-	// coordinates of the textured stages and the fog of the fog mode in use (fewer values
-	// to interpolate over every triangle).
+	out[0] = float((color >> 16) & 0xFF) / 255.0f;
+	out[1] = float((color >> 8) & 0xFF) / 255.0f;
+	out[2] = float(color & 0xFF) / 255.0f;
+	out[3] = float(color >> 24) / 255.0f;
+}
+
+// What leaves the vertex shader for the fragment shader. Only what the fragment shader
+// reads: the texture coordinates of the textured stages and the fog of the fog mode in use
+// (fewer values to interpolate over every triangle).
+struct SFixedVaryings
+{
 	bool stageUsed[4] = {};
+	// One declaration a line, without its "out" or "in".
+	std::string declarations;
+};
+
+SFixedVaryings FixedVaryings(const SFixedKey& key)
+{
+	SFixedVaryings varyings;
 	for (int stage = 0; stage < 4 && key.stages[stage][0] != D3DTOP_DISABLE; ++stage)
-		stageUsed[stage] = key.textured[stage] != 0;
-	std::string varyings;
+		varyings.stageUsed[stage] = key.textured[stage] != 0;
 	for (int stage = 0; stage < 4; ++stage)
-		if (stageUsed[stage])
-			varyings += "vec4 v_StageTex" + std::to_string(stage) + ";\n";
+		if (varyings.stageUsed[stage])
+			varyings.declarations += "vec4 v_StageTex" + std::to_string(stage) + ";\n";
 	if (key.fog == FIXED_FOG_VERTEX || key.fog == FIXED_FOG_SPECULAR)
-		varyings += "float v_Fog;\n";
+		varyings.declarations += "float v_Fog;\n";
 	if (key.fog == FIXED_FOG_PIXEL)
-		varyings += "float v_FogDepth;\n";
-	for (size_t start = 0; start < varyings.size();)
+		varyings.declarations += "float v_FogDepth;\n";
+	return varyings;
+}
+
+// Each declaration of the varyings after the qualifier ("out " or "in ").
+void AppendVaryings(std::string& source, const char* qualifier, const SFixedVaryings& varyings)
+{
+	const std::string& declarations = varyings.declarations;
+	for (size_t start = 0; start < declarations.size();)
 	{
-		const size_t end = varyings.find('\n', start) + 1;
-		vertex += "out " + varyings.substr(start, end - start);
+		const size_t end = declarations.find('\n', start) + 1;
+		source += qualifier + declarations.substr(start, end - start);
 		start = end;
 	}
-	vertex += FOG_FUNCTION;
-	vertex += "void main()\n{\n";
+}
+
+// The vertex shader's clip position, eye position and normal: from screen coordinates, from
+// world matrices blended by the vertex's weights, or from world matrix 0.
+void AppendFixedPosition(const SFixedKey& key, std::string& vertex)
+{
 	if (key.transformed)
 		vertex += R"(	vec2 ndc = vec2((a_Position.x - u_Viewport.x) / u_Viewport.z * 2.0 - 1.0,
 	                1.0 - (a_Position.y - u_Viewport.y) / u_Viewport.w * 2.0);
@@ -562,10 +562,14 @@ out vec4 v_Color;
 	vec4 eye = u_WorldView * vec4(a_Position.xyz, 1.0);
 	vec3 normal = normalize(mat3(u_World[0]) * a_Normal);
 )";
-	// The point size in pixels: the size itself, or with scaling the size seen from the
-	// eye distance d over the viewport's height, h * size * sqrt(1 / (A + B d + C d^2));
-	// never below the minimum nor above the maximum (u_Point[0] = size, minimum,
-	// maximum; u_Point[1] = A, B, C).
+}
+
+// The point size in pixels: the size itself, or with scaling the size seen from the eye
+// distance d over the viewport's height, h * size * sqrt(1 / (A + B d + C d^2)); never
+// below the minimum nor above the maximum (u_Point[0] = size, minimum, maximum;
+// u_Point[1] = A, B, C).
+void AppendFixedPointSize(const SFixedKey& key, std::string& vertex)
+{
 	if (key.pointScale && !key.transformed)
 		vertex += R"(	float pointDistance = length(eye.xyz);
 	float pointSize = u_Viewport.w * u_Point[0].x *
@@ -574,6 +578,11 @@ out vec4 v_Color;
 )";
 	else
 		vertex += "	gl_PointSize = clamp(u_Point[0].x, u_Point[0].y, u_Point[0].z);\n";
+}
+
+// The vertex colour: lit by the material and the lights, the vertex's own, or white.
+void AppendFixedVertexColor(const SFixedKey& key, std::string& vertex)
+{
 	if (key.lighting && !key.transformed)
 		vertex += R"(	vec3 lit = u_MaterialEmissive.rgb + u_Ambient.rgb * u_MaterialAmbient.rgb;
 	for (int i = 0; i < u_LightCount; ++i)
@@ -584,6 +593,11 @@ out vec4 v_Color;
 		vertex += "	v_Color = a_Color;\n";
 	else
 		vertex += "	v_Color = vec4(1.0);\n";
+}
+
+// The fog the vertex passes on: the depth for fog per pixel, else the factor.
+void AppendFixedVertexFog(const SFixedKey& key, std::string& vertex)
+{
 	// The fog depth: the distance from the eye with range fog, else the eye-space depth.
 	vertex += key.fogRange ? "	float fogDepth = length(eye.xyz);\n" : "	float fogDepth = eye.z;\n";
 	if (key.fog == FIXED_FOG_PIXEL)
@@ -592,9 +606,14 @@ out vec4 v_Color;
 		vertex += "	v_Fog = dx_fog(fogDepth);\n";
 	else if (key.fog == FIXED_FOG_SPECULAR)
 		vertex += "	v_Fog = a_Specular.a;\n";
+}
+
+// The texture coordinates of each stage in use, through its transform when it has one.
+void AppendFixedStageCoordinates(const SFixedKey& key, const SFixedVaryings& varyings, std::string& vertex)
+{
 	for (int stage = 0; stage < 4; ++stage)
 	{
-		if (!stageUsed[stage])
+		if (!varyings.stageUsed[stage])
 			continue;
 		const std::string index = std::to_string(stage);
 		const std::string set = stage > 0 && key.texCount > 1 ? "a_Tex1" : "a_Tex0";
@@ -605,27 +624,52 @@ out vec4 v_Color;
 		else
 			vertex += "	v_StageTex" + index + " = vec4(" + set + ", 0.0, 1.0);\n";
 	}
-	vertex += "}\n";
+}
 
-	fragment = "#version 330 core\nin vec4 v_Color;\n";
-	for (size_t start = 0; start < varyings.size();)
-	{
-		const size_t end = varyings.find('\n', start) + 1;
-		fragment += "in " + varyings.substr(start, end - start);
-		start = end;
-	}
-	fragment += R"(uniform sampler2D u_Stage[4];
-uniform vec4 u_TFactor;
-uniform vec4 u_FogColor;
-uniform float u_AlphaRef;
-uniform int u_AlphaFunc;
-out vec4 fragColor;
-)";
-	fragment += FOG_FUNCTION;
-	fragment += R"(void main()
+std::string MakeFixedVertexSource(const SFixedKey& key, const SFixedVaryings& varyings)
 {
-	vec4 current = v_Color;
+	std::string vertex = PRELUDE;
+	vertex += R"(
+layout(location = 0) in vec4 a_Position;
+layout(location = 1) in vec4 a_BlendWeights;
+layout(location = 3) in vec3 a_Normal;
+layout(location = 4) in vec4 a_Color;
+layout(location = 5) in vec4 a_Specular;
+layout(location = 6) in vec2 a_Tex0;
+layout(location = 7) in vec2 a_Tex1;
+uniform mat4 u_WorldViewProjection;
+uniform mat4 u_WorldView;
+uniform mat4 u_View;
+uniform mat4 u_ViewProjection;
+uniform mat4 u_World[4];
+uniform mat4 u_TexTransform[4];
+uniform vec4 u_Viewport;
+uniform vec4 u_MaterialDiffuse;
+uniform vec4 u_MaterialAmbient;
+uniform vec4 u_MaterialEmissive;
+uniform vec4 u_Ambient;
+uniform vec4 u_LightDirection[8];
+uniform vec4 u_LightDiffuse[8];
+uniform int u_LightCount;
+uniform vec4 u_Point[2];
+out vec4 v_Color;
 )";
+	AppendVaryings(vertex, "out ", varyings);
+	vertex += FOG_FUNCTION;
+	vertex += "void main()\n{\n";
+	AppendFixedPosition(key, vertex);
+	AppendFixedPointSize(key, vertex);
+	AppendFixedVertexColor(key, vertex);
+	AppendFixedVertexFog(key, vertex);
+	AppendFixedStageCoordinates(key, varyings, vertex);
+	vertex += "}\n";
+	return vertex;
+}
+
+// The texture stages, each combining its texel with the colour so far, up to the first
+// disabled one.
+void AppendFixedStages(const SFixedKey& key, std::string& fragment)
+{
 	for (int stage = 0; stage < 4; ++stage)
 	{
 		const uint32_t* states = key.stages[stage];
@@ -654,6 +698,25 @@ out vec4 fragColor;
 			alpha = OperationText(states[3], ArgumentText(states[4], stage, true), ArgumentText(states[5], stage, true));
 		fragment += "	current = vec4(" + color + ", " + alpha + ");\n";
 	}
+}
+
+std::string MakeFixedFragmentSource(const SFixedKey& key, const SFixedVaryings& varyings)
+{
+	std::string fragment = "#version 330 core\nin vec4 v_Color;\n";
+	AppendVaryings(fragment, "in ", varyings);
+	fragment += R"(uniform sampler2D u_Stage[4];
+uniform vec4 u_TFactor;
+uniform vec4 u_FogColor;
+uniform float u_AlphaRef;
+uniform int u_AlphaFunc;
+out vec4 fragColor;
+)";
+	fragment += FOG_FUNCTION;
+	fragment += R"(void main()
+{
+	vec4 current = v_Color;
+)";
+	AppendFixedStages(key, fragment);
 	if (key.alphaTest)
 		fragment += R"(	float a = floor(current.a * 255.0 + 0.5);
 	bool pass = true;
@@ -672,6 +735,14 @@ out vec4 fragColor;
 	else if (key.fog != FIXED_FOG_NONE)
 		fragment += "	current.rgb = mix(u_FogColor.rgb, current.rgb, clamp(v_Fog, 0.0, 1.0));\n";
 	fragment += "	fragColor = current;\n}\n";
+	return fragment;
+}
+
+void MakeFixedSources(const SFixedKey& key, std::string& vertex, std::string& fragment)
+{
+	const SFixedVaryings varyings = FixedVaryings(key);
+	vertex = MakeFixedVertexSource(key, varyings);
+	fragment = MakeFixedFragmentSource(key, varyings);
 }
 
 class CGlBackend : public IDeviceBackend
@@ -876,6 +947,28 @@ private:
 	static void KeepFreedMemory();
 	// Streams a draw that does not wait in a batch and draws it.
 	void DrawNow(const SDrawCall& draw);
+	// The phases of Draw. Uses the program of the effect's pass and sends the values of
+	// its parameters that changed; false when the pass has no program.
+	bool UseEffectPass(const CEffect& effect, const SEffectPass& pass, const SDeviceState& state);
+	void SendEffectParameter(SProgram& program, const SEffectData& data, const SEffectParameter& parameter,
+	                         size_t index);
+	// Uses the fixed-function program of the state and sends the uniforms that changed;
+	// false when it has no program.
+	bool UseFixedProgram(const SDrawCall& draw, const SDeviceState& state);
+	void SendFixedTransforms(SProgram& program, const SDeviceState& state);
+	void SendFixedFogAndPoints(SProgram& program, const SDeviceState& state);
+	// The texture factor, the fog colour, the alpha test and the stages' units.
+	void SendFixedColors(SProgram& program, const SDeviceState& state);
+	void SendFixedLights(SProgram& program, const SDeviceState& state);
+	// Sends a uniform of the program when the location is in use and its value changed.
+	void SendUniform4(SProgram& program, GLint location, EFixedUniform slot, const float* values, GLsizei count);
+	void SendMatrices(SProgram& program, GLint location, EFixedUniform slot, const CMatrix4x4* values,
+	                  GLsizei count);
+	void SendInteger(SProgram& program, GLint location, EFixedUniform slot, GLint value);
+	// Starts a pending batch with the draw: its state, layout and effect pass (null: fixed
+	// function).
+	void BeginBatch(const SDrawCall& draw, const SDeviceState& state, const CEffect* effect,
+	                const SEffectPass* pass);
 	void SetClipFix(SProgram& program, const SDeviceState& state);
 	// Forgets the applied state: the next draw sends all of it.
 	void InvalidateCache();
@@ -2057,188 +2150,8 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 	ApplyStates(state);
 	const CEffect* effect = state.activeEffect;
 	const SEffectPass* pass = effect ? effect->GetActivePass() : nullptr;
-	if (pass)
-	{
-		const auto found = m_Effects.find(effect);
-		if (found == m_Effects.end() || pass->backendProgram >= found->second.passes.size())
-			return;
-		SProgram& program = found->second.passes[pass->backendProgram];
-		if (!program.program)
-			return;
-		UseProgram(program.program);
-		SetClipFix(program, state);
-		const std::vector<SEffectParameter>& parameters = effect->GetParameters();
-		for (size_t i = 0; i < parameters.size(); ++i)
-		{
-			const GLint location = program.parameters[i];
-			if (location < 0)
-				continue;
-			const SEffectParameter& parameter = parameters[i];
-			const float* values = parameter.value->floats.data();
-			const GLsizei count = GLsizei(parameter.arraySize);
-			const bool sampler = parameter.type == EEffectParameterType::Sampler2D ||
-			                     parameter.type == EEffectParameterType::Sampler3D;
-			const bool integer = parameter.type == EEffectParameterType::Int ||
-			                     parameter.type == EEffectParameterType::Bool;
-			const size_t bytes = EffectUniformBytes(parameter);
-			if (!sampler && !integer && parameter.value->floats.size() * sizeof(float) >= bytes &&
-			    !UniformChanged(program, 1 + i, values, bytes))
-				continue;
-			if (integer && !parameter.value->floats.empty())
-			{
-				const GLint value = GLint(values[0]);
-				if (!UniformChanged(program, 1 + i, &value, sizeof(value)))
-					continue;
-			}
-			switch (parameter.type)
-			{
-			case EEffectParameterType::Float:
-				m_Gl.glUniform1fv(location, count, values);
-				break;
-			case EEffectParameterType::Vec2:
-				m_Gl.glUniform2fv(location, count, values);
-				break;
-			case EEffectParameterType::Vec3:
-				m_Gl.glUniform3fv(location, count, values);
-				break;
-			case EEffectParameterType::Vec4:
-				m_Gl.glUniform4fv(location, count, values);
-				break;
-			case EEffectParameterType::Mat4:
-				m_Gl.glUniformMatrix4fv(location, count, GL_FALSE, values);
-				break;
-			case EEffectParameterType::Int:
-			case EEffectParameterType::Bool:
-				m_Gl.glUniform1i(location, GLint(values[0]));
-				break;
-			case EEffectParameterType::Sampler2D:
-			case EEffectParameterType::Sampler3D:
-			{
-				const bool stage = parameter.name.Find("dx_Stage") == 0 && parameter.name.GetLength() == 9;
-				const int unit = stage ? parameter.name.GetAt(8) - '0' : EFFECT_UNIT_BASE + int(i % 8);
-				if (!stage)
-				{
-					const GLenum target =
-					    parameter.type == EEffectParameterType::Sampler3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
-					BindUnitTexture(unit, target,
-					                parameter.value->texture ? parameter.value->texture->GetBackendHandle() : 0);
-					BindUnitSampler(unit, found->second.samplers[i]);
-				}
-				const GLint value = unit;
-				if (UniformChanged(program, 1 + i, &value, sizeof(value)))
-					m_Gl.glUniform1i(location, unit);
-				break;
-			}
-			}
-		}
-	}
-	else
-	{
-		SProgram& program = FixedProgram(state, draw.primitiveType == D3DPT_POINTLIST);
-		if (!program.program)
-			return;
-		UseProgram(program.program);
-		SetClipFix(program, state);
-		auto uniform4 = [&](GLint location, EFixedUniform slot, const float* values, GLsizei count) {
-			if (location >= 0 && UniformChanged(program, slot, values, size_t(count) * 16))
-				m_Gl.glUniform4fv(location, count, values);
-		};
-		auto matrices = [&](GLint location, EFixedUniform slot, const CMatrix4x4* values, GLsizei count) {
-			if (location >= 0 && UniformChanged(program, slot, values, size_t(count) * sizeof(CMatrix4x4)))
-				m_Gl.glUniformMatrix4fv(location, count, GL_FALSE, &values->m[0][0]);
-		};
-		auto integer = [&](GLint location, EFixedUniform slot, GLint value) {
-			if (location >= 0 && UniformChanged(program, slot, &value, sizeof(value)))
-				m_Gl.glUniform1i(location, value);
-		};
-		CMatrix4x4 worldView;
-		CMatrix4x4 worldViewProjection;
-		CMatrix4x4::Multiply(state.world[0], worldView, state.view);
-		CMatrix4x4::Multiply(worldView, worldViewProjection, state.projection);
-		matrices(program.worldViewProjection, UNIFORM_WORLD_VIEW_PROJECTION, &worldViewProjection, 1);
-		static_assert(sizeof(CMatrix4x4) == 16 * sizeof(float), "matrices pass to GL as arrays of floats");
-		matrices(program.world, UNIFORM_WORLD, state.world, 4);
-		matrices(program.worldView, UNIFORM_WORLD_VIEW, &worldView, 1);
-		if (program.viewProjection >= 0)
-		{
-			CMatrix4x4 viewProjection;
-			CMatrix4x4::Multiply(state.view, viewProjection, state.projection);
-			matrices(program.view, UNIFORM_VIEW, &state.view, 1);
-			matrices(program.viewProjection, UNIFORM_VIEW_PROJECTION, &viewProjection, 1);
-		}
-		if (program.texTransform >= 0)
-			matrices(program.texTransform, UNIFORM_TEX_TRANSFORM, state.textureTransforms, 4);
-		if (program.fog >= 0 || program.fogColor >= 0)
-		{
-			const uint32_t* rs = state.renderStates;
-			const uint32_t mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
-			const float fog[4] = {std::bit_cast<float>(rs[D3DRS_FOGSTART]), std::bit_cast<float>(rs[D3DRS_FOGEND]),
-			                      std::bit_cast<float>(rs[D3DRS_FOGDENSITY]), float(mode)};
-			uniform4(program.fog, UNIFORM_FOG, fog, 1);
-		}
-		const float viewport[4] = {float(state.viewport.x), float(state.viewport.y), float(state.viewport.width),
-		                           float(state.viewport.height)};
-		uniform4(program.viewport, UNIFORM_VIEWPORT, viewport, 1);
-		if (program.point >= 0)
-		{
-			const uint32_t* rs = state.renderStates;
-			const float point[8] = {std::bit_cast<float>(rs[D3DRS_POINTSIZE]),
-			                        std::bit_cast<float>(rs[D3DRS_POINTSIZE_MIN]),
-			                        std::bit_cast<float>(rs[D3DRS_POINTSIZE_MAX]),
-			                        0.0f,
-			                        std::bit_cast<float>(rs[D3DRS_POINTSCALE_A]),
-			                        std::bit_cast<float>(rs[D3DRS_POINTSCALE_B]),
-			                        std::bit_cast<float>(rs[D3DRS_POINTSCALE_C]),
-			                        0.0f};
-			uniform4(program.point, UNIFORM_POINT, point, 2);
-		}
-		auto colorOf = [](uint32_t color, float* out) {
-			out[0] = float((color >> 16) & 0xFF) / 255.0f;
-			out[1] = float((color >> 8) & 0xFF) / 255.0f;
-			out[2] = float(color & 0xFF) / 255.0f;
-			out[3] = float(color >> 24) / 255.0f;
-		};
-		float factor[4];
-		colorOf(state.renderStates[D3DRS_TEXTUREFACTOR], factor);
-		uniform4(program.tfactor, UNIFORM_TFACTOR, factor, 1);
-		if (program.fogColor >= 0)
-		{
-			float fogColor[4];
-			colorOf(state.renderStates[D3DRS_FOGCOLOR], fogColor);
-			uniform4(program.fogColor, UNIFORM_FOG_COLOR, fogColor, 1);
-		}
-		const float alphaRef = float(state.renderStates[D3DRS_ALPHAREF] & 0xFF);
-		if (program.alphaRef >= 0 && UniformChanged(program, UNIFORM_ALPHA_REF, &alphaRef, sizeof(alphaRef)))
-			m_Gl.glUniform1fv(program.alphaRef, 1, &alphaRef);
-		integer(program.alphaFunc, UNIFORM_ALPHA_FUNC, GLint(state.renderStates[D3DRS_ALPHAFUNC]));
-		const GLint units[4] = {0, 1, 2, 3};
-		if (program.stages >= 0 && UniformChanged(program, UNIFORM_STAGES, units, sizeof(units)))
-			m_Gl.glUniform1iv(program.stages, 4, units);
-		if (program.lightCount >= 0)
-		{
-			float ambient[4];
-			colorOf(state.renderStates[D3DRS_AMBIENT], ambient);
-			uniform4(program.ambient, UNIFORM_AMBIENT, ambient, 1);
-			uniform4(program.materialDiffuse, UNIFORM_MATERIAL_DIFFUSE, &state.material.diffuse.r, 1);
-			uniform4(program.materialAmbient, UNIFORM_MATERIAL_AMBIENT, &state.material.ambient.r, 1);
-			uniform4(program.materialEmissive, UNIFORM_MATERIAL_EMISSIVE, &state.material.emissive.r, 1);
-			float directions[MAX_LIGHTS * 4] = {};
-			float diffuse[MAX_LIGHTS * 4] = {};
-			GLint count = 0;
-			for (int i = 0; i < MAX_LIGHTS; ++i)
-			{
-				if (!state.lightEnabled[i])
-					continue;
-				const SLight& light = state.lights[i];
-				std::memcpy(directions + count * 4, &light.direction.x, sizeof(float) * 3);
-				std::memcpy(diffuse + count * 4, &light.diffuse.r, sizeof(float) * 4);
-				++count;
-			}
-			uniform4(program.lightDirection, UNIFORM_LIGHT_DIRECTION, directions, MAX_LIGHTS);
-			uniform4(program.lightDiffuse, UNIFORM_LIGHT_DIFFUSE, diffuse, MAX_LIGHTS);
-			integer(program.lightCount, UNIFORM_LIGHT_COUNT, count);
-		}
-	}
+	if (pass ? !UseEffectPass(*effect, *pass, state) : !UseFixedProgram(draw, state))
+		return;
 	BindVertexLayout(state.fvf, draw.stride, state.vertexDeclaration);
 	// A draw of a list or a triangle strip waits for the draws that may join it (the
 	// same states and, through an effect, the same pass and values); the others draw now.
@@ -2252,6 +2165,217 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 		DrawNow(draw);
 		return;
 	}
+	BeginBatch(draw, state, pass ? effect : nullptr, pass);
+}
+
+bool CGlBackend::UseEffectPass(const CEffect& effect, const SEffectPass& pass, const SDeviceState& state)
+{
+	const auto found = m_Effects.find(&effect);
+	if (found == m_Effects.end() || pass.backendProgram >= found->second.passes.size())
+		return false;
+	SProgram& program = found->second.passes[pass.backendProgram];
+	if (!program.program)
+		return false;
+	UseProgram(program.program);
+	SetClipFix(program, state);
+	const std::vector<SEffectParameter>& parameters = effect.GetParameters();
+	for (size_t i = 0; i < parameters.size(); ++i)
+		SendEffectParameter(program, found->second, parameters[i], i);
+	return true;
+}
+
+void CGlBackend::SendEffectParameter(SProgram& program, const SEffectData& data, const SEffectParameter& parameter,
+                                     size_t i)
+{
+	const GLint location = program.parameters[i];
+	if (location < 0)
+		return;
+	const float* values = parameter.value->floats.data();
+	const GLsizei count = GLsizei(parameter.arraySize);
+	const bool sampler = parameter.type == EEffectParameterType::Sampler2D ||
+	                     parameter.type == EEffectParameterType::Sampler3D;
+	const bool integer = parameter.type == EEffectParameterType::Int || parameter.type == EEffectParameterType::Bool;
+	const size_t bytes = EffectUniformBytes(parameter);
+	if (!sampler && !integer && parameter.value->floats.size() * sizeof(float) >= bytes &&
+	    !UniformChanged(program, 1 + i, values, bytes))
+		return;
+	if (integer && !parameter.value->floats.empty())
+	{
+		const GLint value = GLint(values[0]);
+		if (!UniformChanged(program, 1 + i, &value, sizeof(value)))
+			return;
+	}
+	switch (parameter.type)
+	{
+	case EEffectParameterType::Float:
+		m_Gl.glUniform1fv(location, count, values);
+		break;
+	case EEffectParameterType::Vec2:
+		m_Gl.glUniform2fv(location, count, values);
+		break;
+	case EEffectParameterType::Vec3:
+		m_Gl.glUniform3fv(location, count, values);
+		break;
+	case EEffectParameterType::Vec4:
+		m_Gl.glUniform4fv(location, count, values);
+		break;
+	case EEffectParameterType::Mat4:
+		m_Gl.glUniformMatrix4fv(location, count, GL_FALSE, values);
+		break;
+	case EEffectParameterType::Int:
+	case EEffectParameterType::Bool:
+		m_Gl.glUniform1i(location, GLint(values[0]));
+		break;
+	case EEffectParameterType::Sampler2D:
+	case EEffectParameterType::Sampler3D:
+	{
+		const bool stage = parameter.name.Find("dx_Stage") == 0 && parameter.name.GetLength() == 9;
+		const int unit = stage ? parameter.name.GetAt(8) - '0' : EFFECT_UNIT_BASE + int(i % 8);
+		if (!stage)
+		{
+			const GLenum target = parameter.type == EEffectParameterType::Sampler3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
+			BindUnitTexture(unit, target, parameter.value->texture ? parameter.value->texture->GetBackendHandle() : 0);
+			BindUnitSampler(unit, data.samplers[i]);
+		}
+		const GLint value = unit;
+		if (UniformChanged(program, 1 + i, &value, sizeof(value)))
+			m_Gl.glUniform1i(location, unit);
+		break;
+	}
+	}
+}
+
+bool CGlBackend::UseFixedProgram(const SDrawCall& draw, const SDeviceState& state)
+{
+	SProgram& program = FixedProgram(state, draw.primitiveType == D3DPT_POINTLIST);
+	if (!program.program)
+		return false;
+	UseProgram(program.program);
+	SetClipFix(program, state);
+	SendFixedTransforms(program, state);
+	SendFixedFogAndPoints(program, state);
+	SendFixedColors(program, state);
+	if (program.lightCount >= 0)
+		SendFixedLights(program, state);
+	return true;
+}
+
+void CGlBackend::SendUniform4(SProgram& program, GLint location, EFixedUniform slot, const float* values,
+                              GLsizei count)
+{
+	if (location >= 0 && UniformChanged(program, slot, values, size_t(count) * 16))
+		m_Gl.glUniform4fv(location, count, values);
+}
+
+void CGlBackend::SendMatrices(SProgram& program, GLint location, EFixedUniform slot, const CMatrix4x4* values,
+                              GLsizei count)
+{
+	if (location >= 0 && UniformChanged(program, slot, values, size_t(count) * sizeof(CMatrix4x4)))
+		m_Gl.glUniformMatrix4fv(location, count, GL_FALSE, &values->m[0][0]);
+}
+
+void CGlBackend::SendInteger(SProgram& program, GLint location, EFixedUniform slot, GLint value)
+{
+	if (location >= 0 && UniformChanged(program, slot, &value, sizeof(value)))
+		m_Gl.glUniform1i(location, value);
+}
+
+void CGlBackend::SendFixedTransforms(SProgram& program, const SDeviceState& state)
+{
+	CMatrix4x4 worldView;
+	CMatrix4x4 worldViewProjection;
+	CMatrix4x4::Multiply(state.world[0], worldView, state.view);
+	CMatrix4x4::Multiply(worldView, worldViewProjection, state.projection);
+	SendMatrices(program, program.worldViewProjection, UNIFORM_WORLD_VIEW_PROJECTION, &worldViewProjection, 1);
+	static_assert(sizeof(CMatrix4x4) == 16 * sizeof(float), "matrices pass to GL as arrays of floats");
+	SendMatrices(program, program.world, UNIFORM_WORLD, state.world, 4);
+	SendMatrices(program, program.worldView, UNIFORM_WORLD_VIEW, &worldView, 1);
+	if (program.viewProjection >= 0)
+	{
+		CMatrix4x4 viewProjection;
+		CMatrix4x4::Multiply(state.view, viewProjection, state.projection);
+		SendMatrices(program, program.view, UNIFORM_VIEW, &state.view, 1);
+		SendMatrices(program, program.viewProjection, UNIFORM_VIEW_PROJECTION, &viewProjection, 1);
+	}
+	if (program.texTransform >= 0)
+		SendMatrices(program, program.texTransform, UNIFORM_TEX_TRANSFORM, state.textureTransforms, 4);
+}
+
+void CGlBackend::SendFixedFogAndPoints(SProgram& program, const SDeviceState& state)
+{
+	const uint32_t* rs = state.renderStates;
+	if (program.fog >= 0 || program.fogColor >= 0)
+	{
+		const uint32_t mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
+		const float fog[4] = {std::bit_cast<float>(rs[D3DRS_FOGSTART]), std::bit_cast<float>(rs[D3DRS_FOGEND]),
+		                      std::bit_cast<float>(rs[D3DRS_FOGDENSITY]), float(mode)};
+		SendUniform4(program, program.fog, UNIFORM_FOG, fog, 1);
+	}
+	const float viewport[4] = {float(state.viewport.x), float(state.viewport.y), float(state.viewport.width),
+	                           float(state.viewport.height)};
+	SendUniform4(program, program.viewport, UNIFORM_VIEWPORT, viewport, 1);
+	if (program.point >= 0)
+	{
+		const float point[8] = {std::bit_cast<float>(rs[D3DRS_POINTSIZE]),
+		                        std::bit_cast<float>(rs[D3DRS_POINTSIZE_MIN]),
+		                        std::bit_cast<float>(rs[D3DRS_POINTSIZE_MAX]),
+		                        0.0f,
+		                        std::bit_cast<float>(rs[D3DRS_POINTSCALE_A]),
+		                        std::bit_cast<float>(rs[D3DRS_POINTSCALE_B]),
+		                        std::bit_cast<float>(rs[D3DRS_POINTSCALE_C]),
+		                        0.0f};
+		SendUniform4(program, program.point, UNIFORM_POINT, point, 2);
+	}
+}
+
+void CGlBackend::SendFixedColors(SProgram& program, const SDeviceState& state)
+{
+	float factor[4];
+	ColorOf(state.renderStates[D3DRS_TEXTUREFACTOR], factor);
+	SendUniform4(program, program.tfactor, UNIFORM_TFACTOR, factor, 1);
+	if (program.fogColor >= 0)
+	{
+		float fogColor[4];
+		ColorOf(state.renderStates[D3DRS_FOGCOLOR], fogColor);
+		SendUniform4(program, program.fogColor, UNIFORM_FOG_COLOR, fogColor, 1);
+	}
+	const float alphaRef = float(state.renderStates[D3DRS_ALPHAREF] & 0xFF);
+	if (program.alphaRef >= 0 && UniformChanged(program, UNIFORM_ALPHA_REF, &alphaRef, sizeof(alphaRef)))
+		m_Gl.glUniform1fv(program.alphaRef, 1, &alphaRef);
+	SendInteger(program, program.alphaFunc, UNIFORM_ALPHA_FUNC, GLint(state.renderStates[D3DRS_ALPHAFUNC]));
+	const GLint units[4] = {0, 1, 2, 3};
+	if (program.stages >= 0 && UniformChanged(program, UNIFORM_STAGES, units, sizeof(units)))
+		m_Gl.glUniform1iv(program.stages, 4, units);
+}
+
+void CGlBackend::SendFixedLights(SProgram& program, const SDeviceState& state)
+{
+	float ambient[4];
+	ColorOf(state.renderStates[D3DRS_AMBIENT], ambient);
+	SendUniform4(program, program.ambient, UNIFORM_AMBIENT, ambient, 1);
+	SendUniform4(program, program.materialDiffuse, UNIFORM_MATERIAL_DIFFUSE, &state.material.diffuse.r, 1);
+	SendUniform4(program, program.materialAmbient, UNIFORM_MATERIAL_AMBIENT, &state.material.ambient.r, 1);
+	SendUniform4(program, program.materialEmissive, UNIFORM_MATERIAL_EMISSIVE, &state.material.emissive.r, 1);
+	float directions[MAX_LIGHTS * 4] = {};
+	float diffuse[MAX_LIGHTS * 4] = {};
+	GLint count = 0;
+	for (int i = 0; i < MAX_LIGHTS; ++i)
+	{
+		if (!state.lightEnabled[i])
+			continue;
+		const SLight& light = state.lights[i];
+		std::memcpy(directions + count * 4, &light.direction.x, sizeof(float) * 3);
+		std::memcpy(diffuse + count * 4, &light.diffuse.r, sizeof(float) * 4);
+		++count;
+	}
+	SendUniform4(program, program.lightDirection, UNIFORM_LIGHT_DIRECTION, directions, MAX_LIGHTS);
+	SendUniform4(program, program.lightDiffuse, UNIFORM_LIGHT_DIFFUSE, diffuse, MAX_LIGHTS);
+	SendInteger(program, program.lightCount, UNIFORM_LIGHT_COUNT, count);
+}
+
+void CGlBackend::BeginBatch(const SDrawCall& draw, const SDeviceState& state, const CEffect* effect,
+                            const SEffectPass* pass)
+{
 	m_Batch.pending = true;
 	m_Batch.transformed = (state.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
 	m_Batch.type = draw.primitiveType;
@@ -2260,7 +2384,7 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 	m_Batch.serial = state.serial;
 	m_Batch.transformSerial = state.transformSerial;
 	CopyStates(state, m_BatchState);
-	m_Batch.effect = pass ? effect : nullptr;
+	m_Batch.effect = effect;
 	m_Batch.pass = pass;
 	m_Batch.effectSerial = CEffect::GetValueSerial();
 	m_Batch.draws = 0;
