@@ -127,6 +127,39 @@ CGraphics::CGraphics(SDL_Window* window, CGraphicsSettings* settings, CDirect3D*
 void CGraphics::CreateDevice()
 {
 	// 6. Resolution.
+	ChooseDeviceResolution();
+	// 7. Presentation.
+	FillPresentParameters();
+	// 8. Multisampling.
+	ChooseMultiSampling();
+	// 9. What is made.
+	m_Adapter = m_pSettings->GetAdapter();
+	LogDeviceChoice();
+	// 10.-12. The device.
+	const HRESULT result = MakeDevice();
+	// 13. Without a device nothing below can work: the game stops here.
+	if (!m_pDevice)
+	{
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Failed to create a graphics device: " << GetDxErrorName(result) << "\n";
+		throw CException(__LINE__, __FILE__, "Failed to create a graphics device.\nExiting.");
+	}
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "Done creating device.\n";
+	// 14.-19.
+	SetUpDevice();
+	// 20. Shadows.
+	SetUpShadows();
+	// 21.
+	SetGamma(m_pSettings->GetGamma() / 50.0f);
+	// 22.-23.
+	SetUpDefaultView();
+	m_pDevice->BeginScene();
+	m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+	m_pDevice->EndScene();
+	m_pDevice->Present();
+}
+
+void CGraphics::ChooseDeviceResolution()
+{
 	m_Resolution = m_pSettings->GetSize();
 	m_FullScreen = m_pSettings->IsFullScreen();
 	m_pSettings->EnumerateDisplayModes(*m_pDirect3D);
@@ -136,8 +169,10 @@ void CGraphics::CreateDevice()
 	if (m_FullScreen || m_Desktop.first <= 0 || m_Resolution.first > m_Desktop.first ||
 	    m_Resolution.second > m_Desktop.second)
 		m_Resolution = m_pSettings->ChooseResolution(m_Resolution.first, m_Resolution.second, false);
+}
 
-	// 7. Presentation.
+void CGraphics::FillPresentParameters()
+{
 	m_PresentParameters = SPresentParameters();
 	if (m_FullScreen)
 	{
@@ -158,29 +193,25 @@ void CGraphics::CreateDevice()
 	m_PresentParameters.flags = D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL;
 	m_PresentParameters.presentationInterval =
 	    m_pSettings->IsVsync() ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
+}
 
-	// 8. Multisampling.
-	ChooseMultiSampling();
+void CGraphics::LogDeviceChoice() const
+{
+	std::ostringstream text;
+	text << "Creating device with: "
+	     << (m_pSettings->GetVertexProcessing() == D3DCREATE_HARDWARE_VERTEXPROCESSING
+	             ? "D3DCREATE_HARDWARE_VERTEXPROCESSING\n"
+	             : "D3DCREATE_SOFTWARE_VERTEXPROCESSING\n");
+	if (m_FullScreen)
+		text << "\tFullscreen=yes\n\tRefreshRate=" << m_PresentParameters.fullScreenRefreshRateInHz << "\n";
+	else
+		text << "\tFullscreen=no\n";
+	text << "\tResolution=" << m_Resolution.first << "x" << m_Resolution.second << "\n";
+	LOG_STREAM(LOG_KERNEL_RELEASE) << text.str();
+}
 
-	// 9. What is made.
-	m_Adapter = m_pSettings->GetAdapter();
-	{
-		std::ostringstream text;
-		text << "Creating device with: "
-		     << (m_pSettings->GetVertexProcessing() == D3DCREATE_HARDWARE_VERTEXPROCESSING
-		             ? "D3DCREATE_HARDWARE_VERTEXPROCESSING\n"
-		             : "D3DCREATE_SOFTWARE_VERTEXPROCESSING\n");
-		if (m_FullScreen)
-			text << "\tFullscreen=yes\n\tRefreshRate=" << m_PresentParameters.fullScreenRefreshRateInHz << "\n";
-		else
-			text << "\tFullscreen=no\n";
-		text << "\tResolution=" << m_Resolution.first << "x" << m_Resolution.second << "\n";
-		LOG_STREAM(LOG_KERNEL_RELEASE) << text.str();
-	}
-
-	// 10.-12. The device.
-	HRESULT result = D3DERR_NOTAVAILABLE;
-	bool made = false;
+HRESULT CGraphics::MakeDevice()
+{
 	for (uint32_t adapter = 0; adapter < m_pDirect3D->GetAdapterCount(); ++adapter)
 	{
 		SAdapterIdentifier identifier;
@@ -189,46 +220,40 @@ void CGraphics::CreateDevice()
 		{
 			LOG_STREAM(LOG_KERNEL_RELEASE) << "NVIDIA NVPerfHUD found... Using D3DDEVTYPE_REF.\n";
 			m_Adapter = static_cast<int>(adapter);
-			result = m_pDirect3D->CreateDevice(adapter, D3DDEVTYPE_REF, m_pWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-			                                   m_PresentParameters, &m_pDevice);
+			const HRESULT result = m_pDirect3D->CreateDevice(adapter, D3DDEVTYPE_REF, m_pWindow,
+			                                                 D3DCREATE_HARDWARE_VERTEXPROCESSING, m_PresentParameters,
+			                                                 &m_pDevice);
 			LOG_STREAM(LOG_KERNEL_RELEASE) << "hr: " << result << "\n";
-			made = true;
-			break;
+			return result;
 		}
 	}
-	if (!made && m_pSettings->IsDebugMonitor())
+	if (m_pSettings->IsDebugMonitor())
 	{
 		m_Adapter = 1;
-		result = m_pDirect3D->CreateDevice(1, D3DDEVTYPE_HAL, m_pWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-		                                   m_PresentParameters, &m_pDevice);
-		made = true;
+		return m_pDirect3D->CreateDevice(1, D3DDEVTYPE_HAL, m_pWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+		                                 m_PresentParameters, &m_pDevice);
 	}
-	if (!made)
+	HRESULT result = m_pDirect3D->CreateDevice(static_cast<uint32_t>(m_Adapter), D3DDEVTYPE_HAL, m_pWindow,
+	                                           m_pSettings->GetVertexProcessing(), m_PresentParameters, &m_pDevice);
+	if (Failed(result) && m_FullScreen)
 	{
+		LOG_STREAM(LOG_KERNEL_RELEASE) << "Failed!  Trying desktop resolution: " << m_Desktop.first << "x"
+		                               << m_Desktop.second << "  and default refresh.\n";
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Failed!  Trying desktop resolution and default refresh!\n";
+		Sleep(100);
+		m_Resolution = m_pSettings->ChooseResolution(m_Desktop.first, m_Desktop.second, true);
+		m_PresentParameters.backBufferWidth = static_cast<uint32_t>(m_Resolution.first);
+		m_PresentParameters.backBufferHeight = static_cast<uint32_t>(m_Resolution.second);
+		m_PresentParameters.fullScreenRefreshRateInHz = static_cast<uint32_t>(m_pSettings->GetRefreshRate());
 		result = m_pDirect3D->CreateDevice(static_cast<uint32_t>(m_Adapter), D3DDEVTYPE_HAL, m_pWindow,
 		                                   m_pSettings->GetVertexProcessing(), m_PresentParameters, &m_pDevice);
-		if (Failed(result) && m_FullScreen)
-		{
-			LOG_STREAM(LOG_KERNEL_RELEASE) << "Failed!  Trying desktop resolution: " << m_Desktop.first << "x"
-			                               << m_Desktop.second << "  and default refresh.\n";
-			LOG_STREAM(LOG_MORVANDELL_ERROR) << "Failed!  Trying desktop resolution and default refresh!\n";
-			Sleep(100);
-			m_Resolution = m_pSettings->ChooseResolution(m_Desktop.first, m_Desktop.second, true);
-			m_PresentParameters.backBufferWidth = static_cast<uint32_t>(m_Resolution.first);
-			m_PresentParameters.backBufferHeight = static_cast<uint32_t>(m_Resolution.second);
-			m_PresentParameters.fullScreenRefreshRateInHz = static_cast<uint32_t>(m_pSettings->GetRefreshRate());
-			result = m_pDirect3D->CreateDevice(static_cast<uint32_t>(m_Adapter), D3DDEVTYPE_HAL, m_pWindow,
-			                                   m_pSettings->GetVertexProcessing(), m_PresentParameters, &m_pDevice);
-			m_pSettings->SetSize(m_Resolution.first, m_Resolution.second);
-		}
+		m_pSettings->SetSize(m_Resolution.first, m_Resolution.second);
 	}
-	// 13. Without a device nothing below can work: the game stops here.
-	if (!m_pDevice)
-	{
-		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Failed to create a graphics device: " << GetDxErrorName(result) << "\n";
-		throw CException(__LINE__, __FILE__, "Failed to create a graphics device.\nExiting.");
-	}
-	LOG_STREAM(LOG_KERNEL_RELEASE) << "Done creating device.\n";
+	return result;
+}
+
+void CGraphics::SetUpDevice()
+{
 	// A window's size is the back buffer's.
 	m_Resolution = {static_cast<int>(m_pDevice->GetBackBufferWidth()),
 	                static_cast<int>(m_pDevice->GetBackBufferHeight())};
@@ -250,7 +275,10 @@ void CGraphics::CreateDevice()
 	D3DXCreateEffectPool(&m_pEffectPool);
 	m_pEffectHandler->SetPool(m_pEffectPool);
 	std::fill(std::begin(m_AmbientColor), std::end(m_AmbientColor), 0.0f);
-	// 20. Shadows.
+}
+
+void CGraphics::SetUpShadows()
+{
 	if (m_pSettings->HasShadows())
 		CreateShadowMap();
 	if (!m_ShadowsEnabled)
@@ -259,9 +287,11 @@ void CGraphics::CreateDevice()
 		ReleaseShadowMap();
 	else
 		LOG_STREAM(LOG_KERNEL_RELEASE) << "Hardware supports \"shadowmapping\", shadows enabled.\n";
-	// 21.
-	SetGamma(m_pSettings->GetGamma() / 50.0f);
-	// 22.-23. The default view: identity until camera views exist.
+}
+
+void CGraphics::SetUpDefaultView()
+{
+	// The default view: identity until camera views exist.
 	m_DefaultView.SetIdentity();
 	m_DefaultProjection.SetIdentity();
 	m_DefaultViewport = SViewport{0, 0, static_cast<uint32_t>(m_Resolution.first),
@@ -283,10 +313,6 @@ void CGraphics::CreateDevice()
 	m_AlphaQueue.reserve(1024);
 	m_NoDepthQueue.reserve(1024);
 	m_HitObservers.reserve(64);
-	m_pDevice->BeginScene();
-	m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
-	m_pDevice->EndScene();
-	m_pDevice->Present();
 }
 
 void CGraphics::ChooseMultiSampling()

@@ -417,7 +417,20 @@ public:
 
 private:
 	void CreateDevice();
+	// The phases of CreateDevice: the resolution asked for (a display mode's when full
+	// screen or larger than the desktop), the presentation parameters, the log of what is
+	// made, the device (on the first adapter of a performance monitor, on adapter 1 for
+	// the debug monitor, else on the chosen one, full screen at the desktop's size when
+	// the size asked for fails; the device layer's result), the state that depends on the
+	// device, the shadow map and the default view with the frame's lists.
+	void ChooseDeviceResolution();
+	void FillPresentParameters();
 	void ChooseMultiSampling();
+	void LogDeviceChoice() const;
+	HRESULT MakeDevice();
+	void SetUpDevice();
+	void SetUpShadows();
+	void SetUpDefaultView();
 	void ApplyChannelBits(uint32_t format);
 
 	SDL_Window* m_pWindow;
