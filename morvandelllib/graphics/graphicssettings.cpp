@@ -28,6 +28,72 @@ bool IsIgnoredKey(const char* text)
 			return true;
 	return false;
 }
+
+// The presentation of the probe device: a small window with a 16-bit depth buffer,
+// presented at once.
+SPresentParameters ProbePresentParameters()
+{
+	SPresentParameters parameters;
+	parameters.windowed = true;
+	parameters.swapEffect = D3DSWAPEFFECT_DISCARD;
+	parameters.enableAutoDepthStencil = true;
+	parameters.autoDepthStencilFormat = D3DFMT_D16;
+	parameters.presentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+	parameters.backBufferWidth = 128;
+	parameters.backBufferHeight = 128;
+	return parameters;
+}
+
+void LogAdapters(CDirect3D& direct3D, uint32_t adapterCount)
+{
+	std::ostringstream text;
+	text << "Graphic Adapters: \n";
+	for (uint32_t i = 0; i < adapterCount; ++i)
+	{
+		SAdapterIdentifier identifier;
+		direct3D.GetAdapterIdentifier(i, 0, identifier);
+		text << "\t" << i << ": " << identifier.description << "\n";
+	}
+	LOG_STREAM(LOG_KERNEL_RELEASE) << text.str();
+}
+
+// When no probe device could be made: the log and the message box, which names a second
+// adapter when there is one.
+void ReportNoDevice(uint32_t adapterCount)
+{
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "Failed to create a device.\n";
+	if (adapterCount < 2)
+		ShowMessageBox("Error", "Failed to create a graphics device.\nExiting.");
+	else
+	{
+		LOG_STREAM(LOG_KERNEL_RELEASE)
+		    << "This might be because you have more than one screen/graphics card.\nYou could try to write "
+		       "adapter=1 in the settings.txt file.\n";
+		ShowMessageBox("Error", "Failed to create a graphics device.\nThis might be because you have more "
+		                        "than one screen/graphics card.\nYou could try to write adapter=1 in the "
+		                        "settings.txt file.");
+	}
+}
+
+// The identity of adapter 0: its device, driver and version, and the whole identifier.
+void LogAdapterIdentity(CDirect3D& direct3D)
+{
+	SAdapterIdentifier identifier;
+	direct3D.GetAdapterIdentifier(0, 0, identifier);
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "Graphics device: " << identifier.description << "\n";
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "Graphics driver: " << identifier.driver << "\n";
+	LOG_STREAM(LOG_KERNEL_RELEASE) << " Driver version: " << (identifier.driverVersionLow & 0xFFFF) << "\n";
+	std::ostringstream text;
+	text << "\n\n\nDumping all gfx info:\n"
+	     << "DeviceIdentifier:\t" << identifier.deviceIdentifier << "\n"
+	     << "VendorId:\t" << identifier.vendorId << "\n"
+	     << "DeviceId:\t" << identifier.deviceId << "\n"
+	     << "SubSysId:\t" << identifier.subSysId << "\n"
+	     << "Revision:\t" << identifier.revision << "\n"
+	     << "DriverVersion.HighPart:\t" << identifier.driverVersionHigh << "\n"
+	     << "DriverVersion.LowPart:\t" << identifier.driverVersionLow << "\n\n";
+	LOG_STREAM(LOG_KERNEL_RELEASE) << text.str();
+}
 } // namespace
 
 SMultiSampleLevel* GetMultiSampleSupport(int samples)
@@ -211,28 +277,11 @@ bool CGraphicsSettings::DetectHardware(CDirect3D& direct3D, SDL_Window* probeWin
 	m_VideoMemoryMB = static_cast<int>(videoBytes / 1000000);
 
 	// 3. The probe device's presentation.
-	SPresentParameters parameters;
-	parameters.windowed = true;
-	parameters.swapEffect = D3DSWAPEFFECT_DISCARD;
-	parameters.enableAutoDepthStencil = true;
-	parameters.autoDepthStencilFormat = D3DFMT_D16;
-	parameters.presentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-	parameters.backBufferWidth = 128;
-	parameters.backBufferHeight = 128;
+	SPresentParameters parameters = ProbePresentParameters();
 
 	// 4. Adapters.
 	const uint32_t adapterCount = direct3D.GetAdapterCount();
-	{
-		std::ostringstream text;
-		text << "Graphic Adapters: \n";
-		for (uint32_t i = 0; i < adapterCount; ++i)
-		{
-			SAdapterIdentifier identifier;
-			direct3D.GetAdapterIdentifier(i, 0, identifier);
-			text << "\t" << i << ": " << identifier.description << "\n";
-		}
-		LOG_STREAM(LOG_KERNEL_RELEASE) << text.str();
-	}
+	LogAdapters(direct3D, adapterCount);
 
 	// 5. The adapter setting.
 	if (m_Adapter < 0 || static_cast<uint32_t>(m_Adapter) >= adapterCount)
@@ -244,6 +293,37 @@ bool CGraphicsSettings::DetectHardware(CDirect3D& direct3D, SDL_Window* probeWin
 	const uint32_t probeAdapter = m_DebugMonitor ? 1 : static_cast<uint32_t>(m_Adapter);
 
 	// 6. Multisampling.
+	DetectMultiSampling(direct3D, probeAdapter);
+
+	// 7. The probe device.
+	CDevice* device = MakeProbeDevice(direct3D, probeAdapter, probeWindow, parameters);
+	if (!device)
+	{
+		ReportNoDevice(adapterCount);
+		return false;
+	}
+
+	// 8. Capabilities and the adapter's identity.
+	SCaps caps;
+	direct3D.GetDeviceCaps(probeAdapter, D3DDEVTYPE_HAL, caps);
+	LogAdapterIdentity(direct3D);
+
+	// 9. Instancing: shader model 3 has it.
+	m_SupportsInstancing = (caps.vertexShaderVersion & 0xFFFF) >= 0x0300;
+	if (m_SupportsInstancing)
+		LOG_STREAM(LOG_KERNEL_RELEASE) << "Instancing supported.\n";
+
+	// 10. The probe device goes.
+	SafeRelease(device);
+
+	// 11.-12. What the capabilities say.
+	ReadCapabilities(caps);
+	// 13. The probe does not touch the cursor: the game sets its own.
+	return true;
+}
+
+void CGraphicsSettings::DetectMultiSampling(CDirect3D& direct3D, uint32_t probeAdapter)
+{
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Checking for multi-sampling support:\n";
 	int highest = 0;
 	for (int n = 2; n <= 16; ++n)
@@ -272,8 +352,11 @@ bool CGraphicsSettings::DetectHardware(CDirect3D& direct3D, SDL_Window* probeWin
 	}
 	if (highest < m_MultiSampling)
 		m_MultiSampling = highest;
+}
 
-	// 7. The probe device.
+CDevice* CGraphicsSettings::MakeProbeDevice(CDirect3D& direct3D, uint32_t probeAdapter, SDL_Window* probeWindow,
+                                            SPresentParameters& parameters)
+{
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Using Adapter [" << probeAdapter << "]:\n";
 	CDevice* device = nullptr;
 	if (!Failed(direct3D.CreateDevice(probeAdapter, D3DDEVTYPE_HAL, probeWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING,
@@ -281,65 +364,22 @@ bool CGraphicsSettings::DetectHardware(CDirect3D& direct3D, SDL_Window* probeWin
 	{
 		LOG_STREAM(LOG_KERNEL_RELEASE) << "Succeeded to create a device [D3DCREATE_HARDWARE_VERTEXPROCESSING].\n";
 		m_VertexProcessing = D3DCREATE_HARDWARE_VERTEXPROCESSING;
+		return device;
 	}
-	else
+	LOG_STREAM(LOG_KERNEL_RELEASE)
+	    << "Failed to create a device [D3DCREATE_HARDWARE_VERTEXPROCESSING]... trying software.\n";
+	if (!Failed(direct3D.CreateDevice(probeAdapter, D3DDEVTYPE_HAL, probeWindow, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+	                                  parameters, &device)))
 	{
-		LOG_STREAM(LOG_KERNEL_RELEASE)
-		    << "Failed to create a device [D3DCREATE_HARDWARE_VERTEXPROCESSING]... trying software.\n";
-		if (!Failed(direct3D.CreateDevice(probeAdapter, D3DDEVTYPE_HAL, probeWindow,
-		                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, &device)))
-		{
-			LOG_STREAM(LOG_KERNEL_RELEASE) << "Succeeded to create a device [D3DCREATE_SOFTWARE_VERTEXPROCESSING].\n";
-			m_VertexProcessing = D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-		}
-		else
-		{
-			LOG_STREAM(LOG_KERNEL_RELEASE) << "Failed to create a device.\n";
-			if (adapterCount < 2)
-				ShowMessageBox("Error", "Failed to create a graphics device.\nExiting.");
-			else
-			{
-				LOG_STREAM(LOG_KERNEL_RELEASE)
-				    << "This might be because you have more than one screen/graphics card.\nYou could try to write "
-				       "adapter=1 in the settings.txt file.\n";
-				ShowMessageBox("Error", "Failed to create a graphics device.\nThis might be because you have more "
-				                        "than one screen/graphics card.\nYou could try to write adapter=1 in the "
-				                        "settings.txt file.");
-			}
-			return false;
-		}
+		LOG_STREAM(LOG_KERNEL_RELEASE) << "Succeeded to create a device [D3DCREATE_SOFTWARE_VERTEXPROCESSING].\n";
+		m_VertexProcessing = D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+		return device;
 	}
+	return nullptr;
+}
 
-	// 8. Capabilities and the adapter's identity.
-	SCaps caps;
-	direct3D.GetDeviceCaps(probeAdapter, D3DDEVTYPE_HAL, caps);
-	SAdapterIdentifier identifier;
-	direct3D.GetAdapterIdentifier(0, 0, identifier);
-	LOG_STREAM(LOG_KERNEL_RELEASE) << "Graphics device: " << identifier.description << "\n";
-	LOG_STREAM(LOG_KERNEL_RELEASE) << "Graphics driver: " << identifier.driver << "\n";
-	LOG_STREAM(LOG_KERNEL_RELEASE) << " Driver version: " << (identifier.driverVersionLow & 0xFFFF) << "\n";
-	{
-		std::ostringstream text;
-		text << "\n\n\nDumping all gfx info:\n"
-		     << "DeviceIdentifier:\t" << identifier.deviceIdentifier << "\n"
-		     << "VendorId:\t" << identifier.vendorId << "\n"
-		     << "DeviceId:\t" << identifier.deviceId << "\n"
-		     << "SubSysId:\t" << identifier.subSysId << "\n"
-		     << "Revision:\t" << identifier.revision << "\n"
-		     << "DriverVersion.HighPart:\t" << identifier.driverVersionHigh << "\n"
-		     << "DriverVersion.LowPart:\t" << identifier.driverVersionLow << "\n\n";
-		LOG_STREAM(LOG_KERNEL_RELEASE) << text.str();
-	}
-
-	// 9. Instancing: shader model 3 has it.
-	m_SupportsInstancing = (caps.vertexShaderVersion & 0xFFFF) >= 0x0300;
-	if (m_SupportsInstancing)
-		LOG_STREAM(LOG_KERNEL_RELEASE) << "Instancing supported.\n";
-
-	// 10. The probe device goes.
-	SafeRelease(device);
-
-	// 11.-12. What the capabilities say.
+void CGraphicsSettings::ReadCapabilities(const SCaps& caps)
+{
 	m_HasHardwareTnL = (caps.devCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0;
 	m_MaxAnisotropy = static_cast<int>(caps.maxAnisotropy);
 	if (m_AnisotropicFiltering > m_MaxAnisotropy)
@@ -376,8 +416,6 @@ bool CGraphicsSettings::DetectHardware(CDirect3D& direct3D, SDL_Window* probeWin
 		                               << (m_PixelShaderVersion & 0xFF) << "\n";
 	else
 		LOG_STREAM(LOG_KERNEL_RELEASE) << "Pixel Shader not supported!\n";
-	// 13. The probe does not touch the cursor: the game sets its own.
-	return true;
 }
 
 void CGraphicsSettings::EnumerateDisplayModes(CDirect3D& direct3D)

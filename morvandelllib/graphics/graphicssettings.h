@@ -37,7 +37,10 @@
 #include <utility>
 #include <vector>
 
+class CDevice;
 class CDirect3D;
+struct SCaps;
+struct SPresentParameters;
 struct SDL_Window;
 
 struct SDisplayMode
@@ -133,6 +136,15 @@ public:
 private:
 	void RaiseToMinimum();
 	void SettleShadowSize();
+	// The phases of DetectHardware. Notes which sample counts the adapter supports and
+	// lowers "multi_sampling" to what it has.
+	void DetectMultiSampling(CDirect3D& direct3D, uint32_t probeAdapter);
+	// The probe device, with hardware vertex processing else software (noted in
+	// m_VertexProcessing); null when neither can be made.
+	CDevice* MakeProbeDevice(CDirect3D& direct3D, uint32_t probeAdapter, SDL_Window* probeWindow,
+	                         SPresentParameters& parameters);
+	// Notes and logs what the capabilities say and keeps "anisotropic_filtering" within them.
+	void ReadCapabilities(const SCaps& caps);
 	const SDisplayMode* FindMode(int width, int height) const;
 
 	int32_t m_Width = MIN_WIDTH;
