@@ -709,6 +709,102 @@ bool CReader::ReadFixedPointPoint(CFixedPoint& x, CFixedPoint& y)
 	return m_Errors.size() == before;
 }
 
+namespace
+{
+// An id block read in one step (see CReader::ReadId): the lexer's window, the place
+// reached and the newlines passed, the blocks open, the values read, and the last
+// statement's key and digits, for the key and the value it leaves. Nothing of it is
+// stored in the lexer or the reader before the whole shape has matched.
+struct SIdShape
+{
+	const unsigned char* data;
+	size_t pos;
+	size_t depth;
+	int newlines = 0;
+	uint32_t id = 0;
+	uint32_t type = 0;
+	int key = 0;
+	size_t keyAt = 0;
+	size_t keyLength = 0;
+	size_t digitsAt = 0;
+	size_t digitCount = 0;
+
+	// White space; a newline first takes the tabs that begin the next line, up to 7 of
+	// them from one 8-byte word. Their count is guessed from the blocks open (a
+	// statement's line is indented once more than the "}"'s), as the word step guesses it.
+	__attribute__((always_inline)) void SkipWhite(size_t guess)
+	{
+		using namespace text_lexer_step;
+		if (data[pos] == '\n')
+		{
+			++newlines;
+			++pos;
+			pos += GuessedLeadingTabs(data + pos, guess);
+		}
+		SkipWhiteSpace(data, pos, newlines);
+	}
+
+	// One statement "key=digits" after white space: false where the bytes have another
+	// shape.
+	__attribute__((always_inline)) bool ReadStatement()
+	{
+		using namespace text_lexer_step;
+		SkipWhite(depth);
+		uint64_t keyBytes;
+		std::memcpy(&keyBytes, data + pos, sizeof(keyBytes));
+		// "id=", "type=" and "idtype=" as the low bytes of a word.
+		constexpr uint64_t ID_EQUALS = 0x3d6469ull;
+		constexpr uint64_t TYPE_EQUALS = 0x3d65707974ull;
+		constexpr uint64_t IDTYPE_EQUALS = 0x3d657079746469ull;
+		if ((keyBytes & 0xffffffull) == ID_EQUALS)
+		{
+			key = KW_id;
+			keyLength = 2;
+		}
+		else if ((keyBytes & 0xffffffffffull) == TYPE_EQUALS)
+		{
+			key = KW_type;
+			keyLength = 4;
+		}
+		else if ((keyBytes & 0xffffffffffffffull) == IDTYPE_EQUALS)
+		{
+			key = KW_idtype;
+			keyLength = 6;
+		}
+		else
+			return false;
+		keyAt = pos;
+		const size_t start = pos + keyLength + 1;
+		// The digits up to the first byte that is no digit, from one 8-byte word: a run of
+		// 8 or more is left to the statements.
+		uint64_t word;
+		std::memcpy(&word, data + start, sizeof(word));
+		const uint64_t digits = word ^ 0x3030303030303030ull;
+		const uint64_t others = NonDigitBytes(digits);
+		const unsigned count = others != 0 ? static_cast<unsigned>(__builtin_ctzll(others)) / 8 : 0;
+		if (count == 0)
+			return false;
+		// The number's word must end here. (Leading zeros change nothing: the statements
+		// read both parts as unsigned decimals. Where the window's sentinel ends the
+		// number, the next key or the "}" is missing.)
+		const size_t end = start + count;
+		const uint8_t endClass = BYTE_CLASSES.m_Class[data[end]];
+		if (endClass == 0)
+			return false;
+		const uint32_t number = EightDigitsValue(digits << (8 * (8 - count)));
+		if (key == KW_id)
+			id = number;
+		else
+			type = number;
+		digitsAt = start;
+		digitCount = count;
+		// The white space after it is the next statement's, or the "}"'s.
+		pos = end;
+		return true;
+	}
+};
+} // namespace
+
 bool CReader::ReadId(CID& target)
 {
 	if (!EnterBlock())
@@ -723,185 +819,104 @@ bool CReader::ReadId(CID& target)
 	// Little-endian machines only (the keys and the digits are taken as 8-byte words).
 	if constexpr (std::endian::native == std::endian::little)
 	{
-		if (m_pTextLexer != nullptr && !m_pTextLexer->m_Replay)
+		if (m_pTextLexer != nullptr && !m_pTextLexer->m_Replay && ReadIdInOneStep(target))
+			return true;
+	}
+	return ReadIdStatements(target);
+}
+
+__attribute__((always_inline)) inline bool CReader::ReadIdInOneStep(CID& target)
+{
+	CTextLexer& lexer = *m_pTextLexer;
+	// Every test fails on the window's sentinel (a quote), and the padding behind it
+	// keeps the 8-byte reads inside readable memory.
+	SIdShape shape{lexer.m_Data, lexer.m_Pos, static_cast<size_t>(lexer.m_OpenBlocks)};
+	if (!shape.ReadStatement() || !shape.ReadStatement())
+		return false;
+	shape.SkipWhite(shape.depth - 1);
+	if (shape.data[shape.pos] != '}')
+		return false;
+	lexer.m_Line += shape.newlines;
+	lexer.m_NewlinePending = false;
+	lexer.TakeCloseBrace(shape.data, shape.pos);
+	const char* const keyText = reinterpret_cast<const char*>(shape.data + shape.keyAt);
+	const char* const digitText = reinterpret_cast<const char*>(shape.data + shape.digitsAt);
+	if (m_SharesViews)
+	{
+		m_Key.SetView(shape.key, keyText, shape.keyLength);
+		m_Value.SetView(TOKEN_INT, digitText, shape.digitCount);
+	}
+	else
+	{
+		m_Key.Set(shape.key, keyText, shape.keyLength);
+		m_Value.Set(TOKEN_INT, digitText, shape.digitCount);
+	}
+	m_HasValue = true;
+	m_BlockPending = false;
+	if (!m_Equals.Is(TOKEN_EQUALS))
+		SetEquals();
+	target = CID(static_cast<int32_t>(static_cast<uint16_t>(shape.type)), static_cast<int32_t>(shape.id));
+	return true;
+}
+
+bool CReader::ReadIdStatements(CID& target)
+{
+	const size_t before = m_Errors.size();
+	unsigned id = 0;
+	uint16_t type = 0;
+	// ReadNextBeforeBlockEnd, with the text lexer's statement step inlined.
+	const auto nextStatement = [this] {
+		if (m_pTextLexer == nullptr)
+			return ReadNextBeforeBlockEnd();
+		const CTextLexer::EStatement read = m_pTextLexer->StatementStep(m_Key, m_SharesViews, true);
+		return read != CTextLexer::EStatement::END && TakeStatement(read);
+	};
+	for (int statements = 0;; ++statements)
+	{
+		if (statements < 2)
 		{
-			using namespace text_lexer_step;
-			CTextLexer& lexer = *m_pTextLexer;
-			// Nothing is stored before the whole shape has matched. Every test below fails
-			// on the window's sentinel (a quote), and the padding behind it keeps the 8-byte
-			// reads inside readable memory.
-			const unsigned char* const data = lexer.m_Data;
-			size_t pos = lexer.m_Pos;
-			int newlines = 0;
-			// White space; a newline first takes the tabs that begin the next line, up to 7
-			// of them from one 8-byte word. Their count is guessed from the blocks open (a
-			// statement's line is indented once more than the "}"'s), as the word step
-			// guesses it.
-			const size_t depth = static_cast<size_t>(lexer.m_OpenBlocks);
-			const auto skipWhite = [&](size_t guess) __attribute__((always_inline)) {
-				if (data[pos] == '\n')
-				{
-					++newlines;
-					++pos;
-					pos += GuessedLeadingTabs(data + pos, guess);
-				}
-				SkipWhiteSpace(data, pos, newlines);
-			};
-			uint32_t id = 0;
-			uint32_t type = 0;
-			// The last statement's key and digits, for the key and the value it leaves.
-			int key = 0;
-			size_t keyAt = 0;
-			size_t keyLength = 0;
-			size_t digitsAt = 0;
-			size_t digitCount = 0;
-			// One statement "key=digits" after white space: false where the bytes have
-			// another shape.
-			const auto readStatement = [&]() __attribute__((always_inline)) {
-				skipWhite(depth);
-				uint64_t keyBytes;
-				std::memcpy(&keyBytes, data + pos, sizeof(keyBytes));
-				// "id=", "type=" and "idtype=" as the low bytes of a word.
-				constexpr uint64_t ID_EQUALS = 0x3d6469ull;
-				constexpr uint64_t TYPE_EQUALS = 0x3d65707974ull;
-				constexpr uint64_t IDTYPE_EQUALS = 0x3d657079746469ull;
-				if ((keyBytes & 0xffffffull) == ID_EQUALS)
-				{
-					key = KW_id;
-					keyLength = 2;
-				}
-				else if ((keyBytes & 0xffffffffffull) == TYPE_EQUALS)
-				{
-					key = KW_type;
-					keyLength = 4;
-				}
-				else if ((keyBytes & 0xffffffffffffffull) == IDTYPE_EQUALS)
-				{
-					key = KW_idtype;
-					keyLength = 6;
-				}
-				else
-					return false;
-				keyAt = pos;
-				const size_t start = pos + keyLength + 1;
-				// The digits up to the first byte that is no digit, from one 8-byte word: a
-				// run of 8 or more is left to the statements.
-				uint64_t word;
-				std::memcpy(&word, data + start, sizeof(word));
-				const uint64_t digits = word ^ 0x3030303030303030ull;
-				const uint64_t others = NonDigitBytes(digits);
-				const unsigned count = others != 0 ? static_cast<unsigned>(__builtin_ctzll(others)) / 8 : 0;
-				if (count == 0)
-					return false;
-				// The number's word must end here. (Leading zeros change nothing: the
-				// statements read both parts as unsigned decimals. Where the window's
-				// sentinel ends the number, the next key or the "}" is missing.)
-				const size_t end = start + count;
-				const uint8_t endClass = BYTE_CLASSES.m_Class[data[end]];
-				if (endClass == 0)
-					return false;
-				const uint32_t number = EightDigitsValue(digits << (8 * (8 - count)));
-				if (key == KW_id)
-					id = number;
-				else
-					type = number;
-				digitsAt = start;
-				digitCount = count;
-				// The white space after it is the next statement's, or the "}"'s.
-				pos = end;
-				return true;
-			};
-			if (readStatement() && readStatement())
+			if (!nextStatement())
 			{
-				skipWhite(depth - 1);
-				if (data[pos] == '}')
-				{
-					lexer.m_Line += newlines;
-					lexer.m_NewlinePending = false;
-					lexer.TakeCloseBrace(data, pos);
-					const char* const keyText = reinterpret_cast<const char*>(data + keyAt);
-					const char* const digitText = reinterpret_cast<const char*>(data + digitsAt);
-					if (m_SharesViews)
-					{
-						m_Key.SetView(key, keyText, keyLength);
-						m_Value.SetView(TOKEN_INT, digitText, digitCount);
-					}
-					else
-					{
-						m_Key.Set(key, keyText, keyLength);
-						m_Value.Set(TOKEN_INT, digitText, digitCount);
-					}
-					m_HasValue = true;
-					m_BlockPending = false;
-					if (!m_Equals.Is(TOKEN_EQUALS))
-						SetEquals();
-					target = CID(static_cast<int32_t>(static_cast<uint16_t>(type)), static_cast<int32_t>(id));
-					return true;
-				}
+				m_pLexer->ReadToken();   // the "}" or the end
+				break;
 			}
+		}
+		else
+		{
+			if (IsBlockEnd(PeekToken()))
+			{
+				m_pLexer->ReadToken();
+				break;
+			}
+			// More than an id and a type: the rest of the block is not ours to read as
+			// statements of the level around it.
+			ReportMalformed();
+			SkipToBlockEnd(1);
+			break;
+		}
+		switch (m_Key.GetId())
+		{
+		case KW_id:
+			ReadUInt(id);
+			break;
+		case KW_idtype:
+		case KW_type:
+			ReadUShort(type);
+			break;
+		case KW_machineid:
+		{
+			uint16_t machine = 0;
+			ReadUShort(machine);
+			break;
+		}
+		default:
+			RecordMalformed(m_Key);
+			SkipBlock();
+			break;
 		}
 	}
-	// Any other block, statement by statement: out of line, so that the shape above
-	// keeps few registers.
-	const auto readStatements = [this, &target]() __attribute__((noinline)) {
-		const size_t before = m_Errors.size();
-		unsigned id = 0;
-		uint16_t type = 0;
-		// ReadNextBeforeBlockEnd, with the text lexer's statement step inlined.
-		const auto nextStatement = [this] {
-			if (m_pTextLexer == nullptr)
-				return ReadNextBeforeBlockEnd();
-			const CTextLexer::EStatement read = m_pTextLexer->StatementStep(m_Key, m_SharesViews, true);
-			return read != CTextLexer::EStatement::END && TakeStatement(read);
-		};
-		for (int statements = 0;; ++statements)
-		{
-			if (statements < 2)
-			{
-				if (!nextStatement())
-				{
-					m_pLexer->ReadToken();   // the "}" or the end
-					break;
-				}
-			}
-			else
-			{
-				if (IsBlockEnd(PeekToken()))
-				{
-					m_pLexer->ReadToken();
-					break;
-				}
-				// More than an id and a type: the rest of the block is not ours to read
-				// as statements of the level around it.
-				ReportMalformed();
-				SkipToBlockEnd(1);
-				break;
-			}
-			switch (m_Key.GetId())
-			{
-			case KW_id:
-				ReadUInt(id);
-				break;
-			case KW_idtype:
-			case KW_type:
-				ReadUShort(type);
-				break;
-			case KW_machineid:
-			{
-				uint16_t machine = 0;
-				ReadUShort(machine);
-				break;
-			}
-			default:
-				RecordMalformed(m_Key);
-				SkipBlock();
-				break;
-			}
-		}
-		target = CID(static_cast<int32_t>(type), static_cast<int32_t>(id));
-		return m_Errors.size() == before;
-	};
-	return readStatements();
+	target = CID(static_cast<int32_t>(type), static_cast<int32_t>(id));
+	return m_Errors.size() == before;
 }
 
 bool CReader::ReadConcatenatedStrings(CString& target)

@@ -275,6 +275,13 @@ private:
 	// the lexer's current token.
 	bool ReadPointEntry(int keyword, bool& closed);
 	bool NumberInBlock(bool& closed);
+	// The phases of ReadId. An id block of the shape saves write, read in one step: true,
+	// with the block consumed and the target set, when the bytes have that shape; else
+	// nothing is consumed.
+	bool ReadIdInOneStep(CID& target);
+	// Any other id block, statement by statement: out of line, so that the step above
+	// keeps few registers.
+	__attribute__((noinline)) bool ReadIdStatements(CID& target);
 
 	// The rare ends of ReadNext, kept out of its inlined body: a block without a key, a
 	// key without "=" or without a value before "}" or the end (recorded), and the first
