@@ -434,144 +434,211 @@ std::string ReadLine(int fd)
 	return line;
 }
 
-// One worker: clients first ... last - 1 of count. Reports each step on up and waits
-// for "go" or "stop" on down; at the end writes its counts and login latencies.
-int RunLoadWorker(const std::string& address, int port, int first, int last, int count, const std::string& prefix,
-                  const std::string& password, int flood, int up, int down)
+// One worker of the load test: the clients first ... last - 1 of count, their sessions,
+// and the pipes to the coordinator (up: the worker's reports; down: "go" or "stop").
+class CLoadWorker
 {
-	CProbeLogin login;
-	CProbeServer serverMessages;
-	CProbeChannels channels;
-	CProbeChat chat;
-	CProbeGames games;
-	const size_t size = size_t(last - first);
-	std::vector<SLoadClient> clients(size);
-	std::vector<std::unique_ptr<CSession>> sessions;
-	std::vector<std::unique_ptr<CLoadObserver>> observers;
-	for (size_t i = 0; i < size; ++i)
+public:
+	CLoadWorker(const std::string& address, int port, int first, int last, int count, const std::string& prefix,
+	            const std::string& password, int flood, int up, int down)
+	    : m_Address(address), m_Port(port), m_First(first), m_Last(last), m_Count(count), m_Prefix(prefix),
+	      m_Password(password), m_Flood(flood), m_Up(up), m_Down(down), m_Size(size_t(last - first)),
+	      m_Clients(m_Size)
+	{
+	}
+	// Makes the clients' sessions; all connect at once. False when a session has no
+	// client transport.
+	bool Connect();
+	// The steps after the connections, each only when all workers finished the one before.
+	void RunSteps();
+	// Writes the counts, the login latencies and what the flood brought.
+	void Report();
+	// The logouts, a few rounds for them to leave, then the disconnections.
+	void LogOut();
+
+private:
+	// A round over every connection; a short rest after it leaves the processor to the
+	// server (the connections are polled, not waited on).
+	void UpdateAll();
+	bool IsConnected(size_t i) const
+	{
+		const int state = m_Sessions[i]->GetState();
+		return state == CSession::STATE_GAME_STATE_RECEIVED || state == CSession::STATE_RUNNING;
+	}
+	CString Name(size_t i) const { return CString(m_Prefix + std::to_string(m_First + int(i) + 1)); }
+	CLobbyCredentials Credentials(size_t i) const { return CLobbyCredentials(Name(i), m_Clients[i].m_Token); }
+	bool AnyLost() const
+	{
+		return std::any_of(m_Clients.begin(), m_Clients.end(),
+		                   [](const SLoadClient& client) { return client.m_Lost || client.m_NotConnected; });
+	}
+	// Services the connections until every client of the worker is done with the step
+	// (or the time is over, or one is lost), reports it, then services them until the
+	// coordinator answers. True on "go".
+	bool FinishStep(const std::function<bool(size_t)>& done);
+	bool LogIn();
+	bool Join();
+	bool Chat();
+	bool AskForGames();
+	// The first worker's first client sends the flood; the others wait for it to settle.
+	bool Flood();
+	// The last worker's last client says the line after the flood, which all must receive.
+	bool SayAfterFlood();
+
+	const std::string& m_Address;
+	int m_Port;
+	int m_First;
+	int m_Last;
+	int m_Count;
+	const std::string& m_Prefix;
+	const std::string& m_Password;
+	int m_Flood;
+	int m_Up;
+	int m_Down;
+	size_t m_Size;
+	std::vector<SLoadClient> m_Clients;
+	std::vector<std::unique_ptr<CSession>> m_Sessions;
+	std::vector<std::unique_ptr<CLoadObserver>> m_Observers;
+};
+
+bool CLoadWorker::Connect()
+{
+	for (size_t i = 0; i < m_Size; ++i)
 	{
 		CSessionParameters parameters;
-		parameters.m_SessionName = CString("METASERVER_CLIENTSESSION_" + std::to_string(first + int(i) + 1));
-		parameters.m_AddressText = CString(address);
+		parameters.m_SessionName = CString("METASERVER_CLIENTSESSION_" + std::to_string(m_First + int(i) + 1));
+		parameters.m_AddressText = CString(m_Address);
 		parameters.m_Mode = SESSION_MODE_CLIENT;
-		parameters.m_Port = port;
+		parameters.m_Port = m_Port;
 		parameters.m_PeerLimit = 1;
 		parameters.m_Version = MakeLobbyVersion();
-		sessions.push_back(std::make_unique<CSession>(parameters));
-		observers.push_back(std::make_unique<CLoadObserver>(clients[i]));
-		sessions.back()->AddObserver(observers.back().get());
+		m_Sessions.push_back(std::make_unique<CSession>(parameters));
+		m_Observers.push_back(std::make_unique<CLoadObserver>(m_Clients[i]));
+		m_Sessions.back()->AddObserver(m_Observers.back().get());
 		// Every client is serviced in turn without waiting; all connect at once.
-		auto* transport = dynamic_cast<CClientTransport*>(sessions.back()->GetTransport());
+		auto* transport = dynamic_cast<CClientTransport*>(m_Sessions.back()->GetTransport());
 		if (!transport)
-			return 1;
+			return false;
 		transport->SetServiceTimeout(0);
 		// A client is serviced once a round: its socket holds what arrives meanwhile.
 		if (ENetHost* host = transport->GetENetHost())
 			enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 1024 * 1024);
 		transport->BeginConnect();
 	}
-	// A round over every connection; a short rest after it leaves the processor to the
-	// server (the connections are polled, not waited on).
-	auto updateAll = [&] {
-		for (size_t i = 0; i < sessions.size(); ++i)
-		{
-			s_pLoadClient = &clients[i];
-			sessions[i]->Update();
-		}
-		s_pLoadClient = nullptr;
-		usleep(1000);
-	};
-	const auto connected = [&](size_t i) {
-		const int state = sessions[i]->GetState();
-		return state == CSession::STATE_GAME_STATE_RECEIVED || state == CSession::STATE_RUNNING;
-	};
-	auto name = [&](size_t i) { return CString(prefix + std::to_string(first + int(i) + 1)); };
-	auto credentials = [&](size_t i) { return CLobbyCredentials(name(i), clients[i].m_Token); };
-	const auto anyLost = [&] {
-		return std::any_of(clients.begin(), clients.end(),
-		                   [](const SLoadClient& client) { return client.m_Lost || client.m_NotConnected; });
-	};
-	// Services the connections until every client of the worker is done with the step
-	// (or the time is over, or one is lost), reports it, then services them until the
-	// coordinator answers. True on "go".
-	const double timeLimit = 120.0 + count * 0.2;
-	auto finishStep = [&](const std::function<bool(size_t)>& done) {
-		const double deadline = SecondsNow() + timeLimit;
-		bool ok = false;
-		for (;;)
-		{
-			updateAll();
-			bool all = true;
-			for (size_t i = 0; i < size && all; ++i)
-				all = done(i);
-			if (all)
-			{
-				ok = true;
-				break;
-			}
-			if (anyLost() || SecondsNow() > deadline)
-				break;
-		}
-		WriteLine(up, ok ? "done" : "failed");
-		for (;;)
-		{
-			pollfd wait{down, POLLIN, 0};
-			if (poll(&wait, 1, 0) > 0)
-				return ReadLine(down) == "go";
-			updateAll();
-		}
-	};
+	return true;
+}
 
-	bool going = finishStep(connected);
-	if (going)
+void CLoadWorker::UpdateAll()
+{
+	for (size_t i = 0; i < m_Sessions.size(); ++i)
 	{
-		for (size_t i = 0; i < size; ++i)
-		{
-			clients[i].m_LoginSent = SecondsNow();
-			sessions[i]->PostCommand(
-			    std::make_unique<CMetaserverRequestLoginCommand>(name(i), CString(password), LOGIN_HANDLER_ID));
-		}
-		going = finishStep([&](size_t i) { return clients[i].m_LoginResult != -1 && clients[i].m_Motds > 0; });
+		s_pLoadClient = &m_Clients[i];
+		m_Sessions[i]->Update();
 	}
-	if (going)
-	{
-		for (size_t i = 0; i < size; ++i)
-			sessions[i]->PostCommand(std::make_unique<CMetaserverJoinChannelCommand>(
-			    credentials(i), clients[i].m_UserId, "GENERAL", CHANNEL_HANDLER_ID, ""));
-		going = finishStep([&](size_t i) { return clients[i].m_Members; });
-	}
-	if (going)
-	{
-		for (size_t i = 0; i < size; ++i)
-			sessions[i]->PostCommand(std::make_unique<CMetaserverMessageCommand>(
-			    credentials(i), CString("line " + std::to_string(first + int(i) + 1)), clients[i].m_UserId));
-		going = finishStep([&](size_t i) { return clients[i].m_ChatLines >= count; });
-	}
-	if (going)
-	{
-		for (size_t i = 0; i < size; ++i)
-			sessions[i]->PostCommand(std::make_unique<CMetaserverRequestCommand>(credentials(i), 2));
-		going = finishStep([&](size_t i) { return clients[i].m_GameLists > 0; });
-	}
-	if (going && flood > 0)
-	{
-		const double start = SecondsNow();
-		if (first == 0)
-			for (int line = 0; line < flood; ++line)
-				sessions[0]->PostCommand(std::make_unique<CMetaserverMessageCommand>(
-				    credentials(0), CString("flood " + std::to_string(line)), clients[0].m_UserId));
-		going = finishStep([&](size_t) { return SecondsNow() - start >= FLOOD_SETTLE_SECONDS; });
-	}
-	if (going && flood > 0)
-	{
-		if (last == count)
-			sessions[size - 1]->PostCommand(
-			    std::make_unique<CMetaserverMessageCommand>(credentials(size - 1), "after the flood",
-			                                                clients[size - 1].m_UserId));
-		going = finishStep([&](size_t i) { return clients[i].m_AfterFloodLines > 0; });
-	}
+	s_pLoadClient = nullptr;
+	usleep(1000);
+}
 
-	// The counts and the latencies, then the logouts.
+bool CLoadWorker::FinishStep(const std::function<bool(size_t)>& done)
+{
+	const double timeLimit = 120.0 + m_Count * 0.2;
+	const double deadline = SecondsNow() + timeLimit;
+	bool ok = false;
+	for (;;)
+	{
+		UpdateAll();
+		bool all = true;
+		for (size_t i = 0; i < m_Size && all; ++i)
+			all = done(i);
+		if (all)
+		{
+			ok = true;
+			break;
+		}
+		if (AnyLost() || SecondsNow() > deadline)
+			break;
+	}
+	WriteLine(m_Up, ok ? "done" : "failed");
+	for (;;)
+	{
+		pollfd wait{m_Down, POLLIN, 0};
+		if (poll(&wait, 1, 0) > 0)
+			return ReadLine(m_Down) == "go";
+		UpdateAll();
+	}
+}
+
+void CLoadWorker::RunSteps()
+{
+	bool going = FinishStep([this](size_t i) { return IsConnected(i); });
+	if (going)
+		going = LogIn();
+	if (going)
+		going = Join();
+	if (going)
+		going = Chat();
+	if (going)
+		going = AskForGames();
+	if (going && m_Flood > 0)
+		going = Flood();
+	if (going && m_Flood > 0)
+		SayAfterFlood();
+}
+
+bool CLoadWorker::LogIn()
+{
+	for (size_t i = 0; i < m_Size; ++i)
+	{
+		m_Clients[i].m_LoginSent = SecondsNow();
+		m_Sessions[i]->PostCommand(
+		    std::make_unique<CMetaserverRequestLoginCommand>(Name(i), CString(m_Password), LOGIN_HANDLER_ID));
+	}
+	return FinishStep([this](size_t i) { return m_Clients[i].m_LoginResult != -1 && m_Clients[i].m_Motds > 0; });
+}
+
+bool CLoadWorker::Join()
+{
+	for (size_t i = 0; i < m_Size; ++i)
+		m_Sessions[i]->PostCommand(std::make_unique<CMetaserverJoinChannelCommand>(
+		    Credentials(i), m_Clients[i].m_UserId, "GENERAL", CHANNEL_HANDLER_ID, ""));
+	return FinishStep([this](size_t i) { return m_Clients[i].m_Members; });
+}
+
+bool CLoadWorker::Chat()
+{
+	for (size_t i = 0; i < m_Size; ++i)
+		m_Sessions[i]->PostCommand(std::make_unique<CMetaserverMessageCommand>(
+		    Credentials(i), CString("line " + std::to_string(m_First + int(i) + 1)), m_Clients[i].m_UserId));
+	return FinishStep([this](size_t i) { return m_Clients[i].m_ChatLines >= m_Count; });
+}
+
+bool CLoadWorker::AskForGames()
+{
+	for (size_t i = 0; i < m_Size; ++i)
+		m_Sessions[i]->PostCommand(std::make_unique<CMetaserverRequestCommand>(Credentials(i), 2));
+	return FinishStep([this](size_t i) { return m_Clients[i].m_GameLists > 0; });
+}
+
+bool CLoadWorker::Flood()
+{
+	const double start = SecondsNow();
+	if (m_First == 0)
+		for (int line = 0; line < m_Flood; ++line)
+			m_Sessions[0]->PostCommand(std::make_unique<CMetaserverMessageCommand>(
+			    Credentials(0), CString("flood " + std::to_string(line)), m_Clients[0].m_UserId));
+	return FinishStep([start](size_t) { return SecondsNow() - start >= FLOOD_SETTLE_SECONDS; });
+}
+
+bool CLoadWorker::SayAfterFlood()
+{
+	if (m_Last == m_Count)
+		m_Sessions[m_Size - 1]->PostCommand(std::make_unique<CMetaserverMessageCommand>(
+		    Credentials(m_Size - 1), "after the flood", m_Clients[m_Size - 1].m_UserId));
+	return FinishStep([this](size_t i) { return m_Clients[i].m_AfterFloodLines > 0; });
+}
+
+void CLoadWorker::Report()
+{
 	long logins = 0;
 	long motds = 0;
 	long members = 0;
@@ -579,7 +646,7 @@ int RunLoadWorker(const std::string& address, int port, int first, int last, int
 	long lists = 0;
 	long lost = 0;
 	std::string latencies = "latencies";
-	for (const SLoadClient& client : clients)
+	for (const SLoadClient& client : m_Clients)
 	{
 		logins += client.m_LoginResult == 1 ? 1 : 0;
 		motds += client.m_Motds > 0 ? 1 : 0;
@@ -590,26 +657,52 @@ int RunLoadWorker(const std::string& address, int port, int first, int last, int
 		if (client.m_LoginAnswered > 0.0)
 			latencies += " " + std::to_string((client.m_LoginAnswered - client.m_LoginSent) * 1000.0);
 	}
-	WriteLine(up, "counts " + std::to_string(logins) + " " + std::to_string(motds) + " " + std::to_string(members) +
-	                  " " + std::to_string(lines) + " " + std::to_string(lists) + " " + std::to_string(lost));
-	WriteLine(up, latencies);
+	WriteLine(m_Up, "counts " + std::to_string(logins) + " " + std::to_string(motds) + " " + std::to_string(members) +
+	                    " " + std::to_string(lines) + " " + std::to_string(lists) + " " + std::to_string(lost));
+	WriteLine(m_Up, latencies);
 	long floodMost = 0;
 	long notices = 0;
 	long afterFlood = 0;
-	for (const SLoadClient& client : clients)
+	for (const SLoadClient& client : m_Clients)
 	{
 		floodMost = std::max(floodMost, client.m_FloodLines);
 		notices += client.m_Notices;
 		afterFlood += client.m_AfterFloodLines > 0 ? 1 : 0;
 	}
-	WriteLine(up, "flood " + std::to_string(floodMost) + " " + std::to_string(notices) + " " + std::to_string(afterFlood));
-	for (size_t i = 0; i < size; ++i)
-		if (clients[i].m_LoginResult == 1)
-			sessions[i]->PostCommand(std::make_unique<CMetaserverLogoutCommand>(credentials(i), name(i)));
+	WriteLine(m_Up,
+	          "flood " + std::to_string(floodMost) + " " + std::to_string(notices) + " " + std::to_string(afterFlood));
+}
+
+void CLoadWorker::LogOut()
+{
+	for (size_t i = 0; i < m_Size; ++i)
+		if (m_Clients[i].m_LoginResult == 1)
+			m_Sessions[i]->PostCommand(std::make_unique<CMetaserverLogoutCommand>(Credentials(i), Name(i)));
 	for (int round = 0; round < 10; ++round)
-		updateAll();
-	for (auto& session : sessions)
+		UpdateAll();
+	for (auto& session : m_Sessions)
 		session->Disconnect(0);
+}
+
+// One worker: clients first ... last - 1 of count. Reports each step on up and waits
+// for "go" or "stop" on down; at the end writes its counts and login latencies.
+int RunLoadWorker(const std::string& address, int port, int first, int last, int count, const std::string& prefix,
+                  const std::string& password, int flood, int up, int down)
+{
+	// The answers' handlers (registered under the lobby's fixed ids), made before the
+	// sessions that deliver to them.
+	CProbeLogin login;
+	CProbeServer serverMessages;
+	CProbeChannels channels;
+	CProbeChat chat;
+	CProbeGames games;
+	CLoadWorker worker(address, port, first, last, count, prefix, password, flood, up, down);
+	if (!worker.Connect())
+		return 1;
+	worker.RunSteps();
+	// The counts and the latencies, then the logouts.
+	worker.Report();
+	worker.LogOut();
 	return 0;
 }
 
