@@ -291,11 +291,11 @@ void CProvince::AddRegionModePart(SMoveTooltip& tooltip) const
 {
 	CString& header = tooltip.message.header;
 	if (!tooltip.context.suppressRegions)
-		for (const CRegion* region : m_Regions)
+		for (const CRegion* region : m_Geography.GetRegions())
 			header += CString("\n - ") + region->GetName();
-	if (m_pContinent != nullptr)
+	if (const CContinent* continent = m_Geography.GetContinent())
 	{
-		CString name = m_pContinent->GetName();
+		CString name = continent->GetName();
 		if (!name.IsEmpty())
 			name = CString(std::string(1, static_cast<char>(toupper(static_cast<unsigned char>(name.GetStdString()[0])))) +
 			               name.GetStdString().substr(1));
@@ -389,7 +389,7 @@ void CProvince::AddPointsModePart(SMoveTooltip& tooltip) const
 void CProvince::AddTheatreModePart(SMoveTooltip& tooltip) const
 {
 	if (const CCountry* country = tooltip.context.player.GetCountry(); country && country->IsFriend(m_Controller, false))
-		if (const CTheatre* theatre = dynamic_cast<const CTheatre*>(FindObjectById(m_Theatre)))
+		if (const CTheatre* theatre = dynamic_cast<const CTheatre*>(FindObjectById(m_Geography.GetTheatre())))
 			tooltip.message.header += CString("\n(") + theatre->GetName() + ")";
 }
 

@@ -168,7 +168,7 @@ void CProvince::PrefetchFollowing() const
 		{
 			__builtin_prefetch(&ahead->m_Id);
 			__builtin_prefetch(&ahead->m_Units);
-			__builtin_prefetch(&ahead->m_NearbyProvinces);
+			__builtin_prefetch(&ahead->m_Geography.GetNearbyProvinces());
 			__builtin_prefetch(&ahead->m_Goods.GetPool());
 			__builtin_prefetch(&ahead->m_Goods.GetCurrentProducing());
 			__builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_Goods.GetMaxProducing()) + sizeof(CGoodsPool) - 1);
@@ -182,13 +182,13 @@ void CProvince::PrefetchFollowing() const
 				__builtin_prefetch(ahead->m_pTemplate);
 				__builtin_prefetch(reinterpret_cast<const char*>(ahead->m_pTemplate) + 64);
 			}
-			const std::vector<CProvince*>& nearby = ahead->m_NearbyProvinces;
+			const std::vector<CProvince*>& nearby = ahead->m_Geography.GetNearbyProvinces();
 			for (size_t at = 0; at < nearby.size(); at += 8)
 				__builtin_prefetch(nearby.data() + at);
 		}
 	if (m_Id + NEARBY_AHEAD < map->GetProvinceCount())
 		if (const CProvince* ahead = map->GetProvince(m_Id + NEARBY_AHEAD))
-			for (const CProvince* nearby : ahead->m_NearbyProvinces)
+			for (const CProvince* nearby : ahead->m_Geography.GetNearbyProvinces())
 				if (nearby)
 				{
 					__builtin_prefetch(&nearby->m_Controller);
@@ -529,7 +529,8 @@ CFixedPoint CProvince::SumModifiers(CModifier& total) const
 	};
 	const CCountry* controller = m_Controller.IsNull() ? nullptr : m_Controller.GetCountry();
 	const CProvince* capital = controller ? controller->GetActingCapitalLocation() : nullptr;
-	if (capital && capital != this && capital->m_pOwnerArea != m_pOwnerArea && capital->m_pContinent != m_pContinent)
+	if (capital && capital != this && capital->m_pOwnerArea != m_pOwnerArea &&
+	    capital->m_Geography.GetContinent() != m_Geography.GetContinent())
 		add(statics.GetOverseas());
 	const bool ownerControls = m_Owner.GetIndex() == m_Controller.GetIndex();
 	if (!m_Owner.IsNull() && ownerControls && !m_Population.GetCores().Contains(m_Owner))

@@ -1,6 +1,5 @@
 #include "map/province.h"
 
-#include "core/idmarks.h"
 #include "defs/modifierkinds.h"
 #include "files/builtinkey.h"
 #include "files/keywords.h"
@@ -212,41 +211,7 @@ void CProvince::AddTimedModifier(CTimedModifier* modifier)
 
 void CProvince::RebuildNearbyProvinces()
 {
-	const CMap* map = CMap::GetInstance();
-	if (!m_pTemplate || !map)
-	{
-		m_NearbyProvinces.clear();
-		m_NearbyBuiltFor = {};
-		return;
-	}
-	// The list follows from the map's neighbours alone, and a new game resets every
-	// province six times: it is built again only when a template's shape, the map or its
-	// provinces changed since.
-	const SNearbyKey key{CProvinceTemplate::GetShapeSerial(), map, map->GetProvinceCount()};
-	if (key == m_NearbyBuiltFor)
-		return;
-	m_NearbyBuiltFor = key;
-	m_NearbyProvinces.clear();
-	// Each province once, in the order first met: the ids taken are marked (a province is
-	// the map's only one of its id), so that a province's test costs one look instead of
-	// a search of the list so far. Every map province is reset at each new game and load.
-	thread_local CIdMarks taken;
-	taken.NewPass();
-	taken.Reserve(static_cast<size_t>(map->GetProvinceCount()));
-	auto add = [this, map](int id) {
-		CProvince* province = map->FindProvince(id);
-		if (province && taken.TakeFirst(static_cast<size_t>(id)))
-			m_NearbyProvinces.push_back(province);
-	};
-	for (const SAdjacency& adjacency : m_pTemplate->GetAdjacencies())
-	{
-		add(adjacency.province);
-		const CProvinceTemplate* neighbour = map->FindTemplate(adjacency.province);
-		if (!neighbour)
-			continue;
-		for (const SAdjacency& further : neighbour->GetAdjacencies())
-			add(further.province);
-	}
+	m_Geography.RebuildNearby(m_pTemplate, CMap::GetInstance());
 }
 
 void CProvince::SetName(const CString& name)
@@ -268,12 +233,6 @@ void SetProvinceRenameListener(TProvinceRenameListener listener)
 CString CProvince::GetSelectableName() const
 {
 	return m_pTemplate ? m_pTemplate->GetName() : m_Name;
-}
-
-void CProvince::AddRegion(CRegion* region)
-{
-	if (region && !m_Regions.Contains(region))
-		m_Regions.AddTail(region);
 }
 
 void CProvince::CreatePort(int seaZone)

@@ -23,6 +23,7 @@
 #include "files/persistent.h"
 #include "map/provincebuildings.h"
 #include "map/provincecombat.h"
+#include "map/provincegeography.h"
 #include "map/provincegoods.h"
 #include "map/provincehourly.h"
 #include "map/provinceintel.h"
@@ -197,8 +198,8 @@ public:
 	void SetMaxInfrastructure(const CFixedPoint& value) { m_Buildings.SetMaxInfrastructure(value); }
 	bool IsBlockaded() const { return m_Combat.IsBlockaded(); }
 	void SetBlockaded(bool value) { m_Combat.SetBlockaded(value); }
-	const CID& GetTheatre() const { return m_Theatre; }
-	void SetTheatre(const CID& theatre) { m_Theatre = theatre; }
+	const CID& GetTheatre() const { return m_Geography.GetTheatre(); }
+	void SetTheatre(const CID& theatre) { m_Geography.SetTheatre(theatre); }
 	// The stored supply source: the root of the province's supply network, 0 for none.
 	int GetSupplySourceId() const { return m_SupplySource; }
 	bool IsOwnSupplySource() const { return m_SupplySource == m_Id; }
@@ -267,10 +268,10 @@ public:
 	CPort* GetPort() const { return m_Buildings.GetPort(); }
 	// A port facing the sea zone, replacing (and freeing) any port held before.
 	void CreatePort(int seaZone);
-	CContinent* GetContinent() const { return m_pContinent; }
-	void SetContinent(CContinent* continent) { m_pContinent = continent; }
-	const CList<CRegion*>& GetRegions() const { return m_Regions; }
-	void AddRegion(CRegion* region);
+	CContinent* GetContinent() const { return m_Geography.GetContinent(); }
+	void SetContinent(CContinent* continent) { m_Geography.SetContinent(continent); }
+	const CList<CRegion*>& GetRegions() const { return m_Geography.GetRegions(); }
+	void AddRegion(CRegion* region) { m_Geography.AddRegion(region); }
 	COwnerArea* GetOwnerArea() const { return m_pOwnerArea; }
 	void SetOwnerArea(COwnerArea* area)
 	{
@@ -279,7 +280,7 @@ public:
 	}
 	CKyvIdler* GetIdler() const { return m_pIdler; }
 	void SetIdler(CKyvIdler* idler) { m_pIdler = idler; }
-	const std::vector<CProvince*>& GetNearbyProvinces() const { return m_NearbyProvinces; }
+	const std::vector<CProvince*>& GetNearbyProvinces() const { return m_Geography.GetNearbyProvinces(); }
 	CUnitBaseProvince* GetAirBaseUnits() const { return m_Buildings.GetAirBaseUnits(); }
 	CUnitBaseProvince* GetNavalBaseUnits() const { return m_Buildings.GetNavalBaseUnits(); }
 
@@ -793,31 +794,22 @@ private:
 
 	bool m_SearchMark = false;
 	bool m_Highlighted = false;
-	CList<CRegion*> m_Regions;
-	CContinent* m_pContinent = nullptr;
+	// Where the regions and the continent stood: a unit's hourly step reads them beside
+	// the units.
+	CProvinceGeography m_Geography;
 	CFlags m_Flags;
-	CKyvIdler* m_pIdler = nullptr;
 	CString m_Name;   // only for a province without a template
 	bool m_Renamed = false;  // given a new name in the game: the save keeps it
 	std::unique_ptr<CProvinceHistory, CProvinceHistoryDeleter> m_pHistory{MakeHistory(this)};
-	std::vector<CProvince*> m_NearbyProvinces;
-	// What the nearby list was built from: the templates' shape serial, the map and its
-	// province count. A reset keeps the list while all three stay.
-	struct SNearbyKey
-	{
-		uint64_t shapeSerial = 0;
-		const CMap* map = nullptr;
-		int provinceCount = -1;
-		bool operator==(const SNearbyKey&) const = default;
-	};
-	SNearbyKey m_NearbyBuiltFor;
 	CProvinceGoods m_Goods;
 	CProvinceBuildings m_Buildings;
 	CProvincePopulation m_Population;
 	inline static int s_TrackedIntelIndex = 0;
 	inline static uint64_t s_TrackedIntelChanges = 0;
 	CProvinceIntel m_Intel;
-	CID m_Theatre;
+	// Here (a cold field) so that the parts around it keep the places the walks were
+	// measured with.
+	CKyvIdler* m_pIdler = nullptr;
 	// The radar cover of the controller follows the radar level of the sum.
 	void ApplyRadarLevel(int radar);
 

@@ -212,7 +212,7 @@ int CProvince::GetValue() const
 	const CMap* map = CMap::GetInstance();
 	const CProvince* capital = map ? map->FindProvince(owner->GetCapital()) : nullptr;
 	const bool home = capital && ((m_pOwnerArea == capital->GetOwnerArea() && m_pOwnerArea->IsValid()) ||
-	                              (m_pContinent && m_pContinent == capital->GetContinent()));
+	                              (m_Geography.GetContinent() && m_Geography.GetContinent() == capital->GetContinent()));
 	if (home)
 		value += GetLocalModifierValue(MODIFIER_FORT_LEVEL).GetRaw() / 1000;
 	else

@@ -177,7 +177,7 @@ CProvince* CProvince::FindMapProvince(int id)
 
 CRegion* CProvince::GetFirstRegion() const
 {
-	return m_Regions.IsEmpty() ? nullptr : m_Regions.GetHeadData();
+	return m_Geography.GetFirstRegion();
 }
 
 CTerrain* CProvince::GetTerrain() const

@@ -226,7 +226,8 @@ int CProvince::GetWeight() const
 	const CProvince* seat = owner->GetActingCapitalLocation();
 	const bool homeArea = seat != nullptr && seat->GetOwnerArea() != nullptr && seat->GetOwnerArea()->IsValid() &&
 	                      seat->GetOwnerArea() == m_pOwnerArea;
-	const bool homeContinent = seat != nullptr && seat->GetContinent() != nullptr && seat->GetContinent() == m_pContinent;
+	const bool homeContinent =
+	    seat != nullptr && seat->GetContinent() != nullptr && seat->GetContinent() == m_Geography.GetContinent();
 	if (!homeArea && !homeContinent)
 		weight /= 5;
 	else
@@ -375,7 +376,7 @@ CFixedPoint CProvince::GetFriendlyPresence() const
 	CFixedPoint presence = GetLocalFriendlyPresence();
 	// A province without units adds nothing: that is looked at first, beside the
 	// controller, before the province's template.
-	for (const CProvince* nearby : m_NearbyProvinces)
+	for (const CProvince* nearby : m_Geography.GetNearbyProvinces())
 	{
 		if (nearby == nullptr || nearby->m_Units.IsEmpty() ||
 		    nearby->m_Controller.GetIndex() != m_Controller.GetIndex())
