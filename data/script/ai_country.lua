@@ -358,19 +358,27 @@ function ForeignMinister_Tick(minister)
 	end
 end
 
+-- How the computer weighs a decision it may take: by the decision's own "ai_will_do" (its
+-- "factor" times the factors of the modifiers that hold; 1 without the block). A weight of
+-- 1 or more takes it at once, 0 or less never; a weight between is the share of the days
+-- on which it is taken, drawn from the AI's random source. Answers 1 to take it, else 0.
+local function WillDo(decision, scope)
+	return decision:IsTakenByAI(scope) and 1 or 0
+end
+
 -- The diplomatic decisions the computer leaves alone, by key: none yet (a mod may add
 -- entries, as ForeignMinisterDeclined["entente_cordiale"] = true).
 ForeignMinisterDeclined = ForeignMinisterDeclined or {}
 
--- A diplomatic decision that is possible and allowed: taken (any answer above 0) unless
+-- A diplomatic decision that is possible and allowed: weighed by its "ai_will_do", unless
 -- it is among the declined ones.
 function ForeignMinister_EvaluateDecision(minister, decision, scope)
 	local notes = CountMinister("ForeignMinister_EvaluateDecision", minister)
 	notes.lastDecision = decision:GetKey()
-	if ForeignMinisterDeclined[decision:GetKey()] then
+	if ForeignMinisterDeclined[decision:GetKey():GetString()] then
 		return 0
 	end
-	return 1
+	return WillDo(decision, scope)
 end
 
 -- A war between two countries (every foreign minister hears of every war).
@@ -390,11 +398,27 @@ local function LawsOf(group)
 	return laws
 end
 
--- Politics: notes whether the country's capital is safe; a law the country may no
--- longer have gives way to the first law of its group that it may have (one change a
--- day at most).
+-- The political decisions the computer leaves alone, by key: none yet (a mod may add
+-- entries, as PoliticsMinisterDeclined["popular_front"] = true).
+PoliticsMinisterDeclined = PoliticsMinisterDeclined or {}
+
+-- A political decision that is possible and allowed: weighed by its "ai_will_do", unless
+-- it is among the declined ones.
+function PoliticsMinister_EvaluateDecision(minister, decision, scope)
+	local notes = CountMinister("PoliticsMinister_EvaluateDecision", minister)
+	notes.lastDecision = decision:GetKey():GetString()
+	if PoliticsMinisterDeclined[decision:GetKey():GetString()] then
+		return 0
+	end
+	return WillDo(decision, scope)
+end
+
+-- Politics: takes the political decisions it wants (weighed by their "ai_will_do"), notes
+-- whether the country's capital is safe, and gives a law the country may no longer have
+-- way to the first law of its group that it may have (one change a day at most).
 function PoliticsMinister_Tick(minister)
 	local notes, countryTag = CountMinister("PoliticsMinister_Tick", minister)
+	minister:ExecutePoliticalDecisions()
 	notes.capitalSafe = minister:IsCapitalSafeToLiberate(countryTag)
 	local ai, country, tag = Owner(minister, countryTag)
 	for group in CLawDataBase.GetGroups() do

@@ -1,12 +1,14 @@
 #include "ai/aiministers.h"
 
 #include "ai/kyvai.h"
+#include "commands/decisioncommands.h"
 #include "commands/governmentcommands.h"
 #include "commands/productioncommands.h"
 #include "commands/researchcommands.h"
 #include "country/country.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
+#include "effects/decision.h"
 #include "country/construction.h"
 #include "country/convoy.h"
 #include "gamestate/currentgamestate.h"
@@ -21,11 +23,14 @@
 #include "technology/technology.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
+#include "triggers/eventscope.h"
 #include "units/subunit.h"
 #include "units/unit.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 const int MINISTER_EVENTS[7] = {19, 20, 24, 25, 26, 27, 22};
 
@@ -67,6 +72,51 @@ void CAIMinister::ArmCountdown(int range)
 	// The non-negative remainder, so that every first tick lies within the range.
 	const int remainder = static_cast<int>(static_cast<uint32_t>(draw) % static_cast<uint32_t>(range));
 	SetTickCountdown(1 + remainder);
+}
+
+CEventScope CAIMinister::CountryScope(const CCountryTag& tag)
+{
+	CEventScope scope(State() != nullptr ? State()->GetAIRand() : 0);
+	scope._Country = tag;
+	return scope;
+}
+
+void CAIMinister::TakeDecisionsScriptWants(const std::vector<CDecision*>& decisions, const char* function)
+{
+	CCountry* country = m_pAI != nullptr ? m_pAI->GetCountry() : nullptr;
+	CLuaState* lua = GetLuaState(0);
+	if (country == nullptr || lua == nullptr || lua->GetState() == nullptr)
+		return;
+	lua_State* L = lua->GetState();
+	const CEventScope scope = CountryScope(country->GetTag());
+	for (const CDecision* decision : decisions)
+	{
+		if (!decision->IsPotential(scope) || !decision->IsAllowed(scope))
+			continue;
+		const int top = lua_gettop(L);
+		lua_getglobal(L, function);
+		PushSelf(L);
+		PushDecision(L, decision);
+		PushScope(L, scope);
+		// The error is not ours to report: it goes to the script that called us, as a
+		// Lua error raised at the binding's boundary (never a longjmp across C++).
+		if (lua_pcall(L, 3, 1, 0) != 0)
+		{
+			const std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "error in " + std::string(function);
+			lua_settop(L, top);
+			throw std::runtime_error(message);
+		}
+		if (lua_type(L, -1) != LUA_TNUMBER)
+		{
+			lua_settop(L, top);
+			throw std::runtime_error(std::string(function) + " did not answer a number");
+		}
+		const int answer = static_cast<int>(lua_tonumber(L, -1));
+		lua_settop(L, top);
+		// Posted as the AI's own command, so that the AI's log names it with the others.
+		if (answer > 0)
+			GetOwnerAI()->PostCommand(std::make_unique<CExecuteDecisionCommand>(scope, decision->GetKey()));
+	}
 }
 
 lua_State* CAIMinister::PrepareCall(const char* function, int& top)
@@ -433,6 +483,11 @@ void CAIPoliticsMinister::FillVacantPositions()
 		if (choice != nullptr)
 			GetOwnerAI()->PostCommand(std::make_unique<CChangeMinisterCommand>(country->GetTag(), choice, position));
 	}
+}
+
+void CAIPoliticsMinister::ExecutePoliticalDecisions()
+{
+	TakeDecisionsScriptWants(GetDecisionDataBase()->GetPoliticalDecisions(), "PoliticsMinister_EvaluateDecision");
 }
 
 bool CAIPoliticsMinister::IsCapitalSafeToLiberate(const CCountryTag& tag) const

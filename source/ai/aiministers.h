@@ -16,6 +16,8 @@
 
 #include <vector>
 
+class CDecision;
+class CEventScope;
 class CKyvAI;
 class CKyvAIState;
 class CTechnology;
@@ -58,6 +60,14 @@ public:
 protected:
 	// Pushes this minister as a reference to its registered class.
 	virtual void PushSelf(lua_State* L) = 0;
+	// A scope of the country whose generator is seeded with the AI's next draw.
+	static CEventScope CountryScope(const CCountryTag& tag);
+	// Asks the script function (minister, decision, scope) about every decision of the
+	// list that is potential and allowed in one scope of the country and takes those it
+	// answers with a number whose integer part is above 0. A script error or an answer
+	// that is no number is thrown as a std::runtime_error, which the binding turns into
+	// a Lua error of the calling script.
+	void TakeDecisionsScriptWants(const std::vector<CDecision*>& decisions, const char* function);
 	// Arms the first tick: 1 + the non-negative remainder of an AI draw by the range.
 	void ArmCountdown(int range);
 	bool CallPrepared(lua_State* L, int top, int argumentCount);
@@ -171,6 +181,10 @@ public:
 
 	// Posts a change of minister for every vacant government position.
 	void FillVacantPositions();
+	// Asks "PoliticsMinister_EvaluateDecision"(minister, decision, scope) about every
+	// political decision that is potential and allowed and takes those it answers with
+	// a number above 0 (errors as the foreign minister's diplomatic decisions).
+	void ExecutePoliticalDecisions();
 	// False when a province next to the capital of that country is its own but held by
 	// a country at war with it.
 	bool IsCapitalSafeToLiberate(const CCountryTag& tag) const;
@@ -180,8 +194,6 @@ protected:
 };
 
 class CAIForeignMinister;
-class CDecision;
-class CEventScope;
 class CWar;
 
 // The Lua side (ministerslua.cpp): makes sure the state knows the script interface

@@ -18,8 +18,6 @@
 #include "platform/profile.h"
 
 #include <cmath>
-#include <stdexcept>
-#include <string>
 
 namespace
 {
@@ -33,15 +31,6 @@ CKyvIdler* Idler()
 {
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	return state != nullptr ? state->GetIdler() : nullptr;
-}
-
-// A scope of the country whose generator the AI's next draw seeds.
-CEventScope ScopeFor(const CCountryTag& tag)
-{
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	CEventScope scope(state != nullptr ? state->GetAIRand() : 0);
-	scope._Country = tag;
-	return scope;
 }
 }  // namespace
 
@@ -147,39 +136,7 @@ int CAIForeignMinister::PercOccupied(const CCountryTag& tag) const
 
 void CAIForeignMinister::ExecuteDiploDecisions()
 {
-	CCountry* country = m_pAI != nullptr ? m_pAI->GetCountry() : nullptr;
-	CLuaState* lua = GetLuaState(0);
-	if (country == nullptr || lua == nullptr || lua->GetState() == nullptr)
-		return;
-	lua_State* L = lua->GetState();
-	const CEventScope scope = ScopeFor(country->GetTag());
-	for (const CDecision* decision : GetDecisionDataBase()->GetDiplomaticDecisions())
-	{
-		if (!decision->IsPotential(scope) || !decision->IsAllowed(scope))
-			continue;
-		const int top = lua_gettop(L);
-		lua_getglobal(L, EVALUATE_FUNCTION);
-		PushSelf(L);
-		PushDecision(L, decision);
-		PushScope(L, scope);
-		// The error is not ours to report: it goes to the script that called us, as a
-		// Lua error raised at the binding's boundary (never a longjmp across C++).
-		if (lua_pcall(L, 3, 1, 0) != 0)
-		{
-			const std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "error in " + std::string(EVALUATE_FUNCTION);
-			lua_settop(L, top);
-			throw std::runtime_error(message);
-		}
-		if (lua_type(L, -1) != LUA_TNUMBER)
-		{
-			lua_settop(L, top);
-			throw std::runtime_error(std::string(EVALUATE_FUNCTION) + " did not answer a number");
-		}
-		const int answer = static_cast<int>(lua_tonumber(L, -1));
-		lua_settop(L, top);
-		if (answer > 0)
-			TakeDecision(decision, scope);
-	}
+	TakeDecisionsScriptWants(GetDecisionDataBase()->GetDiplomaticDecisions(), EVALUATE_FUNCTION);
 }
 
 void CAIForeignMinister::AnswerRequests()
@@ -247,7 +204,7 @@ void CAIForeignMinister::DeclareWars()
 			continue;
 		if (const CDecision* decision = target->GetDecision())
 		{
-			const CEventScope scope = ScopeFor(self);
+			const CEventScope scope = CountryScope(self);
 			if (decision->IsPotential(scope) && decision->IsAllowed(scope))
 				TakeDecision(decision, scope);
 			continue;

@@ -1,5 +1,6 @@
 #include "effects/decision.h"
 
+#include "core/random.h"
 #include "defs/datafiles.h"
 #include "defs/directorysettings.h"
 #include "effects/effectscreenhooks.h"
@@ -28,6 +29,33 @@ bool CDecision::IsAllowed(const CEventScope& scope) const
 {
 	CEventScope copy(scope);
 	return m_Allow.Evaluate(copy);
+}
+
+CFixedPoint CDecision::GetAIWeight(const CEventScope& scope) const
+{
+	CEventScope copy(scope);
+	return m_AIWillDo.GetMeanTime(copy);
+}
+
+bool CDecision::IsTakenWith(CFixedPoint weight, int draw)
+{
+	constexpr int32_t WHOLE = 1000;
+	if (weight.GetRaw() >= WHOLE)
+		return true;
+	if (weight.GetRaw() <= 0)
+		return false;
+	const int32_t remainder = ((draw % WHOLE) + WHOLE) % WHOLE;
+	return remainder < weight.GetRaw();
+}
+
+bool CDecision::IsTakenByAI(const CEventScope& scope, CSimpleRandom& random) const
+{
+	const CFixedPoint weight = GetAIWeight(scope);
+	// The sure and the impossible cases draw nothing, so that a game whose decisions all
+	// weigh 1 or 0 draws the same numbers as one without them.
+	if (weight.GetRaw() >= 1000 || weight.GetRaw() <= 0)
+		return IsTakenWith(weight, 0);
+	return IsTakenWith(weight, random.GetInteger());
 }
 
 void CDecision::Execute(CEventScope& scope) const

@@ -7,10 +7,16 @@
 //             potential = { tag = GER }           offered to the country at all
 //             allow = { has_country_flag = x }    can be taken now
 //             effect = { set_country_flag = y }   what taking it does
-//             ai_will_do = { factor = 1 }         kept with the decision
+//             ai_will_do = { factor = 1 }         how much the computer wants it
 //         }
 //     }
 //     diplomatic_decisions = { ... }
+//
+// The computer weighs a decision it may take by its "ai_will_do": the "factor" times the
+// factor of every "modifier" that holds in the scope (1 without the block). A weight of 1
+// or more takes the decision at once, 0 or less never; a weight between is the share of
+// the days on which the computer takes it, drawn from the AI's random source (0.25: on
+// about one day in four, so after four days on average).
 //
 // A decision is taken only through the decision command (TakeDecision posts it), so that
 // every machine runs its effect at the same place of the command stream. The localisation
@@ -30,6 +36,7 @@
 
 class CEventScope;
 class CReader;
+class CSimpleRandom;
 
 class CDecision : public CPersistent
 {
@@ -61,6 +68,15 @@ public:
 	const CAndTrigger& GetAllow() const { return m_Allow; }
 	const CScriptEffect& GetEffect() const { return m_Effect; }
 	const CMeanTimeToHappen& GetAIWillDo() const { return m_AIWillDo; }
+	// The computer's weight of the decision in the scope, evaluated on a copy of it.
+	CFixedPoint GetAIWeight(const CEventScope& scope) const;
+	// Whether the computer takes a decision of that weight with that draw: always from a
+	// weight of 1, never at 0 or below; between, when the non-negative remainder of the
+	// draw by 1000 is below the weight in thousandths.
+	static bool IsTakenWith(CFixedPoint weight, int draw);
+	// The weight of the decision in the scope, with a draw from the random source made
+	// only when the weight lies strictly between 0 and 1.
+	bool IsTakenByAI(const CEventScope& scope, CSimpleRandom& random) const;
 
 	// "potential", "allow", "effect", "ai_will_do"; a key given twice adds to the same
 	// member. Any other key is passed over without a report, its whole value with it.

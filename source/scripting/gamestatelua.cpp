@@ -143,6 +143,18 @@ const CString& GetDecisionKey(const CDecision& decision)
 	return decision.GetKey();
 }
 
+// The decision's "ai_will_do" in the scope, and whether the computer takes it today (a
+// draw from the game state's AI random source for a weight between 0 and 1).
+float GetDecisionAIWeight(const CDecision& decision, const CEventScope& scope)
+{
+	return decision.GetAIWeight(scope).Get();
+}
+
+bool IsDecisionTakenByAI(const CDecision& decision, const CEventScope& scope)
+{
+	return decision.IsTakenByAI(scope, GetCurrentGameState()->GetAIRandom());
+}
+
 bool IsDecisionPotential(const CDecision& decision, const CEventScope& scope)
 {
 	return decision.IsPotential(scope);
@@ -204,7 +216,9 @@ void RegisterScopeScriptClasses(lua_State* L)
 		class_<CDecision>("CDecision")
 			.def("GetKey", &GetDecisionKey)
 			.def("IsPotential", &IsDecisionPotential)
-			.def("IsAllowed", &IsDecisionAllowed),
+			.def("IsAllowed", &IsDecisionAllowed)
+			.def("GetAIWeight", &GetDecisionAIWeight)
+			.def("IsTakenByAI", &IsDecisionTakenByAI),
 		class_<CSimpleRandom>("CSimpleRandom")
 			.def(constructor<>())
 			.def("Seed", &SeedRandom)

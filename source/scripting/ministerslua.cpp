@@ -92,6 +92,7 @@ void RegisterMinisterScriptClasses(lua_State* L)
 		class_<CAIPoliticsMinister, CAIAgent>("CAIPoliticsMinister")
 			.def("GetOwnerAI", &OwnerOf<CAIPoliticsMinister>)
 			.def("IsCapitalSafeToLiberate", &CAIPoliticsMinister::IsCapitalSafeToLiberate)
+			.def("ExecutePoliticalDecisions", &CAIPoliticsMinister::ExecutePoliticalDecisions)
 	)];
 }
 

@@ -233,12 +233,9 @@ protected:
 		m_pState->SetIdler(&m_Idler);
 
 		GetDecisionDataBase()->Clear();
-		CMemorySource source("rearmament = { potential = { tag = GER } allow = { has_country_flag = ready }\n"
-		                     "              effect = { set_country_flag = rearmed } }\n"
-		                     "popular_front = { potential = { tag = FRA } effect = { set_country_flag = front } }\n");
-		CReader& reader = source.Reader();
-		while (reader.ReadNext())
-			reader.ReadObject(*GetDecisionDataBase()->AddPolitical(reader.GetKey().GetString()));
+		AddPoliticalDecisions("rearmament = { potential = { tag = GER } allow = { has_country_flag = ready }\n"
+		                      "              effect = { set_country_flag = rearmed } }\n"
+		                      "popular_front = { potential = { tag = FRA } effect = { set_country_flag = front } }\n");
 		Country("GER").GetFlags().SetFlag("ready");
 	}
 	void TearDown() override
@@ -256,6 +253,14 @@ protected:
 	}
 
 	static CCountryTag Tag(const char* text) { return CCountryDataBase::GetInstance().FindTag(text); }
+	// Political decisions read from the text, each "name = { ... }", after the others.
+	static void AddPoliticalDecisions(const char* text)
+	{
+		CMemorySource source(text);
+		CReader& reader = source.Reader();
+		while (reader.ReadNext())
+			reader.ReadObject(*GetDecisionDataBase()->AddPolitical(reader.GetKey().GetString()));
+	}
 	static CEventScope ScopeOf(const char* tag, int seed)
 	{
 		CEventScope scope(seed);
@@ -462,6 +467,108 @@ TEST_F(DecisionCommand, TheForeignMinisterTakesTheDiplomaticDecisionsItsScriptWa
 	EXPECT_EQ(lua.RunString("asked = nil answer = nil ForeignMinister_EvaluateDecision = nil RunDecisions = nil"), 0);
 }
 
+// The computer's weighing of a decision: sure from a weight of 1, never at 0 or below, and
+// in between taken when the draw's non-negative remainder by 1000 lies below the weight in
+// thousandths.
+TEST(DecisionWeight, AWeightBetweenNothingAndOneIsTheShareOfDrawsThatTakeIt)
+{
+	struct SCase
+	{
+		int32_t m_WeightRaw;
+		int m_Draw;
+		bool m_Taken;
+	};
+	const SCase cases[] = {
+		{1000, 999, true},    {2500, 0, true},     {0, 0, false},       {-500, 0, false},
+		{250, 249, true},     {250, 250, false},   {250, 1249, true},   {250, -751, true},
+		{250, -750, false},   {1, 0, true},        {1, 1, false},       {999, 998, true},
+		{999, 999, false},    {500, 2147483647, false}, {500, -2147483647 - 1, true},
+	};
+	for (const SCase& check : cases)
+		EXPECT_EQ(CDecision::IsTakenWith(CFixedPoint::FromRaw(check.m_WeightRaw), check.m_Draw), check.m_Taken)
+			<< check.m_WeightRaw << " against " << check.m_Draw;
+}
+
+TEST_F(DecisionCommand, TheComputersWeightIsItsAIWillDoAndOnlyAShareBetweenDraws)
+{
+	// The block's own "factor" is a whole number (as for any mean time); shares come from
+	// the modifiers, one without conditions always applying.
+	AddPoliticalDecisions("weighed = { ai_will_do = { factor = 1 modifier = { factor = 0.5 }\n"
+	                      "                            modifier = { factor = 3 tag = GER } } }\n"
+	                      "never = { ai_will_do = { factor = 1 modifier = { factor = 0 tag = FRA } } }\n");
+	const CDecision& weighed = *GetDecisionDataBase()->FindPolitical("weighed");
+	const CDecision& never = *GetDecisionDataBase()->FindPolitical("never");
+	const CDecision& plain = *GetDecisionDataBase()->FindPolitical("rearmament");
+	EXPECT_EQ(weighed.GetAIWeight(ScopeOf("GER", 1)), CFixedPoint::FromRaw(1500));
+	EXPECT_EQ(weighed.GetAIWeight(ScopeOf("FRA", 1)), CFixedPoint::FromRaw(500));
+	EXPECT_EQ(never.GetAIWeight(ScopeOf("FRA", 1)), CFixedPoint());
+	EXPECT_EQ(plain.GetAIWeight(ScopeOf("FRA", 1)), CFixedPoint(1)) << "no block weighs 1";
+
+	// The sure and the impossible cases draw nothing; a share draws once per question and
+	// answers as the rule does for that draw.
+	CSimpleRandom random;
+	random.Seed(77);
+	EXPECT_TRUE(weighed.IsTakenByAI(ScopeOf("GER", 1), random));
+	EXPECT_FALSE(never.IsTakenByAI(ScopeOf("FRA", 1), random));
+	EXPECT_TRUE(plain.IsTakenByAI(ScopeOf("ITA", 1), random));
+	EXPECT_EQ(random.GetDrawCount(), 0u);
+	CSimpleRandom mirror;
+	mirror.Seed(77);
+	int taken = 0;
+	for (int day = 0; day < 200; ++day)
+	{
+		const bool expected = CDecision::IsTakenWith(CFixedPoint::FromRaw(500), mirror.GetInteger());
+		EXPECT_EQ(weighed.IsTakenByAI(ScopeOf("FRA", 1), random), expected) << "day " << day;
+		taken += expected ? 1 : 0;
+	}
+	EXPECT_EQ(random.GetDrawCount(), 200u);
+	EXPECT_GT(taken, 60);
+	EXPECT_LT(taken, 140);
+}
+
+TEST_F(DecisionCommand, ThePoliticsMinisterWeighsThePoliticalDecisionsByTheirAIWillDo)
+{
+	AddPoliticalDecisions("sure = { ai_will_do = { factor = 2 } effect = { set_country_flag = sure } }\n"
+	                      "never = { ai_will_do = { factor = 0 } effect = { set_country_flag = never } }\n"
+	                      "french_only = { potential = { tag = FRA } }\n");
+	GetDecisionDataBase()->AddDiplomatic("pact");
+	CLuaState& lua = *GetLuaState(0);
+	// The shipped script's rule: the decision's own weighing decides.
+	ASSERT_EQ(lua.RunString("asked = {}\n"
+	                        "function PoliticsMinister_EvaluateDecision(minister, decision, scope)\n"
+	                        "  local key = decision:GetKey():GetString()\n"
+	                        "  asked[#asked + 1] = scope._Country:GetTag() .. ':' .. key .. '=' ..\n"
+	                        "                      string.format('%.1f', decision:GetAIWeight(scope))\n"
+	                        "  return decision:IsTakenByAI(scope) and 1 or 0\n"
+	                        "end\n"
+	                        "function RunDecisions(minister)\n"
+	                        "  local ok, message = pcall(function() minister:ExecutePoliticalDecisions() end)\n"
+	                        "  return ok and 'ok' or tostring(message)\n"
+	                        "end"),
+	          0);
+	CKyvAI germanAI(Tag("GER"));
+	CAIPoliticsMinister* minister = germanAI.GetPoliticsMinister();
+	ASSERT_NE(minister, nullptr);
+	lua.PushGlobal("RunDecisions");
+	PushMinister(lua.GetState(), minister);
+	ASSERT_EQ(lua.PcallResults(1, 1), 0);
+	EXPECT_STREQ(lua_tostring(lua.GetState(), -1), "ok");
+	lua_pop(lua.GetState(), 1);
+	m_pSession->Update();
+
+	// Every potential and allowed political decision is asked about, none diplomatic;
+	// the one of weight 2 is taken, the one of weight 0 is not.
+	lua.RunString("answer = table.concat(asked, ',')");
+	lua.PushGlobal("answer");
+	EXPECT_STREQ(lua_tostring(lua.GetState(), -1), "GER:rearmament=1.0,GER:sure=2.0,GER:never=0.0");
+	lua_pop(lua.GetState(), 1);
+	EXPECT_EQ(DecisionHistory("GER"), (std::vector<std::string>{"1936.3.1.0 rearmament", "1936.3.1.0 sure"}));
+	EXPECT_TRUE(Country("GER").GetFlags().IsFlagSet("sure"));
+	EXPECT_FALSE(Country("GER").GetFlags().IsFlagSet("never"));
+	Country("GER").GetFlags().ClearFlag("sure");
+	EXPECT_EQ(lua.RunString("asked = nil answer = nil PoliticsMinister_EvaluateDecision = nil RunDecisions = nil"), 0);
+}
+
 namespace
 {
 // The sample game of data/: its decisions load at start-up, the history's decisions run
@@ -483,7 +590,7 @@ TEST_F(DecisionsSampleGame, LoadedAtStartTakenAtEntryAndByTheComputer)
 	SampleGame::CSampleGame game(SampleGame::CopyData(m_Folder));
 	ASSERT_TRUE(game.IsLoaded());
 	EXPECT_EQ(log.Count(LOG_SETUP, "Decisions loaded decisions/diplomatic.txt' #3"), 1);
-	EXPECT_EQ(log.Count(LOG_SETUP, "Decisions loaded decisions/political.txt' #3"), 1);
+	EXPECT_EQ(log.Count(LOG_SETUP, "Decisions loaded decisions/political.txt' #5"), 1);
 	ASSERT_TRUE(game.StartNew());
 	CCurrentGameState* state = GetCurrentGameState();
 	auto flagged = [](const char* tag, const char* flag) {
