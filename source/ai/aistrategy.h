@@ -289,6 +289,11 @@ public:
 	bool IsReadyForWarWith(int countryIndex) const;
 	// 1 to 10, how urgently the area needs defending; 0 for a null area.
 	int GetAreaDefencePriority(const COwnerArea* area) const;
+	// The strategy's value of an enemy-held owner area for the transports that would carry
+	// an invasion there: the divisions the area needs, as for its defence priority (the
+	// enemy's divisions in it less half of ours next to it, at least 1, or 5 for a
+	// defended capital area). 0 for a null area.
+	int GetAreaValue(const COwnerArea* area) const { return GetAreaDefencePriority(area); }
 
 	// Theatres ---------------------------------------------------------------------------
 	// The country's theatres and their rebuild flag are kept by the base; they are read and

@@ -114,11 +114,13 @@ bool CAIUnit::ProcessReserveMovement()
 				continue;
 		}
 
-		// The nearest reserve province with room, the emptier the better. (The province
-		// values of the map that would weigh in here are all 0.) A province that is full
-		// already, or takes no division at all, is no place to go: a division sent there
-		// would be over its capacity and sent on again at the next pass, and two such
-		// provinces traded it back and forth for good. With no room anywhere it stays.
+		// The nearest reserve province with room, the emptier the better, weighed by the
+		// map's province value (CProvince::GetValue: manpower, and forts at home) of the
+		// division's province against the candidate's. A province that is full already,
+		// or takes no division at all, is no place to go: a division sent there would be
+		// over its capacity and sent on again at the next pass, and two such provinces
+		// traded it back and forth for good. With no room anywhere it stays.
+		const int here = location->GetValue();
 		FrontPosition* best = nullptr;
 		float bestCost = 1000000.0f;
 		for (FrontPosition& record : m_ReserveRecords)
@@ -126,7 +128,8 @@ bool CAIUnit::ProcessReserveMovement()
 			if (record.province == target || record.assigned >= RecordCapacity(record))
 				continue;
 			const float cost = static_cast<float>(record.province->GetDistanceTo(*location)) +
-			                   20.0f * static_cast<float>(record.assigned);
+			                   20.0f * static_cast<float>(record.assigned) -
+			                   30.0f * static_cast<float>(here - record.province->GetValue());
 			if (cost < bestCost)
 			{
 				bestCost = cost;

@@ -453,13 +453,21 @@ void CAIUnit::WishAirSupport(STheatreWishes& wishes)
 		Add(m_ForceWishes, subType, m_ExtraSubmarines);
 }
 
-// Transport ships for the enemy-held objectives (the strategy keeps no per-area transport
-// value, so areas without an invasion value add nothing).
+// Transport ships for the enemy-held objectives: an objective's invasion value, or else the
+// divisions the strategy gives its area, unless the area lies along the theatre's border
+// (reached over land).
 void CAIUnit::WishTransportShips(STheatreWishes& wishes)
 {
 	const SWishTypes& types = wishes.types;
 	if (types.transportShip < 0)
 		return;
+	const CAIStrategy& strategy = wishes.country.GetAIStrategy();
+	auto alongTheBorder = [this](const COwnerArea* area) {
+		for (const CProvince* province : m_BorderProvinces)
+			if (province != nullptr && province->GetOwnerArea() == area)
+				return true;
+		return false;
+	};
 	float invasion = 0.0f;
 	std::vector<const COwnerArea*>& seen = m_SeenAreas;
 	seen.clear();
@@ -473,6 +481,8 @@ void CAIUnit::WishTransportShips(STheatreWishes& wishes)
 		seen.push_back(area);
 		if (objective.GetInvasion() > 0)
 			invasion += static_cast<float>(objective.GetInvasion());
+		else if (!alongTheBorder(area))
+			invasion += static_cast<float>(strategy.GetAreaValue(area));
 	}
 	const CSubUnitDefinition* foot = TypeAt(types.infantry);
 	float weight =

@@ -870,6 +870,24 @@ TEST_F(AIUnitsMoveReserve, AReserveCrowdedOutGoesOnlyWhereThereIsRoom)
 	}
 }
 
+TEST_F(AIUnitsMoveReserve, AReserveWeighsTheProvinceValueOfTheMap)
+{
+	// The division in 1, which has no room, goes to the nearer 2 while the two reserve
+	// provinces are worth the same; with 2 worth far more (its manpower), 30 for each
+	// point of value outweighs the longer way to 3.
+	for (int manpower : {0, 100})
+	{
+		SCOPED_TRACE(manpower);
+		Reset();
+		AddInfrastructure(1, -950);
+		P(2).SetManpower(CFixedPoint(manpower));
+		EXPECT_EQ(P(2).GetValue() > P(3).GetValue(), manpower > 0);
+		CArmy& crowded = Reserve(1);
+		EXPECT_TRUE(m_pUnit->ProcessReserveMovement());
+		EXPECT_EQ(Lines(), (std::vector<std::string>{Move(crowded, manpower > 0 ? 3 : 2)}));
+	}
+}
+
 TEST_F(AIUnitsMove, ALongListOfReserveProvincesIsCountedAsAShortOne)
 {
 	// Past a few reserve provinces their records are found through an index: the crowded

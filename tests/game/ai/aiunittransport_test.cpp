@@ -445,6 +445,33 @@ TEST_F(AIUnitsTransportGame, ForceWishesOfAHumanTheatrePostTheForcesAndPowersOnc
 	EXPECT_TRUE(m_pScreen->Posted().empty());
 }
 
+TEST_F(AIUnitsTransportGame, AnEnemyIslandObjectiveWantsShipsForTheDivisionsItsAreaNeeds)
+{
+	// Corsica, held by France, lies over the sea: an objective there without an invasion
+	// value of its own is weighed by the strategy's value of its area (the divisions it
+	// needs), which asks for more transport ships than the plan without it; with an
+	// invasion value the objective's own value counts.
+	const COwnerArea* corsica = Province(CORSICA).GetOwnerArea();
+	ASSERT_NE(corsica, nullptr);
+	const int value = Italy().GetAIStrategy().GetAreaValue(corsica);
+	EXPECT_GE(value, 1);
+	EXPECT_EQ(Italy().GetAIStrategy().GetAreaValue(nullptr), 0);
+	auto ships = [&](int invasion) {
+		m_pHQ->GetPlan().GetObjectives().RemoveAll();
+		if (invasion >= 0)
+			m_pHQ->GetPlan().GetObjectives().AddTail(CObjective(CORSICA, 10, false, invasion));
+		m_pHQ->GetPlan().SetMin({});
+		m_pScreen->Clear();
+		m_pPlanner->CalcTheatreForceRequirements();
+		return Wish(PostedForces(), "transport_ship");
+	};
+	const int without = ships(-1);
+	const int byArea = ships(0);
+	EXPECT_GT(byArea, without) << "area value " << value;
+	EXPECT_EQ(ships(value), byArea) << "an invasion value of as many divisions asks the same";
+	EXPECT_GT(ships(value + 20), byArea);
+}
+
 TEST_F(AIUnitsTransportGame, ASeaOperationLoadsTheDivisionsOfRomeAndSendsTheirFleetToCorsica)
 {
 	// A planner without a theatre whose corps commands the two divisions and the convoy of
