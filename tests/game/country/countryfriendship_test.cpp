@@ -276,3 +276,33 @@ TEST_F(CountryFriendship, VassalRelationMakesTheOverlordAndTheResetKeepsTheStart
 	italy.Reset();
 	CDiplomacy::SetActive(previous);
 }
+
+TEST_F(CountryFriendship, APactOfTheCountryFileIsOnePactOfBothWhoseBalanceIsCounted)
+{
+	// A "nap = yes" of the file is the pair's pact object in the register once the game
+	// starts, named in the file of one side only, so that the force balance along the
+	// border is counted for it (-1 until then).
+	CDiplomacy diplomacy;
+	CDiplomacy* previous = CDiplomacy::GetActive();
+	CDiplomacy::SetActive(&diplomacy);
+	ReadCountries("GER = { FRA = { nap = yes } }");
+	CCountry& germany = Country("GER");
+	CCountry& france = Country("FRA");
+	CDiplomacyStatus& toFrance = *germany.GetRelation(Tag("FRA").GetIndex());
+	EXPECT_FALSE(toFrance.HasNap()) << "not before the game starts";
+	germany.KeepAsStart();
+	france.KeepAsStart();
+	germany.ApplyStartingAgreements(CKyvDate("1936.1.1"));
+	france.ApplyStartingAgreements(CKyvDate("1936.1.1"));
+	ASSERT_TRUE(toFrance.HasNap());
+	EXPECT_TRUE(france.GetRelation(Tag("GER").GetIndex())->HasNap());
+	EXPECT_EQ(toFrance.GetNap(), france.GetRelation(Tag("GER").GetIndex())->GetNap());
+	EXPECT_EQ(diplomacy.GetRelations().GetSize(), 1);
+	EXPECT_EQ(toFrance.GetNapStartDate(), CKyvDate("1936.1.1"));
+	EXPECT_LT(toFrance.GetPactBalance(), CFixedPoint());
+	toFrance.RecalculatePactBalance();
+	EXPECT_GE(toFrance.GetPactBalance(), CFixedPoint());
+	germany.Reset();
+	france.Reset();
+	CDiplomacy::SetActive(previous);
+}
