@@ -32,7 +32,9 @@ land over the sample's countries in bands west to east.
 
 --game DIR writes a whole game folder that `zorv --data DIR` and the benchmarks run on:
 map/ and history/ as above, localisation/map.csv with the province names, and data/'s
-common, interface, localisation, script and units files. With --provinces the land goes to
+common, interface, localisation, script and units files and its technologies, events,
+decisions and missions (in a generated world with stand-ins for the sample's countries
+and provinces, see write_content_folders). With --provinces the land goes to
 --countries generated countries (tags TAA, TAB, ...; names, colours, capitals, a few
 wars and alliances, an overlord with a vassal, a military access and a faction of two,
 written in the country files; naval and air bases in the capitals and some other
@@ -803,6 +805,8 @@ class Country:
         self.capital = capital      # province id
         self.relations = {}         # other tag -> [keys set to yes]
         self.faction = None         # the key of the faction the country starts in
+        self.neighbours = []        # the countries whose land touches this one's, in index order
+        self.land = 0               # how many land provinces it owns
 
     def relate(self, other, key):
         self.relations.setdefault(other.tag, []).append(key)
@@ -906,6 +910,13 @@ def spread_countries(model, count, seed):
                 a, b = owner_of[key].index, owner_of[near.key].index
                 neighbours.add((min(a, b), max(a, b)))
     pairs = sorted(neighbours)
+    for a, b in pairs:
+        countries[a].neighbours.append(countries[b])
+        countries[b].neighbours.append(countries[a])
+    for country in countries:
+        country.neighbours.sort(key=lambda other: other.index)
+    for key in land:
+        owner_of[key].land += 1
     rng.shuffle(pairs)
     used = set()
 
@@ -981,12 +992,17 @@ def passage_ids(model):
     return ids
 
 
+def reads_as_keyword(tag):
+    """Whether a tag reads as a keyword of the conditions ("TAG" is "tag"): such a country
+    cannot open a country scope in a script."""
+    return tag.lower() in ("tag",)
+
+
 def faction_aims(countries):
     """The sample's factions' victory conditions, named after the generated countries: each
     faction's conditions ask a country to own another's capital, the first two primary."""
     lines = ["# Victory conditions of the generated world: a country owns another's capital."]
-    # A tag that reads as a condition's keyword ("TAG" is "tag") cannot open a country scope.
-    countries = [c for c in countries if c.tag.lower() not in ("tag",)]
+    countries = [c for c in countries if not reads_as_keyword(c.tag)]
     count = len(countries)
     for number, faction in enumerate(("axis", "allies", "comintern")):
         lines.append("%s = {" % faction)
@@ -1111,6 +1127,207 @@ def write_generated_forces(model, history, countries):
 SURNAMES = ["Adler", "Brenn", "Corvin", "Dorne", "Ebner", "Falk", "Gerrit", "Holm", "Ivers", "Jarl", "Kessel", "Lind"]
 
 
+# ---------------------------------------------------------------------------------------
+# The scripted content of data/ in a game folder: its technologies, events, decisions and
+# missions. Their files name the sample's countries and provinces. In a generated world
+# each sample country has a stand-in among the generated ones, chosen for the part the
+# files give it (below), and each province they name a province of that stand-in, so that
+# the same events and decisions fire there. A definition (an event, a decision, a mission,
+# a technology) that names a country or a province without a stand-in is left out (or
+# only the weight that names it, see map_content).
+
+CONTENT_FOLDERS = ["technologies", "events", "decisions", "missions"]
+# How deep a folder's definitions stand: decisions inside a block of their kind.
+DEFINITION_DEPTH = {"decisions": 1}
+# Statements whose number is a province id. A block keyed by a number is a province's
+# scope too, but for the weighted outcomes of a random list.
+PROVINCE_VALUE_KEYS = {"add_core", "remove_core", "capital", "secede_province", "province_id", "controls", "owns"}
+NUMBER_KEYED_BLOCKS = {"random_list"}
+CONTENT_TOKEN = re.compile(r'#[^\n]*|"[^"]*"|[{}=]|[^\s{}="#]+|\s+|.', re.S)
+
+
+def sample_stand_ins(countries):
+    """Sample tag -> the generated country that stands for it (None when every country is
+    taken). Germany is the overlord and Italy its vassal (the events have Germany annex
+    Italy and release it again), France a neighbour of Italy (which claims French land),
+    Britain a neighbour of France (which it guarantees), the Soviet Union a neighbour of
+    Germany and the United States the largest country left: each the first in index order
+    that no other sample country took, else the first country not taken. A country whose
+    tag reads as a keyword stands for none (the scripts open scopes of these countries)."""
+    taken = set(c.tag for c in countries if reads_as_keyword(c.tag))
+    chosen = {}
+
+    def take(tag, candidates):
+        country = next((c for c in candidates if c.tag not in taken), None)
+        if country is None:
+            country = next((c for c in countries if c.tag not in taken), None)
+        if country is not None:
+            taken.add(country.tag)
+        chosen[tag] = country
+
+    overlords = [c for c in countries if any("overlord" in keys for keys in c.relations.values())]
+    take("GER", overlords)
+    vassals = [c for c in countries if chosen["GER"] and "overlord" in chosen["GER"].relations.get(c.tag, [])]
+    take("ITA", vassals)
+    take("FRA", chosen["ITA"].neighbours if chosen["ITA"] else [])
+    take("ENG", chosen["FRA"].neighbours if chosen["FRA"] else [])
+    take("SOV", chosen["GER"].neighbours if chosen["GER"] else [])
+    take("USA", sorted(countries, key=lambda c: (-c.land, c.index)))
+    for tag in SAMPLE_TAGS:
+        chosen.setdefault(tag, None)
+    return chosen
+
+
+def read_sample_owners(source):
+    """The sample's provinces by their history (id -> owner tag) and its capitals (tag -> id)."""
+    owners, capitals = {}, {}
+    provinces = os.path.join(source, "history", "provinces")
+    for folder, _, files in sorted(os.walk(provinces)):
+        for name in sorted(files):
+            match = re.match(r"(\d+)\b", name)
+            if not match:
+                continue
+            with open(os.path.join(folder, name), encoding="latin-1") as history:
+                owner = re.search(r"^\s*owner\s*=\s*([A-Z][A-Z0-9]{2})\b", history.read(), re.M)
+            if owner:
+                owners[int(match.group(1))] = owner.group(1)
+    countries = os.path.join(source, "history", "countries")
+    for name in sorted(os.listdir(countries)) if os.path.isdir(countries) else []:
+        with open(os.path.join(countries, name), encoding="latin-1") as history:
+            capital = re.search(r"^\s*capital\s*=\s*(\d+)", history.read(), re.M)
+        if capital:
+            capitals[name[:-4]] = int(capital.group(1))
+    return owners, capitals
+
+
+def province_stand_ins(model, stand_ins, owners, capitals):
+    """Sample province id -> generated province id: a sample capital stands for its
+    country's stand-in's capital; the other provinces of a sample country, by id, for the
+    stand-in's other land provinces by id, round (its capital when it has no other)."""
+    others = {}
+    for p in model.provinces[1:]:
+        if p.kind == "land" and p.owner and not p.capital:
+            others.setdefault(p.owner, []).append(p.id)
+    result, used = {}, {}
+    for pid in sorted(owners):
+        tag = owners[pid]
+        country = stand_ins.get(tag)
+        if country is None:
+            continue
+        if capitals.get(tag) == pid:
+            result[pid] = country.capital
+            continue
+        land = others.get(country.tag) or [country.capital]
+        result[pid] = land[used.get(tag, 0) % len(land)]
+        used[tag] = used.get(tag, 0) + 1
+    return result
+
+
+def map_content(text, depth, tags, provinces):
+    """The text with the sample's tags (tags: sample tag -> generated tag or None) and
+    province ids (provinces: sample id -> generated id) replaced. What names one without a
+    stand-in is left out: the "modifier" block it stands in (a weight for that country
+    alone), else its whole definition (a block at the depth given) with the comment lines
+    just above it. Comments, strings and the layout stay as they are."""
+    tokens = [(m.start(), m.group(0)) for m in CONTENT_TOKEN.finditer(text)]
+    significant = [(start, token) for start, token in tokens if not token.isspace() and not token.startswith("#")]
+    edits = []   # (start, end, text) of the names replaced
+    drops = []   # (start, end) of the blocks left out
+    stack = []   # the open blocks: [key (None for a block without one), start, left out]
+    for index, (start, token) in enumerate(significant):
+        before = significant[index - 1][1] if index >= 1 else None
+        key_before = significant[index - 2][1] if index >= 2 and before == "=" else None
+        after = significant[index + 1][1] if index + 1 < len(significant) else None
+        after2 = significant[index + 2][1] if index + 2 < len(significant) else None
+        if token == "{":
+            stack.append([key_before, significant[index - 2][0] if key_before else start, False])
+            continue
+        if token == "}":
+            if stack:
+                key, opened, left_out = stack.pop()
+                if left_out:
+                    drops.append((opened, start + 1))
+            continue
+        if token in tags:
+            replacement = tags[token]
+        elif token.isdigit() and len(stack) > depth and (
+                (after == "=" and after2 == "{" and stack[-1][0] not in NUMBER_KEYED_BLOCKS)
+                or key_before in PROVINCE_VALUE_KEYS):
+            replacement = provinces.get(int(token))
+            replacement = None if replacement is None else str(replacement)
+        else:
+            continue
+        if replacement is not None:
+            edits.append((start, start + len(token), replacement))
+            continue
+        if len(stack) > depth:
+            block = next((entry for entry in reversed(stack[depth:]) if entry[0] == "modifier"), stack[depth])
+            block[2] = True
+
+    # A block left out takes its whole lines where it stands alone on them, with the
+    # comment lines just above it; else just its text and the blanks before it.
+    spans = []
+    for start, end in sorted(drops):
+        if spans and start < spans[-1][1]:
+            continue
+        line_start = text.rfind("\n", 0, start) + 1
+        newline = text.find("\n", end)
+        line_end = len(text) if newline < 0 else newline + 1
+        if text[line_start:start].strip() or text[end:line_end].strip():
+            while start > line_start and text[start - 1] in " \t":
+                start -= 1
+            spans.append((start, end, ""))
+            continue
+        while line_start > 0:
+            above = text.rfind("\n", 0, line_start - 1) + 1
+            if not text[above:line_start].lstrip().startswith("#"):
+                break
+            line_start = above
+        spans.append((line_start, line_end, ""))
+    edits = [edit for edit in edits if not any(a <= edit[0] < b for a, b, _ in spans)] + spans
+    pieces, position = [], 0
+    for start, end, replacement in sorted(edits):
+        pieces.append(text[position:start])
+        pieces.append(replacement)
+        position = end
+    pieces.append(text[position:])
+    return "".join(pieces)
+
+
+def write_content_folders(model, out, countries, source):
+    """data/'s technologies, events, decisions and missions in the game folder: as they
+    are for the sample's own countries, with the stand-ins of the generated ones else (a
+    line at the head of each file says which)."""
+    tags = provinces = None
+    if countries:
+        stand_ins = sample_stand_ins(countries)
+        owners, capitals = read_sample_owners(source)
+        provinces = province_stand_ins(model, stand_ins, owners, capitals)
+        tags = {tag: (country.tag if country else None) for tag, country in stand_ins.items()}
+        named = ", ".join("%s is %s" % (tag, tags[tag]) for tag in SAMPLE_TAGS if tags[tag])
+        header = "# Copied from data/ for a generated world, where %s.\n" % (
+            named or "none of the sample's countries has a stand-in")
+    for folder in CONTENT_FOLDERS:
+        source_folder = os.path.join(source, folder)
+        target_folder = os.path.join(out, folder)
+        if os.path.isdir(target_folder):
+            shutil.rmtree(target_folder)
+        os.makedirs(target_folder)
+        if not os.path.isdir(source_folder):
+            continue
+        for name in sorted(os.listdir(source_folder)):
+            path = os.path.join(source_folder, name)
+            if not os.path.isfile(path):
+                continue
+            if tags is None:
+                shutil.copyfile(path, os.path.join(target_folder, name))
+                continue
+            with open(path, encoding="latin-1") as content:
+                text = content.read()
+            write_text(os.path.join(target_folder, name),
+                       header + map_content(text, DEFINITION_DEPTH.get(folder, 0), tags, provinces))
+
+
 def write_game_folder(model, out, countries, source):
     """A whole game folder: data/'s common, interface, localisation, script and units files,
     the map in map/, the history in history/ and, with countries, their lists, files,
@@ -1122,6 +1339,7 @@ def write_game_folder(model, out, countries, source):
             shutil.copytree(os.path.join(source, folder), os.path.join(out, folder), dirs_exist_ok=True)
         else:
             os.makedirs(os.path.join(out, folder), exist_ok=True)
+    write_content_folders(model, out, countries, source)
     write_map_folder(model, os.path.join(out, "map"), os.path.join(out, "localisation", "map.csv"))
     capitals = {c.tag: c.capital for c in countries} if countries else None
     oob_files = write_generated_forces(model, os.path.join(out, "history"), countries) if countries else None
@@ -1228,8 +1446,11 @@ def give_generated_economy(model):
     statements in the proportions of the sample world: every owned land province some
     manpower (0.5 to 2.0 a year, 3.0 in a capital), every third one industry (1 or 2, 5 in
     a capital) with the energy, metal and rare materials it burns, every seventh one more
-    metal or energy, and every twenty-fifth some crude oil. A country of about 55 provinces
-    starts with about 30 IC and 70 manpower a year, as the sample's do."""
+    metal or energy, and every twenty-fifth some crude oil; leadership (the officers,
+    diplomats, spies and researchers a province brings up) 1.0 in a capital and 0.5 in
+    every fifth province with industry. A country of about 55 provinces starts with about
+    30 IC, 70 manpower a year and 2 to 3 leadership, between the sample's smaller
+    countries (1, the least a country has) and Germany (5)."""
     for p in model.provinces[1:]:
         if p.kind != "land" or not p.owner:
             continue
@@ -1243,6 +1464,10 @@ def give_generated_economy(model):
                 energy += 4
         if p.id % 11 == 0:
             rare += 1
+        if p.capital:
+            statements.append(("leadership", "1.0"))
+        elif industry and p.id % 5 == 0:
+            statements.append(("leadership", "0.5"))
         if industry:
             statements.append(("industry", str(industry)))
         for key, value in (("energy", energy), ("metal", metal), ("rare_materials", rare)):
@@ -1278,8 +1503,9 @@ def main(argv=None):
                         "OUT/history otherwise)")
     parser.add_argument("--localisation", help="also write the province names as a localisation CSV")
     parser.add_argument("--game", metavar="DIR", help="write a whole game folder for zorv --data DIR: map/ and "
-                        "history/ generated, common/, interface/, localisation/ and script/ from data/; with "
-                        "--provinces the land goes to generated countries (--out and --history are ignored)")
+                        "history/ generated, common/, interface/, localisation/, script/ and the scripted content "
+                        "from data/; with --provinces the land goes to generated countries (--out and --history are "
+                        "ignored)")
     parser.add_argument("--countries", type=int, default=150,
                         help="how many countries a generated game folder has (default 150)")
     args = parser.parse_args(argv)

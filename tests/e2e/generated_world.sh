@@ -84,6 +84,24 @@ run --days 1 --data game --play TAT --save c.sav
 # the 30 days more, with the computer players: the same save.
 run --days 395 --seed 5 --data game --save straight.sav
 straight=$(cat "$work/out.txt")
+# The world plays data/'s technologies, events, decisions and missions: most countries
+# research, the events of the countries that stand for the sample's fire, a decision is
+# taken, and the countries pursue missions.
+researched=$(awk '/^T[A-Z][A-Z]=$/ {country = $0} /^\ttechnology=$/ {inside = 1; next} inside && /^\t}$/ {inside = 0}
+  inside && /=\{[1-9]/ {seen[country] = 1} END {print length(seen)}' "$work/straight.sav")
+fired=$(awk '/^fired_events=$/ {inside = 1} inside && /^}$/ {exit} inside && /^\t\tid=/ {sub(/.*=/, ""); printf "%s ", $0}' \
+  "$work/straight.sav")
+missions=$(awk '/^\tactive_mission=$/ {n++} END {print n + 0}' "$work/straight.sav")
+[ "$researched" -ge 15 ] && pass "a year in, $researched of the 20 countries have researched a level" \
+  || fail "countries with a technology level after a year: $researched"
+case " $fired" in *" 3201 "*" 3204 "*) pass "the events of the sample's stand-ins fired: $fired" ;;
+  *) fail "fired events: '$fired'" ;; esac
+awk '/^\t\t\tdecision="anti_comintern_pact"$/ {found = 1} END {exit !found}' "$work/straight.sav" && pass "Germany's stand-in took its decision" \
+  || fail "no decision in the histories"
+[ "$missions" -ge 10 ] && pass "$missions countries pursue a mission" || fail "countries with a mission: $missions"
+[ ! -s "$work/game/logs/error.log" ] && pass "nothing in the error log" \
+  || { fail "error log:"; head -5 "$work/game/logs/error.log"; }
+
 run --days 365 --seed 5 --data game --save year.sav
 run --load year.sav --days 30 --seed 5 --data game --save resumed.sav
 [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight.sav" "$work/resumed.sav" \

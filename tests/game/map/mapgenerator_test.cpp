@@ -408,6 +408,7 @@ protected:
 		                              *s_pFolder / "sample-history" + "\"");
 		s_RandomResult = RunGenerator("--provinces 300 --seed 5 --out \"" + *s_pFolder / "random" + "\"");
 		s_GameResult = RunGenerator("--provinces 300 --countries 12 --seed 3 --game \"" + *s_pFolder / "game" + "\"");
+		s_SmallGameResult = RunGenerator("--provinces 120 --countries 3 --seed 2 --game \"" + *s_pFolder / "small" + "\"");
 	}
 	static void TearDownTestSuite()
 	{
@@ -425,12 +426,14 @@ protected:
 	static int s_SampleResult;
 	static int s_RandomResult;
 	static int s_GameResult;
+	static int s_SmallGameResult;
 };
 
 CTempFolder* MapGeneratorTest::s_pFolder = nullptr;
 int MapGeneratorTest::s_SampleResult = -1;
 int MapGeneratorTest::s_RandomResult = -1;
 int MapGeneratorTest::s_GameResult = -1;
+int MapGeneratorTest::s_SmallGameResult = -1;
 }  // namespace
 
 TEST_F(MapGeneratorTest, SampleMapIsReadableAndHasItsFeatures)
@@ -868,4 +871,213 @@ TEST_F(MapGeneratorTest, GameFolderSpreadsTheLandOverGeneratedCountries)
 		EXPECT_TRUE(map.m_Water.count(sea)) << passage << " = " << sea;
 		EXPECT_TRUE(owners.count(land)) << passage << "_BLOCKER = " << land;
 	}
+}
+
+namespace
+{
+// The words of a script text outside its comments and strings, in order.
+std::vector<std::string> ScriptWords(const std::string& text)
+{
+	std::vector<std::string> words;
+	std::string word;
+	auto flush = [&]() {
+		if (!word.empty())
+			words.push_back(word);
+		word.clear();
+	};
+	for (size_t at = 0; at < text.size(); ++at)
+	{
+		const char c = text[at];
+		if (c == '#' || c == '"')
+		{
+			flush();
+			const size_t end = text.find(c == '#' ? '\n' : '"', at + 1);
+			at = end == std::string::npos ? text.size() : end;
+		}
+		else if (c == '{' || c == '}' || c == '=')
+		{
+			flush();
+			words.emplace_back(1, c);
+		}
+		else if (std::isspace(static_cast<unsigned char>(c)))
+			flush();
+		else
+			word += c;
+	}
+	flush();
+	return words;
+}
+
+// The keys of a script file's definitions as the game's reader reads them: the top-level
+// keys, or (depth 1) the keys inside each top-level block.
+std::vector<std::string> DefinitionKeys(const std::string& path, int depth)
+{
+	std::vector<std::string> keys;
+	std::unique_ptr<CReader> reader = OpenTokens(path);
+	while (reader->ReadNext())
+	{
+		if (depth == 0)
+		{
+			keys.push_back(reader->GetKey().GetString().GetStdString());
+			reader->SkipBlock();
+			continue;
+		}
+		if (!reader->EnterBlock())
+			continue;
+		while (!reader->PeekToken().Is(TOKEN_CLOSE_BRACE) && reader->ReadNext())
+		{
+			keys.push_back(reader->GetKey().GetString().GetStdString());
+			reader->SkipBlock();
+		}
+		reader->GetLexer().ReadToken();
+	}
+	EXPECT_TRUE(reader->IsOk()) << path << ": " << reader->GetErrorText().GetStdString();
+	return keys;
+}
+
+// The value of the statement "key = VALUE" nearest before (or after) the word at the
+// index; empty when there is none.
+std::string NearestValue(const std::vector<std::string>& words, size_t index, const std::string& key, bool before)
+{
+	for (size_t at = index; before ? at >= 2 : at + 2 < words.size(); before ? --at : ++at)
+		if (words[at] == key && words[at + 1] == "=")
+			return words[at + 2];
+	return std::string();
+}
+
+// The tags of a game folder's generated countries (its country list but the rebels).
+std::set<std::string> GeneratedTags(const std::filesystem::path& game)
+{
+	std::set<std::string> tags;
+	for (const auto& [tag, value] : ReadAssignments((game / "common" / "countries.txt").string()))
+		if (tag != "REB")
+			tags.insert(tag);
+	return tags;
+}
+
+const char* const CONTENT_FOLDERS[] = {"technologies", "events", "decisions", "missions"};
+const std::set<std::string> SAMPLE_TAGS = {"GER", "ENG", "FRA", "ITA", "SOV", "USA"};
+}  // namespace
+
+// A generated game folder takes over data/'s technologies, events, decisions and missions,
+// the sample's countries and provinces in them replaced by generated stand-ins: Germany by
+// the overlord of the country that stands for Italy, each sample capital by its stand-in's
+// capital, other provinces by provinces of the stand-in.
+TEST_F(MapGeneratorTest, GameFolderGivesDataContentToGeneratedStandIns)
+{
+	ASSERT_EQ(s_GameResult, 0);
+	const std::filesystem::path game = s_pFolder->GetPath() / "game";
+	const std::set<std::string> generated = GeneratedTags(game);
+	std::map<std::string, int> capitals;
+	for (const std::string& tag : generated)
+		for (const auto& [key, value] : ReadAssignments((game / "history" / "countries" / (tag + ".txt")).string()))
+			if (key == "capital")
+				capitals[tag] = std::atoi(value.c_str());
+	const std::map<int, std::string> owners = Owners(CheckHistoryFolder(game / "history", (game / "map").string()));
+
+	// The same files and definitions as data/'s (a world of 12 has a stand-in for each
+	// sample country), no sample tag left, and a generated country in each "tag =".
+	std::set<std::string> named;
+	for (const char* folder : CONTENT_FOLDERS)
+	{
+		const int depth = std::string(folder) == "decisions" ? 1 : 0;
+		int files = 0;
+		for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(DATA_FOLDER) / folder))
+		{
+			const std::filesystem::path copy = game / folder / entry.path().filename();
+			ASSERT_TRUE(std::filesystem::exists(copy)) << copy;
+			EXPECT_EQ(DefinitionKeys(copy.string(), depth), DefinitionKeys(entry.path().string(), depth)) << copy;
+			const std::vector<std::string> words = ScriptWords(ReadAll(copy.string()));
+			for (size_t at = 0; at < words.size(); ++at)
+			{
+				EXPECT_FALSE(SAMPLE_TAGS.count(words[at])) << copy << ": " << words[at];
+				if (words[at] == "tag" && at + 2 < words.size() && words[at + 1] == "=")
+				{
+					EXPECT_TRUE(generated.count(words[at + 2])) << copy << ": tag = " << words[at + 2];
+					named.insert(words[at + 2]);
+				}
+			}
+			++files;
+		}
+		EXPECT_EQ(std::distance(std::filesystem::directory_iterator(game / folder), std::filesystem::directory_iterator()),
+		          files)
+			<< folder;
+	}
+	EXPECT_EQ(named.size(), SAMPLE_TAGS.size());
+
+	// The events' parts: Germany annexes Italy, its vassal; the provinces an event's own
+	// country acts on are its capital; Italy claims a province of the country it gets a
+	// casus belli against.
+	const std::vector<std::string> world = ScriptWords(ReadAll((game / "events" / "world.txt").string()));
+	int annexations = 0;
+	int scopes = 0;
+	int claims = 0;
+	for (size_t at = 0; at + 2 < world.size(); ++at)
+	{
+		const std::string& word = world[at];
+		const bool number = !word.empty() && std::all_of(word.begin(), word.end(), ::isdigit);
+		if (word == "inherit" && world[at + 1] == "=")
+		{
+			const std::string overlord = NearestValue(world, at, "tag", true);
+			std::string lower = overlord;
+			std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+			const std::string file = ReadAll((game / "common" / "countries" / (lower + ".txt")).string());
+			EXPECT_NE(file.find("\n" + world[at + 2] + " = { overlord = yes"), std::string::npos) << overlord;
+			++annexations;
+		}
+		else if (number && world[at + 1] == "=" && world[at + 2] == "{")
+		{
+			const std::string country = NearestValue(world, at, "tag", true);
+			EXPECT_EQ(capitals[country], std::atoi(word.c_str())) << country;
+			++scopes;
+		}
+		else if (word == "add_core" && world[at + 1] == "=")
+		{
+			const auto owner = owners.find(std::atoi(world[at + 2].c_str()));
+			ASSERT_NE(owner, owners.end()) << world[at + 2];
+			EXPECT_EQ(owner->second, NearestValue(world, at, "casus_belli", false));
+			++claims;
+		}
+	}
+	EXPECT_EQ(annexations, 1);
+	EXPECT_EQ(scopes, 3);
+	EXPECT_EQ(claims, 1);
+}
+
+// With fewer generated countries than the sample has, what names a sample country without
+// a stand-in is left out: its events and decisions, and the weights that name it in the
+// others'; the rest reads as before.
+TEST_F(MapGeneratorTest, SmallGameFolderLeavesOutWhatHasNoStandIn)
+{
+	ASSERT_EQ(s_SmallGameResult, 0);
+	const std::filesystem::path game = s_pFolder->GetPath() / "small";
+	const std::set<std::string> generated = GeneratedTags(game);
+	ASSERT_EQ(generated.size(), 3u);
+	std::set<std::string> named;
+	for (const char* folder : CONTENT_FOLDERS)
+		for (const auto& entry : std::filesystem::directory_iterator(game / folder))
+		{
+			const std::vector<std::string> words = ScriptWords(ReadAll(entry.path().string()));
+			for (size_t at = 0; at + 2 < words.size(); ++at)
+			{
+				EXPECT_FALSE(SAMPLE_TAGS.count(words[at])) << entry.path() << ": " << words[at];
+				if (words[at] == "tag" && words[at + 1] == "=")
+					named.insert(words[at + 2]);
+			}
+		}
+	EXPECT_EQ(named, generated);
+
+	const std::vector<std::string> dataEvents = DefinitionKeys(DATA_FOLDER + "/events/world.txt", 0);
+	const std::vector<std::string> events = DefinitionKeys((game / "events" / "world.txt").string(), 0);
+	EXPECT_EQ(events.size() + 2, dataEvents.size());  // the Soviet and the British one
+	// The economic review of every country keeps its event, without the weights of
+	// Britain, the Soviet Union and the United States.
+	const std::string politics = ReadAll((game / "events" / "politics.txt").string());
+	EXPECT_NE(politics.find("id = 3003"), std::string::npos);
+	EXPECT_EQ(DefinitionKeys((game / "events" / "politics.txt").string(), 0).size(),
+	          DefinitionKeys(DATA_FOLDER + "/events/politics.txt", 0).size());
+	EXPECT_EQ(DefinitionKeys((game / "decisions" / "diplomatic.txt").string(), 1),
+	          std::vector<std::string>{"anti_comintern_pact"});
+	EXPECT_EQ(DefinitionKeys((game / "technologies" / "infantry.txt").string(), 0),
+	          DefinitionKeys(DATA_FOLDER + "/technologies/infantry.txt", 0));
 }
