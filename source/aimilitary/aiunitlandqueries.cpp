@@ -763,5 +763,8 @@ bool CAIUnit::UpdateContactFlags()
 			return false;
 		});
 	}
+	// The country AI reads the same contact as the agent's at-war flag: its stances and
+	// the hand-over of divisions between theatres follow the fronts that touch an enemy.
+	m_AtWar = m_BordersEnemy;
 	return m_BordersEnemy;
 }

@@ -266,12 +266,26 @@ resume_ai)
   # On seed 1 Italy holds no land on day 150 and takes land again on day 152: the relations
   # it held go on from the save.
   resumed_matches 150 153 1 "a country without land" --play GER
-  # Playing the Soviet Union on seed 3, the seat of government moved on day 158 into an
-  # area whose base flag was worked out before: the save keeps the flag and the sources
-  # that its provinces drew from on the day before.
-  resumed_matches 290 291 3 "a seat of government moved since the areas were made" --play SOV
-  grep -q '^area_supply=$' "$work/k290.sav" && pass "the day-290 save holds the areas' supply state" \
-    || fail "no area_supply block in the day-290 save"
+  # A seat of government that moved (its capital fell) into an area whose base flag was
+  # worked out before: the save keeps the flag and the sources that its provinces drew
+  # from on the day before. Where the fighting takes a capital shifts whenever the
+  # computer's play changes, so the first of a few games that has such an area is taken.
+  found=""
+  for candidate in "290 3 USA" "200 8 USA" "290 3 SOV" "290 7 USA" "290 9 USA" "365 8 USA"; do
+    read -r day seed tag <<<"$candidate"
+    run --days "$day" --seed "$seed" --data game --play "$tag" --save "k$day.sav"
+    if grep -q '^area_supply=$' "$work/k$day.sav"; then
+      found=$candidate
+      break
+    fi
+  done
+  if [ -n "$found" ]; then
+    read -r day seed tag <<<"$found"
+    pass "the day-$day save of seed $seed (playing $tag) holds the areas' supply state"
+    resumed_matches "$day" "$((day + 1))" "$seed" "a seat of government moved since the areas were made" --play "$tag"
+  else
+    fail "no game of the list has a seat of government moved since the areas were made (no area_supply block)"
+  fi
   # On day 136 of seed 7 Italy holds no land, and the relations that Germany's country
   # file gives it are no longer Germany's: the save, loaded, leaves them out as it did.
   run --days 136 --seed 7 --data game --save k136.sav
