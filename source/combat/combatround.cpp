@@ -218,7 +218,10 @@ void CCombat::FireOnActions(const CCombatant& winner, const CCombatant& loser, c
 		scope._FromCountry = loser.GetFirstCountry();
 		scope._nProvince = m_Location;
 		if (CCountry* country = tag.GetCountry())
+		{
 			country->AddBattleFought(kind);
+			country->AddGameCount(kind == LAND ? GAME_LAND_WON : kind == NAVAL ? GAME_NAVAL_WON : GAME_AIR_WON);
+		}
 		GetOnActionTable().FireAction(wonName, scope);
 	}
 	for (const CCountryTag& tag : loser.GetCountries())
@@ -228,7 +231,10 @@ void CCombat::FireOnActions(const CCombatant& winner, const CCombatant& loser, c
 		scope._FromCountry = winner.GetFirstCountry();
 		scope._nProvince = m_Location;
 		if (CCountry* country = tag.GetCountry())
+		{
 			country->AddBattleFought(kind);
+			country->AddGameCount(kind == LAND ? GAME_LAND_LOST : kind == NAVAL ? GAME_NAVAL_LOST : GAME_AIR_LOST);
+		}
 		GetOnActionTable().FireAction(lostName, scope);
 	}
 }

@@ -35,6 +35,7 @@
 #include "country/countrytechnology.h"
 #include "country/countrythreat.h"
 #include "country/countryterritory.h"
+#include "country/countrygamerecord.h"
 #include "country/countrywarrecord.h"
 #include "defs/flags.h"
 #include "defs/modifier.h"
@@ -501,6 +502,10 @@ public:
 	// The combats going on and the battles fought.
 	CCountryWarRecord& GetWarRecord() { return m_WarRecord; }
 	const CCountryWarRecord& GetWarRecord() const { return m_WarRecord; }
+	// What the country did over the game, in the counts the game report reads.
+	CCountryGameRecord& GetGameRecord() { return m_GameRecord; }
+	const CCountryGameRecord& GetGameRecord() const { return m_GameRecord; }
+	void AddGameCount(int count, int amount = 1) { m_GameRecord.AddCount(count, amount); }
 	// Stores dissent, a negative value as 0.
 	void SetDissent(const CFixedPoint& value) { m_Politics.SetDissent(value < CFixedPoint() ? CFixedPoint() : value); }
 	CFixedPoint GetTotalLeadership() const { return m_Economy.GetTotalLeadership(); }
@@ -1525,6 +1530,7 @@ private:
 	CCountryBalances m_Balances;
 	// The combats going on, the battles fought and the strategic warfare.
 	CCountryWarRecord m_WarRecord;
+	CCountryGameRecord m_GameRecord;
 	// The government, the ruling ideology, the ministers and laws, the elections, the
 	// parties and national unity, the neutrality, dissent and war exhaustion, and the
 	// alignment.

@@ -488,6 +488,12 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](const C& c, CWriter& writer) { WriteBattlesFought(writer, "air_battles_fought", c.m_WarRecord, 3); }},
 		{"naval_battles_fought", [](C& c, CReader& reader, int) { ReadBattlesFought(reader, c.m_WarRecord, 2); },
 		 [](const C& c, CWriter& writer) { WriteBattlesFought(writer, "naval_battles_fought", c.m_WarRecord, 2); }},
+		// What the game report counts, written once there is something.
+		{"game_record", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_GameRecord); },
+		 [](const C& c, CWriter& writer) {
+			 if (!c.m_GameRecord.IsEmpty())
+				 writer.WriteKeyedObject(Kw("game_record"), c.m_GameRecord);
+		 }},
 		{"technology", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_Technology.GetStatus()); },
 		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("technology"), c.m_Technology.GetStatus()); }},
 		// The skill in each technology category, under the category's key (read as a

@@ -54,6 +54,7 @@ void CCountry::Reset()
 	m_Territory.Reset();
 	m_Politics.Reset();
 	m_WarRecord.Reset();
+	m_GameRecord.Reset();
 	m_Technology.Reset();
 	m_ScriptState.Reset();
 	ResetDiplomacy();

@@ -135,6 +135,8 @@ public:
 	// It looks for its overlord again, and its war state (the war starting or read).
 	virtual void UpdateOverlord(CCountry& country) { (void)country; }
 	virtual void UpdateWarStatus(CCountry& country, bool starting) { (void)country, (void)starting; }
+	// The country left a war in the game (the game report counts it).
+	virtual void CountWarLeft(CCountry& country) { (void)country; }
 	// Its static modifiers: whether it holds one, a timed one by name for the days (-1
 	// for ever), and taking one off again (its modifiers recalculated).
 	virtual bool HasStaticModifier(const CCountry& country, const CStaticModifier* modifier) const

@@ -367,6 +367,9 @@ void CWar::RemoveFrom(const CCountryTag& leaver, bool attacking, bool recordHist
 		side.erase(found);
 	SetFightingTogether(leaver, side, false);
 	const CKyvDate today = Today();
+	if (recordHistory && !m_Silent)
+		if (CCountry* country = leaver.GetCountry())
+			GetDiplomacyEnvironment().CountWarLeft(*country);
 	if (recordHistory)
 	{
 		CHistoryEntry* entry = attacking ? static_cast<CHistoryEntry*>(new CRemoveAttackerChange(this, leaver))

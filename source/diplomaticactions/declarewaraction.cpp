@@ -279,6 +279,7 @@ void CDeclareWarAction::Execute()
 	EndRelationObjects(CAlliance::GetTypeId(), *actor, *recipient);
 	EndRelationObjects(CNap::GetTypeId(), *actor, *recipient);
 	GetDiplomacyAIHooks().WarDeclared(*actor, GetTarget());
+	actor->AddGameCount(GAME_WARS_DECLARED);
 
 	if (war == nullptr)
 	{

@@ -202,7 +202,11 @@ void CPeaceAction::AskRecipient(CKyvIdler& idler)
 void CPeaceAction::Execute()
 {
 	if (GetType() == PROPOSE)
+	{
+		if (CCountry* actor = CountryOf(GetActor()))
+			actor->AddGameCount(GAME_PEACE_OFFERED);
 		return;
+	}
 	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
 	if (GetType() == DECLINE)
 	{
@@ -217,6 +221,8 @@ void CPeaceAction::Execute()
 	CWar* war = FindWar(GetActor(), GetTarget());
 	if (war == nullptr)
 		return;
+	if (CCountry* actor = CountryOf(GetActor()))
+		actor->AddGameCount(GAME_PEACE_ACCEPTED);
 	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
 	// The terms: occupied provinces with a core of the occupying side change hands.
 	const bool actorDefends = war->IsDefender(GetActor());

@@ -965,6 +965,11 @@ void CGameState::DailyUpdate()
 	if (!m_pWorld)
 		return;
 	m_pDiplomacy->DailyUpdate(m_Date);
+	// The game report's first mark of each country: at the start of the game, or on the
+	// first day of a loaded game whose save had none.
+	for (CCountry* country : m_Countries)
+		if (country != nullptr && !country->GetGameRecord().HasMarks())
+			country->GetGameRecord().Mark(*country, m_Date.GetYear(), m_Date.GetHourCount());
 	const bool arcade = m_GamePlay.m_Arcade != 0;
 	if (!arcade)
 	{
@@ -1073,6 +1078,10 @@ void CGameState::YearlyUpdate()
 {
 	if (m_pWorld)
 	{
+		// The game report's mark of the year that begins, before the year's routines.
+		for (CCountry* country : m_Countries)
+			if (country != nullptr)
+				country->GetGameRecord().Mark(*country, m_Date.GetYear(), m_Date.GetHourCount());
 		const int countries = m_pWorld->GetCountrySlotCount();
 		for (int country = 1; country < countries; ++country)
 			m_pWorld->CountryYearlyUpdate(country);

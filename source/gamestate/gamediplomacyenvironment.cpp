@@ -130,6 +130,7 @@ public:
 	int GetCapitalId(const CCountry& country) const override { return country.GetCapitalId(); }
 	void UpdateOverlord(CCountry& country) override { country.UpdateOverlord(); }
 	void UpdateWarStatus(CCountry& country, bool starting) override { country.UpdateWarStatus(starting); }
+	void CountWarLeft(CCountry& country) override { country.AddGameCount(GAME_WARS_ENDED); }
 	bool HasStaticModifier(const CCountry& country, const CStaticModifier* modifier) const override
 	{
 		return country.HasStaticModifier(modifier);

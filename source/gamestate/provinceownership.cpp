@@ -233,6 +233,12 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 		m_pHistory->AddEntry(entry);
 	}
 
+	// The game report counts the provinces that change hands in the game itself.
+	if (IsInGame() && !old.IsNull() && !tag.IsNull() && oldCountry && newCountry)
+	{
+		oldCountry->AddGameCount(GAME_PROVINCES_LOST);
+		newCountry->AddGameCount(GAME_PROVINCES_TAKEN);
+	}
 	// 4. The old controller lets the province go.
 	if (!old.IsNull() && oldCountry)
 		oldCountry->RemoveControlledProvince(m_Id);

@@ -29,6 +29,7 @@
 #include "gamestate/gamestart.h"
 #include "gamestate/mapworld.h"
 #include "startup/startup.h"
+#include "statistics/gamereport.h"
 #include "history/historymanager.h"
 #include "log/logoutput.h"
 #include "log/logstream.h"
@@ -662,7 +663,7 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 		const bool takesValue = option == "--days" || option == "--hours" || option == "--play" || option == "--seed" ||
 		                        option == "--save" || option == "--load" || option == "--data" ||
 		                        option == "--dump-country" || option == "--host" || option == "--join" ||
-		                        option == "--commands";
+		                        option == "--commands" || option == "--report";
 		if (!takesValue)
 		{
 			error = CString("unknown option '") + option.c_str() + "'";
@@ -739,6 +740,8 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 			options.m_LoadPath = value.c_str();
 		else if (option == "--commands")
 			options.m_CommandsPath = value.c_str();
+		else if (option == "--report")
+			options.m_ReportPath = value.c_str();
 		else
 			options.m_DataFolder = value.c_str();
 	}
@@ -773,6 +776,16 @@ bool PrepareHeadlessFiles(SHeadlessOptions& options)
 		options.m_SavePath = MakeAbsolute(options.m_SavePath);
 	if (!options.m_LoadPath.IsEmpty())
 		options.m_LoadPath = MakeAbsolute(options.m_LoadPath);
+	if (!options.m_ReportPath.IsEmpty())
+	{
+		options.m_ReportPath = MakeAbsolute(options.m_ReportPath);
+		CString reason;
+		if (!CanWriteSave(options.m_ReportPath, reason))
+		{
+			ReportError("cannot write the report '" + options.m_ReportPath + "': " + reason);
+			return false;
+		}
+	}
 	if (!options.m_CommandsPath.IsEmpty())
 	{
 		options.m_CommandsPath = MakeAbsolute(options.m_CommandsPath);
@@ -929,6 +942,7 @@ struct SEndOfGame
 	CBlob m_Save;
 	int64_t m_Draws = 0;
 	CString m_Date;
+	CString m_Report;  // the game report then, when one is asked for
 };
 
 // The save written where --save names it and the run's line printed (date, draws, the
@@ -947,6 +961,19 @@ int FinishHeadlessRun(const SHeadlessOptions& options, const CCurrentGameState& 
 		LOG_STREAM(LOG_ERROR) << "Could not write the save '" << options.m_SavePath << "': " << std::strerror(errno)
 		                      << "\n";
 		return 1;
+	}
+	if (!options.m_ReportPath.IsEmpty())
+	{
+		const CString report =
+			endOfGame.m_Taken ? endOfGame.m_Report : FormatGameReport(state.GetCountries(), state.GetCurrentDate());
+		CBlob bytes;
+		bytes.Append(report.GetCharPtr(), static_cast<size_t>(report.GetLength()));
+		if (!WriteFile(options.m_ReportPath, bytes))
+		{
+			LOG_STREAM(LOG_ERROR) << "Could not write the report '" << options.m_ReportPath
+			                      << "': " << std::strerror(errno) << "\n";
+			return 1;
+		}
 	}
 	// Over the network the line carries what both machines share, so that both print it.
 	const bool networked = options.m_HostPort > 0 || options.m_JoinPort > 0;
@@ -1080,6 +1107,8 @@ int RunHeadless(int argc, char** argv)
 		WriteSave(*state, endOfGame.m_Save);
 		endOfGame.m_Draws = GetGameRandomCount();
 		endOfGame.m_Date = state->GetCurrentDate().ToString();
+		if (!options.m_ReportPath.IsEmpty())
+			endOfGame.m_Report = FormatGameReport(state->GetCountries(), state->GetCurrentDate());
 	};
 	if (options.m_HostPort > 0)
 		ran = RunHostedHours(session, events, *state, idler, startAI, atEnd, !options.m_NoAI, hours, &pending);

@@ -4,7 +4,7 @@
 //
 //   zorv --headless --days N [--play TAG] [--seed S] [--save FILE] [--load FILE] [--data DIR]
 //                            [--dump-country TAG] [--host PORT | --join PORT] [--commands FILE]
-//                            [--no-ai] [--share]
+//                            [--no-ai] [--share] [--report FILE]
 //
 // starts a new game on the data folder DIR (else the working directory) for a player of
 // TAG (else the first playable country), or loads the save FILE (played on by the save's
@@ -35,6 +35,11 @@
 // file that cannot be read ends the run; a bad date or an unknown command is reported
 // with the file and line and left out.
 //
+// With --report FILE the game report (statistics/gamereport.h) is written to FILE at the
+// end: the game's figures for every game year and for the whole game, per country and in
+// total, as the game state holds them (over the network: as the game stood at the agreed
+// end, the same on both machines).
+//
 // With --no-ai no computer player runs: the countries that no player plays take no
 // decisions of their own. The computer players keep no state in the save (they plan
 // again after a load), so the checks that a game resumed from a save plays on exactly as
@@ -56,6 +61,7 @@ struct SHeadlessOptions
 	int m_HostPort = 0;  // 0: not hosting
 	int m_JoinPort = 0;  // 0: not joining
 	CString m_CommandsPath;
+	CString m_ReportPath;  // the game report's file (--report), empty for none
 	bool m_NoAI = false;
 	bool m_Share = false;  // the host's player lets joining machines share its country
 };
