@@ -93,16 +93,8 @@ function DiploScore_CallAlly(ai, actor, recipient, third, action)
 	return Clamp(75 + RelationOf(status) / 10)
 end
 
--- A peace offer: refused while the war goes well, taken as the country nears its
--- surrender.
-function DiploScore_PeaceAction(ai, actor, recipient, third)
-	CountScore("DiploScore_PeaceAction")
-	local country = recipient:GetCountry()
-	if country == nil then
-		return 0
-	end
-	return Clamp(25 + country:GetSurrenderLevel():Get() * 75)
-end
+-- A peace offer: DiploScore_PeaceAction, with the foreign minister's war and peace, in
+-- ai_foreign.lua.
 
 -- A request to join a faction, or an invitation into one: the faction's side, the
 -- joiner and the recipient. The joiner already lies within the faction's reach on the
@@ -337,13 +329,17 @@ local function FindSeller(ai, tag, goods, amount)
 end
 
 -- Foreign affairs: takes the diplomatic decisions the evaluation below wants, notes how
--- much of the country is occupied, and buys the first goods the country runs short of
--- (one deal a day at most).
+-- much of the country is occupied, weighs war and peace (ai_foreign.lua: names a war
+-- target to the strategy, offers or demands peace), and buys the first goods the
+-- country runs short of (one deal a day at most).
 function ForeignMinister_Tick(minister)
 	local notes, countryTag = CountMinister("ForeignMinister_Tick", minister)
 	minister:ExecuteDiploDecisions()
 	notes.occupied = minister:PercOccupied(countryTag)
 	local ai, country, tag = Owner(minister, countryTag)
+	if ForeignMinister_WarAndPeace ~= nil then
+		ForeignMinister_WarAndPeace(minister, ai, country, tag)
+	end
 	for _, goods in ipairs(TradedGoods()) do
 		local balance = country:GetDailyBalanceFloat(goods)
 		if balance < 0 then

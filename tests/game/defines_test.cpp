@@ -86,7 +86,8 @@ class CDataCopy
 public:
 	CDataCopy()
 	{
-		for (const char* file : {"common/defines.lua", "script/autoexec.lua", "script/ai_country.lua"})
+		for (const char* file :
+		     {"common/defines.lua", "script/autoexec.lua", "script/ai_country.lua", "script/ai_foreign.lua"})
 		{
 			const std::filesystem::path copy = m_Folder.GetPath() / file;
 			std::filesystem::create_directories(copy.parent_path());

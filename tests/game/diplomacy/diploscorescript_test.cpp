@@ -20,8 +20,11 @@ TEST(DiploScoreScript, TheSampleScriptScoresItsKindsAndAMissingKindScoresZero)
 	CAreaWorld world{2, {{1, 2}}};
 	world.Control("GE");
 	CLuaState& lua = *GetLuaState(0);
-	const std::string path = (std::filesystem::path(ZORV_DATA) / "script/ai_country.lua").string();
-	ASSERT_EQ(lua.RunFile(CString(path.c_str()), CString()), 0);
+	for (const char* script : {"script/ai_country.lua", "script/ai_foreign.lua"})
+	{
+		const std::string path = (std::filesystem::path(ZORV_DATA) / script).string();
+		ASSERT_EQ(lua.RunFile(CString(path.c_str()), CString()), 0) << script;
+	}
 	lua.RunString("DiploScore_Debt = nil");
 	for (const char* function : {"DiploScore_Alliance", "DiploScore_CallAlly", "DiploScore_PeaceAction"})
 	{

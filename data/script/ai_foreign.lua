@@ -1,0 +1,235 @@
+-- War and peace: the foreign minister's choice of a war, and the weighing of peace.
+--
+-- Read after ai_country.lua: its ForeignMinister_Tick calls ForeignMinister_WarAndPeace
+-- once a day, and the game asks DiploScore_PeaceAction of a country offered peace.
+--
+-- A war is never declared here. The minister only names a target to the country's
+-- strategy (PrepareWar); the military plans a front against it, and the game declares
+-- the war once the divisions on that front are ready and outweigh the enemy's facing
+-- them. A target the minister no longer wants is dropped (CancelPrepareWar).
+--
+-- Peace is made between the leaders of the two sides, on the terms the peace action
+-- carries: every occupied province with a core of the occupier changes hands, every
+-- other occupation ends. The recipient weighs an offer here (DiploScore_PeaceAction).
+--
+-- The numbers below are the ones a modder tunes; the functions after them are small
+-- and pure where they can be, so that a table of cases can check them.
+
+WarAndPeace = WarAndPeace or {}
+DiploScoreCalls = DiploScoreCalls or {}
+
+-- A country names a war target only while it fights no war, and only a neighbour its
+-- strategy holds against it by at least this much: its antagonism toward the target
+-- plus half the threat it feels from it (each list of the strategy runs up to 400).
+WarAndPeace.GOAL = 100
+-- ... and only when its forces, with its allies', outweigh the target's, with the
+-- target's allies and faction, at least this many times.
+WarAndPeace.ODDS = 1.5
+-- A militarist country goes in at lower odds, a diplomat only at higher.
+WarAndPeace.ODDS_MILITARIST = 1.3
+WarAndPeace.ODDS_DIPLOMAT = 2.0
+-- A target named already is dropped when the odds fall below this (less than the odds
+-- that named it, so that a target is not named and dropped day after day).
+WarAndPeace.ODDS_KEEP = 1.15
+
+-- How badly a country stands in its wars, its loss, runs from 0 (untouched) to 1
+-- (everything lost): the larger of its surrender level (the share of its victory points
+-- that others hold, over its national unity) and the share of its own provinces that
+-- others hold (a map with few victory points shows its losses only through this).
+
+-- What the minister looked at, per country, for a check from outside.
+WarAndPeaceNotes = WarAndPeaceNotes or {}
+
+-- The odds a country of the personality needs (the strategy's personality constants).
+function WarAndPeace.OddsNeeded(militarist, diplomat)
+	if militarist then
+		return WarAndPeace.ODDS_MILITARIST
+	elseif diplomat then
+		return WarAndPeace.ODDS_DIPLOMAT
+	end
+	return WarAndPeace.ODDS
+end
+
+-- The score of a possible war target: the goal the strategy gives it times the odds,
+-- or nil when the goal or the odds fall short.
+function WarAndPeace.TargetScore(antagonism, threat, ours, theirs, needed)
+	local goal = antagonism + threat / 2
+	if goal < WarAndPeace.GOAL or antagonism <= 0 then
+		return nil
+	end
+	local odds = WarAndPeace.Odds(ours, theirs)
+	if odds < needed then
+		return nil
+	end
+	return goal * math.min(odds, 4)
+end
+
+-- Our strength over theirs (a side without strength counts as a tenth of a division).
+function WarAndPeace.Odds(ours, theirs)
+	return ours / math.max(theirs, 0.1)
+end
+
+-- The chance in percent (0 to 100) that a country accepts peace: own is its loss, enemy
+-- the offering country's, months the war's age.
+-- - A country that loses more than the other takes peace the more readily the more it
+--   has lost: 25 at even, 100 near its surrender.
+-- - A country that wins refuses while the war still brings it land, and takes peace
+--   once the enemy is beaten (the terms hand it its cores) or the war drags on.
+-- - Weariness: every month beyond the first year adds two points, thirty at most.
+function WarAndPeace.AcceptPeace(own, enemy, months)
+	local weariness = math.min(math.max(months - 12, 0) * 2, 30)
+	local score
+	if own >= enemy then
+		score = 25 + (own - enemy) * 100 + own * 50 + weariness
+	else
+		score = weariness - (enemy - own) * 40
+		if enemy >= 0.7 then
+			score = score + 60
+		end
+	end
+	return math.floor(math.max(0, math.min(score, 100)))
+end
+
+-- The rebels fight everyone and make no peace.
+local function IsRebelTag(tag)
+	return tag:GetTag() == "REB"
+end
+
+-- The larger of a fraction and a percentage's fraction: WarAndPeace.Loss(0.2, 50) is 0.5.
+function WarAndPeace.Loss(surrender, occupiedPercent)
+	return math.max(surrender, occupiedPercent / 100)
+end
+
+-- The share, in percent, of the country's own provinces that others hold.
+local function OccupiedPercent(country, tag)
+	local owned, held = 0, 0
+	for id in country:GetOwnedProvinces() do
+		owned = owned + 1
+		local province = CCurrentGameState.GetProvince(id)
+		if province ~= nil and province:GetController() ~= tag then
+			held = held + 1
+		end
+	end
+	return owned > 0 and held * 100 / owned or 0
+end
+
+-- The country's loss (above).
+local function LossOf(country, tag)
+	return WarAndPeace.Loss(country:GetSurrenderLevel():Get(), OccupiedPercent(country, tag))
+end
+
+-- The total strength of a country's units, 0 for a tag without a country.
+local function StrengthOf(tag)
+	local country = tag:GetCountry()
+	if country == nil or not country:Exists() then
+		return 0
+	end
+	return country:GetUnits():GetTotalStrength():Get()
+end
+
+-- A side's strength: the country, its allies and the members of its faction, each once.
+local function SideStrength(country, tag)
+	local counted = { [tag:GetTag()] = true }
+	local total = StrengthOf(tag)
+	local function Add(other)
+		local key = other:GetTag()
+		if not counted[key] then
+			counted[key] = true
+			total = total + StrengthOf(other)
+		end
+	end
+	for ally in country:GetAllies() do
+		Add(ally)
+	end
+	if country:HasFaction() then
+		local faction = country:GetFaction()
+		if faction ~= nil and faction:IsValid() then
+			for member in faction:GetMembers() do
+				Add(member)
+			end
+		end
+	end
+	return total
+end
+
+-- The best neighbour to name as a war target, with its score, or nil: a neighbour the
+-- country may declare war on now (neutrality, pacts, truces, factions and subjects as
+-- the declaration's own check has them) that is no friend of the strategy's.
+local function ChooseTarget(ai, country, tag, strategy, notes)
+	local needed = WarAndPeace.OddsNeeded(strategy:IsMilitarist(), strategy:IsDiplomat())
+	local ours = nil
+	local best, bestScore = nil, nil
+	for other in country:GetNeighbours() do
+		if not IsRebelTag(other) and strategy:GetFriendliness(other) <= 0 and ai:CanDeclareWar(tag, other) then
+			local target = other:GetCountry()
+			local antagonism, threat = strategy:GetAntagonism(other), strategy:GetThreat(other)
+			if target ~= nil and antagonism + threat / 2 >= WarAndPeace.GOAL then
+				ours = ours or SideStrength(country, tag)
+				local theirs = SideStrength(target, other)
+				local score = WarAndPeace.TargetScore(antagonism, threat, ours, theirs, needed)
+				if score ~= nil and (bestScore == nil or score > bestScore) then
+					best, bestScore = other, score
+					notes.warOdds = WarAndPeace.Odds(ours, theirs)
+				end
+			end
+		end
+	end
+	return best, bestScore
+end
+
+-- Keeps the named targets that still hold and drops the others: a target the country
+-- may no longer declare war on, or against which the odds have fallen below the keep
+-- threshold. A country at war drops every target it does not fight yet: one war at a
+-- time. Answers whether a target is still named.
+local function ReviewTargets(ai, country, tag, strategy, notes)
+	local kept = false
+	local ours = nil
+	for target in strategy:GetWarTargets() do
+		local other = target.target
+		local keep = not country:IsAtWar() and ai:CanDeclareWar(tag, other)
+		if keep then
+			ours = ours or SideStrength(country, tag)
+			keep = WarAndPeace.Odds(ours, SideStrength(other:GetCountry(), other)) >= WarAndPeace.ODDS_KEEP
+		end
+		if keep then
+			kept = true
+		elseif not country:IsEnemy(other) then
+			notes.dropped = other:GetTag()
+			strategy:CancelPrepareWar(other)
+		end
+	end
+	return kept
+end
+
+-- The daily war step of the foreign minister.
+function ForeignMinister_WarAndPeace(minister, ai, country, tag)
+	local notes = WarAndPeaceNotes[tag:GetTag()]
+	if notes == nil then
+		notes = {}
+		WarAndPeaceNotes[tag:GetTag()] = notes
+	end
+	local strategy = country:GetStrategy()
+	if ReviewTargets(ai, country, tag, strategy, notes) or country:IsAtWar() or country:IsSubject() then
+		return
+	end
+	local target, score = ChooseTarget(ai, country, tag, strategy, notes)
+	if target ~= nil then
+		notes.target = target:GetTag()
+		strategy:PrepareWar(target, score)
+	end
+end
+
+-- A peace offer, asked of the recipient: weighed on both sides' losses and the war's age
+-- (WarAndPeace.AcceptPeace above).
+function DiploScore_PeaceAction(ai, actor, recipient, third)
+	DiploScoreCalls["DiploScore_PeaceAction"] = (DiploScoreCalls["DiploScore_PeaceAction"] or 0) + 1
+	local country = recipient:GetCountry()
+	local enemy = actor:GetCountry()
+	if country == nil or enemy == nil then
+		return 0
+	end
+	local status = country:GetRelation(actor)
+	local war = status ~= nil and status:GetWar() or nil
+	local months = war ~= nil and war:GetCurrentRunningTimeInMonths() or 0
+	return WarAndPeace.AcceptPeace(LossOf(country, recipient), LossOf(enemy, actor), months)
+end

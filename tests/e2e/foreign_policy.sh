@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The computer's war and peace on a small world of scripts/make-map.py (eight countries,
+# the rest of the game from data/), with the conditions set up in its files:
+#   - war: Barislunia (TAF) may go to war (neutrality 0 and a claim on Eltaria, TAE, its
+#     neighbour, which its strategy holds against it). With three times its army it
+#     declares war on Eltaria within a month; with its own army, no stronger than
+#     Eltaria's, it declares none. A game saved between the choice of the target and the
+#     declaration and played on gives the straight game's save.
+# Nobody else declares a war in either world.
+#
+#   foreign_policy.sh ZORV SOURCE_DIR
+set -u
+
+zorv=$1
+source_dir=$2
+
+source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
+scratch_setup foreign_policy 120
+
+# world NAME: a fresh small world in $work/NAME.
+world() {
+  python3 "$source_dir/scripts/make-map.py" --provinces 800 --countries 8 --game "$work/$1" >/dev/null 2>&1 \
+    || { fail "the generator failed for $1"; exit 1; }
+}
+
+# The wars of a save, one "attacker-defender" line each.
+wars_of() {
+  awk '/^active_war=$/ {war = 1} war && /^\tattacker=/ {gsub(/"/, ""); split($0, a, "="); attacker = a[2]}
+       war && /^\tdefender=/ {gsub(/"/, ""); split($0, d, "="); print attacker "-" d[2]; war = 0}' "$1"
+}
+
+# Barislunia's claim and its neutrality; with "strong", its army three times over.
+set_up_war() {
+  local folder=$work/$1
+  sed -i 's/^neutrality = .*/neutrality = 0.000/' "$folder/common/countries/taf.txt"
+  mkdir -p "$folder/history/diplomacy"
+  echo 'casus_belli = { first = TAF second = TAE start_date = 1935.12.1 }' >"$folder/history/diplomacy/claims.txt"
+  if [ "${2:-}" = strong ]; then
+    local units=$folder/history/units/taf.txt army
+    army=$(sed -n '/^army = {/,$p' "$units")
+    for copy in Second Third; do
+      printf '%s\n' "$army" | sed "s/ \(Army\|Corps\|Division\|Regiment\)\"/ $copy \1\"/" >>"$units"
+    done
+  fi
+}
+
+# --- war ---
+world strong
+set_up_war strong strong
+run --days 30 --seed 5 --play TAA --data strong --save strong.sav
+[ $status -eq 0 ] || fail "the strong world's run: exit code $status $(head -3 "$work/err.txt")"
+straight=$(cat "$work/out.txt")
+wars_of "$work/strong.sav" >"$work/strong_wars.txt"
+grep -qx "TAF-TAE" "$work/strong_wars.txt" && pass "three times as strong, TAF declared war on TAE" \
+  || fail "TAF declared no war on TAE: $(tr '\n' ' ' <"$work/strong_wars.txt")"
+others=$(grep -v -x -e "TAF-TAE" -e "TAA-TAE" "$work/strong_wars.txt" | tr '\n' ' ')
+[ -z "$others" ] && pass "no other war was declared" || fail "other wars: $others"
+
+run --days 6 --seed 5 --play TAA --data strong --save half.sav
+grep -q 'war_with=' "$work/half.sav" && pass "on day 6 the strategy holds a war target" \
+  || fail "no war target in the strategy on day 6"
+run --load half.sav --days 24 --seed 5 --data strong --save resumed.sav
+[ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/strong.sav" "$work/resumed.sav" \
+  && pass "saved on day 6 and played on: the straight game ($straight)" \
+  || fail "resumed: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/strong.sav" "$work/resumed.sav" | head -5)"
+
+world even
+set_up_war even
+run --days 30 --seed 5 --play TAA --data even --save even.sav
+wars_of "$work/even.sav" >"$work/even_wars.txt"
+[ $status -eq 0 ] && [ "$(cat "$work/even_wars.txt")" = "TAA-TAE" ] \
+  && pass "no stronger than TAE, TAF declared no war" || fail "the even world's wars: $(tr '\n' ' ' <"$work/even_wars.txt")"
+
+[ $failures -eq 0 ]

@@ -1,0 +1,82 @@
+// The foreign minister's war and peace script (data/script/ai_foreign.lua): the choices
+// its pure functions make, case by case, in a Lua state of their own.
+#include "lua/luainterface.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+class CForeignScript : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_Lua.Open();
+		const std::string path = (std::filesystem::path(ZORV_DATA) / "script/ai_foreign.lua").string();
+		ASSERT_EQ(m_Lua.RunFile(CString(path.c_str()), CString()), 0);
+	}
+	void TearDown() override { m_Lua.Close(); }
+
+	// The value of a Lua expression, as tostring gives it.
+	std::string Eval(const std::string& expression)
+	{
+		EXPECT_EQ(m_Lua.RunString(CString(("TestResult = tostring(" + expression + ")").c_str())), 0) << expression;
+		m_Lua.PushGlobal(CString("TestResult"));
+		const char* text = lua_tostring(m_Lua.GetState(), -1);
+		std::string result = text != nullptr ? text : "(none)";
+		lua_pop(m_Lua.GetState(), 1);
+		return result;
+	}
+
+	CLuaState m_Lua;
+};
+
+struct SCase
+{
+	const char* call;
+	const char* expected;
+};
+}  // namespace
+
+// Who accepts: the loser the more readily the more it has lost, the winner only once the
+// enemy is beaten or the war has dragged on; the chance stays within 0 and 100.
+TEST_F(CForeignScript, PeaceIsAcceptedByTheLoserAndByAWinnerOnlyWhenTheEnemyIsBeaten)
+{
+	const SCase cases[] = {
+	    {"WarAndPeace.AcceptPeace(0.6, 0.0, 2)", "100"},  // the winner's demand, to the loser
+	    {"WarAndPeace.AcceptPeace(0.5, 0.25, 2)", "75"},
+	    {"WarAndPeace.AcceptPeace(0.0, 0.0, 2)", "25"},   // even and fresh
+	    {"WarAndPeace.AcceptPeace(0.0, 0.0, 30)", "55"},  // even and weary
+	    {"WarAndPeace.AcceptPeace(0.0, 0.6, 2)", "0"},    // the loser's offer, to the winner
+	    {"WarAndPeace.AcceptPeace(0.0, 0.8, 2)", "28"},   // ... once the enemy is beaten
+	    {"WarAndPeace.AcceptPeace(0.1, 0.6, 40)", "10"},
+	};
+	for (const SCase& c : cases)
+		EXPECT_EQ(Eval(c.call), c.expected) << c.call;
+}
+
+// A war target needs the strategy's antagonism (fear alone names none) and the odds the
+// personality asks; its score grows with both, the odds counted up to four.
+TEST_F(CForeignScript, AWarTargetNeedsAntagonismAndTheOddsOfThePersonality)
+{
+	const SCase cases[] = {
+	    {"WarAndPeace.OddsNeeded(false, false)", "1.5"},
+	    {"WarAndPeace.OddsNeeded(true, false)", "1.3"},
+	    {"WarAndPeace.OddsNeeded(false, true)", "2"},
+	    {"WarAndPeace.TargetScore(200, 0, 30, 20, 1.5)", "300"},
+	    {"WarAndPeace.TargetScore(80, 40, 30, 20, 1.5)", "150"},   // half the threat counts
+	    {"WarAndPeace.TargetScore(80, 30, 30, 20, 1.5)", "nil"},   // short of the goal
+	    {"WarAndPeace.TargetScore(0, 400, 90, 10, 1.5)", "nil"},   // feared, not antagonised
+	    {"WarAndPeace.TargetScore(200, 0, 29, 20, 1.5)", "nil"},   // odds 1.45
+	    {"WarAndPeace.TargetScore(200, 0, 29, 20, 1.3)", "290"},   // enough for a militarist
+	    {"WarAndPeace.TargetScore(200, 0, 100, 10, 1.5)", "800"},  // odds 10 count as 4
+	    {"WarAndPeace.TargetScore(200, 0, 1, 0, 1.5)", "800"},     // an unarmed target
+	    {"WarAndPeace.Loss(0.2, 50)", "0.5"},
+	    {"WarAndPeace.Loss(0.7, 10)", "0.7"},
+	};
+	for (const SCase& c : cases)
+		EXPECT_EQ(Eval(c.call), c.expected) << c.call;
+}
