@@ -653,16 +653,12 @@ void CAIUnit::SetNeededLift(int32_t lift, CProvince* port)
 
 void CAIUnit::DeleteAll(CList<FrontPosition*>& list)
 {
-	for (FrontPosition* position : list)
-		delete position;
-	list.RemoveAll();
+	list.RemoveAndDeleteAll();
 }
 
 void CAIUnit::DeleteAll(CList<CProvinceFloat*>& list)
 {
-	for (CProvinceFloat* entry : list)
-		delete entry;
-	list.RemoveAll();
+	list.RemoveAndDeleteAll();
 }
 
 void CAIUnit::IndexFrontPositions()
