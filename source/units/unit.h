@@ -1246,7 +1246,14 @@ protected:
 	void CatchUpMissedTurns();
 	void WakeFromSleep();
 	CCountryTag m_Owner;
-	CCountryTag m_ExpeditionaryOwner;
+
+private:
+	// The start and end dates of the unit's order, beside the order and the location: every
+	// hour of a move or attack order reads the start with them.
+	CKyvDate m_StartDate;
+	CKyvDate m_EndDate;
+
+protected:
 	COrder* m_pOrder = nullptr;
 	CProvince* m_pLocation = nullptr;
 	CUnitBase* m_pBase = nullptr;
@@ -1315,8 +1322,8 @@ private:
 	CUnitSwitches m_Switches;
 	CList<CSubUnit*> m_WorkingSubUnits;
 	CSubUnitDefinition* m_pCombinedDefinition = nullptr;
-	CKyvDate m_StartDate;
-	CKyvDate m_EndDate;
+	// The country that lent the unit (the empty tag when not lent).
+	CCountryTag m_ExpeditionaryOwner;
 	CUnitCombatState m_Combat;
 	CFixedPoint m_FuelRatio = CFixedPoint::FromRaw(1000);
 	CUnitDisplay m_Display;
