@@ -224,7 +224,7 @@ void SendUnit(CUnit& unit, const CCountryTag& receiver)
 	}
 	if (CCountry* from = unit.GetOwner().GetCountry())
 		from->RemoveUnit(&unit);
-	to->AddUnit(&unit);
+	to->ReceiveUnit(&unit);
 	const std::vector<CUnit*> children = unit.GetChildren();
 	for (CUnit* child : children)
 		if (child != nullptr)

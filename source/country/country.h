@@ -585,6 +585,12 @@ public:
 	bool IsFixedAIStrategy() const { return m_StrategyState.IsFixedStrategy(); }
 	void SetFixedAIStrategy(bool fixed) { m_StrategyState.SetFixedStrategy(fixed); }
 	void AddUnit(CUnit* unit);
+	// A unit that passes to the country from another in play (lent, given back, handed
+	// over, taken from an annexed country) joins it as AddUnit adds it; when another unit
+	// of the country bears its name already, it takes the country's next free name of its
+	// kind (countrynaming.cpp), so that no two of the country's units share a name. The
+	// units a save or an order of battle gives keep their names: they join through AddUnit.
+	void ReceiveUnit(CUnit* unit);
 	CList<int>& GetOwnedProvinces() { return m_Territory.GetOwnedProvinces(); }
 	const CList<int>& GetOwnedProvinces() const { return m_Territory.GetOwnedProvinces(); }
 	CList<int>& GetControlledProvinces() { return m_Territory.GetControlledProvinces(); }

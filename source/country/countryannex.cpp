@@ -236,7 +236,7 @@ void HandOverTargetUnits(const SAnnexation& annex)
 			for (CUnit* child : children)
 				child->DetachFromParent();
 			target.GetUnitList().Remove(unit);
-			takerCountry->AddUnit(unit);
+			takerCountry->ReceiveUnit(unit);
 		}
 		else
 			annex.environment.DeleteUnitChecked(unit, target);

@@ -140,7 +140,7 @@ void CCountry::ReturnExpeditionaryForce(CUnit* unit)
 	unit->SetExpeditionaryOwner(CCountryTag());
 	if (CCountry* current = unit->GetOwner().GetCountry())
 		current->RemoveUnit(unit);
-	lender->AddUnit(unit);
+	lender->ReceiveUnit(unit);
 	// The units below it stay with the holder, each with its own lender.
 	while (unit->HasChildren())
 		unit->GetChildren().back()->DetachFromParent();

@@ -5,7 +5,8 @@
 // country file), searched from the type's cursor; everything else, and a division whose
 // list is used up, gets the first free numbered name ("1st Infantry Division"), made
 // from the localisation key of its command level. The first theatre command of a
-// theatre is named after the theatre's most important province. The cursors are saved
+// theatre is named after the theatre's most important province. A unit that comes from
+// another country and bears a name one of the country's units holds takes a new one. The cursors are saved
 // with the country ("unit_name_counters"), so that a machine that joins by loading a
 // save names new divisions as the host does.
 
@@ -226,6 +227,32 @@ CString CCountry::GenerateSubUnitName(const CSubUnitDefinition& type, const CPro
 			LOG_STREAM(LOG_RANDOM) << name.GetStdString() << "Used\n";
 	}
 	return name;
+}
+
+void CCountry::ReceiveUnit(CUnit* unit)
+{
+	if (unit == nullptr)
+		return;
+	AddUnit(unit);
+	const CString name = unit->GetName();
+	if (name.IsEmpty())
+		return;
+	bool shared = false;
+	for (const CUnit* other : m_Military.GetUnits())
+		if (other != nullptr && other != unit && other->GetName() == name)
+		{
+			shared = true;
+			break;
+		}
+	if (!shared)
+		return;
+	// The name the other unit holds stays in use: renaming drops every entry of the old
+	// name, so it is entered once more for that unit.
+	const CString fresh = GetUnitName(*unit, unit->GetLocationProvince());
+	if (fresh.IsEmpty() || fresh == name)
+		return;
+	unit->SetName(fresh);
+	AddNameEntry(name);
 }
 
 void CCountry::AddNameEntry(const CString& name)

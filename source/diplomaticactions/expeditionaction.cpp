@@ -29,7 +29,7 @@ void HandOver(CUnit& unit, CCountry& lender, CCountry& holder, CUnit* parent)
 	unit.SetExpeditionaryOwner(lender.GetTag());
 	lender.AddToSecondUnitList(&unit);
 	lender.RemoveUnit(&unit);
-	holder.AddUnit(&unit);
+	holder.ReceiveUnit(&unit);
 	if (parent != nullptr)
 		unit.AttachAcrossOwners(parent);
 	const std::vector<CUnit*> children = unit.GetChildren();

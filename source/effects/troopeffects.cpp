@@ -164,7 +164,7 @@ void HandOver(CUnit& unit, CCountry& source, CCountry& receiver)
 	unit.SetLeader(GetNullLeader());
 	unit.DetachFromParent(true);
 	source.RemoveUnit(&unit);
-	receiver.AddUnit(&unit);
+	receiver.ReceiveUnit(&unit);
 	if (!unit.IsArmy())
 		return;
 	CProvince* left = unit.GetLocationProvince();

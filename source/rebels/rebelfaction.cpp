@@ -977,7 +977,7 @@ void CRebelFaction::HandOver(CUnit& unit, const CCountryTag& to, bool leaders)
 	unit.SetOwner(to);
 	if (receiver != nullptr)
 	{
-		receiver->AddUnit(&unit);
+		receiver->ReceiveUnit(&unit);
 		if (leader != nullptr)
 			receiver->AddLeader(leader, false);
 	}

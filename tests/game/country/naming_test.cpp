@@ -173,6 +173,68 @@ TEST_F(UnitNaming, AUnitsNameIsTakenWhenSetAndFreedWhenReplacedOrGone)
 	EXPECT_FALSE(germany.IsNameUsed("Nobody's"));
 }
 
+// A unit that comes from another country (lent, given back, handed over) keeps its name
+// where no unit of its new country bears it, and takes the country's next free name of
+// its kind where one does; the unit that bore the name first keeps it, still taken. A
+// unit that joins as a save's reading adds it keeps its name whatever it is.
+TEST_F(UnitNaming, AUnitFromAnotherCountryTakesAFreeNameWhereItsOwnIsTaken)
+{
+	CCountry& germany = Country("GER");
+	CCountry& england = Country("ENG");
+	const CSubUnitDefinition& infantry = Type("infantry");
+	SetNames(germany, infantry, {});
+	SetNames(england, infantry, {});
+	std::vector<CUnit*> units;
+	auto division = [&](CCountry& country, const char* name, int level) {
+		auto* unit = new CArmy();
+		CSubUnit* brigade = CSubUnit::CreateFor(infantry).release();
+		brigade->SetDefinition(infantry);
+		unit->AddSubUnit(brigade);
+		unit->SetCommandLevel(level);
+		country.AddUnit(unit);
+		unit->SetName(name);
+		units.push_back(unit);
+		return unit;
+	};
+	auto pass = [](CUnit* unit, CCountry& from, CCountry& to) {
+		from.RemoveUnit(unit);
+		to.ReceiveUnit(unit);
+	};
+	const CUnit* own = division(england, "<DIVISION 1st Inf>", CUnit::LEVEL_DIVISION);
+	CUnit* lent = division(germany, "<DIVISION 1st Inf>", CUnit::LEVEL_DIVISION);
+	CUnit* unique = division(germany, "Grossdeutschland", CUnit::LEVEL_DIVISION);
+	const CUnit* army = division(england, "<ARMY 1st>", CUnit::LEVEL_ARMY);
+	CUnit* german = division(germany, "<ARMY 1st>", CUnit::LEVEL_ARMY);
+
+	pass(lent, germany, england);
+	EXPECT_EQ(lent->GetOwner(), england.GetTag());
+	EXPECT_EQ(lent->GetName(), "<DIVISION 2nd Inf>");
+	EXPECT_EQ(own->GetName(), "<DIVISION 1st Inf>");
+	EXPECT_TRUE(england.IsNameUsed("<DIVISION 1st Inf>")) << "the first holder keeps its name taken";
+	EXPECT_TRUE(england.IsNameUsed("<DIVISION 2nd Inf>"));
+	EXPECT_EQ(england.GenerateUnitName(infantry, CUnit::LEVEL_DIVISION, nullptr), "<DIVISION 3rd Inf>");
+	pass(unique, germany, england);
+	EXPECT_EQ(unique->GetName(), "Grossdeutschland");
+	pass(german, germany, england);
+	EXPECT_EQ(german->GetName(), "<ARMY 2nd>");
+	EXPECT_EQ(army->GetName(), "<ARMY 1st>");
+	// Back home the lent division keeps the name it took: no German unit bears it.
+	pass(lent, england, germany);
+	EXPECT_EQ(lent->GetName(), "<DIVISION 2nd Inf>");
+
+	CUnit* read = division(germany, "<DIVISION 1st Inf>", CUnit::LEVEL_DIVISION);
+	germany.RemoveUnit(read);
+	england.AddUnit(read);
+	EXPECT_EQ(read->GetName(), "<DIVISION 1st Inf>");
+
+	for (CUnit* unit : units)
+	{
+		if (CCountry* owner = unit->GetOwner().GetCountry())
+			owner->RemoveUnit(unit);
+		delete unit;
+	}
+}
+
 // The name a unit shows: the country's name for its first sub-unit's type and its level;
 // none without sub-units.
 TEST_F(UnitNaming, AUnitsNameComesFromItsFirstSubUnitAndItsLevel)
