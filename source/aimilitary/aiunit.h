@@ -610,8 +610,10 @@ public:
 	void SetEnemyPower(const CFixedPoint& power) { m_TheirPowerFixed = power; }
 	bool IsAtWar() const final { return m_AtWar; }
 	void SetAtWar(bool atWar) { m_AtWar = atWar; }
-	bool HasHostileBorder() const final { return m_BordersEnemy; }
-	void SetHostileBorder(bool hostile) { m_BordersEnemy = hostile; }
+	// Land of an enemy, or of a country the strategy counts as hostile, borders the
+	// operations area (the enemy alone is the at-war flag).
+	bool HasHostileBorder() const final { return m_NearHostile; }
+	void SetHostileBorder(bool hostile) { m_NearHostile = hostile; }
 	// The coverage of the last update in an hour when the stance choice reads it (every
 	// hour until the stances settle, then the country AI's daily stance hour).
 	float GetStoredFrontCoverage() const final { return m_FrontCoverage; }

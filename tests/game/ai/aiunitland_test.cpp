@@ -700,6 +700,35 @@ TEST_F(AIUnitLandGame, AnOpsAreaTouchingOnlyRebelsBordersTheEnemy)
 	EXPECT_TRUE(m_pUnit->GetReserveProvinces().IsEmpty()) << "1 is the first ring; there is no second";
 }
 
+// The contact flags the country AI reads of a theatre: at war (its land stance, its share
+// of the divisions) and hostile-bordered only where enemy-held land borders the
+// operations area: France at war, the rebels, not Italy at peace, not our own land.
+struct SContactCase
+{
+	const char* control;
+	bool atWar;
+};
+
+class AIUnitLandContact : public AIUnitLandGame, public ::testing::WithParamInterface<SContactCase>
+{
+};
+
+TEST_P(AIUnitLandContact, TheAtWarFlagFollowsContactWithEnemyLand)
+{
+	Build(3, Chain(1, 3), GetParam().control);
+	m_pUnit->GetOpsAreaProvinces().AddTail(&P(2));
+	const bool atWar = GetParam().atWar;
+	m_pUnit->SetAtWar(!atWar);
+	m_pUnit->SetHostileBorder(!atWar);
+	EXPECT_EQ(m_pUnit->UpdateContactFlags(), atWar);
+	EXPECT_EQ(m_pUnit->IsAtWar(), atWar);
+	EXPECT_EQ(m_pUnit->HasHostileBorder(), atWar);
+}
+
+INSTANTIATE_TEST_SUITE_P(Neighbours, AIUnitLandContact,
+                         ::testing::Values(SContactCase{"GGF", true}, SContactCase{"GGR", true},
+                                           SContactCase{"GGI", false}, SContactCase{"GGG", false}));
+
 TEST_F(AIUnitLandGame, ALoneDivisionAtTheFrontMayLeaveUnlessItMustHoldTheFront)
 {
 	Build(4, Chain(1, 4), "GGFF");
