@@ -203,12 +203,20 @@ void CPatrolOrder::Write(CWriter& writer) const
 {
 	CNavalOrder::Write(writer);
 	writer.WriteId(Kw("provinces"), m_Shadowed.GetId());
+	if (m_SweepIndex != 0)
+		writer.WriteInt(Kw("sweep"), m_SweepIndex);
+	if (m_ConvoyCountdown != 0)
+		writer.WriteInt(Kw("attack"), m_ConvoyCountdown);
 }
 
 void CPatrolOrder::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "provinces"))
 		ReadFleet(reader, m_Shadowed);
+	else if (reader.IsKey(key, "sweep"))
+		reader.ReadInt(m_SweepIndex);
+	else if (reader.IsKey(key, "attack"))
+		reader.ReadInt(m_ConvoyCountdown);
 	else
 		CNavalOrder::ReadToken(reader, key);
 }
@@ -308,12 +316,16 @@ void CConvoyRaid::Write(CWriter& writer) const
 {
 	CNavalOrder::Write(writer);
 	writer.WriteInt(Kw("attack"), m_ConvoyCountdown);
+	if (m_SweepIndex != 0)
+		writer.WriteInt(Kw("sweep"), m_SweepIndex);
 }
 
 void CConvoyRaid::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "attack"))
 		reader.ReadInt(m_ConvoyCountdown);
+	else if (reader.IsKey(key, "sweep"))
+		reader.ReadInt(m_SweepIndex);
 	else
 		CNavalOrder::ReadToken(reader, key);
 }

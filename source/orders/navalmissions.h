@@ -46,7 +46,9 @@ public:
 	~CPatrolOrder() override;
 
 	// The naval fields, then "provinces": the id block of the shadowed fleet (the null
-	// identity when there is none).
+	// identity when there is none); then, while they are not 0, "sweep" (the neighbour
+	// the sweep goes to next) and "attack" (the hours to the next convoy raid), so that a
+	// loaded patrol sails on as it would have.
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	// Out of combat, to a sea zone within range.
@@ -85,7 +87,8 @@ public:
 
 	using CNavalOrder::CNavalOrder;
 
-	// The naval fields, then "attack": the hours to the next raid.
+	// The naval fields, then "attack": the hours to the next raid; then "sweep" (the
+	// neighbour the sweep goes to next) while it is not 0.
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	// Out of combat, to a sea zone within range.

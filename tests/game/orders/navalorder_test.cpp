@@ -930,8 +930,10 @@ TEST_F(NavalMissions, APatrolFollowsAMovingShadowedFleetToItsDestination)
 	enemy.GetPath().RemoveAll();
 }
 
-TEST_F(NavalMissions, ASavedPatrolKeepsItsShadowedFleetAndStartsItsSweepAndCountdownOver)
+TEST_F(NavalMissions, ASavedPatrolOrRaidGoesOnWithItsShadowedFleetSweepAndCountdown)
 {
+	// A loaded mission sails on as the straight game's: the shadowed fleet, the next
+	// neighbour of the sweep and the hours to the next convoy raid are all saved.
 	CNavy& patrol = Fleet('W', 'a', {"spotter"}, {100});
 	Give(patrol, "patrol", Id('W'));
 	auto* order = dynamic_cast<CPatrolOrder*>(patrol.GetOrder());
@@ -947,21 +949,32 @@ TEST_F(NavalMissions, ASavedPatrolKeepsItsShadowedFleetAndStartsItsSweepAndCount
 	DefsTest::ReadFields(back, written + "}");
 	EXPECT_EQ(back.GetShadowedFleet(), &enemy);
 	EXPECT_EQ(back.GetTargetProvince(), &Province('W'));
-	EXPECT_EQ(back.GetConvoyCountdown(), 0) << "not saved: the next idle hour raids";
-	EXPECT_EQ(back.GetSweepIndex(), 0) << "not saved: the sweep starts over";
+	EXPECT_EQ(back.GetConvoyCountdown(), 12);
+	EXPECT_EQ(back.GetSweepIndex(), order->GetSweepIndex());
 	EXPECT_EQ(DefsTest::WrittenFields(back), written);
 
-	// Without a shadowed fleet the null identity is written.
+	// Without a shadowed fleet the null identity is written; a sweep under way and a
+	// countdown come back as they were, and a fresh order writes neither.
 	CPatrolOrder searching(&patrol, &Province('W'));
-	EXPECT_NE(DefsTest::WrittenFields(searching).find("provinces"), std::string::npos);
+	const std::string fresh = DefsTest::WrittenFields(searching);
+	EXPECT_NE(fresh.find("provinces"), std::string::npos);
+	EXPECT_EQ(fresh.find("sweep"), std::string::npos) << fresh;
+	EXPECT_EQ(fresh.find("attack"), std::string::npos) << fresh;
+	DefsTest::ReadFields(searching, "sweep = 3 attack = 5 }");
+	CPatrolOrder resumed(&patrol, nullptr);
+	DefsTest::ReadFields(resumed, DefsTest::WrittenFields(searching) + "}");
+	EXPECT_EQ(resumed.GetSweepIndex(), 3);
+	EXPECT_EQ(resumed.GetConvoyCountdown(), 5);
 
-	// The raid keeps its countdown ("attack", a whole number).
+	// The raid keeps its countdown ("attack", a whole number) and its sweep.
 	CConvoyRaid raid(&patrol, &Province('W'));
-	DefsTest::ReadFields(raid, "attack = 7 }");
+	DefsTest::ReadFields(raid, "attack = 7 sweep = 2 }");
 	EXPECT_EQ(raid.GetConvoyCountdown(), 7);
+	EXPECT_EQ(raid.GetSweepIndex(), 2);
 	CConvoyRaid again(&patrol, nullptr);
 	DefsTest::ReadFields(again, DefsTest::WrittenFields(raid) + "}");
 	EXPECT_EQ(again.GetConvoyCountdown(), 7);
+	EXPECT_EQ(again.GetSweepIndex(), 2);
 }
 
 TEST_F(NavalMissions, AnInterceptionWaitsInPortPursuesWithinRangeAndComesHomeToSearchAgain)

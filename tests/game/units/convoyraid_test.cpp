@@ -505,8 +505,8 @@ TEST_F(ConvoyRaids, TheRaidingOrdersRaidInTheFirstIdleHourThenEveryTwelve)
 		EXPECT_GT(GetGameRandomCount(), before) << "the 13th hour raids again";
 		EXPECT_EQ(Record('E').size(), raids + 1) << "the raid is recorded";
 	}
-	// The raid's countdown goes with a save ("attack"); the patrol's does not.
-	EXPECT_EQ(DefsTest::WrittenFields(*raider.GetOrder()).find("attack"), std::string::npos);
+	// The countdown goes with a save ("attack"): the patrol's while it runs, the raid's always.
+	EXPECT_NE(DefsTest::WrittenFields(*raider.GetOrder()).find("attack"), std::string::npos);
 	raider.SetOrder(CreateOrder(&raider, GetOrAddKeywordId("convoy_raid"), 1));
 	EXPECT_NE(DefsTest::WrittenFields(*raider.GetOrder()).find("attack"), std::string::npos);
 
