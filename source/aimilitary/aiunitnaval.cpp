@@ -62,11 +62,6 @@ SShipCounts CountShips(const CUnit& fleet)
 	return counts;
 }
 
-float FleetValue(const CUnit& fleet)
-{
-	return static_cast<float>(fleet.GetCombatValue().GetRaw()) / 1000.0f;
-}
-
 int32_t FirstShipRange(const CUnit& fleet)
 {
 	for (const CSubUnit* ship : fleet)
@@ -191,6 +186,54 @@ CProvince* ChooseRepairDock(const CCountry& country, CNavy& fleet, const CProvin
 		}
 	}
 	return choice;
+}
+
+// The sea provinces next to a province (the province itself when it is a sea province),
+// each added once.
+void AddSeaZonesAround(const CProvince& province, std::vector<CProvince*>& zones)
+{
+	const auto add = [&](CProvince* zone) {
+		if (zone != nullptr && zone->GetTemplate() != nullptr && !IsLand(zone) && !Contains(zones, zone))
+			zones.push_back(zone);
+	};
+	if (!IsLand(&province))
+	{
+		add(const_cast<CProvince*>(&province));
+		return;
+	}
+	ForEachNeighbour(province, [&](CProvince& neighbour, const SAdjacency&) {
+		add(&neighbour);
+		return false;
+	});
+}
+
+// The sea zones the theatre's fleets patrol: the waters off its naval bases, then those
+// around the enemy fleets that threaten them (off the ports they lie in, or the sea they
+// sail), in that order. A patrol of a base's own province finds nothing at sea, and the
+// enemy's fleets are met where they put to sea. The list kept between passes is replaced
+// only when the zones change.
+void RefreshPatrolZones(const CTheatre& theatre, const std::vector<CUnit*>& threats, CList<CProvince*>& kept)
+{
+	static std::vector<CProvince*> zones;
+	zones.clear();
+	for (const CProvince* base : theatre.GetNavalBaseProvinces())
+		if (base != nullptr)
+			AddSeaZonesAround(*base, zones);
+	for (const CUnit* enemy : threats)
+		if (const CProvince* at = LocationOf(enemy))
+			AddSeaZonesAround(*at, zones);
+	if (kept.GetSize() == static_cast<int>(zones.size()))
+	{
+		size_t index = 0;
+		bool same = true;
+		for (const CProvince* zone : kept)
+			same = same && zones[index++] == zone;
+		if (same)
+			return;
+	}
+	kept.RemoveAll();
+	for (CProvince* zone : zones)
+		kept.AddTail(zone);
 }
 
 } // namespace
@@ -694,6 +737,9 @@ void CAIUnit::InterceptNavalThreats(SNavalPass& pass, float factor)
 		const bool submarinesOnly = AllSubmarines(CountShips(*enemy));
 		std::vector<CNavy*> picked;
 		float gathered = 0.0f;
+		// Submarines and surface ships are never gathered into one fleet: a fleet with
+		// submarines does not engage one with more surface ships than a third of them.
+		bool pickedSubmarines = false;
 		while (limit > 0.0f && gathered < limit)
 		{
 			CNavy* nearest = nullptr;
@@ -703,8 +749,9 @@ void CAIUnit::InterceptNavalThreats(SNavalPass& pass, float factor)
 				if (Contains(picked, fleet))
 					continue;
 				const CProvince* from = LocationOf(fleet);
-				if (from == nullptr || FleetValue(*fleet) == 0.0f ||
-				    (submarinesOnly && CountShips(*fleet)[SHIP_ESCORT] == 0))
+				const SShipCounts counts = CountShips(*fleet);
+				if (from == nullptr || FleetValue(*fleet) == 0.0f || (submarinesOnly && counts[SHIP_ESCORT] == 0) ||
+				    (!picked.empty() && (counts[SHIP_SUBMARINE] > 0) != pickedSubmarines))
 					continue;
 				const float distance = NavalDistance(*from, *at);
 				if (distance < best && fleet->CanMoveTo(const_cast<CProvince*>(at), false, false))
@@ -715,6 +762,8 @@ void CAIUnit::InterceptNavalThreats(SNavalPass& pass, float factor)
 			}
 			if (nearest == nullptr)
 				break;
+			if (picked.empty())
+				pickedSubmarines = CountShips(*nearest)[SHIP_SUBMARINE] > 0;
 			picked.push_back(nearest);
 			gathered += FleetValue(*nearest);
 		}
@@ -736,6 +785,7 @@ void CAIUnit::PatrolSeaZones(SNavalPass& pass, float factor)
 {
 	if (!(m_EnemyNavalPower > 0.0f && m_EnemyNavalPower <= m_OurNavalPower * factor && pass.atWar))
 		return;
+	RefreshPatrolZones(pass.theatre, pass.threats, m_PatrolZones);
 	std::vector<int> zones;
 	for (const CProvince* zone : m_PatrolZones)
 		if (zone != nullptr && std::find(zones.begin(), zones.end(), zone->GetId()) == zones.end())
@@ -763,7 +813,8 @@ void CAIUnit::PatrolSeaZones(SNavalPass& pass, float factor)
 		{
 			const SShipCounts counts = CountShips(*fleet);
 			const CProvince* from = LocationOf(fleet);
-			if (HasRealOrder(*fleet) || counts[SHIP_SUBMARINE] > 0 || counts[SHIP_ESCORT] == 0 || from == nullptr)
+			if (HasRealOrder(*fleet) || counts[SHIP_SUBMARINE] > 0 || counts[SHIP_ESCORT] == 0 || from == nullptr ||
+			    !fleet->CanMoveTo(const_cast<CProvince*>(first), false, false))
 				continue;
 			const float distance = NavalDistance(*from, *first);
 			if (distance < best)

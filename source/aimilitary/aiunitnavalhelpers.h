@@ -60,6 +60,26 @@ inline float NavalDistance(const CProvince& from, const CProvince& to)
 	return static_cast<float>(from.GetNavalDistanceTo(to.GetId()).GetRaw()) / 1000.0f;
 }
 
+// A fleet's fighting value as the naval passes weigh it: the sum over its ships of their
+// type's combat value (sea attack, sea defence and hull), each scaled by the ship's strength
+// and organisation as shares of their maximum. (The unit's combat value reads the combined
+// soft and hard attack, defensiveness and toughness, which ships do not have, and so is 0
+// for a fleet; the combat power's division of strength by 100 leaves a ship of strength 1
+// a few thousandths, which fixed point cannot tell apart.)
+inline float FleetValue(const CUnit& fleet)
+{
+	const auto share = [](CFixedPoint value, CFixedPoint maximum) {
+		return maximum.GetRaw() > 0 ? static_cast<float>(value.GetRaw()) / static_cast<float>(maximum.GetRaw()) : 1.0f;
+	};
+	float value = 0.0f;
+	for (const CSubUnit* ship : fleet)
+		if (ship != nullptr)
+			value += static_cast<float>(ship->GetDefinition().GetCombatValue().GetRaw()) / 1000.0f *
+			         share(ship->GetStrength(), ship->GetMaxStrength()) *
+			         share(ship->GetOrganisation(), ship->GetMaxOrganisation());
+	return value;
+}
+
 inline int Keyword(const char* name)
 {
 	return GetKeywordId(CString(name));

@@ -217,12 +217,12 @@ CAIUnit::SBoarding CAIUnit::CountBoarding(const CProvince& embark, const CProvin
 bool CAIUnit::EscortLandingFleet(CNavy& fleet)
 {
 	const int joinFleet = Keyword("join_fleet");
-	float power = static_cast<float>(fleet.GetCombatValue().GetRaw()) / 1000.0f;
+	float power = FleetValue(fleet);
 	if (!(m_EnemyNavalPower > 0.0f && m_EnemyNavalPower > 2.0f * power))
 		return true;
 	for (CNavy* escort : m_Navies)
 		if (escort != nullptr && IsRealOrderOf(*escort, joinFleet) && OrderTargetUnit(*escort) == &fleet)
-			power += static_cast<float>(escort->GetCombatValue().GetRaw()) / 1000.0f;
+			power += FleetValue(*escort);
 	std::vector<const CNavy*> picked;
 	bool ordered = false;
 	const CProvince* fleetLocation = LocationOf(&fleet);
@@ -239,7 +239,7 @@ bool CAIUnit::EscortLandingFleet(CNavy& fleet)
 		                 .end = Today(),
 		                 .target = fleet.GetId()});
 		ordered = true;
-		power += static_cast<float>(best->GetCombatValue().GetRaw()) / 1000.0f;
+		power += FleetValue(*best);
 		if (power >= m_EnemyNavalPower)
 			return false;
 	}

@@ -705,7 +705,9 @@ TEST_F(AIUnitsTransportGame, AirborneArmiesStageAtTheNearestBaseAndDropOnlyOnEne
 TEST_F(AIUnitsTransportGame, TheFullNavalPassPatrolsOnlyWhenStrongerThanTheEnemyNearItsBases)
 {
 	// France's fleets near Italy's bases against four Italian destroyers at Rome, then
-	// against one: the stronger squadron patrols from its base, the single ship stays.
+	// against one: the stronger squadron patrols from its base, the single ship stays. The
+	// patrol sweeps the sea: the zones are the waters off Rome (the Western Mediterranean,
+	// 47) and around the French fleets, and the patrol's target is one of them.
 	struct SCase
 	{
 		int destroyers;
@@ -727,7 +729,17 @@ TEST_F(AIUnitsTransportGame, TheFullNavalPassPatrolsOnlyWhenStrongerThanTheEnemy
 		ASSERT_EQ(patrols.size(), c.patrols ? 1u : 0u) << c.destroyers;
 		if (c.patrols)
 		{
-			EXPECT_EQ(patrols.front(), (std::pair<const CUnit*, int>(&squadron, ROME)));
+			std::vector<int> zones;
+			for (const CProvince* zone : m_pPlanner->GetPatrolZones())
+			{
+				ASSERT_NE(zone, nullptr);
+				EXPECT_FALSE(zone->GetTemplate()->IsLand()) << zone->GetId();
+				zones.push_back(zone->GetId());
+			}
+			EXPECT_EQ(zones.front(), 47);
+			EXPECT_EQ(patrols.front().first, &squadron);
+			EXPECT_NE(std::find(zones.begin(), zones.end(), patrols.front().second), zones.end())
+			    << patrols.front().second;
 		}
 		EXPECT_TRUE(Orders("intercept").empty()) << c.destroyers;
 	}
