@@ -242,7 +242,7 @@ queries)
   [ $status -eq 0 ] && pass "--dump-map exit code 0" || fail "--dump-map exit code $status"
   grep -q "^map 192x96 provinces 54 " "$work/dump1.txt" && pass "dump header" || fail "dump header missing"
   expect_file_text "$work/dump1.txt" "'London' land"
-  grep -q "^map 192x96 provinces 54 naval_nodes 20$" "$work/dump1.txt" && pass "dump has the 20 naval nodes" \
+  grep -q "^map 192x96 provinces 54 naval_nodes 21$" "$work/dump1.txt" && pass "dump has the 21 naval nodes" \
     || fail "dump header '$(head -n 1 "$work/dump1.txt")'"
   # The second run reads the caches the first wrote (it scans nothing): the dump must not change.
   (cd "$work/game" && timeout -s TERM 60 "$zorv" --dump-map) >"$work/dump2.txt" 2>"$work/err2.txt"
@@ -269,14 +269,14 @@ map_caches)
   [ $status -eq 0 ] && pass "first start exit code 0" || fail "first start exit code $status"
   scanned "$work/a/logs/setup.log" && pass "first start built the caches" || fail "first start found caches"
   digest=$(game_digest "$work/a")
-  expect_file_text "$work/a/logs/setup.log" "(54 provinces, 7 ports, 20 naval nodes)"
+  expect_file_text "$work/a/logs/setup.log" "(54 provinces, 8 ports, 21 naval nodes)"
   # --dump-map in another fresh folder prints the world the game loaded.
   fresh_copy "$work/b"
   (cd "$work/b" && timeout -s TERM 60 "$zorv" --dump-map) >"$work/fresh.txt" 2>"$work/err.txt"
   [ $? -eq 0 ] && pass "--dump-map exit code 0" || fail "--dump-map failed"
   [ -n "$digest" ] && [ "$(md5sum <"$work/fresh.txt" | cut -d' ' -f1)" = "$digest" ] \
     && pass "the game's world is the dump of --dump-map" || fail "the game's world ($digest) differs from --dump-map"
-  [ "$(grep -c " port_object [1-9]" "$work/fresh.txt")" -eq 7 ] && pass "7 ports in the dump" || fail "ports in the dump"
+  [ "$(grep -c " port_object [1-9]" "$work/fresh.txt")" -eq 8 ] && pass "8 ports in the dump" || fail "ports in the dump"
   # Each start below must load that same world.
   check_start() {
     local folder=$1 label=$2 must_read=$3

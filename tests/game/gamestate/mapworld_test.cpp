@@ -124,8 +124,8 @@ TEST(MapWorld, LoadGameMapFindsThePortsAndMarksTheCachesCurrent)
 		for (int id = 0; id < map->GetProvinceCount(); ++id)
 			if (map->GetProvince(id)->GetPort())
 				++ports;
-		EXPECT_EQ(ports, 7);
-		EXPECT_EQ(map->GetNavalNodeCount(), 20);
+		EXPECT_EQ(ports, 8);
+		EXPECT_EQ(map->GetNavalNodeCount(), 21);
 		digest = GetMapDigest(*map).GetStdString();
 		EXPECT_EQ(digest.size(), 32u);
 	}

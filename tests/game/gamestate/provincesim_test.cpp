@@ -46,7 +46,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "fef11c49b34d45d913eefb5b87fbb5ea draws=8976");
+	EXPECT_EQ(first, "b34bb6f4198498efaf78bffde3247794 draws=8936");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only

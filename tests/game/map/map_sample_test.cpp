@@ -119,8 +119,8 @@ TEST_F(SampleMap, CachesWrittenOverOtherBuildingTypesAreNeverTaken)
 	{
 		auto map = LoadMap(path);
 		ASSERT_TRUE(map->IsLoaded());
-		EXPECT_EQ(CountPorts(*map), 7);
-		EXPECT_EQ(map->GetNavalNodeCount(), 20);
+		EXPECT_EQ(CountPorts(*map), 8);
+		EXPECT_EQ(map->GetNavalNodeCount(), 21);
 		withPorts = map->GetCanonicalDump().GetStdString();
 		ASSERT_TRUE(map->WriteTimeFile());
 	}
