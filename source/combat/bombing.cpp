@@ -780,6 +780,15 @@ void CBomberCombatant::OnCombatEnd()
 	// 1.
 	if (m_pCombat == nullptr || m_pCombat->IsConvoy() || m_Countries.empty() || m_Units.IsEmpty())
 		return;
+	// The game report counts a strategic raid for each country of a bombing that damaged
+	// buildings, stocks or production.
+	const auto damaged = [](const std::vector<CFixedPoint>& damage) {
+		return std::any_of(damage.begin(), damage.end(), [](const CFixedPoint& value) { return value > ZERO; });
+	};
+	if (damaged(m_BuildingDamage) || damaged(m_StockpileDamage) || damaged(m_ProductionDamage))
+		for (const CCountryTag& tag : m_Countries)
+			if (CCountry* country = tag.GetCountry())
+				country->AddGameCount(GAME_RAIDS);
 	// 2 to 6.
 	PostReport();
 	// 7.

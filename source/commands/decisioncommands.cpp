@@ -169,6 +169,12 @@ void CExecuteDecisionCommand::Execute()
 		country->Recalculate();
 	if (province != nullptr)
 		province->RecalculateModifiers();
+	if (country != nullptr)
+	{
+		country->AddGameCount(GAME_DECISIONS);
+		if (GetDecisionDataBase()->FindPolitical(m_Decision) == decision)
+			country->AddGameCount(GAME_POLITICAL_DECISIONS);
+	}
 	if (country != nullptr && state != nullptr)
 	{
 		auto* entry = new CCountryDecisionChange(country);

@@ -492,6 +492,9 @@ bool CMilitaryConstruction::CompleteOne()
 		unit->SetId(m_UnitId);
 	m_UnitId = unit->GetId();
 	unit->SetOwner(ownerTag);
+	// The game report counts the unit built by the kind of its first brigade.
+	if (owner != nullptr)
+		owner->GetGameRecord().AddBuilt(firstType.GetKey().GetStdString());
 	CString unitName = unit->IsArmy() ? m_Name : CString();
 
 	// 5. One sub-unit per brigade.

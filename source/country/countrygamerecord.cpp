@@ -1,11 +1,13 @@
 #include "country/countrygamerecord.h"
 
+#include "core/list.h"
 #include "country/country.h"
 #include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
 #include "units/unit.h"
@@ -17,7 +19,7 @@ namespace
 const char* const COUNT_KEYS[GAME_COUNT_NUMOF] = {
 	"wars_declared", "wars_ended",   "peace_offered", "peace_accepted", "provinces_taken", "provinces_lost",
 	"land_won",      "land_lost",    "naval_won",     "naval_lost",     "air_won",         "air_lost",
-	"raids",         "technologies", "decisions",     "events",         "missions_taken",  "missions_done"};
+	"raids",         "technologies", "decisions",     "political_decisions", "events",         "missions_taken",  "missions_done"};
 const char* const PLACE_KEYS[PLACE_NUMOF] = {"at_sea", "capital", "front", "reserve", "elsewhere"};
 const char* const STOCK_KEYS[STOCK_NUMOF] = {"supplies", "fuel",     "money",    "oil",      "metal",
                                              "energy",   "raremat", "manpower", "officers", "officer_ratio"};
@@ -38,6 +40,31 @@ CFixedPoint Median(std::vector<CFixedPoint>& values)
 		return CFixedPoint();
 	std::sort(values.begin(), values.end());
 	return values[values.size() / 2];
+}
+
+// A share's bucket of hundredths, 0 to 100.
+size_t Hundredths(const CFixedPoint& share)
+{
+	return static_cast<size_t>(std::clamp(share.GetRaw() / 10, 0, 100));
+}
+
+// The buckets as a list, written when any division stands in them.
+void WriteShares(CWriter& writer, const char* key, const std::array<int, 101>& shares)
+{
+	if (std::all_of(shares.begin(), shares.end(), [](int count) { return count == 0; }))
+		return;
+	writer.WriteIntVector(GetOrAddKeywordId(key), std::vector<int>(shares.begin(), shares.end()));
+}
+
+void ReadShares(CReader& reader, std::array<int, 101>& shares)
+{
+	CList<int> values;
+	if (!reader.ReadIntList(values))
+		return;
+	size_t at = 0;
+	for (int value : values)
+		if (at < shares.size())
+			shares[at++] = value;
 }
 
 // A block of whole numbers by name ("built", "divisions").
@@ -97,16 +124,23 @@ int PlaceOf(const CCountry& country, const CUnit& division)
 	const int location = division.GetLocation();
 	if (location == country.GetCapitalId())
 		return PLACE_CAPITAL;
-	if (const CProvince* province = CProvince::FindById(location))
-	{
-		const CCountryTag tag = country.GetTag();
-		const bool enemyHolds = !(province->GetController() == tag) && country.IsEnemy(province->GetController());
-		const bool enemyOwns = !(province->GetOwner() == tag) && country.IsEnemy(province->GetOwner());
-		if (enemyHolds || enemyOwns || province->HasAdjacentEnemyOrCB(tag))
-			return PLACE_FRONT;
-	}
-	if (division.IsReserveMarked())
-		return PLACE_RESERVE;
+	const CProvince* province = CProvince::FindById(location);
+	if (province == nullptr)
+		return PLACE_ELSEWHERE;
+	const CCountryTag tag = country.GetTag();
+	const bool enemyHolds = !(province->GetController() == tag) && country.IsEnemy(province->GetController());
+	const bool enemyOwns = !(province->GetOwner() == tag) && country.IsEnemy(province->GetOwner());
+	if (enemyHolds || enemyOwns || province->HasAdjacentEnemyOrCB(tag))
+		return PLACE_FRONT;
+	// Behind the front: next to a front province, where a theatre keeps its reserves. The
+	// computer player's own reserve marks are its state alone (a joining machine runs no
+	// computer player), so the report, which every machine writes alike, does not read them.
+	if (const CProvinceTemplate* shape = province->GetTemplate())
+		for (const SAdjacency& adjacency : shape->GetAdjacencies())
+			if (adjacency.type != ADJACENCY_IMPASSABLE)
+				if (const CProvince* neighbour = CProvince::FindById(adjacency.province);
+				    neighbour != nullptr && neighbour->HasAdjacentEnemyOrCB(tag))
+					return PLACE_RESERVE;
 	return PLACE_ELSEWHERE;
 }
 } // namespace
@@ -158,6 +192,8 @@ void CGameFigures::Write(CWriter& writer) const
 	for (const auto& [key, value] : shares)
 		if (*value != CFixedPoint())
 			writer.WriteFixedPoint(GetOrAddKeywordId(key), *value);
+	WriteShares(writer, "organisation_shares", m_OrganisationShares);
+	WriteShares(writer, "supply_shares", m_SupplyShares);
 	for (const std::string& name : m_SharedNames)
 		writer.WriteString(GetOrAddKeywordId("shared_name"), CString(name.c_str()));
 }
@@ -188,6 +224,10 @@ void CGameFigures::ReadToken(CReader& reader, int key)
 		reader.ReadFixedPoint(m_MedianSupply);
 	else if (name == "lowest_supply")
 		reader.ReadFixedPoint(m_LowestSupply);
+	else if (name == "organisation_shares")
+		ReadShares(reader, m_OrganisationShares);
+	else if (name == "supply_shares")
+		ReadShares(reader, m_SupplyShares);
 	else if (name == "shared_name")
 	{
 		CString text;
@@ -207,7 +247,10 @@ CGameFigures CCountryGameRecord::TakeFigures(const CCountry& country) const
 		figures.m_Stocks[static_cast<size_t>(goods)] = pool.Get(goods);
 	figures.m_Stocks[STOCK_MANPOWER] = country.GetManpower();
 	figures.m_Stocks[STOCK_OFFICERS] = country.GetOfficers();
-	figures.m_Stocks[STOCK_OFFICER_RATIO] = country.GetOfficerRatio();
+	// Officers over their need, not held at the ratio the units count (2): the report shows
+	// the officers that pile up beyond it.
+	const int needed = country.GetOfficersNeeded();
+	figures.m_Stocks[STOCK_OFFICER_RATIO] = needed > 0 ? country.GetOfficers() / CFixedPoint(needed) : CFixedPoint(1);
 
 	std::vector<CFixedPoint> organisation;
 	std::vector<CFixedPoint> supply;
@@ -224,6 +267,10 @@ CGameFigures CCountryGameRecord::TakeFigures(const CCountry& country) const
 		organisation.push_back(OrganisationShare(*unit));
 		supply.push_back(unit->GetSuppliesRatio());
 	}
+	for (const CFixedPoint& share : organisation)
+		++figures.m_OrganisationShares[Hundredths(share)];
+	for (const CFixedPoint& ratio : supply)
+		++figures.m_SupplyShares[Hundredths(ratio)];
 	figures.m_MedianOrganisation = Median(organisation);
 	figures.m_LowestOrganisation = organisation.empty() ? CFixedPoint() : organisation.front();
 	figures.m_MedianSupply = Median(supply);

@@ -39,6 +39,7 @@ enum EGameCount : int
 	GAME_RAIDS,  // strategic raids flown: bombings of industry, convoys and the like
 	GAME_TECHNOLOGY_LEVELS,
 	GAME_DECISIONS,
+	GAME_POLITICAL_DECISIONS,  // of the decisions, those of the political kind
 	GAME_EVENTS,
 	GAME_MISSIONS_TAKEN,
 	GAME_MISSIONS_DONE,
@@ -47,8 +48,8 @@ enum EGameCount : int
 
 // Where a division stands, in the order it is sorted in: on board a fleet; in its
 // country's own capital province; at a front (in a province an enemy holds or owns, or
-// next to one an enemy holds); in a theatre's reserve (the computer player's reserve
-// mark on the division); anywhere else.
+// next to one an enemy holds); in reserve behind a front (next to a front province);
+// anywhere else.
 enum EDivisionPlace : int
 {
 	PLACE_AT_SEA,
@@ -86,6 +87,11 @@ public:
 	// supply ratio; 0 without divisions.
 	CFixedPoint m_MedianOrganisation, m_LowestOrganisation;
 	CFixedPoint m_MedianSupply, m_LowestSupply;
+	// The same by hundredths: how many divisions stand at each (organisation share and
+	// supply ratio truncated to hundredths, 1 and above at 100), so that the medians of
+	// several countries together can be read.
+	std::array<int, 101> m_OrganisationShares{};
+	std::array<int, 101> m_SupplyShares{};
 	// Names that more than one army unit of the country carries.
 	std::vector<std::string> m_SharedNames;
 

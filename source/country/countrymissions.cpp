@@ -67,6 +67,7 @@ void CCountry::UpdateMission()
 			LogMission(*this, " was successful with ", m_Missions.GetActive());
 			m_Missions.SetLast(m_Missions.GetActive().GetName());
 			m_Missions.GetActive().ExecuteEffect();
+			m_GameRecord.AddCount(GAME_MISSIONS_DONE);
 			PostMission(*this, m_Missions.GetActive(), local ? "MISSIONDONEUS" : "MISSIONDONEOTHER", TEXT_EFFECT);
 		}
 		else if (m_Missions.GetActive().IsAborted())
@@ -85,6 +86,7 @@ void CCountry::UpdateMission()
 	m_Missions.GetActive().Start(GetTag(), GetExcludedMission());
 	if (!m_Missions.GetActive().IsActive())
 		return;
+	m_GameRecord.AddCount(GAME_MISSIONS_TAKEN);
 	LogMission(*this, " picked the new mission - ", m_Missions.GetActive());
 	if (local)
 		PostMission(*this, m_Missions.GetActive(), "NEWMISSIONUS", TEXT_DESCRIPTION);

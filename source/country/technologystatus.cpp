@@ -165,6 +165,8 @@ bool CTechnologyStatus::AdvanceResearch(const CTechnology& technology, const CFi
 		return false;
 	progress -= cost;
 	m_Levels[static_cast<size_t>(index)] = std::min(level + 1, MAXIMUM_LEVEL);
+	if (m_pCountry != nullptr)
+		m_pCountry->AddGameCount(GAME_TECHNOLOGY_LEVELS);
 	ApplyTechnology(technology, CFixedPoint(1));
 	if (technology.IsOneLevelOnly())
 		progress = CFixedPoint();

@@ -290,6 +290,8 @@ void CEventManager::FireEvent(const CEvent& event, const CEventScope& given)
 	else if (!target.IsNull() && game.GetLocalPlayerTag() == target && game.LocalPlayerShowsDialogs())
 		GetEventHooks().ShowEventWindow(event, scope);
 
+	if (CCountry* fired = target.GetCountry(); fired != nullptr && !target.IsNull())
+		fired->AddGameCount(GAME_EVENTS);
 	event.ExecuteImmediate(scope);
 	if (event.IsFireOnlyOnce())
 		game.AddFiredEvent(number);

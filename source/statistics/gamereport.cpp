@@ -6,6 +6,7 @@
 #include "text/kyvdate.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -173,6 +174,25 @@ std::string WarTable(const std::vector<SPeriod>& periods)
 	return table.Format();
 }
 
+// The hundredth the median division stands at, from the counts by hundredths (the
+// middle one of the sorted divisions, as a country's median is taken); -1 for none.
+int MedianHundredth(const std::array<int, 101>& shares)
+{
+	int total = 0;
+	for (int count : shares)
+		total += count;
+	if (total == 0)
+		return -1;
+	int seen = 0;
+	for (size_t at = 0; at < shares.size(); ++at)
+	{
+		seen += shares[at];
+		if (seen > total / 2)
+			return static_cast<int>(at);
+	}
+	return 100;
+}
+
 std::string DivisionTable(const std::vector<SPeriod>& periods)
 {
 	CTextTable table({"country", "divisions", "capital", "front", "reserve", "at sea", "elsewhere", "org median",
@@ -180,6 +200,8 @@ std::string DivisionTable(const std::vector<SPeriod>& periods)
 	                 true);
 	std::vector<int> totals(PLACE_NUMOF, 0);
 	std::map<std::string, int> kinds;
+	std::array<int, 101> organisationShares{};
+	std::array<int, 101> supplyShares{};
 	int divisions = 0;
 	CFixedPoint lowestOrganisation(1);
 	CFixedPoint lowestSupply(1);
@@ -204,6 +226,11 @@ std::string DivisionTable(const std::vector<SPeriod>& periods)
 		divisions += count;
 		for (const auto& [kind, number] : end.m_Divisions)
 			kinds[kind] += number;
+		for (size_t at = 0; at < organisationShares.size(); ++at)
+		{
+			organisationShares[at] += end.m_OrganisationShares[at];
+			supplyShares[at] += end.m_SupplyShares[at];
+		}
 		if (any)
 		{
 			lowestOrganisation = std::min(lowestOrganisation, end.m_LowestOrganisation);
@@ -214,10 +241,12 @@ std::string DivisionTable(const std::vector<SPeriod>& periods)
 	std::vector<std::string> total{"total", std::to_string(divisions)};
 	for (int place : {PLACE_CAPITAL, PLACE_FRONT, PLACE_RESERVE, PLACE_AT_SEA, PLACE_ELSEWHERE})
 		total.push_back(std::to_string(totals[static_cast<size_t>(place)]));
-	// The medians of the whole are not kept: the countries' medians stand above.
-	total.push_back("");
+	// The medians of all divisions together, read from the counts by hundredths.
+	const int organisationMedian = MedianHundredth(organisationShares);
+	const int supplyMedian = MedianHundredth(supplyShares);
+	total.push_back(organisationMedian >= 0 ? std::to_string(organisationMedian) + "%" : "-");
 	total.push_back(divisions > 0 ? Percent(lowestOrganisation) : "-");
-	total.push_back("");
+	total.push_back(supplyMedian >= 0 ? Decimals(CFixedPoint::FromRaw(supplyMedian * 10), 2) : "-");
 	total.push_back(divisions > 0 ? Decimals(lowestSupply, 2) : "-");
 	total.push_back(KindsText(kinds));
 	table.AddRow(std::move(total));
@@ -263,11 +292,11 @@ std::string StockTable(const std::vector<SPeriod>& periods)
 
 std::string ActivityTable(const std::vector<SPeriod>& periods)
 {
-	CTextTable table({"country", "technologies", "decisions", "events", "missions taken", "missions done", "units built",
-	                  "built by kind"},
+	CTextTable table({"country", "technologies", "decisions", "political", "events", "missions taken", "missions done",
+	                  "units built", "built by kind"},
 	                 true);
-	static const int COLUMNS[] = {GAME_TECHNOLOGY_LEVELS, GAME_DECISIONS, GAME_EVENTS, GAME_MISSIONS_TAKEN,
-	                              GAME_MISSIONS_DONE};
+	static const int COLUMNS[] = {GAME_TECHNOLOGY_LEVELS, GAME_DECISIONS,      GAME_POLITICAL_DECISIONS,
+	                              GAME_EVENTS,            GAME_MISSIONS_TAKEN, GAME_MISSIONS_DONE};
 	std::vector<int> totals(std::size(COLUMNS), 0);
 	std::map<std::string, int> allBuilt;
 	int builtTotal = 0;
@@ -337,15 +366,19 @@ const char* const HEADER =
 	"  offered, accepted: peace offers the country made; those of its offers that were accepted.\n"
 	"  taken, lost: provinces whose control passed to the country, and from it, in the game.\n"
 	"  land, naval, air won and lost: battles fought to a victor, each side's countries counted once.\n"
-	"  raids: strategic raids flown.\n"
+	"  raids: strategic bombing raids that damaged buildings, stocks or production.\n"
 	"  divisions: the country's land divisions at the end of the period, each in one place, taken in\n"
 	"    this order: at sea (on board a fleet); capital (in its own capital province); front (in a\n"
-	"    province an enemy holds or owns, or next to one an enemy holds); reserve (held in a theatre's\n"
-	"    reserve by the computer player); elsewhere. By kind: the type of a division's first regiment.\n"
-	"  org median, lowest: organisation as a share of its maximum; supply: the divisions' supply ratio.\n"
-	"  technologies: technology levels gained; decisions taken; events fired; missions taken and done;\n"
+	"    province an enemy holds or owns, or next to one an enemy holds); reserve (behind a front: next\n"
+	"    to a front province, where a theatre keeps its reserves); elsewhere. By kind: the type of a\n"
+	"    division's first regiment.\n"
+	"  org median, lowest: organisation as a share of its maximum; supply: the divisions' supply ratio;\n"
+	"    the total's medians are those of all divisions together, to the hundredth below.\n"
+	"  technologies: technology levels gained; decisions taken (political: of the political kind);\n"
+	"    events fired for the country; missions taken and done;\n"
 	"    units built, by kind (the type of the unit's first regiment, ship or wing).\n"
-	"  stocks: each country's stock at the period's start and end; officer_ratio is officers over need.\n"
+	"  stocks: each country's stock at the period's start and end; officer_ratio is officers over their\n"
+	"    need (1 without a need), not held at the 2 that units count at most.\n"
 	"  armies sharing a name: names that more than one army unit of one country carries.\n\n";
 }  // namespace
 
