@@ -414,6 +414,16 @@ void CGui::AddObject(CGuiObject* object)
 		m_Objects.push_back(object);
 }
 
+void CGui::InsertObjectAtFront(CGuiObject* object)
+{
+	if (!object)
+		return;
+	if (m_InInput)
+		m_FrontPending.push_back(object);
+	else
+		m_Objects.insert(m_Objects.begin(), object);
+}
+
 void CGui::DeleteAll()
 {
 	m_TearingDown = 1;
@@ -438,6 +448,8 @@ void CGui::RemoveAll()
 	m_SkipPostPass = 1;
 	for (size_t i = 0; i < m_Objects.size(); ++i)
 		m_Objects[i]->Remove();
+	for (CGuiObject* object : m_FrontPending)
+		object->Remove();
 }
 
 bool CGui::IsLiveObject(const CGuiObject* object) const
@@ -456,6 +468,9 @@ bool CGui::IsLiveObject(const CGuiObject* object) const
 bool CGui::Contains(const CGuiObject* object) const
 {
 	for (const CGuiObject* entry : m_Objects)
+		if (entry == object)
+			return true;
+	for (const CGuiObject* entry : m_FrontPending)
 		if (entry == object)
 			return true;
 	return false;

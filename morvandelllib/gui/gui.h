@@ -185,6 +185,10 @@ public:
 	// Appends a top-level object (owned from now on; null is ignored).
 	void AddObject(CGuiObject* object) override;
 	void AddWindow(CGuiObject* object) override { AddObject(object); }
+	// Puts a top-level object (owned from now on; null is ignored) at the front of the
+	// list. During HandleInput it goes there when the frame's passes are done, so that
+	// no walk of the list meets an object twice.
+	void InsertObjectAtFront(CGuiObject* object);
 	// Deletes every top-level object at once; a walk of the list in progress stops.
 	void DeleteAll() override;
 	// Marks every top-level object for removal; the next HandleInput deletes them and
@@ -283,6 +287,8 @@ private:
 	size_t m_PassKept = 0;
 	size_t m_PassIndex = 0;
 	bool m_InRemovalPass = false;
+	bool m_InInput = false;
+	std::vector<CGuiObject*> m_FrontPending;
 };
 
 // The GUI manager constructed last and not yet destroyed, or null.

@@ -30,6 +30,7 @@ void CGui::HandleInput(CMouse* mouse, CKeyboard* keyboard, CList<CInputEvent>& e
 {
 	// 1.-2.
 	g_TopLevelCountAtInput = static_cast<int>(m_Objects.size());
+	m_InInput = true;
 	m_pKeyboard = keyboard;
 	if (m_pFocus && m_pFocus->IsClosed())
 		m_pFocus = nullptr;
@@ -92,6 +93,11 @@ void CGui::HandleInput(CMouse* mouse, CKeyboard* keyboard, CList<CInputEvent>& e
 	// 9.
 	m_ListCleared = 0;
 	m_SkipPostPass = 0;
+	m_InInput = false;
+	// Objects put at the front meanwhile, the last one first.
+	for (CGuiObject* object : m_FrontPending)
+		m_Objects.insert(m_Objects.begin(), object);
+	m_FrontPending.clear();
 }
 
 void CGui::OfferKeyEvent(CInputEvent& event, CMouse* mouse)

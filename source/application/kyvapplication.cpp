@@ -33,7 +33,6 @@
 #include "map/building.h"
 #include "map/map.h"
 #include "graphics/kyvgraphics.h"
-#include "gui/kyvdialog.h"
 #include "gui/kyvgui.h"
 #include "history/historymanager.h"
 #include "log/logstream.h"
@@ -140,7 +139,6 @@ CKyvApplication::~CKyvApplication()
 	m_pGui.reset();
 	m_pAnimationSystem->SetGraphics(nullptr);
 	m_pGraphics.reset();
-	CGuiWindowDefinitions::GetInstance().Clear();
 	DeleteAnimationCatalogue();
 	m_pAnimationSystem.reset();
 }
@@ -189,8 +187,6 @@ void CKyvApplication::InitGui()
 	m_pGraphics->DrawLoadingScreen("LOADING_GUI_DEF");
 	// Made after the graphics: the GUI builds its hit lists and gadgets through them.
 	m_pGui = std::make_unique<CKyvGui>(m_pGraphics.get(), this);
-	const CGraphicsSettings& graphics = GetGraphicsSettings();
-	CGuiWindowDefinitions::GetInstance().SetScreenSize(graphics.GetWidth(), graphics.GetHeight());
 	const std::vector<CString> guiFiles = CollectDataFiles(FOLDER_INTERFACE, ".gui");
 	if (guiFiles.empty())
 		ReportMissingDataFiles(ResolveDataFile(FOLDER_INTERFACE, ""), "interface definition (.gui)");
@@ -204,9 +200,9 @@ void CKyvApplication::InitGui()
 	// Types name the types they inherit from, which may come from any file.
 	m_pGui->ResolveTypes();
 	// The message pop-ups are built from this window: without it no pop-up can be shown.
-	if (!CGuiWindowDefinitions::GetInstance().FindWindow("DefaultPopup"))
-		LOG_STREAM(LOG_ERROR) << "Error: no interface file defines the window \"DefaultPopup\" (interface/popups.gui): "
-		                         "message pop-ups cannot be shown\n";
+	if (!dynamic_cast<CKyvDialogGuiType*>(m_pGui->FindType("DefaultPopup")))
+		LOG_STREAM(LOG_ERROR) << "Error: no interface file defines the window \"DefaultPopup\" "
+		                         "(interface/popups.gui): message pop-ups cannot be shown\n";
 	LogMemory("Used RAM after GUI loaded [");
 	LogTiming("Loading GUI <");
 	LogMemory("Used RAM after GUI inited [");

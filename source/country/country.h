@@ -96,7 +96,7 @@ class CProvince;
 class CRebelFaction;
 class CTradeRoute;
 class CWriter;
-struct SMessageText;
+struct STooltip;
 struct SCountrySavedKey;
 
 // fraction x value / 1000 for fixed-point amounts, with a 64-bit product so that large
@@ -1237,7 +1237,7 @@ public:
 	std::vector<CString> GetRelationSummaryLines() const;
 	CString GetRelationSummaryText() const;
 	// The explanation of the country's drift toward the factions.
-	SMessageText GetDriftTooltip() const;
+	STooltip GetDriftTooltip() const;
 
 	// Trade, convoys, units coming home, sub-unit names, influence upkeep and colour -----
 	// The day's trade (countrytrade.cpp): every route this country runs moves its goods,

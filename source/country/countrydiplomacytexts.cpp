@@ -169,9 +169,9 @@ CString CCountry::GetRelationSummaryText() const
 	return text;
 }
 
-SMessageText CCountry::GetDriftTooltip() const
+STooltip CCountry::GetDriftTooltip() const
 {
-	SMessageText result;
+	STooltip result;
 	const CString tag = GetTagString();
 
 	// 1. The drift vector.
@@ -198,7 +198,7 @@ SMessageText CCountry::GetDriftTooltip() const
 		// the order of the faction list).
 		struct SEntry
 		{
-			SMessageText text;
+			STooltip text;
 			CString name;
 			CFixedPoint total;
 		};

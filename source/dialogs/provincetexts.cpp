@@ -175,16 +175,16 @@ struct CProvince::SMoveTooltip
 	const SProvinceTooltipContext& context;
 	bool land;
 	int intel;
-	SMessageText message;
+	STooltip message;
 };
 
-SMessageText CProvince::GetMoveTooltip(const SProvinceTooltipContext* context) const
+STooltip CProvince::GetMoveTooltip(const SProvinceTooltipContext* context) const
 {
 	if (context == nullptr)
-		return SMessageText();
+		return STooltip();
 	const CCountryTag& player = context->player;
 	SMoveTooltip tooltip{*context, IsLandProvince(*this),
-	                     player.IsNull() ? 0 : std::min(GetIntelLevel(player.GetIndex()), 9), SMessageText()};
+	                     player.IsNull() ? 0 : std::min(GetIntelLevel(player.GetIndex()), 9), STooltip()};
 	AddUnitWarning(tooltip);
 	AddNameAndOwner(tooltip);
 	AddMapModePart(tooltip);

@@ -1,7 +1,11 @@
 #include "gui/kyvgui.h"
 
+#include "log/logstream.h"
 #include "files/reader.h"
+#include "graphics/graphics.h"
+#include "gui/button.h"
 #include "gui/icon.h"
+#include "gui/textbox.h"
 #include "gui/window.h"
 
 void CKyvDialogGuiType::ReadToken(CReader& reader, int key)
@@ -16,6 +20,130 @@ void CKyvDialogGuiType::ReadToken(CReader& reader, int key)
 	reader.ReadObject(*shield);
 	AdoptChild(shield);
 	m_ShieldNames.push_back(shield->GetName());
+}
+
+CKyvDialogGui* CKyvDialogGuiType::CreateDialogWindow(CObjectGroup* group)
+{
+	CGraphics* graphics = GetGraphics();
+	const std::pair<int, int> screen = graphics ? graphics->GetResolution() : std::pair<int, int>(0, 0);
+	return new CKyvDialogGui(this, graphics, GetGui(), group, screen.first, screen.second);
+}
+
+CKyvDialogGui::CKyvDialogGui(CKyvDialogGuiType* type, CGraphics* graphics, CGui* gui, CObjectGroup* group,
+                             int screenWidth, int screenHeight)
+    : CFixedWindow(type, graphics, gui, group, screenWidth, screenHeight, nullptr), m_ShieldNames(type->GetShieldNames())
+{
+	for (const CString& name : m_ShieldNames)
+	{
+		CIcon* shield = type->CreateIcon(name, GetRoot());
+		if (!shield)
+			continue;
+		shield->Show();
+		CheckBounds(shield);
+		m_Shields.Insert(name, shield);
+	}
+	if (CSpriteButton* background = GetBackground())
+	{
+		background->SetFrame(type->GetWidth(), type->GetHeight());
+		background->Attach(&m_BackgroundObserver);
+	}
+	SetOrientedPosition(type->GetX(), type->GetY());
+}
+
+// The background goes with the window, as in the fixed window: its glue stays.
+CKyvDialogGui::~CKyvDialogGui() = default;
+
+CString CKyvDialogGui::ReplaceWhiteColour(const CString& text)
+{
+	CString result = text;
+	result.ReplaceAll("\xA7" "W", "\xA7" "b");
+	return result;
+}
+
+void CKyvDialogGui::SetTitle(const CString& text)
+{
+	if (CInstantTextBox* title = GetInstantTextBox("Title"))
+		title->SetText(text);
+}
+
+void CKyvDialogGui::SetDescription(const CString& text)
+{
+	if (CInstantTextBox* description = GetInstantTextBox("Description"))
+		description->SetText(ReplaceWhiteColour(text));
+}
+
+void CKyvDialogGui::SetAgreeText(const CString& text)
+{
+	if (TButton* button = GetButton("AgreeButton"))
+		button->SetText(text);
+}
+
+void CKyvDialogGui::SetDeclineText(const CString& text)
+{
+	if (TButton* button = GetButton("DeclineButton"))
+		button->SetText(text);
+}
+
+CIcon* CKyvDialogGui::GetShield(const CString& name) const
+{
+	return m_Shields.Find(name);
+}
+
+void CKyvDialogGui::SetShield(const char* name, CCountryTag tag)
+{
+	if (CIcon* shield = GetShield(name); shield && !tag.IsNull())
+		shield->SetId(tag.GetIndex() + 1);
+}
+
+void CKyvDialogGui::SetLeftShield(CCountryTag tag)
+{
+	SetShield("LeftShield", tag);
+}
+
+void CKyvDialogGui::SetRightShield(CCountryTag tag)
+{
+	SetShield("RightShield", tag);
+}
+
+void CKyvDialogGui::AttachToScreen()
+{
+	// The window's root goes last under its parent, so it is drawn over those before
+	// it; the shields hang under the root and come along.
+	BringToFront();
+}
+
+void CKyvDialogGui::Close()
+{
+	for (const CString& name : m_ShieldNames)
+		if (CIcon* shield = GetShield(name))
+			shield->Remove();
+	Remove();
+}
+
+void CKyvDialogGui::Show()
+{
+	CFixedWindow::Show();
+	for (const CString& name : m_ShieldNames)
+		if (CIcon* shield = GetShield(name))
+			shield->Show();
+}
+
+void CKyvDialogGui::Hide()
+{
+	CFixedWindow::Hide();
+	for (const CString& name : m_ShieldNames)
+		if (CIcon* shield = GetShield(name))
+			shield->Hide();
+}
+
+bool CKyvDialogGui::Contains(const CGuiObject* object) const
+{
+	if (CFixedWindow::Contains(object))
+		return true;
+	for (const CString& name : m_ShieldNames)
+		if (object && GetShield(name) == object)
+			return true;
+	return false;
 }
 
 CKyvGui::CKyvGui(CGraphics* graphics, void* owner) : CGui(graphics, owner)
@@ -34,6 +162,19 @@ CPersistent* CKyvGui::Create(CReader& reader, int key)
 	type->SetFileName(reader.GetFileName());
 	type->SetOwners(GetGraphics(), this);
 	return type;
+}
+
+CKyvDialogGui* CKyvGui::CreateDialogWindow(const CString& typeName, CObjectGroup* group)
+{
+	auto* type = dynamic_cast<CKyvDialogGuiType*>(FindType(typeName));
+	if (!type)
+	{
+		LOG_STREAM(LOG_ERROR) << "Error: no interface file defines the dialog type \"" << typeName << "\"\n";
+		return nullptr;
+	}
+	CKyvDialogGui* window = type->CreateDialogWindow(group ? group : &GetRoot());
+	InsertObjectAtFront(window);
+	return window;
 }
 
 int CKyvGui::ReadDefinitionFile(CReader& reader)

@@ -13,15 +13,23 @@
 //         positionType = { name = "popup_textline_dist" position = { x = 6 y = 4 } }
 //     }
 //
-// The game's dialogs take their frames and gadget boxes from the registered window
-// types (kyvdialog.h).
+// A "kyvdialogtype" opens as a dialog window (CKyvDialogGui) through CreateDialogWindow:
+// the plain window with the shield icons its "shieldtype" blocks name, which stands at
+// the front of the manager's list of top-level objects.
 
+#include "core/ternary.h"
+#include "country/countrytag.h"
 #include "gui/gui.h"
 #include "gui/guitype.h"
+#include "gui/observers.h"
 #include "gui/positiontype.h"
+#include "gui/window.h"
 #include "gui/windowtype.h"
 
 #include <vector>
+
+class CKyvDialogGui;
+class CObjectGroup;
 
 // The game's dialog window type: a window type whose "shieldtype" blocks are icon types
 // for the shields of the two sides, kept in file order.
@@ -31,9 +39,52 @@ public:
 	void ReadToken(CReader& reader, int key) override;
 	const char* GetKindName() const override { return "kyvdialogtype"; }
 	const std::vector<CString>& GetShieldNames() const { return m_ShieldNames; }
+	// A new hidden dialog window of this type, standing on the screen.
+	CKyvDialogGui* CreateDialogWindow(CObjectGroup* group);
 
 private:
 	std::vector<CString> m_ShieldNames;
+};
+
+// The dialog window: a fixed window with named shield icons (found without regard to
+// case), a "Title" and a "Description" text and the "AgreeButton" and "DeclineButton".
+// Pressing on its background brings it over the other windows. A gadget the window
+// lacks is skipped by every setter.
+class CKyvDialogGui : public CFixedWindow
+{
+public:
+	CKyvDialogGui(CKyvDialogGuiType* type, CGraphics* graphics, CGui* gui, CObjectGroup* group, int screenWidth,
+	              int screenHeight);
+	~CKyvDialogGui() override;
+
+	void SetTitle(const CString& text);
+	// Every "\xA7W" of the text shows as "\xA7b".
+	void SetDescription(const CString& text);
+	void SetAgreeText(const CString& text);
+	void SetDeclineText(const CString& text);
+	// The shield shows the country's flag: its frame is the tag's index, counted from 1.
+	void SetLeftShield(CCountryTag tag);
+	void SetRightShield(CCountryTag tag);
+	CIcon* GetShield(const CString& name) const;
+	const std::vector<CString>& GetShieldNames() const { return m_ShieldNames; }
+
+	// Moves the window over every window attached before it, its shields with it.
+	void AttachToScreen();
+	// Closes the shields, then the window and all its gadgets.
+	void Close();
+	void Show() override;
+	void Hide() override;
+	bool Contains(const CGuiObject* object) const override;
+
+	// The description with every "\xA7W" replaced by "\xA7b".
+	static CString ReplaceWhiteColour(const CString& text);
+
+private:
+	void SetShield(const char* name, CCountryTag tag);
+
+	CTernary<CIcon*> m_Shields;
+	std::vector<CString> m_ShieldNames;
+	CButtonObserverGlue<CKyvDialogGui> m_BackgroundObserver{this, nullptr, &CKyvDialogGui::AttachToScreen};
 };
 
 class CKyvGui : public CGui
@@ -43,6 +94,9 @@ public:
 	~CKyvGui() override;
 
 	CPersistent* Create(CReader& reader, int key) override;
+	// The dialog window of the "kyvdialogtype" of that name, at the front of the list of
+	// top-level objects. Null, with an Error line, when no such dialog type exists.
+	CKyvDialogGui* CreateDialogWindow(const CString& typeName, CObjectGroup* group);
 	// Reads one ".gui" file; answers the number of window types it defined.
 	int ReadDefinitionFile(CReader& reader);
 	// Removes every window the manager made, with its gadgets (deleted by the next input

@@ -5,20 +5,22 @@
 #include "ingame/kyvidler.h"
 
 CDiplomacyRequestDialog::CDiplomacyRequestDialog(CKyvIdler& idler, const CDiplomaticAction& action)
-	: m_Idler(idler), m_pAction(action.Clone())
+	: CKyvDialog(&idler, WINDOW_TYPE), m_Idler(idler), m_pAction(action.Clone())
 {
 }
 
 CDiplomacyRequestDialog::~CDiplomacyRequestDialog() = default;
 
-void CDiplomacyRequestDialog::Accept()
+void CDiplomacyRequestDialog::OnAgree()
 {
 	Answer(CDiplomaticAction::ACCEPT);
+	CKyvDialog::OnAgree();
 }
 
-void CDiplomacyRequestDialog::Decline()
+void CDiplomacyRequestDialog::OnDecline()
 {
 	Answer(CDiplomaticAction::DECLINE);
+	CKyvDialog::OnDecline();
 }
 
 void CDiplomacyRequestDialog::Answer(int type)

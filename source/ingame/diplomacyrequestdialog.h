@@ -1,24 +1,30 @@
 #pragma once
-// The request asking the local player to accept or decline a proposal. It holds a copy of
-// the action; answering sets the answer state and posts the answer through the screen,
-// after which the dialog closes.
+// The request asking the local player to accept or decline a proposal: a dialog
+// ("DefaultDialog") holding a copy of the action. Its agree button accepts and its decline
+// button declines: the answer state is set and the answer posted through the screen, after
+// which the dialog closes. An answer counts once.
 
-#include "gui/updateable.h"
+#include "dialogs/kyvdialog.h"
 
 #include <memory>
 
 class CDiplomaticAction;
 class CKyvIdler;
 
-class CDiplomacyRequestDialog : public CUpdateable
+class CDiplomacyRequestDialog : public CKyvDialog
 {
 public:
+	static constexpr const char* WINDOW_TYPE = "DefaultDialog";
+
 	CDiplomacyRequestDialog(CKyvIdler& idler, const CDiplomaticAction& action);
 	~CDiplomacyRequestDialog() override;
 
+	// Open until answered, also without a window: the proposal waits for its answer.
 	bool Update() override { return !m_Answered; }
-	void Accept();
-	void Decline();
+	void OnAgree() override;
+	void OnDecline() override;
+	void Accept() { OnAgree(); }
+	void Decline() { OnDecline(); }
 	const CDiplomaticAction& GetAction() const { return *m_pAction; }
 
 private:

@@ -8,7 +8,7 @@
 #include "gamestate/gamestart.h"
 #include "application/kyvapplication.h"
 #include "ingame/frontend.h"
-#include "gui/kyvdialog.h"
+#include "dialogs/kyvdialog.h"
 #include "gui/kyvgui.h"
 #include "gui/textbox.h"
 #include "ingame/idleraihooks.h"
@@ -28,7 +28,6 @@
 
 #include <algorithm>
 
-CUpdateable::~CUpdateable() = default;
 
 namespace
 {
@@ -65,6 +64,17 @@ public:
 [[maybe_unused]] const bool g_MessageHooksInstalled = (SetMessageScreenHooks(&CIdlerMessageHooks::Get()), true);
 // And what the game state asks of its screen and tells it as the hours pass.
 [[maybe_unused]] const bool g_GameHooksInstalled = (SetGameScreenHooks(&CIdlerGameHooks::Get()), true);
+// And the GUI manager a dialog of the screen opens its window in.
+class CIdlerDialogHooks : public CDialogScreenHooks
+{
+public:
+	CKyvGui* GetGui(CKyvIdler* screen) const override
+	{
+		return screen && screen->GetGui() ? screen->GetGui() : CDialogScreenHooks::GetGui(screen);
+	}
+};
+CIdlerDialogHooks g_DialogHooks;
+[[maybe_unused]] const bool g_DialogHooksInstalled = (SetDialogScreenHooks(&g_DialogHooks), true);
 }  // namespace
 
 CKyvIdler::CKyvIdler(CKyvGui* gui) : m_pGui(gui) {}

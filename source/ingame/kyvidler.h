@@ -16,7 +16,7 @@
 #include "app/application.h"
 #include "commands/commandscreenhooks.h"
 #include "core/string.h"
-#include "gui/updateable.h"
+#include "dialogs/updateable.h"
 #include "terrain/terrainscreen.h"
 
 #include <deque>

@@ -1,5 +1,13 @@
 #include "ingame/messagedialog.h"
 
+#include "graphics/graphics.h"
+#include "gui/button.h"
+#include "gui/buttontype.h"
+#include "gui/gui.h"
+#include "gui/icon.h"
+#include "gui/kyvgui.h"
+#include "gui/textbox.h"
+#include "gui/textboxtype.h"
 #include "messages/messagehandler.h"
 #include "messages/messagetype.h"
 
@@ -12,6 +20,9 @@ namespace
 constexpr int SCREEN_MARGIN = 10;
 // The pop-up sits this far below its cascaded place.
 constexpr int POPUP_TOP_OFFSET = 40;
+// The screen size without a graphics device.
+constexpr int DEFAULT_SCREEN_WIDTH = 1024;
+constexpr int DEFAULT_SCREEN_HEIGHT = 768;
 
 const char* const LINE_GADGETS[6] = {"Line1", "Line2", "Line3", "Line4", "Line5", "Line6"};
 const char* const DETAIL_KEYS[4] = {"ATTDETAIL", "DEFDETAIL", "ATTTOTAL", "DEFTOTAL"};
@@ -25,20 +36,41 @@ bool IsPlainAttachType(const CString& name)
 	return false;
 }
 
-int PositionX(const char* name)
+std::pair<int, int> NamedPosition(const CGui* gui, const char* name)
 {
-	int x = 0;
-	int y = 0;
-	CGuiWindowDefinitions::GetInstance().GetPosition(name, x, y);
-	return x;
+	const auto* type = gui ? dynamic_cast<const CPositionType*>(gui->FindType(name)) : nullptr;
+	return type ? std::pair<int, int>(type->GetX(), type->GetY()) : std::pair<int, int>(0, 0);
 }
 
-int PositionY(const char* name)
+// The height a gadget takes in the pop-up: its type's box.
+int GadgetHeight(const CGuiObject* gadget)
 {
-	int x = 0;
-	int y = 0;
-	CGuiWindowDefinitions::GetInstance().GetPosition(name, x, y);
-	return y;
+	if (!gadget)
+		return 0;
+	if (const auto* text = dynamic_cast<const CTextGadgetType*>(gadget->GetType()))
+		return text->GetMaxHeight();
+	if (const auto* button = dynamic_cast<const CButtonType*>(gadget->GetType()))
+		return button->GetHeight();
+	return 0;
+}
+
+int PositionX(const CKyvDialogGui* window, const char* name)
+{
+	return NamedPosition(window ? window->GetGui() : nullptr, name).first;
+}
+
+int PositionY(const CKyvDialogGui* window, const char* name)
+{
+	return NamedPosition(window ? window->GetGui() : nullptr, name).second;
+}
+
+// Moves the gadget down to y, keeping its x.
+void MoveTo(CGuiObject* gadget, int y)
+{
+	if (auto* text = dynamic_cast<CTextGadget*>(gadget))
+		text->SetScreenPosition(text->GetPosition().first, y);
+	else if (auto* button = dynamic_cast<TButton*>(gadget))
+		button->SetScreenPosition(button->GetPosition().first, y);
 }
 
 CString Localise(const CString& key)
@@ -50,9 +82,23 @@ CString Localise(const CString& key)
 CMessageDialogBase::CMessageDialogBase(CKyvIdler* idler, const CMessage& message, const CString& windowName)
 	: CKyvDialog(idler, windowName), m_Message(message)
 {
+	if (CKyvDialogGui* window = GetWindow())
+	{
+		m_DefaultX = window->GetPosition().first;
+		m_DefaultY = window->GetPosition().second;
+		m_FrameHeight = window->GetHeight();
+		if (TButton* centre = window->GetButton(CString("CenterOK")))
+			centre->Attach(&m_CenterObserver);
+	}
 }
 
-CMessageDialogBase::~CMessageDialogBase() = default;
+CMessageDialogBase::~CMessageDialogBase()
+{
+	CKyvDialogGui* window = GetWindow();
+	if (window && CGui::IsAlive(window->GetGui()) && window->GetGui()->IsLiveObject(window))
+		if (TButton* centre = window->GetButton(CString("CenterOK")))
+			centre->Detach(&m_CenterObserver);
+}
 
 CMessageDialog::CMessageDialog(CKyvIdler* idler, const CMessage& message, Function function, const CString& windowName)
 	: CMessageDialogBase(idler, message, windowName), m_Function(std::move(function))
@@ -75,6 +121,58 @@ CString CMessageDialogBase::ReplaceBlueColour(const CString& text)
 	return result;
 }
 
+CGuiObject* CMessageDialogBase::FindGadget(const char* name) const
+{
+	CKyvDialogGui* window = GetWindow();
+	if (!window)
+		return nullptr;
+	const CString key(name);
+	if (CGuiObject* text = window->GetInstantTextBox(key))
+		return text;
+	if (CGuiObject* button = window->GetButton(key))
+		return button;
+	return window->GetIcon(key);
+}
+
+CString CMessageDialogBase::GetGadgetText(const char* name) const
+{
+	CGuiObject* gadget = FindGadget(name);
+	if (const auto* text = dynamic_cast<const CTextGadget*>(gadget))
+		return text->GetText();
+	if (const auto* button = dynamic_cast<const TButton*>(gadget))
+		return button->GetText();
+	return CString();
+}
+
+void CMessageDialogBase::SetGadgetText(const char* name, const CString& value)
+{
+	CGuiObject* gadget = FindGadget(name);
+	if (auto* text = dynamic_cast<CTextGadget*>(gadget))
+		text->SetText(value);
+	else if (auto* button = dynamic_cast<TButton*>(gadget))
+		button->SetText(value);
+}
+
+int CMessageDialogBase::GetGadgetY(const char* name) const
+{
+	const CGuiObject* gadget = FindGadget(name);
+	return gadget ? gadget->GetPosition().second : 0;
+}
+
+bool CMessageDialogBase::IsGadgetShown(const char* name) const
+{
+	const CGuiObject* gadget = FindGadget(name);
+	return gadget && gadget->IsShown();
+}
+
+void CMessageDialogBase::SetFrameHeight(int height)
+{
+	m_FrameHeight = height;
+	if (CKyvDialogGui* window = GetWindow())
+		if (CSpriteButton* background = window->GetBackground())
+			background->SetFrame(window->GetWidth(), height);
+}
+
 CMessageDialogBase::EButtonAction CMessageDialogBase::GetButtonAction(const char* button) const
 {
 	const CString name(button);
@@ -95,10 +193,16 @@ void CMessageDialogBase::PressCenterOK()
 
 void CMessageDialogBase::PressDecline()
 {
-	if (m_Decline == BUTTON_CLOSE)
+	if (m_Decline != BUTTON_NONE)
 		OnDecline();
-	else if (m_Decline == BUTTON_DECLINE_CHOICE && !CallFunction())
-		OnDecline();
+}
+
+void CMessageDialogBase::OnDecline()
+{
+	// A choice asks the owner first; its true keeps the pop-up open.
+	if (m_Decline == BUTTON_DECLINE_CHOICE && CallFunction())
+		return;
+	CKyvDialog::OnDecline();
 }
 
 void CMessageDialogBase::Build(bool hasFunction)
@@ -120,59 +224,56 @@ void CMessageDialogBase::BuildStandardPopup(bool hasFunction)
 	for (const SMessageToken& token : values)
 		for (int detail = 0; detail < 4; ++detail)
 			if (token.m_Key == DETAIL_KEYS[detail])
-				if (SGadget* gadget = FindGadget(DETAIL_GADGETS[detail]))
-					gadget->m_Text = ReplaceBlueColour(Localise(token.m_Value));
+				if (FindGadget(DETAIL_GADGETS[detail]))
+					SetGadgetText(DETAIL_GADGETS[detail], ReplaceBlueColour(Localise(token.m_Value)));
 
-	if (SGadget* header = FindGadget("Header"))
-		header->m_Text = ReplaceBlueColour(FormatMessageText(typeName + "_HEADER", values));
+	SetGadgetText("Header", ReplaceBlueColour(FormatMessageText(typeName + "_HEADER", values)));
 	for (int line = 0; line < 6; ++line)
-		if (SGadget* gadget = FindGadget(LINE_GADGETS[line]))
+		if (FindGadget(LINE_GADGETS[line]))
 		{
 			CString key = typeName + "_";
 			key += static_cast<char>('1' + line);
-			gadget->m_Text = ReplaceBlueColour(FormatMessageText(key, values));
+			SetGadgetText(LINE_GADGETS[line], ReplaceBlueColour(FormatMessageText(key, values)));
 		}
 
 	// Lines downwards from the header; an empty line takes no room.
 	int y = 0;
-	if (const SGadget* header = FindGadget("Header"))
-		y = header->m_Y + header->m_Height;
+	if (const CGuiObject* header = FindGadget("Header"))
+		y = header->GetPosition().second + GadgetHeight(header);
 	for (int line = 0; line < 6; ++line)
 	{
-		SGadget* gadget = FindGadget(LINE_GADGETS[line]);
-		if (!gadget || gadget->m_Text.IsEmpty())
+		CGuiObject* gadget = FindGadget(LINE_GADGETS[line]);
+		if (!gadget || GetGadgetText(LINE_GADGETS[line]).IsEmpty())
 			continue;
-		const int distance = line == 1 ? PositionY("popup_textline_dist_two") : PositionY("popup_textline_dist");
-		gadget->m_Y = y + distance;
-		y += distance + gadget->m_Height;
+		const int distance = line == 1 ? PositionY(GetWindow(), "popup_textline_dist_two") : PositionY(GetWindow(), "popup_textline_dist");
+		MoveTo(gadget, y + distance);
+		y += distance + GadgetHeight(gadget);
 	}
-	if (SGadget* divider = FindGadget("combatstart_divider"))
-		divider->m_Y = y;
-	if (SGadget* left1 = FindGadget("Line_left_1"))
+	if (auto* divider = dynamic_cast<CIcon*>(FindGadget("combatstart_divider")))
+		divider->SetScreenPosition(divider->GetPosition().first, y);
+	if (CGuiObject* left1 = FindGadget("Line_left_1"))
 	{
-		left1->m_Y = y;
-		SGadget* right1 = FindGadget("Line_right_1");
-		if (right1)
+		MoveTo(left1, y);
+		if (CGuiObject* right1 = FindGadget("Line_right_1"))
 		{
-			right1->m_Y = y;
-			y += right1->m_Height;
+			MoveTo(right1, y);
+			y += GadgetHeight(right1);
 		}
-		SGadget* left2 = FindGadget("Line_left_2");
-		SGadget* right2 = FindGadget("Line_right_2");
+		CGuiObject* left2 = FindGadget("Line_left_2");
+		CGuiObject* right2 = FindGadget("Line_right_2");
 		if (left2)
-			left2->m_Y = y;
+			MoveTo(left2, y);
 		if (right2)
 		{
-			right2->m_Y = y;
-			y += right2->m_Height;
+			MoveTo(right2, y);
+			y += GadgetHeight(right2);
 		}
 	}
 
-	GetFrame().m_Height = y + PositionY("popup_bottom_button_pos") + PositionX("popup_textline_dist");
-	const int buttonY = GetFrame().m_Height - PositionY("popup_bottom_button_pos");
+	SetFrameHeight(y + PositionY(GetWindow(), "popup_bottom_button_pos") + PositionX(GetWindow(), "popup_textline_dist"));
+	const int buttonY = m_FrameHeight - PositionY(GetWindow(), "popup_bottom_button_pos");
 	for (const char* button : {"CenterOK", "AgreeButton", "DeclineButton"})
-		if (SGadget* gadget = FindGadget(button))
-			gadget->m_Y = buttonY;
+		MoveTo(FindGadget(button), buttonY);
 
 	SetButtons(hasFunction);
 
@@ -200,15 +301,12 @@ void CMessageDialogBase::BuildElectionResultPopup(bool hasFunction)
 	const CMessageTokens& values = m_Message.GetValues();
 	// The chart and the minister rows come with the politics screens; the texts and the
 	// layout are set here.
-	if (SGadget* title = FindGadget("Title"))
-		title->m_Text = FormatMessageText(typeName + "_HEADER", values);
-	if (SGadget* description = FindGadget("Description"))
-		description->m_Text = FormatMessageText(typeName + "_1", values);
-	GetFrame().m_Height = PositionX("popup_textline_dist") + PositionY("popup_bottom_button_pos");
-	const int buttonY = GetFrame().m_Height - PositionY("popup_bottom_button_pos") + 17;
+	SetGadgetText("Title", FormatMessageText(typeName + "_HEADER", values));
+	SetGadgetText("Description", FormatMessageText(typeName + "_1", values));
+	SetFrameHeight(PositionX(GetWindow(), "popup_textline_dist") + PositionY(GetWindow(), "popup_bottom_button_pos"));
+	const int buttonY = m_FrameHeight - PositionY(GetWindow(), "popup_bottom_button_pos") + 17;
 	for (const char* button : {"CenterOK", "AgreeButton", "DeclineButton"})
-		if (SGadget* gadget = FindGadget(button))
-			gadget->m_Y = buttonY;
+		MoveTo(FindGadget(button), buttonY);
 	SetButtons(hasFunction);
 	PlaceInCascade();
 	m_AttachedOnTop = !IsPlainAttachType(typeName);
@@ -217,17 +315,15 @@ void CMessageDialogBase::BuildElectionResultPopup(bool hasFunction)
 void CMessageDialogBase::SetButtons(bool hasFunction)
 {
 	const CString& typeName = m_Message.GetType()->GetName();
-	SGadget* agree = FindGadget("AgreeButton");
-	SGadget* decline = FindGadget("DeclineButton");
-	SGadget* centre = FindGadget("CenterOK");
+	CGuiObject* agree = FindGadget("AgreeButton");
+	CGuiObject* decline = FindGadget("DeclineButton");
+	CGuiObject* centre = FindGadget("CenterOK");
 	if (m_Message.GetType()->IsOption())
 	{
 		if (centre)
-			centre->m_Visible = false;
-		if (agree)
-			agree->m_Text = Localise(typeName + "_BTN2");
-		if (decline)
-			decline->m_Text = Localise(typeName + "_BTN3");
+			centre->Hide();
+		SetGadgetText("AgreeButton", Localise(typeName + "_BTN2"));
+		SetGadgetText("DeclineButton", Localise(typeName + "_BTN3"));
 		m_Agree = BUTTON_CLOSE;
 		m_Decline = hasFunction ? BUTTON_DECLINE_CHOICE : BUTTON_CLOSE;
 		m_CenterOK = BUTTON_NONE;
@@ -235,11 +331,10 @@ void CMessageDialogBase::SetButtons(bool hasFunction)
 	else
 	{
 		if (agree)
-			agree->m_Visible = false;
+			agree->Hide();
 		if (decline)
-			decline->m_Visible = false;
-		if (centre)
-			centre->m_Text = Localise(typeName + "_BTN1");
+			decline->Hide();
+		SetGadgetText("CenterOK", Localise(typeName + "_BTN1"));
 		m_Agree = BUTTON_NONE;
 		m_Decline = BUTTON_NONE;
 		m_CenterOK = BUTTON_CLOSE;
@@ -248,17 +343,23 @@ void CMessageDialogBase::SetButtons(bool hasFunction)
 
 void CMessageDialogBase::PlaceInCascade()
 {
-	const CGuiWindowDefinitions& definitions = CGuiWindowDefinitions::GetInstance();
+	CKyvDialogGui* window = GetWindow();
+	if (!window)
+		return;
+	const CGraphics* graphics = window->GetGui() ? window->GetGui()->GetGraphics() : nullptr;
+	const std::pair<int, int> screen = graphics ? graphics->GetResolution()
+	                                            : std::pair<int, int>(DEFAULT_SCREEN_WIDTH, DEFAULT_SCREEN_HEIGHT);
 	const int step = GetMessageHandler()->NextPopupOffset();
-	int x = GetDefaultX() + 10 * step;
-	int y = GetDefaultY() + 10 * step;
-	const int width = GetFrame().m_Width;
-	const int height = GetFrame().m_Height;
+	// From where the window type places it.
+	int x = m_DefaultX + 10 * step;
+	int y = m_DefaultY + 10 * step;
+	const int width = window->GetWidth();
+	const int height = m_FrameHeight;
 	// Pulled back so that the pop-up ends a margin inside the screen, but never past its
 	// left or top edge.
-	if (x + width > definitions.GetScreenWidth())
-		x = std::max(0, definitions.GetScreenWidth() - width - SCREEN_MARGIN);
-	if (y + height > definitions.GetScreenHeight())
-		y = std::max(0, definitions.GetScreenHeight() - height - SCREEN_MARGIN);
-	SetPosition(x, y + POPUP_TOP_OFFSET);
+	if (x + width > screen.first)
+		x = std::max(0, screen.first - width - SCREEN_MARGIN);
+	if (y + height > screen.second)
+		y = std::max(0, screen.second - height - SCREEN_MARGIN);
+	window->SetPosition(x, y + POPUP_TOP_OFFSET);
 }

@@ -6,7 +6,7 @@
 // a row do not cover each other. CMessageDialog adds the owner's function, which the
 // decline button of a choice pop-up calls.
 
-#include "gui/kyvdialog.h"
+#include "dialogs/kyvdialog.h"
 #include "messages/message.h"
 
 #include <functional>
@@ -24,6 +24,8 @@ public:
 
 	CMessageDialogBase(CKyvIdler* idler, const CMessage& message, const CString& windowName);
 	~CMessageDialogBase() override;
+	CMessageDialogBase(const CMessageDialogBase&) = delete;
+	CMessageDialogBase& operator=(const CMessageDialogBase&) = delete;
 
 	const CMessage& GetMessage() const { return m_Message; }
 	// Attached above every other window (false: the plain attach of a few types).
@@ -34,9 +36,20 @@ public:
 	void PressAgree() { OnAgree(); }
 	void PressCenterOK();
 	void PressDecline();
+	// The decline button: a choice calls the owner's function and closes when it answers
+	// false; otherwise the pop-up closes.
+	void OnDecline() override;
 
 	// The colour code "§b" of the texts shown as "§W".
 	static CString ReplaceBlueColour(const CString& text);
+
+	// The window's text box, button or icon of that name; null without one.
+	CGuiObject* FindGadget(const char* name) const;
+	CString GetGadgetText(const char* name) const;
+	int GetGadgetY(const char* name) const;
+	bool IsGadgetShown(const char* name) const;
+	// The height the layout gave the pop-up.
+	int GetFrameHeight() const { return m_FrameHeight; }
 
 protected:
 	// Builds the content by the type's pop-up layout and sets the group name.
@@ -49,12 +62,18 @@ private:
 	void BuildElectionResultPopup(bool hasFunction);
 	void SetButtons(bool hasFunction);
 	void PlaceInCascade();
+	void SetGadgetText(const char* name, const CString& value);
+	void SetFrameHeight(int height);
 
 	CMessage m_Message;
 	EButtonAction m_Agree = BUTTON_NONE;
 	EButtonAction m_Decline = BUTTON_NONE;
 	EButtonAction m_CenterOK = BUTTON_NONE;
 	bool m_AttachedOnTop = true;
+	int m_DefaultX = 0;
+	int m_DefaultY = 0;
+	int m_FrameHeight = 0;
+	CButtonObserverGlue<CMessageDialogBase> m_CenterObserver{this, &CMessageDialogBase::PressCenterOK};
 };
 
 class CMessageDialog : public CMessageDialogBase

@@ -86,7 +86,7 @@ void CMessageSettingWindow::OnOk()
 		m_pIdler->FillMessageSettings();
 }
 
-bool CMessageSettingWindow::OwnsObject(const CGuiObject* object) const
+bool CMessageSettingWindow::OwnsGuiObject(const CGuiObject* object) const
 {
 	return object != nullptr && object == m_pWindow;
 }

@@ -13,7 +13,7 @@
 
 #include "core/string.h"
 #include "gui/observers.h"
-#include "gui/updateable.h"
+#include "dialogs/updateable.h"
 
 #include <utility>
 
@@ -35,7 +35,7 @@ public:
 	// True until OK or Cancel.
 	bool Update() override { return !m_Finished; }
 	CString GetWindowName() const override { return m_WindowType; }
-	bool OwnsObject(const CGuiObject* object) const override;
+	bool OwnsGuiObject(const CGuiObject* object) const override;
 
 	void SetPosition(int x, int y);
 	std::pair<int16_t, int16_t> GetSize() const;

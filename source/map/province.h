@@ -60,7 +60,7 @@ class CRegion;
 class CTerrain;
 class CTimedModifier;
 class CUnitBaseProvince;
-struct SMessageText;
+struct STooltip;
 
 // Destroys a province's own history. The history stands above the map: it makes, reads,
 // writes and clears the province's (history/provincehistory.cpp).
@@ -662,7 +662,7 @@ public:
 
 	// Texts and tooltips (dialogs/provincetexts.cpp) ----------------------------------
 	// The map tooltip for the context; an empty message without one.
-	SMessageText GetMoveTooltip(const SProvinceTooltipContext* context) const;
+	STooltip GetMoveTooltip(const SProvinceTooltipContext* context) const;
 	// The localised name of an intelligence level 0..9; empty for any other value.
 	static CString GetIntelLevelName(int level);
 	// Why the province's revolt risk is what it is, as the player sees it.

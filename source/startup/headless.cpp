@@ -1,5 +1,5 @@
 #include "startup/headless.h"
-#include "gui/kyvdialog.h"
+#include "dialogs/kyvdialog.h"
 #include "ingame/kyvidler.h"
 
 #include "commands/clockcommands.h"

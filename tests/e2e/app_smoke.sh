@@ -226,7 +226,7 @@ queries)
   expect_file_text "$work/types.txt" "sprite corneredTileSpriteType GFX_frontend_box FRONTEND"
   expect_file_text "$work/types.txt" "sprite spriteType GFX_any_screen_button ALWAYS"
   expect_file_text "$work/types.txt" "light lightType MapSetLight ALWAYS"
-  expect_file_text "$work/types.txt" "gui windowType DefaultPopup"
+  expect_file_text "$work/types.txt" "gui kyvdialogtype DefaultPopup"
   expect_file_text "$work/types.txt" "gui textBoxType defaultTextBox"
   expect_file_text "$work/types.txt" "object animatedmaptext CombatLoss ALWAYS"
   expect_file_text "$work/types.txt" "object animatedmaptext MessageMapText ALWAYS"

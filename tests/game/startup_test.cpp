@@ -11,7 +11,8 @@
 #include "application/kyvapplication.h"
 #include "graphics/kyvgraphics.h"
 #include "ingame/frontend.h"
-#include "gui/kyvdialog.h"
+#include "gui/kyvgui.h"
+#include "gui/textboxtype.h"
 #include "messages/messagehandler.h"
 #include "net/session.h"
 #include "net/version.h"
@@ -291,15 +292,16 @@ TEST_F(KyvApplicationTest, ConstructionRunsTheStartupScriptAndInitReadsTheDefine
 	// The start date of the defines, and the sample data read on the way.
 	EXPECT_EQ(GetCurrentGameState()->GetCurrentDate(), CDefines::GetInstance()->GetStartDate());
 	EXPECT_NE(GetMessageHandler()->FindMessageType("WARDECLARED"), nullptr);
-	const SWindowDefinition* popup = CGuiWindowDefinitions::GetInstance().FindWindow("DefaultPopup");
+	ASSERT_NE(application.GetGui(), nullptr);
+	auto* popup = dynamic_cast<CKyvDialogGuiType*>(application.GetGui()->FindType("DefaultPopup"));
 	ASSERT_NE(popup, nullptr);
-	EXPECT_EQ(popup->m_Width, 400);
-	ASSERT_EQ(popup->m_Gadgets.count("Line6"), 1u);
-	EXPECT_EQ(popup->m_Gadgets.at("Line6").m_Height, 18);
-	int x = 0;
-	int y = 0;
-	CGuiWindowDefinitions::GetInstance().GetPosition("popup_textline_dist", x, y);
-	EXPECT_EQ(std::make_pair(x, y), std::make_pair(12, 6));
+	EXPECT_EQ(popup->GetWidth(), 400);
+	auto* line = dynamic_cast<CTextGadgetType*>(popup->FindChildType("Line6"));
+	ASSERT_NE(line, nullptr);
+	EXPECT_EQ(line->GetMaxHeight(), 18);
+	auto* distance = dynamic_cast<CPositionType*>(application.GetGui()->FindType("popup_textline_dist"));
+	ASSERT_NE(distance, nullptr);
+	EXPECT_EQ(std::make_pair(distance->GetX(), distance->GetY()), std::make_pair(12, 6));
 	ASSERT_NE(application.GetGraphics(), nullptr);
 	EXPECT_NE(application.GetGraphics()->FindObjectType("MessageMapText"), nullptr);
 	// The database load's four texts in their order, and the map's "CALC_PATHS" while it

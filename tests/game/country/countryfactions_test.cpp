@@ -282,7 +282,7 @@ TEST_F(DiplomacyTexts, CountriesWithoutProvincesAreLeftOut)
 
 TEST_F(DiplomacyTexts, DriftOfAFactionMemberOnlyNamesItsFaction)
 {
-	const SMessageText drift = Country("GER").GetDriftTooltip();
+	const STooltip drift = Country("GER").GetDriftTooltip();
 	EXPECT_EQ(drift.header, CString("GER is aligned with the Allies"));
 	EXPECT_EQ(drift.text, CString());
 }
@@ -311,7 +311,7 @@ TEST_F(DiplomacyTexts, DriftListsTheStrongestPullFirstAndDropsFarComponents)
 	Relate("USA", "ITA", "value = -0.250 threat = 0.500");  // the threat is far away
 	Relate("USA", "ENG", "threat = 0.250");
 
-	const SMessageText drift = usa.GetDriftTooltip();
+	const STooltip drift = usa.GetDriftTooltip();
 	// Allies: 1.50 - 0.25 = 1.25 along (0.700, 0.700) (1 / 14.142 = 0.070 a unit);
 	// axis: -0.25 along (0.900, 0) (1 / 300 = 0.003 a unit); the sum (0.650, 0.875) shows
 	// rounded.
@@ -327,7 +327,7 @@ TEST_F(DiplomacyTexts, EqualPullsKeepTheFactionOrder)
 	CFactionList& factions = CFactionList::GetInstance();
 	factions.FindOrAdd("axis")->AddMember(Tag("ITA"));
 	factions.FindOrAdd("allies")->AddMember(Tag("ENG"));
-	const SMessageText drift = Country("USA").GetDriftTooltip();
+	const STooltip drift = Country("USA").GetDriftTooltip();
 	EXPECT_EQ(drift.header.GetStdString(), "(0.00 / 0.00)\nUSA drifts 0.00 to Axis\n0.00 to Allies\n");
 	EXPECT_EQ(drift.text.GetStdString(), "(Axis)\n(Allies)\n");
 }

@@ -204,7 +204,7 @@ TEST_F(ProvinceTexts, TheTooltipFollowsTheMapMode)
 	for (const SCase& c : cases)
 	{
 		context.mapMode = c.mode;
-		const SMessageText message = w[c.province]->GetMoveTooltip(&context);
+		const STooltip message = w[c.province]->GetMoveTooltip(&context);
 		EXPECT_EQ(Str(message.header), c.header) << "map mode " << c.mode;
 	}
 	EXPECT_TRUE(w[1]->GetMoveTooltip(nullptr).IsEmpty()) << "no context, no tooltip";

@@ -3,7 +3,7 @@
 #include "../defstesthelpers.h"
 
 #include "ai/kyvai.h"
-#include "gui/kyvdialog.h"
+#include "dialogs/kyvdialog.h"
 #include "rebels/rebelfaction.h"
 #include "statistics/graphstatistics.h"
 #include "supply/supplynetwork.h"

@@ -3,7 +3,7 @@
 #include "ingame/frontend.h"
 #include "gui/guiobject.h"
 #include "gui/guitype.h"
-#include "gui/kyvdialog.h"
+#include "dialogs/kyvdialog.h"
 #include "gui/icon.h"
 #include "gui/kyvgui.h"
 #include "log/logstream.h"
@@ -56,27 +56,20 @@ class KyvGuiTest : public ::testing::Test
 {
 protected:
 	void SetUp() override { SetSystemInterface(&m_System); }
-	void TearDown() override
-	{
-		CGuiWindowDefinitions::GetInstance().Clear();
-		SetSystemInterface(nullptr);
-	}
+	void TearDown() override { SetSystemInterface(nullptr); }
 
 	CPosixSystemInterface m_System;
 	CCapturedLog m_Log;
 };
 
-TEST_F(KyvGuiTest, WindowTypesFillTheWindowDefinitionsAndAreTypesOfTheGui)
+TEST_F(KyvGuiTest, WindowAndDialogTypesAreTypesOfTheGui)
 {
 	CKyvGui gui;
 	ReadFixture(gui, "replacing.gui");
-	const SWindowDefinition* window = CGuiWindowDefinitions::GetInstance().FindWindow("TestWindow");
+	auto* window = dynamic_cast<CWindowType*>(gui.FindType("TestWindow"));
 	ASSERT_NE(window, nullptr);
-	EXPECT_EQ(window->m_X, 10);
-	EXPECT_EQ(window->m_Height, 200);
-	ASSERT_EQ(window->m_Gadgets.count("OK"), 1u);
-	EXPECT_EQ(window->m_Gadgets.at("OK").m_Width, 70);
-	EXPECT_NE(gui.FindType("TestWindow"), nullptr);
+	EXPECT_EQ(window->GetX(), 10);
+	EXPECT_EQ(window->GetHeight(), 200);
 	EXPECT_NE(gui.FindType("FirstButton"), nullptr);
 	EXPECT_NE(gui.FindType("GameDialog"), nullptr);
 	EXPECT_TRUE(m_Log.Lines(LOG_MORVANDELL_ERROR).empty());
@@ -120,10 +113,26 @@ TEST_F(KyvGuiTest, ADialogTypeKeepsItsShieldsInFileOrderAndInNoGadgetList)
 	EXPECT_NE(dynamic_cast<CIconType*>(dialog->FindChildType("right_shield")), nullptr);
 	EXPECT_TRUE(dialog->GetNames(CWindowType::LIST_ICON).empty());
 	EXPECT_EQ(dialog->GetNames(CWindowType::LIST_GUI_BUTTON), (std::vector<CString>{"Agree"}));
-	// The dialog's boxes come from the type, found without regard to case.
-	CKyvDialog window(nullptr, "PeaceDialog");
-	ASSERT_NE(window.FindGadget("agree"), nullptr);
-	EXPECT_EQ(window.FindGadget("AGREE")->m_Width, 90);
-	EXPECT_EQ(window.GetFrame().m_Width, 320);
+	EXPECT_EQ(dialog->GetWidth(), 320);
 	EXPECT_TRUE(m_Log.Lines(LOG_MORVANDELL_ERROR).empty());
+}
+
+TEST_F(KyvGuiTest, OnlyADialogTypeOpensAsADialogWindow)
+{
+	CKyvGui gui;
+	ReadFixture(gui, "replacing.gui");
+	// A plain window type and a missing name: no window, and the fault of the interface
+	// files is reported.
+	for (const char* name : {"TestWindow", "NoSuchDialog"})
+	{
+		EXPECT_EQ(gui.CreateDialogWindow(name, nullptr), nullptr) << name;
+		EXPECT_EQ(m_Log.Count(LOG_ERROR, std::string("the dialog type \"") + name + "\""), 1) << name;
+	}
+	EXPECT_EQ(gui.GetObjectCount(), 0);
+	// A dialog without its window finishes at its first frame.
+	CKyvDialog dialog(nullptr, "NoSuchDialog");
+	EXPECT_EQ(dialog.GetWindow(), nullptr);
+	dialog.SetTitle("kept");
+	EXPECT_FALSE(dialog.Update());
+	EXPECT_EQ(dialog.GetTitle(), CString("kept"));
 }

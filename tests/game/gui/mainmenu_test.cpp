@@ -3,8 +3,9 @@
 
 #include "files/lexer.h"
 #include "files/reader.h"
+#include "dialogs/kyvdialog.h"
 #include "gui/buttontype.h"
-#include "gui/kyvdialog.h"
+#include "gui/textboxtype.h"
 #include "gui/kyvgui.h"
 #include "gui/windowtype.h"
 #include "log/logstream.h"
@@ -41,11 +42,7 @@ protected:
 		}
 		m_Gui.ResolveTypes();
 	}
-	void TearDown() override
-	{
-		CGuiWindowDefinitions::GetInstance().Clear();
-		SetSystemInterface(nullptr);
-	}
+	void TearDown() override { SetSystemInterface(nullptr); }
 
 	CPosixSystemInterface m_System;
 	CCapturedLog m_Log;
@@ -82,16 +79,24 @@ TEST_F(MainMenuData, TheMainMenuHasItsGadgetsAndTheExitButton)
 	EXPECT_EQ(news->GetWidth(), 300);
 }
 
-TEST_F(MainMenuData, ThePopupsTakeTheirBoxesFromTheWindowTypes)
+TEST_F(MainMenuData, ThePopupsAndDialogsAreDialogTypesWithBothShields)
 {
-	const SWindowDefinition* popup = CGuiWindowDefinitions::GetInstance().FindWindow("DefaultPopup");
-	ASSERT_NE(popup, nullptr);
-	EXPECT_EQ(popup->m_Width, 400);
-	ASSERT_EQ(popup->m_Gadgets.count("AgreeButton"), 1u);
-	EXPECT_EQ(popup->m_Gadgets.at("AgreeButton").m_Width, 100);
-	EXPECT_EQ(popup->m_Gadgets.at("Header").m_Height, 28);
-	int x = 0;
-	int y = 0;
-	CGuiWindowDefinitions::GetInstance().GetPosition("popup_bottom_button_pos", x, y);
-	EXPECT_EQ(y, 36);
+	for (const char* name : {"DefaultDialog", "DefaultConfirm", "DefaultInfoDialog", "DefaultPopup",
+	                         "CombatStartPopup", "ElectionResultPopup"})
+	{
+		auto* dialog = dynamic_cast<CKyvDialogGuiType*>(m_Gui.FindType(name));
+		ASSERT_NE(dialog, nullptr) << name;
+		EXPECT_EQ(dialog->GetShieldNames(), (std::vector<CString>{"LeftShield", "RightShield"})) << name;
+	}
+	auto* popup = dynamic_cast<CKyvDialogGuiType*>(m_Gui.FindType("DefaultPopup"));
+	EXPECT_EQ(popup->GetWidth(), 400);
+	auto* agree = dynamic_cast<CButtonType*>(popup->FindChildType("AgreeButton"));
+	ASSERT_NE(agree, nullptr);
+	EXPECT_EQ(agree->GetWidth(), 100);
+	auto* header = dynamic_cast<CTextGadgetType*>(popup->FindChildType("Header"));
+	ASSERT_NE(header, nullptr);
+	EXPECT_EQ(header->GetMaxHeight(), 28);
+	auto* bottom = dynamic_cast<CPositionType*>(m_Gui.FindType("popup_bottom_button_pos"));
+	ASSERT_NE(bottom, nullptr);
+	EXPECT_EQ(bottom->GetY(), 36);
 }

@@ -1,6 +1,10 @@
 #include "../gamestate/gamestatefixture.h"
 
-#include "gui/kyvdialog.h"
+#include "dialogs/kyvdialog.h"
+#include "files/lexer.h"
+#include "files/reader.h"
+#include "gui/icon.h"
+#include "gui/kyvgui.h"
 #include "ingame/messagedialog.h"
 #include "messages/functionmessage.h"
 #include "text/csvtable.h"
@@ -10,6 +14,30 @@
 
 namespace
 {
+// The pop-up window the tests lay out: a header, six lines and the three buttons.
+const char* const POPUP_GUI = R"(guiTypes = {
+	positionType = { name = "popup_textline_dist" position = { x = 6 y = 4 } }
+	positionType = { name = "popup_textline_dist_two" position = { x = 0 y = 9 } }
+	positionType = { name = "popup_bottom_button_pos" position = { x = 0 y = 30 } }
+	kyvdialogtype = {
+		name = "DefaultPopup"
+		position = { x = 300 y = 200 }
+		size = { x = 400 y = 100 }
+		instantTextBoxType = { name = "Header" position = { x = 20 y = 10 } maxWidth = 360 maxHeight = 24 }
+		instantTextBoxType = { name = "Line1" position = { x = 20 y = 0 } maxWidth = 360 maxHeight = 16 }
+		instantTextBoxType = { name = "Line2" position = { x = 20 y = 0 } maxWidth = 360 maxHeight = 16 }
+		instantTextBoxType = { name = "Line3" position = { x = 20 y = 0 } maxWidth = 360 maxHeight = 16 }
+		instantTextBoxType = { name = "Line4" position = { x = 20 y = 0 } maxWidth = 360 maxHeight = 16 }
+		instantTextBoxType = { name = "Line5" position = { x = 20 y = 0 } maxWidth = 360 maxHeight = 16 }
+		instantTextBoxType = { name = "Line6" position = { x = 20 y = 0 } maxWidth = 360 maxHeight = 16 }
+		guiButtonType = { name = "AgreeButton" position = { x = 150 y = 0 } size = { x = 80 y = 20 } }
+		guiButtonType = { name = "DeclineButton" position = { x = 150 y = 0 } size = { x = 80 y = 20 } }
+		guiButtonType = { name = "CenterOK" position = { x = 150 y = 0 } size = { x = 80 y = 20 } }
+		shieldtype = { name = "LeftShield" position = { x = 4 y = 4 } }
+		shieldtype = { name = "RightShield" position = { x = 380 y = 4 } }
+	}
+})";
+
 // Texts of the pop-up test type POP: line 3 is empty, line 2 carries the name argument.
 const char* const TEXTS = "POP_HEADER;Header $NAME$;Header $NAME$\n"
                           "POP_1;First;First\n"
@@ -36,28 +64,24 @@ protected:
 		m_World.Country(1).m_Capital = 3;
 		m_World.Country(2).m_Capital = 5;
 		m_pState->AddPlayer(CHuman("me", 1));
-		CGuiWindowDefinitions& windows = CGuiWindowDefinitions::GetInstance();
-		windows.Clear();
-		SWindowDefinition popup;
-		popup.m_X = 300;
-		popup.m_Y = 200;
-		popup.m_Width = 400;
-		popup.m_Height = 100;
-		popup.m_Gadgets["Header"] = SGadget{20, 10, 360, 24, CString(), true};
-		for (const char* line : {"Line1", "Line2", "Line3", "Line4", "Line5", "Line6"})
-			popup.m_Gadgets[line] = SGadget{20, 0, 360, 16, CString(), true};
-		for (const char* button : {"AgreeButton", "DeclineButton", "CenterOK"})
-			popup.m_Gadgets[button] = SGadget{150, 0, 80, 20, CString(), true};
-		windows.AddWindow("DefaultPopup", popup);
-		windows.SetPosition("popup_textline_dist", 6, 4);
-		windows.SetPosition("popup_textline_dist_two", 0, 9);
-		windows.SetPosition("popup_bottom_button_pos", 0, 30);
-		windows.SetScreenSize(1024, 768);
+		m_pGui = std::make_unique<CKyvGui>();
+		ReadPopupTypes();
+	}
+
+	void ReadPopupTypes(int width = 400)
+	{
+		CTempFolder folder("zorv-routing-gui");
+		std::string text = POPUP_GUI;
+		text.replace(text.find("x = 400 y = 100"), 7, "x = " + std::to_string(width));
+		const std::string path = folder.WriteFile("popups.gui", text).string();
+		CReader reader(std::make_unique<CTextLexer>(path.c_str()), path.c_str());
+		m_pGui->ReadDefinitionFile(reader);
+		m_pGui->ResolveTypes();
 	}
 
 	void TearDown() override
 	{
-		CGuiWindowDefinitions::GetInstance().Clear();
+		m_pGui.reset();
 		SetTextDatabase(new CTextDatabase());
 		ShutdownIdRegistry();
 		GameStateTest::TearDown();
@@ -80,6 +104,8 @@ protected:
 	{
 		return CMessage(type, {{"NAME", "GERMANY"}}, actor, province, CCountryTag());
 	}
+
+	std::unique_ptr<CKyvGui> m_pGui;
 
 	const CMessageDialogBase* LastDialog() const
 	{
@@ -264,25 +290,27 @@ TEST_F(MessageRoutingTest, StandardPopupLaysOutItsLines)
 	GetMessageHandler()->PostMessage(MakeMessage(&type, CCountryTag("AAA", 1)));
 	const CMessageDialogBase* dialog = LastDialog();
 	ASSERT_NE(dialog, nullptr);
-	EXPECT_EQ(dialog->FindGadget("Header")->m_Text, CString("Header Germany"));
-	EXPECT_EQ(dialog->FindGadget("Line2")->m_Text, CString("Second \xA7Wline\xA7W Germany"));
+	EXPECT_EQ(dialog->GetGadgetText("Header"), CString("Header Germany"));
+	EXPECT_EQ(dialog->GetGadgetText("Line2"), CString("Second \xA7Wline\xA7W Germany"));
 	// Header bottom 34; line 1 at 34 + 4; line 2 at 54 + 9; line 3 is empty and takes no
 	// room; line 4 at 79 + 4.
-	EXPECT_EQ(dialog->FindGadget("Line1")->m_Y, 38);
-	EXPECT_EQ(dialog->FindGadget("Line2")->m_Y, 63);
-	EXPECT_EQ(dialog->FindGadget("Line4")->m_Y, 83);
-	EXPECT_EQ(dialog->FindGadget("Line3")->m_Y, 0);
+	EXPECT_EQ(dialog->GetGadgetY("Line1"), 38);
+	EXPECT_EQ(dialog->GetGadgetY("Line2"), 63);
+	EXPECT_EQ(dialog->GetGadgetY("Line4"), 83);
+	EXPECT_EQ(dialog->GetGadgetY("Line3"), 0);
 	// Frame: 99 + 30 + 6; buttons 30 above its bottom.
-	EXPECT_EQ(dialog->GetFrame().m_Height, 135);
-	EXPECT_EQ(dialog->FindGadget("CenterOK")->m_Y, 105);
-	EXPECT_EQ(dialog->FindGadget("CenterOK")->m_Text, CString("Fine"));
-	EXPECT_FALSE(dialog->FindGadget("AgreeButton")->m_Visible);
-	EXPECT_EQ(dialog->GetLeftShield(), CCountryTag("AAA", 1));
-	EXPECT_EQ(dialog->GetRightShield(), CCountryTag("AAA", 1));
-	EXPECT_EQ(dialog->GetGroupName(), CString("message_dialog"));
+	EXPECT_EQ(dialog->GetFrameHeight(), 135);
+	EXPECT_EQ(dialog->GetGadgetY("CenterOK"), 105);
+	EXPECT_EQ(dialog->GetGadgetText("CenterOK"), CString("Fine"));
+	EXPECT_FALSE(dialog->IsGadgetShown("AgreeButton"));
+	EXPECT_TRUE(dialog->IsGadgetShown("CenterOK"));
+	// Both shields show the one country: its index counted from 1.
+	ASSERT_NE(dialog->GetWindow(), nullptr);
+	EXPECT_EQ(dialog->GetWindow()->GetShield("leftshield")->GetId(), 2);
+	EXPECT_EQ(dialog->GetWindow()->GetShield("RightShield")->GetId(), 2);
+	EXPECT_EQ(dialog->FindGadget("Line1")->GetName(), CString("message_dialog"));
 	// First of a cascade: 10 pixels right and down, 40 lower still.
-	EXPECT_EQ(dialog->GetFrame().m_X, 310);
-	EXPECT_EQ(dialog->GetFrame().m_Y, 250);
+	EXPECT_EQ(dialog->GetPosition(), std::make_pair(310, 250));
 	EXPECT_TRUE(dialog->IsAttachedOnTop());
 }
 
@@ -295,14 +323,16 @@ TEST_F(MessageRoutingTest, PopupsCascadeAndStayOnScreen)
 	for (int popup = 0; popup < 12; ++popup)
 	{
 		GetMessageHandler()->PostMessage(MakeMessage(&type));
-		xs.push_back(LastDialog()->GetFrame().m_X);
+		xs.push_back(LastDialog()->GetPosition().first);
 	}
 	EXPECT_EQ(xs, (std::vector<int>{310, 320, 330, 340, 350, 360, 370, 380, 390, 400, 300, 310}));
 
-	// A screen too narrow for the cascade pulls the pop-up back inside.
-	CGuiWindowDefinitions::GetInstance().SetScreenSize(700, 768);
+	// A pop-up too wide for the cascade on the screen (1024 pixels without a graphics
+	// device) is pulled back inside.
+	m_pGui = std::make_unique<CKyvGui>();
+	ReadPopupTypes(800);
 	GetMessageHandler()->PostMessage(MakeMessage(&type));
-	EXPECT_EQ(LastDialog()->GetFrame().m_X, 700 - 400 - 10);
+	EXPECT_EQ(LastDialog()->GetPosition().first, 1024 - 800 - 10);
 }
 
 TEST_F(MessageRoutingTest, ChoicePopupCallsTheFunctionOnlyOnDecline)
@@ -318,21 +348,21 @@ TEST_F(MessageRoutingTest, ChoicePopupCallsTheFunctionOnlyOnDecline)
 	auto* first = const_cast<CMessageDialogBase*>(
 	    dynamic_cast<const CMessageDialogBase*>(m_Idler.GetUpdateables()[0]));
 	auto* second = const_cast<CMessageDialogBase*>(LastDialog());
-	EXPECT_FALSE(first->FindGadget("CenterOK")->m_Visible);
-	EXPECT_EQ(first->FindGadget("AgreeButton")->m_Text, CString("Yes"));
-	EXPECT_EQ(first->FindGadget("DeclineButton")->m_Text, CString("No"));
+	EXPECT_FALSE(first->IsGadgetShown("CenterOK"));
+	EXPECT_EQ(first->GetGadgetText("AgreeButton"), CString("Yes"));
+	EXPECT_EQ(first->GetGadgetText("DeclineButton"), CString("No"));
 
 	first->PressAgree();
-	EXPECT_TRUE(first->IsClosed());
+	EXPECT_TRUE(first->IsFinished());
 	EXPECT_EQ(owner.m_Calls, 0);
 
 	second->PressDecline();  // the function answers true: stays open
 	EXPECT_EQ(owner.m_Calls, 1);
-	EXPECT_FALSE(second->IsClosed());
+	EXPECT_FALSE(second->IsFinished());
 	owner.m_KeepOpen = false;
 	second->PressDecline();
 	EXPECT_EQ(owner.m_Calls, 2);
-	EXPECT_TRUE(second->IsClosed());
+	EXPECT_TRUE(second->IsFinished());
 
 	m_Idler.Update();
 	EXPECT_TRUE(m_Idler.GetUpdateables().empty());
