@@ -5,7 +5,7 @@ CMAKE_ARGS ?=
 # More ctest options (CI reruns a failed test once: --repeat until-pass:2).
 CTEST_ARGS ?=
 
-.PHONY: all deps configure build run test bench asan asan-build fuzz clean
+.PHONY: all deps configure build run test bench bench-year asan asan-build fuzz clean
 
 all: build
 
@@ -26,13 +26,21 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
-# The OpenGL frame benchmark needs a display: a virtual one when there is none.
+# The OpenGL frame benchmark needs a display: a virtual one when there is none. Then the
+# seconds a game year of the standard large world takes, with the game report's totals
+# (bench/game-year.sh; YEARS game years, 1 unless given).
+YEARS ?= 1
 bench: build
 	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then \
 	  SDL_AUDIODRIVER=dummy xvfb-run -a $(BUILD)/bench/benchmarks; \
 	else \
 	  $(BUILD)/bench/benchmarks; \
 	fi
+	@bash bench/game-year.sh $(BUILD) $(YEARS)
+
+# The game years alone: make bench-year YEARS=12 for the whole game.
+bench-year: build
+	@bash bench/game-year.sh $(BUILD) $(YEARS)
 
 # The tests once more under AddressSanitizer and UBSan, in a build folder of their own
 # (ASAN_ARGS: more CMake settings for it).
