@@ -48,12 +48,19 @@ size_t Hundredths(const CFixedPoint& share)
 	return static_cast<size_t>(std::clamp(share.GetRaw() / 10, 0, 100));
 }
 
-// The buckets as a list, written when any division stands in them.
+// The buckets that hold divisions, as pairs of the hundredth and its count on one line
+// (a country's divisions stand at few of them).
 void WriteShares(CWriter& writer, const char* key, const std::array<int, 101>& shares)
 {
-	if (std::all_of(shares.begin(), shares.end(), [](int count) { return count == 0; }))
-		return;
-	writer.WriteIntVector(GetOrAddKeywordId(key), std::vector<int>(shares.begin(), shares.end()));
+	std::vector<int> pairs;
+	for (size_t at = 0; at < shares.size(); ++at)
+		if (shares[at] != 0)
+		{
+			pairs.push_back(static_cast<int>(at));
+			pairs.push_back(shares[at]);
+		}
+	if (!pairs.empty())
+		writer.WriteIntVector(GetOrAddKeywordId(key), pairs);
 }
 
 void ReadShares(CReader& reader, std::array<int, 101>& shares)
@@ -61,10 +68,10 @@ void ReadShares(CReader& reader, std::array<int, 101>& shares)
 	CList<int> values;
 	if (!reader.ReadIntList(values))
 		return;
-	size_t at = 0;
-	for (int value : values)
-		if (at < shares.size())
-			shares[at++] = value;
+	std::vector<int> pairs(values.begin(), values.end());
+	for (size_t at = 0; at + 1 < pairs.size(); at += 2)
+		if (pairs[at] >= 0 && static_cast<size_t>(pairs[at]) < shares.size())
+			shares[static_cast<size_t>(pairs[at])] = pairs[at + 1];
 }
 
 // A block of whole numbers by name ("built", "divisions").
@@ -192,8 +199,8 @@ void CGameFigures::Write(CWriter& writer) const
 	for (const auto& [key, value] : shares)
 		if (*value != CFixedPoint())
 			writer.WriteFixedPoint(GetOrAddKeywordId(key), *value);
-	WriteShares(writer, "organisation_shares", m_OrganisationShares);
-	WriteShares(writer, "supply_shares", m_SupplyShares);
+	WriteShares(writer, "organisation_at", m_OrganisationShares);
+	WriteShares(writer, "supply_at", m_SupplyShares);
 	for (const std::string& name : m_SharedNames)
 		writer.WriteString(GetOrAddKeywordId("shared_name"), CString(name.c_str()));
 }
@@ -224,9 +231,9 @@ void CGameFigures::ReadToken(CReader& reader, int key)
 		reader.ReadFixedPoint(m_MedianSupply);
 	else if (name == "lowest_supply")
 		reader.ReadFixedPoint(m_LowestSupply);
-	else if (name == "organisation_shares")
+	else if (name == "organisation_at")
 		ReadShares(reader, m_OrganisationShares);
-	else if (name == "supply_shares")
+	else if (name == "supply_at")
 		ReadShares(reader, m_SupplyShares);
 	else if (name == "shared_name")
 	{

@@ -147,6 +147,19 @@ std::string Tag(const SPeriod& period)
 	return period.m_pCountry->GetTagString().GetStdString();
 }
 
+// The period's counts of the columns, added to the row and to the totals.
+template <size_t N>
+void AddCountCells(const SPeriod& period, const int (&columns)[N], std::vector<std::string>& row,
+                   std::vector<int>& totals)
+{
+	for (size_t column = 0; column < N; ++column)
+	{
+		const int value = Delta(period, columns[column]);
+		totals[column] += value;
+		row.push_back(std::to_string(value));
+	}
+}
+
 std::string WarTable(const std::vector<SPeriod>& periods)
 {
 	CTextTable table({"country", "declared", "ended", "offered", "accepted", "taken", "lost", "land won", "land lost",
@@ -158,12 +171,7 @@ std::string WarTable(const std::vector<SPeriod>& periods)
 	for (const SPeriod& period : periods)
 	{
 		std::vector<std::string> row{Tag(period)};
-		for (size_t column = 0; column < std::size(COLUMNS); ++column)
-		{
-			const int value = Delta(period, COLUMNS[column]);
-			totals[column] += value;
-			row.push_back(std::to_string(value));
-		}
+		AddCountCells(period, COLUMNS, row, totals);
 		table.AddRow(std::move(row));
 	}
 	table.AddRule();
@@ -303,12 +311,7 @@ std::string ActivityTable(const std::vector<SPeriod>& periods)
 	for (const SPeriod& period : periods)
 	{
 		std::vector<std::string> row{Tag(period)};
-		for (size_t column = 0; column < std::size(COLUMNS); ++column)
-		{
-			const int value = Delta(period, COLUMNS[column]);
-			totals[column] += value;
-			row.push_back(std::to_string(value));
-		}
+		AddCountCells(period, COLUMNS, row, totals);
 		const std::map<std::string, int> built = BuiltIn(period);
 		int units = 0;
 		for (const auto& [kind, count] : built)
