@@ -813,11 +813,12 @@ void CAIUnit::PatrolSeaZones(SNavalPass& pass, float factor)
 		{
 			const SShipCounts counts = CountShips(*fleet);
 			const CProvince* from = LocationOf(fleet);
-			if (HasRealOrder(*fleet) || counts[SHIP_SUBMARINE] > 0 || counts[SHIP_ESCORT] == 0 || from == nullptr ||
-			    !fleet->CanMoveTo(const_cast<CProvince*>(first), false, false))
+			if (HasRealOrder(*fleet) || counts[SHIP_SUBMARINE] > 0 || counts[SHIP_ESCORT] == 0 || from == nullptr)
 				continue;
+			// The route search last, for a fleet nearer than the best so far: a fleet that
+			// cannot sail to the zone (a lake, a closed passage) would stay in port for ever.
 			const float distance = NavalDistance(*from, *first);
-			if (distance < best)
+			if (distance < best && fleet->CanMoveTo(const_cast<CProvince*>(first), false, false))
 			{
 				best = distance;
 				chosen = fleet;
