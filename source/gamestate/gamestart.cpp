@@ -442,6 +442,8 @@ void EnterGame(CCountryTag player, int machineId, bool newGame)
 		ApplySavedAreaBaseFlags();
 	}
 	RebuildAccessAreaGroups();
+	if (!newGame)
+		ApplySavedAccessGroups();
 	RebuildAlliedAreaGroups();
 	if (!newGame)
 		ApplySavedAlliedGroups();

@@ -247,12 +247,15 @@ void CAccessAreaGroup::AddArea(COwnerArea* area)
 		area, [](const COwnerArea* other) { return other->GetAccessGroup() != nullptr; },
 		[&founder](const COwnerArea* other) { const CCountry* country = ControllerOf(other);
 			return country && country->IsFriendlyTo(founder); },
-		[this](COwnerArea* other) {
-			other->SetAccessGroup(this);
-			if (CCountry* country = ControllerOf(other))
-				country->AddToIdSet(m_Serial);
-			m_Areas.AddTail(other);
-		});
+		[this](COwnerArea* other) { TakeArea(other); });
+}
+
+void CAccessAreaGroup::TakeArea(COwnerArea* area)
+{
+	area->SetAccessGroup(this);
+	if (CCountry* country = ControllerOf(area))
+		country->AddToIdSet(m_Serial);
+	m_Areas.AddTail(area);
 }
 
 void CAccessAreaGroup::RemoveArea(COwnerArea* area)
@@ -471,6 +474,8 @@ struct SSavedAreaSupply
 	std::vector<SAreaFlags> m_Flags;
 	std::vector<SGroupShape> m_Groups;
 	bool m_HasGroups = false;
+	std::vector<std::vector<int>> m_AccessGroups;
+	bool m_HasAccessGroups = false;
 };
 
 SSavedAreaSupply& SavedAreaSupply()
@@ -578,6 +583,53 @@ std::vector<SGroupShape> RebuiltGroupShapes()
 	return shapes;
 }
 
+// The access groups as they stand: each group's areas' first members, in order.
+std::vector<std::vector<int>> LiveAccessShapes()
+{
+	std::vector<std::vector<int>> shapes;
+	for (const CAccessAreaGroup* group : g_AccessGroups)
+	{
+		std::vector<int>& shape = shapes.emplace_back();
+		for (const COwnerArea* area : group->GetAreas())
+			shape.push_back(FirstMemberOf(area));
+	}
+	return shapes;
+}
+
+// The access groups as BuildAccessAreaGroups would make them from the areas and the
+// relations as they stand, worked out without touching them. The groups are rebuilt at
+// changes of control and of some relations only, so a running game can hold groups that
+// a build would not give.
+std::vector<std::vector<int>> RebuiltAccessShapes()
+{
+	std::unordered_map<const COwnerArea*, size_t> groupOf;
+	std::vector<std::vector<int>> shapes;
+	for (CCountry* country : Countries())
+	{
+		if (!country)
+			continue;
+		for (COwnerArea* area : country->GetOwnerAreas())
+		{
+			if (groupOf.count(area) != 0)
+				continue;
+			const size_t index = shapes.size();
+			const CCountryTag founder = area->GetControllerTag();
+			shapes.emplace_back();
+			Grow(
+				area, [&groupOf](const COwnerArea* other) { return groupOf.count(other) != 0; },
+				[&founder](const COwnerArea* other) {
+					const CCountry* controller = ControllerOf(other);
+					return controller && controller->IsFriendlyTo(founder);
+				},
+				[&groupOf, &shapes, index](COwnerArea* other) {
+					groupOf[other] = index;
+					shapes[index].push_back(FirstMemberOf(other));
+				});
+		}
+	}
+	return shapes;
+}
+
 int Key(const char* text)
 {
 	return GetOrAddKeywordId(text);
@@ -588,7 +640,8 @@ bool CAreaSupplyBlock::IsNeeded()
 {
 	if (!AreOwnerAreasBuilt())
 		return false;
-	return !StaleFlags().empty() || LiveGroupShapes() != RebuiltGroupShapes() || !StaleSupplySources().empty();
+	return !StaleFlags().empty() || LiveGroupShapes() != RebuiltGroupShapes() || !StaleSupplySources().empty() ||
+	       LiveAccessShapes() != RebuiltAccessShapes();
 }
 
 void CAreaSupplyBlock::Write(CWriter& writer) const
@@ -606,6 +659,10 @@ void CAreaSupplyBlock::Write(CWriter& writer) const
 	const std::vector<int> sources = StaleSupplySources();
 	if (!sources.empty())
 		writer.WriteIntVector(Key("supply_sources"), sources);
+	const std::vector<std::vector<int>> access = LiveAccessShapes();
+	if (access != RebuiltAccessShapes())
+		for (const std::vector<int>& shape : access)
+			writer.WriteIntVector(Key("access_group"), shape);
 }
 
 void CAreaSupplyBlock::ReadToken(CReader& reader, int key)
@@ -633,6 +690,12 @@ void CAreaSupplyBlock::ReadToken(CReader& reader, int key)
 			saved.m_Groups.push_back({read[0], std::vector<int>(read.begin() + 1, read.end())});
 		}
 		saved.m_HasGroups = true;
+	}
+	else if (reader.IsKey(key, "access_group"))
+	{
+		if (reader.ReadIntList(values) && !values.IsEmpty())
+			saved.m_AccessGroups.emplace_back(values.begin(), values.end());
+		saved.m_HasAccessGroups = true;
 	}
 	else
 		CPersistent::ReadToken(reader, key);
@@ -701,6 +764,49 @@ void ApplySavedAlliedGroups()
 	for (size_t index = 0; index + 1 < sources.size(); index += 2)
 		if (CProvince* province = CProvince::FindById(sources[index]))
 			province->SetSupplySource(sources[index + 1]);
+}
+
+void ApplySavedAccessGroups()
+{
+	SSavedAreaSupply& saved = SavedAreaSupply();
+	std::vector<std::vector<int>> shapes;
+	shapes.swap(saved.m_AccessGroups);
+	const bool hasGroups = saved.m_HasAccessGroups;
+	saved.m_HasAccessGroups = false;
+	if (!hasGroups || !AreOwnerAreasBuilt())
+		return;
+	// Every area built must be named once, by its first member: otherwise (a save edited
+	// by hand since) the groups stay as built.
+	std::vector<std::vector<COwnerArea*>> areas;
+	std::unordered_map<const COwnerArea*, int> named;
+	size_t count = 0;
+	for (const std::vector<int>& shape : shapes)
+	{
+		std::vector<COwnerArea*>& list = areas.emplace_back();
+		for (int id : shape)
+		{
+			const CProvince* province = CProvince::FindById(id);
+			COwnerArea* area = province != nullptr ? province->GetOwnerArea() : nullptr;
+			if (area == nullptr || !area->IsValid() || FirstMemberOf(area) != id || named[area]++ != 0)
+				return;
+			list.push_back(area);
+			++count;
+		}
+	}
+	size_t built = 0;
+	for (CCountry* country : Countries())
+		if (country)
+			built += static_cast<size_t>(country->GetOwnerAreas().GetSize());
+	if (count != built)
+		return;
+	ClearAccessAreaGroups();
+	for (const std::vector<COwnerArea*>& list : areas)
+	{
+		CAccessAreaGroup* group = SpareAccessGroups().Take();
+		for (COwnerArea* area : list)
+			group->TakeArea(area);
+		g_AccessGroups.AddTail(group);
+	}
 }
 
 void ForgetSavedAreaSupply()

@@ -51,6 +51,8 @@ public:
 	// Adds the area and grows the group from it through every bordering area without an
 	// access group whose controller is friendly to the founder's.
 	void AddArea(COwnerArea* area);
+	// Puts the area in the group, and the group in its controller's set, without growing.
+	void TakeArea(COwnerArea* area);
 	// Removes the area; a group left empty is dropped from every country and from the
 	// program-wide list, and kept for a later build to take again.
 	void RemoveArea(COwnerArea* area);
@@ -106,8 +108,10 @@ const CList<CAlliedAreaGroup*>& GetAlliedAreaGroups();
 // leaves them as they were, and a province outside a hub's group keeps the source of its
 // last day. The block names each area by its first member: the areas whose flags differ;
 // when the groups differ from a rebuild, every group with its hub and areas in order; the
-// provinces whose source is not their group's hub (or none). Reading keeps it for the two
-// steps below, which a load runs after building the areas (ApplySavedOwnerAreaOrder).
+// provinces whose source is not their group's hub (or none); when the access groups
+// differ from a build (they are rebuilt at changes of control and of some relations only),
+// every access group's areas in order. Reading keeps it for the steps below, which a load
+// runs after building the areas (ApplySavedOwnerAreaOrder).
 class CAreaSupplyBlock : public CPersistent
 {
 public:
@@ -122,5 +126,8 @@ void ApplySavedAreaBaseFlags();
 // The saved allied groups in place of those just built (not without saved groups, nor
 // where a saved group names an area that is not one built), then the saved sources.
 void ApplySavedAlliedGroups();
+// The saved access groups in place of those just built (not without saved groups, nor
+// where the saved groups do not name every area built once).
+void ApplySavedAccessGroups();
 // Drops what a block gave and no load applied (a new game).
 void ForgetSavedAreaSupply();

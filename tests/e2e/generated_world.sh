@@ -108,6 +108,20 @@ run --load year.sav --days 30 --seed 5 --data game --save resumed.sav
   && pass "saved after a year, loaded and played 30 days on: the straight game's save ($straight)" \
   || fail "resumed after a year: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/straight.sav" "$work/resumed.sav" | head -5 | tr "\n" " ")"
 
+# Saved on a day when the access groups stand otherwise than a build from the relations
+# would give (they are rebuilt at changes of control and of some relations only): the
+# load takes them from the save, so the computer players' theatres play on as in the
+# straight game.
+run --days 165 --seed 5 --data game --save straight165.sav
+straight=$(cat "$work/out.txt")
+run --days 160 --seed 5 --data game --save day160.sav
+grep -q '^[[:space:]]*access_group=' "$work/day160.sav" && pass "the save of day 160 holds its access groups" \
+  || fail "no access groups in the save of day 160 (the case no longer shows stale groups)"
+run --load day160.sav --days 5 --seed 5 --data game --save resumed165.sav
+[ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight165.sav" "$work/resumed165.sav" \
+  && pass "saved at day 160, loaded and played 5 days on: the straight game's save ($straight)" \
+  || fail "resumed at day 160: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/straight165.sav" "$work/resumed165.sav" | head -5 | tr "\n" " ")"
+
 # A passage id beyond the map is named at start, and the game runs on with it open.
 sed -i 's/\bPANAMA = [0-9]*/PANAMA = 99999/' "$work/game/common/defines.lua"
 run --days 1 --data game
