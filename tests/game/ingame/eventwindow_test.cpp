@@ -1,0 +1,183 @@
+// The event window on the playing screen of the sample game: the window kind a scope
+// gets, the option buttons (their names, the background's growth, the first second's
+// guard, one answer an event), the four months' deadline and the texts' arguments.
+
+#include "commands/eventcommands.h"
+#include "country/countrytag.h"
+#include "effects/eventtext.h"
+#include "events/event.h"
+#include "events/eventmanager.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/button.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
+#include "ingame/eventwindow.h"
+#include "map/province.h"
+#include "text/csvtable.h"
+#include "text/textdatabase.h"
+
+#include "../../common/memorysource.h"
+#include "../../common/tempfolder.h"
+#include "playingscreen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+const char* const EVENTS = "country_event = { id = 9901 is_triggered_only = yes title = \"T\" subtitle = \"S\"\n"
+                           "  desc = \"D\" picture = \"parliament\"\n"
+                           "  option = { name = \"A\" set_country_flag = chose_a }\n"
+                           "  option = { name = \"B\" set_country_flag = chose_b }\n"
+                           "  option = { name = \"C\" set_country_flag = chose_c } }\n"
+                           "country_event = { id = 9902 is_triggered_only = yes title = \"T\" desc = \"D\"\n"
+                           "  option = { name = \"A\" set_country_flag = chose_a } }\n"
+                           "country_event = { id = 9903 is_triggered_only = yes title = \"T\" desc = \"D\" }\n";
+
+class EventWindow : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		SGameLaunch launch;
+		launch.m_NoAI = true;
+		launch.m_Tag = CString("GER");
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true);
+		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
+		CMemorySource source(EVENTS, false, "events/windowtest.txt");
+		GetEventManager().LoadFile(source.Reader(), CString("events/windowtest.txt"));
+		m_pFixture->RunFrames(1);
+	}
+	CInGameIdler& Screen() { return m_pFixture->Screen(); }
+	CCountryTag Germany() const { return CCountryDataBase::GetInstance().FindTag("GER"); }
+	// The event fired for Germany, the local player's country, in a scope of the country
+	// (province 0) or of the province: the window it opened.
+	CEventWindow* Open(int event, int province = 0)
+	{
+		CEventScope scope(77);
+		scope._Country = Germany();
+		scope._nProvince = province;
+		GetEventManager().FireEvent(*CEvent::Find(event), scope);
+		const std::vector<CUpdateable*> all = Screen().GetUpdateables();
+		for (auto it = all.rbegin(); it != all.rend(); ++it)
+			if (auto* window = dynamic_cast<CEventWindow*>(*it); window && &window->GetEvent() == CEvent::Find(event))
+				return window;
+		ADD_FAILURE() << "no window for event " << event;
+		return nullptr;
+	}
+	bool Flag(const char* name) { return Germany().GetCountry()->GetFlags().IsFlagSet(CString(name)); }
+	int Posted(int type) const
+	{
+		const std::vector<int>& posted = m_pFixture->Screen().m_Posted;
+		return static_cast<int>(std::count(posted.begin(), posted.end(), type));
+	}
+	bool IsOnScreen(const CUpdateable* updateable)
+	{
+		const std::vector<CUpdateable*> all = Screen().GetUpdateables();
+		return std::find(all.begin(), all.end(), updateable) != all.end();
+	}
+	static void Click(TButton* button) { button->NotifyObservers(&CButtonObserver::OnButtonClick, static_cast<void*>(button)); }
+
+	CTempFolder m_Folder;
+	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
+};
+} // namespace
+
+TEST_F(EventWindow, TheScopesProvinceChoosesTheWindowAndItsButtons)
+{
+	CEventWindow* country = Open(9901);
+	ASSERT_NE(country, nullptr);
+	ASSERT_NE(country->GetWindow(), nullptr);
+	EXPECT_EQ(country->GetWindowName(), CString("EventWindow"));
+	EXPECT_EQ(country->GetWindow()->GetTypeName(), CString("EventWindow"));
+	ASSERT_EQ(country->GetButtons().size(), 3u);
+	EXPECT_EQ(country->GetButtons()[0]->GetType()->GetName(), CString("EventOptionButton"));
+	EXPECT_EQ(country->GetButtons()[1]->GetName(), CString("9901_1_77_0_---"));
+	EXPECT_EQ(country->GetWindow()->GetInstantTextBox("Subtitle")->GetText(), CString("S"));
+	EXPECT_TRUE(country->OwnsGuiObject(country->GetButtons()[2]));
+	// One step apart, from the start position.
+	EXPECT_EQ(country->GetButtons()[1]->GetPosition().second - country->GetButtons()[0]->GetPosition().second, 30);
+	// Three options grow the background one step.
+	EXPECT_EQ(country->GetWindow()->GetSize().second, 330 + 30);
+
+	CEventWindow* province = Open(9902, 5);
+	ASSERT_NE(province, nullptr);
+	ASSERT_NE(province->GetWindow(), nullptr);
+	EXPECT_EQ(province->GetWindowName(), CString("Event_Province_Window"));
+	ASSERT_EQ(province->GetButtons().size(), 1u);
+	EXPECT_EQ(province->GetButtons()[0]->GetType()->GetName(), CString("EventPOptionButton"));
+	EXPECT_EQ(province->GetButtons()[0]->GetName(), CString("9902_0_77_5_---"));
+	// One option: the window keeps its type's size.
+	EXPECT_EQ(province->GetWindow()->GetSize().second, 300);
+}
+
+TEST_F(EventWindow, AClickCountsAfterTheFirstSecondAndOnlyOnce)
+{
+	CEventWindow* window = Open(9901);
+	ASSERT_NE(window, nullptr);
+	ASSERT_EQ(window->GetButtons().size(), 3u);
+	m_pFixture->RunFrames(10);  // 0.5 s
+	EXPECT_TRUE(window->GetButtons()[1]->IsDisabled());
+	Click(window->GetButtons()[1]);
+	EXPECT_TRUE(window->IsOpen());
+	m_pFixture->RunFrames(10);  // 1.0 s
+	EXPECT_FALSE(window->GetButtons()[1]->IsDisabled());
+	const int before = Posted(CSelectEventOptionCommand::GetTypeId());
+	Click(window->GetButtons()[1]);
+	Click(window->GetButtons()[2]);
+	EXPECT_FALSE(window->IsOpen());
+	m_pFixture->RunFrames(3);
+	EXPECT_EQ(Posted(CSelectEventOptionCommand::GetTypeId()), before + 1);
+	EXPECT_FALSE(IsOnScreen(window));
+	// The option ran; the other did not.
+	EXPECT_TRUE(Flag("chose_b"));
+	EXPECT_FALSE(Flag("chose_c"));
+	EXPECT_FALSE(Screen().IsEventShown(9901));
+}
+
+TEST_F(EventWindow, UnansweredForFourMonthsItChoosesTheFirstOptionOnce)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	struct SCase
+	{
+		int m_Event;
+		int m_Posts;  // at the hour after the deadline
+	};
+	for (const SCase& c : {SCase{9902, 1}, SCase{9903, 0}})
+	{
+		CEventWindow* window = Open(c.m_Event);
+		ASSERT_NE(window, nullptr);
+		CKyvDate deadline = state->GetCurrentDate();
+		deadline.AddMonths(4);
+		EXPECT_EQ(window->GetDeadline().GetHourCount(), deadline.GetHourCount()) << c.m_Event;
+		const int before = Posted(CSelectEventOptionCommand::GetTypeId());
+		// Still open at the deadline itself.
+		state->SetCurrentDate(deadline);
+		m_pFixture->RunFrames(1);
+		EXPECT_TRUE(IsOnScreen(window)) << c.m_Event;
+		state->SetCurrentDate(CKyvDate(deadline.GetHourCount() + 1));
+		// A click in the frame the deadline passes: still one answer.
+		if (!window->GetButtons().empty())
+			window->ChooseOption(0);
+		m_pFixture->RunFrames(3);
+		EXPECT_FALSE(IsOnScreen(window)) << c.m_Event;
+		EXPECT_EQ(Posted(CSelectEventOptionCommand::GetTypeId()), before + c.m_Posts) << c.m_Event;
+	}
+	EXPECT_TRUE(Flag("chose_a"));
+}
+
+TEST_F(EventWindow, TextsTakeTheCountryFromTheControllerAndTheOwnerFromTheOwner)
+{
+	CProvince* province = nullptr;
+	for (int id = 1; id < 200 && province == nullptr; ++id)
+		if (CProvince* candidate = CProvince::FindGameProvince(id); candidate != nullptr && !candidate->GetOwner().IsNull())
+			province = candidate;
+	ASSERT_NE(province, nullptr);
+	SetTextDatabase(new CTextDatabase(CCsvTable("WHO;$COUNTRY$ $OWNERNAME$;x\n", 1), 1));
+	CEventScope scope(3);
+	scope._nProvince = province->GetId();
+	const CString text = FormatEventText(scope, CString("WHO"), CCountryTag());
+	EXPECT_EQ(text, CString(province->GetController().GetTag()) + " " + CString(province->GetOwner().GetTag()));
+}
