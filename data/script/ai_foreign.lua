@@ -10,7 +10,8 @@
 --
 -- Peace is made between the leaders of the two sides, on the terms the peace action
 -- carries: every occupied province with a core of the occupier changes hands, every
--- other occupation ends. The recipient weighs an offer here (DiploScore_PeaceAction).
+-- other occupation ends. The offer costs a diplomat, so a country offers at most once a
+-- week to the same enemy.
 --
 -- The numbers below are the ones a modder tunes; the functions after them are small
 -- and pure where they can be, so that a table of cases can check them.
@@ -36,6 +37,22 @@ WarAndPeace.ODDS_KEEP = 1.15
 -- (everything lost): the larger of its surrender level (the share of its victory points
 -- that others hold, over its national unity) and the share of its own provinces that
 -- others hold (a map with few victory points shows its losses only through this).
+-- A country whose loss reaches this offers peace.
+WarAndPeace.LOSING = 0.5
+-- A country demands peace when the enemy's loss reaches this while its own
+-- stays below WINNING_OWN: it has what the terms give, and more fighting brings little.
+WarAndPeace.WINNING = 0.5
+WarAndPeace.WINNING_OWN = 0.2
+-- A war in which neither side has lost more than STALEMATE_LOSS for this many months
+-- is offered a peace on the terms as they stand (mostly a white peace).
+WarAndPeace.STALEMATE_MONTHS = 24
+WarAndPeace.STALEMATE_LOSS = 0.1
+
+-- The score the minister gives its peace offer (above 50 it is posted, Propose keeps
+-- the highest of the day): a loser's offer first, then a winner's, then a stalemate's.
+WarAndPeace.OFFER_LOSING = 90
+WarAndPeace.OFFER_WINNING = 80
+WarAndPeace.OFFER_STALEMATE = 60
 
 -- What the minister looked at, per country, for a check from outside.
 WarAndPeaceNotes = WarAndPeaceNotes or {}
@@ -67,6 +84,22 @@ end
 -- Our strength over theirs (a side without strength counts as a tenth of a division).
 function WarAndPeace.Odds(ours, theirs)
 	return ours / math.max(theirs, 0.1)
+end
+
+-- What a country in a war with the enemy offers it: "losing", "winning", "stalemate"
+-- or nil (fight on). own and enemy are the two losses, months the war's age.
+function WarAndPeace.PeaceOffer(own, enemy, months)
+	if own >= WarAndPeace.LOSING and own > enemy then
+		return "losing"
+	end
+	if enemy >= WarAndPeace.WINNING and own < WarAndPeace.WINNING_OWN then
+		return "winning"
+	end
+	if months >= WarAndPeace.STALEMATE_MONTHS and own < WarAndPeace.STALEMATE_LOSS and
+		enemy < WarAndPeace.STALEMATE_LOSS then
+		return "stalemate"
+	end
+	return nil
 end
 
 -- The chance in percent (0 to 100) that a country accepts peace: own is its loss, enemy
@@ -201,7 +234,31 @@ local function ReviewTargets(ai, country, tag, strategy, notes)
 	return kept
 end
 
--- The daily war step of the foreign minister.
+-- Peace: for every enemy the country may offer peace to (both lead their sides, no
+-- diplomat on the way), the offer its situation calls for, the most urgent kept.
+local function OfferPeace(ai, minister, country, tag, notes)
+	local own = LossOf(country, tag)
+	for enemy in country:GetCurrentAtWarWith() do
+		local other = enemy:GetCountry()
+		if other ~= nil and not IsRebelTag(enemy) and ai:GetSpamPenalty(enemy) <= 0 then
+			local action = CPeaceAction(tag, enemy)
+			if action:IsSelectable() then
+				local status = country:GetRelation(enemy)
+				local war = status ~= nil and status:GetWar() or nil
+				local months = war ~= nil and war:GetCurrentRunningTimeInMonths() or 0
+				local offer = WarAndPeace.PeaceOffer(own, LossOf(other, enemy), months)
+				if offer ~= nil then
+					notes.peace = enemy:GetTag() .. " " .. offer
+					local score = offer == "losing" and WarAndPeace.OFFER_LOSING
+						or offer == "winning" and WarAndPeace.OFFER_WINNING or WarAndPeace.OFFER_STALEMATE
+					minister:Propose(action, score)
+				end
+			end
+		end
+	end
+end
+
+-- The daily war-and-peace step of the foreign minister.
 function ForeignMinister_WarAndPeace(minister, ai, country, tag)
 	local notes = WarAndPeaceNotes[tag:GetTag()]
 	if notes == nil then
@@ -209,6 +266,9 @@ function ForeignMinister_WarAndPeace(minister, ai, country, tag)
 		WarAndPeaceNotes[tag:GetTag()] = notes
 	end
 	local strategy = country:GetStrategy()
+	if country:IsAtWar() then
+		OfferPeace(ai, minister, country, tag, notes)
+	end
 	if ReviewTargets(ai, country, tag, strategy, notes) or country:IsAtWar() or country:IsSubject() then
 		return
 	end

@@ -6,7 +6,9 @@
 #     declares war on Eltaria within a month; with its own army, no stronger than
 #     Eltaria's, it declares none. A game saved between the choice of the target and the
 #     declaration and played on gives the straight game's save.
-# Nobody else declares a war in either world.
+#   - peace: Selisnesia (TAA) holds every province of Eltaria but its capital in the
+#     world's one war; the war ends within a month. With nothing occupied it goes on.
+# Nobody else declares a war in any of the worlds.
 #
 #   foreign_policy.sh ZORV SOURCE_DIR
 set -u
@@ -70,5 +72,20 @@ run --days 30 --seed 5 --play TAA --data even --save even.sav
 wars_of "$work/even.sav" >"$work/even_wars.txt"
 [ $status -eq 0 ] && [ "$(cat "$work/even_wars.txt")" = "TAA-TAE" ] \
   && pass "no stronger than TAE, TAF declared no war" || fail "the even world's wars: $(tr '\n' ' ' <"$work/even_wars.txt")"
+
+# --- peace ---
+world beaten
+capital=$(sed -n 's/^capital = //p' "$work/beaten/history/countries/TAE.txt")
+for file in "$work"/beaten/history/provinces/*.txt; do
+  case "$(basename "$file")" in "$capital - "*) continue ;; esac
+  grep -q '^owner = TAE$' "$file" && sed -i 's/^controller = TAE$/controller = TAA/' "$file"
+done
+run --days 30 --seed 5 --play TAH --data beaten --save beaten.sav
+[ $status -eq 0 ] && [ -z "$(wars_of "$work/beaten.sav")" ] && pass "TAE, beaten, and TAA made peace within a month" \
+  || fail "the beaten world's wars after a month: $(wars_of "$work/beaten.sav" | tr '\n' ' ') (exit code $status)"
+world standing
+run --days 30 --seed 5 --play TAH --data standing --save standing.sav
+[ "$(wars_of "$work/standing.sav")" = "TAA-TAE" ] && pass "with nothing lost the war goes on" \
+  || fail "the standing world's wars: $(wars_of "$work/standing.sav" | tr '\n' ' ')"
 
 [ $failures -eq 0 ]

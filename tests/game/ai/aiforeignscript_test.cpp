@@ -41,6 +41,26 @@ struct SCase
 };
 }  // namespace
 
+// Who offers peace: the loser once it has lost half, the winner once the enemy has lost
+// half while it stands nearly whole, either side after two years in which neither lost
+// a tenth; otherwise both fight on.
+TEST_F(CForeignScript, PeaceIsOfferedByTheLoserDemandedByTheWinnerAndEndsAStalemate)
+{
+	const SCase cases[] = {
+	    {"WarAndPeace.PeaceOffer(0.6, 0.1, 3)", "losing"},
+	    {"WarAndPeace.PeaceOffer(0.5, 0.2, 3)", "losing"},
+	    {"WarAndPeace.PeaceOffer(0.45, 0.1, 3)", "nil"},
+	    {"WarAndPeace.PeaceOffer(0.1, 0.55, 3)", "winning"},
+	    {"WarAndPeace.PeaceOffer(0.3, 0.55, 3)", "nil"},   // hurt itself: no terms to demand
+	    {"WarAndPeace.PeaceOffer(0.5, 0.5, 3)", "nil"},    // even: neither gives in
+	    {"WarAndPeace.PeaceOffer(0.05, 0.05, 24)", "stalemate"},
+	    {"WarAndPeace.PeaceOffer(0.05, 0.05, 23)", "nil"},
+	    {"WarAndPeace.PeaceOffer(0.15, 0.0, 40)", "nil"},  // a front that moves is no stalemate
+	};
+	for (const SCase& c : cases)
+		EXPECT_EQ(Eval(c.call), c.expected) << c.call;
+}
+
 // Who accepts: the loser the more readily the more it has lost, the winner only once the
 // enemy is beaten or the war has dragged on; the chance stays within 0 and 100.
 TEST_F(CForeignScript, PeaceIsAcceptedByTheLoserAndByAWinnerOnlyWhenTheEnemyIsBeaten)
