@@ -247,6 +247,9 @@ public:
 	int GetLocalMachineId() const;
 	// The first player record of this machine; the default record when there is none.
 	const CHuman& GetLocalPlayer() const;
+	// The same record to change: the player's own screen choices (the automation settings),
+	// which are written without a command.
+	CHuman& GetLocalPlayerSettings() { return MutableLocalPlayer(); }
 	const CHuman& FindPlayer(int machineId) const;
 
 	// Allied objectives. The asked-of entry of a country lists, per province, the

@@ -368,6 +368,10 @@ void CInGameIdler::Update()
 		m_pOwnSession->Update();
 	CKyvIdler::Update();
 
+	// The open country panel's refresh.
+	if (CCountryView* view = GetCountryView(m_CountryViewIndex); view != nullptr && view->IsVisible())
+		view->Update();
+
 	// 9. After a device reset no time counts and no input is taken for a while.
 	RecoverFromDeviceLoss();
 

@@ -30,10 +30,12 @@
 #include "map/selectable.h"
 #include "militaryviews/oobbrowser.h"
 #include "militaryviews/singleunitpanel.h"
+#include "panels/countryview.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 
 #include <memory>
+#include <vector>
 
 class CDeployment;
 class CAlertManager;
@@ -100,7 +102,7 @@ public:
 	int m_MapSavedNoticeFrames = 0;
 };
 
-class CInGameIdler : public CKyvIdler, public CLostDeviceInterface
+class CInGameIdler : public CKyvIdler, public CLostDeviceInterface, public CCountryViewHost
 {
 public:
 	// The frames that count no time after a device reset, the frame of the reset included.
@@ -290,6 +292,23 @@ public:
 	// and the right-click menu, hidden; the diplomatic message icons; the minimap's box,
 	// picture and hour overlay, shown, and the views' background, hidden.
 	CGuiObject* GetMenuBar() const { return m_pMenuBar; }
+	CKyvGui* GetGui() const override { return CKyvIdler::GetGui(); }
+
+	// The five country panels, made hidden on entering in the order of their automation
+	// settings (diplomacy, production, technology, politics, espionage); none without a
+	// GUI manager. At most one is open: ShowCountryView closes the open one when it is the
+	// index given, else opens that one and closes any other; an index outside the five
+	// does nothing.
+	void ShowCountryView(int index) override;
+	int GetCountryViewIndex() const override { return m_CountryViewIndex; }
+	bool IsCountryViewVisible() const override;
+	void CloseCountryViews();
+	CCountryView* GetCountryView(int index) const
+	{
+		return index >= 0 && static_cast<size_t>(index) < m_CountryViews.size()
+		           ? m_CountryViews[static_cast<size_t>(index)].get()
+		           : nullptr;
+	}
 	CGuiObject* GetChatList() const { return m_pChatList; }
 	CGuiObject* GetGameMenu() const { return m_pGameMenu; }
 	CGuiObject* GetMultiUnitPanel() const { return m_pMultiUnitPanel; }
@@ -516,6 +535,8 @@ private:
 	CList<CInputEvent> m_InputEvents;
 	int m_HandledInput = 0;
 	CGuiObject* m_pMenuBar = nullptr;
+	std::vector<std::unique_ptr<CCountryView>> m_CountryViews;
+	int m_CountryViewIndex = -1;
 	CGuiObject* m_pChatList = nullptr;
 	CGuiObject* m_pGameMenu = nullptr;
 	CGuiObject* m_pMultiUnitPanel = nullptr;

@@ -85,6 +85,13 @@ void CInGameIdler::BuildInterface()
 	if (gui == nullptr)
 		return;
 	m_pMenuBar = MakeWindow(*gui, "menubar", true);
+	m_CountryViews.clear();
+	m_CountryViewIndex = -1;
+	for (int index = 0; index < CCountryView::PANEL_COUNT; ++index)
+		m_CountryViews.push_back(std::make_unique<CCountryView>(this, CString(CCountryView::PANEL_WINDOWS[index]),
+		                                                        CString(CCountryView::TOPCOLOR_WINDOWS[index]), index));
+	for (const std::unique_ptr<CCountryView>& view : m_CountryViews)
+		view->ApplyCountrySkin();
 	if (auto* bar = dynamic_cast<TWindow*>(m_pMenuBar))
 		bar->BringToFront();
 	m_pChatList = gui->CreateListbox(CString("chat_list"));
@@ -356,6 +363,8 @@ void CInGameIdler::UpdatePauseTexts()
 
 void CInGameIdler::ReleaseInterface()
 {
+	m_CountryViews.clear();
+	m_CountryViewIndex = -1;
 	for (CInstantTextBox** box : {&m_pPauseText, &m_pPauseText2})
 	{
 		CGuiObject* object = *box;
@@ -501,4 +510,39 @@ void CInGameIdler::UpdateRightClickMenu()
 	}
 	if (close)
 		HideRightClickMenu();
+}
+
+void CInGameIdler::ShowCountryView(int index)
+{
+	CCountryView* chosen = GetCountryView(index);
+	if (chosen == nullptr)
+		return;
+	if (chosen->IsVisible())
+	{
+		chosen->BeforeHide();
+		chosen->Hide();
+		return;
+	}
+	CloseCountryViews();
+	m_CountryViewIndex = index;
+	chosen->BringToFront();
+	chosen->Show();
+}
+
+bool CInGameIdler::IsCountryViewVisible() const
+{
+	for (const std::unique_ptr<CCountryView>& view : m_CountryViews)
+		if (view->IsVisible())
+			return true;
+	return false;
+}
+
+void CInGameIdler::CloseCountryViews()
+{
+	for (const std::unique_ptr<CCountryView>& view : m_CountryViews)
+		if (view->IsVisible())
+		{
+			view->BeforeHide();
+			view->Hide();
+		}
 }
