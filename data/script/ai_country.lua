@@ -438,75 +438,292 @@ function PoliticsMinister_Tick(minister)
 	end
 end
 
--- The division the production minister orders: infantry brigades, as many as here.
-local DIVISION_BRIGADE = "infantry_brigade"
-local DIVISION_BRIGADES = 2
--- No new division while the production queue holds this many units (divisions, brigades,
--- ships or air groups) already; one more while at war.
-local QUEUED_DIVISIONS = 1
 -- The most of its IC a country gives to upgrades.
 local UPGRADE_SHARE = 0.25
--- The supplies a country keeps in stock, and the share of its IC that refills a stock
--- below them.
-local SUPPLY_RESERVE = 500
-local SUPPLY_REFILL_SHARE = 0.2
 
--- The divisions, air groups and fleets in the country's production queue.
-local function QueuedUnits(country)
-	local count = 0
-	for construction in country:GetConstructions() do
-		if construction:IsMilitary() then
-			count = count + 1
+-- The economy's choices as plain figures, without the game: the ministers below feed
+-- them what they read of the country, and the tests feed them tables of cases.
+AIEconomy = AIEconomy or {}
+
+-- The supplies a country keeps in stock: this many days of its units' full draw, and
+-- at least the floor below; a stock off that mark is brought back to it over the
+-- refill days.
+AIEconomy.SUPPLY_RESERVE_DAYS = 45
+AIEconomy.SUPPLY_RESERVE_FLOOR = 100
+AIEconomy.SUPPLY_REFILL_DAYS = 20
+
+-- The IC the supply slider needs to make a day's supplies: the units' full draw (what
+-- they ask for, not what an empty stock gave them yesterday) and what brings the stock
+-- back to the reserve; a stock above the reserve is drawn down the same way. perIC is
+-- what one IC makes a day; other needs of the slider (supplies traded away) come in as
+-- need, in IC.
+function AIEconomy.SupplyIC(draw, stock, perIC, need)
+	if perIC <= 0 then
+		return math.max(need or 0, 0)
+	end
+	local reserve = math.max(draw * AIEconomy.SUPPLY_RESERVE_DAYS, AIEconomy.SUPPLY_RESERVE_FLOOR)
+	local wanted = draw + (reserve - stock) / AIEconomy.SUPPLY_REFILL_DAYS
+	return math.max(wanted / perIC, need or 0, 0)
+end
+
+-- The leadership's weights (officers, diplomacy, espionage, research; shares from 0 to 1
+-- once summed). Research takes the bulk. Officers get a part only while the officers
+-- fall short of the cap (the most of the ratio that counts, cap times the need): a large
+-- part while they are fewer than the need, a small one above it, none at the cap, so
+-- that officers never pile up beyond what the units can use. Diplomacy gets a large part
+-- while the country's influence lies below the reserve that pays the foreign minister's
+-- next actions (three of them: a declaration of war costs 10 in data/), a small one
+-- above it.
+AIEconomy.INFLUENCE_RESERVE = 30
+AIEconomy.LEADERSHIP_DIPLOMACY = { short = 2, held = 0.5 }
+AIEconomy.LEADERSHIP_ESPIONAGE = { peace = 0.5, war = 1 }
+AIEconomy.LEADERSHIP_RESEARCH = 6
+AIEconomy.LEADERSHIP_OFFICERS = { short = 2, belowCap = 0.5 }
+
+function AIEconomy.LeadershipWeights(officers, needed, cap, atWar, influence)
+	local officerWeight = 0
+	if needed > 0 and officers < needed then
+		officerWeight = AIEconomy.LEADERSHIP_OFFICERS.short
+	elseif needed > 0 and officers < needed * cap then
+		officerWeight = AIEconomy.LEADERSHIP_OFFICERS.belowCap
+	end
+	local diplomacy = (influence or 0) < AIEconomy.INFLUENCE_RESERVE and AIEconomy.LEADERSHIP_DIPLOMACY.short
+		or AIEconomy.LEADERSHIP_DIPLOMACY.held
+	local espionage = atWar and AIEconomy.LEADERSHIP_ESPIONAGE.war or AIEconomy.LEADERSHIP_ESPIONAGE.peace
+	return { officerWeight, diplomacy, espionage, AIEconomy.LEADERSHIP_RESEARCH }
+end
+
+-- The research part of the leadership shares, set so that it fills its research slots:
+-- a research slot takes at most one point a day, and the slots are the research points
+-- rounded, so points just short of a half are raised to it (one more slot, half used)
+-- while the leadership allows; the other sliders share what is left by their weights.
+AIEconomy.RESEARCH_SLOT_MARGIN = 0.01
+
+function AIEconomy.LeadershipShares(weights, leadership)
+	local shares = Shares(weights)
+	if shares == nil or leadership <= 0 then
+		return shares
+	end
+	local points = shares[4] * leadership
+	local whole = math.floor(points)
+	-- A hair above the half, so that the sliders' rounding keeps the slot.
+	local wanted = whole + 0.5 + AIEconomy.RESEARCH_SLOT_MARGIN
+	if points - whole < 0.5 and wanted <= leadership then
+		local research = wanted / leadership
+		local others = 1 - shares[4]
+		local left = 1 - research
+		for index = 1, 3 do
+			shares[index] = others > 0 and shares[index] * left / others or 0
+		end
+		shares[4] = research
+	end
+	return shares
+end
+
+-- The kinds of unit the production minister orders: the sub-unit types of one unit (a
+-- division's brigades, one ship or one air group), its branch, and its part of the
+-- branch's production (warPart at war, where it differs: a front to hold wants many
+-- divisions, and infantry gives the most of them for the IC). A kind whose types the
+-- country's technologies do not allow (or that cannot be built) is left out and its
+-- part goes to the others of its branch.
+AIEconomy.UNIT_KINDS = {
+	{ name = "infantry", branch = "land", part = 0.6, warPart = 0.8, types = { "infantry_brigade", "infantry_brigade" } },
+	{ name = "motorised", branch = "land", part = 0.2, warPart = 0.1, types = { "motorized_brigade", "motorized_brigade" } },
+	{ name = "armour", branch = "land", part = 0.2, warPart = 0.1, types = { "armor_brigade", "motorized_brigade" } },
+	{ name = "destroyer", branch = "naval", part = 0.7, types = { "destroyer" } },
+	{ name = "submarine", branch = "naval", part = 0.3, types = { "submarine" } },
+	{ name = "interceptor", branch = "air", part = 0.6, types = { "interceptor" } },
+	{ name = "tactical bomber", branch = "air", part = 0.4, types = { "tactical_bomber" } },
+}
+
+-- The branches' parts of the production (by build cost): the army takes the most, the
+-- more at war; a country with naval bases gives the navy a part that grows with them
+-- (each base a sea zone to hold, up to NAVAL_PART_MOST), one with air bases the air
+-- force a steady part (AIR_PART). front is the land front's weight (1 at peace, 2 at
+-- war), seaZones the naval bases, airBases the air bases.
+AIEconomy.NAVAL_PART_PER_ZONE = 0.1
+AIEconomy.NAVAL_PART_MOST = 0.35
+-- The air force's part stays 0 for now: new air groups change the theatres' plans in a
+-- way that a saved game does not yet carry over (a game loaded midway would play on
+-- otherwise than the straight one). A mod that does not mind sets it to 0.15.
+AIEconomy.AIR_PART = 0
+
+function AIEconomy.BranchParts(front, seaZones, airBases)
+	local naval = math.min(seaZones * AIEconomy.NAVAL_PART_PER_ZONE, AIEconomy.NAVAL_PART_MOST) / front
+	local air = airBases > 0 and AIEconomy.AIR_PART or 0
+	return { land = math.max(1 - naval - air, 0), naval = naval, air = air }
+end
+
+-- The wanted share of every kind (by build cost, summing to 1): its branch's part shared
+-- over the allowed kinds of the branch by their own parts. allowed[index] tells whether
+-- the kind of that index may be built.
+function AIEconomy.UnitMix(front, seaZones, airBases, allowed)
+	local branches = AIEconomy.BranchParts(front, seaZones, airBases)
+	local function Part(kind)
+		return front > 1 and kind.warPart or kind.part
+	end
+	local sums = {}
+	for index, kind in ipairs(AIEconomy.UNIT_KINDS) do
+		if allowed[index] then
+			sums[kind.branch] = (sums[kind.branch] or 0) + Part(kind)
 		end
 	end
-	return count
+	local mix, total = {}, 0
+	for index, kind in ipairs(AIEconomy.UNIT_KINDS) do
+		local share = 0
+		if allowed[index] and sums[kind.branch] > 0 then
+			share = branches[kind.branch] * Part(kind) / sums[kind.branch]
+		end
+		mix[index] = share
+		total = total + share
+	end
+	for index = 1, #mix do
+		mix[index] = total > 0 and mix[index] / total or 0
+	end
+	return mix
 end
 
--- A new division at the capital, when the queue has room for it and the manpower the
--- country may still spend pays its brigades: the command takes their manpower at once.
-local function OrderDivision(ai, country, tag, notes)
-	local limit = QUEUED_DIVISIONS + (country:IsAtWar() and 1 or 0)
-	if QueuedUnits(country) >= limit then
-		return
+-- The kind to order next: the one whose share of what the country has and builds (have,
+-- by build cost) lies furthest below its wanted share; nil when no kind is wanted.
+function AIEconomy.NextUnitKind(mix, have)
+	local total = 0
+	for index = 1, #mix do
+		total = total + (have[index] or 0)
 	end
-	local brigade = CSubUnitDataBase.GetSubUnit(DIVISION_BRIGADE)
-	local capital = country:GetCapitalLocation()
-	if brigade == nil or capital == nil or not brigade:IsBuildable() then
-		return
+	local chosen, gap = nil, nil
+	for index = 1, #mix do
+		if mix[index] > 0 then
+			local share = total > 0 and (have[index] or 0) / total or 0
+			if gap == nil or mix[index] - share > gap then
+				chosen, gap = index, mix[index] - share
+			end
+		end
 	end
-	local cost = brigade:GetBuildCostMP():Get() * DIVISION_BRIGADES
-	if country:GetManpower():Get() < cost then
-		return
-	end
-	local brigades = SubUnitList()
-	for _ = 1, DIVISION_BRIGADES do
-		SubUnitList.Append(brigades, brigade)
-	end
-	notes.division = capital:GetProvinceID()
-	ai:Post(CConstructUnitCommand(tag, brigades, capital:GetProvinceID(), 1, false, CNullTag(), CID()))
+	return chosen
 end
 
--- Production: hurries the urgent constructions and notes the desperation; orders a
--- division while the manpower allows it; shares the leadership out (officers while the
--- army lacks them, research above all) and the industrial capacity (what consumer goods,
--- supplies, reinforcements and upgrades need, in this order and upgrades at most a
--- quarter, the rest to production).
-function ProductionMinister_Tick(minister)
-	local notes, countryTag = CountMinister("ProductionMinister_Tick", minister)
-	minister:PrioritizeBuildQueue()
-	notes.desperation = minister:GetDesperation()
-	local ai, country, tag = Owner(minister, countryTag)
-	OrderDivision(ai, country, tag, notes)
+-- The sub-unit types of every kind (made on first use: the script is read before the
+-- databases).
+local KIND_TYPES = nil
+local function KindTypes()
+	if KIND_TYPES == nil then
+		KIND_TYPES = {}
+		for index, kind in ipairs(AIEconomy.UNIT_KINDS) do
+			local types = {}
+			for _, key in ipairs(kind.types) do
+				types[#types + 1] = CSubUnitDataBase.GetSubUnit(key) or false
+			end
+			KIND_TYPES[index] = types
+		end
+	end
+	return KIND_TYPES
+end
 
-	local officers = country:GetOfficerRatioFloat() < 1 and 2 or 0.5
-	local espionage = country:IsAtWar() and 1 or 0.5
-	local leadership = Shares({ officers, 1, espionage, 3 })
+-- The first province of a list (the country's naval or air bases), or nil.
+local function FirstProvince(list)
+	for province in list do
+		if province ~= nil then
+			return province
+		end
+	end
+	return nil
+end
+
+-- Where a kind is built: divisions at the capital, ships at the first naval base, air
+-- groups at the first air base.
+local function BuildProvince(country, branch)
+	if branch == "naval" then
+		return FirstProvince(country:GetNavalBases())
+	elseif branch == "air" then
+		return FirstProvince(country:GetAirBases())
+	end
+	return country:GetCapitalLocation()
+end
+
+-- Whether the country may build every type of the kind, and the types' manpower.
+local function KindAllowed(status, types)
+	local manpower = 0
+	for _, definition in ipairs(types) do
+		if not definition or not definition:IsBuildable() or not status:IsSubUnitAvailable(definition:GetIndex()) then
+			return false, 0
+		end
+		manpower = manpower + definition:GetBuildCostMP():Get()
+	end
+	return true, manpower
+end
+
+-- A new unit of the kind the mix wants most, while the production the slider can pay
+-- (productionIC) exceeds what the queue asks and the manpower the country may still
+-- spend pays the unit: the command takes its manpower at once. One order a day.
+local function OrderUnit(ai, country, tag, notes, productionIC)
+	if country:GetProductionNeededFloat(CDistributionSetting._PRODUCTION_PRODUCTION_) >= productionIC then
+		return
+	end
+	local status = country:GetTechnologyStatus()
+	local deployed = ai:GetDeployedSubUnitCounts()
+	local queued = ai:GetProductionSubUnitCounts()
+	local kinds = KindTypes()
+	local allowed, manpower, have, places = {}, {}, {}, {}
+	local seaZones, airBases = 0, 0
+	for _ in country:GetNavalBases() do
+		seaZones = seaZones + 1
+	end
+	for _ in country:GetAirBases() do
+		airBases = airBases + 1
+	end
+	for index, kind in ipairs(AIEconomy.UNIT_KINDS) do
+		allowed[index], manpower[index] = KindAllowed(status, kinds[index])
+		have[index] = 0
+		if allowed[index] then
+			-- What the country has of the kind's first type, counted by its build cost.
+			local first = kinds[index][1]
+			local count = deployed:GetAt(first:GetIndex()) + queued:GetAt(first:GetIndex())
+			have[index] = count * first:GetBuildCostIC():Get() * #kinds[index]
+		end
+	end
+	local mix = AIEconomy.UnitMix(country:IsAtWar() and 2 or 1, seaZones, airBases, allowed)
+	local chosen = AIEconomy.NextUnitKind(mix, have)
+	if chosen == nil or country:GetManpower():Get() < manpower[chosen] then
+		return
+	end
+	local province = BuildProvince(country, AIEconomy.UNIT_KINDS[chosen].branch)
+	if province == nil then
+		return
+	end
+	local list = SubUnitList()
+	for _, definition in ipairs(kinds[chosen]) do
+		SubUnitList.Append(list, definition)
+	end
+	notes.unit = AIEconomy.UNIT_KINDS[chosen].name
+	ai:Post(CConstructUnitCommand(tag, list, province:GetProvinceID(), 1, false, CNullTag(), CID()))
+end
+
+-- The leadership: research above all, officers only below their cap, diplomacy while the
+-- influence is short (see AIEconomy.LeadershipWeights) and a little espionage.
+local function ShareLeadership(ai, country, tag, notes)
+	local weights = AIEconomy.LeadershipWeights(country:GetOfficersFloat(), country:GetOfficersNeeded(),
+		country:GetMaxOfficerRatioFloat(), country:IsAtWar(), country:GetDiplomaticInfluence():Get())
+	local leadership = AIEconomy.LeadershipShares(weights, country:GetTotalLeadership():Get())
 	if leadership ~= nil and SlidersDiffer(leadership, function(index)
 		return country:GetLeadershipShareFloat(index)
 	end) then
 		notes.leadership = leadership
 		ai:Post(CChangeLeadershipCommand(tag, leadership[1], leadership[2], leadership[3], leadership[4]))
 	end
+end
+
+-- Production: hurries the urgent constructions and notes the desperation; shares the
+-- leadership out (research above all, officers below their cap) and the industrial
+-- capacity: what consumer goods, supplies (the units' full draw and a reserve),
+-- reinforcements and upgrades need, in this order and upgrades at most a quarter, the
+-- rest to production; and orders the unit its mix wants most while the production queue
+-- asks less than that rest and the manpower pays it (see AIEconomy.UnitMix).
+function ProductionMinister_Tick(minister)
+	local notes, countryTag = CountMinister("ProductionMinister_Tick", minister)
+	minister:PrioritizeBuildQueue()
+	notes.desperation = minister:GetDesperation()
+	local ai, country, tag = Owner(minister, countryTag)
+	ShareLeadership(ai, country, tag, notes)
 
 	local function Need(index)
 		return math.max(country:GetProductionNeededFloat(index), 0)
@@ -522,18 +739,20 @@ function ProductionMinister_Tick(minister)
 		return taken
 	end
 	local consumer = Take(Need(CDistributionSetting._PRODUCTION_CONSUMER_))
+	-- Supplies in two parts: what the units draw today comes before reinforcements, what
+	-- refills the reserve after them (a country short of IC keeps its divisions at
+	-- strength before it builds up its stock).
+	local draw, perIC = country:GetUnitsDailyDrawFloat(CGoodsPool._SUPPLIES_), country:GetSuppliesPerICFloat()
 	local supplyNeed = Need(CDistributionSetting._PRODUCTION_SUPPLY_)
-	-- The need counts what the units drew the day before, and units draw nothing from an
-	-- empty stock: below the reserve a share of the IC fills it again.
-	if country:GetPool():GetFloat(CGoodsPool._SUPPLIES_) < SUPPLY_RESERVE then
-		supplyNeed = math.max(supplyNeed, ic * SUPPLY_REFILL_SHARE)
-	end
-	local supply = Take(supplyNeed)
+	local supply = Take(perIC > 0 and math.max(draw / perIC, supplyNeed) or supplyNeed)
 	local reinforcement = Take(Need(CDistributionSetting._PRODUCTION_REINFORCEMENT_))
+	supply = supply + Take(math.max(AIEconomy.SupplyIC(draw, country:GetPool():GetFloat(CGoodsPool._SUPPLIES_), perIC,
+		supplyNeed) - supply, 0))
 	-- Upgrades take what they need up to a share of the IC: as research goes on they would
 	-- need all of it, and the production queue would stand still.
 	local upgrade = Take(math.min(Need(CDistributionSetting._PRODUCTION_UPGRADE_), ic * UPGRADE_SHARE))
 	local rest = left
+	OrderUnit(ai, country, tag, notes, rest)
 	local investment = Shares({ consumer, rest, supply, reinforcement, upgrade })
 	if investment ~= nil and SlidersDiffer(investment, function(index)
 		return country:GetProductionShareFloat(index)

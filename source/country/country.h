@@ -1307,8 +1307,9 @@ public:
 	// Stores the officers, a negative value as 0.
 	void SetOfficers(const CFixedPoint& officers) { m_Military.SetOfficers(officers < CFixedPoint() ? CFixedPoint() : officers); }
 	int GetOfficersNeeded() const { return m_Military.GetOfficersNeeded(); }
-	// The officers in stock over the officers needed, at most 2.000; 1.000 when none are
-	// needed.
+	// The officers in stock over the officers needed, at most MAX_OFFICER_RATIO (officers
+	// beyond it add nothing); 1.000 when none are needed.
+	static constexpr int MAX_OFFICER_RATIO = 2;
 	CFixedPoint GetOfficerRatio() const;
 	// Adds to the manpower (a negative amount takes away); it does not go below 0.
 	void ChangeManpower(const CFixedPoint& amount);

@@ -113,8 +113,7 @@ void CCountry::ChangeManpower(const CFixedPoint& amount)
 
 CFixedPoint CCountry::GetOfficerRatio() const
 {
-	// The ratio is held at 2: officers beyond twice the need add nothing.
-	return m_Military.GetOfficerRatio(CFixedPoint(2));
+	return m_Military.GetOfficerRatio(CFixedPoint(MAX_OFFICER_RATIO));
 }
 
 void CCountry::UpdateAvailableManpower()

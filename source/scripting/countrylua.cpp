@@ -327,6 +327,51 @@ float GetOfficerRatioFloat(const CCountry& country)
 	return country.GetOfficerRatio().Get();
 }
 
+// The officers in stock, the officers the brigades need, and the most of the ratio
+// between them that counts (officers beyond it add nothing to the units).
+float GetOfficersFloat(const CCountry& country)
+{
+	return country.GetOfficers().Get();
+}
+
+int GetOfficersNeeded(const CCountry& country)
+{
+	return country.GetOfficersNeeded();
+}
+
+float GetMaxOfficerRatioFloat(const CCountry&)
+{
+	return static_cast<float>(CCountry::MAX_OFFICER_RATIO);
+}
+
+// What the country's own units draw a day at their strength, of supplies or of fuel (fuel
+// as if every unit moved), the full draw whatever the stock holds: the sum the daily draw
+// asks of the network.
+float GetUnitsDailyDrawFloat(const CCountry& country, int goods)
+{
+	if (goods != CGoodsPool::_SUPPLIES_ && goods != CGoodsPool::_FUEL_)
+		throw CScriptError("CCountry:GetUnitsDailyDrawFloat: goods " + std::to_string(goods) + " is no supplies or fuel");
+	int64_t total = 0;
+	country.ForEachOwnUnit([&total, goods](const CUnit& unit) {
+		CFixedPoint supplies;
+		CFixedPoint fuel;
+		unit.GetConsumption(supplies, fuel);
+		total += (goods == CGoodsPool::_SUPPLIES_ ? supplies : fuel).GetRaw();
+	});
+	return static_cast<float>(static_cast<double>(total) / 1000.0);
+}
+
+// The supplies one IC on the supply slider makes a day (technology and modifiers
+// counted).
+float GetSuppliesPerICFloat(const CCountry& country)
+{
+	const auto* supply = dynamic_cast<const CDistributeSupply*>(
+	    country.GetProductionDistributionAt(CDistributionSetting::_PRODUCTION_SUPPLY_));
+	if (supply == nullptr)
+		return 0.0f;
+	return supply->GetSuppliesProduced(CFixedPoint64(1), CFixedPoint64(1)).Get();
+}
+
 float GetProductionNeededFloat(const CCountry& country, int index)
 {
 	const CDistributionSetting* setting = country.GetProductionDistributionAt(index);
@@ -550,6 +595,11 @@ void RegisterCountryScriptClasses(lua_State* L)
 			.def("GetDailyBalanceFloat", &GetDailyBalanceFloat)
 			.def("GetOfficerRatio", &CCountry::GetOfficerRatio)
 			.def("GetOfficerRatioFloat", &GetOfficerRatioFloat)
+			.def("GetOfficersFloat", &GetOfficersFloat)
+			.def("GetOfficersNeeded", &GetOfficersNeeded)
+			.def("GetMaxOfficerRatioFloat", &GetMaxOfficerRatioFloat)
+			.def("GetUnitsDailyDrawFloat", &GetUnitsDailyDrawFloat)
+			.def("GetSuppliesPerICFloat", &GetSuppliesPerICFloat)
 			.def("GetDiplomaticInfluence", &CCountry::GetDiplomaticInfluence)
 			.def("IsNeighbour", &IsNeighbour)
 			.def("GetNeighbours", &GetNeighbours)

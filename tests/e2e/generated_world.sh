@@ -111,13 +111,21 @@ run --load year.sav --days 30 --seed 5 --data game --save resumed.sav
 # Saved on a day when the access groups stand otherwise than a build from the relations
 # would give (they are rebuilt at changes of control and of some relations only): the
 # load takes them from the save, so the computer players' theatres play on as in the
-# straight game.
-run --days 165 --seed 5 --data game --save straight165.sav
+# straight game. Which games show such groups on day 160 shifts with the computer's play,
+# so the first of a few seeds that does is taken.
+seed=""
+for candidate in 5 1 2 3 4; do
+  run --days 160 --seed "$candidate" --data game --save day160.sav
+  if grep -q '^[[:space:]]*access_group=' "$work/day160.sav"; then
+    seed=$candidate
+    break
+  fi
+done
+[ -n "$seed" ] && pass "the save of day 160 (seed $seed) holds its access groups" \
+  || fail "no access groups in the saves of day 160 (the case no longer shows stale groups)"
+run --days 165 --seed "${seed:-5}" --data game --save straight165.sav
 straight=$(cat "$work/out.txt")
-run --days 160 --seed 5 --data game --save day160.sav
-grep -q '^[[:space:]]*access_group=' "$work/day160.sav" && pass "the save of day 160 holds its access groups" \
-  || fail "no access groups in the save of day 160 (the case no longer shows stale groups)"
-run --load day160.sav --days 5 --seed 5 --data game --save resumed165.sav
+run --load day160.sav --days 5 --seed "${seed:-5}" --data game --save resumed165.sav
 [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight165.sav" "$work/resumed165.sav" \
   && pass "saved at day 160, loaded and played 5 days on: the straight game's save ($straight)" \
   || fail "resumed at day 160: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/straight165.sav" "$work/resumed165.sav" | head -5 | tr "\n" " ")"

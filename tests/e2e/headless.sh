@@ -271,7 +271,7 @@ resume_ai)
   # from on the day before. Where the fighting takes a capital shifts whenever the
   # computer's play changes, so the first of a few games that has such an area is taken.
   found=""
-  for candidate in "290 3 USA" "200 8 USA" "290 3 SOV" "290 7 USA" "290 9 USA" "365 8 USA"; do
+  for candidate in "290 3 USA" "200 8 USA" "290 3 SOV" "290 7 USA" "290 9 USA" "365 8 USA" "290 5 SOV" "290 10 SOV"; do
     read -r day seed tag <<<"$candidate"
     run --days "$day" --seed "$seed" --data game --play "$tag" --save "k$day.sav"
     if grep -q '^area_supply=$' "$work/k$day.sav"; then

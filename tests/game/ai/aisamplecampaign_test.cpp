@@ -415,16 +415,27 @@ private:
 	{
 		bool wanting = false;
 		bool reached = true;
+		std::set<int> positions;
 		for (FrontPosition* position : MovementPositions(ai))
 		{
 			if (position == nullptr || position->province == nullptr || position->wanted <= 0)
 				continue;
 			wanting = true;
+			positions.insert(position->province->GetId());
 			++m_pSeen->frontPositionsWanting;
 			reached = reached && DivisionsStanding(ai, *position->province) >= position->wanted;
 		}
 		if (!wanting)
 			return;
+		// A front with fewer divisions than its positions want is filled too when every
+		// division away from the positions rests (below a third of its organisation): the
+		// supplied divisions fight, and the worn ones wait in the reserve until rested.
+		bool allSent = true;
+		for (CArmy* army : ai.GetDivisions())
+			if (army != nullptr && !army->IsCarriedByNavy() && positions.count(army->GetLocation()) == 0 &&
+			    army->GetOrganisationRatio().Get() >= 1.0f / 3.0f)
+				allSent = false;
+		reached = reached || allSent;
 		m_pSeen->unitsWanting.insert(UnitKey(ai));
 		if (reached)
 			m_pSeen->unitsReachingWanted.insert(UnitKey(ai));

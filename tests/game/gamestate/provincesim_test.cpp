@@ -46,7 +46,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "b34bb6f4198498efaf78bffde3247794 draws=8936");
+	EXPECT_EQ(first, "e0af6908d75c755c496c8aa864e8f0ea draws=6726");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only

@@ -1,0 +1,244 @@
+// The economy side of the computer's ministers: what the scripts read of a country's
+// officers and its units' supply draw on the sample game of data/, and the choices of
+// data/script/ai_country.lua's economy figures (AIEconomy) on tables of cases.
+
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "defs/goodspool.h"
+#include "scripting/luabinding.h"
+#include "units/unit.h"
+
+#include "../../common/tempfolder.h"
+#include "../gamestate/samplegame.h"
+
+#include <lua.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+// A Lua state with the whole interface and the game's country script.
+class CEconomyScript
+{
+public:
+	CEconomyScript() : m_L(luaL_newstate())
+	{
+		luaL_openlibs(m_L);
+		RegisterScriptInterface(m_L);
+		const std::string path = (std::filesystem::path(ZORV_DATA) / "script/ai_country.lua").string();
+		m_Loaded = Run("dofile('" + path + "')");
+	}
+	~CEconomyScript() { lua_close(m_L); }
+	CEconomyScript(const CEconomyScript&) = delete;
+	CEconomyScript& operator=(const CEconomyScript&) = delete;
+
+	const std::string& Loaded() const { return m_Loaded; }
+	// The chunk's error text, empty when it ran through.
+	std::string Run(const std::string& chunk)
+	{
+		if (luaL_dostring(m_L, chunk.c_str()) == 0)
+			return std::string();
+		std::string message = lua_tostring(m_L, -1) != nullptr ? lua_tostring(m_L, -1) : "(no message)";
+		lua_pop(m_L, 1);
+		return message;
+	}
+	// The value of an expression as a number (NaN when it is none).
+	double Number(const std::string& expression)
+	{
+		if (!Run("answer = " + expression).empty())
+			return std::nan("");
+		lua_getglobal(m_L, "answer");
+		const double value = lua_isnumber(m_L, -1) != 0 ? lua_tonumber(m_L, -1) : std::nan("");
+		lua_pop(m_L, 1);
+		return value;
+	}
+
+private:
+	lua_State* m_L;
+	std::string m_Loaded;
+};
+
+// The sample game, loaded once for the suite and started as a new game.
+class EconomyLua : public ::testing::Test
+{
+protected:
+	struct SSample
+	{
+		SSample() : m_Game(SampleGame::CopyData(m_Folder))
+		{
+			m_Started = m_Game.IsLoaded() && !StartNewGame(CString("USA"), SampleGame::MACHINE).IsNull();
+		}
+		CTempFolder m_Folder;
+		SampleGame::CSampleGame m_Game;
+		bool m_Started = false;
+	};
+	static void SetUpTestSuite() { s_Sample = std::make_unique<SSample>(); }
+	static void TearDownTestSuite() { s_Sample.reset(); }
+	void SetUp() override { ASSERT_TRUE(s_Sample->m_Started); }
+
+	static std::unique_ptr<SSample> s_Sample;
+};
+std::unique_ptr<EconomyLua::SSample> EconomyLua::s_Sample;
+}  // namespace
+
+// Germany's officers and their cap as the game holds them, and its units' full daily
+// draw: the sum of what each unit asks for, which a unit short of supplies still asks.
+TEST_F(EconomyLua, OfficersAndTheUnitsDrawAreTheCountrysOwn)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	const CCountry& germany = *CCountryDataBase::GetInstance().FindTag(CString("GER")).GetCountry();
+	ASSERT_GT(germany.GetOfficersNeeded(), 0);
+	ASSERT_EQ(lua.Run("germany = CCountryDataBase.GetTag('GER'):GetCountry()"), "");
+	EXPECT_DOUBLE_EQ(lua.Number("germany:GetOfficersFloat()"), germany.GetOfficers().Get());
+	EXPECT_EQ(lua.Number("germany:GetOfficersNeeded()"), germany.GetOfficersNeeded());
+	EXPECT_EQ(lua.Number("germany:GetMaxOfficerRatioFloat()"), 2.0);
+	EXPECT_NEAR(lua.Number("germany:GetOfficerRatioFloat()"),
+	            std::min(2.0, static_cast<double>(germany.GetOfficers().Get()) / germany.GetOfficersNeeded()), 0.001);
+
+	double supplies = 0.0;
+	double fuel = 0.0;
+	germany.ForEachOwnUnit([&](const CUnit& unit) {
+		CFixedPoint unitSupplies;
+		CFixedPoint unitFuel;
+		unit.GetConsumption(unitSupplies, unitFuel);
+		supplies += unitSupplies.Get();
+		fuel += unitFuel.Get();
+	});
+	ASSERT_GT(supplies, 1.0);
+	EXPECT_NEAR(lua.Number("germany:GetUnitsDailyDrawFloat(CGoodsPool._SUPPLIES_)"), supplies, 0.01);
+	EXPECT_NEAR(lua.Number("germany:GetUnitsDailyDrawFloat(CGoodsPool._FUEL_)"), fuel, 0.01);
+	EXPECT_NE(lua.Run("germany:GetUnitsDailyDrawFloat(CGoodsPool._MONEY_)").find("no supplies or fuel"), std::string::npos);
+	// One IC makes "IC_TO_SUPPLIES" (2 in data/) before technologies and modifiers.
+	EXPECT_GE(lua.Number("germany:GetSuppliesPerICFloat()"), 2.0);
+}
+
+// The supply slider's IC for a draw: the draw itself plus what brings the stock back to
+// its reserve (45 days of the draw, at least 100) over 20 days; a full stock is drawn
+// down the same way; the slider's own need (supplies traded away) is the floor.
+TEST_F(EconomyLua, SupplyNeedForAGivenDraw)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	ASSERT_EQ(lua.Number("AIEconomy.SUPPLY_RESERVE_DAYS"), 45);
+	ASSERT_EQ(lua.Number("AIEconomy.SUPPLY_REFILL_DAYS"), 20);
+	struct SCase
+	{
+		double m_Draw, m_Stock, m_PerIC, m_Need, m_IC;
+		const char* m_What;
+	};
+	const SCase cases[] = {
+	    {40, 0, 2, 0, (40 + 1800 / 20.0) / 2, "an empty stock: the draw and the refill"},
+	    {40, 1800, 2, 0, 20, "a stock at its reserve: the draw alone"},
+	    {40, 3600, 2, 0, 0, "twice the reserve: nothing until it is drawn down"},
+	    {40, 2400, 2, 0, (40 - 600 / 20.0) / 2, "a third above the reserve: the draw less the surplus' part"},
+	    {0, 0, 2, 0, 100 / 20.0 / 2, "no units: the floor of the reserve"},
+	    {0, 500, 2, 3, 3, "the slider's own need stands when more"},
+	    {40, 0, 0, 1.5, 1.5, "no supplies per IC: the slider's need alone"},
+	    {10, 0, 2.5, 0, (10 + 450 / 20.0) / 2.5, "technology makes more per IC"},
+	};
+	for (const SCase& entry : cases)
+	{
+		const std::string call = "AIEconomy.SupplyIC(" + std::to_string(entry.m_Draw) + ", " +
+		                         std::to_string(entry.m_Stock) + ", " + std::to_string(entry.m_PerIC) + ", " +
+		                         std::to_string(entry.m_Need) + ")";
+		EXPECT_NEAR(lua.Number(call), entry.m_IC, 1e-6) << entry.m_What;
+	}
+}
+
+// The leadership: officers while they fall short of the cap (much below the need, a
+// little above it, none at the cap); diplomacy while the influence is short; research the
+// bulk, raised to fill one more research slot where its points fall just short of a half.
+TEST_F(EconomyLua, LeadershipGoesToResearchAndOfficersStopAtTheCap)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	// Officer weights: 2 while short of the need, 0.5 below the cap, 0 at it; diplomacy 2
+	// while the influence lies below its reserve (30), 0.5 above; espionage 0.5 at peace,
+	// 1 at war; research as the script sets it.
+	struct SCase
+	{
+		double m_Officers, m_Needed;
+		bool m_War;
+		double m_Influence;
+		double m_OfficerWeight, m_Diplomacy, m_Espionage;
+	};
+	const SCase cases[] = {
+	    {500, 1000, false, 0, 2, 2, 0.5},     {1000, 1000, false, 29.9, 0.5, 2, 0.5},
+	    {1999, 1000, true, 30, 0.5, 0.5, 1},  {2000, 1000, false, 100, 0, 0.5, 0.5},
+	    {50000, 1000, true, 5, 0, 2, 1},      {0, 0, false, 40, 0, 0.5, 0.5},
+	};
+	ASSERT_EQ(lua.Number("AIEconomy.INFLUENCE_RESERVE"), 30);
+	const double research = lua.Number("AIEconomy.LEADERSHIP_RESEARCH");
+	EXPECT_GT(research, 2 * 2 + 0.5) << "research takes the bulk";
+	for (const SCase& entry : cases)
+	{
+		const std::string call = "AIEconomy.LeadershipWeights(" + std::to_string(entry.m_Officers) + ", " +
+		                         std::to_string(entry.m_Needed) + ", 2, " + (entry.m_War ? "true" : "false") + ", " +
+		                         std::to_string(entry.m_Influence) + ")";
+		EXPECT_EQ(lua.Number(call + "[1]"), entry.m_OfficerWeight) << entry.m_Officers << " of " << entry.m_Needed;
+		EXPECT_EQ(lua.Number(call + "[2]"), entry.m_Diplomacy) << "influence " << entry.m_Influence;
+		EXPECT_EQ(lua.Number(call + "[3]"), entry.m_Espionage);
+		EXPECT_EQ(lua.Number(call + "[4]"), research);
+	}
+	// Weights 0, 1, 0.25, 4: research 4 / 5.25 of the leadership.
+	const std::string shares = "AIEconomy.LeadershipShares({0, 1, 0.25, 4}, ";
+	EXPECT_NEAR(lua.Number(shares + "3)[4]") * 3, 2.51, 1e-9) << "2.29 points are raised to a hair above 2.5: three slots";
+	EXPECT_NEAR(lua.Number(shares + "3)[2] + " + shares + "3)[3]"), 0.49 / 3, 1e-9) << "the others share the rest";
+	EXPECT_NEAR(lua.Number(shares + "2)[4]") * 2, 1.5238, 1e-3) << "1.52 points stand: two slots already";
+	EXPECT_NEAR(lua.Number(shares + "1)[4]"), 4 / 5.25, 1e-9) << "0.76 points stand: one slot";
+	EXPECT_NEAR(lua.Number(shares + "6)[1] + " + shares + "6)[2] + " + shares + "6)[3] + " + shares + "6)[4]"), 1, 1e-9);
+}
+
+// The unit mix for a front and the sea: the army takes the most (at war four fifths of it
+// infantry), a naval base gives the navy a tenth each (at most 0.35, halved at war), air
+// bases the air force 0.15; a kind
+// the technologies do not allow gives its part to its branch's others; the next order
+// goes to the kind furthest below its share.
+TEST_F(EconomyLua, UnitMixForAGivenFrontAndSea)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	ASSERT_EQ(lua.Number("#AIEconomy.UNIT_KINDS"), 7);
+	// The air force's part as a mod may set it (the game's own script gives it none yet).
+	ASSERT_EQ(lua.Run("AIEconomy.AIR_PART = 0.15"), "");
+	ASSERT_EQ(lua.Run("all = {true, true, true, true, true, true, true} "
+	                  "noArmour = {true, true, false, true, true, true, true} "
+	                  "landOnly = {true, false, false, false, false, false, false}"),
+	          "");
+	struct SCase
+	{
+		const char* m_Call;
+		double m_Shares[7];
+		const char* m_What;
+	};
+	const SCase cases[] = {
+	    {"AIEconomy.UnitMix(1, 0, 0, all)", {0.6, 0.2, 0.2, 0, 0, 0, 0}, "no bases: the army alone"},
+	    {"AIEconomy.UnitMix(1, 2, 1, all)", {0.39, 0.13, 0.13, 0.14, 0.06, 0.09, 0.06}, "two naval bases, an air base"},
+	    {"AIEconomy.UnitMix(2, 2, 1, all)", {0.6, 0.075, 0.075, 0.07, 0.03, 0.09, 0.06},
+	     "at war: half the navy's part, and the army's mostly infantry"},
+	    {"AIEconomy.UnitMix(1, 9, 0, all)", {0.39, 0.13, 0.13, 0.245, 0.105, 0, 0}, "many bases: at most 0.35"},
+	    {"AIEconomy.UnitMix(1, 0, 0, noArmour)", {0.75, 0.25, 0, 0, 0, 0, 0}, "no armour: its part to the others"},
+	    {"AIEconomy.UnitMix(1, 2, 1, landOnly)", {1, 0, 0, 0, 0, 0, 0}, "only infantry allowed: all of it"},
+	};
+	for (const SCase& entry : cases)
+		for (int index = 0; index < 7; ++index)
+			EXPECT_NEAR(lua.Number(std::string(entry.m_Call) + "[" + std::to_string(index + 1) + "]"),
+			            entry.m_Shares[index], 1e-9)
+			    << entry.m_What << ", kind " << index + 1;
+
+	ASSERT_EQ(lua.Run("mix = AIEconomy.UnitMix(1, 2, 1, all)"), "");
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {})"), 1) << "nothing yet: the largest share";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {100, 0, 0, 0, 0, 0, 0})"), 4)
+	    << "infantry alone: the destroyers lie furthest below";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 14, 6, 0, 6})"), 6) << "no interceptors yet";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(AIEconomy.UnitMix(1, 0, 0, landOnly), {0, 50, 50})"), 1)
+	    << "kinds not wanted are never chosen";
+	EXPECT_TRUE(std::isnan(lua.Number("AIEconomy.NextUnitKind({0, 0}, {})"))) << "nothing wanted: nil";
+}
