@@ -40,6 +40,7 @@ CKyvDialog::CKyvDialog(CKyvIdler* idler, const CString& windowTypeName) : m_pIdl
 		m_pWindow = gui->CreateDialogWindow(windowTypeName, &gui->GetRoot());
 	if (!m_pWindow)
 		return;
+	m_pGui = gui;
 	m_pWindow->Show();
 	if (TButton* agree = FindButton("AgreeButton"))
 		agree->Attach(&m_AgreeObserver);
@@ -47,9 +48,14 @@ CKyvDialog::CKyvDialog(CKyvIdler* idler, const CString& windowTypeName) : m_pIdl
 		decline->Attach(&m_DeclineObserver);
 }
 
+bool CKyvDialog::HasLiveWindow() const
+{
+	return m_pWindow && CGui::IsAlive(m_pGui) && m_pGui->IsLiveObject(m_pWindow);
+}
+
 CKyvDialog::~CKyvDialog()
 {
-	if (!m_pWindow || !CGui::IsAlive(m_pWindow->GetGui()) || !m_pWindow->GetGui()->IsLiveObject(m_pWindow))
+	if (!HasLiveWindow())
 		return;
 	if (TButton* agree = FindButton("AgreeButton"))
 		agree->Detach(&m_AgreeObserver);

@@ -26,6 +26,7 @@
 #include <utility>
 
 class CCommand;
+class CGui;
 class CGuiObject;
 class CKyvDialogGui;
 class CKyvGui;
@@ -85,6 +86,9 @@ public:
 	const CString& GetDescription() const { return m_Description; }
 	bool IsFinished() const { return m_Finished; }
 	CKyvDialogGui* GetWindow() const { return m_pWindow; }
+	// Whether the window still stands in the GUI that made it. Checked without touching the
+	// window itself, which the GUI may already have deleted (a GUI that goes before its dialogs).
+	bool HasLiveWindow() const;
 	CKyvIdler* GetIdler() const { return m_pIdler; }
 
 private:
@@ -93,6 +97,7 @@ private:
 	TButton* FindButton(const char* name) const;
 
 	CKyvDialogGui* m_pWindow = nullptr;
+	CGui* m_pGui = nullptr;
 	CKyvIdler* m_pIdler;
 	CButtonObserverGlue<CKyvDialog> m_AgreeObserver{this, &CKyvDialog::Agree};
 	CButtonObserverGlue<CKyvDialog> m_DeclineObserver{this, &CKyvDialog::Decline};

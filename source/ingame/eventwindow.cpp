@@ -79,6 +79,7 @@ void CEventWindow::BuildWindow(CKyvGui& gui)
 	m_pWindow = dynamic_cast<CFixedWindow*>(gui.CreateWindow(kind.m_Window));
 	if (m_pWindow == nullptr)
 		return;
+	m_pGui = &gui;
 	if (CInstantTextBox* title = m_pWindow->GetInstantTextBox("Title"))
 		title->SetText(m_Title);
 	if (!m_Subtitle.IsEmpty())
@@ -125,7 +126,7 @@ CEventWindow::~CEventWindow()
 	if (m_pScreen != nullptr)
 		m_pScreen->RemoveShownEvent(m_EventNumber);
 	// The window and its buttons belong to the GUI, which deletes them at its next frame.
-	if (m_pWindow != nullptr && CGui::IsAlive(m_pWindow->GetGui()) && m_pWindow->GetGui()->IsLiveObject(m_pWindow))
+	if (m_pWindow != nullptr && CGui::IsAlive(m_pGui) && m_pGui->IsLiveObject(m_pWindow))
 	{
 		for (TButton* button : m_Buttons)
 			button->Detach(&m_Observer);

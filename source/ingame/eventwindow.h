@@ -32,6 +32,7 @@
 
 #include <vector>
 
+class CGui;
 class CEvent;
 class CFixedWindow;
 class CKyvGui;
@@ -93,6 +94,8 @@ private:
 	CString m_Description;
 	std::vector<CString> m_OptionTexts;
 	CFixedWindow* m_pWindow = nullptr;
+	// The GUI the window was made in: its liveness is checked there, never through the window.
+	CGui* m_pGui = nullptr;
 	std::vector<TButton*> m_Buttons;
 	CButtonObserverGlue<CEventWindow> m_Observer{this,    nullptr, nullptr, nullptr, nullptr, nullptr,
 	                                             nullptr, &CEventWindow::OnOptionClicked};

@@ -94,10 +94,10 @@ CMessageDialogBase::CMessageDialogBase(CKyvIdler* idler, const CMessage& message
 
 CMessageDialogBase::~CMessageDialogBase()
 {
-	CKyvDialogGui* window = GetWindow();
-	if (window && CGui::IsAlive(window->GetGui()) && window->GetGui()->IsLiveObject(window))
-		if (TButton* centre = window->GetButton(CString("CenterOK")))
-			centre->Detach(&m_CenterObserver);
+	if (!HasLiveWindow())
+		return;
+	if (TButton* centre = GetWindow()->GetButton(CString("CenterOK")))
+		centre->Detach(&m_CenterObserver);
 }
 
 CMessageDialog::CMessageDialog(CKyvIdler* idler, const CMessage& message, Function function, const CString& windowName)
