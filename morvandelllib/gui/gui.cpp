@@ -158,6 +158,16 @@ bool CGui::IsAlive(const CGui* gui)
 	return gui && std::find(g_LiveGuis.begin(), g_LiveGuis.end(), gui) != g_LiveGuis.end();
 }
 
+void CGui::Release(CGuiObject*& object)
+{
+	if (object != nullptr && IsAlive(object->GetGui()) && object->GetGui()->Contains(object))
+	{
+		object->Hide();
+		object->Remove();
+	}
+	object = nullptr;
+}
+
 // ---------------------------------------------------------------------------------------
 // Reading
 

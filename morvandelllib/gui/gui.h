@@ -248,6 +248,9 @@ public:
 
 	// Whether the GUI manager exists (has been constructed and not yet destroyed).
 	static bool IsAlive(const CGui* gui);
+	// Hides and removes an object its screen made, while its GUI still exists and holds it
+	// (a GUI that went first has deleted it already), and forgets it.
+	static void Release(CGuiObject*& object);
 	// The number of top-level objects at the start of the last HandleInput.
 	static int GetTopLevelCount();
 

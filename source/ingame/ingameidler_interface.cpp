@@ -67,16 +67,6 @@ int GetEntryTextWidth(CStandardlistboxItem* item)
 		return 0;
 	return button->GetTextObject()->MeasureText(button->GetText());
 }
-
-void Release(CGuiObject*& object)
-{
-	if (object != nullptr && CGui::IsAlive(object->GetGui()) && object->GetGui()->Contains(object))
-	{
-		object->Hide();
-		object->Remove();
-	}
-	object = nullptr;
-}
 }  // namespace
 
 void CInGameIdler::BuildInterface()
@@ -368,13 +358,13 @@ void CInGameIdler::ReleaseInterface()
 	for (CInstantTextBox** box : {&m_pPauseText, &m_pPauseText2})
 	{
 		CGuiObject* object = *box;
-		Release(object);
+		CGui::Release(object);
 		*box = nullptr;
 	}
 	for (CGuiObject** object : {&m_pMenuBar, &m_pChatList, &m_pGameMenu, &m_pMultiUnitPanel, &m_pDiploMessageIcons,
 	                            &m_pRightClickMenu, &m_pViewBackground, &m_pMinimapBox, &m_pMinimapPicture,
 	                            &m_pMinimapOverlay, &m_pMessageLogWindow})
-		Release(*object);
+		CGui::Release(*object);
 }
 
 namespace

@@ -64,11 +64,7 @@ CMessageSettingWindow::CMessageSettingWindow(CKyvIdler* idler, const CString& wi
 
 CMessageSettingWindow::~CMessageSettingWindow()
 {
-	if (m_pWindow != nullptr && CGui::IsAlive(m_pWindow->GetGui()) && m_pWindow->GetGui()->Contains(m_pWindow))
-	{
-		m_pWindow->Hide();
-		m_pWindow->Remove();
-	}
+	CGui::Release(m_pWindow);
 }
 
 void CMessageSettingWindow::OnOk()

@@ -37,16 +37,6 @@ CString GetDefiningFile(CCountryViewHost* screen, const CString& windowType)
 			return type->GetFileName();
 	return CString(CCountryView::GUI_FILE);
 }
-
-void ReleaseWindow(CGuiObject*& window)
-{
-	if (window != nullptr && CGui::IsAlive(window->GetGui()) && window->GetGui()->Contains(window))
-	{
-		window->Hide();
-		window->Remove();
-	}
-	window = nullptr;
-}
 }  // namespace
 
 CCountryView::CCountryView(CCountryViewHost* screen, const CString& panelWindow, const CString& topColorWindow,
@@ -79,8 +69,8 @@ void CCountryView::MakeWindows()
 
 void CCountryView::ReleaseWindows()
 {
-	ReleaseWindow(m_pPanelWindow);
-	ReleaseWindow(m_pTopColorWindow);
+	CGui::Release(m_pPanelWindow);
+	CGui::Release(m_pTopColorWindow);
 }
 
 void CCountryView::AttachButtons()
