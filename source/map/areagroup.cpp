@@ -716,25 +716,31 @@ void ApplySavedAreaBaseFlags()
 
 namespace
 {
+// The built areas a saved group names by their first members, in order. False where an id
+// names no area built or an area that this or an earlier group of the same save named:
+// the groups then stay as built.
+bool ResolveSavedAreas(const std::vector<int>& ids, std::unordered_map<const COwnerArea*, int>& named,
+                       std::vector<COwnerArea*>& areas)
+{
+	for (int id : ids)
+	{
+		const CProvince* province = CProvince::FindById(id);
+		COwnerArea* area = province != nullptr ? province->GetOwnerArea() : nullptr;
+		if (area == nullptr || !area->IsValid() || FirstMemberOf(area) != id || named[area]++ != 0)
+			return false;
+		areas.push_back(area);
+	}
+	return true;
+}
+
 // The saved groups in place of those just built, where every area they name is one built.
 void ReplaceAlliedGroups(const std::vector<SGroupShape>& shapes)
 {
-	// Every area a group names must be one area built, named once: otherwise the groups
-	// stay as built.
 	std::vector<std::vector<COwnerArea*>> areas;
 	std::unordered_map<const COwnerArea*, int> named;
 	for (const SGroupShape& shape : shapes)
-	{
-		std::vector<COwnerArea*>& list = areas.emplace_back();
-		for (int id : shape.m_Areas)
-		{
-			const CProvince* province = CProvince::FindById(id);
-			COwnerArea* area = province != nullptr ? province->GetOwnerArea() : nullptr;
-			if (area == nullptr || !area->IsValid() || FirstMemberOf(area) != id || named[area]++ != 0)
-				return;
-			list.push_back(area);
-		}
-	}
+		if (!ResolveSavedAreas(shape.m_Areas, named, areas.emplace_back()))
+			return;
 	ClearAlliedAreaGroups();
 	for (size_t index = 0; index < shapes.size(); ++index)
 	{
@@ -779,20 +785,10 @@ void ApplySavedAccessGroups()
 	// by hand since) the groups stay as built.
 	std::vector<std::vector<COwnerArea*>> areas;
 	std::unordered_map<const COwnerArea*, int> named;
-	size_t count = 0;
 	for (const std::vector<int>& shape : shapes)
-	{
-		std::vector<COwnerArea*>& list = areas.emplace_back();
-		for (int id : shape)
-		{
-			const CProvince* province = CProvince::FindById(id);
-			COwnerArea* area = province != nullptr ? province->GetOwnerArea() : nullptr;
-			if (area == nullptr || !area->IsValid() || FirstMemberOf(area) != id || named[area]++ != 0)
-				return;
-			list.push_back(area);
-			++count;
-		}
-	}
+		if (!ResolveSavedAreas(shape, named, areas.emplace_back()))
+			return;
+	const size_t count = named.size();
 	size_t built = 0;
 	for (CCountry* country : Countries())
 		if (country)
