@@ -158,9 +158,19 @@ bool CGui::IsAlive(const CGui* gui)
 	return gui && std::find(g_LiveGuis.begin(), g_LiveGuis.end(), gui) != g_LiveGuis.end();
 }
 
+CGui* CGui::FindHolder(const CGuiObject* object)
+{
+	if (object == nullptr)
+		return nullptr;
+	for (CGui* gui : g_LiveGuis)
+		if (gui->Contains(object))
+			return gui;
+	return nullptr;
+}
+
 void CGui::Release(CGuiObject*& object)
 {
-	if (object != nullptr && IsAlive(object->GetGui()) && object->GetGui()->Contains(object))
+	if (FindHolder(object) != nullptr)
 	{
 		object->Hide();
 		object->Remove();

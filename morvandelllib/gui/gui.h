@@ -248,8 +248,11 @@ public:
 
 	// Whether the GUI manager exists (has been constructed and not yet destroyed).
 	static bool IsAlive(const CGui* gui);
-	// Hides and removes an object its screen made, while its GUI still exists and holds it
-	// (a GUI that went first has deleted it already), and forgets it.
+	// The live GUI whose top-level list holds the object, or null (found by address alone:
+	// the object itself is never read, since a GUI that went first has deleted it).
+	static CGui* FindHolder(const CGuiObject* object);
+	// Hides and removes an object its screen made, while a live GUI still holds it, and
+	// forgets it.
 	static void Release(CGuiObject*& object);
 	// The number of top-level objects at the start of the last HandleInput.
 	static int GetTopLevelCount();

@@ -120,7 +120,7 @@ CBackEndIdler::~CBackEndIdler()
 		state->SetIdler(nullptr);
 	if (CMap* map = CMap::GetInstance(); map != nullptr && map->GetIdler() == this)
 		map->SetIdler(nullptr);
-	if (m_pWindow != nullptr && CGui::IsAlive(m_pWindow->GetGui()) && m_pWindow->GetGui()->Contains(m_pWindow))
+	if (CGui::FindHolder(m_pWindow) != nullptr)
 	{
 		if (TButton* exit = m_pWindow->GetButton(EXIT_BUTTON))
 			exit->Detach(&m_ExitGlue);

@@ -59,7 +59,7 @@ void CFrontEnd::ReleaseBackground()
 {
 	// The window and its gadgets belong to the GUI, which deletes them in its next
 	// frame (or with itself).
-	if (m_pMenu && CGui::IsAlive(m_pMenu->GetGui()) && m_pMenu->GetGui()->Contains(m_pMenu))
+	if (CGui::FindHolder(m_pMenu) != nullptr)
 		m_pMenu->Remove();
 	m_pMenu = nullptr;
 	CGraphics* graphics = CGraphics::GetInstance();

@@ -292,6 +292,31 @@ TEST(GuiObject, AnObjectBuiltByCodeMayOutliveItsGui)
 	EXPECT_EQ(log, (std::vector<std::string>{"gain outliving", "deleted outliving"}));
 }
 
+TEST(GuiObject, ReleaseRemovesAHeldObjectAndOnlyForgetsOneWhoseGuiWentFirst)
+{
+	std::vector<std::string> log;
+	CGuiObject* held = nullptr;
+	CGuiObject* orphan = nullptr;
+	{
+		CGui gui;
+		held = new CLoggingGuiObject(&gui, log, "held");
+		gui.AddObject(held);
+		EXPECT_EQ(CGui::FindHolder(held), &gui);
+		CGui::Release(held);
+		EXPECT_EQ(held, nullptr);
+		// Marked for removal; the GUI deletes it with itself.
+		orphan = new CLoggingGuiObject(&gui, log, "orphan");
+		gui.AddObject(orphan);
+	}
+	std::sort(log.begin(), log.end());
+	EXPECT_EQ(log, (std::vector<std::string>{"deleted held", "deleted orphan"}));
+	// The GUI deleted the object: Release must not read it (the address sanitizer sees a read).
+	EXPECT_EQ(CGui::FindHolder(orphan), nullptr);
+	CGui::Release(orphan);
+	EXPECT_EQ(orphan, nullptr);
+	EXPECT_EQ(log.size(), 2u);
+}
+
 // ---------------------------------------------------------------------------------------
 // Input routing on the null back end
 
