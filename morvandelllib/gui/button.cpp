@@ -283,8 +283,15 @@ void CSpriteButton::HandleInput(CInputEvent& event, CMouse* mouse)
 
 void CSpriteButton::SetFrame(int width, int height)
 {
-	if (GetGraphic())
-		GetGraphic()->SetSize(static_cast<float>(width), static_cast<float>(height));
+	if (!GetGraphic())
+		return;
+	// A resizeable sprite (a cornered tile) is drawn the window's size, so that a window
+	// background covers its window whatever size its sprite type was drawn for; a window
+	// without a size keeps the sprite's own.
+	auto* sized = width > 0 && height > 0 ? dynamic_cast<C2dSizedObject*>(GetGraphic()) : nullptr;
+	if (sized != nullptr)
+		sized->SetDrawnSize(width, height);
+	GetGraphic()->SetSize(static_cast<float>(width), static_cast<float>(height));
 }
 
 void CSpriteButton::Update(CMouse* mouse)

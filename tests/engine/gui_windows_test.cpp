@@ -348,6 +348,14 @@ TEST_F(GuiWindows, BadInputIsReportedInItsOwnWords)
 	ASSERT_NE(bounds, nullptr);
 	EXPECT_EQ(m_Log.Count(263, " Illegal object boundaries with x: 900 and y: 20 in a window with size x: 800 and y: 200"),
 	          1);
+	// A background sprite smaller than its window is drawn the window's size: the window
+	// answers that size and a gadget within it is no fault.
+	CFixedWindow* stretched = Open("stretched_window");
+	ASSERT_NE(stretched, nullptr);
+	EXPECT_EQ(stretched->GetSize(), (std::pair<int16_t, int16_t>{600, 450}));
+	EXPECT_EQ(stretched->GetBackground()->GetSprite()->GetSize(), (std::pair<int16_t, int16_t>{600, 450}));
+	EXPECT_EQ(m_Log.Count(263, " Illegal object boundaries with x: 560 and y: 420 in a window with size x: 400 and y: 300"),
+	          0);
 	EXPECT_EQ(bounds->GetWindow("nothing"), nullptr);
 	EXPECT_EQ(m_Log.Count(0, "Warning: Atempt to access nonexistant subwindow nothing in window 2 bounds_window"), 1);
 	// The sample's "ok" names a click sound nobody defined.

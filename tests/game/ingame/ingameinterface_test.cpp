@@ -187,12 +187,18 @@ TEST_F(InGameInterface, AMessageSettingWindowOpensOnTheScreenAndGoesWithItsOk)
 	EXPECT_TRUE(setting->IsVisible());
 	auto* window = dynamic_cast<TWindow*>(setting->GetWindow());
 	ASSERT_NE(window, nullptr);
-	// 150 pixels up, and moved left and up so that it ends at the screen's edges.
+	// The window has its type's size (its background covers it), 150 pixels up, and moved
+	// left so that it ends at the screen's right edge.
 	const std::pair<int16_t, int16_t> size = window->GetSize();
-	ASSERT_GT(size.first, 124);
-	ASSERT_GT(size.second, 218);  // both edges are passed
+	EXPECT_EQ(size, std::make_pair(static_cast<int16_t>(240), static_cast<int16_t>(150)));
+	ASSERT_GT(size.first, 124);  // the right edge is passed
 	EXPECT_EQ(setting->GetWindow()->GetPosition(),
-	          std::make_pair(static_cast<int16_t>(1024 - size.first), static_cast<int16_t>(768 - size.second)));
+	          std::make_pair(static_cast<int16_t>(1024 - size.first), static_cast<int16_t>(700 - 150)));
+	// Opened from a point below the bottom edge, it is moved up to end at that edge.
+	CMessageSettingWindow* low = Screen().OpenMessageSettingWindow(type, 100, 800);
+	ASSERT_NE(low, nullptr);
+	EXPECT_EQ(low->GetWindow()->GetPosition(),
+	          std::make_pair(static_cast<int16_t>(100), static_cast<int16_t>(768 - size.second)));
 	CGuiObject* object = setting->GetWindow();
 	m_pFixture->RunFrames(1);
 	EXPECT_TRUE(m_pFixture->Gui()->Contains(object));
