@@ -5,6 +5,7 @@
 #include "platform/profile.h"
 
 #include "ai/aihardcoded.h"
+#include "ai/aiscript.h"
 #include "ai/kyvai.h"
 #include "commands/strategyhooks.h"
 #include "country/country.h"
@@ -71,6 +72,11 @@ public:
 	}
 	CUnit* ChooseBrigadeHost(CUnit* root, const CUnit* unit) const override { return CKyvAI::ChooseBrigadeHost(root, unit); }
 	CUnit* ChooseParentHQ(CUnit* root, const CUnit* unit) const override { return CKyvAI::ChooseParentHQ(root, unit); }
+	bool PushScriptAI(lua_State* L, CKyvAI* ai) const override
+	{
+		::PushScriptAI(L, ai);
+		return true;
+	}
 };
 
 // Never destroyed: a country may be made while the program's statics go at exit.

@@ -15,7 +15,9 @@
 
 #include <memory>
 
+class CKyvAI;
 class CUnit;
+struct lua_State;
 
 class CCountryStrategy : public CPersistent
 {
@@ -86,6 +88,15 @@ public:
 		(void)root;
 		(void)unit;
 		return nullptr;
+	}
+	// Pushes the country's AI object onto the Lua stack as the scripts' AI class, for the
+	// country's own script calls (the daily trade and slider steps); false when nothing was
+	// pushed (no country AI scripting in the program), and the caller pushes nil instead.
+	virtual bool PushScriptAI(lua_State* L, CKyvAI* ai) const
+	{
+		(void)L;
+		(void)ai;
+		return false;
 	}
 };
 

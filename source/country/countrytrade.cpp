@@ -16,6 +16,7 @@
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/traderoute.h"
 #include "country/convoy.h"
+#include "country/countrystrategy.h"
 #include "lua/luainterface.h"
 #include "net/command.h"
 #include "net/session.h"
@@ -48,8 +49,8 @@ void StopRoute(CTradeRoute& route, const CCountryTag& responsible, const CString
 	route.SetInactiveText(text);
 }
 
-// Calls an AI script function with the country's AI object (light userdata, nil without
-// one), the country's tag and, when withValue, a number. A function the scripts do not
+// Calls an AI script function with the country's AI object (the scripts' AI class, nil
+// without one), the country's tag and, when withValue, a number. A function the scripts do not
 // define is not called; an error goes to the Lua error handler and the caller goes on.
 void CallCountryScript(const char* function, const CCountry& country, bool withValue, int value)
 {
@@ -63,9 +64,7 @@ void CallCountryScript(const char* function, const CCountry& country, bool withV
 		lua_pop(L, 1);
 		return;
 	}
-	if (country.GetAI() != nullptr)
-		lua_pushlightuserdata(L, country.GetAI());
-	else
+	if (!GetCountryAIHooks().PushScriptAI(L, country.GetAI()))
 		lua_pushnil(L);
 	lua_pushstring(L, country.GetTag().GetTag());
 	if (withValue)

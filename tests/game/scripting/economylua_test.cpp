@@ -5,6 +5,7 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "defs/goodspool.h"
+#include "gamestate/currentgamestate.h"
 #include "scripting/luabinding.h"
 #include "units/unit.h"
 
@@ -241,4 +242,39 @@ TEST_F(EconomyLua, UnitMixForAGivenFrontAndSea)
 	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(AIEconomy.UnitMix(1, 0, 0, landOnly), {0, 50, 50})"), 1)
 	    << "kinds not wanted are never chosen";
 	EXPECT_TRUE(std::isnan(lua.Number("AIEconomy.NextUnitKind({0, 0}, {})"))) << "nothing wanted: nil";
+}
+
+// The country's daily slider and trade steps hand the script the country's AI object (the
+// scripts' "CAI", which answers for its country and posts its commands), not a bare
+// pointer that a script can do nothing with.
+TEST_F(EconomyLua, TheSliderAndTradeStepsHandTheScriptTheCountrysAI)
+{
+	CLuaState& lua = *GetLuaState(0);
+	ASSERT_EQ(lua.RunString("TestedSliders, TestedTrade = BalanceProductionSliders, ForeignMinister_ManageTrade\n"
+	                        "seen = {}\n"
+	                        "function BalanceProductionSliders(ai, tag, level)\n"
+	                        "  seen.sliders = ai ~= nil and ai:GetCountryTag():GetTag() .. ' ' .. tag .. ' ' .. level or 'nil'\n"
+	                        "end\n"
+	                        "function ForeignMinister_ManageTrade(ai, tag)\n"
+	                        "  seen.trade = ai ~= nil and ai:GetCountry():Exists() and ai:GetCountryTag():GetTag() .. ' ' .. tag or 'nil'\n"
+	                        "end\n"),
+	          0);
+	CCountry& germany = *CCountryDataBase::GetInstance().FindTag(CString("GER")).GetCountry();
+	if (germany.GetAI() == nullptr)
+		GetCurrentGameState()->StartAI();
+	ASSERT_NE(germany.GetAI(), nullptr);
+	germany.RunProductionSliderScript();
+	germany.ManageTrade();
+	auto seen = [&lua](const char* key) {
+		const std::string chunk = std::string("answer = tostring(seen.") + key + ")";
+		lua.RunString(chunk.c_str());
+		lua_getglobal(lua.GetState(), "answer");
+		const std::string value = lua_tostring(lua.GetState(), -1) != nullptr ? lua_tostring(lua.GetState(), -1) : "";
+		lua_pop(lua.GetState(), 1);
+		return value;
+	};
+	EXPECT_EQ(seen("sliders"), "GER GER 0");
+	EXPECT_EQ(seen("trade"), "GER GER");
+	lua.RunString("BalanceProductionSliders, ForeignMinister_ManageTrade = TestedSliders, TestedTrade\n"
+	              "TestedSliders, TestedTrade, seen, answer = nil, nil, nil, nil");
 }
