@@ -9,6 +9,7 @@
 #include "gui/collisionobserver.h"
 #include "log/logstream.h"
 #include "objects/textsprite.h"
+#include "objects/animatedsprite.h"
 #include "objects/lighttype.h"
 #include "objects/maptext.h"
 #include "objects/object2d.h"
@@ -36,6 +37,22 @@ C2dObject* CGraphics::CreateSprite(const CString& typeName, C2dObject* parent, b
 		object->SetFormattedText(*this, CString(), text, CString(), 0, 0, 0, 0, 2, 1);
 	object->AttachToParent(overlay ? m_pOverlayRoot : parent ? parent : m_pRootObject);
 	// A created sprite shows at once (showing takes its type's picture).
+	object->Show();
+	return object;
+}
+
+C2dObject* CGraphics::CreateTexturedSprite(const CString& typeName, const CString& textureFile, C2dObject* parent)
+{
+	auto* type = dynamic_cast<CSpriteType*>(m_SpriteTypeTable.Find(typeName));
+	if (type == nullptr)
+	{
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: no sprite type \"" << typeName << "\" to create a sprite from\n";
+		return nullptr;
+	}
+	auto* object = new CAnimatedSprite(static_cast<uint16_t>(m_Resolution.first),
+	                                   static_cast<uint16_t>(m_Resolution.second), textureFile, type, this);
+	m_OwnedObjects.push_back(object);
+	object->AttachToParent(parent ? parent : m_pRootObject);
 	object->Show();
 	return object;
 }

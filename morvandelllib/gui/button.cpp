@@ -187,6 +187,43 @@ void CDrawnButton::ReleaseGraphics()
 	m_pSprite = nullptr;
 }
 
+bool CDrawnButton::SetSpriteType(const CString& typeName)
+{
+	CGraphics* graphics = LiveGraphics(m_pGraphics);
+	if (graphics == nullptr || m_pSprite == nullptr || !graphics->HasSpriteType(typeName))
+		return false;
+	auto* parent = dynamic_cast<C2dObject*>(m_pSprite->GetParent());
+	if (!ReplaceSprite(graphics->CreateSprite(typeName, parent, false, CString())))
+		return false;
+	m_SpriteTypeName = typeName;
+	return true;
+}
+
+bool CDrawnButton::ReplaceSprite(C2dObject* sprite)
+{
+	C2dObject* old = m_pSprite;
+	if (sprite == nullptr || old == nullptr || LiveGraphics(m_pGraphics) == nullptr)
+		return false;
+	// The new sprite takes the old one's place among its siblings, so that it is drawn
+	// where the old one was in the order.
+	if (old->GetParent() != nullptr)
+	{
+		sprite->Detach();
+		sprite->AttachAfter(old);
+	}
+	if (old->IsPlacedByPass())
+		sprite->SetPosition(old->GetX(), old->GetY());
+	sprite->SetScale(old->GetScale());
+	sprite->SetState(old->GetState());
+	if (old->IsVisible())
+		sprite->Show();
+	else
+		sprite->Hide();
+	ReleaseGraphics();
+	SetGraphic(sprite);
+	return true;
+}
+
 void CDrawnButton::SetGraphic(C2dObject* graphic)
 {
 	m_pSprite = graphic;

@@ -123,6 +123,15 @@ public:
 	bool IsTooltipShown() const { return m_Tooltip.IsShown(); }
 	// The text the tooltip box shows now (empty while hidden or without a box).
 	CString GetShownTooltip() const { return m_Tooltip.GetShownText(); }
+	// Draws the button with a new sprite of the named type (SetSpriteType) or with the
+	// sprite given (ReplaceSprite, a sprite of the graphics, which the button then owns)
+	// in the old sprite's place: the same parent and place in its drawing order, pixel
+	// offset, scale, frame and shown state. False, the old sprite kept, for an unknown
+	// type, without graphics or without an old sprite.
+	bool SetSpriteType(const CString& typeName);
+	bool ReplaceSprite(C2dObject* sprite);
+	// The sprite type the button was last given by SetSpriteType (empty before).
+	const CString& GetSpriteTypeName() const { return m_SpriteTypeName; }
 
 protected:
 	// The graphic: registered for the hit test with this button, parent of the text.
@@ -146,6 +155,7 @@ private:
 	int16_t m_X = 0;
 	int16_t m_Y = 0;
 	CGuiTooltip m_Tooltip;
+	CString m_SpriteTypeName;
 };
 
 // One sprite; OnClick again on every mouse movement while held down.

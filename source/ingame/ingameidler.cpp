@@ -377,6 +377,8 @@ void CInGameIdler::Update()
 
 	// 10. The frame's input: the keys no window may take, then the windows'.
 	ProcessInput();
+	// The province panel follows the selection the input left.
+	UpdateProvinceView();
 
 	// 11. The game clock, unless game time is frozen; the reading of the last frame
 	// follows the clock either way, so that unfreezing adds no frozen time.

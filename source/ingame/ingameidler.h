@@ -31,6 +31,7 @@
 #include "militaryviews/oobbrowser.h"
 #include "militaryviews/singleunitpanel.h"
 #include "panels/countryview.h"
+#include "panels/provinceview.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 
@@ -102,7 +103,7 @@ public:
 	int m_MapSavedNoticeFrames = 0;
 };
 
-class CInGameIdler : public CKyvIdler, public CLostDeviceInterface, public CCountryViewHost
+class CInGameIdler : public CKyvIdler, public CLostDeviceInterface, public CCountryViewHost, public CProvinceViewHost
 {
 public:
 	// The frames that count no time after a device reset, the frame of the reset included.
@@ -309,6 +310,19 @@ public:
 		           ? m_CountryViews[static_cast<size_t>(index)].get()
 		           : nullptr;
 	}
+	// The province panel, made hidden on entering (none without a GUI manager). A
+	// selection that takes a province in shows it with the first selected province (the
+	// short form for several); one without a province hides it. While it is shown, every
+	// frame refreshes what changes with time, after the frame's input.
+	void ShowProvince(CProvince* province);
+	void HideProvinceView();
+	void CloseProvinceView() override { HideProvinceView(); }
+	void RefreshProvinceView() override;
+	void* GetProvinceView() const override { return m_pProvinceView.get(); }
+	CProvinceView* GetProvincePanel() const { return m_pProvinceView.get(); }
+	// CProvinceViewHost.
+	void PostCommand(std::unique_ptr<CCommand> command) override;
+	const CList<CSelectable*>& GetSelectionList() const override { return m_Selection; }
 	CGuiObject* GetChatList() const { return m_pChatList; }
 	CGuiObject* GetGameMenu() const { return m_pGameMenu; }
 	CGuiObject* GetMultiUnitPanel() const { return m_pMultiUnitPanel; }
@@ -537,6 +551,12 @@ private:
 	CGuiObject* m_pMenuBar = nullptr;
 	std::vector<std::unique_ptr<CCountryView>> m_CountryViews;
 	int m_CountryViewIndex = -1;
+	std::unique_ptr<CProvinceView> m_pProvinceView;
+	// The selection the province panel was last shown for: its first province and count.
+	CProvince* m_pPanelProvince = nullptr;
+	int m_PanelSelectionCount = 0;
+	// Shows or hides the province panel when the selection changed; refreshes it.
+	void UpdateProvinceView();
 	CGuiObject* m_pChatList = nullptr;
 	CGuiObject* m_pGameMenu = nullptr;
 	CGuiObject* m_pMultiUnitPanel = nullptr;

@@ -7,6 +7,8 @@
 
 #include "defs/settings.h"
 #include "ingame/rightclickitems.h"
+#include "map/province.h"
+#include "net/command.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"
@@ -82,6 +84,9 @@ void CInGameIdler::BuildInterface()
 		                                                        CString(CCountryView::TOPCOLOR_WINDOWS[index]), index));
 	for (const std::unique_ptr<CCountryView>& view : m_CountryViews)
 		view->ApplyCountrySkin();
+	m_pProvinceView = std::make_unique<CProvinceView>(this);
+	m_pPanelProvince = nullptr;
+	m_PanelSelectionCount = 0;
 	if (auto* bar = dynamic_cast<TWindow*>(m_pMenuBar))
 		bar->BringToFront();
 	m_pChatList = gui->CreateListbox(CString("chat_list"));
@@ -353,6 +358,9 @@ void CInGameIdler::UpdatePauseTexts()
 
 void CInGameIdler::ReleaseInterface()
 {
+	m_pProvinceView.reset();
+	m_pPanelProvince = nullptr;
+	m_PanelSelectionCount = 0;
 	m_CountryViews.clear();
 	m_CountryViewIndex = -1;
 	for (CInstantTextBox** box : {&m_pPauseText, &m_pPauseText2})
@@ -535,4 +543,55 @@ void CInGameIdler::CloseCountryViews()
 			view->BeforeHide();
 			view->Hide();
 		}
+}
+
+void CInGameIdler::ShowProvince(CProvince* province)
+{
+	if (m_pProvinceView == nullptr || province == nullptr || province->GetProvinceID() == 0)
+		return;
+	m_pProvinceView->Show();
+	m_pProvinceView->SetProvince(province);
+}
+
+void CInGameIdler::HideProvinceView()
+{
+	if (m_pProvinceView != nullptr)
+		m_pProvinceView->Hide();
+}
+
+void CInGameIdler::RefreshProvinceView()
+{
+	if (m_pProvinceView != nullptr && m_pProvinceView->IsVisible())
+		m_pProvinceView->SetProvince(m_pProvinceView->GetProvince());
+}
+
+void CInGameIdler::UpdateProvinceView()
+{
+	if (m_pProvinceView == nullptr)
+		return;
+	CProvince* first = nullptr;
+	for (CSelectable* object : m_Selection)
+		if (object->GetSelectableType() == SELECTABLE_PROVINCE)
+		{
+			first = dynamic_cast<CProvince*>(object);
+			break;
+		}
+	const int count = m_Selection.GetSize();
+	if (first != m_pPanelProvince || count != m_PanelSelectionCount)
+	{
+		m_pPanelProvince = first;
+		m_PanelSelectionCount = count;
+		if (first != nullptr)
+			ShowProvince(first);
+		else
+			HideProvinceView();
+		return;
+	}
+	if (m_pProvinceView->IsVisible())
+		m_pProvinceView->UpdateDynamic();
+}
+
+void CInGameIdler::PostCommand(std::unique_ptr<CCommand> command)
+{
+	CKyvIdler::PostCommand(std::move(command));
 }

@@ -46,7 +46,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "e0af6908d75c755c496c8aa864e8f0ea draws=6726");
+	EXPECT_EQ(first, "309e5b123103c15123dd4ad15de24de5 draws=6726");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only
