@@ -289,6 +289,11 @@ void CProvince::Write(CWriter& writer) const
 	// The suppression the daily update worked out from the units present.
 	if (m_FriendlyPresence.GetRaw() != 0)
 		writer.WriteFixedPoint(Keyword("friendly_presence"), m_FriendlyPresence);
+	// The blockade is worked out when the controller changes, from the fleets then in the
+	// port's sea zone, and holds until the next change: a load, which sets the controller
+	// before any unit is read, would find it lifted.
+	if (m_Combat.IsBlockaded())
+		writer.WriteBool(Keyword("blockaded"), true);
 	// A sum that lags behind what it adds up (see IsModifierSumCurrent): its non-zero
 	// values by type.
 	if (!IsModifierSumCurrent())
@@ -398,6 +403,11 @@ void CProvince::ReadToken(CReader& reader, int key)
 		return readCountry([this](const CCountryTag& tag) { AddCore(tag); });
 	if (name == "friendly_presence")
 		return (void)reader.ReadFixedPoint(m_FriendlyPresence);
+	if (name == "blockaded")
+	{
+		m_Combat.SetBlockaded(reader.ReadString(text) && text == "yes");
+		return;
+	}
 	if (name == "modifier_sum")
 	{
 		CModifier& sum = m_Modifiers.GetLocal();

@@ -107,6 +107,8 @@ TEST_F(ProvinceSave, BlocksRoundTripByteForByte)
 		a.SetPoints(5);
 		a.SetOutOfSupplyDays(3);
 		a.SetLastConvoyAttack(CKyvDate("1938.5.1.12"));
+		// A blockade holds until the next change of control, which a load is not.
+		a.SetBlockaded(true);
 		a.GetFlags().SetFlag("bridge_blown");
 		AddStatement(a.GetHistory(), CKyvDate("1936.1.1"), "owner", "GER");
 		AddStatement(a.GetHistory(), CKyvDate("1936.1.1"), "add_core", "GER");
@@ -141,6 +143,8 @@ TEST_F(ProvinceSave, BlocksRoundTripByteForByte)
 	EXPECT_EQ(a.GetManpower().GetRaw(), 2500);
 	EXPECT_EQ(a.GetNationalism().GetRaw(), -500);
 	EXPECT_EQ(a.GetOutOfSupplyDays(), 3);
+	EXPECT_TRUE(a.IsBlockaded());
+	EXPECT_FALSE(map->GetProvince(IdOf('b'))->IsBlockaded());
 	// Reading the owner and controller is no change of control that counts a day.
 	EXPECT_EQ(map->GetProvince(IdOf('b'))->GetOutOfSupplyDays(), 0);
 	EXPECT_EQ(WriteProvinces(*map), first);
