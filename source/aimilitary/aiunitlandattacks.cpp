@@ -396,7 +396,9 @@ void CAIUnit::GatherAttackCandidate(SAttackPass& pass, CProvince& neighbour, CUn
 {
 	CCountry& us = pass.us;
 	CProvince& target = pass.target;
-	if (unit == nullptr || !unit->IsArmy() || unit->HasChildren())
+	// Only divisions attack: a headquarters whose divisions are gone has no children left,
+	// but its staff brigade is no fighting force (it attacked every few hours, and lost).
+	if (unit == nullptr || !IsDivision(*unit) || unit->HasChildren())
 		return;
 	if (!(unit->GetOwner() == us.GetTag()) && !us.IsFriendlyTo(unit->GetOwner()))
 	{

@@ -135,8 +135,18 @@ int CCountry::GetHistoryCapital() const
 
 void CCountry::RecalculateActingCapital()
 {
-	// 1. A seat of government still held stays.
+	// 0. The capital taken back is the seat again: the network's hub is the capital (the
+	// area groups' hub choice), and a seat left elsewhere kept the country's stock where
+	// no supplies came in (the Soviet Union's seat stayed in Sverdlovsk after Moscow was
+	// retaken: its stock stood at 3 for months while 1,800 supplies piled up in Moscow).
 	const CProvince* current = GetActingCapitalLocation();
+	if (const CProvince* home = GetCapitalLocation(); home != nullptr && home != current &&
+	    !m_Standing.IsGovernmentInExile() && home->GetController().GetIndex() == GetTag().GetIndex())
+	{
+		SetActingCapital(home->GetId());
+		return;
+	}
+	// 1. A seat of government still held stays.
 	if (current != nullptr && current->GetController().GetIndex() == GetTag().GetIndex())
 		return;
 	// 2. Holding nothing, the country sits with its faction's leader.

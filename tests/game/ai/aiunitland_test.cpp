@@ -533,6 +533,27 @@ TEST_F(AIUnitLandLaunch, NothingIsLaunchedWhenEveryAttackerWouldLeaveAFlankOpen)
 	EXPECT_TRUE(m_Idler.Lines().empty());
 }
 
+TEST_F(AIUnitLandLaunch, AHeadquartersWithoutDivisionsNeverAttacks)
+{
+	// Three corps staff armies whose divisions are gone would give odds 3 against one
+	// brigade; they are no divisions, so nothing moves, while three divisions attack.
+	for (int level : {3, 4})
+	{
+		SCOPED_TRACE(level);
+		TearDown();
+		SetUp();
+		Army('F', 3, 1);
+		std::vector<CArmy*> ours;
+		for (int i = 0; i < 3; ++i)
+		{
+			ours.push_back(&Ours(6));
+			ours.back()->SetCommandLevel(level);
+		}
+		EXPECT_EQ(m_pUnit->AttackTarget(P(3), 10.0f), level == 4);
+		EXPECT_EQ(m_Idler.Lines().size(), level == 4 ? 3u : 0u);
+	}
+}
+
 // The garrison-to-front split -----------------------------------------------------------------------
 
 TEST_F(AIUnitLandGame, GarrisonToFrontSplit)

@@ -323,6 +323,12 @@ TEST(CountryCapital, ActingCapitalMovesToTheBestProvince)
 	germany.SetActingCapital(1);
 	germany.RecalculateActingCapital();
 	EXPECT_EQ(germany.GetCapital(), 2);
+	// The capital taken back is the seat again, though the seat elsewhere is still held.
+	germany.SetCapital(1, false);
+	world.Province(1).SetController(AreaTest::TagOf('G'), CKyvDate(), true);
+	germany.RecalculateActingCapital();
+	EXPECT_EQ(germany.GetCapital(), 1);
+	germany.SetCapital(0, false);
 	germany.SetActingCapital(0);
 }
 
