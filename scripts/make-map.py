@@ -620,6 +620,19 @@ def build_random(count, seed):
             if sea.pixels and model.provinces[land].pixels:
                 model.provinces[land].naval_base = model.unit_position(sea)
                 model.coasts.append((pid, land))
+    # Every other land province on a sea (east of it, or north or south) has its naval
+    # base position in that sea too, where the two share a border: the coastal countries
+    # get ports and fleets (the passages keep to the coasts above).
+    touching = model.neighbours()
+    for (gx, gy), pid in sorted(cell_id.items(), key=lambda item: item[1]):
+        land = model.provinces[pid]
+        if land.kind != "land" or land.naval_base or not land.pixels:
+            continue
+        for dx, dy in ((1, 0), (0, -1), (0, 1)):
+            sea = model.provinces[cell_id[((gx + dx) % gw, gy + dy)]] if 0 <= gy + dy < gh else None
+            if sea and sea.kind == "sea" and sea.pixels and (min(pid, sea.id), max(pid, sea.id)) in touching:
+                land.naval_base = model.unit_position(sea)
+                break
 
     # A few rivers running south over land.
     for _ in range(max(1, count // 200)):
@@ -664,11 +677,30 @@ def default_infrastructure(province):
     return max(2, min(10, level))
 
 
+def home_ports(model):
+    """Each coastal country's home port, by owner: its capital on the coast, else its
+    coastal province nearest the capital (grid cells, the lower id on a tie)."""
+    capitals = {p.owner: p for p in model.provinces[1:] if p.kind == "land" and p.owner and p.capital}
+    width = max(p.key[0] for p in model.provinces[1:]) + 1
+    ports = {}
+    for p in model.provinces[1:]:
+        if p.kind != "land" or not p.owner or p.naval_base is None or p.owner not in capitals:
+            continue
+        capital = capitals[p.owner]
+        dx = abs(p.key[0] - capital.key[0])
+        cost = (not p.capital, min(dx, width - dx) + abs(p.key[1] - capital.key[1]), p.id)
+        if p.owner not in ports or cost < ports[p.owner][0]:
+            ports[p.owner] = (cost, p)
+    return {owner: port for owner, (_, port) in ports.items()}
+
+
 def give_generated_buildings(model):
     """Naval and air bases for a generated world, written with the history: a capital
-    gets an air base of 2 and, on the coast, a naval base of 2; every second coastal
-    province a naval base of 1; every twentieth land province an air base of 1; every
-    hundredth some revolt risk (felt only while an enemy holds it)."""
+    gets an air base of 2; a coastal country's home port (home_ports) a naval base of 4,
+    room for its fleets; every second other coastal province a naval base of 1; every
+    twentieth land province an air base of 1; every hundredth some revolt risk (felt only
+    while an enemy holds it)."""
+    ports = {port.id for port in home_ports(model).values()}
     for p in model.provinces[1:]:
         if p.kind != "land" or not p.owner:
             continue
@@ -676,11 +708,12 @@ def give_generated_buildings(model):
         coastal = p.naval_base is not None
         if p.capital:
             statements.append(("infrastructure", "8"))
-            if coastal:
-                statements.append(("naval_base", "2"))
+        if p.id in ports:
+            statements.append(("naval_base", "4"))
+        if p.capital:
             statements.append(("air_base", "2"))
         else:
-            if coastal and p.id % 2 == 0:
+            if coastal and p.id % 2 == 0 and p.id not in ports:
                 statements.append(("naval_base", "1"))
             if p.id % 20 == 0:
                 statements.append(("air_base", "1"))
@@ -1020,7 +1053,7 @@ def faction_aims(countries):
 
 # The armed forces of a generated country, written to history/units/<tag>.txt: a chain of
 # command from an army down to four divisions (two corps of two, the second corps without
-# a leader), a fleet where the capital has a naval base and an air group at the capital's
+# a leader), the fleets of a coastal country at its home port and an air group at the capital's
 # air base; and its leaders, in history/leaders/generated.txt, each country's ids from
 # GENERATED_LEADER_BASE + 8 x its index: an army, a corps and a division commander, an
 # admiral, an air commander and a free general of rank 1.
@@ -1040,10 +1073,11 @@ def generated_leaders(country):
             (base + 4, "air", 1, 2), (base + 5, "land", 1, 1)]
 
 
-def generated_oob(model, country):
+def generated_oob(model, country, home_port=None):
     """The text of the country's order-of-battle file: the army stands in the capital, the
     first corps there too, the second in the country's land province farthest down its
-    list of provinces (the capital for a country of one province)."""
+    list of provinces (the capital for a country of one province); its fleets lie at the
+    home port, when it has one."""
     land = [p for p in model.provinces[1:] if p.kind == "land" and p.owner == country.tag and p.pixels]
     capital = model.provinces[country.capital]
     far = land[-1].id if land else capital.id
@@ -1078,18 +1112,29 @@ def generated_oob(model, country):
         division(2 * corps + 2, location, 0, ["infantry_brigade", second], 2)
         lines.append("\t}")
     lines.append("}")
-    if capital.naval_base is not None:
-        lines.append("navy = {")
-        lines.append('\tname = "%s Home Fleet"' % name)
-        lines.append("\tlocation = %d" % capital.id)
-        lines.append("\tbase = %d" % capital.id)
-        lines.append("\tleader = %d" % leaders[3][0])
-        ships = ["destroyer", "destroyer", "transport_ship"]
-        if country.index % 2 == 0:
-            ships.insert(0, "battleship")
-        for index, ship in enumerate(ships):
-            lines.append('\tship = { type = %s name = "%s %d" }' % (ship, name, index + 1))
-        lines.append("}")
+    port = home_port
+    if port is not None:
+        # The fleets of a coastal country, all at its home port: the battle fleet (a
+        # battleship in every second country, and two destroyers), which patrols and
+        # intercepts; the sea lift (a transport with its escort); and in every third
+        # country a submarine flotilla for the enemy's convoy lanes.
+        fleets = [("Home Fleet", leaders[3][0], (["battleship"] if country.index % 2 == 0 else []) +
+                   ["destroyer", "destroyer"]),
+                  ("Transport Flotilla", 0, ["transport_ship", "destroyer"])]
+        if country.index % 3 == 0:
+            fleets.append(("Submarine Flotilla", 0, ["submarine", "submarine"]))
+        number = 0
+        for fleet, leader, ships in fleets:
+            lines.append("navy = {")
+            lines.append('\tname = "%s %s"' % (name, fleet))
+            lines.append("\tlocation = %d" % port.id)
+            lines.append("\tbase = %d" % port.id)
+            if leader:
+                lines.append("\tleader = %d" % leader)
+            for ship in ships:
+                number += 1
+                lines.append('\tship = { type = %s name = "%s %d" }' % (ship, name, number))
+            lines.append("}")
     lines.append("air = {")
     lines.append('\tname = "%s Air Group"' % name)
     lines.append("\tlocation = %d" % capital.id)
@@ -1111,10 +1156,11 @@ def write_generated_forces(model, history, countries):
             shutil.rmtree(folder)
         os.makedirs(folder)
     files = {}
+    ports = home_ports(model)
     leader_blocks = ["# The leaders of the generated countries; their orders of battle name them."]
     for country in countries:
         files[country.tag] = "%s.txt" % country.tag.lower()
-        write_text(os.path.join(units_dir, files[country.tag]), generated_oob(model, country))
+        write_text(os.path.join(units_dir, files[country.tag]), generated_oob(model, country, ports.get(country.tag)))
         for number, (ident, kind, rank, skill) in enumerate(generated_leaders(country)):
             leader_blocks.append("%d = {\n\tname = \"%s %s\"\n\ttype = %s\n\tcountry = %s\n\tskill = %d\n"
                                  "\tmax_skill = %d\n\texperience = 0\n\tloyalty = 1.0\n\thistory = { rank = %d }\n}" % (

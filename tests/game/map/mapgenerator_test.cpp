@@ -842,6 +842,60 @@ TEST_F(MapGeneratorTest, GameFolderSpreadsTheLandOverGeneratedCountries)
 	}
 	EXPECT_GE(built["naval_base"], 1);
 	EXPECT_GT(built["air_base"], static_cast<int>(capitals.size()));
+
+	// Fleets: every country with a naval base has its fleets, and each of them lies at the
+	// country's home port, its one naval base of 4 on the coast; a battle fleet without a
+	// transport among them, so that it counts toward the navy's power and patrols.
+	std::map<std::string, std::set<int>> ports;     // tag -> provinces with a naval base
+	std::map<std::string, std::set<int>> homePorts; // tag -> provinces with a naval base of 4
+	for (const auto& [id, statements] : history)
+		for (const auto& [key, value] : statements)
+			if (key == "naval_base")
+			{
+				ports[owners.at(id)].insert(id);
+				if (value == "4")
+					homePorts[owners.at(id)].insert(id);
+			}
+	int navies = 0;
+	for (const std::string& tag : generated)
+	{
+		std::string lower = tag;
+		std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+		std::istringstream in(ReadAll((game / "history" / "units" / (lower + ".txt")).string()));
+		std::set<int> bases;
+		bool inNavy = false, battleFleet = false, transport = false, warship = false;
+		std::string line;
+		while (std::getline(in, line))
+		{
+			if (line == "navy = {")
+				inNavy = true, transport = warship = false;
+			else if (inNavy && line == "}")
+			{
+				inNavy = false;
+				++navies;
+				battleFleet = battleFleet || (warship && !transport);
+			}
+			else if (inNavy && line.rfind("\tbase = ", 0) == 0)
+				bases.insert(std::atoi(line.c_str() + 8));
+			else if (inNavy && line.find("type = transport_ship") != std::string::npos)
+				transport = true;
+			else if (inNavy && (line.find("type = battleship") != std::string::npos ||
+			                    line.find("type = destroyer") != std::string::npos))
+				warship = true;
+		}
+		EXPECT_EQ(bases.empty(), ports[tag].empty()) << tag;
+		if (ports[tag].empty())
+			continue;
+		ASSERT_EQ(homePorts[tag].size(), 1u) << tag;
+		EXPECT_EQ(bases, homePorts[tag]) << tag;
+		const int home = *homePorts[tag].begin();
+		bool onCoast = false;
+		for (int water : map.m_Water)
+			onCoast = onCoast || map.Touch(home, water);
+		EXPECT_TRUE(onCoast) << tag << " " << home;
+		EXPECT_TRUE(battleFleet) << tag;
+	}
+	EXPECT_GE(navies, 2);
 	for (const std::string& tag : generated)
 	{
 		std::map<std::string, int>& sums = yields[tag];
