@@ -176,6 +176,8 @@ protected:
 	// The start report of the base (every kind runs it after preparing its sides).
 	void PostStartReport();
 	void PostBattleOverMessage(bool attackerLost);
+	// A land battle's count in every war between the sides (the game report's per-war line).
+	void CountLandBattle(const CCombatant& winner, const CCombatant& loser) const;
 	void FireOnActions(const CCombatant& winner, const CCombatant& loser, const char* won, const char* lost,
 	                   int kind);
 	std::unique_ptr<CCombatant> m_pAttacker;

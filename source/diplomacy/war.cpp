@@ -303,6 +303,11 @@ void CWar::AddTo(const CCountryTag& joiner, bool attacking, bool recordHistory, 
 	else
 		side.push_back(joiner);
 	SetFightingTogether(joiner, side, true);
+	if (std::vector<CCountryTag>& fought = attacking ? m_FoughtAttackers : m_FoughtDefenders; !Holds(fought, joiner))
+		fought.push_back(joiner);
+	// The war begins when both sides first hold a country (a save gives its own hour).
+	if (m_StartHour == 0 && !m_Reading && IsActive())
+		m_StartHour = Today().GetHourCount();
 
 	if (recordHistory)
 	{
@@ -367,6 +372,8 @@ void CWar::RemoveFrom(const CCountryTag& leaver, bool attacking, bool recordHist
 		side.erase(found);
 	SetFightingTogether(leaver, side, false);
 	const CKyvDate today = Today();
+	if (side.empty() && m_EndHour == 0 && !enemies.empty())
+		m_EndHour = today.GetHourCount();
 	if (recordHistory && !m_Silent)
 		if (CCountry* country = leaver.GetCountry())
 			GetDiplomacyEnvironment().CountWarLeft(*country);
@@ -408,7 +415,7 @@ void CWar::RemoveDefender(const CCountryTag& leaver, bool recordHistory)
 
 void CWar::ReplaceCountry(const CCountryTag& oldTag, const CCountryTag& newTag)
 {
-	for (std::vector<CCountryTag>* side : {&m_Attackers, &m_Defenders})
+	for (std::vector<CCountryTag>* side : {&m_Attackers, &m_Defenders, &m_FoughtAttackers, &m_FoughtDefenders})
 		for (CCountryTag& tag : *side)
 			if (tag.GetIndex() == oldTag.GetIndex())
 				tag = newTag;
@@ -485,11 +492,22 @@ CKyvDate CWar::GetEndDate() const
 	return CKyvDate();
 }
 
-int CWar::GetCurrentRunningTimeInMonths() const
+int CWar::GetStartHour() const
 {
+	// The earlier of the two: a loaded war's history starts with the joins after the load.
 	const CKyvDate start = GetStartDate();
 	if (start == CKyvDate())
+		return m_StartHour;
+	return m_StartHour != 0 ? std::min(m_StartHour, start.GetHourCount()) : start.GetHourCount();
+}
+
+int CWar::GetCurrentRunningTimeInMonths() const
+{
+	// The saved start keeps a loaded war's age: its history is not saved.
+	const int hour = GetStartHour();
+	if (hour == 0)
 		return 0;
+	const CKyvDate start(static_cast<int32_t>(hour));
 	const CKyvDate now = Today();
 	return static_cast<int>((YearOf(now) - YearOf(start)) * 12) + now.GetMonthOfYear() - start.GetMonthOfYear();
 }
@@ -603,6 +621,15 @@ void CWar::Write(CWriter& writer) const
 {
 	writer.WriteString(KW_name, m_Name);
 	writer.WriteBool(KW_limited, m_Limited);
+	// Every country that fought on a side, when some have left it: before the sides, so that
+	// a loaded war lists them in the order they joined (the sides alone give that order
+	// while nobody has left).
+	if (m_FoughtAttackers != m_Attackers)
+		for (const CCountryTag& tag : m_FoughtAttackers)
+			writer.WriteString(GetOrAddKeywordId("joined_attacker"), CString(tag.GetTag()));
+	if (m_FoughtDefenders != m_Defenders)
+		for (const CCountryTag& tag : m_FoughtDefenders)
+			writer.WriteString(GetOrAddKeywordId("joined_defender"), CString(tag.GetTag()));
 	for (const CCountryTag& tag : m_Attackers)
 		writer.WriteString(KW_attacker, CString(tag.GetTag()));
 	for (const CCountryTag& tag : m_Defenders)
@@ -610,6 +637,20 @@ void CWar::Write(CWriter& writer) const
 	if (m_Revolutionary)
 		writer.WriteBool(KW_revolutionary_war, true);
 	writer.WriteString(KW_action, m_LastAction.ToString());
+	if (const int began = GetStartHour(); began != 0)
+		writer.WriteInt(GetOrAddKeywordId("began"), began);
+	if (m_EndHour != 0)
+		writer.WriteInt(GetOrAddKeywordId("ended"), m_EndHour);
+	if (!m_LandBattles.empty())
+	{
+		std::vector<int> pairs;
+		for (const auto& [year, count] : m_LandBattles)
+		{
+			pairs.push_back(year);
+			pairs.push_back(count);
+		}
+		writer.WriteIntVector(GetOrAddKeywordId("land_battles"), pairs);
+	}
 }
 
 void CWar::ReadBlock(CReader& reader)
@@ -667,9 +708,37 @@ void CWar::ReadToken(CReader& reader, int key)
 		return;
 	}
 	default:
+	{
+		// The game report's keys, by their text: the keyword list does not hold them.
+		const std::string name = reader.GetKey().GetString().GetStdString();
+		if (name == "began" || name == "ended")
+		{
+			reader.ReadInt(name == "began" ? m_StartHour : m_EndHour);
+			return;
+		}
+		if (name == "joined_attacker" || name == "joined_defender")
+		{
+			std::vector<CCountryTag>& fought = name == "joined_attacker" ? m_FoughtAttackers : m_FoughtDefenders;
+			if (reader.ReadString(text))
+				if (const CCountryTag tag = FindCountryTag(text); !tag.IsNull() && !Holds(fought, tag))
+					fought.push_back(tag);
+			return;
+		}
+		if (name == "land_battles")
+		{
+			CList<int> values;
+			if (reader.ReadIntList(values))
+			{
+				const std::vector<int> pairs(values.begin(), values.end());
+				for (size_t at = 0; at + 1 < pairs.size(); at += 2)
+					m_LandBattles[pairs[at]] = pairs[at + 1];
+			}
+			return;
+		}
 		LOG_STREAM(LOG_ERROR) << "Unknown statement " << reader.GetKey().GetString() << " in war -" << m_Name << "\n";
 		reader.SkipBlock();
 		return;
+	}
 	}
 }
 

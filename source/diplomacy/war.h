@@ -14,10 +14,15 @@
 //     active_war = {
 //         name = "The Polish War"
 //         limited = no
+//         joined_attacker = "GER"     (every country that fought on a side, also after it
+//         joined_defender = "POL"      left, in the order they joined)
 //         attacker = "GER"            (one line per attacker, in side order)
 //         defender = "POL"            (one line per defender, in side order)
 //         revolutionary_war = yes     (only when set)
 //         action = "1939.9.3.12"
+//         began = 35064000            (the hour it began, when known)
+//         ended = 35067024            (the hour a side was left empty, once it has)
+//         land_battles = { 1939 12 1940 3 }   (land battles by year: year, count ...)
 //     }
 //
 // Reading adds the countries through AddAttacker and AddDefender, so a loaded war links
@@ -81,6 +86,20 @@ public:
 	CKyvDate GetEndDate() const;
 	// Whole months from the start's month to the current date's; 0 without a start.
 	int GetCurrentRunningTimeInMonths() const;
+	// The hour the war began: the earlier of its history's first dated entry and the hour
+	// both sides first held a country (or the save's); saved, so that a loaded war keeps
+	// it (0 when unknown).
+	int GetStartHour() const;
+	// The hour one side was left empty and the war was over; 0 while it lasts.
+	int GetEndHour() const { return m_EndHour; }
+	// The land battles fought between its two sides, by game year, as the game report
+	// lists them.
+	void AddLandBattle(int year) { ++m_LandBattles[year]; }
+	// Every country that fought on a side, leaders first, in the order they joined, also
+	// after they have left (the report names a war's sides after its peace).
+	const std::vector<CCountryTag>& GetFoughtAttackers() const { return m_FoughtAttackers; }
+	const std::vector<CCountryTag>& GetFoughtDefenders() const { return m_FoughtDefenders; }
+	const std::map<int, int>& GetLandBattles() const { return m_LandBattles; }
 	CWarHistory& GetHistory() { return m_History; }
 	const CWarHistory& GetHistory() const { return m_History; }
 	// Drops the history entries dated after the current game date.
@@ -136,6 +155,11 @@ private:
 
 	bool m_Revolutionary = false;
 	CKyvDate m_LastAction;
+	int m_StartHour = 0;
+	int m_EndHour = 0;
+	std::map<int, int> m_LandBattles;
+	std::vector<CCountryTag> m_FoughtAttackers;
+	std::vector<CCountryTag> m_FoughtDefenders;
 	CString m_Name;
 	std::vector<CCountryTag> m_Attackers;
 	std::vector<CCountryTag> m_Defenders;

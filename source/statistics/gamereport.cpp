@@ -3,6 +3,9 @@
 #include "country/country.h"
 #include "country/countrygamerecord.h"
 #include "defs/goodspool.h"
+#include "diplomacy/war.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
 #include "text/kyvdate.h"
 
 #include <algorithm>
@@ -363,6 +366,112 @@ std::string Section(const std::string& title, const std::vector<SPeriod>& period
 	return text;
 }
 
+// The hours of a game year: from its 1 January to the next.
+int YearStartHour(int year)
+{
+	return CKyvDate(CString((std::to_string(year) + ".1.1").c_str())).GetHourCount();
+}
+
+bool IsRebelTag(const CCountryTag& tag)
+{
+	return !tag.IsNull() && std::string(tag.GetTag()) == "REB";
+}
+
+std::string SideText(const std::vector<CCountryTag>& side)
+{
+	std::string text;
+	for (const CCountryTag& tag : side)
+		text += (text.empty() ? "" : "+") + std::string(tag.GetTag());
+	return text.empty() ? "-" : text;
+}
+
+// Some country of one side owns a province that borders, over land or a river, one that
+// a country of the other side owns.
+bool ShareLandBorder(const std::vector<CCountryTag>& one, const std::vector<CCountryTag>& other)
+{
+	const auto onOther = [&other](const CCountryTag& owner) {
+		return std::any_of(other.begin(), other.end(),
+		                   [&owner](const CCountryTag& tag) { return tag.GetIndex() == owner.GetIndex(); });
+	};
+	for (const CCountryTag& tag : one)
+	{
+		const CCountry* country = tag.IsNull() ? nullptr : tag.GetCountry();
+		if (country == nullptr)
+			continue;
+		for (int id : country->GetOwnedProvinces())
+		{
+			const CProvince* province = CProvince::FindById(id);
+			const CProvinceTemplate* shape = province != nullptr ? province->GetTemplate() : nullptr;
+			if (shape == nullptr)
+				continue;
+			for (const SAdjacency& adjacency : shape->GetAdjacencies())
+				if (adjacency.type == ADJACENCY_NORMAL || adjacency.type == ADJACENCY_RIVER)
+					if (const CProvince* neighbour = CProvince::FindById(adjacency.province);
+					    neighbour != nullptr && !neighbour->GetOwner().IsNull() && onOther(neighbour->GetOwner()))
+						return true;
+		}
+	}
+	return false;
+}
+
+// A war must fight in a game year it ran at least this long in (within the report).
+constexpr int WAR_YEAR_HOURS = 90 * 24;
+
+// One line per war between countries (rebels' wars left out) that ran within the
+// report's hours: its sides, its dates, whether the sides share a land border, its land
+// battles by year, and the years it ran in for at least WAR_YEAR_HOURS without one.
+// Then the count of wars between land neighbours with such a year.
+std::string WarLines(int firstHour, int nowHour)
+{
+	CTextTable table({"attackers", "defenders", "began", "ended", "border", "land battles by year", "quiet years"}, true);
+	int wars = 0;
+	int neighbourWars = 0;
+	int failing = 0;
+	const CWarList& list = CWarList::GetInstance();
+	for (const std::vector<CWar*>* group : {&list.GetPreviousWars(), &list.GetActiveWars()})
+		for (const CWar* war : *group)
+		{
+			const std::vector<CCountryTag>& attackers = war->GetFoughtAttackers();
+			const std::vector<CCountryTag>& defenders = war->GetFoughtDefenders();
+			if (war->IsRevolutionary() || attackers.empty() || defenders.empty() ||
+			    std::any_of(attackers.begin(), attackers.end(), IsRebelTag) ||
+			    std::any_of(defenders.begin(), defenders.end(), IsRebelTag))
+				continue;
+			const int began = war->GetStartHour();
+			const int ended = war->GetEndHour() != 0 ? war->GetEndHour() : nowHour;
+			if (ended <= firstHour || began >= nowHour)
+				continue;
+			++wars;
+			const bool border = ShareLandBorder(attackers, defenders);
+			std::string battles;
+			std::string quiet;
+			const int from = CKyvDate(static_cast<int32_t>(std::max(began, firstHour))).GetYear();
+			const int to = CKyvDate(static_cast<int32_t>(std::max(ended - 1, firstHour))).GetYear();
+			for (int year = from; year <= to; ++year)
+			{
+				const auto found = war->GetLandBattles().find(year);
+				const int count = found != war->GetLandBattles().end() ? found->second : 0;
+				battles += (battles.empty() ? "" : " ") + std::to_string(year) + ":" + std::to_string(count);
+				const int start = std::max({began, firstHour, YearStartHour(year)});
+				const int end = std::min({ended, nowHour, YearStartHour(year + 1)});
+				if (count == 0 && end - start >= WAR_YEAR_HOURS)
+					quiet += (quiet.empty() ? "" : " ") + std::to_string(year);
+			}
+			if (border)
+			{
+				++neighbourWars;
+				if (!quiet.empty())
+					++failing;
+			}
+			table.AddRow({SideText(attackers), SideText(defenders), began != 0 ? DateText(began) : "-",
+			              war->GetEndHour() != 0 ? DateText(war->GetEndHour()) : "-", border ? "yes" : "no",
+			              battles.empty() ? "-" : battles, quiet.empty() ? "-" : quiet});
+		}
+	return "Wars between countries: " + std::to_string(wars) + "; between land neighbours: " +
+	       std::to_string(neighbourWars) + ", of which " + std::to_string(failing) +
+	       " ran a quiet year (three months or more of a game year without a land battle)\n" + table.Format();
+}
+
 const char* const HEADER =
 	"What the columns count:\n"
 	"  declared, ended: wars the country declared; wars it left (by peace, surrender or annexation).\n"
@@ -382,7 +491,11 @@ const char* const HEADER =
 	"    units built, by kind (the type of the unit's first regiment, ship or wing).\n"
 	"  stocks: each country's stock at the period's start and end; officer_ratio is officers over their\n"
 	"    need (1 without a need), not held at the 2 that units count at most.\n"
-	"  armies sharing a name: names that more than one army unit of one country carries.\n\n";
+	"  armies sharing a name: names that more than one army unit of one country carries.\n"
+	"  wars (at the end): every war between countries of the game, with every country that fought on\n"
+	"    each side; border: a country of each side owns a province next to one of the other's, over\n"
+	"    land or a river, at the report's date; land battles by game year; quiet years: the years it\n"
+	"    ran in for three months or more without a land battle.\n\n";
 }  // namespace
 
 CString FormatGameReport(const std::vector<CCountry*>& countries, const CKyvDate& now)
@@ -437,5 +550,6 @@ CString FormatGameReport(const std::vector<CCountry*>& countries, const CKyvDate
 			whole.push_back(period);
 	}
 	text += Section("The whole game, " + DateText(firstHour) + " to " + now.ToString().GetStdString(), whole);
+	text += WarLines(firstHour, nowHour);
 	return CString(text.c_str());
 }
