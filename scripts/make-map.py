@@ -722,6 +722,22 @@ def give_generated_buildings(model):
         p.history.extend(statements)
 
 
+# The sample countries' neutrality in 1936, first of their histories' statements.
+SAMPLE_NEUTRALITY = {
+    "GER": ("# Neutrality in 1936: low, a regime bent on rearmament and revision of its borders.\n"
+            "neutrality = 10\n"),
+    "ITA": ("# Neutrality in 1936: low, fresh from its colonial war and looking for more.\n"
+            "neutrality = 15\n"),
+    "SOV": ("# Neutrality in 1936: middling, a revolutionary power wary of a war in the west.\n"
+            "neutrality = 45\n"),
+    "ENG": ("# Neutrality in 1936: high, a democracy that wants no war (appeasement).\n"
+            "neutrality = 70\n"),
+    "FRA": ("# Neutrality in 1936: high, a democracy behind its fortified border.\n"
+            "neutrality = 70\n"),
+    "USA": ("# Neutrality in 1936: very high, a democracy keeping out of the quarrels of Europe.\n"
+            "neutrality = 85\n"),
+}
+
 # Dated statements of the sample countries' histories, after the capital and the
 # order-of-battle file: decisions taken and dropped, faction joins and a war's start.
 SAMPLE_COUNTRY_HISTORY = {
@@ -754,6 +770,8 @@ SAMPLE_COUNTRY_HISTORY = {
             "# The officer corps of the army at war: enough officers for every brigade.\n"
             "1935.6.1 = { officers = 3000 }\n"),
 }
+SAMPLE_COUNTRY_HISTORY = {tag: SAMPLE_NEUTRALITY[tag] + SAMPLE_COUNTRY_HISTORY.get(tag, "")
+                          for tag in SAMPLE_NEUTRALITY}
 
 
 def write_history_folder(model, out, capitals=None, oob_files=None, country_history=None, governments=None):

@@ -450,7 +450,8 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	// manpower pool, and the IC they use takes metal, energy and rare materials from the
 	// stock. The laws in force move the manpower each country may spend (their manpower
 	// modifiers), and the United States' civilian economy costs it an IC (its industrial
-	// efficiency). Each country's theatre headquarters, made at the start, takes its share
+	// efficiency); its neutrality of 85, the calmest at peace, asks the most consumer goods
+	// of its brigades. Each country's theatre headquarters, made at the start, takes its share
 	// of supplies and manpower like the order of battle's units. The supplies and fuel of
 	// the units away from the capital leave the stock along the supply network, with the
 	// days of needs every province keeps in stock; supplied brigades below full strength
@@ -461,7 +462,7 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	          "ITA ic=16/16/16 stock=356769,722280,132500,789000,1966840,1868524,681450 manpower=500552/504366/11200 transports=8+0 escorts=0+0\n"
 	          "ENG ic=18/18/18 stock=545446,1238106,185250,1380000,1898960,3557920,979510 manpower=500308/503704/8200 transports=21+1 escorts=9+0\n"
 	          "SOV ic=24/24/24 stock=342246,621820,196500,1146000,1812060,3144120,891060 manpower=501840/507619/23620 transports=12+0 escorts=0+0\n"
-	          "USA ic=20/20/21 stock=473970,696890,181125,1770200,2292200,4222400,1131130 manpower=500450/505516/10900 transports=10+0 escorts=0+0\n");
+	          "USA ic=20/20/21 stock=473570,696890,181125,1770150,2292600,4223700,1131330 manpower=500450/505516/10900 transports=10+0 escorts=0+0\n");
 }
 
 // The sample map: the Mediterranean region holds 47 and 48, the Black Sea region 49;

@@ -435,6 +435,19 @@ TEST(NewGameOnSampleData, TheCountryFilesManpowerTransportsAndEscortsStand)
 	};
 	rewrite(countries / "france.txt", "");
 	rewrite(countries / "usa.txt", "manpower = 0.000\nconvoys = 7\nescorts = 3\n");
+	// The histories' own neutrality of 1936 would come after the country files': without it
+	// the country files' neutrality stands.
+	for (const char* tag : {"GER", "FRA", "USA"})
+	{
+		const std::filesystem::path path = data / "history" / "countries" / (std::string(tag) + ".txt");
+		std::ifstream in(path);
+		std::string text;
+		for (std::string line; std::getline(in, line);)
+			if (line.rfind("neutrality", 0) != 0)
+				text += line + "\n";
+		in.close();
+		std::ofstream(path) << text;
+	}
 	SampleGame::CSampleGame game(data);
 	ASSERT_TRUE(game.IsLoaded());
 	struct SCase

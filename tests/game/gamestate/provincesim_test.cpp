@@ -39,6 +39,8 @@ std::string ReadText(const std::string& path)
 // theatre headquarters that every country finds or makes at the start stand in the
 // provinces since the theatres are the strategy's; the countries' daily recalculation
 // reads the provinces (neighbours, ports, bases, weights) since it sees the game's map.
+// The countries' neutrality of 1936 (their histories) moves what they spend, and with it
+// the provinces.
 TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 {
 	CTempFolder folder("zorv-province-sim");
@@ -46,7 +48,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "309e5b123103c15123dd4ad15de24de5 draws=6726");
+	EXPECT_EQ(first, "c92b24bd861723b77b819facfd5e0c06 draws=6726");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only
