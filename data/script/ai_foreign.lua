@@ -10,8 +10,14 @@
 --
 -- Peace is made between the leaders of the two sides, on the terms the peace action
 -- carries: every occupied province with a core of the occupier changes hands, every
--- other occupation ends. The offer costs a diplomat, so a country offers at most once a
--- week to the same enemy.
+-- other occupation ends. So a peace gives the winner only its own cores that it holds:
+-- a war over land it has no core on is won by beating the enemy, not by the peace. The
+-- winner demands peace when the terms give it something; otherwise it fights on until
+-- the enemy is beaten and asks for peace itself. The offer costs a diplomat, so a
+-- country offers at most once a week to the same enemy.
+--
+-- Two countries that made peace leave each other alone for a while (PEACE_DAYS): the
+-- same antagonism would otherwise name the same target again as soon as the truce ends.
 --
 -- The numbers below are the ones a modder tunes; the functions after them are small
 -- and pure where they can be, so that a table of cases can check them.
@@ -32,6 +38,9 @@ WarAndPeace.ODDS_DIPLOMAT = 2.0
 -- A target named already is dropped when the odds fall below this (less than the odds
 -- that named it, so that a target is not named and dropped day after day).
 WarAndPeace.ODDS_KEEP = 1.15
+-- A country names no target it fought within this many days (from the two countries'
+-- last war; the truce of the rules lasts a hundred days).
+WarAndPeace.PEACE_DAYS = 730
 
 -- How badly a country stands in its wars, its loss, runs from 0 (untouched) to 1
 -- (everything lost): the larger of its surrender level (the share of its victory points
@@ -39,10 +48,15 @@ WarAndPeace.ODDS_KEEP = 1.15
 -- others hold (a map with few victory points shows its losses only through this).
 -- A country whose loss reaches this offers peace.
 WarAndPeace.LOSING = 0.5
--- A country demands peace when the enemy's loss reaches this while its own
--- stays below WINNING_OWN: it has what the terms give, and more fighting brings little.
+-- A country demands peace when the enemy's loss reaches this while its own stays below
+-- WINNING_OWN, and it holds some of its own cores in the enemy's land: the terms hand
+-- them over, and more fighting brings little.
 WarAndPeace.WINNING = 0.5
 WarAndPeace.WINNING_OWN = 0.2
+-- An enemy whose loss reaches this is beaten: a country whose every enemy is beaten
+-- (and whose own loss stays below WINNING_OWN) may name its next target, and takes the
+-- beaten enemy's offer of peace more readily.
+WarAndPeace.WON = 0.7
 -- A war in which neither side has lost more than STALEMATE_LOSS for this many months
 -- is offered a peace on the terms as they stand (mostly a white peace).
 WarAndPeace.STALEMATE_MONTHS = 24
@@ -87,12 +101,14 @@ function WarAndPeace.Odds(ours, theirs)
 end
 
 -- What a country in a war with the enemy offers it: "losing", "winning", "stalemate"
--- or nil (fight on). own and enemy are the two losses, months the war's age.
-function WarAndPeace.PeaceOffer(own, enemy, months)
+-- or nil (fight on). own and enemy are the two losses, months the war's age, gains the
+-- provinces the terms would hand the country (its cores that it holds in the enemy's
+-- land).
+function WarAndPeace.PeaceOffer(own, enemy, months, gains)
 	if own >= WarAndPeace.LOSING and own > enemy then
 		return "losing"
 	end
-	if enemy >= WarAndPeace.WINNING and own < WarAndPeace.WINNING_OWN then
+	if enemy >= WarAndPeace.WINNING and own < WarAndPeace.WINNING_OWN and (gains or 0) > 0 then
 		return "winning"
 	end
 	if months >= WarAndPeace.STALEMATE_MONTHS and own < WarAndPeace.STALEMATE_LOSS and
@@ -103,20 +119,22 @@ function WarAndPeace.PeaceOffer(own, enemy, months)
 end
 
 -- The chance in percent (0 to 100) that a country accepts peace: own is its loss, enemy
--- the offering country's, months the war's age.
+-- the offering country's, months the war's age, gains the provinces the terms would hand
+-- the country.
 -- - A country that loses more than the other takes peace the more readily the more it
 --   has lost: 25 at even, 100 near its surrender.
 -- - A country that wins refuses while the war still brings it land, and takes peace
---   once the enemy is beaten (the terms hand it its cores) or the war drags on.
+--   once the enemy is beaten, or has lost half while the terms hand the country its
+--   cores, or the war drags on.
 -- - Weariness: every month beyond the first year adds two points, thirty at most.
-function WarAndPeace.AcceptPeace(own, enemy, months)
+function WarAndPeace.AcceptPeace(own, enemy, months, gains)
 	local weariness = math.min(math.max(months - 12, 0) * 2, 30)
 	local score
 	if own >= enemy then
 		score = 25 + (own - enemy) * 100 + own * 50 + weariness
 	else
 		score = weariness - (enemy - own) * 40
-		if enemy >= 0.7 then
+		if enemy >= WarAndPeace.WON or ((gains or 0) > 0 and enemy >= WarAndPeace.WINNING) then
 			score = score + 60
 		end
 	end
@@ -126,6 +144,26 @@ end
 -- The rebels fight everyone and make no peace.
 local function IsRebelTag(tag)
 	return tag:GetTag() == "REB"
+end
+
+-- Whether the countries' last war ended too recently for a new one: days since it
+-- ended (nil when they never fought).
+function WarAndPeace.TooSoon(days)
+	return days ~= nil and days < WarAndPeace.PEACE_DAYS
+end
+
+-- Whether a country at war has won its wars: every enemy's loss at least WON, its own
+-- below WINNING_OWN. own is its loss, enemies the list of its enemies' losses.
+function WarAndPeace.WarsWon(own, enemies)
+	if own >= WarAndPeace.WINNING_OWN then
+		return false
+	end
+	for _, loss in ipairs(enemies) do
+		if loss < WarAndPeace.WON then
+			return false
+		end
+	end
+	return true
 end
 
 -- The larger of a fraction and a percentage's fraction: WarAndPeace.Loss(0.2, 50) is 0.5.
@@ -149,6 +187,48 @@ end
 -- The country's loss (above).
 local function LossOf(country, tag)
 	return WarAndPeace.Loss(country:GetSurrenderLevel():Get(), OccupiedPercent(country, tag))
+end
+
+-- The provinces a peace with the enemy would hand the country: its own cores in the
+-- enemy's land that it holds.
+local function PeaceGains(country, tag, enemy)
+	local gains = 0
+	for id in country:GetCoreProvinces() do
+		local province = CCurrentGameState.GetProvince(id)
+		if province ~= nil and province:GetOwner() == enemy and province:GetController() == tag then
+			gains = gains + 1
+		end
+	end
+	return gains
+end
+
+-- Days since the two countries' last war ended, nil when they never fought (the status
+-- keeps the date of year 1 then).
+local function DaysSinceLastWar(ai, country, other)
+	local status = country:GetRelation(other)
+	if status == nil then
+		return nil
+	end
+	local last = status:GetLastWarDate()
+	if last:GetYear() <= 1 then
+		return nil
+	end
+	return ai:GetCurrentDate():GetTotalDays() - last:GetTotalDays()
+end
+
+-- Whether the country is tied up in a war it has not won yet (the rebels aside).
+local function FightingUnwonWar(country, tag)
+	if not country:IsAtWar() then
+		return false
+	end
+	local losses = {}
+	for enemy in country:GetCurrentAtWarWith() do
+		local other = enemy:GetCountry()
+		if other ~= nil and not IsRebelTag(enemy) then
+			losses[#losses + 1] = LossOf(other, enemy)
+		end
+	end
+	return not WarAndPeace.WarsWon(LossOf(country, tag), losses)
 end
 
 -- The total strength of a country's units, 0 for a tag without a country.
@@ -187,13 +267,15 @@ end
 
 -- The best neighbour to name as a war target, with its score, or nil: a neighbour the
 -- country may declare war on now (neutrality, pacts, truces, factions and subjects as
--- the declaration's own check has them) that is no friend of the strategy's.
+-- the declaration's own check has them) that is no friend of the strategy's and that it
+-- has not fought in the last PEACE_DAYS.
 local function ChooseTarget(ai, country, tag, strategy, notes)
 	local needed = WarAndPeace.OddsNeeded(strategy:IsMilitarist(), strategy:IsDiplomat())
 	local ours = nil
 	local best, bestScore = nil, nil
 	for other in country:GetNeighbours() do
-		if not IsRebelTag(other) and strategy:GetFriendliness(other) <= 0 and ai:CanDeclareWar(tag, other) then
+		if not IsRebelTag(other) and not country:IsEnemy(other) and strategy:GetFriendliness(other) <= 0 and
+			not WarAndPeace.TooSoon(DaysSinceLastWar(ai, country, other)) and ai:CanDeclareWar(tag, other) then
 			local target = other:GetCountry()
 			local antagonism, threat = strategy:GetAntagonism(other), strategy:GetThreat(other)
 			if target ~= nil and antagonism + threat / 2 >= WarAndPeace.GOAL then
@@ -212,14 +294,14 @@ end
 
 -- Keeps the named targets that still hold and drops the others: a target the country
 -- may no longer declare war on, or against which the odds have fallen below the keep
--- threshold. A country at war drops every target it does not fight yet: one war at a
--- time. Answers whether a target is still named.
-local function ReviewTargets(ai, country, tag, strategy, notes)
+-- threshold. A country in a war it has not won yet drops every target it does not fight
+-- yet: one war at a time. Answers whether a target is still named.
+local function ReviewTargets(ai, country, tag, strategy, notes, busy)
 	local kept = false
 	local ours = nil
 	for target in strategy:GetWarTargets() do
 		local other = target.target
-		local keep = not country:IsAtWar() and ai:CanDeclareWar(tag, other)
+		local keep = not busy and ai:CanDeclareWar(tag, other)
 		if keep then
 			ours = ours or SideStrength(country, tag)
 			keep = WarAndPeace.Odds(ours, SideStrength(other:GetCountry(), other)) >= WarAndPeace.ODDS_KEEP
@@ -246,7 +328,7 @@ local function OfferPeace(ai, minister, country, tag, notes)
 				local status = country:GetRelation(enemy)
 				local war = status ~= nil and status:GetWar() or nil
 				local months = war ~= nil and war:GetCurrentRunningTimeInMonths() or 0
-				local offer = WarAndPeace.PeaceOffer(own, LossOf(other, enemy), months)
+				local offer = WarAndPeace.PeaceOffer(own, LossOf(other, enemy), months, PeaceGains(country, tag, enemy))
 				if offer ~= nil then
 					notes.peace = enemy:GetTag() .. " " .. offer
 					local score = offer == "losing" and WarAndPeace.OFFER_LOSING
@@ -269,7 +351,9 @@ function ForeignMinister_WarAndPeace(minister, ai, country, tag)
 	if country:IsAtWar() then
 		OfferPeace(ai, minister, country, tag, notes)
 	end
-	if ReviewTargets(ai, country, tag, strategy, notes) or country:IsAtWar() or country:IsSubject() then
+	-- A country whose wars are won looks for the next while they wind down.
+	local busy = FightingUnwonWar(country, tag)
+	if ReviewTargets(ai, country, tag, strategy, notes, busy) or busy or country:IsSubject() then
 		return
 	end
 	local target, score = ChooseTarget(ai, country, tag, strategy, notes)
@@ -291,5 +375,6 @@ function DiploScore_PeaceAction(ai, actor, recipient, third)
 	local status = country:GetRelation(actor)
 	local war = status ~= nil and status:GetWar() or nil
 	local months = war ~= nil and war:GetCurrentRunningTimeInMonths() or 0
-	return WarAndPeace.AcceptPeace(LossOf(country, recipient), LossOf(enemy, actor), months)
+	return WarAndPeace.AcceptPeace(LossOf(country, recipient), LossOf(enemy, actor), months,
+		PeaceGains(country, recipient, actor))
 end

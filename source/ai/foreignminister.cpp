@@ -4,6 +4,8 @@
 #include "ai/kyvai.h"
 #include "defs/valueholders.h"
 #include "country/country.h"
+#include "country/countryenvironment.h"
+#include "log/logstream.h"
 #include "diplomaticactions/declarewaraction.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
@@ -213,6 +215,12 @@ void CAIForeignMinister::DeclareWars()
 		if (target->IsLimited() || limitedRule)
 			declaration.SetValue(0);
 		if (declaration.IsValid())
+		{
+			// Why: the target's value is the goal the strategy holds against it times the odds.
+			LOG_STREAM(LOG_AI) << GetCountryEnvironment().GetCurrentDate().ToString() << " " << self.GetTag()
+			                   << " declares war on " << tag.GetTag() << " (target value " << target->GetValue()
+			                   << ")\n";
 			GetOwnerAI()->PostCommand(declaration.CreateCommand());
+		}
 	}
 }

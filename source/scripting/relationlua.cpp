@@ -93,6 +93,13 @@ CFixedPoint GetThreat(const CScriptDiplomacyStatus& status)
 	return status.Require().GetThreat();
 }
 
+// The date of the last war between the two ("1.1.1" when they never fought): the truce
+// counts from it, and a script may keep a longer peace of its own from it.
+CKyvDate GetLastWarDate(const CScriptDiplomacyStatus& status)
+{
+	return status.Require().GetLastWarDate();
+}
+
 float GetFloatValue(const CScriptDiplomacyStatus& status)
 {
 	return status.Require().GetValue().Get();
@@ -176,6 +183,7 @@ void RegisterRelationScriptClasses(lua_State* L)
 			.def("HasWar", &Ask<&CDiplomacyStatus::HasWar>)
 			.def("GetWar", &GetWar)
 			.def("HasTruce", &Ask<&CDiplomacyStatus::HasTruce>)
+			.def("GetLastWarDate", &GetLastWarDate)
 			.def("AllowDebts", &Ask<&CDiplomacyStatus::AllowDebts>)
 			.def("HasFriendlyAgreement", &Ask<&CDiplomacyStatus::HasFriendlyAgreement>)
 			.def("HasAnyAgreement", &Ask<&CDiplomacyStatus::HasAnyAgreement>)

@@ -41,38 +41,42 @@ struct SCase
 };
 }  // namespace
 
-// Who offers peace: the loser once it has lost half, the winner once the enemy has lost
-// half while it stands nearly whole, either side after two years in which neither lost
-// a tenth; otherwise both fight on.
+// Who offers peace: the loser once it has lost half; the winner once the enemy has lost
+// half while it stands nearly whole, and only when the terms hand it some of its cores
+// (without them it fights on and leaves the offer to the beaten enemy); either side
+// after two years in which neither lost a tenth; otherwise both fight on.
 TEST_F(CForeignScript, PeaceIsOfferedByTheLoserDemandedByTheWinnerAndEndsAStalemate)
 {
 	const SCase cases[] = {
-	    {"WarAndPeace.PeaceOffer(0.6, 0.1, 3)", "losing"},
-	    {"WarAndPeace.PeaceOffer(0.5, 0.2, 3)", "losing"},
-	    {"WarAndPeace.PeaceOffer(0.45, 0.1, 3)", "nil"},
-	    {"WarAndPeace.PeaceOffer(0.1, 0.55, 3)", "winning"},
-	    {"WarAndPeace.PeaceOffer(0.3, 0.55, 3)", "nil"},   // hurt itself: no terms to demand
-	    {"WarAndPeace.PeaceOffer(0.5, 0.5, 3)", "nil"},    // even: neither gives in
-	    {"WarAndPeace.PeaceOffer(0.05, 0.05, 24)", "stalemate"},
-	    {"WarAndPeace.PeaceOffer(0.05, 0.05, 23)", "nil"},
-	    {"WarAndPeace.PeaceOffer(0.15, 0.0, 40)", "nil"},  // a front that moves is no stalemate
+	    {"WarAndPeace.PeaceOffer(0.6, 0.1, 3, 0)", "losing"},
+	    {"WarAndPeace.PeaceOffer(0.5, 0.2, 3, 0)", "losing"},
+	    {"WarAndPeace.PeaceOffer(0.45, 0.1, 3, 0)", "nil"},
+	    {"WarAndPeace.PeaceOffer(0.1, 0.55, 3, 4)", "winning"},
+	    {"WarAndPeace.PeaceOffer(0.1, 0.95, 3, 0)", "nil"},  // the terms give it nothing
+	    {"WarAndPeace.PeaceOffer(0.3, 0.55, 3, 4)", "nil"},  // hurt itself: no terms to demand
+	    {"WarAndPeace.PeaceOffer(0.5, 0.5, 3, 4)", "nil"},   // even: neither gives in
+	    {"WarAndPeace.PeaceOffer(0.05, 0.05, 24, 0)", "stalemate"},
+	    {"WarAndPeace.PeaceOffer(0.05, 0.05, 23, 0)", "nil"},
+	    {"WarAndPeace.PeaceOffer(0.15, 0.0, 40, 0)", "nil"},  // a front that moves is no stalemate
 	};
 	for (const SCase& c : cases)
 		EXPECT_EQ(Eval(c.call), c.expected) << c.call;
 }
 
 // Who accepts: the loser the more readily the more it has lost, the winner only once the
-// enemy is beaten or the war has dragged on; the chance stays within 0 and 100.
+// enemy is beaten, or has lost half while the terms hand the winner its cores, or the
+// war has dragged on; the chance stays within 0 and 100.
 TEST_F(CForeignScript, PeaceIsAcceptedByTheLoserAndByAWinnerOnlyWhenTheEnemyIsBeaten)
 {
 	const SCase cases[] = {
-	    {"WarAndPeace.AcceptPeace(0.6, 0.0, 2)", "100"},  // the winner's demand, to the loser
-	    {"WarAndPeace.AcceptPeace(0.5, 0.25, 2)", "75"},
-	    {"WarAndPeace.AcceptPeace(0.0, 0.0, 2)", "25"},   // even and fresh
-	    {"WarAndPeace.AcceptPeace(0.0, 0.0, 30)", "55"},  // even and weary
-	    {"WarAndPeace.AcceptPeace(0.0, 0.6, 2)", "0"},    // the loser's offer, to the winner
-	    {"WarAndPeace.AcceptPeace(0.0, 0.8, 2)", "28"},   // ... once the enemy is beaten
-	    {"WarAndPeace.AcceptPeace(0.1, 0.6, 40)", "10"},
+	    {"WarAndPeace.AcceptPeace(0.6, 0.0, 2, 0)", "100"},  // the winner's demand, to the loser
+	    {"WarAndPeace.AcceptPeace(0.5, 0.25, 2, 0)", "75"},
+	    {"WarAndPeace.AcceptPeace(0.0, 0.0, 2, 0)", "25"},   // even and fresh
+	    {"WarAndPeace.AcceptPeace(0.0, 0.0, 30, 0)", "55"},  // even and weary
+	    {"WarAndPeace.AcceptPeace(0.0, 0.6, 2, 0)", "0"},    // the loser's offer, to the winner
+	    {"WarAndPeace.AcceptPeace(0.0, 0.6, 2, 3)", "36"},   // ... that hands it its cores
+	    {"WarAndPeace.AcceptPeace(0.0, 0.8, 2, 0)", "28"},   // ... once the enemy is beaten
+	    {"WarAndPeace.AcceptPeace(0.1, 0.6, 40, 0)", "10"},
 	};
 	for (const SCase& c : cases)
 		EXPECT_EQ(Eval(c.call), c.expected) << c.call;
@@ -96,6 +100,24 @@ TEST_F(CForeignScript, AWarTargetNeedsAntagonismAndTheOddsOfThePersonality)
 	    {"WarAndPeace.TargetScore(200, 0, 1, 0, 1.5)", "800"},     // an unarmed target
 	    {"WarAndPeace.Loss(0.2, 50)", "0.5"},
 	    {"WarAndPeace.Loss(0.7, 10)", "0.7"},
+	};
+	for (const SCase& c : cases)
+		EXPECT_EQ(Eval(c.call), c.expected) << c.call;
+}
+
+// One war at a time, unless every enemy is beaten while the country stands nearly whole;
+// and no new war on a country fought within two years.
+TEST_F(CForeignScript, ANewTargetWaitsForWonWarsAndForTheLastWarToLieTwoYearsBack)
+{
+	const SCase cases[] = {
+	    {"WarAndPeace.WarsWon(0.0, {})", "true"},
+	    {"WarAndPeace.WarsWon(0.1, {0.9, 0.7})", "true"},
+	    {"WarAndPeace.WarsWon(0.1, {0.9, 0.6})", "false"},  // one enemy still stands
+	    {"WarAndPeace.WarsWon(0.2, {1.0})", "false"},       // hurt itself
+	    {"WarAndPeace.TooSoon(nil)", "false"},              // never fought
+	    {"WarAndPeace.TooSoon(100)", "true"},               // the truce has just ended
+	    {"WarAndPeace.TooSoon(729)", "true"},
+	    {"WarAndPeace.TooSoon(730)", "false"},
 	};
 	for (const SCase& c : cases)
 		EXPECT_EQ(Eval(c.call), c.expected) << c.call;

@@ -460,6 +460,9 @@ TEST_F(LuaSurfaceDiplomacy, ATruceLastsAHundredDaysAfterTheLastWar)
 		int m_HoursAfter;
 		bool m_Truce;
 	};
+	// The scripts read the same date (a longer peace of their own counts from it).
+	ASSERT_EQ(Run("lastWar = ai:GetRelation(G, E):GetLastWarDate():GetTotalDays()"), "");
+	EXPECT_EQ(Number("lastWar"), static_cast<double>(CKyvDate("1937.1.1").GetTotalDays()));
 	for (const SCase& c : {SCase{-1, false}, SCase{0, true}, SCase{2399, true}, SCase{2400, false}})
 	{
 		m_Environment.m_Date = CKyvDate("1937.1.1");
