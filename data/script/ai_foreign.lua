@@ -61,6 +61,9 @@ WarAndPeace.WON = 0.7
 -- is offered a peace on the terms as they stand (mostly a white peace).
 WarAndPeace.STALEMATE_MONTHS = 24
 WarAndPeace.STALEMATE_LOSS = 0.1
+-- A war that has seen no fight between the sides for this many days is a stalemate too,
+-- whatever either side has lost: neither side means to change the map any more.
+WarAndPeace.QUIET_DAYS = 365
 
 -- The score the minister gives its peace offer (above 50 it is posted, Propose keeps
 -- the highest of the day): a loser's offer first, then a winner's, then a stalemate's.
@@ -103,8 +106,8 @@ end
 -- What a country in a war with the enemy offers it: "losing", "winning", "stalemate"
 -- or nil (fight on). own and enemy are the two losses, months the war's age, gains the
 -- provinces the terms would hand the country (its cores that it holds in the enemy's
--- land).
-function WarAndPeace.PeaceOffer(own, enemy, months, gains)
+-- land), quiet the days since the sides last fought (nil when not known).
+function WarAndPeace.PeaceOffer(own, enemy, months, gains, quiet)
 	if own >= WarAndPeace.LOSING and own > enemy then
 		return "losing"
 	end
@@ -113,6 +116,9 @@ function WarAndPeace.PeaceOffer(own, enemy, months, gains)
 	end
 	if months >= WarAndPeace.STALEMATE_MONTHS and own < WarAndPeace.STALEMATE_LOSS and
 		enemy < WarAndPeace.STALEMATE_LOSS then
+		return "stalemate"
+	end
+	if quiet ~= nil and quiet >= WarAndPeace.QUIET_DAYS then
 		return "stalemate"
 	end
 	return nil
@@ -210,6 +216,16 @@ local function DaysSinceLastWar(ai, country, other)
 		return nil
 	end
 	local last = status:GetLastWarDate()
+	if last:GetYear() <= 1 then
+		return nil
+	end
+	return ai:GetCurrentDate():GetTotalDays() - last:GetTotalDays()
+end
+
+-- Days since the war last saw a fight between its sides (or its declaration); nil when
+-- it has seen none since the game began.
+local function QuietDays(ai, war)
+	local last = war:GetLastActionDate()
 	if last:GetYear() <= 1 then
 		return nil
 	end
@@ -328,7 +344,8 @@ local function OfferPeace(ai, minister, country, tag, notes)
 				local status = country:GetRelation(enemy)
 				local war = status ~= nil and status:GetWar() or nil
 				local months = war ~= nil and war:GetCurrentRunningTimeInMonths() or 0
-				local offer = WarAndPeace.PeaceOffer(own, LossOf(other, enemy), months, PeaceGains(country, tag, enemy))
+				local offer = WarAndPeace.PeaceOffer(own, LossOf(other, enemy), months, PeaceGains(country, tag, enemy),
+					war ~= nil and QuietDays(ai, war) or nil)
 				if offer ~= nil then
 					notes.peace = enemy:GetTag() .. " " .. offer
 					local score = offer == "losing" and WarAndPeace.OFFER_LOSING

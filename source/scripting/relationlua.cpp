@@ -155,6 +155,13 @@ int GetCurrentRunningTimeInMonths(const CScriptWar& war)
 {
 	return war.Require().GetCurrentRunningTimeInMonths();
 }
+
+// The last hour the war saw action: its declaration, a combat between the sides ("1.1.1"
+// before any).
+CKyvDate GetLastActionDate(const CScriptWar& war)
+{
+	return war.Require().GetLastActionDate();
+}
 }  // namespace
 
 void RegisterCountryListScriptClasses(lua_State* L)
@@ -195,5 +202,6 @@ void RegisterRelationScriptClasses(lua_State* L)
 			.def("GetDefenders", &GetDefenders)
 			.def("IsPartOfWar", &IsPartOfWar)
 			.def("GetStartDate", &GetStartDate)
-			.def("GetCurrentRunningTimeInMonths", &GetCurrentRunningTimeInMonths))];
+			.def("GetCurrentRunningTimeInMonths", &GetCurrentRunningTimeInMonths)
+			.def("GetLastActionDate", &GetLastActionDate))];
 }

@@ -44,7 +44,8 @@ struct SCase
 // Who offers peace: the loser once it has lost half; the winner once the enemy has lost
 // half while it stands nearly whole, and only when the terms hand it some of its cores
 // (without them it fights on and leaves the offer to the beaten enemy); either side
-// after two years in which neither lost a tenth; otherwise both fight on.
+// after two years in which neither lost a tenth or after a year without a fight; otherwise
+// both fight on.
 TEST_F(CForeignScript, PeaceIsOfferedByTheLoserDemandedByTheWinnerAndEndsAStalemate)
 {
 	const SCase cases[] = {
@@ -58,6 +59,8 @@ TEST_F(CForeignScript, PeaceIsOfferedByTheLoserDemandedByTheWinnerAndEndsAStalem
 	    {"WarAndPeace.PeaceOffer(0.05, 0.05, 24, 0)", "stalemate"},
 	    {"WarAndPeace.PeaceOffer(0.05, 0.05, 23, 0)", "nil"},
 	    {"WarAndPeace.PeaceOffer(0.15, 0.0, 40, 0)", "nil"},  // a front that moves is no stalemate
+	    {"WarAndPeace.PeaceOffer(0.15, 0.3, 14, 0, 364)", "nil"},
+	    {"WarAndPeace.PeaceOffer(0.15, 0.3, 14, 0, 365)", "stalemate"},  // a year without a fight
 	};
 	for (const SCase& c : cases)
 		EXPECT_EQ(Eval(c.call), c.expected) << c.call;

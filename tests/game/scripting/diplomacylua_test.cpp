@@ -475,6 +475,10 @@ TEST_F(LuaSurfaceDiplomacy, ATruceLastsAHundredDaysAfterTheLastWar)
 	status.SetWar(&war);
 	ASSERT_EQ(Run("truce = ai:GetRelation(G, E):HasTruce()"), "");
 	EXPECT_FALSE(Bool("truce")) << "at war again";
+	// The war's last action, by which the scripts tell a war that no longer fights.
+	war.SetLastActionDate(CKyvDate("1937.1.2"));
+	ASSERT_EQ(Run("action = ai:GetRelation(G, E):GetWar():GetLastActionDate():GetTotalDays()"), "");
+	EXPECT_EQ(Number("action"), static_cast<double>(CKyvDate("1937.1.2").GetTotalDays()));
 	status.ForgetWar();
 }
 
