@@ -329,10 +329,10 @@ void CProvinceView::SetText(const char* name, const CString& text)
 			box->SetText(text);
 }
 
-void CProvinceView::SetFrame(const char* name, int frame)
+void CProvinceView::SetFrame(const CString& name, int frame)
 {
 	if (CFixedWindow* window = GetWindow())
-		if (CIcon* icon = window->GetIcon(CString(name)); icon != nullptr && icon->GetId() != frame)
+		if (CIcon* icon = window->GetIcon(name); icon != nullptr && icon->GetId() != frame)
 			icon->SetId(frame);
 }
 
@@ -635,12 +635,18 @@ void CProvinceView::UpdateDynamic()
 	if (CountPlayerObjectives() != m_ShownAlliedCount)
 		RebuildAlliedCooperation();
 	const CProvince& province = *m_pProvince;
-	SetFrame("weather_icon", GetWeatherIndex(province.GetCurrentWeather()));
-	SetFrame("ground_status_icon", GetGroundFrame(province));
-	SetFrame("day_night", province.IsNight() ? 2 : 1);
-	SetFrame("wind_status", GetWindFrame(province));
+	// The names are made once: a frame makes no string.
+	static const CString WEATHER_ICON("weather_icon");
+	static const CString GROUND_ICON("ground_status_icon");
+	static const CString DAY_NIGHT("day_night");
+	static const CString WIND_STATUS("wind_status");
+	static const CString TEMPERATURE("temperature_txt");
+	SetFrame(WEATHER_ICON, GetWeatherIndex(province.GetCurrentWeather()));
+	SetFrame(GROUND_ICON, GetGroundFrame(province));
+	SetFrame(DAY_NIGHT, province.IsNight() ? 2 : 1);
+	SetFrame(WIND_STATUS, GetWindFrame(province));
 	CFixedWindow* window = GetWindow();
-	if (CInstantTextBox* box = window->GetInstantTextBox(CString("temperature_txt")))
+	if (CInstantTextBox* box = window->GetInstantTextBox(TEMPERATURE))
 	{
 		// Compared before it is written: most frames change nothing.
 		m_TemperatureText = GetTemperatureText(province.GetWeather().GetTemperature());

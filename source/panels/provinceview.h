@@ -128,7 +128,7 @@ private:
 	void HideGadget(const char* name);
 	void ShowGadget(const char* name);
 	void SetText(const char* name, const CString& text);
-	void SetFrame(const char* name, int frame);
+	void SetFrame(const CString& name, int frame);
 	CGuiListbox* GetList(const char* name) const;
 	COverlappingElementsBox* GetBox(const char* name) const;
 	// A flag row of "prov_claims_entry" for the country.

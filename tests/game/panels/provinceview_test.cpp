@@ -541,5 +541,57 @@ TEST_F(ProvinceView, TooltipsOfThePanelsOwnGadgets)
 	EXPECT_TRUE(header(Window().GetButton(CString("close_button"))).IsEmpty());
 	// The picture: the terrain's, as no picture file exists for this province.
 	EXPECT_TRUE(Panel()->GetPictureFile().IsEmpty());
+	// Berlin has a picture of its own (shown here as if its click reached it).
+	CProvince* berlin = CProvince::FindById(14);
+	ASSERT_NE(berlin, nullptr);
+	Screen().ShowProvince(berlin);
+	EXPECT_EQ(Panel()->GetPictureFile(), CString("gfx/interface/prov_pictures/provimg_14.dds"));
+	Screen().ShowProvince(province);
+	EXPECT_TRUE(Panel()->GetPictureFile().IsEmpty());
+	Screen().ShowProvince(berlin);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ProvinceView, TheOccupiersFlagSelectsItsCapitalAndBothFlagsToggleTheDiplomacyPanel)
+{
+	CProvince* province = EmptyGermanProvince();
+	ASSERT_NE(province, nullptr);
+	const CCountryTag england = FindCountryTag(CString("ENG"));
+	ASSERT_FALSE(england.IsNull());
+	CProvince* capital = england.GetCountry()->GetCapitalLocation();
+	ASSERT_NE(capital, nullptr);
+	// Occupied by England: both flags show.
+	province->SetController(england);
+	Select({province});
+	CIcon* occupier = Window().GetIcon(CString("occupier_flag"));
+	ASSERT_TRUE(occupier->IsShown());
+	EXPECT_EQ(occupier->GetId(), england.GetIndex() + 1);
+	ASSERT_FALSE(Screen().IsCountryViewVisible());
+	ClickGadget(occupier);
+	EXPECT_TRUE(Screen().GetCountryView(0)->IsVisible());
+	ASSERT_EQ(Screen().GetSelectionCount(), 1);
+	EXPECT_EQ(Screen().GetSelection().GetHeadData(), capital);
+	// The owner's flag toggles the panel closed again.
+	Panel()->OnFlagClick(static_cast<void*>(static_cast<CButton*>(Window().GetIcon(CString("owner_flag")))));
+	EXPECT_FALSE(Screen().IsCountryViewVisible());
+}
+
+TEST_F(ProvinceView, ABuildingsShortcutKeyOrdersItLikeItsButton)
+{
+	CProvince* province = EmptyGermanProvince();
+	ASSERT_NE(province, nullptr);
+	Select({province});
+	CBuildingMember* row = Row("industry");
+	ASSERT_NE(row, nullptr);
+	ASSERT_FALSE(row->GetButton()->IsDisabled());
+	m_pFixture->RunFrames(1);
+	Screen().m_Posted.clear();
+	m_pFixture->Key(static_cast<unsigned char>(row->GetShortcut()), true);
+	m_pFixture->RunFrames(2);
+	ASSERT_EQ(Screen().m_Posted.size(), 1u);
+	EXPECT_EQ(Screen().m_Posted[0], CConstructBuildingCommand::GetTypeId());
+	EXPECT_EQ(QueuedIn(*province, *row->GetBuilding()), 1);
 }
 }  // namespace
