@@ -9,6 +9,8 @@
 #   - peace: Selisnesia (TAA) holds every province of Eltaria but its capital in the
 #     world's one war; the war ends within a month. With nothing occupied it goes on.
 # Nobody else declares a war in any of the worlds.
+#   - the sample year, seeds 7 to 9: a war declared or a peace made in each, its reason
+#     in the AI log, the war in the report's list.
 #
 #   foreign_policy.sh ZORV SOURCE_DIR
 set -u
@@ -87,5 +89,21 @@ world standing
 run --days 30 --seed 5 --play TAH --data standing --save standing.sav
 [ "$(wars_of "$work/standing.sav")" = "TAA-TAE" ] && pass "with nothing lost the war goes on" \
   || fail "the standing world's wars: $(wars_of "$work/standing.sav" | tr '\n' ' ')"
+
+# --- the sample year ---
+# Each seed's year sees a war declared or a peace made, for a reason the AI log names:
+# Germany, its Soviet enemy beaten, turns on a neighbour its strategy antagonises. The
+# report lists the war with its sides.
+copy_game "$source_dir/data"
+for seed in 7 8 9; do
+  run --days 365 --seed $seed --play USA --data game --report "sample$seed.txt"
+  made=$(awk '/^== The whole game/ {whole = 1} whole && /^total / {print $2 + $5; exit}' "$work/sample$seed.txt")
+  reason=$(grep -m1 -o '[A-Z]\{3\} declares war on [A-Z]\{3\} (target value [0-9.]*)' "$work/game/logs/ai.log")
+  [ $status -eq 0 ] && [ "${made:-0}" -ge 1 ] && [ -n "$reason" ] \
+    && pass "seed $seed: $made wars declared or peaces made ($reason)" \
+    || fail "seed $seed: ${made:-no} wars declared or peaces made, reason '$reason' (exit code $status)"
+  grep -q '^Wars between countries: [1-9]' "$work/sample$seed.txt" \
+    && pass "seed $seed: the report lists the wars" || fail "seed $seed: no war in the report's list"
+done
 
 [ $failures -eq 0 ]
