@@ -409,14 +409,38 @@ function PoliticsMinister_EvaluateDecision(minister, decision, scope)
 	return WillDo(decision, scope)
 end
 
+-- Missions: the game gives a country without a mission a new one each day and sets no
+-- time limit on it, while the country's strategy pursues its success. A mission pursued
+-- for PATIENCE_DAYS without success is given up (the game then leaves it out of the
+-- choice for five years), so that a country whose mission lies out of its reach (an
+-- alliance nobody offers, a province it cannot take) takes one it can reach.
+AIMissions = AIMissions or {}
+AIMissions.PATIENCE_DAYS = 180
+
+-- Whether the country gives up its mission (name, empty for none) after so many days.
+function AIMissions.GivesUp(name, days)
+	return name ~= "" and days >= AIMissions.PATIENCE_DAYS
+end
+
+local function ReviewMission(ai, country, tag, notes)
+	local name = country:GetActiveMissionName()
+	local days = ai:GetCurrentDate():GetTotalDays() - country:GetActiveMissionStartDate():GetTotalDays()
+	if AIMissions.GivesUp(name, days) then
+		notes.missionGivenUp = name
+		ai:PostCancelMission()
+	end
+end
+
 -- Politics: takes the political decisions it wants (weighed by their "ai_will_do"), notes
 -- whether the country's capital is safe, and gives a law the country may no longer have
--- way to the first law of its group that it may have (one change a day at most).
+-- way to the first law of its group that it may have (one change a day at most);
+-- and gives up a mission pursued too long (above).
 function PoliticsMinister_Tick(minister)
 	local notes, countryTag = CountMinister("PoliticsMinister_Tick", minister)
 	minister:ExecutePoliticalDecisions()
 	notes.capitalSafe = minister:IsCapitalSafeToLiberate(countryTag)
 	local ai, country, tag = Owner(minister, countryTag)
+	ReviewMission(ai, country, tag, notes)
 	for group in CLawDataBase.GetGroups() do
 		if group:GetIndex() > 0 then
 			local current = country:GetLaw(group)

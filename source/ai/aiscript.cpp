@@ -81,7 +81,8 @@ CFixedPoint GetAmountTradedFrom(int goods, const CCountryTag& first, const CCoun
 	return total;
 }
 
-void CollectTradeSellers(const CCountryTag& buyer, int goods, double amount, std::vector<CCountryTag>& sellers)
+void CollectTradeSellers(const CCountryTag& buyer, int goods, double amount, std::vector<CCountryTag>& sellers,
+                         double stockDays)
 {
 	sellers.clear();
 	const CCountry* country = buyer.IsNull() ? nullptr : buyer.GetCountry();
@@ -92,14 +93,16 @@ void CollectTradeSellers(const CCountryTag& buyer, int goods, double amount, std
 		if (status == nullptr)
 			break;
 		const CCountryTag other = status->GetTarget();
-		const CCountry* seller = other.GetCountry();
+		CCountry* seller = other.GetCountry();
 		if (other == buyer || other.IsRebel() || seller == nullptr || !seller->Exists() || status->HasWar() ||
 		    status->HasEmbargo())
 			continue;
 		// The comparisons the scripts make: the fixed-point values as floats, widened. The
 		// surplus goes before the diplomats' tests (all of them plain reads), as it turns
 		// most countries away.
-		if (!(static_cast<double>(seller->GetDailyBalance(goods).Get()) >= amount))
+		const double balance = static_cast<double>(seller->GetDailyBalance(goods).Get());
+		if (!(balance >= amount) &&
+		    !(stockDays > 0.0 && static_cast<double>(seller->GetPool().Get(goods).Get()) >= stockDays * (amount - balance)))
 			continue;
 		if (country->HasDiplomatEnroute(other) || seller->HasIncomingTradeOffer() || GetSpamPenalty(buyer, other) > 0.0f)
 			continue;

@@ -68,10 +68,12 @@ float GetSpamPenalty(const CCountryTag& ai, const CCountryTag& target);
 // The countries that could sell the buyer the amount of the goods, in the order of the
 // buyer's relations (a hole in them ends the walk): not the buyer, not the rebels, existing,
 // not at war with the buyer, no embargo, no diplomat of the buyer on the way, no trade
-// offer waiting for its answer, no spam penalty, a daily surplus of at least the amount,
-// nothing of the goods traded with the buyer already. The list is filled afresh; nothing
-// for a buyer outside the database or a goods out of range.
-void CollectTradeSellers(const CCountryTag& buyer, int goods, double amount, std::vector<CCountryTag>& sellers);
+// offer waiting for its answer, no spam penalty, a daily surplus of at least the amount
+// or, with stockDays above 0, a stock that pays what the deal takes beyond its daily
+// balance for stockDays days, nothing of the goods traded with the buyer already. The list
+// is filled afresh; nothing for a buyer outside the database or a goods out of range.
+void CollectTradeSellers(const CCountryTag& buyer, int goods, double amount, std::vector<CCountryTag>& sellers,
+                         double stockDays = 0.0);
 // A declaration of war by the actor on the target could be proposed now.
 bool CanDeclareWar(const CCountryTag& actor, const CCountryTag& target);
 // The number of provinces the country owns; 0 outside the database.

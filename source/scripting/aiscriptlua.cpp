@@ -4,6 +4,7 @@
 #include "ai/aiagent.h"
 #include "ai/aiscript.h"
 #include "ai/kyvai.h"
+#include "commands/missioncommands.h"
 #include "country/country.h"
 #include "defs/directorysettings.h"
 #include "diplomacy/diplomacystatus.h"
@@ -119,6 +120,16 @@ void Post(const CKyvAI& ai, const CCommand* command)
 	AIScript::PostCommand(TagOf(ai), command);
 }
 void PostAction(const CKyvAI& ai, CDiplomaticAction& action) { AIScript::PostAction(TagOf(ai), &action); }
+// Gives up the AI country's active mission: the cancel-mission command, posted as the
+// AI's other commands are; false (nothing posted) while the country has no mission.
+bool PostCancelMission(const CKyvAI& ai)
+{
+	const CCancelMissionCommand command(TagOf(ai));
+	if (!command.IsValid())
+		return false;
+	AIScript::PostCommand(TagOf(ai), &command);
+	return true;
+}
 bool CanDeclareWar(const CKyvAI&, const CCountryTag& actor, const CCountryTag& target)
 {
 	return AIScript::CanDeclareWar(actor, target);
@@ -171,11 +182,12 @@ int NextPackedTag(lua_State* L)
 	return 1;
 }
 
-luabind::object GetTradeSellers(lua_State* L, const CKyvAI& ai, int goods, double amount)
+// With stockDays, a seller's stock counts as well (AIScript::CollectTradeSellers).
+luabind::object GetTradeSellersFromStock(lua_State* L, const CKyvAI& ai, int goods, double amount, double stockDays)
 {
 	static_assert(std::is_trivially_copyable_v<CCountryTag>, "the tags are kept as plain bytes");
 	thread_local std::vector<CCountryTag> sellers;
-	AIScript::CollectTradeSellers(TagOf(ai), goods, amount, sellers);
+	AIScript::CollectTradeSellers(TagOf(ai), goods, amount, sellers, stockDays);
 	void* packed = lua_newuserdata(L, std::max<size_t>(sellers.size(), 1) * sizeof(CCountryTag));
 	if (!sellers.empty())
 		std::memcpy(packed, sellers.data(), sellers.size() * sizeof(CCountryTag));
@@ -185,6 +197,10 @@ luabind::object GetTradeSellers(lua_State* L, const CKyvAI& ai, int goods, doubl
 	luabind::object iterator(luabind::from_stack(L, -1));
 	lua_pop(L, 1);
 	return iterator;
+}
+luabind::object GetTradeSellers(lua_State* L, const CKyvAI& ai, int goods, double amount)
+{
+	return GetTradeSellersFromStock(L, ai, goods, amount, 0.0);
 }
 bool HasTradeGoneStale(const CKyvAI&, const CTradeRoute& route) { return AIScript::HasTradeGoneStale(route); }
 bool CanTradeFreeResources(const CKyvAI&, const CCountryTag& first, const CCountryTag& second)
@@ -243,6 +259,7 @@ void RegisterCountryAIScriptClasses(lua_State* L)
 			.def("PrintConsole", &PrintConsole)
 			.def("Post", &Post)
 			.def("PostAction", &PostAction)
+			.def("PostCancelMission", &PostCancelMission)
 			.def("CanDeclareWar", &CanDeclareWar)
 			.def("GetAmountTradedFrom", &GetAmountTradedFrom)
 			.def("AlreadyTradingResourceOtherWay", &AlreadyTradingResourceOtherWay)
@@ -250,6 +267,7 @@ void RegisterCountryAIScriptClasses(lua_State* L)
 			.def("IsTradeingAwayNeededResource", &IsTradeingAwayNeededResource)
 			.def("GetSpamPenalty", &GetSpamPenalty)
 			.def("GetTradeSellers", &GetTradeSellers)
+			.def("GetTradeSellers", &GetTradeSellersFromStock)
 			.def("HasTradeGoneStale", &HasTradeGoneStale)
 			.def("CanTradeFreeResources", &CanTradeFreeResources)
 			.def("IsInfluencing", &IsInfluencing)

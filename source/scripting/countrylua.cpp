@@ -15,6 +15,7 @@
 #include "defs/rule.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/traderoute.h"
+#include "effects/activemission.h"
 #include "country/construction.h"
 #include "country/convoy.h"
 #include "country/distributionsetting.h"
@@ -572,6 +573,18 @@ luabind::object AIGetTradeRoutes(lua_State* L, CCountry& country)
 	const std::vector<CTradeRoute*> snapshot(country.AIGetTradeRoutes());
 	return IterateScriptList(L, snapshot, &PushScriptReference<CTradeRoute>);
 }
+
+// The active mission's name (empty for none) and the date it was taken: what the country
+// AI weighs when it gives up a mission it has pursued too long.
+std::string GetActiveMissionName(const CCountry& country)
+{
+	const CActiveMission& mission = country.GetActiveMission();
+	return mission.IsActive() ? std::string(mission.GetName().GetCharPtr()) : std::string();
+}
+CKyvDate GetActiveMissionStartDate(const CCountry& country)
+{
+	return country.GetActiveMission().GetStartDate();
+}
 }  // namespace
 
 void RegisterCountryScriptClasses(lua_State* L)
@@ -600,6 +613,8 @@ void RegisterCountryScriptClasses(lua_State* L)
 			.def("GetMaxOfficerRatioFloat", &GetMaxOfficerRatioFloat)
 			.def("GetUnitsDailyDrawFloat", &GetUnitsDailyDrawFloat)
 			.def("GetSuppliesPerICFloat", &GetSuppliesPerICFloat)
+			.def("GetActiveMissionName", &GetActiveMissionName)
+			.def("GetActiveMissionStartDate", &GetActiveMissionStartDate)
 			.def("GetDiplomaticInfluence", &CCountry::GetDiplomaticInfluence)
 			.def("IsNeighbour", &IsNeighbour)
 			.def("GetNeighbours", &GetNeighbours)

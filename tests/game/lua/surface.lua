@@ -617,32 +617,42 @@ Section("diplomacy and commands", function()
 	-- same order, for every goods and for amounts that every, some and no surplus covers.
 	local buyer = ai:GetCountryTag()
 	local buyerCountry = ai:GetCountry()
-	local anySeller = false
+	-- Without days a seller needs a daily surplus of the amount; with them, a stock that
+	-- pays what the deal takes beyond its balance for that many days does as well.
+	local anySeller, anyFromStock = false, false
 	for goods = 0, 6 do
 		for _, amount in ipairs({-1000000, 0, 1, 5, 1000000}) do
-			local expected = {}
-			for status in buyerCountry:GetDiplomacy() do
-				local other = status:GetTarget()
-				local seller = other:GetCountry()
-				if not (other == buyer) and other:IsReal() and seller ~= nil and seller:Exists()
-					and not status:HasWar() and not status:HasEmbargo()
-					and not buyerCountry:HasDiplomatEnroute(other) and not seller:HasIncomingTradeOffer()
-					and ai:GetSpamPenalty(other) <= 0
-					and ai:GetAmountTradedFrom(goods, buyer, other):Get() <= 0
-					and seller:GetDailyBalance(goods):Get() >= amount then
-					expected[#expected + 1] = other:GetTag()
+			for _, days in ipairs({0, 180}) do
+				local expected = {}
+				for status in buyerCountry:GetDiplomacy() do
+					local other = status:GetTarget()
+					local seller = other:GetCountry()
+					if not (other == buyer) and other:IsReal() and seller ~= nil and seller:Exists()
+						and not status:HasWar() and not status:HasEmbargo()
+						and not buyerCountry:HasDiplomatEnroute(other) and not seller:HasIncomingTradeOffer()
+						and ai:GetSpamPenalty(other) <= 0
+						and ai:GetAmountTradedFrom(goods, buyer, other):Get() <= 0 then
+						local balance = seller:GetDailyBalance(goods):Get()
+						local fromStock = days > 0 and seller:GetPool():Get(goods):Get() >= days * (amount - balance)
+						if balance >= amount or fromStock then
+							expected[#expected + 1] = other:GetTag()
+							anyFromStock = anyFromStock or (fromStock and balance < amount)
+						end
+					end
 				end
+				local found = {}
+				local sellers = days > 0 and ai:GetTradeSellers(goods, amount, days) or ai:GetTradeSellers(goods, amount)
+				for other in sellers do
+					found[#found + 1] = other:GetTag()
+				end
+				anySeller = anySeller or #found > 0
+				CheckEqual(table.concat(found, " "), table.concat(expected, " "),
+					"the sellers of goods " .. goods .. " for " .. amount .. " over " .. days .. " days")
 			end
-			local found = {}
-			for other in ai:GetTradeSellers(goods, amount) do
-				found[#found + 1] = other:GetTag()
-			end
-			anySeller = anySeller or #found > 0
-			CheckEqual(table.concat(found, " "), table.concat(expected, " "),
-				"the sellers of goods " .. goods .. " for " .. amount)
 		end
 	end
 	Check(anySeller, "some country could sell something")
+	Check(anyFromStock, "some country could sell from its stock alone")
 
 	-- A truce never holds while the two are at war.
 	local relation = ai:GetRelation(FRA, ITA)

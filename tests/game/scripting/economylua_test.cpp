@@ -5,11 +5,13 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "defs/goodspool.h"
+#include "effects/activemission.h"
 #include "gamestate/currentgamestate.h"
 #include "scripting/luabinding.h"
 #include "units/unit.h"
 
 #include "../../common/tempfolder.h"
+#include "../effects/missionhelpers.h"
 #include "../gamestate/samplegame.h"
 
 #include <lua.hpp>
@@ -277,4 +279,54 @@ TEST_F(EconomyLua, TheSliderAndTradeStepsHandTheScriptTheCountrysAI)
 	EXPECT_EQ(seen("trade"), "GER GER");
 	lua.RunString("BalanceProductionSliders, ForeignMinister_ManageTrade = TestedSliders, TestedTrade\n"
 	              "TestedSliders, TestedTrade, seen, answer = nil, nil, nil, nil");
+}
+
+// A mission is given up after 180 days without success, never when there is none.
+TEST_F(EconomyLua, AMissionPursuedTooLongIsGivenUp)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	ASSERT_EQ(lua.Number("AIMissions.PATIENCE_DAYS"), 180);
+	EXPECT_EQ(lua.Number("AIMissions.GivesUp('claim_the_border', 179) and 1 or 0"), 0);
+	EXPECT_EQ(lua.Number("AIMissions.GivesUp('claim_the_border', 180) and 1 or 0"), 1);
+	EXPECT_EQ(lua.Number("AIMissions.GivesUp('', 4000) and 1 or 0"), 0);
+}
+
+// The scripts read the active mission (its name, empty for none, and the date it was
+// taken), and the country's AI gives it up (posts the command only while one is active).
+TEST_F(EconomyLua, TheScriptsReadTheActiveMissionAndTheAIGivesItUp)
+{
+	CLuaState& lua = *GetLuaState(0);
+	CCountry& germany = *CCountryDataBase::GetInstance().FindTag(CString("GER")).GetCountry();
+	if (germany.GetAI() == nullptr)
+		GetCurrentGameState()->StartAI();
+	ASSERT_NE(germany.GetAI(), nullptr);
+	auto text = [&lua](const char* expression) {
+		lua.RunString(CString("answer = tostring(") + expression + ")");
+		lua_getglobal(lua.GetState(), "answer");
+		const std::string value = lua_tostring(lua.GetState(), -1) != nullptr ? lua_tostring(lua.GetState(), -1) : "";
+		lua_pop(lua.GetState(), 1);
+		return value;
+	};
+	// The AI object as the daily slider step hands it over.
+	ASSERT_EQ(lua.RunString("germany = CCountryDataBase.GetTag('GER'):GetCountry()\n"
+	                        "TestedSliders = BalanceProductionSliders\n"
+	                        "function BalanceProductionSliders(ai, tag, level) germanAI = ai end"),
+	          0);
+	germany.RunProductionSliderScript();
+	lua.RunString("BalanceProductionSliders, TestedSliders = TestedSliders, nil");
+	germany.GetActiveMission().Reset();
+	EXPECT_EQ(text("germany:GetActiveMissionName()"), "");
+	EXPECT_EQ(text("germanAI:PostCancelMission()"), "false") << "no mission to give up";
+
+	ASSERT_EQ(MissionTest::LoadMissionText("aim = { type = country }"), 1);
+	MissionTest::GiveMission(germany, "aim");
+	ASSERT_TRUE(germany.GetActiveMission().IsActive());
+	EXPECT_EQ(text("germany:GetActiveMissionName()"), "aim");
+	EXPECT_EQ(text("germany:GetActiveMissionStartDate():GetTotalDays()"),
+	          std::to_string(germany.GetActiveMission().GetStartDate().GetTotalDays()));
+	EXPECT_EQ(text("germanAI:PostCancelMission()"), "true");
+	germany.GetActiveMission().Reset();
+	GetMissionDataBase().Reset();
+	lua.RunString("germany, germanAI, answer = nil, nil, nil");
 }
