@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Fleets engage: the sample world with the United States the player's, so that Germany and
 # the Soviet Union fight the Eastern War as the computer's, and the Soviet Northern Fleet
-# at Arkhangelsk given a battleship in place of its submarine (a modder's change to the
-# scratch copy), so that it is a match for the German surface fleet:
+# at Arkhangelsk with its battleship a match for the German surface fleet:
 #   - within 30 days of each of the seeds 7, 8 and 9 both navies put to sea on patrol,
 #     and over the three seeds they fight at least two naval battles with each other;
+#   - over the year of each of the three seeds they fight at least one;
 #   - two runs print the same line and write the same save;
-#   - a game saved on day 5, while the patrols sweep, and played on to day 30 writes the
+#   - a game saved on day 10, while the patrols sweep, and played on to day 30 writes the
 #     straight game's save.
 #
 #   fleets_engage.sh ZORV DATA
@@ -20,10 +20,8 @@ scratch_setup fleets-engage 60
 copy_game "$data"
 
 units="$work/game/history/units/soviet_union.txt"
-grep -q 'name = "Shch-301"' "$units" || fail "the Northern Fleet's submarine is not in the Soviet order of battle"
-sed -i 's/ship = { type = submarine name = "Shch-301" }/ship = { type = battleship name = "Marat" }/' "$units"
 grep -q 'type = battleship name = "Marat"' "$units" && pass "the Northern Fleet has a battleship" \
-  || fail "the battleship was not given"
+  || fail "the Northern Fleet's battleship is not in the Soviet order of battle"
 
 # The naval battles the country fought, from its war record in the save.
 naval_battles() {
@@ -54,11 +52,19 @@ done
 [ "$battles" -ge 2 ] && pass "the two navies fight $battles naval battles over the three seeds" \
   || fail "the two navies fight only $battles naval battles over the three seeds (at least 2 wanted)"
 
-run --days 5 --seed 7 --play USA --data game --save k5.sav
-grep -q '^[[:space:]]*patrol=' "$work/k5.sav" && pass "the day-5 save holds a patrol" || fail "no patrol in the day-5 save"
-run --load k5.sav --days 25 --seed 7 --play USA --data game --save resumed.sav
+for seed in 7 8 9; do
+  run --days 365 --seed "$seed" --play USA --data game --save "year$seed.sav"
+  [ $status -eq 0 ] || fail "the year of seed $seed: exit code $status"
+  fought=$(naval_battles "$work/year$seed.sav" GER)
+  [ "$fought" -ge 1 ] && pass "seed $seed: Germany and the Soviet Union fight $fought naval battles in the year" \
+    || fail "seed $seed: no naval battle in the year"
+done
+
+run --days 10 --seed 7 --play USA --data game --save k10.sav
+grep -q '^[[:space:]]*patrol=' "$work/k10.sav" && pass "the day-10 save holds a patrol" || fail "no patrol in the day-10 save"
+run --load k10.sav --days 20 --seed 7 --play USA --data game --save resumed.sav
 [ $status -eq 0 ] && cmp -s "$work/a7.sav" "$work/resumed.sav" \
-  && pass "saved on day 5 and played on to day 30: the straight game's save" \
-  || fail "resumed from day 5: $(diff "$work/a7.sav" "$work/resumed.sav" | head -5)"
+  && pass "saved on day 10 and played on to day 30: the straight game's save" \
+  || fail "resumed from day 10: $(diff "$work/a7.sav" "$work/resumed.sav" | head -5)"
 
 [ $failures -eq 0 ]
