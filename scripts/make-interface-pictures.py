@@ -268,6 +268,27 @@ def padded_sheet(frame_width, picture_width, height, fills, frame):
     return tga(frame_width * len(fills), height, rows)
 
 
+def speed_sheet(frame_width, height, frames):
+    """The game speed's frames side by side: frame 1 a red bar (paused), frame n + 2 n + 1
+    green steps rising from the left (speeds 0 to 4), the rest empty; each framed."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(frame_width * frames):
+            frame, fx = divmod(x, frame_width)
+            edge = fx == 0 or y == 0 or fx == frame_width - 1 or y == height - 1
+            if edge:
+                row.append((255, 200, 176, 96))
+            elif frame == 0:
+                row.append((255, 176, 32, 32) if 4 <= y < height - 4 and 4 <= fx < frame_width - 4 else (255, 32, 32, 40))
+            else:
+                step = (fx - 2) // 6
+                lit = 0 <= step < frame and (fx - 2) % 6 < 4 and y >= height - 3 - (step + 1) * 2
+                row.append((255, 64, 200, 64) if lit and frame <= 5 else (255, 32, 32, 40))
+        rows.append(row)
+    return tga(frame_width * frames, height, rows)
+
+
 def main():
     write('data/gfx/fonts/pixelfont.tga', atlas())
     write('data/gfx/loadingscreens/first.tga', picture(256, 256, (24, 40, 72), (112, 88, 40), 24))
@@ -305,6 +326,22 @@ def main():
           framed_sheet(128, 32, [(48, 72, 128), (32, 48, 88), (72, 104, 168), (88, 88, 88)], (200, 176, 96)))
     write('data/gfx/interface/faction_won.tga', framed(32, 32, (216, 176, 48), (255, 240, 176)))
     write('data/gfx/interface/faction_progress.tga', progress_sheet(64, 8, 128, (216, 176, 48), (40, 40, 48)))
+    # The top bar: its buttons' four frames of 64 x 20 (up, down, over, disable), the
+    # small icons of its figures (16 x 16, in the order of the icons' frame numbers: IC,
+    # energy, metal, rare materials, crude oil, fuel, supplies, money, dissent,
+    # diplomacy, national unity, espionage, officers, manpower), and the game speed
+    # (frame 1 paused, frames 2 to 6 the speeds), 32 x 16 each.
+    write('data/gfx/interface/topbar_button.tga',
+          framed_sheet(64, 20, [(64, 56, 40), (40, 32, 24), (96, 84, 56), (72, 72, 72)], (200, 176, 96)))
+    write('data/gfx/interface/topbar_icons.tga',
+          framed_sheet(16, 16, [(120, 120, 136), (232, 200, 48), (152, 160, 176), (176, 96, 200), (40, 40, 40),
+                                (200, 120, 40), (64, 144, 64), (232, 208, 96), (200, 48, 48), (64, 128, 224),
+                                (224, 224, 224), (96, 64, 40), (176, 160, 80), (160, 112, 88), (0, 0, 0),
+                                (0, 0, 0)], (24, 24, 24)))
+    write('data/gfx/interface/speed_indicator.tga', speed_sheet(32, 16, 8))
+    # The pause button's two frames, 224 x 20 at the left of 256: paused, running.
+    write('data/gfx/interface/topbar_pause.tga',
+          padded_sheet(256, 224, 20, [(112, 32, 32), (40, 56, 40)], (200, 176, 96)))
     write('data/gfx/interface/vc_entry.tga',
           padded_sheet(256, 240, 34, [(48, 40, 40), (40, 80, 48)], (120, 112, 96)))
 

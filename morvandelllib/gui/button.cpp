@@ -588,9 +588,17 @@ void CGuiButton::OnClicked()
 
 void CGuiButton::ShowSpriteState(int state)
 {
+	// The mouse's state is kept for the sounds of its changes; a fixed frame is drawn.
 	m_ShownState = state;
 	if (GetGraphic() && GetGraphic() != m_pText)
-		GetGraphic()->SetState(state);
+		GetGraphic()->SetState(GetDrawnFrame());
+}
+
+void CGuiButton::SetFixedFrame(int frame)
+{
+	m_FixedFrame = frame > 0 ? frame : 0;
+	if (GetGraphic() && GetGraphic() != m_pText)
+		GetGraphic()->SetState(GetDrawnFrame());
 }
 
 void CGuiButton::UpdateGraphic(CMouse* mouse)

@@ -287,6 +287,13 @@ public:
 	CString GetText() const override { return m_Text; }
 	// The sprite state last shown (1 up, 2 down, 3 over, 4 disabled).
 	int GetShownState() const { return m_ShownState; }
+	// A frame of the sprite (counted from 1) that the button shows whatever the mouse
+	// does, for a button that shows a state of the game (paused, the game speed); 0
+	// goes back to the frames of up, down, over and disabled. Shown at once.
+	void SetFixedFrame(int frame);
+	int GetFixedFrame() const { return m_FixedFrame; }
+	// The frame the sprite draws: the fixed frame, else the mouse's state.
+	int GetDrawnFrame() const { return m_FixedFrame > 0 ? m_FixedFrame : m_ShownState; }
 	CTextObject* GetTextObject() const { return m_pText; }
 	int GetClickSound() const { return m_ClickSound; }
 
@@ -310,6 +317,7 @@ private:
 	int m_UpSound = -1;
 	int m_ClickSound = -1;
 	int m_ShownState = 1;
+	int m_FixedFrame = 0;
 	CTextObject* m_pText = nullptr;
 	bool m_ShortcutParsed = false;
 };

@@ -368,7 +368,9 @@ void CInGameIdler::Update()
 		m_pOwnSession->Update();
 	CKyvIdler::Update();
 
-	// The open country panel's refresh.
+	// The top bar's and the open country panel's refresh.
+	if (m_pTopBar != nullptr)
+		m_pTopBar->Update();
 	if (CCountryView* view = GetCountryView(m_CountryViewIndex); view != nullptr && view->IsVisible())
 		view->Update();
 
@@ -409,6 +411,8 @@ void CInGameIdler::Update()
 	if (m_pAlertManager)
 		m_pAlertManager->Update();
 	UpdatePauseTexts();
+	if (m_pTopBar != nullptr)
+		m_pTopBar->UpdatePauseButton();
 	if (IsInputGateOpen())
 		HandleMapInput();
 	// 15. The order-of-battle browser likewise, then its frame.
@@ -587,6 +591,12 @@ void CInGameIdler::IncreaseSpeed()
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (state != nullptr && state->GetGameSpeed() + 1 < CCurrentGameState::SPEED_COUNT)
 		PostCommand(std::make_unique<CIncreaseGameSpeedCommand>());
+}
+
+bool CInGameIdler::MayChangeSpeed() const
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return !IsMultiplayer() || (state != nullptr && state->IsHost());
 }
 
 void CInGameIdler::DecreaseSpeed()

@@ -32,6 +32,7 @@
 #include "militaryviews/singleunitpanel.h"
 #include "panels/countryview.h"
 #include "panels/provinceview.h"
+#include "panels/topbar.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 
@@ -103,7 +104,7 @@ public:
 	int m_MapSavedNoticeFrames = 0;
 };
 
-class CInGameIdler : public CKyvIdler, public CLostDeviceInterface, public CCountryViewHost, public CProvinceViewHost
+class CInGameIdler : public CKyvIdler, public CLostDeviceInterface, public CTopBarHost, public CProvinceViewHost
 {
 public:
 	// The frames that count no time after a device reset, the frame of the reset included.
@@ -261,7 +262,7 @@ public:
 	// closes it, "menu_quit_button" asks to quit, "menu_resign_button" to resign and
 	// MENU_FRONT_END_BUTTON to go back to the main menu (see CheckLeaveGame).
 	static constexpr const char* MENU_FRONT_END_BUTTON = "menu_mainmenu_button";
-	void ToggleGameMenu();
+	void ToggleGameMenu() override;
 	void CloseGameMenu();
 	bool IsGameMenuShown() const;
 	// Theatre editing (map mode 17) for a theatre's headquarters; with none, its end,
@@ -275,9 +276,12 @@ public:
 
 	// The keys of the clock: pause or resume game time; one speed up or down (through
 	// the speed commands, so that every machine runs at the same speed).
-	void TogglePause();
-	void IncreaseSpeed();
-	void DecreaseSpeed();
+	void TogglePause() override;
+	void IncreaseSpeed() override;
+	void DecreaseSpeed() override;
+	bool IsPaused() const override { return m_GameTimeFrozen; }
+	// A network game's speed is the host's to change.
+	bool MayChangeSpeed() const override;
 
 	// CLostDeviceInterface.
 	void OnLostDevice() override;
@@ -300,10 +304,29 @@ public:
 	// GUI manager. At most one is open: ShowCountryView closes the open one when it is the
 	// index given, else opens that one and closes any other; an index outside the five
 	// does nothing.
+	// Opening a panel hides the minimap and shows the views' background behind it;
+	// closing it brings the minimap back. Either way the top bar is raised above.
 	void ShowCountryView(int index) override;
 	int GetCountryViewIndex() const override { return m_CountryViewIndex; }
 	bool IsCountryViewVisible() const override;
+	bool IsCountryViewShown(int index) const override
+	{
+		const CCountryView* view = GetCountryView(index);
+		return view != nullptr && view->IsVisible();
+	}
 	void CloseCountryViews();
+	// The top bar across the screen, made on entering (none without a GUI manager).
+	CTopBar* GetTopBar() const override { return m_pTopBar.get(); }
+	// The top bar's statistics button: closes any open country panel, then opens the
+	// ledger on its last page or closes it; the top bar stays on top.
+	void ToggleStatistics() override;
+	// The map side menus (their windows come with the menus themselves): the one open
+	// (-1: none). Opening one clears the selection; the open one again closes it.
+	void ToggleSideMenu(int index) override;
+	int GetOpenSideMenu() const { return m_OpenSideMenu; }
+	// The outliner beside the map (it comes with the outliner panel: none yet).
+	void ToggleOutLiner() override {}
+	bool IsOutLinerShown() const override { return false; }
 	CCountryView* GetCountryView(int index) const
 	{
 		return index >= 0 && static_cast<size_t>(index) < m_CountryViews.size()
@@ -436,7 +459,7 @@ public:
 	// alone; a second open request, or a close request, closes it in the next frame,
 	// which resumes the game its opening paused.
 	void OpenLedger(int page);
-	bool IsLedgerOpen() const { return m_pLedger != nullptr; }
+	bool IsLedgerOpen() const override { return m_pLedger != nullptr; }
 	CStatisticsLedger* GetLedger() const { return m_pLedger.get(); }
 	// Keeps the page as the last ledger page and asks the next frame to close the ledger.
 	void RequestLedgerClose(int page);
@@ -557,6 +580,10 @@ private:
 	int m_PanelSelectionCount = 0;
 	// Shows or hides the province panel when the selection changed; refreshes it.
 	void UpdateProvinceView();
+	std::unique_ptr<CTopBar> m_pTopBar;
+	int m_OpenSideMenu = -1;
+	// Hides, raises and shows the top bar, so that it stays above a panel just opened.
+	void RaiseTopBar();
 	CGuiObject* m_pChatList = nullptr;
 	CGuiObject* m_pGameMenu = nullptr;
 	CGuiObject* m_pMultiUnitPanel = nullptr;

@@ -9,6 +9,7 @@
 #include "ingame/rightclickitems.h"
 #include "map/province.h"
 #include "net/command.h"
+#include "statistics/statisticsledger.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"
@@ -82,11 +83,15 @@ void CInGameIdler::BuildInterface()
 	for (int index = 0; index < CCountryView::PANEL_COUNT; ++index)
 		m_CountryViews.push_back(std::make_unique<CCountryView>(this, CString(CCountryView::PANEL_WINDOWS[index]),
 		                                                        CString(CCountryView::TOPCOLOR_WINDOWS[index]), index));
+	m_pTopBar = std::make_unique<CTopBar>(this);
+	m_pTopBar->Show();
+	m_OpenSideMenu = -1;
 	for (const std::unique_ptr<CCountryView>& view : m_CountryViews)
 		view->ApplyCountrySkin();
 	m_pProvinceView = std::make_unique<CProvinceView>(this);
 	m_pPanelProvince = nullptr;
 	m_PanelSelectionCount = 0;
+	m_pTopBar->ApplySkin();
 	if (auto* bar = dynamic_cast<TWindow*>(m_pMenuBar))
 		bar->BringToFront();
 	m_pChatList = gui->CreateListbox(CString("chat_list"));
@@ -361,6 +366,7 @@ void CInGameIdler::ReleaseInterface()
 	m_pProvinceView.reset();
 	m_pPanelProvince = nullptr;
 	m_PanelSelectionCount = 0;
+	m_pTopBar.reset();
 	m_CountryViews.clear();
 	m_CountryViewIndex = -1;
 	for (CInstantTextBox** box : {&m_pPauseText, &m_pPauseText2})
@@ -515,16 +521,57 @@ void CInGameIdler::ShowCountryView(int index)
 	CCountryView* chosen = GetCountryView(index);
 	if (chosen == nullptr)
 		return;
-	if (chosen->IsVisible())
-	{
-		chosen->BeforeHide();
-		chosen->Hide();
-		return;
-	}
+	const bool close = chosen->IsVisible();
 	CloseCountryViews();
 	m_CountryViewIndex = index;
-	chosen->BringToFront();
-	chosen->Show();
+	m_OpenSideMenu = -1;
+	// The map's own windows: the minimap goes while a panel covers the map.
+	for (CGuiObject* object : {m_pMinimapBox, m_pMinimapPicture, m_pMinimapOverlay})
+		if (object != nullptr)
+		{
+			if (close)
+				object->Show();
+			else
+				object->Hide();
+		}
+	if (!close)
+	{
+		if (IsLedgerOpen())
+			RequestLedgerClose(m_pLedger->GetPage());
+		chosen->BringToFront();
+		chosen->Show();
+	}
+	RaiseTopBar();
+}
+
+void CInGameIdler::RaiseTopBar()
+{
+	if (m_pTopBar == nullptr)
+		return;
+	m_pTopBar->Hide();
+	m_pTopBar->BringToFront();
+	m_pTopBar->Show();
+}
+
+void CInGameIdler::ToggleStatistics()
+{
+	if (IsCountryViewVisible())
+		ShowCountryView(m_CountryViewIndex);
+	OpenLedger(-1);
+	RaiseTopBar();
+}
+
+void CInGameIdler::ToggleSideMenu(int index)
+{
+	if (index < 0 || index >= CTopBar::SIDE_MENU_COUNT)
+		return;
+	if (m_OpenSideMenu == index)
+	{
+		m_OpenSideMenu = -1;
+		return;
+	}
+	ClearSelection();
+	m_OpenSideMenu = index;
 }
 
 bool CInGameIdler::IsCountryViewVisible() const

@@ -32,6 +32,7 @@ class CClock;
 class CCombat;
 class CCommand;
 class CCountryTag;
+class CTopBar;
 class CFrontEnd;
 class CGraphicalMap;
 class CGuiObject;
@@ -214,7 +215,7 @@ public:
 	virtual void MarkId(int id) { (void)id; }
 	virtual void UnmarkId(int id) { (void)id; }
 	virtual CKyvApplication* GetApplication() const { return nullptr; }
-	virtual void* GetTopBar() const { return nullptr; }
+	virtual CTopBar* GetTopBar() const { return nullptr; }
 	// The game setup steps of the command stream; the front end and the in-game screen
 	// give them their meaning, the base counts them.
 	virtual void StartMultiplayerGame() { ++m_StartGameRequests; }
