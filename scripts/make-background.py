@@ -75,6 +75,21 @@ def background(width, height):
     return rows
 
 
+def skin(width, height, top, bottom, line):
+    """A country's own background: a vertical gradient with a bright line along the top
+    and a darker band every eighth of the way down."""
+    rows = []
+    for y in range(height):
+        t = y / (height - 1)
+        colour = tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(3))
+        if y < 2:
+            colour = line
+        elif (y * 8 // height) % 2 == 1:
+            colour = tuple(max(0, c - 12) for c in colour)
+        rows.append([(255,) + colour] * width)
+    return rows
+
+
 def checker(size, cell, first, second):
     return [[first if ((x // cell) + (y // cell)) % 2 == 0 else second for x in range(size)] for y in range(size)]
 
@@ -84,6 +99,11 @@ def main():
     write('data/gfx/interface/frontend_background.tga', tga(256, 256, rows, rle=True))
     write('data/gfx/interface/frontend_background.dds',
           dds(256, 256, [(256, 256, 1, [p for row in rows for p in row])]))
+    # Germany's own skins of the top bar and the country panels (stretched over the
+    # backgrounds of GFX_topbar_bg and GFX_country_bg); the other countries have none.
+    for name, width, height in (('topbar_GER', 256, 16), ('country_bg_GER', 128, 88)):
+        rows = skin(width, height, (72, 72, 80), (32, 32, 36), (208, 176, 64))
+        write('data/gfx/interface/skins/%s.dds' % name, dds(width, height, [(width, height, 1, [p for row in rows for p in row])]))
     if '--fixtures' not in sys.argv[1:]:
         return
     red, white, blue = (255, 255, 0, 0), (255, 255, 255, 255), (255, 0, 0, 255)

@@ -342,6 +342,10 @@ def main():
     # The pause button's two frames, 224 x 20 at the left of 256: paused, running.
     write('data/gfx/interface/topbar_pause.tga',
           padded_sheet(256, 224, 20, [(112, 32, 32), (40, 56, 40)], (200, 176, 96)))
+    # The default backgrounds of the top bar (1024 x 64) and of the country panels
+    # (1024 x 704), shown where a country has no skin of its own.
+    write('data/gfx/interface/topbar_bg.tga', picture(1024, 64, (56, 64, 80), (24, 28, 40), 16))
+    write('data/gfx/interface/country_bg.tga', picture(1024, 704, (40, 48, 64), (16, 20, 28), 8))
     write('data/gfx/interface/vc_entry.tga',
           padded_sheet(256, 240, 34, [(48, 40, 40), (40, 80, 48)], (120, 112, 96)))
 

@@ -222,7 +222,7 @@ public:
 	C2dObject* CreateSprite(const CString& typeName, C2dObject* parent, bool overlay, const CString& text);
 	// A new sprite drawn with the settings of the named sprite type and a texture of its own
 	// loaded from the file (CAnimatedSprite), last child of the parent or the root; null
-	// (logged) for an unknown type.
+	// (logged) for an unknown type. The type stays loaded while the sprite lives.
 	C2dObject* CreateTexturedSprite(const CString& typeName, const CString& textureFile, C2dObject* parent);
 	// A polyline (no points yet), last child of the parent or the root.
 	C2dObject* CreateLineObject(C2dObject* parent);

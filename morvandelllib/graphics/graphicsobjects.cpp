@@ -15,6 +15,7 @@
 #include "objects/object2d.h"
 #include "objects/piechart.h"
 #include "objects/polyline.h"
+#include "objects/animatedsprite.h"
 #include "objects/spritetype.h"
 #include "platform/clock.h"
 
@@ -51,6 +52,8 @@ C2dObject* CGraphics::CreateTexturedSprite(const CString& typeName, const CStrin
 	}
 	auto* object = new CAnimatedSprite(static_cast<uint16_t>(m_Resolution.first),
 	                                   static_cast<uint16_t>(m_Resolution.second), textureFile, type, this);
+	// The type stays loaded while the sprite lives: its frame size is the sprite's.
+	object->HoldSpriteType();
 	m_OwnedObjects.push_back(object);
 	object->AttachToParent(parent ? parent : m_pRootObject);
 	object->Show();

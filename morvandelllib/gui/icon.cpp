@@ -35,6 +35,23 @@ void CIcon::SetId(int frame)
 		GetGraphic()->SetState(frame);
 }
 
+bool CIcon::SetPicture(const CString& textureFile, const CString& spriteType)
+{
+	CGraphics* graphics = GetGraphics();
+	if (!graphics || !GetGraphic())
+		return false;
+	C2dObject* picture =
+	    graphics->CreateTexturedSprite(spriteType, textureFile, dynamic_cast<C2dObject*>(GetGraphic()->GetParent()));
+	if (!picture)
+		return false;
+	if (!ReplaceSprite(picture))
+	{
+		graphics->RemoveObject(picture, false);
+		return false;
+	}
+	return true;
+}
+
 void CIcon::UpdateGraphic(CMouse*)
 {
 	// The icon keeps its frame whatever its button state.

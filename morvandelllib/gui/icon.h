@@ -39,6 +39,10 @@ public:
 	// The sprite's frame, counted from 1.
 	void SetId(int frame) override;
 	int GetId() const override { return m_Frame; }
+	// The icon shows the picture of the texture file with the settings of the sprite
+	// type, in its place; false (the icon unchanged) without graphics, a graphic to
+	// replace or that sprite type.
+	bool SetPicture(const CString& textureFile, const CString& spriteType);
 
 protected:
 	void UpdateGraphic(CMouse* mouse) override;

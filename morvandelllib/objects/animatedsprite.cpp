@@ -21,10 +21,20 @@ CAnimatedSprite::~CAnimatedSprite()
 {
 	if (m_pGraphics && CGraphics::GetInstance() == m_pGraphics)
 	{
+		if (m_HoldsType && m_pSpriteType)
+			m_pSpriteType->Release();
 		m_pGraphics->UnregisterLostDeviceInterface(this);
 		if (m_TextureId >= 0)
 			m_pGraphics->GetTextureHandler().ReleaseTexture(m_TextureId);
 	}
+}
+
+void CAnimatedSprite::HoldSpriteType()
+{
+	if (m_HoldsType || !m_pSpriteType)
+		return;
+	m_pSpriteType->AddRef();
+	m_HoldsType = true;
 }
 
 void CAnimatedSprite::LoadTexture()

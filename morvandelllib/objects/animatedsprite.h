@@ -45,6 +45,9 @@ public:
 	void SkipTypeDraw() override;
 	C2dObjectType* GetSpriteType() const override;
 
+	// The sprite type stays loaded (its frame size known) until the sprite goes.
+	void HoldSpriteType();
+
 	CString GetAnimationName() const { return m_Name; }
 	CTexture* GetTexture() const { return m_pTexture; }
 	const CString& GetTextureFile() const { return m_TextureFile; }
@@ -55,6 +58,7 @@ public:
 private:
 	void LoadTexture();
 
+	bool m_HoldsType = false;
 	float m_Orientation = 0.0f;
 	CSpriteType* m_pSpriteType;
 	float m_FloatValue = 0.0f;

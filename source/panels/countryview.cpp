@@ -11,7 +11,9 @@
 #include "gui/guitype.h"
 #include "gui/kyvgui.h"
 #include "gui/textbox.h"
+#include "gui/icon.h"
 #include "gui/window.h"
+#include "platform/systeminterface.h"
 #include "text/localisedtext.h"
 
 namespace
@@ -134,6 +136,21 @@ void CCountryView::BringToFront()
 		strip->BringToFront();
 	if (CFixedWindow* window = GetPanelWindow())
 		window->BringToFront();
+}
+
+void CCountryView::ApplyCountrySkin()
+{
+	CFixedWindow* window = GetPanelWindow();
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (window == nullptr || state == nullptr || state->GetPlayerTag().IsNull())
+		return;
+	const CString file = CString("gfx\\interface\\skins\\country_bg_") + state->GetPlayerTag().GetTag() + ".dds";
+	CSystemInterface* system = GetSystemInterface();
+	if (system == nullptr || !system->FileExists(file))
+		return;
+	CIcon* icon = window->GetIcon(CString("bg_countryskin"));
+	if (icon != nullptr && icon->SetPicture(file, CString("GFX_country_bg")) && window->IsShown())
+		icon->Show();
 }
 
 void CCountryView::GetTooltip(STooltip& tooltip, CGuiObject* gadget) const

@@ -69,9 +69,10 @@ public:
 	virtual bool IsVisible() const;
 	// Raises the strip, then the panel window, to the front of the draw order.
 	virtual void BringToFront();
-	// Puts the player's country background skin into the panel window (not built yet:
-	// the panel keeps the background of its interface definition).
-	virtual void ApplyCountrySkin() {}
+	// Puts the player's country background skin ("gfx\interface\skins\country_bg_" +
+	// tag + ".dds") into the panel window's icon "bg_countryskin"; without the file the
+	// panel keeps the background of its interface definition, and nothing is reported.
+	virtual void ApplyCountrySkin();
 	// The tooltip of one of the panel's gadgets; the base has none.
 	virtual void GetTooltip(STooltip& tooltip, CGuiObject* gadget) const;
 	// Shows the automation text and enables the panel's gadgets as the setting says.

@@ -16,6 +16,7 @@
 #include "gui/kyvgui.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
+#include "platform/systeminterface.h"
 #include "text/localisedtext.h"
 
 #include <cstdio>
@@ -300,8 +301,17 @@ void CTopBar::UpdatePauseButton()
 
 void CTopBar::ApplySkin()
 {
-	// A country's own picture is not shown yet: the background of the interface file
-	// stays (as it does for a country without one).
+	CFixedWindow* window = GetWindow();
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (window == nullptr || state == nullptr || state->GetPlayerTag().IsNull())
+		return;
+	const CString file = CString("gfx\\interface\\skins\\topbar_") + state->GetPlayerTag().GetTag() + ".dds";
+	CSystemInterface* system = GetSystemInterface();
+	if (system == nullptr || !system->FileExists(file))
+		return;
+	CIcon* icon = window->GetIcon(CString("topbar_bg"));
+	if (icon != nullptr && icon->SetPicture(file, CString("GFX_topbar_bg")) && window->IsShown())
+		icon->Show();
 }
 
 void CTopBar::ShowPanel(int index)

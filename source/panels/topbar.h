@@ -82,8 +82,9 @@ public:
 	void Hide();
 	// The window goes in front of every other window.
 	void BringToFront();
-	// The player's own background picture ("gfx\interface\skins\topbar_" + tag + ".dds");
-	// not built yet: the background of the interface file stays.
+	// The player's own background picture ("gfx\interface\skins\topbar_" + tag + ".dds")
+	// in the icon "topbar_bg" when the game has one; else the background of the
+	// interface file stays.
 	void ApplySkin();
 	// "pause_bg" shows frame 1 while the game is paused, else frame 2.
 	void UpdatePauseButton();

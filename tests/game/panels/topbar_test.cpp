@@ -11,6 +11,7 @@
 #include "gui/icon.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
+#include "objects/animatedsprite.h"
 #include "panels/topbar.h"
 #include "text/localisedtext.h"
 #include "defs/settings.h"
@@ -270,4 +271,60 @@ TEST_F(TopBar, EveryGadgetCarriesTheGroupNameAndAReloadKeepsTheBarWorking)
 	EXPECT_EQ(Speed(), speed + 1);
 	Click("topbarbutton_tech");
 	EXPECT_TRUE(Screen().IsCountryViewShown(2));
+}
+
+namespace
+{
+// The picture file an icon shows in place of its sprite type's own (empty: the type's).
+CString OwnPicture(CFixedWindow* window, const char* icon)
+{
+	CIcon* gadget = window != nullptr ? window->GetIcon(CString(icon)) : nullptr;
+	const auto* picture = gadget != nullptr ? dynamic_cast<const CAnimatedSprite*>(gadget->GetSprite()) : nullptr;
+	return picture != nullptr ? picture->GetTextureFile() : CString();
+}
+}  // namespace
+
+TEST_F(TopBar, GermanyHasItsOwnSkinsAndTheirPlaceInTheDrawingOrder)
+{
+	EXPECT_EQ(OwnPicture(Bar().GetWindow(), "topbar_bg"), CString("gfx\\interface\\skins\\topbar_GER.dds"));
+	CIcon* background = Window().GetIcon(CString("topbar_bg"));
+	ASSERT_NE(background, nullptr);
+	EXPECT_TRUE(background->GetSprite()->IsVisible());
+	// The skin stands where the type's picture stood: behind the figures that follow it.
+	CIcon* flag = Window().GetIcon(CString("player_flag"));
+	ASSERT_NE(flag, nullptr);
+	bool before = false;
+	for (CGraphicalObject* child = Window().GetRoot()->GetFirstChild(); child != nullptr; child = child->GetNext())
+	{
+		if (child == flag->GetSprite())
+			break;
+		before = before || child == background->GetSprite();
+	}
+	EXPECT_TRUE(before);
+	for (int index = 0; index < CCountryView::PANEL_COUNT; ++index)
+	{
+		CCountryView* view = Screen().GetCountryView(index);
+		EXPECT_EQ(OwnPicture(view->GetPanelWindow(), "bg_countryskin"),
+		          CString("gfx\\interface\\skins\\country_bg_GER.dds"));
+		// Hidden with its panel, shown with it.
+		CIcon* skin = view->GetPanelWindow()->GetIcon(CString("bg_countryskin"));
+		EXPECT_FALSE(skin->GetSprite()->IsVisible());
+		Screen().ShowCountryView(index);
+		EXPECT_TRUE(skin->GetSprite()->IsVisible());
+	}
+}
+
+TEST(TopBarSkin, ACountryWithoutASkinKeepsTheBackgroundsOfTheInterfaceFiles)
+{
+	CTempFolder folder;
+	SGameLaunch launch;
+	launch.m_Tag = "USA";
+	launch.m_NoAI = true;
+	PlayingScreen::CFixture fixture(folder, launch, true, true);
+	ASSERT_TRUE(fixture.Screen().IsStarted());
+	fixture.RunFrames(1);
+	ASSERT_NE(fixture.Screen().GetTopBar(), nullptr);
+	EXPECT_EQ(OwnPicture(fixture.Screen().GetTopBar()->GetWindow(), "topbar_bg"), CString());
+	EXPECT_NE(fixture.Screen().GetTopBar()->GetWindow()->GetIcon(CString("topbar_bg"))->GetSprite(), nullptr);
+	EXPECT_EQ(OwnPicture(fixture.Screen().GetCountryView(0)->GetPanelWindow(), "bg_countryskin"), CString());
 }
