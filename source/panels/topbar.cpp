@@ -196,6 +196,8 @@ bool CTopBar::Reload()
 		Hide();
 		CGui::Release(m_pWindow);
 	}
+	m_Gadgets.clear();
+	m_Gadgets.reserve(48);
 	MakeWindow();
 	BindButtons();
 	CFixedWindow* window = GetWindow();
@@ -280,18 +282,34 @@ void CTopBar::BringToFront()
 		window->BringToFront();
 }
 
-void CTopBar::SetText(const char* gadget, const CString& text) const
+CGuiObject* CTopBar::FindGadget(const char* name)
 {
-	if (CFixedWindow* window = GetWindow())
-		if (CInstantTextBox* box = window->GetInstantTextBox(CString(gadget)))
-			box->SetText(text);
+	for (const auto& [known, gadget] : m_Gadgets)
+		if (known == name)
+			return gadget;
+	CFixedWindow* window = GetWindow();
+	if (window == nullptr)
+		return nullptr;
+	const CString key(name);
+	CGuiObject* gadget = window->GetInstantTextBox(key);
+	if (gadget == nullptr)
+		gadget = window->GetButton(key);
+	if (gadget == nullptr)
+		gadget = window->GetIcon(key);
+	m_Gadgets.emplace_back(name, gadget);
+	return gadget;
 }
 
-void CTopBar::SetButtonFrame(const char* gadget, int frame) const
+void CTopBar::SetText(const char* gadget, const CString& text)
 {
-	if (CFixedWindow* window = GetWindow())
-		if (auto* button = dynamic_cast<CGuiButton*>(window->GetButton(CString(gadget))))
-			button->SetFixedFrame(frame);
+	if (auto* box = dynamic_cast<CInstantTextBox*>(FindGadget(gadget)))
+		box->SetText(text);
+}
+
+void CTopBar::SetButtonFrame(const char* gadget, int frame)
+{
+	if (auto* button = dynamic_cast<CGuiButton*>(FindGadget(gadget)))
+		button->SetFixedFrame(frame);
 }
 
 void CTopBar::UpdatePauseButton()
@@ -485,9 +503,8 @@ void CTopBar::Update()
 	}
 	if (tag.GetIndex() != m_ShownTag.GetIndex())
 	{
-		if (CFixedWindow* window = GetWindow())
-			if (CIcon* flag = window->GetIcon(CString("player_flag")))
-				flag->SetId(tag.GetIndex() + 1);
+		if (auto* flag = dynamic_cast<CIcon*>(FindGadget("player_flag")))
+			flag->SetId(tag.GetIndex() + 1);
 		SetText("CountryName", tag.GetName());
 		m_ShownTag = tag;
 	}
@@ -499,8 +516,7 @@ void CTopBar::UpdateOutliner()
 {
 	if (m_pHost == nullptr)
 		return;
-	CFixedWindow* window = GetWindow();
-	TButton* button = window != nullptr ? window->GetButton(CString("topbar_outlinerbutton")) : nullptr;
+	auto* button = dynamic_cast<TButton*>(FindGadget("topbar_outlinerbutton"));
 	const bool covered =
 	    m_pHost->IsCountryViewShown(m_pHost->GetCountryViewIndex()) || m_pHost->IsLedgerOpen();
 	if (covered)

@@ -22,6 +22,8 @@
 #include "text/kyvdate.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class CCountry;
 class CFixedWindow;
@@ -120,8 +122,11 @@ public:
 private:
 	void MakeWindow();
 	void BindButtons();
-	void SetText(const char* gadget, const CString& text) const;
-	void SetButtonFrame(const char* gadget, int frame) const;
+	void SetText(const char* gadget, const CString& text);
+	void SetButtonFrame(const char* gadget, int frame);
+	// The window's gadget of that name, looked up once for each name's text (the
+	// frames then look up nothing and allocate nothing); null when the window lacks it.
+	CGuiObject* FindGadget(const char* name);
 	void OnDiplomacy() { ShowPanel(0); }
 	void OnProduction() { ShowPanel(1); }
 	void OnTechnology() { ShowPanel(2); }
@@ -140,6 +145,7 @@ private:
 
 	CGuiObject* m_pWindow = nullptr;
 	CTopBarHost* m_pHost;
+	std::vector<std::pair<const char*, CGuiObject*>> m_Gadgets;
 	CKyvDate m_ShownDate;
 	CCountryTag m_ShownTag;
 	bool m_OutlinerSuppressed = false;

@@ -1,0 +1,180 @@
+// The playing screen's top bar on the standard large world (10,000 provinces,
+// bench/generatedgame.h), played as its largest country, on the null back end:
+//
+//   TopBarUpdate   CTopBar::Update alone, every frame's refresh of its figures (shown or
+//                  not, formatted anew each frame; the date and the flag only when they
+//                  change), 1,000 calls an iteration after a warm-up: the time per call
+//                  (target 50 us) and the heap allocations per call (target 0).
+//   TopBarFrame    the whole frame of the screen with the top bar shown (the update and
+//                  the drawing of the map, the menu bar, the minimap and the top bar):
+//                  compare the 2 ms of a frame in the time budget.
+
+#include "benchgraphics.h"
+#include "framemeasure.h"
+#include "generatedgame.h"
+#include "silentlog.h"
+
+#include "../tests/game/terrain/terraintesthelpers.h"
+
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "files/lexer.h"
+#include "files/reader.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/mapcamera.h"
+#include "gui/kyvgui.h"
+#include "ingame/ingameidler.h"
+#include "markers/graphicalmap.h"
+#include "panels/topbar.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr double FRAME_SECONDS = 0.05;
+constexpr int WARM_UP = 50;
+
+// The sample data's pictures and interface files in the world's folder (the working
+// folder), so that the top bar is the one of data/.
+void ProvideInterface()
+{
+	const fs::path data = fs::path(ZORV_SOURCE_DIR) / "data";
+	std::error_code ignored;
+	for (const char* folder : {"gfx", "map/terrain", "interface"})
+		fs::copy(data / folder, fs::path(folder), fs::copy_options::recursive | fs::copy_options::skip_existing,
+		         ignored);
+}
+
+void ReadInterface(CGraphics& graphics, CKyvGui& gui)
+{
+	for (const char* file : {"interface/ingame.gfx", "interface/messages.gfx", "interface/topbar.gfx"})
+		if (fs::exists(file))
+			graphics.ReadDefinitionFile(file);
+	std::vector<std::string> files;
+	for (const auto& entry : fs::directory_iterator("interface"))
+		if (entry.path().extension() == ".gui")
+			files.push_back(entry.path().string());
+	std::sort(files.begin(), files.end());
+	for (const std::string& file : files)
+	{
+		CReader reader(std::make_unique<CTextLexer>(CString(file.c_str())), CString(file.c_str()));
+		gui.ReadDefinitionFile(reader);
+	}
+	gui.ResolveTypes();
+}
+
+// The tag of the country that owns the most provinces.
+CString LargestCountry()
+{
+	CString best;
+	int most = -1;
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	for (int index = 1; index < countries.GetCount(); ++index)
+	{
+		const CCountry* country = countries.GetCountry(index);
+		if (country != nullptr && country->GetNumberOfOwnedProvinces() > most)
+		{
+			most = country->GetNumberOfOwnedProvinces();
+			best = CString(country->GetTag().GetTag());
+		}
+	}
+	return best;
+}
+
+// The screen of the generated world as its largest country, entered, on the null back
+// end; null (the benchmark skipped) when it cannot start.
+struct SScreen
+{
+	TerrainTest::CNullGraphics graphics;
+	std::unique_ptr<CKyvGui> gui;
+	std::unique_ptr<CGraphicalMap> map;
+	std::unique_ptr<CMapCamera> camera;
+	std::unique_ptr<CInGameIdler> screen;
+
+	bool Start(benchmark::State& state, CLoadedGame& game, bool withMap)
+	{
+		ProvideInterface();
+		graphics.Make();
+		gui = std::make_unique<CKyvGui>(graphics.Get());
+		ReadInterface(*graphics.Get(), *gui);
+		SGameLaunch launch;
+		launch.m_NoAI = true;
+		launch.m_Seed = GENERATED_SEED;
+		launch.m_Tag = LargestCountry();
+		screen = std::make_unique<CInGameIdler>(graphics.Get(), gui.get(), nullptr, false, launch);
+		if (!screen->IsStarted() || !screen->GetStartError().IsEmpty())
+		{
+			state.SkipWithError("the screen did not start the game");
+			return false;
+		}
+		if (withMap)
+		{
+			map = std::make_unique<CGraphicalMap>(graphics.Get());
+			camera = std::make_unique<CMapCamera>(1024, 768, game.GetMap().GetWidth(), game.GetMap().GetHeight());
+			camera->SetZoom(300.0f);
+			map->SetDefaultMapMode();
+			map->RefreshViewsTextures(true);
+			screen->SetMap(map.get(), camera.get());
+		}
+		screen->SetFixedFrameTime(FRAME_SECONDS);
+		screen->Enter();
+		screen->TogglePause();
+		state.counters["player_provinces"] =
+		    CCurrentGameState::GetInstance()->GetPlayerTag().GetCountry()->GetNumberOfOwnedProvinces();
+		return screen->GetTopBar() != nullptr && screen->GetTopBar()->GetWindow() != nullptr;
+	}
+	~SScreen()
+	{
+		if (screen)
+			screen->Leave();
+		screen.reset();
+		map.reset();
+		camera.reset();
+		gui.reset();
+		if (graphics.Get() != nullptr)
+			graphics.Release();
+	}
+};
+
+void BM_TopBarUpdate(benchmark::State& state)
+{
+	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
+	if (!game)
+		return;
+	CSilentLog silent;
+	SScreen screen;
+	if (!screen.Start(state, *game, false))
+	{
+		state.SkipWithError("no top bar");
+		return;
+	}
+	CTopBar* bar = screen.screen->GetTopBar();
+	MeasureFrames(state, WARM_UP, 1000, [bar] { bar->Update(); }, "update");
+}
+BENCHMARK(BM_TopBarUpdate)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+void BM_TopBarFrame(benchmark::State& state)
+{
+	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
+	if (!game)
+		return;
+	CSilentLog silent;
+	SScreen screen;
+	if (!screen.Start(state, *game, true))
+	{
+		state.SkipWithError("no top bar");
+		return;
+	}
+	CInGameIdler* idler = screen.screen.get();
+	MeasureFrames(state, WARM_UP, 100, [idler] { idler->Update(); });
+}
+BENCHMARK(BM_TopBarFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+}  // namespace
