@@ -328,3 +328,21 @@ TEST(TopBarSkin, ACountryWithoutASkinKeepsTheBackgroundsOfTheInterfaceFiles)
 	EXPECT_NE(fixture.Screen().GetTopBar()->GetWindow()->GetIcon(CString("topbar_bg"))->GetSprite(), nullptr);
 	EXPECT_EQ(OwnPicture(fixture.Screen().GetCountryView(0)->GetPanelWindow(), "bg_countryskin"), CString());
 }
+
+TEST_F(TopBar, TwoHundredFramesAtTheHighestSpeedMoveTheDate)
+{
+	while (Speed() + 1 < CCurrentGameState::SPEED_COUNT)
+	{
+		const int speed = Speed();
+		Click("button_speedup");
+		ASSERT_EQ(Speed(), speed + 1);
+	}
+	EXPECT_EQ(Frame("speed_indicator"), 1);
+	const CString date = Text("DateText");
+	Click("pause_bg");
+	EXPECT_EQ(Frame("speed_indicator"), CCurrentGameState::SPEED_COUNT - 1 + 2);
+	m_pFixture->RunFrames(200);
+	EXPECT_NE(Text("DateText"), date);
+	EXPECT_EQ(Text("DateText"),
+	          CCurrentGameState::GetInstance()->GetCurrentDate().ToDisplayString(CSettings::GetTextSettings()));
+}
