@@ -392,15 +392,12 @@ void CTopBar::ToggleOutliner()
 {
 	if (m_pHost == nullptr)
 		return;
-	if (m_pHost->IsOutLinerShown())
-	{
-		m_pHost->ToggleOutLiner();
-		SetButtonFrame("topbar_outlinerbutton", 1);
-		return;
-	}
-	SetButtonFrame("topbar_outlinerbutton", 2);
+	const bool shown = m_pHost->IsOutLinerShown();
 	m_pHost->ToggleOutLiner();
-	BringToFront();
+	// The button is pressed while the outliner is open (a screen without one leaves it up).
+	SetButtonFrame("topbar_outlinerbutton", m_pHost->IsOutLinerShown() ? 2 : 1);
+	if (!shown)
+		BringToFront();
 }
 
 // ---------------------------------------------------------------------------------------

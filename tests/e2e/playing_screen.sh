@@ -31,6 +31,9 @@
 #              --screenshot" (paused, the camera on the capital) matches the golden image
 #              GOLDEN at most 2 apart per channel (ENGINE_TESTS compares them; with
 #              ZORV_WRITE_GOLDEN=FOLDER the screenshot is written there as the new one).
+#   panels_golden  the same after scripted clicks: a left click on Baden opens the province
+#              panel, the top bar's "topbar_outlinerbutton" the outliner; the frame with
+#              the top bar and both panels matches GOLDEN.
 #
 #   playing_screen.sh golden ZORV DATA ENGINE_TESTS GOLDEN
 set -u
@@ -144,11 +147,18 @@ case "$case_name" in
     cmp -s "$work/game/fresh.eug" "$work/game/second.eug" && pass "the second game saves as a fresh program's" \
       || fail "the saves differ: $(diff "$work/game/fresh.eug" "$work/game/second.eug" | head -4 | tr '\n' ' ')"
     ;;
-  golden)
+  golden|panels_golden)
     unset SDL_VIDEODRIVER
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    script=()
+    if [ "$case_name" = panels_golden ]; then
+      # Baden (16) on the camera's start over Berlin (1024 x 768), then the outliner.
+      printf '%s\n' 'frames 2' 'click 495 284' 'frames 2' 'click topbar/topbar_outlinerbutton' 'frames 4' \
+        >"$work/game/panels.txt"
+      script=(--input-script panels.txt)
+    fi
     (cd "$work/game" && rm -rf logs && timeout -s TERM 150 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" \
-       "$zorv" --play GER --frame-time 0.05 -frames 30 --screenshot shot.bmp) >"$work/out.txt" 2>&1
+       "$zorv" --play GER --frame-time 0.05 -frames 30 "${script[@]}" --screenshot shot.bmp) >"$work/out.txt" 2>&1
     status=$?
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
     grep -qF "Graphics back end: OpenGL 3.3" "$work/game/logs/system.log" && pass "OpenGL back end" \
