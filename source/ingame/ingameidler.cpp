@@ -1,4 +1,5 @@
 #include "ingame/ingameidler.h"
+#include "panels/outliner.h"
 
 #include "commands/clockcommands.h"
 #include "commands/controllercommands.h"
@@ -373,6 +374,8 @@ void CInGameIdler::Update()
 		m_pTopBar->Update();
 	if (CCountryView* view = GetCountryView(m_CountryViewIndex); view != nullptr && view->IsVisible())
 		view->Update();
+	if (m_pOutLiner != nullptr)
+		m_pOutLiner->Update();
 
 	// 9. After a device reset no time counts and no input is taken for a while.
 	RecoverFromDeviceLoss();

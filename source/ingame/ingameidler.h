@@ -47,6 +47,7 @@ class CFrontManager;
 class CGraphicalMap;
 class CLineHierarchy;
 class CMessageSettingWindow;
+class COutLiner;
 class CMessageType;
 class CKyvGraphics;
 class CKyvGui;
@@ -324,9 +325,6 @@ public:
 	// (-1: none). Opening one clears the selection; the open one again closes it.
 	void ToggleSideMenu(int index) override;
 	int GetOpenSideMenu() const { return m_OpenSideMenu; }
-	// The outliner beside the map (it comes with the outliner panel: none yet).
-	void ToggleOutLiner() override {}
-	bool IsOutLinerShown() const override { return false; }
 	CCountryView* GetCountryView(int index) const
 	{
 		return index >= 0 && static_cast<size_t>(index) < m_CountryViews.size()
@@ -346,6 +344,12 @@ public:
 	// CProvinceViewHost.
 	void PostCommand(std::unique_ptr<CCommand> command) override;
 	const CList<CSelectable*>& GetSelectionList() const override { return m_Selection; }
+	// The outliner, made with the screen's windows (hidden, or open when the user
+	// settings say so) and updated every frame while shown. The top bar's outliner button
+	// calls ToggleOutLiner.
+	COutLiner* GetOutLiner() const { return m_pOutLiner.get(); }
+	void ToggleOutLiner() override;
+	bool IsOutLinerShown() const override;
 	CGuiObject* GetChatList() const { return m_pChatList; }
 	CGuiObject* GetGameMenu() const { return m_pGameMenu; }
 	CGuiObject* GetMultiUnitPanel() const { return m_pMultiUnitPanel; }
@@ -584,6 +588,7 @@ private:
 	int m_OpenSideMenu = -1;
 	// Hides, raises and shows the top bar, so that it stays above a panel just opened.
 	void RaiseTopBar();
+	std::unique_ptr<COutLiner> m_pOutLiner;
 	CGuiObject* m_pChatList = nullptr;
 	CGuiObject* m_pGameMenu = nullptr;
 	CGuiObject* m_pMultiUnitPanel = nullptr;

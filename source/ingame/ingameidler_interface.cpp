@@ -20,6 +20,7 @@
 #include "gui/icon.h"
 #include "gui/kyvgui.h"
 #include "gui/listbox.h"
+#include "panels/outliner.h"
 #include "gui/textbox.h"
 #include "gui/textobject.h"
 #include "gui/window.h"
@@ -92,6 +93,7 @@ void CInGameIdler::BuildInterface()
 	m_pPanelProvince = nullptr;
 	m_PanelSelectionCount = 0;
 	m_pTopBar->ApplySkin();
+	m_pOutLiner = std::make_unique<COutLiner>(gui, m_pGraphics != nullptr ? m_pGraphics->GetResolution().second : 0);
 	if (auto* bar = dynamic_cast<TWindow*>(m_pMenuBar))
 		bar->BringToFront();
 	m_pChatList = gui->CreateListbox(CString("chat_list"));
@@ -367,6 +369,7 @@ void CInGameIdler::ReleaseInterface()
 	m_pPanelProvince = nullptr;
 	m_PanelSelectionCount = 0;
 	m_pTopBar.reset();
+	m_pOutLiner.reset();
 	m_CountryViews.clear();
 	m_CountryViewIndex = -1;
 	for (CInstantTextBox** box : {&m_pPauseText, &m_pPauseText2})
@@ -514,6 +517,21 @@ void CInGameIdler::UpdateRightClickMenu()
 	}
 	if (close)
 		HideRightClickMenu();
+}
+
+bool CInGameIdler::IsOutLinerShown() const
+{
+	return m_pOutLiner != nullptr && m_pOutLiner->IsShown();
+}
+
+void CInGameIdler::ToggleOutLiner()
+{
+	if (m_pOutLiner == nullptr)
+		return;
+	if (m_pOutLiner->IsShown())
+		m_pOutLiner->Hide();
+	else
+		m_pOutLiner->Show();
 }
 
 void CInGameIdler::ShowCountryView(int index)

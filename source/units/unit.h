@@ -220,6 +220,10 @@ public:
 	// were attached; the units belong to their country's unit list, not to the parent.
 	const std::vector<CUnit*>& GetChildren() const { return m_Chain.GetChildren(); }
 	bool HasChildren() const { return m_Chain.HasChildren(); }
+	// Whether the outliner lists the attached units below this one: the local player's
+	// view, not the game's state (neither saved nor compared between machines).
+	bool IsExpanded() const { return m_Expanded; }
+	void SetExpanded(bool expanded) { m_Expanded = expanded; }
 	// The chain of command beyond the parent and the level.
 	const CUnitCommandChain& GetCommandChain() const { return m_Chain; }
 	CUnitCommandChain& AccessCommandChain() { return m_Chain; }
@@ -1159,6 +1163,7 @@ protected:
 	int m_RecentAirCombatHours = 0;
 	SCachedAIEstimate m_CachedAIEstimates[2];
 	bool m_HasRealOrder = false;
+	bool m_Expanded = false;
 	bool m_Retreating = false;
 	bool m_DisplayDirty = false;
 	bool m_WasParadropped = false;
