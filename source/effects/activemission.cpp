@@ -5,6 +5,7 @@
 #include "country/countryenvironment.h"
 #include "country/countryhooks.h"
 #include "effects/decision.h"
+#include "effects/eventtext.h"
 #include "log/logstream.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
@@ -40,33 +41,11 @@ const CProvince* ScopeProvince(const CEventScope& scope)
 	return scope._nProvince != 0 ? CTriggerEnvironment::FindProvince(scope._nProvince) : nullptr;
 }
 
-// The localised text of the key with the words a mission's texts use taken from the
-// scope: THISCOUNTRY (the holder), COUNTRY and COUNTRYNAME (the scope's country, else
-// the controller of its province), PROVINCENAME, OWNERNAME (the given owner, else the
-// province's) and YEAR.
+// A mission's texts are event texts in the mission's scope (THIS is the holder), without
+// the spaces and line breaks around them.
 CString FormatMissionText(const CEventScope& scope, const CString& key, const CCountryTag& owner)
 {
-	CLocalisedText text(key);
-	const CProvince* province = ScopeProvince(scope);
-	CCountryTag country = scope._Country;
-	if (country.IsNull() && province != nullptr)
-		country = province->GetController();
-	const CEventScope& origin = scope._pThis != nullptr ? *scope._pThis : scope;
-	if (!origin._Country.IsNull())
-		text.AddTextArgument(CString("THISCOUNTRY"), CLocalisedText(CString(origin._Country.GetTag())));
-	if (!country.IsNull())
-	{
-		text.AddTextArgument(CString("COUNTRY"), CLocalisedText(CString(country.GetTag())));
-		text.AddTextArgument(CString("COUNTRYNAME"), CLocalisedText(CString(country.GetTag())));
-	}
-	if (province != nullptr)
-	{
-		text.AddStringArgument(CString("PROVINCENAME"), province->GetSelectableName());
-		const CCountryTag named = owner.IsNull() ? province->GetOwner() : owner;
-		text.AddTextArgument(CString("OWNERNAME"), CLocalisedText(CString(named.GetTag())));
-	}
-	text.AddStringArgument(CString("YEAR"), CString(GetCountryEnvironment().GetCurrentDate().GetYear()));
-	return text.Format(CSettings::GetTextSettings()).Trim();
+	return FormatEventText(scope, key, owner).Trim();
 }
 
 // A country's mission, the decisions its history took and the on-actions it fires.

@@ -4,6 +4,7 @@
 #include "effects/eventtext.h"
 #include "events/event.h"
 #include "gamestate/currentgamestate.h"
+#include "graphics/graphics.h"
 #include "gui/button.h"
 #include "gui/editbox.h"
 #include "gui/gui.h"
@@ -31,10 +32,13 @@ struct SWindowKind
 	const char* m_Start;
 	const char* m_Offset;
 	const char* m_Button;
+	// The sprite type the event's picture is drawn through.
+	const char* m_Picture;
 };
-constexpr SWindowKind COUNTRY_KIND{"EventWindow", "event_option_start", "event_option_offset", "EventOptionButton"};
+constexpr SWindowKind COUNTRY_KIND{"EventWindow", "event_option_start", "event_option_offset", "EventOptionButton",
+                                   "GFX_event_no_image"};
 constexpr SWindowKind PROVINCE_KIND{"Event_Province_Window", "event_province_option_start",
-                                    "event_province_option_offset", "EventPOptionButton"};
+                                    "event_province_option_offset", "EventPOptionButton", "GFX_prov_event_no_image"};
 
 const SWindowKind& KindOf(const CEventScope& scope)
 {
@@ -115,6 +119,14 @@ void CEventWindow::BuildWindow(CKyvGui& gui)
 		if (auto* box = dynamic_cast<C2dSizedObject*>(background->GetSprite()))
 			box->SetDrawnSize(m_pWindow->GetWidth(), height);
 	}
+	// The event's picture, drawn through the window kind's picture type, which shows its
+	// own stand-by texture when the file cannot be loaded (and for an event without one).
+	CIcon* picture = m_Event.GetPicture().IsEmpty() ? nullptr : m_pWindow->GetIcon(CString("event_images"));
+	if (CGraphics* graphics = gui.GetGraphics(); picture != nullptr && picture->GetSprite() != nullptr && graphics != nullptr)
+	{
+		auto* parent = dynamic_cast<C2dObject*>(picture->GetSprite()->GetParent());
+		picture->ReplaceSprite(graphics->CreateTexturedSprite(CString(kind.m_Picture), GetPictureFile(m_Event), parent));
+	}
 	m_pWindow->Show();
 	if (CSound* sound = GetSound())
 		if (const int message = GetSoundIndex(CString("message"), true); message >= 0)
@@ -138,6 +150,11 @@ CString CEventWindow::GetOptionButtonName(const CEvent& event, int option, const
 {
 	return CString(event.GetNumber()) + "_" + CString(option) + "_" + CString(scope._nSeed) + "_" +
 	       CString(scope._nProvince) + "_" + CString(scope._FromCountry.GetTag());
+}
+
+CString CEventWindow::GetPictureFile(const CEvent& event)
+{
+	return CString("gfx\\pictures\\events\\") + event.GetPicture() + ".tga";
 }
 
 CString CEventWindow::GetWindowName() const

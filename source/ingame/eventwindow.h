@@ -15,7 +15,10 @@
 // "event_province_option_offset") apart, as children "event_option0", "event_option1" ...
 // Each button is named by the option it answers: event id, option index, the scope's
 // seed, province and from-country ("301_1_77_0_---"), which the screen's tooltip reads.
-// More than two options stretch the window's background one step a button. For the
+// More than two options stretch the window's background one step a button. The icon
+// "event_images" shows the event's picture from "gfx\pictures\events\" through the sprite
+// type "GFX_event_no_image" (a province event: "GFX_prov_event_no_image"), whose own
+// texture stands in when the event has no picture or its file cannot be loaded. For the
 // first second the buttons take no clicks. Without a GUI (a screen that draws nothing)
 // the window keeps its texts and answers through ChooseOption alone; a window type or
 // gadget missing from the interface files is skipped.
@@ -65,6 +68,8 @@ public:
 
 	// The name of an option's button.
 	static CString GetOptionButtonName(const CEvent& event, int option, const CEventScope& scope);
+	// The texture file of the event's picture ("gfx\pictures\events\" + picture + ".tga").
+	static CString GetPictureFile(const CEvent& event);
 
 	const CEvent& GetEvent() const { return m_Event; }
 	const CEventScope& GetScope() const { return m_Scope; }

@@ -9,10 +9,13 @@
 #include "events/eventmanager.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
+#include "gui/icon.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
 #include "ingame/eventwindow.h"
 #include "map/province.h"
+#include "objects/animatedsprite.h"
+#include "objects/objecttype.h"
 #include "text/csvtable.h"
 #include "text/textdatabase.h"
 
@@ -34,7 +37,9 @@ const char* const EVENTS = "country_event = { id = 9901 is_triggered_only = yes 
                            "  option = { name = \"C\" set_country_flag = chose_c } }\n"
                            "country_event = { id = 9902 is_triggered_only = yes title = \"T\" desc = \"D\"\n"
                            "  option = { name = \"A\" set_country_flag = chose_a } }\n"
-                           "country_event = { id = 9903 is_triggered_only = yes title = \"T\" desc = \"D\" }\n";
+                           "country_event = { id = 9903 is_triggered_only = yes title = \"T\" desc = \"D\" }\n"
+                           "country_event = { id = 9904 is_triggered_only = yes title = \"T\" desc = \"D\"\n"
+                           "  picture = \"nowhere\" option = { name = \"A\" } }\n";
 
 class EventWindow : public ::testing::Test
 {
@@ -180,4 +185,40 @@ TEST_F(EventWindow, TextsTakeTheCountryFromTheControllerAndTheOwnerFromTheOwner)
 	scope._nProvince = province->GetId();
 	const CString text = FormatEventText(scope, CString("WHO"), CCountryTag());
 	EXPECT_EQ(text, CString(province->GetController().GetTag()) + " " + CString(province->GetOwner().GetTag()));
+}
+
+TEST_F(EventWindow, ThePictureIsTheEventsOwnOrTheStandByPicture)
+{
+	struct SCase
+	{
+		int m_Event;
+		int m_Province;
+		const char* m_SpriteType;
+		bool m_Named;   // the event names a picture
+		bool m_Loaded;  // ... and its file is there (data/gfx/pictures/events/parliament.tga)
+	};
+	const SCase cases[] = {
+	    {9901, 0, "GFX_event_no_image", true, true},
+	    {9904, 0, "GFX_event_no_image", true, false},
+	    {9902, 5, "GFX_prov_event_no_image", false, false},
+	};
+	for (const SCase& c : cases)
+	{
+		CEventWindow* window = Open(c.m_Event, c.m_Province);
+		ASSERT_NE(window, nullptr);
+		ASSERT_NE(window->GetWindow(), nullptr);
+		CIcon* icon = window->GetWindow()->GetIcon(CString("event_images"));
+		ASSERT_NE(icon, nullptr) << c.m_Event;
+		ASSERT_NE(icon->GetSprite(), nullptr) << c.m_Event;
+		EXPECT_TRUE(icon->GetSprite()->IsVisible()) << c.m_Event;
+		ASSERT_NE(icon->GetSprite()->GetType(), nullptr) << c.m_Event;
+		EXPECT_EQ(icon->GetSprite()->GetType()->GetName(), CString(c.m_SpriteType)) << c.m_Event;
+		auto* picture = dynamic_cast<CAnimatedSprite*>(icon->GetSprite());
+		EXPECT_EQ(picture != nullptr, c.m_Named) << c.m_Event;
+		if (picture == nullptr)
+			continue;
+		EXPECT_EQ(picture->GetTextureFile(), CString("gfx\\pictures\\events\\") + CEvent::Find(c.m_Event)->GetPicture() + ".tga");
+		// Without its file the sprite type draws its own texture.
+		EXPECT_EQ(picture->GetTexture() != nullptr, c.m_Loaded) << c.m_Event;
+	}
 }
