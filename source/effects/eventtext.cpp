@@ -14,6 +14,19 @@ const CProvince* ScopeProvince(const CEventScope& scope)
 	return scope._nProvince != 0 ? CTriggerEnvironment::FindProvince(scope._nProvince) : nullptr;
 }
 
+// The battle kinds (1 land, 2 naval, 3 air) and the names of their losses.
+struct SBattleArguments
+{
+	int m_Kind;
+	const char* m_Loser;
+	const char* m_Winner;
+};
+constexpr SBattleArguments BATTLE_ARGUMENTS[] = {
+    {1, "LAND_LOSER_LOSSES", "LAND_WINNER_LOSSES"},
+    {2, "NAVAL_LOSER_LOSSES", "NAVAL_WINNER_LOSSES"},
+    {3, "AIR_LOSER_LOSSES", "AIR_WINNER_LOSSES"},
+};
+
 void AddLocalised(CLocalisedText& text, const char* name, const CString& key)
 {
 	text.AddTextArgument(CString(name), CLocalisedText(key));
@@ -45,7 +58,16 @@ CString FormatEventText(CEventScope scope, const CString& key, const CCountryTag
 		if (const CProvince* capital = found->GetCapitalLocation())
 			AddLocalised(text, "CAPITAL", capital->GetSelectableName());
 	}
-	AddLocalised(text, "YEAR", CString(GetTriggerEnvironment().GetCurrentDate().GetYear()));
+	// The last battles' losses and the last pride sunk, as the game state records them.
+	const CTriggerEnvironment& environment = GetTriggerEnvironment();
+	for (const SBattleArguments& battle : BATTLE_ARGUMENTS)
+	{
+		text.AddStringArgument(CString(battle.m_Loser), CString(environment.GetLastBattleLosses(battle.m_Kind, false)));
+		text.AddStringArgument(CString(battle.m_Winner), CString(environment.GetLastBattleLosses(battle.m_Kind, true)));
+	}
+	text.AddStringArgument(CString("PRIDE_SUNK"), environment.GetPrideName(false));
+	text.AddStringArgument(CString("PRIDE_SINKER"), environment.GetPrideName(true));
+	AddLocalised(text, "YEAR", CString(environment.GetCurrentDate().GetYear()));
 	if (scope._nProvince != 0 && province != nullptr)
 	{
 		AddLocalised(text, "PROVINCENAME", province->GetSelectableName());

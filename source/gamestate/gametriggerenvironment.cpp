@@ -5,6 +5,7 @@
 #include "effects/mission.h"
 #include "gamestate/currentgamestate.h"
 #include "triggers/triggerenvironment.h"
+#include "units/subunit.h"
 
 namespace
 {
@@ -24,6 +25,18 @@ public:
 	const std::vector<std::unique_ptr<CSubUnit>>& GetSunkShips() const override
 	{
 		return GetCurrentGameState()->GetSunkShips();
+	}
+	CString GetPrideName(bool sinker) const override
+	{
+		const CCurrentGameState* state = GetCurrentGameState();
+		const CID& id = sinker ? state->GetPrideSunkBy() : state->GetPrideSunk();
+		if (id.IsNull())
+			return CString();
+		for (const std::unique_ptr<CSubUnit>& ship : state->GetSunkShips())
+			if (ship != nullptr && ship->GetId() == id)
+				return ship->GetName();
+		const auto* ship = dynamic_cast<const CSubUnit*>(FindObjectById(id));
+		return ship != nullptr ? ship->GetName() : CString();
 	}
 	const CMission* FindMission(const CString& name) const override { return GetMissionDataBase().Find(name); }
 	CString GetMissionName(const CMission& mission) const override { return mission.GetName(); }

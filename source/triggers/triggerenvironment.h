@@ -60,6 +60,13 @@ public:
 	}
 	// The ships sunk in the game so far.
 	virtual const std::vector<std::unique_ptr<CSubUnit>>& GetSunkShips() const;
+	// The name of the last pride of a fleet sunk in battle, or of the ship that sank it;
+	// empty when none is recorded (or it is gone).
+	virtual CString GetPrideName(bool sinker) const
+	{
+		(void)sinker;
+		return CString();
+	}
 
 	// The mission of the name; null for none.
 	virtual const CMission* FindMission(const CString& name) const

@@ -185,6 +185,16 @@ TEST_F(EventWindow, TextsTakeTheCountryFromTheControllerAndTheOwnerFromTheOwner)
 	scope._nProvince = province->GetId();
 	const CString text = FormatEventText(scope, CString("WHO"), CCountryTag());
 	EXPECT_EQ(text, CString(province->GetController().GetTag()) + " " + CString(province->GetOwner().GetTag()));
+
+	// The last battles' losses, plain, and the last pride sunk (none recorded: empty).
+	SetTextDatabase(new CTextDatabase(
+	    CCsvTable("LOSSES;$LAND_WINNER_LOSSES$/$LAND_LOSER_LOSSES$ $NAVAL_LOSER_LOSSES$ $AIR_WINNER_LOSSES$ [$PRIDE_SUNK$]"
+	              "[$PRIDE_SINKER$];x\n",
+	              1),
+	    1));
+	GetCurrentGameState()->SetLastBattle(1, 120, 4500);
+	GetCurrentGameState()->SetLastBattle(2, 3, 7);
+	EXPECT_EQ(FormatEventText(CEventScope(1), CString("LOSSES"), CCountryTag()), CString("120/4500 7 0 [][]"));
 }
 
 TEST_F(EventWindow, ThePictureIsTheEventsOwnOrTheStandByPicture)
