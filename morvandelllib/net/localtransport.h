@@ -29,6 +29,8 @@ public:
 
 	int GetNextIdentity() const { return m_NextIdentity; }
 	int GetIncomingCount() const { return m_Incoming.GetSize(); }
+	// Posted commands that the next Service hands to the session.
+	bool HasCommandsWaiting() const override { return !m_Incoming.IsEmpty(); }
 	// The living local channels, in order of creation.
 	static const std::vector<CLocalTransport*>& GetRegistry();
 

@@ -227,6 +227,10 @@ bool StopRequested()
 	return stopped;
 }
 
+// At most this many updates carry out what a machine posted before a run ends (answers
+// to answers included).
+constexpr int QUIET_ROUNDS = 1000;
+
 // Runs the hours through the session: each tick is posted as the host's clock posts it
 // and executed when the session delivers it; the computer players queued by a tick all
 // run before the next, as the host's clock waits for them.
@@ -241,10 +245,16 @@ void RunHours(CSession& session, CCurrentGameState& state, int64_t hours, SPendi
 			state.RunAIQueue();
 	}
 	// What the computer players posted in the last hour is carried out before the game
-	// is saved, as a screen's session carries it out in the next frame: the save holds
-	// no commands, and the game that loads it would otherwise lose them.
+	// is saved, as a screen's session carries it out in the next frames: the save holds
+	// no commands, and the game that loads it would otherwise lose them. That runs to its
+	// end: an answer to an event can fire another event whose answer is posted in turn,
+	// and the straight game carries that out before its next tick too.
 	if (hours > 0)
+	{
 		session.Update();
+		for (int round = 0; round < QUIET_ROUNDS && session.HasCommandsWaiting(); ++round)
+			session.Update();
+	}
 }
 // The screen controller of a run without a screen: it carries the session and keeps the
 // pause and the windows a screen would show, naming each in the game log. For the tests
@@ -343,8 +353,6 @@ private:
 
 // How long a machine of a run over the network waits for the other one.
 constexpr double NETWORK_WAIT_SECONDS = 60.0;
-// At most this many updates carry out what the host posted before it posts the end.
-constexpr int QUIET_ROUNDS = 1000;
 // The connections a hosted game holds at most.
 constexpr int GAME_PEER_LIMIT = 32;
 

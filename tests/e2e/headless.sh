@@ -213,6 +213,17 @@ resume_ai)
       && pass "saved on day 20 with the computer players, loaded and played to day $n: the straight game's save ($straight)" \
       || fail "resumed from day 20 to day $n: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/straight$n.sav" "$work/resumed$n.sav" | head -5)"
   done
+  # Played as the United States, events fire for Germany and the Soviet Union (a battle's
+  # end) in what day 1's last hour posted, so that the computer's answers to them are
+  # posted only after that has run: they are carried out before the save, as the straight
+  # game carries them out before its next hour.
+  run --days 10 --seed 7 --play USA --data game --save straight_usa.sav
+  straight=$(cat "$work/out.txt")
+  run --days 1 --seed 7 --play USA --data game --save k1_usa.sav
+  run --load k1_usa.sav --days 9 --seed 7 --data game --save resumed_usa.sav
+  [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight_usa.sav" "$work/resumed_usa.sav" \
+    && pass "saved on day 1 as the United States, loaded and played to day 10: the straight game's save ($straight)" \
+    || fail "resumed from day 1 as the United States: $(diff "$work/straight_usa.sav" "$work/resumed_usa.sav" | head -5)"
   # By day 180 provinces have changed hands, so that the owner areas stand in another
   # order than a build from the controllers gives (the save holds it); on day 183 Italy's
   # strategy asks for access through the Soviet area that its route crosses first.
