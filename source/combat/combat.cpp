@@ -133,6 +133,22 @@ CCombat::~CCombat()
 	combats.erase(std::remove(combats.begin(), combats.end(), this), combats.end());
 }
 
+void CCombat::DropFromOtherBombings(CUnit* unit, const CCombat* except)
+{
+	if (unit == nullptr)
+		return;
+	// Copied: a removal that ends a bombing may take combats out of the live list.
+	const std::vector<const CCombat*> combats = LiveCombats();
+	for (const CCombat* live : combats)
+	{
+		if (live == except || !live->IsBombing() || !Exists(live))
+			continue;
+		CCombat* combat = const_cast<CCombat*>(live);
+		if (combat->m_pAttacker->GetUnits().Contains(unit) || combat->m_pDefender->GetUnits().Contains(unit))
+			combat->RemoveUnit(unit, true);
+	}
+}
+
 CCombat* CCombat::CreateOfKind(int kind)
 {
 	switch (kind)

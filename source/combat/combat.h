@@ -125,6 +125,11 @@ public:
 	// The combat has been made and not yet destroyed (a unit may list a combat that is gone
 	// when it recorded one that never listed it).
 	static bool Exists(const CCombat* combat);
+	// A unit has one bombing slot, and a bombing that offers itself to a unit already in
+	// another takes that slot: the first one keeps the unit on a side without the unit
+	// knowing. Every bombing but the one excepted that still holds the unit lets it go here
+	// (as RemoveUnit does), so that none keeps a unit that has left or been deleted.
+	static void DropFromOtherBombings(CUnit* unit, const CCombat* except);
 	// The combat has a winner, or a side has lost its last unit; the manager drops it.
 	bool HasEnded() const { return m_Ended; }
 

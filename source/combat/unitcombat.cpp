@@ -62,11 +62,14 @@ void CUnit::LeaveAllCombats()
 			combat->RemoveUnit(this, true);
 		m_CombatList.Remove(combat);
 	}
+	const CCombat* bombing = m_pBombing;
 	if (m_pBombing != nullptr)
 	{
 		m_pBombing->RemoveUnit(this, true);
 		m_pBombing = nullptr;
 	}
+	// A bombing that lost the slot to a later one still lists the unit.
+	CCombat::DropFromOtherBombings(this, bombing);
 }
 
 bool CUnit::IsEngagedInCombat(bool withBombings) const

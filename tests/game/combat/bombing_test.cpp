@@ -148,6 +148,37 @@ TEST_F(Bombing, TheTargetSidePaysForPoorScreensAndCrowdsAndGainsFromForts)
 	}
 }
 
+// A unit holds one bombing: a second bombing that takes it on takes the slot, and the first
+// still lists the unit. When the unit is deleted (or leaves), both let it go, so that the
+// first one's next round reads only the units it still has.
+TEST_F(Bombing, AUnitDeletedWhileTwoBombingsHoldItLeavesBoth)
+{
+	UnitTestKit::CMilitaryDefines defines({});
+	CUnit& kept = Unit({"infantry"}, 'c', 'F');
+	Unit({"infantry", "infantry"}, 'c', 'F');
+	// The game state deletes this one: the fixture lets it go.
+	CUnit* doomed = m_Units.back().release();
+	m_Units.pop_back();
+	auto first = Make(CCombat::LAND_BOMBING, Province('c'));
+	auto second = Make(CCombat::LAND_BOMBING, Province('c'));
+	first->AddDefender(&kept);
+	first->AddDefender(doomed);
+	second->AddDefender(doomed);
+	ASSERT_EQ(doomed->GetBombing(), second.get()) << "the later bombing holds the slot";
+	ASSERT_TRUE(first->GetDefender().GetUnits().Contains(doomed));
+
+	GetCurrentGameState()->DeleteUnitChecked(doomed, true);
+	for (const CCombat* combat : {first.get(), second.get()})
+		for (CUnit* unit : combat->GetDefender().GetUnits())
+			EXPECT_EQ(unit, &kept) << "a deleted unit stays on a bombing's side";
+	EXPECT_EQ(first->GetDefender().GetUnits().GetSize(), 1);
+	EXPECT_EQ(kept.GetBombing(), first.get());
+
+	// The round's modifiers read the kept unit alone: one sub-unit's crowd.
+	first->GetDefender().CalculateModifiers(first->GetAttacker());
+	EXPECT_EQ(Modifier(Nth(kept, 0), BM_DIVISION_PENALTY, true).GetRaw(), -10);
+}
+
 TEST_F(Bombing, TheBombersPayForStackingSeeByFriendlyRadarAndSurpriseShipsOnlyAtTheStart)
 {
 	UnitTestKit::CMilitaryDefines defines({{CDefines::AIR_STACKING_PENALTY, "-0.05"},
