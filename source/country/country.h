@@ -542,6 +542,13 @@ public:
 	const CList<CUnit*>& GetUnits() const { return m_Military.GetUnits(); }
 	// A loaded game's unit list in the order the save gave (once every unit is read).
 	void ApplySavedUnitOrder();
+	// The lent units in the order a load gives them: by their holders' indices, then as
+	// each holder's unit list has them; units that no holder's list holds follow in the
+	// lent list's order. Sets allFound to whether every holder's list holds its units.
+	std::vector<CUnit*> GetLentUnitsInLoadOrder(bool& allFound) const;
+	// A loaded game's lent units in the order the save gave (lent_order), or else in the
+	// order above; once every country's unit list has its saved order.
+	void ApplySavedLentOrder();
 	// The used names as the saving game held them, once every unit is read: those of the
 	// units, sub-units and military constructions, then the save's additions and releases
 	// (names_in_use, names_released; a save without them gives the units' names alone).

@@ -59,6 +59,8 @@ public:
 	// The unit list's order as the save gave it (id type and number of each unit), until
 	// it is taken up once every unit is read.
 	std::vector<int>& GetSavedUnitOrder() { return m_SavedUnitOrder; }
+	// The lent units' order as the save gave it, in the same pairs, until it is taken up.
+	std::vector<int>& GetSavedLentOrder() { return m_SavedLentOrder; }
 	// Units and buildings waiting to be placed.
 	CList<CDeployment*>& GetDeploymentQueue() { return m_DeploymentQueue; }
 	const CList<CDeployment*>& GetDeploymentQueue() const { return m_DeploymentQueue; }
@@ -135,6 +137,7 @@ private:
 	SOwnSubUnitCount m_OwnSubUnitCount;
 	CList<CUnit*> m_LentUnits;
 	std::vector<int> m_SavedUnitOrder;
+	std::vector<int> m_SavedLentOrder;
 	CList<CDeployment*> m_DeploymentQueue;
 	CList<CLeader*> m_ActiveLeaders;
 	CList<CLeader*> m_AllLeaders;

@@ -304,6 +304,53 @@ void CCountry::ApplySavedUnitOrder()
 		ReorderUnits(m_Military.GetUnits(), order);
 }
 
+std::vector<CUnit*> CCountry::GetLentUnitsInLoadOrder(bool& allFound) const
+{
+	std::vector<CUnit*> lent;
+	for (CUnit* unit : m_Military.GetLentUnits())
+		if (unit != nullptr)
+			lent.push_back(unit);
+	std::vector<const CCountry*> holders;
+	for (const CUnit* unit : lent)
+		if (const CCountry* holder = unit->GetOwner().GetCountry())
+			if (std::find(holders.begin(), holders.end(), holder) == holders.end())
+				holders.push_back(holder);
+	std::sort(holders.begin(), holders.end(),
+	          [](const CCountry* a, const CCountry* b) { return a->GetTag().GetIndex() < b->GetTag().GetIndex(); });
+	std::vector<CUnit*> ordered;
+	ordered.reserve(lent.size());
+	for (const CCountry* holder : holders)
+		for (CUnit* unit : holder->m_Military.GetUnits())
+		{
+			const auto found = std::find(lent.begin(), lent.end(), unit);
+			if (found == lent.end() || unit == nullptr)
+				continue;
+			ordered.push_back(unit);
+			*found = nullptr;
+		}
+	allFound = ordered.size() == lent.size();
+	for (CUnit* unit : lent)
+		if (unit != nullptr)
+			ordered.push_back(unit);
+	return ordered;
+}
+
+void CCountry::ApplySavedLentOrder()
+{
+	std::vector<int> order;
+	order.swap(m_Military.GetSavedLentOrder());
+	// The load joins each lent unit to this list as it reads the unit, in the order of the
+	// holders' blocks; the saving game has them in the order they were lent.
+	bool allFound = true;
+	const std::vector<CUnit*> ordered = GetLentUnitsInLoadOrder(allFound);
+	CList<CUnit*>& lent = m_Military.GetLentUnits();
+	lent.RemoveAll();
+	for (CUnit* unit : ordered)
+		lent.AddTail(unit);
+	if (!order.empty())
+		ReorderUnits(lent, order);
+}
+
 void CCountry::ApplySavedProvinceOrder()
 {
 	for (const auto& [list, saved] : {std::pair{&m_Territory.GetOwnedProvinces(), &m_Territory.GetSavedOwnedOrder()},
@@ -869,6 +916,32 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 				 if (unit != nullptr)
 					 order.insert(order.end(), {unit->GetId().GetType(), unit->GetId().GetId()});
 			 writer.WriteIntVector(Kw("unit_order"), order);
+		 }},
+		// The lent units' order, where it is not the one a load gives them (the holders'
+		// lists): what walks them, the daily reinforcement among them, goes in this order.
+		{"lent_order",
+		 [](C& c, CReader& reader, int) {
+			 CList<int> values;
+			 c.m_Military.GetSavedLentOrder().clear();
+			 if (reader.ReadIntList(values))
+				 for (int value : values)
+					 c.m_Military.GetSavedLentOrder().push_back(value);
+		 },
+		 [](const C& c, CWriter& writer) {
+			 bool allFound = true;
+			 const std::vector<CUnit*> loadOrder = c.GetLentUnitsInLoadOrder(allFound);
+			 std::vector<int> order;
+			 bool same = allFound;
+			 size_t at = 0;
+			 for (const CUnit* unit : c.m_Military.GetLentUnits())
+				 if (unit != nullptr)
+				 {
+					 same = same && at < loadOrder.size() && loadOrder[at] == unit;
+					 ++at;
+					 order.insert(order.end(), {unit->GetId().GetType(), unit->GetId().GetId()});
+				 }
+			 if (!same && !order.empty())
+				 writer.WriteIntVector(Kw("lent_order"), order);
 		 }},
 		// The owned and controlled provinces in the order they came to the country, where
 		// it is not the order of their ids (the order a load reads them in): the annexation

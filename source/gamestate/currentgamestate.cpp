@@ -1493,6 +1493,10 @@ bool CCurrentGameState::LoadGame(CReader& reader)
 				country->ApplySavedUnitOrder();
 				country->ApplySavedUsedNames();
 			}
+		// The lent lists follow their holders' unit lists, now in their saved order.
+		for (CCountry* country : m_Countries)
+			if (country != nullptr)
+				country->ApplySavedLentOrder();
 		ApplySavedProvinceUnitOrder();
 		// The officers the brigades need are counted every hour after the units' step, and
 		// a save does not hold them: counted now, the first hour's organisation sees the
