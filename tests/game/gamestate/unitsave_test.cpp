@@ -240,6 +240,64 @@ TEST_F(UnitSave, UnitListOrderPendingLossesAndSurrenderGoThroughALoad)
 	EXPECT_EQ(FirstDifference(m_pGame->Save(SavePath("again.sav")), saved), "");
 }
 
+// Germany lends three divisions to Italy, which puts them below one of its own units in
+// another order than it received them: a load reads them in the order of that unit's
+// block, and the lent list (the order the daily reinforcement walks) must come back as the
+// holder's unit list has them, with no block for it in the save. A lent list that parts
+// from its holder's order is saved (lent_order) and comes back as it stood.
+TEST_F(UnitSave, TheLentUnitsComeBackInTheirOrderThroughALoad)
+{
+	CCountry& germany = Country("GER");
+	CCountry& italy = Country("ITA");
+	std::vector<CUnit*> divisions;
+	for (CUnit* unit : germany.GetUnits())
+		if (unit != nullptr && unit->GetCommandLevel() == CUnit::LEVEL_DIVISION && !unit->HasChildren() &&
+		    divisions.size() < 3)
+			divisions.push_back(unit);
+	ASSERT_EQ(divisions.size(), 3u);
+	CUnit* parent = nullptr;
+	for (CUnit* unit : italy.GetUnits())
+		if (parent == nullptr && unit != nullptr && unit->GetParent() == nullptr &&
+		    unit->GetCommandLevel() == CUnit::LEVEL_THEATRE)
+			parent = unit;
+	ASSERT_NE(parent, nullptr);
+	for (CUnit* unit : divisions)
+	{
+		unit->DetachFromParent();
+		unit->SetExpeditionaryOwner(germany.GetTag());
+		germany.AddToSecondUnitList(unit);
+		germany.RemoveUnit(unit);
+		italy.ReceiveUnit(unit);
+	}
+	for (CUnit* unit : {divisions[2], divisions[0], divisions[1]})
+		unit->AttachAcrossOwners(parent);
+	auto lentIds = [](CCountry& country) {
+		std::vector<CID> ids;
+		for (const CUnit* unit : country.GetLentUnits())
+			ids.push_back(unit->GetId());
+		return ids;
+	};
+	const std::vector<CID> lent = lentIds(germany);
+	ASSERT_EQ(lent.size(), 3u);
+	const std::string saved = m_pGame->Save(SavePath("lent.sav"));
+	EXPECT_EQ(saved.find("lent_order"), std::string::npos);
+	ASSERT_TRUE(m_pGame->Load(SavePath("lent.sav")));
+	EXPECT_EQ(lentIds(Country("GER")), lent);
+	EXPECT_EQ(FirstDifference(m_pGame->Save(SavePath("lent-again.sav")), saved), "");
+
+	// The first one lent goes to the back of the list, unlike its holder's order.
+	CList<CUnit*>& list = Country("GER").GetLentUnits();
+	CUnit* first = list.GetHeadData();
+	list.Remove(first);
+	list.AddTail(first);
+	const std::vector<CID> moved = lentIds(Country("GER"));
+	const std::string movedSave = m_pGame->Save(SavePath("lent-moved.sav"));
+	EXPECT_NE(movedSave.find("lent_order"), std::string::npos);
+	ASSERT_TRUE(m_pGame->Load(SavePath("lent-moved.sav")));
+	EXPECT_EQ(lentIds(Country("GER")), moved);
+	EXPECT_EQ(FirstDifference(m_pGame->Save(SavePath("lent-moved-again.sav")), movedSave), "");
+}
+
 // A division on order holds ids back for what it will make (its units, their deployments
 // and their brigades), and so does a building that waits for its place in the deployment
 // queue: a load must not hand them out again, or what is finished meets its id taken by an
