@@ -20,7 +20,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +97,23 @@ void WithOpenGlGraphics(benchmark::State& state, Body&& body)
 	if (!previousDriver.empty())
 		::setenv("SDL_VIDEODRIVER", previousDriver.c_str(), 1);
 	SetSystemInterface(nullptr);
+}
+
+// Every ".gui" file of the folder read into the GUI manager in name order, as the windowed
+// game reads them, and their types resolved.
+inline void ReadGuiFolder(CGui& gui, const std::filesystem::path& folder)
+{
+	std::vector<std::string> files;
+	for (const auto& entry : std::filesystem::directory_iterator(folder))
+		if (entry.path().extension() == ".gui")
+			files.push_back(entry.path().string());
+	std::sort(files.begin(), files.end());
+	for (const std::string& file : files)
+	{
+		CReader reader(std::make_unique<CTextLexer>(CString(file.c_str())), CString(file.c_str()));
+		gui.ReadDefinitionFile(reader);
+	}
+	gui.ResolveTypes();
 }
 
 // A screen-sized window of instant text boxes in the font (the bench font unless named),

@@ -251,22 +251,6 @@ void BM_InGameEnterLoadedGame(benchmark::State& state)
 }
 BENCHMARK(BM_InGameEnterLoadedGame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The interface files of the folder, read into the GUI manager as the windowed game reads them.
-void ReadInterfaceFiles(CKyvGui& gui)
-{
-	std::vector<std::string> files;
-	for (const auto& entry : fs::directory_iterator("interface"))
-		if (entry.path().extension() == ".gui")
-			files.push_back(entry.path().string());
-	std::sort(files.begin(), files.end());
-	for (const std::string& file : files)
-	{
-		CReader reader(std::make_unique<CTextLexer>(CString(file.c_str())), CString(file.c_str()));
-		gui.ReadDefinitionFile(reader);
-	}
-	gui.ResolveTypes();
-}
-
 void BM_InGameFrame(benchmark::State& state)
 {
 	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
@@ -281,7 +265,7 @@ void BM_InGameFrame(benchmark::State& state)
 			graphics.Get()->ReadDefinitionFile(file);
 	{
 		auto gui = std::make_unique<CKyvGui>(graphics.Get());
-		ReadInterfaceFiles(*gui);
+		ReadGuiFolder(*gui, "interface");
 		SGameLaunch launch;
 		launch.m_NoAI = true;
 		launch.m_Seed = GENERATED_SEED;

@@ -9,6 +9,7 @@
 
 #include "../tests/common/allocationcounter.h"
 #include "../tests/game/terrain/terraintesthelpers.h"
+#include "benchgraphics.h"
 #include "framemeasure.h"
 #include "generatedgame.h"
 #include "silentlog.h"
@@ -46,17 +47,7 @@ void ReadSampleInterface(CKyvGui& gui, CKyvGraphics& graphics)
 	// The pictures of the playing screen's windows and of the panel.
 	for (const char* file : {"frontend.gfx", "messages.gfx", "ingame.gfx", "provinceview.gfx"})
 		graphics.ReadDefinitionFile(CString((interface / file).string().c_str()));
-	std::vector<std::string> files;
-	for (const auto& entry : fs::directory_iterator(interface))
-		if (entry.path().extension() == ".gui")
-			files.push_back(entry.path().string());
-	std::sort(files.begin(), files.end());
-	for (const std::string& file : files)
-	{
-		CReader reader(std::make_unique<CTextLexer>(CString(file.c_str())), CString(file.c_str()));
-		gui.ReadDefinitionFile(reader);
-	}
-	gui.ResolveTypes();
+	ReadGuiFolder(gui, interface);
 }
 
 // The player's land provinces, by id.

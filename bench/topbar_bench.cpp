@@ -58,17 +58,7 @@ void ReadInterface(CGraphics& graphics, CKyvGui& gui)
 	for (const char* file : {"interface/ingame.gfx", "interface/messages.gfx", "interface/topbar.gfx"})
 		if (fs::exists(file))
 			graphics.ReadDefinitionFile(file);
-	std::vector<std::string> files;
-	for (const auto& entry : fs::directory_iterator("interface"))
-		if (entry.path().extension() == ".gui")
-			files.push_back(entry.path().string());
-	std::sort(files.begin(), files.end());
-	for (const std::string& file : files)
-	{
-		CReader reader(std::make_unique<CTextLexer>(CString(file.c_str())), CString(file.c_str()));
-		gui.ReadDefinitionFile(reader);
-	}
-	gui.ResolveTypes();
+	ReadGuiFolder(gui, "interface");
 }
 
 // The tag of the country that owns the most provinces.
