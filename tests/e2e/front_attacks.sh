@@ -7,8 +7,11 @@
 #   - over the year of each of the seeds 7, 8 and 9 the Soviet Union fights at least 20
 #     land battles, and the front moves: provinces change their controller between the
 #     first day and the last;
-#   - over the three years provinces change hands both ways, to the Soviet Union and
-#     away from it.
+#   - over the three years the front moves both ways: by the game report, which counts
+#     every change of control in the year (a province taken and lost again counts both
+#     times), at least 15 provinces pass to the Soviet Union and 15 away from it. One
+#     side that only holds would take none; the margin leaves room for the year's fighting
+#     to go either way when the computer's play changes.
 #
 #   front_attacks.sh ZORV DATA
 set -u
@@ -45,6 +48,16 @@ battles() {
     END {print n + 0}' "$1"
 }
 
+# The count of a column of the country's row in the game report's first table over the
+# whole game (wars, peace, provinces and battles), by the column's name; 0 without a row.
+# The names up to "lost" are one word each, so a name's place in the header is its field's.
+report_count() {
+  awk -v tag="$2" -v column="$3" '/^== The whole game/ {whole = 1; next}
+    whole && !at && /^country / {for (i = NF; i > 1; i--) if ($i == column) at = i; next}
+    whole && at && $1 == tag {n = $at; exit}
+    END {print n + 0}' "$1"
+}
+
 # Each land province's id and controller, one line each.
 controllers() {
   awk '/^[0-9]+=$/ {id = substr($0, 1, length($0) - 1)}
@@ -66,7 +79,7 @@ to_soviet=0
 from_soviet=0
 for seed in 7 8 9; do
   run --days 0 --seed "$seed" --play USA --data game --save "start$seed.sav"
-  run --days 365 --seed "$seed" --play USA --data game --save "year$seed.sav"
+  run --days 365 --seed "$seed" --play USA --data game --save "year$seed.sav" --report "report$seed.txt"
   [ $status -eq 0 ] || fail "the year of seed $seed: exit code $status"
   fought=$(battles "$work/year$seed.sav" SOV)
   [ "$fought" -ge 20 ] && pass "seed $seed: the Soviet Union fights $fought land battles in the year" \
@@ -77,11 +90,11 @@ for seed in 7 8 9; do
   moved=$(printf '%s' "$changes" | grep -c .)
   [ "$moved" -ge 1 ] && pass "seed $seed: $moved provinces change their controller in the year" \
     || fail "seed $seed: the front stands, no province changes its controller in the year"
-  to_soviet=$((to_soviet + $(printf '%s' "$changes" | awk '$3 == "SOV"' | grep -c .)))
-  from_soviet=$((from_soviet + $(printf '%s' "$changes" | awk '$2 == "SOV"' | grep -c .)))
+  to_soviet=$((to_soviet + $(report_count "$work/report$seed.txt" SOV taken)))
+  from_soviet=$((from_soviet + $(report_count "$work/report$seed.txt" SOV lost)))
 done
-[ "$to_soviet" -ge 1 ] && [ "$from_soviet" -ge 1 ] &&
+[ "$to_soviet" -ge 15 ] && [ "$from_soviet" -ge 15 ] &&
   pass "over the three years $to_soviet provinces pass to the Soviet Union and $from_soviet away from it" ||
-  fail "provinces change hands one way only: $to_soviet to the Soviet Union, $from_soviet away from it"
+  fail "the front moves one way only: over the three years $to_soviet provinces pass to the Soviet Union and $from_soviet away from it (15 each way wanted)"
 
 [ $failures -eq 0 ] || exit 1

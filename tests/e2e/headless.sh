@@ -279,23 +279,37 @@ resume_ai)
   resumed_matches 150 153 1 "a country without land" --play GER
   # A seat of government that moved (its capital fell) into an area whose base flag was
   # worked out before: the save keeps the flag and the sources that its provinces drew
-  # from on the day before. Where the fighting takes a capital shifts whenever the
-  # computer's play changes, so the first of a few games that has such an area is taken.
+  # from on the day before. Where and when the fighting takes a capital shifts whenever
+  # the computer's play changes, so the test finds its own case: it plays games of seeds
+  # 1 to 16, as the United States and as England (a fifth to a third of them have one),
+  # each in legs of 30 days from day 90 to day 390, and takes the first save whose areas'
+  # supply state holds a base flag.
+  base_flags_saved() {
+    awk '/^area_supply=$/ {inside = 1; next} inside && /^}$/ {exit} inside && /^\tbase_flags=/ {found = 1; exit}
+      END {exit !found}' "$1"
+  }
   found=""
-  for candidate in "290 3 USA" "200 8 USA" "290 3 SOV" "290 7 USA" "290 9 USA" "365 8 USA" "290 5 SOV" "290 10 SOV"; do
-    read -r day seed tag <<<"$candidate"
-    run --days "$day" --seed "$seed" --data game --play "$tag" --save "k$day.sav"
-    if grep -q '^area_supply=$' "$work/k$day.sav"; then
-      found=$candidate
-      break
-    fi
+  for seed in $(seq 1 16); do
+    for tag in USA ENG; do
+      run --days 90 --seed "$seed" --data game --play "$tag" --save search.sav
+      for day in $(seq 90 30 390); do
+        [ "$day" -eq 90 ] || run --load search.sav --days 30 --seed "$seed" --data game --play "$tag" --save search.sav
+        [ $status -eq 0 ] || break
+        if base_flags_saved "$work/search.sav"; then
+          found="$day $seed $tag"
+          break 3
+        fi
+      done
+    done
   done
   if [ -n "$found" ]; then
     read -r day seed tag <<<"$found"
-    pass "the day-$day save of seed $seed (playing $tag) holds the areas' supply state"
     resumed_matches "$day" "$((day + 1))" "$seed" "a seat of government moved since the areas were made" --play "$tag"
+    base_flags_saved "$work/k$day.sav" \
+      && pass "the day-$day save of seed $seed (playing $tag) holds an area's base flag worked out before the seat moved" \
+      || fail "the search found a base flag on day $day of seed $seed (playing $tag), the straight game's save holds none"
   else
-    fail "no game of the list has a seat of government moved since the areas were made (no area_supply block)"
+    fail "no game of seeds 1 to 16 as the United States or England has a seat of government moved since the areas were made (no base flag in an area_supply block)"
   fi
   # On day 136 of seed 7 Italy holds no land, and the relations that Germany's country
   # file gives it are no longer Germany's: the save, loaded, leaves them out as it did.
