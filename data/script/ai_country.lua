@@ -13,14 +13,149 @@ local function Count(list, tag)
 end
 
 -- The daily production slider step: level is 0 for a computer-run country, else the
--- player's "automate sliders" setting.
+-- player's "automate sliders" setting. A computer-run country's sliders are the
+-- production minister's (ProductionMinister_Tick below), so this step only counts.
 function BalanceProductionSliders(ai, tag, level)
 	Count(AICountryCalls.sliders, tag)
 end
 
--- The daily trade step: proposes the country's trade deals.
+-- Trade: the choices as plain figures (the tests feed them tables of cases), then the
+-- daily trade step that makes them.
+AITrade = AITrade or {}
+
+-- The goods the country buys, in the order it looks at them (made on first use: the
+-- script is read before the goods' constants exist).
+local TRADED_GOODS = nil
+local function TradedGoods()
+	TRADED_GOODS = TRADED_GOODS or {
+		CGoodsPool._CRUDE_OIL_, CGoodsPool._ENERGY_, CGoodsPool._METAL_, CGoodsPool._RARE_MATERIALS_,
+		CGoodsPool._FUEL_, CGoodsPool._SUPPLIES_,
+	}
+	return TRADED_GOODS
+end
+
+-- A buyer keeps RESERVE_DAYS of its own daily use in stock: it buys its daily deficit and
+-- what brings a stock below the reserve back to it over REFILL_DAYS, in whole units a day,
+-- MAXIMUM_DEAL at most in one deal. A stock above the reserve pays a deficit by itself.
+AITrade.RESERVE_DAYS = 60
+AITrade.REFILL_DAYS = 30
+AITrade.MAXIMUM_DEAL = 20
+-- A seller gives what its daily surplus pays, or what its stock pays for SELLER_DAYS
+-- beyond its own balance (a country with a large stock sells from it).
+AITrade.SELLER_DAYS = 180
+-- The buyer pays while its money's daily balance pays the deal's price, or its money
+-- pays what the price takes beyond that balance for MONEY_DAYS.
+AITrade.MONEY_DAYS = 90
+-- A trade offer and a cancellation each cost diplomatic influence ("TRADE_INFLUENCE_COST"
+-- and "TRADE_CANCEL_INFLUENCE_COST", 10 in data/): the trade step acts only while the
+-- influence pays one and, for a country whose strategy names a war target it is not yet
+-- at war with, keeps the foreign minister's reserve as well (AIEconomy.INFLUENCE_RESERVE,
+-- below): an offer made without the influence would leave it short, and a country short
+-- of influence may declare no war. Peace costs no influence, so a country at war trades
+-- as one at peace.
+AITrade.INFLUENCE_COST = 10
+
+-- The whole units a day the country buys of a goods, from its daily balance, its stock
+-- and its daily use; 0 for none.
+function AITrade.Need(balance, stock, use)
+	local reserve = math.max(use, 0) * AITrade.RESERVE_DAYS
+	local need = -balance + (reserve - stock) / AITrade.REFILL_DAYS
+	if need <= 0 then
+		return 0
+	end
+	return math.min(math.ceil(need), AITrade.MAXIMUM_DEAL)
+end
+
+-- Whether a country with this daily balance and stock of a goods can spare the amount a day.
+function AITrade.CanSpare(balance, stock, amount)
+	return balance >= amount or stock >= AITrade.SELLER_DAYS * (amount - balance)
+end
+
+-- Whether the country's diplomatic influence pays a trade action (and the reserve with
+-- it, when keepReserve).
+function AITrade.MayAct(influence, keepReserve)
+	return influence >= AITrade.INFLUENCE_COST + (keepReserve and AIEconomy.INFLUENCE_RESERVE or 0)
+end
+
+-- Whether the country's strategy names a war target it is not at war with yet: the
+-- declaration to come costs influence ("WARDEC_INFLUENCE_COST").
+local function DeclarationToCome(country)
+	for target in country:GetStrategy():GetWarTargets() do
+		if not country:IsEnemy(target.target) then
+			return true
+		end
+	end
+	return false
+end
+
+-- Whether money with this daily balance and stock pays a deal of this price a day.
+function AITrade.CanPay(balance, money, price)
+	return balance >= price or money >= AITrade.MONEY_DAYS * (price - balance)
+end
+
+-- The first country, in the order of the country's relations, that could sell the
+-- amount of the goods: not at war with the country, not trading that goods with it
+-- already, no diplomat of the country on the way, no trade offer waiting for its answer
+-- (a player may leave one unanswered), no recent diplomat to its player, a surplus or a
+-- stock that spares the amount (the AI object's GetTradeSellers walks the relations for
+-- these); and a trade action that buys it, valid, paid for by the country's money
+-- (AITrade.CanPay, at the action's price) and not refused out of hand. When no country
+-- spares the amount, half of it is asked, down to a single unit.
+local function FindSeller(ai, country, tag, goods, amount)
+	local money = country:GetPool():GetFloat(CGoodsPool._MONEY_)
+	local moneyBalance = country:GetDailyBalanceFloat(CGoodsPool._MONEY_)
+	while amount >= 1 do
+		for other in ai:GetTradeSellers(goods, amount, AITrade.SELLER_DAYS) do
+			local action = CTradeAction(tag, other)
+			action:SetTrading(CFixedPoint(-amount), goods)
+			local price = action:GetTrading(CGoodsPool._MONEY_, tag):Get()
+			if not AITrade.CanPay(moneyBalance, money, price) then
+				break
+			end
+			if action:IsValid() and action:GetAIAcceptance() > 0 then
+				return action
+			end
+		end
+		amount = amount > 1 and math.ceil(amount / 2) or 0
+	end
+	return nil
+end
+
+-- The daily trade step (every computer-run country, and a player who leaves trade to the
+-- computer), while the country's influence pays it (AITrade.MayAct). First the country
+-- stops selling what it can no longer spare (a deficit its stock does not pay for
+-- SELLER_DAYS): routes that send that goods, as much as the deficit, are cancelled, one
+-- goods a day. Else money buys what the country lacks: for the first goods it needs
+-- (AITrade.Need), it offers to buy that much a day (or less) from the first country that
+-- can spare it, while its money pays for it. One offer a day.
 function ForeignMinister_ManageTrade(ai, tag)
 	Count(AICountryCalls.trade, tag)
+	if ai == nil then
+		return
+	end
+	local country = ai:GetCountry()
+	if country == nil or not country:Exists() or
+		not AITrade.MayAct(country:GetDiplomaticInfluence():Get(), DeclarationToCome(country)) then
+		return
+	end
+	for _, goods in ipairs(TradedGoods()) do
+		local balance = country:GetDailyBalanceFloat(goods)
+		if balance < 0 and not AITrade.CanSpare(balance, country:GetPool():GetFloat(goods), 0) and
+			ai:EvaluateCancelTrades(-balance, goods) < -balance then
+			return
+		end
+	end
+	for _, goods in ipairs(TradedGoods()) do
+		local amount = AITrade.Need(country:GetDailyBalanceFloat(goods), country:GetPool():GetFloat(goods),
+			country:AICalculateExpense(goods))
+		if amount > 0 then
+			local action = FindSeller(ai, country, ai:GetCountryTag(), goods, amount)
+			if action ~= nil then
+				ai:PostAction(action)
+				return
+			end
+		end
+	end
 end
 
 -- The starting relation value (whole points) of a new game between a country and a
@@ -145,8 +280,21 @@ function DiploScore_OfferMilitaryAccess(ai, actor, recipient, third)
 end
 
 -- A trade offer: what the actor sends and what the recipient sends, in whole units.
--- Taken when the recipient is paid at least as much as it gives in money; never under
--- an embargo.
+-- Never under an embargo or at war. The recipient gives only goods it can spare (its
+-- daily surplus, or a stock that lasts: AITrade.CanSpare) and pays only while its money
+-- pays the deal (AITrade.CanPay); then it takes the offer readily when it is paid at least
+-- as much as it gives in money, less so otherwise, the more readily the better the
+-- relation.
+local OFFERED_GOODS = nil
+local function OfferedGoods()
+	OFFERED_GOODS = OFFERED_GOODS or {
+		{ "vSupplies", CGoodsPool._SUPPLIES_ }, { "vFuel", CGoodsPool._FUEL_ }, { "vCrudeOil", CGoodsPool._CRUDE_OIL_ },
+		{ "vMetal", CGoodsPool._METAL_ }, { "vEnergy", CGoodsPool._ENERGY_ },
+		{ "vRareMaterials", CGoodsPool._RARE_MATERIALS_ },
+	}
+	return OFFERED_GOODS
+end
+
 function DiploScore_OfferTrade(ai, actor, recipient, third, action, sent, received)
 	CountScore("DiploScore_OfferTrade")
 	if sent == nil or received == nil then
@@ -155,6 +303,20 @@ function DiploScore_OfferTrade(ai, actor, recipient, third, action, sent, receiv
 	local country, status = View(recipient, actor)
 	if status ~= nil and (status:HasEmbargo() or status:HasWar()) then
 		return 0
+	end
+	if country ~= nil then
+		for _, entry in ipairs(OfferedGoods()) do
+			local amount = received[entry[1]]
+			if amount > 0 and not AITrade.CanSpare(country:GetDailyBalanceFloat(entry[2]),
+				country:GetPool():GetFloat(entry[2]), amount) then
+				return 0
+			end
+		end
+		local paid = received.vMoney - sent.vMoney
+		if paid > 0 and not AITrade.CanPay(country:GetDailyBalanceFloat(CGoodsPool._MONEY_),
+			country:GetPool():GetFloat(CGoodsPool._MONEY_), paid) then
+			return 0
+		end
 	end
 	local score = 30
 	if sent.vMoney >= received.vMoney then
@@ -298,40 +460,10 @@ function IntelligenceMinister_Tick(minister)
 	end
 end
 
--- The goods the foreign minister buys when the country runs short of them, in the order
--- it looks at them (made on first use: the script is read before anything else).
-local TRADED_GOODS = nil
-local function TradedGoods()
-	TRADED_GOODS = TRADED_GOODS or {
-		CGoodsPool._METAL_, CGoodsPool._ENERGY_, CGoodsPool._RARE_MATERIALS_, CGoodsPool._CRUDE_OIL_,
-		CGoodsPool._SUPPLIES_, CGoodsPool._FUEL_,
-	}
-	return TRADED_GOODS
-end
--- The most of one goods a single deal asks for, in whole units a day.
-local MAXIMUM_DEAL = 5
-
--- The first country, in the order of the country's relations, that could sell the
--- amount of the goods: not at war with the country, not trading that goods with it
--- already, no diplomat of the country on the way, no trade offer waiting for its answer
--- (a player may leave one unanswered), no recent diplomat to its player, a daily surplus
--- of at least the amount (the AI object's GetTradeSellers walks the relations for these);
--- and a trade action that buys it, valid and not refused out of hand.
-local function FindSeller(ai, tag, goods, amount)
-	for other in ai:GetTradeSellers(goods, amount) do
-		local action = CTradeAction(tag, other)
-		action:SetTrading(CFixedPoint(-amount), goods)
-		if action:IsValid() and action:GetAIAcceptance() > 0 then
-			return action
-		end
-	end
-	return nil
-end
-
 -- Foreign affairs: takes the diplomatic decisions the evaluation below wants, notes how
--- much of the country is occupied, weighs war and peace (ai_foreign.lua: names a war
--- target to the strategy, offers or demands peace), and buys the first goods the
--- country runs short of (one deal a day at most).
+-- much of the country is occupied, and weighs war and peace (ai_foreign.lua: names a war
+-- target to the strategy, offers or demands peace). Trade is the daily trade step's
+-- (ForeignMinister_ManageTrade, at the top).
 function ForeignMinister_Tick(minister)
 	local notes, countryTag = CountMinister("ForeignMinister_Tick", minister)
 	minister:ExecuteDiploDecisions()
@@ -339,18 +471,6 @@ function ForeignMinister_Tick(minister)
 	local ai, country, tag = Owner(minister, countryTag)
 	if ForeignMinister_WarAndPeace ~= nil then
 		ForeignMinister_WarAndPeace(minister, ai, country, tag)
-	end
-	for _, goods in ipairs(TradedGoods()) do
-		local balance = country:GetDailyBalanceFloat(goods)
-		if balance < 0 then
-			local amount = math.min(math.ceil(-balance), MAXIMUM_DEAL)
-			local action = FindSeller(ai, tag, goods, amount)
-			if action ~= nil then
-				notes.trade = goods
-				ai:PostAction(action)
-				return
-			end
-		end
 	end
 end
 

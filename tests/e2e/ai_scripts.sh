@@ -20,7 +20,9 @@ set -u
 
 zorv=$1
 data=$2
-days=${AI_SCRIPTS_DAYS:-10}
+# A month: a trade offer costs diplomatic influence, which the sample's countries gather
+# for a few weeks before their first one.
+days=${AI_SCRIPTS_DAYS:-30}
 
 source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
 scratch_setup ai_scripts 600

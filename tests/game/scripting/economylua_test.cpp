@@ -246,6 +246,68 @@ TEST_F(EconomyLua, UnitMixForAGivenFrontAndSea)
 	EXPECT_TRUE(std::isnan(lua.Number("AIEconomy.NextUnitKind({0, 0}, {})"))) << "nothing wanted: nil";
 }
 
+// The trade choices for a shortage and a surplus: a buyer asks for its daily deficit and
+// what brings its stock back to 60 days of its use over 30 days (20 a deal at most, none
+// while the stock above the reserve pays the deficit); a seller spares what its surplus
+// pays or what its stock pays for 180 days; a buyer's money pays what its balance pays or
+// for 90 days; a trade action needs the influence it costs, and the reserve with it while
+// a declaration of war is to come.
+TEST_F(EconomyLua, TradeChoicesForAGivenShortageAndSurplus)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	ASSERT_EQ(lua.Number("AITrade.RESERVE_DAYS"), 60);
+	ASSERT_EQ(lua.Number("AITrade.REFILL_DAYS"), 30);
+	ASSERT_EQ(lua.Number("AITrade.MAXIMUM_DEAL"), 20);
+	struct SNeed
+	{
+		double m_Balance, m_Stock, m_Use, m_Need;
+		const char* m_What;
+	};
+	const SNeed needs[] = {
+	    {-5, 0, 10, 20, "an empty stock: the deficit and the refill, held at the most of a deal"},
+	    {-5, 600, 10, 5, "a stock at its reserve: the deficit alone"},
+	    {-3.2, 590, 10, 4, "a little below the reserve: the deficit and the refill's part, rounded up"},
+	    {-0.3, 600, 10, 1, "a small deficit: one unit"},
+	    {-5, 1200, 10, 0, "a stock above the reserve pays the deficit"},
+	    {2, 0, 3, 4, "a surplus below the reserve: the refill less the surplus"},
+	    {0, 0, 0, 0, "no use and no deficit: nothing"},
+	    {-2, 0, -1, 2, "no use counted: the deficit alone"},
+	};
+	for (const SNeed& entry : needs)
+	{
+		const std::string call = "AITrade.Need(" + std::to_string(entry.m_Balance) + ", " +
+		                         std::to_string(entry.m_Stock) + ", " + std::to_string(entry.m_Use) + ")";
+		EXPECT_EQ(lua.Number(call), entry.m_Need) << entry.m_What;
+	}
+	struct SCheck
+	{
+		const char* m_Call;
+		bool m_Yes;
+		const char* m_What;
+	};
+	const SCheck checks[] = {
+	    {"AITrade.CanSpare(25, 0, 20)", true, "a surplus that pays the amount"},
+	    {"AITrade.CanSpare(5, 0, 20)", false, "a smaller surplus and no stock"},
+	    {"AITrade.CanSpare(5, 2700, 20)", true, "a stock that pays the rest for 180 days"},
+	    {"AITrade.CanSpare(5, 2699, 20)", false, "a stock just short of it"},
+	    {"AITrade.CanSpare(-5, 4500, 20)", true, "a deficit of its own, a stock that pays both"},
+	    {"AITrade.CanSpare(-3, 100, 0)", false, "a deficit its stock does not pay: nothing to spare"},
+	    {"AITrade.CanSpare(0, 0, 0)", true, "nothing asked of a balance at nought"},
+	    {"AITrade.CanPay(6, 0, 5)", true, "the money's balance pays the price"},
+	    {"AITrade.CanPay(2, 270, 5)", true, "the money pays the rest for 90 days"},
+	    {"AITrade.CanPay(2, 269, 5)", false, "the money falls short of it"},
+	    {"AITrade.CanPay(-1, 0, 0.5)", false, "a falling balance and no money"},
+	    {"AITrade.MayAct(10, false)", true, "the influence pays the offer"},
+	    {"AITrade.MayAct(9.9, false)", false, "the influence falls short of the offer"},
+	    {"AITrade.MayAct(39.9, true)", false, "a declaration to come keeps the reserve"},
+	    {"AITrade.MayAct(40, true)", true, "the offer and the reserve"},
+	};
+	for (const SCheck& entry : checks)
+		EXPECT_EQ(lua.Number(std::string(entry.m_Call) + " and 1 or 0"), entry.m_Yes ? 1 : 0)
+		    << entry.m_Call << ": " << entry.m_What;
+}
+
 // The country's daily slider and trade steps hand the script the country's AI object (the
 // scripts' "CAI", which answers for its country and posts its commands), not a bare
 // pointer that a script can do nothing with.
