@@ -90,7 +90,14 @@ void CEventWindow::BuildWindow(CKyvGui& gui)
 		if (CInstantTextBox* subtitle = m_pWindow->GetInstantTextBox("Subtitle"))
 			subtitle->SetText(m_Subtitle);
 	if (CEditBox* description = m_pWindow->GetEditBox("Description"))
+	{
+		// Read, not typed into: its first lines in view, given to its rows at once (an edit
+		// box's rows follow its text only as keys edit it).
+		description->Lock();
 		description->SetText(m_Description);
+		description->MoveToTextStart();
+		description->RefreshText();
+	}
 	else if (CInstantTextBox* text = m_pWindow->GetInstantTextBox("Description"))
 		text->SetText(m_Description);
 

@@ -34,6 +34,10 @@
 #   panels_golden  the same after scripted clicks: a left click on Baden opens the province
 #              panel, the top bar's "topbar_outlinerbutton" the outliner; the frame with
 #              the top bar and both panels matches GOLDEN.
+#   event_golden  the same with the event window: two test events (EVENTS, copied into
+#              the scratch game) open the German budget's window on the game's first day
+#              pass; the game runs at the highest speed until it has opened, and is paused
+#              again for the frame that matches GOLDEN.
 #
 #   playing_screen.sh golden ZORV DATA ENGINE_TESTS GOLDEN
 set -u
@@ -147,20 +151,34 @@ case "$case_name" in
     cmp -s "$work/game/fresh.eug" "$work/game/second.eug" && pass "the second game saves as a fresh program's" \
       || fail "the saves differ: $(diff "$work/game/fresh.eug" "$work/game/second.eug" | head -4 | tr '\n' ' ')"
     ;;
-  golden|panels_golden)
+  golden|panels_golden|event_golden)
     unset SDL_VIDEODRIVER
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     script=()
+    options=()
+    frames=30
     if [ "$case_name" = panels_golden ]; then
       # Baden (16) on the camera's start over Berlin (1024 x 768), then the outliner.
       printf '%s\n' 'frames 2' 'click 495 284' 'frames 2' 'click topbar/topbar_outlinerbutton' 'frames 4' \
         >"$work/game/panels.txt"
       script=(--input-script panels.txt)
+    elif [ "$case_name" = event_golden ]; then
+      cp "$here/../fixtures/ingame/eventwindow_events.txt" "$work/game/events/zz_eventwindow.txt"
+      # One game hour a frame at the highest speed: the day pass of 1936.1.2 comes in
+      # the 24th, the pause in the 30th.
+      printf '%s\n' 'frames 2' 'key PAUSE' 'key +' 'key +' 'key +' 'key +' 'frames 30' 'key PAUSE' 'frames 4' \
+        >"$work/game/event.txt"
+      script=(--input-script event.txt)
+      options=(--no-ai)
+      frames=50
     fi
     (cd "$work/game" && rm -rf logs && timeout -s TERM 150 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" \
-       "$zorv" --play GER --frame-time 0.05 -frames 30 "${script[@]}" --screenshot shot.bmp) >"$work/out.txt" 2>&1
+       "$zorv" --play GER "${options[@]}" --frame-time 0.05 -frames $frames "${script[@]}" --screenshot shot.bmp) >"$work/out.txt" 2>&1
     status=$?
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    if [ "$case_name" = event_golden ]; then
+      [ "$(left_date)" = "1936.1.2.6" ] && pass "paused again on 1936.1.2.6" || fail "the game left on $(left_date)"
+    fi
     grep -qF "Graphics back end: OpenGL 3.3" "$work/game/logs/system.log" && pass "OpenGL back end" \
       || fail "the log does not name the OpenGL back end"
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_GOLDEN="$golden" SDL_VIDEODRIVER=dummy \

@@ -9,6 +9,8 @@
 #include "events/eventmanager.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
+#include "gui/editbox.h"
+#include "gui/textobject.h"
 #include "gui/icon.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
@@ -101,6 +103,19 @@ TEST_F(EventWindow, TheScopesProvinceChoosesTheWindowAndItsButtons)
 	EXPECT_EQ(country->GetButtons()[0]->GetType()->GetName(), CString("EventOptionButton"));
 	EXPECT_EQ(country->GetButtons()[1]->GetName(), CString("9901_1_77_0_---"));
 	EXPECT_EQ(country->GetWindow()->GetInstantTextBox("Subtitle")->GetText(), CString("S"));
+	// What is drawn: each button's text object shows its option, the description's first
+	// row the text.
+	for (size_t index = 0; index < 3; ++index)
+	{
+		auto* button = dynamic_cast<CGuiButton*>(country->GetButtons()[index]);
+		ASSERT_NE(button, nullptr);
+		ASSERT_NE(button->GetTextObject(), nullptr) << index;
+		EXPECT_EQ(button->GetTextObject()->GetDrawnText(), CString(std::string(1, static_cast<char>('A' + index)).c_str()));
+	}
+	CEditBox* description = country->GetWindow()->GetEditBox("Description");
+	ASSERT_NE(description, nullptr);
+	EXPECT_EQ(description->GetRow(0)->GetDrawnText(), CString("D"));
+	EXPECT_TRUE(description->IsLocked());
 	EXPECT_TRUE(country->OwnsGuiObject(country->GetButtons()[2]));
 	// One step apart, from the start position.
 	EXPECT_EQ(country->GetButtons()[1]->GetPosition().second - country->GetButtons()[0]->GetPosition().second, 30);
