@@ -7,7 +7,8 @@
 #     Eltaria's, it declares none. A game saved between the choice of the target and the
 #     declaration and played on gives the straight game's save.
 #   - peace: Selisnesia (TAA) holds every province of Eltaria but its capital in the
-#     world's one war; the war ends within a month. With nothing occupied it goes on.
+#     world's one war; the war ends within two months in at least half of ten games
+#     (seeds 1 to 10). With nothing occupied it goes on.
 # Nobody else declares a war in any of the worlds.
 #   - the sample year, seeds 7 to 9: a war declared or a peace made in each, its reason
 #     in the AI log, the war in the report's list.
@@ -82,9 +83,18 @@ for file in "$work"/beaten/history/provinces/*.txt; do
   case "$(basename "$file")" in "$capital - "*) continue ;; esac
   grep -q '^owner = TAE$' "$file" && sed -i 's/^controller = TAE$/controller = TAA/' "$file"
 done
-run --days 30 --seed 5 --play TAH --data beaten --save beaten.sav
-[ $status -eq 0 ] && [ -z "$(wars_of "$work/beaten.sav")" ] && pass "TAE, beaten, and TAA made peace within a month" \
-  || fail "the beaten world's wars after a month: $(wars_of "$work/beaten.sav" | tr '\n' ' ') (exit code $status)"
+# TAE offers peace about once a week and the winner takes each offer by a draw (a fifth
+# to a half, by how much of TAE it holds), so one game ends the war or not by luck: of ten
+# games, at least half end it within two months (nine of ten today). A peace that never
+# comes fails every game.
+peaces=0
+for seed in $(seq 1 10); do
+  run --days 60 --seed "$seed" --play TAH --data beaten --save beaten.sav
+  [ $status -eq 0 ] || fail "the beaten world's run of seed $seed: exit code $status $(head -3 "$work/err.txt")"
+  [ $status -eq 0 ] && [ -z "$(wars_of "$work/beaten.sav")" ] && peaces=$((peaces + 1))
+done
+[ "$peaces" -ge 5 ] && pass "TAE, beaten, and TAA made peace within two months in $peaces of seeds 1 to 10" \
+  || fail "TAE, beaten, and TAA made peace within two months in only $peaces of seeds 1 to 10 (5 wanted)"
 world standing
 run --days 30 --seed 5 --play TAH --data standing --save standing.sav
 [ "$(wars_of "$work/standing.sav")" = "TAA-TAE" ] && pass "with nothing lost the war goes on" \
