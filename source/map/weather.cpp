@@ -1011,7 +1011,14 @@ int CWeather::HourlyUpdate(const SWeatherHour& hour, CWeatherFront* front, const
 		factor *= 10;
 	if (speed < CFixedPoint() && season == 4)
 		factor *= 2;
-	const CFixedPoint step = speed * CFixedPoint(factor);
+	CFixedPoint step = speed * CFixedPoint(factor);
+	// The faster steps only carry the temperature to its target: past it by no more than
+	// the plain step. Unbounded, a summer step of 50 degrees from a start far below the
+	// target flipped the temperature between the two ends of its range every hour.
+	const CFixedPoint distance = temperature > target ? temperature - target : target - temperature;
+	const CFixedPoint plainStep = speed * CFixedPoint(land ? 2 : 1);
+	if (speed > CFixedPoint() && step > distance)
+		step = distance > plainStep ? distance : plainStep;
 	if (temperature > target)
 		temperature -= step;
 	else

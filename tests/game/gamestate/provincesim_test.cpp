@@ -48,7 +48,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "b9e3af79ce3ee9bc8cb3704fc41b1f45 draws=6726");
+	EXPECT_EQ(first, "85b02345568cfa985f47b726ef2c2753 draws=6726");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only

@@ -20,6 +20,7 @@
 #include "map/weatherdivider.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 using namespace MapTest;
 
@@ -497,6 +498,25 @@ TEST_F(Weather, ProvinceHourEdgeCases)
 	ground.SetTemperature(CFixedPoint::FromRaw(-12000));
 	ground.HourlyUpdate(*land, nullptr, CFixedPoint());
 	EXPECT_EQ(ground.GetTemperature().GetRaw(), -7000);
+
+	// Summer multiplies the step by ten more: from far below or above the target it lands
+	// on the target instead of swinging between the ends of the range, then stays within
+	// the plain step of it.
+	land->SetSeason(2);
+	land->GetTemplate()->SetBaseTemperature(15000);
+	for (const int start : {0, -40000, 50000})
+	{
+		ground.Reset();
+		ground.SetTemperature(CFixedPoint::FromRaw(start));
+		for (int hour = 0; hour < 48; ++hour)
+		{
+			ground.HourlyUpdate(*land, nullptr, CFixedPoint());
+			const CFixedPoint target = ground.CalcTargetTemperature(*land, CFixedPoint());
+			if (hour >= 3)
+				EXPECT_LE(std::abs(ground.GetTemperature().GetRaw() - target.GetRaw()), 2000)
+				    << "start " << start << " hour " << hour;
+		}
+	}
 }
 
 // A weather writes only what differs from a reset one: zeros and the default pressure
