@@ -105,6 +105,8 @@ bool CCountryView::Reload()
 	ReleaseWindows();
 	MakeWindows();
 	AttachButtons();
+	// The player's skin goes with the old window: the new one gets it again.
+	ApplyCountrySkin();
 	return true;
 }
 

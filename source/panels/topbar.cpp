@@ -191,6 +191,8 @@ void CTopBar::MakeWindow()
 bool CTopBar::Reload()
 {
 	const bool shown = IsShown();
+	// At construction the screen applies the skin once it has made its panels.
+	const bool reloading = m_pWindow != nullptr;
 	if (m_pWindow != nullptr)
 	{
 		Hide();
@@ -227,6 +229,9 @@ bool CTopBar::Reload()
 		if (TButton* pause = window->GetButton(CString("pause_bg")))
 			pause->SetText(Localise(paused ? "PAUSE_RESUME" : "FE_PAUSED_TEXT"));
 	m_SelectedSideMenu = -1;
+	// The player's skin went with the old window.
+	if (reloading)
+		ApplySkin();
 	return true;
 }
 

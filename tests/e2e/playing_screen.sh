@@ -32,7 +32,8 @@
 #              GOLDEN at most 2 apart per channel (ENGINE_TESTS compares them; with
 #              ZORV_WRITE_GOLDEN=FOLDER the screenshot is written there as the new one).
 #   panels_golden  the same after scripted clicks: a left click on Baden opens the province
-#              panel, the top bar's "topbar_outlinerbutton" the outliner; the frame with
+#              panel, the top bar's "topbar_outlinerbutton" the outliner (closed at the
+#              start); the frame with
 #              the top bar and both panels matches GOLDEN.
 #   event_golden  the same with the event window: two test events (EVENTS, copied into
 #              the scratch game) open the German budget's window on the game's first day
@@ -158,7 +159,9 @@ case "$case_name" in
     options=()
     frames=30
     if [ "$case_name" = panels_golden ]; then
-      # Baden (16) on the camera's start over Berlin (1024 x 768), then the outliner.
+      # Baden (16) on the camera's start over Berlin (1024 x 768), then the outliner, closed
+      # at the start by the settings (without 10 in its list) with its first three categories.
+      echo 'outliner = { 1 2 3 }' >>"$work/game/settings.txt"
       printf '%s\n' 'frames 2' 'click 495 284' 'frames 2' 'click topbar/topbar_outlinerbutton' 'frames 4' \
         >"$work/game/panels.txt"
       script=(--input-script panels.txt)

@@ -312,6 +312,20 @@ TEST_F(TopBar, GermanyHasItsOwnSkinsAndTheirPlaceInTheDrawingOrder)
 		Screen().ShowCountryView(index);
 		EXPECT_TRUE(skin->GetSprite()->IsVisible());
 	}
+	// An interface reload makes the windows anew, and they get the skins again (the open
+	// panel's shown at once).
+	ASSERT_TRUE(Bar().Reload());
+	EXPECT_EQ(OwnPicture(Bar().GetWindow(), "topbar_bg"), CString("gfx\\interface\\skins\\topbar_GER.dds"));
+	for (int index = 0; index < CCountryView::PANEL_COUNT; ++index)
+	{
+		CCountryView* view = Screen().GetCountryView(index);
+		const CFixedWindow* before = view->GetPanelWindow();
+		ASSERT_TRUE(view->Reload());
+		ASSERT_NE(view->GetPanelWindow(), before);
+		EXPECT_EQ(OwnPicture(view->GetPanelWindow(), "bg_countryskin"),
+		          CString("gfx\\interface\\skins\\country_bg_GER.dds"))
+		    << index;
+	}
 }
 
 TEST(TopBarSkin, ACountryWithoutASkinKeepsTheBackgroundsOfTheInterfaceFiles)
