@@ -308,6 +308,55 @@ TEST_F(EconomyLua, TradeChoicesForAGivenShortageAndSurplus)
 		    << entry.m_Call << ": " << entry.m_What;
 }
 
+// The recipient's answer to a trade offer, on a small stand-in of a country (its daily
+// balances, its stocks and its relation to the actor): it gives only goods it can spare,
+// pays only while its money pays, and takes a paid offer readily, an unpaid one less so.
+TEST_F(EconomyLua, ATradeOfferIsTakenOnlyWhenTheRecipientSparesTheGoodsAndPays)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	ASSERT_EQ(lua.Run(R"(
+		-- A country with the goods' daily balances and stocks given, at peace with the actor,
+		-- its relation 0.
+		function Offer(balances, stocks, sent, received)
+			local status = { HasEmbargo = function() return false end, HasWar = function() return false end,
+				GetFloatValue = function() return 0 end }
+			local country = {
+				GetRelation = function() return status end,
+				GetDailyBalanceFloat = function(_, goods) return balances[goods] or 0 end,
+				GetPool = function() return { GetFloat = function(_, goods) return stocks[goods] or 0 end } end,
+			}
+			local function Values(list)
+				local values = { vMoney = 0, vFuel = 0, vCrudeOil = 0, vMetal = 0, vEnergy = 0, vRareMaterials = 0,
+					vSupplies = 0 }
+				for key, amount in pairs(list) do values[key] = amount end
+				return values
+			end
+			return DiploScore_OfferTrade(nil, {}, { GetCountry = function() return country end }, {}, nil,
+				Values(sent), Values(received))
+		end
+		E, M = CGoodsPool._ENERGY_, CGoodsPool._MONEY_
+	)"),
+	          "");
+	struct SCase
+	{
+		const char* m_Call;
+		double m_Score;
+		const char* m_What;
+	};
+	const SCase cases[] = {
+	    {"Offer({[E] = 25}, {}, {vMoney = 10}, {vEnergy = 20})", 70, "a surplus that pays the energy, paid for"},
+	    {"Offer({[E] = 5}, {[E] = 2700}, {vMoney = 10}, {vEnergy = 20})", 70, "a stock that pays the rest for 180 days"},
+	    {"Offer({[E] = 5}, {[E] = 100}, {vMoney = 10}, {vEnergy = 20})", 0, "neither surplus nor stock spares it"},
+	    {"Offer({[E] = -3}, {[E] = 9000}, {vMoney = 10}, {vEnergy = 20})", 70, "a deficit of its own, a large stock"},
+	    {"Offer({[M] = 6}, {}, {vEnergy = 20}, {vMoney = 5})", 30, "buying: its money's balance pays"},
+	    {"Offer({[M] = 2}, {[M] = 269}, {vEnergy = 20}, {vMoney = 5})", 0, "buying: its money falls short"},
+	    {"Offer({}, {}, {}, {})", 70, "an empty offer asks nothing"},
+	};
+	for (const SCase& entry : cases)
+		EXPECT_EQ(lua.Number(entry.m_Call), entry.m_Score) << entry.m_Call << ": " << entry.m_What;
+}
+
 // The country's daily slider and trade steps hand the script the country's AI object (the
 // scripts' "CAI", which answers for its country and posts its commands), not a bare
 // pointer that a script can do nothing with.
