@@ -566,7 +566,16 @@ void CAIStrategy::CalcTheatres(bool force)
 	CTheatreList& theatres = GetTheatres();
 	CCurrentGameState* state = State();
 	const bool human = !IsComputerControlled(tag);
-	if (state != nullptr && state->IsInGame() && !theatres.IsEmpty() && (!force || human))
+	// Theatres that all lost their provinces (the country was overrun) take none back as
+	// it regains ground: a province goes to the theatre of its neighbours or to the
+	// nearest one, and an empty theatre is near nothing. A computer country that holds
+	// land again with only such theatres would keep them, without headquarters, until its
+	// next peace, and its divisions would stand where they were raised: it builds them
+	// anew from the land it holds.
+	const bool regained = !human && country->GetNumberOfControlledProvinces() > 0 &&
+	                      std::all_of(theatres.begin(), theatres.end(),
+	                                  [](const CTheatre* theatre) { return ProvinceCount(*theatre) == 0; });
+	if (state != nullptr && state->IsInGame() && !theatres.IsEmpty() && (!force || human) && !regained)
 	{
 		UpdateTheatres(true);
 		return;

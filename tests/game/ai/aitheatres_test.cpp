@@ -282,6 +282,45 @@ TEST(AITheatres, TheUpkeepDropsLostProvincesAndPlacesGainedOnesBesideTheirNeighb
 	EXPECT_FALSE(strategy.AreTheatresOutdated());
 }
 
+TEST(AITheatres, ACountryOverrunAndFreedAgainHasItsTheatresRebuiltFromTheLandItHolds)
+{
+	CAreaWorld world(50, Chain(1, 50));
+	world.Control(Letters('G', 40) + Letters('F', 10));
+	CAreaWorld::Relate('G', 'F', "war");
+	CAreaWorld::Build();
+	CSeedProvinces seeds;
+	CAIStrategy& strategy = StrategyOf('G');
+	strategy.CalcTheatres(true);
+	ASSERT_EQ(strategy.GetTheatres().GetSize(), 1);
+	GetCurrentGameState()->SetInGame(true);
+	CList<int>& held = CountryOf('G').GetControlledProvinces();
+	auto handOver = [&](char letter) {
+		held.RemoveAll();
+		for (int id = 1; id <= 40; ++id)
+		{
+			world.Province(id).SetController(TagOf(letter));
+			if (letter == 'G')
+				held.AddTail(id);
+		}
+		CAreaWorld::Build();
+	};
+
+	// Overrun: the theatre loses every province and stays, empty, until a rebuild.
+	handOver('F');
+	strategy.UpdateTheatres(true);
+	ASSERT_EQ(SizesOf(strategy.GetTheatres()), (std::vector<int>{0}));
+	// A recalculation while it holds nothing keeps it so.
+	strategy.CalcTheatres(false);
+	EXPECT_EQ(SizesOf(strategy.GetTheatres()), (std::vector<int>{0}));
+
+	// Freed: no province can join an empty theatre, so the next recalculation builds the
+	// theatres again and every province held has one.
+	handOver('G');
+	strategy.CalcTheatres(false);
+	EXPECT_EQ(SizesOf(strategy.GetTheatres()), (std::vector<int>{40}));
+	ExpectStamped(world, 'G');
+}
+
 TEST(AITheatres, ATheatreNoNewOneResemblesGoesWithItsHeadquarters)
 {
 	CAreaWorld world(109, TwoFrontLinks());
