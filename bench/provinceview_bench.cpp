@@ -12,17 +12,16 @@
 #include "benchgraphics.h"
 #include "framemeasure.h"
 #include "generatedgame.h"
+#include "generatedunits.h"
+#include "playingscreenbench.h"
 #include "silentlog.h"
 
-#include "commands/productioncommands.h"
-#include "country/construction.h"
 #include "country/country.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/kyvgui.h"
 #include "ingame/ingameidler.h"
-#include "map/building.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "panels/provinceview.h"
@@ -48,48 +47,6 @@ void ReadSampleInterface(CKyvGui& gui, CKyvGraphics& graphics)
 	for (const char* file : {"frontend.gfx", "messages.gfx", "ingame.gfx", "provinceview.gfx"})
 		graphics.ReadDefinitionFile(CString((interface / file).string().c_str()));
 	ReadGuiFolder(gui, interface);
-}
-
-// The player's land provinces, by id.
-std::vector<CProvince*> PlayerLand(CCountry& country)
-{
-	std::vector<CProvince*> land;
-	for (const int id : country.GetControlledProvinces())
-		if (CProvince* province = CProvince::FindById(id);
-		    province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand())
-			land.push_back(province);
-	return land;
-}
-
-// Fills the player's queue with building constructions, one level each, spread over the
-// player's provinces and the building types they may have, then with buildings that wait
-// for their place.
-int QueueConstructions(CCountry& country, const std::vector<CProvince*>& land)
-{
-	const CBuildingDataBase& database = CBuildingDataBase::GetInstance();
-	int queued = 0;
-	for (int round = 0; queued < QUEUED_CONSTRUCTIONS && round < 50; ++round)
-		for (int index = 1; index < database.GetCount() && queued < QUEUED_CONSTRUCTIONS; ++index)
-			for (CProvince* province : land)
-			{
-				if (queued >= QUEUED_CONSTRUCTIONS)
-					break;
-				CConstructBuildingCommand command(country.GetTag(), database.GetBuildingAt(index),
-				                                  province->GetProvinceID(), 1);
-				if (!command.IsValid())
-					continue;
-				const int before = country.GetConstructionsConst().GetSize();
-				command.Execute();
-				if (country.GetConstructionsConst().GetSize() > before)
-					++queued;
-			}
-	// The rest: buildings that wait for their place (one queue entry each).
-	for (int index = 1; index < database.GetCount() && queued < QUEUED_CONSTRUCTIONS; ++index)
-		if (const CBuilding* building = database.GetBuildingAt(index);
-		    CBuildingConstruction::MayBuildWithoutProvince(*building))
-			while (queued < QUEUED_CONSTRUCTIONS && country.ConstructBuilding(CID(), *building, 0, 1))
-				++queued;
-	return queued;
 }
 
 void BM_ProvinceViewFrame(benchmark::State& state)
@@ -118,8 +75,8 @@ void BM_ProvinceViewFrame(benchmark::State& state)
 		}
 		screen->SetFixedFrameTime(0.05);
 		screen->Enter();
-		const std::vector<CProvince*> land = PlayerLand(*player);
-		const int queued = land.empty() ? 0 : QueueConstructions(*player, land);
+		const std::vector<CProvince*> land = LandProvincesOf(*player);
+		const int queued = land.empty() ? 0 : QueueConstructions(*player, land, QUEUED_CONSTRUCTIONS);
 		CProvinceView* panel = screen->GetProvincePanel();
 		bool ready = panel != nullptr && !land.empty() && queued >= QUEUED_CONSTRUCTIONS;
 		if (!ready)

@@ -12,6 +12,7 @@
 #include "benchgraphics.h"
 #include "framemeasure.h"
 #include "generatedgame.h"
+#include "playingscreenbench.h"
 #include "silentlog.h"
 
 #include "../tests/game/terrain/terraintesthelpers.h"
@@ -42,41 +43,12 @@ namespace fs = std::filesystem;
 constexpr double FRAME_SECONDS = 0.05;
 constexpr int WARM_UP = 50;
 
-// The sample data's pictures and interface files in the world's folder (the working
-// folder), so that the top bar is the one of data/.
-void ProvideInterface()
-{
-	const fs::path data = fs::path(ZORV_SOURCE_DIR) / "data";
-	std::error_code ignored;
-	for (const char* folder : {"gfx", "map/terrain", "interface"})
-		fs::copy(data / folder, fs::path(folder), fs::copy_options::recursive | fs::copy_options::skip_existing,
-		         ignored);
-}
-
 void ReadInterface(CGraphics& graphics, CKyvGui& gui)
 {
 	for (const char* file : {"interface/ingame.gfx", "interface/messages.gfx", "interface/topbar.gfx"})
 		if (fs::exists(file))
 			graphics.ReadDefinitionFile(file);
 	ReadGuiFolder(gui, "interface");
-}
-
-// The tag of the country that owns the most provinces.
-CString LargestCountry()
-{
-	CString best;
-	int most = -1;
-	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
-	for (int index = 1; index < countries.GetCount(); ++index)
-	{
-		const CCountry* country = countries.GetCountry(index);
-		if (country != nullptr && country->GetNumberOfOwnedProvinces() > most)
-		{
-			most = country->GetNumberOfOwnedProvinces();
-			best = CString(country->GetTag().GetTag());
-		}
-	}
-	return best;
 }
 
 // The screen of the generated world as its largest country, entered, on the null back
@@ -91,14 +63,14 @@ struct SScreen
 
 	bool Start(benchmark::State& state, CLoadedGame& game, bool withMap)
 	{
-		ProvideInterface();
+		ProvideSampleInterfaceFiles();
 		graphics.Make();
 		gui = std::make_unique<CKyvGui>(graphics.Get());
 		ReadInterface(*graphics.Get(), *gui);
 		SGameLaunch launch;
 		launch.m_NoAI = true;
 		launch.m_Seed = GENERATED_SEED;
-		launch.m_Tag = LargestCountry();
+		launch.m_Tag = LargestCountryTag();
 		screen = std::make_unique<CInGameIdler>(graphics.Get(), gui.get(), nullptr, false, launch);
 		if (!screen->IsStarted() || !screen->GetStartError().IsEmpty())
 		{
