@@ -99,21 +99,27 @@ end
 -- (a player may leave one unanswered), no recent diplomat to its player, a surplus or a
 -- stock that spares the amount (the AI object's GetTradeSellers walks the relations for
 -- these); and a trade action that buys it, valid, paid for by the country's money
--- (AITrade.CanPay, at the action's price) and not refused out of hand. When no country
--- spares the amount, half of it is asked, down to a single unit.
+-- (AITrade.CanPay, at the action's price) and not refused out of hand. The countries the
+-- computer runs come first, which answer within the hour; a player's only when none of
+-- them sells (a player may leave an offer unanswered, and its influence is spent).
+-- When no country spares the amount, half of it is asked, down to a single unit.
 local function FindSeller(ai, country, tag, goods, amount)
 	local money = country:GetPool():GetFloat(CGoodsPool._MONEY_)
 	local moneyBalance = country:GetDailyBalanceFloat(CGoodsPool._MONEY_)
 	while amount >= 1 do
-		for other in ai:GetTradeSellers(goods, amount, AITrade.SELLER_DAYS) do
-			local action = CTradeAction(tag, other)
-			action:SetTrading(CFixedPoint(-amount), goods)
-			local price = action:GetTrading(CGoodsPool._MONEY_, tag):Get()
-			if not AITrade.CanPay(moneyBalance, money, price) then
-				break
-			end
-			if action:IsValid() and action:GetAIAcceptance() > 0 then
-				return action
+		for _, computerRun in ipairs({ true, false }) do
+			for other in ai:GetTradeSellers(goods, amount, AITrade.SELLER_DAYS) do
+				if ai:IsAIControlled(other) == computerRun then
+					local action = CTradeAction(tag, other)
+					action:SetTrading(CFixedPoint(-amount), goods)
+					local price = action:GetTrading(CGoodsPool._MONEY_, tag):Get()
+					if not AITrade.CanPay(moneyBalance, money, price) then
+						break
+					end
+					if action:IsValid() and action:GetAIAcceptance() > 0 then
+						return action
+					end
+				end
 			end
 		end
 		amount = amount > 1 and math.ceil(amount / 2) or 0

@@ -6,6 +6,7 @@
 #include "ai/kyvai.h"
 #include "commands/missioncommands.h"
 #include "country/country.h"
+#include "country/countryenvironment.h"
 #include "defs/directorysettings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
@@ -151,6 +152,12 @@ bool IsTradeingAwayNeededResource(const CKyvAI& ai, const CTradeRoute& route)
 	return AIScript::IsTradeingAwayNeededResource(TagOf(ai), route);
 }
 float GetSpamPenalty(const CKyvAI& ai, const CCountryTag& target) { return AIScript::GetSpamPenalty(TagOf(ai), target); }
+// Whether the computer runs the country (no player controls it): a computer answers a
+// proposal within the hour, a player may leave it unanswered.
+bool IsAIControlled(const CKyvAI&, const CCountryTag& target)
+{
+	return !target.IsNull() && GetCountryEnvironment().IsAIControlled(target);
+}
 // The countries that could sell the AI's country the amount of the goods (Lua numbers
 // are doubles), as an iterator over their tags; the list is the call's scratch.
 // The sellers' iterator: their tags lie packed in a userdata (upvalue 1; the count and
@@ -266,6 +273,7 @@ void RegisterCountryAIScriptClasses(lua_State* L)
 			.def("AlreadyTradingDisabledResource", &AlreadyTradingDisabledResource)
 			.def("IsTradeingAwayNeededResource", &IsTradeingAwayNeededResource)
 			.def("GetSpamPenalty", &GetSpamPenalty)
+			.def("IsAIControlled", &IsAIControlled)
 			.def("GetTradeSellers", &GetTradeSellers)
 			.def("GetTradeSellers", &GetTradeSellersFromStock)
 			.def("HasTradeGoneStale", &HasTradeGoneStale)

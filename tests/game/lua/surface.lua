@@ -612,6 +612,9 @@ Section("diplomacy and commands", function()
 	CheckEqual(ai:GetSpamPenalty(ITA), 0, "the penalty against the computer's Italy")
 	local human = ai:GetSpamPenalty(GER)
 	Check(human >= 0 and human <= 240 and human % 10 == 0, "the penalty against Germany: " .. tostring(human))
+	CheckEqual(ai:IsAIControlled(ITA), true, "the computer runs Italy")
+	CheckEqual(ai:IsAIControlled(GER), false, "a player runs Germany")
+	CheckEqual(ai:IsAIControlled(CNullTag()), false, "no country")
 
 	-- The possible sellers: what the scripts' own walk over the relations finds, in the
 	-- same order, for every goods and for amounts that every, some and no surplus covers.
