@@ -200,6 +200,9 @@ bool CTopBar::Reload()
 	}
 	m_Gadgets.clear();
 	m_Gadgets.reserve(48);
+	// The new window's date, name and flag are written at the next update.
+	m_ShownDate = CKyvDate();
+	m_ShownTag = CCountryTag();
 	MakeWindow();
 	BindButtons();
 	CFixedWindow* window = GetWindow();

@@ -266,6 +266,11 @@ TEST_F(TopBar, EveryGadgetCarriesTheGroupNameAndAReloadKeepsTheBarWorking)
 	ASSERT_TRUE(Bar().Reload());
 	EXPECT_TRUE(Bar().IsShown());
 	m_pFixture->RunFrames(2);
+	// The new window shows the date, the name and the flag again.
+	EXPECT_EQ(Window().GetInstantTextBox(CString("DateText"))->GetText(),
+	          CCurrentGameState::GetInstance()->GetCurrentDate().ToDisplayString(CSettings::GetTextSettings()));
+	EXPECT_EQ(Window().GetInstantTextBox(CString("CountryName"))->GetText(), Germany().GetTag().GetName());
+	EXPECT_EQ(Window().GetIcon(CString("player_flag"))->GetId(), Germany().GetTag().GetIndex() + 1);
 	const int speed = Speed();
 	Click("button_speedup");
 	EXPECT_EQ(Speed(), speed + 1);
