@@ -675,28 +675,37 @@ end
 -- branch's production (warPart at war, where it differs: a front to hold wants many
 -- divisions, and infantry gives the most of them for the IC). A kind whose types the
 -- country's technologies do not allow (or that cannot be built) is left out and its
--- part goes to the others of its branch.
+-- part goes to the others of its branch; so is a kind with a leastIC while the country's
+-- IC lies below it: a small country's queue, which builds a unit or two at a time, would
+-- stand still behind a battleship (20 IC a day for two and a half years), and below 40 IC
+-- an air group or a transport would take the place of the divisions it needs first.
+--
+-- The navy: destroyers escort and hunt submarines, submarines raid convoys, transports
+-- carry the divisions over the sea (a landing needs them), battleships hold a sea zone
+-- against other fleets. The air force: interceptors win the sky over the country's own
+-- provinces, tactical bombers strike the divisions at the front.
 AIEconomy.UNIT_KINDS = {
 	{ name = "infantry", branch = "land", part = 0.6, warPart = 0.8, types = { "infantry_brigade", "infantry_brigade" } },
 	{ name = "motorised", branch = "land", part = 0.2, warPart = 0.1, types = { "motorized_brigade", "motorized_brigade" } },
 	{ name = "armour", branch = "land", part = 0.2, warPart = 0.1, types = { "armor_brigade", "motorized_brigade" } },
 	{ name = "destroyer", branch = "naval", part = 0.7, types = { "destroyer" } },
 	{ name = "submarine", branch = "naval", part = 0.3, types = { "submarine" } },
-	{ name = "interceptor", branch = "air", part = 0.6, types = { "interceptor" } },
-	{ name = "tactical bomber", branch = "air", part = 0.4, types = { "tactical_bomber" } },
+	{ name = "transport", branch = "naval", part = 0.15, leastIC = 40, types = { "transport_ship" } },
+	{ name = "battleship", branch = "naval", part = 0.2, leastIC = 150, types = { "battleship" } },
+	{ name = "interceptor", branch = "air", part = 0.6, leastIC = 40, types = { "interceptor" } },
+	{ name = "tactical bomber", branch = "air", part = 0.4, leastIC = 40, types = { "tactical_bomber" } },
 }
 
 -- The branches' parts of the production (by build cost): the army takes the most, the
 -- more at war; a country with naval bases gives the navy a part that grows with them
 -- (each base a sea zone to hold, up to NAVAL_PART_MOST), one with air bases the air
--- force a steady part (AIR_PART). front is the land front's weight (1 at peace, 2 at
--- war), seaZones the naval bases, airBases the air bases.
+-- force a steady part (AIR_PART: the sky over the fronts and the provinces behind them,
+-- whatever their number; 0 builds no aircraft). front is the land front's weight (1 at
+-- peace, 2 at war: the navy's part is halved at war, the air force keeps its own),
+-- seaZones the naval bases, airBases the air bases.
 AIEconomy.NAVAL_PART_PER_ZONE = 0.1
 AIEconomy.NAVAL_PART_MOST = 0.35
--- The air force's part stays 0 for now: new air groups change the theatres' plans in a
--- way that a saved game does not yet carry over (a game loaded midway would play on
--- otherwise than the straight one). A mod that does not mind sets it to 0.15.
-AIEconomy.AIR_PART = 0
+AIEconomy.AIR_PART = 0.15
 
 function AIEconomy.BranchParts(front, seaZones, airBases)
 	local naval = math.min(seaZones * AIEconomy.NAVAL_PART_PER_ZONE, AIEconomy.NAVAL_PART_MOST) / front
@@ -731,6 +740,26 @@ function AIEconomy.UnitMix(front, seaZones, airBases, allowed)
 		mix[index] = total > 0 and mix[index] / total or 0
 	end
 	return mix
+end
+
+-- The most of its IC a country lets its units' upkeep take (the supplies they draw a
+-- day and the refills of their losses, in IC) and still orders divisions: beyond it the
+-- IC would go to keeping the army and none to building, year after year. The minister
+-- then orders ships and aircraft only, whose upkeep is a fraction of a division's for
+-- what they cost. More at war, where the front wants divisions.
+AIEconomy.UPKEEP_SHARE_MOST = { peace = 0.6, war = 0.75 }
+
+-- Whether a kind may be ordered, past its technologies: a kind with a leastIC only by a
+-- country with that IC, a division only while the upkeep (in IC) stays within its share.
+function AIEconomy.KindWanted(kind, ic, upkeep, atWar)
+	if kind.leastIC ~= nil and ic < kind.leastIC then
+		return false
+	end
+	if kind.branch == "land" then
+		local most = atWar and AIEconomy.UPKEEP_SHARE_MOST.war or AIEconomy.UPKEEP_SHARE_MOST.peace
+		return upkeep <= ic * most
+	end
+	return true
 end
 
 -- The kind to order next: the one whose share of what the country has and builds (have,
@@ -815,14 +844,23 @@ local function OrderUnit(ai, country, tag, notes, productionIC)
 	local kinds = KindTypes()
 	local allowed, manpower, have, places = {}, {}, {}, {}
 	local seaZones, airBases = 0, 0
+	local ic, atWar, perIC = country:GetTotalIC(), country:IsAtWar(), country:GetSuppliesPerICFloat()
+	local upkeep = math.max(country:GetProductionNeededFloat(CDistributionSetting._PRODUCTION_REINFORCEMENT_), 0)
+	if perIC > 0 then
+		upkeep = upkeep + country:GetUnitsDailyDrawFloat(CGoodsPool._SUPPLIES_) / perIC
+	end
 	for _ in country:GetNavalBases() do
 		seaZones = seaZones + 1
 	end
 	for _ in country:GetAirBases() do
 		airBases = airBases + 1
 	end
+	-- What the country has counts for every kind its technologies allow, wanted now or not.
+	local wanted, wantsAir = {}, false
 	for index, kind in ipairs(AIEconomy.UNIT_KINDS) do
 		allowed[index], manpower[index] = KindAllowed(status, kinds[index])
+		wanted[index] = allowed[index] and AIEconomy.KindWanted(kind, ic, upkeep, atWar)
+		wantsAir = wantsAir or (wanted[index] and kind.branch == "air")
 		have[index] = 0
 		if allowed[index] then
 			-- What the country has of the kind's first type, counted by its build cost.
@@ -831,7 +869,7 @@ local function OrderUnit(ai, country, tag, notes, productionIC)
 			have[index] = count * first:GetBuildCostIC():Get() * #kinds[index]
 		end
 	end
-	local mix = AIEconomy.UnitMix(country:IsAtWar() and 2 or 1, seaZones, airBases, allowed)
+	local mix = AIEconomy.UnitMix(atWar and 2 or 1, seaZones, wantsAir and airBases or 0, wanted)
 	local chosen = AIEconomy.NextUnitKind(mix, have)
 	if chosen == nil or country:GetManpower():Get() < manpower[chosen] then
 		return

@@ -201,46 +201,67 @@ TEST_F(EconomyLua, LeadershipGoesToResearchAndOfficersStopAtTheCap)
 
 // The unit mix for a front and the sea: the army takes the most (at war four fifths of it
 // infantry), a naval base gives the navy a tenth each (at most 0.35, halved at war), air
-// bases the air force 0.15; a kind
-// the technologies do not allow gives its part to its branch's others; the next order
-// goes to the kind furthest below its share.
+// bases the air force 0.15; a kind the technologies do not allow gives its part to its
+// branch's others, and with the army left out (its upkeep at its most) ships and aircraft
+// share all of it; the next order goes to the kind furthest below its share.
 TEST_F(EconomyLua, UnitMixForAGivenFrontAndSea)
 {
 	CEconomyScript lua;
 	ASSERT_EQ(lua.Loaded(), "");
-	ASSERT_EQ(lua.Number("#AIEconomy.UNIT_KINDS"), 7);
-	// The air force's part as a mod may set it (the game's own script gives it none yet).
-	ASSERT_EQ(lua.Run("AIEconomy.AIR_PART = 0.15"), "");
-	ASSERT_EQ(lua.Run("all = {true, true, true, true, true, true, true} "
-	                  "noArmour = {true, true, false, true, true, true, true} "
-	                  "landOnly = {true, false, false, false, false, false, false}"),
+	constexpr int kinds = 9;
+	ASSERT_EQ(lua.Number("#AIEconomy.UNIT_KINDS"), kinds);
+	ASSERT_EQ(lua.Number("AIEconomy.AIR_PART"), 0.15) << "the game's own script builds aircraft";
+	ASSERT_EQ(lua.Run("all = {true, true, true, true, true, true, true, true, true} "
+	                  "noArmour = {true, true, false, true, true, true, true, true, true} "
+	                  "noBattleship = {true, true, true, true, true, true, false, true, true} "
+	                  "seaAndAir = {false, false, false, true, true, true, true, true, true} "
+	                  "landOnly = {true, false, false, false, false, false, false, false, false}"),
 	          "");
 	struct SCase
 	{
 		const char* m_Call;
-		double m_Shares[7];
+		double m_Shares[kinds];
 		const char* m_What;
 	};
+	// Kinds: infantry, motorised, armour, destroyer, submarine, transport, battleship,
+	// interceptor, tactical bomber. The navy's part goes to its ships by 0.7, 0.3, 0.15
+	// and 0.2 of their sum (1.15 without battleships).
+	constexpr double ships = 1.35;
+	constexpr double small = 1.15;
 	const SCase cases[] = {
-	    {"AIEconomy.UnitMix(1, 0, 0, all)", {0.6, 0.2, 0.2, 0, 0, 0, 0}, "no bases: the army alone"},
-	    {"AIEconomy.UnitMix(1, 2, 1, all)", {0.39, 0.13, 0.13, 0.14, 0.06, 0.09, 0.06}, "two naval bases, an air base"},
-	    {"AIEconomy.UnitMix(2, 2, 1, all)", {0.6, 0.075, 0.075, 0.07, 0.03, 0.09, 0.06},
+	    {"AIEconomy.UnitMix(1, 0, 0, all)", {0.6, 0.2, 0.2, 0, 0, 0, 0, 0, 0}, "no bases: the army alone"},
+	    {"AIEconomy.UnitMix(1, 2, 1, all)",
+	     {0.39, 0.13, 0.13, 0.2 * 0.7 / ships, 0.2 * 0.3 / ships, 0.2 * 0.15 / ships, 0.2 * 0.2 / ships, 0.09, 0.06},
+	     "two naval bases, an air base"},
+	    {"AIEconomy.UnitMix(2, 2, 1, all)",
+	     {0.6, 0.075, 0.075, 0.1 * 0.7 / ships, 0.1 * 0.3 / ships, 0.1 * 0.15 / ships, 0.1 * 0.2 / ships, 0.09, 0.06},
 	     "at war: half the navy's part, and the army's mostly infantry"},
-	    {"AIEconomy.UnitMix(1, 9, 0, all)", {0.39, 0.13, 0.13, 0.245, 0.105, 0, 0}, "many bases: at most 0.35"},
-	    {"AIEconomy.UnitMix(1, 0, 0, noArmour)", {0.75, 0.25, 0, 0, 0, 0, 0}, "no armour: its part to the others"},
-	    {"AIEconomy.UnitMix(1, 2, 1, landOnly)", {1, 0, 0, 0, 0, 0, 0}, "only infantry allowed: all of it"},
+	    {"AIEconomy.UnitMix(1, 9, 0, all)",
+	     {0.39, 0.13, 0.13, 0.35 * 0.7 / ships, 0.35 * 0.3 / ships, 0.35 * 0.15 / ships, 0.35 * 0.2 / ships, 0, 0},
+	     "many bases: at most 0.35"},
+	    {"AIEconomy.UnitMix(1, 0, 0, noArmour)", {0.75, 0.25, 0, 0, 0, 0, 0, 0, 0}, "no armour: its part to the others"},
+	    {"AIEconomy.UnitMix(1, 2, 1, noBattleship)",
+	     {0.39, 0.13, 0.13, 0.2 * 0.7 / small, 0.2 * 0.3 / small, 0.2 * 0.15 / small, 0, 0.09, 0.06},
+	     "a small country: no battleships, the navy's part to the other ships"},
+	    {"AIEconomy.UnitMix(1, 2, 1, seaAndAir)",
+	     {0, 0, 0, 0.2 * 0.7 / ships / 0.35, 0.2 * 0.3 / ships / 0.35, 0.2 * 0.15 / ships / 0.35,
+	      0.2 * 0.2 / ships / 0.35, 0.09 / 0.35, 0.06 / 0.35},
+	     "no more divisions: ships and aircraft take it all"},
+	    {"AIEconomy.UnitMix(1, 2, 1, landOnly)", {1, 0, 0, 0, 0, 0, 0, 0, 0}, "only infantry allowed: all of it"},
 	};
 	for (const SCase& entry : cases)
-		for (int index = 0; index < 7; ++index)
+		for (int index = 0; index < kinds; ++index)
 			EXPECT_NEAR(lua.Number(std::string(entry.m_Call) + "[" + std::to_string(index + 1) + "]"),
 			            entry.m_Shares[index], 1e-9)
 			    << entry.m_What << ", kind " << index + 1;
 
 	ASSERT_EQ(lua.Run("mix = AIEconomy.UnitMix(1, 2, 1, all)"), "");
 	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {})"), 1) << "nothing yet: the largest share";
-	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {100, 0, 0, 0, 0, 0, 0})"), 4)
-	    << "infantry alone: the destroyers lie furthest below";
-	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 14, 6, 0, 6})"), 6) << "no interceptors yet";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {100, 0, 0, 0, 0, 0, 0, 0, 0})"), 2)
+	    << "infantry alone: the motorised lie furthest below";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 0, 4, 3, 4, 9, 6})"), 4) << "no destroyers yet";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 9, 4, 3, 4, 0, 6})"), 8) << "no interceptors yet";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 9, 4, 0, 4, 9, 6})"), 6) << "no transports yet";
 	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(AIEconomy.UnitMix(1, 0, 0, landOnly), {0, 50, 50})"), 1)
 	    << "kinds not wanted are never chosen";
 	EXPECT_TRUE(std::isnan(lua.Number("AIEconomy.NextUnitKind({0, 0}, {})"))) << "nothing wanted: nil";
@@ -355,6 +376,43 @@ TEST_F(EconomyLua, ATradeOfferIsTakenOnlyWhenTheRecipientSparesTheGoodsAndPays)
 	};
 	for (const SCase& entry : cases)
 		EXPECT_EQ(lua.Number(entry.m_Call), entry.m_Score) << entry.m_Call << ": " << entry.m_What;
+}
+
+// Past its technologies, a kind is wanted when the country's IC reaches the kind's least
+// (battleships 150, transports and air groups 40) and, for a division, while the units'
+// upkeep stays within its share of the IC (0.6 at peace, 0.75 at war); ships and
+// aircraft whatever the upkeep.
+TEST_F(EconomyLua, KindsWantedByTheIndustryAndTheUpkeep)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	ASSERT_EQ(lua.Run("infantry, destroyer, battleship, interceptor = AIEconomy.UNIT_KINDS[1], "
+	                  "AIEconomy.UNIT_KINDS[4], AIEconomy.UNIT_KINDS[7], AIEconomy.UNIT_KINDS[8]"),
+	          "");
+	ASSERT_EQ(lua.Number("battleship.leastIC"), 150);
+	struct SCase
+	{
+		const char* m_Call;
+		bool m_Wanted;
+		const char* m_What;
+	};
+	const SCase cases[] = {
+	    {"AIEconomy.KindWanted(battleship, 149, 0, false)", false, "a battleship for a country of 149 IC"},
+	    {"AIEconomy.KindWanted(battleship, 150, 0, false)", true, "a battleship at the least IC"},
+	    {"AIEconomy.KindWanted(interceptor, 39, 0, true)", false, "an air group for a country of 39 IC"},
+	    {"AIEconomy.KindWanted(interceptor, 40, 40, true)", true, "an air group at 40 IC, whatever the upkeep"},
+	    {"AIEconomy.KindWanted(infantry, 40, 24, false)", true, "upkeep at 0.6 of the IC at peace"},
+	    {"AIEconomy.KindWanted(infantry, 40, 24.5, false)", false, "upkeep above 0.6 at peace"},
+	    {"AIEconomy.KindWanted(infantry, 40, 24.5, true)", true, "the same upkeep at war"},
+	    {"AIEconomy.KindWanted(infantry, 40, 30.5, true)", false, "upkeep above 0.75 at war"},
+	    {"AIEconomy.KindWanted(infantry, 0, 0, false)", true, "no IC and no upkeep"},
+	    {"AIEconomy.KindWanted(destroyer, 40, 40, false)", true, "ships whatever the upkeep"},
+	};
+	for (const SCase& entry : cases)
+	{
+		ASSERT_EQ(lua.Run(std::string("wanted = ") + entry.m_Call), "") << entry.m_What;
+		EXPECT_EQ(lua.Number("wanted and 1 or 0"), entry.m_Wanted ? 1 : 0) << entry.m_What;
+	}
 }
 
 // The country's daily slider and trade steps hand the script the country's AI object (the
