@@ -126,7 +126,9 @@ float PullBackScore(const CArmy& division, int32_t stance)
 			score -= 2.0f;
 		else if (category == CATEGORY_FAST)
 			score -= 1.5f;
-		if (const CSubUnit* first = division.GetHeadData())
+		// A division can stand with no regiment left (its last one destroyed or taken
+		// away); it has no first regiment to weigh.
+		if (const CSubUnit* first = division.HasSubUnits() ? division.GetHeadData() : nullptr)
 		{
 			const CSubUnitDataBase& types = GetSubUnitDataBase();
 			if (&first->GetDefinition() == &types.GetWellKnown(CSubUnitDataBase::MILITIA_BRIGADE))

@@ -1,6 +1,7 @@
 // The country AI hands divisions from a theatre that holds more than it needs to one that
 // lacks them, in the sample game: the moves go out as attach commands below the
-// receiver's headquarters, and both planners' counts follow at once.
+// receiver's headquarters, and both planners' counts follow at once. And a theatre
+// planner's reserve takes the division worn furthest, one with no regiment left too.
 #include "recordingidler.h"
 
 #include "../../common/tempfolder.h"
@@ -32,6 +33,14 @@ namespace
 constexpr int BERLIN = 14;
 
 using AITest::CRecordingIdler;
+
+// A planner whose contact with an enemy the test sets.
+class CTestPlanner : public CAIUnit
+{
+public:
+	using CAIUnit::CAIUnit;
+	void SetBordersEnemy(bool borders) { m_BordersEnemy = borders; }
+};
 
 class AIDistributionGame : public ::testing::Test
 {
@@ -77,11 +86,11 @@ protected:
 		return division;
 	}
 	// A theatre planner of the AI with its own theatre and headquarters.
-	CAIUnit& AddPlanner(CKyvAI& ai, int need, int count)
+	CTestPlanner& AddPlanner(CKyvAI& ai, int need, int count)
 	{
 		auto theatre = std::make_unique<CTheatre>(Germany().GetTag());
 		theatre->AssignNewId();
-		auto* planner = new CAIUnit(Germany().GetTag(), &ai);
+		auto* planner = new CTestPlanner(Germany().GetTag(), &ai);
 		planner->AddUnit(AddArmy("theatre"));
 		planner->SetTheatreId(theatre->GetId());
 		planner->SetDivisionNeed(need);
@@ -156,4 +165,47 @@ TEST_F(AIDistributionGame, AReceiverWithoutNeedTakesNothing)
 	ai.DistributeDivisions();
 	EXPECT_TRUE(Attaches().empty());
 }
+// A theatre planner at an enemy border in a defending stance pulls its most worn front
+// division back to the reserve: here a division left with no regiment (its last one
+// destroyed or taken away), which stands outside the theatre's area (so it is not a
+// reserve on its own) and is bound for Berlin. The pass weighs it without a first
+// regiment (it read the first regiment of an empty list, which ended the game).
+TEST_F(AIDistributionGame, ADivisionWithoutRegimentsIsPulledBackFirst)
+{
+	CKyvAI ai(Germany().GetTag());
+	CTestPlanner& planner = AddPlanner(ai, 12, 12);
+	m_Theatres.back()->AddProvince(CProvince::FindById(BERLIN));
+	planner.GetUnit()->GetPlan().SetStance(3);
+	planner.SetBordersEnemy(true);
+	std::vector<CUnit*> full;
+	for (int i = 0; i < 11; ++i)
+	{
+		full.push_back(&AddDivision());
+		for (CSubUnit* brigade : *full.back())
+			brigade->SetOrganisation(brigade->GetMaxOrganisation());
+		full.back()->AttachTo(planner.GetUnit());
+	}
+	const COwnerArea* berlin = CProvince::FindById(BERLIN)->GetOwnerArea();
+	const CProvince* elsewhere = nullptr;
+	for (int id = 1; id < CProvince::GetGameProvinceSlotCount() && elsewhere == nullptr; ++id)
+		if (const CProvince* province = CProvince::FindById(id);
+		    province != nullptr && province->GetOwnerArea() != nullptr && province->GetOwnerArea() != berlin)
+			elsewhere = province;
+	ASSERT_NE(elsewhere, nullptr);
+	CUnit& empty = AddArmy("division");
+	empty.SetLocation(CProvince::FindById(elsewhere->GetId()));
+	empty.SetAITargetProvince(BERLIN);
+	empty.AttachTo(planner.GetUnit());
+	ASSERT_FALSE(empty.HasSubUnits());
+
+	planner.RecalcForceLists();
+	// Twelve at the front, a seventh of them (one) to the reserve.
+	EXPECT_EQ(std::vector<CUnit*>(planner.GetReserveDivisions().begin(), planner.GetReserveDivisions().end()),
+	          std::vector<CUnit*>({&empty}));
+	EXPECT_EQ(planner.GetFrontDivisions().GetSize(), 11);
+	EXPECT_TRUE(empty.IsReserveMarked());
+	for (const CUnit* division : full)
+		EXPECT_FALSE(division->IsReserveMarked());
+}
+
 }  // namespace
