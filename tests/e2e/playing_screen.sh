@@ -35,6 +35,10 @@
 #              panel, the top bar's "topbar_outlinerbutton" the outliner (closed at the
 #              start); the frame with
 #              the top bar and both panels matches GOLDEN.
+#   event_answer  the event window of event_golden, answered on the null back end by
+#              clicks on its second option's button ("Rearm"; the first second after the
+#              window opened takes none, so the click is repeated): after a few game
+#              hours the save holds that option's flag alone and no unanswered firing.
 #   event_golden  the same with the event window: two test events (EVENTS, copied into
 #              the scratch game) open the German budget's window on the game's first day
 #              pass; the game runs at the highest speed until it has opened, and is paused
@@ -187,6 +191,25 @@ case "$case_name" in
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_GOLDEN="$golden" SDL_VIDEODRIVER=dummy \
       "$engine_tests" --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
       && pass "the screenshot matches the golden image" || { cat "$work/check.txt"; fail "screenshot check"; }
+    ;;
+  event_answer)
+    cp "$here/../fixtures/ingame/eventwindow_events.txt" "$work/game/events/zz_eventwindow.txt"
+    # The window opens in the 24th frame at the highest speed; its second option's button
+    # stands at (510, 496) on the 1024 x 768 screen. Clicks a few hundred frames apart,
+    # paused: the first one past the window's first second answers, the later ones fall
+    # on the map. Then a few hours run for the answer's command.
+    steps=('frames 2' 'key PAUSE' 'key +' 'key +' 'key +' 'key +' 'frames 30' 'key PAUSE')
+    for round in 1 2 3 4 5 6; do steps+=('frames 200' 'click 510 496'); done
+    steps+=('frames 5' 'key PAUSE' 'frames 6' 'key PAUSE' 'frames 3')
+    printf '%s\n' "${steps[@]}" >"$work/game/answer.txt"
+    run --play GER --no-ai --frame-time 0.05 -frames 1400 --input-script answer.txt --save answer.sav
+    status=$?
+    [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    flags=$(grep -o 'window_answer_[abc]=yes' "$work/game/answer.sav" | sort | tr '\n' ' ')
+    [ "$flags" = "window_answer_b=yes " ] && pass "the second option ran, alone" || fail "the flags: '$flags'"
+    unanswered=$(sed -n '/^unanswered_events=/,/^}/p' "$work/game/answer.sav")
+    ! grep -q 'event=9802' <<<"$unanswered" && pass "the firing is answered" \
+      || fail "the unanswered firings: $unanswered"
     ;;
   bad)
     run --play XYZ -frames 5
