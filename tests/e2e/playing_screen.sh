@@ -171,6 +171,10 @@ case "$case_name" in
       script=(--input-script panels.txt)
     elif [ "$case_name" = event_golden ]; then
       cp "$here/../fixtures/ingame/eventwindow_events.txt" "$work/game/events/zz_eventwindow.txt"
+      # The new mission's pop-up of the same day pass would stand behind the window, as the
+      # computer's choice of a mission makes it.
+      sed -i 's/^NEWMISSIONUS = { log = yes popup = yes/NEWMISSIONUS = { log = yes popup = no/' \
+        "$work/game/interface/messagetypes.txt"
       # One game hour a frame at the highest speed: the day pass of 1936.1.2 comes in
       # the 24th, the pause in the 30th.
       printf '%s\n' 'frames 2' 'key PAUSE' 'key +' 'key +' 'key +' 'key +' 'frames 30' 'key PAUSE' 'frames 4' \

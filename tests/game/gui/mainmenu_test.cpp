@@ -87,6 +87,14 @@ TEST_F(MainMenuData, ThePopupsAndDialogsAreDialogTypesWithBothShields)
 		auto* dialog = dynamic_cast<CKyvDialogGuiType*>(m_Gui.FindType(name));
 		ASSERT_NE(dialog, nullptr) << name;
 		EXPECT_EQ(dialog->GetShieldNames(), (std::vector<CString>{"LeftShield", "RightShield"})) << name;
+		// Something to see: a background, texts in a font, buttons with their text's font.
+		EXPECT_NE(dialog->FindChildType(dialog->GetBackground()), nullptr) << name;
+		for (const char* text : {"Title", "Header", "Description", "Line1"})
+			if (auto* type = dynamic_cast<CTextGadgetType*>(dialog->FindChildType(CString(text))))
+				EXPECT_FALSE(type->GetFont().IsEmpty()) << name << " " << text;
+		for (const char* button : {"AgreeButton", "DeclineButton", "CenterOK"})
+			if (auto* type = dynamic_cast<CButtonType*>(dialog->FindChildType(CString(button))))
+				EXPECT_FALSE(type->GetFont().IsEmpty()) << name << " " << button;
 	}
 	auto* popup = dynamic_cast<CKyvDialogGuiType*>(m_Gui.FindType("DefaultPopup"));
 	EXPECT_EQ(popup->GetWidth(), 400);
