@@ -670,6 +670,18 @@ function AIEconomy.LeadershipShares(weights, leadership)
 	return shares
 end
 
+-- The IC the upgrade slider takes of what is left (left) after consumer goods, supplies
+-- and reinforcements: what the upgrades need, at most UPGRADE_SHARE of the IC (as
+-- research goes on they would need all of it: a step of every component of every unit
+-- asks the 40-IC country of 1944 60 to 80 IC a day), and never the floor that production
+-- keeps (PRODUCTION_FLOOR of the IC), so that a country whose army's upkeep takes most of
+-- its IC still builds units.
+AIEconomy.PRODUCTION_FLOOR = 0.15
+
+function AIEconomy.UpgradeIC(need, ic, left)
+	return math.max(math.min(need, ic * UPGRADE_SHARE, left - ic * AIEconomy.PRODUCTION_FLOOR), 0)
+end
+
 -- The kinds of unit the production minister orders: the sub-unit types of one unit (a
 -- division's brigades, one ship or one air group), its branch, and its part of the
 -- branch's production (warPart at war, where it differs: a front to hold wants many
@@ -936,9 +948,9 @@ function ProductionMinister_Tick(minister)
 	local reinforcement = Take(Need(CDistributionSetting._PRODUCTION_REINFORCEMENT_))
 	supply = supply + Take(math.max(AIEconomy.SupplyIC(draw, country:GetPool():GetFloat(CGoodsPool._SUPPLIES_), perIC,
 		supplyNeed) - supply, 0))
-	-- Upgrades take what they need up to a share of the IC: as research goes on they would
-	-- need all of it, and the production queue would stand still.
-	local upgrade = Take(math.min(Need(CDistributionSetting._PRODUCTION_UPGRADE_), ic * UPGRADE_SHARE))
+	-- Upgrades take what they need up to a share of the IC, and leave production its floor
+	-- (see AIEconomy.UpgradeIC).
+	local upgrade = Take(AIEconomy.UpgradeIC(Need(CDistributionSetting._PRODUCTION_UPGRADE_), ic, left))
 	local rest = left
 	OrderUnit(ai, country, tag, notes, rest)
 	local investment = Shares({ consumer, rest, supply, reinforcement, upgrade })

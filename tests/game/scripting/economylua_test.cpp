@@ -415,6 +415,33 @@ TEST_F(EconomyLua, KindsWantedByTheIndustryAndTheUpkeep)
 	}
 }
 
+// The upgrades' IC: what they need, at most a quarter of the IC, and never the floor of
+// 0.15 of the IC that production keeps of what consumer goods, supplies and
+// reinforcements left.
+TEST_F(EconomyLua, UpgradesLeaveProductionItsFloor)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	ASSERT_EQ(lua.Number("AIEconomy.PRODUCTION_FLOOR"), 0.15);
+	struct SCase
+	{
+		double m_Need, m_IC, m_Left, m_Upgrade;
+		const char* m_What;
+	};
+	const SCase cases[] = {
+	    {5, 40, 30, 5, "a small need: all of it"},
+	    {70, 40, 30, 10, "a large need: a quarter of the IC"},
+	    {70, 40, 12, 6, "the army's upkeep took the most: the rest above the floor"},
+	    {70, 40, 6, 0, "less left than the floor: nothing"},
+	    {0, 40, 30, 0, "nothing to upgrade"},
+	};
+	for (const SCase& entry : cases)
+		EXPECT_NEAR(lua.Number("AIEconomy.UpgradeIC(" + std::to_string(entry.m_Need) + ", " + std::to_string(entry.m_IC) +
+		                       ", " + std::to_string(entry.m_Left) + ")"),
+		            entry.m_Upgrade, 1e-9)
+		    << entry.m_What;
+}
+
 // The country's daily slider and trade steps hand the script the country's AI object (the
 // scripts' "CAI", which answers for its country and posts its commands), not a bare
 // pointer that a script can do nothing with.
