@@ -837,7 +837,11 @@ GOVERNMENTS = [("national_socialism", "national_socialist"), ("constitutional_mo
                ("communist_state", "stalinist"), ("fascist_republic", "fascistic")]
 ECONOMIC_LAWS = ["full_civilian_economy", "basic_mobilisation", "war_economy"]
 CONSCRIPTION_LAWS = ["volunteer_army", "one_year_draft", "two_year_draft"]
-PRESS_LAWS = ["free_press", "state_press", "propaganda_press"]
+# The press law of each form of government (common/laws.txt allows a free press to the
+# democracies and a state press to a fascist republic; the one-party states have theirs).
+PRESS_LAWS = {"national_socialism": "propaganda_press", "constitutional_monarchy": "free_press",
+              "social_democracy": "free_press", "federal_republic": "free_press",
+              "communist_state": "propaganda_press", "fascist_republic": "state_press"}
 SYLLABLES = ["al", "bar", "cor", "dun", "el", "fen", "gal", "hor", "is", "kar", "lun", "mor", "nes", "or", "pra",
              "ros", "sel", "tar", "ul", "vel", "wen", "zan"]
 # The folders of data/ a game folder takes over unchanged (but for the country files).
@@ -1018,7 +1022,7 @@ def country_file(country):
         "manpower = %d.000" % (50 + country.index % 7 * 25),
         "economic_law = %s" % ECONOMIC_LAWS[country.index % 3],
         "conscription_law = %s" % CONSCRIPTION_LAWS[country.index // 3 % 3],
-        "press_law = %s" % PRESS_LAWS[country.index // 9 % 3],
+        "press_law = %s" % PRESS_LAWS[government],
     ]
     if country.faction:
         lines.append('faction = "%s"' % country.faction)

@@ -99,6 +99,12 @@ case " $fired" in *" 3201 "*" 3204 "*) pass "the events of the sample's stand-in
 awk '/^\t\t\tdecision="anti_comintern_pact"$/ {found = 1} END {exit !found}' "$work/straight.sav" && pass "Germany's stand-in took its decision" \
   || fail "no decision in the histories"
 [ "$missions" -ge 10 ] && pass "$missions countries pursue a mission" || fail "countries with a mission: $missions"
+# The laws follow the forms of government, not the sample's tags: a year in, the
+# generated democracies keep a free press and the one-party states a propaganda press.
+read -r free propaganda < <(awk '/^[A-Z][A-Z][A-Z]=$/ {generated = /^T/} generated && /^\tpress_law=/ {
+  sub(/.*=/, ""); n[$0]++} END {print n["free_press"] + 0, n["propaganda_press"] + 0}' "$work/straight.sav")
+[ "$free" -ge 5 ] && [ "$propaganda" -ge 3 ] && pass "press laws a year in: $free free, $propaganda propaganda" \
+  || fail "press laws a year in: $free free, $propaganda propaganda"
 [ ! -s "$work/game/logs/error.log" ] && pass "nothing in the error log" \
   || { fail "error log:"; head -5 "$work/game/logs/error.log"; }
 
