@@ -37,7 +37,8 @@ decisions and missions (in a generated world with stand-ins for the sample's cou
 and provinces, see write_content_folders). With --provinces the land goes to
 --countries generated countries (tags TAA, TAB, ...; names, colours, capitals, a few
 wars and alliances, an overlord with a vassal, a military access and a faction of two,
-written in the country files; naval and air bases in the capitals and some other
+written in the country files; each country's claim, its core on a few border provinces
+of one neighbour; naval and air bases in the capitals and some other
 provinces, and every land province's manpower, industry and resources, in their
 history; each country's forces in history/units, an army over two corps of two
 divisions, a fleet at a coastal capital and an air group, with their leaders in
@@ -1003,7 +1004,35 @@ def spread_countries(model, count, seed):
     a, b = next(chosen, (None, None))
     if a:
         a.relate(b, "military_access")
+    give_border_claims(countries, land, owner_of, gw, rng)
     return countries
+
+
+# How many border provinces of a neighbour a country claims at most.
+CLAIMED_PROVINCES = 3
+
+
+def give_border_claims(countries, land, owner_of, gw, rng):
+    """Gives each country a claim on a neighbour's border: its core on up to
+    CLAIMED_PROVINCES provinces of one neighbour (drawn from the seed) that touch its own
+    land, never the neighbour's capital. The claims are what a war wins back at the peace
+    and what the computer's war goals look for; a land without them only ever sees white
+    peaces."""
+    touching = {}
+    for key, p in sorted(land.items()):
+        for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            near = land.get(((key[0] + dx) % gw, key[1] + dy))
+            if near is not None and near.owner != p.owner and not p.capital:
+                touching.setdefault((owner_of[near.key].index, owner_of[key].index), set()).add(p.id)
+    by_id = {p.id: p for p in land.values()}
+    for country in countries:
+        if not country.neighbours:
+            continue
+        neighbour = rng.choice(country.neighbours)
+        border = sorted(touching.get((country.index, neighbour.index), ()))
+        for pid in sorted(rng.sample(border, min(CLAIMED_PROVINCES, len(border)))):
+            if country.tag not in by_id[pid].extra_cores:
+                by_id[pid].extra_cores.append(country.tag)
 
 
 def country_file(country):

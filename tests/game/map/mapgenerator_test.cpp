@@ -842,6 +842,29 @@ TEST_F(MapGeneratorTest, GameFolderSpreadsTheLandOverGeneratedCountries)
 	}
 	EXPECT_GE(built["naval_base"], 1);
 	EXPECT_GT(built["air_base"], static_cast<int>(capitals.size()));
+	// Claims: a country's cores beyond its own land lie on at most three provinces of one
+	// neighbour, none of them a capital, each next to the claimant's own land.
+	std::map<int, std::set<int>> touching; // province -> neighbouring provinces
+	for (const auto& [first, second] : map.m_Touching)
+		touching[first].insert(second), touching[second].insert(first);
+	std::map<std::string, std::map<std::string, int>> claims; // claimant -> owner -> provinces
+	for (const auto& [id, statements] : history)
+		for (const auto& [key, value] : statements)
+			if (key == "add_core" && value != owners.at(id))
+			{
+				++claims[value][owners.at(id)];
+				EXPECT_FALSE(capitals.count(id)) << id;
+				bool borders = false;
+				for (int near : touching[id])
+					borders = borders || (owners.count(near) && owners.at(near) == value);
+				EXPECT_TRUE(borders) << value << " claims " << id;
+			}
+	EXPECT_GE(claims.size(), generated.size() / 2);
+	for (const auto& [claimant, owned] : claims)
+	{
+		EXPECT_EQ(owned.size(), 1u) << claimant;
+		EXPECT_LE(owned.begin()->second, 3) << claimant;
+	}
 
 	// Fleets: every country with a naval base has its fleets, and each of them lies at the
 	// country's home port, its one naval base of 4 on the coast; a battle fleet without a
