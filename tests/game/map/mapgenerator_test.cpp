@@ -1033,6 +1033,12 @@ std::set<std::string> GeneratedTags(const std::filesystem::path& game)
 }
 
 const char* const CONTENT_FOLDERS[] = {"technologies", "events", "decisions", "missions"};
+
+// The values of "tag =" that name a country of the scope rather than a country.
+bool IsScopeWord(const std::string& word)
+{
+	return word == "this" || word == "from";
+}
 const std::set<std::string> SAMPLE_TAGS = {"GER", "ENG", "FRA", "ITA", "SOV", "USA"};
 }  // namespace
 
@@ -1068,7 +1074,8 @@ TEST_F(MapGeneratorTest, GameFolderGivesDataContentToGeneratedStandIns)
 			for (size_t at = 0; at < words.size(); ++at)
 			{
 				EXPECT_FALSE(SAMPLE_TAGS.count(words[at])) << copy << ": " << words[at];
-				if (words[at] == "tag" && at + 2 < words.size() && words[at + 1] == "=")
+				// "tag = this" and "tag = from" name the scope's countries, not a country.
+				if (words[at] == "tag" && at + 2 < words.size() && words[at + 1] == "=" && !IsScopeWord(words[at + 2]))
 				{
 					EXPECT_TRUE(generated.count(words[at + 2])) << copy << ": tag = " << words[at + 2];
 					named.insert(words[at + 2]);
@@ -1138,7 +1145,7 @@ TEST_F(MapGeneratorTest, SmallGameFolderLeavesOutWhatHasNoStandIn)
 			for (size_t at = 0; at + 2 < words.size(); ++at)
 			{
 				EXPECT_FALSE(SAMPLE_TAGS.count(words[at])) << entry.path() << ": " << words[at];
-				if (words[at] == "tag" && words[at + 1] == "=")
+				if (words[at] == "tag" && words[at + 1] == "=" && !IsScopeWord(words[at + 2]))
 					named.insert(words[at + 2]);
 			}
 		}
