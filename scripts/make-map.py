@@ -1166,11 +1166,13 @@ def generated_oob(model, country, home_port=None):
     port = home_port
     if port is not None:
         # The fleets of a coastal country, all at its home port: the battle fleet (a
-        # battleship in every second country, and two destroyers), which patrols and
-        # intercepts; the sea lift (a transport with its escort); and in every third
-        # country a submarine flotilla for the enemy's convoy lanes.
-        fleets = [("Home Fleet", leaders[3][0], (["battleship"] if country.index % 2 == 0 else []) +
-                   ["destroyer", "destroyer"]),
+        # battleship and two destroyers), which patrols and intercepts; the sea lift (a
+        # transport with its escort); and in every third country a submarine flotilla for
+        # the enemy's convoy lanes. Every battle fleet has its battleship: destroyers alone
+        # join the transports (the computer gives escorts to a sea lift), which leaves a
+        # country no fleet to patrol with, and a neighbour with a battleship outweighs one
+        # without tenfold, so that the weaker never puts to sea and the two never meet.
+        fleets = [("Home Fleet", leaders[3][0], ["battleship", "destroyer", "destroyer"]),
                   ("Transport Flotilla", 0, ["transport_ship", "destroyer"])]
         if country.index % 3 == 0:
             fleets.append(("Submarine Flotilla", 0, ["submarine", "submarine"]))

@@ -188,6 +188,18 @@ CProvince* ChooseRepairDock(const CCountry& country, CNavy& fleet, const CProvin
 	return choice;
 }
 
+// An interception waiting at its base for a fleet that has gone back to port (or is gone):
+// it would wait there for ever, and the fleet with it, while the enemy it was sent against
+// waits in its own port on an interception of ours. Dropped, the fleet is free again to
+// patrol or to intercept what puts to sea next.
+bool InterceptLostItsPrey(const CNavy& fleet)
+{
+	if (fleet.IsMoving() || fleet.IsInCombat() || !IsAtBaseProvince(fleet))
+		return false;
+	const CUnit* prey = OrderTargetUnit(fleet);
+	return prey == nullptr || IsLand(LocationOf(prey));
+}
+
 // The sea provinces next to a province (the province itself when it is a sea province),
 // each added once.
 void AddSeaZonesAround(const CProvince& province, std::vector<CProvince*>& zones)
@@ -474,6 +486,8 @@ void CAIUnit::ReviewFleetOrders(SNavalPass& pass)
 				drop = !pass.atWar;
 			else if (type == types.convoyRaid && !pass.atWar)
 				drop = true;
+			else if (type == types.intercept)
+				drop = InterceptLostItsPrey(*fleet) || m_pAI->GetUnitTarget(fleet) == nullptr;
 			else if (m_pAI->GetUnitTarget(fleet) == nullptr)
 				drop = IsAtBaseProvince(*fleet) || type == types.intercept;
 		}

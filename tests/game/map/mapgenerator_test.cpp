@@ -842,6 +842,7 @@ TEST_F(MapGeneratorTest, GameFolderSpreadsTheLandOverGeneratedCountries)
 	}
 	EXPECT_GE(built["naval_base"], 1);
 	EXPECT_GT(built["air_base"], static_cast<int>(capitals.size()));
+
 	// Claims: a country's cores beyond its own land lie on at most three provinces of one
 	// neighbour, none of them a capital, each next to the claimant's own land.
 	std::map<int, std::set<int>> touching; // province -> neighbouring provinces
@@ -867,8 +868,9 @@ TEST_F(MapGeneratorTest, GameFolderSpreadsTheLandOverGeneratedCountries)
 	}
 
 	// Fleets: every country with a naval base has its fleets, and each of them lies at the
-	// country's home port, its one naval base of 4 on the coast; a battle fleet without a
-	// transport among them, so that it counts toward the navy's power and patrols.
+	// country's home port, its one naval base of 4 on the coast; a battle fleet with a
+	// battleship and without a transport among them, so that it counts toward the navy's
+	// power and patrols (escorts alone would join the sea lift).
 	std::map<std::string, std::set<int>> ports;     // tag -> provinces with a naval base
 	std::map<std::string, std::set<int>> homePorts; // tag -> provinces with a naval base of 4
 	for (const auto& [id, statements] : history)
@@ -902,8 +904,7 @@ TEST_F(MapGeneratorTest, GameFolderSpreadsTheLandOverGeneratedCountries)
 				bases.insert(std::atoi(line.c_str() + 8));
 			else if (inNavy && line.find("type = transport_ship") != std::string::npos)
 				transport = true;
-			else if (inNavy && (line.find("type = battleship") != std::string::npos ||
-			                    line.find("type = destroyer") != std::string::npos))
+			else if (inNavy && line.find("type = battleship") != std::string::npos)
 				warship = true;
 		}
 		EXPECT_EQ(bases.empty(), ports[tag].empty()) << tag;
