@@ -24,7 +24,7 @@ int Draw(CSimpleRandom& random)
 }
 }  // namespace
 
-int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler& idler)
+int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler& idler, int onlyKind)
 {
 	const int trade = GetOrAddKeywordId("trade_action");
 	const CDiplomacy* diplomacy = CDiplomacy::GetActive();
@@ -37,7 +37,7 @@ int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler&
 	for (CDiplomaticAction* action : country.GetPendingDiplomaticActions())
 	{
 		if (action == nullptr || action->IsHandled() || action->GetType() != CDiplomaticAction::PROPOSE ||
-		    !action->NeedsAcceptance())
+		    !action->NeedsAcceptance() || (onlyKind != 0 && action->GetActionType() != onlyKind))
 			continue;
 		if (diplomacy != nullptr && !diplomacy->GetProposals().IsWaiting(*action))
 		{

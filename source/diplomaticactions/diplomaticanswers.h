@@ -10,6 +10,9 @@
 // when the answer is carried out (on every machine alike), and is marked as answered
 // here so that it is not answered twice in the meantime.
 //
+// A headless run's player: its played country answers the peace offers it receives as
+// the computer does, once an hour (startup/headless.cpp).
+//
 // The local human: each frame, unless the player's diplomacy is automated, every
 // proposal received by the player's country that was not asked yet is asked of the
 // player (AskRecipient; trade proposals wait while the player's trade is automated).
@@ -21,8 +24,9 @@ class CKyvIdler;
 class CSimpleRandom;
 
 // Answers the proposals waiting at the country and posts the answers through the
-// idler. Answers the number of answers posted.
-int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler& idler);
+// idler; with an action keyword (as "peace_action"), only the proposals of that kind, the
+// others wait. Answers the number of answers posted.
+int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler& idler, int onlyKind = 0);
 // The hourly pass of the host over the computer's countries is the game state's
 // (gamestate/gamediplomacyenvironment.h, AnswerComputerProposals).
 

@@ -39,6 +39,8 @@
 #include "politics/ideology.h"
 #include "politics/victoryconditionmanager.h"
 #include "diplomacy/diplomacystatus.h"
+#include "diplomaticactions/diplomaticanswers.h"
+#include "files/keywords.h"
 #include "defs/goodspool.h"
 #include "map/map.h"
 #include "map/province.h"
@@ -231,6 +233,25 @@ bool StopRequested()
 // to answers included).
 constexpr int QUIET_ROUNDS = 1000;
 
+// A run without a screen has nobody to answer the proposals put to its player: its
+// played country answers the peace offers it receives as the computer answers for the
+// countries it plays, once an hour with the computer's own generator, so that a war with
+// the played country can end. Other proposals (an alliance, a trade) wait as they would
+// for a player who lets them wait; a player who left diplomacy to the computer has its
+// foreign minister answer everything. A joining machine's player answers nothing: its
+// hours run as the network delivers them, and an answer posted there would land at
+// another hour in every run.
+void AnswerPlayedPeaceOffers(CCurrentGameState& state, CKyvIdler& idler)
+{
+	static const int peace = GetOrAddKeywordId("peace_action");
+	const CHuman& player = state.GetLocalPlayer();
+	CCountry* country = player.GetTag().GetCountry();
+	if (country == nullptr || player.GetSetting(CHuman::_DIPLOMACY_) == 1 ||
+	    country->GetPendingDiplomaticActions().IsEmpty())
+		return;
+	AnswerDiplomaticActions(*country, state.GetAIRandom(), idler, peace);
+}
+
 // Runs the hours through the session: each tick is posted as the host's clock posts it
 // and executed when the session delivers it; the computer players queued by a tick all
 // run before the next, as the host's clock waits for them.
@@ -243,6 +264,8 @@ void RunHours(CSession& session, CCurrentGameState& state, int64_t hours, SPendi
 		session.Update();
 		while (state.GetAIQueueLength() > 0)
 			state.RunAIQueue();
+		if (CKyvIdler* idler = state.GetIdler())
+			AnswerPlayedPeaceOffers(state, *idler);
 	}
 	// What the computer players posted in the last hour is carried out before the game
 	// is saved, as a screen's session carries it out in the next frames: the save holds
@@ -531,6 +554,7 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 		}
 		while (state.GetAIQueueLength() > 0)
 			state.RunAIQueue();
+		AnswerPlayedPeaceOffers(state, idler);
 	}
 	if (StopRequested())
 	{

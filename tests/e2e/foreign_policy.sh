@@ -9,6 +9,8 @@
 #   - peace: Selisnesia (TAA) holds every province of Eltaria but its capital in the
 #     world's one war; the war ends within two months in at least half of ten games
 #     (seeds 1 to 10). With nothing occupied it goes on.
+#     Played by the headless run, Eltaria takes the peace Selisnesia demands for its
+#     cores, as the computer would: the war ends and the provinces change hands.
 # Nobody else declares a war in any of the worlds.
 #   - the sample year, seeds 7 to 9: a war declared or a peace made in each, its reason
 #     in the AI log, the war in the report's list.
@@ -95,6 +97,22 @@ for seed in $(seq 1 10); do
 done
 [ "$peaces" -ge 5 ] && pass "TAE, beaten, and TAA made peace within two months in $peaces of seeds 1 to 10" \
   || fail "TAE, beaten, and TAA made peace within two months in only $peaces of seeds 1 to 10 (5 wanted)"
+# The played country of a headless run answers a peace offer as the computer would: with
+# every occupied province of Eltaria a core of Selisnesia's, Selisnesia demands peace of
+# Eltaria, played; beaten, Eltaria takes it, and the provinces pass to Selisnesia.
+cp -r "$work/beaten" "$work/claimed"
+before=0
+taken=0
+for file in "$work"/claimed/history/provinces/*.txt; do
+  grep -q '^owner = TAE$' "$file" || continue
+  before=$((before + 1))
+  grep -q '^controller = TAA$' "$file" && echo 'add_core = TAA' >>"$file" && taken=$((taken + 1))
+done
+run --days 30 --seed 5 --play TAE --data claimed --save claimed.sav
+owned=$(grep -c '^[[:space:]]*owner="TAE"$' "$work/claimed.sav")
+[ $status -eq 0 ] && [ "$taken" -gt 0 ] && [ -z "$(wars_of "$work/claimed.sav")" ] && [ $((owned * 2)) -lt "$before" ] \
+  && pass "Eltaria, played and beaten, took Selisnesia's peace: it owns $owned of its $before provinces" \
+  || fail "the claimed world after a month: wars '$(wars_of "$work/claimed.sav" | tr '\n' ' ')', Eltaria owns $owned of $before (exit code $status)"
 world standing
 run --days 30 --seed 5 --play TAH --data standing --save standing.sav
 [ "$(wars_of "$work/standing.sav")" = "TAA-TAE" ] && pass "with nothing lost the war goes on" \
