@@ -1442,7 +1442,11 @@ def write_game_folder(model, out, countries, source):
     write_map_folder(model, os.path.join(out, "map"), os.path.join(out, "localisation", "map.csv"))
     capitals = {c.tag: c.capital for c in countries} if countries else None
     oob_files = write_generated_forces(model, os.path.join(out, "history"), countries) if countries else None
-    write_history_folder(model, os.path.join(out, "history"), capitals, oob_files=oob_files)
+    # Each generated country's form of government, the one its country file names: the
+    # history sets a country's government, and without it a country had none (no
+    # elections, and no law that names a government allowed to it).
+    governments = {c.tag: GOVERNMENTS[c.index % len(GOVERNMENTS)][0] for c in countries} if countries else None
+    write_history_folder(model, os.path.join(out, "history"), capitals, oob_files=oob_files, governments=governments)
     if not countries:
         return
 
