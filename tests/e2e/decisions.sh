@@ -1,11 +1,12 @@
 #!/bin/bash
 # The computer's political decisions on data/, the United States played so that the other
-# countries are the computer's. Within 30 days:
+# countries are the computer's. Within 45 days:
 #   - the computer takes political decisions where they are allowed: Germany its four year
 #     plan and France its popular front (each weighing 1) as posted commands, each
 #     recorded in the country's history and run (the flags they set);
 #   - the weighing by "ai_will_do" holds: the Soviet five year plan (weight 0.1, taken on
-#     about one day in ten) is taken, but not on the first day, and England's peace ballot
+#     about one day in ten, so 45 days leave it untaken about one game in a hundred) is
+#     taken, but not on the first day, and England's peace ballot
 #     (weight 0) never is, though it is allowed all along;
 #   - the day the share was drawn does not change when the game is saved on day 2 and
 #     loaded again: the resumed game's save is the straight game's.
@@ -33,9 +34,9 @@ took() {
   country_block "$1" "$2" | grep -q "decision=\"$3\""
 }
 
-run --days 30 --seed 7 --data game --play USA --save straight.sav
+run --days 45 --seed 7 --data game --play USA --save straight.sav
 straight=$(cat "$work/out.txt")
-[ $status -eq 0 ] && [ -s "$work/straight.sav" ] && pass "30 days played ($straight)" \
+[ $status -eq 0 ] && [ -s "$work/straight.sav" ] && pass "45 days played ($straight)" \
   || { fail "the run: exit code $status"; head -20 "$work/err.txt"; }
 ai_lines() { grep -h '^AI\[' "$work"/game/logs/ai.log 2>/dev/null; }
 for tag in GER FRA SOV; do
@@ -60,9 +61,9 @@ first_day=$(ai_lines | grep " SOV posts execute_decision_command" | head -1 | aw
 # Saved on day 2, before the Soviet share came up, and played on.
 rm -rf "$work/game/logs"
 run --days 2 --seed 7 --data game --play USA --save k2.sav
-run --load k2.sav --days 28 --seed 7 --data game --play USA --save resumed.sav
+run --load k2.sav --days 43 --seed 7 --data game --play USA --save resumed.sav
 [ $status -eq 0 ] && [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/straight.sav" "$work/resumed.sav" \
-  && pass "saved on day 2, loaded and played to day 30: the straight game's save" \
+  && pass "saved on day 2, loaded and played to day 45: the straight game's save" \
   || fail "resumed: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/straight.sav" "$work/resumed.sav" | head -5)"
 
 [ $failures -eq 0 ] && echo "all decision checks passed" || echo "$failures decision checks failed"

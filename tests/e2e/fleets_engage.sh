@@ -6,7 +6,7 @@
 #     and over the three seeds they fight at least two naval battles with each other;
 #   - over the year of each of the three seeds they fight at least one;
 #   - two runs print the same line and write the same save;
-#   - a game saved on day 10, while the patrols sweep, and played on to day 30 writes the
+#   - a game saved on day 7, while both patrols sweep, and played on to day 30 writes the
 #     straight game's save.
 #
 #   fleets_engage.sh ZORV DATA
@@ -60,11 +60,11 @@ for seed in 7 8 9; do
     || fail "seed $seed: no naval battle in the year"
 done
 
-run --days 10 --seed 7 --play USA --data game --save k10.sav
-grep -q '^[[:space:]]*patrol=' "$work/k10.sav" && pass "the day-10 save holds a patrol" || fail "no patrol in the day-10 save"
-run --load k10.sav --days 20 --seed 7 --play USA --data game --save resumed.sav
+run --days 7 --seed 7 --play USA --data game --save k7.sav
+grep -q '^[[:space:]]*patrol=' "$work/k7.sav" && pass "the day-7 save holds a patrol" || fail "no patrol in the day-7 save"
+run --load k7.sav --days 23 --seed 7 --play USA --data game --save resumed.sav
 [ $status -eq 0 ] && cmp -s "$work/a7.sav" "$work/resumed.sav" \
-  && pass "saved on day 10 and played on to day 30: the straight game's save" \
-  || fail "resumed from day 10: $(diff "$work/a7.sav" "$work/resumed.sav" | head -5)"
+  && pass "saved on day 7 and played on to day 30: the straight game's save" \
+  || fail "resumed from day 7: $(diff "$work/a7.sav" "$work/resumed.sav" | head -5)"
 
 [ $failures -eq 0 ]
