@@ -91,6 +91,53 @@ void RunTheatreSteps(benchmark::State& state, TStep&& step)
 	RunTheatreSteps(state, step, [](CCountry&) {});
 }
 
+// The hour's asks of the theatres whose headquarters is gone, as the late game makes
+// them: 32 ids that no unit has, each looked up through the game state, while no unit
+// list changes (the first ask walks every country's units and notes the miss).
+void BM_FindUnitGone(benchmark::State& state)
+{
+	CSilentLog silent;
+	std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+	if (!started)
+		return;
+	CCurrentGameState& current = *GetCurrentGameState();
+	CCountry* country = LargestCountry(current);
+	if (country == nullptr || country->GetUnits().IsEmpty())
+	{
+		state.SkipWithError("no country with units");
+		return;
+	}
+	std::vector<CID> gone;
+	for (int at = 0; at < 32; ++at)
+	{
+		CID id = country->GetUnits().GetHeadData()->GetId();
+		id.id = 0x7ffffff0 - at;
+		gone.push_back(id);
+	}
+	int units = 0;
+	for (const CCountry* each : current.GetCountries())
+		units += each != nullptr ? each->GetUnits().GetSize() : 0;
+	int64_t found = 0;
+	for (const CID& id : gone)
+		found += current.FindUnit(id) != nullptr ? 1 : 0;
+	uint64_t allocations = 0;
+	int64_t rounds = 0;
+	for (auto _ : state)
+	{
+		const uint64_t before = GetAllocationCount();
+		for (const CID& id : gone)
+			found += current.FindUnit(id) != nullptr ? 1 : 0;
+		allocations += GetAllocationCount() - before;
+		++rounds;
+	}
+	state.counters["units"] = units;
+	state.counters["found"] = static_cast<double>(found);
+	state.counters["allocs/hour"] = rounds > 0 ? static_cast<double>(allocations) / static_cast<double>(rounds) : 0.0;
+	current.SetWorld(nullptr);
+	DestroyCurrentGameState();
+}
+BENCHMARK(BM_FindUnitGone)->Unit(benchmark::kMicrosecond);
+
 void BM_CalcTheatres(benchmark::State& state)
 {
 	RunTheatreSteps(state, [](CAIStrategy& strategy) { strategy.CalcTheatres(true); });

@@ -240,6 +240,69 @@ void SearchRoutes(benchmark::State& state)
 	DestroyCurrentGameState();
 }
 
+// A day of the late game's trade convoys that find no way: 1,024 searches from a port to
+// a province inland, each of which floods the sea around the port before it fails, as
+// the daily convoy step asks them again every day. The first round fills the table of
+// failed searches; the rounds measured find them there, while it has room for them all.
+void BM_ConvoyPathNoWay(benchmark::State& state)
+{
+	CSilentLog silent;
+	{
+		std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state);
+		if (!game)
+			return;
+		const CMap* map = CMap::GetInstance();
+		std::vector<CProvince*> ports;
+		std::vector<CProvince*> inland;
+		for (int id = 1; map != nullptr && id < map->GetProvinceCount(); ++id)
+		{
+			CProvince* province = map->GetProvince(id);
+			const CProvinceTemplate* shape = province != nullptr ? province->GetTemplate() : nullptr;
+			if (shape == nullptr || !shape->IsLand())
+				continue;
+			if (province->HasPort())
+				ports.push_back(province);
+			else if (!shape->IsCoastal())
+				inland.push_back(province);
+		}
+		if (ports.empty() || inland.empty())
+		{
+			state.SkipWithError("no port or no inland province");
+			return;
+		}
+		constexpr size_t SEARCHES = 1024;
+		std::vector<std::pair<CProvince*, CProvince*>> searches;
+		for (size_t at = 0; at < SEARCHES; ++at)
+			searches.emplace_back(ports[at % ports.size()], inland[(at * 7919) % inland.size()]);
+		CList<int> path;
+		int64_t found = 0;
+		for (const auto& [start, goal] : searches)
+		{
+			path.RemoveAll();
+			found += FindConvoyPath(start, goal, path) ? 1 : 0;
+		}
+		uint64_t allocations = 0;
+		int64_t rounds = 0;
+		for (auto _ : state)
+		{
+			const uint64_t before = GetAllocationCount();
+			for (const auto& [start, goal] : searches)
+			{
+				path.RemoveAll();
+				found += FindConvoyPath(start, goal, path) ? 1 : 0;
+			}
+			allocations += GetAllocationCount() - before;
+			++rounds;
+		}
+		const double count = static_cast<double>(searches.size()) * static_cast<double>(rounds + 1);
+		state.counters["searches"] = static_cast<double>(searches.size());
+		state.counters["found"] = static_cast<double>(found) / count;
+		state.counters["allocs/day"] = rounds > 0 ? static_cast<double>(allocations) / static_cast<double>(rounds) : 0.0;
+	}
+	GetCurrentGameState()->SetWorld(nullptr);
+	DestroyCurrentGameState();
+}
+
 void BM_PathFindUnit(benchmark::State& state)
 {
 	SearchRoutes<CPathFind>(state);
@@ -251,6 +314,7 @@ void BM_PathFindUnitVerySafe(benchmark::State& state)
 }
 }  // namespace
 
+BENCHMARK(BM_ConvoyPathNoWay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathFindUnit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathFindUnitVerySafe)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapLoadCold)->Unit(benchmark::kMillisecond)->Iterations(2);

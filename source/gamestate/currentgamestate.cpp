@@ -1297,6 +1297,7 @@ void CCurrentGameState::ClearControllers()
 void CCurrentGameState::SetCountries(const std::vector<CCountry*>& countries)
 {
 	m_Countries = countries;
+	m_UnitListMarks.clear();
 	m_Controllers.assign(countries.size(), 0);
 	ResizeObjectiveTables();
 	m_pSupply->Resize(m_pSupply->GetProvinceSlots(), static_cast<int>(countries.size()));
@@ -1398,6 +1399,7 @@ void CCurrentGameState::Reset()
 	RefreshAllObjectiveMarkers();
 	// The rest of a game that the next one must not inherit.
 	m_PendingDeletions.clear();
+	m_UnitListMarks.clear();
 	m_LostInBattle.clear();
 	m_TickDrawCount = 0;
 	m_TickSeed = 0;

@@ -382,6 +382,19 @@ protected:
 	CKyvIdler* m_pIdler = nullptr;
 	int m_Speed = 0;
 	std::deque<CID> m_PendingDeletions;
+	// FindUnit's walks that found nothing, while the countries' unit lists stand as they
+	// stood then (each list, its count and its link changes): the same walk would find
+	// nothing again. Theatres whose headquarters is gone ask for it every hour.
+	struct SUnitListMark
+	{
+		const void* m_pList = nullptr;
+		int m_Count = 0;
+		uint16_t m_Changes = 0;
+		bool operator==(const SUnitListMark&) const = default;
+	};
+	bool UnitListsStandAsMarked() const;
+	mutable std::vector<SUnitListMark> m_UnitListMarks;
+	mutable std::vector<CID> m_UnitsNotFound;
 	// The queued units that a battle left nowhere to go (DeleteUnitLostInBattle).
 	std::vector<CID> m_LostInBattle;
 	CCountryTag m_PlayerTag;

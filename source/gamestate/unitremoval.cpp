@@ -94,12 +94,48 @@ CUnit* CCurrentGameState::FindUnit(const CID& id) const
 	// headquarters commands create carry run-time ids.
 	if (CUnit* unit = dynamic_cast<CUnit*>(FindObjectById(id)))
 		return unit;
+	// A walk that found nothing finds nothing again while no country's unit list changed.
+	if (UnitListsStandAsMarked())
+	{
+		for (const CID& missing : m_UnitsNotFound)
+			if (missing == id)
+				return nullptr;
+	}
+	else
+	{
+		m_UnitListMarks.resize(m_Countries.size());
+		for (size_t index = 0; index < m_Countries.size(); ++index)
+		{
+			const CCountry* country = m_Countries[index];
+			m_UnitListMarks[index] = country ? SUnitListMark{&country->GetUnits(), country->GetUnits().GetSize(),
+			                                                 country->GetUnits().GetLinkChanges()}
+			                                 : SUnitListMark{};
+		}
+		m_UnitsNotFound.clear();
+	}
 	for (CCountry* country : m_Countries)
 		if (country)
 			for (CUnit* unit : country->GetUnits())
 				if (unit && unit->GetId() == id)
 					return unit;
+	m_UnitsNotFound.push_back(id);
 	return nullptr;
+}
+
+bool CGameState::UnitListsStandAsMarked() const
+{
+	if (m_UnitListMarks.size() != m_Countries.size())
+		return false;
+	for (size_t index = 0; index < m_Countries.size(); ++index)
+	{
+		const CCountry* country = m_Countries[index];
+		const SUnitListMark mark = country ? SUnitListMark{&country->GetUnits(), country->GetUnits().GetSize(),
+		                                                   country->GetUnits().GetLinkChanges()}
+		                                   : SUnitListMark{};
+		if (!(mark == m_UnitListMarks[index]))
+			return false;
+	}
+	return true;
 }
 
 void CCurrentGameState::DeleteUnit(CUnit* unit)

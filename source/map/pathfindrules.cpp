@@ -303,11 +303,12 @@ struct SConvoySearchKey
 	bool operator==(const SConvoySearchKey& other) const = default;
 };
 
-// Failed searches by start and goal, in sets of a few entries: a large world keeps a
-// few dozen trade routes that find no way for years, each searched again daily. A pair
-// pushed out by others only costs that pair its search again.
+// Failed searches by start and goal, in sets of a few entries: a large world keeps
+// about a thousand trade convoys in its late years that find no way for years, each
+// searched again daily (room for 512 pairs let half of them push each other out). A
+// pair pushed out by others only costs that pair its search again.
 constexpr size_t FAILED_CONVOY_WAYS = 4;
-constexpr size_t FAILED_CONVOY_SETS = 128;
+constexpr size_t FAILED_CONVOY_SETS = 1024;
 struct SFailedConvoySet
 {
 	std::array<SConvoySearchKey, FAILED_CONVOY_WAYS> entries;

@@ -513,8 +513,10 @@ TEST_F(Weather, ProvinceHourEdgeCases)
 			ground.HourlyUpdate(*land, nullptr, CFixedPoint());
 			const CFixedPoint target = ground.CalcTargetTemperature(*land, CFixedPoint());
 			if (hour >= 3)
+			{
 				EXPECT_LE(std::abs(ground.GetTemperature().GetRaw() - target.GetRaw()), 2000)
 				    << "start " << start << " hour " << hour;
+			}
 		}
 	}
 }
