@@ -616,6 +616,33 @@ function AIEconomy.SupplyIC(draw, stock, perIC, need)
 	return math.max(wanted / perIC, need or 0, 0)
 end
 
+-- The IC of the five production sliders (consumer goods, production, supplies,
+-- reinforcements, upgrades), for the IC and the needs: each takes what is left at most,
+-- in this order: consumer goods first (short of them, dissent grows and takes IC away,
+-- which leaves them shorter still); supplies in two parts of what AIEconomy.SupplyIC
+-- asks, up to the units' draw today before reinforcements and what refills the reserve
+-- after them (a country short of IC keeps its divisions at strength before it builds up
+-- its stock; a stock above the reserve pays part of the draw itself, and the IC it frees
+-- goes to production); upgrades what AIEconomy.UpgradeIC gives them; production the
+-- rest. needs holds consumer, draw, perIC, stock, supply (the slider's own need, in IC),
+-- reinforcement and upgrade.
+function AIEconomy.InvestmentIC(ic, needs)
+	local left = math.max(ic, 0)
+	local function Take(amount)
+		local taken = math.max(math.min(amount, left), 0)
+		left = left - taken
+		return taken
+	end
+	local consumer = Take(needs.consumer)
+	local supplyWanted = AIEconomy.SupplyIC(needs.draw, needs.stock, needs.perIC, needs.supply)
+	local today = needs.perIC > 0 and math.max(needs.draw / needs.perIC, needs.supply) or needs.supply
+	local supply = Take(math.min(supplyWanted, today))
+	local reinforcement = Take(needs.reinforcement)
+	supply = supply + Take(supplyWanted - supply)
+	local upgrade = Take(AIEconomy.UpgradeIC(needs.upgrade, ic, left))
+	return { consumer, left, supply, reinforcement, upgrade }
+end
+
 -- The leadership's weights (officers, diplomacy, espionage, research; shares from 0 to 1
 -- once summed). Research takes the bulk. Officers get a part only while the officers
 -- fall short of the cap (the most of the ratio that counts, cap times the need): a large
@@ -793,6 +820,39 @@ function AIEconomy.NextUnitKind(mix, have)
 	return chosen
 end
 
+-- Buildings where they pay, one level at a time (a new one only once the last has left
+-- the queue, looked at on the first of each month): fortifications on a threatened front
+-- (a province next to enemy land that holds enemy armies), infrastructure where the
+-- armies at the front draw their supplies, a port for the fleets (the naval base the
+-- ships are built at), and industry where it already stands, beside the resources it
+-- burns. Each kind is wanted up to its level; the choice goes in the order of the
+-- country's state (at war the front first, at peace the industry), to the first kind
+-- whose best place stands below its level. The places are the ones the walk found best:
+-- the lowest fortification or infrastructure of the front, the port, the largest
+-- industry below its most.
+AIEconomy.BUILDING_KINDS = {
+	fort = { building = "land_fort", wanted = 3 },
+	infrastructure = { building = "infrastructure", wanted = 6 },
+	port = { building = "naval_base", wanted = 4 },
+	industry = { building = "industry", wanted = 10 },
+}
+AIEconomy.BUILDING_ORDER = {
+	war = { "fort", "infrastructure", "port", "industry" },
+	peace = { "industry", "port", "infrastructure" },
+}
+
+-- The kind and province to build next, or nil: places[kind] is { province = id, level =
+-- its level now } for the best place of the kind, nil where the country has none.
+function AIEconomy.NextBuilding(places, atWar)
+	for _, name in ipairs(atWar and AIEconomy.BUILDING_ORDER.war or AIEconomy.BUILDING_ORDER.peace) do
+		local place = places[name]
+		if place ~= nil and place.level < AIEconomy.BUILDING_KINDS[name].wanted then
+			return name, place.province
+		end
+	end
+	return nil
+end
+
 -- The sub-unit types of every kind (made on first use: the script is read before the
 -- databases).
 local KIND_TYPES = nil
@@ -898,6 +958,86 @@ local function OrderUnit(ai, country, tag, notes, productionIC)
 	ai:Post(CConstructUnitCommand(tag, list, province:GetProvinceID(), 1, false, CNullTag(), CID()))
 end
 
+-- The building types of the building kinds (made on first use, as the sub-unit types).
+local BUILDING_TYPES = nil
+local function BuildingTypes()
+	if BUILDING_TYPES == nil then
+		BUILDING_TYPES = {}
+		for name, kind in pairs(AIEconomy.BUILDING_KINDS) do
+			BUILDING_TYPES[name] = CBuildingDataBase.GetBuilding(kind.building) or false
+		end
+	end
+	return BUILDING_TYPES
+end
+
+-- The levels of a building in a province (built and building), 0 without one.
+local function BuildingLevel(province, building)
+	local built = province:GetBuilding(building)
+	return built ~= nil and built:GetMax():Get() or 0
+end
+
+-- The best place of every building kind the country may build (see AIEconomy.NextBuilding).
+local function BuildingPlaces(country, tag)
+	local types = BuildingTypes()
+	local places = {}
+	local function Offer(name, province, level, better)
+		local building = types[name]
+		if building and country:IsBuildingAllowed(building, province) then
+			local place = places[name]
+			if place == nil or better(level, place.level) then
+				places[name] = { province = province:GetProvinceID(), level = level }
+			end
+		end
+	end
+	local function Lower(level, other)
+		return level < other
+	end
+	local function Higher(level, other)
+		return level > other
+	end
+	for id in country:GetControlledProvinces() do
+		local province = CCurrentGameState.GetProvince(id)
+		if province ~= nil and province:GetOwner() == tag then
+			if types.fort and province:IsFrontProvince(true) then
+				Offer("fort", province, BuildingLevel(province, types.fort), Lower)
+			end
+			if types.infrastructure and province:IsFrontProvince(false) then
+				Offer("infrastructure", province, BuildingLevel(province, types.infrastructure), Lower)
+			end
+			if types.industry then
+				local level = BuildingLevel(province, types.industry)
+				if level > 0 then
+					Offer("industry", province, level, Higher)
+				end
+			end
+		end
+	end
+	local port = BuildProvince(country, "naval")
+	if port ~= nil and types.port then
+		Offer("port", port, BuildingLevel(port, types.port), Lower)
+	end
+	return places
+end
+
+-- One building level where it pays, on the first of the month (day 0) while no building
+-- is queued.
+local function OrderBuilding(ai, country, tag, notes)
+	if ai:GetCurrentDate():GetDayOfMonth() ~= 0 then
+		return
+	end
+	for construction in country:GetConstructions() do
+		if construction:IsBuilding() then
+			return
+		end
+	end
+	local name, id = AIEconomy.NextBuilding(BuildingPlaces(country, tag), country:IsAtWar())
+	if name == nil then
+		return
+	end
+	notes.building = name
+	ai:Post(CConstructBuildingCommand(tag, BuildingTypes()[name], id, 1))
+end
+
 -- The leadership: research above all, officers only below their cap, diplomacy while the
 -- influence is short (see AIEconomy.LeadershipWeights) and a little espionage.
 local function ShareLeadership(ai, country, tag, notes)
@@ -914,10 +1054,11 @@ end
 
 -- Production: hurries the urgent constructions and notes the desperation; shares the
 -- leadership out (research above all, officers below their cap) and the industrial
--- capacity: what consumer goods, supplies (the units' full draw and a reserve),
--- reinforcements and upgrades need, in this order and upgrades at most a quarter, the
--- rest to production; and orders the unit its mix wants most while the production queue
--- asks less than that rest and the manpower pays it (see AIEconomy.UnitMix).
+-- capacity: what consumer goods, supplies (the units' full draw and a reserve, less what
+-- a stock above the reserve pays), reinforcements and upgrades need, in this order and
+-- upgrades at most a quarter, the rest to production (see AIEconomy.InvestmentIC); and
+-- orders the unit its mix wants most while the production queue asks less than that
+-- rest and the manpower pays it (see AIEconomy.UnitMix).
 function ProductionMinister_Tick(minister)
 	local notes, countryTag = CountMinister("ProductionMinister_Tick", minister)
 	minister:PrioritizeBuildQueue()
@@ -928,31 +1069,18 @@ function ProductionMinister_Tick(minister)
 	local function Need(index)
 		return math.max(country:GetProductionNeededFloat(index), 0)
 	end
-	-- The IC goes to the needs in this order, each taking what is left at most: consumer
-	-- goods first (short of them, dissent grows and takes IC away, which leaves them
-	-- shorter still), then supplies, reinforcements and upgrades; production the rest.
-	local ic = country:GetTotalIC()
-	local left = ic
-	local function Take(amount)
-		local taken = math.min(amount, left)
-		left = left - taken
-		return taken
-	end
-	local consumer = Take(Need(CDistributionSetting._PRODUCTION_CONSUMER_))
-	-- Supplies in two parts: what the units draw today comes before reinforcements, what
-	-- refills the reserve after them (a country short of IC keeps its divisions at
-	-- strength before it builds up its stock).
-	local draw, perIC = country:GetUnitsDailyDrawFloat(CGoodsPool._SUPPLIES_), country:GetSuppliesPerICFloat()
-	local supplyNeed = Need(CDistributionSetting._PRODUCTION_SUPPLY_)
-	local supply = Take(perIC > 0 and math.max(draw / perIC, supplyNeed) or supplyNeed)
-	local reinforcement = Take(Need(CDistributionSetting._PRODUCTION_REINFORCEMENT_))
-	supply = supply + Take(math.max(AIEconomy.SupplyIC(draw, country:GetPool():GetFloat(CGoodsPool._SUPPLIES_), perIC,
-		supplyNeed) - supply, 0))
-	-- Upgrades take what they need up to a share of the IC, and leave production its floor
-	-- (see AIEconomy.UpgradeIC).
-	local upgrade = Take(AIEconomy.UpgradeIC(Need(CDistributionSetting._PRODUCTION_UPGRADE_), ic, left))
-	local rest = left
+	local ic = AIEconomy.InvestmentIC(country:GetTotalIC(), {
+		consumer = Need(CDistributionSetting._PRODUCTION_CONSUMER_),
+		draw = country:GetUnitsDailyDrawFloat(CGoodsPool._SUPPLIES_),
+		perIC = country:GetSuppliesPerICFloat(),
+		stock = country:GetPool():GetFloat(CGoodsPool._SUPPLIES_),
+		supply = Need(CDistributionSetting._PRODUCTION_SUPPLY_),
+		reinforcement = Need(CDistributionSetting._PRODUCTION_REINFORCEMENT_),
+		upgrade = Need(CDistributionSetting._PRODUCTION_UPGRADE_),
+	})
+	local consumer, rest, supply, reinforcement, upgrade = ic[1], ic[2], ic[3], ic[4], ic[5]
 	OrderUnit(ai, country, tag, notes, rest)
+	OrderBuilding(ai, country, tag, notes)
 	local investment = Shares({ consumer, rest, supply, reinforcement, upgrade })
 	if investment ~= nil and SlidersDiffer(investment, function(index)
 		return country:GetProductionShareFloat(index)

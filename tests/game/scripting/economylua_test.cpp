@@ -155,6 +155,77 @@ TEST_F(EconomyLua, SupplyNeedForAGivenDraw)
 	}
 }
 
+// The IC of the five production sliders: consumer goods first, then supplies up to the
+// units' draw, reinforcements, what refills the reserve (45 days' draw) over 20 days,
+// upgrades at most a quarter of the IC and never production's floor (0.15 of it),
+// production the rest; a stock above the reserve pays part of the draw, and production
+// gets the IC it frees.
+TEST_F(EconomyLua, InvestmentICForGivenNeedsAndStocks)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	struct SCase
+	{
+		double m_IC, m_Consumer, m_Stock;
+		double m_Shares[5];  // consumer, production, supply, reinforcement, upgrade
+		const char* m_What;
+	};
+	// A draw of 60 supplies a day at 2 a day an IC (30 IC); reinforcements need 2 IC,
+	// upgrades 20.
+	const SCase cases[] = {
+	    {40, 0, 2700, {0, 6, 30, 2, 2}, "the stock at its reserve: the draw, upgrades leave production its floor"},
+	    {40, 0, 3700, {0, 23, 5, 2, 10}, "1,000 above the reserve: a twentieth of it a day comes off the draw"},
+	    {40, 0, 40000, {0, 28, 0, 2, 10}, "a stock far above the reserve pays the whole draw"},
+	    {40, 0, 0, {0, 0, 38, 2, 0}, "an empty stock: the draw, reinforcements, then the refill"},
+	    {10, 12, 2700, {10, 0, 0, 0, 0}, "consumer goods first"},
+	};
+	for (const SCase& entry : cases)
+		for (int index = 0; index < 5; ++index)
+			EXPECT_NEAR(lua.Number("AIEconomy.InvestmentIC(" + std::to_string(entry.m_IC) + ", {consumer = " +
+			                       std::to_string(entry.m_Consumer) + ", draw = 60, perIC = 2, stock = " +
+			                       std::to_string(entry.m_Stock) +
+			                       ", supply = 0, reinforcement = 2, upgrade = 20})[" + std::to_string(index + 1) + "]"),
+			            entry.m_Shares[index], 1e-9)
+			    << entry.m_What << ", slider " << index + 1;
+}
+
+// The building the production minister orders next: at war a fortification on the
+// threatened front first, then the front's infrastructure, the port and industry; at
+// peace industry first, then the port and infrastructure, never a fortification; a kind
+// whose best place already stands at its wanted level gives way to the next.
+TEST_F(EconomyLua, NextBuildingForAGivenStateAndPlaces)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	ASSERT_EQ(lua.Run("all = {fort = {province = 1, level = 0}, infrastructure = {province = 2, level = 2}, "
+	                  "port = {province = 3, level = 1}, industry = {province = 4, level = 5}} "
+	                  "held = {fort = {province = 1, level = 3}, infrastructure = {province = 2, level = 6}, "
+	                  "port = {province = 3, level = 1}, industry = {province = 4, level = 10}} "
+	                  "frontOnly = {fort = {province = 1, level = 0}} "
+	                  "function Next(places, war) local name, id = AIEconomy.NextBuilding(places, war) "
+	                  "return name and (name .. ' ' .. id) or 'none' end"),
+	          "");
+	struct SCase
+	{
+		const char* m_Call;
+		const char* m_Choice;
+		const char* m_What;
+	};
+	const SCase cases[] = {
+	    {"Next(all, true)", "fort 1", "at war: the front's fortification first"},
+	    {"Next(all, false)", "industry 4", "at peace: industry first"},
+	    {"Next(held, true)", "port 3", "fortification and infrastructure at their levels: the port"},
+	    {"Next(held, false)", "port 3", "industry at its most: the port"},
+	    {"Next(frontOnly, false)", "none", "no fortification at peace"},
+	    {"Next({}, true)", "none", "nowhere to build"},
+	};
+	for (const SCase& entry : cases)
+	{
+		ASSERT_EQ(lua.Run(std::string("choice = ") + entry.m_Call), "") << entry.m_What;
+		ASSERT_EQ(lua.Run("assert(choice == '" + std::string(entry.m_Choice) + "', choice)"), "") << entry.m_What;
+	}
+}
+
 // The leadership: officers while they fall short of the cap (much below the need, a
 // little above it, none at the cap); diplomacy while the influence is short; research the
 // bulk, raised to fill one more research slot where its points fall just short of a half.
