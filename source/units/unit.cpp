@@ -531,6 +531,14 @@ void CUnit::Write(CWriter& writer) const
 	if (m_Movement.GetPrevious() != nullptr)
 		writer.WriteInt(KW_previous, m_Movement.GetPrevious()->GetId());
 	writer.WriteFixedPoint(KW_movement_progress, m_Movement.GetProgress());
+	// The destination a move order found no path to, while it still bars orders into its
+	// area (two days): a game loaded the day after must refuse the same orders.
+	if (m_Movement.GetUnreachableDestination() != 0 &&
+	    GetUnitEnvironment().GetCurrentDate().GetTotalDays() - m_Movement.GetUnreachableDate().GetTotalDays() < 2)
+	{
+		writer.WriteInt(Kw("unreachable_province"), m_Movement.GetUnreachableDestination());
+		WriteDate(writer, Kw("unreachable_date"), m_Movement.GetUnreachableDate());
+	}
 	if (m_Display.GetArrowState() != 0)
 		writer.WriteInt(KW_arrow_state, m_Display.GetArrowState());
 	// The path is written even when empty.
@@ -788,6 +796,17 @@ void CUnit::ReadToken(CReader& reader, int key)
 			if (CCountry* country = m_Owner.IsNull() ? nullptr : m_Owner.GetCountry())
 				GetUnitEnvironment().AddUnit(*country, child);
 		}
+	}
+	else if (reader.IsKey(key, "unreachable_province"))
+	{
+		if (reader.ReadInt(value))
+			m_Movement.SetUnreachableDestination(value, m_Movement.GetUnreachableDate());
+	}
+	else if (reader.IsKey(key, "unreachable_date"))
+	{
+		CKyvDate date;
+		ReadDate(reader, date);
+		m_Movement.SetUnreachableDestination(m_Movement.GetUnreachableDestination(), date);
 	}
 	else if (keyword == KW_start_date)
 		ReadDate(reader, m_StartDate);

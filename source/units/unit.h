@@ -589,7 +589,7 @@ public:
 			m_Combat.SetDisengage(1);
 	}
 	// The last destination a move order found no path to, and the date it was recorded
-	// (not saved): CanMoveTo refuses an army's moves into that province's owner area
+	// (saved while it bars orders): CanMoveTo refuses an army's moves into that province's owner area
 	// until two whole days have passed, so repeated orders fail their check instead of
 	// searching again. Province 0: none.
 	int GetUnreachableDestination() const { return m_Movement.GetUnreachableDestination(); }

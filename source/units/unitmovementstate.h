@@ -28,7 +28,8 @@ public:
 	void SetStranded(bool stranded) { m_Stranded = stranded; }
 
 	// The last destination a move order found no path to (0: none) and the day it was
-	// found; not saved.
+	// found; the unit saves them while they bar orders ("unreachable_province",
+	// "unreachable_date").
 	int GetUnreachableDestination() const { return m_UnreachableDestination; }
 	const CKyvDate& GetUnreachableDate() const { return m_UnreachableDate; }
 	void SetUnreachableDestination(int province, const CKyvDate& date)

@@ -4,6 +4,7 @@
 #include "unitcommandsgame.h"
 
 #include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
 #include "commands/unitcommands.h"
 #include "core/random.h"
 #include "files/keywords.h"
@@ -168,6 +169,13 @@ TEST_F(UnitCommands, AnArmyWithoutAWayIsNotOrderedIntoThatAreaForTwoDays)
 	CMoveCommand(panzer, 34, true).Execute();
 	EXPECT_TRUE(panzer->GetPath().IsEmpty());
 	EXPECT_EQ(panzer->GetUnreachableDestination(), 34);
+	// A save of that day carries it, so that a game loaded then refuses the same orders.
+	const std::string written =
+	    WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(panzer->GetKeyword(), *panzer); });
+	EXPECT_NE(written.find("unreachable_province=34\nunreachable_date=\"" +
+	                       state->GetCurrentDate().ToString().GetStdString() + "\""),
+	          std::string::npos)
+	    << written;
 
 	// A destination recorded in Germany's own area bars the whole area for two days.
 	ASSERT_EQ(state->GetProvince(16)->GetOwnerArea(), state->GetProvince(17)->GetOwnerArea());
@@ -181,6 +189,9 @@ TEST_F(UnitCommands, AnArmyWithoutAWayIsNotOrderedIntoThatAreaForTwoDays)
 	later.AddHours(1);
 	state->SetCurrentDate(later);
 	EXPECT_TRUE(ThroughTheStream(CMoveCommand(panzer, 17, true))->IsValid()) << "two whole days later";
+	const std::string laterWritten =
+	    WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(panzer->GetKeyword(), *panzer); });
+	EXPECT_EQ(laterWritten.find("unreachable_"), std::string::npos) << "it bars nothing more: left out of the save";
 }
 
 class RandomLogMoveCommand : public UnitCommandsGame::CGameFixture

@@ -134,6 +134,18 @@ TEST(Unit, SavedBlockRoundTrips)
 	EXPECT_EQ(WriteUnit(copy), first);
 }
 
+// The destination a move order found no path to and its date come back from a save (the
+// game writes them while they bar orders: UnitCommands' two-day test).
+TEST(Unit, AnUnreachableDestinationIsRead)
+{
+	CArmy division;
+	ReadUnit(division, "unreachable_province = 34 unreachable_date = \"1936.5.31.0\"");
+	EXPECT_EQ(division.GetUnreachableDestination(), 34);
+	CKyvDate date;
+	date.Parse(CString("1936.5.31.0"));
+	EXPECT_EQ(division.GetUnreachableDate().GetHourCount(), date.GetHourCount());
+}
+
 // Default dates are left out; the lending country and its date are always written.
 TEST(Unit, DefaultDatesAreLeftOutAndTheLenderIsAlwaysWritten)
 {
