@@ -506,7 +506,11 @@ void CKyvAI::UpdatePlanAttributes(bool force)
 			const bool outnumbered = enemies.size() > 1 && least != nullptr && least != agent;
 			const int stance = ChooseLandStance(agent->IsAtWar(), plan.GetOurPower(), plan.GetTheirPower(),
 			                                    agent->GetStoredFrontCoverage(), outnumbered);
-			if (stance != plan.GetStance())
+			// The first stance chosen makes the planner ready (stray units join the
+			// theatres only once every planner is): a new headquarters' plan may stand
+			// at that stance already, and a planner that was never told it would block
+			// the country's new divisions in their capital for good.
+			if (stance != plan.GetStance() || !agent->IsReady())
 				agent->SetStance(stance);
 		}
 		else if (agent->IsAtWar())

@@ -5,6 +5,7 @@
 #include "../../common/tempfolder.h"
 #include "../gamestate/samplegame.h"
 
+#include "ai/aiplanner.h"
 #include "ai/kyvai.h"
 #include "commands/leadercommands.h"
 #include "commands/upgradecommands.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,6 +260,35 @@ TEST_F(AILeaders, LandStanceByCoverageAndPower)
 		                                   c.coverage, c.outnumbered),
 		          c.stance)
 		    << c.ourRaw << "/" << c.theirRaw << " x " << c.coverage;
+}
+
+// A new headquarters' plan may already stand at the stance the country AI chooses for it:
+// its planner is made ready all the same (stray units wait for every planner to be), and
+// a ready planner whose stance stands is told nothing again.
+TEST_F(AILeaders, AStanceThatStandsStillMakesANewPlannerReady)
+{
+	CKyvAI england(Country("ENG").GetTag());
+	CKyvAI* ai = &england;
+	CUnit* hq = MakeUnit("corps", {}, "ENG");
+	CList<int> area;
+	area.AddTail(Country("ENG").GetCapital());
+	hq->GetPlan().SetOpsArea(area);
+	hq->GetPlan().SetStance(1);  // prepare: the stance of a country at peace
+	CAIPlanner* planner = ai->CreateAgentForUnit(hq);
+	ASSERT_NE(planner, nullptr);
+	ASSERT_FALSE(planner->IsAtWar());
+	ASSERT_FALSE(planner->IsReady());
+	m_Screen.Clear();
+
+	ai->UpdatePlanAttributes(true);
+	EXPECT_TRUE(planner->IsReady());
+
+	m_Screen.Flush();
+	ai->UpdatePlanAttributes(true);
+	const std::vector<std::string> again = m_Screen.Keywords();
+	EXPECT_EQ(std::find(again.begin(), again.end(), "set_plan_attributes_command"), again.end())
+	    << "the stance stands, and the air and naval stances were set the first time";
+	ai->RemoveAgent(planner);
 }
 
 TEST_F(AILeaders, TheBestShipBecomesThePrideOnce)
