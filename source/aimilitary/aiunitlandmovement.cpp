@@ -201,6 +201,16 @@ void CAIUnit::SplitGarrisonAndFront(SGarrisonSplit& split)
 	}
 	if (m_GarrisonProvinces.IsEmpty())
 	{
+		// No post to hold: only the garrison brigades garrison. A division marked at an
+		// earlier count is a front division again, or the front movement, which passes
+		// over marked divisions, would leave it where it stands for good.
+		std::vector<CArmy*>& marked = split.garrisonArmies;
+		for (CArmy* division : marked)
+			if (!HasBuiltInSubUnitKey(*division, KW_garrison_brigade, "garrison_brigade"))
+				division->SetGarrisonMark(false);
+		marked.erase(std::remove_if(marked.begin(), marked.end(),
+		                            [](const CArmy* division) { return !division->IsGarrisonMarked(); }),
+		             marked.end());
 		frontCount = total - forced;
 		return;
 	}
