@@ -283,6 +283,9 @@ void CInGameIdler::EnterMap()
 	m_pMapView->CopyCamera(*camera);
 	m_pMapView->UpdateFrustum();
 	SetGraphicalMap(map);
+	// The modes that colour by the viewer (diplomacy, knowledge, relations) view as the player.
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && CMap::GetInstance())
+		CMap::GetInstance()->SetMapModeCountry(state->GetPlayerTag());
 	map->SetCamera(camera);
 	map->SetCameraView(m_pMapView.get());
 	if (m_pApplication != nullptr)

@@ -266,6 +266,43 @@ public:
 	void ToggleGameMenu() override;
 	void CloseGameMenu();
 	bool IsGameMenuShown() const;
+	// The menu bar ("menubar"): "mapmode_1" to "mapmode_16" choose the map modes of
+	// GetMapModeOfButton (the chosen one stays down; a click sounds only when the mode
+	// changes), "map_zoom_in" and "map_zoom_out" step the camera, "menubar_goals_button"
+	// and "menubar_modifiers_button" show one of their two windows or hide it, and
+	// "OPENbutton" (with the log's "closebutton") shows or hides the message log.
+	static constexpr int MAP_MODE_BUTTON_COUNT = 16;
+	// The mode of button 1-16 (-1 for another number), and the button of a mode (0: none).
+	static int GetMapModeOfButton(int button);
+	static int GetButtonOfMapMode(int mode);
+	// Switches to mode m (a mode with a button; others are ignored).
+	void OnMapModeButton(int mode);
+	// Button n shows pressed, every other map-mode button normal.
+	void SetMapModeButtons(int button);
+	int GetMapModeButtonState(int button) const;
+	// How often a map-mode button or command switched the mode (applied it again included).
+	int GetMapModeSwitchCount() const { return m_MapModeSwitches; }
+	void ZoomMapIn();
+	void ZoomMapOut();
+	void ToggleGotoBox();
+	void ToggleGoals();
+	void ToggleModifiers();
+	bool IsGoalsShown() const;
+	bool IsModifiersShown() const;
+	void ToggleMessageLog();
+	bool IsMessageLogShown() const;
+	// The game menu's "menu_options_button" (the in-game settings: logged until they exist)
+	// and its save panel: "menu_save_button" opens "menu_save", whose "cancel" goes back to
+	// the main panel and whose "save" calls SaveFromMenu.
+	void OpenOptions();
+	void OpenSavePanel();
+	bool IsSavePanelShown() const;
+	void SaveFromMenu();
+	// The tutorial's interface commands ("close_all", the five views, "ledger",
+	// "message_log", "units", "province", "zoom", "mapmode", "exclusive"); others are
+	// ignored.
+	void OpenView(const CString& command, const CString& first, const CString& second, int number) override;
+	bool IsCameraExclusive() const { return m_ExclusiveCamera; }
 	// Theatre editing (map mode 17) for a theatre's headquarters; with none, its end,
 	// which posts the provinces picked meanwhile as the theatre's change. Alt held over
 	// the selected headquarters starts it, releasing Alt ends it; a box dragged meanwhile
@@ -643,6 +680,26 @@ private:
 	CButtonObserverGlue<CInGameIdler> m_MenuQuitGlue{this, &CInGameIdler::RequestQuit};
 	CButtonObserverGlue<CInGameIdler> m_MenuResignGlue{this, &CInGameIdler::RequestResign};
 	CButtonObserverGlue<CInGameIdler> m_MenuFrontEndGlue{this, &CInGameIdler::RequestFrontEnd};
+	// The menu bar's buttons and windows.
+	void BindMenuBar();
+	void ReleaseMenuBar();
+	void OnMapModeButtonClicked(void* button);
+	int m_MapModeSwitches = 0;
+	bool m_ExclusiveCamera = false;
+	CGuiObject* m_pGoalsWindow = nullptr;
+	CGuiObject* m_pModifiersWindow = nullptr;
+	CButtonObserverGlue<CInGameIdler> m_MapModeGlue{this, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+	                                                &CInGameIdler::OnMapModeButtonClicked};
+	CButtonObserverGlue<CInGameIdler> m_ZoomInGlue{this, &CInGameIdler::ZoomMapIn};
+	CButtonObserverGlue<CInGameIdler> m_ZoomOutGlue{this, &CInGameIdler::ZoomMapOut};
+	CButtonObserverGlue<CInGameIdler> m_GotoGlue{this, &CInGameIdler::ToggleGotoBox};
+	CButtonObserverGlue<CInGameIdler> m_GoalsGlue{this, &CInGameIdler::ToggleGoals};
+	CButtonObserverGlue<CInGameIdler> m_ModifiersGlue{this, &CInGameIdler::ToggleModifiers};
+	CButtonObserverGlue<CInGameIdler> m_MessageLogGlue{this, &CInGameIdler::ToggleMessageLog};
+	CButtonObserverGlue<CInGameIdler> m_MenuOptionsGlue{this, &CInGameIdler::OpenOptions};
+	CButtonObserverGlue<CInGameIdler> m_MenuSaveGlue{this, &CInGameIdler::OpenSavePanel};
+	CButtonObserverGlue<CInGameIdler> m_SaveCancelGlue{this, &CInGameIdler::ToggleGameMenu};
+	CButtonObserverGlue<CInGameIdler> m_SaveGlue{this, &CInGameIdler::SaveFromMenu};
 	std::unique_ptr<CFrontManager> m_pFrontManager;
 	std::unique_ptr<CLineHierarchy> m_pLineHierarchy;
 	std::unique_ptr<CAlertManager> m_pAlertManager;

@@ -120,6 +120,9 @@ void CInGameIdler::BuildInterface()
 	m_pMinimapPicture = MakeIcon(*gui, "minimap_pic", true);
 	m_pMinimapOverlay = MakeIcon(*gui, "minimap_overlay", true);
 	ShowOverlayFrame();
+	BindMenuBar();
+	// The map starts in the terrain mode, its button down.
+	SetMapModeButtons(1);
 	// The pause texts of a network game wait hidden; the second starts empty.
 	m_pPauseText = dynamic_cast<CInstantTextBox*>(gui->CreateInstantTextBox(CString("PauseText")));
 	m_pPauseText2 = dynamic_cast<CInstantTextBox*>(gui->CreateInstantTextBox(CString("PauseText_2")));
@@ -372,6 +375,7 @@ void CInGameIdler::ReleaseInterface()
 	m_pOutLiner.reset();
 	m_CountryViews.clear();
 	m_CountryViewIndex = -1;
+	ReleaseMenuBar();
 	for (CInstantTextBox** box : {&m_pPauseText, &m_pPauseText2})
 	{
 		CGuiObject* object = *box;

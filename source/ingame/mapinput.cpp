@@ -25,6 +25,7 @@
 #include "map/provincetemplate.h"
 #include "map/theatre.h"
 #include "markers/graphicalmap.h"
+#include "statistics/statisticsledger.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -548,7 +549,15 @@ void CInGameIdler::ToggleGameMenu()
 			panel->Hide();
 	if (auto* panel = dynamic_cast<CGuiObject*>(menu->GetWindow(CString("menu_panel"))))
 		panel->Show();
+	// The menu covers the views: side menus, the open country view and the ledger go.
+	m_OpenSideMenu = -1;
 	ClearSelection();
+	if (IsCountryViewVisible())
+		ShowCountryView(m_CountryViewIndex);
+	if (IsLedgerOpen())
+		RequestLedgerClose(m_pLedger->GetPage());
+	if (m_pViewBackground != nullptr)
+		m_pViewBackground->Hide();
 }
 
 void CInGameIdler::CloseGameMenu()

@@ -35,6 +35,10 @@
 #              panel, the top bar's "topbar_outlinerbutton" the outliner (closed at the
 #              start); the frame with
 #              the top bar and both panels matches GOLDEN.
+#   mapmode_golden  the same after a scripted click on the menu bar's "mapmode_6": the
+#              diplomacy map mode with its button down matches GOLDEN (the message log closed).
+#   menu_golden  the same after Escape with nothing selected: the game menu on its main
+#              panel matches GOLDEN.
 #   event_answer  the event window of event_golden, answered on the null back end by
 #              clicks on its second option's button ("Rearm"; the first second after the
 #              window opened takes none, so the click is repeated): after a few game
@@ -156,7 +160,7 @@ case "$case_name" in
     cmp -s "$work/game/fresh.eug" "$work/game/second.eug" && pass "the second game saves as a fresh program's" \
       || fail "the saves differ: $(diff "$work/game/fresh.eug" "$work/game/second.eug" | head -4 | tr '\n' ' ')"
     ;;
-  golden|panels_golden|event_golden)
+  golden|panels_golden|event_golden|mapmode_golden|menu_golden)
     unset SDL_VIDEODRIVER
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     script=()
@@ -169,6 +173,12 @@ case "$case_name" in
       printf '%s\n' 'frames 2' 'click 495 284' 'frames 2' 'click topbar/topbar_outlinerbutton' 'frames 4' \
         >"$work/game/panels.txt"
       script=(--input-script panels.txt)
+    elif [ "$case_name" = mapmode_golden ]; then
+      printf '%s\n' 'frames 2' 'click menubar/mapmode_6' 'frames 4' >"$work/game/mapmode.txt"
+      script=(--input-script mapmode.txt)
+    elif [ "$case_name" = menu_golden ]; then
+      printf '%s\n' 'frames 2' 'key ESCAPE' 'frames 4' >"$work/game/menu.txt"
+      script=(--input-script menu.txt)
     elif [ "$case_name" = event_golden ]; then
       cp "$here/../fixtures/ingame/eventwindow_events.txt" "$work/game/events/zz_eventwindow.txt"
       # The new mission's pop-up of the same day pass would stand behind the window, as the

@@ -1,0 +1,356 @@
+// CInGameIdler's menu bar and the game menu's remaining buttons: the sixteen map-mode
+// buttons, the zoom buttons, the goals and modifiers windows, the message log's open
+// button, the save panel's way in and out, and the named interface commands of the
+// tutorial. A gadget the interface files lack is simply not bound.
+
+#include "ingame/ingameidler.h"
+
+#include "country/country.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/mapcamera.h"
+#include "gui/button.h"
+#include "gui/kyvgui.h"
+#include "gui/window.h"
+#include "log/logstream.h"
+#include "map/province.h"
+#include "markers/graphicalmap.h"
+#include "units/unit.h"
+#include "sound/sound.h"
+
+#include <cstdio>
+
+namespace
+{
+// The mode each menu bar button chooses: "mapmode_1" is the first entry.
+constexpr int BUTTON_MODES[CInGameIdler::MAP_MODE_BUTTON_COUNT] = {0, 1, 11, 6, 12, 2, 3, 4, 5, 7, 8, 9, 10, 13, 18, 19};
+
+// The tutorial's words for the modes and the mode each chooses.
+struct SModeWord
+{
+	const char* word;
+	int mode;
+};
+constexpr SModeWord MODE_WORDS[] = {{"terrain", 0}, {"political", 1}, {"diplomacy", 2}, {"region", 3},
+                                    {"culture", 4}, {"theatre", 8},   {"strength", 9}};
+
+void SetShown(CGuiObject* object, bool shown)
+{
+	if (object == nullptr)
+		return;
+	if (shown)
+		object->Show();
+	else
+		object->Hide();
+}
+
+CGuiObject* MakeHidden(CKyvGui& gui, const char* name)
+{
+	CGuiObject* window = gui.CreateWindow(CString(name));
+	if (window != nullptr)
+		window->Hide();
+	return window;
+}
+
+void BringToFront(CGuiObject* object)
+{
+	if (auto* window = dynamic_cast<TWindow*>(object))
+		window->BringToFront();
+}
+}  // namespace
+
+int CInGameIdler::GetMapModeOfButton(int button)
+{
+	return button >= 1 && button <= MAP_MODE_BUTTON_COUNT ? BUTTON_MODES[button - 1] : -1;
+}
+
+int CInGameIdler::GetButtonOfMapMode(int mode)
+{
+	for (int index = 0; index < MAP_MODE_BUTTON_COUNT; ++index)
+		if (BUTTON_MODES[index] == mode)
+			return index + 1;
+	return 0;
+}
+
+void CInGameIdler::BindMenuBar()
+{
+	CKyvGui* gui = GetGui();
+	auto* bar = dynamic_cast<TWindow*>(m_pMenuBar);
+	if (gui == nullptr || bar == nullptr)
+		return;
+	char name[16];
+	for (int button = 1; button <= MAP_MODE_BUTTON_COUNT; ++button)
+	{
+		std::snprintf(name, sizeof name, "mapmode_%d", button);
+		if (TButton* gadget = bar->GetButton(CString(name)))
+			gadget->Attach(&m_MapModeGlue);
+	}
+	const std::pair<const char*, CButtonObserverGlue<CInGameIdler>*> buttons[] = {
+	    {"map_zoom_in", &m_ZoomInGlue},
+	    {"map_zoom_out", &m_ZoomOutGlue},
+	    {"button_goto", &m_GotoGlue},
+	    {"menubar_goals_button", &m_GoalsGlue},
+	    {"menubar_modifiers_button", &m_ModifiersGlue},
+	    {"OPENbutton", &m_MessageLogGlue}};
+	for (const auto& [gadget, glue] : buttons)
+		if (TButton* button = bar->GetButton(CString(gadget)))
+			button->Attach(glue);
+	m_pGoalsWindow = MakeHidden(*gui, "vc_window");
+	m_pModifiersWindow = MakeHidden(*gui, "modifier_window");
+	if (auto* log = dynamic_cast<TWindow*>(m_pMessageLogWindow))
+		if (TButton* close = log->GetButton(CString("closebutton")))
+			close->Attach(&m_MessageLogGlue);
+	// The game menu's options and save panel.
+	auto* menu = dynamic_cast<TWindow*>(m_pGameMenu);
+	if (menu == nullptr)
+		return;
+	if (TWindow* panel = menu->GetWindow(CString("menu_panel")))
+	{
+		if (TButton* button = panel->GetButton(CString("menu_options_button")))
+			button->Attach(&m_MenuOptionsGlue);
+		if (TButton* button = panel->GetButton(CString("menu_save_button")))
+			button->Attach(&m_MenuSaveGlue);
+	}
+	if (TWindow* panel = menu->GetWindow(CString("menu_save")))
+	{
+		if (TButton* button = panel->GetButton(CString("cancel")))
+			button->Attach(&m_SaveCancelGlue);
+		if (TButton* button = panel->GetButton(CString("save")))
+			button->Attach(&m_SaveGlue);
+	}
+}
+
+void CInGameIdler::ReleaseMenuBar()
+{
+	CGui::Release(m_pGoalsWindow);
+	CGui::Release(m_pModifiersWindow);
+}
+
+void CInGameIdler::OnMapModeButtonClicked(void* button)
+{
+	auto* bar = dynamic_cast<TWindow*>(m_pMenuBar);
+	if (bar == nullptr)
+		return;
+	char name[16];
+	for (int index = 1; index <= MAP_MODE_BUTTON_COUNT; ++index)
+	{
+		std::snprintf(name, sizeof name, "mapmode_%d", index);
+		if (bar->GetButton(CString(name)) == button)
+		{
+			OnMapModeButton(GetMapModeOfButton(index));
+			return;
+		}
+	}
+}
+
+void CInGameIdler::OnMapModeButton(int mode)
+{
+	const int button = GetButtonOfMapMode(mode);
+	if (button == 0)
+		return;
+	// Only a change of mode clicks; the current mode's button just applies it again.
+	if (mode != m_MapMode)
+		if (CSound* sound = GetSound())
+			if (const int click = GetSoundIndex(CString("click"), false); click >= 0)
+				sound->PlayIfIdle(click);
+	m_MapMode = mode;
+	++m_MapModeSwitches;
+	SetMapModeButtons(button);
+	if (CGraphicalMap* map = GetGraphicalMap())
+	{
+		map->SetMapModeByIndex(mode);
+		map->RefreshViewsTextures(false);
+	}
+}
+
+void CInGameIdler::SetMapModeButtons(int button)
+{
+	auto* bar = dynamic_cast<TWindow*>(m_pMenuBar);
+	if (bar == nullptr)
+		return;
+	char name[16];
+	for (int index = 1; index <= MAP_MODE_BUTTON_COUNT; ++index)
+	{
+		std::snprintf(name, sizeof name, "mapmode_%d", index);
+		// The chosen button stays down (latched) until another mode is chosen.
+		if (auto* gadget = dynamic_cast<CButton*>(bar->GetButton(CString(name))))
+		{
+			gadget->SetLatched(index == button);
+			gadget->SetState(index == button ? CButton::STATE_DOWN : CButton::STATE_UP);
+		}
+	}
+}
+
+int CInGameIdler::GetMapModeButtonState(int button) const
+{
+	auto* bar = dynamic_cast<TWindow*>(m_pMenuBar);
+	char name[16];
+	std::snprintf(name, sizeof name, "mapmode_%d", button);
+	TButton* gadget = bar != nullptr ? bar->GetButton(CString(name)) : nullptr;
+	return gadget != nullptr ? gadget->GetState() : 0;
+}
+
+void CInGameIdler::ZoomMapIn()
+{
+	if (CMapCamera* camera = GetCamera())
+		camera->ZoomIn();
+}
+
+void CInGameIdler::ZoomMapOut()
+{
+	if (CMapCamera* camera = GetCamera())
+		camera->ZoomOut();
+}
+
+void CInGameIdler::ToggleGotoBox()
+{
+	// The go-to box has no window of its own yet: the button does nothing.
+}
+
+void CInGameIdler::ToggleGoals()
+{
+	const bool show = m_pGoalsWindow != nullptr && !m_pGoalsWindow->IsShown();
+	SetShown(m_pGoalsWindow, show);
+	if (show)
+	{
+		SetShown(m_pModifiersWindow, false);
+		BringToFront(m_pGoalsWindow);
+	}
+}
+
+void CInGameIdler::ToggleModifiers()
+{
+	const bool show = m_pModifiersWindow != nullptr && !m_pModifiersWindow->IsShown();
+	SetShown(m_pModifiersWindow, show);
+	if (show)
+	{
+		SetShown(m_pGoalsWindow, false);
+		BringToFront(m_pModifiersWindow);
+	}
+}
+
+bool CInGameIdler::IsGoalsShown() const
+{
+	return m_pGoalsWindow != nullptr && m_pGoalsWindow->IsShown();
+}
+
+bool CInGameIdler::IsModifiersShown() const
+{
+	return m_pModifiersWindow != nullptr && m_pModifiersWindow->IsShown();
+}
+
+bool CInGameIdler::IsMessageLogShown() const
+{
+	return m_pMessageLogWindow != nullptr && m_pMessageLogWindow->IsShown();
+}
+
+void CInGameIdler::ToggleMessageLog()
+{
+	if (m_pMessageLogWindow == nullptr)
+		return;
+	SetShown(m_pMessageLogWindow, !m_pMessageLogWindow->IsShown());
+	if (m_pMessageLogWindow->IsShown())
+		BringToFront(m_pMessageLogWindow);
+}
+
+void CInGameIdler::OpenOptions()
+{
+	// The in-game settings screen is not built yet.
+	LOG_STREAM(LOG_SETUP) << "The in-game settings are not available yet\n";
+}
+
+void CInGameIdler::OpenSavePanel()
+{
+	auto* menu = dynamic_cast<TWindow*>(m_pGameMenu);
+	if (menu == nullptr)
+		return;
+	auto* panel = dynamic_cast<CGuiObject*>(menu->GetWindow(CString("menu_panel")));
+	auto* save = dynamic_cast<CGuiObject*>(menu->GetWindow(CString("menu_save")));
+	if (panel == nullptr || save == nullptr)
+		return;
+	panel->Hide();
+	save->Show();
+}
+
+bool CInGameIdler::IsSavePanelShown() const
+{
+	auto* menu = dynamic_cast<TWindow*>(m_pGameMenu);
+	auto* save = menu != nullptr ? dynamic_cast<CGuiObject*>(menu->GetWindow(CString("menu_save"))) : nullptr;
+	return IsGameMenuShown() && save != nullptr && save->IsShown();
+}
+
+void CInGameIdler::SaveFromMenu()
+{
+	// Writing the save from the panel's name comes with the save list.
+}
+
+void CInGameIdler::OpenView(const CString& command, const CString& first, const CString& second, int number)
+{
+	(void)second;
+	if (command == "close_all")
+	{
+		m_OpenSideMenu = -1;
+		ClearSelection();
+		HideProvinceView();
+		if (IsMessageLogShown())
+			ToggleMessageLog();
+		if (IsCountryViewVisible())
+			ShowCountryView(m_CountryViewIndex);
+		return;
+	}
+	const char* const views[] = {"diplomacy", "industry", "technology", "politics", "intel"};
+	for (int index = 0; index < 5; ++index)
+		if (command == views[index])
+		{
+			// Unlike the top bar's buttons, the command leaves an open view open.
+			if (!IsCountryViewShown(index))
+				ShowCountryView(index);
+			return;
+		}
+	if (command == "ledger")
+	{
+		HideProvinceView();
+		if (IsCountryViewVisible())
+			ShowCountryView(m_CountryViewIndex);
+		OpenLedger(-1);
+		RaiseTopBar();
+	}
+	else if (command == "message_log")
+		ToggleMessageLog();
+	else if (command == "units" || command == "province")
+	{
+		if (command == "province" && first != "open")
+			return;
+		m_OpenSideMenu = -1;
+		ClearSelection();
+		CProvince* province = CProvince::FindById(number);
+		if (province == nullptr)
+			return;
+		if (command == "province")
+		{
+			AddToSelection(province);
+			return;
+		}
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		const CCountry* player = state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
+		for (CUnit* unit : province->GetUnits())
+			if (player != nullptr && unit->GetOwner() == player->GetTag())
+				AddToSelection(unit);
+	}
+	else if (command == "zoom")
+	{
+		if (CMapCamera* camera = GetCamera())
+			camera->SetZoom(static_cast<float>(number));
+	}
+	else if (command == "mapmode")
+	{
+		for (const SModeWord& word : MODE_WORDS)
+			if (first == word.word)
+				OnMapModeButton(word.mode);
+	}
+	else if (command == "exclusive")
+	{
+		// The camera's exclusive flag: the map alone takes the mouse while it is set.
+		if (first == "yes" || first == "no")
+			m_ExclusiveCamera = first == "yes";
+	}
+}
