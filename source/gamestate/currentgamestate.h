@@ -92,7 +92,9 @@ public:
 	void SetAutomateSliders(int value) { m_AutomateSliders = value; }
 	int GetAutomateTechSliders() const { return m_AutomateTechSliders; }
 	void SetAutomateTechSliders(int value) { m_AutomateTechSliders = value; }
-	// Whether dialogs (message dialogs, event windows) are shown to the player.
+	// Whether dialogs (message dialogs, event windows) are shown to the player; the chat
+	// reads the same flag as whether the player receives chat messages. True for a new
+	// record.
 	bool ShowsDialogs() const { return m_SecondFlag; }
 	void SetShowsDialogs(bool shows) { m_SecondFlag = shows; }
 	// The machine whose player this player agrees may join its country (-1: none;

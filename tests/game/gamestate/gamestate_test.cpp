@@ -71,6 +71,41 @@ TEST_F(CurrentGameStateTest, ControllerOneMakesThePlayerTag)
 	EXPECT_TRUE(state->GetPlayerTag().IsNull());
 }
 
+TEST(Human, NewRecordHasNoCountryNoAutomationAndShowsDialogs)
+{
+	const CHuman human("0", 10);
+	EXPECT_EQ(human.GetName(), CString("0"));
+	EXPECT_EQ(human.GetMachineId(), 10);
+	EXPECT_STREQ(human.GetTag().GetTag(), "---");
+	EXPECT_EQ(human.GetTag().GetIndex(), 0);
+	EXPECT_FALSE(human.IsPrimary());
+	EXPECT_TRUE(human.ShowsDialogs());
+	EXPECT_EQ(human.GetAutomateSliders(), 0);
+	EXPECT_EQ(human.GetAutomateTechSliders(), 0);
+	EXPECT_FALSE(human.GetAutomateTrade());
+	for (int slot = 0; slot < CHuman::SETTING_COUNT; ++slot)
+		EXPECT_EQ(human.GetSetting(slot), 0) << slot;
+	EXPECT_EQ(CHuman::SETTING_COUNT, 7);
+	EXPECT_EQ(human.GetAutomationPreset(), 7);
+}
+
+TEST(Human, CopyOwnsItsNameAndSettings)
+{
+	CHuman original("first", 3);
+	original.SetSetting(CHuman::_TECHNOLOGY_, 1);
+	CHuman copy = original;
+	EXPECT_EQ(copy.GetName(), CString("first"));
+	EXPECT_EQ(copy.GetSetting(CHuman::_TECHNOLOGY_), 1);
+	copy.SetSetting(CHuman::_TECHNOLOGY_, 0);
+	copy.SetSetting(CHuman::_POLITICS_, 1);
+	EXPECT_EQ(original.GetSetting(CHuman::_TECHNOLOGY_), 1);
+	EXPECT_EQ(original.GetSetting(CHuman::_POLITICS_), 0);
+	copy = CHuman("second", 4);
+	EXPECT_EQ(original.GetName(), CString("first"));
+	EXPECT_EQ(copy.GetName(), CString("second"));
+	EXPECT_EQ(copy.GetSetting(CHuman::_TECHNOLOGY_), 0);
+}
+
 TEST(Human, SettingsStoreOnlyZeroOrOneInExistingSlots)
 {
 	struct SCase
