@@ -1,0 +1,27 @@
+#pragma once
+// Which chat lines of the game a machine shows, and in which form.
+//
+// Every chat command travels to every machine with the command stream; a line that is
+// not addressed to all is shown only on the sender's machine and on the machines of its
+// recipients. The sender's name on the message is the host's stamp (the name of the
+// player of the machine that sent it, never the name the sender wrote), and each name
+// (sender's and recipients') stands for the machine of the player that bears it in the
+// game's player list: a name that no player bears reaches no machine. Hiding private
+// lines is the interface's doing only: the lines are not secret.
+
+#include "core/string.h"
+
+#include <vector>
+
+class CChatMessage;
+class CHuman;
+
+// Whether the machine localMachine shows the message: always for a line to all or for a
+// message without recipients' list (system and standard lines); for a private line,
+// when the machine is the machine of a player named as its sender or as a recipient.
+bool IsChatLineForMachine(const CChatMessage& message, const std::vector<CHuman>& players, int localMachine);
+
+// The line the machine shows: "name(TAG): text" for a line to all, "name(TAG)*: text"
+// for a private one, the plain form for a line without a country; empty when the
+// machine does not show the message.
+CString GetChatLineForMachine(const CChatMessage& message, const std::vector<CHuman>& players, int localMachine);
