@@ -442,6 +442,8 @@ void CInGameIdler::Update()
 	UpdateRightClickMenu();
 	// The message settings' setting window goes once finished.
 	UpdateMessageSettings();
+	// The map's colours follow what changed in the game.
+	UpdateMapModeRefresh();
 
 	// 21. The frame's input is gone; 22. the frame is drawn.
 	m_InputEvents.RemoveAll();
@@ -679,9 +681,3 @@ void CInGameIdler::OnResetDevice()
 	GetSound()->SetEnabled(true);
 }
 
-bool CInGameIdler::OnNewDay()
-{
-	if (CGraphicalMap* map = GetGraphicalMap())
-		map->RefreshEventMarkers();
-	return true;
-}

@@ -36,6 +36,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -282,6 +283,18 @@ public:
 	int GetMapModeButtonState(int button) const;
 	// How often a map-mode button or command switched the mode (applied it again included).
 	int GetMapModeSwitchCount() const { return m_MapModeSwitches; }
+	// The stack of modes waiting under a passing mode (theatre editing): push keeps the
+	// current mode, pop switches back to the last kept one (nothing on an empty stack).
+	void PushMapMode() override;
+	void PopMapMode() override;
+	int GetMapModeStackSize() const { return static_cast<int>(m_MapModeStack.size()); }
+	// Asks for the mode to be applied again on the next frame (modes 1, 2, 4 to 9 and
+	// theatre editing; the others ignore it).
+	static constexpr int MAP_MODE_SLOTS = 20;
+	void RequestMapModeRefresh(int mode);
+	// Every frame: the requests of the current mode, then the game's changes since the
+	// last frame (the dirty flags and the refresh queue) colour the map again.
+	void UpdateMapModeRefresh();
 	void ZoomMapIn();
 	void ZoomMapOut();
 	void ToggleGotoBox();
@@ -685,6 +698,10 @@ private:
 	void ReleaseMenuBar();
 	void OnMapModeButtonClicked(void* button);
 	int m_MapModeSwitches = 0;
+	std::vector<int> m_MapModeStack;
+	std::array<int, MAP_MODE_SLOTS> m_MapModeRefresh{};
+	// The refresh queue's ids handed to the map (kept for its capacity).
+	std::vector<int> m_RefreshIds;
 	bool m_ExclusiveCamera = false;
 	CGuiObject* m_pGoalsWindow = nullptr;
 	CGuiObject* m_pModifiersWindow = nullptr;
@@ -730,7 +747,6 @@ private:
 	CID m_TheatreUnit;
 	std::vector<int> m_TheatreEditList;
 	bool m_TheatreEditInProgress = false;
-	int m_ModeBeforeTheatreEdit = 0;
 	// Where the theatre brush last painted (kept from one drag to the next).
 	int m_LastPaintX = 0;
 	int m_LastPaintY = 0;

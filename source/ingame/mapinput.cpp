@@ -486,7 +486,7 @@ void CInGameIdler::ShowTheatreMapMode(CUnit* unit)
 	if (unit != nullptr)
 	{
 		if (m_MapMode != THEATRE_EDIT_MAP_MODE)
-			m_ModeBeforeTheatreEdit = m_MapMode;
+			PushMapMode();
 		m_TheatreUnit = unit->GetId();
 		m_MapMode = THEATRE_EDIT_MAP_MODE;
 		if (map != nullptr)
@@ -500,11 +500,12 @@ void CInGameIdler::ShowTheatreMapMode(CUnit* unit)
 	m_TheatreUnit = CID();
 	m_TheatreEditList.clear();
 	m_TheatreEditInProgress = false;
-	// The mode before comes back; the modes without a button of their own give way to
-	// the terrain.
-	m_MapMode = m_ModeBeforeTheatreEdit >= 14 && m_ModeBeforeTheatreEdit <= 17 ? 0 : m_ModeBeforeTheatreEdit;
-	if (map != nullptr && !map->SetMapModeByIndex(m_MapMode))
-		map->SetMapModeByIndex(0);
+	// The mode before comes back (the modes without a button of their own give way to
+	// the terrain).
+	if (m_MapModeStack.empty())
+		OnMapModeButton(0);
+	else
+		PopMapMode();
 }
 
 bool CInGameIdler::PostTheatreEdit()

@@ -229,3 +229,46 @@ TEST_F(MenuBar, TheTutorialsInterfaceCommands)
 	Screen().OpenView(CString("province"), CString("close"), CString(), 13);
 	EXPECT_EQ(Screen().GetSelectionCount(), 1);
 }
+
+TEST_F(MenuBar, TheFramesRefreshAppliesTheModeAgainOnlyForTheChangesThatConcernIt)
+{
+	// The terrain: visibility alone leaves it, a border or colour change applies it again.
+	Press("mapmode_1");
+	m_pFixture->RunFrames(1);
+	int switches = Screen().GetMapModeSwitchCount();
+	Screen().InvalidateViews(0x2, 13);
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Screen().GetMapModeSwitchCount(), switches);
+	Screen().InvalidateViews(0x1, 13);
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Screen().GetMapModeSwitchCount(), switches + 1);
+	EXPECT_EQ(Screen().GetDirtyFlags(), 0);
+	EXPECT_TRUE(Screen().GetRefreshQueue().empty());
+
+	// Country data: the political mode follows it, and a request does the same; the
+	// resource mode (3) ignores a request.
+	Press("mapmode_2");
+	switches = Screen().GetMapModeSwitchCount();
+	Screen().InvalidateViews(0x100, -1);
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Screen().GetMapModeSwitchCount(), switches + 1);
+	Screen().RequestMapModeRefresh(1);
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Screen().GetMapModeSwitchCount(), switches + 2);
+	Press("mapmode_3");
+	switches = Screen().GetMapModeSwitchCount();
+	Screen().RequestMapModeRefresh(11);
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Screen().GetMapModeSwitchCount(), switches);
+
+	// The stack: the kept mode comes back; an empty stack changes nothing; a kept mode
+	// without a button of its own gives way to the terrain.
+	Screen().PushMapMode();
+	Press("mapmode_6");
+	Screen().PopMapMode();
+	EXPECT_EQ(Screen().GetMapMode(), 11);
+	EXPECT_EQ(Screen().GetMapModeButtonState(3), CButton::STATE_DOWN);
+	Screen().PopMapMode();
+	EXPECT_EQ(Screen().GetMapMode(), 11);
+	EXPECT_EQ(Screen().GetMapModeStackSize(), 0);
+}
