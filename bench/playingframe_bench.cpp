@@ -174,6 +174,55 @@ void BM_PlayingFrameNull(benchmark::State& state)
 }
 BENCHMARK(BM_PlayingFrameNull)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 
+// A click on a map-mode button of the menu bar on the null back end, alternating the
+// political and the diplomacy modes: the handler with its recolour of every province and the
+// province colour textures written again (CPU time and allocations a switch).
+void BM_PlayingScreenMapModeSwitch(benchmark::State& state)
+{
+	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
+	if (!game)
+		return;
+	CSilentLog silent;
+	ProvideSampleInterfaceFiles();
+	TerrainTest::CNullGraphics graphics;
+	graphics.Make();
+	ReadPictures(*graphics.Get(), false);
+	{
+		auto gui = std::make_unique<CKyvGui>(graphics.Get());
+		ReadGuiFolder(*gui, "interface");
+		SGameLaunch launch;
+		launch.m_NoAI = true;
+		launch.m_Seed = GENERATED_SEED;
+		launch.m_Tag = LargestCountryTag();
+		auto screen = std::make_unique<CInGameIdler>(graphics.Get(), gui.get(), nullptr, false, launch);
+		auto map = std::make_unique<CGraphicalMap>(graphics.Get());
+		auto camera = std::make_unique<CMapCamera>(SCREEN_WIDTH, SCREEN_HEIGHT, game->GetMap().GetWidth(),
+		                                           game->GetMap().GetHeight());
+		if (!screen->IsStarted())
+			state.SkipWithError("the screen did not start the game");
+		else
+		{
+			screen->SetMap(map.get(), camera.get());
+			screen->SetFixedFrameTime(FRAME_SECONDS);
+			screen->Enter();
+			CInGameIdler* idler = screen.get();
+			bool diplomacy = false;
+			MeasureFrames(state, 4, 10, [idler, &diplomacy] {
+				idler->OnMapModeButton(diplomacy ? 2 : 1);
+				diplomacy = !diplomacy;
+			}, "switch");
+			state.counters["provinces"] = static_cast<double>(game->GetMap().GetProvinceCount());
+			screen->Leave();
+		}
+		screen.reset();
+		map.reset();
+		camera.reset();
+		gui.reset();
+	}
+	graphics.Release();
+}
+BENCHMARK(BM_PlayingScreenMapModeSwitch)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+
 void BM_PlayingFrameOpenGl(benchmark::State& state)
 {
 	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);

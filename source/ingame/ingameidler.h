@@ -40,6 +40,7 @@
 #include <memory>
 #include <vector>
 
+class CButton;
 class CDeployment;
 class CAlertManager;
 class CBackEndIdler;
@@ -699,6 +700,7 @@ private:
 	void OnMapModeButtonClicked(void* button);
 	int m_MapModeSwitches = 0;
 	std::vector<int> m_MapModeStack;
+	std::array<CButton*, MAP_MODE_BUTTON_COUNT> m_MapModeButtons{};
 	std::array<int, MAP_MODE_SLOTS> m_MapModeRefresh{};
 	// The refresh queue's ids handed to the map (kept for its capacity).
 	std::vector<int> m_RefreshIds;

@@ -77,11 +77,14 @@ void CInGameIdler::BindMenuBar()
 	auto* bar = dynamic_cast<TWindow*>(m_pMenuBar);
 	if (gui == nullptr || bar == nullptr)
 		return;
+	// The mode buttons are kept: the frame's refresh sets their states without a lookup.
 	char name[16];
 	for (int button = 1; button <= MAP_MODE_BUTTON_COUNT; ++button)
 	{
 		std::snprintf(name, sizeof name, "mapmode_%d", button);
-		if (TButton* gadget = bar->GetButton(CString(name)))
+		TButton* gadget = bar->GetButton(CString(name));
+		m_MapModeButtons[static_cast<size_t>(button - 1)] = dynamic_cast<CButton*>(gadget);
+		if (gadget != nullptr)
 			gadget->Attach(&m_MapModeGlue);
 	}
 	const std::pair<const char*, CButtonObserverGlue<CInGameIdler>*> buttons[] = {
@@ -121,25 +124,19 @@ void CInGameIdler::BindMenuBar()
 
 void CInGameIdler::ReleaseMenuBar()
 {
+	m_MapModeButtons.fill(nullptr);
 	CGui::Release(m_pGoalsWindow);
 	CGui::Release(m_pModifiersWindow);
 }
 
 void CInGameIdler::OnMapModeButtonClicked(void* button)
 {
-	auto* bar = dynamic_cast<TWindow*>(m_pMenuBar);
-	if (bar == nullptr)
-		return;
-	char name[16];
 	for (int index = 1; index <= MAP_MODE_BUTTON_COUNT; ++index)
-	{
-		std::snprintf(name, sizeof name, "mapmode_%d", index);
-		if (bar->GetButton(CString(name)) == button)
+		if (button != nullptr && m_MapModeButtons[static_cast<size_t>(index - 1)] == button)
 		{
 			OnMapModeButton(GetMapModeOfButton(index));
 			return;
 		}
-	}
 }
 
 void CInGameIdler::OnMapModeButton(int mode)
@@ -164,28 +161,20 @@ void CInGameIdler::OnMapModeButton(int mode)
 
 void CInGameIdler::SetMapModeButtons(int button)
 {
-	auto* bar = dynamic_cast<TWindow*>(m_pMenuBar);
-	if (bar == nullptr)
-		return;
-	char name[16];
+	// The chosen button stays down (latched) until another mode is chosen.
 	for (int index = 1; index <= MAP_MODE_BUTTON_COUNT; ++index)
-	{
-		std::snprintf(name, sizeof name, "mapmode_%d", index);
-		// The chosen button stays down (latched) until another mode is chosen.
-		if (auto* gadget = dynamic_cast<CButton*>(bar->GetButton(CString(name))))
+		if (CButton* gadget = m_MapModeButtons[static_cast<size_t>(index - 1)])
 		{
 			gadget->SetLatched(index == button);
 			gadget->SetState(index == button ? CButton::STATE_DOWN : CButton::STATE_UP);
 		}
-	}
 }
 
 int CInGameIdler::GetMapModeButtonState(int button) const
 {
-	auto* bar = dynamic_cast<TWindow*>(m_pMenuBar);
-	char name[16];
-	std::snprintf(name, sizeof name, "mapmode_%d", button);
-	TButton* gadget = bar != nullptr ? bar->GetButton(CString(name)) : nullptr;
+	if (button < 1 || button > MAP_MODE_BUTTON_COUNT)
+		return 0;
+	const CButton* gadget = m_MapModeButtons[static_cast<size_t>(button - 1)];
 	return gadget != nullptr ? gadget->GetState() : 0;
 }
 
