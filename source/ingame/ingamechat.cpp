@@ -34,3 +34,17 @@ CString GetChatLineForMachine(const CChatMessage& message, const std::vector<CHu
 {
 	return IsChatLineForMachine(message, players, localMachine) ? message.GetText() : CString();
 }
+
+bool CChatListExpiry::TakeExpired(int rows, double now)
+{
+	if (rows <= 0)
+	{
+		m_LastChange = now;
+		return false;
+	}
+	const int whole = static_cast<int>(now - m_LastChange);
+	if (rows <= ROW_LIMIT && whole <= ROW_SECONDS)
+		return false;
+	m_LastChange = now;
+	return true;
+}

@@ -25,3 +25,23 @@ bool IsChatLineForMachine(const CChatMessage& message, const std::vector<CHuman>
 // for a private one, the plain form for a line without a country; empty when the
 // machine does not show the message.
 CString GetChatLineForMachine(const CChatMessage& message, const std::vector<CHuman>& players, int localMachine);
+
+// When the rows of the chat list go: each frame the oldest row goes when the list holds
+// more rows than its limit, or when more than ROW_SECONDS whole seconds passed since the
+// list last changed; the clock then starts again. The rows therefore leave one by one:
+// the oldest 11 seconds after the last new line, then one more every further 11 seconds.
+class CChatListExpiry
+{
+public:
+	static constexpr int ROW_SECONDS = 10;
+	static constexpr int ROW_LIMIT = 10;
+
+	// A row was added at now (seconds of the application clock).
+	void Changed(double now) { m_LastChange = now; }
+	// Whether the oldest of rows goes at now; an empty list only restarts the clock.
+	bool TakeExpired(int rows, double now);
+	double GetLastChange() const { return m_LastChange; }
+
+private:
+	double m_LastChange = 0.0;
+};

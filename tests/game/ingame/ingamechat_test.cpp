@@ -107,3 +107,29 @@ TEST_F(IngameChat, LinesWithoutACountryOrRecipientsShowEverywhere)
 	EXPECT_TRUE(IsChatLineForMachine(system, players, -1));
 	EXPECT_TRUE(IsChatLineForMachine(system, players, 3));
 }
+
+// The rows leave one by one on the fake clock: none at 10.9 s, the oldest at 11 s, then one
+// more every further 11 s; an eleventh row pushes out the oldest at the next frame.
+TEST(ChatListExpiry, RowsLeaveOneByOneAfterElevenSeconds)
+{
+	struct SStep
+	{
+		double now;
+		int rows;
+		bool expired;
+		double lastChange;
+	};
+	CChatListExpiry expiry;
+	expiry.Changed(100.0);
+	const std::vector<SStep> steps = {
+	    {100.5, 3, false, 100.0}, {110.9, 3, false, 100.0}, {111.0, 3, true, 111.0},
+	    {121.9, 2, false, 111.0}, {122.0, 2, true, 122.0},   {122.1, 11, true, 122.1},
+	    {122.2, 10, false, 122.1}, {130.0, 0, false, 130.0}, {140.9, 1, false, 130.0},
+	    {141.0, 1, true, 141.0},
+	};
+	for (const SStep& step : steps)
+	{
+		EXPECT_EQ(expiry.TakeExpired(step.rows, step.now), step.expired) << "at " << step.now;
+		EXPECT_DOUBLE_EQ(expiry.GetLastChange(), step.lastChange) << "at " << step.now;
+	}
+}
