@@ -748,8 +748,9 @@ SAMPLE_COUNTRY_HISTORY = {
             "1935.9.1 = { decision = four_year_plan decision = anti_comintern_pact }\n"
             "1935.11.1 = { remove_decision = four_year_plan }\n"
             "1935.12.1 = { join_faction = axis }\n"
-            "# The officer corps of the army at war: enough officers for every brigade.\n"
-            "1935.6.1 = { officers = 4000 }\n"),
+            "# The officer corps of the army at war: twice the officers its brigades need (100 an\n"
+            "# infantry brigade), the most that counts.\n"
+            "1935.6.1 = { officers = 3400 }\n"),
     "ENG": ("# Decisions as the history records them.\n"
             "1935.5.1 = { decision = entente_cordiale }\n"
             "# After the start date, every kind of statement a country history knows (the\n"
@@ -768,7 +769,8 @@ SAMPLE_COUNTRY_HISTORY = {
             "1941.1.1 = { join_faction = allies capital = 2 }\n"),
     "SOV": ("# The Soviet Union founds the comintern.\n"
             "1935.8.1 = { join_faction = comintern }\n"
-            "# The officer corps of the army at war: enough officers for every brigade.\n"
+            "# The officer corps of the army at war: more than twice the officers its brigades need\n"
+            "# (100 an infantry brigade); what lies above twice the need waits for the brigades it raises.\n"
             "1935.6.1 = { officers = 3000 }\n"),
 }
 SAMPLE_COUNTRY_HISTORY = {tag: SAMPLE_NEUTRALITY[tag] + SAMPLE_COUNTRY_HISTORY.get(tag, "")
@@ -1199,9 +1201,34 @@ def generated_oob(model, country, home_port=None):
     return "\n".join(lines) + "\n"
 
 
-def write_generated_forces(model, history, countries):
+def read_unit_officers(units_folder):
+    """The "officers" each sub-unit type of a units/ folder needs (type name -> officers)."""
+    officers = {}
+    for name in sorted(os.listdir(units_folder)) if os.path.isdir(units_folder) else []:
+        if not name.endswith(".txt"):
+            continue
+        kind = None
+        with open(os.path.join(units_folder, name), encoding="utf-8", errors="replace") as source:
+            for line in source:
+                opened = re.match(r"([A-Za-z_][A-Za-z0-9_]*)\s*=\s*\{", line)
+                if opened:
+                    kind = opened.group(1)
+                    continue
+                value = re.match(r"\s+officers\s*=\s*([0-9.]+)", line)
+                if kind and value:
+                    officers[kind] = float(value.group(1))
+    return officers
+
+
+def oob_officers(oob, officers):
+    """The officers the sub-units of an order-of-battle text need, in whole officers."""
+    return int(round(sum(officers.get(kind, 0) for kind in re.findall(r"\btype = ([A-Za-z_0-9]+)", oob))))
+
+
+def write_generated_forces(model, history, countries, officers=None):
     """history/units/<tag>.txt for every generated country and history/leaders/generated.txt
-    with their leaders; answers the order-of-battle file names by tag."""
+    with their leaders; answers the order-of-battle file names by tag, and with officers
+    (sub-unit type -> officers) the officers each country's forces need by tag."""
     units_dir = os.path.join(history, "units")
     leaders_dir = os.path.join(history, "leaders")
     for folder in (units_dir, leaders_dir):
@@ -1209,18 +1236,21 @@ def write_generated_forces(model, history, countries):
             shutil.rmtree(folder)
         os.makedirs(folder)
     files = {}
+    needs = {}
     ports = home_ports(model)
     leader_blocks = ["# The leaders of the generated countries; their orders of battle name them."]
     for country in countries:
         files[country.tag] = "%s.txt" % country.tag.lower()
-        write_text(os.path.join(units_dir, files[country.tag]), generated_oob(model, country, ports.get(country.tag)))
+        oob = generated_oob(model, country, ports.get(country.tag))
+        needs[country.tag] = oob_officers(oob, officers or {})
+        write_text(os.path.join(units_dir, files[country.tag]), oob)
         for number, (ident, kind, rank, skill) in enumerate(generated_leaders(country)):
             leader_blocks.append("%d = {\n\tname = \"%s %s\"\n\ttype = %s\n\tcountry = %s\n\tskill = %d\n"
                                  "\tmax_skill = %d\n\texperience = 0\n\tloyalty = 1.0\n\thistory = { rank = %d }\n}" % (
                                      ident, SURNAMES[(country.index + number) % len(SURNAMES)],
                                      country.name, kind, country.tag, skill, skill + 2, rank))
     write_text(os.path.join(leaders_dir, "generated.txt"), "\n".join(leader_blocks) + "\n")
-    return files
+    return files, needs
 
 
 SURNAMES = ["Adler", "Brenn", "Corvin", "Dorne", "Ebner", "Falk", "Gerrit", "Holm", "Ivers", "Jarl", "Kessel", "Lind"]
@@ -1441,12 +1471,19 @@ def write_game_folder(model, out, countries, source):
     write_content_folders(model, out, countries, source)
     write_map_folder(model, os.path.join(out, "map"), os.path.join(out, "localisation", "map.csv"))
     capitals = {c.tag: c.capital for c in countries} if countries else None
-    oob_files = write_generated_forces(model, os.path.join(out, "history"), countries) if countries else None
+    oob_files, needs = write_generated_forces(model, os.path.join(out, "history"), countries,
+                                              read_unit_officers(os.path.join(source, "units"))) if countries else (None, {})
     # Each generated country's form of government, the one its country file names: the
     # history sets a country's government, and without it a country had none (no
     # elections, and no law that names a government allowed to it).
     governments = {c.tag: GOVERNMENTS[c.index % len(GOVERNMENTS)][0] for c in countries} if countries else None
-    write_history_folder(model, os.path.join(out, "history"), capitals, oob_files=oob_files, governments=governments)
+    # Each generated country starts with twice the officers its forces need, the most
+    # that counts (the cap of the officer ratio), as the sample's armies at war do.
+    officer_corps = {tag: "# The officer corps: twice the officers its forces need (their sub-units'\n"
+                     "# \"officers\"), the most that counts.\n"
+                     "1935.6.1 = { officers = %d }\n" % (2 * need) for tag, need in needs.items() if need > 0}
+    write_history_folder(model, os.path.join(out, "history"), capitals, oob_files=oob_files, governments=governments,
+                         country_history=officer_corps)
     if not countries:
         return
 

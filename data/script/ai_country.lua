@@ -644,53 +644,76 @@ function AIEconomy.InvestmentIC(ic, needs)
 end
 
 -- The leadership's weights (officers, diplomacy, espionage, research; shares from 0 to 1
--- once summed). Research takes the bulk. Officers get a part only while the officers
--- fall short of the cap (the most of the ratio that counts, cap times the need): a large
--- part while they are fewer than the need, a small one above it, none at the cap, so
--- that officers never pile up beyond what the units can use. Diplomacy gets a large part
--- while the country's influence lies below the reserve that pays the foreign minister's
--- next actions (three of them: a declaration of war costs 10 in data/), a small one
--- above it.
+-- once summed) for what the officers leave (AIEconomy.OfficerShare takes its part
+-- first). Research takes the bulk. Diplomacy gets a large part while the country's
+-- influence lies below the reserve that pays the foreign minister's next actions (three
+-- of them: a declaration of war costs 10 in data/), a small one above it.
 AIEconomy.INFLUENCE_RESERVE = 30
 AIEconomy.LEADERSHIP_DIPLOMACY = { short = 2, held = 0.5 }
 AIEconomy.LEADERSHIP_ESPIONAGE = { peace = 0.5, war = 1 }
 AIEconomy.LEADERSHIP_RESEARCH = 6
-AIEconomy.LEADERSHIP_OFFICERS = { short = 2, belowCap = 0.5 }
 
-function AIEconomy.LeadershipWeights(officers, needed, cap, atWar, influence)
-	local officerWeight = 0
-	if needed > 0 and officers < needed then
-		officerWeight = AIEconomy.LEADERSHIP_OFFICERS.short
-	elseif needed > 0 and officers < needed * cap then
-		officerWeight = AIEconomy.LEADERSHIP_OFFICERS.belowCap
-	end
+function AIEconomy.LeadershipWeights(atWar, influence)
 	local diplomacy = (influence or 0) < AIEconomy.INFLUENCE_RESERVE and AIEconomy.LEADERSHIP_DIPLOMACY.short
 		or AIEconomy.LEADERSHIP_DIPLOMACY.held
 	local espionage = atWar and AIEconomy.LEADERSHIP_ESPIONAGE.war or AIEconomy.LEADERSHIP_ESPIONAGE.peace
-	return { officerWeight, diplomacy, espionage, AIEconomy.LEADERSHIP_RESEARCH }
+	return { 0, diplomacy, espionage, AIEconomy.LEADERSHIP_RESEARCH }
 end
 
--- The research part of the leadership shares, set so that it fills its research slots:
--- a research slot takes at most one point a day, and the slots are the research points
--- rounded, so points just short of a half are raised to it (one more slot, half used)
--- while the leadership allows; the other sliders share what is left by their weights.
+-- The officers' share of the leadership: what brings the officers up to the cap (the
+-- most of the ratio that counts, cap times the need: units at the cap have twice the
+-- organisation of units at the need) over the refill days, at most OFFICERS_MOST of the
+-- leadership; none at the cap or above it, so that officers never pile up beyond what
+-- the units can use. OFFICERS_PER_LEADERSHIP is what a point of leadership trains a day
+-- (the defines' LEADERSHIP_TO_OFFICERS: change both together).
+AIEconomy.OFFICERS_PER_LEADERSHIP = 100
+AIEconomy.OFFICER_REFILL_DAYS = 10
+AIEconomy.OFFICERS_MOST = 0.5
+
+function AIEconomy.OfficerShare(officers, needed, cap, leadership)
+	if needed <= 0 or leadership <= 0 then
+		return 0
+	end
+	local gap = needed * cap - officers
+	if gap <= 0 then
+		return 0
+	end
+	local points = gap / AIEconomy.OFFICERS_PER_LEADERSHIP / AIEconomy.OFFICER_REFILL_DAYS
+	return math.min(points / leadership, AIEconomy.OFFICERS_MOST)
+end
+
+-- The leadership shares: the officers take their share first (officers), the other
+-- sliders share the rest by their weights, the research part set so that it fills its
+-- research slots: a research slot takes at most one point a day, and the slots are the
+-- research points rounded, so points just short of a half are raised to it (one more
+-- slot, half used) while the rest allows.
 AIEconomy.RESEARCH_SLOT_MARGIN = 0.01
 
-function AIEconomy.LeadershipShares(weights, leadership)
-	local shares = Shares(weights)
-	if shares == nil or leadership <= 0 then
+function AIEconomy.LeadershipShares(weights, leadership, officers)
+	officers = math.max(math.min(officers or 0, 1), 0)
+	local rest = 1 - officers
+	local others = { 0, weights[2], weights[3], weights[4] }
+	local shares = Shares(others)
+	if shares == nil then
+		return nil
+	end
+	for index = 2, 4 do
+		shares[index] = shares[index] * rest
+	end
+	shares[1] = officers
+	if leadership <= 0 then
 		return shares
 	end
 	local points = shares[4] * leadership
 	local whole = math.floor(points)
 	-- A hair above the half, so that the sliders' rounding keeps the slot.
 	local wanted = whole + 0.5 + AIEconomy.RESEARCH_SLOT_MARGIN
-	if points - whole < 0.5 and wanted <= leadership then
+	if points - whole < 0.5 and wanted <= rest * leadership then
 		local research = wanted / leadership
-		local others = 1 - shares[4]
-		local left = 1 - research
-		for index = 1, 3 do
-			shares[index] = others > 0 and shares[index] * left / others or 0
+		local before = rest - shares[4]
+		local left = rest - research
+		for index = 2, 3 do
+			shares[index] = before > 0 and shares[index] * left / before or 0
 		end
 		shares[4] = research
 	end
@@ -1038,15 +1061,20 @@ local function OrderBuilding(ai, country, tag, notes)
 	ai:Post(CConstructBuildingCommand(tag, BuildingTypes()[name], id, 1))
 end
 
--- The leadership: research above all, officers only below their cap, diplomacy while the
--- influence is short (see AIEconomy.LeadershipWeights) and a little espionage.
+-- The leadership: officers up to their cap (see AIEconomy.OfficerShare), then research
+-- above all, diplomacy while the influence is short (see AIEconomy.LeadershipWeights)
+-- and a little espionage. The officer slider is moved whenever it should stand at 0 and
+-- does not, however little it gives: officers beyond the cap are of no use.
 local function ShareLeadership(ai, country, tag, notes)
-	local weights = AIEconomy.LeadershipWeights(country:GetOfficersFloat(), country:GetOfficersNeeded(),
-		country:GetMaxOfficerRatioFloat(), country:IsAtWar(), country:GetDiplomaticInfluence():Get())
-	local leadership = AIEconomy.LeadershipShares(weights, country:GetTotalLeadership():Get())
-	if leadership ~= nil and SlidersDiffer(leadership, function(index)
+	local total = country:GetTotalLeadership():Get()
+	local officers = AIEconomy.OfficerShare(country:GetOfficersFloat(), country:GetOfficersNeeded(),
+		country:GetMaxOfficerRatioFloat(), total)
+	local weights = AIEconomy.LeadershipWeights(country:IsAtWar(), country:GetDiplomaticInfluence():Get())
+	local leadership = AIEconomy.LeadershipShares(weights, total, officers)
+	local function Share(index)
 		return country:GetLeadershipShareFloat(index)
-	end) then
+	end
+	if leadership ~= nil and (SlidersDiffer(leadership, Share) or (leadership[1] == 0 and Share(0) > 0)) then
 		notes.leadership = leadership
 		ai:Post(CChangeLeadershipCommand(tag, leadership[1], leadership[2], leadership[3], leadership[4]))
 	end

@@ -241,6 +241,10 @@ public:
 	// to this country and of the waiting unit deployments, the officers they need and
 	// the land brigades.
 	void RecountUnits();
+	// The officers the units need as a recount would count them now. The units change
+	// within an hour after its recount (built, lost, lent in other countries' steps), so
+	// the count the next hour reads can differ: a save keeps it where it does.
+	int CountOfficersNeeded() const;
 	// last_rebel_acceptance = today.
 	void SetLastRebelAcceptance();
 	const CKyvDate& GetLastRebelAcceptance() const { return m_Politics.GetLastRebelAcceptance(); }
@@ -1353,6 +1357,8 @@ public:
 	const CFixedPoint& GetOfficerPool() const { return m_Military.GetOfficers(); }
 	void SetOfficerPool(const CFixedPoint& officers) { m_Military.SetOfficers(officers); }
 	void SetOfficersNeeded(int officers) { m_Military.SetOfficersNeeded(officers); }
+	// After a load's recount: the officers needed as the save counted them, when it did.
+	void TakeUpSavedOfficersNeeded() { m_Military.TakeUpSavedOfficersNeeded(); }
 
 	// Convoy raids (the temporary ships of a raided convoy) ------------------------------
 	// The country's level in a technology (0 for none or one never researched).
@@ -1536,6 +1542,9 @@ private:
 	// Working lists of the recalculation, kept to spare allocations on every call.
 	std::vector<const CCombat*> m_seen_combats;
 	std::vector<CCountryTag> m_faction_members;
+	// Visits every unit a faction member lent to this country (members: a working list).
+	template <class Visit>
+	void ForEachUnitLentToThis(std::vector<CCountryTag>& members, Visit&& visit) const;
 
 	// The parts of the record, one per concern.
 	// The convoys, the idle ships and the automatic convoy switches.

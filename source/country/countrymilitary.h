@@ -41,16 +41,19 @@ public:
 	CUnitHourlyWalkMemory& GetUnitsWalkMemory() { return m_UnitsWalkMemory; }
 	CUnitHourlyRoster& GetUnitsRoster() { return m_UnitsRoster; }
 	const CUnitHourlyRoster& GetUnitsRoster() const { return m_UnitsRoster; }
-	// The own units' sub-units as the recount last counted them, with the unit list's
-	// change count and size and the change count of every sub-unit list then: the
-	// hourly recount reads them again while all of these stay.
+	// The own units' sub-units and the officers they need as the recount last counted
+	// them, with the unit list's change count and size, the change count of every
+	// sub-unit list and of every sub-unit's type then: the hourly recount reads them
+	// again while all of these stay.
 	struct SOwnSubUnitCount
 	{
 		uint64_t m_SubUnitListChanges = 0;
+		uint64_t m_TypeChanges = 0;
 		int32_t m_ListSize = -1;
 		uint16_t m_ListChanges = 0;
 		int m_SubUnits = 0;
 		int m_LandSubUnits = 0;
+		int64_t m_OfficersRaw = 0;
 	};
 	SOwnSubUnitCount& GetOwnSubUnitCount() { return m_OwnSubUnitCount; }
 	// Units lent to other countries as expeditionary forces.
@@ -95,14 +98,25 @@ public:
 	std::vector<std::string>& GetSavedNamesInUse() { return m_SavedNamesInUse; }
 	std::vector<std::string>& GetSavedNamesReleased() { return m_SavedNamesReleased; }
 
-	// Officers in stock, the brigades of all units times 1000, the officers the brigades
-	// need and the sub-units the officer count last tallied (the last three recomputed).
+	// Officers in stock, the brigades of all units times 1000, the officers the sub-units
+	// need (whole officers) and the sub-units the officer count last tallied (the last
+	// three recomputed).
 	const CFixedPoint& GetOfficers() const { return m_Officers; }
 	void SetOfficers(const CFixedPoint& officers) { m_Officers = officers; }
 	const CFixedPoint& GetBrigadeCount() const { return m_BrigadeCount; }
 	void SetBrigadeCount(const CFixedPoint& brigades) { m_BrigadeCount = brigades; }
 	int GetOfficersNeeded() const { return m_OfficersNeeded; }
 	void SetOfficersNeeded(int officers) { m_OfficersNeeded = officers; }
+	// The need a save gave (-1: none). It stands in for the count of the loaded units
+	// (every recount of the load takes it up again) until the game's first hour counts
+	// the units itself.
+	void SetSavedOfficersNeeded(int officers) { m_SavedOfficersNeeded = officers; }
+	void TakeUpSavedOfficersNeeded()
+	{
+		if (m_SavedOfficersNeeded >= 0)
+			m_OfficersNeeded = m_SavedOfficersNeeded;
+	}
+	void ForgetSavedOfficersNeeded() { m_SavedOfficersNeeded = -1; }
 	int GetSubUnitTally() const { return m_SubUnitTally; }
 	void SetSubUnitTally(int subUnits) { m_SubUnitTally = subUnits; }
 	// The officers over the need, at most cap; 1 without a need. Every unit reads it each
@@ -152,6 +166,7 @@ private:
 	CFixedPoint m_Officers;
 	CFixedPoint m_BrigadeCount;
 	int m_OfficersNeeded = 0;
+	int m_SavedOfficersNeeded = -1;
 	int m_SubUnitTally = 0;
 	mutable int32_t m_OfficerRatioStock = 0;
 	mutable int m_OfficerRatioNeed = 0;

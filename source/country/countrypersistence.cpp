@@ -725,6 +725,20 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 c.m_Military.SetOfficers(officers);
 		 },
 		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("officers"), c.m_Military.GetOfficers()); }},
+		// The officers the units needed at the last count, where a load's count of the
+		// units as saved would differ: the units change within an hour after the count
+		// (built, lost, lent), and a new game has counted none before its first hour; the
+		// hour after a load must see the count the saving game's next hour sees.
+		{"officers_needed",
+		 [](C& c, CReader& reader, int) {
+			 int needed = 0;
+			 if (reader.ReadInt(needed) && needed >= 0)
+				 c.m_Military.SetSavedOfficersNeeded(needed);
+		 },
+		 [](const C& c, CWriter& writer) {
+			 if (c.m_Military.GetOfficersNeeded() != c.CountOfficersNeeded())
+				 writer.WriteInt(Kw("officers_needed"), c.m_Military.GetOfficersNeeded());
+		 }},
 		{"government",
 		 [](C& c, CReader& reader, int) {
 			 CString name;

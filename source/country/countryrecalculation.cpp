@@ -10,6 +10,7 @@
 #include "country/construction.h"
 #include "map/building.h"
 #include "politics/spypresence.h"
+#include "units/subunit.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -214,48 +215,77 @@ void CCountry::CountUnits()
 	});
 }
 
+namespace
+{
+// Every sub-unit needs the officers its type names ("officers": 100 for an infantry
+// brigade in data/); the need is counted in whole officers.
+int WholeOfficers(int64_t raw)
+{
+	return static_cast<int>(std::min<int64_t>((raw + 500) / 1000, INT32_MAX));
+}
+} // namespace
+
+template <class Visit>
+void CCountry::ForEachUnitLentToThis(std::vector<CCountryTag>& members, Visit&& visit) const
+{
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	if (!environment.IsValidFaction(GetFaction()))
+		return;
+	environment.GetFactionMembers(GetFaction(), members);
+	for (const CCountryTag& member : members)
+	{
+		const CCountry* country = member.GetCountry();
+		if (country == nullptr || country == this)
+			continue;
+		for (const CUnit* unit : country->m_Military.GetLentUnits())
+			if (unit->GetExpeditionaryOwner() == GetTag())
+				visit(*unit);
+	}
+}
+
 void CCountry::RecountUnits()
 {
 	// Own units, the units faction members lent to this country, and the waiting
 	// deployments (which carry no sub-units until deployments know their units).
 	CCountryMilitary::SOwnSubUnitCount& own = m_Military.GetOwnSubUnitCount();
 	const uint64_t subUnitListChanges = CList<CSubUnit*>::GetAllLinkChanges();
+	const uint64_t typeChanges = CSubUnit::GetDefinitionChanges();
 	if (own.m_ListSize != m_Military.GetUnits().GetSize() || own.m_ListChanges != m_Military.GetUnits().GetLinkChanges() ||
-	    own.m_SubUnitListChanges != subUnitListChanges)
+	    own.m_SubUnitListChanges != subUnitListChanges || own.m_TypeChanges != typeChanges)
 	{
 		int ownSubUnits = 0;
 		int ownLandSubUnits = 0;
+		int64_t ownOfficers = 0;
 		const auto add = [&](const CUnit& unit) {
 			ownSubUnits += unit.GetSubUnitCount();
 			ownLandSubUnits += unit.GetLandSubUnitCount();
+			ownOfficers += unit.GetOfficersNeeded().GetRaw();
 		};
 		ForEachOwnUnit(add, [](const CUnit* unit) { unit->PrefetchSubUnitCounts(); });
-		own = {subUnitListChanges, m_Military.GetUnits().GetSize(), m_Military.GetUnits().GetLinkChanges(), ownSubUnits, ownLandSubUnits};
+		own = {subUnitListChanges, typeChanges, m_Military.GetUnits().GetSize(), m_Military.GetUnits().GetLinkChanges(),
+		       ownSubUnits, ownLandSubUnits, ownOfficers};
 	}
 	int subUnits = own.m_SubUnits;
 	int landSubUnits = own.m_LandSubUnits;
-	const CCountryEnvironment& environment = GetCountryEnvironment();
-	if (environment.IsValidFaction(GetFaction()))
-	{
-		std::vector<CCountryTag>& members = m_faction_members;
-		environment.GetFactionMembers(GetFaction(), members);
-		for (const CCountryTag& member : members)
-		{
-			const CCountry* country = member.GetCountry();
-			if (country == nullptr || country == this)
-				continue;
-			for (const CUnit* unit : country->m_Military.GetLentUnits())
-				if (unit->GetExpeditionaryOwner() == GetTag())
-				{
-					subUnits += unit->GetSubUnitCount();
-					landSubUnits += unit->GetLandSubUnitCount();
-				}
-		}
-	}
+	int64_t officers = own.m_OfficersRaw;
+	ForEachUnitLentToThis(m_faction_members, [&](const CUnit& unit) {
+		subUnits += unit.GetSubUnitCount();
+		landSubUnits += unit.GetLandSubUnitCount();
+		officers += unit.GetOfficersNeeded().GetRaw();
+	});
 	m_Military.SetSubUnitTally(subUnits);
 	m_Military.SetBrigadeCount(CFixedPoint(landSubUnits));
-	// Every land sub-unit needs one officer.
-	m_Military.SetOfficersNeeded(landSubUnits);
+	m_Military.SetOfficersNeeded(WholeOfficers(officers));
+}
+
+int CCountry::CountOfficersNeeded() const
+{
+	int64_t officers = 0;
+	const auto add = [&officers](const CUnit& unit) { officers += unit.GetOfficersNeeded().GetRaw(); };
+	ForEachOwnUnit(add);
+	std::vector<CCountryTag> members;
+	ForEachUnitLentToThis(members, add);
+	return WholeOfficers(officers);
 }
 
 // What the phases of one recalculation share: the world, the lists being rebuilt, the
@@ -607,6 +637,7 @@ int CCountry::Recalculate(bool loaded)
 	{
 		m_Standing.SetHighestThreat(savedThreat);
 		m_Standing.GetSupporters() = savedSupporters;
+		m_Military.TakeUpSavedOfficersNeeded();
 	}
 	if (pass.gameRunning)
 		pass.environment.OnCountryChanged(GetTag());

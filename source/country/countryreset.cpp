@@ -174,6 +174,7 @@ void CCountryMilitary::Reset()
 	m_Officers = CFixedPoint();
 	m_BrigadeCount = CFixedPoint();
 	m_OfficersNeeded = 0;
+	m_SavedOfficersNeeded = -1;
 	m_Nukes = CFixedPoint();
 	DeleteAll(m_DeploymentQueue);
 	for (int& counter : m_UnitNameCounters)

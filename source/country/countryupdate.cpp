@@ -124,7 +124,8 @@ void CCountry::HourlyUpdate()
 	CCountryEnvironment& environment = GetCountryEnvironment();
 	// 1.
 	RunUnitsHourly();
-	// 2.
+	// 2. From the first hour on the count is the game's own, not a save's.
+	m_Military.ForgetSavedOfficersNeeded();
 	RecountUnits();
 	// 3. The theatres: rebuilt when they are outdated, else their headquarters and
 	// weights, in full once a day at the country's own hour.

@@ -1500,12 +1500,16 @@ bool CCurrentGameState::LoadGame(CReader& reader)
 			if (country != nullptr)
 				country->ApplySavedLentOrder();
 		ApplySavedProvinceUnitOrder();
-		// The officers the brigades need are counted every hour after the units' step, and
-		// a save does not hold them: counted now, the first hour's organisation sees the
-		// officer ratio that the game which saved saw.
+		// The sub-units and the officers they need are counted every hour after the units'
+		// step: counted now from the loaded units, and the officers needed then set back to
+		// the save's count (older saves have none and keep the count), so that the first
+		// hour's organisation sees the officer ratio that the game which saved saw.
 		for (CCountry* country : m_Countries)
 			if (country != nullptr)
+			{
 				country->RecountUnits();
+				country->TakeUpSavedOfficersNeeded();
+			}
 		return true;
 	}
 	// No half-read game may be played: the state goes back to an empty one.

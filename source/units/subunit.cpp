@@ -404,6 +404,7 @@ void CSubUnit::AssignNewId()
 void CSubUnit::SetDefinition(const CSubUnitDefinition& definition)
 {
 	MarkUnitChanged();
+	++s_DefinitionChanges;
 	if (m_pUnit != nullptr)
 		m_pUnit->ForgetComposition();
 	m_pDefinition->CopyFrom(definition);
@@ -414,6 +415,7 @@ void CSubUnit::SetDefinition(const CSubUnitDefinition& definition)
 void CSubUnit::UpdateDefinition(bool keepValues)
 {
 	MarkUnitChanged();
+	++s_DefinitionChanges;
 	if (m_pUnit != nullptr)
 		m_pUnit->ForgetComposition();
 	if (const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().FindByKey(m_pDefinition->GetKey()))

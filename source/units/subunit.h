@@ -16,6 +16,7 @@
 #include "core/string.h"
 #include "defs/countrytag.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,9 @@ public:
 	void UpdateDefinition(bool keepValues);
 	// Switches to another type (an upgrade), keeping the levels of shared components.
 	void ChangeDefinition(const CSubUnitDefinition& definition);
+	// Counts every change of a sub-unit's own definition (its type or its components):
+	// the countries' officer need is counted again when it moves.
+	static uint64_t GetDefinitionChanges() { return s_DefinitionChanges; }
 	// False while the sub-unit has no type of the database: a save that names an unknown
 	// type leaves it so, and the unit that reads it drops it.
 	bool IsTypeKnown() const;
@@ -249,6 +253,9 @@ public:
 	CFixedPoint GetReinforcementEstimate() const;
 	// Strength at least 0.1 and organisation at least 1.0.
 	bool IsCombatReady() const;
+
+private:
+	inline static uint64_t s_DefinitionChanges = 0;
 
 protected:
 	// Which of the three classes the object is (a plain sub-unit is none of them).

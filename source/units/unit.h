@@ -144,6 +144,9 @@ public:
 	// counted from the sub-unit list.
 	int GetSubUnitCount() const { return CList<CSubUnit*>::GetSize(); }
 	int GetLandSubUnitCount() const;
+	// The officers the unit needs: the sum of its sub-units' "officers" (brigades, ships
+	// and wings alike), kept with the land count.
+	CFixedPoint GetOfficersNeeded() const;
 	// Asks for the memory the two counts read: the list's size, and the land count kept
 	// with the list's change count (on two cache lines of their own).
 	void PrefetchSubUnitCounts() const
@@ -1273,6 +1276,8 @@ protected:
 	// change count and size then: every country counts its units' land sub-units every
 	// hour, and a walk over the sub-units waits on memory for each of them.
 	mutable CUnitSubUnitCache m_SubUnitCache;
+	// Counts the land sub-units and the officers needed from the list and keeps them.
+	int CountSubUnits() const;
 	static int SubUnitTypeIndex(const CSubUnit* subUnit);
 	int WorkOutComposition() const;
 	void RefreshComposition() const

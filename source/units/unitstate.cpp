@@ -11,6 +11,9 @@
 #include "units/subunit.h"
 #include "units/unitbase.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace
 {
 CProvince* ProvinceWithId(int id)
@@ -25,13 +28,32 @@ int CUnit::GetLandSubUnitCount() const
 {
 	const CList<CSubUnit*>& subUnits = *this;
 	const int kept = m_SubUnitCache.GetLandCount(subUnits.GetLinkChanges(), subUnits.GetSize());
-	if (kept >= 0)
-		return kept;
+	return kept >= 0 ? kept : CountSubUnits();
+}
+
+CFixedPoint CUnit::GetOfficersNeeded() const
+{
+	const CList<CSubUnit*>& subUnits = *this;
+	if (m_SubUnitCache.GetLandCount(subUnits.GetLinkChanges(), subUnits.GetSize()) < 0)
+		CountSubUnits();
+	return CFixedPoint::FromRaw(m_SubUnitCache.GetOfficersNeededRaw());
+}
+
+int CUnit::CountSubUnits() const
+{
+	const CList<CSubUnit*>& subUnits = *this;
 	int count = 0;
+	int64_t officers = 0;
 	for (const CSubUnit* subUnit : subUnits)
-		if (subUnit != nullptr && subUnit->IsRegiment())
+	{
+		if (subUnit == nullptr)
+			continue;
+		if (subUnit->IsRegiment())
 			++count;
-	m_SubUnitCache.KeepLandCount(count, subUnits.GetLinkChanges(), subUnits.GetSize());
+		officers += std::max<int64_t>(subUnit->GetDefinition().GetOfficers().GetRaw(), 0);
+	}
+	const int32_t officersRaw = static_cast<int32_t>(std::min<int64_t>(officers, INT32_MAX));
+	m_SubUnitCache.KeepLandCount(count, officersRaw, subUnits.GetLinkChanges(), subUnits.GetSize());
 	return count;
 }
 

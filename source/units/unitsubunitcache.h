@@ -1,7 +1,7 @@
 #pragma once
 // CUnitSubUnitCache: what a unit keeps of its sub-unit list between changes of it, so
 // that the walks which ask every hour need not read each sub-unit: the number of land
-// sub-units, and the composition class with the marks of the built-in types the
+// sub-units and the officers all of them need, and the composition class with the marks of the built-in types the
 // computer player looks for and, for a unit of a few sub-units, their type indices.
 // Each answer holds for the list's change count and size it was worked out at; the
 // unit works them out and hands them in.
@@ -15,14 +15,16 @@ public:
 	static constexpr int TYPES = 6;
 
 	// The land sub-units kept for a list of that change count and size; -1 when none are
-	// kept for it.
+	// kept for it. The officers need (raw fixed point) is kept with the count.
 	int GetLandCount(uint16_t changes, int size) const
 	{
 		return m_LandSubUnits >= 0 && m_LandListChanges == changes && m_LandListSize == size ? m_LandSubUnits : -1;
 	}
-	void KeepLandCount(int count, uint16_t changes, int size)
+	int32_t GetOfficersNeededRaw() const { return m_OfficersNeeded; }
+	void KeepLandCount(int count, int32_t officersNeeded, uint16_t changes, int size)
 	{
 		m_LandSubUnits = count;
+		m_OfficersNeeded = officersNeeded;
 		m_LandListChanges = changes;
 		m_LandListSize = size;
 	}
@@ -38,8 +40,13 @@ public:
 	{
 		return m_Composition >= 0 && m_CompositionListChanges == changes && m_CompositionListSize == size;
 	}
-	// A sub-unit's type changed: the composition is worked out again when next asked.
-	void ForgetComposition() { m_Composition = -1; }
+	// A sub-unit's type changed: the composition and the officers needed are worked out
+	// again when next asked.
+	void ForgetComposition()
+	{
+		m_Composition = -1;
+		m_LandSubUnits = -1;
+	}
 	int GetComposition() const { return m_Composition; }
 	uint8_t GetKeyMarks() const { return m_KeyMarks; }
 	// The class, the marks and the type indices of the list's sub-units in order (kept
@@ -60,6 +67,7 @@ public:
 
 private:
 	int32_t m_LandSubUnits = -1;
+	int32_t m_OfficersNeeded = 0;
 	int32_t m_LandListSize = 0;
 	uint16_t m_LandListChanges = 0;
 	int8_t m_Composition = -1;

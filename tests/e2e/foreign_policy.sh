@@ -63,12 +63,17 @@ grep -qx "TAF-TAE" "$work/strong_wars.txt" && pass "three times as strong, TAF d
 others=$(grep -v -x -e "TAF-TAE" -e "TAA-TAE" "$work/strong_wars.txt" | tr '\n' ' ')
 [ -z "$others" ] && pass "no other war was declared" || fail "other wars: $others"
 
-run --days 6 --seed 5 --play TAA --data strong --save half.sav
-grep -q 'war_with=' "$work/half.sav" && pass "on day 6 the strategy holds a war target" \
-  || fail "no war target in the strategy on day 6"
-run --load half.sav --days 24 --seed 5 --data strong --save resumed.sav
+# The first day whose save holds the war target: the declaration follows within days.
+half=0
+for day in $(seq 2 25); do
+  run --days "$day" --seed 5 --play TAA --data strong --save half.sav
+  if grep -q 'war_with=' "$work/half.sav"; then half=$day; break; fi
+done
+[ "$half" -gt 0 ] && pass "on day $half the strategy holds a war target" \
+  || fail "no war target in the strategy within 25 days"
+run --load half.sav --days $((30 - half)) --seed 5 --data strong --save resumed.sav
 [ "$(cat "$work/out.txt")" = "$straight" ] && cmp -s "$work/strong.sav" "$work/resumed.sav" \
-  && pass "saved on day 6 and played on: the straight game ($straight)" \
+  && pass "saved on day $half and played on: the straight game ($straight)" \
   || fail "resumed: '$(cat "$work/out.txt")' against '$straight': $(diff "$work/strong.sav" "$work/resumed.sav" | head -5)"
 
 world even

@@ -406,18 +406,15 @@ TEST_F(CountryRecalculation, SubUnitsOfOwnAndLentUnits)
 	germany.Recalculate();
 	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 9);
 	EXPECT_EQ(germany.GetMilitary().GetBrigadeCount(), CFixedPoint(6));
-	EXPECT_EQ(germany.GetOfficersNeeded(), 6);
 
 	// The counts follow the units from one recount to the next: sub-units joining a
 	// unit, a unit leaving the list, a new unit in its place.
 	UnitTestKit::AddFullSubUnitsOfKind(corps, 2, CSubUnitDefinition::KIND_LAND);
 	germany.RecountUnits();
 	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 11);
-	EXPECT_EQ(germany.GetOfficersNeeded(), 8);
 	germany.GetUnits().Remove(&navy);
 	germany.RecountUnits();
 	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 9);
-	EXPECT_EQ(germany.GetOfficersNeeded(), 8);
 	UnitTestKit::AddFullSubUnitsOfKind(MakeUnit(germany, "infantry"), 2, CSubUnitDefinition::KIND_LAND);
 	germany.RecountUnits();
 	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 11);
@@ -445,6 +442,56 @@ TEST_F(CountryRecalculation, SubUnitsOfOwnAndLentUnits)
 	germany.GetUnits().AddTail(&navy);
 	germany.RecountUnits();
 	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), withCorps - corps.GetSubUnitCount() + navy.GetSubUnitCount());
+}
+
+// The officers a country needs: every sub-unit's "officers", brigades, ships and wings
+// alike, of its own units and of the units faction members lend it; counted again when
+// a sub-unit joins or leaves, a unit leaves, or a sub-unit changes its type.
+TEST_F(CountryRecalculation, OfficersNeededSumTheSubUnitsTypes)
+{
+	CSubUnitDefinition brigade(CString("officered_brigade"), 9100);
+	brigade.SetKind(CSubUnitDefinition::KIND_LAND);
+	brigade.SetOfficers(CFixedPoint(100));
+	CSubUnitDefinition armour(CString("officered_armour"), 9101);
+	armour.SetKind(CSubUnitDefinition::KIND_LAND);
+	armour.SetOfficers(CFixedPoint(120));
+	CSubUnitDefinition ship(CString("officered_ship"), 9102);
+	ship.SetKind(CSubUnitDefinition::KIND_NAVAL);
+	ship.SetOfficers(CFixedPoint(40));
+	const auto add = [](CUnit& unit, const CSubUnitDefinition& type) {
+		CSubUnit* subUnit = CSubUnit::CreateFor(type).release();
+		subUnit->SetDefinition(type);
+		unit.AddSubUnit(subUnit);
+		return subUnit;
+	};
+	CCountry& germany = Country("GER");
+	CCountry& italy = Country("ITA");
+	CUnit& corps = MakeUnit(germany, "corps");
+	CSubUnit* first = add(corps, brigade);
+	add(corps, brigade);
+	CUnit& navy = MakeUnit(germany, "navy");
+	add(navy, ship);
+	m_Units.push_back(std::make_unique<CUnit>(GetKeywordId("division")));
+	add(*m_Units.back(), brigade);
+	m_Units.back()->SetExpeditionaryOwner(germany.GetTag());
+	italy.GetLentUnits().AddTail(m_Units.back().get());
+
+	germany.RecountUnits();
+	EXPECT_EQ(germany.GetOfficersNeeded(), 240) << "two brigades and a ship; ITA's loan only within a faction";
+	germany.SetFaction(m_Environment.AddFaction(std::vector<CCountryTag>{germany.GetTag(), italy.GetTag()}));
+	germany.RecountUnits();
+	EXPECT_EQ(germany.GetOfficersNeeded(), 340);
+	first->ChangeDefinition(armour);
+	germany.RecountUnits();
+	EXPECT_EQ(germany.GetOfficersNeeded(), 360) << "a brigade's new type";
+	germany.GetUnits().Remove(&navy);
+	germany.RecountUnits();
+	EXPECT_EQ(germany.GetOfficersNeeded(), 320);
+	germany.SetOfficers(CFixedPoint(480));
+	EXPECT_EQ(germany.GetOfficerRatio(), CFixedPoint(1.5));
+	germany.SetOfficers(CFixedPoint(5000));
+	EXPECT_EQ(germany.GetOfficerRatio(), CFixedPoint(2)) << "at most the cap";
+	germany.SetOfficers(CFixedPoint());
 }
 
 // The derived lists are rebuilt in place day after day: they grow and shrink with the

@@ -455,6 +455,56 @@ TEST_F(UnitSave, TheAlliedObjectiveCommandChecksWhatItIsGiven)
 	EXPECT_TRUE(state->GetIndexedEntry(germany.GetIndex()).empty());
 }
 
+// The officers a country needs are counted each hour after its units' step, and units
+// change within the hour after that count (built, lost, handed over in other countries'
+// steps): a save keeps the count where a count of the units as saved would differ, the
+// load's recounts take it up, and the game's first hour counts the units again. A count
+// that agrees with the units is not written, so older saves read as they did; a new
+// game's rebels, whose militia nothing has counted before the first hour, keep their 0.
+TEST_F(UnitSave, TheOfficersNeededAsLastCountedComeBackThroughALoad)
+{
+	const auto tick = [] {
+		CCurrentGameState* state = GetCurrentGameState();
+		state->ExecuteTick(state->GetTickSeed(), state->GetTickDrawCount());
+		while (state->GetAIQueueLength() > 0)
+			state->RunAIQueue();
+	};
+	const std::string fresh = m_pGame->Save(SavePath("fresh.sav"));
+	EXPECT_NE(fresh.find("\tofficers_needed=0\n"), std::string::npos) << "the rebels' militia, not counted yet";
+	ASSERT_TRUE(m_pGame->Load(SavePath("fresh.sav")));
+	EXPECT_EQ(FirstDifference(m_pGame->Save(SavePath("fresh-again.sav")), fresh), "");
+
+	tick();
+	CCountry& germany = Country("GER");
+	const int counted = germany.GetOfficersNeeded();
+	ASSERT_GT(counted, 0);
+	ASSERT_EQ(germany.CountOfficersNeeded(), counted);
+	EXPECT_EQ(m_pGame->Save(SavePath("agreeing.sav")).find("officers_needed"), std::string::npos)
+	    << "every count agrees with the units";
+
+	// A German division passes to Italy after the count.
+	CUnit* division = FindUnit(germany, "2. Infanterie-Division");
+	ASSERT_NE(division, nullptr);
+	CCountry& italy = Country("ITA");
+	const int italyCounted = italy.GetOfficersNeeded();
+	division->DetachFromParent();
+	germany.RemoveUnit(division);
+	italy.ReceiveUnit(division);
+	const int moved = counted - germany.CountOfficersNeeded();
+	ASSERT_GT(moved, 0);
+	ASSERT_EQ(italy.CountOfficersNeeded(), italyCounted + moved);
+	const std::string saved = m_pGame->Save(SavePath("moved.sav"));
+	EXPECT_NE(saved.find("\tofficers_needed=" + std::to_string(counted) + "\n"), std::string::npos);
+	ASSERT_TRUE(m_pGame->Load(SavePath("moved.sav")));
+	EXPECT_EQ(Country("GER").GetOfficersNeeded(), counted) << "the count the saving game's next hour reads";
+	EXPECT_EQ(Country("ITA").GetOfficersNeeded(), italyCounted);
+	EXPECT_EQ(FirstDifference(m_pGame->Save(SavePath("moved-again.sav")), saved), "");
+	tick();
+	EXPECT_EQ(Country("GER").GetOfficersNeeded(), counted - moved);
+	EXPECT_EQ(Country("ITA").GetOfficersNeeded(), italyCounted + moved);
+	EXPECT_EQ(m_pGame->Save(SavePath("counted.sav")).find("officers_needed"), std::string::npos);
+}
+
 // Two days, a save, a load and two days more end where four straight days end: the same
 // save and the same number of draws.
 TEST(UnitSaveRun, ALoadedGameGoesOnAsTheGameThatSavedIt)

@@ -226,48 +226,77 @@ TEST_F(EconomyLua, NextBuildingForAGivenStateAndPlaces)
 	}
 }
 
-// The leadership: officers while they fall short of the cap (much below the need, a
-// little above it, none at the cap); diplomacy while the influence is short; research the
-// bulk, raised to fill one more research slot where its points fall just short of a half.
+// The leadership: the officers take what brings them to the cap (twice the need) over
+// the refill days, at most half of it, none at the cap or above; the others share the
+// rest by their weights, research the bulk and raised to fill one more slot where its
+// points fall just short of a half.
 TEST_F(EconomyLua, LeadershipGoesToResearchAndOfficersStopAtTheCap)
 {
 	CEconomyScript lua;
 	ASSERT_EQ(lua.Loaded(), "");
-	// Officer weights: 2 while short of the need, 0.5 below the cap, 0 at it; diplomacy 2
-	// while the influence lies below its reserve (30), 0.5 above; espionage 0.5 at peace,
-	// 1 at war; research as the script sets it.
-	struct SCase
+	ASSERT_EQ(lua.Number("AIEconomy.OFFICERS_PER_LEADERSHIP"), 100);
+	ASSERT_EQ(lua.Number("AIEconomy.OFFICER_REFILL_DAYS"), 10);
+	ASSERT_EQ(lua.Number("AIEconomy.OFFICERS_MOST"), 0.5);
+	struct SOfficerCase
 	{
-		double m_Officers, m_Needed;
+		const char* m_Call;
+		double m_Share;
+		const char* m_What;
+	};
+	const SOfficerCase officers[] = {
+	    {"AIEconomy.OfficerShare(0, 1000, 2, 10)", 0.2, "2000 short: 2 points a day for ten days"},
+	    {"AIEconomy.OfficerShare(1900, 1000, 2, 10)", 0.01, "100 short of the cap"},
+	    {"AIEconomy.OfficerShare(2000, 1000, 2, 10)", 0, "at the cap"},
+	    {"AIEconomy.OfficerShare(5000, 1000, 2, 10)", 0, "far above the cap"},
+	    {"AIEconomy.OfficerShare(0, 10000, 2, 10)", 0.5, "a large gap: at most half"},
+	    {"AIEconomy.OfficerShare(0, 0, 2, 10)", 0, "no need"},
+	    {"AIEconomy.OfficerShare(0, 1000, 2, 0)", 0, "no leadership"},
+	};
+	for (const SOfficerCase& entry : officers)
+		EXPECT_NEAR(lua.Number(entry.m_Call), entry.m_Share, 1e-9) << entry.m_What;
+
+	// Diplomacy 2 while the influence lies below its reserve (30), 0.5 above; espionage 0.5
+	// at peace, 1 at war; research as the script sets it; the officers' weight is 0 (they
+	// take their share first).
+	struct SWeightCase
+	{
 		bool m_War;
 		double m_Influence;
-		double m_OfficerWeight, m_Diplomacy, m_Espionage;
+		double m_Diplomacy, m_Espionage;
 	};
-	const SCase cases[] = {
-	    {500, 1000, false, 0, 2, 2, 0.5},     {1000, 1000, false, 29.9, 0.5, 2, 0.5},
-	    {1999, 1000, true, 30, 0.5, 0.5, 1},  {2000, 1000, false, 100, 0, 0.5, 0.5},
-	    {50000, 1000, true, 5, 0, 2, 1},      {0, 0, false, 40, 0, 0.5, 0.5},
-	};
+	const SWeightCase weights[] = {{false, 0, 2, 0.5}, {false, 29.9, 2, 0.5}, {true, 30, 0.5, 1}, {true, 100, 0.5, 1}};
 	ASSERT_EQ(lua.Number("AIEconomy.INFLUENCE_RESERVE"), 30);
 	const double research = lua.Number("AIEconomy.LEADERSHIP_RESEARCH");
-	EXPECT_GT(research, 2 * 2 + 0.5) << "research takes the bulk";
-	for (const SCase& entry : cases)
+	EXPECT_GT(research, 2 + 1) << "research takes the bulk";
+	for (const SWeightCase& entry : weights)
 	{
-		const std::string call = "AIEconomy.LeadershipWeights(" + std::to_string(entry.m_Officers) + ", " +
-		                         std::to_string(entry.m_Needed) + ", 2, " + (entry.m_War ? "true" : "false") + ", " +
+		const std::string call = std::string("AIEconomy.LeadershipWeights(") + (entry.m_War ? "true" : "false") + ", " +
 		                         std::to_string(entry.m_Influence) + ")";
-		EXPECT_EQ(lua.Number(call + "[1]"), entry.m_OfficerWeight) << entry.m_Officers << " of " << entry.m_Needed;
+		EXPECT_EQ(lua.Number(call + "[1]"), 0);
 		EXPECT_EQ(lua.Number(call + "[2]"), entry.m_Diplomacy) << "influence " << entry.m_Influence;
 		EXPECT_EQ(lua.Number(call + "[3]"), entry.m_Espionage);
 		EXPECT_EQ(lua.Number(call + "[4]"), research);
 	}
-	// Weights 0, 1, 0.25, 4: research 4 / 5.25 of the leadership.
-	const std::string shares = "AIEconomy.LeadershipShares({0, 1, 0.25, 4}, ";
-	EXPECT_NEAR(lua.Number(shares + "3)[4]") * 3, 2.51, 1e-9) << "2.29 points are raised to a hair above 2.5: three slots";
-	EXPECT_NEAR(lua.Number(shares + "3)[2] + " + shares + "3)[3]"), 0.49 / 3, 1e-9) << "the others share the rest";
-	EXPECT_NEAR(lua.Number(shares + "2)[4]") * 2, 1.5238, 1e-3) << "1.52 points stand: two slots already";
-	EXPECT_NEAR(lua.Number(shares + "1)[4]"), 4 / 5.25, 1e-9) << "0.76 points stand: one slot";
-	EXPECT_NEAR(lua.Number(shares + "6)[1] + " + shares + "6)[2] + " + shares + "6)[3] + " + shares + "6)[4]"), 1, 1e-9);
+
+	// Weights 0, 1, 0.25, 4: without officers research takes 4 / 5.25 of the leadership.
+	const auto share = [&lua](const std::string& leadership, const std::string& officerShare, int index) {
+		return lua.Number("AIEconomy.LeadershipShares({0, 1, 0.25, 4}, " + leadership + ", " + officerShare + ")[" +
+		                  std::to_string(index) + "]");
+	};
+	EXPECT_NEAR(share("3", "0", 4) * 3, 2.51, 1e-9) << "2.29 points are raised to a hair above 2.5: three slots";
+	EXPECT_NEAR(share("3", "0", 2) + share("3", "0", 3), 0.49 / 3, 1e-9) << "the others share the rest";
+	EXPECT_NEAR(share("2", "0", 4) * 2, 1.5238, 1e-3) << "1.52 points stand: two slots already";
+	EXPECT_NEAR(share("1", "0", 4), 4 / 5.25, 1e-9) << "0.76 points stand: one slot";
+	EXPECT_NEAR(share("10", "0.4", 1), 0.4, 1e-9) << "the officers' share first";
+	EXPECT_NEAR(share("10", "0.4", 4), 0.6 * 4 / 5.25, 1e-9) << "4.57 points stand";
+	EXPECT_NEAR(share("5", "0.2", 4) * 5, 3.51, 1e-9) << "3.05 points of the rest raised to 3.51";
+	EXPECT_NEAR(share("5", "0.2", 1), 0.2, 1e-9) << "the raise takes nothing from the officers";
+	for (const char* leadership : {"1", "3", "5", "10"})
+		EXPECT_NEAR(share(leadership, "0.3", 1) + share(leadership, "0.3", 2) + share(leadership, "0.3", 3) +
+		                share(leadership, "0.3", 4),
+		            1, 1e-9)
+		    << leadership;
+	EXPECT_TRUE(std::isnan(lua.Number("AIEconomy.LeadershipShares({0, 0, 0, 0}, 5, 0.3)"))) << "nothing else wanted: nil";
 }
 
 // The unit mix for a front and the sea: the army takes the most (at war four fifths of it

@@ -200,15 +200,27 @@ TEST_F(UnitLosses, ShipsWithoutTargetGainNoExperience)
 	EXPECT_EQ(idle.GetExperience(), CFixedPoint());
 }
 
-// Officers in stock over the officers the brigades need, capped at 2.0; 1.0 when none
-// are needed.
+// Officers in stock over the officers the sub-units need (their types' "officers"),
+// capped at 2.0; 1.0 when none are needed.
 TEST(OfficerRatio, IsCappedAtTwoAndOneWithoutNeed)
 {
 	CCountry* country = CCountryDataBase::GetInstance().FindTag(CString("ENG")).GetCountry();
 	ASSERT_NE(country, nullptr);
 	const CFixedPoint officers = country->GetOfficers();
+	CSubUnitDefinition brigade(CString("ratio_brigade"), 9200);
+	brigade.SetKind(CSubUnitDefinition::KIND_LAND);
+	brigade.SetMaxStrength(CFixedPoint(3));
+	brigade.SetOfficers(CFixedPoint(100));
+	const auto addBrigades = [&brigade](CUnit& unit, int count) {
+		for (int i = 0; i < count; ++i)
+		{
+			CSubUnit* subUnit = CSubUnit::CreateFor(brigade).release();
+			subUnit->SetDefinition(brigade);
+			unit.AddSubUnit(subUnit);
+		}
+	};
 	CArmy army;
-	UnitTestKit::AddFullSubUnits(army, 4);
+	addBrigades(army, 4);
 	country->GetUnits().AddTail(&army);
 	struct SCase
 	{
@@ -216,9 +228,9 @@ TEST(OfficerRatio, IsCappedAtTwoAndOneWithoutNeed)
 		CFixedPoint ratio;
 	};
 	const SCase cases[] = {
-		{CFixedPoint(2), CFixedPoint(0.5)},
-		{CFixedPoint(6), CFixedPoint(1.5)},
-		{CFixedPoint(30), CFixedPoint(2)},
+		{CFixedPoint(200), CFixedPoint(0.5)},
+		{CFixedPoint(600), CFixedPoint(1.5)},
+		{CFixedPoint(3000), CFixedPoint(2)},
 		{CFixedPoint(), CFixedPoint()},
 	};
 	for (const SCase& test : cases)
@@ -228,12 +240,12 @@ TEST(OfficerRatio, IsCappedAtTwoAndOneWithoutNeed)
 		EXPECT_EQ(country->GetOfficerRatio(), test.ratio) << test.officers.Get();
 	}
 	// The need moves with the brigades while the stock stays.
-	country->SetOfficers(CFixedPoint(6));
+	country->SetOfficers(CFixedPoint(600));
 	country->RecountUnits();
 	EXPECT_EQ(country->GetOfficerRatio(), CFixedPoint(1.5));
-	UnitTestKit::AddFullSubUnits(army, 2);
+	addBrigades(army, 2);
 	country->RecountUnits();
-	EXPECT_EQ(country->GetOfficerRatio(), CFixedPoint(1)) << "6 officers for 6 brigades";
+	EXPECT_EQ(country->GetOfficerRatio(), CFixedPoint(1)) << "600 officers for 6 brigades of 100";
 	country->GetUnits().Remove(&army);
 	country->RecountUnits();
 	EXPECT_EQ(country->GetOfficersNeeded(), 0);
