@@ -237,6 +237,8 @@ void CCountry::ReceiveUnit(CUnit* unit)
 	const CString name = unit->GetName();
 	if (name.IsEmpty())
 		return;
+	// Shared with one of the country's units, or with a division in its production queue,
+	// which deploys later under the name it holds now.
 	bool shared = false;
 	for (const CUnit* other : m_Military.GetUnits())
 		if (other != nullptr && other != unit && other->GetName() == name)
@@ -244,6 +246,13 @@ void CCountry::ReceiveUnit(CUnit* unit)
 			shared = true;
 			break;
 		}
+	for (const CConstruction* construction : m_Production.GetConstructions())
+	{
+		if (shared)
+			break;
+		const auto* military = dynamic_cast<const CMilitaryConstruction*>(construction);
+		shared = military != nullptr && military->GetOwnName() == name;
+	}
 	if (!shared)
 		return;
 	// The name the other unit holds stays in use: renaming drops every entry of the old

@@ -8,6 +8,7 @@
 
 #include "../../common/memorysource.h"
 #include "core/id.h"
+#include "country/construction.h"
 #include "technology/subunitdefinitions.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
@@ -226,6 +227,19 @@ TEST_F(UnitNaming, AUnitFromAnotherCountryTakesAFreeNameWhereItsOwnIsTaken)
 	germany.RemoveUnit(read);
 	england.AddUnit(read);
 	EXPECT_EQ(read->GetName(), "<DIVISION 1st Inf>");
+
+	// A division still in the queue holds its name as well: it deploys under it later.
+	auto* queued = new CMilitaryConstruction;
+	england.AddConstruction(queued);
+	queued->SetName("<DIVISION 7th Inf>");
+	CUnit* annexed = division(germany, "<DIVISION 7th Inf>", CUnit::LEVEL_DIVISION);
+	pass(annexed, germany, england);
+	EXPECT_NE(annexed->GetName(), "<DIVISION 7th Inf>") << "the queued division's name is taken";
+	EXPECT_FALSE(annexed->GetName().IsEmpty());
+	EXPECT_EQ(queued->GetOwnName(), "<DIVISION 7th Inf>");
+	EXPECT_TRUE(england.IsNameUsed("<DIVISION 7th Inf>"));
+	england.RemoveConstruction(queued);
+	delete queued;
 
 	for (CUnit* unit : units)
 	{
