@@ -183,43 +183,19 @@ void BM_PlayingScreenMapModeSwitch(benchmark::State& state)
 	if (!game)
 		return;
 	CSilentLog silent;
-	ProvideSampleInterfaceFiles();
-	TerrainTest::CNullGraphics graphics;
-	graphics.Make();
-	ReadPictures(*graphics.Get(), false);
+	SScreen screen;
+	if (!screen.Start(state, *game, true))
 	{
-		auto gui = std::make_unique<CKyvGui>(graphics.Get());
-		ReadGuiFolder(*gui, "interface");
-		SGameLaunch launch;
-		launch.m_NoAI = true;
-		launch.m_Seed = GENERATED_SEED;
-		launch.m_Tag = LargestCountryTag();
-		auto screen = std::make_unique<CInGameIdler>(graphics.Get(), gui.get(), nullptr, false, launch);
-		auto map = std::make_unique<CGraphicalMap>(graphics.Get());
-		auto camera = std::make_unique<CMapCamera>(SCREEN_WIDTH, SCREEN_HEIGHT, game->GetMap().GetWidth(),
-		                                           game->GetMap().GetHeight());
-		if (!screen->IsStarted())
-			state.SkipWithError("the screen did not start the game");
-		else
-		{
-			screen->SetMap(map.get(), camera.get());
-			screen->SetFixedFrameTime(FRAME_SECONDS);
-			screen->Enter();
-			CInGameIdler* idler = screen.get();
-			bool diplomacy = false;
-			MeasureFrames(state, 4, 10, [idler, &diplomacy] {
-				idler->OnMapModeButton(diplomacy ? 2 : 1);
-				diplomacy = !diplomacy;
-			}, "switch");
-			state.counters["provinces"] = static_cast<double>(game->GetMap().GetProvinceCount());
-			screen->Leave();
-		}
-		screen.reset();
-		map.reset();
-		camera.reset();
-		gui.reset();
+		state.SkipWithError("the screen did not start the game");
+		return;
 	}
-	graphics.Release();
+	CInGameIdler* idler = screen.screen.get();
+	bool diplomacy = false;
+	MeasureFrames(state, 4, 10, [idler, &diplomacy] {
+		idler->OnMapModeButton(diplomacy ? 2 : 1);
+		diplomacy = !diplomacy;
+	}, "switch");
+	state.counters["provinces"] = static_cast<double>(game->GetMap().GetProvinceCount());
 }
 BENCHMARK(BM_PlayingScreenMapModeSwitch)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 

@@ -1,16 +1,31 @@
 #pragma once
 // What the benchmarks of the playing screen's windows on the generated world share: the
 // sample data's pictures and interface files in the world's folder, the country that owns
-// the most provinces, and a player's production queue filled with building constructions.
+// the most provinces, a player's production queue filled with building constructions, and
+// the screen itself entered on the null back end (SScreen).
+
+#include "benchgraphics.h"
+#include "generatedgame.h"
+
+#include "../tests/game/terrain/terraintesthelpers.h"
 
 #include "commands/productioncommands.h"
 #include "country/construction.h"
 #include "country/country.h"
 #include "country/countrytag.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/mapcamera.h"
+#include "gui/kyvgui.h"
+#include "ingame/ingameidler.h"
 #include "map/building.h"
 #include "map/province.h"
+#include "markers/graphicalmap.h"
+#include "panels/topbar.h"
+
+#include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -74,3 +89,67 @@ inline int QueueConstructions(CCountry& country, const std::vector<CProvince*>& 
 				++queued;
 	return queued;
 }
+
+inline void ReadPlayingScreenInterface(CGraphics& graphics, CKyvGui& gui)
+{
+	for (const char* file : {"interface/ingame.gfx", "interface/messages.gfx", "interface/topbar.gfx"})
+		if (std::filesystem::exists(file))
+			graphics.ReadDefinitionFile(file);
+	ReadGuiFolder(gui, "interface");
+}
+
+// The screen of the generated world as its largest country, entered and paused, on the null
+// back end, a frame of 0.05 s; with the map and its camera at height 300 where asked. Start
+// answers false (the benchmark skipped when the game would not start) without a top bar.
+struct SScreen
+{
+	TerrainTest::CNullGraphics graphics;
+	std::unique_ptr<CKyvGui> gui;
+	std::unique_ptr<CGraphicalMap> map;
+	std::unique_ptr<CMapCamera> camera;
+	std::unique_ptr<CInGameIdler> screen;
+
+	bool Start(benchmark::State& state, CLoadedGame& game, bool withMap)
+	{
+		ProvideSampleInterfaceFiles();
+		graphics.Make();
+		gui = std::make_unique<CKyvGui>(graphics.Get());
+		ReadPlayingScreenInterface(*graphics.Get(), *gui);
+		SGameLaunch launch;
+		launch.m_NoAI = true;
+		launch.m_Seed = GENERATED_SEED;
+		launch.m_Tag = LargestCountryTag();
+		screen = std::make_unique<CInGameIdler>(graphics.Get(), gui.get(), nullptr, false, launch);
+		if (!screen->IsStarted() || !screen->GetStartError().IsEmpty())
+		{
+			state.SkipWithError("the screen did not start the game");
+			return false;
+		}
+		if (withMap)
+		{
+			map = std::make_unique<CGraphicalMap>(graphics.Get());
+			camera = std::make_unique<CMapCamera>(1024, 768, game.GetMap().GetWidth(), game.GetMap().GetHeight());
+			camera->SetZoom(300.0f);
+			map->SetDefaultMapMode();
+			map->RefreshViewsTextures(true);
+			screen->SetMap(map.get(), camera.get());
+		}
+		screen->SetFixedFrameTime(0.05);
+		screen->Enter();
+		screen->TogglePause();
+		state.counters["player_provinces"] =
+		    CCurrentGameState::GetInstance()->GetPlayerTag().GetCountry()->GetNumberOfOwnedProvinces();
+		return screen->GetTopBar() != nullptr && screen->GetTopBar()->GetWindow() != nullptr;
+	}
+	~SScreen()
+	{
+		if (screen)
+			screen->Leave();
+		screen.reset();
+		map.reset();
+		camera.reset();
+		gui.reset();
+		if (graphics.Get() != nullptr)
+			graphics.Release();
+	}
+};

@@ -40,71 +40,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr double FRAME_SECONDS = 0.05;
 constexpr int WARM_UP = 50;
-
-void ReadInterface(CGraphics& graphics, CKyvGui& gui)
-{
-	for (const char* file : {"interface/ingame.gfx", "interface/messages.gfx", "interface/topbar.gfx"})
-		if (fs::exists(file))
-			graphics.ReadDefinitionFile(file);
-	ReadGuiFolder(gui, "interface");
-}
-
-// The screen of the generated world as its largest country, entered, on the null back
-// end; null (the benchmark skipped) when it cannot start.
-struct SScreen
-{
-	TerrainTest::CNullGraphics graphics;
-	std::unique_ptr<CKyvGui> gui;
-	std::unique_ptr<CGraphicalMap> map;
-	std::unique_ptr<CMapCamera> camera;
-	std::unique_ptr<CInGameIdler> screen;
-
-	bool Start(benchmark::State& state, CLoadedGame& game, bool withMap)
-	{
-		ProvideSampleInterfaceFiles();
-		graphics.Make();
-		gui = std::make_unique<CKyvGui>(graphics.Get());
-		ReadInterface(*graphics.Get(), *gui);
-		SGameLaunch launch;
-		launch.m_NoAI = true;
-		launch.m_Seed = GENERATED_SEED;
-		launch.m_Tag = LargestCountryTag();
-		screen = std::make_unique<CInGameIdler>(graphics.Get(), gui.get(), nullptr, false, launch);
-		if (!screen->IsStarted() || !screen->GetStartError().IsEmpty())
-		{
-			state.SkipWithError("the screen did not start the game");
-			return false;
-		}
-		if (withMap)
-		{
-			map = std::make_unique<CGraphicalMap>(graphics.Get());
-			camera = std::make_unique<CMapCamera>(1024, 768, game.GetMap().GetWidth(), game.GetMap().GetHeight());
-			camera->SetZoom(300.0f);
-			map->SetDefaultMapMode();
-			map->RefreshViewsTextures(true);
-			screen->SetMap(map.get(), camera.get());
-		}
-		screen->SetFixedFrameTime(FRAME_SECONDS);
-		screen->Enter();
-		screen->TogglePause();
-		state.counters["player_provinces"] =
-		    CCurrentGameState::GetInstance()->GetPlayerTag().GetCountry()->GetNumberOfOwnedProvinces();
-		return screen->GetTopBar() != nullptr && screen->GetTopBar()->GetWindow() != nullptr;
-	}
-	~SScreen()
-	{
-		if (screen)
-			screen->Leave();
-		screen.reset();
-		map.reset();
-		camera.reset();
-		gui.reset();
-		if (graphics.Get() != nullptr)
-			graphics.Release();
-	}
-};
 
 void BM_TopBarUpdate(benchmark::State& state)
 {
