@@ -28,6 +28,7 @@
 #include "messages/messagehandler.h"
 #include "ingame/messagesettingwindow.h"
 #include "net/session.h"
+#include "platform/systeminterface.h"
 #include "objects/object2d.h"
 #include "sound/sound.h"
 #include "statistics/statisticsledger.h"
@@ -42,6 +43,8 @@ namespace
 {
 // This machine's number in a game alone, as in the headless run.
 constexpr int LOCAL_MACHINE = 1;
+// How long a machine of a game over the network waits for its player's record.
+constexpr double NETWORK_WAIT_SECONDS = 60.0;
 }  // namespace
 
 CScreenServices& CScreenServices::Get()
@@ -94,8 +97,8 @@ std::vector<CString> CInGameIdler::ListMusicFiles(const CString& folder)
 CInGameIdler* CInGameIdler::Launch(CKyvApplication& application, const SGameLaunch& launch, double frameTime,
                                    CString& error)
 {
-	auto screen = std::make_unique<CInGameIdler>(application.GetGraphics(), application.GetGui(), &application, false,
-	                                             launch);
+	auto screen = std::make_unique<CInGameIdler>(application.GetGraphics(), application.GetGui(), &application,
+	                                             launch.m_pNetwork != nullptr, launch);
 	if (!screen->IsStarted())
 	{
 		error = screen->GetStartError();
@@ -122,26 +125,49 @@ void CInGameIdler::StartGame(const SGameLaunch& launch, bool multiplayer)
 	}
 	LogTiming("Moving History to Gamestate<");
 
-	// The session of a game on this machine; the players join through its commands.
-	CSessionParameters parameters;
-	parameters.m_SessionName = "LocalSession";
-	parameters.m_Mode = SESSION_MODE_LOCAL;
+	// The session of the game; the players join through its commands. Over the network
+	// the session connects first: a joining machine takes the host's game state then.
+	CSessionParameters local;
+	local.m_SessionName = "LocalSession";
+	local.m_Mode = SESSION_MODE_LOCAL;
+	const CSessionParameters& parameters = launch.m_pNetwork != nullptr ? *launch.m_pNetwork : local;
+	const bool joins = parameters.m_Mode == SESSION_MODE_CLIENT;
 	CSession* session = new CSession(parameters);
 	SetSession(session);
 	CCurrentGameState* state = GetCurrentGameState();
 	state->SetIdler(this);
 	state->ClearControllers();
+	if (parameters.m_Mode != SESSION_MODE_LOCAL && (!launch.m_Connect || !launch.m_Connect(*session, parameters)))
+	{
+		m_StartError = CString("could not ") + (joins ? "join" : "host") + " the game on port " +
+		               CString(parameters.m_Port);
+		state->SetIdler(nullptr);
+		return;
+	}
+	state = GetCurrentGameState();
+	state->SetIdler(this);
 	const int machine = session->GetMachineId();
-	session->PostCommand(std::make_unique<CAddPlayer>("Player", machine, true));
+	session->PostCommand(std::make_unique<CAddPlayer>(joins ? "Guest" : "Player", machine, true));
 	session->Update();
+	// Over the network the player's record comes back through the host.
+	const double waitStart = GetClockTime();
+	while (state->FindPlayer(machine).GetMachineId() != machine && GetClockTime() - waitStart < NETWORK_WAIT_SECONDS)
+		session->Update();
+	if (state->FindPlayer(machine).GetMachineId() != machine)
+	{
+		m_StartError = "the player did not join the game";
+		state->SetIdler(nullptr);
+		return;
+	}
 	session->PostCommand(std::make_unique<CSetCountryControllerCommand>(player, CCountryTag(), machine));
 	session->Update();
 	LogTiming("Knowledge refreshment<");
 
-	if (!launch.m_NoAI)
+	// The host plays the computer's countries for every machine.
+	if (!launch.m_NoAI && !joins)
 		state->StartAI();
 	// A loaded game keeps its saved theatres; alone, every computer player runs once now.
-	if (!launch.m_LoadPath.IsEmpty())
+	if (!launch.m_LoadPath.IsEmpty() && !joins)
 		state->PrepareAIForLoadedGame(multiplayer);
 	LogTiming("AI Started<");
 	LogTiming("Final idler initialisation<");

@@ -37,6 +37,7 @@
 #include "platform/input.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,7 @@ class CCameraView;
 class CGuiObject;
 class CInstantTextBox;
 class CSession;
+struct CSessionParameters;
 class CStatisticsLedger;
 
 // How a game on this machine starts: a new game of the country tag (empty: the first
@@ -73,6 +75,12 @@ struct SGameLaunch
 	// A new game started as a tutorial: the game state's tutorial flag is set before its
 	// first hours run, which then skip the weather's settling.
 	bool m_Tutorial = false;
+	// A game over the network: the session's parameters (hosting or joining; not owned)
+	// and how the session connects, taking the host's game state when it joins. Null: a
+	// game alone. The host's computer players play every country no player plays; a
+	// joining machine runs none of its own.
+	const CSessionParameters* m_pNetwork = nullptr;
+	std::function<bool(CSession&, const CSessionParameters&)> m_Connect;
 };
 
 // What lives as long as the program, not as long as a screen: the counter of frames

@@ -917,17 +917,18 @@ bool FindDumpedCountry(const SHeadlessOptions& options, CCountry*& dumped)
 	return true;
 }
 
-// A single machine, or one of two over the network on this computer (the host and the one
-// that joins it, both started on the same save or data with the same seed).
-CSessionParameters HeadlessSessionParameters(const SHeadlessOptions& options, CSettings& settings)
+} // namespace
+
+CSessionParameters NetworkSessionParameters(const CString& sessionName, int hostPort, int joinPort,
+                                            CSettings& settings)
 {
 	CSessionParameters parameters;
-	parameters.m_SessionName = "HeadlessSession";
+	parameters.m_SessionName = sessionName;
 	parameters.m_Mode = SESSION_MODE_LOCAL;
-	if (options.m_HostPort > 0 || options.m_JoinPort > 0)
+	if (hostPort > 0 || joinPort > 0)
 	{
-		parameters.m_Mode = options.m_HostPort > 0 ? SESSION_MODE_HOST : SESSION_MODE_CLIENT;
-		parameters.m_Port = options.m_HostPort > 0 ? options.m_HostPort : options.m_JoinPort;
+		parameters.m_Mode = hostPort > 0 ? SESSION_MODE_HOST : SESSION_MODE_CLIENT;
+		parameters.m_Port = hostPort > 0 ? hostPort : joinPort;
 		parameters.m_AddressText = "127.0.0.1";
 		// What a hosted game allows the connections that reach it (settings.txt), and the
 		// connections it holds at most, as the game's own sessions do: ENet walks every peer
@@ -944,13 +945,12 @@ CSessionParameters HeadlessSessionParameters(const SHeadlessOptions& options, CS
 	return parameters;
 }
 
-// Hosts the game or joins the host's. False, logged, when the connection fails or the
-// host runs another build or other data.
-bool ConnectHeadlessSession(CSession& session, const CSessionParameters& parameters, const SHeadlessOptions& options)
+bool ConnectNetworkSession(CSession& session, const CSessionParameters& parameters)
 {
+	const bool joins = parameters.m_Mode == SESSION_MODE_CLIENT;
 	// A joining machine first asks the host what it runs, as the join screen does: the
 	// answer carries the host's version record, and another one ends the join here.
-	if (options.m_JoinPort > 0)
+	if (joins)
 		session.GetServerType();
 	if (session.GetState() == CSession::STATE_OTHER_VERSION || !session.Connect(0))
 	{
@@ -958,7 +958,7 @@ bool ConnectHeadlessSession(CSession& session, const CSessionParameters& paramet
 			LOG_STREAM(LOG_ERROR) << "The game on port " << parameters.m_Port << " runs another build or other data: "
 			                      << session.GetPeerVersion().GetText() << " against " << parameters.m_Version.GetText()
 			                      << " here\n";
-		LOG_STREAM(LOG_ERROR) << "Could not " << (options.m_HostPort > 0 ? "host" : "join") << " the game on port "
+		LOG_STREAM(LOG_ERROR) << "Could not " << (joins ? "join" : "host") << " the game on port "
 		                      << parameters.m_Port << "\n";
 		return false;
 	}
@@ -966,6 +966,9 @@ bool ConnectHeadlessSession(CSession& session, const CSessionParameters& paramet
 		session.Synchronise();
 	return true;
 }
+
+namespace
+{
 
 // A run over the network ends with the game as it stood at the agreed end.
 struct SEndOfGame
@@ -1068,7 +1071,8 @@ int RunHeadless(int argc, char** argv)
 	if (!FindDumpedCountry(options, dumped))
 		return 1;
 
-	const CSessionParameters parameters = HeadlessSessionParameters(options, settings);
+	const CSessionParameters parameters =
+		NetworkSessionParameters(CString("HeadlessSession"), options.m_HostPort, options.m_JoinPort, settings);
 	const int startHour = state->GetCurrentDate().GetHourCount();
 	CSession session(parameters);
 	CSessionEvents events;
@@ -1082,7 +1086,7 @@ int RunHeadless(int argc, char** argv)
 	// The players come from the commands below: the start's record goes.
 	const CCountryTag played = state->GetPlayerTag();
 	state->ClearControllers();
-	if (parameters.m_Mode != SESSION_MODE_LOCAL && !ConnectHeadlessSession(session, parameters, options))
+	if (parameters.m_Mode != SESSION_MODE_LOCAL && !ConnectNetworkSession(session, parameters))
 	{
 		session.RemoveObserver(&events);
 		return 1;

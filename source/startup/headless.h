@@ -78,6 +78,9 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 class CBlob;
 class CCountry;
 class CCurrentGameState;
+class CSession;
+class CSettings;
+struct CSessionParameters;
 
 // An absolute form of a path given on the command line, so that it still names the same
 // file after the run has changed into the data folder.
@@ -100,6 +103,15 @@ CBlob SharedPartOfSave(const CBlob& save);
 // neutrality, national unity and the highest threat, idle and assigned transports and
 // escorts, then one "unit:" line per unit with its name and location.
 CString FormatCountryDump(CCountry& country);
+
+// The session of a game: alone (neither port above 0), hosted on hostPort or joining the
+// host on joinPort of 127.0.0.1, with the hosting settings, a limit of connections and
+// the version record (build, rules and data checksums) that the machines compare.
+CSessionParameters NetworkSessionParameters(const CString& sessionName, int hostPort, int joinPort,
+                                            CSettings& settings);
+// Hosts the game or joins the host's (taking its game state). False, logged, when the
+// connection fails or the host runs another build or other data.
+bool ConnectNetworkSession(CSession& session, const CSessionParameters& parameters);
 
 // Runs the headless game; answers the exit code.
 int RunHeadless(int argc, char** argv);

@@ -24,6 +24,7 @@
 #include "map/map.h"
 #include "net/filetransfercommands.h"
 #include "net/lobbycommands.h"
+#include "net/session.h"
 #include "defs/datafilecheck.h"
 #include "defs/directorysettings.h"
 #include "defs/rule.h"
@@ -196,6 +197,14 @@ int RunApplication(CSystemInterface& system, CSettings& settings, double startTi
 			launch.m_LoadPath = options.m_Load;
 			launch.m_Seed = options.m_Seed;
 			launch.m_NoAI = options.m_NoAI;
+			// A hosted or joined game is set up as the headless run sets up its own.
+			const CSessionParameters network = NetworkSessionParameters(
+				CString("GameSession"), options.m_HostPort, options.m_JoinPort, settings);
+			if (options.m_HostPort > 0 || options.m_JoinPort > 0)
+			{
+				launch.m_pNetwork = &network;
+				launch.m_Connect = ConnectNetworkSession;
+			}
 			CString error;
 			CInGameIdler* screen = CInGameIdler::Launch(*application, launch, options.m_FrameTime, error);
 			if (screen == nullptr)
@@ -367,7 +376,8 @@ bool ReadWindowedOptions(int argc, char** argv, SWindowedOptions& options, CStri
 		}
 		if (option != "-frames" && option != "--renderer" && option != "--screenshot" && option != "--play" &&
 		    option != "--load" && option != "--frame-time" && option != "--seed" && option != "--input-script" &&
-		    option != "--dump-country" && option != "--days" && option != "--save")
+		    option != "--dump-country" && option != "--days" && option != "--save" && option != "--host" &&
+		    option != "--join")
 		{
 			error = CString("unknown option '") + option.c_str() + "'";
 			return false;
@@ -411,6 +421,16 @@ bool ReadWindowedOptions(int argc, char** argv, SWindowedOptions& options, CStri
 			}
 			options.m_Days = std::stoi(value);
 		}
+		else if (option == "--host" || option == "--join")
+		{
+			if (value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
+			    std::stoi(value) < 1 || std::stoi(value) > 65535)
+			{
+				error = CString("bad port '") + value.c_str() + "' for " + option.c_str() + ": give 1 to 65535";
+				return false;
+			}
+			(option == "--host" ? options.m_HostPort : options.m_JoinPort) = std::stoi(value);
+		}
 		else if (option == "--dump-country")
 		{
 			if (value.size() != 3)
@@ -444,6 +464,16 @@ bool ReadWindowedOptions(int argc, char** argv, SWindowedOptions& options, CStri
 	if (!options.m_Load.IsEmpty() && options.m_Play.IsEmpty())
 	{
 		error = "--load needs --play TAG";
+		return false;
+	}
+	if (options.m_HostPort > 0 && options.m_JoinPort > 0)
+	{
+		error = "--host and --join cannot go together";
+		return false;
+	}
+	if ((options.m_HostPort > 0 || options.m_JoinPort > 0) && options.m_Play.IsEmpty())
+	{
+		error = "--host and --join need --play TAG";
 		return false;
 	}
 	if (!options.m_SavePath.IsEmpty())

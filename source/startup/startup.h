@@ -72,6 +72,10 @@ struct SWindowedOptions
 	// The country whose state the run prints when it ends (as the headless run's
 	// "--dump-country").
 	CString m_DumpTag;
+	// "--host PORT" hosts the game on 127.0.0.1, "--join PORT" joins the host's there
+	// (both need --play; 0: not hosting, not joining).
+	int m_HostPort = 0;
+	int m_JoinPort = 0;
 };
 bool ReadWindowedOptions(int argc, char** argv, SWindowedOptions& options, CString& error);
 

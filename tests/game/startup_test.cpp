@@ -237,6 +237,14 @@ TEST(Startup, TheWindowedProgramRefusesOptionsItDoesNotKnow)
 	    {{"--days", "30", "--save", "out.eug"}, ""},
 	    {{"--play", "GER", "--save", "/no/such/folder/out.eug"},
 	     "cannot write the save '/no/such/folder/out.eug': No such file or directory"},
+	    // A hosted or joined game of the country.
+	    {{"--play", "GER", "--host", "47000"}, ""},
+	    {{"--play", "ITA", "--join", "47000"}, ""},
+	    {{"--host", "47000"}, "--host and --join need --play TAG"},
+	    {{"--play", "GER", "--host", "1", "--join", "2"}, "--host and --join cannot go together"},
+	    {{"--play", "GER", "--host", "0"}, "bad port '0' for --host: give 1 to 65535"},
+	    {{"--play", "GER", "--join", "65536"}, "bad port '65536' for --join: give 1 to 65535"},
+	    {{"--play", "GER", "--join", "4x"}, "bad port '4x' for --join: give 1 to 65535"},
 	};
 	for (const auto& c : cases)
 	{
