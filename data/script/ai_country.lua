@@ -1118,11 +1118,41 @@ function ProductionMinister_Tick(minister)
 	end
 end
 
+-- Research: the choice as plain figures (the tests feed it tables of cases), then the
+-- minister that makes it.
+AITech = AITech or {}
+
+-- What a technology's next level costs in research points: its cost, times one more for
+-- every year the level lies ahead (the research of a level ahead of its time advances that
+-- much slower).
+function AITech.Points(cost, ahead)
+	return cost * (1 + math.max(ahead or 0, 0))
+end
+
+-- The candidate to research next, of a list of { cost, ahead, weight } (weight: what the
+-- country's units gain from it, 0 when they are not weighed), or nil for an empty list.
+-- The cheapest level comes first: a research slot takes at most one point a day and a
+-- level costs 160 to 290 points, so a country of a few leadership points finishes two to
+-- five levels a year, and a dear one started first leaves the cheap ones for the next
+-- year. Between levels of the same points the units' weight decides, then the order.
+function AITech.Choose(candidates)
+	local chosen, chosenPoints, chosenWeight = nil, nil, nil
+	for index, candidate in ipairs(candidates) do
+		local points = AITech.Points(candidate.cost, candidate.ahead)
+		local weight = candidate.weight or 0
+		if chosen == nil or points < chosenPoints or (points == chosenPoints and weight > chosenWeight) then
+			chosen, chosenPoints, chosenWeight = index, points, weight
+		end
+	end
+	return chosen
+end
+
 -- Research: notes the technology the country's units would gain most from, and while a
--- research slot is free starts the technology that is cheapest for what it brings: its
--- cost, times one more for every year its next level lies ahead, over one plus the
--- weights of its folder and of itself among the country's units. The first flag lets the
--- minister start research; the second weighs by the units (else the cost alone counts).
+-- research slot is free starts the cheapest technology it can research (see
+-- AITech.Choose), the one its units gain most from among equally cheap ones: the weights
+-- of its folder and of itself among the country's units. The first flag lets the minister
+-- start research; the second weighs by the units (else the order decides between equally
+-- cheap ones).
 function TechMinister_Tick(minister, firstFlag, secondFlag)
 	local notes, countryTag = CountMinister("TechMinister_Tick", minister)
 	local best, weight = 0, 0
@@ -1144,21 +1174,24 @@ function TechMinister_Tick(minister, firstFlag, secondFlag)
 	local status = country:GetTechnologyStatus()
 	local year = ai:GetCurrentDate():GetYear()
 	local folders = minister:GetFolderModifers()
-	local chosen, chosenScore = nil, nil
+	local technologies, candidates = {}, {}
 	for technology in CTechnologyDataBase.GetTechnologies() do
 		if minister:CanResearch(technology) then
-			local ahead = status:GetYear(technology, status:GetLevel(technology) + 1) - year
-			local score = status:GetCost(technology, 1):Get() * (1 + math.max(ahead, 0))
+			local weight = 0
 			if secondFlag then
-				score = score / (1 + folders:GetAt(technology:GetFolder():GetIndex()) + modifiers:GetAt(technology:GetIndex()))
+				weight = folders:GetAt(technology:GetFolder():GetIndex()) + modifiers:GetAt(technology:GetIndex())
 			end
-			if chosenScore == nil or score < chosenScore then
-				chosen, chosenScore = technology, score
-			end
+			technologies[#technologies + 1] = technology
+			candidates[#candidates + 1] = {
+				cost = status:GetCost(technology, 1):Get(),
+				ahead = status:GetYear(technology, status:GetLevel(technology) + 1) - year,
+				weight = weight,
+			}
 		end
 	end
+	local chosen = AITech.Choose(candidates)
 	if chosen ~= nil then
-		notes.research = tostring(chosen:GetKey())
-		ai:Post(CStartResearchCommand(tag, chosen))
+		notes.research = tostring(technologies[chosen]:GetKey())
+		ai:Post(CStartResearchCommand(tag, technologies[chosen]))
 	end
 end

@@ -626,3 +626,38 @@ TEST_F(EconomyLua, TheScriptsReadTheActiveMissionAndTheAIGivesItUp)
 	GetMissionDataBase().Reset();
 	lua.RunString("germany, germanAI, answer = nil, nil, nil");
 }
+
+// The research choice: the cheapest next level first (its cost times one more for every
+// year it lies ahead), the units' weight only between levels of the same points, then
+// the list's order.
+TEST_F(EconomyLua, ResearchTakesTheCheapestLevelFirst)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	struct SCase
+	{
+		const char* m_Candidates;
+		double m_Chosen;  // NaN: none
+		const char* m_What;
+	};
+	const SCase cases[] = {
+	    {"{cost = 187.5, ahead = 0, weight = 0.9}, {cost = 162.5, ahead = 0, weight = 0}", 2,
+	     "a dear hull the fleet weighs loses to a cheap level the units do not weigh"},
+	    {"{cost = 162.5, ahead = 1, weight = 0}, {cost = 240, ahead = 0, weight = 0}", 2,
+	     "a level a year ahead costs twice: 325 against 240"},
+	    {"{cost = 175, ahead = -3, weight = 0}, {cost = 162.5, ahead = 0, weight = 0}", 2,
+	     "a level behind its year costs no less than its cost"},
+	    {"{cost = 175, ahead = 0, weight = 0.1}, {cost = 175, ahead = 0, weight = 0.4}", 2, "equal points: the units' weight"},
+	    {"{cost = 175, ahead = 0, weight = 0}, {cost = 175, ahead = 0, weight = 0}", 1, "equal in all: the first"},
+	    {"{cost = 175, ahead = 0}", 1, "no weight given counts as 0"},
+	    {"", std::nan(""), "nothing to research: none"},
+	};
+	for (const SCase& entry : cases)
+	{
+		const double chosen = lua.Number("AITech.Choose({" + std::string(entry.m_Candidates) + "})");
+		if (std::isnan(entry.m_Chosen))
+			EXPECT_TRUE(std::isnan(chosen)) << entry.m_What;
+		else
+			EXPECT_EQ(chosen, entry.m_Chosen) << entry.m_What;
+	}
+}
