@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The computer's missions over the sample world's year (seeds 7, 8 and 9, the United States
+# played), on a scratch copy of data/: every mission a country takes ends within the year,
+# done or given up, so that every computer country takes more than one; some are done in
+# every game; and securing the homeland (a country's first mission of the kind, done once
+# its own units stand in its capital) is done by every country that took it.
+#
+#   missions.sh ZORV DATA
+set -u
+
+zorv=$1
+data=$2
+
+source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
+scratch_setup missions
+copy_game "$data"
+
+# A column of a country's row (or the total's) in the whole game's activity table:
+# column_of REPORT ROW COLUMN.
+column_of() {
+  awk -v row="$2" -v column="$3" '
+    index($0, "== The whole game") == 1 { in_section = 1; next }
+    in_section && /^country  technologies/ { split($0, heading, /  +/); for (i in heading) if (heading[i] == column) at = i; next }
+    in_section && at && index($0, row " ") == 1 { split($0, cells, /  +/); print cells[at]; exit }
+  ' "$1"
+}
+
+for seed in 7 8 9; do
+  rm -rf "$work/game/logs"
+  run --days 365 --seed "$seed" --play USA --data game --report "report$seed.txt" --save "year$seed.sav"
+  [ $status -eq 0 ] || { fail "seed $seed: exit code $status: $(cat "$work/err.txt")"; continue; }
+  done_total=$(column_of "$work/report$seed.txt" total "missions done")
+  [ "${done_total:-0}" -ge 1 ] && pass "seed $seed: $done_total missions done" \
+    || fail "seed $seed: no mission done"
+  for tag in GER ENG FRA ITA SOV; do
+    taken=$(column_of "$work/report$seed.txt" "$tag" "missions taken")
+    [ "${taken:-0}" -ge 2 ] && pass "seed $seed: $tag takes $taken missions" \
+      || fail "seed $seed: $tag takes ${taken:-no} mission(s) in the year: one held to the end"
+  done
+  # A country that took the homeland mission and has it no longer has done it: the flag of
+  # its effect is set (the mission is the country's last, or it has gone on to others).
+  awk '
+    /^[A-Z][A-Z][A-Z]=$/ { tag = substr($0, 1, 3); next }
+    /^\t\ttype="secure_the_homeland"$/ { active[tag] = 1 }
+    /^\tlast_mission="secure_the_homeland"$/ { last[tag] = 1 }
+    /^\t\thomeland_secure=yes$/ { secured[tag] = 1 }
+    END {
+      for (tag in last) if (!(tag in secured) && !(tag in active)) print tag
+    }' "$work/year$seed.sav" >"$work/unsecured.txt"
+  [ ! -s "$work/unsecured.txt" ] && pass "seed $seed: every homeland mission ended is done" \
+    || fail "seed $seed: homeland mission ended without success: $(tr '\n' ' ' <"$work/unsecured.txt")"
+  secured_count=$(grep -c $'^\t\thomeland_secure=yes$' "$work/year$seed.sav")
+  echo "seed $seed: homelands secured $secured_count"
+  total_secured=$(( ${total_secured:-0} + secured_count ))
+done
+[ "${total_secured:-0}" -ge 1 ] && pass "$total_secured homelands secured in the three games" \
+  || fail "no homeland secured in the three games"
+
+[ $failures -eq 0 ] || exit 1
