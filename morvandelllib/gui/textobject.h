@@ -60,6 +60,7 @@ public:
 	int GetBoxWidth() const { return m_BoxWidth; }
 	int GetBoxHeight() const { return m_BoxHeight; }
 	void SetBorder(int x, int y);
+	std::pair<int, int> GetBorder() const { return {m_BorderX, m_BorderY}; }
 	// Clipping borders: how many pixels of the box are cut off at the left and top
 	// (start) and at the right and bottom (end); a scrolling window gives them to the
 	// text boxes that stick out of its area. Negative values count as 0.

@@ -47,12 +47,6 @@ constexpr int LOCAL_MACHINE = 1;
 constexpr double NETWORK_WAIT_SECONDS = 60.0;
 }  // namespace
 
-CScreenServices& CScreenServices::Get()
-{
-	static CScreenServices services;
-	return services;
-}
-
 CInGameIdler::CInGameIdler(CKyvGraphics* graphics, CKyvGui* gui, CKyvApplication* application, bool multiplayer,
                            const SGameLaunch& launch)
     : CKyvIdler(gui), m_pGraphics(graphics), m_pApplication(application)
@@ -463,7 +457,11 @@ void CInGameIdler::Update()
 			}
 		m_pLineHierarchy->Update(army);
 	}
+	// 17. The cursor tells what a click would do; 18. the camera moves; 19. the tooltip of
+	// what lies under the mouse.
+	UpdateCursor();
 	UpdateCamera();
+	UpdateTooltip();
 	// 24. The right-click menu's entries; a clicked one closes it.
 	UpdateRightClickMenu();
 	// The message settings' setting window goes once finished.
@@ -623,8 +621,18 @@ void CInGameIdler::TogglePause()
 void CInGameIdler::IncreaseSpeed()
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (!MayChangeSpeed())
+		return;
 	if (state != nullptr && state->GetGameSpeed() + 1 < CCurrentGameState::SPEED_COUNT)
 		PostCommand(std::make_unique<CIncreaseGameSpeedCommand>());
+	PlayClickOnce();
+}
+
+void CInGameIdler::PlayClickOnce()
+{
+	if (CSound* sound = GetSound())
+		if (const int click = GetSoundIndex(CString("click"), false); click >= 0)
+			sound->PlayIfIdle(click);
 }
 
 bool CInGameIdler::MayChangeSpeed() const
@@ -636,16 +644,25 @@ bool CInGameIdler::MayChangeSpeed() const
 void CInGameIdler::DecreaseSpeed()
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (!MayChangeSpeed())
+		return;
 	if (state != nullptr && state->GetGameSpeed() > 0)
 		PostCommand(std::make_unique<CDecreaseGameSpeedCommand>());
+	PlayClickOnce();
 }
 
 void CInGameIdler::SetPauseText(bool forced, const CString& name, int countdown)
 {
+	// The request is judged by whether game time stands still now: the pause key of a game
+	// alone, the game menu and the ledger freeze and start it without a request, so the
+	// pause record is told first (else a message's pause after the player resumed by key
+	// would be taken for a resume).
+	CPauseState& pause = GetPauseState();
+	pause.SetPaused(m_GameTimeFrozen);
 	CKyvIdler::SetPauseText(forced, name, countdown);
-	if (GetPauseState().IsPaused())
+	if (pause.IsPaused())
 		m_GameTimeFrozen = true;
-	else if (GetPauseState().WasResumed())
+	else if (m_GameTimeFrozen)
 		StartGameTime();
 }
 

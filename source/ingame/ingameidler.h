@@ -83,38 +83,6 @@ struct SGameLaunch
 	std::function<bool(CSession&, const CSessionParameters&)> m_Connect;
 };
 
-// What lives as long as the program, not as long as a screen: the counter of frames
-// after a device reset, and the frame drawing's timing and notice counters. One object,
-// which tests reset.
-class CScreenServices
-{
-public:
-	// The measured phases of a frame's drawing, in the order the debug panel lists them.
-	enum EFramePhase
-	{
-		PHASE_OTHER,
-		PHASE_MAP_UPDATE,
-		PHASE_3D,
-		PHASE_2D,
-		PHASE_COUNT
-	};
-	static constexpr int TIMING_HISTORY = 30;
-
-	static CScreenServices& Get();
-	void Reset() { *this = CScreenServices(); }
-	int m_DeviceResetFrames = 0;
-	// The clock reading at which the previous frame's drawing ended (0 before the first).
-	double m_LastDrawEnd = 0.0;
-	// The latest frame's phase times in seconds.
-	double m_PhaseTimes[PHASE_COUNT] = {};
-	// Per phase the latest TIMING_HISTORY times in tenths of a millisecond, index 0 the
-	// newest; kept while the debug panel is off.
-	int m_TimingHistory[PHASE_COUNT][TIMING_HISTORY] = {};
-	// The drawn frames the screenshot and map-saved notices still show.
-	int m_ScreenshotNoticeFrames = 0;
-	int m_MapSavedNoticeFrames = 0;
-};
-
 class CInGameIdler : public CKyvIdler, public CLostDeviceInterface, public CTopBarHost, public CProvinceViewHost
 {
 public:
@@ -214,6 +182,11 @@ public:
 	}
 	bool HasGameTimeStarted() const override { return m_GameTimeStarted; }
 	bool IsGameTimeFrozen() const override { return m_GameTimeFrozen; }
+	// A pause request of the command stream (CPauseGame, on every machine): judged against
+	// whether game time stands still now. A plain request freezes running time, or starts
+	// frozen time unless another player paused less than 30 seconds ago by the host's
+	// countdown; a forced request freezes time, or lifts a forced pause; a plain request
+	// never lifts a forced pause.
 	void SetPauseText(bool forced, const CString& name, int countdown = -1) override;
 	int GetMapMode() const override { return m_MapMode; }
 	void AddToSelection(CSelectable* object) override;
@@ -225,6 +198,58 @@ public:
 	bool HasSelectedUnit() const override;
 	CSelectionList& GetSelection() { return m_Selection; }
 	void* GetClickedObject() const override { return m_pClickedObject; }
+
+	// The mouse cursors by their slot (the application loads their files in this order).
+	enum ECursor
+	{
+		CURSOR_NORMAL = 0,
+		CURSOR_BUSY = 1,
+		CURSOR_CANT_MOVE = 2,
+		CURSOR_DRAG_SELECT = 3,
+		CURSOR_SELECTED = 4,
+		CURSOR_NO_MOVE = 5,
+		CURSOR_FRIENDLY_MOVE = 6,
+		CURSOR_ATTACK_MOVE = 7,
+		CURSOR_EMBARK = 8,
+		CURSOR_EXPLORATION = 9,
+		CURSOR_DEPLOY_VALID = 10,
+		CURSOR_DEPLOY_NOT_VALID = 11,
+		CURSOR_OBJECTIVE = 12
+	};
+	// A left drag on the map that has gone DRAG_DISTANCE map pixels or more (straight
+	// distance) from where the button went down.
+	bool IsDragging() const;
+	// Every frame, after the map's input: the cursor tells what a click would do. A drag
+	// selects; with nothing selected (or the button held) the plain cursor, or whether a
+	// waiting deployment may go to the province under the mouse; with units selected, over
+	// a gadget or the player's own unit the selected cursor, with the lead unit under a
+	// computer player's command the objective cursor, else the move into the province
+	// under the mouse: friendly, attack, embark or no move (fleets by the sea's passages and
+	// usable ports, armies at sea only ashore at a port, the rest by the diplomacy between
+	// the player and the province's owner and controller).
+	void UpdateCursor();
+	// The cursor the last UpdateCursor chose.
+	int GetCursor() const { return m_Cursor; }
+	// The tooltip record of what lies under the mouse: a gadget's (GetTooltip, with the
+	// button's shortcut on the last line when the record has none), else the move tooltip
+	// of the province under the mouse above the minimap, else an empty one there.
+	STooltip GetHoverTooltip() const override;
+	// The tooltip of one gadget: the first updateable that owns it, else the top bar, the
+	// province panel, the outliner, then the open ledger or country panel (GetViewTooltip);
+	// a gadget that shows its own timed tooltip gets none. The record is anchored
+	// TOOLTIP_GADGET_GAP pixels below the gadget's corner, or above it when that corner lies
+	// in the view's lowest fifth.
+	STooltip GetTooltip(CGuiObject* gadget) const override;
+	// The first updateable that owns the gadget gives the tooltip (none: an empty record).
+	STooltip GetUpdateableTooltip(const CGuiObject* gadget) const;
+	// The open ledger's tooltip for the gadget, else the shown country panel's.
+	STooltip GetViewTooltip(CGuiObject* gadget) const;
+	static constexpr int TOOLTIP_GADGET_GAP = 64;
+	static constexpr double LOW_ANCHOR_SHARE = 0.8;
+	// Where a map tooltip stands: left of and above the minimap's centre.
+	static constexpr int MAP_TOOLTIP_LEFT = 50;
+	static constexpr int EMPTY_TOOLTIP_LEFT = 60;
+	static constexpr int MAP_TOOLTIP_UP = 20;
 
 	// The map's side of the frame's input, after the windows took theirs: selection by
 	// click and box, orders, the map keys.
@@ -335,7 +360,8 @@ public:
 	static constexpr int THEATRE_EDIT_MAP_MODE = 17;
 
 	// The keys of the clock: pause or resume game time; one speed up or down (through
-	// the speed commands, so that every machine runs at the same speed).
+	// the speed commands, so that every machine runs at the same speed; a network game's
+	// client changes nothing), with a click.
 	void TogglePause() override;
 	void IncreaseSpeed() override;
 	void DecreaseSpeed() override;
@@ -589,6 +615,12 @@ private:
 	void ShowOverlayFrame();
 	// Centres the map on the local player's capital.
 	void CenterOnCapital();
+	// "click", unless it is playing already.
+	void PlayClickOnce();
+	int ChooseCursor() const;
+	int ChooseMoveCursor(const CProvince& target, const std::vector<CUnit*>& panels) const;
+	// The screen pixel at the middle of the minimap ({0, 0} without one).
+	std::pair<int, int> MinimapCentre() const;
 	// Moves the right-click menu to the mouse, to its left or above it where it would
 	// leave the screen.
 	void PlaceRightClickMenu();
@@ -736,6 +768,9 @@ private:
 	int m_DrawnDragBoxCorners = 0;
 	uint32_t m_DragBoxColor = 0;
 
+	int m_Cursor = CURSOR_NORMAL;
+	// The localised "SHORTCUT" text, made at its first use.
+	mutable CString m_ShortcutText;
 	// The map input's state.
 	CSelectable* m_pHoveredSelectable = nullptr;
 	CProvince* m_pHoveredProvince = nullptr;

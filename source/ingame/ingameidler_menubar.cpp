@@ -180,12 +180,14 @@ int CInGameIdler::GetMapModeButtonState(int button) const
 
 void CInGameIdler::ZoomMapIn()
 {
+	PlayClickOnce();
 	if (CMapCamera* camera = GetCamera())
 		camera->ZoomIn();
 }
 
 void CInGameIdler::ZoomMapOut()
 {
+	PlayClickOnce();
 	if (CMapCamera* camera = GetCamera())
 		camera->ZoomOut();
 }

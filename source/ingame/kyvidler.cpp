@@ -10,7 +10,10 @@
 #include "ingame/frontend.h"
 #include "dialogs/kyvdialog.h"
 #include "gui/kyvgui.h"
+#include "graphics/cameraview.h"
 #include "gui/textbox.h"
+#include "gui/textobject.h"
+#include "objects/object2d.h"
 #include "ingame/idleraihooks.h"
 #include "ingame/idlercommandhooks.h"
 #include "ingame/idlerdiplomacyhooks.h"
@@ -142,10 +145,18 @@ void CKyvIdler::Enter()
 	if (m_pGui == nullptr)
 		return;
 	m_pTooltipBox = dynamic_cast<CInstantTextBox*>(m_pGui->CreateInstantTextBox(CString("ToolTip")));
+	m_ShownTooltipText = CString();
 	if (m_pTooltipBox != nullptr)
 	{
 		m_pTooltipBox->SetText(CString());
 		m_pTooltipBox->Hide();
+		// The box is never what lies under the mouse: it would take the place of the gadget
+		// it explains.
+		if (CTextObject* text = m_pTooltipBox->GetTextObject())
+		{
+			text->SetSeeThrough(true);
+			m_TooltipMaxWidth = text->GetBoxWidth();
+		}
 	}
 }
 
@@ -157,18 +168,153 @@ void CKyvIdler::Leave()
 	m_Updateables.clear();
 }
 
+CScreenServices& CScreenServices::Get()
+{
+	static CScreenServices services;
+	return services;
+}
+
+CString CKyvIdler::WrapTooltipText(const CTextObject& box, const CString& text, int width, int heightLimit)
+{
+	// Each line of the text breaks at the last blank that fits the width; a word wider than
+	// the width stands on a line of its own. Lines beyond the height limit are dropped.
+	const CBitmapFont* font = box.GetFont();
+	const int lineHeight = font != nullptr && font->GetLineHeight() > 0 ? font->GetLineHeight() : 16;
+	const int maxLines = std::max(1, heightLimit / lineHeight);
+	CString wrapped;
+	int lines = 0;
+	for (const CString& paragraph : text.Split('\n'))
+	{
+		int start = 0;
+		const int length = paragraph.GetLength();
+		do
+		{
+			int end = length;
+			if (box.MeasureText(paragraph.Mid(start, end)) > width)
+			{
+				int blank = -1;
+				for (int i = start + 1; i < length; ++i)
+				{
+					if (paragraph.GetAt(i) != ' ')
+						continue;
+					if (box.MeasureText(paragraph.Mid(start, i)) > width)
+						break;
+					blank = i;
+				}
+				if (blank > start)
+					end = blank;
+				else
+				{
+					// No blank fits: the word runs to the next blank.
+					const int next = paragraph.FindChar(' ', start + 1);
+					end = next > start ? next : length;
+				}
+			}
+			if (lines == maxLines)
+				return wrapped;
+			if (lines > 0)
+				wrapped += '\n';
+			wrapped += paragraph.Mid(start, end);
+			++lines;
+			start = end < length ? end + 1 : length;
+		} while (start < length);
+	}
+	return wrapped;
+}
+
 void CKyvIdler::UpdateTooltip()
 {
 	if (m_pTooltipBox == nullptr)
 		return;
-	const STooltip tooltip = GetHoverTooltip();
-	if (tooltip.IsEmpty())
+	CScreenServices& services = CScreenServices::Get();
+	CClock* clock = GetClock();
+	const double now = clock != nullptr ? clock->GetTime() : 0.0;
+	// 1. The mouse moved: the delayed sections wait again.
+	if (m_pMouse != nullptr)
 	{
-		m_pTooltipBox->Hide();
-		return;
+		const SScreenPoint point = m_pMouse->GetPosition();
+		const float x = static_cast<float>(point.x);
+		const float y = static_cast<float>(point.y);
+		if (x != services.m_TooltipMouseX || y != services.m_TooltipMouseY)
+			services.m_TooltipMoveTime = static_cast<int>(now);
+		services.m_TooltipMouseX = x;
+		services.m_TooltipMouseY = y;
 	}
-	m_pTooltipBox->SetText(tooltip.text.IsEmpty() ? tooltip.header : tooltip.text);
-	m_pTooltipBox->Show();
+	// 2.-4. The record of what lies under the mouse; its first extra after a second of
+	// stillness, its second extra (the shortcut line) always.
+	const STooltip tooltip = GetHoverTooltip();
+	CString text = tooltip.header;
+	if (now - services.m_TooltipMoveTime > 1.0 && !tooltip.text.IsEmpty())
+	{
+		text += TOOLTIP_SEPARATOR;
+		text += '\n';
+		text += tooltip.text;
+	}
+	if (!tooltip.key.IsEmpty())
+	{
+		if (!text.IsEmpty())
+			text += TOOLTIP_SEPARATOR;
+		text += '\n';
+		text += tooltip.key;
+	}
+	CTextObject* box = m_pTooltipBox->GetTextObject();
+	// 5. A new text is trimmed, wrapped into the box's width and shown; none hides the box.
+	if (text != m_ShownTooltipText)
+	{
+		m_ShownTooltipText = text;
+		const CString trimmed = text.Trim();
+		if (trimmed.IsEmpty() || box == nullptr)
+			m_pTooltipBox->Hide();
+		else
+		{
+			const std::pair<int, int> border = box->GetBorder();
+			const CString wrapped =
+			    WrapTooltipText(*box, trimmed, m_TooltipMaxWidth - 3 * border.first, TOOLTIP_HEIGHT_LIMIT);
+			int widest = 0;
+			int lines = 0;
+			for (const CString& line : wrapped.Split('\n'))
+			{
+				widest = std::max(widest, box->MeasureText(line));
+				++lines;
+			}
+			const CBitmapFont* font = box->GetFont();
+			const int lineHeight = font != nullptr && font->GetLineHeight() > 0 ? font->GetLineHeight() : 16;
+			box->SetBoxSize(std::min(m_TooltipMaxWidth, widest + 2 * border.first + 1),
+			                lines * lineHeight + 2 * border.second);
+			m_pTooltipBox->SetText(wrapped);
+			m_pTooltipBox->Show();
+			// Over every window opened since.
+			m_pTooltipBox->AttachTo(dynamic_cast<C2dObject*>(box->GetParent()));
+		}
+	}
+	if (box == nullptr || !m_pTooltipBox->IsShown())
+		return;
+	// 6. At the record's position, above it unless the record says below, kept inside the
+	// view.
+	const std::pair<int16_t, int16_t> size = box->GetSize();
+	int x = tooltip.x;
+	int y = tooltip.y;
+	if (!tooltip.below)
+		y -= size.second;
+	int viewWidth = 0;
+	int viewHeight = 0;
+	GetTooltipViewSize(viewWidth, viewHeight);
+	if (viewWidth > 0 && x + size.first > viewWidth)
+		x = viewWidth - size.first;
+	if (viewHeight > 0 && y + size.second > viewHeight)
+		y = viewHeight - size.second;
+	m_pTooltipBox->SetScreenPosition(x, y);
+}
+
+void CKyvIdler::GetTooltipViewSize(int& width, int& height) const
+{
+	width = 0;
+	height = 0;
+	if (const CCameraView* view = GetCameraView())
+	{
+		width = view->GetViewportWidth();
+		height = view->GetViewportHeight();
+	}
 }
 
 void CKyvIdler::AddUpdateable(CUpdateable* updateable)

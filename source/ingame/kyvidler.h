@@ -32,6 +32,7 @@ class CClock;
 class CCombat;
 class CCommand;
 class CCountryTag;
+class CTextObject;
 class CTopBar;
 class CFrontEnd;
 class CGraphicalMap;
@@ -80,6 +81,44 @@ private:
 	CString m_Pauser;
 	int m_Countdown = 0;
 	double m_Seconds = 0.0;
+};
+
+// What lives as long as the program, not as long as a screen: the counter of frames
+// after a device reset, the frame drawing's timing and notice counters, and where the
+// mouse stood and when it last moved for the tooltips of every screen. One object, which
+// tests reset.
+class CScreenServices
+{
+public:
+	// The measured phases of a frame's drawing, in the order the debug panel lists them.
+	enum EFramePhase
+	{
+		PHASE_OTHER,
+		PHASE_MAP_UPDATE,
+		PHASE_3D,
+		PHASE_2D,
+		PHASE_COUNT
+	};
+	static constexpr int TIMING_HISTORY = 30;
+
+	static CScreenServices& Get();
+	void Reset() { *this = CScreenServices(); }
+	int m_DeviceResetFrames = 0;
+	// The clock reading at which the previous frame's drawing ended (0 before the first).
+	double m_LastDrawEnd = 0.0;
+	// The latest frame's phase times in seconds.
+	double m_PhaseTimes[PHASE_COUNT] = {};
+	// Per phase the latest TIMING_HISTORY times in tenths of a millisecond, index 0 the
+	// newest; kept while the debug panel is off.
+	int m_TimingHistory[PHASE_COUNT][TIMING_HISTORY] = {};
+	// The drawn frames the screenshot and map-saved notices still show.
+	int m_ScreenshotNoticeFrames = 0;
+	int m_MapSavedNoticeFrames = 0;
+	// The mouse position of the previous tooltip step and the clock reading, in whole
+	// seconds, at which the mouse last moved.
+	float m_TooltipMouseX = 0.0f;
+	float m_TooltipMouseY = 0.0f;
+	int m_TooltipMoveTime = 0;
 };
 
 class CKyvIdler : public CIdler, public CTerrainScreen
@@ -132,8 +171,22 @@ public:
 	bool IsMultiplayer() const { return m_Multiplayer; }
 	void SetMultiplayer(bool multiplayer) { m_Multiplayer = multiplayer; }
 	CInstantTextBox* GetTooltipBox() const { return m_pTooltipBox; }
-	// Shows the tooltip of what lies under the mouse in the tooltip box, or hides it.
+	// Every frame: shows the tooltip of what lies under the mouse (GetHoverTooltip) in the
+	// tooltip box, or hides it. The record's main text shows at once; its first extra text
+	// joins it, after a dashed line, once the mouse has stood still for more than a second
+	// (counted from the whole second of the clock in which it last moved); its second extra
+	// (the shortcut line) always, after a dashed line. A changed text is trimmed and wrapped
+	// to the box's width; the box stands at the record's position (its top left there, or
+	// above it when the record's below is cleared) and is moved back inside the view.
 	void UpdateTooltip();
+	static constexpr const char* TOOLTIP_SEPARATOR = "\n--------------";
+	static constexpr int TOOLTIP_HEIGHT_LIMIT = 2000;
+	// The text the box shows (before trimming and wrapping; empty while hidden).
+	const CString& GetShownTooltipText() const { return m_ShownTooltipText; }
+	// The text broken into lines of at most width pixels in the box's font, at the last
+	// blank that fits (a longer word stands alone on its line); lines beyond heightLimit
+	// pixels are left out.
+	static CString WrapTooltipText(const CTextObject& box, const CString& text, int width, int heightLimit);
 
 	// --- The screen's interface, in the order every screen has it.
 	virtual void SelectProvinceByIndex(int provinceId) { (void)provinceId; }
@@ -377,6 +430,8 @@ public:
 protected:
 	// The tooltip box went with every window of the GUI manager.
 	void ForgetTooltipBox() { m_pTooltipBox = nullptr; }
+	// The view the tooltip box is kept inside (0: no limit): the camera view's viewport.
+	virtual void GetTooltipViewSize(int& width, int& height) const;
 	// Every window of the GUI manager is deleted (CKyvGui::CloseAllWindows) and every
 	// pointer into them forgotten; a screen keeping its own adds them.
 	virtual void CloseAllWindows();
@@ -403,6 +458,8 @@ private:
 	CKyvGui* m_pGui;
 	CGraphicalMap* m_pGraphicalMap = nullptr;
 	CInstantTextBox* m_pTooltipBox = nullptr;
+	CString m_ShownTooltipText;
+	int m_TooltipMaxWidth = 0;
 	int m_DirtyFlags = 0;
 	std::deque<int> m_RefreshQueue;
 	std::vector<SUpdateableNode> m_Updateables;

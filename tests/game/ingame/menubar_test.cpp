@@ -1,5 +1,5 @@
 // The playing screen's menu bar on the null device with the map of data/: the map-mode
-// buttons and what they do to the map's colour texture, the zoom, goals, modifiers and
+// buttons and what they do to the map's colour texture (MapModes), the zoom, goals, modifiers and
 // message log buttons, the game menu's save panel, and the tutorial's interface commands.
 #include "playingscreen.h"
 
@@ -20,33 +20,16 @@
 
 namespace
 {
-class CRecordingSound : public CNullSound
-{
-public:
-	void Play(int index) override { plays.push_back(index); }
-	std::vector<int> plays;
-};
-
 class MenuBar : public ::testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		SGameLaunch launch;
-		launch.m_Tag = "GER";
-		launch.m_NoAI = true;
-		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true, true);
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, PlayingScreen::LaunchWithoutAI(), true, true);
 		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
 		ASSERT_NE(Screen().GetMenuBar(), nullptr);
 		m_pFixture->RunFrames(2);
-		m_Click = GetSoundIndex(CString("click"), false);
-		if (m_Click < 0)
-		{
-			m_Click = 900;
-			RegisterSoundName(CString("click"), m_Click);
-		}
-		m_pSound = new CRecordingSound;
-		SetSound(m_pSound);
+		m_pSound = PlayingScreen::CRecordingSound::Install(m_Click);
 	}
 	void TearDown() override { ReleaseSound(); }
 	CInGameIdler& Screen() { return m_pFixture->Screen(); }
@@ -71,12 +54,16 @@ protected:
 
 	CTempFolder m_Folder;
 	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
-	CRecordingSound* m_pSound = nullptr;
+	PlayingScreen::CRecordingSound* m_pSound = nullptr;
 	int m_Click = -1;
+};
+// The map modes the menu bar's buttons and the frame's refresh choose.
+class MapModes : public MenuBar
+{
 };
 }  // namespace
 
-TEST_F(MenuBar, EachMapModeButtonChoosesItsModeAndStaysDownAlone)
+TEST_F(MapModes, EachMapModeButtonChoosesItsModeAndStaysDownAlone)
 {
 	// The map starts in the terrain mode with its button down.
 	EXPECT_EQ(Screen().GetMapMode(), 0);
@@ -107,7 +94,7 @@ TEST_F(MenuBar, EachMapModeButtonChoosesItsModeAndStaysDownAlone)
 	EXPECT_EQ(CInGameIdler::GetMapModeOfButton(17), -1);
 }
 
-TEST_F(MenuBar, AClickOnThePoliticalButtonRecoloursTheMapAndTheButtonStaysDown)
+TEST_F(MapModes, AClickOnThePoliticalButtonRecoloursTheMapAndTheButtonStaysDown)
 {
 	// A province of the player's own, which the political mode colours.
 	const CProvince* berlin = nullptr;
@@ -230,7 +217,7 @@ TEST_F(MenuBar, TheTutorialsInterfaceCommands)
 	EXPECT_EQ(Screen().GetSelectionCount(), 1);
 }
 
-TEST_F(MenuBar, TheFramesRefreshAppliesTheModeAgainOnlyForTheChangesThatConcernIt)
+TEST_F(MapModes, TheFramesRefreshAppliesTheModeAgainOnlyForTheChangesThatConcernIt)
 {
 	// The terrain: visibility alone leaves it, a border or colour change applies it again.
 	Press("mapmode_1");

@@ -12,6 +12,7 @@
 #include "ingame/ingameidler.h"
 #include "net/command.h"
 #include "platform/input.h"
+#include "sound/sound.h"
 
 #include "gamestate/mapcamera.h"
 #include "map/map.h"
@@ -48,6 +49,37 @@ public:
 	std::vector<int> m_Posted;
 };
 
+// The sound device while a test listens: the indices played, in order. Install sets it as
+// the game's sound (released by the test) and answers the index of "click", registered
+// when the sample data has none.
+class CRecordingSound : public CNullSound
+{
+public:
+	void Play(int index) override { plays.push_back(index); }
+	static CRecordingSound* Install(int& click)
+	{
+		click = GetSoundIndex(CString("click"), false);
+		if (click < 0)
+		{
+			click = 900;
+			RegisterSoundName(CString("click"), click);
+		}
+		auto* sound = new CRecordingSound;
+		SetSound(sound);
+		return sound;
+	}
+	std::vector<int> plays;
+};
+
+// The sample game's start the tests play: the country tag, the computer off.
+inline SGameLaunch LaunchWithoutAI(const char* tag = "GER")
+{
+	SGameLaunch launch;
+	launch.m_Tag = tag;
+	launch.m_NoAI = true;
+	return launch;
+}
+
 // A mouse the test places and presses.
 class CTestMouse : public CNullMouse
 {
@@ -57,6 +89,8 @@ public:
 	void ClearChanged() override { m_Changed = false; }
 	int GetWheelDelta() override { return m_Wheel; }
 	bool IsRightDown() override { return m_RightDown; }
+	// The cursor the screen chose, kept for GetCursor.
+	void SetCursor(int index) override { m_Cursor = index; }
 	void MoveTo(int x, int y)
 	{
 		m_Position = SScreenPoint{x, y};
