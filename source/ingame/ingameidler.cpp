@@ -466,12 +466,15 @@ void CInGameIdler::Update()
 	UpdateRightClickMenu();
 	// The message settings' setting window goes once finished.
 	UpdateMessageSettings();
+	// The message log follows its category boxes and lays out the rows added.
+	RefreshMessageLog();
 	// The map's colours follow what changed in the game.
 	UpdateMapModeRefresh();
 
 	// 21. The frame's input is gone; 22. the frame is drawn.
 	m_InputEvents.RemoveAll();
 	RenderFrame();
+	m_LogToggleGuard = false;
 	CheckLeaveGame();
 	CloseRequestedLedger();
 }
@@ -581,6 +584,8 @@ void CInGameIdler::CheckLeaveGame()
 
 void CInGameIdler::CloseAllWindows()
 {
+	// The log's rows own their copies of the messages: they go while the list is there.
+	ClearMessageLogRows();
 	CKyvIdler::CloseAllWindows();
 	// The screen's own windows are gone with the others: it keeps no pointer to them.
 	ReleaseInterface();

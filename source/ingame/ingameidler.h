@@ -50,6 +50,9 @@ class CFrontManager;
 class CGraphicalMap;
 class CLineHierarchy;
 class CMessageSettingWindow;
+class CMessageListboxItem;
+class CGuiListbox;
+class CMessage;
 class COutLiner;
 class CMessageType;
 class CKyvGraphics;
@@ -336,8 +339,32 @@ public:
 	void ToggleModifiers();
 	bool IsGoalsShown() const;
 	bool IsModifiersShown() const;
+	// The message log (ingameidler_messagelog.cpp): "closebutton" and "OPENbutton" hide
+	// and show it, at most once a frame; the open flag says whether the player left it
+	// open (the chat hides the window without changing it).
 	void ToggleMessageLog();
 	bool IsMessageLogShown() const;
+	bool IsMessageLogOpen() const { return m_LogOpen; }
+	// The rows the log lists at most; one goes for each message beyond them.
+	static constexpr int LOG_ROW_LIMIT = 100;
+	// A message of the message handler, owned from here on: kept in the history (the
+	// newest MESSAGE_LOG_LIMIT) and listed when its category is shown; discarded before
+	// the screen's windows exist.
+	bool AddMessage(CMessage* message) override;
+	void AddMessageToLog(CMessage* message) override;
+	// The oldest rows go while the list holds more than LOG_ROW_LIMIT.
+	void TrimMessageLog();
+	// The list again from the history, oldest first: the messages whose entry in the
+	// filter is 1, up to LOG_ROW_LIMIT + 1 of them.
+	void RebuildMessageLog(const std::vector<int>& filter);
+	// Every frame: a checked category box hides its category, an unchecked one shows it;
+	// a change rebuilds the list.
+	void UpdateMessageLogFilter();
+	// A row's button: its message acts (left click) or the setting window of its type
+	// opens at the mouse (right click).
+	void OnLogEntryClicked(void* button);
+	void OnLogEntryRightClicked(void* button);
+	CGuiListbox* GetMessageLogList() const;
 	// The game menu's "menu_options_button" (the in-game settings: logged until they exist)
 	// and its save panel: "menu_save_button" opens "menu_save", whose "cancel" goes back to
 	// the main panel and whose "save" calls SaveFromMenu.
@@ -687,6 +714,22 @@ private:
 	CGuiObject* m_pRightClickMenu = nullptr;
 	CGuiObject* m_pMessageLogWindow = nullptr;
 	std::vector<int> m_MessageCategories;
+	// The message log's state: the windows exist, rows were added since the last frame's
+	// layout, the player has it open, it was toggled in this frame.
+	bool m_InterfaceBuilt = false;
+	bool m_LogChanged = false;
+	bool m_LogOpen = false;
+	bool m_LogToggleGuard = false;
+	CButtonObserverGlue<CInGameIdler> m_LogEntryGlue{this,    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+	                                                 &CInGameIdler::OnLogEntryClicked, &CInGameIdler::OnLogEntryRightClicked};
+	CGuiObject* GetMessageLogOpenButton() const;
+	CMessageListboxItem* FindLogRow(const void* button) const;
+	// The frame's part of the log: the filter from the boxes, then the rows laid out again
+	// when they changed.
+	void RefreshMessageLog();
+	// The rows go (they own their copies of the messages) and no message is listed until
+	// the windows are built again.
+	void ClearMessageLogRows();
 	// What the right-click menu was opened for: a province, or the gadget whose file the
 	// menu offers to reload.
 	CProvince* m_pRightClickProvince = nullptr;

@@ -105,6 +105,10 @@ void CInGameIdler::BuildInterface()
 	m_pMultiUnitPanel = MakeWindow(*gui, "multi_unitpanel", false);
 	// The message log's window waits hidden with its category boxes until the log shows it.
 	m_pMessageLogWindow = MakeWindow(*gui, "messagelog_window", false);
+	auto* log = dynamic_cast<TWindow*>(m_pMessageLogWindow);
+	if (log != nullptr && log->GetGadget(CString("messagelog")) == nullptr)
+		if (CGuiObject* list = gui->CreateListbox(CString("messagelog")))
+			log->AddGadget(CString("messagelog"), list);
 	m_pDiploMessageIcons = MakeWindow(*gui, "diplomessageicons_window", true);
 	m_pRightClickMenu = MakeWindow(*gui, "rightClickMenu", false);
 	// The menu's list of entries hangs in the window under its name "options".
@@ -133,6 +137,7 @@ void CInGameIdler::BuildInterface()
 		m_pPauseText2->SetText(CString());
 		m_pPauseText2->Hide();
 	}
+	m_InterfaceBuilt = true;
 }
 
 void CInGameIdler::BindGameMenu()
@@ -376,6 +381,7 @@ void CInGameIdler::ReleaseInterface()
 	m_CountryViews.clear();
 	m_CountryViewIndex = -1;
 	ReleaseMenuBar();
+	ClearMessageLogRows();
 	for (CInstantTextBox** box : {&m_pPauseText, &m_pPauseText2})
 	{
 		CGuiObject* object = *box;
@@ -412,6 +418,7 @@ void CInGameIdler::ApplyMessageCategories()
 			else
 				box->Uncheck();
 		}
+	RebuildMessageLog(m_MessageCategories);
 }
 
 void CInGameIdler::ShowOverlayFrame()

@@ -229,20 +229,6 @@ bool CInGameIdler::IsModifiersShown() const
 	return m_pModifiersWindow != nullptr && m_pModifiersWindow->IsShown();
 }
 
-bool CInGameIdler::IsMessageLogShown() const
-{
-	return m_pMessageLogWindow != nullptr && m_pMessageLogWindow->IsShown();
-}
-
-void CInGameIdler::ToggleMessageLog()
-{
-	if (m_pMessageLogWindow == nullptr)
-		return;
-	SetShown(m_pMessageLogWindow, !m_pMessageLogWindow->IsShown());
-	if (m_pMessageLogWindow->IsShown())
-		BringToFront(m_pMessageLogWindow);
-}
-
 void CInGameIdler::OpenOptions()
 {
 	// The in-game settings screen is not built yet.

@@ -25,6 +25,7 @@
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/datachecksum.h"
+#include "gamestate/savefile.h"
 #include "application/kyvapplication.h"
 #include "gamestate/gamestart.h"
 #include "gamestate/mapworld.h"
@@ -116,40 +117,10 @@ bool CanWriteSave(const CString& path, CString& reason)
 	return true;
 }
 
-namespace
-{
-
-// The whole game state as a save file, in text.
-void WriteSave(const CCurrentGameState& state, CBlob& bytes)
-{
-	CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT), true);
-	writer.WriteTopLevel(state);
-	writer.GetFile()->Flush();
-}
-
-// Written beside the target and renamed over it, as every save is, so that a failed
-// write never leaves a half save in place of a whole one.
-bool WriteFile(const CString& path, const CBlob& bytes)
-{
-	const CString temporary = path + ".tmp";
-	FILE* file = std::fopen(temporary.GetCharPtr(), "wb");
-	if (!file)
-		return false;
-	const bool written = bytes.GetSize() == 0 || std::fwrite(bytes.GetData(), bytes.GetSize(), 1, file) == 1;
-	if (std::fclose(file) != 0 || !written || std::rename(temporary.GetCharPtr(), path.GetCharPtr()) != 0)
-	{
-		std::remove(temporary.GetCharPtr());
-		return false;
-	}
-	return true;
-}
-} // namespace
-
 bool SaveGameTo(const CCurrentGameState& state, const CString& path)
 {
-	CBlob save;
-	WriteSave(state, save);
-	return WriteFile(path, save);
+	CString error;
+	return savefile::SaveGameTo(state, path, error);
 }
 
 CBlob SharedPartOfSave(const CBlob& save)
@@ -990,8 +961,8 @@ int FinishHeadlessRun(const SHeadlessOptions& options, const CCurrentGameState& 
 	if (endOfGame.m_Taken)
 		save = endOfGame.m_Save;
 	else
-		WriteSave(state, save);
-	if (!options.m_SavePath.IsEmpty() && !WriteFile(options.m_SavePath, save))
+		savefile::WriteSave(state, save);
+	if (!options.m_SavePath.IsEmpty() && !savefile::WriteFile(options.m_SavePath, save))
 	{
 		LOG_STREAM(LOG_ERROR) << "Could not write the save '" << options.m_SavePath << "': " << std::strerror(errno)
 		                      << "\n";
@@ -1003,7 +974,7 @@ int FinishHeadlessRun(const SHeadlessOptions& options, const CCurrentGameState& 
 			endOfGame.m_Taken ? endOfGame.m_Report : FormatGameReport(state.GetCountries(), state.GetCurrentDate());
 		CBlob bytes;
 		bytes.Append(report.GetCharPtr(), static_cast<size_t>(report.GetLength()));
-		if (!WriteFile(options.m_ReportPath, bytes))
+		if (!savefile::WriteFile(options.m_ReportPath, bytes))
 		{
 			LOG_STREAM(LOG_ERROR) << "Could not write the report '" << options.m_ReportPath
 			                      << "': " << std::strerror(errno) << "\n";
@@ -1140,7 +1111,7 @@ int RunHeadless(int argc, char** argv)
 	SEndOfGame endOfGame;
 	const auto atEnd = [&] {
 		endOfGame.m_Taken = true;
-		WriteSave(*state, endOfGame.m_Save);
+		savefile::WriteSave(*state, endOfGame.m_Save);
 		endOfGame.m_Draws = GetGameRandomCount();
 		endOfGame.m_Date = state->GetCurrentDate().ToString();
 		if (!options.m_ReportPath.IsEmpty())

@@ -139,7 +139,9 @@ TEST_F(MenuBar, TheGoalsAndModifiersWindowsShowOneAtATimeAndTheLogButtonTogglesT
 	EXPECT_FALSE(Screen().IsMessageLogShown());
 	Press("OPENbutton");
 	EXPECT_TRUE(Screen().IsMessageLogShown());
-	// The log's own close button hides it again.
+	// The log's own close button hides it again, in a later frame (the log changes at
+	// most once a frame).
+	m_pFixture->RunFrames(1);
 	auto* log = dynamic_cast<TWindow*>(Screen().GetMessageLogWindow());
 	ASSERT_NE(log, nullptr);
 	TButton* close = log->GetButton(CString("closebutton"));
@@ -197,6 +199,8 @@ TEST_F(MenuBar, TheTutorialsInterfaceCommands)
 	EXPECT_TRUE(Screen().IsCountryViewShown(1));
 	Screen().OpenView(CString("message_log"), CString(), CString(), 0);
 	EXPECT_TRUE(Screen().IsMessageLogShown());
+	// The log changes at most once a frame.
+	m_pFixture->RunFrames(1);
 	Screen().OpenView(CString("close_all"), CString(), CString(), 0);
 	EXPECT_FALSE(Screen().IsCountryViewVisible());
 	EXPECT_FALSE(Screen().IsMessageLogShown());

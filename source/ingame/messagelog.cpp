@@ -1,0 +1,123 @@
+#include "ingame/messagelog.h"
+
+#include "gui/button.h"
+#include "gui/listbox.h"
+#include "gui/scrollbar.h"
+#include "gui/textobject.h"
+#include "gui/window.h"
+#include "messages/message.h"
+#include "net/textbuffer.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int ONE = 1000;  // a list's scroll bar counts rows in thousandths
+
+// The widths of the button's font.
+class CButtonMetrics : public CTextMetrics
+{
+public:
+	explicit CButtonMetrics(const CTextObject* text) : m_pText(text) {}
+	CString GetName() const override { return "message log row"; }
+	int GetLineHeight() const override { return 16; }
+	int GetTextWidth(const char* text, int length) const override
+	{
+		if (length <= 0)
+			return 0;
+		if (m_pText == nullptr)
+			return CFixedTextFormat::CHARACTER_SIZE * length;
+		return m_pText->MeasureText(CString(text, length));
+	}
+
+private:
+	const CTextObject* m_pText;
+};
+}  // namespace
+
+CMessageListboxItem::CMessageListboxItem(CGui* gui, std::unique_ptr<CMessage> message)
+    : CStandardlistboxItem(gui, nullptr, CString(ROW_TYPE)), m_pMessage(std::move(message))
+{
+}
+
+CMessageListboxItem::~CMessageListboxItem() = default;
+
+TButton* CMessageListboxItem::GetButton() const
+{
+	TWindow* row = GetRowWindow();
+	return row != nullptr ? row->GetButton(CString(BUTTON)) : nullptr;
+}
+
+namespace messagelog
+{
+void WrapLines(const CString& text, const CTextMetrics& metrics, int width, std::vector<CString>& lines)
+{
+	CTextBuffer buffer(nullptr, &metrics);
+	buffer.SetBoxSize(std::max(width, 1), WRAP_HEIGHT);
+	std::vector<CTextLine> wrapped;
+	buffer.WrapText(text, wrapped);
+	for (const CTextLine& line : wrapped)
+		lines.emplace_back(line.text.GetCharPtr(), line.GetVisibleLength());
+}
+
+int GetScrollPosition(const CGuiListbox& list)
+{
+	const CScrollbar* bar = list.GetScrollbar();
+	return bar != nullptr ? bar->GetStoredValue() / ONE : -1;
+}
+
+void SetScrollPosition(CGuiListbox& list, int position)
+{
+	// Stored untold: the list lays its rows out once, when the frame refreshes it.
+	if (CScrollbar* bar = list.GetScrollbar(); bar != nullptr && position > -1)
+		bar->SetThousandths(std::min(position * ONE, bar->GetMaxThousandths()), false);
+}
+
+void ScrollToEnd(CGuiListbox& list)
+{
+	if (CScrollbar* bar = list.GetScrollbar())
+		bar->SetThousandths(bar->GetMaxThousandths(), false);
+}
+
+int AddMessageLogRows(CGuiListbox& list, const CMessage& message, CGui* gui, CButtonObserver* observer,
+                      bool& changed)
+{
+	// A probe row tells the button's width and font; the text is the message's log text.
+	std::unique_ptr<CMessage> copy(message.Clone());
+	const CString text = copy->GetLogText(false);
+	std::vector<CString> lines;
+	{
+		CMessageListboxItem probe(gui, std::move(copy));
+		auto* button = dynamic_cast<CGuiButton*>(probe.GetButton());
+		if (button != nullptr)
+			button->SetText(CString());
+		// The button spans its row.
+		const CTextObject* font = button != nullptr ? button->GetTextObject() : nullptr;
+		const int width = probe.GetSize().first - WRAP_MARGIN;
+		WrapLines(text, CButtonMetrics(font), width, lines);
+	}
+	int added = 0;
+	for (const CString& line : lines)
+	{
+		auto* row = new CMessageListboxItem(gui, std::unique_ptr<CMessage>(message.Clone()));
+		if (TButton* button = row->GetButton())
+		{
+			button->SetText(line);
+			if (observer != nullptr)
+				button->Attach(observer);
+		}
+		const int before = GetScrollPosition(list);
+		list.AddItem(row, false);
+		changed = true;
+		++added;
+		// A reader of older rows keeps the view; one who saw the last row follows.
+		const int count = list.GetItemCount();
+		const int shown = std::min(list.GetRowsPerPage(), count);
+		if (shown < count && before + shown < count - 1)
+			SetScrollPosition(list, before);
+		else
+			ScrollToEnd(list);
+	}
+	return added;
+}
+}  // namespace messagelog

@@ -1,0 +1,247 @@
+// The playing screen's message log on the null device with the interface of data/: rows
+// per wrapped line, the history of 200, the category boxes, the open and close buttons,
+// the scroll position, and the setting window a right click opens.
+#include "playingscreen.h"
+
+#include "gui/button.h"
+#include "gui/checkbox.h"
+#include "gui/listbox.h"
+#include "gui/window.h"
+#include "ingame/messagelog.h"
+#include "ingame/messagesettingwindow.h"
+#include "messages/message.h"
+#include "messages/messagehandler.h"
+#include "messages/messagetype.h"
+#include "net/textbuffer.h"
+
+#include "../../common/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// A message that counts how often one of its copies acted.
+class CCountingMessage : public CMessage
+{
+public:
+	CCountingMessage(CMessageType* type, const CMessageTokens& values, int* executed)
+	    : CMessage(type, values, CCountryTag(), 0, CCountryTag()), m_pExecuted(executed)
+	{
+	}
+	CMessage* Clone() const override { return new CCountingMessage(*this); }
+	void Execute() override { ++*m_pExecuted; }
+
+private:
+	int* m_pExecuted;
+};
+
+// A type of a long name: without a text for its key the log shows the key, which wraps.
+CMessageType* LongType()
+{
+	static CMessageType* type = new CMessageType(CString(std::string(150, 'W').c_str()));
+	return type;
+}
+
+class MessageLog : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		SGameLaunch launch;
+		launch.m_Tag = "GER";
+		launch.m_NoAI = true;
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true);
+		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
+		ASSERT_NE(Screen().GetMessageLogList(), nullptr);
+		m_pFixture->RunFrames(1);
+	}
+	CInGameIdler& Screen() { return m_pFixture->Screen(); }
+	CGuiListbox& List() { return *Screen().GetMessageLogList(); }
+	TWindow* LogWindow() { return dynamic_cast<TWindow*>(Screen().GetMessageLogWindow()); }
+	static CMessageType* Type(const char* name) { return GetMessageHandler()->GetMessageType(name); }
+	// A message of the type, its text made long by the named value.
+	void Add(const char* type, const std::string& name = "x", int* executed = nullptr)
+	{
+		CMessageTokens values{{CString("NAME"), CString(name.c_str())}, {CString("PROV"), CString("Hamburg")}};
+		if (executed != nullptr)
+			Screen().AddMessage(new CCountingMessage(Type(type), values, executed));
+		else
+			Screen().AddMessage(new CMessage(Type(type), values, CCountryTag(), 0, CCountryTag()));
+	}
+	CMessageListboxItem* Row(int index)
+	{
+		int at = 0;
+		for (CStandardlistboxItem* item : List().GetItems())
+			if (at++ == index)
+				return dynamic_cast<CMessageListboxItem*>(item);
+		return nullptr;
+	}
+	void Check(const char* box, bool checked)
+	{
+		CCheckBox* gadget = LogWindow()->GetCheckBox(CString(box));
+		ASSERT_NE(gadget, nullptr) << box;
+		if (checked)
+			gadget->SetChecked();
+		else
+			gadget->Uncheck();
+	}
+	int RowsOfType(const char* type)
+	{
+		int rows = 0;
+		for (CStandardlistboxItem* item : List().GetItems())
+			if (auto* row = dynamic_cast<CMessageListboxItem*>(item); row != nullptr && row->GetMessage()->GetType() == Type(type))
+				++rows;
+		return rows;
+	}
+
+	CTempFolder m_Folder;
+	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
+};
+}  // namespace
+
+TEST(MessageLogWrap, LinesBreakAtTheLastSpaceThatFitsAndAtTheTextsOwnLineEnds)
+{
+	// 16 pixels a character: 6 characters to a line of 100 pixels.
+	const CFixedTextFormat metrics;
+	std::vector<CString> lines;
+	messagelog::WrapLines(CString("aaa bbb ccc"), metrics, 100, lines);
+	EXPECT_EQ(lines, (std::vector<CString>{"aaa", "bbb", "ccc"}));
+	lines.clear();
+	messagelog::WrapLines(CString("aa\nbb"), metrics, 1000, lines);
+	EXPECT_EQ(lines, (std::vector<CString>{"aa", "bb"}));
+	lines.clear();
+	messagelog::WrapLines(CString("short"), metrics, 1000, lines);
+	EXPECT_EQ(lines, (std::vector<CString>{"short"}));
+}
+
+TEST_F(MessageLog, AWrappedMessageGivesARowALineEachActingOnTheSameMessage)
+{
+	int executed = 0;
+	Screen().AddMessage(new CCountingMessage(LongType(), CMessageTokens(), &executed));
+	const int rows = List().GetItemCount();
+	ASSERT_GE(rows, 3);
+	for (int index = 0; index < rows; ++index)
+	{
+		CMessageListboxItem* row = Row(index);
+		ASSERT_NE(row, nullptr);
+		ASSERT_NE(row->GetButton(), nullptr);
+		EXPECT_FALSE(row->GetButton()->GetText().IsEmpty());
+		row->GetButton()->NotifyObservers(&CButtonObserver::OnButtonClick, static_cast<void*>(row->GetButton()));
+	}
+	EXPECT_EQ(executed, rows);
+	// Every row holds a copy of its own: the history keeps the one taken in.
+	EXPECT_NE(Row(0)->GetMessage(), Row(1)->GetMessage());
+	EXPECT_EQ(Screen().GetMessageLog().size(), 1u);
+	// A click on a button of no row does nothing.
+	Screen().OnLogEntryClicked(nullptr);
+	EXPECT_EQ(executed, rows);
+	// An empty filter lists nothing.
+	Screen().RebuildMessageLog(std::vector<int>(6, 0));
+	EXPECT_EQ(List().GetItemCount(), 0);
+}
+
+TEST_F(MessageLog, TheHistoryKeeps200AndTheListAtMostItsRowLimitOneRowGoingPerMessage)
+{
+	Check("messagecat_combat", true);
+	m_pFixture->RunFrames(1);
+	// A hidden category enters the history all the same.
+	Add("ATTACKTHEM");
+	EXPECT_EQ(List().GetItemCount(), 0);
+	const CMessage* first = Screen().GetMessageLog().front().get();
+	for (int index = 1; index < CKyvIdler::MESSAGE_LOG_LIMIT; ++index)
+		Add("UNITARRIVED_LAND");
+	ASSERT_EQ(Screen().GetMessageLog().size(), 200u);
+	EXPECT_EQ(Screen().GetMessageLog().front().get(), first);
+	EXPECT_EQ(List().GetItemCount(), CInGameIdler::LOG_ROW_LIMIT);
+	// The 201st drops the oldest, though it was never shown.
+	Add("UNITARRIVED_LAND");
+	EXPECT_EQ(Screen().GetMessageLog().size(), 200u);
+	EXPECT_NE(Screen().GetMessageLog().front().get(), first);
+	EXPECT_EQ(List().GetItemCount(), CInGameIdler::LOG_ROW_LIMIT);
+	// A message of several lines leaves the list at its limit too: the oldest rows go.
+	Screen().AddMessage(new CMessage(LongType(), CMessageTokens(), CCountryTag(), 0, CCountryTag()));
+	EXPECT_EQ(List().GetItemCount(), CInGameIdler::LOG_ROW_LIMIT);
+}
+
+TEST_F(MessageLog, ACheckedCategoryBoxHidesItsRowsAndUncheckedBringsBackTheOldestOfThem)
+{
+	for (int index = 0; index < 150; ++index)
+		Add(index % 3 == 0 ? "ATTACKTHEM" : "UNITARRIVED_LAND");
+	m_pFixture->RunFrames(1);
+	EXPECT_GT(RowsOfType("ATTACKTHEM"), 0);
+	Check("messagecat_combat", true);
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(RowsOfType("ATTACKTHEM"), 0);
+	EXPECT_EQ(Screen().GetMessageCategories()[0], 0);
+	// Back: at most 101 messages from the oldest, the combat ones among them.
+	Check("messagecat_combat", false);
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(List().GetItemCount(), CInGameIdler::LOG_ROW_LIMIT + 1);
+	EXPECT_EQ(Row(0)->GetMessage()->GetType(), Type("ATTACKTHEM"));
+	EXPECT_EQ(RowsOfType("ATTACKTHEM"), 34);
+}
+
+TEST_F(MessageLog, CloseAndOpenInOneFrameToggleOnceAndTheOpenButtonShowsWhileTheLogIsShut)
+{
+	TButton* close = LogWindow()->GetButton(CString("closebutton"));
+	auto* bar = dynamic_cast<TWindow*>(Screen().GetMenuBar());
+	TButton* open = bar->GetButton(CString("OPENbutton"));
+	ASSERT_NE(close, nullptr);
+	ASSERT_NE(open, nullptr);
+	EXPECT_FALSE(Screen().IsMessageLogShown());
+	open->NotifyObservers(&CButtonObserver::OnClick);
+	close->NotifyObservers(&CButtonObserver::OnClick);
+	EXPECT_TRUE(Screen().IsMessageLogShown());
+	EXPECT_TRUE(Screen().IsMessageLogOpen());
+	EXPECT_FALSE(open->IsShown());
+	m_pFixture->RunFrames(1);
+	close->NotifyObservers(&CButtonObserver::OnClick);
+	EXPECT_FALSE(Screen().IsMessageLogShown());
+	EXPECT_FALSE(Screen().IsMessageLogOpen());
+	EXPECT_TRUE(open->IsShown());
+	// A new message keeps the pair as it is.
+	Add("UNITARRIVED_LAND");
+	EXPECT_FALSE(Screen().IsMessageLogShown());
+	EXPECT_TRUE(open->IsShown());
+}
+
+TEST_F(MessageLog, AViewScrolledUpStaysAndOneAtTheEndFollowsNewRows)
+{
+	Screen().ToggleMessageLog();
+	for (int index = 0; index < 40; ++index)
+		Add("UNITARRIVED_LAND");
+	m_pFixture->RunFrames(1);
+	const int perPage = List().GetRowsPerPage();
+	ASSERT_GT(perPage, 0);
+	ASSERT_LT(perPage, 40);
+	EXPECT_EQ(messagelog::GetScrollPosition(List()), 40 - perPage);
+	messagelog::SetScrollPosition(List(), 5);
+	Add("UNITARRIVED_LAND");
+	EXPECT_EQ(messagelog::GetScrollPosition(List()), 5);
+	messagelog::SetScrollPosition(List(), List().GetItemCount() - perPage);
+	Add("UNITARRIVED_LAND");
+	EXPECT_EQ(messagelog::GetScrollPosition(List()), List().GetItemCount() - perPage);
+}
+
+TEST_F(MessageLog, ARightClickOpensTheTypesSettingWindowWhollyOnTheScreen)
+{
+	Add("UNITARRIVED_LAND");
+	CMessageListboxItem* row = Row(0);
+	ASSERT_NE(row, nullptr);
+	Screen().SetInputDevices(&m_pFixture->Mouse(), &m_pFixture->Keyboard());
+	m_pFixture->Mouse().MoveTo(PlayingScreen::CFixture::SCREEN_WIDTH - 2, PlayingScreen::CFixture::SCREEN_HEIGHT - 2);
+	row->GetButton()->NotifyObservers(&CButtonObserver::OnButtonRightClick, static_cast<void*>(row->GetButton()));
+	CMessageSettingWindow* window = nullptr;
+	for (CUpdateable* updateable : Screen().GetUpdateables())
+		if (auto* setting = dynamic_cast<CMessageSettingWindow*>(updateable))
+			window = setting;
+	ASSERT_NE(window, nullptr);
+	auto* frame = dynamic_cast<TWindow*>(window->GetWindow());
+	ASSERT_NE(frame, nullptr);
+	const auto [x, y] = window->GetWindow()->GetPosition();
+	const auto [width, height] = frame->GetSize();
+	EXPECT_LE(x + width, PlayingScreen::CFixture::SCREEN_WIDTH);
+	EXPECT_LE(y + height, PlayingScreen::CFixture::SCREEN_HEIGHT);
+}
