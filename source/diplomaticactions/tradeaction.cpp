@@ -319,11 +319,16 @@ CString CTradeAction::GetDescription() const
 	return Localise(text);
 }
 
+bool CTradeAction::MayBeAccepted() const
+{
+	return IsValid() && IsConvoyPossible() && !AlreadyTradingDisabledResource(*m_pRoute);
+}
+
 int CTradeAction::GetAIAcceptance() const
 {
 	if (GetActor().GetIndex() == GetTarget().GetIndex())
 		return 100;
-	if (!IsValid() || !IsConvoyPossible() || AlreadyTradingDisabledResource(*m_pRoute))
+	if (!MayBeAccepted())
 		return 0;
 	return CallDiploScore(GetTarget(), "DiploScore_OfferTrade", GetActor(), GetTarget(), GetTarget(), this,
 	                      ToGoodsValues(m_pRoute->GetTradeFrom()), ToGoodsValues(m_pRoute->GetTradeTo()));

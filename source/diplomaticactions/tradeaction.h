@@ -63,6 +63,10 @@ public:
 	// Whether the goods can go: no convoy is needed, or both ends of one are usable
 	// naval bases.
 	bool IsConvoyPossible() const;
+	// Whether the recipient is asked at all: the action is valid, the goods can go and
+	// the route sends no goods that an inactive route between the two already holds.
+	// The computer's acceptance is 0 otherwise (a trade with oneself aside).
+	bool MayBeAccepted() const;
 	// The naval bases a convoy of the route would sail between, and the country that
 	// provides it; false when either base is missing or unusable.
 	bool FindConvoyEnds(CCountryTag& provider, CProvince*& start, CProvince*& end) const;

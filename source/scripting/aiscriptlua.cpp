@@ -11,6 +11,8 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/traderoute.h"
+#include "diplomaticactions/tradeaction.h"
+#include "defs/goodspool.h"
 #include "gamestate/currentgamestate.h"
 #include "net/command.h"
 #include "politics/alignment.h"
@@ -209,6 +211,76 @@ luabind::object GetTradeSellers(lua_State* L, const CKyvAI& ai, int goods, doubl
 {
 	return GetTradeSellersFromStock(L, ai, goods, amount, 0.0);
 }
+// The offers' iterator: the sellers' tags packed as above (upvalues 1 to 3), the buyer,
+// the goods and the amount (4 to 6). Each step makes the offer a script would make, a
+// trade action from the buyer that buys the amount of the goods from the seller, and
+// answers the seller, the price the buyer pays a day (as the action's money from the
+// buyer, read as a float) and whether the seller's computer is asked at all
+// (CTradeAction::MayBeAccepted). The action itself stays here: the script makes its own
+// only for a seller that is asked.
+int NextTradeOffer(lua_State* L)
+{
+	const lua_Integer count = lua_tointeger(L, lua_upvalueindex(2));
+	const lua_Integer position = lua_tointeger(L, lua_upvalueindex(3));
+	if (position > count)
+	{
+		lua_pushnil(L);
+		return 1;
+	}
+	lua_pushinteger(L, position + 1);
+	lua_replace(L, lua_upvalueindex(3));
+	const auto* tags = static_cast<const CCountryTag*>(lua_touserdata(L, lua_upvalueindex(1)));
+	const auto* buyer = static_cast<const CCountryTag*>(lua_touserdata(L, lua_upvalueindex(4)));
+	const int goods = static_cast<int>(lua_tointeger(L, lua_upvalueindex(5)));
+	const double amount = lua_tonumber(L, lua_upvalueindex(6));
+	bool pushed = false;
+	try
+	{
+		const CCountryTag& seller = tags[position - 1];
+		CTradeAction action(*buyer, seller);
+		action.SetTrading(CFixedPoint(static_cast<float>(-amount)), goods);
+		const float price = action.GetTrading(CGoodsPool::_MONEY_, *buyer).Get();
+		const bool asked = action.MayBeAccepted();
+		PushScriptValue(L, seller);
+		lua_pushnumber(L, static_cast<lua_Number>(price));
+		lua_pushboolean(L, asked ? 1 : 0);
+		pushed = true;
+	}
+	catch (const std::exception&)
+	{
+	}
+	if (!pushed)
+		return luaL_error(L, "the trade offers' iterator could not make an offer");
+	return 3;
+}
+
+// The offers to buy the amount of the goods from the sellers GetTradeSellers finds
+// (with stockDays), those the computer runs or those it does not, in the same order:
+// an iterator over the seller, the price and whether the seller is asked (NextTradeOffer).
+luabind::object GetTradeOffers(lua_State* L, const CKyvAI& ai, int goods, double amount, double stockDays,
+                               bool computerRun)
+{
+	static_assert(std::is_trivially_copyable_v<CCountryTag>, "the tags are kept as plain bytes");
+	if (goods < 0 || goods >= CGoodsPool::_GC_NUMOF_)
+		throw CScriptError("GetTradeOffers needs a goods category");
+	thread_local std::vector<CCountryTag> sellers;
+	const CCountryTag buyer = TagOf(ai);
+	AIScript::CollectTradeSellers(buyer, goods, amount, sellers, stockDays);
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	std::erase_if(sellers, [&](const CCountryTag& tag) { return environment.IsAIControlled(tag) != computerRun; });
+	void* packed = lua_newuserdata(L, std::max<size_t>(sellers.size(), 1) * sizeof(CCountryTag));
+	if (!sellers.empty())
+		std::memcpy(packed, sellers.data(), sellers.size() * sizeof(CCountryTag));
+	lua_pushinteger(L, static_cast<lua_Integer>(sellers.size()));
+	lua_pushinteger(L, 1);
+	std::memcpy(lua_newuserdata(L, sizeof(CCountryTag)), &buyer, sizeof(CCountryTag));
+	lua_pushinteger(L, goods);
+	lua_pushnumber(L, static_cast<lua_Number>(amount));
+	lua_pushcclosure(L, &NextTradeOffer, 6);
+	luabind::object iterator(luabind::from_stack(L, -1));
+	lua_pop(L, 1);
+	return iterator;
+}
 bool HasTradeGoneStale(const CKyvAI&, const CTradeRoute& route) { return AIScript::HasTradeGoneStale(route); }
 bool CanTradeFreeResources(const CKyvAI&, const CCountryTag& first, const CCountryTag& second)
 {
@@ -276,6 +348,7 @@ void RegisterCountryAIScriptClasses(lua_State* L)
 			.def("IsAIControlled", &IsAIControlled)
 			.def("GetTradeSellers", &GetTradeSellers)
 			.def("GetTradeSellers", &GetTradeSellersFromStock)
+			.def("GetTradeOffers", &GetTradeOffers)
 			.def("HasTradeGoneStale", &HasTradeGoneStale)
 			.def("CanTradeFreeResources", &CanTradeFreeResources)
 			.def("IsInfluencing", &IsInfluencing)

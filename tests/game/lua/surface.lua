@@ -657,6 +657,43 @@ Section("diplomacy and commands", function()
 	Check(anySeller, "some country could sell something")
 	Check(anyFromStock, "some country could sell from its stock alone")
 
+	-- The offers: the same sellers split by who runs them, each with the price of the
+	-- action a script would make and whether the seller's computer would be asked.
+	local anyAsked = false
+	for goods = 0, 6 do
+		for _, amount in ipairs({0, 1, 5, 1000000}) do
+			local sellers = {}
+			for other in ai:GetTradeSellers(goods, amount, 180) do
+				sellers[#sellers + 1] = other
+			end
+			for _, computerRun in ipairs({true, false}) do
+				local expected, found = {}, {}
+				for _, other in ipairs(sellers) do
+					if ai:IsAIControlled(other) == computerRun then
+						expected[#expected + 1] = other:GetTag()
+					end
+				end
+				for other, price, asked in ai:GetTradeOffers(goods, amount, 180, computerRun) do
+					found[#found + 1] = other:GetTag()
+					local action = CTradeAction(buyer, other)
+					action:SetTrading(CFixedPoint(-amount), goods)
+					CheckEqual(price, action:GetTrading(CGoodsPool._MONEY_, buyer):Get(),
+						"the price of " .. amount .. " of goods " .. goods .. " from " .. other:GetTag())
+					if asked then
+						Check(action:IsValid() and action:IsConvoyPossible(), "an offer asked is valid and can go")
+					else
+						CheckEqual(action:GetAIAcceptance(), 0, "an offer not asked is refused")
+					end
+					anyAsked = anyAsked or asked
+				end
+				CheckEqual(table.concat(found, " "), table.concat(expected, " "),
+					"the offers of goods " .. goods .. " for " .. amount .. (computerRun and " by computers" or " by players"))
+			end
+		end
+	end
+	Check(anyAsked, "some offer is asked")
+	CheckError(function() return ai:GetTradeOffers(7, 1, 0, true) end, "goods category 7")
+
 	-- A truce never holds while the two are at war.
 	local relation = ai:GetRelation(FRA, ITA)
 	Check(relation ~= nil and relation:GetTarget() == ITA, "France's relation toward Italy")
