@@ -199,6 +199,50 @@ void BM_PlayingScreenMapModeSwitch(benchmark::State& state)
 }
 BENCHMARK(BM_PlayingScreenMapModeSwitch)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 
+// The per-frame interface steps of the playing screen on the null back end, with 20 of
+// the player's divisions in one province selected, so that the multi-unit bar is shown and
+// its buttons judged every frame: the interface refresh (the session, the updateables, the
+// top bar), the open windows and the panels' state (CPU time and allocations a frame).
+void BM_PlayingScreenPanelSteps(benchmark::State& state)
+{
+	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
+	if (!game)
+		return;
+	CSilentLog silent;
+	SScreen screen;
+	CCountry* player = nullptr;
+	const CSubUnitDefinition* brigade = FindBrigadeType();
+	if (!screen.Start(state, *game, true) || (player = GetCurrentGameState()->GetPlayerTag().GetCountry()) == nullptr ||
+	    brigade == nullptr)
+	{
+		state.SkipWithError("the screen did not start the game, or no brigade type");
+		return;
+	}
+	CInGameIdler* idler = screen.screen.get();
+	const std::vector<CProvince*> land = LandProvincesOf(*player);
+	for (int division = 0; division < 20 && !land.empty(); ++division)
+	{
+		CArmy* army = RaiseUnit<CArmy>(*player, *brigade, 2);
+		army->SetCommandLevel(CUnit::LEVEL_DIVISION);
+		army->RecalculateCombinedDefinition();
+		army->SetLocation(land.front());
+		idler->AddToSelection(army);
+	}
+	idler->Update();
+	if (idler->GetSelectionCount() < 2 || idler->GetMultiUnitPanel() == nullptr || !idler->GetMultiUnitPanel()->IsShown())
+	{
+		state.SkipWithError("the multi-unit bar did not show");
+		return;
+	}
+	MeasureFrames(state, WARM_UP, 50, [idler] {
+		idler->RefreshInterface();
+		idler->UpdateOpenWindows();
+		idler->UpdatePanelState();
+	});
+	state.counters["selected"] = idler->GetSelectionCount();
+}
+BENCHMARK(BM_PlayingScreenPanelSteps)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+
 void BM_PlayingFrameOpenGl(benchmark::State& state)
 {
 	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);

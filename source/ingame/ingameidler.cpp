@@ -385,20 +385,10 @@ void CInGameIdler::Update()
 	m_FrameSeconds = m_LastFrameTime > 0.0 ? now - m_LastFrameTime : 0.0;
 	m_LastFrameTime = now;
 
-	// 3. The session's commands, then the updateables and the player's proposals.
-	if (m_pApplication != nullptr)
-		m_pApplication->UpdateSessions();
-	else if (m_pOwnSession)
-		m_pOwnSession->Update();
-	CKyvIdler::Update();
-
-	// The top bar's and the open country panel's refresh.
-	if (m_pTopBar != nullptr)
-		m_pTopBar->Update();
-	if (CCountryView* view = GetCountryView(m_CountryViewIndex); view != nullptr && view->IsVisible())
-		view->Update();
-	if (m_pOutLiner != nullptr)
-		m_pOutLiner->Update();
+	// 3. The session's commands, the updateables, the top bar and the outliner; 4. the
+	// open windows kept going.
+	RefreshInterface();
+	UpdateOpenWindows();
 
 	// 9. After a device reset no time counts and no input is taken for a while.
 	RecoverFromDeviceLoss();
@@ -428,14 +418,14 @@ void CInGameIdler::Update()
 	if (IsGameRunning())
 		state->RunAIQueue(m_pAISliceClock.get());
 	// 13. The single-unit panel stays only beside exactly one open unit panel.
-	const bool oneUnitPanel = GetOpenUnitPanels().size() == 1;
+	CollectOpenUnitPanels(m_PanelUnits);
+	const bool oneUnitPanel = m_PanelUnits.size() == 1;
 	if (!oneUnitPanel)
 		m_SingleUnitPanel.Hide();
 
 	// 14. The pause texts follow the clock; the map takes what the windows left; 18. the
 	// camera moves with the frame's input.
-	if (m_pAlertManager)
-		m_pAlertManager->Update();
+	UpdatePanelState();
 	UpdatePauseTexts();
 	if (m_pTopBar != nullptr)
 		m_pTopBar->UpdatePauseButton();

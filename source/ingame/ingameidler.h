@@ -42,6 +42,7 @@
 #include <vector>
 
 class CButton;
+class TButton;
 class CDeployment;
 class CAlertManager;
 class CBackEndIdler;
@@ -233,6 +234,41 @@ public:
 	void UpdateCursor();
 	// The cursor the last UpdateCursor chose.
 	int GetCursor() const { return m_Cursor; }
+	// The per-frame interface steps. RefreshInterface: the session carries out the commands
+	// received, the updateables run, the top bar and the outliner refresh, and the first
+	// paused frame writes the timing line "Timer check for " + date + " at " + the real
+	// seconds the game ran since it was last unpaused + " seconds.". UpdateOpenWindows:
+	// the gadget of the last Shift right click is forgotten. UpdatePanelState: the alert
+	// icons, then the open country panel's frame, or without one the unit panels.
+	void RefreshInterface();
+	void UpdateOpenWindows();
+	void UpdatePanelState();
+	// Closes the open country panel and the game menu.
+	void CloseCountryViewAndMenu() override;
+	// The ledger on its last page in place of the province and country panels, the top bar
+	// and the pause texts above it.
+	void ShowLedger();
+	// The multi-unit bar ("multi_unitpanel"), every frame after the map's input: shown while
+	// two or more units are selected, its "desc" the count and the kind of the first
+	// ("ARMIES", "NAVIES", "AIRWINGS"); "mergebutton" enabled when the player's country may
+	// merge them and no computer player commands one of them or a unit above it,
+	// "reorganizebutton" when exactly two are selected and may be reorganized,
+	// "load_multiunit" shown for armies and enabled when FindTransportForSelection finds a
+	// fleet. Its buttons: merge (one command for the selection, with a click), load (one
+	// command an army), reorganize (nothing until the reorganize panel exists) and
+	// "close_multiunit", which clears the selection.
+	void UpdateUnitPanels();
+	// The first fleet in the port of the land province where every selected army stands
+	// (at least two, none fighting, a naval base of level 1 or more) that can carry them
+	// beside what it carries already; null otherwise.
+	CUnit* FindTransportForSelection() const;
+	void OnMergeSelection();
+	void OnLoadSelection();
+	void OnReorganize();
+	void OnCloseUnits();
+	// The first control group (0 to 9) that holds the unit; -1 for none.
+	int FindUnitGroup(const CUnit* unit) const override;
+
 	// The tooltip record of what lies under the mouse: a gadget's (GetTooltip, with the
 	// button's shortcut on the last line when the record has none), else the move tooltip
 	// of the province under the mouse above the minimap, else an empty one there.
@@ -644,7 +680,13 @@ private:
 	void CenterOnCapital();
 	// "click", unless it is playing already.
 	void PlayClickOnce();
+	void WritePauseTimerLine();
+	// The shown pause texts are drawn above every window.
+	void RaisePauseTexts();
 	int ChooseCursor() const;
+	void BindMultiUnitBar();
+	// The selected units that have unit panels, into the vector (its storage kept).
+	void CollectOpenUnitPanels(std::vector<CUnit*>& units) const;
 	int ChooseMoveCursor(const CProvince& target, const std::vector<CUnit*>& panels) const;
 	// The screen pixel at the middle of the minimap ({0, 0} without one).
 	std::pair<int, int> MinimapCentre() const;
@@ -812,6 +854,20 @@ private:
 	uint32_t m_DragBoxColor = 0;
 
 	int m_Cursor = CURSOR_NORMAL;
+	// The multi-unit bar: the units of the frame's panels, the list its buttons judge and
+	// what its title shows (count -1: hidden).
+	std::vector<CUnit*> m_PanelUnits;
+	CList<CUnit*> m_UnitBarList;
+	int m_ShownUnitBarCount = -1;
+	const CUnit* m_ShownUnitBarFirst = nullptr;
+	TButton* m_pMergeButton = nullptr;
+	TButton* m_pReorganizeButton = nullptr;
+	TButton* m_pLoadButton = nullptr;
+	CInstantTextBox* m_pUnitBarTitle = nullptr;
+	CButtonObserverGlue<CInGameIdler> m_MergeGlue{this, &CInGameIdler::OnMergeSelection};
+	CButtonObserverGlue<CInGameIdler> m_ReorganizeGlue{this, &CInGameIdler::OnReorganize};
+	CButtonObserverGlue<CInGameIdler> m_LoadGlue{this, &CInGameIdler::OnLoadSelection};
+	CButtonObserverGlue<CInGameIdler> m_CloseUnitsGlue{this, &CInGameIdler::OnCloseUnits};
 	// The localised "SHORTCUT" text, made at its first use.
 	mutable CString m_ShortcutText;
 	// The map input's state.

@@ -103,6 +103,7 @@ void CInGameIdler::BuildInterface()
 	BindGameMenu();
 	BindMessageSettings();
 	m_pMultiUnitPanel = MakeWindow(*gui, "multi_unitpanel", false);
+	BindMultiUnitBar();
 	// The message log's window waits hidden with its category boxes until the log shows it.
 	m_pMessageLogWindow = MakeWindow(*gui, "messagelog_window", false);
 	auto* log = dynamic_cast<TWindow*>(m_pMessageLogWindow);
@@ -371,6 +372,13 @@ void CInGameIdler::UpdatePauseTexts()
 	}
 }
 
+void CInGameIdler::RaisePauseTexts()
+{
+	for (CInstantTextBox* box : {m_pPauseText, m_pPauseText2})
+		if (box != nullptr && box->IsShown())
+			BringTextToFront(*box);
+}
+
 void CInGameIdler::ReleaseInterface()
 {
 	m_pProvinceView.reset();
@@ -382,6 +390,12 @@ void CInGameIdler::ReleaseInterface()
 	m_CountryViewIndex = -1;
 	ReleaseMenuBar();
 	ClearMessageLogRows();
+	m_ShownUnitBarCount = -1;
+	m_UnitBarList.RemoveAll();
+	m_pMergeButton = nullptr;
+	m_pReorganizeButton = nullptr;
+	m_pLoadButton = nullptr;
+	m_pUnitBarTitle = nullptr;
 	for (CInstantTextBox** box : {&m_pPauseText, &m_pPauseText2})
 	{
 		CGuiObject* object = *box;

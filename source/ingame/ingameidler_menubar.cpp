@@ -284,13 +284,7 @@ void CInGameIdler::OpenView(const CString& command, const CString& first, const 
 			return;
 		}
 	if (command == "ledger")
-	{
-		HideProvinceView();
-		if (IsCountryViewVisible())
-			ShowCountryView(m_CountryViewIndex);
-		OpenLedger(-1);
-		RaiseTopBar();
-	}
+		ShowLedger();
 	else if (command == "message_log")
 		ToggleMessageLog();
 	else if (command == "units" || command == "province")

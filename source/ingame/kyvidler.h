@@ -119,6 +119,10 @@ public:
 	float m_TooltipMouseX = 0.0f;
 	float m_TooltipMouseY = 0.0f;
 	int m_TooltipMoveTime = 0;
+	// The pause timer line: the clock reading at which the game was last unpaused (0: not
+	// measured) and whether this pause has been written.
+	double m_UnpausedAt = 0.0;
+	bool m_PauseLatch = false;
 };
 
 class CKyvIdler : public CIdler, public CTerrainScreen

@@ -1,0 +1,224 @@
+// The multi-unit bar of the playing screen ("multi_unitpanel"): shown while two or more
+// units are selected, with their count and kind, and its buttons that merge the selected
+// units, load the selected armies onto a fleet in their port, reorganize two units and
+// close the selection; and the unit groups' lookup.
+#include "ingame/ingameidler.h"
+
+#include "commands/transfercommands.h"
+#include "commands/transportcommands.h"
+#include "country/country.h"
+#include "defs/settings.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/button.h"
+#include "gui/kyvgui.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
+#include "map/port.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "text/localisedtext.h"
+#include "units/unit.h"
+
+#include <string>
+
+namespace
+{
+CCountry* LocalCountry()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
+}
+
+bool IsCommandedByAI(const CUnit* unit)
+{
+	for (; unit != nullptr; unit = unit->GetParent())
+		if (unit->GetAIAgent() != nullptr)
+			return true;
+	return false;
+}
+
+void SetEnabled(TButton* button, bool enabled)
+{
+	if (button == nullptr || button->IsDisabled() != enabled)
+		return;
+	if (enabled)
+		button->Enable();
+	else
+		button->Disable();
+}
+}  // namespace
+
+void CInGameIdler::BindMultiUnitBar()
+{
+	auto* bar = dynamic_cast<TWindow*>(m_pMultiUnitPanel);
+	if (bar == nullptr)
+		return;
+	const std::pair<const char*, CButtonObserverGlue<CInGameIdler>*> buttons[] = {
+	    {"mergebutton", &m_MergeGlue},
+	    {"reorganizebutton", &m_ReorganizeGlue},
+	    {"load_multiunit", &m_LoadGlue},
+	    {"close_multiunit", &m_CloseUnitsGlue}};
+	for (const auto& [name, glue] : buttons)
+		if (TButton* button = bar->GetButton(CString(name)))
+			button->Attach(glue);
+	// Kept: the frame sets their states without a lookup.
+	m_pMergeButton = bar->GetButton(CString("mergebutton"));
+	m_pReorganizeButton = bar->GetButton(CString("reorganizebutton"));
+	m_pLoadButton = bar->GetButton(CString("load_multiunit"));
+	m_pUnitBarTitle = bar->GetInstantTextBox(CString("desc"));
+	m_ShownUnitBarCount = -1;
+}
+
+void CInGameIdler::CollectOpenUnitPanels(std::vector<CUnit*>& units) const
+{
+	units.clear();
+	for (CSelectable* object : m_Selection)
+		if (const int type = object->GetSelectableType(); type == SELECTABLE_ARMY || type == SELECTABLE_NAVY ||
+		                                                  type == SELECTABLE_AIR)
+			if (auto* unit = dynamic_cast<CUnit*>(object))
+				units.push_back(unit);
+}
+
+void CInGameIdler::UpdateUnitPanels()
+{
+	CollectOpenUnitPanels(m_PanelUnits);
+	auto* bar = dynamic_cast<TWindow*>(m_pMultiUnitPanel);
+	if (bar == nullptr)
+		return;
+	const int count = static_cast<int>(m_PanelUnits.size());
+	if (count < 2)
+	{
+		if (m_pMultiUnitPanel->IsShown())
+			m_pMultiUnitPanel->Hide();
+		m_ShownUnitBarCount = -1;
+		m_UnitBarList.RemoveAll();
+		return;
+	}
+	// The units changed: the title and the list the country's rules judge.
+	const bool changed = count != m_ShownUnitBarCount || m_PanelUnits.front() != m_ShownUnitBarFirst ||
+	                     static_cast<int>(m_UnitBarList.GetSize()) != count;
+	if (changed)
+	{
+		m_UnitBarList.RemoveAll();
+		for (CUnit* unit : m_PanelUnits)
+			m_UnitBarList.AddTail(unit);
+		const CUnit* first = m_PanelUnits.front();
+		const char* word = first->IsArmy() ? "ARMIES" : first->IsNavy() ? "NAVIES" : "AIRWINGS";
+		if (CInstantTextBox* title = m_pUnitBarTitle)
+			title->SetText(CString(std::to_string(count).c_str()) + " " +
+			               CLocalisedText(CString(word)).Format(CSettings::GetTextSettings()));
+		m_ShownUnitBarCount = count;
+		m_ShownUnitBarFirst = m_PanelUnits.front();
+	}
+	if (!m_pMultiUnitPanel->IsShown())
+	{
+		m_pMultiUnitPanel->Show();
+		bar->BringToFront();
+	}
+	// The buttons follow the game: merging when the country may merge these units and no
+	// computer player commands one of them, loading when a fleet in their port has room,
+	// reorganizing for exactly two units the country may reorganize.
+	const CCountry* country = LocalCountry();
+	bool aiCommanded = false;
+	for (const CUnit* unit : m_PanelUnits)
+		aiCommanded = aiCommanded || IsCommandedByAI(unit);
+	SetEnabled(m_pMergeButton,
+	           country != nullptr && !aiCommanded && country->CanMergeUnits(m_UnitBarList));
+	SetEnabled(m_pReorganizeButton,
+	           country != nullptr && m_Selection.GetSize() == 2 && country->CanReorganizeUnits(m_UnitBarList));
+	if (TButton* load = m_pLoadButton)
+	{
+		const bool armies = m_PanelUnits.front()->IsArmy();
+		if (armies != load->IsShown())
+		{
+			if (armies)
+				load->Show();
+			else
+				load->Hide();
+		}
+		SetEnabled(load, armies && FindTransportForSelection() != nullptr);
+	}
+}
+
+CUnit* CInGameIdler::FindTransportForSelection() const
+{
+	if (m_Selection.GetSize() < 2)
+		return nullptr;
+	const CProvince* place = nullptr;
+	CFixedPoint weight;
+	const CArmy* last = nullptr;
+	for (CSelectable* object : m_Selection)
+	{
+		const auto* army = dynamic_cast<const CArmy*>(object);
+		if (army == nullptr || army->IsInCombat())
+			return nullptr;
+		const CProvince* province = army->GetLocationProvince();
+		if (province == nullptr || (place != nullptr && province != place))
+			return nullptr;
+		place = province;
+		weight += army->GetTransportWeight();
+		last = army;
+	}
+	const CProvinceTemplate* shape = place->GetTemplate();
+	if (shape == nullptr || !shape->IsLand() || place->GetNavalBaseLevel() < 1 || place->GetPort() == nullptr)
+		return nullptr;
+	for (CUnit* unit : place->GetPort()->GetUnits())
+	{
+		auto* navy = dynamic_cast<CNavy*>(unit);
+		if (navy == nullptr)
+			continue;
+		CFixedPoint carried;
+		for (const CUnit* cargo : navy->GetTransportedUnits())
+			carried += cargo->GetTransportWeight();
+		if (navy->GetTransportCapability() >= weight + carried && navy->CanTransport(last))
+			return navy;
+	}
+	return nullptr;
+}
+
+void CInGameIdler::OnMergeSelection()
+{
+	CollectOpenUnitPanels(m_PanelUnits);
+	if (m_PanelUnits.size() < 2)
+		return;
+	for (const CUnit* unit : m_PanelUnits)
+		if (IsCommandedByAI(unit))
+			return;
+	CList<CUnit*> units;
+	for (CUnit* unit : m_PanelUnits)
+		units.AddTail(unit);
+	PostCommand(std::make_unique<CMergeCommand>(units));
+	PlayClickOnce();
+}
+
+void CInGameIdler::OnLoadSelection()
+{
+	const CUnit* fleet = FindTransportForSelection();
+	if (fleet == nullptr)
+		return;
+	for (CSelectable* object : m_Selection)
+		if (const auto* army = dynamic_cast<const CUnit*>(object))
+			PostCommand(std::make_unique<CLoadArmyCommand>(army, fleet));
+}
+
+void CInGameIdler::OnReorganize()
+{
+	// The reorganize panel comes with the military views; until then two selected units
+	// have nowhere to be shown.
+}
+
+void CInGameIdler::OnCloseUnits()
+{
+	ClearSelection();
+}
+
+int CInGameIdler::FindUnitGroup(const CUnit* unit) const
+{
+	if (unit == nullptr)
+		return -1;
+	for (int group = 0; group < CONTROL_GROUPS; ++group)
+		for (const CID& id : m_ControlGroups[group])
+			if (id == unit->GetId())
+				return group;
+	return -1;
+}

@@ -1,0 +1,183 @@
+// The playing screen's multi-unit bar and per-frame panel steps on the null device with
+// the sample game of data/: the bar's title and buttons for a selection, loading onto a
+// fleet in the port, the unit groups, the pause timer line and the ledger's opening.
+#include "playingscreen.h"
+
+#include "commands/transfercommands.h"
+#include "commands/transportcommands.h"
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "defs/settings.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/button.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
+#include "log/logstream.h"
+#include "map/port.h"
+#include "map/province.h"
+#include "text/localisedtext.h"
+#include "units/unit.h"
+
+#include "../../common/logcapture.h"
+#include "../../common/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+class UnitPanels : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, PlayingScreen::LaunchWithoutAI(), true, true);
+		ASSERT_TRUE(Screen().IsStarted());
+		m_pFixture->RunFrames(1);
+		ASSERT_NE(Bar(), nullptr);
+		for (CUnit* unit : CCountryDataBase::GetInstance().FindTag("GER").GetCountry()->GetUnits())
+			if (unit->GetParent() == nullptr)
+				(unit->IsArmy() ? m_Armies : unit->IsNavy() ? m_Navies : m_Air).push_back(unit);
+		ASSERT_GE(m_Armies.size(), 2u);
+		ASSERT_GE(m_Navies.size(), 2u);
+	}
+	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
+	TWindow* Bar() { return dynamic_cast<TWindow*>(Screen().GetMultiUnitPanel()); }
+	TButton* Button(const char* name) { return Bar()->GetButton(CString(name)); }
+	CString Title() { return Bar()->GetInstantTextBox(CString("desc"))->GetText(); }
+	static CString Localised(const char* key)
+	{
+		return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+	}
+	void Select(const std::vector<CUnit*>& units)
+	{
+		Screen().ClearSelection();
+		for (CUnit* unit : units)
+			Screen().AddToSelection(unit);
+		m_pFixture->RunFrames(1);
+	}
+	int Posted(int type) const
+	{
+		const std::vector<int>& posted = m_pFixture->Screen().m_Posted;
+		return static_cast<int>(std::count(posted.begin(), posted.end(), type));
+	}
+
+	CTempFolder m_Folder;
+	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
+	std::vector<CUnit*> m_Armies;
+	std::vector<CUnit*> m_Navies;
+	std::vector<CUnit*> m_Air;
+};
+}  // namespace
+
+TEST_F(UnitPanels, TheBarShowsForTwoUnitsOrMoreWithTheirCountAndKind)
+{
+	EXPECT_FALSE(Screen().GetMultiUnitPanel()->IsShown());
+	Select({m_Armies[0]});
+	EXPECT_FALSE(Screen().GetMultiUnitPanel()->IsShown()) << "one unit: the single-unit panel's";
+	Select({m_Armies[0], m_Armies[1]});
+	ASSERT_TRUE(Screen().GetMultiUnitPanel()->IsShown());
+	EXPECT_EQ(Title(), CString("2 ") + Localised("ARMIES"));
+	EXPECT_TRUE(Button("load_multiunit")->IsShown());
+	// The armies stand in two provinces: no fleet takes them both.
+	EXPECT_EQ(Screen().FindTransportForSelection(), nullptr);
+	EXPECT_TRUE(Button("load_multiunit")->IsDisabled());
+	// The buttons follow the country's rules for these units.
+	const CCountry& germany = *CCountryDataBase::GetInstance().FindTag("GER").GetCountry();
+	CList<CUnit*> armies;
+	armies.AddTail(m_Armies[0]);
+	armies.AddTail(m_Armies[1]);
+	EXPECT_EQ(Button("mergebutton")->IsDisabled(), !germany.CanMergeUnits(armies));
+	EXPECT_EQ(Button("reorganizebutton")->IsDisabled(), !germany.CanReorganizeUnits(armies));
+
+	// Fleets: their word, and no loading.
+	Select({m_Navies[0], m_Navies[1]});
+	EXPECT_EQ(Title(), CString("2 ") + Localised("NAVIES"));
+	EXPECT_FALSE(Button("load_multiunit")->IsShown());
+	// Its close button clears the selection; the bar goes in the next frame.
+	Button("close_multiunit")->NotifyObservers(&CButtonObserver::OnClick);
+	EXPECT_EQ(Screen().GetSelectionCount(), 0);
+	m_pFixture->RunFrames(1);
+	EXPECT_FALSE(Screen().GetMultiUnitPanel()->IsShown());
+}
+
+TEST_F(UnitPanels, ArmiesInAPortBoardTheFirstFleetWithRoomAndMergeThroughOneCommand)
+{
+	// Both armies brought to Hamburg, where the fleets lie in the naval base.
+	CUnit* fleet = m_Navies[0];
+	CProvince* port = CProvince::FindById(fleet->GetLocation());
+	ASSERT_TRUE(port != nullptr && port->GetPort() != nullptr);
+	ASSERT_GE(port->GetNavalBaseLevel(), 1);
+	for (CUnit* army : {m_Armies[0], m_Armies[1]})
+		army->SetLocation(port);
+	Select({m_Armies[0], m_Armies[1]});
+	CUnit* transport = Screen().FindTransportForSelection();
+	ASSERT_NE(transport, nullptr);
+	EXPECT_TRUE(transport->IsNavy());
+	EXPECT_GE(transport->GetTransportCapability(),
+	          m_Armies[0]->GetTransportWeight() + m_Armies[1]->GetTransportWeight());
+	EXPECT_FALSE(Button("load_multiunit")->IsDisabled());
+	Button("load_multiunit")->NotifyObservers(&CButtonObserver::OnClick);
+	EXPECT_EQ(Posted(CLoadArmyCommand().GetType()), 2);
+	// One army alone is no selection to load.
+	Select({m_Armies[0]});
+	EXPECT_EQ(Screen().FindTransportForSelection(), nullptr);
+
+	// Merging: one command for the selection.
+	Select({m_Armies[0], m_Armies[1]});
+	Screen().OnMergeSelection();
+	EXPECT_EQ(Posted(CMergeCommand().GetType()), 1);
+}
+
+TEST_F(UnitPanels, AUnitsGroupIsTheFirstThatHoldsIt)
+{
+	EXPECT_EQ(Screen().FindUnitGroup(m_Armies[0]), -1);
+	EXPECT_EQ(Screen().FindUnitGroup(nullptr), -1);
+	Select({m_Armies[0]});
+	m_pFixture->Keyboard().m_Held.insert(VKEY_CONTROL);
+	Screen().RecallControlGroup(5);
+	Screen().RecallControlGroup(2);
+	m_pFixture->Keyboard().m_Held.clear();
+	EXPECT_EQ(Screen().FindUnitGroup(m_Armies[0]), 2);
+	EXPECT_EQ(Screen().FindUnitGroup(m_Armies[1]), -1);
+}
+
+TEST_F(UnitPanels, ThePauseTimerLineIsWrittenOncePerPauseAndTheLedgerStandsAlone)
+{
+	CCapturedLog log;
+	// Entered paused: the first frame wrote its line already; frames paused write no more.
+	m_pFixture->RunFrames(3);
+	EXPECT_EQ(log.Count(LOG_TIMING, "Timer check for "), 0);
+	Screen().TogglePause();
+	m_pFixture->RunFrames(20);
+	EXPECT_EQ(log.Count(LOG_TIMING, "Timer check for "), 0);
+	Screen().TogglePause();
+	m_pFixture->RunFrames(3);
+	const std::vector<std::string> lines = log.Lines(LOG_TIMING);
+	ASSERT_EQ(log.Count(LOG_TIMING, "Timer check for "), 1);
+	const std::string& line = *std::find_if(lines.begin(), lines.end(), [](const std::string& text) {
+		return text.find("Timer check for ") != std::string::npos;
+	});
+	// 20 frames of 0.05 s ran, the first of them counted from the unpausing frame.
+	const std::string date = GetCurrentGameState()->GetCurrentDate().ToString().GetStdString();
+	EXPECT_EQ(line.rfind("Timer check for " + date + " at ", 0), 0u) << line;
+	EXPECT_NE(line.find(" seconds."), std::string::npos) << line;
+
+	// The ledger takes the place of an open country panel and the province panel.
+	Screen().ShowCountryView(2);
+	ASSERT_TRUE(Screen().IsCountryViewShown(2));
+	Screen().ShowLedger();
+	EXPECT_TRUE(Screen().IsLedgerOpen());
+	EXPECT_FALSE(Screen().IsCountryViewVisible());
+	// Closing the country panels with the game menu: both go.
+	Screen().RequestLedgerClose(0);
+	m_pFixture->RunFrames(1);
+	Screen().ShowCountryView(1);
+	Screen().ToggleGameMenu();
+	Screen().ShowCountryView(1);
+	Screen().CloseCountryViewAndMenu();
+	EXPECT_FALSE(Screen().IsCountryViewVisible());
+	EXPECT_FALSE(Screen().IsGameMenuShown());
+}
