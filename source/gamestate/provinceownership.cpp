@@ -18,6 +18,8 @@
 #include "map/ownerarea.h"
 #include "diplomacy/diplomacystatus.h"
 #include "triggers/eventscope.h"
+
+#include <algorithm>
 #include "politics/faction.h"
 #include "politics/occupationpolicy.h"
 #include "rebels/rebelfaction.h"
@@ -145,11 +147,15 @@ void CProvince::RebaseUnitsOnCapture(const CCountryTag& old, const CCountryTag& 
 		if (building == nullptr || building->GetMax() <= CFixedPoint() || here->GetUnits().IsEmpty())
 			continue;
 		CUnitBaseProvince* target = FindNearestFriendlyBase(*this, friends, air);
-		// The units leave the list while it is walked: walk a copy.
+		// The units leave the list while it is walked: walk a copy, in the order of their
+		// ids: the base's list stands in another order in a loaded game, and the units
+		// that find no base are removed in this order (each one's officers lost at the
+		// ratio the one before left).
 		std::vector<CUnit*> based;
 		for (CUnit* unit : here->GetUnits())
 			if (unit != nullptr && takerCountry->IsEnemy(unit->GetOwner()))
 				based.push_back(unit);
+		std::sort(based.begin(), based.end(), [](const CUnit* a, const CUnit* b) { return a->GetId().id < b->GetId().id; });
 		const int rebase = GetOrAddKeywordId(air ? "rebase_air" : "rebase");
 		for (CUnit* unit : based)
 		{
