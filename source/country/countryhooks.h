@@ -197,6 +197,13 @@ public:
 	}
 	// The next id of a convoy's reference (the counter grows); 0 without a game state.
 	virtual int NextReferenceId() { return 0; }
+	// Whether a human plays the country, on this machine or another (the game's
+	// controllers: the same answer on every machine); false without a game state.
+	virtual bool IsHumanPlayed(const CCountryTag& tag) const
+	{
+		(void)tag;
+		return false;
+	}
 };
 
 // The rebels (installed by the rebellion service). Without it no country revolts and no

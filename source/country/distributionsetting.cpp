@@ -4,6 +4,7 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "country/countryenvironment.h"
+#include "country/countryhooks.h"
 #include "defs/defines.h"
 #include "defs/modifier.h"
 #include "defs/modifierdefinition.h"
@@ -25,6 +26,7 @@
 #include "units/unitbase.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -573,11 +575,36 @@ CFixedPoint CDistributeNCO::GetDailyOfficers(const CFixedPoint64& percentage) co
 	return CFixedPoint(Share(GetDailyTotal(), percentage) * Wide(EconomyDefine(CDefines::LEADERSHIP_TO_OFFICERS)) * recruitment);
 }
 
+namespace
+{
+// Whether a player sets the country's sliders: a country a human plays (the controllers
+// of the game, the same on every machine). The computer's production minister sets the
+// others' and gives the officers nothing at the cap.
+bool IsPlayerSetSliders(const CCountry& country)
+{
+	return GetCountryGameHooks().IsHumanPlayed(country.GetTag());
+}
+}  // namespace
+
 void CDistributeNCO::Apply(const CFixedPoint64& total)
 {
 	Begin(total);
-	if (CCountry* country = GetCountry())
-		country->SetOfficers(country->GetOfficers() + GetDailyOfficers(GetValue()));
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	const int64_t officers = country->GetOfficers().GetRaw();
+	int64_t trained = officers + int64_t{GetDailyOfficers(GetValue()).GetRaw()};
+	// Officers beyond the cap (MAX_OFFICER_RATIO times the need) lead nothing, so a
+	// player's slider trains up to it and no further: a player who leaves the slider where
+	// the new game put it (a quarter of the leadership) or sets it higher would otherwise
+	// pile up officers all game. Officers above the cap already (a history's corps, those
+	// of units lost) stay for the units to come.
+	if (IsPlayerSetSliders(*country))
+	{
+		const int64_t cap = int64_t{country->GetOfficersNeeded()} * CCountry::MAX_OFFICER_RATIO * 1000;
+		trained = std::min(trained, std::max(officers, cap));
+	}
+	country->SetOfficers(CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(trained, 0, INT32_MAX))));
 }
 
 CString CDistributeNCO::GetTooltip(const CFixedPoint64& percentage) const

@@ -42,6 +42,11 @@ public:
 		automation.m_AutomateSliders = player.GetAutomateSliders();
 		return true;
 	}
+	bool IsHumanPlayed(const CCountryTag& tag) const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr && !tag.IsNull() && !state->IsAIControlled(tag.GetIndex());
+	}
 	int NextReferenceId() override
 	{
 		CCurrentGameState* state = CCurrentGameState::GetInstance();

@@ -5,6 +5,7 @@
 #include "../../common/memorysource.h"
 #include "../country/countrytesthelpers.h"
 
+#include "country/countryhooks.h"
 #include "country/countrymessages.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
@@ -254,31 +255,68 @@ TEST_F(CountryFixture, EspionagePlacesWholeSpiesByPriorityAndDiplomacyEarnsInflu
 	EXPECT_EQ(germany.GetDiplomaticInfluence(), before + CFixedPoint(1)) << "4 x 0.5 x 0.5";
 }
 
+// The countries a human plays, as a test sets them.
+class CPlayedHooks : public CCountryGameHooks
+{
+public:
+	CCountryTag m_Played;
+	bool IsHumanPlayed(const CCountryTag& tag) const override { return !m_Played.IsNull() && m_Played == tag; }
+};
+
 // The NCO slider adds L x p x "LEADERSHIP_TO_OFFICERS" x (1 + officer recruitment) to the
 // officers each day; a recruitment modifier below -1 takes officers away, never below 0.
-TEST_F(CountryFixture, TheNCOSliderAddsItsOfficersEachDay)
+// The slider of a country a human plays trains up to the cap (twice the need) and no
+// further, officers above it staying; a computer's country trains what its minister's
+// share gives (the minister stops at the cap).
+TEST_F(CountryFixture, TheNCOSliderAddsItsOfficersEachDayAPlayersUpToTheCap)
 {
 	CDefineScope toOfficers(CDefines::GROUP_ECONOMY, CDefines::LEADERSHIP_TO_OFFICERS, 500);
 	CCountry& germany = Country("GER");
+	const int neededBefore = germany.GetOfficersNeeded();
+	CCountryGameHooks& hooksBefore = GetCountryGameHooks();
+	CPlayedHooks hooks;
+	TInstalled<CCountryGameHooks>::Set(&hooks);
 	auto& nco = *germany.GetEconomy().GetLeadershipDistribution()[CDistributionSetting::_LEADERSHIP_NCO_];
+	enum EWho
+	{
+		PLAYER,    // a human plays the country
+		COMPUTER,  // the computer does
+	};
 	const struct
 	{
+		EWho who;
 		int recruitment;  // thousandths
+		int needed;       // whole officers
 		int officersBefore;
 		int officersAfter;
-	} cases[] = {{0, 3000, 4250}, {1000, 3000, 5500}, {-500, 0, 625}, {-3000, 1000, 0}};
+	} cases[] = {
+	    {PLAYER, 0, 100, 3000, 4250},     // 10 x 0.25 x 0.5
+	    {PLAYER, 1000, 100, 3000, 5500},  // twice the recruitment
+	    {PLAYER, -500, 100, 0, 625},
+	    {PLAYER, -3000, 100, 1000, 0},    // recruitment below -1: officers go, never below 0
+	    {PLAYER, 0, 2, 3000, 4000},       // the cap, twice a need of 2: 1.25 trained, 1 of them kept
+	    {PLAYER, 0, 2, 4000, 4000},       // at the cap: nothing more
+	    {PLAYER, 0, 1, 3000, 3000},       // above the cap already: kept, none trained
+	    {PLAYER, 0, 0, 500, 500},         // no need: no cap to train up to
+	    {PLAYER, -3000, 1, 3000, 500},    // above the cap, officers still go
+	    {COMPUTER, 0, 1, 3000, 4250},     // the computer's minister decides
+	};
 	for (const auto& test : cases)
 	{
-		SCOPED_TRACE(test.recruitment);
+		SCOPED_TRACE(testing::Message() << test.who << " " << test.recruitment << " " << test.needed << " " << test.officersBefore);
+		hooks.m_Played = test.who == PLAYER ? germany.GetTag() : CCountryTag();
 		germany.AccessModifierState().GetGlobalModifier().Clear();
 		if (test.recruitment != 0)
 			germany.AccessModifierState().GetGlobalModifier().AddValue(Raw(test.recruitment), CModifierDefinition::Get(MODIFIER_OFFICER_RECRUITMENT));
+		germany.AccessMilitary().SetOfficersNeeded(test.needed);
 		germany.SetOfficers(Raw(test.officersBefore));
 		nco.SetValue(Percent(25));
 		nco.Apply(CFixedPoint64(10));
-		EXPECT_EQ(germany.GetOfficers(), Raw(test.officersAfter)) << "10 x 0.25 x 0.5 x (1 + recruitment)";
+		EXPECT_EQ(germany.GetOfficers(), Raw(test.officersAfter));
 	}
+	TInstalled<CCountryGameHooks>::Set(&hooksBefore);
 	germany.AccessModifierState().GetGlobalModifier().Clear();
+	germany.AccessMilitary().SetOfficersNeeded(neededBefore);
 }
 
 // The espionage slider's cursors go with the save (a resumed game places its spies where
