@@ -55,7 +55,8 @@ WarAndPeace.WINNING = 0.5
 WarAndPeace.WINNING_OWN = 0.2
 -- An enemy whose loss reaches this is beaten: a country whose every enemy is beaten
 -- (and whose own loss stays below WINNING_OWN) may name its next target, and takes the
--- beaten enemy's offer of peace more readily.
+-- beaten enemy's offer of peace more readily. A player's country, which need not offer
+-- peace, is fought until the war ends (WarAndPeace.CountedLoss).
 WarAndPeace.WON = 0.7
 -- A war in which neither side has lost more than STALEMATE_LOSS for this many months
 -- is offered a peace on the terms as they stand (mostly a white peace).
@@ -172,6 +173,12 @@ function WarAndPeace.WarsWon(own, enemies)
 	return true
 end
 
+-- The loss of an enemy as the choice of the next war counts it: a player's counts as
+-- none (above: the country fights a player until the war ends).
+function WarAndPeace.CountedLoss(loss, computerRun)
+	return computerRun and loss or 0
+end
+
 -- The larger of a fraction and a percentage's fraction: WarAndPeace.Loss(0.2, 50) is 0.5.
 function WarAndPeace.Loss(surrender, occupiedPercent)
 	return math.max(surrender, occupiedPercent / 100)
@@ -232,8 +239,11 @@ local function QuietDays(ai, war)
 	return ai:GetCurrentDate():GetTotalDays() - last:GetTotalDays()
 end
 
--- Whether the country is tied up in a war it has not won yet (the rebels aside).
-local function FightingUnwonWar(country, tag)
+-- Whether the country is tied up in a war it has not won yet (the rebels aside). A
+-- beaten enemy that the computer runs asks for peace itself (OfferPeace below), so the
+-- war winds down while the country turns to its next; a player need not ask, and left
+-- alone its war would stand still, so a war against a player is fought to its end.
+local function FightingUnwonWar(ai, country, tag)
 	if not country:IsAtWar() then
 		return false
 	end
@@ -241,7 +251,7 @@ local function FightingUnwonWar(country, tag)
 	for enemy in country:GetCurrentAtWarWith() do
 		local other = enemy:GetCountry()
 		if other ~= nil and not IsRebelTag(enemy) then
-			losses[#losses + 1] = LossOf(other, enemy)
+			losses[#losses + 1] = WarAndPeace.CountedLoss(LossOf(other, enemy), ai:IsAIControlled(enemy))
 		end
 	end
 	return not WarAndPeace.WarsWon(LossOf(country, tag), losses)
@@ -369,7 +379,7 @@ function ForeignMinister_WarAndPeace(minister, ai, country, tag)
 		OfferPeace(ai, minister, country, tag, notes)
 	end
 	-- A country whose wars are won looks for the next while they wind down.
-	local busy = FightingUnwonWar(country, tag)
+	local busy = FightingUnwonWar(ai, country, tag)
 	if ReviewTargets(ai, country, tag, strategy, notes, busy) or busy or country:IsSubject() then
 		return
 	end

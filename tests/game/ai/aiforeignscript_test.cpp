@@ -108,7 +108,8 @@ TEST_F(CForeignScript, AWarTargetNeedsAntagonismAndTheOddsOfThePersonality)
 		EXPECT_EQ(Eval(c.call), c.expected) << c.call;
 }
 
-// One war at a time, unless every enemy is beaten while the country stands nearly whole;
+// One war at a time, unless every enemy is beaten while the country stands nearly whole (a
+// player, who need not ask for peace, counts as beaten only at the war's end);
 // and no new war on a country fought within two years.
 TEST_F(CForeignScript, ANewTargetWaitsForWonWarsAndForTheLastWarToLieTwoYearsBack)
 {
@@ -117,6 +118,9 @@ TEST_F(CForeignScript, ANewTargetWaitsForWonWarsAndForTheLastWarToLieTwoYearsBac
 	    {"WarAndPeace.WarsWon(0.1, {0.9, 0.7})", "true"},
 	    {"WarAndPeace.WarsWon(0.1, {0.9, 0.6})", "false"},  // one enemy still stands
 	    {"WarAndPeace.WarsWon(0.2, {1.0})", "false"},       // hurt itself
+	    {"WarAndPeace.CountedLoss(0.9, true)", "0.9"},      // a beaten computer enemy asks for peace
+	    {"WarAndPeace.CountedLoss(0.9, false)", "0"},       // a player is fought to the war's end
+	    {"WarAndPeace.WarsWon(0.1, {WarAndPeace.CountedLoss(0.9, false)})", "false"},
 	    {"WarAndPeace.TooSoon(nil)", "false"},              // never fought
 	    {"WarAndPeace.TooSoon(100)", "true"},               // the truce has just ended
 	    {"WarAndPeace.TooSoon(729)", "true"},
