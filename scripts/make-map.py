@@ -769,8 +769,11 @@ SAMPLE_COUNTRY_HISTORY = {
             "1941.1.1 = { join_faction = allies capital = 2 }\n"),
     "SOV": ("# The Soviet Union founds the comintern.\n"
             "1935.8.1 = { join_faction = comintern }\n"
-            "# The officer corps of the army at war: more than twice the officers its brigades need\n"
-            "# (100 an infantry brigade); what lies above twice the need waits for the brigades it raises.\n"
+            "# The officer corps of the army at war: twice the officers its brigades need (100 an\n"
+            "# infantry brigade) once the divisions of its first day stand (a need of 1,500 to 1,700;\n"
+            "# the 1,110 of the brigades on the map at the first hour count it at 2.7 for that hour).\n"
+            "# Fewer leave the divisions short of organisation (units at the need have half that of\n"
+            "# units at twice it): with 1,800 a Soviet front of the first month never got its divisions.\n"
             "1935.6.1 = { officers = 3000 }\n"),
 }
 SAMPLE_COUNTRY_HISTORY = {tag: SAMPLE_NEUTRALITY[tag] + SAMPLE_COUNTRY_HISTORY.get(tag, "")
