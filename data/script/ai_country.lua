@@ -103,16 +103,17 @@ end
 -- computer runs come first, which answer within the hour; a player's only when none of
 -- them sells (a player may leave an offer unanswered, and its influence is spent).
 -- When no country spares the amount, half of it is asked, down to a single unit.
--- The AI object's GetTradeOffers gives these sellers with the price of the offer and
--- whether the seller would be asked at all (an offer that is not valid, that no convoy
--- can carry or that sends goods an inactive route already holds is refused unasked), so
--- that the offer is made only where it may be taken.
+-- The AI object's GetTradeOffers gives these sellers, for an amount and a kind of seller,
+-- with the price of the offer and whether the seller would be asked at all (an offer that
+-- is not valid, that no convoy can carry or that sends goods an inactive route already
+-- holds is refused unasked), so that the offer is made only where it may be taken.
 local function FindSeller(ai, country, tag, goods, amount)
 	local money = country:GetPool():GetFloat(CGoodsPool._MONEY_)
 	local moneyBalance = country:GetDailyBalanceFloat(CGoodsPool._MONEY_)
+	local offers = ai:GetTradeOffers(goods, AITrade.SELLER_DAYS)
 	while amount >= 1 do
 		for _, computerRun in ipairs({ true, false }) do
-			for other, price, asked in ai:GetTradeOffers(goods, amount, AITrade.SELLER_DAYS, computerRun) do
+			for other, price, asked in offers(amount, computerRun) do
 				if not AITrade.CanPay(moneyBalance, money, price) then
 					break
 				end

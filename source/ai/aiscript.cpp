@@ -81,10 +81,15 @@ CFixedPoint GetAmountTradedFrom(int goods, const CCountryTag& first, const CCoun
 	return total;
 }
 
-void CollectTradeSellers(const CCountryTag& buyer, int goods, double amount, std::vector<CCountryTag>& sellers,
-                         double stockDays)
+namespace
 {
-	sellers.clear();
+// CollectTradeSellers' walk over the buyer's relations: each country that passes the tests
+// read from the relation, its balance and stock of the goods (floats, widened), and whether
+// it passes the tests of diplomats, offers and goods already traded. The visitor answers
+// whether those last tests are asked (a surplus too small turns most countries away first).
+template <typename TVisitor>
+void WalkTradeSellers(const CCountryTag& buyer, int goods, TVisitor&& visit)
+{
 	const CCountry* country = buyer.IsNull() ? nullptr : buyer.GetCountry();
 	if (country == nullptr || goods < 0 || goods >= GOODS_COUNT)
 		return;
@@ -97,19 +102,37 @@ void CollectTradeSellers(const CCountryTag& buyer, int goods, double amount, std
 		if (other == buyer || other.IsRebel() || seller == nullptr || !seller->Exists() || status->HasWar() ||
 		    status->HasEmbargo())
 			continue;
-		// The comparisons the scripts make: the fixed-point values as floats, widened. The
-		// surplus goes before the diplomats' tests (all of them plain reads), as it turns
-		// most countries away.
-		const double balance = static_cast<double>(seller->GetDailyBalance(goods).Get());
-		if (!(balance >= amount) &&
-		    !(stockDays > 0.0 && static_cast<double>(seller->GetPool().Get(goods).Get()) >= stockDays * (amount - balance)))
-			continue;
-		if (country->HasDiplomatEnroute(other) || seller->HasIncomingTradeOffer() || GetSpamPenalty(buyer, other) > 0.0f)
-			continue;
-		if (!(static_cast<double>(GetAmountTradedFrom(goods, buyer, other).Get()) <= 0.0))
-			continue;
-		sellers.push_back(other);
+		// The comparisons the scripts make: the fixed-point values as floats, widened.
+		STradeSellerCandidate candidate;
+		candidate.m_Tag = other;
+		candidate.m_Balance = static_cast<double>(seller->GetDailyBalance(goods).Get());
+		candidate.m_Stock = static_cast<double>(seller->GetPool().Get(goods).Get());
+		visit(candidate, [&]() {
+			return !country->HasDiplomatEnroute(other) && !seller->HasIncomingTradeOffer() &&
+			       !(GetSpamPenalty(buyer, other) > 0.0f) &&
+			       static_cast<double>(GetAmountTradedFrom(goods, buyer, other).Get()) <= 0.0;
+		});
 	}
+}
+}  // namespace
+
+void CollectTradeSellers(const CCountryTag& buyer, int goods, double amount, std::vector<CCountryTag>& sellers,
+                         double stockDays)
+{
+	sellers.clear();
+	WalkTradeSellers(buyer, goods, [&](const STradeSellerCandidate& candidate, auto&& free) {
+		if (candidate.SparesAmount(amount, stockDays) && free())
+			sellers.push_back(candidate.m_Tag);
+	});
+}
+
+void CollectTradeSellerCandidates(const CCountryTag& buyer, int goods, std::vector<STradeSellerCandidate>& candidates)
+{
+	candidates.clear();
+	WalkTradeSellers(buyer, goods, [&](const STradeSellerCandidate& candidate, auto&& free) {
+		if (free())
+			candidates.push_back(candidate);
+	});
 }
 
 bool AlreadyTradingResourceOtherWay(const CCountryTag& ai, const CTradeRoute& route)

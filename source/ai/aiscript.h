@@ -74,6 +74,24 @@ float GetSpamPenalty(const CCountryTag& ai, const CCountryTag& target);
 // is filled afresh; nothing for a buyer outside the database or a goods out of range.
 void CollectTradeSellers(const CCountryTag& buyer, int goods, double amount, std::vector<CCountryTag>& sellers,
                          double stockDays = 0.0);
+// A country that could sell the buyer the goods whatever the amount (every test of
+// CollectTradeSellers but the surplus and the stock), with its daily balance and its stock
+// of the goods as those tests read them, widened from floats.
+struct STradeSellerCandidate
+{
+	CCountryTag m_Tag;
+	double m_Balance = 0.0;
+	double m_Stock = 0.0;
+	// The surplus, or with stockDays above 0 the stock, spares the amount
+	// (CollectTradeSellers' test).
+	bool SparesAmount(double amount, double stockDays) const
+	{
+		return m_Balance >= amount || (stockDays > 0.0 && m_Stock >= stockDays * (amount - m_Balance));
+	}
+};
+// Those countries, in the order of CollectTradeSellers: its list for an amount is the
+// candidates that spare that amount. Filled afresh.
+void CollectTradeSellerCandidates(const CCountryTag& buyer, int goods, std::vector<STradeSellerCandidate>& candidates);
 // A declaration of war by the actor on the target could be proposed now.
 bool CanDeclareWar(const CCountryTag& actor, const CCountryTag& target);
 // The number of provinces the country owns; 0 outside the database.

@@ -211,35 +211,66 @@ luabind::object GetTradeSellers(lua_State* L, const CKyvAI& ai, int goods, doubl
 {
 	return GetTradeSellersFromStock(L, ai, goods, amount, 0.0);
 }
-// The offers' iterator: the sellers' tags packed as above (upvalues 1 to 3), the buyer,
-// the goods and the amount (4 to 6). Each step makes the offer a script would make, a
-// trade action from the buyer that buys the amount of the goods from the seller, and
-// answers the seller, the price the buyer pays a day (as the action's money from the
-// buyer, read as a float) and whether the seller's computer is asked at all
-// (CTradeAction::MayBeAccepted). The action itself stays here: the script makes its own
-// only for a seller that is asked.
+// The offers to buy a goods from the sellers GetTradeSellers would find (with stockDays):
+// the candidates that could sell whatever the amount (AIScript::CollectTradeSellerCandidates)
+// are taken once, with whether the computer runs each, and lie packed in a userdata.
+// GetTradeOffers answers a function of the amount and the kind of seller (the computer's
+// or a player's) that gives an iterator over those of that kind that spare the amount, in
+// the relations' order. Each step makes the offer a script would make, a trade action from
+// the buyer that buys the amount of the goods from the seller, and answers the seller, the
+// price the buyer pays a day (the action's money from the buyer, read as a float) and
+// whether the seller's computer is asked at all (CTradeAction::MayBeAccepted). The action
+// itself stays here: the script makes its own only for a seller that is asked. The
+// candidates are those of the moment GetTradeOffers was called.
+struct STradeOfferCandidate
+{
+	AIScript::STradeSellerCandidate m_Seller;
+	bool m_ComputerRun = false;
+};
+static_assert(std::is_trivially_copyable_v<STradeOfferCandidate>, "the candidates are kept as plain bytes");
+// What the offers share, packed before the candidates.
+struct STradeOffersHeader
+{
+	CCountryTag m_Buyer;
+	int m_Goods = 0;
+	double m_StockDays = 0.0;
+	size_t m_Count = 0;
+};
+static_assert(std::is_trivially_copyable_v<STradeOffersHeader>, "the header is kept as plain bytes");
+
+const STradeOfferCandidate* OfferCandidates(const STradeOffersHeader* header)
+{
+	return reinterpret_cast<const STradeOfferCandidate*>(header + 1);
+}
+
+// The iterator's step: upvalue 1 the packed offers, 2 the next position (from 0), 3 the
+// amount, 4 the kind of seller.
 int NextTradeOffer(lua_State* L)
 {
-	const lua_Integer count = lua_tointeger(L, lua_upvalueindex(2));
-	const lua_Integer position = lua_tointeger(L, lua_upvalueindex(3));
-	if (position > count)
+	const auto* header = static_cast<const STradeOffersHeader*>(lua_touserdata(L, lua_upvalueindex(1)));
+	size_t position = static_cast<size_t>(lua_tointeger(L, lua_upvalueindex(2)));
+	const double amount = lua_tonumber(L, lua_upvalueindex(3));
+	const bool computerRun = lua_toboolean(L, lua_upvalueindex(4)) != 0;
+	const STradeOfferCandidate* candidates = OfferCandidates(header);
+	while (position < header->m_Count && (candidates[position].m_ComputerRun != computerRun ||
+	                                      !candidates[position].m_Seller.SparesAmount(amount, header->m_StockDays)))
+		++position;
+	if (position >= header->m_Count)
 	{
+		lua_pushinteger(L, static_cast<lua_Integer>(position));
+		lua_replace(L, lua_upvalueindex(2));
 		lua_pushnil(L);
 		return 1;
 	}
-	lua_pushinteger(L, position + 1);
-	lua_replace(L, lua_upvalueindex(3));
-	const auto* tags = static_cast<const CCountryTag*>(lua_touserdata(L, lua_upvalueindex(1)));
-	const auto* buyer = static_cast<const CCountryTag*>(lua_touserdata(L, lua_upvalueindex(4)));
-	const int goods = static_cast<int>(lua_tointeger(L, lua_upvalueindex(5)));
-	const double amount = lua_tonumber(L, lua_upvalueindex(6));
+	lua_pushinteger(L, static_cast<lua_Integer>(position + 1));
+	lua_replace(L, lua_upvalueindex(2));
 	bool pushed = false;
 	try
 	{
-		const CCountryTag& seller = tags[position - 1];
-		CTradeAction action(*buyer, seller);
-		action.SetTrading(CFixedPoint(static_cast<float>(-amount)), goods);
-		const float price = action.GetTrading(CGoodsPool::_MONEY_, *buyer).Get();
+		const CCountryTag& seller = candidates[position].m_Seller.m_Tag;
+		CTradeAction action(header->m_Buyer, seller);
+		action.SetTrading(CFixedPoint(static_cast<float>(-amount)), header->m_Goods);
+		const float price = action.GetTrading(CGoodsPool::_MONEY_, header->m_Buyer).Get();
 		const bool asked = action.MayBeAccepted();
 		PushScriptValue(L, seller);
 		lua_pushnumber(L, static_cast<lua_Number>(price));
@@ -254,32 +285,45 @@ int NextTradeOffer(lua_State* L)
 	return 3;
 }
 
-// The offers to buy the amount of the goods from the sellers GetTradeSellers finds
-// (with stockDays), those the computer runs or those it does not, in the same order:
-// an iterator over the seller, the price and whether the seller is asked (NextTradeOffer).
-luabind::object GetTradeOffers(lua_State* L, const CKyvAI& ai, int goods, double amount, double stockDays,
-                               bool computerRun)
+// offers(amount, computerRun): upvalue 1 the packed offers.
+int TradeOffersOf(lua_State* L)
 {
-	static_assert(std::is_trivially_copyable_v<CCountryTag>, "the tags are kept as plain bytes");
+	const double amount = luaL_checknumber(L, 1);
+	const bool computerRun = lua_toboolean(L, 2) != 0;
+	lua_pushvalue(L, lua_upvalueindex(1));
+	lua_pushinteger(L, 0);
+	lua_pushnumber(L, static_cast<lua_Number>(amount));
+	lua_pushboolean(L, computerRun ? 1 : 0);
+	lua_pushcclosure(L, &NextTradeOffer, 4);
+	return 1;
+}
+
+luabind::object GetTradeOffers(lua_State* L, const CKyvAI& ai, int goods, double stockDays)
+{
 	if (goods < 0 || goods >= CGoodsPool::_GC_NUMOF_)
 		throw CScriptError("GetTradeOffers needs a goods category");
-	thread_local std::vector<CCountryTag> sellers;
-	const CCountryTag buyer = TagOf(ai);
-	AIScript::CollectTradeSellers(buyer, goods, amount, sellers, stockDays);
+	thread_local std::vector<AIScript::STradeSellerCandidate> sellers;
+	STradeOffersHeader header;
+	header.m_Buyer = TagOf(ai);
+	header.m_Goods = goods;
+	header.m_StockDays = stockDays;
+	AIScript::CollectTradeSellerCandidates(header.m_Buyer, goods, sellers);
+	header.m_Count = sellers.size();
+	void* packed = lua_newuserdata(L, sizeof(STradeOffersHeader) + sellers.size() * sizeof(STradeOfferCandidate));
+	std::memcpy(packed, &header, sizeof(header));
+	auto* candidates = reinterpret_cast<STradeOfferCandidate*>(static_cast<STradeOffersHeader*>(packed) + 1);
 	const CCountryEnvironment& environment = GetCountryEnvironment();
-	std::erase_if(sellers, [&](const CCountryTag& tag) { return environment.IsAIControlled(tag) != computerRun; });
-	void* packed = lua_newuserdata(L, std::max<size_t>(sellers.size(), 1) * sizeof(CCountryTag));
-	if (!sellers.empty())
-		std::memcpy(packed, sellers.data(), sellers.size() * sizeof(CCountryTag));
-	lua_pushinteger(L, static_cast<lua_Integer>(sellers.size()));
-	lua_pushinteger(L, 1);
-	std::memcpy(lua_newuserdata(L, sizeof(CCountryTag)), &buyer, sizeof(CCountryTag));
-	lua_pushinteger(L, goods);
-	lua_pushnumber(L, static_cast<lua_Number>(amount));
-	lua_pushcclosure(L, &NextTradeOffer, 6);
-	luabind::object iterator(luabind::from_stack(L, -1));
+	for (size_t index = 0; index < sellers.size(); ++index)
+	{
+		STradeOfferCandidate candidate;
+		candidate.m_Seller = sellers[index];
+		candidate.m_ComputerRun = environment.IsAIControlled(sellers[index].m_Tag);
+		std::memcpy(candidates + index, &candidate, sizeof(candidate));
+	}
+	lua_pushcclosure(L, &TradeOffersOf, 1);
+	luabind::object offers(luabind::from_stack(L, -1));
 	lua_pop(L, 1);
-	return iterator;
+	return offers;
 }
 bool HasTradeGoneStale(const CKyvAI&, const CTradeRoute& route) { return AIScript::HasTradeGoneStale(route); }
 bool CanTradeFreeResources(const CKyvAI&, const CCountryTag& first, const CCountryTag& second)

@@ -661,7 +661,8 @@ Section("diplomacy and commands", function()
 	-- action a script would make and whether the seller's computer would be asked.
 	local anyAsked = false
 	for goods = 0, 6 do
-		for _, amount in ipairs({0, 1, 5, 1000000}) do
+		local offers = ai:GetTradeOffers(goods, 180)
+		for _, amount in ipairs({0, 1, 5, 1000000, 5}) do
 			local sellers = {}
 			for other in ai:GetTradeSellers(goods, amount, 180) do
 				sellers[#sellers + 1] = other
@@ -673,7 +674,7 @@ Section("diplomacy and commands", function()
 						expected[#expected + 1] = other:GetTag()
 					end
 				end
-				for other, price, asked in ai:GetTradeOffers(goods, amount, 180, computerRun) do
+				for other, price, asked in offers(amount, computerRun) do
 					found[#found + 1] = other:GetTag()
 					local action = CTradeAction(buyer, other)
 					action:SetTrading(CFixedPoint(-amount), goods)
@@ -692,7 +693,7 @@ Section("diplomacy and commands", function()
 		end
 	end
 	Check(anyAsked, "some offer is asked")
-	CheckError(function() return ai:GetTradeOffers(7, 1, 0, true) end, "goods category 7")
+	CheckError(function() return ai:GetTradeOffers(7, 0) end, "goods category 7")
 
 	-- A truce never holds while the two are at war.
 	local relation = ai:GetRelation(FRA, ITA)
