@@ -10,7 +10,11 @@
 // lines is the interface's doing only: the lines are not secret.
 
 #include "core/string.h"
+#include "net/chatbuffer.h"
+#include "net/textbuffer.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class CChatMessage;
@@ -44,4 +48,27 @@ public:
 
 private:
 	double m_LastChange = 0.0;
+};
+
+// What the playing screen hears of its chat: every message its chat buffer delivers, and
+// Enter in the chat's input line.
+class CChatMessageCall : public CChatMessageObserver
+{
+public:
+	explicit CChatMessageCall(std::function<void(const CChatMessage&)> call) : m_Call(std::move(call)) {}
+	void OnChatMessage(const CChatMessage& message) override { m_Call(message); }
+
+private:
+	std::function<void(const CChatMessage&)> m_Call;
+};
+
+class CChatLineEnterCall : public CTextBufferObserver
+{
+public:
+	explicit CChatLineEnterCall(std::function<void()> call) : m_Call(std::move(call)) {}
+	void OnTextChanged(CTextBuffer&) override {}
+	void OnEnter(CTextBuffer&) override { m_Call(); }
+
+private:
+	std::function<void()> m_Call;
 };

@@ -12,6 +12,7 @@
 #include "application/kyvapplication.h"
 #include "gamestate/mapcamera.h"
 #include "ingame/frontend.h"
+#include "ingame/multiplayerhandler.h"
 #include "graphics/cameraview.h"
 #include "map/map.h"
 #include "map/province.h"
@@ -170,6 +171,7 @@ void CInGameIdler::StartGame(const SGameLaunch& launch, bool multiplayer)
 
 CInGameIdler::~CInGameIdler()
 {
+	m_pMultiplayerHandler.reset();
 	if (CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetIdler() == this)
 		state->SetIdler(nullptr);
 	if (m_pGraphics != nullptr && CGraphics::GetInstance() == m_pGraphics)
@@ -203,6 +205,9 @@ CSession* CInGameIdler::GetSession() const
 
 void CInGameIdler::SetSession(CSession* session)
 {
+	// The handler stops listening before the session it listens to goes.
+	if (m_pMultiplayerHandler && session != GetSession())
+		m_pMultiplayerHandler->DetachSession();
 	if (m_pApplication != nullptr)
 		m_pApplication->SetSession(session);
 	else if (session != m_pOwnSession.get())
@@ -255,6 +260,9 @@ void CInGameIdler::Enter()
 	EnterMap();
 	CKyvIdler::Enter();
 	BuildInterface();
+	// A game over the network answers its session from its first frame.
+	if (IsMultiplayer())
+		StartMultiplayerGame();
 	m_LastClockReading = 0.0;
 	LogTiming("graphics objects setup<");
 	state->CheckConsistency();
@@ -352,6 +360,9 @@ void CInGameIdler::Leave()
 		map->SetCameraView(nullptr);
 	SetGraphicalMap(nullptr);
 	ReleaseInterface();
+	// The handler stops listening while the session is sure to be there: the program's
+	// end deletes the session before the screen.
+	m_pMultiplayerHandler.reset();
 	SetInGameScreenState(false, false);
 	m_InputEvents.RemoveAll();
 	CKyvIdler::Leave();
@@ -454,10 +465,12 @@ void CInGameIdler::Update()
 	UpdateTooltip();
 	// 24. The right-click menu's entries; a clicked one closes it.
 	UpdateRightClickMenu();
-	// The message settings' setting window goes once finished.
+	// The message settings' setting window goes once finished; the oldest chat row goes
+	// in its time.
 	UpdateMessageSettings();
 	// The message log follows its category boxes and lays out the rows added.
 	RefreshMessageLog();
+	UpdateChatList();
 	// The map's colours follow what changed in the game.
 	UpdateMapModeRefresh();
 
@@ -719,3 +732,9 @@ void CInGameIdler::OnResetDevice()
 	GetSound()->SetEnabled(true);
 }
 
+void CInGameIdler::StartMultiplayerGame()
+{
+	CKyvIdler::StartMultiplayerGame();
+	if (!m_pMultiplayerHandler)
+		m_pMultiplayerHandler = std::make_unique<CMultiplayerHandler>(*this);
+}

@@ -23,6 +23,7 @@
 #include "graphics/linedrawer.h"
 #include "gui/objectgroup.h"
 #include "gui/observers.h"
+#include "ingame/ingamechat.h"
 #include "ingame/kyvidler.h"
 #include "core/color.h"
 #include "core/id.h"
@@ -43,6 +44,10 @@
 
 class CButton;
 class TButton;
+class CChatBuffer;
+class CChatMessage;
+class CCountryChatMessage;
+class CCheckBox;
 class CDeployment;
 class CAlertManager;
 class CBackEndIdler;
@@ -56,6 +61,7 @@ class CGuiListbox;
 class CMessage;
 class COutLiner;
 class CMessageType;
+class CMultiplayerHandler;
 class CKyvGraphics;
 class CKyvGui;
 class CKyvApplication;
@@ -580,6 +586,48 @@ public:
 	// game runs both are hidden.
 	void UpdatePauseTexts();
 
+	// The chat of a network game ("chat_window"; ingameidler_chat.cpp). Tab opens and
+	// closes it; opening hides the message log and lists every player of the game with
+	// the shield of the player's country ("player_entry" rows with the name, or
+	// "short_player_entry" rows for more than 4 players); a checked shield leaves that
+	// player out. "allies", "enemies", "all" and "none" choose the recipients at once. The
+	// line of "chat_message" goes on Enter as a chat command to every machine (a blank
+	// line is not sent); each machine shows the lines for its player in the menu bar's
+	// "chat_list" ("name(TAG): text", "name(TAG)*: text" for a private line, long lines
+	// wrapped into "chat_entry" and "chat_entry_other" rows), posts them as "CHATMESSAGE"
+	// game messages and drops the oldest row 11 seconds after the list last changed.
+	// Which players receive is this machine's choice, kept by machine between openings.
+	void OpenChat();
+	void CloseChat();
+	bool IsChatShown() const;
+	void OnChatAllies();
+	void OnChatEnemies();
+	void OnChatAll();
+	void OnChatNone();
+	void OnChatPlayerNameClicked(void* button);
+	void SyncChatRecipients();
+	void SendChatMessage();
+	void OnChatMessage(const CChatMessage& message);
+	// The tooltip of a chat shield: the player's name and "(TAG)", 40 pixels above the
+	// shield; none for another gadget.
+	STooltip GetChatShieldTooltip(CGuiObject* hovered) const;
+	CChatBuffer* GetChatBuffer() const { return m_pChatBuffer.get(); }
+	CGuiObject* GetChatWindow() const { return m_pChatWindow; }
+	// A line of the local player to everybody, through the chat buffer (the multiplayer
+	// handler's notice of players who left).
+	void PostChatLineToAll(const CString& text);
+	// A network game starts (on entering it, or when the in-game lobby hands over): the
+	// multiplayer handler is made once and answers the session from then on.
+	void StartMultiplayerGame() override;
+	CMultiplayerHandler* GetMultiplayerHandler() const { return m_pMultiplayerHandler.get(); }
+	// The texts of the chat list's rows, oldest first.
+	std::vector<CString> GetChatRowTexts() const;
+	// The machines of the chat window's entries, in the players' order, and whether each
+	// receives the next line.
+	std::vector<std::pair<int, bool>> GetChatRecipients() const;
+	static constexpr int CHAT_ROW_LIMIT = 10;
+	static constexpr int CHAT_SHORT_ENTRIES_ABOVE = 4;
+
 	// The notices the last drawn frame showed.
 	enum ENotice
 	{
@@ -699,6 +747,8 @@ private:
 	CKyvApplication* m_pApplication;
 	std::vector<CString> m_MusicPlaylist;
 	std::unique_ptr<CSession> m_pOwnSession;
+	// Goes before the session it listens to.
+	std::unique_ptr<CMultiplayerHandler> m_pMultiplayerHandler;
 	bool m_Started = false;
 	CString m_StartError;
 
@@ -750,6 +800,46 @@ private:
 	void RaiseTopBar();
 	std::unique_ptr<COutLiner> m_pOutLiner;
 	CGuiObject* m_pChatList = nullptr;
+	// The chat: its buffer (registered under the game's chat buffer id), the window, one
+	// entry a player in the players' order, the entry windows made so far (kept for reuse:
+	// a window's gadgets stay until it goes), the machines left out, and when the chat
+	// list last changed.
+	struct SChatEntry
+	{
+		CString m_Name;
+		int m_Machine = -1;
+		CCountryTag m_Country;
+		CGuiObject* m_pWindow = nullptr;
+		bool m_Short = false;
+	};
+	std::unique_ptr<CChatBuffer> m_pChatBuffer;
+	std::unique_ptr<CChatMessageCall> m_pChatObserver;
+	std::unique_ptr<CChatLineEnterCall> m_pChatLineObserver;
+	CGuiObject* m_pChatWindow = nullptr;
+	std::vector<SChatEntry> m_ChatEntries;
+	std::vector<SChatEntry> m_ChatEntryWindows;
+	std::vector<int> m_ChatExcluded;
+	CChatListExpiry m_ChatExpiry;
+	// The chat hid the message log when it opened: closing shows it again.
+	bool m_ChatHidLog = false;
+	void BindChat();
+	void ReleaseChat();
+	// Posts the message from the local player (name, country) with the text.
+	void PostChatMessage(std::unique_ptr<CCountryChatMessage> message, const CString& text);
+	void UpdateChatList();
+	CCheckBox* GetChatShield(const SChatEntry& entry) const;
+	// Sets the shield of every entry by whether addressed(entry) holds.
+	template <class TAddressed>
+	void SetChatRecipients(TAddressed addressed);
+	CButtonObserverGlue<CInGameIdler> m_ChatCloseGlue{this, &CInGameIdler::CloseChat};
+	CButtonObserverGlue<CInGameIdler> m_ChatAlliesGlue{this, &CInGameIdler::OnChatAllies};
+	CButtonObserverGlue<CInGameIdler> m_ChatEnemiesGlue{this, &CInGameIdler::OnChatEnemies};
+	CButtonObserverGlue<CInGameIdler> m_ChatAllGlue{this, &CInGameIdler::OnChatAll};
+	CButtonObserverGlue<CInGameIdler> m_ChatNoneGlue{this, &CInGameIdler::OnChatNone};
+	CButtonObserverGlue<CInGameIdler> m_ChatNameGlue{this, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+	                                                 &CInGameIdler::OnChatPlayerNameClicked};
+	CCheckBoxObserverGlue<CInGameIdler> m_ChatShieldGlue{this, nullptr, &CInGameIdler::SyncChatRecipients,
+	                                                     &CInGameIdler::SyncChatRecipients};
 	CGuiObject* m_pGameMenu = nullptr;
 	CGuiObject* m_pMultiUnitPanel = nullptr;
 	CGuiObject* m_pDiploMessageIcons = nullptr;

@@ -15,6 +15,7 @@
 #include "gui/checkbox.h"
 #include "messages/messagehandler.h"
 #include "ingame/messagesettingwindow.h"
+#include "ingame/multiplayerhandler.h"
 #include "gui/guiobject.h"
 #include "gui/guitype.h"
 #include "gui/icon.h"
@@ -99,6 +100,7 @@ void CInGameIdler::BuildInterface()
 	m_pChatList = gui->CreateListbox(CString("chat_list"));
 	if (m_pChatList != nullptr)
 		m_pChatList->Show();
+	BindChat();
 	m_pGameMenu = MakeWindow(*gui, "menu", false);
 	BindGameMenu();
 	BindMessageSettings();
@@ -396,6 +398,9 @@ void CInGameIdler::ReleaseInterface()
 	m_pReorganizeButton = nullptr;
 	m_pLoadButton = nullptr;
 	m_pUnitBarTitle = nullptr;
+	ReleaseChat();
+	if (m_pMultiplayerHandler)
+		m_pMultiplayerHandler->ReleaseWindow();
 	for (CInstantTextBox** box : {&m_pPauseText, &m_pPauseText2})
 	{
 		CGuiObject* object = *box;

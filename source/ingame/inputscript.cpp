@@ -182,6 +182,22 @@ bool CInputScript::Parse(const CString& text, CString& error)
 			count = 4;
 		else if (kind == "frames")
 			count = 1;
+		else if (kind == "quit")
+			count = 0;
+		else if (kind == "await")
+		{
+			std::string window;
+			long frames = 0;
+			if (!(words >> window >> frames) || frames <= 0 || frames > 100000)
+			{
+				error = LineError(number, "await takes a window and a number of frames above 0");
+				return false;
+			}
+			step.m_Target = window.c_str();
+			step.m_Numbers.push_back(static_cast<int>(frames));
+			m_Steps.push_back(step);
+			continue;
+		}
 		else if (kind == "click" || kind == "dclick" || kind == "rclick")
 		{
 			std::string first;
@@ -271,6 +287,20 @@ bool CInputScript::Parse(const CString& text, CString& error)
 	return true;
 }
 
+bool CInputScript::IsWindowShown(CGui* gui, const CString& window)
+{
+	if (gui == nullptr)
+		return false;
+	for (int i = 0; i < gui->GetObjectCount(); ++i)
+	{
+		CGuiObject* object = gui->GetObject(i);
+		if (dynamic_cast<TWindow*>(object) != nullptr && object->IsShown() && !object->IsClosed() &&
+		    object->GetTypeName() == window)
+			return true;
+	}
+	return false;
+}
+
 bool CInputScript::FindGadgetPoint(CGui* gui, const CString& window, const CString& gadget, int& x, int& y)
 {
 	if (gui == nullptr)
@@ -340,6 +370,28 @@ int CInputScript::RunSteps(CGui* gui, SDL_Window* window, CString& error)
 		const std::string kind = step.m_Kind.GetStdString();
 		if (kind == "frames")
 			return step.m_Numbers[0];
+		if (kind == "quit")
+		{
+			m_Next = m_Steps.size();
+			return -1;
+		}
+		if (kind == "await")
+		{
+			if (IsWindowShown(gui, step.m_Target))
+			{
+				m_Awaited = 0;
+				continue;
+			}
+			if (++m_Awaited >= step.m_Numbers[0])
+			{
+				error = LineError(step.m_Line, "no window '" + step.m_Target.GetStdString() + "' showed within " +
+				                                   std::to_string(step.m_Numbers[0]) + " frames");
+				return -1;
+			}
+			// The same step again at the next frame.
+			--m_Next;
+			return 1;
+		}
 		if (kind == "move")
 			MovePointer(step.m_Numbers[0], step.m_Numbers[1]);
 		else if (kind == "click" || kind == "dclick" || kind == "rclick")

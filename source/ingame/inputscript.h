@@ -18,6 +18,9 @@
 //                                   RETURN, TAB, SPACE, F1 to F12, or one character
 //     text "..."                    typed text
 //     frames N                      N frames run before the next step
+//     await WINDOW N                the steps wait until a window of that type shows, for
+//                                   at most N frames (then the run fails with the line)
+//     quit                          the program ends (exit code 0 but for other failures)
 //
 // A step that names a gadget no shown window has fails the run with the step's line.
 
@@ -55,6 +58,8 @@ public:
 	// Where the middle of the gadget of a shown window lies on the screen; false when no
 	// shown window of that name has the gadget. A gadget of a shown child window is named
 	// with the child's name before it ("PANEL/GADGET", to any depth).
+	// Whether a window of the type is shown.
+	static bool IsWindowShown(CGui* gui, const CString& window);
 	static bool FindGadgetPoint(CGui* gui, const CString& window, const CString& gadget, int& x, int& y);
 
 private:
@@ -77,6 +82,8 @@ private:
 
 	std::vector<SStep> m_Steps;
 	size_t m_Next = 0;
+	// The frames an "await" step has waited so far.
+	int m_Awaited = 0;
 	// What clicks and drags do in the frames after their pointer move, one batch a frame:
 	// the screen takes a button where the pointer stood in the frame before.
 	std::deque<std::vector<SAction>> m_Deferred;

@@ -1,4 +1,5 @@
 #include "ingame/kyvidler.h"
+#include "platform/clock.h"
 
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -90,11 +91,14 @@ CKyvIdler::~CKyvIdler()
 
 void CKyvIdler::Update()
 {
-	// The pause countdown runs in real time, frame by frame.
-	const double now = GetClockTime();
-	if (m_LastFrameTime >= 0.0)
+	// The pause countdown runs frame by frame, on the screen's clock where it has one (a
+	// test run's fixed frame time), else in real time.
+	CClock* clock = GetClock();
+	const double now = clock != nullptr ? clock->GetTime() : GetClockTime();
+	if (m_LastFrameTime >= 0.0 && m_LastFrameFromClock == (clock != nullptr))
 		m_Pause.AddSeconds(now - m_LastFrameTime);
 	m_LastFrameTime = now;
+	m_LastFrameFromClock = clock != nullptr;
 	if (m_pMouse)
 		m_pMouse->Update();
 	if (m_pKeyboard)

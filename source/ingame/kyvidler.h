@@ -478,6 +478,7 @@ private:
 	bool m_Multiplayer = false;
 	CPauseState m_Pause;
 	double m_LastFrameTime = -1.0;
+	bool m_LastFrameFromClock = false;
 	bool m_AutosaveRequested = false;
 	bool m_AutosaveArmed = false;
 	int m_StartGameRequests = 0;

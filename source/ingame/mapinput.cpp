@@ -98,6 +98,15 @@ void CInGameIdler::ProcessInput()
 			event.SetHandled();
 			ToggleFullScreen();
 		}
+		// Tab opens and closes the chat of a network game, wherever the keyboard focus is.
+		else if (key.IsTab() && key.GetMessage() == KEY_MESSAGE_DOWN && IsMultiplayer())
+		{
+			event.SetHandled();
+			if (IsChatShown())
+				CloseChat();
+			else
+				OpenChat();
+		}
 	}
 	// The right button pressed with Shift held opens the menu of the gadget under the
 	// mouse, whose file it offers to reload.

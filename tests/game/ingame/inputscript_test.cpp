@@ -40,6 +40,8 @@ TEST(InputScript, StepsAreReadOneALineAndBadLinesNameTheirLine)
 	    {"hold ESCAPE\n", "line 1: hold takes SHIFT, CTRL or ALT, not 'ESCAPE'"},
 	    {"frames 1\nrelease\n", "line 2: release takes SHIFT, CTRL or ALT, not ''"},
 	    {"wheel 0\n", "line 1: wheel takes a whole number of notches, not 0 (above 0: away from the player)"},
+	    {"await menu\n", "line 1: await takes a window and a number of frames above 0"},
+	    {"await menu 0\n", "line 1: await takes a window and a number of frames above 0"},
 	};
 	for (const SCase& c : cases)
 	{
@@ -58,4 +60,22 @@ TEST(InputScript, AGadgetNoShownWindowHasFailsWithItsLine)
 	EXPECT_EQ(script.RunSteps(nullptr, nullptr, error), 2);
 	EXPECT_EQ(script.RunSteps(nullptr, nullptr, error), -1);
 	EXPECT_EQ(error, CString("line 3: no shown window has the gadget 'nowindow/nogadget'"));
+}
+
+TEST(InputScript, AwaitWaitsFrameByFrameForAShownWindowAndQuitEndsTheRunCleanly)
+{
+	CInputScript script;
+	CString error;
+	ASSERT_TRUE(script.Parse("await nowindow 3\n", error));
+	EXPECT_EQ(script.RunSteps(nullptr, nullptr, error), 1);
+	EXPECT_EQ(script.RunSteps(nullptr, nullptr, error), 1);
+	EXPECT_EQ(script.RunSteps(nullptr, nullptr, error), -1);
+	EXPECT_EQ(error, CString("line 1: no window 'nowindow' showed within 3 frames"));
+
+	CInputScript quit;
+	error = CString();
+	ASSERT_TRUE(quit.Parse("quit\nframes 5\n", error));
+	EXPECT_EQ(quit.RunSteps(nullptr, nullptr, error), -1);
+	EXPECT_TRUE(error.IsEmpty());
+	EXPECT_TRUE(quit.IsFinished());
 }

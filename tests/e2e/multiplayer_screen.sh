@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Two playing screens of one game over loopback ENet, on the null back end (SDL's dummy
+# driver), each in a data folder and runtime folder of its own: the host ("Player",
+# machine 1) plays GER with --host, the joining machine ("Guest") ITA with --join, both
+# driven by scripted input. What each machine shows of the chat is in its game log
+# ("Chat: " and the line).
+#
+#   multiplayer_screen.sh CASE ZORV DATA
+#
+#   chat           the guest opens the chat with Tab, writes to everybody and presses Enter:
+#                  "Guest(ITA): hello all" shows on both machines; then it leaves everybody
+#                  out but itself ("none", then its own name): "Guest(ITA)*: only me" shows
+#                  on its machine alone; to the host alone ("none", then the host's name):
+#                  "Guest(ITA)*: to the host" on both; the host's blank line sends nothing
+#   guest_killed   the guest is killed once it has written: the host (peer time-out 1 s)
+#                  names the lost player in "player_lost_window" once, tells everybody in
+#                  the chat, and its "quit_button" hands ITA to the computer; the host ends
+#                  with exit code 0
+set -u
+
+case_name=$1
+zorv=$2
+data=$3
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-mpscreen-XXXXXX")
+[ -n "${KEEP_WORK:-}" ] || trap 'kill -KILL ${host_pid:-} ${join_pid:-} 2>/dev/null; rm -rf "$work"' EXIT
+here=$(dirname "${BASH_SOURCE[0]}")
+. "$here/windowgame.sh"
+scratch_game "$data" "$work"
+mv "$work/game" "$work/host"
+mv "$work/run" "$work/run_host"
+scratch_game "$data" "$work"
+mv "$work/game" "$work/guest"
+mv "$work/run" "$work/run_guest"
+export SDL_VIDEODRIVER=dummy
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# start NAME RUNTIME ARGS...: the windowed game in WORK/NAME, its pid in $started.
+start() {
+  local name=$1 runtime=$2
+  shift 2
+  (cd "$work/$name" && XDG_RUNTIME_DIR="$work/$runtime" exec "$zorv" --renderer null --frame-time 0.05 "$@" \
+     >"$work/$name.out" 2>&1) &
+  started=$!
+}
+# wait_for FILE TEXT SECONDS: until the file holds the text; false when it never does.
+wait_for() {
+  local i
+  for ((i = 0; i < $3 * 10; i++)); do
+    grep -qsF -- "$2" "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# ends PID SECONDS: waits for the process, killing it after the time; its exit code.
+ends() {
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null
+  wait "$1"
+}
+shown() { grep -cF -- "Chat: $2" "$work/$1/logs/game.log" 2>/dev/null; }
+
+case "$case_name" in
+  chat)
+    cat >"$work/host/script.txt" <<'SCRIPT'
+# The guest's line to everybody first, then the host's answer.
+frames 20
+key TAB
+frames 2
+text "   "
+key RETURN
+frames 2
+SCRIPT
+    cat >"$work/guest/script.txt" <<'SCRIPT'
+frames 20
+key TAB
+frames 2
+text "hello all"
+key RETURN
+frames 10
+click chat_window/none
+frames 2
+click chat_window/player_2/name
+frames 2
+text "only me"
+key RETURN
+frames 10
+click chat_window/none
+frames 2
+click chat_window/player_1/name
+frames 2
+text "to the host"
+key RETURN
+frames 100000
+SCRIPT
+    start host run_host --play GER --host "$port" --input-script script.txt
+    host_pid=$started
+    wait_for "$work/host/logs/game.log" "Human Player set as primary local" 60 || fail "the host did not start"
+    start guest run_guest --play ITA --join "$port" --input-script script.txt
+    join_pid=$started
+    wait_for "$work/guest/logs/game.log" "Chat: Guest(ITA)*: to the host" 60 || fail "the guest's private lines did not show"
+    wait_for "$work/host/logs/game.log" "Chat: Guest(ITA)*: to the host" 30 || fail "the line to the host did not reach it"
+    [ "$(shown host 'Guest(ITA): hello all')" = 1 ] && pass "the line to all shows on the host" \
+      || fail "host shows '$(shown host 'Guest(ITA): hello all')' times the line to all"
+    [ "$(shown guest 'Guest(ITA): hello all')" = 1 ] && pass "the line to all shows on the guest" \
+      || fail "guest shows the line to all $(shown guest 'Guest(ITA): hello all') times"
+    [ "$(shown guest 'Guest(ITA)*: only me')" = 1 ] && pass "the private line shows on its sender's machine" \
+      || fail "the private line shows $(shown guest 'Guest(ITA)*: only me') times on the guest"
+    sleep 1
+    [ "$(shown host 'Guest(ITA)*: only me')" = 0 ] && pass "the private line does not show on the host" \
+      || fail "the private line shows on the host"
+    [ "$(shown guest 'Guest(ITA)*: to the host')" = 1 ] && [ "$(shown host 'Guest(ITA)*: to the host')" = 1 ] \
+      && pass "the line to the host shows on the sender's and the recipient's machines" \
+      || fail "the line to the host does not show once on both machines"
+    [ "$(grep -c "Chat: " "$work/host/logs/game.log")" = 2 ] && pass "the host's blank line was not sent" \
+      || fail "the host shows $(grep -c "Chat: " "$work/host/logs/game.log") chat lines"
+    { kill -KILL "$join_pid" "$host_pid"; wait "$join_pid" "$host_pid"; } 2>/dev/null
+    ;;
+  guest_killed)
+    printf 'hosting=\n{\n\tpeer_timeout=1\n}\n' >>"$work/host/settings.txt"
+    cat >"$work/host/script.txt" <<'SCRIPT'
+await player_lost_window 100000
+frames 2
+click player_lost_window/quit_button
+frames 5
+quit
+SCRIPT
+    cat >"$work/guest/script.txt" <<'SCRIPT'
+frames 20
+key TAB
+frames 2
+text "bye"
+key RETURN
+frames 100000
+SCRIPT
+    start host run_host --play GER --host "$port" --input-script script.txt
+    host_pid=$started
+    wait_for "$work/host/logs/game.log" "Human Player set as primary local" 60 || fail "the host did not start"
+    start guest run_guest --play ITA --join "$port" --input-script script.txt
+    join_pid=$started
+    wait_for "$work/host/logs/game.log" "Chat: Guest(ITA): bye" 60 || fail "the guest's line did not reach the host"
+    { kill -KILL "$join_pid"; wait "$join_pid"; } 2>/dev/null
+    ends "$host_pid" 60
+    status=$?
+    [ $status -eq 0 ] && pass "the host ended with exit code 0" || { fail "host exit code $status"; tail -5 "$work/host.out"; }
+    [ "$(grep -c "Player lost: Guest" "$work/host/logs/game.log")" = 1 ] && pass "the host named the lost player once" \
+      || fail "'Player lost: Guest' $(grep -c "Player lost: Guest" "$work/host/logs/game.log") times in the host's log"
+    [ "$(shown host 'Player(GER): Lost: Guest')" = 1 ] && pass "the host told everybody in the chat" \
+      || fail "no chat line of the loss on the host"
+    grep -qF "The computer takes over ITA" "$work/host/logs/game.log" && pass "quit_button handed ITA to the computer" \
+      || fail "ITA was not handed to the computer"
+    ;;
+  *)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+
+[ $failures -eq 0 ] || { echo "$failures check(s) failed (work folder $work)"; exit 1; }
+exit 0
