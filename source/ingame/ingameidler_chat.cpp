@@ -187,8 +187,6 @@ void CInGameIdler::OpenChat()
 		auto* row = dynamic_cast<TWindow*>(entry.m_pWindow);
 		if (CCheckBox* shield = GetChatShield(entry))
 		{
-			// The shield shows whose it is: the country's tag beside it.
-			shield->SetText(entry.m_Country.IsNull() ? CString() : CString(entry.m_Country.GetTag()));
 			const bool excluded =
 			    std::find(m_ChatExcluded.begin(), m_ChatExcluded.end(), entry.m_Machine) != m_ChatExcluded.end();
 			if (excluded)
@@ -199,6 +197,9 @@ void CInGameIdler::OpenChat()
 		if (!shortEntries)
 			if (TButton* name = row->GetButton(CString("name")))
 				name->SetText(entry.m_Name);
+		// Whose shield it is: the country's tag beside it.
+		if (CInstantTextBox* country = row->GetInstantTextBox(CString("country")))
+			country->SetText(entry.m_Country.IsNull() ? CString() : CString(entry.m_Country.GetTag()));
 		row->SetPosition(p.first, p.second);
 		entry.m_pWindow->Show();
 		p.first += shortEntries ? step.first : longStep.first;
