@@ -1,5 +1,7 @@
 #include "ingame/inputscript.h"
 
+#include "gamestate/currentgamestate.h"
+
 #include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/window.h"
@@ -184,6 +186,19 @@ bool CInputScript::Parse(const CString& text, CString& error)
 			count = 1;
 		else if (kind == "quit")
 			count = 0;
+		else if (kind == "players")
+		{
+			long players = 0;
+			long frames = 0;
+			if (!(words >> players >> frames) || players <= 0 || players > 100 || frames <= 0 || frames > 100000)
+			{
+				error = LineError(number, "players takes a number of players and a number of frames, both above 0");
+				return false;
+			}
+			step.m_Numbers = {static_cast<int>(players), static_cast<int>(frames)};
+			m_Steps.push_back(step);
+			continue;
+		}
 		else if (kind == "await")
 		{
 			std::string window;
@@ -374,6 +389,23 @@ int CInputScript::RunSteps(CGui* gui, SDL_Window* window, CString& error)
 		{
 			m_Next = m_Steps.size();
 			return -1;
+		}
+		if (kind == "players")
+		{
+			const CCurrentGameState* state = CCurrentGameState::GetInstance();
+			if (state != nullptr && static_cast<int>(state->GetPlayers().size()) >= step.m_Numbers[0])
+			{
+				m_Awaited = 0;
+				continue;
+			}
+			if (++m_Awaited >= step.m_Numbers[1])
+			{
+				error = LineError(step.m_Line, "the game had no " + std::to_string(step.m_Numbers[0]) + " players within " +
+				                                   std::to_string(step.m_Numbers[1]) + " frames");
+				return -1;
+			}
+			--m_Next;
+			return 1;
 		}
 		if (kind == "await")
 		{

@@ -20,6 +20,8 @@
 //     frames N                      N frames run before the next step
 //     await WINDOW N                the steps wait until a window of that type shows, for
 //                                   at most N frames (then the run fails with the line)
+//     players N F                   the steps wait until the game has N players, for at most
+//                                   F frames (a network game's host waiting for its guests)
 //     quit                          the program ends (exit code 0 but for other failures)
 //
 // A step that names a gadget no shown window has fails the run with the step's line.

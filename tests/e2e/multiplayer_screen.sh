@@ -12,6 +12,9 @@
 #                  out but itself ("none", then its own name): "Guest(ITA)*: only me" shows
 #                  on its machine alone; to the host alone ("none", then the host's name):
 #                  "Guest(ITA)*: to the host" on both; the host's blank line sends nothing
+#   event          an event of the guest's country, answered by scripted clicks on the
+#                  guest's event window, runs its second option once on both machines;
+#                  both run three days and save the same game
 #   guest_killed   the guest is killed once it has written: the host (peer time-out 1 s)
 #                  names the lost player in "player_lost_window" once, tells everybody in
 #                  the chat, and its "quit_button" hands ITA to the computer; the host ends
@@ -65,6 +68,12 @@ ends() {
   done
   kill -KILL "$1" 2>/dev/null
   wait "$1"
+}
+# What both machines share of a save (as in headless_scratch.sh): without the machine's
+# own player line, its country's slider locks and the host's computer players.
+shared_part() {
+  awk '/^player=/ {next} /^\tslider_locks=$/ {skip = 3} skip > 0 {skip--; next}
+       /^computer_players=$/ {players = 1} players {if ($0 == "}") players = 0; next} {print}' "$1"
 }
 shown() { grep -cF -- "Chat: $2" "$work/$1/logs/game.log" 2>/dev/null; }
 
@@ -157,6 +166,49 @@ SCRIPT
       || fail "no chat line of the loss on the host"
     grep -qF "The computer takes over ITA" "$work/host/logs/game.log" && pass "quit_button handed ITA to the computer" \
       || fail "ITA was not handed to the computer"
+    ;;
+  event)
+    # The event window's two test events, for Italy: the guest's window opens on the first
+    # day pass of the game the host runs (once the guest has joined) at half a second an
+    # hour; clicks on its second
+    # option's button (at (510, 496) on the 1024 x 768 screen) a few hundred frames apart
+    # answer it (the first second after the window opened takes none; later ones fall on
+    # the map). Both run three days and save.
+    for side in host guest; do
+      sed 's/tag = GER/tag = ITA/' "$here/../fixtures/ingame/eventwindow_events.txt" >"$work/$side/events/zz_eventwindow.txt"
+    done
+    cat >"$work/host/script.txt" <<'SCRIPT'
+players 2 100000
+frames 2
+key PAUSE
+key +
+frames 100000
+SCRIPT
+    steps=()
+    for round in $(seq 50); do steps+=('frames 20' 'click 510 496'); done
+    printf '%s\n' "${steps[@]}" 'frames 100000' >"$work/guest/script.txt"
+    start host run_host --play GER --no-ai --host "$port" --days 3 --save "$work/host.sav" --input-script script.txt
+    host_pid=$started
+    wait_for "$work/host/logs/game.log" "Human Player set as primary local" 60 || fail "the host did not start"
+    start guest run_guest --play ITA --no-ai --join "$port" --days 3 --save "$work/guest.sav" --input-script script.txt
+    join_pid=$started
+    ends "$host_pid" 240
+    host_status=$?
+    ends "$join_pid" 60
+    join_status=$?
+    [ $host_status -eq 0 ] && [ $join_status -eq 0 ] && pass "both machines ran their days" \
+      || fail "exit codes: host $host_status, guest $join_status"
+    for side in host guest; do
+      flags=$(grep -o 'window_answer_[abc]=yes' "$work/$side.sav" 2>/dev/null | sort | tr '\n' ' ')
+      [ "$flags" = "window_answer_b=yes " ] && pass "the second option ran, alone, on the $side" \
+        || fail "the $side's flags: '$flags'"
+    done
+    for side in host guest; do
+      sed -n '/^unanswered_events=/,/^}/p' "$work/$side.sav" | grep -q 'event=9802' \
+        && fail "the firing is unanswered on the $side" || pass "the firing is answered on the $side"
+    done
+    cmp -s <(shared_part "$work/host.sav") <(shared_part "$work/guest.sav") && pass "both machines saved the same game" \
+      || fail "the saves differ: $(diff <(shared_part "$work/host.sav") <(shared_part "$work/guest.sav") | head -5)"
     ;;
   *)
     echo "unknown case $case_name"

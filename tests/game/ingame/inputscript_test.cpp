@@ -42,6 +42,7 @@ TEST(InputScript, StepsAreReadOneALineAndBadLinesNameTheirLine)
 	    {"wheel 0\n", "line 1: wheel takes a whole number of notches, not 0 (above 0: away from the player)"},
 	    {"await menu\n", "line 1: await takes a window and a number of frames above 0"},
 	    {"await menu 0\n", "line 1: await takes a window and a number of frames above 0"},
+	    {"players 2\n", "line 1: players takes a number of players and a number of frames, both above 0"},
 	};
 	for (const SCase& c : cases)
 	{
