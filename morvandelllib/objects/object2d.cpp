@@ -107,6 +107,14 @@ float C2dObject::HitTest(float x, float y, const CMatrix4x4&, const CVector3&, C
 	return x >= left && x <= left + m_HitWidth && y >= top && y <= top + m_HitHeight ? 1.0f : 0.0f;
 }
 
+std::pair<float, float> C2dObject::GetScreenCorner() const
+{
+	if (!m_PlacedByPass)
+		return GetCenter();
+	const CMatrix4x4& world = GetMatrix();
+	return {world.m[3][0], world.m[3][1]};
+}
+
 int C2dObject::HitTest2d(float x, float y) const
 {
 	if (!m_PlacedByPass)

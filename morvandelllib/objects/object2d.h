@@ -44,6 +44,10 @@ public:
 	void Move(const std::pair<int, int>* offset);
 	// The screen pixel of the top-left corner, from the world matrix.
 	std::pair<float, float> GetCenter() const override;
+	// The screen pixel of the top-left corner as the 2D pass placed the object (where its
+	// hit test takes it): the pixel translation of an object placed by pixel offset, else
+	// GetCenter.
+	virtual std::pair<float, float> GetScreenCorner() const;
 	// As GetCenter with the height taken from the packed size's high half.
 	std::pair<float, float> GetCenterWithOffset(uint32_t packedSize) const;
 	std::pair<int, int> GetScreenSize() const { return {m_ScreenWidth, m_ScreenHeight}; }
@@ -148,6 +152,7 @@ public:
 	virtual C2dObjectType* GetSpriteType() const = 0;
 	// Pictures are drawn in world units: the corner's world translation.
 	void PlaceAtPixel(float x, float y) override;
+	std::pair<float, float> GetScreenCorner() const override { return GetCenter(); }
 
 private:
 	float m_ExtraValue = 0.0f;

@@ -30,6 +30,7 @@
 #include "core/list.h"
 #include "map/selectable.h"
 #include "militaryviews/oobbrowser.h"
+#include "militaryviews/sidemenu.h"
 #include "militaryviews/singleunitpanel.h"
 #include "panels/countryview.h"
 #include "panels/provinceview.h"
@@ -275,6 +276,17 @@ public:
 	// The first control group (0 to 9) that holds the unit; -1 for none.
 	int FindUnitGroup(const CUnit* unit) const override;
 
+	// A province opened by the game (a message, the tutorial): its panel shows it, an open
+	// ledger closes in the next frame and the views' background goes; none, or one without
+	// an id, does nothing. By id likewise, and the camera centred on a province by id.
+	void SelectProvince(CProvince* province) override;
+	void SelectProvinceByIndex(int provinceId) override;
+	void CenterOnProvinceByIndex(int provinceId) override;
+	// Ids other screens remember on this one: marked, tested, the first equal one unmarked.
+	bool HasMarkedId(int id) const override;
+	void MarkId(int id) override { m_MarkedIds.push_back(id); }
+	void UnmarkId(int id) override;
+
 	// The tooltip record of what lies under the mouse: a gadget's (GetTooltip, with the
 	// button's shortcut on the last line when the record has none), else the move tooltip
 	// of the province under the mouse above the minimap, else an empty one there.
@@ -477,8 +489,22 @@ public:
 	void ToggleStatistics() override;
 	// The map side menus (their windows come with the menus themselves): the one open
 	// (-1: none). Opening one clears the selection; the open one again closes it.
+	// The six side menus (militaryviews/sidemenu.h), made hidden on entering in the order
+	// of their indices (provinces, armies, navies, air forces, combats, deployment). A
+	// menu's button closes the open menu and the views' background; the open menu's own
+	// button stops there, another clears the selection and shows and refreshes its menu.
 	void ToggleSideMenu(int index) override;
 	int GetOpenSideMenu() const { return m_OpenSideMenu; }
+	bool IsSideMenuOpen() const { return m_OpenSideMenu >= 0; }
+	void CloseSideMenus();
+	// Each shown menu is shown and filled again (new headquarters).
+	void RefreshSideMenus();
+	CSideMenu* GetSideMenu(int index) const
+	{
+		return index >= 0 && static_cast<size_t>(index) < m_SideMenus.size()
+		           ? m_SideMenus[static_cast<size_t>(index)].get()
+		           : nullptr;
+	}
 	CCountryView* GetCountryView(int index) const
 	{
 		return index >= 0 && static_cast<size_t>(index) < m_CountryViews.size()
@@ -796,6 +822,7 @@ private:
 	void UpdateProvinceView();
 	std::unique_ptr<CTopBar> m_pTopBar;
 	int m_OpenSideMenu = -1;
+	std::vector<std::unique_ptr<CSideMenu>> m_SideMenus;
 	// Hides, raises and shows the top bar, so that it stays above a panel just opened.
 	void RaiseTopBar();
 	std::unique_ptr<COutLiner> m_pOutLiner;
@@ -944,6 +971,7 @@ private:
 	uint32_t m_DragBoxColor = 0;
 
 	int m_Cursor = CURSOR_NORMAL;
+	std::vector<int> m_MarkedIds;
 	// The multi-unit bar: the units of the frame's panels, the list its buttons judge and
 	// what its title shows (count -1: hidden).
 	std::vector<CUnit*> m_PanelUnits;

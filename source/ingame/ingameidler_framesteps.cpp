@@ -67,6 +67,9 @@ void CInGameIdler::UpdatePanelState()
 {
 	if (m_pAlertManager)
 		m_pAlertManager->Update();
+	for (const std::unique_ptr<CSideMenu>& menu : m_SideMenus)
+		if (menu->IsVisible())
+			menu->Update();
 	// The open country panel runs its frame; without one the unit panels follow the
 	// selection.
 	if (CCountryView* view = GetCountryView(m_CountryViewIndex); view != nullptr && view->IsVisible())

@@ -1,6 +1,7 @@
 // What the playing screen shows about what lies under the mouse: the mouse cursor, which
 // tells what a click would do, and the tooltip record of the gadget or the map object
-// under it (the tooltip box itself is the idler base's, UpdateTooltip).
+// under it (the tooltip box itself is the idler base's, UpdateTooltip); and the screen's
+// small services to the game: provinces opened and centred by id, the marked ids.
 #include "ingame/ingameidler.h"
 
 #include "country/country.h"
@@ -26,6 +27,7 @@
 #include "text/localisedtext.h"
 #include "units/unit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -72,7 +74,7 @@ std::pair<int, int> GadgetScreenPosition(const CGuiObject& gadget)
 		graphic = text->GetTextObject();
 	if (graphic != nullptr)
 	{
-		const std::pair<float, float> corner = graphic->GetCenter();
+		const std::pair<float, float> corner = graphic->GetScreenCorner();
 		return {static_cast<int>(corner.first), static_cast<int>(corner.second)};
 	}
 	const std::pair<int16_t, int16_t> position = gadget.GetGraphicPosition();
@@ -211,7 +213,7 @@ STooltip CInGameIdler::GetHoverTooltip() const
 		{
 			if (m_ShortcutText.IsEmpty())
 				m_ShortcutText = CLocalisedText(CString("SHORTCUT")).Format(CSettings::GetTextSettings());
-			tooltip.key = m_ShortcutText + type->GetShortcut();
+			tooltip.key = m_ShortcutText + " " + type->GetShortcut();
 		}
 		return tooltip;
 	}
@@ -295,4 +297,36 @@ STooltip CInGameIdler::GetViewTooltip(CGuiObject* gadget) const
 	if (const CCountryView* view = GetCountryView(m_CountryViewIndex); view != nullptr && view->IsVisible())
 		view->GetTooltip(tooltip, gadget);
 	return tooltip;
+}
+
+void CInGameIdler::SelectProvince(CProvince* province)
+{
+	if (province == nullptr || province->GetProvinceID() == 0)
+		return;
+	ShowProvince(province);
+	// An open ledger gives way in the next frame; the views' background goes.
+	RequestLedgerClose(m_LastLedgerPage);
+	if (m_pViewBackground != nullptr)
+		m_pViewBackground->Hide();
+}
+
+void CInGameIdler::SelectProvinceByIndex(int provinceId)
+{
+	SelectProvince(CProvince::FindById(provinceId));
+}
+
+void CInGameIdler::CenterOnProvinceByIndex(int provinceId)
+{
+	CenterOnProvince(CProvince::FindById(provinceId));
+}
+
+bool CInGameIdler::HasMarkedId(int id) const
+{
+	return std::find(m_MarkedIds.begin(), m_MarkedIds.end(), id) != m_MarkedIds.end();
+}
+
+void CInGameIdler::UnmarkId(int id)
+{
+	if (const auto found = std::find(m_MarkedIds.begin(), m_MarkedIds.end(), id); found != m_MarkedIds.end())
+		m_MarkedIds.erase(found);
 }

@@ -7,6 +7,7 @@
 
 #include "defs/settings.h"
 #include "ingame/rightclickitems.h"
+#include "militaryviews/sidemenu.h"
 #include "map/province.h"
 #include "net/command.h"
 #include "statistics/statisticsledger.h"
@@ -88,6 +89,7 @@ void CInGameIdler::BuildInterface()
 	m_pTopBar = std::make_unique<CTopBar>(this);
 	m_pTopBar->Show();
 	m_OpenSideMenu = -1;
+	m_SideMenus = MakeSideMenus(gui);
 	for (const std::unique_ptr<CCountryView>& view : m_CountryViews)
 		view->ApplyCountrySkin();
 	m_pProvinceView = std::make_unique<CProvinceView>(this);
@@ -390,6 +392,8 @@ void CInGameIdler::ReleaseInterface()
 	m_pOutLiner.reset();
 	m_CountryViews.clear();
 	m_CountryViewIndex = -1;
+	m_SideMenus.clear();
+	m_OpenSideMenu = -1;
 	ReleaseMenuBar();
 	ClearMessageLogRows();
 	m_ShownUnitBarCount = -1;
@@ -572,7 +576,7 @@ void CInGameIdler::ShowCountryView(int index)
 	const bool close = chosen->IsVisible();
 	CloseCountryViews();
 	m_CountryViewIndex = index;
-	m_OpenSideMenu = -1;
+	CloseSideMenus();
 	// The map's own windows: the minimap goes while a panel covers the map.
 	for (CGuiObject* object : {m_pMinimapBox, m_pMinimapPicture, m_pMinimapOverlay})
 		if (object != nullptr)
@@ -613,13 +617,42 @@ void CInGameIdler::ToggleSideMenu(int index)
 {
 	if (index < 0 || index >= CTopBar::SIDE_MENU_COUNT)
 		return;
-	if (m_OpenSideMenu == index)
+	// The open menu closes (with the views' background); its own button stops there.
+	if (m_OpenSideMenu >= 0)
 	{
-		m_OpenSideMenu = -1;
-		return;
+		const int open = m_OpenSideMenu;
+		CloseSideMenus();
+		if (m_pViewBackground != nullptr)
+			m_pViewBackground->Hide();
+		if (open == index)
+			return;
 	}
 	ClearSelection();
 	m_OpenSideMenu = index;
+	if (CSideMenu* menu = GetSideMenu(index))
+	{
+		menu->Show();
+		menu->Refresh();
+	}
+}
+
+void CInGameIdler::CloseSideMenus()
+{
+	for (const std::unique_ptr<CSideMenu>& menu : m_SideMenus)
+		if (menu->IsVisible())
+			menu->Hide();
+	m_OpenSideMenu = -1;
+}
+
+void CInGameIdler::RefreshSideMenus()
+{
+	for (const std::unique_ptr<CSideMenu>& menu : m_SideMenus)
+		if (menu->IsVisible())
+		{
+			menu->Hide();
+			menu->Show();
+			menu->Refresh();
+		}
 }
 
 bool CInGameIdler::IsCountryViewVisible() const

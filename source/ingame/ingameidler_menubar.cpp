@@ -265,7 +265,7 @@ void CInGameIdler::OpenView(const CString& command, const CString& first, const 
 	(void)second;
 	if (command == "close_all")
 	{
-		m_OpenSideMenu = -1;
+		CloseSideMenus();
 		ClearSelection();
 		HideProvinceView();
 		if (IsMessageLogShown())
@@ -291,7 +291,7 @@ void CInGameIdler::OpenView(const CString& command, const CString& first, const 
 	{
 		if (command == "province" && first != "open")
 			return;
-		m_OpenSideMenu = -1;
+		CloseSideMenus();
 		ClearSelection();
 		CProvince* province = CProvince::FindById(number);
 		if (province == nullptr)

@@ -560,7 +560,7 @@ void CInGameIdler::ToggleGameMenu()
 	if (auto* panel = dynamic_cast<CGuiObject*>(menu->GetWindow(CString("menu_panel"))))
 		panel->Show();
 	// The menu covers the views: side menus, the open country view and the ledger go.
-	m_OpenSideMenu = -1;
+	CloseSideMenus();
 	ClearSelection();
 	if (IsCountryViewVisible())
 		ShowCountryView(m_CountryViewIndex);

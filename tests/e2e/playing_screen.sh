@@ -35,8 +35,9 @@
 #              panel, the top bar's "topbar_outlinerbutton" the outliner (closed at the
 #              start); the frame with
 #              the top bar and both panels matches GOLDEN.
-#   mapmode_golden  the same after a scripted click on the menu bar's "mapmode_6": the
-#              diplomacy map mode with its button down matches GOLDEN (the message log closed).
+#   mapmode_golden  the same after scripted clicks on the menu bar's "mapmode_6" and
+#              "OPENbutton": the diplomacy map mode with its button down and the message log
+#              open match GOLDEN.
 #   menu_golden  the same after Escape with nothing selected: the game menu on its main
 #              panel matches GOLDEN.
 #   event_answer  the event window of event_golden, answered on the null back end by
@@ -174,7 +175,7 @@ case "$case_name" in
         >"$work/game/panels.txt"
       script=(--input-script panels.txt)
     elif [ "$case_name" = mapmode_golden ]; then
-      printf '%s\n' 'frames 2' 'click menubar/mapmode_6' 'frames 4' >"$work/game/mapmode.txt"
+      printf '%s\n' 'frames 2' 'click menubar/mapmode_6' 'click menubar/OPENbutton' 'frames 4' >"$work/game/mapmode.txt"
       script=(--input-script mapmode.txt)
     elif [ "$case_name" = menu_golden ]; then
       printf '%s\n' 'frames 2' 'key ESCAPE' 'frames 4' >"$work/game/menu.txt"

@@ -227,8 +227,12 @@ TEST_F(TooltipDisplayScreen, TheMapsTooltipStandsAboveTheMinimapAndATopBarFigure
 	const C2dObject* graphic = text != nullptr ? static_cast<const C2dObject*>(text->GetTextObject())
 	                                           : drawn != nullptr ? drawn->GetSprite() : nullptr;
 	ASSERT_NE(graphic, nullptr);
-	EXPECT_EQ(anchored.x, static_cast<int>(graphic->GetCenter().first));
-	EXPECT_EQ(anchored.y, static_cast<int>(graphic->GetCenter().second) + CInGameIdler::TOOLTIP_GADGET_GAP);
+	// The figure's box stands where the hit test finds it, at the top of the screen.
+	const std::pair<float, float> corner = graphic->GetScreenCorner();
+	EXPECT_LT(corner.second, 64.0f);
+	EXPECT_NE(graphic->HitTest2d(corner.first + 1.0f, corner.second + 1.0f), 0);
+	EXPECT_EQ(anchored.x, static_cast<int>(corner.first));
+	EXPECT_EQ(anchored.y, static_cast<int>(corner.second) + CInGameIdler::TOOLTIP_GADGET_GAP);
 
 	// A map-mode button shows its own timed tooltip: the screen adds none.
 	auto* menubar = dynamic_cast<TWindow*>(Screen().GetMenuBar());

@@ -5,6 +5,7 @@
 
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
+#include "graphics/nullbackend.h"
 #include "gui/window.h"
 #include "map/province.h"
 #include "sound/sound.h"
@@ -262,4 +263,35 @@ TEST_F(MapModes, TheFramesRefreshAppliesTheModeAgainOnlyForTheChangesThatConcern
 	Screen().PopMapMode();
 	EXPECT_EQ(Screen().GetMapMode(), 11);
 	EXPECT_EQ(Screen().GetMapModeStackSize(), 0);
+}
+
+// The null back end's form of the two golden images: the frame in the diplomacy mode with
+// the message log open, and with the game menu open, draws each window (its background,
+// buttons and texts: the draws the frame loses when the window alone is hidden).
+TEST_F(MapModes, TheGoldenFramesDrawTheLogAndTheGameMenuOnTheNullBackEnd)
+{
+	CNullBackend& backend = m_pFixture->Backend();
+	backend.EnableDrawLog(true);
+	const auto draws = [this, &backend] {
+		backend.ClearDrawLog();
+		m_pFixture->RunFrames(1);
+		return backend.GetDrawLog().size();
+	};
+	Press("mapmode_6");
+	Press("OPENbutton");
+	m_pFixture->RunFrames(2);
+	ASSERT_EQ(Screen().GetMapMode(), 2);
+	ASSERT_TRUE(Screen().IsMessageLogShown());
+	const size_t withLog = draws();
+	EXPECT_EQ(draws(), withLog) << "a paused frame draws the same again";
+	Screen().GetMessageLogWindow()->Hide();
+	EXPECT_GE(withLog, draws() + 3);
+	Screen().GetMessageLogWindow()->Show();
+
+	Screen().ToggleGameMenu();
+	ASSERT_TRUE(Screen().IsGameMenuShown());
+	const size_t withMenu = draws();
+	Screen().GetGameMenu()->Hide();
+	EXPECT_GE(withMenu, draws() + 3);
+	backend.EnableDrawLog(false);
 }

@@ -95,3 +95,35 @@ TEST_F(PauseCommands, TheSpeedKeysPostTheSpeedCommandsWithAClick)
 	Screen().SetMultiplayer(false);
 	ReleaseSound();
 }
+
+namespace
+{
+class IdlerServices : public PauseCommands
+{
+};
+}  // namespace
+
+TEST_F(IdlerServices, ProvincesOpenByIdAndMarkedIdsAreKept)
+{
+	// Without the windows no panel shows, but an open ledger still gives way.
+	Screen().OpenLedger(-1);
+	ASSERT_TRUE(Screen().IsLedgerOpen());
+	Screen().SelectProvinceByIndex(0);
+	Screen().SelectProvince(nullptr);
+	EXPECT_FALSE(Screen().IsLedgerCloseRequested());
+	Screen().SelectProvinceByIndex(13);
+	EXPECT_TRUE(Screen().IsLedgerCloseRequested());
+	m_pFixture->RunFrames(1);
+	EXPECT_FALSE(Screen().IsLedgerOpen());
+
+	EXPECT_FALSE(Screen().HasMarkedId(7));
+	Screen().MarkId(7);
+	Screen().MarkId(7);
+	Screen().MarkId(9);
+	EXPECT_TRUE(Screen().HasMarkedId(7));
+	Screen().UnmarkId(7);
+	EXPECT_TRUE(Screen().HasMarkedId(7)) << "the first of two marks goes";
+	Screen().UnmarkId(7);
+	EXPECT_FALSE(Screen().HasMarkedId(7));
+	EXPECT_TRUE(Screen().HasMarkedId(9));
+}

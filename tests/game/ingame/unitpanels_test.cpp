@@ -181,3 +181,36 @@ TEST_F(UnitPanels, ThePauseTimerLineIsWrittenOncePerPauseAndTheLedgerStandsAlone
 	EXPECT_FALSE(Screen().IsCountryViewVisible());
 	EXPECT_FALSE(Screen().IsGameMenuShown());
 }
+
+TEST_F(UnitPanels, OneSideMenuAtATimeItsOwnButtonClosesItAnotherClearsTheSelection)
+{
+	ASSERT_NE(Screen().GetSideMenu(5), nullptr);
+	EXPECT_EQ(Screen().GetSideMenu(6), nullptr);
+	for (int index = 0; index < 6; ++index)
+		ASSERT_NE(Screen().GetSideMenu(index)->GetWindow(), nullptr) << index;
+	Select({m_Armies[0], m_Armies[1]});
+	Screen().ToggleSideMenu(1);
+	EXPECT_TRUE(Screen().GetSideMenu(1)->IsVisible());
+	EXPECT_EQ(Screen().GetSelectionCount(), 0) << "opening a menu clears the selection";
+	auto* menu = dynamic_cast<TWindow*>(Screen().GetSideMenu(1)->GetWindow());
+	EXPECT_EQ(menu->GetInstantTextBox(CString("title"))->GetText(), Localised("SIDEBAR_ARMIES"));
+	EXPECT_GT(Screen().GetSideMenu(1)->GetWidth(), 0);
+	// Another menu's button: that one alone.
+	Screen().ToggleSideMenu(4);
+	EXPECT_FALSE(Screen().GetSideMenu(1)->IsVisible());
+	EXPECT_TRUE(Screen().GetSideMenu(4)->IsVisible());
+	EXPECT_EQ(Screen().GetOpenSideMenu(), 4);
+	// Its own button again: closed, and the selection made meanwhile stays.
+	Select({m_Armies[0]});
+	Screen().ToggleSideMenu(4);
+	EXPECT_FALSE(Screen().IsSideMenuOpen());
+	EXPECT_FALSE(Screen().GetSideMenu(4)->IsVisible());
+	EXPECT_EQ(Screen().GetSelectionCount(), 1);
+	// A country panel or the game menu closes an open menu; an index outside the six does
+	// nothing.
+	Screen().ToggleSideMenu(0);
+	Screen().ShowCountryView(0);
+	EXPECT_FALSE(Screen().GetSideMenu(0)->IsVisible());
+	Screen().ToggleSideMenu(7);
+	EXPECT_FALSE(Screen().IsSideMenuOpen());
+}
