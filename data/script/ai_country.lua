@@ -744,12 +744,20 @@ end
 -- part goes to the others of its branch; so is a kind with a leastIC while the country's
 -- IC lies below it: a small country's queue, which builds a unit or two at a time, would
 -- stand still behind a battleship (20 IC a day for two and a half years), and below 40 IC
--- an air group or a transport would take the place of the divisions it needs first.
+-- a transport or a bomber group would take the place of the divisions it needs first.
+-- Interceptors have none: every country with an air base keeps some fighters over its
+-- provinces, and a group costs what a division does.
+--
+-- A country whose units' upkeep (see AIEconomy.KindWanted) reaches its share of the IC
+-- adds no more divisions; a kind may carry on up to its own upkeepMost ({ peace, war }
+-- shares of the IC), and ships and aircraft whatever the upkeep (an air group draws a
+-- twelfth of its daily build cost in supplies, an infantry brigade a third).
 --
 -- The navy: destroyers escort and hunt submarines, submarines raid convoys, transports
 -- carry the divisions over the sea (a landing needs them), battleships hold a sea zone
 -- against other fleets. The air force: interceptors win the sky over the country's own
--- provinces, tactical bombers strike the divisions at the front.
+-- provinces, tactical bombers strike the divisions at the front and the provinces behind
+-- it, close air support the divisions in battle (cheaper groups than bombers: from 25 IC).
 AIEconomy.UNIT_KINDS = {
 	{ name = "infantry", branch = "land", part = 0.6, warPart = 0.8, types = { "infantry_brigade", "infantry_brigade" } },
 	{ name = "motorised", branch = "land", part = 0.2, warPart = 0.1, types = { "motorized_brigade", "motorized_brigade" } },
@@ -758,8 +766,9 @@ AIEconomy.UNIT_KINDS = {
 	{ name = "submarine", branch = "naval", part = 0.3, types = { "submarine" } },
 	{ name = "transport", branch = "naval", part = 0.15, leastIC = 40, types = { "transport_ship" } },
 	{ name = "battleship", branch = "naval", part = 0.2, leastIC = 150, types = { "battleship" } },
-	{ name = "interceptor", branch = "air", part = 0.6, leastIC = 40, types = { "interceptor" } },
+	{ name = "interceptor", branch = "air", part = 0.6, types = { "interceptor" } },
 	{ name = "tactical bomber", branch = "air", part = 0.4, leastIC = 40, types = { "tactical_bomber" } },
+	{ name = "close air support", branch = "air", part = 0.3, leastIC = 25, types = { "cas" } },
 }
 
 -- The branches' parts of the production (by build cost): the army takes the most, the
@@ -809,38 +818,92 @@ function AIEconomy.UnitMix(front, seaZones, airBases, allowed)
 end
 
 -- The most of its IC a country lets its units' upkeep take (the supplies they draw a
--- day and the refills of their losses, in IC) and still orders divisions: beyond it the
--- IC would go to keeping the army and none to building, year after year. The minister
--- then orders ships and aircraft only, whose upkeep is a fraction of a division's for
--- what they cost. More at war, where the front wants divisions.
+-- day and the refills of their losses, in IC) and still orders divisions of a kind
+-- without its own upkeepMost: beyond it the IC would go to keeping the army and none to
+-- building, year after year (and the supplies the units draw on their way to the front
+-- come on top of it). The minister then orders ships and aircraft only. More at war,
+-- where the front wants divisions.
 AIEconomy.UPKEEP_SHARE_MOST = { peace = 0.6, war = 0.75 }
 
 -- Whether a kind may be ordered, past its technologies: a kind with a leastIC only by a
--- country with that IC, a division only while the upkeep (in IC) stays within its share.
+-- country with that IC, a division only while the upkeep (in IC) stays within its share
+-- (the kind's upkeepMost, else AIEconomy.UPKEEP_SHARE_MOST).
 function AIEconomy.KindWanted(kind, ic, upkeep, atWar)
 	if kind.leastIC ~= nil and ic < kind.leastIC then
 		return false
 	end
 	if kind.branch == "land" then
-		local most = atWar and AIEconomy.UPKEEP_SHARE_MOST.war or AIEconomy.UPKEEP_SHARE_MOST.peace
-		return upkeep <= ic * most
+		local shares = kind.upkeepMost or AIEconomy.UPKEEP_SHARE_MOST
+		return upkeep <= ic * (atWar and shares.war or shares.peace)
 	end
 	return true
 end
 
--- The kind to order next: the one whose share of what the country has and builds (have,
--- by build cost) lies furthest below its wanted share; nil when no kind is wanted.
-function AIEconomy.NextUnitKind(mix, have)
-	local total = 0
-	for index = 1, #mix do
-		total = total + (have[index] or 0)
+-- The units of every kind in a count of sub-units (count(type) gives the sub-units of a
+-- type): a unit counts by its kind's first type (a division of two infantry brigades
+-- once), less the sub-units of that type that the other kinds' units hold (an armoured
+-- division's motorised brigade belongs to no motorised division). types[index] lists the
+-- types of the kind's sub-units, nil for a kind left out (it counts 0).
+function AIEconomy.UnitCounts(types, count, kinds)
+	local function Occurs(list, type)
+		local times = 0
+		for _, other in ipairs(list) do
+			times = times + (other == type and 1 or 0)
+		end
+		return times
 	end
+	local alone = {}
+	for index = 1, kinds do
+		local list = types[index]
+		alone[index] = list and count(list[1]) / Occurs(list, list[1]) or 0
+	end
+	local units = {}
+	for index = 1, kinds do
+		local list = types[index]
+		units[index] = 0
+		if list then
+			local held = 0
+			for other = 1, kinds do
+				local otherList = types[other]
+				if other ~= index and otherList and otherList[1] ~= list[1] then
+					held = held + Occurs(otherList, list[1]) * alone[other]
+				end
+			end
+			units[index] = math.max(count(list[1]) - held, 0) / Occurs(list, list[1])
+		end
+	end
+	return units
+end
+
+-- The kind to order next, nil when no kind is wanted: the one that lies furthest below
+-- its wanted share (mix) of what the country has and builds (have) and, while the
+-- production queue holds anything, of what the queue holds (queued), the two gaps added,
+-- all by build cost. The queue keeps the orders of a year to the mix (a country that
+-- orders a few units a year would otherwise fill its one gap in the army with the same
+-- kind all year: a queue of interceptors, then one of infantry); what the country has
+-- brings its army back to the mix over the years (the armour it lost comes back first).
+function AIEconomy.NextUnitKind(mix, have, queued)
+	queued = queued or {}
+	local function Total(list)
+		local total = 0
+		for index = 1, #mix do
+			total = total + (list[index] or 0)
+		end
+		return total
+	end
+	local function Share(list, total, index)
+		return total > 0 and (list[index] or 0) / total or 0
+	end
+	local haveTotal, queuedTotal = Total(have), Total(queued)
 	local chosen, gap = nil, nil
 	for index = 1, #mix do
 		if mix[index] > 0 then
-			local share = total > 0 and (have[index] or 0) / total or 0
-			if gap == nil or mix[index] - share > gap then
-				chosen, gap = index, mix[index] - share
+			local below = mix[index] - Share(have, haveTotal, index)
+			if queuedTotal > 0 then
+				below = below + mix[index] - Share(queued, queuedTotal, index)
+			end
+			if gap == nil or below > gap then
+				chosen, gap = index, below
 			end
 		end
 	end
@@ -930,11 +993,19 @@ local function KindAllowed(status, types)
 	return true, manpower
 end
 
--- A new unit of the kind the mix wants most, while the production the slider can pay
--- (productionIC) exceeds what the queue asks and the manpower the country may still
--- spend pays the unit: the command takes its manpower at once. One order a day.
+-- The queue the minister keeps: orders while the queue asks less than QUEUE_DEPTH times
+-- the production the slider pays. The slider pays the queue from its head, so the orders
+-- behind wait without slowing it; a country that builds a unit or two at a time keeps a
+-- few of different kinds queued (see AIEconomy.NextUnitKind), where with one at a time
+-- each order would go to the kind the army lacks most, the same all year.
+AIEconomy.QUEUE_DEPTH = 3
+
+-- A new unit of the kind the mix wants most, while the queue asks less than its depth
+-- (productionIC is what the slider can pay) and the manpower the country may still spend
+-- pays the unit: the command takes its manpower at once. One order a day.
 local function OrderUnit(ai, country, tag, notes, productionIC)
-	if country:GetProductionNeededFloat(CDistributionSetting._PRODUCTION_PRODUCTION_) >= productionIC then
+	if country:GetProductionNeededFloat(CDistributionSetting._PRODUCTION_PRODUCTION_) >=
+		productionIC * AIEconomy.QUEUE_DEPTH then
 		return
 	end
 	local status = country:GetTechnologyStatus()
@@ -954,22 +1025,34 @@ local function OrderUnit(ai, country, tag, notes, productionIC)
 	for _ in country:GetAirBases() do
 		airBases = airBases + 1
 	end
-	-- What the country has counts for every kind its technologies allow, wanted now or not.
-	local wanted, wantsAir = {}, false
+	-- What the country has counts for every kind its technologies allow, wanted now or not:
+	-- its units deployed and queued, and queued alone, at the build cost of their types.
+	local wanted, wantsAir, inQueue, types, costs = {}, false, {}, {}, {}
+	local count = #AIEconomy.UNIT_KINDS
 	for index, kind in ipairs(AIEconomy.UNIT_KINDS) do
 		allowed[index], manpower[index] = KindAllowed(status, kinds[index])
 		wanted[index] = allowed[index] and AIEconomy.KindWanted(kind, ic, upkeep, atWar)
 		wantsAir = wantsAir or (wanted[index] and kind.branch == "air")
-		have[index] = 0
+		costs[index] = 0
 		if allowed[index] then
-			-- What the country has of the kind's first type, counted by its build cost.
-			local first = kinds[index][1]
-			local count = deployed:GetAt(first:GetIndex()) + queued:GetAt(first:GetIndex())
-			have[index] = count * first:GetBuildCostIC():Get() * #kinds[index]
+			types[index] = {}
+			for _, definition in ipairs(kinds[index]) do
+				types[index][#types[index] + 1] = definition:GetIndex()
+				costs[index] = costs[index] + definition:GetBuildCostIC():Get()
+			end
 		end
 	end
+	local built = AIEconomy.UnitCounts(types, function(type)
+		return deployed:GetAt(type) + queued:GetAt(type)
+	end, count)
+	local building = AIEconomy.UnitCounts(types, function(type)
+		return queued:GetAt(type)
+	end, count)
+	for index = 1, count do
+		have[index], inQueue[index] = built[index] * costs[index], building[index] * costs[index]
+	end
 	local mix = AIEconomy.UnitMix(atWar and 2 or 1, seaZones, wantsAir and airBases or 0, wanted)
-	local chosen = AIEconomy.NextUnitKind(mix, have)
+	local chosen = AIEconomy.NextUnitKind(mix, have, inQueue)
 	if chosen == nil or country:GetManpower():Get() < manpower[chosen] then
 		return
 	end

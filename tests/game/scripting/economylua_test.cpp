@@ -303,19 +303,20 @@ TEST_F(EconomyLua, LeadershipGoesToResearchAndOfficersStopAtTheCap)
 // infantry), a naval base gives the navy a tenth each (at most 0.35, halved at war), air
 // bases the air force 0.15; a kind the technologies do not allow gives its part to its
 // branch's others, and with the army left out (its upkeep at its most) ships and aircraft
-// share all of it; the next order goes to the kind furthest below its share.
+// share all of it; the next order goes to the kind furthest below its share of what the
+// country has and, while the queue holds anything, of the queue.
 TEST_F(EconomyLua, UnitMixForAGivenFrontAndSea)
 {
 	CEconomyScript lua;
 	ASSERT_EQ(lua.Loaded(), "");
-	constexpr int kinds = 9;
+	constexpr int kinds = 10;
 	ASSERT_EQ(lua.Number("#AIEconomy.UNIT_KINDS"), kinds);
 	ASSERT_EQ(lua.Number("AIEconomy.AIR_PART"), 0.15) << "the game's own script builds aircraft";
-	ASSERT_EQ(lua.Run("all = {true, true, true, true, true, true, true, true, true} "
-	                  "noArmour = {true, true, false, true, true, true, true, true, true} "
-	                  "noBattleship = {true, true, true, true, true, true, false, true, true} "
-	                  "seaAndAir = {false, false, false, true, true, true, true, true, true} "
-	                  "landOnly = {true, false, false, false, false, false, false, false, false}"),
+	ASSERT_EQ(lua.Run("all = {true, true, true, true, true, true, true, true, true, true} "
+	                  "noArmour = {true, true, false, true, true, true, true, true, true, true} "
+	                  "noBattleship = {true, true, true, true, true, true, false, true, true, true} "
+	                  "seaAndAir = {false, false, false, true, true, true, true, true, true, true} "
+	                  "landOnly = {true, false, false, false, false, false, false, false, false, false}"),
 	          "");
 	struct SCase
 	{
@@ -324,30 +325,36 @@ TEST_F(EconomyLua, UnitMixForAGivenFrontAndSea)
 		const char* m_What;
 	};
 	// Kinds: infantry, motorised, armour, destroyer, submarine, transport, battleship,
-	// interceptor, tactical bomber. The navy's part goes to its ships by 0.7, 0.3, 0.15
-	// and 0.2 of their sum (1.15 without battleships).
+	// interceptor, tactical bomber, close air support. The navy's part goes to its ships by
+	// 0.7, 0.3, 0.15 and 0.2 of their sum (1.15 without battleships), the air force's to
+	// its groups by 0.6, 0.4 and 0.3 of theirs.
 	constexpr double ships = 1.35;
 	constexpr double small = 1.15;
+	constexpr double fighters = 0.15 * 0.6 / 1.3;
+	constexpr double bombers = 0.15 * 0.4 / 1.3;
+	constexpr double support = 0.15 * 0.3 / 1.3;
 	const SCase cases[] = {
-	    {"AIEconomy.UnitMix(1, 0, 0, all)", {0.6, 0.2, 0.2, 0, 0, 0, 0, 0, 0}, "no bases: the army alone"},
+	    {"AIEconomy.UnitMix(1, 0, 0, all)", {0.6, 0.2, 0.2, 0, 0, 0, 0, 0, 0, 0}, "no bases: the army alone"},
 	    {"AIEconomy.UnitMix(1, 2, 1, all)",
-	     {0.39, 0.13, 0.13, 0.2 * 0.7 / ships, 0.2 * 0.3 / ships, 0.2 * 0.15 / ships, 0.2 * 0.2 / ships, 0.09, 0.06},
+	     {0.39, 0.13, 0.13, 0.2 * 0.7 / ships, 0.2 * 0.3 / ships, 0.2 * 0.15 / ships, 0.2 * 0.2 / ships, fighters, bombers,
+	      support},
 	     "two naval bases, an air base"},
 	    {"AIEconomy.UnitMix(2, 2, 1, all)",
-	     {0.6, 0.075, 0.075, 0.1 * 0.7 / ships, 0.1 * 0.3 / ships, 0.1 * 0.15 / ships, 0.1 * 0.2 / ships, 0.09, 0.06},
+	     {0.6, 0.075, 0.075, 0.1 * 0.7 / ships, 0.1 * 0.3 / ships, 0.1 * 0.15 / ships, 0.1 * 0.2 / ships, fighters, bombers,
+	      support},
 	     "at war: half the navy's part, and the army's mostly infantry"},
 	    {"AIEconomy.UnitMix(1, 9, 0, all)",
-	     {0.39, 0.13, 0.13, 0.35 * 0.7 / ships, 0.35 * 0.3 / ships, 0.35 * 0.15 / ships, 0.35 * 0.2 / ships, 0, 0},
+	     {0.39, 0.13, 0.13, 0.35 * 0.7 / ships, 0.35 * 0.3 / ships, 0.35 * 0.15 / ships, 0.35 * 0.2 / ships, 0, 0, 0},
 	     "many bases: at most 0.35"},
-	    {"AIEconomy.UnitMix(1, 0, 0, noArmour)", {0.75, 0.25, 0, 0, 0, 0, 0, 0, 0}, "no armour: its part to the others"},
+	    {"AIEconomy.UnitMix(1, 0, 0, noArmour)", {0.75, 0.25, 0, 0, 0, 0, 0, 0, 0, 0}, "no armour: its part to the others"},
 	    {"AIEconomy.UnitMix(1, 2, 1, noBattleship)",
-	     {0.39, 0.13, 0.13, 0.2 * 0.7 / small, 0.2 * 0.3 / small, 0.2 * 0.15 / small, 0, 0.09, 0.06},
+	     {0.39, 0.13, 0.13, 0.2 * 0.7 / small, 0.2 * 0.3 / small, 0.2 * 0.15 / small, 0, fighters, bombers, support},
 	     "a small country: no battleships, the navy's part to the other ships"},
 	    {"AIEconomy.UnitMix(1, 2, 1, seaAndAir)",
 	     {0, 0, 0, 0.2 * 0.7 / ships / 0.35, 0.2 * 0.3 / ships / 0.35, 0.2 * 0.15 / ships / 0.35,
-	      0.2 * 0.2 / ships / 0.35, 0.09 / 0.35, 0.06 / 0.35},
+	      0.2 * 0.2 / ships / 0.35, fighters / 0.35, bombers / 0.35, support / 0.35},
 	     "no more divisions: ships and aircraft take it all"},
-	    {"AIEconomy.UnitMix(1, 2, 1, landOnly)", {1, 0, 0, 0, 0, 0, 0, 0, 0}, "only infantry allowed: all of it"},
+	    {"AIEconomy.UnitMix(1, 2, 1, landOnly)", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "only infantry allowed: all of it"},
 	};
 	for (const SCase& entry : cases)
 		for (int index = 0; index < kinds; ++index)
@@ -357,14 +364,62 @@ TEST_F(EconomyLua, UnitMixForAGivenFrontAndSea)
 
 	ASSERT_EQ(lua.Run("mix = AIEconomy.UnitMix(1, 2, 1, all)"), "");
 	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {})"), 1) << "nothing yet: the largest share";
-	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {100, 0, 0, 0, 0, 0, 0, 0, 0})"), 2)
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {100, 0, 0, 0, 0, 0, 0, 0, 0, 0})"), 2)
 	    << "infantry alone: the motorised lie furthest below";
-	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 0, 4, 3, 4, 9, 6})"), 4) << "no destroyers yet";
-	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 9, 4, 3, 4, 0, 6})"), 8) << "no interceptors yet";
-	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 9, 4, 0, 4, 9, 6})"), 6) << "no transports yet";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 0, 4, 3, 4, 7, 5, 3})"), 4) << "no destroyers yet";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 9, 4, 3, 4, 0, 5, 3})"), 8) << "no interceptors yet";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 9, 4, 0, 4, 7, 5, 3})"), 6) << "no transports yet";
 	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(AIEconomy.UnitMix(1, 0, 0, landOnly), {0, 50, 50})"), 1)
 	    << "kinds not wanted are never chosen";
 	EXPECT_TRUE(std::isnan(lua.Number("AIEconomy.NextUnitKind({0, 0}, {})"))) << "nothing wanted: nil";
+
+	// An army at the mix: the queue decides, so that a year's few orders follow the mix.
+	ASSERT_EQ(lua.Run("atMix = {39, 13, 13, 10.37, 4.44, 2.22, 2.96, 6.92, 4.62, 3.46}"), "");
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, atMix, {5})"), 2)
+	    << "an infantry division queued: motorised next, not a second one";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, atMix, {5, 8})"), 3) << "infantry and motorised queued: armour";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, atMix, {10, 8, 11})"), 4)
+	    << "divisions queued: the navy's largest part";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, atMix, {0, 0, 0, 0, 0, 0, 0, 5})"), 1)
+	    << "an interceptor queued: the infantry again";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 0, 4, 3, 4, 7, 5, 3}, {5, 8, 11})"), 4)
+	    << "no destroyers yet and divisions queued: a destroyer";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {100, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 8})"), 3)
+	    << "infantry alone and motorised queued: armour";
+}
+
+// The units of each kind in a count of sub-units by type: a division counts once by its
+// first type, and the brigades of a type that another kind's units hold are not counted
+// as units of the kind led by that type (an armoured division's motorised brigade).
+TEST_F(EconomyLua, UnitsCountedByTheirKindsFirstType)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	// Kinds: infantry (two of type 1), motorised (two of type 2), armour (type 3 and a
+	// type 2), a ship (type 4), and a kind left out.
+	ASSERT_EQ(lua.Run("types = {{1, 1}, {2, 2}, {3, 2}, {4}, nil} "
+	                  "function Counting(list) return function(type) return list[type] or 0 end end"),
+	          "");
+	struct SCase
+	{
+		const char* m_Counts;
+		double m_Units[5];
+		const char* m_What;
+	};
+	const SCase cases[] = {
+	    {"{6, 5, 1, 2}", {3, 2, 1, 2, 0}, "an armoured division's motorised brigade is its own"},
+	    {"{0, 1, 1, 0}", {0, 0, 1, 0, 0}, "armour alone: no motorised division"},
+	    {"{1, 0, 2, 0}", {0.5, 0, 2, 0, 0}, "armour short of its motorised brigades: never below none"},
+	    {"{}", {0, 0, 0, 0, 0}, "nothing"},
+	};
+	for (const SCase& entry : cases)
+	{
+		ASSERT_EQ(lua.Run(std::string("units = AIEconomy.UnitCounts(types, Counting(") + entry.m_Counts + "), 5)"), "")
+		    << entry.m_What;
+		for (int index = 0; index < 5; ++index)
+			EXPECT_NEAR(lua.Number("units[" + std::to_string(index + 1) + "]"), entry.m_Units[index], 1e-9)
+			    << entry.m_What << ", kind " << index + 1;
+	}
 }
 
 // The trade choices for a shortage and a surplus: a buyer asks for its daily deficit and
@@ -479,15 +534,19 @@ TEST_F(EconomyLua, ATradeOfferIsTakenOnlyWhenTheRecipientSparesTheGoodsAndPays)
 }
 
 // Past its technologies, a kind is wanted when the country's IC reaches the kind's least
-// (battleships 150, transports and air groups 40) and, for a division, while the units'
-// upkeep stays within its share of the IC (0.6 at peace, 0.75 at war); ships and
-// aircraft whatever the upkeep.
+// (battleships 150, transports and bomber groups 40, close air support 25, interceptors
+// none) and, for a division, while the units' upkeep stays within its share of the IC
+// (0.6 at peace, 0.75 at war, or the kind's own upkeepMost); ships and aircraft whatever
+// the upkeep.
 TEST_F(EconomyLua, KindsWantedByTheIndustryAndTheUpkeep)
 {
 	CEconomyScript lua;
 	ASSERT_EQ(lua.Loaded(), "");
-	ASSERT_EQ(lua.Run("infantry, destroyer, battleship, interceptor = AIEconomy.UNIT_KINDS[1], "
-	                  "AIEconomy.UNIT_KINDS[4], AIEconomy.UNIT_KINDS[7], AIEconomy.UNIT_KINDS[8]"),
+	ASSERT_EQ(lua.Run("infantry, motorised, armour, destroyer, battleship, interceptor, bomber = "
+	                  "AIEconomy.UNIT_KINDS[1], AIEconomy.UNIT_KINDS[2], AIEconomy.UNIT_KINDS[3], "
+	                  "AIEconomy.UNIT_KINDS[4], AIEconomy.UNIT_KINDS[7], AIEconomy.UNIT_KINDS[8], "
+	                  "AIEconomy.UNIT_KINDS[9]; support = AIEconomy.UNIT_KINDS[10]; "
+	                  "ownShare = {branch = 'land', upkeepMost = {peace = 0.7, war = 0.85}}"),
 	          "");
 	ASSERT_EQ(lua.Number("battleship.leastIC"), 150);
 	struct SCase
@@ -499,13 +558,21 @@ TEST_F(EconomyLua, KindsWantedByTheIndustryAndTheUpkeep)
 	const SCase cases[] = {
 	    {"AIEconomy.KindWanted(battleship, 149, 0, false)", false, "a battleship for a country of 149 IC"},
 	    {"AIEconomy.KindWanted(battleship, 150, 0, false)", true, "a battleship at the least IC"},
-	    {"AIEconomy.KindWanted(interceptor, 39, 0, true)", false, "an air group for a country of 39 IC"},
-	    {"AIEconomy.KindWanted(interceptor, 40, 40, true)", true, "an air group at 40 IC, whatever the upkeep"},
+	    {"AIEconomy.KindWanted(bomber, 39, 0, true)", false, "a bomber group for a country of 39 IC"},
+	    {"AIEconomy.KindWanted(bomber, 40, 40, true)", true, "a bomber group at 40 IC, whatever the upkeep"},
+	    {"AIEconomy.KindWanted(interceptor, 10, 10, false)", true, "interceptors at any IC and upkeep"},
+	    {"AIEconomy.KindWanted(support, 24, 0, false)", false, "close air support for a country of 24 IC"},
+	    {"AIEconomy.KindWanted(support, 25, 25, false)", true, "close air support from 25 IC"},
 	    {"AIEconomy.KindWanted(infantry, 40, 24, false)", true, "upkeep at 0.6 of the IC at peace"},
 	    {"AIEconomy.KindWanted(infantry, 40, 24.5, false)", false, "upkeep above 0.6 at peace"},
 	    {"AIEconomy.KindWanted(infantry, 40, 24.5, true)", true, "the same upkeep at war"},
 	    {"AIEconomy.KindWanted(infantry, 40, 30.5, true)", false, "upkeep above 0.75 at war"},
 	    {"AIEconomy.KindWanted(infantry, 0, 0, false)", true, "no IC and no upkeep"},
+	    {"AIEconomy.KindWanted(armour, 40, 24.5, false)", false, "armour above 0.6 at peace, as infantry"},
+	    {"AIEconomy.KindWanted(ownShare, 40, 28, false)", true, "a kind's own upkeep share: 0.7 at peace"},
+	    {"AIEconomy.KindWanted(ownShare, 40, 28.5, false)", false, "above its own share at peace"},
+	    {"AIEconomy.KindWanted(ownShare, 40, 34, true)", true, "its own 0.85 at war"},
+	    {"AIEconomy.KindWanted(ownShare, 40, 34.5, true)", false, "above its own share at war"},
 	    {"AIEconomy.KindWanted(destroyer, 40, 40, false)", true, "ships whatever the upkeep"},
 	};
 	for (const SCase& entry : cases)
