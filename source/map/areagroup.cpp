@@ -147,6 +147,23 @@ bool JoinsAlliedGroup(const CCountryTag& founder, const COwnerArea& other)
 	return other.LacksNavalBase() && country->GetCapitalArea() != &other && country->IsFriendlyTo(founder);
 }
 
+// A figure of a province kept for one hub choice: it holds while its pass is the choice's.
+struct SHubMemo
+{
+	uint32_t pass = 0;
+	int64_t value = 0;
+};
+
+// The hub choices' figures by province id, kept from choice to choice: every change of
+// control chooses every group's hub again.
+struct SHubMemos
+{
+	std::vector<SHubMemo> worths;
+	std::vector<SHubMemo> shares;
+	uint32_t pass = 0;
+};
+thread_local SHubMemos t_HubMemos;
+
 // The hub of a group of the areas: the province whose worth, with that of the group's
 // provinces near it, averages highest, a capital far ahead; null when the group takes
 // none. inGroup(area) says whether an area is one of the group's.
@@ -159,31 +176,51 @@ CProvince* FindHub(const CList<COwnerArea*>& areas, TInGroup inGroup)
 	CProvince* best = nullptr;
 	// Every province's worth is read once in a choice, though each is added in for every
 	// group province it lies near: a province's values do not change while the hub is
-	// chosen. The worths are kept by province id, marked with the choice they belong to.
-	thread_local std::vector<int64_t> worths;
-	thread_local CIdMarks known;
-	known.NewPass();
-	const auto worthOf = [](const CProvince& province) {
+	// chosen. So is what a province adds to the sums of the group provinces near it (its
+	// worth when it lies in one of the group's areas, else nothing): every province is
+	// near some twenty others, and the test reads the province and its area. Both are
+	// kept by province id, valid for the choice whose pass they hold.
+	SHubMemos& memos = t_HubMemos;
+	if (++memos.pass == 0)
+	{
+		for (std::vector<SHubMemo>* table : {&memos.worths, &memos.shares})
+			std::fill(table->begin(), table->end(), SHubMemo{});
+		memos.pass = 1;
+	}
+	const uint32_t pass = memos.pass;
+	const auto remembered = [pass](std::vector<SHubMemo>& table, int id, auto work) {
+		const auto slot = static_cast<size_t>(id);
+		if (slot >= table.size())
+			table.resize(slot + 1);
+		SHubMemo& memo = table[slot];
+		if (memo.pass != pass)
+		{
+			memo.pass = pass;
+			memo.value = work();
+		}
+		return memo.value;
+	};
+	const auto worthOf = [&memos, &remembered](const CProvince& province) {
 		if (province.GetId() < 0)
 			return HubValue(province);
-		const auto id = static_cast<size_t>(province.GetId());
-		if (known.TakeFirst(id))
-		{
-			if (id >= worths.size())
-				worths.resize(id + 1, 0);
-			worths[id] = HubValue(province);
-		}
-		return worths[id];
+		return remembered(memos.worths, province.GetId(), [&province] { return HubValue(province); });
+	};
+	const auto addsNear = [&inGroup](const CProvince* other) {
+		return other && other->GetOwnerArea() && other->GetOwnerArea()->IsValid() && inGroup(other->GetOwnerArea());
+	};
+	const auto shareOf = [&](const CProvince* other, int id) -> int64_t {
+		if (id < 0)
+			return addsNear(other) ? worthOf(*other) : 0;
+		return remembered(memos.shares, id, [&] { return addsNear(other) ? worthOf(*other) : int64_t{0}; });
 	};
 	for (const COwnerArea* area : areas)
 		for (CProvince* province : area->GetProvinces())
 		{
 			int64_t sum = worthOf(*province);
 			const std::vector<CProvince*>& nearby = province->GetNearbyProvinces();
-			for (const CProvince* other : nearby)
-				if (other && other->GetOwnerArea() && other->GetOwnerArea()->IsValid() &&
-				    inGroup(other->GetOwnerArea()))
-					sum += worthOf(*other);
+			const std::vector<int>& nearbyIds = province->GetNearbyIds();
+			for (size_t index = 0; index < nearby.size(); ++index)
+				sum += shareOf(nearby[index], nearbyIds[index]);
 			int64_t score = sum * 1000 / (static_cast<int64_t>(nearby.size()) * 1000 + 1000);
 			const CCountry* controller = province->GetController().GetCountry();
 			if (controller && controller->GetCapitalId() == province->GetId())

@@ -281,6 +281,7 @@ public:
 	CKyvIdler* GetIdler() const { return m_pIdler; }
 	void SetIdler(CKyvIdler* idler) { m_pIdler = idler; }
 	const std::vector<CProvince*>& GetNearbyProvinces() const { return m_Geography.GetNearbyProvinces(); }
+	const std::vector<int>& GetNearbyIds() const { return m_Geography.GetNearbyIds(); }
 	CUnitBaseProvince* GetAirBaseUnits() const { return m_Buildings.GetAirBaseUnits(); }
 	CUnitBaseProvince* GetNavalBaseUnits() const { return m_Buildings.GetNavalBaseUnits(); }
 

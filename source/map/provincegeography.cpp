@@ -12,6 +12,7 @@ void CProvinceGeography::RebuildNearby(const CProvinceTemplate* provinceTemplate
 	if (!provinceTemplate || !map)
 	{
 		m_NearbyProvinces.clear();
+		m_NearbyIds.clear();
 		m_NearbyBuiltFor = {};
 		return;
 	}
@@ -23,6 +24,7 @@ void CProvinceGeography::RebuildNearby(const CProvinceTemplate* provinceTemplate
 		return;
 	m_NearbyBuiltFor = key;
 	m_NearbyProvinces.clear();
+	m_NearbyIds.clear();
 	// Each province once, in the order first met: the ids taken are marked (a province is
 	// the map's only one of its id), so that a province's test costs one look instead of
 	// a search of the list so far. Every map province is reset at each new game and load.
@@ -32,7 +34,10 @@ void CProvinceGeography::RebuildNearby(const CProvinceTemplate* provinceTemplate
 	auto add = [this, map](int id) {
 		CProvince* province = map->FindProvince(id);
 		if (province && taken.TakeFirst(static_cast<size_t>(id)))
+		{
 			m_NearbyProvinces.push_back(province);
+			m_NearbyIds.push_back(province->GetId());
+		}
 	};
 	for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
 	{

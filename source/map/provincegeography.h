@@ -22,6 +22,9 @@ class CProvinceGeography
 public:
 	// The provinces within two steps, the province itself among them when it has neighbours.
 	const std::vector<CProvince*>& GetNearbyProvinces() const { return m_NearbyProvinces; }
+	// Their ids, in the same order: a walk that keeps what it learns of a province by id
+	// reads the id here instead of in the province.
+	const std::vector<int>& GetNearbyIds() const { return m_NearbyIds; }
 	// Builds the nearby list of a province of the template on the map again, unless it
 	// was built for the same templates' shapes, map and province count; empty without
 	// either.
@@ -58,6 +61,7 @@ private:
 	CContinent* m_pContinent = nullptr;
 	// The daily pass reads the nearby list of every province.
 	std::vector<CProvince*> m_NearbyProvinces;   // not owned
+	std::vector<int> m_NearbyIds;
 	SNearbyKey m_NearbyBuiltFor;
 	CID m_Theatre;
 };
