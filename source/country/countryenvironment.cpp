@@ -73,6 +73,16 @@ const SCountryProvince* CCountryEnvironment::GetProvince(int) const
 	return nullptr;
 }
 
+bool CCountryEnvironment::GetProvinceHolders(int province, int& owner, int& controller) const
+{
+	const SCountryProvince* record = GetProvince(province);
+	if (record == nullptr)
+		return false;
+	owner = record->m_Owner;
+	controller = record->m_Controller;
+	return true;
+}
+
 bool CCountryEnvironment::IsGameRunning() const
 {
 	return false;

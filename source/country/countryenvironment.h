@@ -67,6 +67,10 @@ public:
 	virtual CFixedPoint GetProvinceLeadership(int province) const;
 	// The province of an id, or null when there is none.
 	virtual const SCountryProvince* GetProvince(int province) const;
+	// The owner and controller of a province (country indexes, 0 for none), as its record
+	// gives them, without the rest of the record; false when there is no such province.
+	// The border walks ask it for every neighbour of every province a country owns.
+	virtual bool GetProvinceHolders(int province, int& owner, int& controller) const;
 
 	// True while a game runs (not while a new game or a save is being set up).
 	virtual bool IsGameRunning() const;

@@ -414,13 +414,15 @@ void CCountry::SumOwnedProvinces(SRecalculation& pass)
 		}
 		for (int adjacentId : province->m_Adjacent)
 		{
-			const SCountryProvince* adjacent = pass.environment.GetProvince(adjacentId);
-			if (adjacent == nullptr || adjacent->m_Owner != adjacent->m_Controller || adjacent->m_Owner == 0 ||
-			    adjacent->m_Owner == self || adjacent->m_Owner >= static_cast<int>(m_Standing.GetIsNeighbour().size()))
+			int adjacentOwner = 0;
+			int adjacentController = 0;
+			if (!pass.environment.GetProvinceHolders(adjacentId, adjacentOwner, adjacentController) ||
+			    adjacentOwner != adjacentController || adjacentOwner == 0 || adjacentOwner == self ||
+			    adjacentOwner >= static_cast<int>(m_Standing.GetIsNeighbour().size()))
 				continue;
-			const size_t owner = static_cast<size_t>(adjacent->m_Owner);
+			const size_t owner = static_cast<size_t>(adjacentOwner);
 			if (m_Standing.GetIsNeighbour()[owner] == 0)
-				pass.neighbours.Add(pass.countries.GetTag(adjacent->m_Owner));
+				pass.neighbours.Add(pass.countries.GetTag(adjacentOwner));
 			m_Standing.GetIsNeighbour()[owner] = 1;
 			m_Standing.GetBorderLength()[owner] += 1000;
 			pass.borderTotal += 1000;

@@ -78,6 +78,16 @@ public:
 					record.m_Buildings.emplace_back(type, level);
 		return &record;
 	}
+	bool GetProvinceHolders(int id, int& owner, int& controller) const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		const CProvince* province = state != nullptr && id > 0 && id < static_cast<int>(m_Records.size()) ? state->GetProvince(id) : nullptr;
+		if (province == nullptr)
+			return false;
+		owner = province->GetOwner().GetIndex();
+		controller = province->GetController().GetIndex();
+		return true;
+	}
 	CKyvDate GetCurrentDate() const override
 	{
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();
