@@ -99,9 +99,23 @@ void StoreValue(std::vector<std::pair<const COwnerArea*, int>>& table, const COw
 		}
 	table.emplace_back(key, value);
 }
-// Some province the country owns is held by the rebels.
+// Some province the country owns is held by the rebels. The rebels' country lists the
+// provinces they hold (a province changes hands only through its controller's setter, which
+// keeps both controllers' lists, and a loaded game builds the lists from the provinces), a
+// handful where the country may own hundreds: those are walked, each still asked for its
+// holder and owner. Without a rebels' country, the country's own provinces are.
 bool WalkForRebelHeldProvince(const CCountry& country)
 {
+	const CCountryTag rebels = CCountryDataBase::GetInstance().FindTag(CString("REB"));
+	if (CCountry* rebelCountry = rebels.IsNull() ? nullptr : rebels.GetCountry())
+	{
+		const int owner = country.GetTag().GetIndex();
+		for (int id : rebelCountry->GetControlledProvinces())
+			if (const CProvince* province = CProvince::FindById(id))
+				if (province->GetController().IsRebel() && province->GetOwner().GetIndex() == owner)
+					return true;
+		return false;
+	}
 	for (int id : country.GetOwnedProvinces())
 		if (const CProvince* province = CProvince::FindById(id))
 			if (province->GetController().IsRebel())
