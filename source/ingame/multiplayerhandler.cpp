@@ -164,3 +164,7 @@ void CMultiplayerHandler::OnQuit()
 	if (m_pWindow != nullptr)
 		m_pWindow->Hide();
 }
+
+SLocalPlayerSetup::SLocalPlayerSetup() : m_Name(Localised("FE_PLAYER"))
+{
+}

@@ -14,6 +14,7 @@
 #include "gamestate/currentgamestate.h"
 #include "gui/observers.h"
 #include "net/session.h"
+#include "net/sessionconfig.h"
 
 #include <vector>
 
@@ -55,4 +56,15 @@ private:
 	CButtonObserverGlue<CMultiplayerHandler> m_QuitGlue{this, &CMultiplayerHandler::OnQuit};
 	std::vector<CHuman> m_LostPlayers;
 	std::vector<CCountryTag> m_WaitingCountries;
+};
+
+// What the front end starts a network game of this machine with: the local player's name
+// (the localised "FE_PLAYER" until the player gives another) and the session's
+// configuration in its default state.
+struct SLocalPlayerSetup
+{
+	SLocalPlayerSetup();
+
+	CString m_Name;
+	CSessionConfiguration m_Configuration;
 };

@@ -305,3 +305,9 @@ TEST_F(MultiplayerHandler, ThePauseBoxNamesThePauserAndCountsDownOnTheScreensClo
 	EXPECT_EQ(Screen().GetPauseState().GetCountdown(), 29);
 	EXPECT_EQ(box->GetText(), CString("Paused by Anna\n29 seconds left"));
 }
+
+TEST_F(MultiplayerHandler, TheLocalPlayerSetupStartsWithTheLocalisedPlayerName)
+{
+	CreateTextDatabase(CString("#CODE;ENGLISH\nFE_PLAYER;Commander\n"), LANGUAGE_ENGLISH);
+	EXPECT_EQ(SLocalPlayerSetup().m_Name, CString("Commander"));
+}
