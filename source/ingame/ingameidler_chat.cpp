@@ -25,6 +25,7 @@
 #include "net/chatmessage.h"
 #include "net/session.h"
 #include "net/textbuffer.h"
+#include "objects/object2d.h"
 
 #include <algorithm>
 
@@ -36,6 +37,8 @@ const CString SHADOW_END("\xA7" "W");
 // How far inside the row's width a chat line wraps, and the height the wrap may take.
 constexpr int WRAP_MARGIN = 10;
 constexpr int WRAP_HEIGHT = 2000;
+// How far above its shield a player's tooltip stands.
+constexpr int SHIELD_TOOLTIP_RAISE = 40;
 
 // Measures with a row's text gadget.
 class CRowMetrics : public CTextMetrics
@@ -480,9 +483,10 @@ STooltip CInGameIdler::GetChatShieldTooltip(CGuiObject* hovered) const
 		if (CCheckBox* shield = GetChatShield(entry); static_cast<CGuiObject*>(shield) == hovered)
 		{
 			tooltip.text = entry.m_Name + "(" + CString(entry.m_Country.GetTag()) + ")";
-			const std::pair<int16_t, int16_t> at = shield->GetGraphicPosition();
-			tooltip.x = at.first;
-			tooltip.y = static_cast<int16_t>(at.second - 40);
+			const C2dObject* sprite = shield->GetSprite();
+			const std::pair<float, float> at = sprite != nullptr ? sprite->GetCenter() : std::pair<float, float>{0, 0};
+			tooltip.x = static_cast<int16_t>(at.first);
+			tooltip.y = static_cast<int16_t>(at.second - SHIELD_TOOLTIP_RAISE);
 			return tooltip;
 		}
 	return tooltip;

@@ -257,6 +257,10 @@ STooltip CInGameIdler::GetTooltip(CGuiObject* gadget) const
 	if (const auto* button = dynamic_cast<const CDrawnButton*>(gadget); button != nullptr && button->HasTooltip())
 		return tooltip;
 	tooltip = GetUpdateableTooltip(gadget);
+	// A chat shield's tooltip stands where the chat puts it.
+	if (tooltip.IsEmpty())
+		if (STooltip shield = GetChatShieldTooltip(gadget); !shield.IsEmpty())
+			return shield;
 	if (tooltip.IsEmpty() && m_pTopBar != nullptr && m_pTopBar->IsShown())
 		m_pTopBar->GetTooltip(tooltip, gadget);
 	if (tooltip.IsEmpty() && m_pProvinceView != nullptr && m_pProvinceView->IsVisible())

@@ -161,6 +161,10 @@ TEST_F(ChatScreen, ThePresetsAndNameButtonsChooseTheRecipientsAndAPrivateLineHas
 	Screen().OnChatPlayerNameClicked(anna->GetButton(CString("name")));
 	EXPECT_EQ(Screen().GetChatRecipients(), (TRecipients{{local, false}, {7, true}, {8, false}}));
 	EXPECT_FALSE(anna->GetIcon(CString("minishield_strikeout"))->IsShown());
+	// A shield's tooltip names its player and country; other gadgets have none from the chat.
+	EXPECT_EQ(Screen().GetTooltip(Shield(7)).text, CString("Anna(---)"));
+	EXPECT_EQ(Screen().GetTooltip(Shield(Session().GetMachineId())).text, CString("Player(GER)"));
+	EXPECT_TRUE(Screen().GetChatShieldTooltip(dynamic_cast<CGuiObject*>(anna->GetButton(CString("name")))).IsEmpty());
 	// The sender's own machine shows its private line.
 	Send("psst");
 	EXPECT_EQ(Screen().GetChatRowTexts(), std::vector<CString>{CString("Player(GER)*: psst")});
