@@ -727,13 +727,17 @@ end
 -- The IC the upgrade slider takes of what is left (left) after consumer goods, supplies
 -- and reinforcements: what the upgrades need, at most UPGRADE_SHARE of the IC (as
 -- research goes on they would need all of it: a step of every component of every unit
--- asks the 40-IC country of 1944 60 to 80 IC a day), and never the floor that production
--- keeps (PRODUCTION_FLOOR of the IC), so that a country whose army's upkeep takes most of
--- its IC still builds units.
+-- asks the 40-IC country of 1944 60 to 80 IC a day), and never what production keeps: the
+-- floor (PRODUCTION_FLOOR of the IC) and PRODUCTION_SHARE_OF_LEFT of what is left at least,
+-- so that a country whose army's upkeep takes most of its IC still builds units, and
+-- builds as much as it upgrades (with the floor alone a country at its upkeep cap gave
+-- its upgrades 22% of the IC and its production 15%: three or four units a year).
 AIEconomy.PRODUCTION_FLOOR = 0.15
+AIEconomy.PRODUCTION_SHARE_OF_LEFT = 0.5
 
 function AIEconomy.UpgradeIC(need, ic, left)
-	return math.max(math.min(need, ic * UPGRADE_SHARE, left - ic * AIEconomy.PRODUCTION_FLOOR), 0)
+	local kept = math.max(ic * AIEconomy.PRODUCTION_FLOOR, left * AIEconomy.PRODUCTION_SHARE_OF_LEFT)
+	return math.max(math.min(need, ic * UPGRADE_SHARE, left - kept), 0)
 end
 
 -- The kinds of unit the production minister orders: the sub-unit types of one unit (a
@@ -881,7 +885,10 @@ end
 -- all by build cost. The queue keeps the orders of a year to the mix (a country that
 -- orders a few units a year would otherwise fill its one gap in the army with the same
 -- kind all year: a queue of interceptors, then one of infantry); what the country has
--- brings its army back to the mix over the years (the armour it lost comes back first).
+-- brings its army back to the mix over the years (the armour it lost comes back first),
+-- its gap weighed by ARMY_WEIGHT against the queue's.
+AIEconomy.ARMY_WEIGHT = 0.5
+
 function AIEconomy.NextUnitKind(mix, have, queued)
 	queued = queued or {}
 	local function Total(list)
@@ -898,7 +905,7 @@ function AIEconomy.NextUnitKind(mix, have, queued)
 	local chosen, gap = nil, nil
 	for index = 1, #mix do
 		if mix[index] > 0 then
-			local below = mix[index] - Share(have, haveTotal, index)
+			local below = AIEconomy.ARMY_WEIGHT * (mix[index] - Share(have, haveTotal, index))
 			if queuedTotal > 0 then
 				below = below + mix[index] - Share(queued, queuedTotal, index)
 			end

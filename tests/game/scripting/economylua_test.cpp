@@ -382,7 +382,7 @@ TEST_F(EconomyLua, UnitMixForAGivenFrontAndSea)
 	    << "divisions queued: the navy's largest part";
 	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, atMix, {0, 0, 0, 0, 0, 0, 0, 5})"), 1)
 	    << "an interceptor queued: the infantry again";
-	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 0, 4, 3, 4, 7, 5, 3}, {5, 8, 11})"), 4)
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 0, 4, 3, 4, 7, 5, 3}, {10, 8, 11})"), 4)
 	    << "no destroyers yet and divisions queued: a destroyer";
 	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {100, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 8})"), 3)
 	    << "infantry alone and motorised queued: armour";
@@ -582,14 +582,15 @@ TEST_F(EconomyLua, KindsWantedByTheIndustryAndTheUpkeep)
 	}
 }
 
-// The upgrades' IC: what they need, at most a quarter of the IC, and never the floor of
-// 0.15 of the IC that production keeps of what consumer goods, supplies and
-// reinforcements left.
+// The upgrades' IC: what they need, at most a quarter of the IC, and never what production
+// keeps of what consumer goods, supplies and reinforcements left: its floor of 0.15 of the
+// IC, and half of what is left.
 TEST_F(EconomyLua, UpgradesLeaveProductionItsFloor)
 {
 	CEconomyScript lua;
 	ASSERT_EQ(lua.Loaded(), "");
 	ASSERT_EQ(lua.Number("AIEconomy.PRODUCTION_FLOOR"), 0.15);
+	ASSERT_EQ(lua.Number("AIEconomy.PRODUCTION_SHARE_OF_LEFT"), 0.5);
 	struct SCase
 	{
 		double m_Need, m_IC, m_Left, m_Upgrade;
@@ -599,6 +600,7 @@ TEST_F(EconomyLua, UpgradesLeaveProductionItsFloor)
 	    {5, 40, 30, 5, "a small need: all of it"},
 	    {70, 40, 30, 10, "a large need: a quarter of the IC"},
 	    {70, 40, 12, 6, "the army's upkeep took the most: the rest above the floor"},
+	    {70, 40, 16, 8, "production keeps half of what is left"},
 	    {70, 40, 6, 0, "less left than the floor: nothing"},
 	    {0, 40, 30, 0, "nothing to upgrade"},
 	};
