@@ -471,6 +471,8 @@ void CInGameIdler::Update()
 	// The message log follows its category boxes and lays out the rows added.
 	RefreshMessageLog();
 	UpdateChatList();
+	// A requested autosave shows its notice for a frame, then is written.
+	UpdateAutosave();
 	// The map's colours follow what changed in the game.
 	UpdateMapModeRefresh();
 
@@ -589,6 +591,7 @@ void CInGameIdler::CloseAllWindows()
 {
 	// The log's rows own their copies of the messages: they go while the list is there.
 	ClearMessageLogRows();
+	ClearSaveList();
 	CKyvIdler::CloseAllWindows();
 	// The screen's own windows are gone with the others: it keeps no pointer to them.
 	ReleaseInterface();

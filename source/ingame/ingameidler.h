@@ -29,6 +29,7 @@
 #include "core/id.h"
 #include "core/list.h"
 #include "map/selectable.h"
+#include "net/textbuffer.h"
 #include "militaryviews/oobbrowser.h"
 #include "militaryviews/sidemenu.h"
 #include "militaryviews/singleunitpanel.h"
@@ -58,6 +59,7 @@ class CGraphicalMap;
 class CLineHierarchy;
 class CMessageSettingWindow;
 class CMessageListboxItem;
+class CEditBox;
 class CGuiListbox;
 class CMessage;
 class COutLiner;
@@ -426,6 +428,28 @@ public:
 	void OpenSavePanel();
 	bool IsSavePanelShown() const;
 	void SaveFromMenu();
+	// Saving (ingameidler_saving.cpp). The save window: the menu shown on its page
+	// "menu_save", "games" listing the saves of the save folder oldest first (a click on
+	// one copies its name into "game_name"), "game_name" proposing the tag and the date.
+	void OpenSaveWindow();
+	void OnSaveEntryClicked(void* button);
+	// "save" and Enter in "game_name": the typed name completed by ".zorv" and written in
+	// the save folder, after the question in "DefaultConfirm" when a save of that name is
+	// there; an empty name does nothing, one holding "/", "\" or ".." is refused.
+	void OnSaveClicked();
+	// Writes the game to the path and goes back to the menu's main page; a failure is
+	// logged ("Failed to write save file File exception: ...") and the old file kept.
+	void WriteSaveGame(const CString& path);
+	// Once a game day (a new day): whether the settings' interval asks for an autosave
+	// (never in a tutorial); in a network game the host asks every machine by a command.
+	void CheckAutosaveDue();
+	// Every frame: a request shows the "AUTOSAVING" notice for a frame, then the host
+	// turns the autosaves over (autosave, oldautosave, olderautosave) and writes the new one.
+	void UpdateAutosave();
+	// The saves the screen wrote or tried to write.
+	int GetSavesWritten() const { return m_SavesWritten; }
+	CGuiListbox* GetSaveList() const;
+	CEditBox* GetSaveNameBox() const;
 	// The tutorial's interface commands ("close_all", the five views, "ledger",
 	// "message_log", "units", "province", "zoom", "mapmode", "exclusive"); others are
 	// ignored.
@@ -883,6 +907,27 @@ private:
 	                                                 &CInGameIdler::OnLogEntryClicked, &CInGameIdler::OnLogEntryRightClicked};
 	CGuiObject* GetMessageLogOpenButton() const;
 	CMessageListboxItem* FindLogRow(const void* button) const;
+	// The save window's list and name box, bound on entering; the list's rows go with the
+	// windows.
+	void BindSaveWindow();
+	void ClearSaveList();
+	// The save at the path through the one save writer, with the busy cursor meanwhile;
+	// false (logged) when it could not be written.
+	bool WriteSaveFile(const CString& path);
+	class CSaveNameObserver : public CTextBufferObserver
+	{
+	public:
+		explicit CSaveNameObserver(CInGameIdler* screen) : m_pScreen(screen) {}
+		void OnTextChanged(CTextBuffer&) override {}
+		void OnEnter(CTextBuffer&) override;
+
+	private:
+		CInGameIdler* m_pScreen;
+	};
+	CSaveNameObserver m_SaveNameObserver{this};
+	CButtonObserverGlue<CInGameIdler> m_SaveEntryGlue{this,    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+	                                                  &CInGameIdler::OnSaveEntryClicked};
+	int m_SavesWritten = 0;
 	// The frame's part of the log: the filter from the boxes, then the rows laid out again
 	// when they changed.
 	void RefreshMessageLog();

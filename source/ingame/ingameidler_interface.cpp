@@ -106,6 +106,7 @@ void CInGameIdler::BuildInterface()
 	m_pGameMenu = MakeWindow(*gui, "menu", false);
 	BindGameMenu();
 	BindMessageSettings();
+	BindSaveWindow();
 	m_pMultiUnitPanel = MakeWindow(*gui, "multi_unitpanel", false);
 	BindMultiUnitBar();
 	// The message log's window waits hidden with its category boxes until the log shows it.
@@ -396,6 +397,7 @@ void CInGameIdler::ReleaseInterface()
 	m_OpenSideMenu = -1;
 	ReleaseMenuBar();
 	ClearMessageLogRows();
+	ClearSaveList();
 	m_ShownUnitBarCount = -1;
 	m_UnitBarList.RemoveAll();
 	m_pMergeButton = nullptr;

@@ -112,5 +112,6 @@ bool CInGameIdler::OnNewDay()
 		OnMapModeButton(4);
 	if (CGraphicalMap* map = GetGraphicalMap())
 		map->RefreshEventMarkers();
+	CheckAutosaveDue();
 	return true;
 }

@@ -237,15 +237,7 @@ void CInGameIdler::OpenOptions()
 
 void CInGameIdler::OpenSavePanel()
 {
-	auto* menu = dynamic_cast<TWindow*>(m_pGameMenu);
-	if (menu == nullptr)
-		return;
-	auto* panel = dynamic_cast<CGuiObject*>(menu->GetWindow(CString("menu_panel")));
-	auto* save = dynamic_cast<CGuiObject*>(menu->GetWindow(CString("menu_save")));
-	if (panel == nullptr || save == nullptr)
-		return;
-	panel->Hide();
-	save->Show();
+	OpenSaveWindow();
 }
 
 bool CInGameIdler::IsSavePanelShown() const
@@ -257,7 +249,7 @@ bool CInGameIdler::IsSavePanelShown() const
 
 void CInGameIdler::SaveFromMenu()
 {
-	// Writing the save from the panel's name comes with the save list.
+	OnSaveClicked();
 }
 
 void CInGameIdler::OpenView(const CString& command, const CString& first, const CString& second, int number)

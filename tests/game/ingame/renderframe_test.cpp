@@ -195,10 +195,10 @@ TEST_F(RenderFrame, TheProfilingLogBitWritesTheProfilerTreeOnceAndIsCleared)
 TEST_F(RenderFrame, NoticesShowWhileAutosavingAndFifteenDrawnFramesAfterAPicture)
 {
 	EXPECT_EQ(NoticesOfFrames(1), std::vector<int>{0});
+	// The frame that takes the request shows the notice; the next one writes the autosave.
 	Screen().SetAutosaveRequest(true);
-	EXPECT_FALSE(Screen().TakeAutosaveStep(true));
-	EXPECT_EQ(NoticesOfFrames(2), std::vector<int>(2, CInGameIdler::NOTICE_AUTOSAVING));
-	EXPECT_TRUE(Screen().TakeAutosaveStep(true));
+	EXPECT_EQ(NoticesOfFrames(2), (std::vector<int>{CInGameIdler::NOTICE_AUTOSAVING, 0}));
+	EXPECT_EQ(Screen().GetSavesWritten(), 1);
 	EXPECT_EQ(NoticesOfFrames(1), std::vector<int>{0});
 
 	Screen().SetScreenshotTaken();
