@@ -60,6 +60,7 @@ class CLineHierarchy;
 class CMessageSettingWindow;
 class CMessageListboxItem;
 class CEditBox;
+class CCheckBox;
 class CGuiListbox;
 class CMessage;
 class COutLiner;
@@ -608,6 +609,13 @@ public:
 	// types again.
 	void OpenMessageSettings();
 	void FillMessageSettings() override;
+	// The list with the types of one category (ALL_MESSAGE_CATEGORIES: every type). The
+	// panel's seven category boxes are radio-like: checking one unchecks the others and
+	// lists its category; unchecking the last checked one lists every type.
+	static constexpr int ALL_MESSAGE_CATEGORIES = 6;
+	void FillMessageSettingsList(int category);
+	void OnMessageCategoryChecked(CCheckBox* box);
+	void OnMessageCategoryUnchecked(CCheckBox* box);
 	void CloseMessageSettingsPanel();
 	void ResetMessageSettings();
 	bool IsMessageSettingsShown() const;
@@ -971,6 +979,9 @@ private:
 	CButtonObserverGlue<CInGameIdler> m_MenuMessagesGlue{this, &CInGameIdler::OpenMessageSettings};
 	CButtonObserverGlue<CInGameIdler> m_SettingsCloseGlue{this, &CInGameIdler::CloseMessageSettingsPanel};
 	CButtonObserverGlue<CInGameIdler> m_SettingsResetGlue{this, &CInGameIdler::ResetMessageSettings};
+	void OnMessageCategoryChanged(void* box);
+	CCheckBoxObserverGlue<CInGameIdler> m_SettingCategoryGlue{this,    nullptr, nullptr, nullptr, nullptr, nullptr,
+	                                                          &CInGameIdler::OnMessageCategoryChanged};
 	CButtonObserverGlue<CInGameIdler> m_SettingRowGlue{this, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 	                                                   &CInGameIdler::OnMessageSettingClicked};
 	// Every window of the GUI manager closes, the screen's own with them.

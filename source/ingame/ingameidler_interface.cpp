@@ -17,6 +17,7 @@
 #include "messages/messagehandler.h"
 #include "ingame/messagesettingwindow.h"
 #include "ingame/multiplayerhandler.h"
+#include "ingame/messagesettingsitem.h"
 #include "gui/guiobject.h"
 #include "gui/guitype.h"
 #include "gui/icon.h"
@@ -201,29 +202,10 @@ CMessageSettingWindow* CInGameIdler::OpenMessageSettingWindow(CMessageType* type
 
 namespace
 {
-// A row of the message settings: one message type, its title and its "message" button.
-class CMessageSettingRow : public CStandardlistboxItem
-{
-public:
-	CMessageSettingRow(CGui* gui, CMessageType* type, CButtonObserver* observer)
-	    : CStandardlistboxItem(gui, nullptr, CString(CInGameIdler::MESSAGE_ENTRY_ROW)), m_pType(type)
-	{
-		TWindow* row = GetRowWindow();
-		if (row == nullptr)
-			return;
-		if (CInstantTextBox* text = row->GetInstantTextBox(CString("text")))
-			text->SetText(CMessageSettingWindow::GetMessageSetupTitle(*type));
-		m_pButton = row->GetButton(CString("message"));
-		if (m_pButton != nullptr)
-			m_pButton->Attach(observer);
-	}
-	CMessageType* GetType() const { return m_pType; }
-	TButton* GetButton() const { return m_pButton; }
-
-private:
-	CMessageType* m_pType;
-	TButton* m_pButton = nullptr;
-};
+// The message settings' category boxes and the category each lists (6: every one).
+constexpr const char* SETTING_CATEGORY_BOXES[7] = {"messagecat_combat",    "messagecat_diplomacy", "messagecat_units",
+                                                   "messagecat_provinces", "messagecat_events",    "messagecat_others",
+                                                   "messagecat_all"};
 
 TWindow* GetMenuPanel(CGuiObject* menu, const char* name)
 {
@@ -248,6 +230,9 @@ void CInGameIdler::BindMessageSettings()
 		close->Attach(&m_SettingsCloseGlue);
 	if (TButton* reset = panel->GetButton(CString("reset")))
 		reset->Attach(&m_SettingsResetGlue);
+	for (const char* name : SETTING_CATEGORY_BOXES)
+		if (CCheckBox* box = panel->GetCheckBox(CString(name)))
+			box->Attach(&m_SettingCategoryGlue);
 	// The list is a type of its own, put into the panel under its name.
 	if (panel->GetGadget(CString("settings")) == nullptr)
 		if (CGuiObject* list = gui->CreateListbox(CString("settings")))
@@ -277,6 +262,11 @@ void CInGameIdler::OpenMessageSettings()
 
 void CInGameIdler::FillMessageSettings()
 {
+	FillMessageSettingsList(ALL_MESSAGE_CATEGORIES);
+}
+
+void CInGameIdler::FillMessageSettingsList(int category)
+{
 	CGuiListbox* list = GetSettingsList(m_pGameMenu);
 	CKyvGui* gui = GetGui();
 	// Only a shown panel is filled: the list is laid out for the player to see.
@@ -284,10 +274,53 @@ void CInGameIdler::FillMessageSettings()
 		return;
 	list->DeleteAllItems();
 	for (CMessageType* type : GetMessageHandler()->GetMessageTypes())
-		list->AddItem(new CMessageSettingRow(gui, type, &m_SettingRowGlue), false);
+		if (category == ALL_MESSAGE_CATEGORIES || type->GetCategory() == category)
+			list->AddItem(new CMessageSettingsItem(gui, type, &m_SettingRowGlue), false);
 	list->Show();
 	list->Relayout();
 	list->ShowAll();
+}
+
+void CInGameIdler::OnMessageCategoryChanged(void* box)
+{
+	auto* changed = static_cast<CCheckBox*>(box);
+	if (changed == nullptr)
+		return;
+	if (changed->IsChecked())
+		OnMessageCategoryChecked(changed);
+	else
+		OnMessageCategoryUnchecked(changed);
+}
+
+void CInGameIdler::OnMessageCategoryChecked(CCheckBox* box)
+{
+	TWindow* panel = GetMenuPanel(m_pGameMenu, "menu_message_settings");
+	if (panel == nullptr)
+		return;
+	// Radio-like: the others go out untold, the list shows the chosen category.
+	int chosen = -1;
+	for (int index = 0; index < 7; ++index)
+		if (CCheckBox* other = panel->GetCheckBox(CString(SETTING_CATEGORY_BOXES[index])))
+		{
+			if (other == box)
+				chosen = index;
+			else
+				other->Uncheck();
+		}
+	if (chosen >= 0)
+		FillMessageSettingsList(chosen);
+}
+
+void CInGameIdler::OnMessageCategoryUnchecked(CCheckBox* box)
+{
+	(void)box;
+	TWindow* panel = GetMenuPanel(m_pGameMenu, "menu_message_settings");
+	if (panel == nullptr)
+		return;
+	for (const char* name : SETTING_CATEGORY_BOXES)
+		if (const CCheckBox* other = panel->GetCheckBox(CString(name)); other != nullptr && other->IsChecked())
+			return;
+	FillMessageSettingsList(ALL_MESSAGE_CATEGORIES);
 }
 
 void CInGameIdler::OnMessageSettingClicked(void* button)
@@ -295,9 +328,9 @@ void CInGameIdler::OnMessageSettingClicked(void* button)
 	CGuiListbox* list = GetSettingsList(m_pGameMenu);
 	if (list == nullptr)
 		return;
-	CMessageSettingRow* clicked = nullptr;
+	CMessageSettingsItem* clicked = nullptr;
 	for (CStandardlistboxItem* item : list->GetItems())
-		if (auto* row = dynamic_cast<CMessageSettingRow*>(item); row != nullptr && row->GetButton() == button)
+		if (auto* row = dynamic_cast<CMessageSettingsItem*>(item); row != nullptr && row->GetButton() == button)
 			clicked = row;
 	if (clicked == nullptr)
 		return;
