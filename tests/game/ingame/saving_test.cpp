@@ -79,10 +79,16 @@ protected:
 		button->NotifyObservers(&CButtonObserver::OnClick);
 		button->NotifyObservers(&CButtonObserver::OnButtonClick, static_cast<void*>(button));
 	}
-	// Escape's menu, then its save button.
+	// Escape (nothing selected) opens the menu, then its save button.
 	void OpenSaveWindow()
 	{
-		Screen().ToggleGameMenu();
+		Screen().ClearSelection();
+		if (!Screen().IsGameMenuShown())
+		{
+			m_pFixture->Key(VKEY_ESCAPE);
+			m_pFixture->RunFrames(1);
+		}
+		ASSERT_TRUE(Screen().IsGameMenuShown());
 		Press(Menu()->GetWindow(CString("menu_panel"))->GetButton(CString("menu_save_button")));
 		ASSERT_TRUE(Screen().IsSavePanelShown());
 	}
