@@ -208,7 +208,8 @@ CProvince* FindHub(const CList<COwnerArea*>& areas, TInGroup inGroup)
 	const auto addsNear = [&inGroup](const CProvince* other) {
 		return other && other->GetOwnerArea() && other->GetOwnerArea()->IsValid() && inGroup(other->GetOwnerArea());
 	};
-	const auto shareOf = [&](const CProvince* other, int id) -> int64_t {
+	// The first read of a province's share in a choice (or of one without an id).
+	const auto firstShareOf = [&](const CProvince* other, int id) -> int64_t {
 		if (id < 0)
 			return addsNear(other) ? worthOf(*other) : 0;
 		return remembered(memos.shares, id, [&] { return addsNear(other) ? worthOf(*other) : int64_t{0}; });
@@ -220,7 +221,14 @@ CProvince* FindHub(const CList<COwnerArea*>& areas, TInGroup inGroup)
 			const std::vector<CProvince*>& nearby = province->GetNearbyProvinces();
 			const std::vector<int>& nearbyIds = province->GetNearbyIds();
 			for (size_t index = 0; index < nearby.size(); ++index)
-				sum += shareOf(nearby[index], nearbyIds[index]);
+			{
+				// A negative id reads as a slot past the table's end.
+				const auto slot = static_cast<size_t>(nearbyIds[index]);
+				if (slot < memos.shares.size() && memos.shares[slot].pass == pass)
+					sum += memos.shares[slot].value;
+				else
+					sum += firstShareOf(nearby[index], nearbyIds[index]);
+			}
 			int64_t score = sum * 1000 / (static_cast<int64_t>(nearby.size()) * 1000 + 1000);
 			const CCountry* controller = province->GetController().GetCountry();
 			if (controller && controller->GetCapitalId() == province->GetId())
