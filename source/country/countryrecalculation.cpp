@@ -472,15 +472,16 @@ void CCountry::MarkCoreHoldersAndSpies(SRecalculation& pass)
 	marks.assign(static_cast<size_t>(std::max(pass.countries.GetCount(), 0)), 0);
 	for (int core : pass.ids.m_Cores)
 	{
-		const SCountryProvince* province = pass.environment.GetProvince(core);
-		if (province == nullptr)
+		int owner = 0;
+		int controller = 0;
+		if (!pass.environment.GetProvinceHolders(core, owner, controller))
 			continue;
-		if (province->m_Owner >= 0 && province->m_Owner < static_cast<int>(marks.size()))
-			marks[static_cast<size_t>(province->m_Owner)] = HOLDS_CORES;
-		if (province->m_Owner == self)
+		if (owner >= 0 && owner < static_cast<int>(marks.size()))
+			marks[static_cast<size_t>(owner)] = HOLDS_CORES;
+		if (owner == self)
 		{
 			pass.ownedCores += 1000;
-			if (province->m_Controller != self)
+			if (controller != self)
 				pass.occupiedCores += 1000;
 		}
 	}
