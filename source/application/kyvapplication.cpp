@@ -13,6 +13,7 @@
 #include "defs/datafilecheck.h"
 #include "defs/defines.h"
 #include "defs/directorysettings.h"
+#include "defs/graphicalculturetype.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "graphics/animationcatalogue.h"
@@ -97,14 +98,6 @@ void LogMemory(const char* text)
 	LOG_STREAM(LOG_MEMORY) << text << static_cast<int>(GetProcessMemoryKB()) << " KB]\n";
 }
 
-// Reads a file of statements and keeps nothing: definitions whose subsystem is not
-// built yet are still checked for being there and readable.
-void ReadAndSkip(const CString& path)
-{
-	CReader reader(std::make_unique<CTextLexer>(path), path);
-	while (reader.ReadNext())
-		reader.SkipBlock();
-}
 } // namespace
 
 CKyvApplication::CKyvApplication(CSystemInterface* system, CSettings* settings)
@@ -256,7 +249,7 @@ void CKyvApplication::AppInit()
 	LogMemory("Used RAM after sound init [");
 
 	InitGraphics();
-	ReadAndSkip(cultureFile);
+	CGraphicalCultureTypeDatabase::GetInstance().LoadFile(cultureFile);
 	LogMemory("Used RAM CKyvGraphics construction [");
 	const std::vector<CString> gfxFiles = CollectDataFiles(FOLDER_INTERFACE, ".gfx");
 	if (gfxFiles.empty())

@@ -7,7 +7,7 @@
 #include "country/countrymission.h"
 #include "country/countrystrategy.h"
 #include "defs/defines.h"
-#include "defs/graphicalculture.h"
+#include "defs/graphicalculturetype.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "defs/valueholders.h"

@@ -7,7 +7,7 @@
 #include "country/countrymission.h"
 #include "country/countryhooks.h"
 #include "country/countrystrategy.h"
-#include "defs/graphicalculture.h"
+#include "defs/graphicalculturetype.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierkinds.h"
 #include "defs/valueholders.h"
@@ -1375,7 +1375,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](C& c, CReader& reader, int) {
 			 CString name;
 			 if (reader.ReadString(name))
-				 if (CGraphicalCultureType* culture = CGraphicalCultureTypes::GetInstance().Find(name))
+				 if (CGraphicalCultureType* culture = CGraphicalCultureTypeDatabase::GetInstance().Find(name))
 					 c.m_Identity.SetGraphicalCulture(culture);
 		 },
 		 nullptr},
@@ -1542,7 +1542,7 @@ void CCountry::FinishRead()
 {
 	if (m_Identity.GetGraphicalCulture() == nullptr)
 	{
-		m_Identity.SetGraphicalCulture(CGraphicalCultureTypes::GetInstance().Find("Generic"));
+		m_Identity.SetGraphicalCulture(CGraphicalCultureTypeDatabase::GetInstance().Find("Generic"));
 		MakeLogStream("country", __LINE__, LOG_ERROR) << "No gfxculturetype set for " << GetTag().GetTag() << "\n";
 	}
 	m_Technology.GetStatus().CompleteLoad();

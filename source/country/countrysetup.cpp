@@ -6,7 +6,7 @@
 #include "country/countrytag.h"
 #include "defs/datafilecheck.h"
 #include "defs/directorysettings.h"
-#include "defs/graphicalculture.h"
+#include "defs/graphicalculturetype.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "log/logstream.h"
@@ -35,14 +35,20 @@ CString SiblingFolder(const CString& commonFolder, const char* name)
 	return slash == std::string::npos ? CString(name) : CString(path.substr(0, slash + 1) + name);
 }
 
-template <class TLoad>
-void LoadCommon(const CString& commonFolder, const char* file, TLoad load)
+CString CommonFilePath(const CString& commonFolder, const char* file)
 {
 	CString path = CString("common/") + file;
 	if (!commonFolder.IsEmpty())
 		path = commonFolder + "/" + file;
 	else if (const CDirectorySettings* folders = CDirectorySettings::GetInstance())
 		path = folders->ResolvePath(FOLDER_COMMON, CString("/") + file);
+	return path;
+}
+
+template <class TLoad>
+void LoadCommon(const CString& commonFolder, const char* file, TLoad load)
+{
+	const CString path = CommonFilePath(commonFolder, file);
 	// A file that cannot be opened throws its CFileException on: without these lists
 	// no country can be built, so the start ends.
 	ReportBlankDataFile(path);
@@ -82,7 +88,9 @@ void LoadTraits(const CString& commonFolder)
 
 void LoadCountries(const CString& commonFolder)
 {
-	LoadCommon(commonFolder, "graphicalculturetype.txt", [](CReader& reader) { CGraphicalCultureTypes::GetInstance().Load(reader); });
+	// The start has read the culture types already (with the graphics); a run without
+	// graphics reads them here.
+	CGraphicalCultureTypeDatabase::GetInstance().LoadFile(CommonFilePath(commonFolder, "graphicalculturetype.txt"));
 	// The countries' ministers register in the engine's id registry. A load that comes
 	// before the start-up has set it up (a command-line query, a benchmark, a test) sets
 	// it up for the local machine, as the start-up would.

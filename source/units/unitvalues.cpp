@@ -10,7 +10,7 @@
 
 #include "core/random.h"
 #include "defs/defines.h"
-#include "defs/graphicalculture.h"
+#include "defs/graphicalculturetype.h"
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
 #include "map/province.h"

@@ -6,7 +6,7 @@
 #include "../../common/tempfolder.h"
 #include "../diplomacy/statustesthelpers.h"
 #include "defs/directorysettings.h"
-#include "defs/graphicalculture.h"
+#include "defs/graphicalculturetype.h"
 #include "diplomacy/diplomacystatus.h"
 #include "country/distributionsetting.h"
 #include "platform/posixsysteminterface.h"

@@ -3,7 +3,7 @@
 #include "../units/unittestkit.h"
 #include "countrytesthelpers.h"
 
-#include "defs/graphicalculture.h"
+#include "defs/graphicalculturetype.h"
 #include "diplomacy/diplomacystatus.h"
 #include "country/distributionsetting.h"
 #include "politics/ideology.h"
