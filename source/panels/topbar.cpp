@@ -226,11 +226,8 @@ bool CTopBar::Reload()
 		else
 			Hide();
 	}
-	const bool paused = m_pHost != nullptr && m_pHost->IsPaused();
-	SetButtonFrame("pause_bg", paused ? 1 : 2);
-	if (window != nullptr)
-		if (TButton* pause = window->GetButton(CString("pause_bg")))
-			pause->SetText(Localise(paused ? "PAUSE_RESUME" : "FE_PAUSED_TEXT"));
+	m_ShownPaused = -1;
+	UpdatePauseButton();
 	m_SelectedSideMenu = -1;
 	// The player's skin went with the old window.
 	if (reloading)
@@ -322,7 +319,18 @@ void CTopBar::SetButtonFrame(const char* gadget, int frame)
 
 void CTopBar::UpdatePauseButton()
 {
-	SetButtonFrame("pause_bg", m_pHost != nullptr && m_pHost->IsPaused() ? 1 : 2);
+	const bool paused = m_pHost != nullptr && m_pHost->IsPaused();
+	SetButtonFrame("pause_bg", paused ? 1 : 2);
+	// The button names what a click on it does: "Pause" on a running game, the short
+	// "Continue" on a paused one. The long "PAUSED - press Space to resume" is the pause
+	// label's below the bar; the button saying it too showed the sentence twice, and a
+	// text set only when the window was made stayed on after the game ran again.
+	if (static_cast<int>(paused) == m_ShownPaused)
+		return;
+	m_ShownPaused = paused;
+	if (CFixedWindow* window = GetWindow())
+		if (TButton* pause = window->GetButton(CString("pause_bg")))
+			pause->SetText(Localise(paused ? "PAUSE_RESUME_SHORT" : "FE_PAUSED_TEXT"));
 }
 
 void CTopBar::ApplySkin()

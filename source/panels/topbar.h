@@ -88,7 +88,8 @@ public:
 	// in the icon "topbar_bg" when the game has one; else the background of the
 	// interface file stays.
 	void ApplySkin();
-	// "pause_bg" shows frame 1 while the game is paused, else frame 2.
+	// "pause_bg" shows frame 1 and the text "PAUSE_RESUME_SHORT" while the game is
+	// paused, else frame 2 and "FE_PAUSED_TEXT".
 	void UpdatePauseButton();
 	// The per-frame refresh.
 	void Update();
@@ -148,6 +149,8 @@ private:
 	std::vector<std::pair<const char*, CGuiObject*>> m_Gadgets;
 	CKyvDate m_ShownDate;
 	CCountryTag m_ShownTag;
+	// The pause state the button's text was last set for (-1: not set yet).
+	int m_ShownPaused = -1;
 	bool m_OutlinerSuppressed = false;
 	int m_SelectedSideMenu = -1;
 	CButtonObserverGlue<CTopBar> m_DiplomacyGlue{this, &CTopBar::OnDiplomacy};

@@ -56,6 +56,11 @@ protected:
 		CInstantTextBox* box = Window().GetInstantTextBox(CString(name));
 		return box != nullptr ? box->GetText() : CString("(none)");
 	}
+	CString ButtonText(const char* name)
+	{
+		TButton* button = Window().GetButton(CString(name));
+		return button != nullptr ? button->GetText() : CString("(none)");
+	}
 	int Frame(const char* name)
 	{
 		auto* button = dynamic_cast<CGuiButton*>(Window().GetButton(CString(name)));
@@ -165,6 +170,9 @@ TEST_F(TopBar, TheSpeedAndPauseButtonsChangeTheGame)
 	ASSERT_TRUE(Screen().IsPaused());
 	EXPECT_EQ(Frame("speed_indicator"), 1);
 	EXPECT_EQ(Frame("pause_bg"), 1);
+	// The button names what a click does; the long pause sentence is the pause label's alone.
+	EXPECT_EQ(ButtonText("pause_bg"), Localised("PAUSE_RESUME_SHORT"));
+	EXPECT_NE(ButtonText("pause_bg"), Localised("PAUSE_RESUME"));
 	const int speed = Speed();
 	ASSERT_LT(speed, 4);
 	Click("button_speedup");
@@ -175,11 +183,13 @@ TEST_F(TopBar, TheSpeedAndPauseButtonsChangeTheGame)
 	Click("pause_bg");
 	EXPECT_FALSE(Screen().IsPaused());
 	EXPECT_EQ(Frame("pause_bg"), 2);
+	EXPECT_EQ(ButtonText("pause_bg"), Localised("FE_PAUSED_TEXT"));
 	EXPECT_EQ(Frame("speed_indicator"), Speed() + 2);
 	// The speed indicator pauses it again.
 	Click("speed_indicator");
 	EXPECT_TRUE(Screen().IsPaused());
 	EXPECT_EQ(Frame("speed_indicator"), 1);
+	EXPECT_EQ(ButtonText("pause_bg"), Localised("PAUSE_RESUME_SHORT"));
 }
 
 TEST_F(TopBar, ThePanelButtonsOpenOnePanelAtATimeAndTheMapComesBack)
