@@ -289,6 +289,9 @@ public:
 	bool HasMarkedId(int id) const override;
 	void MarkId(int id) override { m_MarkedIds.push_back(id); }
 	void UnmarkId(int id) override;
+	// Picks the next song for the local player's country from the music list and starts it
+	// (while the device is usable); the song's path, "" when the list has none to give.
+	CString GetNextSong() override;
 
 	// The tooltip record of what lies under the mouse: a gadget's (GetTooltip, with the
 	// button's shortcut on the last line when the record has none), else the move tooltip

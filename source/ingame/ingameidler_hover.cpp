@@ -9,6 +9,7 @@
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/musicmanager.h"
 #include "graphics/cameraview.h"
 #include "gui/button.h"
 #include "gui/buttontype.h"
@@ -24,7 +25,9 @@
 #include "objects/object2d.h"
 #include "panels/outliner.h"
 #include "statistics/statisticsledger.h"
+#include "sound/sound.h"
 #include "text/localisedtext.h"
+#include "triggers/eventscope.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -327,6 +330,21 @@ void CInGameIdler::CenterOnProvinceByIndex(int provinceId)
 bool CInGameIdler::HasMarkedId(int id) const
 {
 	return std::find(m_MarkedIds.begin(), m_MarkedIds.end(), id) != m_MarkedIds.end();
+}
+
+CString CInGameIdler::GetNextSong()
+{
+	CMusicManager* songs = CMusicManager::GetInstance();
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (songs == nullptr || songs->GetSongCount() == 0 || state == nullptr)
+		return CString();
+	CEventScope scope(0);
+	scope._Country = state->GetLocalPlayer().GetTag();
+	const CString song = songs->PickNextSong(scope);
+	if (song.GetLength() > 2)
+		if (CMusic* music = GetMusic(); music != nullptr && music->Open(song) && m_DeviceUsable)
+			music->Play();
+	return song;
 }
 
 void CInGameIdler::UnmarkId(int id)

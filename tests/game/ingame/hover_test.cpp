@@ -9,6 +9,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/musicmanager.h"
 #include "gui/button.h"
 #include "gui/textbox.h"
 #include "gui/textobject.h"
@@ -16,8 +17,10 @@
 #include "map/port.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "sound/sound.h"
 #include "units/unit.h"
 
+#include "../../common/memorysource.h"
 #include "../../common/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -337,4 +340,39 @@ TEST_F(Cursor, ASelectedArmyShowsWhatAMoveWouldBe)
 	EXPECT_TRUE(Screen().IsDragging());
 	EXPECT_EQ(Screen().GetCursor(), CInGameIdler::CURSOR_DRAG_SELECT);
 	EXPECT_EQ(m_pFixture->Mouse().GetCursor(), CInGameIdler::CURSOR_DRAG_SELECT);
+}
+
+namespace
+{
+// Records the songs the screen opens and starts.
+class CSongRecorder : public CNullMusic
+{
+public:
+	explicit CSongRecorder(std::vector<std::string>& opened) : m_Opened(opened) {}
+	bool Open(const CString& file) override
+	{
+		m_Opened.push_back(file.GetStdString());
+		return true;
+	}
+
+private:
+	std::vector<std::string>& m_Opened;
+};
+using NextSong = CPlayingScreenTest<false>;
+}  // namespace
+
+TEST_F(NextSong, PlaysASongOfTheListForThePlayersCountryAndNothingWhenTheListIsEmpty)
+{
+	std::vector<std::string> opened;
+	SetMusic(new CSongRecorder(opened));
+	CMusicManager::ReleaseInstance();
+	EXPECT_EQ(Screen().GetNextSong().GetStdString(), "");
+	EXPECT_TRUE(opened.empty());
+
+	CMemorySource source("song = { name = \"march.wav\" chance = { factor = 1 } }\n", false, "songs.txt");
+	CMusicManager::GetInstance()->Load(source.Reader());
+	EXPECT_EQ(Screen().GetNextSong().GetStdString(), "music\\march.wav");
+	EXPECT_EQ(opened, std::vector<std::string>{"music\\march.wav"});
+	CMusicManager::ReleaseInstance();
+	ReleaseMusic();
 }
