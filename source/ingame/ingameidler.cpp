@@ -494,7 +494,8 @@ void CInGameIdler::CloseRequestedLedger()
 	if (!m_pLedger)
 		return;
 	m_pLedger.reset();
-	if (!m_PausedByMenu && IsGameTimeFrozen())
+	// As its opening, the ledger's closing changes nothing of a network game's clock.
+	if (!IsMultiplayer() && !m_PausedByMenu && IsGameTimeFrozen())
 	{
 		TogglePause();
 		m_PausedByMenu = true;
@@ -623,6 +624,14 @@ void CInGameIdler::RecoverFromDeviceLoss()
 
 void CInGameIdler::TogglePause()
 {
+	// In a network game every machine pauses and resumes together: the request goes
+	// through the command stream (the top bar's pause button as the Pause key does).
+	if (IsMultiplayer() && IsLobbyReady())
+	{
+		if (const CCurrentGameState* state = GetCurrentGameState())
+			PostCommand(std::make_unique<CPauseGame>(state->GetLocalPlayer().GetName(), false, false));
+		return;
+	}
 	if (m_GameTimeFrozen)
 		StartGameTime();
 	else

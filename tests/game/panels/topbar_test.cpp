@@ -5,6 +5,7 @@
 
 #include "../ingame/playingscreen.h"
 
+#include "commands/playercommands.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -190,6 +193,24 @@ TEST_F(TopBar, TheSpeedAndPauseButtonsChangeTheGame)
 	EXPECT_TRUE(Screen().IsPaused());
 	EXPECT_EQ(Frame("speed_indicator"), 1);
 	EXPECT_EQ(ButtonText("pause_bg"), Localised("PAUSE_RESUME_SHORT"));
+}
+
+// In a network game the pause button asks every machine through a command, as the Pause
+// key does; this machine's clock follows the command when it runs (here, on its own).
+TEST_F(TopBar, ANetworkGamesPauseButtonAsksThroughACommand)
+{
+	Screen().SetMultiplayer(true);
+	const std::vector<int>& posted = m_pFixture->Screen().m_Posted;
+	const auto pauses = [&] { return std::count(posted.begin(), posted.end(), CPauseGame::GetTypeId()); };
+	ASSERT_TRUE(Screen().IsPaused());
+	Click("pause_bg");
+	EXPECT_EQ(pauses(), 1);
+	m_pFixture->RunFrames(2);
+	EXPECT_FALSE(Screen().IsPaused());
+	Click("speed_indicator");
+	EXPECT_EQ(pauses(), 2);
+	m_pFixture->RunFrames(2);
+	EXPECT_TRUE(Screen().IsPaused());
 }
 
 TEST_F(TopBar, ThePanelButtonsOpenOnePanelAtATimeAndTheMapComesBack)
