@@ -347,7 +347,55 @@ def main():
     write('data/gfx/interface/topbar_bg.tga', picture(1024, 64, (56, 64, 80), (24, 28, 40), 16))
     write('data/gfx/interface/country_bg.tga', picture(1024, 704, (40, 48, 64), (16, 20, 28), 8))
     write('data/gfx/interface/vc_entry.tga',
-          padded_sheet(256, 240, 34, [(48, 40, 40), (40, 80, 48)], (120, 112, 96)))
+          padded_sheet(256, 240, 34, [(48, 40, 40), (40, 80, 48)], (120, 112, 96)))    # The countries' flags, 93 x 64 (the game scales them into the flag atlas's cells);
+    # the rebels (REB) have none.
+    for tag, pixels in FLAGS.items():
+        write('data/gfx/flags/%s.tga' % tag, tga(93, 64, pixels()))
+
+
+def bands(colours, vertical):
+    """Equal bands across (vertical) or down the flag."""
+    rows = []
+    for y in range(64):
+        row = []
+        for x in range(93):
+            band = (x * len(colours) // 93) if vertical else (y * len(colours) // 64)
+            row.append((255,) + colours[band])
+        rows.append(row)
+    return rows
+
+
+def cross(field, bar):
+    rows = bands([field], False)
+    for y in range(64):
+        for x in range(93):
+            if abs(x - 46) < 7 or abs(y - 32) < 7:
+                rows[y][x] = (255,) + bar
+    return rows
+
+
+def canton(field, square, stripes):
+    rows = []
+    for y in range(64):
+        row = []
+        for x in range(93):
+            if x < 40 and y < 35:
+                row.append((255,) + square)
+            else:
+                row.append((255,) + (stripes if stripes and (y // 5) % 2 else field))
+        rows.append(row)
+    return rows
+
+
+FLAGS = {
+    'GER': lambda: bands([(16, 16, 16), (200, 16, 24), (240, 192, 0)], False),
+    'ENG': lambda: cross((240, 240, 240), (200, 16, 40)),
+    'FRA': lambda: bands([(0, 48, 144), (240, 240, 240), (224, 32, 48)], True),
+    'ITA': lambda: bands([(0, 144, 64), (240, 240, 240), (200, 32, 40)], True),
+    'SOV': lambda: canton((200, 16, 16), (224, 176, 0), None),
+    'USA': lambda: canton((200, 24, 48), (24, 40, 112), (240, 240, 240)),
+}
+
 
 if __name__ == '__main__':
     main()

@@ -14,6 +14,7 @@
 #include "defs/defines.h"
 #include "defs/directorysettings.h"
 #include "defs/graphicalculturetype.h"
+#include "markers/flagtexturemap.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "graphics/animationcatalogue.h"
@@ -125,6 +126,8 @@ CKyvApplication::~CKyvApplication()
 	ReleaseSound();
 	// The map's records point into the provinces: it goes before them.
 	m_pGraphicalMap.reset();
+	// Its texture goes before the device.
+	m_pFlagTextureMap.reset();
 	m_pMapCamera.reset();
 	ReleaseGameDatabases();
 	m_pWorld.reset();
@@ -219,6 +222,32 @@ void CKyvApplication::InitHistory()
 	history.ExecuteHistory(CKyvDate::GetUndatedHistoryEnd(), state->GetCurrentDate());
 }
 
+void CKyvApplication::LoadFlags()
+{
+	// The flags and the cached atlas lie in the graphics folder's "flags" folder: the
+	// mod's when it replaces the folder, the mod's cache with the game's flags under the
+	// mod's own where it extends it.
+	SFlagFolders folders;
+	folders.base = ResolveDataFile(FOLDER_GFX, "/flags");
+	folders.cache = folders.base;
+	if (const CDirectorySettings* settings = CDirectorySettings::GetInstance())
+	{
+		folders.base = settings->GetFolder(FOLDER_GFX) + "/flags";
+		folders.cache = folders.base;
+		const int mode = settings->GetFolderMode(FOLDER_GFX);
+		const CString modFolder = settings->GetModFolder(FOLDER_GFX) + "/flags";
+		if (mode == FOLDER_MODE_REPLACE)
+			folders.base = folders.cache = modFolder;
+		else if (mode == FOLDER_MODE_EXTEND)
+		{
+			folders.mod = modFolder;
+			folders.cache = modFolder;
+		}
+	}
+	m_pFlagTextureMap = std::make_unique<CFlagTextureMap>(93, 64);
+	m_pFlagTextureMap->Load(folders, CCountryDataBase::GetInstance(), m_pGraphics.get());
+}
+
 void CKyvApplication::ReadBookmarks(const CString& path)
 {
 	bool read = true;
@@ -288,6 +317,7 @@ void CKyvApplication::AppInit()
 	LoadSoundDefinitions();
 	LogTiming("Loading Soundeffects <");
 
+	LoadFlags();
 	LogTiming("Loading Flags <");
 
 	InitHistory();

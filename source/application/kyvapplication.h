@@ -16,6 +16,7 @@
 class CAnimationSystem;
 class CClock;
 class CCommand;
+class CFlagTextureMap;
 class CDefinesReloader;
 class CKyvGraphics;
 class CKyvGui;
@@ -135,6 +136,8 @@ public:
 	CSettings& GetUserSettings() const { return *m_pUserSettings; }
 	CKyvGraphics* GetGraphics() const { return m_pGraphics.get(); }
 	CKyvGui* GetGui() const { return m_pGui.get(); }
+	// Every country's flag in one texture; null before the start has loaded it.
+	CFlagTextureMap* GetFlagTextureMap() const { return m_pFlagTextureMap.get(); }
 
 	// The files of a game folder with one extension (defs/datafiles.h).
 	static std::vector<CString> CollectDataFiles(int folder, const CString& extension)
@@ -150,6 +153,8 @@ private:
 	void InitGraphics();
 	void InitGui();
 	void InitHistory();
+	// Makes or loads the flag atlas of the countries read.
+	void LoadFlags();
 	void ReadBookmarks(const CString& path);
 	// The seconds since the previous timing point, logged as "text" + seconds + ">".
 	void LogTiming(const char* text);
@@ -170,6 +175,7 @@ private:
 	std::unique_ptr<CMapWorld> m_pWorld;
 	std::unique_ptr<CMapCamera> m_pMapCamera;
 	std::unique_ptr<CGraphicalMap> m_pGraphicalMap;
+	std::unique_ptr<CFlagTextureMap> m_pFlagTextureMap;
 	double m_LastTimingPoint = 0.0;
 	SMenuGameOptions m_MenuGameOptions;
 	static inline TFrontEndMaker s_FrontEndMaker = nullptr;

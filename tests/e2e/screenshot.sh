@@ -53,8 +53,18 @@ case "$case_name" in
     status=$?
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
     # A start on the sample data, in a window smaller than the screen, says nothing on
-    # the terminal: every line there would be a fault of the machine or of the data.
-    [ ! -s "$work/out.txt" ] && pass "nothing printed" || fail "the start printed: $(cat "$work/out.txt")"
+    # the terminal: every line there would be a fault of the machine or of the data. The
+    # one line expected is the rebels' missing flag: the sample leaves them without one.
+    grep -q "Missing flag for REB$" "$work/out.txt" && pass "the flagless country named" \
+      || fail "no \"Missing flag for REB\" for the sample's country without a flag"
+    # The start made the flag atlas and its list (country order, no final line break).
+    [ "$(cat "$work/game/gfx/flags/flagfiles.txt" 2>/dev/null)" = "PowerOf2 GER.tga ENG.tga FRA.tga ITA.tga SOV.tga USA.tga REB.tga" ] \
+      && [ "$(tail -c 1 "$work/game/gfx/flags/flagfiles.txt")" = "a" ] && pass "the flag list written" \
+      || fail "gfx/flags/flagfiles.txt: $(cat "$work/game/gfx/flags/flagfiles.txt" 2>&1)"
+    [ "$(stat -c %s "$work/game/gfx/flags/flagfiles.tga" 2>/dev/null)" = "262162" ] && pass "the flag atlas written (512 x 128)" \
+      || fail "gfx/flags/flagfiles.tga missing or of another size"
+    grep -v "Missing flag for REB$" "$work/out.txt" >"$work/rest.txt"
+    [ ! -s "$work/rest.txt" ] && pass "nothing else printed" || fail "the start printed: $(cat "$work/rest.txt")"
     grep -qF "Graphics back end: OpenGL 3.3" "$work/game/logs/system.log" && pass "OpenGL back end" \
       || fail "the log does not name the OpenGL back end"
     for line in "Graphic Adapters: " "Direct3D Created" "Not using multisampling." "Creating device with: " \
