@@ -71,9 +71,7 @@ class BackEndScreen : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		SGameLaunch launch;
-		launch.m_Tag = "GER";
-		launch.m_NoAI = true;
+		SGameLaunch launch = PlayingScreen::LaunchWithoutAI("GER");
 		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true);
 		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
 		// The screen's texts and the factions' names.

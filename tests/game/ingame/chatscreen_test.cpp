@@ -42,9 +42,7 @@ protected:
 		CreateTextDatabase(CString("#CODE;ENGLISH\nPLAYER_LOST_DESC;Lost: $playername$\nAI;Computer\n"
 		                           "CORE_MP_PAUSED_NAME;Paused by $PLAYER$\nCORE_MP_PAUSED;$TIME$ seconds left\n"),
 		                   LANGUAGE_ENGLISH);
-		SGameLaunch launch;
-		launch.m_Tag = "GER";
-		launch.m_NoAI = true;
+		SGameLaunch launch = PlayingScreen::LaunchWithoutAI("GER");
 		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true);
 		ASSERT_TRUE(Screen().IsStarted());
 		// A network game's screen on this machine's session.

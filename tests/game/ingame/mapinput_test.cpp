@@ -52,9 +52,7 @@ class MapInput : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		SGameLaunch launch;
-		launch.m_Tag = "GER";
-		launch.m_NoAI = true;
+		SGameLaunch launch = PlayingScreen::LaunchWithoutAI("GER");
 		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, false, true);
 		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
 		ASSERT_NE(Screen().GetCamera(), nullptr);
@@ -546,9 +544,7 @@ class MapInputWindows : public MapInput
 protected:
 	void SetUp() override
 	{
-		SGameLaunch launch;
-		launch.m_Tag = "GER";
-		launch.m_NoAI = true;
+		SGameLaunch launch = PlayingScreen::LaunchWithoutAI("GER");
 		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true, true);
 		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
 		ASSERT_NE(Screen().GetGameMenu(), nullptr);

@@ -39,9 +39,7 @@ class MessageSettings : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		SGameLaunch launch;
-		launch.m_Tag = "GER";
-		launch.m_NoAI = true;
+		SGameLaunch launch = PlayingScreen::LaunchWithoutAI("GER");
 		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true);
 		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
 		m_pFixture->RunFrames(1);

@@ -59,9 +59,7 @@ protected:
 	{
 		m_SavedSettings = SettingsList();
 		SetSettingsList({});
-		SGameLaunch launch;
-		launch.m_Tag = "GER";
-		launch.m_NoAI = true;
+		SGameLaunch launch = PlayingScreen::LaunchWithoutAI("GER");
 		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true, true);
 		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
 		m_pRows = std::make_unique<CTestRows>(m_pFixture->Gui());

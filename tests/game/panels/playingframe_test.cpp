@@ -95,9 +95,7 @@ std::vector<size_t> MissingDraws(const std::vector<SNullDraw>& whole, const std:
 TEST(PlayingFrame, TheWindowsOfTheFrameAreDrawnInTheirTreeOrder)
 {
 	CTempFolder folder;
-	SGameLaunch launch;
-	launch.m_Tag = "GER";
-	launch.m_NoAI = true;
+	SGameLaunch launch = PlayingScreen::LaunchWithoutAI("GER");
 	PlayingScreen::CFixture fixture(folder, launch, true, true);
 	ASSERT_TRUE(fixture.Screen().IsStarted());
 	fixture.RunFrames(2);

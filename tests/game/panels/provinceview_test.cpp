@@ -44,9 +44,7 @@ class ProvinceView : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		SGameLaunch launch;
-		launch.m_Tag = "GER";
-		launch.m_NoAI = true;
+		SGameLaunch launch = PlayingScreen::LaunchWithoutAI("GER");
 		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true, true);
 		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
 		m_pFixture->RunFrames(2);

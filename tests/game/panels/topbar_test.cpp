@@ -42,9 +42,7 @@ class TopBar : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		SGameLaunch launch;
-		launch.m_Tag = "GER";
-		launch.m_NoAI = true;
+		SGameLaunch launch = PlayingScreen::LaunchWithoutAI("GER");
 		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true, true);
 		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
 		m_pFixture->RunFrames(2);
@@ -367,9 +365,7 @@ TEST_F(TopBar, GermanyHasItsOwnSkinsAndTheirPlaceInTheDrawingOrder)
 TEST(TopBarSkin, ACountryWithoutASkinKeepsTheBackgroundsOfTheInterfaceFiles)
 {
 	CTempFolder folder;
-	SGameLaunch launch;
-	launch.m_Tag = "USA";
-	launch.m_NoAI = true;
+	SGameLaunch launch = PlayingScreen::LaunchWithoutAI("USA");
 	PlayingScreen::CFixture fixture(folder, launch, true, true);
 	ASSERT_TRUE(fixture.Screen().IsStarted());
 	fixture.RunFrames(1);
