@@ -91,10 +91,14 @@ TEST_F(MainMenuData, ThePopupsAndDialogsAreDialogTypesWithBothShields)
 		EXPECT_NE(dialog->FindChildType(dialog->GetBackground()), nullptr) << name;
 		for (const char* text : {"Title", "Header", "Description", "Line1"})
 			if (auto* type = dynamic_cast<CTextGadgetType*>(dialog->FindChildType(CString(text))))
+			{
 				EXPECT_FALSE(type->GetFont().IsEmpty()) << name << " " << text;
+			}
 		for (const char* button : {"AgreeButton", "DeclineButton", "CenterOK"})
 			if (auto* type = dynamic_cast<CButtonType*>(dialog->FindChildType(CString(button))))
+			{
 				EXPECT_FALSE(type->GetFont().IsEmpty()) << name << " " << button;
+			}
 	}
 	auto* popup = dynamic_cast<CKyvDialogGuiType*>(m_Gui.FindType("DefaultPopup"));
 	EXPECT_EQ(popup->GetWidth(), 400);

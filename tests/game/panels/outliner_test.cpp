@@ -200,7 +200,9 @@ TEST_F(Outliner, ClickedCheckBoxesDecideTheCategoriesAndTheSettings)
 	EXPECT_EQ(panel.GetRebuildCount(), rebuilds);
 	for (CStandardlistboxItem* item : panel.GetList()->GetItems())
 		if (static_cast<COutLinerMember*>(item)->GetCategory() != OUTLINER_TITLES)
+		{
 			EXPECT_GT(static_cast<CTestRow*>(item)->m_Refreshes, 0);
+		}
 
 	// Unchecking the armies removes the number at the next update, the rows the same way
 	// as they came: at the second.

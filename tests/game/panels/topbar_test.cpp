@@ -222,7 +222,9 @@ TEST_F(TopBar, ThePanelButtonsOpenOnePanelAtATimeAndTheMapComesBack)
 		EXPECT_EQ(Screen().GetCountryViewIndex(), index);
 		for (int other = 0; other < CCountryView::PANEL_COUNT; ++other)
 			if (other != index)
+			{
 				EXPECT_FALSE(Screen().IsCountryViewShown(other));
+			}
 		// The top bar stays shown above the panel; the minimap goes.
 		EXPECT_TRUE(Bar().IsShown());
 		EXPECT_FALSE(Screen().GetMinimapOverlay()->IsShown());
