@@ -289,6 +289,80 @@ def speed_sheet(frame_width, height, frames):
     return tga(frame_width * frames, height, rows)
 
 
+def money_icon(size):
+    """A gold coin with a darker rim on a transparent ground."""
+    rows = []
+    centre = (size - 1) / 2
+    for y in range(size):
+        row = []
+        for x in range(size):
+            d = ((x - centre) ** 2 + (y - centre) ** 2) ** 0.5
+            if d <= centre - 2:
+                row.append((255, 232, 192, 48))
+            elif d <= centre:
+                row.append((255, 152, 112, 24))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return tga(size, size, rows)
+
+
+def strength_sheet(frame_width, height, frames):
+    """Upright bars side by side: frame i filled from the bottom to i percent of its
+    height, green over a dark ground, inside a one-pixel frame."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(frame_width * frames):
+            frame, fx = divmod(x, frame_width)
+            edge = fx == 0 or y == 0 or fx == frame_width - 1 or y == height - 1
+            filled = height - 2 - y < (height - 2) * frame // (frames - 1)
+            row.append((255,) + ((24, 24, 24) if edge else (72, 192, 64) if filled else (48, 40, 32)))
+        rows.append(row)
+    return tga(frame_width * frames, height, rows)
+
+
+def counter_symbol(kind):
+    """A unit counter's plate (64 x 64) with its branch's symbol in the middle band
+    (x 17 to 47, y 15 to 35), where texts cut it out: a cross for foot troops, an oval
+    for tanks, both for the motorised, a wing for aircraft, a hull for ships and a flag
+    for headquarters; dark on a light plate."""
+    size = 64
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            plate = 4 <= x < 60 and 8 <= y < 44
+            if not plate:
+                row.append((0, 0, 0, 0))
+                continue
+            inner = 17 <= x < 47 and 15 <= y < 35
+            border = inner and (x in (17, 46) or y in (15, 34))
+            fx, fy = (x - 17) / 29.0, (y - 15) / 19.0
+            mark = False
+            if inner:
+                oval = abs(((fx - 0.5) / 0.32) ** 2 + ((fy - 0.5) / 0.3) ** 2 - 1) < 0.35
+                diagonal = abs(fx - fy) < 0.06 or abs(fx + fy - 1) < 0.06
+                if kind == 'infantry':
+                    mark = diagonal
+                elif kind == 'armour':
+                    mark = oval
+                elif kind == 'mobile':
+                    mark = oval or diagonal
+                elif kind == 'air':
+                    mark = abs(fy - 0.5 - 0.3 * abs(fx - 0.5)) < 0.1 and 0.1 < fx < 0.9
+                elif kind == 'naval':
+                    mark = 0.55 < fy < 0.8 and abs(fx - 0.5) < 0.4 - (fy - 0.55)
+                else:
+                    mark = (0.3 < fx < 0.36 and 0.15 < fy < 0.85) or (0.36 <= fx < 0.7 and 0.15 < fy < 0.45)
+            if border or mark:
+                row.append((255, 24, 24, 32))
+            else:
+                row.append((255, 216, 208, 176))
+        rows.append(row)
+    return tga(size, size, rows)
+
+
 def main():
     write('data/gfx/fonts/pixelfont.tga', atlas())
     write('data/gfx/loadingscreens/first.tga', picture(256, 256, (24, 40, 72), (112, 88, 40), 24))
@@ -347,7 +421,14 @@ def main():
     write('data/gfx/interface/topbar_bg.tga', picture(1024, 64, (56, 64, 80), (24, 28, 40), 16))
     write('data/gfx/interface/country_bg.tga', picture(1024, 704, (40, 48, 64), (16, 20, 28), 8))
     write('data/gfx/interface/vc_entry.tga',
-          padded_sheet(256, 240, 34, [(48, 40, 40), (40, 80, 48)], (120, 112, 96)))    # The countries' flags, 93 x 64 (the game scales them into the flag atlas's cells);
+          padded_sheet(256, 240, 34, [(48, 40, 40), (40, 80, 48)], (120, 112, 96)))
+    # The small pictures of texts: the money icon, the strength bar (100 frames of 8 x
+    # 12, frame n filled to n percent) and the unit-counter symbols by branch.
+    write('data/gfx/interface/tooltip_money.tga', money_icon(16))
+    write('data/gfx/interface/tooltip_strength.tga', strength_sheet(8, 12, 100))
+    for kind in ('infantry', 'armour', 'mobile', 'air', 'naval', 'hq'):
+        write('data/gfx/interface/counter_%s.tga' % kind, counter_symbol(kind))
+    # The countries' flags, 93 x 64 (the game scales them into the flag atlas's cells);
     # the rebels (REB) have none.
     for tag, pixels in FLAGS.items():
         write('data/gfx/flags/%s.tga' % tag, tga(93, 64, pixels()))

@@ -127,6 +127,8 @@ CKyvApplication::~CKyvApplication()
 	// The map's records point into the provinces: it goes before them.
 	m_pGraphicalMap.reset();
 	// Its texture goes before the device.
+	if (m_pGraphics)
+		m_pGraphics->SetFlagAtlas(nullptr);
 	m_pFlagTextureMap.reset();
 	m_pMapCamera.reset();
 	ReleaseGameDatabases();
@@ -244,8 +246,13 @@ void CKyvApplication::LoadFlags()
 			folders.cache = modFolder;
 		}
 	}
+	if (m_pGraphics)
+		m_pGraphics->SetFlagAtlas(nullptr);
 	m_pFlagTextureMap = std::make_unique<CFlagTextureMap>(93, 64);
 	m_pFlagTextureMap->Load(folders, CCountryDataBase::GetInstance(), m_pGraphics.get());
+	// Texts draw their flags from it.
+	if (m_pGraphics)
+		m_pGraphics->SetFlagAtlas(m_pFlagTextureMap.get());
 }
 
 void CKyvApplication::ReadBookmarks(const CString& path)

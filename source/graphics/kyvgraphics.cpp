@@ -1,8 +1,10 @@
 #include "graphics/kyvgraphics.h"
 
 #include "app/application.h"
+#include "country/countrytag.h"
 #include "defs/settings.h"
 #include "graphics/countertype.h"
+#include "graphics/device.h"
 #include "graphics/graphicssettings.h"
 #include "files/reader.h"
 #include "graphics/texturehandler.h"
@@ -70,18 +72,172 @@ bool CheckGraphicsHardware(const SGraphicsHardware& hardware)
 
 // --- fonts and text
 
-CKyvBitmapFont::~CKyvBitmapFont() = default;
-
-void CKyvBitmapFont::DrawFlagIcon(const CString&, int, int)
+namespace
 {
+// A vertex of the icons' quads: position and one texture coordinate.
+struct SIconVertex
+{
+	float x, y, z;
+	float u, v;
+};
+static_assert(sizeof(SIconVertex) == 20, "the icons' vertices are 20 bytes");
+
+// The flag icon: 23 x 11 pixels, 3 pixels below the top of the line.
+constexpr float FLAG_ICON_WIDTH = 23.0f;
+constexpr float FLAG_ICON_HEIGHT = 11.0f;
+constexpr float FLAG_ICON_DROP = 3.0f;
+// The counter symbol: 30 x 16 pixels showing this part of its sprite's picture.
+constexpr float COUNTER_ICON_HEIGHT = 16.0f;
+constexpr float COUNTER_U0 = 0.26f;
+constexpr float COUNTER_V0 = 0.23f;
+constexpr float COUNTER_U1 = 0.75f;
+constexpr float COUNTER_V1 = 0.55f;
+} // namespace
+
+CKyvBitmapFont::~CKyvBitmapFont()
+{
+	CTextureHandler& textures = GetFontGraphics().GetTextureHandler();
+	if (m_pIcons)
+		for (int slot = 0; slot < ICON_SLOTS; ++slot)
+			if (m_pIcons[slot].texture >= 0)
+				textures.ReleaseTexture(m_pIcons[slot].texture);
+	for (const auto& [file, texture] : m_CounterTextures)
+		if (texture >= 0)
+			textures.ReleaseTexture(texture);
 }
 
-void CKyvBitmapFont::DrawIconFrame(int, int, int, int)
+void CKyvBitmapFont::LoadInlineIcons()
 {
+	m_IconsLoaded = true;
+	m_pIcons = std::make_unique<SIcon[]>(ICON_SLOTS);
+	CGraphics& graphics = GetFontGraphics();
+	CTextureHandler& textures = graphics.GetTextureHandler();
+	const std::pair<int, const char*> sprites[] = {{MONEY_ICON, MONEY_SPRITE}, {STRENGTH_ICON, STRENGTH_SPRITE}};
+	for (const auto& [slot, name] : sprites)
+	{
+		// A missing type, one without frames or a picture that does not load leaves the
+		// slot empty: its codes draw nothing.
+		const auto* type = dynamic_cast<const CSpriteType*>(graphics.GetSpriteType(name));
+		if (type == nullptr || type->GetFrameCount() <= 0 || type->GetTextureFile().IsEmpty())
+			continue;
+		const int texture = textures.LoadTexture(type->GetTextureFile(), true);
+		CTexture* loaded = textures.GetTexture(texture);
+		const std::pair<int, int> size = textures.GetTextureSize(texture);
+		if (loaded == nullptr || loaded->GetLevelCount() == 0 || size.first <= 0 || size.second <= 0)
+		{
+			if (texture >= 0)
+				textures.ReleaseTexture(texture);
+			continue;
+		}
+		// A picture whose sides are not powers of two fills the top-left corner of its
+		// texture.
+		SIcon& icon = m_pIcons[slot];
+		icon.texture = texture;
+		icon.frames = type->GetFrameCount();
+		icon.uExtent = static_cast<float>(size.first) / static_cast<float>(loaded->GetLevelWidth(0));
+		icon.vExtent = static_cast<float>(size.second) / static_cast<float>(loaded->GetLevelHeight(0));
+		icon.frameWidth = size.first / icon.frames;
+		icon.height = size.second;
+	}
 }
 
-void CKyvBitmapFont::DrawCounterIcon(const CString&, int, int)
+void CKyvBitmapFont::DrawIconQuad(CTexture* texture, float left, float top, float right, float bottom, float u0,
+                                  float v0, float u1, float v1)
 {
+	CDevice* device = GetFontGraphics().GetDevice();
+	if (device == nullptr)
+		return;
+	// The glyphs' half-pixel shift: the quad's edges on the pixels' edges.
+	left -= 0.5f;
+	right -= 0.5f;
+	top += 0.5f;
+	bottom += 0.5f;
+	const SIconVertex vertices[4] = {
+	    {left, top, 0.0f, u0, v0},
+	    {right, top, 0.0f, u1, v0},
+	    {right, bottom, 0.0f, u1, v1},
+	    {left, bottom, 0.0f, u0, v1},
+	};
+	device->SetTexture(0, texture);
+	device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+	device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, vertices, sizeof(SIconVertex));
+}
+
+void CKyvBitmapFont::DrawFlagIcon(const CString& tag, int x, int y)
+{
+	if (!m_IconsLoaded)
+		LoadInlineIcons();
+	const auto* graphics = dynamic_cast<const CKyvGraphics*>(&GetFontGraphics());
+	const CFlagAtlas* atlas = graphics ? graphics->GetFlagAtlas() : nullptr;
+	if (atlas == nullptr || atlas->GetTexture() == nullptr)
+		return;
+	// A tag the database does not know is the empty tag, whose cell is the first.
+	const int index = CCountryDataBase::GetInstance().FindTag(tag).GetIndex();
+	const auto [u, v] = atlas->GetCellOrigin(index);
+	const auto [columns, rows] = atlas->GetGridSize();
+	// The font's y grows upwards: the flag hangs 3 pixels below the line's top.
+	const float left = static_cast<float>(x);
+	const float top = static_cast<float>(y) - FLAG_ICON_DROP;
+	DrawIconQuad(atlas->GetTexture(), left, top, left + FLAG_ICON_WIDTH, top - FLAG_ICON_HEIGHT, u, v,
+	             u + 1.0f / static_cast<float>(std::max(columns, 1)), v + 1.0f / static_cast<float>(std::max(rows, 1)));
+}
+void CKyvBitmapFont::DrawIconFrame(int icon, int x, int y, int frame)
+{
+	if (!m_IconsLoaded)
+		LoadInlineIcons();
+	if (icon < 0 || icon >= ICON_SLOTS)
+		return;
+	const SIcon& entry = m_pIcons[icon];
+	CTexture* texture = GetFontGraphics().GetTextureHandler().GetTexture(entry.texture);
+	if (entry.texture < 0 || texture == nullptr || entry.frames <= 0)
+		return;
+	// A frame beyond the picture's frames is cut at its edge.
+	const float step = entry.uExtent / static_cast<float>(entry.frames);
+	const float u0 = std::min(static_cast<float>(frame) * step, entry.uExtent);
+	const float u1 = std::min(static_cast<float>(frame + 1) * step, entry.uExtent);
+	const float left = static_cast<float>(x);
+	const float top = static_cast<float>(y);
+	DrawIconQuad(texture, left, top, left + static_cast<float>(entry.frameWidth), top - static_cast<float>(entry.height),
+	             u0, 0.0f, u1, entry.vExtent);
+}
+
+int CKyvBitmapFont::GetCounterTexture(const CString& file)
+{
+	for (const auto& [name, texture] : m_CounterTextures)
+		if (name == file)
+			return texture;
+	CTextureHandler& textures = GetFontGraphics().GetTextureHandler();
+	int texture = textures.LoadTexture(file, true);
+	if (texture >= 0 && textures.GetTexture(texture) == nullptr)
+	{
+		textures.ReleaseTexture(texture);
+		texture = -1;
+	}
+	m_CounterTextures.emplace_back(file, texture);
+	return texture;
+}
+
+void CKyvBitmapFont::DrawCounterIcon(const CString& name, int x, int y)
+{
+	if (!m_IconsLoaded)
+		LoadInlineIcons();
+	CGraphics& graphics = GetFontGraphics();
+	const auto* type = dynamic_cast<const CSpriteType*>(graphics.GetSpriteType(CString(COUNTER_SPRITE_PREFIX) + name));
+	if (type == nullptr || type->GetTextureFile().IsEmpty())
+		return;
+	CTexture* texture = graphics.GetTextureHandler().GetTexture(GetCounterTexture(type->GetTextureFile()));
+	CDevice* device = graphics.GetDevice();
+	if (texture == nullptr || device == nullptr)
+		return;
+	// The symbol is drawn smaller than its picture: linear minification while it draws.
+	uint32_t filter = D3DTEXF_POINT;
+	device->GetSamplerState(0, D3DSAMP_MINFILTER, &filter);
+	device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+	const float left = static_cast<float>(x);
+	const float top = static_cast<float>(y);
+	DrawIconQuad(texture, left, top, left + static_cast<float>(GAME_ICON_WIDTH), top - COUNTER_ICON_HEIGHT, COUNTER_U0,
+	             COUNTER_V0, COUNTER_U1, COUNTER_V1);
+	device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
 }
 
 CKyvGraphics::CKyvGraphics(SDL_Window* window, CGraphicsSettings* settings, CDirect3D* direct3D)

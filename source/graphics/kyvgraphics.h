@@ -7,11 +7,15 @@
 
 #include "core/string.h"
 #include "graphics/bitmapfont.h"
+#include "graphics/flagatlas.h"
 #include "graphics/graphics.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 class CReader;
+class CTexture;
 struct SDL_Window;
 
 struct SGraphicsHardware
@@ -41,21 +45,74 @@ void SetGraphicsHardwareOverride(const SGraphicsHardware* hardware);
 bool CheckGraphicsHardware(const SGraphicsHardware& hardware);
 
 // --- fonts and text
-// The game's bitmap font: the engine's font with the game's icons in its texts (flags,
-// tooltip icon strips, counters). The icons are not drawn yet; they already take their
-// room, so that widths and layouts are final.
+// The game's bitmap font: the engine's font with the game's small pictures in its
+// texts. The text layout calls the hooks at the codes: "@" and a country tag draws the
+// country's flag from the flag atlas (23 x 11 pixels), the byte 0xA4 the money icon,
+// "{" and two digits a frame of the strength bar, the byte 0xA3 and a symbol name the
+// unit-counter symbol of the sprite type "GFX_counter_<name>" (30 x 16 pixels). Each
+// icon is one textured quad drawn straight away, between the glyphs before and after.
 class CKyvBitmapFont : public CBitmapFont
 {
 public:
 	static constexpr int GAME_ICON_WIDTH = 30;
+	// The icon slots: the money icon and the strength bar; slots 1 and 2 stay empty.
+	static constexpr int ICON_SLOTS = 4;
+	static constexpr int MONEY_ICON = 0;
+	static constexpr int STRENGTH_ICON = 3;
+	static constexpr const char* MONEY_SPRITE = "GFX_tooltip_money";
+	static constexpr const char* STRENGTH_SPRITE = "GFX_tooltip_strength";
+	static constexpr const char* COUNTER_SPRITE_PREFIX = "GFX_counter_";
+
+	// One icon slot: the texture (a slot of the texture handler, negative when empty),
+	// its frames side by side, the part of the texture the picture fills, a frame's
+	// width and the picture's height in pixels.
+	struct SIcon
+	{
+		int texture = -1;
+		int frames = 0;
+		float uExtent = 0.0f;
+		float vExtent = 0.0f;
+		int frameWidth = 0;
+		int height = 0;
+	};
 
 	explicit CKyvBitmapFont(CGraphics& graphics) : CBitmapFont(graphics) {}
 	~CKyvBitmapFont() override;
+	CKyvBitmapFont(const CKyvBitmapFont&) = delete;
+	CKyvBitmapFont& operator=(const CKyvBitmapFont&) = delete;
 
+	// The country's flag, its cell of the atlas of the game's graphics object: x to
+	// x + 23, from 3 to 14 pixels below the line's top y (the font's y grows upwards);
+	// nothing without an atlas.
 	void DrawFlagIcon(const CString& tag, int x, int y) override;
+	// A frame of the slot's icon with its top-left corner at (x, y), hanging down from
+	// y; the frame's part is cut at the picture's edge. Nothing for an empty slot.
 	void DrawIconFrame(int icon, int x, int y, int frame) override;
+	// The symbol's picture of the sprite type "GFX_counter_<name>"; nothing when there
+	// is no such type.
 	void DrawCounterIcon(const CString& name, int x, int y) override;
 	int GetIconWidth() const override { return GAME_ICON_WIDTH; }
+
+	// The icon slots, built on the first hook (null before).
+	const SIcon* GetIcons() const { return m_pIcons.get(); }
+	bool AreIconsLoaded() const { return m_IconsLoaded; }
+
+private:
+	// Builds the icon slots from their sprite types: a slot whose type is missing, has
+	// no frames or whose picture does not load stays empty.
+	void LoadInlineIcons();
+	// One quad of 20-byte vertices (position, one texture coordinate) as a fan, from
+	// (left, top) to (right, bottom) in the font's coordinates (y grows upwards), shifted
+	// by half a pixel so that texels meet pixels.
+	void DrawIconQuad(CTexture* texture, float left, float top, float right, float bottom, float u0, float v0,
+	                  float u1, float v1);
+	// The texture slot of a counter symbol's picture, loaded on first use and kept until
+	// the font goes; -1 when it does not load.
+	int GetCounterTexture(const CString& file);
+
+	std::unique_ptr<SIcon[]> m_pIcons;
+	bool m_IconsLoaded = false;
+	std::vector<std::pair<CString, int>> m_CounterTextures;
 };
 
 // The first loading screen of the start-up: its definition file (under the data
@@ -113,6 +170,11 @@ public:
 
 	SDL_Window* GetWindow() const { return m_pWindow; }
 
+	// The flag atlas the game's flags are drawn from (not owned; null until the
+	// application has made it, and again once it has gone).
+	void SetFlagAtlas(const CFlagAtlas* atlas) { m_pFlagAtlas = atlas; }
+	const CFlagAtlas* GetFlagAtlas() const { return m_pFlagAtlas; }
+
 private:
 	// A quad in screen pixels (y down) showing the picture of the texture slot (nothing
 	// while the slot holds no texture).
@@ -128,4 +190,5 @@ private:
 	int m_CurrentLoadingScreen = 0;
 	int m_LoadingScreenCounter = 0;
 	float m_HalfWidth = 0.0f;
+	const CFlagAtlas* m_pFlagAtlas = nullptr;
 };

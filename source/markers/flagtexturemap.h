@@ -11,6 +11,7 @@
 // decoded and scaled nearest-neighbour into its cell of an opaque white picture.
 
 #include "core/string.h"
+#include "graphics/flagatlas.h"
 
 #include <cstdint>
 #include <utility>
@@ -30,7 +31,7 @@ struct SFlagFolders
 	CString cache;
 };
 
-class CFlagTextureMap
+class CFlagTextureMap : public CFlagAtlas
 {
 public:
 	static constexpr const char* LIST_FILE = "flagfiles.txt";
@@ -47,7 +48,7 @@ public:
 	};
 
 	CFlagTextureMap(int tileWidth, int tileHeight) : m_TileWidth(tileWidth), m_TileHeight(tileHeight) {}
-	~CFlagTextureMap();
+	~CFlagTextureMap() override;
 	CFlagTextureMap(const CFlagTextureMap&) = delete;
 	CFlagTextureMap& operator=(const CFlagTextureMap&) = delete;
 
@@ -62,14 +63,14 @@ public:
 	// without a flag file keeps its white cell and needs no new atlas.
 	bool IsOutOfDate(const SFlagFolders& folders, const CCountryDataBase& countries) const;
 
-	CTexture* GetTexture() const { return m_pAtlas; }
+	CTexture* GetTexture() const override { return m_pAtlas; }
 	// (columns, rows).
-	std::pair<int, int> GetGridSize() const { return {m_Grid.columns, m_Grid.rows}; }
+	std::pair<int, int> GetGridSize() const override { return {m_Grid.columns, m_Grid.rows}; }
 	const SGrid& GetGrid() const { return m_Grid; }
 	// The (u, v) of the top-left corner of the country's cell; index 0 (the empty tag)
 	// counts as 1, an index beyond the table answers the first cell. The opposite corner
 	// is (1 / columns, 1 / rows) further.
-	std::pair<float, float> GetCellOrigin(int countryIndex) const;
+	std::pair<float, float> GetCellOrigin(int countryIndex) const override;
 	// The composed atlas pixels (ARGB, rows top first) of the last build; empty when
 	// the atlas came from the cache.
 	const std::vector<uint32_t>& GetPixels() const { return m_Pixels; }

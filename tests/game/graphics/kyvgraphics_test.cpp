@@ -2,6 +2,8 @@
 // the loading screens of the start-up.
 
 #include "graphics/kyvgraphics.h"
+#include "country/countrytag.h"
+#include "graphics/device.h"
 #include "graphics/graphicssettings.h"
 #include "graphics/nullbackend.h"
 #include "graphics/texturehandler.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -185,5 +188,181 @@ TEST_F(KyvGraphicsTest, TheLoadingScreensShowTheirPicturesAndTexts)
 		if (c != ' ')
 			++shown;
 	EXPECT_EQ(draws[2].primitiveCount, uint32_t(2 * shown));
+}
+// The flag atlas as texts see it: a 4 x 8 grid whose every cell lies at (0.25, 0.5),
+// over a picture of the sample data.
+class CTestFlagAtlas : public CFlagAtlas
+{
+public:
+	explicit CTestFlagAtlas(CTexture* texture) : m_pTexture(texture) {}
+	CTexture* GetTexture() const override { return m_pTexture; }
+	std::pair<int, int> GetGridSize() const override { return {4, 8}; }
+	std::pair<float, float> GetCellOrigin(int countryIndex) const override
+	{
+		m_Asked.push_back(countryIndex);
+		return {0.25f, 0.5f};
+	}
+	mutable std::vector<int> m_Asked;
+
+private:
+	CTexture* m_pTexture;
+};
+
+// One icon's quad as the font draws it: position and one texture coordinate.
+struct SIconQuad
+{
+	CTexture* texture;
+	float left, top, right, bottom;
+	float u0, v0, u1, v1;
+};
+
+class KyvBitmapFontTest : public KyvGraphicsTest
+{
+protected:
+	void SetUp() override
+	{
+		KyvGraphicsTest::SetUp();
+		m_pGraphics->ReadDefinitionFile("interface/core.gfx");
+		m_pFont = dynamic_cast<CKyvBitmapFont*>(m_pGraphics->GetBitmapFont("vic_18"));
+		ASSERT_NE(m_pFont, nullptr);
+		m_AtlasSlot = m_pGraphics->GetTextureHandler().LoadTexture("gfx/interface/icon_flag.tga", true);
+		m_pAtlas = std::make_unique<CTestFlagAtlas>(m_pGraphics->GetTextureHandler().GetTexture(m_AtlasSlot));
+		ASSERT_NE(m_pAtlas->GetTexture(), nullptr);
+		m_pGraphics->SetFlagAtlas(m_pAtlas.get());
+		Backend().EnableDrawLog(true);
+	}
+	void TearDown() override
+	{
+		m_pGraphics->SetFlagAtlas(nullptr);
+		m_pGraphics->GetTextureHandler().ReleaseTexture(m_AtlasSlot);
+		KyvGraphicsTest::TearDown();
+	}
+	// Draws the text at the top left of a box and answers the icons' quads, in order.
+	std::vector<SIconQuad> DrawIcons(const char* text)
+	{
+		Backend().ClearDrawLog();
+		int screen[2] = {};
+		m_pGraphics->GetDevice()->BeginScene();
+		m_pFont->DrawText(text, 0, 0, 10, 10, 600, 30, 0, 0, screen);
+		m_pGraphics->GetDevice()->EndScene();
+		std::vector<SIconQuad> quads;
+		for (const SNullDraw& draw : Backend().GetDrawLog())
+		{
+			if (draw.fvf != (D3DFVF_XYZ | D3DFVF_TEX1))
+				continue;
+			EXPECT_EQ(draw.primitiveType, D3DPT_TRIANGLEFAN);
+			EXPECT_EQ(draw.primitiveCount, 2u);
+			EXPECT_EQ(draw.stride, 20u);
+			float v[20] = {};
+			EXPECT_EQ(draw.vertices.size(), sizeof(v));
+			std::memcpy(v, draw.vertices.data(), std::min(sizeof(v), draw.vertices.size()));
+			// Corners: top left, top right, bottom right, bottom left.
+			quads.push_back({draw.texture, v[0], v[1], v[5], v[11], v[3], v[4], v[13], v[14]});
+		}
+		return quads;
+	}
+
+	CKyvBitmapFont* m_pFont = nullptr;
+	int m_AtlasSlot = -1;
+	std::unique_ptr<CTestFlagAtlas> m_pAtlas;
+};
+
+TEST_F(KyvBitmapFontTest, AFlagCodeDrawsTheCountrysCellOfTheAtlas)
+{
+	EXPECT_FALSE(m_pFont->AreIconsLoaded());
+	// The province tooltip's owner: "( " and the flag.
+	const std::vector<SIconQuad> quads = DrawIcons("( @GER)");
+	ASSERT_EQ(quads.size(), 1u);
+	const SIconQuad& flag = quads[0];
+	EXPECT_EQ(flag.texture, m_pAtlas->GetTexture());
+	ASSERT_FALSE(m_pAtlas->m_Asked.empty());
+	EXPECT_EQ(m_pAtlas->m_Asked.back(), CCountryDataBase::GetInstance().FindTag("GER").GetIndex());
+	// 23 x 11 pixels hanging 3 pixels below the line's top (y grows upwards), shifted by
+	// half a pixel as the glyphs are.
+	EXPECT_FLOAT_EQ(flag.right - flag.left, 23.0f);
+	EXPECT_FLOAT_EQ(flag.top - flag.bottom, 11.0f);
+	// It stands where the pen is: after "( ", as far right as those glyphs advance.
+	const std::vector<SIconQuad> alone = DrawIcons("@GER)");
+	ASSERT_EQ(alone.size(), 1u);
+	EXPECT_FLOAT_EQ(flag.left - alone[0].left, static_cast<float>(m_pFont->GetTextWidth("( ")));
+	EXPECT_FLOAT_EQ(flag.top, alone[0].top);
+	EXPECT_FLOAT_EQ(flag.u0, 0.25f);
+	EXPECT_FLOAT_EQ(flag.v0, 0.5f);
+	EXPECT_FLOAT_EQ(flag.u1, 0.5f);
+	EXPECT_FLOAT_EQ(flag.v1, 0.625f);
+	// The first icon of any kind builds the icon slots; the flag does not use them.
+	EXPECT_TRUE(m_pFont->AreIconsLoaded());
+	// An unknown tag asks for the empty tag's cell; without an atlas nothing is drawn.
+	EXPECT_EQ(DrawIcons("@QQQ").size(), 1u);
+	EXPECT_EQ(m_pAtlas->m_Asked.back(), 0);
+	m_pGraphics->SetFlagAtlas(nullptr);
+	EXPECT_TRUE(DrawIcons("@GER").empty());
+}
+
+TEST_F(KyvBitmapFontTest, MoneyStrengthAndCounterIconsDrawTheirSpritesPictures)
+{
+	m_pGraphics->ReadDefinitionFile("interface/texticons.gfx");
+	// The money icon: the whole 16 x 16 coin, from the pen's place down.
+	std::vector<SIconQuad> quads = DrawIcons("\xA4");
+	ASSERT_EQ(quads.size(), 1u);
+	const CKyvBitmapFont::SIcon* icons = m_pFont->GetIcons();
+	ASSERT_NE(icons, nullptr);
+	EXPECT_EQ(quads[0].texture, m_pGraphics->GetTextureHandler().GetTexture(icons[0].texture));
+	EXPECT_FLOAT_EQ(quads[0].right - quads[0].left, 16.0f);
+	EXPECT_FLOAT_EQ(quads[0].top - quads[0].bottom, 16.0f);
+	EXPECT_FLOAT_EQ(quads[0].u1, 1.0f);
+	EXPECT_FLOAT_EQ(quads[0].v1, 1.0f);
+	// Slots 1 and 2 are empty.
+	EXPECT_LT(icons[1].texture, 0);
+	EXPECT_LT(icons[2].texture, 0);
+	// The strength bar: 100 frames of 8 x 12 in a picture of 800 x 12; the two digits
+	// pick the frame, a frame beyond the last is cut at the picture's edge.
+	const CKyvBitmapFont::SIcon& strength = icons[3];
+	ASSERT_GE(strength.texture, 0);
+	EXPECT_EQ(strength.frames, 100);
+	EXPECT_EQ(strength.frameWidth, 8);
+	EXPECT_EQ(strength.height, 12);
+	const float step = strength.uExtent / 100.0f;
+	quads = DrawIcons("{07{99");
+	ASSERT_EQ(quads.size(), 2u);
+	EXPECT_FLOAT_EQ(quads[0].u0, 7.0f * step);
+	EXPECT_FLOAT_EQ(quads[0].u1, 8.0f * step);
+	EXPECT_FLOAT_EQ(quads[1].u0, 99.0f * step);
+	EXPECT_FLOAT_EQ(quads[1].u1, strength.uExtent);
+	EXPECT_FLOAT_EQ(quads[1].v1, strength.vExtent);
+	EXPECT_FLOAT_EQ(quads[1].right - quads[1].left, 8.0f);
+	Backend().ClearDrawLog();
+	m_pGraphics->GetDevice()->BeginScene();
+	m_pFont->DrawIconFrame(CKyvBitmapFont::STRENGTH_ICON, 0, 0, 120);
+	m_pGraphics->GetDevice()->EndScene();
+	ASSERT_EQ(Backend().GetDrawLog().size(), 1u);
+	float frame[20] = {};
+	std::memcpy(frame, Backend().GetDrawLog()[0].vertices.data(), sizeof(frame));
+	EXPECT_FLOAT_EQ(frame[3], strength.uExtent);
+	EXPECT_FLOAT_EQ(frame[8], strength.uExtent);
+	// A counter symbol: 30 x 16 pixels of the middle of its counter's picture, with
+	// linear minification only while it draws; an unknown symbol draws nothing.
+	uint32_t filter = 0;
+	m_pGraphics->GetDevice()->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+	quads = DrawIcons("\xA3infantry_brigade 1. \xA3no_such_unit");
+	ASSERT_EQ(quads.size(), 1u);
+	EXPECT_FLOAT_EQ(quads[0].right - quads[0].left, 30.0f);
+	EXPECT_FLOAT_EQ(quads[0].top - quads[0].bottom, 16.0f);
+	EXPECT_FLOAT_EQ(quads[0].u0, 0.26f);
+	EXPECT_FLOAT_EQ(quads[0].v0, 0.23f);
+	EXPECT_FLOAT_EQ(quads[0].u1, 0.75f);
+	EXPECT_FLOAT_EQ(quads[0].v1, 0.55f);
+	m_pGraphics->GetDevice()->GetSamplerState(0, D3DSAMP_MINFILTER, &filter);
+	EXPECT_EQ(filter, D3DTEXF_POINT);
+	EXPECT_EQ(m_pFont->GetTextWidth("\xA3no_such_unit"), 30);
+}
+
+TEST_F(KyvBitmapFontTest, IconsWithoutTheirSpriteTypesDrawNothing)
+{
+	// core.gfx has neither the money icon nor the strength bar: their slots stay empty.
+	EXPECT_TRUE(DrawIcons("\xA4 {50 \xA3infantry_brigade").empty());
+	ASSERT_TRUE(m_pFont->AreIconsLoaded());
+	for (int slot = 0; slot < CKyvBitmapFont::ICON_SLOTS; ++slot)
+		EXPECT_LT(m_pFont->GetIcons()[slot].texture, 0) << slot;
 }
 } // namespace
