@@ -2,6 +2,7 @@
 
 #include "core/idmarks.h"
 #include "country/country.h"
+#include "map/map.h"
 #include "map/mapenvironment.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
@@ -9,6 +10,7 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "map/provincebuilding.h"
+#include "map/provincetemplate.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -164,13 +166,32 @@ struct SHubMemos
 };
 thread_local SHubMemos t_HubMemos;
 
+// What a province gains in the hub choice as its controller's capital: far ahead of any
+// worth, less for a subject, more for a faction leader.
+int64_t CapitalBonus(const CProvince& province)
+{
+	const CCountry* controller = province.GetController().GetCountry();
+	if (!controller || controller->GetCapitalId() != province.GetId())
+		return 0;
+	int64_t bonus = controller->IsSubject() ? 2000 : 1002000;
+	if (controller->IsFactionLeader())
+		bonus += 10000000;
+	return bonus;
+}
+
+// A group that takes no hub whatever its provinces: none, or one area that is no base area.
+bool TakesNoHub(const CList<COwnerArea*>& areas)
+{
+	return areas.IsEmpty() || (areas.GetSize() == 1 && !areas.GetHeadData()->IsBaseArea());
+}
+
 // The hub of a group of the areas: the province whose worth, with that of the group's
 // provinces near it, averages highest, a capital far ahead; null when the group takes
 // none. inGroup(area) says whether an area is one of the group's.
 template <class TInGroup>
 CProvince* FindHub(const CList<COwnerArea*>& areas, TInGroup inGroup)
 {
-	if (areas.IsEmpty() || (areas.GetSize() == 1 && !areas.GetHeadData()->IsBaseArea()))
+	if (TakesNoHub(areas))
 		return nullptr;
 	int64_t bestScore = 0;
 	CProvince* best = nullptr;
@@ -229,14 +250,7 @@ CProvince* FindHub(const CList<COwnerArea*>& areas, TInGroup inGroup)
 				else
 					sum += firstShareOf(nearby[index], nearbyIds[index]);
 			}
-			int64_t score = sum * 1000 / (static_cast<int64_t>(nearby.size()) * 1000 + 1000);
-			const CCountry* controller = province->GetController().GetCountry();
-			if (controller && controller->GetCapitalId() == province->GetId())
-			{
-				score += controller->IsSubject() ? 2000 : 1002000;
-				if (controller->IsFactionLeader())
-					score += 10000000;
-			}
+			const int64_t score = sum * 1000 / (static_cast<int64_t>(nearby.size()) * 1000 + 1000) + CapitalBonus(*province);
 			if (score > bestScore)
 			{
 				bestScore = score;
@@ -244,6 +258,84 @@ CProvince* FindHub(const CList<COwnerArea*>& areas, TInGroup inGroup)
 			}
 		}
 	return best;
+}
+
+// One member of a group as the hub choice reads it: which province, in which place, its
+// worth and its capital bonus. The nearby provinces that add to a member's sum are the
+// group's members among them, and how many it has is fixed by the map: so two groups of
+// the same members in the same order, each of the same worth and bonus, choose the same
+// hub.
+struct SHubInput
+{
+	int id = 0;
+	int64_t worth = 0;
+	int64_t bonus = 0;
+	bool operator==(const SHubInput&) const = default;
+};
+
+// The last choice of the allied group founded by the area whose first member has that
+// id: what it read and the hub it chose.
+struct SHubChoice
+{
+	std::vector<SHubInput> inputs;
+	int hub = 0;
+};
+
+// The choices by founder, kept from rebuild to rebuild: every change of control rebuilds
+// every group, and only the groups around the change read otherwise than the last time.
+// They hold for the nearby provinces of one map: those follow from its provinces and the
+// shapes of their templates alone.
+struct SHubChoices
+{
+	std::vector<SHubChoice> byFounder;
+	std::vector<SHubInput> scratch;
+	uint64_t shapeSerial = 0;
+	const CMap* map = nullptr;
+	int provinceCount = -1;
+};
+thread_local SHubChoices t_HubChoices;
+
+// The hub of an allied group (its province id, 0 for none), as FindHub gives it: taken
+// from the last choice of the group's founder where the group reads as it did then, else
+// chosen again and kept.
+template <class TInGroup>
+int ChooseHubRemembered(const CList<COwnerArea*>& areas, TInGroup inGroup)
+{
+	if (TakesNoHub(areas))
+		return 0;
+	SHubChoices& choices = t_HubChoices;
+	const CMap* map = CMap::GetInstance();
+	const int provinceCount = map != nullptr ? map->GetProvinceCount() : -1;
+	if (choices.shapeSerial != CProvinceTemplate::GetShapeSerial() || choices.map != map ||
+	    choices.provinceCount != provinceCount)
+	{
+		choices.byFounder.clear();
+		choices.shapeSerial = CProvinceTemplate::GetShapeSerial();
+		choices.map = map;
+		choices.provinceCount = provinceCount;
+	}
+	std::vector<SHubInput>& inputs = choices.scratch;
+	inputs.clear();
+	for (const COwnerArea* area : areas)
+		for (const CProvince* province : area->GetProvinces())
+			inputs.push_back({province->GetId(), HubValue(*province), CapitalBonus(*province)});
+	const int founder = inputs.empty() ? 0 : inputs.front().id;
+	if (founder <= 0)
+	{
+		const CProvince* hub = FindHub(areas, inGroup);
+		return hub != nullptr ? hub->GetId() : 0;
+	}
+	const auto slot = static_cast<size_t>(founder);
+	if (slot >= choices.byFounder.size())
+		choices.byFounder.resize(slot + 1);
+	SHubChoice& choice = choices.byFounder[slot];
+	if (choice.inputs != inputs)
+	{
+		const CProvince* hub = FindHub(areas, inGroup);
+		choice.hub = hub != nullptr ? hub->GetId() : 0;
+		choice.inputs.swap(inputs);
+	}
+	return choice.hub;
 }
 
 } // namespace
@@ -431,8 +523,7 @@ void CAlliedAreaGroup::Release()
 
 void CAlliedAreaGroup::ChooseHub()
 {
-	const CProvince* best = FindHub(m_Areas, [this](const COwnerArea* area) { return area->GetAlliedGroup() == this; });
-	SetHub(best != nullptr ? best->GetId() : 0);
+	SetHub(ChooseHubRemembered(m_Areas, [this](const COwnerArea* area) { return area->GetAlliedGroup() == this; }));
 }
 
 void CAlliedAreaGroup::SetHub(int province)
@@ -491,6 +582,11 @@ void RebuildAlliedAreaGroups()
 const CList<CAlliedAreaGroup*>& GetAlliedAreaGroups()
 {
 	return g_AlliedGroups;
+}
+
+void ForgetHubChoices()
+{
+	t_HubChoices.byFounder.clear();
 }
 
 // Saved supply state ----------------------------------------------------------------------

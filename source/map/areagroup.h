@@ -131,3 +131,5 @@ void ApplySavedAlliedGroups();
 void ApplySavedAccessGroups();
 // Drops what a block gave and no load applied (a new game).
 void ForgetSavedAreaSupply();
+// Drops the hub choices kept from rebuild to rebuild (the areas are cleared).
+void ForgetHubChoices();

@@ -579,6 +579,9 @@ void ClearOwnerAreas()
 		area->Release();
 		delete area;
 	}
+	// The hub choices remembered read the areas of this map: a new map or world may give
+	// the same provinces other neighbours.
+	ForgetHubChoices();
 	g_AreasBuilt = false;
 }
 

@@ -228,6 +228,60 @@ TEST(AreaGroup, TheHubIsTheBestScoredProvinceAndFeedsEveryProvince)
 	}
 }
 
+// A rebuild takes a group's last hub again only where the group reads as it did then:
+// after each change below the hub is the one a choice from nothing gives.
+TEST(AreaGroup, ARebuildChoosesTheHubAFreshChoiceWouldAfterEachChange)
+{
+	// GER's vassal ITA holds 1 and 2, GER 3 to 5: one allied group. FRA holds 6.
+	CAreaWorld world(6, Chain(1, 6));
+	CAreaWorld::MakeVassal('I', 'G');
+	world.Control("IIGGGF");
+	CountryOf('G').SetCapital(0);
+	CountryOf('G').SetActingCapital(0);
+	world.Province(2).SetMaxInfrastructure(CFixedPoint(2));
+	CAreaWorld::Build();
+	const auto rebuild = [] {
+		RebuildAccessAreaGroups();
+		RebuildAlliedAreaGroups();
+	};
+	struct SStep
+	{
+		const char* name;
+		void (*change)(CAreaWorld&);
+		int hub;
+	};
+	const SStep steps[] = {
+		{"the best infrastructure", [](CAreaWorld&) {}, 2},
+		{"another member's infrastructure rises", [](CAreaWorld& w) { w.Province(4).SetMaxInfrastructure(CFixedPoint(5)); }, 4},
+		{"GER's capital moves to 5",
+		 [](CAreaWorld&) {
+			 CountryOf('G').SetCapital(5);
+			 CountryOf('G').SetActingCapital(5);
+		 },
+		 5},
+		{"FRA takes the capital",
+		 [](CAreaWorld& w) { w.Province(5).SetController(TagOf('F'), CKyvDate(), false, true, true); }, 4},
+		{"GER takes it back",
+		 [](CAreaWorld& w) { w.Province(5).SetController(TagOf('G'), CKyvDate(), false, true, true); }, 5},
+		{"GER becomes a subject: its capital gains 2000 only", [](CAreaWorld&) { CAreaWorld::MakeVassal('G', 'U'); },
+		 4},
+	};
+	for (const SStep& step : steps)
+	{
+		SCOPED_TRACE(step.name);
+		step.change(world);
+		rebuild();
+		const CAlliedAreaGroup* group = world.Province(1).GetOwnerArea()->GetAlliedGroup();
+		ASSERT_NE(group, nullptr);
+		EXPECT_EQ(group->GetHubProvince(), step.hub);
+		for (int id = 1; id <= 4; ++id)
+			EXPECT_EQ(world.Province(id).GetSupplySourceId(), step.hub) << id;
+		ForgetHubChoices();
+		rebuild();
+		EXPECT_EQ(world.Province(1).GetOwnerArea()->GetAlliedGroup()->GetHubProvince(), step.hub) << "chosen afresh";
+	}
+}
+
 TEST(AreaGroup, ALoneAreaWithoutABaseGetsNoHub)
 {
 	CAreaWorld world(3, {{1, 2}, {2, 3}});
