@@ -355,3 +355,39 @@ void BM_DeclareWarBetweenAlliances(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_DeclareWarBetweenAlliances)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+namespace
+{
+// The computer's daily trade step prices an offer for every country that could sell: a
+// trade action buying 10 metal a day from the seller, its money and whether the seller
+// would be asked at all, from the first country of the list toward every other (one step
+// a seller). Budget 5 us a seller.
+void BM_TradeOfferPrice(benchmark::State& state)
+{
+	CSilentLog silent;
+	{
+		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+		if (!started)
+			return;
+		const std::vector<CCountryTag> tags = ExistingCountryTags();
+		const CCountryTag& buyer = tags.front();
+		size_t at = 1;
+		int64_t price = 0;
+		int asked = 0;
+		MeasureSteps(state, 3, "allocs/seller", [&]() {
+			const CCountryTag& seller = tags[at];
+			at = at + 1 < tags.size() ? at + 1 : 1;
+			CTradeAction action(buyer, seller);
+			action.SetTrading(CFixedPoint(-10), CGoodsPool::_METAL_);
+			price += action.GetTrading(CGoodsPool::_MONEY_, buyer).GetRaw();
+			asked += action.MayBeAccepted() ? 1 : 0;
+		});
+		benchmark::DoNotOptimize(price);
+		benchmark::DoNotOptimize(asked);
+		GetCurrentGameState()->SetWorld(nullptr);
+	}
+	DestroyCurrentGameState();
+}
+}  // namespace
+
+BENCHMARK(BM_TradeOfferPrice)->Unit(benchmark::kMicrosecond);

@@ -133,7 +133,9 @@ int CTradeRoute::GetTypeId()
 
 CFixedPoint CTradeRoute::GetCost(int category, const CFixedPoint& amount, const CCountryTag& a, const CCountryTag& b)
 {
-	if (category < 0 || category >= CGoodsPool::_GC_NUMOF_)
+	// No goods cost nothing whatever the relation: a route's reprice asks every category,
+	// and most of them carry none.
+	if (category < 0 || category >= CGoodsPool::_GC_NUMOF_ || amount.GetRaw() == 0)
 		return CFixedPoint();
 	const CCountry* receiver = b.GetCountry();
 	const CDiplomacyStatus* status =
