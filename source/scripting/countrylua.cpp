@@ -412,10 +412,7 @@ CStrategicWarfare* GetStrategicWarfare(CCountry& country)
 
 void PushProvinceOfId(lua_State* L, int id)
 {
-	if (CProvince* province = CProvince::FindById(id))
-		luabind::object(L, province).push(L);
-	else
-		lua_pushnil(L);
+	PushScriptProvince(L, CProvince::FindById(id));
 }
 
 luabind::object GetNavalBases(lua_State* L, CCountry& country)

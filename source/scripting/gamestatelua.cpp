@@ -21,6 +21,7 @@
 #include "scripting/luabinding.h"
 #include "scripting/luaiterate.h"
 #include "scripting/luavaluetypes.h"
+#include "scripting/provincelua.h"
 #include "technology/subunitdefinitions.h"
 #include "triggers/eventscope.h"
 #include "units/unitlist.h"
@@ -53,13 +54,16 @@ CCountryTag GetPlayer()
 
 // An id outside the table is a script error; a slot of the table without a province
 // gives nil.
-CProvince* GetStateProvince(int id)
+luabind::object GetStateProvince(lua_State* L, int id)
 {
 	const CCurrentGameState* state = GetCurrentGameState();
 	if (id < 0 || id >= state->GetProvinceSlotCount())
 		throw CScriptError("CCurrentGameState.GetProvince: province id " + std::to_string(id) + " is outside 0.." +
 		                   std::to_string(state->GetProvinceSlotCount() - 1));
-	return state->GetProvince(id);
+	PushScriptProvince(L, state->GetProvince(id));
+	luabind::object province(luabind::from_stack(L, -1));
+	lua_pop(L, 1);
+	return province;
 }
 
 int GetAIRand()

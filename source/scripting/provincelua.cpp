@@ -78,14 +78,24 @@ int GetCurrentConstructionLevel(const CProvince& province, const CBuilding& buil
 	return 0;
 }
 
-CCountryTag GetProvinceOwner(const CProvince& province)
+// The owner and the controller cross as the state's kept value of the tag (a copy, as
+// every tag handed to a script), not a new value each call.
+luabind::object TagObject(lua_State* L, const CCountryTag& tag)
 {
-	return province.GetOwner();
+	PushScriptValue(L, tag);
+	luabind::object value(luabind::from_stack(L, -1));
+	lua_pop(L, 1);
+	return value;
 }
 
-CCountryTag GetProvinceController(const CProvince& province)
+luabind::object GetProvinceOwner(lua_State* L, const CProvince& province)
 {
-	return province.GetController();
+	return TagObject(L, province.GetOwner());
+}
+
+luabind::object GetProvinceController(lua_State* L, const CProvince& province)
+{
+	return TagObject(L, province.GetController());
 }
 
 int GetIntelLevel(const CProvince& province, const CCountryTag& tag)
@@ -148,6 +158,12 @@ CString GetDefinitionName(const CSubUnitDefinition& definition)
 	return definition.GetName();
 }
 }  // namespace
+
+void PushScriptProvince(lua_State* L, CProvince* province)
+{
+	static const char key = 0;
+	PushKeptScriptReference(L, &key, province != nullptr ? province->GetId() : 0, province);
+}
 
 void PushScriptUnit(lua_State* L, const CUnit* unit)
 {

@@ -25,6 +25,7 @@ class CBrigadeConstructionDefinition;
 class CConstruction;
 class CMilitaryConstruction;
 class CDiplomacyStatus;
+class CProvince;
 class CUnit;
 class CWar;
 
@@ -113,6 +114,9 @@ private:
 void PushScriptStatus(lua_State* L, const CCountryTag& holder, const CCountryTag& target);
 
 // Push the script's object for the game's (nil for null).
+// A province is the same kept value day after day (by its id, while the id names the same
+// province): a script's walk over a country's provinces wraps none of them anew.
+void PushScriptProvince(lua_State* L, CProvince* province);
 void PushScriptUnit(lua_State* L, const CUnit* unit);
 void PushScriptConstruction(lua_State* L, const CConstruction* construction);
 
