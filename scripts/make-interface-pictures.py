@@ -363,6 +363,49 @@ def counter_symbol(kind):
     return tga(size, size, rows)
 
 
+def shield_mask(width, height):
+    """A shield's outline as alpha: straight sides, the lower third narrowing to a point."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            cx = abs(x - (width - 1) / 2) / (width / 2)
+            lower = max(0.0, (y - height * 0.6) / (height * 0.4))
+            inside = cx <= 1.0 - lower * lower
+            row.append((255, 255, 255, 255) if inside else (0, 0, 0, 0))
+        rows.append(row)
+    return tga(width, height, rows)
+
+
+def shield_frame(width, height, mask_width, mask_height):
+    """A gold rim round the mask's outline (centred in the frame), transparent inside
+    and outside it."""
+    ox, oy = (width - mask_width) // 2, (height - mask_height) // 2
+
+    def inside(x, y, grow):
+        mx, my = x - ox, y - oy
+        cx = abs(mx - (mask_width - 1) / 2) / (mask_width / 2 + grow)
+        lower = max(0.0, (my - mask_height * 0.6) / (mask_height * 0.4 + grow))
+        return -grow <= my < mask_height + grow and cx <= 1.0 - lower * lower
+
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            rim = inside(x, y, 3) and not inside(x, y, -1)
+            row.append((255, 216, 176, 72) if rim else (0, 0, 0, 0))
+        rows.append(row)
+    return tga(width, height, rows)
+
+
+def retreat_overlay(width, height):
+    """White diagonal stripes over a see-through ground: a retreating unit's flag."""
+    rows = []
+    for y in range(height):
+        rows.append([(200, 255, 255, 255) if (x + y) % 16 < 4 else (0, 0, 0, 0) for x in range(width)])
+    return tga(width, height, rows)
+
+
 def main():
     write('data/gfx/fonts/pixelfont.tga', atlas())
     write('data/gfx/loadingscreens/first.tga', picture(256, 256, (24, 40, 72), (112, 88, 40), 24))
@@ -428,6 +471,11 @@ def main():
     write('data/gfx/interface/tooltip_strength.tga', strength_sheet(8, 12, 100))
     for kind in ('infantry', 'armour', 'mobile', 'air', 'naval', 'hq'):
         write('data/gfx/interface/counter_%s.tga' % kind, counter_symbol(kind))
+    # The masked shields of the interface (a 48 x 40 mask in a 64 x 64 frame) and the
+    # picture over a retreating unit's shield on the map.
+    write('data/gfx/interface/shield_mask.tga', shield_mask(48, 40))
+    write('data/gfx/interface/shield_frame.tga', shield_frame(64, 64, 48, 40))
+    write('data/gfx/interface/flag_retreat.tga', retreat_overlay(64, 32))
     # The countries' flags, 93 x 64 (the game scales them into the flag atlas's cells);
     # the rebels (REB) have none.
     for tag, pixels in FLAGS.items():

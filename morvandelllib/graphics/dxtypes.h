@@ -223,6 +223,7 @@ constexpr uint32_t D3DFVF_SPECULAR = 0x080;
 constexpr uint32_t D3DFVF_TEXCOUNT_MASK = 0xF00;
 constexpr uint32_t D3DFVF_TEXCOUNT_SHIFT = 8;
 constexpr uint32_t D3DFVF_TEX1 = 0x100;
+constexpr uint32_t D3DFVF_TEX2 = 0x200;
 // Positions followed by 1 to 5 blend weights ("betas").
 constexpr uint32_t D3DFVF_XYZB1 = 0x006;
 constexpr uint32_t D3DFVF_XYZB2 = 0x008;

@@ -15,6 +15,7 @@
 #include "defs/directorysettings.h"
 #include "defs/graphicalculturetype.h"
 #include "markers/flagtexturemap.h"
+#include "markers/shields.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "graphics/animationcatalogue.h"
@@ -175,6 +176,8 @@ void CKyvApplication::InitSound()
 void CKyvApplication::InitGraphics()
 {
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Initialise Graphics...\n";
+	// The map markers' types are made by the type factory as the ".gfx" files are read.
+	RegisterShieldTypes();
 	m_pGraphics = std::make_unique<CKyvGraphics>(GetWindow(), &GetGraphicsSettings());
 	m_pAnimationSystem->SetGraphics(m_pGraphics.get());
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Graphics Done\n";

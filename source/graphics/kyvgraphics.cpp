@@ -12,6 +12,7 @@
 #include "log/logstream.h"
 #include "objects/emfxactortype.h"
 #include "objects/spritetype.h"
+#include "objects/typefactory.h"
 #include "platform/posixsysteminterface.h"
 #include "graphics/provinceobject.h"
 #include "text/localisedtext.h"
@@ -274,10 +275,11 @@ CPersistent* CKyvGraphics::Create(CReader& reader, int key)
 		return new CProvinceType(this);
 	if (reader.IsKey(key, "provinceWaterType"))
 		return new CProvinceWaterType(this);
-	// The game's own types, kept by name until their classes exist.
+	// The game's own types, kept by name until their classes are entered in the type
+	// factory (the map markers enter theirs at start-up).
 	static const char* const GAME_KEYWORDS[] = {"maskedShieldType", "flagType", "projectionType", "Masked3dFlag"};
 	for (const char* keyword : GAME_KEYWORDS)
-		if (reader.IsKey(key, keyword))
+		if (reader.IsKey(key, keyword) && !CGraphicsTypeFactory::GetInstance().IsRegistered(keyword))
 			return new CPlaceholderType(keyword);
 	return CGraphics::Create(reader, key);
 }

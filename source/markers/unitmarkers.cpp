@@ -39,12 +39,6 @@ void CUnitMarkerStack::Hide()
 	++m_Hides;
 }
 
-void CShield3dObject::Hide()
-{
-	m_Shown = false;
-	++m_Hides;
-}
-
 // Kinds --------------------------------------------------------------------------------
 
 namespace
@@ -171,7 +165,8 @@ void CUnitMarkers::Add(const CProvinceTemplate& where, const CUnit& unit)
 	const int slot = FindFreeSlot(kind);
 	if (slot >= 0 && !GetShield(&unit))
 	{
-		auto shield = std::make_unique<CShield3dObject>(unit.GetOwner());
+		auto shield = std::make_unique<CShield3dObject>(nullptr, true, SHIELD_WIDTH, SHIELD_HEIGHT);
+		shield->SetCountry(unit.GetOwner());
 		m_Slots[kind][slot] = {&unit, shield.get()};
 		m_Shields[&unit] = std::move(shield);
 		++m_ShieldsMade;

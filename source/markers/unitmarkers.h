@@ -6,15 +6,17 @@
 // carried by air (only when the marker is added). Ships in port, their cargo and air
 // units at their base get no marker.
 //
-// The shields and counter stacks here are the map's null objects: they keep what they
-// show and count every add, remove, show and hide, so that the graphics can take them
-// over and tests can follow what the map would draw.
+// The shields are framed 3D shields (markers/shields.h) of 1.0 x 0.7 in the unit's
+// country; the counter stacks here are the map's null objects: they keep what they show
+// and count every add, remove, show and hide, so that the graphics can take them over
+// and tests can follow what the map would draw.
 //
 //     markers.Add(provinceTemplate, unit);     // a unit enters the province
 //     markers.Update(provinceTemplate, unit);  // it starts or stops moving or fighting
 //     markers.Remove(provinceTemplate, unit);  // it leaves
 
 #include "country/countrytag.h"
+#include "markers/shields.h"
 
 #include <map>
 #include <memory>
@@ -59,32 +61,14 @@ private:
 	int m_Layouts = 0;
 };
 
-// The shield model of one unit, in its country's colours.
-class CShield3dObject
-{
-public:
-	explicit CShield3dObject(const CCountryTag& country) : m_Country(country) {}
-
-	const CCountryTag& GetCountry() const { return m_Country; }
-	// 1 normal, 2 retreating.
-	int GetState() const { return m_State; }
-	void SetState(int state) { m_State = state; }
-	void Hide();
-	bool IsShown() const { return m_Shown; }
-	int GetHides() const { return m_Hides; }
-
-private:
-	CCountryTag m_Country;
-	int m_State = 1;
-	bool m_Shown = true;
-	int m_Hides = 0;
-};
-
 class CUnitMarkers
 {
 public:
 	static constexpr int KINDS = 5;
 	static constexpr int SLOTS = 7;
+	// The size of a unit's shield.
+	static constexpr float SHIELD_WIDTH = 1.0f;
+	static constexpr float SHIELD_HEIGHT = 0.7f;
 
 	CUnitMarkers() = default;
 	CUnitMarkers(const CUnitMarkers&) = delete;

@@ -2,6 +2,7 @@
 // the loading screens of the start-up.
 
 #include "graphics/kyvgraphics.h"
+#include "testflagatlas.h"
 #include "country/countrytag.h"
 #include "graphics/device.h"
 #include "graphics/graphicssettings.h"
@@ -189,25 +190,6 @@ TEST_F(KyvGraphicsTest, TheLoadingScreensShowTheirPicturesAndTexts)
 			++shown;
 	EXPECT_EQ(draws[2].primitiveCount, uint32_t(2 * shown));
 }
-// The flag atlas as texts see it: a 4 x 8 grid whose every cell lies at (0.25, 0.5),
-// over a picture of the sample data.
-class CTestFlagAtlas : public CFlagAtlas
-{
-public:
-	explicit CTestFlagAtlas(CTexture* texture) : m_pTexture(texture) {}
-	CTexture* GetTexture() const override { return m_pTexture; }
-	std::pair<int, int> GetGridSize() const override { return {4, 8}; }
-	std::pair<float, float> GetCellOrigin(int countryIndex) const override
-	{
-		m_Asked.push_back(countryIndex);
-		return {0.25f, 0.5f};
-	}
-	mutable std::vector<int> m_Asked;
-
-private:
-	CTexture* m_pTexture;
-};
-
 // One icon's quad as the font draws it: position and one texture coordinate.
 struct SIconQuad
 {

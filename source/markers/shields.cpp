@@ -1,0 +1,484 @@
+#include "markers/shields.h"
+
+#include "files/reader.h"
+#include "graphics/camera.h"
+#include "graphics/cameraview.h"
+#include "graphics/device.h"
+#include "graphics/effect.h"
+#include "graphics/effecthandler.h"
+#include "graphics/graphicssettings.h"
+#include "graphics/kyvgraphics.h"
+#include "graphics/texturehandler.h"
+#include "objects/typefactory.h"
+
+#include <cmath>
+
+namespace
+{
+// The atlas cell's texture coordinates are inset so that a neighbour's texels never
+// bleed in.
+constexpr float CELL_INSET = 0.001f;
+// The frame of a framed shield is this much larger than the flag.
+constexpr float FRAME_SCALE = 0.56f;
+// The frame takes its colour from this fixed point of the atlas (a white texel).
+constexpr float FRAME_U = 0.001f;
+constexpr float FRAME_V = 0.005f;
+
+const uint32_t FLAT_INDICES[6] = {0, 1, 2, 0, 2, 3};
+const uint32_t FRAMED_INDICES[12] = {4, 5, 6, 4, 6, 7, 0, 1, 2, 0, 2, 3};
+
+const CFlagAtlas* AtlasOf(const CKyvGraphics* graphics)
+{
+	return graphics ? graphics->GetFlagAtlas() : nullptr;
+}
+
+// The (columns, rows, u, v) of the country's atlas cell.
+void CellCoordinates(const CFlagAtlas& atlas, int countryIndex, float out[4])
+{
+	const auto [columns, rows] = atlas.GetGridSize();
+	const auto [u, v] = atlas.GetCellOrigin(countryIndex);
+	out[0] = static_cast<float>(columns);
+	out[1] = static_cast<float>(rows);
+	out[2] = u;
+	out[3] = v;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// 3D shields
+
+CShield3dObject::CShield3dObject(CKyvGraphics* graphics, bool framed, float width, float height)
+    : C3dVisibleObject(nullptr), m_pGraphics(graphics), m_Framed(framed), m_Width(width), m_Height(height)
+{
+	SetId(1);
+	if (framed && graphics)
+	{
+		CTextureHandler& textures = graphics->GetTextureHandler();
+		m_RetreatTexture = textures.LoadTexture(RETREAT_TEXTURE, true);
+		if (m_RetreatTexture >= 0 && textures.GetTexture(m_RetreatTexture) == nullptr)
+		{
+			textures.ReleaseTexture(m_RetreatTexture);
+			m_RetreatTexture = -1;
+		}
+	}
+}
+
+CShield3dObject::~CShield3dObject()
+{
+	if (m_RetreatTexture >= 0 && m_pGraphics)
+		m_pGraphics->GetTextureHandler().ReleaseTexture(m_RetreatTexture);
+}
+
+void CShield3dObject::Hide()
+{
+	++m_Hides;
+	C3dVisibleObject::Hide();
+}
+
+void CShield3dObject::SetCountry(const CCountryTag& tag)
+{
+	m_Tag = tag;
+	m_HasCountry = true;
+	float cell[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+	if (const CFlagAtlas* atlas = AtlasOf(m_pGraphics))
+		CellCoordinates(*atlas, tag.GetIndex(), cell);
+	const float left = cell[2] + CELL_INSET;
+	const float right = cell[2] + 1.0f / cell[0] - CELL_INSET;
+	const float top = cell[3] + CELL_INSET;
+	const float bottom = cell[3] + 1.0f / cell[1] - CELL_INSET;
+	const float w = m_Width * 0.5f;
+	const float h = m_Height * 0.5f;
+	const float flag[4][2] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
+	const float overlay[4][2] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+	const float corners[4][2] = {{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}};
+	for (int i = 0; i < 4; ++i)
+	{
+		SVertex& vertex = m_Vertices[i];
+		if (m_Framed)
+			vertex = {corners[i][0] * w, corners[i][1] * h, 0.0f, flag[i][0], flag[i][1], overlay[i][0], overlay[i][1]};
+		else
+			// Flat on the map: the plate's top edge lies away from the viewer (+z).
+			vertex = {corners[i][0] * w, 0.0f, corners[i][1] * h, flag[i][0], flag[i][1], overlay[i][0], overlay[i][1]};
+		if (m_Framed)
+			m_Vertices[i + 4] = {corners[i][0] * FRAME_SCALE * m_Width, corners[i][1] * FRAME_SCALE * m_Height, 0.0f,
+			                     FRAME_U, FRAME_V, overlay[i][0], overlay[i][1]};
+	}
+}
+
+void CShield3dObject::Render(CGraphics&, CDevice& device, const CMatrix4x4& world, float)
+{
+	// Without a country its plate is not laid out.
+	const CFlagAtlas* atlas = AtlasOf(m_pGraphics);
+	if (!m_HasCountry || atlas == nullptr || atlas->GetTexture() == nullptr)
+		return;
+	// 1. A framed plate faces the camera: the view's rotation undone, at the given place.
+	if (m_Framed)
+	{
+		const CCameraView* view = m_pGraphics->GetCurrentCameraView();
+		if (view == nullptr)
+			return;
+		const CCamera& camera = view->GetCamera();
+		CMatrix4x4 facing = camera.GetInverseViewMatrix();
+		facing.m[0][3] = facing.m[1][3] = facing.m[2][3] = 0.0f;
+		facing.m[3][0] = world.m[3][0];
+		facing.m[3][1] = world.m[3][1];
+		facing.m[3][2] = world.m[3][2];
+		facing.m[3][3] = 1.0f;
+		device.SetTransform(D3DTS_VIEW, camera.GetViewMatrix());
+		device.SetTransform(D3DTS_PROJECTION, camera.GetProjectionMatrix());
+		device.SetTransform(D3DTS_WORLD, facing);
+	}
+	else
+		device.SetTransform(D3DTS_WORLD, world);
+	// 2. The flag's colour, the diffuse alpha.
+	device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+	device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+	device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+	device.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+	const CGraphicsSettings* settings = m_pGraphics->GetSettings();
+	const int anisotropy = settings ? settings->GetMaxAnisotropy() : 0;
+	if (anisotropy > 0)
+	{
+		device.SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+		device.SetSamplerState(0, D3DSAMP_MAXANISOTROPY, static_cast<uint32_t>(anisotropy));
+		device.SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+	}
+	device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+	device.SetFVF(D3DFVF_XYZ | D3DFVF_TEX2);
+	// 3. The retreat picture over a retreating unit's plate, through the alpha test.
+	uint32_t alphaTest = 0;
+	device.GetRenderState(D3DRS_ALPHATESTENABLE, &alphaTest);
+	const bool retreat = m_Framed && GetId() == RETREAT_ID && m_RetreatTexture >= 0;
+	if (retreat)
+	{
+		device.SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+		device.SetTexture(1, m_pGraphics->GetTextureHandler().GetTexture(m_RetreatTexture));
+		device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+		device.SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+		device.SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+		device.SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+		device.SetTextureStageState(1, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+	}
+	// 4.-5. The frame first, then the flag.
+	device.SetTexture(0, atlas->GetTexture());
+	if (m_Framed)
+		device.DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 8, 4, FRAMED_INDICES, D3DFMT_INDEX32, m_Vertices,
+		                              sizeof(SVertex));
+	else
+		device.DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, FLAT_INDICES, D3DFMT_INDEX32, m_Vertices,
+		                              sizeof(SVertex));
+	// 6. Back to the common state, the alpha test included.
+	device.SetTexture(0, nullptr);
+	device.SetTexture(1, nullptr);
+	device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+	device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+	if (retreat)
+	{
+		device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+		device.SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+	}
+	device.SetRenderState(D3DRS_ALPHATESTENABLE, alphaTest);
+	device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+	device.SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+	device.SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+}
+
+// ---------------------------------------------------------------------------------------
+// Masked shield sprites
+
+CMaskedSpriteType::CMaskedSpriteType(CKyvGraphics* graphics) : CSpriteType(graphics), m_pKyvGraphics(graphics)
+{
+}
+
+CMaskedSpriteType::~CMaskedSpriteType()
+{
+	if (m_pKyvGraphics)
+	{
+		CTextureHandler& textures = m_pKyvGraphics->GetTextureHandler();
+		if (m_MaskTexture >= 0)
+			textures.ReleaseTexture(m_MaskTexture);
+		if (m_FrameTexture >= 0)
+			textures.ReleaseTexture(m_FrameTexture);
+	}
+}
+
+void CMaskedSpriteType::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "textureFile1"))
+		reader.ReadString(m_FrameFile);
+	else if (reader.IsKey(key, "textureFile2"))
+		reader.ReadString(m_MaskFile);
+	else
+		CSpriteType::ReadToken(reader, key);
+}
+
+void CMaskedSpriteType::Load(CGraphics& graphics)
+{
+	CTextureHandler& textures = graphics.GetTextureHandler();
+	auto load = [&](const CString& file, int& slot, int& width, int& height) {
+		if (slot >= 0 || file.IsEmpty())
+			return;
+		slot = textures.LoadTexture(file, true);
+		const std::pair<int, int> size = textures.GetTextureSize(slot);
+		width = size.first;
+		height = size.second;
+	};
+	load(m_MaskFile, m_MaskTexture, m_MaskWidth, m_MaskHeight);
+	load(m_FrameFile, m_FrameTexture, m_FrameWidth, m_FrameHeight);
+	if (!GetEffectFile().IsEmpty())
+	{
+		CString path = GetEffectFile();
+		path.ReplaceChar('\\', '/');
+		CEffectHandler& effects = graphics.GetEffectHandler();
+		m_pShieldEffect = effects.GetEffect(effects.LoadEffect(path, path, graphics.GetDevice()));
+	}
+	if (m_pShieldEffect)
+	{
+		m_FlagParameter = m_pShieldEffect->GetParameterByName(0, "tex0");
+		m_MaskParameter = m_pShieldEffect->GetParameterByName(0, "tex1");
+		m_FlagCoordsParameter = m_pShieldEffect->GetParameterByName(0, "FlagCoords");
+		m_MatrixParameter = m_pShieldEffect->GetParameterByName(0, "WorldViewProjectionMatrix");
+	}
+	m_BuiltFor = -1.0f;
+}
+
+void CMaskedSpriteType::Unload(CGraphics& graphics)
+{
+	CSpriteType::Unload(graphics);
+}
+
+void CMaskedSpriteType::AddRef()
+{
+	++m_RefCount;
+}
+
+void CMaskedSpriteType::Release()
+{
+	// A release without a reference leaves the count at 0.
+	if (m_RefCount > 0)
+		--m_RefCount;
+}
+
+bool CMaskedSpriteType::HitTestFrame(int pointX, int pointY, int cornerX, int cornerY, float) const
+{
+	return cornerX < pointX && pointX < cornerX + m_FrameWidth && cornerY < pointY && pointY < cornerY + m_FrameHeight;
+}
+
+uint32_t CMaskedSpriteType::AlphaAt(const CTexture* texture, int x, int y)
+{
+	if (texture == nullptr || texture->GetLevelCount() == 0 || x < 0 || y < 0)
+		return 0;
+	const int pitch = static_cast<int>(texture->GetWidth());
+	if (x >= pitch || y >= static_cast<int>(texture->GetHeight()))
+		return 0;
+	const std::vector<uint32_t>& texels = texture->GetLevelPixels(0);
+	const size_t index = static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x);
+	return index < texels.size() ? texels[index] >> 24 : 0;
+}
+
+bool CMaskedSpriteType::IsTransparentAt(int x, int y, int) const
+{
+	if (IsAlwaysTransparent())
+		return true;
+	// Points left of or above the mask count as its first column or row.
+	const int mx = x > m_MaskOffsetX ? x - m_MaskOffsetX : 0;
+	const int my = y > m_MaskOffsetY ? y - m_MaskOffsetY : 0;
+	if (mx >= m_MaskWidth || my >= m_MaskHeight)
+		return true;
+	if (!m_pKyvGraphics)
+		return true;
+	CTextureHandler& textures = m_pKyvGraphics->GetTextureHandler();
+	if (AlphaAt(textures.GetTexture(m_MaskTexture), mx, my) != 0)
+		return false;
+	return AlphaAt(textures.GetTexture(m_FrameTexture), x, y) == 0;
+}
+
+C2dObject* CMaskedSpriteType::Create2dInstance(CGraphics&, int screenWidth, int screenHeight)
+{
+	return new CShieldObject(m_pKyvGraphics, CCountryDataBase::GetInstance().FindTag(CShieldObject::DEFAULT_TAG), this,
+	                         screenWidth, screenHeight);
+}
+
+void CMaskedSpriteType::SetRotation(float rotation)
+{
+	if (rotation == m_Rotation)
+		return;
+	m_Rotation = rotation;
+	BuildMaskQuad();
+}
+
+const char* CMaskedSpriteType::GetTechniqueName(int state)
+{
+	switch (state)
+	{
+	case 2: return "down";
+	case 3: return "over";
+	case 4: return "disable";
+	default: return "tec0";
+	}
+}
+
+void CMaskedSpriteType::BuildMaskQuad()
+{
+	const float w = static_cast<float>(m_MaskWidth);
+	const float h = static_cast<float>(m_MaskHeight);
+	const float cx = (static_cast<float>(m_FrameWidth) - w) * 0.5f;
+	const float cy = (static_cast<float>(m_FrameHeight) - h) * 0.5f;
+	const float pw = static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(m_MaskWidth, 1))));
+	const float ph = static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(m_MaskHeight, 1))));
+	const float corners[4][2] = {{cx - w / 2, cy - h / 2}, {cx - w / 2, cy + h / 2}, {cx + w / 2, cy + h / 2},
+	                             {cx + w / 2, cy - h / 2}};
+	const float flag[4][2] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+	const float mask[4][2] = {{0.0f, h / ph}, {0.0f, 0.0f}, {w / pw, 0.0f}, {w / pw, h / ph}};
+	const float c = std::cos(m_Rotation);
+	const float s = std::sin(m_Rotation);
+	for (int i = 0; i < 4; ++i)
+	{
+		const float x0 = corners[i][0];
+		const float y0 = corners[i][1];
+		m_Quad[i] = {x0 * c - y0 * s + w / 2, x0 * s + y0 * c + h / 2, 1.0f, flag[i][0], flag[i][1], mask[i][0],
+		             mask[i][1]};
+	}
+}
+
+void CMaskedSpriteType::Draw(CGraphics& graphics, CDevice& device, const CMatrix4x4& matrix, CTexture* flag,
+                             const float flagCoordinates[4], int state)
+{
+	// 1.
+	CEffect* effect = m_pShieldEffect;
+	if (effect == nullptr)
+		return;
+	if (const D3DXHANDLE technique = effect->GetTechniqueByName(GetTechniqueName(state)))
+		effect->SetTechnique(technique);
+	// 2.
+	const std::pair<int, int> screen = graphics.GetResolution();
+	CMatrix4x4 worldViewProjection;
+	CMatrix4x4 world = matrix;
+	world.m[3][3] = 1.0f;
+	CMatrix4x4::Multiply(world, worldViewProjection,
+	                     CMatrix4x4::OrthoRH(static_cast<float>(screen.first), static_cast<float>(screen.second),
+	                                         0.0f, 1.0f));
+	effect->SetMatrix(m_MatrixParameter, worldViewProjection);
+	// 3.
+	effect->SetTexture(m_FlagParameter, flag);
+	effect->SetTexture(m_MaskParameter, graphics.GetTextureHandler().GetTexture(m_MaskTexture));
+	// 4.
+	m_MaskOffsetX = static_cast<int>(static_cast<float>(m_FrameWidth - m_MaskWidth) * 0.5f);
+	m_MaskOffsetY = static_cast<int>(static_cast<float>(m_FrameHeight - m_MaskHeight) * 0.5f);
+	// 5.
+	effect->SetVector(m_FlagCoordsParameter,
+	                  CVector4{flagCoordinates[0], flagCoordinates[1], flagCoordinates[2], flagCoordinates[3]});
+	// 6.
+	if (matrix.m[3][3] != m_BuiltFor)
+	{
+		m_BuiltFor = matrix.m[3][3];
+		BuildMaskQuad();
+	}
+	// 7.
+	uint32_t passes = 0;
+	effect->Begin(&passes, 0);
+	effect->BeginPass(0);
+	effect->CommitChanges();
+	device.SetFVF(D3DFVF_XYZ | D3DFVF_TEX2);
+	device.DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, m_Quad, sizeof(SVertex));
+	effect->EndPass();
+	effect->End();
+}
+
+// ---------------------------------------------------------------------------------------
+// 2D shields
+
+CShieldObject::CShieldObject(CKyvGraphics* graphics, const CCountryTag& tag, CMaskedSpriteType* type,
+                             int screenWidth, int screenHeight)
+    : CSprite(type, screenWidth, screenHeight), m_pGraphics(graphics), m_pMaskedType(type), m_Tag(tag),
+      m_FrameWidth(type ? type->GetFrameSize().first : 0), m_FrameHeight(type ? type->GetFrameSize().second : 0),
+      m_CountryIndex(tag.GetIndex())
+{
+}
+
+CShieldObject::~CShieldObject() = default;
+
+std::pair<int16_t, int16_t> CShieldObject::GetSize() const
+{
+	return {static_cast<int16_t>(m_FrameWidth), static_cast<int16_t>(m_FrameHeight)};
+}
+
+void CShieldObject::SetCountryIndex(int index)
+{
+	m_CountryIndex = index;
+	m_Tag = CCountryDataBase::GetInstance().GetTag(index);
+	m_pOverride = nullptr;
+}
+
+void CShieldObject::SetOverrideTexture(int slot)
+{
+	m_pOverride = m_pGraphics ? m_pGraphics->GetTextureHandler().GetTexture(slot) : nullptr;
+}
+
+void CShieldObject::Render(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float)
+{
+	if (m_pMaskedType == nullptr)
+		return;
+	// The frame size is known once the type has loaded its pictures.
+	m_FrameWidth = m_pMaskedType->GetFrameSize().first;
+	m_FrameHeight = m_pMaskedType->GetFrameSize().second;
+	const CFlagAtlas* atlas = AtlasOf(m_pGraphics);
+	// 1.
+	uint32_t depthTest = 0;
+	uint32_t depthWrite = 0;
+	device.GetRenderState(D3DRS_ZENABLE, &depthTest);
+	device.GetRenderState(D3DRS_ZWRITEENABLE, &depthWrite);
+	device.SetRenderState(D3DRS_ZENABLE, 1);
+	device.SetRenderState(D3DRS_ZWRITEENABLE, 1);
+	device.SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
+	device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+	device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+	// 2.
+	float coordinates[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+	CTexture* flag = m_pOverride;
+	if (flag == nullptr && atlas != nullptr)
+	{
+		CellCoordinates(*atlas, m_Tag.GetIndex(), coordinates);
+		flag = atlas->GetTexture();
+	}
+	// 3.
+	CMatrix4x4 matrix = world;
+	matrix.m[3][3] = GetScale();
+	m_pMaskedType->SetRotation(m_Rotation);
+	if (flag != nullptr)
+		m_pMaskedType->Draw(graphics, device, matrix, flag, coordinates, GetState());
+	// 4. The frame picture over it, turned alike about its centre.
+	CTexture* frame = graphics.GetTextureHandler().GetTexture(m_pMaskedType->GetFrameTexture());
+	if (frame != nullptr && m_FrameWidth > 0 && m_FrameHeight > 0)
+	{
+		const float w = static_cast<float>(m_FrameWidth);
+		const float h = static_cast<float>(m_FrameHeight);
+		const float u = w / static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(m_FrameWidth)));
+		const float v = h / static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(m_FrameHeight)));
+		const float c = std::cos(m_Rotation);
+		const float s = std::sin(m_Rotation);
+		const float corners[4][2] = {{-w / 2, -h / 2}, {-w / 2, h / 2}, {w / 2, h / 2}, {w / 2, -h / 2}};
+		const float uv[4][2] = {{0.0f, v}, {0.0f, 0.0f}, {u, 0.0f}, {u, v}};
+		CSpriteType::SQuadVertex quad[4];
+		for (int i = 0; i < 4; ++i)
+			quad[i] = {corners[i][0] * c - corners[i][1] * s + w / 2, corners[i][0] * s + corners[i][1] * c + h / 2,
+			           1.0f, uv[i][0], uv[i][1]};
+		device.SetTransform(D3DTS_WORLD, world);
+		device.SetTexture(0, frame);
+		device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+		device.SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+		device.DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(CSpriteType::SQuadVertex));
+		device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+	}
+	// 5.
+	device.SetRenderState(D3DRS_ZENABLE, depthTest);
+	device.SetRenderState(D3DRS_ZWRITEENABLE, depthWrite);
+}
+
+void RegisterShieldTypes()
+{
+	CGraphicsTypeFactory::GetInstance().Register(CMaskedSpriteType::KEYWORD,
+	                                              [](CGraphics& graphics, const char*) -> CObjectType* {
+		                                              return new CMaskedSpriteType(dynamic_cast<CKyvGraphics*>(&graphics));
+	                                              });
+}

@@ -1,0 +1,204 @@
+#pragma once
+// Shields: a country's flag on a small plate.
+//
+// CShield3dObject is the plate of the 3D map, a quad textured with the country's cell
+// of the flag atlas: flat on the map (x-z plane), or framed, standing upright as a
+// billboard that faces the camera inside a frame quad 1.12 times its size, with the
+// "retreat" picture over it while its id is 2. Unit counters and the province unit
+// markers carry framed ones. It draws nothing until it has been given a country.
+//
+// CMaskedSpriteType ("maskedShieldType" in the interface's ".gfx" files) draws a flag of
+// the 2D interface cut to the shape of a mask picture and set in a frame picture,
+// through its effect (one technique per button state). Its instances are CShieldObject
+// sprites, which choose the country (or an override picture) and the rotation:
+//
+//     maskedShieldType = {
+//         name = "GFX_country_shield"  textureFile1 = "gfx/interface/shield_frame.tga"
+//         textureFile2 = "gfx/interface/shield_mask.tga"  effectFile = "gfx/FX/maskedshield.fx"
+//     }
+//
+// Both read the flag atlas through the game's graphics object (made after the types are
+// read, so it is asked at each draw).
+
+#include "country/countrytag.h"
+#include "objects/object3d.h"
+#include "objects/spritetype.h"
+
+#include <cstdint>
+#include <utility>
+
+class CDevice;
+class CEffect;
+class CFlagAtlas;
+class CKyvGraphics;
+class CTexture;
+
+// A vertex of the shields' quads: position, the flag's texture coordinates and those of
+// the picture drawn with it (the retreat overlay, the mask); 28 bytes.
+struct SShieldVertex
+{
+	float x, y, z;
+	float u0, v0;
+	float u1, v1;
+};
+
+class CShield3dObject : public C3dVisibleObject
+{
+public:
+	static constexpr const char* RETREAT_TEXTURE = "gfx/interface/flag_retreat.tga";
+	// The id that shows the retreat picture over a framed shield.
+	static constexpr int RETREAT_ID = 2;
+	using SVertex = SShieldVertex;
+
+	// graphics may be null (a shield of the unit markers without a map): it keeps its
+	// country and state and draws nothing.
+	CShield3dObject(CKyvGraphics* graphics, bool framed, float width, float height);
+	~CShield3dObject() override;
+
+	// Stores the country and lays the plate out on its atlas cell (inset by 0.001).
+	void SetCountry(const CCountryTag& tag);
+	const CCountryTag& GetCountry() const { return m_Tag; }
+	bool HasCountry() const { return m_HasCountry; }
+	bool IsFramed() const { return m_Framed; }
+	float GetWidth() const { return m_Width; }
+	float GetHeight() const { return m_Height; }
+	int GetRetreatTexture() const { return m_RetreatTexture; }
+	// The plate's vertices: 4 (flat) or 8 (framed: the flag, then the frame).
+	const SVertex* GetVertices() const { return m_Vertices; }
+	int GetVertexCount() const { return m_Framed ? 8 : 4; }
+
+	// The unit markers' view: 1 normal, 2 retreating (the id); hidden or shown.
+	int GetState() const override { return GetId(); }
+	void SetState(int state) override { SetId(static_cast<int16_t>(state)); }
+	void Hide() override;
+	int GetHides() const { return m_Hides; }
+
+	// Draws the plate at the world matrix's place (framed: facing the camera view).
+	void Render(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float value) override;
+
+private:
+	CKyvGraphics* m_pGraphics;
+	CCountryTag m_Tag;
+	bool m_HasCountry = false;
+	bool m_Framed;
+	int m_RetreatTexture = -1;
+	float m_Width;
+	float m_Height;
+	SVertex m_Vertices[8] = {};
+	int m_Hides = 0;
+};
+
+class CMaskedSpriteType : public CSpriteType
+{
+public:
+	static constexpr const char* KEYWORD = "maskedShieldType";
+	using SVertex = SShieldVertex;
+
+	explicit CMaskedSpriteType(CKyvGraphics* graphics);
+	~CMaskedSpriteType() override;
+
+	const char* GetKindName() const override { return KEYWORD; }
+	void ReadToken(CReader& reader, int key) override;
+	// Loads the mask and frame pictures and the effect with its parameters.
+	void Load(CGraphics& graphics) override;
+	void Unload(CGraphics& graphics) override;
+	// Counted references, never below 0.
+	void AddRef() override;
+	void Release() override;
+	// Strictly inside the frame at the position.
+	bool HitTestFrame(int pointX, int pointY, int cornerX, int cornerY, float scale) const override;
+	bool IsTransparentAt(int x, int y, int frame) const override;
+	C2dObject* Create2dInstance(CGraphics& graphics, int screenWidth, int screenHeight) override;
+	std::pair<int, int> GetTextureSize() const override { return GetFrameSize(); }
+	std::pair<int, int> GetDrawnSize() const override { return GetFrameSize(); }
+
+	std::pair<int, int> GetFrameSize() const { return {m_FrameWidth, m_FrameHeight}; }
+	std::pair<int, int> GetMaskSize() const { return {m_MaskWidth, m_MaskHeight}; }
+	std::pair<int, int> GetMaskOffset() const { return {m_MaskOffsetX, m_MaskOffsetY}; }
+	int GetFrame() const { return -1; }
+	int GetMaskTexture() const { return m_MaskTexture; }
+	int GetFrameTexture() const { return m_FrameTexture; }
+	const CString& GetMaskFile() const { return m_MaskFile; }
+	const CString& GetFrameFile() const { return m_FrameFile; }
+	// Radians; the mask's corners turn about its middle and are then moved by half its
+	// size. A change lays the quad out again.
+	void SetRotation(float rotation);
+	float GetRotation() const { return m_Rotation; }
+	const SVertex* GetQuad() const { return m_Quad; }
+	CKyvGraphics* GetGraphics() const { return m_pKyvGraphics; }
+	// The technique a state draws with: 2 "down", 3 "over", 4 "disable", else "tec0".
+	static const char* GetTechniqueName(int state);
+
+	// Draws the flag (the flag texture's part given by the coordinates (columns, rows,
+	// u, v)) through the mask, placed by the matrix, in the state's technique.
+	void Draw(CGraphics& graphics, CDevice& device, const CMatrix4x4& matrix, CTexture* flag,
+	          const float flagCoordinates[4], int state);
+
+private:
+	// Lays the mask quad out for the mask size and the rotation.
+	void BuildMaskQuad();
+	// The alpha of a picture's texel; 0 outside it or without a picture.
+	static uint32_t AlphaAt(const CTexture* texture, int x, int y);
+
+	CKyvGraphics* m_pKyvGraphics;
+	CString m_MaskFile;
+	CString m_FrameFile;
+	int m_MaskTexture = -1;
+	int m_FrameTexture = -1;
+	int m_MaskWidth = 0;
+	int m_MaskHeight = 0;
+	int m_FrameWidth = 0;
+	int m_FrameHeight = 0;
+	int m_MaskOffsetX = 0;
+	int m_MaskOffsetY = 0;
+	float m_Rotation = 0.0f;
+	SVertex m_Quad[4] = {};
+	float m_BuiltFor = -1.0f;
+	CEffect* m_pShieldEffect = nullptr;
+	uintptr_t m_FlagParameter = 0;
+	uintptr_t m_MaskParameter = 0;
+	uintptr_t m_FlagCoordsParameter = 0;
+	uintptr_t m_MatrixParameter = 0;
+};
+
+class CShieldObject : public CSprite
+{
+public:
+	// The country a shield made by its type shows until told otherwise.
+	static constexpr const char* DEFAULT_TAG = "SWE";
+
+	CShieldObject(CKyvGraphics* graphics, const CCountryTag& tag, CMaskedSpriteType* type, int screenWidth = 0,
+	              int screenHeight = 0);
+	~CShieldObject() override;
+
+	// The flag through the mask, then the frame picture over it, both turned by the
+	// rotation.
+	void Render(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float value) override;
+	std::pair<int16_t, int16_t> GetSize() const override;
+
+	// The country at that index of the country database; clears the override picture.
+	void SetCountryIndex(int index);
+	int GetCountryIndex() const { return m_CountryIndex; }
+	const CCountryTag& GetCountry() const { return m_Tag; }
+	// The picture of that texture handler slot is drawn through the mask in place of the
+	// flag (null: the flag again).
+	void SetOverrideTexture(int slot);
+	CTexture* GetOverrideTexture() const { return m_pOverride; }
+	CMaskedSpriteType* GetMaskedType() const { return m_pMaskedType; }
+	void SetRotation(float rotation) { m_Rotation = rotation; }
+	float GetRotation() const { return m_Rotation; }
+
+private:
+	CKyvGraphics* m_pGraphics;
+	CMaskedSpriteType* m_pMaskedType;
+	CCountryTag m_Tag;
+	int m_FrameWidth;
+	int m_FrameHeight;
+	CTexture* m_pOverride = nullptr;
+	int m_CountryIndex = 0;
+	float m_Rotation = 0.0f;
+};
+
+// Enters the shield types' keyword in the graphics type factory (before the ".gfx"
+// files are read).
+void RegisterShieldTypes();
