@@ -197,7 +197,13 @@ defines = {
 		RADIO_ARMY_LEADER_DISTANCE = 5,
 		RADIO_ARMYGROUP_LEADER_DISTANCE = 7,
 		RADIO_THEATHRE_LEADER_DISTANCE = 9,
-		OWNED_AND_CONTROLLED_THROUGHPUT_CAP_BONUS = 0.25,
+		-- A province's daily supply throughput: INFRA_THROUGHPUT_IMPACT times the square of
+		-- ten times its infrastructure, and times the bonus below where its owner also holds
+		-- it. The bonus is one and a half: a country's own roads, railways and depots carry
+		-- half again what an occupier's improvised lines carry through the same land (below 1
+		-- a country's own land would carry less than occupied land, and defending divisions
+		-- far from their capital would starve first).
+		OWNED_AND_CONTROLLED_THROUGHPUT_CAP_BONUS = 1.5,
 		INFRA_THROUGHPUT_IMPACT = 0.75,
 		SURPRISE_BONUS = 0.2,
 		AIR_SUPPLY_FACTOR = 0.5,
