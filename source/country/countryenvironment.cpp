@@ -83,6 +83,17 @@ bool CCountryEnvironment::GetProvinceHolders(int province, int& owner, int& cont
 	return true;
 }
 
+bool CCountryEnvironment::GetProvinceBases(int province, int& victoryPoints, int& navalBase, int& airBase) const
+{
+	const SCountryProvince* record = GetProvince(province);
+	if (record == nullptr)
+		return false;
+	victoryPoints = record->m_VictoryPoints;
+	navalBase = record->m_NavalBase;
+	airBase = record->m_AirBase;
+	return true;
+}
+
 bool CCountryEnvironment::IsGameRunning() const
 {
 	return false;

@@ -71,6 +71,10 @@ public:
 	// gives them, without the rest of the record; false when there is no such province.
 	// The border walks ask it for every neighbour of every province a country owns.
 	virtual bool GetProvinceHolders(int province, int& owner, int& controller) const;
+	// The victory points and the current naval and air base levels of a province, as its
+	// record gives them, without the rest of the record; false when there is no such
+	// province. Every recalculation asks it for every province the country controls.
+	virtual bool GetProvinceBases(int province, int& victoryPoints, int& navalBase, int& airBase) const;
 
 	// True while a game runs (not while a new game or a save is being set up).
 	virtual bool IsGameRunning() const;

@@ -451,13 +451,15 @@ void CCountry::ListControlledBases(SRecalculation& pass)
 {
 	for (int id : pass.ids.m_Controlled)
 	{
-		const SCountryProvince* province = pass.environment.GetProvince(id);
-		if (province == nullptr)
+		int victoryPoints = 0;
+		int navalBase = 0;
+		int airBase = 0;
+		if (!pass.environment.GetProvinceBases(id, victoryPoints, navalBase, airBase))
 			continue;
-		m_Territory.GetVictoryPointSums()[0] += province->m_VictoryPoints * 1000;
-		if (province->m_NavalBase > 0)
+		m_Territory.GetVictoryPointSums()[0] += victoryPoints * 1000;
+		if (navalBase > 0)
 			pass.navalBases.Add(id);
-		if (province->m_AirBase > 0)
+		if (airBase > 0)
 			pass.airBases.Add(id);
 	}
 }

@@ -88,6 +88,18 @@ public:
 		controller = province->GetController().GetIndex();
 		return true;
 	}
+	bool GetProvinceBases(int id, int& victoryPoints, int& navalBase, int& airBase) const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		const CProvince* province = state != nullptr && id > 0 && id < static_cast<int>(m_Records.size()) ? state->GetProvince(id) : nullptr;
+		if (province == nullptr)
+			return false;
+		victoryPoints = province->GetPoints();
+		navalBase = province->GetNavalBaseLevel();
+		const CProvinceBuilding* building = province->GetAirBase();
+		airBase = building != nullptr ? building->GetCurrent().GetRaw() / 1000 : 0;
+		return true;
+	}
 	CKyvDate GetCurrentDate() const override
 	{
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();

@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/md5.h"
+#include "country/countryenvironment.h"
 #include "country/countrysetup.h"
 #include "country/countrytag.h"
 #include "gamestate/currentgamestate.h"
@@ -77,6 +78,28 @@ TEST(MapWorld, SampleDataFeedsTheGameState)
 		}
 	}
 	EXPECT_GE(reached, static_cast<int>(world.GetAdjacencies(root).size()));
+
+	// The short look at a province's bases and points answers as its whole record does.
+	state->GetProvince(root)->SetPoints(7);
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	for (int id = 0; id <= world.GetProvinceSlotCount(); ++id)
+	{
+		int points = -1;
+		int naval = -1;
+		int air = -1;
+		const SCountryProvince* record = environment.GetProvince(id);
+		ASSERT_EQ(environment.GetProvinceBases(id, points, naval, air), record != nullptr) << id;
+		if (record == nullptr)
+			continue;
+		EXPECT_EQ(points, record->m_VictoryPoints) << id;
+		EXPECT_EQ(naval, record->m_NavalBase) << id;
+		EXPECT_EQ(air, record->m_AirBase) << id;
+	}
+	int points = 0;
+	int naval = 0;
+	int air = 0;
+	ASSERT_TRUE(environment.GetProvinceBases(root, points, naval, air));
+	EXPECT_EQ(points, 7);
 	state->SetWorld(nullptr);
 	DestroyCurrentGameState();
 }
