@@ -406,6 +406,35 @@ def retreat_overlay(width, height):
     return tga(width, height, rows)
 
 
+def flag3d_mask(size):
+    """A banner's outline as alpha: the flag's cloth with a swallow-tail cut at its right."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            notch = x > size * 0.8 and abs(y - size / 2) < (x - size * 0.8) * 1.2
+            inside = 4 <= x < size - 2 and size * 0.2 <= y < size * 0.8 and not notch
+            row.append((255, 255, 255, 255) if inside else (0, 0, 0, 0))
+        rows.append(row)
+    return tga(size, size, rows)
+
+
+def flag3d_frames(size, rims):
+    """Frames side by side, each a rim of its colour round the banner's cloth and a staff
+    at its left; transparent elsewhere."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size * len(rims)):
+            frame, fx = divmod(x, size)
+            staff = fx < 4 and 2 <= y < size - 2
+            band = size * 0.2 - 2 <= y < size * 0.2 or size * 0.8 <= y < size * 0.8 + 2
+            rim = band and 4 <= fx < size * 0.8
+            row.append((255,) + rims[frame] if staff or rim else (0, 0, 0, 0))
+        rows.append(row)
+    return tga(size * len(rims), size, rows)
+
+
 def main():
     write('data/gfx/fonts/pixelfont.tga', atlas())
     write('data/gfx/loadingscreens/first.tga', picture(256, 256, (24, 40, 72), (112, 88, 40), 24))
@@ -476,6 +505,11 @@ def main():
     write('data/gfx/interface/shield_mask.tga', shield_mask(48, 40))
     write('data/gfx/interface/shield_frame.tga', shield_frame(64, 64, 48, 40))
     write('data/gfx/interface/flag_retreat.tga', retreat_overlay(64, 32))
+    # The flags standing on the map: the banner's mask and its four frames (another
+    # country's two, then the player's own two).
+    write('data/gfx/interface/flag3d_mask.tga', flag3d_mask(64))
+    write('data/gfx/interface/flag3d_frames.tga',
+          flag3d_frames(64, [(144, 144, 152), (176, 176, 184), (216, 176, 72), (240, 208, 96)]))
     # The countries' flags, 93 x 64 (the game scales them into the flag atlas's cells);
     # the rebels (REB) have none.
     for tag, pixels in FLAGS.items():

@@ -15,6 +15,7 @@
 #include "defs/directorysettings.h"
 #include "defs/graphicalculturetype.h"
 #include "markers/flagtexturemap.h"
+#include "markers/masked3dflag.h"
 #include "markers/shields.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
@@ -137,6 +138,8 @@ CKyvApplication::~CKyvApplication()
 	m_pMap.reset();
 	m_pGui.reset();
 	m_pAnimationSystem->SetGraphics(nullptr);
+	// The markers' declaration goes before the device.
+	ReleaseMasked3dFlagEffect();
 	m_pGraphics.reset();
 	DeleteAnimationCatalogue();
 	m_pAnimationSystem.reset();
@@ -178,6 +181,7 @@ void CKyvApplication::InitGraphics()
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Initialise Graphics...\n";
 	// The map markers' types are made by the type factory as the ".gfx" files are read.
 	RegisterShieldTypes();
+	RegisterMasked3dFlagTypes();
 	m_pGraphics = std::make_unique<CKyvGraphics>(GetWindow(), &GetGraphicsSettings());
 	m_pAnimationSystem->SetGraphics(m_pGraphics.get());
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Graphics Done\n";
@@ -299,6 +303,8 @@ void CKyvApplication::AppInit()
 		CReader reader(std::make_unique<CTextLexer>(path), path);
 		m_pGraphics->ReadDefinitionFile(reader);
 	}
+	// The markers' shared effects, now that the types are known.
+	InitMasked3dFlagEffect(*m_pGraphics);
 	// Messages on the map are drawn with this object type.
 	if (!m_pGraphics->FindObjectType("MessageMapText"))
 		LOG_STREAM(LOG_ERROR) << "Error: no graphics file defines the object type \"MessageMapText\" "
