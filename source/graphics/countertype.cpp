@@ -8,6 +8,7 @@
 #include "graphics/effect.h"
 #include "graphics/effecthandler.h"
 #include "graphics/graphics.h"
+#include "graphics/kyvgraphics.h"
 #include "graphics/primitivescontainer.h"
 #include "graphics/texturehandler.h"
 #include "graphics/vertexdeclaration.h"
@@ -392,32 +393,6 @@ bool CCounterType::IsMaskOpaqueAt(float u, float v) const
 }
 
 // ---------------------------------------------------------------------------------------
-// Shields
-
-void CCounterShield::Draw(CDevice& device, const CCameraView& view, const CMatrix4x4& world) const
-{
-	if (!m_pTexture)
-		return;
-	CVector3 right;
-	CVector3 up;
-	CameraAxes(view.GetCamera(), right, up);
-	const CVector3 centre = Translation(world);
-	const float hw = m_Width * 0.5f;
-	const float hh = m_Height * 0.5f;
-	const CVector3 corners[4] = {Add(centre, Add(-hw * right, -hh * up)), Add(centre, Add(-hw * right, hh * up)),
-	                             Add(centre, Add(hw * right, -hh * up)), Add(centre, Add(hw * right, hh * up))};
-	const SCounterVertex vertices[4] = {{corners[0].x, corners[0].y, corners[0].z, 0.0f, 1.0f},
-	                                    {corners[1].x, corners[1].y, corners[1].z, 0.0f, 0.0f},
-	                                    {corners[2].x, corners[2].y, corners[2].z, 1.0f, 1.0f},
-	                                    {corners[3].x, corners[3].y, corners[3].z, 1.0f, 0.0f}};
-	device.SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
-	device.SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
-	device.SetTexture(0, m_pTexture);
-	device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(SCounterVertex));
-	device.SetTexture(0, nullptr);
-}
-
-// ---------------------------------------------------------------------------------------
 // Counters
 
 CCounterObject::CCounterObject(CCounterType* type, CGraphics* graphics, CTextureHandler* textures,
@@ -426,11 +401,18 @@ CCounterObject::CCounterObject(CCounterType* type, CGraphics* graphics, CTexture
 {
 	SetType(type);
 	const float scale = type ? type->GetScale() : 1.0f;
-	m_pShield = std::make_unique<CCounterShield>(scale * (type ? type->GetShieldWidth() : 0.0f),
-	                                             scale * (type ? type->GetShieldHeight() : 0.0f));
+	// A framed plate: upright, facing the camera, with the retreat picture.
+	m_pShield = std::make_unique<CShield3dObject>(dynamic_cast<CKyvGraphics*>(graphics), true,
+	                                              scale * (type ? type->GetShieldWidth() : 0.0f),
+	                                              scale * (type ? type->GetShieldHeight() : 0.0f));
 	if (graphics)
 		if (CObjectType* arrowType = graphics->FindObjectType("counter_arrow"))
 			m_pArrow.reset(arrowType->CreateInstance(*graphics));
+}
+
+void CCounterObject::SetCountry(const CCountryTag& tag)
+{
+	m_pShield->SetCountry(tag);
 }
 
 CCounterObject::~CCounterObject()
@@ -605,7 +587,7 @@ void DrawQueuedCounters(CGraphics& graphics)
 			placed.m[3][0] = at.x;
 			placed.m[3][1] = at.y;
 			placed.m[3][2] = at.z;
-			counter->GetShield()->Draw(*device, *view, placed);
+			counter->GetShield()->Render(graphics, *device, placed, 0.0f);
 		}
 		bias -= DEPTH_BIAS_STEP;
 	}

@@ -21,6 +21,7 @@
 // game's map rendering options (the global counter scale).
 
 #include "core/color.h"
+#include "graphics/shield3d.h"
 #include "objects/object3d.h"
 
 #include <memory>
@@ -140,25 +141,6 @@ private:
 	} m_Handles;
 };
 
-// The shield (flag) beside a counter: a camera-facing textured rectangle of its own size.
-class CCounterShield : public C3dObject
-{
-public:
-	CCounterShield(float width, float height) : m_Width(width), m_Height(height) {}
-	float GetWidth() const { return m_Width; }
-	float GetHeight() const { return m_Height; }
-	// The flag picture (a texture of the texture handler, not held); null draws nothing.
-	void SetTexture(CTexture* texture) { m_pTexture = texture; }
-	CTexture* GetTexture() const { return m_pTexture; }
-	// Draws the rectangle centred on the world matrix's translation, facing the view.
-	void Draw(CDevice& device, const CCameraView& view, const CMatrix4x4& world) const;
-
-private:
-	float m_Width;
-	float m_Height;
-	CTexture* m_pTexture = nullptr;
-};
-
 class CCounterObject : public C3dVisibleObject
 {
 public:
@@ -204,7 +186,9 @@ public:
 	int GetPicture() const { return m_PictureTexture; }
 	void SetCountryColor(const CColor& color) { m_CountryColor = color; }
 	const CColor& GetCountryColor() const { return m_CountryColor; }
-	CCounterShield* GetShield() const { return m_pShield.get(); }
+	// The country whose flag the counter's shield shows (none until given).
+	void SetCountry(const CCountryTag& tag);
+	CShield3dObject* GetShield() const { return m_pShield.get(); }
 	CGraphicalObject* GetArrow() const { return m_pArrow.get(); }
 	CGraphics* GetGraphics() const { return m_pGraphics; }
 
@@ -216,7 +200,7 @@ private:
 	int m_Level = 0;
 	int m_PictureTexture = -1;
 	CColor m_CountryColor;
-	std::unique_ptr<CCounterShield> m_pShield;
+	std::unique_ptr<CShield3dObject> m_pShield;
 	CString m_Text1;
 	CString m_Text2;
 	int m_Order = 0;

@@ -6,7 +6,7 @@
 // carried by air (only when the marker is added). Ships in port, their cargo and air
 // units at their base get no marker.
 //
-// The shields are framed 3D shields (markers/shields.h) of 1.0 x 0.7 in the unit's
+// The shields are framed 3D shields (graphics/shield3d.h) of 1.0 x 0.7 in the unit's
 // country; the counter stacks here are the map's null objects: they keep what they show
 // and count every add, remove, show and hide, so that the graphics can take them over
 // and tests can follow what the map would draw.
@@ -16,7 +16,7 @@
 //     markers.Remove(provinceTemplate, unit);  // it leaves
 
 #include "country/countrytag.h"
-#include "markers/shields.h"
+#include "graphics/shield3d.h"
 
 #include <map>
 #include <memory>

@@ -4,6 +4,7 @@
 
 #include "graphics/countertype.h"
 
+#include "country/countrytag.h"
 #include "defs/maprenderingoptions.h"
 #include "graphics/bitmapfont.h"
 #include "graphics/cameraview.h"
@@ -16,6 +17,7 @@
 #include "platform/posixsysteminterface.h"
 
 #include "../../common/allocationcounter.h"
+#include "testflagatlas.h"
 
 #include <gtest/gtest.h>
 
@@ -310,21 +312,29 @@ TEST_F(MapObjectTypesCounters, ShieldsFollowTheShieldTypeAndDrawBetweenThePlates
 	EXPECT_FLOAT_EQ(first.GetShield()->GetWidth(), 10.0f * 0.3f);
 	EXPECT_FLOAT_EQ(second.GetShield()->GetWidth(), 10.0f * 0.5f);
 	EXPECT_FLOAT_EQ(second.GetShield()->GetHeight(), 10.0f * 0.25f);
+	// The shields show their country's cell of the flag atlas, framed.
 	CTexture* flag = m_pGraphics->GetTextureHandler().GetTexture(plain.GetCounterTexture());
-	first.GetShield()->SetTexture(flag);
-	second.GetShield()->SetTexture(flag);
+	CTestFlagAtlas atlas(flag);
+	m_pGraphics->SetFlagAtlas(&atlas);
+	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
+	first.SetCountry(germany);
+	second.SetCountry(germany);
+	EXPECT_TRUE(second.GetShield()->IsFramed());
+	EXPECT_EQ(second.GetShield()->GetCountry(), germany);
 	DrawFrame({{&first, {0.0f, 0.0f, 0.0f}}, {&second, {30.0f, 0.0f, 0.0f}}});
+	m_pGraphics->SetFlagAtlas(nullptr);
 	std::vector<const SNullDraw*> shields;
 	for (const SNullDraw& draw : Backend().GetDrawLog())
 		if (draw.technique.IsEmpty() && draw.texture == flag)
 			shields.push_back(&draw);
-	// Only the second type has shields: one, in the second counter's bias slot, offset
-	// by scale x 0.1 x (10, 0, 0) to the right of the counter at x = 30.
+	// Only the second type has shields: one, in the second counter's bias slot, the frame
+	// and the flag of 5 x 2.5.
 	ASSERT_EQ(shields.size(), 1u);
 	EXPECT_FLOAT_EQ(shields[0]->depthBias, -0.00005f - 0.0001f);
+	EXPECT_EQ(shields[0]->indices.size(), 12u);
 	float corner[3];
 	std::memcpy(corner, shields[0]->vertices.data(), sizeof corner);
-	EXPECT_NEAR(corner[0], 30.0f + 10.0f - 2.5f, 1e-4f);
+	EXPECT_NEAR(corner[0], -2.5f, 1e-4f);
 	EXPECT_NEAR(corner[1], -1.25f, 1e-4f);
 }
 
