@@ -1,6 +1,7 @@
 #include "../../common/logcapture.h"
 #include "../../common/tempfolder.h"
 #include "../samplecountries.h"
+#include "../terrain/terraintesthelpers.h"
 
 #include "log/logstream.h"
 #include "markers/flagtexturemap.h"
@@ -149,3 +150,31 @@ TEST_F(FlagTextureMapTest, CellOriginsAreBounded)
 	EXPECT_EQ(map.GetCellOrigin(-4), std::make_pair(0.0f, 0.0f));
 }
 }  // namespace
+
+namespace
+{
+TEST_F(FlagTextureMapTest, WithADeviceTheAtlasIsUploadedWithItsMipLevels)
+{
+	TerrainTest::CNullGraphics graphics;
+	graphics.Make();
+	{
+		CFlagTextureMap map(93, 64);
+		EXPECT_TRUE(map.Load(m_Folders, CCountryDataBase::GetInstance(), graphics.Get()));
+		// The loading screen tells what it does.
+		ASSERT_FALSE(graphics.Get()->GetLoadingTexts().empty());
+		CTexture* atlas = map.GetTexture();
+		ASSERT_NE(atlas, nullptr);
+		// 512 x 128 down to 1 x 1: ten levels; GER's red at the top left of the first.
+		EXPECT_EQ(atlas->GetLevelWidth(0), 512u);
+		EXPECT_EQ(atlas->GetLevelHeight(0), 128u);
+		EXPECT_EQ(atlas->GetLevelCount(), 10u);
+		EXPECT_EQ(atlas->GetLevelPixels(0)[0], 0xFFFF0000u);
+		// A second start uploads the cached picture alike.
+		CFlagTextureMap cached(93, 64);
+		EXPECT_FALSE(cached.Load(m_Folders, CCountryDataBase::GetInstance(), graphics.Get()));
+		ASSERT_NE(cached.GetTexture(), nullptr);
+		EXPECT_EQ(cached.GetTexture()->GetLevelPixels(0)[64], 0xFF0000FFu);
+	}
+	graphics.Release();
+}
+} // namespace
