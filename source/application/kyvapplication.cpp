@@ -394,7 +394,7 @@ void CKyvApplication::ApplyMapMode()
 	}
 	CMapRenderingOptions& options = m_pUserSettings->GetMapRenderingOptions();
 	options.SetAllowedLayerMask(0xff9a);
-	options.SetModeOverlay(false);
+	options.SetMapModeFlag(false);
 	options.SetDisplayMode(2);
 	m_pGraphicalMap->SetDefaultMapMode();
 	m_pGraphicalMap->RefreshViewsTextures(true);

@@ -4,7 +4,7 @@
 // names and counters, the layer masks and the current map display mode.
 //
 // Two flags are mirrored in the layer mask: trees in bit 0, "onmap" in bit 6. The
-// layer mask, the allowed mask, the display mode and the overlay flag are not stored;
+// layer mask, the allowed mask, the display mode and the map-mode flag are not stored;
 // they start at their defaults in every run.
 //
 // The debug flags word ("debug_flags", 0 when missing) switches the developer panels of
@@ -62,8 +62,10 @@ public:
 	void SetSimpleWater(bool simple) { m_SimpleWater = simple; }
 	bool GetWaves() const { return m_Waves; }
 	void SetWaves(bool waves) { m_Waves = waves; }
-	bool GetModeOverlay() const { return m_ModeOverlay; }
-	void SetModeOverlay(bool overlay) { m_ModeOverlay = overlay; }
+	// The map-mode flag: set by the province-modifier mode (10) alone, it makes the
+	// province manager draw that mode's extra overlay group.
+	bool GetMapModeFlag() const { return m_MapModeFlag; }
+	void SetMapModeFlag(bool flag) { m_MapModeFlag = flag; }
 	bool GetRenderHierarchy() const { return m_RenderHierarchy; }
 	void SetRenderHierarchy(bool render) { m_RenderHierarchy = render; }
 
@@ -94,7 +96,7 @@ private:
 	bool m_RenderTrees = true;
 	bool m_SimpleWater = false;
 	bool m_Waves = true;
-	bool m_ModeOverlay = false;
+	bool m_MapModeFlag = false;
 	bool m_RenderHierarchy = true;
 	bool m_ShowUnitNames = false;
 	bool m_UnitNamesChanged = false;

@@ -515,8 +515,7 @@ void CInGameIdler::OpenLedger(int page)
 	m_PausedByMenu = IsGameTimeFrozen();
 	if (!IsMultiplayer() && !m_PausedByMenu)
 		TogglePause();
-	if (m_pViewBackground != nullptr)
-		m_pViewBackground->Show();
+	LayoutBackground();
 	m_pLedger = std::make_unique<CStatisticsLedger>(GetGui(), m_pGraphics, CString(LEDGER_GUI_FILE), this,
 	                                                m_LastLedgerPage, CString("topcolor_statistics"));
 	m_pLedger->Build();

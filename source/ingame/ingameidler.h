@@ -40,6 +40,7 @@
 #include "platform/input.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -375,6 +376,10 @@ public:
 	static int GetButtonOfMapMode(int mode);
 	// Switches to mode m (a mode with a button; others are ignored).
 	void OnMapModeButton(int mode);
+	// The one way the mode number changes (a button, the stack, theatre editing): leaves
+	// the air or naval mode (their icons hidden) or enters one (shown), then stores the
+	// mode in the idler and in the map. It does not colour the map.
+	void SetMapMode(int mode);
 	// Button n shows pressed, every other map-mode button normal.
 	void SetMapModeButtons(int button);
 	int GetMapModeButtonState(int button) const;
@@ -467,6 +472,9 @@ public:
 	const std::vector<int>& GetTheatreEditList() const override { return m_TheatreEditList; }
 	bool IsTheatreEditInProgress() const { return m_TheatreEditInProgress; }
 	static constexpr int THEATRE_EDIT_MAP_MODE = 17;
+	// What theatre editing asks of the map rendering options (the map-mode flag off).
+	static constexpr uint32_t THEATRE_EDIT_LAYER_MASK = 0xffbe;
+	static constexpr int THEATRE_EDIT_DISPLAY_MODE = 2;
 
 	// The keys of the clock: pause or resume game time; one speed up or down (through
 	// the speed commands, so that every machine runs at the same speed; a network game's
@@ -503,13 +511,18 @@ public:
 	// closing it brings the minimap back. Either way the top bar is raised above.
 	void ShowCountryView(int index) override;
 	int GetCountryViewIndex() const override { return m_CountryViewIndex; }
-	bool IsCountryViewVisible() const override;
-	bool IsCountryViewShown(int index) const override
+	bool IsCountryViewOpen() const override;
+	bool IsCountryViewVisible(int index) const override
 	{
 		const CCountryView* view = GetCountryView(index);
 		return view != nullptr && view->IsVisible();
 	}
 	void CloseCountryViews();
+	// The views' background ("bg_main_menus") behind an opened country panel or the
+	// ledger: its picture scaled up to cover the view (never shrunk) and shown, the menu
+	// bar and the chat list raised above it.
+	void LayoutBackground();
+	CGuiObject* GetViewBackground() const { return m_pViewBackground; }
 	// The top bar across the screen, made on entering (none without a GUI manager).
 	CTopBar* GetTopBar() const override { return m_pTopBar.get(); }
 	// The top bar's statistics button: closes any open country panel, then opens the
@@ -580,6 +593,7 @@ public:
 	// Each frame every entry refreshes itself; a clicked one hides the menu.
 	void UpdateRightClickMenu();
 	CGuiObject* GetMinimapOverlay() const { return m_pMinimapOverlay; }
+	CGuiObject* GetMinimapBox() const { return m_pMinimapBox; }
 	// Leaving the game, checked at the end of every frame and done once: a local country
 	// that owns no province (rebels aside) or the resign request sends the player to the
 	// observer screen (CBackEndIdler); the request back to the front end resets the game

@@ -81,7 +81,7 @@ void CInGameIdler::UpdatePanelState()
 void CInGameIdler::CloseCountryViewAndMenu()
 {
 	// The open panel's own button again: it closes and the minimap comes back.
-	if (IsCountryViewVisible())
+	if (IsCountryViewOpen())
 		ShowCountryView(m_CountryViewIndex);
 	CloseGameMenu();
 }
@@ -89,7 +89,7 @@ void CInGameIdler::CloseCountryViewAndMenu()
 void CInGameIdler::ShowLedger()
 {
 	HideProvinceView();
-	if (IsCountryViewVisible())
+	if (IsCountryViewOpen())
 		ShowCountryView(m_CountryViewIndex);
 	OpenLedger(-1);
 	// The top bar and the pause texts stay drawn above the ledger.

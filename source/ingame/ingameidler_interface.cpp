@@ -10,6 +10,7 @@
 #include "militaryviews/sidemenu.h"
 #include "map/province.h"
 #include "net/command.h"
+#include "objects/object2d.h"
 #include "statistics/statisticsledger.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/button.h"
@@ -609,6 +610,9 @@ void CInGameIdler::ShowCountryView(int index)
 	if (chosen == nullptr)
 		return;
 	const bool close = chosen->IsVisible();
+	// The open panel goes with the views' background behind it.
+	if (IsCountryViewOpen() && m_pViewBackground != nullptr)
+		m_pViewBackground->Hide();
 	CloseCountryViews();
 	m_CountryViewIndex = index;
 	CloseSideMenus();
@@ -625,10 +629,40 @@ void CInGameIdler::ShowCountryView(int index)
 	{
 		if (IsLedgerOpen())
 			RequestLedgerClose(m_pLedger->GetPage());
+		LayoutBackground();
 		chosen->BringToFront();
 		chosen->Show();
 	}
 	RaiseTopBar();
+}
+
+void CInGameIdler::LayoutBackground()
+{
+	auto* background = dynamic_cast<TButton*>(m_pViewBackground);
+	if (background == nullptr)
+		return;
+	// Shown first: the picture's texture, and so its size, comes with showing it.
+	background->Show();
+	// The picture covers the whole view: scaled up by the larger of the two ratios, never
+	// shrunk.
+	if (C2dObject* sprite = background->GetSprite(); sprite != nullptr && m_pGraphics != nullptr)
+	{
+		// The drawn size holds the scale: the picture's own size is that over the scale.
+		const std::pair<int16_t, int16_t> drawn = sprite->GetSize();
+		const float scale = sprite->GetScale();
+		const std::pair<int, int> view = m_pGraphics->GetResolution();
+		if (drawn.first > 0 && drawn.second > 0 && scale > 0.0f)
+		{
+			const float factor = std::max(static_cast<float>(view.first) * scale / static_cast<float>(drawn.first),
+			                              static_cast<float>(view.second) * scale / static_cast<float>(drawn.second));
+			if (factor > 1.0f)
+				sprite->SetScale(factor);
+		}
+	}
+	// The menu bar and the chat list stay above it.
+	for (CGuiObject* object : {m_pMenuBar, m_pChatList})
+		if (auto* window = dynamic_cast<TWindow*>(object))
+			window->BringToFront();
 }
 
 void CInGameIdler::RaiseTopBar()
@@ -642,7 +676,7 @@ void CInGameIdler::RaiseTopBar()
 
 void CInGameIdler::ToggleStatistics()
 {
-	if (IsCountryViewVisible())
+	if (IsCountryViewOpen())
 		ShowCountryView(m_CountryViewIndex);
 	OpenLedger(-1);
 	RaiseTopBar();
@@ -690,7 +724,7 @@ void CInGameIdler::RefreshSideMenus()
 		}
 }
 
-bool CInGameIdler::IsCountryViewVisible() const
+bool CInGameIdler::IsCountryViewOpen() const
 {
 	for (const std::unique_ptr<CCountryView>& view : m_CountryViews)
 		if (view->IsVisible())

@@ -4,7 +4,9 @@
 
 #include "ingame/ingameidler.h"
 
+#include "map/map.h"
 #include "markers/graphicalmap.h"
+#include "terrain/provincemanager.h"
 
 #include <vector>
 
@@ -23,6 +25,31 @@ bool IsCountryDataMode(int mode)
 	return mode == 1 || mode == 2 || mode == 4 || mode == 5 || mode == 7 || mode == 8 || mode == 9;
 }
 }  // namespace
+
+void CInGameIdler::SetMapMode(int mode)
+{
+	// The air and naval modes show their icons while they are on: entering one shows its
+	// icons, leaving it hides them (18 to 19 leaves the air mode first, 19 to 18 enters the
+	// air mode first).
+	if (CGraphicalMap* map = GetGraphicalMap())
+	{
+		CProvinceManager& provinces = map->GetProvinceManager();
+		if (mode == CGraphicalMap::AIR_MAP_MODE)
+			provinces.ShowAirEventMarkers();
+		else
+		{
+			if (m_MapMode == CGraphicalMap::AIR_MAP_MODE)
+				provinces.HideAirEventMarkers();
+			if (mode == CGraphicalMap::NAVAL_MAP_MODE)
+				provinces.ShowNavalEventMarkers();
+		}
+		if (m_MapMode == CGraphicalMap::NAVAL_MAP_MODE && mode != CGraphicalMap::NAVAL_MAP_MODE)
+			provinces.HideNavalEventMarkers();
+	}
+	m_MapMode = mode;
+	if (CMap* map = CMap::GetInstance())
+		map->SetMapMode(mode);
+}
 
 void CInGameIdler::PushMapMode()
 {

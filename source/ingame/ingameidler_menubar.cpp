@@ -149,7 +149,7 @@ void CInGameIdler::OnMapModeButton(int mode)
 		if (CSound* sound = GetSound())
 			if (const int click = GetSoundIndex(CString("click"), false); click >= 0)
 				sound->PlayIfIdle(click);
-	m_MapMode = mode;
+	SetMapMode(mode);
 	++m_MapModeSwitches;
 	SetMapModeButtons(button);
 	if (CGraphicalMap* map = GetGraphicalMap())
@@ -262,7 +262,7 @@ void CInGameIdler::OpenView(const CString& command, const CString& first, const 
 		HideProvinceView();
 		if (IsMessageLogShown())
 			ToggleMessageLog();
-		if (IsCountryViewVisible())
+		if (IsCountryViewOpen())
 			ShowCountryView(m_CountryViewIndex);
 		return;
 	}
@@ -271,7 +271,7 @@ void CInGameIdler::OpenView(const CString& command, const CString& first, const 
 		if (command == views[index])
 		{
 			// Unlike the top bar's buttons, the command leaves an open view open.
-			if (!IsCountryViewShown(index))
+			if (!IsCountryViewVisible(index))
 				ShowCountryView(index);
 			return;
 		}

@@ -497,7 +497,11 @@ void CInGameIdler::ShowTheatreMapMode(CUnit* unit)
 		if (m_MapMode != THEATRE_EDIT_MAP_MODE)
 			PushMapMode();
 		m_TheatreUnit = unit->GetId();
-		m_MapMode = THEATRE_EDIT_MAP_MODE;
+		SetMapMode(THEATRE_EDIT_MAP_MODE);
+		CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+		options.SetAllowedLayerMask(THEATRE_EDIT_LAYER_MASK);
+		options.SetMapModeFlag(false);
+		options.SetDisplayMode(THEATRE_EDIT_DISPLAY_MODE);
 		if (map != nullptr)
 		{
 			map->GetProvinceManager().ColorTheatreEditMode();
@@ -562,7 +566,7 @@ void CInGameIdler::ToggleGameMenu()
 	// The menu covers the views: side menus, the open country view and the ledger go.
 	CloseSideMenus();
 	ClearSelection();
-	if (IsCountryViewVisible())
+	if (IsCountryViewOpen())
 		ShowCountryView(m_CountryViewIndex);
 	if (IsLedgerOpen())
 		RequestLedgerClose(m_pLedger->GetPage());

@@ -405,7 +405,7 @@ bool CGraphicalMap::SetMapModeByIndex(int index)
 			m_pMap->SetMapMode(index);
 			CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
 			options.SetAllowedLayerMask(mode.layerMask);
-			options.SetModeOverlay(index == 10);
+			options.SetMapModeFlag(index == 10);
 			options.SetDisplayMode(mode.displayMode);
 			(this->*mode.setter)();
 			RefreshEventMarkers();

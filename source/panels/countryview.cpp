@@ -219,6 +219,6 @@ void CCountryView::ChangeAutomation(int value)
 
 void CCountryView::OnClose()
 {
-	if (m_pScreen != nullptr && m_pScreen->IsCountryViewVisible())
+	if (m_pScreen != nullptr && m_pScreen->IsCountryViewOpen())
 		m_pScreen->ShowCountryView(m_pScreen->GetCountryViewIndex());
 }

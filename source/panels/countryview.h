@@ -30,7 +30,7 @@ public:
 	// The index of the current panel (-1 before any was opened).
 	virtual int GetCountryViewIndex() const = 0;
 	// Whether any country panel is open.
-	virtual bool IsCountryViewVisible() const = 0;
+	virtual bool IsCountryViewOpen() const = 0;
 };
 
 class CCountryView : public CReloadableInterface

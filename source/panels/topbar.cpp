@@ -531,7 +531,7 @@ void CTopBar::UpdateOutliner()
 		return;
 	auto* button = dynamic_cast<TButton*>(FindGadget("topbar_outlinerbutton"));
 	const bool covered =
-	    m_pHost->IsCountryViewShown(m_pHost->GetCountryViewIndex()) || m_pHost->IsLedgerOpen();
+	    m_pHost->IsCountryViewVisible(m_pHost->GetCountryViewIndex()) || m_pHost->IsLedgerOpen();
 	if (covered)
 	{
 		// A full-screen panel covers the map: the outliner goes, and comes back after it.

@@ -44,7 +44,7 @@ public:
 	// Whether this machine may change the game speed (a network game: the host only).
 	virtual bool MayChangeSpeed() const = 0;
 	// Whether the panel at the index is the one shown.
-	virtual bool IsCountryViewShown(int index) const = 0;
+	virtual bool IsCountryViewVisible(int index) const = 0;
 	// Opens the map side menu (0 provinces, 1 army, 2 naval, 3 air, 4 combat, 5
 	// deploy), or closes it when it is the open one.
 	virtual void ToggleSideMenu(int index) = 0;

@@ -180,7 +180,7 @@ void CProvinceManager::Render(CMapCamera& camera, CCameraView& view)
 	{
 		if (mask & 0x20)
 			m_pGraphics->RenderFrame(view, *m_Groups[GROUP_G14], false);
-		if (m_pOptions->GetModeOverlay())
+		if (m_pOptions->GetMapModeFlag())
 			m_pGraphics->RenderFrame(view, *m_Groups[GROUP_G17], false);
 	}
 	if ((mask & 0x20) && m_pMap->GetMapMode() == 11)

@@ -338,7 +338,7 @@ TEST_F(Settings, MapOptionsDefaultsAndTheirWrittenBlock)
 	CMapRenderingOptions options;
 	EXPECT_EQ(options.GetEffectiveLayerMask(), 0xffffu);
 	EXPECT_EQ(options.GetDisplayMode(), 0);
-	EXPECT_FALSE(options.GetModeOverlay());
+	EXPECT_FALSE(options.GetMapModeFlag());
 	EXPECT_FALSE(options.GetUnitNamesChanged());
 	EXPECT_EQ(CMapRenderingOptions::GetGlobalCounterScale(), 1.0f);
 

@@ -3,12 +3,17 @@
 // message log buttons, the game menu's save panel, and the tutorial's interface commands.
 #include "playingscreen.h"
 
+#include "country/country.h"
+#include "defs/maprenderingoptions.h"
+#include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
 #include "graphics/nullbackend.h"
 #include "gui/window.h"
 #include "map/province.h"
 #include "sound/sound.h"
+#include "units/unit.h"
+#include "terrain/provincegraphics.h"
 #include "terrain/provincemanager.h"
 #include "terrain/viewstexturemanager.h"
 
@@ -95,6 +100,56 @@ TEST_F(MapModes, EachMapModeButtonChoosesItsModeAndStaysDownAlone)
 	EXPECT_EQ(CInGameIdler::GetMapModeOfButton(17), -1);
 }
 
+TEST_F(MapModes, TheAirAndNavalModesShowTheirBaseIconsOnlyWhileOnAndTheatreEditingLeavesThem)
+{
+	CProvinceManager& provinces = Screen().GetGraphicalMap()->GetProvinceManager();
+	// The provinces that show an air or a naval base icon.
+	auto shown = [&](CProvinceGraphics::EEventIcon icon) {
+		int count = 0;
+		for (int id = 1; id < 3000; ++id)
+			if (const CProvinceGraphics* record = provinces.GetProvinceObject(id))
+				count += record->GetEventIcon(icon) != nullptr ? 1 : 0;
+		return count;
+	};
+	const CProvinceGraphics::EEventIcon air = CProvinceGraphics::LARGE_AIR_BASE;
+	const CProvinceGraphics::EEventIcon naval = CProvinceGraphics::LARGE_NAVAL_BASE;
+	EXPECT_EQ(shown(air) + shown(naval), 0);
+	Press("mapmode_15");
+	const int airBases = shown(air);
+	EXPECT_GT(airBases, 0);
+	EXPECT_EQ(shown(naval), 0);
+	// 18 to 19 leaves the air mode and enters the naval one; 19 to 18 the other way.
+	Press("mapmode_16");
+	EXPECT_EQ(shown(air), 0);
+	EXPECT_GT(shown(naval), 0);
+	Press("mapmode_15");
+	EXPECT_EQ(shown(air), airBases);
+	EXPECT_EQ(shown(naval), 0);
+
+	// Theatre editing leaves the air mode too, and sets the map's mode and its options;
+	// its end brings the air mode back.
+	CUnit* unit = nullptr;
+	for (CUnit* candidate : GetCurrentGameState()->GetPlayerTag().GetCountry()->GetUnits())
+		unit = unit != nullptr ? unit : candidate;
+	ASSERT_NE(unit, nullptr);
+	Screen().ShowTheatreMapMode(unit);
+	EXPECT_EQ(Screen().GetMapMode(), CInGameIdler::THEATRE_EDIT_MAP_MODE);
+	EXPECT_EQ(provinces.GetMap()->GetMapMode(), CInGameIdler::THEATRE_EDIT_MAP_MODE);
+	const CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	EXPECT_EQ(options.GetAllowedLayerMask(), CInGameIdler::THEATRE_EDIT_LAYER_MASK);
+	EXPECT_EQ(options.GetDisplayMode(), CInGameIdler::THEATRE_EDIT_DISPLAY_MODE);
+	EXPECT_FALSE(options.GetMapModeFlag());
+	EXPECT_EQ(shown(air), 0);
+	Screen().ShowTheatreMapMode(nullptr);
+	EXPECT_EQ(Screen().GetMapMode(), CGraphicalMap::AIR_MAP_MODE);
+	EXPECT_EQ(shown(air), airBases);
+	// The province-modifier mode alone sets the map-mode flag.
+	Press("mapmode_13");
+	EXPECT_TRUE(options.GetMapModeFlag());
+	Press("mapmode_2");
+	EXPECT_FALSE(options.GetMapModeFlag());
+}
+
 TEST_F(MapModes, AClickOnThePoliticalButtonRecoloursTheMapAndTheButtonStaysDown)
 {
 	// A province of the player's own, which the political mode colours.
@@ -161,10 +216,10 @@ TEST_F(MenuBar, TheGoalsAndModifiersWindowsShowOneAtATimeAndTheLogButtonTogglesT
 TEST_F(MenuBar, TheSavePanelsCancelEndsOnTheMainPanelAndTheMenuClosesAnOpenView)
 {
 	Screen().ShowCountryView(1);
-	ASSERT_TRUE(Screen().IsCountryViewShown(1));
+	ASSERT_TRUE(Screen().IsCountryViewVisible(1));
 	Screen().ToggleGameMenu();
 	ASSERT_TRUE(Screen().IsGameMenuShown());
-	EXPECT_FALSE(Screen().IsCountryViewVisible());
+	EXPECT_FALSE(Screen().IsCountryViewOpen());
 	auto* menu = dynamic_cast<TWindow*>(Screen().GetGameMenu());
 	TWindow* panel = menu->GetWindow(CString("menu_panel"));
 	TWindow* save = menu->GetWindow(CString("menu_save"));
@@ -195,15 +250,15 @@ TEST_F(MenuBar, TheTutorialsInterfaceCommands)
 
 	// A view command leaves an open view open; "close_all" closes it.
 	Screen().OpenView(CString("industry"), CString(), CString(), 0);
-	EXPECT_TRUE(Screen().IsCountryViewShown(1));
+	EXPECT_TRUE(Screen().IsCountryViewVisible(1));
 	Screen().OpenView(CString("industry"), CString(), CString(), 0);
-	EXPECT_TRUE(Screen().IsCountryViewShown(1));
+	EXPECT_TRUE(Screen().IsCountryViewVisible(1));
 	Screen().OpenView(CString("message_log"), CString(), CString(), 0);
 	EXPECT_TRUE(Screen().IsMessageLogShown());
 	// The log changes at most once a frame.
 	m_pFixture->RunFrames(1);
 	Screen().OpenView(CString("close_all"), CString(), CString(), 0);
-	EXPECT_FALSE(Screen().IsCountryViewVisible());
+	EXPECT_FALSE(Screen().IsCountryViewOpen());
 	EXPECT_FALSE(Screen().IsMessageLogShown());
 
 	Screen().OpenView(CString("zoom"), CString(), CString(), 900);

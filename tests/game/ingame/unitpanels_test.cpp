@@ -167,10 +167,10 @@ TEST_F(UnitPanels, ThePauseTimerLineIsWrittenOncePerPauseAndTheLedgerStandsAlone
 
 	// The ledger takes the place of an open country panel and the province panel.
 	Screen().ShowCountryView(2);
-	ASSERT_TRUE(Screen().IsCountryViewShown(2));
+	ASSERT_TRUE(Screen().IsCountryViewVisible(2));
 	Screen().ShowLedger();
 	EXPECT_TRUE(Screen().IsLedgerOpen());
-	EXPECT_FALSE(Screen().IsCountryViewVisible());
+	EXPECT_FALSE(Screen().IsCountryViewOpen());
 	// Closing the country panels with the game menu: both go.
 	Screen().RequestLedgerClose(0);
 	m_pFixture->RunFrames(1);
@@ -178,7 +178,7 @@ TEST_F(UnitPanels, ThePauseTimerLineIsWrittenOncePerPauseAndTheLedgerStandsAlone
 	Screen().ToggleGameMenu();
 	Screen().ShowCountryView(1);
 	Screen().CloseCountryViewAndMenu();
-	EXPECT_FALSE(Screen().IsCountryViewVisible());
+	EXPECT_FALSE(Screen().IsCountryViewOpen());
 	EXPECT_FALSE(Screen().IsGameMenuShown());
 }
 

@@ -99,7 +99,7 @@ TEST_F(CountryViewBase, TheFivePanelsOpenOneAtATimeAndASecondToggleClosesThem)
 		EXPECT_EQ(View(index).GetAutomationIndex(), index);
 	}
 	EXPECT_EQ(OpenCount(), 0);
-	EXPECT_FALSE(Screen().IsCountryViewVisible());
+	EXPECT_FALSE(Screen().IsCountryViewOpen());
 
 	Screen().ShowCountryView(1);
 	EXPECT_TRUE(View(1).IsVisible());

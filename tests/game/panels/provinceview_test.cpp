@@ -566,14 +566,14 @@ TEST_F(ProvinceView, TheOccupiersFlagSelectsItsCapitalAndBothFlagsToggleTheDiplo
 	CIcon* occupier = Window().GetIcon(CString("occupier_flag"));
 	ASSERT_TRUE(occupier->IsShown());
 	EXPECT_EQ(occupier->GetId(), england.GetIndex() + 1);
-	ASSERT_FALSE(Screen().IsCountryViewVisible());
+	ASSERT_FALSE(Screen().IsCountryViewOpen());
 	ClickGadget(occupier);
 	EXPECT_TRUE(Screen().GetCountryView(0)->IsVisible());
 	ASSERT_EQ(Screen().GetSelectionCount(), 1);
 	EXPECT_EQ(Screen().GetSelection().GetHeadData(), capital);
 	// The owner's flag toggles the panel closed again.
 	Panel()->OnFlagClick(static_cast<void*>(static_cast<CButton*>(Window().GetIcon(CString("owner_flag")))));
-	EXPECT_FALSE(Screen().IsCountryViewVisible());
+	EXPECT_FALSE(Screen().IsCountryViewOpen());
 }
 
 TEST_F(ProvinceView, ABuildingsShortcutKeyOrdersItLikeItsButton)

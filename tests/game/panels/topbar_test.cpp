@@ -13,6 +13,7 @@
 #include "gui/textbox.h"
 #include "gui/window.h"
 #include "objects/animatedsprite.h"
+#include "objects/object2d.h"
 #include "panels/topbar.h"
 #include "text/localisedtext.h"
 #include "defs/settings.h"
@@ -215,29 +216,41 @@ TEST_F(TopBar, ThePanelButtonsOpenOnePanelAtATimeAndTheMapComesBack)
 {
 	const char* buttons[] = {"topbarbutton_diplo", "topbarbutton_prod", "topbarbutton_tech", "topbarbutton_politics",
 	                         "topbarbutton_intelligence"};
+	auto* backgroundIcon = dynamic_cast<TButton*>(Screen().GetViewBackground());
+	const C2dObject* background = backgroundIcon != nullptr ? backgroundIcon->GetSprite() : nullptr;
 	for (int index = 0; index < CCountryView::PANEL_COUNT; ++index)
 	{
 		Click(buttons[index]);
-		EXPECT_TRUE(Screen().IsCountryViewShown(index)) << buttons[index];
+		EXPECT_TRUE(Screen().IsCountryViewVisible(index)) << buttons[index];
 		EXPECT_EQ(Screen().GetCountryViewIndex(), index);
 		for (int other = 0; other < CCountryView::PANEL_COUNT; ++other)
 			if (other != index)
 			{
-				EXPECT_FALSE(Screen().IsCountryViewShown(other));
+				EXPECT_FALSE(Screen().IsCountryViewVisible(other));
 			}
 		// The top bar stays shown above the panel; the minimap goes.
 		EXPECT_TRUE(Bar().IsShown());
 		EXPECT_FALSE(Screen().GetMinimapOverlay()->IsShown());
+		// Behind the panel, the views' background covers the whole view.
+		ASSERT_NE(background, nullptr);
+		EXPECT_TRUE(Screen().GetViewBackground()->IsShown());
+		// Drawn (the picture times its scale): at least the view's size, one side exactly.
+		const std::pair<int16_t, int16_t> drawn = background->GetSize();
+		const std::pair<int, int> view = m_pFixture->Graphics()->GetResolution();
+		EXPECT_GE(drawn.first, view.first);
+		EXPECT_GE(drawn.second, view.second);
+		EXPECT_TRUE(drawn.first == view.first || drawn.second == view.second) << drawn.first << " " << drawn.second;
 	}
-	// A second click closes the panel and brings the minimap back.
+	// A second click closes the panel and brings the minimap back; the background goes.
 	Click("topbarbutton_intelligence");
-	EXPECT_FALSE(Screen().IsCountryViewVisible());
+	EXPECT_FALSE(Screen().IsCountryViewOpen());
 	EXPECT_TRUE(Screen().GetMinimapOverlay()->IsShown());
+	EXPECT_FALSE(Screen().GetViewBackground()->IsShown());
 	// So does the panel's close button.
 	Click("topbarbutton_prod");
-	ASSERT_TRUE(Screen().IsCountryViewShown(1));
+	ASSERT_TRUE(Screen().IsCountryViewVisible(1));
 	Screen().GetCountryView(1)->OnClose();
-	EXPECT_FALSE(Screen().IsCountryViewVisible());
+	EXPECT_FALSE(Screen().IsCountryViewOpen());
 	EXPECT_TRUE(Screen().GetMinimapOverlay()->IsShown());
 }
 
@@ -306,7 +319,7 @@ TEST_F(TopBar, EveryGadgetCarriesTheGroupNameAndAReloadKeepsTheBarWorking)
 	Click("button_speedup");
 	EXPECT_EQ(Speed(), speed + 1);
 	Click("topbarbutton_tech");
-	EXPECT_TRUE(Screen().IsCountryViewShown(2));
+	EXPECT_TRUE(Screen().IsCountryViewVisible(2));
 }
 
 namespace
