@@ -13,6 +13,7 @@
 #include "messages/messagehandler.h"
 #include "messages/messagetype.h"
 #include "net/textbuffer.h"
+#include "objects/object2d.h"
 
 #include "../../common/tempfolder.h"
 
@@ -203,6 +204,26 @@ TEST_F(MessageLog, CloseAndOpenInOneFrameToggleOnceAndTheOpenButtonShowsWhileThe
 	Add("UNITARRIVED_LAND");
 	EXPECT_FALSE(Screen().IsMessageLogShown());
 	EXPECT_TRUE(open->IsShown());
+}
+
+TEST_F(MessageLog, TheOpenLogLeavesTheMinimapUncovered)
+{
+	Screen().ToggleMessageLog();
+	m_pFixture->RunFrames(1);
+	ASSERT_TRUE(Screen().IsMessageLogShown());
+	const auto [x, y] = Screen().GetMessageLogWindow()->GetPosition();
+	const auto [width, height] = LogWindow()->GetSize();
+	// The minimap's box as drawn: its picture's top-left corner on the screen and its size.
+	auto* box = dynamic_cast<TButton*>(Screen().GetMinimapBox());
+	const C2dObject* picture = box != nullptr ? box->GetSprite() : nullptr;
+	ASSERT_NE(picture, nullptr);
+	const std::pair<float, float> corner = picture->GetCenter();
+	const std::pair<int16_t, int16_t> size = picture->GetSize();
+	ASSERT_GT(size.first, 0);
+	// Both in the lower right corner, the log wholly above the box.
+	EXPECT_GT(x + width, static_cast<int>(corner.first));
+	EXPECT_LE(y + height, static_cast<int>(corner.second)) << y << " " << height << " " << corner.second;
+	EXPECT_LE(x + width, PlayingScreen::CFixture::SCREEN_WIDTH);
 }
 
 TEST_F(MessageLog, AViewScrolledUpStaysAndOneAtTheEndFollowsNewRows)
