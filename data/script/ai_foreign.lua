@@ -184,22 +184,11 @@ function WarAndPeace.Loss(surrender, occupiedPercent)
 	return math.max(surrender, occupiedPercent / 100)
 end
 
--- The share, in percent, of the country's own provinces that others hold.
-local function OccupiedPercent(country, tag)
-	local owned, held = 0, 0
-	for id in country:GetOwnedProvinces() do
-		owned = owned + 1
-		local province = CCurrentGameState.GetProvince(id)
-		if province ~= nil and province:GetController() ~= tag then
-			held = held + 1
-		end
-	end
-	return owned > 0 and held * 100 / owned or 0
-end
-
--- The country's loss (above).
+-- The country's loss (above): GetOccupiedPercentFloat is the share, in percent, of its
+-- own provinces that others hold (the same count as a walk over GetOwnedProvinces that
+-- asks each province's controller, made in one call).
 local function LossOf(country, tag)
-	return WarAndPeace.Loss(country:GetSurrenderLevel():Get(), OccupiedPercent(country, tag))
+	return WarAndPeace.Loss(country:GetSurrenderLevel():Get(), country:GetOccupiedPercentFloat())
 end
 
 -- The provinces a peace with the enemy would hand the country: its own cores in the

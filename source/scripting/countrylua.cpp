@@ -16,6 +16,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/traderoute.h"
 #include "effects/activemission.h"
+#include "gamestate/currentgamestate.h"
 #include "country/construction.h"
 #include "country/convoy.h"
 #include "country/distributionsetting.h"
@@ -345,6 +346,26 @@ float GetMaxOfficerRatioFloat(const CCountry&)
 	return static_cast<float>(CCountry::MAX_OFFICER_RATIO);
 }
 
+// The share, in percent, of the country's own provinces that others control: every
+// owned province counts, one a slot of the state holds with another controller is held.
+// The same figure as a script's count over GetOwnedProvinces, made without a value per
+// province (the foreign minister asks it of every country at war and its enemies daily).
+double GetOccupiedPercentFloat(const CCountry& country)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CCountryTag& tag = country.GetTag();
+	int owned = 0;
+	int held = 0;
+	for (int id : country.GetOwnedProvinces())
+	{
+		++owned;
+		const CProvince* province = state != nullptr ? state->GetProvince(id) : nullptr;
+		if (province != nullptr && !(province->GetController() == tag))
+			++held;
+	}
+	return owned > 0 ? static_cast<double>(held) * 100.0 / static_cast<double>(owned) : 0.0;
+}
+
 // What the country's own units draw a day at their strength, of supplies or of fuel (fuel
 // as if every unit moved), the full draw whatever the stock holds: the sum the daily draw
 // asks of the network.
@@ -609,6 +630,7 @@ void RegisterCountryScriptClasses(lua_State* L)
 			.def("GetOfficersNeeded", &GetOfficersNeeded)
 			.def("GetMaxOfficerRatioFloat", &GetMaxOfficerRatioFloat)
 			.def("GetUnitsDailyDrawFloat", &GetUnitsDailyDrawFloat)
+			.def("GetOccupiedPercentFloat", &GetOccupiedPercentFloat)
 			.def("GetSuppliesPerICFloat", &GetSuppliesPerICFloat)
 			.def("GetActiveMissionName", &GetActiveMissionName)
 			.def("GetActiveMissionStartDate", &GetActiveMissionStartDate)

@@ -7,6 +7,7 @@
 #include "defs/goodspool.h"
 #include "effects/activemission.h"
 #include "gamestate/currentgamestate.h"
+#include "map/province.h"
 #include "scripting/luabinding.h"
 #include "units/unit.h"
 
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -120,6 +122,46 @@ TEST_F(EconomyLua, OfficersAndTheUnitsDrawAreTheCountrysOwn)
 	EXPECT_NE(lua.Run("germany:GetUnitsDailyDrawFloat(CGoodsPool._MONEY_)").find("no supplies or fuel"), std::string::npos);
 	// One IC makes "IC_TO_SUPPLIES" (2 in data/) before technologies and modifiers.
 	EXPECT_GE(lua.Number("germany:GetSuppliesPerICFloat()"), 2.0);
+}
+
+// The share of a country's own provinces that others control, in percent: none at the
+// start; two of Germany's provinces under France's control count, their owner unchanged,
+// and the figure is the one a walk over the owned provinces asking each controller gives.
+TEST_F(EconomyLua, TheOccupiedShareIsTheOwnedProvincesOthersControl)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	const CCountryTag germanyTag = CCountryDataBase::GetInstance().FindTag(CString("GER"));
+	const CCountryTag france = CCountryDataBase::GetInstance().FindTag(CString("FRA"));
+	CCountry& germany = *germanyTag.GetCountry();
+	ASSERT_EQ(lua.Run("tag = CCountryDataBase.GetTag('GER')\n"
+	                  "germany = tag:GetCountry()\n"
+	                  "function Walked()\n"
+	                  "  local owned, held = 0, 0\n"
+	                  "  for id in germany:GetOwnedProvinces() do\n"
+	                  "    owned = owned + 1\n"
+	                  "    local province = CCurrentGameState.GetProvince(id)\n"
+	                  "    if province ~= nil and province:GetController() ~= tag then held = held + 1 end\n"
+	                  "  end\n"
+	                  "  return owned > 0 and held * 100 / owned or 0\n"
+	                  "end"),
+	          "");
+	const int owned = germany.GetOwnedProvinces().GetSize();
+	ASSERT_GT(owned, 2);
+	EXPECT_EQ(lua.Number("germany:GetOccupiedPercentFloat()"), 0.0);
+
+	std::vector<CProvince*> taken;
+	for (int id : germany.GetOwnedProvinces())
+		if (taken.size() < 2)
+			taken.push_back(CProvince::FindById(id));
+	for (CProvince* province : taken)
+		province->SetController(france);
+	EXPECT_EQ(germany.GetOwnedProvinces().GetSize(), owned);
+	EXPECT_DOUBLE_EQ(lua.Number("germany:GetOccupiedPercentFloat()"), 200.0 / owned);
+	EXPECT_EQ(lua.Number("germany:GetOccupiedPercentFloat()"), lua.Number("Walked()"));
+	for (CProvince* province : taken)
+		province->SetController(germanyTag);
+	EXPECT_EQ(lua.Number("germany:GetOccupiedPercentFloat()"), 0.0);
 }
 
 // The supply slider's IC for a draw: the draw itself plus what brings the stock back to
