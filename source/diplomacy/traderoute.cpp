@@ -167,10 +167,13 @@ CFixedPoint CTradeRoute::SetGoodsAmount(const CCountryTag& country, int category
 		return price;
 	m_TradeTo.Set(CGoodsPool::_MONEY_, CFixedPoint());
 	m_TradeFrom.Set(CGoodsPool::_MONEY_, CFixedPoint());
+	// A category that carries nothing adds nothing (GetCost prices no goods at zero).
 	for (int goods = 0; goods < CGoodsPool::_GC_NUMOF_; ++goods)
 	{
-		m_TradeTo.Add(CGoodsPool::_MONEY_, GetCost(goods, m_TradeFrom.Get(goods), GetFrom(), GetTo()));
-		m_TradeFrom.Add(CGoodsPool::_MONEY_, GetCost(goods, m_TradeTo.Get(goods), GetFrom(), GetTo()));
+		if (const CFixedPoint sent = m_TradeFrom.Get(goods); sent.GetRaw() != 0)
+			m_TradeTo.Add(CGoodsPool::_MONEY_, GetCost(goods, sent, GetFrom(), GetTo()));
+		if (const CFixedPoint received = m_TradeTo.Get(goods); received.GetRaw() != 0)
+			m_TradeFrom.Add(CGoodsPool::_MONEY_, GetCost(goods, received, GetFrom(), GetTo()));
 	}
 	return price;
 }
