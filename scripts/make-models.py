@@ -275,17 +275,18 @@ def box(centre, size):
     return corners, faces
 
 
-def soldier():
+def soldier(bones=SOLDIER_BONES, name='soldier', motions=True):
+    """The soldier's model (and, with motions, its motions and textures) under the name given."""
+    model_name = name
     world = {}
-    for name, parent, (x, y, z) in SOLDIER_BONES:
+    for name, parent, (x, y, z) in bones:
         px, py, pz = world[parent] if parent else (0.0, 0.0, 0.0)
         world[name] = (px + x, py + y, pz + z)
     # Body parts: a box per bone, hanging below the limbs' joints.
     parts = {'Hips': ((0.0, 1.1, 0.0), (0.4, 0.25, 0.22)), 'Spine': ((0.0, 1.5, 0.0), (0.45, 0.5, 0.25)),
              'LeftArm': ((-0.3, 1.35, 0.0), (0.12, 0.6, 0.12)), 'RightArm': ((0.3, 1.35, 0.0), (0.12, 0.6, 0.12)),
              'LeftLeg': ((-0.12, 0.5, 0.0), (0.16, 1.0, 0.16)), 'RightLeg': ((0.12, 0.5, 0.0), (0.16, 1.0, 0.16))}
-    bone_index = {name: i for i, (name, _, _) in enumerate(SOLDIER_BONES)}
-    vertices, faces, uvs, weights = [], [], [], {name: [] for name, _, _ in SOLDIER_BONES}
+    vertices, faces, uvs, weights = [], [], [], {name: [] for name, _, _ in bones}
     for name, (centre, size) in parts.items():
         corners, part_faces = box(centre, size)
         base = len(vertices)
@@ -312,8 +313,7 @@ def soldier():
     faces += [tuple(base + i for i in f) for f in head_faces]
     face_materials = [0] * body_face_count + [1] * len(head_faces)
     skin = [(name, weights[name], translation(-world[name][0], -world[name][1], -world[name][2]))
-            for name, _, _ in SOLDIER_BONES if weights[name]]
-    del bone_index
+            for name, _, _ in bones if weights[name]]
 
     text = HEADER + 'AnimTicksPerSecond { %d; }\n' % TICKS
     text += material_text('Uniform', (0.35, 0.4, 0.25), 'soldier_body.tga',
@@ -324,10 +324,10 @@ def soldier():
                       face_materials=face_materials, skin=skin)
 
     def frame(name, depth):
-        parent_translation = [t for n, _, t in SOLDIER_BONES if n == name][0]
+        parent_translation = [t for n, _, t in bones if n == name][0]
         pad = '  ' * depth
         out = '%sFrame %s {\n%s  FrameTransformMatrix { %s }\n' % (pad, name, pad, matrix_text(translation(*parent_translation)))
-        for child, parent, _ in SOLDIER_BONES:
+        for child, parent, _ in bones:
             if parent == name:
                 out += frame(child, depth + 1)
         return out + '%s}\n' % pad
@@ -355,7 +355,11 @@ def soldier():
                                 'LeftArm': [-0.4, 0.4, -0.4], 'RightArm': [0.4, -0.4, 0.4]})
     attack = motion('attack', 1.0, {'RightArm': [0.0, -1.4, -1.2, 0.0], 'LeftArm': [0.0, -1.2, -1.2, 0.0],
                                     'Spine': [0.0, 0.15, 0.1, 0.0]})
-    write(os.path.join(ANIMS, 'soldier.x'), text + idle + move + attack)
+    if not motions:
+        # The model alone: it plays the motions of the soldier's files.
+        write(os.path.join(ANIMS, model_name + '.x'), text)
+        return
+    write(os.path.join(ANIMS, model_name + '.x'), text + idle + move + attack)
     # The animation kit reads each motion from a file of its own.
     for name, motion_text in (('idle', idle), ('move', move), ('attack', attack)):
         write(os.path.join(ANIMS, 'soldier_%s.x' % name),
@@ -364,6 +368,55 @@ def soldier():
     write(os.path.join(ANIMS, 'soldier_bump.tga'), tga(16, 16, (255, 128, 128, 255)))
     write(os.path.join(ANIMS, 'soldier_body.tga'), tga(32, 32, (255, 88, 102, 64)))
     write(os.path.join(ANIMS, 'soldier_head.tga'), tga(16, 16, (255, 230, 190, 150)))
+
+
+# --- the unit avatars' infantry and its equipment -----------------------------------------
+# The infantry is the soldier with three more nodes that no vertex follows, where the
+# avatars hang their equipment: "GunNode" in the right hand, "HelmetNode" on the head and
+# "PistolNode" at the left hip. It plays the soldier's motions (they key the bones by
+# name). The equipment and the rank badges are small rigid models of their own.
+
+INFANTRY_BONES = SOLDIER_BONES + [
+    ('GunNode', 'RightArm', (0.05, -0.55, 0.1)),
+    ('HelmetNode', 'Head', (0.0, 0.2, 0.0)),
+    ('PistolNode', 'LeftLeg', (-0.1, -0.1, 0.0)),
+]
+
+
+def rigid(name, material, colour, texture, parts):
+    """A model of boxes (centre, size) in one material, without bones."""
+    vertices, faces, uvs = [], [], []
+    for centre, size in parts:
+        corners, part_faces = box(centre, size)
+        base = len(vertices)
+        vertices += corners
+        uvs += [(0.5 + c[0], 0.5 - c[1]) for c in corners]
+        faces += [tuple(base + i for i in f) for f in part_faces]
+    text = HEADER + 'AnimTicksPerSecond { %d; }\n' % TICKS
+    text += material_text(material, colour, texture)
+    text += 'Frame %s {\n  FrameTransformMatrix { %s }\n' % (name, matrix_text(identity()))
+    text += mesh_text(name + 'Mesh', vertices, faces, uvs=uvs, materials=[material], face_materials=[0] * len(faces))
+    return text + '}\n'
+
+
+def avatar_models():
+    soldier(INFANTRY_BONES, 'infantry', motions=False)
+    models = {
+        # A rifle along the forward axis, a pistol, two helmets, a badge: a star of two
+        # crossed bars on a plate.
+        'gun': ('Metal', (0.25, 0.25, 0.28), 'gun_metal.tga', [((0.0, 0.0, 0.25), (0.06, 0.08, 0.8))]),
+        'pistol': ('Metal', (0.25, 0.25, 0.28), 'gun_metal.tga', [((0.0, 0.0, 0.08), (0.05, 0.1, 0.18))]),
+        'helmet': ('Steel', (0.3, 0.35, 0.25), 'helmet.tga', [((0.0, 0.0, 0.0), (0.34, 0.12, 0.34))]),
+        'helmet_high': ('Steel', (0.3, 0.35, 0.25), 'helmet.tga',
+                        [((0.0, 0.0, 0.0), (0.34, 0.12, 0.34)), ((0.0, 0.09, 0.0), (0.2, 0.08, 0.2))]),
+        'rank': ('Badge', (0.9, 0.75, 0.2), 'rank_gold.tga',
+                 [((0.0, 0.0, 0.0), (1.2, 0.3, 0.3)), ((0.0, 0.0, 0.0), (0.3, 1.2, 0.3)), ((0.0, 0.0, 0.1), (0.8, 0.8, 0.1))]),
+    }
+    for name, (material, colour, texture, parts) in models.items():
+        write(os.path.join(ANIMS, name + '.x'), rigid(name.capitalize(), material, colour, texture, parts))
+    write(os.path.join(ANIMS, 'gun_metal.tga'), tga(16, 16, (255, 64, 64, 72)))
+    write(os.path.join(ANIMS, 'helmet.tga'), tga(16, 16, (255, 76, 90, 64)))
+    write(os.path.join(ANIMS, 'rank_gold.tga'), tga(16, 16, (255, 230, 190, 50)))
 
 
 def catalogue():
@@ -382,3 +435,4 @@ if __name__ == '__main__':
     materials()
     damaged()
     soldier()
+    avatar_models()
