@@ -514,6 +514,29 @@ def main():
     # the rebels (REB) have none.
     for tag, pixels in FLAGS.items():
         write('data/gfx/flags/%s.tga' % tag, tga(93, 64, pixels()))
+    # The unit arrows' ribbon (interface/unitavatars.gfx): white, for the effect to tint.
+    write('data/gfx/mapitems/unit_arrow.tga', tga(128, 64, unit_arrow(128, 64)))
+
+
+def unit_arrow(width, height):
+    """The ribbon of a unit arrow. Across (u) the ribbon's length: from 0.5 the body, a
+    band over the middle half of the ribbon's width; from 0.52 to 1.0 the head, the full
+    width narrowing to its point. Down (v, 0 to 0.5) the ribbon's width, edges dimmed;
+    the lower half is not used."""
+    rows = []
+    for y in range(height):
+        v = (y + 0.5) / height
+        row = []
+        for x in range(width):
+            u = (x + 0.5) / width
+            across = abs(v - 0.25) / 0.25 if v < 0.5 else 2.0
+            half = 0.5 if u < 0.52 else (1.0 - u) / 0.48
+            inside = across <= half
+            edge = inside and across > half - 0.15
+            shade = 160 if edge else 255
+            row.append((255 if inside else 0, shade, shade, shade))
+        rows.append(row)
+    return rows
 
 
 def bands(colours, vertical):
