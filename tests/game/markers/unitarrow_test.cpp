@@ -1,8 +1,11 @@
 // The unit arrows on a drawn map (land on the left, sea on the right) and the null back
 // end: the path's filter, the ribbon's counts, texture coordinates and heights as the
-// vertex buffer holds them, the cap of 16-bit indices, and the draw of both copies.
+// vertex buffer holds them, the cap of 16-bit indices, and the draw of both copies. And
+// the map's multipart arrow over the same coast.
 
 #include "markers/unitarrow.h"
+
+#include "markers/kyvmultipartarrow.h"
 
 #include "graphics/cameraview.h"
 #include "graphics/nullbackend.h"
@@ -222,5 +225,29 @@ TEST_F(UnitArrows, DrawsTheRibbonTwiceWithTheProgressAndKeepsNoState)
 	}
 	EXPECT_EQ(draws[0]->indices.size(), 40u);
 	backend.EnableDrawLog(false);
+}
+TEST_F(UnitArrows, AMultipartArrowLiesOverTheMapsAveragedWaterLevel)
+{
+	// One leg from the land (0.02) over the coast at x = 100 out to sea (0).
+	const std::vector<CMultipartArrow::TRun> legs = {{{70, 0, 50}, {90, 0, 50}, {110, 0, 50}, {130, 0, 50}}};
+	const std::vector<CVector3> origins = {{0, 0, 0}};
+	CKyvMultipartArrow arrow(m_pType, m_pFixture->Graphics().Get(), &m_pMap->GetGroup(6), &legs, &origins, 0, false,
+	                         m_pMap);
+	EXPECT_EQ(arrow.GetGraphicalMap(), m_pMap);
+	EXPECT_FLOAT_EQ(arrow.GetHeightAt(50, 50), 0.02f);
+	EXPECT_FLOAT_EQ(arrow.GetHeightAt(150, 50), 0.0f);
+	// At x = 100 the column x = 99 of the nine pixels is land.
+	EXPECT_NEAR(arrow.GetHeightAt(100.5f, 50), 0.02f * 3 / 9, 1e-6f);
+	ASSERT_EQ(arrow.GetParts().size(), 1u);
+	const std::vector<CVector3>& positions = arrow.GetParts().front()->GetPositions();
+	ASSERT_GE(positions.size(), 4u);
+	EXPECT_NEAR(positions.front().y, 0.62f, 1e-6f);
+	EXPECT_NEAR(positions.back().y, 0.6f, 1e-6f);
+	for (const CVector3& position : positions)
+	{
+		// Every height is the lift over a mean of nine samples of 0.02 or 0.
+		const float ninths = (position.y - 0.6f) / (0.02f / 9);
+		EXPECT_NEAR(ninths, std::round(ninths), 1e-3f) << position.x;
+	}
 }
 }  // namespace
