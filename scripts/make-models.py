@@ -377,14 +377,14 @@ def soldier(bones=SOLDIER_BONES, name='soldier', motions=True):
 # name). The equipment and the rank badges are small rigid models of their own.
 
 INFANTRY_BONES = SOLDIER_BONES + [
-    ('GunNode', 'RightArm', (0.05, -0.55, 0.1)),
-    ('HelmetNode', 'Head', (0.0, 0.2, 0.0)),
+    ('GunNode', 'RightArm', (0.12, -0.55, -0.1)),
+    ('HelmetNode', 'Head', (0.0, 0.38, 0.0)),
     ('PistolNode', 'LeftLeg', (-0.1, -0.1, 0.0)),
 ]
 
 
 def rigid(name, material, colour, texture, parts):
-    """A model of boxes (centre, size) in one material, without bones."""
+    """A model of boxes (centre, size) in one material, skinned to its one frame."""
     vertices, faces, uvs = [], [], []
     for centre, size in parts:
         corners, part_faces = box(centre, size)
@@ -395,16 +395,20 @@ def rigid(name, material, colour, texture, parts):
     text = HEADER + 'AnimTicksPerSecond { %d; }\n' % TICKS
     text += material_text(material, colour, texture)
     text += 'Frame %s {\n  FrameTransformMatrix { %s }\n' % (name, matrix_text(identity()))
-    text += mesh_text(name + 'Mesh', vertices, faces, uvs=uvs, materials=[material], face_materials=[0] * len(faces))
+    # Every vertex follows the model's own frame, so that the kit places it as it places a
+    # skinned figure (under the avatar, or under the node it hangs on).
+    skin = [(name, [(v, 1.0) for v in range(len(vertices))], identity())]
+    text += mesh_text(name + 'Mesh', vertices, faces, uvs=uvs, materials=[material], face_materials=[0] * len(faces),
+                      skin=skin)
     return text + '}\n'
 
 
 def avatar_models():
     soldier(INFANTRY_BONES, 'infantry', motions=False)
     models = {
-        # A rifle along the forward axis, a pistol, two helmets, a badge: a star of two
+        # A rifle held upright at the hand, a pistol, two helmets, a badge: a star of two
         # crossed bars on a plate.
-        'gun': ('Metal', (0.25, 0.25, 0.28), 'gun_metal.tga', [((0.0, 0.0, 0.25), (0.06, 0.08, 0.8))]),
+        'gun': ('Metal', (0.25, 0.25, 0.28), 'gun_metal.tga', [((0.0, 0.25, 0.0), (0.07, 1.0, 0.09))]),
         'pistol': ('Metal', (0.25, 0.25, 0.28), 'gun_metal.tga', [((0.0, 0.0, 0.08), (0.05, 0.1, 0.18))]),
         'helmet': ('Steel', (0.3, 0.35, 0.25), 'helmet.tga', [((0.0, 0.0, 0.0), (0.34, 0.12, 0.34))]),
         'helmet_high': ('Steel', (0.3, 0.35, 0.25), 'helmet.tga',

@@ -173,14 +173,18 @@ void CUnitArrow::Render(CGraphics& graphics, CDevice& device, const CMatrix4x4&,
 	effect->SetTechnique(effect->GetTechniqueByName("tec0"));
 	uint32_t passes = 0;
 	effect->Begin(&passes, 0);
-	// Once where it stands, once one map width away across the seam.
+	// Once where it stands, once one map width away across the seam (without a map
+	// nothing wraps).
 	CMatrix4x4 world = GetMatrix();
 	DrawOnce(*effect, graphics, device, world, passes);
 	const CMap* map = CMap::GetInstance();
 	const float width = m_pMap ? static_cast<float>(m_pMap->GetMapWidth())
 	                           : map ? static_cast<float>(map->GetWidth()) : 0.0f;
-	world.m[3][0] += world.m[3][0] > 0.0f ? -width : width;
-	DrawOnce(*effect, graphics, device, world, passes);
+	if (width > 0.0f)
+	{
+		world.m[3][0] += world.m[3][0] > 0.0f ? -width : width;
+		DrawOnce(*effect, graphics, device, world, passes);
+	}
 	effect->End();
 }
 

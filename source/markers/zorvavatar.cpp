@@ -197,6 +197,8 @@ void CZorvAvatar::SetRotationB(float angle)
 
 void CZorvAvatar::SetTranslation(const CVector3& position)
 {
+	// The local matrix too, so that the place holds when the world matrix follows it.
+	C3dObject::SetTranslation(position);
 	CMatrix4x4 world = GetMatrix();
 	world.m[3][0] = position.x;
 	world.m[3][1] = position.y;

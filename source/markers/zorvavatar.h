@@ -83,7 +83,7 @@ public:
 	// The counters' arrows face the angle; the model too, less turn factor x pi while
 	// idle.
 	void SetRotationB(float angle) override;
-	// The position becomes the translation of the world matrix.
+	// The position becomes the translation of the world (and the local) matrix.
 	void SetTranslation(const CVector3& position);
 	// Hangs the avatar and its equipment on the province's map object (raised), through
 	// the graphical map; remembers the province.
