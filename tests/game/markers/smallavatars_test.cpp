@@ -116,12 +116,12 @@ TEST_F(KyvSmallAvatars, InShieldModeTheNameIsKeptAndPlayedWhenTheModeEnds)
 
 TEST_F(KyvSmallAvatars, UserValueFacingAndCountryColoursReachTheParts)
 {
-	int value = 0;
-	m_pAvatar->SetUserValue(&value);
-	EXPECT_EQ(m_pAvatar->GetUserValue(), &value);
+	// The user value is the list that holds the object (deleting it takes it out of it).
+	m_pAvatar->SetUserValue(&m_Scene);
+	EXPECT_EQ(m_pAvatar->GetUserValue(), &m_Scene);
 	for (const CAnimatedModelObject* model :
 	     {m_pAvatar->GetIdleModel(), m_pAvatar->GetWalkModel(), m_pAvatar->GetFireModel()})
-		EXPECT_EQ(model->GetUserValue(), &value);
+		EXPECT_EQ(model->GetUserValue(), &m_Scene);
 
 	m_pAvatar->SetAnimation("idle");
 	m_pAvatar->SetRotationB(0.5f);
