@@ -1,8 +1,9 @@
 #include "markers/smallavatars.h"
 
 #include "country/country.h"
-#include "graphics/graphics.h"
+#include "graphics/kyvgraphics.h"
 #include "gui/objectgroup.h"
+#include "markers/shields.h"
 #include "objects/animatedmodelobject.h"
 
 #include <cstring>
@@ -12,6 +13,14 @@ CKyvSmallAvatar::CKyvSmallAvatar(CGraphics* graphics, CObjectGroup* parent, CObj
     : CSmallAvatar(graphics, parent, ownerList, typeName), m_pOwnerList(ownerList)
 {
 	m_pCurrentObject = m_pCurrent;
+	// The flat shield over the avatar, in the owner list and hung under the avatar.
+	m_pShield = new CShield3dObject(dynamic_cast<CKyvGraphics*>(graphics), false, SHIELD_WIDTH, SHIELD_HEIGHT);
+	m_pShield->SetPosition3d(CVector3{0.0f, SHIELD_LIFT, 0.0f});
+	if (ownerList)
+		ownerList->AddObject(m_pShield);
+	m_pShield->Hide();
+	m_pShield->Detach();
+	m_pShield->AttachToParent(this);
 }
 
 CKyvSmallAvatar::~CKyvSmallAvatar()
@@ -112,6 +121,7 @@ void CKyvSmallAvatar::HideAll()
 void CKyvSmallAvatar::SetCountry(const CCountryTag& tag)
 {
 	m_Country = tag;
+	m_pShield->SetCountry(tag);
 	if (m_OwnTexture)
 		return;
 	const CCountry* country = tag.IsNull() ? nullptr : tag.GetCountry();

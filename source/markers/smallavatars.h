@@ -16,6 +16,7 @@
 #include "objects/smallavatar.h"
 
 class CObjectGroup;
+class CShield3dObject;
 
 class CKyvSmallAvatar : public CSmallAvatar
 {
@@ -54,11 +55,11 @@ public:
 	bool HasOwnTexture() const { return m_OwnTexture; }
 	// What shows while the avatar is visible: a model, the shield, or null.
 	CGraphicalObject* GetCurrentObject() const { return m_pCurrentObject; }
-	C3dObject* GetShield() const { return m_pShield; }
+	CShield3dObject* GetShield() const { return m_pShield; }
 
 private:
 	CObjectGroup* m_pOwnerList;
-	C3dObject* m_pShield = nullptr;
+	CShield3dObject* m_pShield = nullptr;
 	CGraphicalObject* m_pCurrentObject = nullptr;
 	CCountryTag m_Country;
 	bool m_ShieldMode = false;

@@ -1,11 +1,12 @@
 // The game's small avatars over animated test types: the moving one plays as every small
-// avatar does and keeps its value; the still one's animation names, shield mode, user
-// value, facing and country colours.
+// avatar does and keeps its value; the still one's animation names, shield mode with its
+// flat shield, user value, facing and country colours.
 #include "markers/smallavatars.h"
 
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "gui/objectgroup.h"
+#include "markers/shields.h"
 #include "objects/animatedmodelobject.h"
 #include "objects/animatedtype.h"
 
@@ -97,16 +98,21 @@ TEST_F(KyvSmallAvatars, InShieldModeTheNameIsKeptAndPlayedWhenTheModeEnds)
 	m_pAvatar->SetShieldMode(true);
 	EXPECT_FALSE(m_pAvatar->IsShieldMode());
 	m_pAvatar->Show();
+	CShield3dObject* shield = m_pAvatar->GetShield();
+	ASSERT_NE(shield, nullptr);
+	EXPECT_FALSE(shield->IsVisible());
 	m_pAvatar->SetShieldMode(true);
 	EXPECT_TRUE(m_pAvatar->IsShieldMode());
 	EXPECT_EQ(Showing(), "---");
-	EXPECT_EQ(m_pAvatar->GetCurrentObject(), m_pAvatar->GetShield());
+	EXPECT_EQ(m_pAvatar->GetCurrentObject(), shield);
+	EXPECT_TRUE(shield->IsVisible());
 	// Only the name is kept.
 	EXPECT_TRUE(m_pAvatar->SetAnimation("attack"));
 	EXPECT_EQ(Showing(), "---");
 	m_pAvatar->SetShieldMode(false);
 	EXPECT_FALSE(m_pAvatar->IsShieldMode());
 	EXPECT_EQ(Showing(), "--f");
+	EXPECT_FALSE(shield->IsVisible());
 	// An inactive avatar hides what it shows and keeps its mode.
 	m_pAvatar->SetActive(false);
 	m_pAvatar->SetShieldMode(true);
@@ -123,10 +129,29 @@ TEST_F(KyvSmallAvatars, UserValueFacingAndCountryColoursReachTheParts)
 	     {m_pAvatar->GetIdleModel(), m_pAvatar->GetWalkModel(), m_pAvatar->GetFireModel()})
 		EXPECT_EQ(model->GetUserValue(), &m_Scene);
 
+	// The flat 5 x 3 shield stands 5 over the avatar, in the owner list, under the avatar.
+	CShield3dObject* shield = m_pAvatar->GetShield();
+	ASSERT_NE(shield, nullptr);
+	EXPECT_EQ(shield->GetUserValue(), &m_Scene);
+	EXPECT_FALSE(shield->IsFramed());
+	EXPECT_FLOAT_EQ(shield->GetWidth(), 5.0f);
+	EXPECT_FLOAT_EQ(shield->GetHeight(), 3.0f);
+	EXPECT_FLOAT_EQ(shield->GetLocalMatrix().m[3][1], 5.0f);
+	EXPECT_EQ(shield->GetParent(), m_pAvatar.get());
+
+	// Idle, the shield turns back by the avatar's angle; otherwise it keeps facing 0.
+	const auto facing = [](const CGraphicalObject& object) {
+		const CMatrix4x4& local = object.GetLocalMatrix();
+		return std::atan2(-local.m[0][2], local.m[0][0]);
+	};
 	m_pAvatar->SetAnimation("idle");
 	m_pAvatar->SetRotationB(0.5f);
-	const CMatrix4x4& local = m_pAvatar->GetLocalMatrix();
-	EXPECT_NEAR(std::atan2(-local.m[0][2], local.m[0][0]), 0.5f, 1e-6f);
+	EXPECT_NEAR(facing(*m_pAvatar), 0.5f, 1e-6f);
+	EXPECT_NEAR(facing(*shield), -0.5f, 1e-6f);
+	EXPECT_FLOAT_EQ(shield->GetLocalMatrix().m[3][1], 5.0f);
+	m_pAvatar->SetAnimation("move");
+	m_pAvatar->SetRotationB(0.5f);
+	EXPECT_NEAR(facing(*shield), 0.0f, 1e-6f);
 
 	const CCountryTag tag = CCountryDataBase::GetInstance().FindTag("GER");
 	CCountry* country = tag.GetCountry();
@@ -135,6 +160,8 @@ TEST_F(KyvSmallAvatars, UserValueFacingAndCountryColoursReachTheParts)
 	country->SetColor(2, CColor(0.0f, 0.5f, 0.25f, 1.0f));
 	m_pAvatar->SetCountry(tag);
 	EXPECT_EQ(m_pAvatar->GetCountry(), tag);
+	EXPECT_TRUE(shield->HasCountry());
+	EXPECT_EQ(shield->GetCountry(), tag);
 	for (const CAnimatedModelObject* model :
 	     {m_pAvatar->GetIdleModel(), m_pAvatar->GetWalkModel(), m_pAvatar->GetFireModel()})
 	{
