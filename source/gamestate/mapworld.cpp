@@ -34,7 +34,11 @@ namespace
 class CGameCountryEnvironment : public CCountryEnvironment
 {
 public:
-	explicit CGameCountryEnvironment(int provinceCount) : m_Records(static_cast<size_t>(std::max(provinceCount, 0))) {}
+	explicit CGameCountryEnvironment(int provinceCount)
+		: m_Records(static_cast<size_t>(std::max(provinceCount, 0))),
+		  m_AdjacentStamps(static_cast<size_t>(std::max(provinceCount, 0)))
+	{
+	}
 
 	// A province's record, read afresh from the game's province into the slot the
 	// province keeps (the slot's lists keep their room, so that a lookup allocates
@@ -50,11 +54,20 @@ public:
 		record.m_Id = id;
 		record.m_Owner = province->GetOwner().GetIndex();
 		record.m_Controller = province->GetController().GetIndex();
-		record.m_Adjacent.clear();
-		if (const CProvinceTemplate* provinceTemplate = province->GetTemplate())
-			for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
-				if (adjacency.province > 0)
-					record.m_Adjacent.push_back(adjacency.province);
+		// The neighbours follow from the template's shape alone: taken again only when the
+		// template or a shape changed since the record last took them.
+		const CProvinceTemplate* provinceTemplate = province->GetTemplate();
+		SAdjacentStamp& stamp = m_AdjacentStamps[static_cast<size_t>(id)];
+		if (stamp.provinceTemplate != provinceTemplate || stamp.shapeSerial != CProvinceTemplate::GetShapeSerial())
+		{
+			stamp.provinceTemplate = provinceTemplate;
+			stamp.shapeSerial = CProvinceTemplate::GetShapeSerial();
+			record.m_Adjacent.clear();
+			if (provinceTemplate != nullptr)
+				for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+					if (adjacency.province > 0)
+						record.m_Adjacent.push_back(adjacency.province);
+		}
 		record.m_Cores.clear();
 		for (const CCountryTag& core : province->GetCores())
 			record.m_Cores.push_back(core.GetIndex());
@@ -72,10 +85,12 @@ public:
 		record.m_Weight = province->GetWeight();
 		record.m_LocalIC = province->GetLocalModifierValue(MODIFIER_LOCAL_IC);
 		record.m_Buildings.clear();
-		for (int type = 0; type < province->GetBuildingCount(); ++type)
-			if (const CProvinceBuilding* building = province->GetBuilding(type))
+		// The buildings by type index, as GetBuilding gives them, read from the list itself.
+		const std::vector<CProvinceBuilding*>& buildings = province->GetBuildings();
+		for (size_t type = 0; type < buildings.size(); ++type)
+			if (const CProvinceBuilding* building = buildings[type])
 				if (const int level = building->GetCurrent().GetRaw() / 1000; level > 0)
-					record.m_Buildings.emplace_back(type, level);
+					record.m_Buildings.emplace_back(static_cast<int>(type), level);
 		return &record;
 	}
 	bool GetProvinceHolders(int id, int& owner, int& controller) const override
@@ -142,7 +157,15 @@ public:
 	}
 
 private:
+	// Which template, at which shape serial, a record's neighbours were taken from.
+	struct SAdjacentStamp
+	{
+		const CProvinceTemplate* provinceTemplate = nullptr;
+		uint64_t shapeSerial = 0;
+	};
+
 	mutable std::vector<SCountryProvince> m_Records;
+	mutable std::vector<SAdjacentStamp> m_AdjacentStamps;
 };
 } // namespace
 
