@@ -1,6 +1,10 @@
 #include "ingame/inputscript.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
 
 TEST(InputScript, StepsAreReadOneALineAndBadLinesNameTheirLine)
 {
@@ -79,4 +83,36 @@ TEST(InputScript, AwaitWaitsFrameByFrameForAShownWindowAndQuitEndsTheRunCleanly)
 	EXPECT_EQ(quit.RunSteps(nullptr, nullptr, error), -1);
 	EXPECT_TRUE(error.IsEmpty());
 	EXPECT_TRUE(quit.IsFinished());
+}
+
+TEST(InputScript, ADragPressesWhereItStartsAndReleasesWhereItEndsAFrameApart)
+{
+	ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+	SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+	CInputScript script;
+	CString error;
+	ASSERT_TRUE(script.Parse("drag 10 20 300 400\n", error));
+	// The button events each frame's call leaves for the screen.
+	std::vector<std::vector<std::array<int, 3>>> frames;
+	for (int frame = 0; frame < 6 && (frame == 0 || !script.IsFinished()); ++frame)
+	{
+		EXPECT_GE(script.RunSteps(nullptr, nullptr, error), 0);
+		std::vector<std::array<int, 3>> events;
+		SDL_Event event;
+		while (SDL_PollEvent(&event) != 0)
+			if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+				events.push_back({static_cast<int>(event.type), event.button.x, event.button.y});
+		frames.push_back(events);
+	}
+	SDL_QuitSubSystem(SDL_INIT_EVENTS);
+	EXPECT_TRUE(script.IsFinished());
+	EXPECT_TRUE(error.IsEmpty());
+	// The step, the press, the move, the release: the button comes up where the drag ends.
+	const int down = SDL_MOUSEBUTTONDOWN;
+	const int up = SDL_MOUSEBUTTONUP;
+	ASSERT_EQ(frames.size(), 4u);
+	EXPECT_TRUE(frames[0].empty());
+	EXPECT_EQ(frames[1], (std::vector<std::array<int, 3>>{{down, 10, 20}}));
+	EXPECT_TRUE(frames[2].empty());
+	EXPECT_EQ(frames[3], (std::vector<std::array<int, 3>>{{up, 300, 400}}));
 }
