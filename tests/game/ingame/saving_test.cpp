@@ -8,6 +8,9 @@
 #include "gui/button.h"
 #include "gui/editbox.h"
 #include "gui/listbox.h"
+#include "gui/textbox.h"
+#include "gui/textboxtype.h"
+#include "gui/textobject.h"
 #include "gui/window.h"
 #include "ingame/confirmsave.h"
 #include "ingame/savefolder.h"
@@ -162,6 +165,26 @@ TEST_F(SavingWindow, ASecondSaveUnderOneNameAsksFirstAgreeReplacesDeclineKeeps)
 	ASSERT_NE(question, nullptr);
 	EXPECT_EQ(question->GetFileName(), CString("berlin.zorv"));
 	EXPECT_FALSE(question->GetTitle().IsEmpty());
+	// The question stays inside its box: lines of the box's width, the file name in them.
+	{
+		CInstantTextBox* box = question->GetWindow()->GetInstantTextBox(CString("Description"));
+		ASSERT_NE(box, nullptr);
+		const auto* type = dynamic_cast<const CTextGadgetType*>(box->GetType());
+		ASSERT_NE(type, nullptr);
+		// The fixture's game has no texts: the key stands, in one line; a real question wraps.
+		EXPECT_EQ(box->GetText(), CString("CONFIRMSAVETEXT"));
+		const std::string asked = "A save named GER1936_01_01_00_and_more.zorv exists already. Write over it?";
+		const CString fitted = question->FitDescription(CString(asked.c_str()));
+		const std::vector<CString> lines = fitted.Split('\n');
+		EXPECT_GT(lines.size(), 1u) << fitted.GetStdString();
+		std::string joined;
+		for (const CString& line : lines)
+		{
+			EXPECT_LE(box->GetTextObject()->MeasureText(line), type->GetMaxWidth()) << line.GetStdString();
+			joined += (joined.empty() ? "" : " ") + line.GetStdString();
+		}
+		EXPECT_EQ(joined, asked);
+	}
 	EXPECT_TRUE(Screen().IsSavePanelShown());
 	question->OnDecline();
 	EXPECT_EQ(ReadAll(save), "old");
