@@ -179,23 +179,16 @@ BENCHMARK(BM_PlayingFrameNull)->UseManualTime()->Iterations(3)->Unit(benchmark::
 // province colour textures written again (CPU time and allocations a switch).
 void BM_PlayingScreenMapModeSwitch(benchmark::State& state)
 {
-	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
-	if (!game)
-		return;
-	CSilentLog silent;
 	SScreen screen;
-	if (!screen.Start(state, *game, true))
-	{
-		state.SkipWithError("the screen did not start the game");
+	if (!screen.Start(state, true))
 		return;
-	}
 	CInGameIdler* idler = screen.screen.get();
 	bool diplomacy = false;
 	MeasureFrames(state, 4, 10, [idler, &diplomacy] {
 		idler->OnMapModeButton(diplomacy ? 2 : 1);
 		diplomacy = !diplomacy;
 	}, "switch");
-	state.counters["provinces"] = static_cast<double>(game->GetMap().GetProvinceCount());
+	state.counters["provinces"] = static_cast<double>(screen.game->GetMap().GetProvinceCount());
 }
 BENCHMARK(BM_PlayingScreenMapModeSwitch)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 
@@ -205,17 +198,14 @@ BENCHMARK(BM_PlayingScreenMapModeSwitch)->UseManualTime()->Iterations(3)->Unit(b
 // top bar), the open windows and the panels' state (CPU time and allocations a frame).
 void BM_PlayingScreenPanelSteps(benchmark::State& state)
 {
-	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
-	if (!game)
-		return;
-	CSilentLog silent;
 	SScreen screen;
-	CCountry* player = nullptr;
+	if (!screen.Start(state, true))
+		return;
+	CCountry* player = GetCurrentGameState()->GetPlayerTag().GetCountry();
 	const CSubUnitDefinition* brigade = FindBrigadeType();
-	if (!screen.Start(state, *game, true) || (player = GetCurrentGameState()->GetPlayerTag().GetCountry()) == nullptr ||
-	    brigade == nullptr)
+	if (player == nullptr || brigade == nullptr)
 	{
-		state.SkipWithError("the screen did not start the game, or no brigade type");
+		state.SkipWithError("no player country, or no brigade type");
 		return;
 	}
 	CInGameIdler* idler = screen.screen.get();

@@ -2,10 +2,11 @@
 // What the benchmarks of the playing screen's windows on the generated world share: the
 // sample data's pictures and interface files in the world's folder, the country that owns
 // the most provinces, a player's production queue filled with building constructions, and
-// the screen itself entered on the null back end (SScreen).
+// the screen itself entered on the null back end with its game (SScreen).
 
 #include "benchgraphics.h"
 #include "generatedgame.h"
+#include "silentlog.h"
 
 #include "../tests/game/terrain/terraintesthelpers.h"
 
@@ -26,6 +27,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -99,18 +101,26 @@ inline void ReadPlayingScreenInterface(CGraphics& graphics, CKyvGui& gui)
 }
 
 // The screen of the generated world as its largest country, entered and paused, on the null
-// back end, a frame of 0.05 s; with the map and its camera at height 300 where asked. Start
-// answers false (the benchmark skipped when the game would not start) without a top bar.
+// back end, a frame of 0.05 s; with the map and its camera at height 300 where asked. The
+// game is loaded anew and the log is silent while the screen lives. Start answers false, the
+// benchmark skipped with the reason, when the world would not load, the game would not
+// start or the screen has no top bar.
 struct SScreen
 {
+	std::unique_ptr<CLoadedGame> game;
+	std::optional<CSilentLog> silent;
 	TerrainTest::CNullGraphics graphics;
 	std::unique_ptr<CKyvGui> gui;
 	std::unique_ptr<CGraphicalMap> map;
 	std::unique_ptr<CMapCamera> camera;
 	std::unique_ptr<CInGameIdler> screen;
 
-	bool Start(benchmark::State& state, CLoadedGame& game, bool withMap)
+	bool Start(benchmark::State& state, bool withMap)
 	{
+		game = StartGeneratedGame(state, false);
+		if (!game)
+			return false;
+		silent.emplace();
 		ProvideSampleInterfaceFiles();
 		graphics.Make();
 		gui = std::make_unique<CKyvGui>(graphics.Get());
@@ -128,7 +138,7 @@ struct SScreen
 		if (withMap)
 		{
 			map = std::make_unique<CGraphicalMap>(graphics.Get());
-			camera = std::make_unique<CMapCamera>(1024, 768, game.GetMap().GetWidth(), game.GetMap().GetHeight());
+			camera = std::make_unique<CMapCamera>(1024, 768, game->GetMap().GetWidth(), game->GetMap().GetHeight());
 			camera->SetZoom(300.0f);
 			map->SetDefaultMapMode();
 			map->RefreshViewsTextures(true);
@@ -139,7 +149,12 @@ struct SScreen
 		screen->TogglePause();
 		state.counters["player_provinces"] =
 		    CCurrentGameState::GetInstance()->GetPlayerTag().GetCountry()->GetNumberOfOwnedProvinces();
-		return screen->GetTopBar() != nullptr && screen->GetTopBar()->GetWindow() != nullptr;
+		if (screen->GetTopBar() == nullptr || screen->GetTopBar()->GetWindow() == nullptr)
+		{
+			state.SkipWithError("the screen has no top bar");
+			return false;
+		}
+		return true;
 	}
 	~SScreen()
 	{
@@ -151,5 +166,7 @@ struct SScreen
 		gui.reset();
 		if (graphics.Get() != nullptr)
 			graphics.Release();
+		silent.reset();
+		game.reset();
 	}
 };

@@ -12,7 +12,6 @@
 #include "framemeasure.h"
 #include "generatedgame.h"
 #include "playingscreenbench.h"
-#include "silentlog.h"
 
 #include "gamestate/currentgamestate.h"
 #include "gui/listbox.h"
@@ -29,12 +28,8 @@
 
 void BM_MessageLogRebuild(benchmark::State& state)
 {
-	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
-	if (!game)
-		return;
-	CSilentLog silent;
 	SScreen screen;
-	if (!screen.Start(state, *game, false))
+	if (!screen.Start(state, false))
 		return;
 	CInGameIdler* idler = screen.screen.get();
 	// Without a text for its key a message's log shows the key: a long name wraps.
@@ -51,12 +46,8 @@ BENCHMARK(BM_MessageLogRebuild)->UseManualTime()->Iterations(3)->Unit(benchmark:
 
 void BM_Autosave(benchmark::State& state)
 {
-	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
-	if (!game)
-		return;
-	CSilentLog silent;
 	SScreen screen;
-	if (!screen.Start(state, *game, false))
+	if (!screen.Start(state, false))
 		return;
 	CInGameIdler* idler = screen.screen.get();
 	double longest = 0.0;

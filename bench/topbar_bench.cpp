@@ -13,7 +13,6 @@
 #include "framemeasure.h"
 #include "generatedgame.h"
 #include "playingscreenbench.h"
-#include "silentlog.h"
 
 #include "../tests/game/terrain/terraintesthelpers.h"
 
@@ -44,16 +43,9 @@ constexpr int WARM_UP = 50;
 
 void BM_TopBarUpdate(benchmark::State& state)
 {
-	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
-	if (!game)
-		return;
-	CSilentLog silent;
 	SScreen screen;
-	if (!screen.Start(state, *game, false))
-	{
-		state.SkipWithError("no top bar");
+	if (!screen.Start(state, false))
 		return;
-	}
 	CTopBar* bar = screen.screen->GetTopBar();
 	MeasureFrames(state, WARM_UP, 1000, [bar] { bar->Update(); }, "update");
 }
@@ -61,16 +53,9 @@ BENCHMARK(BM_TopBarUpdate)->UseManualTime()->Iterations(5)->Unit(benchmark::kMic
 
 void BM_TopBarFrame(benchmark::State& state)
 {
-	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
-	if (!game)
-		return;
-	CSilentLog silent;
 	SScreen screen;
-	if (!screen.Start(state, *game, true))
-	{
-		state.SkipWithError("no top bar");
+	if (!screen.Start(state, true))
 		return;
-	}
 	CInGameIdler* idler = screen.screen.get();
 	MeasureFrames(state, WARM_UP, 100, [idler] { idler->Update(); });
 }
