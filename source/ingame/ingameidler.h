@@ -268,7 +268,18 @@ public:
 	// fleet. Its buttons: merge (one command for the selection, with a click), load (one
 	// command an army), reorganize (nothing until the reorganize panel exists) and
 	// "close_multiunit", which clears the selection.
+	// It lays the unit panels out again when their count changed since the last frame (a
+	// unit joined or left the selection), and keeps the chat list out of their way: at
+	// x = CHAT_LIST_BESIDE_PANELS while any is open, back where it was made when none is.
 	void UpdateUnitPanels();
+	// The places of the open unit panels, one a selected unit, when two or more are open (one
+	// alone is the single-unit panel's): "unitlist_start", then "unitlist_offset" further
+	// each, moved right by the army side menu's width while a side menu is shown. The
+	// panels' own windows come with the military views; until then the places are kept
+	// (GetUnitPanelPlaces) for them.
+	void LayoutUnitPanels();
+	const std::vector<std::pair<int, int>>& GetUnitPanelPlaces() const { return m_UnitPanelPlaces; }
+	static constexpr int CHAT_LIST_BESIDE_PANELS = 350;
 	// The first fleet in the port of the land province where every selected army stands
 	// (at least two, none fighting, a naval base of level 1 or more) that can carry them
 	// beside what it carries already; null otherwise.
@@ -1048,6 +1059,11 @@ private:
 	// The multi-unit bar: the units of the frame's panels, the list its buttons judge and
 	// what its title shows (count -1: hidden).
 	std::vector<CUnit*> m_PanelUnits;
+	std::vector<std::pair<int, int>> m_UnitPanelPlaces;
+	int m_LaidOutPanelCount = 0;
+	// Where the chat list was made, and whether it stands beside the unit panels.
+	std::pair<int16_t, int16_t> m_ChatListHome{0, 0};
+	bool m_ChatListBesidePanels = false;
 	CList<CUnit*> m_UnitBarList;
 	int m_ShownUnitBarCount = -1;
 	const CUnit* m_ShownUnitBarFirst = nullptr;

@@ -693,8 +693,12 @@ void CInGameIdler::ToggleSideMenu(int index)
 		CloseSideMenus();
 		if (m_pViewBackground != nullptr)
 			m_pViewBackground->Hide();
+		// Its own button closed it: the unit panels take the room back.
 		if (open == index)
+		{
+			LayoutUnitPanels();
 			return;
+		}
 	}
 	ClearSelection();
 	m_OpenSideMenu = index;

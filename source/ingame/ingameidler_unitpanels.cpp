@@ -11,11 +11,14 @@
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
 #include "gui/kyvgui.h"
+#include "gui/listbox.h"
+#include "gui/positiontype.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
 #include "map/port.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "militaryviews/sidemenu.h"
 #include "text/localisedtext.h"
 #include "units/unit.h"
 
@@ -79,9 +82,48 @@ void CInGameIdler::CollectOpenUnitPanels(std::vector<CUnit*>& units) const
 				units.push_back(unit);
 }
 
+void CInGameIdler::LayoutUnitPanels()
+{
+	m_UnitPanelPlaces.clear();
+	// One panel alone: the single-unit panel shows its unit.
+	if (m_PanelUnits.size() < 2)
+		return;
+	int shift = 0;
+	if (IsSideMenuOpen())
+		if (const CSideMenu* armies = GetSideMenu(1))
+			if (const auto* window = dynamic_cast<const TWindow*>(armies->GetWindow()))
+				shift = window->GetSize().first;
+	CKyvGui* gui = GetGui();
+	const auto* start = gui != nullptr ? dynamic_cast<const CPositionType*>(gui->FindType(CString("unitlist_start")))
+	                                   : nullptr;
+	const auto* step = gui != nullptr ? dynamic_cast<const CPositionType*>(gui->FindType(CString("unitlist_offset")))
+	                                  : nullptr;
+	const std::pair<int, int> first = start != nullptr ? start->GetPosition() : std::pair<int, int>{0, 0};
+	const std::pair<int, int> offset = step != nullptr ? step->GetPosition() : std::pair<int, int>{0, 0};
+	for (size_t k = 0; k < m_PanelUnits.size(); ++k)
+	{
+		const int index = static_cast<int>(k);
+		m_UnitPanelPlaces.emplace_back(first.first + index * offset.first + shift, first.second + index * offset.second);
+	}
+}
+
 void CInGameIdler::UpdateUnitPanels()
 {
 	CollectOpenUnitPanels(m_PanelUnits);
+	const int panels = static_cast<int>(m_PanelUnits.size());
+	if (panels != m_LaidOutPanelCount)
+	{
+		m_LaidOutPanelCount = panels;
+		LayoutUnitPanels();
+	}
+	// The chat list steps aside while unit panels are open.
+	if (auto* chat = dynamic_cast<CGuiListbox*>(m_pChatList); chat != nullptr && (panels > 0) != m_ChatListBesidePanels)
+	{
+		if (!m_ChatListBesidePanels)
+			m_ChatListHome = m_pChatList->GetPosition();
+		m_ChatListBesidePanels = panels > 0;
+		chat->SetPosition(m_ChatListBesidePanels ? CHAT_LIST_BESIDE_PANELS : m_ChatListHome.first, m_ChatListHome.second);
+	}
 	auto* bar = dynamic_cast<TWindow*>(m_pMultiUnitPanel);
 	if (bar == nullptr)
 		return;

@@ -15,6 +15,7 @@
 #include "log/logstream.h"
 #include "map/port.h"
 #include "map/province.h"
+#include "militaryviews/sidemenu.h"
 #include "text/localisedtext.h"
 #include "units/unit.h"
 
@@ -213,4 +214,37 @@ TEST_F(UnitPanels, OneSideMenuAtATimeItsOwnButtonClosesItAnotherClearsTheSelecti
 	EXPECT_FALSE(Screen().GetSideMenu(0)->IsVisible());
 	Screen().ToggleSideMenu(7);
 	EXPECT_FALSE(Screen().IsSideMenuOpen());
+}
+
+TEST_F(UnitPanels, TheOpenPanelsStandDownTheLeftEdgeAndTheChatListStepsAsideWhileAnyIsOpen)
+{
+	CGuiObject* chat = Screen().GetChatList();
+	ASSERT_NE(chat, nullptr);
+	const std::pair<int16_t, int16_t> home = chat->GetPosition();
+	ASSERT_NE(home.first, CInGameIdler::CHAT_LIST_BESIDE_PANELS);
+	// One unit: the single-unit panel's, no list; the chat list steps aside all the same.
+	Select({m_Armies[0]});
+	EXPECT_TRUE(Screen().GetUnitPanelPlaces().empty());
+	EXPECT_EQ(chat->GetPosition(), (std::pair<int16_t, int16_t>{CInGameIdler::CHAT_LIST_BESIDE_PANELS, home.second}));
+	// Two: "unitlist_start" (8, 40), then "unitlist_offset" (0, 36) further each.
+	Select({m_Navies[0], m_Navies[1]});
+	EXPECT_EQ(Screen().GetUnitPanelPlaces(), (std::vector<std::pair<int, int>>{{8, 40}, {8, 76}}));
+	// None: the chat list goes back.
+	Select({});
+	EXPECT_TRUE(Screen().GetUnitPanelPlaces().empty());
+	EXPECT_EQ(chat->GetPosition(), home);
+	// With a side menu shown the panels stand right of it, by the army menu's width.
+	Screen().ToggleSideMenu(0);
+	ASSERT_TRUE(Screen().IsSideMenuOpen());
+	const auto* armyMenu = dynamic_cast<const TWindow*>(Screen().GetSideMenu(1)->GetWindow());
+	ASSERT_NE(armyMenu, nullptr);
+	const int width = armyMenu->GetSize().first;
+	ASSERT_GT(width, 0);
+	for (CUnit* unit : {m_Armies[0], m_Armies[1]})
+		Screen().AddToSelection(unit);
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Screen().GetUnitPanelPlaces(), (std::vector<std::pair<int, int>>{{8 + width, 40}, {8 + width, 76}}));
+	// Its own button closes it: the panels move back to the edge.
+	Screen().ToggleSideMenu(0);
+	EXPECT_EQ(Screen().GetUnitPanelPlaces(), (std::vector<std::pair<int, int>>{{8, 40}, {8, 76}}));
 }
