@@ -3,7 +3,9 @@
 // as a whole. The cases: a country getter whose result is a value class
 // (country:GetDailyBalance(2), a Lua-owned CFixedPoint per call), a country getter whose
 // result is a number (GetNumberOfOwnedProvinces), a static function of the game state
-// (CCurrentGameState.GetAIRand) and a static taking two tags (CSpyPresence.MissionAllowed).
+// (CCurrentGameState.GetAIRand), a static taking two tags (CSpyPresence.MissionAllowed)
+// and a province's controller (CCurrentGameState.GetProvince(id):GetController(), the
+// province and the tag handed out as kept values).
 // Besides the time per call, the Lua heap bytes a call leaves for the collector.
 
 #include "generatedgame.h"
@@ -26,15 +28,18 @@ for country in CCurrentGameState.GetCountries() do
 	if country:Exists() then BenchCountry = country break end
 end
 BenchTag = BenchCountry:GetCountryTag()
+for id in BenchCountry:GetOwnedProvinces() do BenchProvince = id break end
 BenchCalls = {
 	function(n) local c = BenchCountry for i = 1, n do c:GetDailyBalance(2) end end,
 	function(n) local c = BenchCountry for i = 1, n do c:GetNumberOfOwnedProvinces() end end,
 	function(n) for i = 1, n do CCurrentGameState.GetAIRand() end end,
 	function(n) local t = BenchTag for i = 1, n do CSpyPresence.MissionAllowed(3, t, t) end end,
+	function(n) local id = BenchProvince for i = 1, n do CCurrentGameState.GetProvince(id):GetController() end end,
 }
 )";
 
-const char* const NAMES[] = {"GetDailyBalance", "GetNumberOfOwnedProvinces", "GetAIRand", "MissionAllowed"};
+const char* const NAMES[] = {"GetDailyBalance", "GetNumberOfOwnedProvinces", "GetAIRand", "MissionAllowed",
+                             "GetProvinceController"};
 
 // Calls case k (1-based in Lua) count times; false on a Lua error (left on the stack).
 bool RunCase(lua_State* L, int k, int count)
@@ -79,11 +84,11 @@ void BM_LuaBoundCall(benchmark::State& state)
 		state.SetIterationTime(std::chrono::duration<double>(end - start).count() / CALLS);
 	}
 	state.counters["lua_bytes_per_call"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
-	luaL_dostring(L, "BenchCountry = nil BenchTag = nil BenchCalls = nil");
+	luaL_dostring(L, "BenchCountry = nil BenchTag = nil BenchProvince = nil BenchCalls = nil");
 	lua_gc(L, LUA_GCCOLLECT, 0);
 	GetCurrentGameState()->SetWorld(nullptr);
 	DestroyCurrentGameState();
 }
 }  // namespace
 
-BENCHMARK(BM_LuaBoundCall)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(200);
+BENCHMARK(BM_LuaBoundCall)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(200);

@@ -190,8 +190,19 @@ void PushKeptSnapshotIterator(lua_State* L, int count, const void* key, const vo
 	PushSnapshotClosure(L, count);
 }
 
-// A kept reference's table in the registry: [1] the values by position, [2] the objects'
-// addresses (light userdata) by position.
+// A kept reference's table in the registry holds both halves of an entry side by side:
+// the value at 2 * position and the address of the object it was made for (light
+// userdata) at 2 * position + 1, so that a lookup reads one table.
+namespace
+{
+// Positions are indexes and ids of the game's objects (tags, provinces, laws), far below
+// a quarter of the int range the table's integer keys take.
+int KeptValueSlot(int position)
+{
+	return 2 * position;
+}
+}  // namespace
+
 bool PushKeptReference(lua_State* L, const void* key, int position, const void* object)
 {
 	lua_rawgetp(L, LUA_REGISTRYINDEX, key);
@@ -200,17 +211,14 @@ bool PushKeptReference(lua_State* L, const void* key, int position, const void* 
 		lua_pop(L, 1);
 		return false;
 	}
-	lua_rawgeti(L, -1, 2);
-	lua_rawgeti(L, -1, position);
-	const bool same = lua_touserdata(L, -1) == object && object != nullptr;
-	lua_pop(L, 2);
-	if (!same)
+	const int slot = KeptValueSlot(position);
+	lua_rawgeti(L, -1, slot + 1);
+	if (object == nullptr || lua_touserdata(L, -1) != object)
 	{
-		lua_pop(L, 1);
+		lua_pop(L, 2);
 		return false;
 	}
-	lua_rawgeti(L, -1, 1);
-	lua_rawgeti(L, -1, position);
+	lua_rawgeti(L, -2, slot);
 	lua_replace(L, -3);
 	lua_pop(L, 1);
 	return true;
@@ -223,21 +231,15 @@ void KeepReference(lua_State* L, const void* key, int position, const void* obje
 	if (!lua_istable(L, -1))
 	{
 		lua_pop(L, 1);
-		lua_createtable(L, 2, 0);
 		lua_newtable(L);
-		lua_rawseti(L, -2, 1);
-		lua_newtable(L);
-		lua_rawseti(L, -2, 2);
 		lua_pushvalue(L, -1);
 		lua_rawsetp(L, LUA_REGISTRYINDEX, key);
 	}
-	lua_rawgeti(L, -1, 1);
+	const int slot = KeptValueSlot(position);
 	lua_pushvalue(L, value);
-	lua_rawseti(L, -2, position);
-	lua_pop(L, 1);
-	lua_rawgeti(L, -1, 2);
+	lua_rawseti(L, -2, slot);
 	lua_pushlightuserdata(L, const_cast<void*>(object));
-	lua_rawseti(L, -2, position);
+	lua_rawseti(L, -2, slot + 1);
 	lua_settop(L, value);
 }
 
