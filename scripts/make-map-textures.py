@@ -2,7 +2,8 @@
 """Writes the textures of the map and its objects: data/gfx/ ("white.tga" and
 "striped.tga", the two ribbon textures every arrow path holds, "oceanBump.tga", the
 ripples every water surface reads, the loading pictures and the loading text's
-background, the map's event icons and base markers under gfx/interface/mapicons/) and
+background, the map's event icons, base markers and province markers under
+gfx/interface/mapicons/, the weather billboards' pictures under gfx/weather/) and
 data/map/terrain/ (the terrain sheets, border and water border
 textures, the colour maps, noise and water textures, and one tree texture per tree
 type).
@@ -199,9 +200,24 @@ MAP_ICONS = (
     ('large_naval_base', (30, 60, 120), 'anchor'),
 )
 
+# The province markers: the capital, the buildings shown on the map, the supply depot,
+# the resources and the objectives (group 14 and 17 of the map).
+PROVINCE_MARKERS = (
+    ('capital', (230, 190, 40), 'star'),
+    ('building_naval_base', (30, 60, 120), 'anchor'),
+    ('building_air_base', (60, 100, 170), 'runway'),
+    ('supply_depot', (150, 110, 60), 'box'),
+    ('resource_oil', (40, 40, 40), 'drop'),
+    ('resource_metal', (120, 130, 140), 'diamond'),
+    ('resource_energy', (90, 60, 30), 'diamond'),
+    ('resource_raremat', (150, 70, 170), 'diamond'),
+    ('icon_objective_strip', (200, 40, 40), 'up'),
+    ('allied_objective', (40, 120, 200), 'up'),
+)
+
 
 def map_icon(colour, sign, size=32):
-    square = sign in ('runway', 'anchor', 'up')
+    square = sign in ('runway', 'anchor', 'up', 'box')
     rows = []
     for y in range(size):
         row = []
@@ -220,6 +236,16 @@ def map_icon(colour, sign, size=32):
                 mark = abs(v - 0.18 * math.sin(u * 6)) < 0.1 and abs(u) < 0.55
             elif sign == 'bar':
                 mark = abs(v) < 0.12 and abs(u) < 0.5
+            elif sign == 'star':
+                angle = math.atan2(v, u)
+                reach = 0.28 + 0.27 * (0.5 + 0.5 * math.cos(5 * (angle + math.pi / 2)))
+                mark = math.hypot(u, v) < reach
+            elif sign == 'box':
+                mark = abs(u) < 0.45 and abs(v) < 0.4 and (abs(u) > 0.33 or abs(v) > 0.28 or abs(u - v) < 0.1)
+            elif sign == 'drop':
+                mark = (u * u + (v - 0.15) ** 2 < 0.12) or (v < 0.15 and abs(u) < 0.35 * (v + 0.55) and v > -0.55)
+            elif sign == 'diamond':
+                mark = abs(u) + abs(v) < 0.5
             elif sign == 'runway':
                 mark = abs(u + v * 0.3) < 0.12 and abs(v) < 0.55
             else:  # anchor
@@ -235,6 +261,66 @@ def map_icon(colour, sign, size=32):
                 row.append((235,) + colour)
         rows.append(row)
     return rows
+
+
+def weather_pictures():
+    """The weather billboards' pictures: (name, width, height, rows). A cloud of 128 x 64
+    (grey, dark or pale), what falls out of it (rain streaks, snow flakes; the effect
+    scrolls them down), two flashes of lightning, and a small cloud for the simple form."""
+    def cloud(width, height, shade, seed):
+        rows = []
+        for y in range(height):
+            row = []
+            for x in range(width):
+                u = (x + 0.5) / width * 2 - 1
+                v = (y + 0.5) / height * 2 - 1
+                puffs = max(1.0 - ((u - cx) ** 2 / rx + (v - cy) ** 2 / ry)
+                            for cx, cy, rx, ry in ((-0.45, 0.15, 0.22, 0.5), (0.0, -0.1, 0.3, 0.7),
+                                                   (0.45, 0.15, 0.22, 0.5), (0.0, 0.35, 0.6, 0.25)))
+                edge = puffs + 0.25 * (smooth_noise(x / 8.0, y / 8.0, 16, seed) - 0.5)
+                alpha = clamp(255 * max(0.0, min(1.0, edge * 3.0)))
+                light = shade * (1.05 - 0.35 * max(0.0, v))
+                row.append((alpha, clamp(light), clamp(light), clamp(light * 1.04)))
+            rows.append(row)
+        return rows
+
+    def falling(width, height, kind):
+        rows = []
+        for y in range(height):
+            row = []
+            for x in range(width):
+                if kind == 'rain':
+                    lane = (x * 7 + (y // 2) * 3) % 23
+                    on = lane < 2 and (x * 13 + y) % 9 < 6
+                    row.append((170 if on else 0, 150, 180, 230))
+                else:
+                    on = ((x // 3) * 31 + (y // 3) * 17) % 29 == 0 and x % 3 < 2 and y % 3 < 2
+                    row.append((230 if on else 0, 250, 250, 255))
+            rows.append(row)
+        return rows
+
+    def lightning(width, height, offset):
+        rows = []
+        for y in range(height):
+            path = width / 2 + offset + 10 * math.sin(y / 5.0 + offset)
+            row = []
+            for x in range(width):
+                distance = abs(x - path)
+                alpha = clamp(255 * max(0.0, 1.0 - distance / 2.5))
+                row.append((alpha, 255, 250, 200))
+            rows.append(row)
+        return rows
+
+    return [
+        ('cloud', 128, 64, cloud(128, 64, 230, 1)),
+        ('dark_cloud', 128, 64, cloud(128, 64, 130, 2)),
+        ('pale_cloud', 128, 64, cloud(128, 64, 245, 3)),
+        ('small_cloud', 64, 32, cloud(64, 32, 210, 4)),
+        ('rain', 128, 64, falling(128, 64, 'rain')),
+        ('snow', 128, 64, falling(128, 64, 'snow')),
+        ('lightning1', 128, 64, lightning(128, 64, -12)),
+        ('lightning2', 128, 64, lightning(128, 64, 14)),
+    ]
 
 
 def main():
@@ -284,8 +370,10 @@ def main():
             rows.append(row)
         write('data/gfx/loadingscreens/load_%d.dds' % number, dds(256, 256, rows))
 
-    for name, colour, sign in MAP_ICONS:
+    for name, colour, sign in MAP_ICONS + PROVINCE_MARKERS:
         write('data/gfx/interface/mapicons/%s.tga' % name, tga(32, 32, map_icon(colour, sign)))
+    for name, width, height, rows in weather_pictures():
+        write('data/gfx/weather/%s.tga' % name, tga(width, height, rows))
 
     terrain = 'data/map/terrain/'
     for detail, name in enumerate(('texturesheet.tga', 'texturesheet2.tga', 'texturesheet3.tga')):

@@ -184,6 +184,8 @@ void CNullBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 			if (parameter.type == EEffectParameterType::Float && parameter.arraySize == 1 && parameter.value &&
 			    parameter.value->floats.size() == 1)
 				entry.effectFloats.emplace_back(parameter.name, parameter.value->floats[0]);
+			else if (parameter.value && parameter.value->texture)
+				entry.effectTextures.emplace_back(parameter.name, parameter.value->texture);
 	}
 	entry.vertices.assign(draw.vertices, draw.vertices + size_t(draw.vertexCount) * draw.stride);
 	if (draw.indices)

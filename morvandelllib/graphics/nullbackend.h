@@ -47,6 +47,8 @@ struct SNullDraw
 	CString technique; // empty for the fixed-function path
 	// The active effect's single-float parameters (name, value) at the draw.
 	std::vector<std::pair<CString, float>> effectFloats;
+	// The active effect's texture parameters that hold a texture (name, texture, not held).
+	std::vector<std::pair<CString, CTexture*>> effectTextures;
 	uint32_t textureFactor;
 	// The vertex blending (D3DRS_VERTEXBLEND) and the world matrices 256 to 259 at the draw.
 	uint32_t vertexBlend;

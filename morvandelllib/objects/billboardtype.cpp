@@ -310,7 +310,11 @@ void RemoveQueuedBillboard(CBillboardObject* object)
 
 void DrawQueuedBillboards(CGraphics& graphics)
 {
-	std::vector<CBillboardObject*>& queue = Queue();
+	DrawBillboardQueue(graphics, Queue());
+}
+
+void DrawBillboardQueue(CGraphics& graphics, std::vector<CBillboardObject*>& queue)
+{
 	CDevice* device = graphics.GetDevice();
 	if (queue.empty())
 		return;

@@ -117,6 +117,8 @@ private:
 // Draws the frame's queued billboards (the first one's type opens and closes the pass),
 // then their labels, and empties the queue.
 void DrawQueuedBillboards(CGraphics& graphics);
+// The same for any queue of billboards (the game keeps queues of its own).
+void DrawBillboardQueue(CGraphics& graphics, std::vector<CBillboardObject*>& queue);
 // The billboards queued for this frame.
 const std::vector<CBillboardObject*>& GetQueuedBillboards();
 // Takes the billboard out of the frame's queue (when it is deleted before the batch).

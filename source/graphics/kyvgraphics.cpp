@@ -268,7 +268,7 @@ CPersistent* CKyvGraphics::Create(CReader& reader, int key)
 	if (reader.IsKey(key, "EMFXActorType"))
 		return new CEmfxActorType(this);
 	if (reader.IsKey(key, "weatherBillboardType"))
-		return new CWeatherBillboardType();
+		return new CWeatherBillboardType(this);
 	if (reader.IsKey(key, "CounterType"))
 		return new CCounterType(this);
 	if (reader.IsKey(key, "provinceType"))
@@ -287,6 +287,7 @@ CPersistent* CKyvGraphics::Create(CReader& reader, int key)
 void CKyvGraphics::RenderSceneExtras()
 {
 	DrawQueuedCounters(*this);
+	FlushWeatherBillboards(*this);
 }
 
 void CKyvGraphics::LoadLoadingScreens()

@@ -147,7 +147,8 @@ public:
 	using CGraphics::ReadDefinitionFile;
 	// The game's keywords first, then the engine's.
 	CPersistent* Create(CReader& reader, int key) override;
-	// The game's extra layers of the scene: the frame's batch of unit counters.
+	// The game's extra layers of the scene: the frame's batch of unit counters, then the
+	// queued weather billboards.
 	void RenderSceneExtras() override;
 
 	// The loading pictures of the folder, by name (a picture that fails to load keeps
