@@ -194,6 +194,7 @@ void CFrontEnd::EnterMap(CGraphics& graphics)
 	m_pMapView->UpdateFrustum();
 	SetGraphicalMap(map);
 	map->SetCamera(camera);
+	map->RefreshCapitalsAndDepots();
 	map->SetCameraView(m_pMapView.get());
 	m_pApplication->ApplyMapMode();
 }

@@ -316,6 +316,7 @@ void CInGameIdler::EnterMap()
 		CMap::GetInstance()->SetMapModeCountry(state->GetPlayerTag());
 	map->SetCamera(camera);
 	map->SetCameraView(m_pMapView.get());
+	map->GetProvinceManager().RefreshAllProvinceMarkers();
 	if (m_pApplication != nullptr)
 		m_pApplication->ApplyMapMode();
 }

@@ -115,8 +115,10 @@ void CGraphicalMap::Update(CMapCamera& camera, CCameraView& view)
 		RefreshUnitCounterTexts();
 		options.SetUnitNamesChanged(false);
 	}
-	m_ProvinceManager.Update(camera, view, m_ForceUpdate);
+	// Markers made during this update ask for the placement again: the next frame does it.
+	const bool force = m_ForceUpdate;
 	m_ForceUpdate = false;
+	m_ProvinceManager.Update(camera, view, force);
 }
 
 void CGraphicalMap::RenderShadows(CMapCamera& camera, CCameraView& view)
@@ -228,6 +230,17 @@ void CGraphicalMap::AttachToProvinceRecord(CProvinceGraphics& record, C3dObject*
 	object->SetMatrix(world);
 	object->AttachToParent(parent);
 	m_ForceUpdate = true;
+}
+
+CCountryTag CGraphicalMap::GetViewerTag() const
+{
+	return m_pMap ? m_pMap->GetMapModeCountry() : CCountryTag();
+}
+
+CAnimatedMapText* CGraphicalMap::ShowMapText(CProvinceGraphics& record, const CString& typeName,
+                                             const CTextBlock& textBlock, bool queued)
+{
+	return record.ShowMapText(*this, typeName, textBlock, queued);
 }
 
 CProvinceGraphics* CGraphicalMap::PickProvince(float x, float y, CCameraView& view)

@@ -21,7 +21,9 @@
 
 #include <vector>
 
+class CAnimatedMapText;
 class CBitmapFont;
+class CTextBlock;
 class CCameraView;
 class CKyvGraphics;
 class CMap;
@@ -76,8 +78,16 @@ public:
 	float GetWaterLevelAtPoint(float x, float z) const;
 	bool GetForceUpdate() const { return m_ForceUpdate; }
 	void SetForceUpdate() override { m_ForceUpdate = true; }
-	bool GetShowSupplyDepots() const { return m_ShowSupplyDepots; }
-	bool GetShowWeather() const { return m_ShowWeather; }
+	bool GetShowSupplyDepots() const override { return m_ShowSupplyDepots; }
+	bool GetShowWeather() const override { return m_ShowWeather; }
+	CCountryTag GetViewerTag() const override;
+	// The capital, building and depot markers of every controlled province for the
+	// viewer (the front end's entry).
+	void RefreshCapitalsAndDepots() { m_ProvinceManager.UpdateCapitalAndDepotMarkers(); }
+	// A rising text of the named "animatedmaptext" type over the record's province
+	// (queued: after the texts queued before it); null when the type is missing.
+	CAnimatedMapText* ShowMapText(CProvinceGraphics& record, const CString& typeName, const CTextBlock& textBlock,
+	                              bool queued);
 
 	// Map-mode setters -------------------------------------------------------------------------
 	void SetMapMode1();

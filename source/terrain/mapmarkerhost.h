@@ -5,6 +5,8 @@
 // an object to a province's map object, and the map's draw queues. The terrain never
 // includes the map above it; it reaches it through this interface.
 
+#include "country/countrytag.h"
+
 class C3dObject;
 class CKyvGraphics;
 class CObjectGroup;
@@ -25,4 +27,10 @@ public:
 	virtual void SetForceUpdate() = 0;
 	// Empties the groups' queues of objects to draw.
 	virtual void ClearDrawQueues() = 0;
+	// Whether the map shows the supply depots (the supply map mode) and the weather (the
+	// weather map mode).
+	virtual bool GetShowSupplyDepots() const = 0;
+	virtual bool GetShowWeather() const = 0;
+	// The country the map is drawn for (the player in game).
+	virtual CCountryTag GetViewerTag() const = 0;
 };

@@ -5,28 +5,60 @@
 // green 8-15, blue 0-7), the province's static map data and game state, and its map
 // object (owned), under which the province's markers hang.
 //
-// The event icons of the air and naval map modes and the large base markers hang under
-// the map object in the graphical map's group G15 (which owns them); the other markers
-// (capital, buildings, depots, weather, texts) come with the province markers, and until
-// then the per-frame update has nothing to do.
+// The markers are objects made by type name into the graphical map's groups (which own
+// them), so that their look lives in the ".gfx" files: the capital, the buildings shown
+// on the map, the supply depot and the objective icons in G14; the event icons of the air
+// and naval map modes and the large base markers in G15; the weather billboard in G16;
+// the resource markers in G17; the rising map texts in G18. A marker whose type no file
+// defines is simply not made.
+//
+// The per-frame update advances the map texts and the weather; once every 15 frames
+// (the records' phases are spread over the 15 frames by construction order) it checks
+// the capital, the buildings, the depot and the base states of an owned and controlled
+// province against the game. A province without owner or controller shows none of its
+// capital, depot, objective, air icon or building markers.
+//
+// The markers only read the game: the one thing they take from it is the province's
+// weather-changed flag, which nothing else reads.
+
+#include "country/countrytag.h"
+#include "core/string.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+class CAnimatedMapText;
 class CMapMarkerHost;
 class CGraphicalObject;
 class CProvince;
 class CProvinceCollisionObject;
 class CProvinceTemplate;
+class CTextBlock;
 
 class CProvinceGraphics
 {
 public:
-	// Takes the map object over.
+	// The groups of the graphical map the markers stand in.
+	static constexpr int MARKER_GROUP = 14;
+	static constexpr int EVENT_ICON_GROUP = 15;
+	static constexpr int WEATHER_GROUP = 16;
+	static constexpr int RESOURCE_GROUP = 17;
+	static constexpr int TEXT_GROUP = 18;
+	// The update checks the province against the game once in this many frames.
+	static constexpr int CHECK_CYCLE = 15;
+	// The goods categories that can have a resource marker (3 to 6 of them do).
+	static constexpr int RESOURCE_SLOTS = 7;
+
+	// Takes the map object over. The record's phase is the number of records alive
+	// before it, modulo 15.
 	CProvinceGraphics(CProvinceTemplate* provinceTemplate, CProvince* province, CProvinceCollisionObject* mapObject);
 	~CProvinceGraphics();
 	CProvinceGraphics(const CProvinceGraphics&) = delete;
 	CProvinceGraphics& operator=(const CProvinceGraphics&) = delete;
+
+	// The records alive.
+	static int GetLiveCount();
 
 	uint32_t GetColor1() const { return m_Color1; }
 	uint32_t GetColor2() const { return m_Color2; }
@@ -42,8 +74,71 @@ public:
 	// Null for a land province without pixels.
 	CProvinceCollisionObject* GetMapObject() const { return m_pMapObject.get(); }
 
-	// The per-frame update (far: the zoom is above the counter distance).
-	void Update(bool far);
+	// The per-frame update (far: the zoom is above the counter distance): the map texts
+	// move on, the weather follows the province (on 14 frames of 15, while the map shows
+	// weather), and on the 15th the capital, building, depot and base markers are checked
+	// for the map's viewer.
+	void Update(CMapMarkerHost& map, bool far);
+	int GetPhase() const { return m_Phase; }
+
+	// The markers must be made again at the next check (a position moved): the capital
+	// and building markers are rebuilt then.
+	void SetDirty() { m_Dirty = true; }
+	bool IsDirty() const { return m_Dirty; }
+
+	// The capital marker (shown while the province is its owner's acting capital) and one
+	// marker "building_" + type name per building on the map (a level above 0, the type
+	// "onmap", known to the player or "visibility"); slot 0 never has one.
+	void UpdateCapitalAndBuildings(CMapMarkerHost& map, const CCountryTag& player);
+	// The "supply_depot" marker while the province is its own supply depot, the player's
+	// intel of it is at least 6 and the map shows depots.
+	void UpdateSupplyDepot(CMapMarkerHost& map, const CCountryTag& player);
+	// The naval (air) base's building marker and large marker take state 1 while ships
+	// lie in the port (an air unit is at its base) and the player's intel of the province
+	// is above 1, else 0.
+	void UpdateNavalBaseState(CMapMarkerHost& map);
+	void UpdateAirBaseState(CMapMarkerHost& map);
+	// The weather billboard of the province's weather ("_simple" while the counters are
+	// always shown), while the map shows weather.
+	void UpdateWeather(CMapMarkerHost& map);
+	// The resource markers from the province's amounts per goods category (the first 7):
+	// "resource_" + the category's key for oil, metal, energy and rare materials of at
+	// least 1.
+	void UpdateResourceMarkers(const std::vector<int>& amounts, CMapMarkerHost& map);
+	// The weather billboard's type reloads its effect and textures.
+	void ReloadGraphics();
+	// Made hidden on first use ("icon_objective_strip"; "allied_objective" at (-2, 0, -2)):
+	// the caller shows and places them. Null when the type is missing.
+	CGraphicalObject* GetObjectiveStrip(CMapMarkerHost& map);
+	CGraphicalObject* GetAlliedObjective(CMapMarkerHost& map);
+	// A rising text of the named "animatedmaptext" type over the province: queued texts
+	// play one after the other, the others at once. Null when the type is missing.
+	CAnimatedMapText* ShowMapText(CMapMarkerHost& map, const CString& typeName, const CTextBlock& textBlock,
+	                              bool queued);
+
+	// The markers, null where there is none.
+	CGraphicalObject* GetCapitalMarker() const { return m_pCapitalMarker; }
+	CGraphicalObject* GetBuildingMarker(int slot) const
+	{
+		return slot >= 0 && slot < static_cast<int>(m_BuildingMarkers.size()) ? m_BuildingMarkers[static_cast<size_t>(slot)]
+		                                                                       : nullptr;
+	}
+	CGraphicalObject* GetResourceMarker(int category) const
+	{
+		return category >= 0 && category < static_cast<int>(m_ResourceMarkers.size())
+		           ? m_ResourceMarkers[static_cast<size_t>(category)]
+		           : nullptr;
+	}
+	CGraphicalObject* GetSupplyDepotMarker() const { return m_pSupplyDepotMarker; }
+	CGraphicalObject* GetWeatherObject() const { return m_pWeatherObject; }
+	bool IsSimpleWeather() const { return m_SimpleWeather; }
+	CGraphicalObject* GetObjectiveStripMarker() const { return m_pObjectiveStrip; }
+	CGraphicalObject* GetAlliedObjectiveMarker() const { return m_pAlliedObjective; }
+	const std::vector<CAnimatedMapText*>& GetActiveTexts() const { return m_ActiveTexts; }
+	const std::vector<CAnimatedMapText*>& GetQueuedTexts() const { return m_QueuedTexts; }
+	// The null tag after construction and whenever the province has lost its owner or
+	// controller.
+	const CCountryTag& GetTag() const { return m_Tag; }
 
 	// The event icons and the large base markers, in the order of the objects' table.
 	enum EEventIcon
@@ -82,23 +177,45 @@ public:
 	// The icon's object, null while it is not shown.
 	CGraphicalObject* GetEventIcon(EEventIcon icon) const { return m_EventIcons[icon]; }
 
-	// The states of the base markers follow the building markers of the province markers,
-	// which this map does not make yet: they do nothing until then.
-	void UpdateAirBaseState(CMapMarkerHost& map) { (void)map; }
-	void UpdateNavalBaseState(CMapMarkerHost& map) { (void)map; }
-
 private:
+	void SetEventIcon(EEventIcon icon, int count, CMapMarkerHost& map);
+	void SetBaseMarker(EEventIcon icon, int level, CMapMarkerHost& map);
+	// A new marker of the named type in the group, at the offset from the province's map
+	// object, attached and raised onto the province, shown unless asked otherwise. Null
+	// when the type is missing or the record has no map object.
+	CGraphicalObject* MakeMarker(const CString& typeName, int group, float x, float y, float z, CMapMarkerHost& map,
+	                             bool show = true);
+	// The offset of a map point of the template from the province's map object, lowered
+	// onto the map plane.
+	void OffsetOf(float pointX, float pointY, float& x, float& z) const;
+	// Hides the marker, takes it out of its group and deletes it; the pointer becomes null.
+	void RemoveMarker(CGraphicalObject*& marker, int group, CMapMarkerHost& map);
+	// The markers that only an owned and controlled province shows.
+	void RemoveOwnedMarkers(CMapMarkerHost& map);
+	void AdvanceTexts(CMapMarkerHost& map);
+	// The player's intel level of the province as the map shows it.
+	int IntelOf(const CCountryTag& player) const;
+
 	uint32_t m_Color1 = 0;
 	uint32_t m_Color2 = 0;
 	CProvinceTemplate* m_pTemplate;
 	CProvince* m_pProvince;
-	void SetEventIcon(EEventIcon icon, int count, CMapMarkerHost& map);
-	void SetBaseMarker(EEventIcon icon, int level, CMapMarkerHost& map);
-	// Made in G15 from the icon's type and attached over the province; null when the type
-	// is missing or the record has no map object.
-	CGraphicalObject* MakeEventIcon(EEventIcon icon, float x, float y, float z, CMapMarkerHost& map);
-	void RemoveEventIcon(EEventIcon icon, CMapMarkerHost& map);
-
 	std::unique_ptr<CProvinceCollisionObject> m_pMapObject;
+	std::vector<CAnimatedMapText*> m_ActiveTexts;
+	std::vector<CAnimatedMapText*> m_QueuedTexts;
+	CGraphicalObject* m_pCapitalMarker = nullptr;
+	CCountryTag m_Tag;
+	std::vector<CGraphicalObject*> m_BuildingMarkers;
+	std::vector<CGraphicalObject*> m_ResourceMarkers;
 	CGraphicalObject* m_EventIcons[EVENT_ICON_COUNT] = {};
+	CGraphicalObject* m_pWeatherObject = nullptr;
+	bool m_SimpleWeather = false;
+	CGraphicalObject* m_pObjectiveStrip = nullptr;
+	CGraphicalObject* m_pAlliedObjective = nullptr;
+	CGraphicalObject* m_pSupplyDepotMarker = nullptr;
+	int m_Phase = 0;
+	bool m_Dirty = false;
+	// Whether any marker of an owned province may stand: an unowned province's update
+	// skips the removal when none does.
+	bool m_HasOwnedMarkers = false;
 };

@@ -510,9 +510,10 @@ void CProvinceManager::Update(CMapCamera& camera, CCameraView& view, bool force)
 	m_LastZ = z;
 	m_LastZoom = zoom;
 	const bool far = m_pOptions->GetCounterDistance() < zoom;
-	for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
-		if (CProvinceGraphics* record = m_ProvinceGraphics[id])
-			record->Update(far);
+	if (m_pGraphicalMap)
+		for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+			if (CProvinceGraphics* record = m_ProvinceGraphics[id])
+				record->Update(*m_pGraphicalMap, far);
 	if (recompute || force)
 	{
 		if (m_pGraphicalMap)
@@ -695,6 +696,9 @@ void CProvinceManager::ReloadGraphics()
 	TakeTerrainHandles();
 	m_pGraphics->GetEffectHandler().ReloadEffect("Borders", device);
 	TakeBordersHandles();
+	for (CProvinceGraphics* record : m_ProvinceGraphics)
+		if (record)
+			record->ReloadGraphics();
 }
 
 // --- objects, picking and heights

@@ -258,8 +258,15 @@ public:
 	void ColorAirOrderTargets(const CUnit& unit, const CAirOrder& order);
 	void ColorHighlightMode();
 	void ColorFrontEndPoliticalMode();
+	// Hide (show) every record's supply depot marker.
 	void HideSupplyDepotMarkers();
 	void ShowSupplyDepotMarkers();
+	// The capital, building and depot markers of every record whose province has a
+	// controller, for the map's viewer.
+	void UpdateCapitalAndDepotMarkers();
+	// Every record's markers from its province: capital, buildings, depot, and the
+	// resource markers of what it can produce (the playing screen's entry).
+	void RefreshAllProvinceMarkers();
 	// The air (naval) icons and large base markers of every record from the recent
 	// combats and the provinces' bases, as the viewer sees them; the hide routines take
 	// them all away.

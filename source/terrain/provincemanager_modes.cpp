@@ -23,6 +23,7 @@
 #include "map/terrain.h"
 #include "map/theatre.h"
 #include "map/weather.h"
+#include "objects/objecttype.h"
 #include "orders/airorder.h"
 #include "orders/navalmissions.h"
 #include "orders/order.h"
@@ -700,11 +701,49 @@ void CProvinceManager::ColorAirOrderTargets(const CUnit& unit, const CAirOrder& 
 
 void CProvinceManager::HideSupplyDepotMarkers()
 {
-	// The depot markers are made with the province markers; no record has one yet.
+	for (CProvinceGraphics* record : m_ProvinceGraphics)
+		if (CGraphicalObject* marker = record ? record->GetSupplyDepotMarker() : nullptr)
+			marker->Hide();
 }
 
 void CProvinceManager::ShowSupplyDepotMarkers()
 {
+	for (CProvinceGraphics* record : m_ProvinceGraphics)
+		if (CGraphicalObject* marker = record ? record->GetSupplyDepotMarker() : nullptr)
+			marker->Show();
+}
+
+void CProvinceManager::UpdateCapitalAndDepotMarkers()
+{
+	if (!m_pGraphicalMap)
+		return;
+	const CCountryTag viewer = m_pMap->GetMapModeCountry();
+	for (CProvinceGraphics* record : m_ProvinceGraphics)
+		if (record && record->GetProvince() && !record->GetProvince()->GetController().IsNull())
+		{
+			record->UpdateCapitalAndBuildings(*m_pGraphicalMap, viewer);
+			record->UpdateSupplyDepot(*m_pGraphicalMap, viewer);
+		}
+}
+
+void CProvinceManager::RefreshAllProvinceMarkers()
+{
+	if (!m_pGraphicalMap)
+		return;
+	UpdateCapitalAndDepotMarkers();
+	// The resources a province yields: what it can produce of each goods category, in
+	// whole units.
+	std::vector<int> amounts(CProvinceGraphics::RESOURCE_SLOTS, 0);
+	for (CProvinceGraphics* record : m_ProvinceGraphics)
+	{
+		if (!record)
+			continue;
+		CProvince* province = record->GetProvince();
+		for (int category = 0; category < CProvinceGraphics::RESOURCE_SLOTS; ++category)
+			amounts[static_cast<size_t>(category)] =
+			    province ? static_cast<int>(province->GetMaxProducing().Get(category).GetRaw() / 1000) : 0;
+		record->UpdateResourceMarkers(amounts, *m_pGraphicalMap);
+	}
 }
 
 namespace
