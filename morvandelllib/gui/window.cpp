@@ -31,7 +31,7 @@ std::pair<int, int> ScreenSize(CGraphics* graphics)
 } // namespace
 
 CFixedWindow::CFixedWindow(CWindowType* type, CGraphics* graphics, CGui* gui, CObjectGroup* group, int parentWidth,
-                           int parentHeight, C2dObject* parentObject)
+                           int parentHeight, C2dObject* parentObject, bool with3dGuis)
     : CGuiObject(type, gui), m_pGraphics(graphics), m_pType(type),
       m_ClickObserver(this, &CFixedWindow::OnBackgroundClick),
       m_PressObserver(this, nullptr, &CFixedWindow::OnBackgroundPress),
@@ -78,7 +78,8 @@ CFixedWindow::CFixedWindow(CWindowType* type, CGraphics* graphics, CGui* gui, CO
 	};
 	make(CWindowType::LIST_SCROLLBAR, m_Scrollbars, &CWindowType::CreateScrollbar, false);
 	make(CWindowType::LIST_ICON, m_Icons, &CWindowType::CreateIcon, true);
-	make(CWindowType::LIST_3D_GUI, m_Guis3d, &CWindowType::Create3dGui, false);
+	if (with3dGuis)
+		make(CWindowType::LIST_3D_GUI, m_Guis3d, &CWindowType::Create3dGui, false);
 	make(CWindowType::LIST_GUI_BUTTON, m_Buttons, &CWindowType::CreateGuiButton, true);
 	make(CWindowType::LIST_MULTI_SPRITE_BUTTON, m_Buttons, &CWindowType::CreateMultiSpriteButton, true);
 	make(CWindowType::LIST_3D_BUTTON, m_Buttons, &CWindowType::Create3dButton, false);

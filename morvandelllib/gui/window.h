@@ -89,10 +89,11 @@ public:
 	static constexpr int BOUNDS_LOG_LINE = 516;
 	static constexpr int MISSING_WINDOW_LOG_LINE = 950;
 
-	// Builds every gadget of the type (hidden); the window stands in an area of the
-	// parent size, its root under the parent object (the graphics' root without one).
+	// Builds every gadget of the type (hidden; the 3D GUI areas only when asked); the
+	// window stands in an area of the parent size, its root under the parent object (the
+	// graphics' root without one).
 	CFixedWindow(CWindowType* type, CGraphics* graphics, CGui* gui, CObjectGroup* group, int parentWidth,
-	             int parentHeight, C2dObject* parentObject);
+	             int parentHeight, C2dObject* parentObject, bool with3dGuis = true);
 	~CFixedWindow() override;
 
 	// TWindow

@@ -22,16 +22,17 @@ void CKyvDialogGuiType::ReadToken(CReader& reader, int key)
 	m_ShieldNames.push_back(shield->GetName());
 }
 
-CKyvDialogGui* CKyvDialogGuiType::CreateDialogWindow(CObjectGroup* group)
+CKyvDialogGui* CKyvDialogGuiType::CreateDialogGui(CGraphics* graphics, CKyvGui* gui, CObjectGroup* group,
+                                                  C2dObject* parent)
 {
-	CGraphics* graphics = GetGraphics();
 	const std::pair<int, int> screen = graphics ? graphics->GetResolution() : std::pair<int, int>(0, 0);
-	return new CKyvDialogGui(this, graphics, GetGui(), group, screen.first, screen.second);
+	return new CKyvDialogGui(this, graphics, gui, group, screen.first, screen.second, parent);
 }
 
 CKyvDialogGui::CKyvDialogGui(CKyvDialogGuiType* type, CGraphics* graphics, CGui* gui, CObjectGroup* group,
-                             int screenWidth, int screenHeight)
-    : CFixedWindow(type, graphics, gui, group, screenWidth, screenHeight, nullptr), m_ShieldNames(type->GetShieldNames())
+                             int screenWidth, int screenHeight, C2dObject* parent)
+    : CFixedWindow(type, graphics, gui, group, screenWidth, screenHeight, parent, false),
+      m_ShieldNames(type->GetShieldNames())
 {
 	for (const CString& name : m_ShieldNames)
 	{
@@ -47,7 +48,8 @@ CKyvDialogGui::CKyvDialogGui(CKyvDialogGuiType* type, CGraphics* graphics, CGui*
 		background->SetFrame(type->GetWidth(), type->GetHeight());
 		background->Attach(&m_BackgroundObserver);
 	}
-	SetOrientedPosition(type->GetX(), type->GetY());
+	// A window holds its position as two 16-bit values.
+	SetOrientedPosition(static_cast<int16_t>(type->GetX()), static_cast<int16_t>(type->GetY()));
 }
 
 // The background goes with the window, as in the fixed window: its glue stays.
@@ -172,7 +174,7 @@ CKyvDialogGui* CKyvGui::CreateDialogWindow(const CString& typeName, CObjectGroup
 		LOG_STREAM(LOG_ERROR) << "Error: no interface file defines the dialog type \"" << typeName << "\"\n";
 		return nullptr;
 	}
-	CKyvDialogGui* window = type->CreateDialogWindow(group ? group : &GetRoot());
+	CKyvDialogGui* window = type->CreateDialogGui(GetGraphics(), this, group ? group : &GetRoot(), nullptr);
 	InsertObjectAtFront(window);
 	return window;
 }

@@ -13,7 +13,8 @@
 //         positionType = { name = "popup_textline_dist" position = { x = 6 y = 4 } }
 //     }
 //
-// A "kyvdialogtype" opens as a dialog window (CKyvDialogGui) through CreateDialogWindow:
+// A "kyvdialogtype" opens as a dialog window (CKyvDialogGui) through CreateDialogWindow,
+// which finds the type by name and has it make the window (CreateDialogGui):
 // the plain window with the shield icons its "shieldtype" blocks name, which stands at
 // the front of the manager's list of top-level objects.
 
@@ -29,6 +30,7 @@
 #include <vector>
 
 class CKyvDialogGui;
+class CKyvGui;
 class CObjectGroup;
 
 // The game's dialog window type: a window type whose "shieldtype" blocks are icon types
@@ -39,8 +41,12 @@ public:
 	void ReadToken(CReader& reader, int key) override;
 	const char* GetKindName() const override { return "kyvdialogtype"; }
 	const std::vector<CString>& GetShieldNames() const { return m_ShieldNames; }
-	// A new hidden dialog window of this type, standing on the screen.
-	CKyvDialogGui* CreateDialogWindow(CObjectGroup* group);
+	// A new hidden dialog window of this type (the caller owns it; never null): its
+	// position from "position" (each cut to 16 bits), its background, moveable value,
+	// gadgets and one shield icon per "shieldtype", without the type's 3D GUI areas; the
+	// object group goes to the gadgets that draw in 3D. With a parent object the window's
+	// root becomes its last child, else it stands on the screen until its owner places it.
+	CKyvDialogGui* CreateDialogGui(CGraphics* graphics, CKyvGui* gui, CObjectGroup* group, C2dObject* parent);
 
 private:
 	std::vector<CString> m_ShieldNames;
@@ -54,7 +60,7 @@ class CKyvDialogGui : public CFixedWindow
 {
 public:
 	CKyvDialogGui(CKyvDialogGuiType* type, CGraphics* graphics, CGui* gui, CObjectGroup* group, int screenWidth,
-	              int screenHeight);
+	              int screenHeight, C2dObject* parent = nullptr);
 	~CKyvDialogGui() override;
 
 	void SetTitle(const CString& text);

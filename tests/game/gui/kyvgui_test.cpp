@@ -6,6 +6,8 @@
 #include "dialogs/kyvdialog.h"
 #include "gui/icon.h"
 #include "gui/kyvgui.h"
+#include "gui/objectgroup.h"
+#include "objects/object2d.h"
 #include "log/logstream.h"
 #include "messages/messagehandler.h"
 
@@ -135,4 +137,44 @@ TEST_F(KyvGuiTest, OnlyADialogTypeOpensAsADialogWindow)
 	dialog.SetTitle("kept");
 	EXPECT_FALSE(dialog.Update());
 	EXPECT_EQ(dialog.GetTitle(), CString("kept"));
+}
+
+// A dialog type makes its window with the values of its block: its position (the reader
+// keeps positions within 16 bits), its gadgets without its 3D GUI areas, a shield icon per
+// "shieldtype" (none without); under a parent object the window's root is the parent's
+// last child. The GUI manager makes one by type name and keeps it.
+TEST_F(KyvGuiTest, ADialogTypeMakesItsWindowFromItsOwnValues)
+{
+	// The parent and the group outlive the manager, which deletes its windows.
+	CObjectGroup group;
+	C2dObject parent(1024, 768);
+	C2dObject sibling(10, 10);
+	sibling.AttachToParent(&parent);
+	CKyvGui gui;
+	ReadFixture(gui, "dialogbytype.gui");
+	gui.ResolveTypes();
+	auto* far = dynamic_cast<CKyvDialogGuiType*>(gui.FindType("FarDialog"));
+	auto* shields = dynamic_cast<CKyvDialogGuiType*>(gui.FindType("ShieldDialog"));
+	ASSERT_NE(far, nullptr);
+	ASSERT_NE(shields, nullptr);
+	ASSERT_EQ(far->GetNames(CWindowType::LIST_3D_GUI), (std::vector<CString>{"far_area"}));
+
+	CKyvDialogGui* window = far->CreateDialogGui(nullptr, &gui, &group, &parent);
+	ASSERT_NE(window, nullptr);
+	gui.AddObject(window);
+	EXPECT_EQ(window->GetPosition().first, 300);
+	EXPECT_EQ(window->GetPosition().second, 20);
+	EXPECT_EQ(window->Get3dGui("far_area"), nullptr);
+	EXPECT_NE(window->GetButton("Agree"), nullptr);
+	EXPECT_TRUE(window->GetShieldNames().empty());
+	EXPECT_EQ(window->GetRoot()->GetParent(), &parent);
+	EXPECT_EQ(window->GetRoot()->GetNext(), nullptr);
+	EXPECT_EQ(sibling.GetNext(), window->GetRoot());
+
+	CKyvDialogGui* byName = gui.CreateDialogWindow("ShieldDialog", nullptr);
+	ASSERT_NE(byName, nullptr);
+	EXPECT_EQ(byName->GetWindowType(), shields);
+	EXPECT_NE(byName->GetShield("LeftShield"), nullptr);
+	EXPECT_NE(byName->GetShield("RightShield"), nullptr);
+	EXPECT_TRUE(m_Log.Lines(LOG_MORVANDELL_ERROR).empty());
 }
