@@ -8,6 +8,7 @@
 #include "graphics/graphicssettings.h"
 #include "files/reader.h"
 #include "graphics/texturehandler.h"
+#include "graphics/flagtype.h"
 #include "graphics/weatherbillboardtype.h"
 #include "log/logstream.h"
 #include "objects/emfxactortype.h"
@@ -275,13 +276,23 @@ CPersistent* CKyvGraphics::Create(CReader& reader, int key)
 		return new CProvinceType(this);
 	if (reader.IsKey(key, "provinceWaterType"))
 		return new CProvinceWaterType(this);
+	if (reader.IsKey(key, "flagType"))
+		return new CFlagType(this);
 	// The game's own types, kept by name until their classes are entered in the type
 	// factory (the map markers enter theirs at start-up).
-	static const char* const GAME_KEYWORDS[] = {"maskedShieldType", "flagType", "projectionType", "Masked3dFlag"};
+	static const char* const GAME_KEYWORDS[] = {"maskedShieldType", "projectionType", "Masked3dFlag"};
 	for (const char* keyword : GAME_KEYWORDS)
 		if (reader.IsKey(key, keyword) && !CGraphicsTypeFactory::GetInstance().IsRegistered(keyword))
 			return new CPlaceholderType(keyword);
 	return CGraphics::Create(reader, key);
+}
+
+CFlagObject* CKyvGraphics::CreateFlag(const CCountryTag& tag, const CString& typeName)
+{
+	auto* type = dynamic_cast<CFlagType*>(FindObjectType(typeName));
+	if (!type)
+		return nullptr;
+	return new CFlagObject(this, tag, type, m_pFlagAtlas);
 }
 
 void CKyvGraphics::RenderSceneExtras()

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+class CCountryTag;
+class CFlagObject;
 class CReader;
 class CTexture;
 struct SDL_Window;
@@ -175,6 +177,10 @@ public:
 	// application has made it, and again once it has gone).
 	void SetFlagAtlas(const CFlagAtlas* atlas) { m_pFlagAtlas = atlas; }
 	const CFlagAtlas* GetFlagAtlas() const { return m_pFlagAtlas; }
+	// A waving flag of the country, of the named "flagType" type, drawn from the flag
+	// atlas (the caller owns it); null for a type of another kind or none.
+	CFlagObject* CreateFlag(const CCountryTag& tag, const CString& typeName = CString(DEFAULT_FLAG_TYPE));
+	static constexpr const char* DEFAULT_FLAG_TYPE = "flag";
 
 private:
 	// A quad in screen pixels (y down) showing the picture of the texture slot (nothing
