@@ -16,6 +16,7 @@
 #include "gamestate/mapcamera.h"
 #include "graphics/cameraview.h"
 #include "markers/graphicalmap.h"
+#include "terrain/provincegraphics.h"
 
 #include <benchmark/benchmark.h>
 
@@ -208,6 +209,44 @@ void BM_TerrainMapModeSwitch(benchmark::State& state)
 	}
 }
 BENCHMARK(BM_TerrainMapModeSwitch)->Unit(benchmark::kMicrosecond);
+// The markers' share of the province manager's update: every province record's update
+// (map texts, the weather step on 14 frames of 15, the capital, building, depot and base
+// checks of a fifteenth of the provinces) in the weather map mode, with the sample's
+// marker types; no heap allocation once warm.
+void BM_ProvinceMarkersUpdate(benchmark::State& state)
+{
+	SMapFrame frame(state);
+	if (!frame.map)
+		return;
+	const fs::path types = fs::path(ZORV_SOURCE_DIR) / "data" / "interface" / "provincemarkers.gfx";
+	frame.graphics->ReadDefinitionFile(CString(types.string().c_str()));
+	frame.map->SetMapModeByIndex(11);
+	frame.map->RefreshCapitalsAndDepots();
+	const std::vector<CProvinceGraphics*>& records = frame.map->GetProvinceManager().GetProvinceGraphics();
+	auto update = [&] {
+		for (CProvinceGraphics* record : records)
+			if (record)
+				record->Update(*frame.map, false);
+	};
+	for (int warm = 0; warm < 2 * CProvinceGraphics::CHECK_CYCLE; ++warm)
+		update();
+	const uint64_t before = GetThreadAllocationCount();
+	int64_t frames = 0;
+	for (auto _ : state)
+	{
+		update();
+		++frames;
+	}
+	state.counters["allocations_per_frame"] =
+	    static_cast<double>(GetThreadAllocationCount() - before) / static_cast<double>(std::max<int64_t>(frames, 1));
+	int markers = 0;
+	for (int group : {CProvinceGraphics::MARKER_GROUP, CProvinceGraphics::WEATHER_GROUP})
+		markers += static_cast<int>(frame.map->GetGroup(group).GetChildren().size());
+	state.counters["records"] = static_cast<double>(records.size() - 1);
+	state.counters["markers"] = static_cast<double>(markers);
+}
+BENCHMARK(BM_ProvinceMarkersUpdate)->Unit(benchmark::kMicrosecond);
+
 // The still frame on OpenGL at the three heights: CPU time of the update, the draw
 // submission and the present, with the draw calls and device state changes of the frame.
 void BM_TerrainStillFrameOpenGl(benchmark::State& state)
