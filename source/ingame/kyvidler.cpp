@@ -28,7 +28,12 @@
 #include "platform/input.h"
 #include "platform/systeminterface.h"
 #include "sound/sound.h"
+#include "terrain/provincegraphics.h"
 #include "terrain/provincemanager.h"
+#include "graphics/kyvgraphics.h"
+#include "graphics/textblock.h"
+#include "markers/graphicalmap.h"
+#include "objects/animatedmaptexttype.h"
 
 #include <algorithm>
 
@@ -544,4 +549,20 @@ std::unique_ptr<CFrontEnd> CKyvIdler::ReturnToFrontEnd(CKyvApplication* applicat
 		return frontEnd;
 	application->SwitchIdler(frontEnd.release());
 	return nullptr;
+}
+
+void CKyvIdler::ShowMapText(int provinceId, const CString& text)
+{
+	CGraphicalMap* map = GetGraphicalMap();
+	CProvinceGraphics* record = map ? map->GetProvinceObject(provinceId) : nullptr;
+	CKyvGraphics* graphics = map ? map->GetGraphics() : nullptr;
+	const auto* type =
+	    graphics ? dynamic_cast<const CAnimatedMapTextType*>(graphics->FindObjectType(MESSAGE_MAP_TEXT)) : nullptr;
+	if (!record || !type)
+		return;
+	// The type's text block with the message's text.
+	const CTextBlock& block = type->GetTextBlock();
+	const CTextBlock own(block.GetFont(), block.GetX(), block.GetY(), block.GetWidth(), block.GetHeight(), text,
+	                     block.GetColorValue(), block.GetFormat());
+	map->ShowMapText(*record, CString(MESSAGE_MAP_TEXT), own, true);
 }

@@ -401,12 +401,10 @@ public:
 	// Posts a command through the session (without a session the command is dropped).
 	virtual void PostCommand(std::unique_ptr<CCommand> command);
 
-	// Shows a text on the map at a province.
-	virtual void ShowMapText(int provinceId, const CString& text)
-	{
-		(void)provinceId;
-		(void)text;
-	}
+	// Shows a text rising over a province of the map ("MessageMapText", after the texts
+	// queued there before it); nothing without a map, a record of the province or the type.
+	virtual void ShowMapText(int provinceId, const CString& text);
+	static constexpr const char* MESSAGE_MAP_TEXT = "MessageMapText";
 
 	// Whether the in-game screen is the active screen, and whether its game has started:
 	// the unit commands' notices to the local player ask these.

@@ -15,6 +15,7 @@
 #include "graphics/kyvgraphics.h"
 #include "graphics/provinceobject.h"
 #include "graphics/weatherbillboardtype.h"
+#include "ingame/kyvidler.h"
 #include "graphics/textblock.h"
 #include "gui/animatedmaptext.h"
 #include "map/building.h"
@@ -384,6 +385,15 @@ TEST_F(ProvinceMarkers, MapTextsPlayQueuedOneAfterTheOtherAndGoWhenFinished)
 	}
 	EXPECT_TRUE(land->GetActiveTexts().empty());
 	EXPECT_TRUE(m_pMap->GetGroup(CProvinceGraphics::TEXT_GROUP).GetChildren().empty());
+
+	// A message shown on the map rises over its province in the type's text block.
+	CKyvIdler idler;
+	idler.ShowMapText(land->GetTemplate()->GetId(), "Without a map");
+	idler.SetGraphicalMap(m_pMap.get());
+	idler.ShowMapText(land->GetTemplate()->GetId(), "Battle of Berlin");
+	idler.ShowMapText(0, "No province");
+	ASSERT_EQ(land->GetQueuedTexts().size(), 1u);
+	EXPECT_EQ(land->GetQueuedTexts().front()->GetTextBlock().GetText(), CString("Battle of Berlin"));
 }
 
 // The records' phases are spread over the cycle by construction order, so that a fifteenth
