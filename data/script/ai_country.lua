@@ -606,18 +606,23 @@ AIEconomy.SUPPLY_RESERVE_DAYS = 45
 AIEconomy.SUPPLY_RESERVE_FLOOR = 100
 AIEconomy.SUPPLY_REFILL_DAYS = 20
 
--- The IC the supply slider needs to make a day's supplies: the units' full draw (what
--- they ask for, not what an empty stock gave them yesterday) and what brings the stock
--- back to the reserve; a stock above the reserve is drawn down the same way. perIC is
--- what one IC makes a day; other needs of the slider (supplies traded away) come in as
--- need, in IC.
+-- The IC the supply slider needs to make a day's supplies: what leaves the stock a day,
+-- and on top of it what brings the stock back to the reserve; a stock above the reserve
+-- is drawn down the same way. What leaves the stock is the units' full draw (what they
+-- ask for, not what an empty stock gave them yesterday), or the slider's own need when
+-- that is more: the supplies the network sent out yesterday and those traded away (need,
+-- in IC). The network sends more than the units draw while it fills the depots on the
+-- way to a moving front and loses those the enemy takes; planned for the draw alone, the
+-- refill would only make up that loss and the stock would settle below its reserve, or
+-- run dry. perIC is what one IC makes a day.
 function AIEconomy.SupplyIC(draw, stock, perIC, need)
 	if perIC <= 0 then
 		return math.max(need or 0, 0)
 	end
 	local reserve = math.max(draw * AIEconomy.SUPPLY_RESERVE_DAYS, AIEconomy.SUPPLY_RESERVE_FLOOR)
-	local wanted = draw + (reserve - stock) / AIEconomy.SUPPLY_REFILL_DAYS
-	return math.max(wanted / perIC, need or 0, 0)
+	local outflow = math.max(draw, (need or 0) * perIC)
+	local wanted = outflow + (reserve - stock) / AIEconomy.SUPPLY_REFILL_DAYS
+	return math.max(wanted / perIC, 0)
 end
 
 -- The IC of the five production sliders (consumer goods, production, supplies,

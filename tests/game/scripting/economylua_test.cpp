@@ -164,9 +164,10 @@ TEST_F(EconomyLua, TheOccupiedShareIsTheOwnedProvincesOthersControl)
 	EXPECT_EQ(lua.Number("germany:GetOccupiedPercentFloat()"), 0.0);
 }
 
-// The supply slider's IC for a draw: the draw itself plus what brings the stock back to
-// its reserve (45 days of the draw, at least 100) over 20 days; a full stock is drawn
-// down the same way; the slider's own need (supplies traded away) is the floor.
+// The supply slider's IC for a draw: what leaves the stock (the draw itself, or the
+// slider's own need when more: what the network sent out with what it lost on the way,
+// and supplies traded away) plus what brings the stock back to its reserve (45 days of
+// the draw, at least 100) over 20 days; a full stock is drawn down the same way.
 TEST_F(EconomyLua, SupplyNeedForAGivenDraw)
 {
 	CEconomyScript lua;
@@ -184,7 +185,11 @@ TEST_F(EconomyLua, SupplyNeedForAGivenDraw)
 	    {40, 3600, 2, 0, 0, "twice the reserve: nothing until it is drawn down"},
 	    {40, 2400, 2, 0, (40 - 600 / 20.0) / 2, "a third above the reserve: the draw less the surplus' part"},
 	    {0, 0, 2, 0, 100 / 20.0 / 2, "no units: the floor of the reserve"},
-	    {0, 500, 2, 3, 3, "the slider's own need stands when more"},
+	    {45, 2025, 2, 32.5, 32.5, "at the reserve, 65 sent for a draw of 45: what was sent, the loss on the way counted"},
+	    {45, 1025, 2, 32.5, (65 + 1000 / 20.0) / 2, "1,000 below the reserve and 20 lost a day: the refill on top of the loss"},
+	    {45, 1025, 2, 10, (45 + 1000 / 20.0) / 2, "less sent than drawn (depots nearer the front pay): the draw"},
+	    {0, 100, 2, 3, 3, "no units, at the floor: supplies traded away"},
+	    {0, 500, 2, 3, 0, "a stock above the reserve pays what is traded away too"},
 	    {40, 0, 0, 1.5, 1.5, "no supplies per IC: the slider's need alone"},
 	    {10, 0, 2.5, 0, (10 + 450 / 20.0) / 2.5, "technology makes more per IC"},
 	};
