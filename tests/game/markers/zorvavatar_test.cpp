@@ -1,7 +1,7 @@
 // The unit avatars with the sample data's types (interface/unitavatars.gfx) on the null
 // back end: the parts made by rank, the counters' texts and states, facing, equipment
-// with its fallbacks, country colours, showing and hiding, picking modes, and an
-// avatar whose model type does not exist.
+// with its fallbacks, country colours, showing and hiding, picking modes, an avatar
+// whose model type does not exist, and hanging on a province of a drawn map.
 
 #include "markers/zorvavatar.h"
 
@@ -13,6 +13,7 @@
 #include "graphics/cameraview.h"
 #include "graphics/countertype.h"
 #include "graphics/kyvgraphics.h"
+#include "graphics/provinceobject.h"
 #include "graphics/texturehandler.h"
 #include "gui/objectgroup.h"
 #include "markers/flagtexturemap.h"
@@ -20,6 +21,7 @@
 #include "objects/emfxactortype.h"
 
 #include "../../common/currentfolder.h"
+#include "../terrain/terrainfixturemap.h"
 #include "../../engine/graphicstesthelpers.h"
 
 #include <gtest/gtest.h>
@@ -287,5 +289,37 @@ TEST_F(UnitAvatars, PickingUsesTheFarCounterInCounterModeAndAnEmptyAvatarPicksNo
 	empty->Show();
 	EXPECT_FLOAT_EQ(empty->HitTest(10, 10, view, down, nullptr, false), -1.0f);
 	EXPECT_FALSE(empty->TestModelBounds(m_pKyv->GetDefaultCamera().GetCamera()));
+}
+// On a drawn map: the avatar and its equipment hang on the province's map object, raised
+// by 1; detaching forgets the province.
+TEST(UnitAvatarsOnTheMap, AttachingHangsTheAvatarAndItsEquipmentOnTheProvince)
+{
+	TerrainTest::CFixtureMap fixture(TerrainTest::DrawnMap(100, 50, [](int x, int) { return x < 50 ? 'a' : 'b'; }));
+	CGraphicalMap& map = fixture.Build();
+	const std::string log = "/tmp/zorv_avatarsmap_" + std::to_string(getpid()) + "_EMFXLog.log";
+	auto kit = std::make_unique<CAnimationSystem>(CString(log.c_str()));
+	CKyvGraphics& graphics = *fixture.Graphics().Get();
+	graphics.ReadDefinitionFile(CString("interface/unitavatars.gfx"));
+	graphics.LoadAllTypes();
+	{
+		CZorvAvatar avatar("GenericInfantry", 1, &graphics, &map.GetGroup(1), &map.GetGroup(2), nullptr, 0.2f);
+		avatar.AttachHelmet("", "Helmet1");
+		ASSERT_NE(avatar.GetAttachment(CZorvAvatar::HELMET_PLACE), nullptr);
+		const CGraphicalObject* province = map.GetProvinceObject(1)->GetMapObject();
+		ASSERT_NE(province, nullptr);
+		avatar.AttachToProvince(&map, 1);
+		EXPECT_EQ(avatar.GetProvinceIndex(), 1);
+		EXPECT_EQ(avatar.GetParent(), province);
+		EXPECT_EQ(avatar.GetAttachment(CZorvAvatar::HELMET_PLACE)->GetParent(), province);
+		EXPECT_FLOAT_EQ(avatar.GetLocalMatrix().m[3][1], 1.0f);
+		// A province without a record takes nothing.
+		avatar.AttachToProvince(&map, 999);
+		EXPECT_EQ(avatar.GetParent(), province);
+		avatar.Detach();
+		EXPECT_EQ(avatar.GetProvinceIndex(), 0);
+		EXPECT_EQ(avatar.GetParent(), nullptr);
+	}
+	kit.reset();
+	std::filesystem::remove(log);
 }
 }  // namespace
