@@ -284,7 +284,9 @@ struct SHubChoice
 // The choices by founder, kept from rebuild to rebuild: every change of control rebuilds
 // every group, and only the groups around the change read otherwise than the last time.
 // They hold for the nearby provinces of one map: those follow from its provinces and the
-// shapes of their templates alone.
+// shapes of their templates alone. They are the groups' own state, not scratch: a plain
+// global like the groups, so that clearing the areas from a static object's destructor at
+// exit finds them alive (a thread's own copy is destroyed before the statics are).
 struct SHubChoices
 {
 	std::vector<SHubChoice> byFounder;
@@ -293,7 +295,7 @@ struct SHubChoices
 	const CMap* map = nullptr;
 	int provinceCount = -1;
 };
-thread_local SHubChoices t_HubChoices;
+SHubChoices g_HubChoices;
 
 // The hub of an allied group (its province id, 0 for none), as FindHub gives it: taken
 // from the last choice of the group's founder where the group reads as it did then, else
@@ -303,7 +305,7 @@ int ChooseHubRemembered(const CList<COwnerArea*>& areas, TInGroup inGroup)
 {
 	if (TakesNoHub(areas))
 		return 0;
-	SHubChoices& choices = t_HubChoices;
+	SHubChoices& choices = g_HubChoices;
 	const CMap* map = CMap::GetInstance();
 	const int provinceCount = map != nullptr ? map->GetProvinceCount() : -1;
 	if (choices.shapeSerial != CProvinceTemplate::GetShapeSerial() || choices.map != map ||
@@ -586,7 +588,7 @@ const CList<CAlliedAreaGroup*>& GetAlliedAreaGroups()
 
 void ForgetHubChoices()
 {
-	t_HubChoices.byFounder.clear();
+	g_HubChoices.byFounder.clear();
 }
 
 // Saved supply state ----------------------------------------------------------------------
