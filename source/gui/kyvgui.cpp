@@ -6,7 +6,59 @@
 #include "gui/button.h"
 #include "gui/icon.h"
 #include "gui/textbox.h"
+#include "gui/textboxtype.h"
+#include "gui/textobject.h"
 #include "gui/window.h"
+
+#include <algorithm>
+
+CString WrapTextToWidth(const CTextObject& box, const CString& text, int width, int heightLimit)
+{
+	// Each line of the text breaks at the last blank that fits the width; a word wider than
+	// the width stands on a line of its own. Lines beyond the height limit are dropped.
+	const CBitmapFont* font = box.GetFont();
+	const int lineHeight = font != nullptr && font->GetLineHeight() > 0 ? font->GetLineHeight() : 16;
+	const int maxLines = std::max(1, heightLimit / lineHeight);
+	CString wrapped;
+	int lines = 0;
+	for (const CString& paragraph : text.Split('\n'))
+	{
+		int start = 0;
+		const int length = paragraph.GetLength();
+		do
+		{
+			int end = length;
+			if (box.MeasureText(paragraph.Mid(start, end)) > width)
+			{
+				int blank = -1;
+				for (int i = start + 1; i < length; ++i)
+				{
+					if (paragraph.GetAt(i) != ' ')
+						continue;
+					if (box.MeasureText(paragraph.Mid(start, i)) > width)
+						break;
+					blank = i;
+				}
+				if (blank > start)
+					end = blank;
+				else
+				{
+					// No blank fits: the word runs to the next blank.
+					const int next = paragraph.FindChar(' ', start + 1);
+					end = next > start ? next : length;
+				}
+			}
+			if (lines == maxLines)
+				return wrapped;
+			if (lines > 0)
+				wrapped += '\n';
+			wrapped += paragraph.Mid(start, end);
+			++lines;
+			start = end < length ? end + 1 : length;
+		} while (start < length);
+	}
+	return wrapped;
+}
 
 void CKyvDialogGuiType::ReadToken(CReader& reader, int key)
 {
@@ -70,8 +122,18 @@ void CKyvDialogGui::SetTitle(const CString& text)
 
 void CKyvDialogGui::SetDescription(const CString& text)
 {
-	if (CInstantTextBox* description = GetInstantTextBox("Description"))
-		description->SetText(ReplaceWhiteColour(text));
+	CInstantTextBox* description = GetInstantTextBox("Description");
+	if (!description)
+		return;
+	// The box draws one line as long as its text: a box with a width in its type gets the
+	// text broken into lines of that width, as many as its height holds.
+	const auto* type = dynamic_cast<const CTextGadgetType*>(description->GetType());
+	const CTextObject* box = description->GetTextObject();
+	CString shown = ReplaceWhiteColour(text);
+	if (type && box && type->GetMaxWidth() > 0)
+		shown = WrapTextToWidth(*box, shown, type->GetMaxWidth(),
+		                        type->GetMaxHeight() > 0 ? type->GetMaxHeight() : UNLIMITED_TEXT_HEIGHT);
+	description->SetText(shown);
 }
 
 void CKyvDialogGui::SetAgreeText(const CString& text)

@@ -29,6 +29,13 @@
 
 #include <vector>
 
+class CTextObject;
+
+// The text broken into lines of at most width pixels in the object's font, at the last
+// blank that fits (a longer word stands alone on its line); lines beyond heightLimit
+// pixels are left out. A "\n" of the text starts a line.
+CString WrapTextToWidth(const CTextObject& box, const CString& text, int width, int heightLimit);
+
 class CKyvDialogGui;
 class CKyvGui;
 class CObjectGroup;
@@ -64,7 +71,8 @@ public:
 	~CKyvDialogGui() override;
 
 	void SetTitle(const CString& text);
-	// Every "\xA7W" of the text shows as "\xA7b".
+	// Every "\xA7W" of the text shows as "\xA7b". Where the "Description" box's type has a
+	// width, the text is broken into lines of that width and cut to its height.
 	void SetDescription(const CString& text);
 	void SetAgreeText(const CString& text);
 	void SetDeclineText(const CString& text);
@@ -86,6 +94,7 @@ public:
 	static CString ReplaceWhiteColour(const CString& text);
 
 private:
+	static constexpr int UNLIMITED_TEXT_HEIGHT = 1 << 20;
 	void SetShield(const char* name, CCountryTag tag);
 
 	CTernary<CIcon*> m_Shields;

@@ -2,9 +2,6 @@
 
 #include "defs/settings.h"
 #include "gui/kyvgui.h"
-#include "gui/textbox.h"
-#include "gui/textboxtype.h"
-#include "graphics/graphics.h"
 #include "ingame/ingameidler.h"
 #include "ingame/savegame.h"
 #include "text/localisedtext.h"
@@ -16,7 +13,7 @@ CConfirmSave::CConfirmSave(CInGameIdler* idler, const CString& fileName)
 	SetTitle(CLocalisedText(CString("CONFIRMSAVETITLE")).Format(language));
 	CLocalisedText description(CString("CONFIRMSAVETEXT"));
 	description.AddStringArgument("NAME", fileName);
-	SetDescription(FitDescription(description.Format(language)));
+	SetDescription(description.Format(language));
 	// In the middle of the screen (the position counts from the screen's centre).
 	if (CKyvDialogGui* window = GetWindow())
 	{
@@ -26,19 +23,6 @@ CConfirmSave::CConfirmSave(CInGameIdler* idler, const CString& fileName)
 }
 
 CConfirmSave::~CConfirmSave() = default;
-
-CString CConfirmSave::FitDescription(const CString& text) const
-{
-	// The box draws one line as long as its text: the question, which holds the file
-	// name, is broken into lines of the box's width and height.
-	CKyvDialogGui* window = GetWindow();
-	CInstantTextBox* box = window != nullptr ? window->GetInstantTextBox(CString("Description")) : nullptr;
-	const auto* type = box != nullptr ? dynamic_cast<const CTextGadgetType*>(box->GetType()) : nullptr;
-	if (type == nullptr || type->GetMaxWidth() <= 0 || box->GetTextObject() == nullptr)
-		return text;
-	const int height = type->GetMaxHeight() > 0 ? type->GetMaxHeight() : UNLIMITED_HEIGHT;
-	return CKyvIdler::WrapTooltipText(*box->GetTextObject(), text, type->GetMaxWidth(), height);
-}
 
 void CConfirmSave::OnAgree()
 {

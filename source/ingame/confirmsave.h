@@ -20,12 +20,7 @@ public:
 	void OnDecline() override;
 	const CString& GetFileName() const { return m_FileName; }
 
-	// The question broken into lines that fit the dialog's "Description" box (as it is
-	// without the box or its width).
-	CString FitDescription(const CString& text) const;
-
 private:
-	static constexpr int UNLIMITED_HEIGHT = 1 << 20;
 	CString m_FileName;
 	CInGameIdler* m_pScreen;
 };

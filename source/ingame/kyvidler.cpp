@@ -185,50 +185,7 @@ CScreenServices& CScreenServices::Get()
 
 CString CKyvIdler::WrapTooltipText(const CTextObject& box, const CString& text, int width, int heightLimit)
 {
-	// Each line of the text breaks at the last blank that fits the width; a word wider than
-	// the width stands on a line of its own. Lines beyond the height limit are dropped.
-	const CBitmapFont* font = box.GetFont();
-	const int lineHeight = font != nullptr && font->GetLineHeight() > 0 ? font->GetLineHeight() : 16;
-	const int maxLines = std::max(1, heightLimit / lineHeight);
-	CString wrapped;
-	int lines = 0;
-	for (const CString& paragraph : text.Split('\n'))
-	{
-		int start = 0;
-		const int length = paragraph.GetLength();
-		do
-		{
-			int end = length;
-			if (box.MeasureText(paragraph.Mid(start, end)) > width)
-			{
-				int blank = -1;
-				for (int i = start + 1; i < length; ++i)
-				{
-					if (paragraph.GetAt(i) != ' ')
-						continue;
-					if (box.MeasureText(paragraph.Mid(start, i)) > width)
-						break;
-					blank = i;
-				}
-				if (blank > start)
-					end = blank;
-				else
-				{
-					// No blank fits: the word runs to the next blank.
-					const int next = paragraph.FindChar(' ', start + 1);
-					end = next > start ? next : length;
-				}
-			}
-			if (lines == maxLines)
-				return wrapped;
-			if (lines > 0)
-				wrapped += '\n';
-			wrapped += paragraph.Mid(start, end);
-			++lines;
-			start = end < length ? end + 1 : length;
-		} while (start < length);
-	}
-	return wrapped;
+	return WrapTextToWidth(box, text, width, heightLimit);
 }
 
 void CKyvIdler::UpdateTooltip()

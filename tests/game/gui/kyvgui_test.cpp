@@ -8,6 +8,7 @@
 #include "gui/kyvgui.h"
 #include "gui/objectgroup.h"
 #include "objects/object2d.h"
+#include "gui/textbox.h"
 #include "log/logstream.h"
 #include "messages/messagehandler.h"
 
@@ -117,6 +118,37 @@ TEST_F(KyvGuiTest, ADialogTypeKeepsItsShieldsInFileOrderAndInNoGadgetList)
 	EXPECT_EQ(dialog->GetNames(CWindowType::LIST_GUI_BUTTON), (std::vector<CString>{"Agree"}));
 	EXPECT_EQ(dialog->GetWidth(), 320);
 	EXPECT_TRUE(m_Log.Lines(LOG_MORVANDELL_ERROR).empty());
+}
+
+TEST_F(KyvGuiTest, ADialogsDescriptionWrapsToItsBoxWidthAndHeight)
+{
+	CKyvGui gui;
+	ReadFixture(gui, "dialog.gui");
+	gui.ResolveTypes();
+	CKyvDialogGui* window = gui.CreateDialogWindow("PeaceDialog", nullptr);
+	ASSERT_NE(window, nullptr);
+	CInstantTextBox* box = window->GetInstantTextBox("Description");
+	ASSERT_NE(box, nullptr);
+	// No font: 8 pixels a character and 16 a line, so the box holds 20 characters a line
+	// and two lines. A word longer than the width stands alone; a colour code is kept.
+	const struct
+	{
+		const char* text;
+		const char* shown;
+	} cases[] = {
+	    {"short", "short"},
+	    {"the peace is offered to you today", "the peace is offered\nto you today"},
+	    {"one two three four five six seven eight nine", "one two three four\nfive six seven eight"},
+	    {"averyveryverylongwordindeed b", "averyveryverylongwordindeed\nb"},
+	    {"first\nsecond", "first\nsecond"},
+	    {"\xA7Wwhite", "\xA7" "bwhite"},
+	};
+	for (const auto& c : cases)
+	{
+		window->SetDescription(c.text);
+		EXPECT_EQ(box->GetText(), CString(c.shown)) << c.text;
+	}
+	window->Close();
 }
 
 TEST_F(KyvGuiTest, OnlyADialogTypeOpensAsADialogWindow)

@@ -171,10 +171,12 @@ TEST_F(SavingWindow, ASecondSaveUnderOneNameAsksFirstAgreeReplacesDeclineKeeps)
 		ASSERT_NE(box, nullptr);
 		const auto* type = dynamic_cast<const CTextGadgetType*>(box->GetType());
 		ASSERT_NE(type, nullptr);
-		// The fixture's game has no texts: the key stands, in one line; a real question wraps.
+		// The fixture's game has no texts: the key stands, in one line; a real question wraps
+		// in the dialog's own window, as every dialog's text does.
 		EXPECT_EQ(box->GetText(), CString("CONFIRMSAVETEXT"));
 		const std::string asked = "A save named GER1936_01_01_00_and_more.zorv exists already. Write over it?";
-		const CString fitted = question->FitDescription(CString(asked.c_str()));
+		question->SetDescription(CString(asked.c_str()));
+		const CString fitted = box->GetText();
 		const std::vector<CString> lines = fitted.Split('\n');
 		EXPECT_GT(lines.size(), 1u) << fitted.GetStdString();
 		std::string joined;
