@@ -187,6 +187,16 @@ TEST_F(SavingWindow, ASecondSaveUnderOneNameAsksFirstAgreeReplacesDeclineKeeps)
 		}
 		EXPECT_EQ(joined, asked);
 	}
+	// The answers' labels stand inside their buttons' boxes.
+	for (const char* name : {"AgreeButton", "DeclineButton"})
+	{
+		const auto* button = dynamic_cast<CGuiButton*>(question->GetWindow()->GetButton(CString(name)));
+		ASSERT_NE(button, nullptr) << name;
+		ASSERT_NE(button->GetTextObject(), nullptr) << name;
+		EXPECT_FALSE(button->GetText().IsEmpty()) << name;
+		EXPECT_LE(button->GetTextObject()->MeasureText(button->GetText()), button->GetTextObject()->GetBoxWidth())
+		    << name;
+	}
 	EXPECT_TRUE(Screen().IsSavePanelShown());
 	question->OnDecline();
 	EXPECT_EQ(ReadAll(save), "old");
