@@ -735,10 +735,12 @@ end
 -- asks the 40-IC country of 1944 60 to 80 IC a day), and never what production keeps: the
 -- floor (PRODUCTION_FLOOR of the IC) and PRODUCTION_SHARE_OF_LEFT of what is left at least,
 -- so that a country whose army's upkeep takes most of its IC still builds units, and
--- builds as much as it upgrades (with the floor alone a country at its upkeep cap gave
--- its upgrades 22% of the IC and its production 15%: three or four units a year).
+-- builds twice what it upgrades (with the floor alone a country at its upkeep cap gave
+-- its upgrades 22% of the IC and its production 15%: three or four units a year; with
+-- half of what is left the upgrades, whose need grows with every technology, still took
+-- as much as the new units).
 AIEconomy.PRODUCTION_FLOOR = 0.15
-AIEconomy.PRODUCTION_SHARE_OF_LEFT = 0.5
+AIEconomy.PRODUCTION_SHARE_OF_LEFT = 0.67
 
 function AIEconomy.UpgradeIC(need, ic, left)
 	local kept = math.max(ic * AIEconomy.PRODUCTION_FLOOR, left * AIEconomy.PRODUCTION_SHARE_OF_LEFT)
@@ -747,8 +749,14 @@ end
 
 -- The kinds of unit the production minister orders: the sub-unit types of one unit (a
 -- division's brigades, one ship or one air group), its branch, and its part of the
--- branch's production (warPart at war, where it differs: a front to hold wants many
--- divisions, and infantry gives the most of them for the IC). A kind whose types the
+-- branch's production by build cost (warPart at war, where it differs: a front to hold
+-- wants many divisions, and infantry gives the most of them for the IC: a country at war
+-- from its first day, with a queue paid from its head, has its second and third
+-- infantry divisions months earlier than with a motorised and an armoured one between
+-- them). An infantry division costs half an armoured one, so infantry's half at peace is
+-- still about two thirds of the divisions a country builds, and a country that builds four
+-- or five units a year builds motorised or armoured divisions among them, not infantry
+-- all year with 0.6 of the cost (three divisions in four). A kind whose types the
 -- country's technologies do not allow (or that cannot be built) is left out and its
 -- part goes to the others of its branch; so is a kind with a leastIC while the country's
 -- IC lies below it: a small country's queue, which builds a unit or two at a time, would
@@ -768,9 +776,9 @@ end
 -- provinces, tactical bombers strike the divisions at the front and the provinces behind
 -- it, close air support the divisions in battle (cheaper groups than bombers: from 25 IC).
 AIEconomy.UNIT_KINDS = {
-	{ name = "infantry", branch = "land", part = 0.6, warPart = 0.8, types = { "infantry_brigade", "infantry_brigade" } },
-	{ name = "motorised", branch = "land", part = 0.2, warPart = 0.1, types = { "motorized_brigade", "motorized_brigade" } },
-	{ name = "armour", branch = "land", part = 0.2, warPart = 0.1, types = { "armor_brigade", "motorized_brigade" } },
+	{ name = "infantry", branch = "land", part = 0.5, warPart = 0.8, types = { "infantry_brigade", "infantry_brigade" } },
+	{ name = "motorised", branch = "land", part = 0.25, warPart = 0.1, types = { "motorized_brigade", "motorized_brigade" } },
+	{ name = "armour", branch = "land", part = 0.25, warPart = 0.1, types = { "armor_brigade", "motorized_brigade" } },
 	{ name = "destroyer", branch = "naval", part = 0.7, types = { "destroyer" } },
 	{ name = "submarine", branch = "naval", part = 0.3, types = { "submarine" } },
 	{ name = "transport", branch = "naval", part = 0.15, leastIC = 40, types = { "transport_ship" } },
@@ -784,16 +792,18 @@ AIEconomy.UNIT_KINDS = {
 -- more at war; a country with naval bases gives the navy a part that grows with them
 -- (each base a sea zone to hold, up to NAVAL_PART_MOST), one with air bases the air
 -- force a steady part (AIR_PART: the sky over the fronts and the provinces behind them,
--- whatever their number; 0 builds no aircraft). front is the land front's weight (1 at
--- peace, 2 at war: the navy's part is halved at war, the air force keeps its own),
--- seaZones the naval bases, airBases the air bases.
+-- whatever their number; at peace a fifth, so that a country that builds a few units a
+-- year has a group of fighters or bombers among them, at war less, where the front wants
+-- divisions first; 0 builds no aircraft). front is the land front's weight (1 at peace, 2
+-- at war: the navy's part is halved at war), seaZones the naval bases, airBases the air
+-- bases.
 AIEconomy.NAVAL_PART_PER_ZONE = 0.1
 AIEconomy.NAVAL_PART_MOST = 0.35
-AIEconomy.AIR_PART = 0.15
+AIEconomy.AIR_PART = { peace = 0.2, war = 0.15 }
 
 function AIEconomy.BranchParts(front, seaZones, airBases)
 	local naval = math.min(seaZones * AIEconomy.NAVAL_PART_PER_ZONE, AIEconomy.NAVAL_PART_MOST) / front
-	local air = airBases > 0 and AIEconomy.AIR_PART or 0
+	local air = airBases > 0 and (front > 1 and AIEconomy.AIR_PART.war or AIEconomy.AIR_PART.peace) or 0
 	return { land = math.max(1 - naval - air, 0), naval = naval, air = air }
 end
 

@@ -346,9 +346,9 @@ TEST_F(EconomyLua, LeadershipGoesToResearchAndOfficersStopAtTheCap)
 	EXPECT_TRUE(std::isnan(lua.Number("AIEconomy.LeadershipShares({0, 0, 0, 0}, 5, 0.3)"))) << "nothing else wanted: nil";
 }
 
-// The unit mix for a front and the sea: the army takes the most (at war four fifths of it
-// infantry), a naval base gives the navy a tenth each (at most 0.35, halved at war), air
-// bases the air force 0.15; a kind the technologies do not allow gives its part to its
+// The unit mix for a front and the sea: the army takes the most (half of it infantry by
+// cost, four fifths at war), a naval base gives the navy a tenth each (at most 0.35,
+// halved at war), air bases the air force a fifth (0.15 at war); a kind the technologies do not allow gives its part to its
 // branch's others, and with the army left out (its upkeep at its most) ships and aircraft
 // share all of it; the next order goes to the kind furthest below its share of what the
 // country has and, while the queue holds anything, of the queue.
@@ -358,7 +358,8 @@ TEST_F(EconomyLua, UnitMixForAGivenFrontAndSea)
 	ASSERT_EQ(lua.Loaded(), "");
 	constexpr int kinds = 10;
 	ASSERT_EQ(lua.Number("#AIEconomy.UNIT_KINDS"), kinds);
-	ASSERT_EQ(lua.Number("AIEconomy.AIR_PART"), 0.15) << "the game's own script builds aircraft";
+	ASSERT_EQ(lua.Number("AIEconomy.AIR_PART.peace"), 0.2) << "the game's own script builds aircraft";
+	ASSERT_EQ(lua.Number("AIEconomy.AIR_PART.war"), 0.15);
 	ASSERT_EQ(lua.Run("all = {true, true, true, true, true, true, true, true, true, true} "
 	                  "noArmour = {true, true, false, true, true, true, true, true, true, true} "
 	                  "noBattleship = {true, true, true, true, true, true, false, true, true, true} "
@@ -377,29 +378,35 @@ TEST_F(EconomyLua, UnitMixForAGivenFrontAndSea)
 	// its groups by 0.6, 0.4 and 0.3 of theirs.
 	constexpr double ships = 1.35;
 	constexpr double small = 1.15;
-	constexpr double fighters = 0.15 * 0.6 / 1.3;
-	constexpr double bombers = 0.15 * 0.4 / 1.3;
-	constexpr double support = 0.15 * 0.3 / 1.3;
+	constexpr double fighters = 0.2 * 0.6 / 1.3;
+	constexpr double bombers = 0.2 * 0.4 / 1.3;
+	constexpr double support = 0.2 * 0.3 / 1.3;
+	// The army's part (1 less the navy's and the air force's) shared 0.5, 0.25, 0.25 at
+	// peace and 0.8, 0.1, 0.1 at war.
+	constexpr double army = 1 - 0.2 - 0.2;
 	const SCase cases[] = {
-	    {"AIEconomy.UnitMix(1, 0, 0, all)", {0.6, 0.2, 0.2, 0, 0, 0, 0, 0, 0, 0}, "no bases: the army alone"},
+	    {"AIEconomy.UnitMix(1, 0, 0, all)", {0.5, 0.25, 0.25, 0, 0, 0, 0, 0, 0, 0}, "no bases: the army alone"},
 	    {"AIEconomy.UnitMix(1, 2, 1, all)",
-	     {0.39, 0.13, 0.13, 0.2 * 0.7 / ships, 0.2 * 0.3 / ships, 0.2 * 0.15 / ships, 0.2 * 0.2 / ships, fighters, bombers,
-	      support},
+	     {army * 0.5, army * 0.25, army * 0.25, 0.2 * 0.7 / ships, 0.2 * 0.3 / ships, 0.2 * 0.15 / ships, 0.2 * 0.2 / ships,
+	      fighters, bombers, support},
 	     "two naval bases, an air base"},
 	    {"AIEconomy.UnitMix(2, 2, 1, all)",
-	     {0.6, 0.075, 0.075, 0.1 * 0.7 / ships, 0.1 * 0.3 / ships, 0.1 * 0.15 / ships, 0.1 * 0.2 / ships, fighters, bombers,
-	      support},
-	     "at war: half the navy's part, and the army's mostly infantry"},
+	     {0.75 * 0.8, 0.75 * 0.1, 0.75 * 0.1, 0.1 * 0.7 / ships, 0.1 * 0.3 / ships, 0.1 * 0.15 / ships, 0.1 * 0.2 / ships,
+	      fighters * 0.75, bombers * 0.75, support * 0.75},
+	     "at war: half the navy's part, less for the air force, and the army's mostly infantry"},
 	    {"AIEconomy.UnitMix(1, 9, 0, all)",
-	     {0.39, 0.13, 0.13, 0.35 * 0.7 / ships, 0.35 * 0.3 / ships, 0.35 * 0.15 / ships, 0.35 * 0.2 / ships, 0, 0, 0},
+	     {0.65 * 0.5, 0.65 * 0.25, 0.65 * 0.25, 0.35 * 0.7 / ships, 0.35 * 0.3 / ships, 0.35 * 0.15 / ships,
+	      0.35 * 0.2 / ships, 0, 0, 0},
 	     "many bases: at most 0.35"},
-	    {"AIEconomy.UnitMix(1, 0, 0, noArmour)", {0.75, 0.25, 0, 0, 0, 0, 0, 0, 0, 0}, "no armour: its part to the others"},
+	    {"AIEconomy.UnitMix(1, 0, 0, noArmour)", {0.5 / 0.75, 0.25 / 0.75, 0, 0, 0, 0, 0, 0, 0, 0},
+	     "no armour: its part to the others"},
 	    {"AIEconomy.UnitMix(1, 2, 1, noBattleship)",
-	     {0.39, 0.13, 0.13, 0.2 * 0.7 / small, 0.2 * 0.3 / small, 0.2 * 0.15 / small, 0, fighters, bombers, support},
+	     {army * 0.5, army * 0.25, army * 0.25, 0.2 * 0.7 / small, 0.2 * 0.3 / small, 0.2 * 0.15 / small, 0, fighters,
+	      bombers, support},
 	     "a small country: no battleships, the navy's part to the other ships"},
 	    {"AIEconomy.UnitMix(1, 2, 1, seaAndAir)",
-	     {0, 0, 0, 0.2 * 0.7 / ships / 0.35, 0.2 * 0.3 / ships / 0.35, 0.2 * 0.15 / ships / 0.35,
-	      0.2 * 0.2 / ships / 0.35, fighters / 0.35, bombers / 0.35, support / 0.35},
+	     {0, 0, 0, 0.2 * 0.7 / ships / 0.4, 0.2 * 0.3 / ships / 0.4, 0.2 * 0.15 / ships / 0.4,
+	      0.2 * 0.2 / ships / 0.4, fighters / 0.4, bombers / 0.4, support / 0.4},
 	     "no more divisions: ships and aircraft take it all"},
 	    {"AIEconomy.UnitMix(1, 2, 1, landOnly)", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "only infantry allowed: all of it"},
 	};
@@ -412,27 +419,29 @@ TEST_F(EconomyLua, UnitMixForAGivenFrontAndSea)
 	ASSERT_EQ(lua.Run("mix = AIEconomy.UnitMix(1, 2, 1, all)"), "");
 	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {})"), 1) << "nothing yet: the largest share";
 	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {100, 0, 0, 0, 0, 0, 0, 0, 0, 0})"), 2)
-	    << "infantry alone: the motorised lie furthest below";
-	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 0, 4, 3, 4, 7, 5, 3})"), 4) << "no destroyers yet";
-	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 9, 4, 3, 4, 0, 5, 3})"), 8) << "no interceptors yet";
-	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 9, 4, 0, 4, 7, 5, 3})"), 6) << "no transports yet";
+	    << "infantry alone: the motorised lie furthest below (the first of two equal parts)";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {30, 15, 15, 0, 4, 2, 3, 9, 6, 5})"), 4) << "no destroyers yet";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {30, 15, 15, 10, 4, 2, 3, 0, 6, 5})"), 8) << "no interceptors yet";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {30, 15, 15, 10, 4, 0, 3, 9, 6, 5})"), 6) << "no transports yet";
 	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(AIEconomy.UnitMix(1, 0, 0, landOnly), {0, 50, 50})"), 1)
 	    << "kinds not wanted are never chosen";
 	EXPECT_TRUE(std::isnan(lua.Number("AIEconomy.NextUnitKind({0, 0}, {})"))) << "nothing wanted: nil";
 
 	// An army at the mix: the queue decides, so that a year's few orders follow the mix.
-	ASSERT_EQ(lua.Run("atMix = {39, 13, 13, 10.37, 4.44, 2.22, 2.96, 6.92, 4.62, 3.46}"), "");
+	ASSERT_EQ(lua.Run("atMix = {30, 15, 15, 10.37, 4.44, 2.22, 2.96, 9.23, 6.15, 4.62}"), "");
 	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, atMix, {5})"), 2)
 	    << "an infantry division queued: motorised next, not a second one";
 	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, atMix, {5, 8})"), 3) << "infantry and motorised queued: armour";
 	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, atMix, {10, 8, 11})"), 4)
 	    << "divisions queued: the navy's largest part";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, atMix, {10, 8, 11, 4})"), 8)
+	    << "divisions and a destroyer queued: the air force's largest part";
 	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, atMix, {0, 0, 0, 0, 0, 0, 0, 5})"), 1)
 	    << "an interceptor queued: the infantry again";
-	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {39, 13, 13, 0, 4, 3, 4, 7, 5, 3}, {10, 8, 11})"), 4)
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {30, 15, 15, 0, 4, 2, 3, 9, 6, 5}, {10, 8, 11})"), 4)
 	    << "no destroyers yet and divisions queued: a destroyer";
-	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {100, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 8})"), 3)
-	    << "infantry alone and motorised queued: armour";
+	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {100, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 11})"), 2)
+	    << "infantry alone and armour queued: motorised";
 }
 
 // The units of each kind in a count of sub-units by type: a division counts once by its
@@ -631,13 +640,13 @@ TEST_F(EconomyLua, KindsWantedByTheIndustryAndTheUpkeep)
 
 // The upgrades' IC: what they need, at most a quarter of the IC, and never what production
 // keeps of what consumer goods, supplies and reinforcements left: its floor of 0.15 of the
-// IC, and half of what is left.
+// IC, and two thirds of what is left.
 TEST_F(EconomyLua, UpgradesLeaveProductionItsFloor)
 {
 	CEconomyScript lua;
 	ASSERT_EQ(lua.Loaded(), "");
 	ASSERT_EQ(lua.Number("AIEconomy.PRODUCTION_FLOOR"), 0.15);
-	ASSERT_EQ(lua.Number("AIEconomy.PRODUCTION_SHARE_OF_LEFT"), 0.5);
+	ASSERT_EQ(lua.Number("AIEconomy.PRODUCTION_SHARE_OF_LEFT"), 0.67);
 	struct SCase
 	{
 		double m_Need, m_IC, m_Left, m_Upgrade;
@@ -645,9 +654,9 @@ TEST_F(EconomyLua, UpgradesLeaveProductionItsFloor)
 	};
 	const SCase cases[] = {
 	    {5, 40, 30, 5, "a small need: all of it"},
-	    {70, 40, 30, 10, "a large need: a quarter of the IC"},
-	    {70, 40, 12, 6, "the army's upkeep took the most: the rest above the floor"},
-	    {70, 40, 16, 8, "production keeps half of what is left"},
+	    {70, 40, 40, 10, "a large need: a quarter of the IC"},
+	    {70, 40, 8, 2, "the army's upkeep took the most: the rest above the floor"},
+	    {70, 40, 24, 24 * 0.33, "production keeps two thirds of what is left"},
 	    {70, 40, 6, 0, "less left than the floor: nothing"},
 	    {0, 40, 30, 0, "nothing to upgrade"},
 	};
