@@ -120,6 +120,39 @@ CProvinceGraphics::~CProvinceGraphics()
 	--s_LiveRecords;
 }
 
+void CProvinceGraphics::StackCounters(SStackedCounter* units, int count, int top, int intelLevel)
+{
+	if (units == nullptr || top < 0 || top >= count)
+		return;
+	int next = top;
+	int index = top;
+	for (int k = 1; k <= count; ++k)
+	{
+		SStackedCounter& unit = units[index];
+		unit.position = count - k;
+		if (intelLevel < 2 && !unit.playersCombat)
+			unit.shown = false;
+		else if (unit.atBase)
+		{
+			unit.shown = false;
+			if (index == next)
+				++next;
+		}
+		else if (index == next)
+		{
+			unit.shown = index == top || !unit.carried;
+			if (unit.shown && unit.moving)
+				++next;
+		}
+		else
+			unit.shown = unit.moving;
+		if (++index == count)
+			index = 0;
+		if (next == count)
+			next = 0;
+	}
+}
+
 int CProvinceGraphics::GetLiveCount()
 {
 	return s_LiveRecords;

@@ -116,6 +116,26 @@ public:
 	CAnimatedMapText* ShowMapText(CMapMarkerHost& map, const CString& typeName, const CTextBlock& textBlock,
 	                              bool queued);
 
+	// One unit of a province's counter stack as the stacking reads it, and what it gives
+	// the unit's counter: its place from the bottom (0) and whether it shows.
+	struct SStackedCounter
+	{
+		bool atBase = false;          // an air unit at its base, a ship in port
+		bool moving = false;
+		bool carried = false;         // an army aboard a fleet or carried by air
+		bool playersCombat = false;   // in a combat the viewer's country fights in
+		int position = 0;
+		bool shown = false;
+	};
+	// Stacks the counters of a province's stacked units, the unit at the top index first:
+	// the k-th unit visited (wrapping past the end) takes place count - k. Visited from
+	// the top, the first unit not at its base shows (an army aboard a fleet or plane only
+	// when it is the top one), and while units move the next one shows as well, so a
+	// moving stack fans out; any other moving unit shows too. Below intel level 2 only
+	// units in the viewer's own combats show. Nothing changes unless 0 <= top < count.
+	// Allocates nothing.
+	static void StackCounters(SStackedCounter* units, int count, int top, int intelLevel);
+
 	// The markers, null where there is none.
 	CGraphicalObject* GetCapitalMarker() const { return m_pCapitalMarker; }
 	CGraphicalObject* GetBuildingMarker(int slot) const

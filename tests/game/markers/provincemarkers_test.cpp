@@ -415,3 +415,53 @@ TEST_F(ProvinceMarkers, PhasesAreSpreadOverTheCycle)
 	EXPECT_EQ(CProvinceGraphics::GetLiveCount(), 0);
 }
 } // namespace
+
+// The counter stack of a province: the places from the top unit down and which counters
+// show. Units: 's' standing, 'm' moving, 'b' at its base, 'c' an army carried by a fleet
+// or by air, 'p' standing in a combat of the viewer's country.
+TEST(ProvinceCounterStack, PlacesFromTheTopAndShowsTheTopAndTheMovingOnes)
+{
+	struct SCase
+	{
+		const char* units;
+		int top;
+		int intel;
+		const char* positions;  // per unit, '-' where the stacking left it alone
+		const char* shown;
+	} cases[] = {
+	    {"sss", 1, 2, "021", "010"},   // only the top one of a standing stack
+	    {"mmm", 0, 2, "210", "111"},   // a moving stack fans out
+	    {"mm", 1, 2, "01", "11"},      // the next one wraps past the end
+	    {"bss", 0, 2, "210", "010"},   // the top at its base passes the turn on
+	    {"bc", 0, 2, "10", "00"},      // a carried army under the top stays hidden
+	    {"c", 0, 2, "0", "1"},         // unless it is the top one
+	    {"smb", 0, 2, "210", "110"},   // a moving one below shows, one at its base not
+	    {"ps", 0, 1, "10", "10"},      // little intel: only the viewer's own combats
+	    {"sp", 0, 1, "10", "00"},      // ... and only when the stacking shows it
+	    {"ss", -1, 2, "--", "00"},     // a top index outside the stack touches nothing
+	    {"ss", 2, 2, "--", "00"},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.units) + " top " + std::to_string(c.top));
+		CProvinceGraphics::SStackedCounter units[8];
+		const int count = static_cast<int>(std::strlen(c.units));
+		for (int i = 0; i < count; ++i)
+		{
+			units[i].position = -1;
+			units[i].atBase = c.units[i] == 'b';
+			units[i].moving = c.units[i] == 'm';
+			units[i].carried = c.units[i] == 'c';
+			units[i].playersCombat = c.units[i] == 'p';
+		}
+		CProvinceGraphics::StackCounters(units, count, c.top, c.intel);
+		std::string positions, shown;
+		for (int i = 0; i < count; ++i)
+		{
+			positions += units[i].position < 0 ? '-' : static_cast<char>('0' + units[i].position);
+			shown += units[i].shown ? '1' : '0';
+		}
+		EXPECT_EQ(c.positions, positions);
+		EXPECT_EQ(c.shown, shown);
+	}
+}
