@@ -7,7 +7,9 @@
 #   gl            under Xvfb with OpenGL: "--screenshot" writes the 200th frame, which
 #                 matches the golden image (at most 2 apart per channel) and has drawn
 #                 pixels in each of the main menu's four button rectangles; the start
-#                 prints nothing on the terminal.
+#                 prints nothing on the terminal. A second start, as `make run` starts it
+#                 with "-frames 3 --screenshot", writes the third frame: the same main
+#                 menu, matching the same golden image.
 #   null          on SDL's dummy driver (the null back end): the screenshot has the
 #                 window's size and the clear colour, and the log counts the main
 #                 menu's seventeen draws (fifteen textured) over the nine of the map's
@@ -75,6 +77,15 @@ case "$case_name" in
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_GOLDEN="$golden" ZORV_FILLED_RECTS="$menu_buttons" SDL_VIDEODRIVER=dummy \
       "$engine_tests" --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
       && pass "the screenshot matches the golden image" || { cat "$work/check.txt"; fail "screenshot check"; }
+    # The third frame already shows the finished main menu: nothing fades in or is
+    # loaded later, so a short run sees what the long one sees.
+    (cd "$work/game" && timeout -s TERM 90 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" "$zorv" -frames 3 --screenshot shot3.bmp) \
+      >"$work/out3.txt" 2>&1
+    status=$?
+    [ $status -eq 0 ] && pass "third frame: exit code 0" || { cat "$work/out3.txt"; fail "third frame: exit code $status"; }
+    ZORV_SCREENSHOT="$work/game/shot3.bmp" ZORV_GOLDEN="$golden" ZORV_FILLED_RECTS="$menu_buttons" SDL_VIDEODRIVER=dummy \
+      "$engine_tests" --gtest_filter='GfxScreenshotFile.*' >"$work/check3.txt" 2>&1 \
+      && pass "the third frame matches the golden image" || { cat "$work/check3.txt"; fail "third frame screenshot check"; }
     ;;
   map_political|map_diplomacy|map_terrain)
     unset SDL_VIDEODRIVER
