@@ -5,6 +5,7 @@
 #include "defs/settings.h"
 #include "diplomaticactions/tradeaction.h"
 #include "gamestate/currentgamestate.h"
+#include "graphics/countertype.h"
 #include "graphics/kyvgraphics.h"
 #include "graphics/provinceobject.h"
 #include "graphics/weatherbillboardtype.h"
@@ -151,6 +152,31 @@ void CProvinceGraphics::StackCounters(SStackedCounter* units, int count, int top
 		if (next == count)
 			next = 0;
 	}
+}
+
+int CProvinceGraphics::PickCounter(CCounterObject* const* counters, const SStackedCounter* units, int count, int top,
+                                   float x, float y, const CMatrix4x4& view, const CVector3& direction)
+{
+	if (counters == nullptr || units == nullptr || top < 0 || top >= count)
+		return -1;
+	int answer = -1;
+	float best = 0.0f;
+	int index = top;
+	for (int k = 0; k < count; ++k)
+	{
+		if (counters[index] != nullptr && units[index].shown)
+		{
+			const float score = counters[index]->HitTest(x, y, view, direction, nullptr, false);
+			if (score > best)
+			{
+				best = score;
+				answer = index;
+			}
+		}
+		if (++index == count)
+			index = 0;
+	}
+	return answer;
 }
 
 int CProvinceGraphics::GetLiveCount()

@@ -29,6 +29,9 @@
 #include <vector>
 
 class CAnimatedMapText;
+class CCounterObject;
+struct CMatrix4x4;
+struct CVector3;
 class CMapMarkerHost;
 class CGraphicalObject;
 class CProvince;
@@ -135,6 +138,14 @@ public:
 	// units in the viewer's own combats show. Nothing changes unless 0 <= top < count.
 	// Allocates nothing.
 	static void StackCounters(SStackedCounter* units, int count, int top, int intelLevel);
+
+	// The counter of a province's stack under a screen point (x, y in pixels, the camera's
+	// view matrix and ray direction): the shown counter whose hit test scores highest
+	// (lower counters of a stack answer nearer), the units visited from the top one as
+	// the stacking visits them. The answer is the unit's index, -1 when no counter is
+	// hit. counters[i] belongs to units[i] and may be null.
+	static int PickCounter(CCounterObject* const* counters, const SStackedCounter* units, int count, int top, float x,
+	                       float y, const CMatrix4x4& view, const CVector3& direction);
 
 	// The markers, null where there is none.
 	CGraphicalObject* GetCapitalMarker() const { return m_pCapitalMarker; }

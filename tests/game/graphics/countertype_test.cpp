@@ -15,6 +15,7 @@
 #include "graphics/primitivescontainer.h"
 #include "graphics/texturehandler.h"
 #include "platform/posixsysteminterface.h"
+#include "terrain/provincegraphics.h"
 
 #include "../../common/allocationcounter.h"
 #include "testflagatlas.h"
@@ -423,6 +424,56 @@ TEST_F(MapObjectTypesCounters, AHitNeedsThePlateAndItsMaskAndLowerCountersAnswer
 	}
 	counter.SetOrder(3);
 	EXPECT_FLOAT_EQ(counter.HitTest(cx - 10.0f * unitX, cy, viewMatrix, ray, nullptr, false), 1.4f);
+}
+
+// A click on a province's counter stack picks the unit whose counter is under it: the
+// shown ones only, the top one where they overlap; -1 beside them.
+TEST_F(MapObjectTypesCounters, AClickOnAStackPicksTheShownCounterOnTopAndMissesBesideIt)
+{
+	CCounterType& type = ReadType("Counter", COUNTER_KEYS);
+	CCounterObject* counters[3];
+	for (CCounterObject*& counter : counters)
+	{
+		counter = &MakeCounter(type);
+		counter->SetLevel(1);
+		counter->SetMatrix(CMatrix4x4::Translation(0.0f, 0.0f, 0.0f));
+	}
+	const CCameraView& view = m_pGraphics->GetDefaultCamera();
+	const CMatrix4x4& projection = view.GetCamera().GetProjectionMatrix();
+	const float unitX = float(view.GetViewport().width) / 2.0f * projection.m[0][0] / 100.0f;
+	const float cx = float(view.GetViewport().width) / 2.0f;
+	const float cy = float(view.GetViewport().height) / 2.0f;
+	const CMatrix4x4& viewMatrix = view.GetCamera().GetViewMatrix();
+	const CVector3 ray{0.0f, 0.0f, 1.0f};
+	auto stack = [&](const char* units, int top, CProvinceGraphics::SStackedCounter (&out)[3])
+	{
+		for (int i = 0; i < 3; ++i)
+			out[i].moving = units[i] == 'm';
+		CProvinceGraphics::StackCounters(out, 3, top, 2);
+		for (int i = 0; i < 3; ++i)
+			counters[i]->SetOrder(out[i].position);
+	};
+	auto pick = [&](const CProvinceGraphics::SStackedCounter* units, int top, float dx)
+	{ return CProvinceGraphics::PickCounter(counters, units, 3, top, cx + dx * unitX, cy, viewMatrix, ray); };
+
+	// A standing stack shows its top unit only: that one answers, beside the plate nothing.
+	CProvinceGraphics::SStackedCounter standing[3];
+	stack("sss", 1, standing);
+	EXPECT_EQ(pick(standing, 1, -10.0f), 1);
+	EXPECT_EQ(pick(standing, 1, 10.0f), -1);
+	EXPECT_EQ(pick(standing, 1, -30.0f), -1);
+	// A moving stack shows all three: the top one wins where they overlap; moved away, the
+	// next one down answers there, and the top one at its own place.
+	CProvinceGraphics::SStackedCounter moving[3];
+	stack("mmm", 0, moving);
+	EXPECT_EQ(pick(moving, 0, -10.0f), 0);
+	counters[0]->SetMatrix(CMatrix4x4::Translation(60.0f, 0.0f, 0.0f));
+	EXPECT_EQ(pick(moving, 0, -10.0f), 1);
+	EXPECT_EQ(pick(moving, 0, 50.0f), 0);
+	// A unit without a counter and a top index outside the stack answer nothing.
+	counters[1] = nullptr;
+	EXPECT_EQ(pick(moving, 0, -10.0f), 2);
+	EXPECT_EQ(pick(moving, 3, -10.0f), -1);
 }
 
 TEST_F(MapObjectTypesCounters, AFrameOfCountersAllocatesNothingOnceWarmedUp)
