@@ -212,7 +212,8 @@ BENCHMARK(BM_TerrainMapModeSwitch)->Unit(benchmark::kMicrosecond);
 // The markers' share of the province manager's update: every province record's update
 // (map texts, the weather step on 14 frames of 15, the capital, building, depot and base
 // checks of a fifteenth of the provinces) in the weather map mode, with the sample's
-// marker types; no heap allocation once warm.
+// marker types, and the counter stacking of five units in each province; no heap
+// allocation once warm.
 void BM_ProvinceMarkersUpdate(benchmark::State& state)
 {
 	SMapFrame frame(state);
@@ -223,10 +224,20 @@ void BM_ProvinceMarkersUpdate(benchmark::State& state)
 	frame.map->SetMapModeByIndex(11);
 	frame.map->RefreshCapitalsAndDepots();
 	const std::vector<CProvinceGraphics*>& records = frame.map->GetProvinceManager().GetProvinceGraphics();
+	// Each province also stacks five counters (two moving, one at its base), the top one
+	// turning with the record's phase, as a full stack of a busy map would.
+	CProvinceGraphics::SStackedCounter stack[5];
+	stack[1].moving = true;
+	stack[2].atBase = true;
+	stack[3].moving = true;
 	auto update = [&] {
 		for (CProvinceGraphics* record : records)
 			if (record)
+			{
 				record->Update(*frame.map, false);
+				CProvinceGraphics::StackCounters(stack, 5, record->GetPhase() % 5, 2);
+			}
+		benchmark::DoNotOptimize(stack);
 	};
 	for (int warm = 0; warm < 2 * CProvinceGraphics::CHECK_CYCLE; ++warm)
 		update();
