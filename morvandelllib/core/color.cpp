@@ -48,19 +48,6 @@ bool ScanComponent(CReader& reader, const CToken& token, float& component)
 	return true;
 }
 
-// Reads on to the "}" that closes a block whose "{" has been read, nested blocks and all.
-void SkipToClose(CLexer& lexer)
-{
-	int depth = 1;
-	while (depth > 0 && lexer.ReadToken())
-	{
-		if (lexer.GetToken().Is(TOKEN_OPEN_BRACE))
-			++depth;
-		else if (lexer.GetToken().Is(TOKEN_CLOSE_BRACE))
-			--depth;
-	}
-}
-
 void PutInt(CWriter& writer, int64_t value)
 {
 	CToken token;
@@ -197,7 +184,7 @@ void CColor::ReadBlock(CReader& reader)
 		if (token.Is(TOKEN_OPEN_BRACE))
 		{
 			reader.ReportMalformed();
-			SkipToClose(lexer);
+			lexer.SkipToBlockClose();
 			continue;
 		}
 		ScanComponent(reader, token, *component);
@@ -212,7 +199,7 @@ void CColor::ReadBlock(CReader& reader)
 		if (!token.Is(TOKEN_INT))
 			reader.ReportMalformed();
 		if (token.Is(TOKEN_OPEN_BRACE))
-			SkipToClose(lexer);
+			lexer.SkipToBlockClose();
 		else
 			ScanComponent(reader, token, m_Alpha);
 		if (lexer.ReadToken() && !(closed = lexer.GetToken().Is(TOKEN_CLOSE_BRACE)))
@@ -220,8 +207,8 @@ void CColor::ReadBlock(CReader& reader)
 			// Too many values: the block still ends at its own "}".
 			reader.ReportMalformed();
 			if (lexer.GetToken().Is(TOKEN_OPEN_BRACE))
-				SkipToClose(lexer);
-			SkipToClose(lexer);
+				lexer.SkipToBlockClose();
+			lexer.SkipToBlockClose();
 		}
 	}
 	UpdateOpaqueWhite();

@@ -98,6 +98,19 @@ public:
 	}
 
 	const CToken& GetToken() const { return m_Token; }
+
+	// Reads on past the "}" that closes the block (depth: the blocks open, 1 when just
+	// its "{" has been read), nested blocks and all, or to the end of the input.
+	void SkipToBlockClose(int depth = 1)
+	{
+		while (depth > 0 && ReadToken())
+		{
+			if (m_Token.Is(TOKEN_OPEN_BRACE))
+				++depth;
+			else if (m_Token.Is(TOKEN_CLOSE_BRACE))
+				--depth;
+		}
+	}
 	// The lexer as a text lexer, for callers with a faster path for it; else null.
 	CTextLexer* GetTextLexer() const { return m_pTextLexer; }
 	CToken& GetToken() { return m_Token; }

@@ -291,14 +291,7 @@ void CReader::SkipBlock()
 
 void CReader::SkipToBlockEnd(int depth)
 {
-	while (depth > 0 && m_pLexer->ReadToken())
-	{
-		const CToken& token = m_pLexer->GetToken();
-		if (token.Is(TOKEN_OPEN_BRACE))
-			++depth;
-		else if (token.Is(TOKEN_CLOSE_BRACE))
-			--depth;
-	}
+	m_pLexer->SkipToBlockClose(depth);
 }
 
 void CReader::ReadObject(CPersistent& object)

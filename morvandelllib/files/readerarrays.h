@@ -36,13 +36,7 @@ void ReadListTokens(CReader& reader, Visit&& visit)
 		if (token.Is(TOKEN_OPEN_BRACE))
 		{
 			reader.ReportMalformed();
-			for (int depth = 1; depth > 0 && lexer.ReadToken();)
-			{
-				if (lexer.GetToken().Is(TOKEN_OPEN_BRACE))
-					++depth;
-				else if (lexer.GetToken().Is(TOKEN_CLOSE_BRACE))
-					--depth;
-			}
+			lexer.SkipToBlockClose();
 			continue;
 		}
 		visit(token);

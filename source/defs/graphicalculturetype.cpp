@@ -39,14 +39,7 @@ void SkipValue(CLexer& lexer)
 		return;
 	}
 	lexer.ReadToken();
-	int depth = 1;
-	while (depth > 0 && lexer.ReadToken())
-	{
-		if (lexer.GetToken().Is(TOKEN_OPEN_BRACE))
-			++depth;
-		else if (lexer.GetToken().Is(TOKEN_CLOSE_BRACE))
-			--depth;
-	}
+	lexer.SkipToBlockClose();
 }
 }  // namespace
 

@@ -73,13 +73,7 @@ bool ReadComponent(CReader& reader, int& level, CFixedPoint& progress)
 		{
 			reader.ReportMalformed();
 			ok = false;
-			for (int depth = 1; depth > 0 && lexer.ReadToken();)
-			{
-				if (lexer.GetToken().Is(TOKEN_OPEN_BRACE))
-					++depth;
-				else if (lexer.GetToken().Is(TOKEN_CLOSE_BRACE))
-					--depth;
-			}
+			lexer.SkipToBlockClose();
 			continue;
 		}
 		if (position == 0)
