@@ -243,11 +243,15 @@ TEST_F(ProvinceMarkers, TheSupplyModeShowsTheDepotsOfKnownOwnSupplySources)
 	ASSERT_TRUE(m_pMap->SetMapModeByIndex(1));
 	for (const CProvinceGraphics* record : Records())
 		if (record && record->GetSupplyDepotMarker())
+		{
 			EXPECT_FALSE(record->GetSupplyDepotMarker()->IsVisible());
+		}
 	Frames(CProvinceGraphics::CHECK_CYCLE);
 	for (const CProvinceGraphics* record : Records())
 		if (record)
+		{
 			EXPECT_EQ(record->GetSupplyDepotMarker(), nullptr);
+		}
 }
 
 // The weather map mode puts the province's weather over it ("_simple" while the counters
