@@ -19,6 +19,8 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -146,10 +148,13 @@ void CInGameIdler::UpdateMessageLogFilter()
 	auto* window = dynamic_cast<TWindow*>(m_pMessageLogWindow);
 	if (window == nullptr || m_MessageCategories.size() < static_cast<size_t>(CSettings::MESSAGE_CATEGORY_COUNT))
 		return;
+	// The boxes' names are made once: the filter is read every frame, which then makes no
+	// string of its own.
+	static const std::vector<CString> names(std::begin(LOG_CATEGORY_BOXES), std::end(LOG_CATEGORY_BOXES));
 	bool changed = false;
 	for (int index = 0; index < CSettings::MESSAGE_CATEGORY_COUNT; ++index)
 	{
-		const CCheckBox* box = window->GetCheckBox(CString(LOG_CATEGORY_BOXES[index]));
+		const CCheckBox* box = window->GetCheckBox(names[static_cast<size_t>(index)]);
 		if (box == nullptr)
 			continue;
 		int& entry = m_MessageCategories[static_cast<size_t>(index)];
