@@ -139,15 +139,22 @@ void MeasurePlayingFrame(benchmark::State& state, CKyvGraphics& graphics, CLoade
 		{
 			CInGameIdler* idler = screen.get();
 			COutLiner* shown = outliner.get();
-			MeasureFrames(state, WARM_UP, 50, [idler, shown] {
+			IDeviceBackend& backend = graphics.GetDevice()->GetBackend();
+			uint64_t driverDraws = 0;
+			const int frames = MeasureFrames(state, WARM_UP, 50, [idler, shown, &backend, &driverDraws] {
+				const uint64_t before = backend.GetDriverDrawCount();
 				shown->Update();
 				idler->Update();
+				driverDraws += backend.GetDriverDrawCount() - before;
 			});
 			state.counters["building_rows"] =
 			    static_cast<double>(panel->GetBuildingRows(true).size() + panel->GetBuildingRows(false).size());
 			state.counters["outliner_rows"] = shown->GetList() != nullptr ? shown->GetList()->GetItemCount() : 0;
 			state.counters["outliner_rebuilds"] = shown->GetRebuildCount();
 			state.counters["draw_calls_per_frame"] = static_cast<double>(graphics.GetDevice()->GetLastSceneDraws());
+			// The draws the back end handed to the driver (the warm-up's too, so per frame of all).
+			state.counters["driver_draws_per_frame"] =
+			    frames ? static_cast<double>(driverDraws) / (frames + WARM_UP) : 0.0;
 		}
 		outliner.reset();
 	}
