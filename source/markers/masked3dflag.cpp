@@ -95,30 +95,18 @@ void InitMasked3dFlagEffect(CKyvGraphics& graphics)
 
 const uint16_t CMasked3dFlagType::QUAD_INDICES[6] = {2, 0, 1, 0, 3, 2};
 
-CMasked3dFlagType::CMasked3dFlagType(CKyvGraphics* graphics) : m_pKyvGraphics(graphics)
+CMasked3dFlagType::CMasked3dFlagType(CKyvGraphics* graphics) : m_pKyvGraphics(graphics), m_Pictures(graphics)
 {
 }
 
-CMasked3dFlagType::~CMasked3dFlagType()
-{
-	if (m_pKyvGraphics)
-	{
-		CTextureHandler& textures = m_pKyvGraphics->GetTextureHandler();
-		if (m_MaskTexture >= 0)
-			textures.ReleaseTexture(m_MaskTexture);
-		if (m_FrameTexture >= 0)
-			textures.ReleaseTexture(m_FrameTexture);
-	}
-}
+CMasked3dFlagType::~CMasked3dFlagType() = default;
 
 void CMasked3dFlagType::ReadToken(CReader& reader, int key)
 {
+	if (m_Pictures.ReadToken(reader, key))
+		return;
 	if (reader.IsKey(key, "size"))
 		reader.ReadFloatPoint(m_Width, m_Height);
-	else if (reader.IsKey(key, "textureFile1"))
-		reader.ReadString(m_FrameFile);
-	else if (reader.IsKey(key, "textureFile2"))
-		reader.ReadString(m_MaskFile);
 	else if (reader.IsKey(key, "noOfFrames"))
 	{
 		// At least one frame: the frame offset divides by the count.
@@ -141,11 +129,7 @@ void CMasked3dFlagType::BuildQuad(float width, float height, SVertex vertices[4]
 
 void CMasked3dFlagType::Load(CGraphics& graphics)
 {
-	CTextureHandler& textures = graphics.GetTextureHandler();
-	if (m_MaskTexture < 0 && !m_MaskFile.IsEmpty())
-		m_MaskTexture = textures.LoadTexture(m_MaskFile, true);
-	if (m_FrameTexture < 0 && !m_FrameFile.IsEmpty())
-		m_FrameTexture = textures.LoadTexture(m_FrameFile, true);
+	m_Pictures.Load(graphics.GetTextureHandler());
 	CDevice* device = graphics.GetDevice();
 	if (device == nullptr)
 		return;

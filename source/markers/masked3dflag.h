@@ -17,6 +17,7 @@
 
 #include "country/countrytag.h"
 #include "graphics/primitivescontainer.h"
+#include "markers/maskframepictures.h"
 #include "objects/object3d.h"
 
 #include <cstdint>
@@ -72,10 +73,10 @@ public:
 	float GetWidth() const { return m_Width; }
 	float GetHeight() const { return m_Height; }
 	int GetFrameCount() const { return m_FrameCount; }
-	const CString& GetMaskFile() const { return m_MaskFile; }
-	const CString& GetFrameFile() const { return m_FrameFile; }
-	int GetMaskTexture() const { return m_MaskTexture; }
-	int GetFrameTexture() const { return m_FrameTexture; }
+	const CString& GetMaskFile() const { return m_Pictures.GetMaskFile(); }
+	const CString& GetFrameFile() const { return m_Pictures.GetFrameFile(); }
+	int GetMaskTexture() const { return m_Pictures.GetMaskTexture(); }
+	int GetFrameTexture() const { return m_Pictures.GetFrameTexture(); }
 	const CPrimitivesContainer& GetQuad() const { return m_Quad; }
 	void DrawQuad(CDevice& device) { m_Quad.Draw(device); }
 	CKyvGraphics* GetGraphics() const { return m_pKyvGraphics; }
@@ -87,10 +88,7 @@ private:
 	CKyvGraphics* m_pKyvGraphics;
 	float m_Width = 4.0f;
 	float m_Height = 3.0f;
-	CString m_MaskFile;
-	CString m_FrameFile;
-	int m_MaskTexture = -1;
-	int m_FrameTexture = -1;
+	CMaskFramePictures m_Pictures;
 	int m_FrameCount = 1;
 	CPrimitivesContainer m_Quad{true, 0};
 };

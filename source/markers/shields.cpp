@@ -21,45 +21,22 @@ const CFlagAtlas* AtlasOf(const CKyvGraphics* graphics)
 // ---------------------------------------------------------------------------------------
 // Masked shield sprites
 
-CMaskedSpriteType::CMaskedSpriteType(CKyvGraphics* graphics) : CSpriteType(graphics), m_pKyvGraphics(graphics)
+CMaskedSpriteType::CMaskedSpriteType(CKyvGraphics* graphics)
+    : CSpriteType(graphics), m_pKyvGraphics(graphics), m_Pictures(graphics)
 {
 }
 
-CMaskedSpriteType::~CMaskedSpriteType()
-{
-	if (m_pKyvGraphics)
-	{
-		CTextureHandler& textures = m_pKyvGraphics->GetTextureHandler();
-		if (m_MaskTexture >= 0)
-			textures.ReleaseTexture(m_MaskTexture);
-		if (m_FrameTexture >= 0)
-			textures.ReleaseTexture(m_FrameTexture);
-	}
-}
+CMaskedSpriteType::~CMaskedSpriteType() = default;
 
 void CMaskedSpriteType::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "textureFile1"))
-		reader.ReadString(m_FrameFile);
-	else if (reader.IsKey(key, "textureFile2"))
-		reader.ReadString(m_MaskFile);
-	else
+	if (!m_Pictures.ReadToken(reader, key))
 		CSpriteType::ReadToken(reader, key);
 }
 
 void CMaskedSpriteType::Load(CGraphics& graphics)
 {
-	CTextureHandler& textures = graphics.GetTextureHandler();
-	auto load = [&](const CString& file, int& slot, int& width, int& height) {
-		if (slot >= 0 || file.IsEmpty())
-			return;
-		slot = textures.LoadTexture(file, true);
-		const std::pair<int, int> size = textures.GetTextureSize(slot);
-		width = size.first;
-		height = size.second;
-	};
-	load(m_MaskFile, m_MaskTexture, m_MaskWidth, m_MaskHeight);
-	load(m_FrameFile, m_FrameTexture, m_FrameWidth, m_FrameHeight);
+	m_Pictures.Load(graphics.GetTextureHandler());
 	if (!GetEffectFile().IsEmpty())
 	{
 		CString path = GetEffectFile();
@@ -96,7 +73,8 @@ void CMaskedSpriteType::Release()
 
 bool CMaskedSpriteType::HitTestFrame(int pointX, int pointY, int cornerX, int cornerY, float) const
 {
-	return cornerX < pointX && pointX < cornerX + m_FrameWidth && cornerY < pointY && pointY < cornerY + m_FrameHeight;
+	const auto [frameWidth, frameHeight] = m_Pictures.GetFrameSize();
+	return cornerX < pointX && pointX < cornerX + frameWidth && cornerY < pointY && pointY < cornerY + frameHeight;
 }
 
 uint32_t CMaskedSpriteType::AlphaAt(const CTexture* texture, int x, int y)
@@ -118,14 +96,15 @@ bool CMaskedSpriteType::IsTransparentAt(int x, int y, int) const
 	// Points left of or above the mask count as its first column or row.
 	const int mx = x > m_MaskOffsetX ? x - m_MaskOffsetX : 0;
 	const int my = y > m_MaskOffsetY ? y - m_MaskOffsetY : 0;
-	if (mx >= m_MaskWidth || my >= m_MaskHeight)
+	const auto [maskWidth, maskHeight] = m_Pictures.GetMaskSize();
+	if (mx >= maskWidth || my >= maskHeight)
 		return true;
 	if (!m_pKyvGraphics)
 		return true;
 	CTextureHandler& textures = m_pKyvGraphics->GetTextureHandler();
-	if (AlphaAt(textures.GetTexture(m_MaskTexture), mx, my) != 0)
+	if (AlphaAt(textures.GetTexture(m_Pictures.GetMaskTexture()), mx, my) != 0)
 		return false;
-	return AlphaAt(textures.GetTexture(m_FrameTexture), x, y) == 0;
+	return AlphaAt(textures.GetTexture(m_Pictures.GetFrameTexture()), x, y) == 0;
 }
 
 C2dObject* CMaskedSpriteType::Create2dInstance(CGraphics&, int screenWidth, int screenHeight)
@@ -155,12 +134,14 @@ const char* CMaskedSpriteType::GetTechniqueName(int state)
 
 void CMaskedSpriteType::BuildMaskQuad()
 {
-	const float w = static_cast<float>(m_MaskWidth);
-	const float h = static_cast<float>(m_MaskHeight);
-	const float cx = (static_cast<float>(m_FrameWidth) - w) * 0.5f;
-	const float cy = (static_cast<float>(m_FrameHeight) - h) * 0.5f;
-	const float pw = static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(m_MaskWidth, 1))));
-	const float ph = static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(m_MaskHeight, 1))));
+	const auto [maskWidth, maskHeight] = m_Pictures.GetMaskSize();
+	const auto [frameWidth, frameHeight] = m_Pictures.GetFrameSize();
+	const float w = static_cast<float>(maskWidth);
+	const float h = static_cast<float>(maskHeight);
+	const float cx = (static_cast<float>(frameWidth) - w) * 0.5f;
+	const float cy = (static_cast<float>(frameHeight) - h) * 0.5f;
+	const float pw = static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(maskWidth, 1))));
+	const float ph = static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(maskHeight, 1))));
 	const float corners[4][2] = {{cx - w / 2, cy - h / 2}, {cx - w / 2, cy + h / 2}, {cx + w / 2, cy + h / 2},
 	                             {cx + w / 2, cy - h / 2}};
 	const float flag[4][2] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
@@ -196,10 +177,12 @@ void CMaskedSpriteType::Draw(CGraphics& graphics, CDevice& device, const CMatrix
 	effect->SetMatrix(m_MatrixParameter, worldViewProjection);
 	// 3.
 	effect->SetTexture(m_FlagParameter, flag);
-	effect->SetTexture(m_MaskParameter, graphics.GetTextureHandler().GetTexture(m_MaskTexture));
+	effect->SetTexture(m_MaskParameter, graphics.GetTextureHandler().GetTexture(m_Pictures.GetMaskTexture()));
 	// 4.
-	m_MaskOffsetX = static_cast<int>(static_cast<float>(m_FrameWidth - m_MaskWidth) * 0.5f);
-	m_MaskOffsetY = static_cast<int>(static_cast<float>(m_FrameHeight - m_MaskHeight) * 0.5f);
+	const auto [maskWidth, maskHeight] = m_Pictures.GetMaskSize();
+	const auto [frameWidth, frameHeight] = m_Pictures.GetFrameSize();
+	m_MaskOffsetX = static_cast<int>(static_cast<float>(frameWidth - maskWidth) * 0.5f);
+	m_MaskOffsetY = static_cast<int>(static_cast<float>(frameHeight - maskHeight) * 0.5f);
 	// 5.
 	effect->SetVector(m_FlagCoordsParameter,
 	                  CVector4{flagCoordinates[0], flagCoordinates[1], flagCoordinates[2], flagCoordinates[3]});

@@ -17,6 +17,7 @@
 
 #include "country/countrytag.h"
 #include "graphics/shield3d.h"
+#include "markers/maskframepictures.h"
 #include "objects/spritetype.h"
 
 #include <cstdint>
@@ -52,14 +53,14 @@ public:
 	std::pair<int, int> GetTextureSize() const override { return GetFrameSize(); }
 	std::pair<int, int> GetDrawnSize() const override { return GetFrameSize(); }
 
-	std::pair<int, int> GetFrameSize() const { return {m_FrameWidth, m_FrameHeight}; }
-	std::pair<int, int> GetMaskSize() const { return {m_MaskWidth, m_MaskHeight}; }
+	std::pair<int, int> GetFrameSize() const { return m_Pictures.GetFrameSize(); }
+	std::pair<int, int> GetMaskSize() const { return m_Pictures.GetMaskSize(); }
 	std::pair<int, int> GetMaskOffset() const { return {m_MaskOffsetX, m_MaskOffsetY}; }
 	int GetFrame() const { return -1; }
-	int GetMaskTexture() const { return m_MaskTexture; }
-	int GetFrameTexture() const { return m_FrameTexture; }
-	const CString& GetMaskFile() const { return m_MaskFile; }
-	const CString& GetFrameFile() const { return m_FrameFile; }
+	int GetMaskTexture() const { return m_Pictures.GetMaskTexture(); }
+	int GetFrameTexture() const { return m_Pictures.GetFrameTexture(); }
+	const CString& GetMaskFile() const { return m_Pictures.GetMaskFile(); }
+	const CString& GetFrameFile() const { return m_Pictures.GetFrameFile(); }
 	// Radians; the mask's corners turn about its middle and are then moved by half its
 	// size. A change lays the quad out again.
 	void SetRotation(float rotation);
@@ -81,14 +82,7 @@ private:
 	static uint32_t AlphaAt(const CTexture* texture, int x, int y);
 
 	CKyvGraphics* m_pKyvGraphics;
-	CString m_MaskFile;
-	CString m_FrameFile;
-	int m_MaskTexture = -1;
-	int m_FrameTexture = -1;
-	int m_MaskWidth = 0;
-	int m_MaskHeight = 0;
-	int m_FrameWidth = 0;
-	int m_FrameHeight = 0;
+	CMaskFramePictures m_Pictures;
 	int m_MaskOffsetX = 0;
 	int m_MaskOffsetY = 0;
 	float m_Rotation = 0.0f;
