@@ -1184,7 +1184,7 @@ void RefreshUnitCounterTexts()
 		if (country)
 			for (CUnit* unit : country->GetUnits())
 				if (unit)
-					unit->UpdateCounterText();
+					unit->RefreshCounterLabel();
 }
 
 int CGameState::GetLocalMachineId() const

@@ -707,7 +707,7 @@ CCurrentGameState* GetCurrentGameState();
 // Destroys the current game state; the next GetCurrentGameState makes a fresh one.
 void DestroyCurrentGameState();
 // Every unit of every country refreshes the text shown with its counter
-// (CUnit::UpdateCounterText): the map does so when the unit names are switched.
+// (CUnit::RefreshCounterLabel): the map does so when the unit names are switched.
 void RefreshUnitCounterTexts();
 
 // The id counters of the current game state (created when there is none).

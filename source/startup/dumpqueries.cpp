@@ -9,6 +9,8 @@
 #include "history/historymanager.h"
 #include "history/worlddump.h"
 #include "log/logstream.h"
+#include "map/province.h"
+#include "country/countrytag.h"
 #include "map/map.h"
 #include "text/kyvdate.h"
 #include "triggers/conditiondump.h"
@@ -86,6 +88,48 @@ int RunConditionDump()
 			result = 1;
 		else
 			std::fputs(FormatConditionDump().GetStdString().c_str(), stdout);
+	}
+	catch (const CException& exception)
+	{
+		LOG_STREAM(LOG_ERROR) << exception.GetDescription() << "\n";
+		result = 1;
+	}
+	ReleaseGameDatabases();
+	world.reset();
+	map.reset();
+	DeleteCommandPrototypes();
+	return result;
+}
+
+int RunIntelDump(const CString& tag)
+{
+	InitIdRegistry(0, 1);
+	RegisterCommandPrototypes();
+	std::unique_ptr<CMap> map;
+	std::unique_ptr<CMapWorld> world;
+	int result = 0;
+	try
+	{
+		LoadStartupDefines();
+		LoadGameDatabases(nullptr, map, world);
+		const CCountryTag country = CCountryDataBase::GetInstance().FindTag(tag);
+		if (country.IsNull())
+		{
+			std::fprintf(stderr, "--dump-intel takes the tag of a country: %s\n", tag.GetStdString().c_str());
+			result = 1;
+		}
+		else if (StartNewGame(CString(), 1).IsNull())
+			result = 1;
+		else
+		{
+			const CCurrentGameState* state = GetCurrentGameState();
+			std::string text;
+			for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
+				if (const CProvince* province = state->GetProvince(id))
+					text += std::to_string(id) + " " + std::to_string(province->GetIntelLevel(country.GetIndex())) + " " +
+					        province->GetSelectableName().GetStdString() + "\n";
+			std::fputs(text.c_str(), stdout);
+		}
 	}
 	catch (const CException& exception)
 	{

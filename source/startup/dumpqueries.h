@@ -1,7 +1,7 @@
 #pragma once
 // The query runs that set a game up from the working folder's data and print what it
 // holds: "--dump-world" (history/worlddump.h) and "--dump-conditions"
-// (triggers/conditiondump.h). Each answers the process's exit code.
+// (triggers/conditiondump.h), "--dump-intel TAG". Each answers the process's exit code.
 
 #include "core/string.h"
 
@@ -15,3 +15,9 @@ int RunWorldDump(const CString& dates);
 // prints the conditions listing to stdout. The answer of the process: 0, or 1 when the
 // data cannot be loaded.
 int RunConditionDump();
+
+// Loads the data of the working folder, starts a new game as the headless run does (the
+// intel levels recomputed as at every start) and prints, for the country of that tag,
+// one line per province: its id, its intel level and its name ("118 9 Berlin"). 1 when
+// the data cannot be loaded or the tag names no country.
+int RunIntelDump(const CString& tag);

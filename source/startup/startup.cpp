@@ -507,12 +507,19 @@ int ReadFramesOption(int argc, char** argv)
 
 // The dates of "--dump-world DATE[,DATE...]".
 CString g_WorldDumpDates;
+// The tag of "--dump-intel TAG".
+CString g_IntelDumpTag;
 
 CString ReadQueryOption(int argc, char** argv)
 {
 	for (int i = 1; i < argc; ++i)
 	{
 		const std::string argument = argv[i];
+		if (argument == "--dump-intel")
+		{
+			g_IntelDumpTag = i + 1 < argc ? CString(argv[i + 1]) : CString();
+			return CString(argument.c_str());
+		}
 		if (argument == "--dump-world")
 		{
 			g_WorldDumpDates = i + 1 < argc ? CString(argv[i + 1]) : CString();
@@ -543,6 +550,8 @@ int RunQuery(const CString& option, const CString& modName)
 		return RunTypeListing();
 	if (option == "--dump-world")
 		return RunWorldDump(g_WorldDumpDates);
+	if (option == "--dump-intel")
+		return RunIntelDump(g_IntelDumpTag);
 	// The databases are read against the same definitions as at the game's start; they
 	// go again at the end, as when the game ends.
 	RegisterGameDefinitions();

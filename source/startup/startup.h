@@ -13,7 +13,8 @@
 // Options: "-mod NAME" (everything after "-mod " is the name, so it comes last) and
 // "-frames N" (the game ends by itself after N frames; for tests). Two options print
 // what the data folders hold and exit without opening a window or taking the
-// single-instance lock: "--dump-map" (the loaded map's canonical dump),
+// single-instance lock: "--dump-map" (the loaded map's canonical dump), "--dump-intel
+// TAG" (every province's intel level for the country at the start of a game),
 // "--list-countries" (the country database's list) and "--list-types" (the graphics and
 // GUI types of the interface files, gui/typelisting.h). "--headless" plays a game without a
 // window (startup/headless.h). SDL_VIDEODRIVER chooses the video driver; without a
@@ -79,7 +80,7 @@ struct SWindowedOptions
 };
 bool ReadWindowedOptions(int argc, char** argv, SWindowedOptions& options, CString& error);
 
-// "--dump-map", "--list-countries", "--dump-conditions" or "--list-types", the first of
+// "--dump-map", "--dump-intel", "--list-countries", "--dump-conditions" or "--list-types", the first of
 // them on the command line; empty when none is there.
 CString ReadQueryOption(int argc, char** argv);
 // Loads what the query needs and prints its answer to stdout. Answers the exit code:

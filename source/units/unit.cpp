@@ -227,6 +227,9 @@ void CUnit::SetName(const CString& name)
 	m_Name = name;
 	if (country != nullptr && !m_Name.IsEmpty())
 		GetUnitEnvironment().AddNameEntry(*country, m_Name);
+	// The counter shows the new name while the map shows unit names.
+	if (CSettings::GetInstance().GetMapRenderingOptions().GetShowUnitNames())
+		RefreshCounterLabel();
 }
 
 int CUnit::GetLocation() const
@@ -1147,47 +1150,11 @@ void CUnit::OnRightClick(CProvince* province, bool modifier)
 		environment.PostScreenCommand(std::move(command));
 }
 
-CString CUnit::GetShortName(int length) const
-{
-	const CString name = GetName();
-	return name.GetLength() <= length ? name : name.Mid(0, length);
-}
-
 void CUnit::SetPlanAxis(const CList<int>&, bool) {}
 
 void CUnit::UpdateCounter() {}
 
 void CNavy::UpdateCounter() {}
-
-void CUnit::UpdateCounterText()
-{
-	if (GetVisibilityLevel() <= 4)
-		m_Display.SetCounterLabel(CString("???"));
-	else if (CSettings::GetInstance().GetMapRenderingOptions().GetShowUnitNames())
-		m_Display.SetCounterLabel(GetName());
-	else
-		m_Display.SetCounterLabel(m_pLeader ? m_pLeader->GetName() : CString());
-}
-
-CString CUnit::GetCounterText() const
-{
-	return CString();
-}
-
-CString CArmy::GetCounterText() const
-{
-	return CString();
-}
-
-CString CNavy::GetCounterText() const
-{
-	return CString();
-}
-
-CString CAir::GetCounterText() const
-{
-	return CString();
-}
 
 EUnitMission CUnit::GetMission() const
 {

@@ -448,9 +448,9 @@ public:
 	virtual CString GetCounterText() const;
 	// The text shown with the unit's counter: "???" while the local player sees the unit
 	// at an intel level of 4 or less, else the unit's name when the map shows unit names
-	// ("show_unit_names"), else its leader's name (empty without a leader). Kept on the
-	// unit for its counter to show.
-	void UpdateCounterText();
+	// ("show_unit_names"), else its leader's name (empty without a real leader). Kept on
+	// the unit for its counter to show.
+	void RefreshCounterLabel();
 	const CString& GetCounterLabel() const { return m_Display.GetCounterLabel(); }
 	virtual CFixedPoint GetBaseOrganisation() const;
 	// 0..9, or -1.

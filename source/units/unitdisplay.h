@@ -7,7 +7,10 @@
 
 #include "core/string.h"
 
+#include <cstdint>
 #include <vector>
+
+class CFixedPoint;
 
 class CGraphicsOwner;
 class CObject3D;
@@ -68,3 +71,11 @@ private:
 	std::vector<CPathArrow*> m_PathArrows;
 	std::vector<CPathArrow*> m_PathArrowHeads;
 };
+
+// A count of men or ships as the counters and tooltips print it: below 1000 as it is,
+// else the thousands, "," and the rest in three digits ("1,005", "12,050").
+CString FormatGroupedNumber(int64_t number);
+// A brigade's strength as men (full strength 100.0 is 10,000 men): from 2,000,000 men
+// the strength over 10,000 with two decimals and "M", from 100,000 men the thousands and
+// "K", else as FormatGroupedNumber.
+CString FormatAbbreviatedNumber(const CFixedPoint& strength);
