@@ -58,6 +58,27 @@ TUnit* RaiseUnit(CCountry& country, const CSubUnitDefinition& type, int count)
 	return unit;
 }
 
+// Divisions of two brigades for the player's country, spread over its land in turn;
+// answers how many were raised (0 without a player's country, land or brigade type).
+inline int RaisePlayerDivisions(int count)
+{
+	CCountry* country = GetCurrentGameState()->GetPlayerTag().GetCountry();
+	const CSubUnitDefinition* brigade = FindBrigadeType();
+	if (country == nullptr || brigade == nullptr)
+		return 0;
+	const std::vector<CProvince*> land = LandProvincesOf(*country);
+	if (land.empty())
+		return 0;
+	for (int division = 0; division < count; ++division)
+	{
+		CArmy* army = RaiseUnit<CArmy>(*country, *brigade, 2);
+		army->SetCommandLevel(CUnit::LEVEL_DIVISION);
+		army->RecalculateCombinedDefinition();
+		army->SetLocation(land[static_cast<size_t>(division) % land.size()]);
+	}
+	return count;
+}
+
 // Full strength and organisation for every sub-unit of the units; the strength at its best,
 // which the shatter test compares with, too.
 inline void RestoreSubUnits(const std::vector<CUnit*>& units)

@@ -56,27 +56,6 @@ constexpr int INGAME_WARM_UP_FRAMES = 50;
 constexpr int INGAME_MEASURED_FRAMES = 1000;
 constexpr int TEXT_LINES = 200;
 
-// 1,000 divisions of two brigades for the player's country, spread over its land.
-int RaisePlayerDivisions()
-{
-	CCurrentGameState* state = GetCurrentGameState();
-	CCountry* country = state->GetPlayerTag().GetCountry();
-	const CSubUnitDefinition* brigade = FindBrigadeType();
-	if (country == nullptr || brigade == nullptr)
-		return 0;
-	const std::vector<CProvince*> land = LandProvincesOf(*country);
-	if (land.empty())
-		return 0;
-	for (int division = 0; division < DIVISIONS; ++division)
-	{
-		CArmy* army = RaiseUnit<CArmy>(*country, *brigade, 2);
-		army->SetCommandLevel(CUnit::LEVEL_DIVISION);
-		army->RecalculateCombinedDefinition();
-		army->SetLocation(land[static_cast<size_t>(division) % land.size()]);
-	}
-	return DIVISIONS;
-}
-
 // The sample data's pictures, fonts and interface files in the world's folder (the working
 // folder), so that the screen draws what it draws on data/.
 void ProvideSampleInterface()
@@ -132,7 +111,7 @@ void BM_InGameUpdate(benchmark::State& state)
 		state.SkipWithError("the screen did not start the game");
 		return;
 	}
-	state.counters["divisions"] = RaisePlayerDivisions();
+	state.counters["divisions"] = RaisePlayerDivisions(DIVISIONS);
 	screen.SetFixedFrameTime(FRAME_SECONDS);
 	screen.Enter();
 	screen.TogglePause();
@@ -276,7 +255,7 @@ void BM_InGameFrame(benchmark::State& state)
 			graphics.Release();
 			return;
 		}
-		RaisePlayerDivisions();
+		RaisePlayerDivisions(DIVISIONS);
 		auto map = std::make_unique<CGraphicalMap>(graphics.Get());
 		auto camera =
 		    std::make_unique<CMapCamera>(1024, 768, game->GetMap().GetWidth(), game->GetMap().GetHeight());

@@ -1,44 +1,181 @@
 #pragma once
-// CAlertManager: the row of alert icons of the playing screen, each named by an alert key
-// ("alert_bad_supply" ...). The screen makes it with itself, the GUI and the graphics,
-// updates it every frame and resets it when a country view opens or closes; a click on an
-// icon takes the player to what the alert is about (CKyvIdler::ShowAlert). Which alerts
-// are raised, and when, comes with the alert rules: until then the row stays empty.
+// CAlertManager: the row of alert icons of the playing screen. Each of sixteen alerts
+// stands for a condition of the player's country that wants the player's attention (at
+// war, units to deploy, troops on foreign soil, resources running out, a law that can be
+// passed, research left idle, wasted industry, units without supply, decisions to take,
+// a faction close to victory ...). Every three seconds of the screen's clock the
+// manager evaluates them all, opens an icon ("alerticon_window") for each alert whose
+// condition now holds and closes the icon of each whose condition no longer holds. The
+// icons form a gap-free row from "alerticon_startposition", one "alerticon_offset" step
+// apart, in the order they opened. Hovering an icon shows its tooltip (the alert's
+// "_instant" text as the header and its "_delayed" text, with the alert's list, as the
+// body); a left click hands the alert's key to the screen, which opens the view that
+// belongs to it (CKyvIdler::ShowAlert). Nothing of it is saved: the screen makes it and
+// deletes it with the game.
 
 #include "core/string.h"
+#include "defs/countrytag.h"
+#include "gui/observers.h"
+#include "messages/messagetext.h"
 
+#include <array>
 #include <vector>
 
+class CCountry;
+class CCurrentGameState;
+class CFixedPoint;
+class CGuiObject;
+class CHuman;
 class CKyvGraphics;
 class CKyvGui;
 class CKyvIdler;
+class TButton;
 
 class CAlertManager
 {
 public:
-	CAlertManager(CKyvIdler* idler, CKyvGui* gui, CKyvGraphics* graphics);
+	enum EAlert
+	{
+		ALERT_COUNTRY_AT_WAR,
+		ALERT_DEPLOYABLE_UNITS,
+		ALERT_TROOPS_IN_FOREIGN_TERRITORY,
+		ALERT_REVOLTRISK_IN_PROVINCES,
+		ALERT_CAN_INVITE_TO_FACTION,
+		ALERT_RESOURCE_PANIC,
+		ALERT_POSSIBLE_LAW,
+		ALERT_FREE_TECH_SLOTS,
+		ALERT_WASTED_IC,
+		ALERT_TECH_FAR_AHEAD,
+		ALERT_LACK_OF_TROOPS,
+		ALERT_BAD_SUPPLY,
+		ALERT_NATIONAL_DECISIONS,
+		ALERT_MOBILIZED_IN_PEACE,
+		ALERT_VICTORY_CONDITIONS,
+		ALERT_ALLIED_OBJECTIVES,
+		ALERT_COUNT
+	};
+	// The alerts' keys by index; each is also the prefix of its two texts.
+	static const char* const KEYS[ALERT_COUNT];
+	static constexpr const char* WINDOW_TYPE = "alerticon_window";
+	static constexpr const char* START_POSITION = "alerticon_startposition";
+	static constexpr const char* OFFSET_POSITION = "alerticon_offset";
+	// Seconds of the screen's clock between two evaluations.
+	static constexpr double EVALUATION_INTERVAL = 3.0;
+	// The unit lists show this many units, then "& ...".
+	static constexpr int LISTED_UNITS = 20;
+	// A faction that fulfils at least this share (in per cent) of its victory conditions
+	// raises the victory alert.
+	static constexpr int VICTORY_DANGER_PERCENT = 75;
+	// A resource that runs out within this many days is listed.
+	static constexpr int RESOURCE_PANIC_DAYS = 30;
+
+	struct SAlert
+	{
+		int x = 0;
+		int y = 0;
+		CGuiObject* window = nullptr;  // the icon while shown; owned
+		STooltip text;                 // header: the instant text; text: the delayed text
+		CString key;
+	};
+
+	// Neither the screen nor the GUI is owned; without a GUI no icon opens (the alerts
+	// are still evaluated). The graphics are not used.
+	CAlertManager(CKyvIdler* idler, CKyvGui* gui, CKyvGraphics* graphics = nullptr);
+	~CAlertManager();
 	CAlertManager(const CAlertManager&) = delete;
 	CAlertManager& operator=(const CAlertManager&) = delete;
 
-	// Once a frame.
+	// Once a frame: every three seconds of the screen's clock, the evaluation.
 	void Update();
-	// The row starts again from its first icon.
-	void Reset() { m_FirstShown = 0; }
-	// A click on the icon of the key: the screen shows what it is about. An alert not
-	// raised does nothing.
-	void OnAlertClicked(const CString& key);
+	// Evaluates every alert now, in the order 0 to 11, 13, 15, 14, 12.
+	void Evaluate();
+	// Closes every icon; the next frame evaluates again.
+	void Reset();
 
-	void Raise(const CString& key);
-	void Clear(const CString& key);
-	const std::vector<CString>& GetAlerts() const { return m_Alerts; }
-	int GetFirstShown() const { return m_FirstShown; }
+	void ShowAlert(int index);
+	void HideAlert(int index);
+	bool IsShown(int index) const { return m_Alerts[static_cast<size_t>(index)].window != nullptr; }
+	const SAlert& GetAlert(int index) const { return m_Alerts[static_cast<size_t>(index)]; }
+	// The alerts shown, in the row's order (left to right).
+	std::vector<int> GetShownAlerts() const;
+
+	// The alert's texts from its key: key + "_instant" and key + "_delayed".
+	void SetAlertTexts(int index, const CString& key);
+	// The delayed text with "LIST" = the countries of the alert's tag list.
+	void SetCountryListText(int index);
+	// The delayed text with "LIST" = the text.
+	void SetListText(int index, const CString& text);
+
+	// The tooltip of an icon's gadget; empty for a gadget of no icon.
+	STooltip GetTooltip(const CGuiObject* gadget) const;
+	bool GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const;
+	// A left click on an icon's gadget: the screen opens the alert's view.
+	void OnAlertClicked(void* gadget);
+	// The alert whose icon holds the gadget; -1 for none.
+	int FindAlert(const void* gadget) const;
+	bool OwnsGuiObject(const CGuiObject* object) const { return FindAlert(object) >= 0; }
+
+	// The provinces of the last evaluation where the player's troops stand on foreign soil.
+	const std::vector<int>& GetForeignProvinces() const { return m_Provinces; }
 	int GetUpdateCount() const { return m_Updates; }
+	int GetEvaluationCount() const { return m_Evaluations; }
+
+	// --- The rules, for the evaluation and its tests.
+	// Names joined by ", " with " " + the localised "AND" + " " before the last.
+	static CString JoinNames(const std::vector<CString>& names);
+	// The days a pool lasts at a negative daily balance, as the list shows them: the
+	// whole part of pool / -balance plus 1; 0 when the resource is not listed (balance
+	// not negative, or more than 30 days left).
+	static int GetDaysLeftShown(const CFixedPoint& pool, const CFixedPoint& balance);
+	// One more unit line of a unit list: the first twenty as they are, the 21st "& ...",
+	// later ones nothing. count is the number of units listed before.
+	static void AppendUnitLine(CString& list, int count, const CString& line);
+	// Whether fulfilled of total victory conditions reach the 75 per cent (whole-number
+	// arithmetic; no condition never does).
+	static bool IsNearVictory(int fulfilled, int total);
+	// The texts of the two special tooltips.
+	STooltip GetAlliedObjectivesText() const;
+	STooltip GetVictoryDangerText() const;
 
 private:
+	void ShowOrHide(int index, bool holds);
+	bool IsLiveIcon(const CGuiObject* icon) const;
+	// The kinds' evaluations; each answers whether its condition holds and leaves its
+	// list in m_ListText where it has one.
+	bool EvaluateAtWar(const CCountry& country);
+	bool EvaluateDeployableUnits(CCountry& country);
+	bool EvaluateTroopsAbroad(const CCountry& country);
+	bool EvaluateInviteToFaction(const CCountry& country);
+	bool EvaluateResourcePanic(const CCountry& country, const CHuman* player);
+	bool EvaluatePossibleLaw(const CCountry& country, const CHuman* player);
+	bool EvaluateFreeTechSlots(const CCountry& country, const CHuman* player);
+	bool EvaluateWastedIC(const CCountry& country, const CHuman* player);
+	bool EvaluateBadSupply(const CCountry& country);
+	bool EvaluateDecisions(const CCountry& country);
+	bool EvaluateAlliedObjectives(const CCountry& country) const;
+	bool EvaluateVictoryDanger(const CCountry& country) const;
+	// Rebuilds the delayed text of an open alert with the list.
+	void RefreshList(int index, bool holds);
+	// The alerts whose delayed text carries a list that ShowAlert does not build.
+	static bool HasRebuiltList(int index);
+	static bool SameFaction(const CCountry& a, const CCountry& b);
+
 	CKyvIdler* m_pIdler;
 	CKyvGui* m_pGui;
-	CKyvGraphics* m_pGraphics;
-	int m_FirstShown = 0;
+	int m_NextX = 0;
+	int m_StartX = 0;
+	int m_RowY = 0;
+	int m_Step = 0;
+	std::array<SAlert, ALERT_COUNT> m_Alerts;
+	CButtonObserverGlue<CAlertManager> m_ClickGlue{this,    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+	                                               &CAlertManager::OnAlertClicked};
+	double m_NextEvaluation = 0.0;
+	std::array<std::vector<CCountryTag>, ALERT_COUNT> m_TagLists;
+	std::vector<int> m_Provinces;
+	std::vector<int> m_PreviousProvinces;
+	CString m_ListText;
+	int m_LastDeploymentIdSum = 0;
+	int m_LastDecisionTextLength = 0;
 	int m_Updates = 0;
-	std::vector<CString> m_Alerts;
+	int m_Evaluations = 0;
 };

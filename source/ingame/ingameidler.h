@@ -474,6 +474,10 @@ public:
 	// "message_log", "units", "province", "zoom", "mapmode", "exclusive"); others are
 	// ignored.
 	void OpenView(const CString& command, const CString& first, const CString& second, int number) override;
+	// A click on an alert icon: the view that belongs to the alert's key (the diplomacy,
+	// industry, technology or politics view, the ledger, or the province of the first
+	// foreign-held province with the player's troops).
+	void ShowAlert(const CString& alert) override;
 	bool IsCameraExclusive() const { return m_ExclusiveCamera; }
 	// Theatre editing (map mode 17) for a theatre's headquarters; with none, its end,
 	// which posts the provinces picked meanwhile as the theatre's change. Alt held over
@@ -627,7 +631,6 @@ public:
 	// pixels above it, kept on the screen) and handed to the updateables, which keep it
 	// until its OK or Cancel; null without the window type.
 	CMessageSettingWindow* OpenMessageSettingWindow(CMessageType* type, int x, int y);
-	static constexpr int MESSAGE_SETTING_RAISE = 150;
 	// The game menu's message settings, the panel "menu_message_settings" opened by the
 	// menu's "menu_message_button" in place of its main panel: its list "settings" holds
 	// a row "message_entry" for every message type, its "text" the type's settings title,

@@ -4,6 +4,8 @@
 // small services to the game: provinces opened and centred by id, the marked ids.
 #include "ingame/ingameidler.h"
 
+#include "ingame/alertmanager.h"
+
 #include "country/country.h"
 #include "country/deployment.h"
 #include "defs/settings.h"
@@ -270,6 +272,8 @@ STooltip CInGameIdler::GetTooltip(CGuiObject* gadget) const
 		m_pProvinceView->GetTooltip(tooltip, gadget);
 	if (tooltip.IsEmpty() && m_pOutLiner != nullptr && m_pOutLiner->IsShown())
 		m_pOutLiner->GetTooltip(tooltip, gadget);
+	if (tooltip.IsEmpty() && m_pAlertManager != nullptr)
+		m_pAlertManager->GetTooltip(tooltip, gadget);
 	if (tooltip.IsEmpty())
 		tooltip = GetViewTooltip(gadget);
 	// Anchored below the gadget; near the bottom of the view, above it.

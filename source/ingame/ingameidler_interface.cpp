@@ -183,22 +183,7 @@ CString LocalisedText(const char* key)
 
 CMessageSettingWindow* CInGameIdler::OpenMessageSettingWindow(CMessageType* type, int x, int y)
 {
-	auto window = std::make_unique<CMessageSettingWindow>(this, CString(CMessageSettingWindow::WINDOW_TYPE), type);
-	auto* frame = dynamic_cast<TWindow*>(window->GetWindow());
-	if (frame == nullptr)
-		return nullptr;
-	int left = x;
-	int top = y - MESSAGE_SETTING_RAISE;
-	if (m_pGraphics != nullptr)
-	{
-		const std::pair<int16_t, int16_t> size = frame->GetSize();
-		left = std::min(left, m_pGraphics->GetResolution().first - size.first);
-		top = std::min(top, m_pGraphics->GetResolution().second - size.second);
-	}
-	window->SetPosition(std::max(left, 0), std::max(top, 0));
-	CMessageSettingWindow* made = window.release();
-	AddUpdateable(made);
-	return made;
+	return CMessageSettingWindow::Open(this, type, x, y);
 }
 
 namespace

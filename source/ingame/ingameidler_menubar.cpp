@@ -4,6 +4,7 @@
 // tutorial. A gadget the interface files lack is simply not bound.
 
 #include "ingame/ingameidler.h"
+#include "ingame/alertmanager.h"
 
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
@@ -250,6 +251,38 @@ bool CInGameIdler::IsSavePanelShown() const
 void CInGameIdler::SaveFromMenu()
 {
 	OnSaveClicked();
+}
+
+void CInGameIdler::ShowAlert(const CString& alert)
+{
+	if (!IsInputGateOpen())
+		return;
+	struct SAlertView
+	{
+		const char* alert;
+		const char* view;
+	};
+	static constexpr SAlertView ALERT_VIEWS[] = {
+	    {"alert_country_at_war", "diplomacy"},        {"alert_can_invite_to_faction", "diplomacy"},
+	    {"alert_victory_conditions", "diplomacy"},    {"alert_allied_objectives", "diplomacy"},
+	    {"alert_deployable_units", "industry"},       {"alert_resource_panic", "industry"},
+	    {"alert_wasted_ic", "industry"},              {"alert_free_tech_slots", "technology"},
+	    {"alert_tech_far_ahead", "technology"},       {"alert_possible_law", "politics"},
+	    {"alert_national_decisions", "politics"},     {"alert_mobilized_in_peace", "politics"},
+	    {"alert_revoltrisk_in_provinces", "politics"}, {"alert_bad_supply", "ledger"},
+	    {"alert_lack_of_troops", "ledger"}};
+	for (const SAlertView& entry : ALERT_VIEWS)
+		if (alert == entry.alert)
+		{
+			OpenView(CString(entry.view), CString(), CString(), 0);
+			return;
+		}
+	if (alert == "alert_troops_in_foreign_territory" && m_pAlertManager != nullptr)
+	{
+		const std::vector<int>& provinces = m_pAlertManager->GetForeignProvinces();
+		if (!provinces.empty())
+			OpenView(CString("province"), CString("open"), CString(), provinces.front());
+	}
 }
 
 void CInGameIdler::OpenView(const CString& command, const CString& first, const CString& second, int number)

@@ -145,6 +145,9 @@ public:
 	// then asks the local player the proposals waiting at the player's country.
 	void Update() override;
 	void SetInputDevices(CMouse* mouse, CKeyboard* keyboard) override;
+	// The mouse the screen reads (null before SetInputDevices); the dialogs place what
+	// they open where it stands.
+	CMouse* GetMouse() const { return m_pMouse; }
 	// Looks up the shared tooltip box "ToolTip", empties and hides it.
 	void Enter() override;
 	// Hides the tooltip box and deletes every updateable.
@@ -444,7 +447,6 @@ protected:
 	// application it takes the front end over and nothing is answered; without one the
 	// front end is answered to the caller.
 	std::unique_ptr<CFrontEnd> ReturnToFrontEnd(CKyvApplication* application);
-	CMouse* GetMouse() const { return m_pMouse; }
 	CKeyboard* GetKeyboard() const { return m_pKeyboard; }
 	// While set, RemoveUpdateable only marks the entries.
 	void SetUpdating(bool updating) { m_Updating = updating; }

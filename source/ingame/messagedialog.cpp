@@ -8,7 +8,10 @@
 #include "gui/kyvgui.h"
 #include "gui/textbox.h"
 #include "gui/textboxtype.h"
+#include "ingame/kyvidler.h"
+#include "ingame/messagesettingwindow.h"
 #include "messages/messagehandler.h"
+#include "platform/input.h"
 #include "messages/messagetype.h"
 
 #include <algorithm>
@@ -89,7 +92,35 @@ CMessageDialogBase::CMessageDialogBase(CKyvIdler* idler, const CMessage& message
 		m_FrameHeight = window->GetHeight();
 		if (TButton* centre = window->GetButton(CString("CenterOK")))
 			centre->Attach(&m_CenterObserver);
+		for (TButton* gadget : SettingsGadgets())
+			gadget->Attach(&m_SettingsObserver);
 	}
+}
+
+std::vector<TButton*> CMessageDialogBase::SettingsGadgets() const
+{
+	std::vector<TButton*> gadgets;
+	CKyvDialogGui* window = GetWindow();
+	if (!window)
+		return gadgets;
+	if (CSpriteButton* frame = window->GetBackground())
+		gadgets.push_back(frame);
+	for (const char* name : {"AgreeButton", "DeclineButton", "CenterOK"})
+		if (TButton* button = window->GetButton(CString(name)))
+			gadgets.push_back(button);
+	return gadgets;
+}
+
+void CMessageDialogBase::OpenSettingsWindow(void* gadget)
+{
+	(void)gadget;
+	CKyvIdler* idler = GetIdler();
+	if (idler == nullptr || m_Message.GetType() == nullptr)
+		return;
+	SScreenPoint at{0, 0};
+	if (CMouse* mouse = idler->GetMouse())
+		at = mouse->GetPosition();
+	CMessageSettingWindow::Open(idler, m_Message.GetType(), at.x, at.y);
 }
 
 CMessageDialogBase::~CMessageDialogBase()
@@ -98,6 +129,8 @@ CMessageDialogBase::~CMessageDialogBase()
 		return;
 	if (TButton* centre = GetWindow()->GetButton(CString("CenterOK")))
 		centre->Detach(&m_CenterObserver);
+	for (TButton* gadget : SettingsGadgets())
+		gadget->Detach(&m_SettingsObserver);
 }
 
 CMessageDialog::CMessageDialog(CKyvIdler* idler, const CMessage& message, Function function, const CString& windowName)

@@ -10,6 +10,7 @@
 #include "messages/message.h"
 
 #include <functional>
+#include <vector>
 
 class CMessageDialogBase : public CKyvDialog
 {
@@ -39,6 +40,10 @@ public:
 	// The decline button: a choice calls the owner's function and closes when it answers
 	// false; otherwise the pop-up closes.
 	void OnDecline() override;
+
+	// A right click on the pop-up's frame or one of its buttons: the message settings
+	// window of the message's type, where the mouse stands.
+	void OpenSettingsWindow(void* gadget);
 
 	// The colour code "§b" of the texts shown as "§W".
 	static CString ReplaceBlueColour(const CString& text);
@@ -74,6 +79,11 @@ private:
 	int m_DefaultY = 0;
 	int m_FrameHeight = 0;
 	CButtonObserverGlue<CMessageDialogBase> m_CenterObserver{this, &CMessageDialogBase::PressCenterOK};
+	CButtonObserverGlue<CMessageDialogBase> m_SettingsObserver{this,    nullptr, nullptr, nullptr, nullptr,
+	                                                           nullptr, nullptr, nullptr,
+	                                                           &CMessageDialogBase::OpenSettingsWindow};
+	// The frame and the buttons the settings observer is attached to.
+	std::vector<TButton*> SettingsGadgets() const;
 };
 
 class CMessageDialog : public CMessageDialogBase

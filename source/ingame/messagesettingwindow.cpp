@@ -1,6 +1,7 @@
 #include "ingame/messagesettingwindow.h"
 
 #include "defs/settings.h"
+#include "graphics/kyvgraphics.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"
 #include "gui/gui.h"
@@ -12,6 +13,9 @@
 #include "messages/messagehandler.h"
 #include "messages/messagetype.h"
 #include "text/localisedtext.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -31,6 +35,27 @@ constexpr SSwitch SWITCHES[] = {{"log_button", &CMessageType::IsLog, &CMessageTy
 CString CMessageSettingWindow::GetMessageSetupTitle(const CMessageType& type)
 {
 	return CLocalisedText(type.GetName() + "_SETUP").Format(CSettings::GetTextSettings());
+}
+
+CMessageSettingWindow* CMessageSettingWindow::Open(CKyvIdler* idler, CMessageType* type, int x, int y)
+{
+	if (idler == nullptr)
+		return nullptr;
+	auto window = std::make_unique<CMessageSettingWindow>(idler, CString(WINDOW_TYPE), type);
+	if (dynamic_cast<TWindow*>(window->GetWindow()) == nullptr)
+		return nullptr;
+	int left = x;
+	int top = y - RAISE;
+	if (const CKyvGraphics* graphics = idler->GetGraphics())
+	{
+		const std::pair<int16_t, int16_t> size = window->GetSize();
+		left = std::min(left, graphics->GetResolution().first - size.first);
+		top = std::min(top, graphics->GetResolution().second - size.second);
+	}
+	window->SetPosition(std::max(left, 0), std::max(top, 0));
+	CMessageSettingWindow* made = window.release();
+	idler->AddUpdateable(made);
+	return made;
 }
 
 CMessageSettingWindow::CMessageSettingWindow(CKyvIdler* idler, const CString& windowType, CMessageType* type)

@@ -51,6 +51,15 @@ public:
 	CMessageType* GetMessageType() const { return m_pType; }
 	CGuiObject* GetWindow() const { return m_pWindow; }
 
+	// Opens the window of the type for the screen where the player right-clicked (a
+	// message pop-up, a row of the message log): its top left 150 pixels above the point,
+	// moved up and left where it would cross the screen's bottom or right edge, never
+	// past the top or left edge; handed to the screen's updateables. Null (nothing
+	// opened) without the window type.
+	static CMessageSettingWindow* Open(CKyvIdler* idler, CMessageType* type, int x, int y);
+	// The opener's rise of the window above the point clicked.
+	static constexpr int RAISE = 150;
+
 	// The title of a type's settings: the localised text of its name and "_SETUP".
 	static CString GetMessageSetupTitle(const CMessageType& type);
 

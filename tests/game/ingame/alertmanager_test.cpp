@@ -1,0 +1,253 @@
+// The alert icons of the playing screen on the null device with the interface of data/:
+// the icons the sample game's start raises for Germany, the gap-free row, a click that
+// opens the alert's view, the tooltips, and the rules behind the lists (days left of a
+// resource, the twenty listed units, the victory share).
+#include "playingscreen.h"
+
+#include "country/country.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/button.h"
+#include "gui/gui.h"
+#include "gui/window.h"
+#include "ingame/alertmanager.h"
+#include "text/textdatabase.h"
+#include "files/keywords.h"
+#include "technology/subunitdefinitions.h"
+#include "units/subunit.h"
+#include "units/unit.h"
+
+#include "../../common/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+// The row's start and step in data/interface/alerts.gui.
+constexpr int ROW_X = 310;
+constexpr int ROW_Y = 96;
+constexpr int ROW_STEP = 32;
+
+class AlertManager : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		// The alerts' texts, "AND" and the countries' names, before the screen makes its
+		// alert manager.
+		std::string texts;
+		for (const char* file : {"/localisation/alerts.csv", "/localisation/messages.csv", "/localisation/countries.csv"})
+		{
+			std::ifstream csv(std::string(ZORV_DATA) + file, std::ios::binary);
+			texts.append(std::istreambuf_iterator<char>(csv), std::istreambuf_iterator<char>());
+		}
+		CreateTextDatabase(CString(texts.c_str()), LANGUAGE_ENGLISH);
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, PlayingScreen::LaunchWithoutAI(), true);
+		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
+	}
+	void TearDown() override
+	{
+		m_pFixture.reset();
+		SetTextDatabase(new CTextDatabase());
+	}
+
+	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
+	CAlertManager& Alerts() { return *Screen().GetAlertManager(); }
+	static TButton* IconOf(const CAlertManager& alerts, int index)
+	{
+		auto* window = dynamic_cast<TWindow*>(alerts.GetAlert(index).window);
+		return window != nullptr ? window->GetButton(CString("alerticon")) : nullptr;
+	}
+
+	CTempFolder m_Folder;
+	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
+};
+}  // namespace
+
+TEST_F(AlertManager, TheSampleStartRaisesItsAlertsInARowOnceAndKeepsThemWithoutASecondSound)
+{
+	int click = 0;
+	PlayingScreen::CRecordingSound* sound = PlayingScreen::CRecordingSound::Install(click);
+	int message = GetSoundIndex(CString("message"), false);
+	if (message < 0)
+	{
+		message = 901;
+		RegisterSoundName(CString("message"), message);
+	}
+	// The first frame evaluates: Germany is at war with the Soviet Union, gives its
+	// production, reinforcement and upgrade sliders more than they need, and has units
+	// short of supply.
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Alerts().GetEvaluationCount(), 1);
+	ASSERT_EQ(Alerts().GetShownAlerts(), (std::vector<int>{CAlertManager::ALERT_COUNTRY_AT_WAR,
+	                                                      CAlertManager::ALERT_WASTED_IC, CAlertManager::ALERT_BAD_SUPPLY}));
+	for (int place = 0; place < 3; ++place)
+	{
+		const CAlertManager::SAlert& alert = Alerts().GetAlert(Alerts().GetShownAlerts()[static_cast<size_t>(place)]);
+		EXPECT_EQ(alert.window->GetPosition(), std::make_pair(static_cast<int16_t>(ROW_X + ROW_STEP * place), static_cast<int16_t>(ROW_Y)));
+	}
+	EXPECT_EQ(std::count(sound->plays.begin(), sound->plays.end(), message), 3);
+
+	const STooltip war = Screen().GetTooltip(IconOf(Alerts(), CAlertManager::ALERT_COUNTRY_AT_WAR));
+	EXPECT_EQ(war.header, CString("We are at war"));
+	EXPECT_EQ(war.text, CString("We are at war with Soviet Union (@SOV)."));
+	const STooltip wasted = Alerts().GetTooltip(IconOf(Alerts(), CAlertManager::ALERT_WASTED_IC));
+	EXPECT_EQ(wasted.header, CString("Industry wasted"));
+	EXPECT_NE(wasted.text.Find("wastes"), -1) << wasted.text;
+	EXPECT_EQ(wasted.text.Find("$LIST$"), -1) << wasted.text;
+	const STooltip supply = Alerts().GetTooltip(IconOf(Alerts(), CAlertManager::ALERT_BAD_SUPPLY));
+	EXPECT_NE(supply.text.Find("11. Infanterie-Division"), -1) << supply.text;
+	// A gadget of no icon has no alert tooltip.
+	EXPECT_TRUE(Alerts().GetTooltip(nullptr).IsEmpty());
+
+	// No new evaluation before three seconds have passed; the next keeps the icons where
+	// they are and plays nothing.
+	m_pFixture->RunFrames(50);
+	EXPECT_EQ(Alerts().GetEvaluationCount(), 1);
+	m_pFixture->RunFrames(20);
+	EXPECT_EQ(Alerts().GetEvaluationCount(), 2);
+	EXPECT_EQ(Alerts().GetShownAlerts().size(), 3u);
+	EXPECT_EQ(std::count(sound->plays.begin(), sound->plays.end(), message), 3);
+	SetSound(new CNullSound);
+}
+
+TEST_F(AlertManager, IconsCloseTheirGapAndTheNextOneOpensAtTheEndOfTheRow)
+{
+	CAlertManager& alerts = Alerts();
+	alerts.ShowAlert(CAlertManager::ALERT_REVOLTRISK_IN_PROVINCES);
+	alerts.ShowAlert(CAlertManager::ALERT_RESOURCE_PANIC);
+	alerts.ShowAlert(CAlertManager::ALERT_FREE_TECH_SLOTS);
+	EXPECT_EQ(alerts.GetAlert(CAlertManager::ALERT_FREE_TECH_SLOTS).x, ROW_X + 2 * ROW_STEP);
+	alerts.HideAlert(CAlertManager::ALERT_REVOLTRISK_IN_PROVINCES);
+	EXPECT_FALSE(alerts.IsShown(CAlertManager::ALERT_REVOLTRISK_IN_PROVINCES));
+	EXPECT_EQ(alerts.GetAlert(CAlertManager::ALERT_RESOURCE_PANIC).x, ROW_X);
+	EXPECT_EQ(alerts.GetAlert(CAlertManager::ALERT_FREE_TECH_SLOTS).x, ROW_X + ROW_STEP);
+	EXPECT_EQ(alerts.GetAlert(CAlertManager::ALERT_FREE_TECH_SLOTS).window->GetPosition().first, ROW_X + ROW_STEP);
+	alerts.ShowAlert(CAlertManager::ALERT_DEPLOYABLE_UNITS);
+	EXPECT_EQ(alerts.GetAlert(CAlertManager::ALERT_DEPLOYABLE_UNITS).x, ROW_X + 2 * ROW_STEP);
+	EXPECT_EQ(alerts.GetShownAlerts(), (std::vector<int>{CAlertManager::ALERT_RESOURCE_PANIC, CAlertManager::ALERT_FREE_TECH_SLOTS,
+	                                                    CAlertManager::ALERT_DEPLOYABLE_UNITS}));
+	// Showing an open alert again changes nothing.
+	alerts.ShowAlert(CAlertManager::ALERT_DEPLOYABLE_UNITS);
+	EXPECT_EQ(alerts.GetShownAlerts().size(), 3u);
+	// A screen that closes every window takes the icons from the GUI: the next frame
+	// forgets them, and the row closes up.
+	CGuiObject* taken = alerts.GetAlert(CAlertManager::ALERT_RESOURCE_PANIC).window;
+	CGui::Release(taken);
+	m_pFixture->RunFrames(1);
+	EXPECT_FALSE(alerts.IsShown(CAlertManager::ALERT_RESOURCE_PANIC));
+	EXPECT_EQ(alerts.GetAlert(CAlertManager::ALERT_FREE_TECH_SLOTS).x, ROW_X);
+}
+
+TEST_F(AlertManager, AnAlertGoesWithItsConditionAndPeaceWithMobilisationRaisesItsOwn)
+{
+	m_pFixture->RunFrames(1);
+	ASSERT_TRUE(Alerts().IsShown(CAlertManager::ALERT_COUNTRY_AT_WAR));
+	CCountry* germany = GetCurrentGameState()->GetPlayerTag().GetCountry();
+	ASSERT_NE(germany, nullptr);
+	germany->SetAtWar(false);
+	germany->SetMobilized(true);
+	Alerts().Evaluate();
+	EXPECT_FALSE(Alerts().IsShown(CAlertManager::ALERT_COUNTRY_AT_WAR));
+	EXPECT_EQ(Alerts().GetAlert(CAlertManager::ALERT_WASTED_IC).x, ROW_X);
+	ASSERT_TRUE(Alerts().IsShown(CAlertManager::ALERT_MOBILIZED_IN_PEACE));
+	EXPECT_EQ(Alerts().GetShownAlerts().back(), CAlertManager::ALERT_MOBILIZED_IN_PEACE);
+	// Every unit in supply: the supply alert goes.
+	for (CUnit* unit : germany->GetUnits())
+		unit->SetSuppliesRatio(CFixedPoint(1.0));
+	Alerts().Evaluate();
+	EXPECT_FALSE(Alerts().IsShown(CAlertManager::ALERT_BAD_SUPPLY));
+}
+
+TEST_F(AlertManager, TwentyFiveUnitsWithoutSupplyListTwentyLinesAndAMark)
+{
+	CCountry* germany = GetCurrentGameState()->GetPlayerTag().GetCountry();
+	ASSERT_NE(germany, nullptr);
+	for (CUnit* unit : germany->GetUnits())
+		unit->SetSuppliesRatio(CFixedPoint(1.0));
+	// Twenty-five divisions of one brigade each, out of supply.
+	const CSubUnitDefinition* infantry = GetSubUnitDataBase().FindByKey(CString("infantry_brigade"));
+	ASSERT_NE(infantry, nullptr);
+	std::vector<CUnit*> divisions;
+	for (int count = 0; count < 25; ++count)
+	{
+		CUnit* division = CUnit::CreateForKeyword(GetKeywordId(CString("division")));
+		division->AssignNewId();
+		CSubUnit* brigade = CSubUnit::CreateFor(*infantry).release();
+		brigade->SetDefinition(*infantry);
+		division->AddSubUnit(brigade);
+		division->SetOwner(germany->GetTag());
+		germany->AddUnit(division);
+		division->SetSuppliesRatio(CFixedPoint(0.5));
+		divisions.push_back(division);
+	}
+	Alerts().Evaluate();
+	ASSERT_TRUE(Alerts().IsShown(CAlertManager::ALERT_BAD_SUPPLY));
+	const std::string text = Alerts().GetTooltip(IconOf(Alerts(), CAlertManager::ALERT_BAD_SUPPLY)).text.GetStdString();
+	EXPECT_EQ(std::count(text.begin(), text.end(), '\xA3'), 20) << text;
+	EXPECT_EQ(text.substr(text.size() - 5), "& ...") << text;
+	// The rule on its own: lines 1 to 20, the mark, then nothing.
+	CString list;
+	for (int count = 0; count < 25; ++count)
+		CAlertManager::AppendUnitLine(list, count, CString("unit\n"));
+	std::string expected;
+	for (int line = 0; line < 20; ++line)
+		expected += "unit\n";
+	EXPECT_EQ(list.GetStdString(), expected + "& ...");
+	for (CUnit* division : divisions)
+	{
+		germany->RemoveUnit(division);
+		delete division;
+	}
+}
+
+TEST_F(AlertManager, AClickOnAnIconOpensTheViewOfItsAlert)
+{
+	// The screen with the map, so that the mouse is the player's.
+	m_pFixture.reset();
+	CTempFolder folder;
+	m_pFixture = std::make_unique<PlayingScreen::CFixture>(folder, PlayingScreen::LaunchWithoutAI(), true, true);
+	ASSERT_TRUE(Screen().IsStarted());
+	m_pFixture->RunFrames(1);
+	ASSERT_TRUE(Alerts().IsShown(CAlertManager::ALERT_COUNTRY_AT_WAR));
+	ASSERT_FALSE(Screen().IsCountryViewVisible(0));
+	// The war icon is the first of the row: its button's middle.
+	m_pFixture->Click({ROW_X + 14, ROW_Y + 14});
+	EXPECT_TRUE(Screen().IsCountryViewVisible(0));
+	// With the view closed again, the wasted industry's icon opens the industry view.
+	Screen().OpenView(CString("close_all"), CString(), CString(), 0);
+	m_pFixture->RunFrames(1);
+	ASSERT_FALSE(Screen().IsCountryViewVisible(0));
+	m_pFixture->Click({ROW_X + ROW_STEP + 14, ROW_Y + 14});
+	EXPECT_TRUE(Screen().IsCountryViewVisible(1));
+	m_pFixture.reset();
+}
+
+TEST(AlertRules, DaysLeftOfAResourceAndTheVictoryShare)
+{
+	struct SCase
+	{
+		double pool;
+		double balance;
+		int shown;
+	};
+	const SCase cases[] = {
+	    {30.0, -1.0, 31},   // 30.0 days left: listed with 31
+	    {30.001, -1.0, 0},  // 30.001 days: not listed
+	    {0.0, -1.0, 1},     // an empty pool with a negative balance
+	    {12.5, -0.5, 26},   // 25 days
+	    {10.0, 0.0, 0},     // no loss
+	    {10.0, 2.0, 0},     // a gain
+	};
+	for (const SCase& entry : cases)
+		EXPECT_EQ(CAlertManager::GetDaysLeftShown(CFixedPoint(entry.pool), CFixedPoint(entry.balance)), entry.shown)
+		    << entry.pool << " " << entry.balance;
+
+	EXPECT_TRUE(CAlertManager::IsNearVictory(3, 4));   // 75 per cent
+	EXPECT_FALSE(CAlertManager::IsNearVictory(2, 3));  // 66 per cent
+	EXPECT_TRUE(CAlertManager::IsNearVictory(4, 4));
+	EXPECT_FALSE(CAlertManager::IsNearVictory(0, 0));  // a faction without conditions
+}
