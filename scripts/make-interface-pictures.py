@@ -516,6 +516,32 @@ def main():
         write('data/gfx/flags/%s.tga' % tag, tga(93, 64, pixels()))
     # The unit arrows' ribbon (interface/unitavatars.gfx): white, for the effect to tint.
     write('data/gfx/mapitems/unit_arrow.tga', tga(128, 64, unit_arrow(128, 64)))
+    # The marks projected onto the map under units (interface/projections.gfx): a ring
+    # with a faint fill, the selection's gold, a sent order's green, a refused one's red.
+    for name, colour in (('selection_projection', (255, 214, 96)), ('legal_selection_projection', (96, 232, 96)),
+                         ('illegal_selection_projection', (240, 64, 48))):
+        write('data/gfx/mapitems/%s.tga' % name, tga(64, 64, projection_ring(64, colour)))
+
+
+def projection_ring(size, colour):
+    """A ring seen from above: opaque between 0.72 and 0.92 of the half side, a faint
+    fill inside it, nothing outside (the edge rows and columns stay clear, so that a
+    clamped texture ends at the ring)."""
+    rows = []
+    half = size / 2.0
+    for y in range(size):
+        row = []
+        for x in range(size):
+            r = (((x + 0.5 - half) ** 2 + (y + 0.5 - half) ** 2) ** 0.5) / half
+            if 0.72 <= r <= 0.92:
+                alpha = 255
+            elif r < 0.72:
+                alpha = 56
+            else:
+                alpha = 0
+            row.append((alpha,) + colour)
+        rows.append(row)
+    return rows
 
 
 def unit_arrow(width, height):

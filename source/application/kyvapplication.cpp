@@ -17,6 +17,7 @@
 #include "markers/flagtexturemap.h"
 #include "markers/masked3dflag.h"
 #include "markers/shields.h"
+#include "terrain/projection.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "graphics/animationcatalogue.h"
@@ -182,6 +183,7 @@ void CKyvApplication::InitGraphics()
 	// The map markers' types are made by the type factory as the ".gfx" files are read.
 	RegisterShieldTypes();
 	RegisterMasked3dFlagTypes();
+	RegisterProjectionTypes();
 	m_pGraphics = std::make_unique<CKyvGraphics>(GetWindow(), &GetGraphicsSettings());
 	m_pAnimationSystem->SetGraphics(m_pGraphics.get());
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Graphics Done\n";

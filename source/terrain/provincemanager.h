@@ -116,6 +116,7 @@ public:
 	static void ReportFatal(const CString& text);
 	// Makes the declaration of that name fail (tests of the fatal path); empty: none.
 	static void SetFailingDeclaration(const CString& name);
+	static bool IsFailingDeclaration(const CString& name);
 
 	CProvinceManager(CKyvGraphics* graphics, CMap* map, const std::array<CObjectGroup*, GROUP_COUNT>& groups);
 	~CProvinceManager() override;

@@ -110,6 +110,11 @@ void CProvinceManager::SetFailingDeclaration(const CString& name)
 	s_FailingDeclaration = name;
 }
 
+bool CProvinceManager::IsFailingDeclaration(const CString& name)
+{
+	return !s_FailingDeclaration.IsEmpty() && s_FailingDeclaration == name;
+}
+
 // --- paths and the cache envelope
 
 CString CProvinceManager::GetCachePath(const CString& name) const
