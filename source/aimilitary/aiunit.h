@@ -952,6 +952,10 @@ public:
 	// The divisions a reserve province of that infrastructure (thousandths) takes: a
 	// hundredth of it, at most 10, halves to even (50 takes 0, 51 takes 1).
 	static int GetReserveCapacity(int32_t infrastructureRaw);
+	// The divisions a front province feeds: its daily supply throughput over one division's
+	// daily use (thousandths both), whole divisions, at least 1; no limit (INT_MAX) while
+	// the use is not known (0 or less).
+	static int GetSupplyCapacity(int64_t throughputRaw, int64_t divisionUseRaw);
 
 protected:
 	// The position of the province in the list that the index number names (1 the front
@@ -1087,6 +1091,9 @@ protected:
 	// start of the share pass for all its capacity look-ups.
 	const CCountry* m_CapacityCountry = nullptr;
 	int m_CapacityDivisionCap = 0;
+	// The mean daily supply use of the front divisions (thousandths), from the start of the
+	// share pass: the divisions a position's province can feed.
+	int64_t m_FrontDivisionUse = 0;
 
 	// Relation answers by the other country's index, kept while the value routines (the
 	// province worth, the garrison value, the area need) run: they change nothing the

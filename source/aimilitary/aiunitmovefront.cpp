@@ -16,6 +16,7 @@
 #include "units/unit.h"
 
 #include <algorithm>
+#include <climits>
 
 using namespace AIUnitLand;
 
@@ -45,6 +46,22 @@ bool IsNextToAny(const CProvince& province, const CList<CProvince*>& others)
 bool IsAirborne(const CArmy& division)
 {
 	return division.ClassifyComposition() == AIRBORNE_COMPOSITION;
+}
+
+// The mean daily supplies (thousandths) a division of the list uses at its strength, over
+// those with brigades; 0 without any.
+int64_t MeanDivisionSupplyUse(const CList<CArmy*>& divisions)
+{
+	int64_t sum = 0;
+	int64_t count = 0;
+	for (const CArmy* division : divisions)
+	{
+		if (division == nullptr || division->HasNoSubUnits())
+			continue;
+		sum += division->GetSupplyConsumption(true).GetRaw();
+		++count;
+	}
+	return count > 0 ? sum / count : 0;
 }
 }  // namespace
 
@@ -84,6 +101,7 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 	std::fill(m_CapacityEnemies.begin(), m_CapacityEnemies.end(), 0);
 	m_CapacityCountry = us;
 	m_CapacityDivisionCap = GetProvinceDivisionCap();
+	m_FrontDivisionUse = MeanDivisionSupplyUse(m_FrontDivisions);
 	m_CapacityPass = true;
 	const CUnit* hq = GetUnit();
 	// Divisions of a command below the theatre must leave someone to hold the line.
@@ -97,6 +115,13 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 	MoveUnwantedDivisions(move);
 	FillShortPositions(move);
 	return move.moved;
+}
+
+int CAIUnit::GetSupplyCapacity(int64_t throughputRaw, int64_t divisionUseRaw)
+{
+	if (divisionUseRaw <= 0)
+		return INT_MAX;
+	return static_cast<int>(std::clamp<int64_t>(throughputRaw / divisionUseRaw, 1, INT_MAX));
 }
 
 // Pass 1: the share of the front divisions each position wants. The occupancy is counted
@@ -123,7 +148,12 @@ void CAIUnit::ShareOutFront(SFrontMove& move, int frontCount)
 			position->wanted = 0;
 			continue;
 		}
-		position->capacity = GetPositionCapacity(position->province);
+		// No more divisions than the province's supply feeds: a stack beyond it starves,
+		// loses its organisation and never reaches the odds to attack, where the same
+		// divisions spread over the provinces beside it fight.
+		position->capacity =
+		    std::min(GetPositionCapacity(position->province),
+		             GetSupplyCapacity(position->province->GetSupplyThroughput().GetRaw(), m_FrontDivisionUse));
 		// Without any weight there is nothing to share out by (and 0 / 0 has no value).
 		if (position->capacity == 0 || total <= 0.0f)
 		{

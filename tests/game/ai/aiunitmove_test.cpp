@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -249,6 +250,56 @@ TEST_F(AIUnitsMove, TheFrontIsSharedOutByWeightWithTheFractionsCarriedToThePosit
 		EXPECT_FALSE(MoveFront(test.frontCount)) << "no division to move";
 		EXPECT_EQ(Wanted(), test.wanted);
 	}
+}
+
+TEST(AIUnitsMoveRules, AFrontProvinceFeedsTheDivisionsItsThroughputCarries)
+{
+	struct SCase
+	{
+		int64_t throughput;
+		int64_t use;
+		int divisions;
+	};
+	// Thousandths: 4.5 a day feeds one division of 3, 112.5 a day 37; a province too poor
+	// for one still holds one; without a known use there is no limit.
+	for (const SCase& test : {SCase{4500, 3000, 1}, SCase{6000, 3000, 2}, SCase{112500, 3000, 37},
+	                          SCase{1000, 3000, 1}, SCase{0, 3000, 1}, SCase{4500, 0, INT_MAX}})
+	{
+		SCOPED_TRACE(test.throughput);
+		EXPECT_EQ(CAIUnit::GetSupplyCapacity(test.throughput, test.use), test.divisions);
+	}
+}
+
+TEST_F(AIUnitsMove, APositionTakesNoMoreDivisionsThanItsProvinceFeedsAndTheRestGoBeside)
+{
+	// GER 1..5, FRA 6; three equal positions share six divisions of 3 brigades using 1 a
+	// day each. Province 2 has infrastructure 0.2: 0.75 x 2 x 2 x 1.5 = 4.5 a day, one
+	// division's 3; the others carry 112.5.
+	Build(6, Chain(1, 6), "GGGGGF");
+	UnitTestKit::CMilitaryDefines defines({{CDefines::INFRA_THROUGHPUT_IMPACT, "0.75"},
+	                                       {CDefines::OWNED_AND_CONTROLLED_THROUGHPUT_CAP_BONUS, "1.5"}});
+	auto& type = const_cast<CSubUnitDefinition&>(BrigadeType("supplied_brigade"));
+	type.SetStatistic(STAT_SUPPLY_CONSUMPTION, CFixedPoint(1));
+	AddInfrastructure(2, -800);
+	SetPositions({{1, 10.0f}, {2, 10.0f}, {3, 10.0f}}, 30.0f);
+	for (int id = 1; id <= 3; ++id)
+		m_pUnit->GetOpsAreaProvinces().AddTail(&P(id));
+	std::vector<CArmy*> stack;
+	for (int i = 0; i < 6; ++i)
+	{
+		CArmy& division = Army('G', 2, 3, "supplied_brigade");
+		division.SetAIAgent(m_pUnit.get());
+		m_pUnit->GetDivisions().AddTail(&division);
+		m_pUnit->GetFrontDivisions().AddTail(&division);
+		stack.push_back(&division);
+	}
+	EXPECT_TRUE(MoveFront(6));
+	EXPECT_EQ(Wanted(), (std::vector<int>{3, 1, 2})) << "the share province 2 cannot feed goes to the first";
+	EXPECT_EQ(m_pUnit->FindOpsAreaWeight(&P(2))->capacity, 1);
+	int leaving = 0;
+	for (const CArmy* division : stack)
+		leaving += division->GetAITargetProvince() == 1 || division->GetAITargetProvince() == 3 ? 1 : 0;
+	EXPECT_EQ(leaving, 5) << "one division stays where the province feeds it";
 }
 
 // GER 1..4 (one area), FRA 5: positions 3 and 4 want one division each; 4 faces the
