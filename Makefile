@@ -4,6 +4,8 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 # More ctest options (CI reruns a failed test once: --repeat until-pass:2).
 CTEST_ARGS ?=
+# Tests run at once (CI runs more than it has cores, as many tests wait on peers and frames).
+TEST_JOBS  ?= $(JOBS)
 
 .PHONY: all deps configure build run test bench bench-year asan asan-build fuzz clean
 
@@ -24,7 +26,7 @@ run: build
 	cd data && ../$(BUILD)/source/zorv
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) $(CTEST_ARGS)
 
 # The OpenGL frame benchmark needs a display: a virtual one when there is none. Then the
 # seconds a game year of the standard large world takes, with the game report's totals
