@@ -144,6 +144,23 @@ protected:
 		m_pDirect3D = CDirect3D::Create(ERenderer::OpenGl);
 		return m_pDirect3D != nullptr || Skip("no OpenGL device layer");
 	}
+	// A graphics object of the kind (CGraphics or the game's) over the window, the settings
+	// sized to it; null, and the test skipped, where no OpenGL 3.3 core device can be made.
+	template <typename TGraphics>
+	std::unique_ptr<TGraphics> MakeGraphicsOnWindow(CGraphicsSettings& settings, int width, int height)
+	{
+		settings.SetSize(width, height);
+		settings.SetFullScreen(false);
+		try
+		{
+			return std::make_unique<TGraphics>(m_pWindow, &settings, m_pDirect3D);
+		}
+		catch (const CException&)
+		{
+			Skip("no OpenGL 3.3 core device");
+			return nullptr;
+		}
+	}
 	bool Skip(const char* reason)
 	{
 		if (GlRequired())
@@ -175,18 +192,8 @@ protected:
 	void SetUp() override
 	{
 		CTextureHandler::ResetSlotHint();
-		if (!OpenWindow(1024, 768))
-			return;
-		m_Settings.SetSize(1024, 768);
-		m_Settings.SetFullScreen(false);
-		try
-		{
-			m_pGraphics = std::make_unique<CGraphics>(m_pWindow, &m_Settings, m_pDirect3D);
-		}
-		catch (const CException&)
-		{
-			Skip("no OpenGL 3.3 core device");
-		}
+		if (OpenWindow(1024, 768))
+			m_pGraphics = MakeGraphicsOnWindow<CGraphics>(m_Settings, 1024, 768);
 	}
 	void TearDown() override
 	{

@@ -56,17 +56,9 @@ protected:
 		CTextureHandler::ResetSlotHint();
 		if (!OpenWindow(WIDTH, HEIGHT))
 			return;
-		m_Settings.SetSize(WIDTH, HEIGHT);
-		m_Settings.SetFullScreen(false);
-		try
-		{
-			m_pGraphics = std::make_unique<CKyvGraphics>(m_pWindow, &m_Settings, m_pDirect3D);
-		}
-		catch (const CException&)
-		{
-			Skip("no OpenGL 3.3 core device");
+		m_pGraphics = MakeGraphicsOnWindow<CKyvGraphics>(m_Settings, WIDTH, HEIGHT);
+		if (!m_pGraphics)
 			return;
-		}
 		m_pKit = std::make_unique<CAnimationSystem>(CString(m_KitLog.c_str()));
 		m_pGraphics->ReadDefinitionFile(CString("interface/core.gfx"));
 		m_pGraphics->ReadDefinitionFile(CString("interface/unitavatars.gfx"));
