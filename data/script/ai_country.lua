@@ -932,16 +932,15 @@ function AIEconomy.NextUnitKind(mix, have, queued)
 	return chosen
 end
 
--- Buildings where they pay, one level at a time (a new one only once the last has left
--- the queue, looked at on the first of each month): fortifications on a threatened front
--- (a province next to enemy land that holds enemy armies), infrastructure where the
--- armies at the front draw their supplies, a port for the fleets (the naval base the
--- ships are built at), and industry where it already stands, beside the resources it
--- burns. Each kind is wanted up to its level; the choice goes in the order of the
--- country's state (at war the front first, at peace the industry), to the first kind
--- whose best place stands below its level. The places are the ones the walk found best:
--- the lowest fortification or infrastructure of the front, the port, the largest
--- industry below its most.
+-- Buildings where they pay: fortifications on a threatened front (a province next to
+-- enemy land that holds enemy armies), infrastructure where the armies at the front draw
+-- their supplies, a port for the fleets (the naval base the ships are built at), and
+-- industry where it already stands, beside the resources it burns. Each kind is wanted up
+-- to its level; the choice goes in the order of the country's state (at war the front
+-- first, at peace the industry), to the first kind whose best place stands below its
+-- level. The places are the ones the walk found best: the lowest fortification or
+-- infrastructure of the front, the port, the largest industry below its most (and without
+-- a level of it queued: levels queued in one province are built one after the other).
 AIEconomy.BUILDING_KINDS = {
 	fort = { building = "land_fort", wanted = 3 },
 	infrastructure = { building = "infrastructure", wanted = 6 },
@@ -963,6 +962,49 @@ function AIEconomy.NextBuilding(places, atWar)
 		end
 	end
 	return nil
+end
+
+-- Industry pays for itself in about a year once built (a level costs a day's IC for 360
+-- days and gives an IC a day for the rest of the game), so a country at peace builds
+-- several levels at once, in as many provinces, while the buildings queued ask at most
+-- BUILDING_SHARE of what its production slider pays a day (at peace about a third, so that
+-- the units keep the rest) and its resources run the new levels (AIEconomy.ResourcesRun).
+-- The fortifications, infrastructure and ports are built one level at a time, looked at on
+-- the first of each month; at war every kind is (the war's share is 0: the front wants the
+-- divisions first, and its fortifications come before industry), so a country at war
+-- keeps nearly all its production for units. The minister keeps the buildings at the head
+-- of the production queue, where the slider pays them first: behind the units, which fill
+-- the queue to three times what the slider pays, a level would wait for months, and one
+-- ordered at war for years.
+AIEconomy.BUILDING_SHARE = { peace = 0.35, war = 0 }
+
+-- The IC a day that new buildings may still ask: the share of the production slider's
+-- IC, less the daily cost of the buildings queued.
+function AIEconomy.BuildingRoom(productionIC, queuedCost, atWar)
+	local share = atWar and AIEconomy.BUILDING_SHARE.war or AIEconomy.BUILDING_SHARE.peace
+	return math.max(productionIC, 0) * share - queuedCost
+end
+
+-- What a day of one IC burns (the industry's fixed use of resources), and the days over
+-- which a country's stock may pay a deficit on top of its daily balance: five years, so
+-- that new industry burns what the country produces and buys, and a large stock at the
+-- start pays for a level or two more, not for a year of levels that would leave the IC
+-- short of energy once the stock is gone.
+AIEconomy.IC_BURNS = { { name = "metal", amount = 1 }, { name = "energy", amount = 2 }, { name = "rare", amount = 0.5 } }
+AIEconomy.INDUSTRY_STOCK_DAYS = 1825
+
+-- Whether the resources run this many more levels of industry: for metal, energy and
+-- rare materials each, the daily balance (what the country gains a day less what its IC
+-- burns today, trade included) and its stock over INDUSTRY_STOCK_DAYS cover what the new
+-- IC would burn. balances and stocks are keyed by the names of AIEconomy.IC_BURNS.
+function AIEconomy.ResourcesRun(levels, balances, stocks)
+	for _, burn in ipairs(AIEconomy.IC_BURNS) do
+		local spare = (balances[burn.name] or 0) + math.max(stocks[burn.name] or 0, 0) / AIEconomy.INDUSTRY_STOCK_DAYS
+		if spare < burn.amount * levels then
+			return false
+		end
+	end
+	return true
 end
 
 -- The sub-unit types of every kind (made on first use: the script is read before the
@@ -1108,17 +1150,18 @@ local function BuildingLevel(province, building)
 	return built ~= nil and built:GetMax():Get() or 0
 end
 
--- The best place of every building kind the country may build (see AIEconomy.NextBuilding).
-local function BuildingPlaces(country, tag)
+-- The best place of every building kind the country may build (see AIEconomy.NextBuilding):
+-- industry when withIndustry, in a province without a level queued (queuedIn[id]), the
+-- other kinds when withOthers. Each province's IsBuildingAllowed walks the queue, so it
+-- is asked only of a place better than the best so far.
+local function BuildingPlaces(country, tag, withIndustry, withOthers, queuedIn)
 	local types = BuildingTypes()
 	local places = {}
 	local function Offer(name, province, level, better)
 		local building = types[name]
-		if building and country:IsBuildingAllowed(building, province) then
-			local place = places[name]
-			if place == nil or better(level, place.level) then
-				places[name] = { province = province:GetProvinceID(), level = level }
-			end
+		local place = places[name]
+		if building and (place == nil or better(level, place.level)) and country:IsBuildingAllowed(building, province) then
+			places[name] = { province = province:GetProvinceID(), level = level }
 		end
 	end
 	local function Lower(level, other)
@@ -1127,47 +1170,106 @@ local function BuildingPlaces(country, tag)
 	local function Higher(level, other)
 		return level > other
 	end
+	local industryMost = AIEconomy.BUILDING_KINDS.industry.wanted
 	for id in country:GetControlledProvinces() do
 		local province = CCurrentGameState.GetProvince(id)
 		if province ~= nil and province:GetOwner() == tag then
-			if types.fort and province:IsFrontProvince(true) then
+			if withOthers and types.fort and province:IsFrontProvince(true) then
 				Offer("fort", province, BuildingLevel(province, types.fort), Lower)
 			end
-			if types.infrastructure and province:IsFrontProvince(false) then
+			if withOthers and types.infrastructure and province:IsFrontProvince(false) then
 				Offer("infrastructure", province, BuildingLevel(province, types.infrastructure), Lower)
 			end
-			if types.industry then
+			if withIndustry and types.industry and not queuedIn[id] then
 				local level = BuildingLevel(province, types.industry)
-				if level > 0 then
+				if level > 0 and level < industryMost then
 					Offer("industry", province, level, Higher)
 				end
 			end
 		end
 	end
-	local port = BuildProvince(country, "naval")
-	if port ~= nil and types.port then
-		Offer("port", port, BuildingLevel(port, types.port), Lower)
+	if withOthers then
+		local port = BuildProvince(country, "naval")
+		if port ~= nil and types.port then
+			Offer("port", port, BuildingLevel(port, types.port), Lower)
+		end
 	end
 	return places
 end
 
--- One building level where it pays, on the first of the month (day 0) while no building
--- is queued.
-local function OrderBuilding(ai, country, tag, notes)
-	if ai:GetCurrentDate():GetDayOfMonth() ~= 0 then
+-- The buildings of the production queue: their daily cost, the levels of industry queued
+-- and the provinces they stand in, whether a building of another kind is queued, and the
+-- first building that the slider's IC (productionIC) does not pay in full where it stands,
+-- behind units.
+local function QueuedBuildings(country, productionIC)
+	local industry = BuildingTypes().industry
+	local industryIndex = industry and industry:GetIndex() or -1
+	local queued = { cost = 0, industryLevels = 0, industryIn = {}, others = false, unpaid = nil }
+	local ahead, behindUnits = 0, false
+	for construction in country:GetConstructions() do
+		local cost = construction:GetCost():Get()
+		if construction:IsBuilding() then
+			queued.cost = queued.cost + cost
+			local building = construction:GetBuilding()
+			if building ~= nil and building:GetIndex() == industryIndex then
+				queued.industryLevels = queued.industryLevels + construction:GetSize()
+				queued.industryIn[construction:GetProvinceID()] = true
+			else
+				queued.others = true
+			end
+			if queued.unpaid == nil and behindUnits and ahead + cost > productionIC then
+				queued.unpaid = construction
+			end
+		elseif construction:IsMilitary() then
+			behindUnits = true
+		end
+		ahead = ahead + cost
+	end
+	return queued
+end
+
+-- The buildings (see AIEconomy.BUILDING_SHARE): a building queued behind units where the
+-- slider does not pay it goes to the head of the queue; a new industry level is ordered
+-- while the share has room for it and the resources run it; another kind's level on the
+-- first of the month while none is queued. One command of each a day.
+local function OrderBuilding(ai, country, tag, notes, productionIC)
+	local types = BuildingTypes()
+	local atWar = country:IsAtWar()
+	local queued = QueuedBuildings(country, productionIC)
+	if queued.unpaid ~= nil then
+		notes.buildingFirst = true
+		ai:Post(CChangePriorityCommand(tag, queued.unpaid:GetID(), -2))
+	end
+	local function ResourcesRun(levels)
+		local pool = country:GetPool()
+		return AIEconomy.ResourcesRun(levels, {
+			metal = country:GetDailyBalanceFloat(CGoodsPool._METAL_),
+			energy = country:GetDailyBalanceFloat(CGoodsPool._ENERGY_),
+			rare = country:GetDailyBalanceFloat(CGoodsPool._RARE_MATERIALS_),
+		}, {
+			metal = pool:GetFloat(CGoodsPool._METAL_),
+			energy = pool:GetFloat(CGoodsPool._ENERGY_),
+			rare = pool:GetFloat(CGoodsPool._RARE_MATERIALS_),
+		})
+	end
+	local withIndustry = types.industry and
+		AIEconomy.BuildingRoom(productionIC, queued.cost, atWar) >= country:GetBuildCost(types.industry):Get() and
+		ResourcesRun(queued.industryLevels + 1)
+	-- One level at a time of the other kinds, and at war of any kind.
+	local withOthers = ai:GetCurrentDate():GetDayOfMonth() == 0 and not queued.others and
+		not (atWar and queued.industryLevels > 0)
+	if atWar and withOthers and not withIndustry and types.industry then
+		withIndustry = ResourcesRun(1)
+	end
+	if not withIndustry and not withOthers then
 		return
 	end
-	for construction in country:GetConstructions() do
-		if construction:IsBuilding() then
-			return
-		end
-	end
-	local name, id = AIEconomy.NextBuilding(BuildingPlaces(country, tag), country:IsAtWar())
+	local name, id = AIEconomy.NextBuilding(BuildingPlaces(country, tag, withIndustry, withOthers, queued.industryIn), atWar)
 	if name == nil then
 		return
 	end
 	notes.building = name
-	ai:Post(CConstructBuildingCommand(tag, BuildingTypes()[name], id, 1))
+	ai:Post(CConstructBuildingCommand(tag, types[name], id, 1))
 end
 
 -- The leadership: officers up to their cap (see AIEconomy.OfficerShare), then research
@@ -1195,7 +1297,8 @@ end
 -- a stock above the reserve pays), reinforcements and upgrades need, in this order and
 -- upgrades at most a quarter, the rest to production (see AIEconomy.InvestmentIC); and
 -- orders the unit its mix wants most while the production queue asks less than that
--- rest and the manpower pays it (see AIEconomy.UnitMix).
+-- rest and the manpower pays it (see AIEconomy.UnitMix), and the buildings where they pay,
+-- industry in parallel at peace, at the head of the queue (see AIEconomy.BUILDING_SHARE).
 function ProductionMinister_Tick(minister)
 	local notes, countryTag = CountMinister("ProductionMinister_Tick", minister)
 	minister:PrioritizeBuildQueue()
@@ -1217,7 +1320,7 @@ function ProductionMinister_Tick(minister)
 	})
 	local consumer, rest, supply, reinforcement, upgrade = ic[1], ic[2], ic[3], ic[4], ic[5]
 	OrderUnit(ai, country, tag, notes, rest)
-	OrderBuilding(ai, country, tag, notes)
+	OrderBuilding(ai, country, tag, notes, rest)
 	local investment = Shares({ consumer, rest, supply, reinforcement, upgrade })
 	if investment ~= nil and SlidersDiffer(investment, function(index)
 		return country:GetProductionShareFloat(index)

@@ -69,12 +69,13 @@ CFixedPoint64 CCountry::AdvanceProductionQueue(const CFixedPoint64& ic)
 		// 4. The funded fraction.
 		const int64_t fraction = cost <= 0 ? ONE_15 : std::min(ONE_15, remaining * ONE_15 / cost);
 		const int64_t used = fraction * std::max<int64_t>(cost, 0) / ONE_15;
-		spent += used;
-		// 5. The resources for the IC used, or no work today.
+		// 5. The resources for the IC used, or no work today: a construction that waits for
+		// its resources uses no IC, and the slider's IC used (its tooltip's) counts none for it.
 		const CFixedPoint usedIC = ToThousandths(used);
 		if (!HasResourcesForIC(usedIC))
 			continue;
 		ConsumeResourcesForIC(usedIC);
+		spent += used;
 		remaining -= cost;
 		construction->AddProgress(ToThousandths(fraction));
 		// 6. One item done.

@@ -6,6 +6,7 @@
 
 #include "country/country.h"
 #include "country/construction.h"
+#include "map/building.h"
 #include "scripting/provincelua.h"
 #include "technology/subunitdefinitions.h"
 
@@ -134,6 +135,30 @@ int GetSize(const CScriptConstruction& construction)
 	return construction.Require().GetSize();
 }
 
+// The construction's id, which the priority and cancel commands name.
+CID GetConstructionID(const CScriptConstruction& construction)
+{
+	return construction.Require().GetId();
+}
+
+// The province a construction builds in, 0 for one without (units, convoys).
+int GetProvinceID(const CScriptConstruction& construction)
+{
+	return construction.Require().GetProvinceId();
+}
+
+// The building type of a building construction, nil for the other kinds.
+luabind::object GetBuilding(lua_State* L, const CScriptConstruction& construction)
+{
+	const CConstruction& queued = construction.Require();
+	if (!queued.IsBuilding())
+		return luabind::object();
+	const CBuilding* building = static_cast<const CBuildingConstruction&>(queued).GetBuilding();
+	if (building == nullptr)
+		return luabind::object();
+	return luabind::object(L, const_cast<CBuilding*>(building));
+}
+
 // Military constructions ------------------------------------------------------------------
 
 bool IsLand(const CScriptMilitaryConstruction& construction)
@@ -183,7 +208,10 @@ void RegisterConstructionScriptClasses(lua_State* L)
 			.def("IsConvoy", &IsConvoy)
 			.def("IsBuilding", &IsBuilding)
 			.def("GetCost", &GetCost)
-			.def("GetSize", &GetSize),
+			.def("GetSize", &GetSize)
+			.def("GetID", &GetConstructionID)
+			.def("GetProvinceID", &GetProvinceID)
+			.def("GetBuilding", &GetBuilding),
 		class_<CScriptMilitaryConstruction, CScriptConstruction>("CMilitaryConstruction")
 			.def("IsLand", &IsLand)
 			.def("IsAir", &IsAir)

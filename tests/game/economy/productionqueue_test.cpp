@@ -211,10 +211,10 @@ TEST(ProductionQueue, ADayIsFundedFromTheFrontAndAPartlyFundedItemTakesTheRest)
 	EXPECT_EQ(index, 3);
 	EXPECT_EQ((metal - germany.GetPool().Get(CGoodsPool::_METAL_)).GetRaw(), 3000) << "one metal an IC";
 
-	// Without the resources the construction waits, its status kept.
+	// Without the resources the construction waits, its status kept, and no IC is used.
 	for (int goods : {CGoodsPool::_METAL_, CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_})
 		germany.GetPool().Set(goods, CFixedPoint());
-	germany.AdvanceProductionQueue(CFixedPoint64(3.0));
+	EXPECT_EQ(germany.AdvanceProductionQueue(CFixedPoint64(3.0)).GetRaw(), 0) << "nothing paid, nothing used";
 	EXPECT_EQ(germany.GetConstructions().GetHeadData()->GetProgress().GetRaw(), 1000);
 	EXPECT_EQ(germany.GetConstructions().GetHeadData()->GetStatus().GetRaw(), 1000);
 }

@@ -273,6 +273,47 @@ TEST_F(EconomyLua, NextBuildingForAGivenStateAndPlaces)
 	}
 }
 
+// Industry in parallel: new buildings while those queued ask less than the share of the
+// production slider's IC (a third and more at peace, none at war), and new levels of
+// industry only while the resources run them: for each of metal, energy and rare
+// materials the daily balance and the stock spread over five years cover what the new IC
+// burns (1, 2 and 0.5 a day each).
+TEST_F(EconomyLua, IndustryWhileTheShareHasRoomAndTheResourcesRunIt)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	ASSERT_EQ(lua.Run("function Room(ic, queued, war) return AIEconomy.BuildingRoom(ic, queued, war) end "
+	                  "peace = AIEconomy.BUILDING_SHARE.peace war = AIEconomy.BUILDING_SHARE.war "
+	                  "plenty = {metal = 10, energy = 20, rare = 5} none = {metal = 0, energy = 0, rare = 0} "
+	                  "function Run(levels, balances, stocks) return AIEconomy.ResourcesRun(levels, balances, stocks) and 1 or 0 end"),
+	          "");
+	ASSERT_GE(lua.Number("peace"), 0.3);
+	ASSERT_LT(lua.Number("war"), lua.Number("peace"));
+	struct SCase
+	{
+		const char* m_Call;
+		const char* m_Value;
+		const char* m_What;
+	};
+	const SCase cases[] = {
+	    {"Room(20, 0, false)", "20 * peace", "nothing queued at peace: the whole share"},
+	    {"Room(20, 3, false)", "20 * peace - 3", "the buildings queued take their cost from it"},
+	    {"Room(20, 0, true)", "20 * war", "at war: the war's share"},
+	    {"Room(-5, 0, false)", "0", "no production IC: no room"},
+	    {"Run(10, plenty, none)", "1", "a balance that runs ten levels"},
+	    {"Run(11, plenty, none)", "0", "metal short for the eleventh"},
+	    {"Run(1, {metal = 1, energy = 2, rare = 0.49}, none)", "0", "rare materials short"},
+	    {"Run(1, {metal = 1, energy = 1, rare = 1}, none)", "0", "energy short: two a level"},
+	    {"Run(1, {metal = -1, energy = 2, rare = 1}, {metal = 3650, energy = 0, rare = 0})", "1",
+	     "a stock that pays two a day for five years covers a deficit"},
+	    {"Run(1, {metal = -1, energy = 2, rare = 1}, {metal = 3500, energy = 0, rare = 0})", "0",
+	     "a stock that runs out sooner does not"},
+	    {"Run(1, {}, {})", "0", "no resources at all"},
+	};
+	for (const SCase& entry : cases)
+		EXPECT_NEAR(lua.Number(entry.m_Call), lua.Number(entry.m_Value), 1e-9) << entry.m_What;
+}
+
 // The leadership: the officers take what brings them to the cap (twice the need) over
 // the refill days, at most half of it, none at the cap or above; the others share the
 // rest by their weights, research the bulk and raised to fill one more slot where its

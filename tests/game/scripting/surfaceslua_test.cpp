@@ -396,6 +396,33 @@ TEST_F(SurfacesSampleGame, ConstructionLuaTellsTheKindsAndForgetsAConstructionTh
 	germany.RemoveConstruction(empty.get());
 }
 
+// A building construction names its province, its building type and its id, which the
+// priority command takes; a unit's construction names neither province nor building.
+TEST_F(SurfacesSampleGame, ConstructionLuaNamesABuildingsProvinceTypeAndId)
+{
+	CCountry& germany = Country("GER");
+	CProvince* berlin = CProvince::FindById(BERLIN);
+	CBuilding* industry = CBuildingDataBase::GetInstance().GetBuilding(CString("industry"));
+	ASSERT_NE(berlin, nullptr);
+	ASSERT_NE(industry, nullptr);
+	auto building = std::make_unique<CBuildingConstruction>();
+	building->SetId(CID(41, 7001));
+	building->SetBuilding(industry);
+	germany.AddConstruction(building.get());
+	building->SetProvince(berlin);
+	ASSERT_EQ(Lua().Run("for c in germany:GetConstructions() do "
+	                    "  if c:IsBuilding() then province = c:GetProvinceID() kind = c:GetBuilding():GetIndex() id = c:GetID() "
+	                    "  else unitProvince = c:GetProvinceID() unitBuilding = c:GetBuilding() end "
+	                    "end"),
+	          "");
+	EXPECT_EQ(Lua().Number("province"), BERLIN);
+	EXPECT_EQ(Lua().Number("kind"), industry->GetIndex());
+	EXPECT_EQ(luabind::object_cast<CID>(luabind::globals(Lua().GetState())["id"]), CID(41, 7001));
+	EXPECT_EQ(Lua().Number("unitProvince"), 0) << "the division in the queue builds in no province";
+	EXPECT_EQ(Lua().Run("assert(unitBuilding == nil)"), "");
+	germany.RemoveConstruction(building.get());
+}
+
 TEST_F(SurfacesSampleGame, RelationLuaFindsTheWarByItsCountriesAndLosesItAtPeace)
 {
 	CCountry& germany = Country("GER");
