@@ -837,11 +837,12 @@ function AIEconomy.UnitMix(front, seaZones, airBases, allowed)
 end
 
 -- The most of its IC a country lets its units' upkeep take (the supplies they draw a
--- day and the refills of their losses, in IC) and still orders divisions of a kind
--- without its own upkeepMost: beyond it the IC would go to keeping the army and none to
--- building, year after year (and the supplies the units draw on their way to the front
--- come on top of it). The minister then orders ships and aircraft only. More at war,
--- where the front wants divisions.
+-- day and the refills of their losses, in IC, with the divisions queued: AIEconomy.Upkeep)
+-- and still orders divisions of a kind without its own upkeepMost: beyond it the IC would
+-- go to keeping the army and none to building, year after year (and the supplies the
+-- units draw on their way to the front come on top of it). The minister then orders ships
+-- and aircraft, and the one division its army lacks most (AIEconomy.UPKEEP_SHARE_LACKING).
+-- More at war, where the front wants divisions.
 AIEconomy.UPKEEP_SHARE_MOST = { peace = 0.6, war = 0.75 }
 
 -- Whether a kind may be ordered, past its technologies: a kind with a leastIC only by a
@@ -856,6 +857,35 @@ function AIEconomy.KindWanted(kind, ic, upkeep, atWar)
 		return upkeep <= ic * (atWar and shares.war or shares.peace)
 	end
 	return true
+end
+
+-- The upkeep (in IC) once the divisions queued stand as well: the reinforcements' IC
+-- today and the units' draw (drawIC, in IC), the draw raised by the divisions queued
+-- against those deployed (a division queued today draws from the day it is done, and
+-- a queue three times what the slider pays holds months of divisions).
+function AIEconomy.Upkeep(reinforcementIC, drawIC, deployed, queued)
+	local draw = math.max(drawIC, 0)
+	if deployed > 0 then
+		draw = draw * (deployed + math.max(queued, 0)) / deployed
+	end
+	return math.max(reinforcementIC, 0) + draw
+end
+
+-- Beyond its upkeep share a country still orders the division its army lacks most (see
+-- AIEconomy.LackingKind), one at a time, while the upkeep stays within these shares of the
+-- IC: an army all of infantry gets its armour and motorised divisions in time, where it
+-- would otherwise stand as it was for the rest of the game.
+AIEconomy.UPKEEP_SHARE_LACKING = { peace = 0.75, war = 0.9 }
+
+-- The land kind the army lacks most, or nil: the one whose share of what the country has
+-- (have, by build cost) lies furthest below its share in the mix (mix, summing to 1 over
+-- every kind); kinds[index] is the kind of each index.
+function AIEconomy.LackingKind(mix, have, kinds)
+	local land = {}
+	for index = 1, #mix do
+		land[index] = kinds[index].branch == "land" and mix[index] or 0
+	end
+	return AIEconomy.NextUnitKind(land, have)
 end
 
 -- The units of every kind in a count of sub-units (count(type) gives the sub-units of a
@@ -1079,10 +1109,8 @@ local function OrderUnit(ai, country, tag, notes, productionIC)
 	local allowed, manpower, have, places = {}, {}, {}, {}
 	local seaZones, airBases = 0, 0
 	local ic, atWar, perIC = country:GetTotalIC(), country:IsAtWar(), country:GetSuppliesPerICFloat()
-	local upkeep = math.max(country:GetProductionNeededFloat(CDistributionSetting._PRODUCTION_REINFORCEMENT_), 0)
-	if perIC > 0 then
-		upkeep = upkeep + country:GetUnitsDailyDrawFloat(CGoodsPool._SUPPLIES_) / perIC
-	end
+	local reinforcementIC = math.max(country:GetProductionNeededFloat(CDistributionSetting._PRODUCTION_REINFORCEMENT_), 0)
+	local drawIC = perIC > 0 and country:GetUnitsDailyDrawFloat(CGoodsPool._SUPPLIES_) / perIC or 0
 	for _ in country:GetNavalBases() do
 		seaZones = seaZones + 1
 	end
@@ -1095,8 +1123,6 @@ local function OrderUnit(ai, country, tag, notes, productionIC)
 	local count = #AIEconomy.UNIT_KINDS
 	for index, kind in ipairs(AIEconomy.UNIT_KINDS) do
 		allowed[index], manpower[index] = KindAllowed(status, kinds[index])
-		wanted[index] = allowed[index] and AIEconomy.KindWanted(kind, ic, upkeep, atWar)
-		wantsAir = wantsAir or (wanted[index] and kind.branch == "air")
 		costs[index] = 0
 		if allowed[index] then
 			types[index] = {}
@@ -1112,10 +1138,33 @@ local function OrderUnit(ai, country, tag, notes, productionIC)
 	local building = AIEconomy.UnitCounts(types, function(type)
 		return queued:GetAt(type)
 	end, count)
-	for index = 1, count do
+	-- The upkeep with the divisions queued, then the kinds wanted at it; beyond the upkeep
+	-- share, the division the army lacks most while no division is queued.
+	local deployedDivisions, queuedDivisions = 0, 0
+	for index, kind in ipairs(AIEconomy.UNIT_KINDS) do
 		have[index], inQueue[index] = built[index] * costs[index], building[index] * costs[index]
+		if kind.branch == "land" then
+			deployedDivisions = deployedDivisions + built[index] - building[index]
+			queuedDivisions = queuedDivisions + building[index]
+		end
 	end
-	local mix = AIEconomy.UnitMix(atWar and 2 or 1, seaZones, wantsAir and airBases or 0, wanted)
+	local upkeep = AIEconomy.Upkeep(reinforcementIC, drawIC, deployedDivisions, queuedDivisions)
+	local landShut = false
+	for index, kind in ipairs(AIEconomy.UNIT_KINDS) do
+		wanted[index] = allowed[index] and AIEconomy.KindWanted(kind, ic, upkeep, atWar)
+		landShut = landShut or (allowed[index] and not wanted[index] and kind.branch == "land")
+		wantsAir = wantsAir or (wanted[index] and kind.branch == "air")
+	end
+	local front = atWar and 2 or 1
+	if landShut and queuedDivisions == 0 and
+		upkeep <= ic * (atWar and AIEconomy.UPKEEP_SHARE_LACKING.war or AIEconomy.UPKEEP_SHARE_LACKING.peace) then
+		local lacking = AIEconomy.LackingKind(AIEconomy.UnitMix(front, seaZones, airBases, allowed), have,
+			AIEconomy.UNIT_KINDS)
+		if lacking ~= nil and AIEconomy.UNIT_KINDS[lacking].branch == "land" then
+			wanted[lacking] = true
+		end
+	end
+	local mix = AIEconomy.UnitMix(front, seaZones, wantsAir and airBases or 0, wanted)
 	local chosen = AIEconomy.NextUnitKind(mix, have, inQueue)
 	if chosen == nil or country:GetManpower():Get() < manpower[chosen] then
 		return

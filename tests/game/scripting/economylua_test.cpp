@@ -679,6 +679,50 @@ TEST_F(EconomyLua, KindsWantedByTheIndustryAndTheUpkeep)
 	}
 }
 
+// The upkeep counts the divisions queued as drawing what those deployed draw each; beyond
+// the upkeep share the army still gets the land kind it lacks most by its mix.
+TEST_F(EconomyLua, UpkeepCountsTheQueuedDivisionsAndTheArmyGetsWhatItLacksMost)
+{
+	CEconomyScript lua;
+	ASSERT_EQ(lua.Loaded(), "");
+	struct SUpkeep
+	{
+		double m_Reinforcement, m_Draw, m_Deployed, m_Queued, m_Upkeep;
+		const char* m_What;
+	};
+	const SUpkeep upkeeps[] = {
+	    {1, 10, 10, 0, 11, "nothing queued: today's upkeep"},
+	    {1, 10, 10, 5, 16, "five queued to ten deployed: half as much draw again"},
+	    {0, 0, 0, 4, 0, "no division yet: nothing to scale"},
+	    {-1, 6, 3, 3, 12, "no negative reinforcement"},
+	};
+	for (const SUpkeep& entry : upkeeps)
+		EXPECT_NEAR(lua.Number("AIEconomy.Upkeep(" + std::to_string(entry.m_Reinforcement) + ", " +
+		                       std::to_string(entry.m_Draw) + ", " + std::to_string(entry.m_Deployed) + ", " +
+		                       std::to_string(entry.m_Queued) + ")"),
+		            entry.m_Upkeep, 1e-9)
+		    << entry.m_What;
+	// The kinds: infantry, motorised, armour (land), a destroyer, an interceptor.
+	ASSERT_EQ(lua.Run("kinds = {{branch = 'land'}, {branch = 'land'}, {branch = 'land'}, {branch = 'naval'}, "
+	                  "{branch = 'air'}} mix = {0.4, 0.2, 0.2, 0.1, 0.1}"),
+	          "");
+	struct SLacking
+	{
+		const char* m_Have;
+		double m_Kind;
+		const char* m_What;
+	};
+	const SLacking cases[] = {
+	    {"{90, 0, 0, 0, 10}", 2, "all infantry: motorised first (the first of two equal gaps)"},
+	    {"{60, 20, 0, 10, 10}", 3, "no armour: armour"},
+	    {"{20, 30, 30, 0, 20}", 1, "short of infantry: infantry"},
+	    {"{40, 20, 20, 0, 0}", 2, "every kind above its share: the least above, still a division"},
+	};
+	for (const SLacking& entry : cases)
+		EXPECT_EQ(lua.Number(std::string("AIEconomy.LackingKind(mix, ") + entry.m_Have + ", kinds)"), entry.m_Kind)
+		    << entry.m_What;
+}
+
 // The upgrades' IC: what they need, at most a quarter of the IC, and never what production
 // keeps of what consumer goods, supplies and reinforcements left: its floor of 0.15 of the
 // IC, and two thirds of what is left.
