@@ -695,8 +695,15 @@ end
 -- sliders share the rest by their weights, the research part set so that it fills its
 -- research slots: a research slot takes at most one point a day, and the slots are the
 -- research points rounded, so points just short of a half are raised to it (one more
--- slot, half used) while the rest allows.
+-- slot, half used) while the rest allows; and research takes its first point before
+-- diplomacy and espionage (RESEARCH_FIRST_POINTS). A country whose leadership is cut to a
+-- point or two (its capital and the land around it lost) would otherwise research at two
+-- thirds of one slot's speed all year and finish one or two technologies; the influence
+-- and spies that the last third buys weigh less than its only research slot at full
+-- speed. The officers stay first: fewer officers leave every unit less organisation, and a
+-- country that fights for its capital needs that more than a technology.
 AIEconomy.RESEARCH_SLOT_MARGIN = 0.01
+AIEconomy.RESEARCH_FIRST_POINTS = 1
 
 function AIEconomy.LeadershipShares(weights, leadership, officers)
 	officers = math.max(math.min(officers or 0, 1), 0)
@@ -713,6 +720,7 @@ function AIEconomy.LeadershipShares(weights, leadership, officers)
 	if leadership <= 0 then
 		return shares
 	end
+	local first = weights[4] > 0 and math.min(AIEconomy.RESEARCH_FIRST_POINTS / leadership, rest) or 0
 	local points = shares[4] * leadership
 	local whole = math.floor(points)
 	-- A hair above the half, so that the sliders' rounding keeps the slot.
@@ -725,6 +733,14 @@ function AIEconomy.LeadershipShares(weights, leadership, officers)
 			shares[index] = before > 0 and shares[index] * left / before or 0
 		end
 		shares[4] = research
+	end
+	if shares[4] < first then
+		local before = rest - shares[4]
+		local left = rest - first
+		for index = 2, 3 do
+			shares[index] = before > 0 and shares[index] * left / before or 0
+		end
+		shares[4] = first
 	end
 	return shares
 end

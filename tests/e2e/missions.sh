@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The computer's missions over the sample world's year (seeds 7, 8 and 9, the United States
 # played), on a scratch copy of data/: every mission a country takes ends within the year,
-# done or given up, so that every computer country takes more than one; some are done over
-# the three games; and securing the homeland (a country's first mission of the kind, done once
-# its own units stand in its capital) is done by every country that took it.
+# done or given up, so that every computer country takes more than one (unless it is annexed
+# in the year); some are done over the three games; and securing the homeland (a country's
+# first mission of the kind, done once its own units stand in its capital) is done by every
+# country that took it.
 #
 #   missions.sh ZORV DATA
 set -u
@@ -34,6 +35,12 @@ for seed in 7 8 9; do
   all_done=$(( ${all_done:-0} + ${done_total:-0} ))
   for tag in GER ENG FRA ITA SOV; do
     taken=$(column_of "$work/report$seed.txt" "$tag" "missions taken")
+    # A country annexed in the year (it owns no province at the end) lost its mission with
+    # its land: what it took before is all it could.
+    if ! grep -q "^"$'\t'"owner=\"$tag\"$" "$work/year$seed.sav"; then
+      echo "seed $seed: $tag was annexed after taking ${taken:-no} mission(s)"
+      continue
+    fi
     [ "${taken:-0}" -ge 2 ] && pass "seed $seed: $tag takes $taken missions" \
       || fail "seed $seed: $tag takes ${taken:-no} mission(s) in the year: one held to the end"
   done

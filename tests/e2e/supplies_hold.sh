@@ -5,8 +5,9 @@
 #   - supplies hold: no computer country at war has run out of supplies (a stock below half
 #     a day of its units' full draw; the old sliders left 2 to 10 against draws of 10 to 20)
 #     for more than 10 days in a row;
-#   - research: every computer country that keeps at least half its IC gains at least 3
-#     technology levels (a country overrun loses the provinces its leadership comes from);
+#   - research: every computer country that still holds land at the end of the year gains
+#     at least 3 technology levels (one overrun, its leadership cut to a point, still keeps
+#     one research slot at full speed);
 #   - officers: no computer country's officer slider runs for more than 2 days in a row
 #     while its officers stand above 110% of the cap (twice the need).
 #
@@ -22,8 +23,8 @@ copy_game "$data"
 cat >>"$work/game/script/ai_country.lua" <<'LUA'
 
 -- (end-to-end test) a line a day per country: tag, at war, supplies, technology levels,
--- officers, officers needed, the cap, the officer slider's share, the IC and the units'
--- full daily draw of supplies.
+-- officers, officers needed, the cap, the officer slider's share, the IC, the units'
+-- full daily draw of supplies and the day.
 local TestedSliders = BalanceProductionSliders
 local TestedLog = io.open("logs/economy_days.txt", "w")
 function BalanceProductionSliders(ai, tag, level)
@@ -37,11 +38,11 @@ function BalanceProductionSliders(ai, tag, level)
 	for technology in CTechnologyDataBase.GetTechnologies() do
 		levels = levels + status:GetLevel(technology)
 	end
-	TestedLog:write(string.format("%s %d %.3f %d %.3f %d %.1f %.3f %d %.3f\n", tag, country:IsAtWar() and 1 or 0,
+	TestedLog:write(string.format("%s %d %.3f %d %.3f %d %.1f %.3f %d %.3f %d\n", tag, country:IsAtWar() and 1 or 0,
 		country:GetPool():GetFloat(CGoodsPool._SUPPLIES_), levels, country:GetOfficersFloat(),
 		country:GetOfficersNeeded(), country:GetMaxOfficerRatioFloat(),
 		country:GetLeadershipShareFloat(CDistributionSetting._LEADERSHIP_NCO_), country:GetTotalIC(),
-		country:GetUnitsDailyDrawFloat(CGoodsPool._SUPPLIES_)))
+		country:GetUnitsDailyDrawFloat(CGoodsPool._SUPPLIES_), CCurrentGameState.GetCurrentDate():GetTotalDays()))
 	TestedLog:flush()
 end
 LUA
@@ -56,15 +57,15 @@ for seed in 7 8; do
     $1 == "USA" || $1 == "REB" { next }
     {
       tag = $1; seen[tag] = 1
-      if (!(tag in first)) { first[tag] = $4; firstIC[tag] = $9 }
-      last[tag] = $4; lastIC[tag] = $9
+      if (!(tag in first)) first[tag] = $4
+      last[tag] = $4; lastDay[tag] = $11; if ($11 > final) final = $11
       if ($2 == 1 && $3 < $10 / 2) { empty[tag]++; if (empty[tag] > longest[tag]) longest[tag] = empty[tag] } else empty[tag] = 0
       if ($5 > 1.1 * $7 * $6 && $8 > 0) { nco[tag]++; if (nco[tag] > ncoLongest[tag]) ncoLongest[tag] = nco[tag] } else nco[tag] = 0
     }
     END {
       for (tag in seen)
         printf "%s empty=%d levels=%d nco=%d held=%d\n", tag, longest[tag] + 0, last[tag] - first[tag], ncoLongest[tag] + 0,
-          (2 * lastIC[tag] >= firstIC[tag]) ? 1 : 0
+          (lastDay[tag] == final) ? 1 : 0
     }' "$work/game/logs/economy_days.txt" | sort)
   echo "$report" | sed "s/^/  seed $seed: /"
   [ "$(echo "$report" | wc -l)" -ge 4 ] && pass "seed $seed: four computer countries or more counted" \
@@ -73,7 +74,7 @@ for seed in 7 8; do
     && pass "seed $seed: no computer country at war ran out of supplies for more than 10 days in a row" \
     || fail "seed $seed: supplies ran out for more than 10 days: $(echo "$report" | tr '\n' ';')"
   echo "$report" | awk '{ split($3, l, "="); split($5, h, "="); if (h[2] == 1 && l[2] < 3) bad = bad " " $1 } END { exit bad != "" }' \
-    && pass "seed $seed: every computer country that kept half its IC gained at least 3 technology levels" \
+    && pass "seed $seed: every computer country that held land to the end gained at least 3 technology levels" \
     || fail "seed $seed: fewer than 3 levels: $(echo "$report" | tr '\n' ';')"
   echo "$report" | awk '{ split($4, n, "="); if (n[2] > 2) bad = bad " " $1 } END { exit bad != "" }' \
     && pass "seed $seed: no officers trained above 110% of the cap for more than 2 days" \

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The kinds of unit the computer builds over the sample world's year (seeds 7, 8 and 9, the
 # United States played), on a scratch copy of data/: the computer countries together build
-# at least three kinds, aircraft among them, and a country that builds two units or more
+# at least three kinds, aircraft among them, and a country that builds three units or more
 # builds more than one kind (its production queue follows its mix, not the one kind its army
-# lacks most).
+# lacks most; two infantry divisions are what the mix of a country at war asks first).
 #
 #   unit_kinds.sh ZORV DATA
 set -u
@@ -37,8 +37,8 @@ for seed in 7 8 9; do
     || fail "seed $seed: ${kinds:-no} kinds built: ${total#tot }"
   echo "$total" | grep -Eq 'interceptor|tactical_bomber|cas' && pass "seed $seed: aircraft built" \
     || fail "seed $seed: no aircraft built"
-  awk '$1 != "tot" && $1 != "USA" && $2 >= 2 && NF - 2 < 4 { $1 = $1; print }' "$work/built$seed.txt" >"$work/one$seed.txt"
-  [ ! -s "$work/one$seed.txt" ] && pass "seed $seed: every country with two units or more builds two kinds or more" \
+  awk '$1 != "tot" && $1 != "USA" && $2 >= 3 && NF - 2 < 4 { $1 = $1; print }' "$work/built$seed.txt" >"$work/one$seed.txt"
+  [ ! -s "$work/one$seed.txt" ] && pass "seed $seed: every country with three units or more builds two kinds or more" \
     || fail "seed $seed: one kind only: $(tr '\n' ';' <"$work/one$seed.txt")"
 done
 

@@ -374,7 +374,15 @@ TEST_F(EconomyLua, LeadershipGoesToResearchAndOfficersStopAtTheCap)
 	EXPECT_NEAR(share("3", "0", 4) * 3, 2.51, 1e-9) << "2.29 points are raised to a hair above 2.5: three slots";
 	EXPECT_NEAR(share("3", "0", 2) + share("3", "0", 3), 0.49 / 3, 1e-9) << "the others share the rest";
 	EXPECT_NEAR(share("2", "0", 4) * 2, 1.5238, 1e-3) << "1.52 points stand: two slots already";
-	EXPECT_NEAR(share("1", "0", 4), 4 / 5.25, 1e-9) << "0.76 points stand: one slot";
+	// Research's first point comes before diplomacy and espionage, not before the officers.
+	ASSERT_EQ(lua.Number("AIEconomy.RESEARCH_FIRST_POINTS"), 1);
+	EXPECT_NEAR(share("1", "0", 4), 1, 1e-9) << "0.76 points raised to the whole first point";
+	EXPECT_NEAR(share("1", "0", 2) + share("1", "0", 3), 0, 1e-9) << "nothing left for the others";
+	EXPECT_NEAR(share("1.2", "0", 4) * 1.2, 1, 1e-9) << "0.91 points raised to 1";
+	EXPECT_NEAR(share("1.2", "0", 2) / share("1.2", "0", 3), 4, 1e-9) << "the others share the rest by weight";
+	EXPECT_NEAR(share("1", "0.3", 1), 0.3, 1e-9) << "the officers keep their share";
+	EXPECT_NEAR(share("1", "0.3", 4), 0.7, 1e-9) << "research takes all the rest";
+	EXPECT_NEAR(share("1", "1", 4), 0, 1e-9) << "officers that take everything leave research nothing";
 	EXPECT_NEAR(share("10", "0.4", 1), 0.4, 1e-9) << "the officers' share first";
 	EXPECT_NEAR(share("10", "0.4", 4), 0.6 * 4 / 5.25, 1e-9) << "4.57 points stand";
 	EXPECT_NEAR(share("5", "0.2", 4) * 5, 3.51, 1e-9) << "3.05 points of the rest raised to 3.51";
