@@ -10,6 +10,7 @@
 #include "map/provincetemplate.h"
 #include "units/subunit.h"
 #include "units/unitbase.h"
+#include "units/unitenvironment.h"
 
 namespace
 {
@@ -103,6 +104,17 @@ bool CUnit::IsAttackerInLocalCombat() const
 	}
 	const CCombat* first = m_CombatList.GetHeadData();
 	return first != nullptr && first->IsAttacker(GetOwner());
+}
+
+bool CUnit::IsLocalPlayerInCombat() const
+{
+	const CCountryTag player = GetUnitEnvironment().GetPlayerTag();
+	if (player.IsNull())
+		return false;
+	for (const CCombat* combat : m_CombatList)
+		if (combat != nullptr && (combat->IsAttacker(player) || combat->IsDefender(player)))
+			return true;
+	return false;
 }
 
 // Where the unit fights ------------------------------------------------------------------------

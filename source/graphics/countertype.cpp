@@ -454,8 +454,15 @@ float CCounterObject::HitTest(float x, float y, const CMatrix4x4&, const CVector
 	const CCameraView* view = m_pGraphics->GetCameraViewAt(x, y);
 	if (!view)
 		view = &m_pGraphics->GetDefaultCamera();
-	const CCamera& camera = view->GetCamera();
-	const SViewport& viewport = view->GetViewport();
+	return HitTestInView(x, y, *view);
+}
+
+float CCounterObject::HitTestInView(float x, float y, const CCameraView& view) const
+{
+	if (!m_pCounterType)
+		return -1.0f;
+	const CCamera& camera = view.GetCamera();
+	const SViewport& viewport = view.GetViewport();
 	CMatrix4x4 viewProjection;
 	CMatrix4x4::Multiply(camera.GetViewMatrix(), viewProjection, camera.GetProjectionMatrix());
 	// 1. The plate's corners on screen.

@@ -156,6 +156,8 @@ public:
 	// (lower counters of a stack win the nearest-hit choice), else -1.
 	float HitTest(float x, float y, const CMatrix4x4& view, const CVector3& direction, CVector3* hitPoint,
 	              bool orthographic) override;
+	// The same through a given camera view (a map's view that the graphics do not list).
+	float HitTestInView(float x, float y, const CCameraView& view) const;
 	void SetState(int state) override { m_SelectionState = static_cast<int16_t>(state); }
 	int GetState() const override { return m_SelectionState; }
 

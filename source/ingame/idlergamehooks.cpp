@@ -1,6 +1,8 @@
 #include "ingame/idlergamehooks.h"
 
+#include "ingame/ingameidler.h"
 #include "ingame/kyvidler.h"
+#include "markers/unitgraphics.h"
 #include "net/command.h"
 #include "units/graphicsowner.h"
 #include "units/unit.h"
@@ -28,6 +30,8 @@ void CIdlerGameHooks::ShowInfoDialog(CKyvIdler& screen, const CString& title, co
 CGraphicsOwner* CIdlerGameHooks::GetGraphicsOwner(CKyvIdler& screen) const
 {
 	// Only a screen that draws the map owns the units' graphics.
+	if (auto* game = dynamic_cast<CInGameIdler*>(&screen))
+		return &game->GetUnitGraphics();
 	return dynamic_cast<CGraphicsOwner*>(&screen);
 }
 

@@ -1,4 +1,6 @@
 #include "ingame/ingameidler.h"
+
+#include "markers/unitgraphics.h"
 #include "panels/outliner.h"
 
 #include "commands/clockcommands.h"
@@ -59,6 +61,8 @@ CInGameIdler::CInGameIdler(CKyvGraphics* graphics, CKyvGui* gui, CKyvApplication
 		m_pGraphics->RegisterLostDeviceInterface(this);
 	SetMultiplayer(multiplayer);
 	m_pAlertManager = std::make_unique<CAlertManager>(this, gui, graphics);
+	// Before the game starts: its units take it as their graphics owner.
+	m_pUnitGraphics = std::make_unique<CUnitGraphics>(graphics);
 	m_MusicPlaylist = ListMusicFiles(CString("music"));
 	StartGame(launch, multiplayer);
 	m_pStageClock.reset();
@@ -180,6 +184,7 @@ CInGameIdler::~CInGameIdler()
 		CSelectionList::SetCurrent(nullptr);
 	m_pFrontManager.reset();
 	m_pLineHierarchy.reset();
+	m_pUnitGraphics->Clear();
 }
 
 void CInGameIdler::LogTiming(const char* text)
@@ -317,6 +322,9 @@ void CInGameIdler::EnterMap()
 	map->SetCamera(camera);
 	map->SetCameraView(m_pMapView.get());
 	map->GetProvinceManager().RefreshAllProvinceMarkers();
+	// The units stand on the map with their figures and counters.
+	m_pUnitGraphics->SetMap(map);
+	m_pUnitGraphics->RebuildAll();
 	if (m_pApplication != nullptr)
 		m_pApplication->ApplyMapMode();
 }
@@ -359,6 +367,9 @@ void CInGameIdler::Leave()
 		LOG_STREAM(LOG_GAME) << "The game left the playing screen on " << state->GetCurrentDate().ToString() << "\n";
 	if (CGraphicalMap* map = GetGraphicalMap())
 		map->SetCameraView(nullptr);
+	// The figures' parts stand in the map's groups: they go before the map can.
+	m_pUnitGraphics->Clear();
+	m_pUnitGraphics->SetMap(nullptr);
 	SetGraphicalMap(nullptr);
 	ReleaseInterface();
 	// The handler stops listening while the session is sure to be there: the program's

@@ -57,6 +57,7 @@ class CBackEndIdler;
 class CFrontEnd;
 class CFrontManager;
 class CGraphicalMap;
+class CUnitGraphics;
 class CLineHierarchy;
 class CMessageSettingWindow;
 class CMessageListboxItem;
@@ -137,6 +138,8 @@ public:
 	// The playlist the constructor collected from "music".
 	const std::vector<CString>& GetMusicPlaylist() const { return m_MusicPlaylist; }
 	const CString& GetStartError() const { return m_StartError; }
+	// The units' graphics owner: their figures and counters on this screen's map.
+	CUnitGraphics& GetUnitGraphics() const { return *m_pUnitGraphics; }
 
 	// The map a screen without an application draws (benchmarks, tests), seen by the
 	// camera; neither is owned. Set before the entry step.
@@ -1051,6 +1054,7 @@ private:
 	std::unique_ptr<CFrontManager> m_pFrontManager;
 	std::unique_ptr<CLineHierarchy> m_pLineHierarchy;
 	std::unique_ptr<CAlertManager> m_pAlertManager;
+	std::unique_ptr<CUnitGraphics> m_pUnitGraphics;
 	// The line object of the drag box (made with the graphics).
 	std::unique_ptr<CLineDrawer> m_pLineDrawer;
 	CLineDrawer::SPoint m_DragBoxCorners[5] = {};

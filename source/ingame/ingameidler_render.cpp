@@ -29,6 +29,7 @@
 #include "terrain/provincegraphics.h"
 #include "terrain/provincemanager.h"
 #include "country/country.h"
+#include "markers/unitgraphics.h"
 #include "units/unit.h"
 #include "text/localisedtext.h"
 
@@ -145,7 +146,10 @@ void CInGameIdler::RenderFrame()
 	m_Objects3d.UpdateWorldTransforms();
 	start = clock();
 	if (withMap && graphics->IsDeviceReady())
+	{
+		m_pUnitGraphics->Update();
 		map->Update(*camera, *m_pMapView);
+	}
 	services.m_PhaseTimes[CScreenServices::PHASE_MAP_UPDATE] = clock() - start;
 
 	// 4. The 3D map, then the two 2D passes.

@@ -2,6 +2,8 @@
 // leaves alone, the windows' turn, then the map's: selection by click, box and control
 // group, right-click orders, the map keys, and the camera.
 #include "ingame/ingameidler.h"
+
+#include "markers/unitgraphics.h"
 #include "ingame/messagesettingwindow.h"
 
 #include "commands/deploycommands.h"
@@ -154,8 +156,20 @@ void CInGameIdler::PickUnderMouse()
 	m_pHoveredProvince = CProvince::FindById(id);
 	if (m_pHoveredProvince == nullptr)
 		return;
-	// Until units have counters of their own, the player's first unit in the province
-	// stands for it; a province without one is itself what lies under the mouse.
+	// A unit's counter under the mouse is what a click selects.
+	if (m_pUnitGraphics != nullptr && GetMouse() != nullptr && m_pMapView)
+	{
+		const SScreenPoint point = GetMouse()->GetPosition();
+		CUnit* unit =
+		    m_pUnitGraphics->PickUnit(static_cast<float>(point.x), static_cast<float>(point.y), *m_pMapView);
+		if (unit != nullptr && unit->IsSelectable())
+		{
+			m_pHoveredSelectable = unit;
+			return;
+		}
+	}
+	// Where no counter stands, the player's first unit in the province stands for it; a
+	// province without one is itself what lies under the mouse.
 	const CCountry* player = GetPlayerCountry();
 	for (CUnit* unit : m_pHoveredProvince->GetUnits())
 		if (player != nullptr && unit->GetOwner() == player->GetTag() && unit->IsSelectable())

@@ -1,9 +1,20 @@
 #pragma once
 // The screen that owns the map graphics of units: their figures, counters, path arrows
 // and selection marks. Units ask it for nothing the simulation depends on; a unit with
-// an owner only keeps its display up to date as well. Until the in-game screen draws
-// the map, the owner is this null screen: it shows nothing, and a game run with it
-// gives the same saves and draws as a game run without one.
+// an owner only keeps its display up to date as well. The owner of this base class is a
+// null screen: it knows no object type and makes no figure, so a unit with it shows
+// nothing, and a game run with it gives the same saves and draws as a game run without
+// one. The map's own owner (markers/unitgraphics.h) makes and drives the figures.
+//
+// A unit decides what its figure shows (CUnit::CreateAvatar, CUnit::CreateFigure); the
+// owner makes the objects and hands them the unit's choices. The figures it makes are
+// the unit's to keep until it gives them back through DeleteAvatar.
+
+#include "core/string.h"
+#include "defs/countrytag.h"
+
+class CUnit;
+class CZorvAvatar;
 
 class CGraphicsOwner
 {
@@ -12,4 +23,39 @@ public:
 	virtual ~CGraphicsOwner() = default;
 	CGraphicsOwner(const CGraphicsOwner&) = delete;
 	CGraphicsOwner& operator=(const CGraphicsOwner&) = delete;
+
+	// What a counter shows: the owner's colour, the size symbol, the type's sprite
+	// ("GFX_small_counter_" or "GFX_map_counter_" + the type name) and a country's shield.
+	struct SCounterLook
+	{
+		CCountryTag m_ColourOf;
+		CCountryTag m_ShieldOf;
+		int m_SizeSymbol = 0;
+		CString m_TypeName;
+	};
+
+	// Whether an object type of that name exists.
+	virtual bool HasObjectType(const CString&) const { return false; }
+	// A new figure of the object type for the unit, with its size symbol and the height
+	// it stands over the map; null when none can be made.
+	virtual CZorvAvatar* MakeAvatar(CUnit&, const CString&, int, float) { return nullptr; }
+	// Hides the figure, takes it off the map and deletes it.
+	virtual void DeleteAvatar(CUnit&, CZorvAvatar*) {}
+	// Equips the figure with a model of the culture at a node: a weapon ("Gun1"), a
+	// helmet or a second weapon at "PistolNode".
+	virtual void AttachWeapon(CZorvAvatar&, const CString&, const CString&) {}
+	virtual void AttachHelmet(CZorvAvatar&, const CString&, const CString&) {}
+	virtual void AttachSecondWeapon(CZorvAvatar&, const CString&, const CString&, const CString&) {}
+	// The flag the figure carries.
+	virtual void SetAvatarCountry(CZorvAvatar&, const CCountryTag&) {}
+	// Both counters take the look (those the figure has).
+	virtual void SetCounterLook(CZorvAvatar&, const SCounterLook&) {}
+	// Only the size symbol of both counters.
+	virtual void SetCounterSizeSymbol(CZorvAvatar&, int) {}
+	// The label and the number the counters print.
+	virtual void SetCounterTexts(CZorvAvatar&, const CString&, const CString&) {}
+	// Plays the figure's animation ("idle", "move", "attack").
+	virtual void PlayAnimation(CZorvAvatar&, const char*) {}
+	// The figure stands at the unit's place in its location, shown.
+	virtual void PlaceAvatar(CUnit&, CZorvAvatar&) {}
 };

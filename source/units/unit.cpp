@@ -153,6 +153,7 @@ CUnit* CUnit::CreateForKeyword(int keyword)
 
 CUnit::~CUnit()
 {
+	DeleteAvatar();
 	if (m_pRoster != nullptr)
 		m_pRoster->Forget(m_RosterSlot);
 	delete m_pOrder;
@@ -1103,7 +1104,12 @@ const char* CUnit::GetCommandLevelText(int level)
 
 void CUnit::SetGraphicsOwner(CGraphicsOwner* owner)
 {
+	if (owner == m_Display.GetGraphicsOwner())
+		return;
+	// The old screen takes its figure back; the new one makes the unit's own.
+	DeleteAvatar();
 	m_Display.SetGraphicsOwner(owner);
+	CreateAvatar();
 }
 
 void CNavy::SetGraphicsOwner(CGraphicsOwner* owner)

@@ -19,6 +19,7 @@
 #include "units/hourinputs.h"
 #include "units/leader.h"
 #include "units/divisiontemplate.h"
+#include "units/graphicsowner.h"
 #include "units/unitaistate.h"
 #include "units/unitcombatstate.h"
 #include "units/unitcommandchain.h"
@@ -451,6 +452,21 @@ public:
 	// ("show_unit_names"), else its leader's name (empty without a real leader). Kept on
 	// the unit for its counter to show.
 	void RefreshCounterLabel();
+	// Builds the unit's figure and counters anew through its graphics owner: the old
+	// figure goes, a new one of the unit's culture and type comes (CreateFigure), with
+	// its equipment, flag, counters and label, standing in the location. Nothing without
+	// a graphics owner; a unit whose figure cannot be made has none.
+	void CreateAvatar();
+	// The figure of the first object type that exists: the builder's figure of the
+	// first sub-unit's type and model ("GER_infantry_brigade_3_actor", from the model
+	// down to 0; "0_actor" without a sub-unit), culture + type, "Generic" + type, else
+	// "GenericInfantry" after the error line "Missing avatar graphics for type: ".
+	CZorvAvatar* CreateFigure(const CString& culture, const CString& type, const CSubUnit* first);
+	// Gives the figure back to the graphics owner.
+	void DeleteAvatar();
+	// What the counters show: the owner's colour, the shield of the lending country (else
+	// the owner's), the size symbol and the visible type name ("unknown" below intel 3).
+	CGraphicsOwner::SCounterLook GetCounterLook() const;
 	const CString& GetCounterLabel() const { return m_Display.GetCounterLabel(); }
 	virtual CFixedPoint GetBaseOrganisation() const;
 	// 0..9, or -1.
@@ -1001,6 +1017,8 @@ public:
 	bool IsEngagedInCombat(bool withBombings) const;
 	// The owner attacks in the local combat of the unit's kind (else in its first combat).
 	bool IsAttackerInLocalCombat() const;
+	// The local player's country fights on either side of one of the unit's combats.
+	bool IsLocalPlayerInCombat() const;
 	// May the unit be ordered to the province (its own location always).
 	bool CanMoveTo(CProvince* province, bool safePath, bool noEnemyGround);
 

@@ -7,6 +7,9 @@
 #include "core/fixedpoint.h"
 #include "defs/maprenderingoptions.h"
 #include "defs/settings.h"
+#include "log/logstream.h"
+#include "technology/subunitdefinitions.h"
+#include "units/graphicsowner.h"
 #include "units/leader.h"
 #include "units/subunit.h"
 #include "units/unit.h"
@@ -67,6 +70,8 @@ void CUnit::RefreshCounterLabel()
 	else if (m_pLeader != nullptr && m_pLeader->IsValid())
 		label = m_pLeader->GetName();
 	m_Display.SetCounterLabel(label);
+	if (CZorvAvatar* avatar = m_Display.GetAvatar())
+		m_Display.GetGraphicsOwner()->SetCounterTexts(*avatar, label, GetCounterText());
 }
 
 CString CUnit::GetCounterText() const
@@ -94,4 +99,110 @@ CString CNavy::GetCounterText() const
 CString CAir::GetCounterText() const
 {
 	return CUnit::GetCounterText();
+}
+
+// The figure ---------------------------------------------------------------------------------
+
+CZorvAvatar* CUnit::CreateFigure(const CString& culture, const CString& type, const CSubUnit* first)
+{
+	CGraphicsOwner* owner = m_Display.GetGraphicsOwner();
+	if (owner == nullptr)
+		return nullptr;
+	CString name;
+	bool found = false;
+	if (first != nullptr)
+	{
+		// The builder's own figures of the type, from the sub-unit's model down.
+		const CString prefix =
+		    CString(first->GetBuilderOrOwner().GetTag()) + "_" + first->GetDefinition().GetKey() + "_";
+		for (int model = first->GetHistoricalModel() > 0 ? first->GetHistoricalModel() : 0; model >= 0 && !found; --model)
+		{
+			name = prefix + CString(model) + "_actor";
+			found = owner->HasObjectType(name);
+		}
+	}
+	else
+	{
+		name = CString("0_actor");
+		found = owner->HasObjectType(name);
+	}
+	if (!found)
+	{
+		name = culture + type;
+		found = owner->HasObjectType(name);
+	}
+	if (!found)
+	{
+		name = CString("Generic") + type;
+		found = owner->HasObjectType(name);
+	}
+	if (!found)
+	{
+		LOG_STREAM(LOG_ERROR) << "Missing avatar graphics for type: " << type << "\n";
+		name = CString("GenericInfantry");
+		if (!owner->HasObjectType(name))
+			return nullptr;
+	}
+	const float height = type == "Infantry" ? 0.0f : 0.2f;
+	return owner->MakeAvatar(*this, name, GetEchelonSymbolIndex(), height);
+}
+
+void CUnit::DeleteAvatar()
+{
+	CZorvAvatar* avatar = m_Display.GetAvatar();
+	if (avatar == nullptr)
+		return;
+	m_Display.SetAvatar(nullptr);
+	if (CGraphicsOwner* owner = m_Display.GetGraphicsOwner())
+		owner->DeleteAvatar(*this, avatar);
+}
+
+void CUnit::CreateAvatar()
+{
+	// 1.
+	CGraphicsOwner* owner = m_Display.GetGraphicsOwner();
+	if (owner == nullptr)
+		return;
+	// 2, 3.
+	DeleteAvatar();
+	const CString culture = GetGraphicalCultureName();
+	const CString type = GetSpriteName();
+	const CSubUnit* first = HasSubUnits() ? GetHead()->GetData() : nullptr;
+	CZorvAvatar* avatar = CreateFigure(culture, type, first);
+	m_Display.SetAvatar(avatar);
+	// The display-dirty flag stays: the hourly step reads it on every machine alike.
+	if (avatar == nullptr)
+		return;
+	// 4. The equipment of foot and horse.
+	if (type == "Infantry")
+	{
+		const bool large = GetEchelonSymbolIndex() > 1 || GetSubUnitCount() > 1;
+		owner->AttachWeapon(*avatar, culture, CString(large ? "Gun2" : "Gun1"));
+		owner->AttachHelmet(*avatar, culture, CString(large ? "Helmet2" : "Helmet1"));
+	}
+	else if (type == "Cavalry")
+	{
+		owner->AttachWeapon(*avatar, culture, CString("Gun1"));
+		owner->AttachHelmet(*avatar, culture, CString("CavalryHelmet1"));
+		owner->AttachSecondWeapon(*avatar, culture, CString("Gun3"), CString("PistolNode"));
+	}
+	// 5.
+	owner->SetAvatarCountry(*avatar, GetOwner());
+	// 6, 7. A lent unit shows the lender's shield in its new owner's colour.
+	owner->SetCounterLook(*avatar, GetCounterLook());
+	// 8.
+	RefreshCounterLabel();
+	// 9, 10.
+	owner->PlaceAvatar(*this, *avatar);
+	owner->PlayAnimation(*avatar, !GetPath().IsEmpty() ? "move" : IsInCombat() ? "attack" : "idle");
+}
+
+CGraphicsOwner::SCounterLook CUnit::GetCounterLook() const
+{
+	CGraphicsOwner::SCounterLook look;
+	look.m_ColourOf = GetOwner();
+	look.m_ShieldOf = GetExpeditionaryOwner().IsNull() ? GetOwner() : GetExpeditionaryOwner();
+	look.m_SizeSymbol = GetEchelonSymbolIndex();
+	look.m_TypeName = GetVisibleTypeName();
+	return look;
 }

@@ -23,6 +23,9 @@ public:
 	CGraphicsOwner* GetGraphicsOwner() const { return m_pGraphicsOwner; }
 	void SetGraphicsOwner(CGraphicsOwner* owner) { m_pGraphicsOwner = owner; }
 	CZorvAvatar* GetAvatar() const { return m_pAvatar; }
+	// The figure the graphics owner made for the unit (null: none); the unit gives it
+	// back to the owner before it takes another.
+	void SetAvatar(CZorvAvatar* avatar) { m_pAvatar = avatar; }
 
 	float GetFacing() const { return m_Facing; }
 	void SetFacing(float facing) { m_Facing = facing; }

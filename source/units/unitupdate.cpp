@@ -731,6 +731,7 @@ void CUnit::SettleInPlace()
 		m_DisplayDirty = false;
 		if (m_pLocation != nullptr)
 			SetLocation(m_pLocation);
+		CreateAvatar();
 	}
 	// 15, 16.
 	if (m_Path.IsEmpty() && !IsRetreating() && !IsInCombat() && m_pLocation != nullptr)

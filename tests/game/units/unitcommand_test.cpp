@@ -25,6 +25,7 @@
 #include "technology/subunitdefinitions.h"
 #include "units/subunitlinks.h"
 #include "units/traits.h"
+#include "units/graphicsowner.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>
@@ -832,8 +833,8 @@ TEST_F(UnitCommand, ViewerUnitsNeedAScreenAndTheLocalPlayersCountry)
 	state->SetPlayerTag(Germany());
 	CUnit& unit = Make("division");
 	EXPECT_FALSE(unit.IsViewerUnit()) << "no screen";
-	int screen = 0;
-	unit.SetGraphicsOwner(reinterpret_cast<CGraphicsOwner*>(&screen));
+	CGraphicsOwner screen;
+	unit.SetGraphicsOwner(&screen);
 	EXPECT_TRUE(unit.IsViewerUnit());
 	state->SetPlayerTag(CCountryDataBase::GetInstance().FindTag("ENG"));
 	EXPECT_FALSE(unit.IsViewerUnit()) << "another country's unit";
