@@ -21,6 +21,7 @@
 #include "technology/technologydatabase.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
+#include "country/historicalmodel.h"
 #include "units/traits.h"
 
 #include <filesystem>
@@ -137,6 +138,12 @@ void LoadCountryData(const CString& commonFolder)
 	// Their conditions name countries, so the policies come after the country list.
 	LoadCommon(commonFolder, "occupation_policies.txt", [](CReader& reader) { COccupationPolicyDataBase::GetInstance().Load(reader); });
 	LOG_STREAM(LOG_SETUP) << "OccupationPolicyDataBase Initialized\n";
+	// Every country's model names of each sub-unit type: the defaults, then the model files.
+	CHistoricalModelBook::GetInstance().Build();
+	if (commonFolder.IsEmpty())
+		CHistoricalModelBook::GetInstance().Load();
+	else
+		CHistoricalModelBook::GetInstance().LoadFolders(SiblingFolder(commonFolder, "units"), CString(), FOLDER_MODE_GAME);
 }
 
 CString FormatCountryDatabase()

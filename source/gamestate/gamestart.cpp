@@ -45,6 +45,7 @@
 #include "rebels/rebeltype.h"
 #include "politics/victoryconditionmanager.h"
 #include "triggers/onaction.h"
+#include "country/historicalmodel.h"
 
 #include <vector>
 
@@ -236,7 +237,9 @@ void LoadDatabaseSteps(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 			province->ResetIntel();
 	state->SetProvinces(world->GetProvinces());
 	state->SetWorld(world.get());
-	// Historical models come with the unit designs; nothing is read for them yet.
+	// Every country's named designs of each sub-unit type: the defaults, then the model files.
+	CHistoricalModelBook::GetInstance().Build();
+	CHistoricalModelBook::GetInstance().Load();
 	LOG_STREAM(LOG_SETUP) << "Historical Models Initialized\n";
 	LoadTraits();
 	LOG_STREAM(LOG_SETUP) << "Traits Modifiers Initialized\n";
