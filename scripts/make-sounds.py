@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the bundled sound effects and songs: short synthesised tones as WAV files.
 
-    python3 scripts/make-sounds.py            # writes data/sound/*.wav and data/music/*.wav
+    python3 scripts/make-sounds.py            # writes data/sound/*.wav, data/music/*.wav and *.mp3
 
 Effects are 16-bit mono at 22050 Hz, a fraction of a second each; songs are 8-bit mono
 at 11025 Hz, a few seconds each, so the whole set stays small. The output is the same on
@@ -132,6 +132,110 @@ SONGS = {
 }
 
 
+# The three pieces the game opens by name (the title music at start-up, the victory and
+# the defeat tunes of the end-of-game screen) are MPEG audio files, as their names say:
+# MPEG-1 Layer I, mono, 48 kHz, 96 kbit/s, written here without an encoder library. The
+# tune lies in the two lowest of the 32 subbands (0 to 1,500 Hz), set directly in the
+# subband domain, so no analysis filter is needed.
+MP3_RATE = 48000
+SUB_RATE = MP3_RATE // 32          # 1500 subband samples a second
+BAND = MP3_RATE / 64               # 750 Hz a band
+SCALE = [2.0 / 2 ** (i / 3) for i in range(63)]
+NB = 15                        # bits a sample in the bands used
+
+def levels(nb):
+    """The codes of nb bits (all ones is not allowed) with the values a decoder gives them."""
+    out = []
+    for c in range((1 << nb) - 1):             # all ones is not allowed
+        v = c ^ (1 << (nb - 1))
+        if v & (1 << (nb - 1)):
+            v -= 1 << nb
+        frac = v / (1 << (nb - 1))
+        out.append((c, (1 << nb) / ((1 << nb) - 1) * (frac + 2 ** (1 - nb))))
+    return out
+
+LEVELS = levels(NB)
+STEP = LEVELS[1][1] - LEVELS[0][1]
+LOW = LEVELS[0][1]
+
+def quantise(x):
+    c = int(round((x - LOW) / STEP))
+    return max(0, min(len(LEVELS) - 1, c))
+
+class Bits:
+    """A bit string written most significant bit first."""
+    def __init__(self):
+        self.bits = []
+    def put(self, value, count):
+        for i in range(count - 1, -1, -1):
+            self.bits.append((value >> i) & 1)
+    def bytes(self):
+        out = bytearray()
+        for i in range(0, len(self.bits), 8):
+            b = 0
+            for bit in self.bits[i:i + 8]:
+                b = (b << 1) | bit
+            out.append(b << (8 - len(self.bits[i:i + 8])))
+        return bytes(out)
+
+FRAME_BITS = 12 * 96000 // MP3_RATE * 32   # 96 kbit/s: 24 slots of 4 bytes
+
+def frame(bands):
+    """One Layer I frame of 384 samples: bands maps a subband to its 12 samples."""
+    b = Bits()
+    b.put(0xFFF, 12); b.put(1, 1); b.put(3, 2); b.put(1, 1)   # MPEG-1, Layer I, no CRC
+    b.put(3, 4); b.put(1, 2); b.put(0, 1); b.put(0, 1)       # 96 kbit/s, 48 kHz
+    b.put(3, 2); b.put(0, 2); b.put(0, 1); b.put(0, 1); b.put(0, 2)  # mono
+    for sb in range(32):
+        b.put(NB - 1 if sb in bands else 0, 4)
+    factors = {}
+    for sb in sorted(bands):
+        peak = max(abs(s) for s in bands[sb]) or 1e-9
+        index = max(i for i in range(63) if SCALE[i] >= peak)
+        factors[sb] = index
+        b.put(index, 6)
+    for n in range(12):
+        for sb in sorted(bands):
+            b.put(LEVELS[quantise(bands[sb][n] / SCALE[factors[sb]])][0], NB)
+    b.put(0, FRAME_BITS - len(b.bits))
+    return b.bytes()
+
+def encode_mp3(notes, level=0.25):
+    """A tune as MPEG-1 Layer I frames: each note (a frequency, or None for a rest, and its
+    seconds) a cosine in the lowest two subbands, which a decoder's synthesis filter
+    turns into the note (the second band mirrored: 1,500 Hz less the signal's frequency)."""
+    samples = {0: [], 1: []}
+    for freq, seconds in notes:
+        count = int(seconds * SUB_RATE)
+        attack = max(1, int(0.02 * SUB_RATE))
+        for n in range(count):
+            env = min(1.0, n / attack, (count - n) / attack)
+            for sb in (0, 1):
+                samples[sb].append(0.0)
+            if freq is None:
+                continue
+            sb = 0 if freq < BAND else 1
+            g = freq if sb == 0 else 2 * BAND - freq
+            samples[sb][-1] = level * env * math.cos(2 * math.pi * g * n / SUB_RATE)
+    total = len(samples[0])
+    out = bytearray()
+    for start in range(0, total - total % 12, 12):
+        out += frame({sb: samples[sb][start:start + 12] for sb in (0, 1)})
+    return bytes(out)
+
+
+def mp3_tune(line, beat):
+    return [(None if n == "-" else note(n), beat) for n in line.split()]
+
+
+# The playing screen's song list leaves these out.
+NAMED_PIECES = {
+    "titletheme_zorv.mp3": lambda: encode_mp3(mp3_tune("G3 C4 E4 G4 E4 C4 D4 G3 C4 E4 G4 C5 B4 G4 C5 -", 0.3)),
+    "victorymarchtolvo.mp3": lambda: encode_mp3(mp3_tune("C4 C4 G4 G4 E5 E5 C5 - G4 C5 E5 G5 C6 - C6 -", 0.22)),
+    "diesiraeintro.mp3": lambda: encode_mp3(mp3_tune("F3 E3 F3 D3 E3 C3 D3 D3 - F3 F3 G3 F3 E3 D3 C3 -", 0.45)),
+}
+
+
 def main():
     sound = os.path.join(ROOT, "data", "sound")
     music = os.path.join(ROOT, "data", "music")
@@ -141,6 +245,9 @@ def main():
         write_wave(os.path.join(sound, name), EFFECT_RATE, 16, make())
     for name, make in SONGS.items():
         write_wave(os.path.join(music, name), MUSIC_RATE, 8, make())
+    for name, make in NAMED_PIECES.items():
+        with open(os.path.join(music, name), "wb") as out:
+            out.write(make())
     return 0
 
 

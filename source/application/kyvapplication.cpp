@@ -168,12 +168,11 @@ void CKyvApplication::InitCursors()
 }
 
 // Sound effects and music: silent forms when the master volume is negative or there is
-// no audio device.
+// no audio device; the settings' volumes and the title music.
 void CKyvApplication::InitSound()
 {
-	const float masterVolume = m_pUserSettings->GetMasterVolume();
-	SetSound(CreateGameSound(masterVolume));
-	SetMusic(CreateMusicForSettings(masterVolume));
+	SetUpSoundAndMusic(m_pUserSettings->GetMasterVolume(), m_pUserSettings->GetMusicVolume(),
+	                   m_pUserSettings->GetSoundFxVolume(), static_cast<float>(m_pClock->GetTime()));
 	CMusicManager::GetInstance()->LoadFolder();
 }
 

@@ -7,6 +7,7 @@
 #include "files/reader.h"
 #include "log/logstream.h"
 #include "platform/systeminterface.h"
+#include "sound/sdlmusic.h"
 
 #include <memory>
 
@@ -64,15 +65,54 @@ void CKyvSdlSound::LoadSounds(CReader& reader)
 	}
 }
 
-CSound* CreateGameSound(float masterVolume)
+SSoundVolumes ComputeSoundVolumes(float masterPercent, float musicPercent, float effectsPercent)
 {
-	if (masterVolume < 0.0f)
-		return new CNullSound;
+	const float master = masterPercent * 0.01f;
+	return SSoundVolumes{effectsPercent * 0.01f * master, musicPercent * 0.01f * master};
+}
+
+namespace
+{
+CSound* MakeSdlSound()
+{
 	auto* sound = new CKyvSdlSound;
 	if (sound->HasDevice())
 		return sound;
 	delete sound;
-	return new CNullSound;
+	return nullptr;
+}
+}  // namespace
+
+void SetUpSoundAndMusic(float masterPercent, float musicPercent, float effectsPercent, float now,
+                        const SSoundMakers& makers)
+{
+	if (masterPercent < 0.0f)
+	{
+		LOG_STREAM(LOG_SETUP) << "Sound disabled (mastervolume is set to a negative value in settings.txt).\n";
+		SetMusic(new CNullMusic);
+		SetSound(new CNullSound);
+	}
+	else
+	{
+		// The effects first: on an audio driver with a single device (SDL's dummy and disk
+		// drivers) they hold it and the music stays silent.
+		CSound* sound = makers.m_MakeSound != nullptr ? makers.m_MakeSound() : MakeSdlSound();
+		if (sound == nullptr)
+		{
+			sound = new CNullSound;
+			LOG_STREAM(LOG_SETUP) << "Failed to initialize sound. Sound card not installed.\n";
+		}
+		SetSound(sound);
+		CMusic* music = makers.m_MakeMusic != nullptr ? makers.m_MakeMusic() : CreateSdlMusicOrSilent();
+		SetMusic(music != nullptr ? music : new CNullMusic);
+	}
+	// The players start from no volume applied: both are set.
+	const SSoundVolumes volumes = ComputeSoundVolumes(masterPercent, musicPercent, effectsPercent);
+	GetSound()->SetEffectsVolume(volumes.m_Effects);
+	GetMusic()->SetVolume(volumes.m_Music);
+	GetSound()->Update(now);
+	if (masterPercent > 0.0f && GetMusic()->Open(CString(TITLE_MUSIC)))
+		GetMusic()->Play();
 }
 
 bool LoadSoundDefinitions(const CString& file)

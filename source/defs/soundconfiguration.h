@@ -8,9 +8,10 @@
 // becomes "sound/click.wav", or "mod/<name>/sound/click.wav" when the mod replaces the
 // folder, or extends it and has that file.
 //
-// The start-up installs the player for the settings and reads the definitions:
+// The start-up installs the players for the settings, applies their volumes, starts the
+// title music and later reads the definitions:
 //
-//     SetSound(CreateGameSound(masterVolume));
+//     SetUpSoundAndMusic(settings);
 //     LoadSoundDefinitions();
 
 #include "core/string.h"
@@ -45,9 +46,34 @@ public:
 	void LoadSounds(CReader& reader) override;
 };
 
-// The sound object for the settings' master volume: the silent CNullSound when it is
-// negative or there is no audio device, else a CKyvSdlSound.
-CSound* CreateGameSound(float masterVolume);
+
+// The title music, started at set-up when the master volume is above 0.
+inline constexpr const char* TITLE_MUSIC = "music\\titletheme_zorv.mp3";
+
+// The effects and music volumes (0..1) of the settings' percents: each its own percent
+// times the master percent, both as hundredths.
+struct SSoundVolumes
+{
+	float m_Effects = 0.0f;
+	float m_Music = 0.0f;
+};
+SSoundVolumes ComputeSoundVolumes(float masterPercent, float musicPercent, float effectsPercent);
+
+// Installs the sound and music objects for the settings: with a negative master volume
+// both silent ("Sound disabled (mastervolume is set to a negative value in
+// settings.txt)." in the set-up log); otherwise the sound player, silent when the
+// machine has no audio device ("Failed to initialize sound. Sound card not
+// installed."), then the music player. Then applies the volumes, gives the sound object
+// the clock's time and, with a master volume above 0, opens and plays the title music.
+// The makers make the real players (null: the SDL ones); either may answer null for no
+// device.
+struct SSoundMakers
+{
+	CSound* (*m_MakeSound)() = nullptr;
+	CMusic* (*m_MakeMusic)() = nullptr;
+};
+void SetUpSoundAndMusic(float masterPercent, float musicPercent, float effectsPercent, float now,
+                        const SSoundMakers& makers = SSoundMakers());
 
 // Reads the definition file (by default "interface\sound.sfx") into the current sound
 // object. A file that cannot be opened is logged and leaves the game silent but

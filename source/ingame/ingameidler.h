@@ -133,8 +133,10 @@ public:
 	static std::vector<CString> ListMusicFiles(const CString& folder);
 	// The interface file the ledger's windows are read from.
 	static constexpr const char* LEDGER_GUI_FILE = "interface\\ledger.gui";
-	static constexpr const char* EXCLUDED_MUSIC[3] = {"diesiraeintro.mp3", "titletheme_zorv.mp3",
-	                                                  "victorymarchverdi.mp3"};
+	// The intro, title and victory tracks; the end-of-game screen's victory tune
+	// ("victorymarchtolvo.mp3") is left out as the older victory track's name is.
+	static constexpr const char* EXCLUDED_MUSIC[4] = {"diesiraeintro.mp3", "titletheme_zorv.mp3",
+	                                                  "victorymarchverdi.mp3", "victorymarchtolvo.mp3"};
 	// The playlist the constructor collected from "music".
 	const std::vector<CString>& GetMusicPlaylist() const { return m_MusicPlaylist; }
 	const CString& GetStartError() const { return m_StartError; }

@@ -11,10 +11,12 @@
 #include "files/discfile.h"
 #include "log/logsinks.h"
 #include "platform/posixsysteminterface.h"
+#include "sound/sdlmusic.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,14 +195,137 @@ TEST_F(SoundConfiguration, AMissingDefinitionFileLeavesTheGameSilentButRunning)
 	EXPECT_TRUE(log.Contains("sound.sfx"));
 }
 
-TEST_F(SoundConfiguration, TheGameSoundFollowsTheMasterVolume)
+namespace
 {
-	std::unique_ptr<CSound> off(CreateGameSound(-1.0f));
-	EXPECT_NE(dynamic_cast<CNullSound*>(off.get()), nullptr);
-	std::unique_ptr<CSound> on(CreateGameSound(0.0f));
-	EXPECT_NE(dynamic_cast<CKyvSdlSound*>(on.get()), nullptr);
-	on.reset();
-	CAudioDriver missing("nosuchdriver");
-	std::unique_ptr<CSound> noDevice(CreateGameSound(1.0f));
-	EXPECT_NE(dynamic_cast<CNullSound*>(noDevice.get()), nullptr);
+// The players the set-up makes, recording what it asks of them.
+struct SRecorded
+{
+	int soundsMade = 0;
+	int musicMade = 0;
+	float effects = -1.0f;
+	float music = -1.0f;
+	float now = -1.0f;
+	std::vector<std::string> opened;
+	int played = 0;
+	bool noDevice = false;
+};
+SRecorded g_Recorded;
+
+class CRecordingSetUpSound : public CNullSound
+{
+public:
+	void SetEffectsVolume(float volume) override { g_Recorded.effects = volume; }
+	void Update(float now) override { g_Recorded.now = now; }
+};
+class CRecordingSetUpMusic : public CNullMusic
+{
+public:
+	bool Open(const CString& file) override
+	{
+		g_Recorded.opened.push_back(file.GetStdString());
+		return true;
+	}
+	bool Play() override
+	{
+		++g_Recorded.played;
+		return true;
+	}
+	bool SetVolume(float volume) override
+	{
+		g_Recorded.music = volume;
+		return true;
+	}
+};
+CSound* MakeRecordingSound()
+{
+	++g_Recorded.soundsMade;
+	return g_Recorded.noDevice ? nullptr : new CRecordingSetUpSound;
+}
+CMusic* MakeRecordingMusic()
+{
+	++g_Recorded.musicMade;
+	return new CRecordingSetUpMusic;
+}
+constexpr SSoundMakers RECORDING_MAKERS{&MakeRecordingSound, &MakeRecordingMusic};
+}  // namespace
+
+TEST_F(SoundConfiguration, TheSetUpFollowsTheMasterVolume)
+{
+	const CString disabled("Sound disabled (mastervolume is set to a negative value in settings.txt).");
+	const CString noCard("Failed to initialize sound. Sound card not installed.");
+	struct SCase
+	{
+		float master, music, effects;
+		bool noDevice;
+		bool silent;        // both players the null forms, none made
+		float musicVolume;  // applied to the music player made
+		float effectsVolume;
+		bool titleMusic;
+		bool disabledLine, noCardLine;
+	};
+	const SCase cases[] = {
+	    {-1.0f, 80.0f, 100.0f, false, true, 0.0f, 0.0f, false, true, false},
+	    {50.0f, 80.0f, 100.0f, false, false, 0.4f, 0.5f, true, false, false},
+	    {0.0f, 80.0f, 100.0f, false, false, 0.0f, 0.0f, false, false, false},
+	    {100.0f, 30.0f, 60.0f, true, false, 0.3f, 0.0f, true, false, true},
+	};
+	for (const SCase& entry : cases)
+	{
+		SCOPED_TRACE(entry.master);
+		g_Recorded = SRecorded();
+		g_Recorded.noDevice = entry.noDevice;
+		CLogCapture log;
+		SetUpSoundAndMusic(entry.master, entry.music, entry.effects, 12.5f, RECORDING_MAKERS);
+		EXPECT_EQ(log.GetAllText(LOG_SETUP).Find(disabled) >= 0, entry.disabledLine);
+		EXPECT_EQ(log.GetAllText(LOG_SETUP).Find(noCard) >= 0, entry.noCardLine);
+		if (entry.silent)
+		{
+			EXPECT_EQ(g_Recorded.soundsMade + g_Recorded.musicMade, 0);
+			EXPECT_NE(dynamic_cast<CNullSound*>(GetSound()), nullptr);
+			EXPECT_EQ(typeid(*GetMusic()), typeid(CNullMusic));
+			continue;
+		}
+		EXPECT_FLOAT_EQ(g_Recorded.music, entry.musicVolume);
+		EXPECT_EQ(g_Recorded.now, entry.noDevice ? -1.0f : 12.5f);
+		if (entry.noDevice)
+			EXPECT_EQ(typeid(*GetSound()), typeid(CNullSound));  // the music stays the real one
+		else
+			EXPECT_FLOAT_EQ(g_Recorded.effects, entry.effectsVolume);
+		EXPECT_NE(dynamic_cast<CRecordingSetUpMusic*>(GetMusic()), nullptr);
+		EXPECT_EQ(g_Recorded.opened, entry.titleMusic ? std::vector<std::string>{"music\\titletheme_zorv.mp3"}
+		                                               : std::vector<std::string>());
+		EXPECT_EQ(g_Recorded.played, entry.titleMusic ? 1 : 0);
+	}
+	ReleaseMusic();
+
+	// The SDL players: a real sound object on the test's audio driver, the silent one with
+	// its Setup line on a driver that does not exist.
+	SetUpSoundAndMusic(0.0f, 80.0f, 100.0f, 0.0f);
+	EXPECT_NE(dynamic_cast<CKyvSdlSound*>(GetSound()), nullptr);
+	ReleaseSound();
+	ReleaseMusic();
+	{
+		CAudioDriver missing("nosuchdriver");
+		CLogCapture log;
+		SetUpSoundAndMusic(1.0f, 80.0f, 100.0f, 0.0f);
+		EXPECT_EQ(typeid(*GetSound()), typeid(CNullSound));
+		EXPECT_TRUE(log.Contains(noCard));
+		ReleaseSound();
+		ReleaseMusic();
+	}
+}
+
+TEST_F(SoundConfiguration, TheNamedMusicPiecesOfTheDataOpenAndPlay)
+{
+	CAudioDriver driver("dummy");
+	CSdlMusic player;
+	ASSERT_TRUE(player.HasDevice());
+	for (const char* name : {"titletheme_zorv.mp3", "victorymarchtolvo.mp3", "diesiraeintro.mp3"})
+	{
+		const std::string path = std::string(ZORV_DATA) + "/music/" + name;
+		EXPECT_TRUE(player.Open(CString(path.c_str()))) << name;
+		EXPECT_TRUE(player.Play()) << name;
+		EXPECT_TRUE(player.IsPlaying()) << name;
+		player.Stop();
+	}
 }

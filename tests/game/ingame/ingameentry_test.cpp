@@ -152,13 +152,14 @@ TEST(InGameEntry, AnUnknownCountryTagDoesNotStartTheGame)
 	EXPECT_EQ(fixture.Screen().GetStartError(), CString("Unknown country tag 'XYZ'"));
 }
 
-TEST(InGameEntry, TheMusicPlaylistTakesTheFolderSortedButTheThreeExcludedNames)
+TEST(InGameEntry, TheMusicPlaylistTakesTheFolderSortedButTheExcludedNames)
 {
 	CTempFolder folder;
 	const std::filesystem::path music = folder.GetPath() / "music";
 	std::filesystem::create_directory(music);
 	for (const char* name : {"z.mp3", "a.ogg", "c.wav", "B.mp3", "notes.txt", "diesiraeintro.mp3",
-	                         "titletheme_zorv.mp3", "victorymarchverdi.mp3", "VictoryMarchVerdi.mp3", "d.mp3.bak"})
+	                         "titletheme_zorv.mp3", "victorymarchverdi.mp3", "victorymarchtolvo.mp3", "VictoryMarchVerdi.mp3",
+	                         "d.mp3.bak"})
 		std::ofstream(music / name) << "x";
 	std::vector<std::string> listed;
 	for (const CString& path : CInGameIdler::ListMusicFiles(CString(music.string().c_str())))
@@ -169,7 +170,7 @@ TEST(InGameEntry, TheMusicPlaylistTakesTheFolderSortedButTheThreeExcludedNames)
 	EXPECT_EQ(listed, expected);
 	EXPECT_TRUE(CInGameIdler::ListMusicFiles(CString((folder.GetPath() / "none").string().c_str())).empty());
 
-	// The screen collects data/'s songs.
+	// The screen collects data/'s songs, without the title, victory and defeat pieces.
 	CTempFolder game;
 	PlayingScreen::CFixture fixture(game);
 	ASSERT_EQ(fixture.Screen().GetMusicPlaylist().size(), 8u);
