@@ -26,6 +26,9 @@
 #include "politics/victoryconditionmanager.h"
 #include "sound/sound.h"
 #include "technology/subunitdefinitions.h"
+#include "technology/technology.h"
+#include "technology/technologydatabase.h"
+#include "technology/technologystatus.h"
 #include "text/localisedtext.h"
 #include "triggers/eventscope.h"
 #include "units/unit.h"
@@ -47,6 +50,8 @@ constexpr int EVALUATION_ORDER[CAlertManager::ALERT_COUNT] = {0, 1, 2, 3, 4, 5, 
 // The sliders that can be given more than they need: production, reinforcement, upgrades.
 constexpr int WASTING_SLIDERS[] = {1, 3, 4};
 // What each icon shows on its button: a short mark of its alert.
+// The game date's hours at the start of year 0.
+constexpr int YEAR_ZERO_HOURS = 5000 * 365 * 24;
 constexpr const char* ICON_MARKS[CAlertManager::ALERT_COUNT] = {"W", "D", "F", "R", "I", "$", "L", "T",
                                                                 "IC", "A", "P", "S", "N", "M", "V", "O"};
 
@@ -488,6 +493,33 @@ bool CAlertManager::EvaluateWastedIC(const CCountry& country, const CHuman* play
 	return holds;
 }
 
+bool CAlertManager::EvaluateTechFarAhead(CCountry& country, const CHuman* player)
+{
+	const CCurrentGameState* state = GetCurrentGameState();
+	if ((player != nullptr && player->GetSetting(CHuman::_TECHNOLOGY_) == 1) || state == nullptr)
+		return false;
+	const int year = (state->GetCurrentDate().GetHourCount() - YEAR_ZERO_HOURS) / 24 / 365;
+	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
+	const CTechnologyStatus& status = country.GetTechnologyStatus();
+	for (const int index : country.GetResearch())
+	{
+		if (index < 0 || index >= technologies.GetNumberOfTechnologies())
+			continue;
+		const CTechnology& technology = technologies.GetTechnologyByIndex(index);
+		const int ahead = status.GetYear(technology, status.GetLevel(technology) + 1) - year;
+		if (ahead <= 2)
+			continue;
+		CLocalisedText line(CString("TECH_AHEAD"));
+		line.AddIntArgument(CString("YEAR"), ahead);
+		line.AddStringArgument(CString("NAME"), Localised(technology.GetName()) + " \xA7W(" +
+		                                            Localised(technology.GetFolder().GetName()) + ")");
+		m_ListText += Localised(line) + "\n";
+	}
+	const bool holds = !m_ListText.IsEmpty();
+	RefreshList(ALERT_TECH_FAR_AHEAD, holds);
+	return holds;
+}
+
 bool CAlertManager::EvaluateBadSupply(const CCountry& country)
 {
 	int listed = 0;
@@ -566,8 +598,8 @@ void CAlertManager::Evaluate()
 		case ALERT_POSSIBLE_LAW: holds = EvaluatePossibleLaw(*country, player); break;
 		case ALERT_FREE_TECH_SLOTS: holds = EvaluateFreeTechSlots(*country, player); break;
 		case ALERT_WASTED_IC: holds = EvaluateWastedIC(*country, player); break;
-		// The research years and the plans' strengths come with the views that show them.
-		case ALERT_TECH_FAR_AHEAD: holds = false; break;
+		case ALERT_TECH_FAR_AHEAD: holds = EvaluateTechFarAhead(*country, player); break;
+		// The plans' strengths come with the views that show them.
 		case ALERT_LACK_OF_TROOPS: holds = false; break;
 		case ALERT_BAD_SUPPLY: holds = EvaluateBadSupply(*country); break;
 		case ALERT_NATIONAL_DECISIONS: holds = EvaluateDecisions(*country); break;

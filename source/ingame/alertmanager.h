@@ -150,6 +150,7 @@ private:
 	bool EvaluatePossibleLaw(const CCountry& country, const CHuman* player);
 	bool EvaluateFreeTechSlots(const CCountry& country, const CHuman* player);
 	bool EvaluateWastedIC(const CCountry& country, const CHuman* player);
+	bool EvaluateTechFarAhead(CCountry& country, const CHuman* player);
 	bool EvaluateBadSupply(const CCountry& country);
 	bool EvaluateDecisions(const CCountry& country);
 	bool EvaluateAlliedObjectives(const CCountry& country) const;

@@ -13,6 +13,9 @@
 #include "text/textdatabase.h"
 #include "files/keywords.h"
 #include "technology/subunitdefinitions.h"
+#include "technology/technology.h"
+#include "technology/technologydatabase.h"
+#include "technology/technologystatus.h"
 #include "units/subunit.h"
 #include "units/unit.h"
 
@@ -224,6 +227,47 @@ TEST_F(AlertManager, AClickOnAnIconOpensTheViewOfItsAlert)
 	m_pFixture->Click({ROW_X + ROW_STEP + 14, ROW_Y + 14});
 	EXPECT_TRUE(Screen().IsCountryViewVisible(1));
 	m_pFixture.reset();
+}
+
+TEST_F(AlertManager, ResearchMoreThanTwoYearsAheadIsListedWithItsYears)
+{
+	CCountry* germany = GetCurrentGameState()->GetPlayerTag().GetCountry();
+	ASSERT_NE(germany, nullptr);
+	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
+	CTechnologyStatus& status = germany->GetTechnologyStatus();
+	// 1936: a technology raised to the level before one due in 1939 or later, and one
+	// whose next level is due by 1938.
+	int ahead = -1;
+	int near = -1;
+	for (int index = 0; index < technologies.GetNumberOfTechnologies() && ahead < 0; ++index)
+	{
+		const CTechnology& technology = technologies.GetTechnologyByIndex(index);
+		if (status.GetYear(technology, status.GetLevel(technology) + 1) <= 1938 && near < 0)
+		{
+			near = index;
+			continue;
+		}
+		for (int level = 1; level < 6 && ahead < 0; ++level)
+			if (status.GetYear(technology, level + 1) > 1938)
+			{
+				status.SetLevel(index, level);
+				ahead = index;
+			}
+	}
+	ASSERT_GE(ahead, 0);
+	ASSERT_GE(near, 0);
+	germany->AccessResearch().RemoveAll();
+	germany->AccessResearch().AddTail(near);
+	Alerts().Evaluate();
+	EXPECT_FALSE(Alerts().IsShown(CAlertManager::ALERT_TECH_FAR_AHEAD));
+	germany->AccessResearch().AddTail(ahead);
+	Alerts().Evaluate();
+	ASSERT_TRUE(Alerts().IsShown(CAlertManager::ALERT_TECH_FAR_AHEAD));
+	const CTechnology& technology = technologies.GetTechnologyByIndex(ahead);
+	const int years = status.GetYear(technology, status.GetLevel(technology) + 1) - 1936;
+	const CString text = Alerts().GetTooltip(IconOf(Alerts(), CAlertManager::ALERT_TECH_FAR_AHEAD)).text;
+	EXPECT_NE(text.Find(CString(" is ") + CString(std::to_string(years).c_str()) + " years ahead"), -1) << text;
+	EXPECT_EQ(std::count(text.GetStdString().begin(), text.GetStdString().end(), '\n'), 1) << text;
 }
 
 TEST(AlertRules, DaysLeftOfAResourceAndTheVictoryShare)
