@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "politics/alignment.h"
 #include "politics/faction.h"
+#include "politics/ideology.h"
 #include "politics/laws.h"
 #include "politics/victoryconditionmanager.h"
 #include "sound/sound.h"
@@ -568,10 +569,13 @@ bool CAlertManager::EvaluateVictoryDanger(const CCountry& country) const
 		return false;
 	const CFaction* own = FactionActions::RealFaction(country);
 	CVictoryConditionManager& victory = state->GetVictoryConditionManager();
-	for (const CFaction* faction : state->GetFactionList())
+	for (const CIdeologyGroup* group : CIdeologyDataBase::GetInstance().GetGroups())
+	{
+		const CFaction* faction = group != nullptr ? group->GetFaction() : nullptr;
 		if (faction != nullptr && faction != own &&
 		    IsNearVictory(victory.CountFulfilled(faction), victory.GetNumberOfConditions(faction)))
 			return true;
+	}
 	return false;
 }
 
@@ -687,8 +691,9 @@ STooltip CAlertManager::GetVictoryDangerText() const
 		return tooltip;
 	const CFaction* own = FactionActions::RealFaction(*country);
 	CVictoryConditionManager& victory = state->GetVictoryConditionManager();
-	for (const CFaction* faction : state->GetFactionList())
+	for (const CIdeologyGroup* group : CIdeologyDataBase::GetInstance().GetGroups())
 	{
+		const CFaction* faction = group != nullptr ? group->GetFaction() : nullptr;
 		if (faction == nullptr || faction == own)
 			continue;
 		const int fulfilled = victory.CountFulfilled(faction);

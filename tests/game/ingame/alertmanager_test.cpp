@@ -10,6 +10,9 @@
 #include "gui/gui.h"
 #include "gui/window.h"
 #include "ingame/alertmanager.h"
+#include "politics/faction.h"
+#include "politics/ideology.h"
+#include "politics/victoryconditionmanager.h"
 #include "text/textdatabase.h"
 #include "files/keywords.h"
 #include "technology/subunitdefinitions.h"
@@ -268,6 +271,44 @@ TEST_F(AlertManager, ResearchMoreThanTwoYearsAheadIsListedWithItsYears)
 	const CString text = Alerts().GetTooltip(IconOf(Alerts(), CAlertManager::ALERT_TECH_FAR_AHEAD)).text;
 	EXPECT_NE(text.Find(CString(" is ") + CString(std::to_string(years).c_str()) + " years ahead"), -1) << text;
 	EXPECT_EQ(std::count(text.GetStdString().begin(), text.GetStdString().end(), '\n'), 1) << text;
+}
+
+TEST_F(AlertManager, AnotherFactionWithThreeQuartersOfItsConditionsRaisesTheVictoryAlert)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	CVictoryConditionManager& victory = state->GetVictoryConditionManager();
+	const CFaction* allies = CIdeologyDataBase::GetInstance().FindFactionByTag(CString("allies"));
+	ASSERT_NE(allies, nullptr);
+	const CVictoryConditionManager::ConditionList* conditions = victory.FindConditions(allies);
+	ASSERT_NE(conditions, nullptr);
+	const int total = static_cast<int>(conditions->size());
+	ASSERT_GE(total, 2);
+	// The fewest conditions that make 75 per cent.
+	int needed = 0;
+	while (needed * 100 / total < 75)
+		++needed;
+	for (int at = 0; at < total; ++at)
+		(*conditions)[static_cast<size_t>(at)]->SetFulfilled(at < needed - 1);
+	Alerts().Evaluate();
+	EXPECT_FALSE(Alerts().IsShown(CAlertManager::ALERT_VICTORY_CONDITIONS));
+	(*conditions)[static_cast<size_t>(needed - 1)]->SetFulfilled(true);
+	Alerts().Evaluate();
+	ASSERT_TRUE(Alerts().IsShown(CAlertManager::ALERT_VICTORY_CONDITIONS));
+	const STooltip danger = Alerts().GetTooltip(IconOf(Alerts(), CAlertManager::ALERT_VICTORY_CONDITIONS));
+	EXPECT_EQ(danger.header, CString("Victory in sight"));
+	EXPECT_NE(danger.text.Find(CString(" fulfils ") + CString(std::to_string(needed).c_str()) + " of its"), -1)
+	    << danger.text;
+	// Germany's own faction near victory raises nothing.
+	const CFaction* axis = GetCurrentGameState()->GetPlayerTag().GetCountry()->GetFaction();
+	if (const CVictoryConditionManager::ConditionList* own = axis != nullptr ? victory.FindConditions(axis) : nullptr)
+	{
+		for (CVictoryCondition* condition : *conditions)
+			condition->SetFulfilled(false);
+		for (CVictoryCondition* condition : *own)
+			condition->SetFulfilled(true);
+		Alerts().Evaluate();
+		EXPECT_FALSE(Alerts().IsShown(CAlertManager::ALERT_VICTORY_CONDITIONS));
+	}
 }
 
 TEST(AlertRules, DaysLeftOfAResourceAndTheVictoryShare)
