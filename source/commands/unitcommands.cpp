@@ -4,6 +4,7 @@
 #include "commands/commandauthority.h"
 #include "commands/commandkeywords.h"
 #include "commands/commandscreenhooks.h"
+#include "commands/plancommands.h"
 
 #include "combat/combat.h"
 #include "core/id.h"
@@ -83,7 +84,8 @@ void WriteReference(CWriter& writer, int key, const CID& id)
 
 namespace
 {
-// The commands a unit makes for itself: the move, cancel and disband commands of this file.
+// The commands a unit makes for itself: the move, cancel and disband commands of this file,
+// and the plan's objective and axis of a headquarters.
 class CCommandMakingHooks final : public CUnitCommandHooks
 {
 public:
@@ -94,6 +96,15 @@ public:
 	std::unique_ptr<CCommand> MakeCancelMovement(const CUnit& unit) const override
 	{
 		return std::make_unique<CCancelMovementCommand>(&unit);
+	}
+	std::unique_ptr<CCommand> MakeTogglePlanObjective(const CUnit& unit, int province) const override
+	{
+		return std::make_unique<CTogglePlanObjectiveCommand>(&unit, province);
+	}
+	std::unique_ptr<CCommand> MakeSetPlanAxis(const CUnit& unit, const CList<int>& axis,
+	                                          const CList<int>& added) const override
+	{
+		return std::make_unique<CSetPlanAxisCommand>(&unit, axis, added);
 	}
 	std::unique_ptr<CCommand> MakeDisband(const CUnit& unit) const override
 	{

@@ -263,6 +263,7 @@ void CInGameIdler::Enter()
 		m_pFrontManager->Init(m_pGraphics);
 	}
 	EnterMap();
+	SetProjectionClock(m_pClock.get());
 	CKyvIdler::Enter();
 	BuildInterface();
 	// A game over the network answers its session from its first frame.
@@ -365,6 +366,10 @@ void CInGameIdler::Leave()
 	if (const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	    state != nullptr && m_pClock != nullptr && !m_GameReset)
 		LOG_STREAM(LOG_GAME) << "The game left the playing screen on " << state->GetCurrentDate().ToString() << "\n";
+	CloseOrdersView();
+	RemoveOrderMarks();
+	RemoveSelectionMarks();
+	SetProjectionClock(nullptr);
 	if (CGraphicalMap* map = GetGraphicalMap())
 		map->SetCameraView(nullptr);
 	// The figures' parts stand in the map's groups: they go before the map can.
@@ -470,6 +475,8 @@ void CInGameIdler::Update()
 			}
 		m_pLineHierarchy->Update(army);
 	}
+	// The marks under the selected units follow the selection.
+	UpdateSelectionMarks();
 	// 17. The cursor tells what a click would do; 18. the camera moves; 19. the tooltip of
 	// what lies under the mouse.
 	UpdateCursor();

@@ -31,6 +31,7 @@
 #include "map/selectable.h"
 #include "net/textbuffer.h"
 #include "militaryviews/oobbrowser.h"
+#include "militaryviews/ordersview.h"
 #include "militaryviews/sidemenu.h"
 #include "militaryviews/singleunitpanel.h"
 #include "panels/countryview.h"
@@ -53,6 +54,7 @@ class CCountryChatMessage;
 class CCheckBox;
 class CDeployment;
 class CAlertManager;
+class CProjectionObject;
 class CBackEndIdler;
 class CFrontEnd;
 class CFrontManager;
@@ -259,6 +261,30 @@ public:
 	void RefreshInterface();
 	void UpdateOpenWindows();
 	void UpdatePanelState();
+	// The orders views (ingameidler_orders.cpp): kind 0 naval, 1 air, 2 land, for the unit
+	// and the target province. Nothing when the open view is of that kind already; else
+	// the open one closes and the new one opens. The open view runs every frame (in
+	// UpdateOpenWindows) and closes once it is done, and when the screen is left.
+	void OpenOrdersView(CUnit* unit, CProvince* province, int kind);
+	void CloseOrdersView();
+	COrdersView* GetOrdersView() const { return m_pOrdersView.get(); }
+	// A right click's mark of the named projection type on the province, where the unit
+	// would stand in it; it fades out by itself. Leaving the screen deletes those left.
+	void ShowOrderMark(const CUnit& unit, const CProvince& province, const CString& type);
+	void RemoveOrderMarks();
+	// Whether the screen's keyboard has Ctrl held.
+	bool IsCtrlKeyDown() const;
+	// The "selection_projection" under every selected unit of the player's on the map, at
+	// its place in its location (none while the counters are always shown, hidden for a
+	// fleet in port and an air unit at its base): made for a unit newly selected, moved
+	// with it, deleted once it leaves the selection. Every frame, after the map's input.
+	void UpdateSelectionMarks();
+	void RemoveSelectionMarks();
+	// The mark under a selected unit (null for none).
+	CProjectionObject* GetSelectionMark(const CUnit& unit) const;
+	// The map's projections (the marks under units) follow the screen's clock while it is
+	// entered (its own frames' time with a fixed frame time), the engine clock otherwise.
+	void SetProjectionClock(CClock* clock);
 	// Closes the open country panel and the game menu.
 	void CloseCountryViewAndMenu() override;
 	// The ledger on its last page in place of the province and country panels, the top bar
@@ -1057,6 +1083,16 @@ private:
 	std::unique_ptr<CLineHierarchy> m_pLineHierarchy;
 	std::unique_ptr<CAlertManager> m_pAlertManager;
 	std::unique_ptr<CUnitGraphics> m_pUnitGraphics;
+	std::unique_ptr<COrdersView> m_pOrdersView;
+	// The selection marks: the unit, its mark, the province the mark stands on.
+	struct SSelectionMark
+	{
+		CID m_Unit;
+		CProjectionObject* m_pMark = nullptr;
+		int m_Province = 0;
+		bool m_Seen = false;
+	};
+	std::vector<SSelectionMark> m_SelectionMarks;
 	// The line object of the drag box (made with the graphics).
 	std::unique_ptr<CLineDrawer> m_pLineDrawer;
 	CLineDrawer::SPoint m_DragBoxCorners[5] = {};

@@ -61,6 +61,9 @@ void CInGameIdler::UpdateOpenWindows()
 	// The gadget a right click with Shift found is known only for the frame it opened the
 	// menu in: the menu's reload entry keeps its file, and the gadget may go with a reload.
 	m_pReloadTarget = nullptr;
+	// The orders view runs its frame; once done, it closes.
+	if (m_pOrdersView != nullptr && !m_pOrdersView->Update())
+		CloseOrdersView();
 }
 
 void CInGameIdler::UpdatePanelState()

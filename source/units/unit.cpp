@@ -1128,36 +1128,6 @@ void CUnit::OnSelect(CSelectionList&) {}
 
 void CUnit::OnDeselect() {}
 
-// The player's right click on a province while the unit is selected becomes its order,
-// posted as a command so that every machine carries it out alike: on its own location
-// it stops the unit (unless Shift adds a step to a path), elsewhere it moves there,
-// replacing the path or, with Shift, after it. Units under a computer-run command and
-// units that cannot act (no sub-units, retreating) ignore it.
-void CUnit::OnRightClick(CProvince* province, bool modifier)
-{
-	CUnitEnvironment& environment = GetUnitEnvironment();
-	const bool screen = environment.HasScreen();
-	if (province == nullptr || !screen || GetSubUnitCount() == 0 || IsRetreating())
-		return;
-	for (const CUnit* above = GetParent(); above != nullptr; above = above->GetParent())
-		if (above->HasAIAgent())
-			return;
-	// A computer-run army takes its orders from its plan.
-	if (IsArmy() && HasAIAgent())
-		return;
-	const bool shift = modifier && !IsInCombat();
-	const CUnitCommandHooks& commands = GetUnitCommandHooks();
-	std::unique_ptr<CCommand> command;
-	if (province->GetId() == GetLocation() && (!shift || GetPath().IsEmpty()))
-		command = commands.MakeCancelMovement(*this);
-	else if (CanEnterProvince(province))
-		command = commands.MakeMove(*this, province->GetId(), !shift);
-	if (command != nullptr)
-		environment.PostScreenCommand(std::move(command));
-}
-
-void CUnit::SetPlanAxis(const CList<int>&, bool) {}
-
 void CUnit::UpdateCounter() {}
 
 void CNavy::UpdateCounter() {}

@@ -414,7 +414,10 @@ public:
 	virtual void GetTooltip(CTooltipText& text) const;
 	void OnSelect(CSelectionList& list) override;
 	void OnDeselect() override;
+	// The player's order by right click on the province (unitrightclick.cpp).
 	void OnRightClick(CProvince* province, bool modifier) override;
+	// A mark of the named projection type on the province, where the unit would stand in it.
+	void CreateMarker(const CProvince& province, const CString& type) const;
 	CString GetSelectableName() const override;
 	// GetName (above); the name fitted to a length.
 	virtual CString GetShortName(int length) const;
@@ -437,7 +440,10 @@ public:
 	virtual CFixedPoint GetCombatPower() const;
 	// The in-game screen that owns the unit's map graphics; null for none.
 	virtual void SetGraphicsOwner(CGraphicsOwner* owner);
-	virtual void SetPlanAxis(const CList<int>& axis, bool added);
+	// The headquarters' plan axis runs to the province, after the axis it has when extend
+	// is asked and there is one, else from the location: posted as a command. False for a
+	// unit without sub-units or below a corps.
+	virtual bool SetPlanAxis(CProvince* province, bool extend);
 	// The point of the province at which the unit's figure stands.
 	virtual void GetMapPositionIn(const CProvince* province, CMapPoint& point) const;
 	// HourlyUpdate, DailyUpdate (above).

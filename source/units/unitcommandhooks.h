@@ -4,6 +4,7 @@
 // longer use, an empty fleet disbanded). The commands folder installs its own hooks while the
 // program starts (SetUnitCommandHooks); until it does, a unit makes no command.
 
+#include "core/list.h"
 #include "net/command.h"
 
 #include <memory>
@@ -26,6 +27,19 @@ public:
 	virtual std::unique_ptr<CCommand> MakeCancelMovement(const CUnit& unit) const
 	{
 		(void)unit;
+		return nullptr;
+	}
+	// The headquarters' plan objective on the province goes, or comes when there is none.
+	virtual std::unique_ptr<CCommand> MakeTogglePlanObjective(const CUnit& unit, int province) const
+	{
+		(void)unit, (void)province;
+		return nullptr;
+	}
+	// The headquarters' plan axis becomes the path, of which the added part is new.
+	virtual std::unique_ptr<CCommand> MakeSetPlanAxis(const CUnit& unit, const CList<int>& axis,
+	                                                  const CList<int>& added) const
+	{
+		(void)unit, (void)axis, (void)added;
 		return nullptr;
 	}
 	// The unit leaves the game.

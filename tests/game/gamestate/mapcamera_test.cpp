@@ -217,3 +217,32 @@ TEST_F(MapCamera, OnAMapLowerThanTheViewTheFarthestZoomShowsTheMapFromTopToBotto
 	EXPECT_EQ(tall.GetFarthestZoom(), 1000);
 	EXPECT_FLOAT_EQ(tall.GetZoom(), 330.0f);
 }
+
+// Seen from above with the counters always shown the view never tilts, and the minimum
+// zoom is the constructor's 50 until the first frame sets it to the tilt zoom; with the
+// tilt the constructor's own tilt sets it at once, and at the tilt zoom the view is fully
+// tilted.
+TEST_F(MapCamera, TheMinimumZoomAndTheTiltWithAndWithoutCounters)
+{
+	struct SCase
+	{
+		bool counters;
+		int minBefore;
+		float lookAtY;
+		float lookAtZ;
+	};
+	for (const SCase& c : {SCase{true, 50, -8.0f, 0.0f}, SCase{false, 40, 12.0f, 30.0f}})
+	{
+		Options().SetAlwaysCounters(c.counters);
+		CMapCamera camera(SCREEN_WIDTH, SCREEN_HEIGHT, MAP_WIDTH, TALL_MAP_HEIGHT);
+		EXPECT_EQ(camera.GetMinZoom(), c.minBefore) << c.counters;
+		Frame(camera, 0);
+		EXPECT_EQ(camera.GetMinZoom(), 40) << c.counters;
+		camera.SetZoom(40.0f);
+		EXPECT_FLOAT_EQ(camera.GetLookAtOffset().y, c.lookAtY) << c.counters;
+		EXPECT_FLOAT_EQ(camera.GetLookAtOffset().z, c.lookAtZ) << c.counters;
+		// Looking straight down from the counter distance up.
+		camera.SetZoom(Options().GetCounterDistance());
+		EXPECT_FLOAT_EQ(camera.GetLookAtOffset().z, 0.0f) << c.counters;
+	}
+}

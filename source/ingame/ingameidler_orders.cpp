@@ -1,0 +1,250 @@
+// The playing screen's part in a unit's order by right click: the orders views it opens
+// for a unit and a province, the marks of the orders on the map, the order's sound and
+// the Ctrl key, as the units ask for them (units/unitorderscreen.h).
+#include "ingame/ingameidler.h"
+
+#include "defs/mappoint.h"
+#include "defs/maprenderingoptions.h"
+#include "defs/settings.h"
+#include "gamestate/currentgamestate.h"
+#include "graphics/kyvgraphics.h"
+#include "graphics/provinceobject.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "markers/graphicalmap.h"
+#include "platform/input.h"
+#include "sound/sound.h"
+#include "terrain/projection.h"
+#include "terrain/provincegraphics.h"
+#include "units/unit.h"
+#include "units/unitorderscreen.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+// The map's group of the marks of orders.
+constexpr int ORDER_MARK_GROUP = 4;
+// The projection types of the marks under units.
+const char* const PROJECTION_TYPES[] = {"selection_projection", "legal_selection_projection",
+                                        "illegal_selection_projection"};
+
+// The running game's playing screen, or null.
+CInGameIdler* PlayingScreen()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? dynamic_cast<CInGameIdler*>(state->GetIdler()) : nullptr;
+}
+
+// What a unit's right click asks of the screen reaches the running game's playing screen;
+// without one it does nothing.
+class CIdlerOrderScreen final : public CUnitOrderScreen
+{
+public:
+	bool IsCtrlDown() const override
+	{
+		const CInGameIdler* screen = PlayingScreen();
+		return screen != nullptr && screen->IsCtrlKeyDown();
+	}
+	void PlaySoundOnce(const CString& name) override
+	{
+		if (PlayingScreen() == nullptr)
+			return;
+		if (CSound* sound = GetSound())
+			if (const int index = GetSoundIndex(name, false); index >= 0)
+				sound->PlayIfIdle(index);
+	}
+	void ShowMarker(const CUnit& unit, const CProvince& province, const CString& type) override
+	{
+		if (CInGameIdler* screen = PlayingScreen())
+			screen->ShowOrderMark(unit, province, type);
+	}
+	void OpenOrdersView(EOrdersView kind, CUnit& unit, CProvince& province) override
+	{
+		if (CInGameIdler* screen = PlayingScreen())
+			screen->OpenOrdersView(&unit, &province, static_cast<int>(kind));
+	}
+};
+
+CIdlerOrderScreen g_OrderScreen;
+[[maybe_unused]] const bool g_OrderScreenInstalled = (SetUnitOrderScreen(&g_OrderScreen), true);
+} // namespace
+
+bool CInGameIdler::IsCtrlKeyDown() const
+{
+	CKeyboard* keyboard = GetKeyboard();
+	return keyboard != nullptr && keyboard->IsCtrlDown();
+}
+
+void CInGameIdler::OpenOrdersView(CUnit* unit, CProvince* province, int kind)
+{
+	if (unit == nullptr || province == nullptr)
+		return;
+	if (m_pOrdersView != nullptr && static_cast<int>(m_pOrdersView->GetViewType()) == kind)
+		return;
+	CloseOrdersView();
+	switch (kind)
+	{
+	case COrdersView::NAVAL:
+		m_pOrdersView = std::make_unique<CNavalOrdersView>(this, unit, province);
+		break;
+	case COrdersView::AIR:
+		m_pOrdersView = std::make_unique<CAirOrdersView>(this, unit, province);
+		break;
+	case COrdersView::LAND:
+		m_pOrdersView = std::make_unique<CLandOrdersView>(this, unit, province);
+		break;
+	default:
+		break;
+	}
+}
+
+void CInGameIdler::CloseOrdersView()
+{
+	m_pOrdersView.reset();
+}
+
+void CInGameIdler::ShowOrderMark(const CUnit& unit, const CProvince& province, const CString& type)
+{
+	CGraphicalMap* map = GetGraphicalMap();
+	CProvinceGraphics* record = map != nullptr ? map->GetProvinceObject(province.GetId()) : nullptr;
+	CProvinceCollisionObject* mapObject = record != nullptr ? record->GetMapObject() : nullptr;
+	if (mapObject == nullptr || map->GetGraphics() == nullptr)
+		return;
+	CProjectionObject* mark = CreateProjectionObject(*map->GetGraphics(), type, map->GetGroup(ORDER_MARK_GROUP),
+	                                                 &map->GetProvinceManager(), mapObject);
+	if (mark == nullptr)
+		return;
+	// At the unit's place in the province, relative to the province's map point.
+	CMapPoint point;
+	unit.GetMapPositionIn(&province, point);
+	const std::pair<int, int> origin = mapObject->GetMapPosition();
+	mark->SetPosition3d(CVector3{point.GetX() - static_cast<float>(origin.first), 0.0f,
+	                             point.GetY() - static_cast<float>(origin.second)});
+	map->AttachToProvinceRecord(*record, mark, false);
+	mark->Show();
+}
+
+void CInGameIdler::RemoveOrderMarks()
+{
+	CGraphicalMap* map = GetGraphicalMap();
+	if (map == nullptr || map->GetGraphics() == nullptr)
+		return;
+	// The marks handed over already are the graphics object's to delete.
+	CObjectGroup& group = map->GetGroup(ORDER_MARK_GROUP);
+	std::vector<CProjectionObject*> left;
+	for (CGraphicalObject* object : group.GetObjects())
+		if (auto* mark = dynamic_cast<CProjectionObject*>(object); mark != nullptr && !mark->IsHandedOver())
+			left.push_back(mark);
+	for (CProjectionObject* mark : left)
+		map->GetGraphics()->DeleteObject(mark, &group);
+}
+
+void CInGameIdler::SetProjectionClock(CClock* clock)
+{
+	if (m_pGraphics == nullptr)
+		return;
+	for (const char* name : PROJECTION_TYPES)
+		if (auto* type = dynamic_cast<CProjectionType*>(m_pGraphics->FindObjectType(CString(name))))
+			type->SetClock(clock);
+}
+
+namespace
+{
+// The map's group of the marks under selected units.
+constexpr int SELECTION_MARK_GROUP = 5;
+const CString SELECTION_MARK("selection_projection");
+
+// Where the unit's mark stands in its location, relative to the location's map object.
+CVector3 MarkOffset(const CUnit& unit, const CProvince& location, const CProvinceCollisionObject& mapObject)
+{
+	CMapPoint point;
+	unit.GetMapPositionIn(&location, point);
+	const std::pair<int, int> origin = mapObject.GetMapPosition();
+	return CVector3{point.GetX() - static_cast<float>(origin.first), 0.0f,
+	                point.GetY() - static_cast<float>(origin.second)};
+}
+} // namespace
+
+CProjectionObject* CInGameIdler::GetSelectionMark(const CUnit& unit) const
+{
+	for (const SSelectionMark& entry : m_SelectionMarks)
+		if (entry.m_Unit == unit.GetId())
+			return entry.m_pMark;
+	return nullptr;
+}
+
+void CInGameIdler::UpdateSelectionMarks()
+{
+	CGraphicalMap* map = GetGraphicalMap();
+	CKyvGraphics* graphics = map != nullptr ? map->GetGraphics() : nullptr;
+	if (graphics == nullptr)
+		return;
+	const bool counters = CSettings::GetInstance().GetMapRenderingOptions().GetAlwaysCounters();
+	for (SSelectionMark& entry : m_SelectionMarks)
+		entry.m_Seen = false;
+	CObjectGroup& group = map->GetGroup(SELECTION_MARK_GROUP);
+	for (CSelectable* object : m_Selection)
+	{
+		const int kind = object->GetSelectableType();
+		auto* unit = kind == SELECTABLE_ARMY || kind == SELECTABLE_NAVY || kind == SELECTABLE_AIR
+		                 ? dynamic_cast<CUnit*>(object)
+		                 : nullptr;
+		const CProvince* location = unit != nullptr ? CProvince::FindById(unit->GetLocation()) : nullptr;
+		CProvinceGraphics* record = location != nullptr && !counters ? map->GetProvinceObject(location->GetId()) : nullptr;
+		CProvinceCollisionObject* mapObject = record != nullptr ? record->GetMapObject() : nullptr;
+		if (mapObject == nullptr)
+			continue;
+		auto found = std::find_if(m_SelectionMarks.begin(), m_SelectionMarks.end(),
+		                          [unit](const SSelectionMark& entry) { return entry.m_Unit == unit->GetId(); });
+		if (found == m_SelectionMarks.end())
+		{
+			CProjectionObject* mark = CreateProjectionObject(*graphics, SELECTION_MARK, group,
+			                                                 &map->GetProvinceManager(), mapObject);
+			if (mark == nullptr)
+				continue;
+			m_SelectionMarks.push_back(SSelectionMark{unit->GetId(), mark, 0, false});
+			found = m_SelectionMarks.end() - 1;
+		}
+		found->m_Seen = true;
+		CProjectionObject* mark = found->m_pMark;
+		if (found->m_Province != location->GetId())
+		{
+			// Hung on the location's map object at the unit's place there.
+			mark->Detach();
+			mark->SetProvinceObject(mapObject);
+			mark->SetLocalMatrix(CMatrix4x4::Identity());
+			mark->SetPosition3d(MarkOffset(*unit, *location, *mapObject));
+			map->AttachToProvinceRecord(*record, mark, false);
+			found->m_Province = location->GetId();
+		}
+		// A fleet in port and an air unit at its base stand under their base's own marker.
+		const bool docked = (unit->IsNavy() && location->GetTemplate() != nullptr && location->GetTemplate()->IsLand()) ||
+		                    (unit->IsAir() && unit->IsAtBase());
+		if (docked)
+			mark->Hide();
+		else
+			mark->Show();
+	}
+	// The marks of units no longer selected go.
+	for (SSelectionMark& entry : m_SelectionMarks)
+		if (!entry.m_Seen)
+		{
+			graphics->DeleteObject(entry.m_pMark, &group);
+			entry.m_pMark = nullptr;
+		}
+	m_SelectionMarks.erase(std::remove_if(m_SelectionMarks.begin(), m_SelectionMarks.end(),
+	                                      [](const SSelectionMark& entry) { return entry.m_pMark == nullptr; }),
+	                       m_SelectionMarks.end());
+}
+
+void CInGameIdler::RemoveSelectionMarks()
+{
+	CGraphicalMap* map = GetGraphicalMap();
+	CKyvGraphics* graphics = map != nullptr ? map->GetGraphics() : nullptr;
+	if (graphics != nullptr)
+		for (SSelectionMark& entry : m_SelectionMarks)
+			graphics->DeleteObject(entry.m_pMark, &map->GetGroup(SELECTION_MARK_GROUP));
+	m_SelectionMarks.clear();
+}
