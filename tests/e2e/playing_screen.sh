@@ -40,6 +40,11 @@
 #              open match GOLDEN.
 #   menu_golden  the same after Escape with nothing selected: the game menu on its main
 #              panel matches GOLDEN.
+#   units_golden  the same with the camera fixed near the ground over Germany, after
+#              scripted clicks: a left click on the German armour in the Ruhr selects it ("selection_projection" under it),
+#              a right click on Berlin orders it there ("legal_selection_projection" on
+#              Berlin and the path's arrow) and one on the Baltic is refused
+#              ("illegal_selection_projection" on the sea): the frame matches GOLDEN.
 #   event_answer  the event window of event_golden, answered on the null back end by
 #              clicks on its second option's button ("Rearm"; the first second after the
 #              window opened takes none, so the click is repeated): after a few game
@@ -161,7 +166,7 @@ case "$case_name" in
     cmp -s "$work/game/fresh.eug" "$work/game/second.eug" && pass "the second game saves as a fresh program's" \
       || fail "the saves differ: $(diff "$work/game/fresh.eug" "$work/game/second.eug" | head -4 | tr '\n' ' ')"
     ;;
-  golden|panels_golden|event_golden|mapmode_golden|menu_golden)
+  golden|panels_golden|event_golden|mapmode_golden|menu_golden|units_golden)
     unset SDL_VIDEODRIVER
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     script=()
@@ -177,6 +182,14 @@ case "$case_name" in
     elif [ "$case_name" = mapmode_golden ]; then
       printf '%s\n' 'frames 2' 'click menubar/mapmode_6' 'click menubar/OPENbutton' 'frames 4' >"$work/game/mapmode.txt"
       script=(--input-script mapmode.txt)
+    elif [ "$case_name" = units_golden ]; then
+      # The camera fixed near the ground over Germany (its province names shown at once):
+      # the Ruhr (15) left of Berlin (14), the Baltic above them, on the 1024 x 768 screen.
+      echo 'debug_map_camera = { x = 70 y = 45 zoom = 60 mapmode = 0 viewer = "GER" }' >>"$work/game/settings.txt"
+      printf '%s\n' 'frames 2' 'click 240 620' 'frames 4' 'rclick 480 600' 'frames 4' 'rclick 450 330' 'frames 3' \
+        >"$work/game/units.txt"
+      script=(--input-script units.txt)
+      frames=34
     elif [ "$case_name" = menu_golden ]; then
       printf '%s\n' 'frames 2' 'key ESCAPE' 'frames 4' >"$work/game/menu.txt"
       script=(--input-script menu.txt)
