@@ -109,6 +109,9 @@ public:
 
 	// --- kind
 	virtual CString GetName() const { return m_Name; }
+	// The strength as the lists and tooltips print it: a brigade's men abbreviated
+	// (FormatAbbreviatedNumber: "10,000", "100K"), a ship's or wing's whole strength and "%".
+	CString GetStrengthText() const;
 	// The class, kept as data beside the fields the hourly regain reads: asking costs no
 	// look at the object's first line.
 	bool IsRegiment() const { return m_Kind == EKind::REGIMENT; }

@@ -48,6 +48,13 @@ CString FormatAbbreviatedNumber(const CFixedPoint& strength)
 	return FormatGroupedNumber(men);
 }
 
+CString CSubUnit::GetStrengthText() const
+{
+	if (IsRegiment())
+		return FormatAbbreviatedNumber(GetStrength());
+	return CString(GetStrength().GetTruncated()) + "%";
+}
+
 // Names --------------------------------------------------------------------------------
 
 CString CUnit::GetShortName(int length) const

@@ -60,6 +60,17 @@ TEST(UnitTexts, AbbreviatedNumbersOfMen)
 	EXPECT_EQ(FormatGroupedNumber(1001).GetStdString(), "1,001");
 }
 
+TEST(UnitTexts, StrengthTextsOfBrigadesShipsAndWings)
+{
+	CArmy army;
+	EXPECT_EQ(AddSubUnit(army, Raw(10050), CFixedPoint(100))->GetStrengthText().GetStdString(), "1,005");
+	CNavy fleet;
+	// Cut, not rounded.
+	EXPECT_EQ(AddSubUnit(fleet, Raw(85500), CFixedPoint(100))->GetStrengthText().GetStdString(), "85%");
+	CAir air;
+	EXPECT_EQ(AddSubUnit(air, Raw(99999), CFixedPoint(100))->GetStrengthText().GetStdString(), "99%");
+}
+
 TEST(UnitTexts, AnArmyCountsItsMenAndAFleetItsShips)
 {
 	struct SCase
