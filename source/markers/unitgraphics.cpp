@@ -76,15 +76,16 @@ void CUnitGraphics::RebuildAll()
 
 void CUnitGraphics::Clear()
 {
-	// The units forget their figures first: each erase below deletes one.
+	// Each unit forgets its figure, then the figure goes.
 	while (!m_Avatars.empty())
 	{
-		SEntry& entry = m_Avatars.begin()->second;
-		CUnit* unit = entry.unit;
-		if (unit != nullptr && unit->GetAvatar() == entry.avatar.get())
-			unit->DeleteAvatar();
-		else
-			DeleteAvatar(*unit, entry.avatar.get());
+		const auto first = m_Avatars.begin();
+		CUnit* unit = first->second.unit;
+		if (unit != nullptr && unit->GetAvatar() == first->first)
+			unit->AccessDisplay().SetAvatar(nullptr);
+		first->second.avatar->Hide();
+		first->second.avatar->Detach();
+		m_Avatars.erase(first);
 	}
 }
 
