@@ -71,6 +71,34 @@ function AITrade.CanSpare(balance, stock, amount)
 	return balance >= amount or stock >= AITrade.SELLER_DAYS * (amount - balance)
 end
 
+-- Supplies go to the country's own units first. Their daily balance leaves out what the
+-- units draw (they draw from the stock and the depots on the way), so the stock says
+-- whether the draw is paid: the country sells supplies only from what its stock holds
+-- beyond SUPPLY_KEEP_DAYS of its units' full draw, and a stock that has fallen below
+-- SUPPLY_CANCEL_DAYS of the draw (at war it runs dry first) ends the deals that send
+-- supplies away: as much a day as brings the stock back to the kept days over the
+-- production minister's refill days. Between the two marks the deals run on, so that a
+-- stock about the mark does not sell and cancel by turns.
+AITrade.SUPPLY_KEEP_DAYS = 15
+AITrade.SUPPLY_CANCEL_DAYS = 5
+
+-- Whether a country with this daily balance and stock of supplies, whose units draw this
+-- much a day, can spare the amount a day: from what is above the days it keeps.
+function AITrade.CanSpareSupplies(balance, stock, draw, amount)
+	local kept = math.max(draw, 0) * AITrade.SUPPLY_KEEP_DAYS
+	return stock >= kept and AITrade.CanSpare(balance, stock - kept, amount)
+end
+
+-- The supplies a day a country ends of its deals that send supplies away, for its stock
+-- and its units' daily draw; 0 while the stock holds SUPPLY_CANCEL_DAYS of the draw.
+function AITrade.SuppliesToFree(stock, draw)
+	draw = math.max(draw, 0)
+	if stock >= draw * AITrade.SUPPLY_CANCEL_DAYS then
+		return 0
+	end
+	return math.max(math.ceil((draw * AITrade.SUPPLY_KEEP_DAYS - stock) / AIEconomy.SUPPLY_REFILL_DAYS), 1)
+end
+
 -- Whether the country's diplomatic influence pays a trade action (and the reserve with
 -- it, when keepReserve).
 function AITrade.MayAct(influence, keepReserve)
@@ -134,8 +162,9 @@ end
 -- The daily trade step (every computer-run country, and a player who leaves trade to the
 -- computer), while the country's influence pays it (AITrade.MayAct). First the country
 -- stops selling what it can no longer spare (a deficit its stock does not pay for
--- SELLER_DAYS): routes that send that goods, as much as the deficit, are cancelled, one
--- goods a day. Else money buys what the country lacks: for the first goods it needs
+-- SELLER_DAYS; of supplies, a stock fallen below a few days of its units' draw:
+-- AITrade.SuppliesToFree): routes that send that goods, as much as the deficit, are
+-- cancelled, one goods a day. Else money buys what the country lacks: for the first goods it needs
 -- (AITrade.Need), it offers to buy that much a day (or less) from the first country that
 -- can spare it, while its money pays for it. One offer a day.
 function ForeignMinister_ManageTrade(ai, tag)
@@ -150,8 +179,15 @@ function ForeignMinister_ManageTrade(ai, tag)
 	end
 	for _, goods in ipairs(TradedGoods()) do
 		local balance = country:GetDailyBalanceFloat(goods)
-		if balance < 0 and not AITrade.CanSpare(balance, country:GetPool():GetFloat(goods), 0) and
-			ai:EvaluateCancelTrades(-balance, goods) < -balance then
+		local stock = country:GetPool():GetFloat(goods)
+		local free = 0
+		if balance < 0 and not AITrade.CanSpare(balance, stock, 0) then
+			free = -balance
+		end
+		if goods == CGoodsPool._SUPPLIES_ then
+			free = math.max(free, AITrade.SuppliesToFree(stock, country:GetUnitsDailyDrawFloat(goods)))
+		end
+		if free > 0 and ai:EvaluateCancelTrades(free, goods) < free then
 			return
 		end
 	end
@@ -291,7 +327,8 @@ end
 
 -- A trade offer: what the actor sends and what the recipient sends, in whole units.
 -- Never under an embargo or at war. The recipient gives only goods it can spare (its
--- daily surplus, or a stock that lasts: AITrade.CanSpare) and pays only while its money
+-- daily surplus, or a stock that lasts: AITrade.CanSpare; supplies only from a stock
+-- above some days of its own units' draw: AITrade.CanSpareSupplies) and pays only while its money
 -- pays the deal (AITrade.CanPay); then it takes the offer readily when it is paid at least
 -- as much as it gives in money, less so otherwise, the more readily the better the
 -- relation.
@@ -316,10 +353,16 @@ function DiploScore_OfferTrade(ai, actor, recipient, third, action, sent, receiv
 	end
 	if country ~= nil then
 		for _, entry in ipairs(OfferedGoods()) do
+			local goods = entry[2]
 			local amount = received[entry[1]]
-			if amount > 0 and not AITrade.CanSpare(country:GetDailyBalanceFloat(entry[2]),
-				country:GetPool():GetFloat(entry[2]), amount) then
-				return 0
+			if amount > 0 then
+				local balance, stock = country:GetDailyBalanceFloat(goods), country:GetPool():GetFloat(goods)
+				local spared = goods == CGoodsPool._SUPPLIES_ and
+					AITrade.CanSpareSupplies(balance, stock, country:GetUnitsDailyDrawFloat(goods), amount) or
+					goods ~= CGoodsPool._SUPPLIES_ and AITrade.CanSpare(balance, stock, amount)
+				if not spared then
+					return 0
+				end
 			end
 		end
 		local paid = received.vMoney - sent.vMoney

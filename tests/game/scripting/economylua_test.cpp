@@ -532,7 +532,8 @@ TEST_F(EconomyLua, UnitsCountedByTheirKindsFirstType)
 // while the stock above the reserve pays the deficit); a seller spares what its surplus
 // pays or what its stock pays for 180 days; a buyer's money pays what its balance pays or
 // for 90 days; a trade action needs the influence it costs, and the reserve with it while
-// a declaration of war is to come.
+// a declaration of war is to come. Supplies are spared only from a stock above 15 days of
+// the units' draw, and the deals that send them end below 5 days of it.
 TEST_F(EconomyLua, TradeChoicesForAGivenShortageAndSurplus)
 {
 	CEconomyScript lua;
@@ -583,6 +584,16 @@ TEST_F(EconomyLua, TradeChoicesForAGivenShortageAndSurplus)
 	    {"AITrade.MayAct(9.9, false)", false, "the influence falls short of the offer"},
 	    {"AITrade.MayAct(39.9, true)", false, "a declaration to come keeps the reserve"},
 	    {"AITrade.MayAct(40, true)", true, "the offer and the reserve"},
+	    {"AITrade.CanSpareSupplies(30, 0, 10, 20)", false, "supplies: a surplus, but an empty stock its units draw on"},
+	    {"AITrade.CanSpareSupplies(30, 149, 10, 20)", false, "supplies: a stock just short of 15 days' draw"},
+	    {"AITrade.CanSpareSupplies(30, 150, 10, 20)", true, "supplies: 15 days' draw in stock and a surplus"},
+	    {"AITrade.CanSpareSupplies(5, 150, 10, 20)", false, "supplies: 15 days' draw, a smaller surplus"},
+	    {"AITrade.CanSpareSupplies(5, 2850, 10, 20)", true, "supplies: the stock beyond 15 days pays 180 days"},
+	    {"AITrade.CanSpareSupplies(30, 0, 0, 20)", true, "supplies: no units, the surplus pays"},
+	    {"AITrade.SuppliesToFree(0, 10) == 8", true, "supplies: an empty stock frees 15 days' draw over 20 days"},
+	    {"AITrade.SuppliesToFree(49, 10) == 6", true, "supplies: just under 5 days' draw, rounded up"},
+	    {"AITrade.SuppliesToFree(50, 10) == 0", true, "supplies: 5 days' draw keeps the deals"},
+	    {"AITrade.SuppliesToFree(0, 0) == 0", true, "supplies: no units, nothing to free"},
 	};
 	for (const SCheck& entry : checks)
 		EXPECT_EQ(lua.Number(std::string(entry.m_Call) + " and 1 or 0"), entry.m_Yes ? 1 : 0)
@@ -606,6 +617,7 @@ TEST_F(EconomyLua, ATradeOfferIsTakenOnlyWhenTheRecipientSparesTheGoodsAndPays)
 				GetRelation = function() return status end,
 				GetDailyBalanceFloat = function(_, goods) return balances[goods] or 0 end,
 				GetPool = function() return { GetFloat = function(_, goods) return stocks[goods] or 0 end } end,
+				GetUnitsDailyDrawFloat = function() return 10 end,
 			}
 			local function Values(list)
 				local values = { vMoney = 0, vFuel = 0, vCrudeOil = 0, vMetal = 0, vEnergy = 0, vRareMaterials = 0,
@@ -616,7 +628,7 @@ TEST_F(EconomyLua, ATradeOfferIsTakenOnlyWhenTheRecipientSparesTheGoodsAndPays)
 			return DiploScore_OfferTrade(nil, {}, { GetCountry = function() return country end }, {}, nil,
 				Values(sent), Values(received))
 		end
-		E, M = CGoodsPool._ENERGY_, CGoodsPool._MONEY_
+		E, M, S = CGoodsPool._ENERGY_, CGoodsPool._MONEY_, CGoodsPool._SUPPLIES_
 	)"),
 	          "");
 	struct SCase
@@ -633,6 +645,9 @@ TEST_F(EconomyLua, ATradeOfferIsTakenOnlyWhenTheRecipientSparesTheGoodsAndPays)
 	    {"Offer({[M] = 6}, {}, {vEnergy = 20}, {vMoney = 5})", 30, "buying: its money's balance pays"},
 	    {"Offer({[M] = 2}, {[M] = 269}, {vEnergy = 20}, {vMoney = 5})", 0, "buying: its money falls short"},
 	    {"Offer({}, {}, {}, {})", 70, "an empty offer asks nothing"},
+	    {"Offer({[S] = 25}, {[S] = 100}, {vMoney = 10}, {vSupplies = 20})", 0,
+	     "a supplies surplus, but a stock below what its units draw in 15 days"},
+	    {"Offer({[S] = 25}, {[S] = 150}, {vMoney = 10}, {vSupplies = 20})", 70, "supplies from 15 days' draw in stock"},
 	};
 	for (const SCase& entry : cases)
 		EXPECT_EQ(lua.Number(entry.m_Call), entry.m_Score) << entry.m_Call << ": " << entry.m_What;
