@@ -21,6 +21,38 @@
 #include <string>
 #include <vector>
 
+namespace
+{
+// Loads the databases of data/ for a query, runs it and lets everything go again. The query
+// answers the exit code; an exception of the loading or of the query is logged and answers 1.
+template <typename Query>
+int RunOnDatabases(Query query)
+{
+	InitIdRegistry(0, 1);
+	RegisterCommandPrototypes();
+	std::unique_ptr<CMap> map;
+	std::unique_ptr<CMapWorld> world;
+	int result = 0;
+	try
+	{
+		LoadStartupDefines();
+		LoadGameDatabases(nullptr, map, world);
+		result = query();
+	}
+	catch (const CException& exception)
+	{
+		LOG_STREAM(LOG_ERROR) << exception.GetDescription() << "\n";
+		result = 1;
+	}
+	CHistoryManager::GetInstance().Clear();
+	ReleaseGameDatabases();
+	world.reset();
+	map.reset();
+	DeleteCommandPrototypes();
+	return result;
+}
+}  // namespace
+
 int RunWorldDump(const CString& dates)
 {
 	std::vector<CKyvDate> targets;
@@ -41,15 +73,7 @@ int RunWorldDump(const CString& dates)
 		targets.push_back(date);
 		start = comma + 1;
 	}
-	InitIdRegistry(0, 1);
-	RegisterCommandPrototypes();
-	std::unique_ptr<CMap> map;
-	std::unique_ptr<CMapWorld> world;
-	int result = 0;
-	try
-	{
-		LoadStartupDefines();
-		LoadGameDatabases(nullptr, map, world);
+	return RunOnDatabases([&targets] {
 		PrepareNewGame(false);
 		CCurrentGameState* state = GetCurrentGameState();
 		CHistoryManager& history = CHistoryManager::GetInstance();
@@ -59,86 +83,38 @@ int RunWorldDump(const CString& dates)
 			state->SetCurrentDate(date);
 		}
 		std::fputs(FormatWorldDump().GetStdString().c_str(), stdout);
-	}
-	catch (const CException& exception)
-	{
-		LOG_STREAM(LOG_ERROR) << exception.GetDescription() << "\n";
-		result = 1;
-	}
-	CHistoryManager::GetInstance().Clear();
-	ReleaseGameDatabases();
-	world.reset();
-	map.reset();
-	DeleteCommandPrototypes();
-	return result;
+		return 0;
+	});
 }
 
 int RunConditionDump()
 {
-	InitIdRegistry(0, 1);
-	RegisterCommandPrototypes();
-	std::unique_ptr<CMap> map;
-	std::unique_ptr<CMapWorld> world;
-	int result = 0;
-	try
-	{
-		LoadStartupDefines();
-		LoadGameDatabases(nullptr, map, world);
+	return RunOnDatabases([] {
 		if (StartNewGame(CString(), 1).IsNull())
-			result = 1;
-		else
-			std::fputs(FormatConditionDump().GetStdString().c_str(), stdout);
-	}
-	catch (const CException& exception)
-	{
-		LOG_STREAM(LOG_ERROR) << exception.GetDescription() << "\n";
-		result = 1;
-	}
-	ReleaseGameDatabases();
-	world.reset();
-	map.reset();
-	DeleteCommandPrototypes();
-	return result;
+			return 1;
+		std::fputs(FormatConditionDump().GetStdString().c_str(), stdout);
+		return 0;
+	});
 }
 
 int RunIntelDump(const CString& tag)
 {
-	InitIdRegistry(0, 1);
-	RegisterCommandPrototypes();
-	std::unique_ptr<CMap> map;
-	std::unique_ptr<CMapWorld> world;
-	int result = 0;
-	try
-	{
-		LoadStartupDefines();
-		LoadGameDatabases(nullptr, map, world);
+	return RunOnDatabases([&tag] {
 		const CCountryTag country = CCountryDataBase::GetInstance().FindTag(tag);
 		if (country.IsNull())
 		{
 			std::fprintf(stderr, "--dump-intel takes the tag of a country: %s\n", tag.GetStdString().c_str());
-			result = 1;
+			return 1;
 		}
-		else if (StartNewGame(CString(), 1).IsNull())
-			result = 1;
-		else
-		{
-			const CCurrentGameState* state = GetCurrentGameState();
-			std::string text;
-			for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
-				if (const CProvince* province = state->GetProvince(id))
-					text += std::to_string(id) + " " + std::to_string(province->GetIntelLevel(country.GetIndex())) + " " +
-					        province->GetSelectableName().GetStdString() + "\n";
-			std::fputs(text.c_str(), stdout);
-		}
-	}
-	catch (const CException& exception)
-	{
-		LOG_STREAM(LOG_ERROR) << exception.GetDescription() << "\n";
-		result = 1;
-	}
-	ReleaseGameDatabases();
-	world.reset();
-	map.reset();
-	DeleteCommandPrototypes();
-	return result;
+		if (StartNewGame(CString(), 1).IsNull())
+			return 1;
+		const CCurrentGameState* state = GetCurrentGameState();
+		std::string text;
+		for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
+			if (const CProvince* province = state->GetProvince(id))
+				text += std::to_string(id) + " " + std::to_string(province->GetIntelLevel(country.GetIndex())) + " " +
+				        province->GetSelectableName().GetStdString() + "\n";
+		std::fputs(text.c_str(), stdout);
+		return 0;
+	});
 }
