@@ -748,6 +748,17 @@ end
 AIEconomy.RESEARCH_SLOT_MARGIN = 0.01
 AIEconomy.RESEARCH_FIRST_POINTS = 1
 
+-- Sets research's share of what the officers leave (rest), diplomacy and espionage
+-- giving up or taking the difference in proportion to their own shares.
+local function SetResearchShare(shares, rest, research)
+	local before = rest - shares[4]
+	local left = rest - research
+	for index = 2, 3 do
+		shares[index] = before > 0 and shares[index] * left / before or 0
+	end
+	shares[4] = research
+end
+
 function AIEconomy.LeadershipShares(weights, leadership, officers)
 	officers = math.max(math.min(officers or 0, 1), 0)
 	local rest = 1 - officers
@@ -769,21 +780,10 @@ function AIEconomy.LeadershipShares(weights, leadership, officers)
 	-- A hair above the half, so that the sliders' rounding keeps the slot.
 	local wanted = whole + 0.5 + AIEconomy.RESEARCH_SLOT_MARGIN
 	if points - whole < 0.5 and wanted <= rest * leadership then
-		local research = wanted / leadership
-		local before = rest - shares[4]
-		local left = rest - research
-		for index = 2, 3 do
-			shares[index] = before > 0 and shares[index] * left / before or 0
-		end
-		shares[4] = research
+		SetResearchShare(shares, rest, wanted / leadership)
 	end
 	if shares[4] < first then
-		local before = rest - shares[4]
-		local left = rest - first
-		for index = 2, 3 do
-			shares[index] = before > 0 and shares[index] * left / before or 0
-		end
-		shares[4] = first
+		SetResearchShare(shares, rest, first)
 	end
 	return shares
 end
