@@ -80,25 +80,9 @@ protected:
 	// pixel nearest the middle whose neighbours all belong to it too.
 	std::pair<int, int> AtProvince(int province)
 	{
-		const CMap& map = *CMap::GetInstance();
-		const SPixel centre = Centre(province);
-		SPixel best = centre;
-		int bestDistance = -1;
-		for (int y = 1; y + 1 < map.GetHeight(); ++y)
-			for (int x = 1; x + 1 < map.GetWidth(); ++x)
-			{
-				bool inside = true;
-				for (int dy = -1; dy <= 1; ++dy)
-					for (int dx = -1; dx <= 1; ++dx)
-						inside = inside && map.GetProvinceIdAt(x + dx, y + dy) == province;
-				const int distance = (x - centre.x) * (x - centre.x) + (y - centre.y) * (y - centre.y);
-				if (inside && (bestDistance < 0 || distance < bestDistance))
-				{
-					best = SPixel{x, y};
-					bestDistance = distance;
-				}
-			}
-		EXPECT_GE(bestDistance, 0) << province;
+		const std::optional<SPixel> pixel = PlayingScreen::CFixture::InteriorPixelOf(province, [](SPixel) { return true; });
+		EXPECT_TRUE(pixel.has_value()) << province;
+		const SPixel best = pixel.value_or(Centre(province));
 		return At(best.x, best.y);
 	}
 	// The player's units standing in a province.

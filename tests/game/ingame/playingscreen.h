@@ -16,6 +16,7 @@
 
 #include "gamestate/mapcamera.h"
 #include "map/map.h"
+#include "map/province.h"
 #include "markers/graphicalmap.h"
 #include "graphics/camera.h"
 #include "graphics/cameraview.h"
@@ -230,6 +231,31 @@ public:
 		RunFrames(1);
 		Button(MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
 		RunFrames(1);
+	}
+	// The map pixel nearest the province's centre whose eight neighbours belong to the
+	// province too (a bent province's centre may lie outside it) and that accept takes; none
+	// when no pixel does.
+	template <typename Accept>
+	static std::optional<SPixel> InteriorPixelOf(int province, Accept accept)
+	{
+		const CMap& map = *CMap::GetInstance();
+		const SPixel centre = CProvince::FindById(province)->GetTemplate()->GetCenter();
+		std::optional<SPixel> best;
+		int bestDistance = -1;
+		for (int y = 1; y + 1 < map.GetHeight(); ++y)
+			for (int x = 1; x + 1 < map.GetWidth(); ++x)
+			{
+				bool inside = true;
+				for (int dy = -1; dy <= 1; ++dy)
+					for (int dx = -1; dx <= 1; ++dx)
+						inside = inside && map.GetProvinceIdAt(x + dx, y + dy) == province;
+				const int distance = (x - centre.x) * (x - centre.x) + (y - centre.y) * (y - centre.y);
+				if (!inside || (bestDistance >= 0 && distance >= bestDistance) || !accept(SPixel{x, y}))
+					continue;
+				best = SPixel{x, y};
+				bestDistance = distance;
+			}
+		return best;
 	}
 	// The screen point where the screen's view shows a map point; none off the screen.
 	std::optional<std::pair<int, int>> ScreenPointOf(float mapX, float mapY)

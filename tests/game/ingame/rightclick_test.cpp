@@ -77,27 +77,13 @@ protected:
 	// when the province is off the screen.
 	std::optional<std::pair<int, int>> AtProvince(int province)
 	{
-		const CMap& map = *CMap::GetInstance();
-		const SPixel centre = Centre(province);
-		std::optional<std::pair<int, int>> best;
-		int bestDistance = -1;
-		for (int y = 1; y + 1 < map.GetHeight(); ++y)
-			for (int x = 1; x + 1 < map.GetWidth(); ++x)
-			{
-				bool inside = true;
-				for (int dy = -1; dy <= 1; ++dy)
-					for (int dx = -1; dx <= 1; ++dx)
-						inside = inside && map.GetProvinceIdAt(x + dx, y + dy) == province;
-				const int distance = (x - centre.x) * (x - centre.x) + (y - centre.y) * (y - centre.y);
-				if (!inside || (bestDistance >= 0 && distance >= bestDistance))
-					continue;
-				if (auto point = Fixture().ScreenPointOf(static_cast<float>(x), static_cast<float>(y)))
-				{
-					best = point;
-					bestDistance = distance;
-				}
-			}
-		return best;
+		const auto onScreen = [this](SPixel pixel) {
+			return Fixture().ScreenPointOf(static_cast<float>(pixel.x), static_cast<float>(pixel.y)).has_value();
+		};
+		const std::optional<SPixel> pixel = PlayingScreen::CFixture::InteriorPixelOf(province, onScreen);
+		if (!pixel)
+			return std::nullopt;
+		return Fixture().ScreenPointOf(static_cast<float>(pixel->x), static_cast<float>(pixel->y));
 	}
 	// A land neighbour of the province that the armour may enter and the screen shows.
 	int EnterableNeighbour(int province, int other = 0)
