@@ -7,6 +7,7 @@
 #include "../defstesthelpers.h"
 #include "../gamestate/testworld.h"
 #include "../map/areatesthelpers.h"
+#include "unittestkit.h"
 
 #include "combat/combat.h"
 #include "combat/combatmanager.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,17 +60,6 @@ const char* const RAID_TYPES =
     "tactical_bomber = { type = air max_strength = 100 sea_attack = 2 convoy_attack = 9 surface_detection = 60 }\n";
 
 
-// Only the convoy damage define is set; every other military define is 0.
-void SetConvoyDamage(const char* value)
-{
-	std::string text = "military = {";
-	for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_MILITARY); ++position)
-		text += std::string(" ") + (position == CDefines::STRAT_CONVOY_DAMAGE ? value : "0");
-	text += " }";
-	CDefines::DestroyInstance();
-	DefsTest::ReadFields(*CDefines::GetInstance(), text);
-}
-
 // Provinces 1 (sea, where the raider stands) and 2; GER raids, ENG and ITA sail convoys.
 class ConvoyRaids : public ::testing::Test
 {
@@ -84,7 +75,8 @@ protected:
 		GetSubUnitDataBase().Clear();
 		CMemorySource source(RAID_TYPES, false, "units.txt");
 		GetSubUnitDataBase().LoadFile(source.Reader(), CString("units.txt"));
-		SetConvoyDamage("0.100");
+		// Only the convoy damage define is set; every other military define is 0.
+		m_Defines.emplace(UnitTestKit::MilitaryValues{{CDefines::STRAT_CONVOY_DAMAGE, "0.100"}});
 		GetCurrentGameState()->SetCurrentDate(CKyvDate("1940.3.4"));
 		SetGameRandomSeed(11);
 		SeedGameRandom();
@@ -97,7 +89,7 @@ protected:
 			unit->SetLocation(static_cast<CProvince*>(nullptr));
 		m_Units.clear();
 		m_Convoys.clear();
-		CDefines::DestroyInstance();
+		m_Defines.reset();
 		GetSubUnitDataBase().Clear();
 		m_pWorld.reset();
 	}
@@ -151,6 +143,7 @@ protected:
 	}
 
 	std::unique_ptr<CAreaWorld> m_pWorld;
+	std::optional<UnitTestKit::CMilitaryDefines> m_Defines;
 	std::vector<std::unique_ptr<CUnit>> m_Units;
 	std::vector<std::unique_ptr<CConvoy>> m_Convoys;
 };
@@ -285,21 +278,13 @@ TEST_F(ConvoyRaids, AWeakEscortReplacesAnEarlierTargetAndAStrongOneIsTakenOnlyFi
 
 TEST_F(ConvoyRaids, TheFiveRoundsAreFoughtShipAgainstShipAndSinkTransports)
 {
-	// The naval fire's dice and damage; every shot hits.
-	std::string text = "military = {";
-	for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_MILITARY); ++position)
-	{
-		const char* value = position == CDefines::STRAT_CONVOY_DAMAGE               ? "0.100"
-		                    : position == CDefines::NAVAL_COMBAT_ORG_DICE_SIZE      ? "6"
-		                    : position == CDefines::NAVAL_COMBAT_STR_DICE_SIZE      ? "6"
-		                    : position == CDefines::NAVAL_COMBAT_STR_DAMAGE_MODIFIER ? "30"
-		                    : position == CDefines::NAVAL_COMBAT_ORG_DAMAGE_MODIFIER ? "5"
-		                                                                             : "0";
-		text += std::string(" ") + value;
-	}
-	text += " }";
-	CDefines::DestroyInstance();
-	DefsTest::ReadFields(*CDefines::GetInstance(), text);
+	// The naval fire's dice and damage; every shot hits (the defines of SetUp go first).
+	m_Defines.emplace(UnitTestKit::MilitaryValues{
+	    {CDefines::STRAT_CONVOY_DAMAGE, "0.100"},
+	    {CDefines::NAVAL_COMBAT_ORG_DICE_SIZE, "6"},
+	    {CDefines::NAVAL_COMBAT_STR_DICE_SIZE, "6"},
+	    {CDefines::NAVAL_COMBAT_STR_DAMAGE_MODIFIER, "30"},
+	    {CDefines::NAVAL_COMBAT_ORG_DAMAGE_MODIFIER, "5"}});
 	CNavy& raider = MakeRaider<CNavy>({"gunner", "gunner", "gunner", "gunner"});
 	CConvoy& convoy = MakeConvoy('E', 0, 4, 1);
 	EXPECT_TRUE(raider.RaidConvoys());

@@ -5,6 +5,7 @@
 
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
+#include "unittestkit.h"
 #include "country/country.h"
 #include "country/countrysetup.h"
 #include "country/countrytag.h"
@@ -23,21 +24,11 @@
 
 namespace
 {
-// The defines with HISTORICAL_MODEL_MAX set (others 0), dropped again when the object goes.
-class CModelCountDefine
+// The military define values with HISTORICAL_MODEL_MAX alone set.
+UnitTestKit::MilitaryValues ModelCount(const char* value)
 {
-public:
-	explicit CModelCountDefine(const char* value)
-	{
-		std::string values;
-		for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_MILITARY); ++position)
-			values += position == CDefines::HISTORICAL_MODEL_MAX ? std::string(value) + " " : std::string("0 ");
-		CDefines::DestroyInstance();
-		CMemorySource source("military = { " + values + "}", false);
-		CDefines::GetInstance()->ReadBlock(source.Reader());
-	}
-	~CModelCountDefine() { CDefines::DestroyInstance(); }
-};
+	return {{CDefines::HISTORICAL_MODEL_MAX, value}};
+}
 
 std::vector<std::string> ErrorLines(const CCapturedLog& log)
 {
@@ -80,7 +71,7 @@ protected:
 // past the defines' four and every model holds both of the type's technologies.
 TEST_F(HistoricalModelFiles, SampleFilesLoadCleanly)
 {
-	const CModelCountDefine defines("4");
+	const UnitTestKit::CMilitaryDefines defines(ModelCount("4"));
 	CCapturedLog log;
 	CHistoricalModelBook::GetInstance().Build();
 	CHistoricalModelBook::GetInstance().LoadFolders(CString(ZORV_DATA) + "/units", CString(), FOLDER_MODE_GAME);
@@ -101,7 +92,7 @@ TEST_F(HistoricalModelFiles, SampleFilesLoadCleanly)
 // skipped whole, so its statements give no lines of their own and the file reads on.
 TEST_F(HistoricalModelFiles, FaultyFileLogsEachErrorAndReadsOn)
 {
-	const CModelCountDefine defines("3");
+	const UnitTestKit::CMilitaryDefines defines(ModelCount("3"));
 	CHistoricalModelBook& book = CHistoricalModelBook::GetInstance();
 	book.Build();
 	ASSERT_EQ(List("GER", "infantry_brigade").GetCount(), 3);
@@ -169,7 +160,7 @@ protected:
 
 TEST_F(HistoricalModelMatching, DefaultModelsHoldTheirNumberAsLevel)
 {
-	const CModelCountDefine defines("3");
+	const UnitTestKit::CMilitaryDefines defines(ModelCount("3"));
 	const CHistoricalModelList list(CCountryTag(), *m_Type);
 	ASSERT_EQ(list.GetCount(), 3);
 	for (int number = 0; number < 3; ++number)
@@ -182,7 +173,7 @@ TEST_F(HistoricalModelMatching, DefaultModelsHoldTheirNumberAsLevel)
 
 TEST_F(HistoricalModelMatching, ExactAndClosestModels)
 {
-	const CModelCountDefine defines("0");
+	const UnitTestKit::CMilitaryDefines defines(ModelCount("0"));
 	CHistoricalModelList list(CCountryTag(), *m_Type);
 	EXPECT_EQ(list.FindMatchingModel(*SubUnit(1, 1)), nullptr);   // empty list
 	EXPECT_EQ(list.FindClosestModel(*SubUnit(1, 1)), nullptr);
@@ -228,7 +219,7 @@ TEST_F(HistoricalModelMatching, ExactAndClosestModels)
 
 TEST_F(HistoricalModelMatching, ApplyingSetsOnlyTheEntriesLevels)
 {
-	const CModelCountDefine defines("0");
+	const UnitTestKit::CMilitaryDefines defines(ModelCount("0"));
 	CHistoricalModel model(CCountryTag(), 0);
 	model.SetDefinition(*m_Type);
 	model.AddEntry(&m_Armour, 5);
@@ -244,7 +235,7 @@ TEST_F(HistoricalModelMatching, ApplyingSetsOnlyTheEntriesLevels)
 // Roman numerals.
 TEST_F(HistoricalModelMatching, NameFallsBackToTheTypeAndARomanNumeral)
 {
-	const CModelCountDefine defines("0");
+	const UnitTestKit::CMilitaryDefines defines(ModelCount("0"));
 	CHistoricalModel first(CCountryTag(), 0);
 	first.SetDefinition(*m_Type);
 	CHistoricalModel fourth(CCountryTag(), 3);

@@ -10,6 +10,7 @@
 
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
+#include "unittestkit.h"
 #include "../defstesthelpers.h"
 
 #include "core/random.h"
@@ -246,29 +247,9 @@ TEST(SubUnitValues, CombatReadyNeedsStrengthAndOrganisation)
 		EXPECT_EQ(MakeSubUnit(*type, test.strength, test.organisation)->IsCombatReady(), test.ready) << test.strength.Get();
 }
 
-namespace
-{
-// The defines with one military value set, all others 0; the defines are dropped again
-// when the object goes.
-class CMilitaryDefine
-{
-public:
-	CMilitaryDefine(CDefines::EMilitary key, const char* value)
-	{
-		std::string values;
-		for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_MILITARY); ++position)
-			values += position == key ? std::string(value) + " " : std::string("0 ");
-		CDefines::DestroyInstance();
-		CMemorySource source("military = { " + values + "}", false);
-		CDefines::GetInstance()->ReadBlock(source.Reader());
-	}
-	~CMilitaryDefine() { CDefines::DestroyInstance(); }
-};
-} // namespace
-
 TEST(SubUnitValues, HitTestDrawsTwiceAndCapsTheAvoidChanceAt99)
 {
-	const CMilitaryDefine chance(CDefines::CHANCE_TO_AVOID_HIT_AT_NO_DEF, "150");
+	const UnitTestKit::CMilitaryDefines chance({{CDefines::CHANCE_TO_AVOID_HIT_AT_NO_DEF, "150"}});
 	const int seed = GetGameRandomSeed();
 	const int64_t count = GetGameRandomCount();
 	SetGameRandomSeed(77);

@@ -31,12 +31,15 @@ inline std::unique_ptr<CSubUnitDefinition> MakeType(const char* key, const std::
 	return type;
 }
 
+// Military define values by key.
+using MilitaryValues = std::vector<std::pair<CDefines::EMilitary, std::string>>;
+
 // The military defines with the given values by key, every other 0; dropped again when
-// the object goes.
+// the object goes (so only one lives at a time).
 class CMilitaryDefines
 {
 public:
-	explicit CMilitaryDefines(const std::vector<std::pair<CDefines::EMilitary, std::string>>& values)
+	explicit CMilitaryDefines(const MilitaryValues& values)
 	{
 		std::string text;
 		for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_MILITARY); ++position)
