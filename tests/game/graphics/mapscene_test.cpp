@@ -36,9 +36,9 @@
 #include "objects/meshmaterial.h"
 #include "objects/panel.h"
 #include "objects/water.h"
-#include "platform/clock.h"
 
 #include "../../common/currentfolder.h"
+#include "../../common/fixedclock.h"
 #include "../../common/tempfolder.h"
 #include "../../engine/graphicstesthelpers.h"
 
@@ -64,22 +64,12 @@ constexpr int HEIGHT = 768;
 
 // The process clock stands at half a second: the animated model plays at 0.5 s plus its
 // own phase.
-class CHalfSecondClock : public CClock
-{
-public:
-	void Start() override {}
-	void Reset() override {}
-	void Stop() override {}
-	double GetTime() override { return 0.5; }
-	bool IsRunning() override { return false; }
-};
-
 class CSceneSystemInterface : public CDiscTestSystemInterface
 {
 public:
 	CSceneSystemInterface() { SetSystemInterface(this); }
 	~CSceneSystemInterface() override { SetSystemInterface(nullptr); }
-	CClock* CreateClock() override { return new CHalfSecondClock; }
+	CClock* CreateClock() override { return new CFixedClock(0.5); }
 };
 
 // A billboard type that counts the batches it opens.

@@ -11,6 +11,7 @@
 // it with tests/fixtures/markers/joint_golden.bmp (at most 2 apart per channel), and
 // checks the same picks. ZORV_WRITE_GOLDEN=FOLDER writes the frame there.
 
+#include "../../common/fixedclock.h"
 #include "../../common/tempfolder.h"
 #include "../../engine/graphicstesthelpers.h"
 #include "../gamestate/samplegame.h"
@@ -43,7 +44,6 @@
 #include "markers/zorvavatar.h"
 #include "objects/arrowtype.h"
 #include "objects/emfxactorobject.h"
-#include "platform/clock.h"
 #include "platform/posixsysteminterface.h"
 #include "platform/sdlinput.h"
 #include "terrain/provincegraphics.h"
@@ -69,24 +69,13 @@ constexpr int STACK = 3;
 // The text's line: a flag, the money icon, a strength frame and a counter symbol.
 constexpr const char* TEXT = "Berlin ( @GER) \xA4 100 {50 \xA3infantry_brigade 1. Infanterie";
 
-// The process clock stands at half a second, so that what moves with time (the water,
-// the selection's glow) is drawn the same in every run.
-class CStillClock : public CClock
-{
-public:
-	void Start() override {}
-	void Reset() override {}
-	void Stop() override {}
-	double GetTime() override { return 0.5; }
-	bool IsRunning() override { return false; }
-};
-
 // Files are found on disc as the game finds them (the models' textures are named with
-// backslashes), on the still clock.
+// backslashes), on a clock that stands at half a second, so that what moves with time
+// (the water, the selection's glow) is drawn the same in every run.
 class CStillSystemInterface : public CPosixSystemInterface
 {
 public:
-	CClock* CreateClock() override { return new CStillClock; }
+	CClock* CreateClock() override { return new CFixedClock(0.5); }
 };
 
 // The scene over Berlin on a graphics object (null or OpenGL) whose current folder is a
