@@ -91,6 +91,8 @@ public:
 		m_Loaded = GetLuaState(0)->RunFile("script/autoexec.lua", CString()) == 0;
 		CDefines::GetInstance()->ReadFromLua();
 		LoadGameDatabases(nullptr, m_pMap, m_pWorld);
+		// The game state takes the loaded databases' factions, as both start-ups do.
+		GetCurrentGameState()->Initialize(m_pMap.get());
 		CEventManager::GetInstance().Load();
 		SetGameRandomSeed(SEED);
 		SeedGameRandom();
