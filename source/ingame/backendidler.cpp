@@ -82,6 +82,30 @@ CStandardlistboxItem* AddRow(CKyvGui& gui, CGuiListbox& list, const char* type)
 	return row;
 }
 
+// A gadget of the window by name, of whichever kind: a button, list, icon or text.
+CGuiObject* FindGadget(const CFixedWindow& window, const CString& name)
+{
+	if (CGuiObject* gadget = window.GetGadget(name))
+		return gadget;
+	if (CIcon* icon = window.GetIcon(name))
+		return icon;
+	return window.GetInstantTextBox(name);
+}
+
+// A faction's column (all but its "_won" mark), where the window has its gadgets: shown
+// for a faction of the data, hidden for one the data lack, whose column stays empty.
+void ShowFactionColumn(CFixedWindow& window, const CString& tag, bool shown)
+{
+	for (const char* suffix : {"_icon", "_label", "_members", "_goals", "_vc", "_vp", "_progress"})
+		if (CGuiObject* gadget = FindGadget(window, tag + suffix))
+		{
+			if (shown)
+				gadget->Show();
+			else
+				gadget->Hide();
+		}
+}
+
 void ShowList(CGuiListbox* list)
 {
 	if (list == nullptr)
@@ -160,13 +184,27 @@ void CBackEndIdler::Enter()
 	m_pWindow->Show();
 	if (TButton* exit = m_pWindow->GetButton(EXIT_BUTTON))
 		exit->Attach(&m_ExitGlue);
-	ShowStandings(*m_pWindow);
+	ShowStandings(FindFactions());
 	if (auto* window = dynamic_cast<TWindow*>(m_pWindow))
 		window->BringToFront();
 }
 
-void CBackEndIdler::ShowStandings(CFixedWindow& window)
+std::array<const CFaction*, 3> CBackEndIdler::FindFactions()
 {
+	std::array<const CFaction*, 3> factions{};
+	for (size_t index = 0; index < FACTIONS.size(); ++index)
+	{
+		const CFaction* found = CIdeologyDataBase::GetInstance().FindFactionByTag(CString(FACTIONS[index]));
+		factions[index] = found != nullptr && found->IsValid() ? found : nullptr;
+	}
+	return factions;
+}
+
+void CBackEndIdler::ShowStandings(const std::array<const CFaction*, 3>& factions)
+{
+	if (m_pWindow == nullptr)
+		return;
+	CFixedWindow& window = *m_pWindow;
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	CKyvGui* gui = GetGui();
 	if (state == nullptr || gui == nullptr)
@@ -184,7 +222,6 @@ void CBackEndIdler::ShowStandings(CFixedWindow& window)
 
 	CVictoryConditionManager* victory =
 	    state->HasVictoryConditionManager() ? &state->GetVictoryConditionManager() : nullptr;
-	std::array<const CFaction*, 3> factions{};
 	std::array<SStanding, 3> standings{};
 	int total = 0;
 	for (size_t index = 0; index < FACTIONS.size(); ++index)
@@ -192,9 +229,18 @@ void CBackEndIdler::ShowStandings(CFixedWindow& window)
 		const CString tag(FACTIONS[index]);
 		if (CIcon* won = FindIcon(&window, tag + "_won"))
 			won->Hide();
-		const CFaction* found = CIdeologyDataBase::GetInstance().FindFactionByTag(tag);
-		const CFaction& faction = found != nullptr ? *found : GetNullFaction();
-		factions[index] = faction.IsValid() ? &faction : nullptr;
+		SStanding& standing = standings[index];
+		if (factions[index] == nullptr)
+		{
+			// Data without this faction: it has no column and takes no part in the
+			// outcome (the null faction has no gadgets of its own to fill).
+			standing.present = false;
+			ShowFactionColumn(window, tag, false);
+			LOG_STREAM(LOG_GAME) << "The end-of-game screen skips the faction " << tag << ": the data have none\n";
+			continue;
+		}
+		const CFaction& faction = *factions[index];
+		ShowFactionColumn(window, tag, true);
 		if (CIcon* icon = FindIcon(&window, tag + "_icon"))
 			icon->SetId(faction.GetIcon());
 		SetText(&window, tag + "_label", faction.GetLocalisedName());
@@ -210,7 +256,6 @@ void CBackEndIdler::ShowStandings(CFixedWindow& window)
 			ShowList(members);
 		}
 
-		SStanding& standing = standings[index];
 		const CVictoryConditionManager::ConditionList* conditions =
 		    victory != nullptr ? victory->FindConditions(&faction) : nullptr;
 		int count = 0;
@@ -246,7 +291,7 @@ void CBackEndIdler::ShowStandings(CFixedWindow& window)
 	// Each faction's share of the whole progress, in whole percent (the frames count
 	// from 1).
 	for (size_t index = 0; index < FACTIONS.size(); ++index)
-		if (CIcon* bar = FindIcon(&window, CString(FACTIONS[index]) + "_progress"))
+		if (CIcon* bar = standings[index].present ? FindIcon(&window, CString(FACTIONS[index]) + "_progress") : nullptr)
 		{
 			const int share = total != 0 ? standings[index].progress * 100 / total : standings[index].progress * 100;
 			bar->SetId(std::clamp(share, 0, 100) + 1);
@@ -280,6 +325,8 @@ CBackEndIdler::SOutcome CBackEndIdler::ComputeOutcome(const std::array<SStanding
 	for (int index = 0; index < 3; ++index)
 	{
 		const SStanding& self = standings[static_cast<size_t>(index)];
+		if (!self.present)
+			continue;
 		const SStanding& a = standings[static_cast<size_t>((index + 1) % 3)];
 		const SStanding& b = standings[static_cast<size_t>((index + 2) % 3)];
 		const bool aheadInConditions = self.reached > a.reached && self.reached > b.reached;

@@ -58,11 +58,14 @@ public:
 	int GetDrawnFrames() const { return m_DrawnFrames; }
 
 	// How a game ended. Each faction brings its reached victory conditions and its
-	// progress (whole points); needed is the number of conditions that wins.
+	// progress (whole points); needed is the number of conditions that wins. A faction
+	// the data lack is not present: it counts as nothing reached and no progress, and
+	// cannot win.
 	struct SStanding
 	{
 		int reached = 0;
 		int progress = 0;
+		bool present = true;
 	};
 	enum EOutcome
 	{
@@ -90,6 +93,13 @@ public:
 	static CString ComposeResult(const SOutcome& outcome, const std::array<const CFaction*, 3>& factions,
 	                             const CFaction* playerFaction);
 
+	// The factions "allies", "axis" and "comintern" of the data, in that order; null for
+	// one the data lack.
+	static std::array<const CFaction*, 3> FindFactions();
+	// Fills the window (once entered) with these factions and the outcome: a null faction
+	// is skipped, its gadgets hidden, and takes no part in the outcome.
+	void ShowStandings(const std::array<const CFaction*, 3>& factions);
+
 	// What the last entry showed (null window before the entry, or when the interface
 	// files lack it).
 	CFixedWindow* GetWindow() const { return m_pWindow; }
@@ -110,8 +120,6 @@ protected:
 private:
 	// The way every screen leaves a game for the main menu (ReturnToFrontEnd).
 	void LeaveForFrontEnd();
-	// Fills the window with the factions and the outcome.
-	void ShowStandings(CFixedWindow& window);
 	void RouteInput();
 
 	CKyvGraphics* m_pGraphics;

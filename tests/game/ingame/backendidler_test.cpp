@@ -6,6 +6,7 @@
 #include "country/country.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
+#include "graphics/nullbackend.h"
 #include "gui/icon.h"
 #include "gui/kyvgui.h"
 #include "gui/listbox.h"
@@ -57,6 +58,14 @@ TEST(BackEndOutcome, TheFactionsStandingsGiveTheLevelAndTheWinner)
 	    {"the lowest level wins", {{{4, 30}, {0, 60}, {0, 5}}}, 4, CBackEndIdler::OUTCOME_STRATEGIC, 0},
 	    // Conditions tied at the top win nothing.
 	    {"tied conditions", {{{4, 30}, {4, 30}, {0, 30}}}, 4, CBackEndIdler::OUTCOME_STALEMATE, -1},
+	    // A faction the data lack takes no part, whatever its record holds.
+	    {"a missing faction cannot win", {{{1, 10}, {1, 10}, {5, 90, false}}}, 4, CBackEndIdler::OUTCOME_STALEMATE,
+	     -1},
+	    {"the two present factions decide", {{{3, 0}, {1, 0}, {0, 0, false}}}, 3, CBackEndIdler::OUTCOME_STRATEGIC, 0},
+	    {"progress against one other faction", {{{0, 0, false}, {0, 30}, {0, 10}}}, 4,
+	     CBackEndIdler::OUTCOME_OPERATIONAL, 1},
+	    // Total progress 0 and no conditions: nobody leads.
+	    {"nothing reached by anybody", {{{0, 0}, {0, 0}, {0, 0}}}, 0, CBackEndIdler::OUTCOME_STALEMATE, -1},
 	};
 	for (const SCase& test : cases)
 	{
@@ -85,6 +94,8 @@ protected:
 	}
 	void TearDown() override
 	{
+		if (m_pGermany != nullptr)
+			m_pGermany->GetOwnedProvinces() = m_Owned;
 		m_pFixture.reset();
 		SetTextDatabase(new CTextDatabase());
 	}
@@ -92,6 +103,31 @@ protected:
 	static const CFaction* Faction(const char* tag)
 	{
 		return CIdeologyDataBase::GetInstance().FindFactionByTag(CString(tag));
+	}
+	// The player's country loses its provinces (given back at the end): the playing
+	// screen gives way to the end-of-game screen, entered here; null when it did not.
+	CBackEndIdler* LoseAndEnterEndScreen()
+	{
+		m_pFixture->RunFrames(1);
+		m_pGermany = GetCurrentGameState()->GetPlayerTag().GetCountry();
+		if (m_pGermany == nullptr)
+			return nullptr;
+		m_Owned = m_pGermany->GetOwnedProvinces();
+		m_pGermany->GetOwnedProvinces().RemoveAll();
+		m_pFixture->RunFrames(1);
+		CBackEndIdler* screen = m_pFixture->Screen().GetObserverScreen();
+		if (screen != nullptr)
+			screen->Enter();
+		return screen;
+	}
+	// A gadget of the window by name, an icon among them.
+	static CGuiObject* Gadget(CFixedWindow* window, const char* name)
+	{
+		if (CGuiObject* gadget = window->GetGadget(CString(name)))
+			return gadget;
+		if (CIcon* icon = window->GetIcon(CString(name)))
+			return icon;
+		return window->GetInstantTextBox(CString(name));
 	}
 	static CString Text(TWindow* window, const char* name)
 	{
@@ -101,6 +137,8 @@ protected:
 
 	CTempFolder m_Folder;
 	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
+	CCountry* m_pGermany = nullptr;
+	CList<int> m_Owned;
 };
 
 TEST_F(BackEndScreen, TheResultLineSaysWhoWonAsThePlayerSeesIt)
@@ -139,20 +177,14 @@ TEST_F(BackEndScreen, ALostCountrysPlayerSeesTheFactionsTheirConditionsAndTheOut
 	reached->SetDate(CKyvDate("1937.3.5"));
 	CSettings::GetInstance().SetMasterVolume(50.0f);
 
-	m_pFixture->RunFrames(1);
-	CCountry* germany = state->GetPlayerTag().GetCountry();
-	const CList<int> owned = germany->GetOwnedProvinces();
-	germany->GetOwnedProvinces().RemoveAll();
-	m_pFixture->RunFrames(1);
-	CBackEndIdler* screen = m_pFixture->Screen().GetObserverScreen();
+	CBackEndIdler* screen = LoseAndEnterEndScreen();
 	ASSERT_NE(screen, nullptr);
 	EXPECT_EQ(state->GetIdler(), screen);
-	screen->Enter();
 	CFixedWindow* window = screen->GetWindow();
 	ASSERT_NE(window, nullptr);
 	EXPECT_TRUE(window->IsShown());
 	// The country's name as the database holds it (the tag while no text named it).
-	EXPECT_EQ(Text(window, "country_value"), germany->GetTag().GetName());
+	EXPECT_EQ(Text(window, "country_value"), m_pGermany->GetTag().GetName());
 	const int alliedReached = static_cast<int>(
 	    std::count_if(allied->begin(), allied->end(), [](const CVictoryCondition* c) { return c->IsFulfilled(); }));
 	EXPECT_EQ(Text(window, "allies_vc"), CString("Victory conditions: ") + CString(alliedReached) + " of " +
@@ -211,6 +243,73 @@ TEST_F(BackEndScreen, ALostCountrysPlayerSeesTheFactionsTheirConditionsAndTheOut
 	CList<CInputEvent> none;
 	gui->HandleInput(nullptr, nullptr, none);
 	EXPECT_FALSE(gui->IsLiveObject(window));
-	germany->GetOwnedProvinces() = owned;
+}
+
+// Data without one of the three factions: its column is hidden and the outcome is that of
+// the other two; the frame on the null back end draws the window over the grey.
+TEST_F(BackEndScreen, AMissingFactionIsSkippedAndTheNullBackEndDrawsTheWindow)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	CBackEndIdler* screen = LoseAndEnterEndScreen();
+	ASSERT_NE(screen, nullptr);
+	CFixedWindow* window = screen->GetWindow();
+	ASSERT_NE(window, nullptr);
+	const std::array<const CFaction*, 3> all = CBackEndIdler::FindFactions();
+	for (const CFaction* faction : all)
+		ASSERT_NE(faction, nullptr);
+
+	// The comintern missing: its column hidden, the others shown and filled.
+	screen->ShowStandings({all[0], all[1], nullptr});
+	for (const char* name : {"comintern_icon", "comintern_label", "comintern_vc", "comintern_vp", "comintern_progress",
+	                         "comintern_members", "comintern_goals", "comintern_won"})
+	{
+		CGuiObject* gadget = Gadget(window, name);
+		ASSERT_NE(gadget, nullptr) << name;
+		EXPECT_FALSE(gadget->IsShown()) << name;
+	}
+	for (const char* name : {"allies_icon", "axis_label", "axis_vc", "allies_members", "axis_goals"})
+		EXPECT_TRUE(Gadget(window, name)->IsShown()) << name;
+	EXPECT_EQ(Text(window, "axis_label"), all[1]->GetLocalisedName());
+	EXPECT_EQ(Text(window, "result"), screen->GetResultText());
+	// The outcome is that of the two present factions' standings.
+	CVictoryConditionManager& victory = state->GetVictoryConditionManager();
+	std::array<CBackEndIdler::SStanding, 3> standings;
+	for (size_t index = 0; index < 2; ++index)
+		standings[index] = {victory.CountFulfilled(all[index]),
+		                    all[index]->GetProgress().GetRaw() / CFixedPoint::SCALE};
+	standings[2].present = false;
+	const SOutcome expected = CBackEndIdler::ComputeOutcome(standings, victory.GetNumberToWin());
+	EXPECT_EQ(screen->GetOutcome().level, expected.level);
+	EXPECT_EQ(screen->GetOutcome().winner, expected.winner);
+	EXPECT_NE(screen->GetOutcome().winner, 2);
+
+	// All three again: the column comes back.
+	screen->ShowStandings(all);
+	EXPECT_TRUE(Gadget(window, "comintern_label")->IsShown());
+	EXPECT_TRUE(Gadget(window, "comintern_icon")->IsShown());
+	EXPECT_TRUE(Gadget(window, "comintern_goals")->IsShown());
+
+	// The null back end's form of the golden frame: cleared to the screen's grey, then
+	// the window's pictures and texts (the 2D pictures are batched, so the draws are
+	// counted): the same again on the next frame, fewer without one faction's column,
+	// none of the window's once it is hidden.
+	CNullBackend& backend = m_pFixture->Backend();
+	backend.EnableDrawLog(true);
+	const auto draws = [&backend, screen] {
+		backend.ClearDrawLog();
+		screen->Update();
+		return backend.GetDrawLog().size();
+	};
+	const size_t full = draws();
+	ASSERT_FALSE(backend.GetClearLog().empty());
+	EXPECT_EQ(backend.GetClearLog().front().color, CBackEndIdler::FRAME_CLEAR_COLOR);
+	EXPECT_EQ(draws(), full) << "the screen draws the same frame again";
+	screen->ShowStandings({all[0], all[1], nullptr});
+	const size_t twoFactions = draws();
+	EXPECT_LT(twoFactions + 3, full);
+	window->Hide();
+	EXPECT_EQ(draws(), 0u);
+	window->Show();
+	backend.EnableDrawLog(false);
 }
 }  // namespace
