@@ -7,6 +7,7 @@
 #include "commands/controllercommands.h"
 #include "commands/playercommands.h"
 #include "country/country.h"
+#include "defs/defines.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
 #include "ingame/backendidler.h"
@@ -557,10 +558,19 @@ void CInGameIdler::CheckLeaveGame()
 	if (const CCountry* country = tag.GetCountry();
 	    country != nullptr && country->GetOwnedProvinces().IsEmpty() && tag.GetTag() != CString("REB"))
 		m_LostRequested = true;
-	if (m_LostRequested || m_ResignRequested)
+	// The game's last day (the defines' end date) ends it for every player: the end-of-game
+	// screen shows the outcome.
+	const CDefines* defines = CDefines::GetInstance();
+	const int endHour = defines != nullptr ? defines->GetEndDate().GetHourCount() : 0;
+	const bool ended = state != nullptr && endHour > CKyvDate::GetNullDate().GetHourCount() &&
+	                   state->GetCurrentDate().GetHourCount() >= endHour;
+	if (m_LostRequested || m_ResignRequested || ended)
 	{
 		m_LeftGame = true;
-		if (m_LostRequested)
+		if (ended && !m_LostRequested && !m_ResignRequested)
+			LOG_STREAM(LOG_GAME) << "The game reached its end on " << state->GetCurrentDate().ToString()
+			                     << ": the player sees the outcome\n";
+		else if (m_LostRequested)
 			LOG_STREAM(LOG_GAME) << tag.GetTag() << " owns no province: the player watches on\n";
 		else
 			LOG_STREAM(LOG_GAME) << tag.GetTag() << " resigned: the player watches on\n";
