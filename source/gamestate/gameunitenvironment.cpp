@@ -2,11 +2,14 @@
 
 #include "combat/combatmanager.h"
 #include "country/country.h"
+#include "country/historicalmodel.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamescreenhooks.h"
+#include "technology/subunitdefinitions.h"
 #include "units/graphicsowner.h"
 #include "net/command.h"
 #include "politics/faction.h"
+#include "units/subunit.h"
 #include "units/unit.h"
 #include "units/unitenvironment.h"
 
@@ -224,6 +227,24 @@ public:
 		country.RemoveFromSecondUnitList(unit);
 	}
 	void ShatterUnit(CCountry& country, CUnit* unit) const override { country.ShatterUnit(unit); }
+	bool FindHistoricalModel(const CCountry& country, const CSubUnit& subUnit, CString& name,
+	                         bool& exact) const override
+	{
+		// The sub-unit holds a copy of its type: the database's type gives the index.
+		const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().FindByKey(subUnit.GetDefinition().GetKey());
+		const CHistoricalModelList* list =
+		    type != nullptr ? CHistoricalModelBook::GetInstance().GetList(country.GetTag(), type->GetIndex()) : nullptr;
+		const CHistoricalModel* closest = list != nullptr ? list->FindClosestModel(subUnit) : nullptr;
+		if (closest == nullptr)
+			return false;
+		name = closest->GetDisplayName();
+		exact = closest == list->FindMatchingModel(subUnit);
+		return true;
+	}
+	CString GetModelName(const CCountry& country, const CTechnology& technology, int level) const override
+	{
+		return country.GetModelName(technology, level);
+	}
 	void AddNameEntry(CCountry& country, const CString& name) const override { country.AddNameEntry(name); }
 	void RemoveNameEntry(CCountry& country, const CString& name) const override { country.RemoveNameEntry(name); }
 	CString GenerateSubUnitName(CCountry& country, const CSubUnitDefinition& type, const CProvince* home,

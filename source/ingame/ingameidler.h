@@ -370,6 +370,8 @@ public:
 	// What the last map pass found under the mouse (none: null).
 	CSelectable* GetHoveredSelectable() const { return m_pHoveredSelectable; }
 	CProvince* GetHoveredProvince() const { return m_pHoveredProvince; }
+	// The unit whose counter lies under the mouse, null for none.
+	CUnit* GetHoveredCounterUnit() const;
 	// Between a left press on the map and its release.
 	bool IsDragStarted() const { return m_Dragging; }
 	// While a left drag is on, every drawn frame shows its box on the map plane, from the
@@ -1125,6 +1127,9 @@ private:
 	// The map input's state.
 	CSelectable* m_pHoveredSelectable = nullptr;
 	CProvince* m_pHoveredProvince = nullptr;
+	// The id of the unit whose counter lies under the mouse (none: the null id): its
+	// stack's tooltip shows. Kept by id, so that a unit lost since is not read.
+	CID m_HoveredCounter;
 	CSelectable* m_pClickedObject = nullptr;
 	bool m_Dragging = false;
 	bool m_ButtonDownOnMap = false;

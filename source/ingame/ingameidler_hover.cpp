@@ -232,7 +232,18 @@ STooltip CInGameIdler::GetHoverTooltip() const
 		if (const CCountry* player = PlayerCountry())
 			context.player = player->GetTag();
 		context.selectedUnit = GetSelectedUnit();
-		tooltip = m_pHoveredProvince->GetMoveTooltip(&context);
+		// Over a unit's counter its stack comes first; the lines of the province it stands
+		// in (the counter may stand over a neighbour) follow once the mouse rests.
+		const CUnit* unit = GetHoveredCounterUnit();
+		const CProvince* province = unit != nullptr && unit->GetLocationProvince() != nullptr
+		                                ? unit->GetLocationProvince()
+		                                : m_pHoveredProvince;
+		tooltip = province->GetMoveTooltip(&context);
+		if (unit != nullptr)
+		{
+			tooltip.text = tooltip.header.Trim() + tooltip.text;
+			tooltip.header = unit->GetTooltip().Trim();
+		}
 		tooltip.below = false;
 		anchor.first -= MAP_TOOLTIP_LEFT;
 	}
@@ -241,6 +252,11 @@ STooltip CInGameIdler::GetHoverTooltip() const
 	tooltip.x = static_cast<int16_t>(anchor.first);
 	tooltip.y = static_cast<int16_t>(anchor.second - MAP_TOOLTIP_UP);
 	return tooltip;
+}
+
+CUnit* CInGameIdler::GetHoveredCounterUnit() const
+{
+	return m_HoveredCounter.IsNull() ? nullptr : dynamic_cast<CUnit*>(FindObjectById(m_HoveredCounter));
 }
 
 std::pair<int, int> CInGameIdler::MinimapCentre() const

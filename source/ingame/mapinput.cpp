@@ -145,6 +145,7 @@ void CInGameIdler::PickUnderMouse()
 {
 	m_pHoveredSelectable = nullptr;
 	m_pHoveredProvince = nullptr;
+	m_HoveredCounter = CID();
 	int x = 0;
 	int y = 0;
 	if (!PickMapPoint(x, y))
@@ -165,6 +166,7 @@ void CInGameIdler::PickUnderMouse()
 		if (unit != nullptr && unit->IsSelectable())
 		{
 			m_pHoveredSelectable = unit;
+			m_HoveredCounter = unit->GetId();
 			return;
 		}
 	}

@@ -12,7 +12,6 @@
 
 class CProvince;
 class CSelectionList;
-class CTooltipText;
 
 enum ESelectableType : int
 {

@@ -112,6 +112,17 @@ public:
 	// The strength as the lists and tooltips print it: a brigade's men abbreviated
 	// (FormatAbbreviatedNumber: "10,000", "100K"), a ship's or wing's whole strength and "%".
 	CString GetStrengthText() const;
+	// The texts of the lists and tooltips (unittexts.cpp). The info text: the name, the
+	// size and morale lines and, for a brigade, its type's statistics, for a ship its
+	// category (empty for a wing). The tooltip: the historical model's name ("+*" when
+	// only the closest), the pride of the fleet, strength, organisation and experience
+	// against their maximums, then the component lines. The component lines: each
+	// technology with the level's name (or "YES"/"NO" for a technology without model
+	// years) and the progress to the next level, as one text or one string a line.
+	CString GetInfoText() const;
+	CString GetTooltip() const;
+	CString GetComponentsText() const;
+	std::vector<CString> GetComponentLines() const;
 	// The class, kept as data beside the fields the hourly regain reads: asking costs no
 	// look at the object's first line.
 	bool IsRegiment() const { return m_Kind == EKind::REGIMENT; }

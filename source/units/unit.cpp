@@ -1122,8 +1122,6 @@ void CNavy::SetGraphicsOwner(CGraphicsOwner* owner)
 // The display of units: without a screen that owns the unit's graphics there is nothing
 // to show, and no screen hands units graphics yet.
 
-void CUnit::GetTooltip(CTooltipText&) const {}
-
 void CUnit::OnSelect(CSelectionList&) {}
 
 void CUnit::OnDeselect() {}

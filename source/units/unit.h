@@ -47,7 +47,6 @@ class CSubUnit;
 class CSubUnitDefinition;
 class CSubUnitKey;
 class CTheatre;
-class CTooltipText;
 class CUnitBase;
 class CZorvAvatar;
 class CObject3D;
@@ -411,7 +410,10 @@ public:
 	bool IsSelectable() const override;
 	// The owner is the country of the viewing player.
 	virtual bool IsViewerUnit() const;
-	virtual void GetTooltip(CTooltipText& text) const;
+	// The map tooltip of the stack the unit stands in: the flags of its countries, the
+	// best leader, and its sub-units by type as much as the unit's intel level shows
+	// (unittexts.cpp).
+	virtual CString GetTooltip() const;
 	void OnSelect(CSelectionList& list) override;
 	void OnDeselect() override;
 	// The player's order by right click on the province (unitrightclick.cpp).
@@ -421,6 +423,18 @@ public:
 	CString GetSelectableName() const override;
 	// GetName (above); the name fitted to a length.
 	virtual CString GetShortName(int length) const;
+	// The unit's texts for the panels (unittexts.cpp): what it is doing in one line (its
+	// order, else a retreat, a defence, an attack or a move with the province, else
+	// recovering, short of fuel or of supplies, else no orders); the names of its plan's
+	// objectives (", " between them) and the same as one objective line ("A, B & C", or
+	// the most valuable of four or more as "OBJ_AND_MORE"); the parts of its required
+	// strength ratio ("SHATTER_TOOLTIP"); and its hourly organisation regain ("+0.250",
+	// empty in combat or aboard a fleet at sea).
+	CString GetOrderInfoText() const;
+	CString GetPlanProvinceNames() const;
+	CString GetPlanObjectiveText() const;
+	CString GetShatterTooltip() const;
+	CString GetOrganisationRegainText() const;
 	virtual CArmy* AsArmy();
 	virtual const CArmy* AsArmy() const;
 	virtual CNavy* AsNavy();

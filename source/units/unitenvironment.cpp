@@ -47,6 +47,8 @@ SUnitOwnerValues CUnitEnvironment::GetOwnerValues(const CCountry& country) const
 	return values;
 }
 int CUnitEnvironment::GetCapital(const CCountry&) const { return 0; }
+bool CUnitEnvironment::FindHistoricalModel(const CCountry&, const CSubUnit&, CString&, bool&) const { return false; }
+CString CUnitEnvironment::GetModelName(const CCountry&, const CTechnology&, int level) const { return CString(level); }
 CProvince* CUnitEnvironment::GetActingCapitalLocation(const CCountry&) const { return nullptr; }
 const CGraphicalCultureType* CUnitEnvironment::GetGraphicalCulture(const CCountry&) const { return nullptr; }
 const CTheatreList& CUnitEnvironment::GetTheatres(const CCountry&) const

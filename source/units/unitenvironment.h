@@ -28,8 +28,10 @@ class CModifier;
 class CProvince;
 class CRebelFaction;
 class CSession;
+class CSubUnit;
 class CSubUnitDefinition;
 class CTechStatistics;
+class CTechnology;
 class CTheatreList;
 class CUnit;
 struct CID;
@@ -203,6 +205,13 @@ public:
 	virtual void RemoveNameEntry(CCountry& country, const CString& name) const;
 	virtual CString GenerateSubUnitName(CCountry& country, const CSubUnitDefinition& type, const CProvince* home,
 	                                    const CRebelFaction* rebels) const;
+	// The texts of a sub-unit's tooltip: the display name of the country's historical
+	// model closest to the sub-unit's levels, with whether it matches them exactly (false
+	// when the country has no model of the type); and the country's name for a level of
+	// a technology (the level's number without a game).
+	virtual bool FindHistoricalModel(const CCountry& country, const CSubUnit& subUnit, CString& name,
+	                                 bool& exact) const;
+	virtual CString GetModelName(const CCountry& country, const CTechnology& technology, int level) const;
 	// The country's officers and manpower.
 	virtual CFixedPoint GetOfficers(const CCountry& country) const;
 	virtual void SetOfficers(CCountry& country, const CFixedPoint& officers) const;

@@ -1,0 +1,101 @@
+// The tooltip over a unit's counter on the playing screen (null device, the sample game
+// of data/ as Germany): the stack's text from the unit first, the province's own lines
+// once the mouse rests, and nothing of the unit once the mouse leaves its counter.
+#include "playingscreen.h"
+
+#include "gamestate/currentgamestate.h"
+#include "gui/textbox.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "markers/unitgraphics.h"
+#include "graphics/countertype.h"
+#include "units/unit.h"
+
+#include "../../common/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace
+{
+// The sample game's German armoured division stands here.
+constexpr int ARMOUR_PROVINCE = 15;
+
+class CounterTooltip : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, PlayingScreen::LaunchWithoutAI("GER"), true,
+		                                                       true);
+		ASSERT_TRUE(Screen().IsStarted());
+		// The types every screen shares (the counters' among them), loaded as at start-up.
+		m_pFixture->Graphics()->LoadTypes(LOAD_TYPE_NONE);
+		const SPixel at = CProvince::FindById(ARMOUR_PROVINCE)->GetTemplate()->GetCenter();
+		Screen().GetCamera()->SetZoom(120.0f);
+		Screen().GetCamera()->CenterOn(static_cast<float>(at.x), static_cast<float>(at.y));
+		m_pFixture->RunFrames(2);
+		for (CUnit* unit : CProvince::FindById(ARMOUR_PROVINCE)->GetUnits())
+			if (unit->IsArmy() && unit->GetSubUnitCount() > 0 && unit->GetOwner() == GetCurrentGameState()->GetPlayerTag())
+				m_pArmour = unit;
+		ASSERT_NE(m_pArmour, nullptr);
+	}
+	CInGameIdler& Screen() { return m_pFixture->Screen(); }
+	// A screen point on the unit's counter, searched over the middle of the screen.
+	std::optional<std::pair<int, int>> OnCounter(const CUnit& unit)
+	{
+		for (int y = 100; y < PlayingScreen::CFixture::SCREEN_HEIGHT - 100; y += 2)
+			for (int x = 100; x < PlayingScreen::CFixture::SCREEN_WIDTH - 100; x += 2)
+				if (Screen().GetUnitGraphics().PickUnit(static_cast<float>(x), static_cast<float>(y),
+				                                        *Screen().GetCameraView()) == &unit)
+					return std::make_pair(x, y);
+		return std::nullopt;
+	}
+
+	CTempFolder m_Folder;
+	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
+	CUnit* m_pArmour = nullptr;
+};
+}  // namespace
+
+TEST_F(CounterTooltip, ACountersTooltipShowsItsStackThenItsProvince)
+{
+	const std::optional<std::pair<int, int>> at = OnCounter(*m_pArmour);
+	ASSERT_TRUE(at.has_value()) << "no counter of the armour on the screen";
+	m_pFixture->Mouse().MoveTo(at->first, at->second);
+	m_pFixture->RunFrames(1);
+	ASSERT_EQ(Screen().GetHoveredCounterUnit(), m_pArmour);
+	const STooltip tooltip = Screen().GetHoverTooltip();
+	const CString stack = m_pArmour->GetTooltip();
+	EXPECT_EQ(stack.GetStdString().rfind("@GER ", 0), 0u) << stack.GetCharPtr();
+	EXPECT_EQ(tooltip.header, stack.Trim());
+	const std::string province = CProvince::FindById(ARMOUR_PROVINCE)->GetSelectableName().GetStdString();
+	// The counter stands above its province and may lie over a neighbour: the lines are
+	// of the unit's own province.
+	EXPECT_EQ(tooltip.text.GetStdString().rfind(province, 0), 0u) << tooltip.text.GetCharPtr();
+	// The box shows the stack at once, the province after the mouse has rested.
+	CInstantTextBox* box = Screen().GetTooltipBox();
+	ASSERT_NE(box, nullptr);
+	EXPECT_TRUE(box->IsShown());
+	EXPECT_EQ(Screen().GetShownTooltipText(), stack.Trim());
+	EXPECT_EQ(Screen().GetShownTooltipText().GetStdString().find(province), std::string::npos);
+	m_pFixture->RunFrames(30);
+	EXPECT_NE(Screen().GetShownTooltipText().GetStdString().find(province), std::string::npos)
+	    << Screen().GetShownTooltipText().GetCharPtr();
+
+	// Off the counter, over the province: the province's own tooltip again.
+	for (int dx = 40; dx < 400; dx += 20)
+	{
+		m_pFixture->Mouse().MoveTo(at->first + dx, at->second);
+		m_pFixture->RunFrames(1);
+		if (Screen().GetHoveredCounterUnit() == nullptr && Screen().GetHoveredProvince() != nullptr)
+			break;
+	}
+	ASSERT_EQ(Screen().GetHoveredCounterUnit(), nullptr);
+	EXPECT_EQ(Screen().GetShownTooltipText().GetStdString().find(stack.Trim().GetStdString()), std::string::npos);
+	EXPECT_EQ(Screen().GetHoverTooltip().header.GetStdString().rfind(
+	              Screen().GetHoveredProvince()->GetSelectableName().GetStdString(), 0),
+	          0u);
+}
