@@ -16,6 +16,12 @@
 -- the enemy is beaten and asks for peace itself. The offer costs a diplomat, so a
 -- country offers at most once a week to the same enemy.
 --
+-- A claim is a mission aimed at a neighbour's province that carries the country's core
+-- (claim_the_border): the peace hands the province over when the country holds it. While
+-- the claim is active the minister names the province's owner as its target before other
+-- neighbours, asks the owner for peace as soon as it holds the province, and takes the
+-- owner's offer readily then.
+--
 -- Two countries that made peace leave each other alone for a while (PEACE_DAYS): the
 -- same antagonism would otherwise name the same target again as soon as the truce ends.
 --
@@ -42,6 +48,11 @@ WarAndPeace.ODDS_KEEP = 1.15
 -- last war; the truce of the rules lasts a hundred days).
 WarAndPeace.PEACE_DAYS = 730
 
+-- The missions that are claims: the province each aims at is one the country fights for.
+WarAndPeace.CLAIM_MISSIONS = { claim_the_border = true }
+-- The score of a target that owns the claimed province counts this many times.
+WarAndPeace.CLAIM_WEIGHT = 2
+
 -- How badly a country stands in its wars, its loss, runs from 0 (untouched) to 1
 -- (everything lost): the larger of its surrender level (the share of its victory points
 -- that others hold, over its national unity) and the share of its own provinces that
@@ -67,7 +78,8 @@ WarAndPeace.STALEMATE_LOSS = 0.1
 WarAndPeace.QUIET_DAYS = 365
 
 -- The score the minister gives its peace offer (above 50 it is posted, Propose keeps
--- the highest of the day): a loser's offer first, then a winner's, then a stalemate's.
+-- the highest of the day): a loser's offer first, then a winner's (a claimant's that holds
+-- its claim counts as one), then a stalemate's.
 WarAndPeace.OFFER_LOSING = 90
 WarAndPeace.OFFER_WINNING = 80
 WarAndPeace.OFFER_STALEMATE = 60
@@ -85,9 +97,10 @@ function WarAndPeace.OddsNeeded(militarist, diplomat)
 	return WarAndPeace.ODDS
 end
 
--- The score of a possible war target: the goal the strategy gives it times the odds,
--- or nil when the goal or the odds fall short.
-function WarAndPeace.TargetScore(antagonism, threat, ours, theirs, needed)
+-- The score of a possible war target: the goal the strategy gives it times the odds
+-- (CLAIM_WEIGHT times more when the target owns the country's claim), or nil when the
+-- goal or the odds fall short.
+function WarAndPeace.TargetScore(antagonism, threat, ours, theirs, needed, claimed)
 	local goal = antagonism + threat / 2
 	if goal < WarAndPeace.GOAL or antagonism <= 0 then
 		return nil
@@ -96,7 +109,7 @@ function WarAndPeace.TargetScore(antagonism, threat, ours, theirs, needed)
 	if odds < needed then
 		return nil
 	end
-	return goal * math.min(odds, 4)
+	return goal * math.min(odds, 4) * (claimed and WarAndPeace.CLAIM_WEIGHT or 1)
 end
 
 -- Our strength over theirs (a side without strength counts as a tenth of a division).
@@ -104,16 +117,20 @@ function WarAndPeace.Odds(ours, theirs)
 	return ours / math.max(theirs, 0.1)
 end
 
--- What a country in a war with the enemy offers it: "losing", "winning", "stalemate"
--- or nil (fight on). own and enemy are the two losses, months the war's age, gains the
--- provinces the terms would hand the country (its cores that it holds in the enemy's
--- land), quiet the days since the sides last fought (nil when not known).
-function WarAndPeace.PeaceOffer(own, enemy, months, gains, quiet)
+-- What a country in a war with the enemy offers it: "losing", "winning", "claim",
+-- "stalemate" or nil (fight on). own and enemy are the two losses, months the war's age,
+-- gains the provinces the terms would hand the country (its cores that it holds in the
+-- enemy's land), quiet the days since the sides last fought (nil when not known), claimed
+-- whether the country holds the enemy's province that its claim aims at.
+function WarAndPeace.PeaceOffer(own, enemy, months, gains, quiet, claimed)
 	if own >= WarAndPeace.LOSING and own > enemy then
 		return "losing"
 	end
 	if enemy >= WarAndPeace.WINNING and own < WarAndPeace.WINNING_OWN and (gains or 0) > 0 then
 		return "winning"
+	end
+	if claimed and own < WarAndPeace.WINNING_OWN then
+		return "claim"
 	end
 	if months >= WarAndPeace.STALEMATE_MONTHS and own < WarAndPeace.STALEMATE_LOSS and
 		enemy < WarAndPeace.STALEMATE_LOSS then
@@ -127,21 +144,22 @@ end
 
 -- The chance in percent (0 to 100) that a country accepts peace: own is its loss, enemy
 -- the offering country's, months the war's age, gains the provinces the terms would hand
--- the country.
+-- the country, claimed whether it holds the offering country's province that its claim
+-- aims at.
 -- - A country that loses more than the other takes peace the more readily the more it
 --   has lost: 25 at even, 100 near its surrender.
 -- - A country that wins refuses while the war still brings it land, and takes peace
 --   once the enemy is beaten, or has lost half while the terms hand the country its
---   cores, or the war drags on.
+--   cores, or it holds its claim, or the war drags on.
 -- - Weariness: every month beyond the first year adds two points, thirty at most.
-function WarAndPeace.AcceptPeace(own, enemy, months, gains)
+function WarAndPeace.AcceptPeace(own, enemy, months, gains, claimed)
 	local weariness = math.min(math.max(months - 12, 0) * 2, 30)
 	local score
 	if own >= enemy then
 		score = 25 + (own - enemy) * 100 + own * 50 + weariness
 	else
 		score = weariness - (enemy - own) * 40
-		if enemy >= WarAndPeace.WON or ((gains or 0) > 0 and enemy >= WarAndPeace.WINNING) then
+		if claimed or enemy >= WarAndPeace.WON or ((gains or 0) > 0 and enemy >= WarAndPeace.WINNING) then
 			score = score + 60
 		end
 	end
@@ -202,6 +220,23 @@ local function PeaceGains(country, tag, enemy)
 		end
 	end
 	return gains
+end
+
+-- The province the country's claim aims at (nil without a claim, or when the province
+-- is gone from the map).
+local function ClaimedProvince(country)
+	if not WarAndPeace.CLAIM_MISSIONS[country:GetActiveMissionName()] then
+		return nil
+	end
+	local id = country:GetActiveMissionProvince()
+	return id > 0 and CCurrentGameState.GetProvince(id) or nil
+end
+
+-- Whether the country holds the province of its claim in the enemy's land: a peace with
+-- the enemy hands it over.
+local function HoldsClaim(country, tag, enemy)
+	local province = ClaimedProvince(country)
+	return province ~= nil and province:GetOwner() == enemy and province:GetController() == tag
 end
 
 -- Days since the two countries' last war ended, nil when they never fought (the status
@@ -286,6 +321,8 @@ end
 -- has not fought in the last PEACE_DAYS.
 local function ChooseTarget(ai, country, tag, strategy, notes)
 	local needed = WarAndPeace.OddsNeeded(strategy:IsMilitarist(), strategy:IsDiplomat())
+	local claim = ClaimedProvince(country)
+	local claimOwner = claim ~= nil and claim:GetOwner() or nil
 	local ours = nil
 	local best, bestScore = nil, nil
 	for other in country:GetNeighbours() do
@@ -296,7 +333,8 @@ local function ChooseTarget(ai, country, tag, strategy, notes)
 			if target ~= nil and antagonism + threat / 2 >= WarAndPeace.GOAL then
 				ours = ours or SideStrength(country, tag)
 				local theirs = SideStrength(target, other)
-				local score = WarAndPeace.TargetScore(antagonism, threat, ours, theirs, needed)
+				local score = WarAndPeace.TargetScore(antagonism, threat, ours, theirs, needed,
+					claimOwner ~= nil and claimOwner == other)
 				if score ~= nil and (bestScore == nil or score > bestScore) then
 					best, bestScore = other, score
 					notes.warOdds = WarAndPeace.Odds(ours, theirs)
@@ -344,11 +382,12 @@ local function OfferPeace(ai, minister, country, tag, notes)
 				local war = status ~= nil and status:GetWar() or nil
 				local months = war ~= nil and war:GetCurrentRunningTimeInMonths() or 0
 				local offer = WarAndPeace.PeaceOffer(own, LossOf(other, enemy), months, PeaceGains(country, tag, enemy),
-					war ~= nil and QuietDays(ai, war) or nil)
+					war ~= nil and QuietDays(ai, war) or nil, HoldsClaim(country, tag, enemy))
 				if offer ~= nil then
 					notes.peace = enemy:GetTag() .. " " .. offer
 					local score = offer == "losing" and WarAndPeace.OFFER_LOSING
-						or offer == "winning" and WarAndPeace.OFFER_WINNING or WarAndPeace.OFFER_STALEMATE
+						or (offer == "winning" or offer == "claim") and WarAndPeace.OFFER_WINNING
+						or WarAndPeace.OFFER_STALEMATE
 					minister:Propose(action, score)
 				end
 			end
@@ -392,5 +431,5 @@ function DiploScore_PeaceAction(ai, actor, recipient, third)
 	local war = status ~= nil and status:GetWar() or nil
 	local months = war ~= nil and war:GetCurrentRunningTimeInMonths() or 0
 	return WarAndPeace.AcceptPeace(LossOf(country, recipient), LossOf(enemy, actor), months,
-		PeaceGains(country, recipient, actor))
+		PeaceGains(country, recipient, actor), HoldsClaim(country, recipient, actor))
 end

@@ -603,6 +603,13 @@ CKyvDate GetActiveMissionStartDate(const CCountry& country)
 {
 	return country.GetActiveMission().GetStartDate();
 }
+// The province the active mission aims at: 0 without a mission or for a mission whose
+// target is a country. The foreign minister fights for it when the mission is a claim.
+int GetActiveMissionProvince(const CCountry& country)
+{
+	const CActiveMission& mission = country.GetActiveMission();
+	return mission.IsActive() ? mission.GetScope()._nProvince : 0;
+}
 }  // namespace
 
 void RegisterCountryScriptClasses(lua_State* L)
@@ -634,6 +641,7 @@ void RegisterCountryScriptClasses(lua_State* L)
 			.def("GetSuppliesPerICFloat", &GetSuppliesPerICFloat)
 			.def("GetActiveMissionName", &GetActiveMissionName)
 			.def("GetActiveMissionStartDate", &GetActiveMissionStartDate)
+			.def("GetActiveMissionProvince", &GetActiveMissionProvince)
 			.def("GetDiplomaticInfluence", &CCountry::GetDiplomaticInfluence)
 			.def("IsNeighbour", &IsNeighbour)
 			.def("GetNeighbours", &GetNeighbours)

@@ -41,3 +41,13 @@ shared_part() {
   awk '/^player=/ {next} /^\tslider_locks=$/ {skip = 3} skip > 0 {skip--; next}
        /^computer_players=$/ {players = 1} players {if ($0 == "}") players = 0; next} {print}' "$1"
 }
+
+# A cell of a country's row (or the total's) in the game report's activity table of the
+# whole game ("Research, politics and production"): column_of REPORT ROW COLUMN.
+column_of() {
+  awk -v row="$2" -v column="$3" '
+    index($0, "== The whole game") == 1 { in_section = 1; next }
+    in_section && /^country  technologies/ { split($0, heading, /  +/); for (i in heading) if (heading[i] == column) at = i; next }
+    in_section && at && index($0, row " ") == 1 { split($0, cells, /  +/); print cells[at]; exit }
+  ' "$1"
+}

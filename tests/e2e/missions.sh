@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The computer's missions over the sample world's year (seeds 7, 8 and 9, the United States
+# The computer's missions over the sample world's year (seeds 7 to 12, the United States
 # played), on a scratch copy of data/: every mission a country takes ends within the year,
 # done or given up, so that every computer country takes more than one (unless it is annexed
-# in the year); some are done over the three games; and securing the homeland (a country's
-# first mission of the kind, done once its own units stand in its capital) is done by every
-# country that took it.
+# in the year); some are done over the six games, one a game at least (the count of a
+# single game swings from none to five with the play of its wars); and securing the
+# homeland (a country's first mission of the kind, done once its own units stand in its
+# capital) is done by every country that took it.
 #
 #   missions.sh ZORV DATA
 set -u
@@ -16,17 +17,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
 scratch_setup missions
 copy_game "$data"
 
-# A column of a country's row (or the total's) in the whole game's activity table:
-# column_of REPORT ROW COLUMN.
-column_of() {
-  awk -v row="$2" -v column="$3" '
-    index($0, "== The whole game") == 1 { in_section = 1; next }
-    in_section && /^country  technologies/ { split($0, heading, /  +/); for (i in heading) if (heading[i] == column) at = i; next }
-    in_section && at && index($0, row " ") == 1 { split($0, cells, /  +/); print cells[at]; exit }
-  ' "$1"
-}
-
-for seed in 7 8 9; do
+for seed in 7 8 9 10 11 12; do
   rm -rf "$work/game/logs"
   run --days 365 --seed "$seed" --play USA --data game --report "report$seed.txt" --save "year$seed.sav"
   [ $status -eq 0 ] || { fail "seed $seed: exit code $status: $(cat "$work/err.txt")"; continue; }
@@ -60,9 +51,9 @@ for seed in 7 8 9; do
   echo "seed $seed: homelands secured $secured_count"
   total_secured=$(( ${total_secured:-0} + secured_count ))
 done
-[ "${all_done:-0}" -ge 3 ] && pass "$all_done missions done in the three games" \
-  || fail "${all_done:-0} missions done in the three games"
-[ "${total_secured:-0}" -ge 1 ] && pass "$total_secured homelands secured in the three games" \
-  || fail "no homeland secured in the three games"
+[ "${all_done:-0}" -ge 6 ] && pass "$all_done missions done in the six games" \
+  || fail "${all_done:-0} missions done in the six games"
+[ "${total_secured:-0}" -ge 1 ] && pass "$total_secured homelands secured in the six games" \
+  || fail "no homeland secured in the six games"
 
 [ $failures -eq 0 ] || exit 1

@@ -61,6 +61,11 @@ TEST_F(CForeignScript, PeaceIsOfferedByTheLoserDemandedByTheWinnerAndEndsAStalem
 	    {"WarAndPeace.PeaceOffer(0.15, 0.0, 40, 0)", "nil"},  // a front that moves is no stalemate
 	    {"WarAndPeace.PeaceOffer(0.15, 0.3, 14, 0, 364)", "nil"},
 	    {"WarAndPeace.PeaceOffer(0.15, 0.3, 14, 0, 365)", "stalemate"},  // a year without a fight
+	    // A claimant that holds the province it claims asks for it at once, unless hurt.
+	    {"WarAndPeace.PeaceOffer(0.0, 0.02, 1, 1, 10, true)", "claim"},
+	    {"WarAndPeace.PeaceOffer(0.0, 0.02, 1, 1, 10, false)", "nil"},
+	    {"WarAndPeace.PeaceOffer(0.25, 0.02, 1, 1, 10, true)", "nil"},
+	    {"WarAndPeace.PeaceOffer(0.1, 0.55, 3, 4, 10, true)", "winning"},
 	};
 	for (const SCase& c : cases)
 		EXPECT_EQ(Eval(c.call), c.expected) << c.call;
@@ -80,6 +85,8 @@ TEST_F(CForeignScript, PeaceIsAcceptedByTheLoserAndByAWinnerOnlyWhenTheEnemyIsBe
 	    {"WarAndPeace.AcceptPeace(0.0, 0.6, 2, 3)", "36"},   // ... that hands it its cores
 	    {"WarAndPeace.AcceptPeace(0.0, 0.8, 2, 0)", "28"},   // ... once the enemy is beaten
 	    {"WarAndPeace.AcceptPeace(0.1, 0.6, 40, 0)", "10"},
+	    {"WarAndPeace.AcceptPeace(0.0, 0.1, 2, 1, true)", "56"},   // the winner holds its claim
+	    {"WarAndPeace.AcceptPeace(0.0, 0.1, 2, 1, false)", "0"},
 	};
 	for (const SCase& c : cases)
 		EXPECT_EQ(Eval(c.call), c.expected) << c.call;
@@ -101,6 +108,9 @@ TEST_F(CForeignScript, AWarTargetNeedsAntagonismAndTheOddsOfThePersonality)
 	    {"WarAndPeace.TargetScore(200, 0, 29, 20, 1.3)", "290"},   // enough for a militarist
 	    {"WarAndPeace.TargetScore(200, 0, 100, 10, 1.5)", "800"},  // odds 10 count as 4
 	    {"WarAndPeace.TargetScore(200, 0, 1, 0, 1.5)", "800"},     // an unarmed target
+	    {"WarAndPeace.TargetScore(200, 0, 30, 20, 1.5, true)", "600"},  // it owns the claim
+	    {"WarAndPeace.TargetScore(80, 30, 30, 20, 1.5, true)", "nil"},  // a claim needs the goal too
+	    {"WarAndPeace.TargetScore(200, 0, 29, 20, 1.5, true)", "nil"},  // ... and the odds
 	    {"WarAndPeace.Loss(0.2, 50)", "0.5"},
 	    {"WarAndPeace.Loss(0.7, 10)", "0.7"},
 	};

@@ -21,10 +21,12 @@ inline int LoadMissionText(const std::string& text, const char* file = "missions
 }
 
 // The country pursues the mission for itself, as read from its saved block.
-inline void GiveMission(CCountry& country, const char* name)
+inline void GiveMission(CCountry& country, const char* name, int province = 0)
 {
+	const std::string target = province != 0 ? " province = " + std::to_string(province) : std::string();
 	CMemorySource block(std::string("type = \"") + name + "\" scope = { country = \"" + country.GetTag().GetTag() +
-	                    "\" seed = 1 } parent_scope = { country = \"" + country.GetTag().GetTag() + "\" seed = 2 }\n}");
+	                    "\"" + target + " seed = 1 } parent_scope = { country = \"" + country.GetTag().GetTag() +
+	                    "\" seed = 2 }\n}");
 	country.GetActiveMission().ReadBlock(block.Reader());
 }
 }  // namespace MissionTest

@@ -846,6 +846,7 @@ TEST_F(EconomyLua, TheScriptsReadTheActiveMissionAndTheAIGivesItUp)
 	lua.RunString("BalanceProductionSliders, TestedSliders = TestedSliders, nil");
 	germany.GetActiveMission().Reset();
 	EXPECT_EQ(text("germany:GetActiveMissionName()"), "");
+	EXPECT_EQ(text("germany:GetActiveMissionProvince()"), "0");
 	EXPECT_EQ(text("germanAI:PostCancelMission()"), "false") << "no mission to give up";
 
 	ASSERT_EQ(MissionTest::LoadMissionText("aim = { type = country }"), 1);
@@ -854,8 +855,16 @@ TEST_F(EconomyLua, TheScriptsReadTheActiveMissionAndTheAIGivesItUp)
 	EXPECT_EQ(text("germany:GetActiveMissionName()"), "aim");
 	EXPECT_EQ(text("germany:GetActiveMissionStartDate():GetTotalDays()"),
 	          std::to_string(germany.GetActiveMission().GetStartDate().GetTotalDays()));
+	EXPECT_EQ(text("germany:GetActiveMissionProvince()"), "0") << "a mission of the country itself";
 	EXPECT_EQ(text("germanAI:PostCancelMission()"), "true");
 	germany.GetActiveMission().Reset();
+	// A mission on a province: the scripts read the province it aims at.
+	ASSERT_EQ(MissionTest::LoadMissionText("claim = { type = neighbor_provinces }", "missions/claim.txt"), 1);
+	MissionTest::GiveMission(germany, "claim", 11);
+	ASSERT_TRUE(germany.GetActiveMission().IsActive());
+	EXPECT_EQ(text("germany:GetActiveMissionProvince()"), "11");
+	germany.GetActiveMission().Reset();
+	EXPECT_EQ(text("germany:GetActiveMissionProvince()"), "0") << "given up";
 	GetMissionDataBase().Reset();
 	lua.RunString("germany, germanAI, answer = nil, nil, nil");
 }
