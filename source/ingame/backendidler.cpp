@@ -15,6 +15,7 @@
 #include "gui/window.h"
 #include "log/logstream.h"
 #include "map/map.h"
+#include "markers/shields.h"
 #include "net/session.h"
 #include "objects/objecttype.h"
 #include "politics/faction.h"
@@ -46,11 +47,15 @@ CIcon* FindIcon(TWindow* window, const CString& name)
 	return window != nullptr ? window->GetIcon(name) : nullptr;
 }
 
-// The game has no flag pictures of its own: every country shows the same flag icon.
-void ShowFlag(CIcon* icon)
+// A country's shield: an icon of a masked shield sprite shows the country's flag through
+// its mask (any other picture stays as it is).
+void ShowFlag(CIcon* icon, const CCountryTag& tag)
 {
-	if (icon != nullptr)
-		icon->Show();
+	if (icon == nullptr)
+		return;
+	if (auto* shield = dynamic_cast<CShieldObject*>(icon->GetSprite()); shield != nullptr && !tag.IsNull())
+		shield->SetCountryIndex(tag.GetIndex());
+	icon->Show();
 }
 
 // The faction's list box of that kind, made from the interface files and put into the
@@ -215,9 +220,9 @@ void CBackEndIdler::ShowStandings(const std::array<const CFaction*, 3>& factions
 	if (playerFaction != nullptr && !playerFaction->IsValid())
 		playerFaction = nullptr;
 
-	ShowFlag(FindIcon(&window, "player_shield"));
+	ShowFlag(FindIcon(&window, "player_shield"), playerTag);
 	if (CIcon* right = FindIcon(&window, "player_shield_right"))
-		ShowFlag(right);
+		ShowFlag(right, playerTag);
 	SetText(&window, "country_value", playerTag.GetName());
 
 	CVictoryConditionManager* victory =
@@ -250,7 +255,7 @@ void CBackEndIdler::ShowStandings(const std::array<const CFaction*, 3>& factions
 			for (const CCountryTag& member : faction.GetMembers())
 				if (CStandardlistboxItem* row = AddRow(*gui, *members, MEMBER_ROW))
 				{
-					ShowFlag(row->GetRowWindow()->GetIcon(CString("flag")));
+					ShowFlag(row->GetRowWindow()->GetIcon(CString("flag")), member);
 					SetText(row->GetRowWindow(), "name", member.GetName());
 				}
 			ShowList(members);

@@ -9,10 +9,12 @@
 #   end_screen.sh CASE ZORV DATA SAVE [ENGINE_TESTS GOLDEN]
 #
 #   null    on SDL's dummy driver (the null back end): the end reached on 1953.1.1.0, the
-#           outcome line ("Stalemate": in the sample game no faction leads), the end
-#           screen's frames drawn (the null back end's last scene: the window's draws, all
-#           textured); a scripted click on "back_end/Exit" leaves for the main menu, whose
-#           "mainmenu_single" then starts a new game.
+#           outcome line ("Stalemate": in the sample game no faction leads); a scripted
+#           click on "back_end/Exit" leaves for the main menu, whose "mainmenu_single"
+#           then starts a new game.
+#   draws   the same, without the click: the null back end's last scene is the end screen's
+#           (the window's pictures and texts, the six shields in two draws each, all
+#           textured).
 #   golden  under Xvfb with OpenGL: the frame of the end screen matches the golden image
 #           GOLDEN at most 2 apart per channel (ENGINE_TESTS compares them; with
 #           ZORV_WRITE_GOLDEN=FOLDER the screenshot is written there as the new one).
@@ -64,7 +66,7 @@ case "$case_name" in
     printf "$play_on" >"$work/game/end.txt"
     run_null 16
     line=$(grep -o "the last scene had [0-9]* draws, [0-9]* textured" "$work/game/logs/system.log" | tail -1)
-    [ "$line" = "the last scene had 59 draws, 59 textured" ] && pass "the end screen's draws: $line" \
+    [ "$line" = "the last scene had 65 draws, 65 textured" ] && pass "the end screen's draws: $line" \
       || fail "the null back end's last scene: '$line'"
     ;;
   golden)

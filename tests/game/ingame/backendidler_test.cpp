@@ -14,6 +14,7 @@
 #include "gui/textbox.h"
 #include "gui/window.h"
 #include "ingame/backendidler.h"
+#include "markers/shields.h"
 #include "politics/faction.h"
 #include "politics/ideology.h"
 #include "text/textdatabase.h"
@@ -80,7 +81,9 @@ class BackEndScreen : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		SGameLaunch launch = PlayingScreen::LaunchWithoutAI("GER");
+		// The shields of the countries, as the application enters their type at start-up.
+		RegisterShieldTypes();
+		SGameLaunch launch = PlayingScreen::LaunchWithoutAI(PlayerTag());
 		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, true);
 		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
 		// The screen's texts and the factions' names.
@@ -94,12 +97,14 @@ protected:
 	}
 	void TearDown() override
 	{
-		if (m_pGermany != nullptr)
-			m_pGermany->GetOwnedProvinces() = m_Owned;
+		if (m_pPlayer != nullptr)
+			m_pPlayer->GetOwnedProvinces() = m_Owned;
 		m_pFixture.reset();
 		SetTextDatabase(new CTextDatabase());
 	}
 
+	// The country the player plays.
+	virtual const char* PlayerTag() const { return "GER"; }
 	static const CFaction* Faction(const char* tag)
 	{
 		return CIdeologyDataBase::GetInstance().FindFactionByTag(CString(tag));
@@ -109,11 +114,11 @@ protected:
 	CBackEndIdler* LoseAndEnterEndScreen()
 	{
 		m_pFixture->RunFrames(1);
-		m_pGermany = GetCurrentGameState()->GetPlayerTag().GetCountry();
-		if (m_pGermany == nullptr)
+		m_pPlayer = GetCurrentGameState()->GetPlayerTag().GetCountry();
+		if (m_pPlayer == nullptr)
 			return nullptr;
-		m_Owned = m_pGermany->GetOwnedProvinces();
-		m_pGermany->GetOwnedProvinces().RemoveAll();
+		m_Owned = m_pPlayer->GetOwnedProvinces();
+		m_pPlayer->GetOwnedProvinces().RemoveAll();
 		m_pFixture->RunFrames(1);
 		CBackEndIdler* screen = m_pFixture->Screen().GetObserverScreen();
 		if (screen != nullptr)
@@ -137,7 +142,7 @@ protected:
 
 	CTempFolder m_Folder;
 	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
-	CCountry* m_pGermany = nullptr;
+	CCountry* m_pPlayer = nullptr;
 	CList<int> m_Owned;
 };
 
@@ -184,7 +189,7 @@ TEST_F(BackEndScreen, ALostCountrysPlayerSeesTheFactionsTheirConditionsAndTheOut
 	ASSERT_NE(window, nullptr);
 	EXPECT_TRUE(window->IsShown());
 	// The country's name as the database holds it (the tag while no text named it).
-	EXPECT_EQ(Text(window, "country_value"), m_pGermany->GetTag().GetName());
+	EXPECT_EQ(Text(window, "country_value"), m_pPlayer->GetTag().GetName());
 	const int alliedReached = static_cast<int>(
 	    std::count_if(allied->begin(), allied->end(), [](const CVictoryCondition* c) { return c->IsFulfilled(); }));
 	EXPECT_EQ(Text(window, "allies_vc"), CString("Victory conditions: ") + CString(alliedReached) + " of " +
@@ -200,6 +205,16 @@ TEST_F(BackEndScreen, ALostCountrysPlayerSeesTheFactionsTheirConditionsAndTheOut
 	auto* members = dynamic_cast<CGuiListbox*>(window->GetGadget(CString("axis_members")));
 	ASSERT_NE(members, nullptr);
 	EXPECT_EQ(members->GetItemCount(), Faction("axis")->GetNumberOfMembers());
+	// Each row's shield and the player's show their country's flag.
+	const auto shieldOf = [](CIcon* icon) {
+		auto* shield = icon != nullptr ? dynamic_cast<CShieldObject*>(icon->GetSprite()) : nullptr;
+		return shield != nullptr ? shield->GetCountry() : CCountryTag();
+	};
+	EXPECT_EQ(shieldOf(window->GetIcon(CString("player_shield"))), m_pPlayer->GetTag());
+	std::vector<CCountryTag> flags;
+	for (CStandardlistboxItem* item : members->GetItems())
+		flags.push_back(shieldOf(item->GetRowWindow()->GetIcon(CString("flag"))));
+	EXPECT_EQ(flags, Faction("axis")->GetMembers());
 	auto* goals = dynamic_cast<CGuiListbox*>(window->GetGadget(CString("allies_goals")));
 	ASSERT_NE(goals, nullptr);
 	ASSERT_EQ(goals->GetItemCount(), static_cast<int>(allied->size()));
@@ -311,5 +326,29 @@ TEST_F(BackEndScreen, AMissingFactionIsSkippedAndTheNullBackEndDrawsTheWindow)
 	EXPECT_EQ(draws(), 0u);
 	window->Show();
 	backend.EnableDrawLog(false);
+}
+// The United States belong to no faction in the sample: at a stalemate their player
+// hears the victory tune.
+class BackEndScreenOfNoFaction : public BackEndScreen
+{
+protected:
+	const char* PlayerTag() const override { return "USA"; }
+};
+
+TEST_F(BackEndScreenOfNoFaction, AtAStalemateAPlayerOfNoFactionHearsTheVictoryTune)
+{
+	const float volume = CSettings::GetInstance().GetMasterVolume();
+	CSettings::GetInstance().SetMasterVolume(50.0f);
+	CBackEndIdler* screen = LoseAndEnterEndScreen();
+	ASSERT_NE(screen, nullptr);
+	ASSERT_TRUE(m_pPlayer->GetFaction() == nullptr || !m_pPlayer->GetFaction()->IsValid());
+	ASSERT_EQ(screen->GetOutcome().level, CBackEndIdler::OUTCOME_STALEMATE);
+	EXPECT_EQ(screen->GetResultText(), CString("Stalemate"));
+	EXPECT_EQ(screen->GetTune(), CString(CBackEndIdler::VICTORY_TUNE));
+	// With the master volume off no tune is chosen.
+	CSettings::GetInstance().SetMasterVolume(0.0f);
+	screen->ShowStandings(CBackEndIdler::FindFactions());
+	EXPECT_TRUE(screen->GetTune().IsEmpty());
+	CSettings::GetInstance().SetMasterVolume(volume);
 }
 }  // namespace
