@@ -199,6 +199,14 @@ TEST_F(BackEndScreen, ALostCountrysPlayerSeesTheFactionsTheirConditionsAndTheOut
 	EXPECT_EQ(Text(window, "result"), screen->GetResultText());
 	EXPECT_FALSE(screen->GetResultText().IsEmpty());
 	EXPECT_EQ(window->GetIcon(CString("axis_icon"))->GetId(), Faction("axis")->GetIcon());
+	// No province of the sample holds points in 1936: with no progress at all every bar
+	// shows 0 percent, its first frame.
+	int total = 0;
+	for (const char* tag : CBackEndIdler::FACTIONS)
+		total += Faction(tag)->GetProgress().GetRaw();
+	ASSERT_EQ(total, 0);
+	for (const char* tag : CBackEndIdler::FACTIONS)
+		EXPECT_EQ(window->GetIcon(CString(tag) + "_progress")->GetId(), 1) << tag;
 
 	// The lists: a row a member, a row a chosen condition; the reached one with its date
 	// on its second background frame.
