@@ -350,6 +350,13 @@ private:
 		D3DXHANDLE mapHeight = 0;
 		D3DXHANDLE borderWidth = 0;
 		D3DXHANDLE borderHeight = 0;
+		// The per-quad values and the pass textures, taken once: the quad loops set them
+		// for every visible quad, a name lookup each would cost more than the setting.
+		D3DXHANDLE absoluteWorld = 0;
+		D3DXHANDLE indexOffset[2] = {};
+		D3DXHANDLE indexSize[2] = {};
+		D3DXHANDLE passTex[4] = {}; // tex4 .. tex7
+		D3DXHANDLE alpha = 0;
 		D3DXHANDLE techniques[9] = {};
 	};
 	enum ETerrainTechnique

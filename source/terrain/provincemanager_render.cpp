@@ -66,6 +66,13 @@ void SetTextureByName(CEffect& effect, const char* name, CTexture* texture)
 	if (const D3DXHANDLE handle = effect.GetParameterByName(0, name))
 		effect.SetTexture(handle, texture);
 }
+
+// As SetTextureByName with a handle taken before (0: the effect has no such texture).
+void SetTextureIfAny(CEffect& effect, D3DXHANDLE handle, CTexture* texture)
+{
+	if (handle)
+		effect.SetTexture(handle, texture);
+}
 } // namespace
 
 // --- effects
@@ -104,6 +111,15 @@ void CProvinceManager::TakeTerrainHandles()
 	h.mapHeight = effect->GetParameterByName(0, "MapHeight");
 	h.borderWidth = effect->GetParameterByName(0, "BorderWidth");
 	h.borderHeight = effect->GetParameterByName(0, "BorderHeight");
+	h.absoluteWorld = effect->GetParameterByName(0, "AbsoluteWorldMatrix");
+	h.indexOffset[0] = effect->GetParameterByName(0, "TerrainIndexOffsetX");
+	h.indexOffset[1] = effect->GetParameterByName(0, "TerrainIndexOffsetY");
+	h.indexSize[0] = effect->GetParameterByName(0, "TerrainIndexSizeX");
+	h.indexSize[1] = effect->GetParameterByName(0, "TerrainIndexSizeY");
+	const char* const passTextures[4] = {"tex4", "tex5", "tex6", "tex7"};
+	for (int index = 0; index < 4; ++index)
+		h.passTex[index] = effect->GetParameterByName(0, passTextures[index]);
+	h.alpha = effect->GetParameterByName(0, "vAlpha");
 	for (int index = 0; index < 9; ++index)
 		h.techniques[index] = effect->GetTechniqueByName(TERRAIN_TECHNIQUES[index]);
 }
@@ -248,18 +264,23 @@ void CProvinceManager::SetQuadParameters(CEffect& effect, const SMapQuad& quad)
 		effect.SetMatrix(m_TerrainHandles.worldViewProjection, quad.worldViewProjection);
 	if (m_TerrainHandles.world)
 		effect.SetMatrix(m_TerrainHandles.world, quad.cameraRelative);
-	SetMatrixByName(effect, "AbsoluteWorldMatrix", quad.world);
+	if (m_TerrainHandles.absoluteWorld)
+		effect.SetMatrix(m_TerrainHandles.absoluteWorld, quad.world);
 }
 
 void CProvinceManager::SetOffsetTexture(CEffect& effect, const SMapQuad& quad)
 {
 	if (!quad.offsetTexture)
 		return;
-	effect.SetTexture(m_TerrainHandles.tex[1], quad.offsetTexture);
-	SetFloatByName(effect, "TerrainIndexOffsetX", static_cast<float>(quad.textureOrigin[0]));
-	SetFloatByName(effect, "TerrainIndexOffsetY", static_cast<float>(quad.textureOrigin[1]));
-	SetFloatByName(effect, "TerrainIndexSizeX", static_cast<float>(quad.textureSize[0]));
-	SetFloatByName(effect, "TerrainIndexSizeY", static_cast<float>(quad.textureSize[1]));
+	const STerrainHandles& h = m_TerrainHandles;
+	effect.SetTexture(h.tex[1], quad.offsetTexture);
+	for (int axis = 0; axis < 2; ++axis)
+	{
+		if (h.indexOffset[axis])
+			effect.SetFloat(h.indexOffset[axis], static_cast<float>(quad.textureOrigin[axis]));
+		if (h.indexSize[axis])
+			effect.SetFloat(h.indexSize[axis], static_cast<float>(quad.textureSize[axis]));
+	}
 }
 
 // --- the passes
@@ -291,16 +312,17 @@ void CProvinceManager::DrawTerrain()
 		effect->BeginPass(pass);
 		effect->SetTexture(m_TerrainHandles.tex[2], m_pViewsTextureManager->GetTexture1());
 		effect->SetTexture(m_TerrainHandles.tex[3], m_pViewsTextureManager->GetTexture2());
+		const D3DXHANDLE* passTex = m_TerrainHandles.passTex;
 		if (graphical)
-			SetTextureByName(*effect, "tex4", textures.GetTexture(m_ColorMapTexture));
+			SetTextureIfAny(*effect, passTex[0], textures.GetTexture(m_ColorMapTexture));
 		else
 		{
-			SetTextureByName(*effect, "tex7", textures.GetTexture(m_StripesTexture));
-			SetTextureByName(*effect, "tex4", textures.GetTexture(m_PoliticalColorMapTexture));
+			SetTextureIfAny(*effect, passTex[3], textures.GetTexture(m_StripesTexture));
+			SetTextureIfAny(*effect, passTex[0], textures.GetTexture(m_PoliticalColorMapTexture));
 		}
-		SetTextureByName(*effect, "tex5",
-		                 textures.GetTexture(technique == TECHNIQUE_GENERAL_LOW ? m_OverlayTileTexture : m_ThirdNoiseTexture));
-		SetTextureByName(*effect, "tex6", textures.GetTexture(GetTextureSheet(band)));
+		SetTextureIfAny(*effect, passTex[1],
+		                textures.GetTexture(technique == TECHNIQUE_GENERAL_LOW ? m_OverlayTileTexture : m_ThirdNoiseTexture));
+		SetTextureIfAny(*effect, passTex[2], textures.GetTexture(GetTextureSheet(band)));
 		device->SetFVF(0);
 		device->SetVertexDeclaration(m_Declarations[DECL_PROVINCE]);
 		for (int index : m_VisibleQuads)
@@ -352,11 +374,12 @@ void CProvinceManager::DrawBeaches()
 		effect->SetMatrix(m_TerrainHandles.view, m_pCameraView->GetCamera().GetViewMatrix());
 	if (m_TerrainHandles.projection)
 		effect->SetMatrix(m_TerrainHandles.projection, m_pCameraView->GetCamera().GetProjectionMatrix());
-	SetTextureByName(*effect, "tex4", textures.GetTexture(graphical ? m_ColorMapTexture : m_PoliticalColorMapTexture));
+	SetTextureIfAny(*effect, m_TerrainHandles.passTex[0],
+	                textures.GetTexture(graphical ? m_ColorMapTexture : m_PoliticalColorMapTexture));
 	if (!graphical)
 		effect->SetTexture(m_TerrainHandles.tex[0], textures.GetTexture(m_BaseTexture));
 	effect->SetTexture(m_TerrainHandles.tex[2], m_pViewsTextureManager->GetTexture1());
-	SetTextureByName(*effect, "tex6", textures.GetTexture(GetTextureSheet(band)));
+	SetTextureIfAny(*effect, m_TerrainHandles.passTex[2], textures.GetTexture(GetTextureSheet(band)));
 	effect->SetFloat(m_TerrainHandles.borderWidth, static_cast<float>(QUAD_SIZE));
 	effect->SetFloat(m_TerrainHandles.borderHeight, static_cast<float>(QUAD_SIZE));
 	device->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, FloatBits(graphical ? -1.7f : -2.5f));
@@ -499,7 +522,8 @@ void CProvinceManager::DrawTrees()
 	uint32_t passes = 0;
 	effect->Begin(&passes, 0);
 	effect->BeginPass(0);
-	SetFloatByName(*effect, "vAlpha", static_cast<float>(alpha) / 255.0f);
+	if (m_TerrainHandles.alpha)
+		effect->SetFloat(m_TerrainHandles.alpha, static_cast<float>(alpha) / 255.0f);
 	if (m_TerrainHandles.view)
 		effect->SetMatrix(m_TerrainHandles.view, m_pCameraView->GetCamera().GetViewMatrix());
 	if (m_TerrainHandles.projection)
@@ -519,7 +543,8 @@ void CProvinceManager::DrawTrees()
 			const SMapQuad& quad = *m_Quads[static_cast<size_t>(tree.quad)];
 			if (m_TerrainHandles.world)
 				effect->SetMatrix(m_TerrainHandles.world, quad.cameraRelative);
-			SetMatrixByName(*effect, "AbsoluteWorldMatrix", quad.world);
+			if (m_TerrainHandles.absoluteWorld)
+				effect->SetMatrix(m_TerrainHandles.absoluteWorld, quad.world);
 			effect->CommitChanges();
 			m_TreeContainers[buffer]->DrawIndexedRange(*device, tree.firstVertices[type] * 6 / 4,
 			                                           tree.vertexCounts[type] * 6 / 4, *m_TreeIndices);
