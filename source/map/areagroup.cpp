@@ -891,6 +891,13 @@ void ReplaceAlliedGroups(const std::vector<SGroupShape>& shapes)
 		for (COwnerArea* area : areas[index])
 			group->TakeArea(area);
 		group->SetHub(shapes[index].m_Hub);
+		// A group without a hub sets no sources, and its members would keep those of the
+		// hubs just built: in the saving game they had the group's none (the sources that
+		// differ from their hub come from the save afterwards).
+		if (shapes[index].m_Hub == 0)
+			for (COwnerArea* area : areas[index])
+				for (CProvince* member : area->GetProvinces())
+					member->SetSupplySource(0);
 		g_AlliedGroups.AddTail(group);
 	}
 }

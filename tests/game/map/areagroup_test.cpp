@@ -378,6 +378,32 @@ TEST(AreaGroup, ALoadGoesOnWithTheFlagsHubsAndSourcesTheRunningGameHeld)
 	EXPECT_EQ(GetAlliedAreaGroups().GetHeadData()->GetHubProvince(), 4);
 }
 
+TEST(AreaGroup, ALoadedGroupWithoutAHubLeavesItsProvincesWithoutASource)
+{
+	// The running group has no hub and its provinces no source, where a build would make
+	// the capital the hub and every province's source: the load's build must not leave
+	// its sources behind under the saved group.
+	CAreaWorld world(5, {{1, 2}, {2, 3}, {3, 4}, {4, 5}});
+	CAreaWorld::MakeVassal('I', 'G');
+	world.Control("GGGII");
+	CountryOf('G').SetCapital(2);
+	CountryOf('G').SetActingCapital(2);
+	CAreaWorld::Build();
+	ASSERT_EQ(GetAlliedAreaGroups().GetHeadData()->GetHubProvince(), 2);
+	GetAlliedAreaGroups().GetHeadData()->SetHub(0);
+	for (int id = 1; id <= 5; ++id)
+		world.Province(id).SetSupplySource(0);
+	ASSERT_TRUE(CAreaSupplyBlock::IsNeeded());
+	const std::string saved = WrittenAreaSupply();
+
+	LoadAreaSupply(world, saved);
+	ASSERT_EQ(GetAlliedAreaGroups().GetSize(), 1);
+	EXPECT_EQ(GetAlliedAreaGroups().GetHeadData()->GetHubProvince(), 0);
+	for (int id = 1; id <= 5; ++id)
+		EXPECT_EQ(world.Province(id).GetSupplySourceId(), 0) << id;
+	EXPECT_EQ(WrittenAreaSupply(), saved) << "saved again as it was";
+}
+
 TEST(AreaSearch, CostsDecideTheRouteAndTheGoalIsFreeOnceReached)
 {
 	// Areas: GER {1}, FRA {2}, ITA {3}, ENG {4}, GER {5}; 1-2-5 and 1-3-4-5.
