@@ -391,8 +391,11 @@ public:
 	// nothing for the null country and the rebels. Answers 0. For a game just loaded
 	// (loaded) only the derived lists and counts are made: the pact balances, the
 	// strategy's evaluation, the highest threat and the supporters stand as the save
-	// holds them.
+	// holds them, and so do the neighbours where the save holds them.
 	int Recalculate(bool loaded = false);
+	// Whether the neighbours, their order and the border shares are those the owned
+	// provinces give now (a save holds them where not).
+	bool AreNeighboursCurrent() const;
 	const CList<CCountryTag>& GetNeighbours() const { return m_Standing.GetNeighbours(); }
 	const CList<CCountryTag>& GetAllies() const { return m_Standing.GetAllies(); }
 	// The countries that support this one: their units count as allied help in its
@@ -1513,6 +1516,8 @@ private:
 	void AddFactionAllies(SRecalculation& pass);
 	void ListContinentalWarAllies(SRecalculation& pass);
 	void FinishRecalculatedRatios(SRecalculation& pass);
+	// A game just loaded: the neighbours the save holds in place of those worked out.
+	void TakeUpSavedNeighbours();
 	// The phases of the daily update, in order, over the record of what they share.
 	struct SDailyUpdate;
 	void RefreshDailyModifiers();

@@ -739,6 +739,32 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 if (c.m_Military.GetOfficersNeeded() != c.CountOfficersNeeded())
 				 writer.WriteInt(Kw("officers_needed"), c.m_Military.GetOfficersNeeded());
 		 }},
+		// The neighbours and their border shares (country index and share, in pairs, in the
+		// neighbours' order), where the owned provinces give others: the country works them
+		// out at its own hour of the day, and control can change before the save; a load
+		// works them out again when they are missing.
+		{"neighbours",
+		 [](C& c, CReader& reader, int) {
+			 CList<int> values;
+			 if (!reader.ReadIntList(values) || values.GetSize() % 2 != 0)
+				 return;
+			 std::vector<CCountryStanding::SSavedNeighbour> neighbours;
+			 const std::vector<int> read(values.begin(), values.end());
+			 for (size_t index = 0; index + 1 < read.size(); index += 2)
+				 neighbours.push_back({read[index], read[index + 1]});
+			 c.m_Standing.SetSavedNeighbours(std::move(neighbours));
+		 },
+		 [](const C& c, CWriter& writer) {
+			 if (c.AreNeighboursCurrent())
+				 return;
+			 std::vector<int> values;
+			 for (const CCountryTag& neighbour : c.m_Standing.GetNeighbours())
+			 {
+				 values.push_back(neighbour.GetIndex());
+				 values.push_back(c.GetBorderLength(neighbour.GetIndex()));
+			 }
+			 writer.WriteIntVector(Kw("neighbours"), values);
+		 }},
 		{"government",
 		 [](C& c, CReader& reader, int) {
 			 CString name;

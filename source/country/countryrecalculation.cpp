@@ -139,6 +139,24 @@ private:
 	typename CList<T>::CNode* m_pReuse = nullptr;
 	int m_Count = 0;
 };
+// The countries bordering one owned province over land: the owner of each adjacent
+// province that it holds itself (occupied land borders nobody), other than the country,
+// once for each adjacent province, in the province's order.
+template <typename TVisit>
+void VisitBorderOwners(const CCountryEnvironment& environment, const SCountryProvince& province, int self,
+                       size_t countries, TVisit&& visit)
+{
+	for (int adjacentId : province.m_Adjacent)
+	{
+		int adjacentOwner = 0;
+		int adjacentController = 0;
+		if (!environment.GetProvinceHolders(adjacentId, adjacentOwner, adjacentController) ||
+		    adjacentOwner != adjacentController || adjacentOwner == 0 || adjacentOwner == self ||
+		    adjacentOwner >= static_cast<int>(countries))
+			continue;
+		visit(static_cast<size_t>(adjacentOwner));
+	}
+}
 }  // namespace
 
 bool CCountry::IsNeighbour(int index) const
@@ -412,22 +430,68 @@ void CCountry::SumOwnedProvinces(SRecalculation& pass)
 				manpower = manpower * 1000 / 4000;
 			m_Territory.SetPortManpower(m_Territory.GetPortManpower() + static_cast<int>(manpower * 1000 / 2000));
 		}
-		for (int adjacentId : province->m_Adjacent)
-		{
-			int adjacentOwner = 0;
-			int adjacentController = 0;
-			if (!pass.environment.GetProvinceHolders(adjacentId, adjacentOwner, adjacentController) ||
-			    adjacentOwner != adjacentController || adjacentOwner == 0 || adjacentOwner == self ||
-			    adjacentOwner >= static_cast<int>(m_Standing.GetIsNeighbour().size()))
-				continue;
-			const size_t owner = static_cast<size_t>(adjacentOwner);
+		VisitBorderOwners(pass.environment, *province, self, m_Standing.GetIsNeighbour().size(), [&](size_t owner) {
 			if (m_Standing.GetIsNeighbour()[owner] == 0)
-				pass.neighbours.Add(pass.countries.GetTag(adjacentOwner));
+				pass.neighbours.Add(pass.countries.GetTag(static_cast<int>(owner)));
 			m_Standing.GetIsNeighbour()[owner] = 1;
 			m_Standing.GetBorderLength()[owner] += 1000;
 			pass.borderTotal += 1000;
-		}
+		});
 	}
+}
+
+bool CCountry::AreNeighboursCurrent() const
+{
+	if (GetTag().GetIndex() == 0 || GetTag().IsRebel())
+		return true;
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	const std::vector<unsigned char>& held = m_Standing.GetIsNeighbour();
+	std::vector<unsigned char> flags(held.size(), 0);
+	std::vector<int64_t> lengths(held.size(), 0);
+	std::vector<int> order;
+	int64_t total = 0;
+	const int self = GetTag().GetIndex();
+	for (int id : m_Territory.GetOwnedProvinces())
+		if (const SCountryProvince* province = environment.GetProvince(id))
+			VisitBorderOwners(environment, *province, self, held.size(), [&](size_t owner) {
+				if (flags[owner] == 0)
+					order.push_back(static_cast<int>(owner));
+				flags[owner] = 1;
+				lengths[owner] += 1000;
+				total += 1000;
+			});
+	if (flags != held || m_Standing.GetBorderLength().size() != lengths.size())
+		return false;
+	for (size_t index = 0; index < lengths.size(); ++index)
+		if ((total > 0 ? lengths[index] * 1000 / total : lengths[index]) != m_Standing.GetBorderLength()[index])
+			return false;
+	size_t position = 0;
+	for (const CCountryTag& neighbour : m_Standing.GetNeighbours())
+		if (position >= order.size() || neighbour.GetIndex() != order[position++])
+			return false;
+	return position == order.size();
+}
+
+void CCountry::TakeUpSavedNeighbours()
+{
+	if (!m_Standing.HasSavedNeighbours())
+		return;
+	std::fill(m_Standing.GetIsNeighbour().begin(), m_Standing.GetIsNeighbour().end(), static_cast<unsigned char>(0));
+	std::fill(m_Standing.GetBorderLength().begin(), m_Standing.GetBorderLength().end(), 0);
+	m_Standing.GetNeighbours().RemoveAll();
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	for (const CCountryStanding::SSavedNeighbour& saved : m_Standing.GetSavedNeighbours())
+	{
+		// A save edited by hand may name a country beyond the database, this one or one twice.
+		const size_t index = static_cast<size_t>(saved.m_Index);
+		if (saved.m_Index <= 0 || index >= m_Standing.GetIsNeighbour().size() || index >= m_Standing.GetBorderLength().size() ||
+		    saved.m_Index == GetTag().GetIndex() || m_Standing.GetIsNeighbour()[index] != 0)
+			continue;
+		m_Standing.GetIsNeighbour()[index] = 1;
+		m_Standing.GetBorderLength()[index] = saved.m_BorderLength;
+		m_Standing.GetNeighbours().AddTail(countries.GetTag(saved.m_Index));
+	}
+	m_Standing.ForgetSavedNeighbours();
 }
 
 // 3. Buildings under construction count as one level each, in a core province or
@@ -643,6 +707,7 @@ int CCountry::Recalculate(bool loaded)
 		m_Standing.SetHighestThreat(savedThreat);
 		m_Standing.GetSupporters() = savedSupporters;
 		m_Military.TakeUpSavedOfficersNeeded();
+		TakeUpSavedNeighbours();
 	}
 	if (pass.gameRunning)
 		pass.environment.OnCountryChanged(GetTag());

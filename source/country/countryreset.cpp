@@ -196,6 +196,7 @@ void CCountryStanding::Reset()
 		neighbour = 0;
 	for (int& length : m_BorderLength)
 		length = 0;
+	ForgetSavedNeighbours();
 }
 
 void CCountryModifiers::Reset()

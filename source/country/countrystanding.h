@@ -9,6 +9,7 @@
 #include "country/countrytag.h"
 #include "core/list.h"
 
+#include <utility>
 #include <vector>
 
 class CCountryStanding
@@ -76,6 +77,27 @@ public:
 	const std::vector<unsigned char>& GetIsNeighbour() const { return m_IsNeighbour; }
 	std::vector<int>& GetBorderLength() { return m_BorderLength; }
 	const std::vector<int>& GetBorderLength() const { return m_BorderLength; }
+	// The neighbours a save held where the provinces give others (the country works them
+	// out at its own hour of the day, and control can change before the save): each
+	// neighbour's country index and border share, in the neighbours' order. The
+	// recalculation of a game just loaded takes them up in place of its own.
+	struct SSavedNeighbour
+	{
+		int m_Index = 0;
+		int m_BorderLength = 0;
+	};
+	void SetSavedNeighbours(std::vector<SSavedNeighbour> neighbours)
+	{
+		m_SavedNeighbours = std::move(neighbours);
+		m_HasSavedNeighbours = true;
+	}
+	bool HasSavedNeighbours() const { return m_HasSavedNeighbours; }
+	const std::vector<SSavedNeighbour>& GetSavedNeighbours() const { return m_SavedNeighbours; }
+	void ForgetSavedNeighbours()
+	{
+		m_SavedNeighbours.clear();
+		m_HasSavedNeighbours = false;
+	}
 	// Recomputed: the entries of the allies and of the vassals list.
 	int GetAllyCount() const { return m_AllyCount; }
 	void SetAllyCount(int count) { m_AllyCount = count; }
@@ -117,6 +139,8 @@ private:
 	TagList m_SpyingOnUs;
 	std::vector<unsigned char> m_IsNeighbour;
 	std::vector<int> m_BorderLength;
+	std::vector<SSavedNeighbour> m_SavedNeighbours;
+	bool m_HasSavedNeighbours = false;
 	int m_AllyCount = 0;
 	int m_VassalCount = 0;
 	TagList m_Supporters;

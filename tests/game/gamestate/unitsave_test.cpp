@@ -10,6 +10,7 @@
 #include "commands/productioncommands.h"
 #include "commands/unitcommands.h"
 #include "country/country.h"
+#include "country/countryenvironment.h"
 #include "country/countrytag.h"
 #include "country/construction.h"
 #include "log/logsinks.h"
@@ -503,6 +504,66 @@ TEST_F(UnitSave, TheOfficersNeededAsLastCountedComeBackThroughALoad)
 	EXPECT_EQ(Country("GER").GetOfficersNeeded(), counted - moved);
 	EXPECT_EQ(Country("ITA").GetOfficersNeeded(), italyCounted + moved);
 	EXPECT_EQ(m_pGame->Save(SavePath("counted.sav")).find("officers_needed"), std::string::npos);
+}
+
+// A country works its neighbours out at its own hour of the day, and control changes
+// before the save: a province of a neighbour that Germany now holds borders nobody, so the
+// provinces give Germany other border shares than it holds. The save keeps the held
+// neighbours where they differ, and the load's recalculation takes them up in place of its
+// own; neighbours that agree with the provinces are not written.
+TEST_F(UnitSave, TheNeighboursAsLastWorkedOutComeBackThroughALoad)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	state->ExecuteTick(state->GetTickSeed(), state->GetTickDrawCount());
+	CCountry& germany = Country("GER");
+	ASSERT_TRUE(germany.AreNeighboursCurrent());
+	ASSERT_FALSE(germany.GetStanding().GetNeighbours().IsEmpty());
+	// The countries' neighbour lists written, each a block of its own.
+	const auto written = [](const std::string& save) {
+		size_t count = 0;
+		for (size_t at = save.find("\tneighbours=\n"); at != std::string::npos; at = save.find("\tneighbours=\n", at + 1))
+			++count;
+		return count;
+	};
+	const size_t agreeing = written(m_pGame->Save(SavePath("agreeing.sav")));
+
+	// A province of another country next to German land passes to German control.
+	CProvince* border = nullptr;
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	for (int id : germany.GetOwnedProvinces())
+		if (const SCountryProvince* province = environment.GetProvince(id); province != nullptr && border == nullptr)
+			for (int adjacent : province->m_Adjacent)
+				if (CProvince* other = state->GetProvince(adjacent);
+				    other != nullptr && !other->GetOwner().IsNull() && other->GetOwner() != germany.GetTag() &&
+				    other->GetOwner() == other->GetController() && germany.IsNeighbour(other->GetOwner().GetIndex()))
+				{
+					border = other;
+					break;
+				}
+	ASSERT_NE(border, nullptr);
+	border->SetController(germany.GetTag());
+	ASSERT_FALSE(germany.AreNeighboursCurrent()) << "the controller changed after Germany's recalculation";
+	const std::vector<unsigned char> flags = germany.GetStanding().GetIsNeighbour();
+	const std::vector<int> lengths = germany.GetStanding().GetBorderLength();
+	std::vector<int> order;
+	for (const CCountryTag& neighbour : germany.GetStanding().GetNeighbours())
+		order.push_back(neighbour.GetIndex());
+
+	const std::string saved = m_pGame->Save(SavePath("held.sav"));
+	EXPECT_GT(written(saved), agreeing) << "Germany's neighbours, and those of the province's other neighbours";
+	ASSERT_TRUE(m_pGame->Load(SavePath("held.sav")));
+	CCountry& loaded = Country("GER");
+	EXPECT_EQ(loaded.GetStanding().GetIsNeighbour(), flags);
+	EXPECT_EQ(loaded.GetStanding().GetBorderLength(), lengths);
+	std::vector<int> loadedOrder;
+	for (const CCountryTag& neighbour : loaded.GetStanding().GetNeighbours())
+		loadedOrder.push_back(neighbour.GetIndex());
+	EXPECT_EQ(loadedOrder, order);
+	EXPECT_EQ(FirstDifference(m_pGame->Save(SavePath("held-again.sav")), saved), "");
+	// Its own recalculation works them out from the provinces again.
+	loaded.Recalculate();
+	EXPECT_TRUE(loaded.AreNeighboursCurrent());
+	EXPECT_NE(loaded.GetStanding().GetBorderLength(), lengths);
 }
 
 // Two days, a save, a load and two days more end where four straight days end: the same
