@@ -552,8 +552,11 @@ void COwnerArea::Split(const CCountryTag& tag)
 
 COwnerArea* GetNullOwnerArea()
 {
-	static CNullOwnerArea nullArea;
-	return &nullArea;
+	// Never destroyed: a process that ends by exit() in the middle of a game runs the static
+	// destructors while areas live, and the null area's destructor would leave lists (the
+	// live areas, the theatres) that are already gone by then.
+	static CNullOwnerArea* const nullArea = new CNullOwnerArea;
+	return nullArea;
 }
 
 bool CompareNavalBaseValue(const CProvince* a, const CProvince* b)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 using namespace AreaTest;
@@ -141,6 +142,23 @@ TEST(OwnerArea, TheNullAreaIsSharedAndInvalid)
 	CAreaWorld world(2, Chain(1, 2));
 	EXPECT_EQ(world.Province(1).GetOwnerArea(), GetNullOwnerArea());
 	EXPECT_TRUE(world.Province(1).GetOwnerArea()->LacksNavalBase());
+}
+
+// A process that ends by exit() in the middle of a game (as Xlib ends it when the display
+// goes away) runs the static destructors while areas still live: the null area, made
+// before the list of live areas, must not reach that list after it is gone. The child runs
+// this test alone from the start, so the null area is made first, as in the game.
+TEST(OwnerAreaDeathTest, AnExitWhileAreasLiveEndsCleanly)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+	    {
+		    CAreaWorld world(3, Chain(1, 3));
+		    world.Control("GGF");
+		    BuildOwnerAreas();
+		    std::exit(0);
+	    },
+	    ::testing::ExitedWithCode(0), "");
 }
 
 TEST(OwnerArea, ALongAreaIsFloodedWithoutDeepCalls)
