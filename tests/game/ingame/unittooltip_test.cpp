@@ -7,8 +7,6 @@
 #include "gui/textbox.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
-#include "markers/unitgraphics.h"
-#include "graphics/countertype.h"
 #include "units/unit.h"
 
 #include "../../common/tempfolder.h"
@@ -43,14 +41,23 @@ protected:
 		ASSERT_NE(m_pArmour, nullptr);
 	}
 	CInGameIdler& Screen() { return m_pFixture->Screen(); }
-	// A screen point on the unit's counter, searched over the middle of the screen.
+	// A screen point where the screen finds the unit's counter under the mouse, searched
+	// around its province's centre.
 	std::optional<std::pair<int, int>> OnCounter(const CUnit& unit)
 	{
-		for (int y = 100; y < PlayingScreen::CFixture::SCREEN_HEIGHT - 100; y += 2)
-			for (int x = 100; x < PlayingScreen::CFixture::SCREEN_WIDTH - 100; x += 2)
-				if (Screen().GetUnitGraphics().PickUnit(static_cast<float>(x), static_cast<float>(y),
-				                                        *Screen().GetCameraView()) == &unit)
+		const SPixel centre = unit.GetLocationProvince()->GetTemplate()->GetCenter();
+		const std::optional<std::pair<int, int>> middle =
+		    m_pFixture->ScreenPointOf(static_cast<float>(centre.x), static_cast<float>(centre.y));
+		if (!middle)
+			return std::nullopt;
+		for (int y = middle->second - 120; y <= middle->second + 60; y += 6)
+			for (int x = middle->first - 120; x <= middle->first + 120; x += 6)
+			{
+				m_pFixture->Mouse().MoveTo(x, y);
+				m_pFixture->RunFrames(1);
+				if (Screen().GetHoveredCounterUnit() == &unit)
 					return std::make_pair(x, y);
+			}
 		return std::nullopt;
 	}
 
