@@ -145,6 +145,7 @@ void CWarList::EndWar(CWar* war)
 		return;
 	m_Active.erase(found);
 	m_Previous.push_back(war);
+	war->RefreshFightingTogether();
 }
 
 CWar* CWarList::FindWarBetween(const CCountryTag& a, const CCountryTag& b) const
@@ -153,6 +154,16 @@ CWar* CWarList::FindWarBetween(const CCountryTag& a, const CCountryTag& b) const
 		if ((war->IsAttacker(a) && war->IsDefender(b)) || (war->IsDefender(a) && war->IsAttacker(b)))
 			return war;
 	return nullptr;
+}
+
+bool CWarList::AreFightingTogether(const CCountryTag& a, const CCountryTag& b) const
+{
+	// A war listed as active with one side emptied has nobody left to fight.
+	for (const CWar* war : m_Active)
+		if (war->IsActive() &&
+		    ((war->IsAttacker(a) && war->IsAttacker(b)) || (war->IsDefender(a) && war->IsDefender(b))))
+			return true;
+	return false;
 }
 
 bool CWarList::IsNameTaken(const CString& name) const
@@ -210,6 +221,17 @@ void CWar::SetFightingTogether(const CCountryTag& joiner, const std::vector<CCou
 		if (CDiplomacyStatus* status = StatusOf(member, joiner))
 			status->SetFightingWarTogether(together);
 	}
+}
+
+void CWar::RefreshFightingTogether()
+{
+	const CWarList& wars = CWarList::GetInstance();
+	for (const std::vector<CCountryTag>* side : {&m_Attackers, &m_Defenders})
+		for (const CCountryTag& member : *side)
+			for (const CCountryTag& other : *side)
+				if (!(member == other))
+					if (CDiplomacyStatus* status = StatusOf(member, other))
+						status->SetFightingWarTogether(wars.AreFightingTogether(member, other));
 }
 
 void CWar::Refresh(const CCountryTag& tag) const
@@ -370,7 +392,20 @@ void CWar::RemoveFrom(const CCountryTag& leaver, bool attacking, bool recordHist
 	const std::vector<CCountryTag>& enemies = attacking ? m_Defenders : m_Attackers;
 	if (const auto found = std::find(side.begin(), side.end(), leaver); found != side.end())
 		side.erase(found);
-	SetFightingTogether(leaver, side, false);
+	// The leaver and the side part, unless another active war holds them together.
+	const CWarList& wars = CWarList::GetInstance();
+	for (const CCountryTag& member : side)
+	{
+		const bool together = wars.AreFightingTogether(leaver, member);
+		if (CDiplomacyStatus* status = StatusOf(leaver, member))
+			status->SetFightingWarTogether(together);
+		if (CDiplomacyStatus* status = StatusOf(member, leaver))
+			status->SetFightingWarTogether(together);
+	}
+	// The last of a side gone, the other side's members fight together no more (unless
+	// another war holds them so), though they stay listed.
+	if (side.empty())
+		RefreshFightingTogether();
 	const CKyvDate today = Today();
 	if (side.empty() && m_EndHour == 0 && !enemies.empty())
 		m_EndHour = today.GetHourCount();

@@ -70,6 +70,10 @@ public:
 	bool IsMember(const CCountryTag& tag) const { return IsPartOfWar(tag); }
 	// Both sides hold at least one country.
 	bool IsActive() const { return !m_Attackers.empty() && !m_Defenders.empty(); }
+	// The pairs of countries on one side of this war fight together only while some
+	// active war holds both on one side: an ended war keeps its last side listed, but
+	// its members no longer fight together (they may be at war with each other next).
+	void RefreshFightingTogether();
 
 	bool IsLimited() const { return m_Limited; }
 	// Marks the war limited or full; the statuses of the pairs it holds follow.
@@ -213,6 +217,8 @@ public:
 	void EndWar(CWar* war);
 	// The active war with a on one side and b on the other; null for none.
 	CWar* FindWarBetween(const CCountryTag& a, const CCountryTag& b) const;
+	// Whether an active war holds a and b on one side.
+	bool AreFightingTogether(const CCountryTag& a, const CCountryTag& b) const;
 	// Whether a war of either list bears exactly that name.
 	bool IsNameTaken(const CString& name) const;
 	// Deletes every war; the statuses forget them (a game being cleared).

@@ -751,6 +751,10 @@ bool CGameState::ReadEventAndDiplomacyStatement(CReader& reader, int key)
 		    key == KW_active_war ? CWarList::GetInstance().GetActiveWars() : CWarList::GetInstance().GetPreviousWars();
 		wars.push_back(war);
 		reader.ReadObject(*war);
+		// Reading joined its sides; the sides of an ended war (or of one with a side
+		// emptied) fight together no more.
+		if (key == KW_previous_war || !war->IsActive())
+			war->RefreshFightingTogether();
 	}
 	else
 		return false;

@@ -505,6 +505,9 @@ void CHistoryManager::MoveHistoryToGameState(const CKyvDate& date)
 		if (std::find(wars.GetActiveWars().begin(), wars.GetActiveWars().end(), war) == wars.GetActiveWars().end())
 			wars.GetActiveWars().push_back(war);
 	}
+	// An ended war's sides fight together only where an active war holds them so.
+	for (CWar* war : wars.GetPreviousWars())
+		war->RefreshFightingTogether();
 }
 
 // The war files ------------------------------------------------------------------------------

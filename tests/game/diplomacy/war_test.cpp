@@ -158,6 +158,9 @@ TEST_F(Wars, JoiningLinksEveryEnemyPairAndLeavingClearsItWithATruce)
 	EXPECT_EQ(Status('G', 'E').GetWar(), nullptr);
 	EXPECT_EQ(Status('F', 'I').GetWar(), nullptr);
 	EXPECT_FALSE(Status('E', 'F').IsFightingWarTogether());
+	// The attackers stay listed in the ended war but fight together no more.
+	EXPECT_FALSE(Status('G', 'I').IsFightingWarTogether() || Status('I', 'G').IsFightingWarTogether());
+	EXPECT_FALSE(CountryOf('G').IsFriendlyTo(TagOf('I')));
 	EXPECT_FALSE(CountryOf('E').IsAtWar());
 	// Every war leaves a truce of 100 days from the hour it ended.
 	for (const auto& [a, b] : {std::pair{'G', 'E'}, {'E', 'G'}, {'I', 'F'}})
@@ -175,6 +178,41 @@ TEST_F(Wars, JoiningLinksEveryEnemyPairAndLeavingClearsItWithATruce)
 	EXPECT_EQ(Status('U', 'E').GetWar(), other);
 	other->RemoveAttacker(TagOf('U'), false);
 	EXPECT_EQ(Status('U', 'E').GetWar(), nullptr);
+}
+
+// Two countries fight together while any active war holds them on one side: leaving one
+// of two shared wars keeps the bond, the end of the last one (by its enemies leaving, or
+// by the war going to the ended ones) breaks it, and a loaded ended war makes none.
+TEST_F(Wars, FightingTogetherLastsAsLongAsASharedActiveWar)
+{
+	CWar* first = NewWar("A");
+	first->AddAttacker(TagOf('G'), false, false);
+	first->AddAttacker(TagOf('I'), false, false);
+	first->AddDefender(TagOf('E'), false, false);
+	CWar* second = NewWar("B");
+	second->AddDefender(TagOf('G'), false, false);
+	second->AddDefender(TagOf('I'), false, false);
+	second->AddAttacker(TagOf('S'), false, false);
+	first->RemoveAttacker(TagOf('I'), false);
+	EXPECT_TRUE(Status('G', 'I').IsFightingWarTogether() && Status('I', 'G').IsFightingWarTogether());
+	second->RemoveAttacker(TagOf('S'), false);
+	EXPECT_FALSE(Status('G', 'I').IsFightingWarTogether() || Status('I', 'G').IsFightingWarTogether());
+
+	// A peace that ends a war moves it to the ended ones with both sides still listed.
+	CWar* third = NewWar("C");
+	third->AddAttacker(TagOf('F'), false, false);
+	third->AddAttacker(TagOf('U'), false, false);
+	third->AddDefender(TagOf('E'), false, false);
+	third->AddDefender(TagOf('S'), false, false);
+	ASSERT_TRUE(Status('F', 'U').IsFightingWarTogether());
+	CWarList::GetInstance().EndWar(third);
+	EXPECT_FALSE(Status('F', 'U').IsFightingWarTogether() || Status('E', 'S').IsFightingWarTogether());
+
+	ForgetStatuses();
+	ReadIntoState("previous_war=\n{\nname=\"Old\"\nattacker=\"GER\"\nattacker=\"ITA\"\ndefender=\"ENG\"\n}\n"
+	              "active_war=\n{\nname=\"Stale\"\nattacker=\"FRA\"\nattacker=\"USA\"\n}\n");
+	EXPECT_FALSE(Status('G', 'I').IsFightingWarTogether());
+	EXPECT_FALSE(Status('F', 'U').IsFightingWarTogether());
 }
 
 TEST_F(Wars, LeadershipOfTheSides)
