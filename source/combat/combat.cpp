@@ -419,6 +419,8 @@ void CCombat::AddAttacker(CUnit* unit)
 		return;
 	m_pAttacker->AddUnit(unit);
 	unit->AddCombat(this);
+	if (!m_Bombing)
+		unit->UpdateCombatAnimation(true);
 }
 
 void CCombat::AddDefender(CUnit* unit)
@@ -427,6 +429,8 @@ void CCombat::AddDefender(CUnit* unit)
 		return;
 	m_pDefender->AddUnit(unit);
 	unit->AddCombat(this);
+	if (!m_Bombing)
+		unit->UpdateCombatAnimation(false);
 }
 
 void CCombat::AddUnit(CUnit* unit, bool attacker)

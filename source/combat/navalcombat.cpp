@@ -615,10 +615,8 @@ void CNavalCombatant::OnShipSunk(CSubUnit& target, CSubUnit& shooter)
 
 void OnLeftCombat(CUnit& unit, bool bombing)
 {
-	CNavy* navy = unit.AsNavy();
-	if (navy == nullptr || bombing)
-		return;
-	navy->SetEngagementPause(8 + Draw(8));
+	// The figure goes back to idle (or marches on); a fleet's pause is drawn there.
+	unit.StopMoveAnimation(bombing);
 }
 
 // Sinking -------------------------------------------------------------------------------------------

@@ -209,3 +209,44 @@ void CNavy::LaunchCarrierAirGroups()
 		}
 	}
 }
+
+// The combat's display ---------------------------------------------------------------------------
+
+void CUnit::UpdateCombatAnimation(bool attacker)
+{
+	// Only the display: the disengage count and the retreat province stay the battles'
+	// (a fleet breaking off counts its hours through the combats it is in), and a fleet's
+	// carriers send their air groups in at its next hourly update, not from inside the
+	// combat's own list of units being filled.
+	CGraphicsOwner* owner = m_Display.GetGraphicsOwner();
+	CZorvAvatar* avatar = m_Display.GetAvatar();
+	if (owner != nullptr && avatar != nullptr)
+	{
+		owner->PlayAnimation(*avatar, "attack");
+		if (!IsDestinationHostile())
+			RemoveArrows();
+		const bool support = IsOrderOfType("support_attack") && IsLocalPlayerInCombat();
+		owner->SetCounterActive(*avatar, support, support);
+		// Fleets and air units turn to their side's facing; a defending army to the
+		// first attacking unit of its first combat; an attacking army keeps its own.
+		constexpr float ATTACK_FACING = 1.8849556f;
+		constexpr float DEFENCE_FACING = -1.2566371f;
+		if (!IsArmy())
+		{
+			m_Display.SetFacing(attacker ? ATTACK_FACING : DEFENCE_FACING);
+			m_Display.SetTargetFacing(m_Display.GetFacing());
+		}
+		else if (!attacker && !m_CombatList.IsEmpty() && m_CombatList.GetHeadData() != nullptr)
+		{
+			const CList<CUnit*>& attackers = m_CombatList.GetHeadData()->GetAttacker().GetUnits();
+			const CUnit* first = attackers.IsEmpty() ? nullptr : attackers.GetHeadData();
+			if (first != nullptr && first->GetLocationProvince() != nullptr)
+			{
+				m_Display.SetFacing(GetFacingTowards(*first->GetLocationProvince()));
+				m_Display.SetTargetFacing(m_Display.GetFacing());
+			}
+		}
+		owner->SetAvatarFacing(*avatar, m_Display.GetFacing());
+		owner->PlaceAvatar(*this, *avatar);
+	}
+}

@@ -1,13 +1,16 @@
 #include "markers/unitgraphics.h"
 
 #include "country/country.h"
+#include "defs/mappoint.h"
 #include "gamestate/currentgamestate.h"
 #include "graphics/countertype.h"
 #include "graphics/provinceobject.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "markers/graphicalmap.h"
+#include "markers/unitarrow.h"
 #include "markers/zorvavatar.h"
+#include "objects/arrowtype.h"
 #include "terrain/provincegraphics.h"
 #include "units/unit.h"
 
@@ -76,6 +79,14 @@ void CUnitGraphics::RebuildAll()
 
 void CUnitGraphics::Clear()
 {
+	// The arrows first: each unit forgets its own, then they go.
+	while (!m_Arrows.empty())
+	{
+		const auto first = m_Arrows.begin();
+		CUnit& unit = *first->second;
+		unit.AccessDisplay().ClearPathArrows();
+		DeletePathArrow(unit, first->first);
+	}
 	// Each unit forgets its figure, then the figure goes.
 	while (!m_Avatars.empty())
 	{
@@ -259,4 +270,72 @@ void CUnitGraphics::Update()
 	}
 	for (int province : m_Moved)
 		Restack(province);
+}
+
+void CUnitGraphics::SetAvatarFacing(CZorvAvatar& avatar, float angle)
+{
+	avatar.SetRotationB(angle);
+}
+
+void CUnitGraphics::SetCounterHighlight(CZorvAvatar& avatar, int highlight)
+{
+	avatar.SetCounterState(highlight);
+}
+
+void CUnitGraphics::SetCounterActive(CZorvAvatar& avatar, bool active, bool)
+{
+	// The counters' arrow points the way the unit marches or attacks.
+	avatar.SetCounterArrows(active);
+}
+
+CUnitArrow* CUnitGraphics::MakePathArrow(CUnit& unit, int kind, const CString& typeName,
+                                         const std::vector<SArrowPoint>& points, bool land)
+{
+	if (kind != 0 || m_pGraphics == nullptr || m_pMap == nullptr)
+		return nullptr;
+	auto* type = dynamic_cast<CArrowType*>(m_pGraphics->FindObjectType(typeName));
+	const CProvince* location = unit.GetLocationProvince();
+	CProvinceGraphics* record = location != nullptr ? m_pMap->GetProvinceObject(location->GetId()) : nullptr;
+	if (type == nullptr || record == nullptr || record->GetMapObject() == nullptr)
+		return nullptr;
+	if (!type->IsLoaded())
+		type->LoadForPhase(*m_pGraphics, type->GetLoadType());
+	std::list<CVector3> path;
+	for (const SArrowPoint& point : points)
+		path.push_back(CVector3{point.x, point.y, point.z});
+	CObjectGroup& group = m_pMap->GetGroup(ARROW_GROUP);
+	auto* arrow = new CUnitArrow(type, m_pGraphics, &group, m_pMap, path, land);
+	group.AddObject(arrow);
+	// The points are map pixels: hung on the location's map object, the arrow is moved
+	// back by the object's place and the map plane's height.
+	const std::pair<int, int> origin = record->GetMapObject()->GetMapPosition();
+	arrow->SetLocalMatrix(CMatrix4x4::Identity());
+	arrow->SetPosition3d(CVector3{-static_cast<float>(origin.first), -CMapPoint::MAP_HEIGHT,
+	                              -static_cast<float>(origin.second)});
+	m_pMap->AttachToProvinceRecord(*record, arrow, false);
+	arrow->Hide();
+	m_Arrows[arrow] = &unit;
+	return arrow;
+}
+
+void CUnitGraphics::ShowPathArrow(CUnitArrow& arrow, int phase, float progress)
+{
+	if (phase != 0)
+		arrow.AddToState(phase);
+	arrow.m_CurrentProgress = progress;
+	arrow.Show();
+}
+
+void CUnitGraphics::DeletePathArrow(CUnit&, CUnitArrow* arrow)
+{
+	const auto found = m_Arrows.find(arrow);
+	if (found == m_Arrows.end())
+		return;
+	m_Arrows.erase(found);
+	arrow->Hide();
+	arrow->Detach();
+	if (m_pGraphics != nullptr)
+		m_pGraphics->DeleteObject(arrow, arrow->GetRenderList());
+	else
+		delete arrow;
 }

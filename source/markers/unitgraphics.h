@@ -65,6 +65,19 @@ public:
 	void SetCounterTexts(CZorvAvatar& avatar, const CString& label, const CString& number) override;
 	void PlayAnimation(CZorvAvatar& avatar, const char* name) override;
 	void PlaceAvatar(CUnit& unit, CZorvAvatar& avatar) override;
+	void SetAvatarFacing(CZorvAvatar& avatar, float angle) override;
+	void SetCounterHighlight(CZorvAvatar& avatar, int highlight) override;
+	void SetCounterActive(CZorvAvatar& avatar, bool active, bool support) override;
+	// Kind 0 only: the map draws one layer of path arrows (G6) at every zoom, so a unit's
+	// kind 1 list stays empty.
+	CUnitArrow* MakePathArrow(CUnit& unit, int kind, const CString& typeName, const std::vector<SArrowPoint>& points,
+	                          bool land) override;
+	void ShowPathArrow(CUnitArrow& arrow, int phase, float progress) override;
+	void DeletePathArrow(CUnit& unit, CUnitArrow* arrow) override;
+	// The path arrows alive, with the unit of each.
+	int GetPathArrowCount() const { return static_cast<int>(m_Arrows.size()); }
+	// The map's group of the path arrows.
+	static constexpr int ARROW_GROUP = 6;
 
 private:
 	struct SEntry
@@ -88,6 +101,7 @@ private:
 	CGraphics* m_pGraphics;
 	CGraphicalMap* m_pMap = nullptr;
 	std::unordered_map<const CZorvAvatar*, SEntry> m_Avatars;
+	std::unordered_map<CUnitArrow*, CUnit*> m_Arrows;
 	// The provinces whose stacks changed this frame (kept, so that a frame allocates nothing).
 	std::vector<int> m_Moved;
 };

@@ -13,7 +13,10 @@
 #include "core/string.h"
 #include "defs/countrytag.h"
 
+#include <vector>
+
 class CUnit;
+class CUnitArrow;
 class CZorvAvatar;
 
 class CGraphicsOwner
@@ -58,4 +61,32 @@ public:
 	virtual void PlayAnimation(CZorvAvatar&, const char*) {}
 	// The figure stands at the unit's place in its location, shown.
 	virtual void PlaceAvatar(CUnit&, CZorvAvatar&) {}
+	// The figure and its counters face the angle (radians, 0 north).
+	virtual void SetAvatarFacing(CZorvAvatar&, float) {}
+	// The counters' highlight: 0 none, 1 selected, 3 under a selected unit.
+	virtual void SetCounterHighlight(CZorvAvatar&, int) {}
+	// The counters' marks of a unit on the move or in an attack (active), and of one
+	// supporting an attack the player takes part in (support).
+	virtual void SetCounterActive(CZorvAvatar&, bool, bool) {}
+
+	// A point of a path arrow: x and z in map pixels, y the height over the map.
+	struct SArrowPoint
+	{
+		float x = 0.0f;
+		float y = 0.0f;
+		float z = 0.0f;
+	};
+	// A new arrow of the arrow type along the points, in the map's arrow layer of the
+	// kind (0 or 1), hung on the unit's location and hidden; null when none is made (no
+	// map, no such type, a kind the map draws no arrows of).
+	virtual CUnitArrow* MakePathArrow(CUnit&, int, const CString&, const std::vector<SArrowPoint>&, bool)
+	{
+		return nullptr;
+	}
+	// The arrow's animation advanced by the phase, the share of the path travelled, shown.
+	virtual void ShowPathArrow(CUnitArrow&, int, float) {}
+	// The arrow's animation phase (0 to 65,535).
+	virtual int GetPathArrowPhase(const CUnitArrow&) const { return 0; }
+	// Hides the arrow, takes it off the map and deletes it.
+	virtual void DeletePathArrow(CUnit&, CUnitArrow*) {}
 };

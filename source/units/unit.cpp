@@ -153,6 +153,7 @@ CUnit* CUnit::CreateForKeyword(int keyword)
 
 CUnit::~CUnit()
 {
+	RemoveArrows();
 	DeleteAvatar();
 	if (m_pRoster != nullptr)
 		m_pRoster->Forget(m_RosterSlot);
@@ -1106,7 +1107,8 @@ void CUnit::SetGraphicsOwner(CGraphicsOwner* owner)
 {
 	if (owner == m_Display.GetGraphicsOwner())
 		return;
-	// The old screen takes its figure back; the new one makes the unit's own.
+	// The old screen takes its figure and arrows back; the new one makes the unit's own.
+	RemoveArrows();
 	DeleteAvatar();
 	m_Display.SetGraphicsOwner(owner);
 	CreateAvatar();
@@ -1118,13 +1120,6 @@ void CNavy::SetGraphicsOwner(CGraphicsOwner* owner)
 	for (CUnit* unit : m_TransportedUnits)
 		unit->SetGraphicsOwner(owner);
 }
-
-// The display of units: without a screen that owns the unit's graphics there is nothing
-// to show, and no screen hands units graphics yet.
-
-void CUnit::OnSelect(CSelectionList&) {}
-
-void CUnit::OnDeselect() {}
 
 void CUnit::UpdateCounter() {}
 

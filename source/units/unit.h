@@ -51,7 +51,6 @@ class CUnitBase;
 class CZorvAvatar;
 class CObject3D;
 class COwnerArea;
-class CPathArrow;
 struct SAdjacency;
 class CGraphicsOwner;
 
@@ -484,6 +483,41 @@ public:
 	CZorvAvatar* CreateFigure(const CString& culture, const CString& type, const CSubUnit* first);
 	// Gives the figure back to the graphics owner.
 	void DeleteAvatar();
+
+	// The map display of the unit's moves and fights (unitanimation.cpp). Each changes
+	// only what the screen shows, except where said; without a graphics owner it shows
+	// nothing.
+	// The path arrows of a kind (0 or 1) anew along the unit's path (none without a path).
+	void DrawPathArrows(int kind);
+	// The points such an arrow runs through: the unit's own place in its location, each
+	// path province's unit point (a fleet's last port or an air unit's air bases
+	// instead), shifted by a map width where a step would cross the whole map, with a
+	// point before the first and after the last, 5 pixels on; the heights the water level.
+	// Empty without a path.
+	std::vector<CGraphicsOwner::SArrowPoint> GetPathArrowPoints() const;
+	// "retreatArrow", "attackArrow" (the destination is an enemy's), "stratArrow" (a
+	// strategic redeployment) or "moveArrow".
+	const char* GetPathArrowType() const;
+	// The share of the path the arrows show travelled: the movement progress over the
+	// remaining path length, between 0 and 1.
+	float GetPathArrowProgress() const;
+	// The hour's progress on the arrows: the step's share made (of its cost) and the
+	// arrows' travelled share.
+	void RefreshPathArrowProgress(const CFixedPoint& cost);
+	// The unit enters or goes on with a combat: its figure attacks, faces its enemy and
+	// loses the arrows of a move that does not attack.
+	void UpdateCombatAnimation(bool attacker);
+	// The unit starts or resumes moving: its figure marches, turns to the next province
+	// and, selected, shows its arrows.
+	void StartMoveAnimation();
+	// The unit stops (left a combat; flag: the combat was a bombing). The figure goes back
+	// to idle (with flag, only an air unit's), or marches on along a path. On every
+	// machine, with or without a screen, a fleet stopping with the flag clear stays out
+	// of fleets' way for 8 to 15 hours (a draw of the game random).
+	void StopMoveAnimation(bool flag);
+	// The figure stands idle at its place, facing its kind's rest: after a cancelled move
+	// or at the destination.
+	void ShowStanding();
 	// What the counters show: the owner's colour, the shield of the lending country (else
 	// the owner's), the size symbol and the visible type name ("unknown" below intel 3).
 	CGraphicsOwner::SCounterLook GetCounterLook() const;
@@ -882,6 +916,9 @@ public:
 	CFixedPoint GetWorkingListStrength() const;
 	// Turns the figure towards the next province of the path.
 	void TurnTowardsNextProvince();
+	// The facing from the unit's place towards its place in the province, across the
+	// map's seam where that is nearer.
+	float GetFacingTowards(const CProvince& province) const;
 	// The path arrows go back to the screen (nothing without graphics).
 	void RemoveArrows();
 

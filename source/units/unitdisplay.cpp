@@ -201,7 +201,10 @@ void CUnit::CreateAvatar()
 	RefreshCounterLabel();
 	// 9, 10.
 	owner->PlaceAvatar(*this, *avatar);
-	owner->PlayAnimation(*avatar, !GetPath().IsEmpty() ? "move" : IsInCombat() ? "attack" : "idle");
+	if (!GetPath().IsEmpty())
+		StartMoveAnimation();
+	else
+		owner->PlayAnimation(*avatar, IsInCombat() ? "attack" : "idle");
 }
 
 CGraphicsOwner::SCounterLook CUnit::GetCounterLook() const

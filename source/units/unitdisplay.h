@@ -14,7 +14,7 @@ class CFixedPoint;
 
 class CGraphicsOwner;
 class CObject3D;
-class CPathArrow;
+class CUnitArrow;
 class CZorvAvatar;
 
 class CUnitDisplay
@@ -53,11 +53,16 @@ public:
 	void SetArrowFrame(int frame) { m_ArrowFrame = frame; }
 	int GetArrowState() const { return m_ArrowState; }
 	void SetArrowState(int state) { m_ArrowState = state; }
-	// Forgets the path's arrows (they belong to the screen that drew them).
+	// The path arrows of a kind (0 or 1), which the graphics owner made; the unit gives
+	// them back before it forgets them.
+	std::vector<CUnitArrow*>& AccessPathArrows(int kind) { return m_PathArrows[kind != 0 ? 1 : 0]; }
+	const std::vector<CUnitArrow*>& GetPathArrows(int kind) const { return m_PathArrows[kind != 0 ? 1 : 0]; }
+	bool HasPathArrows() const { return !m_PathArrows[0].empty() || !m_PathArrows[1].empty(); }
+	// Forgets the path's arrows without giving them back (their owner deleted them).
 	void ClearPathArrows()
 	{
-		m_PathArrows.clear();
-		m_PathArrowHeads.clear();
+		m_PathArrows[0].clear();
+		m_PathArrows[1].clear();
 	}
 
 private:
@@ -71,10 +76,12 @@ private:
 	int m_ProgressPercent = 0;
 	int m_ArrowFrame = 0;
 	int m_ArrowState = 0;
-	std::vector<CPathArrow*> m_PathArrows;
-	std::vector<CPathArrow*> m_PathArrowHeads;
+	std::vector<CUnitArrow*> m_PathArrows[2];
 };
 
+// The phase a new arrow starts its animation at: the step's share made when there is
+// one, else the kept arrow phase brought below 100 (250 starts at 50).
+int GetArrowStartPhase(int stepPercent, int arrowPhase);
 // A count of men or ships as the counters and tooltips print it: below 1000 as it is,
 // else the thousands, "," and the rest in three digits ("1,005", "12,050").
 CString FormatGroupedNumber(int64_t number);

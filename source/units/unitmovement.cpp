@@ -124,6 +124,8 @@ void CUnit::AddMovement(const CList<int>& path, bool replace)
 	for (int province : path)
 		m_Path.AddTail(province);
 	NoteTargetInputChanged();
+	if (!m_Path.IsEmpty())
+		StartMoveAnimation();
 	if (IsRandomLogEnabled())
 	{
 		auto log = LOG_STREAM(LOG_RANDOM);
@@ -158,6 +160,8 @@ void CUnit::CancelMovement(bool giveNoneOrder)
 			LOG_STREAM(LOG_ERROR) << "Location Id is zero\n";
 		else if (m_Display.GetAvatar() == nullptr)
 			LOG_STREAM(LOG_ERROR) << "Cancel movement, avatar is null,\n";
+		else
+			ShowStanding();
 	}
 	if (m_pLocation != nullptr && IsEnemy(GetOwner(), m_pLocation->GetController()) && m_Path.IsEmpty() &&
 	    !IsRetreating() && !IsInCombat())
@@ -282,6 +286,9 @@ bool CUnit::StepTowardsNextProvince(bool advance, const SMoveStep& step, CFixedP
 	}
 	m_RecentBombingHours = 0;
 	m_RecentAirCombatHours = 0;
+	// Only a unit the player has selected on this machine has arrows.
+	if (m_Display.HasPathArrows())
+		RefreshPathArrowProgress(cost);
 	if (IsInCombatAt(next))
 		return false;
 	if (step.m_pAdjacency == nullptr)
@@ -382,10 +389,13 @@ void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 	}
 	if (IsInCombat())
 		return;
-	if (m_Path.IsEmpty())
+	if (!m_Path.IsEmpty())
+		StartMoveAnimation();
+	else
 	{
 		if (!posted)
 			PostArrivalMessage();
+		ShowStanding();
 		RemoveArrows();
 		m_Display.SetArrowState(0);
 		m_Display.SetProgressPercent(0);
@@ -581,6 +591,11 @@ void CUnit::SetLocation(CProvince* province)
 		for (CUnit* unit : air->GetCarriedUnits())
 			if (unit != nullptr)
 				unit->SetLocation(province);
+	if (IsSelected() && HasGraphics() && !m_Path.IsEmpty())
+	{
+		DrawPathArrows(0);
+		DrawPathArrows(1);
+	}
 }
 
 // The arrival message ------------------------------------------------------------------------

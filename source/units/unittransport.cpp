@@ -133,17 +133,14 @@ void CUnit::GetMapPositionIn(const CProvince* province, CMapPoint& point) const
 	point = CMapPoint(std::trunc(point.GetX()), std::trunc(point.GetY()));
 }
 
-void CUnit::TurnTowardsNextProvince()
+float CUnit::GetFacingTowards(const CProvince& province) const
 {
-	if (m_pLocation == nullptr || m_Path.IsEmpty())
-		return;
-	const CProvince* next = CProvince::FindById(m_Path.GetHeadData());
-	if (next == nullptr)
-		return;
+	if (m_pLocation == nullptr)
+		return m_Display.GetFacing();
 	CMapPoint a;
 	CMapPoint b;
 	GetMapPositionIn(m_pLocation, a);
-	GetMapPositionIn(next, b);
+	GetMapPositionIn(&province, b);
 	const CMap* map = CMap::GetInstance();
 	const float width = map != nullptr ? static_cast<float>(map->GetWidth()) : 0.0f;
 	float bx = b.GetX();
@@ -154,7 +151,17 @@ void CUnit::TurnTowardsNextProvince()
 		else if (bx > width - WRAP_MARGIN)
 			bx -= width;
 	}
-	const float angle = std::atan2(a.GetY() - b.GetY(), bx - a.GetX()) - HALF_PI;
+	return std::atan2(a.GetY() - b.GetY(), bx - a.GetX()) - HALF_PI;
+}
+
+void CUnit::TurnTowardsNextProvince()
+{
+	if (m_pLocation == nullptr || m_Path.IsEmpty())
+		return;
+	const CProvince* next = CProvince::FindById(m_Path.GetHeadData());
+	if (next == nullptr)
+		return;
+	const float angle = GetFacingTowards(*next);
 	m_Display.SetFacing(angle);
 	m_Display.SetTargetFacing(angle);
 }
@@ -229,8 +236,3 @@ CFixedPoint CUnit::GetWorkingListStrength() const
 	return sum;
 }
 
-void CUnit::RemoveArrows()
-{
-	// The arrows belong to the screen that drew them; without one there are none.
-	m_Display.ClearPathArrows();
-}

@@ -17,7 +17,9 @@
 #include "gamestate/mapcamera.h"
 #include "map/map.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "markers/graphicalmap.h"
+#include "units/unit.h"
 #include "graphics/camera.h"
 #include "graphics/cameraview.h"
 
@@ -256,6 +258,31 @@ public:
 				bestDistance = distance;
 			}
 		return best;
+	}
+	// A screen point well inside the province (its neighbours' pixels all its own); none
+	// when the province is off the screen.
+	std::optional<std::pair<int, int>> InteriorPointOf(int province)
+	{
+		const auto onScreen = [this](SPixel pixel) {
+			return ScreenPointOf(static_cast<float>(pixel.x), static_cast<float>(pixel.y)).has_value();
+		};
+		const std::optional<SPixel> pixel = InteriorPixelOf(province, onScreen);
+		if (!pixel)
+			return std::nullopt;
+		return ScreenPointOf(static_cast<float>(pixel->x), static_cast<float>(pixel->y));
+	}
+	// A land neighbour of the province, other than the two given, that the unit may enter
+	// and the screen shows; 0 for none.
+	int EnterableNeighbour(const CUnit& unit, int province, int except, int exceptToo)
+	{
+		for (const SAdjacency& adjacency : CProvince::FindById(province)->GetTemplate()->GetAdjacencies())
+		{
+			CProvince* next = CProvince::FindById(adjacency.province);
+			if (next != nullptr && next->GetId() != except && next->GetId() != exceptToo &&
+			    next->GetTemplate()->IsLand() && unit.CanEnterProvince(next) && InteriorPointOf(next->GetId()))
+				return next->GetId();
+		}
+		return 0;
 	}
 	// The screen point where the screen's view shows a map point; none off the screen.
 	std::optional<std::pair<int, int>> ScreenPointOf(float mapX, float mapY)

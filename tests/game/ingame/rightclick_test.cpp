@@ -3,7 +3,7 @@
 // shows it; the marks on the clicked province, the sounds, and the land orders view with
 // Ctrl held. A command for the unit from a machine that does not play its country is
 // refused where it would be carried out.
-#include "playingscreen.h"
+#include "armourscene.h"
 
 #include "commands/unitcommands.h"
 #include "defs/maprenderingoptions.h"
@@ -30,79 +30,10 @@
 
 namespace
 {
-// The sample game's German armoured division stands here.
-constexpr int ARMOUR_PROVINCE = 15;
-
-class RightClickOrders : public ::testing::Test
+class RightClickOrders : public PlayingScreen::ArmourScene
 {
 protected:
-	void SetUp() override
-	{
-		RegisterProjectionTypes();
-		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, PlayingScreen::LaunchWithoutAI("GER"), false,
-		                                                       true);
-		ASSERT_TRUE(Screen().IsStarted());
-		// The marks' types, following the screen's clock as in the game.
-		Fixture().Graphics()->ReadDefinitionFile("interface/projections.gfx");
-		Screen().SetProjectionClock(Screen().GetClock());
-		// Every order sound heard, by name.
-		m_pSound = new PlayingScreen::CRecordingSound;
-		SetSound(m_pSound);
-		for (const char* name : {"army_move", "navy_move", "air_move", "error"})
-		{
-			int index = GetSoundIndex(CString(name), false);
-			if (index < 0)
-				RegisterSoundName(CString(name), index = 910 + static_cast<int>(m_SoundNames.size()));
-			m_SoundNames[index] = name;
-		}
-		const SPixel at = Centre(ARMOUR_PROVINCE);
-		Screen().GetCamera()->SetZoom(120.0f);
-		Screen().GetCamera()->CenterOn(static_cast<float>(at.x), static_cast<float>(at.y));
-		Fixture().RunFrames(2);
-		for (CUnit* unit : GetCurrentGameState()->GetPlayerTag().GetCountry()->GetUnits())
-			if (unit->GetLocation() == ARMOUR_PROVINCE && unit->IsArmy() && unit->GetSubUnitCount() > 0)
-				m_pArmour = unit;
-		ASSERT_NE(m_pArmour, nullptr);
-	}
-	void TearDown() override
-	{
-		m_pFixture.reset();
-		ReleaseSound();
-	}
-
-	PlayingScreen::CFixture& Fixture() { return *m_pFixture; }
-	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
-	static SPixel Centre(int province) { return CProvince::FindById(province)->GetTemplate()->GetCenter(); }
-	// A screen point well inside the province (its neighbours' pixels all its own); none
-	// when the province is off the screen.
-	std::optional<std::pair<int, int>> AtProvince(int province)
-	{
-		const auto onScreen = [this](SPixel pixel) {
-			return Fixture().ScreenPointOf(static_cast<float>(pixel.x), static_cast<float>(pixel.y)).has_value();
-		};
-		const std::optional<SPixel> pixel = PlayingScreen::CFixture::InteriorPixelOf(province, onScreen);
-		if (!pixel)
-			return std::nullopt;
-		return Fixture().ScreenPointOf(static_cast<float>(pixel->x), static_cast<float>(pixel->y));
-	}
-	// A land neighbour of the province that the armour may enter and the screen shows.
-	int EnterableNeighbour(int province, int other = 0)
-	{
-		for (const SAdjacency& adjacency : CProvince::FindById(province)->GetTemplate()->GetAdjacencies())
-		{
-			CProvince* next = CProvince::FindById(adjacency.province);
-			if (next != nullptr && next->GetId() != other && next->GetId() != ARMOUR_PROVINCE &&
-			    next->GetTemplate()->IsLand() && m_pArmour->CanEnterProvince(next) && AtProvince(next->GetId()))
-				return next->GetId();
-		}
-		return 0;
-	}
-	void RightClick(int province)
-	{
-		const std::optional<std::pair<int, int>> at = AtProvince(province);
-		ASSERT_TRUE(at.has_value()) << province;
-		Fixture().Click(*at, MOUSE_BUTTON_RIGHT);
-	}
+	void SetUp() override { StartScene({}, {"army_move", "navy_move", "air_move", "error"}); }
 	int CountPosted(int type) const
 	{
 		const std::vector<int>& posted = m_pFixture->Screen().m_Posted;
@@ -117,22 +48,8 @@ protected:
 				names.push_back(mark->Get3dType()->GetName().GetStdString());
 		return names;
 	}
-	std::vector<std::string> SoundsHeard()
-	{
-		std::vector<std::string> names;
-		for (int index : m_pSound->plays)
-			if (m_SoundNames.count(index) != 0)
-				names.push_back(m_SoundNames[index]);
-		m_pSound->plays.clear();
-		return names;
-	}
 	std::vector<int> Path() const { return {m_pArmour->GetPath().begin(), m_pArmour->GetPath().end()}; }
 
-	CTempFolder m_Folder;
-	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
-	PlayingScreen::CRecordingSound* m_pSound = nullptr;
-	std::map<int, std::string> m_SoundNames;
-	CUnit* m_pArmour = nullptr;
 };
 }  // namespace
 
