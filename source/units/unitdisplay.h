@@ -1,9 +1,10 @@
 #pragma once
 // CUnitDisplay: what the screen shows of a unit and keeps with it: the screen that draws
-// it, its figure (the avatar, the facing and the facing it turns to), the selection's
-// projection, its counter (the place and the label), and the path it moves along (the
-// arrows, their state and frame, the share of the step made). A unit keeps one; of it
-// only the arrow state is saved, by the unit.
+// it, its figure (the avatar, the facing and the facing it turns to), its counter (the
+// place and the label), and the path it moves along (the arrows, their state and frame,
+// the share of the step made). The mark under a selected unit is the playing screen's,
+// which follows the selection. A unit keeps one; of it only the arrow state is saved, by
+// the unit.
 
 #include "core/string.h"
 
@@ -13,7 +14,6 @@
 class CFixedPoint;
 
 class CGraphicsOwner;
-class CObject3D;
 class CUnitArrow;
 class CZorvAvatar;
 
@@ -68,7 +68,6 @@ public:
 private:
 	CGraphicsOwner* m_pGraphicsOwner = nullptr;
 	CZorvAvatar* m_pAvatar = nullptr;
-	CObject3D* m_pSelectionProjection = nullptr;
 	float m_Facing = 0.0f;
 	float m_TargetFacing = 0.0f;
 	int m_CounterPosition[3] = {0, 0, 0};

@@ -6,6 +6,8 @@
 #include "armourscene.h"
 
 #include "core/random.h"
+#include "defs/maprenderingoptions.h"
+#include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
 #include "graphics/countertype.h"
 #include "graphics/nullbackend.h"
@@ -358,4 +360,45 @@ TEST(UnitCombatAnimation, TheFigureAttacksAndAFleetFacesItsSide)
 	EXPECT_FLOAT_EQ(hidden.GetFacing(), 0.0f);
 	fleet.AccessDisplay().SetAvatar(nullptr);
 	army.AccessDisplay().SetAvatar(nullptr);
+}
+
+// The selection's frame on the null device, the draw-log form of the selection golden
+// image: near the ground the selection's mark projected under the unit and its path
+// arrow (the ribbon, and again one map width away), whose travelled share the arrow
+// effect is given.
+TEST_F(UnitAnimation, TheSelectionsFrameDrawsTheMarkAndTheArrow)
+{
+	const int first = EnterableNeighbour(ARMOUR_PROVINCE);
+	ASSERT_GT(first, 0);
+	Fixture().Click(*AtProvince(ARMOUR_PROVINCE));
+	ASSERT_EQ(Screen().GetSelectedUnit(), m_pArmour);
+	RightClick(first);
+	Fixture().RunFrames(1);
+	ASSERT_EQ(ArrowsOnTheMap().size(), 1u);
+	Screen().GetCamera()->SetZoom(80.0f);
+	Fixture().RunFrames(2);
+	Fixture().Backend().EnableDrawLog(true);
+	Fixture().Backend().ClearDrawLog();
+	Fixture().RunFrames(1);
+	const std::vector<SNullDraw> log = Fixture().Backend().GetDrawLog();
+	Fixture().Backend().EnableDrawLog(false);
+	int marks = 0;
+	int arrows = 0;
+	for (const SNullDraw& draw : log)
+	{
+		marks += draw.technique == "projection" ? 1 : 0;
+		if (draw.technique != "tec0")
+			continue;
+		++arrows;
+		EXPECT_EQ(draw.primitiveCount, ArrowsOnTheMap()[0]->GetIndices().size() - 2);
+		for (const auto& [name, value] : draw.effectFloats)
+		{
+			if (name == "CurrentProgress")
+			{
+				EXPECT_FLOAT_EQ(value, m_pArmour->GetPathArrowProgress());
+			}
+		}
+	}
+	EXPECT_GT(marks, 0);
+	EXPECT_EQ(arrows, 2);
 }
