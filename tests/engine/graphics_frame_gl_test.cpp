@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -35,8 +36,11 @@ constexpr uint32_t BAR = 0xFF30C050u;
 constexpr uint32_t FRAME_CLEAR = 0xFF203040u;
 
 // The first loading screen of data/ and every type of its ".gfx" files, at 1024 x 768:
-// the bar spans x 100 to 923 on rows 692 to 703.
-void ShowLoadingScreen(CGraphics& graphics)
+// the bar starts at x 100 on rows 692 to 703 and spans up to 824 pixels. Answers the last
+// column it covers: the bar is drawn again after every step of types (a fiftieth of them,
+// at least one), so its last drawing shows the share of the last whole step, which is the
+// whole bar only when the step divides the count of types.
+int ShowLoadingScreen(CGraphics& graphics)
 {
 	CCurrentFolder folder(ZORV_DATA);
 	for (const auto& entry : std::filesystem::directory_iterator("interface"))
@@ -44,6 +48,10 @@ void ShowLoadingScreen(CGraphics& graphics)
 			graphics.ReadDefinitionFile(entry.path().string().c_str());
 	graphics.ShowFirstLoadingScreen("gfx/loadingscreens/firstloadingscreen.gfx", 100, 64, 12, BAR);
 	graphics.LoadAllTypes();
+	const int total = graphics.GetSpriteTypeCount() + graphics.GetObjectTypeCount();
+	const int step = std::max(1, total / 50);
+	const int drawn = total - total % step;
+	return 100 + static_cast<int>(824.0 * drawn / total) - 1;
 }
 
 // The frame: two quads in a perspective view, two sprites over them through the
@@ -110,12 +118,13 @@ class GfxGlFrame : public CNullGraphicsTest
 TEST_F(GfxGlFrame, TheNullBackEndClearsTheLoadingBar)
 {
 	MakeGraphics(MakeProfile());
-	ShowLoadingScreen(*m_pGraphics);
+	const int last = ShowLoadingScreen(*m_pGraphics);
+	ASSERT_GT(last, 100 + 824 * 49 / 50 - 2) << "the last drawing shows at least 49 fiftieths";
 	const std::vector<uint32_t>& pixels = Backend().GetFramebuffer();
 	EXPECT_EQ(pixels[size_t(698) * 1024 + 100], BAR);
-	EXPECT_EQ(pixels[size_t(698) * 1024 + 923], BAR);
+	EXPECT_EQ(pixels[size_t(698) * 1024 + last], BAR);
 	EXPECT_NE(pixels[size_t(698) * 1024 + 99], BAR);
-	EXPECT_NE(pixels[size_t(698) * 1024 + 924], BAR);
+	EXPECT_NE(pixels[size_t(698) * 1024 + last + 1], BAR);
 	EXPECT_EQ(pixels[size_t(692) * 1024 + 500], BAR);
 	EXPECT_NE(pixels[size_t(691) * 1024 + 500], BAR);
 	EXPECT_NE(pixels[size_t(704) * 1024 + 500], BAR);
@@ -155,13 +164,13 @@ TEST_F(GfxGlFrameOpenGl, TheLoadingBarLiesWhereItsFormulaPutsIt)
 	if (m_Skipped)
 		GTEST_SKIP() << m_Skipped;
 	ASSERT_TRUE(m_pGraphics);
-	ShowLoadingScreen(*m_pGraphics);
+	const int last = ShowLoadingScreen(*m_pGraphics);
 	const std::unique_ptr<CBitmap> shot = ReadBack("loading.bmp");
 	const uint32_t bar = BAR & 0xFFFFFFu;
 	EXPECT_EQ(shot->GetPixel(100, 698), bar);
-	EXPECT_EQ(shot->GetPixel(923, 698), bar);
+	EXPECT_EQ(shot->GetPixel(last, 698), bar);
 	EXPECT_NE(shot->GetPixel(99, 698), bar);
-	EXPECT_NE(shot->GetPixel(924, 698), bar);
+	EXPECT_NE(shot->GetPixel(last + 1, 698), bar);
 	EXPECT_EQ(shot->GetPixel(500, 692), bar);
 	EXPECT_NE(shot->GetPixel(500, 691), bar);
 	EXPECT_NE(shot->GetPixel(500, 704), bar);
