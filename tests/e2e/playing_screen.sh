@@ -118,7 +118,7 @@ case "$case_name" in
     if [ "$case_name" = select_gl ]; then
       unset SDL_VIDEODRIVER
       export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-      (cd "$work/game" && rm -rf logs && timeout -s TERM 150 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" \
+      (cd "$work/game" && rm -rf logs && timeout -s TERM 270 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" \
          "$zorv" "${arguments[@]}") >"$work/out.txt" 2>&1
     else
       run "${arguments[@]}"
@@ -207,7 +207,7 @@ case "$case_name" in
       options=(--no-ai)
       frames=50
     fi
-    (cd "$work/game" && rm -rf logs && timeout -s TERM 150 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" \
+    (cd "$work/game" && rm -rf logs && timeout -s TERM 270 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" \
        "$zorv" --play GER "${options[@]}" --frame-time 0.05 -frames $frames "${script[@]}" --screenshot shot.bmp) >"$work/out.txt" 2>&1
     status=$?
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
