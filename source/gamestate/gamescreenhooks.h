@@ -49,6 +49,8 @@ public:
 	}
 	// The unit leaves the screen's selection.
 	virtual void Deselect(CKyvIdler& screen, CUnit& unit) { (void)screen, (void)unit; }
+	// The unit leaves the screen's selection and joins it again at its end.
+	virtual void Reselect(CKyvIdler& screen, CUnit& unit) { (void)screen, (void)unit; }
 
 	// The tick's notices, after its updates.
 	virtual void OnNewHour(CKyvIdler& screen) { (void)screen; }

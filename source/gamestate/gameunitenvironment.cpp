@@ -154,6 +154,12 @@ public:
 		if (CKyvIdler* screen = state != nullptr ? state->GetIdler() : nullptr)
 			GetGameScreenHooks().Deselect(*screen, unit);
 	}
+	void ReselectOnScreen(CUnit& unit) override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		if (CKyvIdler* screen = state != nullptr ? state->GetIdler() : nullptr)
+			GetGameScreenHooks().Reselect(*screen, unit);
+	}
 
 	// The countries answer for themselves, with a game or without.
 	bool IsEnemy(const CCountry& country, const CCountryTag& other) const override { return country.IsEnemy(other); }

@@ -40,6 +40,12 @@ void CIdlerGameHooks::Deselect(CKyvIdler& screen, CUnit& unit)
 	screen.Deselect(&unit);
 }
 
+void CIdlerGameHooks::Reselect(CKyvIdler& screen, CUnit& unit)
+{
+	screen.Deselect(&unit);
+	screen.AddToSelection(&unit);
+}
+
 void CIdlerGameHooks::OnNewHour(CKyvIdler& screen)
 {
 	screen.OnNewHour();

@@ -14,6 +14,7 @@ public:
 	void ShowInfoDialog(CKyvIdler& screen, const CString& title, const CString& description) override;
 	CGraphicsOwner* GetGraphicsOwner(CKyvIdler& screen) const override;
 	void Deselect(CKyvIdler& screen, CUnit& unit) override;
+	void Reselect(CKyvIdler& screen, CUnit& unit) override;
 	void OnNewHour(CKyvIdler& screen) override;
 	void OnNewDay(CKyvIdler& screen) override;
 	void OnNewMonth(CKyvIdler& screen) override;

@@ -232,6 +232,13 @@ void CUnit::SetName(const CString& name)
 	// The counter shows the new name while the map shows unit names.
 	if (CSettings::GetInstance().GetMapRenderingOptions().GetShowUnitNames())
 		RefreshCounterLabel();
+	// A selected unit is selected again, so that what shows its selection shows the name.
+	if (IsSelected() && s_pRenaming == nullptr)
+	{
+		s_pRenaming = this;
+		GetUnitEnvironment().ReselectOnScreen(*this);
+		s_pRenaming = nullptr;
+	}
 }
 
 int CUnit::GetLocation() const

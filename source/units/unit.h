@@ -241,7 +241,13 @@ public:
 
 	// The unit's name (empty without one).
 	virtual CString GetName() const;
+	// Renames: the owner's used names follow, the counter's label shows the new name, and
+	// a selected unit is selected again on the screen (its selection display made anew)
+	// while IsRenaming answers true.
 	void SetName(const CString& name);
+	// The unit is being selected again for a new name: the screen's notices of the
+	// selection change are not sent meanwhile.
+	bool IsRenaming() const { return s_pRenaming == this; }
 	// Stands in the province with that id (none for 0 or an id that names none).
 	void SetLocation(int province);
 
@@ -1397,6 +1403,7 @@ protected:
 	inline static uint64_t s_OwnerChanges = 0;
 	inline static uint64_t s_IntelLevelsSetApart = 0;
 	inline static uint64_t s_CommandLevelChanges = 0;
+	inline static const CUnit* s_pRenaming = nullptr;
 	inline static std::vector<uint64_t> s_TargetInputChanges;
 	static void NoteTargetInputChangedOf(int ownerIndex);
 

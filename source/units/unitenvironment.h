@@ -154,6 +154,8 @@ public:
 	}
 	// The unit leaves the selection of the game's screen (nothing without one).
 	virtual void DeselectOnScreen(CUnit& unit) { (void)unit; }
+	// The unit leaves the screen's selection and joins it again (a renamed unit).
+	virtual void ReselectOnScreen(CUnit& unit) { (void)unit; }
 
 	// What the units read of their countries and change in them: the country's own
 	// answers. Without a game a country has no bonds, no modifiers, no technology, no

@@ -1,8 +1,10 @@
 // The tooltip over a unit's counter on the playing screen (null device, the sample game
 // of data/ as Germany): the stack's text from the unit first, the province's own lines
-// once the mouse rests, and nothing of the unit once the mouse leaves its counter.
+// once the mouse rests, and nothing of the unit once the mouse leaves its counter; and a
+// selected unit renamed.
 #include "playingscreen.h"
 
+#include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/textbox.h"
 #include "map/province.h"
@@ -105,4 +107,29 @@ TEST_F(CounterTooltip, ACountersTooltipShowsItsStackThenItsProvince)
 	EXPECT_EQ(Screen().GetHoverTooltip().header.GetStdString().rfind(
 	              Screen().GetHoveredProvince()->GetSelectableName().GetStdString(), 0),
 	          0u);
+}
+// A selected unit that is renamed is selected again: it leaves the selection and joins it
+// at its end, with the rename flag raised meanwhile and lowered after.
+TEST_F(CounterTooltip, ARenamedSelectedUnitIsSelectedAgain)
+{
+	CUnit* other = nullptr;
+	for (CUnit* unit : GetCurrentGameState()->GetPlayerTag().GetCountry()->GetUnits())
+		if (unit != m_pArmour && unit->IsArmy() && unit->GetSubUnitCount() > 0)
+			other = unit;
+	ASSERT_NE(other, nullptr);
+	Screen().AddToSelection(m_pArmour);
+	Screen().AddToSelection(other);
+	ASSERT_EQ(Screen().GetSelectionCount(), 2);
+	ASSERT_EQ(Screen().GetSelection().GetHeadData(), m_pArmour);
+	m_pArmour->SetName(CString("Panzer-Lehr"));
+	EXPECT_EQ(Screen().GetSelectionCount(), 2);
+	EXPECT_EQ(Screen().GetSelection().GetHeadData(), other);
+	EXPECT_EQ(Screen().GetSelection().GetTailData(), m_pArmour);
+	EXPECT_TRUE(m_pArmour->IsSelected());
+	EXPECT_FALSE(m_pArmour->IsRenaming());
+	// A unit not selected stays so.
+	Screen().Deselect(other);
+	other->SetName(CString("Ersatz"));
+	EXPECT_FALSE(other->IsSelected());
+	EXPECT_EQ(Screen().GetSelectionCount(), 1);
 }
