@@ -418,8 +418,10 @@ TEST_F(UnitTextsInGame, InfoTextsOfABrigadeAShipAndAWing)
 	EXPECT_EQ(ship->GetInfoText().GetStdString(),
 	          "Z 1\nSize: 85%\nOrganisation: 12.34\nCategory: " + destroyer->GetName().GetStdString() + "\n");
 	ship->SetPride(true);
+	ship->SetOwner(Germany().GetTag());
 	const std::string proud = ship->GetTooltip().GetStdString();
-	EXPECT_NE(proud.find("Pride of the fleet\n"), std::string::npos) << proud;
+	// Germany keeps no models of the ship's type: no model line.
+	EXPECT_EQ(proud.rfind("Pride of the fleet\n", 0), 0u) << proud;
 	EXPECT_NE(proud.find("Strength: \xA7Y" "85%\xA7W/" + CString(ship->GetMaxStrength(), 0).GetStdString() + "%\n"),
 	          std::string::npos)
 	    << proud;
