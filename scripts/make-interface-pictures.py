@@ -322,6 +322,30 @@ def strength_sheet(frame_width, height, frames):
     return tga(frame_width * frames, height, rows)
 
 
+def kind_mark(kind, fx, fy, oval_width, line_width):
+    """Whether the point (fx, fy, fractions of the symbol's box) lies on the unit kind's
+    mark: a cross for foot troops, an oval for tanks, both for the motorised, a wing for
+    aircraft, a hull for ships, a question mark for "unknown" and a flag for the others."""
+    oval = abs(((fx - 0.5) / 0.32) ** 2 + ((fy - 0.5) / 0.3) ** 2 - 1) < oval_width
+    diagonal = abs(fx - fy) < line_width or abs(fx + fy - 1) < line_width
+    if kind == 'infantry':
+        return diagonal
+    if kind == 'armour':
+        return oval
+    if kind == 'mobile':
+        return oval or diagonal
+    if kind == 'air':
+        return abs(fy - 0.5 - 0.3 * abs(fx - 0.5)) < 0.1 and 0.1 < fx < 0.9
+    if kind == 'naval':
+        return 0.55 < fy < 0.8 and abs(fx - 0.5) < 0.4 - (fy - 0.55)
+    if kind == 'unknown':
+        ring = abs(((fx - 0.5) / 0.2) ** 2 + ((fy - 0.32) / 0.2) ** 2 - 1) < 0.6 and fy < 0.4
+        stem = abs(fx - 0.6) < 0.06 and 0.4 <= fy < 0.62
+        dot = abs(fx - 0.6) < 0.06 and 0.75 < fy < 0.88
+        return ring or stem or dot
+    return (0.3 < fx < 0.36 and 0.15 < fy < 0.85) or (0.36 <= fx < 0.7 and 0.15 < fy < 0.45)
+
+
 def counter_symbol(kind):
     """A unit counter's plate (64 x 64) with its branch's symbol in the middle band
     (x 17 to 47, y 15 to 35), where texts cut it out: a cross for foot troops, an oval
@@ -339,28 +363,84 @@ def counter_symbol(kind):
             inner = 17 <= x < 47 and 15 <= y < 35
             border = inner and (x in (17, 46) or y in (15, 34))
             fx, fy = (x - 17) / 29.0, (y - 15) / 19.0
-            mark = False
-            if inner:
-                oval = abs(((fx - 0.5) / 0.32) ** 2 + ((fy - 0.5) / 0.3) ** 2 - 1) < 0.35
-                diagonal = abs(fx - fy) < 0.06 or abs(fx + fy - 1) < 0.06
-                if kind == 'infantry':
-                    mark = diagonal
-                elif kind == 'armour':
-                    mark = oval
-                elif kind == 'mobile':
-                    mark = oval or diagonal
-                elif kind == 'air':
-                    mark = abs(fy - 0.5 - 0.3 * abs(fx - 0.5)) < 0.1 and 0.1 < fx < 0.9
-                elif kind == 'naval':
-                    mark = 0.55 < fy < 0.8 and abs(fx - 0.5) < 0.4 - (fy - 0.55)
-                else:
-                    mark = (0.3 < fx < 0.36 and 0.15 < fy < 0.85) or (0.36 <= fx < 0.7 and 0.15 < fy < 0.45)
+            mark = inner and kind_mark(kind, fx, fy, 0.35, 0.06)
             if border or mark:
                 row.append((255, 24, 24, 32))
             else:
                 row.append((255, 216, 208, 176))
         rows.append(row)
     return tga(size, size, rows)
+
+
+# The map's unit counters (interface/unitcounters.gfx) are plates of 64 x 32: the
+# counter effect tints the plate in the owner's colour, cuts it to the mask, lays the
+# unit kind's symbol over it and then the frame of the size strip for its command level.
+COUNTER_W, COUNTER_H = 64, 32
+
+
+def counter_inside(x, y):
+    """The plate's outline: the whole picture less its corners, cut by 3 pixels."""
+    cx = min(x, COUNTER_W - 1 - x)
+    cy = min(y, COUNTER_H - 1 - y)
+    return cx + cy >= 3
+
+
+def counter_plate():
+    """Light grey plate (the owner's colour after the tint) in a dark rim 2 pixels wide."""
+    rows = []
+    for y in range(COUNTER_H):
+        row = []
+        for x in range(COUNTER_W):
+            if not counter_inside(x, y):
+                row.append((0, 0, 0, 0))
+            elif not (counter_inside(x - 2, y) and counter_inside(x + 2, y) and counter_inside(x, y - 2)
+                      and counter_inside(x, y + 2)) or x < 2 or y < 2 or x > COUNTER_W - 3 or y > COUNTER_H - 3:
+                row.append((255, 48, 48, 48))
+            else:
+                row.append((255, 232, 232, 232))
+        rows.append(row)
+    return tga(COUNTER_W, COUNTER_H, rows)
+
+
+def counter_mask():
+    """The plate's clickable pixels: red inside the outline, black outside."""
+    rows = [[(255, 255, 0, 0) if counter_inside(x, y) else (255, 0, 0, 0) for x in range(COUNTER_W)]
+            for y in range(COUNTER_H)]
+    return tga(COUNTER_W, COUNTER_H, rows)
+
+
+def counter_sizes(frames):
+    """The command levels side by side, a plate's width each, transparent but for the
+    level's marks at the top of the symbol's box: frame n has max(n, 1) + 1 small
+    crosses (a division two, a corps three ... a theatre six)."""
+    rows = [[(0, 0, 0, 0)] * (COUNTER_W * frames) for _ in range(COUNTER_H)]
+    for frame in range(frames):
+        marks = max(frame, 1) + 1
+        left = frame * COUNTER_W + 18 - (marks * 4) // 2
+        for m in range(marks):
+            x0 = left + m * 4
+            for d in range(3):
+                for (x, y) in ((x0 + d, 3 + d), (x0 + 2 - d, 3 + d)):
+                    rows[y][x] = (255, 24, 24, 24)
+    return tga(COUNTER_W * frames, COUNTER_H, rows)
+
+
+def counter_picture(kind):
+    """A unit kind's symbol in the left half of the plate (a box x 8 to 28, y 8 to 24),
+    dark on transparent so that the owner's colour shows: a cross for foot troops, an
+    oval for tanks, both for the motorised, a wing for aircraft, a hull for ships, a
+    flag for headquarters and a question mark for a unit the player cannot make out."""
+    rows = []
+    for y in range(COUNTER_H):
+        row = []
+        for x in range(COUNTER_W):
+            inner = 8 <= x <= 28 and 8 <= y <= 24
+            border = inner and (x in (8, 28) or y in (8, 24))
+            fx, fy = (x - 8) / 20.0, (y - 8) / 16.0
+            mark = inner and not border and kind_mark(kind, fx, fy, 0.45, 0.07)
+            row.append((255, 24, 24, 24) if border or mark else (0, 0, 0, 0))
+        rows.append(row)
+    return tga(COUNTER_W, COUNTER_H, rows)
 
 
 def shield_mask(width, height):
@@ -500,6 +580,13 @@ def main():
     write('data/gfx/interface/tooltip_strength.tga', strength_sheet(8, 12, 100))
     for kind in ('infantry', 'armour', 'mobile', 'air', 'naval', 'hq'):
         write('data/gfx/interface/counter_%s.tga' % kind, counter_symbol(kind))
+    # The map's unit counters: plate, mask, the size strip of 8 command levels and the
+    # kinds' symbols.
+    write('data/gfx/interface/unit_counter_plate.tga', counter_plate())
+    write('data/gfx/interface/unit_counter_mask.tga', counter_mask())
+    write('data/gfx/interface/unit_counter_sizes.tga', counter_sizes(8))
+    for kind in ('infantry', 'armour', 'mobile', 'air', 'naval', 'hq', 'unknown'):
+        write('data/gfx/interface/unit_counter_%s.tga' % kind, counter_picture(kind))
     # The masked shields of the interface (a 48 x 40 mask in a 64 x 64 frame) and the
     # picture over a retreating unit's shield on the map.
     write('data/gfx/interface/shield_mask.tga', shield_mask(48, 40))

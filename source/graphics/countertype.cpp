@@ -598,7 +598,11 @@ void DrawQueuedCounters(CGraphics& graphics)
 		}
 		bias -= DEPTH_BIAS_STEP;
 	}
-	// 5. The texts.
+	// 5. The texts. Their quads are laid out in world space: the shields above leave the
+	// world transform at the last one's place, and other passes the view elsewhere.
+	device->SetTransform(D3DTS_VIEW, view->GetCamera().GetViewMatrix());
+	device->SetTransform(D3DTS_PROJECTION, view->GetCamera().GetProjectionMatrix());
+	device->SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
 	bias = SHIELD_BIAS_START;
 	for (CCounterObject* counter : queue)
 	{
@@ -609,9 +613,10 @@ void DrawQueuedCounters(CGraphics& graphics)
 			SetDepthBias(*device, bias);
 			const float factor = own->GetScale() * 0.1f * counter->GetCounterScale();
 			const CVector3 centre = Translation(counter->GetMatrix());
+			// Both lines in the type's text size: a plate a few pixels high still reads.
 			font->DrawText3d(counter->GetText1(), CBitmapFont::ALIGN_CENTRE, 0,
-			                 OffsetOnScreen(centre, right, up, own->GetText1Offset(), factor), up, right, factor, 1.0f,
-			                 0, 0);
+			                 OffsetOnScreen(centre, right, up, own->GetText1Offset(), factor), up, right,
+			                 factor * own->GetTextSize(), 1.0f, 0, 0);
 			font->DrawText3d(counter->GetText2(), CBitmapFont::ALIGN_CENTRE, 0,
 			                 OffsetOnScreen(centre, right, up, own->GetText2Offset(), factor), up, right,
 			                 factor * own->GetTextSize(), 1.0f, 0, 0);

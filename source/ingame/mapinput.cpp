@@ -162,7 +162,7 @@ void CInGameIdler::PickUnderMouse()
 	{
 		const SScreenPoint point = GetMouse()->GetPosition();
 		CUnit* unit =
-		    m_pUnitGraphics->PickUnit(static_cast<float>(point.x), static_cast<float>(point.y), *m_pMapView);
+		    m_pUnitGraphics->PickUnit(static_cast<float>(point.x), static_cast<float>(point.y), *m_pMapView, id);
 		if (unit != nullptr && unit->IsSelectable())
 		{
 			m_pHoveredSelectable = unit;

@@ -10,19 +10,24 @@
 #include "markers/graphicalmap.h"
 #include "markers/unitarrow.h"
 #include "markers/zorvavatar.h"
+#include "graphics/texturehandler.h"
+#include "objects/spritetype.h"
 #include "objects/arrowtype.h"
 #include "terrain/provincegraphics.h"
+#include "terrain/terrainscreen.h"
 #include "units/unit.h"
 
 namespace
 {
-// How many figures of one province stand one above the other; the others wait hidden
-// until a place below them frees.
-constexpr int SHOWN_PER_PROVINCE = 3;
 // The figures turn this share of a half turn while idle.
 constexpr float TURN_FACTOR = 0.2f;
-// The intel level from which the player sees that a unit is there.
-constexpr int HIDDEN_BELOW = 2;
+
+// What the stacking reads of a unit, in bits, to see when it changed.
+int StateBitsOf(const CUnit& unit)
+{
+	return (unit.IsAtBase() ? 1 : 0) | (unit.IsMoving() ? 2 : 0) |
+	       (unit.IsCarriedByNavy() || unit.IsCarriedByAir() ? 4 : 0) | (unit.IsLocalPlayerInCombat() ? 8 : 0);
+}
 } // namespace
 
 CUnitGraphics::~CUnitGraphics()
@@ -121,10 +126,35 @@ void CUnitGraphics::SetAvatarCountry(CZorvAvatar& avatar, const CCountryTag& tag
 	avatar.SetCountry(tag, false);
 }
 
+int CUnitGraphics::CounterPicture(const char* prefix, const CString& typeName)
+{
+	if (m_pGraphics == nullptr)
+		return -1;
+	std::string key = std::string(prefix) + typeName.GetCharPtr();
+	const auto known = m_Pictures.find(key);
+	if (known != m_Pictures.end())
+		return known->second;
+	// The type's own picture, else the one of a unit the player cannot make out. The
+	// texture is loaded once and stays loaded (a few small pictures): the texture handler
+	// lets it go with the graphics, which may go before this owner does.
+	int texture = -1;
+	for (const std::string& name : {key, std::string(prefix) + "unknown"})
+		if (const auto* sprite = dynamic_cast<const CSpriteType*>(m_pGraphics->GetSpriteType(CString(name.c_str()))))
+			if (!sprite->GetTextureFile().IsEmpty())
+			{
+				texture = m_pGraphics->GetTextureHandler().LoadTexture(sprite->GetTextureFile(), true);
+				break;
+			}
+	m_Pictures.emplace(std::move(key), texture);
+	return texture;
+}
+
 void CUnitGraphics::SetCounterLook(CZorvAvatar& avatar, const SCounterLook& look)
 {
 	const CCountry* country = look.m_ColourOf.GetCountry();
-	for (CCounterObject* counter : {avatar.GetFarCounter(), avatar.GetCloseCounter()})
+	CCounterObject* const far = avatar.GetFarCounter();
+	CCounterObject* const close = avatar.GetCloseCounter();
+	for (CCounterObject* counter : {far, close})
 	{
 		if (counter == nullptr)
 			continue;
@@ -132,6 +162,7 @@ void CUnitGraphics::SetCounterLook(CZorvAvatar& avatar, const SCounterLook& look
 			counter->SetCountryColor(country->GetColor(0));
 		counter->SetLevel(look.m_SizeSymbol);
 		counter->SetCountry(look.m_ShieldOf);
+		counter->SetPicture(CounterPicture(counter == far ? "GFX_small_counter_" : "GFX_map_counter_", look.m_TypeName));
 	}
 }
 
@@ -155,30 +186,44 @@ void CUnitGraphics::PlayAnimation(CZorvAvatar& avatar, const char* name)
 	avatar.SetAnimation(CString(name));
 }
 
-int CUnitGraphics::StackIndexOf(const CUnit& unit)
-{
-	const CProvince* province = unit.GetLocationProvince();
-	if (province == nullptr)
-		return 0;
-	int index = 0;
-	for (const CUnit* other : province->GetUnits())
-	{
-		if (other == &unit)
-			return index;
-		if (other != nullptr && other->GetAvatar() != nullptr)
-			++index;
-	}
-	return index;
-}
-
 void CUnitGraphics::PlaceAvatar(CUnit& unit, CZorvAvatar& avatar)
 {
 	const auto found = m_Avatars.find(&avatar);
-	if (found != m_Avatars.end())
-		Stand(found->second, StackIndexOf(unit));
+	if (found == m_Avatars.end())
+		return;
+	found->second.province = unit.GetLocation();
+	found->second.state = StateBitsOf(unit);
+	Restack(found->second.province);
 }
 
-void CUnitGraphics::Stand(SEntry& entry, int stackIndex)
+int CUnitGraphics::CollectStack(const CProvince& province)
+{
+	m_Stack.clear();
+	m_Flags.clear();
+	m_StackCounters.clear();
+	for (const CUnit* unit : province.GetUnits())
+	{
+		const auto found = unit != nullptr ? m_Avatars.find(unit->GetAvatar()) : m_Avatars.end();
+		if (found == m_Avatars.end())
+			continue;
+		CProvinceGraphics::SStackedCounter flags;
+		flags.atBase = unit->IsAtBase();
+		flags.moving = unit->IsMoving();
+		flags.carried = unit->IsCarriedByNavy() || unit->IsCarriedByAir();
+		flags.playersCombat = unit->IsLocalPlayerInCombat();
+		m_Stack.push_back(&found->second);
+		m_Flags.push_back(flags);
+		m_StackCounters.push_back(found->second.avatar->GetFarCounter());
+	}
+	// The first unit of the province's list lies on top; the others show under it only
+	// while they move (or fight the player), as the province's counter stacking decides.
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const int intel = state != nullptr ? GetDisplayedIntelLevel(province, state->GetPlayerTag().GetIndex()) : 0;
+	CProvinceGraphics::StackCounters(m_Flags.data(), static_cast<int>(m_Flags.size()), 0, intel);
+	return static_cast<int>(m_Flags.size());
+}
+
+void CUnitGraphics::Stand(SEntry& entry, int position, bool shown)
 {
 	CUnit& unit = *entry.unit;
 	CZorvAvatar& avatar = *entry.avatar;
@@ -187,42 +232,52 @@ void CUnitGraphics::Stand(SEntry& entry, int stackIndex)
 	CProvinceGraphics* record = m_pMap != nullptr && province != nullptr ? m_pMap->GetProvinceObject(province->GetId())
 	                                                                     : nullptr;
 	entry.province = province != nullptr ? province->GetId() : 0;
-	entry.stackIndex = stackIndex;
+	entry.position = position;
 	entry.intel = unit.GetVisibilityLevel();
-	// Below intel 2 the player does not know the unit is there, unless he fights it.
-	const bool unseen = entry.intel < HIDDEN_BELOW && !unit.IsLocalPlayerInCombat();
-	if (where == nullptr || record == nullptr || record->GetMapObject() == nullptr ||
-	    stackIndex >= SHOWN_PER_PROVINCE || unseen)
+	if (where == nullptr || record == nullptr || record->GetMapObject() == nullptr || !shown)
 	{
 		entry.shown = false;
 		avatar.Hide();
 		return;
 	}
-	// The unit point, relative to the province's map object; the attachment raises it.
+	// The unit point, relative to the province's map object (the attachment raises it);
+	// the counters shown of one stack fan out from it, the top one last and highest.
 	const std::pair<int, int> origin = record->GetMapObject()->GetMapPosition();
 	const SPixel point = where->GetUnitPosition();
-	avatar.SetTranslation(CVector3{static_cast<float>(point.x - origin.first),
-	                               entry.height + STACK_STEP * static_cast<float>(stackIndex),
-	                               static_cast<float>(point.y - origin.second)});
+	const float step = static_cast<float>(position);
+	avatar.SetTranslation(CVector3{static_cast<float>(point.x - origin.first) + STACK_STEP_X * step,
+	                               entry.height + STACK_STEP_Y * step,
+	                               static_cast<float>(point.y - origin.second) + STACK_STEP_Z * step});
 	avatar.AttachToProvince(m_pMap, province->GetId());
 	entry.shown = true;
 	avatar.Show();
 }
 
-CUnit* CUnitGraphics::PickUnit(float x, float y, const CCameraView& view) const
+CUnit* CUnitGraphics::PickUnit(float x, float y, const CCameraView& view, int provinceId)
 {
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CProvince* province = state != nullptr ? state->GetProvince(provinceId) : nullptr;
+	if (province == nullptr)
+		return nullptr;
+	// The province under the point first, then its neighbours, whose counters may reach
+	// over the border: the highest score of the counters' hit tests wins.
 	CUnit* answer = nullptr;
 	float best = 0.0f;
-	for (const auto& [avatar, entry] : m_Avatars)
+	const CProvinceTemplate* where = province->GetTemplate();
+	const int neighbours = where != nullptr ? where->GetAdjacencyCount() : 0;
+	for (int at = -1; at < neighbours; ++at)
 	{
-		const CCounterObject* counter = avatar->GetFarCounter();
-		if (!entry.shown || counter == nullptr)
+		const CProvince* candidate = at < 0 ? province : state->GetProvince(where->GetAdjacency(at).province);
+		if (candidate == nullptr || candidate->GetUnits().IsEmpty())
 			continue;
-		const float score = counter->HitTestInView(x, y, view);
-		if (score > best)
+		const int count = CollectStack(*candidate);
+		float score = 0.0f;
+		const int picked =
+		    CProvinceGraphics::PickCounter(m_StackCounters.data(), m_Flags.data(), count, 0, x, y, view, &score);
+		if (picked >= 0 && m_Stack[static_cast<size_t>(picked)]->shown && score > best)
 		{
 			best = score;
-			answer = entry.unit;
+			answer = m_Stack[static_cast<size_t>(picked)]->unit;
 		}
 	}
 	return answer;
@@ -234,21 +289,20 @@ void CUnitGraphics::Restack(int provinceId)
 	const CProvince* province = state != nullptr ? state->GetProvince(provinceId) : nullptr;
 	if (province == nullptr)
 		return;
-	int index = 0;
-	for (CUnit* unit : province->GetUnits())
+	const int count = CollectStack(*province);
+	for (int i = 0; i < count; ++i)
 	{
-		const auto found = unit != nullptr ? m_Avatars.find(unit->GetAvatar()) : m_Avatars.end();
-		if (found == m_Avatars.end())
-			continue;
-		if (found->second.stackIndex != index || found->second.province != provinceId)
-			Stand(found->second, index);
-		++index;
+		SEntry& entry = *m_Stack[static_cast<size_t>(i)];
+		const CProvinceGraphics::SStackedCounter& flags = m_Flags[static_cast<size_t>(i)];
+		if (flags.position != entry.position || flags.shown != entry.shown || entry.province != provinceId)
+			Stand(entry, flags.position, flags.shown);
 	}
 }
 
 void CUnitGraphics::Update()
 {
-	// Units that changed province leave a gap in the old stack and join the new one.
+	// Units that changed province leave the old stack and join the new one; a stack whose
+	// unit started or stopped moving, or whose intel changed, stacks again.
 	m_Moved.clear();
 	for (auto& [avatar, entry] : m_Avatars)
 	{
@@ -259,13 +313,19 @@ void CUnitGraphics::Update()
 			m_Moved.push_back(entry.province);
 			m_Moved.push_back(province);
 		}
+		const int bits = StateBitsOf(unit);
+		if (bits != entry.state)
+		{
+			entry.state = bits;
+			m_Moved.push_back(province);
+		}
 		if (unit.GetVisibilityLevel() != entry.intel)
 		{
-			const bool wasSeen = entry.intel >= HIDDEN_BELOW;
 			entry.intel = unit.GetVisibilityLevel();
+			// The picture names the unit's type only from the level that reveals it.
+			SetCounterLook(*entry.avatar, unit.GetCounterLook());
 			unit.RefreshCounterLabel();
-			if (wasSeen != (entry.intel >= HIDDEN_BELOW))
-				Stand(entry, entry.stackIndex);
+			m_Moved.push_back(province);
 		}
 	}
 	for (int province : m_Moved)

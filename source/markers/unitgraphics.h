@@ -2,14 +2,17 @@
 // CUnitGraphics: the playing screen's graphics owner of the units (units/graphicsowner.h).
 // It makes each unit's figure (CZorvAvatar) with the map's groups (the model in G1, the
 // far counter in G2), keeps it until the unit gives it back, and stands it at the unit's
-// place in its location: the province's unit point, several units of one province one
-// above the other in the order of the province's unit list. Without a map (before the
+// place in its location: the province's unit point. The units of one province form a
+// stack (CProvinceGraphics::StackCounters): the first of the province's list lies on
+// top and shows, the others only while they move or fight the player, fanned out under
+// it; a click picks among the shown counters (CProvinceGraphics::PickCounter). Without a map (before the
 // screen has one) it makes no figure; the screen asks every unit for its figure once the
 // map is there (RebuildAll) and gives all back before the map goes (Clear).
 //
-// Every frame the screen calls Update: a figure whose unit changed province, or whose
-// place in the province's stack moved, stands again; a unit whose intel level for the
-// player changed refreshes its counter's texts. The walk allocates nothing.
+// Every frame the screen calls Update: the stack of a province that a unit entered or
+// left, or whose unit started or stopped moving, fighting or lying at its base, stacks
+// again; a unit whose intel level for the player changed refreshes its counter's
+// picture and texts. The walk allocates nothing after warm-up.
 //
 //     CUnitGraphics graphics(kyvGraphics);   // the units get it as their graphics owner
 //     graphics.SetMap(&map); graphics.RebuildAll();
@@ -17,21 +20,26 @@
 //     graphics.Clear(); graphics.SetMap(nullptr);
 
 #include "markers/zorvavatar.h"
+#include "terrain/provincegraphics.h"
 #include "units/graphicsowner.h"
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 class CCameraView;
 class CGraphics;
 class CGraphicalMap;
+class CProvince;
 
 class CUnitGraphics final : public CGraphicsOwner
 {
 public:
-	// The height between two figures of one province's stack.
-	static constexpr float STACK_STEP = 1.5f;
+	// The step between two shown counters of one province's stack (map units).
+	static constexpr float STACK_STEP_X = -0.6f;
+	static constexpr float STACK_STEP_Y = 0.1f;
+	static constexpr float STACK_STEP_Z = 0.6f;
 
 	explicit CUnitGraphics(CGraphics* graphics) : m_pGraphics(graphics) {}
 	~CUnitGraphics() override;
@@ -47,9 +55,10 @@ public:
 	int GetAvatarCount() const { return static_cast<int>(m_Avatars.size()); }
 	// The unit whose figure this is, or null.
 	CUnit* FindUnit(const CZorvAvatar* avatar) const;
-	// The unit whose shown counter lies under the screen point (the highest score of the
-	// counters' hit tests, the lower counter of a stack where they overlap); null for none.
-	CUnit* PickUnit(float x, float y, const CCameraView& view) const;
+	// The unit whose shown counter lies under the screen point, in the province under it
+	// or a neighbour (the highest score of the counters' hit tests, the lower counter of a
+	// stack where they overlap); null for none.
+	CUnit* PickUnit(float x, float y, const CCameraView& view, int provinceId);
 
 	// CGraphicsOwner.
 	bool HasObjectType(const CString& name) const override;
@@ -85,18 +94,25 @@ private:
 		CUnit* unit = nullptr;
 		std::unique_ptr<CZorvAvatar> avatar;
 		float height = 0.0f;
-		// Where the figure was stood last, and the intel level its texts were made at.
+		// Where the figure was stood last (its province and place in the stack, 0 the
+		// bottom), the intel level its texts were made at and what the stacking read.
 		int province = 0;
-		int stackIndex = -1;
+		int position = -1;
 		int intel = -1;
+		int state = -1;
 		bool shown = false;
 	};
-	// The unit's place among the figures of its province's list of units (0 for the first).
-	static int StackIndexOf(const CUnit& unit);
-	// Stands the figure at that place of its unit's location.
-	void Stand(SEntry& entry, int stackIndex);
+	// The figures of the province's units in the order of its list, into m_Stack, with
+	// what the stacking gives them in m_Flags and their far counters in m_StackCounters;
+	// their count.
+	int CollectStack(const CProvince& province);
+	// Stands the figure at that place of its unit's location, or hides it.
+	void Stand(SEntry& entry, int position, bool shown);
 	// Stands again every figure of the province whose place moved.
 	void Restack(int provinceId);
+	// The texture of the counter picture prefix + the unit type's name (the sprite type of
+	// that name, else prefix + "unknown"), -1 when neither has a picture.
+	int CounterPicture(const char* prefix, const CString& typeName);
 
 	CGraphics* m_pGraphics;
 	CGraphicalMap* m_pMap = nullptr;
@@ -104,4 +120,10 @@ private:
 	std::unordered_map<CUnitArrow*, CUnit*> m_Arrows;
 	// The provinces whose stacks changed this frame (kept, so that a frame allocates nothing).
 	std::vector<int> m_Moved;
+	// One province's stack while it is stacked or picked (kept likewise).
+	std::vector<SEntry*> m_Stack;
+	std::vector<CProvinceGraphics::SStackedCounter> m_Flags;
+	std::vector<CCounterObject*> m_StackCounters;
+	// The counter pictures loaded, by sprite name.
+	std::unordered_map<std::string, int> m_Pictures;
 };

@@ -154,8 +154,13 @@ void CProvinceGraphics::StackCounters(SStackedCounter* units, int count, int top
 	}
 }
 
-int CProvinceGraphics::PickCounter(CCounterObject* const* counters, const SStackedCounter* units, int count, int top,
-                                   float x, float y, const CMatrix4x4& view, const CVector3& direction)
+namespace
+{
+// The shown counter with the highest hit score, the units visited from the top one as the
+// stacking visits them.
+template <typename HitTest>
+int PickShownCounter(CCounterObject* const* counters, const CProvinceGraphics::SStackedCounter* units, int count,
+                     int top, float* score, HitTest hitTest)
 {
 	if (counters == nullptr || units == nullptr || top < 0 || top >= count)
 		return -1;
@@ -166,17 +171,35 @@ int CProvinceGraphics::PickCounter(CCounterObject* const* counters, const SStack
 	{
 		if (counters[index] != nullptr && units[index].shown)
 		{
-			const float score = counters[index]->HitTest(x, y, view, direction, nullptr, false);
-			if (score > best)
+			const float hit = hitTest(*counters[index]);
+			if (hit > best)
 			{
-				best = score;
+				best = hit;
 				answer = index;
 			}
 		}
 		if (++index == count)
 			index = 0;
 	}
+	if (score != nullptr)
+		*score = best;
 	return answer;
+}
+} // namespace
+
+int CProvinceGraphics::PickCounter(CCounterObject* const* counters, const SStackedCounter* units, int count, int top,
+                                   float x, float y, const CMatrix4x4& view, const CVector3& direction)
+{
+	return PickShownCounter(counters, units, count, top, nullptr, [&](CCounterObject& counter) {
+		return counter.HitTest(x, y, view, direction, nullptr, false);
+	});
+}
+
+int CProvinceGraphics::PickCounter(CCounterObject* const* counters, const SStackedCounter* units, int count, int top,
+                                   float x, float y, const CCameraView& view, float* score)
+{
+	return PickShownCounter(counters, units, count, top, score,
+	                        [&](const CCounterObject& counter) { return counter.HitTestInView(x, y, view); });
 }
 
 int CProvinceGraphics::GetLiveCount()

@@ -29,6 +29,7 @@
 #include <vector>
 
 class CAnimatedMapText;
+class CCameraView;
 class CCounterObject;
 struct CMatrix4x4;
 struct CVector3;
@@ -146,6 +147,10 @@ public:
 	// hit. counters[i] belongs to units[i] and may be null.
 	static int PickCounter(CCounterObject* const* counters, const SStackedCounter* units, int count, int top, float x,
 	                       float y, const CMatrix4x4& view, const CVector3& direction);
+	// The same through the hit tests in the given camera view (the map's, which the
+	// graphics need not know), with the winner's score in score when asked.
+	static int PickCounter(CCounterObject* const* counters, const SStackedCounter* units, int count, int top, float x,
+	                       float y, const CCameraView& view, float* score = nullptr);
 
 	// The markers, null where there is none.
 	CGraphicalObject* GetCapitalMarker() const { return m_pCapitalMarker; }
