@@ -12,6 +12,7 @@
 #include "map/map.h"
 #include "map/provincerename.h"
 #include "terrain/provincegraphics.h"
+#include "objects/emfxactorobject.h"
 #include "objects/object3d.h"
 #include "graphics/provinceobject.h"
 #include "units/unit.h"
@@ -136,6 +137,22 @@ void CGraphicalMap::DrawTerrain(CMapCamera& camera, CCameraView& view)
 	m_ProvinceManager.Render(camera, view);
 }
 
+namespace
+{
+// The animated figures of the group asked for their draw as it rendered; they draw now,
+// in this frame's scene: the animation kit's own update, which would draw them, comes
+// before the next frame, whose clear would wipe them out.
+void DrawRequestedFigures(const CObjectGroup& group)
+{
+	for (CGraphicalObject* object : group.GetPending())
+		if (auto* figure = dynamic_cast<CEMFXActorObject*>(object); figure != nullptr && figure->IsDrawRequested())
+		{
+			figure->RenderModel();
+			figure->ClearDrawRequest();
+		}
+}
+} // namespace
+
 void CGraphicalMap::DrawMarkers(CMapCamera& camera, CCameraView& view)
 {
 	CDevice* device = m_pGraphics->GetDevice();
@@ -174,6 +191,7 @@ void CGraphicalMap::DrawMarkers(CMapCamera& camera, CCameraView& view)
 				refilled(6);
 				render(12);
 				render(1);
+				DrawRequestedFigures(m_Groups[1]);
 			}
 			render(9);
 		}
