@@ -90,6 +90,11 @@ void CAnimationSystem::Update()
 {
 	if (!s_AnimationEnabled)
 		return;
+	if (m_FixedStep > 0.0)
+	{
+		GetKitManager()->GetActorManager().UpdateActorInstances(m_FixedStep);
+		return;
+	}
 	const double now = m_pClock->GetTime();
 	if (!m_HasTime)
 	{

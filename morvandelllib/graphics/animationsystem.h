@@ -53,8 +53,11 @@ public:
 	static bool IsAnimationEnabled();
 
 	// Once per frame: updates the actor manager by the clock time since the previous
-	// call while animation is enabled.
+	// call while animation is enabled, or by the fixed step when one is set.
 	void Update();
+	// A fixed step a frame (seconds; 0 follows the clock again): a run on a fixed frame
+	// time animates alike on every machine.
+	void SetFixedStep(double seconds) { m_FixedStep = seconds; }
 	// The render callbacks of the visible instances.
 	void Render();
 	void SetGraphics(CGraphics* graphics);
@@ -66,4 +69,5 @@ private:
 	CKitObjectCallback* m_pCallback = nullptr;
 	double m_LastTime = 0.0;
 	bool m_HasTime = false;
+	double m_FixedStep = 0.0;
 };

@@ -1,5 +1,7 @@
 #include "ingame/ingameidler.h"
 
+#include "graphics/animationsystem.h"
+
 #include "markers/unitgraphics.h"
 #include "panels/outliner.h"
 
@@ -105,6 +107,10 @@ CInGameIdler* CInGameIdler::Launch(CKyvApplication& application, const SGameLaun
 		return nullptr;
 	}
 	screen->SetFixedFrameTime(frameTime);
+	// On a fixed frame time the figures' animations step by it too, so that a frame shows
+	// the same poses on every run.
+	if (CAnimationSystem* animation = CAnimationSystem::GetInstance())
+		animation->SetFixedStep(frameTime);
 	CInGameIdler* made = screen.release();
 	application.SwitchIdler(made);
 	return made;

@@ -313,6 +313,11 @@ bool CInGameIdler::OnLeftRelease()
 			return false;
 		}
 	}
+	// A plain click on the selected unit's counter selects the next unit of its stack.
+	const bool shift = GetKeyboard() != nullptr && GetKeyboard()->IsShiftDown();
+	if (auto* unit = dynamic_cast<CUnit*>(m_pHoveredSelectable);
+	    unit != nullptr && !shift && unit == GetSelectedUnit() && m_pUnitGraphics != nullptr)
+		m_pHoveredSelectable = m_pUnitGraphics->NextInStack(*unit);
 	m_pClickedObject = m_pHoveredSelectable;
 	SelectClicked();
 	m_pClickedObject = nullptr;

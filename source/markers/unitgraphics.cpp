@@ -215,12 +215,52 @@ int CUnitGraphics::CollectStack(const CProvince& province)
 		m_Flags.push_back(flags);
 		m_StackCounters.push_back(found->second.avatar->GetFarCounter());
 	}
-	// The first unit of the province's list lies on top; the others show under it only
-	// while they move (or fight the player), as the province's counter stacking decides.
+	// The unit a click brought up lies on top, else the first of the province's list; the
+	// others show under it only while they move (or fight the player), as the province's
+	// counter stacking decides.
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	const int intel = state != nullptr ? GetDisplayedIntelLevel(province, state->GetPlayerTag().GetIndex()) : 0;
-	CProvinceGraphics::StackCounters(m_Flags.data(), static_cast<int>(m_Flags.size()), 0, intel);
+	CProvinceGraphics::StackCounters(m_Flags.data(), static_cast<int>(m_Flags.size()), TopOf(province), intel);
 	return static_cast<int>(m_Flags.size());
+}
+
+int CUnitGraphics::TopOf(const CProvince& province) const
+{
+	const auto top = m_Tops.find(province.GetId());
+	if (top == m_Tops.end())
+		return 0;
+	for (size_t i = 0; i < m_Stack.size(); ++i)
+		if (m_Stack[i]->unit == top->second)
+			return static_cast<int>(i);
+	return 0;
+}
+
+CUnit* CUnitGraphics::NextInStack(CUnit& unit)
+{
+	const CProvince* province = unit.GetLocationProvince();
+	if (province == nullptr)
+		return &unit;
+	const int count = CollectStack(*province);
+	int at = -1;
+	for (int i = 0; i < count; ++i)
+		if (m_Stack[static_cast<size_t>(i)]->unit == &unit)
+			at = i;
+	if (at < 0)
+		return &unit;
+	// The next unit of the same country that does not lie at its base, wrapping past the
+	// end; it comes to the top of the stack.
+	for (int step = 1; step < count; ++step)
+	{
+		const int index = (at + step) % count;
+		CUnit* next = m_Stack[static_cast<size_t>(index)]->unit;
+		if (next->GetOwner() == unit.GetOwner() && !m_Flags[static_cast<size_t>(index)].atBase)
+		{
+			m_Tops[province->GetId()] = next;
+			Restack(province->GetId());
+			return next;
+		}
+	}
+	return &unit;
 }
 
 void CUnitGraphics::Stand(SEntry& entry, int position, bool shown)
@@ -294,8 +334,13 @@ void CUnitGraphics::Restack(int provinceId)
 	{
 		SEntry& entry = *m_Stack[static_cast<size_t>(i)];
 		const CProvinceGraphics::SStackedCounter& flags = m_Flags[static_cast<size_t>(i)];
-		if (flags.position != entry.position || flags.shown != entry.shown || entry.province != provinceId)
-			Stand(entry, flags.position, flags.shown);
+		// The place among the shown counters (0 at the unit point), so that a lone top
+		// counter stands on the point however many units wait hidden under it.
+		int place = 0;
+		for (const CProvinceGraphics::SStackedCounter& other : m_Flags)
+			place += other.shown && other.position < flags.position ? 1 : 0;
+		if (place != entry.position || flags.shown != entry.shown || entry.province != provinceId)
+			Stand(entry, place, flags.shown);
 	}
 }
 

@@ -5,7 +5,8 @@
 // place in its location: the province's unit point. The units of one province form a
 // stack (CProvinceGraphics::StackCounters): the first of the province's list lies on
 // top and shows, the others only while they move or fight the player, fanned out under
-// it; a click picks among the shown counters (CProvinceGraphics::PickCounter). Without a map (before the
+// it; a click picks among the shown counters (CProvinceGraphics::PickCounter), and a
+// click on the selected unit's counter brings the next unit of the stack to the top. Without a map (before the
 // screen has one) it makes no figure; the screen asks every unit for its figure once the
 // map is there (RebuildAll) and gives all back before the map goes (Clear).
 //
@@ -59,6 +60,11 @@ public:
 	// or a neighbour (the highest score of the counters' hit tests, the lower counter of a
 	// stack where they overlap); null for none.
 	CUnit* PickUnit(float x, float y, const CCameraView& view, int provinceId);
+	// The unit after this one in its province's stack (of the same country, not at its
+	// base, wrapping past the end), which comes to the top of the stack: a second click
+	// on a selected unit's counter walks through the stack. The unit itself when it is
+	// alone.
+	CUnit* NextInStack(CUnit& unit);
 
 	// CGraphicsOwner.
 	bool HasObjectType(const CString& name) const override;
@@ -94,8 +100,9 @@ private:
 		CUnit* unit = nullptr;
 		std::unique_ptr<CZorvAvatar> avatar;
 		float height = 0.0f;
-		// Where the figure was stood last (its province and place in the stack, 0 the
-		// bottom), the intel level its texts were made at and what the stacking read.
+		// Where the figure was stood last (its province and place among the stack's shown
+		// counters, 0 the bottom), the intel level its texts were made at and what the
+		// stacking read.
 		int province = 0;
 		int position = -1;
 		int intel = -1;
@@ -106,6 +113,8 @@ private:
 	// what the stacking gives them in m_Flags and their far counters in m_StackCounters;
 	// their count.
 	int CollectStack(const CProvince& province);
+	// The index in m_Stack of the unit a click brought to the province's top, else 0.
+	int TopOf(const CProvince& province) const;
 	// Stands the figure at that place of its unit's location, or hides it.
 	void Stand(SEntry& entry, int position, bool shown);
 	// Stands again every figure of the province whose place moved.
@@ -124,6 +133,9 @@ private:
 	std::vector<SEntry*> m_Stack;
 	std::vector<CProvinceGraphics::SStackedCounter> m_Flags;
 	std::vector<CCounterObject*> m_StackCounters;
+	// The unit a click brought to the top of its province's stack, by province (only
+	// compared, never followed: the unit may be gone).
+	std::unordered_map<int, const CUnit*> m_Tops;
 	// The counter pictures loaded, by sprite name.
 	std::unordered_map<std::string, int> m_Pictures;
 };

@@ -166,7 +166,7 @@ TEST_F(MapInputCounters, AProvincesStackShowsItsTopCounterAndTheMovingOnesBeside
 	units[1]->GetPath().RemoveAll();
 }
 
-TEST_F(MapInputCounters, AClickOnAShownCounterPicksItsUnitAndBesideItNothing)
+TEST_F(MapInputCounters, AClickOnAShownCounterPicksItsUnitBesideItNothingAndAgainTheNextOfTheStack)
 {
 	const std::vector<CUnit*> units = Figures(CORPS_PROVINCE);
 	const int neighbour = CProvince::FindById(CORPS_PROVINCE)->GetTemplate()->GetAdjacency(0).province;
@@ -200,10 +200,23 @@ TEST_F(MapInputCounters, AClickOnAShownCounterPicksItsUnitAndBesideItNothing)
 		const auto at = OnScreen(CentreOf(unit));
 		EXPECT_NE(graphics.PickUnit(at.first, at.second, *Screen().GetCameraView(), CORPS_PROVINCE), unit);
 	}
-	// A click on the screen selects the counter's unit.
-	m_pFixture->Click({static_cast<int>(centre.first), static_cast<int>(centre.second)});
-	ASSERT_EQ(Screen().GetSelectionCount(), 1);
-	EXPECT_EQ(Screen().GetSelection().GetHeadData(), units[0]);
+	// A click on the screen selects the counter's unit; more clicks on the same place walk
+	// through the stack's armies, each coming to the top, past the air groups at their base
+	// and back to the first.
+	const std::pair<int, int> at{static_cast<int>(centre.first), static_cast<int>(centre.second)};
+	for (const CUnit* expected : {units[0], units[1], units[2], units[0]})
+	{
+		m_pFixture->Click(at);
+		m_pFixture->RunFrames(1);
+		ASSERT_EQ(Screen().GetSelectionCount(), 1);
+		EXPECT_EQ(Screen().GetSelection().GetHeadData(), expected) << expected->GetName().GetCharPtr();
+		EXPECT_TRUE(Shown(expected));
+	}
+	// Shift on the selected unit still takes it away.
+	m_pFixture->Keyboard().m_Held = {VKEY_SHIFT};
+	m_pFixture->Click(at);
+	EXPECT_EQ(Screen().GetSelectionCount(), 0);
+	m_pFixture->Keyboard().m_Held.clear();
 }
 
 TEST_F(MapInputCounters, APlateIsAFewTensOfPixelsHighAtTheStartAndShrinksFartherAway)
