@@ -201,6 +201,19 @@ def tile_box(frame_width, height, colours, border):
     return tga(width, height, pixels)
 
 
+def tooltip_box(size, fill, edge):
+    """A square for a nine-part box behind the tooltips' texts: a one-pixel edge in a
+    light colour around a dark, nearly opaque fill."""
+    pixels = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            border = x == 0 or y == 0 or x == size - 1 or y == size - 1
+            row.append((255,) + edge if border else (224,) + fill)
+        pixels.append(row)
+    return tga(size, size, pixels)
+
+
 def minimap_picture(width, height):
     """A small world: sea with two continents of land, for the minimap."""
     pixels = []
@@ -533,6 +546,8 @@ def main():
           framed_sheet(128, 32, [(40, 48, 64), (24, 32, 48), (64, 72, 96), (72, 72, 72)], (176, 160, 112)))
     # Two frames of 32 x 64 for the nine-part box.
     write('data/gfx/interface/tile_box.tga', tile_box(32, 64, [(40, 56, 80), (96, 72, 32)], 8))
+    # The box behind the tooltips' texts (interface/core.gfx, "GFX_tooltip_box").
+    write('data/gfx/interface/tooltip_box.tga', tooltip_box(16, (20, 24, 32), (176, 160, 112)))
     # The playing screen's menu bar: the small buttons of the map modes and the tools,
     # four frames of 24 x 24 (up, down, over, disable), and the minimap with the 24
     # frames of its night side, one an hour.

@@ -12,6 +12,7 @@
 #include "dialogs/kyvdialog.h"
 #include "gui/kyvgui.h"
 #include "graphics/cameraview.h"
+#include "graphics/graphics.h"
 #include "gui/textbox.h"
 #include "gui/textobject.h"
 #include "objects/object2d.h"
@@ -165,14 +166,53 @@ void CKyvIdler::Enter()
 		{
 			text->SetSeeThrough(true);
 			m_TooltipMaxWidth = text->GetBoxWidth();
+			// The box behind the text, drawn before it under the same parent.
+			RemoveTooltipBacking();
+			CGraphics* graphics = m_pGui->GetGraphics();
+			if (graphics != nullptr && graphics->HasSpriteType(CString(TOOLTIP_BACKING)))
+				m_pTooltipBacking = graphics->CreateSprite(CString(TOOLTIP_BACKING),
+				                                           dynamic_cast<C2dObject*>(text->GetParent()), false, CString());
+			if (m_pTooltipBacking != nullptr)
+			{
+				m_pTooltipBacking->Hide();
+				m_pTooltipBox->AttachTo(dynamic_cast<C2dObject*>(text->GetParent()));
+			}
 		}
 	}
+}
+
+void CKyvIdler::RemoveTooltipBacking()
+{
+	if (m_pTooltipBacking == nullptr)
+		return;
+	if (CGraphics* graphics = m_pGui != nullptr ? m_pGui->GetGraphics() : nullptr)
+		graphics->RemoveObject(m_pTooltipBacking, false);
+	m_pTooltipBacking = nullptr;
+}
+
+void CKyvIdler::PlaceTooltipBacking()
+{
+	if (m_pTooltipBacking == nullptr)
+		return;
+	const CTextObject* text = m_pTooltipBox != nullptr ? m_pTooltipBox->GetTextObject() : nullptr;
+	if (text == nullptr || !m_pTooltipBox->IsShown())
+	{
+		m_pTooltipBacking->Hide();
+		return;
+	}
+	const std::pair<int16_t, int16_t> size = text->GetSize();
+	if (auto* sized = dynamic_cast<C2dSizedObject*>(m_pTooltipBacking))
+		sized->SetDrawnSize(size.first, size.second);
+	m_pTooltipBacking->SetSize(static_cast<float>(size.first), static_cast<float>(size.second));
+	m_pTooltipBacking->SetPosition(text->GetX(), text->GetY());
+	m_pTooltipBacking->Show();
 }
 
 void CKyvIdler::Leave()
 {
 	if (m_pTooltipBox != nullptr)
 		m_pTooltipBox->Hide();
+	RemoveTooltipBacking();
 	m_Requests.clear();
 	m_Updateables.clear();
 }
@@ -249,12 +289,21 @@ void CKyvIdler::UpdateTooltip()
 			                lines * lineHeight + 2 * border.second);
 			m_pTooltipBox->SetText(wrapped);
 			m_pTooltipBox->Show();
-			// Over every window opened since.
-			m_pTooltipBox->AttachTo(dynamic_cast<C2dObject*>(box->GetParent()));
+			// Over every window opened since, the backing just below the text.
+			auto* parent = dynamic_cast<C2dObject*>(box->GetParent());
+			if (m_pTooltipBacking != nullptr && parent != nullptr)
+			{
+				m_pTooltipBacking->Detach();
+				m_pTooltipBacking->AttachToParent(parent);
+			}
+			m_pTooltipBox->AttachTo(parent);
 		}
 	}
 	if (box == nullptr || !m_pTooltipBox->IsShown())
+	{
+		PlaceTooltipBacking();
 		return;
+	}
 	// 6. At the record's position, above it unless the record says below, kept inside the
 	// view.
 	const std::pair<int16_t, int16_t> size = box->GetSize();
@@ -270,6 +319,7 @@ void CKyvIdler::UpdateTooltip()
 	if (viewHeight > 0 && y + size.second > viewHeight)
 		y = viewHeight - size.second;
 	m_pTooltipBox->SetScreenPosition(x, y);
+	PlaceTooltipBacking();
 }
 
 void CKyvIdler::GetTooltipViewSize(int& width, int& height) const

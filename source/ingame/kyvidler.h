@@ -178,6 +178,11 @@ public:
 	bool IsMultiplayer() const { return m_Multiplayer; }
 	void SetMultiplayer(bool multiplayer) { m_Multiplayer = multiplayer; }
 	CInstantTextBox* GetTooltipBox() const { return m_pTooltipBox; }
+	// The box drawn behind the tooltip's text, of the sprite type TOOLTIP_BACKING ("the
+	// text stands on a box of its own, not on the map"): shown, placed and sized with the
+	// text; null when the interface has no such type.
+	C2dObject* GetTooltipBacking() const { return m_pTooltipBacking; }
+	static constexpr const char* TOOLTIP_BACKING = "GFX_tooltip_box";
 	// Every frame: shows the tooltip of what lies under the mouse (GetHoverTooltip) in the
 	// tooltip box, or hides it. The record's main text shows at once; its first extra text
 	// joins it, after a dashed line, once the mouse has stood still for more than a second
@@ -434,7 +439,11 @@ public:
 
 protected:
 	// The tooltip box went with every window of the GUI manager.
-	void ForgetTooltipBox() { m_pTooltipBox = nullptr; }
+	void ForgetTooltipBox()
+	{
+		m_pTooltipBox = nullptr;
+		RemoveTooltipBacking();
+	}
 	// The view the tooltip box is kept inside (0: no limit): the camera view's viewport.
 	virtual void GetTooltipViewSize(int& width, int& height) const;
 	// Every window of the GUI manager is deleted (CKyvGui::CloseAllWindows) and every
@@ -458,10 +467,15 @@ private:
 		bool removed = false;
 	};
 	void UnlinkRemoved();
+	// The tooltip's backing box goes back to the graphics.
+	void RemoveTooltipBacking();
+	// The backing follows the box: shown behind it at its place and size, or hidden.
+	void PlaceTooltipBacking();
 
 	CKyvGui* m_pGui;
 	CGraphicalMap* m_pGraphicalMap = nullptr;
 	CInstantTextBox* m_pTooltipBox = nullptr;
+	C2dObject* m_pTooltipBacking = nullptr;
 	CString m_ShownTooltipText;
 	int m_TooltipMaxWidth = 0;
 	int m_DirtyFlags = 0;

@@ -1,12 +1,15 @@
 // The tooltip over a unit's counter on the playing screen (null device, the sample game
 // of data/ as Germany): the stack's text from the unit first, the province's own lines
-// once the mouse rests, and nothing of the unit once the mouse leaves its counter; and a
-// selected unit renamed.
+// once the mouse rests, and nothing of the unit once the mouse leaves its counter; a
+// selected unit renamed; and the box behind every tooltip's text.
 #include "playingscreen.h"
 
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/textbox.h"
+#include "gui/textobject.h"
+#include "objects/object2d.h"
+#include "platform/clock.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "units/unit.h"
@@ -108,6 +111,88 @@ TEST_F(CounterTooltip, ACountersTooltipShowsItsStackThenItsProvince)
 	              Screen().GetHoveredProvince()->GetSelectableName().GetStdString(), 0),
 	          0u);
 }
+
+namespace
+{
+// A screen whose record of what lies under the mouse the test sets, on a clock it moves.
+class CRecordScreen : public CKyvIdler
+{
+public:
+	explicit CRecordScreen(CKyvGui* gui) : CKyvIdler(gui), m_Clock(&m_Time) { m_Clock.Start(); }
+	STooltip GetHoverTooltip() const override { return m_Record; }
+	CClock* GetClock() const override { return const_cast<CMonotonicClock*>(&m_Clock); }
+
+	STooltip m_Record;
+	CManualTimeSource m_Time;
+	CMonotonicClock m_Clock;
+};
+
+class TooltipBacking : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, PlayingScreen::LaunchWithoutAI(), true, true);
+		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
+		// The interface's shared sprites, the backing's type among them.
+		m_pFixture->Graphics()->ReadDefinitionFile(CString("interface/core.gfx"));
+		ASSERT_TRUE(m_pFixture->Graphics()->HasSpriteType(CString(CKyvIdler::TOOLTIP_BACKING)));
+		m_pScreen = std::make_unique<CRecordScreen>(m_pFixture->Gui());
+		m_pScreen->Enter();
+		ASSERT_NE(m_pScreen->GetTooltipBox(), nullptr);
+	}
+	void TearDown() override
+	{
+		m_pScreen->Leave();
+		m_pScreen.reset();
+		m_pFixture.reset();
+	}
+
+	CTempFolder m_Folder;
+	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
+	std::unique_ptr<CRecordScreen> m_pScreen;
+};
+}  // namespace
+
+TEST_F(TooltipBacking, TheTextStandsOnABoxOfItsSizeThatGoesWithIt)
+{
+	C2dObject* backing = m_pScreen->GetTooltipBacking();
+	ASSERT_NE(backing, nullptr);
+	EXPECT_FALSE(backing->IsVisible());
+	CTextObject* text = m_pScreen->GetTooltipBox()->GetTextObject();
+	struct SCase
+	{
+		const char* header;
+		int x;
+		int y;
+	};
+	const SCase cases[] = {{"Berlin", 100, 120}, {"A longer line\nand a second one", 300, 40}, {"x", 10, 700}};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.header);
+		m_pScreen->m_Record.header = CString(c.header);
+		m_pScreen->m_Record.x = static_cast<int16_t>(c.x);
+		m_pScreen->m_Record.y = static_cast<int16_t>(c.y);
+		m_pScreen->UpdateTooltip();
+		ASSERT_TRUE(m_pScreen->GetTooltipBox()->IsShown());
+		EXPECT_TRUE(backing->IsVisible());
+		// At the text's place, of its size, drawn just before it.
+		EXPECT_EQ(backing->GetX(), text->GetX());
+		EXPECT_EQ(backing->GetY(), text->GetY());
+		EXPECT_EQ(backing->GetSize(), text->GetSize());
+		EXPECT_EQ(text->GetPrevious(), backing);
+		EXPECT_EQ(backing->GetParent(), text->GetParent());
+	}
+	// No text: neither shows.
+	m_pScreen->m_Record = STooltip();
+	m_pScreen->UpdateTooltip();
+	EXPECT_FALSE(m_pScreen->GetTooltipBox()->IsShown());
+	EXPECT_FALSE(backing->IsVisible());
+	// The screen's end gives the box back.
+	m_pScreen->Leave();
+	EXPECT_EQ(m_pScreen->GetTooltipBacking(), nullptr);
+}
+
 // A selected unit that is renamed is selected again: it leaves the selection and joins it
 // at its end, with the rename flag raised meanwhile and lowered after.
 TEST_F(CounterTooltip, ARenamedSelectedUnitIsSelectedAgain)
