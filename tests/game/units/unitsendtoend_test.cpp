@@ -6,6 +6,7 @@
 
 #include "../../common/memorysource.h"
 #include "../gamestate/samplegame.h"
+#include "../gamestate/samplegermany.h"
 #include "commands/unitcommands.h"
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -50,18 +51,7 @@ public:
 	}
 };
 
-CCountry& Germany()
-{
-	return *CCountryDataBase::GetInstance().FindTag("GER").GetCountry();
-}
-
-CUnit* FindUnit(const char* name)
-{
-	for (CUnit* unit : Germany().GetUnits())
-		if (unit != nullptr && unit->GetName() == CString(name))
-			return unit;
-	return nullptr;
-}
+using SampleGame::Germany;
 
 // A German land province two steps from the start over plain borders, not next to it.
 int TwoStepsAway()
@@ -131,7 +121,7 @@ SOutcome RunScenario(const std::filesystem::path& data, const std::string& saveP
 		return outcome;
 	CMemorySource block(DIVISION_BLOCK);
 	Germany().ReadBlock(block.Reader());
-	CUnit* division = FindUnit("Marschdivision");
+	CUnit* division = SampleGame::FindGermanUnit("Marschdivision");
 	outcome.m_Goal = TwoStepsAway();
 	if (division == nullptr || outcome.m_Goal == 0)
 		return outcome;
@@ -142,7 +132,7 @@ SOutcome RunScenario(const std::filesystem::path& data, const std::string& saveP
 	CCurrentGameState* state = GetCurrentGameState();
 	for (int tick = 0; tick < TICKS; ++tick)
 		state->ExecuteTick(state->GetTickSeed(), state->GetTickDrawCount());
-	division = FindUnit("Marschdivision");
+	division = SampleGame::FindGermanUnit("Marschdivision");
 	outcome.m_Location = division != nullptr ? division->GetLocation() : 0;
 	outcome.m_Arrivals = idler.CountOf("UNITARRIVED_LAND");
 	outcome.m_Save = game.Save(savePath);
@@ -166,7 +156,7 @@ TEST(UnitsEndToEnd, ADivisionMarchesArrivesOnceAndSurvivesASaveAndALoad)
 	ASSERT_TRUE(game.Load(first));
 	EXPECT_EQ(game.Save((folder.GetPath() / "second.sav").string()), outcome.m_Save);
 	EXPECT_EQ(GetSubUnitCounter(), LargestUnitId() + 1);
-	const CUnit* division = FindUnit("Marschdivision");
+	const CUnit* division = SampleGame::FindGermanUnit("Marschdivision");
 	ASSERT_NE(division, nullptr);
 	EXPECT_EQ(division->GetLocation(), outcome.m_Goal);
 	EXPECT_EQ(static_cast<int>(division->GetSize()), 2);

@@ -5,6 +5,7 @@
 
 #include "../../common/memorysource.h"
 #include "../gamestate/samplegame.h"
+#include "../gamestate/samplegermany.h"
 #include "unittestkit.h"
 #include "combat/combat.h"
 #include "country/country.h"
@@ -50,18 +51,7 @@ division = {
 }
 )";
 
-CCountry& Germany()
-{
-	return *CCountryDataBase::GetInstance().FindTag("GER").GetCountry();
-}
-
-CUnit* FindUnit(const char* name)
-{
-	for (CUnit* unit : Germany().GetUnits())
-		if (unit != nullptr && unit->GetName() == CString(name))
-			return unit;
-	return nullptr;
-}
+using SampleGame::Germany;
 
 CString Loc(const char* key)
 {
@@ -113,8 +103,8 @@ protected:
 	}
 	void SetUp() override
 	{
-		m_pDivision = FindUnit("Textdivision");
-		m_pArmour = FindUnit("Panzertext");
+		m_pDivision = SampleGame::FindGermanUnit("Textdivision");
+		m_pArmour = SampleGame::FindGermanUnit("Panzertext");
 		ASSERT_NE(m_pDivision, nullptr);
 		ASSERT_NE(m_pArmour, nullptr);
 		ASSERT_EQ(m_pDivision->GetSubUnitCount(), 2);
