@@ -83,6 +83,11 @@ public:
 	// True for this object; containers also answer for their descendants.
 	virtual bool Contains(const CGuiObject* object) const { return object == this; }
 	virtual void SetClickable(bool clickable) { (void)clickable; }
+	// The tooltip group: a name the screen's tooltip routine reads back from the gadget
+	// under the mouse to tell which view answers for it. Windows give it to every gadget
+	// they hold as well.
+	virtual void SetTooltipGroup(const CString& group) { m_TooltipGroup = group; }
+	const CString& GetTooltipGroup() const { return m_TooltipGroup; }
 
 	const CString& GetName() const { return m_Name; }
 	CGuiType* GetType() const { return m_pType; }
@@ -129,6 +134,7 @@ protected:
 
 private:
 	CString m_Name;
+	CString m_TooltipGroup;
 	CGuiType* m_pType;
 	CGui* m_pGui;
 	uint8_t m_PointerOverNow = 0;

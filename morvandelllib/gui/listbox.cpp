@@ -354,6 +354,45 @@ void CGuiListbox::RefreshItems()
 		item->Refresh();
 }
 
+void CGuiListbox::MoveItemBefore(CItem* item, CItem* before)
+{
+	if (item == nullptr || before == nullptr || item == before || !m_Items.Contains(item) || !m_Items.Contains(before))
+		return;
+	const auto move = [item, before](CList<CItem*>& list) {
+		list.Remove(item);
+		CList<CItem*>::CNode* next = list.Find(before);
+		list.InsertAfter(next != nullptr ? next->GetPrev() : list.GetTail(), item);
+	};
+	move(m_Items);
+	move(m_Choice.GetOptions());
+	m_RowsInOrder = false;
+}
+
+CGuiListbox::CItem* CGuiListbox::GetFirstVisibleItem()
+{
+	int skip = GetScrollRow();
+	for (CItem* item : m_Items)
+		if (skip-- <= 0)
+			return item;
+	return nullptr;
+}
+
+int CGuiListbox::GetScrollRow() const
+{
+	if (m_Smooth || m_pScrollbar == nullptr || !m_pScrollbar->IsShown())
+		return 0;
+	return m_pScrollbar->GetStoredValue() / ONE;
+}
+
+void CGuiListbox::SetScrollRow(int row)
+{
+	if (m_Smooth || m_pScrollbar == nullptr)
+		return;
+	const int last = std::max(0, m_ScrollCount - m_RowsPerPage);
+	m_pScrollbar->SetThousandths(std::clamp(row, 0, last) * ONE, true);
+	Relayout();
+}
+
 void CGuiListbox::SetSmoothScroll(bool smooth)
 {
 	m_Smooth = smooth ? 1 : 0;

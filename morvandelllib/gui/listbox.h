@@ -61,6 +61,17 @@ public:
 	void ScrollToEnd();
 	// Every item redraws its row.
 	void RefreshItems();
+	// Moves the item so that it stands directly in front of the other one, in the items
+	// and in the choice's options alike; no relayout. Nothing when both are the same or
+	// either is not in the list.
+	void MoveItemBefore(CItem* item, CItem* before);
+	// Whole-row mode: the first row in view, after skipping as many rows as the scroll
+	// position (the first row without a scroll bar; null for an empty list).
+	CItem* GetFirstVisibleItem();
+	// Whole-row mode: the scroll position in rows (0 without a shown scroll bar), and a new
+	// one, held between 0 and the rows that do not fit, laid out at once.
+	int GetScrollRow() const;
+	void SetScrollRow(int row);
 	// Smooth mode: the value goes to 0 and the range to 0 .. 1.0 in steps of 0.01.
 	void SetSmoothScroll(bool smooth);
 	bool IsSmoothScroll() const { return m_Smooth != 0; }
@@ -79,6 +90,7 @@ public:
 
 	CScrollbar* GetScrollbar() const { return m_pScrollbar; }
 	int GetScrollCount() const { return m_ScrollCount; }
+	// Whole-row mode: how many rows the list shows at once.
 	int GetRowsPerPage() const { return m_RowsPerPage; }
 	// The items the last smooth layout hid because they lie outside the window.
 	const CList<CItem*>& GetClipped() const { return m_Clipped; }

@@ -396,6 +396,17 @@ void CFixedWindow::SetClickable(bool clickable)
 		gadget->SetClickable(clickable);
 }
 
+void CFixedWindow::SetTooltipGroup(const CString& group)
+{
+	CGuiObject::SetTooltipGroup(group);
+	if (m_pBackground)
+		m_pBackground->SetTooltipGroup(group);
+	for (CGuiObject* gadget : m_Gadgets)
+		gadget->SetTooltipGroup(group);
+	for (const auto& [name, child] : m_ChildWindows)
+		child->SetTooltipGroup(group);
+}
+
 bool CFixedWindow::Contains(const CGuiObject* object) const
 {
 	if (!object)

@@ -137,6 +137,8 @@ public:
 	void SetClickable(bool clickable) override;
 	bool IsClickable() const { return m_Clickable != 0; }
 	bool Contains(const CGuiObject* object) const override;
+	// The window's own group, then every gadget's (subwindows pass it on to theirs).
+	void SetTooltipGroup(const CString& group) override;
 
 	CSpriteButton* GetBackground() const { return m_pBackground; }
 	// The 3D GUI area of that name (without regard to case), or null.

@@ -1462,3 +1462,73 @@ TEST_F(GuiScrollingLists, RowsHangUnderTheBackgroundInItemOrderAfterEveryChange)
 	list->GetScrollbar()->SetValue(0.0f, true);
 	EXPECT_TRUE(inOrder());
 }
+
+TEST_F(GuiScrollingLists, RowsMoveInFrontOfOthersInTheItemsAndTheChoiceWithoutALayout)
+{
+	CListboxGadget* list = Make();
+	ASSERT_NE(list, nullptr);
+	list->Show();
+	Fill(*list, *m_pGui, 4);
+	std::vector<CStandardlistboxItem*> rows(list->GetItems().begin(), list->GetItems().end());
+	const std::vector<SRowState> before = Rows(*list);
+	const auto order = [&](TChoice<CStandardlistboxItem>::COptionList& items) {
+		std::string text;
+		for (CStandardlistboxItem* item : items)
+			text += static_cast<char>('A' + (std::find(rows.begin(), rows.end(), item) - rows.begin()));
+		return text;
+	};
+	// The last row moves to the front, then the first to stand before the last.
+	const struct
+	{
+		int item, before;
+		const char* order;
+	} cases[] = {{3, 0, "DABC"}, {0, 2, "DBAC"}, {1, 1, "DBAC"}, {3, 3, "DBAC"}};
+	for (const auto& move : cases)
+	{
+		list->MoveItemBefore(rows[size_t(move.item)], rows[size_t(move.before)]);
+		EXPECT_EQ(order(list->GetItems()), move.order);
+		EXPECT_EQ(order(list->GetOptions()), move.order) << "the choice follows";
+	}
+	// No relayout: the rows keep their places until the next one.
+	EXPECT_EQ(Rows(*list)[0], before[3]);
+	list->Relayout();
+	EXPECT_EQ(Rows(*list)[0].position, (std::pair<int16_t, int16_t>{3, 3}));
+	// A row of another list is no place to move to.
+	CStandardlistboxItem stranger(m_pGui.get(), nullptr, "list_row");
+	list->MoveItemBefore(rows[0], &stranger);
+	list->MoveItemBefore(&stranger, rows[0]);
+	EXPECT_EQ(order(list->GetItems()), "DBAC");
+}
+
+TEST_F(GuiScrollingLists, TheScrollPositionInRowsNamesTheFirstRowInView)
+{
+	CListboxGadget* list = Make();
+	ASSERT_NE(list, nullptr);
+	list->Show();
+	EXPECT_EQ(list->GetFirstVisibleItem(), nullptr);
+	Fill(*list, *m_pGui, 3);
+	EXPECT_EQ(list->GetScrollRow(), 0) << "everything fits: no scroll bar shown";
+	list->SetScrollRow(2);
+	EXPECT_EQ(list->GetFirstVisibleItem(), list->GetItems().GetHeadData());
+	Fill(*list, *m_pGui, 7);
+	ASSERT_EQ(list->GetRowsPerPage(), 5);
+	std::vector<CStandardlistboxItem*> rows(list->GetItems().begin(), list->GetItems().end());
+	list->SetScrollRow(3);
+	EXPECT_EQ(list->GetScrollRow(), 3);
+	EXPECT_EQ(list->GetFirstVisibleItem(), rows[3]);
+	EXPECT_TRUE(rows[3]->GetRow()->IsShown());
+	EXPECT_FALSE(rows[2]->GetRow()->IsShown()) << "laid out at once";
+	// Held to the rows that do not fit.
+	list->SetScrollRow(9);
+	EXPECT_EQ(list->GetScrollRow(), 5);
+	EXPECT_EQ(list->GetFirstVisibleItem(), rows[5]);
+	list->SetScrollRow(-1);
+	EXPECT_EQ(list->GetFirstVisibleItem(), rows[0]);
+	// A list without a scroll bar always starts at its first row.
+	CListboxGadget* bare = Make("bare_list");
+	ASSERT_NE(bare, nullptr);
+	Fill(*bare, *m_pGui, 8);
+	bare->SetScrollRow(4);
+	EXPECT_EQ(bare->GetScrollRow(), 0);
+	EXPECT_EQ(bare->GetFirstVisibleItem(), bare->GetItems().GetHeadData());
+}
