@@ -774,19 +774,16 @@ void CProvinceManager::PlaceObjectForCamera(const CVector3& camera, CGraphicalOb
 	if (shown)
 		if (auto* group = static_cast<CObjectGroup*>(object->GetUserValue()))
 			group->Push(object);
-	// The objects below it, depth first, each in its parent's place.
-	struct SEntry
-	{
-		CGraphicalObject* object;
-		const CGraphicalObject* parent;
-	};
-	std::vector<SEntry> stack;
+	// The objects below it, depth first, each in its parent's place; the stack is the
+	// manager's own, so that placing the map's objects every frame allocates nothing.
+	std::vector<SPlaceEntry>& stack = m_PlaceStack;
+	stack.clear();
 	for (CGraphicalObject* child = object->GetFirstChild(); child; child = child->GetNext())
 		stack.push_back({child, object});
 	std::reverse(stack.begin(), stack.end());
 	while (!stack.empty())
 	{
-		const SEntry entry = stack.back();
+		const SPlaceEntry entry = stack.back();
 		stack.pop_back();
 		CMatrix4x4 childDraw;
 		CMatrix4x4::Multiply(entry.object->GetLocalMatrix(), childDraw, entry.parent->GetMatrix());

@@ -424,6 +424,13 @@ private:
 	std::unique_ptr<CViewsTextureManager> m_pViewsTextureManager;
 	std::unique_ptr<CKyvMapCache> m_pMapCache;
 	std::vector<CProvinceGraphics*> m_ProvinceGraphics;
+	// PlaceObjectForCamera's walk of an object's children, kept between calls.
+	struct SPlaceEntry
+	{
+		CGraphicalObject* object;
+		const CGraphicalObject* parent;
+	};
+	std::vector<SPlaceEntry> m_PlaceStack;
 	int m_Columns = 0;
 	int m_Rows = 0;
 	std::vector<std::unique_ptr<SMapQuad>> m_Quads;
