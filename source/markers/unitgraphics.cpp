@@ -2,6 +2,9 @@
 
 #include "country/country.h"
 #include "defs/mappoint.h"
+#include "defs/maprenderingoptions.h"
+#include "defs/settings.h"
+#include "gamestate/mapcamera.h"
 #include "gamestate/currentgamestate.h"
 #include "graphics/countertype.h"
 #include "graphics/provinceobject.h"
@@ -59,9 +62,25 @@ void CUnitGraphics::DeleteAvatar(CUnit&, CZorvAvatar* avatar)
 	const auto found = m_Avatars.find(avatar);
 	if (found == m_Avatars.end())
 		return;
+	LeaveCounterStack(found->second);
 	avatar->Hide();
 	avatar->Detach();
 	m_Avatars.erase(found);
+}
+
+void CUnitGraphics::LeaveCounterStack(SEntry& entry)
+{
+	CProvinceGraphics* record =
+	    entry.stackProvince != 0 && m_pMap != nullptr ? m_pMap->GetProvinceObject(entry.stackProvince) : nullptr;
+	CCounterStack* stack = record != nullptr ? record->FindCounterStack() : nullptr;
+	if (stack != nullptr)
+	{
+		stack->RemoveCounter(entry.avatar->GetCloseCounter());
+		stack->SetExpanded(stack->GetCount() > 1);
+		if (stack->GetCount() == 0)
+			stack->Hide();
+	}
+	entry.stackProvince = 0;
 }
 
 CUnit* CUnitGraphics::FindUnit(const CZorvAvatar* avatar) const
@@ -99,6 +118,7 @@ void CUnitGraphics::Clear()
 		CUnit* unit = first->second.unit;
 		if (unit != nullptr && unit->GetAvatar() == first->first)
 			unit->AccessDisplay().SetAvatar(nullptr);
+		LeaveCounterStack(first->second);
 		first->second.avatar->Hide();
 		first->second.avatar->Detach();
 		m_Avatars.erase(first);
@@ -196,7 +216,7 @@ void CUnitGraphics::PlaceAvatar(CUnit& unit, CZorvAvatar& avatar)
 	Restack(found->second.province);
 }
 
-int CUnitGraphics::CollectStack(const CProvince& province)
+int CUnitGraphics::CollectStack(const CProvince& province, bool close)
 {
 	m_Stack.clear();
 	m_Flags.clear();
@@ -213,7 +233,7 @@ int CUnitGraphics::CollectStack(const CProvince& province)
 		flags.playersCombat = unit->IsLocalPlayerInCombat();
 		m_Stack.push_back(&found->second);
 		m_Flags.push_back(flags);
-		m_StackCounters.push_back(found->second.avatar->GetFarCounter());
+		m_StackCounters.push_back(close ? found->second.avatar->GetCloseCounter() : found->second.avatar->GetFarCounter());
 	}
 	// The unit a click brought up lies on top, else the first of the province's list; the
 	// others show under it only while they move (or fight the player), as the province's
@@ -299,6 +319,12 @@ CUnit* CUnitGraphics::PickUnit(float x, float y, const CCameraView& view, int pr
 	const CProvince* province = state != nullptr ? state->GetProvince(provinceId) : nullptr;
 	if (province == nullptr)
 		return nullptr;
+	// Near the ground the figures (or, while the counters are always shown, the stacks of
+	// close counters) stand in place of the far counters.
+	const CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	const bool nearBand = m_pMap != nullptr && m_pMap->GetCamera() != nullptr &&
+	                      m_pMap->GetCamera()->GetZoom() < options.GetCounterDistance();
+	const bool close = nearBand && options.GetAlwaysCounters();
 	// The province under the point first, then its neighbours, whose counters may reach
 	// over the border: the highest score of the counters' hit tests wins.
 	CUnit* answer = nullptr;
@@ -310,11 +336,11 @@ CUnit* CUnitGraphics::PickUnit(float x, float y, const CCameraView& view, int pr
 		const CProvince* candidate = at < 0 ? province : state->GetProvince(where->GetAdjacency(at).province);
 		if (candidate == nullptr || candidate->GetUnits().IsEmpty())
 			continue;
-		const int count = CollectStack(*candidate);
+		const int count = CollectStack(*candidate, close);
 		float score = 0.0f;
-		const int picked =
-		    CProvinceGraphics::PickCounter(m_StackCounters.data(), m_Flags.data(), count, 0, x, y, view, &score);
-		if (picked >= 0 && m_Stack[static_cast<size_t>(picked)]->shown && score > best)
+		const int picked = CProvinceGraphics::PickCounter(m_StackCounters.data(), m_Flags.data(), count,
+		                                                  TopOf(*candidate), x, y, view, &score, nearBand);
+		if (picked >= 0 && (close || m_Stack[static_cast<size_t>(picked)]->shown) && score > best)
 		{
 			best = score;
 			answer = m_Stack[static_cast<size_t>(picked)]->unit;
@@ -342,6 +368,52 @@ void CUnitGraphics::Restack(int provinceId)
 		if (place != entry.position || flags.shown != entry.shown || entry.province != provinceId)
 			Stand(entry, place, flags.shown);
 	}
+	FillCounterStack(provinceId, count);
+}
+
+void CUnitGraphics::FillCounterStack(int provinceId, int count)
+{
+	CProvinceGraphics* record = m_pMap != nullptr ? m_pMap->GetProvinceObject(provinceId) : nullptr;
+	if (record == nullptr)
+		return;
+	bool any = false;
+	for (int i = 0; i < count && !any; ++i)
+		any = m_Flags[static_cast<size_t>(i)].stacked;
+	// A province whose units never stood in a stack has none.
+	CCounterStack* stack = any ? record->GetCounterStack(*m_pMap) : record->FindCounterStack();
+	if (stack == nullptr)
+		return;
+	while (stack->GetCount() > 0)
+		stack->RemoveCounter(stack->GetCounters().back());
+	for (int i = 0; i < count; ++i)
+	{
+		SEntry& entry = *m_Stack[static_cast<size_t>(i)];
+		CCounterObject* close = entry.avatar->GetCloseCounter();
+		if (close == nullptr)
+			continue;
+		// A unit that came from another province leaves the stack there.
+		if (entry.stackProvince != 0 && entry.stackProvince != provinceId)
+			LeaveCounterStack(entry);
+		if (!m_Flags[static_cast<size_t>(i)].stacked)
+		{
+			close->Hide();
+			if (entry.stackProvince == provinceId)
+				entry.stackProvince = 0;
+			continue;
+		}
+		// Added first (the stack gives it its place in the list), then ordered by its place
+		// from the bottom, so that the top unit lies last and shows its texts.
+		stack->AddCounter(close);
+		entry.avatar->SetCloseCounterOrder(m_Flags[static_cast<size_t>(i)].position);
+		close->Show();
+		entry.stackProvince = provinceId;
+	}
+	// More than one counter: the stack shows its depth.
+	stack->SetExpanded(stack->GetCount() > 1);
+	if (stack->GetCount() > 0)
+		stack->Show();
+	else
+		stack->Hide();
 }
 
 void CUnitGraphics::Update()

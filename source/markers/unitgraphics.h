@@ -5,8 +5,11 @@
 // place in its location: the province's unit point. The units of one province form a
 // stack (CProvinceGraphics::StackCounters): the first of the province's list lies on
 // top and shows, the others only while they move or fight the player, fanned out under
-// it; a click picks among the shown counters (CProvinceGraphics::PickCounter), and a
-// click on the selected unit's counter brings the next unit of the stack to the top. Without a map (before the
+// it; a click picks among the shown counters (CProvinceGraphics::PickCounter; near the
+// ground only the top one), and a click on the selected unit's counter brings the next
+// unit of the stack to the top. The province's counter stack (in G3, drawn near the
+// ground while the counters are always shown) holds the close counters of the units shown
+// and of those they cover, fanned out up to six deep under the top one. Without a map (before the
 // screen has one) it makes no figure; the screen asks every unit for its figure once the
 // map is there (RebuildAll) and gives all back before the map goes (Clear).
 //
@@ -58,7 +61,9 @@ public:
 	CUnit* FindUnit(const CZorvAvatar* avatar) const;
 	// The unit whose shown counter lies under the screen point, in the province under it
 	// or a neighbour (the highest score of the counters' hit tests, the lower counter of a
-	// stack where they overlap); null for none.
+	// stack where they overlap); null for none. Near the ground (the map's zoom below the
+	// counter distance) only the top unit of a stack answers, by its close counter while
+	// the counters are always shown.
 	CUnit* PickUnit(float x, float y, const CCameraView& view, int provinceId);
 	// The unit after this one in its province's stack (of the same country, not at its
 	// base, wrapping past the end), which comes to the top of the stack: a second click
@@ -108,17 +113,25 @@ private:
 		int intel = -1;
 		int state = -1;
 		bool shown = false;
+		// The province whose counter stack holds the figure's close counter, 0 for none.
+		int stackProvince = 0;
 	};
 	// The figures of the province's units in the order of its list, into m_Stack, with
 	// what the stacking gives them in m_Flags and their far counters in m_StackCounters;
-	// their count.
-	int CollectStack(const CProvince& province);
+	// their count. With close, the close counters in place of the far ones.
+	int CollectStack(const CProvince& province, bool close = false);
 	// The index in m_Stack of the unit a click brought to the province's top, else 0.
 	int TopOf(const CProvince& province) const;
 	// Stands the figure at that place of its unit's location, or hides it.
 	void Stand(SEntry& entry, int position, bool shown);
 	// Stands again every figure of the province whose place moved.
 	void Restack(int provinceId);
+	// Fills the province's counter stack with the close counters of the units collected
+	// in m_Stack that lie in it, each in its place from the bottom, shown (so that it
+	// picks) while it lies there.
+	void FillCounterStack(int provinceId, int count);
+	// Takes the figure's close counter out of the stack that holds it.
+	void LeaveCounterStack(SEntry& entry);
 	// The texture of the counter picture prefix + the unit type's name (the sprite type of
 	// that name, else prefix + "unknown"), -1 when neither has a picture.
 	int CounterPicture(const char* prefix, const CString& typeName);

@@ -132,21 +132,29 @@ void CProvinceGraphics::StackCounters(SStackedCounter* units, int count, int top
 		SStackedCounter& unit = units[index];
 		unit.position = count - k;
 		if (intelLevel < 2 && !unit.playersCombat)
+		{
 			unit.shown = false;
+			unit.stacked = false;
+		}
 		else if (unit.atBase)
 		{
 			unit.shown = false;
+			unit.stacked = false;
 			if (index == next)
 				++next;
 		}
 		else if (index == next)
 		{
 			unit.shown = index == top || !unit.carried;
+			unit.stacked = unit.shown;
 			if (unit.shown && unit.moving)
 				++next;
 		}
 		else
+		{
 			unit.shown = unit.moving;
+			unit.stacked = unit.moving || !unit.carried;
+		}
 		if (++index == count)
 			index = 0;
 		if (next == count)
@@ -160,14 +168,16 @@ namespace
 // stacking visits them.
 template <typename HitTest>
 int PickShownCounter(CCounterObject* const* counters, const CProvinceGraphics::SStackedCounter* units, int count,
-                     int top, float* score, HitTest hitTest)
+                     int top, bool nearBand, float* score, HitTest hitTest)
 {
 	if (counters == nullptr || units == nullptr || top < 0 || top >= count)
 		return -1;
 	int answer = -1;
 	float best = 0.0f;
 	int index = top;
-	for (int k = 0; k < count; ++k)
+	// Near the ground the top unit stands for its stack, unless it lies at its base.
+	const int considered = nearBand && !units[top].atBase ? 1 : count;
+	for (int k = 0; k < considered; ++k)
 	{
 		if (counters[index] != nullptr && units[index].shown)
 		{
@@ -188,17 +198,18 @@ int PickShownCounter(CCounterObject* const* counters, const CProvinceGraphics::S
 } // namespace
 
 int CProvinceGraphics::PickCounter(CCounterObject* const* counters, const SStackedCounter* units, int count, int top,
-                                   float x, float y, const CMatrix4x4& view, const CVector3& direction)
+                                   float x, float y, const CMatrix4x4& view, const CVector3& direction,
+                                   bool nearBand)
 {
-	return PickShownCounter(counters, units, count, top, nullptr, [&](CCounterObject& counter) {
+	return PickShownCounter(counters, units, count, top, nearBand, nullptr, [&](CCounterObject& counter) {
 		return counter.HitTest(x, y, view, direction, nullptr, false);
 	});
 }
 
 int CProvinceGraphics::PickCounter(CCounterObject* const* counters, const SStackedCounter* units, int count, int top,
-                                   float x, float y, const CCameraView& view, float* score)
+                                   float x, float y, const CCameraView& view, float* score, bool nearBand)
 {
-	return PickShownCounter(counters, units, count, top, score,
+	return PickShownCounter(counters, units, count, top, nearBand, score,
 	                        [&](const CCounterObject& counter) { return counter.HitTestInView(x, y, view); });
 }
 
@@ -314,7 +325,9 @@ void CProvinceGraphics::Update(CMapMarkerHost& map, bool far)
 	(void)far;
 	if (!m_QueuedTexts.empty() || !m_ActiveTexts.empty())
 		AdvanceTexts(map);
-	// 3.-4. The unit counters come with the units' own map objects.
+	// 3.-4. The units' figures and counters are stacked by the playing screen's unit
+	// graphics (StackCounters) when a unit of the province arrives, leaves or changes,
+	// not every frame; it fills the counter stack of this record.
 	// 5. Weather, on the frames between the checks.
 	++m_Phase;
 	if (m_pWeatherObject)
@@ -546,6 +559,24 @@ void CProvinceGraphics::ReloadGraphics()
 		return;
 	if (auto* type = dynamic_cast<CWeatherBillboardType*>(m_pWeatherObject->GetType()))
 		type->Reload();
+}
+
+CCounterStack* CProvinceGraphics::GetCounterStack(CMapMarkerHost& map)
+{
+	if (m_pCounterStack || !m_pMapObject || !m_pTemplate)
+		return m_pCounterStack;
+	// At the unit point, where the units' figures stand; the stack lifts its counters
+	// over it. The group owns it.
+	const SPixel point = m_pTemplate->GetUnitPosition();
+	float x = 0.0f;
+	float z = 0.0f;
+	OffsetOf(static_cast<float>(point.x), static_cast<float>(point.y), x, z);
+	m_pCounterStack = new CCounterStack();
+	map.GetGroup(COUNTER_STACK_GROUP).AddChild(m_pCounterStack);
+	m_pCounterStack->SetTranslation(CVector3{x, 0.0f, z});
+	map.AttachToProvinceRecord(*this, m_pCounterStack, true);
+	m_pCounterStack->Hide();
+	return m_pCounterStack;
 }
 
 CGraphicalObject* CProvinceGraphics::GetObjectiveStrip(CMapMarkerHost& map)

@@ -31,6 +31,7 @@
 class CAnimatedMapText;
 class CCameraView;
 class CCounterObject;
+class CCounterStack;
 struct CMatrix4x4;
 struct CVector3;
 class CMapMarkerHost;
@@ -49,6 +50,9 @@ public:
 	static constexpr int WEATHER_GROUP = 16;
 	static constexpr int RESOURCE_GROUP = 17;
 	static constexpr int TEXT_GROUP = 18;
+	// The group of the province's counter stack, drawn near the ground while the counters
+	// are always shown.
+	static constexpr int COUNTER_STACK_GROUP = 3;
 	// The update checks the province against the game once in this many frames.
 	static constexpr int CHECK_CYCLE = 15;
 	// The goods categories that can have a resource marker (3 to 6 of them do).
@@ -130,27 +134,42 @@ public:
 		bool playersCombat = false;   // in a combat the viewer's country fights in
 		int position = 0;
 		bool shown = false;
+		// Whether the unit's close counter lies in the province's counter stack: every
+		// unit the viewer may see there that is not at its base, save an army carried
+		// under another unit (its carrier stands for it), shown or covered by the others.
+		bool stacked = false;
 	};
 	// Stacks the counters of a province's stacked units, the unit at the top index first:
 	// the k-th unit visited (wrapping past the end) takes place count - k. Visited from
 	// the top, the first unit not at its base shows (an army aboard a fleet or plane only
 	// when it is the top one), and while units move the next one shows as well, so a
 	// moving stack fans out; any other moving unit shows too. Below intel level 2 only
-	// units in the viewer's own combats show. Nothing changes unless 0 <= top < count.
-	// Allocates nothing.
+	// units in the viewer's own combats show. The units shown, and those they cover, lie
+	// in the counter stack. Nothing changes unless 0 <= top < count. Allocates nothing.
 	static void StackCounters(SStackedCounter* units, int count, int top, int intelLevel);
 
 	// The counter of a province's stack under a screen point (x, y in pixels, the camera's
 	// view matrix and ray direction): the shown counter whose hit test scores highest
 	// (lower counters of a stack answer nearer), the units visited from the top one as
-	// the stacking visits them. The answer is the unit's index, -1 when no counter is
-	// hit. counters[i] belongs to units[i] and may be null.
+	// the stacking visits them. Near the ground (nearBand: the zoom below the counter
+	// distance) only the top unit answers, unless it lies at its base. The answer is the
+	// unit's index, -1 when no counter is hit. counters[i] belongs to units[i] and may be
+	// null.
 	static int PickCounter(CCounterObject* const* counters, const SStackedCounter* units, int count, int top, float x,
-	                       float y, const CMatrix4x4& view, const CVector3& direction);
+	                       float y, const CMatrix4x4& view, const CVector3& direction, bool nearBand = false);
 	// The same through the hit tests in the given camera view (the map's, which the
 	// graphics need not know), with the winner's score in score when asked.
 	static int PickCounter(CCounterObject* const* counters, const SStackedCounter* units, int count, int top, float x,
-	                       float y, const CCameraView& view, float* score = nullptr);
+	                       float y, const CCameraView& view, float* score = nullptr, bool nearBand = false);
+
+	// The province's stack of close counters ("unit_counter_close", the units' counters
+	// near the ground while the counters are always shown): made in G3 on first use at the
+	// province's unit point, attached and raised onto the province; null without a map
+	// object. The stack does not own the counters (their units' figures do); it lays out
+	// up to six, the top one with its texts, so that the depth shows how many stand there.
+	CCounterStack* GetCounterStack(CMapMarkerHost& map);
+	// The stack when it was made, else null.
+	CCounterStack* FindCounterStack() const { return m_pCounterStack; }
 
 	// The markers, null where there is none.
 	CGraphicalObject* GetCapitalMarker() const { return m_pCapitalMarker; }
@@ -249,6 +268,7 @@ private:
 	CGraphicalObject* m_pObjectiveStrip = nullptr;
 	CGraphicalObject* m_pAlliedObjective = nullptr;
 	CGraphicalObject* m_pSupplyDepotMarker = nullptr;
+	CCounterStack* m_pCounterStack = nullptr;
 	int m_Phase = 0;
 	bool m_Dirty = false;
 	// Whether any marker of an owned province may stand: an unowned province's update

@@ -453,8 +453,8 @@ TEST_F(MapObjectTypesCounters, AClickOnAStackPicksTheShownCounterOnTopAndMissesB
 		for (int i = 0; i < 3; ++i)
 			counters[i]->SetOrder(out[i].position);
 	};
-	auto pick = [&](const CProvinceGraphics::SStackedCounter* units, int top, float dx)
-	{ return CProvinceGraphics::PickCounter(counters, units, 3, top, cx + dx * unitX, cy, viewMatrix, ray); };
+	auto pick = [&](const CProvinceGraphics::SStackedCounter* units, int top, float dx, bool nearBand = false)
+	{ return CProvinceGraphics::PickCounter(counters, units, 3, top, cx + dx * unitX, cy, viewMatrix, ray, nearBand); };
 
 	// A standing stack shows its top unit only: that one answers, beside the plate nothing.
 	CProvinceGraphics::SStackedCounter standing[3];
@@ -470,6 +470,13 @@ TEST_F(MapObjectTypesCounters, AClickOnAStackPicksTheShownCounterOnTopAndMissesB
 	counters[0]->SetMatrix(CMatrix4x4::Translation(60.0f, 0.0f, 0.0f));
 	EXPECT_EQ(pick(moving, 0, -10.0f), 1);
 	EXPECT_EQ(pick(moving, 0, 50.0f), 0);
+	// Near the ground the top unit stands for the stack: the next one down no longer
+	// answers, unless the top one lies at its base.
+	EXPECT_EQ(pick(moving, 0, -10.0f, true), -1);
+	EXPECT_EQ(pick(moving, 0, 50.0f, true), 0);
+	moving[0].atBase = true;
+	EXPECT_EQ(pick(moving, 0, -10.0f, true), 1);
+	moving[0].atBase = false;
 	// A unit without a counter and a top index outside the stack answer nothing.
 	counters[1] = nullptr;
 	EXPECT_EQ(pick(moving, 0, -10.0f), 2);

@@ -1,16 +1,22 @@
 // The units' counters on the playing screen's map, on the null back end: the units of a
 // province stack (only the top counter shows, a moving one beside it), a click on a shown
 // counter picks its unit, and a plate is a few tens of pixels high as the game starts,
-// shrinking as the camera goes up.
+// shrinking as the camera goes up. Near the ground with the counters always shown, the
+// province's counter stack of close counters shows as many plates as units stand there
+// (up to six), and only the top unit picks.
 #include "playingscreen.h"
 
+#include "defs/maprenderingoptions.h"
+#include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
 #include "graphics/countertype.h"
 #include "graphics/kyvgraphics.h"
 #include "graphics/nullbackend.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "markers/graphicalmap.h"
 #include "markers/unitgraphics.h"
+#include "terrain/provincegraphics.h"
 #include "markers/zorvavatar.h"
 #include "units/unit.h"
 
@@ -30,6 +36,8 @@ constexpr int CORPS_PROVINCE = 14;
 constexpr int ARMOUR_PROVINCE = 15;
 // Farther than the game's start (just above the distance where the figures take over).
 constexpr float FAR_ZOOM = 300.0f;
+// Near the ground: below the counter distance.
+constexpr float NEAR_ZOOM = 60.0f;
 
 CVector3 Add(const CVector3& a, const CVector3& b)
 {
@@ -52,7 +60,19 @@ protected:
 		View(m_StartZoom);
 		ASSERT_GE(Figures(CORPS_PROVINCE).size(), 3u);
 	}
-	void TearDown() override { m_pFixture.reset(); }
+	// Switching the option zooms the camera out once: it comes back down after it.
+	void SetAlwaysCounters(bool always, float zoom)
+	{
+		CSettings::GetInstance().GetMapRenderingOptions().SetAlwaysCounters(always);
+		m_pFixture->RunFrames(1);
+		View(zoom);
+		ASSERT_EQ(Screen().GetCamera()->GetZoom(), zoom);
+	}
+	void TearDown() override
+	{
+		m_pFixture.reset();
+		CSettings::GetInstance().GetMapRenderingOptions().SetAlwaysCounters(false);
+	}
 
 	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
 	void View(float zoom)
@@ -116,6 +136,44 @@ protected:
 		for (const SNullDraw& draw : m_pFixture->Backend().GetDrawLog())
 			plates += draw.technique == "counter" ? 1 : 0;
 		return plates;
+	}
+
+	// The plates the provinces' counter stacks in sight lay out: all their counters up to
+	// six, or the top one alone.
+	int PlatesOfStacksInSight()
+	{
+		int plates = 0;
+		const CGraphicalMap& map = *Screen().GetUnitGraphics().GetMap();
+		for (int id = 1; id < GetCurrentGameState()->GetProvinceSlotCount(); ++id)
+			if (const CProvinceGraphics* record = map.GetProvinceObject(id))
+				if (const CCounterStack* stack = record->FindCounterStack(); stack != nullptr && stack->IsShownAndActive())
+					plates += stack->IsExpanded() ? std::min(stack->GetCount(), CCounterStack::MAX_EXPANDED)
+					                              : std::min(stack->GetCount(), 1);
+		return plates;
+	}
+	CCounterStack* StackOf(int province)
+	{
+		return Screen().GetUnitGraphics().GetMap()->GetProvinceObject(province)->FindCounterStack();
+	}
+	// The German land province farthest from the corps.
+	static int FarProvince()
+	{
+		const SPixel corps = CProvince::FindById(CORPS_PROVINCE)->GetTemplate()->GetUnitPosition();
+		const CCountry* germany = CProvince::FindById(CORPS_PROVINCE)->GetOwner().GetCountry();
+		int farthest = 0;
+		double best = 0.0;
+		for (const int id : germany->GetOwnedProvinces())
+		{
+			const CProvince* province = CProvince::FindById(id);
+			const SPixel at = province->GetTemplate()->GetUnitPosition();
+			const double distance = std::hypot(at.x - corps.x, at.y - corps.y);
+			if (province->GetTemplate()->IsLand() && distance > best)
+			{
+				best = distance;
+				farthest = province->GetId();
+			}
+		}
+		return farthest;
 	}
 
 	CTempFolder m_Folder;
@@ -247,5 +305,98 @@ TEST_F(MapInputCounters, APlateIsAFewTensOfPixelsHighAtTheStartAndShrinksFarther
 	EXPECT_NEAR(farHeight / startHeight, m_StartZoom / FAR_ZOOM, 0.1f);
 	EXPECT_GE(farHeight, 5.0f);
 	m_pFixture->Backend().EnableDrawLog(false);
+}
+
+TEST_F(MapInputCounters, NearTheGroundTheStackOfCloseCountersShowsOnePlateAUnitWithTheTopOnesTexts)
+{
+	const std::vector<CUnit*> units = Figures(CORPS_PROVINCE);
+	const int away = FarProvince();
+	ASSERT_NE(away, 0);
+	SetAlwaysCounters(true, NEAR_ZOOM);
+	m_pFixture->Backend().EnableDrawLog(true);
+	struct SCase
+	{
+		int moved;  // the armies of the corps sent away (to another stack), from the last one up
+		int stacked;
+		bool expanded;
+	};
+	for (const SCase& test : {SCase{3, 0, false}, SCase{2, 1, false}, SCase{1, 2, true}, SCase{0, 3, true}})
+	{
+		SCOPED_TRACE(test.moved);
+		for (int i = 0; i < 3; ++i)
+			units[static_cast<size_t>(i)]->SetLocation(i >= 3 - test.moved ? away : CORPS_PROVINCE);
+		m_pFixture->RunFrames(1);
+		m_pFixture->Backend().ClearDrawLog();
+		m_pFixture->RunFrames(1);
+		const CCounterStack* stack = StackOf(CORPS_PROVINCE);
+		ASSERT_NE(stack, nullptr);
+		// The armies lie in the stack, the air groups at their base do not.
+		EXPECT_EQ(stack->GetCount(), test.stacked);
+		EXPECT_EQ(stack->IsExpanded(), test.expanded);
+		EXPECT_EQ(stack->IsVisible(), test.stacked > 0);
+		// One plate a counter of every stack in sight, up to six: the depth shows how many
+		// stand there.
+		EXPECT_EQ(PlatesDrawn(), PlatesOfStacksInSight());
+		if (test.stacked == 0)
+			continue;
+		// The top unit (the first of the province's list) lies last, with its texts, over
+		// the others fanned out under it, each a step aside.
+		const std::vector<CCounterObject*>& counters = stack->GetCounters();
+		EXPECT_EQ(counters.back(), units[0]->GetAvatar()->GetCloseCounter());
+		const CMatrix4x4& stackWorld = stack->GetMatrix();
+		for (size_t i = 0; i < counters.size(); ++i)
+		{
+			EXPECT_EQ(counters[i]->GetShowTexts(), i + 1 == counters.size());
+			const CMatrix4x4& world = counters[i]->GetMatrix();
+			const float step = static_cast<float>(i);
+			EXPECT_NEAR(world.m[3][0], stackWorld.m[3][0] - 0.3f * step, 1e-3f);
+			EXPECT_NEAR(world.m[3][1], stackWorld.m[3][1] + 2.0f, 1e-3f);
+			EXPECT_NEAR(world.m[3][2], stackWorld.m[3][2] + 0.3f * step, 1e-3f);
+		}
+	}
+	// Near the ground without the option the figures stand in place of the counters: no
+	// plate draws.
+	SetAlwaysCounters(false, NEAR_ZOOM);
+	m_pFixture->Backend().ClearDrawLog();
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(PlatesDrawn(), 0);
+	m_pFixture->Backend().EnableDrawLog(false);
+}
+
+TEST_F(MapInputCounters, NearTheGroundOnlyTheTopUnitOfAStackPicks)
+{
+	const std::vector<CUnit*> units = Figures(CORPS_PROVINCE);
+	CUnitGraphics& graphics = Screen().GetUnitGraphics();
+	// The one under the top one moves: from afar its counter stands beside the top one
+	// and picks it.
+	units[1]->GetPath().AddTail(ARMOUR_PROVINCE);
+	// A point of the moving one's plate off the top one's: the plates lie a few pixels
+	// apart, the lower one's edge reaches out under the top one's.
+	const auto besideTop = [&] {
+		const auto top = OnScreen(CentreOf(units[0]));
+		const auto under = OnScreen(CentreOf(units[1]));
+		const float reach = 0.4f * PixelSize(units[1]).first;
+		return std::pair<float, float>{under.first, under.second + (under.second > top.second ? reach : -reach)};
+	};
+	View(m_StartZoom);
+	auto beside = besideTop();
+	EXPECT_EQ(graphics.PickUnit(beside.first, beside.second, *Screen().GetCameraView(), CORPS_PROVINCE), units[1]);
+	// Near the ground the top unit stands for the stack: the moving one's place picks
+	// nothing of it, the top one's picks the top one.
+	View(NEAR_ZOOM);
+	beside = besideTop();
+	EXPECT_NE(graphics.PickUnit(beside.first, beside.second, *Screen().GetCameraView(), CORPS_PROVINCE), units[1]);
+	const auto top = OnScreen(CentreOf(units[0]));
+	EXPECT_EQ(graphics.PickUnit(top.first, top.second, *Screen().GetCameraView(), CORPS_PROVINCE), units[0]);
+	// With the counters always shown, a click on the stack's top plate selects the top
+	// unit.
+	SetAlwaysCounters(true, NEAR_ZOOM);
+	const CMatrix4x4& plate = units[0]->GetAvatar()->GetCloseCounter()->GetMatrix();
+	const auto at = OnScreen(CVector3{plate.m[3][0], plate.m[3][1], plate.m[3][2]});
+	m_pFixture->Click({static_cast<int>(at.first), static_cast<int>(at.second)});
+	m_pFixture->RunFrames(1);
+	ASSERT_EQ(Screen().GetSelectionCount(), 1);
+	EXPECT_EQ(Screen().GetSelection().GetHeadData(), units[0]);
+	units[1]->GetPath().RemoveAll();
 }
 } // namespace

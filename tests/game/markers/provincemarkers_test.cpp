@@ -432,18 +432,20 @@ TEST(ProvinceCounterStack, PlacesFromTheTopAndShowsTheTopAndTheMovingOnes)
 		int intel;
 		const char* positions;  // per unit, '-' where the stacking left it alone
 		const char* shown;
+		const char* stacked;    // in the province's stack of close counters
 	} cases[] = {
-	    {"sss", 1, 2, "021", "010"},   // only the top one of a standing stack
-	    {"mmm", 0, 2, "210", "111"},   // a moving stack fans out
-	    {"mm", 1, 2, "01", "11"},      // the next one wraps past the end
-	    {"bss", 0, 2, "210", "010"},   // the top at its base passes the turn on
-	    {"bc", 0, 2, "10", "00"},      // a carried army under the top stays hidden
-	    {"c", 0, 2, "0", "1"},         // unless it is the top one
-	    {"smb", 0, 2, "210", "110"},   // a moving one below shows, one at its base not
-	    {"ps", 0, 1, "10", "10"},      // little intel: only the viewer's own combats
-	    {"sp", 0, 1, "10", "00"},      // ... and only when the stacking shows it
-	    {"ss", -1, 2, "--", "00"},     // a top index outside the stack touches nothing
-	    {"ss", 2, 2, "--", "00"},
+	    {"sss", 1, 2, "021", "010", "111"},   // only the top one of a standing stack shows, over the others
+	    {"mmm", 0, 2, "210", "111", "111"},   // a moving stack fans out
+	    {"mm", 1, 2, "01", "11", "11"},       // the next one wraps past the end
+	    {"bss", 0, 2, "210", "010", "011"},   // the top at its base passes the turn on, and lies in no stack
+	    {"bc", 0, 2, "10", "00", "00"},       // a carried army under the top stays hidden
+	    {"sc", 0, 2, "10", "10", "10"},       // ... and its carrier stands for it
+	    {"c", 0, 2, "0", "1", "1"},           // unless it is the top one
+	    {"smb", 0, 2, "210", "110", "110"},   // a moving one below shows, one at its base not
+	    {"ps", 0, 1, "10", "10", "10"},       // little intel: only the viewer's own combats
+	    {"sp", 0, 1, "10", "00", "01"},       // ... shown only when the stacking shows it
+	    {"ss", -1, 2, "--", "00", "00"},      // a top index outside the stack touches nothing
+	    {"ss", 2, 2, "--", "00", "00"},
 	};
 	for (const SCase& c : cases)
 	{
@@ -459,13 +461,15 @@ TEST(ProvinceCounterStack, PlacesFromTheTopAndShowsTheTopAndTheMovingOnes)
 			units[i].playersCombat = c.units[i] == 'p';
 		}
 		CProvinceGraphics::StackCounters(units, count, c.top, c.intel);
-		std::string positions, shown;
+		std::string positions, shown, stacked;
 		for (int i = 0; i < count; ++i)
 		{
 			positions += units[i].position < 0 ? '-' : static_cast<char>('0' + units[i].position);
 			shown += units[i].shown ? '1' : '0';
+			stacked += units[i].stacked ? '1' : '0';
 		}
 		EXPECT_EQ(c.positions, positions);
 		EXPECT_EQ(c.shown, shown);
+		EXPECT_EQ(c.stacked, stacked);
 	}
 }
