@@ -528,8 +528,38 @@ def flag3d_frames(size, rims):
     return tga(size * len(rims), size, rows)
 
 
+def check_sheet(size, fills, edge, mark):
+    """Check-box frames side by side, one fill colour each, with a two-pixel edge; the
+    frame at index 1 (checked) carries a square mark in the middle."""
+    pixels = []
+    for y in range(size):
+        row = []
+        for x in range(size * len(fills)):
+            fx = x % size
+            frame = x // size
+            rim = fx < 2 or y < 2 or fx >= size - 2 or y >= size - 2
+            inner = size // 4 <= fx < size - size // 4 and size // 4 <= y < size - size // 4
+            if rim:
+                row.append((255,) + edge)
+            elif frame == 1 and inner:
+                row.append((255,) + mark)
+            else:
+                row.append((255,) + fills[frame])
+        pixels.append(row)
+    return tga(size * len(fills), size, pixels)
+
+
+def orders_view_pictures():
+    """The orders views' check box and buttons (interface/ordersview.gfx)."""
+    write('data/gfx/interface/orders_check.tga',
+          check_sheet(20, [(32, 40, 56), (32, 40, 56), (56, 68, 92), (72, 72, 72)], (176, 160, 112), (224, 200, 96)))
+    write('data/gfx/interface/orders_button.tga',
+          framed_sheet(96, 24, [(56, 72, 104), (36, 48, 72), (80, 100, 140), (80, 80, 80)], (176, 160, 112)))
+
+
 def main():
     write('data/gfx/fonts/pixelfont.tga', atlas())
+    orders_view_pictures()
     write('data/gfx/loadingscreens/first.tga', picture(256, 256, (24, 40, 72), (112, 88, 40), 24))
     write('data/gfx/loadingscreens/load_1.tga', picture(256, 256, (40, 24, 24), (120, 104, 72), 20))
     write('data/gfx/loadingscreens/load_2.tga', picture(256, 256, (24, 48, 32), (96, 120, 88), 20))

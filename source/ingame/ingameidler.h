@@ -101,7 +101,11 @@ struct SGameLaunch
 	std::function<bool(CSession&, const CSessionParameters&)> m_Connect;
 };
 
-class CInGameIdler : public CKyvIdler, public CLostDeviceInterface, public CTopBarHost, public CProvinceViewHost
+class CInGameIdler : public CKyvIdler,
+                     public CLostDeviceInterface,
+                     public CTopBarHost,
+                     public CProvinceViewHost,
+                     public COrdersViewHost
 {
 public:
 	// The frames that count no time after a device reset, the frame of the reset included.

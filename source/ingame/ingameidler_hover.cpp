@@ -290,6 +290,9 @@ STooltip CInGameIdler::GetTooltip(CGuiObject* gadget) const
 		m_pOutLiner->GetTooltip(tooltip, gadget);
 	if (tooltip.IsEmpty() && m_pAlertManager != nullptr)
 		m_pAlertManager->GetTooltip(tooltip, gadget);
+	if (tooltip.IsEmpty() && m_pOrdersView != nullptr && m_pOrdersView->IsShown() &&
+	    m_pOrdersView->OwnsGuiObject(gadget))
+		tooltip = m_pOrdersView->GetTooltip(gadget);
 	if (tooltip.IsEmpty())
 		tooltip = GetViewTooltip(gadget);
 	// Anchored below the gadget; near the bottom of the view, above it.

@@ -12,6 +12,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "markers/graphicalmap.h"
+#include "militaryviews/landordersview.h"
 #include "platform/input.h"
 #include "sound/sound.h"
 #include "terrain/projection.h"

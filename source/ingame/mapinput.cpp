@@ -300,6 +300,12 @@ bool CInGameIdler::OnLeftRelease()
 		SelectInBox(m_DragStartX, m_DragStartY, x, y);
 		return true;
 	}
+	// An open orders view takes the click on a province in place of the screen.
+	if (m_pOrdersView != nullptr && m_pOrdersView->IsShown() && m_pHoveredProvince != nullptr)
+	{
+		m_pOrdersView->OnProvinceClicked(m_pHoveredProvince, keyboard != nullptr && keyboard->IsShiftDown());
+		return true;
+	}
 	// Placing a deployment takes the click.
 	if (IsInDeploymentMode() && m_pHoveredProvince != nullptr)
 	{

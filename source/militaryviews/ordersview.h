@@ -1,18 +1,59 @@
 #pragma once
-// The orders views: the windows in which the player picks an order for the selected units
-// and a target province, one of each kind (land, naval, air). The playing screen opens one
-// at a time for a unit and a province (CInGameIdler::OpenOrdersView) when a right click on
-// the map asks for the unit's orders, updates it every frame and closes it when it is done.
+// The orders views: the small windows in which the player picks what the selected units are
+// to do at one target province, then accepts or cancels. There is one of each kind (land,
+// naval, air); the playing screen opens one at a time for a unit and a province
+// (CInGameIdler::OpenOrdersView) when a right click on the map asks for the unit's orders,
+// runs its Update every frame, hands it the map's province clicks while it is shown, asks
+// it for the tooltips of its gadgets, and closes it once Update answers false.
 //
-// Until the views build their windows and entries, each one is its record: the kind, the
-// unit and the province it was opened for. It stays open until the screen closes it or
-// Close is called, and posts nothing.
+// COrdersView holds what the views share: the window made by name through the screen's GUI,
+// the list "orders_list" of order entries (rows "order_entry", each a check box "checkbox"
+// and the order's name in "name"), the entries' check boxes in one radio group so that at
+// most one is chosen, and the "accept" and "cancel" buttons. An entry keeps its order (owned
+// by the view), its order type and its target beside the name its check box carries, so
+// that accept posts what the entry was made for and never reads a type back from a text; an
+// entry whose type is no order kind is never posted. Every order applies to all units of the
+// map selection of the view's kind, not only to the unit the view was opened for; the view
+// changes the game only through the commands it posts, and only on accept.
+//
+// The land view is landordersview.h. The naval and air views are their least forms here:
+// each is its record (the kind, the unit and the province) until their windows are built;
+// they stay open until closed and post nothing.
 
 #include "core/id.h"
+#include "core/list.h"
+#include "core/string.h"
+#include "gui/observers.h"
+#include "messages/messagetext.h"
 
-class CInGameIdler;
+#include <memory>
+#include <vector>
+
+class CCheckBox;
+class CCommand;
+class CFixedWindow;
+class CGuiListbox;
+class CGuiObject;
+class CKyvGui;
+class COrder;
 class CProvince;
+class CRadioButtonGroup;
+class CSelectable;
+class CStandardlistboxItem;
 class CUnit;
+
+// What the orders views need of the screen that opens them (the playing screen).
+class COrdersViewHost
+{
+public:
+	virtual ~COrdersViewHost() = default;
+	// Null without an interface: the view then has no window and only its record.
+	virtual CKyvGui* GetGui() const = 0;
+	// Posts through the screen's session, which owns the command from then on.
+	virtual void PostCommand(std::unique_ptr<CCommand> command) = 0;
+	// The map selection, in selection order.
+	virtual const CList<CSelectable*>& GetSelectionList() const = 0;
+};
 
 class COrdersView
 {
@@ -25,7 +66,22 @@ public:
 		LAND = 2,
 	};
 
-	COrdersView(CInGameIdler* screen, CUnit* unit, CProvince* province);
+	// One entry of "orders_list": the order (owned), the row and its check box (the list's),
+	// the name the radio group knows the box by, the order type and the target object.
+	struct SEntry
+	{
+		std::unique_ptr<COrder> m_pOrder;
+		CStandardlistboxItem* m_pItem = nullptr;
+		CCheckBox* m_pBox = nullptr;
+		CString m_Name;
+		int m_OrderType = 0;
+		CID m_Target;
+		bool m_Valid = false;
+	};
+
+	COrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* province);
+	// Deletes the entries' orders, forgets the radio group's boxes and closes the window
+	// with its rows.
 	virtual ~COrdersView();
 	COrdersView(const COrdersView&) = delete;
 	COrdersView& operator=(const COrdersView&) = delete;
@@ -33,40 +89,107 @@ public:
 	virtual EViewType GetViewType() const = 0;
 	// The frame's update; false once the view is done (the screen then closes it).
 	virtual bool Update() { return m_Open; }
-	bool IsShown() const { return m_Open; }
-	// Ends the view as its accept or cancel would.
-	void Close() { m_Open = false; }
-	// A click on a province of the map while the view is open (taken, and ignored here).
+	// The window is shown; a view without a window while it is open.
+	virtual bool IsShown() const;
+	// A click on a province of the map while the view is shown (taken, and ignored here).
 	virtual void OnProvinceClicked(CProvince* province, bool modifier) { (void)province, (void)modifier; }
+	// The gadget belongs to the view's window (its rows and sub-windows included).
+	virtual bool OwnsGuiObject(const CGuiObject* object) const;
+	virtual STooltip GetTooltip(const CGuiObject* object) const
+	{
+		(void)object;
+		return STooltip();
+	}
 
-	CInGameIdler* GetScreen() const { return m_pScreen; }
+	// Ends the view as its accept or cancel would: the next Update answers false.
+	void Close() { m_Open = false; }
+	bool IsOpen() const { return m_Open; }
+
+	COrdersViewHost* GetScreen() const { return m_pScreen; }
 	const CID& GetUnitId() const { return m_Unit; }
-	int GetProvinceId() const { return m_Province; }
+	// The unit the view was opened for, looked up again by its id (null once it is gone).
+	CUnit* FindUnit() const;
+	int GetProvinceId() const;
+	CProvince* GetProvince() const { return m_pProvince; }
+	CFixedWindow* GetWindow() const;
+
+	// Adds an entry for the order (made for the view's unit and target province; the view
+	// takes it): a row in "orders_list" named after the order, its check box in the radio
+	// group, enabled when the order is valid for every selected unit of the view's kind
+	// (disabled otherwise, though the view's default choice may still pick it). True when
+	// valid.
+	bool AddOrder(COrder* order);
+	const std::vector<SEntry>& GetEntries() const { return m_Entries; }
+	// The entry whose check box the radio group has selected; null for none.
+	const SEntry* GetSelectedEntry() const;
+	// Selects the entry of that name silently (no observer hears it); an unknown name
+	// leaves nothing selected.
+	void SelectEntry(const CString& name);
+	CRadioButtonGroup* GetRadioGroup() const { return m_pGroup.get(); }
+
+	// An entry's name: the type keyword's text, with "*", the target's first number, "*"
+	// and its second number when the view names targets and the target is not the null id.
+	static CString MakeEntryName(int orderType, const CID& target, bool withTarget);
+	// The order type and target of an entry name: the text up to the first "*" looked up
+	// without regard to case and without adding a keyword (12 for a text that is no
+	// keyword); the target {first, second} when both numbers after the stars are above 0,
+	// else the null id.
+	static int ParseOrderName(const CString& name, CID& target);
+	// Whether the unit is of the view's kind (land: an army; naval: a fleet; air: an air
+	// unit): only those take the view's order.
+	bool IsOfViewKind(const CUnit& unit) const;
+	// The selected units of the view's kind, in selection order.
+	std::vector<CUnit*> GetSelectedUnitsOfKind() const;
+	// Every selected unit, whatever its kind, in selection order.
+	std::vector<CUnit*> GetSelectedUnits() const;
+
+protected:
+	// Makes the window of that type through the screen's GUI (hidden) and binds "accept"
+	// and "cancel"; false without a GUI or the type.
+	bool MakeWindow(const char* typeName);
+	// Shows the window in front and sets the open flag (the last step of construction).
+	void Open();
+	// Whether the entries' names carry their targets (naval and air).
+	virtual bool NamesTargets() const { return false; }
+	// Whether the order is valid for one unit of the selection (the land rule: the
+	// order's own test alone).
+	virtual bool IsOrderValidFor(COrder& order) const;
+	// The click handlers of "accept" and "cancel"; both end the view.
+	virtual void OnAccept() { m_Open = false; }
+	virtual void OnCancel() { m_Open = false; }
+	CGuiListbox* GetOrdersList() const;
+	bool m_Open = false;
 
 private:
-	CInGameIdler* m_pScreen;
-	CID m_Unit;
-	int m_Province = 0;
-	bool m_Open = true;
-};
+	void OnAcceptClicked() { OnAccept(); }
+	void OnCancelClicked() { OnCancel(); }
 
-class CLandOrdersView : public COrdersView
-{
-public:
-	using COrdersView::COrdersView;
-	EViewType GetViewType() const override { return LAND; }
+	COrdersViewHost* m_pScreen;
+	CID m_Unit;
+	CProvince* m_pProvince;
+	CGuiObject* m_pWindow = nullptr;
+	std::unique_ptr<CRadioButtonGroup> m_pGroup;
+	std::vector<SEntry> m_Entries;
+	CButtonObserverGlue<COrdersView> m_AcceptObserver{this, &COrdersView::OnAcceptClicked};
+	CButtonObserverGlue<COrdersView> m_CancelObserver{this, &COrdersView::OnCancelClicked};
 };
 
 class CNavalOrdersView : public COrdersView
 {
 public:
-	using COrdersView::COrdersView;
+	CNavalOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* province);
 	EViewType GetViewType() const override { return NAVAL; }
+
+protected:
+	bool NamesTargets() const override { return true; }
 };
 
 class CAirOrdersView : public COrdersView
 {
 public:
-	using COrdersView::COrdersView;
+	CAirOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* province);
 	EViewType GetViewType() const override { return AIR; }
+
+protected:
+	bool NamesTargets() const override { return true; }
 };

@@ -107,6 +107,8 @@ public:
 	void SetStopLimit(const CFixedPoint& limit) { m_StopLimit = limit; }
 	void SetTarget(const CID& target) { m_Target = target; }
 	void SetPriority(int priority) { m_Priority = priority; }
+	// The unit the order is for (an orders view tests one order against every selected unit).
+	void SetUnit(CUnit* unit) { m_pUnit = unit; }
 
 	CUnit* GetUnit() const { return m_pUnit; }
 	CProvince* GetTargetProvince() const { return m_pProvince; }

@@ -24,6 +24,7 @@
 #include "graphics/cameraview.h"
 
 #include "../gamestate/samplegame.h"
+#include "../../common/memorysource.h"
 #include "../terrain/terraintesthelpers.h"
 
 #include <algorithm>
@@ -45,11 +46,15 @@ public:
 	void PostCommand(std::unique_ptr<CCommand> command) override
 	{
 		if (command != nullptr)
+		{
 			m_Posted.push_back(command->GetType());
+			m_Texts.push_back(Written(false, [&](CWriter& writer) { writer.WriteKeyedObject(command->GetType(), *command); }));
+		}
 		CInGameIdler::PostCommand(std::move(command));
 	}
-	// The type ids of the posted commands, in order.
+	// The type ids of the posted commands, in order, and each command in its token text.
 	std::vector<int> m_Posted;
+	std::vector<std::string> m_Texts;
 };
 
 // The sound device while a test listens: the indices played, in order. Install sets it as

@@ -1,0 +1,362 @@
+// The land orders view on the playing screen of the sample game, on the null device: the
+// entries for three German armies (with a fleet among the selection), the default choice,
+// the arrive-together box and the date widget, and what accept posts, written as the
+// commands' token text and then carried out by the screen's own session. Entry names parse
+// back into order types without growing the keyword table.
+#include "../ingame/playingscreen.h"
+
+#include "../../common/tempfolder.h"
+
+#include "commands/ordercommands.h"
+#include "files/keywords.h"
+#include "gui/button.h"
+#include "objects/object2d.h"
+#include "gui/checkbox.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
+#include "militaryviews/landordersview.h"
+#include "orders/order.h"
+#include "technology/subunitdefinitions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// An order whose type keyword names no order kind.
+class CStrayOrder : public COrder
+{
+public:
+	using COrder::COrder;
+	bool IsTargetValid() const override { return true; }
+	void Start() override {}
+	bool HourlyUpdate() override { return false; }
+	CString GetShortDescription() const override { return CString(); }
+	int GetOrderType() const override { return FindKeywordId(CString("province")); }
+};
+
+class LandOrdersView : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, PlayingScreen::LaunchWithoutAI("GER"), true,
+		                                                       true);
+		ASSERT_TRUE(Screen().IsStarted());
+		Fixture().RunFrames(1);
+		CLandOrdersView::SetSync(false);
+		// A land province that three German armies may move to, and a German fleet.
+		const CCountry* germany = GetCurrentGameState()->GetPlayerTag().GetCountry();
+		for (CUnit* unit : germany->GetUnits())
+			if (unit->IsNavy() && unit->GetSubUnitCount() > 0 && m_pFleet == nullptr)
+				m_pFleet = unit;
+		for (int id = 1; id < GetCurrentGameState()->GetProvinceSlotCount() && m_Armies.size() < 3; ++id)
+		{
+			CProvince* province = CProvince::FindById(id);
+			if (province == nullptr || province->GetTemplate() == nullptr || !province->GetTemplate()->IsLand())
+				continue;
+			m_Armies.clear();
+			for (CUnit* unit : germany->GetUnits())
+				if (unit->IsArmy() && unit->GetSubUnitCount() > 0 && m_Armies.size() < 3 &&
+				    CMoveOrder(unit, province).IsTargetValid())
+					m_Armies.push_back(unit);
+			m_pTarget = province;
+		}
+		ASSERT_EQ(m_Armies.size(), 3u);
+		ASSERT_NE(m_pFleet, nullptr);
+	}
+	void TearDown() override
+	{
+		m_pFixture.reset();
+		CLandOrdersView::SetSync(false);
+	}
+
+	PlayingScreen::CFixture& Fixture() { return *m_pFixture; }
+	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
+
+	// The three armies with the fleet second, then the view for the first army.
+	CLandOrdersView* Open()
+	{
+		Screen().ClearSelection();
+		Screen().AddToSelection(m_Armies[0]);
+		Screen().AddToSelection(m_pFleet);
+		Screen().AddToSelection(m_Armies[1]);
+		Screen().AddToSelection(m_Armies[2]);
+		Screen().OpenOrdersView(m_Armies[0], m_pTarget, COrdersView::LAND);
+		Fixture().RunFrames(1);
+		return dynamic_cast<CLandOrdersView*>(Screen().GetOrdersView());
+	}
+	// A left click inside the gadget's picture, through the screen's input.
+	void ClickOn(CGuiObject* gadget)
+	{
+		ASSERT_NE(gadget, nullptr);
+		C2dObject* sprite = nullptr;
+		if (auto* button = dynamic_cast<TButton*>(gadget))
+			sprite = button->GetSprite();
+		else if (auto* box = dynamic_cast<CCheckBox*>(gadget))
+			sprite = box->GetSprite();
+		ASSERT_NE(sprite, nullptr) << gadget->GetName();
+		const std::pair<float, float> corner = sprite->GetScreenCorner();
+		Fixture().Click({static_cast<int>(corner.first) + 8, static_cast<int>(corner.second) + 8});
+	}
+	// The token texts of the posted set-order commands.
+	std::vector<std::string> SetOrders() const
+	{
+		std::vector<std::string> texts;
+		const std::vector<int>& types = m_pFixture->Screen().m_Posted;
+		for (size_t index = 0; index < types.size(); ++index)
+			if (types[index] == CSetOrderCommand::GetTypeId())
+				texts.push_back(m_pFixture->Screen().m_Texts[index]);
+		return texts;
+	}
+	static std::string Field(const char* key, const CKyvDate& date)
+	{
+		return std::string(key) + "=\"" + date.ToString().GetStdString() + "\"";
+	}
+	static std::string UnitField(const CUnit& unit)
+	{
+		return "unit=\n{\n\tid=" + std::to_string(unit.GetId().GetId()) + "\n\ttype=" + std::to_string(unit.GetId().GetType()) +
+		       "\n}";
+	}
+	static CKyvDate Today() { return GetCurrentGameState()->GetCurrentDate(); }
+
+	CTempFolder m_Folder;
+	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
+	std::vector<CUnit*> m_Armies;
+	CUnit* m_pFleet = nullptr;
+	CProvince* m_pTarget = nullptr;
+};
+}  // namespace
+
+TEST(OrdersView, EntryNamesParseBackIntoTypeAndTargetWithoutAddingKeywords)
+{
+	const int escort = FindKeywordId(CString("convoy_escort"));
+	ASSERT_NE(escort, 12);
+	struct SCase
+	{
+		const char* name;
+		int type;
+		CID target;
+	};
+	const SCase cases[] = {
+	    {"convoy_escort*12*345", escort, CID(12, 345)},
+	    {"convoy_escort*0*345", escort, CID()},
+	    {"CONVOY_ESCORT", escort, CID()},
+	    {"move_order", FindKeywordId(CString("move_order")), CID()},
+	    {"no_order_of_this_name*3*4", 12, CID(3, 4)},
+	    {"", 12, CID()},
+	};
+	for (const SCase& test : cases)
+	{
+		CID target(9, 9);
+		EXPECT_EQ(COrdersView::ParseOrderName(CString(test.name), target), test.type) << test.name;
+		EXPECT_EQ(target, test.target) << test.name;
+	}
+	// The lookup never grew the table: the unknown text is still no keyword.
+	EXPECT_EQ(FindKeywordId(CString("no_order_of_this_name")), 12);
+	// Names made with a target read back to it; the land form never carries one.
+	CID target;
+	EXPECT_EQ(COrdersView::ParseOrderName(COrdersView::MakeEntryName(escort, CID(7, 81), true), target), escort);
+	EXPECT_EQ(target, CID(7, 81));
+	EXPECT_EQ(COrdersView::MakeEntryName(escort, CID(7, 81), false), CString("convoy_escort"));
+}
+
+// Three armies and a fleet: the move is chosen, the arrive-together box shows with it, the
+// date widget's "day_up" moves the start a day, and accept posts one move for each army in
+// selection order (none for the fleet) from that date; the screen carries them out.
+TEST_F(LandOrdersView, AcceptPostsOneMoveForEachArmyInSelectionOrder)
+{
+	CLandOrdersView* view = Open();
+	ASSERT_NE(view, nullptr);
+	CFixedWindow* window = view->GetWindow();
+	ASSERT_NE(window, nullptr);
+	EXPECT_TRUE(view->IsShown());
+	EXPECT_EQ(window->GetInstantTextBox(CString("title"))->GetText(), m_pTarget->GetSelectableName());
+	ASSERT_EQ(view->GetEntries().size(), 3u);
+	EXPECT_EQ(view->GetEntries()[0].m_Name, CString("move_order"));
+	EXPECT_EQ(view->GetEntries()[1].m_Name, CString("support_attack"));
+	EXPECT_EQ(view->GetEntries()[2].m_Name, CString("strategic_redeployment"));
+	EXPECT_FALSE(view->GetEntries()[0].m_pBox->IsDisabled());
+	ASSERT_TRUE(view->IsMoveOrderSelected());
+	EXPECT_TRUE(view->GetEntries()[0].m_pBox->IsChecked());
+	EXPECT_TRUE(window->GetCheckBox(CString("sync_checkbox"))->IsShown());
+	EXPECT_TRUE(window->GetInstantTextBox(CString("sync_title"))->IsShown());
+	EXPECT_FALSE(window->GetButton(CString("accept"))->IsDisabled());
+
+	// Another entry hides the box; the move brings it back.
+	view->SelectEntry(CString("support_attack"));
+	Fixture().RunFrames(1);
+	EXPECT_FALSE(window->GetCheckBox(CString("sync_checkbox"))->IsShown());
+	EXPECT_FALSE(window->GetInstantTextBox(CString("sync_title"))->IsShown());
+	view->SelectEntry(CString("move_order"));
+	Fixture().RunFrames(1);
+	EXPECT_TRUE(window->GetCheckBox(CString("sync_checkbox"))->IsShown());
+
+	// The widget starts today; "day_up" adds a day.
+	ASSERT_NE(view->GetDateWidget(), nullptr);
+	EXPECT_EQ(view->GetDateWidget()->GetDate(), Today());
+	auto* dates = dynamic_cast<CFixedWindow*>(window->GetGadget(CString("start_widget")));
+	ASSERT_NE(dates, nullptr);
+	ClickOn(dates->GetButton(CString("day_up")));
+	CKyvDate start = Today();
+	start.AddHours(24);
+	EXPECT_EQ(view->GetDateWidget()->GetDate(), start);
+
+	ClickOn(window->GetButton(CString("accept")));
+	Fixture().RunFrames(1);
+	EXPECT_EQ(Screen().GetOrdersView(), nullptr);
+	const std::vector<std::string> orders = SetOrders();
+	ASSERT_EQ(orders.size(), 3u);
+	for (size_t index = 0; index < orders.size(); ++index)
+	{
+		const std::string& text = orders[index];
+		EXPECT_NE(text.find(UnitField(*m_Armies[index])), std::string::npos) << text;
+		EXPECT_NE(text.find("which=move_order"), std::string::npos) << text;
+		EXPECT_NE(text.find(Field("start_date", start)), std::string::npos) << text;
+		EXPECT_NE(text.find(Field("death_date", CKyvDate())), std::string::npos) << text;
+		EXPECT_NE(text.find("stance=1"), std::string::npos) << text;
+		EXPECT_NE(text.find("province=" + std::to_string(m_pTarget->GetId())), std::string::npos) << text;
+	}
+	const int move = FindKeywordId(CString("move_order"));
+	for (CUnit* army : m_Armies)
+	{
+		ASSERT_NE(army->GetOrder(), nullptr);
+		EXPECT_EQ(army->GetOrder()->GetOrderType(), move);
+	}
+	EXPECT_NE(m_pFleet->GetOrder() != nullptr ? m_pFleet->GetOrder()->GetOrderType() : 0, move);
+}
+
+// With the box checked and the move chosen the widget jumps to the latest arrival (the fleet
+// counted), and every army's command runs from no date to that arrival; an attack delay of
+// 36.500 adds 36 whole hours. A unit without speed has no arrival.
+TEST_F(LandOrdersView, ArriveTogetherTimesEveryArmyToTheLatestArrival)
+{
+	CLandOrdersView* view = Open();
+	ASSERT_NE(view, nullptr);
+	CFixedWindow* window = view->GetWindow();
+	ClickOn(window->GetCheckBox(CString("sync_checkbox")));
+	EXPECT_TRUE(CLandOrdersView::IsSyncOn());
+
+	CKyvDate latest;
+	for (CUnit* unit : {m_Armies[0], m_pFleet, m_Armies[1], m_Armies[2]})
+	{
+		const int hours = view->GetTravelHours(*unit);
+		if (hours < 0)
+			continue;
+		CKyvDate arrival = Today();
+		arrival.AddHours(hours + static_cast<int>(unit->GetAttackDelayHours().GetRaw() / 1000));
+		latest = std::max(latest, arrival);
+	}
+	ASSERT_GT(latest, Today());
+	EXPECT_EQ(view->GetLatestArrival(), latest);
+	EXPECT_EQ(view->GetDateWidget()->GetDate(), latest);
+
+	ClickOn(window->GetButton(CString("accept")));
+	Fixture().RunFrames(1);
+	const std::vector<std::string> orders = SetOrders();
+	ASSERT_EQ(orders.size(), 3u);
+	for (const std::string& text : orders)
+	{
+		EXPECT_NE(text.find(Field("start_date", CKyvDate())), std::string::npos) << text;
+		EXPECT_NE(text.find(Field("death_date", latest)), std::string::npos) << text;
+	}
+	// Carried out, every army keeps to that arrival.
+	for (CUnit* army : m_Armies)
+		EXPECT_EQ(army->GetArrivalDate(), latest) << army->GetName();
+	// The flag outlives the view: the next one opens with the box checked.
+	view = Open();
+	ASSERT_NE(view, nullptr);
+	EXPECT_TRUE(view->GetWindow()->GetCheckBox(CString("sync_checkbox"))->IsChecked());
+
+	// One army alone: its attack delay of 36.500 hours adds 36 to its arrival.
+	Screen().CloseOrdersView();
+	Screen().ClearSelection();
+	Screen().AddToSelection(m_Armies[1]);
+	Screen().OpenOrdersView(m_Armies[1], m_pTarget, COrdersView::LAND);
+	view = dynamic_cast<CLandOrdersView*>(Screen().GetOrdersView());
+	ASSERT_NE(view, nullptr);
+	m_Armies[1]->SetAttackDelayHours(CFixedPoint());
+	const CKyvDate plain = view->GetLatestArrival();
+	m_Armies[1]->SetAttackDelayHours(CFixedPoint::FromRaw(36500));
+	CKyvDate delayed = plain;
+	delayed.AddHours(36);
+	EXPECT_EQ(view->GetLatestArrival(), delayed);
+
+	// Without speed it has no arrival at all.
+	CSubUnitDefinition* definition = m_Armies[1]->GetCombinedDefinition();
+	ASSERT_NE(definition, nullptr);
+	definition->SetMaximumSpeed(CFixedPoint());
+	EXPECT_EQ(view->GetTravelHours(*m_Armies[1]), -1);
+	EXPECT_EQ(view->GetLatestArrival(), CKyvDate());
+}
+
+// Cancel posts nothing and the view is gone after the frame; so is an entry of no order
+// kind on accept, and accept once the unit it was opened for has gone.
+TEST_F(LandOrdersView, CancelAnUnknownEntryAndAVanishedUnitPostNothing)
+{
+	CLandOrdersView* view = Open();
+	ASSERT_NE(view, nullptr);
+	ClickOn(view->GetWindow()->GetButton(CString("cancel")));
+	Fixture().RunFrames(1);
+	EXPECT_EQ(Screen().GetOrdersView(), nullptr);
+	EXPECT_TRUE(SetOrders().empty());
+
+	view = Open();
+	ASSERT_NE(view, nullptr);
+	EXPECT_TRUE(view->AddOrder(new CStrayOrder(m_Armies[0], m_pTarget)));
+	ASSERT_EQ(view->GetEntries().size(), 4u);
+	EXPECT_EQ(view->GetEntries().back().m_Name, CString("province"));
+	view->SelectEntry(view->GetEntries().back().m_Name);
+	Fixture().RunFrames(1);
+	ASSERT_EQ(view->GetSelectedEntry(), &view->GetEntries().back());
+	ClickOn(view->GetWindow()->GetButton(CString("accept")));
+	Fixture().RunFrames(1);
+	EXPECT_EQ(Screen().GetOrdersView(), nullptr);
+	EXPECT_TRUE(SetOrders().empty());
+
+	view = Open();
+	ASSERT_NE(view, nullptr);
+	CFixedWindow* window = view->GetWindow();
+	GetCurrentGameState()->DeleteUnitChecked(m_Armies[0], false);
+	m_Armies.erase(m_Armies.begin());
+	Fixture().RunFrames(1);
+	ASSERT_EQ(Screen().GetOrdersView(), view);
+	ClickOn(window->GetButton(CString("accept")));
+	Fixture().RunFrames(1);
+	EXPECT_EQ(Screen().GetOrdersView(), nullptr);
+	EXPECT_TRUE(SetOrders().empty());
+}
+
+// A province none of the orders may go to: every entry stays listed, disabled, none is
+// chosen and "accept" is disabled.
+TEST_F(LandOrdersView, AProvinceNoOrderMayGoToLeavesAcceptDisabled)
+{
+	CProvince* far = nullptr;
+	for (int id = 1; id < GetCurrentGameState()->GetProvinceSlotCount() && far == nullptr; ++id)
+		if (CProvince* province = CProvince::FindById(id);
+		    province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand() &&
+		    !CMoveOrder(m_Armies[0], province).IsTargetValid() &&
+		    !CSupportAttackOrder(m_Armies[0], province).IsTargetValid() &&
+		    !CStrategicRedeploymentOrder(m_Armies[0], province).IsTargetValid())
+			far = province;
+	ASSERT_NE(far, nullptr);
+	Screen().ClearSelection();
+	Screen().AddToSelection(m_Armies[0]);
+	Screen().OpenOrdersView(m_Armies[0], far, COrdersView::LAND);
+	Fixture().RunFrames(1);
+	auto* view = dynamic_cast<CLandOrdersView*>(Screen().GetOrdersView());
+	ASSERT_NE(view, nullptr);
+	ASSERT_EQ(view->GetEntries().size(), 3u);
+	for (const COrdersView::SEntry& entry : view->GetEntries())
+	{
+		EXPECT_TRUE(entry.m_pBox->IsDisabled()) << entry.m_Name;
+		EXPECT_FALSE(entry.m_pBox->IsChecked()) << entry.m_Name;
+	}
+	EXPECT_EQ(view->GetSelectedEntry(), nullptr);
+	EXPECT_TRUE(view->GetWindow()->GetButton(CString("accept"))->IsDisabled());
+	EXPECT_FALSE(view->GetWindow()->GetCheckBox(CString("sync_checkbox"))->IsShown());
+}
