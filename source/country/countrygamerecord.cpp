@@ -203,6 +203,8 @@ void CGameFigures::Write(CWriter& writer) const
 	WriteShares(writer, "supply_at", m_SupplyShares);
 	for (const std::string& name : m_SharedNames)
 		writer.WriteString(GetOrAddKeywordId("shared_name"), CString(name.c_str()));
+	if (m_Gone)
+		writer.WriteBool(GetOrAddKeywordId("gone"), m_Gone);
 }
 
 void CGameFigures::ReadToken(CReader& reader, int key)
@@ -235,6 +237,8 @@ void CGameFigures::ReadToken(CReader& reader, int key)
 		ReadShares(reader, m_OrganisationShares);
 	else if (name == "supply_at")
 		ReadShares(reader, m_SupplyShares);
+	else if (name == "gone")
+		reader.ReadBool(m_Gone);
 	else if (name == "shared_name")
 	{
 		CString text;
@@ -258,6 +262,7 @@ CGameFigures CCountryGameRecord::TakeFigures(const CCountry& country) const
 	// the officers that pile up beyond it.
 	const int needed = country.GetOfficersNeeded();
 	figures.m_Stocks[STOCK_OFFICER_RATIO] = needed > 0 ? country.GetOfficers() / CFixedPoint(needed) : CFixedPoint(1);
+	figures.m_Gone = !country.Exists() && country.GetCapitalId() != 0;
 
 	std::vector<CFixedPoint> organisation;
 	std::vector<CFixedPoint> supply;

@@ -94,6 +94,10 @@ public:
 	std::array<int, 101> m_SupplyShares{};
 	// Names that more than one army unit of the country carries.
 	std::vector<std::string> m_SharedNames;
+	// The country has left the game: it holds no province, though it had a capital of its
+	// own (it was annexed, or lost its last province). Rebels, who never hold land, are
+	// not gone. Saved only when set.
+	bool m_Gone = false;
 
 	int GetDivisionCount() const;
 	void Write(CWriter& writer) const override;

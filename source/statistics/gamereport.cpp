@@ -145,9 +145,12 @@ bool TakesPart(const SPeriod& period)
 	return !BuiltIn(period).empty();
 }
 
+// The country's tag, marked "(gone)" when it has left the game by the period's end: its
+// row counts what it did until then, and it is no longer one of the game's countries.
 std::string Tag(const SPeriod& period)
 {
-	return period.m_pCountry->GetTagString().GetStdString();
+	const std::string tag = period.m_pCountry->GetTagString().GetStdString();
+	return period.m_pEnd->m_Gone ? tag + " (gone)" : tag;
 }
 
 // The period's counts of the columns, added to the row and to the totals.
@@ -491,6 +494,8 @@ const char* const HEADER =
 	"    units built, by kind (the type of the unit's first regiment, ship or wing).\n"
 	"  stocks: each country's stock at the period's start and end; officer_ratio is officers over their\n"
 	"    need (1 without a need), not held at the 2 that units count at most.\n"
+	"  (gone): a country that holds no province at the period's end (annexed, or its last province\n"
+	"    lost); its rows count what it did until then.\n"
 	"  armies sharing a name: names that more than one army unit of one country carries.\n"
 	"  wars (at the end): every war between countries of the game, with every country that fought on\n"
 	"    each side; border: a country of each side owns a province next to one of the other's, over\n"

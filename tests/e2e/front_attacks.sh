@@ -50,11 +50,12 @@ battles() {
 
 # The count of a column of the country's row in the game report's first table over the
 # whole game (wars, peace, provinces and battles), by the column's name; 0 without a row.
-# The names up to "lost" are one word each, so a name's place in the header is its field's.
+# The names up to "lost" are one word each, so a name's place in the header is its field's
+# (one further in the row of a country marked "(gone)").
 report_count() {
   awk -v tag="$2" -v column="$3" '/^== The whole game/ {whole = 1; next}
     whole && !at && /^country / {for (i = NF; i > 1; i--) if ($i == column) at = i; next}
-    whole && at && $1 == tag {n = $at; exit}
+    whole && at && $1 == tag {n = $(at + ($2 == "(gone)")); exit}
     END {print n + 0}' "$1"
 }
 

@@ -75,6 +75,43 @@ resume)
   grep -Eq '^GER +[0-9]+>[0-9]+ ' "$work/straight.txt" && pass "Germany's stocks from start to end" \
     || fail "no stock row for Germany"
   ;;
+gone)
+  # A country that leaves the game (in seed 7 the Eastern War ends with the Soviet Union
+  # annexed) is marked "(gone)" in its rows: every country the report lists holds land in
+  # the save of the report's day, or is marked, or is the rebels (who never hold land).
+  # The mark of a year's end is saved with the year's mark: a game loaded after it
+  # reports that year as the straight one.
+  run --days 366 --seed 7 --play USA --data game --report straight.txt --save y366.sav
+  [ $status -eq 0 ] && [ -s "$work/straight.txt" ] || fail "exit code $status: $(cat "$work/err.txt")"
+  gone=0
+  while IFS= read -r row; do
+    tag=${row%% *}
+    owned=$(grep -c "^	owner=\"$tag\"" "$work/y366.sav")
+    case "$row" in
+    *"(gone)") marked=1 ;;
+    *) marked=0 ;;
+    esac
+    gone=$((gone + marked))
+    if [ "$tag" = REB ]; then
+      [ $marked -eq 0 ] || fail "the rebels are marked gone"
+    elif [ "$owned" -gt 0 ] && [ $marked -eq 1 ]; then
+      fail "$tag holds $owned provinces and is marked gone"
+    elif [ "$owned" -eq 0 ] && [ $marked -eq 0 ]; then
+      fail "$tag holds no province and is not marked gone"
+    fi
+  done < <(awk '/^== The whole game/ {w = 1} w && /^Research, politics and production$/ {t = 1; next}
+                t && /^(country|-)/ {next} t && /^total/ {exit} t {split($0, c, /  +/); print c[1]}' "$work/straight.txt")
+  [ $gone -ge 1 ] && pass "$gone countries gone by the end are marked, and none that holds land" \
+    || fail "no country marked gone: $(grep -c '(gone)' "$work/straight.txt") marks"
+  # The four tables of a section mark the same countries.
+  awk '/^== / {s = $0} /\(gone\) / {n[s]++} END {for (k in n) if (n[k] % 4) bad = 1; exit bad}' "$work/straight.txt" \
+    && pass "each table of a section marks the country" || fail "the tables of a section differ in their marks"
+  run --load y366.sav --days 1 --seed 7 --data game --report loaded.txt
+  year() { awk '/^== Year 1936,/ {y = 1} y && /^== / && !/^== Year 1936,/ {exit} y' "$1"; }
+  [ $status -eq 0 ] && [ -n "$(year "$work/loaded.txt")" ] && [ "$(year "$work/straight.txt")" = "$(year "$work/loaded.txt")" ] \
+    && pass "loaded after the year's end: the year's section and its marks as the straight game's" \
+    || fail "the loaded game's 1936 differs: $(diff <(year "$work/straight.txt") <(year "$work/loaded.txt") | head -5)"
+  ;;
 two_machines)
   # A new game played by a host and a machine that joins it (its player takes Italy): both
   # write the same report, which only the simulation's state makes.

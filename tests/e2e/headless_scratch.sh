@@ -47,7 +47,7 @@ shared_part() {
 column_of() {
   awk -v row="$2" -v column="$3" '
     index($0, "== The whole game") == 1 { in_section = 1; next }
-    in_section && /^country  technologies/ { split($0, heading, /  +/); for (i in heading) if (heading[i] == column) at = i; next }
+    in_section && /^country +technologies/ { split($0, heading, /  +/); for (i in heading) if (heading[i] == column) at = i; next }
     in_section && at && index($0, row " ") == 1 { split($0, cells, /  +/); print cells[at]; exit }
   ' "$1"
 }

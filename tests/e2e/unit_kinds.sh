@@ -19,7 +19,7 @@ copy_game "$data"
 built_rows() {
   awk '
     index($0, "== The whole game") == 1 { in_section = 1; next }
-    in_section && /^country  technologies/ { at = index($0, "units built"); by = index($0, "built by kind"); next }
+    in_section && /^country +technologies/ { at = index($0, "units built"); by = index($0, "built by kind"); next }
     in_section && at && /^-/ { next }
     in_section && at && /^[A-Za-z]/ { print substr($0, 1, 3), substr($0, at, by - at), substr($0, by) }
     in_section && at && /^total/ { exit }
