@@ -33,6 +33,7 @@
 #include "text/localisedtext.h"
 #include "triggers/eventscope.h"
 #include "units/unit.h"
+#include "units/unitplan.h"
 
 #include <algorithm>
 
@@ -521,6 +522,41 @@ bool CAlertManager::EvaluateTechFarAhead(CCountry& country, const CHuman* player
 	return holds;
 }
 
+bool CAlertManager::LacksTroops(const CUnit& unit)
+{
+	// Only the top unit of a planned chain of command counts: the one whose agent no
+	// higher unit's agent replaces.
+	if (unit.GetAIAgent() == nullptr)
+		return false;
+	for (const CUnit* parent = unit.GetParent(); parent != nullptr; parent = parent->GetParent())
+		if (parent->GetAIAgent() != nullptr)
+			return false;
+	const CUnitPlan& plan = unit.GetPlan();
+	if (plan.GetObjectives().IsEmpty() || unit.GetFirstSubUnitDefinition() == nullptr)
+		return false;
+	const int need = plan.GetStance() == CUnitPlan::STANCE_BLITZ    ? 3
+	                 : plan.GetStance() == CUnitPlan::STANCE_ATTACK ? 2
+	                                                                 : 1;
+	return plan.GetOurPower() < plan.GetTheirPower() * CFixedPoint(need);
+}
+
+bool CAlertManager::EvaluateLackOfTroops(const CCountry& country)
+{
+	int listed = 0;
+	for (const CUnit* unit : country.GetUnits())
+	{
+		if (unit == nullptr || !LacksTroops(*unit))
+			continue;
+		AppendUnitLine(m_ListText, listed,
+		               CString("\xA3") + SubUnitTypeKey(*unit) + " " + unit->GetName() + "=> " +
+		                   unit->GetPlanObjectiveText() + "\n");
+		++listed;
+	}
+	const bool holds = listed > 0;
+	RefreshList(ALERT_LACK_OF_TROOPS, holds);
+	return holds;
+}
+
 bool CAlertManager::EvaluateBadSupply(const CCountry& country)
 {
 	int listed = 0;
@@ -603,8 +639,7 @@ void CAlertManager::Evaluate()
 		case ALERT_FREE_TECH_SLOTS: holds = EvaluateFreeTechSlots(*country, player); break;
 		case ALERT_WASTED_IC: holds = EvaluateWastedIC(*country, player); break;
 		case ALERT_TECH_FAR_AHEAD: holds = EvaluateTechFarAhead(*country, player); break;
-		// The plans' strengths come with the views that show them.
-		case ALERT_LACK_OF_TROOPS: holds = false; break;
+		case ALERT_LACK_OF_TROOPS: holds = EvaluateLackOfTroops(*country); break;
 		case ALERT_BAD_SUPPLY: holds = EvaluateBadSupply(*country); break;
 		case ALERT_NATIONAL_DECISIONS: holds = EvaluateDecisions(*country); break;
 		case ALERT_MOBILIZED_IN_PEACE: holds = !country->IsAtWar() && country->IsMobilized(); break;

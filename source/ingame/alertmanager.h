@@ -29,6 +29,7 @@ class CHuman;
 class CKyvGraphics;
 class CKyvGui;
 class CKyvIdler;
+class CUnit;
 class TButton;
 
 class CAlertManager
@@ -130,6 +131,11 @@ public:
 	// One more unit line of a unit list: the first twenty as they are, the 21st "& ...",
 	// later ones nothing. count is the number of units listed before.
 	static void AppendUnitLine(CString& list, int count, const CString& line);
+	// Whether a unit counts for the lack-of-troops alert: it holds the AI agent of its
+	// chain of command (no higher unit has one), its plan has an objective, it has a
+	// sub-unit type, and the plan's own power is below the enemy's power times the
+	// stance's need (1, attack 2, blitz 3).
+	static bool LacksTroops(const CUnit& unit);
 	// Whether fulfilled of total victory conditions reach the 75 per cent (whole-number
 	// arithmetic; no condition never does).
 	static bool IsNearVictory(int fulfilled, int total);
@@ -151,6 +157,7 @@ private:
 	bool EvaluateFreeTechSlots(const CCountry& country, const CHuman* player);
 	bool EvaluateWastedIC(const CCountry& country, const CHuman* player);
 	bool EvaluateTechFarAhead(CCountry& country, const CHuman* player);
+	bool EvaluateLackOfTroops(const CCountry& country);
 	bool EvaluateBadSupply(const CCountry& country);
 	bool EvaluateDecisions(const CCountry& country);
 	bool EvaluateAlliedObjectives(const CCountry& country) const;

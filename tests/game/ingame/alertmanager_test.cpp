@@ -4,6 +4,7 @@
 // resource, the twenty listed units, the victory share).
 #include "playingscreen.h"
 
+#include "ai/aiagent.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
@@ -20,12 +21,15 @@
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/subunit.h"
+#include "units/objective.h"
 #include "units/unit.h"
+#include "units/unitplan.h"
 
 #include "../../common/tempfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -309,6 +313,93 @@ TEST_F(AlertManager, AnotherFactionWithThreeQuartersOfItsConditionsRaisesTheVict
 		Alerts().Evaluate();
 		EXPECT_FALSE(Alerts().IsShown(CAlertManager::ALERT_VICTORY_CONDITIONS));
 	}
+}
+
+// The lack-of-troops alert lists the top unit of each planned chain of command whose
+// plan's own power falls short of the enemy's times the stance's need (1, attack 2,
+// blitz 3), and goes when none does.
+TEST_F(AlertManager, APlanShortOfPowerRaisesTheLackOfTroopsAlertAndEnoughPowerClearsIt)
+{
+	CCountry* germany = GetCurrentGameState()->GetPlayerTag().GetCountry();
+	ASSERT_NE(germany, nullptr);
+	Alerts().Evaluate();
+	ASSERT_FALSE(Alerts().IsShown(CAlertManager::ALERT_LACK_OF_TROOPS)) << "the sample's units have no plans";
+	const CSubUnitDefinition* infantry = GetSubUnitDataBase().FindByKey(CString("infantry_brigade"));
+	ASSERT_NE(infantry, nullptr);
+	// A corps over a division of one brigade, planned to take Berlin.
+	CUnit* corps = CUnit::CreateForKeyword(GetKeywordId(CString("corps")));
+	CUnit* division = CUnit::CreateForKeyword(GetKeywordId(CString("division")));
+	ASSERT_NE(corps, nullptr);
+	ASSERT_NE(division, nullptr);
+	for (CUnit* unit : {corps, division})
+	{
+		unit->AssignNewId();
+		unit->SetOwner(germany->GetTag());
+		germany->AddUnit(unit);
+	}
+	CSubUnit* brigade = CSubUnit::CreateFor(*infantry).release();
+	brigade->SetDefinition(*infantry);
+	division->AddSubUnit(brigade);
+	division->SetName(CString("Probe-Division"));
+	division->SetParent(corps);
+	const CProvince* berlin = germany->GetActingCapitalLocation();
+	ASSERT_NE(berlin, nullptr);
+	CList<CObjective> objectives;
+	objectives.AddTail(CObjective(berlin->GetId(), 400, true, 0));
+	CAIAgent divisionAgent(germany->GetTag());
+	CAIAgent corpsAgent(germany->GetTag());
+
+	struct SCase
+	{
+		const char* what;
+		bool agent;        // the division holds an agent
+		bool parentAgent;  // the corps above it holds one
+		bool objective;
+		int stance;
+		double ours;
+		double theirs;
+		bool raised;
+	};
+	const SCase cases[] = {
+	    {"no agent", false, false, true, CUnitPlan::STANCE_DEFEND, 5.0, 6.0, false},
+	    {"defending, 5 against 6", true, false, true, CUnitPlan::STANCE_DEFEND, 5.0, 6.0, true},
+	    {"defending, 6 against 6", true, false, true, CUnitPlan::STANCE_DEFEND, 6.0, 6.0, false},
+	    {"attacking, 10 against twice 6", true, false, true, CUnitPlan::STANCE_ATTACK, 10.0, 6.0, true},
+	    {"attacking, 12 against twice 6", true, false, true, CUnitPlan::STANCE_ATTACK, 12.0, 6.0, false},
+	    {"blitz, 15 against three times 6", true, false, true, CUnitPlan::STANCE_BLITZ, 15.0, 6.0, true},
+	    {"blitz, 18 against three times 6", true, false, true, CUnitPlan::STANCE_BLITZ, 18.0, 6.0, false},
+	    {"withdrawing counts once, 5 against 6", true, false, true, CUnitPlan::STANCE_WITHDRAW, 5.0, 6.0, true},
+	    {"no objective", true, false, false, CUnitPlan::STANCE_DEFEND, 1.0, 6.0, false},
+	    {"the corps above holds the chain's agent", true, true, true, CUnitPlan::STANCE_DEFEND, 1.0, 6.0, false},
+	};
+	for (const SCase& test : cases)
+	{
+		division->SetAIAgent(test.agent ? &divisionAgent : nullptr);
+		corps->SetAIAgent(test.parentAgent ? &corpsAgent : nullptr);
+		CUnitPlan& plan = division->GetPlan();
+		plan.SetActive(true);
+		plan.SetObjectives(test.objective ? objectives : CList<CObjective>());
+		plan.SetStance(test.stance);
+		plan.SetOurPower(CFixedPoint(test.ours));
+		plan.SetTheirPower(CFixedPoint(test.theirs));
+		EXPECT_EQ(CAlertManager::LacksTroops(*division), test.raised) << test.what;
+		Alerts().Evaluate();
+		ASSERT_EQ(Alerts().IsShown(CAlertManager::ALERT_LACK_OF_TROOPS), test.raised) << test.what;
+		if (!test.raised)
+			continue;
+		// The unit's line: its sub-unit type's icon, its name and its objective.
+		const STooltip tooltip = Alerts().GetTooltip(IconOf(Alerts(), CAlertManager::ALERT_LACK_OF_TROOPS));
+		const CString line = CString("\xA3infantry_brigade Probe-Division=> ") + division->GetPlanObjectiveText() + "\n";
+		EXPECT_NE(tooltip.text.Find(line), -1) << test.what << ": " << tooltip.text;
+		EXPECT_EQ(tooltip.text.Find("$LIST$"), -1) << tooltip.text;
+	}
+	division->SetAIAgent(nullptr);
+	corps->SetAIAgent(nullptr);
+	for (CUnit* unit : {division, corps})
+		germany->RemoveUnit(unit);
+	division->SetParent(nullptr);
+	delete division;
+	delete corps;
 }
 
 TEST(AlertRules, DaysLeftOfAResourceAndTheVictoryShare)
