@@ -3,6 +3,8 @@
 #include "country/country.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/mapcamera.h"
+#include "graphics/cameraview.h"
 #include "application/kyvapplication.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/button.h"
@@ -18,6 +20,8 @@
 #include "markers/shields.h"
 #include "net/session.h"
 #include "objects/objecttype.h"
+#include "platform/clock.h"
+#include "platform/systeminterface.h"
 #include "politics/faction.h"
 #include "politics/ideology.h"
 #include "politics/victoryconditionmanager.h"
@@ -135,12 +139,22 @@ const char* OutcomeWord(int level)
 CBackEndIdler::CBackEndIdler(CKyvGui* gui, CKyvGraphics* graphics, CKyvApplication* application)
     : CKyvIdler(gui), m_pGraphics(graphics), m_pApplication(application)
 {
+	CMap* map = CMap::GetInstance();
+	if (m_pGraphics != nullptr)
+	{
+		const std::pair<int, int> screen = m_pGraphics->GetResolution();
+		m_pMapCamera = std::make_unique<CMapCamera>(screen.first, screen.second, map != nullptr ? map->GetWidth() : 0,
+		                                            map != nullptr ? map->GetHeight() : 0);
+	}
 	if (m_pApplication != nullptr)
 		m_pApplication->IncrementDataChecksum();
-	if (CMap* map = CMap::GetInstance())
+	if (map != nullptr)
 		map->SetIdler(this);
 	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
 		state->SetIdler(this);
+	m_pClock.reset(GetSystemInterface()->CreateClock());
+	if (m_pClock != nullptr)
+		m_pClock->Start();
 }
 
 CBackEndIdler::~CBackEndIdler()
@@ -155,6 +169,25 @@ CBackEndIdler::~CBackEndIdler()
 			exit->Detach(&m_ExitGlue);
 		m_pWindow->Remove();
 	}
+}
+
+void CBackEndIdler::MakeCameraView()
+{
+	if (m_pCameraView != nullptr || m_pGraphics == nullptr)
+		return;
+	const std::pair<int, int> screen = m_pGraphics->GetResolution();
+	if (screen.first <= 0 || screen.second <= 0)
+		return;
+	// The screen keeps the view itself, as the front end keeps its own: the graphics may
+	// go before the screen when the program ends.
+	m_pCameraView = std::make_unique<CCameraView>(
+	    std::pair<uint16_t, uint16_t>{0, 0},
+	    std::pair<uint16_t, uint16_t>{static_cast<uint16_t>(screen.first), static_cast<uint16_t>(screen.second)},
+	    CVector3{0.0f, 0.0f, VIEW_EYE_Z}, CVector3{0.0f, 0.0f, 0.0f}, CVector3{0.0f, 0.0f, 1.0f}, false,
+	    VIEW_FIELD_OF_VIEW, static_cast<float>(screen.first) / static_cast<float>(screen.second), VIEW_NEAR_PLANE,
+	    VIEW_FAR_PLANE, true);
+	m_pCameraView->GetCamera().Show();
+	m_pCameraView->AddObject(&m_ObjectGroup);
 }
 
 void CBackEndIdler::SetInputDevices(CMouse* mouse, CKeyboard* keyboard)
@@ -179,6 +212,7 @@ void CBackEndIdler::RouteInput()
 void CBackEndIdler::Enter()
 {
 	CKyvIdler::Enter();
+	MakeCameraView();
 	if (m_pGraphics != nullptr)
 		m_pGraphics->LoadTypes(LOAD_TYPE_BACKEND);
 	CKyvGui* gui = GetGui();
@@ -389,6 +423,17 @@ void CBackEndIdler::Update()
 	m_pGraphics->BeginScene(false);
 	m_pGraphics->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL,
 	                                FRAME_CLEAR_COLOR, 1.0f, 0);
+	// The 3D views: the screen's scene through its camera.
+	if (m_pCameraView != nullptr)
+	{
+		m_ObjectGroup.Update();
+		m_ObjectGroup.UpdateWorldTransforms();
+		// The graphics' current view is put back, so that it never names this screen's.
+		CCameraView* current = m_pGraphics->GetCurrentCameraView();
+		for (CScene* scene : m_pCameraView->GetScenes())
+			m_pGraphics->RenderScene(*m_pCameraView, *scene);
+		m_pGraphics->SetCurrentCameraView(current);
+	}
 	m_pGraphics->Render2d(false);
 	m_pGraphics->Render2dOverlay(false);
 	m_pGraphics->EndScene();

@@ -9,11 +9,14 @@
 // Its button "Exit" puts the game back to a fresh start and returns to the front end.
 //
 // Every frame it runs the application's sessions, hands the frame's input to the GUI
-// and draws a frame cleared to FRAME_CLEAR_COLOR with the 2D tree over it (nothing
-// while the device is lost).
+// and draws a frame cleared to FRAME_CLEAR_COLOR, the screen's 3D scene (its object
+// group, seen through its own camera view over the whole screen, made at the first
+// entry) and the 2D tree over it (nothing while the device is lost). Like every screen
+// that can show the map it keeps a map camera of its own, and a clock.
 
 #include "core/list.h"
 #include "core/string.h"
+#include "gui/objectgroup.h"
 #include "gui/observers.h"
 #include "ingame/kyvidler.h"
 #include "platform/input.h"
@@ -25,8 +28,11 @@
 class CCountry;
 class CFaction;
 class CFixedWindow;
+class CCameraView;
+class CClock;
 class CKyvApplication;
 class CKyvGraphics;
+class CMapCamera;
 
 class CBackEndIdler : public CKyvIdler
 {
@@ -38,6 +44,12 @@ public:
 	static constexpr const char* DEFEAT_TUNE = "music\\diesiraeintro.mp3";
 	// The factions in the order the screen shows them.
 	static constexpr std::array<const char*, 3> FACTIONS = {"allies", "axis", "comintern"};
+	// The screen's camera view: a perspective over the whole screen, looking from the
+	// eye at the origin with z up.
+	static constexpr float VIEW_FIELD_OF_VIEW = 0.785f;
+	static constexpr float VIEW_NEAR_PLANE = 8.0f;
+	static constexpr float VIEW_FAR_PLANE = 250.0f;
+	static constexpr float VIEW_EYE_Z = -3.0f;
 
 	// None of them is owned; each may be null. The screen becomes the game state's and
 	// the map's screen.
@@ -52,6 +64,15 @@ public:
 	void HandleInput(CInputEvent& event) override;
 	CKyvGraphics* GetGraphics() const override { return m_pGraphics; }
 	CKyvApplication* GetApplication() const override { return m_pApplication; }
+	// The camera view the first entry made (the screen's own); null before, or without
+	// graphics.
+	CCameraView* GetCameraView() const override { return m_pCameraView.get(); }
+	// The root of the screen's 3D objects, drawn through the camera view.
+	CObjectGroup& GetObjectGroup() { return m_ObjectGroup; }
+	// The screen's own map camera (null without graphics) and clock, started when the
+	// screen is made.
+	CMapCamera* GetCamera() const override { return m_pMapCamera.get(); }
+	CClock* GetClock() const override { return m_pClock.get(); }
 	// The session goes to the application, which owns it; without one (tests) the screen
 	// keeps the session it was given by a reset.
 	void SetSession(CSession* session) override;
@@ -121,6 +142,8 @@ private:
 	// The way every screen leaves a game for the main menu (ReturnToFrontEnd).
 	void LeaveForFrontEnd();
 	void RouteInput();
+	// The first entry's camera view over the whole screen, with the object group in it.
+	void MakeCameraView();
 
 	CKyvGraphics* m_pGraphics;
 	CKyvApplication* m_pApplication;
@@ -128,6 +151,10 @@ private:
 	CMouse* m_pMouse = nullptr;
 	CKeyboard* m_pKeyboard = nullptr;
 	CList<CInputEvent> m_Events;
+	CObjectGroup m_ObjectGroup;
+	std::unique_ptr<CCameraView> m_pCameraView;
+	std::unique_ptr<CMapCamera> m_pMapCamera;
+	std::unique_ptr<CClock> m_pClock;
 	CFixedWindow* m_pWindow = nullptr;
 	SOutcome m_Outcome;
 	CString m_Result;

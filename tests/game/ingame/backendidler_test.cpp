@@ -6,6 +6,11 @@
 #include "country/country.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/mapcamera.h"
+#include "graphics/cameraview.h"
+#include "graphics/kyvgraphics.h"
+#include "objects/objecttype.h"
+#include "platform/clock.h"
 #include "graphics/nullbackend.h"
 #include "gui/icon.h"
 #include "gui/kyvgui.h"
@@ -25,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -335,6 +341,102 @@ TEST_F(BackEndScreen, AMissingFactionIsSkippedAndTheNullBackEndDrawsTheWindow)
 	window->Show();
 	backend.EnableDrawLog(false);
 }
+// An object of the end screen's 3D scene: it draws one triangle and notes the view and
+// the projection it was drawn with.
+class CSceneProbe : public CGraphicalObject
+{
+public:
+	void Render(CGraphics& graphics, CDevice& device, const CMatrix4x4&, float) override
+	{
+		++draws;
+		view = graphics.GetCurrentCameraView();
+		device.GetTransform(D3DTS_PROJECTION, projection);
+		struct SVertex
+		{
+			float x, y, z;
+			uint32_t color;
+		};
+		const SVertex triangle[3] = {{-1, 0, 0, 0xFFFFFFFFu}, {1, 0, 0, 0xFFFFFFFFu}, {0, 0, 1, 0xFFFFFFFFu}};
+		device.SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+		device.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(SVertex));
+	}
+	int draws = 0;
+	const CCameraView* view = nullptr;
+	CMatrix4x4 projection;
+};
+
+// The screen's camera view, made at the first entry over the whole screen, draws its
+// object group on every frame after the clear and before the window; a second entry
+// keeps it, and the screen takes it away when it goes.
+TEST_F(BackEndScreen, ItsCameraViewDrawsTheScenesObjectsBeforeTheWindow)
+{
+	CBackEndIdler* screen = LoseAndEnterEndScreen();
+	ASSERT_NE(screen, nullptr);
+	CKyvGraphics* graphics = screen->GetGraphics();
+	ASSERT_NE(graphics, nullptr);
+	CCameraView* view = screen->GetCameraView();
+	ASSERT_NE(view, nullptr);
+	// The screen's own view, not one of the graphics' list that the graphics would draw
+	// on their own.
+	const std::vector<CCameraView*>& listed = graphics->GetCameraViews();
+	EXPECT_EQ(std::find(listed.begin(), listed.end(), view), listed.end());
+	const std::pair<int, int> size = graphics->GetResolution();
+	EXPECT_EQ(view->GetViewportX(), 0);
+	EXPECT_EQ(view->GetViewportY(), 0);
+	EXPECT_EQ(view->GetViewportWidth(), size.first);
+	EXPECT_EQ(view->GetViewportHeight(), size.second);
+	EXPECT_FALSE(view->IsOrthographic());
+	const CCamera& camera = view->GetCamera();
+	EXPECT_FLOAT_EQ(camera.GetFov(), 0.785f);
+	EXPECT_FLOAT_EQ(camera.GetAspect(), static_cast<float>(size.first) / static_cast<float>(size.second));
+	EXPECT_FLOAT_EQ(camera.GetNearPlane(), 8.0f);
+	EXPECT_FLOAT_EQ(camera.GetFarPlane(), 250.0f);
+	EXPECT_FLOAT_EQ(camera.GetEye().z, -3.0f);
+	EXPECT_FLOAT_EQ(camera.GetLookAt().z, 0.0f);
+	EXPECT_FLOAT_EQ(camera.GetUp().z, 1.0f);
+	EXPECT_TRUE(camera.IsVisible());
+	ASSERT_EQ(view->GetScenes().size(), 1u);
+	EXPECT_EQ(view->GetScenes()[0], &screen->GetObjectGroup());
+	// Its own map camera and a running clock, as every screen that shows the map has.
+	ASSERT_NE(screen->GetMapCamera(), nullptr);
+	ASSERT_NE(screen->GetClock(), nullptr);
+	EXPECT_GE(screen->GetClock()->GetTime(), 0.0);
+
+	// On the null back end: the clear, the scene's triangle drawn through the view, then
+	// the window's pictures.
+	CSceneProbe probe;
+	probe.Show();
+	screen->GetObjectGroup().AddObject(&probe);
+	CNullBackend& backend = m_pFixture->Backend();
+	backend.EnableDrawLog(true);
+	backend.ClearDrawLog();
+	screen->Update();
+	EXPECT_EQ(probe.draws, 1);
+	EXPECT_EQ(probe.view, view);
+	EXPECT_NE(graphics->GetCurrentCameraView(), view) << "the graphics' current view is put back";
+	EXPECT_EQ(std::memcmp(&probe.projection, &camera.GetProjectionMatrix(), sizeof(CMatrix4x4)), 0);
+	const std::vector<SNullDraw>& draws = backend.GetDrawLog();
+	const auto triangle = std::find_if(draws.begin(), draws.end(), [](const SNullDraw& draw) {
+		return draw.fvf == static_cast<uint32_t>(D3DFVF_XYZ | D3DFVF_DIFFUSE) && draw.primitiveType == D3DPT_TRIANGLELIST &&
+		       draw.primitiveCount == 1;
+	});
+	ASSERT_NE(triangle, draws.end());
+	ASSERT_FALSE(backend.GetClearLog().empty());
+	EXPECT_LE(backend.GetClearLog().front().drawsBefore, static_cast<size_t>(triangle - draws.begin()));
+	EXPECT_GT(draws.end() - triangle, 1) << "the window is drawn after the scene";
+	// Nothing in the scene: no 3D draw, the window alone.
+	screen->GetObjectGroup().RemoveObject(&probe);
+	backend.ClearDrawLog();
+	screen->Update();
+	EXPECT_EQ(probe.draws, 1);
+	EXPECT_FALSE(backend.GetDrawLog().empty());
+	backend.EnableDrawLog(false);
+
+	// A second entry keeps the view.
+	screen->Enter();
+	EXPECT_EQ(screen->GetCameraView(), view);
+}
+
 // The United States belong to no faction in the sample: at a stalemate their player
 // hears the victory tune.
 class BackEndScreenOfNoFaction : public BackEndScreen
