@@ -649,7 +649,31 @@ int CBitmapFont::GetTextWidth(const char* characters, int length) const
 
 int CBitmapFont::GetTextHeight(const CString& text) const
 {
-	return (text.CountChar('\n') + 1) * GetLineHeight();
+	const char* characters = text.GetCharPtr();
+	const int length = text.GetLength();
+	int height = GetLineHeightAt(characters, length, 0);
+	for (int i = 0; i < length; ++i)
+		if (characters[i] == '\n')
+			height += GetLineHeightAt(characters, length, i + 1);
+	return height;
+}
+
+int CBitmapFont::GetLineHeightAt(const char* text, int length, int start) const
+{
+	int height = GetLineHeight();
+	if (!m_CodesEnabled || text == nullptr)
+		return height;
+	for (int i = start; i < length && text[i] != '\n' && text[i] != '\r'; ++i)
+	{
+		int width = 0;
+		const int code = MeasureCode(text, length, i, false, width);
+		if (code > 0)
+		{
+			height = std::max(height, GetIconHeight(static_cast<unsigned char>(text[i])));
+			i += code - 1;
+		}
+	}
+	return height;
 }
 
 void CBitmapFont::GetTextBoxSize(const CString& text, int boxWidth, int, std::pair<int, int> border,
@@ -1209,7 +1233,8 @@ bool CBitmapFont::DrawLaidText(CDevice& device, CTexture* atlas, const STextDraw
 	int top = draw.top;
 	const char* laid = m_Laid.data();
 	const int laidLength = static_cast<int>(m_Laid.size());
-	const int lineHeight = GetLineHeight();
+	// A line with an icon taller than the font's line pushes the next line down by it.
+	int lineHeight = GetLineHeightAt(laid, laidLength, 0);
 	for (int i = 0; i < laidLength; ++i)
 	{
 		const auto c = static_cast<unsigned char>(laid[i]);
@@ -1239,6 +1264,7 @@ bool CBitmapFont::DrawLaidText(CDevice& device, CTexture* atlas, const STextDraw
 			++lineIndex;
 			const int lineWidth = lineIndex < m_LineWidths.size() ? m_LineWidths[lineIndex] : 0;
 			top -= lineHeight;
+			lineHeight = GetLineHeightAt(laid, laidLength, i + 1);
 			if (draw.centredOnScreen)
 				pen = -lineWidth / 2;
 			else if (align == ALIGN_LEFT)

@@ -223,9 +223,14 @@ public:
 	// The same over the first length bytes of a character array (all up to its NUL when
 	// below 0).
 	int GetTextWidth(const char* text, int length) const;
-	// Height of the text's lines.
+	// Height of the text's lines: each line is as high as the font's line, or as its
+	// tallest inline icon when that is taller (GetLineHeightAt).
 	int GetTextHeight(const CString& text) const;
 	int GetLineHeight() const;
+	// The height of the line that starts at byte start (up to the next line break): the
+	// font's line height, or the tallest inline icon on it when that hangs lower, so that
+	// an icon never reaches into the line below.
+	int GetLineHeightAt(const char* text, int length, int start) const;
 	int GetBase() const { return m_Glyphs.GetBase(); }
 	int GetLetterWidth() const { return GetTextWidth("O", 1); }
 	// The size of the box a text wraps into at that box width (0: 320), with the
@@ -304,6 +309,13 @@ public:
 	virtual void DrawIcon(int icon, int x, int y, int frame, int base);
 	virtual void DrawCounterIcon(const CString& name, int x, int y);
 	virtual int GetIconWidth() const { return 0; }
+	// How far below the line's top the icon of the text code (its first byte) reaches, in
+	// pixels; 0 for a code that draws nothing.
+	virtual int GetIconHeight(unsigned char code) const
+	{
+		(void)code;
+		return 0;
+	}
 
 	const SGlyphTable& GetGlyphs() const { return m_Glyphs; }
 	SGlyphTable& GetGlyphs() { return m_Glyphs; }

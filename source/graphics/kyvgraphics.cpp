@@ -183,6 +183,25 @@ void CKyvBitmapFont::DrawFlagIcon(const CString& tag, int x, int y)
 	DrawIconQuad(atlas->GetTexture(), left, top, left + FLAG_ICON_WIDTH, top - FLAG_ICON_HEIGHT, u, v,
 	             u + 1.0f / static_cast<float>(std::max(columns, 1)), v + 1.0f / static_cast<float>(std::max(rows, 1)));
 }
+int CKyvBitmapFont::GetIconHeight(unsigned char code) const
+{
+	switch (code)
+	{
+	case '@': return static_cast<int>(FLAG_ICON_DROP + FLAG_ICON_HEIGHT);
+	case 0xA3: return static_cast<int>(COUNTER_ICON_HEIGHT);  // a counter symbol
+	case 0xA4:                                                // the money icon
+	case '{':                                                 // a strength frame
+	{
+		// The slots are built as the first icon's draw builds them.
+		if (!m_IconsLoaded)
+			const_cast<CKyvBitmapFont*>(this)->LoadInlineIcons();
+		const SIcon& slot = m_pIcons[code == '{' ? STRENGTH_ICON : MONEY_ICON];
+		return slot.texture >= 0 ? slot.height : 0;
+	}
+	default: return 0;
+	}
+}
+
 void CKyvBitmapFont::DrawIconFrame(int icon, int x, int y, int frame)
 {
 	if (!m_IconsLoaded)

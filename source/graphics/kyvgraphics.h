@@ -94,6 +94,9 @@ public:
 	// is no such type.
 	void DrawCounterIcon(const CString& name, int x, int y) override;
 	int GetIconWidth() const override { return GAME_ICON_WIDTH; }
+	// The flag reaches 14 pixels below the line's top, a counter symbol 16, the money
+	// icon and the strength bar their pictures' heights (their slots are built first).
+	int GetIconHeight(unsigned char code) const override;
 
 	// The icon slots, built on the first hook (null before).
 	const SIcon* GetIcons() const { return m_pIcons.get(); }

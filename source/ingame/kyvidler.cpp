@@ -283,10 +283,13 @@ void CKyvIdler::UpdateTooltip()
 				widest = std::max(widest, box->MeasureText(line));
 				++lines;
 			}
+			// The lines' height, those with inline icons (a unit's counter symbol) as high
+			// as their icons.
 			const CBitmapFont* font = box->GetFont();
-			const int lineHeight = font != nullptr && font->GetLineHeight() > 0 ? font->GetLineHeight() : 16;
+			const int textHeight =
+			    font != nullptr && font->GetLineHeight() > 0 ? font->GetTextHeight(wrapped) : lines * 16;
 			box->SetBoxSize(std::min(m_TooltipMaxWidth, widest + 2 * border.first + 1),
-			                lines * lineHeight + 2 * border.second);
+			                textHeight + 2 * border.second);
 			m_pTooltipBox->SetText(wrapped);
 			m_pTooltipBox->Show();
 			// Over every window opened since, the backing just below the text.

@@ -339,6 +339,50 @@ TEST_F(KyvBitmapFontTest, MoneyStrengthAndCounterIconsDrawTheirSpritesPictures)
 	EXPECT_EQ(m_pFont->GetTextWidth("\xA3no_such_unit"), 30);
 }
 
+// A unit stack's tooltip in the tooltip's font (lines of 12 pixels): rows with a counter
+// symbol and a strength bar are as high as the symbol, so that no icon reaches into the
+// row below and the text after them starts under the last icon; the box's height is the
+// rows' height.
+TEST_F(KyvBitmapFontTest, RowsWithIconsAreAsHighAsTheirIconsAndNeverOverlap)
+{
+	m_pGraphics->ReadDefinitionFile("interface/texticons.gfx");
+	m_pFont = dynamic_cast<CKyvBitmapFont*>(m_pGraphics->GetBitmapFont("vera_12"));
+	ASSERT_NE(m_pFont, nullptr);
+	const int line = m_pFont->GetLineHeight();
+	ASSERT_LT(line, 16);
+	const char* text = "Otto @GER\n1 \xA3infantry_brigade {50\n1 \xA3infantry_brigade {50\nPlains";
+	const std::vector<SIconQuad> quads = DrawIcons(text);
+	// The flag, then a counter symbol and a strength frame on each of the two rows.
+	ASSERT_EQ(quads.size(), 5u);
+	for (size_t first = 0; first < quads.size(); ++first)
+		for (size_t second = first + 1; second < quads.size(); ++second)
+		{
+			// y grows upwards: two quads overlap when each one's top is above the other's
+			// bottom and they share columns.
+			const SIconQuad& a = quads[first];
+			const SIconQuad& b = quads[second];
+			const bool sharedRows = a.bottom < b.top && b.bottom < a.top;
+			const bool sharedColumns = a.left < b.right && b.left < a.right;
+			EXPECT_FALSE(sharedRows && sharedColumns) << first << " and " << second;
+		}
+	// Each row starts where the row above ends: the flag's row is the flag's 14 pixels
+	// high, each counter row the symbol's 16.
+	EXPECT_FLOAT_EQ(quads[0].top - quads[1].top, 14.0f - 3.0f);
+	EXPECT_FLOAT_EQ(quads[1].top - quads[3].top, 16.0f);
+	EXPECT_FLOAT_EQ(quads[1].top, quads[2].top);
+	// The last row's glyphs stand below the second counter symbol.
+	const SNullDraw& last = Backend().GetDrawLog().back();
+	ASSERT_EQ(last.fvf, static_cast<uint32_t>(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1));
+	float glyph[6] = {};
+	ASSERT_GE(last.vertices.size(), sizeof(glyph));
+	std::memcpy(glyph, last.vertices.data(), sizeof(glyph));
+	EXPECT_LE(glyph[1], quads[3].bottom);
+	// The measured height is the rows' height; a text without icons keeps its lines.
+	EXPECT_EQ(m_pFont->GetTextHeight(text), 14 + 16 + 16 + line);
+	EXPECT_EQ(m_pFont->GetTextHeight("Plains\nHills"), 2 * line);
+	EXPECT_EQ(m_pFont->GetLineHeightAt("a\n\xA3infantry_brigade", 19, 2), 16);
+}
+
 TEST_F(KyvBitmapFontTest, IconsWithoutTheirSpriteTypesDrawNothing)
 {
 	// core.gfx has neither the money icon nor the strength bar: their slots stay empty.
