@@ -302,6 +302,105 @@ def speed_sheet(frame_width, height, frames):
     return tga(frame_width * frames, height, rows)
 
 
+# The alert icons of the playing screen (interface/alerts.gfx, "GFX_" + the alert's
+# key): a ground colour and a mark each, in the order of the alerts' numbers.
+ALERTS = [
+    ('alert_country_at_war', (152, 40, 32), 'swords'),
+    ('alert_deployable_units', (48, 112, 56), 'division'),
+    ('alert_troops_in_foreign_territory', (168, 104, 32), 'flag'),
+    ('alert_revoltrisk_in_provinces', (112, 24, 24), 'exclamation'),
+    ('alert_can_invite_to_faction', (40, 72, 144), 'plus'),
+    ('alert_resource_panic', (176, 144, 24), 'down'),
+    ('alert_possible_law', (104, 56, 136), 'lines'),
+    ('alert_free_tech_slots', (32, 128, 144), 'bulb'),
+    ('alert_wasted_ic', (96, 96, 104), 'gear'),
+    ('alert_tech_far_ahead', (24, 112, 104), 'chevrons'),
+    ('alert_lack_of_troops', (136, 64, 40), 'minus_division'),
+    ('alert_bad_supply', (128, 88, 48), 'crate'),
+    ('alert_national_decisions', (168, 136, 48), 'check'),
+    ('alert_mobilized_in_peace', (72, 104, 136), 'helmet'),
+    ('alert_victory_conditions', (184, 152, 32), 'star'),
+    ('alert_allied_objectives', (56, 120, 72), 'target'),
+]
+
+
+def alert_mark(mark, fx, fy):
+    """Whether the point (fx, fy, fractions of the icon's inner square) lies on the
+    alert's mark."""
+    dx, dy = fx - 0.5, fy - 0.5
+    r = (dx * dx + dy * dy) ** 0.5
+    if mark == 'swords':
+        return (abs(fx - fy) < 0.09 or abs(fx + fy - 1) < 0.09) and 0.1 < fy < 0.9
+    if mark in ('division', 'minus_division'):
+        box = (abs(dx) < 0.4 and abs(dy) < 0.28) and not (abs(dx) < 0.32 and abs(dy) < 0.2)
+        cross = abs(dx) < 0.32 and abs(dy) < 0.2 and (abs(dx * 0.64 - dy) < 0.05 or abs(dx * 0.64 + dy) < 0.05)
+        if mark == 'division':
+            return box or cross
+        return box or (abs(dy) < 0.06 and abs(dx) < 0.22)
+    if mark == 'flag':
+        return (0.22 < fx < 0.3 and 0.1 < fy < 0.9) or (0.3 <= fx < 0.8 and 0.12 < fy < 0.48)
+    if mark == 'exclamation':
+        return abs(dx) < 0.08 and (0.1 < fy < 0.62 or 0.74 < fy < 0.9)
+    if mark == 'plus':
+        return (abs(dx) < 0.08 and abs(dy) < 0.36) or (abs(dy) < 0.08 and abs(dx) < 0.36)
+    if mark == 'down':
+        return (abs(dx) < 0.08 and 0.1 < fy < 0.6) or (0.5 <= fy < 0.9 and abs(dx) < 0.9 - fy)
+    if mark == 'lines':
+        return abs(dx) < 0.34 and any(abs(fy - line) < 0.05 for line in (0.25, 0.42, 0.59, 0.76))
+    if mark == 'bulb':
+        return (((fx - 0.5) ** 2 + (fy - 0.4) ** 2) ** 0.5 < 0.26) or (abs(dx) < 0.1 and 0.62 < fy < 0.88)
+    if mark == 'gear':
+        teeth = r < 0.42 and (int((fx + fy) * 6) % 2 == 0 or int((fx - fy + 1) * 6) % 2 == 0)
+        return (0.14 < r < 0.3) or (0.3 <= r < 0.42 and teeth)
+    if mark == 'chevrons':
+        return any(abs((0.32 - abs(dy)) * 0.7 - (fx - start)) < 0.07 and abs(dy) < 0.32 for start in (0.15, 0.45))
+    if mark == 'crate':
+        box = abs(dx) < 0.36 and abs(dy) < 0.36 and not (abs(dx) < 0.28 and abs(dy) < 0.28)
+        return box or (abs(fx - fy) < 0.06 and abs(dx) < 0.36)
+    if mark == 'check':
+        return (abs(fy - 0.55 - (fx - 0.2)) < 0.08 and 0.18 < fx < 0.42) or \
+               (abs(fy - 0.78 + (fx - 0.4) * 1.2) < 0.08 and 0.38 < fx < 0.86)
+    if mark == 'helmet':
+        dome = ((fx - 0.5) ** 2 + ((fy - 0.62) * 1.2) ** 2) ** 0.5 < 0.36 and fy < 0.62
+        return dome or (abs(fy - 0.66) < 0.05 and abs(dx) < 0.44)
+    if mark == 'star':
+        import math
+        angle = math.atan2(dy, dx)
+        limit = 0.2 + 0.22 * abs(math.cos(2.5 * angle - math.pi / 4))
+        return r < limit
+    if mark == 'target':
+        return r < 0.1 or 0.2 < r < 0.28 or 0.36 < r < 0.43
+    return False
+
+
+def alert_sheet(size, ground, mark):
+    """Four frames of size x size in the button states' order (up, down, over,
+    disable): a rounded button of the alert's ground colour with a light rim and the
+    alert's mark in white (grey when disabled), the pressed frame darker."""
+    shades = [0, -32, 32, None]
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size * 4):
+            frame, fx = divmod(x, size)
+            shade = shades[frame]
+            fill = (88, 88, 88) if shade is None else tuple(max(0, min(255, c + shade)) for c in ground)
+            corner = min(fx, size - 1 - fx) + min(y, size - 1 - y) < 5
+            rim = fx < 2 or y < 2 or fx >= size - 2 or y >= size - 2
+            inner = 4 <= fx < size - 4 and 4 <= y < size - 4
+            on_mark = inner and alert_mark(mark, (fx - 4) / (size - 9.0), (y - 4) / (size - 9.0))
+            if corner:
+                row.append((0, 0, 0, 0))
+            elif rim:
+                row.append((255,) + tuple(min(255, c + 96) for c in fill))
+            elif on_mark:
+                row.append((255,) + ((176, 176, 176) if shade is None else (248, 244, 232)))
+            else:
+                row.append((255,) + fill)
+        rows.append(row)
+    return tga(size * 4, size, rows)
+
+
 def money_icon(size):
     """A gold coin with a darker rim on a transparent ground."""
     rows = []
@@ -584,6 +683,9 @@ def main():
     write('data/gfx/interface/menubar_buttons.tga',
           button_sheet(24, [(96, 80, 48), (64, 52, 32), (128, 108, 64), (88, 88, 88)]))
     write('data/gfx/interface/minimap_pic.tga', minimap_picture(64, 32))
+    # The alert icons: a button of 24 x 24 an alert, its four states side by side.
+    for key, ground, mark in ALERTS:
+        write('data/gfx/interface/%s.tga' % key, alert_sheet(24, ground, mark))
     write('data/gfx/interface/minimap_overlay.tga', night_overlay(64, 32, 24))
     # The end-of-game screen: the three factions' emblems in the order of their icon
     # numbers (1 axis, 2 allies, 3 comintern, and a blank fourth), the winner's mark, a

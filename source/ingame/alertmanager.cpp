@@ -51,9 +51,10 @@ namespace
 constexpr int EVALUATION_ORDER[CAlertManager::ALERT_COUNT] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 14, 12};
 // The sliders that can be given more than they need: production, reinforcement, upgrades.
 constexpr int WASTING_SLIDERS[] = {1, 3, 4};
-// What each icon shows on its button: a short mark of its alert.
 // The game date's hours at the start of year 0.
 constexpr int YEAR_ZERO_HOURS = 5000 * 365 * 24;
+// What an icon's button shows when the interface lacks the alert's picture: a short
+// mark of its alert.
 constexpr const char* ICON_MARKS[CAlertManager::ALERT_COUNT] = {"W", "D", "F", "R", "I", "$", "L", "T",
                                                                 "IC", "A", "P", "S", "N", "M", "V", "O"};
 
@@ -175,7 +176,11 @@ void CAlertManager::ShowAlert(int index)
 	alert.window->Show();
 	if (TButton* icon = window->GetButton(CString("alerticon")))
 	{
-		icon->SetText(CString(ICON_MARKS[index]));
+		auto* drawn = dynamic_cast<CDrawnButton*>(icon);
+		if (drawn != nullptr && drawn->SetSpriteType(GetSpriteName(index)))
+			icon->SetText(CString());
+		else
+			icon->SetText(CString(ICON_MARKS[index]));
 		icon->Attach(&m_ClickGlue);
 	}
 	alert.x = m_NextX;

@@ -60,6 +60,10 @@ public:
 	static constexpr const char* WINDOW_TYPE = "alerticon_window";
 	static constexpr const char* START_POSITION = "alerticon_startposition";
 	static constexpr const char* OFFSET_POSITION = "alerticon_offset";
+	// Each alert's icon shows the picture of the sprite type SPRITE_PREFIX + its key
+	// (interface/alerts.gfx); without that type the button shows the alert's letter.
+	static constexpr const char* SPRITE_PREFIX = "GFX_";
+	static CString GetSpriteName(int index) { return CString(SPRITE_PREFIX) + KEYS[index]; }
 	// Seconds of the screen's clock between two evaluations.
 	static constexpr double EVALUATION_INTERVAL = 3.0;
 	// The unit lists show this many units, then "& ...".

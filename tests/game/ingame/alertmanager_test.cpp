@@ -6,6 +6,9 @@
 
 #include "ai/aiagent.h"
 #include "country/country.h"
+#include "graphics/kyvgraphics.h"
+#include "graphics/nullbackend.h"
+#include "graphics/texturehandler.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
 #include "gui/gui.h"
@@ -313,6 +316,40 @@ TEST_F(AlertManager, AnotherFactionWithThreeQuartersOfItsConditionsRaisesTheVict
 		Alerts().Evaluate();
 		EXPECT_FALSE(Alerts().IsShown(CAlertManager::ALERT_VICTORY_CONDITIONS));
 	}
+}
+
+// Each icon's button shows its alert's own picture, "GFX_" + the key, drawn from that
+// picture's texture on the null back end; no letter is written over it.
+TEST_F(AlertManager, EachIconShowsItsAlertsPictureOnTheDrawLog)
+{
+	m_pFixture->RunFrames(1);
+	ASSERT_TRUE(Alerts().IsShown(CAlertManager::ALERT_COUNTRY_AT_WAR));
+	auto* icon = dynamic_cast<CDrawnButton*>(IconOf(Alerts(), CAlertManager::ALERT_COUNTRY_AT_WAR));
+	ASSERT_NE(icon, nullptr);
+	EXPECT_EQ(icon->GetSpriteTypeName(), CString("GFX_alert_country_at_war"));
+	EXPECT_EQ(CAlertManager::GetSpriteName(CAlertManager::ALERT_WASTED_IC), CString("GFX_alert_wasted_ic"));
+	CTexture* war = m_pFixture->Graphics()->GetTextureHandler().FindTexture(CString("gfx/interface/alert_country_at_war.tga"));
+	CTexture* wasted = m_pFixture->Graphics()->GetTextureHandler().FindTexture(CString("gfx/interface/alert_wasted_ic.tga"));
+	ASSERT_NE(war, nullptr);
+	ASSERT_NE(wasted, nullptr);
+	CTexture* unused = m_pFixture->Graphics()->GetTextureHandler().FindTexture(CString("gfx/interface/alert_possible_law.tga"));
+	CNullBackend& backend = m_pFixture->Backend();
+	backend.EnableDrawLog(true);
+	backend.ClearDrawLog();
+	m_pFixture->RunFrames(1);
+	// A sprite hands its picture to its effect.
+	const auto drawnWith = [&backend](const CTexture* texture) {
+		const std::vector<SNullDraw>& draws = backend.GetDrawLog();
+		return texture != nullptr && std::any_of(draws.begin(), draws.end(), [texture](const SNullDraw& draw) {
+			       return std::any_of(draw.effectTextures.begin(), draw.effectTextures.end(),
+			                          [texture](const auto& parameter) { return parameter.second == texture; });
+		       });
+	};
+	EXPECT_TRUE(drawnWith(war));
+	EXPECT_TRUE(drawnWith(wasted));
+	// An alert that is not raised draws nothing of its picture.
+	EXPECT_FALSE(drawnWith(unused));
+	backend.EnableDrawLog(false);
 }
 
 // The lack-of-troops alert lists the top unit of each planned chain of command whose
