@@ -822,7 +822,12 @@ end
 -- stand still behind a battleship (20 IC a day for two and a half years), and below 40 IC
 -- a transport or a bomber group would take the place of the divisions it needs first.
 -- Interceptors have none: every country with an air base keeps some fighters over its
--- provinces, and a group costs what a division does.
+-- provinces, and a group costs what a division does. A kind's leastICCapped stands in for
+-- its leastIC while the upkeep keeps the country from ordering divisions (see
+-- AIEconomy.KindWanted): then the bomber group takes no division's place, and a country
+-- of 25 to 40 IC whose army's draw holds it at its upkeep share still builds its bombers
+-- beside its fighters and close air support (an air group draws little for its cost), where
+-- it built fighters and close air support alone, two kinds a year.
 --
 -- A country whose units' upkeep (see AIEconomy.KindWanted) reaches its share of the IC
 -- adds no more divisions; a kind may carry on up to its own upkeepMost ({ peace, war }
@@ -843,7 +848,7 @@ AIEconomy.UNIT_KINDS = {
 	{ name = "transport", branch = "naval", part = 0.15, leastIC = 40, types = { "transport_ship" } },
 	{ name = "battleship", branch = "naval", part = 0.2, leastIC = 150, types = { "battleship" } },
 	{ name = "interceptor", branch = "air", part = 0.6, types = { "interceptor" } },
-	{ name = "tactical bomber", branch = "air", part = 0.4, leastIC = 40, types = { "tactical_bomber" } },
+	{ name = "tactical bomber", branch = "air", part = 0.4, leastIC = 40, leastICCapped = 25, types = { "tactical_bomber" } },
 	{ name = "close air support", branch = "air", part = 0.3, leastIC = 25, types = { "cas" } },
 }
 
@@ -905,15 +910,23 @@ end
 AIEconomy.UPKEEP_SHARE_MOST = { peace = 0.6, war = 0.75 }
 
 -- Whether a kind may be ordered, past its technologies: a kind with a leastIC only by a
--- country with that IC, a division only while the upkeep (in IC) stays within its share
--- (the kind's upkeepMost, else AIEconomy.UPKEEP_SHARE_MOST).
+-- country with that IC (its leastICCapped instead, where it has one, while the upkeep
+-- stands above AIEconomy.UPKEEP_SHARE_MOST and shuts the divisions out), a division only
+-- while the upkeep (in IC) stays within its share (the kind's upkeepMost, else
+-- AIEconomy.UPKEEP_SHARE_MOST).
 function AIEconomy.KindWanted(kind, ic, upkeep, atWar)
-	if kind.leastIC ~= nil and ic < kind.leastIC then
+	local function Within(shares)
+		return upkeep <= ic * (atWar and shares.war or shares.peace)
+	end
+	local least = kind.leastIC
+	if kind.leastICCapped ~= nil and not Within(AIEconomy.UPKEEP_SHARE_MOST) then
+		least = kind.leastICCapped
+	end
+	if least ~= nil and ic < least then
 		return false
 	end
 	if kind.branch == "land" then
-		local shares = kind.upkeepMost or AIEconomy.UPKEEP_SHARE_MOST
-		return upkeep <= ic * (atWar and shares.war or shares.peace)
+		return Within(kind.upkeepMost or AIEconomy.UPKEEP_SHARE_MOST)
 	end
 	return true
 end

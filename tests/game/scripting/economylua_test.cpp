@@ -655,9 +655,9 @@ TEST_F(EconomyLua, ATradeOfferIsTakenOnlyWhenTheRecipientSparesTheGoodsAndPays)
 
 // Past its technologies, a kind is wanted when the country's IC reaches the kind's least
 // (battleships 150, transports and bomber groups 40, close air support 25, interceptors
-// none) and, for a division, while the units' upkeep stays within its share of the IC
-// (0.6 at peace, 0.75 at war, or the kind's own upkeepMost); ships and aircraft whatever
-// the upkeep.
+// none; bomber groups 25 while the upkeep stands beyond the divisions' share) and, for a
+// division, while the units' upkeep stays within its share of the IC (0.6 at peace, 0.75
+// at war, or the kind's own upkeepMost); ships and aircraft whatever the upkeep.
 TEST_F(EconomyLua, KindsWantedByTheIndustryAndTheUpkeep)
 {
 	CEconomyScript lua;
@@ -665,7 +665,7 @@ TEST_F(EconomyLua, KindsWantedByTheIndustryAndTheUpkeep)
 	ASSERT_EQ(lua.Run("infantry, motorised, armour, destroyer, battleship, interceptor, bomber = "
 	                  "AIEconomy.UNIT_KINDS[1], AIEconomy.UNIT_KINDS[2], AIEconomy.UNIT_KINDS[3], "
 	                  "AIEconomy.UNIT_KINDS[4], AIEconomy.UNIT_KINDS[7], AIEconomy.UNIT_KINDS[8], "
-	                  "AIEconomy.UNIT_KINDS[9]; support = AIEconomy.UNIT_KINDS[10]; "
+	                  "AIEconomy.UNIT_KINDS[9]; support, transport = AIEconomy.UNIT_KINDS[10], AIEconomy.UNIT_KINDS[6]; "
 	                  "ownShare = {branch = 'land', upkeepMost = {peace = 0.7, war = 0.85}}"),
 	          "");
 	ASSERT_EQ(lua.Number("battleship.leastIC"), 150);
@@ -694,6 +694,15 @@ TEST_F(EconomyLua, KindsWantedByTheIndustryAndTheUpkeep)
 	    {"AIEconomy.KindWanted(ownShare, 40, 34, true)", true, "its own 0.85 at war"},
 	    {"AIEconomy.KindWanted(ownShare, 40, 34.5, true)", false, "above its own share at war"},
 	    {"AIEconomy.KindWanted(destroyer, 40, 40, false)", true, "ships whatever the upkeep"},
+	    // Beyond the upkeep share no division is ordered, and a bomber group takes the place
+	    // of none: from 25 IC, as close air support.
+	    {"AIEconomy.KindWanted(bomber, 30, 18, false)", false, "bombers at 30 IC within the upkeep share"},
+	    {"AIEconomy.KindWanted(bomber, 30, 18.5, false)", true, "bombers at 30 IC beyond the upkeep share"},
+	    {"AIEconomy.KindWanted(bomber, 30, 22.5, true)", false, "within the share at war"},
+	    {"AIEconomy.KindWanted(bomber, 30, 23, true)", true, "beyond the share at war"},
+	    {"AIEconomy.KindWanted(bomber, 24, 24, false)", false, "bombers below 25 IC, whatever the upkeep"},
+	    {"AIEconomy.KindWanted(infantry, 30, 18.5, false)", false, "while bombers are wanted there, divisions are not"},
+	    {"AIEconomy.KindWanted(transport, 30, 30, false)", false, "a transport keeps its 40 IC beyond the share"},
 	};
 	for (const SCase& entry : cases)
 	{
