@@ -755,6 +755,31 @@ def main():
     for name, colour in (('selection_projection', (255, 214, 96)), ('legal_selection_projection', (96, 232, 96)),
                          ('illegal_selection_projection', (240, 64, 48))):
         write('data/gfx/mapitems/%s.tga' % name, tga(64, 64, projection_ring(64, colour)))
+    unit_panel_pictures()
+
+
+def unit_panel_pictures():
+    """The rows of the selected units and the leader panel (interface/unitpanels.gfx):
+    the strength and organisation bars (frame n + 1 filled to n percent, 128 frames of
+    64 x 4, those past 100 full), the six activity marks, the leader types and ranks
+    (16 x 16 frames), the rows' small buttons (up, down, over, disable) and the empty
+    portrait (24 x 32), also the placeholder of a leader without a picture of his own."""
+    write('data/gfx/interface/unitpanel_strength.tga', progress_sheet(64, 4, 128, (72, 176, 72), (32, 32, 36)))
+    write('data/gfx/interface/unitpanel_organisation.tga', progress_sheet(64, 4, 128, (72, 128, 216), (32, 32, 36)))
+    write('data/gfx/interface/unitpanel_activity.tga',
+          framed_sheet(16, 16, [(96, 96, 96), (64, 160, 64), (200, 160, 48), (200, 64, 48), (232, 96, 32),
+                                (72, 136, 216), (112, 112, 128), (0, 0, 0)], (24, 24, 24)))
+    write('data/gfx/interface/unitpanel_leader_types.tga',
+          framed_sheet(16, 16, [(80, 80, 80), (112, 136, 64), (48, 88, 160), (160, 176, 200), (0, 0, 0),
+                                (0, 0, 0), (0, 0, 0), (0, 0, 0)], (24, 24, 24)))
+    write('data/gfx/interface/unitpanel_ranks.tga',
+          framed_sheet(16, 16, [(48, 48, 48), (120, 104, 64), (160, 136, 72), (200, 168, 80), (232, 200, 96),
+                                (255, 232, 128), (0, 0, 0), (0, 0, 0)], (24, 24, 24)))
+    write('data/gfx/interface/unitpanel_button.tga',
+          button_sheet(16, [(96, 80, 48), (64, 52, 32), (128, 108, 64), (88, 88, 88)]))
+    empty = framed(24, 32, (56, 60, 72), (144, 144, 152))
+    write('data/gfx/interface/empty_position.tga', empty)
+    write('data/gfx/pictures/portraits/empty_position.tga', empty)
 
 
 def projection_ring(size, colour):

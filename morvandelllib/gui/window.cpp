@@ -405,6 +405,8 @@ void CFixedWindow::SetTooltipGroup(const CString& group)
 		gadget->SetTooltipGroup(group);
 	for (const auto& [name, child] : m_ChildWindows)
 		child->SetTooltipGroup(group);
+	for (CGuiObject* gadget : m_ExtraChildren)
+		gadget->SetTooltipGroup(group);
 }
 
 bool CFixedWindow::Contains(const CGuiObject* object) const

@@ -461,6 +461,22 @@ void CDisbandRegimentCommand::Execute()
 
 // Rename -------------------------------------------------------------------------------------------
 
+bool IsAcceptableUnitName(const CString& name)
+{
+	const int length = name.GetLength();
+	if (length < 1 || length > MAX_UNIT_NAME_LENGTH)
+		return false;
+	bool blank = true;
+	for (int i = 0; i < length; ++i)
+	{
+		const auto code = static_cast<unsigned char>(name.GetAt(i));
+		if (code < 32 || code == 127 || code == '"')
+			return false;
+		blank = blank && code == ' ';
+	}
+	return !blank;
+}
+
 CRenameUnitCommand::CRenameUnitCommand() : TCommand(nullptr)
 {
 }

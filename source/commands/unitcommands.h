@@ -151,7 +151,13 @@ public:
 	bool IsValid() const override;
 };
 
-// "rename_unit": the unit takes the name ("name"; an empty one too).
+// The names the rename commands give: 1 to MAX_UNIT_NAME_LENGTH characters, not all
+// blanks, without '"' (names stand quoted in saves) or control characters. Judged where
+// the command is carried out, so that every machine refuses the same names.
+inline constexpr int MAX_UNIT_NAME_LENGTH = 64;
+bool IsAcceptableUnitName(const CString& name);
+
+// "rename_unit": the unit takes the name ("name"), when it is an acceptable one.
 class CRenameUnitCommand : public TCommand<CRenameUnitCommand, "rename_unit", CUnitCommand>
 {
 public:
@@ -159,7 +165,7 @@ public:
 	CRenameUnitCommand(const CUnit* unit, const CString& name);
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	bool IsValid() const override { return IsUnitValid(); }
+	bool IsValid() const override { return IsUnitValid() && IsAcceptableUnitName(m_Name); }
 	const CString& GetName() const { return m_Name; }
 
 protected:
@@ -169,7 +175,7 @@ private:
 	CString m_Name;
 };
 
-// "rename_sub_unit": the sub-unit takes the name.
+// "rename_sub_unit": the sub-unit takes the name, when it is an acceptable one.
 class CRenameSubUnitCommand : public TCommand<CRenameSubUnitCommand, "rename_sub_unit", CSubUnitCommand>
 {
 public:
@@ -177,7 +183,7 @@ public:
 	CRenameSubUnitCommand(const CSubUnit* subUnit, const CString& name);
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
-	bool IsValid() const override { return IsSubUnitValid(); }
+	bool IsValid() const override { return IsSubUnitValid() && IsAcceptableUnitName(m_Name); }
 	const CString& GetName() const { return m_Name; }
 
 protected:

@@ -19,6 +19,7 @@
 #include "units/unit.h"
 #include "units/unitaievents.h"
 #include "units/unitbase.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 #include <vector>
@@ -186,6 +187,17 @@ void CCurrentGameState::DeleteUnitChecked(CUnit* unit, bool keepOfficers)
 	if (IsRandomLogEnabled())
 		LOG_STREAM(LOG_RANDOM) << "Deleting unit " << unit->GetId().id << " " << SUB_UNIT_ID_TYPE << "\n";
 	const bool lostInBattle = TakeLostInBattle(unit->GetId());
+
+	// 0. The screen lets go of it first, and of what a fleet carries: its rows hold the
+	// unit by pointer until it leaves the selection.
+	if (!m_Resetting)
+	{
+		for (CUnit* cargo : CarriedBy(*unit))
+			if (cargo != nullptr && cargo->IsSelected())
+				GetUnitEnvironment().DeselectOnScreen(*cargo);
+		if (unit->IsSelected())
+			GetUnitEnvironment().DeselectOnScreen(*unit);
+	}
 
 	// 1. The officers the unit stands for are lost to its home country.
 	const CCountryTag home = unit->GetExpeditionaryOwner().IsNull() ? unit->GetOwner() : unit->GetExpeditionaryOwner();

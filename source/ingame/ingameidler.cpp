@@ -1,4 +1,5 @@
 #include "ingame/ingameidler.h"
+#include "militaryviews/unitview.h"
 
 #include "graphics/animationsystem.h"
 
@@ -189,6 +190,7 @@ CInGameIdler::~CInGameIdler()
 		m_pGraphics->UnregisterLostDeviceInterface(this);
 	if (CSelectionList::GetCurrent() == &m_Selection)
 		CSelectionList::SetCurrent(nullptr);
+	DropUnitRows(true);
 	m_pFrontManager.reset();
 	m_pLineHierarchy.reset();
 	m_pUnitGraphics->Clear();
@@ -731,12 +733,16 @@ void CInGameIdler::Deselect(CSelectable* object)
 	if (object == nullptr)
 		ClearSelection();
 	else if (m_Selection.Contains(object))
+	{
 		m_Selection.Remove(object);
+		DropUnitRow(dynamic_cast<const CUnit*>(object));
+	}
 }
 
 void CInGameIdler::ClearSelection()
 {
 	m_Selection.Clear();
+	DropUnitRows(false);
 }
 
 bool CInGameIdler::IsSelected(const CSelectable* object) const

@@ -34,6 +34,7 @@
 #include "militaryviews/ordersview.h"
 #include "militaryviews/sidemenu.h"
 #include "militaryviews/singleunitpanel.h"
+#include "militaryviews/unitpanelentry.h"
 #include "panels/countryview.h"
 #include "panels/provinceview.h"
 #include "panels/topbar.h"
@@ -60,6 +61,7 @@ class CFrontEnd;
 class CFrontManager;
 class CGraphicalMap;
 class CUnitGraphics;
+class CUnitView;
 class CLineHierarchy;
 class CMessageSettingWindow;
 class CMessageListboxItem;
@@ -105,7 +107,8 @@ class CInGameIdler : public CKyvIdler,
                      public CLostDeviceInterface,
                      public CTopBarHost,
                      public CProvinceViewHost,
-                     public COrdersViewHost
+                     public COrdersViewHost,
+                     public CUnitViewHost
 {
 public:
 	// The frames that count no time after a device reset, the frame of the reset included.
@@ -215,9 +218,23 @@ public:
 	// never lifts a forced pause.
 	void SetPauseText(bool forced, const CString& name, int countdown = -1) override;
 	int GetMapMode() const override { return m_MapMode; }
+	// A unit joining the selection gets its row in the next frame's UpdateUnitPanels; one
+	// leaving it (Deselect, ClearSelection) loses its row at once, so that a row never
+	// outlives the selection of its unit.
 	void AddToSelection(CSelectable* object) override;
 	void Deselect(CSelectable* object) override;
 	void ClearSelection() override;
+	// The selection's queues, applied by ApplySelectionQueues in the next frame: first
+	// every queued object still selected leaves the selection, then every object of the
+	// select queue joins it. A null object queues every object selected now; a unit
+	// queued is looked up again by its id, so that one gone meanwhile is passed over.
+	void QueueDeselect(CSelectable* object) override;
+	void StoreSelection(CSelectable* object) override;
+	void ApplySelectionQueues();
+	bool IsArmySelected() const override;
+	// While the left button is down on the map: what lies under the mouse, which the
+	// release would pick (null otherwise).
+	CSelectable* GetPendingPick() const override;
 	bool IsSelected(const CSelectable* object) const override;
 	int GetSelectionCount() const override { return m_Selection.GetSize(); }
 	CUnit* GetSelectedUnit() const override;
@@ -277,7 +294,7 @@ public:
 	void ShowOrderMark(const CUnit& unit, const CProvince& province, const CString& type);
 	void RemoveOrderMarks();
 	// Whether the screen's keyboard has Ctrl held.
-	bool IsCtrlKeyDown() const;
+	bool IsCtrlKeyDown() const override;
 	// The "selection_projection" under every selected unit of the player's on the map, at
 	// its place in its location (none while the counters are always shown, hidden for a
 	// fleet in port and an air unit at its base): made for a unit newly selected, moved
@@ -312,8 +329,20 @@ public:
 	// each, moved right by the army side menu's width while a side menu is shown. The
 	// panels' own windows come with the military views; until then the places are kept
 	// (GetUnitPanelPlaces) for them.
+	// The rows (CUnitView, militaryviews/unitview.h) stand at these places, moved by the
+	// multi-unit bar's position, shown and brought up to date; one alone is hidden.
 	void LayoutUnitPanels();
 	const std::vector<std::pair<int, int>>& GetUnitPanelPlaces() const { return m_UnitPanelPlaces; }
+	// The rows of the selected units, in selection order (made and deleted by the frame's
+	// UpdateUnitPanels as units join and leave the selection); the row of a unit (null
+	// for none).
+	const std::vector<std::unique_ptr<CUnitView>>& GetUnitRows() const { return m_UnitRows; }
+	CUnitView* FindUnitRow(const CUnit* unit) const;
+	// The rows follow the selected units: rows of units gone from it go, new units get
+	// theirs, in selection order; true when anything changed.
+	bool SyncUnitRows();
+	// The tooltip of the last row that owns the gadget (empty when none does).
+	STooltip GetUnitRowTooltip(const CGuiObject* gadget) const;
 	static constexpr int CHAT_LIST_BESIDE_PANELS = 350;
 	// The first fleet in the port of the land province where every selected army stands
 	// (at least two, none fighting, a naval base of level 1 or more) that can carry them
@@ -779,7 +808,7 @@ public:
 	// The panels the frame keeps in step with the open unit panels: the single-unit
 	// panel is hidden and the order-of-battle browser closed unless exactly one is open.
 	CSingleUnitPanel& GetSingleUnitPanel() { return m_SingleUnitPanel; }
-	COOBBrowser& GetOOBBrowser() { return m_OOBBrowser; }
+	COOBBrowser& GetOOBBrowser() override { return m_OOBBrowser; }
 
 	// The statistics ledger: opened on a page (-1: the last one), pausing a running game
 	// alone; a second open request, or a close request, closes it in the next frame,
@@ -1111,6 +1140,20 @@ private:
 	// what its title shows (count -1: hidden).
 	std::vector<CUnit*> m_PanelUnits;
 	std::vector<std::pair<int, int>> m_UnitPanelPlaces;
+	std::vector<std::unique_ptr<CUnitView>> m_UnitRows;
+	// Deletes the rows: quietly (their units may be gone: leaving the screen) or as the
+	// selection drops them.
+	void DropUnitRows(bool quiet);
+	void DropUnitRow(const CUnit* unit);
+	struct SQueuedSelectable
+	{
+		CSelectable* m_pObject = nullptr;
+		CID m_Id;  // a unit's id (null for other objects)
+	};
+	std::vector<SQueuedSelectable> m_DeselectQueue;
+	std::vector<SQueuedSelectable> m_SelectQueue;
+	static SQueuedSelectable MakeQueued(CSelectable* object);
+	static CSelectable* ResolveQueued(const SQueuedSelectable& queued);
 	int m_LaidOutPanelCount = 0;
 	// Where the chat list was made, and whether it stands beside the unit panels.
 	std::pair<int16_t, int16_t> m_ChatListHome{0, 0};

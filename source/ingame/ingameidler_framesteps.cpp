@@ -73,6 +73,8 @@ void CInGameIdler::UpdatePanelState()
 	for (const std::unique_ptr<CSideMenu>& menu : m_SideMenus)
 		if (menu->IsVisible())
 			menu->Update();
+	// The selection changes queued in the last frame (the deselections first).
+	ApplySelectionQueues();
 	// The open country panel runs its frame; without one the unit panels follow the
 	// selection.
 	if (CCountryView* view = GetCountryView(m_CountryViewIndex); view != nullptr && view->IsVisible())

@@ -277,7 +277,10 @@ STooltip CInGameIdler::GetTooltip(CGuiObject* gadget) const
 	// A gadget that shows its own timed tooltip needs no second one.
 	if (const auto* button = dynamic_cast<const CDrawnButton*>(gadget); button != nullptr && button->HasTooltip())
 		return tooltip;
-	tooltip = GetUpdateableTooltip(gadget);
+	// The rows of the selected units first, then the free windows.
+	tooltip = GetUnitRowTooltip(gadget);
+	if (tooltip.IsEmpty())
+		tooltip = GetUpdateableTooltip(gadget);
 	// A chat shield's tooltip stands where the chat puts it.
 	if (tooltip.IsEmpty())
 		if (STooltip shield = GetChatShieldTooltip(gadget); !shield.IsEmpty())

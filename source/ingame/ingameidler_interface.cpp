@@ -4,6 +4,7 @@
 // from the screen (the GUI manager logs it); the screen goes on without it.
 
 #include "ingame/ingameidler.h"
+#include "militaryviews/unitview.h"
 
 #include "defs/settings.h"
 #include "ingame/rightclickitems.h"
@@ -405,6 +406,8 @@ void CInGameIdler::RaisePauseTexts()
 
 void CInGameIdler::ReleaseInterface()
 {
+	// The rows' windows go with the others; their units may be gone already.
+	DropUnitRows(true);
 	m_pProvinceView.reset();
 	m_pPanelProvince = nullptr;
 	m_PanelSelectionCount = 0;

@@ -1,7 +1,8 @@
 // The multi-unit bar of the playing screen ("multi_unitpanel"): shown while two or more
 // units are selected, with their count and kind, and its buttons that merge the selected
 // units, load the selected armies onto a fleet in their port, reorganize two units and
-// close the selection; and the unit groups' lookup.
+// close the selection; the rows of the selected units on it; the selection's queues; and
+// the unit groups' lookup.
 #include "ingame/ingameidler.h"
 
 #include "commands/transfercommands.h"
@@ -19,6 +20,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "militaryviews/sidemenu.h"
+#include "militaryviews/unitview.h"
 #include "text/localisedtext.h"
 #include "units/unit.h"
 
@@ -87,7 +89,11 @@ void CInGameIdler::LayoutUnitPanels()
 	m_UnitPanelPlaces.clear();
 	// One panel alone: the single-unit panel shows its unit.
 	if (m_PanelUnits.size() < 2)
+	{
+		for (const std::unique_ptr<CUnitView>& row : m_UnitRows)
+			row->Hide();
 		return;
+	}
 	int shift = 0;
 	if (IsSideMenuOpen())
 		if (const CSideMenu* armies = GetSideMenu(1))
@@ -105,17 +111,170 @@ void CInGameIdler::LayoutUnitPanels()
 		const int index = static_cast<int>(k);
 		m_UnitPanelPlaces.emplace_back(first.first + index * offset.first + shift, first.second + index * offset.second);
 	}
+	// The rows stand on the multi-unit bar.
+	const std::pair<int16_t, int16_t> bar =
+	    m_pMultiUnitPanel != nullptr ? m_pMultiUnitPanel->GetPosition() : std::pair<int16_t, int16_t>{0, 0};
+	for (size_t k = 0; k < m_UnitRows.size() && k < m_UnitPanelPlaces.size(); ++k)
+	{
+		CUnitView& row = *m_UnitRows[k];
+		row.SetPosition(bar.first + m_UnitPanelPlaces[k].first, bar.second + m_UnitPanelPlaces[k].second);
+		if (TWindow* window = row.GetRowWindow(); window != nullptr && !row.IsShown())
+			row.Show();
+		else
+			row.Update();
+	}
+}
+
+CUnitView* CInGameIdler::FindUnitRow(const CUnit* unit) const
+{
+	for (const std::unique_ptr<CUnitView>& row : m_UnitRows)
+		if (row->GetUnit() == unit)
+			return row.get();
+	return nullptr;
+}
+
+bool CInGameIdler::SyncUnitRows()
+{
+	// In step with the selection already: nothing to do (every frame).
+	bool same = m_UnitRows.size() == m_PanelUnits.size();
+	for (size_t k = 0; same && k < m_UnitRows.size(); ++k)
+		same = m_UnitRows[k]->GetUnit() == m_PanelUnits[k];
+	if (same)
+		return false;
+	std::vector<std::unique_ptr<CUnitView>> rows;
+	rows.reserve(m_PanelUnits.size());
+	for (CUnit* unit : m_PanelUnits)
+	{
+		auto kept = std::find_if(m_UnitRows.begin(), m_UnitRows.end(),
+		                         [unit](const std::unique_ptr<CUnitView>& row) { return row && row->GetUnit() == unit; });
+		if (kept != m_UnitRows.end())
+			rows.push_back(std::move(*kept));
+		else
+			rows.push_back(std::make_unique<CUnitView>(unit, this, false));
+	}
+	// What is left belongs to units no longer selected (their rows normally went with
+	// them already).
+	std::vector<std::unique_ptr<CUnitView>> gone;
+	gone.swap(m_UnitRows);
+	m_UnitRows.swap(rows);
+	gone.clear();
+	return true;
+}
+
+void CInGameIdler::DropUnitRows(bool quiet)
+{
+	std::vector<std::unique_ptr<CUnitView>> rows;
+	rows.swap(m_UnitRows);
+	for (const std::unique_ptr<CUnitView>& row : rows)
+		if (quiet)
+			row->ForgetUnit();
+	rows.clear();
+	m_LaidOutPanelCount = -1;
+}
+
+void CInGameIdler::DropUnitRow(const CUnit* unit)
+{
+	if (unit == nullptr)
+		return;
+	auto found = std::find_if(m_UnitRows.begin(), m_UnitRows.end(),
+	                          [unit](const std::unique_ptr<CUnitView>& row) { return row->GetUnit() == unit; });
+	if (found == m_UnitRows.end())
+		return;
+	// Out of the list first: the row's end may change the selection again.
+	std::unique_ptr<CUnitView> row = std::move(*found);
+	m_UnitRows.erase(found);
+	row.reset();
+	m_LaidOutPanelCount = -1;
+}
+
+STooltip CInGameIdler::GetUnitRowTooltip(const CGuiObject* gadget) const
+{
+	STooltip tooltip;
+	for (auto row = m_UnitRows.rbegin(); row != m_UnitRows.rend(); ++row)
+		if ((*row)->IsShown() && (*row)->OwnsGuiObject(gadget))
+		{
+			(*row)->GetTooltip(tooltip, gadget);
+			break;
+		}
+	return tooltip;
+}
+
+CInGameIdler::SQueuedSelectable CInGameIdler::MakeQueued(CSelectable* object)
+{
+	SQueuedSelectable queued;
+	queued.m_pObject = object;
+	if (const auto* unit = dynamic_cast<const CUnit*>(object))
+		queued.m_Id = unit->GetId();
+	return queued;
+}
+
+CSelectable* CInGameIdler::ResolveQueued(const SQueuedSelectable& queued)
+{
+	if (queued.m_Id.IsNull())
+		return queued.m_pObject;
+	auto* unit = dynamic_cast<CUnit*>(FindObjectById(queued.m_Id));
+	return unit == queued.m_pObject ? unit : nullptr;
+}
+
+void CInGameIdler::QueueDeselect(CSelectable* object)
+{
+	if (object != nullptr)
+	{
+		m_DeselectQueue.push_back(MakeQueued(object));
+		return;
+	}
+	for (CSelectable* selected : m_Selection)
+		m_DeselectQueue.push_back(MakeQueued(selected));
+}
+
+void CInGameIdler::StoreSelection(CSelectable* object)
+{
+	if (object != nullptr)
+		m_SelectQueue.push_back(MakeQueued(object));
+}
+
+void CInGameIdler::ApplySelectionQueues()
+{
+	if (m_DeselectQueue.empty() && m_SelectQueue.empty())
+		return;
+	std::vector<SQueuedSelectable> deselect;
+	std::vector<SQueuedSelectable> select;
+	deselect.swap(m_DeselectQueue);
+	select.swap(m_SelectQueue);
+	for (const SQueuedSelectable& queued : deselect)
+		if (CSelectable* object = ResolveQueued(queued); object != nullptr && IsSelected(object))
+			Deselect(object);
+	for (const SQueuedSelectable& queued : select)
+		if (CSelectable* object = ResolveQueued(queued); object != nullptr && !IsSelected(object))
+			AddToSelection(object);
+}
+
+bool CInGameIdler::IsArmySelected() const
+{
+	for (CSelectable* object : m_Selection)
+		if (object->GetSelectableType() == SELECTABLE_ARMY)
+			return true;
+	return false;
+}
+
+CSelectable* CInGameIdler::GetPendingPick() const
+{
+	return m_ButtonDownOnMap ? m_pHoveredSelectable : nullptr;
 }
 
 void CInGameIdler::UpdateUnitPanels()
 {
 	CollectOpenUnitPanels(m_PanelUnits);
+	const bool rowsChanged = SyncUnitRows();
 	const int panels = static_cast<int>(m_PanelUnits.size());
-	if (panels != m_LaidOutPanelCount)
+	if (panels != m_LaidOutPanelCount || rowsChanged)
 	{
 		m_LaidOutPanelCount = panels;
 		LayoutUnitPanels();
 	}
+	else
+		for (const std::unique_ptr<CUnitView>& row : m_UnitRows)
+			row->Update();
 	// The chat list steps aside while unit panels are open.
 	if (auto* chat = dynamic_cast<CGuiListbox*>(m_pChatList); chat != nullptr && (panels > 0) != m_ChatListBesidePanels)
 	{
@@ -156,6 +315,9 @@ void CInGameIdler::UpdateUnitPanels()
 	{
 		m_pMultiUnitPanel->Show();
 		bar->BringToFront();
+		// The rows stand on the bar.
+		for (const std::unique_ptr<CUnitView>& row : m_UnitRows)
+			row->BringToFront();
 	}
 	// The buttons follow the game: merging when the country may merge these units and no
 	// computer player commands one of them, loading when a fleet in their port has room,

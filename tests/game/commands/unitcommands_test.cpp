@@ -272,14 +272,35 @@ TEST_F(UnitCommands, RegimentsLeaveTheirUnitAndNamesChange)
 	EXPECT_EQ(division->GetName(), CString("Division Nord"));
 	ASSERT_FALSE(m_Browser.GetRefreshQueue().empty());
 	EXPECT_EQ(m_Browser.GetRefreshQueue().back().m_Id, division->GetId());
-	ASSERT_TRUE(Run(CRenameUnitCommand(division, CString()))) << "an empty name is accepted";
-	EXPECT_TRUE(division->GetName().IsEmpty());
 	ASSERT_TRUE(Run(CRenameSubUnitCommand(division->GetHeadData(), CString("Regiment Nord"))));
 	EXPECT_EQ(division->GetHeadData()->GetName(), CString("Regiment Nord"));
+	// Names that saves and lists could not hold are refused where the command runs, by
+	// both renames alike: nothing changes.
+	const struct
+	{
+		std::string name;
+		bool accepted;
+	} names[] = {{"", false},
+	             {"   ", false},
+	             {"Gruppe \"Nord\"", false},
+	             {"Zwei\nZeilen", false},
+	             {std::string("Tab\tulator"), false},
+	             {std::string(MAX_UNIT_NAME_LENGTH, 'x'), true},
+	             {std::string(MAX_UNIT_NAME_LENGTH + 1, 'x'), false},
+	             {" Division S\xFCd ", true}};
+	for (const auto& test : names)
+	{
+		const CString name(test.name.c_str());
+		EXPECT_EQ(IsAcceptableUnitName(name), test.accepted) << test.name;
+		EXPECT_EQ(CRenameUnitCommand(division, name).IsValid(), test.accepted) << test.name;
+		EXPECT_EQ(CRenameSubUnitCommand(division->GetHeadData(), name).IsValid(), test.accepted) << test.name;
+	}
+	EXPECT_EQ(division->GetName(), CString("Division Nord"));
 
-	// A name with quotes and blanks survives the stream.
+	// A name with quotes and blanks survives the stream (and is refused when it runs).
 	const std::unique_ptr<CCommand> read = ThroughTheStream(CRenameUnitCommand(division, CString("Gruppe \"Nord\" 2")));
 	EXPECT_EQ(static_cast<const CRenameUnitCommand&>(*read).GetName(), CString("Gruppe \"Nord\" 2"));
+	EXPECT_FALSE(read->IsValid());
 
 	// A sub-unit that is gone, or a unit's id given as a sub-unit, names nothing.
 	EXPECT_FALSE(FromText("rename_sub_unit = { sub_unit = { id = 3 type = 41 } name = \"x\" }")->IsValid());

@@ -1,0 +1,78 @@
+#include "militaryviews/parentunitentry.h"
+
+#include "defs/settings.h"
+#include "gui/button.h"
+#include "gui/window.h"
+#include "text/localisedtext.h"
+#include "units/unit.h"
+
+namespace
+{
+// The units attached below the unit whose kind test gives the same answer as the
+// unit's, depth first, added at once unless selected; a unit of the other kind is passed
+// over with everything below it.
+void AddSameKindBelow(CUnitViewHost& host, const CUnit& unit)
+{
+	for (CUnit* child : unit.GetChildren())
+	{
+		if (child == nullptr || child->IsArmy() != unit.IsArmy())
+			continue;
+		if (!host.IsSelected(child))
+			host.AddToSelection(child);
+		AddSameKindBelow(host, *child);
+	}
+}
+}  // namespace
+
+void SelectUnitAlone(CUnitViewHost& host, SUnitReference& reference)
+{
+	CUnit* unit = reference.Resolve();
+	if (unit == nullptr)
+		return;
+	host.QueueDeselect(nullptr);
+	host.StoreSelection(unit);
+	host.CenterOnProvince(unit->GetLocationProvince());
+	if (host.IsCtrlKeyDown() && unit->IsArmy())
+		AddSameKindBelow(host, *unit);
+}
+
+CParentUnitEntry::CParentUnitEntry(CUnitViewHost* host, CUnit* superior)
+    : CUnitViewBaseEntry(host, CString(ROW_TYPE)), m_Unit(superior)
+{
+	TWindow* row = GetRowWindow();
+	if (row == nullptr || superior == nullptr)
+		return;
+	CString text = superior->GetName();
+	if (superior->GetAIAgent() != nullptr)
+		text = CString("\xa7G") + text + CString("\xa7W");
+	if (TButton* button = row->GetButton(CString("unit")))
+	{
+		button->SetText(text);
+		button->Attach(&m_ClickGlue);
+	}
+}
+
+CParentUnitEntry::~CParentUnitEntry()
+{
+	if (TWindow* row = GetRowWindow())
+		if (TButton* button = row->GetButton(CString("unit")))
+			button->Detach(&m_ClickGlue);
+}
+
+void CParentUnitEntry::Select()
+{
+	if (GetHost() != nullptr)
+		SelectUnitAlone(*GetHost(), m_Unit);
+}
+
+void CParentUnitEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
+{
+	(void)gadget;
+	if (m_Unit.Resolve() != nullptr)
+		tooltip.header = CLocalisedText(CString("SELECT_PARENT_UNIT")).Format(CSettings::GetTextSettings());
+}
+
+bool CParentUnitEntry::OwnsGuiObject(const CGuiObject* gadget) const
+{
+	return Contains(gadget);
+}
