@@ -330,7 +330,8 @@ public:
 	// panels' own windows come with the military views; until then the places are kept
 	// (GetUnitPanelPlaces) for them.
 	// The rows (CUnitView, militaryviews/unitview.h) stand at these places, moved by the
-	// multi-unit bar's position, shown and brought up to date; one alone is hidden.
+	// multi-unit bar's position, shown and brought up to date; one alone is hidden, and so
+	// are those that would reach down to the bar's buttons.
 	void LayoutUnitPanels();
 	const std::vector<std::pair<int, int>>& GetUnitPanelPlaces() const { return m_UnitPanelPlaces; }
 	// The rows of the selected units, in selection order (made and deleted by the frame's

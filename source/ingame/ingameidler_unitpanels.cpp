@@ -24,6 +24,7 @@
 #include "text/localisedtext.h"
 #include "units/unit.h"
 
+#include <cstdint>
 #include <string>
 
 namespace
@@ -114,11 +115,16 @@ void CInGameIdler::LayoutUnitPanels()
 	// The rows stand on the multi-unit bar.
 	const std::pair<int16_t, int16_t> bar =
 	    m_pMultiUnitPanel != nullptr ? m_pMultiUnitPanel->GetPosition() : std::pair<int16_t, int16_t>{0, 0};
+	// Rows that would reach the bar's buttons wait hidden (the bar's title counts them all).
+	const int floor = m_pMergeButton != nullptr ? m_pMergeButton->GetPosition().second : INT32_MAX;
 	for (size_t k = 0; k < m_UnitRows.size() && k < m_UnitPanelPlaces.size(); ++k)
 	{
 		CUnitView& row = *m_UnitRows[k];
 		row.SetPosition(bar.first + m_UnitPanelPlaces[k].first, bar.second + m_UnitPanelPlaces[k].second);
-		if (TWindow* window = row.GetRowWindow(); window != nullptr && !row.IsShown())
+		const bool fits = m_UnitPanelPlaces[k].second + row.GetSize().second <= floor;
+		if (!fits)
+			row.Hide();
+		else if (!row.IsShown())
 			row.Show();
 		else
 			row.Update();
