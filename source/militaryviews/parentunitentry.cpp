@@ -6,12 +6,7 @@
 #include "text/localisedtext.h"
 #include "units/unit.h"
 
-namespace
-{
-// The units attached below the unit whose kind test gives the same answer as the
-// unit's, depth first, added at once unless selected; a unit of the other kind is passed
-// over with everything below it.
-void AddSameKindBelow(CUnitViewHost& host, const CUnit& unit)
+void SelectSubordinates(CUnitViewHost& host, const CUnit& unit)
 {
 	for (CUnit* child : unit.GetChildren())
 	{
@@ -19,10 +14,9 @@ void AddSameKindBelow(CUnitViewHost& host, const CUnit& unit)
 			continue;
 		if (!host.IsSelected(child))
 			host.AddToSelection(child);
-		AddSameKindBelow(host, *child);
+		SelectSubordinates(host, *child);
 	}
 }
-}  // namespace
 
 void SelectUnitAlone(CUnitViewHost& host, SUnitReference& reference)
 {
@@ -33,7 +27,7 @@ void SelectUnitAlone(CUnitViewHost& host, SUnitReference& reference)
 	host.StoreSelection(unit);
 	host.CenterOnProvince(unit->GetLocationProvince());
 	if (host.IsCtrlKeyDown() && unit->IsArmy())
-		AddSameKindBelow(host, *unit);
+		SelectSubordinates(host, *unit);
 }
 
 CParentUnitEntry::CParentUnitEntry(CUnitViewHost* host, CUnit* superior)

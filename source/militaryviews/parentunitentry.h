@@ -34,3 +34,7 @@ private:
 // The reference's unit alone in the selection from the screen's next frame, the camera
 // on it; Control with an army adds its armies below at once. Nothing once it is gone.
 void SelectUnitAlone(CUnitViewHost& host, SUnitReference& reference);
+// Every unit attached below the unit, at any depth, of the unit's kind (army or not)
+// joins the selection at once unless selected; a unit of the other kind is passed over
+// with everything below it.
+void SelectSubordinates(CUnitViewHost& host, const CUnit& unit);

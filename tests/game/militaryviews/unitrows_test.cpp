@@ -2,7 +2,8 @@
 // data/): two selected units get two rows on the multi-unit bar, the leader panel opened
 // from a row lists the free leaders that suit the unit and assigns one through the
 // command stream, a row's deselect button drops its unit in the next frame, and a unit
-// deleted while its row is open takes its row with it.
+// deleted while its row is open takes its row with it; a superior's row and the block of
+// the units attached below.
 #include "../ingame/playingscreen.h"
 
 #include "commands/leadercommands.h"
@@ -18,6 +19,7 @@
 #include "gui/positiontype.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
+#include "militaryviews/childunitentry.h"
 #include "militaryviews/leaderpanel.h"
 #include "militaryviews/parentunitentry.h"
 #include "militaryviews/unitview.h"
@@ -355,4 +357,79 @@ TEST_F(UnitRows, ASuperiorsRowSelectsItAloneInTheNextFrame)
 	m_pFixture->RunFrames(1);
 	EXPECT_EQ(Screen().GetSelectionCount(), 1);
 	EXPECT_TRUE(Screen().IsSelected(superior));
+}
+
+TEST_F(UnitRows, TheBlockOfAttachedUnitsListsThemByLevelCountsThemAndSelectsTheCommand)
+{
+	// The headquarters of the sample game with the most units attached directly below.
+	CUnit* top = nullptr;
+	for (CUnit* unit : Germany().GetUnits())
+		if (unit->IsArmy() && (top == nullptr || unit->GetChildren().size() > top->GetChildren().size()))
+			top = unit;
+	ASSERT_NE(top, nullptr);
+	ASSERT_GE(top->GetChildren().size(), 2u);
+	CWindowForChildUnitsEntry block(&Screen(), top);
+	ASSERT_NE(block.GetList(), nullptr);
+	// Ascending command level, equal levels in the children's order.
+	std::vector<CUnit*> expected(top->GetChildren().begin(), top->GetChildren().end());
+	std::stable_sort(expected.begin(), expected.end(),
+	                 [](const CUnit* a, const CUnit* b) { return a->GetCommandLevel() < b->GetCommandLevel(); });
+	std::vector<CUnit*> listed;
+	for (CStandardlistboxItem* item : block.GetList()->GetItems())
+		listed.push_back(static_cast<CChildUnitEntry*>(item)->GetReference().m_pUnit);
+	EXPECT_EQ(listed, expected);
+	// The header counts them by echelon, in the order army groups, armies, corps, divisions.
+	int counts[4] = {0, 0, 0, 0};
+	for (const CUnit* child : expected)
+		if (child->GetCommandLevel() >= 1 && child->GetCommandLevel() <= 4)
+			++counts[child->GetCommandLevel() - 1];
+	CString header;
+	const char* keys[4] = {"NUM_GROUPS", "NUM_ARMIES", "NUM_CORPS", "NUM_DIVISONS"};
+	for (int part = 0; part < 4; ++part)
+		if (counts[part] > 0)
+			header += CString(header.IsEmpty() ? "" : ", ") + CString(std::to_string(counts[part]).c_str()) + " " +
+			          Localised(keys[part]);
+	EXPECT_EQ(block.GetRowWindow()->GetTextBox(CString("header"))->GetText(), header);
+	// The block is as high as its label and rows, within its window.
+	const int label = block.GetRowWindow()->GetIcon(CString("children_label_bg"))->GetGraphicSize().second;
+	const int rowHeight = block.GetList()->GetItems().GetHeadData()->GetSize().second;
+	EXPECT_EQ(block.GetSize().second,
+	          label + std::min<int>(static_cast<int>(expected.size()) * rowHeight,
+	                                block.CUnitViewBaseEntry::GetSize().second - label));
+	// A row's tooltip answers for its gadgets through the block.
+	CChildUnitEntry& first = *static_cast<CChildUnitEntry*>(block.GetList()->GetItems().GetHeadData());
+	CGuiObject* bar = first.GetRowWindow()->GetIcon(CString("str_bar"));
+	EXPECT_TRUE(block.OwnsGuiObject(bar));
+	STooltip tooltip;
+	block.GetTooltip(tooltip, bar);
+	EXPECT_FALSE(tooltip.header.IsEmpty());
+
+	// "select_all_childunits" keeps the selection and adds the whole command of armies.
+	Select({m_Armies[0]});
+	block.OnSelectAllClicked();
+	std::vector<CUnit*> below;
+	for (std::vector<CUnit*> pending = top->GetChildren(); !pending.empty();)
+	{
+		CUnit* next = pending.back();
+		pending.pop_back();
+		if (!next->IsArmy())
+			continue;
+		below.push_back(next);
+		pending.insert(pending.end(), next->GetChildren().begin(), next->GetChildren().end());
+	}
+	for (const CUnit* unit : below)
+		EXPECT_TRUE(Screen().IsSelected(unit)) << unit->GetName();
+	EXPECT_TRUE(Screen().IsSelected(m_Armies[0]) || m_Armies[0] == top);
+
+	// A row's select: that unit alone from the next frame.
+	CUnit* shown = first.GetReference().m_pUnit;
+	first.Select();
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Screen().GetSelectionCount(), 1);
+	EXPECT_TRUE(Screen().IsSelected(shown));
+
+	// A detached unit leaves the block at its next refresh.
+	shown->DetachFromParent();
+	block.Refresh();
+	EXPECT_EQ(block.GetList()->GetItemCount(), static_cast<int>(expected.size()) - 1);
 }

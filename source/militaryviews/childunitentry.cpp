@@ -1,0 +1,343 @@
+#include "militaryviews/childunitentry.h"
+
+#include "defs/settings.h"
+#include "gui/button.h"
+#include "gui/icon.h"
+#include "gui/kyvgui.h"
+#include "gui/listbox.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
+#include "militaryviews/parentunitentry.h"
+#include "militaryviews/unitview.h"
+#include "technology/subunitdefinitions.h"
+#include "text/localisedtext.h"
+#include "units/leader.h"
+#include "units/order.h"
+#include "units/subunit.h"
+#include "units/unit.h"
+#include "units/unitbase.h"
+#include "units/unitdisplay.h"
+#include "units/unittexts.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+CString Localised(const char* key)
+{
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+
+void SetText(TWindow* row, const char* name, const CString& text)
+{
+	if (row == nullptr)
+		return;
+	if (CInstantTextBox* box = row->GetInstantTextBox(CString(name)))
+	{
+		if (box->GetText() != text)
+			box->SetText(text);
+	}
+	else if (CTextBox* plain = row->GetTextBox(CString(name)))
+		if (plain->GetText() != text)
+			plain->SetText(text);
+}
+
+void SetFrame(TWindow* row, const char* name, int frame)
+{
+	// The icons count their frames from 1.
+	if (CIcon* icon = row != nullptr ? row->GetIcon(CString(name)) : nullptr; icon != nullptr && icon->GetId() != frame + 1)
+		icon->SetId(frame + 1);
+}
+
+// Organisation and its maximum over the sub-units, in thousandths.
+std::pair<int64_t, int64_t> Organisation(const CUnit& unit)
+{
+	int64_t current = 0;
+	int64_t maximum = 0;
+	for (const CSubUnit* sub : unit)
+		if (sub != nullptr)
+		{
+			current += sub->GetOrganisation().GetRaw();
+			maximum += sub->GetMaxOrganisation().GetRaw();
+		}
+	return {current, maximum};
+}
+
+int Clamp32(int64_t value)
+{
+	return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+bool IsOnCarrier(const CUnit& unit)
+{
+	return unit.IsAir() && unit.GetUnitBase() != nullptr && unit.GetUnitBase()->IsCarrier();
+}
+
+// The strength of every army below the unit, at any depth.
+int64_t ArmyStrengthBelow(const CUnit& unit)
+{
+	int64_t total = 0;
+	for (const CUnit* child : unit.GetChildren())
+		if (child != nullptr)
+		{
+			if (child->IsArmy())
+				total += child->GetStrength().GetRaw();
+			total += ArmyStrengthBelow(*child);
+		}
+	return total;
+}
+}  // namespace
+
+// The row ----------------------------------------------------------------------------
+
+CChildUnitEntry::CChildUnitEntry(CUnitViewHost* host, CUnit* unit)
+    : CUnitViewBaseEntry(host, CString(ROW_TYPE)), m_Unit(unit)
+{
+	TWindow* row = GetRowWindow();
+	if (row == nullptr || unit == nullptr)
+		return;
+	Refresh();
+	if (CIcon* counter = row->GetIcon(CString("counter_type")))
+		counter->SetSpriteType(CString("GFX_counter_") + unit->GetVisibleTypeName());
+	SetFrame(row, "counter_size", unit->GetEchelonSymbolIndex() + 1);
+	if (TButton* select = row->GetButton(CString("select")))
+		select->Attach(&m_SelectGlue);
+	if (unit->HasSubUnits() && unit->GetHeadData() != nullptr && unit->GetHeadData()->IsPride())
+		SetFrame(row, "unit_pride_star", 3);
+}
+
+CChildUnitEntry::~CChildUnitEntry()
+{
+	if (TWindow* row = GetRowWindow())
+		if (TButton* select = row->GetButton(CString("select")))
+			select->Detach(&m_SelectGlue);
+}
+
+void CChildUnitEntry::Refresh()
+{
+	TWindow* row = GetRowWindow();
+	const CUnit* unit = m_Unit.Resolve();
+	if (row == nullptr || unit == nullptr)
+		return;
+	CString name = unit->GetShortName(NAME_LENGTH);
+	if (unit->HasLeader() && unit->GetLeader() != nullptr)
+		name += CString(" (") + unit->GetLeader()->GetName() + ")";
+	SetText(row, "name", name);
+	SetText(row, "order", unit->GetOrderInfoText());
+	SetText(row, "objective", unit->GetPlanObjectiveText());
+	const std::pair<int64_t, int64_t> organisation = Organisation(*unit);
+	SetFrame(row, "org_bar", CUnitView::GetBarFrame(Clamp32(organisation.first), Clamp32(organisation.second)));
+	SetText(row, "str", unit->IsArmy() ? FormatAbbreviatedNumber(unit->GetStrength()) : CString());
+	SetFrame(row, "str_bar", CUnitView::GetBarFrame(unit->GetStrength().GetRaw(), unit->GetMaxStrength().GetRaw()));
+}
+
+void CChildUnitEntry::Select()
+{
+	if (GetHost() != nullptr)
+		SelectUnitAlone(*GetHost(), m_Unit);
+}
+
+void CChildUnitEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
+{
+	const CUnit* unit = m_Unit.Resolve();
+	if (unit == nullptr || gadget == nullptr)
+		return;
+	const CString name = gadget->GetTypeName();
+	if (name == "counter_type")
+	{
+		for (const CSubUnit* sub : *unit)
+			if (sub != nullptr)
+				tooltip.header += CString("\xA3") + sub->GetDefinition().GetKey() + " " + sub->GetName() + "\n";
+	}
+	else if (name == "counter_size")
+	{
+		if (unit->GetEchelonSymbolIndex() != 0)
+		{
+			tooltip.header = GetCommandLevelName(unit->GetCommandLevel());
+			tooltip.text = GetCommandLevelDescription(unit->GetCommandLevel());
+		}
+		else
+		{
+			tooltip.header = Localised("UNIT_BRIGADE_NAME");
+			tooltip.text = Localised("UNIT_BRIGADE_DESC");
+		}
+	}
+	else if (name == "order")
+	{
+		if (const COrder* order = unit->GetOrder())
+			tooltip.header = order->GetDescription();
+	}
+	else if (name == "objective")
+		tooltip.header = unit->GetPlanObjectiveText();
+	else if (name == "org_bar")
+	{
+		const std::pair<int64_t, int64_t> organisation = Organisation(*unit);
+		const int count = unit->GetSubUnitCount() > 0 ? unit->GetSubUnitCount() : 1;
+		tooltip.header = Localised("CURR_COMB_ORG") + "\xA7Y" +
+		                 CString(CFixedPoint::FromRaw(Clamp32(organisation.first / count)), 1) + "\xA7W\n" +
+		                 unit->GetOrganisationRegainText();
+	}
+	else if (name == "str_bar")
+	{
+		const int64_t maximum = unit->GetMaxStrength().GetRaw();
+		const int64_t share = maximum > 0 ? static_cast<int64_t>(unit->GetStrength().GetRaw()) * 1000 / maximum : -1;
+		tooltip.header = Localised("CURR_COMB_STR") + "\xA7Y" + CString(CFixedPoint::FromRaw(Clamp32(share * 100)), 1) +
+		                 "%\xA7W\n";
+	}
+}
+
+// The block --------------------------------------------------------------------------
+
+CWindowForChildUnitsEntry::CWindowForChildUnitsEntry(CUnitViewHost* host, CUnit* unit)
+    : CUnitViewBaseEntry(host, CString(ROW_TYPE)), m_pUnit(unit)
+{
+	TWindow* row = GetRowWindow();
+	CKyvGui* gui = host != nullptr ? host->GetGui() : nullptr;
+	if (row == nullptr || gui == nullptr)
+		return;
+	// The list hangs in the window under its name.
+	if (row->GetGadget(CString("list")) == nullptr)
+		if (CGuiObject* list = gui->CreateListbox(CString(LIST_TYPE)))
+			row->AddGadget(CString("list"), list);
+	m_pList = dynamic_cast<CGuiListbox*>(row->GetGadget(CString("list")));
+	if (TButton* all = row->GetButton(CString("select_all_childunits")))
+		all->Attach(&m_SelectAllGlue);
+	Fill();
+}
+
+CWindowForChildUnitsEntry::~CWindowForChildUnitsEntry()
+{
+	if (TWindow* row = GetRowWindow())
+		if (TButton* all = row->GetButton(CString("select_all_childunits")))
+			all->Detach(&m_SelectAllGlue);
+	if (m_pList != nullptr)
+		m_pList->DeleteAllItems();
+}
+
+std::vector<CUnit*> CWindowForChildUnitsEntry::ListChildren(const CUnit& unit)
+{
+	// Ascending command level, equal levels in the children's order: each goes after the
+	// last one of a level not above its own.
+	std::vector<CUnit*> ordered;
+	for (CUnit* child : unit.GetChildren())
+	{
+		if (child == nullptr || IsOnCarrier(*child))
+			continue;
+		auto at = ordered.end();
+		while (at != ordered.begin() && (*(at - 1))->GetCommandLevel() > child->GetCommandLevel())
+			--at;
+		ordered.insert(at, child);
+	}
+	return ordered;
+}
+
+void CWindowForChildUnitsEntry::Fill()
+{
+	if (m_pList == nullptr || m_pUnit == nullptr)
+		return;
+	m_pList->DeleteAllItems();
+	int counts[4] = {0, 0, 0, 0};
+	for (CUnit* child : ListChildren(*m_pUnit))
+	{
+		if (const int level = child->GetCommandLevel(); level >= 1 && level <= 4)
+			++counts[level - 1];
+		m_pList->AddItem(new CChildUnitEntry(GetHost(), child), false);
+	}
+	static constexpr const char* PARTS[4] = {"NUM_GROUPS", "NUM_ARMIES", "NUM_CORPS", "NUM_DIVISONS"};
+	CString header;
+	for (int part = 0; part < 4; ++part)
+		if (counts[part] > 0)
+		{
+			if (!header.IsEmpty())
+				header += ", ";
+			header += CString(std::to_string(counts[part]).c_str()) + " " + Localised(PARTS[part]);
+		}
+	SetText(GetRowWindow(), "header", header);
+	if (IsShown())
+		m_pList->Show();
+	else
+		m_pList->Relayout();
+}
+
+void CWindowForChildUnitsEntry::Refresh()
+{
+	TWindow* row = GetRowWindow();
+	if (row == nullptr || m_pUnit == nullptr || m_pList == nullptr)
+		return;
+	TButton* all = row->GetButton(CString("select_all_childunits"));
+	if (m_pUnit->IsArmy())
+	{
+		SetText(row, "str", FormatAbbreviatedNumber(CFixedPoint::FromRaw(Clamp32(ArmyStrengthBelow(*m_pUnit)))));
+		if (all != nullptr && all->IsDisabled())
+			all->Enable();
+	}
+	else
+	{
+		SetText(row, "str", CString());
+		if (all != nullptr && !all->IsDisabled())
+			all->Disable();
+	}
+	int listed = 0;
+	for (const CUnit* child : m_pUnit->GetChildren())
+		listed += child != nullptr && !IsOnCarrier(*child) ? 1 : 0;
+	if (listed != m_pList->GetItemCount())
+	{
+		Fill();
+		return;
+	}
+	// Only the rows in view.
+	int left = m_pList->GetRowsPerPage() > 0 ? m_pList->GetRowsPerPage() : m_pList->GetItemCount();
+	bool started = false;
+	CGuiListbox::CItem* first = m_pList->GetFirstVisibleItem();
+	for (CGuiListbox::CItem* item : m_pList->GetItems())
+	{
+		started = started || item == first;
+		if (!started)
+			continue;
+		if (left-- <= 0)
+			break;
+		item->Refresh();
+	}
+}
+
+std::pair<int16_t, int16_t> CWindowForChildUnitsEntry::GetSize() const
+{
+	const std::pair<int16_t, int16_t> window = CUnitViewBaseEntry::GetSize();
+	TWindow* row = GetRowWindow();
+	const CIcon* label = row != nullptr ? row->GetIcon(CString("children_label_bg")) : nullptr;
+	int height = label != nullptr ? label->GetGraphicSize().second : 0;
+	if (m_pList != nullptr && m_pList->GetItemCount() > 0)
+	{
+		const int rowHeight = m_pList->GetItems().GetHeadData()->GetSize().second;
+		height += std::min(m_pList->GetItemCount() * rowHeight, window.second - height);
+	}
+	return {window.first, static_cast<int16_t>(height)};
+}
+
+bool CWindowForChildUnitsEntry::OwnsGuiObject(const CGuiObject* gadget) const
+{
+	if (m_pList != nullptr)
+		for (CGuiListbox::CItem* item : m_pList->GetItems())
+			if (const auto* entry = dynamic_cast<const CUnitViewBaseEntry*>(item); entry != nullptr && entry->OwnsGuiObject(gadget))
+				return true;
+	return Contains(gadget);
+}
+
+void CWindowForChildUnitsEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
+{
+	if (m_pList == nullptr)
+		return;
+	for (CGuiListbox::CItem* item : m_pList->GetItems())
+		if (const auto* entry = dynamic_cast<const CUnitViewBaseEntry*>(item); entry != nullptr && entry->OwnsGuiObject(gadget))
+		{
+			entry->GetTooltip(tooltip, gadget);
+			return;
+		}
+}
+
+void CWindowForChildUnitsEntry::OnSelectAllClicked()
+{
+	if (GetHost() != nullptr && m_pUnit != nullptr)
+		SelectSubordinates(*GetHost(), *m_pUnit);
+}

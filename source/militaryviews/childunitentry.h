@@ -1,0 +1,73 @@
+#pragma once
+// The block of the units attached below the single unit panel's unit.
+//
+// CWindowForChildUnitsEntry ("sup_children") heads the block with the attached units
+// counted by echelon ("header"), the summed strength of every army below ("str") and a
+// button that adds the whole command of the unit's kind to the selection; its list "list"
+// holds one CChildUnitEntry a unit attached directly below, army groups first, then
+// armies, corps and divisions, equal levels in attachment order (an air unit based on a
+// carrier is left to its fleet). The block refills itself when the number of such units
+// changes and otherwise refreshes only the rows in view.
+//
+// CChildUnitEntry ("childunit_entry") shows one attached unit: counter, name with its
+// leader, current order, objective, strength, the organisation and strength bars, and the
+// pride star of a fleet led by the pride of the fleet; its "select" makes that unit the
+// only selected one in the next frame. It keeps the unit by id: one gone keeps its last
+// texts, does nothing and has no tooltip.
+
+#include "gui/observers.h"
+#include "militaryviews/unitpanelentry.h"
+
+class CGuiListbox;
+
+class CChildUnitEntry : public CUnitViewBaseEntry
+{
+public:
+	static constexpr const char* ROW_TYPE = "childunit_entry";
+	// Names longer than this show cut, with "...".
+	static constexpr int NAME_LENGTH = 30;
+
+	CChildUnitEntry(CUnitViewHost* host, CUnit* unit);
+	~CChildUnitEntry() override;
+
+	void Refresh() override;
+	void Select() override;
+	void GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const override;
+	bool OwnsGuiObject(const CGuiObject* gadget) const override { return Contains(gadget); }
+	const SUnitReference& GetReference() const { return m_Unit; }
+
+private:
+	void OnSelectClicked() { Select(); }
+
+	mutable SUnitReference m_Unit;
+	CButtonObserverGlue<CChildUnitEntry> m_SelectGlue{this, &CChildUnitEntry::OnSelectClicked};
+};
+
+class CWindowForChildUnitsEntry : public CUnitViewBaseEntry
+{
+public:
+	static constexpr const char* ROW_TYPE = "sup_children";
+	// The list box type that the block puts into its window as "list".
+	static constexpr const char* LIST_TYPE = "sup_children_list";
+
+	CWindowForChildUnitsEntry(CUnitViewHost* host, CUnit* unit);
+	~CWindowForChildUnitsEntry() override;
+
+	// The rows again from the units attached below, and the header.
+	void Fill();
+	void Refresh() override;
+	// The label's height, and the rows' as far as the window gives room.
+	std::pair<int16_t, int16_t> GetSize() const override;
+	bool OwnsGuiObject(const CGuiObject* gadget) const override;
+	void GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const override;
+	void OnSelectAllClicked();
+
+	CGuiListbox* GetList() const { return m_pList; }
+	// The units the block lists, in its order.
+	static std::vector<CUnit*> ListChildren(const CUnit& unit);
+
+private:
+	CUnit* m_pUnit;
+	CGuiListbox* m_pList = nullptr;
+	CButtonObserverGlue<CWindowForChildUnitsEntry> m_SelectAllGlue{this, &CWindowForChildUnitsEntry::OnSelectAllClicked};
+};
