@@ -629,6 +629,8 @@ void CInGameIdler::CloseAllWindows()
 	// The log's rows own their copies of the messages: they go while the list is there.
 	ClearMessageLogRows();
 	ClearSaveList();
+	// So do the rows of the selected units, whose windows are about to close.
+	DropUnitRows(true);
 	CKyvIdler::CloseAllWindows();
 	// The screen's own windows are gone with the others: it keeps no pointer to them.
 	ReleaseInterface();

@@ -109,7 +109,7 @@ CChildUnitEntry::CChildUnitEntry(CUnitViewHost* host, CUnit* unit)
 
 CChildUnitEntry::~CChildUnitEntry()
 {
-	if (TWindow* row = GetRowWindow())
+	if (TWindow* row = GetLiveRowWindow())
 		if (TButton* select = row->GetButton(CString("select")))
 			select->Detach(&m_SelectGlue);
 }
@@ -208,10 +208,11 @@ CWindowForChildUnitsEntry::CWindowForChildUnitsEntry(CUnitViewHost* host, CUnit*
 
 CWindowForChildUnitsEntry::~CWindowForChildUnitsEntry()
 {
-	if (TWindow* row = GetRowWindow())
+	if (TWindow* row = GetLiveRowWindow())
 		if (TButton* all = row->GetButton(CString("select_all_childunits")))
 			all->Detach(&m_SelectAllGlue);
-	if (m_pList != nullptr)
+	// The rows go with the list while the window holds it.
+	if (m_pList != nullptr && GetLiveRowWindow() != nullptr)
 		m_pList->DeleteAllItems();
 }
 

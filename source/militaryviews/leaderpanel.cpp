@@ -103,6 +103,9 @@ CLeaderAssignmentEntry::CLeaderAssignmentEntry(CLeaderAssignmentPanel* panel, CU
 
 CLeaderAssignmentEntry::~CLeaderAssignmentEntry()
 {
+	const CGui* gui = m_pHost != nullptr ? m_pHost->GetGui() : nullptr;
+	if (GetRow() == nullptr || !CGui::IsAlive(gui) || !gui->IsLiveObject(GetRow()))
+		return;
 	TWindow* row = GetRowWindow();
 	Unbind(row, "leader_button", &m_AssignGlue);
 	Unbind(row, "promote", &m_PromoteGlue);
@@ -205,7 +208,9 @@ CLeaderAssignmentPanel::CLeaderAssignmentPanel(CUnit* unit, CUnitViewHost* host)
 
 CLeaderAssignmentPanel::~CLeaderAssignmentPanel()
 {
-	if (m_pWindow == nullptr)
+	// Nothing to close once the GUI let the window go.
+	const CGui* gui = m_pHost != nullptr ? m_pHost->GetGui() : nullptr;
+	if (m_pWindow == nullptr || !CGui::IsAlive(gui) || !gui->IsLiveObject(m_pWindow))
 		return;
 	Unbind(m_pWindow, "back_button", &m_BackGlue);
 	Unbind(m_pWindow, "noleader_button", &m_NoLeaderGlue);

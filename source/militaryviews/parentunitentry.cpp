@@ -48,7 +48,7 @@ CParentUnitEntry::CParentUnitEntry(CUnitViewHost* host, CUnit* superior)
 
 CParentUnitEntry::~CParentUnitEntry()
 {
-	if (TWindow* row = GetRowWindow())
+	if (TWindow* row = GetLiveRowWindow())
 		if (TButton* button = row->GetButton(CString("unit")))
 			button->Detach(&m_ClickGlue);
 }

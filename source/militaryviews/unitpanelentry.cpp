@@ -2,6 +2,7 @@
 
 #include "core/id.h"
 #include "gui/kyvgui.h"
+#include "gui/window.h"
 #include "units/unit.h"
 
 CUnitViewBaseEntry::CUnitViewBaseEntry(CUnitViewHost* host, const CString& rowType)
@@ -10,6 +11,14 @@ CUnitViewBaseEntry::CUnitViewBaseEntry(CUnitViewHost* host, const CString& rowTy
 }
 
 CUnitViewBaseEntry::~CUnitViewBaseEntry() = default;
+
+TWindow* CUnitViewBaseEntry::GetLiveRowWindow() const
+{
+	const CGui* gui = m_pHost != nullptr ? m_pHost->GetGui() : nullptr;
+	if (GetRow() == nullptr || !CGui::IsAlive(gui) || !gui->IsLiveObject(GetRow()))
+		return nullptr;
+	return GetRowWindow();
+}
 
 void CUnitViewBaseEntry::Select()
 {

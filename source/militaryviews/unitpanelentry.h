@@ -81,6 +81,9 @@ public:
 	virtual bool OwnsGuiObject(const CGuiObject* gadget) const = 0;
 
 	CUnitViewHost* GetHost() const { return m_pHost; }
+	// The row window while the GUI still holds it (null once the GUI let it go): what an
+	// entry's end may touch.
+	TWindow* GetLiveRowWindow() const;
 
 private:
 	CUnitViewHost* m_pHost;

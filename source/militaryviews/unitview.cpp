@@ -130,7 +130,7 @@ CUnitView::CUnitView(CUnit* unit, CUnitViewHost* host, bool editable)
 
 CUnitView::~CUnitView()
 {
-	TWindow* row = GetRowWindow();
+	TWindow* row = GetLiveRowWindow();
 	if (row != nullptr && m_pUnit != nullptr)
 	{
 		// A name typed into the panel's row goes to every machine as a command; the unit
