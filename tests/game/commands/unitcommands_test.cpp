@@ -287,7 +287,7 @@ TEST_F(UnitCommands, RegimentsLeaveTheirUnitAndNamesChange)
 	             {std::string("Tab\tulator"), false},
 	             {std::string(MAX_UNIT_NAME_LENGTH, 'x'), true},
 	             {std::string(MAX_UNIT_NAME_LENGTH + 1, 'x'), false},
-	             {" Division S\xFCd ", true}};
+	             {" Division S\xFC" "d ", true}};
 	for (const auto& test : names)
 	{
 		const CString name(test.name.c_str());
