@@ -586,19 +586,44 @@ end
 -- time limit on it, while the country's strategy pursues its success. A mission pursued
 -- for PATIENCE_DAYS without success is given up (the game then leaves it out of the
 -- choice for five years), so that a country whose mission lies out of its reach (an
--- alliance nobody offers, a province it cannot take) takes one it can reach.
+-- alliance nobody offers, a province it cannot take) takes one it can reach. A claim
+-- (WarAndPeace.CLAIM_MISSIONS, data/script/ai_foreign.lua) is kept past that while the
+-- country is at war with the claimed province's owner: the war is the way to take it, and
+-- a war takes longer than half a year; given up then, the claim's war would go on without
+-- the claim that the peace hands over. A war that is lost ends in a peace, and the claim
+-- is given up on the next day.
 AIMissions = AIMissions or {}
 AIMissions.PATIENCE_DAYS = 180
 
--- Whether the country gives up its mission (name, empty for none) after so many days.
-function AIMissions.GivesUp(name, days)
-	return name ~= "" and days >= AIMissions.PATIENCE_DAYS
+-- Whether the country gives up its mission (name, empty for none) after so many days;
+-- fighting: the mission is a claim and the country is at war with its province's owner.
+function AIMissions.GivesUp(name, days, fighting)
+	return name ~= "" and days >= AIMissions.PATIENCE_DAYS and not fighting
+end
+
+-- Whether the country's mission (name) is a claim whose province's owner it is at war with.
+local function FightsForClaim(country, name)
+	if WarAndPeace == nil or not WarAndPeace.CLAIM_MISSIONS[name] or not country:IsAtWar() then
+		return false
+	end
+	local id = country:GetActiveMissionProvince()
+	local province = id > 0 and CCurrentGameState.GetProvince(id) or nil
+	if province == nil then
+		return false
+	end
+	local owner = province:GetOwner()
+	for enemy in country:GetCurrentAtWarWith() do
+		if enemy == owner then
+			return true
+		end
+	end
+	return false
 end
 
 local function ReviewMission(ai, country, tag, notes)
 	local name = country:GetActiveMissionName()
 	local days = ai:GetCurrentDate():GetTotalDays() - country:GetActiveMissionStartDate():GetTotalDays()
-	if AIMissions.GivesUp(name, days) then
+	if AIMissions.GivesUp(name, days, days >= AIMissions.PATIENCE_DAYS and FightsForClaim(country, name)) then
 		notes.missionGivenUp = name
 		ai:PostCancelMission()
 	end

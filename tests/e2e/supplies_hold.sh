@@ -9,7 +9,9 @@
 #     at least 3 technology levels (one overrun, its leadership cut to a point, still keeps
 #     one research slot at full speed);
 #   - officers: no computer country's officer slider runs for more than 2 days in a row
-#     while its officers stand above 110% of the cap (twice the need).
+#     while its officers stand above 110% of the cap (twice the need), and its officers grow
+#     on no more than 2 days of the year to stand above it (a country whose army is lost
+#     keeps the officers it had, but gains none).
 #
 # Usage: supplies_hold.sh ZORV DATA
 set -u
@@ -47,7 +49,7 @@ function BalanceProductionSliders(ai, tag, level)
 end
 LUA
 
-for seed in 7 8; do
+for seed in 7 8 9; do
   rm -rf "$work/game/logs"
   run --days 365 --seed "$seed" --data game --play USA
   [ $status -eq 0 ] && [ -s "$work/game/logs/economy_days.txt" ] && pass "seed $seed: the year ran" \
@@ -61,11 +63,13 @@ for seed in 7 8; do
       last[tag] = $4; lastDay[tag] = $11; if ($11 > final) final = $11
       if ($2 == 1 && $3 < $10 / 2) { empty[tag]++; if (empty[tag] > longest[tag]) longest[tag] = empty[tag] } else empty[tag] = 0
       if ($5 > 1.1 * $7 * $6 && $8 > 0) { nco[tag]++; if (nco[tag] > ncoLongest[tag]) ncoLongest[tag] = nco[tag] } else nco[tag] = 0
+      if ((tag in officers) && $5 > officers[tag] + 0.01 && $5 > 1.1 * $7 * $6) grew[tag]++
+      officers[tag] = $5
     }
     END {
       for (tag in seen)
-        printf "%s empty=%d levels=%d nco=%d held=%d\n", tag, longest[tag] + 0, last[tag] - first[tag], ncoLongest[tag] + 0,
-          (lastDay[tag] == final) ? 1 : 0
+        printf "%s empty=%d levels=%d nco=%d held=%d grew=%d\n", tag, longest[tag] + 0, last[tag] - first[tag], ncoLongest[tag] + 0,
+          (lastDay[tag] == final) ? 1 : 0, grew[tag] + 0
     }' "$work/game/logs/economy_days.txt" | sort)
   echo "$report" | sed "s/^/  seed $seed: /"
   [ "$(echo "$report" | wc -l)" -ge 4 ] && pass "seed $seed: four computer countries or more counted" \
@@ -79,6 +83,9 @@ for seed in 7 8; do
   echo "$report" | awk '{ split($4, n, "="); if (n[2] > 2) bad = bad " " $1 } END { exit bad != "" }' \
     && pass "seed $seed: no officers trained above 110% of the cap for more than 2 days" \
     || fail "seed $seed: officers trained above the cap: $(echo "$report" | tr '\n' ';')"
+  echo "$report" | awk '{ split($6, g, "="); if (g[2] > 2) bad = bad " " $1 } END { exit bad != "" }' \
+    && pass "seed $seed: officers grew above 110% of the cap on no more than 2 days" \
+    || fail "seed $seed: officers grew above the cap: $(echo "$report" | tr '\n' ';')"
 done
 
 [ $failures -eq 0 ] && echo "supplies_hold: all passed" || echo "supplies_hold: $failures failed"

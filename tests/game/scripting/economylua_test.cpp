@@ -819,15 +819,32 @@ TEST_F(EconomyLua, TheSliderAndTradeStepsHandTheScriptTheCountrysAI)
 	              "TestedSliders, TestedTrade, seen, answer = nil, nil, nil, nil");
 }
 
-// A mission is given up after 180 days without success, never when there is none.
+// A mission is given up after 180 days without success, never when there is none; a
+// claim whose province's owner the country is at war with is kept while that war lasts.
 TEST_F(EconomyLua, AMissionPursuedTooLongIsGivenUp)
 {
 	CEconomyScript lua;
 	ASSERT_EQ(lua.Loaded(), "");
 	ASSERT_EQ(lua.Number("AIMissions.PATIENCE_DAYS"), 180);
-	EXPECT_EQ(lua.Number("AIMissions.GivesUp('claim_the_border', 179) and 1 or 0"), 0);
-	EXPECT_EQ(lua.Number("AIMissions.GivesUp('claim_the_border', 180) and 1 or 0"), 1);
-	EXPECT_EQ(lua.Number("AIMissions.GivesUp('', 4000) and 1 or 0"), 0);
+	struct SCase
+	{
+		const char* name;
+		int days;
+		bool fighting;
+		bool givesUp;
+	};
+	const SCase cases[] = {
+		{"claim_the_border", 179, false, false}, {"claim_the_border", 180, false, true},
+		{"claim_the_border", 180, true, false},  {"claim_the_border", 2000, true, false},
+		{"claim_the_border", 2000, false, true}, {"", 4000, false, false},
+		{"", 4000, true, false},
+	};
+	for (const SCase& row : cases)
+	{
+		const std::string call = std::string("AIMissions.GivesUp('") + row.name + "', " + std::to_string(row.days) +
+		                         ", " + (row.fighting ? "true" : "false") + ") and 1 or 0";
+		EXPECT_EQ(lua.Number(call.c_str()), row.givesUp ? 1 : 0) << call;
+	}
 }
 
 // The scripts read the active mission (its name, empty for none, and the date it was
