@@ -76,6 +76,11 @@ WarAndPeace.STALEMATE_LOSS = 0.1
 -- A war that has seen no fight between the sides for this many days is a stalemate too,
 -- whatever either side has lost: neither side means to change the map any more.
 WarAndPeace.QUIET_DAYS = 365
+-- An enemy that holds no province and has no unit left cannot fight on, and one
+-- that has surrendered before does not surrender again: after this many days without a
+-- fight the war is over, and the country makes peace on the terms as they stand, its
+-- army freed for the next.
+WarAndPeace.DISARMED_DAYS = 30
 
 -- The score the minister gives its peace offer (above 50 it is posted, Propose keeps
 -- the highest of the day): a loser's offer first, then a winner's (a claimant's that holds
@@ -121,8 +126,9 @@ end
 -- "stalemate" or nil (fight on). own and enemy are the two losses, months the war's age,
 -- gains the provinces the terms would hand the country (its cores that it holds in the
 -- enemy's land), quiet the days since the sides last fought (nil when not known), claimed
--- whether the country holds the enemy's province that its claim aims at.
-function WarAndPeace.PeaceOffer(own, enemy, months, gains, quiet, claimed)
+-- whether the country holds the enemy's province that its claim aims at, disarmed whether
+-- the enemy holds no province and has no unit.
+function WarAndPeace.PeaceOffer(own, enemy, months, gains, quiet, claimed, disarmed)
 	if own >= WarAndPeace.LOSING and own > enemy then
 		return "losing"
 	end
@@ -131,6 +137,9 @@ function WarAndPeace.PeaceOffer(own, enemy, months, gains, quiet, claimed)
 	end
 	if claimed and own < WarAndPeace.WINNING_OWN then
 		return "claim"
+	end
+	if disarmed and quiet ~= nil and quiet >= WarAndPeace.DISARMED_DAYS then
+		return "disarmed"
 	end
 	if months >= WarAndPeace.STALEMATE_MONTHS and own < WarAndPeace.STALEMATE_LOSS and
 		enemy < WarAndPeace.STALEMATE_LOSS then
@@ -290,6 +299,19 @@ local function StrengthOf(tag)
 	return country:GetUnits():GetTotalStrength():Get()
 end
 
+-- Whether the enemy can fight on no more: it holds no province (its own or another's)
+-- and has no unit anywhere.
+local function Disarmed(enemy)
+	local other = enemy:GetCountry()
+	if other == nil or StrengthOf(enemy) > 0 then
+		return false
+	end
+	for _ in other:GetControlledProvinces() do
+		return false
+	end
+	return true
+end
+
 -- A side's strength: the country, its allies and the members of its faction, each once.
 local function SideStrength(country, tag)
 	local counted = { [tag:GetTag()] = true }
@@ -382,11 +404,11 @@ local function OfferPeace(ai, minister, country, tag, notes)
 				local war = status ~= nil and status:GetWar() or nil
 				local months = war ~= nil and war:GetCurrentRunningTimeInMonths() or 0
 				local offer = WarAndPeace.PeaceOffer(own, LossOf(other, enemy), months, PeaceGains(country, tag, enemy),
-					war ~= nil and QuietDays(ai, war) or nil, HoldsClaim(country, tag, enemy))
+					war ~= nil and QuietDays(ai, war) or nil, HoldsClaim(country, tag, enemy), Disarmed(enemy))
 				if offer ~= nil then
 					notes.peace = enemy:GetTag() .. " " .. offer
 					local score = offer == "losing" and WarAndPeace.OFFER_LOSING
-						or (offer == "winning" or offer == "claim") and WarAndPeace.OFFER_WINNING
+						or (offer == "winning" or offer == "claim" or offer == "disarmed") and WarAndPeace.OFFER_WINNING
 						or WarAndPeace.OFFER_STALEMATE
 					minister:Propose(action, score)
 				end

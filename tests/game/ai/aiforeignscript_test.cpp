@@ -44,7 +44,8 @@ struct SCase
 // Who offers peace: the loser once it has lost half; the winner once the enemy has lost
 // half while it stands nearly whole, and only when the terms hand it some of its cores
 // (without them it fights on and leaves the offer to the beaten enemy); either side
-// after two years in which neither lost a tenth or after a year without a fight; otherwise
+// after two years in which neither lost a tenth or after a year without a fight; against an
+// enemy that holds no province and has no unit, a month after the last fight; otherwise
 // both fight on.
 TEST_F(CForeignScript, PeaceIsOfferedByTheLoserDemandedByTheWinnerAndEndsAStalemate)
 {
@@ -66,6 +67,12 @@ TEST_F(CForeignScript, PeaceIsOfferedByTheLoserDemandedByTheWinnerAndEndsAStalem
 	    {"WarAndPeace.PeaceOffer(0.0, 0.02, 1, 1, 10, false)", "nil"},
 	    {"WarAndPeace.PeaceOffer(0.25, 0.02, 1, 1, 10, true)", "nil"},
 	    {"WarAndPeace.PeaceOffer(0.1, 0.55, 3, 4, 10, true)", "winning"},
+	    // An enemy with no province and no unit left is at peace a month after the last fight.
+	    {"WarAndPeace.PeaceOffer(0.0, 1.0, 1, 0, 30, false, true)", "disarmed"},
+	    {"WarAndPeace.PeaceOffer(0.0, 1.0, 1, 0, 29, false, true)", "nil"},
+	    {"WarAndPeace.PeaceOffer(0.0, 1.0, 1, 0, 200, false, false)", "nil"},
+	    {"WarAndPeace.PeaceOffer(0.0, 1.0, 1, 0, nil, false, true)", "nil"},
+	    {"WarAndPeace.PeaceOffer(0.6, 0.3, 1, 0, 30, false, true)", "losing"},
 	};
 	for (const SCase& c : cases)
 		EXPECT_EQ(Eval(c.call), c.expected) << c.call;
