@@ -3,6 +3,7 @@
 #include "gamestate/currentgamestate.h"
 
 #include "gui/button.h"
+#include "gui/checkbox.h"
 #include "gui/gui.h"
 #include "gui/window.h"
 #include "objects/object2d.h"
@@ -336,9 +337,15 @@ bool CInputScript::FindGadgetPoint(CGui* gui, const CString& window, const CStri
 			CGuiObject* child = owner->GetGadget(CString(path.substr(begin, slash - begin).c_str()));
 			owner = child != nullptr && child->IsShown() ? dynamic_cast<TWindow*>(child) : nullptr;
 		}
-		CGuiObject* found = owner != nullptr ? owner->GetGadget(CString(path.substr(begin).c_str())) : nullptr;
-		auto* button = dynamic_cast<TButton*>(found);
-		const C2dObject* sprite = button ? button->GetSprite() : nullptr;
+		const CString name(path.substr(begin).c_str());
+		CGuiObject* found = owner != nullptr ? owner->GetGadget(name) : nullptr;
+		if (found == nullptr && owner != nullptr)
+			found = owner->GetCheckBox(name);
+		const C2dObject* sprite = nullptr;
+		if (auto* button = dynamic_cast<TButton*>(found))
+			sprite = button->GetSprite();
+		else if (auto* box = dynamic_cast<CCheckBox*>(found))
+			sprite = box->GetSprite();
 		if (sprite == nullptr)
 			continue;
 		// The top-left corner on the screen (the world matrix's), not the place in the

@@ -4,7 +4,7 @@
 // a line; blank lines and lines starting with "#" are skipped:
 //
 //     move X Y                      the pointer to the pixel
-//     click X Y | click WIN/GADGET  a left click there (a gadget: its middle; one of a
+//     click X Y | click WIN/GADGET  a left click there (a button or check box: its middle; one of a
 //                                   child window: WIN/PANEL/GADGET)
 //     dclick ... | rclick ...       a double click; a right click
 //     drag X1 Y1 X2 Y2              press left at the first point, release at the second

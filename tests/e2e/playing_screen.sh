@@ -21,6 +21,9 @@
 #              menu's "menu_mainmenu_button" for the main menu, and a second game started
 #              there runs 3 days: it saves byte for byte as the one game of a fresh program
 #              that starts it from the main menu and runs as long.
+#   land_orders  the same box, then Ctrl with the right click on Baden opens the land orders
+#              view; scripted clicks on its date widget's "day_up", "Arrive together" and
+#              "accept" send the three divisions, which stand in Baden after the hours run.
 #   bad        "--play XYZ" and a bad "--frame-time" print why and exit with 1.
 #   nowindows  without menubar.gui and ingame.gui the screen runs on without its windows,
 #              each missing one named in the error log.
@@ -285,6 +288,21 @@ case "$case_name" in
       || fail "no outcome: $(cat "$work/game/logs/game.log")"
     grep -qF "The player leaves the ended game for the main menu" "$work/game/logs/game.log" \
       && pass "the Exit button was clicked" || fail "the click reached no Exit button"
+    ;;
+  land_orders)
+    # The box over Berlin's divisions and the armour, Ctrl with a right click on Baden opens the
+    # land orders view; "day_up", "Arrive together" and "accept" as a player clicks them.
+    printf '%s\n' 'frames 2' 'drag 549 169 363 264' 'frames 2' 'hold CTRL' 'frames 1' 'rclick 495 284' 'frames 3' \
+      'release CTRL' 'await land_unit_order 10' 'click land_unit_order/start_widget/day_up' 'frames 2' \
+      'click land_unit_order/sync_checkbox' 'frames 2' 'click land_unit_order/accept' 'frames 2' 'key PAUSE' \
+      'key +' 'key +' 'key +' 'key +' 'frames 300' >"$work/game/orders.txt"
+    run --play GER --no-ai --frame-time 0.05 -frames 330 --input-script orders.txt --dump-country GER
+    status=$?
+    [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    for unit in "1. Infanterie-Division" "2. Infanterie-Division" "1. Panzer-Division"; do
+      grep -qF "unit: $unit at 16 " "$work/out.txt" && pass "$unit moved to Baden" \
+        || fail "$unit is not in Baden: $(grep -F "unit: $unit at" "$work/out.txt")"
+    done
     ;;
   *)
     echo "unknown case $case_name"

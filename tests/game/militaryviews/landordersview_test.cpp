@@ -232,7 +232,8 @@ TEST_F(LandOrdersView, AcceptPostsOneMoveForEachArmyInSelectionOrder)
 
 // With the box checked and the move chosen the widget jumps to the latest arrival (the fleet
 // counted), and every army's command runs from no date to that arrival; an attack delay of
-// 36.500 adds 36 whole hours. A unit without speed has no arrival.
+// 36.500 adds 36 whole hours, which is all a unit without a route to the target adds. A unit
+// without speed has no arrival.
 TEST_F(LandOrdersView, ArriveTogetherTimesEveryArmyToTheLatestArrival)
 {
 	CLandOrdersView* view = Open();
@@ -285,6 +286,24 @@ TEST_F(LandOrdersView, ArriveTogetherTimesEveryArmyToTheLatestArrival)
 	CKyvDate delayed = plain;
 	delayed.AddHours(36);
 	EXPECT_EQ(view->GetLatestArrival(), delayed);
+
+	// A target it has no route to: the attack delay alone.
+	CProvince* location = CProvince::FindById(m_Armies[1]->GetLocation());
+	CProvince* unreachable = nullptr;
+	for (int id = 1; id < GetCurrentGameState()->GetProvinceSlotCount() && unreachable == nullptr; ++id)
+		if (CProvince* province = CProvince::FindById(id); province != nullptr && province != location &&
+		                                                   province->GetTemplate() != nullptr &&
+		                                                   m_Armies[1]->GetPathLength(location, province) == 0)
+			unreachable = province;
+	ASSERT_NE(unreachable, nullptr);
+	Screen().CloseOrdersView();
+	Screen().OpenOrdersView(m_Armies[1], unreachable, COrdersView::LAND);
+	view = dynamic_cast<CLandOrdersView*>(Screen().GetOrdersView());
+	ASSERT_NE(view, nullptr);
+	EXPECT_EQ(view->GetTravelHours(*m_Armies[1]), 0);
+	CKyvDate delayOnly = Today();
+	delayOnly.AddHours(36);
+	EXPECT_EQ(view->GetLatestArrival(), delayOnly);
 
 	// Without speed it has no arrival at all.
 	CSubUnitDefinition* definition = m_Armies[1]->GetCombinedDefinition();
