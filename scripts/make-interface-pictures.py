@@ -649,11 +649,13 @@ def check_sheet(size, fills, edge, mark):
 
 
 def orders_view_pictures():
-    """The orders views' check box and buttons (interface/ordersview.gfx)."""
+    """The orders views' check box and buttons and the brigade view's placeholder picture
+    (interface/ordersview.gfx)."""
     write('data/gfx/interface/orders_check.tga',
           check_sheet(20, [(32, 40, 56), (32, 40, 56), (56, 68, 92), (72, 72, 72)], (176, 160, 112), (224, 200, 96)))
     write('data/gfx/interface/orders_button.tga',
           framed_sheet(96, 24, [(56, 72, 104), (36, 48, 72), (80, 100, 140), (80, 80, 80)], (176, 160, 112)))
+    write('data/gfx/interface/brigade_photo.tga', picture(96, 64, (64, 80, 104), (72, 64, 40), 8))
 
 
 def main():

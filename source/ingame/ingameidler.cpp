@@ -183,6 +183,10 @@ void CInGameIdler::StartGame(const SGameLaunch& launch, bool multiplayer)
 
 CInGameIdler::~CInGameIdler()
 {
+	// The brigade views post through this screen as they go: they go while it is whole.
+	for (CUpdateable* updateable : GetUpdateables())
+		if (dynamic_cast<CBrigadeView*>(updateable) != nullptr)
+			RemoveUpdateable(updateable);
 	m_pMultiplayerHandler.reset();
 	if (CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetIdler() == this)
 		state->SetIdler(nullptr);

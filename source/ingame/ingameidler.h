@@ -31,6 +31,7 @@
 #include "map/selectable.h"
 #include "net/textbuffer.h"
 #include "militaryviews/oobbrowser.h"
+#include "militaryviews/brigadeview.h"
 #include "militaryviews/ordersview.h"
 #include "militaryviews/sidemenu.h"
 #include "militaryviews/singleunitpanel.h"
@@ -108,7 +109,8 @@ class CInGameIdler : public CKyvIdler,
                      public CTopBarHost,
                      public CProvinceViewHost,
                      public COrdersViewHost,
-                     public CUnitViewHost
+                     public CUnitViewHost,
+                     public CBrigadeViewHost
 {
 public:
 	// The frames that count no time after a device reset, the frame of the reset included.
@@ -289,6 +291,11 @@ public:
 	void OpenOrdersView(CUnit* unit, CProvince* province, int kind);
 	void CloseOrdersView();
 	COrdersView* GetOrdersView() const { return m_pOrdersView.get(); }
+	// The brigade view of the sub-unit (ingameidler_brigadeview.cpp): made and handed to
+	// the updateables unless one of them is open for it already; true when a new one opened.
+	bool OpenBrigadeView(CSubUnit* subUnit);
+	// The sub-units whose brigade view is open, in the updateables' order.
+	std::vector<CID> GetOpenBrigadeViews() const;
 	// A right click's mark of the named projection type on the province, where the unit
 	// would stand in it; it fades out by itself. Leaving the screen deletes those left.
 	void ShowOrderMark(const CUnit& unit, const CProvince& province, const CString& type);

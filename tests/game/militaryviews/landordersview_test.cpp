@@ -3,15 +3,10 @@
 // the arrive-together box and the date widget, and what accept posts, written as the
 // commands' token text and then carried out by the screen's own session. Entry names parse
 // back into order types without growing the keyword table.
-#include "../ingame/playingscreen.h"
-
-#include "../../common/tempfolder.h"
+#include "viewscene.h"
 
 #include "commands/ordercommands.h"
 #include "files/keywords.h"
-#include "gui/button.h"
-#include "objects/object2d.h"
-#include "gui/checkbox.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
 #include "militaryviews/landordersview.h"
@@ -39,15 +34,14 @@ public:
 	int GetOrderType() const override { return FindKeywordId(CString("province")); }
 };
 
-class LandOrdersView : public ::testing::Test
+class LandOrdersView : public MilitaryViews::CViewScene
 {
 protected:
 	void SetUp() override
 	{
-		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, PlayingScreen::LaunchWithoutAI("GER"), true,
-		                                                       true);
-		ASSERT_TRUE(Screen().IsStarted());
-		Fixture().RunFrames(1);
+		CViewScene::SetUp();
+		if (HasFatalFailure())
+			return;
 		CLandOrdersView::SetSync(false);
 		// A land province that three German armies may move to, and a German fleet.
 		const CCountry* germany = GetCurrentGameState()->GetPlayerTag().GetCountry();
@@ -71,12 +65,9 @@ protected:
 	}
 	void TearDown() override
 	{
-		m_pFixture.reset();
+		CViewScene::TearDown();
 		CLandOrdersView::SetSync(false);
 	}
-
-	PlayingScreen::CFixture& Fixture() { return *m_pFixture; }
-	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
 
 	// The three armies with the fleet second, then the view for the first army.
 	CLandOrdersView* Open()
@@ -89,19 +80,6 @@ protected:
 		Screen().OpenOrdersView(m_Armies[0], m_pTarget, COrdersView::LAND);
 		Fixture().RunFrames(1);
 		return dynamic_cast<CLandOrdersView*>(Screen().GetOrdersView());
-	}
-	// A left click inside the gadget's picture, through the screen's input.
-	void ClickOn(CGuiObject* gadget)
-	{
-		ASSERT_NE(gadget, nullptr);
-		C2dObject* sprite = nullptr;
-		if (auto* button = dynamic_cast<TButton*>(gadget))
-			sprite = button->GetSprite();
-		else if (auto* box = dynamic_cast<CCheckBox*>(gadget))
-			sprite = box->GetSprite();
-		ASSERT_NE(sprite, nullptr) << gadget->GetName();
-		const std::pair<float, float> corner = sprite->GetScreenCorner();
-		Fixture().Click({static_cast<int>(corner.first) + 8, static_cast<int>(corner.second) + 8});
 	}
 	// The token texts of the posted set-order commands.
 	std::vector<std::string> SetOrders() const
@@ -124,8 +102,6 @@ protected:
 	}
 	static CKyvDate Today() { return GetCurrentGameState()->GetCurrentDate(); }
 
-	CTempFolder m_Folder;
-	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
 	std::vector<CUnit*> m_Armies;
 	CUnit* m_pFleet = nullptr;
 	CProvince* m_pTarget = nullptr;

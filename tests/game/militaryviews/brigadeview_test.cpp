@@ -1,0 +1,229 @@
+// The brigade view on the playing screen of the sample game, on the null device: the rows a
+// regiment, a ship and a wing show, the adjusters' value texts, one view a sub-unit, the
+// rename posted when the view closes (the sub-unit renamed only once the command has run),
+// nothing posted for an emptied name, and a view whose sub-unit is deleted ending quietly.
+#include "viewscene.h"
+
+#include "commands/unitcommands.h"
+#include "defs/settings.h"
+#include "gui/editbox.h"
+#include "gui/window.h"
+#include "militaryviews/brigadeview.h"
+#include "text/localisedtext.h"
+#include "units/subunit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+CString Localise(const char* key)
+{
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+
+class BrigadeView : public MilitaryViews::CViewScene
+{
+protected:
+	// A German sub-unit of the kind, with the unit that holds it.
+	CSubUnit* FindSubUnit(bool (CSubUnit::*kind)() const, CUnit** holder = nullptr)
+	{
+		for (CUnit* unit : GetCurrentGameState()->GetPlayerTag().GetCountry()->GetUnits())
+			for (CSubUnit* subUnit : *unit)
+				if ((subUnit->*kind)())
+				{
+					if (holder != nullptr)
+						*holder = unit;
+					return subUnit;
+				}
+		return nullptr;
+	}
+	CBrigadeView* FindView(const CSubUnit& subUnit)
+	{
+		for (CUpdateable* updateable : Screen().GetUpdateables())
+			if (auto* view = dynamic_cast<CBrigadeView*>(updateable); view != nullptr && view->GetSubUnitId() == subUnit.GetId())
+				return view;
+		return nullptr;
+	}
+	// The rows' labels up to the first spacer.
+	static std::vector<std::string> StatisticLabels(const CBrigadeView& view)
+	{
+		std::vector<std::string> labels;
+		for (const CBrigadeStatsEntry* row : view.GetRows())
+		{
+			if (row->GetLabel().IsEmpty() && row->GetValue().IsEmpty())
+				break;
+			labels.push_back(row->GetLabel().GetStdString());
+		}
+		return labels;
+	}
+	static std::vector<std::string> Labels(std::initializer_list<const char*> keys)
+	{
+		std::vector<std::string> labels;
+		for (const char* key : keys)
+			labels.push_back(Localise(key).GetStdString());
+		return labels;
+	}
+	// Frames until the view of the sub-unit is gone (at most a few).
+	void RunUntilClosed(const CSubUnit* subUnit, const CID& id)
+	{
+		for (int frame = 0; frame < 5; ++frame)
+		{
+			bool open = false;
+			for (CUpdateable* updateable : Screen().GetUpdateables())
+				if (auto* view = dynamic_cast<CBrigadeView*>(updateable); view != nullptr && view->GetSubUnitId() == id)
+					open = true;
+			if (!open)
+				return;
+			Fixture().RunFrames(1);
+		}
+		(void)subUnit;
+		FAIL() << "the view did not close";
+	}
+};
+}  // namespace
+
+TEST(BrigadeViewTexts, AdjusterValuesArePercentagesWithTheirSign)
+{
+	EXPECT_EQ(CBrigadeView::FormatAdjusterValue(CFixedPoint::FromRaw(250), true), CString("+25.00%"));
+	EXPECT_EQ(CBrigadeView::FormatAdjusterValue(CFixedPoint::FromRaw(-100), true), CString("-10.00%"));
+	EXPECT_EQ(CBrigadeView::FormatAdjusterValue(CFixedPoint::FromRaw(250), false), CString("+0.25%"));
+}
+
+// A regiment shows the land rows, a ship the naval ones and a wing the air ones, each after
+// the rows every sub-unit has; then a spacer, the adjusters, a spacer, the models' header
+// and one row a component of its model.
+TEST_F(BrigadeView, EachKindShowsItsSectionsRowsThenAdjustersAndModel)
+{
+	const std::vector<std::string> common = Labels({"UNIT_STATS", "BV_STRENGTH", "BV_EXPERIENCE"});
+	const std::vector<std::string> shared =
+	    Labels({"DEFAULT_ORG", "DEFAULT_MORALE", "RADIO_STRENGTH", "MAXIMUM_SPEED", "SUPPLY_CONSUMPTION", "FUEL_CONSUMPTION"});
+	const auto joined = [&](std::vector<std::string> first, const std::vector<std::string>& last) {
+		first.insert(first.end(), last.begin(), last.end());
+		return first;
+	};
+	struct SCase
+	{
+		bool (CSubUnit::*kind)() const;
+		std::vector<std::string> labels;
+	};
+	const SCase cases[] = {
+	    {&CSubUnit::IsRegiment,
+	     joined(joined(joined(common, Labels({"MAX_STRENGTH"})), shared),
+	            Labels({"TRANSPORT_WEIGHT", "DEFENSIVENESS", "TOUGHNESS", "SOFTNESS", "AIR_DEFENCE", "SUPPRESSION",
+	                    "SOFT_ATTACK", "HARD_ATTACK", "AIR_ATTACK", "COMBAT_WIDTH"}))},
+	    {&CSubUnit::IsShip,
+	     joined(joined(common, shared),
+	            Labels({"RANGE", "DISTANCE", "SURFACE_DETECTION", "AIR_DETECTION", "SUB_DETECTION", "VISIBILITY",
+	                    "SEA_DEFENCE", "AIR_DEFENCE", "AIR_ATTACK", "CONVOY_ATTACK", "SEA_ATTACK", "SUB_ATTACK",
+	                    "SHORE_BOMBARDMENT", "HULL", "POSITIONING", "TRANSPORT_CAPABILITY", "CARRIER_CAPACITY"}))},
+	    {&CSubUnit::IsWing,
+	     joined(joined(common, shared),
+	            Labels({"SURFACE_DEFENCE", "AIR_DEFENCE", "STRATEGIC_ATTACK", "SOFT_ATTACK", "HARD_ATTACK",
+	                    "TRANSPORT_CAPABILITY", "AIR_ATTACK", "SEA_ATTACK"}))},
+	};
+	for (const SCase& test : cases)
+	{
+		CSubUnit* subUnit = FindSubUnit(test.kind);
+		ASSERT_NE(subUnit, nullptr);
+		ASSERT_TRUE(Screen().OpenBrigadeView(subUnit));
+		// A second open for the same sub-unit opens nothing.
+		EXPECT_FALSE(Screen().OpenBrigadeView(subUnit));
+		Fixture().RunFrames(1);
+		CBrigadeView* view = FindView(*subUnit);
+		ASSERT_NE(view, nullptr);
+		EXPECT_EQ(StatisticLabels(*view), test.labels);
+		const std::vector<CBrigadeStatsEntry*>& rows = view->GetRows();
+		const size_t components = subUnit->GetComponents().size();
+		ASSERT_GE(rows.size(), test.labels.size() + 3 + components);
+		// The models' header after the second spacer, then the model rows to the end.
+		const CBrigadeStatsEntry* header = rows[rows.size() - components - 1];
+		EXPECT_EQ(header->GetLabel(), Localise("UNIT_MODELS"));
+		const CBrigadeStatsEntry* spacer = rows[rows.size() - components - 2];
+		EXPECT_TRUE(spacer->GetLabel().IsEmpty() && spacer->GetValue().IsEmpty());
+		// Every adjuster row between the spacers names a non-zero value.
+		for (size_t index = test.labels.size() + 1; index + components + 2 < rows.size(); ++index)
+		{
+			EXPECT_FALSE(rows[index]->GetLabel().IsEmpty());
+			EXPECT_EQ(rows[index]->GetValue().GetStdString().back(), '%') << rows[index]->GetLabel().GetStdString();
+		}
+		// The experience row carries one decimal of the sub-unit's experience.
+		EXPECT_EQ(rows[2]->GetValue(), CString(subUnit->GetExperience(), 1));
+		// The ship buttons only for a ship; a regiment and a wing have them hidden.
+		CFixedWindow* window = view->GetWindow();
+		ASSERT_NE(window, nullptr);
+		if (subUnit->IsShip())
+			EXPECT_TRUE(window->GetButton(CString("sunk"))->IsDisabled());  // the sample has sunk nothing
+		else
+		{
+			EXPECT_FALSE(window->GetButton(CString("sunk"))->IsShown());
+			EXPECT_FALSE(window->GetButton(CString("make_pride"))->IsShown());
+		}
+		const CID id = subUnit->GetId();
+		ClickOn(window->GetButton(CString("close")));
+		RunUntilClosed(subUnit, id);
+	}
+	// Nothing was renamed.
+	EXPECT_EQ(CountPosted(CRenameSubUnitCommand::GetTypeId()), 0);
+}
+
+// A new name typed into "subunit_name" goes out as one rename when the view closes; the
+// sub-unit takes it only once the command has run. An emptied name posts nothing.
+TEST_F(BrigadeView, ANewNameIsPostedOnCloseAndTakenOnlyWhenTheCommandRuns)
+{
+	CSubUnit* subUnit = FindSubUnit(&CSubUnit::IsRegiment);
+	ASSERT_NE(subUnit, nullptr);
+	const CString old = subUnit->GetName();
+	const CID id = subUnit->GetId();
+	ASSERT_TRUE(Screen().OpenBrigadeView(subUnit));
+	Fixture().RunFrames(1);
+	CBrigadeView* view = FindView(*subUnit);
+	ASSERT_NE(view, nullptr);
+	CEditBox* name = view->GetWindow()->GetEditBox(CString("subunit_name"));
+	ASSERT_NE(name, nullptr);
+	EXPECT_EQ(name->GetText(), old);
+	name->SetText(CString("  Sturmregiment Nord "));
+	ClickOn(view->GetWindow()->GetButton(CString("close")));
+	RunUntilClosed(subUnit, id);
+	ASSERT_EQ(CountPosted(CRenameSubUnitCommand::GetTypeId()), 1);
+	const std::string& text = Screen().m_Texts.back();
+	EXPECT_NE(text.find("Sturmregiment Nord\""), std::string::npos) << text;
+	EXPECT_EQ(text.find("\"  Sturmregiment"), std::string::npos) << text;
+	// Posted, not yet run: the sub-unit keeps its name until the session carries it out.
+	EXPECT_EQ(subUnit->GetName(), old);
+	Fixture().RunFrames(1);
+	EXPECT_EQ(subUnit->GetName(), CString("Sturmregiment Nord"));
+
+	// An emptied name posts nothing.
+	ASSERT_TRUE(Screen().OpenBrigadeView(subUnit));
+	Fixture().RunFrames(1);
+	view = FindView(*subUnit);
+	ASSERT_NE(view, nullptr);
+	view->GetWindow()->GetEditBox(CString("subunit_name"))->SetText(CString("   "));
+	ClickOn(view->GetWindow()->GetButton(CString("close")));
+	RunUntilClosed(subUnit, id);
+	EXPECT_EQ(CountPosted(CRenameSubUnitCommand::GetTypeId()), 1);
+}
+
+// The sub-unit's unit deleted while its view is shown: the view ends at its next update and
+// posts nothing, whatever was typed.
+TEST_F(BrigadeView, AViewWhoseSubUnitIsDeletedEndsAndPostsNothing)
+{
+	CUnit* unit = nullptr;
+	CSubUnit* subUnit = FindSubUnit(&CSubUnit::IsRegiment, &unit);
+	ASSERT_NE(subUnit, nullptr);
+	const CID id = subUnit->GetId();
+	ASSERT_TRUE(Screen().OpenBrigadeView(subUnit));
+	Fixture().RunFrames(1);
+	CBrigadeView* view = FindView(*subUnit);
+	ASSERT_NE(view, nullptr);
+	view->GetWindow()->GetEditBox(CString("subunit_name"))->SetText(CString("Neuer Name"));
+	GetCurrentGameState()->DeleteUnitChecked(unit, false);
+	Fixture().RunFrames(2);
+	const std::vector<CID> open = Screen().GetOpenBrigadeViews();
+	EXPECT_EQ(std::find(open.begin(), open.end(), id), open.end());
+	EXPECT_EQ(CountPosted(CRenameSubUnitCommand::GetTypeId()), 0);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The military views' scene: the playing screen of the sample game as Germany on the null
+// device with the interface files of data/ and the map (so that the test's mouse is the
+// player's), one frame run, and clicks on a gadget's picture through the screen's input.
+#include "../ingame/playingscreen.h"
+
+#include "../../common/tempfolder.h"
+
+#include "gui/button.h"
+#include "gui/checkbox.h"
+#include "objects/object2d.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace MilitaryViews
+{
+class CViewScene : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, PlayingScreen::LaunchWithoutAI("GER"), true,
+		                                                       true);
+		ASSERT_TRUE(Screen().IsStarted());
+		Fixture().RunFrames(1);
+	}
+	void TearDown() override { m_pFixture.reset(); }
+
+	PlayingScreen::CFixture& Fixture() { return *m_pFixture; }
+	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
+
+	// A left click inside the picture of a button or check box, through the screen's input.
+	void ClickOn(CGuiObject* gadget)
+	{
+		ASSERT_NE(gadget, nullptr);
+		C2dObject* sprite = nullptr;
+		if (auto* button = dynamic_cast<TButton*>(gadget))
+			sprite = button->GetSprite();
+		else if (auto* box = dynamic_cast<CCheckBox*>(gadget))
+			sprite = box->GetSprite();
+		ASSERT_NE(sprite, nullptr) << gadget->GetName();
+		const std::pair<float, float> corner = sprite->GetScreenCorner();
+		Fixture().Click({static_cast<int>(corner.first) + 8, static_cast<int>(corner.second) + 8});
+	}
+	// The commands of that type the screen posted.
+	int CountPosted(int type) const
+	{
+		const std::vector<int>& posted = m_pFixture->Screen().m_Posted;
+		return static_cast<int>(std::count(posted.begin(), posted.end(), type));
+	}
+
+	CTempFolder m_Folder;
+	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
+};
+}  // namespace MilitaryViews
