@@ -294,6 +294,8 @@ public:
 	// The brigade view of the sub-unit (ingameidler_brigadeview.cpp): made and handed to
 	// the updateables unless one of them is open for it already; true when a new one opened.
 	bool OpenBrigadeView(CSubUnit* subUnit);
+	void AddUpdateable(CUpdateable* updateable) override { CKyvIdler::AddUpdateable(updateable); }
+	CKyvIdler* GetDialogScreen() override { return this; }
 	// The sub-units whose brigade view is open, in the updateables' order.
 	std::vector<CID> GetOpenBrigadeViews() const;
 	// A right click's mark of the named projection type on the province, where the unit

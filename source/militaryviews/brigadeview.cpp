@@ -1,6 +1,8 @@
 #include "militaryviews/brigadeview.h"
 
 #include "commands/unitcommands.h"
+#include "commands/upgradecommands.h"
+#include "defs/defines.h"
 #include "country/country.h"
 #include "country/historicalmodel.h"
 #include "defs/settings.h"
@@ -190,6 +192,10 @@ CBrigadeView::CBrigadeView(CSubUnit* subUnit, CBrigadeViewHost* screen) : m_pScr
 		label->SetText(GetModelLine(*subUnit));
 	if (TButton* close = window->GetButton(CString("close")))
 		close->Attach(&m_CloseObserver);
+	if (TButton* sunk = window->GetButton(CString("sunk")))
+		sunk->Attach(&m_SunkObserver);
+	if (TButton* pride = window->GetButton(CString("make_pride")))
+		pride->Attach(&m_PrideObserver);
 	window->Show();
 	window->BringToFront();
 	if (CEditBox* name = window->GetEditBox(CString("subunit_name")))
@@ -372,4 +378,145 @@ CString CBrigadeView::GetModelLine(const CSubUnit& subUnit)
 	const CHistoricalModel* exact = list->FindMatchingModel(subUnit);
 	return CString("(\xA7Y") + closest->GetDisplayName() + (closest != exact ? CString("+*") : CString()) +
 	       CString("\xA7W)\n");
+}
+
+void CBrigadeView::OnShowSunkShips()
+{
+	if (CSubUnit* ship = FindSubUnit(); ship != nullptr && m_pScreen != nullptr)
+		m_pScreen->AddUpdateable(new CSunkenShipsView(ship, m_pScreen));
+}
+
+void CBrigadeView::OnMakePride()
+{
+	if (CSubUnit* ship = FindSubUnit(); ship != nullptr && m_pScreen != nullptr)
+		m_pScreen->AddUpdateable(new CConfirmMakePride(m_pScreen, ship));
+}
+
+// CSunkenShipEntry ---------------------------------------------------------------------------------
+
+CSunkenShipEntry::CSunkenShipEntry(CKyvGui* gui, const CSubUnit& ship) : CStandardlistboxItem(gui, nullptr, CString(ROW_TYPE))
+{
+	TWindow* row = GetRowWindow();
+	if (row == nullptr)
+		return;
+	// The type's counter and the owner's flag keep the pictures the interface gives them.
+	if (CInstantTextBox* name = row->GetInstantTextBox(CString("name")))
+		name->SetText(ship.GetName());
+	const CHistoricalModelList* list = FindModelList(ship);
+	const CHistoricalModel* closest = list != nullptr ? list->FindClosestModel(ship) : nullptr;
+	CString model = ship.GetDefinition().GetName();
+	if (closest != nullptr)
+		model = closest->GetDisplayName() + (closest != list->FindMatchingModel(ship) ? CString("+*") : CString());
+	if (CInstantTextBox* text = row->GetInstantTextBox(CString("model")))
+		text->SetText(model);
+}
+
+// CSunkenShipsView ---------------------------------------------------------------------------------
+
+CSunkenShipsView::CSunkenShipsView(CSubUnit* ship, CBrigadeViewHost* screen)
+{
+	if (ship != nullptr)
+		m_Ship = ship->GetId();
+	CKyvGui* gui = screen != nullptr ? screen->GetGui() : nullptr;
+	if (gui != nullptr && gui->FindType(CString(WINDOW_TYPE)) != nullptr)
+		m_pWindow = gui->CreateWindow(CString(WINDOW_TYPE));
+	CFixedWindow* window = GetWindow();
+	if (window == nullptr || ship == nullptr)
+		return;
+	if (gui->FindType(CString(LIST_TYPE)) != nullptr)
+		if ((m_pList = dynamic_cast<CGuiListbox*>(gui->CreateListbox(CString(LIST_TYPE)))) != nullptr)
+			window->AddGadget(CString("list"), m_pList);
+	if (TButton* close = window->GetButton(CString("close")))
+		close->Attach(&m_CloseObserver);
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
+		for (const std::unique_ptr<CSubUnit>& sunk : state->GetSunkShips())
+			if (sunk->GetSunkById() == m_Ship)
+			{
+				m_Listed.push_back(sunk->GetId());
+				if (m_pList != nullptr)
+					m_pList->AddItem(new CSunkenShipEntry(gui, *sunk), true);
+			}
+	if (CInstantTextBox* label = window->GetInstantTextBox(CString("label")))
+	{
+		CLocalisedText text(CString("SUNK_SHIP_LABEL"));
+		text.AddStringArgument(CString("NAME"), ship->GetName());
+		label->SetText(text.Format(CSettings::GetTextSettings()));
+	}
+	window->Show();
+	window->BringToFront();
+	if (m_pList != nullptr)
+	{
+		m_pList->Relayout();
+		m_pList->ShowAll();
+	}
+}
+
+CSunkenShipsView::~CSunkenShipsView()
+{
+	if (m_pList != nullptr)
+		m_pList->DeleteAllItems();
+	CGui::Release(m_pWindow);
+}
+
+CFixedWindow* CSunkenShipsView::GetWindow() const
+{
+	return dynamic_cast<CFixedWindow*>(m_pWindow);
+}
+
+bool CSunkenShipsView::Update()
+{
+	return !m_Closed && !m_Ship.IsNull() && FindObjectById(m_Ship) != nullptr;
+}
+
+// CConfirmMakePride --------------------------------------------------------------------------------
+
+CConfirmMakePride::CConfirmMakePride(CBrigadeViewHost* screen, CSubUnit* ship)
+    : CKyvDialog(screen != nullptr ? screen->GetDialogScreen() : nullptr, CString("DefaultConfirm")), m_pScreen(screen)
+{
+	if (ship == nullptr)
+		return;
+	m_Ship = ship->GetId();
+	SetTitle(Localise("CONFIRM_MAKE_PRIDE_TITLE"));
+	CLocalisedText description(CString("CONFIRM_MAKE_PRIDE_DESC"));
+	description.AddStringArgument(CString("EFFECTS"), GetEffectsText(*ship));
+	SetDescription(description.Format(CSettings::GetTextSettings()));
+}
+
+CString CConfirmMakePride::GetEffectsText(const CSubUnit& ship)
+{
+	const SGrammar settings = CSettings::GetTextSettings();
+	CLocalisedText experience(CString("MAKE_PRIDE_EXP_EFFECT"));
+	experience.AddStringArgument(CString("NAME"), ship.GetName());
+	experience.AddStringArgument(
+	    CString("EXP"), CString(CDefines::GetInstance()->GetMilitaryValue(CDefines::PRIDE_BONUS_EXP), 0));
+	CLocalisedText sunk(CString("MAKE_PRIDE_SUNK_EFFECT"));
+	sunk.AddStringArgument(CString("NAME"), ship.GetName());
+	CString text = experience.Format(settings) + sunk.Format(settings);
+	const CCountry* owner = ship.GetOwner().IsNull() ? nullptr : ship.GetOwner().GetCountry();
+	const CSubUnit* previous = owner != nullptr ? owner->GetPrideShip() : nullptr;
+	if (previous != nullptr && previous != &ship)
+	{
+		CLocalisedText old(CString("MAKE_PRIDE_PREVIOUS_EFFECT"));
+		old.AddStringArgument(CString("OLD_NAME"), previous->GetName());
+		text = text + old.Format(settings);
+		if (const CFixedPoint dissent = CCountry::GetPrideRedesignationDissent(previous, &ship); dissent.GetRaw() > 0)
+		{
+			CLocalisedText line(CString("MAKE_PRIDE_DISSENT_EFFECT"));
+			line.AddStringArgument(CString("DISSENT"), CString(dissent, 2));
+			text = text + line.Format(settings);
+		}
+	}
+	return text;
+}
+
+bool CConfirmMakePride::IsValid() const
+{
+	return !m_Ship.IsNull() && dynamic_cast<CSubUnit*>(FindObjectById(m_Ship)) != nullptr;
+}
+
+void CConfirmMakePride::OnAgree()
+{
+	if (const auto* ship = dynamic_cast<CSubUnit*>(FindObjectById(m_Ship)); ship != nullptr && m_pScreen != nullptr)
+		m_pScreen->PostCommand(std::make_unique<CMakePrideCommand>(ship));
+	CKyvDialog::OnAgree();
 }

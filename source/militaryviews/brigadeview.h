@@ -15,6 +15,7 @@
 
 #include "core/id.h"
 #include "core/string.h"
+#include "dialogs/kyvdialog.h"
 #include "dialogs/updateable.h"
 #include "gui/listboxitem.h"
 #include "gui/observers.h"
@@ -27,10 +28,12 @@ class CFixedWindow;
 class CGuiListbox;
 class CGuiObject;
 class CKyvGui;
+class CKyvIdler;
 class CSubUnit;
 class CUnitAdjuster;
 
-// What the brigade view needs of the screen that shows it (the playing screen).
+// What the brigade view and the windows it opens need of the screen that shows them (the
+// playing screen).
 class CBrigadeViewHost
 {
 public:
@@ -38,6 +41,10 @@ public:
 	virtual CKyvGui* GetGui() const = 0;
 	// Posts through the screen's session, which owns the command from then on.
 	virtual void PostCommand(std::unique_ptr<CCommand> command) = 0;
+	// Takes the updateable (owned from then on), run every frame until it is done.
+	virtual void AddUpdateable(CUpdateable* updateable) = 0;
+	// The screen as the dialogs know it.
+	virtual CKyvIdler* GetDialogScreen() = 0;
 };
 
 // One row of the list: "label" and "value" of the row window "brigade_detail"; both
@@ -86,6 +93,11 @@ public:
 	static CString FormatAdjusterValue(const CFixedPoint& value, bool timesHundred);
 
 	void OnClose() { m_Closed = true; }
+	// "sunk": the list of the ships this ship sank; "make_pride": the question whether it
+	// becomes the pride of the fleet. Each opens a window of its own (nothing once the
+	// ship is gone).
+	void OnShowSunkShips();
+	void OnMakePride();
 
 private:
 	void AddRow(const CString& label, const CString& value);
@@ -94,6 +106,8 @@ private:
 	void AddModelRows(const CSubUnit& subUnit);
 
 	CButtonObserverGlue<CBrigadeView> m_CloseObserver{this, &CBrigadeView::OnClose};
+	CButtonObserverGlue<CBrigadeView> m_SunkObserver{this, &CBrigadeView::OnShowSunkShips};
+	CButtonObserverGlue<CBrigadeView> m_PrideObserver{this, &CBrigadeView::OnMakePride};
 	bool m_Closed = false;
 	CID m_SubUnit;
 	CString m_Name;
@@ -101,4 +115,59 @@ private:
 	CGuiListbox* m_pList = nullptr;
 	std::vector<CBrigadeStatsEntry*> m_Rows;
 	CBrigadeViewHost* m_pScreen;
+};
+
+// One row of the sunken ships' list ("sunk_ship"): the sunk ship's name and its builder's
+// model of its type ("+*" when not an exact match; the type's name without a model).
+class CSunkenShipEntry : public CStandardlistboxItem
+{
+public:
+	static constexpr const char* ROW_TYPE = "sunk_ship";
+	CSunkenShipEntry(CKyvGui* gui, const CSubUnit& ship);
+};
+
+// The window "sunk_ships_view": "label" names the ship, "list" the ships it sank in the
+// order they went down (read once). It ends after "close" or once the ship is gone.
+class CSunkenShipsView : public CUpdateable
+{
+public:
+	static constexpr const char* WINDOW_TYPE = "sunk_ships_view";
+	static constexpr const char* LIST_TYPE = "sunk_ships_list";
+	CSunkenShipsView(CSubUnit* ship, CBrigadeViewHost* screen);
+	~CSunkenShipsView() override;
+	CSunkenShipsView(const CSunkenShipsView&) = delete;
+	CSunkenShipsView& operator=(const CSunkenShipsView&) = delete;
+
+	bool Update() override;
+	CString GetWindowName() const override { return CString(WINDOW_TYPE); }
+	CFixedWindow* GetWindow() const;
+	// The sunk ships listed, in list order.
+	const std::vector<CID>& GetListed() const { return m_Listed; }
+	void OnClose() { m_Closed = true; }
+
+private:
+	CButtonObserverGlue<CSunkenShipsView> m_CloseObserver{this, &CSunkenShipsView::OnClose};
+	bool m_Closed = false;
+	CID m_Ship;
+	CGuiObject* m_pWindow = nullptr;
+	CGuiListbox* m_pList = nullptr;
+	std::vector<CID> m_Listed;
+};
+
+// The question "DefaultConfirm" whether the ship becomes the pride of the fleet, with its
+// effects (the experience bonus, the sunk ships' effect, the previous pride and the dissent
+// of the change). Agreeing posts "make_pride" for the ship (nothing once it is gone);
+// declining posts nothing. The dialog ends once the ship is gone.
+class CConfirmMakePride : public CKyvDialog
+{
+public:
+	CConfirmMakePride(CBrigadeViewHost* screen, CSubUnit* ship);
+	void OnAgree() override;
+	bool IsValid() const override;
+	// The effects text of making the ship the pride of its owner's fleet.
+	static CString GetEffectsText(const CSubUnit& ship);
+
+private:
+	CBrigadeViewHost* m_pScreen;
+	CID m_Ship;
 };

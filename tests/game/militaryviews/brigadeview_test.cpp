@@ -1,10 +1,13 @@
 // The brigade view on the playing screen of the sample game, on the null device: the rows a
 // regiment, a ship and a wing show, the adjusters' value texts, one view a sub-unit, the
 // rename posted when the view closes (the sub-unit renamed only once the command has run),
-// nothing posted for an emptied name, and a view whose sub-unit is deleted ending quietly.
+// nothing posted for an emptied name, a view whose sub-unit is deleted ending quietly, and a
+// ship's list of the ships it sank and its question whether it becomes the pride of the fleet.
 #include "viewscene.h"
 
 #include "commands/unitcommands.h"
+#include "commands/upgradecommands.h"
+#include "country/country.h"
 #include "defs/settings.h"
 #include "gui/editbox.h"
 #include "gui/window.h"
@@ -226,4 +229,85 @@ TEST_F(BrigadeView, AViewWhoseSubUnitIsDeletedEndsAndPostsNothing)
 	const std::vector<CID> open = Screen().GetOpenBrigadeViews();
 	EXPECT_EQ(std::find(open.begin(), open.end(), id), open.end());
 	EXPECT_EQ(CountPosted(CRenameSubUnitCommand::GetTypeId()), 0);
+}
+
+// A ship that sank two others: "sunk" is enabled and lists them in the order they went
+// down; "make_pride" asks first, and only agreeing posts "make_pride", which makes the ship
+// the pride of the fleet once it has run (the button is then disabled).
+TEST_F(BrigadeView, TheShipsItSankAreListedAndAgreeingMakesItThePride)
+{
+	CUnit* fleet = nullptr;
+	CSubUnit* ship = FindSubUnit(&CSubUnit::IsShip, &fleet);
+	ASSERT_NE(ship, nullptr);
+	// Two ships of other countries go down, sunk by this one.
+	std::vector<CID> sunk;
+	for (int index = 0; index < CCountryDataBase::GetInstance().GetCount() && sunk.size() < 2; ++index)
+	{
+		CCountry* country = CCountryDataBase::GetInstance().GetCountry(index);
+		if (country == nullptr || country->GetTag() == ship->GetOwner())
+			continue;
+		for (CUnit* unit : country->GetUnits())
+			if (unit->IsNavy() && unit->GetSubUnitCount() > 0 && sunk.size() < 2)
+			{
+				CSubUnit* victim = unit->GetHeadData();
+				unit->RemoveSubUnit(victim);
+				victim->SetSunkBy(ship);
+				sunk.push_back(victim->GetId());
+				GetCurrentGameState()->DisposeSubUnit(victim);
+			}
+	}
+	ASSERT_EQ(sunk.size(), 2u);
+	ship->GetDefinition().SetCanBePride(true);
+	ASSERT_FALSE(ship->IsPride());
+
+	ASSERT_TRUE(Screen().OpenBrigadeView(ship));
+	Fixture().RunFrames(1);
+	CBrigadeView* view = FindView(*ship);
+	ASSERT_NE(view, nullptr);
+	TButton* sunkButton = view->GetWindow()->GetButton(CString("sunk"));
+	TButton* prideButton = view->GetWindow()->GetButton(CString("make_pride"));
+	EXPECT_FALSE(sunkButton->IsDisabled());
+	EXPECT_FALSE(prideButton->IsDisabled());
+	ClickOn(sunkButton);
+	const CSunkenShipsView* list = nullptr;
+	for (CUpdateable* updateable : Screen().GetUpdateables())
+		if (const auto* found = dynamic_cast<const CSunkenShipsView*>(updateable))
+			list = found;
+	ASSERT_NE(list, nullptr);
+	EXPECT_EQ(list->GetListed(), sunk);
+
+	const auto question = [&]() -> CConfirmMakePride* {
+		for (CUpdateable* updateable : Screen().GetUpdateables())
+			if (auto* found = dynamic_cast<CConfirmMakePride*>(updateable); found != nullptr && !found->IsFinished())
+				return found;
+		return nullptr;
+	};
+	ClickOn(prideButton);
+	CConfirmMakePride* dialog = question();
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(dialog->GetTitle(), Localise("CONFIRM_MAKE_PRIDE_TITLE"));
+	// No pride yet: the experience and the sunk effects alone (the test's texts are their keys).
+	EXPECT_EQ(CConfirmMakePride::GetEffectsText(*ship),
+	          Localise("MAKE_PRIDE_EXP_EFFECT") + Localise("MAKE_PRIDE_SUNK_EFFECT"));
+	dialog->OnDecline();
+	Fixture().RunFrames(1);
+	EXPECT_EQ(CountPosted(CMakePrideCommand::GetTypeId()), 0);
+
+	ClickOn(prideButton);
+	dialog = question();
+	ASSERT_NE(dialog, nullptr);
+	dialog->OnAgree();
+	Fixture().RunFrames(2);
+	EXPECT_EQ(CountPosted(CMakePrideCommand::GetTypeId()), 1);
+	EXPECT_TRUE(ship->IsPride());
+	EXPECT_TRUE(prideButton->IsDisabled());
+	// Another ship of the country would replace it: the previous pride's effect follows.
+	for (CUnit* unit : GetCurrentGameState()->GetPlayerTag().GetCountry()->GetUnits())
+		for (CSubUnit* other : *unit)
+			if (other->IsShip() && other != ship)
+			{
+				const std::string effects = CConfirmMakePride::GetEffectsText(*other).GetStdString();
+				EXPECT_NE(effects.find(Localise("MAKE_PRIDE_PREVIOUS_EFFECT").GetStdString()), std::string::npos) << effects;
+				return;
+			}
 }
