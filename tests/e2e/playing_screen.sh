@@ -43,6 +43,8 @@
 #              open match GOLDEN.
 #   menu_golden  the same after Escape with nothing selected: the game menu on its main
 #              panel matches GOLDEN.
+#   orders_golden  the camera and the armour's selection of units_golden, then Ctrl with a right
+#              click on Berlin: the land orders view (move chosen, the date widget) matches GOLDEN.
 #   units_golden  the same with the camera fixed near the ground over Germany, after
 #              scripted clicks: a left click on the German armour in the Ruhr selects it ("selection_projection" under it),
 #              a right click on Berlin orders it there ("legal_selection_projection" on
@@ -169,7 +171,7 @@ case "$case_name" in
     cmp -s "$work/game/fresh.eug" "$work/game/second.eug" && pass "the second game saves as a fresh program's" \
       || fail "the saves differ: $(diff "$work/game/fresh.eug" "$work/game/second.eug" | head -4 | tr '\n' ' ')"
     ;;
-  golden|panels_golden|event_golden|mapmode_golden|menu_golden|units_golden)
+  golden|panels_golden|event_golden|mapmode_golden|menu_golden|units_golden|orders_golden)
     unset SDL_VIDEODRIVER
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     script=()
@@ -192,6 +194,14 @@ case "$case_name" in
       printf '%s\n' 'frames 2' 'click 240 620' 'frames 4' 'rclick 480 600' 'frames 4' 'rclick 450 330' 'frames 3' \
         >"$work/game/units.txt"
       script=(--input-script units.txt)
+      frames=34
+    elif [ "$case_name" = orders_golden ]; then
+      # The camera of units_golden; a click on the German armour in the Ruhr, Ctrl with a right
+      # click on Berlin: the land orders view with the move chosen and the date widget.
+      echo 'debug_map_camera = { x = 70 y = 45 zoom = 60 mapmode = 0 viewer = "GER" }' >>"$work/game/settings.txt"
+      printf '%s\n' 'frames 2' 'click 240 620' 'frames 4' 'hold CTRL' 'frames 1' 'rclick 480 600' 'frames 3' \
+        'release CTRL' 'frames 4' >"$work/game/orders.txt"
+      script=(--input-script orders.txt)
       frames=34
     elif [ "$case_name" = menu_golden ]; then
       printf '%s\n' 'frames 2' 'key ESCAPE' 'frames 4' >"$work/game/menu.txt"
