@@ -10,6 +10,7 @@
 #include "gui/textbox.h"
 #include "gui/window.h"
 #include "map/province.h"
+#include "map/selectable.h"
 #include "map/terrain.h"
 #include "map/weather.h"
 #include "orders/order.h"
@@ -144,9 +145,37 @@ bool CLandOrdersView::Update()
 			}
 	// With sync the start is never before the last army can be there.
 	if (move && s_Sync && m_pDateWidget != nullptr)
-		if (const CKyvDate latest = GetLatestArrival(); latest > m_pDateWidget->GetDate())
+		if (const CKyvDate& latest = GetFrameLatestArrival(); latest > m_pDateWidget->GetDate())
 			m_pDateWidget->SetDate(latest);
 	return m_Open;
+}
+
+const CKyvDate& CLandOrdersView::GetFrameLatestArrival()
+{
+	const int hour = Today().GetHourCount();
+	bool same = hour == m_ArrivalHour && GetScreen() != nullptr;
+	size_t index = 0;
+	if (same)
+		for (CSelectable* object : GetScreen()->GetSelectionList())
+		{
+			const auto* unit = IsUnitSelectable(*object) ? dynamic_cast<const CUnit*>(object) : nullptr;
+			if (unit == nullptr)
+				continue;
+			if (index >= m_ArrivalUnits.size() || !(m_ArrivalUnits[index] == unit->GetId()))
+			{
+				same = false;
+				break;
+			}
+			++index;
+		}
+	if (same && index == m_ArrivalUnits.size())
+		return m_LatestArrival;
+	m_ArrivalUnits.clear();
+	for (const CUnit* unit : GetSelectedUnits())
+		m_ArrivalUnits.push_back(unit->GetId());
+	m_ArrivalHour = hour;
+	m_LatestArrival = GetLatestArrival();
+	return m_LatestArrival;
 }
 
 int CLandOrdersView::GetTravelHours(CUnit& unit) const

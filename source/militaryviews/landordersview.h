@@ -23,6 +23,7 @@
 #include "text/kyvdate.h"
 
 #include <memory>
+#include <vector>
 
 class CLandOrdersView : public COrdersView
 {
@@ -58,8 +59,14 @@ protected:
 private:
 	// Makes the date widget's window at its place in the view's window.
 	void MakeDateWidget();
+	// GetLatestArrival, worked out again only when the hour or the selection changed (the
+	// frame's update asks every frame; routes are searched only then).
+	const CKyvDate& GetFrameLatestArrival();
 
 	std::unique_ptr<CDateWidget> m_pDateWidget;
+	std::vector<CID> m_ArrivalUnits;
+	int m_ArrivalHour = -1;
+	CKyvDate m_LatestArrival;
 	CGuiObject* m_pDateWindow = nullptr;
 	static bool s_Sync;
 };

@@ -144,11 +144,16 @@ std::vector<CUnit*> COrdersView::GetSelectedUnits() const
 	if (m_pScreen == nullptr)
 		return units;
 	for (CSelectable* object : m_pScreen->GetSelectionList())
-		if (const int type = object->GetSelectableType();
-		    type == SELECTABLE_ARMY || type == SELECTABLE_NAVY || type == SELECTABLE_AIR)
+		if (IsUnitSelectable(*object))
 			if (auto* unit = dynamic_cast<CUnit*>(object))
 				units.push_back(unit);
 	return units;
+}
+
+bool COrdersView::IsUnitSelectable(const CSelectable& object)
+{
+	const int type = object.GetSelectableType();
+	return type == SELECTABLE_ARMY || type == SELECTABLE_NAVY || type == SELECTABLE_AIR;
 }
 
 std::vector<CUnit*> COrdersView::GetSelectedUnitsOfKind() const

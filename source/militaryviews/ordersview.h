@@ -142,6 +142,8 @@ public:
 	std::vector<CUnit*> GetSelectedUnitsOfKind() const;
 	// Every selected unit, whatever its kind, in selection order.
 	std::vector<CUnit*> GetSelectedUnits() const;
+	// Whether a selected object is a unit (an army, a fleet or an air unit).
+	static bool IsUnitSelectable(const CSelectable& object);
 
 protected:
 	// Makes the window of that type through the screen's GUI (hidden) and binds "accept"

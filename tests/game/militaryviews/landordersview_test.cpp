@@ -5,6 +5,8 @@
 // back into order types without growing the keyword table.
 #include "viewscene.h"
 
+#include "../../common/allocationcounter.h"
+
 #include "commands/ordercommands.h"
 #include "files/keywords.h"
 #include "gui/textbox.h"
@@ -231,6 +233,13 @@ TEST_F(LandOrdersView, ArriveTogetherTimesEveryArmyToTheLatestArrival)
 	ASSERT_GT(latest, Today());
 	EXPECT_EQ(view->GetLatestArrival(), latest);
 	EXPECT_EQ(view->GetDateWidget()->GetDate(), latest);
+	// The arrival is worked out again only when the hour or the selection changes: the
+	// view's update allocates nothing in a steady frame.
+	view->Update();
+	const uint64_t before = GetThreadAllocationCount();
+	view->Update();
+	view->Update();
+	EXPECT_EQ(GetThreadAllocationCount(), before);
 
 	ClickOn(window->GetButton(CString("accept")));
 	Fixture().RunFrames(1);
