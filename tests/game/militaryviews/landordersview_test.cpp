@@ -9,9 +9,12 @@
 
 #include "commands/ordercommands.h"
 #include "files/keywords.h"
+#include "graphics/graphics.h"
+#include "graphics/nullbackend.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
 #include "militaryviews/landordersview.h"
+#include "graphics/texturehandler.h"
 #include "orders/order.h"
 #include "technology/subunitdefinitions.h"
 
@@ -363,4 +366,46 @@ TEST_F(LandOrdersView, AProvinceNoOrderMayGoToLeavesAcceptDisabled)
 	EXPECT_EQ(view->GetSelectedEntry(), nullptr);
 	EXPECT_TRUE(view->GetWindow()->GetButton(CString("accept"))->IsDisabled());
 	EXPECT_FALSE(view->GetWindow()->GetCheckBox(CString("sync_checkbox"))->IsShown());
+}
+
+// On the null back end the open view draws its entries' and its arrive-together boxes and its
+// two buttons in the frame; once cancelled, none of them is drawn.
+TEST_F(LandOrdersView, TheOpenViewIsDrawnAndGoneAfterCancel)
+{
+	// The texture loaded from the picture file of that name.
+	const auto texture = [&](const char* file) -> CTexture* {
+		const CTextureHandler& handler = Fixture().Graphics()->GetTextureHandler();
+		for (int index = 0; index < CTextureHandler::SLOT_COUNT; ++index)
+			if (CTexture* loaded = handler.GetTexture(index);
+			    loaded != nullptr && handler.GetTextureName(index).GetStdString().find(file) != std::string::npos)
+				return loaded;
+		return nullptr;
+	};
+	const auto count = [&](CTexture* picture) {
+		int draws = 0;
+		// Pictures are drawn through the interface's effect, which takes them as a parameter.
+		for (const SNullDraw& draw : Fixture().Backend().GetDrawLog())
+			draws += std::count_if(draw.effectTextures.begin(), draw.effectTextures.end(),
+			                       [picture](const auto& parameter) { return parameter.second == picture; }) > 0
+			             ? 1
+			             : 0;
+		return draws;
+	};
+	CLandOrdersView* view = Open();
+	ASSERT_NE(view, nullptr);
+	Fixture().Backend().EnableDrawLog(true);
+	Fixture().Backend().ClearDrawLog();
+	Fixture().RunFrames(1);
+	CTexture* check = texture("orders_check.tga");
+	CTexture* button = texture("orders_button.tga");
+	ASSERT_NE(check, nullptr);
+	ASSERT_NE(button, nullptr);
+	EXPECT_EQ(count(check), 4);  // three entries and the arrive-together box
+	EXPECT_EQ(count(button), 2);  // accept and cancel
+	ClickOn(view->GetWindow()->GetButton(CString("cancel")));
+	Fixture().RunFrames(1);
+	Fixture().Backend().ClearDrawLog();
+	Fixture().RunFrames(1);
+	EXPECT_EQ(count(check), 0);
+	EXPECT_EQ(count(button), 0);
 }
