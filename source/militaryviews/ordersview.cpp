@@ -59,9 +59,7 @@ CGuiListbox* COrdersView::GetOrdersList() const
 
 bool COrdersView::IsShown() const
 {
-	if (m_pWindow == nullptr)
-		return m_Open;
-	return m_Open && m_pWindow->IsShown();
+	return m_Open && m_pWindow != nullptr && m_pWindow->IsShown();
 }
 
 bool COrdersView::OwnsGuiObject(const CGuiObject* object) const

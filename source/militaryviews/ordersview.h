@@ -89,7 +89,8 @@ public:
 	virtual EViewType GetViewType() const = 0;
 	// The frame's update; false once the view is done (the screen then closes it).
 	virtual bool Update() { return m_Open; }
-	// The window is shown; a view without a window while it is open.
+	// The window is shown while the view is open (never for a view without a window, which
+	// takes no map clicks).
 	virtual bool IsShown() const;
 	// A click on a province of the map while the view is shown (taken, and ignored here).
 	virtual void OnProvinceClicked(CProvince* province, bool modifier) { (void)province, (void)modifier; }

@@ -74,14 +74,17 @@ protected:
 		CLandOrdersView::SetSync(false);
 	}
 
-	// The three armies with the fleet second, then the view for the first army.
+	// The three armies with the fleet second, then the view for the first army. The screen
+	// selects one kind at a time: the fleet joins the list past that rule, as the views must
+	// expect any selection.
 	CLandOrdersView* Open()
 	{
 		Screen().ClearSelection();
 		Screen().AddToSelection(m_Armies[0]);
-		Screen().AddToSelection(m_pFleet);
+		Screen().GetSelection().Add(m_pFleet);
 		Screen().AddToSelection(m_Armies[1]);
 		Screen().AddToSelection(m_Armies[2]);
+		EXPECT_EQ(Screen().GetSelectionCount(), 4);
 		Screen().OpenOrdersView(m_Armies[0], m_pTarget, COrdersView::LAND);
 		Fixture().RunFrames(1);
 		return dynamic_cast<CLandOrdersView*>(Screen().GetOrdersView());
@@ -408,4 +411,32 @@ TEST_F(LandOrdersView, TheOpenViewIsDrawnAndGoneAfterCancel)
 	Fixture().RunFrames(1);
 	EXPECT_EQ(count(check), 0);
 	EXPECT_EQ(count(button), 0);
+}
+
+// While the view is shown a left click on a province of the map is the view's: the selection
+// stays as it was (the land view ignores the province); once it is closed the click selects
+// again.
+TEST_F(LandOrdersView, AMapClickGoesToTheShownView)
+{
+	CLandOrdersView* view = Open();
+	ASSERT_NE(view, nullptr);
+	ASSERT_TRUE(view->IsShown());
+	std::optional<std::pair<int, int>> point;
+	for (int id = 1; id < GetCurrentGameState()->GetProvinceSlotCount() && !point; ++id)
+		if (const CProvince* province = CProvince::FindById(id);
+		    province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand())
+			// Clear of the view, the unit bar on the left, the top bar, the minimap and the
+			// menu bar.
+			if (const std::optional<std::pair<int, int>> at = Fixture().InteriorPointOf(id);
+			    at && ((at->first > 720 && at->first < 1000 && at->second > 130 && at->second < 680) ||
+			           (at->first > 280 && at->first < 860 && at->second > 500 && at->second < 720)))
+				point = at;
+	ASSERT_TRUE(point.has_value());
+	const int selected = Screen().GetSelectionCount();
+	ASSERT_EQ(selected, 4);
+	Fixture().Click(*point);
+	EXPECT_EQ(Screen().GetSelectionCount(), selected);
+	Screen().CloseOrdersView();
+	Fixture().Click(*point);
+	EXPECT_NE(Screen().GetSelectionCount(), selected);
 }
