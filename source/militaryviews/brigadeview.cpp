@@ -10,6 +10,7 @@
 #include "gui/button.h"
 #include "gui/editbox.h"
 #include "gui/gui.h"
+#include "gui/icon.h"
 #include "gui/kyvgui.h"
 #include "gui/listbox.h"
 #include "gui/textbox.h"
@@ -399,7 +400,12 @@ CSunkenShipEntry::CSunkenShipEntry(CKyvGui* gui, const CSubUnit& ship) : CStanda
 	TWindow* row = GetRowWindow();
 	if (row == nullptr)
 		return;
-	// The type's counter and the owner's flag keep the pictures the interface gives them.
+	// The type's counter where the graphics have one (else the interface's picture stays),
+	// and the owner's flag.
+	if (CIcon* counter = row->GetIcon(CString("counter_type")))
+		counter->SetSpriteType(CString("GFX_counter_") + ship.GetDefinition().GetKey());
+	if (CIcon* flag = row->GetIcon(CString("country")); flag != nullptr && !ship.GetOwner().IsNull())
+		flag->SetId(ship.GetOwner().GetIndex() + 1);
 	if (CInstantTextBox* name = row->GetInstantTextBox(CString("name")))
 		name->SetText(ship.GetName());
 	const CHistoricalModelList* list = FindModelList(ship);
