@@ -311,3 +311,71 @@ TEST_F(BrigadeView, TheShipsItSankAreListedAndAgreeingMakesItThePride)
 				return;
 			}
 }
+
+// The sunk ships and the pride of the fleet go through a save: loaded again, the ship's view
+// has "sunk" enabled and lists both ships, and "make_pride" is disabled for the pride.
+TEST_F(BrigadeView, TheSunkShipsAndThePrideComeBackFromASave)
+{
+	CUnit* fleet = nullptr;
+	CSubUnit* ship = FindSubUnit(&CSubUnit::IsShip, &fleet);
+	ASSERT_NE(ship, nullptr);
+	const CString name = ship->GetName();
+	std::vector<CString> victims;
+	for (int index = 0; index < CCountryDataBase::GetInstance().GetCount() && victims.size() < 2; ++index)
+	{
+		CCountry* country = CCountryDataBase::GetInstance().GetCountry(index);
+		if (country == nullptr || country->GetTag() == ship->GetOwner())
+			continue;
+		for (CUnit* unit : country->GetUnits())
+			if (unit->IsNavy() && unit->GetSubUnitCount() > 0 && victims.size() < 2)
+			{
+				CSubUnit* victim = unit->GetHeadData();
+				unit->RemoveSubUnit(victim);
+				victim->SetSunkBy(ship);
+				victims.push_back(victim->GetName());
+				GetCurrentGameState()->DisposeSubUnit(victim);
+			}
+	}
+	ASSERT_EQ(victims.size(), 2u);
+	ship->GetDefinition().SetCanBePride(true);
+	Screen().PostCommand(std::make_unique<CMakePrideCommand>(ship));
+	Fixture().RunFrames(1);
+	ASSERT_TRUE(ship->IsPride());
+	const std::string path = (m_Folder.GetPath() / "sunk_ships.zorv").string();
+	Screen().WriteSaveGame(CString(path.c_str()));
+	ASSERT_TRUE(std::filesystem::exists(path));
+
+	// The save's game on a screen of its own.
+	m_pFixture.reset();
+	CTempFolder other;
+	SGameLaunch launch = PlayingScreen::LaunchWithoutAI("GER");
+	launch.m_LoadPath = CString(path.c_str());
+	m_pFixture = std::make_unique<PlayingScreen::CFixture>(other, launch, true, true);
+	ASSERT_TRUE(Screen().IsStarted());
+	Fixture().RunFrames(1);
+	CSubUnit* loaded = nullptr;
+	for (CUnit* unit : GetCurrentGameState()->GetPlayerTag().GetCountry()->GetUnits())
+		for (CSubUnit* subUnit : *unit)
+			if (subUnit->IsShip() && subUnit->GetName() == name)
+				loaded = subUnit;
+	ASSERT_NE(loaded, nullptr);
+	EXPECT_TRUE(loaded->IsPride());
+	ASSERT_TRUE(Screen().OpenBrigadeView(loaded));
+	Fixture().RunFrames(1);
+	CBrigadeView* view = FindView(*loaded);
+	ASSERT_NE(view, nullptr);
+	EXPECT_FALSE(view->GetWindow()->GetButton(CString("sunk"))->IsDisabled());
+	if (loaded->GetDefinition().CanBePride())
+		EXPECT_TRUE(view->GetWindow()->GetButton(CString("make_pride"))->IsDisabled());
+	ClickOn(view->GetWindow()->GetButton(CString("sunk")));
+	const CSunkenShipsView* list = nullptr;
+	for (CUpdateable* updateable : Screen().GetUpdateables())
+		if (const auto* found = dynamic_cast<const CSunkenShipsView*>(updateable))
+			list = found;
+	ASSERT_NE(list, nullptr);
+	std::vector<CString> listed;
+	for (const CID& id : list->GetListed())
+		if (const auto* sunk = dynamic_cast<const CSubUnit*>(FindObjectById(id)))
+			listed.push_back(sunk->GetName());
+	EXPECT_EQ(listed, victims);
+}
