@@ -627,6 +627,14 @@ def flag3d_frames(size, rims):
     return tga(size * len(rims), size, rows)
 
 
+def side_menu_pictures():
+    """The side menus' and the order-of-battle browser's rows: the row's frame in two
+    states (normal, pressed) and the empty portrait."""
+    write('data/gfx/interface/sidemenu_row.tga', framed_sheet(64, 32, [(36, 44, 56), (56, 72, 96)], (112, 120, 136)))
+    # A post without a leader, and the portrait of a leader whose picture the game lacks.
+    write('data/gfx/interface/oob_no_leader.tga', framed(24, 30, (72, 72, 80), (160, 160, 168)))
+
+
 def check_sheet(size, fills, edge, mark):
     """Check-box frames side by side, one fill colour each, with a two-pixel edge; the
     frame at index 1 (checked) carries a square mark in the middle."""
@@ -729,6 +737,7 @@ def main():
     write('data/gfx/interface/tooltip_strength.tga', strength_sheet(8, 12, 100))
     for kind in ('infantry', 'armour', 'mobile', 'air', 'naval', 'hq'):
         write('data/gfx/interface/counter_%s.tga' % kind, counter_symbol(kind))
+    side_menu_pictures()
     # The map's unit counters: plate, mask, the size strip of 8 command levels and the
     # kinds' symbols.
     write('data/gfx/interface/unit_counter_plate.tga', counter_plate())

@@ -31,6 +31,9 @@ public:
 		(void)unit;
 		(void)name;
 	}
+	// A new headquarters of the local country stands in the command tree: the screen's
+	// open side menu lists its forces again at once.
+	virtual void RefreshSideMenus() {}
 	// The unit's objectives are shown again when it is the screen's selected unit.
 	virtual void RefreshObjectives(const CUnit& unit) { (void)unit; }
 	// The screen's selection is cleared.

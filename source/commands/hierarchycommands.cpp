@@ -89,6 +89,14 @@ bool IsScreenActive()
 	return GetCommandScreenHooks().IsInGameScreenActive();
 }
 
+// The local owner's open side menu shows a new headquarters at once (its row count may
+// not change: the headquarters can take the place of the unit it stands over).
+void RefreshLocalSideMenus(const CUnit& headquarters)
+{
+	if (IsScreenActive() && IsLocalOwner(headquarters))
+		GetCommandScreenHooks().RefreshSideMenus();
+}
+
 bool IsScreenGameStarted()
 {
 	const CCommandScreenHooks& screen = GetCommandScreenHooks();
@@ -265,6 +273,7 @@ void CCreateHigherCommand::Execute()
 	// browser moves both units.
 	RaiseAIUnitCreated(*headquarters);
 	QueueHierarchyChanges({headquarters, unit});
+	RefreshLocalSideMenus(*headquarters);
 }
 
 // Create new headquarters --------------------------------------------------------------------------
@@ -355,6 +364,7 @@ void CCreateNewHQCommand::Execute()
 		    theatre != nullptr && theatre->GetCountry() == m_Owner)
 			theatre->SetUnitId(headquarters->GetId());
 	RaiseAIUnitCreated(*headquarters);
+	RefreshLocalSideMenus(*headquarters);
 }
 
 // Command level --------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "ingame/idlercommandhooks.h"
 
 #include "gamestate/currentgamestate.h"
+#include "ingame/ingameidler.h"
 #include "ingame/kyvidler.h"
 #include "militaryviews/oobbrowser.h"
 
@@ -31,7 +32,13 @@ void CIdlerCommandHooks::QueueHierarchyChange(const CID& unit, const CString& na
 	if (screen == nullptr || !screen->IsInGameScreenActive())
 		return;
 	if (COOBBrowser* browser = screen->GetOrderOfBattleBrowser())
-		browser->QueueHierarchyChange(unit, name);
+		browser->RepositionUnit(unit, name);
+}
+
+void CIdlerCommandHooks::RefreshSideMenus()
+{
+	if (auto* screen = dynamic_cast<CInGameIdler*>(GameScreen()); screen != nullptr && screen->IsInGameScreenActive())
+		screen->RefreshSideMenus();
 }
 
 void CIdlerCommandHooks::RefreshObjectives(const CUnit& unit)

@@ -12,6 +12,7 @@ public:
 	void RefreshUnit(const CID& unit, const CString& name) override;
 	void QueueHierarchyChange(const CID& unit, const CString& name) override;
 	void RefreshObjectives(const CUnit& unit) override;
+	void RefreshSideMenus() override;
 	void ClearSelection() override;
 	bool IsInGameScreenActive() const override;
 	bool IsGameStarted() const override;

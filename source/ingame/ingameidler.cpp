@@ -473,8 +473,11 @@ void CInGameIdler::Update()
 	if (IsInputGateOpen())
 		HandleMapInput();
 	// 15. The order-of-battle browser likewise, then its frame.
-	if (!oneUnitPanel && m_OOBBrowser.IsOpen())
+	if (!oneUnitPanel && m_OOBBrowser.IsShown())
 		m_OOBBrowser.Close();
+	// A new single selected unit while it is shown: the browser goes to it.
+	if (m_OOBBrowser.IsShown())
+		m_OOBBrowser.OnSingleSelection(m_Selection.GetSize() == 1 ? GetSelectedUnit() : nullptr);
 	m_OOBBrowser.Update(GetMouse(), static_cast<float>(m_FrameSeconds));
 	// 16. The hierarchy lines follow the first selected army.
 	if (m_pLineHierarchy && CSettings::GetInstance().GetMapRenderingOptions().GetRenderHierarchy())

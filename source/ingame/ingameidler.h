@@ -105,6 +105,7 @@ struct SGameLaunch
 };
 
 class CInGameIdler : public CKyvIdler,
+                     public COOBBrowserHost,
                      public CLostDeviceInterface,
                      public CTopBarHost,
                      public CProvinceViewHost,
@@ -626,6 +627,14 @@ public:
 	// menu's button closes the open menu and the views' background; the open menu's own
 	// button stops there, another clears the selection and shows and refreshes its menu.
 	void ToggleSideMenu(int index) override;
+	// The side menus' country: the player's.
+	CCountry* GetPlayerCountry() const override;
+	// The order-of-battle browser's: the open country panel and the side menus closed;
+	// the screen's height.
+	void CloseCountryViewsAndMenus() override;
+	int GetScreenHeight() const override;
+	// The browser closed, or shown and focused on the single unit panel's unit.
+	void ToggleOrderOfBattle() override;
 	int GetOpenSideMenu() const { return m_OpenSideMenu; }
 	bool IsSideMenuOpen() const { return m_OpenSideMenu >= 0; }
 	void CloseSideMenus();
@@ -926,7 +935,7 @@ private:
 	std::unique_ptr<CClock> m_pPhaseClock;
 	std::unique_ptr<CClock> m_pAISliceClock;
 	CSingleUnitPanel m_SingleUnitPanel;
-	COOBBrowser m_OOBBrowser;
+	COOBBrowser m_OOBBrowser{this};
 	std::unique_ptr<CStatisticsLedger> m_pLedger;
 	bool m_LedgerCloseRequest = false;
 	int m_LastLedgerPage = 0;

@@ -291,6 +291,8 @@ STooltip CInGameIdler::GetTooltip(CGuiObject* gadget) const
 		m_pProvinceView->GetTooltip(tooltip, gadget);
 	if (tooltip.IsEmpty() && m_pOutLiner != nullptr && m_pOutLiner->IsShown())
 		m_pOutLiner->GetTooltip(tooltip, gadget);
+	if (tooltip.IsEmpty() && m_OOBBrowser.IsShown())
+		m_OOBBrowser.GetTooltip(gadget, tooltip);
 	if (tooltip.IsEmpty() && m_pAlertManager != nullptr)
 		m_pAlertManager->GetTooltip(tooltip, gadget);
 	if (tooltip.IsEmpty() && m_pOrdersView != nullptr && m_pOrdersView->IsShown() &&

@@ -6,7 +6,9 @@
 #include "ingame/ingameidler.h"
 #include "militaryviews/unitview.h"
 
+#include "country/countrytag.h"
 #include "defs/settings.h"
+#include "gamestate/currentgamestate.h"
 #include "ingame/rightclickitems.h"
 #include "militaryviews/sidemenu.h"
 #include "map/province.h"
@@ -92,7 +94,8 @@ void CInGameIdler::BuildInterface()
 	m_pTopBar = std::make_unique<CTopBar>(this);
 	m_pTopBar->Show();
 	m_OpenSideMenu = -1;
-	m_SideMenus = MakeSideMenus(gui);
+	m_SideMenus = MakeSideMenus(this);
+	m_OOBBrowser.BuildWindows();
 	for (const std::unique_ptr<CCountryView>& view : m_CountryViews)
 		view->ApplyCountrySkin();
 	m_pProvinceView = std::make_unique<CProvinceView>(this);
@@ -417,6 +420,7 @@ void CInGameIdler::ReleaseInterface()
 	m_CountryViewIndex = -1;
 	m_SideMenus.clear();
 	m_OpenSideMenu = -1;
+	m_OOBBrowser.ReleaseWindows();
 	ReleaseMenuBar();
 	ClearMessageLogRows();
 	ClearSaveList();
@@ -695,6 +699,36 @@ void CInGameIdler::ToggleSideMenu(int index)
 		menu->Show();
 		menu->Refresh();
 	}
+}
+
+CCountry* CInGameIdler::GetPlayerCountry() const
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
+}
+
+void CInGameIdler::CloseCountryViewsAndMenus()
+{
+	if (IsCountryViewOpen())
+		ShowCountryView(m_CountryViewIndex);
+	CloseSideMenus();
+}
+
+int CInGameIdler::GetScreenHeight() const
+{
+	return m_pGraphics != nullptr ? m_pGraphics->GetResolution().second : 0;
+}
+
+void CInGameIdler::ToggleOrderOfBattle()
+{
+	if (m_OOBBrowser.IsShown())
+	{
+		m_OOBBrowser.Close();
+		return;
+	}
+	m_OOBBrowser.Show();
+	CUnit* unit = m_SingleUnitPanel.GetUnit();
+	m_OOBBrowser.FocusUnit(unit != nullptr ? unit : GetSelectedUnit());
 }
 
 void CInGameIdler::CloseSideMenus()

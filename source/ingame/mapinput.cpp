@@ -38,13 +38,6 @@ namespace
 // The action of the event that stands for the mouse having moved.
 constexpr int MOUSE_ACTION_UPDATE = 2;
 
-// The player's country of the running game (null without one).
-CCountry* GetPlayerCountry()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
-}
-
 // Where a unit stands on the map: the middle of its province.
 bool GetUnitMapPosition(const CUnit& unit, int& x, int& y)
 {

@@ -1,19 +1,873 @@
 #include "militaryviews/oobbrowser.h"
 
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "defs/settings.h"
+#include "graphics/kyvgraphics.h"
+#include "gui/button.h"
+#include "gui/gui.h"
+#include "gui/icon.h"
+#include "gui/kyvgui.h"
+#include "gui/listbox.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
+#include "map/province.h"
+#include "platform/input.h"
+#include "technology/subunitdefinitions.h"
+#include "text/localisedtext.h"
+#include "units/leader.h"
+#include "units/subunit.h"
+#include "units/unit.h"
+#include "core/id.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+constexpr int SHOWN_SUB_UNITS = 5;
+constexpr const char* PORTRAIT_SPRITE = "GFX_empty_position";
+// The localised names of the command levels 1 to 7 in the row tooltip (level 0 has none).
+constexpr const char* LEVEL_KEYS[8] = {"",         "NUM_GROUPS", "NUM_ARMIES", "NUM_CORPS",
+                                       "NUM_DIVISONS", "NUM_SHIPS", "NUM_WINGS",  "NUM_UNKNOWNS"};
+
+CKyvGui* GuiOf(const CSideMenuHost* owner)
+{
+	return owner != nullptr ? owner->GetGui() : nullptr;
+}
+
+CString Localised(const char* key)
+{
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+
+void SetText(TWindow* window, const char* name, const CString& text)
+{
+	if (CInstantTextBox* box = window != nullptr ? window->GetInstantTextBox(CString(name)) : nullptr)
+		box->SetText(text);
+}
+
+const CLeader& LeaderOf(const CUnit& unit)
+{
+	const CLeader* leader = unit.GetLeader();
+	return leader != nullptr ? *leader : *GetNullLeader();
+}
+
+void DetachFrom(CGui* gui, CGuiObject* row, TButton* button, CButtonObserver* observer)
+{
+	if (button != nullptr && row != nullptr && CGui::IsAlive(gui) && gui->IsLiveObject(row))
+		button->Detach(observer);
+}
+
+// Every unit below the unit (not the unit), counted by command level.
+void CountLevels(const CUnit& unit, int (&levels)[8])
+{
+	for (const CUnit* child : unit.GetChildren())
+	{
+		const int level = child->GetCommandLevel();
+		if (level >= 0 && level < 8)
+			++levels[level];
+		CountLevels(*child, levels);
+	}
+}
+
+// The sub-units of the unit and all its descendants, counted by type index.
+void CountTypes(const CUnit& unit, std::vector<int>& types)
+{
+	for (const CSubUnit* subUnit : unit)
+	{
+		const int index = subUnit->GetDefinition().GetIndex();
+		if (index >= 0 && index < static_cast<int>(types.size()))
+			++types[static_cast<size_t>(index)];
+	}
+	for (const CUnit* child : unit.GetChildren())
+		CountTypes(*child, types);
+}
+
+void AppendInt(CString& text, int value)
+{
+	text += CString(value);
+}
+}  // namespace
+
+CString GetPortraitFile(const CString& picture)
+{
+	// Leaders can come in a host's save: their picture names must not lead out of the
+	// portraits' folder.
+	const std::string name = picture.GetStdString();
+	if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+	    name.find("..") != std::string::npos)
+		return CString();
+	CString file("gfx\\pictures\\portraits\\");
+	file += picture;
+	file += ".tga";
+	return file;
+}
+
+void FillOOBEntry(CSideMenuHost* owner, TWindow* entry, const CUnit& unit)
+{
+	if (entry == nullptr)
+		return;
+	SetText(entry, "unit_name", unit.GetName());
+	CString info;
+	int shown = 0;
+	for (const CSubUnit* subUnit : unit)
+	{
+		if (shown == SHOWN_SUB_UNITS)
+		{
+			info += "...";
+			break;
+		}
+		info += "\xA3";
+		info += subUnit->GetDefinition().GetKey();
+		info += " ";
+		++shown;
+	}
+	SetText(entry, "unit_info", info);
+	if (CIcon* photo = entry->GetIcon(CString("leader_photo")))
+	{
+		const CString file = GetPortraitFile(LeaderOf(unit).GetPicture());
+		if (!file.IsEmpty())
+			photo->SetPicture(file, CString(PORTRAIT_SPRITE));
+		photo->Show();
+	}
+	if (CIcon* counter = entry->GetIcon(CString("counter_type")))
+	{
+		const CString sprite = CString(CKyvBitmapFont::COUNTER_SPRITE_PREFIX) + unit.GetVisibleTypeName();
+		const CKyvGraphics* graphics = owner != nullptr ? owner->GetGraphics() : nullptr;
+		if (graphics != nullptr && graphics->HasSpriteType(sprite))
+			counter->SetSpriteType(sprite);
+		counter->Show();
+	}
+	if (CIcon* size = entry->GetIcon(CString("counter_size")))
+	{
+		size->SetId(unit.GetEchelonSymbolIndex() + 1);
+		size->Show();
+	}
+}
+
+// Rows --------------------------------------------------------------------------------------
+
+COOBUnitEntry::COOBUnitEntry(CGui* gui, COOBBrowser* browser)
+    : CStandardlistboxItem(gui, nullptr, CString(ROW_TYPE)), m_pGui(gui), m_pBrowser(browser)
+{
+	TWindow* row = GetRowWindow();
+	if (row == nullptr)
+		return;
+	m_pEntry = row->GetWindow(CString(ENTRY_WINDOW));
+	if (m_pEntry == nullptr)
+		return;
+	m_pExpand = m_pEntry->GetButton(CString("expand_button"));
+	if (m_pExpand != nullptr)
+		m_pExpand->Attach(&m_ExpandGlue);
+	m_pUnitButton = m_pEntry->GetButton(CString("drag_button"));
+	if (m_pUnitButton != nullptr)
+		m_pUnitButton->Attach(&m_UnitGlue);
+	m_pLeaderPhoto = m_pEntry->GetIcon(CString("leader_photo"));
+	if (m_pLeaderPhoto != nullptr)
+		m_pLeaderPhoto->Attach(&m_LeaderGlue);
+}
+
+COOBUnitEntry::~COOBUnitEntry()
+{
+	DetachFrom(m_pGui, GetRow(), m_pExpand, &m_ExpandGlue);
+	DetachFrom(m_pGui, GetRow(), m_pUnitButton, &m_UnitGlue);
+	DetachFrom(m_pGui, GetRow(), m_pLeaderPhoto, &m_LeaderGlue);
+}
+
+void COOBUnitEntry::SetUnit(CUnit* unit, int depth)
+{
+	m_Depth = depth;
+	m_Unit.Set(unit);
+	m_NeedsRefresh = true;
+}
+
+void COOBUnitEntry::Refresh()
+{
+	m_NeedsRefresh = false;
+	const CUnit* unit = GetUnit();
+	if (unit == nullptr || m_pEntry == nullptr)
+		return;
+	auto* entry = dynamic_cast<CFixedWindow*>(m_pEntry);
+	if (entry != nullptr && entry->GetPosition().first != m_Depth * INDENT)
+		m_pEntry->SetPosition(m_Depth * INDENT, entry->GetPosition().second);
+	for (const char* name : {"counter_type", "counter_size"})
+		if (CIcon* icon = m_pEntry->GetIcon(CString(name)))
+			icon->SetClickable(false);
+	FillOOBEntry(m_pBrowser != nullptr ? m_pBrowser->GetOwner() : nullptr, m_pEntry, *unit);
+}
+
+void COOBUnitEntry::OnExpandClicked()
+{
+	if (m_pBrowser != nullptr && GetUnit() != nullptr)
+		m_pBrowser->ToggleRow(this);
+}
+
+void COOBUnitEntry::OnUnitClicked()
+{
+	CUnit* unit = GetUnit();
+	if (unit == nullptr || m_pBrowser == nullptr || m_Unit.GetId().GetType() == COOBBrowser::NO_UNIT_TYPE ||
+	    !unit->IsSelectable())
+		return;
+	m_pBrowser->SelectFromRow(unit);
+}
+
+void COOBUnitEntry::OnUnitPressed()
+{
+	if (m_pBrowser != nullptr)
+		m_pBrowser->SetCurrentUnit(GetUnit());
+}
+
+void COOBUnitEntry::OnLeaderPressed()
+{
+	if (m_pBrowser == nullptr)
+		return;
+	if (const CUnit* unit = GetUnit())
+		m_pBrowser->SetCurrentLeader(unit->GetLeader());
+}
+
+bool COOBUnitEntry::Contains(const CGuiObject* object) const
+{
+	if (CStandardlistboxItem::Contains(object))
+		return true;
+	const auto* entry = dynamic_cast<const CGuiObject*>(m_pEntry);
+	return entry != nullptr && entry->Contains(object);
+}
+
+bool COOBUnitEntry::GetTooltip(const CGuiObject* gadget, STooltip& tooltip) const
+{
+	if (gadget == nullptr || !Contains(gadget))
+		return false;
+	const CUnit* unit = GetUnit();
+	if (gadget == m_pLeaderPhoto)
+	{
+		tooltip = STooltip();
+		if (unit != nullptr)
+			tooltip.header = LeaderOf(*unit).GetTooltip();
+		return true;
+	}
+	if (unit == nullptr)
+		return false;
+	CString first("\xA7Y");
+	first += LeaderOf(*unit).GetName();
+	first += "\xA7W\n";
+	first += unit->GetName();
+	first += "\n";
+	const CProvince* location = unit->GetLocationProvince();
+	first += location != nullptr ? location->GetSelectableName() : CString();
+	first += "\n";
+	const CSubUnitDataBase& database = CSubUnitDataBase::GetInstance();
+	std::vector<int> own(static_cast<size_t>(database.GetCount()), 0);
+	for (const CSubUnit* subUnit : *unit)
+	{
+		const int index = subUnit->GetDefinition().GetIndex();
+		if (index >= 0 && index < database.GetCount())
+			++own[static_cast<size_t>(index)];
+	}
+	for (int index = 0; index < database.GetCount(); ++index)
+	{
+		if (own[static_cast<size_t>(index)] == 0)
+			continue;
+		const CSubUnitDefinition& type = database.Get(index);
+		AppendInt(first, own[static_cast<size_t>(index)]);
+		first += " \xA3";
+		first += type.GetKey();
+		first += " ";
+		for (const CSubUnit* subUnit : *unit)
+		{
+			if (&subUnit->GetDefinition() != &type || type.GetMaxStrength().GetRaw() <= 0)
+				continue;
+			const int tenths = static_cast<int>(static_cast<int64_t>(subUnit->GetStrength().GetRaw()) * 10 /
+			                                    type.GetMaxStrength().GetRaw());
+			first += "{";
+			if (tenths < 10)
+				first += "0";
+			AppendInt(first, std::clamp(tenths, 0, 10));
+		}
+		first += "\n";
+	}
+	CString second = Localised("OOB_UNDER_COMMAND");
+	int levels[8] = {};
+	CountLevels(*unit, levels);
+	for (int level = 0; level < 8; ++level)
+		if (levels[level] > 0)
+		{
+			AppendInt(second, levels[level]);
+			second += " ";
+			if (level > 0)
+				second += Localised(LEVEL_KEYS[level]);
+			second += "\n";
+		}
+	second += "\n";
+	std::vector<int> all(static_cast<size_t>(database.GetCount()), 0);
+	CountTypes(*unit, all);
+	for (int index = 0; index < database.GetCount(); ++index)
+		if (all[static_cast<size_t>(index)] > 0)
+		{
+			AppendInt(second, all[static_cast<size_t>(index)]);
+			second += " \xA3";
+			second += database.Get(index).GetKey();
+			second += "  ";
+		}
+	tooltip = STooltip();
+	tooltip.header = first;
+	tooltip.text = second;
+	return true;
+}
+
+// The browser ------------------------------------------------------------------------------------
+
+COOBBrowser::COOBBrowser(COOBBrowserHost* owner) : m_pOwner(owner)
+{
+}
+
+COOBBrowser::~COOBBrowser()
+{
+	ReleaseWindows();
+}
+
+void COOBBrowser::BuildWindows()
+{
+	ReleaseWindows();
+	CKyvGui* gui = GuiOf(m_pOwner);
+	if (gui == nullptr || gui->FindType(CString(WINDOW_TYPE)) == nullptr)
+		return;
+	m_pWindow = gui->CreateWindow(CString(WINDOW_TYPE));
+	auto* window = dynamic_cast<TWindow*>(m_pWindow);
+	if (window != nullptr && gui->FindType(CString(LIST_NAME)) != nullptr)
+	{
+		m_pList = dynamic_cast<CGuiListbox*>(window->GetGadget(CString(LIST_NAME)));
+		if (m_pList == nullptr)
+			if (auto* list = dynamic_cast<CGuiListbox*>(gui->CreateListbox(CString(LIST_NAME))))
+			{
+				window->AddGadget(CString(LIST_NAME), list);
+				m_pList = list;
+			}
+	}
+	if (window != nullptr)
+	{
+		m_WindowHeight = window->GetSize().second;
+		m_ListHeight = m_pList != nullptr ? m_pList->GetSize().second : 0;
+		if (TButton* collapse = window->GetButton(CString("collapse_button")))
+			collapse->Attach(&m_CollapseGlue);
+		if (TButton* focus = window->GetButton(CString("focus_button")))
+			focus->Attach(&m_FocusGlue);
+	}
+	// The drag images follow the mouse and take none of its input.
+	for (auto [type, target] : {std::pair{UNIT_DRAG_TYPE, &m_pUnitDragWindow}, std::pair{LEADER_DRAG_TYPE, &m_pLeaderDragWindow}})
+		if (gui->FindType(CString(type)) != nullptr)
+			if ((*target = gui->CreateWindow(CString(type))) != nullptr)
+				(*target)->SetClickable(false);
+	Close();
+}
+
+void COOBBrowser::ReleaseWindows()
+{
+	// The rows in the list leave it first (a list deletes its items with itself); where the
+	// GUI has deleted the list already, they went with it.
+	CGui* gui = GuiOf(m_pOwner);
+	if (m_pList != nullptr && CGui::IsAlive(gui) && gui->IsLiveObject(m_pList))
+		m_pList->RemoveAllItems();
+	else if (m_pList != nullptr)
+		for (int index = 0; index < m_InUse; ++index)
+			(void)m_Pool[static_cast<size_t>(index)].release();
+	m_InUse = 0;
+	m_Pool.clear();
+	m_pList = nullptr;
+	CGui::Release(m_pWindow);
+	CGui::Release(m_pUnitDragWindow);
+	CGui::Release(m_pLeaderDragWindow);
+	m_Shown = false;
+}
+
+void COOBBrowser::Show()
+{
+	m_Shown = true;
+	if (m_pList != nullptr && m_pList->GetItemCount() == 0)
+		RebuildTopLevel();
+	else
+		ProcessQueues();
+	auto* window = dynamic_cast<TWindow*>(m_pWindow);
+	if (window == nullptr)
+		return;
+	CLocalisedText label(CString("OOB_LABEL"));
+	const CCountry* country = m_pOwner != nullptr ? m_pOwner->GetPlayerCountry() : nullptr;
+	label.AddStringArgument("COUNTRY_ADJ", country != nullptr ? country->GetTag().GetName() : CString());
+	SetText(window, "oob_label", label.Format(CSettings::GetTextSettings()));
+	SizeWindow();
+	m_pWindow->Show();
+	if (m_pList != nullptr)
+		m_pList->Relayout();
+}
+
+void COOBBrowser::SizeWindow()
+{
+	// The list grows or shrinks by what the screen's height less the margin differs from
+	// the window's height.
+	const int screen = m_pOwner != nullptr ? m_pOwner->GetScreenHeight() : 0;
+	if (m_pList == nullptr || screen <= HEIGHT_MARGIN || m_WindowHeight <= 0)
+		return;
+	const int height = std::max(0, m_ListHeight + screen - HEIGHT_MARGIN - m_WindowHeight);
+	if (m_pList->GetSize().second != height)
+		m_pList->SetSize(m_pList->GetSize().first, height);
+}
+
+void COOBBrowser::Close()
+{
+	for (CGuiObject* window : {m_pWindow, m_pUnitDragWindow, m_pLeaderDragWindow})
+		if (window != nullptr)
+			window->Hide();
+	ClearDrag();
+	m_Shown = false;
+}
+
+int COOBBrowser::GetWidth() const
+{
+	const auto* window = dynamic_cast<const TWindow*>(m_pWindow);
+	return window != nullptr ? window->GetSize().first : 0;
+}
+
 void COOBBrowser::RefreshUnit(const CID& unit, const CString& name)
 {
 	m_Refresh.push_back(SQueuedUnit{unit, name});
 }
 
-void COOBBrowser::QueueHierarchyChange(const CID& unit, const CString& name)
+void COOBBrowser::RepositionUnit(const CID& unit, const CString& name)
 {
-	m_Hierarchy.push_back(SQueuedUnit{unit, name});
+	m_Reposition.push_back(SQueuedUnit{unit, name});
 }
+
+void COOBBrowser::SetCurrent(CID& current, const CID* id)
+{
+	if (id == nullptr)
+	{
+		ClearDrag();
+		return;
+	}
+	if (*id == current)
+		return;
+	current = *id;
+	m_DragState = DRAG_PRESSED;
+}
+
+void COOBBrowser::SetCurrentUnit(CUnit* unit)
+{
+	const CID id = unit != nullptr ? unit->GetId() : CID();
+	SetCurrent(m_CurrentUnit, unit != nullptr ? &id : nullptr);
+}
+
+void COOBBrowser::SetCurrentSubUnit(CSubUnit* subUnit)
+{
+	const CID id = subUnit != nullptr ? subUnit->GetId() : CID();
+	SetCurrent(m_CurrentSubUnit, subUnit != nullptr ? &id : nullptr);
+}
+
+void COOBBrowser::SetCurrentLeader(CLeader* leader)
+{
+	// The leader's own id (CLeader::GetId answers its number alone).
+	const CID id = leader != nullptr ? leader->CReferenceObject::GetId() : CID();
+	SetCurrent(m_CurrentLeader, leader != nullptr ? &id : nullptr);
+}
+
+void COOBBrowser::ClearDrag()
+{
+	m_CurrentUnit = CID();
+	m_CurrentSubUnit = CID();
+	m_CurrentLeader = CID();
+	m_DragState = DRAG_IDLE;
+}
+
+// The pool and the list ----------------------------------------------------------------------------
+
+COOBUnitEntry* COOBBrowser::TakeRow()
+{
+	if (m_InUse < static_cast<int>(m_Pool.size()))
+		return m_Pool[static_cast<size_t>(m_InUse++)].get();
+	m_Pool.push_back(std::make_unique<COOBUnitEntry>(GuiOf(m_pOwner), this));
+	++m_InUse;
+	return m_Pool.back().get();
+}
+
+void COOBBrowser::ReleaseRowToPool(COOBUnitEntry* row)
+{
+	if (m_pList != nullptr)
+		m_pList->RemoveItem(row, false);
+	row->Hide();
+	for (int index = 0; index < m_InUse; ++index)
+		if (m_Pool[static_cast<size_t>(index)].get() == row)
+		{
+			std::swap(m_Pool[static_cast<size_t>(index)], m_Pool[static_cast<size_t>(m_InUse - 1)]);
+			--m_InUse;
+			return;
+		}
+}
+
+std::vector<COOBUnitEntry*> COOBBrowser::GetRows() const
+{
+	std::vector<COOBUnitEntry*> rows;
+	if (m_pList != nullptr)
+		for (CStandardlistboxItem* item : m_pList->GetItems())
+			rows.push_back(static_cast<COOBUnitEntry*>(item));
+	return rows;
+}
+
+COOBUnitEntry* COOBBrowser::FindRow(const CUnit* unit) const
+{
+	if (m_pList == nullptr || unit == nullptr)
+		return nullptr;
+	for (CStandardlistboxItem* item : m_pList->GetItems())
+	{
+		auto* row = static_cast<COOBUnitEntry*>(item);
+		if (row->GetReference().GetId() == unit->GetId())
+			return row;
+	}
+	return nullptr;
+}
+
+bool COOBBrowser::IsUnfolded(const COOBUnitEntry* row) const
+{
+	if (m_pList == nullptr || row == nullptr)
+		return false;
+	const auto& items = m_pList->GetItems();
+	for (auto* node = items.GetHead(); node != nullptr; node = node->GetNext())
+		if (node->GetData() == row)
+		{
+			auto* next = node->GetNext();
+			return next != nullptr && static_cast<const COOBUnitEntry*>(next->GetData())->GetDepth() > row->GetDepth();
+		}
+	return false;
+}
+
+COOBUnitEntry* COOBBrowser::NextNotDeeper(const COOBUnitEntry* row) const
+{
+	const auto& items = m_pList->GetItems();
+	bool after = false;
+	for (auto* node = items.GetHead(); node != nullptr; node = node->GetNext())
+	{
+		auto* item = static_cast<COOBUnitEntry*>(node->GetData());
+		if (item == row)
+			after = true;
+		else if (after && item->GetDepth() <= row->GetDepth())
+			return item;
+	}
+	return nullptr;
+}
+
+void COOBBrowser::InsertRowBefore(COOBUnitEntry* row, COOBUnitEntry* before)
+{
+	m_pList->AddItem(row, false);
+	if (before != nullptr)
+		m_pList->MoveItemBefore(row, before);
+}
+
+void COOBBrowser::RemoveAllRows()
+{
+	for (COOBUnitEntry* row : GetRows())
+		ReleaseRowToPool(row);
+}
+
+void COOBBrowser::RemoveDescendantRows(COOBUnitEntry* row)
+{
+	std::vector<COOBUnitEntry*> deeper;
+	bool after = false;
+	for (COOBUnitEntry* item : GetRows())
+	{
+		if (item == row)
+			after = true;
+		else if (after)
+		{
+			if (item->GetDepth() <= row->GetDepth())
+				break;
+			deeper.push_back(item);
+		}
+	}
+	for (COOBUnitEntry* item : deeper)
+		ReleaseRowToPool(item);
+}
+
+void COOBBrowser::RebuildTopLevel()
+{
+	if (m_pList == nullptr)
+		return;
+	RemoveAllRows();
+	if (const CCountry* country = m_pOwner != nullptr ? m_pOwner->GetPlayerCountry() : nullptr)
+		for (CUnit* unit : country->GetUnits())
+			if (unit->IsTopLevel())
+			{
+				COOBUnitEntry* row = TakeRow();
+				row->SetUnit(unit, 0);
+				m_pList->AddItem(row, false);
+			}
+	m_pList->SetScrollRow(0);
+	m_pList->Relayout();
+}
+
+void COOBBrowser::CollapseAll()
+{
+	RebuildTopLevel();
+}
+
+void COOBBrowser::AddChildRows(COOBUnitEntry* row)
+{
+	const CUnit* unit = row->GetUnit();
+	if (unit == nullptr)
+		return;
+	COOBUnitEntry* before = NextNotDeeper(row);
+	for (CUnit* child : unit->GetChildren())
+	{
+		COOBUnitEntry* childRow = TakeRow();
+		childRow->SetUnit(child, row->GetDepth() + 1);
+		InsertRowBefore(childRow, before);
+	}
+}
+
+void COOBBrowser::ToggleRow(COOBUnitEntry* row)
+{
+	if (m_pList == nullptr || row == nullptr || row->GetUnit() == nullptr)
+		return;
+	const int scroll = m_pList->GetScrollRow();
+	if (IsUnfolded(row))
+		RemoveDescendantRows(row);
+	else
+		AddChildRows(row);
+	m_pList->Relayout();
+	m_pList->SetScrollRow(scroll);
+}
+
+void COOBBrowser::Reveal(CUnit* unit)
+{
+	CUnit* parent = unit->GetParent();
+	if (parent == nullptr)
+	{
+		if (FindRow(unit) == nullptr)
+		{
+			COOBUnitEntry* row = TakeRow();
+			row->SetUnit(unit, 0);
+			m_pList->AddItem(row, false);
+		}
+		return;
+	}
+	COOBUnitEntry* parentRow = FindRow(parent);
+	if (parentRow != nullptr && IsUnfolded(parentRow))
+		return;
+	Reveal(parent);
+	if ((parentRow = FindRow(parent)) != nullptr && !IsUnfolded(parentRow))
+		AddChildRows(parentRow);
+}
+
+void COOBBrowser::OnSingleSelection(CUnit* unit)
+{
+	const CID id = unit != nullptr ? unit->GetId() : CID();
+	if (unit != nullptr && id != m_FocusedUnit)
+		FocusUnit(unit);
+	m_FocusedUnit = id;
+}
+
+void COOBBrowser::FocusUnit(CUnit* unit)
+{
+	if (!m_AutoFocus || unit == nullptr || m_pList == nullptr)
+		return;
+	m_FocusedUnit = unit->GetId();
+	Reveal(unit);
+	m_pList->Relayout();
+	int n = m_pList->GetRowsPerPage();
+	int p = -n;
+	const COOBUnitEntry* target = FindRow(unit);
+	bool found = false;
+	for (COOBUnitEntry* row : GetRows())
+	{
+		if (!found)
+		{
+			++p;
+			found = row == target;
+			continue;
+		}
+		if (n <= 2)
+			break;
+		++p;
+		if (row->GetDepth() <= target->GetDepth())
+			break;
+		--n;
+	}
+	m_pList->SetScrollRow(std::max(p, 0));
+}
+
+void COOBBrowser::FocusSelected()
+{
+	if (m_pOwner != nullptr)
+		FocusUnit(m_pOwner->GetSelectedUnit());
+}
+
+void COOBBrowser::SelectFromRow(CUnit* unit)
+{
+	if (m_pOwner == nullptr)
+		return;
+	if (m_pOwner->IsSelected(unit))
+		m_pOwner->Deselect(unit);
+	m_AutoFocus = false;
+	m_pOwner->CloseCountryViewsAndMenus();
+	m_pOwner->ClearSelection();
+	m_pOwner->AddToSelection(unit);
+	// The selection's change is this click's: the list does not go to the unit.
+	m_FocusedUnit = unit->GetId();
+	m_pOwner->CenterOnProvince(unit->GetLocationProvince());
+	m_AutoFocus = true;
+}
+
+void COOBBrowser::PlaceUnderParent(CUnit* unit)
+{
+	const int scroll = m_pList->GetScrollRow();
+	COOBUnitEntry* row = FindRow(unit);
+	if (row != nullptr)
+	{
+		RemoveDescendantRows(row);
+		m_pList->RemoveItem(row, false);
+	}
+	else
+		row = TakeRow();
+	CUnit* parent = unit->GetParent();
+	COOBUnitEntry* parentRow = parent != nullptr ? FindRow(parent) : nullptr;
+	if (parent == nullptr)
+	{
+		row->SetUnit(unit, 0);
+		m_pList->AddItem(row, false);
+	}
+	else if (parentRow != nullptr && IsUnfolded(parentRow))
+	{
+		row->SetUnit(unit, parentRow->GetDepth() + 1);
+		InsertRowBefore(row, NextNotDeeper(parentRow));
+	}
+	else
+	{
+		// The parent is folded or not listed: the unit is not shown.
+		m_pList->AddItem(row, false);
+		ReleaseRowToPool(row);
+	}
+	m_pList->Relayout();
+	m_pList->SetScrollRow(scroll);
+	if (m_pOwner != nullptr && m_pOwner->IsSelected(unit))
+		FocusUnit(unit);
+}
+
+void COOBBrowser::ProcessQueues()
+{
+	// Each row's unit looked up again, without a copy of the list (every frame).
+	if (m_pList != nullptr)
+		for (CStandardlistboxItem* item : m_pList->GetItems())
+			if (static_cast<COOBUnitEntry*>(item)->GetUnit() == nullptr)
+			{
+				RebuildTopLevel();
+				break;
+			}
+	if (m_pList != nullptr)
+		for (const SQueuedUnit& queued : m_Reposition)
+			if (auto* unit = dynamic_cast<CUnit*>(FindObjectById(queued.m_Id)))
+				PlaceUnderParent(unit);
+	m_Reposition.clear();
+	for (const SQueuedUnit& queued : m_Refresh)
+		if (auto* unit = dynamic_cast<CUnit*>(FindObjectById(queued.m_Id)))
+			if (COOBUnitEntry* row = FindRow(unit))
+				row->SetUnit(unit, row->GetDepth());
+	m_Refresh.clear();
+}
+
+// The frame ------------------------------------------------------------------------------------------
 
 void COOBBrowser::Update(CMouse* mouse, float frameSeconds)
 {
+	if (!m_Shown)
+		return;
+	ProcessQueues();
+	if (mouse == nullptr)
+		return;
+	UpdateDrag(mouse);
+	UpdateRowsInView(mouse, frameSeconds);
+}
+
+void COOBBrowser::UpdateDrag(CMouse* mouse)
+{
+	const SScreenPoint at = mouse->GetPosition();
+	if (m_DragState == DRAG_PRESSED)
+	{
+		m_DragStartX = at.x;
+		m_DragStartY = at.y;
+		m_DragState = DRAG_ARMED;
+	}
+	else if (m_DragState == DRAG_ARMED && (std::abs(at.x - m_DragStartX) > 2 || std::abs(at.y - m_DragStartY) > 2))
+		m_DragState = DRAG_DRAGGING;
+	// A press that never became a drag, or a drag, ends with the button up.
+	if (!mouse->IsLeftDown())
+	{
+		m_AutoScroll = 0.0f;
+		ClearDrag();
+	}
+}
+
+void COOBBrowser::UpdateRowsInView(CMouse* mouse, float frameSeconds)
+{
 	(void)mouse;
 	(void)frameSeconds;
-	m_Refresh.clear();
-	m_Hierarchy.clear();
+	if (m_pList == nullptr)
+		return;
+	const CUnit* selected = m_pOwner != nullptr ? m_pOwner->GetSelectedUnit() : nullptr;
+	const bool dragging = m_DragState == DRAG_DRAGGING;
+	const CStandardlistboxItem* first = m_pList->GetFirstVisibleItem();
+	const int rows = m_pList->GetRowsPerPage();
+	const auto& items = m_pList->GetItems();
+	auto* node = items.GetHead();
+	while (node != nullptr && node->GetData() != first)
+		node = node->GetNext();
+	for (int count = 0; node != nullptr && count < rows; node = node->GetNext(), ++count)
+	{
+		auto* row = static_cast<COOBUnitEntry*>(node->GetData());
+		row->Show();
+		if (row->NeedsRefresh())
+			row->Refresh();
+		if (!dragging)
+			if (auto* button = dynamic_cast<CGuiButton*>(row->GetUnitButton()))
+			{
+				if (button->IsDisabled())
+					button->Enable();
+				const int frame = selected != nullptr && row->GetUnit() == selected ? 2 : 1;
+				if (button->GetDrawnFrame() != frame)
+					button->SetFixedFrame(frame);
+			}
+		row->SetHoverTime(0.0f);
+		const CUnit* unit = row->GetUnit();
+		TButton* expand = row->GetExpandButton();
+		if (unit == nullptr || expand == nullptr)
+			continue;
+		const int frame = node->GetNext() != nullptr &&
+		                          static_cast<const COOBUnitEntry*>(node->GetNext()->GetData())->GetDepth() > row->GetDepth()
+		                      ? 2
+		                      : 1;
+		if (auto* drawn = dynamic_cast<CGuiButton*>(expand); drawn != nullptr && drawn->GetDrawnFrame() != frame)
+			drawn->SetFixedFrame(frame);
+		const bool children = !unit->GetChildren().empty();
+		if (children && !expand->IsShown())
+			expand->Show();
+		else if (!children && expand->IsShown())
+			expand->Hide();
+	}
+}
+
+bool COOBBrowser::GetTooltip(const CGuiObject* gadget, STooltip& tooltip) const
+{
+	if (!m_Shown || m_pList == nullptr)
+		return false;
+	const CStandardlistboxItem* first = m_pList->GetFirstVisibleItem();
+	const int rows = m_pList->GetRowsPerPage();
+	bool inView = false;
+	int count = 0;
+	for (CStandardlistboxItem* item : m_pList->GetItems())
+	{
+		inView = inView || item == first;
+		if (!inView)
+			continue;
+		if (count++ >= rows)
+			break;
+		if (static_cast<const COOBUnitEntry*>(item)->GetTooltip(gadget, tooltip))
+			return true;
+	}
+	return false;
 }

@@ -1,32 +1,30 @@
 #include "militaryviews/sidemenu.h"
 
-#include "defs/settings.h"
 #include "gui/gui.h"
 #include "gui/guiobject.h"
+#include "gui/guitype.h"
 #include "gui/kyvgui.h"
-#include "gui/textbox.h"
 #include "gui/window.h"
-#include "text/localisedtext.h"
+#include "militaryviews/sidemenuforces.h"
 
 namespace
 {
-struct SMenuSetup
+// The interface file that defines the window type, under which the menu hears of reloads
+// (the playing screen's file when the type is unknown).
+CString DefiningFile(const CSideMenuHost* owner, const CString& windowType)
 {
-	const char* window;
-	const char* title;
-};
-constexpr SMenuSetup SIDE_MENUS[] = {{"sidebar_provinces", "SIDEBAR_PROVINCES"}, {"sidebar_army", "SIDEBAR_ARMIES"},
-                                     {"sidebar_naval", "SIDEBAR_NAVIES"},        {"sidebar_air", "SIDEBAR_AIR"},
-                                     {"sidebar_combat", "SIDEBAR_COMBATS"},      {"sidebar_deploy", "SIDEBAR_DEPLOY"}};
+	const CKyvGui* gui = owner != nullptr ? owner->GetGui() : nullptr;
+	if (const CGuiType* type = gui != nullptr ? gui->FindType(windowType) : nullptr)
+		if (!type->GetFileName().IsEmpty())
+			return type->GetFileName();
+	return CString("interface\\ingame.gui");
+}
 }  // namespace
 
-CSideMenu::CSideMenu(CKyvGui* gui, const CString& windowName, const CString& titleKey)
-    : m_WindowName(windowName), m_TitleKey(titleKey)
+CSideMenu::CSideMenu(CSideMenuHost* owner, const CString& windowType)
+    : CReloadableInterface(DefiningFile(owner, windowType)), m_pOwner(owner), m_WindowType(windowType)
 {
-	if (gui != nullptr && gui->FindType(windowName) != nullptr)
-		m_pWindow = gui->CreateWindow(windowName);
-	if (m_pWindow != nullptr)
-		m_pWindow->Hide();
+	MakeWindow();
 }
 
 CSideMenu::~CSideMenu()
@@ -34,13 +32,35 @@ CSideMenu::~CSideMenu()
 	CGui::Release(m_pWindow);
 }
 
+void CSideMenu::MakeWindow()
+{
+	CKyvGui* gui = m_pOwner != nullptr ? m_pOwner->GetGui() : nullptr;
+	if (gui == nullptr || gui->FindType(m_WindowType) == nullptr)
+		return;
+	m_pWindow = gui->CreateWindow(m_WindowType);
+	// Hidden, as a side menu's type is meant to make it.
+	if (m_pWindow != nullptr)
+		m_pWindow->Hide();
+}
+
+bool CSideMenu::Reload()
+{
+	const bool visible = IsVisible();
+	Hide();
+	CGui::Release(m_pWindow);
+	MakeWindow();
+	// Through the virtual slots: a menu with a list fills it in its Show.
+	if (visible)
+		Show();
+	else
+		Hide();
+	return true;
+}
+
 void CSideMenu::Show()
 {
-	if (m_pWindow == nullptr)
-		return;
-	m_pWindow->Show();
-	if (auto* window = dynamic_cast<TWindow*>(m_pWindow))
-		window->BringToFront();
+	if (m_pWindow != nullptr)
+		m_pWindow->Show();
 }
 
 void CSideMenu::Hide()
@@ -56,23 +76,49 @@ bool CSideMenu::IsVisible() const
 
 void CSideMenu::Refresh()
 {
-	auto* window = dynamic_cast<TWindow*>(m_pWindow);
+	TWindow* window = GetTWindow();
 	if (window == nullptr)
 		return;
-	if (CInstantTextBox* title = window->GetInstantTextBox(CString("title")))
-		title->SetText(CLocalisedText(m_TitleKey).Format(CSettings::GetTextSettings()));
+	window->BringToFront();
+}
+
+bool CSideMenu::OwnsGuiObject(const CGuiObject* gadget) const
+{
+	(void)gadget;
+	return false;
+}
+
+void CSideMenu::Update()
+{
+}
+
+STooltip CSideMenu::GetTooltip(const CGuiObject* gadget) const
+{
+	(void)gadget;
+	return STooltip();
 }
 
 int CSideMenu::GetWidth() const
 {
-	const auto* window = dynamic_cast<const TWindow*>(m_pWindow);
+	const TWindow* window = GetTWindow();
 	return window != nullptr ? window->GetSize().first : 0;
 }
 
-std::vector<std::unique_ptr<CSideMenu>> MakeSideMenus(CKyvGui* gui)
+TWindow* CSideMenu::GetTWindow() const
+{
+	return dynamic_cast<TWindow*>(m_pWindow);
+}
+
+std::vector<std::unique_ptr<CSideMenu>> MakeSideMenus(CSideMenuHost* owner)
 {
 	std::vector<std::unique_ptr<CSideMenu>> menus;
-	for (const SMenuSetup& setup : SIDE_MENUS)
-		menus.push_back(std::make_unique<CSideMenu>(gui, CString(setup.window), CString(setup.title)));
+	menus.push_back(std::make_unique<CSideMenu>(owner, CString(CSideMenu::WINDOW_TYPES[0])));
+	menus.push_back(std::make_unique<CSideMenuArmy>(owner));
+	menus.push_back(std::make_unique<CSideMenuNaval>(owner));
+	menus.push_back(std::make_unique<CSideMenuAir>(owner));
+	// The combat menu is the screen's own, the deployment menu comes with deployment: their
+	// windows alone until then.
+	menus.push_back(std::make_unique<CSideMenu>(owner, CString(CSideMenu::WINDOW_TYPES[4])));
+	menus.push_back(std::make_unique<CSideMenu>(owner, CString(CSideMenu::WINDOW_TYPES[5])));
 	return menus;
 }

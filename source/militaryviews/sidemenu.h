@@ -1,54 +1,95 @@
 #pragma once
-// CSideMenu: one of the six menus along the left edge of the playing screen (provinces,
-// armies, navies, air forces, combats, deployment), of which one at a time is open. Each
-// is a window of the interface files under its name; until the menus list their units,
-// provinces and combats, a menu is its window with its title alone. A missing window
-// makes a menu that is never shown.
+// CSideMenu: one of the six menus along the left edge of the playing screen, in the order
+// the screen numbers them and its top bar's buttons address them:
+//
+//     0 provinces "sidebar_provinces"   1 armies "sidebar_army"   2 navies "sidebar_naval"
+//     3 air forces "sidebar_air"        4 combats "sidebar_combat" 5 deployment "sidebar_deploy"
+//
+// The base makes the menu's window from the interface files (hidden, as its type makes
+// it), shows and hides it, and makes it again when its interface file is reloaded,
+// keeping it shown or hidden. The army, naval and air menus (sidemenuforces.h) list the
+// player's forces; the others are their window alone for now. A window type the files
+// lack gives a menu without a window, which never shows.
+//
+// The screen, through CSideMenuHost, gives the menus its GUI manager, its graphics, the
+// player's country and the map selection; it is not owned. Main thread only.
 
+#include "app/reloaddispatch.h"
 #include "core/string.h"
+#include "messages/messagetext.h"
 
 #include <memory>
 #include <vector>
 
+class CCountry;
 class CGuiObject;
+class CKyvGraphics;
 class CKyvGui;
+class CSelectable;
+class TWindow;
 
-class CSideMenu
+// What the side menus and their rows use of the playing screen.
+class CSideMenuHost
 {
 public:
-	// The window of that name, made hidden.
-	CSideMenu(CKyvGui* gui, const CString& windowName, const CString& titleKey);
-	virtual ~CSideMenu();
+	virtual ~CSideMenuHost() = default;
+	virtual CKyvGui* GetGui() const = 0;
+	// Null without graphics (sprite types are then never found).
+	virtual CKyvGraphics* GetGraphics() const = 0;
+	// The country the player plays (null before a game).
+	virtual CCountry* GetPlayerCountry() const = 0;
+	virtual void ClearSelection() = 0;
+	virtual void AddToSelection(CSelectable* object) = 0;
+};
+
+class CSideMenu : public CReloadableInterface
+{
+public:
+	// The menus the screen makes, by index.
+	static constexpr int MENU_COUNT = 6;
+	static constexpr const char* WINDOW_TYPES[MENU_COUNT] = {"sidebar_provinces", "sidebar_army",
+	                                                         "sidebar_naval",     "sidebar_air",
+	                                                         "sidebar_combat",    "sidebar_deploy"};
+
+	// Registers for the reloads of the file that defines the window type, then makes the
+	// window of that type.
+	CSideMenu(CSideMenuHost* owner, const CString& windowType);
+	// Closes the window.
+	~CSideMenu() override;
 	CSideMenu(const CSideMenu&) = delete;
 	CSideMenu& operator=(const CSideMenu&) = delete;
 
+	// The window made again after its file was reloaded: shown again (through Show, which
+	// fills a list) when it was shown, else hidden. True.
+	bool Reload() override;
 	virtual void Show();
 	virtual void Hide();
-	bool IsVisible() const;
-	// Fills the menu again from the game (the title alone for now).
+	virtual bool IsVisible() const;
+	// The window to the front of the drawing order, its gadgets redrawn; nothing without
+	// a window.
 	virtual void Refresh();
-	// The menu's frame while it is shown.
-	virtual void Update() {}
-	// The width of its window (0 without one).
+	// Whether the gadget under the mouse is one the menu answers tooltips for (none here).
+	virtual bool OwnsGuiObject(const CGuiObject* gadget) const;
+	// The menu's frame while it is shown (nothing here).
+	virtual void Update();
+	// The tooltip of a gadget: empty.
+	virtual STooltip GetTooltip(const CGuiObject* gadget) const;
+
+	// The width of the window (0 without one).
 	int GetWidth() const;
-	// Whether the gadget is one of the menu's (the base owns none).
-	virtual bool OwnsGadget(const CGuiObject* gadget) const
-	{
-		(void)gadget;
-		return false;
-	}
-	const CString& GetWindowName() const { return m_WindowName; }
+	const CString& GetWindowType() const { return m_WindowType; }
 	CGuiObject* GetWindow() const { return m_pWindow; }
-	// The window went with every window of the GUI manager.
-	void ForgetWindow() { m_pWindow = nullptr; }
+	TWindow* GetTWindow() const;
+	CSideMenuHost* GetOwner() const { return m_pOwner; }
 
 private:
-	CString m_WindowName;
-	CString m_TitleKey;
+	void MakeWindow();
+
+	CSideMenuHost* m_pOwner;
+	CString m_WindowType;
 	CGuiObject* m_pWindow = nullptr;
 };
 
-// The six menus in the order callers number them: provinces "sidebar_provinces", armies
-// "sidebar_army", navies "sidebar_naval", air forces "sidebar_air", combats
-// "sidebar_combat" and deployment "sidebar_deploy".
-std::vector<std::unique_ptr<CSideMenu>> MakeSideMenus(CKyvGui* gui);
+// The six menus in index order: the army, naval and air menus of sidemenuforces.h at 1 to
+// 3, plain menus on the other windows.
+std::vector<std::unique_ptr<CSideMenu>> MakeSideMenus(CSideMenuHost* owner);

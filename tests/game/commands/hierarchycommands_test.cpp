@@ -153,8 +153,8 @@ TEST_F(Hierarchy, AttachAndDetachTellTheOwnerAndLevelsFitTheKind)
 	EXPECT_EQ(values[values.size() - 2].m_Key, CString("UNIT"));
 	EXPECT_EQ(values[values.size() - 2].m_Value, CString("1. Panzer-Division"));
 	EXPECT_EQ(values.back().m_Value, CString("I. Armeekorps"));
-	ASSERT_FALSE(m_Browser.GetHierarchyQueue().empty());
-	EXPECT_EQ(m_Browser.GetHierarchyQueue().back().m_Id, panzer->GetId());
+	ASSERT_FALSE(m_Browser.GetRepositionQueue().empty());
+	EXPECT_EQ(m_Browser.GetRepositionQueue().back().m_Id, panzer->GetId());
 
 	ASSERT_TRUE(Run(CDetachUnitCommand(panzer)));
 	EXPECT_EQ(panzer->GetParent(), nullptr);

@@ -21,12 +21,12 @@ TEST(IdlerCommandHooks, ReachTheGameStatesScreenOfTheMoment)
 
 	GetCurrentGameState()->SetIdler(&screen);
 	hooks.QueueHierarchyChange(CID(41, 1), CString("One"));
-	EXPECT_TRUE(browser.GetHierarchyQueue().empty()) << "moves wait for the in-game screen";
+	EXPECT_TRUE(browser.GetRepositionQueue().empty()) << "moves wait for the in-game screen";
 	screen.SetInGameScreenState(true, false);
 	hooks.QueueHierarchyChange(CID(41, 1), CString("One"));
 	hooks.RefreshUnit(CID(41, 2), CString("Two"));
-	ASSERT_EQ(browser.GetHierarchyQueue().size(), 1u);
-	EXPECT_EQ(browser.GetHierarchyQueue()[0].m_Id, CID(41, 1));
+	ASSERT_EQ(browser.GetRepositionQueue().size(), 1u);
+	EXPECT_EQ(browser.GetRepositionQueue()[0].m_Id, CID(41, 1));
 	ASSERT_EQ(browser.GetRefreshQueue().size(), 1u);
 	EXPECT_EQ(browser.GetRefreshQueue()[0].m_Name, CString("Two"));
 	screen.GetPauseState().Request(false, CString("A"));
@@ -39,7 +39,7 @@ TEST(IdlerCommandHooks, ReachTheGameStatesScreenOfTheMoment)
 	hooks.RefreshUnit(CID(41, 3), CString("After"));
 	hooks.QueueHierarchyChange(CID(41, 3), CString("After"));
 	EXPECT_EQ(browser.GetRefreshQueue().size(), 1u);
-	EXPECT_EQ(browser.GetHierarchyQueue().size(), 1u);
+	EXPECT_EQ(browser.GetRepositionQueue().size(), 1u);
 	EXPECT_FALSE(hooks.IsGameTimeFrozen());
 	EXPECT_FALSE(hooks.IsInGameScreenActive());
 	EXPECT_EQ(hooks.GetPauseCountdown(), 0);

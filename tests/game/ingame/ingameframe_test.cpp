@@ -155,7 +155,7 @@ TEST_F(InGameFrame, TheSingleUnitPanelAndTheBrowserStayOnlyBesideExactlyOneOpenU
 	const auto open = [&] {
 		panel.SetUnit(units[0]);
 		panel.Show();
-		browser.Open();
+		browser.Show();
 	};
 	// One open unit panel keeps both.
 	Screen().AddToSelection(units[0]);
@@ -163,7 +163,7 @@ TEST_F(InGameFrame, TheSingleUnitPanelAndTheBrowserStayOnlyBesideExactlyOneOpenU
 	Fixture().RunFrames(2);
 	EXPECT_TRUE(panel.IsShown());
 	EXPECT_EQ(panel.GetUnit(), units[0]);
-	EXPECT_TRUE(browser.IsOpen());
+	EXPECT_TRUE(browser.IsShown());
 	// Two, and none, close both.
 	for (const size_t count : {size_t(2), size_t(0)})
 	{
@@ -174,7 +174,7 @@ TEST_F(InGameFrame, TheSingleUnitPanelAndTheBrowserStayOnlyBesideExactlyOneOpenU
 		Fixture().RunFrames(1);
 		EXPECT_FALSE(panel.IsShown()) << count;
 		EXPECT_EQ(panel.GetUnit(), nullptr) << count;
-		EXPECT_FALSE(browser.IsOpen()) << count;
+		EXPECT_FALSE(browser.IsShown()) << count;
 	}
 }
 

@@ -1,0 +1,248 @@
+// The order-of-battle browser on the playing screen of the sample game (Germany, on the
+// null device, with scripted clicks): its top level, unfolding, the moves and the redraws
+// the commands queue, a unit that vanishes, the row click, the tooltip, the portraits'
+// file names and what a press starts to drag.
+#include "../ingame/playingscreen.h"
+
+#include "commands/hierarchycommands.h"
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/button.h"
+#include "gui/listbox.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
+#include "militaryviews/oobbrowser.h"
+#include "objects/object2d.h"
+#include "units/unit.h"
+
+#include "../../common/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class OOBBrowser : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, PlayingScreen::LaunchWithoutAI(), true, true);
+		ASSERT_TRUE(Screen().IsStarted());
+		m_pFixture->RunFrames(1);
+		for (CUnit* unit : Germany().GetUnits())
+			if (unit->IsTopLevel() && unit->GetCommandLevel() == CUnit::LEVEL_THEATRE)
+				m_pTheatre = unit;
+		ASSERT_NE(m_pTheatre, nullptr);
+	}
+	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
+	COOBBrowser& Browser() { return Screen().GetOOBBrowser(); }
+	CCountry& Germany() { return *CCountryDataBase::GetInstance().FindTag("GER").GetCountry(); }
+	// One unit selected, its panel open, then the screen's toggle.
+	void Open(CUnit* selected)
+	{
+		Screen().ClearSelection();
+		Screen().AddToSelection(selected);
+		m_pFixture->RunFrames(1);
+		Screen().ToggleOrderOfBattle();
+		m_pFixture->RunFrames(1);
+		ASSERT_TRUE(Browser().IsShown());
+	}
+	// Each row as "depth name".
+	std::vector<std::string> Tree()
+	{
+		std::vector<std::string> rows;
+		for (COOBUnitEntry* row : Browser().GetRows())
+			rows.push_back(std::to_string(row->GetDepth()) + " " +
+			               (row->GetUnit() != nullptr ? row->GetUnit()->GetName().GetStdString() : "(gone)"));
+		return rows;
+	}
+	std::vector<std::string> TopLevel()
+	{
+		std::vector<std::string> rows;
+		for (const CUnit* unit : Germany().GetUnits())
+			if (unit->IsTopLevel())
+				rows.push_back("0 " + unit->GetName().GetStdString());
+		return rows;
+	}
+	static void Expect(std::vector<std::string>& rows, const CUnit& unit, int depth)
+	{
+		rows.push_back(std::to_string(depth) + " " + unit.GetName().GetStdString());
+	}
+	void ClickEntryButton(const CUnit* unit, const char* name)
+	{
+		// Where the last frame drew the row.
+		m_pFixture->RunFrames(1);
+		COOBUnitEntry* row = Browser().FindRow(unit);
+		ASSERT_NE(row, nullptr);
+		ASSERT_NE(row->GetEntryWindow(), nullptr);
+		TButton* button = row->GetEntryWindow()->GetButton(CString(name));
+		ASSERT_NE(button, nullptr);
+		const C2dObject* sprite = button->GetSprite();
+		ASSERT_NE(sprite, nullptr);
+		const std::pair<float, float> corner = sprite->GetCenter();
+		const std::pair<int, int> point{static_cast<int>(corner.first) + 8, static_cast<int>(corner.second) + 8};
+		m_pFixture->Mouse().MoveTo(point.first, point.second);
+		m_pFixture->RunFrames(2);
+		m_pFixture->Click(point);
+	}
+
+	CTempFolder m_Folder;
+	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
+	CUnit* m_pTheatre = nullptr;
+};
+}  // namespace
+
+TEST_F(OOBBrowser, OpensOnTheTopLevelUnfoldsInChildOrderAndFollowsTheCommandsItIsTold)
+{
+	Open(m_pTheatre);
+	EXPECT_EQ(Tree(), TopLevel()) << "every unit without a parent, of every kind, folded";
+	bool kinds[3] = {};
+	for (COOBUnitEntry* row : Browser().GetRows())
+		kinds[row->GetUnit()->IsArmy() ? 0 : row->GetUnit()->IsNavy() ? 1 : 2] = true;
+	EXPECT_TRUE(kinds[0] && kinds[1] && kinds[2]);
+
+	// The theatre's expand button: its army one level down; then the army's and the
+	// corps' in turn.
+	ClickEntryButton(m_pTheatre, "expand_button");
+	CUnit* army = m_pTheatre->GetChildren().front();
+	ASSERT_NE(Browser().FindRow(army), nullptr);
+	EXPECT_EQ(Browser().FindRow(army)->GetDepth(), 1);
+	ClickEntryButton(army, "expand_button");
+	CUnit* corps = army->GetChildren().front();
+	ClickEntryButton(corps, "expand_button");
+	std::vector<std::string> expected;
+	for (const CUnit* unit : Germany().GetUnits())
+	{
+		if (!unit->IsTopLevel())
+			continue;
+		Expect(expected, *unit, 0);
+		if (unit != m_pTheatre)
+			continue;
+		Expect(expected, *army, 1);
+		for (const CUnit* child : army->GetChildren())
+		{
+			Expect(expected, *child, 2);
+			if (child == corps)
+				for (const CUnit* division : corps->GetChildren())
+					Expect(expected, *division, 3);
+		}
+		for (size_t k = 1; k < m_pTheatre->GetChildren().size(); ++k)
+			Expect(expected, *m_pTheatre->GetChildren()[k], 1);
+	}
+	EXPECT_EQ(Tree(), expected);
+
+	// A division of its own attached to the unfolded corps: at the next update its row is
+	// the corps' last descendant, and the top level has lost it.
+	CUnit* division = nullptr;
+	for (CUnit* unit : Germany().GetUnits())
+		if (unit->IsTopLevel() && unit->GetCommandLevel() == CUnit::LEVEL_DIVISION)
+			division = unit;
+	ASSERT_NE(division, nullptr);
+	CAttachUnitCommand attach(division, corps);
+	ASSERT_TRUE(attach.IsValid());
+	attach.Execute();
+	ASSERT_EQ(division->GetParent(), corps);
+	EXPECT_EQ(Tree(), expected) << "the commands only queue";
+	m_pFixture->RunFrames(1);
+	std::vector<std::string> moved;
+	for (const std::string& row : expected)
+		if (row != "0 " + division->GetName().GetStdString())
+		{
+			moved.push_back(row);
+			if (row == "3 " + corps->GetChildren()[corps->GetChildren().size() - 2]->GetName().GetStdString())
+				Expect(moved, *division, 3);
+		}
+	EXPECT_EQ(Tree(), moved);
+
+	// A renamed unit's row shows the new name at the next update, in its place.
+	division->SetName(CString("Division Neu"));
+	Browser().RefreshUnit(division->GetId(), division->GetName());
+	m_pFixture->RunFrames(1);
+	TWindow* entry = Browser().FindRow(division)->GetEntryWindow();
+	EXPECT_EQ(entry->GetInstantTextBox(CString("unit_name"))->GetText(), CString("Division Neu"));
+
+	// A listed unit disbanded: the tree folds back to its top level.
+	GetCurrentGameState()->DeleteUnitChecked(division, false);
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Tree(), TopLevel());
+	// The screen's toggle closes it.
+	Screen().ToggleOrderOfBattle();
+	EXPECT_FALSE(Browser().IsShown());
+}
+
+TEST_F(OOBBrowser, FocusUnfoldsTheWayToTheUnitAndARowClickSelectsItAloneWithoutScrolling)
+{
+	CUnit* army = m_pTheatre->GetChildren().front();
+	CUnit* corps = army->GetChildren().front();
+	CUnit* division = corps->GetChildren().back();
+	// Opened with a deep unit selected: every ancestor unfolds.
+	Open(division);
+	ASSERT_NE(Browser().FindRow(division), nullptr);
+	EXPECT_EQ(Browser().FindRow(division)->GetDepth(), 3);
+	EXPECT_GE(Browser().GetList()->GetScrollRow(), 0);
+	// The collapse button folds everything.
+	CFixedWindow* window = dynamic_cast<CFixedWindow*>(Browser().GetWindow());
+	ASSERT_NE(window, nullptr);
+	Browser().CollapseAll();
+	EXPECT_EQ(Tree(), TopLevel());
+	// The focus button goes back to the selected unit.
+	Browser().FocusSelected();
+	EXPECT_NE(Browser().FindRow(division), nullptr);
+
+	// A click on a row's unit button: that unit alone, the list where it was.
+	const int scroll = Browser().GetList()->GetScrollRow();
+	ASSERT_GT(scroll, 0) << "the focus scrolled the list";
+	const COOBUnitEntry* first = static_cast<const COOBUnitEntry*>(Browser().GetList()->GetFirstVisibleItem());
+	ASSERT_NE(first, nullptr);
+	CUnit* clicked = first->GetUnit();
+	ClickEntryButton(clicked, "drag_button");
+	ASSERT_EQ(Screen().GetSelectionCount(), 1);
+	EXPECT_EQ(Screen().GetSelectionList().GetHeadData(), clicked);
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Browser().GetList()->GetScrollRow(), scroll);
+
+	// The row's tooltip: the leader, the name and place, then what it commands.
+	STooltip tooltip;
+	COOBUnitEntry* row = Browser().FindRow(corps);
+	ASSERT_TRUE(row->GetTooltip(row->GetEntryWindow()->GetGadget(CString("drag_button")), tooltip));
+	const std::string header = tooltip.header.GetStdString();
+	EXPECT_NE(header.find(corps->GetName().GetStdString() + "\n"), std::string::npos) << header;
+	EXPECT_NE(tooltip.text.GetStdString().find(std::to_string(corps->GetChildren().size()) + " "), std::string::npos)
+	    << tooltip.text.GetStdString();
+	EXPECT_FALSE(row->GetTooltip(Browser().GetWindow(), tooltip)) << "a gadget outside the row";
+}
+
+TEST_F(OOBBrowser, APressStartsADragThatTheButtonUpEndsAndPortraitNamesStayInTheirFolder)
+{
+	Open(m_pTheatre);
+	Browser().SetCurrentUnit(m_pTheatre);
+	EXPECT_EQ(Browser().GetDragState(), COOBBrowser::DRAG_PRESSED);
+	EXPECT_EQ(Browser().GetCurrentUnitId(), m_pTheatre->GetId());
+	Browser().SetCurrentUnit(m_pTheatre);
+	EXPECT_EQ(Browser().GetDragState(), COOBBrowser::DRAG_PRESSED) << "the same unit again changes nothing";
+	// A frame with the left button up lets go of it.
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Browser().GetDragState(), COOBBrowser::DRAG_IDLE);
+	EXPECT_TRUE(Browser().GetCurrentUnitId().IsNull());
+	Browser().SetCurrentUnit(m_pTheatre);
+	Browser().SetCurrentLeader(nullptr);
+	EXPECT_EQ(Browser().GetDragState(), COOBBrowser::DRAG_IDLE) << "null clears every reference";
+	EXPECT_TRUE(Browser().GetCurrentUnitId().IsNull());
+
+	struct SCase
+	{
+		const char* picture;
+		const char* file;
+	};
+	const SCase cases[] = {{"ger_aldwin", "gfx\\pictures\\portraits\\ger_aldwin.tga"},
+	                       {"../../settings", ""},
+	                       {"a/b", ""},
+	                       {"a\\b", ""},
+	                       {"", ""}};
+	for (const SCase& c : cases)
+		EXPECT_EQ(GetPortraitFile(CString(c.picture)), CString(c.file)) << c.picture;
+}

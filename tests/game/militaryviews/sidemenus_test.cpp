@@ -1,0 +1,319 @@
+// The army, naval and air side menus on the playing screen of the sample game (Germany,
+// on the null device, with scripted clicks): the trees they list, unfolding, selecting,
+// the base rows, units that vanish under their rows, reloads and new headquarters.
+#include "../ingame/playingscreen.h"
+
+#include "commands/hierarchycommands.h"
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/button.h"
+#include "gui/listbox.h"
+#include "gui/positiontype.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
+#include "map/province.h"
+#include "map/provincebuilding.h"
+#include "map/unitbaseprovince.h"
+#include "objects/object2d.h"
+#include "militaryviews/sidemenuforces.h"
+#include "units/unit.h"
+
+#include "../../common/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int HAMBURG = 13;
+constexpr int BERLIN = 14;
+
+class SideMenus : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, PlayingScreen::LaunchWithoutAI(), true, true);
+		ASSERT_TRUE(Screen().IsStarted());
+		m_pFixture->RunFrames(1);
+
+	}
+	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
+	CCountry& Germany() { return *CCountryDataBase::GetInstance().FindTag("GER").GetCountry(); }
+	CSideMenuForces& Menu(int index) { return *dynamic_cast<CSideMenuForces*>(Screen().GetSideMenu(index)); }
+	std::vector<CStandardlistboxItem*> Rows(int index)
+	{
+		std::vector<CStandardlistboxItem*> rows;
+		if (CGuiListbox* list = Menu(index).GetList())
+			for (CStandardlistboxItem* row : list->GetItems())
+				rows.push_back(row);
+		return rows;
+	}
+	static CString Text(CStandardlistboxItem* row, const char* name)
+	{
+		CInstantTextBox* box = row->GetRowWindow() != nullptr ? row->GetRowWindow()->GetInstantTextBox(CString(name))
+		                                                      : nullptr;
+		return box != nullptr ? box->GetText() : CString("(none)");
+	}
+	std::vector<std::string> Names(int index)
+	{
+		std::vector<std::string> names;
+		for (CStandardlistboxItem* row : Rows(index))
+			names.push_back(Text(row, "name").GetStdString());
+		return names;
+	}
+	static CUnit* UnitOf(CStandardlistboxItem* row)
+	{
+		if (auto* army = dynamic_cast<CUnitBrowserEntry*>(row))
+			return army->GetUnit();
+		if (auto* naval = dynamic_cast<CNavalUnitBrowserEntry*>(row))
+			return naval->GetUnit();
+		if (auto* air = dynamic_cast<CAirUnitBrowserEntry*>(row))
+			return air->GetUnit();
+		return nullptr;
+	}
+	CStandardlistboxItem* RowOf(int index, const CUnit* unit)
+	{
+		for (CStandardlistboxItem* row : Rows(index))
+			if (UnitOf(row) == unit)
+				return row;
+		return nullptr;
+	}
+	static TButton* Button(CStandardlistboxItem* row, const char* name)
+	{
+		return row->GetRowWindow() != nullptr ? row->GetRowWindow()->GetButton(CString(name)) : nullptr;
+	}
+	// A click as the player makes it, in the middle of a row's button where the last frame
+	// drew it.
+	void ClickRowButton(CStandardlistboxItem* row, const char* name)
+	{
+		TButton* button = Button(row, name);
+		ASSERT_NE(button, nullptr) << name;
+		const C2dObject* sprite = button->GetSprite();
+		ASSERT_NE(sprite, nullptr);
+		const std::pair<float, float> corner = sprite->GetCenter();
+		const std::pair<int16_t, int16_t> size = sprite->GetSize();
+		const std::pair<int, int> point{static_cast<int>(corner.first) + size.first / 2,
+		                                static_cast<int>(corner.second) + size.second / 2};
+		m_pFixture->Mouse().MoveTo(point.first, point.second);
+		m_pFixture->RunFrames(2);
+		m_pFixture->Click(point);
+	}
+	int OffsetX()
+	{
+		const auto* offset =
+		    dynamic_cast<const CPositionType*>(m_pFixture->Gui()->FindType(CString(CSideMenuForces::OFFSET_TYPE)));
+		return offset != nullptr ? offset->GetX() : -1;
+	}
+	// The names a menu should list: the units of the list kept at depth 0, each followed by
+	// its unfolded children.
+	template <class List>
+	static void ExpectedNames(const List& units, bool topOnly, bool landOnly, std::vector<std::string>& names)
+	{
+		for (const CUnit* unit : units)
+		{
+			if (topOnly && (!unit->IsTopLevel() || (landOnly && !unit->IsArmy())))
+				continue;
+			names.push_back(unit->GetName().GetStdString());
+			if (unit->IsExpanded())
+				ExpectedNames(unit->GetChildren(), false, landOnly, names);
+		}
+	}
+	std::vector<std::string> ExpectedArmyNames()
+	{
+		std::vector<std::string> names;
+		ExpectedNames(Germany().GetUnits(), true, true, names);
+		return names;
+	}
+
+	CTempFolder m_Folder;
+	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
+};
+}  // namespace
+
+TEST_F(SideMenus, TheArmyMenuListsTheTopLandUnitsAndUnfoldsAndSelectsByItsRowButtons)
+{
+	// Opened by its button on the top bar; a selection made before goes.
+	Screen().AddToSelection(Germany().GetUnits().GetHeadData());
+	Screen().ToggleSideMenu(1);
+	m_pFixture->RunFrames(1);
+	ASSERT_TRUE(Menu(1).IsVisible());
+	EXPECT_EQ(Screen().GetSelectionCount(), 0);
+	const std::vector<std::string> top = ExpectedArmyNames();
+	ASSERT_GE(top.size(), 3u);
+
+	EXPECT_EQ(Names(1), top);
+	for (CStandardlistboxItem* row : Rows(1))
+	{
+		EXPECT_TRUE(UnitOf(row)->IsArmy());
+		EXPECT_EQ(row->GetPosition().first, 0) << "top-level rows are not indented";
+		EXPECT_EQ(Button(row, "expand")->IsDisabled(), UnitOf(row)->GetChildren().empty());
+		EXPECT_EQ(Text(row, "location"), UnitOf(row)->GetLocationProvince()->GetSelectableName());
+	}
+
+	// The theatre unfolds: its army one step in; the army unfolds in turn, two steps in.
+	CUnit* theatre = nullptr;
+	for (CUnit* unit : Germany().GetUnits())
+		if (unit->IsTopLevel() && unit->GetCommandLevel() == CUnit::LEVEL_THEATRE)
+			theatre = unit;
+	ASSERT_NE(theatre, nullptr);
+	ASSERT_FALSE(theatre->GetChildren().empty());
+	ClickRowButton(RowOf(1, theatre), "expand");
+	EXPECT_TRUE(theatre->IsExpanded());
+	EXPECT_EQ(Names(1), ExpectedArmyNames());
+	ASSERT_EQ(Rows(1).size(), top.size() + theatre->GetChildren().size());
+	CUnit* army = theatre->GetChildren().front();
+	ASSERT_FALSE(army->GetChildren().empty());
+	const int step = OffsetX();
+	ASSERT_GT(step, 0);
+	EXPECT_EQ(RowOf(1, army)->GetPosition().first, step);
+	ClickRowButton(RowOf(1, army), "expand");
+	EXPECT_EQ(Names(1), ExpectedArmyNames());
+	for (CUnit* corps : army->GetChildren())
+		EXPECT_EQ(RowOf(1, corps)->GetPosition().first, 2 * step) << corps->GetName().GetStdString();
+
+	// The row's frame makes its unit the whole selection; the camera stays where it was.
+	CUnit* corps = army->GetChildren().front();
+	Screen().AddToSelection(theatre);
+	const std::pair<float, float> camera = Screen().GetCamera()->GetPosition();
+	ClickRowButton(RowOf(1, corps), "select_frame");
+	ASSERT_EQ(Screen().GetSelectionCount(), 1);
+	EXPECT_EQ(Screen().GetSelectionList().GetHeadData(), corps);
+	EXPECT_EQ(Screen().GetCamera()->GetPosition(), camera);
+
+	// Folding the theatre takes its whole branch out; the army keeps its own flag.
+	ClickRowButton(RowOf(1, theatre), "expand");
+	EXPECT_FALSE(theatre->IsExpanded());
+	EXPECT_TRUE(army->IsExpanded());
+	EXPECT_EQ(Names(1), top);
+}
+
+TEST_F(SideMenus, TheNavalAndAirMenusListEachBaseWithItsLevelAndTheUnitsBasedThere)
+{
+	// Hamburg's naval base, damaged: at 2.5 of 4.
+	CProvince* hamburg = CProvince::FindById(HAMBURG);
+	CProvinceBuilding* naval = hamburg->GetNavalBase();
+	ASSERT_NE(naval, nullptr);
+	naval->SetMax(CFixedPoint(4));
+	naval->SetCurrent(CFixedPoint::FromRaw(2500));
+	Screen().ToggleSideMenu(2);
+	m_pFixture->RunFrames(1);
+	ASSERT_EQ(Germany().GetNavalBases().GetHeadData(), HAMBURG);
+	std::vector<CStandardlistboxItem*> rows = Rows(2);
+	ASSERT_FALSE(rows.empty());
+	auto* base = dynamic_cast<CNavalBaseBrowserEntry*>(rows[0]);
+	ASSERT_NE(base, nullptr);
+	EXPECT_EQ(base->GetProvince(), hamburg);
+	EXPECT_EQ(Text(base, "name"), hamburg->GetSelectableName());
+	EXPECT_EQ(Text(base, "size"), CString("2.50/4"));
+	// Every unit of the base follows, unindented, whatever its parent.
+	std::vector<std::string> names{hamburg->GetSelectableName().GetStdString()};
+	ExpectedNames(hamburg->GetNavalBaseUnits()->GetUnits(), false, false, names);
+	EXPECT_EQ(Names(2), names);
+	ASSERT_GE(rows.size(), 3u);
+	for (size_t k = 1; k < rows.size(); ++k)
+	{
+		ASSERT_NE(dynamic_cast<CNavalUnitBrowserEntry*>(rows[k]), nullptr);
+		EXPECT_EQ(rows[k]->GetPosition().first, rows[0]->GetPosition().first);
+	}
+	// A fleet's row selects it alone.
+	CUnit* fleet = UnitOf(rows[2]);
+	ClickRowButton(rows[2], "select_frame");
+	ASSERT_EQ(Screen().GetSelectionCount(), 1);
+	EXPECT_EQ(Screen().GetSelectionList().GetHeadData(), fleet);
+
+	// The air menu: Berlin's air base and its air units.
+	Screen().ToggleSideMenu(3);
+	m_pFixture->RunFrames(1);
+	EXPECT_FALSE(Menu(2).IsVisible());
+	CProvince* berlin = CProvince::FindById(BERLIN);
+	names = {berlin->GetSelectableName().GetStdString()};
+	ExpectedNames(berlin->GetAirBaseUnits()->GetUnits(), false, false, names);
+	ASSERT_GE(names.size(), 3u);
+	EXPECT_EQ(Names(3), names);
+	EXPECT_EQ(Text(Rows(3)[0], "size"), CString("3.00/3"));
+	EXPECT_NE(dynamic_cast<CAirUnitBrowserEntry*>(Rows(3)[1]), nullptr);
+}
+
+TEST(SideMenuBaseSize, TheCurrentLevelIsCutToTwoDecimalsAndTheMaximumToAWholeNumber)
+{
+	struct SCase
+	{
+		int current;  // thousandths
+		int max;
+		const char* text;
+	};
+	const SCase cases[] = {
+	    {2500, 4000, "2.50/4"}, {10000, 10000, "10.00/10"}, {2999, 4000, "2.99/4"}, {0, 1500, "0.00/1"}};
+	const CTempFolder folder;
+	SampleGame::CSampleGame game(SampleGame::CopyData(folder));
+	CProvince* hamburg = CProvince::FindById(HAMBURG);
+	ASSERT_NE(hamburg, nullptr);
+	CProvinceBuilding* base = hamburg->GetNavalBase();
+	ASSERT_NE(base, nullptr);
+	for (const SCase& row : cases)
+	{
+		base->SetMax(CFixedPoint::FromRaw(row.max));
+		base->SetCurrent(CFixedPoint::FromRaw(row.current));
+		EXPECT_EQ(FormatBaseSize(hamburg, false), CString(row.text)) << row.current << "/" << row.max;
+	}
+	EXPECT_EQ(FormatBaseSize(hamburg, true), CString("0.00/0")) << "Hamburg has no air base";
+}
+
+TEST_F(SideMenus, AVanishedUnitsRowDoesNothingUntilTheNextFrameFillsTheListAgain)
+{
+	Screen().ToggleSideMenu(1);
+	m_pFixture->RunFrames(1);
+	std::vector<CStandardlistboxItem*> rows = Rows(1);
+	ASSERT_GE(rows.size(), 2u);
+	auto* row = dynamic_cast<CUnitBrowserEntry*>(rows[0]);
+	ASSERT_NE(row, nullptr);
+	CUnit* gone = row->GetUnit();
+	const CString name = gone->GetName();
+	GetCurrentGameState()->DeleteUnitChecked(gone, false);
+	// The row stands until the list is filled again; its buttons do nothing.
+	ASSERT_EQ(Rows(1)[0], row);
+	EXPECT_EQ(row->GetUnit(), nullptr);
+	Screen().AddToSelection(UnitOf(rows[1]));
+	row->Select();
+	row->ToggleExpanded();
+	row->Update();
+	EXPECT_EQ(Screen().GetSelectionCount(), 1);
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Names(1), ExpectedArmyNames());
+	for (const std::string& listed : Names(1))
+		EXPECT_NE(listed, name.GetStdString());
+}
+
+TEST_F(SideMenus, AReloadKeepsAMenuShownOrHiddenAndANewHeadquartersRebuildsTheOpenList)
+{
+	const CString file = Screen().GetGui()->FindType(CString("sidebar_army"))->GetFileName();
+	EXPECT_GE(GetReloadableCount(file), 3) << "the three menus hear of their file's reloads";
+	Screen().ToggleSideMenu(1);
+	m_pFixture->RunFrames(1);
+	const std::vector<std::string> listed = Names(1);
+	ASSERT_TRUE(Menu(1).Reload());
+	EXPECT_TRUE(Menu(1).IsVisible());
+	EXPECT_EQ(Names(1), listed);
+	ASSERT_TRUE(Menu(2).Reload());
+	EXPECT_FALSE(Menu(2).IsVisible());
+
+	// A corps of its own gets an army above it: the list shows the army in its place at
+	// once, although the number of rows stays.
+	CUnit* corps = nullptr;
+	for (CUnit* unit : Germany().GetUnits())
+		if (unit->IsTopLevel() && unit->GetCommandLevel() == CUnit::LEVEL_CORPS)
+			corps = unit;
+	ASSERT_NE(corps, nullptr);
+	CCreateHigherCommand command(corps);
+	ASSERT_TRUE(command.IsValid());
+	command.Execute();
+	ASSERT_NE(corps->GetParent(), nullptr);
+	EXPECT_EQ(Names(1), ExpectedArmyNames());
+	EXPECT_EQ(Names(1).size(), listed.size());
+	EXPECT_TRUE(Menu(1).IsVisible());
+	EXPECT_FALSE(Menu(2).IsVisible());
+}
