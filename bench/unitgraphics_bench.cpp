@@ -1,7 +1,8 @@
 // The per-frame walk of the units' figures on the generated world's playing screen (null
 // back end, the map at height 300): every unit of every country has its figure and
-// counters from the sample avatars, the player's 2,000 and more among them; a frame checks
-// each for a new province and a new intel level (the game paused: none moves). Within the
+// counters from the sample avatars, the player's 2,000 and more among them; a frame
+// refreshes each counter (the map's counter mode, its place, the unit's intel level worked
+// out anew) and checks each for a new province (the game paused: none moves). Within the
 // 2 ms frame, no allocation per frame after warm-up.
 
 #include "framemeasure.h"
@@ -59,7 +60,7 @@ void BM_UnitCountersFrame(benchmark::State& state)
 	int playerUnits = 0;
 	for (CUnit* unit : player->GetUnits())
 		playerUnits += unit->GetAvatar() != nullptr;
-	MeasureFrames(state, 10, 20, [&graphics] { graphics.Update(); });
+	MeasureFrames(state, 10, 20, [&graphics] { graphics.Update(0.05f, true); });
 	state.counters["figures"] = graphics.GetAvatarCount();
 	state.counters["player_units"] = playerUnits;
 }

@@ -248,5 +248,6 @@ void CUnit::UpdateCombatAnimation(bool attacker)
 		}
 		owner->SetAvatarFacing(*avatar, m_Display.GetFacing());
 		owner->PlaceAvatar(*this, *avatar);
+		PlaceSelectionMark();
 	}
 }

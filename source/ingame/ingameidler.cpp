@@ -381,7 +381,6 @@ void CInGameIdler::Leave()
 		LOG_STREAM(LOG_GAME) << "The game left the playing screen on " << state->GetCurrentDate().ToString() << "\n";
 	CloseOrdersView();
 	RemoveOrderMarks();
-	RemoveSelectionMarks();
 	SetProjectionClock(nullptr);
 	if (CGraphicalMap* map = GetGraphicalMap())
 		map->SetCameraView(nullptr);
@@ -491,8 +490,6 @@ void CInGameIdler::Update()
 			}
 		m_pLineHierarchy->Update(army);
 	}
-	// The marks under the selected units follow the selection.
-	UpdateSelectionMarks();
 	// 17. The cursor tells what a click would do; 18. the camera moves; 19. the tooltip of
 	// what lies under the mouse.
 	UpdateCursor();

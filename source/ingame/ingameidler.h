@@ -305,14 +305,6 @@ public:
 	void RemoveOrderMarks();
 	// Whether the screen's keyboard has Ctrl held.
 	bool IsCtrlKeyDown() const override;
-	// The "selection_projection" under every selected unit of the player's on the map, at
-	// its place in its location (none while the counters are always shown, hidden for a
-	// fleet in port and an air unit at its base): made for a unit newly selected, moved
-	// with it, deleted once it leaves the selection. Every frame, after the map's input.
-	void UpdateSelectionMarks();
-	void RemoveSelectionMarks();
-	// The mark under a selected unit (null for none).
-	CProjectionObject* GetSelectionMark(const CUnit& unit) const;
 	// The map's projections (the marks under units) follow the screen's clock while it is
 	// entered (its own frames' time with a fixed frame time), the engine clock otherwise.
 	void SetProjectionClock(CClock* clock);
@@ -1138,15 +1130,6 @@ private:
 	std::unique_ptr<CAlertManager> m_pAlertManager;
 	std::unique_ptr<CUnitGraphics> m_pUnitGraphics;
 	std::unique_ptr<COrdersView> m_pOrdersView;
-	// The selection marks: the unit, its mark, the province the mark stands on.
-	struct SSelectionMark
-	{
-		CID m_Unit;
-		CProjectionObject* m_pMark = nullptr;
-		int m_Province = 0;
-		bool m_Seen = false;
-	};
-	std::vector<SSelectionMark> m_SelectionMarks;
 	// The line object of the drag box (made with the graphics).
 	std::unique_ptr<CLineDrawer> m_pLineDrawer;
 	CLineDrawer::SPoint m_DragBoxCorners[5] = {};

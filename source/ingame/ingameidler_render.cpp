@@ -147,7 +147,10 @@ void CInGameIdler::RenderFrame()
 	start = clock();
 	if (withMap && graphics->IsDeviceReady())
 	{
-		m_pUnitGraphics->Update();
+		// The figures' counters take the frame: the far counters stand in for the figures
+		// above the counter distance.
+		m_pUnitGraphics->Update(static_cast<float>(services.m_PhaseTimes[CScreenServices::PHASE_OTHER]),
+		                        camera->GetZoom() > options.GetCounterDistance());
 		map->Update(*camera, *m_pMapView);
 	}
 	services.m_PhaseTimes[CScreenServices::PHASE_MAP_UPDATE] = clock() - start;

@@ -548,6 +548,11 @@ public:
 	// A unit leaves: a fleet leaves the port's list, every unit the unit list (nothing
 	// with skipList, nothing for a unit not listed).
 	void RemoveUnit(CUnit* unit, bool skipList);
+	// The unit whose counter lies on top of the province's stack on the map (the selected
+	// one, or one a click brought up); null for the first of the list. Only the display
+	// reads it: it is not saved, and a unit that leaves the list stops being it.
+	void SetShownUnit(const CUnit* unit) { m_pShownUnit = unit; }
+	const CUnit* GetShownUnit() const { return m_pShownUnit; }
 	// True when every unit standing here is the country's (also when none stands here).
 	// The answer is kept until the unit list or some unit's owner changes: every idle
 	// unit asks it every hour, and a capital can hold a hundred units of its country.
@@ -811,6 +816,7 @@ private:
 	// Here (a cold field) so that the parts around it keep the places the walks were
 	// measured with.
 	CKyvIdler* m_pIdler = nullptr;
+	const CUnit* m_pShownUnit = nullptr;
 	// The radar cover of the controller follows the radar level of the sum.
 	void ApplyRadarLevel(int radar);
 

@@ -67,6 +67,8 @@ void CProvince::RemoveUnit(CUnit* unit, bool skipList)
 			port->RemoveUnit(unit);
 		m_Units.Remove(unit);
 		++m_UnitListChanges;
+		if (m_pShownUnit == unit)
+			m_pShownUnit = nullptr;
 	}
 	m_Combat.RemoveUnit(unit);
 }

@@ -16,6 +16,7 @@
 #include "graphics/texturehandler.h"
 #include "objects/spritetype.h"
 #include "objects/arrowtype.h"
+#include "terrain/projection.h"
 #include "terrain/provincegraphics.h"
 #include "terrain/terrainscreen.h"
 #include "units/unit.h"
@@ -103,13 +104,21 @@ void CUnitGraphics::RebuildAll()
 
 void CUnitGraphics::Clear()
 {
-	// The arrows first: each unit forgets its own, then they go.
+	// The arrows and the selection marks first: each unit forgets its own, then they go.
 	while (!m_Arrows.empty())
 	{
 		const auto first = m_Arrows.begin();
 		CUnit& unit = *first->second;
 		unit.AccessDisplay().ClearPathArrows();
 		DeletePathArrow(unit, first->first);
+	}
+	while (!m_Marks.empty())
+	{
+		const auto first = m_Marks.begin();
+		CUnit& unit = *first->second;
+		if (unit.GetSelectionMark() == first->first)
+			unit.AccessDisplay().SetSelectionMark(nullptr);
+		DeleteSelectionMark(unit, first->first);
 	}
 	// Each unit forgets its figure, then the figure goes.
 	while (!m_Avatars.empty())
@@ -193,6 +202,12 @@ void CUnitGraphics::SetCounterSizeSymbol(CZorvAvatar& avatar, int sizeSymbol)
 			counter->SetLevel(sizeSymbol);
 }
 
+void CUnitGraphics::SetCounterMode(CZorvAvatar& avatar, bool counterMode, int)
+{
+	// The close counter's order is the province's counter stack's to give (FillCounterStack).
+	avatar.SetCounterMode(counterMode);
+}
+
 void CUnitGraphics::SetCounterTexts(CZorvAvatar& avatar, const CString& label, const CString& number)
 {
 	// The number first, the label (a name or "???") under it.
@@ -214,6 +229,8 @@ void CUnitGraphics::PlaceAvatar(CUnit& unit, CZorvAvatar& avatar)
 	found->second.province = unit.GetLocation();
 	found->second.state = StateBitsOf(unit);
 	Restack(found->second.province);
+	// The selected unit's mark goes with its figure.
+	unit.PlaceSelectionMark();
 }
 
 int CUnitGraphics::CollectStack(const CProvince& province, bool close)
@@ -246,18 +263,18 @@ int CUnitGraphics::CollectStack(const CProvince& province, bool close)
 
 int CUnitGraphics::TopOf(const CProvince& province) const
 {
-	const auto top = m_Tops.find(province.GetId());
-	if (top == m_Tops.end())
+	const CUnit* shown = province.GetShownUnit();
+	if (shown == nullptr)
 		return 0;
 	for (size_t i = 0; i < m_Stack.size(); ++i)
-		if (m_Stack[i]->unit == top->second)
+		if (m_Stack[i]->unit == shown)
 			return static_cast<int>(i);
 	return 0;
 }
 
 CUnit* CUnitGraphics::NextInStack(CUnit& unit)
 {
-	const CProvince* province = unit.GetLocationProvince();
+	CProvince* province = unit.GetLocationProvince();
 	if (province == nullptr)
 		return &unit;
 	const int count = CollectStack(*province);
@@ -275,7 +292,7 @@ CUnit* CUnitGraphics::NextInStack(CUnit& unit)
 		CUnit* next = m_Stack[static_cast<size_t>(index)]->unit;
 		if (next->GetOwner() == unit.GetOwner() && !m_Flags[static_cast<size_t>(index)].atBase)
 		{
-			m_Tops[province->GetId()] = next;
+			province->SetShownUnit(next);
 			Restack(province->GetId());
 			return next;
 		}
@@ -416,19 +433,24 @@ void CUnitGraphics::FillCounterStack(int provinceId, int count)
 		stack->Hide();
 }
 
-void CUnitGraphics::Update()
+void CUnitGraphics::Update(float elapsed, bool counterMode)
 {
-	// Units that changed province leave the old stack and join the new one; a stack whose
-	// unit started or stopped moving, or whose intel changed, stacks again.
+	// Each counter takes the frame (its mode, its place, the unit's intel level). Units
+	// that changed province leave the old stack and join the new one; a stack whose unit
+	// started or stopped moving, or whose intel changed, or whose shown unit changed,
+	// stacks again.
 	m_Moved.clear();
 	for (auto& [avatar, entry] : m_Avatars)
 	{
 		CUnit& unit = *entry.unit;
+		unit.UpdateCounter(elapsed, counterMode, entry.position < 0 ? 0 : entry.position, unit.IsMoving());
 		const int province = unit.GetLocation();
 		if (province != entry.province)
 		{
 			m_Moved.push_back(entry.province);
 			m_Moved.push_back(province);
+			// The selected unit's mark goes with it.
+			unit.PlaceSelectionMark();
 		}
 		const int bits = StateBitsOf(unit);
 		if (bits != entry.state)
@@ -439,9 +461,6 @@ void CUnitGraphics::Update()
 		if (unit.GetVisibilityLevel() != entry.intel)
 		{
 			entry.intel = unit.GetVisibilityLevel();
-			// The picture names the unit's type only from the level that reveals it.
-			SetCounterLook(*entry.avatar, unit.GetCounterLook());
-			unit.RefreshCounterLabel();
 			m_Moved.push_back(province);
 		}
 	}
@@ -515,4 +534,63 @@ void CUnitGraphics::DeletePathArrow(CUnit&, CUnitArrow* arrow)
 		m_pGraphics->DeleteObject(arrow, arrow->GetRenderList());
 	else
 		delete arrow;
+}
+
+CProjectionObject* CUnitGraphics::MakeSelectionMark(CUnit& unit)
+{
+	const CProvince* location = unit.GetLocationProvince();
+	CProvinceGraphics* record =
+	    m_pGraphics != nullptr && m_pMap != nullptr && location != nullptr ? m_pMap->GetProvinceObject(location->GetId())
+	                                                                        : nullptr;
+	if (record == nullptr || record->GetMapObject() == nullptr)
+		return nullptr;
+	CProjectionObject* mark =
+	    CreateProjectionObject(*m_pGraphics, CString(SELECTION_MARK_TYPE), m_pMap->GetGroup(SELECTION_MARK_GROUP),
+	                           &m_pMap->GetProvinceManager(), record->GetMapObject());
+	if (mark == nullptr)
+		return nullptr;
+	// Placed by PlaceSelectionMark: not hung anywhere yet.
+	mark->SetProvinceObject(nullptr);
+	m_Marks[mark] = &unit;
+	return mark;
+}
+
+void CUnitGraphics::PlaceSelectionMark(CUnit& unit, CProjectionObject& mark, float x, float z, bool shown)
+{
+	const CProvince* location = unit.GetLocationProvince();
+	CProvinceGraphics* record =
+	    m_pMap != nullptr && location != nullptr ? m_pMap->GetProvinceObject(location->GetId()) : nullptr;
+	CProvinceCollisionObject* mapObject = record != nullptr ? record->GetMapObject() : nullptr;
+	if (mapObject == nullptr || m_Marks.find(&mark) == m_Marks.end())
+		return;
+	// Hung on the location's map object at the point, relative to the object.
+	const std::pair<int, int> origin = mapObject->GetMapPosition();
+	const CVector3 offset{x - static_cast<float>(origin.first), 0.0f, z - static_cast<float>(origin.second)};
+	const CMatrix4x4& local = mark.GetLocalMatrix();
+	if (mark.GetProvinceObject() != mapObject || local.m[3][0] != offset.x || local.m[3][2] != offset.z)
+	{
+		mark.Detach();
+		mark.SetProvinceObject(mapObject);
+		mark.SetLocalMatrix(CMatrix4x4::Identity());
+		mark.SetPosition3d(offset);
+		m_pMap->AttachToProvinceRecord(*record, &mark, false);
+	}
+	if (shown)
+		mark.Show();
+	else
+		mark.Hide();
+}
+
+void CUnitGraphics::DeleteSelectionMark(CUnit&, CProjectionObject* mark)
+{
+	const auto found = m_Marks.find(mark);
+	if (found == m_Marks.end())
+		return;
+	m_Marks.erase(found);
+	mark->Hide();
+	mark->Detach();
+	if (m_pGraphics != nullptr && m_pMap != nullptr)
+		m_pGraphics->DeleteObject(mark, &m_pMap->GetGroup(SELECTION_MARK_GROUP));
+	else
+		delete mark;
 }

@@ -13,14 +13,17 @@
 // screen has one) it makes no figure; the screen asks every unit for its figure once the
 // map is there (RebuildAll) and gives all back before the map goes (Clear).
 //
-// Every frame the screen calls Update: the stack of a province that a unit entered or
-// left, or whose unit started or stopped moving, fighting or lying at its base, stacks
-// again; a unit whose intel level for the player changed refreshes its counter's
-// picture and texts. The walk allocates nothing after warm-up.
+// Every frame the screen calls Update: each unit with a figure refreshes its counter
+// (CUnit::UpdateCounter: the map's counter mode, the counter's place in its stack, the
+// unit's intel level for the player, whose change remakes the counter's picture and
+// texts); the stack of a province that a unit entered or left, or whose unit started or
+// stopped moving, fighting or lying at its base, or changed its intel level, stacks
+// again. The province's shown unit (CProvince::GetShownUnit: the selected unit, or the
+// one a click brought up) lies on top. The walk allocates nothing after warm-up.
 //
 //     CUnitGraphics graphics(kyvGraphics);   // the units get it as their graphics owner
 //     graphics.SetMap(&map); graphics.RebuildAll();
-//     every frame: graphics.Update();
+//     every frame: graphics.Update(frameSeconds, zoom > counterDistance);
 //     graphics.Clear(); graphics.SetMap(nullptr);
 
 #include "markers/zorvavatar.h"
@@ -54,7 +57,8 @@ public:
 	void RebuildAll();
 	// Every unit gives its figure back.
 	void Clear();
-	void Update();
+	// counterMode: the map draws the far counters in place of the figures.
+	void Update(float elapsed, bool counterMode);
 	// The figures alive.
 	int GetAvatarCount() const { return static_cast<int>(m_Avatars.size()); }
 	// The unit whose figure this is, or null.
@@ -66,9 +70,9 @@ public:
 	// the counters are always shown.
 	CUnit* PickUnit(float x, float y, const CCameraView& view, int provinceId);
 	// The unit after this one in its province's stack (of the same country, not at its
-	// base, wrapping past the end), which comes to the top of the stack: a second click
-	// on a selected unit's counter walks through the stack. The unit itself when it is
-	// alone.
+	// base, wrapping past the end), which comes to the top of the stack (the province's
+	// shown unit): a second click on a selected unit's counter walks through the stack.
+	// The unit itself when it is alone.
 	CUnit* NextInStack(CUnit& unit);
 
 	// CGraphicsOwner.
@@ -83,6 +87,7 @@ public:
 	void SetCounterLook(CZorvAvatar& avatar, const SCounterLook& look) override;
 	void SetCounterSizeSymbol(CZorvAvatar& avatar, int sizeSymbol) override;
 	void SetCounterTexts(CZorvAvatar& avatar, const CString& label, const CString& number) override;
+	void SetCounterMode(CZorvAvatar& avatar, bool counterMode, int order) override;
 	void PlayAnimation(CZorvAvatar& avatar, const char* name) override;
 	void PlaceAvatar(CUnit& unit, CZorvAvatar& avatar) override;
 	void SetAvatarFacing(CZorvAvatar& avatar, float angle) override;
@@ -98,6 +103,14 @@ public:
 	int GetPathArrowCount() const { return static_cast<int>(m_Arrows.size()); }
 	// The map's group of the path arrows.
 	static constexpr int ARROW_GROUP = 6;
+	CProjectionObject* MakeSelectionMark(CUnit& unit) override;
+	void PlaceSelectionMark(CUnit& unit, CProjectionObject& mark, float x, float z, bool shown) override;
+	void DeleteSelectionMark(CUnit& unit, CProjectionObject* mark) override;
+	// The selection marks alive.
+	int GetSelectionMarkCount() const { return static_cast<int>(m_Marks.size()); }
+	// The map's group of the marks under selected units.
+	static constexpr int SELECTION_MARK_GROUP = 5;
+	static constexpr const char* SELECTION_MARK_TYPE = "selection_projection";
 
 private:
 	struct SEntry
@@ -120,7 +133,7 @@ private:
 	// what the stacking gives them in m_Flags and their far counters in m_StackCounters;
 	// their count. With close, the close counters in place of the far ones.
 	int CollectStack(const CProvince& province, bool close = false);
-	// The index in m_Stack of the unit a click brought to the province's top, else 0.
+	// The index in m_Stack of the province's shown unit, else 0.
 	int TopOf(const CProvince& province) const;
 	// Stands the figure at that place of its unit's location, or hides it.
 	void Stand(SEntry& entry, int position, bool shown);
@@ -140,15 +153,13 @@ private:
 	CGraphicalMap* m_pMap = nullptr;
 	std::unordered_map<const CZorvAvatar*, SEntry> m_Avatars;
 	std::unordered_map<CUnitArrow*, CUnit*> m_Arrows;
+	std::unordered_map<CProjectionObject*, CUnit*> m_Marks;
 	// The provinces whose stacks changed this frame (kept, so that a frame allocates nothing).
 	std::vector<int> m_Moved;
 	// One province's stack while it is stacked or picked (kept likewise).
 	std::vector<SEntry*> m_Stack;
 	std::vector<CProvinceGraphics::SStackedCounter> m_Flags;
 	std::vector<CCounterObject*> m_StackCounters;
-	// The unit a click brought to the top of its province's stack, by province (only
-	// compared, never followed: the unit may be gone).
-	std::unordered_map<int, const CUnit*> m_Tops;
 	// The counter pictures loaded, by sprite name.
 	std::unordered_map<std::string, int> m_Pictures;
 };

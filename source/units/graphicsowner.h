@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class CProjectionObject;
 class CUnit;
 class CUnitArrow;
 class CZorvAvatar;
@@ -57,6 +58,9 @@ public:
 	virtual void SetCounterSizeSymbol(CZorvAvatar&, int) {}
 	// The label and the number the counters print.
 	virtual void SetCounterTexts(CZorvAvatar&, const CString&, const CString&) {}
+	// The map's counter mode (the far counter drawn in place of the model) and the
+	// counter's place among the province's shown counters (0 the bottom), every frame.
+	virtual void SetCounterMode(CZorvAvatar&, bool, int) {}
 	// Plays the figure's animation ("idle", "move", "attack").
 	virtual void PlayAnimation(CZorvAvatar&, const char*) {}
 	// The figure stands at the unit's place in its location, shown.
@@ -89,4 +93,13 @@ public:
 	virtual int GetPathArrowPhase(const CUnitArrow&) const { return 0; }
 	// Hides the arrow, takes it off the map and deletes it.
 	virtual void DeletePathArrow(CUnit&, CUnitArrow*) {}
+
+	// The "selection_projection" under the selected unit: made on the map object of the
+	// unit's location and hung there, shown; null without a map or without the type.
+	virtual CProjectionObject* MakeSelectionMark(CUnit&) { return nullptr; }
+	// The mark stands at the point (x and z in map pixels) of the unit's location (hung
+	// anew on the location's map object when the unit moved to another), shown or hidden.
+	virtual void PlaceSelectionMark(CUnit&, CProjectionObject&, float, float, bool) {}
+	// Takes the mark off the map and deletes it.
+	virtual void DeleteSelectionMark(CUnit&, CProjectionObject*) {}
 };

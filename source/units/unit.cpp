@@ -154,6 +154,7 @@ CUnit* CUnit::CreateForKeyword(int keyword)
 CUnit::~CUnit()
 {
 	RemoveArrows();
+	RemoveSelectionMark();
 	DeleteAvatar();
 	if (m_pRoster != nullptr)
 		m_pRoster->Forget(m_RosterSlot);
@@ -1127,10 +1128,6 @@ void CNavy::SetGraphicsOwner(CGraphicsOwner* owner)
 	for (CUnit* unit : m_TransportedUnits)
 		unit->SetGraphicsOwner(owner);
 }
-
-void CUnit::UpdateCounter() {}
-
-void CNavy::UpdateCounter() {}
 
 EUnitMission CUnit::GetMission() const
 {

@@ -470,7 +470,16 @@ public:
 	// IsProvinceAccessible (above).
 	// May the unit enter the province now.
 	virtual bool CanEnterProvince(const CProvince* province) const;
+	// The counter's texts anew (its label and its number: men, ships or wings) after the
+	// unit's make-up, strength or leader changed; nothing for a unit without a figure.
 	virtual void UpdateCounter();
+	// Every frame the map shows the unit's figure: the counter takes the map's counter
+	// mode (counterMode: the far counter is drawn in place of the model) and its place
+	// among the province's shown counters (value), and the unit's intel level for the player
+	// is worked out anew (the counter's label and picture follow a change). A fleet also
+	// marks its counter as moving while it moves or has a path and, outside counter
+	// mode, turns its figure to its target facing. Allocates nothing.
+	virtual void UpdateCounter(float elapsed, bool counterMode, int value, bool moving);
 	virtual CString GetCounterText() const;
 	// The text shown with the unit's counter: "???" while the local player sees the unit
 	// at an intel level of 4 or less, else the unit's name when the map shows unit names
@@ -927,6 +936,12 @@ public:
 	float GetFacingTowards(const CProvince& province) const;
 	// The path arrows go back to the screen (nothing without graphics).
 	void RemoveArrows();
+	// The selection mark stands at the unit's place in its location, hidden for a fleet
+	// in port and an air unit at its base (their base's marker shows them); it goes back
+	// to the screen (nothing without one).
+	void PlaceSelectionMark();
+	void RemoveSelectionMark();
+	CProjectionObject* GetSelectionMark() const { return m_Display.GetSelectionMark(); }
 
 	// Leaves the old base's list and joins the new base's (null: no base).
 	void JoinBase(CUnitBase* base);
@@ -1636,6 +1651,7 @@ public:
 	void HourlyUpdate() override;
 	bool IsProvinceAccessible(const CProvince& province) const override;
 	void UpdateCounter() override;
+	void UpdateCounter(float elapsed, bool counterMode, int value, bool moving) override;
 	CString GetCounterText() const override;
 	int GetAttackRating() const override;
 	int GetDefenceRating() const override;

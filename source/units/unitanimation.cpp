@@ -6,6 +6,8 @@
 #include "units/unitdisplay.h"
 
 #include "core/random.h"
+#include "defs/maprenderingoptions.h"
+#include "defs/settings.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -100,10 +102,25 @@ void CUnit::OnSelect(CSelectionList&)
 	CGraphicsOwner* owner = m_Display.GetGraphicsOwner();
 	if (owner == nullptr)
 		return;
+	// 1. The unit's counter comes to the top of its province's stack.
+	if (m_pLocation != nullptr)
+	{
+		m_pLocation->SetShownUnit(this);
+		if (CZorvAvatar* avatar = m_Display.GetAvatar())
+			owner->PlaceAvatar(*this, *avatar);
+	}
+	// 2.
 	DrawPathArrows(0);
 	DrawPathArrows(1);
 	m_Display.SetArrowState(0);
-	// The mark under the selected unit is the playing screen's (it follows the selection).
+	// 3. The mark under it, unless the map shows every counter.
+	if (!CSettings::GetInstance().GetMapRenderingOptions().GetAlwaysCounters())
+	{
+		if (m_Display.GetSelectionMark() == nullptr)
+			m_Display.SetSelectionMark(owner->MakeSelectionMark(*this));
+		PlaceSelectionMark();
+	}
+	// 4.
 	if (CZorvAvatar* avatar = m_Display.GetAvatar())
 		owner->SetCounterHighlight(*avatar, 1);
 	ForEachUnselectedSubordinate(*this, [](CUnit& unit) {
@@ -120,12 +137,22 @@ void CUnit::OnDeselect()
 		return;
 	// The kept phase is saved: a unit selected on this machine only keeps its own.
 	RemoveArrows();
+	RemoveSelectionMark();
 	if (CZorvAvatar* avatar = m_Display.GetAvatar())
 		owner->SetCounterHighlight(*avatar, 0);
 	ForEachUnselectedSubordinate(*this, [](CUnit& unit) {
 		if (CGraphicsOwner* owner = unit.GetGraphicsOwner(); owner != nullptr && unit.GetAvatar() != nullptr)
 			owner->SetCounterHighlight(*unit.GetAvatar(), 0);
 	});
+	// The first unit of the province's list comes back to the top, unless another unit
+	// of the stack took the top meanwhile (a click walking through the stack selects the
+	// next one before this one leaves the selection).
+	if (m_pLocation != nullptr && m_pLocation->GetShownUnit() == this)
+	{
+		m_pLocation->SetShownUnit(nullptr);
+		if (CZorvAvatar* avatar = m_Display.GetAvatar())
+			owner->PlaceAvatar(*this, *avatar);
+	}
 }
 
 // Path arrows ------------------------------------------------------------------------------
@@ -221,6 +248,28 @@ void CUnit::DrawPathArrows(int kind)
 	                     GetPathArrowProgress());
 }
 
+void CUnit::PlaceSelectionMark()
+{
+	CGraphicsOwner* owner = m_Display.GetGraphicsOwner();
+	CProjectionObject* mark = m_Display.GetSelectionMark();
+	if (owner == nullptr || mark == nullptr || m_pLocation == nullptr)
+		return;
+	const bool docked = (IsNavy() && IsLandProvince(m_pLocation)) || (IsAir() && IsAtBase());
+	CMapPoint point;
+	GetMapPositionIn(m_pLocation, point);
+	owner->PlaceSelectionMark(*this, *mark, point.GetX(), point.GetY(), !docked);
+}
+
+void CUnit::RemoveSelectionMark()
+{
+	CProjectionObject* mark = m_Display.GetSelectionMark();
+	if (mark == nullptr)
+		return;
+	m_Display.SetSelectionMark(nullptr);
+	if (CGraphicsOwner* owner = m_Display.GetGraphicsOwner())
+		owner->DeleteSelectionMark(*this, mark);
+}
+
 void CUnit::RemoveArrows()
 {
 	CGraphicsOwner* owner = m_Display.GetGraphicsOwner();
@@ -247,6 +296,7 @@ void CUnit::StartMoveAnimation()
 	}
 	if (IsSelected())
 	{
+		PlaceSelectionMark();
 		DrawPathArrows(0);
 		DrawPathArrows(1);
 		m_Display.SetArrowState(0);
@@ -272,6 +322,7 @@ void CUnit::ShowStanding()
 	owner->SetCounterActive(*avatar, false, false);
 	owner->SetAvatarFacing(*avatar, rest);
 	owner->PlaceAvatar(*this, *avatar);
+	PlaceSelectionMark();
 }
 
 void CUnit::StopMoveAnimation(bool flag)

@@ -81,6 +81,55 @@ void CUnit::RefreshCounterLabel()
 		m_Display.GetGraphicsOwner()->SetCounterTexts(*avatar, label, GetCounterText());
 }
 
+void CUnit::UpdateCounter()
+{
+	if (m_Display.GetAvatar() != nullptr)
+		RefreshCounterLabel();
+}
+
+void CUnit::UpdateCounter(float, bool counterMode, int value, bool)
+{
+	CGraphicsOwner* owner = m_Display.GetGraphicsOwner();
+	CZorvAvatar* avatar = m_Display.GetAvatar();
+	if (owner == nullptr || avatar == nullptr)
+		return;
+	owner->SetCounterMode(*avatar, counterMode, value);
+	// The level is the player's view of the unit, the same on every frame of an hour
+	// unless the intel changed: the counter's picture (the type shows from level 3) and
+	// label ("???" up to 4) are made anew only then.
+	const int level = UpdateVisibility();
+	if (level != m_Display.GetCounterLevel())
+	{
+		m_Display.SetCounterLevel(level);
+		owner->SetCounterLook(*avatar, GetCounterLook());
+		RefreshCounterLabel();
+	}
+}
+
+void CNavy::UpdateCounter()
+{
+	CUnit::UpdateCounter();
+}
+
+void CNavy::UpdateCounter(float elapsed, bool counterMode, int value, bool moving)
+{
+	CUnit::UpdateCounter(elapsed, counterMode, value, moving);
+	CUnitDisplay& display = AccessDisplay();
+	CGraphicsOwner* owner = display.GetGraphicsOwner();
+	CZorvAvatar* avatar = display.GetAvatar();
+	if (owner == nullptr || avatar == nullptr)
+		return;
+	if (moving || !GetPath().IsEmpty())
+		owner->SetCounterActive(*avatar, true, false);
+	// The figure takes its target facing at once (the step of 1.25 rad a second towards
+	// it would end there all the same); the counters are drawn in its place otherwise.
+	if (!counterMode)
+	{
+		display.SetFacing(display.GetTargetFacing());
+		owner->SetAvatarFacing(*avatar, display.GetFacing());
+	}
+}
+
 CString CUnit::GetCounterText() const
 {
 	return FormatGroupedNumber(GetSubUnitCount());

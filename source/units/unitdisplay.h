@@ -14,6 +14,7 @@
 class CFixedPoint;
 
 class CGraphicsOwner;
+class CProjectionObject;
 class CUnitArrow;
 class CZorvAvatar;
 
@@ -46,6 +47,13 @@ public:
 	}
 	const CString& GetCounterLabel() const { return m_CounterLabel; }
 	void SetCounterLabel(const CString& label) { m_CounterLabel = label; }
+	// The "selection_projection" under the unit while it is selected (null: none), which
+	// the graphics owner made; the unit gives it back when it is deselected.
+	CProjectionObject* GetSelectionMark() const { return m_pSelectionMark; }
+	void SetSelectionMark(CProjectionObject* mark) { m_pSelectionMark = mark; }
+	// The intel level the counter's picture and label were last made at (-1: not yet).
+	int GetCounterLevel() const { return m_CounterLevel; }
+	void SetCounterLevel(int level) { m_CounterLevel = level; }
 
 	int GetProgressPercent() const { return m_ProgressPercent; }
 	void SetProgressPercent(int percent) { m_ProgressPercent = percent; }
@@ -68,10 +76,12 @@ public:
 private:
 	CGraphicsOwner* m_pGraphicsOwner = nullptr;
 	CZorvAvatar* m_pAvatar = nullptr;
+	CProjectionObject* m_pSelectionMark = nullptr;
 	float m_Facing = 0.0f;
 	float m_TargetFacing = 0.0f;
 	int m_CounterPosition[3] = {0, 0, 0};
 	CString m_CounterLabel;
+	int m_CounterLevel = -1;
 	int m_ProgressPercent = 0;
 	int m_ArrowFrame = 0;
 	int m_ArrowState = 0;

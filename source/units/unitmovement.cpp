@@ -562,6 +562,8 @@ void CUnit::SetLocation(CProvince* province)
 		province->AddUnit(this, same);
 	if (same)
 		return;
+	// The selected unit's mark goes with it (only the display: nothing without one).
+	PlaceSelectionMark();
 	if (CNavy* navy = AsNavy())
 	{
 		const bool ashore = IsLandProvince(province) && m_Path.IsEmpty();

@@ -176,13 +176,44 @@ TEST_F(RightClickOrders, AMoveFromAMachineThatDoesNotPlayTheCountryIsRefused)
 	EXPECT_FALSE(cancel.IsValid());
 }
 
+// Selecting a unit makes its mark: a fleet in port gets it hidden (its port's marker shows
+// it); the mark follows the unit into another province and goes with the selection.
+TEST_F(RightClickOrders, SelectingMakesTheMarkWhichFollowsTheUnit)
+{
+	CNavy* docked = nullptr;
+	for (CUnit* unit : m_pArmour->GetOwner().GetCountry()->GetUnits())
+		if (CNavy* fleet = unit->AsNavy(); fleet != nullptr && docked == nullptr && fleet->GetLocationProvince() != nullptr &&
+		                                   fleet->GetLocationProvince()->GetTemplate()->IsLand())
+			docked = fleet;
+	ASSERT_NE(docked, nullptr);
+	Screen().AddToSelection(docked);
+	ASSERT_NE(docked->GetSelectionMark(), nullptr);
+	EXPECT_FALSE(docked->GetSelectionMark()->IsVisible());
+	Screen().ClearSelection();
+	EXPECT_EQ(docked->GetSelectionMark(), nullptr);
+
+	Screen().AddToSelection(m_pArmour);
+	CProjectionObject* mark = m_pArmour->GetSelectionMark();
+	ASSERT_NE(mark, nullptr);
+	EXPECT_TRUE(mark->IsVisible());
+	const int next = EnterableNeighbour(ARMOUR_PROVINCE);
+	m_pArmour->SetLocation(CProvince::FindById(next));
+	Fixture().RunFrames(1);
+	EXPECT_EQ(m_pArmour->GetSelectionMark(), mark);
+	ASSERT_NE(mark->GetProvinceObject(), nullptr);
+	EXPECT_EQ(mark->GetProvinceObject()->GetProvinceIndex(), next);
+	Screen().ClearSelection();
+	EXPECT_EQ(m_pArmour->GetSelectionMark(), nullptr);
+	EXPECT_TRUE(Screen().GetGraphicalMap()->GetGroup(5).GetObjects().empty());
+}
+
 // A selected unit has the selection's mark under it, on its location, for as long as it
 // stays selected; none while the counters are always shown.
 TEST_F(RightClickOrders, TheSelectedUnitStandsOnItsMarkUntilDeselected)
 {
 	Fixture().Click(*AtProvince(ARMOUR_PROVINCE));
 	ASSERT_EQ(Screen().GetSelectedUnit(), m_pArmour);
-	CProjectionObject* mark = Screen().GetSelectionMark(*m_pArmour);
+	CProjectionObject* mark = m_pArmour->GetSelectionMark();
 	ASSERT_NE(mark, nullptr);
 	EXPECT_EQ(mark->GetUserValue(), &Screen().GetGraphicalMap()->GetGroup(5));
 	ASSERT_NE(mark->GetProvinceObject(), nullptr);
@@ -207,13 +238,13 @@ TEST_F(RightClickOrders, TheSelectedUnitStandsOnItsMarkUntilDeselected)
 			EXPECT_FALSE(draw.indices.empty());
 		}
 	EXPECT_EQ(drawn, 2);
-	EXPECT_EQ(Screen().GetSelectionMark(*m_pArmour), mark);
+	EXPECT_EQ(m_pArmour->GetSelectionMark(), mark);
 	EXPECT_EQ(Screen().GetGraphicalMap()->GetGroup(5).GetObjects().size(), 1u);
 
 	Fixture().Key(VKEY_ESCAPE);
 	Fixture().RunFrames(1);
 	EXPECT_EQ(Screen().GetSelectionCount(), 0);
-	EXPECT_EQ(Screen().GetSelectionMark(*m_pArmour), nullptr);
+	EXPECT_EQ(m_pArmour->GetSelectionMark(), nullptr);
 	EXPECT_TRUE(Screen().GetGraphicalMap()->GetGroup(5).GetObjects().empty());
 
 	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
@@ -221,6 +252,6 @@ TEST_F(RightClickOrders, TheSelectedUnitStandsOnItsMarkUntilDeselected)
 	Fixture().RunFrames(2);  // the camera zooms out once and looks straight down
 	Fixture().Click(*AtProvince(ARMOUR_PROVINCE));
 	EXPECT_EQ(Screen().GetSelectedUnit(), m_pArmour);
-	EXPECT_EQ(Screen().GetSelectionMark(*m_pArmour), nullptr);
+	EXPECT_EQ(m_pArmour->GetSelectionMark(), nullptr);
 	options.SetAlwaysCounters(false);
 }

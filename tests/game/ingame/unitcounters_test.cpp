@@ -1,9 +1,11 @@
 // The units' counters on the playing screen's map, on the null back end: the units of a
 // province stack (only the top counter shows, a moving one beside it), a click on a shown
-// counter picks its unit, and a plate is a few tens of pixels high as the game starts,
-// shrinking as the camera goes up. Near the ground with the counters always shown, the
-// province's counter stack of close counters shows as many plates as units stand there
-// (up to six), and only the top unit picks.
+// counter picks its unit, the selected unit lies on top of its stack until it is
+// deselected, every frame each counter takes the map's counter mode and the unit's intel
+// level, and a plate is a few tens of pixels high as the game starts, shrinking as the
+// camera goes up. Near the ground with the counters always shown, the province's counter
+// stack of close counters shows as many plates as units stand there (up to six), and only
+// the top unit picks.
 #include "playingscreen.h"
 
 #include "defs/maprenderingoptions.h"
@@ -19,6 +21,7 @@
 #include "terrain/provincegraphics.h"
 #include "markers/zorvavatar.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 
 #include "../../common/tempfolder.h"
 
@@ -399,4 +402,96 @@ TEST_F(MapInputCounters, NearTheGroundOnlyTheTopUnitOfAStackPicks)
 	EXPECT_EQ(Screen().GetSelection().GetHeadData(), units[0]);
 	units[1]->GetPath().RemoveAll();
 }
+TEST_F(MapInputCounters, TheSelectedUnitLiesOnTopOfItsStackAndTheFirstComesBackWhenItIsDeselected)
+{
+	const std::vector<CUnit*> units = Figures(CORPS_PROVINCE);
+	CProvince* province = CProvince::FindById(CORPS_PROVINCE);
+	const auto centre = OnScreen(CentreOf(units[0]));
+	const float height = PixelSize(units[0]).first;
+	const std::pair<int, int> onTop{static_cast<int>(centre.first), static_cast<int>(centre.second)};
+	// Well below the counters, on the province itself: a click there selects the province.
+	const std::pair<int, int> beside{static_cast<int>(centre.first), static_cast<int>(centre.second + 3.0f * height)};
+	struct SStep
+	{
+		const char* name;
+		std::pair<int, int> click;
+		const CUnit* shown;  // the province's shown unit after the click
+		const CUnit* top;    // the unit whose counter shows alone
+	};
+	const SStep steps[] = {
+	    {"the top counter selects its unit", onTop, units[0], units[0]},
+	    {"a second click brings the next one up", onTop, units[1], units[1]},
+	    {"and the next", onTop, units[2], units[2]},
+	    {"a click beside the counters deselects it", beside, nullptr, units[0]},
+	};
+	EXPECT_EQ(province->GetShownUnit(), nullptr);
+	for (const SStep& step : steps)
+	{
+		SCOPED_TRACE(step.name);
+		m_pFixture->Click(step.click);
+		m_pFixture->RunFrames(1);
+		EXPECT_EQ(province->GetShownUnit(), step.shown);
+		for (size_t i = 0; i < 3; ++i)
+			EXPECT_EQ(Shown(units[i]), units[i] == step.top) << units[i]->GetName().GetCharPtr();
+	}
+	for (const CUnit* unit : units)
+		EXPECT_FALSE(unit->IsSelected());
+	// A shown unit that leaves the province's list stops being shown there.
+	province->SetShownUnit(units[1]);
+	province->RemoveUnit(units[1], false);
+	EXPECT_EQ(province->GetShownUnit(), nullptr);
+	province->AddUnit(units[1], false);
+}
+
+TEST_F(MapInputCounters, EachFrameTheCounterTakesTheMapsModeAndTheUnitsIntelLevel)
+{
+	CUnit* own = Figures(CORPS_PROVINCE)[0];
+	// Above the counter distance the far counters stand in for the figures.
+	struct SZoom
+	{
+		float zoom;
+		bool counterMode;
+	};
+	for (const SZoom& test : {SZoom{60.0f, false}, SZoom{FAR_ZOOM, true}, SZoom{60.0f, false}})
+	{
+		SCOPED_TRACE(test.zoom);
+		View(test.zoom);
+		EXPECT_EQ(own->GetAvatar()->GetCounterMode(), test.counterMode);
+	}
+	// A unit of a country that shares no intel with the player, whose figure is on the map.
+	const CCountryTag player = GetCurrentGameState()->GetPlayerTag();
+	CUnit* foreign = nullptr;
+	for (CCountry* country : GetCurrentGameState()->GetCountries())
+		if (country != nullptr && foreign == nullptr && !GetUnitEnvironment().SharesIntel(country->GetTag(), player))
+			for (CUnit* unit : country->GetUnits())
+				if (unit->GetAvatar() != nullptr && unit->GetAvatar()->GetFarCounter() != nullptr &&
+				    unit->GetLocationProvince() != nullptr)
+				{
+					foreign = unit;
+					break;
+				}
+	ASSERT_NE(foreign, nullptr);
+	CProvince& location = *foreign->GetLocationProvince();
+	struct SLevel
+	{
+		int level;
+		bool hidden;  // the label is "???"
+	};
+	// The level changes between the hourly walks (the game is paused): the next frame shows it.
+	for (const SLevel& test : {SLevel{9, false}, SLevel{4, true}, SLevel{5, false}, SLevel{0, true}})
+	{
+		SCOPED_TRACE(test.level);
+		location.SetIntelLevel(player.GetIndex(), test.level);
+		m_pFixture->RunFrames(1);
+		EXPECT_EQ(foreign->GetVisibilityLevel(), test.level);
+		EXPECT_EQ(foreign->GetCounterLabel() == "???", test.hidden);
+		EXPECT_EQ(foreign->GetAvatar()->GetFarCounter()->GetText2() == "???", test.hidden);
+	}
+	// The player's own units are seen whole whatever the province's level.
+	own->GetLocationProvince()->SetIntelLevel(player.GetIndex(), 0);
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(own->GetVisibilityLevel(), 9);
+	EXPECT_NE(own->GetCounterLabel(), "???");
+}
+
 } // namespace
