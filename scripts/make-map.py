@@ -1584,29 +1584,44 @@ def write_sample_history_extras(history):
         write_text(os.path.join(wars_dir, name), text)
 
 
+def generated_yields(p):
+    """The industry of a generated land province and the energy, metal and rare materials
+    it yields from the start. Each IC burns 2 energy, 1 metal and 0.5 rare materials a
+    day, and the research that raises the IC of every level of industry raises what it
+    burns with it, so a province yields more than its industry burns at the start:
+    energy 2.5 a level, rounded up (3, 5, and 13 in a capital), metal 1.5 a level,
+    rounded down (1, 3, and 7 in a capital), rare materials half a level, rounded up;
+    every fourteenth province 4 more energy or 3 more metal. With the bare burn the
+    generated countries' IC stood at 85% of what their factories could make by 1943, cut
+    to what their energy ran, and no country had energy to sell; with more energy alone,
+    metal ran short the same way from 1941."""
+    industry = 5 if p.capital else (1 + p.id % 2 if p.id % 3 == 0 else 0)
+    energy, metal, rare = 2 * industry + (industry + 1) // 2, industry + industry // 2, (industry + 1) // 2
+    if p.id % 7 == 0:
+        if p.id % 2:
+            metal += 3
+        else:
+            energy += 4
+    if p.id % 11 == 0:
+        rare += 1
+    return industry, energy, metal, rare
+
+
 def give_generated_economy(model):
     """What a generated world's land provinces yield from the start, as undated history
     statements in the proportions of the sample world: every owned land province some
     manpower (0.5 to 2.0 a year, 3.0 in a capital), every third one industry (1 or 2, 5 in
-    a capital) with the energy, metal and rare materials it burns, every seventh one more
-    metal or energy, and every twenty-fifth some crude oil; leadership (the officers,
-    diplomats, spies and researchers a province brings up) 1.0 in a capital and 0.5 in
-    every fifth province with industry. A country of about 55 provinces starts with about
-    30 IC, 70 manpower a year and 2 to 3 leadership, between the sample's smaller
-    countries (1, the least a country has) and Germany (5)."""
+    a capital) with more energy, metal and rare materials than it burns (see
+    generated_yields), and every twenty-fifth
+    some crude oil; leadership (the officers, diplomats, spies and researchers a province
+    brings up) 1.0 in a capital and 0.5 in every fifth province with industry. A country of
+    about 55 provinces starts with about 30 IC, 70 manpower a year and 2 to 3 leadership,
+    between the sample's smaller countries (1, the least a country has) and Germany (5)."""
     for p in model.provinces[1:]:
         if p.kind != "land" or not p.owner:
             continue
         statements = [("manpower", "3.0" if p.capital else ("0.5", "1.0", "1.5", "2.0")[p.id % 4])]
-        industry = 5 if p.capital else (1 + p.id % 2 if p.id % 3 == 0 else 0)
-        energy, metal, rare = 2 * industry, industry, (industry + 1) // 2
-        if p.id % 7 == 0:
-            if p.id % 2:
-                metal += 3
-            else:
-                energy += 4
-        if p.id % 11 == 0:
-            rare += 1
+        industry, energy, metal, rare = generated_yields(p)
         if p.capital:
             statements.append(("leadership", "1.0"))
         elif industry and p.id % 5 == 0:
@@ -1625,14 +1640,19 @@ def give_generated_dated_history(model):
     """Dated province changes for a generated world, after the start date so that the
     world at the start stays as owners and buildings give it: every land province with
     an owner gets a block of manpower, leadership and points in 1938 and one of
-    infrastructure, goods and revolt risk in 1940, about ten statements a file in all."""
+    infrastructure, goods and revolt risk in 1940, about ten statements a file in all.
+    The goods of 1940 are new finds: a statement sets a province's yield, so each names
+    the start's yield (generated_yields) with 0 to 2 more of each (a bare 0 to 3 would
+    take the start's energy away from the provinces with industry in a world read at
+    that date)."""
     for p in model.provinces[1:]:
         if p.kind != "land" or not p.owner:
             continue
+        _, energy, metal, _ = generated_yields(p)
         p.history.append(("1938.%d.1" % (p.id % 12 + 1), "{ manpower = %d.%d leadership = 0.%d points = %d }" % (
             p.id % 5, p.id % 10, p.id % 9 + 1, p.id % 4)))
         p.history.append(("1940.%d.1" % (p.id % 12 + 1), "{ infrastructure = %d metal = %d energy = %d revolt_risk = %d }" % (
-            p.id % 6 + 3, p.id % 3, p.id % 4, p.id % 3)))
+            p.id % 6 + 3, metal + p.id % 3, energy + p.id % 3, p.id % 3)))
 
 
 def main(argv=None):

@@ -924,10 +924,36 @@ TEST_F(MapGeneratorTest, GameFolderSpreadsTheLandOverGeneratedCountries)
 	{
 		std::map<std::string, int>& sums = yields[tag];
 		EXPECT_GE(sums["industry"], 5) << tag;
-		EXPECT_GE(sums["energy"], 2 * sums["industry"]) << tag;
-		EXPECT_GE(sums["metal"], sums["industry"]) << tag;
+		// Energy and metal beyond what the start's industry burns (2 and 1 an IC): the
+		// research that raises the IC raises what it burns.
+		EXPECT_GE(2 * sums["energy"], 5 * sums["industry"]) << tag;
+		EXPECT_GT(sums["metal"], sums["industry"]) << tag;
 		EXPECT_GE(sums["rare_materials"], sums["industry"] / 2) << tag;
 	}
+	// The dated goods of 1940 are finds: they set a province's energy and metal to its
+	// start's yields or more, never less.
+	int finds = 0;
+	for (const auto& entry : std::filesystem::recursive_directory_iterator(game / "history" / "provinces"))
+	{
+		if (entry.is_directory())
+			continue;
+		const int id = std::atoi(entry.path().filename().string().c_str());
+		const std::string text = ReadAll(entry.path().string());
+		const size_t dated = text.find("1940.");
+		if (!history.count(id) || dated == std::string::npos)
+			continue;
+		std::map<std::string, int> start;
+		for (const auto& [key, value] : history.at(id))
+			start[key] = std::atoi(value.c_str());
+		for (const char* key : {"energy", "metal"})
+		{
+			const size_t at = text.find(std::string(" ") + key + " = ", dated);
+			ASSERT_NE(at, std::string::npos) << id << " " << key;
+			EXPECT_GE(std::atoi(text.c_str() + at + std::strlen(key) + 4), start[key]) << id << " " << key;
+		}
+		++finds;
+	}
+	EXPECT_EQ(finds, static_cast<int>(history.size()));
 	// One faction of two allies.
 	ASSERT_EQ(factions.size(), 1u);
 	const std::set<std::string>& members = factions.begin()->second;
