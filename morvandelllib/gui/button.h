@@ -55,6 +55,18 @@ public:
 	virtual std::pair<int16_t, int16_t> GetGraphicSize() const { return {0, 0}; }
 };
 
+// Enables or disables the button (null: nothing), touching it only when its state is to
+// change.
+inline void SetButtonEnabled(TButton* button, bool enabled)
+{
+	if (button == nullptr || button->IsDisabled() != enabled)
+		return;
+	if (enabled)
+		button->Enable();
+	else
+		button->Disable();
+}
+
 class CButton : public TButton
 {
 public:

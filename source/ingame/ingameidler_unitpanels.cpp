@@ -42,16 +42,6 @@ bool IsCommandedByAI(const CUnit* unit)
 			return true;
 	return false;
 }
-
-void SetEnabled(TButton* button, bool enabled)
-{
-	if (button == nullptr || button->IsDisabled() != enabled)
-		return;
-	if (enabled)
-		button->Enable();
-	else
-		button->Disable();
-}
 }  // namespace
 
 void CInGameIdler::BindMultiUnitBar()
@@ -332,9 +322,9 @@ void CInGameIdler::UpdateUnitPanels()
 	bool aiCommanded = false;
 	for (const CUnit* unit : m_PanelUnits)
 		aiCommanded = aiCommanded || IsCommandedByAI(unit);
-	SetEnabled(m_pMergeButton,
+	SetButtonEnabled(m_pMergeButton,
 	           country != nullptr && !aiCommanded && country->CanMergeUnits(m_UnitBarList));
-	SetEnabled(m_pReorganizeButton,
+	SetButtonEnabled(m_pReorganizeButton,
 	           country != nullptr && m_Selection.GetSize() == 2 && country->CanReorganizeUnits(m_UnitBarList));
 	if (TButton* load = m_pLoadButton)
 	{
@@ -346,7 +336,7 @@ void CInGameIdler::UpdateUnitPanels()
 			else
 				load->Hide();
 		}
-		SetEnabled(load, armies && FindTransportForSelection() != nullptr);
+		SetButtonEnabled(load, armies && FindTransportForSelection() != nullptr);
 	}
 }
 

@@ -50,20 +50,6 @@ void SetFrame(TWindow* row, const char* name, int frame)
 		icon->SetId(frame + 1);
 }
 
-// Organisation and its maximum over the sub-units, in thousandths.
-std::pair<int64_t, int64_t> Organisation(const CUnit& unit)
-{
-	int64_t current = 0;
-	int64_t maximum = 0;
-	for (const CSubUnit* sub : unit)
-		if (sub != nullptr)
-		{
-			current += sub->GetOrganisation().GetRaw();
-			maximum += sub->GetMaxOrganisation().GetRaw();
-		}
-	return {current, maximum};
-}
-
 int Clamp32(int64_t value)
 {
 	return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
@@ -126,8 +112,7 @@ void CChildUnitEntry::Refresh()
 	SetText(row, "name", name);
 	SetText(row, "order", unit->GetOrderInfoText());
 	SetText(row, "objective", unit->GetPlanObjectiveText());
-	const std::pair<int64_t, int64_t> organisation = Organisation(*unit);
-	SetFrame(row, "org_bar", CUnitView::GetBarFrame(Clamp32(organisation.first), Clamp32(organisation.second)));
+	SetFrame(row, "org_bar", CUnitView::GetOrganisationBarFrame(*unit));
 	SetText(row, "str", unit->IsArmy() ? FormatAbbreviatedNumber(unit->GetStrength()) : CString());
 	SetFrame(row, "str_bar", CUnitView::GetBarFrame(unit->GetStrength().GetRaw(), unit->GetMaxStrength().GetRaw()));
 }
@@ -171,20 +156,9 @@ void CChildUnitEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) co
 	else if (name == "objective")
 		tooltip.header = unit->GetPlanObjectiveText();
 	else if (name == "org_bar")
-	{
-		const std::pair<int64_t, int64_t> organisation = Organisation(*unit);
-		const int count = unit->GetSubUnitCount() > 0 ? unit->GetSubUnitCount() : 1;
-		tooltip.header = Localised("CURR_COMB_ORG") + "\xA7Y" +
-		                 CString(CFixedPoint::FromRaw(Clamp32(organisation.first / count)), 1) + "\xA7W\n" +
-		                 unit->GetOrganisationRegainText();
-	}
+		tooltip.header = CUnitView::GetOrganisationTooltip(*unit);
 	else if (name == "str_bar")
-	{
-		const int64_t maximum = unit->GetMaxStrength().GetRaw();
-		const int64_t share = maximum > 0 ? static_cast<int64_t>(unit->GetStrength().GetRaw()) * 1000 / maximum : -1;
-		tooltip.header = Localised("CURR_COMB_STR") + "\xA7Y" + CString(CFixedPoint::FromRaw(Clamp32(share * 100)), 1) +
-		                 "%\xA7W\n";
-	}
+		tooltip.header = CUnitView::GetStrengthTooltip(*unit);
 }
 
 // The block --------------------------------------------------------------------------

@@ -47,16 +47,6 @@ void SetText(TWindow* window, const char* name, const CString& text)
 		instant->SetText(text);
 }
 
-void SetEnabled(TButton* button, bool enabled)
-{
-	if (button == nullptr || button->IsDisabled() != enabled)
-		return;
-	if (enabled)
-		button->Enable();
-	else
-		button->Disable();
-}
-
 void Bind(TWindow* window, const char* name, CButtonObserver* glue)
 {
 	if (TButton* button = window != nullptr ? window->GetButton(CString(name)) : nullptr)
@@ -127,7 +117,7 @@ void CLeaderAssignmentEntry::Refresh()
 	if (CIcon* rank = row->GetIcon(CString("leader_rank")))
 		rank->SetId(m_ShownRank + 1);
 	const CUnit* unit = m_Unit.Resolve();
-	SetEnabled(row->GetButton(CString("leader_button")), unit != nullptr && unit->CanBeLedBy(*leader, true));
+	SetButtonEnabled(row->GetButton(CString("leader_button")), unit != nullptr && unit->CanBeLedBy(*leader, true));
 }
 
 void CLeaderAssignmentEntry::OnAssign()
@@ -185,8 +175,8 @@ CLeaderAssignmentPanel::CLeaderAssignmentPanel(CUnit* unit, CUnitViewHost* host)
 	CIcon* photo = m_pWindow->GetIcon(CString("selected_photo"));
 	if (m_SelectedIsReal && photo != nullptr)
 		ShowPortrait(photo, *leader);
-	SetEnabled(m_pWindow->GetButton(CString("promote")), m_SelectedIsReal);
-	SetEnabled(m_pWindow->GetButton(CString("demote")), m_SelectedIsReal);
+	SetButtonEnabled(m_pWindow->GetButton(CString("promote")), m_SelectedIsReal);
+	SetButtonEnabled(m_pWindow->GetButton(CString("demote")), m_SelectedIsReal);
 	// A leaderless army shows the rank its command level asks for until the first refresh.
 	if (!m_SelectedIsReal && unit->IsArmy() && 5 - unit->GetCommandLevel() > 0)
 		if (CIcon* rank = m_pWindow->GetIcon(CString("selected_leader_rank")))

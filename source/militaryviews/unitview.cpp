@@ -36,16 +36,6 @@ CString Localised(const char* key)
 	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
-void SetEnabled(TButton* button, bool enabled)
-{
-	if (button == nullptr || button->IsDisabled() != enabled)
-		return;
-	if (enabled)
-		button->Enable();
-	else
-		button->Disable();
-}
-
 void SetShown(CGuiObject* gadget, bool shown)
 {
 	if (gadget == nullptr || gadget->IsShown() == shown)
@@ -172,6 +162,29 @@ int CUnitView::GetBarFrame(int current, int maximum)
 	return static_cast<int>(static_cast<int64_t>(current) * 100 / maximum);
 }
 
+int CUnitView::GetOrganisationBarFrame(const CUnit& unit)
+{
+	const std::pair<int64_t, int64_t> organisation = Organisation(unit);
+	return GetBarFrame(Clamp32(organisation.first), Clamp32(organisation.second));
+}
+
+CString CUnitView::GetOrganisationTooltip(const CUnit& unit)
+{
+	const std::pair<int64_t, int64_t> organisation = Organisation(unit);
+	const int count = unit.GetSubUnitCount() > 0 ? unit.GetSubUnitCount() : 1;
+	return Localised("CURR_COMB_ORG") + Colour('Y') +
+	       CString(CFixedPoint::FromRaw(Clamp32(organisation.first / count)), 1) + Colour('W') + "\n" +
+	       unit.GetOrganisationRegainText();
+}
+
+CString CUnitView::GetStrengthTooltip(const CUnit& unit)
+{
+	const int64_t maximum = unit.GetMaxStrength().GetRaw();
+	const int64_t share = maximum > 0 ? static_cast<int64_t>(unit.GetStrength().GetRaw()) * 1000 / maximum : -1;
+	return Localised("CURR_COMB_STR") + Colour('Y') + CString(CFixedPoint::FromRaw(Clamp32(share * 100)), 1) + "%" +
+	       Colour('W') + "\n";
+}
+
 int CUnitView::GetActivityFrame(const CUnit& unit)
 {
 	if (unit.IsInCombat())
@@ -202,7 +215,7 @@ void CUnitView::Update()
 	if (TButton* only = m_Gadgets.only)
 	{
 		const bool alone = host->GetSelectionCount() == 1;
-		SetEnabled(only, !alone);
+		SetButtonEnabled(only, !alone);
 		SetShown(only, !alone && IsShown());
 	}
 	SetFrame(m_Gadgets.activity, GetActivityFrame(unit));
@@ -230,8 +243,7 @@ void CUnitView::Update()
 	}
 	if (m_pPortraitLeader != &leader)
 		ShowPortrait();
-	const std::pair<int64_t, int64_t> organisation = Organisation(unit);
-	SetFrame(m_Gadgets.orgBar, GetBarFrame(Clamp32(organisation.first), Clamp32(organisation.second)));
+	SetFrame(m_Gadgets.orgBar, GetOrganisationBarFrame(unit));
 	SetFrame(m_Gadgets.strBar, GetBarFrame(unit.GetStrength().GetRaw(), unit.GetMaxStrength().GetRaw()));
 
 	// The leader can change only where the unit is free to take one.
@@ -245,7 +257,7 @@ void CUnitView::Update()
 				leaderFree = location->GetController().IsNull() || !player->IsEnemy(location->GetController());
 	if (leaderFree && unit.IsArmy())
 		leaderFree = !unit.IsCarriedByNavy() && !unit.IsCarriedByAir();
-	SetEnabled(m_Gadgets.leaderButton, leaderFree);
+	SetButtonEnabled(m_Gadgets.leaderButton, leaderFree);
 	SetFrame(m_Gadgets.leaderTypes, leader.GetType() + 1);
 	// The flag shows only for an expeditionary force.
 	SetShown(m_Gadgets.expForce, !unit.GetExpeditionaryOwner().IsNull() && IsShown());
@@ -360,20 +372,9 @@ void CUnitView::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 		tooltip.header = lines;
 	}
 	else if (name == "org_bar")
-	{
-		const std::pair<int64_t, int64_t> organisation = Organisation(unit);
-		const int count = unit.GetSize() > 0 ? unit.GetSize() : 1;
-		tooltip.header = Localised("CURR_COMB_ORG") + Colour('Y') +
-		                 CString(CFixedPoint::FromRaw(Clamp32(organisation.first / count)), 1) + Colour('W') + "\n" +
-		                 unit.GetOrganisationRegainText();
-	}
+		tooltip.header = GetOrganisationTooltip(unit);
 	else if (name == "str_bar")
-	{
-		const int64_t maximum = unit.GetMaxStrength().GetRaw();
-		const int64_t share = maximum > 0 ? static_cast<int64_t>(unit.GetStrength().GetRaw()) * 1000 / maximum : -1;
-		tooltip.header = Localised("CURR_COMB_STR") + Colour('Y') + CString(CFixedPoint::FromRaw(Clamp32(share * 100)), 1) +
-		                 "%" + Colour('W') + "\n";
-	}
+		tooltip.header = GetStrengthTooltip(unit);
 	else if (name == "unit_activity")
 	{
 		const char* key = "UV_NOT_MOBILE";

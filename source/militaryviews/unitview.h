@@ -59,6 +59,13 @@ public:
 	// The frame of a bar for current over maximum (the maximum raised to the current):
 	// 0 to 100, truncated; 0 for 0 over 0.
 	static int GetBarFrame(int current, int maximum);
+	// The "org_bar" frame of a unit's row and the tooltips of its two bars, alike for
+	// every row that shows a unit's bars: organisation summed over the sub-units, its
+	// average over them, and the strength's share of its maximum (-1 before the x100 when
+	// the maximum is 0).
+	static int GetOrganisationBarFrame(const CUnit& unit);
+	static CString GetOrganisationTooltip(const CUnit& unit);
+	static CString GetStrengthTooltip(const CUnit& unit);
 	// The frame of the activity icon, 1 to 6.
 	static int GetActivityFrame(const CUnit& unit);
 

@@ -75,11 +75,6 @@ protected:
 		return nullptr;
 	}
 	bool Flag(const char* name) { return Germany().GetCountry()->GetFlags().IsFlagSet(CString(name)); }
-	int Posted(int type) const
-	{
-		const std::vector<int>& posted = m_pFixture->Screen().m_Posted;
-		return static_cast<int>(std::count(posted.begin(), posted.end(), type));
-	}
 	bool IsOnScreen(const CUpdateable* updateable)
 	{
 		const std::vector<CUpdateable*> all = Screen().GetUpdateables();
@@ -144,12 +139,12 @@ TEST_F(EventWindow, AClickCountsAfterTheFirstSecondAndOnlyOnce)
 	EXPECT_TRUE(window->IsOpen());
 	m_pFixture->RunFrames(10);  // 1.0 s
 	EXPECT_FALSE(window->GetButtons()[1]->IsDisabled());
-	const int before = Posted(CSelectEventOptionCommand::GetTypeId());
+	const int before = m_pFixture->Screen().CountPosted(CSelectEventOptionCommand::GetTypeId());
 	Click(window->GetButtons()[1]);
 	Click(window->GetButtons()[2]);
 	EXPECT_FALSE(window->IsOpen());
 	m_pFixture->RunFrames(3);
-	EXPECT_EQ(Posted(CSelectEventOptionCommand::GetTypeId()), before + 1);
+	EXPECT_EQ(m_pFixture->Screen().CountPosted(CSelectEventOptionCommand::GetTypeId()), before + 1);
 	EXPECT_FALSE(IsOnScreen(window));
 	// The option ran; the other did not.
 	EXPECT_TRUE(Flag("chose_b"));
@@ -172,7 +167,7 @@ TEST_F(EventWindow, UnansweredForFourMonthsItChoosesTheFirstOptionOnce)
 		CKyvDate deadline = state->GetCurrentDate();
 		deadline.AddMonths(4);
 		EXPECT_EQ(window->GetDeadline().GetHourCount(), deadline.GetHourCount()) << c.m_Event;
-		const int before = Posted(CSelectEventOptionCommand::GetTypeId());
+		const int before = m_pFixture->Screen().CountPosted(CSelectEventOptionCommand::GetTypeId());
 		// Still open at the deadline itself.
 		state->SetCurrentDate(deadline);
 		m_pFixture->RunFrames(1);
@@ -183,7 +178,7 @@ TEST_F(EventWindow, UnansweredForFourMonthsItChoosesTheFirstOptionOnce)
 			window->ChooseOption(0);
 		m_pFixture->RunFrames(3);
 		EXPECT_FALSE(IsOnScreen(window)) << c.m_Event;
-		EXPECT_EQ(Posted(CSelectEventOptionCommand::GetTypeId()), before + c.m_Posts) << c.m_Event;
+		EXPECT_EQ(m_pFixture->Screen().CountPosted(CSelectEventOptionCommand::GetTypeId()), before + c.m_Posts) << c.m_Event;
 	}
 	EXPECT_TRUE(Flag("chose_a"));
 }

@@ -52,6 +52,8 @@ public:
 		}
 		CInGameIdler::PostCommand(std::move(command));
 	}
+	// How many commands of the type were posted.
+	int CountPosted(int type) const { return static_cast<int>(std::count(m_Posted.begin(), m_Posted.end(), type)); }
 	// The type ids of the posted commands, in order, and each command in its token text.
 	std::vector<int> m_Posted;
 	std::vector<std::string> m_Texts;
@@ -197,6 +199,14 @@ public:
 	{
 		for (int frame = 0; frame < frames; ++frame)
 			m_pScreen->Update();
+	}
+	// The units, in order, become the whole map selection; then a frame.
+	void SelectOnly(const std::vector<CUnit*>& units)
+	{
+		m_pScreen->ClearSelection();
+		for (CUnit* unit : units)
+			m_pScreen->AddToSelection(unit);
+		RunFrames(1);
 	}
 	// A key as the window hands it over: a key-down event, or a typed character.
 	void Key(int code, bool character = false)

@@ -52,18 +52,6 @@ protected:
 	{
 		return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 	}
-	void Select(const std::vector<CUnit*>& units)
-	{
-		Screen().ClearSelection();
-		for (CUnit* unit : units)
-			Screen().AddToSelection(unit);
-		m_pFixture->RunFrames(1);
-	}
-	int Posted(int type) const
-	{
-		const std::vector<int>& posted = m_pFixture->Screen().m_Posted;
-		return static_cast<int>(std::count(posted.begin(), posted.end(), type));
-	}
 
 	CTempFolder m_Folder;
 	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
@@ -76,9 +64,9 @@ protected:
 TEST_F(UnitPanels, TheBarShowsForTwoUnitsOrMoreWithTheirCountAndKind)
 {
 	EXPECT_FALSE(Screen().GetMultiUnitPanel()->IsShown());
-	Select({m_Armies[0]});
+	m_pFixture->SelectOnly({m_Armies[0]});
 	EXPECT_FALSE(Screen().GetMultiUnitPanel()->IsShown()) << "one unit: the single-unit panel's";
-	Select({m_Armies[0], m_Armies[1]});
+	m_pFixture->SelectOnly({m_Armies[0], m_Armies[1]});
 	ASSERT_TRUE(Screen().GetMultiUnitPanel()->IsShown());
 	EXPECT_EQ(Title(), CString("2 ") + Localised("ARMIES"));
 	EXPECT_TRUE(Button("load_multiunit")->IsShown());
@@ -94,7 +82,7 @@ TEST_F(UnitPanels, TheBarShowsForTwoUnitsOrMoreWithTheirCountAndKind)
 	EXPECT_EQ(Button("reorganizebutton")->IsDisabled(), !germany.CanReorganizeUnits(armies));
 
 	// Fleets: their word, and no loading.
-	Select({m_Navies[0], m_Navies[1]});
+	m_pFixture->SelectOnly({m_Navies[0], m_Navies[1]});
 	EXPECT_EQ(Title(), CString("2 ") + Localised("NAVIES"));
 	EXPECT_FALSE(Button("load_multiunit")->IsShown());
 	// Its close button clears the selection; the bar goes in the next frame.
@@ -113,7 +101,7 @@ TEST_F(UnitPanels, ArmiesInAPortBoardTheFirstFleetWithRoomAndMergeThroughOneComm
 	ASSERT_GE(port->GetNavalBaseLevel(), 1);
 	for (CUnit* army : {m_Armies[0], m_Armies[1]})
 		army->SetLocation(port);
-	Select({m_Armies[0], m_Armies[1]});
+	m_pFixture->SelectOnly({m_Armies[0], m_Armies[1]});
 	CUnit* transport = Screen().FindTransportForSelection();
 	ASSERT_NE(transport, nullptr);
 	EXPECT_TRUE(transport->IsNavy());
@@ -121,22 +109,22 @@ TEST_F(UnitPanels, ArmiesInAPortBoardTheFirstFleetWithRoomAndMergeThroughOneComm
 	          m_Armies[0]->GetTransportWeight() + m_Armies[1]->GetTransportWeight());
 	EXPECT_FALSE(Button("load_multiunit")->IsDisabled());
 	Button("load_multiunit")->NotifyObservers(&CButtonObserver::OnClick);
-	EXPECT_EQ(Posted(CLoadArmyCommand().GetType()), 2);
+	EXPECT_EQ(m_pFixture->Screen().CountPosted(CLoadArmyCommand().GetType()), 2);
 	// One army alone is no selection to load.
-	Select({m_Armies[0]});
+	m_pFixture->SelectOnly({m_Armies[0]});
 	EXPECT_EQ(Screen().FindTransportForSelection(), nullptr);
 
 	// Merging: one command for the selection.
-	Select({m_Armies[0], m_Armies[1]});
+	m_pFixture->SelectOnly({m_Armies[0], m_Armies[1]});
 	Screen().OnMergeSelection();
-	EXPECT_EQ(Posted(CMergeCommand().GetType()), 1);
+	EXPECT_EQ(m_pFixture->Screen().CountPosted(CMergeCommand().GetType()), 1);
 }
 
 TEST_F(UnitPanels, AUnitsGroupIsTheFirstThatHoldsIt)
 {
 	EXPECT_EQ(Screen().FindUnitGroup(m_Armies[0]), -1);
 	EXPECT_EQ(Screen().FindUnitGroup(nullptr), -1);
-	Select({m_Armies[0]});
+	m_pFixture->SelectOnly({m_Armies[0]});
 	m_pFixture->Keyboard().m_Held.insert(VKEY_CONTROL);
 	Screen().RecallControlGroup(5);
 	Screen().RecallControlGroup(2);
@@ -189,7 +177,7 @@ TEST_F(UnitPanels, OneSideMenuAtATimeItsOwnButtonClosesItAnotherClearsTheSelecti
 	EXPECT_EQ(Screen().GetSideMenu(6), nullptr);
 	for (int index = 0; index < 6; ++index)
 		ASSERT_NE(Screen().GetSideMenu(index)->GetWindow(), nullptr) << index;
-	Select({m_Armies[0], m_Armies[1]});
+	m_pFixture->SelectOnly({m_Armies[0], m_Armies[1]});
 	Screen().ToggleSideMenu(1);
 	EXPECT_TRUE(Screen().GetSideMenu(1)->IsVisible());
 	EXPECT_EQ(Screen().GetSelectionCount(), 0) << "opening a menu clears the selection";
@@ -202,7 +190,7 @@ TEST_F(UnitPanels, OneSideMenuAtATimeItsOwnButtonClosesItAnotherClearsTheSelecti
 	EXPECT_TRUE(Screen().GetSideMenu(4)->IsVisible());
 	EXPECT_EQ(Screen().GetOpenSideMenu(), 4);
 	// Its own button again: closed, and the selection made meanwhile stays.
-	Select({m_Armies[0]});
+	m_pFixture->SelectOnly({m_Armies[0]});
 	Screen().ToggleSideMenu(4);
 	EXPECT_FALSE(Screen().IsSideMenuOpen());
 	EXPECT_FALSE(Screen().GetSideMenu(4)->IsVisible());
@@ -223,14 +211,14 @@ TEST_F(UnitPanels, TheOpenPanelsStandDownTheLeftEdgeAndTheChatListStepsAsideWhil
 	const std::pair<int16_t, int16_t> home = chat->GetPosition();
 	ASSERT_NE(home.first, CInGameIdler::CHAT_LIST_BESIDE_PANELS);
 	// One unit: the single-unit panel's, no list; the chat list steps aside all the same.
-	Select({m_Armies[0]});
+	m_pFixture->SelectOnly({m_Armies[0]});
 	EXPECT_TRUE(Screen().GetUnitPanelPlaces().empty());
 	EXPECT_EQ(chat->GetPosition(), (std::pair<int16_t, int16_t>{CInGameIdler::CHAT_LIST_BESIDE_PANELS, home.second}));
 	// Two: "unitlist_start" (8, 40), then "unitlist_offset" (0, 36) further each.
-	Select({m_Navies[0], m_Navies[1]});
+	m_pFixture->SelectOnly({m_Navies[0], m_Navies[1]});
 	EXPECT_EQ(Screen().GetUnitPanelPlaces(), (std::vector<std::pair<int, int>>{{8, 40}, {8, 76}}));
 	// None: the chat list goes back.
-	Select({});
+	m_pFixture->SelectOnly({});
 	EXPECT_TRUE(Screen().GetUnitPanelPlaces().empty());
 	EXPECT_EQ(chat->GetPosition(), home);
 	// With a side menu shown the panels stand right of it, by the army menu's width.

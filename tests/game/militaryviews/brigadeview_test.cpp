@@ -366,7 +366,9 @@ TEST_F(BrigadeView, TheSunkShipsAndThePrideComeBackFromASave)
 	ASSERT_NE(view, nullptr);
 	EXPECT_FALSE(view->GetWindow()->GetButton(CString("sunk"))->IsDisabled());
 	if (loaded->GetDefinition().CanBePride())
+	{
 		EXPECT_TRUE(view->GetWindow()->GetButton(CString("make_pride"))->IsDisabled());
+	}
 	ClickOn(view->GetWindow()->GetButton(CString("sunk")));
 	const CSunkenShipsView* list = nullptr;
 	for (CUpdateable* updateable : Screen().GetUpdateables())

@@ -51,18 +51,6 @@ protected:
 	}
 	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
 	static CCountry& Germany() { return *CCountryDataBase::GetInstance().FindTag("GER").GetCountry(); }
-	void Select(const std::vector<CUnit*>& units)
-	{
-		Screen().ClearSelection();
-		for (CUnit* unit : units)
-			Screen().AddToSelection(unit);
-		m_pFixture->RunFrames(1);
-	}
-	int Posted(int type) const
-	{
-		const std::vector<int>& posted = m_pFixture->Screen().m_Posted;
-		return static_cast<int>(std::count(posted.begin(), posted.end(), type));
-	}
 	// A click of the mouse in the middle of the button, where the player sees it.
 	void Click(TButton* button)
 	{
@@ -98,10 +86,10 @@ protected:
 
 TEST_F(UnitRows, TwoSelectedUnitsGetTwoRowsOnTheBarWithLeaderStrengthAndOrders)
 {
-	Select({m_Armies[0]});
+	m_pFixture->SelectOnly({m_Armies[0]});
 	ASSERT_EQ(Screen().GetUnitRows().size(), 1u);
 	EXPECT_FALSE(Screen().GetUnitRows()[0]->IsShown()) << "one unit: the single unit panel's";
-	Select({m_Armies[0], m_Armies[1]});
+	m_pFixture->SelectOnly({m_Armies[0], m_Armies[1]});
 	const auto& rows = Screen().GetUnitRows();
 	ASSERT_EQ(rows.size(), 2u);
 	const std::pair<int, int> start = Position(m_pFixture->Gui(), "unitlist_start");
@@ -172,7 +160,7 @@ TEST_F(UnitRows, TheLeaderPanelListsFreeSuitableLeadersAndAssignsOneThroughTheCo
 		if (other == nullptr && candidate != unit && candidate->IsArmy() == unit->IsArmy())
 			other = candidate;
 	ASSERT_NE(other, nullptr);
-	Select({other, unit});
+	m_pFixture->SelectOnly({other, unit});
 	CUnitView* row = Screen().FindUnitRow(unit);
 	ASSERT_NE(row, nullptr);
 	Click(row->GetRowWindow()->GetButton(CString("leader_button")));
@@ -204,9 +192,9 @@ TEST_F(UnitRows, TheLeaderPanelListsFreeSuitableLeadersAndAssignsOneThroughTheCo
 		if (static_cast<CLeaderAssignmentEntry*>(item)->GetLeader() == chosen)
 			entry = static_cast<CLeaderAssignmentEntry*>(item);
 	ASSERT_NE(entry, nullptr);
-	const int before = Posted(CAssignLeaderCommand().GetType());
+	const int before = m_pFixture->Screen().CountPosted(CAssignLeaderCommand().GetType());
 	Click(entry->GetRowWindow()->GetButton(CString("leader_button")));
-	EXPECT_EQ(Posted(CAssignLeaderCommand().GetType()), before + 1);
+	EXPECT_EQ(m_pFixture->Screen().CountPosted(CAssignLeaderCommand().GetType()), before + 1);
 	m_pFixture->RunFrames(2);
 	EXPECT_EQ(row->GetLeaderPanel(), nullptr);
 	EXPECT_EQ(unit->GetLeader(), chosen) << "carried out through the session";
@@ -216,7 +204,7 @@ TEST_F(UnitRows, TheLeaderPanelListsFreeSuitableLeadersAndAssignsOneThroughTheCo
 
 TEST_F(UnitRows, TheLeaderListIsSortedStablyWithTheIdLastAndItsDirectionTurnsOnTheSameKey)
 {
-	Select({m_Armies[0], m_Armies[1]});
+	m_pFixture->SelectOnly({m_Armies[0], m_Armies[1]});
 	CUnitView& row = *Screen().GetUnitRows()[0];
 	row.OnLeaderClicked();
 	CLeaderAssignmentPanel& panel = *row.GetLeaderPanel();
@@ -271,7 +259,7 @@ TEST_F(UnitRows, TheLeaderListIsSortedStablyWithTheIdLastAndItsDirectionTurnsOnT
 
 TEST_F(UnitRows, TheDeselectButtonLeavesOneUnitAfterTheNextFrameAndOnlyThisKeepsOne)
 {
-	Select({m_Armies[0], m_Armies[1]});
+	m_pFixture->SelectOnly({m_Armies[0], m_Armies[1]});
 	Click(Screen().GetUnitRows()[1]->GetRowWindow()->GetButton(CString("remove_unit_from_selection_button")));
 	m_pFixture->RunFrames(1);
 	EXPECT_EQ(Screen().GetSelectionCount(), 1);
@@ -281,7 +269,7 @@ TEST_F(UnitRows, TheDeselectButtonLeavesOneUnitAfterTheNextFrameAndOnlyThisKeeps
 
 	// Keeping only the second of three.
 	ASSERT_GE(m_Armies.size(), 2u);
-	Select({m_Armies[0], m_Armies[1]});
+	m_pFixture->SelectOnly({m_Armies[0], m_Armies[1]});
 	Screen().GetUnitRows()[1]->OnOnlyThisUnitClicked();
 	EXPECT_EQ(Screen().GetSelectionCount(), 2) << "queued for the next frame";
 	m_pFixture->RunFrames(1);
@@ -295,7 +283,7 @@ TEST_F(UnitRows, TheDeselectButtonLeavesOneUnitAfterTheNextFrameAndOnlyThisKeeps
 
 TEST_F(UnitRows, AUnitDeletedWhileItsRowIsOpenTakesItsRowWithIt)
 {
-	Select({m_Armies[0], m_Armies[1]});
+	m_pFixture->SelectOnly({m_Armies[0], m_Armies[1]});
 	CUnitView* row = Screen().FindUnitRow(m_Armies[1]);
 	ASSERT_NE(row, nullptr);
 	row->OnLeaderClicked();
@@ -319,21 +307,21 @@ TEST_F(UnitRows, AnEditableRowPostsTheTypedNameOnlyAndTheUnitTakesItWhenTheComma
 	} cases[] = {{"  Kampfgruppe Nord  ", true, true}, {"   ", true, false}, {"Kampfgruppe Nord", false, false}};
 	for (const auto& test : cases)
 	{
-		const int before = Posted(CRenameUnitCommand().GetType());
+		const int before = m_pFixture->Screen().CountPosted(CRenameUnitCommand().GetType());
 		{
 			CUnitView row(unit, &Screen(), test.editable);
 			CEditBox* box = row.GetRowWindow()->GetEditBox(CString("unitname"));
 			box->SetText(CString(test.typed));
 		}
-		EXPECT_EQ(Posted(CRenameUnitCommand().GetType()), before + (test.posted ? 1 : 0)) << test.typed;
+		EXPECT_EQ(m_pFixture->Screen().CountPosted(CRenameUnitCommand().GetType()), before + (test.posted ? 1 : 0)) << test.typed;
 		EXPECT_EQ(unit->GetName(), old) << "never renamed before the command runs";
 	}
 	// The unchanged name posts nothing.
 	{
-		const int before = Posted(CRenameUnitCommand().GetType());
+		const int before = m_pFixture->Screen().CountPosted(CRenameUnitCommand().GetType());
 		CUnitView row(unit, &Screen(), true);
 		row.Update();
-		EXPECT_EQ(Posted(CRenameUnitCommand().GetType()), before);
+		EXPECT_EQ(m_pFixture->Screen().CountPosted(CRenameUnitCommand().GetType()), before);
 	}
 	m_pFixture->RunFrames(2);
 	EXPECT_EQ(unit->GetName(), CString("Kampfgruppe Nord"));
@@ -347,7 +335,7 @@ TEST_F(UnitRows, ASuperiorsRowSelectsItAloneInTheNextFrame)
 			child = unit;
 	ASSERT_NE(child, nullptr);
 	CUnit* superior = child->GetParent();
-	Select({m_Armies[0], m_Armies[1], child});
+	m_pFixture->SelectOnly({m_Armies[0], m_Armies[1], child});
 	CParentUnitEntry entry(&Screen(), superior);
 	EXPECT_EQ(entry.GetRowWindow()->GetButton(CString("unit"))->GetText(), superior->GetName());
 	STooltip tooltip;
@@ -405,7 +393,7 @@ TEST_F(UnitRows, TheBlockOfAttachedUnitsListsThemByLevelCountsThemAndSelectsTheC
 	EXPECT_FALSE(tooltip.header.IsEmpty());
 
 	// "select_all_childunits" keeps the selection and adds the whole command of armies.
-	Select({m_Armies[0]});
+	m_pFixture->SelectOnly({m_Armies[0]});
 	block.OnSelectAllClicked();
 	std::vector<CUnit*> below;
 	for (std::vector<CUnit*> pending = top->GetChildren(); !pending.empty();)
