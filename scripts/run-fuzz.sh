@@ -19,7 +19,7 @@ SECONDS_PER_TARGET=$2
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 TARGETS=(text_reader_fuzz binary_reader_fuzz session_receive_fuzz tcp_receive_fuzz tcp_server_fuzz lobby_server_fuzz
          xfile_reader_fuzz keyframe_cache_fuzz codecs_fuzz chat_message_fuzz command_blocks_fuzz text_buffer_fuzz
-         terrain_cache_fuzz)
+         terrain_cache_fuzz ply_reader_fuzz)
 
 # A sanitizer report of undefined behaviour is a finding like a crash.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
