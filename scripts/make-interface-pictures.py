@@ -9,6 +9,7 @@ Our own pictures and our own font: run again to get the same bytes.
     python3 scripts/make-interface-pictures.py
 """
 import os
+import re
 import struct
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -252,16 +253,7 @@ def night_overlay(frame_width, height, frames):
 def progress_sheet(frame_width, height, frames, fill, empty):
     """Bars side by side: frame i filled to i percent of its width (full past 100),
     inside a one-pixel frame, for a share shown in whole percent."""
-    rows = []
-    for y in range(height):
-        row = []
-        for x in range(frame_width * frames):
-            frame, fx = divmod(x, frame_width)
-            edge = fx == 0 or y == 0 or fx == frame_width - 1 or y == height - 1
-            filled = fx - 1 < (frame_width - 2) * min(frame, 100) // 100
-            row.append((255,) + ((200, 200, 200) if edge else fill if filled else empty))
-        rows.append(row)
-    return tga(frame_width * frames, height, rows)
+    return steps_sheet(frame_width, height, frames, 100, fill, empty, 1)
 
 
 def padded_sheet(frame_width, picture_width, height, fills, frame):
@@ -767,6 +759,7 @@ def main():
                          ('illegal_selection_projection', (240, 64, 48))):
         write('data/gfx/mapitems/%s.tga' % name, tga(64, 64, projection_ring(64, colour)))
     unit_panel_pictures()
+    subunit_pictures()
 
 
 def unit_panel_pictures():
@@ -794,6 +787,39 @@ def unit_panel_pictures():
     empty = framed(24, 32, (56, 60, 72), (144, 144, 152))
     write('data/gfx/interface/empty_position.tga', empty)
     write('data/gfx/pictures/portraits/empty_position.tga', empty)
+
+
+def subunit_pictures():
+    """The sub-unit rows of the single unit panel and the trait icons
+    (interface/subunits.gfx): the combat width strip (8 frames of 16 x 8, frame n with n
+    fifths filled), the experience marks (16 frames of 16 x 8, frame n with n - 1 of ten
+    steps filled), the reserve mark, and one 16 x 16 icon a trait of common/traits.txt in a
+    colour of its own (its letter-less square), with the icon of an unknown trait."""
+    write('data/gfx/interface/subunit_cw_strip.tga', steps_sheet(16, 8, 8, 5, (216, 176, 72), (32, 32, 36)))
+    write('data/gfx/interface/subunit_experience.tga', steps_sheet(16, 8, 16, 10, (216, 96, 48), (32, 32, 36), 1))
+    write('data/gfx/interface/subunit_reserve.tga', framed(16, 16, (88, 88, 160), (200, 200, 232)))
+    write('data/gfx/interface/traits/trait_unknown.tga', framed(16, 16, (64, 64, 64), (160, 160, 160)))
+    with open(os.path.join(ROOT, 'data', 'common', 'traits.txt')) as traits:
+        keys = re.findall(r'^([a-z_]+) = ', traits.read(), re.M)
+    for index, key in enumerate(keys):
+        hue = (index * 37) % 360
+        fill = tuple(int(64 + 150 * max(0.0, min(1.0, abs(((hue / 60.0 + shift) % 6) - 3) - 1))) for shift in (0, 4, 2))
+        write('data/gfx/interface/traits/icon_%s.tga' % key, framed(16, 16, fill, (232, 224, 200)))
+
+
+def steps_sheet(frame_width, height, frames, steps, fill, empty, offset=0):
+    """Bars side by side: frame i (counted from 1) filled to (i - offset) of the steps,
+    full past the last step, inside a one-pixel frame."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(frame_width * frames):
+            frame, fx = divmod(x, frame_width)
+            edge = fx == 0 or y == 0 or fx == frame_width - 1 or y == height - 1
+            filled = fx - 1 < (frame_width - 2) * max(0, min(frame + 1 - offset, steps)) // steps
+            row.append((255,) + ((200, 200, 200) if edge else fill if filled else empty))
+        rows.append(row)
+    return tga(frame_width * frames, height, rows)
 
 
 def projection_ring(size, colour):

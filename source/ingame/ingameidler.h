@@ -294,7 +294,9 @@ public:
 	COrdersView* GetOrdersView() const { return m_pOrdersView.get(); }
 	// The brigade view of the sub-unit (ingameidler_brigadeview.cpp): made and handed to
 	// the updateables unless one of them is open for it already; true when a new one opened.
-	bool OpenBrigadeView(CSubUnit* subUnit);
+	bool OpenBrigadeView(CSubUnit* subUnit) override;
+	// The open country panel's figures out of date (CCountryView::Invalidate).
+	void RequestCountryViewRefresh() override;
 	void AddUpdateable(CUpdateable* updateable) override { CKyvIdler::AddUpdateable(updateable); }
 	CKyvIdler* GetDialogScreen() override { return this; }
 	// The sub-units whose brigade view is open, in the updateables' order.

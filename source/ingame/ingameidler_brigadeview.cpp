@@ -25,3 +25,9 @@ bool CInGameIdler::OpenBrigadeView(CSubUnit* subUnit)
 	AddUpdateable(new CBrigadeView(subUnit, this));
 	return true;
 }
+
+void CInGameIdler::RequestCountryViewRefresh()
+{
+	if (CCountryView* view = GetCountryView(m_CountryViewIndex); view != nullptr && view->IsVisible())
+		view->Invalidate();
+}

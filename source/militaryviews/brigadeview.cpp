@@ -142,8 +142,9 @@ CString FormatStatistic(const CFixedPoint& value, int decimals, EFormat format)
 	return CString();
 }
 
-// The model list of the sub-unit's builder for its type; null for none.
-const CHistoricalModelList* FindModelList(const CSubUnit& subUnit)
+}  // namespace
+
+const CHistoricalModelList* CBrigadeView::FindModelList(const CSubUnit& subUnit)
 {
 	const CCountryTag& builder = subUnit.GetBuilderOrOwner();
 	const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().FindByKey(subUnit.GetDefinition().GetKey());
@@ -151,7 +152,6 @@ const CHistoricalModelList* FindModelList(const CSubUnit& subUnit)
 		return nullptr;
 	return CHistoricalModelBook::GetInstance().GetList(builder, type->GetIndex());
 }
-}  // namespace
 
 // CBrigadeStatsEntry -------------------------------------------------------------------------------
 
@@ -408,7 +408,7 @@ CSunkenShipEntry::CSunkenShipEntry(CKyvGui* gui, const CSubUnit& ship) : CStanda
 		flag->SetId(ship.GetOwner().GetIndex() + 1);
 	if (CInstantTextBox* name = row->GetInstantTextBox(CString("name")))
 		name->SetText(ship.GetName());
-	const CHistoricalModelList* list = FindModelList(ship);
+	const CHistoricalModelList* list = CBrigadeView::FindModelList(ship);
 	const CHistoricalModel* closest = list != nullptr ? list->FindClosestModel(ship) : nullptr;
 	CString model = ship.GetDefinition().GetName();
 	if (closest != nullptr)

@@ -27,6 +27,7 @@ class CCommand;
 class CFixedWindow;
 class CGuiListbox;
 class CGuiObject;
+class CHistoricalModelList;
 class CKyvGui;
 class CKyvIdler;
 class CSubUnit;
@@ -88,6 +89,9 @@ public:
 	// The model line of "label": "(§Y" model "+*" (when the closest model is not an exact
 	// match) "§W)" and a line feed; the type's name without a closest model.
 	static CString GetModelLine(const CSubUnit& subUnit);
+	// The historical models of the sub-unit's type for its builder (else its owner); null
+	// without either or for a type the database does not know.
+	static const CHistoricalModelList* FindModelList(const CSubUnit& subUnit);
 	// The value text of an adjuster's value: "+" when above 0, the number with 2 decimals
 	// (attack, defence and movement times 100, attrition as stored), then "%".
 	static CString FormatAdjusterValue(const CFixedPoint& value, bool timesHundred);

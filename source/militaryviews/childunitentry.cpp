@@ -24,25 +24,6 @@
 
 namespace
 {
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
-
-void SetText(TWindow* row, const char* name, const CString& text)
-{
-	if (row == nullptr)
-		return;
-	if (CInstantTextBox* box = row->GetInstantTextBox(CString(name)))
-	{
-		if (box->GetText() != text)
-			box->SetText(text);
-	}
-	else if (CTextBox* plain = row->GetTextBox(CString(name)))
-		if (plain->GetText() != text)
-			plain->SetText(text);
-}
-
 void SetFrame(TWindow* row, const char* name, int frame)
 {
 	// The icons count their frames from 1.
@@ -90,7 +71,7 @@ CChildUnitEntry::CChildUnitEntry(CUnitViewHost* host, CUnit* unit)
 	if (TButton* select = row->GetButton(CString("select")))
 		select->Attach(&m_SelectGlue);
 	if (unit->HasSubUnits() && unit->GetHeadData() != nullptr && unit->GetHeadData()->IsPride())
-		SetFrame(row, "unit_pride_star", 3);
+		SetFrame(row, "unit_pride_star", 2);  // the star's third frame
 }
 
 CChildUnitEntry::~CChildUnitEntry()
@@ -109,11 +90,11 @@ void CChildUnitEntry::Refresh()
 	CString name = unit->GetShortName(NAME_LENGTH);
 	if (unit->HasLeader() && unit->GetLeader() != nullptr)
 		name += CString(" (") + unit->GetLeader()->GetName() + ")";
-	SetText(row, "name", name);
-	SetText(row, "order", unit->GetOrderInfoText());
-	SetText(row, "objective", unit->GetPlanObjectiveText());
+	SetRowText(row, "name", name);
+	SetRowText(row, "order", unit->GetOrderInfoText());
+	SetRowText(row, "objective", unit->GetPlanObjectiveText());
 	SetFrame(row, "org_bar", CUnitView::GetOrganisationBarFrame(*unit));
-	SetText(row, "str", unit->IsArmy() ? FormatAbbreviatedNumber(unit->GetStrength()) : CString());
+	SetRowText(row, "str", unit->IsArmy() ? FormatAbbreviatedNumber(unit->GetStrength()) : CString());
 	SetFrame(row, "str_bar", CUnitView::GetBarFrame(unit->GetStrength().GetRaw(), unit->GetMaxStrength().GetRaw()));
 }
 
@@ -144,8 +125,8 @@ void CChildUnitEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) co
 		}
 		else
 		{
-			tooltip.header = Localised("UNIT_BRIGADE_NAME");
-			tooltip.text = Localised("UNIT_BRIGADE_DESC");
+			tooltip.header = LocalisedKey("UNIT_BRIGADE_NAME");
+			tooltip.text = LocalisedKey("UNIT_BRIGADE_DESC");
 		}
 	}
 	else if (name == "order")
@@ -170,11 +151,7 @@ CWindowForChildUnitsEntry::CWindowForChildUnitsEntry(CUnitViewHost* host, CUnit*
 	CKyvGui* gui = host != nullptr ? host->GetGui() : nullptr;
 	if (row == nullptr || gui == nullptr)
 		return;
-	// The list hangs in the window under its name.
-	if (row->GetGadget(CString("list")) == nullptr)
-		if (CGuiObject* list = gui->CreateListbox(CString(LIST_TYPE)))
-			row->AddGadget(CString("list"), list);
-	m_pList = dynamic_cast<CGuiListbox*>(row->GetGadget(CString("list")));
+	m_pList = FindOrAddList(row, gui, "list", LIST_TYPE);
 	if (TButton* all = row->GetButton(CString("select_all_childunits")))
 		all->Attach(&m_SelectAllGlue);
 	Fill();
@@ -226,9 +203,9 @@ void CWindowForChildUnitsEntry::Fill()
 		{
 			if (!header.IsEmpty())
 				header += ", ";
-			header += CString(std::to_string(counts[part]).c_str()) + " " + Localised(PARTS[part]);
+			header += CString(std::to_string(counts[part]).c_str()) + " " + LocalisedKey(PARTS[part]);
 		}
-	SetText(GetRowWindow(), "header", header);
+	SetRowText(GetRowWindow(), "header", header);
 	if (IsShown())
 		m_pList->Show();
 	else
@@ -243,13 +220,13 @@ void CWindowForChildUnitsEntry::Refresh()
 	TButton* all = row->GetButton(CString("select_all_childunits"));
 	if (m_pUnit->IsArmy())
 	{
-		SetText(row, "str", FormatAbbreviatedNumber(CFixedPoint::FromRaw(Clamp32(ArmyStrengthBelow(*m_pUnit)))));
+		SetRowText(row, "str", FormatAbbreviatedNumber(CFixedPoint::FromRaw(Clamp32(ArmyStrengthBelow(*m_pUnit)))));
 		if (all != nullptr && all->IsDisabled())
 			all->Enable();
 	}
 	else
 	{
-		SetText(row, "str", CString());
+		SetRowText(row, "str", CString());
 		if (all != nullptr && !all->IsDisabled())
 			all->Disable();
 	}
@@ -292,23 +269,12 @@ std::pair<int16_t, int16_t> CWindowForChildUnitsEntry::GetSize() const
 
 bool CWindowForChildUnitsEntry::OwnsGuiObject(const CGuiObject* gadget) const
 {
-	if (m_pList != nullptr)
-		for (CGuiListbox::CItem* item : m_pList->GetItems())
-			if (const auto* entry = dynamic_cast<const CUnitViewBaseEntry*>(item); entry != nullptr && entry->OwnsGuiObject(gadget))
-				return true;
-	return Contains(gadget);
+	return ListOwnsGuiObject(m_pList, gadget) || Contains(gadget);
 }
 
 void CWindowForChildUnitsEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 {
-	if (m_pList == nullptr)
-		return;
-	for (CGuiListbox::CItem* item : m_pList->GetItems())
-		if (const auto* entry = dynamic_cast<const CUnitViewBaseEntry*>(item); entry != nullptr && entry->OwnsGuiObject(gadget))
-		{
-			entry->GetTooltip(tooltip, gadget);
-			return;
-		}
+	GetListTooltip(m_pList, tooltip, gadget);
 }
 
 void CWindowForChildUnitsEntry::OnSelectAllClicked()

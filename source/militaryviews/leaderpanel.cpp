@@ -8,8 +8,10 @@
 #include "gui/icon.h"
 #include "gui/kyvgui.h"
 #include "gui/listbox.h"
+#include "gui/overlappingbox.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
+#include "militaryviews/upgradeselection.h"
 #include "units/leader.h"
 #include "units/unit.h"
 
@@ -59,6 +61,12 @@ void Unbind(TWindow* window, const char* name, CButtonObserver* glue)
 		button->Detach(glue);
 }
 
+COverlappingElementsBox* TraitBox(TWindow* window, const char* name)
+{
+	const auto* fixed = dynamic_cast<const CFixedWindow*>(window);
+	return fixed != nullptr ? fixed->GetOverlappingBox(CString(name)) : nullptr;
+}
+
 CCountry* LocalCountry()
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
@@ -88,6 +96,7 @@ CLeaderAssignmentEntry::CLeaderAssignmentEntry(CLeaderAssignmentPanel* panel, CU
 	Bind(row, "demote", &m_DemoteGlue);
 	if (CIcon* photo = row->GetIcon(CString("photo")))
 		CLeaderAssignmentPanel::ShowPortrait(photo, *leader);
+	FillTraitBox(TraitBox(row, "leader_traits"), host, leader);
 	Refresh();
 }
 
@@ -97,6 +106,7 @@ CLeaderAssignmentEntry::~CLeaderAssignmentEntry()
 	if (GetRow() == nullptr || !CGui::IsAlive(gui) || !gui->IsLiveObject(GetRow()))
 		return;
 	TWindow* row = GetRowWindow();
+	FillTraitBox(TraitBox(row, "leader_traits"), m_pHost, nullptr);
 	Unbind(row, "leader_button", &m_AssignGlue);
 	Unbind(row, "promote", &m_PromoteGlue);
 	Unbind(row, "demote", &m_DemoteGlue);
@@ -150,11 +160,7 @@ CLeaderAssignmentPanel::CLeaderAssignmentPanel(CUnit* unit, CUnitViewHost* host)
 	m_pWindow = gui != nullptr ? dynamic_cast<CFixedWindow*>(gui->CreateWindow(CString(WINDOW_TYPE))) : nullptr;
 	if (m_pWindow == nullptr || unit == nullptr)
 		return;
-	// The list hangs in the window under its name.
-	if (m_pWindow->GetGadget(CString("leaderlist")) == nullptr)
-		if (CGuiObject* list = gui->CreateListbox(CString("leaderlist")))
-			m_pWindow->AddGadget(CString("leaderlist"), list);
-	m_pList = dynamic_cast<CGuiListbox*>(m_pWindow->GetGadget(CString("leaderlist")));
+	m_pList = FindOrAddList(m_pWindow, gui, "leaderlist", "leaderlist");
 	Bind(m_pWindow, "back_button", &m_BackGlue);
 	Bind(m_pWindow, "noleader_button", &m_NoLeaderGlue);
 	Bind(m_pWindow, "promote", &m_PromoteGlue);
@@ -172,6 +178,7 @@ CLeaderAssignmentPanel::CLeaderAssignmentPanel(CUnit* unit, CUnitViewHost* host)
 		m_SelectedLeader = IdOf(*leader);
 	SetText(m_pWindow, "selected_leader_name", leader->GetName());
 	SetText(m_pWindow, "selected_leader_skill", Decimal(leader->GetSkill()));
+	FillTraitBox(m_pWindow->GetOverlappingBox(CString("selected_leader_traits")), host, leader);
 	CIcon* photo = m_pWindow->GetIcon(CString("selected_photo"));
 	if (m_SelectedIsReal && photo != nullptr)
 		ShowPortrait(photo, *leader);
@@ -212,9 +219,10 @@ CLeaderAssignmentPanel::~CLeaderAssignmentPanel()
 	Unbind(m_pWindow, "sort_rank", &m_SortRankGlue);
 	if (CCheckBox* automatic = m_pWindow->GetCheckBox(CString("auto_assign")))
 		automatic->Detach(&m_AutoAssignGlue);
-	// The rows go with the list; then the window with its gadgets.
+	// The rows go with the list, the traits with their box; then the window with its gadgets.
 	if (m_pList != nullptr)
 		m_pList->DeleteAllItems();
+	FillTraitBox(m_pWindow->GetOverlappingBox(CString("selected_leader_traits")), m_pHost, nullptr);
 	m_pWindow->Remove();
 	m_pWindow = nullptr;
 }

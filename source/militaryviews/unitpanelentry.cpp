@@ -1,8 +1,13 @@
 #include "militaryviews/unitpanelentry.h"
 
 #include "core/id.h"
+#include "defs/settings.h"
+#include "gui/guiobject.h"
 #include "gui/kyvgui.h"
+#include "gui/listbox.h"
+#include "gui/textbox.h"
 #include "gui/window.h"
+#include "text/localisedtext.h"
 #include "units/unit.h"
 
 CUnitViewBaseEntry::CUnitViewBaseEntry(CUnitViewHost* host, const CString& rowType)
@@ -38,4 +43,64 @@ CUnit* SUnitReference::Resolve()
 {
 	m_pUnit = m_Id.IsNull() ? nullptr : dynamic_cast<CUnit*>(FindObjectById(m_Id));
 	return m_pUnit;
+}
+
+CString LocalisedKey(const char* key)
+{
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+
+void SetRowText(TWindow* row, const char* name, const CString& text)
+{
+	if (row == nullptr)
+		return;
+	if (CInstantTextBox* box = row->GetInstantTextBox(CString(name)))
+	{
+		if (box->GetText() != text)
+			box->SetText(text);
+	}
+	else if (CTextBox* plain = row->GetTextBox(CString(name)))
+		if (plain->GetText() != text)
+			plain->SetText(text);
+}
+
+void SetGadgetShown(CGuiObject* gadget, bool shown)
+{
+	if (gadget == nullptr || gadget->IsShown() == shown)
+		return;
+	if (shown)
+		gadget->Show();
+	else
+		gadget->Hide();
+}
+
+bool ListOwnsGuiObject(CGuiListbox* list, const CGuiObject* gadget)
+{
+	if (list != nullptr)
+		for (CGuiListbox::CItem* item : list->GetItems())
+			if (const auto* entry = dynamic_cast<const CUnitViewBaseEntry*>(item); entry != nullptr && entry->OwnsGuiObject(gadget))
+				return true;
+	return false;
+}
+
+bool GetListTooltip(CGuiListbox* list, STooltip& tooltip, const CGuiObject* gadget)
+{
+	if (list != nullptr)
+		for (CGuiListbox::CItem* item : list->GetItems())
+			if (const auto* entry = dynamic_cast<const CUnitViewBaseEntry*>(item); entry != nullptr && entry->OwnsGuiObject(gadget))
+			{
+				entry->GetTooltip(tooltip, gadget);
+				return true;
+			}
+	return false;
+}
+
+CGuiListbox* FindOrAddList(TWindow* window, CKyvGui* gui, const char* name, const char* type)
+{
+	if (window == nullptr)
+		return nullptr;
+	if (window->GetGadget(CString(name)) == nullptr && gui != nullptr)
+		if (CGuiObject* list = gui->CreateListbox(CString(type)))
+			window->AddGadget(CString(name), list);
+	return dynamic_cast<CGuiListbox*>(window->GetGadget(CString(name)));
 }

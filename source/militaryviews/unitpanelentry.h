@@ -5,7 +5,8 @@
 // CUnitViewHost is the playing screen as the rows see it: its GUI and graphics, the
 // session commands go through, the map selection (read, added to at once, or queued to
 // change in the screen's next frame: the queued deselections first, then the queued
-// selections), the Control key, the camera, and the order-of-battle browser.
+// selections), the Control key, the camera, the order-of-battle browser, the brigade
+// views and the country panels.
 //
 // CUnitViewBaseEntry is a list box item whose row window is made from a window type of
 // the interface files at once. The list that holds an entry owns it and deletes it; the
@@ -29,11 +30,13 @@
 #include <memory>
 
 class CCommand;
+class CGuiListbox;
 class COOBBrowser;
 class CKyvGraphics;
 class CKyvGui;
 class CProvince;
 class CSelectable;
+class CSubUnit;
 class CUnit;
 
 class CUnitViewHost
@@ -61,6 +64,10 @@ public:
 	virtual bool IsCtrlKeyDown() const = 0;
 	virtual void CenterOnProvince(CProvince* province) = 0;
 	virtual COOBBrowser& GetOOBBrowser() = 0;
+	// The sub-unit's brigade view, unless one is open for it already; true when it opened.
+	virtual bool OpenBrigadeView(CSubUnit* subUnit) = 0;
+	// The open country panel shows its figures anew (an upgrade changes the production).
+	virtual void RequestCountryViewRefresh() = 0;
 };
 
 class CUnitViewBaseEntry : public CStandardlistboxItem
@@ -88,6 +95,20 @@ public:
 private:
 	CUnitViewHost* m_pHost;
 };
+
+// What the entries share: the localised text of a key; the text of a row's instant text
+// box (else its text box) of that name, set only when it changes; a gadget shown or
+// hidden, only when it is not so already.
+CString LocalisedKey(const char* key);
+void SetRowText(TWindow* row, const char* name, const CString& text);
+void SetGadgetShown(CGuiObject* gadget, bool shown);
+// A block's inner list of entries: whether one of them owns the gadget, and the tooltip
+// of the first that does (false when none does).
+bool ListOwnsGuiObject(CGuiListbox* list, const CGuiObject* gadget);
+bool GetListTooltip(CGuiListbox* list, STooltip& tooltip, const CGuiObject* gadget);
+// The window's list box of that name; one of the list box type is made and put into the
+// window under the name when it has none. Null when neither is there.
+CGuiListbox* FindOrAddList(TWindow* window, CKyvGui* gui, const char* name, const char* type);
 
 struct SUnitReference
 {

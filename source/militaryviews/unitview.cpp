@@ -31,21 +31,6 @@ CString Colour(char letter)
 	return CString(COLOUR) + CString(std::string(1, letter).c_str());
 }
 
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
-
-void SetShown(CGuiObject* gadget, bool shown)
-{
-	if (gadget == nullptr || gadget->IsShown() == shown)
-		return;
-	if (shown)
-		gadget->Show();
-	else
-		gadget->Hide();
-}
-
 void SetFrame(CIcon* icon, int frame)
 {
 	// The icons count their frames from 1.
@@ -172,7 +157,7 @@ CString CUnitView::GetOrganisationTooltip(const CUnit& unit)
 {
 	const std::pair<int64_t, int64_t> organisation = Organisation(unit);
 	const int count = unit.GetSubUnitCount() > 0 ? unit.GetSubUnitCount() : 1;
-	return Localised("CURR_COMB_ORG") + Colour('Y') +
+	return LocalisedKey("CURR_COMB_ORG") + Colour('Y') +
 	       CString(CFixedPoint::FromRaw(Clamp32(organisation.first / count)), 1) + Colour('W') + "\n" +
 	       unit.GetOrganisationRegainText();
 }
@@ -181,7 +166,7 @@ CString CUnitView::GetStrengthTooltip(const CUnit& unit)
 {
 	const int64_t maximum = unit.GetMaxStrength().GetRaw();
 	const int64_t share = maximum > 0 ? static_cast<int64_t>(unit.GetStrength().GetRaw()) * 1000 / maximum : -1;
-	return Localised("CURR_COMB_STR") + Colour('Y') + CString(CFixedPoint::FromRaw(Clamp32(share * 100)), 1) + "%" +
+	return LocalisedKey("CURR_COMB_STR") + Colour('Y') + CString(CFixedPoint::FromRaw(Clamp32(share * 100)), 1) + "%" +
 	       Colour('W') + "\n";
 }
 
@@ -216,7 +201,7 @@ void CUnitView::Update()
 	{
 		const bool alone = host->GetSelectionCount() == 1;
 		SetButtonEnabled(only, !alone);
-		SetShown(only, !alone && IsShown());
+		SetGadgetShown(only, !alone && IsShown());
 	}
 	SetFrame(m_Gadgets.activity, GetActivityFrame(unit));
 	if (m_pLeaderPanel != nullptr)
@@ -237,7 +222,7 @@ void CUnitView::Update()
 	{
 		m_pShownLeader = &leader;
 		m_ShownLeaderState = leaderState;
-		m_Gadgets.leader->SetText(leaderState == 0   ? Localised("NO_LEADER")
+		m_Gadgets.leader->SetText(leaderState == 0   ? LocalisedKey("NO_LEADER")
 		                          : leaderState == 1 ? leader.GetName()
 		                                             : Colour('R') + leader.GetName());
 	}
@@ -260,7 +245,7 @@ void CUnitView::Update()
 	SetButtonEnabled(m_Gadgets.leaderButton, leaderFree);
 	SetFrame(m_Gadgets.leaderTypes, leader.GetType() + 1);
 	// The flag shows only for an expeditionary force.
-	SetShown(m_Gadgets.expForce, !unit.GetExpeditionaryOwner().IsNull() && IsShown());
+	SetGadgetShown(m_Gadgets.expForce, !unit.GetExpeditionaryOwner().IsNull() && IsShown());
 }
 
 void CUnitView::ShowPortrait()
@@ -292,8 +277,8 @@ void CUnitView::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 	const CUnit& unit = *m_pUnit;
 	const CString name = gadget->GetTypeName();
 	const auto pair = [&tooltip](const char* first, const char* second) {
-		tooltip.header = Localised(first);
-		tooltip.text = Localised(second);
+		tooltip.header = LocalisedKey(first);
+		tooltip.text = LocalisedKey(second);
 	};
 	if (name == "remove_unit_from_selection_button")
 		pair("DESELECT_UNIT", "DESELECT_UNIT_DRO");
@@ -310,7 +295,7 @@ void CUnitView::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 		CLocalisedText text(CString("UW_XP_FORCE_IRO"));
 		text.AddStringArgument(CString("COUNTRY"), unit.GetExpeditionaryOwner().GetTag());
 		tooltip.header = text.Format(CSettings::GetTextSettings());
-		tooltip.text = Localised("UW_XP_FORCE_DRO");
+		tooltip.text = LocalisedKey("UW_XP_FORCE_DRO");
 	}
 	else if (name == "unitleader" || name == "leader_photo")
 		tooltip.header = LeaderOf(unit).GetTooltip();
@@ -367,7 +352,7 @@ void CUnitView::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 				hurt += CString("\xA3") + sub->GetDefinition().GetKey() + " " + sub->GetName() + " " + Colour(colour) +
 				        sub->GetStrengthText() + Colour('W') + "\n";
 			}
-			lines = hurt.IsEmpty() ? Localised("UW_ALL_FIT") : Localised("UW_FOLLOWING_HURT") + "\n" + hurt;
+			lines = hurt.IsEmpty() ? LocalisedKey("UW_ALL_FIT") : LocalisedKey("UW_FOLLOWING_HURT") + "\n" + hurt;
 		}
 		tooltip.header = lines;
 	}

@@ -1,0 +1,378 @@
+// The block of a unit's sub-units on the playing screen of the sample game (null device):
+// its rows in priority order with their figures, the counts of its header by kind, a
+// fleet's stacking penalty, the brigade view a row opens (once), the upgrade button and
+// the selection it opens, whose choice posts "upgrade_regiment" for the sub-unit; and the
+// leaders' trait icons.
+#include "viewscene.h"
+
+#include "commands/upgradecommands.h"
+#include "country/construction.h"
+#include "country/country.h"
+#include "defs/romannumerals.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/button.h"
+#include "gui/icon.h"
+#include "gui/listbox.h"
+#include "gui/overlappingbox.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
+#include "militaryviews/leaderpanel.h"
+#include "militaryviews/oobbrowser.h"
+#include "militaryviews/subunitentry.h"
+#include "militaryviews/upgradeselection.h"
+#include "technology/subunitdefinitions.h"
+#include "technology/technologystatus.h"
+#include "text/textdatabase.h"
+#include "units/leader.h"
+#include "units/subunit.h"
+#include "units/traits.h"
+#include "units/unit.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The panel as the rows see it: which row opened or closed the selection.
+class CRecordingPanel : public CUpgradeSelectionHost
+{
+public:
+	void OpenUpgradeSelection(CSubUnitEntry* row) override
+	{
+		if (m_pOpen != nullptr && m_pOpen != row)
+			m_pOpen->CloseUpgradeSelection();
+		m_pOpen = row;
+		m_Opened.push_back(row);
+	}
+	void CloseUpgradeSelection(CSubUnitEntry* row) override
+	{
+		if (row == m_pOpen)
+			m_pOpen = nullptr;
+	}
+	CSubUnitEntry* m_pOpen = nullptr;
+	std::vector<CSubUnitEntry*> m_Opened;
+};
+
+class SubUnits : public MilitaryViews::CViewScene
+{
+protected:
+	// The block's and the selection's texts, before the screen starts.
+	void SetUp() override
+	{
+		std::ifstream csv(std::string(ZORV_DATA) + "/localisation/subunits.csv", std::ios::binary);
+		CreateTextDatabase(CString(std::string(std::istreambuf_iterator<char>(csv), {}).c_str()), LANGUAGE_ENGLISH);
+		MilitaryViews::CViewScene::SetUp();
+	}
+	void TearDown() override
+	{
+		MilitaryViews::CViewScene::TearDown();
+		SetTextDatabase(new CTextDatabase());
+	}
+	static CCountry& Germany() { return *CCountryDataBase::GetInstance().FindTag("GER").GetCountry(); }
+	static const CSubUnitDefinition& Type(const char* key)
+	{
+		const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().FindByKey(CString(key));
+		EXPECT_NE(type, nullptr) << key;
+		return *type;
+	}
+	// A new unit of Germany's in its capital with sub-units of these types, at full
+	// strength and organisation.
+	template <class TUnit>
+	TUnit& MakeUnit(const std::vector<const char*>& types)
+	{
+		auto* unit = new TUnit();
+		unit->SetOwner(Germany().GetTag());
+		unit->AssignNewId();
+		unit->SetName(CString("Testverband"));
+		Germany().AddUnit(unit);
+		for (const char* key : types)
+		{
+			std::unique_ptr<CSubUnit> sub = CSubUnit::CreateFor(Type(key));
+			sub->SetDefinition(Type(key));
+			sub->SetOwner(Germany().GetTag());
+			sub->AssignNewId();
+			sub->SetName(CString(key));
+			sub->SetStrength(sub->GetMaxStrength());
+			sub->SetOrganisation(sub->GetMaxOrganisation());
+			unit->AddSubUnit(sub.release());
+		}
+		unit->RecalculateCombinedDefinition();
+		unit->SetLocation(GetCurrentGameState()->GetProvince(Germany().GetCapital()));
+		return *unit;
+	}
+	static std::vector<CSubUnit*> Listed(const CWindowForSubUnitsEntry& block)
+	{
+		std::vector<CSubUnit*> listed;
+		for (CStandardlistboxItem* item : block.GetList()->GetItems())
+			listed.push_back(static_cast<CSubUnitEntry*>(item)->GetSubUnit());
+		return listed;
+	}
+	static CString Text(const CStandardlistboxItem& row, const char* name)
+	{
+		if (const CInstantTextBox* box = row.GetRowWindow()->GetInstantTextBox(CString(name)))
+			return box->GetText();
+		const CTextBox* box = row.GetRowWindow()->GetTextBox(CString(name));
+		return box != nullptr ? box->GetText() : CString("(none)");
+	}
+	static int Frame(const CStandardlistboxItem& row, const char* name)
+	{
+		const CIcon* icon = row.GetRowWindow()->GetIcon(CString(name));
+		return icon != nullptr ? icon->GetId() : -1;
+	}
+
+	CRecordingPanel m_Panel;
+};
+}  // namespace
+
+TEST_F(SubUnits, ExperienceRoundsATenthHalfToEvenAndCombatWidthCountsInSteps)
+{
+	const struct
+	{
+		int thousandths;
+		bool pride;
+		int frame;
+	} experience[] = {{0, false, 1},     {999, false, 1},   {1000, false, 2},   {14900, false, 3},
+	                  {15000, false, 4}, {25000, false, 4}, {85000, false, 10}, {85100, false, 11},
+	                  {99000, false, 11}, {5000, true, 4}};
+	for (const auto& test : experience)
+	{
+		std::unique_ptr<CSubUnit> ship = CSubUnit::CreateFor(Type("destroyer"));
+		ship->SetDefinition(Type("destroyer"));
+		ship->SetPride(test.pride);
+		ship->SetExperience(CFixedPoint::FromRaw(test.thousandths));
+		EXPECT_EQ(CSubUnitEntry::GetExperienceFrame(*ship), test.frame) << test.thousandths << (test.pride ? " pride" : "");
+	}
+	const std::pair<int, int> widths[] = {{0, 1}, {1999, 1}, {2000, 2}, {3999, 2}, {4000, 3},
+	                                      {6000, 4}, {7999, 4}, {8000, 5}, {20000, 5}};
+	for (const auto& [thousandths, frame] : widths)
+		EXPECT_EQ(CSubUnitEntry::GetCombatWidthFrame(CFixedPoint::FromRaw(thousandths)), frame) << thousandths;
+}
+
+TEST_F(SubUnits, TheBlockListsHighestPriorityFirstWithEachRowsFigures)
+{
+	CUnit& division = MakeUnit<CArmy>({"infantry_brigade", "armor_brigade", "militia_brigade", "infantry_brigade"});
+	std::vector<CSubUnit*> subs(division.begin(), division.end());
+	// The second brigade halved in strength, the first without organisation.
+	subs[1]->SetStrength(CFixedPoint::FromRaw(subs[1]->GetDefinition().GetMaxStrength().GetRaw() / 2));
+	subs[0]->SetOrganisation(CFixedPoint());
+	subs[3]->SetReserve(true);
+
+	CWindowForSubUnitsEntry block(&Screen(), &division, &m_Panel);
+	ASSERT_NE(block.GetList(), nullptr);
+	// Armour (20) first, the two infantry brigades (10) in the division's order, militia (4).
+	EXPECT_EQ(Listed(block), (std::vector<CSubUnit*>{subs[1], subs[0], subs[3], subs[2]}));
+	EXPECT_EQ(Text(block, "header"), CString("4 brigades"));
+	EXPECT_EQ(Text(block, "positioning"), CString());
+
+	const auto& armour = *static_cast<CSubUnitEntry*>(block.GetList()->GetItems().GetHeadData());
+	EXPECT_EQ(Text(armour, "subunit_name"), CString("armor_brigade"));
+	EXPECT_EQ(Text(armour, "subunit_type"), Type("armor_brigade").GetName());
+	EXPECT_EQ(Text(armour, "subunit_amount"), subs[1]->GetStrengthText());
+	EXPECT_EQ(Text(armour, "subunit_level"), IntToRoman(CSubUnitEntry::GetModelLevel(*subs[1])));
+	EXPECT_GE(CSubUnitEntry::GetModelLevel(*subs[1]), 1);
+	// Bars: frame n + 1 shows n percent.
+	EXPECT_EQ(Frame(armour, "str_bar"), 51);
+	const auto& infantry = *static_cast<CSubUnitEntry*>(*std::next(block.GetList()->GetItems().begin()));
+	EXPECT_EQ(Frame(infantry, "org_bar"), 1);
+	EXPECT_EQ(Frame(infantry, "str_bar"), 101);
+	// Combat width 1 of a brigade: the first step of the strip.
+	EXPECT_EQ(Frame(armour, "unit_cw_strip"), 1);
+
+	// A row's tooltip answers through the block; the strip's names the combat width.
+	CGuiObject* strip = armour.GetRowWindow()->GetIcon(CString("unit_cw_strip"));
+	EXPECT_TRUE(block.OwnsGuiObject(strip));
+	STooltip tooltip;
+	block.GetTooltip(tooltip, strip);
+	EXPECT_NE(std::string(tooltip.header.GetCharPtr()).find(": \xA7Y" "1.0\xA7W"), std::string::npos) << tooltip.header.GetCharPtr();
+
+	// A new brigade fills the block again and asks the panel for a relayout, once.
+	EXPECT_FALSE(block.NeedsRelayout());
+	std::unique_ptr<CSubUnit> more = CSubUnit::CreateFor(Type("heavy_armor_brigade"));
+	more->SetDefinition(Type("heavy_armor_brigade"));
+	more->AssignNewId();
+	division.AddSubUnit(more.release());
+	block.Refresh();
+	EXPECT_TRUE(block.NeedsRelayout());
+	EXPECT_EQ(block.GetList()->GetItemCount(), 5);
+	EXPECT_EQ(Text(block, "header"), CString("5 brigades"));
+	block.Refresh();
+	EXPECT_FALSE(block.NeedsRelayout());
+}
+
+TEST_F(SubUnits, FleetsCountTheirShipsByKindAndShowTheirStackingPenalty)
+{
+	CUnit& fleet = MakeUnit<CNavy>(
+	    {"battleship", "carrier", "destroyer", "destroyer", "destroyer", "transport_ship", "submarine"});
+	CWindowForSubUnitsEntry block(&Screen(), &fleet, &m_Panel);
+	// The carrier is a capital ship; the transport and the submarine are the others.
+	EXPECT_EQ(Text(block, "header"), CString("2 capital ships, 3 escorts, 2 others"));
+	EXPECT_EQ(Text(block, "positioning"), CString("\xA7G" "0%\xA7W"));
+	// Ships have no combat width strip, even once the row is shown.
+	const auto& first = *static_cast<CSubUnitEntry*>(block.GetList()->GetItems().GetHeadData());
+	block.Show();
+	block.GetList()->Relayout();
+	EXPECT_FALSE(first.GetRowWindow()->GetIcon(CString("unit_cw_strip"))->IsShown());
+	// Carrying nothing, the fleet's rows get twice the block's room.
+	const int label = block.GetRowWindow()->GetIcon(CString("bg_label_brigade"))->GetGraphicSize().second;
+	const int room = block.CUnitViewBaseEntry::GetSize().second - label;
+	const int rowHeight = first.GetSize().second;
+	EXPECT_EQ(block.GetSize().second, label + std::min(7 * rowHeight, 2 * room));
+
+	// 31 battleships of 4 hull: 4 above the limit of 120, at 0.25 each.
+	std::vector<const char*> battleships(31, "battleship");
+	CUnit& crowded = MakeUnit<CNavy>(battleships);
+	EXPECT_EQ(CWindowForSubUnitsEntry::GetPositioningText(crowded), CString("\xA7r" "100%\xA7W"));
+	// The air: fighters and bombers.
+	CUnit& air = MakeUnit<CAir>({"interceptor", "tactical_bomber", "cas", "cag"});
+	CWindowForSubUnitsEntry wings(&Screen(), &air, &m_Panel);
+	EXPECT_EQ(Text(wings, "header"), CString("2 fighters, 2 bombers"));
+}
+
+TEST_F(SubUnits, SelectOpensTheBrigadeViewOnceAndAPressMakesItTheBrowsersSubUnit)
+{
+	CUnit& division = MakeUnit<CArmy>({"infantry_brigade", "armor_brigade"});
+	CWindowForSubUnitsEntry block(&Screen(), &division, &m_Panel);
+	auto& row = *static_cast<CSubUnitEntry*>(block.GetList()->GetItems().GetHeadData());
+	CSubUnit* armour = row.GetSubUnit();
+	ASSERT_NE(armour, nullptr);
+	row.OnSelectPressed();
+	EXPECT_EQ(Screen().GetOOBBrowser().GetCurrentSubUnitId(), armour->GetId());
+	row.Select();
+	row.Select();
+	const std::vector<CID> open = Screen().GetOpenBrigadeViews();
+	EXPECT_EQ(std::count(open.begin(), open.end(), armour->GetId()), 1);
+
+	// Once the sub-unit is gone its row does nothing and has no tooltip.
+	division.RemoveSubUnit(armour);
+	delete armour;
+	EXPECT_EQ(row.GetSubUnit(), nullptr);
+	row.Select();
+	row.Refresh();
+	STooltip tooltip;
+	row.GetTooltip(tooltip, row.GetRowWindow()->GetIcon(CString("str_bar")));
+	EXPECT_TRUE(tooltip.header.IsEmpty());
+	EXPECT_EQ(Text(row, "subunit_name"), CString("armor_brigade"));
+}
+
+// A militia brigade in the capital may become an infantry brigade: its row shows the
+// upgrade button, whose click opens the selection on that row (another row's click moves it
+// there); the selection offers the type and a cancel row; choosing the type posts
+// "upgrade_regiment", after which the brigade leaves the division for the production queue
+// as an infantry brigade. A type the country may no longer build posts nothing; cancel
+// posts nothing; either way the selection closes.
+TEST_F(SubUnits, AnUpgradeChoicePostsTheCommandWhichRefitsTheBrigadeAsTheNewType)
+{
+	const CSubUnitDefinition& infantry = Type("infantry_brigade");
+	Germany().GetTechnologyStatus().SetUnitAvailable(infantry.GetIndex(), true);
+	CUnit& division = MakeUnit<CArmy>({"militia_brigade", "militia_brigade", "armor_brigade"});
+	CWindowForSubUnitsEntry block(&Screen(), &division, &m_Panel);
+	block.Show();
+	block.GetList()->Relayout();
+	block.Refresh();
+	std::vector<CSubUnitEntry*> rows;
+	for (CStandardlistboxItem* item : block.GetList()->GetItems())
+		rows.push_back(static_cast<CSubUnitEntry*>(item));
+	ASSERT_EQ(rows.size(), 3u);
+	// Armour first: nothing to upgrade to.
+	auto upgradeButton = [](const CSubUnitEntry* row) {
+		return dynamic_cast<CGuiButton*>(row->GetRowWindow()->GetButton(CString("upgrade_button")));
+	};
+	EXPECT_FALSE(upgradeButton(rows[0])->IsShown());
+	ASSERT_TRUE(upgradeButton(rows[1])->IsShown());
+	EXPECT_TRUE(upgradeButton(rows[2])->IsShown());
+	// Its tooltip names the types it may become.
+	STooltip tooltip;
+	rows[1]->GetTooltip(tooltip, upgradeButton(rows[1]));
+	EXPECT_NE(std::string(tooltip.header.GetCharPtr()).find(infantry.GetName().GetCharPtr()), std::string::npos);
+
+	rows[1]->OnUpgradeClicked();
+	EXPECT_EQ(m_Panel.m_pOpen, rows[1]);
+	EXPECT_EQ(upgradeButton(rows[1])->GetFixedFrame(), 2);
+	rows[2]->OnUpgradeClicked();
+	EXPECT_EQ(m_Panel.m_pOpen, rows[2]);
+	EXPECT_NE(upgradeButton(rows[1])->GetFixedFrame(), 2);
+	EXPECT_EQ(upgradeButton(rows[2])->GetFixedFrame(), 2);
+
+	CSubUnit* militia = rows[2]->GetSubUnit();
+	ASSERT_NE(militia, nullptr);
+	const CID militiaId = militia->GetId();
+	const std::vector<int> targets = CSelectUpgradeEntry::GetBuildableTargets(*militia);
+	ASSERT_NE(std::find(targets.begin(), targets.end(), infantry.GetIndex()), targets.end());
+
+	const int upgrade = CUpgradeRegimentCommand::GetTypeId();
+	// Cancel: nothing posted, the selection closed.
+	CSelectUpgradeEntry cancel(&Screen(), CSelectUpgradeEntry::CANCEL, rows[2]);
+	EXPECT_EQ(cancel.GetRowWindow()->GetButton(CString("target"))->GetText(), CString("Cancel"));
+	cancel.Select();
+	EXPECT_EQ(m_Panel.m_pOpen, nullptr);
+	EXPECT_NE(upgradeButton(rows[2])->GetFixedFrame(), 2);
+	// A type the country may no longer build: nothing.
+	rows[2]->OnUpgradeClicked();
+	CSelectUpgradeEntry choice(&Screen(), infantry.GetIndex(), rows[2]);
+	EXPECT_EQ(choice.GetRowWindow()->GetButton(CString("target"))->GetText(), infantry.GetName());
+	Germany().GetTechnologyStatus().SetUnitAvailable(infantry.GetIndex(), false);
+	choice.Select();
+	EXPECT_EQ(CountPosted(upgrade), 0);
+	EXPECT_EQ(m_Panel.m_pOpen, nullptr);
+
+	// The choice: posted, and carried out in the next frame.
+	Germany().GetTechnologyStatus().SetUnitAvailable(infantry.GetIndex(), true);
+	rows[2]->OnUpgradeClicked();
+	const int queued = Germany().GetConstructions().GetSize();
+	choice.Select();
+	ASSERT_EQ(CountPosted(upgrade), 1);
+	EXPECT_EQ(m_Panel.m_pOpen, nullptr);
+	EXPECT_NE(Screen().m_Texts.back().find("target=" + std::to_string(infantry.GetIndex())), std::string::npos)
+	    << Screen().m_Texts.back();
+	EXPECT_EQ(FindObjectById(militiaId), militia);
+	Fixture().RunFrames(1);
+	EXPECT_EQ(FindObjectById(militiaId), nullptr);
+	EXPECT_EQ(division.GetSubUnitCount(), 2);
+	ASSERT_EQ(Germany().GetConstructions().GetSize(), queued + 1);
+	const CMilitaryConstruction* refit = Germany().GetConstructions().GetTailData()->GetMilitary();
+	ASSERT_NE(refit, nullptr);
+	EXPECT_EQ(refit->GetTarget(), division.GetId());
+	ASSERT_EQ(refit->GetBrigades().size(), 1u);
+	EXPECT_EQ(refit->GetBrigades().front()->GetType().GetKey(), CString("infantry_brigade"));
+	// The block follows: two rows, and the choice of a gone sub-unit posts nothing.
+	block.Refresh();
+	EXPECT_EQ(block.GetList()->GetItemCount(), 2);
+}
+
+// A leader's traits in the leader panel: one icon a trait, of the sprite type "icon_" + its
+// key where the graphics have one; a trait without one keeps the row's default icon.
+TEST_F(SubUnits, TraitEntriesShowTheTraitsIcons)
+{
+	// A unit of the sample led by a leader with traits.
+	CUnit* unit = nullptr;
+	for (CUnit* candidate : Germany().GetUnits())
+		if (candidate->HasLeader() && candidate->GetLeader() != nullptr && candidate->GetLeader()->GetTraits().GetSize() > 0)
+		{
+			unit = candidate;
+			break;
+		}
+	ASSERT_NE(unit, nullptr);
+	const CLeader* leader = unit->GetLeader();
+	const CTrait& trait = *leader->GetTraits().GetHeadData();
+	CTraitEntry entry(&Screen(), trait);
+	const auto* icon = dynamic_cast<const CIcon*>(entry.GetRowWindow()->GetIcon(CString("trait_icon")));
+	ASSERT_NE(icon, nullptr);
+	EXPECT_EQ(icon->GetSpriteTypeName(), CString("icon_") + trait.GetKey());
+	EXPECT_EQ(entry.GetRow()->GetTypeName(), trait.GetKey());
+	// No sprite type of the name: the icon of the interface file stays, at its scale.
+	CTrait unknown(CString("no_such_trait_here"), 999);
+	CTraitEntry plain(&Screen(), unknown);
+	const CIcon* fallback = plain.GetRowWindow()->GetIcon(CString("trait_icon"));
+	EXPECT_TRUE(fallback->GetSpriteTypeName().IsEmpty());
+	EXPECT_EQ(fallback->GetSprite()->GetScale(), icon->GetSprite()->GetScale());
+
+	// The leader panel of his unit shows them as its leader's traits.
+	CLeaderAssignmentPanel panel(unit, &Screen());
+	COverlappingElementsBox* box =
+	    panel.GetWindow()->GetOverlappingBox(CString("selected_leader_traits"));
+	ASSERT_NE(box, nullptr);
+	EXPECT_EQ(box->GetCount(), static_cast<int>(leader->GetTraits().GetSize()));
+}
