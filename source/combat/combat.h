@@ -19,6 +19,7 @@
 
 #include <memory>
 
+class C3dObject;
 class CCombatEvent;
 class CProvince;
 class CTerrain;
@@ -164,6 +165,14 @@ public:
 	// The status markers of a land combat the local player fights in (no graphics here).
 	void UpdateStatusDisplay();
 	void RemoveMarkers() {}
+	// The combat's two markers on the map (the far one and the close one), not owned; a
+	// click on either selects the combat. Null while the map shows none.
+	C3dObject* GetMapObject(int which) const { return which == 0 || which == 1 ? m_pMapObjects[which] : nullptr; }
+	void SetMapObject(int which, C3dObject* object)
+	{
+		if (which == 0 || which == 1)
+			m_pMapObjects[which] = object;
+	}
 	// The state the markers would show: 0 the local player's side clearly ahead, 2
 	// clearly behind; and the share text.
 	static int GetStatusState(const CFixedPoint& attackerShare, bool localDefends);
@@ -199,6 +208,7 @@ protected:
 	bool m_Convoy = false;
 	bool m_Bombing;
 	CFixedPoint m_MovementSpeed;
+	C3dObject* m_pMapObjects[2] = {};
 };
 
 class CLandCombat : public CCombat

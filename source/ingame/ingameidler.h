@@ -858,6 +858,9 @@ private:
 	void PickUnderMouse();
 	// The map pixel under the mouse; false off the map.
 	bool PickMapPoint(int& x, int& y) const;
+	// What a click under the mouse selects (CGraphicalMap::PickSelectable) with the
+	// selection given (null: none); null off the map.
+	CSelectable* PickSelectableUnderMouse(const CSelectionList* selection);
 	// The left button's release on the map; false when the map pass ends with it.
 	bool OnLeftRelease();
 	void SelectInBox(int x1, int y1, int x2, int y2);

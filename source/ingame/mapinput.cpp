@@ -150,18 +150,15 @@ void CInGameIdler::PickUnderMouse()
 	m_pHoveredProvince = CProvince::FindById(id);
 	if (m_pHoveredProvince == nullptr)
 		return;
-	// A unit's counter under the mouse is what a click selects.
-	if (m_pUnitGraphics != nullptr && GetMouse() != nullptr && m_pMapView)
+	// What a click there selects: a unit's counter, a base, a building, a battle (the
+	// province under the mouse or a neighbour answers).
+	if (CSelectable* picked = PickSelectableUnderMouse(nullptr);
+	    picked != nullptr && picked != m_pHoveredProvince && picked->IsSelectable())
 	{
-		const SScreenPoint point = GetMouse()->GetPosition();
-		CUnit* unit =
-		    m_pUnitGraphics->PickUnit(static_cast<float>(point.x), static_cast<float>(point.y), *m_pMapView, id);
-		if (unit != nullptr && unit->IsSelectable())
-		{
-			m_pHoveredSelectable = unit;
+		m_pHoveredSelectable = picked;
+		if (auto* unit = dynamic_cast<CUnit*>(picked))
 			m_HoveredCounter = unit->GetId();
-			return;
-		}
+		return;
 	}
 	// Where no counter stands, the player's first unit in the province stands for it; a
 	// province without one is itself what lies under the mouse.
@@ -173,6 +170,20 @@ void CInGameIdler::PickUnderMouse()
 			return;
 		}
 	m_pHoveredSelectable = m_pHoveredProvince;
+}
+
+CSelectable* CInGameIdler::PickSelectableUnderMouse(const CSelectionList* selection)
+{
+	CGraphicalMap* map = GetGraphicalMap();
+	CMouse* mouse = GetMouse();
+	if (map == nullptr || mouse == nullptr || !m_pMapView)
+		return nullptr;
+	// What lies under the mouse is asked without a selection: only a click walks a stack.
+	static const CSelectionList nothing;
+	const SScreenPoint point = mouse->GetPosition();
+	int province = 0;
+	return map->PickSelectable(static_cast<float>(point.x), static_cast<float>(point.y),
+	                           selection != nullptr ? *selection : nothing, province);
 }
 
 bool CInGameIdler::PickMapPoint(int& x, int& y) const
@@ -314,9 +325,9 @@ bool CInGameIdler::OnLeftRelease()
 	}
 	// A plain click on the selected unit's counter selects the next unit of its stack.
 	const bool shift = GetKeyboard() != nullptr && GetKeyboard()->IsShiftDown();
-	if (auto* unit = dynamic_cast<CUnit*>(m_pHoveredSelectable);
-	    unit != nullptr && !shift && unit == GetSelectedUnit() && m_pUnitGraphics != nullptr)
-		m_pHoveredSelectable = m_pUnitGraphics->NextInStack(*unit);
+	if (auto* unit = dynamic_cast<CUnit*>(m_pHoveredSelectable); unit != nullptr && !shift && unit == GetSelectedUnit())
+		if (auto* next = dynamic_cast<CUnit*>(PickSelectableUnderMouse(&m_Selection)); next != nullptr && next->IsSelectable())
+			m_pHoveredSelectable = next;
 	m_pClickedObject = m_pHoveredSelectable;
 	SelectClicked();
 	m_pClickedObject = nullptr;

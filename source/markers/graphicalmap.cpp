@@ -15,8 +15,20 @@
 #include "objects/emfxactorobject.h"
 #include "objects/object3d.h"
 #include "graphics/provinceobject.h"
+#include "combat/combat.h"
+#include "graphics/countertype.h"
+#include "map/building.h"
+#include "map/port.h"
+#include "map/provincebuilding.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "map/selectable.h"
+#include "map/unitbaseprovince.h"
+#include "markers/zorvavatar.h"
+#include "terrain/terrainscreen.h"
 #include "units/unit.h"
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -264,6 +276,211 @@ CAnimatedMapText* CGraphicalMap::ShowMapText(CProvinceGraphics& record, const CS
 CProvinceGraphics* CGraphicalMap::PickProvince(float x, float y, CCameraView& view)
 {
 	return m_ProvinceManager.GetProvinceObjectAt(x, y, view);
+}
+
+namespace
+{
+// The pick's layer bits: the unit counters and the objects of the provinces.
+constexpr uint32_t COUNTER_LAYER = 0x800;
+constexpr uint32_t OBJECT_LAYER = 0x20;
+// Nothing of a province picks from higher up.
+constexpr float PICK_ZOOM = 500.0f;
+
+// The hit score of the unit's counter as the map shows it (the close counter near the
+// ground while the counters are always shown, else the far one); not above 0 for a miss.
+// shown: whether that counter shows.
+float CounterScore(const CUnit& unit, float x, float y, const CCameraView& view, bool close, bool& shown)
+{
+	shown = false;
+	const CZorvAvatar* avatar = unit.GetAvatar();
+	CCounterObject* counter = avatar ? (close ? avatar->GetCloseCounter() : avatar->GetFarCounter()) : nullptr;
+	if (!counter)
+		return -1.0f;
+	shown = close ? counter->IsVisible() : avatar->IsVisible();
+	return counter->HitTestInView(x, y, view);
+}
+
+// A unit whose counter rides in another unit's (an army aboard a fleet or carried by air).
+bool RidesInAnother(const CUnit& unit)
+{
+	return unit.IsCarriedByNavy() || unit.IsCarriedByAir();
+}
+} // namespace
+
+CSelectable* CGraphicalMap::PickSelectable(float x, float y, const CSelectionList& selection, int& provinceId)
+{
+	provinceId = 0;
+	if (!m_pCameraView)
+		return nullptr;
+	CProvinceGraphics* record = m_ProvinceManager.GetProvinceObjectAt(x, y, *m_pCameraView);
+	const CProvinceTemplate* where = record ? record->GetTemplate() : nullptr;
+	if (!where)
+		return nullptr;
+	provinceId = where->GetId();
+	if (CSelectable* picked = PickInProvince(*record, x, y, selection))
+		return picked;
+	// Markers and counters reach over the border: the neighbours answer next.
+	for (int i = 0; i < where->GetAdjacencyCount(); ++i)
+	{
+		const int neighbour = where->GetAdjacency(i).province;
+		CProvinceGraphics* other = neighbour != provinceId ? GetProvinceObject(neighbour) : nullptr;
+		if (!other)
+			continue;
+		if (CSelectable* picked = PickInProvince(*other, x, y, selection))
+		{
+			provinceId = neighbour;
+			return picked;
+		}
+	}
+	return record->GetProvince();
+}
+
+CUnit* CGraphicalMap::PickUnitCounter(const CProvince& province, float x, float y, CUnit* selected, float& best,
+                                      CUnit*& fallback)
+{
+	m_PickStack.clear();
+	m_PickCounters.clear();
+	m_PickFlags.clear();
+	m_PickCycle.clear();
+	const CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	const bool nearBand = m_pCamera && m_pCamera->GetZoom() < options.GetCounterDistance();
+	const bool close = nearBand && options.GetAlwaysCounters();
+	// The units with a figure, as the map stacks them, with the counter each shows.
+	for (CUnit* unit : province.GetUnits())
+	{
+		const CZorvAvatar* avatar = unit ? unit->GetAvatar() : nullptr;
+		if (!avatar)
+			continue;
+		CCounterObject* counter = close ? avatar->GetCloseCounter() : avatar->GetFarCounter();
+		CProvinceGraphics::SStackedCounter flags;
+		flags.atBase = unit->IsAtBase();
+		flags.carried = RidesInAnother(*unit);
+		flags.shown = counter && (close ? counter->IsVisible() : avatar->IsVisible());
+		m_PickStack.push_back(unit);
+		m_PickCounters.push_back(counter);
+		m_PickFlags.push_back(flags);
+	}
+	const int count = static_cast<int>(m_PickStack.size());
+	if (count == 0)
+		return nullptr;
+	// The top of the stack: the province's shown unit, else the first of its list.
+	const auto shown = std::find(m_PickStack.begin(), m_PickStack.end(), province.GetShownUnit());
+	const int top = shown != m_PickStack.end() ? static_cast<int>(shown - m_PickStack.begin()) : 0;
+	// Nothing of a stack the viewer cannot make out.
+	if (m_PickStack[static_cast<size_t>(top)]->GetVisibilityLevel() < 2)
+		return nullptr;
+	float score = 0.0f;
+	const int picked = CProvinceGraphics::PickCounter(m_PickCounters.data(), m_PickFlags.data(), count, top, x, y,
+	                                                  *m_pCameraView, &score, nearBand);
+	CUnit* answer = picked >= 0 && score > best ? m_PickStack[static_cast<size_t>(picked)] : nullptr;
+	if (answer)
+		best = score;
+	if (!selected)
+		return answer;
+	// A click on the selected unit's counter walks its country's units of the stack that
+	// do not lie at their base, from the top; near the ground the top one stands alone.
+	fallback = answer;
+	const CProvinceGraphics::SStackedCounter& first = m_PickFlags[static_cast<size_t>(top)];
+	const bool topOnly = nearBand && !first.atBase && !first.carried;
+	for (int k = 0, index = top; k < (topOnly ? 1 : count); ++k, index = (index + 1) % count)
+	{
+		CUnit* unit = m_PickStack[static_cast<size_t>(index)];
+		if (topOnly || (unit->GetOwner() == selected->GetOwner() && unit->GetLocation() == selected->GetLocation() &&
+		                !unit->IsAtBase()))
+			m_PickCycle.push_back(unit);
+	}
+	return nullptr;
+}
+
+CSelectable* CGraphicalMap::PickInProvince(CProvinceGraphics& record, float x, float y, const CSelectionList& selection)
+{
+	CProvince* province = record.GetProvince();
+	if (!m_pCameraView || !province)
+		return nullptr;
+	const CCameraView& view = *m_pCameraView;
+	const CVector3 ray = view.GetPickRay(x, y);
+	const CMatrix4x4& viewMatrix = view.GetCamera().GetViewMatrix();
+	const bool orthographic = view.IsOrthographic();
+	// The counters lie over everything else (they are drawn without the depth test), and
+	// their scores (their place in the stack) do not compare with the markers' (the
+	// depth along the ray): a counter hit answers before any marker.
+	float markerBest = 0.0f;
+	CSelectable* marker = nullptr;
+	const auto hits = [&](CGraphicalObject* object) {
+		if (!object || !object->IsVisible())
+			return false;
+		const float score = object->HitTest(x, y, viewMatrix, ray, nullptr, orthographic);
+		if (score <= markerBest)
+			return false;
+		markerBest = score;
+		return true;
+	};
+	// 1. and 2. The large base markers.
+	if (hits(record.GetEventIcon(CProvinceGraphics::LARGE_AIR_BASE)))
+		marker = province->GetAirBaseUnits();
+	if (hits(record.GetEventIcon(CProvinceGraphics::LARGE_NAVAL_BASE)))
+		marker = province->GetPort();
+	// 3. The one selected unit's own counter.
+	const CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	const bool close = m_pCamera && m_pCamera->GetZoom() < options.GetCounterDistance() && options.GetAlwaysCounters();
+	float best = 0.0f;
+	CUnit* selected = nullptr;
+	if (selection.GetSize() == 1)
+		if (auto* unit = dynamic_cast<CUnit*>(selection.GetHeadData());
+		    unit && unit->GetSelectableType() >= SELECTABLE_ARMY && unit->GetSelectableType() <= SELECTABLE_AIR)
+		{
+			bool visible = false;
+			const float score = CounterScore(*unit, x, y, view, close, visible);
+			if (visible && score > best)
+			{
+				best = score;
+				selected = unit;
+			}
+		}
+	// 4. The province's objects, from near enough.
+	CUnit* unit = nullptr;
+	CUnit* fallback = nullptr;
+	m_PickCycle.clear();
+	const uint32_t layers = options.GetEffectiveLayerMask();
+	CGraphicalObject* mapObject = record.GetMapObject();
+	if ((!m_pCamera || m_pCamera->GetZoom() <= PICK_ZOOM) && mapObject)
+	{
+		if (layers & COUNTER_LAYER)
+			unit = PickUnitCounter(*province, x, y, selected, best, fallback);
+		// The buildings of a province the viewer sees, and the battles.
+		const bool buildings =
+		    (layers & OBJECT_LAYER) && GetDisplayedIntelLevel(*province, GetViewerTag().GetIndex()) >= 2;
+		const CBuildingDataBase& database = CBuildingDataBase::GetInstance();
+		const int naval = database.GetNavalBase() ? database.GetNavalBase()->GetIndex() : -1;
+		const int air = database.GetAirBase() ? database.GetAirBase()->GetIndex() : -1;
+		for (CGraphicalObject* child = selected ? nullptr : mapObject->GetFirstChild(); child; child = child->GetNext())
+		{
+			const int slot = buildings ? record.FindBuildingMarkerSlot(child) : -1;
+			CCombat* combat = nullptr;
+			for (CCombat* each : province->GetCombats())
+				if (each && (each->GetMapObject(0) == child || each->GetMapObject(1) == child))
+					combat = each;
+			if ((slot < 0 && !combat) || !hits(child))
+				continue;
+			if (combat)
+				marker = combat;
+			else if (slot == naval)
+				marker = province->GetPort();
+			else if (slot == air)
+				marker = province->GetAirBaseUnits();
+			else
+				marker = province->GetBuilding(slot);
+		}
+	}
+	// 5. Again on the selected unit: the next of its stack.
+	if (selected)
+	{
+		const auto at = std::find(m_PickCycle.begin(), m_PickCycle.end(), selected);
+		if (at != m_PickCycle.end())
+			return std::next(at) != m_PickCycle.end() ? *std::next(at) : m_PickCycle.front();
+		return fallback;
+	}
+	return unit ? unit : marker;
 }
 
 void CGraphicalMap::RefreshChangedProvinces(int flags, const std::vector<int>& ids)

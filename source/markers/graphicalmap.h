@@ -17,19 +17,25 @@
 
 #include "gui/objectgroup.h"
 #include "terrain/mapmarkerhost.h"
+#include "terrain/provincegraphics.h"
 #include "terrain/provincemanager.h"
 
 #include <vector>
 
 class CAnimatedMapText;
 class CBitmapFont;
+class CCounterObject;
 class CTextBlock;
 class CCameraView;
 class CKyvGraphics;
 class CMap;
 class CMapCamera;
+class CProvince;
 class CProvinceGraphics;
 class C3dObject;
+class CSelectable;
+class CSelectionList;
+class CUnit;
 struct SMapQuad;
 
 class CGraphicalMap final : public CMapMarkerHost
@@ -67,6 +73,22 @@ public:
 	void AttachToProvinceRecord(CProvinceGraphics& record, C3dObject* object, bool raise) override;
 	// The record of the province under the screen point, or null.
 	CProvinceGraphics* PickProvince(float x, float y, CCameraView& view);
+	// What a click at the screen point selects, through the stored camera view: what the
+	// province under the point answers (PickInProvince), else what its neighbours answer
+	// in the order of its adjacency list (provinceId then names the neighbour), else the
+	// province itself; null off the map. provinceId is the province under the point (0
+	// off the map).
+	CSelectable* PickSelectable(float x, float y, const CSelectionList& selection, int& provinceId);
+	// What the point hits among the record's objects, the highest hit score winning: the
+	// large air base marker (the air base's units), the large naval base marker (the
+	// port), a unit's counter, a building marker (the port, the air base's units or the
+	// building), a combat's marker. Near the ground (zoom below the counter distance) only
+	// the top unit of the stack answers, unless it lies at its base or rides in another
+	// unit; no unit answers while the viewer's intel of the top one is below 2. A click
+	// on the counter of the one selected unit answers the next unit of its stack (of its
+	// country, not at its base, wrapping past the end), so repeated clicks walk through
+	// the stack. Null when nothing is hit.
+	CSelectable* PickInProvince(CProvinceGraphics& record, float x, float y, const CSelectionList& selection);
 	void RefreshChangedProvinces(int flags, const std::vector<int>& ids);
 	void RefreshViewsTextures(bool fogOfWar) { m_ProvinceManager.RefreshViewsTextures(fogOfWar); }
 	SMapQuad* FindVisibleQuadOfProvince(int id) { return m_ProvinceManager.FindVisibleQuadOfProvince(id); }
@@ -130,6 +152,10 @@ private:
 		m_ShowWeather = weather;
 	}
 
+	// The unit part of the pick: the counters of the province's stack.
+	CUnit* PickUnitCounter(const CProvince& province, float x, float y, CUnit* selected, float& best,
+	                       CUnit*& fallback);
+
 	CKyvGraphics* m_pGraphics;
 	CMapCamera* m_pCamera = nullptr;
 	CObjectGroup m_Groups[GROUP_COUNT];
@@ -143,4 +169,10 @@ private:
 	bool m_ShowSupplyDepots = true;
 	bool m_ShowWeather = false;
 	int m_HighlightedProvince = 0;
+	// The pick's stack and cycle list (kept, so that a pick allocates nothing after the
+	// first).
+	std::vector<CUnit*> m_PickStack;
+	std::vector<CCounterObject*> m_PickCounters;
+	std::vector<CProvinceGraphics::SStackedCounter> m_PickFlags;
+	std::vector<CUnit*> m_PickCycle;
 };

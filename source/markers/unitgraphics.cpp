@@ -233,11 +233,10 @@ void CUnitGraphics::PlaceAvatar(CUnit& unit, CZorvAvatar& avatar)
 	unit.PlaceSelectionMark();
 }
 
-int CUnitGraphics::CollectStack(const CProvince& province, bool close)
+int CUnitGraphics::CollectStack(const CProvince& province)
 {
 	m_Stack.clear();
 	m_Flags.clear();
-	m_StackCounters.clear();
 	for (const CUnit* unit : province.GetUnits())
 	{
 		const auto found = unit != nullptr ? m_Avatars.find(unit->GetAvatar()) : m_Avatars.end();
@@ -250,7 +249,6 @@ int CUnitGraphics::CollectStack(const CProvince& province, bool close)
 		flags.playersCombat = unit->IsLocalPlayerInCombat();
 		m_Stack.push_back(&found->second);
 		m_Flags.push_back(flags);
-		m_StackCounters.push_back(close ? found->second.avatar->GetCloseCounter() : found->second.avatar->GetFarCounter());
 	}
 	// The unit a click brought up lies on top, else the first of the province's list; the
 	// others show under it only while they move (or fight the player), as the province's
@@ -270,34 +268,6 @@ int CUnitGraphics::TopOf(const CProvince& province) const
 		if (m_Stack[i]->unit == shown)
 			return static_cast<int>(i);
 	return 0;
-}
-
-CUnit* CUnitGraphics::NextInStack(CUnit& unit)
-{
-	CProvince* province = unit.GetLocationProvince();
-	if (province == nullptr)
-		return &unit;
-	const int count = CollectStack(*province);
-	int at = -1;
-	for (int i = 0; i < count; ++i)
-		if (m_Stack[static_cast<size_t>(i)]->unit == &unit)
-			at = i;
-	if (at < 0)
-		return &unit;
-	// The next unit of the same country that does not lie at its base, wrapping past the
-	// end; it comes to the top of the stack.
-	for (int step = 1; step < count; ++step)
-	{
-		const int index = (at + step) % count;
-		CUnit* next = m_Stack[static_cast<size_t>(index)]->unit;
-		if (next->GetOwner() == unit.GetOwner() && !m_Flags[static_cast<size_t>(index)].atBase)
-		{
-			province->SetShownUnit(next);
-			Restack(province->GetId());
-			return next;
-		}
-	}
-	return &unit;
 }
 
 void CUnitGraphics::Stand(SEntry& entry, int position, bool shown)
@@ -328,42 +298,6 @@ void CUnitGraphics::Stand(SEntry& entry, int position, bool shown)
 	avatar.AttachToProvince(m_pMap, province->GetId());
 	entry.shown = true;
 	avatar.Show();
-}
-
-CUnit* CUnitGraphics::PickUnit(float x, float y, const CCameraView& view, int provinceId)
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const CProvince* province = state != nullptr ? state->GetProvince(provinceId) : nullptr;
-	if (province == nullptr)
-		return nullptr;
-	// Near the ground the figures (or, while the counters are always shown, the stacks of
-	// close counters) stand in place of the far counters.
-	const CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
-	const bool nearBand = m_pMap != nullptr && m_pMap->GetCamera() != nullptr &&
-	                      m_pMap->GetCamera()->GetZoom() < options.GetCounterDistance();
-	const bool close = nearBand && options.GetAlwaysCounters();
-	// The province under the point first, then its neighbours, whose counters may reach
-	// over the border: the highest score of the counters' hit tests wins.
-	CUnit* answer = nullptr;
-	float best = 0.0f;
-	const CProvinceTemplate* where = province->GetTemplate();
-	const int neighbours = where != nullptr ? where->GetAdjacencyCount() : 0;
-	for (int at = -1; at < neighbours; ++at)
-	{
-		const CProvince* candidate = at < 0 ? province : state->GetProvince(where->GetAdjacency(at).province);
-		if (candidate == nullptr || candidate->GetUnits().IsEmpty())
-			continue;
-		const int count = CollectStack(*candidate, close);
-		float score = 0.0f;
-		const int picked = CProvinceGraphics::PickCounter(m_StackCounters.data(), m_Flags.data(), count,
-		                                                  TopOf(*candidate), x, y, view, &score, nearBand);
-		if (picked >= 0 && (close || m_Stack[static_cast<size_t>(picked)]->shown) && score > best)
-		{
-			best = score;
-			answer = m_Stack[static_cast<size_t>(picked)]->unit;
-		}
-	}
-	return answer;
 }
 
 void CUnitGraphics::Restack(int provinceId)

@@ -5,9 +5,9 @@
 // place in its location: the province's unit point. The units of one province form a
 // stack (CProvinceGraphics::StackCounters): the first of the province's list lies on
 // top and shows, the others only while they move or fight the player, fanned out under
-// it; a click picks among the shown counters (CProvinceGraphics::PickCounter; near the
-// ground only the top one), and a click on the selected unit's counter brings the next
-// unit of the stack to the top. The province's counter stack (in G3, drawn near the
+// it; a click picks among the shown counters (CGraphicalMap::PickSelectable; near the
+// ground only the top one), and a click on the selected unit's counter selects the next
+// unit of the stack, which comes to the top. The province's counter stack (in G3, drawn near the
 // ground while the counters are always shown) holds the close counters of the units shown
 // and of those they cover, fanned out up to six deep under the top one. Without a map (before the
 // screen has one) it makes no figure; the screen asks every unit for its figure once the
@@ -63,18 +63,6 @@ public:
 	int GetAvatarCount() const { return static_cast<int>(m_Avatars.size()); }
 	// The unit whose figure this is, or null.
 	CUnit* FindUnit(const CZorvAvatar* avatar) const;
-	// The unit whose shown counter lies under the screen point, in the province under it
-	// or a neighbour (the highest score of the counters' hit tests, the lower counter of a
-	// stack where they overlap); null for none. Near the ground (the map's zoom below the
-	// counter distance) only the top unit of a stack answers, by its close counter while
-	// the counters are always shown.
-	CUnit* PickUnit(float x, float y, const CCameraView& view, int provinceId);
-	// The unit after this one in its province's stack (of the same country, not at its
-	// base, wrapping past the end), which comes to the top of the stack (the province's
-	// shown unit): a second click on a selected unit's counter walks through the stack.
-	// The unit itself when it is alone.
-	CUnit* NextInStack(CUnit& unit);
-
 	// CGraphicsOwner.
 	bool HasObjectType(const CString& name) const override;
 	CZorvAvatar* MakeAvatar(CUnit& unit, const CString& typeName, int sizeSymbol, float height) override;
@@ -130,9 +118,8 @@ private:
 		int stackProvince = 0;
 	};
 	// The figures of the province's units in the order of its list, into m_Stack, with
-	// what the stacking gives them in m_Flags and their far counters in m_StackCounters;
-	// their count. With close, the close counters in place of the far ones.
-	int CollectStack(const CProvince& province, bool close = false);
+	// what the stacking gives them in m_Flags; their count.
+	int CollectStack(const CProvince& province);
 	// The index in m_Stack of the province's shown unit, else 0.
 	int TopOf(const CProvince& province) const;
 	// Stands the figure at that place of its unit's location, or hides it.
@@ -159,7 +146,6 @@ private:
 	// One province's stack while it is stacked or picked (kept likewise).
 	std::vector<SEntry*> m_Stack;
 	std::vector<CProvinceGraphics::SStackedCounter> m_Flags;
-	std::vector<CCounterObject*> m_StackCounters;
 	// The counter pictures loaded, by sprite name.
 	std::unordered_map<std::string, int> m_Pictures;
 };

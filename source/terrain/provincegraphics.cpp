@@ -175,8 +175,9 @@ int PickShownCounter(CCounterObject* const* counters, const CProvinceGraphics::S
 	int answer = -1;
 	float best = 0.0f;
 	int index = top;
-	// Near the ground the top unit stands for its stack, unless it lies at its base.
-	const int considered = nearBand && !units[top].atBase ? 1 : count;
+	// Near the ground the top unit stands for its stack, unless it lies at its base or
+	// rides in another unit (whose counter stands for it).
+	const int considered = nearBand && !units[top].atBase && !units[top].carried ? 1 : count;
 	for (int k = 0; k < considered; ++k)
 	{
 		if (counters[index] != nullptr && units[index].shown)

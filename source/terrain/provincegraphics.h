@@ -152,7 +152,7 @@ public:
 	// view matrix and ray direction): the shown counter whose hit test scores highest
 	// (lower counters of a stack answer nearer), the units visited from the top one as
 	// the stacking visits them. Near the ground (nearBand: the zoom below the counter
-	// distance) only the top unit answers, unless it lies at its base. The answer is the
+	// distance) only the top unit answers, unless it lies at its base or is carried. The answer is the
 	// unit's index, -1 when no counter is hit. counters[i] belongs to units[i] and may be
 	// null.
 	static int PickCounter(CCounterObject* const* counters, const SStackedCounter* units, int count, int top, float x,
@@ -177,6 +177,16 @@ public:
 	{
 		return slot >= 0 && slot < static_cast<int>(m_BuildingMarkers.size()) ? m_BuildingMarkers[static_cast<size_t>(slot)]
 		                                                                       : nullptr;
+	}
+	// The building slot whose marker the object is, -1 for none.
+	int FindBuildingMarkerSlot(const CGraphicalObject* object) const
+	{
+		if (!object)
+			return -1;
+		for (size_t slot = 0; slot < m_BuildingMarkers.size(); ++slot)
+			if (m_BuildingMarkers[slot] == object)
+				return static_cast<int>(slot);
+		return -1;
 	}
 	CGraphicalObject* GetResourceMarker(int category) const
 	{

@@ -14,12 +14,17 @@
 #include "graphics/countertype.h"
 #include "graphics/kyvgraphics.h"
 #include "graphics/nullbackend.h"
+#include "graphics/provinceobject.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "markers/graphicalmap.h"
 #include "markers/unitgraphics.h"
 #include "terrain/provincegraphics.h"
 #include "markers/zorvavatar.h"
+#include "combat/combat.h"
+#include "map/selectable.h"
+#include "map/unitbaseprovince.h"
+#include "objects/object3d.h"
 #include "units/unit.h"
 #include "units/unitenvironment.h"
 
@@ -41,6 +46,22 @@ constexpr int ARMOUR_PROVINCE = 15;
 constexpr float FAR_ZOOM = 300.0f;
 // Near the ground: below the counter distance.
 constexpr float NEAR_ZOOM = 60.0f;
+
+// A map object that a click within a few pixels of its screen point hits with a fixed
+// score: it stands for a battle's marker, which the map does not make yet.
+class CHitBox : public C3dObject
+{
+public:
+	CHitBox(std::pair<float, float> at, float score) : m_At(at), m_Score(score) {}
+	float HitTest(float x, float y, const CMatrix4x4&, const CVector3&, CVector3*, bool) override
+	{
+		return std::abs(x - m_At.first) < 4.0f && std::abs(y - m_At.second) < 4.0f ? m_Score : -1.0f;
+	}
+
+private:
+	std::pair<float, float> m_At;
+	float m_Score;
+};
 
 CVector3 Add(const CVector3& a, const CVector3& b)
 {
@@ -93,6 +114,19 @@ protected:
 			if (unit->GetAvatar() != nullptr)
 				units.push_back(unit);
 		return units;
+	}
+	// The unit a click at the point selects with nothing selected (the map's pick), or null.
+	CUnit* PickAt(float x, float y)
+	{
+		const CSelectionList nothing;
+		int province = 0;
+		return dynamic_cast<CUnit*>(Screen().GetGraphicalMap()->PickSelectable(x, y, nothing, province));
+	}
+	// The point on the screen of an object's world place.
+	std::pair<float, float> OnScreen(const CGraphicalObject& object)
+	{
+		const CMatrix4x4& world = object.GetMatrix();
+		return OnScreen(CVector3{world.m[3][0], world.m[3][1], world.m[3][2]});
 	}
 	static bool Shown(const CUnit* unit)
 	{
@@ -230,36 +264,29 @@ TEST_F(MapInputCounters, AProvincesStackShowsItsTopCounterAndTheMovingOnesBeside
 TEST_F(MapInputCounters, AClickOnAShownCounterPicksItsUnitBesideItNothingAndAgainTheNextOfTheStack)
 {
 	const std::vector<CUnit*> units = Figures(CORPS_PROVINCE);
-	const int neighbour = CProvince::FindById(CORPS_PROVINCE)->GetTemplate()->GetAdjacency(0).province;
 	const auto centre = OnScreen(CentreOf(units[0]));
 	const auto [height, width] = PixelSize(units[0]);
 	struct SCase
 	{
 		const char* name;
 		float dx, dy;  // from the top counter's centre, in its widths and heights
-		int province;  // the province the point is asked for
 		const CUnit* picked;
 	};
 	const SCase cases[] = {
-	    {"on the top counter", 0.0f, 0.0f, CORPS_PROVINCE, units[0]},
-	    {"on its left part", -0.4f, 0.0f, CORPS_PROVINCE, units[0]},
-	    // A counter reaching over the border is found from the neighbour's side too.
-	    {"asked from the neighbour", 0.0f, 0.0f, neighbour, units[0]},
-	    {"beside it", 0.0f, 1.5f, CORPS_PROVINCE, nullptr},
+	    {"on the top counter", 0.0f, 0.0f, units[0]},
+	    {"on its left part", -0.4f, 0.0f, units[0]},
+	    {"beside it", 0.0f, 1.5f, nullptr},
 	};
-	CUnitGraphics& graphics = Screen().GetUnitGraphics();
 	for (const SCase& test : cases)
 	{
 		SCOPED_TRACE(test.name);
-		EXPECT_EQ(graphics.PickUnit(centre.first + test.dx * width, centre.second + test.dy * height,
-		                            *Screen().GetCameraView(), test.province),
-		          test.picked);
+		EXPECT_EQ(PickAt(centre.first + test.dx * width, centre.second + test.dy * height), test.picked);
 	}
 	// The hidden counters of the stack are never picked, even right under the shown one.
 	for (const CUnit* unit : {units[1], units[2]})
 	{
 		const auto at = OnScreen(CentreOf(unit));
-		EXPECT_NE(graphics.PickUnit(at.first, at.second, *Screen().GetCameraView(), CORPS_PROVINCE), unit);
+		EXPECT_NE(PickAt(at.first, at.second), unit);
 	}
 	// A click on the screen selects the counter's unit; more clicks on the same place walk
 	// through the stack's armies, each coming to the top, past the air groups at their base
@@ -369,7 +396,6 @@ TEST_F(MapInputCounters, NearTheGroundTheStackOfCloseCountersShowsOnePlateAUnitW
 TEST_F(MapInputCounters, NearTheGroundOnlyTheTopUnitOfAStackPicks)
 {
 	const std::vector<CUnit*> units = Figures(CORPS_PROVINCE);
-	CUnitGraphics& graphics = Screen().GetUnitGraphics();
 	// The one under the top one moves: from afar its counter stands beside the top one
 	// and picks it.
 	units[1]->GetPath().AddTail(ARMOUR_PROVINCE);
@@ -383,14 +409,14 @@ TEST_F(MapInputCounters, NearTheGroundOnlyTheTopUnitOfAStackPicks)
 	};
 	View(m_StartZoom);
 	auto beside = besideTop();
-	EXPECT_EQ(graphics.PickUnit(beside.first, beside.second, *Screen().GetCameraView(), CORPS_PROVINCE), units[1]);
+	EXPECT_EQ(PickAt(beside.first, beside.second), units[1]);
 	// Near the ground the top unit stands for the stack: the moving one's place picks
 	// nothing of it, the top one's picks the top one.
 	View(NEAR_ZOOM);
 	beside = besideTop();
-	EXPECT_NE(graphics.PickUnit(beside.first, beside.second, *Screen().GetCameraView(), CORPS_PROVINCE), units[1]);
+	EXPECT_NE(PickAt(beside.first, beside.second), units[1]);
 	const auto top = OnScreen(CentreOf(units[0]));
-	EXPECT_EQ(graphics.PickUnit(top.first, top.second, *Screen().GetCameraView(), CORPS_PROVINCE), units[0]);
+	EXPECT_EQ(PickAt(top.first, top.second), units[0]);
 	// With the counters always shown, a click on the stack's top plate selects the top
 	// unit.
 	SetAlwaysCounters(true, NEAR_ZOOM);
@@ -495,3 +521,90 @@ TEST_F(MapInputCounters, EachFrameTheCounterTakesTheMapsModeAndTheUnitsIntelLeve
 }
 
 } // namespace
+
+TEST_F(MapInputCounters, ThePickAnswersACounterTheNextOfTheStackABaseABattleANeighbourOrTheProvince)
+{
+	const std::vector<CUnit*> units = Figures(CORPS_PROVINCE);
+	CGraphicalMap& map = *Screen().GetGraphicalMap();
+	CProvince* corps = CProvince::FindById(CORPS_PROVINCE);
+	CProvinceGraphics& record = *map.GetProvinceObject(CORPS_PROVINCE);
+	const int neighbour = corps->GetTemplate()->GetAdjacency(0).province;
+	CProvince* next = CProvince::FindById(neighbour);
+	const auto top = OnScreen(CentreOf(units[0]));
+	const float height = PixelSize(units[0]).first;
+	// Below the counters, still in the corps' province.
+	const std::pair<float, float> beside{top.first, top.second + 1.5f * height};
+	ASSERT_EQ(map.PickProvince(beside.first, beside.second, *Screen().GetCameraView()), &record);
+	// A battle in the corps' province and one next door, whose markers both lie beside the
+	// counters: the province under the point answers before its neighbour.
+	CCombat here(CCombat::LAND, CORPS_PROVINCE);
+	CCombat there(CCombat::LAND, neighbour);
+	CHitBox hereMarker(beside, 50.0f);
+	CHitBox thereMarker(beside, 90.0f);
+	const CSelectionList nothing;
+	CSelectionList one;
+	struct SCase
+	{
+		const char* name;
+		std::pair<float, float> at;
+		bool selected;   // units[0] selected
+		bool battles;    // with the battles here and there, else only there
+		const CSelectable* picked;
+		int province;
+	};
+	const SCase cases[] = {
+	    {"the top counter", top, false, false, units[0], CORPS_PROVINCE},
+	    {"the selected unit's counter again: the next of the stack", top, true, false, units[1], CORPS_PROVINCE},
+	    {"the battle of the province", beside, false, true, &here, CORPS_PROVINCE},
+	    {"the neighbour's battle reaching over the border", beside, false, false, &there, neighbour},
+	    {"a selected unit elsewhere leaves the pick as it is", beside, true, false, &there, neighbour},
+	};
+	for (const SCase& test : cases)
+	{
+		SCOPED_TRACE(test.name);
+		corps->GetCombats().RemoveAll();
+		next->GetCombats().RemoveAll();
+		if (test.battles)
+		{
+			corps->GetCombats().AddTail(&here);
+			here.SetMapObject(1, &hereMarker);
+			hereMarker.AttachToParent(record.GetMapObject());
+			hereMarker.Show();
+		}
+		next->GetCombats().AddTail(&there);
+		there.SetMapObject(0, &thereMarker);
+		thereMarker.AttachToParent(map.GetProvinceObject(neighbour)->GetMapObject());
+		thereMarker.Show();
+		if (test.selected)
+			one.Add(units[0]);
+		int province = 0;
+		EXPECT_EQ(map.PickSelectable(test.at.first, test.at.second, test.selected ? one : nothing, province), test.picked);
+		EXPECT_EQ(province, test.province);
+		one.Clear();
+		hereMarker.Detach();
+		thereMarker.Detach();
+	}
+	corps->GetCombats().RemoveAll();
+	next->GetCombats().RemoveAll();
+	// Nothing hit: the province itself.
+	int province = 0;
+	EXPECT_EQ(map.PickSelectable(beside.first, beside.second, nothing, province), corps);
+	// The large air base marker stands under the counters, which answer first; without
+	// the counters' layer the base answers, without the marker the air base's building
+	// marker does the same, and without the objects' layer the province.
+	record.SetAirBaseMarker(1, map);
+	ASSERT_NE(record.GetEventIcon(CProvinceGraphics::LARGE_AIR_BASE), nullptr);
+	ASSERT_NE(corps->GetAirBaseUnits(), nullptr);
+	m_pFixture->RunFrames(1);
+	const auto base = OnScreen(*record.GetEventIcon(CProvinceGraphics::LARGE_AIR_BASE));
+	EXPECT_EQ(map.PickSelectable(base.first, base.second, nothing, province), units[0]);
+	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	const uint32_t layers = options.GetLayerMask();
+	options.SetLayerMask(layers & ~0x800u);
+	EXPECT_EQ(map.PickSelectable(base.first, base.second, nothing, province), corps->GetAirBaseUnits());
+	record.SetAirBaseMarker(0, map);
+	EXPECT_EQ(map.PickSelectable(base.first, base.second, nothing, province), corps->GetAirBaseUnits());
+	options.SetLayerMask(layers & ~0x820u);
+	EXPECT_EQ(map.PickSelectable(base.first, base.second, nothing, province), corps);
+	options.SetLayerMask(layers);
+}
