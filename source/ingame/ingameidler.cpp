@@ -458,10 +458,21 @@ void CInGameIdler::Update()
 	if (IsGameRunning())
 		state->RunAIQueue(m_pAISliceClock.get());
 	// 13. The single-unit panel stays only beside exactly one open unit panel.
+	// It shows the one unit, is given a new one, or goes on with its own.
 	CollectOpenUnitPanels(m_PanelUnits);
 	const bool oneUnitPanel = m_PanelUnits.size() == 1;
 	if (!oneUnitPanel)
-		m_SingleUnitPanel.Hide();
+	{
+		if (m_SingleUnitPanel.IsShown() || m_SingleUnitPanel.GetUnit() != nullptr)
+			m_SingleUnitPanel.Hide();
+	}
+	else if (!m_SingleUnitPanel.IsShown() || m_SingleUnitPanel.GetUnit() != m_PanelUnits.front())
+	{
+		m_SingleUnitPanel.SetUnit(m_PanelUnits.front());
+		m_SingleUnitPanel.Show();
+	}
+	else
+		m_SingleUnitPanel.Update();
 
 	// 14. The pause texts follow the clock; the map takes what the windows left; 18. the
 	// camera moves with the frame's input.
@@ -478,6 +489,7 @@ void CInGameIdler::Update()
 	if (m_OOBBrowser.IsShown())
 		m_OOBBrowser.OnSingleSelection(m_Selection.GetSize() == 1 ? GetSelectedUnit() : nullptr);
 	m_OOBBrowser.Update(GetMouse(), static_cast<float>(m_FrameSeconds));
+	PlaceSingleUnitPanel();
 	// 16. The hierarchy lines follow the first selected army.
 	if (m_pLineHierarchy && CSettings::GetInstance().GetMapRenderingOptions().GetRenderHierarchy())
 	{
@@ -731,7 +743,11 @@ void CInGameIdler::SetPauseText(bool forced, const CString& name, int countdown)
 void CInGameIdler::AddToSelection(CSelectable* object)
 {
 	if (object != nullptr && m_Selection.CanAdd(object))
+	{
 		m_Selection.Add(object);
+		// The open orders view was for the units selected before.
+		CloseOrdersView();
+	}
 }
 
 void CInGameIdler::Deselect(CSelectable* object)
@@ -742,6 +758,10 @@ void CInGameIdler::Deselect(CSelectable* object)
 	{
 		m_Selection.Remove(object);
 		DropUnitRow(dynamic_cast<const CUnit*>(object));
+		CloseOrdersView();
+		// The panel never shows a unit that left the selection (which may be about to go).
+		if (m_SingleUnitPanel.GetUnit() == object)
+			m_SingleUnitPanel.Hide();
 	}
 }
 
@@ -749,6 +769,9 @@ void CInGameIdler::ClearSelection()
 {
 	m_Selection.Clear();
 	DropUnitRows(false);
+	CloseOrdersView();
+	if (m_SingleUnitPanel.GetUnit() != nullptr)
+		m_SingleUnitPanel.Hide();
 }
 
 bool CInGameIdler::IsSelected(const CSelectable* object) const

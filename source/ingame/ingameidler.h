@@ -110,7 +110,7 @@ class CInGameIdler : public CKyvIdler,
                      public CTopBarHost,
                      public CProvinceViewHost,
                      public COrdersViewHost,
-                     public CUnitViewHost,
+                     public CSingleUnitPanelHost,
                      public CBrigadeViewHost
 {
 public:
@@ -629,6 +629,9 @@ public:
 	int GetScreenHeight() const override;
 	// The browser closed, or shown and focused on the single unit panel's unit.
 	void ToggleOrderOfBattle() override;
+	// The single unit panel's left edge: the browser's width while it is shown, else the
+	// open side menu's.
+	void PlaceSingleUnitPanel();
 	int GetOpenSideMenu() const { return m_OpenSideMenu; }
 	bool IsSideMenuOpen() const { return m_OpenSideMenu >= 0; }
 	void CloseSideMenus();
@@ -931,7 +934,7 @@ private:
 	std::unique_ptr<CClock> m_pClock;
 	std::unique_ptr<CClock> m_pPhaseClock;
 	std::unique_ptr<CClock> m_pAISliceClock;
-	CSingleUnitPanel m_SingleUnitPanel;
+	CSingleUnitPanel m_SingleUnitPanel{this};
 	COOBBrowser m_OOBBrowser{this};
 	std::unique_ptr<CStatisticsLedger> m_pLedger;
 	bool m_LedgerCloseRequest = false;
@@ -1014,6 +1017,8 @@ private:
 	                                                     &CInGameIdler::SyncChatRecipients};
 	CGuiObject* m_pGameMenu = nullptr;
 	CGuiObject* m_pMultiUnitPanel = nullptr;
+	// Where the interface put the multi-unit bar: it moves right of an open side menu.
+	std::pair<int16_t, int16_t> m_MultiUnitBarHome{0, 0};
 	CGuiObject* m_pDiploMessageIcons = nullptr;
 	CGuiObject* m_pRightClickMenu = nullptr;
 	CGuiObject* m_pMessageLogWindow = nullptr;

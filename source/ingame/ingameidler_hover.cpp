@@ -279,6 +279,8 @@ STooltip CInGameIdler::GetTooltip(CGuiObject* gadget) const
 		return tooltip;
 	// The rows of the selected units first, then the free windows.
 	tooltip = GetUnitRowTooltip(gadget);
+	if (tooltip.IsEmpty() && m_SingleUnitPanel.IsShown() && m_SingleUnitPanel.OwnsGuiObject(gadget))
+		m_SingleUnitPanel.GetTooltip(tooltip, gadget);
 	if (tooltip.IsEmpty())
 		tooltip = GetUpdateableTooltip(gadget);
 	// A chat shield's tooltip stands where the chat puts it.

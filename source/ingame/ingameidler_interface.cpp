@@ -96,6 +96,7 @@ void CInGameIdler::BuildInterface()
 	m_OpenSideMenu = -1;
 	m_SideMenus = MakeSideMenus(this);
 	m_OOBBrowser.BuildWindows();
+	m_SingleUnitPanel.BuildWindow();
 	for (const std::unique_ptr<CCountryView>& view : m_CountryViews)
 		view->ApplyCountrySkin();
 	m_pProvinceView = std::make_unique<CProvinceView>(this);
@@ -421,6 +422,7 @@ void CInGameIdler::ReleaseInterface()
 	m_SideMenus.clear();
 	m_OpenSideMenu = -1;
 	m_OOBBrowser.ReleaseWindows();
+	m_SingleUnitPanel.ReleaseWindow();
 	ReleaseMenuBar();
 	ClearMessageLogRows();
 	ClearSaveList();
@@ -724,11 +726,25 @@ void CInGameIdler::ToggleOrderOfBattle()
 	if (m_OOBBrowser.IsShown())
 	{
 		m_OOBBrowser.Close();
+		PlaceSingleUnitPanel();
 		return;
 	}
 	m_OOBBrowser.Show();
 	CUnit* unit = m_SingleUnitPanel.GetUnit();
 	m_OOBBrowser.FocusUnit(unit != nullptr ? unit : GetSelectedUnit());
+	PlaceSingleUnitPanel();
+}
+
+void CInGameIdler::PlaceSingleUnitPanel()
+{
+	// Beside the browser while it is shown, else beside the open side menu.
+	int left = 0;
+	if (m_OOBBrowser.IsShown())
+		left = m_OOBBrowser.GetWidth();
+	else if (const CSideMenu* menu = IsSideMenuOpen() ? GetSideMenu(m_OpenSideMenu) : nullptr)
+		if (const auto* window = dynamic_cast<const TWindow*>(menu->GetWindow()))
+			left = window->GetSize().first;
+	m_SingleUnitPanel.SetLeft(left);
 }
 
 void CInGameIdler::CloseSideMenus()

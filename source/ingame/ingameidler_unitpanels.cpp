@@ -63,6 +63,7 @@ void CInGameIdler::BindMultiUnitBar()
 	m_pLoadButton = bar->GetButton(CString("load_multiunit"));
 	m_pUnitBarTitle = bar->GetInstantTextBox(CString("desc"));
 	m_ShownUnitBarCount = -1;
+	m_MultiUnitBarHome = m_pMultiUnitPanel->GetPosition();
 }
 
 void CInGameIdler::CollectOpenUnitPanels(std::vector<CUnit*>& units) const
@@ -102,9 +103,12 @@ void CInGameIdler::LayoutUnitPanels()
 		const int index = static_cast<int>(k);
 		m_UnitPanelPlaces.emplace_back(first.first + index * offset.first + shift, first.second + index * offset.second);
 	}
-	// The rows stand on the multi-unit bar.
-	const std::pair<int16_t, int16_t> bar =
-	    m_pMultiUnitPanel != nullptr ? m_pMultiUnitPanel->GetPosition() : std::pair<int16_t, int16_t>{0, 0};
+	// The rows stand on the multi-unit bar, which moves right of an open side menu with them.
+	const std::pair<int16_t, int16_t> bar = m_pMultiUnitPanel != nullptr ? m_MultiUnitBarHome
+	                                                                     : std::pair<int16_t, int16_t>{0, 0};
+	if (auto* window = dynamic_cast<TWindow*>(m_pMultiUnitPanel);
+	    window != nullptr && m_pMultiUnitPanel->GetPosition().first != bar.first + shift)
+		window->SetPosition(bar.first + shift, bar.second);
 	// Rows that would reach the bar's buttons wait hidden (the bar's title counts them all).
 	const int floor = m_pMergeButton != nullptr ? m_pMergeButton->GetPosition().second : INT32_MAX;
 	for (size_t k = 0; k < m_UnitRows.size() && k < m_UnitPanelPlaces.size(); ++k)

@@ -1,21 +1,92 @@
 #pragma once
-// CSingleUnitPanel: the panel of the one unit whose panel is open. Until its window
-// exists it keeps the unit it shows and whether it is shown; hiding it empties its list,
-// so that the panel then shows no unit.
+// CSingleUnitPanel: the panel of the one selected unit ("single_unitpanel"): a column of
+// entries in its list "list" (the unit's superiors, the top-most first, its own editable
+// row, and the block of the units attached below it) and the button "oob_button", which
+// opens the order-of-battle browser beside the panel for the panel's unit or closes it.
+//
+// The screen builds the window with its interface and releases it with it, gives the
+// panel its unit and shows it when the selection becomes one unit, updates it every
+// frame while it stays one and hides it otherwise. The panel rebuilds its entries when
+// the unit's superiors or whether a computer player commands it have changed since the
+// last rebuild, or when an entry asked for it (SetDirty). Hiding deletes the entries
+// and forgets the unit.
 
+#include "militaryviews/unitpanelentry.h"
+
+#include "gui/observers.h"
+
+class CGuiListbox;
+class CGuiObject;
+class CFixedWindow;
 class CUnit;
+
+// The screen as the panel sees it: the rows' services and the browser's switch.
+class CSingleUnitPanelHost : public CUnitViewHost
+{
+public:
+	// The order-of-battle browser shown beside the panel for its unit, or closed.
+	virtual void ToggleOrderOfBattle() = 0;
+};
 
 class CSingleUnitPanel
 {
 public:
+	static constexpr const char* WINDOW_TYPE = "single_unitpanel";
+	// The list box type that the panel puts into its window as "list".
+	static constexpr const char* LIST_TYPE = "single_unitpanel_list";
+
+	explicit CSingleUnitPanel(CSingleUnitPanelHost* host = nullptr);
+	~CSingleUnitPanel();
+	CSingleUnitPanel(const CSingleUnitPanel&) = delete;
+	CSingleUnitPanel& operator=(const CSingleUnitPanel&) = delete;
+
+	// The window from the host's GUI (with the screen's interface), hidden, and its
+	// release (with it).
+	void BuildWindow();
+	void ReleaseWindow();
+
 	void SetUnit(CUnit* unit) { m_pUnit = unit; }
 	CUnit* GetUnit() const { return m_pUnit; }
-	void Show() { m_Shown = true; }
-	// Hides the window and empties its list "list".
+	// Rebuilds the entries, shows the window, then updates.
+	void Show();
+	// Hides the window, deletes every entry and forgets the unit.
 	void Hide();
 	bool IsShown() const { return m_Shown; }
+	// The frame's step while one unit is selected: the entries refreshed, laid out again
+	// when one asks, and rebuilt when the unit's picture changed.
+	void Update();
+	// The entries made anew for the unit.
+	void Rebuild();
+	// An entry asks for a rebuild at the next update.
+	void SetDirty() { m_Dirty = true; }
+
+	// The window's left edge (the screen moves it beside the side menu or the browser);
+	// its top stays where the interface put it.
+	void SetLeft(int x);
+	CFixedWindow* GetWindow() const;
+	CGuiListbox* GetList() const { return m_pList; }
+	bool OwnsGuiObject(const CGuiObject* gadget) const;
+	// The first entry that owns the gadget fills the tooltip; none leaves it empty.
+	void GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const;
+
+	void OnOOBClicked();
 
 private:
+	// The superiors of the unit now, and whether a computer player commands it or one of them.
+	static int CountSuperiors(const CUnit& unit);
+	static bool IsComputerControlled(const CUnit& unit);
+	void DeleteEntries();
+	// The list as tall as its rows (and their spacing), as far as the window gives room.
+	void FitListToRows();
+
+	CSingleUnitPanelHost* m_pHost;
+	CGuiObject* m_pWindow = nullptr;
+	CGuiListbox* m_pList = nullptr;
 	CUnit* m_pUnit = nullptr;
 	bool m_Shown = false;
+	bool m_Dirty = false;
+	bool m_ComputerControlled = false;
+	int m_SuperiorCount = 0;
+	int m_ListTop = 0;
+	CButtonObserverGlue<CSingleUnitPanel> m_BrowserGlue{this, &CSingleUnitPanel::OnOOBClicked};
 };

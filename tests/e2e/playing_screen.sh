@@ -45,6 +45,12 @@
 #              panel matches GOLDEN.
 #   orders_golden  the camera and the armour's selection of units_golden, then Ctrl with a right
 #              click on Berlin: the land orders view (move chosen, the date widget) matches GOLDEN.
+#   military_golden  the camera of units_golden; the top bar's "button_viewarmy" opens the army
+#              side menu and the first row's "expand" unfolds the corps; a box over Berlin
+#              selects its three armies, a row's "remove_unit_from_selection_button" drops
+#              one, and Ctrl with a right click on Baden opens the land orders view: the side
+#              menu, the two rows on the multi-unit bar beside it and the view with its date
+#              widget, side by side, match GOLDEN.
 #   units_golden  the same with the camera fixed near the ground over Germany, after
 #              scripted clicks: a left click on the German armour in the Ruhr selects it ("selection_projection" under it),
 #              a right click on Berlin orders it there ("legal_selection_projection" on
@@ -171,7 +177,7 @@ case "$case_name" in
     cmp -s "$work/game/fresh.eug" "$work/game/second.eug" && pass "the second game saves as a fresh program's" \
       || fail "the saves differ: $(diff "$work/game/fresh.eug" "$work/game/second.eug" | head -4 | tr '\n' ' ')"
     ;;
-  golden|panels_golden|event_golden|mapmode_golden|menu_golden|units_golden|orders_golden)
+  golden|panels_golden|event_golden|mapmode_golden|menu_golden|units_golden|orders_golden|military_golden)
     unset SDL_VIDEODRIVER
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     script=()
@@ -203,6 +209,13 @@ case "$case_name" in
         'release CTRL' 'frames 4' >"$work/game/orders.txt"
       script=(--input-script orders.txt)
       frames=34
+    elif [ "$case_name" = military_golden ]; then
+      echo 'debug_map_camera = { x = 70 y = 45 zoom = 60 mapmode = 0 viewer = "GER" }' >>"$work/game/settings.txt"
+      printf '%s\n' 'frames 2' 'click topbar/button_viewarmy' 'frames 2' 'click unitbrowse_entry/expand' 'frames 3' \
+        'drag 560 600 430 500' 'frames 3' 'click unitpanel/remove_unit_from_selection_button' 'frames 3' 'hold CTRL' \
+        'frames 1' 'rclick 470 690' 'frames 3' 'release CTRL' 'frames 4' >"$work/game/military.txt"
+      script=(--input-script military.txt)
+      frames=40
     elif [ "$case_name" = menu_golden ]; then
       printf '%s\n' 'frames 2' 'key ESCAPE' 'frames 4' >"$work/game/menu.txt"
       script=(--input-script menu.txt)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -328,16 +329,40 @@ TEST_F(LandOrdersView, CancelAnUnknownEntryAndAVanishedUnitPostNothing)
 	EXPECT_EQ(Screen().GetOrdersView(), nullptr);
 	EXPECT_TRUE(SetOrders().empty());
 
+	// The unit's deletion takes it out of the selection, which closes the view at once.
 	view = Open();
 	ASSERT_NE(view, nullptr);
-	CFixedWindow* window = view->GetWindow();
 	GetCurrentGameState()->DeleteUnitChecked(m_Armies[0], false);
 	m_Armies.erase(m_Armies.begin());
-	Fixture().RunFrames(1);
-	ASSERT_EQ(Screen().GetOrdersView(), view);
-	ClickOn(window->GetButton(CString("accept")));
-	Fixture().RunFrames(1);
 	EXPECT_EQ(Screen().GetOrdersView(), nullptr);
+	Fixture().RunFrames(1);
+	EXPECT_TRUE(SetOrders().empty());
+}
+
+// A unit that joins or leaves the selection closes the open view, as does clearing it:
+// the view's orders were for the units selected when it opened.
+TEST_F(LandOrdersView, ASelectionChangeClosesTheView)
+{
+	const std::function<void()> changes[] = {
+	    [&] { Screen().Deselect(m_Armies[1]); },
+	    [&] { Screen().ClearSelection(); },
+	    [&] {
+		    // Opened again without the third army, which then joins.
+		    Screen().Deselect(m_Armies[2]);
+		    Screen().OpenOrdersView(m_Armies[0], m_pTarget, COrdersView::LAND);
+		    Fixture().RunFrames(1);
+		    ASSERT_NE(Screen().GetOrdersView(), nullptr);
+		    Screen().AddToSelection(m_Armies[2]);
+	    }};
+	for (const std::function<void()>& change : changes)
+	{
+		Open();
+		ASSERT_NE(Screen().GetOrdersView(), nullptr);
+		change();
+		EXPECT_EQ(Screen().GetOrdersView(), nullptr);
+		Fixture().RunFrames(1);
+		EXPECT_EQ(Screen().GetOrdersView(), nullptr);
+	}
 	EXPECT_TRUE(SetOrders().empty());
 }
 

@@ -1,7 +1,7 @@
 // The order-of-battle browser on the playing screen of the sample game (Germany, on the
 // null device, with scripted clicks): its top level, unfolding, the moves and the redraws
 // the commands queue, a unit that vanishes, the row click, the tooltip, the portraits'
-// file names and what a press starts to drag.
+// file names, what a press starts to drag, and the single unit panel's button that opens it.
 #include "../ingame/playingscreen.h"
 
 #include "commands/hierarchycommands.h"
@@ -12,7 +12,11 @@
 #include "gui/listbox.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
+#include "militaryviews/childunitentry.h"
 #include "militaryviews/oobbrowser.h"
+#include "militaryviews/parentunitentry.h"
+#include "militaryviews/singleunitpanel.h"
+#include "militaryviews/unitview.h"
 #include "objects/object2d.h"
 #include "units/unit.h"
 
@@ -245,4 +249,81 @@ TEST_F(OOBBrowser, APressStartsADragThatTheButtonUpEndsAndPortraitNamesStayInThe
 	                       {"", ""}};
 	for (const SCase& c : cases)
 		EXPECT_EQ(GetPortraitFile(CString(c.picture)), CString(c.file)) << c.picture;
+}
+
+// One selected unit shows the single unit panel: its superiors from the top, its own
+// editable row, then the block of the units below it. Its "oob_button" opens the browser
+// on that unit, with the panel moved right by the browser's width, and closes it again;
+// two selected units close the panel, and a unit deleted while shown takes it down.
+TEST_F(OOBBrowser, TheSingleUnitPanelShowsTheUnitAndItsButtonOpensTheBrowserBesideIt)
+{
+	CSingleUnitPanel& panel = Screen().GetSingleUnitPanel();
+	CUnit* army = m_pTheatre->GetChildren().front();
+	CUnit* corps = army->GetChildren().front();
+	ASSERT_FALSE(corps->GetChildren().empty());
+	m_pFixture->SelectOnly({corps});
+	ASSERT_TRUE(panel.IsShown());
+	EXPECT_EQ(panel.GetUnit(), corps);
+	ASSERT_NE(panel.GetWindow(), nullptr);
+	EXPECT_TRUE(panel.GetWindow()->IsShown());
+	std::vector<std::string> entries;
+	for (CGuiListbox::CItem* item : panel.GetList()->GetItems())
+	{
+		if (const auto* parent = dynamic_cast<const CParentUnitEntry*>(item))
+			entries.push_back("parent " + parent->GetReference().m_Name.GetStdString());
+		else if (const auto* row = dynamic_cast<const CUnitView*>(item))
+			entries.push_back(std::string(row->IsEditable() ? "editable " : "row ") + row->GetUnit()->GetName().GetStdString());
+		else if (dynamic_cast<const CWindowForChildUnitsEntry*>(item) != nullptr)
+			entries.push_back("children");
+		else
+			entries.push_back("other");
+	}
+	const std::vector<std::string> expected{"parent " + m_pTheatre->GetName().GetStdString(),
+	                                        "parent " + army->GetName().GetStdString(),
+	                                        "editable " + corps->GetName().GetStdString(), "children"};
+	EXPECT_EQ(entries, expected);
+	EXPECT_EQ(panel.GetWindow()->GetPosition().first, 0);
+
+	// The button, clicked where it is drawn.
+	TButton* button = panel.GetWindow()->GetButton(CString("oob_button"));
+	ASSERT_NE(button, nullptr);
+	const auto click = [&] {
+		const std::pair<float, float> corner = button->GetSprite()->GetScreenCorner();
+		m_pFixture->Click({static_cast<int>(corner.first) + 8, static_cast<int>(corner.second) + 8});
+	};
+	click();
+	ASSERT_TRUE(Browser().IsShown());
+	ASSERT_NE(Browser().FindRow(corps), nullptr);
+	EXPECT_EQ(Browser().FindRow(corps)->GetDepth(), 2);
+	EXPECT_GT(Browser().GetWidth(), 0);
+	EXPECT_EQ(panel.GetWindow()->GetPosition().first, Browser().GetWidth());
+	EXPECT_TRUE(panel.IsShown());
+	click();
+	EXPECT_FALSE(Browser().IsShown());
+	EXPECT_EQ(panel.GetWindow()->GetPosition().first, 0);
+
+	// Beside an open side menu.
+	Screen().ToggleSideMenu(1);
+	m_pFixture->RunFrames(1);
+	ASSERT_TRUE(Screen().IsSideMenuOpen());
+	const auto* menu = dynamic_cast<const CFixedWindow*>(Screen().GetSideMenu(1)->GetWindow());
+	ASSERT_NE(menu, nullptr);
+	m_pFixture->SelectOnly({corps});
+	EXPECT_EQ(panel.GetWindow()->GetPosition().first, menu->GetSize().first);
+	Screen().CloseSideMenus();
+
+	// Two units: no panel; one of them again: its panel.
+	m_pFixture->SelectOnly({corps, army});
+	EXPECT_FALSE(panel.IsShown());
+	EXPECT_FALSE(panel.GetWindow()->IsShown());
+	CUnit* division = corps->GetChildren().back();
+	m_pFixture->SelectOnly({division});
+	ASSERT_TRUE(panel.IsShown());
+	EXPECT_EQ(panel.GetUnit(), division);
+	// Deleted while shown: the panel lets go of it at once, and the frames go on.
+	GetCurrentGameState()->DeleteUnitChecked(division, false);
+	EXPECT_FALSE(panel.IsShown());
+	EXPECT_EQ(panel.GetUnit(), nullptr);
+	m_pFixture->RunFrames(2);
+	EXPECT_FALSE(panel.IsShown());
 }

@@ -1,0 +1,191 @@
+// The military views side by side on the playing screen of the sample game (Germany, on the
+// null device): the scenes of the screenshots under Xvfb, checked through the windows'
+// places and the null back end's draw log. The army side menu unfolded, two rows of the
+// selection and the land orders view stand apart and are all drawn; so do the single unit
+// panel and the order-of-battle browser its button opens.
+#include "viewscene.h"
+
+#include "country/country.h"
+#include "graphics/graphics.h"
+#include "graphics/nullbackend.h"
+#include "graphics/texturehandler.h"
+#include "gui/listbox.h"
+#include "gui/window.h"
+#include "map/province.h"
+#include "militaryviews/landordersview.h"
+#include "militaryviews/oobbrowser.h"
+#include "militaryviews/sidemenuforces.h"
+#include "militaryviews/singleunitpanel.h"
+#include "militaryviews/unitview.h"
+#include "orders/order.h"
+#include "units/unit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+struct SViewRect
+{
+	std::string name;
+	int left, top, right, bottom;
+};
+
+SViewRect RectOf(const std::string& name, const CGuiObject* object)
+{
+	const auto* window = dynamic_cast<const CFixedWindow*>(object);
+	EXPECT_NE(window, nullptr) << name;
+	if (window == nullptr)
+		return {name, 0, 0, 0, 0};
+	const std::pair<int16_t, int16_t> at = window->GetPosition();
+	const std::pair<int16_t, int16_t> size = window->GetSize();
+	return {name, at.first, at.second, at.first + size.first, at.second + size.second};
+}
+
+// Every pair of the rectangles lies apart.
+void ExpectApart(const std::vector<SViewRect>& rects)
+{
+	for (size_t a = 0; a < rects.size(); ++a)
+		for (size_t b = a + 1; b < rects.size(); ++b)
+		{
+			const SViewRect& one = rects[a];
+			const SViewRect& two = rects[b];
+			const bool apart = one.right <= two.left || two.right <= one.left || one.bottom <= two.top ||
+			                   two.bottom <= one.top;
+			EXPECT_TRUE(apart) << one.name << " (" << one.left << "," << one.top << ")-(" << one.right << ","
+			                   << one.bottom << ") overlaps " << two.name << " (" << two.left << "," << two.top
+			                   << ")-(" << two.right << "," << two.bottom << ")";
+		}
+}
+
+class MilitaryLayout : public MilitaryViews::CViewScene
+{
+protected:
+	// The texture loaded from the picture file of that name.
+	CTexture* Texture(const char* file) const
+	{
+		const CTextureHandler& handler = m_pFixture->Graphics()->GetTextureHandler();
+		for (int index = 0; index < CTextureHandler::SLOT_COUNT; ++index)
+			if (CTexture* loaded = handler.GetTexture(index);
+			    loaded != nullptr && handler.GetTextureName(index).GetStdString().find(file) != std::string::npos)
+				return loaded;
+		return nullptr;
+	}
+	// The draws of the next frame that take the picture (on the texture stage, or as a
+	// parameter of the interface's effect).
+	int DrawsOfNextFrame(const std::vector<const char*>& files, std::vector<int>& counts)
+	{
+		Fixture().Backend().EnableDrawLog(true);
+		Fixture().Backend().ClearDrawLog();
+		Fixture().RunFrames(1);
+		counts.assign(files.size(), 0);
+		for (size_t index = 0; index < files.size(); ++index)
+		{
+			CTexture* picture = Texture(files[index]);
+			EXPECT_NE(picture, nullptr) << files[index];
+			for (const SNullDraw& draw : Fixture().Backend().GetDrawLog())
+				if (picture != nullptr &&
+				    (draw.texture == picture ||
+				     std::any_of(draw.effectTextures.begin(), draw.effectTextures.end(),
+				                 [picture](const auto& parameter) { return parameter.second == picture; })))
+					++counts[index];
+		}
+		const int total = static_cast<int>(Fixture().Backend().GetDrawLog().size());
+		Fixture().Backend().EnableDrawLog(false);
+		return total;
+	}
+	std::vector<CUnit*> ArmiesIn(int province)
+	{
+		std::vector<CUnit*> armies;
+		for (CUnit* unit : GetCurrentGameState()->GetPlayerTag().GetCountry()->GetUnits())
+			if (unit->IsArmy() && unit->GetLocationProvince() != nullptr && unit->GetLocationProvince()->GetId() == province)
+				armies.push_back(unit);
+		return armies;
+	}
+};
+}  // namespace
+
+// The army side menu with its first row unfolded, two armies of Berlin selected (their rows
+// on the multi-unit bar, moved right of the menu) and the land orders view for Baden: no
+// two of them overlap, and each is drawn (the menu's rows, the rows' bars, the view's four
+// boxes).
+TEST_F(MilitaryLayout, TheSideMenuTheRowsAndTheLandOrdersViewStandApart)
+{
+	constexpr int BERLIN = 14;
+	constexpr int BADEN = 16;
+	Screen().ToggleSideMenu(1);
+	Fixture().RunFrames(1);
+	auto* menu = dynamic_cast<CSideMenuForces*>(Screen().GetSideMenu(1));
+	ASSERT_NE(menu, nullptr);
+	ASSERT_NE(menu->GetList(), nullptr);
+	ASSERT_FALSE(menu->GetList()->GetItems().IsEmpty());
+	CStandardlistboxItem* first = menu->GetList()->GetItems().GetHeadData();
+	ClickOn(first->GetRowWindow()->GetButton(CString("expand")));
+	Fixture().RunFrames(1);
+	const int rows = menu->GetList()->GetItemCount();
+	EXPECT_GT(rows, 1);
+
+	std::vector<CUnit*> armies = ArmiesIn(BERLIN);
+	ASSERT_GE(armies.size(), 2u);
+	armies.resize(2);
+	for (CUnit* army : armies)
+		Screen().AddToSelection(army);
+	Fixture().RunFrames(1);
+	CProvince* baden = CProvince::FindById(BADEN);
+	ASSERT_TRUE(CMoveOrder(armies[0], baden).IsTargetValid());
+	Screen().OpenOrdersView(armies[0], baden, COrdersView::LAND);
+	Fixture().RunFrames(1);
+	ASSERT_TRUE(Screen().IsSideMenuOpen());
+	auto* view = dynamic_cast<CLandOrdersView*>(Screen().GetOrdersView());
+	ASSERT_NE(view, nullptr);
+	ASSERT_EQ(Screen().GetUnitRows().size(), 2u);
+
+	std::vector<SViewRect> rects{RectOf("side menu", menu->GetWindow()), RectOf("orders view", view->GetWindow())};
+	const SViewRect bar = RectOf("multi-unit bar", Screen().GetMultiUnitPanel());
+	rects.push_back(bar);
+	for (const std::unique_ptr<CUnitView>& row : Screen().GetUnitRows())
+	{
+		ASSERT_TRUE(row->IsShown());
+		// The rows stand on the bar.
+		const SViewRect place = RectOf("row", row->GetRow());
+		EXPECT_GE(place.left, bar.left);
+		EXPECT_LE(place.right, bar.right);
+		EXPECT_GE(place.top, bar.top);
+		EXPECT_LE(place.bottom, bar.bottom);
+		rects.push_back({"row of " + row->GetUnit()->GetName().GetStdString(), place.left, place.top, place.right,
+		                 place.bottom});
+	}
+	// The rows lie on the bar, which is no overlap: only the views are compared.
+	ExpectApart({rects[0], rects[1], rects[2]});
+	ExpectApart({rects[0], rects[1], rects[3], rects[4]});
+
+	std::vector<int> counts;
+	EXPECT_GT(DrawsOfNextFrame({"sidemenu_row.tga", "unitpanel_strength.tga", "orders_check.tga"}, counts), 0);
+	EXPECT_GE(counts[0], rows);  // each row's frame, at least
+	EXPECT_EQ(counts[1], 2);  // each row's strength bar
+	EXPECT_EQ(counts[2], 4);  // three entries and the arrive-together box
+}
+
+// One army selected: the single unit panel along the left edge; its "oob_button" opens the
+// browser, and the panel stands right of it; both are drawn.
+TEST_F(MilitaryLayout, TheSingleUnitPanelStandsBesideTheBrowser)
+{
+	std::vector<CUnit*> armies = ArmiesIn(14);
+	ASSERT_FALSE(armies.empty());
+	Fixture().SelectOnly({armies[0]});
+	CSingleUnitPanel& panel = Screen().GetSingleUnitPanel();
+	ASSERT_TRUE(panel.IsShown());
+	ClickOn(panel.GetWindow()->GetButton(CString("oob_button")));
+	COOBBrowser& browser = Screen().GetOOBBrowser();
+	ASSERT_TRUE(browser.IsShown());
+	ExpectApart({RectOf("browser", browser.GetWindow()), RectOf("single unit panel", panel.GetWindow())});
+	std::vector<int> counts;
+	// The browser's rows in view take the side menus' row picture.
+	EXPECT_GT(DrawsOfNextFrame({"sidemenu_row.tga", "unitpanel_strength.tga"}, counts), 0);
+	EXPECT_GE(counts[0], static_cast<int>(browser.GetRows().size()));
+	EXPECT_EQ(counts[1], 1);  // the panel's row of its unit
+}
