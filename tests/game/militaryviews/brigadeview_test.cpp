@@ -2,7 +2,8 @@
 // regiment, a ship and a wing show, the adjusters' value texts, one view a sub-unit, the
 // rename posted when the view closes (the sub-unit renamed only once the command has run),
 // nothing posted for an emptied name, a view whose sub-unit is deleted ending quietly, and a
-// ship's list of the ships it sank and its question whether it becomes the pride of the fleet.
+// ship's list of the ships it sank and its question whether it becomes the pride of the fleet,
+// also for the ships sunk in a saved game.
 #include "viewscene.h"
 
 #include "commands/unitcommands.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -380,4 +382,50 @@ TEST_F(BrigadeView, TheSunkShipsAndThePrideComeBackFromASave)
 		if (const auto* sunk = dynamic_cast<const CSubUnit*>(FindObjectById(id)))
 			listed.push_back(sunk->GetName());
 	EXPECT_EQ(listed, victims);
+}
+
+// A save of a game in which ships went down: tests/fixtures/saves/sunk_ships.sav, written by
+// "zorv --headless --data data --days 10 --seed 7 --play USA --save sunk_ships.sav". In its
+// first days the Soviet battleship "Marat", the pride of its fleet, sank the German
+// destroyer "Z 1 Falkenhorst". Played as the Soviet Union, the battleship's view has "sunk"
+// enabled and lists the destroyer, and "make_pride" disabled.
+TEST_F(BrigadeView, TheShipsSunkInASavedGameAreListedForTheShipThatSankThem)
+{
+	m_pFixture.reset();
+	CTempFolder other;
+	SGameLaunch launch = PlayingScreen::LaunchWithoutAI("SOV");
+	const std::string save = (std::filesystem::path(ZORV_FIXTURES) / "saves" / "sunk_ships.sav").string();
+	launch.m_LoadPath = CString(save.c_str());
+	m_pFixture = std::make_unique<PlayingScreen::CFixture>(other, launch, true, true);
+	ASSERT_TRUE(Screen().IsStarted());
+	Fixture().RunFrames(1);
+	CSubUnit* marat = nullptr;
+	for (CUnit* unit : GetCurrentGameState()->GetPlayerTag().GetCountry()->GetUnits())
+		for (CSubUnit* subUnit : *unit)
+			if (subUnit->IsShip() && subUnit->GetName() == CString("Marat"))
+				marat = subUnit;
+	ASSERT_NE(marat, nullptr);
+	EXPECT_TRUE(marat->IsPride());
+	ASSERT_TRUE(Screen().OpenBrigadeView(marat));
+	Fixture().RunFrames(1);
+	CBrigadeView* view = FindView(*marat);
+	ASSERT_NE(view, nullptr);
+	TButton* sunk = view->GetWindow()->GetButton(CString("sunk"));
+	ASSERT_NE(sunk, nullptr);
+	EXPECT_FALSE(sunk->IsDisabled());
+	if (marat->GetDefinition().CanBePride())
+	{
+		EXPECT_TRUE(view->GetWindow()->GetButton(CString("make_pride"))->IsDisabled());
+	}
+	ClickOn(sunk);
+	const CSunkenShipsView* list = nullptr;
+	for (CUpdateable* updateable : Screen().GetUpdateables())
+		if (const auto* found = dynamic_cast<const CSunkenShipsView*>(updateable))
+			list = found;
+	ASSERT_NE(list, nullptr);
+	std::vector<CString> listed;
+	for (const CID& id : list->GetListed())
+		if (const auto* ship = dynamic_cast<const CSubUnit*>(FindObjectById(id)))
+			listed.push_back(ship->GetName());
+	EXPECT_EQ(listed, std::vector<CString>{CString("Z 1 Falkenhorst")});
 }
