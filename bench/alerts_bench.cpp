@@ -1,29 +1,32 @@
 // The alert manager of the playing screen on the standard large world (10,000 provinces,
-// bench/generatedgame.h) with 2,000 divisions of the player, without a GUI (no icon
-// opens; every condition is still evaluated):
+// bench/generatedgame.h) as its largest country, on the null back end with the sample
+// interface, so that the icons open, and 2,000 more divisions of the player, each with a
+// name longer than a short string holds and half its supplies (the supply alert lists
+// twenty of them and its mark):
 //
 //   AlertFrameCheck  the manager's part of a frame between two evaluations (the row's
 //                    live-icon check and the clock): ns per frame, and the heap
 //                    allocations per frame (target: none).
-//   AlertEvaluation  one evaluation of the sixteen alerts, which runs once every three
-//                    seconds: ms per evaluation (it must fit the 2 ms frame in which it
-//                    runs) and its allocations (the lists' texts).
+//   AlertEvaluation  one evaluation of the sixteen alerts in a steady situation, which
+//                    runs once every three seconds: ms per evaluation (it must fit the 2 ms
+//                    frame in which it runs) and its allocations (target: none; an open
+//                    list's text is made again only when what it shows changes).
 
 #include "../tests/common/allocationcounter.h"
 #include "framemeasure.h"
 #include "generatedgame.h"
 #include "generatedunits.h"
-#include "silentlog.h"
+#include "playingscreenbench.h"
 
 #include "ingame/alertmanager.h"
 #include "ingame/ingameidler.h"
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 
 namespace
 {
-constexpr double FRAME_SECONDS = 0.05;
 constexpr int DIVISIONS = 2000;
 constexpr int FRAMES = 100000;
 constexpr int EVALUATIONS = 50;
@@ -34,25 +37,26 @@ constexpr int EVALUATIONS = 50;
 template <class TMeasure>
 void WithAlerts(benchmark::State& state, TMeasure measure)
 {
-	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
-	if (!game)
+	SScreen screen;
+	if (!screen.Start(state, false))
 		return;
-	CSilentLog silent;
-	SGameLaunch launch;
-	launch.m_NoAI = true;
-	launch.m_Seed = GENERATED_SEED;
-	CInGameIdler screen(nullptr, nullptr, nullptr, false, launch);
-	if (!screen.IsStarted() || screen.GetAlertManager() == nullptr)
+	if (screen.screen->GetAlertManager() == nullptr)
 	{
-		state.SkipWithError("the screen did not start the game");
+		state.SkipWithError("the screen has no alert manager");
 		return;
 	}
 	state.counters["divisions"] = RaisePlayerDivisions(DIVISIONS);
-	screen.SetFixedFrameTime(FRAME_SECONDS);
-	screen.Enter();
-	screen.Update();
-	measure(*screen.GetAlertManager());
-	screen.Leave();
+	int number = 0;
+	for (CUnit* unit : GetCurrentGameState()->GetPlayerTag().GetCountry()->GetUnits())
+		if (unit != nullptr && unit->GetSubUnitCount() > 0)
+		{
+			unit->SetName(CString(("Bench division number " + std::to_string(++number)).c_str()));
+			unit->SetSuppliesRatio(CFixedPoint(0.5));
+		}
+	screen.screen->Update();
+	CAlertManager& alerts = *screen.screen->GetAlertManager();
+	state.counters["shown"] = static_cast<double>(alerts.GetShownAlerts().size());
+	measure(alerts);
 }
 
 void BM_AlertFrameCheck(benchmark::State& state)
@@ -92,7 +96,7 @@ void BM_AlertEvaluation(benchmark::State& state)
 		}
 		state.counters["allocations_per_evaluation"] =
 		    static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * EVALUATIONS);
-		state.counters["shown"] = static_cast<double>(alerts.GetShownAlerts().size());
+		state.counters["shown_after"] = static_cast<double>(alerts.GetShownAlerts().size());
 	});
 }
 BENCHMARK(BM_AlertEvaluation)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -68,16 +68,82 @@ CString Localised(const CLocalisedText& text)
 	return text.Format(CSettings::GetTextSettings());
 }
 
+const CString& NoText()
+{
+	static const CString empty;
+	return empty;
+}
+
 CString ProvinceName(const CProvince* province)
 {
 	const CProvinceTemplate* area = province != nullptr ? province->GetTemplate() : nullptr;
 	return area != nullptr ? area->GetName() : CString();
 }
 
-CString SubUnitTypeKey(const CUnit& unit)
+const CString& SubUnitTypeKey(const CUnit& unit)
 {
 	const CSubUnitDefinition* type = unit.GetFirstSubUnitDefinition();
-	return type != nullptr ? type->GetKey() : CString();
+	return type != nullptr ? type->GetKey() : NoText();
+}
+
+// A unit's name read where it is kept: CUnit::GetName answers a copy, and the copy of a
+// long name allocates, which the signature of a unit list, made at every evaluation, must
+// not do. The name is the reference object's; the pointer to it is formed through a class
+// derived from that one, the only place its protected members may be named.
+struct SStoredName : CReferenceObject
+{
+	static const CString& Of(const CUnit& unit) { return unit.*(&SStoredName::m_Name); }
+};
+
+// What a list's text is made of, hashed (FNV-1a): ids, values and name characters, so that
+// an evaluation can tell whether the text would change without making it.
+class CListSignature
+{
+public:
+	void Add(uint64_t value)
+	{
+		for (int byte = 0; byte < 8; ++byte, value >>= 8)
+			m_Hash = (m_Hash ^ (value & 0xFF)) * PRIME;
+	}
+	void Add(int value) { Add(static_cast<uint64_t>(static_cast<int64_t>(value))); }
+	void Add(const void* object) { Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object))); }
+	void Add(const CString& text)
+	{
+		for (const char c : text.GetStdString())
+			m_Hash = (m_Hash ^ static_cast<unsigned char>(c)) * PRIME;
+		Add(text.GetLength());
+	}
+	uint64_t Get() const { return m_Hash; }
+
+private:
+	static constexpr uint64_t PRIME = 1099511628211ull;
+	uint64_t m_Hash = 14695981039346656037ull;
+};
+
+// Appends what stands before the list's item at `at` of `count`: ", ", or " " + the
+// localised "AND" + " " before the last.
+void AppendListSeparator(CString& text, size_t at, size_t count)
+{
+	if (at == 0)
+		return;
+	if (at + 1 == count)
+	{
+		text += " ";
+		text += Localised(CString("AND"));
+		text += " ";
+	}
+	else
+		text += ", ";
+}
+
+// One unit's line of the lack-of-troops and the supply lists: the sub-unit type's icon,
+// then the name.
+void AppendUnitStart(CString& text, const CUnit& unit)
+{
+	text += "\xA3";
+	text += SubUnitTypeKey(unit);
+	text += " ";
+	text += SStoredName::Of(unit);
 }
 
 std::pair<int, int> NamedPosition(const CKyvGui* gui, const char* name)
@@ -114,7 +180,13 @@ CAlertManager::CAlertManager(CKyvIdler* idler, CKyvGui* gui, CKyvGraphics* graph
 	for (std::vector<CCountryTag>& list : m_TagLists)
 		list.reserve(16);
 	m_Provinces.reserve(64);
-	m_PreviousProvinces.reserve(64);
+	m_ResourceLines.reserve(8);
+	m_LawLines.reserve(16);
+	m_WasteLines.reserve(4);
+	m_TechLines.reserve(16);
+	m_UnitsShortOfTroops.reserve(LISTED_UNITS);
+	m_UnitsShortOfSupply.reserve(LISTED_UNITS);
+	m_Decisions.reserve(32);
 }
 
 CAlertManager::~CAlertManager()
@@ -137,8 +209,7 @@ CString CAlertManager::JoinNames(const std::vector<CString>& names)
 	CString text;
 	for (size_t i = 0; i < names.size(); ++i)
 	{
-		if (i > 0)
-			text += i + 1 == names.size() ? CString(" ") + Localised(CString("AND")) + " " : CString(", ");
+		AppendListSeparator(text, i, names.size());
 		text += names[i];
 	}
 	return text;
@@ -195,8 +266,11 @@ void CAlertManager::ShowAlert(int index)
 	}
 	if (index == ALERT_COUNTRY_AT_WAR || index == ALERT_CAN_INVITE_TO_FACTION)
 		SetCountryListText(index);
-	else if (index == ALERT_TROOPS_IN_FOREIGN_TERRITORY || index == ALERT_NATIONAL_DECISIONS)
+	else if (IsListBuiltAtShowing(index))
+	{
+		BuildListText(index, nullptr);
 		SetListText(index, m_ListText);
+	}
 }
 
 bool CAlertManager::IsLiveIcon(const CGuiObject* icon) const
@@ -274,12 +348,6 @@ void CAlertManager::ShowOrHide(int index, bool holds)
 		ShowAlert(index);
 }
 
-void CAlertManager::RefreshList(int index, bool holds)
-{
-	if (holds && IsShown(index))
-		SetListText(index, m_ListText);
-}
-
 int CAlertManager::GetDaysLeftShown(const CFixedPoint& pool, const CFixedPoint& balance)
 {
 	if (balance >= CFixedPoint())
@@ -328,27 +396,18 @@ bool CAlertManager::EvaluateAtWar(const CCountry& country)
 
 bool CAlertManager::EvaluateDeployableUnits(CCountry& country)
 {
+	// The list changes with the sum of the entries' ids only: an entry that takes the
+	// place of another with the same id sum keeps the text.
 	int idSum = 0;
 	for (const CDeployment* entry : country.GetDeploymentQueue())
-	{
-		if (entry == nullptr)
-			continue;
-		if (const CUnit* unit = entry->GetUnit())
-			m_ListText += CString("\xA3") + SubUnitTypeKey(*unit) + " " + entry->GetName() + "\n";
-		else if (dynamic_cast<const CBuildingDeployment*>(entry) != nullptr)
-			m_ListText += entry->GetName() + "\n";
-		idSum += entry->GetId().GetId();
-	}
-	const bool holds = !country.GetDeploymentQueue().IsEmpty();
-	if (idSum != m_LastDeploymentIdSum)
-		RefreshList(ALERT_DEPLOYABLE_UNITS, holds);
-	m_LastDeploymentIdSum = idSum;
-	return holds;
+		if (entry != nullptr)
+			idSum += entry->GetId().GetId();
+	m_Signature = static_cast<uint64_t>(static_cast<uint32_t>(idSum));
+	return !country.GetDeploymentQueue().IsEmpty();
 }
 
 bool CAlertManager::EvaluateTroopsAbroad(const CCountry& country)
 {
-	m_PreviousProvinces.assign(m_Provinces.begin(), m_Provinces.end());
 	m_Provinces.clear();
 	for (const CUnit* unit : country.GetUnits())
 	{
@@ -370,14 +429,12 @@ bool CAlertManager::EvaluateTroopsAbroad(const CCountry& country)
 		if (std::find(m_Provinces.begin(), m_Provinces.end(), province->GetId()) == m_Provinces.end())
 			m_Provinces.push_back(province->GetId());
 	}
-	const bool holds = !m_Provinces.empty();
-	std::vector<CString> names;
+	// The provinces' names are fixed: the list changes with its provinces.
+	CListSignature signature;
 	for (const int id : m_Provinces)
-		names.push_back(ProvinceName(CProvince::FindById(id)));
-	m_ListText = JoinNames(names);
-	if (m_Provinces != m_PreviousProvinces)
-		RefreshList(ALERT_TROOPS_IN_FOREIGN_TERRITORY, holds && IsShown(ALERT_TROOPS_IN_FOREIGN_TERRITORY));
-	return holds;
+		signature.Add(id);
+	m_Signature = signature.Get();
+	return !m_Provinces.empty();
 }
 
 bool CAlertManager::EvaluateInviteToFaction(const CCountry& country)
@@ -413,6 +470,8 @@ bool CAlertManager::EvaluateResourcePanic(const CCountry& country, const CHuman*
 	const bool automated = player != nullptr && (player->GetAutomateSliders() != 0 ||
 	                                             player->GetSetting(CHuman::_PRODUCTION_) == 1);
 	auto& mutableCountry = const_cast<CCountry&>(country);
+	m_ResourceLines.clear();
+	CListSignature signature;
 	for (int goods = 0; goods < 7; ++goods)
 	{
 		const CFixedPoint balance = country.GetDailyBalance(goods);
@@ -423,22 +482,22 @@ bool CAlertManager::EvaluateResourcePanic(const CCountry& country, const CHuman*
 		const int days = GetDaysLeftShown(mutableCountry.GetPool().Get(goods), balance);
 		if (days <= 0)
 			continue;
-		CLocalisedText line(CString("RES_OUT_IN_X_DAYS"));
-		line.AddIntArgument(CString("DAYS"), days);
-		line.AddStringArgument(CString("NAME"), GetGoodsCategoryName(goods));
-		m_ListText += Localised(line) + "\n";
+		m_ResourceLines.push_back({goods, days});
+		signature.Add(goods);
+		signature.Add(days);
 	}
-	const bool holds = !m_ListText.IsEmpty();
-	RefreshList(ALERT_RESOURCE_PANIC, holds);
-	return holds;
+	m_Signature = signature.Get();
+	return !m_ResourceLines.empty();
 }
 
 bool CAlertManager::EvaluatePossibleLaw(const CCountry& country, const CHuman* player)
 {
+	m_LawLines.clear();
 	if (player != nullptr && player->GetSetting(CHuman::_POLITICS_) == 1)
 		return false;
 	CEventScope scope = CountryScope(country);
 	const CLawDataBase& laws = CLawDataBase::GetInstance();
+	CListSignature signature;
 	for (int group = 1; group < laws.GetNumberOfLawGroups(); ++group)
 	{
 		const CLawGroup* lawGroup = laws.GetLawGroup(group);
@@ -451,17 +510,16 @@ bool CAlertManager::EvaluatePossibleLaw(const CCountry& country, const CHuman* p
 				break;
 			if (!law->GetAllow().Evaluate(scope))
 				continue;
-			CLocalisedText line(CString("POSSIBLE_LAW"));
-			line.AddStringArgument(CString("LAW"), law->GetName());
-			line.AddStringArgument(CString("GROUP"), lawGroup->GetKey());
-			line.AddStringArgument(CString("MONEY"), CString(country.GetLawChangeCost(*law), 1));
-			m_ListText += Localised(line) + "\n";
+			const CFixedPoint cost = country.GetLawChangeCost(*law);
+			m_LawLines.push_back({law, group, cost});
+			signature.Add(law);
+			signature.Add(group);
+			signature.Add(cost.GetRaw());
 			break;
 		}
 	}
-	const bool holds = !m_ListText.IsEmpty();
-	RefreshList(ALERT_POSSIBLE_LAW, holds);
-	return holds;
+	m_Signature = signature.Get();
+	return !m_LawLines.empty();
 }
 
 bool CAlertManager::EvaluateFreeTechSlots(const CCountry& country, const CHuman* player)
@@ -479,8 +537,10 @@ bool CAlertManager::EvaluateFreeTechSlots(const CCountry& country, const CHuman*
 
 bool CAlertManager::EvaluateWastedIC(const CCountry& country, const CHuman* player)
 {
+	m_WasteLines.clear();
 	if (player != nullptr && (player->GetAutomateSliders() != 0 || player->GetSetting(CHuman::_PRODUCTION_) == 1))
 		return false;
+	CListSignature signature;
 	if (country.GetAvailableIC() > 0)
 		for (const int slider : WASTING_SLIDERS)
 		{
@@ -490,24 +550,24 @@ bool CAlertManager::EvaluateWastedIC(const CCountry& country, const CHuman* play
 			const CFixedPoint64 waste = setting->GetDailyShare() - setting->GetNeeded();
 			if (!(waste > CFixedPoint64()))
 				continue;
-			CLocalisedText line(CString("POSSIBLE_WASTED"));
-			line.AddStringArgument(CString("IC"), CString(waste, 2));
-			line.AddStringArgument(CString("NAME"), setting->GetName());
-			m_ListText += Localised(line) + "\n";
+			m_WasteLines.push_back({slider, waste});
+			signature.Add(slider);
+			signature.Add(static_cast<uint64_t>(waste.GetRaw()));
 		}
-	const bool holds = !m_ListText.IsEmpty();
-	RefreshList(ALERT_WASTED_IC, holds);
-	return holds;
+	m_Signature = signature.Get();
+	return !m_WasteLines.empty();
 }
 
 bool CAlertManager::EvaluateTechFarAhead(CCountry& country, const CHuman* player)
 {
+	m_TechLines.clear();
 	const CCurrentGameState* state = GetCurrentGameState();
 	if ((player != nullptr && player->GetSetting(CHuman::_TECHNOLOGY_) == 1) || state == nullptr)
 		return false;
 	const int year = (state->GetCurrentDate().GetHourCount() - YEAR_ZERO_HOURS) / 24 / 365;
 	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
 	const CTechnologyStatus& status = country.GetTechnologyStatus();
+	CListSignature signature;
 	for (const int index : country.GetResearch())
 	{
 		if (index < 0 || index >= technologies.GetNumberOfTechnologies())
@@ -516,15 +576,12 @@ bool CAlertManager::EvaluateTechFarAhead(CCountry& country, const CHuman* player
 		const int ahead = status.GetYear(technology, status.GetLevel(technology) + 1) - year;
 		if (ahead <= 2)
 			continue;
-		CLocalisedText line(CString("TECH_AHEAD"));
-		line.AddIntArgument(CString("YEAR"), ahead);
-		line.AddStringArgument(CString("NAME"), Localised(technology.GetName()) + " \xA7W(" +
-		                                            Localised(technology.GetFolder().GetName()) + ")");
-		m_ListText += Localised(line) + "\n";
+		m_TechLines.push_back({index, ahead});
+		signature.Add(index);
+		signature.Add(ahead);
 	}
-	const bool holds = !m_ListText.IsEmpty();
-	RefreshList(ALERT_TECH_FAR_AHEAD, holds);
-	return holds;
+	m_Signature = signature.Get();
+	return !m_TechLines.empty();
 }
 
 bool CAlertManager::LacksTroops(const CUnit& unit)
@@ -547,54 +604,74 @@ bool CAlertManager::LacksTroops(const CUnit& unit)
 
 bool CAlertManager::EvaluateLackOfTroops(const CCountry& country)
 {
+	m_UnitsShortOfTroops.clear();
+	CListSignature signature;
 	int listed = 0;
 	for (const CUnit* unit : country.GetUnits())
 	{
 		if (unit == nullptr || !LacksTroops(*unit))
 			continue;
-		AppendUnitLine(m_ListText, listed,
-		               CString("\xA3") + SubUnitTypeKey(*unit) + " " + unit->GetName() + "=> " +
-		                   unit->GetPlanObjectiveText() + "\n");
+		// Only the first twenty are written out; the rest make the one "& ..." mark.
+		if (listed < LISTED_UNITS)
+		{
+			m_UnitsShortOfTroops.push_back(unit);
+			signature.Add(SubUnitTypeKey(*unit));
+			signature.Add(SStoredName::Of(*unit));
+			signature.Add(unit->GetPlan().IsActive() ? 1 : 0);
+			for (const CObjective& objective : unit->GetPlan().GetObjectives())
+				signature.Add(objective.GetProvince());
+		}
 		++listed;
 	}
-	const bool holds = listed > 0;
-	RefreshList(ALERT_LACK_OF_TROOPS, holds);
-	return holds;
+	m_UnitsShortOfTroopsCount = listed;
+	signature.Add(std::min(listed, LISTED_UNITS + 1));
+	m_Signature = signature.Get();
+	return listed > 0;
 }
 
 bool CAlertManager::EvaluateBadSupply(const CCountry& country)
 {
+	m_UnitsShortOfSupply.clear();
+	CListSignature signature;
 	int listed = 0;
 	for (const CUnit* unit : country.GetUnits())
 	{
 		if (unit == nullptr || unit->GetSubUnitCount() == 0 || unit->GetSuppliesRatio() >= CFixedPoint(1.0))
 			continue;
-		AppendUnitLine(m_ListText, listed,
-		               CString("\xA3") + SubUnitTypeKey(*unit) + " " + unit->GetName() + " (" +
-		                   ProvinceName(unit->GetLocationProvince()) + ")\n");
+		if (listed < LISTED_UNITS)
+		{
+			m_UnitsShortOfSupply.push_back(unit);
+			signature.Add(SubUnitTypeKey(*unit));
+			signature.Add(SStoredName::Of(*unit));
+			const CProvince* province = unit->GetLocationProvince();
+			signature.Add(province != nullptr ? province->GetId() : -1);
+		}
 		++listed;
 	}
-	const bool holds = listed > 0;
-	RefreshList(ALERT_BAD_SUPPLY, holds);
-	return holds;
+	m_UnitsShortOfSupplyCount = listed;
+	signature.Add(std::min(listed, LISTED_UNITS + 1));
+	m_Signature = signature.Get();
+	return listed > 0;
 }
 
 bool CAlertManager::EvaluateDecisions(const CCountry& country)
 {
+	m_Decisions.clear();
 	const CDecisionDataBase* decisions = GetDecisionDataBase();
+	CListSignature signature;
 	if (decisions != nullptr)
 	{
 		const CEventScope scope = CountryScope(country);
 		for (const std::vector<CDecision*>* list : {&decisions->GetPoliticalDecisions(), &decisions->GetDiplomaticDecisions()})
 			for (const CDecision* decision : *list)
 				if (decision != nullptr && decision->IsPotential(scope) && decision->IsAllowed(scope))
-					m_ListText += Localised(decision->GetTitleKey()) + "\n";
+				{
+					m_Decisions.push_back(decision);
+					signature.Add(decision);
+				}
 	}
-	const bool holds = !m_ListText.IsEmpty();
-	if (m_ListText.GetLength() != m_LastDecisionTextLength)
-		RefreshList(ALERT_NATIONAL_DECISIONS, holds);
-	m_LastDecisionTextLength = m_ListText.GetLength();
-	return holds;
+	m_Signature = signature.Get();
+	return !m_Decisions.empty();
 }
 
 bool CAlertManager::EvaluateAlliedObjectives(const CCountry& country) const
@@ -630,7 +707,7 @@ void CAlertManager::Evaluate()
 	const CHuman* player = &state->GetLocalPlayer();
 	for (const int index : EVALUATION_ORDER)
 	{
-		m_ListText = CString();
+		m_Signature = 0;
 		bool holds = false;
 		switch (index)
 		{
@@ -652,28 +729,162 @@ void CAlertManager::Evaluate()
 		case ALERT_ALLIED_OBJECTIVES: holds = EvaluateAlliedObjectives(*country); break;
 		default: break;
 		}
+		// The signature is remembered after every evaluation, shown or not.
+		const bool changed = m_Signature != m_Signatures[static_cast<size_t>(index)];
+		m_Signatures[static_cast<size_t>(index)] = m_Signature;
 		const bool wasShown = IsShown(index);
 		ShowOrHide(index, holds);
-		// An icon that opens with a list shows it at once, not only from the next
-		// evaluation on.
-		if (!wasShown && IsShown(index) && HasRebuiltList(index))
+		if (!IsShown(index) || !HasList(index))
+			continue;
+		// An open icon's list is made again only when what it shows changed; an icon that
+		// opens shows its list at once (kinds 2 and 12 made it as they opened).
+		if (wasShown ? changed : !IsListBuiltAtShowing(index))
+		{
+			BuildListText(index, country);
 			SetListText(index, m_ListText);
+		}
+	}
+	// The units are not kept beyond the evaluation that listed them.
+	m_UnitsShortOfTroops.clear();
+	m_UnitsShortOfSupply.clear();
+}
+
+void CAlertManager::BuildListText(int index, CCountry* country)
+{
+	m_ListText.Assign(nullptr, 0);
+	switch (index)
+	{
+	case ALERT_DEPLOYABLE_UNITS:
+		if (country != nullptr)
+			for (const CDeployment* entry : country->GetDeploymentQueue())
+			{
+				if (entry == nullptr)
+					continue;
+				if (const CUnit* unit = entry->GetUnit())
+				{
+					m_ListText += "\xA3";
+					m_ListText += SubUnitTypeKey(*unit);
+					m_ListText += " ";
+				}
+				else if (dynamic_cast<const CBuildingDeployment*>(entry) == nullptr)
+					continue;
+				m_ListText += entry->GetName();
+				m_ListText += "\n";
+			}
+		break;
+	case ALERT_TROOPS_IN_FOREIGN_TERRITORY:
+		for (size_t at = 0; at < m_Provinces.size(); ++at)
+		{
+			AppendListSeparator(m_ListText, at, m_Provinces.size());
+			m_ListText += ProvinceName(CProvince::FindById(m_Provinces[at]));
+		}
+		break;
+	case ALERT_RESOURCE_PANIC:
+		for (const SResourceLine& resource : m_ResourceLines)
+		{
+			CLocalisedText line(CString("RES_OUT_IN_X_DAYS"));
+			line.AddIntArgument(CString("DAYS"), resource.days);
+			line.AddStringArgument(CString("NAME"), GetGoodsCategoryName(resource.goods));
+			m_ListText += Localised(line);
+			m_ListText += "\n";
+		}
+		break;
+	case ALERT_POSSIBLE_LAW:
+		for (const SLawLine& law : m_LawLines)
+		{
+			const CLawGroup* group = CLawDataBase::GetInstance().GetLawGroup(law.group);
+			CLocalisedText line(CString("POSSIBLE_LAW"));
+			line.AddStringArgument(CString("LAW"), law.law->GetName());
+			line.AddStringArgument(CString("GROUP"), group != nullptr ? group->GetKey() : NoText());
+			line.AddStringArgument(CString("MONEY"), CString(law.cost, 1));
+			m_ListText += Localised(line);
+			m_ListText += "\n";
+		}
+		break;
+	case ALERT_WASTED_IC:
+		for (const SWasteLine& waste : m_WasteLines)
+		{
+			const CDistributionSetting* setting =
+			    country != nullptr ? country->GetProductionDistributionAt(waste.slider) : nullptr;
+			CLocalisedText line(CString("POSSIBLE_WASTED"));
+			line.AddStringArgument(CString("IC"), CString(waste.waste, 2));
+			line.AddStringArgument(CString("NAME"), setting != nullptr ? setting->GetName() : CString());
+			m_ListText += Localised(line);
+			m_ListText += "\n";
+		}
+		break;
+	case ALERT_TECH_FAR_AHEAD:
+		for (const STechLine& tech : m_TechLines)
+		{
+			const CTechnology& technology = CTechnologyDataBase::GetInstance().GetTechnologyByIndex(tech.technology);
+			CLocalisedText line(CString("TECH_AHEAD"));
+			line.AddIntArgument(CString("YEAR"), tech.years);
+			line.AddStringArgument(CString("NAME"), Localised(technology.GetName()) + " \xA7W(" +
+			                                            Localised(technology.GetFolder().GetName()) + ")");
+			m_ListText += Localised(line);
+			m_ListText += "\n";
+		}
+		break;
+	case ALERT_LACK_OF_TROOPS:
+	case ALERT_BAD_SUPPLY:
+	{
+		const bool troops = index == ALERT_LACK_OF_TROOPS;
+		const std::vector<const CUnit*>& units = troops ? m_UnitsShortOfTroops : m_UnitsShortOfSupply;
+		for (size_t at = 0; at < units.size(); ++at)
+		{
+			const CUnit& unit = *units[at];
+			m_LineText.Assign(nullptr, 0);
+			AppendUnitStart(m_LineText, unit);
+			if (troops)
+			{
+				m_LineText += "=> ";
+				m_LineText += unit.GetPlanObjectiveText();
+				m_LineText += "\n";
+			}
+			else
+			{
+				m_LineText += " (";
+				m_LineText += ProvinceName(unit.GetLocationProvince());
+				m_LineText += ")\n";
+			}
+			AppendUnitLine(m_ListText, static_cast<int>(at), m_LineText);
+		}
+		// More units than lines: the mark after the twentieth.
+		if ((troops ? m_UnitsShortOfTroopsCount : m_UnitsShortOfSupplyCount) > LISTED_UNITS)
+			AppendUnitLine(m_ListText, LISTED_UNITS, m_LineText);
+		break;
+	}
+	case ALERT_NATIONAL_DECISIONS:
+		for (const CDecision* decision : m_Decisions)
+		{
+			m_ListText += Localised(decision->GetTitleKey());
+			m_ListText += "\n";
+		}
+		break;
+	default: break;
 	}
 }
 
-bool CAlertManager::HasRebuiltList(int index)
+bool CAlertManager::HasList(int index)
 {
 	switch (index)
 	{
 	case ALERT_DEPLOYABLE_UNITS:
+	case ALERT_TROOPS_IN_FOREIGN_TERRITORY:
 	case ALERT_RESOURCE_PANIC:
 	case ALERT_POSSIBLE_LAW:
 	case ALERT_WASTED_IC:
 	case ALERT_TECH_FAR_AHEAD:
 	case ALERT_LACK_OF_TROOPS:
-	case ALERT_BAD_SUPPLY: return true;
+	case ALERT_BAD_SUPPLY:
+	case ALERT_NATIONAL_DECISIONS: return true;
 	default: return false;
 	}
+}
+
+bool CAlertManager::IsListBuiltAtShowing(int index)
+{
+	return index == ALERT_TROOPS_IN_FOREIGN_TERRITORY || index == ALERT_NATIONAL_DECISIONS;
 }
 
 int CAlertManager::FindAlert(const void* gadget) const

@@ -13,17 +13,20 @@
 // belongs to it (CKyvIdler::ShowAlert). Nothing of it is saved: the screen makes it and
 // deletes it with the game.
 
+#include "core/fixedpoint.h"
 #include "core/string.h"
 #include "defs/countrytag.h"
 #include "gui/observers.h"
 #include "messages/messagetext.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 class CCountry;
+class CDecision;
+class CLaw;
 class CCurrentGameState;
-class CFixedPoint;
 class CGuiObject;
 class CHuman;
 class CKyvGraphics;
@@ -150,8 +153,10 @@ public:
 private:
 	void ShowOrHide(int index, bool holds);
 	bool IsLiveIcon(const CGuiObject* icon) const;
-	// The kinds' evaluations; each answers whether its condition holds and leaves its
-	// list in m_ListText where it has one.
+	// The kinds' evaluations. Each answers whether its condition holds; a kind with a
+	// list gathers what its lines show (without making any text) and leaves the list's
+	// signature in m_Signature: a hash of the ids, values and name characters its text
+	// would print, so that the text is made only when the signature changes.
 	bool EvaluateAtWar(const CCountry& country);
 	bool EvaluateDeployableUnits(CCountry& country);
 	bool EvaluateTroopsAbroad(const CCountry& country);
@@ -166,11 +171,36 @@ private:
 	bool EvaluateDecisions(const CCountry& country);
 	bool EvaluateAlliedObjectives(const CCountry& country) const;
 	bool EvaluateVictoryDanger(const CCountry& country) const;
-	// Rebuilds the delayed text of an open alert with the list.
-	void RefreshList(int index, bool holds);
-	// The alerts whose delayed text carries a list that ShowAlert does not build.
-	static bool HasRebuiltList(int index);
+	// Makes the list text of a kind into m_ListText from what its last evaluation
+	// gathered; the deployment queue (kind 1) is read from the country as it stands.
+	void BuildListText(int index, CCountry* country);
+	// The alerts whose delayed text carries a list of its own lines; kinds 2 and 12 build
+	// theirs when the icon opens, the others right after it opens.
+	static bool HasList(int index);
+	static bool IsListBuiltAtShowing(int index);
 	static bool SameFaction(const CCountry& a, const CCountry& b);
+
+	struct SResourceLine
+	{
+		int goods;
+		int days;
+	};
+	struct SLawLine
+	{
+		const CLaw* law;
+		int group;
+		CFixedPoint cost;
+	};
+	struct SWasteLine
+	{
+		int slider;
+		CFixedPoint64 waste;
+	};
+	struct STechLine
+	{
+		int technology;
+		int years;
+	};
 
 	CKyvIdler* m_pIdler;
 	CKyvGui* m_pGui;
@@ -184,10 +214,22 @@ private:
 	double m_NextEvaluation = 0.0;
 	std::array<std::vector<CCountryTag>, ALERT_COUNT> m_TagLists;
 	std::vector<int> m_Provinces;
-	std::vector<int> m_PreviousProvinces;
 	CString m_ListText;
-	int m_LastDeploymentIdSum = 0;
-	int m_LastDecisionTextLength = 0;
+	CString m_LineText;
+	// Per kind, the signature of its list at the last evaluation (kind 1: its id sum).
+	std::array<uint64_t, ALERT_COUNT> m_Signatures{};
+	uint64_t m_Signature = 0;
+	// What the last evaluation listed, kind by kind; the units are read only within the
+	// evaluation that gathered them.
+	std::vector<SResourceLine> m_ResourceLines;
+	std::vector<SLawLine> m_LawLines;
+	std::vector<SWasteLine> m_WasteLines;
+	std::vector<STechLine> m_TechLines;
+	std::vector<const CUnit*> m_UnitsShortOfTroops;
+	std::vector<const CUnit*> m_UnitsShortOfSupply;
+	int m_UnitsShortOfTroopsCount = 0;
+	int m_UnitsShortOfSupplyCount = 0;
+	std::vector<const CDecision*> m_Decisions;
 	int m_Updates = 0;
 	int m_Evaluations = 0;
 };

@@ -5,6 +5,7 @@
 #include "playingscreen.h"
 
 #include "ai/aiagent.h"
+#include "core/list.h"
 #include "country/country.h"
 #include "graphics/kyvgraphics.h"
 #include "graphics/nullbackend.h"
@@ -28,6 +29,7 @@
 #include "units/unit.h"
 #include "units/unitplan.h"
 
+#include "../../common/allocationcounter.h"
 #include "../../common/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,21 @@ protected:
 	{
 		auto* window = dynamic_cast<TWindow*>(alerts.GetAlert(index).window);
 		return window != nullptr ? window->GetButton(CString("alerticon")) : nullptr;
+	}
+	// A division of one infantry brigade, given to the country; null without the type.
+	static CUnit* AddDivision(CCountry& country)
+	{
+		const CSubUnitDefinition* infantry = GetSubUnitDataBase().FindByKey(CString("infantry_brigade"));
+		if (infantry == nullptr)
+			return nullptr;
+		CUnit* division = CUnit::CreateForKeyword(GetKeywordId(CString("division")));
+		division->AssignNewId();
+		CSubUnit* brigade = CSubUnit::CreateFor(*infantry).release();
+		brigade->SetDefinition(*infantry);
+		division->AddSubUnit(brigade);
+		division->SetOwner(country.GetTag());
+		country.AddUnit(division);
+		return division;
 	}
 
 	CTempFolder m_Folder;
@@ -182,18 +199,11 @@ TEST_F(AlertManager, TwentyFiveUnitsWithoutSupplyListTwentyLinesAndAMark)
 	for (CUnit* unit : germany->GetUnits())
 		unit->SetSuppliesRatio(CFixedPoint(1.0));
 	// Twenty-five divisions of one brigade each, out of supply.
-	const CSubUnitDefinition* infantry = GetSubUnitDataBase().FindByKey(CString("infantry_brigade"));
-	ASSERT_NE(infantry, nullptr);
 	std::vector<CUnit*> divisions;
 	for (int count = 0; count < 25; ++count)
 	{
-		CUnit* division = CUnit::CreateForKeyword(GetKeywordId(CString("division")));
-		division->AssignNewId();
-		CSubUnit* brigade = CSubUnit::CreateFor(*infantry).release();
-		brigade->SetDefinition(*infantry);
-		division->AddSubUnit(brigade);
-		division->SetOwner(germany->GetTag());
-		germany->AddUnit(division);
+		CUnit* division = AddDivision(*germany);
+		ASSERT_NE(division, nullptr);
 		division->SetSuppliesRatio(CFixedPoint(0.5));
 		divisions.push_back(division);
 	}
@@ -437,6 +447,118 @@ TEST_F(AlertManager, APlanShortOfPowerRaisesTheLackOfTroopsAlertAndEnoughPowerCl
 	division->SetParent(nullptr);
 	delete division;
 	delete corps;
+}
+
+// An open icon's list is made again only when what it shows changes: the same situation
+// evaluated again keeps every text and allocates nothing; a new unit short of supply, a
+// renamed one, one that moved and a changed value of a list (a technology's years ahead)
+// each show at the next evaluation.
+TEST_F(AlertManager, AListChangesWithWhatItShowsAndTheSameSituationAllocatesNothing)
+{
+	CCountry* germany = GetCurrentGameState()->GetPlayerTag().GetCountry();
+	ASSERT_NE(germany, nullptr);
+	m_pFixture->RunFrames(1);
+	ASSERT_TRUE(Alerts().IsShown(CAlertManager::ALERT_BAD_SUPPLY));
+	ASSERT_TRUE(Alerts().IsShown(CAlertManager::ALERT_WASTED_IC));
+	const auto text = [this](int index) { return Alerts().GetAlert(index).text.text; };
+
+	// Every unit in supply but the first division.
+	CUnit* first = nullptr;
+	for (CUnit* unit : germany->GetUnits())
+	{
+		const bool listed = first == nullptr && unit->GetSubUnitCount() > 0 && !unit->IsNavy();
+		unit->SetSuppliesRatio(CFixedPoint(listed ? 0.5 : 1.0));
+		if (listed)
+			first = unit;
+	}
+	ASSERT_NE(first, nullptr);
+	Alerts().Evaluate();
+	const CString oneUnit = text(CAlertManager::ALERT_BAD_SUPPLY);
+	EXPECT_NE(oneUnit.Find(first->GetName()), -1) << oneUnit;
+	EXPECT_EQ(std::count(oneUnit.GetStdString().begin(), oneUnit.GetStdString().end(), '\xA3'), 1) << oneUnit;
+
+	// The same situation: the same texts, made without an allocation.
+	std::vector<CString> before;
+	for (int index = 0; index < CAlertManager::ALERT_COUNT; ++index)
+		before.push_back(text(index));
+	const uint64_t allocations = GetThreadAllocationCount();
+	Alerts().Evaluate();
+	Alerts().Evaluate();
+	// Without the pool of list nodes (the sanitizer builds) the conditions' lists
+	// allocate their nodes.
+	if (CListNodePool<sizeof(CListNode<CUnit*>)>::ENABLED)
+	{
+		EXPECT_EQ(GetThreadAllocationCount() - allocations, 0u);
+	}
+	for (int index = 0; index < CAlertManager::ALERT_COUNT; ++index)
+		EXPECT_EQ(text(index), before[static_cast<size_t>(index)]) << CAlertManager::KEYS[index];
+
+	// One new unit short of supply, with a name longer than a short string holds.
+	CUnit* division = AddDivision(*germany);
+	ASSERT_NE(division, nullptr);
+	division->SetName(CString("Erste Probe-Division der Alarme"));
+	division->SetLocation(first->GetLocationProvince());
+	division->SetSuppliesRatio(CFixedPoint(0.25));
+	Alerts().Evaluate();
+	const CString twoUnits = text(CAlertManager::ALERT_BAD_SUPPLY);
+	EXPECT_NE(twoUnits.Find("Erste Probe-Division der Alarme ("), -1) << twoUnits;
+	EXPECT_EQ(std::count(twoUnits.GetStdString().begin(), twoUnits.GetStdString().end(), '\xA3'), 2) << twoUnits;
+
+	// Renamed: one character more.
+	division->SetName(CString("Erste Probe-Division der Alarme2"));
+	Alerts().Evaluate();
+	EXPECT_NE(text(CAlertManager::ALERT_BAD_SUPPLY).Find("Alarme2 ("), -1) << text(CAlertManager::ALERT_BAD_SUPPLY);
+
+	// Moved to another province: the line names the new one.
+	const CProvince* from = division->GetLocationProvince();
+	ASSERT_NE(from, nullptr);
+	CProvince* to = nullptr;
+	for (const CUnit* unit : germany->GetUnits())
+		if (unit->GetLocationProvince() != nullptr && unit->GetLocationProvince() != from &&
+		    unit->GetLocationProvince()->GetTemplate() != nullptr &&
+		    unit->GetLocationProvince()->GetTemplate()->GetName() != from->GetTemplate()->GetName())
+			to = unit->GetLocationProvince();
+	ASSERT_NE(to, nullptr);
+	division->SetLocation(to);
+	Alerts().Evaluate();
+	const CString moved = text(CAlertManager::ALERT_BAD_SUPPLY);
+	EXPECT_NE(moved.Find(CString("Alarme2 (") + to->GetTemplate()->GetName() + ")"), -1) << moved;
+
+	// A changed value: research three years ahead, then four.
+	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
+	CTechnologyStatus& status = germany->GetTechnologyStatus();
+	int ahead = -1;
+	int level = 0;
+	for (int index = 0; index < technologies.GetNumberOfTechnologies() && ahead < 0; ++index)
+	{
+		const CTechnology& technology = technologies.GetTechnologyByIndex(index);
+		for (level = 0; level < 6 && ahead < 0; ++level)
+			if (status.GetYear(technology, level + 1) > 1938 &&
+			    status.GetYear(technology, level + 2) > status.GetYear(technology, level + 1))
+				ahead = index;
+	}
+	ASSERT_GE(ahead, 0);
+	--level;
+	status.SetLevel(ahead, level);
+	germany->AccessResearch().RemoveAll();
+	germany->AccessResearch().AddTail(ahead);
+	Alerts().Evaluate();
+	ASSERT_TRUE(Alerts().IsShown(CAlertManager::ALERT_TECH_FAR_AHEAD));
+	const CTechnology& technology = technologies.GetTechnologyByIndex(ahead);
+	const auto yearsText = [&status, &technology] {
+		return CString(" is ") + CString(std::to_string(status.GetYear(technology, status.GetLevel(technology) + 1) - 1936).c_str()) +
+		       " years ahead";
+	};
+	const CString nearer = yearsText();
+	EXPECT_NE(text(CAlertManager::ALERT_TECH_FAR_AHEAD).Find(nearer), -1) << text(CAlertManager::ALERT_TECH_FAR_AHEAD);
+	status.SetLevel(ahead, level + 1);
+	Alerts().Evaluate();
+	const CString further = yearsText();
+	ASSERT_NE(further, nearer);
+	EXPECT_NE(text(CAlertManager::ALERT_TECH_FAR_AHEAD).Find(further), -1) << text(CAlertManager::ALERT_TECH_FAR_AHEAD);
+
+	germany->RemoveUnit(division);
+	delete division;
 }
 
 TEST(AlertRules, DaysLeftOfAResourceAndTheVictoryShare)
