@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -192,6 +193,24 @@ TEST(SimplifierMesh, DumpWritesTheCountsAVertexLineAndATriangleLine)
 	EXPECT_EQ(builtLines[1], "# of vertices: 0");
 	EXPECT_EQ(builtLines[3], "\tVertex 0:  Index: 0 <0.125, 1e+07, -3> Vert Neighbors: Tri Neighbors: Is Active: 1 "
 	                         "Cost: 0 Min Vert: -1");
+}
+
+TEST(SimplifierMesh, TheGridFilesDumpIsTheOneWrittenOutByHand)
+{
+	CSimplifierMesh grid(SIMPLIFIER_PLY_FOLDER + "grid.ply");
+	std::ostringstream out;
+	grid.Dump(out);
+	std::ifstream file(SIMPLIFIER_PLY_FOLDER + "grid.dump.txt");
+	ASSERT_TRUE(file);
+	std::ostringstream expected;
+	expected << file.rdbuf();
+	EXPECT_EQ(SplitDumpLines(out.str()), SplitDumpLines(expected.str()));
+
+	// Normalised, the grid spans -1 to 1 in x and y and stays flat.
+	grid.Normalize();
+	EXPECT_EQ(grid.GetVertices()[0].position, (CVector3{-1.0f, -1.0f, 0.0f}));
+	EXPECT_EQ(grid.GetVertices()[4].position, (CVector3{0.0f, 0.0f, 0.0f}));
+	EXPECT_EQ(grid.GetVertices()[8].position, (CVector3{1.0f, 1.0f, 0.0f}));
 }
 
 TEST(SimplifierMesh, ACopyOutlivesItsSourceAndItsTrianglesReachItsOwnVertices)
