@@ -5,7 +5,9 @@
 // level, and a plate is a few tens of pixels high as the game starts, shrinking as the
 // camera goes up. Near the ground with the counters always shown, the province's counter
 // stack of close counters shows as many plates as units stand there (up to six), and only
-// the top unit picks.
+// the top unit picks. The map's pick answers a counter, the next unit of the stack for the
+// selected unit's counter, a base, a battle, a neighbour's battle over the border, or the
+// province itself (on land and on the sea).
 #include "playingscreen.h"
 
 #include "defs/maprenderingoptions.h"
@@ -586,9 +588,25 @@ TEST_F(MapInputCounters, ThePickAnswersACounterTheNextOfTheStackABaseABattleANei
 	}
 	corps->GetCombats().RemoveAll();
 	next->GetCombats().RemoveAll();
-	// Nothing hit: the province itself.
+	// Nothing hit: the province itself, on land and on an empty sea.
 	int province = 0;
 	EXPECT_EQ(map.PickSelectable(beside.first, beside.second, nothing, province), corps);
+	const CProvinceGraphics* sea = nullptr;
+	std::pair<float, float> onSea;
+	for (int y = 10; y < PlayingScreen::CFixture::SCREEN_HEIGHT && !sea; y += 20)
+		for (int x = 10; x < PlayingScreen::CFixture::SCREEN_WIDTH && !sea; x += 20)
+		{
+			const CProvinceGraphics* at =
+			    map.PickProvince(static_cast<float>(x), static_cast<float>(y), *Screen().GetCameraView());
+			if (at != nullptr && !at->GetTemplate()->IsLand() && at->GetProvince()->GetUnits().IsEmpty())
+			{
+				sea = at;
+				onSea = {static_cast<float>(x), static_cast<float>(y)};
+			}
+		}
+	ASSERT_NE(sea, nullptr);
+	EXPECT_EQ(map.PickSelectable(onSea.first, onSea.second, nothing, province), sea->GetProvince());
+	EXPECT_EQ(province, sea->GetTemplate()->GetId());
 	// The large air base marker stands under the counters, which answer first; without
 	// the counters' layer the base answers, without the marker the air base's building
 	// marker does the same, and without the objects' layer the province.
