@@ -58,6 +58,7 @@ class COwnerArea;
 class CProvince;
 class CProvinceTemplate;
 class CProvinceFloat;
+class CSupplyNetwork;
 class CTheatre;
 class CUnit;
 
@@ -956,6 +957,12 @@ public:
 	// daily use (thousandths both), whole divisions, at least 1; no limit (INT_MAX) while
 	// the use is not known (0 or less).
 	static int GetSupplyCapacity(int64_t throughputRaw, int64_t divisionUseRaw);
+	// What the province receives a day at most (thousandths): its own throughput, and no
+	// more than its supply parents (its neighbours one step nearer the root of its
+	// network) pass on, each within what its own parents pass, up to the given steps
+	// back. A root of the network, or a province the network does not place, is bounded
+	// by its own throughput alone; one its network does not reach receives nothing.
+	static int64_t GetSupplyInflow(const CProvince& province, const CSupplyNetwork& network, int steps);
 
 protected:
 	// The position of the province in the list that the index number names (1 the front
@@ -973,6 +980,10 @@ protected:
 	struct SFrontMove;
 	void ShareOutFront(SFrontMove& move, int frontCount);
 	void MoveUnwantedDivisions(SFrontMove& move);
+	// The reserve province a division standing in a position beyond what the position
+	// feeds steps back to: the nearest with room for one more (its reserve capacity,
+	// less those sent this pass); null when none has room.
+	CProvince* ChooseStepBackFor(CArmy& division, const CProvince& location);
 	FrontPosition* ChooseFrontPositionFor(const SFrontMove& move, CArmy* division, const CProvince& target,
 	                                      const CProvince* location, bool inPocket);
 	void FillShortPositions(SFrontMove& move);
@@ -1081,6 +1092,8 @@ protected:
 	std::vector<const CProvince*> m_OpsAreaSorted;
 	bool m_OpsAreaSortedKnown = false;
 	bool m_CapacityPass = false;
+	// The divisions the front movement's pass sent back to each reserve province.
+	std::vector<std::pair<const CProvince*, int>> m_StepBackSent;
 	// The map templates of m_ReserveCandidates' locations, index for index (null without a
 	// map or template), whose centres the distances are taken from.
 	std::vector<const CProvinceTemplate*> m_ReserveCandidateShapes;

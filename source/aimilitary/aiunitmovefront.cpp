@@ -9,14 +9,18 @@
 #include "ai/kyvai.h"
 #include "combat/combat.h"
 #include "country/country.h"
+#include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "platform/profile.h"
+#include "supply/supplynetwork.h"
 #include "units/unit.h"
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 using namespace AIUnitLand;
 
@@ -27,6 +31,8 @@ constexpr int AIRBORNE_COMPOSITION = 8;
 // A weight below this gives a position no share of the front (while the total is at least
 // as large).
 constexpr float MIN_SHARE_WEIGHT = 1.0f;
+// How many steps back toward its network's root a front position's supply is followed.
+constexpr int INFLOW_STEPS = 3;
 
 bool IsAdjacent(const CProvince& a, const CProvince& b)
 {
@@ -124,6 +130,39 @@ int CAIUnit::GetSupplyCapacity(int64_t throughputRaw, int64_t divisionUseRaw)
 	return static_cast<int>(std::clamp<int64_t>(throughputRaw / divisionUseRaw, 1, INT_MAX));
 }
 
+int64_t CAIUnit::GetSupplyInflow(const CProvince& province, const CSupplyNetwork& network, int steps)
+{
+	const int64_t own = province.GetSupplyThroughput().GetRaw();
+	const int id = province.GetId();
+	if (steps <= 0 || province.IsOwnSupplySource() || id <= 0 || id >= network.GetProvinceSlots())
+		return own;
+	const int distance = network.GetProvince(id).m_Distance;
+	if (distance == 0)
+		return own;
+	if (distance >= CSupplyNetwork::UNREACHED)
+		return 0;
+	const CProvinceTemplate* shape = province.GetTemplate();
+	if (shape == nullptr)
+		return own;
+	// The parents in the daily distribution's sense: same root, nearer to it. The walk
+	// stops once they pass what the province carries itself.
+	const int root = province.GetSupplySourceId();
+	int64_t passed = 0;
+	for (const SAdjacency& adjacency : shape->GetAdjacencies())
+	{
+		const int other = adjacency.province;
+		if (other <= 0 || other >= network.GetProvinceSlots() || network.GetProvince(other).m_Distance >= distance)
+			continue;
+		const CProvince* parent = CProvince::FindById(other);
+		if (parent == nullptr || parent->GetSupplySourceId() != root)
+			continue;
+		passed += GetSupplyInflow(*parent, network, steps - 1);
+		if (passed >= own)
+			return own;
+	}
+	return passed;
+}
+
 // Pass 1: the share of the front divisions each position wants. The occupancy is counted
 // afresh for every position (a position in a province lost to the enemy keeps its wanted
 // count and capacity, but never adds up the divisions of earlier calls).
@@ -131,6 +170,11 @@ void CAIUnit::ShareOutFront(SFrontMove& move, int frontCount)
 {
 	const float total = m_FrontWeightTotal;
 	float carry = 0.0f;
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CSupplyNetwork* network = state != nullptr ? &state->GetSupplyNetwork() : nullptr;
+	// A front of one province has no position beside it to take what it cannot feed: there
+	// the supply line, not the province's own roads, sets what it holds.
+	const bool oneProvince = move.positions.GetSize() == 1;
 	for (FrontPosition* position : move.positions)
 	{
 		position->assigned = 0;
@@ -150,10 +194,15 @@ void CAIUnit::ShareOutFront(SFrontMove& move, int frontCount)
 		}
 		// No more divisions than the province's supply feeds: a stack beyond it starves,
 		// loses its organisation and never reaches the odds to attack, where the same
-		// divisions spread over the provinces beside it fight.
+		// divisions spread over the provinces beside it fight. At a front of one province
+		// what feeds them is what reaches it along its supply line, not what its own roads
+		// carry: one at the end of a track held ten divisions on a fifth of their draw, too
+		// weak to attack and too many to be attacked, for a year.
+		const int64_t carried = oneProvince && network != nullptr && m_FrontDivisionUse > 0
+		                            ? GetSupplyInflow(*position->province, *network, INFLOW_STEPS)
+		                            : position->province->GetSupplyThroughput().GetRaw();
 		position->capacity =
-		    std::min(GetPositionCapacity(position->province),
-		             GetSupplyCapacity(position->province->GetSupplyThroughput().GetRaw(), m_FrontDivisionUse));
+		    std::min(GetPositionCapacity(position->province), GetSupplyCapacity(carried, m_FrontDivisionUse));
 		// Without any weight there is nothing to share out by (and 0 / 0 has no value).
 		if (position->capacity == 0 || total <= 0.0f)
 		{
@@ -199,6 +248,7 @@ void CAIUnit::ShareOutFront(SFrontMove& move, int frontCount)
 // that needs them most.
 void CAIUnit::MoveUnwantedDivisions(SFrontMove& move)
 {
+	m_StepBackSent.clear();
 	for (CArmy* division : m_FrontDivisions)
 	{
 		if (!CommandsDivision(*division) || division->IsGarrisonMarked() ||
@@ -235,6 +285,23 @@ void CAIUnit::MoveUnwantedDivisions(SFrontMove& move)
 		if (!IsArmyAvailable(division, nullptr, move.holdFront, false))
 			continue;
 		FrontPosition* best = ChooseFrontPositionFor(move, division, *target, location, inPocket);
+		if (best == nullptr && move.positions.GetSize() == 1 && current != nullptr && location == target &&
+		    current->present > current->capacity && !inPocket)
+		{
+			// A front of one province that holds more than its supply line feeds: the
+			// division steps back into the reserve behind the front, where it is fed
+			// and comes up again when the front calls for it, instead of starving in the
+			// stack.
+			if (CProvince* back = ChooseStepBackFor(*division, *location))
+			{
+				--current->assigned;
+				--current->present;
+				division->SetReserveMark(true);
+				m_pAI->MoveUnit(division, back->GetId(), CKyvAI::MOVE_CAREFUL, nullptr);
+				move.moved = true;
+			}
+			continue;
+		}
 		if (best == nullptr || best->province == target)
 			continue;
 		if (current != nullptr)
@@ -250,6 +317,40 @@ void CAIUnit::MoveUnwantedDivisions(SFrontMove& move)
 		m_pAI->MoveUnit(division, best->province->GetId(), CKyvAI::MOVE_CAREFUL, nullptr);
 		move.moved = true;
 	}
+}
+
+CProvince* CAIUnit::ChooseStepBackFor(CArmy& division, const CProvince& location)
+{
+	std::vector<std::pair<const CProvince*, int>>& sent = m_StepBackSent;
+	CProvince* best = nullptr;
+	int bestDistance = INT_MAX;
+	for (CProvince* province : m_ReserveProvinces)
+	{
+		if (province == nullptr || province == &location)
+			continue;
+		auto entry = std::find_if(sent.begin(), sent.end(), [province](const auto& item) { return item.first == province; });
+		const int already = entry != sent.end() ? entry->second : 0;
+		int standing = 0;
+		for (const CUnit* unit : province->GetUnits())
+			standing += unit != nullptr && IsDivision(*unit) && unit->GetOwner() == division.GetOwner() ? 1 : 0;
+		if (standing + already >= GetReserveCapacity(province->GetInfrastructure().GetRaw()))
+			continue;
+		const int distance = province->GetDistanceTo(location);
+		if (distance < bestDistance && division.CanMoveTo(province, true, true))
+		{
+			bestDistance = distance;
+			best = province;
+		}
+	}
+	if (best != nullptr)
+	{
+		auto entry = std::find_if(sent.begin(), sent.end(), [best](const auto& item) { return item.first == best; });
+		if (entry != sent.end())
+			++entry->second;
+		else
+			sent.emplace_back(best, 1);
+	}
+	return best;
 }
 
 // The position an unwanted division goes to: the least filled and nearest with room (the

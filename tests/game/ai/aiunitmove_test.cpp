@@ -17,8 +17,10 @@
 #include "core/id.h"
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
 #include "map/theatre.h"
 #include "politics/faction.h"
+#include "supply/supplynetwork.h"
 #include "units/subunit.h"
 #include "units/unit.h"
 
@@ -135,6 +137,23 @@ protected:
 		m_pUnit->GetDivisions().AddTail(&division);
 		m_pUnit->GetFrontDivisions().AddTail(&division);
 		return division;
+	}
+	// Front divisions of the planner standing in the province, of 3 brigades that each use
+	// 1 supply a day.
+	std::vector<CArmy*> SuppliedFrontStack(int province, int count)
+	{
+		auto& type = const_cast<CSubUnitDefinition&>(BrigadeType("supplied_brigade"));
+		type.SetStatistic(STAT_SUPPLY_CONSUMPTION, CFixedPoint(1));
+		std::vector<CArmy*> stack;
+		for (int i = 0; i < count; ++i)
+		{
+			CArmy& division = Army('G', province, 3, "supplied_brigade");
+			division.SetAIAgent(m_pUnit.get());
+			m_pUnit->GetDivisions().AddTail(&division);
+			m_pUnit->GetFrontDivisions().AddTail(&division);
+			stack.push_back(&division);
+		}
+		return stack;
 	}
 	static void SetStrength(CArmy& army, float strength)
 	{
@@ -278,21 +297,11 @@ TEST_F(AIUnitsMove, APositionTakesNoMoreDivisionsThanItsProvinceFeedsAndTheRestG
 	Build(6, Chain(1, 6), "GGGGGF");
 	UnitTestKit::CMilitaryDefines defines({{CDefines::INFRA_THROUGHPUT_IMPACT, "0.75"},
 	                                       {CDefines::OWNED_AND_CONTROLLED_THROUGHPUT_CAP_BONUS, "1.5"}});
-	auto& type = const_cast<CSubUnitDefinition&>(BrigadeType("supplied_brigade"));
-	type.SetStatistic(STAT_SUPPLY_CONSUMPTION, CFixedPoint(1));
 	AddInfrastructure(2, -800);
 	SetPositions({{1, 10.0f}, {2, 10.0f}, {3, 10.0f}}, 30.0f);
 	for (int id = 1; id <= 3; ++id)
 		m_pUnit->GetOpsAreaProvinces().AddTail(&P(id));
-	std::vector<CArmy*> stack;
-	for (int i = 0; i < 6; ++i)
-	{
-		CArmy& division = Army('G', 2, 3, "supplied_brigade");
-		division.SetAIAgent(m_pUnit.get());
-		m_pUnit->GetDivisions().AddTail(&division);
-		m_pUnit->GetFrontDivisions().AddTail(&division);
-		stack.push_back(&division);
-	}
+	const std::vector<CArmy*> stack = SuppliedFrontStack(2, 6);
 	EXPECT_TRUE(MoveFront(6));
 	EXPECT_EQ(Wanted(), (std::vector<int>{3, 1, 2})) << "the share province 2 cannot feed goes to the first";
 	EXPECT_EQ(m_pUnit->FindOpsAreaWeight(&P(2))->capacity, 1);
@@ -300,6 +309,68 @@ TEST_F(AIUnitsMove, APositionTakesNoMoreDivisionsThanItsProvinceFeedsAndTheRestG
 	for (const CArmy* division : stack)
 		leaving += division->GetAITargetProvince() == 1 || division->GetAITargetProvince() == 3 ? 1 : 0;
 	EXPECT_EQ(leaving, 5) << "one division stays where the province feeds it";
+}
+
+TEST_F(AIUnitsMove, AOneProvinceFrontAtTheEndOfAPoorSupplyLineHoldsWhatTheLineFeedsAndTheRestStepBack)
+{
+	// GER 1..5 in one supply network rooted at 1, FRA 6. Province 5, the front's only
+	// position, faces the enemy and its own roads carry 112.5 a day, but what reaches it
+	// passes province 3 (infrastructure 0.2: 4.5 a day), one division's 3. Four divisions
+	// stand at 5, and province 4 behind it is a reserve province.
+	Build(6, Chain(1, 6), "GGGGGF");
+	UnitTestKit::CMilitaryDefines defines({{CDefines::INFRA_THROUGHPUT_IMPACT, "0.75"},
+	                                       {CDefines::OWNED_AND_CONTROLLED_THROUGHPUT_CAP_BONUS, "1.5"}});
+	AddInfrastructure(3, -800);
+	CSupplyNetwork& network = CCurrentGameState::GetInstance()->GetSupplyNetwork();
+	if (network.GetProvinceSlots() < 7)
+		network.Resize(7, network.GetCountrySlots());
+	for (int id = 1; id <= 5; ++id)
+	{
+		P(id).SetSupplySource(1);
+		network.GetProvince(id).m_Distance = id - 1;
+	}
+	struct SInflow
+	{
+		int province;
+		int steps;
+		int64_t inflow;
+	};
+	// The root and a province the network does not place carry their own throughput; the
+	// track at 3 bounds what lies beyond it once the walk reaches it; a province the
+	// network does not reach receives nothing.
+	for (const SInflow& test : {SInflow{1, 3, 112500}, SInflow{5, 1, 112500}, SInflow{5, 2, 4500}, SInflow{5, 3, 4500},
+	                            SInflow{4, 1, 4500}, SInflow{3, 3, 4500}})
+	{
+		SCOPED_TRACE(std::to_string(test.province) + " in " + std::to_string(test.steps));
+		EXPECT_EQ(CAIUnit::GetSupplyInflow(P(test.province), network, test.steps), test.inflow);
+	}
+	network.GetProvince(2).m_Distance = 0;
+	EXPECT_EQ(CAIUnit::GetSupplyInflow(P(2), network, 3), 112500) << "not placed: its own throughput";
+	network.GetProvince(2).m_Distance = CSupplyNetwork::UNREACHED;
+	EXPECT_EQ(CAIUnit::GetSupplyInflow(P(2), network, 3), 0) << "not reached: nothing";
+	network.GetProvince(2).m_Distance = 1;
+
+	SetPositions({{5, 10.0f}}, 10.0f);
+	m_pUnit->GetOpsAreaProvinces().AddTail(&P(5));
+	m_pUnit->GetReserveProvinces().AddTail(&P(4));
+	const std::vector<CArmy*> stack = SuppliedFrontStack(5, 4);
+	EXPECT_TRUE(MoveFront(4));
+	const FrontPosition* front = m_pUnit->FindOpsAreaWeight(&P(5));
+	EXPECT_EQ(front->capacity, 1) << "the line feeds one division, not the sixteen its own roads would";
+	EXPECT_EQ(front->wanted, 1);
+	int back = 0;
+	for (const CArmy* division : stack)
+		if (division->GetAITargetProvince() == 4)
+		{
+			++back;
+			EXPECT_TRUE(division->IsReserveMarked());
+		}
+	EXPECT_EQ(back, 3) << "one division holds the position, the rest step back to the reserve";
+	for (int id = 1; id <= 5; ++id)
+	{
+		P(id).SetSupplySource(0);
+		network.GetProvince(id).m_Distance = 0;
+	}
 }
 
 // GER 1..4 (one area), FRA 5: positions 3 and 4 want one division each; 4 faces the
