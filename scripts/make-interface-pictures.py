@@ -8,6 +8,7 @@ Our own pictures and our own font: run again to get the same bytes.
 
     python3 scripts/make-interface-pictures.py
 """
+import math
 import os
 import re
 import struct
@@ -648,6 +649,88 @@ def check_sheet(size, fills, edge, mark):
     return tga(size * len(fills), size, pixels)
 
 
+# The combat modifier types, in their table order (their icons' colours go round a wheel).
+COMBAT_MODIFIER_KEYS = [
+    'BM_DISSENT', 'BM_LEADER_BONUS', 'BM_DIFFICULTY', 'BM_ENCIRCLEMENT_PENALTY', 'BM_ENVELOPMENT_PENALTY',
+    'BM_DIVISION_PENALTY', 'BM_EXPERIENCE', 'BM_MISSION_EFFICIENCY', 'BM_TERRITORIAL_PRIDE', 'BM_RADIO',
+    'BM_DUGIN_MODIFIER', 'BM_AMPH_PENALTY', 'BM_FORT_MODIFIER', 'BM_PARATROOP_PENALTY', 'BM_RIVER_PENALTY',
+    'BM_SHORE_BOMBARD', 'BM_LACK_OF_SUPPLIES', 'BM_MULTIPLE', 'BM_COMBINED_ARMS', 'BM_BASE_PROXIMITY',
+    'BM_POOR_SCREEN_PENALTY', 'BM_RADAR_STATION', 'BM_INTERCEPT', 'BM_AIRCOMBAT', 'BM_TERRAIN', 'BM_WEATHER',
+    'BM_NIGHT_MODIFIER', 'BM_SURPRISE_PENALTY', 'BM_SURPRISE_BONUS',
+]
+
+
+def ship_sheet(width, height, facing_right, colours):
+    """A ship's side view in two frames (1 without a target, 2 firing): a hull that narrows
+    to its bow and a superstructure block, the bow towards the enemy."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width * len(colours)):
+            frame, fx = divmod(x, width)
+            bx = fx if facing_right else width - 1 - fx
+            hull = y >= height // 2 and bx < width - (y - height // 2) * 2
+            tower = height // 4 <= y < height // 2 and width // 4 <= bx < width // 2
+            row.append((255,) + colours[frame] if hull or tower else (0, 0, 0, 0))
+        rows.append(row)
+    return tga(width * len(colours), height, rows)
+
+
+def dds(width, height, pixels):
+    """An uncompressed 32-bit DDS (A8R8G8B8) of (a, r, g, b) rows top first."""
+    header = struct.pack('<4sIIIIIII', b'DDS ', 124, 0x100F, height, width, width * 4, 0, 1)
+    header += b'\0' * 44
+    header += struct.pack('<IIIIIIII', 32, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+    header += struct.pack('<IIIII', 0x1000, 0, 0, 0, 0)
+    body = bytearray()
+    for row in pixels:
+        for a, r, g, b in row:
+            body += bytes((b, g, r, a))
+    return header + bytes(body)
+
+
+def combat_view_pictures():
+    """The combat view (interface/combatview.gfx): the centre's three backgrounds (land,
+    naval, air; the terrain pictures are the province view's), the progress bar (frame
+    n + 1 filled to n percent), the combat events' and the goods' small icons, the combat
+    width strip (5 frames), the ships of both sides (2 frames each), an icon a combat
+    modifier type, the invisible marks of the side windows' places, and one province's own
+    picture (Alsace, province 11) as a DDS file."""
+    write('data/gfx/interface/combat_bg.tga', picture(200, 90, (64, 88, 56), (112, 96, 64), 10))
+    write('data/gfx/interface/combat_naval_bg.tga', picture(200, 90, (40, 72, 120), (16, 32, 72), 12))
+    write('data/gfx/interface/combat_air_bg.tga', picture(200, 90, (96, 136, 200), (176, 200, 232), 8))
+    write('data/gfx/interface/combat_progress.tga', progress_sheet(64, 4, 128, (200, 72, 56), (48, 72, 160)))
+    write('data/gfx/interface/combat_events.tga',
+          framed_sheet(16, 16, [(96, 96, 96), (200, 160, 48), (72, 136, 216), (200, 64, 48), (64, 160, 64),
+                                (160, 96, 200), (232, 128, 32), (120, 120, 140)], (24, 24, 24)))
+    write('data/gfx/interface/combat_goods.tga',
+          framed_sheet(16, 16, [(200, 200, 200), (112, 80, 48), (160, 160, 176), (232, 200, 64), (48, 48, 48),
+                                (120, 72, 160), (64, 160, 200), (200, 96, 96)], (24, 24, 24)))
+    write('data/gfx/interface/combat_width_strip.tga',
+          framed_sheet(16, 6, [(64, 160, 64), (128, 176, 64), (200, 176, 48), (216, 120, 48), (200, 56, 48)],
+                       (24, 24, 24)))
+    write('data/gfx/interface/navalcombat_l.tga', ship_sheet(32, 12, True, [(150, 150, 160), (232, 168, 72)]))
+    write('data/gfx/interface/navalcombat_r.tga', ship_sheet(32, 12, False, [(150, 150, 160), (232, 168, 72)]))
+    for index, key in enumerate(COMBAT_MODIFIER_KEYS):
+        hue = index / len(COMBAT_MODIFIER_KEYS) * 2 * math.pi
+        fill = tuple(int(128 + 96 * math.sin(hue + shift)) for shift in (0, 2.1, 4.2))
+        write('data/gfx/interface/cmod_%s.tga' % key.lower(), framed(18, 18, fill, (24, 24, 24)))
+    write('data/gfx/interface/combat_modifier.tga', framed(18, 18, (96, 96, 104), (24, 24, 24)))
+    write('data/gfx/interface/combat_place.tga', tga(2, 2, [[(0, 0, 0, 0)] * 2] * 2))
+    # Alsace's own picture: the vineyards' rows before the hills.
+    rows = []
+    for y in range(64):
+        row = []
+        for x in range(120):
+            if y < 24:
+                colour = (120, 136, 104) if (x + y) % 16 < 10 else (104, 120, 96)
+            else:
+                colour = (96, 128, 56) if (x // 6) % 2 == 0 else (136, 112, 64)
+            row.append((255,) + colour)
+        rows.append(row)
+    write('data/gfx/interface/prov_pictures/provimg_11.dds', dds(120, 64, rows))
+
+
 def orders_view_pictures():
     """The orders views' check box and buttons and the brigade view's placeholder picture
     (interface/ordersview.gfx)."""
@@ -661,6 +744,7 @@ def orders_view_pictures():
 def main():
     write('data/gfx/fonts/pixelfont.tga', atlas())
     orders_view_pictures()
+    combat_view_pictures()
     write('data/gfx/loadingscreens/first.tga', picture(256, 256, (24, 40, 72), (112, 88, 40), 24))
     write('data/gfx/loadingscreens/load_1.tga', picture(256, 256, (40, 24, 24), (120, 104, 72), 20))
     write('data/gfx/loadingscreens/load_2.tga', picture(256, 256, (24, 48, 32), (96, 120, 88), 20))

@@ -86,6 +86,23 @@ EFFECTS = {
     "tech.wav": lambda: tone([784, 988, 1175, 1568], 0.3, level=0.4),
     "convoy.wav": lambda: tone([147, 196], 0.3, shape="triangle", level=0.6),
     "pong.wav": lambda: tone([1760], 0.05),
+    # The combat view's battle sounds, one after another while it is open: guns (low
+    # falling drums), naval gunfire (deeper, slower), aircraft (a droning sweep) and bombs
+    # (a whistle down into a blast).
+    "land_combat_1.wav": lambda: drum(0.2, 70) + drum(0.15, 90),
+    "land_combat_2.wav": lambda: drum(0.15, 110) + drum(0.15, 80) + drum(0.1, 100),
+    "land_combat_3.wav": lambda: drum(0.35, 60),
+    "land_combat_4.wav": lambda: tone([180], 0.05, shape="square", level=0.3) * 4 + drum(0.15, 75),
+    "land_combat_5.wav": lambda: drum(0.1, 120) * 3,
+    "land_combat_6.wav": lambda: drum(0.25, 85) + tone([160], 0.08, shape="square", level=0.25),
+    "naval_combat_1.wav": lambda: drum(0.4, 50),
+    "naval_combat_2.wav": lambda: drum(0.25, 55) + drum(0.25, 45),
+    "naval_combat_3.wav": lambda: drum(0.3, 65) + tone([90], 0.1, shape="triangle", level=0.4),
+    "air_combat_1.wav": lambda: tone([330, 300], 0.4, shape="triangle", level=0.35, sweep=0.2),
+    "air_combat_2.wav": lambda: tone([240], 0.3, shape="square", level=0.2, sweep=-0.3),
+    "bomb_1.wav": lambda: tone([1200], 0.2, level=0.3, sweep=-0.6) + drum(0.25, 55),
+    "bomb_2.wav": lambda: tone([1000], 0.15, level=0.3, sweep=-0.5) + drum(0.3, 45),
+    "bomb_3.wav": lambda: drum(0.2, 60) + drum(0.2, 50),
 }
 
 

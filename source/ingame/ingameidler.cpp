@@ -380,6 +380,7 @@ void CInGameIdler::Leave()
 	    state != nullptr && m_pClock != nullptr && !m_GameReset)
 		LOG_STREAM(LOG_GAME) << "The game left the playing screen on " << state->GetCurrentDate().ToString() << "\n";
 	CloseOrdersView();
+	ShowCombatView(nullptr);
 	RemoveOrderMarks();
 	SetProjectionClock(nullptr);
 	if (CGraphicalMap* map = GetGraphicalMap())

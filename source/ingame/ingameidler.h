@@ -32,6 +32,7 @@
 #include "net/textbuffer.h"
 #include "militaryviews/oobbrowser.h"
 #include "militaryviews/brigadeview.h"
+#include "militaryviews/combatview.h"
 #include "militaryviews/ordersview.h"
 #include "militaryviews/sidemenu.h"
 #include "militaryviews/singleunitpanel.h"
@@ -111,7 +112,8 @@ class CInGameIdler : public CKyvIdler,
                      public CProvinceViewHost,
                      public COrdersViewHost,
                      public CSingleUnitPanelHost,
-                     public CBrigadeViewHost
+                     public CBrigadeViewHost,
+                     public CCombatViewHost
 {
 public:
 	// The frames that count no time after a device reset, the frame of the reset included.
@@ -292,6 +294,24 @@ public:
 	void OpenOrdersView(CUnit* unit, CProvince* province, int kind);
 	void CloseOrdersView();
 	COrdersView* GetOrdersView() const { return m_pOrdersView.get(); }
+	// The combat view (ingameidler_combatview.cpp). ShowCombatView with a combat opens its
+	// view in front (the open one closes first when it shows another combat; the same
+	// combat keeps its view); with null it closes the open one. SelectCombat is what a
+	// click on a battle on the map does: the combat becomes the whole map selection and
+	// its view opens. The open view runs every frame (in UpdateOpenWindows) while its
+	// combat exists and stays selected; it closes when the battle is over, after its
+	// close button (which also clears the selection), once its combat leaves the
+	// selection, and when the screen is left.
+	void ShowCombatView(CCombat* combat) override;
+	void* GetCombatView() const override { return m_pCombatView.get(); }
+	CCombatView* GetOpenCombatView() const { return m_pCombatView.get(); }
+	void SelectCombat(CCombat* combat);
+	// The battle a left click on the map opens: the first combat fought in the province
+	// under the mouse when no unit counter lies there (null otherwise, and with Shift held).
+	CCombat* FindClickedCombat() const;
+	void UpdateCombatView();
+	// The open view's combat still exists and is still selected.
+	bool IsCombatViewLive() const;
 	// The brigade view of the sub-unit (ingameidler_brigadeview.cpp): made and handed to
 	// the updateables unless one of them is open for it already; true when a new one opened.
 	bool OpenBrigadeView(CSubUnit* subUnit) override;
@@ -1140,6 +1160,7 @@ private:
 	std::unique_ptr<CAlertManager> m_pAlertManager;
 	std::unique_ptr<CUnitGraphics> m_pUnitGraphics;
 	std::unique_ptr<COrdersView> m_pOrdersView;
+	std::unique_ptr<CCombatView> m_pCombatView;
 	// The line object of the drag box (made with the graphics).
 	std::unique_ptr<CLineDrawer> m_pLineDrawer;
 	CLineDrawer::SPoint m_DragBoxCorners[5] = {};

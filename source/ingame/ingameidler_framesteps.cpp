@@ -64,6 +64,8 @@ void CInGameIdler::UpdateOpenWindows()
 	// The orders view runs its frame; once done, it closes.
 	if (m_pOrdersView != nullptr && !m_pOrdersView->Update())
 		CloseOrdersView();
+	// The combat view follows its battle; once it is over, it closes.
+	UpdateCombatView();
 }
 
 void CInGameIdler::UpdatePanelState()

@@ -300,6 +300,8 @@ STooltip CInGameIdler::GetTooltip(CGuiObject* gadget) const
 	if (tooltip.IsEmpty() && m_pOrdersView != nullptr && m_pOrdersView->IsShown() &&
 	    m_pOrdersView->OwnsGuiObject(gadget))
 		tooltip = m_pOrdersView->GetTooltip(gadget);
+	if (tooltip.IsEmpty() && m_pCombatView != nullptr && IsCombatViewLive() && m_pCombatView->OwnsGuiObject(gadget))
+		tooltip = m_pCombatView->GetTooltip(gadget);
 	if (tooltip.IsEmpty())
 		tooltip = GetViewTooltip(gadget);
 	// Anchored below the gadget; near the bottom of the view, above it.

@@ -323,6 +323,12 @@ bool CInGameIdler::OnLeftRelease()
 			return false;
 		}
 	}
+	// A click on a battle's province away from the unit counters opens the battle.
+	if (CCombat* battle = FindClickedCombat())
+	{
+		SelectCombat(battle);
+		return true;
+	}
 	// A plain click on the selected unit's counter selects the next unit of its stack.
 	const bool shift = GetKeyboard() != nullptr && GetKeyboard()->IsShiftDown();
 	if (auto* unit = dynamic_cast<CUnit*>(m_pHoveredSelectable); unit != nullptr && !shift && unit == GetSelectedUnit())

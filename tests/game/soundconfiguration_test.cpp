@@ -30,6 +30,8 @@ const char* const GAME_SOUNDS[] = {
 	"click", "army_selected", "navy_selected", "air_selected", "navy_move", "error",
 	"message", "ding", "diplomaticoffer", "diplomaticsuccess", "diplomaticfailure",
 	"declarewar", "declarewar_onus", "tech_discovered", "convoys_1", "convoys_2", "pong", "window_up", "window_down",
+	"land_combat_1", "land_combat_2", "land_combat_3", "land_combat_4", "land_combat_5", "land_combat_6",
+	"naval_combat_1", "naval_combat_2", "naval_combat_3", "air_combat_1", "air_combat_2", "bomb_1", "bomb_2", "bomb_3",
 };
 constexpr int GAME_SOUND_COUNT = static_cast<int>(std::size(GAME_SOUNDS));
 
