@@ -258,6 +258,72 @@ TEST_F(CombatView, ABattleSoundWithoutItsFileIsLoggedAndTheNextFrameTriesAnother
 		EXPECT_GE(index, 0);
 }
 
+TEST_F(CombatView, ANavalBattleListsEveryShipByItsDistanceAndRetreatWaitsForTheFourthRound)
+{
+	// The Home Fleet and the German North Sea squadron in the North Sea, England and Germany
+	// at war: the fleets find each other within hours.
+	constexpr int NORTH_SEA = 45;
+	const CCountryTag england = CCountryDataBase::GetInstance().FindTag(CString("ENG"));
+	CWarList::GetInstance().StartWar(CCountryDataBase::GetInstance().FindTag(CString("GER")), england,
+	                                 GetCurrentGameState()->GetCurrentDate(), false);
+	Country("ENG").SetAtWar(true);
+	CUnit* english = FindUnit("ENG", "Home Fleet");
+	CUnit* german = FindUnit("GER", "Flottenverband Nordsee");
+	ASSERT_NE(english, nullptr);
+	ASSERT_NE(german, nullptr);
+	for (CUnit* fleet : {english, german})
+	{
+		fleet->SetLocation(&Province(NORTH_SEA));
+		for (CSubUnit* ship : *fleet)
+			ship->SetOrganisation(ship->GetMaxOrganisation());
+	}
+	const auto naval = [] {
+		for (CCombat* combat : GetCombatManager()->GetCombats())
+			if (combat->GetLocation() == NORTH_SEA && combat->GetKind() == CCombat::NAVAL)
+				return combat;
+		return static_cast<CCombat*>(nullptr);
+	};
+	PlayHours(48, [&] { return naval() != nullptr; });
+	CCombat* combat = naval();
+	ASSERT_NE(combat, nullptr);
+	Screen().SelectCombat(combat);
+	Fixture().RunFrames(1);
+	CCombatView* view = Screen().GetOpenCombatView();
+	ASSERT_NE(view, nullptr);
+	const TButton* retreat = view->GetWindow()->GetButton(CString("retreat_button"));
+	ASSERT_NE(retreat, nullptr);
+	for (int hour = 0; hour < 6 && naval() == combat; ++hour)
+	{
+		// One row a ship of the side, in unit order; each figure lit while its ship has a
+		// target and placed by its distance.
+		for (const bool attacker : {true, false})
+		{
+			const CCombatant& side = attacker ? combat->GetAttacker() : combat->GetDefender();
+			std::vector<CID> ships;
+			for (const CUnit* fleet : side.GetUnits())
+				for (const CSubUnit* ship : *fleet)
+					ships.push_back(ship->GetId());
+			std::vector<CID> rows;
+			for (const auto& row : view->GetShipRows(attacker))
+			{
+				rows.push_back(row->GetShipId());
+				const CSubUnit* ship = row->Resolve();
+				const CIcon* icon = row->GetRowWindow() != nullptr ? row->GetRowWindow()->GetIcon(CString("ship_icon")) : nullptr;
+				ASSERT_NE(icon, nullptr);
+				EXPECT_EQ(icon->GetId(), CombatRows::ShipIconFrame(attacker, !ship->GetCombatTargetId().IsNull()));
+				EXPECT_EQ(icon->GetPosition().first,
+				          CombatRows::ShipIconX(attacker, ship->GetCurrentDistance(), 0, row->GetRowWindow()->GetSize().first,
+				                                icon->GetGraphicSize().first));
+			}
+			EXPECT_EQ(rows, ships);
+			EXPECT_FALSE(rows.empty());
+		}
+		EXPECT_EQ(retreat->IsDisabled(), combat->GetDuration() <= 3) << "round " << combat->GetDuration();
+		PlayHour();
+		Fixture().RunFrames(1);
+	}
+}
+
 TEST(CombatViewRules, SoundsBarsStripsShipsAndModifierTexts)
 {
 	// The sound's number from any draw, the lowest included; the kinds' names.
