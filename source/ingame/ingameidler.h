@@ -306,8 +306,9 @@ public:
 	void* GetCombatView() const override { return m_pCombatView.get(); }
 	CCombatView* GetOpenCombatView() const { return m_pCombatView.get(); }
 	void SelectCombat(CCombat* combat);
-	// The battle a left click on the map opens: the first combat fought in the province
-	// under the mouse when no unit counter lies there (null otherwise, and with Shift held).
+	// The battle a left click on the map opens: the battle the map's pick found, else the
+	// first combat fought in the province under the mouse when the pick found nothing there
+	// but the province (no counter, base or building); null otherwise, and with Shift held.
 	CCombat* FindClickedCombat() const;
 	void UpdateCombatView();
 	// The open view's combat still exists and is still selected.

@@ -8,6 +8,7 @@
 #include "combat/combatmanager.h"
 #include "map/province.h"
 #include "platform/input.h"
+#include "units/unit.h"
 #include "gui/guiobject.h"
 
 void CInGameIdler::ShowCombatView(CCombat* combat)
@@ -57,12 +58,20 @@ void CInGameIdler::UpdateCombatView()
 
 CCombat* CInGameIdler::FindClickedCombat() const
 {
-	if (m_pHoveredProvince == nullptr || !m_HoveredCounter.IsNull())
+	if (m_pHoveredProvince == nullptr)
 		return nullptr;
 	if (CKeyboard* keyboard = GetKeyboard(); keyboard != nullptr && keyboard->IsShiftDown())
 		return nullptr;
+	// The map's pick found the battle itself (its marker).
+	if (auto* battle = dynamic_cast<CCombat*>(m_pHoveredSelectable); battle != nullptr && CCombat::Exists(battle))
+		return battle;
+	// Anything else the pick found (a counter, a base, a building) is what the click takes;
+	// the province itself, or the player's unit that stands for it where no counter is,
+	// gives way to the province's battle.
+	const bool picked = m_pHoveredSelectable != nullptr && m_pHoveredSelectable != m_pHoveredProvince &&
+	                    !(dynamic_cast<const CUnit*>(m_pHoveredSelectable) != nullptr && m_HoveredCounter.IsNull());
 	const CCombatManager* manager = GetCombatManager();
-	if (manager == nullptr)
+	if (picked || manager == nullptr)
 		return nullptr;
 	for (CCombat* combat : manager->GetCombats())
 		if (combat != nullptr && combat->GetLocation() == m_pHoveredProvince->GetId() && !combat->HasEnded())

@@ -323,7 +323,7 @@ bool CInGameIdler::OnLeftRelease()
 			return false;
 		}
 	}
-	// A click on a battle's province away from the unit counters opens the battle.
+	// A click on a battle, or on its province away from what else the map shows, opens it.
 	if (CCombat* battle = FindClickedCombat())
 	{
 		SelectCombat(battle);
