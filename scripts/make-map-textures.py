@@ -216,6 +216,16 @@ PROVINCE_MARKERS = (
 )
 
 
+# The battle status markers: one frame a state, side by side (the player's side clearly
+# ahead, even, clearly behind), crossed swords on green, yellow and red.
+COMBAT_STATUS_COLOURS = ((60, 160, 60), (220, 180, 40), (200, 50, 40))
+
+
+def combat_status(size):
+    frames = [map_icon(colour, 'cross', size) for colour in COMBAT_STATUS_COLOURS]
+    return [sum((frame[y] for frame in frames), []) for y in range(size)]
+
+
 def map_icon(colour, sign, size=32):
     square = sign in ('runway', 'anchor', 'up', 'box')
     rows = []
@@ -372,6 +382,7 @@ def main():
 
     for name, colour, sign in MAP_ICONS + PROVINCE_MARKERS:
         write('data/gfx/interface/mapicons/%s.tga' % name, tga(32, 32, map_icon(colour, sign)))
+    write('data/gfx/interface/mapicons/combat_status.tga', tga(96, 32, combat_status(32)))
     for name, width, height, rows in weather_pictures():
         write('data/gfx/weather/%s.tga' % name, tga(width, height, rows))
 

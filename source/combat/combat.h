@@ -162,11 +162,14 @@ public:
 	void ApplyPushbackDamage();
 	// Ends the combat with a winner, once: statistics, relations, messages, on-actions.
 	void End(bool attackerLost);
-	// The status markers of a land combat the local player fights in (no graphics here).
+	// The status markers of a land combat the local player fights in: the map's hooks
+	// (combatscreenhooks.h) make them on the first call and show the state and share.
 	void UpdateStatusDisplay();
-	void RemoveMarkers() {}
-	// The combat's two markers on the map (the far one and the close one), not owned; a
-	// click on either selects the combat. Null while the map shows none.
+	// The markers, if any, leave the map (the hooks delete them).
+	void RemoveMarkers();
+	// The combat's two markers on the map (the far one and the close one), made and
+	// deleted by the map's hooks; a click on either selects the combat. Null while the
+	// map shows none.
 	C3dObject* GetMapObject(int which) const { return which == 0 || which == 1 ? m_pMapObjects[which] : nullptr; }
 	void SetMapObject(int which, C3dObject* object)
 	{

@@ -1,4 +1,5 @@
 #include "combat/combatenvironment.h"
+#include "combat/combatscreenhooks.h"
 
 #include "core/installed.h"
 #include "units/subunit.h"
@@ -16,4 +17,14 @@ CCombatEnvironment& GetCombatEnvironment()
 void SetCombatEnvironment(CCombatEnvironment* environment)
 {
 	TInstalled<CCombatEnvironment>::Set(environment);
+}
+
+CCombatScreenHooks& GetCombatScreenHooks()
+{
+	return TInstalled<CCombatScreenHooks>::Get();
+}
+
+void SetCombatScreenHooks(CCombatScreenHooks* hooks)
+{
+	TInstalled<CCombatScreenHooks>::Set(hooks);
 }

@@ -6,6 +6,7 @@
 
 #include "combat/combatenvironment.h"
 #include "combat/combatrandom.h"
+#include "combat/combatscreenhooks.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
@@ -281,6 +282,16 @@ int CCombat::GetStatusState(const CFixedPoint& attackerShare, bool localDefends)
 
 void CCombat::UpdateStatusDisplay()
 {
-	// The two markers hang on the province's map object, which only a screen with a map
-	// has; the state they would show is GetStatusState of the attacker's share.
+	// Only a screen with a map makes the markers (the hooks); nothing here changes the game.
+	const CFixedPoint share = GetAttackerShare();
+	const int state = GetStatusState(share, IsDefender(LocalTag()));
+	GetCombatScreenHooks().ShowStatusMarkers(*this, state, (share * CFixedPoint(100)).GetRounded());
+}
+
+void CCombat::RemoveMarkers()
+{
+	if (m_pMapObjects[0] != nullptr || m_pMapObjects[1] != nullptr)
+		GetCombatScreenHooks().RemoveMarkers(*this);
+	m_pMapObjects[0] = nullptr;
+	m_pMapObjects[1] = nullptr;
 }

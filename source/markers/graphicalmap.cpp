@@ -109,6 +109,7 @@ CGraphicalMap::CGraphicalMap(CKyvGraphics* graphics)
 
 CGraphicalMap::~CGraphicalMap()
 {
+	m_CombatMarkers.RemoveAll();
 	m_ProvinceManager.ClearProvinceGraphics();
 	for (int index = 0; index < GROUP_COUNT; ++index)
 		if (index != 19)

@@ -16,6 +16,7 @@
 // is destroyed.
 
 #include "gui/objectgroup.h"
+#include "markers/combatmarkers.h"
 #include "terrain/mapmarkerhost.h"
 #include "terrain/provincegraphics.h"
 #include "terrain/provincemanager.h"
@@ -144,6 +145,8 @@ public:
 	CKyvGraphics* GetGraphics() const override { return m_pGraphics; }
 	CProvinceManager& GetProvinceManager() { return m_ProvinceManager; }
 	CObjectGroup& GetGroup(int index) override { return m_Groups[index]; }
+	// The battles' status markers (installed as the combats' screen hooks).
+	CCombatMarkers& GetCombatMarkers() { return m_CombatMarkers; }
 
 private:
 	void SetMarkerFlags(bool depots, bool weather)
@@ -162,6 +165,8 @@ private:
 	CCameraView* m_pCameraView = nullptr;
 	CMap* m_pMap;
 	CProvinceManager m_ProvinceManager;
+	// After the groups and the province records, so that it goes first.
+	CCombatMarkers m_CombatMarkers{*this};
 	int m_MapWidth = 0;
 	int m_MapHeight = 0;
 	bool m_ForceUpdate = false;

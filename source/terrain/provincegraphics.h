@@ -241,20 +241,21 @@ public:
 	void SetNavalBaseMarker(int level, CMapMarkerHost& map) { SetBaseMarker(LARGE_NAVAL_BASE, level, map); }
 	// The icon's object, null while it is not shown.
 	CGraphicalObject* GetEventIcon(EEventIcon icon) const { return m_EventIcons[icon]; }
-
-private:
-	void SetEventIcon(EEventIcon icon, int count, CMapMarkerHost& map);
-	void SetBaseMarker(EEventIcon icon, int level, CMapMarkerHost& map);
+	// The battles' markers are made and removed as this record's are.
 	// A new marker of the named type in the group, at the offset from the province's map
 	// object, attached and raised onto the province, shown unless asked otherwise. Null
 	// when the type is missing or the record has no map object.
 	CGraphicalObject* MakeMarker(const CString& typeName, int group, float x, float y, float z, CMapMarkerHost& map,
 	                             bool show = true);
+	// Hides the marker, takes it out of its group and deletes it; the pointer becomes null.
+	static void RemoveMarker(CGraphicalObject*& marker, int group, CMapMarkerHost& map);
+
+private:
+	void SetEventIcon(EEventIcon icon, int count, CMapMarkerHost& map);
+	void SetBaseMarker(EEventIcon icon, int level, CMapMarkerHost& map);
 	// The offset of a map point of the template from the province's map object, lowered
 	// onto the map plane.
 	void OffsetOf(float pointX, float pointY, float& x, float& z) const;
-	// Hides the marker, takes it out of its group and deletes it; the pointer becomes null.
-	void RemoveMarker(CGraphicalObject*& marker, int group, CMapMarkerHost& map);
 	// The markers that only an owned and controlled province shows.
 	void RemoveOwnedMarkers(CMapMarkerHost& map);
 	void AdvanceTexts(CMapMarkerHost& map);

@@ -748,6 +748,15 @@ TEST(CombatTexts, TheColouredValueAndTheStatusStateFollowTheirBands)
 		    << item.share << " " << item.localDefends;
 }
 
+TEST(CombatTexts, WithoutAMapTheStatusDisplayMakesNoMarkers)
+{
+	// The headless run: the default screen hooks make nothing.
+	CCombat combat(CCombat::LAND, 1);
+	combat.UpdateStatusDisplay();
+	EXPECT_EQ(combat.GetMapObject(0), nullptr);
+	EXPECT_EQ(combat.GetMapObject(1), nullptr);
+}
+
 // Saves naming what does not exist --------------------------------------------------------------------------
 
 TEST_F(CombatOnTheMap, ASavedCombatWithABadLocationIsDroppedAndItsUnitsAreLetGo)

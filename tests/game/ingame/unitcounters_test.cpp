@@ -7,7 +7,8 @@
 // stack of close counters shows as many plates as units stand there (up to six), and only
 // the top unit picks. The map's pick answers a counter, the next unit of the stack for the
 // selected unit's counter, a base, a battle, a neighbour's battle over the border, or the
-// province itself (on land and on the sea).
+// province itself (on land and on the sea). A battle the player fights in gets its two
+// status markers on its province, which a click selects, until it ends or is deleted.
 #include "playingscreen.h"
 
 #include "defs/maprenderingoptions.h"
@@ -19,6 +20,7 @@
 #include "graphics/provinceobject.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "markers/combatmarkers.h"
 #include "markers/graphicalmap.h"
 #include "markers/unitgraphics.h"
 #include "terrain/provincegraphics.h"
@@ -26,6 +28,7 @@
 #include "combat/combat.h"
 #include "map/selectable.h"
 #include "map/unitbaseprovince.h"
+#include "objects/billboardobject.h"
 #include "objects/object3d.h"
 #include "units/unit.h"
 #include "units/unitenvironment.h"
@@ -50,7 +53,7 @@ constexpr float FAR_ZOOM = 300.0f;
 constexpr float NEAR_ZOOM = 60.0f;
 
 // A map object that a click within a few pixels of its screen point hits with a fixed
-// score: it stands for a battle's marker, which the map does not make yet.
+// score: it stands for a battle's marker at a chosen place.
 class CHitBox : public C3dObject
 {
 public:
@@ -585,6 +588,8 @@ TEST_F(MapInputCounters, ThePickAnswersACounterTheNextOfTheStackABaseABattleANei
 		one.Clear();
 		hereMarker.Detach();
 		thereMarker.Detach();
+		here.SetMapObject(1, nullptr);
+		there.SetMapObject(0, nullptr);
 	}
 	corps->GetCombats().RemoveAll();
 	next->GetCombats().RemoveAll();
@@ -625,4 +630,65 @@ TEST_F(MapInputCounters, ThePickAnswersACounterTheNextOfTheStackABaseABattleANei
 	options.SetLayerMask(layers & ~0x820u);
 	EXPECT_EQ(map.PickSelectable(base.first, base.second, nothing, province), corps);
 	options.SetLayerMask(layers);
+}
+
+TEST_F(MapInputCounters, ABattleGetsItsTwoStatusMarkersOnItsProvinceAClickOnOneSelectsItAndTheyGoAtItsEnd)
+{
+	CGraphicalMap& map = *Screen().GetGraphicalMap();
+	CProvince* corps = CProvince::FindById(CORPS_PROVINCE);
+	CProvinceGraphics& record = *map.GetProvinceObject(CORPS_PROVINCE);
+	CObjectGroup& far = map.GetGroup(CCombatMarkers::FAR_GROUP);
+	CObjectGroup& close = map.GetGroup(CCombatMarkers::CLOSE_GROUP);
+	const size_t farBefore = far.GetChildren().size();
+	const size_t closeBefore = close.GetChildren().size();
+	auto* here = new CCombat(CCombat::LAND, CORPS_PROVINCE);
+	corps->GetCombats().AddTail(here);
+	// The round's status display through the map's hooks: an even battle (no units on
+	// either side: a share of one half).
+	here->UpdateStatusDisplay();
+	C3dObject* markers[] = {here->GetMapObject(0), here->GetMapObject(1)};
+	ASSERT_NE(markers[0], nullptr);
+	ASSERT_NE(markers[1], nullptr);
+	EXPECT_EQ(far.GetChildren().size(), farBefore + 1);
+	EXPECT_EQ(close.GetChildren().size(), closeBefore + 1);
+	for (C3dObject* marker : markers)
+	{
+		EXPECT_EQ(marker->GetParent(), record.GetMapObject());
+		EXPECT_TRUE(marker->IsVisible());
+		EXPECT_EQ(marker->GetId(), 1);
+		auto* billboard = dynamic_cast<CBillboardObject*>(marker);
+		ASSERT_NE(billboard, nullptr);
+		EXPECT_EQ(billboard->GetLabel(), "50");
+	}
+	ASSERT_EQ(map.GetCombatMarkers().GetCombats().size(), 1u);
+	// A second round makes no more markers.
+	here->UpdateStatusDisplay();
+	EXPECT_EQ(here->GetMapObject(0), markers[0]);
+	EXPECT_EQ(far.GetChildren().size(), farBefore + 1);
+	// Without the counters in the way (their layer off), a click on the marker selects
+	// the battle.
+	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	const uint32_t layers = options.GetLayerMask();
+	options.SetLayerMask(layers & ~0x800u);
+	m_pFixture->RunFrames(1);
+	const auto at = OnScreen(*markers[0]);
+	int province = 0;
+	EXPECT_EQ(map.PickSelectable(at.first, at.second, CSelectionList(), province), here);
+	EXPECT_EQ(province, CORPS_PROVINCE);
+	options.SetLayerMask(layers);
+	// The battle ends: its markers leave the groups and the combat holds none.
+	here->Dissolve();
+	EXPECT_EQ(here->GetMapObject(0), nullptr);
+	EXPECT_EQ(here->GetMapObject(1), nullptr);
+	EXPECT_EQ(far.GetChildren().size(), farBefore);
+	EXPECT_EQ(close.GetChildren().size(), closeBefore);
+	EXPECT_TRUE(map.GetCombatMarkers().GetCombats().empty());
+	// A battle deleted with its markers takes them along.
+	here->UpdateStatusDisplay();
+	ASSERT_NE(here->GetMapObject(0), nullptr);
+	corps->GetCombats().RemoveAll();
+	delete here;
+	EXPECT_EQ(far.GetChildren().size(), farBefore);
+	EXPECT_EQ(close.GetChildren().size(), closeBefore);
+	EXPECT_TRUE(map.GetCombatMarkers().GetCombats().empty());
 }
