@@ -4,7 +4,8 @@
 // folder at the first use; each benchmark loads it as the headless run does
 // (databases, map, history to the start date, the first country as the player, owner
 // areas and groups built) and measures
-//   - one game hour: the weather manager and every province's hourly update;
+//   - one game hour: the weather manager and every province's hourly update, and the
+//     manager's share of it alone;
 //   - one game day: every province's daily update;
 //   - one game month: every province's monthly update;
 //   - one change of controller of a border province (taken by an enemy where one borders
@@ -127,6 +128,32 @@ void BM_ProvincesHourly(benchmark::State& state)
 		game.GetWorld().WeatherHourlyUpdate();
 		CProvince::SetCurrentTime(current.GetCurrentDate().GetHourOfDay(), current.GetCurrentDate().GetMonthOfYear());
 		game.GetWorld().ProvincesHourlyUpdate();
+	});
+}
+
+// The weather manager's part of that hour alone, timed by hand: the high-pressure zones
+// raise the pressure around them, the low-pressure zones start fronts and every front
+// moves; the provinces' hour (their own weather steps, the rest of BM_ProvincesHourly)
+// runs after it untimed, so that the weather goes on as in a game.
+void BM_WeatherManagerHourly(benchmark::State& state)
+{
+	const auto hour = [](CLoadedGame& game, CCurrentGameState& current) {
+		NextHour(current);
+		const auto start = std::chrono::steady_clock::now();
+		game.GetWorld().WeatherHourlyUpdate();
+		const auto end = std::chrono::steady_clock::now();
+		CProvince::SetCurrentTime(current.GetCurrentDate().GetHourOfDay(), current.GetCurrentDate().GetMonthOfYear());
+		game.GetWorld().ProvincesHourlyUpdate();
+		return std::chrono::duration<double>(end - start).count();
+	};
+	constexpr int WARM_UP = 48;
+	int hours = 0;
+	RunSteps(state, WARM_UP, [&](CLoadedGame& game, CCurrentGameState& current) {
+		const double seconds = hour(game, current);
+		// The warm-up's hours run before the timed loop and are not counted.
+		if (++hours > WARM_UP)
+			state.SetIterationTime(seconds);
+		state.counters["fronts"] = static_cast<double>(current.GetWeatherManager().GetFronts().size());
 	});
 }
 
@@ -374,6 +401,7 @@ void BM_FindAreaPath(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ProvincesHourly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeatherManagerHourly)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProvincesDaily)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProvincesMonthly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllerChange)->Unit(benchmark::kMicrosecond);

@@ -115,8 +115,9 @@ public:
 	// The same hour from what the province's hourly arrays hold, with the defines given.
 	void HourlyUpdate(const SWeatherHour& hour, CWeatherFront* front, const CDefines& defines);
 	// The same hour with the defines taken beforehand; gives the weather type index
-	// (GetWeatherTypeIndex) of the weather it leaves.
-	int HourlyUpdate(const SWeatherHour& hour, CWeatherFront* front, const SWeatherRules& rules);
+	// (GetWeatherTypeIndex) of the weather it leaves. Inline (map/weatherhour.h): the
+	// provinces' hourly walk runs it for every province.
+	inline int HourlyUpdate(const SWeatherHour& hour, CWeatherFront* front, const SWeatherRules& rules);
 	CFixedPoint CalcTargetTemperature(const SWeatherHour& hour, const CDefines& defines) const;
 	// What a province's hour reads of it, for one province on its own.
 	static SWeatherHour GetHourOf(const CProvince& province, const CFixedPoint& latitude);
@@ -174,8 +175,8 @@ private:
 	// The target temperature of the hour for the frost, wind, clouds and rain given.
 	static CFixedPoint TargetTemperature(const SWeatherHour& hour, CFixedPoint frozen, CFixedPoint wind,
 	                                     CFixedPoint clouds, CFixedPoint precipitation, CFixedPoint cloudDrop);
-	static int WeatherTypeIndex(CFixedPoint precipitation, CFixedPoint temperature, CFixedPoint wind,
-	                            CFixedPoint clouds, const SWeatherTypeLimits& limits);
+	static inline int WeatherTypeIndex(CFixedPoint precipitation, CFixedPoint temperature, CFixedPoint wind,
+	                                   CFixedPoint clouds, const SWeatherTypeLimits& limits);
 };
 
 // One low-pressure front: the provinces it covers, the zone province it started from,
@@ -302,3 +303,5 @@ private:
 	std::vector<CWeatherFront*> m_KeptMarks;       // the saved marks across the set-up
 	std::vector<CWeatherFront*> m_ReadFronts;      // the fronts of the save being read, null where dropped
 };
+
+#include "map/weatherhour.h"

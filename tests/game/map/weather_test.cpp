@@ -684,3 +684,198 @@ TEST(WeatherDivider, CloudLoadTestEqualsTheFixedPointExpression)
 	}
 	EXPECT_EQ(mismatches, 0);
 }
+
+namespace
+{
+// The province hour written plainly in fixed-point arithmetic, every product and quotient
+// by the operators: the rules the hourly step must keep exactly, whatever shortcuts it
+// takes.
+struct SPlainWeather
+{
+	CFixedPoint humidity, pressure, wind, temperature, precipitation, muddyness, frozen, clouds;
+};
+
+SPlainWeather PlainHour(SPlainWeather w, const SWeatherHour& hour, bool front, const SWeatherRules& rules)
+{
+	const auto raw = [](int value) { return CFixedPoint::FromRaw(value); };
+	const auto between = [](CFixedPoint value, CFixedPoint low, CFixedPoint high) {
+		return value < low ? low : (value > high ? high : value);
+	};
+	const bool land = hour.land;
+	if (!front)
+		w.wind = w.wind * raw(750);
+	CFixedPoint heat = w.temperature > CFixedPoint() ? w.temperature : CFixedPoint();
+	if (!land)
+		heat += CFixedPoint(10);
+	const CFixedPoint wetness = CFixedPoint(5) * (land ? hour.terrainHumidity : CFixedPoint(1));
+	if (w.humidity >= CFixedPoint(1) && heat != CFixedPoint())
+		heat = heat / w.humidity;
+	const CFixedPoint range = rules.pressureMax - rules.pressureMin;
+	const CFixedPoint normalised = range.GetRaw() == 0 ? CFixedPoint() : (w.pressure - rules.pressureMin) / range;
+	w.humidity += (CFixedPoint(1) - normalised) * heat * wetness;
+
+	CFixedPoint limit = CFixedPoint(50) - hour.terrainPrecipitation;
+	if (land)
+		limit -= CFixedPoint(30);
+	const CFixedPoint load = w.temperature > CFixedPoint() ? w.humidity / w.temperature * CFixedPoint(10) : w.humidity;
+	if (load < limit || w.humidity <= CFixedPoint())
+		w.clouds -= raw(50);
+	else
+		w.clouds += front ? raw(100) : raw(200);
+
+	w.precipitation = CFixedPoint();
+	const CFixedPoint floor = !land ? raw(500) : (front ? raw(250) : CFixedPoint());
+	if (w.clouds > floor)
+		w.precipitation = CFixedPoint(2) * (w.clouds - floor);
+	if (!front)
+	{
+		w.clouds -= raw(200) * w.precipitation;
+		w.humidity -= CFixedPoint(10) * w.precipitation;
+	}
+	if (land)
+	{
+		const CFixedPoint roads = hour.infrastructure;
+		if (w.precipitation > raw(500) || (w.frozen > CFixedPoint() && w.temperature >= CFixedPoint(-5)))
+			w.muddyness += raw(50) * (CFixedPoint(1) - roads);
+		else
+			w.muddyness -= raw(50) * roads;
+		if (w.temperature > CFixedPoint(15))
+			w.muddyness -= raw(50);
+		if (w.temperature < CFixedPoint() && w.precipitation > raw(250))
+		{
+			if (w.temperature < CFixedPoint(-5))
+				w.frozen += rules.frozenIncrease;
+		}
+		else if (w.temperature < CFixedPoint(-10) && w.frozen < raw(500))
+			w.frozen += rules.frozenIncrease / CFixedPoint(5);
+		else if (w.temperature < CFixedPoint(-2) && w.frozen < raw(250))
+			w.frozen += rules.frozenIncrease / CFixedPoint(10);
+		else if (w.temperature > CFixedPoint())
+			w.frozen -= rules.thaw;
+	}
+
+	CFixedPoint target = hour.baseTemperature;
+	if (hour.season == 4)
+	{
+		target -= hour.latitude > raw(950) ? CFixedPoint(6) : CFixedPoint(4);
+		if (hour.latitude > raw(650))
+			target -= CFixedPoint(4);
+		if (target < CFixedPoint(-3) && w.frozen >= CFixedPoint(1))
+			target -= CFixedPoint(5) + w.wind / CFixedPoint(8);
+		if (hour.night)
+			target -= CFixedPoint(5);
+	}
+	else
+	{
+		if (hour.season == 2)
+			target += CFixedPoint(5);
+		else if (hour.season == 1 || hour.season == 3)
+			target += CFixedPoint(1);
+		if (hour.season >= 1 && hour.season <= 3 && hour.night)
+			target -= CFixedPoint(2);
+	}
+	if (target > CFixedPoint(10) || !land)
+		target -= w.clouds * rules.cloudTemperatureDrop;
+	if (target < CFixedPoint(3) && w.precipitation > CFixedPoint())
+		target -= CFixedPoint(4);
+
+	int factor = land ? 2 : 1;
+	if (target > w.temperature + CFixedPoint(10))
+		factor *= 10;
+	if (target < w.temperature - CFixedPoint(10))
+		factor *= 10;
+	else if (target < w.temperature - CFixedPoint(5))
+		factor *= 5;
+	const CFixedPoint speed = rules.temperatureSpeed;
+	if (speed > CFixedPoint() && hour.season == 2)
+		factor *= 10;
+	if (speed < CFixedPoint() && hour.season == 4)
+		factor *= 2;
+	CFixedPoint step = speed * CFixedPoint(factor);
+	const CFixedPoint distance = w.temperature > target ? w.temperature - target : target - w.temperature;
+	const CFixedPoint plainStep = speed * CFixedPoint(land ? 2 : 1);
+	if (speed > CFixedPoint() && step > distance)
+		step = distance > plainStep ? distance : plainStep;
+	w.temperature = w.temperature > target ? w.temperature - step : w.temperature + step;
+	if (w.pressure < rules.pressureDefault && (land || !front))
+		w.pressure += rules.pressureStep;
+
+	w.humidity = between(w.humidity, rules.minHumidity, rules.maxHumidity);
+	w.pressure = between(w.pressure, rules.pressureMin, rules.pressureMax);
+	w.wind = between(w.wind, CFixedPoint(), CFixedPoint(200));
+	w.temperature = between(w.temperature, CFixedPoint(-50), CFixedPoint(50));
+	w.precipitation = between(w.precipitation, CFixedPoint(), CFixedPoint(1));
+	w.muddyness = between(w.muddyness, CFixedPoint(), CFixedPoint(1));
+	w.frozen = between(w.frozen, CFixedPoint(), CFixedPoint(1));
+	w.clouds = between(w.clouds, CFixedPoint(), CFixedPoint(1));
+	return w;
+}
+}  // namespace
+
+// The hourly step gives what the plain fixed-point rules give, field for field, over a
+// spread of weathers (values beyond their ranges too, as fronts leave them before the
+// province's hour clamps them), provinces, seasons, fronts and a falling temperature speed.
+TEST_F(Weather, HourEqualsThePlainFixedPointRules)
+{
+	uint64_t state = 0x9E3779B97F4A7C15ull;
+	const auto next = [&state](int low, int high) {
+		state ^= state << 13;
+		state ^= state >> 7;
+		state ^= state << 17;
+		const auto span = static_cast<uint64_t>(int64_t{high} - int64_t{low} + 1);
+		return static_cast<int>(int64_t{low} + static_cast<int64_t>(state % span));
+	};
+	const SWeatherRules rising(*CDefines::GetInstance());
+	SWeatherRules falling = rising;
+	falling.temperatureSpeed = CFixedPoint::FromRaw(-250);
+	CWeatherFront front;
+	int mismatches = 0;
+	for (int i = 0; i < 300000; ++i)
+	{
+		const auto raw = [](int value) { return CFixedPoint::FromRaw(value); };
+		SPlainWeather start;
+		start.humidity = raw(i % 97 == 0 ? next(-2000000000, 2000000000) : next(-5000, 250000));
+		start.pressure = raw(next(900000, 1100000));
+		start.wind = raw(next(-60000, 260000));
+		// Now and then a temperature far beyond any a front leaves: the heat's quotient
+		// then takes its 64-bit form.
+		start.temperature = raw(i % 101 == 0 ? next(-2000000000, 2000000000) : next(-70000, 70000));
+		start.precipitation = raw(next(-200, 1200));
+		start.muddyness = raw(next(-200, 1200));
+		start.frozen = raw(next(-200, 1200));
+		start.clouds = raw(next(-300, 1300));
+		SWeatherHour hour;
+		hour.land = next(0, 2) != 0;
+		hour.terrainHumidity = raw(next(0, 1500));
+		hour.terrainPrecipitation = raw(next(0, 60000));
+		hour.baseTemperature = raw(next(-30000, 40000));
+		hour.infrastructure = hour.land ? raw(next(0, 1200)) : CFixedPoint();
+		hour.season = next(0, 4);
+		hour.night = next(0, 1) != 0;
+		hour.latitude = raw(next(0, 1000));
+		const bool withFront = next(0, 3) == 0;
+		const SWeatherRules& rules = i % 5 == 0 ? falling : rising;
+
+		CWeather weather;
+		weather.SetHumidity(start.humidity);
+		weather.SetPressure(start.pressure);
+		weather.SetWindSpeed(start.wind);
+		weather.SetTemperature(start.temperature);
+		weather.SetPrecipitation(start.precipitation);
+		weather.SetMuddyness(start.muddyness);
+		weather.SetFrozen(start.frozen);
+		weather.SetCloudCoverage(start.clouds);
+		const int type = weather.HourlyUpdate(hour, withFront ? &front : nullptr, rules);
+		const SPlainWeather expected = PlainHour(start, hour, withFront, rules);
+		const bool same = weather.GetHumidity() == expected.humidity && weather.GetPressure() == expected.pressure &&
+		                  weather.GetWindSpeed() == expected.wind && weather.GetTemperature() == expected.temperature &&
+		                  weather.GetPrecipitation() == expected.precipitation &&
+		                  weather.GetMuddyness() == expected.muddyness && weather.GetFrozen() == expected.frozen &&
+		                  weather.GetCloudCoverage() == expected.clouds && type == weather.GetWeatherTypeIndex(rules) &&
+		                  weather.GetFront() == (withFront ? &front : nullptr);
+		if (!same && ++mismatches <= 5)
+			ADD_FAILURE() << "case " << i << ": humidity " << start.humidity.GetRaw() << " temperature "
+			              << start.temperature.GetRaw() << " land " << hour.land << " season " << hour.season;
+	}
+	EXPECT_EQ(mismatches, 0);
+}
