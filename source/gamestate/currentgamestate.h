@@ -28,6 +28,7 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 class CClock;
@@ -384,9 +385,10 @@ protected:
 	CKyvIdler* m_pIdler = nullptr;
 	int m_Speed = 0;
 	std::deque<CID> m_PendingDeletions;
-	// FindUnit's walks that found nothing, while the countries' unit lists stand as they
-	// stood then (each list, its count and its link changes): the same walk would find
-	// nothing again. Theatres whose headquarters is gone ask for it every hour.
+	// FindUnit's walks that found nothing, kept while the countries' unit lists stand as
+	// they stood then (each list, its count and its link changes): the same walk would find
+	// nothing again. Theatres whose headquarters is gone ask for it every hour. A list that
+	// changed is walked again for the kept ids alone, and an id it now holds is dropped.
 	struct SUnitListMark
 	{
 		const void* m_pList = nullptr;
@@ -394,9 +396,10 @@ protected:
 		uint16_t m_Changes = 0;
 		bool operator==(const SUnitListMark&) const = default;
 	};
-	bool UnitListsStandAsMarked() const;
+	// Brings the kept ids up to the lists as they stand, and the marks with them.
+	void RefreshUnitsNotFound() const;
 	mutable std::vector<SUnitListMark> m_UnitListMarks;
-	mutable std::vector<CID> m_UnitsNotFound;
+	mutable std::unordered_set<CID, CIDHash> m_UnitsNotFound;
 	// The queued units that a battle left nowhere to go (DeleteUnitLostInBattle).
 	std::vector<CID> m_LostInBattle;
 	CCountryTag m_PlayerTag;

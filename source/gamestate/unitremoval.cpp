@@ -95,48 +95,52 @@ CUnit* CCurrentGameState::FindUnit(const CID& id) const
 	// headquarters commands create carry run-time ids.
 	if (CUnit* unit = dynamic_cast<CUnit*>(FindObjectById(id)))
 		return unit;
-	// A walk that found nothing finds nothing again while no country's unit list changed.
-	if (UnitListsStandAsMarked())
-	{
-		for (const CID& missing : m_UnitsNotFound)
-			if (missing == id)
-				return nullptr;
-	}
-	else
-	{
-		m_UnitListMarks.resize(m_Countries.size());
-		for (size_t index = 0; index < m_Countries.size(); ++index)
-		{
-			const CCountry* country = m_Countries[index];
-			m_UnitListMarks[index] = country ? SUnitListMark{&country->GetUnits(), country->GetUnits().GetSize(),
-			                                                 country->GetUnits().GetLinkChanges()}
-			                                 : SUnitListMark{};
-		}
-		m_UnitsNotFound.clear();
-	}
+	// A walk that found nothing finds nothing again while no country's unit list changed;
+	// the lists that changed since are walked again for the kept ids alone.
+	RefreshUnitsNotFound();
+	if (m_UnitsNotFound.contains(id))
+		return nullptr;
 	for (CCountry* country : m_Countries)
 		if (country)
 			for (CUnit* unit : country->GetUnits())
 				if (unit && unit->GetId() == id)
 					return unit;
-	m_UnitsNotFound.push_back(id);
+	// The kept ids are only a short cut: past a bound they start over.
+	constexpr size_t MAX_KEPT = 4096;
+	if (m_UnitsNotFound.size() >= MAX_KEPT)
+		m_UnitsNotFound.clear();
+	m_UnitsNotFound.insert(id);
 	return nullptr;
 }
 
-bool CGameState::UnitListsStandAsMarked() const
+void CGameState::RefreshUnitsNotFound() const
 {
+	const auto markOf = [](const CCountry* country) {
+		return country ? SUnitListMark{&country->GetUnits(), country->GetUnits().GetSize(),
+		                               country->GetUnits().GetLinkChanges()}
+		               : SUnitListMark{};
+	};
 	if (m_UnitListMarks.size() != m_Countries.size())
-		return false;
+	{
+		m_UnitListMarks.resize(m_Countries.size());
+		for (size_t index = 0; index < m_Countries.size(); ++index)
+			m_UnitListMarks[index] = markOf(m_Countries[index]);
+		m_UnitsNotFound.clear();
+		return;
+	}
 	for (size_t index = 0; index < m_Countries.size(); ++index)
 	{
 		const CCountry* country = m_Countries[index];
-		const SUnitListMark mark = country ? SUnitListMark{&country->GetUnits(), country->GetUnits().GetSize(),
-		                                                   country->GetUnits().GetLinkChanges()}
-		                                   : SUnitListMark{};
-		if (!(mark == m_UnitListMarks[index]))
-			return false;
+		const SUnitListMark mark = markOf(country);
+		if (mark == m_UnitListMarks[index])
+			continue;
+		m_UnitListMarks[index] = mark;
+		if (country == nullptr || m_UnitsNotFound.empty())
+			continue;
+		for (const CUnit* unit : country->GetUnits())
+			if (unit)
+				m_UnitsNotFound.erase(unit->GetId());
 	}
-	return true;
 }
 
 void CCurrentGameState::DeleteUnit(CUnit* unit)

@@ -1,7 +1,9 @@
 // Units leaving the game: the officers a removal costs, a fleet taking the army it
-// carries with it, queued ids that name no unit, and which removed ships count as sunk.
+// carries with it, queued ids that name no unit, and which removed ships count as sunk;
+// and units looked up outside the registry while the countries' unit lists change.
 
 #include "../../common/memorysource.h"
+#include "country/country.h"
 #include "files/writer.h"
 #include "gamestatefixture.h"
 #include "technology/subunitdefinitions.h"
@@ -166,4 +168,55 @@ TEST_F(GameStateTest, OnlyAFleetLostToABattleSinksItsShipsAndACarriersAirGroupIs
 		}
 		EXPECT_EQ(air->GetUnitBase(), nullptr) << "the air group keeps no base on a ship that is gone";
 	}
+}
+
+// A unit the registry does not hold is found by walking the countries' unit lists; a
+// walk that found nothing is remembered, and a list that changes is walked again for
+// the remembered ids: a unit that joins any list is found, one that leaves is not.
+TEST_F(GameStateTest, UnitsOutsideTheRegistryAreFoundInTheListsAsTheyChange)
+{
+	CCountry first(CCountryTag("AAA", 1));
+	CCountry second(CCountryTag("BBB", 2));
+	m_pState->SetCountries({nullptr, &first, &second});
+	// Units with ids of their own, out of the registry.
+	std::vector<std::unique_ptr<CArmy>> armies;
+	const auto army = [&armies](int id) {
+		armies.push_back(std::make_unique<CArmy>());
+		armies.back()->SetId(CID(SUB_UNIT_ID_TYPE, 900000 + id));
+		armies.back()->Unregister();
+		return armies.back().get();
+	};
+	const auto find = [this](int id) { return m_pState->FindUnit(CID(SUB_UNIT_ID_TYPE, 900000 + id)); };
+	CArmy* one = army(1);
+	first.GetUnits().AddTail(one);
+	EXPECT_EQ(find(1), one);
+	EXPECT_EQ(find(3), nullptr);
+	EXPECT_EQ(find(4), nullptr);
+
+	// Joining the second list: found; the other remembered miss still misses.
+	CArmy* three = army(3);
+	second.GetUnits().AddTail(three);
+	EXPECT_EQ(find(3), three);
+	EXPECT_EQ(find(4), nullptr);
+	// Another unit joins the first list: the miss stays a miss, the new one is found.
+	CArmy* five = army(5);
+	first.GetUnits().AddTail(five);
+	EXPECT_EQ(find(4), nullptr);
+	EXPECT_EQ(find(5), five);
+	// Leaving its list: missed and remembered; back in the other list: found again.
+	second.GetUnits().RemoveAll();
+	EXPECT_EQ(find(3), nullptr);
+	EXPECT_EQ(find(3), nullptr);
+	first.GetUnits().AddTail(three);
+	EXPECT_EQ(find(3), three);
+	// A new set of countries starts the notes over.
+	CArmy* four = army(4);
+	second.GetUnits().AddTail(four);
+	m_pState->SetCountries({nullptr, &second});
+	EXPECT_EQ(find(4), four);
+	EXPECT_EQ(find(1), nullptr);
+
+	first.GetUnits().RemoveAll();
+	second.GetUnits().RemoveAll();
+	m_pState->SetCountries({});
 }
