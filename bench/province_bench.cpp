@@ -134,7 +134,9 @@ void BM_ProvincesHourly(benchmark::State& state)
 // The weather manager's part of that hour alone, timed by hand: the high-pressure zones
 // raise the pressure around them, the low-pressure zones start fronts and every front
 // moves; the provinces' hour (their own weather steps, the rest of BM_ProvincesHourly)
-// runs after it untimed, so that the weather goes on as in a game.
+// runs after it untimed, so that the weather goes on as in a game. The timed part is a
+// few microseconds and the untimed one a fifth of a millisecond: the hours are counted, not
+// left to the timer's choice.
 void BM_WeatherManagerHourly(benchmark::State& state)
 {
 	const auto hour = [](CLoadedGame& game, CCurrentGameState& current) {
@@ -401,7 +403,7 @@ void BM_FindAreaPath(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ProvincesHourly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WeatherManagerHourly)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeatherManagerHourly)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProvincesDaily)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProvincesMonthly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllerChange)->Unit(benchmark::kMicrosecond);
