@@ -13,6 +13,8 @@
 
 #include "combat/combatmodifier.h"
 #include "defs/settings.h"
+#include "files/blob.h"
+#include "gamestate/savefile.h"
 #include "commands/unitcommands.h"
 #include "gui/icon.h"
 #include "gui/textbox.h"
@@ -208,19 +210,29 @@ TEST_F(CombatView, TheCloseButtonClosesTheViewAndClearsTheSelectionAndAGoneBattl
 
 TEST_F(CombatView, WatchingTheBattleEveryFrameChangesNothingOfIt)
 {
-	// The same hours with the view open on every frame here, without it on a second game.
+	// The same hours with the view open on every frame here (its tooltips asked too),
+	// without it on a second game: the same strengths, draws and save.
 	const auto play = [this](bool watch) {
 		PlayUntilBattle();
 		if (watch && AlsaceCombat() != nullptr)
 			Screen().SelectCombat(AlsaceCombat());
+		int watchedHours = 0;
 		for (int hour = 0; hour < 24; ++hour)
 		{
 			PlayHour();
 			Fixture().RunFrames(3);
-			if (watch && AlsaceCombat() != nullptr)
-				EXPECT_NE(Screen().GetOpenCombatView(), nullptr);
+			if (CCombatView* view = Screen().GetOpenCombatView())
+			{
+				++watchedHours;
+				for (const auto& row : view->GetUnitRows(true, CCombatView::COMMITTED))
+					(void)view->GetTooltip(row->GetRowWindow()->GetIcon(CString("org_bar")));
+			}
 		}
-		return Strengths();
+		if (watch)
+			EXPECT_GE(watchedHours, 3);
+		CBlob save;
+		savefile::WriteSave(*GetCurrentGameState(), save);
+		return Strengths() + "\n" + std::string(reinterpret_cast<const char*>(save.GetData()), save.GetSize());
 	};
 	const std::string watched = play(true);
 	m_pFixture.reset();
