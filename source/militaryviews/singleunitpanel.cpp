@@ -6,6 +6,7 @@
 #include "gui/window.h"
 #include "militaryviews/childunitentry.h"
 #include "militaryviews/parentunitentry.h"
+#include "militaryviews/subunitentry.h"
 #include "militaryviews/unitview.h"
 #include "units/unit.h"
 
@@ -78,6 +79,7 @@ void CSingleUnitPanel::Show()
 		window->Show();
 		window->BringToFront();
 	}
+	HideUpgradeWindow();
 	Update();
 }
 
@@ -122,7 +124,8 @@ void CSingleUnitPanel::Rebuild()
 		m_pList->AddItem(new CParentUnitEntry(m_pHost, *superior), false);
 	// The unit's own row, whose name may be edited.
 	m_pList->AddItem(new CUnitView(m_pUnit, m_pHost, true), false);
-	// The units attached below it.
+	// Its sub-units, then the units attached below it.
+	m_pList->AddItem(new CWindowForSubUnitsEntry(m_pHost, m_pUnit, this), false);
 	if (!CWindowForChildUnitsEntry::ListChildren(*m_pUnit).empty())
 		m_pList->AddItem(new CWindowForChildUnitsEntry(m_pHost, m_pUnit), false);
 	m_ComputerControlled = IsComputerControlled(*m_pUnit);
@@ -131,6 +134,7 @@ void CSingleUnitPanel::Rebuild()
 	m_pList->Relayout();
 	if (m_Shown)
 		m_pList->ShowAll();
+	HideUpgradeWindow();
 }
 
 void CSingleUnitPanel::FitListToRows()
@@ -195,4 +199,35 @@ void CSingleUnitPanel::OnOOBClicked()
 {
 	if (m_pHost != nullptr)
 		m_pHost->ToggleOrderOfBattle();
+}
+
+CFixedWindow* CSingleUnitPanel::GetUpgradeWindow() const
+{
+	CFixedWindow* window = GetWindow();
+	return window != nullptr ? dynamic_cast<CFixedWindow*>(window->GetWindow(CString("select_upgrade_window"))) : nullptr;
+}
+
+void CSingleUnitPanel::HideUpgradeWindow()
+{
+	if (CFixedWindow* selection = GetUpgradeWindow(); selection != nullptr && selection->IsShown())
+		selection->Hide();
+}
+
+void CSingleUnitPanel::OpenUpgradeSelection(CSubUnitEntry* row)
+{
+	if (m_pUpgradeEntry != nullptr && m_pUpgradeEntry != row)
+		m_pUpgradeEntry->CloseUpgradeSelection();
+	m_pUpgradeEntry = row;
+	CFixedWindow* window = GetWindow();
+	CFixedWindow* selection = GetUpgradeWindow();
+	if (row != nullptr && window != nullptr && selection != nullptr)
+		FillUpgradeSelection(*selection, *window, *row, m_pHost);
+}
+
+void CSingleUnitPanel::CloseUpgradeSelection(CSubUnitEntry* row)
+{
+	if (row == nullptr || row != m_pUpgradeEntry)
+		return;
+	m_pUpgradeEntry = nullptr;
+	HideUpgradeWindow();
 }

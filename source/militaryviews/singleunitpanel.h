@@ -1,8 +1,11 @@
 #pragma once
 // CSingleUnitPanel: the panel of the one selected unit ("single_unitpanel"): a column of
 // entries in its list "list" (the unit's superiors, the top-most first, its own editable
-// row, and the block of the units attached below it) and the button "oob_button", which
-// opens the order-of-battle browser beside the panel for the panel's unit or closes it.
+// row, the block of its sub-units and the block of the units attached below it) and the
+// button "oob_button", which opens the order-of-battle browser beside the panel for the
+// panel's unit or closes it. A sub-unit row's upgrade button opens the upgrade selection
+// in the subwindow "select_upgrade_window" for that row, one row at a time; the window
+// is hidden whenever the panel is shown or rebuilt.
 //
 // The screen builds the window with its interface and releases it with it, gives the
 // panel its unit and shows it when the selection becomes one unit, updates it every
@@ -12,6 +15,7 @@
 // and forgets the unit.
 
 #include "militaryviews/unitpanelentry.h"
+#include "militaryviews/upgradeselection.h"
 
 #include "gui/observers.h"
 
@@ -28,7 +32,7 @@ public:
 	virtual void ToggleOrderOfBattle() = 0;
 };
 
-class CSingleUnitPanel
+class CSingleUnitPanel : public CUpgradeSelectionHost
 {
 public:
 	static constexpr const char* WINDOW_TYPE = "single_unitpanel";
@@ -36,7 +40,7 @@ public:
 	static constexpr const char* LIST_TYPE = "single_unitpanel_list";
 
 	explicit CSingleUnitPanel(CSingleUnitPanelHost* host = nullptr);
-	~CSingleUnitPanel();
+	~CSingleUnitPanel() override;
 	CSingleUnitPanel(const CSingleUnitPanel&) = delete;
 	CSingleUnitPanel& operator=(const CSingleUnitPanel&) = delete;
 
@@ -71,7 +75,16 @@ public:
 
 	void OnOOBClicked();
 
+	// The upgrade selection (CUpgradeSelectionHost): open on one sub-unit row at a time.
+	void OpenUpgradeSelection(CSubUnitEntry* row) override;
+	void CloseUpgradeSelection(CSubUnitEntry* row) override;
+	CSubUnitEntry* GetUpgradeEntry() const { return m_pUpgradeEntry; }
+	// The subwindow "select_upgrade_window" (null, with the warning of the lookup, when
+	// the interface lacks it).
+	CFixedWindow* GetUpgradeWindow() const;
+
 private:
+	void HideUpgradeWindow();
 	// The superiors of the unit now, and whether a computer player commands it or one of them.
 	static int CountSuperiors(const CUnit& unit);
 	static bool IsComputerControlled(const CUnit& unit);
@@ -89,4 +102,5 @@ private:
 	int m_SuperiorCount = 0;
 	int m_ListTop = 0;
 	CButtonObserverGlue<CSingleUnitPanel> m_BrowserGlue{this, &CSingleUnitPanel::OnOOBClicked};
+	CSubUnitEntry* m_pUpgradeEntry = nullptr;
 };

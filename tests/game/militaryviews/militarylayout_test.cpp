@@ -187,5 +187,6 @@ TEST_F(MilitaryLayout, TheSingleUnitPanelStandsBesideTheBrowser)
 	// The browser's rows in view take the side menus' row picture.
 	EXPECT_GT(DrawsOfNextFrame({"sidemenu_row.tga", "unitpanel_strength.tga"}, counts), 0);
 	EXPECT_GE(counts[0], static_cast<int>(browser.GetRows().size()));
-	EXPECT_EQ(counts[1], 1);  // the panel's row of its unit
+	// The panel's row of its unit, and one a sub-unit in its block.
+	EXPECT_EQ(counts[1], 1 + armies[0]->GetSubUnitCount());
 }

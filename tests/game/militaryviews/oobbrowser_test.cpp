@@ -16,6 +16,7 @@
 #include "militaryviews/oobbrowser.h"
 #include "militaryviews/parentunitentry.h"
 #include "militaryviews/singleunitpanel.h"
+#include "militaryviews/subunitentry.h"
 #include "militaryviews/unitview.h"
 #include "objects/object2d.h"
 #include "units/unit.h"
@@ -252,7 +253,7 @@ TEST_F(OOBBrowser, APressStartsADragThatTheButtonUpEndsAndPortraitNamesStayInThe
 }
 
 // One selected unit shows the single unit panel: its superiors from the top, its own
-// editable row, then the block of the units below it. Its "oob_button" opens the browser
+// editable row, its sub-units, then the block of the units below it. Its "oob_button" opens the browser
 // on that unit, with the panel moved right by the browser's width, and closes it again;
 // two selected units close the panel, and a unit deleted while shown takes it down.
 TEST_F(OOBBrowser, TheSingleUnitPanelShowsTheUnitAndItsButtonOpensTheBrowserBesideIt)
@@ -273,6 +274,8 @@ TEST_F(OOBBrowser, TheSingleUnitPanelShowsTheUnitAndItsButtonOpensTheBrowserBesi
 			entries.push_back("parent " + parent->GetReference().m_Name.GetStdString());
 		else if (const auto* row = dynamic_cast<const CUnitView*>(item))
 			entries.push_back(std::string(row->IsEditable() ? "editable " : "row ") + row->GetUnit()->GetName().GetStdString());
+		else if (dynamic_cast<const CWindowForSubUnitsEntry*>(item) != nullptr)
+			entries.push_back("sub-units");
 		else if (dynamic_cast<const CWindowForChildUnitsEntry*>(item) != nullptr)
 			entries.push_back("children");
 		else
@@ -280,7 +283,7 @@ TEST_F(OOBBrowser, TheSingleUnitPanelShowsTheUnitAndItsButtonOpensTheBrowserBesi
 	}
 	const std::vector<std::string> expected{"parent " + m_pTheatre->GetName().GetStdString(),
 	                                        "parent " + army->GetName().GetStdString(),
-	                                        "editable " + corps->GetName().GetStdString(), "children"};
+	                                        "editable " + corps->GetName().GetStdString(), "sub-units", "children"};
 	EXPECT_EQ(entries, expected);
 	EXPECT_EQ(panel.GetWindow()->GetPosition().first, 0);
 

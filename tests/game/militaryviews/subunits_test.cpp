@@ -16,8 +16,10 @@
 #include "gui/overlappingbox.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
+#include "objects/object2d.h"
 #include "militaryviews/leaderpanel.h"
 #include "militaryviews/oobbrowser.h"
+#include "militaryviews/singleunitpanel.h"
 #include "militaryviews/subunitentry.h"
 #include "militaryviews/upgradeselection.h"
 #include "technology/subunitdefinitions.h"
@@ -375,4 +377,81 @@ TEST_F(SubUnits, TraitEntriesShowTheTraitsIcons)
 	    panel.GetWindow()->GetOverlappingBox(CString("selected_leader_traits"));
 	ASSERT_NE(box, nullptr);
 	EXPECT_EQ(box->GetCount(), static_cast<int>(leader->GetTraits().GetSize()));
+}
+
+// On the screen: one selected division shows its sub-units in the single unit panel. A
+// click on a row's "select" opens that sub-unit's brigade view; a click on the militia's
+// upgrade button opens the panel's selection with its corner on the button, and a click
+// on the type there posts the upgrade, after which the panel lists one row less. Deleting
+// the unit while its panel is shown does no harm.
+TEST_F(SubUnits, ThePanelOfOneSelectedUnitShowsItsSubUnitsAndTheirClicksWork)
+{
+	const CSubUnitDefinition& infantry = Type("infantry_brigade");
+	Germany().GetTechnologyStatus().SetUnitAvailable(infantry.GetIndex(), true);
+	CUnit& division = MakeUnit<CArmy>({"armor_brigade", "militia_brigade"});
+	Fixture().SelectOnly({&division});
+	Fixture().RunFrames(1);
+	CSingleUnitPanel& panel = Screen().GetSingleUnitPanel();
+	ASSERT_TRUE(panel.IsShown());
+	ASSERT_NE(panel.GetList(), nullptr);
+	CWindowForSubUnitsEntry* block = nullptr;
+	for (CStandardlistboxItem* item : panel.GetList()->GetItems())
+		if (auto* found = dynamic_cast<CWindowForSubUnitsEntry*>(item))
+			block = found;
+	ASSERT_NE(block, nullptr);
+	ASSERT_EQ(block->GetList()->GetItemCount(), 2);
+	auto* armour = static_cast<CSubUnitEntry*>(block->GetList()->GetItems().GetHeadData());
+	auto* militia = static_cast<CSubUnitEntry*>(block->GetList()->GetItems().GetTailData());
+	EXPECT_TRUE(armour->GetRowWindow()->GetButton(CString("select"))->IsShown());
+	// The selection is hidden until a row opens it.
+	ASSERT_NE(panel.GetUpgradeWindow(), nullptr);
+	EXPECT_FALSE(panel.GetUpgradeWindow()->IsShown());
+
+	const CID armourId = armour->GetSubUnitId();
+	ClickOn(armour->GetRowWindow()->GetButton(CString("select")));
+	std::vector<CID> open = Screen().GetOpenBrigadeViews();
+	EXPECT_EQ(std::count(open.begin(), open.end(), armourId), 1);
+
+	TButton* upgrade = militia->GetRowWindow()->GetButton(CString("upgrade_button"));
+	ASSERT_TRUE(upgrade->IsShown());
+	EXPECT_FALSE(armour->GetRowWindow()->GetButton(CString("upgrade_button"))->IsShown());
+	ClickOn(upgrade);
+	ASSERT_EQ(panel.GetUpgradeEntry(), militia);
+	CFixedWindow* selection = panel.GetUpgradeWindow();
+	ASSERT_TRUE(selection->IsShown());
+	const std::pair<float, float> button = upgrade->GetSprite()->GetScreenCorner();
+	const std::pair<float, float> corner = selection->GetRoot()->GetScreenCorner();
+	EXPECT_NEAR(corner.first, button.first, 1.0f);
+	EXPECT_NEAR(corner.second, button.second, 1.0f);
+	auto* choices = dynamic_cast<CGuiListbox*>(selection->GetGadget(CString("list")));
+	ASSERT_NE(choices, nullptr);
+	// Garrison, militia and infantry may follow a militia brigade as far as the country may
+	// build them; the cancel row last.
+	std::vector<int> offered;
+	for (CStandardlistboxItem* item : choices->GetItems())
+		offered.push_back(static_cast<CSelectUpgradeEntry*>(item)->GetTargetType());
+	ASSERT_FALSE(offered.empty());
+	EXPECT_EQ(offered.back(), CSelectUpgradeEntry::CANCEL);
+	EXPECT_NE(std::find(offered.begin(), offered.end(), infantry.GetIndex()), offered.end());
+	CSelectUpgradeEntry* choice = nullptr;
+	for (CStandardlistboxItem* item : choices->GetItems())
+		if (static_cast<CSelectUpgradeEntry*>(item)->GetTargetType() == infantry.GetIndex())
+			choice = static_cast<CSelectUpgradeEntry*>(item);
+	ClickOn(choice->GetRowWindow()->GetButton(CString("target")));
+	EXPECT_EQ(CountPosted(CUpgradeRegimentCommand::GetTypeId()), 1);
+	EXPECT_EQ(panel.GetUpgradeEntry(), nullptr);
+	EXPECT_FALSE(selection->IsShown());
+	Fixture().RunFrames(2);
+	EXPECT_EQ(division.GetSubUnitCount(), 1);
+	block = nullptr;
+	for (CStandardlistboxItem* item : panel.GetList()->GetItems())
+		if (auto* found = dynamic_cast<CWindowForSubUnitsEntry*>(item))
+			block = found;
+	ASSERT_NE(block, nullptr);
+	EXPECT_EQ(block->GetList()->GetItemCount(), 1);
+
+	// The unit goes while its panel is shown: the selection and the panel let it go.
+	GetCurrentGameState()->DeleteUnitChecked(&division, false);
+	Fixture().RunFrames(2);
+	EXPECT_FALSE(panel.IsShown() && panel.GetUnit() == &division);
 }
