@@ -377,7 +377,7 @@ TEST_F(UnitRows, TheBlockOfAttachedUnitsListsThemByLevelCountsThemAndSelectsTheC
 		if (counts[part] > 0)
 			header += CString(header.IsEmpty() ? "" : ", ") + CString(std::to_string(counts[part]).c_str()) + " " +
 			          Localised(keys[part]);
-	EXPECT_EQ(block.GetRowWindow()->GetTextBox(CString("header"))->GetText(), header);
+	EXPECT_EQ(Text(*block.GetRowWindow(), "header"), header);
 	// The block is as high as its label and rows, within its window.
 	const int label = block.GetRowWindow()->GetIcon(CString("children_label_bg"))->GetGraphicSize().second;
 	const int rowHeight = block.GetList()->GetItems().GetHeadData()->GetSize().second;
