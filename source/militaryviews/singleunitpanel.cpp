@@ -46,6 +46,10 @@ void CSingleUnitPanel::BuildWindow()
 void CSingleUnitPanel::ReleaseWindow()
 {
 	DeleteEntries();
+	// The upgrade choices go while the screen they post through is there.
+	if (CFixedWindow* selection = GetWindow() != nullptr ? GetUpgradeWindow() : nullptr)
+		ClearUpgradeSelection(*selection);
+	m_pUpgradeEntry = nullptr;
 	if (auto* window = GetWindow())
 		if (TButton* browser = window->GetButton(CString("oob_button")))
 			browser->Detach(&m_BrowserGlue);

@@ -47,7 +47,7 @@ int DatabaseIndex(const CSubUnit& subUnit)
 
 CSelectUpgradeEntry::CSelectUpgradeEntry(CUnitViewHost* host, int targetType, CSubUnitEntry* row)
     : CStandardlistboxItem(host != nullptr ? host->GetGui() : nullptr, nullptr, CString(ROW_TYPE)), m_pHost(host),
-      m_pRow(row), m_TargetType(targetType)
+      m_pGui(host != nullptr ? host->GetGui() : nullptr), m_pRow(row), m_TargetType(targetType)
 {
 	TWindow* window = GetRowWindow();
 	TButton* target = window != nullptr ? window->GetButton(CString("target")) : nullptr;
@@ -63,8 +63,7 @@ CSelectUpgradeEntry::CSelectUpgradeEntry(CUnitViewHost* host, int targetType, CS
 
 CSelectUpgradeEntry::~CSelectUpgradeEntry()
 {
-	const CGui* gui = m_pHost != nullptr ? m_pHost->GetGui() : nullptr;
-	if (GetRow() != nullptr && CGui::IsAlive(gui) && gui->IsLiveObject(GetRow()))
+	if (GetRow() != nullptr && CGui::IsAlive(m_pGui) && m_pGui->IsLiveObject(GetRow()))
 		if (TButton* target = GetRowWindow()->GetButton(CString("target")))
 			target->Detach(&m_TargetGlue);
 }
@@ -130,6 +129,12 @@ void FillUpgradeSelection(CFixedWindow& selection, const CFixedWindow& panel, CS
 	}
 	selection.Show();
 	selection.BringToFront();
+}
+
+void ClearUpgradeSelection(CFixedWindow& selection)
+{
+	if (auto* list = dynamic_cast<CGuiListbox*>(selection.GetGadget(CString("list"))))
+		list->DeleteAllItems();
 }
 
 // The trait icon -----------------------------------------------------------------------

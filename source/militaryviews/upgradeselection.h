@@ -24,6 +24,7 @@
 
 #include <vector>
 
+class CGui;
 class CGuiListbox;
 class CLeader;
 class COverlappingElementsBox;
@@ -65,6 +66,9 @@ private:
 	void OnTargetClicked() { Select(); }
 
 	CUnitViewHost* m_pHost;
+	// The GUI that made the row, kept apart from the screen: the GUI can delete the row
+	// after the screen is gone.
+	CGui* m_pGui;
 	CSubUnitEntry* m_pRow;
 	int m_TargetType;
 	CButtonObserverGlue<CSelectUpgradeEntry> m_TargetGlue{this, &CSelectUpgradeEntry::OnTargetClicked};
@@ -74,6 +78,8 @@ private:
 // "upgrade_button" (panel: the window the subwindow stands in); then shows it. Nothing,
 // the subwindow left as it is, when the row's sub-unit is gone.
 void FillUpgradeSelection(CFixedWindow& selection, const CFixedWindow& panel, CSubUnitEntry& row, CUnitViewHost* host);
+// The subwindow's choices deleted (the panel lets its window go).
+void ClearUpgradeSelection(CFixedWindow& selection);
 
 class CTraitEntry : public CStandardlistboxItem
 {
