@@ -51,6 +51,9 @@
 #              one, and Ctrl with a right click on Baden opens the land orders view: the side
 #              menu, the two rows on the multi-unit bar beside it and the view with its date
 #              widget, side by side, match GOLDEN.
+#   brigade_golden  the camera of units_golden; a click on the German armour in the Ruhr shows
+#              its single unit panel, and its first sub-unit row's "select" opens the brigade
+#              view of that regiment beside it: the frame matches GOLDEN.
 #   units_golden  the same with the camera fixed near the ground over Germany, after
 #              scripted clicks: a left click on the German armour in the Ruhr selects it ("selection_projection" under it),
 #              a right click on Berlin orders it there ("legal_selection_projection" on
@@ -177,7 +180,7 @@ case "$case_name" in
     cmp -s "$work/game/fresh.eug" "$work/game/second.eug" && pass "the second game saves as a fresh program's" \
       || fail "the saves differ: $(diff "$work/game/fresh.eug" "$work/game/second.eug" | head -4 | tr '\n' ' ')"
     ;;
-  golden|panels_golden|event_golden|mapmode_golden|menu_golden|units_golden|orders_golden|military_golden)
+  golden|panels_golden|event_golden|mapmode_golden|menu_golden|units_golden|orders_golden|military_golden|brigade_golden)
     unset SDL_VIDEODRIVER
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     script=()
@@ -216,6 +219,11 @@ case "$case_name" in
         'frames 1' 'rclick 470 690' 'frames 3' 'release CTRL' 'frames 4' >"$work/game/military.txt"
       script=(--input-script military.txt)
       frames=40
+    elif [ "$case_name" = brigade_golden ]; then
+      echo 'debug_map_camera = { x = 70 y = 45 zoom = 60 mapmode = 0 viewer = "GER" }' >>"$work/game/settings.txt"
+      printf '%s\n' 'frames 2' 'click 240 620' 'frames 4' 'click subunit_entry/select' 'frames 4' >"$work/game/brigade.txt"
+      script=(--input-script brigade.txt)
+      frames=30
     elif [ "$case_name" = menu_golden ]; then
       printf '%s\n' 'frames 2' 'key ESCAPE' 'frames 4' >"$work/game/menu.txt"
       script=(--input-script menu.txt)

@@ -2,7 +2,8 @@
 // null device): the scenes of the screenshots under Xvfb, checked through the windows'
 // places and the null back end's draw log. The army side menu unfolded, two rows of the
 // selection and the land orders view stand apart and are all drawn; so do the single unit
-// panel and the order-of-battle browser its button opens.
+// panel and the order-of-battle browser its button opens, and the panel and the brigade view
+// of one of its sub-units.
 #include "viewscene.h"
 
 #include "country/country.h"
@@ -12,10 +13,12 @@
 #include "gui/listbox.h"
 #include "gui/window.h"
 #include "map/province.h"
+#include "militaryviews/brigadeview.h"
 #include "militaryviews/landordersview.h"
 #include "militaryviews/oobbrowser.h"
 #include "militaryviews/sidemenuforces.h"
 #include "militaryviews/singleunitpanel.h"
+#include "militaryviews/subunitentry.h"
 #include "militaryviews/unitview.h"
 #include "orders/order.h"
 #include "units/unit.h"
@@ -189,4 +192,37 @@ TEST_F(MilitaryLayout, TheSingleUnitPanelStandsBesideTheBrowser)
 	EXPECT_GE(counts[0], static_cast<int>(browser.GetRows().size()));
 	// The panel's row of its unit, and one a sub-unit in its block.
 	EXPECT_EQ(counts[1], 1 + armies[0]->GetSubUnitCount());
+}
+
+// One army selected: its first sub-unit row's "select" opens the brigade view, which stands
+// apart from the single unit panel; both are drawn (the view's photo, the rows' bars).
+TEST_F(MilitaryLayout, TheBrigadeViewStandsApartFromTheSingleUnitPanel)
+{
+	CUnit* army = nullptr;
+	for (CUnit* unit : ArmiesIn(15))
+		if (unit->GetSubUnitCount() > 0 && army == nullptr)
+			army = unit;
+	ASSERT_NE(army, nullptr);
+	Fixture().SelectOnly({army});
+	CSingleUnitPanel& panel = Screen().GetSingleUnitPanel();
+	ASSERT_TRUE(panel.IsShown());
+	CWindowForSubUnitsEntry* block = nullptr;
+	for (CStandardlistboxItem* item : panel.GetList()->GetItems())
+		if (auto* found = dynamic_cast<CWindowForSubUnitsEntry*>(item))
+			block = found;
+	ASSERT_NE(block, nullptr);
+	ASSERT_GT(block->GetList()->GetItemCount(), 0);
+	auto* first = static_cast<CSubUnitEntry*>(block->GetList()->GetItems().GetHeadData());
+	ClickOn(first->GetRowWindow()->GetButton(CString("select")));
+	CBrigadeView* view = nullptr;
+	for (CUpdateable* updateable : Screen().GetUpdateables())
+		if (auto* found = dynamic_cast<CBrigadeView*>(updateable); found != nullptr && found->GetSubUnitId() == first->GetSubUnitId())
+			view = found;
+	ASSERT_NE(view, nullptr);
+	ExpectApart({RectOf("single unit panel", panel.GetWindow()), RectOf("brigade view", view->GetWindow())});
+	std::vector<int> counts;
+	EXPECT_GT(DrawsOfNextFrame({"brigade_photo.tga", "unitpanel_strength.tga"}, counts), 0);
+	EXPECT_GE(counts[0], 1);
+	// The panel's row of its unit, and one a sub-unit in its block.
+	EXPECT_EQ(counts[1], 1 + army->GetSubUnitCount());
 }
