@@ -86,15 +86,6 @@ const CString& SubUnitTypeKey(const CUnit& unit)
 	return type != nullptr ? type->GetKey() : NoText();
 }
 
-// A unit's name read where it is kept: CUnit::GetName answers a copy, and the copy of a
-// long name allocates, which the signature of a unit list, made at every evaluation, must
-// not do. The name is the reference object's; the pointer to it is formed through a class
-// derived from that one, the only place its protected members may be named.
-struct SStoredName : CReferenceObject
-{
-	static const CString& Of(const CUnit& unit) { return unit.*(&SStoredName::m_Name); }
-};
-
 // What a list's text is made of, hashed (FNV-1a): ids, values and name characters, so that
 // an evaluation can tell whether the text would change without making it.
 class CListSignature
@@ -143,7 +134,7 @@ void AppendUnitStart(CString& text, const CUnit& unit)
 	text += "\xA3";
 	text += SubUnitTypeKey(unit);
 	text += " ";
-	text += SStoredName::Of(unit);
+	text += unit.GetStoredName();
 }
 
 std::pair<int, int> NamedPosition(const CKyvGui* gui, const char* name)
@@ -616,7 +607,7 @@ bool CAlertManager::EvaluateLackOfTroops(const CCountry& country)
 		{
 			m_UnitsShortOfTroops.push_back(unit);
 			signature.Add(SubUnitTypeKey(*unit));
-			signature.Add(SStoredName::Of(*unit));
+			signature.Add(unit->GetStoredName());
 			signature.Add(unit->GetPlan().IsActive() ? 1 : 0);
 			for (const CObjective& objective : unit->GetPlan().GetObjectives())
 				signature.Add(objective.GetProvince());
@@ -642,7 +633,7 @@ bool CAlertManager::EvaluateBadSupply(const CCountry& country)
 		{
 			m_UnitsShortOfSupply.push_back(unit);
 			signature.Add(SubUnitTypeKey(*unit));
-			signature.Add(SStoredName::Of(*unit));
+			signature.Add(unit->GetStoredName());
 			const CProvince* province = unit->GetLocationProvince();
 			signature.Add(province != nullptr ? province->GetId() : -1);
 		}

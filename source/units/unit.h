@@ -241,6 +241,8 @@ public:
 
 	// The unit's name (empty without one).
 	virtual CString GetName() const;
+	// The same name where the unit keeps it, without a copy.
+	const CString& GetStoredName() const { return m_Name; }
 	// Renames: the owner's used names follow, the counter's label shows the new name, and
 	// a selected unit is selected again on the screen (its selection display made anew)
 	// while IsRenaming answers true.
