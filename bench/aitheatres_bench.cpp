@@ -21,6 +21,7 @@
 #include "map/provincetemplate.h"
 #include "map/theatre.h"
 #include "silentlog.h"
+#include "units/unit.h"
 
 #include <benchmark/benchmark.h>
 

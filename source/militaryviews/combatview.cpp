@@ -24,6 +24,7 @@
 #include "platform/systeminterface.h"
 #include "sound/sound.h"
 #include "technology/combatevents.h"
+#include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
 #include "units/leader.h"
 #include "units/order.h"

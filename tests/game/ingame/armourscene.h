@@ -5,6 +5,7 @@
 // sounds heard recorded by name, and the clicks on provinces the screen shows.
 #include "playingscreen.h"
 
+#include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"

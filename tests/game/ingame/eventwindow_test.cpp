@@ -3,6 +3,7 @@
 // guard, one answer an event), the four months' deadline and the texts' arguments.
 
 #include "commands/eventcommands.h"
+#include "country/country.h"
 #include "country/countrytag.h"
 #include "effects/eventtext.h"
 #include "events/event.h"

@@ -6,6 +6,7 @@
 #include "armourscene.h"
 
 #include "commands/unitcommands.h"
+#include "country/country.h"
 #include "defs/maprenderingoptions.h"
 #include "defs/settings.h"
 #include "graphics/provinceobject.h"

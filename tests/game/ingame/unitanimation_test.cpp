@@ -6,6 +6,7 @@
 #include "armourscene.h"
 
 #include "core/random.h"
+#include "country/country.h"
 #include "defs/maprenderingoptions.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"

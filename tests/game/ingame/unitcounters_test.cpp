@@ -11,6 +11,7 @@
 // status markers on its province, which a click selects, until it ends or is deleted.
 #include "playingscreen.h"
 
+#include "country/country.h"
 #include "defs/maprenderingoptions.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"

@@ -13,6 +13,7 @@
 #include "gui/editbox.h"
 #include "gui/window.h"
 #include "militaryviews/brigadeview.h"
+#include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
 #include "units/subunit.h"
 

@@ -8,6 +8,7 @@
 #include "../../common/allocationcounter.h"
 
 #include "commands/ordercommands.h"
+#include "country/country.h"
 #include "files/keywords.h"
 #include "graphics/graphics.h"
 #include "graphics/nullbackend.h"

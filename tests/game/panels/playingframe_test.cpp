@@ -6,6 +6,7 @@
 
 #include "../ingame/playingscreen.h"
 
+#include "country/country.h"
 #include "country/countrytag.h"
 #include "events/event.h"
 #include "events/eventmanager.h"
