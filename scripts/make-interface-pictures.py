@@ -888,7 +888,7 @@ def subunit_pictures():
     for index, key in enumerate(keys):
         hue = (index * 37) % 360
         fill = tuple(int(64 + 150 * max(0.0, min(1.0, abs(((hue / 60.0 + shift) % 6) - 3) - 1))) for shift in (0, 4, 2))
-        write('data/gfx/interface/traits/icon_%s.tga' % key, framed(16, 16, fill, (232, 224, 200)))
+        write('data/gfx/interface/traits/trait_%s.tga' % key, framed(16, 16, fill, (232, 224, 200)))
 
 
 def steps_sheet(frame_width, height, frames, steps, fill, empty, offset=0):
