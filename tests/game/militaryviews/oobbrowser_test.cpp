@@ -2,7 +2,7 @@
 // null device, with scripted clicks): its top level, unfolding, the moves and the redraws
 // the commands queue, a unit that vanishes, the row click, the tooltip, the portraits'
 // file names, what a press starts to drag, and the single unit panel's button that opens it.
-#include "../ingame/playingscreen.h"
+#include "viewscene.h"
 
 #include "commands/hierarchycommands.h"
 #include "country/country.h"
@@ -30,22 +30,20 @@
 
 namespace
 {
-class OOBBrowser : public ::testing::Test
+class OOBBrowser : public MilitaryViews::CViewScene
 {
 protected:
 	void SetUp() override
 	{
-		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, PlayingScreen::LaunchWithoutAI(), true, true);
-		ASSERT_TRUE(Screen().IsStarted());
-		m_pFixture->RunFrames(1);
+		MilitaryViews::CViewScene::SetUp();
+		if (HasFatalFailure())
+			return;
 		for (CUnit* unit : Germany().GetUnits())
 			if (unit->IsTopLevel() && unit->GetCommandLevel() == CUnit::LEVEL_THEATRE)
 				m_pTheatre = unit;
 		ASSERT_NE(m_pTheatre, nullptr);
 	}
-	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
 	COOBBrowser& Browser() { return Screen().GetOOBBrowser(); }
-	CCountry& Germany() { return *CCountryDataBase::GetInstance().FindTag("GER").GetCountry(); }
 	// One unit selected, its panel open, then the screen's toggle.
 	void Open(CUnit* selected)
 	{
@@ -95,8 +93,6 @@ protected:
 		m_pFixture->Click(point);
 	}
 
-	CTempFolder m_Folder;
-	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
 	CUnit* m_pTheatre = nullptr;
 };
 }  // namespace

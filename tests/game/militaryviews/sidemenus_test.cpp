@@ -1,7 +1,7 @@
 // The army, naval and air side menus on the playing screen of the sample game (Germany,
 // on the null device, with scripted clicks): the trees they list, unfolding, selecting,
 // the base rows, units that vanish under their rows, reloads and new headquarters.
-#include "../ingame/playingscreen.h"
+#include "viewscene.h"
 
 #include "commands/hierarchycommands.h"
 #include "country/country.h"
@@ -31,18 +31,9 @@ namespace
 constexpr int HAMBURG = 13;
 constexpr int BERLIN = 14;
 
-class SideMenus : public ::testing::Test
+class SideMenus : public MilitaryViews::CViewScene
 {
 protected:
-	void SetUp() override
-	{
-		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, PlayingScreen::LaunchWithoutAI(), true, true);
-		ASSERT_TRUE(Screen().IsStarted());
-		m_pFixture->RunFrames(1);
-
-	}
-	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
-	CCountry& Germany() { return *CCountryDataBase::GetInstance().FindTag("GER").GetCountry(); }
 	CSideMenuForces& Menu(int index) { return *dynamic_cast<CSideMenuForces*>(Screen().GetSideMenu(index)); }
 	std::vector<CStandardlistboxItem*> Rows(int index)
 	{
@@ -129,8 +120,6 @@ protected:
 		return names;
 	}
 
-	CTempFolder m_Folder;
-	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
 };
 }  // namespace
 

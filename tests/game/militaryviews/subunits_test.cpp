@@ -73,7 +73,6 @@ protected:
 		MilitaryViews::CViewScene::TearDown();
 		SetTextDatabase(new CTextDatabase());
 	}
-	static CCountry& Germany() { return *CCountryDataBase::GetInstance().FindTag("GER").GetCountry(); }
 	static const CSubUnitDefinition& Type(const char* key)
 	{
 		const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().FindByKey(CString(key));

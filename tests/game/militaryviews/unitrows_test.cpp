@@ -4,7 +4,7 @@
 // command stream, a row's deselect button drops its unit in the next frame, and a unit
 // deleted while its row is open takes its row with it; a superior's row and the block of
 // the units attached below.
-#include "../ingame/playingscreen.h"
+#include "viewscene.h"
 
 #include "commands/leadercommands.h"
 #include "commands/unitcommands.h"
@@ -36,21 +36,19 @@
 
 namespace
 {
-class UnitRows : public ::testing::Test
+class UnitRows : public MilitaryViews::CViewScene
 {
 protected:
 	void SetUp() override
 	{
-		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, PlayingScreen::LaunchWithoutAI(), true, true);
-		ASSERT_TRUE(Screen().IsStarted());
-		m_pFixture->RunFrames(1);
+		MilitaryViews::CViewScene::SetUp();
+		if (HasFatalFailure())
+			return;
 		for (CUnit* unit : Germany().GetUnits())
 			if (unit->IsArmy() && unit->GetParent() == nullptr)
 				m_Armies.push_back(unit);
 		ASSERT_GE(m_Armies.size(), 2u);
 	}
-	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
-	static CCountry& Germany() { return *CCountryDataBase::GetInstance().FindTag("GER").GetCountry(); }
 	// A click of the mouse in the middle of the button, where the player sees it.
 	void Click(TButton* button)
 	{
@@ -78,8 +76,6 @@ protected:
 		return box != nullptr ? box->GetText() : CString("(none)");
 	}
 
-	CTempFolder m_Folder;
-	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
 	std::vector<CUnit*> m_Armies;
 };
 }  // namespace

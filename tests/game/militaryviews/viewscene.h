@@ -6,6 +6,8 @@
 
 #include "../../common/tempfolder.h"
 
+#include "country/country.h"
+#include "country/countrytag.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"
 #include "objects/object2d.h"
@@ -31,6 +33,7 @@ protected:
 
 	PlayingScreen::CFixture& Fixture() { return *m_pFixture; }
 	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
+	static CCountry& Germany() { return *CCountryDataBase::GetInstance().FindTag("GER").GetCountry(); }
 
 	// A left click inside the picture of a button or check box, through the screen's input.
 	void ClickOn(CGuiObject* gadget)
