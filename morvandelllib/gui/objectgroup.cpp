@@ -76,6 +76,9 @@ void CObjectGroup::RemoveObject(CGraphicalObject* object)
 	if (found == m_Objects.end())
 		return;
 	m_Objects.erase(found);
+	// Out of this frame's draw queue as well: the queue lives until the next placement, and
+	// an object taken out (and deleted) meanwhile must not be drawn from it.
+	m_Pending.erase(std::remove(m_Pending.begin(), m_Pending.end(), object), m_Pending.end());
 	if (object->GetUserValue() == this)
 		object->SetUserValue(nullptr);
 }

@@ -26,7 +26,8 @@ public:
 	// Adds the object (recording the scene as its container) and marks the
 	// transforms for update.
 	void AddObject(CGraphicalObject* object);
-	// Takes the object out of the scene (nothing when it is not in it).
+	// Takes the object out of the scene and its pending queue (nothing when it is not in
+	// the scene).
 	void RemoveObject(CGraphicalObject* object);
 	std::deque<CGraphicalObject*>& GetObjects() { return m_Objects; }
 	const std::deque<CGraphicalObject*>& GetObjects() const { return m_Objects; }

@@ -17,6 +17,7 @@ class CBuilding;
 class CMapProvince;
 class CTerrain;
 class CUnit;
+class CGraphicalMap;
 class CUnitMarkers;
 
 // Destroys a province's unit markers, which are presentation and stand above the map: the
@@ -188,6 +189,11 @@ public:
 	void AddUnitMarker(const CUnit& unit);
 	void RemoveUnitMarker(const CUnit& unit);
 	void UpdateUnitMarker(const CUnit& unit);
+	// The map the shields are drawn on (null: none), the anchors computed for it.
+	void ComputeDisplayAnchors(CGraphicalMap* map);
+	void SetDisplayLevel(int level);
+	// Every shield and counter given back, the map forgotten.
+	void ReleaseDisplay();
 	const CUnitMarkers& GetUnitMarkers() const { return *m_pUnitMarkers; }
 
 private:

@@ -12,6 +12,7 @@
 #include "map/provincetemplate.h"
 #include "markers/graphicalmap.h"
 #include "markers/unitarrow.h"
+#include "markers/unitmarkers.h"
 #include "markers/zorvavatar.h"
 #include "graphics/texturehandler.h"
 #include "objects/spritetype.h"
@@ -31,6 +32,19 @@ int StateBitsOf(const CUnit& unit)
 {
 	return (unit.IsAtBase() ? 1 : 0) | (unit.IsMoving() ? 2 : 0) |
 	       (unit.IsCarriedByNavy() || unit.IsCarriedByAir() ? 4 : 0) | (unit.IsLocalPlayerInCombat() ? 8 : 0);
+}
+
+// What a unit's marker is made of: its kind when updated, retreating, at its base.
+int MarkerStateOf(const CUnit& unit)
+{
+	return CUnitMarkers::GetUpdateKind(unit) | (unit.IsRetreating() ? 8 : 0) | (unit.IsAtBase() ? 16 : 0);
+}
+
+CProvinceTemplate* TemplateOf(int provinceId)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CProvince* province = state != nullptr && provinceId != 0 ? state->GetProvince(provinceId) : nullptr;
+	return province != nullptr ? province->GetTemplate() : nullptr;
 }
 } // namespace
 
@@ -63,6 +77,7 @@ void CUnitGraphics::DeleteAvatar(CUnit&, CZorvAvatar* avatar)
 	const auto found = m_Avatars.find(avatar);
 	if (found == m_Avatars.end())
 		return;
+	LeaveMarker(found->second);
 	LeaveCounterStack(found->second);
 	avatar->Hide();
 	avatar->Detach();
@@ -127,11 +142,53 @@ void CUnitGraphics::Clear()
 		CUnit* unit = first->second.unit;
 		if (unit != nullptr && unit->GetAvatar() == first->first)
 			unit->AccessDisplay().SetAvatar(nullptr);
+		LeaveMarker(first->second);
 		LeaveCounterStack(first->second);
 		first->second.avatar->Hide();
 		first->second.avatar->Detach();
 		m_Avatars.erase(first);
 	}
+	// The markers forget the map, which may go after this.
+	for (int province : m_MarkedProvinces)
+		if (CProvinceTemplate* where = TemplateOf(province))
+			where->ReleaseDisplay();
+	m_MarkedProvinces.clear();
+}
+
+void CUnitGraphics::FollowMarker(SEntry& entry)
+{
+	const CUnit& unit = *entry.unit;
+	const int province = unit.GetLocation();
+	if (province != entry.markerProvince)
+	{
+		LeaveMarker(entry);
+		CProvinceTemplate* where = TemplateOf(province);
+		if (where == nullptr)
+			return;
+		if (where->GetUnitMarkers().GetDisplayMap() != m_pMap)
+		{
+			where->ComputeDisplayAnchors(m_pMap);
+			m_MarkedProvinces.push_back(province);
+		}
+		where->AddUnitMarker(unit);
+		entry.markerProvince = province;
+		entry.markerState = MarkerStateOf(unit);
+		return;
+	}
+	const int state = MarkerStateOf(unit);
+	if (state == entry.markerState || province == 0)
+		return;
+	entry.markerState = state;
+	if (CProvinceTemplate* where = TemplateOf(province))
+		where->UpdateUnitMarker(unit);
+}
+
+void CUnitGraphics::LeaveMarker(SEntry& entry)
+{
+	if (CProvinceTemplate* where = TemplateOf(entry.markerProvince))
+		where->RemoveUnitMarker(*entry.unit);
+	entry.markerProvince = 0;
+	entry.markerState = -1;
 }
 
 void CUnitGraphics::AttachWeapon(CZorvAvatar& avatar, const CString& culture, const CString& item)
@@ -228,6 +285,7 @@ void CUnitGraphics::PlaceAvatar(CUnit& unit, CZorvAvatar& avatar)
 		return;
 	found->second.province = unit.GetLocation();
 	found->second.state = StateBitsOf(unit);
+	FollowMarker(found->second);
 	Restack(found->second.province);
 	// The selected unit's mark goes with its figure.
 	unit.PlaceSelectionMark();
@@ -396,7 +454,10 @@ void CUnitGraphics::Update(float elapsed, bool counterMode)
 		{
 			entry.intel = unit.GetVisibilityLevel();
 			m_Moved.push_back(province);
+			if (CProvinceTemplate* where = TemplateOf(province))
+				where->SetDisplayLevel(entry.intel);
 		}
+		FollowMarker(entry);
 	}
 	for (int province : m_Moved)
 		Restack(province);

@@ -19,7 +19,12 @@
 // texts); the stack of a province that a unit entered or left, or whose unit started or
 // stopped moving, fighting or lying at its base, or changed its intel level, stacks
 // again. The province's shown unit (CProvince::GetShownUnit: the selected unit, or the
-// one a click brought up) lies on top. The walk allocates nothing after warm-up.
+// one a click brought up) lies on top. The same walk keeps the province templates' unit
+// markers (markers/unitmarkers.h) up to date: a unit that entered a province is added to
+// its markers and removed from those of the province it left, a unit that started or
+// stopped moving, fighting or retreating is updated, a change of its intel level sets the
+// province's display level; the markers draw their shields on the map. A unit's markers
+// go with its figure. The walk allocates nothing after warm-up.
 //
 //     CUnitGraphics graphics(kyvGraphics);   // the units get it as their graphics owner
 //     graphics.SetMap(&map); graphics.RebuildAll();
@@ -116,7 +121,16 @@ private:
 		bool shown = false;
 		// The province whose counter stack holds the figure's close counter, 0 for none.
 		int stackProvince = 0;
+		// The province whose unit markers hold the unit (0 for none), and what its
+		// marker's kind was read from.
+		int markerProvince = 0;
+		int markerState = -1;
 	};
+	// Adds the unit to the markers of its location, out of those it left, or updates its
+	// marker when its state changed.
+	void FollowMarker(SEntry& entry);
+	// Takes the unit out of the markers that hold it.
+	void LeaveMarker(SEntry& entry);
 	// The figures of the province's units in the order of its list, into m_Stack, with
 	// what the stacking gives them in m_Flags; their count.
 	int CollectStack(const CProvince& province);
@@ -146,6 +160,8 @@ private:
 	// One province's stack while it is stacked or picked (kept likewise).
 	std::vector<SEntry*> m_Stack;
 	std::vector<CProvinceGraphics::SStackedCounter> m_Flags;
+	// The provinces whose unit markers were given this map (their display goes with it).
+	std::vector<int> m_MarkedProvinces;
 	// The counter pictures loaded, by sprite name.
 	std::unordered_map<std::string, int> m_Pictures;
 };

@@ -1,6 +1,11 @@
 #include "markers/unitmarkers.h"
 
+#include "graphics/countertype.h"
+#include "graphics/kyvgraphics.h"
+#include "graphics/provinceobject.h"
 #include "map/provincetemplate.h"
+#include "markers/graphicalmap.h"
+#include "markers/zorvavatar.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -25,6 +30,30 @@ bool CUnitMarkerStack::RemoveCounter(const CUnit* unit)
 	m_Counters.erase(found);
 	++m_Removes;
 	return true;
+}
+
+int CUnitMarkerStack::HitTest(float x, float y, const CCameraView& view) const
+{
+	int hit = -1;
+	float best = 0.0f;
+	for (size_t i = 0; i < m_Counters.size(); ++i)
+	{
+		const CZorvAvatar* avatar = m_Counters[i]->GetAvatar();
+		if (avatar == nullptr)
+			continue;
+		const CCounterObject* counter = avatar->GetFarCounter();
+		if (counter == nullptr || !counter->IsVisible())
+			counter = avatar->GetCloseCounter();
+		if (counter == nullptr || !counter->IsVisible())
+			continue;
+		const float score = counter->HitTestInView(x, y, view);
+		if (score > 1.0f && score < 100000.0f && (hit < 0 || score < best))
+		{
+			hit = static_cast<int>(i);
+			best = score;
+		}
+	}
+	return hit;
 }
 
 void CUnitMarkerStack::Show()
@@ -95,7 +124,7 @@ int CUnitMarkers::GetKind(const CUnit* unit) const
 CShield3dObject* CUnitMarkers::GetShield(const CUnit* unit) const
 {
 	const auto found = m_Shields.find(unit);
-	return found == m_Shields.end() ? nullptr : found->second.get();
+	return found == m_Shields.end() ? nullptr : found->second;
 }
 
 CUnitMarkerStack* CUnitMarkers::GetStack(int kind) const
@@ -146,10 +175,170 @@ void CUnitMarkers::ClearSlotOf(int kind, const CShield3dObject* shield)
 		}
 }
 
+int CUnitMarkers::FindSlot(int kind, const CUnit* unit) const
+{
+	for (int slot = 0; kind >= 0 && kind < KINDS && slot < SLOTS; ++slot)
+		if (m_Slots[kind][slot].unit == unit && unit != nullptr)
+			return slot;
+	return -1;
+}
+
+CShield3dObject* CUnitMarkers::MakeShield(const CProvinceTemplate& where, const CUnit& unit)
+{
+	CKyvGraphics* graphics = m_pMap != nullptr ? m_pMap->GetGraphics() : nullptr;
+	auto* shield = new CShield3dObject(graphics, true, SHIELD_WIDTH, SHIELD_HEIGHT);
+	shield->SetCountry(unit.GetOwner());
+	if (m_pMap != nullptr)
+	{
+		// Hidden until the display shows its kind.
+		shield->Hide();
+		m_pMap->GetGroup(SHIELD_GROUP).AddChild(shield);
+		m_pMap->AttachToProvince(where.GetId(), shield, false);
+	}
+	return shield;
+}
+
 void CUnitMarkers::DeleteShield(const CUnit* unit)
 {
-	if (m_Shields.erase(unit) > 0)
-		++m_ShieldsDeleted;
+	const auto found = m_Shields.find(unit);
+	if (found == m_Shields.end())
+		return;
+	CShield3dObject* shield = found->second;
+	m_Shields.erase(found);
+	++m_ShieldsDeleted;
+	shield->Hide();
+	if (m_pMap == nullptr)
+	{
+		delete shield;
+		return;
+	}
+	// Out of the province's object tree and the group (and this frame's queue), then
+	// deleted by the graphics.
+	shield->Detach();
+	m_pMap->GetGroup(SHIELD_GROUP).RemoveChild(shield);
+	if (CKyvGraphics* graphics = m_pMap->GetGraphics())
+		graphics->DeleteObject(shield, nullptr);
+	else
+		delete shield;
+	m_pMap->SetForceUpdate();
+}
+
+void CUnitMarkers::PlaceModels(int kind)
+{
+	++m_Placements[kind];
+	// 1. The first five free slots take the next unit up to slot 5; slot 6 keeps its own.
+	SSlot* slots = m_Slots[kind];
+	for (int slot = 0; slot < 5; ++slot)
+		if (slots[slot].unit == nullptr)
+			for (int next = slot + 1; next <= 5; ++next)
+				if (slots[next].unit != nullptr)
+				{
+					slots[slot] = slots[next];
+					slots[next] = SSlot();
+					break;
+				}
+	if (m_pMap == nullptr)
+		return;
+	// 2. Each shield over the kind's anchor, fanned out and one step lower than the one
+	// before it.
+	static constexpr float OFFSETS[SLOTS][3] = {{0.0f, 0.0f, 1.0f},   {0.3f, -0.1f, 1.0f}, {-0.3f, -0.2f, 1.0f},
+	                                            {0.6f, -0.3f, 1.0f},  {-0.6f, -0.4f, 1.0f}, {0.9f, -0.5f, 1.0f},
+	                                            {-0.9f, -0.5f, 1.0f}};
+	const CVector3& anchor = m_Anchors[kind];
+	for (int slot = 0; slot < SLOTS; ++slot)
+	{
+		if (slots[slot].unit == nullptr || slots[slot].shield == nullptr)
+			continue;
+		const float lift = slots[slot].unit->IsArmy() ? ARMY_SHIELD_HEIGHT : OTHER_SHIELD_HEIGHT;
+		slots[slot].shield->SetTranslation(CVector3{m_Origin.x + anchor.x + OFFSETS[slot][0],
+		                                            m_Origin.y + anchor.y + OFFSETS[slot][1] + lift,
+		                                            m_Origin.z + anchor.z + OFFSETS[slot][2]});
+		m_pMap->AttachToProvince(m_ProvinceId, slots[slot].shield, false);
+	}
+}
+
+void CUnitMarkers::RefreshDisplay()
+{
+	++m_Refreshes;
+	if (!m_DisplayDirty)
+		return;
+	m_DisplayDirty = false;
+	for (int kind = 0; kind < KINDS; ++kind)
+	{
+		const CUnitMarkerStack* stack = m_Stacks[kind].get();
+		if (stack == nullptr)
+			continue;
+		// One counter is the unit's own figure: the shields show from two on.
+		const bool shown = m_pMap != nullptr && stack->GetCounters().size() >= 2 && m_DisplayLevel >= SHOWN_LEVEL;
+		for (const SSlot& slot : m_Slots[kind])
+			if (slot.shield != nullptr)
+			{
+				if (shown)
+					slot.shield->Show();
+				else
+					slot.shield->Hide();
+			}
+	}
+}
+
+void CUnitMarkers::ComputeDisplayAnchors(CGraphicalMap* map, const CProvinceTemplate& where)
+{
+	m_pMap = map;
+	m_ProvinceId = where.GetId();
+	const SPixel reference = where.GetReferencePosition();
+	const SPixel unit = where.GetUnitPosition();
+	const float dx = static_cast<float>(unit.x - reference.x);
+	const float dz = static_cast<float>(unit.y - reference.y);
+	m_Anchors[0] = CVector3{dx, 0.0f, dz};
+	m_Anchors[1] = CVector3{dx + 2.5f, 0.0f, dz + 1.0f};
+	m_Anchors[2] = CVector3{dx - 2.4f, 0.0f, dz - 2.4f};
+	m_Anchors[3] = CVector3{dx + 2.4f, 0.0f, dz + 2.4f};
+	m_Origin = CVector3{};
+	const CProvinceGraphics* record = map != nullptr ? map->GetProvinceObject(where.GetId()) : nullptr;
+	if (record != nullptr && record->GetMapObject() != nullptr)
+	{
+		const std::pair<int, int> object = record->GetMapObject()->GetMapPosition();
+		m_Origin = CVector3{static_cast<float>(reference.x - object.first), 0.0f,
+		                    static_cast<float>(reference.y - object.second)};
+	}
+	// On land each anchor stands on the terrain at its own place.
+	if (map != nullptr && where.IsLand())
+		for (int kind = 0; kind < 4; ++kind)
+			m_Anchors[kind].y =
+			    map->GetProvinceManager().GetTerrainHeight(static_cast<float>(reference.x) + m_Anchors[kind].x,
+			                                               static_cast<float>(reference.y) + m_Anchors[kind].z) +
+			    0.5f;
+	m_Anchors[4] = m_Anchors[0];
+}
+
+void CUnitMarkers::SetDisplayLevel(int level)
+{
+	if (level == m_DisplayLevel)
+		return;
+	m_DisplayLevel = level;
+	m_DisplayDirty = true;
+	RefreshDisplay();
+}
+
+void CUnitMarkers::ReleaseDisplay()
+{
+	while (!m_Shields.empty())
+		DeleteShield(m_Shields.begin()->first);
+	for (auto& kind : m_Slots)
+		for (SSlot& slot : kind)
+			slot = SSlot();
+	m_Kinds.clear();
+	for (auto& stack : m_Stacks)
+		stack.reset();
+	m_pMap = nullptr;
+}
+
+CUnitMarkers::~CUnitMarkers()
+{
+	// Without a map the shields are the markers' own; a map's group deletes its children.
+	if (m_pMap == nullptr)
+		for (auto& [unit, shield] : m_Shields)
+			delete shield;
 }
 
 // Operations ---------------------------------------------------------------------------
@@ -165,10 +354,9 @@ void CUnitMarkers::Add(const CProvinceTemplate& where, const CUnit& unit)
 	const int slot = FindFreeSlot(kind);
 	if (slot >= 0 && !GetShield(&unit))
 	{
-		auto shield = std::make_unique<CShield3dObject>(nullptr, true, SHIELD_WIDTH, SHIELD_HEIGHT);
-		shield->SetCountry(unit.GetOwner());
-		m_Slots[kind][slot] = {&unit, shield.get()};
-		m_Shields[&unit] = std::move(shield);
+		CShield3dObject* shield = MakeShield(where, unit);
+		m_Slots[kind][slot] = {&unit, shield};
+		m_Shields[&unit] = shield;
 		++m_ShieldsMade;
 		PlaceModels(kind);
 	}
@@ -196,11 +384,13 @@ void CUnitMarkers::Remove(const CProvinceTemplate& where, const CUnit& unit)
 	if (CShield3dObject* shield = GetShield(&unit))
 	{
 		ClearSlotOf(kind, shield);
-		shield->Hide();
 		DeleteShield(&unit);
 	}
 	// 4.
 	m_Kinds.erase(&unit);
+	// The kind's other shields hide when only one unit is left.
+	m_DisplayDirty = true;
+	RefreshDisplay();
 }
 
 void CUnitMarkers::Update(const CProvinceTemplate& where, const CUnit& unit)
@@ -238,6 +428,8 @@ void CUnitMarkers::Update(const CProvinceTemplate& where, const CUnit& unit)
 		}
 		else
 			DeleteShield(&unit);
+		m_DisplayDirty = true;
+		RefreshDisplay();
 	}
 }
 
@@ -266,4 +458,19 @@ void CProvinceTemplate::RemoveUnitMarker(const CUnit& unit)
 void CProvinceTemplate::UpdateUnitMarker(const CUnit& unit)
 {
 	m_pUnitMarkers->Update(*this, unit);
+}
+
+void CProvinceTemplate::ComputeDisplayAnchors(CGraphicalMap* map)
+{
+	m_pUnitMarkers->ComputeDisplayAnchors(map, *this);
+}
+
+void CProvinceTemplate::SetDisplayLevel(int level)
+{
+	m_pUnitMarkers->SetDisplayLevel(level);
+}
+
+void CProvinceTemplate::ReleaseDisplay()
+{
+	m_pUnitMarkers->ReleaseDisplay();
 }

@@ -172,7 +172,7 @@ TEST_F(UnitMarkers, AnUpdateIntoANewKindKeepsTheCounter)
 	EXPECT_FALSE(markers.GetStack(4)->IsShown());
 	EXPECT_EQ(markers.GetSlotUnit(0, 0), plane.get()) << "the shield moves along";
 	EXPECT_EQ(markers.GetSlotUnit(4, 0), nullptr);
-	EXPECT_TRUE(markers.IsDisplayDirty());
+	EXPECT_FALSE(markers.IsDisplayDirty()) << "the display was refreshed";
 
 	// A retreating unit's shield shows it.
 	plane->SetRetreating(true);
