@@ -134,7 +134,10 @@ SCRIPT
     { kill -KILL "$join_pid" "$host_pid"; wait "$join_pid" "$host_pid"; } 2>/dev/null
     ;;
   guest_killed)
-    printf 'hosting=\n{\n\tpeer_timeout=1\n}\n' >>"$work/host/settings.txt"
+    # Five seconds of silence let the guest go: long enough for a guest still loading on a
+    # busy machine (a sanitizer build) to be heard, short enough for the test to wait for;
+    # such a guest may also take minutes to reach its line.
+    printf 'hosting=\n{\n\tpeer_timeout=5\n}\n' >>"$work/host/settings.txt"
     cat >"$work/host/script.txt" <<'SCRIPT'
 await player_lost_window 100000
 frames 2
@@ -155,7 +158,7 @@ SCRIPT
     wait_for "$work/host/logs/game.log" "Human Player set as primary local" 60 || fail "the host did not start"
     start guest run_guest --play ITA --join "$port" --input-script script.txt
     join_pid=$started
-    wait_for "$work/host/logs/game.log" "Chat: Guest(ITA): bye" 60 || fail "the guest's line did not reach the host"
+    wait_for "$work/host/logs/game.log" "Chat: Guest(ITA): bye" 150 || fail "the guest's line did not reach the host"
     { kill -KILL "$join_pid"; wait "$join_pid"; } 2>/dev/null
     ends "$host_pid" 60
     status=$?
