@@ -214,6 +214,13 @@ public:
 	// sub-HQ's plan. True when a command was posted.
 	bool SplitOpsAreaAmongSubHQs();
 
+	// The plan of a new top agent that a player handed a headquarters to, posted as plan
+	// commands: the operations area taken up from the player's plan (AdoptPlayerPlan: a
+	// theatre HQ with its theatre's area and the prepare stance), then, for any other HQ,
+	// the land stance: the player's own while the plan was already active, else the one
+	// that fits the war and the powers (CKyvAI::ChooseLandStance). Nothing without a unit.
+	virtual void InitialisePlan();
+
 	// The driver's passes, one file family each (see the top of this file).
 	void AdoptPlayerPlan() final;
 	// Its steps (aiunitadopt.cpp), over the record they share.

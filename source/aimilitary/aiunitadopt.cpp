@@ -112,6 +112,23 @@ struct CAIUnit::SPlanAdoption
 	bool IsFriendly(const CProvince& province) const { return us.IsFriendlyTo(province.GetController()); }
 };
 
+void CAIUnit::InitialisePlan()
+{
+	CUnit* hq = GetUnit();
+	if (hq == nullptr)
+		return;
+	// What the player left, read before any command of this agent has run.
+	const bool playerPlan = hq->GetPlan().IsActive();
+	const int32_t playerStance = hq->GetPlan().GetStance();
+	AdoptPlayerPlan();
+	// A theatre HQ bound to its theatre has its stance already.
+	if (hq->GetCommandLevel() == CUnit::LEVEL_THEATRE && m_AdoptedPlan)
+		return;
+	SetStance(playerPlan ? playerStance
+	                     : CKyvAI::ChooseLandStance(IsAtWar(), m_OurPowerFixed, m_TheirPowerFixed,
+	                                                GetStoredFrontCoverage(), false));
+}
+
 void CAIUnit::AdoptPlayerPlan()
 {
 	m_AdoptedPlan = false;

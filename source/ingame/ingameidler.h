@@ -650,6 +650,8 @@ public:
 	int GetScreenHeight() const override;
 	// The browser closed, or shown and focused on the single unit panel's unit.
 	void ToggleOrderOfBattle() override;
+	// The single unit panel's plan display: the map's objectives and axes of the unit.
+	void ShowUnitPlan(const CUnit* unit) override { ShowMapObjectives(unit); }
 	// The single unit panel's left edge: the browser's width while it is shown, else the
 	// open side menu's.
 	void PlaceSingleUnitPanel();

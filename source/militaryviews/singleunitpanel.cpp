@@ -4,6 +4,7 @@
 #include "gui/kyvgui.h"
 #include "gui/listbox.h"
 #include "gui/window.h"
+#include "militaryviews/automationentry.h"
 #include "militaryviews/childunitentry.h"
 #include "militaryviews/parentunitentry.h"
 #include "militaryviews/subunitentry.h"
@@ -128,6 +129,8 @@ void CSingleUnitPanel::Rebuild()
 		m_pList->AddItem(new CParentUnitEntry(m_pHost, *superior), false);
 	// The unit's own row, whose name may be edited.
 	m_pList->AddItem(new CUnitView(m_pUnit, m_pHost, true), false);
+	AddObjectivesEntry();
+	AddPlanFigureEntries();
 	// Its sub-units, then the units attached below it.
 	m_pList->AddItem(new CWindowForSubUnitsEntry(m_pHost, m_pUnit, this), false);
 	if (!CWindowForChildUnitsEntry::ListChildren(*m_pUnit).empty())
@@ -139,6 +142,20 @@ void CSingleUnitPanel::Rebuild()
 	if (m_Shown)
 		m_pList->ShowAll();
 	HideUpgradeWindow();
+}
+
+void CSingleUnitPanel::AddObjectivesEntry()
+{
+	if (m_pUnit->GetCommandLevel() <= CUnit::LEVEL_CORPS)
+		m_pList->AddItem(new CObjectivesEntry(m_pHost, m_pUnit, &m_Dirty), false);
+}
+
+void CSingleUnitPanel::AddPlanFigureEntries()
+{
+	if (m_pUnit->GetCommandLevel() > CUnit::LEVEL_CORPS || !CObjectivesEntry::IsAutomated(*m_pUnit))
+		return;
+	m_pList->AddItem(new CPowerRatioEntry(m_pHost, m_pUnit), false);
+	m_pList->AddItem(new CDesiredAssetsEntry(m_pHost, m_pUnit), false);
 }
 
 void CSingleUnitPanel::FitListToRows()

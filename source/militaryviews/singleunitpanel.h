@@ -30,6 +30,8 @@ class CSingleUnitPanelHost : public CUnitViewHost
 public:
 	// The order-of-battle browser shown beside the panel for its unit, or closed.
 	virtual void ToggleOrderOfBattle() = 0;
+	// The map shows the plan of the unit (its objectives and axes); none clears it.
+	virtual void ShowUnitPlan(const CUnit* unit) = 0;
 };
 
 class CSingleUnitPanel : public CUpgradeSelectionHost
@@ -89,6 +91,10 @@ private:
 	static int CountSuperiors(const CUnit& unit);
 	static bool IsComputerControlled(const CUnit& unit);
 	void DeleteEntries();
+	// A headquarters' automation rows: its objectives and automation boxes, and, while it
+	// is automated, its plan's powers and wants (after the stance rows).
+	void AddObjectivesEntry();
+	void AddPlanFigureEntries();
 	// The list as tall as its rows (and their spacing), as far as the window gives room.
 	void FitListToRows();
 

@@ -52,6 +52,9 @@ public:
 		}
 		CInGameIdler::PostCommand(std::move(command));
 	}
+	// The units whose plan the screen was asked to show on the map (null: none), in order.
+	void ShowMapObjectives(const CUnit* unit) override { m_ShownPlans.push_back(unit); }
+	std::vector<const CUnit*> m_ShownPlans;
 	// How many commands of the type were posted.
 	int CountPosted(int type) const { return static_cast<int>(std::count(m_Posted.begin(), m_Posted.end(), type)); }
 	// The type ids of the posted commands, in order, and each command in its token text.

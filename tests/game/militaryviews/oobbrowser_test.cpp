@@ -13,6 +13,7 @@
 #include "gui/textbox.h"
 #include "gui/window.h"
 #include "militaryviews/childunitentry.h"
+#include "militaryviews/automationentry.h"
 #include "militaryviews/oobbrowser.h"
 #include "militaryviews/parentunitentry.h"
 #include "militaryviews/singleunitpanel.h"
@@ -274,12 +275,15 @@ TEST_F(OOBBrowser, TheSingleUnitPanelShowsTheUnitAndItsButtonOpensTheBrowserBesi
 			entries.push_back("sub-units");
 		else if (dynamic_cast<const CWindowForChildUnitsEntry*>(item) != nullptr)
 			entries.push_back("children");
+		else if (dynamic_cast<const CObjectivesEntry*>(item) != nullptr)
+			entries.push_back("objectives");
 		else
 			entries.push_back("other");
 	}
 	const std::vector<std::string> expected{"parent " + m_pTheatre->GetName().GetStdString(),
 	                                        "parent " + army->GetName().GetStdString(),
-	                                        "editable " + corps->GetName().GetStdString(), "sub-units", "children"};
+	                                        "editable " + corps->GetName().GetStdString(), "objectives", "sub-units",
+	                                        "children"};
 	EXPECT_EQ(entries, expected);
 	EXPECT_EQ(panel.GetWindow()->GetPosition().first, 0);
 

@@ -64,14 +64,13 @@ protected:
 	// The block's and the selection's texts, before the screen starts.
 	void SetUp() override
 	{
-		std::ifstream csv(std::string(ZORV_DATA) + "/localisation/subunits.csv", std::ios::binary);
-		CreateTextDatabase(CString(std::string(std::istreambuf_iterator<char>(csv), {}).c_str()), LANGUAGE_ENGLISH);
+		UseTexts("subunits.csv");
 		MilitaryViews::CViewScene::SetUp();
 	}
 	void TearDown() override
 	{
 		MilitaryViews::CViewScene::TearDown();
-		SetTextDatabase(new CTextDatabase());
+		EndTexts();
 	}
 	static const CSubUnitDefinition& Type(const char* key)
 	{

@@ -11,11 +11,15 @@
 #include "gui/button.h"
 #include "gui/checkbox.h"
 #include "objects/object2d.h"
+#include "text/textdatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace MilitaryViews
 {
@@ -34,6 +38,15 @@ protected:
 	PlayingScreen::CFixture& Fixture() { return *m_pFixture; }
 	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
 	static CCountry& Germany() { return *CCountryDataBase::GetInstance().FindTag("GER").GetCountry(); }
+	// The English texts of one localisation file of data/ as the whole text database (a
+	// test that starts its screen with them calls it before SetUp, and EndTexts after
+	// TearDown).
+	static void UseTexts(const char* file)
+	{
+		std::ifstream csv(std::string(ZORV_DATA) + "/localisation/" + file, std::ios::binary);
+		CreateTextDatabase(CString(std::string(std::istreambuf_iterator<char>(csv), {}).c_str()), LANGUAGE_ENGLISH);
+	}
+	static void EndTexts() { SetTextDatabase(new CTextDatabase()); }
 
 	// A left click inside the picture of a button or check box, through the screen's input.
 	void ClickOn(CGuiObject* gadget)
