@@ -731,14 +731,46 @@ def combat_view_pictures():
     write('data/gfx/interface/prov_pictures/provimg_11.dds', dds(120, 64, rows))
 
 
+def tool_sheet(size, shape):
+    """The two frames of an air orders view's target tool (up, pressed), each with the
+    tool's mark: a dot (point), a square (region), a ring (circle) or a wedge (cone)."""
+    fills = [(40, 48, 64), (96, 120, 168)]
+    mark = (232, 216, 144)
+    centre = (size - 1) / 2
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size * 2):
+            fx = x % size
+            dx, dy = fx - centre, y - centre
+            distance = math.hypot(dx, dy)
+            if fx < 2 or y < 2 or fx >= size - 2 or y >= size - 2:
+                colour = (176, 160, 112)
+            elif shape == 'point' and distance <= 3:
+                colour = mark
+            elif shape == 'region' and max(abs(dx), abs(dy)) <= 8 and max(abs(dx), abs(dy)) >= 6:
+                colour = mark
+            elif shape == 'circle' and 6 <= distance <= 8.5:
+                colour = mark
+            elif shape == 'cone' and dy < 0 and distance <= 10 and abs(dx) <= -dy * 0.7:
+                colour = mark
+            else:
+                colour = fills[x // size]
+            row.append((255,) + colour)
+        rows.append(row)
+    return tga(size * 2, size, rows)
+
+
 def orders_view_pictures():
-    """The orders views' check box and buttons and the brigade view's placeholder picture
-    (interface/ordersview.gfx)."""
+    """The orders views' check box and buttons, the air orders view's target tools and the
+    brigade view's placeholder picture (interface/ordersview.gfx)."""
     write('data/gfx/interface/orders_check.tga',
           check_sheet(20, [(32, 40, 56), (32, 40, 56), (56, 68, 92), (72, 72, 72)], (176, 160, 112), (224, 200, 96)))
     write('data/gfx/interface/orders_button.tga',
           framed_sheet(96, 24, [(56, 72, 104), (36, 48, 72), (80, 100, 140), (80, 80, 80)], (176, 160, 112)))
     write('data/gfx/interface/brigade_photo.tga', picture(96, 64, (64, 80, 104), (72, 64, 40), 8))
+    for shape in ('point', 'region', 'circle', 'cone'):
+        write('data/gfx/interface/air_tool_%s.tga' % shape, tool_sheet(28, shape))
 
 
 def main():

@@ -187,6 +187,8 @@ CInGameIdler::~CInGameIdler()
 	for (CUpdateable* updateable : GetUpdateables())
 		if (dynamic_cast<CBrigadeView*>(updateable) != nullptr)
 			RemoveUpdateable(updateable);
+	// So does an open orders view, which gives the map its mode back.
+	CloseOrdersView();
 	m_pMultiplayerHandler.reset();
 	if (CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetIdler() == this)
 		state->SetIdler(nullptr);

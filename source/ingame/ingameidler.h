@@ -33,7 +33,7 @@
 #include "militaryviews/oobbrowser.h"
 #include "militaryviews/brigadeview.h"
 #include "militaryviews/combatview.h"
-#include "militaryviews/ordersview.h"
+#include "militaryviews/airordersview.h"
 #include "militaryviews/sidemenu.h"
 #include "militaryviews/singleunitpanel.h"
 #include "militaryviews/unitpanelentry.h"
@@ -110,7 +110,7 @@ class CInGameIdler : public CKyvIdler,
                      public CLostDeviceInterface,
                      public CTopBarHost,
                      public CProvinceViewHost,
-                     public COrdersViewHost,
+                     public CAirOrdersViewHost,
                      public CSingleUnitPanelHost,
                      public CBrigadeViewHost,
                      public CCombatViewHost
@@ -291,9 +291,16 @@ public:
 	// and the target province. Nothing when the open view is of that kind already; else
 	// the open one closes and the new one opens. The open view runs every frame (in
 	// UpdateOpenWindows) and closes once it is done, and when the screen is left.
+	// A new air view gets the settings kept from the last one, which its closing keeps.
 	void OpenOrdersView(CUnit* unit, CProvince* province, int kind);
 	void CloseOrdersView();
 	COrdersView* GetOrdersView() const { return m_pOrdersView.get(); }
+	const SAirOrderSettings& GetAirOrderSettings() const { return m_AirOrderSettings; }
+	// The air view's map: the air-mission map mode, the preview's area on the map (the
+	// targets of the mission being set up) and the map recoloured.
+	void SetMapMode15() override;
+	void ShowAirMissionArea(const CUnit& unit, const CAirOrder& mission) override;
+	void RefreshViewsTextures(bool flag) override;
 	// The combat view (ingameidler_combatview.cpp). ShowCombatView with a combat opens its
 	// view in front (the open one closes first when it shows another combat; the same
 	// combat keeps its view); with null it closes the open one. SelectCombat is what a
@@ -1163,6 +1170,7 @@ private:
 	std::unique_ptr<CAlertManager> m_pAlertManager;
 	std::unique_ptr<CUnitGraphics> m_pUnitGraphics;
 	std::unique_ptr<COrdersView> m_pOrdersView;
+	SAirOrderSettings m_AirOrderSettings;
 	std::unique_ptr<CCombatView> m_pCombatView;
 	// The line object of the drag box (made with the graphics).
 	std::unique_ptr<CLineDrawer> m_pLineDrawer;

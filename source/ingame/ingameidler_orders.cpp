@@ -12,9 +12,11 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "markers/graphicalmap.h"
+#include "militaryviews/airordersview.h"
 #include "militaryviews/landordersview.h"
 #include "platform/input.h"
 #include "sound/sound.h"
+#include "terrain/provincemanager.h"
 #include "terrain/projection.h"
 #include "terrain/provincegraphics.h"
 #include "units/unit.h"
@@ -91,8 +93,12 @@ void CInGameIdler::OpenOrdersView(CUnit* unit, CProvince* province, int kind)
 		m_pOrdersView = std::make_unique<CNavalOrdersView>(this, unit, province);
 		break;
 	case COrdersView::AIR:
-		m_pOrdersView = std::make_unique<CAirOrdersView>(this, unit, province);
+	{
+		auto view = std::make_unique<CAirOrdersView>(this, unit, province);
+		view->RestoreSettings(m_AirOrderSettings);
+		m_pOrdersView = std::move(view);
 		break;
+	}
 	case COrdersView::LAND:
 		m_pOrdersView = std::make_unique<CLandOrdersView>(this, unit, province);
 		break;
@@ -103,7 +109,26 @@ void CInGameIdler::OpenOrdersView(CUnit* unit, CProvince* province, int kind)
 
 void CInGameIdler::CloseOrdersView()
 {
+	if (const auto* air = dynamic_cast<const CAirOrdersView*>(m_pOrdersView.get()))
+		m_AirOrderSettings = air->GetSettings();
 	m_pOrdersView.reset();
+}
+
+void CInGameIdler::SetMapMode15()
+{
+	OnMapModeButton(CGraphicalMap::AIR_MAP_MODE);
+}
+
+void CInGameIdler::ShowAirMissionArea(const CUnit& unit, const CAirOrder& mission)
+{
+	if (CGraphicalMap* map = GetGraphicalMap())
+		map->GetProvinceManager().ColorAirOrderTargets(unit, mission);
+}
+
+void CInGameIdler::RefreshViewsTextures(bool flag)
+{
+	if (CGraphicalMap* map = GetGraphicalMap())
+		map->RefreshViewsTextures(flag);
 }
 
 void CInGameIdler::ShowOrderMark(const CUnit& unit, const CProvince& province, const CString& type)

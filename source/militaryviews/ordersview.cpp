@@ -85,7 +85,7 @@ int COrdersView::GetProvinceId() const
 	return m_pProvince != nullptr ? m_pProvince->GetId() : 0;
 }
 
-bool COrdersView::MakeWindow(const char* typeName)
+bool COrdersView::MakeWindow(const char* typeName, const char* listType)
 {
 	CKyvGui* gui = m_pScreen != nullptr ? m_pScreen->GetGui() : nullptr;
 	if (gui == nullptr || gui->FindType(CString(typeName)) == nullptr)
@@ -95,8 +95,8 @@ bool COrdersView::MakeWindow(const char* typeName)
 	if (window == nullptr)
 		return false;
 	// The order list is a type of its own, put into the window under its name.
-	if (window->GetGadget(LIST_NAME) == nullptr && gui->FindType(LIST_NAME) != nullptr)
-		if (CGuiObject* list = gui->CreateListbox(LIST_NAME))
+	if (window->GetGadget(LIST_NAME) == nullptr && gui->FindType(CString(listType)) != nullptr)
+		if (CGuiObject* list = gui->CreateListbox(CString(listType)))
 			window->AddGadget(LIST_NAME, list);
 	window->Hide();
 	m_pGroup = std::make_unique<CRadioButtonGroup>(nullptr, gui->GetGraphics(), gui);
@@ -258,7 +258,16 @@ int COrdersView::ParseOrderName(const CString& name, CID& target)
 	return FindKeywordId(CString(keyword.c_str()));
 }
 
-// The least naval and air views: their records only.
+void COrdersView::ClearEntries()
+{
+	if (m_pGroup != nullptr)
+		m_pGroup->Clear();
+	if (CGuiListbox* list = GetOrdersList())
+		list->DeleteAllItems();
+	m_Entries.clear();
+}
+
+// The least naval view: its record only.
 
 CNavalOrdersView::CNavalOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* province)
     : COrdersView(screen, unit, province)
@@ -266,8 +275,3 @@ CNavalOrdersView::CNavalOrdersView(COrdersViewHost* screen, CUnit* unit, CProvin
 	m_Open = true;
 }
 
-CAirOrdersView::CAirOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* province)
-    : COrdersView(screen, unit, province)
-{
-	m_Open = true;
-}

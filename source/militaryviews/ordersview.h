@@ -16,9 +16,9 @@
 // map selection of the view's kind, not only to the unit the view was opened for; the view
 // changes the game only through the commands it posts, and only on accept.
 //
-// The land view is landordersview.h. The naval and air views are their least forms here:
-// each is its record (the kind, the unit and the province) until their windows are built;
-// they stay open until closed and post nothing.
+// The land view is landordersview.h, the air view airordersview.h. The naval view is its
+// least form here: its record (the kind, the unit and the province) until its window is
+// built; it stays open until closed and posts nothing.
 
 #include "core/id.h"
 #include "core/list.h"
@@ -148,8 +148,13 @@ public:
 
 protected:
 	// Makes the window of that type through the screen's GUI (hidden) and binds "accept"
-	// and "cancel"; false without a GUI or the type.
-	bool MakeWindow(const char* typeName);
+	// and "cancel"; false without a GUI or the type. The order list is made from the list
+	// type given (when the window has no "orders_list" of its own) and put in under that
+	// name.
+	bool MakeWindow(const char* typeName, const char* listType = "orders_list");
+	// Forgets the radio group's boxes, deletes the rows of "orders_list" and the entries
+	// with their orders.
+	void ClearEntries();
 	// Shows the window in front and sets the open flag (the last step of construction).
 	void Open();
 	// Whether the entries' names carry their targets (naval and air).
@@ -161,6 +166,8 @@ protected:
 	virtual void OnAccept() { m_Open = false; }
 	virtual void OnCancel() { m_Open = false; }
 	CGuiListbox* GetOrdersList() const;
+	// A new target province (the air view's plain map click).
+	void SetProvince(CProvince* province) { m_pProvince = province; }
 	bool m_Open = false;
 
 private:
@@ -182,16 +189,6 @@ class CNavalOrdersView : public COrdersView
 public:
 	CNavalOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* province);
 	EViewType GetViewType() const override { return NAVAL; }
-
-protected:
-	bool NamesTargets() const override { return true; }
-};
-
-class CAirOrdersView : public COrdersView
-{
-public:
-	CAirOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* province);
-	EViewType GetViewType() const override { return AIR; }
 
 protected:
 	bool NamesTargets() const override { return true; }
