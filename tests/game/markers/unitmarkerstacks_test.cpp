@@ -216,3 +216,21 @@ TEST_F(UnitMarkerStacks, AClickOnACounterOfAStackSelectsTheUnitWhoseIndexTheHitT
 	for (int kind : {0, 1})
 		EXPECT_EQ(Markers(CORPS_PROVINCE).GetStack(kind)->HitTest(2.0f, 2.0f, view), -1);
 }
+
+TEST_F(UnitMarkerStacks, AFigureMadeAnewWhileItWasQueuedForDrawingIsNotDrawnFromTheQueue)
+{
+	// From afar the figures' far counters are queued in their group (G2) until the next
+	// placement; a figure made anew meanwhile (as a unit's change of type does) deletes the
+	// old counter, which leaves the queue with it, and a later frame queues the new one.
+	const CObjectGroup& counters = Screen().GetGraphicalMap()->GetGroup(2);
+	const auto queued = [&counters](const CGraphicalObject* counter) {
+		const auto& pending = counters.GetPending();
+		return std::find(pending.begin(), pending.end(), counter) != pending.end();
+	};
+	const CGraphicalObject* old = m_Armies[0]->GetAvatar()->GetFarCounter();
+	ASSERT_TRUE(queued(old));
+	m_Armies[0]->CreateAvatar();
+	EXPECT_FALSE(queued(old));
+	m_pFixture->RunFrames(2);
+	EXPECT_TRUE(queued(m_Armies[0]->GetAvatar()->GetFarCounter()));
+}
