@@ -24,6 +24,8 @@
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
 namespace
 {
 using StatementRecord::ReadAll;
@@ -203,7 +205,9 @@ TEST(ReaderEquivalence, KeysAcrossTheEndOfAWindow)
 	// A file read in windows: a key that the window's end cuts right after the key met in
 	// that place before ("ab" where "abc" stands) is read whole, "abc", as the plain
 	// lexer reads it; at several places around the end of the first window.
-	const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "zorv_keys_across_windows.txt";
+	// The process number keeps runs of several builds at once, which share the folder, apart.
+	const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
+	                                   ("zorv_keys_across_windows_" + std::to_string(::getpid()) + ".txt");
 	const std::string head = "block=\n{\n";  // a key of five letters: read as an object
 	const std::string pair = "\tx=1\n\tab=2\n";
 	const std::string cut = "\tx=1\n\tab";
