@@ -1,7 +1,8 @@
 #pragma once
 // CCommandQueue: commands waiting in a session or its transport, in arrival order, owned
 // by the queue until they are taken out of it. A walk over the queue sees each command
-// as a plain pointer; the queue still owns it.
+// as a plain pointer; the queue still owns it. The entries of commands taken out are kept
+// empty and used again, so that a steady flow of commands costs the heap nothing.
 
 #include <cstddef>
 #include <list>
@@ -54,4 +55,6 @@ public:
 
 private:
 	CStore m_Commands;
+	// Empty entries, for the next commands added.
+	CStore m_Spare;
 };

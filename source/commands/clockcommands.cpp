@@ -85,7 +85,56 @@ void ReadDrawCount(CReader& reader, int64_t& count)
 	}
 	count = value;
 }
+// The blocks of tick commands deleted on this thread, kept for the next ones. A few are
+// enough: the command of an hour and its copies live only until the hour is carried out.
+// Blocks past the capacity, and every block once the thread's store is gone (a command
+// deleted while the process ends), go back to the heap.
+class CTickCommandBlocks
+{
+public:
+	~CTickCommandBlocks()
+	{
+		for (int i = 0; i < m_Count; ++i)
+			::operator delete(m_Blocks[i]);
+		m_Count = 0;
+		m_Closed = true;
+	}
+
+	void* Take() { return m_Count > 0 ? m_Blocks[--m_Count] : nullptr; }
+	bool Give(void* block)
+	{
+		if (m_Closed || m_Count == CAPACITY)
+			return false;
+		m_Blocks[m_Count++] = block;
+		return true;
+	}
+
+private:
+	static constexpr int CAPACITY = 8;
+	void* m_Blocks[CAPACITY] = {};
+	int m_Count = 0;
+	bool m_Closed = false;
+};
+
+thread_local CTickCommandBlocks t_TickCommandBlocks;
 } // namespace
+
+void* CHourlyTickCommand::operator new(std::size_t size)
+{
+	// A class derived from this one, larger, takes its memory from the heap.
+	if (size == sizeof(CHourlyTickCommand))
+		if (void* block = t_TickCommandBlocks.Take())
+			return block;
+	return ::operator new(size);
+}
+
+void CHourlyTickCommand::operator delete(void* block, std::size_t size) noexcept
+{
+	if (block == nullptr)
+		return;
+	if (size != sizeof(CHourlyTickCommand) || !t_TickCommandBlocks.Give(block))
+		::operator delete(block);
+}
 
 CHourlyTickCommand::CHourlyTickCommand(int seed, int64_t drawCount)
 	: TCommand(), m_Value(seed), m_Range(drawCount)

@@ -9,6 +9,7 @@
 
 #include "net/command.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // "daily_tick" (posted every game hour): "value" the host's tick seed, "range" its tick
@@ -28,6 +29,12 @@ public:
 
 	int GetValue() const { return m_Value; }
 	int64_t GetRange() const { return m_Range; }
+
+	// One tick command is made every game hour, and a copy of it read back on every
+	// machine: their memory comes from a small per-thread store of blocks given back by
+	// earlier tick commands, so that a running game's hours cost the heap nothing.
+	static void* operator new(std::size_t size);
+	static void operator delete(void* block, std::size_t size) noexcept;
 
 private:
 	int m_Value;

@@ -6,6 +6,7 @@
 
 #include "gamestatefixture.h"
 #include "../../common/allocationcounter.h"
+#include "commands/clockcommands.h"
 #include "log/logoutput.h"
 #include "log/logstream.h"
 #include "supply/supplynetwork.h"
@@ -101,6 +102,29 @@ TEST_F(TickAllocationTest, TicksWhoseLogLineGoesNowhereAllocateNothing)
 {
 	CLogSink* previous = ExchangeLogSink(new CNullLogSink);
 	const uint64_t allocations = CountedTicks();
+	delete ExchangeLogSink(previous);
+	EXPECT_EQ(allocations, 0u);
+	EXPECT_EQ(m_pState->GetCurrentDate(), CKyvDate("1936.3.17.0"));
+}
+
+// The hour as a running game makes it: the tick command posted to the session, carried
+// to the session's queue as a copy read back, and executed. Neither command takes memory
+// from the heap once earlier hours' commands have given theirs back.
+TEST_F(TickAllocationTest, TicksPostedThroughTheSessionAllocateNothing)
+{
+	CLogSink* previous = ExchangeLogSink(new CNullLogSink);
+	auto post = [this](int count) {
+		for (int tick = 0; tick < count; ++tick)
+		{
+			m_pSession->PostCommand(
+			    std::make_unique<CHourlyTickCommand>(m_pState->GetTickSeed(), m_pState->GetTickDrawCount()));
+			m_pSession->Update();
+		}
+	};
+	post(800);
+	const uint64_t before = GetThreadAllocationCount();
+	post(1000);
+	const uint64_t allocations = GetThreadAllocationCount() - before;
 	delete ExchangeLogSink(previous);
 	EXPECT_EQ(allocations, 0u);
 	EXPECT_EQ(m_pState->GetCurrentDate(), CKyvDate("1936.3.17.0"));
