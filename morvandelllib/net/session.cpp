@@ -345,9 +345,7 @@ void CSession::ExecuteHeldCommands()
 
 void CSession::AddToHistory(int identity)
 {
-	m_ExecutedHistory.AddTail(identity);
-	if (m_ExecutedHistory.GetSize() > m_HistoryLimit)
-		m_ExecutedHistory.RemoveHead();
+	m_ExecutedHistory.Add(identity);
 }
 
 void CSession::ExecuteDirectCommands()

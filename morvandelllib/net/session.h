@@ -14,6 +14,7 @@
 #include "core/list.h"
 #include "core/string.h"
 #include "net/commandqueue.h"
+#include "net/executedhistory.h"
 #include "net/filetransfer.h"
 #include "net/sessionconfig.h"
 #include "net/version.h"
@@ -244,7 +245,7 @@ public:
 	// client steps on from it: the count wraps around there instead of overflowing.
 	void AdvanceTick() { m_Tick = NextWrapping(m_Tick); }
 	int GetLastIdentity() const { return m_LastIdentity; }
-	const CList<int>& GetExecutedHistory() const { return m_ExecutedHistory; }
+	const CExecutedHistory& GetExecutedHistory() const { return m_ExecutedHistory; }
 	const CCommandQueue& GetKeptCommands() const { return m_KeptCommands; }
 	// A command that reached a client after its game state and before it synchronised;
 	// it is replayed after the game state's commands.
@@ -352,8 +353,7 @@ private:
 	CSessionConfiguration* m_pLobbyConfiguration = nullptr;
 	CVersion m_Version;
 	CVersion m_PeerVersion;
-	CList<int> m_ExecutedHistory;
-	int m_HistoryLimit = 100;
+	CExecutedHistory m_ExecutedHistory;
 	bool m_Executing = false;
 	bool m_Synchronising = false;
 	int m_LastIdentity = 0;

@@ -224,14 +224,25 @@ TEST(Session, HistoryHoldsTheLastHundredIdentities)
 {
 	CPrototypeScope scope;
 	CSession session(LocalParameters("History"));
+	const CExecutedHistory& history = session.GetExecutedHistory();
+	EXPECT_THROW(history.GetHeadData(), CIndexException);
 	for (int i = 0; i < 101; ++i)
 		session.PostCommand(MakeOrdered(i));
 	session.Update();
 	EXPECT_EQ(Executed().size(), 101u);
-	const CList<int>& history = session.GetExecutedHistory();
 	EXPECT_EQ(history.GetSize(), 100);
 	EXPECT_EQ(history.GetHeadData(), 2);
 	EXPECT_EQ(history.GetTailData(), 101);
+	// Further round the ring: only the newest hundred are known as executed.
+	for (int i = 0; i < 149; ++i)
+		session.PostCommand(MakeOrdered(i));
+	session.Update();
+	EXPECT_EQ(history.GetSize(), 100);
+	EXPECT_EQ(history.GetHeadData(), 151);
+	EXPECT_EQ(history.GetTailData(), 250);
+	EXPECT_FALSE(history.Contains(150));
+	EXPECT_TRUE(history.Contains(151));
+	EXPECT_TRUE(history.Contains(250));
 }
 
 TEST(Session, DirectCommandsSkipDoublesButNeverIdentityZero)
