@@ -7,8 +7,9 @@
 //                    of 0.05 s) and the frame's end; 1,000 frames after a warm-up, their
 //                    median and 99th percentile (targets 1 ms and 2 ms), and the heap
 //                    allocations of the frames in which the hour stays and of those in
-//                    which it moves (the frame that posts an hour's tick command makes the
-//                    command: two allocations).
+//                    which it moves. The warm-up runs the first two game hours: in the
+//                    first, every raised division settles and gets its figure, and the
+//                    hour's lists grow to the new number of units.
 //   InGameEnter*     entering a new game and a loaded save: the screen's construction and
 //                    entry step once, every timed step of the entry printed in ms.
 //   InGameFrame      the whole frame: the update and the drawing of the map, the menu bar,
@@ -52,7 +53,7 @@ namespace fs = std::filesystem;
 
 constexpr double FRAME_SECONDS = 0.05;
 constexpr int DIVISIONS = 1000;
-constexpr int INGAME_WARM_UP_FRAMES = 50;
+constexpr int INGAME_WARM_UP_FRAMES = 250;
 constexpr int INGAME_MEASURED_FRAMES = 1000;
 constexpr int TEXT_LINES = 200;
 

@@ -20,6 +20,11 @@ namespace
 {
 constexpr int PLAYER_UNITS = 3000;
 constexpr int ROWS = 500;
+// The frames before the measured ones: 42 game hours at the screen's slowest speed. The
+// first hour settles the raised units (each gets its figure) and grows the hour's lists;
+// the date text then changes every hour, and the top bar's font makes a cached draw for
+// each new text until its 40 kept ones are all made.
+constexpr int WARM_UP_FRAMES = 4200;
 
 // The player's armies, raised to PLAYER_UNITS units in all.
 std::vector<CUnit*> PlayerArmies(benchmark::State& state)
@@ -53,7 +58,7 @@ void BM_UnitRowsFrame(benchmark::State& state)
 	const std::vector<CUnit*> armies = PlayerArmies(state);
 	SelectRows(*screen.screen, armies, static_cast<int>(state.range(0)));
 	state.counters["rows"] = static_cast<double>(screen.screen->GetUnitRows().size());
-	MeasureFrames(state, 3, 20, [&screen] { screen.screen->Update(); });
+	MeasureFrames(state, WARM_UP_FRAMES, 20, [&screen] { screen.screen->Update(); });
 }
 // The frame without rows is the screen's own part, for comparison.
 BENCHMARK(BM_UnitRowsFrame)->Arg(0)->Arg(ROWS)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);

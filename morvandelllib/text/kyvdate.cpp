@@ -180,9 +180,16 @@ CString CKyvDate::ToDisplayString() const
 
 CString CKyvDate::ToDisplayString(const SGrammar& settings) const
 {
+	CString text;
+	WriteDisplayString(settings, text);
+	return text;
+}
+
+void CKyvDate::WriteDisplayString(const SGrammar& settings, CString& text) const
+{
 	// " %d:00, %d %s, %d": hour, day, month name, year. Built without a fixed working
 	// area, so a long localised month name is kept whole.
-	CString text(" ");
+	text.Assign(" ", 1);
 	text += NumberText(GetHourOfDay());
 	text += ":00, ";
 	text += NumberText(GetDayOfMonth() + 1);
@@ -190,7 +197,6 @@ CString CKyvDate::ToDisplayString(const SGrammar& settings) const
 	text += GetMonthName(false).Format(settings);
 	text += ", ";
 	text += NumberText(GetYear());
-	return text;
 }
 
 CString CKyvDate::ToShortDisplayString(bool shortMonthName, bool withHour) const

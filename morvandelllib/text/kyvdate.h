@@ -39,6 +39,9 @@ public:
 	// the others with the player's.
 	CString ToDisplayString() const;
 	CString ToDisplayString(const SGrammar& settings) const;
+	// The same text written over `text`, whose storage is used again: a clock shown
+	// every hour costs the heap nothing once its longest date has been written.
+	void WriteDisplayString(const SGrammar& settings, CString& text) const;
 	// "1936 Jan 5 13:00" with the hour, "1936 Jan 5" without; short or long month name.
 	CString ToShortDisplayString(bool shortMonthName, bool withHour) const;
 	CString ToShortDisplayString(bool shortMonthName, bool withHour, const SGrammar& settings) const;

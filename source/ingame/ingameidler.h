@@ -913,6 +913,8 @@ private:
 	static inline const CColor DROPPED_PROVINCE_COLOUR{0.5f, 0.5f, 0.5f, 1.0f};
 	// The open unit panels: the selected units (no panels of their own yet).
 	std::vector<CUnit*> GetOpenUnitPanels() const;
+	// The first of them, or null: what the per-frame steps ask, without a list.
+	CUnit* GetFirstOpenUnitPanel() const;
 	void UpdateCamera();
 	void RenderFrame();
 	void CloseRequestedLedger();
@@ -939,7 +941,7 @@ private:
 	void BindMultiUnitBar();
 	// The selected units that have unit panels, into the vector (its storage kept).
 	void CollectOpenUnitPanels(std::vector<CUnit*>& units) const;
-	int ChooseMoveCursor(const CProvince& target, const std::vector<CUnit*>& panels) const;
+	int ChooseMoveCursor(const CProvince& target, const CUnit* lead) const;
 	// The screen pixel at the middle of the minimap ({0, 0} without one).
 	std::pair<int, int> MinimapCentre() const;
 	// Moves the right-click menu to the mouse, to its left or above it where it would

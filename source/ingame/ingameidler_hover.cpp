@@ -124,8 +124,8 @@ int CInGameIdler::ChooseCursor() const
 	const CGui* gui = GetGui();
 	if (gui != nullptr && gui->GetHoverObject() != nullptr)
 		return CURSOR_SELECTED;
-	const std::vector<CUnit*> panels = GetOpenUnitPanels();
-	if (!panels.empty() && IsUnderAIAgent(panels.front()))
+	CUnit* lead = GetFirstOpenUnitPanel();
+	if (lead != nullptr && IsUnderAIAgent(lead))
 		return CURSOR_OBJECTIVE;
 	if (m_pHoveredSelectable == nullptr)
 		return CURSOR_SELECTED;
@@ -146,14 +146,13 @@ int CInGameIdler::ChooseCursor() const
 		target = dynamic_cast<const CProvince*>(m_pHoveredSelectable);
 	if (target == nullptr || player == nullptr)
 		return CURSOR_SELECTED;
-	return ChooseMoveCursor(*target, panels);
+	return ChooseMoveCursor(*target, lead);
 }
 
-int CInGameIdler::ChooseMoveCursor(const CProvince& target, const std::vector<CUnit*>& panels) const
+int CInGameIdler::ChooseMoveCursor(const CProvince& target, const CUnit* lead) const
 {
 	const CCountry& player = *PlayerCountry();
 	const CUnit* selected = dynamic_cast<const CUnit*>(m_Selection.GetHeadData());
-	const CUnit* lead = panels.empty() ? nullptr : panels.front();
 	const CProvince* from = lead != nullptr ? lead->GetLocationProvince() : nullptr;
 	// A fleet: along the sea, or into a port it may use.
 	if (selected != nullptr && selected->IsNavy() && lead != nullptr)

@@ -42,6 +42,14 @@ bool IsCommandedByAI(const CUnit* unit)
 			return true;
 	return false;
 }
+
+// The selected object as a unit with a panel: an army, a fleet or an air group.
+CUnit* AsUnitWithPanel(CSelectable* object)
+{
+	const int type = object->GetSelectableType();
+	return type == SELECTABLE_ARMY || type == SELECTABLE_NAVY || type == SELECTABLE_AIR ? dynamic_cast<CUnit*>(object)
+	                                                                                    : nullptr;
+}
 }  // namespace
 
 void CInGameIdler::BindMultiUnitBar()
@@ -70,10 +78,16 @@ void CInGameIdler::CollectOpenUnitPanels(std::vector<CUnit*>& units) const
 {
 	units.clear();
 	for (CSelectable* object : m_Selection)
-		if (const int type = object->GetSelectableType(); type == SELECTABLE_ARMY || type == SELECTABLE_NAVY ||
-		                                                  type == SELECTABLE_AIR)
-			if (auto* unit = dynamic_cast<CUnit*>(object))
-				units.push_back(unit);
+		if (CUnit* unit = AsUnitWithPanel(object))
+			units.push_back(unit);
+}
+
+CUnit* CInGameIdler::GetFirstOpenUnitPanel() const
+{
+	for (CSelectable* object : m_Selection)
+		if (CUnit* unit = AsUnitWithPanel(object))
+			return unit;
+	return nullptr;
 }
 
 void CInGameIdler::LayoutUnitPanels()

@@ -200,11 +200,7 @@ bool CInGameIdler::PickMapPoint(int& x, int& y) const
 std::vector<CUnit*> CInGameIdler::GetOpenUnitPanels() const
 {
 	std::vector<CUnit*> units;
-	for (CSelectable* object : m_Selection)
-		if (const int type = object->GetSelectableType(); type == SELECTABLE_ARMY || type == SELECTABLE_NAVY ||
-		                                                  type == SELECTABLE_AIR)
-			if (auto* unit = dynamic_cast<CUnit*>(object))
-				units.push_back(unit);
+	CollectOpenUnitPanels(units);
 	return units;
 }
 
@@ -267,7 +263,7 @@ bool CInGameIdler::HandleMapEvent(CInputEvent& event)
 	else if (action == MOUSE_ACTION_RELEASE && button == MOUSE_BUTTON_RIGHT)
 	{
 		// With nothing selected the click opens the province's menu.
-		if (!m_Dragging && GetOpenUnitPanels().empty() && m_Selection.IsEmpty())
+		if (!m_Dragging && GetFirstOpenUnitPanel() == nullptr && m_Selection.IsEmpty())
 		{
 			m_pRightClickProvince = m_pHoveredProvince;
 			m_pReloadTarget = nullptr;
@@ -299,7 +295,7 @@ bool CInGameIdler::OnLeftRelease()
 		// With Alt held the box selects nothing.
 		if (keyboard != nullptr && keyboard->IsAltDown())
 			return true;
-		if (!(keyboard != nullptr && keyboard->IsShiftDown() && !GetOpenUnitPanels().empty()))
+		if (!(keyboard != nullptr && keyboard->IsShiftDown() && GetFirstOpenUnitPanel() != nullptr))
 			ClearSelection();
 		SelectInBox(m_DragStartX, m_DragStartY, x, y);
 		return true;

@@ -511,7 +511,8 @@ void CTopBar::Update()
 		FillCountry(*country);
 	if (!(state->GetCurrentDate() == m_ShownDate))
 	{
-		SetText("DateText", state->GetCurrentDate().ToDisplayString(CSettings::GetTextSettings()));
+		state->GetCurrentDate().WriteDisplayString(CSettings::GetTextSettings(), m_DateText);
+		SetText("DateText", m_DateText);
 		m_ShownDate = state->GetCurrentDate();
 	}
 	if (tag.GetIndex() != m_ShownTag.GetIndex())

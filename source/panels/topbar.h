@@ -148,6 +148,8 @@ private:
 	CTopBarHost* m_pHost;
 	std::vector<std::pair<const char*, CGuiObject*>> m_Gadgets;
 	CKyvDate m_ShownDate;
+	// The date text, written again each game hour in the same storage.
+	CString m_DateText;
 	CCountryTag m_ShownTag;
 	// The pause state the button's text was last set for (-1: not set yet).
 	int m_ShownPaused = -1;

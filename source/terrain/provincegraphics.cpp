@@ -432,7 +432,12 @@ void CProvinceGraphics::UpdateCapitalAndBuildings(CMapMarkerHost& map, const CCo
 		float z = 0.0f;
 		OffsetOf(point.GetX(), point.GetY(), x, z);
 		const float nudge = m_pTemplate->GetBuildingNudge(*type);
-		marker = MakeMarker(CString("building_") + type->GetKey(), MARKER_GROUP, x, -MARKER_DEPTH + nudge, z, map);
+		// The type's name in storage the thread keeps: a building whose type no file
+		// defines is asked for again at each of the province's updates.
+		thread_local CString markerType;
+		markerType.Assign("building_", 9);
+		markerType += type->GetKey();
+		marker = MakeMarker(markerType, MARKER_GROUP, x, -MARKER_DEPTH + nudge, z, map);
 		if (!marker)
 			continue;
 		m_HasOwnedMarkers = true;

@@ -506,7 +506,6 @@ void CUnit::UpdatePlanForceNeeds()
 		m_AIState.ClearForceNeeds();
 		return;
 	}
-	std::vector<int> wanted(static_cast<size_t>(types), 0);
 	const CUnit* top = this;
 	while (top->m_Parent != nullptr)
 		top = top->m_Parent;
@@ -514,8 +513,11 @@ void CUnit::UpdatePlanForceNeeds()
 	// otherwise the plan works them out itself.
 	if (!(top->m_CommandLevel == LEVEL_THEATRE && top->m_Plan.IsActive()))
 		m_Plan.UpdateForceRequirements(*this);
+	// The counts of every headquarters' day, in lists the thread keeps between calls.
+	thread_local std::vector<int> wanted;
+	thread_local std::vector<int> counted;
 	m_Plan.GetWantedForces(wanted, types);
-	std::vector<int> counted(static_cast<size_t>(types), 0);
+	counted.assign(static_cast<size_t>(types), 0);
 	CountSubUnitsBelow(counted);
 	m_AIState.WorkOutForceNeeds(wanted, counted);
 }

@@ -30,7 +30,9 @@ void CUnitAIState::WorkOutForceNeeds(const std::vector<int>& wanted, const std::
 		}
 	}
 	// Each type takes what its group still misses, in type order.
-	std::vector<int> left = m_MissingForcesPerGroup;
+	// What each group still misses, in a list the thread keeps between calls.
+	thread_local std::vector<int> left;
+	left.assign(m_MissingForcesPerGroup.begin(), m_MissingForcesPerGroup.end());
 	for (int j = 0; j < types; ++j)
 	{
 		const size_t index = static_cast<size_t>(j);

@@ -15,6 +15,7 @@
 #include "units/unit.h"
 
 #include <cstdio>
+#include <cstring>
 
 CString FormatGroupedNumber(int64_t number)
 {
@@ -164,38 +165,49 @@ CZorvAvatar* CUnit::CreateFigure(const CString& culture, const CString& type, co
 	CGraphicsOwner* owner = m_Display.GetGraphicsOwner();
 	if (owner == nullptr)
 		return nullptr;
-	CString name;
+	// The candidate names are written into one buffer of the thread, kept between calls:
+	// the hour in which many units are raised or changed rebuilds every figure, and
+	// would otherwise make each candidate anew.
+	thread_local CString prefix;
+	thread_local CString name;
 	bool found = false;
 	if (first != nullptr)
 	{
 		// The builder's own figures of the type, from the sub-unit's model down.
-		const CString prefix =
-		    CString(first->GetBuilderOrOwner().GetTag()) + "_" + first->GetDefinition().GetKey() + "_";
+		const char* tag = first->GetBuilderOrOwner().GetTag();
+		prefix.Assign(tag, static_cast<int>(std::strlen(tag)));
+		prefix += '_';
+		prefix += first->GetDefinition().GetKey();
+		prefix += '_';
 		for (int model = first->GetHistoricalModel() > 0 ? first->GetHistoricalModel() : 0; model >= 0 && !found; --model)
 		{
-			name = prefix + CString(model) + "_actor";
+			name.Assign(prefix.GetCharPtr(), prefix.GetLength());
+			name += CString(model);
+			name += "_actor";
 			found = owner->HasObjectType(name);
 		}
 	}
 	else
 	{
-		name = CString("0_actor");
+		name.Assign("0_actor", 7);
 		found = owner->HasObjectType(name);
 	}
 	if (!found)
 	{
-		name = culture + type;
+		name.Assign(culture.GetCharPtr(), culture.GetLength());
+		name += type;
 		found = owner->HasObjectType(name);
 	}
 	if (!found)
 	{
-		name = CString("Generic") + type;
+		name.Assign("Generic", 7);
+		name += type;
 		found = owner->HasObjectType(name);
 	}
 	if (!found)
 	{
 		LOG_STREAM(LOG_ERROR) << "Missing avatar graphics for type: " << type << "\n";
-		name = CString("GenericInfantry");
+		name.Assign("GenericInfantry", 15);
 		if (!owner->HasObjectType(name))
 			return nullptr;
 	}

@@ -10,6 +10,7 @@
 #include "log/logstream.h"
 #include "units/graphicsowner.h"
 
+#include "../../common/allocationcounter.h"
 #include "../../common/logcapture.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,32 @@ TEST(UnitAvatar, TheFigureIsTheFirstTypeThatExists)
 		army.SetGraphicsOwner(nullptr);
 		EXPECT_EQ(owner.m_Deleted, *c.figure == 0 ? 0 : 1);
 	}
+}
+
+// An hour in which many units are raised rebuilds every one's figure: looking for the
+// object type makes no string of its own once the names' length has been seen, however
+// far down the models and the fallbacks it goes.
+TEST(UnitAvatar, LookingForTheFigureAllocatesNothingOnceWarm)
+{
+	CRecordingOwner owner({"GenericInfantry"});
+	CArmy army;
+	army.SetOwner(Tag("ITA"));
+	CSubUnit* brigade = AddSubUnit(army, CFixedPoint(100), CFixedPoint(100));
+	brigade->SetBuilder(Tag("GER"));
+	brigade->SetHistoricalModel(12);
+	army.SetGraphicsOwner(&owner);
+	owner.m_Made.reserve(64);
+	const CString culture("a_culture_name_longer_than_short_strings_");
+	const CString type("Infantry");
+	army.CreateFigure(culture, type, brigade);
+	const uint64_t before = GetThreadAllocationCount();
+	for (int i = 0; i < 20; ++i)
+		army.CreateFigure(culture, type, brigade);
+	const uint64_t made = GetThreadAllocationCount() - before;
+	EXPECT_EQ(made, 0u);
+	ASSERT_FALSE(owner.m_Made.empty());
+	EXPECT_EQ(owner.m_Made.back(), "GenericInfantry");
+	army.SetGraphicsOwner(nullptr);
 }
 
 TEST(UnitAvatar, AMissingFigureIsLoggedAndTheGenericInfantryStandsIn)
