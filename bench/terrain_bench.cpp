@@ -16,6 +16,8 @@
 #include "gamestate/mapcamera.h"
 #include "graphics/cameraview.h"
 #include "markers/graphicalmap.h"
+#include "terrain/bordermanager.h"
+#include "terrain/provincemanager.h"
 #include "terrain/provincegraphics.h"
 
 #include <benchmark/benchmark.h>
@@ -40,7 +42,8 @@ double PeakResidentKB()
 void RemoveTerrainCaches()
 {
 	std::error_code ignored;
-	for (const char* name : {"all_quads.bin", "all_quads.bin.gz", "quad_index.bin", "quad_format.bin", "border_adj.bin"})
+	for (const char* name : {"all_quads.bin", "all_quads.bin.gz", "quad_index.bin", "quad_format.bin", "border_adj.bin",
+	                         "border_bitmap.bin"})
 		fs::remove(fs::path("map") / "cache" / name, ignored);
 	fs::remove_all(fs::path("map") / "cache" / "quad_textures", ignored);
 }
@@ -177,6 +180,32 @@ void BM_TerrainStillFrame(benchmark::State& state)
 	state.counters["visible_quads"] = static_cast<double>(frame.map->GetProvinceManager().GetVisibleQuads().size());
 }
 BENCHMARK(BM_TerrainStillFrame)->Arg(60)->Arg(300)->Arg(900)->Unit(benchmark::kMicrosecond);
+
+// A change of control's border refresh: the corner cache's controller borders and the
+// border data texture rewritten (RefreshProvinces with flag 1, as a conquest posts it).
+// Target: at most 2 ms, no allocation.
+void BM_TerrainBorderRefresh(benchmark::State& state)
+{
+	SMapFrame frame(state);
+	if (!frame.map)
+		return;
+	CProvinceManager& manager = frame.map->GetProvinceManager();
+	const std::vector<int> changed{1, 2, 3};
+	manager.RefreshProvinces(1, changed);
+	const uint64_t before = GetThreadAllocationCount();
+	int64_t refreshes = 0;
+	for (auto _ : state)
+	{
+		manager.RefreshProvinces(1, changed);
+		++refreshes;
+	}
+	state.counters["allocations_per_refresh"] =
+	    static_cast<double>(GetThreadAllocationCount() - before) / static_cast<double>(std::max<int64_t>(refreshes, 1));
+	state.counters["corner_cells"] = manager.GetBorderManager()
+	                                     ? static_cast<double>(manager.GetBorderManager()->GetCornerCacheSize())
+	                                     : 0.0;
+}
+BENCHMARK(BM_TerrainBorderRefresh)->Unit(benchmark::kMicrosecond);
 
 void BM_TerrainCameraAcrossTheSeam(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 // terrain queries. The quads and their caches, the drawing passes and the map modes
 // are in the files beside this one.
 #include "terrain/provincemanager.h"
+#include "terrain/bordermanager.h"
 
 #include "app/memoryinfo.h"
 #include "defs/directorysettings.h"
@@ -132,6 +133,7 @@ CProvinceManager::~CProvinceManager()
 	m_TreeIndices.reset();
 	m_Quads.clear();
 	m_pClock.reset();
+	m_pBorderManager.reset();
 	m_pViewsTextureManager.reset();
 	for (int* slot : {&m_BaseTexture, &m_ColorMapTexture, &m_PoliticalColorMapTexture, &m_StripesTexture,
 	                  &m_WaterColorMapTexture, &m_TerrainAlphaTexture, &m_NoiseTexture, &m_BlurredWaterTexture,
@@ -203,7 +205,17 @@ void CProvinceManager::CreateWorld(CBitmapFont* loadingFont)
 	}
 	DrawLoading("CREATING_BORDERS", false);
 	LOG_STREAM(LOG_MEMORY) << "Used video memory before CreateBorders(): " << m_pGraphics->GetVideoMemoryReport() << "\n";
-	// The border manager comes with the borders: nothing is made here yet.
+	{
+		SStep step(clock);
+		m_pBorderManager.reset();
+		m_pBorderManager = std::make_unique<CBorderManager>(m_pGraphics, m_pMap, m_pMapCache.get(), QUAD_SIZE,
+		                                                    QUAD_SIZE, m_Columns, m_Rows, GetBorderBitmapPath(),
+		                                                    m_pMap->AreCachesOutOfDate(), &m_ProvinceFog);
+		m_pBorderManager->SetViewsTextureManager(m_pViewsTextureManager.get());
+		LOG_STREAM(LOG_TIMING) << "Creating borders <" << step.Seconds() << ">\n";
+		LOG_STREAM(LOG_MEMORY) << "[RAM usage] CreateBorders() [" << step.Growth() << " KB]\n";
+		LogUsedRam();
+	}
 	CreateProvinceData();
 	{
 		DrawLoading("CREATING_TEXTS", true);
@@ -500,6 +512,8 @@ void CProvinceManager::Update(CMapCamera& camera, CCameraView& view, bool force)
 			CMatrix4x4::Multiply(quad.cameraRelative, quad.worldViewProjection, viewProjection);
 		}
 	}
+	if (m_pBorderManager)
+		m_pBorderManager->Update(m_pViewsTextureManager.get());
 	m_pViewsTextureManager->UpdateAfterReset();
 	if (zoom < 100.0f)
 	{
@@ -625,7 +639,12 @@ void CProvinceManager::RefreshProvinces(int flags, const std::vector<int>& ids)
 	}
 	else
 		rectangles.push_back({1, 1, width - 2, height - 2});
-	// The border manager's borders and the border texture come with the borders.
+	if ((flags & 1) && m_pBorderManager)
+	{
+		// The rectangles are not needed: the corner cache is walked whole.
+		m_pBorderManager->UpdateBorders(flags);
+		m_pViewsTextureManager->UpdateBorderTexture();
+	}
 	if ((flags & 4) && m_TreesCreated)
 	{
 		for (STreeBuffer& buffer : m_TreeBuffers)

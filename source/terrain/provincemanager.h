@@ -22,8 +22,8 @@
 // land) and its gzip copy "all_quads.bin.gz" (the one read), "quad_index.bin" (count,
 // total, largest, then quad index and record size per record), "quad_format.bin" (the
 // land and colour vertex layouts), "border_adj.bin" (each province's corner list) and
-// "quad_textures/quad_texture_N.dds" (the offset texture of quad N). Each file but the
-// textures is wrapped in the map's cache envelope, whose source digest has the quad
+// "quad_textures/quad_texture_N.dds" (the offset texture of quad N), and the border
+// manager's raw "border_bitmap.bin". Each file but the textures and the bitmap is wrapped in the map's cache envelope, whose source digest has the quad
 // record's layout number QUAD_RECORD_LAYOUT folded in: a change of the map's sources or
 // of the layout makes them all rebuild. A damaged or inconsistent file is reported with
 // an Error line and all quad caches are built again.
@@ -44,6 +44,7 @@
 
 class CAirOrder;
 class CBitmapFont;
+class CBorderManager;
 class CCameraView;
 class CClock;
 class CEffect;
@@ -79,7 +80,7 @@ public:
 	static constexpr int PLACEMENT_WINDOW = 800;
 	// Raised whenever the bytes of a quad record change meaning; folded into the source
 	// digest of every terrain cache, so that old caches rebuild.
-	static constexpr uint32_t QUAD_RECORD_LAYOUT = 1;
+	static constexpr uint32_t QUAD_RECORD_LAYOUT = 2;
 	// The fixed-function format of label and tree vertices: position and one texture set.
 	static constexpr uint32_t TEXT_FVF = 0x002 | 0x100;
 	// The labels' font and the country names' fonts (index 0 to 3).
@@ -172,6 +173,9 @@ public:
 	void ResetQuadIndexBuckets();
 	CString GetQuadTexturePath(const CString& folder, int quadIndex) const;
 	CString GetQuadTextureFolder() const;
+	// "border_bitmap.bin" in the folder the map writes its own caches to (the mod's
+	// when a mod has its own map).
+	CString GetBorderBitmapPath() const;
 
 	// Meshes ------------------------------------------------------------------------------
 	void CreateMesh();
@@ -194,6 +198,10 @@ public:
 		std::vector<const uint8_t*> slices;
 		std::vector<int32_t> sliceBytes;
 		std::vector<int32_t> starts;
+		const uint8_t* borderIndices = nullptr;
+		int32_t borderIndexBytes = 0;
+		const uint8_t* borderVertices = nullptr;
+		int32_t borderVertexBytes = 0;
 	};
 	// Checks a record of the quad with that many province entries against its bytes: every
 	// size within the bytes left and a multiple of its unit, every index naming a vertex of
@@ -217,6 +225,31 @@ public:
 		uint16_t high;
 	};
 
+	// A border strip vertex as built: the pixel corner relative to the quad centre, the
+	// border slot's texel (column, row) in the border data texture, the colour (border
+	// code x 8, id high byte, id low byte, diagonal code x 8) and the corner flags u, v.
+	struct SBorderVertex
+	{
+		float x;
+		float y;
+		uint16_t slotLow;
+		uint16_t slotHigh;
+		uint8_t colour[4];
+		float u;
+		float v;
+	};
+	// Adds the border strip and the bucket indices of one province entry of the quad
+	// being built; runningVertex advances by 4 per pixel entry over the whole quad.
+	void AddPixelStrips(const SProvincePixelRecord& record, int centreX, int centreY,
+	                    std::vector<uint16_t>& borderIndices, std::vector<SBorderVertex>& borderVertices,
+	                    int& runningVertex);
+	// Drops vertices without border or diagonal code, merges equal ones and removes the
+	// triangles left degenerate.
+	static void WeldBorderVertices(std::vector<SBorderVertex>& vertices, std::vector<uint16_t>& indices);
+	// The cached form of a border vertex (12 bytes): x' and y' carry the corner flags as
+	// a shift of -1000 or +1000.
+	static void PackBorderVertex(const SBorderVertex& vertex, uint8_t* out);
+
 	// Labels and trees ------------------------------------------------------------------
 	void CreateProvinceTexts();
 	void UpdateProvinceLabels();
@@ -229,6 +262,7 @@ public:
 	void DrawTerrain();
 	void DrawBeaches();
 	void DrawWater();
+	void DrawProvinceBorders();
 	void DrawTrees();
 	void DrawProvinceTexts();
 	void DrawProvinceTriangles(int provinceIndex);
@@ -309,6 +343,8 @@ public:
 	const std::vector<int>& GetVisibleQuads() const { return m_VisibleQuads; }
 	CViewsTextureManager* GetViewsTextureManager() const { return m_pViewsTextureManager.get(); }
 	CKyvMapCache* GetMapCache() const { return m_pMapCache.get(); }
+	// Null before world creation.
+	CBorderManager* GetBorderManager() const { return m_pBorderManager.get(); }
 	const SLabelSlot& GetLabelSlot(int index) const { return m_LabelSlots[static_cast<size_t>(index)]; }
 	int GetUsedLabelSlotCount() const;
 	bool AreTreesCreated() const { return m_TreesCreated; }
@@ -423,6 +459,7 @@ private:
 	CMapRenderingOptions* m_pOptions;
 	std::unique_ptr<CViewsTextureManager> m_pViewsTextureManager;
 	std::unique_ptr<CKyvMapCache> m_pMapCache;
+	std::unique_ptr<CBorderManager> m_pBorderManager;
 	std::vector<CProvinceGraphics*> m_ProvinceGraphics;
 	// PlaceObjectForCamera's walk of an object's children, kept between calls.
 	struct SPlaceEntry
@@ -523,6 +560,8 @@ private:
 	std::vector<int> m_BucketOwners;
 	std::vector<uint16_t> m_ScratchIndices;
 	std::vector<SLandVertex> m_BuiltLandVertices;
+	std::vector<SBorderVertex> m_BuiltBorderVertices;
+	std::vector<uint16_t> m_BuiltBorderIndices;
 	std::vector<uint16_t> m_BuiltLandIndices;
 	std::vector<std::vector<std::pair<int, int>>> m_ProvincePixels;
 	bool m_WavesCreated = false;

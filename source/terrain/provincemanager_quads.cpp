@@ -15,6 +15,7 @@
 #include "map/map.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
+#include "terrain/bordermanager.h"
 #include "terrain/provincegraphics.h"
 #include "platform/clock.h"
 #include "graphics/provinceobject.h"
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <unordered_map>
 
 namespace
 {
@@ -127,6 +129,12 @@ CString CProvinceManager::GetQuadTextureFolder() const
 	// The folder the map writes its own caches to (the mod's in folder modes 1 and 2).
 	const std::string cacheFile = m_pMap->GetMapCacheFilePath().GetStdString();
 	return CString(cacheFile.substr(0, cacheFile.size() - std::string("map.bin").size()) + "quad_textures/");
+}
+
+CString CProvinceManager::GetBorderBitmapPath() const
+{
+	const std::string cacheFile = m_pMap->GetMapCacheFilePath().GetStdString();
+	return CString(cacheFile.substr(0, cacheFile.size() - std::string("map.bin").size()) + CBorderManager::CACHE_FILE);
 }
 
 CString CProvinceManager::GetQuadTexturePath(const CString& folder, int quadIndex) const
@@ -470,7 +478,36 @@ bool CProvinceManager::BuildQuadMeshes(int quadIndex, SMapQuad& quad, bool build
 			                               static_cast<uint16_t>(ids[point] % 256), static_cast<uint16_t>(ids[point] / 256)});
 		for (uint32_t index : indices)
 			m_BuiltLandIndices.push_back(static_cast<uint16_t>(index));
-		// The border strips and their per-province index buckets come with the borders.
+		// The border strips and the per-province index buckets, entry by entry.
+		m_BuiltBorderVertices.clear();
+		m_BuiltBorderIndices.clear();
+		int runningVertex = 0;
+		for (const SProvincePixelRecord& record : records)
+			AddPixelStrips(record, centreX, centreY, m_BuiltBorderIndices, m_BuiltBorderVertices, runningVertex);
+		quad.borderStrip.Release();
+		if (!m_BuiltBorderIndices.empty())
+			WeldBorderVertices(m_BuiltBorderVertices, m_BuiltBorderIndices);
+		if (!m_BuiltBorderIndices.empty() && m_BuiltBorderVertices.size() <= 65536)
+		{
+			quad.borderStrip.SetManaged(true);
+			quad.borderStrip.CreateIndices(*device, static_cast<int>(m_BuiltBorderIndices.size()), true);
+			if (void* data = quad.borderStrip.LockIndices())
+			{
+				std::memcpy(data, m_BuiltBorderIndices.data(), m_BuiltBorderIndices.size() * sizeof(uint16_t));
+				quad.borderStrip.UnlockIndices();
+			}
+			quad.borderStrip.CreateVertices(*device, static_cast<int>(m_BuiltBorderVertices.size()),
+			                                sizeof(SBorderVertex), 0, false, false);
+			if (void* data = quad.borderStrip.LockVertices())
+			{
+				std::memcpy(data, m_BuiltBorderVertices.data(), m_BuiltBorderVertices.size() * sizeof(SBorderVertex));
+				quad.borderStrip.UnlockVertices();
+			}
+		}
+		else if (m_BuiltBorderVertices.size() > 65536)
+			LOG_STREAM(LOG_ERROR) << "Error: the border strip of quad " << quadIndex << " has "
+			                      << m_BuiltBorderVertices.size()
+			                      << " vertices, more than 16-bit indices reach; the quad gets no borders\n";
 		quad.landVertices.Release();
 		quad.landIndices.Release();
 		if (!m_BuiltLandVertices.empty())
@@ -492,7 +529,9 @@ bool CProvinceManager::BuildQuadMeshes(int quadIndex, SMapQuad& quad, bool build
 				quad.landIndices.UnlockIndices();
 			}
 		}
-		for (int bucket = 0; bucket < INDEX_BUCKET_COUNT && bucket < static_cast<int>(quad.provinces.size()); ++bucket)
+		for (int bucket = 0; bucket < static_cast<int>(m_BucketOwners.size()) &&
+		                     bucket < static_cast<int>(quad.provinces.size());
+		     ++bucket)
 		{
 			const int owner = m_BucketOwners[static_cast<size_t>(bucket)];
 			const int count = m_BucketCounts[static_cast<size_t>(bucket)];
@@ -516,6 +555,184 @@ bool CProvinceManager::BuildQuadMeshes(int quadIndex, SMapQuad& quad, bool build
 	}
 	CreateQuadTexture(quadIndex, records, static_cast<int>(records.size()), textureFolder);
 	return true;
+}
+
+// --- border strips
+
+void CProvinceManager::AddPixelStrips(const SProvincePixelRecord& record, int centreX, int centreY,
+                                      std::vector<uint16_t>& borderIndices, std::vector<SBorderVertex>& borderVertices,
+                                      int& runningVertex)
+{
+	const int p = record.provinceId;
+	const CProvinceTemplate* own = m_pMap->FindTemplate(p);
+	if (!own || p <= 0)
+		return;
+	// The entry's bucket: p's, or the first free one; a quad of more entries than buckets
+	// gets more buckets.
+	size_t bucket = 0;
+	while (bucket < m_BucketOwners.size() && m_BucketOwners[bucket] != p && m_BucketOwners[bucket] != 0)
+		++bucket;
+	if (bucket == m_BucketOwners.size())
+	{
+		m_BucketOwners.push_back(0);
+		m_BucketCounts.push_back(0);
+		m_IndexBuckets.emplace_back(30000, 0);
+	}
+	m_BucketOwners[bucket] = p;
+	const bool sea = !own->IsLand();
+	const int neighbourCount = static_cast<int>(own->GetAdjacencies().size());
+	auto idAt = [this](int x, int y) { return m_pMap->GetProvinceIdAt(x, y); };
+	auto isSea = [this](int id) {
+		const CProvinceTemplate* other = m_pMap->FindTemplate(id);
+		return other && !other->IsLand();
+	};
+	auto sameKind = [&](int id) { return sea ? id >= 0 && isSea(id) : id > 0 && !isSea(id); };
+	// A corner is where three land provinces meet: id 0 (no province, and beyond the map's
+	// edge) is none.
+	auto landOther = [&](int id) { return id > 0 && id != p && m_pMap->FindTemplate(id) && !isSea(id); };
+	static constexpr int DX[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+	static constexpr int DY[8] = {1, 1, 1, 0, 0, -1, -1, -1};
+	std::vector<std::pair<int, int>>& corners = m_CornerLists[static_cast<size_t>(p)];
+	for (size_t entry = 0; entry < record.pixels.size(); ++entry)
+	{
+		const int x = record.pixels[entry].first;
+		const int y = record.pixels[entry].second;
+		int ids[8];
+		bool border = false;
+		int across = -1;
+		for (int at = 0; at < 8; ++at)
+		{
+			ids[at] = idAt(x + DX[at], y + DY[at]);
+			if (ids[at] != p && sameKind(ids[at]))
+			{
+				const bool orthogonal = at == 1 || at == 3 || at == 4 || at == 6;
+				if (!border || orthogonal)
+					across = ids[at];
+				border = true;
+			}
+		}
+		if (border)
+		{
+			bool corner = false;
+			static constexpr int PAIRS[4][2] = {{1, 3}, {6, 3}, {1, 4}, {6, 4}};
+			for (const auto& pair : PAIRS)
+			{
+				const int first = ids[pair[0]], second = ids[pair[1]];
+				if (first != second && landOther(first) && landOther(second))
+					corner = true;
+			}
+			int cornerNumber = -1;
+			if (corner)
+			{
+				auto found = std::find(corners.begin(), corners.end(), std::make_pair(x, y));
+				if (found == corners.end())
+				{
+					if (corners.empty())
+						corners.reserve(7);
+					corners.emplace_back(x, y);
+					if (corners.size() >= 8)
+						LOG_STREAM(LOG_ERROR) << "To many corners in province " << p << "\n";
+					found = corners.end() - 1;
+				}
+				cornerNumber = std::min(static_cast<int>(found - corners.begin()), 7);
+			}
+			int slot = 14 * p;
+			slot += corner ? neighbourCount + cornerNumber : own->FindAdjacency(across);
+			const uint16_t slotLow = static_cast<uint16_t>(slot % 512);
+			const uint16_t slotHigh = static_cast<uint16_t>(slot / 512);
+			const float px = static_cast<float>(x - centreX);
+			const float py = static_cast<float>(y - centreY);
+			struct SCorner
+			{
+				float x, y, u, v;
+			};
+			const SCorner A{px - 0.5f, py - 0.5f, 0.0f, 1.0f}, Bc{px + 0.5f, py - 0.5f, 1.0f, 1.0f},
+			    C{px - 0.5f, py + 0.5f, 0.0f, 0.0f}, D{px + 0.5f, py + 0.5f, 1.0f, 0.0f};
+			const int shape = entry < record.shapes.size() ? record.shapes[entry] : 0;
+			const SCorner* order[5][4] = {{&A, &C, &D, &Bc}, {&A, &C, &Bc, &Bc}, {&A, &D, &Bc, &Bc},
+			                              {&A, &C, &D, &D},  {&C, &D, &Bc, &Bc}};
+			const std::pair<int, int> offset =
+			    entry < record.sourceOffsets.size() ? record.sourceOffsets[entry] : std::make_pair(0, 0);
+			const int source = idAt(x + offset.first, y + offset.second);
+			const uint8_t borderCode = m_pBorderManager ? m_pBorderManager->GetBorderCode(x, y) : 0;
+			const uint8_t diagonalCode = m_pBorderManager ? m_pBorderManager->GetDiagonalCode(x, y) : 0;
+			const int b = static_cast<int>(borderVertices.size());
+			for (int index : {b, b + 1, b + 2, b + 2, b + 3, b})
+				borderIndices.push_back(static_cast<uint16_t>(index));
+			for (const SCorner* at : order[std::clamp(shape, 0, 4)])
+				borderVertices.push_back({at->x, at->y, slotLow, slotHigh,
+				                          {borderCode, static_cast<uint8_t>((source >> 8) & 0xFF),
+				                           static_cast<uint8_t>(source & 0xFF), diagonalCode},
+				                          at->u, at->v});
+		}
+		std::vector<uint16_t>& indices = m_IndexBuckets[bucket];
+		int& count = m_BucketCounts[bucket];
+		if (static_cast<int>(indices.size()) - count < 6)
+			indices.resize(indices.size() + static_cast<size_t>(count) + 500);
+		const int t = runningVertex;
+		for (int index : {t, t + 1, t + 2, t + 2, t + 3, t})
+			indices[static_cast<size_t>(count++)] = static_cast<uint16_t>(index);
+		runningVertex += 4;
+	}
+}
+
+void CProvinceManager::WeldBorderVertices(std::vector<SBorderVertex>& vertices, std::vector<uint16_t>& indices)
+{
+	constexpr uint32_t DROPPED = UINT32_MAX;
+	std::vector<uint32_t> remap(vertices.size(), DROPPED);
+	std::vector<SBorderVertex> kept;
+	kept.reserve(vertices.size());
+	auto same = [](const SBorderVertex& a, const SBorderVertex& b) {
+		return a.x == b.x && a.y == b.y && a.slotLow == b.slotLow && a.slotHigh == b.slotHigh &&
+		       std::memcmp(a.colour, b.colour, 4) == 0 && a.u == b.u && a.v == b.v;
+	};
+	// Equal vertices share a corner position: look among those of the same position.
+	std::unordered_map<uint64_t, std::vector<uint32_t>> byPosition;
+	for (size_t at = 0; at < vertices.size(); ++at)
+	{
+		const SBorderVertex& vertex = vertices[at];
+		if (vertex.colour[0] == 0 && vertex.colour[3] == 0)
+			continue;
+		uint32_t bitsX = 0, bitsY = 0;
+		std::memcpy(&bitsX, &vertex.x, 4);
+		std::memcpy(&bitsY, &vertex.y, 4);
+		std::vector<uint32_t>& candidates = byPosition[static_cast<uint64_t>(bitsX) << 32 | bitsY];
+		for (uint32_t candidate : candidates)
+			if (same(kept[candidate], vertex))
+			{
+				remap[at] = candidate;
+				break;
+			}
+		if (remap[at] == DROPPED)
+		{
+			remap[at] = static_cast<uint32_t>(kept.size());
+			candidates.push_back(remap[at]);
+			kept.push_back(vertex);
+		}
+	}
+	std::vector<uint16_t> triangles;
+	triangles.reserve(indices.size());
+	for (size_t at = 0; at + 2 < indices.size(); at += 3)
+	{
+		const uint32_t a = remap[indices[at]], b = remap[indices[at + 1]], c = remap[indices[at + 2]];
+		if (a == DROPPED || b == DROPPED || c == DROPPED || a == b || b == c || a == c)
+			continue;
+		for (uint32_t index : {a, b, c})
+			triangles.push_back(static_cast<uint16_t>(index));
+	}
+	vertices.swap(kept);
+	indices.swap(triangles);
+}
+
+void CProvinceManager::PackBorderVertex(const SBorderVertex& vertex, uint8_t* out)
+{
+	const int16_t x = static_cast<int16_t>(vertex.x - 0.5f + (vertex.u == 0.0f ? -1000.0f : 1000.0f));
+	const int16_t y = static_cast<int16_t>(vertex.y - 0.5f + (vertex.v == 0.0f ? -1000.0f : 1000.0f));
+	std::memcpy(out, &x, 2);
+	std::memcpy(out + 2, &y, 2);
+	std::memcpy(out + 4, &vertex.slotLow, 2);
+	std::memcpy(out + 6, &vertex.slotHigh, 2);
+	std::memcpy(out + 8, vertex.colour, 4);
 }
 
 // --- the quad record
@@ -569,10 +786,30 @@ size_t CProvinceManager::WriteQuadRecord(int quadIndex, std::string& out)
 			out.append(reinterpret_cast<const char*>(indexBuffer->GetData()) + static_cast<size_t>(first) * 2,
 			           static_cast<size_t>(count) * 2);
 	}
-	// The border strips, the coast and its waves come with the borders and coasts: their
-	// sections stay empty.
-	AppendInt32(out, 0);
-	AppendInt32(out, 0);
+	// The border strip: its indices, then its vertices in the cached 12-byte form.
+	const CBuffer* borderIndices = quad.borderStrip.GetIndexBuffer();
+	const CBuffer* borderVertices = quad.borderStrip.GetVertexBuffer();
+	const int borderIndexCount = borderIndices && borderVertices ? static_cast<int>(borderIndices->GetSize() / 2) : 0;
+	AppendInt32(out, borderIndexCount * 2);
+	if (borderIndexCount > 0)
+		out.append(reinterpret_cast<const char*>(borderIndices->GetData()), static_cast<size_t>(borderIndexCount) * 2);
+	const int borderVertexCount = borderIndexCount > 0 ? quad.borderStrip.GetVertexCount() : 0;
+	AppendInt32(out, borderVertexCount * 12);
+	for (int vertex = 0; vertex < borderVertexCount; ++vertex)
+	{
+		uint8_t packed[12];
+		if (quad.borderStrip.GetVertexSize() == static_cast<int>(sizeof(SBorderVertex)))
+		{
+			SBorderVertex built;
+			std::memcpy(&built, borderVertices->GetData() + static_cast<size_t>(vertex) * sizeof(SBorderVertex),
+			            sizeof(built));
+			PackBorderVertex(built, packed);
+		}
+		else
+			std::memcpy(packed, borderVertices->GetData() + static_cast<size_t>(vertex) * 12, 12);
+		out.append(reinterpret_cast<const char*>(packed), 12);
+	}
+	// The coast and its waves come with the coasts: their sections stay empty.
 	AppendInt32(out, 0);
 	AppendInt32(out, 0);
 	return out.size() - start;
@@ -607,10 +844,16 @@ bool CProvinceManager::ParseQuadRecord(int quadIndex, size_t provinceCount, cons
 	}
 	int32_t borderIndexBytes = 0, borderVertexBytes = 0, coastBytes = 0, waves = 0;
 	const uint8_t* skipped = nullptr;
-	if (!reader.Int32(borderIndexBytes) || !reader.Bytes(borderIndexBytes, 2, skipped) ||
-	    !reader.Int32(borderVertexBytes) || !reader.Bytes(borderVertexBytes, 12, skipped) || !reader.Int32(coastBytes) ||
-	    !reader.Bytes(coastBytes, 12, skipped))
+	if (!reader.Int32(borderIndexBytes) || !reader.Bytes(borderIndexBytes, 2, view.borderIndices) ||
+	    !reader.Int32(borderVertexBytes) || !reader.Bytes(borderVertexBytes, 12, view.borderVertices) ||
+	    !reader.Int32(coastBytes) || !reader.Bytes(coastBytes, 12, skipped))
 		return false;
+	// Every border index names a border vertex of the record.
+	for (int32_t at = 0; at < borderIndexBytes; at += 2)
+		if (static_cast<int>(view.borderIndices[at] | view.borderIndices[at + 1] << 8) >= borderVertexBytes / 12)
+			return false;
+	view.borderIndexBytes = borderIndexBytes;
+	view.borderVertexBytes = borderVertexBytes;
 	if (coastBytes != 0)
 	{
 		int32_t coastIndexBytes = 0;
@@ -649,6 +892,23 @@ bool CProvinceManager::ReadQuadRecord(int quadIndex, const uint8_t* record, size
 			quad.landVertices.UnlockVertices();
 		}
 	}
+	quad.borderStrip.Release();
+	if (device && view.borderIndexBytes > 0 && view.borderVertexBytes > 0)
+	{
+		quad.borderStrip.SetManaged(true);
+		quad.borderStrip.CreateIndices(*device, view.borderIndexBytes / 2, true);
+		if (void* data = quad.borderStrip.LockIndices())
+		{
+			std::memcpy(data, view.borderIndices, static_cast<size_t>(view.borderIndexBytes));
+			quad.borderStrip.UnlockIndices();
+		}
+		quad.borderStrip.CreateVertices(*device, view.borderVertexBytes / 12, 12, 0, false, false);
+		if (void* data = quad.borderStrip.LockVertices())
+		{
+			std::memcpy(data, view.borderVertices, static_cast<size_t>(view.borderVertexBytes));
+			quad.borderStrip.UnlockVertices();
+		}
+	}
 	if (device && starts.back() > 0)
 	{
 		quad.landIndices.CreateIndices(*device, starts.back(), true);
@@ -671,6 +931,7 @@ void CProvinceManager::ClearQuadMeshes()
 	{
 		quad->landVertices.Release();
 		quad->landIndices.Release();
+		quad->borderStrip.Release();
 		// As a quad that never had a mesh: the draws skip entries without starts.
 		quad->provinceIndexStarts.clear();
 	}
@@ -1189,7 +1450,10 @@ void CProvinceManager::CreateMesh()
 		m_CachesComplete = WriteBorderAdjacency() && m_CachesComplete;
 	LogRam("Border adjacency");
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "border adjacencies done\n";
-	// The corner cache and the waves come with the border and beach managers.
+	// The corner cache keeps the border cells of the corners; the full bitmap goes. The
+	// waves come with the beach manager.
+	if (m_pBorderManager && !m_pBorderManager->IsCornerCacheBuilt())
+		m_pBorderManager->BuildCornerCache(m_CornerLists);
 	m_IndexBuckets.clear();
 	m_BucketCounts.clear();
 	m_BucketOwners.clear();

@@ -166,8 +166,9 @@ void CProvinceManager::Render(CMapCamera& camera, CCameraView& view)
 	DrawBeaches();
 	device->SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
 	device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
-	// The rivers, the province borders, the waves and the water borders come with their
-	// managers.
+	// The rivers, the waves and the water borders come with their managers.
+	if ((mask & 0x2) && m_pBorderManager && zoom < m_pMap->GetBorderCutoff())
+		DrawProvinceBorders();
 	device->SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
 	device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
 	if (mask & 0x100)
@@ -405,6 +406,52 @@ void CProvinceManager::DrawBeaches()
 	device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
 	device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 	device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+}
+
+void CProvinceManager::DrawProvinceBorders()
+{
+	bool any = false;
+	for (int index : m_VisibleQuads)
+		any = any || m_Quads[static_cast<size_t>(index)]->borderStrip.HasIndices();
+	CEffect* effect = m_pGraphics->GetEffectHandler().GetEffect(m_TerrainEffect);
+	CDevice* device = m_pGraphics->GetDevice();
+	if (!any || !effect || !device || !m_pCamera)
+		return;
+	CTextureHandler& textures = m_pGraphics->GetTextureHandler();
+	const int band = GetZoomBand(m_pCamera->GetZoom(), m_pMap->GetBorderHeights());
+	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+	device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+	SetCommonTerrainParameters(*effect, true);
+	effect->SetTechnique(m_TerrainHandles.techniques[TECHNIQUE_BORDER]);
+	uint32_t passes = 0;
+	effect->Begin(&passes, 0);
+	for (uint32_t pass = 0; pass < passes; ++pass)
+	{
+		effect->BeginPass(pass);
+		if (m_TerrainHandles.view)
+			effect->SetMatrix(m_TerrainHandles.view, m_pCameraView->GetCamera().GetViewMatrix());
+		if (m_TerrainHandles.projection)
+			effect->SetMatrix(m_TerrainHandles.projection, m_pCameraView->GetCamera().GetProjectionMatrix());
+		SetTextureIfAny(*effect, m_TerrainHandles.passTex[0], m_pViewsTextureManager->GetBorderTexture());
+		const size_t texture = std::min(static_cast<size_t>(band), m_BorderTextures.size() - 1);
+		if (!m_BorderTextures.empty())
+			effect->SetTexture(m_TerrainHandles.tex[2], textures.GetTexture(m_BorderTextures[texture]));
+		device->SetFVF(0);
+		device->SetVertexDeclaration(m_Declarations[DECL_BORDER]);
+		for (int index : m_VisibleQuads)
+		{
+			SMapQuad& quad = *m_Quads[static_cast<size_t>(index)];
+			if (!quad.borderStrip.HasIndices() || quad.borderStrip.GetVertexSize() != 12)
+				continue;
+			SetQuadParameters(*effect, quad);
+			effect->CommitChanges();
+			quad.borderStrip.Draw(*device);
+		}
+		effect->EndPass();
+	}
+	effect->End();
+	device->SetVertexDeclaration(nullptr);
 }
 
 void CProvinceManager::DrawWater()

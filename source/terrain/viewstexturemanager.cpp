@@ -1,4 +1,5 @@
 #include "terrain/viewstexturemanager.h"
+#include "terrain/bordermanager.h"
 
 #include "core/color.h"
 #include "defs/maprenderingoptions.h"
@@ -256,6 +257,7 @@ void CViewsTextureManager::UpdateBorderTexture()
 		return;
 	const CCurrentGameState* state = GetCurrentGameState();
 	const auto& corners = m_pProvinceManager->GetCornerLists();
+	const CBorderManager* borders = m_pProvinceManager->GetBorderManager();
 	constexpr int TEXELS = BORDER_TEXTURE_SIZE * BORDER_TEXTURE_SIZE;
 	auto texel = [&locked](int number) -> uint32_t& {
 		return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) +
@@ -292,10 +294,19 @@ void CViewsTextureManager::UpdateBorderTexture()
 				const bool same = province && neighbour && neighbour->GetController() == province->GetController();
 				texel(start + used++) = same ? 0x000000FFu : 0x400000FFu;
 			}
-		// The corner cells come with the border manager; a corner without a cell is zero.
+		// The corner cells from the border manager: alpha the border code, red the
+		// controller borders, green the diagonal code, each times 8 (in bytes); a corner
+		// without a cell is zero.
 		if (static_cast<size_t>(id) < corners.size())
 			for (size_t corner = 0; corner < corners[static_cast<size_t>(id)].size() && used < BORDER_BLOCK; ++corner)
-				texel(start + used++) = 0;
+			{
+				const std::pair<int, int>& at = corners[static_cast<size_t>(id)][corner];
+				const CBorderManager::TCell* cell = borders ? borders->FindCornerCell(at.first, at.second) : nullptr;
+				texel(start + used++) = cell ? static_cast<uint32_t>(static_cast<uint8_t>((*cell)[0] * 8)) << 24 |
+				                                   static_cast<uint32_t>(static_cast<uint8_t>((*cell)[2] * 8)) << 16 |
+				                                   static_cast<uint32_t>(static_cast<uint8_t>((*cell)[3] * 8)) << 8
+				                             : 0u;
+			}
 		for (; used < BORDER_BLOCK; ++used)
 			texel(start + used) = 0;
 		written = start + BORDER_BLOCK;

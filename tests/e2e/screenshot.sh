@@ -114,7 +114,7 @@ case "$case_name" in
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
     grep -qF "Graphics back end: null" "$work/game/logs/system.log" && pass "null back end" \
       || fail "the log does not name the null back end"
-    grep -qF "on the null back end; the last scene had 26 draws, 15 textured" "$work/game/logs/system.log" \
+    grep -qF "on the null back end; the last scene had 33 draws, 15 textured" "$work/game/logs/system.log" \
       && pass "the map's and the main menu's draws" || fail "the log lacks the map's and the main menu's draws"
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_CLEAR_COLOR=203040 "$engine_tests" \
       --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
@@ -123,6 +123,13 @@ case "$case_name" in
     # only the time file.
     grep -qF "REcreating quads" "$work/game/logs/system.log" && pass "the first start built the map" \
       || fail "the first start's log does not show the map's build"
+    # The border bitmap: (192 + 1) x (96 + 1) cells of 4 bytes, written by the first start
+    # and read by the second; both log the line.
+    [ "$(stat -c %s "$work/game/map/cache/border_bitmap.bin" 2>/dev/null)" = "74884" ] \
+      && pass "the border bitmap written" || fail "map/cache/border_bitmap.bin missing or of another size"
+    grep -qF "    CBorderManager::FillBitmap() <" "$work/game/logs/time.log" && pass "the first start timed the borders" \
+      || fail "the first start's time log lacks the border bitmap line"
+    bitmap_time=$(stat -c %y "$work/game/map/cache/border_bitmap.bin" 2>/dev/null)
     mv "$work/game/logs" "$work/first-logs"
     (cd "$work/game" && timeout -s TERM 90 "$zorv" -frames 3) >"$work/out.txt" 2>&1
     status=$?
@@ -135,6 +142,10 @@ case "$case_name" in
     done
     ! grep -qF "REcreating quads" "$work/game/logs/system.log" && pass "second start: the caches were read" \
       || fail "second start: the quads were built again"
+    grep -qF "    CBorderManager::FillBitmap() <" "$work/game/logs/time.log" && pass "second start: the borders timed" \
+      || fail "second start: the time log lacks the border bitmap line"
+    [ "$(stat -c %y "$work/game/map/cache/border_bitmap.bin" 2>/dev/null)" = "$bitmap_time" ] \
+      && pass "second start: the border bitmap was read, not written" || fail "second start: the border bitmap was written again"
     ;;
   no_glx)
     unset SDL_VIDEODRIVER

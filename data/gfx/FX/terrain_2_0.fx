@@ -14,8 +14,13 @@
 // lightened where green marks the selection. TerrainShader_General (the map modes):
 // colour 1 ("tex2") and colour 2 ("tex3") in stripes ("tex7"), over the ground's light
 // and the political colour map ("tex4"), with a fine noise ("tex5"); _Low the same
-// without the noise, for the far bands. The beach, border and projection techniques
-// draw the coast, border and overlay geometry; TreeShader the trees (position, texture).
+// without the noise, for the far bands. TerrainShader_Border draws the province border
+// strips: a packed border vertex (x', y' with the pixel corner's flags as a shift of
+// 1000, the border slot's texel column and row) and its colour (border code x 8, the
+// province id, diagonal code x 8) give the pixel's bordered sides, drawn as lines,
+// stronger across regions and strongest where the border data texture ("tex4") marks
+// another controller. The beach and projection techniques draw the coast and overlay
+// geometry; TreeShader the trees (position, texture).
 #parameters
 uniform mat4 WorldViewProjectionMatrix;
 uniform mat4 WorldMatrix;
@@ -75,6 +80,25 @@ void main()
 	vec4 local = vec4(inPos.x, 0.02, inPos.y, 1.0);
 	mapPos = (AbsoluteWorldMatrix * local).xz;
 	colour = inColor;
+	gl_Position = dx_clip(WorldViewProjectionMatrix * local);
+}
+#vertex vs_border
+layout(location = 0) in vec4 inPos;
+layout(location = 4) in vec4 inColor;
+out vec2 mapPos;
+out vec2 corner;
+out vec2 slotUv;
+flat out float borderCode;
+void main()
+{
+	// The packed position carries the corner flags as a shift of -1000 or +1000.
+	vec2 flags = vec2(inPos.x > 0.0 ? 1.0 : 0.0, inPos.y > 0.0 ? 1.0 : 0.0);
+	vec2 position = inPos.xy - (flags * 2000.0 - 1000.0) + 0.5;
+	vec4 local = vec4(position.x, 0.021, position.y, 1.0);
+	mapPos = (AbsoluteWorldMatrix * local).xz;
+	corner = flags;
+	slotUv = (inPos.zw + 0.5) / 512.0;
+	borderCode = floor(inColor.b * 255.0 / 8.0 + 0.5);
 	gl_Position = dx_clip(WorldViewProjectionMatrix * local);
 }
 #vertex vs_tree
@@ -182,6 +206,54 @@ void main()
 {
 	fragColor = colour;
 }
+#fragment ps_border
+in vec2 mapPos;
+in vec2 corner;
+in vec2 slotUv;
+flat in float borderCode;
+out vec4 fragColor;
+// Whether bit b (1, 2, 4, 8) is set in the code.
+float bitOf(float code, float b)
+{
+	return mod(floor(code / b), 2.0);
+}
+void main()
+{
+	// The sides of the pixel that carry a border: the direction bits, or for a corner
+	// code the two sides that meet there.
+	float code = borderCode;
+	float region = code >= 16.0 && code != 19.0 ? 1.0 : 0.0;
+	float sides = mod(code, 16.0);
+	if (code == 3.0 || code == 7.0)
+		sides = 5.0;
+	else if (code == 11.0 || code == 12.0)
+		sides = 6.0;
+	else if (code == 13.0 || code == 14.0)
+		sides = 9.0;
+	else if (code == 15.0 || code == 19.0)
+		sides = 10.0;
+	// u = 1 on the pixel's edge toward x + 1, v = 1 on the edge toward y - 1.
+	float d = 2.0;
+	if (bitOf(sides, 1.0) > 0.5)
+		d = min(d, 1.0 - corner.x);
+	if (bitOf(sides, 2.0) > 0.5)
+		d = min(d, corner.x);
+	if (bitOf(sides, 4.0) > 0.5)
+		d = min(d, corner.y);
+	if (bitOf(sides, 8.0) > 0.5)
+		d = min(d, 1.0 - corner.y);
+	// The border data texel: a neighbour's texel (blue set) has alpha where its controller
+	// differs; a corner's texel has red where controller borders meet it.
+	vec4 slot = texture(tex4, slotUv);
+	float country = slot.b > 0.5 ? step(0.1, slot.a) : step(0.01, slot.r);
+	float width = mix(0.22, 0.45, country);
+	float strength = mix(mix(0.35, 0.5, region), 0.85, country);
+	float line = 1.0 - smoothstep(width * 0.6, width, d);
+	if (line <= 0.0)
+		discard;
+	vec3 ink = mix(vec3(0.18, 0.16, 0.14), vec3(0.35, 0.05, 0.05), country);
+	fragColor = vec4(ink, strength * line);
+}
 #fragment ps_tree
 in vec2 uv;
 out vec4 fragColor;
@@ -199,7 +271,7 @@ pass p0 vertex=vs_land fragment=ps_general
 #technique TerrainShader_General_Low
 pass p0 vertex=vs_land fragment=ps_general_low
 #technique TerrainShader_Border
-pass p0 vertex=vs_coast fragment=ps_coast AlphaBlendEnable=true SrcBlend=SrcAlpha DestBlend=InvSrcAlpha
+pass p0 vertex=vs_border fragment=ps_border AlphaBlendEnable=true SrcBlend=SrcAlpha DestBlend=InvSrcAlpha
 #technique BeachShader_Graphical
 pass p0 vertex=vs_coast fragment=ps_coast
 #technique BeachShader_General

@@ -148,9 +148,12 @@ TEST(TerrainFixture, TheBorderTextureKeepsEachBlockToItsTexelsAndSkipsIdsBeyondI
 	CViewsTextureManager& textures = *manager.GetViewsTextureManager();
 	constexpr int BLOCK = CViewsTextureManager::BORDER_BLOCK;
 	// The texels of a block that hold a neighbour's border (no game: every neighbour's
-	// controller differs), and whether the rest are clear.
+	// controller differs), and whether the rest are clear but for the province's corner
+	// cells (blue 0) right after them.
 	auto block = [&](int id) {
 		const std::vector<uint32_t>& texels = textures.GetBorderTexture()->GetLevelPixels(0);
+		const auto& lists = manager.GetCornerLists();
+		const size_t corners = static_cast<size_t>(id) < lists.size() ? lists[static_cast<size_t>(id)].size() : 0;
 		int borders = 0;
 		bool clearAfter = true;
 		for (int texel = 0; texel < BLOCK; ++texel)
@@ -158,6 +161,8 @@ TEST(TerrainFixture, TheBorderTextureKeepsEachBlockToItsTexelsAndSkipsIdsBeyondI
 			const uint32_t value = texels[static_cast<size_t>(BLOCK * id + texel)];
 			if (value == 0x400000FFu && texel == borders)
 				++borders;
+			else if (static_cast<size_t>(texel - borders) < corners)
+				clearAfter = clearAfter && (value & 0xFFu) == 0;
 			else
 				clearAfter = clearAfter && value == 0;
 		}

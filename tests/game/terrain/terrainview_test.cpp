@@ -129,6 +129,7 @@ struct SFrameDraws
 {
 	int terrain = 0;
 	int water = 0;
+	int borders = 0;
 	int labels = 0;
 	float mapWidth = 0.0f;
 };
@@ -139,7 +140,9 @@ SFrameDraws CountDraws(const std::vector<SNullDraw>& draws)
 	for (const SNullDraw& draw : draws)
 	{
 		const std::string technique = draw.technique.GetStdString();
-		if (technique.rfind("TerrainShader", 0) == 0)
+		if (technique == "TerrainShader_Border")
+			++counted.borders;
+		else if (technique.rfind("TerrainShader", 0) == 0)
 		{
 			++counted.terrain;
 			for (const auto& [name, value] : draw.effectFloats)
@@ -230,6 +233,12 @@ TEST_F(TerrainView, TheFrameDrawsEachLandQuadTheWaterThriceAndLabelsOnlyBelowAZo
 		EXPECT_EQ(draws.mapWidth, static_cast<float>(Map().GetWidth())) << entry.zoom;
 		EXPECT_EQ(draws.water, entry.water ? 3 : 0) << entry.zoom << " " << entry.mask;
 		EXPECT_EQ(draws.labels > 0, entry.labels) << entry.zoom << " " << entry.mask;
+		// The border strips of the quads in view, under the border layer.
+		int bordered = 0;
+		for (int index : manager.GetVisibleQuads())
+			bordered += manager.GetQuad(index).borderStrip.HasIndices() ? 1 : 0;
+		ASSERT_GT(bordered, 0) << entry.zoom;
+		EXPECT_EQ(draws.borders, entry.mask ? bordered : 0) << entry.zoom << " " << entry.mask;
 	}
 }
 

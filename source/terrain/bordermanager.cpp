@@ -1,0 +1,777 @@
+// The border bitmap, its cache file, the corner cache and its in-game updates.
+
+#include "terrain/bordermanager.h"
+
+#include "core/exception.h"
+#include "files/discfile.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "map/kyvmapcache.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "terrain/viewstexturemanager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace
+{
+constexpr uint8_t RIGHT = 1;
+constexpr uint8_t LEFT = 2;
+constexpr uint8_t BELOW = 4;
+constexpr uint8_t ABOVE = 8;
+constexpr uint8_t REGION = 16;
+
+bool IsCornerCode(uint8_t code)
+{
+	switch (code)
+	{
+	case 3:
+	case 7:
+	case 11:
+	case 12:
+	case 13:
+	case 14:
+	case 15:
+	case 19:
+		return true;
+	default:
+		return false;
+	}
+}
+
+// The four neighbours in the order right, left, below, above, with their direction bits.
+struct SSide
+{
+	int dx;
+	int dy;
+	uint8_t bit;
+};
+constexpr SSide SIDES[4] = {{1, 0, RIGHT}, {-1, 0, LEFT}, {0, 1, BELOW}, {0, -1, ABOVE}};
+} // namespace
+
+CBorderManager::CBorderManager(CGraphics* graphics, CMap* map, const CKyvMapCache* diagonals, int quadWidth,
+                               int quadHeight, int quadsAcross, int quadsDown, const CString& cachePath,
+                               bool recompute, const std::vector<uint8_t>* fogged)
+    : m_pGraphics(graphics), m_pMap(map), m_pDiagonals(diagonals), m_pFogged(fogged), m_QuadWidth(quadWidth),
+      m_QuadHeight(quadHeight), m_QuadsAcross(quadsAcross), m_QuadsDown(quadsDown), m_CachePath(cachePath)
+{
+	const auto start = std::chrono::steady_clock::now();
+	m_W = map->GetWidth() + 1;
+	m_H = map->GetHeight() + 1;
+	if (m_pGraphics)
+		m_pGraphics->RegisterLostDeviceInterface(this);
+	m_Bitmap.assign(static_cast<size_t>(m_W) * static_cast<size_t>(m_H), TCell{});
+	m_WasRead = !recompute && ReadCache();
+	if (!m_WasRead)
+	{
+		m_PlaneA.assign(m_Bitmap.size(), 0);
+		m_PlaneB.assign(m_Bitmap.size(), 0);
+		FillBitmap();
+		WriteCache();
+		std::vector<uint8_t>().swap(m_PlaneA);
+		std::vector<uint8_t>().swap(m_PlaneB);
+	}
+	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	LOG_STREAM(LOG_TIMING) << "    CBorderManager::FillBitmap() <" << seconds << ">\n";
+}
+
+CBorderManager::~CBorderManager()
+{
+	if (m_pGraphics)
+		m_pGraphics->UnregisterLostDeviceInterface(this);
+}
+
+bool CBorderManager::ReadCache()
+{
+	if (m_CachePath.IsEmpty())
+		return false;
+	const int64_t bytes = static_cast<int64_t>(m_Bitmap.size()) * 4;
+	if (bytes > INT32_MAX)
+		return false;
+	try
+	{
+		CDiscFile file(m_CachePath, CFile::MODE_BINARY, false);
+		if (file.IsOk() && file.GetSize() >= bytes && file.ReadData(m_Bitmap.data(), static_cast<int>(bytes)))
+			return true;
+	}
+	catch (const CException&)
+	{
+		// A file that is missing or cannot be read is computed again.
+	}
+	std::fill(m_Bitmap.begin(), m_Bitmap.end(), TCell{});
+	return false;
+}
+
+void CBorderManager::WriteCache() const
+{
+	const int64_t bytes = static_cast<int64_t>(m_Bitmap.size()) * 4;
+	if (m_CachePath.IsEmpty() || bytes > INT32_MAX)
+		return;
+	try
+	{
+		CDiscFile file(m_CachePath, CFile::MODE_BINARY, true);
+		if (file.IsOk())
+			file.WriteData(m_Bitmap.data(), static_cast<int>(bytes));
+	}
+	catch (const CException&)
+	{
+		// A file that cannot be made leaves the computed bitmap unstored.
+	}
+}
+
+const CProvinceTemplate* CBorderManager::TemplateAt(int x, int y) const
+{
+	if (x < 0 || y < 0 || x >= m_pMap->GetWidth() || y >= m_pMap->GetHeight())
+		return nullptr;
+	const int id = m_pMap->GetProvinceIdAt(x, y);
+	return id > 0 ? m_pMap->FindTemplate(id) : nullptr;
+}
+
+const void* CBorderManager::RegionOf(const CProvinceTemplate* provinceTemplate) const
+{
+	if (!provinceTemplate)
+		return nullptr;
+	const CMapProvince* province = m_pMap->FindProvince(provinceTemplate->GetId());
+	return province ? static_cast<const void*>(province->GetFirstRegion()) : nullptr;
+}
+
+bool CBorderManager::IsFogged(const CProvinceTemplate* provinceTemplate) const
+{
+	const size_t id = static_cast<size_t>(provinceTemplate->GetId());
+	return m_pFogged && id < m_pFogged->size() && (*m_pFogged)[id] != 0;
+}
+
+int CBorderManager::ControllerOf(const CProvinceTemplate* provinceTemplate) const
+{
+	const CCurrentGameState* state = GetCurrentGameState();
+	const CProvince* province = state ? state->GetProvince(provinceTemplate->GetId()) : nullptr;
+	if (!province)
+		province = m_pMap->FindProvince(provinceTemplate->GetId());
+	return province ? province->GetController().GetIndex() : 0;
+}
+
+uint8_t CBorderManager::Diagonal(int x, int y) const
+{
+	return m_pDiagonals ? static_cast<uint8_t>(m_pDiagonals->GetCell(x, y) & 15) : 0;
+}
+
+CBorderManager::TCell CBorderManager::GetCell(int x, int y) const
+{
+	if (m_Bitmap.empty() || x < 0 || y < 0 || x >= m_W || y >= m_H)
+		return TCell{};
+	return m_Bitmap[Index(x, y)];
+}
+
+uint8_t CBorderManager::GetBorderCode(int x, int y) const
+{
+	return static_cast<uint8_t>(GetCell(x, y)[0] * 8);
+}
+
+uint8_t CBorderManager::GetDiagonalCode(int x, int y) const
+{
+	return static_cast<uint8_t>(GetCell(x, y)[3] * 8);
+}
+
+void CBorderManager::FillBitmap()
+{
+	const int W = m_W;
+	const int H = m_H;
+	if (m_PlaneA.size() != m_Bitmap.size())
+		m_PlaneA.assign(m_Bitmap.size(), 0);
+	if (m_PlaneB.size() != m_Bitmap.size())
+		m_PlaneB.assign(m_Bitmap.size(), 0);
+	const CCurrentGameState* state = GetCurrentGameState();
+	const bool fogShading = state && state->IsInGame() && state->GetPlayerTag().GetIndex() != 0;
+	std::fill(m_Bitmap.begin(), m_Bitmap.end(), TCell{});
+	auto A = [this](int x, int y) -> uint8_t& { return m_PlaneA[Index(x, y)]; };
+	auto B = [this](int x, int y) -> uint8_t& { return m_PlaneB[Index(x, y)]; };
+	auto cell = [this](int x, int y) -> TCell& { return m_Bitmap[Index(x, y)]; };
+	// The diagonal mask of each direction: a border toward a neighbour cut by a diagonal
+	// coast is not marked.
+	auto maskClear = [this](int x, int y, int side) {
+		static constexpr uint8_t MASKS[4] = {14, 11, 10, 15};
+		return (Diagonal(x + SIDES[side].dx, y + SIDES[side].dy) & MASKS[side]) == 0;
+	};
+
+	// 3. The map's edges.
+	for (int y = 1; y <= H - 2; ++y)
+	{
+		cell(0, y)[0] |= 1;
+		cell(1, y)[0] |= 2;
+		const CProvinceTemplate* upper = TemplateAt(W - 2, y - 1);
+		const CProvinceTemplate* lower = TemplateAt(W - 2, y);
+		if (upper && lower && upper->IsLand() == lower->IsLand() && upper != lower)
+		{
+			const bool regions = RegionOf(upper) != RegionOf(lower);
+			cell(W - 2, y - 1)[0] |= regions ? 24 : 8;
+			cell(W - 2, y)[0] |= regions ? 20 : 4;
+		}
+	}
+	// 4. Borders and shade.
+	for (int y = 1; y <= H - 3; ++y)
+		for (int x = 1; x <= W - 3; ++x)
+		{
+			TCell& target = cell(x, y);
+			const CProvinceTemplate* c = TemplateAt(x, y);
+			const CProvinceTemplate* neighbours[4];
+			int missing = c ? 0 : 1;
+			for (int side = 0; side < 4; ++side)
+			{
+				neighbours[side] = TemplateAt(x + SIDES[side].dx, y + SIDES[side].dy);
+				missing += neighbours[side] ? 0 : 1;
+			}
+			target[1] = 64;
+			if (missing > 2)
+			{
+				target[1] = 255;
+				continue;
+			}
+			target[0] = 0;
+			A(x, y) = 0;
+			B(x, y) = 0;
+			if (c)
+			{
+				const void* region = RegionOf(c);
+				for (int side = 0; side < 4; ++side)
+				{
+					const CProvinceTemplate* n = neighbours[side];
+					if (!n || n->IsLand() != c->IsLand() || n->GetId() == c->GetId() || !maskClear(x, y, side))
+						continue;
+					// Sea borders never carry the region flag.
+					if (c->IsLand() && RegionOf(n) != region)
+						B(x, y) |= static_cast<uint8_t>(SIDES[side].bit + REGION);
+					else
+						A(x, y) |= SIDES[side].bit;
+				}
+			}
+			if (fogShading)
+			{
+				int v = c && IsFogged(c) ? 40 : 64;
+				for (const CProvinceTemplate* n : neighbours)
+					if (n && IsFogged(n))
+						v -= 10;
+				target[1] = static_cast<uint8_t>(v);
+			}
+			target[2] = 0;
+		}
+	// 5. Corners where two perpendicular borders meet.
+	for (int y = 1; y <= H - 3; ++y)
+		for (int x = 1; x <= W - 3; ++x)
+		{
+			const void* c = RegionOf(TemplateAt(x, y));
+			const void* r = RegionOf(TemplateAt(x + 1, y));
+			const void* l = RegionOf(TemplateAt(x - 1, y));
+			const void* b = RegionOf(TemplateAt(x, y + 1));
+			const void* a = RegionOf(TemplateAt(x, y - 1));
+			uint8_t& pa = A(x, y);
+			uint8_t& pb = B(x, y);
+			auto set = [&](uint8_t na, uint8_t nb) {
+				pa = na;
+				pb = nb;
+			};
+			if ((pa == 1 || pb == 17) && (pa == 4 || pb == 20))
+			{
+				if (c != r && c == b)
+					set(3, 0);
+				else if (c == r && c != b)
+					set(7, 0);
+			}
+			if ((pa == 2 || pb == 18) && (pa == 4 || pb == 20))
+			{
+				if (c != l && c == b)
+					set(12, 0);
+				else if (c == l && c != b)
+					set(11, 0);
+			}
+			if ((pa == 8 || pb == 24) && (pa == 1 || pb == 17))
+			{
+				if (c != a && c == r)
+					set(13, 0);
+				else if (c == a && c != r)
+					set(14, 0);
+			}
+			if ((pa == 8 || pb == 24) && (pa == 2 || pb == 18))
+			{
+				if (c != l && c == a)
+					set(15, 0);
+				else if (c == l && c != a)
+					set(0, 19);
+			}
+		}
+	// 6. Diagonal coasts crossing a border cell.
+	for (int y = 1; y <= H - 3; ++y)
+		for (int x = 1; x <= W - 3; ++x)
+		{
+			TCell& target = cell(x, y);
+			uint8_t& pa = A(x, y);
+			uint8_t& pb = B(x, y);
+			if (target[0] == 0 && pa == 0 && pb == 0)
+				continue;
+			target[3] = 0;
+			const uint8_t d = Diagonal(x, y);
+			if (d == 0)
+				continue;
+			// Bit 4 (8) of a plane goes unless the cell below (above) keeps the matching
+			// side; bit 1 (2) unless the cell to the right (left) does.
+			auto dropBelowRight = [&](std::vector<uint8_t>& plane, uint8_t& value) {
+				if (!(plane[Index(x, y + 1)] & ABOVE))
+					value &= static_cast<uint8_t>(~BELOW);
+				if (!(plane[Index(x + 1, y)] & LEFT))
+					value &= static_cast<uint8_t>(~RIGHT);
+			};
+			auto dropAboveLeft = [&](std::vector<uint8_t>& plane, uint8_t& value) {
+				const uint8_t up = plane[Index(x, y - 1)];
+				if (!((up & BELOW) && A(x, y - 1) != 13))
+					value &= static_cast<uint8_t>(~ABOVE);
+				if (!(plane[Index(x - 1, y)] & RIGHT))
+					value &= static_cast<uint8_t>(~LEFT);
+			};
+			auto dropAboveRight = [&](std::vector<uint8_t>& plane, uint8_t& value) {
+				if (!(plane[Index(x, y - 1)] & BELOW))
+					value &= static_cast<uint8_t>(~ABOVE);
+				if (!(plane[Index(x + 1, y)] & LEFT))
+					value &= static_cast<uint8_t>(~RIGHT);
+			};
+			auto dropBelowLeft = [&](std::vector<uint8_t>& plane, uint8_t& value) {
+				if (!(plane[Index(x, y + 1)] & ABOVE))
+					value &= static_cast<uint8_t>(~BELOW);
+				if (!(plane[Index(x - 1, y)] & RIGHT))
+					value &= static_cast<uint8_t>(~LEFT);
+			};
+			if ((pa & (RIGHT | BELOW)) && (d & 1))
+			{
+				target[3] = 2;
+				dropBelowRight(m_PlaneA, pa);
+			}
+			if ((pb & (RIGHT | BELOW)) && (d & 1))
+			{
+				target[3] = 18;
+				dropBelowRight(m_PlaneB, pb);
+			}
+			if ((pa & (LEFT | ABOVE)) && (d & 2))
+			{
+				target[3] = 2;
+				dropAboveLeft(m_PlaneA, pa);
+			}
+			if ((pb & (LEFT | ABOVE)) && (d & 2))
+			{
+				target[3] = 18;
+				dropAboveLeft(m_PlaneB, pb);
+			}
+			if ((pa & (RIGHT | ABOVE)) && (d & 8))
+			{
+				target[3] = 1;
+				dropAboveRight(m_PlaneA, pa);
+			}
+			if ((pb & (RIGHT | ABOVE)) && (d & 8))
+			{
+				target[3] = 17;
+				dropAboveRight(m_PlaneB, pb);
+			}
+			if ((pa & (LEFT | BELOW)) && (d & 4))
+			{
+				target[3] = 1;
+				dropBelowLeft(m_PlaneA, pa);
+			}
+			if ((pb & (LEFT | BELOW)) && (d & 4))
+			{
+				target[3] = 17;
+				dropBelowLeft(m_PlaneB, pb);
+			}
+		}
+	for (int y = 1; y <= H - 3; ++y)
+		for (int x = 1; x <= W - 3; ++x)
+			if (B(x, y) == REGION)
+				B(x, y) = 0;
+	// 7. Borders bent by a diagonal reach the neighbour's side; cells beside a diagonal
+	// coast take their diagonal code from it.
+	static constexpr uint8_t REGION_MARKS[4] = {18, 17, 24, 20};
+	static constexpr uint8_t PLAIN_MARKS[4] = {LEFT, RIGHT, ABOVE, BELOW};
+	for (int y = 1; y <= H - 3; ++y)
+		for (int x = 1; x <= W - 3; ++x)
+		{
+			TCell& target = cell(x, y);
+			const uint8_t t = target[3];
+			const uint8_t pb = B(x, y);
+			if ((t & (1 | 2 | 16)) && pb != 0)
+			{
+				for (int side = 0; side < 4; ++side)
+					if ((pb & SIDES[side].bit) && !IsCornerCode(A(x + SIDES[side].dx, y + SIDES[side].dy)))
+						B(x + SIDES[side].dx, y + SIDES[side].dy) |= REGION_MARKS[side];
+				continue;
+			}
+			if (t & (1 | 2))
+			{
+				const uint8_t pa = A(x, y);
+				for (int side = 0; side < 4; ++side)
+					if ((pa & SIDES[side].bit) && !IsCornerCode(A(x + SIDES[side].dx, y + SIDES[side].dy)))
+						A(x + SIDES[side].dx, y + SIDES[side].dy) |= PLAIN_MARKS[side];
+				continue;
+			}
+			const uint8_t dU = Diagonal(x, y - 1);
+			const uint8_t dR = Diagonal(x + 1, y);
+			const uint8_t dL = Diagonal(x - 1, y);
+			const uint8_t dB = Diagonal(x, y + 1);
+			const void* c = RegionOf(TemplateAt(x, y));
+			const void* ar = RegionOf(TemplateAt(x + 1, y - 1));
+			const void* br = RegionOf(TemplateAt(x + 1, y + 1));
+			const void* al = RegionOf(TemplateAt(x - 1, y - 1));
+			const void* bl = RegionOf(TemplateAt(x - 1, y + 1));
+			auto pick = [&](const void* other, uint8_t same, uint8_t across) {
+				target[3] = c == other ? same : across;
+			};
+			if (dU & 3)
+				pick(al, 4, 20);
+			else if (dU & 12)
+				pick(ar, 5, 21);
+			else if (dR & 3)
+				pick(br, 6, 22);
+			else if (dR & 12)
+				pick(ar, 5, 21);
+			else if (dL & 3)
+				pick(al, 4, 20);
+			else if (dL & 12)
+				pick(bl, 3, 19);
+			else if (dB & 3)
+				pick(br, 6, 22);
+			else if (dB & 12)
+				pick(bl, 3, 19);
+		}
+	// 8. Region borders meeting plain ones turn into corners; the planes go into the code.
+	struct SMerge
+	{
+		uint8_t b;
+		uint8_t a;
+		uint8_t result;
+	};
+	static constexpr SMerge MERGES[8] = {{17, 4, 3},  {20, 1, 7},  {20, 2, 11}, {18, 4, 12},
+	                                     {24, 1, 13}, {17, 8, 14}, {18, 8, 15}, {24, 2, 3}};
+	for (int y = 1; y <= H - 3; ++y)
+		for (int x = 1; x <= W - 3; ++x)
+		{
+			uint8_t& pa = A(x, y);
+			uint8_t& pb = B(x, y);
+			for (const SMerge& merge : MERGES)
+				if (pb == merge.b && pa == merge.a)
+				{
+					pb = 0;
+					pa = merge.result;
+					break;
+				}
+			cell(x, y)[0] |= pa;
+			cell(x, y)[0] |= pb;
+		}
+	// 9. The shade of the two outermost columns on each side follows the column within.
+	if (W >= 4)
+		for (int y = 1; y <= H - 2; ++y)
+		{
+			cell(0, y)[1] = cell(1, y)[1] = cell(3, y)[1];
+			cell(W - 3, y)[1] = cell(W - 2, y)[1] = cell(W - 4, y)[1];
+		}
+}
+
+void CBorderManager::BuildCornerCache(const std::vector<std::vector<std::pair<int, int>>>& cornerLists)
+{
+	if (m_CornerCacheBuilt)
+		return;
+	struct SEntry
+	{
+		int x;
+		TCell value;
+		uint8_t flag;
+	};
+	std::vector<std::vector<SEntry>> rows(static_cast<size_t>(m_H));
+	auto add = [&](int x, int y, bool flagged) {
+		std::vector<SEntry>& row = rows[static_cast<size_t>(y)];
+		for (SEntry& entry : row)
+			if (entry.x == x)
+			{
+				if (flagged)
+				{
+					entry.value = GetCell(x, y);
+					entry.flag = 1;
+				}
+				return;
+			}
+		row.push_back({x, GetCell(x, y), static_cast<uint8_t>(flagged ? 1 : 0)});
+	};
+	for (const auto& list : cornerLists)
+		for (const std::pair<int, int>& corner : list)
+		{
+			const int x = corner.first;
+			const int y = corner.second;
+			if (x < 0 || y < 0 || x >= m_W || y >= m_H)
+				continue;
+			add(x, y, true);
+			if (x + 1 < m_W)
+				add(x + 1, y, false);
+			if (y + 1 < m_H)
+				add(x, y + 1, false);
+			if (x >= 1)
+				add(x - 1, y, false);
+			if (y >= 1)
+				add(x, y - 1, false);
+		}
+	m_RowStarts.assign(static_cast<size_t>(m_H) + 1, 0);
+	m_Columns.clear();
+	m_CornerFlags.clear();
+	m_Values.clear();
+	m_Rows.clear();
+	for (int y = 0; y < m_H; ++y)
+	{
+		std::vector<SEntry>& row = rows[static_cast<size_t>(y)];
+		std::sort(row.begin(), row.end(), [](const SEntry& a, const SEntry& b) { return a.x < b.x; });
+		for (const SEntry& entry : row)
+		{
+			m_Columns.push_back(static_cast<int16_t>(entry.x));
+			m_Values.push_back(entry.value);
+			m_CornerFlags.push_back(entry.flag && y > 0 && y < m_H - 1 ? 1 : 0);
+			m_Rows.push_back(y);
+		}
+		m_RowStarts[static_cast<size_t>(y) + 1] = static_cast<int32_t>(m_Columns.size());
+	}
+	const int32_t count = static_cast<int32_t>(m_Columns.size());
+	m_Up.assign(static_cast<size_t>(count), 0);
+	m_Down.assign(static_cast<size_t>(count), 0);
+	auto find = [this](int x, int y) -> int32_t {
+		for (int32_t at = m_RowStarts[static_cast<size_t>(y)]; at < m_RowStarts[static_cast<size_t>(y) + 1]; ++at)
+			if (m_Columns[static_cast<size_t>(at)] == x)
+				return at;
+		return -1;
+	};
+	for (int32_t at = 0; at < count; ++at)
+	{
+		if (!m_CornerFlags[static_cast<size_t>(at)])
+			continue;
+		const int x = m_Columns[static_cast<size_t>(at)];
+		const int y = m_Rows[static_cast<size_t>(at)];
+		m_Up[static_cast<size_t>(at)] = find(x, y - 1) - at;
+		m_Down[static_cast<size_t>(at)] = find(x, y + 1) - at;
+	}
+	std::vector<TCell>().swap(m_Bitmap);
+	m_CornerCacheBuilt = true;
+}
+
+const CBorderManager::TCell* CBorderManager::FindCornerCell(int x, int y) const
+{
+	if (!m_CornerCacheBuilt || y < 0 || y >= m_H)
+		return nullptr;
+	for (int32_t at = m_RowStarts[static_cast<size_t>(y)]; at < m_RowStarts[static_cast<size_t>(y) + 1]; ++at)
+	{
+		const int column = m_Columns[static_cast<size_t>(at)];
+		if (column == x)
+			return &m_Values[static_cast<size_t>(at)];
+		if (column > x)
+			break;
+	}
+	return nullptr;
+}
+
+void CBorderManager::UpdateBorders(int flags)
+{
+	if (!m_CornerCacheBuilt)
+		return;
+	const int32_t count = static_cast<int32_t>(m_Columns.size());
+	// The entries of the four sides of a flagged entry, -1 for none: right, left, below,
+	// above (the order of SIDES).
+	auto sides = [this, count](int32_t at, int32_t (&out)[4]) {
+		const int x = m_Columns[static_cast<size_t>(at)];
+		const int y = m_Rows[static_cast<size_t>(at)];
+		out[0] = at + 1 < count && m_Rows[static_cast<size_t>(at) + 1] == y &&
+		                 m_Columns[static_cast<size_t>(at) + 1] == x + 1
+		             ? at + 1
+		             : -1;
+		out[1] = at > 0 && m_Rows[static_cast<size_t>(at) - 1] == y && m_Columns[static_cast<size_t>(at) - 1] == x - 1
+		             ? at - 1
+		             : -1;
+		const int32_t down = at + m_Down[static_cast<size_t>(at)];
+		const int32_t up = at + m_Up[static_cast<size_t>(at)];
+		out[2] = down >= 0 ? down : -1;
+		out[3] = up >= 0 ? up : -1;
+	};
+	auto eligible = [this](int32_t at) {
+		return m_CornerFlags[static_cast<size_t>(at)] && m_Columns[static_cast<size_t>(at)] < m_W - 2 &&
+		       m_Rows[static_cast<size_t>(at)] < m_H - 2;
+	};
+	const bool fogOn = CProvince::IsFogOfWarOn();
+	static constexpr uint8_t MASKS[4] = {14, 11, 10, 15};
+	// Pass 1: shade and controller borders.
+	for (int32_t at = 0; at < count; ++at)
+	{
+		if (!eligible(at))
+			continue;
+		const int x = m_Columns[static_cast<size_t>(at)];
+		const int y = m_Rows[static_cast<size_t>(at)];
+		TCell& value = m_Values[static_cast<size_t>(at)];
+		const CProvinceTemplate* c = TemplateAt(x, y);
+		const bool allowed[4] = {x + 2 < m_W, x > 1, y + 2 < m_H, y > 1};
+		const CProvinceTemplate* neighbours[4];
+		int missing = c ? 0 : 1;
+		for (int side = 0; side < 4; ++side)
+		{
+			neighbours[side] = allowed[side] ? TemplateAt(x + SIDES[side].dx, y + SIDES[side].dy) : nullptr;
+			missing += neighbours[side] ? 0 : 1;
+		}
+		if (missing > 2)
+		{
+			if (flags & 2)
+				value[1] = 255;
+			continue;
+		}
+		if (flags & 2)
+		{
+			int v = 64;
+			if (fogOn)
+			{
+				v = !c || IsFogged(c) ? 40 : 64;
+				for (const CProvinceTemplate* n : neighbours)
+					if (!n || IsFogged(n))
+						v -= 10;
+			}
+			value[1] = static_cast<uint8_t>(v);
+		}
+		if (flags & 1)
+		{
+			value[2] = 0;
+			if (c && c->IsLand())
+			{
+				const int controller = ControllerOf(c);
+				for (int side = 0; side < 4; ++side)
+				{
+					const CProvinceTemplate* n = neighbours[side];
+					if (n && n->IsLand() && ControllerOf(n) != controller &&
+					    (Diagonal(x + SIDES[side].dx, y + SIDES[side].dy) & MASKS[side]) == 0)
+						value[2] |= SIDES[side].bit;
+				}
+			}
+		}
+	}
+	if (!(flags & 1))
+		return;
+	auto controllerOf = [this](int32_t entry) -> uint8_t {
+		return entry >= 0 ? m_Values[static_cast<size_t>(entry)][2] : 0;
+	};
+	// Pass 2: a diagonal coast bends the controller borders.
+	for (int32_t at = 0; at < count; ++at)
+	{
+		if (!eligible(at))
+			continue;
+		TCell& value = m_Values[static_cast<size_t>(at)];
+		uint8_t& k = value[2];
+		uint8_t& t = value[3];
+		const uint8_t d = Diagonal(m_Columns[static_cast<size_t>(at)], m_Rows[static_cast<size_t>(at)]);
+		if (k == 0)
+		{
+			t &= static_cast<uint8_t>(~8);
+			continue;
+		}
+		if (t == 0 || d == 0)
+			continue;
+		int32_t around[4];
+		sides(at, around);
+		const uint8_t right = controllerOf(around[0]), left = controllerOf(around[1]), down = controllerOf(around[2]),
+		              up = controllerOf(around[3]);
+		if ((k & (RIGHT | BELOW)) && (d & 1))
+		{
+			t |= 8;
+			if (!(down & ABOVE))
+				k &= static_cast<uint8_t>(~BELOW);
+			if (!(right & LEFT))
+				k &= static_cast<uint8_t>(~RIGHT);
+		}
+		if ((k & (LEFT | ABOVE)) && (d & 2))
+		{
+			t |= 8;
+			if (!(up & BELOW))
+				k &= static_cast<uint8_t>(~ABOVE);
+			if (!(left & RIGHT))
+				k &= static_cast<uint8_t>(~LEFT);
+		}
+		if ((k & (RIGHT | ABOVE)) && (d & 8))
+		{
+			t |= 8;
+			if (!(up & BELOW))
+				k &= static_cast<uint8_t>(~ABOVE);
+			if (!(right & LEFT))
+				k &= static_cast<uint8_t>(~RIGHT);
+		}
+		if ((k & (LEFT | BELOW)) && (d & 4))
+		{
+			t |= 8;
+			if (!(down & ABOVE))
+				k &= static_cast<uint8_t>(~BELOW);
+			if (!(left & RIGHT))
+				k &= static_cast<uint8_t>(~LEFT);
+		}
+	}
+	// Pass 3: mirrored controller borders, and the neighbour diagonals' bend flag.
+	auto diagonalOf = [this](int32_t entry) -> int {
+		return entry >= 0 ? m_Values[static_cast<size_t>(entry)][3] : -1;
+	};
+	for (int32_t at = 0; at < count; ++at)
+	{
+		if (!eligible(at))
+			continue;
+		TCell& value = m_Values[static_cast<size_t>(at)];
+		uint8_t& t = value[3];
+		int32_t around[4];
+		sides(at, around);
+		auto bend = [&t](bool on) {
+			if (on)
+				t |= 8;
+			else
+				t &= static_cast<uint8_t>(~8);
+		};
+		switch (t & 7)
+		{
+		case 1:
+		case 2:
+		{
+			static constexpr uint8_t MIRRORED[4] = {LEFT, RIGHT, ABOVE, BELOW};
+			for (int side = 0; side < 4; ++side)
+				if ((value[2] & SIDES[side].bit) && around[side] >= 0)
+					m_Values[static_cast<size_t>(around[side])][2] |= MIRRORED[side];
+			break;
+		}
+		case 3:
+			bend(diagonalOf(around[1]) == 9 || diagonalOf(around[2]) == 9);
+			break;
+		case 4:
+			bend(diagonalOf(around[1]) == 10 || diagonalOf(around[3]) == 10);
+			break;
+		case 5:
+			bend(diagonalOf(around[0]) == 9 || diagonalOf(around[3]) == 9);
+			break;
+		case 6:
+			bend(diagonalOf(around[0]) == 10 || diagonalOf(around[2]) == 10);
+			break;
+		default:
+			break;
+		}
+	}
+}
+
+void CBorderManager::Update(CViewsTextureManager* views)
+{
+	if (!m_Refresh)
+		return;
+	if (--m_Countdown > 0)
+		return;
+	if (views)
+		views->UpdateBorderTexture();
+	m_Refresh = false;
+}
+
+void CBorderManager::OnLostDevice()
+{
+}
+
+void CBorderManager::OnResetDevice()
+{
+	m_Refresh = true;
+	m_Countdown = 2;
+	Update(m_pViews);
+}

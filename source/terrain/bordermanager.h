@@ -1,0 +1,113 @@
+#pragma once
+// CBorderManager: which sides of every cell of the map grid carry a province border, which
+// of them are region borders, how diagonal coastlines bend them and how strongly the cell
+// is shaded: the border bitmap, four bytes per cell of the (w + 1) x (h + 1) grid.
+//
+//     byte 0  border code: direction bits 1 (x + 1), 2 (x - 1), 4 (y + 1), 8 (y - 1), plus
+//             16 across regions; or a corner code 3, 7, 11, 12, 13, 14, 15, 19
+//     byte 1  shade: 64, 255 outside the provinces, lower under fog
+//     byte 2  controller borders (direction bits), written by the updates only
+//     byte 3  diagonal code (0 .. 6, + 16 across regions; the updates add bit 8)
+//
+// The bitmap is computed once per map and kept raw in "cache/border_bitmap.bin" (no
+// header: exactly W x H x 4 bytes); a file that is short or cannot be read is computed
+// again. The border strip builder reads it through GetBorderCode/GetDiagonalCode; once the
+// province meshes exist BuildCornerCache keeps only the cells of the provinces' corner
+// lists and their four neighbours, frees the bitmap, and UpdateBorders refreshes those
+// cells as control changes and fog lifts. The views texture manager reads them through
+// FindCornerCell.
+
+#include "core/string.h"
+#include "graphics/graphics.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class CKyvMapCache;
+class CMap;
+class CProvinceTemplate;
+class CViewsTextureManager;
+
+class CBorderManager : public CLostDeviceInterface
+{
+public:
+	using TCell = std::array<uint8_t, 4>;
+	static constexpr const char* CACHE_FILE = "border_bitmap.bin";
+
+	// The bitmap is read from cachePath unless recompute is set or the file is short; a
+	// computed bitmap is written there (nothing is stored when the file cannot be made).
+	// diagonals gives the map's diagonal-coast byte of a pixel (null: none); fogged the
+	// per province id fog flags (may be null; read by the fog shading).
+	CBorderManager(CGraphics* graphics, CMap* map, const CKyvMapCache* diagonals, int quadWidth, int quadHeight, int quadsAcross, int quadsDown, const CString& cachePath,
+	               bool recompute, const std::vector<uint8_t>* fogged);
+	~CBorderManager() override;
+	CBorderManager(const CBorderManager&) = delete;
+	CBorderManager& operator=(const CBorderManager&) = delete;
+
+	void FillBitmap();
+	bool WasRead() const { return m_WasRead; }
+	int GetGridWidth() const { return m_W; }
+	int GetGridHeight() const { return m_H; }
+	// Cell (x, y) of the full bitmap (before the corner cache); zero outside the grid.
+	TCell GetCell(int x, int y) const;
+	// The border (diagonal) code of a cell times 8, kept to 8 bits.
+	uint8_t GetBorderCode(int x, int y) const;
+	uint8_t GetDiagonalCode(int x, int y) const;
+
+	// Keeps the cells of the corner lists (one per province id) and their neighbours and
+	// frees the bitmap. Called once.
+	void BuildCornerCache(const std::vector<std::vector<std::pair<int, int>>>& cornerLists);
+	bool IsCornerCacheBuilt() const { return m_CornerCacheBuilt; }
+	const TCell* FindCornerCell(int x, int y) const;
+	size_t GetCornerCacheSize() const { return m_Columns.size(); }
+	// Bit 0: controller borders; bit 1: fog shading. Walks the whole corner cache.
+	void UpdateBorders(int flags);
+	// Per frame: finishes the border texture rewrite after a device reset.
+	void Update(CViewsTextureManager* views);
+	void OnLostDevice() override;
+	void OnResetDevice() override;
+	void SetViewsTextureManager(CViewsTextureManager* views) { m_pViews = views; }
+
+private:
+	const CProvinceTemplate* TemplateAt(int x, int y) const;
+	const void* RegionOf(const CProvinceTemplate* provinceTemplate) const;
+	bool IsFogged(const CProvinceTemplate* provinceTemplate) const;
+	int ControllerOf(const CProvinceTemplate* provinceTemplate) const;
+	uint8_t Diagonal(int x, int y) const;
+	size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(m_W) + static_cast<size_t>(x); }
+	bool ReadCache();
+	void WriteCache() const;
+
+	CGraphics* m_pGraphics;
+	CMap* m_pMap;
+	const CKyvMapCache* m_pDiagonals;
+	const std::vector<uint8_t>* m_pFogged;
+	CViewsTextureManager* m_pViews = nullptr;
+	int m_QuadWidth;
+	int m_QuadHeight;
+	int m_QuadsAcross;
+	int m_QuadsDown;
+	int m_W = 0;
+	int m_H = 0;
+	CString m_CachePath;
+	bool m_WasRead = false;
+	std::vector<TCell> m_Bitmap;
+	std::vector<uint8_t> m_PlaneA;
+	std::vector<uint8_t> m_PlaneB;
+	// The corner cache: sparse rows of entries sorted by x.
+	std::vector<int32_t> m_RowStarts;
+	std::vector<int16_t> m_Columns;
+	std::vector<uint8_t> m_CornerFlags;
+	std::vector<TCell> m_Values;
+	// Per entry: the entry above and below (index offsets, -1 - index for none); only
+	// meaningful for flagged entries.
+	std::vector<int32_t> m_Up;
+	std::vector<int32_t> m_Down;
+	std::vector<int32_t> m_Rows; // the row of each entry
+	bool m_CornerCacheBuilt = false;
+	bool m_Refresh = false;
+	int m_Countdown = 0;
+};

@@ -1,0 +1,243 @@
+// The border bitmap of a drawn map (its cells, its cache file read on a second start and
+// recomputed when damaged), the border strips and corners of the province meshes, and
+// the corner cache after a change of control.
+#include "terrainfixturemap.h"
+
+#include "defs/countrytag.h"
+#include "graphics/device.h"
+#include "log/logstream.h"
+#include "terrain/bordermanager.h"
+#include "terrain/provincemanager.h"
+#include "terrain/viewstexturemanager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+using TerrainTest::CFixtureMap;
+
+constexpr int WIDTH = 14;
+constexpr int HEIGHT = 10;
+constexpr int W = WIDTH + 1;
+constexpr int H = HEIGHT + 1;
+
+// a (1) and b (2) of one region, c (3) and the sea d (4) of another, the sea e (5) of
+// none, and a patch without province at x 2..3, y 8..9:
+//
+//     x  0 1 2 3 4 | 5 6 7 8 | 9 10 | 11 12 13
+//     y < 5   a    |    b    |  d   |    e
+//     y >= 5  a    |    c    |  d   |    e
+MapTest::SMapSpec BorderMap()
+{
+	MapTest::SMapSpec spec = TerrainTest::DrawnMap(WIDTH, HEIGHT, [](int x, int y) {
+		if (x >= 2 && x <= 3 && y >= 8)
+			return '0';
+		if (x < 5)
+			return 'a';
+		if (x < 9)
+			return y < 5 ? 'b' : 'c';
+		return x < 11 ? 'd' : 'e';
+	});
+	spec.seaStarts = {4, 5};
+	spec.regions = "north_region = { 1 2 }\nsouth_region = { 3 4 }\n";
+	return spec;
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+fs::path BitmapPath(CProvinceManager& manager)
+{
+	return fs::path(manager.GetBorderBitmapPath().GetStdString());
+}
+
+// Byte k of cell (x, y) of the stored bitmap.
+int CellByte(const std::string& bytes, int x, int y, int k)
+{
+	return static_cast<uint8_t>(bytes[(static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 4 + static_cast<size_t>(k)]);
+}
+} // namespace
+
+TEST(BorderManager, TheBitmapMarksBordersRegionsCornersAndEmptyAreasAndIsReadOnTheNextStart)
+{
+	CFixtureMap fixture(BorderMap());
+	fixture.Build();
+	CProvinceManager& manager = fixture.Manager();
+	ASSERT_NE(manager.GetBorderManager(), nullptr);
+	EXPECT_FALSE(manager.GetBorderManager()->WasRead());
+	EXPECT_EQ(fixture.Log().Count(LOG_TIMING, "    CBorderManager::FillBitmap() <"), 1);
+	const fs::path path = BitmapPath(manager);
+	const std::string bytes = ReadBytes(path);
+	ASSERT_EQ(bytes.size(), static_cast<size_t>(W * H * 4));
+
+	struct SCell
+	{
+		const char* what;
+		int x, y;
+		int code;
+		int shade;
+	};
+	const SCell cells[] = {
+	    {"a toward b, one region", 4, 2, 1, 64},
+	    {"b toward a", 5, 2, 2, 64},
+	    {"a toward c, across regions", 4, 6, 17, 64},
+	    {"c toward a", 5, 6, 18, 64},
+	    {"b toward c below", 6, 4, 20, 64},
+	    {"c toward b above", 6, 5, 24, 64},
+	    {"left and below meet: a corner", 5, 4, 11, 64},
+	    {"land beside sea: no border", 8, 2, 0, 64},
+	    {"sea toward sea of another region: no region flag", 10, 2, 1, 64},
+	    {"the other sea", 11, 2, 2, 64},
+	    {"inside a", 2, 3, 0, 64},
+	    {"column 0", 0, 3, 1, 64},
+	    {"an empty area", 2, 8, 0, 255},
+	    {"the empty area's edge column follows", 1, 8, 0, 255},
+	    {"the top row", 4, 0, 0, 0},
+	};
+	for (const SCell& cell : cells)
+	{
+		EXPECT_EQ(CellByte(bytes, cell.x, cell.y, 0), cell.code) << cell.what;
+		EXPECT_EQ(CellByte(bytes, cell.x, cell.y, 1), cell.shade) << cell.what;
+		EXPECT_EQ(CellByte(bytes, cell.x, cell.y, 2), 0) << cell.what;
+	}
+	for (int y = 1; y <= H - 2; ++y)
+		EXPECT_EQ(CellByte(bytes, 0, y, 0), 1) << y;
+
+	// A second start reads the file: the line again, the bytes untouched.
+	const auto written = fs::last_write_time(path);
+	fixture.Restart();
+	EXPECT_TRUE(fixture.Manager().GetBorderManager()->WasRead());
+	EXPECT_EQ(fixture.Log().Count(LOG_TIMING, "    CBorderManager::FillBitmap() <"), 1);
+	EXPECT_EQ(ReadBytes(path), bytes);
+	EXPECT_EQ(fs::last_write_time(path), written);
+
+	// A short file is computed again and written whole.
+	fs::resize_file(path, bytes.size() - 1);
+	fixture.Restart();
+	EXPECT_FALSE(fixture.Manager().GetBorderManager()->WasRead());
+	EXPECT_EQ(ReadBytes(path), bytes);
+}
+
+TEST(BorderManager, CornersAreListedOnceAndTheStripsCarryTheBitmapsCodes)
+{
+	CFixtureMap fixture(BorderMap());
+	fixture.Build();
+	CProvinceManager& manager = fixture.Manager();
+	const auto& corners = manager.GetCornerLists();
+	// Where b meets a and c, and c meets a and b.
+	EXPECT_EQ(corners[2], (std::vector<std::pair<int, int>>{{5, 4}}));
+	EXPECT_EQ(corners[3], (std::vector<std::pair<int, int>>{{5, 5}}));
+	EXPECT_TRUE(corners[1].empty());
+	const SMapQuad& quad = manager.GetQuad(0);
+	ASSERT_TRUE(quad.borderStrip.HasIndices());
+	// Read back from the cache: 12-byte vertices, every triangle on distinct vertices that
+	// carry a border or diagonal code.
+	ASSERT_EQ(quad.borderStrip.GetVertexSize(), 12);
+	const uint8_t* vertices = quad.borderStrip.GetVertexBuffer()->GetData();
+	const auto* indices = reinterpret_cast<const uint16_t*>(quad.borderStrip.GetIndexBuffer()->GetData());
+	const size_t indexCount = quad.borderStrip.GetIndexBuffer()->GetSize() / 2;
+	ASSERT_EQ(indexCount % 3, 0u);
+	std::set<int> codes;
+	for (size_t at = 0; at < indexCount; ++at)
+	{
+		ASSERT_LT(indices[at], quad.borderStrip.GetVertexCount());
+		const uint8_t* vertex = vertices + static_cast<size_t>(indices[at]) * 12;
+		EXPECT_TRUE(vertex[8] != 0 || vertex[11] != 0);
+		codes.insert(vertex[8] / 8);
+		if (at % 3 == 2)
+		{
+			EXPECT_NE(indices[at - 2], indices[at - 1]);
+			EXPECT_NE(indices[at - 1], indices[at]);
+			EXPECT_NE(indices[at - 2], indices[at]);
+		}
+	}
+	for (int code : {1, 2, 11, 17, 18, 20, 24})
+		EXPECT_TRUE(codes.count(code)) << code;
+	// The warm start reads the same strips.
+	std::string cold(reinterpret_cast<const char*>(vertices),
+	                 static_cast<size_t>(quad.borderStrip.GetVertexCount()) * 12);
+	fixture.Restart();
+	const SMapQuad& warm = fixture.Manager().GetQuad(0);
+	ASSERT_TRUE(warm.borderStrip.HasIndices());
+	EXPECT_EQ(std::string(reinterpret_cast<const char*>(warm.borderStrip.GetVertexBuffer()->GetData()),
+	                      static_cast<size_t>(warm.borderStrip.GetVertexCount()) * 12),
+	          cold);
+}
+
+TEST(BorderManager, WeldingMergesEqualVerticesAndDropsThoseWithoutCodes)
+{
+	using TVertex = CProvinceManager::SBorderVertex;
+	// Two squares side by side sharing an edge, and one square without any code.
+	auto square = [](float x, uint8_t code, std::vector<TVertex>& vertices, std::vector<uint16_t>& indices) {
+		const int b = static_cast<int>(vertices.size());
+		for (int index : {b, b + 1, b + 2, b + 2, b + 3, b})
+			indices.push_back(static_cast<uint16_t>(index));
+		vertices.push_back({x - 0.5f, -0.5f, 1, 0, {code, 0, 1, 0}, 0.0f, 1.0f});
+		vertices.push_back({x - 0.5f, 0.5f, 1, 0, {code, 0, 1, 0}, 0.0f, 0.0f});
+		vertices.push_back({x + 0.5f, 0.5f, 1, 0, {code, 0, 1, 0}, 1.0f, 0.0f});
+		vertices.push_back({x + 0.5f, -0.5f, 1, 0, {code, 0, 1, 0}, 1.0f, 1.0f});
+	};
+	std::vector<TVertex> vertices;
+	std::vector<uint16_t> indices;
+	square(0.0f, 8, vertices, indices);
+	square(0.0f, 8, vertices, indices); // the same square again: merged whole
+	square(5.0f, 0, vertices, indices); // no code: dropped
+	CProvinceManager::WeldBorderVertices(vertices, indices);
+	EXPECT_EQ(vertices.size(), 4u);
+	EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 0, 1, 2, 2, 3, 0}));
+	// The packed form keeps the corner flags in the sign of the shifted position.
+	uint8_t packed[12];
+	CProvinceManager::PackBorderVertex(vertices[2], packed);
+	int16_t x = 0, y = 0;
+	std::memcpy(&x, packed, 2);
+	std::memcpy(&y, packed + 2, 2);
+	EXPECT_EQ(x, 1000);
+	EXPECT_EQ(y, -1000);
+}
+
+TEST(BorderManager, AChangeOfControlMarksTheCornerCellsOnBothSidesAndTheBorderTexture)
+{
+	CFixtureMap fixture(BorderMap());
+	fixture.InstallProvinces();
+	fixture.Build();
+	CProvinceManager& manager = fixture.Manager();
+	CBorderManager& borders = *manager.GetBorderManager();
+	ASSERT_TRUE(borders.IsCornerCacheBuilt());
+	ASSERT_NE(borders.FindCornerCell(5, 4), nullptr);
+	ASSERT_NE(borders.FindCornerCell(5, 5), nullptr);
+	EXPECT_EQ((*borders.FindCornerCell(5, 4))[0], 11);
+	EXPECT_EQ(borders.FindCornerCell(9, 9), nullptr);
+
+	const CCountryTag north("NOR", 1), south("SOU", 2);
+	for (int id : {1, 2})
+		fixture.Map().FindProvince(id)->SetController(north);
+	fixture.Map().FindProvince(3)->SetController(south);
+	manager.RefreshProvinces(1, {3});
+	// b's corner borders c below; c's corner borders a on its left and b above.
+	EXPECT_EQ((*borders.FindCornerCell(5, 4))[2], 4);
+	EXPECT_EQ((*borders.FindCornerCell(5, 5))[2], 2 | 8);
+	// The border texture: c's corner texel carries the controller borders (red) and its
+	// border code (alpha).
+	const CProvinceTemplate* c = fixture.Map().FindTemplate(3);
+	const size_t slot = 14 * 3 + c->GetAdjacencies().size();
+	const uint32_t texel =
+	    manager.GetViewsTextureManager()->GetBorderTexture()->GetLevelPixels(0)[slot];
+	EXPECT_EQ((texel >> 16) & 0xFF, static_cast<uint32_t>((2 | 8) * 8));
+	EXPECT_EQ(texel >> 24, static_cast<uint32_t>((*borders.FindCornerCell(5, 5))[0] * 8 % 256));
+
+	// All under one controller: the marks go.
+	fixture.Map().FindProvince(3)->SetController(north);
+	manager.RefreshProvinces(1, {3});
+	EXPECT_EQ((*borders.FindCornerCell(5, 4))[2], 0);
+	EXPECT_EQ((*borders.FindCornerCell(5, 5))[2], 0);
+}
