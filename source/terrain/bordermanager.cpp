@@ -559,15 +559,14 @@ const CBorderManager::TCell* CBorderManager::FindCornerCell(int x, int y) const
 {
 	if (!m_CornerCacheBuilt || y < 0 || y >= m_H)
 		return nullptr;
-	for (int32_t at = m_RowStarts[static_cast<size_t>(y)]; at < m_RowStarts[static_cast<size_t>(y) + 1]; ++at)
-	{
-		const int column = m_Columns[static_cast<size_t>(at)];
-		if (column == x)
-			return &m_Values[static_cast<size_t>(at)];
-		if (column > x)
-			break;
-	}
-	return nullptr;
+	// A row's entries are sorted by column: a binary search, as the border texture looks up
+	// every corner of every province on each refresh.
+	const auto first = m_Columns.begin() + m_RowStarts[static_cast<size_t>(y)];
+	const auto last = m_Columns.begin() + m_RowStarts[static_cast<size_t>(y) + 1];
+	const auto found = std::lower_bound(first, last, x);
+	if (found == last || *found != x)
+		return nullptr;
+	return &m_Values[static_cast<size_t>(found - m_Columns.begin())];
 }
 
 void CBorderManager::UpdateBorders(int flags)

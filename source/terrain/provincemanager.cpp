@@ -612,11 +612,8 @@ void CProvinceManager::RefreshProvinces(int flags, const std::vector<int>& ids)
 {
 	const int width = m_pMap->GetWidth();
 	const int height = m_pMap->GetHeight();
-	struct SRect
-	{
-		int x, y, w, h;
-	};
-	std::vector<SRect> rectangles;
+	std::vector<std::array<int, 4>>& rectangles = m_RefreshRectangles;
+	rectangles.clear();
 	const bool wholeMap = !ids.empty() && ids.front() == -1;
 	if (!ids.empty() && ids.front() != -1 && ids.size() <= 100)
 	{
@@ -654,9 +651,8 @@ void CProvinceManager::RefreshProvinces(int flags, const std::vector<int>& ids)
 			bool overlaps = wholeMap;
 			const int qx = (buffer.quad % m_Columns) * QUAD_SIZE;
 			const int qy = (buffer.quad / m_Columns) * QUAD_SIZE;
-			for (const SRect& rect : rectangles)
-				overlaps = overlaps || (qx <= rect.x + rect.w && rect.x <= qx + QUAD_SIZE - 1 &&
-				                        qy <= rect.y + rect.h && rect.y <= qy + QUAD_SIZE - 1);
+			for (const auto& [x, y, w, h] : rectangles)
+				overlaps = overlaps || (qx <= x + w && x <= qx + QUAD_SIZE - 1 && qy <= y + h && y <= qy + QUAD_SIZE - 1);
 			if (overlaps)
 				buffer.quad = -1;
 		}

@@ -239,13 +239,15 @@ public:
 		float v;
 	};
 	// Adds the border strip and the bucket indices of one province entry of the quad
-	// being built; runningVertex advances by 4 per pixel entry over the whole quad.
+	// being built; runningVertex advances by 4 per pixel entry over the whole quad. The
+	// strip's indices are 32-bit until welded: a quad of large provinces can pass 65,536
+	// vertices before the welding merges them.
 	void AddPixelStrips(const SProvincePixelRecord& record, int centreX, int centreY,
-	                    std::vector<uint16_t>& borderIndices, std::vector<SBorderVertex>& borderVertices,
+	                    std::vector<uint32_t>& borderIndices, std::vector<SBorderVertex>& borderVertices,
 	                    int& runningVertex);
 	// Drops vertices without border or diagonal code, merges equal ones and removes the
 	// triangles left degenerate.
-	static void WeldBorderVertices(std::vector<SBorderVertex>& vertices, std::vector<uint16_t>& indices);
+	static void WeldBorderVertices(std::vector<SBorderVertex>& vertices, std::vector<uint32_t>& indices);
 	// The cached form of a border vertex (12 bytes): x' and y' carry the corner flags as
 	// a shift of -1000 or +1000.
 	static void PackBorderVertex(const SBorderVertex& vertex, uint8_t* out);
@@ -529,6 +531,9 @@ private:
 	// Per province id: shown under the fog of war (the tint of its markers). Kept here,
 	// not in the game's records, which the simulation reads.
 	std::vector<uint8_t> m_ProvinceFog;
+	// RefreshProvinces' map rectangles (x, y, width, height), kept between calls so that a
+	// refresh allocates nothing.
+	std::vector<std::array<int, 4>> m_RefreshRectangles;
 
 	SLabelSlot m_LabelSlots[LABEL_SLOT_COUNT];
 	bool m_ShowAtOnce = false;
@@ -561,7 +566,7 @@ private:
 	std::vector<uint16_t> m_ScratchIndices;
 	std::vector<SLandVertex> m_BuiltLandVertices;
 	std::vector<SBorderVertex> m_BuiltBorderVertices;
-	std::vector<uint16_t> m_BuiltBorderIndices;
+	std::vector<uint32_t> m_BuiltBorderIndices;
 	std::vector<uint16_t> m_BuiltLandIndices;
 	std::vector<std::vector<std::pair<int, int>>> m_ProvincePixels;
 	bool m_WavesCreated = false;

@@ -493,7 +493,10 @@ bool CProvinceManager::BuildQuadMeshes(int quadIndex, SMapQuad& quad, bool build
 			quad.borderStrip.CreateIndices(*device, static_cast<int>(m_BuiltBorderIndices.size()), true);
 			if (void* data = quad.borderStrip.LockIndices())
 			{
-				std::memcpy(data, m_BuiltBorderIndices.data(), m_BuiltBorderIndices.size() * sizeof(uint16_t));
+				// Welded, every index names one of at most 65,536 vertices.
+				auto* out = static_cast<uint16_t*>(data);
+				for (size_t at = 0; at < m_BuiltBorderIndices.size(); ++at)
+					out[at] = static_cast<uint16_t>(m_BuiltBorderIndices[at]);
 				quad.borderStrip.UnlockIndices();
 			}
 			quad.borderStrip.CreateVertices(*device, static_cast<int>(m_BuiltBorderVertices.size()),
@@ -560,7 +563,7 @@ bool CProvinceManager::BuildQuadMeshes(int quadIndex, SMapQuad& quad, bool build
 // --- border strips
 
 void CProvinceManager::AddPixelStrips(const SProvincePixelRecord& record, int centreX, int centreY,
-                                      std::vector<uint16_t>& borderIndices, std::vector<SBorderVertex>& borderVertices,
+                                      std::vector<uint32_t>& borderIndices, std::vector<SBorderVertex>& borderVertices,
                                       int& runningVertex)
 {
 	const int p = record.provinceId;
@@ -656,9 +659,9 @@ void CProvinceManager::AddPixelStrips(const SProvincePixelRecord& record, int ce
 			const int source = idAt(x + offset.first, y + offset.second);
 			const uint8_t borderCode = m_pBorderManager ? m_pBorderManager->GetBorderCode(x, y) : 0;
 			const uint8_t diagonalCode = m_pBorderManager ? m_pBorderManager->GetDiagonalCode(x, y) : 0;
-			const int b = static_cast<int>(borderVertices.size());
-			for (int index : {b, b + 1, b + 2, b + 2, b + 3, b})
-				borderIndices.push_back(static_cast<uint16_t>(index));
+			const uint32_t b = static_cast<uint32_t>(borderVertices.size());
+			for (uint32_t index : {b, b + 1, b + 2, b + 2, b + 3, b})
+				borderIndices.push_back(index);
 			for (const SCorner* at : order[std::clamp(shape, 0, 4)])
 				borderVertices.push_back({at->x, at->y, slotLow, slotHigh,
 				                          {borderCode, static_cast<uint8_t>((source >> 8) & 0xFF),
@@ -676,7 +679,7 @@ void CProvinceManager::AddPixelStrips(const SProvincePixelRecord& record, int ce
 	}
 }
 
-void CProvinceManager::WeldBorderVertices(std::vector<SBorderVertex>& vertices, std::vector<uint16_t>& indices)
+void CProvinceManager::WeldBorderVertices(std::vector<SBorderVertex>& vertices, std::vector<uint32_t>& indices)
 {
 	constexpr uint32_t DROPPED = UINT32_MAX;
 	std::vector<uint32_t> remap(vertices.size(), DROPPED);
@@ -710,7 +713,7 @@ void CProvinceManager::WeldBorderVertices(std::vector<SBorderVertex>& vertices, 
 			kept.push_back(vertex);
 		}
 	}
-	std::vector<uint16_t> triangles;
+	std::vector<uint32_t> triangles;
 	triangles.reserve(indices.size());
 	for (size_t at = 0; at + 2 < indices.size(); at += 3)
 	{
@@ -718,7 +721,7 @@ void CProvinceManager::WeldBorderVertices(std::vector<SBorderVertex>& vertices, 
 		if (a == DROPPED || b == DROPPED || c == DROPPED || a == b || b == c || a == c)
 			continue;
 		for (uint32_t index : {a, b, c})
-			triangles.push_back(static_cast<uint16_t>(index));
+			triangles.push_back(index);
 	}
 	vertices.swap(kept);
 	indices.swap(triangles);

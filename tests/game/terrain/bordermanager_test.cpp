@@ -178,23 +178,23 @@ TEST(BorderManager, WeldingMergesEqualVerticesAndDropsThoseWithoutCodes)
 {
 	using TVertex = CProvinceManager::SBorderVertex;
 	// Two squares side by side sharing an edge, and one square without any code.
-	auto square = [](float x, uint8_t code, std::vector<TVertex>& vertices, std::vector<uint16_t>& indices) {
-		const int b = static_cast<int>(vertices.size());
-		for (int index : {b, b + 1, b + 2, b + 2, b + 3, b})
-			indices.push_back(static_cast<uint16_t>(index));
+	auto square = [](float x, uint8_t code, std::vector<TVertex>& vertices, std::vector<uint32_t>& indices) {
+		const uint32_t b = static_cast<uint32_t>(vertices.size());
+		for (uint32_t index : {b, b + 1, b + 2, b + 2, b + 3, b})
+			indices.push_back(index);
 		vertices.push_back({x - 0.5f, -0.5f, 1, 0, {code, 0, 1, 0}, 0.0f, 1.0f});
 		vertices.push_back({x - 0.5f, 0.5f, 1, 0, {code, 0, 1, 0}, 0.0f, 0.0f});
 		vertices.push_back({x + 0.5f, 0.5f, 1, 0, {code, 0, 1, 0}, 1.0f, 0.0f});
 		vertices.push_back({x + 0.5f, -0.5f, 1, 0, {code, 0, 1, 0}, 1.0f, 1.0f});
 	};
 	std::vector<TVertex> vertices;
-	std::vector<uint16_t> indices;
+	std::vector<uint32_t> indices;
 	square(0.0f, 8, vertices, indices);
 	square(0.0f, 8, vertices, indices); // the same square again: merged whole
 	square(5.0f, 0, vertices, indices); // no code: dropped
 	CProvinceManager::WeldBorderVertices(vertices, indices);
 	EXPECT_EQ(vertices.size(), 4u);
-	EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 0, 1, 2, 2, 3, 0}));
+	EXPECT_EQ(indices, (std::vector<uint32_t>{0, 1, 2, 2, 3, 0, 0, 1, 2, 2, 3, 0}));
 	// The packed form keeps the corner flags in the sign of the shifted position.
 	uint8_t packed[12];
 	CProvinceManager::PackBorderVertex(vertices[2], packed);

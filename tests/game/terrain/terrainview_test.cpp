@@ -35,9 +35,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -240,6 +243,79 @@ TEST_F(TerrainView, TheFrameDrawsEachLandQuadTheWaterThriceAndLabelsOnlyBelowAZo
 		ASSERT_GT(bordered, 0) << entry.zoom;
 		EXPECT_EQ(draws.borders, entry.mask ? bordered : 0) << entry.zoom << " " << entry.mask;
 	}
+}
+
+// Every quad's border strip of the sample map, as the cache gives it back: each index names
+// one of the strip's vertices, each vertex is the corner of a pixel of a province homed in
+// the quad, each triangle lies within one pixel square, and the quads that hold the most
+// border pixels (the large eastern provinces) carry theirs.
+TEST_F(TerrainView, EveryBorderTriangleOfTheSampleMapLiesOnAPixelOfItsQuadsProvinces)
+{
+	CProvinceManager& manager = Manager();
+	constexpr int SIZE = CProvinceManager::QUAD_SIZE;
+	int stripped = 0;
+	size_t mostTriangles = 0;
+	for (int index = 0; index < manager.GetQuadCount(); ++index)
+	{
+		SMapQuad& quad = manager.GetQuad(index);
+		if (!quad.borderStrip.HasIndices())
+			continue;
+		++stripped;
+		ASSERT_EQ(quad.borderStrip.GetVertexSize(), 12) << index;
+		const int centreX = (index % manager.GetQuadColumns()) * SIZE + SIZE / 2;
+		const int centreY = (index / manager.GetQuadColumns()) * SIZE + SIZE / 2;
+		std::set<int> home;
+		for (const CProvinceGraphics* province : quad.provinces)
+			home.insert(province->GetTemplate()->GetId());
+		const int vertexCount = quad.borderStrip.GetVertexCount();
+		const uint8_t* vertices = quad.borderStrip.GetVertexBuffer()->GetData();
+		// The map pixel a vertex is a corner of, and the corner's position (doubled, to stay
+		// whole): u = 1 on the pixel's edge at x + 0.5, v = 1 on its edge at y - 0.5.
+		struct SCorner
+		{
+			int pixelX, pixelY, x2, y2;
+		};
+		auto corner = [&](int vertex) {
+			int16_t packed[2];
+			std::memcpy(packed, vertices + static_cast<size_t>(vertex) * 12, sizeof(packed));
+			const bool u = packed[0] > 0, v = packed[1] > 0;
+			const int x = packed[0] - (u ? 1000 : -1000) + centreX;
+			const int y = packed[1] - (v ? 1000 : -1000) + centreY;
+			return SCorner{u ? x : x + 1, v ? y + 1 : y, 2 * x + 1, 2 * y + 1};
+		};
+		for (int vertex = 0; vertex < vertexCount; ++vertex)
+		{
+			const SCorner at = corner(vertex);
+			ASSERT_TRUE(at.pixelX >= 0 && at.pixelX < Map().GetWidth() && at.pixelY >= 0 &&
+			            at.pixelY < Map().GetHeight())
+			    << "quad " << index << " vertex " << vertex << " at " << at.pixelX << "," << at.pixelY;
+			EXPECT_TRUE(home.count(Map().GetProvinceIdAt(at.pixelX, at.pixelY)))
+			    << "quad " << index << " vertex " << vertex << " at " << at.pixelX << "," << at.pixelY;
+		}
+		const auto* indices = reinterpret_cast<const uint16_t*>(quad.borderStrip.GetIndexBuffer()->GetData());
+		const size_t indexCount = quad.borderStrip.GetIndexBuffer()->GetSize() / 2;
+		ASSERT_EQ(indexCount % 3, 0u) << index;
+		mostTriangles = std::max(mostTriangles, indexCount / 3);
+		for (size_t at = 0; at < indexCount; at += 3)
+		{
+			int lowX = INT32_MAX, highX = INT32_MIN, lowY = INT32_MAX, highY = INT32_MIN;
+			for (size_t k = at; k < at + 3; ++k)
+			{
+				ASSERT_LT(indices[k], vertexCount) << "quad " << index << " index " << k;
+				const SCorner c = corner(indices[k]);
+				lowX = std::min(lowX, c.x2);
+				highX = std::max(highX, c.x2);
+				lowY = std::min(lowY, c.y2);
+				highY = std::max(highY, c.y2);
+			}
+			EXPECT_TRUE(highX - lowX <= 2 && highY - lowY <= 2)
+			    << "quad " << index << " triangle " << at / 3 << " spans " << (highX - lowX) / 2.0 << " x "
+			    << (highY - lowY) / 2.0 << " pixels";
+		}
+	}
+	EXPECT_GT(stripped, 1);
+	// The largest provinces' quads: more than a few hundred border pixels.
+	EXPECT_GT(mostTriangles, 400u);
 }
 
 TEST_F(TerrainView, TheScreenPointOfAMapPointPicksItsProvinceAndPicksWrapWest)
