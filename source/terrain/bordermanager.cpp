@@ -130,6 +130,12 @@ const CProvinceTemplate* CBorderManager::TemplateAt(int x, int y) const
 	return id > 0 ? m_pMap->FindTemplate(id) : nullptr;
 }
 
+int CBorderManager::TemplateId(int x, int y) const
+{
+	const CProvinceTemplate* provinceTemplate = TemplateAt(x, y);
+	return provinceTemplate ? provinceTemplate->GetId() : 0;
+}
+
 const void* CBorderManager::RegionOf(const CProvinceTemplate* provinceTemplate) const
 {
 	if (!provinceTemplate)
@@ -551,8 +557,63 @@ void CBorderManager::BuildCornerCache(const std::vector<std::vector<std::pair<in
 		m_Up[static_cast<size_t>(at)] = find(x, y - 1) - at;
 		m_Down[static_cast<size_t>(at)] = find(x, y + 1) - at;
 	}
-	std::vector<TCell>().swap(m_Bitmap);
+	// The map's side of the refresh, read once: the cells' provinces and diagonal codes,
+	// the entries it updates and their sides, the land flags.
+	m_EntryIds.resize(static_cast<size_t>(count));
+	m_EntryDiagonals.resize(static_cast<size_t>(count));
+	for (int32_t at = 0; at < count; ++at)
+	{
+		const int x = m_Columns[static_cast<size_t>(at)];
+		const int y = m_Rows[static_cast<size_t>(at)];
+		const CProvinceTemplate* provinceTemplate = TemplateAt(x, y);
+		m_EntryIds[static_cast<size_t>(at)] = provinceTemplate ? provinceTemplate->GetId() : 0;
+		m_EntryDiagonals[static_cast<size_t>(at)] = Diagonal(x, y);
+	}
+	m_Updated.clear();
+	m_UpdatedSides.clear();
+	for (int32_t at = 0; at < count; ++at)
+	{
+		if (!m_CornerFlags[static_cast<size_t>(at)] || m_Columns[static_cast<size_t>(at)] >= m_W - 2 ||
+		    m_Rows[static_cast<size_t>(at)] >= m_H - 2)
+			continue;
+		m_Updated.push_back(at);
+		const int x = m_Columns[static_cast<size_t>(at)];
+		const int y = m_Rows[static_cast<size_t>(at)];
+		std::array<int32_t, 4> around{};
+		around[0] = at + 1 < count && m_Rows[static_cast<size_t>(at) + 1] == y &&
+		                    m_Columns[static_cast<size_t>(at) + 1] == x + 1
+		                ? at + 1
+		                : -1;
+		around[1] = at > 0 && m_Rows[static_cast<size_t>(at) - 1] == y && m_Columns[static_cast<size_t>(at) - 1] == x - 1
+		                ? at - 1
+		                : -1;
+		const int32_t down = at + m_Down[static_cast<size_t>(at)];
+		const int32_t up = at + m_Up[static_cast<size_t>(at)];
+		around[2] = down >= 0 ? down : -1;
+		around[3] = up >= 0 ? up : -1;
+		m_UpdatedSides.push_back(around);
+	}
+	const int templates = m_pMap->GetTemplateCount();
+	m_LandIds.assign(static_cast<size_t>(std::max(templates, 0)), 0);
+	for (int id = 1; id < templates; ++id)
+		if (const CProvinceTemplate* provinceTemplate = m_pMap->FindTemplate(id))
+			m_LandIds[static_cast<size_t>(id)] = provinceTemplate->IsLand() ? 1 : 0;
+	m_Controllers.assign(m_LandIds.size(), 0);
 	m_CornerCacheBuilt = true;
+	// Each province's corners, in list order, as entries: the border texture reads them
+	// on every refresh.
+	m_CornerStarts.assign(cornerLists.size() + 1, 0);
+	m_CornerEntries.clear();
+	for (size_t id = 0; id < cornerLists.size(); ++id)
+	{
+		for (const std::pair<int, int>& corner : cornerLists[id])
+		{
+			const TCell* cell = FindCornerCell(corner.first, corner.second);
+			m_CornerEntries.push_back(cell ? static_cast<int32_t>(cell - m_Values.data()) : -1);
+		}
+		m_CornerStarts[id + 1] = static_cast<int32_t>(m_CornerEntries.size());
+	}
+	std::vector<TCell>().swap(m_Bitmap);
 }
 
 const CBorderManager::TCell* CBorderManager::FindCornerCell(int x, int y) const
@@ -569,49 +630,65 @@ const CBorderManager::TCell* CBorderManager::FindCornerCell(int x, int y) const
 	return &m_Values[static_cast<size_t>(found - m_Columns.begin())];
 }
 
+const CBorderManager::TCell* CBorderManager::FindProvinceCornerCell(int id, size_t corner, int x, int y) const
+{
+	if (id >= 0 && static_cast<size_t>(id) + 1 < m_CornerStarts.size())
+	{
+		const size_t first = static_cast<size_t>(m_CornerStarts[static_cast<size_t>(id)]);
+		const size_t end = static_cast<size_t>(m_CornerStarts[static_cast<size_t>(id) + 1]);
+		if (first + corner < end)
+		{
+			const int32_t entry = m_CornerEntries[first + corner];
+			return entry >= 0 ? &m_Values[static_cast<size_t>(entry)] : nullptr;
+		}
+	}
+	return FindCornerCell(x, y);
+}
+
 void CBorderManager::UpdateBorders(int flags)
 {
 	if (!m_CornerCacheBuilt)
 		return;
-	const int32_t count = static_cast<int32_t>(m_Columns.size());
-	// The entries of the four sides of a flagged entry, -1 for none: right, left, below,
-	// above (the order of SIDES).
-	auto sides = [this, count](int32_t at, int32_t (&out)[4]) {
-		const int x = m_Columns[static_cast<size_t>(at)];
-		const int y = m_Rows[static_cast<size_t>(at)];
-		out[0] = at + 1 < count && m_Rows[static_cast<size_t>(at) + 1] == y &&
-		                 m_Columns[static_cast<size_t>(at) + 1] == x + 1
-		             ? at + 1
-		             : -1;
-		out[1] = at > 0 && m_Rows[static_cast<size_t>(at) - 1] == y && m_Columns[static_cast<size_t>(at) - 1] == x - 1
-		             ? at - 1
-		             : -1;
-		const int32_t down = at + m_Down[static_cast<size_t>(at)];
-		const int32_t up = at + m_Up[static_cast<size_t>(at)];
-		out[2] = down >= 0 ? down : -1;
-		out[3] = up >= 0 ? up : -1;
+	// The map's provinces and diagonals come from the tables built with the cache; only
+	// the controllers and the fog are read anew.
+	auto idOf = [this](int32_t entry, int x, int y) {
+		return entry >= 0 ? m_EntryIds[static_cast<size_t>(entry)] : TemplateId(x, y);
 	};
-	auto eligible = [this](int32_t at) {
-		return m_CornerFlags[static_cast<size_t>(at)] && m_Columns[static_cast<size_t>(at)] < m_W - 2 &&
-		       m_Rows[static_cast<size_t>(at)] < m_H - 2;
+	auto diagonalAt = [this](int32_t entry, int x, int y) -> uint8_t {
+		return entry >= 0 ? m_EntryDiagonals[static_cast<size_t>(entry)] : Diagonal(x, y);
+	};
+	auto land = [this](int id) { return id > 0 && static_cast<size_t>(id) < m_LandIds.size() && m_LandIds[static_cast<size_t>(id)]; };
+	auto fogged = [this](int id) {
+		return m_pFogged && static_cast<size_t>(id) < m_pFogged->size() && (*m_pFogged)[static_cast<size_t>(id)] != 0;
+	};
+	if (flags & 1)
+		for (size_t id = 1; id < m_Controllers.size(); ++id)
+		{
+			const CProvinceTemplate* provinceTemplate = m_pMap->FindTemplate(static_cast<int>(id));
+			m_Controllers[id] = provinceTemplate ? ControllerOf(provinceTemplate) : 0;
+		}
+	auto controllerOfId = [this](int id) {
+		return static_cast<size_t>(id) < m_Controllers.size() ? m_Controllers[static_cast<size_t>(id)] : 0;
 	};
 	const bool fogOn = CProvince::IsFogOfWarOn();
 	static constexpr uint8_t MASKS[4] = {14, 11, 10, 15};
+	const size_t updated = m_Updated.size();
 	// Pass 1: shade and controller borders.
-	for (int32_t at = 0; at < count; ++at)
+	for (size_t k = 0; k < updated; ++k)
 	{
-		if (!eligible(at))
-			continue;
+		const int32_t at = m_Updated[k];
+		const std::array<int32_t, 4>& around = m_UpdatedSides[k];
 		const int x = m_Columns[static_cast<size_t>(at)];
 		const int y = m_Rows[static_cast<size_t>(at)];
 		TCell& value = m_Values[static_cast<size_t>(at)];
-		const CProvinceTemplate* c = TemplateAt(x, y);
+		const int c = m_EntryIds[static_cast<size_t>(at)];
 		const bool allowed[4] = {x + 2 < m_W, x > 1, y + 2 < m_H, y > 1};
-		const CProvinceTemplate* neighbours[4];
+		int neighbours[4];
 		int missing = c ? 0 : 1;
 		for (int side = 0; side < 4; ++side)
 		{
-			neighbours[side] = allowed[side] ? TemplateAt(x + SIDES[side].dx, y + SIDES[side].dy) : nullptr;
+			neighbours[side] =
+			    allowed[side] ? idOf(around[static_cast<size_t>(side)], x + SIDES[side].dx, y + SIDES[side].dy) : 0;
 			missing += neighbours[side] ? 0 : 1;
 		}
 		if (missing > 2)
@@ -625,9 +702,9 @@ void CBorderManager::UpdateBorders(int flags)
 			int v = 64;
 			if (fogOn)
 			{
-				v = !c || IsFogged(c) ? 40 : 64;
-				for (const CProvinceTemplate* n : neighbours)
-					if (!n || IsFogged(n))
+				v = !c || fogged(c) ? 40 : 64;
+				for (int n : neighbours)
+					if (!n || fogged(n))
 						v -= 10;
 			}
 			value[1] = static_cast<uint8_t>(v);
@@ -635,14 +712,15 @@ void CBorderManager::UpdateBorders(int flags)
 		if (flags & 1)
 		{
 			value[2] = 0;
-			if (c && c->IsLand())
+			if (land(c))
 			{
-				const int controller = ControllerOf(c);
+				const int controller = controllerOfId(c);
 				for (int side = 0; side < 4; ++side)
 				{
-					const CProvinceTemplate* n = neighbours[side];
-					if (n && n->IsLand() && ControllerOf(n) != controller &&
-					    (Diagonal(x + SIDES[side].dx, y + SIDES[side].dy) & MASKS[side]) == 0)
+					const int n = neighbours[side];
+					if (land(n) && controllerOfId(n) != controller &&
+					    (diagonalAt(around[static_cast<size_t>(side)], x + SIDES[side].dx, y + SIDES[side].dy) &
+					     MASKS[side]) == 0)
 						value[2] |= SIDES[side].bit;
 				}
 			}
@@ -654,14 +732,13 @@ void CBorderManager::UpdateBorders(int flags)
 		return entry >= 0 ? m_Values[static_cast<size_t>(entry)][2] : 0;
 	};
 	// Pass 2: a diagonal coast bends the controller borders.
-	for (int32_t at = 0; at < count; ++at)
+	for (size_t e = 0; e < updated; ++e)
 	{
-		if (!eligible(at))
-			continue;
+		const int32_t at = m_Updated[e];
 		TCell& value = m_Values[static_cast<size_t>(at)];
 		uint8_t& k = value[2];
 		uint8_t& t = value[3];
-		const uint8_t d = Diagonal(m_Columns[static_cast<size_t>(at)], m_Rows[static_cast<size_t>(at)]);
+		const uint8_t d = m_EntryDiagonals[static_cast<size_t>(at)];
 		if (k == 0)
 		{
 			t &= static_cast<uint8_t>(~8);
@@ -669,8 +746,7 @@ void CBorderManager::UpdateBorders(int flags)
 		}
 		if (t == 0 || d == 0)
 			continue;
-		int32_t around[4];
-		sides(at, around);
+		const std::array<int32_t, 4>& around = m_UpdatedSides[e];
 		const uint8_t right = controllerOf(around[0]), left = controllerOf(around[1]), down = controllerOf(around[2]),
 		              up = controllerOf(around[3]);
 		if ((k & (RIGHT | BELOW)) && (d & 1))
@@ -710,14 +786,12 @@ void CBorderManager::UpdateBorders(int flags)
 	auto diagonalOf = [this](int32_t entry) -> int {
 		return entry >= 0 ? m_Values[static_cast<size_t>(entry)][3] : -1;
 	};
-	for (int32_t at = 0; at < count; ++at)
+	for (size_t e = 0; e < updated; ++e)
 	{
-		if (!eligible(at))
-			continue;
+		const int32_t at = m_Updated[e];
 		TCell& value = m_Values[static_cast<size_t>(at)];
 		uint8_t& t = value[3];
-		int32_t around[4];
-		sides(at, around);
+		const std::array<int32_t, 4>& around = m_UpdatedSides[e];
 		auto bend = [&t](bool on) {
 			if (on)
 				t |= 8;
@@ -731,8 +805,8 @@ void CBorderManager::UpdateBorders(int flags)
 		{
 			static constexpr uint8_t MIRRORED[4] = {LEFT, RIGHT, ABOVE, BELOW};
 			for (int side = 0; side < 4; ++side)
-				if ((value[2] & SIDES[side].bit) && around[side] >= 0)
-					m_Values[static_cast<size_t>(around[side])][2] |= MIRRORED[side];
+				if ((value[2] & SIDES[side].bit) && around[static_cast<size_t>(side)] >= 0)
+					m_Values[static_cast<size_t>(around[static_cast<size_t>(side)])][2] |= MIRRORED[side];
 			break;
 		}
 		case 3:

@@ -15,7 +15,7 @@
 // province meshes exist BuildCornerCache keeps only the cells of the provinces' corner
 // lists and their four neighbours, frees the bitmap, and UpdateBorders refreshes those
 // cells as control changes and fog lifts. The views texture manager reads them through
-// FindCornerCell.
+// FindProvinceCornerCell (a table of each province's corner entries).
 
 #include "core/string.h"
 #include "graphics/graphics.h"
@@ -62,6 +62,9 @@ public:
 	void BuildCornerCache(const std::vector<std::vector<std::pair<int, int>>>& cornerLists);
 	bool IsCornerCacheBuilt() const { return m_CornerCacheBuilt; }
 	const TCell* FindCornerCell(int x, int y) const;
+	// The cell of corner number `corner` (at x, y) of province id's corner list, looked up
+	// in the table built with the cache; a corner listed after that is searched.
+	const TCell* FindProvinceCornerCell(int id, size_t corner, int x, int y) const;
 	size_t GetCornerCacheSize() const { return m_Columns.size(); }
 	// Bit 0: controller borders; bit 1: fog shading. Walks the whole corner cache.
 	void UpdateBorders(int flags);
@@ -73,6 +76,8 @@ public:
 
 private:
 	const CProvinceTemplate* TemplateAt(int x, int y) const;
+	// The id of TemplateAt's province, 0 for none.
+	int TemplateId(int x, int y) const;
 	const void* RegionOf(const CProvinceTemplate* provinceTemplate) const;
 	bool IsFogged(const CProvinceTemplate* provinceTemplate) const;
 	int ControllerOf(const CProvinceTemplate* provinceTemplate) const;
@@ -107,6 +112,23 @@ private:
 	std::vector<int32_t> m_Up;
 	std::vector<int32_t> m_Down;
 	std::vector<int32_t> m_Rows; // the row of each entry
+	// What the refresh reads of the map, fixed once the cache is built: per entry the
+	// province at its cell (0 for none) and the cell's diagonal code; the entries that
+	// the refresh updates (flagged, inside the map's inner cells) with their four sides'
+	// entries (right, left, below, above; -1 where the side is not read); per province id
+	// whether it is land.
+	std::vector<int32_t> m_EntryIds;
+	std::vector<uint8_t> m_EntryDiagonals;
+	std::vector<int32_t> m_Updated;
+	std::vector<std::array<int32_t, 4>> m_UpdatedSides;
+	std::vector<uint8_t> m_LandIds;
+	// Per province id, where its corners' entries start in m_CornerEntries (one more
+	// start ends the last); an entry is -1 for a corner without a cell.
+	std::vector<int32_t> m_CornerStarts;
+	std::vector<int32_t> m_CornerEntries;
+	// Per province id, the controller's index, gathered once per refresh (kept between
+	// refreshes: none allocates).
+	std::vector<int32_t> m_Controllers;
 	bool m_CornerCacheBuilt = false;
 	bool m_Refresh = false;
 	int m_Countdown = 0;

@@ -301,7 +301,7 @@ void CViewsTextureManager::UpdateBorderTexture()
 			for (size_t corner = 0; corner < corners[static_cast<size_t>(id)].size() && used < BORDER_BLOCK; ++corner)
 			{
 				const std::pair<int, int>& at = corners[static_cast<size_t>(id)][corner];
-				const CBorderManager::TCell* cell = borders ? borders->FindCornerCell(at.first, at.second) : nullptr;
+				const CBorderManager::TCell* cell = borders ? borders->FindProvinceCornerCell(id, corner, at.first, at.second) : nullptr;
 				texel(start + used++) = cell ? static_cast<uint32_t>(static_cast<uint8_t>((*cell)[0] * 8)) << 24 |
 				                                   static_cast<uint32_t>(static_cast<uint8_t>((*cell)[2] * 8)) << 16 |
 				                                   static_cast<uint32_t>(static_cast<uint8_t>((*cell)[3] * 8)) << 8
