@@ -18,6 +18,7 @@
 #include "gui/window.h"
 #include "map/building.h"
 #include "map/provincebuilding.h"
+#include "map/provincetemplate.h"
 #include "markers/graphicalmap.h"
 #include "militaryviews/airordersview.h"
 #include "orders/airmissions.h"
@@ -27,6 +28,7 @@
 #include "terrain/provincemanager.h"
 #include "text/localisedtext.h"
 #include "units/subunit.h"
+#include "units/unitbase.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,32 @@ protected:
 		group->SetLocation(&Province(BERLIN));
 		group->ReadBase(BERLIN);
 		return *group;
+	}
+
+	// A German fleet of one carrier in the sea zone, and a group of two carrier wings based
+	// on it, which fills its deck.
+	CAir& CarrierGroup(CProvince& sea)
+	{
+		const CSubUnitDefinition* carrier = CSubUnitDataBase::GetInstance().FindByKey(CString("carrier"));
+		EXPECT_NE(carrier, nullptr);
+		CNavy* fleet = new CNavy();
+		fleet->SetOwner(Tag("GER"));
+		fleet->AssignNewId();
+		Germany().AddUnit(fleet);
+		std::unique_ptr<CSubUnit> ship = CSubUnit::CreateFor(*carrier);
+		ship->SetDefinition(*carrier);
+		ship->AssignNewId();
+		fleet->AddSubUnit(ship.release());
+		fleet->RecalculateCombinedDefinition();
+		fleet->SetLocation(&sea);
+		CAir& group = Group({"cag", "cag"});
+		CShip* deck = fleet->FindCarrierShipFor(group);
+		EXPECT_NE(deck, nullptr);
+		if (deck != nullptr)
+			group.JoinBase(&deck->GetCarrierBase());
+		group.AttachTo(fleet);
+		group.SetLocation(&sea);
+		return group;
 	}
 
 	// The groups selected, then the view for the first over the province.
@@ -180,6 +208,34 @@ TEST_F(AirOrdersView, AirMissionDefaults)
 	const CAirOrdersView::SWingClasses wings = CAirOrdersView::ClassifyWings(bombers);
 	EXPECT_EQ(wings.m_Strategic, 1);
 	EXPECT_EQ(wings.m_Fighters + wings.m_Tactical, 0);
+}
+
+// A carrier's group over its carrier's sea zone is offered the carrier's protection first,
+// then air superiority and interception, the rebase to a carrier and the sea strikes, and
+// protects its carrier (its deck full, no carrier there has room for a rebase).
+TEST_F(AirOrdersView, ACarrierGroupOverItsCarrierProtectsIt)
+{
+	CProvince* sea = nullptr;
+	const CProvinceTemplate* hamburg = Province(13).GetTemplate();
+	ASSERT_NE(hamburg, nullptr);
+	for (const SAdjacency& adjacency : hamburg->GetAdjacencies())
+		if (CProvince* next = CProvince::FindById(adjacency.province);
+		    sea == nullptr && next != nullptr && next->GetTemplate() != nullptr && !next->GetTemplate()->IsLand())
+			sea = next;
+	ASSERT_NE(sea, nullptr);
+	CAir& group = CarrierGroup(*sea);
+	ASSERT_TRUE(group.IsCarrierAirGroup());
+	ASSERT_NE(group.GetUnitBase(), nullptr);
+	ASSERT_TRUE(group.GetUnitBase()->IsCarrier());
+	CAirOrdersView* view = Open({&group}, sea->GetId());
+	ASSERT_NE(view, nullptr);
+	std::vector<std::string> offered;
+	for (const COrdersView::SEntry& entry : view->GetEntries())
+		offered.push_back(entry.m_Name.GetStdString());
+	const std::vector<std::string> expected = {"carrier_protection", "air_superiority", "air_intercept",
+	                                           "rebase_to_carrier", "naval_strike", "air_convoy_raid"};
+	EXPECT_EQ(offered, expected);
+	EXPECT_EQ(Selected(*view), CString("carrier_protection"));
 }
 
 // Accept with two groups and an army selected: one set-order per group, both with the area's
