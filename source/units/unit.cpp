@@ -501,7 +501,9 @@ void CUnit::UpdatePlanForceNeeds()
 	if (m_CommandLevel >= LEVEL_DIVISION)
 		return;
 	const int types = CSubUnitDataBase::GetInstance().GetCount();
-	if (m_CommandLevel > LEVEL_THEATRE && m_AIState.GetAgent() == nullptr)
+	// Below the theatre only a plan that runs has needs. The plan is what every machine
+	// holds alike; the computer's agent lives on one machine only.
+	if (m_CommandLevel > LEVEL_THEATRE && !m_Plan.IsActive())
 	{
 		m_AIState.ClearForceNeeds();
 		return;

@@ -15,6 +15,9 @@
 #   event          an event of the guest's country, answered by scripted clicks on the
 #                  guest's event window, runs its second option once on both machines;
 #                  both run three days and save the same game
+#   automation     the host hands a corps to its computer player with the single unit
+#                  panel's automation box; the agent's plan commands run on both machines,
+#                  which play three days and save the same game, the corps' plan active on both
 #   guest_killed   the guest is killed once it has written: the host (peer time-out 1 s)
 #                  names the lost player in "player_lost_window" once, tells everybody in
 #                  the chat, and its "quit_button" hands ITA to the computer; the host ends
@@ -211,6 +214,55 @@ SCRIPT
         && fail "the firing is unanswered on the $side" || pass "the firing is answered on the $side"
     done
     cmp -s <(shared_part "$work/host.sav") <(shared_part "$work/guest.sav") && pass "both machines saved the same game" \
+      || fail "the saves differ: $(diff <(shared_part "$work/host.sav") <(shared_part "$work/guest.sav") | head -5)"
+    ;;
+  automation)
+    # The host hands a headquarters of its own to its computer player on its playing screen
+    # (the corps above the first division of the default camera's box, through the single
+    # unit panel's superior row and its "automate_checkbox"); the host alone runs the agent,
+    # whose plan commands run on both machines. Both play three days and save the same game,
+    # with the corps' plan active.
+    cat >"$work/host/script.txt" <<'SCRIPT'
+players 2 100000
+frames 5
+drag 549 169 363 264
+frames 3
+click unitpanel/only_unit_from_selection_button
+frames 3
+click sup_parent_unit_entry/unit
+frames 3
+click sup_objectives/automate_checkbox
+frames 3
+key PAUSE
+key +
+key +
+frames 100000
+SCRIPT
+    printf '%s\n' 'frames 100000' >"$work/guest/script.txt"
+    start host run_host --play GER --host "$port" --days 3 --save "$work/host.sav" --input-script script.txt
+    host_pid=$started
+    wait_for "$work/host/logs/game.log" "Human Player set as primary local" 60 || fail "the host did not start"
+    start guest run_guest --play ITA --no-ai --join "$port" --days 3 --save "$work/guest.sav" --input-script script.txt
+    join_pid=$started
+    ends "$host_pid" 270
+    host_status=$?
+    ends "$join_pid" 60
+    join_status=$?
+    [ $host_status -eq 0 ] && [ $join_status -eq 0 ] && pass "both machines ran their days" \
+      || fail "exit codes: host $host_status, guest $join_status"
+    grep -qF "GER posts activate_unit_plan_command" "$work/host/logs/ai.log" 2>/dev/null \
+      && pass "the host's agent activated the plan" || fail "the host's computer player posted no plan for GER"
+    for side in host guest; do
+      python3 - "$work/$side.sav" <<'PY' && pass "the corps' plan is active on the $side" || fail "the corps' plan is not active on the $side"
+import re, sys
+text = open(sys.argv[1], encoding="latin-1").read()
+at = text.find('name="I. Armeekorps"')
+end = text.find("\n\t}", at)
+sys.exit(0 if at >= 0 and "\n\t\tplan=\n\t\t{\n\t\t\tactive=yes" in text[at:end] else 1)
+PY
+    done
+    [ -s "$work/host.sav" ] && [ -s "$work/guest.sav" ] &&
+      cmp -s <(shared_part "$work/host.sav") <(shared_part "$work/guest.sav") && pass "both machines saved the same game" \
       || fail "the saves differ: $(diff <(shared_part "$work/host.sav") <(shared_part "$work/guest.sav") | head -5)"
     ;;
   *)
