@@ -58,6 +58,18 @@ TUnit* RaiseUnit(CCountry& country, const CSubUnitDefinition& type, int count)
 	return unit;
 }
 
+// An army unit of the command level at the place, with one sub-unit of the type, unfolded
+// in the military views.
+inline CArmy* RaiseHeadquarters(CCountry& country, const CSubUnitDefinition& type, int level, CProvince* place)
+{
+	CArmy* unit = RaiseUnit<CArmy>(country, type, 1);
+	unit->SetCommandLevel(level);
+	unit->RecalculateCombinedDefinition();
+	unit->SetLocation(place);
+	unit->SetExpanded(true);
+	return unit;
+}
+
 // Divisions of two brigades for the player's country, spread over its land in turn;
 // answers how many were raised (0 without a player's country, land or brigade type).
 inline int RaisePlayerDivisions(int count)

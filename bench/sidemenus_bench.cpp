@@ -35,16 +35,6 @@ constexpr int CORPS_PER_ARMY = 9;
 constexpr int DIVISIONS_PER_CORPS = 10;
 constexpr int OOB_ARMIES = 10;
 
-CArmy* RaiseHeadquarters(CCountry& country, const CSubUnitDefinition& type, int level, CProvince* place)
-{
-	CArmy* unit = RaiseUnit<CArmy>(country, type, 1);
-	unit->SetCommandLevel(level);
-	unit->RecalculateCombinedDefinition();
-	unit->SetLocation(place);
-	unit->SetExpanded(true);
-	return unit;
-}
-
 // The player's tree of `armies` armies of 9 corps of 10 divisions, every unit unfolded;
 // answers the units raised (0 without a brigade type or land).
 int RaiseTree(int armies, std::vector<CUnit*>* heads = nullptr)

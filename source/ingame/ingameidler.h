@@ -583,6 +583,8 @@ public:
 	// the selected headquarters starts it, releasing Alt ends it; a box dragged meanwhile
 	// picks the player's provinces in it for the theatre.
 	void ShowTheatreMapMode(CUnit* unit);
+	// The single unit buttons' theatre editing: the same switch.
+	void SetTheatreEditing(CUnit* unit) override { ShowTheatreMapMode(unit); }
 	const std::vector<int>& GetTheatreEditList() const override { return m_TheatreEditList; }
 	bool IsTheatreEditInProgress() const { return m_TheatreEditInProgress; }
 	static constexpr int THEATRE_EDIT_MAP_MODE = 17;

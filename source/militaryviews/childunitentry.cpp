@@ -106,8 +106,14 @@ void CChildUnitEntry::Select()
 
 void CChildUnitEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 {
-	const CUnit* unit = m_Unit.Resolve();
-	if (unit == nullptr || gadget == nullptr)
+	if (const CUnit* unit = m_Unit.Resolve())
+		FillUnitTooltip(*unit, tooltip, gadget);
+}
+
+void CChildUnitEntry::FillUnitTooltip(const CUnit& unitRef, STooltip& tooltip, const CGuiObject* gadget)
+{
+	const CUnit* unit = &unitRef;
+	if (gadget == nullptr)
 		return;
 	const CString name = gadget->GetTypeName();
 	if (name == "counter_type")
@@ -217,7 +223,8 @@ void CWindowForChildUnitsEntry::Refresh()
 	TWindow* row = GetRowWindow();
 	if (row == nullptr || m_pUnit == nullptr || m_pList == nullptr)
 		return;
-	TButton* all = row->GetButton(CString("select_all_childunits"));
+	static const CString SELECT_ALL("select_all_childunits");  // made once: the refresh runs every frame
+	TButton* all = row->GetButton(SELECT_ALL);
 	if (m_pUnit->IsArmy())
 	{
 		SetRowText(row, "str", FormatAbbreviatedNumber(CFixedPoint::FromRaw(Clamp32(ArmyStrengthBelow(*m_pUnit)))));
@@ -255,16 +262,7 @@ void CWindowForChildUnitsEntry::Refresh()
 
 std::pair<int16_t, int16_t> CWindowForChildUnitsEntry::GetSize() const
 {
-	const std::pair<int16_t, int16_t> window = CUnitViewBaseEntry::GetSize();
-	TWindow* row = GetRowWindow();
-	const CIcon* label = row != nullptr ? row->GetIcon(CString("children_label_bg")) : nullptr;
-	int height = label != nullptr ? label->GetGraphicSize().second : 0;
-	if (m_pList != nullptr && m_pList->GetItemCount() > 0)
-	{
-		const int rowHeight = m_pList->GetItems().GetHeadData()->GetSize().second;
-		height += std::min(m_pList->GetItemCount() * rowHeight, window.second - height);
-	}
-	return {window.first, static_cast<int16_t>(height)};
+	return GetBlockSize(CUnitViewBaseEntry::GetSize(), GetRowWindow(), "children_label_bg", m_pList);
 }
 
 bool CWindowForChildUnitsEntry::OwnsGuiObject(const CGuiObject* gadget) const

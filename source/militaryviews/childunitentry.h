@@ -35,6 +35,8 @@ public:
 	void GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const override;
 	bool OwnsGuiObject(const CGuiObject* gadget) const override { return Contains(gadget); }
 	const SUnitReference& GetReference() const { return m_Unit; }
+	// The tooltip of a row's gadget for the unit (shared with the rows of carried units).
+	static void FillUnitTooltip(const CUnit& unit, STooltip& tooltip, const CGuiObject* gadget);
 
 private:
 	void OnSelectClicked() { Select(); }

@@ -6,6 +6,7 @@
 #include "gui/window.h"
 #include "militaryviews/automationentry.h"
 #include "militaryviews/childunitentry.h"
+#include "militaryviews/loadedunitentry.h"
 #include "militaryviews/parentunitentry.h"
 #include "militaryviews/subunitentry.h"
 #include "militaryviews/unitview.h"
@@ -38,6 +39,10 @@ void CSingleUnitPanel::BuildWindow()
 		if (CGuiObject* list = gui->CreateListbox(CString(LIST_TYPE)))
 			window->AddGadget(CString("list"), list);
 	m_pList = dynamic_cast<CGuiListbox*>(window->GetGadget(CString("list")));
+	// The entries differ in height: each row goes below the one before by that one's own
+	// height, not by the first row's.
+	if (m_pList != nullptr)
+		m_pList->SetSmoothScroll(true);
 	m_ListTop = m_pList != nullptr ? m_pList->GetPosition().second - window->GetPosition().second : 0;
 	if (TButton* browser = window->GetButton(CString("oob_button")))
 		browser->Attach(&m_BrowserGlue);
@@ -131,10 +136,12 @@ void CSingleUnitPanel::Rebuild()
 	m_pList->AddItem(new CUnitView(m_pUnit, m_pHost, true), false);
 	AddObjectivesEntry();
 	AddPlanFigureEntries();
+	AddButtonsEntry();
 	// Its sub-units, then the units attached below it.
 	m_pList->AddItem(new CWindowForSubUnitsEntry(m_pHost, m_pUnit, this), false);
 	if (!CWindowForChildUnitsEntry::ListChildren(*m_pUnit).empty())
 		m_pList->AddItem(new CWindowForChildUnitsEntry(m_pHost, m_pUnit), false);
+	AddLoadedUnitsEntry();
 	m_ComputerControlled = IsComputerControlled(*m_pUnit);
 	m_pList->Relayout();
 	FitListToRows();
@@ -156,6 +163,17 @@ void CSingleUnitPanel::AddPlanFigureEntries()
 		return;
 	m_pList->AddItem(new CPowerRatioEntry(m_pHost, m_pUnit), false);
 	m_pList->AddItem(new CDesiredAssetsEntry(m_pHost, m_pUnit), false);
+}
+
+void CSingleUnitPanel::AddButtonsEntry()
+{
+	m_pList->AddItem(new CSingleUnitButtons(m_pHost, m_pUnit), false);
+}
+
+void CSingleUnitPanel::AddLoadedUnitsEntry()
+{
+	if (m_pUnit->IsNavy() || m_pUnit->IsAir())
+		m_pList->AddItem(new CWindowForLoadedUnitsEntry(m_pHost, m_pUnit), false);
 }
 
 void CSingleUnitPanel::FitListToRows()

@@ -14,6 +14,7 @@
 // last rebuild, or when an entry asked for it (SetDirty). Hiding deletes the entries
 // and forgets the unit.
 
+#include "militaryviews/singleunitbuttons.h"
 #include "militaryviews/unitpanelentry.h"
 #include "militaryviews/upgradeselection.h"
 
@@ -24,8 +25,9 @@ class CGuiObject;
 class CFixedWindow;
 class CUnit;
 
-// The screen as the panel sees it: the rows' services and the browser's switch.
-class CSingleUnitPanelHost : public CUnitViewHost
+// The screen as the panel sees it: the rows' and the buttons' services and the browser's
+// switch.
+class CSingleUnitPanelHost : public CSingleUnitButtonsHost
 {
 public:
 	// The order-of-battle browser shown beside the panel for its unit, or closed.
@@ -95,6 +97,9 @@ private:
 	// is automated, its plan's powers and wants (after the stance rows).
 	void AddObjectivesEntry();
 	void AddPlanFigureEntries();
+	// The command buttons, and the block of what a fleet or an air unit carries.
+	void AddButtonsEntry();
+	void AddLoadedUnitsEntry();
 	// The list as tall as its rows (and their spacing), as far as the window gives room.
 	void FitListToRows();
 

@@ -157,7 +157,11 @@ void CSubUnitEntry::Refresh()
 	SetRowText(row, "subunit_name", subUnit->GetName());
 	SetRowText(row, "subunit_level", IntToRoman(GetModelLevel(*subUnit)));
 	SetRowText(row, "subunit_amount", subUnit->GetStrengthText());
-	SetRowText(row, "subunit_type", definition.GetName());
+	if (m_pShownType != &definition)
+	{
+		m_pShownType = &definition;
+		SetRowText(row, "subunit_type", definition.GetName());
+	}
 	// The strip of a regiment's combat width; ships and wings have none.
 	CIcon* strip = row->GetIcon(CString("unit_cw_strip"));
 	if (!subUnit->IsRegiment())
@@ -171,7 +175,8 @@ void CSubUnitEntry::Refresh()
 	             CUnitView::GetBarFrame(subUnit->GetStrength().GetRaw(), definition.GetMaxStrength().GetRaw()) + 1);
 	// The reserve mark shows only on a row in view; it goes as soon as the sub-unit is no
 	// reserve.
-	CIcon* reserve = row->GetIcon(CString("unitstatus_reserve"));
+	static const CString RESERVE("unitstatus_reserve");  // made once: the refresh runs every frame
+	CIcon* reserve = row->GetIcon(RESERVE);
 	if (!subUnit->IsReserve())
 		SetGadgetShown(reserve, false);
 	else if (IsShown())

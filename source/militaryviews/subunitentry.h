@@ -72,6 +72,8 @@ private:
 	CID m_Id;
 	CString m_Name;
 	CUpgradeSelectionHost* m_pPanel;
+	// The type whose name "subunit_type" shows (its name is made anew at each call).
+	const CSubUnitDefinition* m_pShownType = nullptr;
 	CButtonObserverGlue<CSubUnitEntry> m_SelectGlue{this, &CSubUnitEntry::OnSelectClicked,
 	                                                &CSubUnitEntry::OnSelectPressed};
 	CButtonObserverGlue<CSubUnitEntry> m_UpgradeGlue{this, &CSubUnitEntry::OnUpgradeClicked};

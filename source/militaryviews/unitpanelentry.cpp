@@ -3,12 +3,15 @@
 #include "core/id.h"
 #include "defs/settings.h"
 #include "gui/guiobject.h"
+#include "gui/icon.h"
 #include "gui/kyvgui.h"
 #include "gui/listbox.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
 #include "text/localisedtext.h"
 #include "units/unit.h"
+
+#include <algorithm>
 
 CUnitViewBaseEntry::CUnitViewBaseEntry(CUnitViewHost* host, const CString& rowType)
     : CStandardlistboxItem(host != nullptr ? host->GetGui() : nullptr, nullptr, rowType), m_pHost(host)
@@ -93,6 +96,19 @@ bool GetListTooltip(CGuiListbox* list, STooltip& tooltip, const CGuiObject* gadg
 				return true;
 			}
 	return false;
+}
+
+std::pair<int16_t, int16_t> GetBlockSize(std::pair<int16_t, int16_t> window, TWindow* row, const char* label,
+                                         CGuiListbox* list)
+{
+	const CIcon* icon = row != nullptr ? row->GetIcon(CString(label)) : nullptr;
+	int height = icon != nullptr ? icon->GetGraphicSize().second : 0;
+	if (list != nullptr && list->GetItemCount() > 0)
+	{
+		const int rowHeight = list->GetItems().GetHeadData()->GetSize().second;
+		height += std::min(list->GetItemCount() * rowHeight, window.second - height);
+	}
+	return {window.first, static_cast<int16_t>(height)};
 }
 
 CGuiListbox* FindOrAddList(TWindow* window, CKyvGui* gui, const char* name, const char* type)

@@ -106,6 +106,10 @@ void SetGadgetShown(CGuiObject* gadget, bool shown);
 // of the first that does (false when none does).
 bool ListOwnsGuiObject(CGuiListbox* list, const CGuiObject* gadget);
 bool GetListTooltip(CGuiListbox* list, STooltip& tooltip, const CGuiObject* gadget);
+// A block's height: its label icon's, then its rows' as far as the block's window (of that
+// size) gives room; the width stays the window's.
+std::pair<int16_t, int16_t> GetBlockSize(std::pair<int16_t, int16_t> window, TWindow* row, const char* label,
+                                         CGuiListbox* list);
 // The window's list box of that name; one of the list box type is made and put into the
 // window under the name when it has none. Null when neither is there.
 CGuiListbox* FindOrAddList(TWindow* window, CKyvGui* gui, const char* name, const char* type);

@@ -39,9 +39,7 @@ protected:
 		MilitaryViews::CViewScene::SetUp();
 		if (HasFatalFailure())
 			return;
-		for (CUnit* unit : Germany().GetUnits())
-			if (unit->IsTopLevel() && unit->GetCommandLevel() == CUnit::LEVEL_THEATRE)
-				m_pTheatre = unit;
+		m_pTheatre = GermanTheatre();
 		ASSERT_NE(m_pTheatre, nullptr);
 	}
 	COOBBrowser& Browser() { return Screen().GetOOBBrowser(); }
@@ -250,7 +248,7 @@ TEST_F(OOBBrowser, APressStartsADragThatTheButtonUpEndsAndPortraitNamesStayInThe
 }
 
 // One selected unit shows the single unit panel: its superiors from the top, its own
-// editable row, its sub-units, then the block of the units below it. Its "oob_button" opens the browser
+// editable row, its buttons, its sub-units, then the block of the units below it. Its "oob_button" opens the browser
 // on that unit, with the panel moved right by the browser's width, and closes it again;
 // two selected units close the panel, and a unit deleted while shown takes it down.
 TEST_F(OOBBrowser, TheSingleUnitPanelShowsTheUnitAndItsButtonOpensTheBrowserBesideIt)
@@ -271,6 +269,8 @@ TEST_F(OOBBrowser, TheSingleUnitPanelShowsTheUnitAndItsButtonOpensTheBrowserBesi
 			entries.push_back("parent " + parent->GetReference().m_Name.GetStdString());
 		else if (const auto* row = dynamic_cast<const CUnitView*>(item))
 			entries.push_back(std::string(row->IsEditable() ? "editable " : "row ") + row->GetUnit()->GetName().GetStdString());
+		else if (dynamic_cast<const CSingleUnitButtons*>(item) != nullptr)
+			entries.push_back("buttons");
 		else if (dynamic_cast<const CWindowForSubUnitsEntry*>(item) != nullptr)
 			entries.push_back("sub-units");
 		else if (dynamic_cast<const CWindowForChildUnitsEntry*>(item) != nullptr)
@@ -282,7 +282,8 @@ TEST_F(OOBBrowser, TheSingleUnitPanelShowsTheUnitAndItsButtonOpensTheBrowserBesi
 	}
 	const std::vector<std::string> expected{"parent " + m_pTheatre->GetName().GetStdString(),
 	                                        "parent " + army->GetName().GetStdString(),
-	                                        "editable " + corps->GetName().GetStdString(), "objectives", "sub-units",
+	                                        "editable " + corps->GetName().GetStdString(), "objectives", "buttons",
+	                                        "sub-units",
 	                                        "children"};
 	EXPECT_EQ(entries, expected);
 	EXPECT_EQ(panel.GetWindow()->GetPosition().first, 0);

@@ -72,37 +72,6 @@ protected:
 		MilitaryViews::CViewScene::TearDown();
 		EndTexts();
 	}
-	static const CSubUnitDefinition& Type(const char* key)
-	{
-		const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().FindByKey(CString(key));
-		EXPECT_NE(type, nullptr) << key;
-		return *type;
-	}
-	// A new unit of Germany's in its capital with sub-units of these types, at full
-	// strength and organisation.
-	template <class TUnit>
-	TUnit& MakeUnit(const std::vector<const char*>& types)
-	{
-		auto* unit = new TUnit();
-		unit->SetOwner(Germany().GetTag());
-		unit->AssignNewId();
-		unit->SetName(CString("Testverband"));
-		Germany().AddUnit(unit);
-		for (const char* key : types)
-		{
-			std::unique_ptr<CSubUnit> sub = CSubUnit::CreateFor(Type(key));
-			sub->SetDefinition(Type(key));
-			sub->SetOwner(Germany().GetTag());
-			sub->AssignNewId();
-			sub->SetName(CString(key));
-			sub->SetStrength(sub->GetMaxStrength());
-			sub->SetOrganisation(sub->GetMaxOrganisation());
-			unit->AddSubUnit(sub.release());
-		}
-		unit->RecalculateCombinedDefinition();
-		unit->SetLocation(GetCurrentGameState()->GetProvince(Germany().GetCapital()));
-		return *unit;
-	}
 	static std::vector<CSubUnit*> Listed(const CWindowForSubUnitsEntry& block)
 	{
 		std::vector<CSubUnit*> listed;

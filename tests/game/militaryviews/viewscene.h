@@ -8,10 +8,14 @@
 
 #include "country/country.h"
 #include "country/countrytag.h"
+#include "gamestate/currentgamestate.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"
 #include "objects/object2d.h"
 #include "text/textdatabase.h"
+#include "technology/subunitdefinitions.h"
+#include "units/subunit.h"
+#include "units/unit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace MilitaryViews
 {
@@ -47,6 +52,47 @@ protected:
 		CreateTextDatabase(CString(std::string(std::istreambuf_iterator<char>(csv), {}).c_str()), LANGUAGE_ENGLISH);
 	}
 	static void EndTexts() { SetTextDatabase(new CTextDatabase()); }
+
+	// Germany's theatre headquarters at the top of its chain (the last one; null for none).
+	static CUnit* GermanTheatre()
+	{
+		CUnit* theatre = nullptr;
+		for (CUnit* unit : Germany().GetUnits())
+			if (unit->IsTopLevel() && unit->GetCommandLevel() == CUnit::LEVEL_THEATRE)
+				theatre = unit;
+		return theatre;
+	}
+	static const CSubUnitDefinition& Type(const char* key)
+	{
+		const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().FindByKey(CString(key));
+		EXPECT_NE(type, nullptr) << key;
+		return *type;
+	}
+	// A new unit of Germany's in its capital with sub-units of these types, at full
+	// strength and organisation.
+	template <class TUnit>
+	TUnit& MakeUnit(const std::vector<const char*>& types)
+	{
+		auto* unit = new TUnit();
+		unit->SetOwner(Germany().GetTag());
+		unit->AssignNewId();
+		unit->SetName(CString("Testverband"));
+		Germany().AddUnit(unit);
+		for (const char* key : types)
+		{
+			std::unique_ptr<CSubUnit> sub = CSubUnit::CreateFor(Type(key));
+			sub->SetDefinition(Type(key));
+			sub->SetOwner(Germany().GetTag());
+			sub->AssignNewId();
+			sub->SetName(CString(key));
+			sub->SetStrength(sub->GetMaxStrength());
+			sub->SetOrganisation(sub->GetMaxOrganisation());
+			unit->AddSubUnit(sub.release());
+		}
+		unit->RecalculateCombinedDefinition();
+		unit->SetLocation(GetCurrentGameState()->GetProvince(Germany().GetCapital()));
+		return *unit;
+	}
 
 	// A left click inside the picture of a button or check box, through the screen's input.
 	void ClickOn(CGuiObject* gadget)
