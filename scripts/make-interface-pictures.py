@@ -882,7 +882,7 @@ def unit_panel_pictures():
     """The rows of the selected units and the leader panel (interface/unitpanels.gfx):
     the strength and organisation bars (frame n + 1 filled to n percent, 128 frames of
     64 x 4, those past 100 full), the six activity marks, the leader types and ranks
-    (16 x 16 frames), the pride star (frame 3 lit), a block's label strip, the rows' small buttons (up, down, over, disable) and the empty
+    (16 x 16 frames), the pride star (frame 3 lit), a block's label strip, the rows' small buttons (up, down, over, disable), the command buttons' box and the empty
     portrait (24 x 32), also the placeholder of a leader without a picture of his own."""
     write('data/gfx/interface/unitpanel_strength.tga', progress_sheet(64, 4, 128, (72, 176, 72), (32, 32, 36)))
     write('data/gfx/interface/unitpanel_organisation.tga', progress_sheet(64, 4, 128, (72, 128, 216), (32, 32, 36)))
@@ -900,6 +900,11 @@ def unit_panel_pictures():
     write('data/gfx/interface/unitpanel_pride_star.tga',
           framed_sheet(16, 16, [(0, 0, 0), (120, 120, 128), (232, 200, 64), (0, 0, 0)], (24, 24, 24)))
     write('data/gfx/interface/unitpanel_label.tga', framed(244, 18, (40, 48, 64), (120, 112, 96)))
+    # The single unit panel's command buttons (interface/unitbuttons.gfx): four frames of
+    # 32 x 32 for the nine-part box in the order of the button states, up, down, over and
+    # disable (grey).
+    write('data/gfx/interface/unitbuttons_tile.tga',
+          tile_box(32, 32, [(40, 56, 80), (24, 36, 56), (64, 84, 112), (56, 56, 56)], 4))
     empty = framed(24, 32, (56, 60, 72), (144, 144, 152))
     write('data/gfx/interface/empty_position.tga', empty)
     write('data/gfx/pictures/portraits/empty_position.tga', empty)
