@@ -21,14 +21,11 @@
 #include "militaryviews/singleunitbuttons.h"
 #include "militaryviews/singleunitpanel.h"
 #include "militaryviews/unitattachmentpanel.h"
-#include "text/textdatabase.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,8 +38,7 @@ protected:
 	// and a corps of that army.
 	void SetUp() override
 	{
-		std::ifstream csv(std::string(ZORV_DATA) + "/localisation/unitbuttons.csv", std::ios::binary);
-		CreateTextDatabase(CString(std::string(std::istreambuf_iterator<char>(csv), {}).c_str()), LANGUAGE_ENGLISH);
+		UseTexts("unitbuttons.csv");
 		MilitaryViews::CViewScene::SetUp();
 		if (HasFatalFailure())
 			return;
@@ -60,7 +56,7 @@ protected:
 	void TearDown() override
 	{
 		MilitaryViews::CViewScene::TearDown();
-		SetTextDatabase(new CTextDatabase());
+		EndTexts();
 	}
 	// The unit alone selected, its panel shown.
 	CSingleUnitPanel& ShowPanel(CUnit& unit)
