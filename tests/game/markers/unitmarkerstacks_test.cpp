@@ -130,7 +130,9 @@ TEST_F(UnitMarkerStacks, TheStacksFollowTheUnitsAsTheyStandStartMovingAndChangeP
 	}
 	for (const CUnit* unit : CProvince::FindById(CORPS_PROVINCE)->GetUnits())
 		if (unit->IsAtBase())
+		{
 			EXPECT_EQ(corps.GetKind(unit), -1);
+		}
 
 	// The second one starts moving: alone in stack 1 its shield hides; the two others
 	// stay in stack 0, their shields closing the gap.

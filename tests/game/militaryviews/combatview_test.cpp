@@ -229,7 +229,9 @@ TEST_F(CombatView, WatchingTheBattleEveryFrameChangesNothingOfIt)
 			}
 		}
 		if (watch)
+		{
 			EXPECT_GE(watchedHours, 3);
+		}
 		CBlob save;
 		savefile::WriteSave(*GetCurrentGameState(), save);
 		return Strengths() + "\n" + std::string(reinterpret_cast<const char*>(save.GetData()), save.GetSize());
