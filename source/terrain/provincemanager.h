@@ -248,7 +248,7 @@ public:
 	// Drops vertices without border or diagonal code, merges equal ones and removes the
 	// triangles left degenerate.
 	static void WeldBorderVertices(std::vector<SBorderVertex>& vertices, std::vector<uint32_t>& indices);
-	// The cached form of a border vertex (12 bytes): x' and y' carry the corner flags as
+	// The drawn and cached form of a border vertex (12 bytes): x' and y' carry the corner flags as
 	// a shift of -1000 or +1000.
 	static void PackBorderVertex(const SBorderVertex& vertex, uint8_t* out);
 

@@ -499,11 +499,14 @@ bool CProvinceManager::BuildQuadMeshes(int quadIndex, SMapQuad& quad, bool build
 					out[at] = static_cast<uint16_t>(m_BuiltBorderIndices[at]);
 				quad.borderStrip.UnlockIndices();
 			}
-			quad.borderStrip.CreateVertices(*device, static_cast<int>(m_BuiltBorderVertices.size()),
-			                                sizeof(SBorderVertex), 0, false, false);
+			// The drawn form from the start (the cached one): a map whose cache cannot be
+			// written draws its borders from the built strips.
+			quad.borderStrip.CreateVertices(*device, static_cast<int>(m_BuiltBorderVertices.size()), 12, 0, false,
+			                                false);
 			if (void* data = quad.borderStrip.LockVertices())
 			{
-				std::memcpy(data, m_BuiltBorderVertices.data(), m_BuiltBorderVertices.size() * sizeof(SBorderVertex));
+				for (size_t at = 0; at < m_BuiltBorderVertices.size(); ++at)
+					PackBorderVertex(m_BuiltBorderVertices[at], static_cast<uint8_t*>(data) + at * 12);
 				quad.borderStrip.UnlockVertices();
 			}
 		}
@@ -798,20 +801,8 @@ size_t CProvinceManager::WriteQuadRecord(int quadIndex, std::string& out)
 		out.append(reinterpret_cast<const char*>(borderIndices->GetData()), static_cast<size_t>(borderIndexCount) * 2);
 	const int borderVertexCount = borderIndexCount > 0 ? quad.borderStrip.GetVertexCount() : 0;
 	AppendInt32(out, borderVertexCount * 12);
-	for (int vertex = 0; vertex < borderVertexCount; ++vertex)
-	{
-		uint8_t packed[12];
-		if (quad.borderStrip.GetVertexSize() == static_cast<int>(sizeof(SBorderVertex)))
-		{
-			SBorderVertex built;
-			std::memcpy(&built, borderVertices->GetData() + static_cast<size_t>(vertex) * sizeof(SBorderVertex),
-			            sizeof(built));
-			PackBorderVertex(built, packed);
-		}
-		else
-			std::memcpy(packed, borderVertices->GetData() + static_cast<size_t>(vertex) * 12, 12);
-		out.append(reinterpret_cast<const char*>(packed), 12);
-	}
+	if (borderVertexCount > 0)
+		out.append(reinterpret_cast<const char*>(borderVertices->GetData()), static_cast<size_t>(borderVertexCount) * 12);
 	// The coast and its waves come with the coasts: their sections stay empty.
 	AppendInt32(out, 0);
 	AppendInt32(out, 0);

@@ -241,3 +241,30 @@ TEST(BorderManager, AChangeOfControlMarksTheCornerCellsOnBothSidesAndTheBorderTe
 	EXPECT_EQ((*borders.FindCornerCell(5, 4))[2], 0);
 	EXPECT_EQ((*borders.FindCornerCell(5, 5))[2], 0);
 }
+
+TEST(BorderManager, AMapWhoseQuadCacheCannotBeWrittenDrawsTheBuiltStrips)
+{
+	// The cached strips of a map whose cache is written, to compare with.
+	std::string cached;
+	{
+		CFixtureMap fixture(BorderMap());
+		fixture.Build();
+		const SMapQuad& quad = fixture.Manager().GetQuad(0);
+		ASSERT_TRUE(quad.borderStrip.HasIndices());
+		cached.assign(reinterpret_cast<const char*>(quad.borderStrip.GetVertexBuffer()->GetData()),
+		              static_cast<size_t>(quad.borderStrip.GetVertexCount()) * 12);
+	}
+	// Folders in place of the quad cache's files: the cache cannot be written (even as root).
+	CFixtureMap fixture(BorderMap());
+	const fs::path folder = fs::path(fixture.Map().GetMapCacheFilePath().GetStdString()).parent_path();
+	for (const char* name : {"all_quads.bin", "all_quads.bin.gz"})
+		fs::create_directories(folder / name / "blocked");
+	fixture.Build();
+	EXPECT_GE(fixture.Log().Count(LOG_ERROR, "Quad file not created at: "), 1);
+	const SMapQuad& quad = fixture.Manager().GetQuad(0);
+	ASSERT_TRUE(quad.borderStrip.HasIndices());
+	ASSERT_EQ(quad.borderStrip.GetVertexSize(), 12);
+	EXPECT_EQ(std::string(reinterpret_cast<const char*>(quad.borderStrip.GetVertexBuffer()->GetData()),
+	                      static_cast<size_t>(quad.borderStrip.GetVertexCount()) * 12),
+	          cached);
+}
