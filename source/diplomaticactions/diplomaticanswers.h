@@ -1,6 +1,6 @@
 #pragma once
-// How proposals get their answers until the AI's foreign ministers and the diplomacy
-// screen's request dialogs are built.
+// How proposals get their answers: the computer's until the AI's foreign ministers are
+// built, the local player's through the screen's offer dialogs.
 //
 // The computer: on the host, once an hour, every computer-run country that has an AI
 // answers the proposals waiting for it. A draw from 0 to 99 of the AI's own generator
@@ -17,7 +17,7 @@
 // proposal received by the player's country that was not asked yet is asked of the
 // player (AskRecipient; trade proposals wait while the player's trade is automated).
 // A kind that needs an answer asks the screen (diplomaticactions/diplomacyscreenhooks.h), whose
-// request dialog (ingame/diplomacyrequestdialog.h) posts the answer.
+// offer dialog (ingame/diplomacydialog.h) posts the answer.
 
 class CCountry;
 class CKyvIdler;

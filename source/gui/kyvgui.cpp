@@ -9,6 +9,7 @@
 #include "gui/textboxtype.h"
 #include "gui/textobject.h"
 #include "gui/window.h"
+#include "platform/systeminterface.h"
 
 #include <algorithm>
 
@@ -155,8 +156,19 @@ CIcon* CKyvDialogGui::GetShield(const CString& name) const
 
 void CKyvDialogGui::SetShield(const char* name, CCountryTag tag)
 {
-	if (CIcon* shield = GetShield(name); shield && !tag.IsNull())
-		shield->SetId(tag.GetIndex() + 1);
+	CIcon* shield = GetShield(name);
+	if (!shield || tag.IsNull())
+		return;
+	shield->SetId(tag.GetIndex() + 1);
+	// The country's own flag picture in the shield's sprite, where the game has one: a
+	// picture of one frame, drawn in its plain state (the sprite takes frames 2 to 4 for
+	// its pressed, hovered and disabled looks).
+	const auto* type = dynamic_cast<const CIconType*>(shield->GetType());
+	const CString file = CString("gfx\\flags\\") + tag.GetTag() + ".tga";
+	CSystemInterface* system = GetSystemInterface();
+	if (type && !type->GetSprite().IsEmpty() && system && system->FileExists(file) &&
+	    shield->SetPicture(file, type->GetSprite()))
+		shield->SetId(1);
 }
 
 void CKyvDialogGui::SetLeftShield(CCountryTag tag)

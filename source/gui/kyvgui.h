@@ -76,7 +76,8 @@ public:
 	void SetDescription(const CString& text);
 	void SetAgreeText(const CString& text);
 	void SetDeclineText(const CString& text);
-	// The shield shows the country's flag: its frame is the tag's index, counted from 1.
+	// The shield shows the country's flag: its picture (gfx/flags/TAG.tga) where the game has
+	// one, else the frame of the tag's index, counted from 1.
 	void SetLeftShield(CCountryTag tag);
 	void SetRightShield(CCountryTag tag);
 	CIcon* GetShield(const CString& name) const;

@@ -1,13 +1,17 @@
 #include "ingame/idlerdiplomacyhooks.h"
 
 #include "diplomacy/diplomaticaction.h"
-#include "ingame/diplomacyrequestdialog.h"
+#include "ingame/diplomacydialog.h"
 #include "ingame/kyvidler.h"
 #include "net/command.h"
 
 void CIdlerDiplomacyHooks::AskPlayer(CKyvIdler& screen, const CDiplomaticAction& proposal, int kind)
 {
-	screen.QueueMessagePopup(new CDiplomacyRequestDialog(screen, proposal), kind, proposal.GetActor().GetIndex());
+	CDiplomacyDialog* dialog = CDiplomacyDialog::Create(screen, proposal, kind);
+	if (dialog == nullptr)
+		return;
+	screen.QueueMessagePopup(dialog, kind, proposal.GetActor().GetIndex());
+	dialog->PlayOfferSound();
 }
 
 void CIdlerDiplomacyHooks::PostCommand(CKyvIdler& screen, std::unique_ptr<CCommand> command)

@@ -1,6 +1,6 @@
 #pragma once
 // CIdlerDiplomacyHooks: the diplomatic actions' screen hooks (diplomaticactions/diplomacyscreenhooks.h)
-// as the playing screen answers them: a request dialog (ingame/diplomacyrequestdialog.h)
+// as the playing screen answers them: the offer dialog of the request's kind (ingame/diplomacydialog.h)
 // queued as the screen's message popup, the screen's own command posting and its views.
 
 #include "diplomaticactions/diplomacyscreenhooks.h"

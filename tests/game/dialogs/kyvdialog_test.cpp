@@ -212,14 +212,21 @@ TEST_F(KyvDialog, DescriptionShieldsAndGroupName)
 	// Every white colour code turns blue; others stay.
 	dialog->SetDescription("\xA7Wa\xA7Wb\xA7Rc");
 	EXPECT_EQ(window->GetInstantTextBox("Description")->GetText(), CString("\xA7" "ba\xA7" "bb\xA7Rc"));
-	// The shields are found without regard to case and show the country's flag frame.
+	// The shields are found without regard to case. A country with a flag picture shows it
+	// in the plain state (frame 1); one without (the rebels) shows its flag frame.
 	CIcon* left = window->GetShield("leftshield");
 	ASSERT_NE(left, nullptr);
 	EXPECT_EQ(left, window->GetShield("LeftShield"));
 	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
 	ASSERT_FALSE(germany.IsNull());
 	dialog->SetLeftShield(germany);
-	EXPECT_EQ(left->GetId(), germany.GetIndex() + 1);
+	EXPECT_EQ(left->GetId(), 1);
+	const CCountryTag rebels = CCountryDataBase::GetInstance().FindTag("REB");
+	if (!rebels.IsNull())
+	{
+		dialog->SetRightShield(rebels);
+		EXPECT_EQ(window->GetShield("RightShield")->GetId(), rebels.GetIndex() + 1);
+	}
 	// Renamed as a group, every gadget reports the group's name, and the lookups still work.
 	dialog->SetGroupName("message_dialog");
 	for (CGuiObject* gadget : window->GetChildren())

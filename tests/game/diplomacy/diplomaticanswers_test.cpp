@@ -1,6 +1,6 @@
 // Who answers a proposal until the foreign ministers and the diplomacy screen are built:
 // the host answers for the computer's countries by drawing against the acceptance, and
-// a request dialog answers for the local player. Every answer travels as a command, and
+// an offer dialog answers for the local player. Every answer travels as a command, and
 // the answered proposal leaves the recipient's list when that command is carried out.
 #include "../country/countrytesthelpers.h"
 #include "../map/areatesthelpers.h"
@@ -10,19 +10,28 @@
 #include "core/random.h"
 #include "country/country.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/diplomaticaction.h"
+#include "diplomacy/traderoute.h"
+#include "diplomaticactions/allianceaction.h"
 #include "diplomaticactions/diplomaticactioncommand.h"
 #include "diplomaticactions/diplomaticanswers.h"
+#include "diplomaticactions/militaryaccessaction.h"
+#include "diplomaticactions/peaceaction.h"
+#include "diplomaticactions/tradeaction.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamediplomacyenvironment.h"
-#include "ingame/diplomacyrequestdialog.h"
+#include "ingame/diplomacydialog.h"
 #include "ingame/kyvidler.h"
+#include "log/logsinks.h"
 #include "net/session.h"
+#include "text/textdatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace AreaTest;
@@ -47,7 +56,7 @@ public:
 	void AskRecipient(CKyvIdler& idler) override
 	{
 		if (GetType() == PROPOSE)
-			idler.QueueMessagePopup(new CDiplomacyRequestDialog(idler, *this), 2, GetActor().GetIndex());
+			idler.QueueMessagePopup(CDiplomacyDialog::Create(idler, *this, 2), 2, GetActor().GetIndex());
 	}
 
 	int m_Acceptance;
@@ -60,6 +69,8 @@ class CRecordingIdler : public CKyvIdler
 {
 public:
 	void PostCommand(std::unique_ptr<CCommand> command) override { m_Posted.push_back(std::move(command)); }
+	const std::vector<std::unique_ptr<CCommand>>& GetPosted() const { return m_Posted; }
+	void ClearPosted() { m_Posted.clear(); }
 	void Flush()
 	{
 		std::vector<std::unique_ptr<CCommand>> posted;
@@ -247,12 +258,167 @@ TEST_F(DiplomaticAnswers, TheLocalPlayerAnswersThroughARequestDialog)
 		ASSERT_EQ(m_Idler.GetRequests().size(), 1u) << "asked once";
 		EXPECT_EQ(m_Idler.GetRequests()[0].m_Kind, 2);
 		EXPECT_EQ(m_Idler.GetRequests()[0].m_From, TagOf('G').GetIndex());
-		auto* dialog = static_cast<CDiplomacyRequestDialog*>(m_Idler.GetRequests()[0].m_pDialog);
-		c.accept ? dialog->Accept() : dialog->Decline();
+		auto* dialog = static_cast<CDiplomacyDialog*>(m_Idler.GetRequests()[0].m_pDialog);
+		c.accept ? dialog->OnAgree() : dialog->OnDecline();
 		m_Idler.Flush();
 		EXPECT_EQ(CAskingAction::s_Executed[c.executed], 1);
 		EXPECT_TRUE(CountryOf('E').GetPendingDiplomaticActions().IsEmpty());
 		m_Idler.Update();
 		EXPECT_TRUE(m_Idler.GetRequests().empty()) << "the answered dialog closes";
 	}
+}
+
+namespace
+{
+// The offer dialogs with texts that show their keys and arguments, on a screen without a
+// window (the dialogs keep the texts they set).
+class DiplomacyOfferDialogs : public DiplomaticAnswers
+{
+protected:
+	void SetUp() override
+	{
+		DiplomaticAnswers::SetUp();
+		std::string rows = "GER;Germany;;;;;;;;;;;;\nENG;England;;;;;;;;;;;;\nFRA;France;;;;;;;;;;;;\n"
+		                   "ALLIANCETITLE;<alliance title>;;;;;;;;;;;;\nTRADETITLE;<trade title>;;;;;;;;;;;;\n"
+		                   "PEACETITLE;<peace title>;;;;;;;;;;;;\nMILACCTITLE;<access title>;;;;;;;;;;;;\n"
+		                   "ALLIANCEREQDESC;<ally $ACTOR$>;;;;;;;;;;;;\n"
+		                   "TRADEREQDESC;<trade $COUNTRY$ from $FROM$to $TO$>;;;;;;;;;;;;\n"
+		                   "CONV_AT_TRADE;<convoy $CONV$>;;;;;;;;;;;;\nTRADE_NOTHING;nothing;;;;;;;;;;;;\n"
+		                   "MILACCREQDESC;<access $COUNTRY$>;;;;;;;;;;;;\n"
+		                   "PEACEREQDESC;<peace $COUNTRY$>;;;;;;;;;;;;\nMETAL_IRO;metal;;;;;;;;;;;;\n";
+		CreateTextDatabase(CString(rows.c_str()), LANGUAGE_ENGLISH);
+	}
+	void TearDown() override
+	{
+		SetTextDatabase(new CTextDatabase());
+		DiplomaticAnswers::TearDown();
+	}
+
+};
+
+template <class TAction>
+std::unique_ptr<TAction> MakeProposal(char actor, char recipient, const CKyvDate& date, int value = 1)
+{
+	auto action = std::make_unique<TAction>(TagOf(actor), TagOf(recipient), date);
+	action->SetValue(value);
+	return action;
+}
+}  // namespace
+
+TEST_F(DiplomacyOfferDialogs, ShowBothShieldsTheTitleAndTheDescriptionOfTheOffer)
+{
+	const CKyvDate today = GetDiplomacyEnvironment().GetCurrentDate();
+	auto trade = MakeProposal<CTradeAction>('G', 'E', today);
+	trade->GetRoute().GetTradeFrom().Set(CGoodsPool::_METAL_, CFixedPoint(150));
+	struct SCase
+	{
+		const char* name;
+		std::unique_ptr<CDiplomaticAction> action;
+		int kind;
+		const char* title;
+		const char* description;
+	};
+	std::vector<SCase> cases;
+	cases.push_back({"alliance", MakeProposal<CAllianceAction>('G', 'E', today), CAllianceAction::REQUEST_KIND,
+	                 "<alliance title>", "<ally Germany>"});
+	cases.push_back({"trade", std::move(trade), CTradeAction::REQUEST_KIND, "<trade title>",
+	                 "<trade Germany from \xA7Y" "150.00 metal\xA7W to nothing><convoy Germany>"});
+	// A withdrawn peace offer keeps the window's own text.
+	cases.push_back({"peace value 0", MakeProposal<CPeaceAction>('G', 'E', today, 0), CPeaceAction::REQUEST_KIND,
+	                 "<peace title>", ""});
+	cases.push_back({"military access", MakeProposal<CMilitaryAccessAction>('G', 'E', today),
+	                 CMilitaryAccessAction::REQUEST_KIND, "<access title>", "<access Germany>"});
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::unique_ptr<CDiplomacyDialog> dialog(CDiplomacyDialog::Create(m_Idler, *c.action, c.kind));
+		ASSERT_NE(dialog, nullptr);
+		EXPECT_STREQ(dialog->GetTitle().GetCharPtr(), c.title);
+		EXPECT_STREQ(dialog->GetDescription().GetCharPtr(), c.description);
+		EXPECT_EQ(dialog->GetAction().GetActor(), TagOf('G')) << "the dialog keeps its own copy";
+	}
+	EXPECT_EQ(CDiplomacyDialog::Create(m_Idler, *cases[0].action, 12), nullptr) << "no dialog for an unknown kind";
+}
+
+TEST_F(DiplomacyOfferDialogs, AnOfferThatIsNoLongerAProposalLogsItsLineAndKeepsTheWindowsTexts)
+{
+	CLogCapture log;
+	auto alliance = MakeProposal<CAllianceAction>('G', 'E', GetDiplomacyEnvironment().GetCurrentDate());
+	alliance->SetType(CDiplomaticAction::ACCEPT);
+	CAskAlliance dialog(m_Idler, *alliance);
+	EXPECT_TRUE(log.Contains(CString("Atempted to alliance proposal screen when not actually a proposal")));
+	EXPECT_TRUE(dialog.GetTitle().IsEmpty());
+	EXPECT_TRUE(dialog.GetDescription().IsEmpty());
+	EXPECT_FALSE(dialog.IsValid());
+}
+
+TEST_F(DiplomacyOfferDialogs, AnAnswerIsPostedOnceWithItsStateAndTheDateOfTheAnswer)
+{
+	for (const bool agree : {true, false})
+	{
+		SCOPED_TRACE(agree);
+		auto alliance = MakeProposal<CAllianceAction>('G', 'E', GetDiplomacyEnvironment().GetCurrentDate());
+		CAskAlliance dialog(m_Idler, *alliance);
+		EXPECT_TRUE(dialog.IsValid());
+		agree ? dialog.OnAgree() : dialog.OnDecline();
+		agree ? dialog.OnAgree() : dialog.OnDecline();
+		dialog.OnDecline();
+		ASSERT_EQ(m_Idler.GetPosted().size(), 1u) << "one answer";
+		const auto* command = dynamic_cast<const CDiplomaticActionCommand*>(m_Idler.GetPosted()[0].get());
+		ASSERT_NE(command, nullptr);
+		EXPECT_EQ(command->GetAction()->GetType(), agree ? CDiplomaticAction::ACCEPT : CDiplomaticAction::DECLINE);
+		EXPECT_EQ(command->GetAction()->GetLastCommandDate(), GetDiplomacyEnvironment().GetCurrentDate());
+		EXPECT_EQ(alliance->GetType(), CDiplomaticAction::PROPOSE) << "the caller's action stays as it was";
+		EXPECT_FALSE(dialog.IsValid()) << "answered";
+		m_Idler.ClearPosted();
+	}
+}
+
+TEST_F(DiplomacyOfferDialogs, AnOpenOfferDeclinesItselfWhenItExpires)
+{
+	struct SCase
+	{
+		const char* name;
+		int kind;
+		int ageHours;  // how long before now the proposal was made
+		bool valid;
+	};
+	// 1936.1.1 less two months: 61 days of November and December.
+	const int twoMonths = (30 + 31) * 24;
+	for (const SCase& c : {SCase{"alliance at 168 hours", CAllianceAction::REQUEST_KIND, 168, true},
+	                       SCase{"alliance after 168 hours", CAllianceAction::REQUEST_KIND, 169, false},
+	                       SCase{"access at two months", CMilitaryAccessAction::REQUEST_KIND, twoMonths, true},
+	                       SCase{"access after two months", CMilitaryAccessAction::REQUEST_KIND, twoMonths + 1, false}})
+	{
+		SCOPED_TRACE(c.name);
+		CKyvDate proposed = GetDiplomacyEnvironment().GetCurrentDate();
+		proposed.AddHours(-c.ageHours);
+		std::unique_ptr<CDiplomaticAction> action;
+		if (c.kind == CAllianceAction::REQUEST_KIND)
+			action = MakeProposal<CAllianceAction>('G', 'E', proposed);
+		else
+			action = MakeProposal<CMilitaryAccessAction>('G', 'E', proposed);
+		std::unique_ptr<CDiplomacyDialog> dialog(CDiplomacyDialog::Create(m_Idler, *action, c.kind));
+		EXPECT_EQ(dialog->IsValid(), c.valid);
+		ASSERT_EQ(m_Idler.GetPosted().size(), c.valid ? 0u : 1u);
+		if (!c.valid)
+		{
+			const auto* command = dynamic_cast<const CDiplomaticActionCommand*>(m_Idler.GetPosted()[0].get());
+			ASSERT_NE(command, nullptr);
+			EXPECT_EQ(command->GetAction()->GetType(), CDiplomaticAction::DECLINE);
+			EXPECT_FALSE(dialog->IsValid());
+			EXPECT_EQ(m_Idler.GetPosted().size(), 1u) << "declined once";
+		}
+		m_Idler.ClearPosted();
+	}
+}
+
+TEST_F(DiplomacyOfferDialogs, AnAllianceOfferDeclinesItselfOnceTheCountriesAreAtWar)
+{
+	auto alliance = MakeProposal<CAllianceAction>('G', 'E', GetDiplomacyEnvironment().GetCurrentDate());
+	CAskAlliance dialog(m_Idler, *alliance);
+	EXPECT_TRUE(dialog.IsValid());
+	m_World.Relate('G', 'E', "war");
+	EXPECT_FALSE(dialog.IsValid());
+	EXPECT_EQ(m_Idler.GetPosted().size(), 1u);
 }
