@@ -14,6 +14,7 @@
 #include "markers/graphicalmap.h"
 #include "militaryviews/airordersview.h"
 #include "militaryviews/landordersview.h"
+#include "militaryviews/navalordersview.h"
 #include "platform/input.h"
 #include "sound/sound.h"
 #include "terrain/provincemanager.h"

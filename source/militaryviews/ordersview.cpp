@@ -1,7 +1,10 @@
 #include "militaryviews/ordersview.h"
 
 #include "core/id.h"
+#include "country/country.h"
+#include "diplomacy/diplomacystatus.h"
 #include "defs/orderkinds.h"
+#include "gamestate/currentgamestate.h"
 #include "files/keywords.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"
@@ -23,6 +26,11 @@ namespace
 {
 const CString ROW_TYPE("order_entry");
 const CString LIST_NAME("orders_list");
+
+const char* const STANCE_GADGETS[] = {"stance_label", "stance_value", "decrease_stance_button",
+                                      "increase_stance_button"};
+const char* const PRIORITY_GADGETS[] = {"priority_label", "priority_value", "decrease_priority_button",
+                                        "increase_priority_button"};
 
 // The decimal number of the text; 0 for a text that holds none.
 int ParseNumber(const CString& text)
@@ -267,11 +275,44 @@ void COrdersView::ClearEntries()
 	m_Entries.clear();
 }
 
-// The least naval view: its record only.
-
-CNavalOrdersView::CNavalOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* province)
-    : COrdersView(screen, unit, province)
+bool COrdersView::IsWindowGadget(const CGuiObject* object, const char* name) const
 {
-	m_Open = true;
+	const CFixedWindow* window = GetWindow();
+	if (window == nullptr || object == nullptr)
+		return false;
+	const CString key(name);
+	return window->GetGadget(key) == object || window->GetButton(key) == object ||
+	       window->GetInstantTextBox(key) == object;
 }
 
+bool COrdersView::IsStanceGadget(const CGuiObject* object) const
+{
+	for (const char* name : STANCE_GADGETS)
+		if (IsWindowGadget(object, name))
+			return true;
+	return false;
+}
+
+bool COrdersView::IsPriorityGadget(const CGuiObject* object) const
+{
+	for (const char* name : PRIORITY_GADGETS)
+		if (IsWindowGadget(object, name))
+			return true;
+	return false;
+}
+
+CKyvDate COrdersView::GetToday()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+}
+
+bool COrdersView::IsTargetControllerAtWar(const CUnit& unit) const
+{
+	const CCountryTag& controller = m_pProvince != nullptr ? m_pProvince->GetController() : CCountryTag();
+	const CCountry* country = controller.IsNull() ? nullptr : controller.GetCountry();
+	if (country == nullptr || unit.GetOwner().IsNull())
+		return false;
+	const CDiplomacyStatus* relation = country->GetRelation(unit.GetOwner().GetIndex());
+	return relation != nullptr && relation->HasWar();
+}

@@ -16,15 +16,15 @@
 // map selection of the view's kind, not only to the unit the view was opened for; the view
 // changes the game only through the commands it posts, and only on accept.
 //
-// The land view is landordersview.h, the air view airordersview.h. The naval view is its
-// least form here: its record (the kind, the unit and the province) until its window is
-// built; it stays open until closed and posts nothing.
+// The land view is landordersview.h, the naval view navalordersview.h, the air view
+// airordersview.h.
 
 #include "core/id.h"
 #include "core/list.h"
 #include "core/string.h"
 #include "gui/observers.h"
 #include "messages/messagetext.h"
+#include "text/kyvdate.h"
 
 #include <memory>
 #include <vector>
@@ -166,6 +166,15 @@ protected:
 	virtual void OnAccept() { m_Open = false; }
 	virtual void OnCancel() { m_Open = false; }
 	CGuiListbox* GetOrdersList() const;
+	// Whether the gadget is the window's gadget of that name (a button, a text, any other).
+	bool IsWindowGadget(const CGuiObject* object, const char* name) const;
+	// The stance's label, value and two steppers; the priority's.
+	bool IsStanceGadget(const CGuiObject* object) const;
+	bool IsPriorityGadget(const CGuiObject* object) const;
+	// Whether the target province's controller is at war with the unit's country.
+	bool IsTargetControllerAtWar(const CUnit& unit) const;
+	// The current game date (the default date without a game).
+	static CKyvDate GetToday();
 	// A new target province (the air view's plain map click).
 	void SetProvince(CProvince* province) { m_pProvince = province; }
 	bool m_Open = false;
@@ -182,14 +191,4 @@ private:
 	std::vector<SEntry> m_Entries;
 	CButtonObserverGlue<COrdersView> m_AcceptObserver{this, &COrdersView::OnAcceptClicked};
 	CButtonObserverGlue<COrdersView> m_CancelObserver{this, &COrdersView::OnCancelClicked};
-};
-
-class CNavalOrdersView : public COrdersView
-{
-public:
-	CNavalOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* province);
-	EViewType GetViewType() const override { return NAVAL; }
-
-protected:
-	bool NamesTargets() const override { return true; }
 };
