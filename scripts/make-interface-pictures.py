@@ -876,6 +876,7 @@ def main():
         write('data/gfx/mapitems/%s.tga' % name, tga(64, 64, projection_ring(64, colour)))
     unit_panel_pictures()
     subunit_pictures()
+    unit_status_pictures()
 
 
 def unit_panel_pictures():
@@ -926,6 +927,20 @@ def subunit_pictures():
         hue = (index * 37) % 360
         fill = tuple(int(64 + 150 * max(0.0, min(1.0, abs(((hue / 60.0 + shift) % 6) - 3) - 1))) for shift in (0, 4, 2))
         write('data/gfx/interface/traits/trait_%s.tga' % key, framed(16, 16, fill, (232, 224, 200)))
+
+
+def unit_status_pictures():
+    """The status row of the single unit panel (interface/unitstatus.gfx): the supplies
+    and fuel bars (128 frames of 64 x 5, frame n filled to n - 1 percent), the headquarters
+    range icon (in range green, out of range red) and one 16 x 16 icon a status, each in a
+    colour of its own."""
+    write('data/gfx/interface/unitstatus_supplies.tga', progress_sheet(64, 5, 128, (216, 176, 72), (32, 32, 36)))
+    write('data/gfx/interface/unitstatus_fuel.tga', progress_sheet(64, 5, 128, (200, 112, 48), (32, 32, 36)))
+    write('data/gfx/interface/unitstatus_distance.tga',
+          framed_sheet(16, 16, [(72, 168, 72), (200, 56, 48)], (232, 224, 200)))
+    for name, fill in (('moving', (64, 160, 96)), ('combinedarms', (72, 112, 200)), ('nuke', (232, 208, 48)),
+                       ('dugin', (136, 96, 56)), ('delay', (216, 96, 40))):
+        write('data/gfx/interface/unitstatus_%s.tga' % name, framed(16, 16, fill, (232, 224, 200)))
 
 
 def steps_sheet(frame_width, height, frames, steps, fill, empty, offset=0):

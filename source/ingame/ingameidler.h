@@ -661,6 +661,9 @@ public:
 	void ToggleOrderOfBattle() override;
 	// The single unit panel's plan display: the map's objectives and axes of the unit.
 	void ShowUnitPlan(const CUnit* unit) override { ShowMapObjectives(unit); }
+	// A battle row's click: the battle found again by province, kind and bombing flag after
+	// the next frame's queued deselections, then selected as a map click selects it.
+	void QueueCombatSelection(int location, int kind, bool bombing) override;
 	// The single unit panel's left edge: the browser's width while it is shown, else the
 	// open side menu's.
 	void PlaceSingleUnitPanel();
@@ -1200,6 +1203,13 @@ private:
 	};
 	std::vector<SQueuedSelectable> m_DeselectQueue;
 	std::vector<SQueuedSelectable> m_SelectQueue;
+	struct SQueuedCombat
+	{
+		int m_Location = 0;
+		int m_Kind = 0;
+		bool m_Bombing = false;
+	};
+	std::vector<SQueuedCombat> m_CombatQueue;
 	static SQueuedSelectable MakeQueued(CSelectable* object);
 	static CSelectable* ResolveQueued(const SQueuedSelectable& queued);
 	int m_LaidOutPanelCount = 0;

@@ -5,6 +5,8 @@
 // the unit groups' lookup.
 #include "ingame/ingameidler.h"
 
+#include "combat/combat.h"
+#include "combat/combatmanager.h"
 #include "commands/transfercommands.h"
 #include "commands/transportcommands.h"
 #include "country/country.h"
@@ -247,9 +249,14 @@ void CInGameIdler::StoreSelection(CSelectable* object)
 		m_SelectQueue.push_back(MakeQueued(object));
 }
 
+void CInGameIdler::QueueCombatSelection(int location, int kind, bool bombing)
+{
+	m_CombatQueue.push_back({location, kind, bombing});
+}
+
 void CInGameIdler::ApplySelectionQueues()
 {
-	if (m_DeselectQueue.empty() && m_SelectQueue.empty())
+	if (m_DeselectQueue.empty() && m_SelectQueue.empty() && m_CombatQueue.empty())
 		return;
 	std::vector<SQueuedSelectable> deselect;
 	std::vector<SQueuedSelectable> select;
@@ -261,6 +268,19 @@ void CInGameIdler::ApplySelectionQueues()
 	for (const SQueuedSelectable& queued : select)
 		if (CSelectable* object = ResolveQueued(queued); object != nullptr && !IsSelected(object))
 			AddToSelection(object);
+	std::vector<SQueuedCombat> combats;
+	combats.swap(m_CombatQueue);
+	const CCombatManager* manager = GetCombatManager();
+	if (manager == nullptr)
+		return;
+	for (const SQueuedCombat& queued : combats)
+		for (CCombat* combat : manager->GetCombats())
+			if (combat != nullptr && combat->GetLocation() == queued.m_Location && combat->GetKind() == queued.m_Kind &&
+			    combat->IsBombing() == queued.m_Bombing && !combat->HasEnded())
+			{
+				SelectCombat(combat);
+				break;
+			}
 }
 
 bool CInGameIdler::IsArmySelected() const

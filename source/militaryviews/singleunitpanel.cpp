@@ -7,8 +7,11 @@
 #include "militaryviews/automationentry.h"
 #include "militaryviews/childunitentry.h"
 #include "militaryviews/loadedunitentry.h"
+#include "militaryviews/currentordersentry.h"
 #include "militaryviews/parentunitentry.h"
+#include "militaryviews/stanceentry.h"
 #include "militaryviews/subunitentry.h"
+#include "militaryviews/unitstatusentry.h"
 #include "militaryviews/unitview.h"
 #include "units/unit.h"
 
@@ -90,6 +93,7 @@ void CSingleUnitPanel::Show()
 		window->BringToFront();
 	}
 	HideUpgradeWindow();
+	HideStanceWindow();
 	Update();
 }
 
@@ -134,7 +138,9 @@ void CSingleUnitPanel::Rebuild()
 		m_pList->AddItem(new CParentUnitEntry(m_pHost, *superior), false);
 	// The unit's own row, whose name may be edited.
 	m_pList->AddItem(new CUnitView(m_pUnit, m_pHost, true), false);
+	AddStatusEntries();
 	AddObjectivesEntry();
+	AddStanceEntries();
 	AddPlanFigureEntries();
 	AddButtonsEntry();
 	// Its sub-units, then the units attached below it.
@@ -142,6 +148,7 @@ void CSingleUnitPanel::Rebuild()
 	if (!CWindowForChildUnitsEntry::ListChildren(*m_pUnit).empty())
 		m_pList->AddItem(new CWindowForChildUnitsEntry(m_pHost, m_pUnit), false);
 	AddLoadedUnitsEntry();
+	AddCombatEntries();
 	m_ComputerControlled = IsComputerControlled(*m_pUnit);
 	m_pList->Relayout();
 	FitListToRows();
@@ -176,6 +183,40 @@ void CSingleUnitPanel::AddLoadedUnitsEntry()
 		m_pList->AddItem(new CWindowForLoadedUnitsEntry(m_pHost, m_pUnit), false);
 }
 
+void CSingleUnitPanel::AddStatusEntries()
+{
+	m_pList->AddItem(new CUnitStatusEntry(m_pHost, m_pUnit), false);
+	m_pList->AddItem(new CCurrentOrdersEntry(m_pHost, m_pUnit), false);
+}
+
+CFixedWindow* CSingleUnitPanel::HideStanceWindow()
+{
+	CFixedWindow* window = GetWindow();
+	auto* change = window != nullptr ? dynamic_cast<CFixedWindow*>(window->GetWindow(CString("sup_stance_change_window"))) : nullptr;
+	if (change != nullptr && change->IsShown())
+		change->Hide();
+	return change;
+}
+
+void CSingleUnitPanel::AddStanceEntries()
+{
+	CFixedWindow* change = HideStanceWindow();
+	CAIAgent* agent = nullptr;
+	if (m_pUnit->GetCommandLevel() >= CUnit::LEVEL_DIVISION || !m_pUnit->GetTopAIAgent(agent))
+		return;
+	m_pList->AddItem(new CUnitStanceEntry(m_pHost, m_pUnit, change), false);
+	m_pList->AddItem(new CUnitAirStanceEntry(m_pHost, m_pUnit, change), false);
+	m_pList->AddItem(new CUnitNavalStanceEntry(m_pHost, m_pUnit, change), false);
+}
+
+void CSingleUnitPanel::AddCombatEntries()
+{
+	const std::vector<CCombat*> combats = CCombatEntry::ListEngaged(*m_pUnit);
+	m_CombatCount = static_cast<int>(combats.size());
+	for (CCombat* combat : combats)
+		m_pList->AddItem(new CCombatEntry(m_pHost, m_pUnit, combat), false);
+}
+
 void CSingleUnitPanel::FitListToRows()
 {
 	const CFixedWindow* window = GetWindow();
@@ -201,6 +242,7 @@ void CSingleUnitPanel::Update()
 			break;
 		}
 	if (m_Dirty || CountSuperiors(*m_pUnit) != m_SuperiorCount ||
+	    static_cast<int>(CCombatEntry::ListEngaged(*m_pUnit).size()) != m_CombatCount ||
 	    IsComputerControlled(*m_pUnit) != m_ComputerControlled)
 		Rebuild();
 	m_Dirty = false;

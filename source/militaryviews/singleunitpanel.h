@@ -34,6 +34,10 @@ public:
 	virtual void ToggleOrderOfBattle() = 0;
 	// The map shows the plan of the unit (its objectives and axes); none clears it.
 	virtual void ShowUnitPlan(const CUnit* unit) = 0;
+	// The battle of that province, kind and bombing flag becomes the map selection in the
+	// screen's next frame (after the queued deselections), which opens its combat view;
+	// nothing when it is over by then.
+	virtual void QueueCombatSelection(int location, int kind, bool bombing) = 0;
 };
 
 class CSingleUnitPanel : public CUpgradeSelectionHost
@@ -91,6 +95,13 @@ private:
 	void HideUpgradeWindow();
 	// The superiors of the unit now, and whether a computer player commands it or one of them.
 	static int CountSuperiors(const CUnit& unit);
+	// The status and current order rows, the stance rows of an automated headquarters
+	// (with the stance change window hidden), and a row a battle the unit fights.
+	void AddStatusEntries();
+	void AddStanceEntries();
+	void AddCombatEntries();
+	// The subwindow "sup_stance_change_window" hidden (null when the interface lacks it).
+	CFixedWindow* HideStanceWindow();
 	static bool IsComputerControlled(const CUnit& unit);
 	void DeleteEntries();
 	// A headquarters' automation rows: its objectives and automation boxes, and, while it
@@ -111,6 +122,7 @@ private:
 	bool m_Dirty = false;
 	bool m_ComputerControlled = false;
 	int m_SuperiorCount = 0;
+	int m_CombatCount = 0;
 	int m_ListTop = 0;
 	CButtonObserverGlue<CSingleUnitPanel> m_BrowserGlue{this, &CSingleUnitPanel::OnOOBClicked};
 	CSubUnitEntry* m_pUpgradeEntry = nullptr;

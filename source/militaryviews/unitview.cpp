@@ -12,6 +12,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "militaryviews/leaderpanel.h"
+#include "militaryviews/unitstatusentry.h"
 #include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
 #include "units/leader.h"
@@ -380,6 +381,7 @@ void CUnitView::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 		text.AddStringArgument(CString("STR"), CString(unit.GetLowestStrength(), 1));
 		text.AddStringArgument(CString("NEED"), CString(CFixedPoint::FromRaw(std::string(key) == "UV_NO_MORALE" ? 1000 : 100), 1));
 		text.AddStringArgument(CString("ORG"), CString(unit.GetLowestOrganisation(), 1));
+		AddArrivalArguments(text, unit);
 		tooltip.header = text.Format(CSettings::GetTextSettings());
 	}
 }

@@ -1017,6 +1017,9 @@ public:
 	// has no location or the range is negative; otherwise minus the share of the distance
 	// beyond the range, -(d - range) / d.
 	CFixedPoint GetLinkFactor(const CUnit& headquarters) const;
+	// A headquarters' radio range: its radio strength times the define of its level (the
+	// theatre's, army group's, army's or corps' leader distance); 0 below corps level.
+	CFixedPoint GetRadioRange() const;
 	// The links from the unit up to the first parent below the level, multiplied: 1.0 at
 	// that level; the product of their sizes, negative when a link on the way is out of
 	// range (two bad links stay a penalty).

@@ -307,17 +307,22 @@ CFixedPoint CUnit::GetLeaderModifier(int effect) const
 	return result;
 }
 
+CFixedPoint CUnit::GetRadioRange() const
+{
+	CDefines::EMilitary key;
+	const CDefines* defines = CDefines::GetInstance();
+	if (defines == nullptr || !RadioRangeDefine(m_CommandLevel, key))
+		return ZERO;
+	return GetRadioStrength() * defines->GetMilitaryValue(key);
+}
+
 CFixedPoint CUnit::GetLinkFactor(const CUnit& headquarters) const
 {
 	if (headquarters.m_CommandLevel >= LEVEL_DIVISION || headquarters.m_pLocation == nullptr)
 		return ONE;
 	if (m_pLocation == nullptr)
 		return ZERO;
-	CDefines::EMilitary key;
-	const CDefines* defines = CDefines::GetInstance();
-	CFixedPoint range;
-	if (defines != nullptr && RadioRangeDefine(headquarters.m_CommandLevel, key))
-		range = headquarters.GetRadioStrength() * defines->GetMilitaryValue(key);
+	const CFixedPoint range = headquarters.GetRadioRange();
 	const CFixedPoint distance(m_pLocation->GetDistanceTo(*headquarters.m_pLocation));
 	const CFixedPoint beyond = distance - range;
 	if (beyond <= ZERO)

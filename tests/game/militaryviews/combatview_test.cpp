@@ -20,7 +20,10 @@
 #include "gui/textbox.h"
 #include "gui/window.h"
 #include "log/logstream.h"
+#include "gui/listbox.h"
 #include "militaryviews/combatview.h"
+#include "militaryviews/currentordersentry.h"
+#include "militaryviews/singleunitpanel.h"
 #include "text/localisedtext.h"
 
 #include <gtest/gtest.h>
@@ -382,4 +385,58 @@ TEST(CombatViewRules, SoundsBarsStripsShipsAndModifierTexts)
 	EXPECT_NE(both.find("\xA7G+10.00\xA7W%/\xA7R-5.00\xA7W%\n"), std::string::npos) << both;
 	EXPECT_NE(both.find(": \xA7Y" "100.00\xA7W%\n"), std::string::npos) << both;
 	EXPECT_EQ(CCombatView::GetProvincePictureFile(11).GetStdString(), "gfx\\interface\\prov_pictures\\provimg_11.dds");
+}
+
+// The single unit panel of a division in battle ends with a row for the battle: its name,
+// the attacker's share and both flags; its click opens the combat view from the next frame
+// (the division leaving the selection first) and centres the map on the battle.
+TEST_F(CombatView, ABattleRowOfTheUnitPanelShowsTheBattleAndItsClickOpensTheView)
+{
+	PlayUntilBattle();
+	CCombat* combat = AlsaceCombat();
+	ASSERT_NE(combat, nullptr);
+	Fixture().SelectOnly({m_pAttacker});
+	CSingleUnitPanel& panel = Screen().GetSingleUnitPanel();
+	ASSERT_TRUE(panel.IsShown());
+	ASSERT_FALSE(panel.GetList()->GetItems().IsEmpty());
+	auto* row = dynamic_cast<CCombatEntry*>(panel.GetList()->GetItems().GetTailData());
+	ASSERT_NE(row, nullptr) << "the battle's row comes last";
+	EXPECT_EQ(row->FindCombat(), combat);
+	const std::string battleOf = CLocalisedText(CString("BATTLE_OF")).Format(CSettings::GetTextSettings()).GetStdString();
+	EXPECT_EQ(row->GetRowWindow()->GetInstantTextBox(CString("desc"))->GetText().GetStdString(),
+	          battleOf + " " + Province(ALSACE).GetSelectableName().GetStdString());
+	EXPECT_EQ(row->GetRowWindow()->GetIcon(CString("progress"))->GetId(), CCombatView::GetProgressPercent(*combat) + 1);
+	EXPECT_EQ(row->GetRowWindow()->GetIcon(CString("attacker_flag"))->GetId(), Country("GER").GetTag().GetIndex() + 1);
+	EXPECT_EQ(row->GetRowWindow()->GetIcon(CString("defender_flag"))->GetId(), Country("FRA").GetTag().GetIndex() + 1);
+	STooltip tooltip;
+	row->GetTooltip(tooltip, nullptr);
+	const std::string versus = "\n" + CLocalisedText(CString("COMB_TT_VS")).Format(CSettings::GetTextSettings()).GetStdString() + "\n";
+	EXPECT_NE(tooltip.header.GetStdString().find(versus), std::string::npos) << tooltip.header.GetStdString();
+
+	// The click: the division leaves the selection and the battle takes its place next frame.
+	row->Select();
+	EXPECT_TRUE(Screen().IsSelected(m_pAttacker));
+	Fixture().RunFrames(1);
+	EXPECT_FALSE(Screen().IsSelected(m_pAttacker));
+	EXPECT_TRUE(Screen().IsSelected(combat));
+	ASSERT_NE(Screen().GetOpenCombatView(), nullptr);
+	EXPECT_EQ(Screen().GetOpenCombatView()->GetCombat(), combat);
+
+	// Once the battle is over the panel's next frame drops the row; a row kept past its
+	// battle neither draws nor selects.
+	CCombatEntry kept(&Screen(), m_pAttacker, combat);
+	EXPECT_EQ(kept.FindCombat(), combat);
+	Screen().GetOpenCombatView()->OnRetreatButton();
+	Fixture().RunFrames(1);
+	PlayHours(48, [&] { return !m_pAttacker->IsInCombat(); });
+	ASSERT_FALSE(m_pAttacker->IsInCombat());
+	Fixture().SelectOnly({m_pAttacker});
+	for (CGuiListbox::CItem* item : Screen().GetSingleUnitPanel().GetList()->GetItems())
+		EXPECT_EQ(dynamic_cast<CCombatEntry*>(item), nullptr);
+	EXPECT_EQ(kept.FindCombat(), nullptr);
+	const int selected = Screen().GetSelectionCount();
+	kept.Select();
+	Fixture().RunFrames(1);
+	EXPECT_EQ(Screen().GetSelectionCount(), selected);
+	EXPECT_TRUE(Screen().IsSelected(m_pAttacker));
 }

@@ -14,10 +14,12 @@
 #include "gui/window.h"
 #include "militaryviews/childunitentry.h"
 #include "militaryviews/automationentry.h"
+#include "militaryviews/currentordersentry.h"
 #include "militaryviews/oobbrowser.h"
 #include "militaryviews/parentunitentry.h"
 #include "militaryviews/singleunitpanel.h"
 #include "militaryviews/subunitentry.h"
+#include "militaryviews/unitstatusentry.h"
 #include "militaryviews/unitview.h"
 #include "objects/object2d.h"
 #include "units/unit.h"
@@ -271,6 +273,10 @@ TEST_F(OOBBrowser, TheSingleUnitPanelShowsTheUnitAndItsButtonOpensTheBrowserBesi
 			entries.push_back(std::string(row->IsEditable() ? "editable " : "row ") + row->GetUnit()->GetName().GetStdString());
 		else if (dynamic_cast<const CSingleUnitButtons*>(item) != nullptr)
 			entries.push_back("buttons");
+		else if (dynamic_cast<const CUnitStatusEntry*>(item) != nullptr)
+			entries.push_back("status");
+		else if (dynamic_cast<const CCurrentOrdersEntry*>(item) != nullptr)
+			entries.push_back("orders");
 		else if (dynamic_cast<const CWindowForSubUnitsEntry*>(item) != nullptr)
 			entries.push_back("sub-units");
 		else if (dynamic_cast<const CWindowForChildUnitsEntry*>(item) != nullptr)
@@ -282,9 +288,8 @@ TEST_F(OOBBrowser, TheSingleUnitPanelShowsTheUnitAndItsButtonOpensTheBrowserBesi
 	}
 	const std::vector<std::string> expected{"parent " + m_pTheatre->GetName().GetStdString(),
 	                                        "parent " + army->GetName().GetStdString(),
-	                                        "editable " + corps->GetName().GetStdString(), "objectives", "buttons",
-	                                        "sub-units",
-	                                        "children"};
+	                                        "editable " + corps->GetName().GetStdString(), "status", "orders", "objectives",
+	                                        "buttons", "sub-units", "children"};
 	EXPECT_EQ(entries, expected);
 	EXPECT_EQ(panel.GetWindow()->GetPosition().first, 0);
 
