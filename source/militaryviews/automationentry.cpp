@@ -7,6 +7,7 @@
 #include "gamestate/currentgamestate.h"
 #include "gui/checkbox.h"
 #include "gui/icon.h"
+#include "gui/textbox.h"
 #include "gui/window.h"
 #include "militaryviews/singleunitpanel.h"
 #include "technology/subunitdefinitions.h"
@@ -114,6 +115,7 @@ void CObjectivesEntry::Refresh()
 		if (automate != nullptr && !automate->IsChecked())
 			automate->SetChecked();
 		SetGadgetShown(reorg, true);
+		SetGadgetShown(row->GetInstantTextBox(CString("reorg_hq_label")), true);
 		if (reorg != nullptr && reorg->IsChecked() != m_pUnit->GetPlan().IsHQReorgAllowed())
 		{
 			if (m_pUnit->GetPlan().IsHQReorgAllowed())
@@ -127,6 +129,7 @@ void CObjectivesEntry::Refresh()
 		if (automate != nullptr && automate->IsChecked())
 			automate->Uncheck();
 		SetGadgetShown(reorg, false);
+		SetGadgetShown(row->GetInstantTextBox(CString("reorg_hq_label")), false);
 	}
 	if (automate != nullptr)
 	{

@@ -22,6 +22,7 @@
 
 #include <string>
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -163,6 +164,14 @@ TEST_F(Automation, TheBoxHandsTheArmyToALocalAgentAndTakesItBack)
 	const auto at = [&](CStandardlistboxItem* item) { return std::find(items.begin(), items.end(), item) - items.begin(); };
 	EXPECT_LT(at(Entry<CObjectivesEntry>()), at(Entry<CPowerRatioEntry>()));
 	EXPECT_EQ(at(Entry<CPowerRatioEntry>()) + 1, at(Entry<CDesiredAssetsEntry>()));
+	// Every row is in view, each under the one before it (the rows differ in height).
+	int bottom = -1;
+	for (CStandardlistboxItem* item : items)
+	{
+		EXPECT_TRUE(item->IsShown()) << typeid(*item).name();
+		EXPECT_GE(item->GetPosition().second, bottom) << typeid(*item).name();
+		bottom = item->GetPosition().second + item->GetSize().second;
+	}
 	EXPECT_TRUE(Box("automate_checkbox")->IsChecked());
 	EXPECT_TRUE(Box("reorg_hq_checkbox")->IsShown());
 	EXPECT_EQ(Tooltip(*Entry<CObjectivesEntry>(), "automate_checkbox").header, CString("The computer commands this unit."));
