@@ -35,7 +35,7 @@ namespace
 {
 // A new candidate leader must score this many times the best so far.
 constexpr float LEADER_REPLACE_RATIO = 1.25f;
-// Below this temperature (and under any weather but a clear sky) a winter specialist counts.
+// Below this temperature (and under any weather but a clear sky) a winter expert counts.
 constexpr int64_t WINTER_TEMPERATURE_RAW = -5000;
 // Softness (raw fixed point) of a mixed force, where combined arms count.
 constexpr int64_t COMBINED_ARMS_LOW_RAW = 330;
