@@ -73,17 +73,6 @@ CAirOrdersView::SWingClasses CAirOrdersView::ClassifyWings(const CUnit& unit)
 	return classes;
 }
 
-bool CAirOrdersView::IsTargetAtWar(const CUnit& unit) const
-{
-	const CProvince* target = GetProvince();
-	const CCountryTag& controller = target != nullptr ? target->GetController() : CCountryTag();
-	const CCountry* country = controller.IsNull() ? nullptr : controller.GetCountry();
-	if (country == nullptr || unit.GetOwner().IsNull())
-		return false;
-	const CDiplomacyStatus* relation = country->GetRelation(unit.GetOwner().GetIndex());
-	return relation != nullptr && relation->HasWar();
-}
-
 bool CAirOrdersView::IsTargetEnemy(const CUnit& unit) const
 {
 	const CProvince* target = GetProvince();
@@ -128,7 +117,7 @@ void CAirOrdersView::BuildMissionList(CUnit* unit, int preselect)
 	const bool strategic = value(&CSubUnitDefinition::GetStrategicAttack);
 	const bool transport = value(&CSubUnitDefinition::GetTransportCapability);
 	const bool land = IsLand(*target);
-	const bool atWar = IsTargetAtWar(*unit);
+	const bool atWar = IsTargetControllerAtWar(*unit);
 
 	// Adds the mission's entry; true when valid. The preselected mission found valid sets
 	// the found flag.

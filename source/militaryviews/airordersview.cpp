@@ -46,16 +46,6 @@ const CString CONTINUOUS("continous_checkbox");
 const CString BOTH("both_checkbox");
 const CString NIGHT("night_checkbox");
 const CString DAY("day_checkbox");
-const char* const STANCE_GADGETS[] = {"stance_label", "stance_value", "decrease_stance_button",
-                                      "increase_stance_button"};
-const char* const PRIORITY_GADGETS[] = {"priority_label", "priority_value", "decrease_priority_button",
-                                        "increase_priority_button"};
-
-CKyvDate Today()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
-}
 
 CString Localise(const CLocalisedText& text)
 {
@@ -105,7 +95,7 @@ int CAirOrdersView::GetNoneType()
 }
 
 CAirOrdersView::CAirOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* province)
-    : COrdersView(screen, unit, province), m_CreationDate(Today())
+    : COrdersView(screen, unit, province), m_CreationDate(GetToday())
 {
 	// 2. The window and its buttons; the point tool is the one pressed.
 	MakeWindow(WINDOW_TYPE, LIST_TYPE);
@@ -148,8 +138,8 @@ CAirOrdersView::CAirOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* 
 	UpdateStanceText();
 	UpdatePriorityText();
 	m_pStartWidget = MakeDateWidget("start_widget", START_POSITION, m_pStartWindow);
-	m_pStartWidget->SetDate(Today());
-	CKyvDate end = Today();
+	m_pStartWidget->SetDate(GetToday());
+	CKyvDate end = GetToday();
 	end.AddMonths(1);
 	m_pEndWidget = MakeDateWidget("end_widget", STOP_POSITION, m_pEndWindow);
 	m_pEndWidget->SetDate(end);
@@ -402,7 +392,7 @@ bool CAirOrdersView::Update()
 	// 3. Accept while the mission can be carried out over its area.
 	// Worked out again when the area or the choice changed, or the hour (the provinces'
 	// controllers, which the test reads, change only with the game's hours).
-	const int hour = Today().GetHourCount();
+	const int hour = GetToday().GetHourCount();
 	const SEntry* selected = GetSelectedEntry();
 	if (m_AreaChanged || hour != m_ReadyHour || selected != m_pReadyEntry)
 	{
@@ -505,12 +495,6 @@ STooltip CAirOrdersView::GetTooltip(const CGuiObject* object) const
 	const CFixedWindow* window = GetWindow();
 	if (object == nullptr || window == nullptr)
 		return tooltip;
-	auto among = [&](const char* const* names, int count) {
-		for (int index = 0; index < count; ++index)
-			if (IsGadget(window, object, names[index]))
-				return true;
-		return false;
-	};
 	if (IsGadget(window, object, "accept"))
 	{
 		const auto* accept = dynamic_cast<const TButton*>(object);
@@ -523,9 +507,9 @@ STooltip CAirOrdersView::GetTooltip(const CGuiObject* object) const
 		}
 		return tooltip;
 	}
-	if (among(STANCE_GADGETS, 4))
+	if (IsStanceGadget(object))
 		tooltip.text = Localise("OV_STANCE");
-	else if (among(PRIORITY_GADGETS, 4))
+	else if (IsPriorityGadget(object))
 		tooltip.text = Localise("OV_PRIO");
 	else if (IsGadget(window, object, "continous_checkbox"))
 		tooltip.text = Localise("OV_CONT");
@@ -612,25 +596,25 @@ void CAirOrdersView::RefreshMapPreview()
 
 void CAirOrdersView::OnStanceDown()
 {
-	m_Stance = m_Stance - 1 < 0 ? 2 : m_Stance - 1;
+	m_Stance = StepWrapped(m_Stance, -1, 2);
 	UpdateStanceText();
 }
 
 void CAirOrdersView::OnStanceUp()
 {
-	m_Stance = m_Stance + 1 > 2 ? 0 : m_Stance + 1;
+	m_Stance = StepWrapped(m_Stance, 1, 2);
 	UpdateStanceText();
 }
 
 void CAirOrdersView::OnPriorityDown()
 {
-	m_Priority = m_Priority - 1 < 0 ? 4 : m_Priority - 1;
+	m_Priority = StepWrapped(m_Priority, -1, 4);
 	UpdatePriorityText();
 }
 
 void CAirOrdersView::OnPriorityUp()
 {
-	m_Priority = m_Priority + 1 > 4 ? 0 : m_Priority + 1;
+	m_Priority = StepWrapped(m_Priority, 1, 4);
 	UpdatePriorityText();
 }
 
@@ -658,7 +642,7 @@ void CAirOrdersView::OnAccept()
 	const CFixedWindow* window = GetWindow();
 	const CCheckBox* continuous = window != nullptr ? window->GetCheckBox(CString("continous_checkbox")) : nullptr;
 	const bool dated = continuous != nullptr && !continuous->IsChecked();
-	const CKyvDate activation = dated && m_pStartWidget != nullptr ? m_pStartWidget->GetDate() : Today();
+	const CKyvDate activation = dated && m_pStartWidget != nullptr ? m_pStartWidget->GetDate() : GetToday();
 	const CKyvDate end = dated && m_pEndWidget != nullptr ? m_pEndWidget->GetDate()
 	                                                       : CDefines::GetInstance()->GetEndDate();
 	for (CUnit* air : GetSelectedUnitsOfKind())

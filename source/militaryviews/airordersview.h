@@ -181,8 +181,7 @@ private:
 	void OnPriorityUp();
 	void UpdatePriorityText();
 	void UpdateStanceText();
-	// Whether the target's controller is at war with the unit's country; an enemy of it.
-	bool IsTargetAtWar(const CUnit& unit) const;
+	// Whether the target's controller is an enemy of the unit's country.
 	bool IsTargetEnemy(const CUnit& unit) const;
 
 	CProvince* m_pSecondTarget = nullptr;

@@ -24,13 +24,6 @@
 
 namespace
 {
-void SetFrame(TWindow* row, const char* name, int frame)
-{
-	// The icons count their frames from 1.
-	if (CIcon* icon = row != nullptr ? row->GetIcon(CString(name)) : nullptr; icon != nullptr && icon->GetId() != frame + 1)
-		icon->SetId(frame + 1);
-}
-
 int Clamp32(int64_t value)
 {
 	return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
@@ -67,11 +60,11 @@ CChildUnitEntry::CChildUnitEntry(CUnitViewHost* host, CUnit* unit)
 	Refresh();
 	if (CIcon* counter = row->GetIcon(CString("counter_type")))
 		counter->SetSpriteType(CString("GFX_counter_") + unit->GetVisibleTypeName());
-	SetFrame(row, "counter_size", unit->GetEchelonSymbolIndex() + 1);
+	SetRowFrame(row, "counter_size", unit->GetEchelonSymbolIndex() + 1);
 	if (TButton* select = row->GetButton(CString("select")))
 		select->Attach(&m_SelectGlue);
 	if (unit->HasSubUnits() && unit->GetHeadData() != nullptr && unit->GetHeadData()->IsPride())
-		SetFrame(row, "unit_pride_star", 2);  // the star's third frame
+		SetRowFrame(row, "unit_pride_star", 2);  // the star's third frame
 }
 
 CChildUnitEntry::~CChildUnitEntry()
@@ -93,9 +86,9 @@ void CChildUnitEntry::Refresh()
 	SetRowText(row, "name", name);
 	SetRowText(row, "order", unit->GetOrderInfoText());
 	SetRowText(row, "objective", unit->GetPlanObjectiveText());
-	SetFrame(row, "org_bar", CUnitView::GetOrganisationBarFrame(*unit));
+	SetRowFrame(row, "org_bar", CUnitView::GetOrganisationBarFrame(*unit));
 	SetRowText(row, "str", unit->IsArmy() ? FormatAbbreviatedNumber(unit->GetStrength()) : CString());
-	SetFrame(row, "str_bar", CUnitView::GetBarFrame(unit->GetStrength().GetRaw(), unit->GetMaxStrength().GetRaw()));
+	SetRowFrame(row, "str_bar", CUnitView::GetBarFrame(unit->GetStrength().GetRaw(), unit->GetMaxStrength().GetRaw()));
 }
 
 void CChildUnitEntry::Select()

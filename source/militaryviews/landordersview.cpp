@@ -41,11 +41,6 @@ CGuiObject* FindText(const CFixedWindow& window, const CString& name)
 	return window.GetTextBox(name);
 }
 
-CKyvDate Today()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
-}
 }  // namespace
 
 bool CLandOrdersView::s_Sync = false;
@@ -104,7 +99,7 @@ void CLandOrdersView::MakeDateWidget()
 	}
 	// Without a window the widget still keeps the date.
 	m_pDateWidget = std::make_unique<CDateWidget>(dates);
-	m_pDateWidget->SetDate(Today());
+	m_pDateWidget->SetDate(GetToday());
 }
 
 bool CLandOrdersView::OwnsGuiObject(const CGuiObject* object) const
@@ -152,7 +147,7 @@ bool CLandOrdersView::Update()
 
 const CKyvDate& CLandOrdersView::GetFrameLatestArrival()
 {
-	const int hour = Today().GetHourCount();
+	const int hour = GetToday().GetHourCount();
 	bool same = hour == m_ArrivalHour && GetScreen() != nullptr;
 	size_t index = 0;
 	if (same)
@@ -202,7 +197,7 @@ int CLandOrdersView::GetTravelHours(CUnit& unit) const
 CKyvDate CLandOrdersView::GetLatestArrival() const
 {
 	CKyvDate latest;
-	const CKyvDate today = Today();
+	const CKyvDate today = GetToday();
 	for (CUnit* unit : GetSelectedUnits())
 	{
 		const int hours = GetTravelHours(*unit);
@@ -225,7 +220,7 @@ void CLandOrdersView::OnAccept()
 	// An entry of no order kind is never posted.
 	if (!IsOrderType(entry->m_OrderType))
 		return;
-	CKyvDate start = m_pDateWidget != nullptr ? m_pDateWidget->GetDate() : Today();
+	CKyvDate start = m_pDateWidget != nullptr ? m_pDateWidget->GetDate() : GetToday();
 	CKyvDate death;
 	if (entry->m_Name == MOVE_ORDER && s_Sync)
 	{

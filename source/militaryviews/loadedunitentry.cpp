@@ -20,13 +20,6 @@
 
 namespace
 {
-void SetFrame(TWindow* row, const char* name, int frame)
-{
-	// The icons count their frames from 1.
-	if (CIcon* icon = row != nullptr ? row->GetIcon(CString(name)) : nullptr; icon != nullptr && icon->GetId() != frame + 1)
-		icon->SetId(frame + 1);
-}
-
 // The land units the fleet or air unit carries (null for another kind).
 const CList<CUnit*>* CarriedList(const CUnit& unit)
 {
@@ -73,7 +66,7 @@ CLoadedUnitEntry::CLoadedUnitEntry(CUnitViewHost* host, CUnit* unit)
 	Refresh();
 	if (CIcon* counter = row->GetIcon(CString("counter_type")))
 		counter->SetSpriteType(CString("GFX_counter_") + unit->GetVisibleTypeName());
-	SetFrame(row, "counter_size", unit->GetEchelonSymbolIndex() + 1);
+	SetRowFrame(row, "counter_size", unit->GetEchelonSymbolIndex() + 1);
 	if (TButton* select = row->GetButton(CString("select")))
 		select->Attach(&m_SelectGlue);
 }
@@ -94,8 +87,8 @@ void CLoadedUnitEntry::Refresh()
 	SetRowText(row, "name", unit->GetName());
 	SetRowText(row, "order", unit->GetOrderInfoText());
 	SetRowText(row, "objective", unit->GetPlanObjectiveText());
-	SetFrame(row, "org_bar", CUnitView::GetOrganisationBarFrame(*unit));
-	SetFrame(row, "str_bar", CUnitView::GetBarFrame(unit->GetStrength().GetRaw(), unit->GetMaxStrength().GetRaw()));
+	SetRowFrame(row, "org_bar", CUnitView::GetOrganisationBarFrame(*unit));
+	SetRowFrame(row, "str_bar", CUnitView::GetBarFrame(unit->GetStrength().GetRaw(), unit->GetMaxStrength().GetRaw()));
 }
 
 void CLoadedUnitEntry::Select()

@@ -48,13 +48,6 @@ CString Thousandths(int64_t raw)
 		value.pop_back();
 	return CString(value.c_str());
 }
-
-// One step of a value that wraps round within 0 to last.
-int Step(int value, int delta, int last)
-{
-	const int next = value + delta;
-	return next < 0 ? last : (next > last ? 0 : next);
-}
 }  // namespace
 
 CNavalOrdersView::CNavalOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* province)
@@ -231,25 +224,25 @@ STooltip CNavalOrdersView::GetTooltip(const CGuiObject* object) const
 
 void CNavalOrdersView::OnStanceDown()
 {
-	m_Stance = Step(m_Stance, -1, 2);
+	m_Stance = StepWrapped(m_Stance, -1, 2);
 	UpdateStanceText();
 }
 
 void CNavalOrdersView::OnStanceUp()
 {
-	m_Stance = Step(m_Stance, 1, 2);
+	m_Stance = StepWrapped(m_Stance, 1, 2);
 	UpdateStanceText();
 }
 
 void CNavalOrdersView::OnPriorityDown()
 {
-	m_Priority = Step(m_Priority, -1, 4);
+	m_Priority = StepWrapped(m_Priority, -1, 4);
 	UpdatePriorityText();
 }
 
 void CNavalOrdersView::OnPriorityUp()
 {
-	m_Priority = Step(m_Priority, 1, 4);
+	m_Priority = StepWrapped(m_Priority, 1, 4);
 	UpdatePriorityText();
 }
 

@@ -307,6 +307,12 @@ CKyvDate COrdersView::GetToday()
 	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
 }
 
+int COrdersView::StepWrapped(int value, int delta, int last)
+{
+	const int next = value + delta;
+	return next < 0 ? last : (next > last ? 0 : next);
+}
+
 bool COrdersView::IsTargetControllerAtWar(const CUnit& unit) const
 {
 	const CCountryTag& controller = m_pProvince != nullptr ? m_pProvince->GetController() : CCountryTag();

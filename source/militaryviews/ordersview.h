@@ -175,6 +175,8 @@ protected:
 	bool IsTargetControllerAtWar(const CUnit& unit) const;
 	// The current game date (the default date without a game).
 	static CKyvDate GetToday();
+	// One step of a stepper's value that wraps round within 0 to last.
+	static int StepWrapped(int value, int delta, int last);
 	// A new target province (the air view's plain map click).
 	void SetProvince(CProvince* province) { m_pProvince = province; }
 	bool m_Open = false;

@@ -53,6 +53,13 @@ CString LocalisedKey(const char* key)
 	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
+void SetRowFrame(TWindow* row, const char* name, int frame)
+{
+	// The icons count their frames from 1.
+	if (CIcon* icon = row != nullptr ? row->GetIcon(CString(name)) : nullptr; icon != nullptr && icon->GetId() != frame + 1)
+		icon->SetId(frame + 1);
+}
+
 void SetRowText(TWindow* row, const char* name, const CString& text)
 {
 	if (row == nullptr)

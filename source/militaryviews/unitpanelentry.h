@@ -97,10 +97,12 @@ private:
 };
 
 // What the entries share: the localised text of a key; the text of a row's instant text
-// box (else its text box) of that name, set only when it changes; a gadget shown or
-// hidden, only when it is not so already.
+// box (else its text box) of that name, set only when it changes; the frame (counted from
+// 0) of a row's icon of that name, set only when it changes; a gadget shown or hidden,
+// only when it is not so already.
 CString LocalisedKey(const char* key);
 void SetRowText(TWindow* row, const char* name, const CString& text);
+void SetRowFrame(TWindow* row, const char* name, int frame);
 void SetGadgetShown(CGuiObject* gadget, bool shown);
 // A block's inner list of entries: whether one of them owns the gadget, and the tooltip
 // of the first that does (false when none does).
