@@ -288,11 +288,15 @@ TEST_F(UnitButtons, TheAttachmentPanelListsTheHeadquartersAndAttachesTheUnit)
 	{
 		EXPECT_TRUE(division.CanAttachTo(candidates[index]));
 		if (index > 0)
+		{
 			EXPECT_LE(candidates[index - 1]->GetCommandLevel(), candidates[index]->GetCommandLevel());
+		}
 	}
 	for (CUnit* unit : Germany().GetUnits())
 		if (unit != &division && division.CanAttachTo(unit))
+		{
 			EXPECT_NE(std::find(candidates.begin(), candidates.end(), unit), candidates.end()) << unit->GetName();
+		}
 	EXPECT_TRUE(std::find(candidates.begin(), candidates.end(), m_pTheatre) != candidates.end());
 
 	auto* first = dynamic_cast<CUnitAttachmentEntry*>(panel->GetList()->GetItems().GetHeadData());
@@ -327,8 +331,10 @@ TEST_F(UnitButtons, TheAttachmentCandidatesAreOrderedByLevelThenDistance)
 		const CUnit& before = *forDivision[index - 1];
 		const CUnit& after = *forDivision[index];
 		if (before.GetCommandLevel() == after.GetCommandLevel())
+		{
 			EXPECT_GE(before.GetLocationProvince()->GetDistanceTo(*division.GetLocationProvince()),
 			          after.GetLocationProvince()->GetDistanceTo(*division.GetLocationProvince()));
+		}
 	}
 	CUnit& fleet = MakeUnit<CNavy>({});
 	const std::vector<CUnit*> forFleet = CUnitAttachmentPanel::CollectCandidates(fleet);
