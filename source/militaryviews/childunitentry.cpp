@@ -7,6 +7,7 @@
 #include "gui/listbox.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
+#include "militaryviews/oobbrowser.h"
 #include "militaryviews/parentunitentry.h"
 #include "militaryviews/unitview.h"
 #include "technology/subunitdefinitions.h"
@@ -95,6 +96,12 @@ void CChildUnitEntry::Select()
 {
 	if (GetHost() != nullptr)
 		SelectUnitAlone(*GetHost(), m_Unit);
+}
+
+void CChildUnitEntry::OnSelectPressed()
+{
+	if (GetHost() != nullptr)
+		GetHost()->GetOOBBrowser().SetCurrentUnit(m_Unit.Resolve());
 }
 
 void CChildUnitEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const

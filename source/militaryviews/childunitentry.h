@@ -40,9 +40,13 @@ public:
 
 private:
 	void OnSelectClicked() { Select(); }
+	// The left button down on "select": the unit may be dragged onto the order-of-battle
+	// browser.
+	void OnSelectPressed();
 
 	mutable SUnitReference m_Unit;
-	CButtonObserverGlue<CChildUnitEntry> m_SelectGlue{this, &CChildUnitEntry::OnSelectClicked};
+	CButtonObserverGlue<CChildUnitEntry> m_SelectGlue{this, &CChildUnitEntry::OnSelectClicked,
+	                                                  &CChildUnitEntry::OnSelectPressed};
 };
 
 class CWindowForChildUnitsEntry : public CUnitViewBaseEntry

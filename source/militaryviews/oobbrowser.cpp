@@ -1,5 +1,8 @@
 #include "militaryviews/oobbrowser.h"
 
+#include "commands/hierarchycommands.h"
+#include "commands/leadercommands.h"
+#include "commands/transfercommands.h"
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "defs/settings.h"
@@ -9,9 +12,14 @@
 #include "gui/icon.h"
 #include "gui/kyvgui.h"
 #include "gui/listbox.h"
+#include "gui/overlappingbox.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
+#include "map/map.h"
 #include "map/province.h"
+#include "militaryviews/unitpanelentry.h"
+#include "militaryviews/upgradeselection.h"
+#include "objects/object2d.h"
 #include "platform/input.h"
 #include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
@@ -144,6 +152,70 @@ void FillOOBEntry(CSideMenuHost* owner, TWindow* entry, const CUnit& unit)
 		size->SetId(unit.GetEchelonSymbolIndex() + 1);
 		size->Show();
 	}
+}
+
+void FillOOBSubUnitEntry(CSideMenuHost* owner, TWindow* entry, const CSubUnit& subUnit)
+{
+	if (entry == nullptr)
+		return;
+	SetText(entry, "unit_name", subUnit.GetName());
+	SetText(entry, "unit_info", CString());
+	if (CIcon* counter = entry->GetIcon(CString("counter_type")))
+	{
+		const CString sprite = CString(CKyvBitmapFont::COUNTER_SPRITE_PREFIX) + subUnit.GetDefinition().GetKey();
+		const CKyvGraphics* graphics = owner != nullptr ? owner->GetGraphics() : nullptr;
+		if (graphics != nullptr && graphics->HasSpriteType(sprite))
+			counter->SetSpriteType(sprite);
+		counter->Show();
+	}
+	if (CIcon* size = entry->GetIcon(CString("counter_size")))
+	{
+		size->SetId(1);
+		size->Show();
+	}
+	if (CIcon* photo = entry->GetIcon(CString("leader_photo")))
+		photo->Hide();
+}
+
+void FillOOBLeaderEntry(CSideMenuHost* owner, TWindow* window, const CLeader& leader)
+{
+	if (window == nullptr)
+		return;
+	CString name = leader.GetRankTitle();
+	name += " ";
+	name += leader.GetName();
+	SetText(window, "leader_name", name);
+	if (CIcon* rank = window->GetIcon(CString("leader_rank")))
+		rank->SetId(leader.GetRank() + 1);
+	if (CIcon* photo = window->GetIcon(CString("leader_photo")))
+	{
+		const CString file = GetPortraitFile(leader.GetPicture());
+		if (!file.IsEmpty())
+			photo->SetPicture(file, CString(PORTRAIT_SPRITE));
+		photo->Show();
+	}
+	CString info = Localised("LEADER_SKILL");
+	info += " \xA7Y";
+	AppendInt(info, leader.GetSkill());
+	info += "\xA7" "b ";
+	info += Localised("LEADER_XP");
+	info += " \xA7Y";
+	info += CString(leader.GetExperienceProgress() * CFixedPoint(100), 2);
+	info += "%";
+	if (const CUnit* unit = leader.GetUnit(); unit != nullptr && (unit->IsNavy() || unit->IsAir()))
+	{
+		info += "\n\xA7" "b ";
+		info += Localised("LEADER_COMMAND_SIZE");
+		info += unit->IsLeaderRankSufficient() ? " \xA7G" : " \xA7R";
+		AppendInt(info, leader.GetCommandLimit(*unit));
+		info += " ";
+		info += Localised(unit->IsNavy() ? "SHIPS_LABEL" : "PLANES_LABEL");
+	}
+	SetText(window, "leader_info", info);
+	// The trait entries are the rows of the screen's GUI, which the screen's unit panel
+	// host makes.
+	if (auto* fixed = dynamic_cast<CFixedWindow*>(window))
+		FillTraitBox(fixed->GetOverlappingBox(CString("leader_traits")), dynamic_cast<CUnitViewHost*>(owner), &leader);
 }
 
 // Rows --------------------------------------------------------------------------------------
@@ -374,6 +446,10 @@ void COOBBrowser::ReleaseWindows()
 	m_InUse = 0;
 	m_Pool.clear();
 	m_pList = nullptr;
+	// The leader image's trait entries are rows of the GUI of their own.
+	if (auto* leaderImage = dynamic_cast<CFixedWindow*>(m_pLeaderDragWindow);
+	    leaderImage != nullptr && CGui::IsAlive(gui) && gui->IsLiveObject(m_pLeaderDragWindow))
+		FillTraitBox(leaderImage->GetOverlappingBox(CString("leader_traits")), nullptr, nullptr);
 	CGui::Release(m_pWindow);
 	CGui::Release(m_pUnitDragWindow);
 	CGui::Release(m_pLeaderDragWindow);
@@ -780,11 +856,102 @@ void COOBBrowser::Update(CMouse* mouse, float frameSeconds)
 	ProcessQueues();
 	if (mouse == nullptr)
 		return;
-	UpdateDrag(mouse);
-	UpdateRowsInView(mouse, frameSeconds);
+	const SDragged dragged = UpdateDrag(mouse, frameSeconds);
+	UpdateRowsInView(dragged, mouse->GetPosition(), frameSeconds);
 }
 
-void COOBBrowser::UpdateDrag(CMouse* mouse)
+COOBBrowser::SDragged COOBBrowser::ResolveDrag() const
+{
+	SDragged dragged;
+	if (m_DragState != DRAG_DRAGGING)
+		return dragged;
+	if (!m_CurrentUnit.IsNull())
+		dragged.m_pUnit = dynamic_cast<CUnit*>(FindObjectById(m_CurrentUnit));
+	if (dragged.m_pUnit == nullptr && !m_CurrentSubUnit.IsNull())
+		dragged.m_pSubUnit = dynamic_cast<CSubUnit*>(FindObjectById(m_CurrentSubUnit));
+	if (dragged.m_pUnit == nullptr && dragged.m_pSubUnit == nullptr && !m_CurrentLeader.IsNull())
+	{
+		// The null leader of a unit without one is nobody to drag.
+		auto* leader = dynamic_cast<CLeader*>(FindObjectById(m_CurrentLeader));
+		if (leader != nullptr && leader != GetNullLeader() && leader->IsValid())
+			dragged.m_pLeader = leader;
+	}
+	return dragged;
+}
+
+namespace
+{
+// Whether the unit the leader commands would take the target's leader in exchange (true
+// when the target has none to give).
+bool TakesTargetsLeader(const CLeader& leader, const CUnit& target)
+{
+	if (!target.HasLeader())
+		return true;
+	const CUnit* from = leader.GetUnit();
+	return from != nullptr && from->CanBeLedBy(*target.GetLeader(), false);
+}
+}  // namespace
+
+bool COOBBrowser::AcceptsDrop(const SDragged& dragged, const CUnit& target)
+{
+	if (dragged.m_pUnit != nullptr)
+		return dragged.m_pUnit->CanAttachTo(&target);
+	if (const CSubUnit* subUnit = dragged.m_pSubUnit)
+	{
+		const CCountry* country = target.GetOwner().GetCountry();
+		return subUnit->GetUnit() != &target && country != nullptr && country->CanTransferSubUnit(*subUnit, target, true);
+	}
+	if (const CLeader* leader = dragged.m_pLeader)
+		return leader->GetUnit() != &target && target.CanBeLedBy(*leader, false) && TakesTargetsLeader(*leader, target);
+	return false;
+}
+
+std::vector<std::unique_ptr<CCommand>> COOBBrowser::MakeDropCommands(const SDragged& dragged, const CUnit& target)
+{
+	std::vector<std::unique_ptr<CCommand>> commands;
+	if (const CUnit* unit = dragged.m_pUnit)
+	{
+		if (unit->GetId() != target.GetId() && unit->CanAttachTo(&target))
+			commands.push_back(std::make_unique<CAttachUnitCommand>(unit, &target));
+	}
+	else if (const CSubUnit* subUnit = dragged.m_pSubUnit)
+	{
+		// Whether the move is allowed is the command's to judge when it runs.
+		const CUnit* holder = subUnit->GetUnit();
+		if (holder == nullptr || holder->GetId() != target.GetId())
+			commands.push_back(std::make_unique<CTransferSubUnitCommand>(target.GetId().GetType(), target.GetId().GetId(),
+			                                                             subUnit, false));
+	}
+	else if (const CLeader* leader = dragged.m_pLeader)
+	{
+		// A leader dropped on the unit it commands already changes nothing. Otherwise the
+		// two leaders change places: both commands are made before either runs, and each
+		// checks itself again when it does, so half an exchange is still a legal state.
+		const CUnit* from = leader->GetUnit();
+		if (from == &target || !target.CanBeLedBy(*leader, false) || !TakesTargetsLeader(*leader, target))
+			return commands;
+		const CLeader* old = target.HasLeader() ? target.GetLeader() : nullptr;
+		commands.push_back(std::make_unique<CAssignLeaderCommand>(&target, leader, false));
+		if (old != nullptr)
+			commands.push_back(std::make_unique<CAssignLeaderCommand>(from, old, false));
+	}
+	return commands;
+}
+
+bool COOBBrowser::RowContains(const COOBUnitEntry& row, SScreenPoint point)
+{
+	const TWindow* window = row.GetRowWindow();
+	const C2dObject* root = window != nullptr ? window->GetRoot() : nullptr;
+	if (root == nullptr)
+		return false;
+	const std::pair<float, float> corner = root->GetScreenCorner();
+	const std::pair<int16_t, int16_t> size = window->GetSize();
+	const float x = static_cast<float>(point.x);
+	const float y = static_cast<float>(point.y);
+	return x > corner.first && x < corner.first + size.first && y > corner.second && y < corner.second + size.second;
+}
+
+COOBBrowser::SDragged COOBBrowser::UpdateDrag(CMouse* mouse, float frameSeconds)
 {
 	const SScreenPoint at = mouse->GetPosition();
 	if (m_DragState == DRAG_PRESSED)
@@ -793,54 +960,203 @@ void COOBBrowser::UpdateDrag(CMouse* mouse)
 		m_DragStartY = at.y;
 		m_DragState = DRAG_ARMED;
 	}
-	else if (m_DragState == DRAG_ARMED && (std::abs(at.x - m_DragStartX) > 2 || std::abs(at.y - m_DragStartY) > 2))
+	else if (m_DragState == DRAG_ARMED &&
+	         (std::abs(at.x - m_DragStartX) > DRAG_THRESHOLD || std::abs(at.y - m_DragStartY) > DRAG_THRESHOLD))
 		m_DragState = DRAG_DRAGGING;
+	const bool held = mouse->IsLeftDown();
+	const SDragged dragged = ResolveDrag();
 	// A press that never became a drag, or a drag, ends with the button up.
-	if (!mouse->IsLeftDown())
+	if (!held)
+	{
+		if (!dragged.IsEmpty())
+		{
+			Drop(dragged, at);
+			m_AutoScroll = 0.0f;
+		}
+		ClearDrag();
+	}
+	if (!dragged.IsEmpty() && held)
+		AutoScroll(at, frameSeconds);
+	ShowDragImages(dragged, at);
+	return dragged;
+}
+
+void COOBBrowser::Drop(const SDragged& dragged, SScreenPoint mouse)
+{
+	if (m_pList == nullptr || m_pOwner == nullptr)
+		return;
+	// The rows under the mouse first, then their commands: posting runs nothing that
+	// changes the list, but the list is not walked while anything is posted.
+	std::vector<std::unique_ptr<CCommand>> commands;
+	const CStandardlistboxItem* first = m_pList->GetFirstVisibleItem();
+	const int rows = m_pList->GetRowsPerPage();
+	auto* node = m_pList->GetItems().GetHead();
+	while (node != nullptr && node->GetData() != first)
+		node = node->GetNext();
+	for (int count = 0; node != nullptr && count < rows; node = node->GetNext(), ++count)
+	{
+		const auto* row = static_cast<const COOBUnitEntry*>(node->GetData());
+		const CUnit* target = row->GetUnit();
+		if (target == nullptr || !RowContains(*row, mouse))
+			continue;
+		for (std::unique_ptr<CCommand>& command : MakeDropCommands(dragged, *target))
+			commands.push_back(std::move(command));
+	}
+	for (std::unique_ptr<CCommand>& command : commands)
+		m_pOwner->PostCommand(std::move(command));
+}
+
+void COOBBrowser::AutoScroll(SScreenPoint mouse, float frameSeconds)
+{
+	const auto* window = dynamic_cast<const TWindow*>(m_pWindow);
+	const C2dObject* root = window != nullptr ? window->GetRoot() : nullptr;
+	if (m_pList == nullptr || root == nullptr)
+		return;
+	const std::pair<float, float> corner = root->GetScreenCorner();
+	const int left = static_cast<int>(corner.first) + m_pList->GetPosition().first;
+	const int top = static_cast<int>(corner.second) + m_pList->GetPosition().second;
+	const int width = m_pList->GetSize().first;
+	const int height = m_pList->GetSize().second;
+	if (mouse.x <= left || mouse.x >= left + width)
 	{
 		m_AutoScroll = 0.0f;
-		ClearDrag();
+		return;
+	}
+	// Faster the farther away, by the square root of the distance in pixels.
+	if (mouse.y < top)
+		m_AutoScroll -= static_cast<float>(IntegerSquareRoot(top - mouse.y)) * frameSeconds;
+	else if (mouse.y > top + height)
+		m_AutoScroll += static_cast<float>(IntegerSquareRoot(mouse.y - top - height)) * frameSeconds;
+	else
+		m_AutoScroll = 0.0f;
+	if (m_AutoScroll > 1.0f || m_AutoScroll < -1.0f)
+	{
+		m_pList->SetScrollRow(m_pList->GetScrollRow() + (m_AutoScroll > 0.0f ? 1 : -1));
+		m_AutoScroll = 0.0f;
 	}
 }
 
-void COOBBrowser::UpdateRowsInView(CMouse* mouse, float frameSeconds)
+void COOBBrowser::ShowDragImages(const SDragged& dragged, SScreenPoint mouse)
 {
-	(void)mouse;
-	(void)frameSeconds;
+	auto* unitImage = dynamic_cast<TWindow*>(m_pUnitDragWindow);
+	auto* leaderImage = dynamic_cast<TWindow*>(m_pLeaderDragWindow);
+	const bool unitKind = dragged.m_pUnit != nullptr || dragged.m_pSubUnit != nullptr;
+	if (unitImage != nullptr && unitKind)
+	{
+		if (!m_pUnitDragWindow->IsShown())
+		{
+			m_pUnitDragWindow->Show();
+			TWindow* entry = unitImage->GetWindow(CString(COOBUnitEntry::ENTRY_WINDOW));
+			if (dragged.m_pUnit != nullptr)
+				FillOOBEntry(m_pOwner, entry, *dragged.m_pUnit);
+			else
+				FillOOBSubUnitEntry(m_pOwner, entry, *dragged.m_pSubUnit);
+			if (TButton* expand = entry != nullptr ? entry->GetButton(CString("expand_button")) : nullptr)
+				expand->Hide();
+			if (TButton* button = entry != nullptr ? entry->GetButton(CString("drag_button")) : nullptr)
+				button->Disable();
+			unitImage->BringToFront();
+		}
+		unitImage->SetPosition(mouse.x, mouse.y);
+	}
+	if (leaderImage != nullptr && dragged.m_pLeader != nullptr)
+	{
+		if (!m_pLeaderDragWindow->IsShown())
+		{
+			m_pLeaderDragWindow->Show();
+			FillOOBLeaderEntry(m_pOwner, leaderImage, *dragged.m_pLeader);
+			leaderImage->BringToFront();
+		}
+		leaderImage->SetPosition(mouse.x + LEADER_IMAGE_OFFSET, mouse.y);
+		if (TButton* button = leaderImage->GetButton(CString("drag_button")))
+			button->Disable();
+	}
+	if (m_pUnitDragWindow != nullptr && !unitKind && m_pUnitDragWindow->IsShown())
+		m_pUnitDragWindow->Hide();
+	if (m_pLeaderDragWindow != nullptr && dragged.m_pLeader == nullptr && m_pLeaderDragWindow->IsShown())
+		m_pLeaderDragWindow->Hide();
+}
+
+void COOBBrowser::MarkDropTarget(COOBUnitEntry& row, bool accepts, bool unitDrag, bool underMouse)
+{
+	auto* button = dynamic_cast<CGuiButton*>(row.GetUnitButton());
+	if (button == nullptr)
+		return;
+	const int frame = accepts && underMouse ? 2 : 1;
+	if (button->GetDrawnFrame() != frame)
+		button->SetFixedFrame(frame);
+	if (!accepts && !button->IsDisabled())
+		button->Disable();
+	// Only a unit's drag gives an accepting row its button back, and not under the mouse.
+	else if (accepts && unitDrag && !underMouse && button->IsDisabled())
+		button->Enable();
+}
+
+void COOBBrowser::MarkSelected(COOBUnitEntry& row, const CUnit* selected)
+{
+	auto* button = dynamic_cast<CGuiButton*>(row.GetUnitButton());
+	if (button == nullptr)
+		return;
+	if (button->IsDisabled())
+		button->Enable();
+	const int frame = selected != nullptr && row.GetUnit() == selected ? 2 : 1;
+	if (button->GetDrawnFrame() != frame)
+		button->SetFixedFrame(frame);
+}
+
+void COOBBrowser::UpdateRowsInView(const SDragged& dragged, SScreenPoint mouse, float frameSeconds)
+{
 	if (m_pList == nullptr)
 		return;
 	const CUnit* selected = m_pOwner != nullptr ? m_pOwner->GetSelectedUnit() : nullptr;
-	const bool dragging = m_DragState == DRAG_DRAGGING;
+	const bool dragging = !dragged.IsEmpty();
 	const CStandardlistboxItem* first = m_pList->GetFirstVisibleItem();
 	const int rows = m_pList->GetRowsPerPage();
 	const auto& items = m_pList->GetItems();
 	auto* node = items.GetHead();
 	while (node != nullptr && node->GetData() != first)
 		node = node->GetNext();
+	// A folded row rested on long enough unfolds after the walk, which it would disturb.
+	COOBUnitEntry* unfold = nullptr;
 	for (int count = 0; node != nullptr && count < rows; node = node->GetNext(), ++count)
 	{
 		auto* row = static_cast<COOBUnitEntry*>(node->GetData());
 		row->Show();
 		if (row->NeedsRefresh())
 			row->Refresh();
-		if (!dragging)
-			if (auto* button = dynamic_cast<CGuiButton*>(row->GetUnitButton()))
-			{
-				if (button->IsDisabled())
-					button->Enable();
-				const int frame = selected != nullptr && row->GetUnit() == selected ? 2 : 1;
-				if (button->GetDrawnFrame() != frame)
-					button->SetFixedFrame(frame);
-			}
-		row->SetHoverTime(0.0f);
 		const CUnit* unit = row->GetUnit();
 		TButton* expand = row->GetExpandButton();
+		const bool unfolded = node->GetNext() != nullptr &&
+		                      static_cast<const COOBUnitEntry*>(node->GetNext()->GetData())->GetDepth() > row->GetDepth();
+		if (!dragging)
+		{
+			MarkSelected(*row, selected);
+			row->SetHoverTime(0.0f);
+		}
+		else if (unit != nullptr)
+		{
+			const bool underMouse = RowContains(*row, mouse);
+			const bool accepts = AcceptsDrop(dragged, *unit);
+			MarkDropTarget(*row, accepts, dragged.m_pUnit != nullptr, underMouse);
+			// In a unit's drag only the rows that would take it count the time.
+			const bool counts = dragged.m_pUnit == nullptr || accepts;
+			if (counts && !underMouse)
+				row->SetHoverTime(0.0f);
+			else if (counts)
+			{
+				float hover = row->GetHoverTime() + frameSeconds;
+				if (hover > UNFOLD_SECONDS)
+				{
+					if (!unfolded && expand != nullptr && expand->IsShown())
+						unfold = row;
+					hover = 0.0f;
+				}
+				row->SetHoverTime(hover);
+			}
+		}
 		if (unit == nullptr || expand == nullptr)
 			continue;
-		const int frame = node->GetNext() != nullptr &&
-		                          static_cast<const COOBUnitEntry*>(node->GetNext()->GetData())->GetDepth() > row->GetDepth()
-		                      ? 2
-		                      : 1;
+		const int frame = unfolded ? 2 : 1;
 		if (auto* drawn = dynamic_cast<CGuiButton*>(expand); drawn != nullptr && drawn->GetDrawnFrame() != frame)
 			drawn->SetFixedFrame(frame);
 		const bool children = !unit->GetChildren().empty();
@@ -849,6 +1165,8 @@ void COOBBrowser::UpdateRowsInView(CMouse* mouse, float frameSeconds)
 		else if (!children && expand->IsShown())
 			expand->Hide();
 	}
+	if (unfold != nullptr)
+		ToggleRow(unfold);
 }
 
 bool COOBBrowser::GetTooltip(const CGuiObject* gadget, STooltip& tooltip) const

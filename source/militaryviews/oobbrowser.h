@@ -15,9 +15,17 @@
 // next update while it is shown. A listed unit that ceases to exist folds the tree back
 // to its top level at that update. Rows are pooled: folding and unfolding reuse them.
 //
-// Dragging onto the rows (a unit, a sub-unit or a leader) comes later; the browser keeps
-// what is being dragged (SetCurrentUnit, SetCurrentSubUnit, SetCurrentLeader) and lets
-// go of it in every frame in which the left button is up.
+// Drag and drop: a press on a row's unit button or leader portrait (or on a unit, sub-unit
+// or leader in the unit panel) names what may be dragged (SetCurrentUnit,
+// SetCurrentSubUnit, SetCurrentLeader). Once the mouse has moved more than 2 pixels from
+// where it was in the frame after the press, the object is dragged: a drag image follows
+// the mouse, the rows that would take the drop show it on their unit buttons, a folded row
+// the mouse rests on for more than a second unfolds, and the list scrolls while the mouse
+// is held above or below it. Releasing the button over a row posts the command of the drop
+// (a unit attached to the row's unit, a sub-unit moved into it, a leader given its command,
+// the two leaders changing places when it has one); the browser changes only when the
+// command's execution queues the units. Every frame with the left button up ends the drag.
+// An object that ceases to exist during the drag drags nothing.
 //
 // Without a host (or before the windows are built) the browser keeps its queues and
 // flags and shows nothing. Main thread only.
@@ -28,15 +36,16 @@
 #include "gui/observers.h"
 #include "messages/messagetext.h"
 #include "militaryviews/sidemenu.h"
+#include "platform/input.h"
 #include "units/unitreference.h"
 
 #include <memory>
 #include <vector>
 
+class CCommand;
 class CGuiListbox;
 class CIcon;
 class CLeader;
-class CMouse;
 class CProvince;
 class CSubUnit;
 class CUnit;
@@ -56,6 +65,8 @@ public:
 	virtual void CenterOnProvince(CProvince* province) = 0;
 	// The screen's height in pixels (0 without graphics).
 	virtual int GetScreenHeight() const = 0;
+	// Posts through the screen's session, which owns the command from then on.
+	virtual void PostCommand(std::unique_ptr<CCommand> command) = 0;
 };
 
 // A row of the browser: the unit, looked up again by its id before every use, and its
@@ -118,6 +129,13 @@ private:
 // (the leader's portrait on the sprite type "GFX_empty_position"), "counter_type" and
 // "counter_size".
 void FillOOBEntry(CSideMenuHost* owner, TWindow* entry, const CUnit& unit);
+// The same entry window as the drag image of a sub-unit: its name, no info, the counter of
+// its type ("GFX_counter_" + the type's key) at size frame 1, no portrait.
+void FillOOBSubUnitEntry(CSideMenuHost* owner, TWindow* entry, const CSubUnit& subUnit);
+// The leader drag window from the leader: "leader_name" (rank title and name),
+// "leader_rank", "leader_photo", "leader_info" (skill, experience and, for a fleet or an
+// air unit, the command size) and the trait icons in "leader_traits".
+void FillOOBLeaderEntry(CSideMenuHost* owner, TWindow* window, const CLeader& leader);
 // The leader's portrait file, "gfx\pictures\portraits\" + picture + ".tga"; empty for a
 // picture name that could leave that folder ("/", "\" or "..").
 CString GetPortraitFile(const CString& picture);
@@ -133,6 +151,12 @@ public:
 	static constexpr int HEIGHT_MARGIN = 260;
 	// The id type that names no unit for a row click.
 	static constexpr int NO_UNIT_TYPE = 0xFFFE;
+	// A drag starts once the mouse is more than this many pixels from where it started.
+	static constexpr int DRAG_THRESHOLD = 2;
+	// Seconds a drag rests on a folded row before the row unfolds.
+	static constexpr float UNFOLD_SECONDS = 1.0f;
+	// The leader drag image stands this far right of the mouse.
+	static constexpr int LEADER_IMAGE_OFFSET = 10;
 
 	struct SQueuedUnit
 	{
@@ -145,6 +169,15 @@ public:
 		DRAG_PRESSED = 1,
 		DRAG_ARMED = 2,
 		DRAG_DRAGGING = 3,
+	};
+	// What a frame of the drag resolved: at most one of the three, the unit before the
+	// sub-unit before the leader; none before the drag has started.
+	struct SDragged
+	{
+		CUnit* m_pUnit = nullptr;
+		CSubUnit* m_pSubUnit = nullptr;
+		CLeader* m_pLeader = nullptr;
+		bool IsEmpty() const { return m_pUnit == nullptr && m_pSubUnit == nullptr && m_pLeader == nullptr; }
 	};
 
 	// Null: a browser of queues alone.
@@ -193,6 +226,17 @@ public:
 	const CID& GetCurrentUnitId() const { return m_CurrentUnit; }
 	const CID& GetCurrentSubUnitId() const { return m_CurrentSubUnit; }
 	const CID& GetCurrentLeaderId() const { return m_CurrentLeader; }
+	// The dragged object, looked up again (empty unless the drag has started).
+	SDragged ResolveDrag() const;
+	// Whether the row of the target would take the dragged object (what its unit button
+	// shows during the drag).
+	static bool AcceptsDrop(const SDragged& dragged, const CUnit& target);
+	// The commands of dropping the object on the row of the target (none when the drop's
+	// test fails).
+	static std::vector<std::unique_ptr<CCommand>> MakeDropCommands(const SDragged& dragged, const CUnit& target);
+	float GetAutoScroll() const { return m_AutoScroll; }
+	CGuiObject* GetUnitDragWindow() const { return m_pUnitDragWindow; }
+	CGuiObject* GetLeaderDragWindow() const { return m_pLeaderDragWindow; }
 
 	// The rows, for the rows themselves.
 	COOBUnitEntry* FindRow(const CUnit* unit) const;
@@ -228,8 +272,18 @@ private:
 	// The row after the last descendant of the row (null when the list ends first).
 	COOBUnitEntry* NextNotDeeper(const COOBUnitEntry* row) const;
 	void InsertRowBefore(COOBUnitEntry* row, COOBUnitEntry* before);
-	void UpdateRowsInView(CMouse* mouse, float frameSeconds);
-	void UpdateDrag(CMouse* mouse);
+	void UpdateRowsInView(const SDragged& dragged, SScreenPoint mouse, float frameSeconds);
+	// The drag's states, the drop at the release and the drag images; what was dragged in
+	// the frame.
+	SDragged UpdateDrag(CMouse* mouse, float frameSeconds);
+	void Drop(const SDragged& dragged, SScreenPoint mouse);
+	void AutoScroll(SScreenPoint mouse, float frameSeconds);
+	void ShowDragImages(const SDragged& dragged, SScreenPoint mouse);
+	// The row's unit button during a drag and when none is under way.
+	void MarkDropTarget(COOBUnitEntry& row, bool accepts, bool unitDrag, bool underMouse);
+	void MarkSelected(COOBUnitEntry& row, const CUnit* selected);
+	// Strictly inside the rectangle where the last frame drew the row's window.
+	static bool RowContains(const COOBUnitEntry& row, SScreenPoint point);
 	void SizeWindow();
 
 	COOBBrowserHost* m_pOwner;

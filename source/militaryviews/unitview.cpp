@@ -12,6 +12,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "militaryviews/leaderpanel.h"
+#include "militaryviews/oobbrowser.h"
 #include "militaryviews/unitstatusentry.h"
 #include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
@@ -77,7 +78,7 @@ CUnitView::CUnitView(CUnit* unit, CUnitViewHost* host, bool editable)
 	if (TButton* button = row->GetButton(CString("leader_button")))
 		button->Attach(&m_LeaderGlue);
 	if (CIcon* photo = row->GetIcon(CString("leader_photo")))
-		photo->Attach(&m_LeaderGlue);
+		photo->Attach(&m_PortraitGlue);
 	m_Gadgets.only = row->GetButton(CString("only_unit_from_selection_button"));
 	m_Gadgets.leaderButton = row->GetButton(CString("leader_button"));
 	m_Gadgets.activity = row->GetIcon(CString("unit_activity"));
@@ -124,7 +125,7 @@ CUnitView::~CUnitView()
 		if (TButton* button = row->GetButton(CString("leader_button")))
 			button->Detach(&m_LeaderGlue);
 		if (CIcon* photo = row->GetIcon(CString("leader_photo")))
-			photo->Detach(&m_LeaderGlue);
+			photo->Detach(&m_PortraitGlue);
 	}
 	m_pLeaderPanel.reset();
 	// An embarked army leaving the selection leaves its fleet selected, unless a map click
@@ -418,6 +419,12 @@ void CUnitView::OnOnlyThisUnitClicked()
 	for (CUnit* unit : keep)
 		if (!host->IsSelected(unit))
 			host->AddToSelection(unit);
+}
+
+void CUnitView::OnLeaderPressed()
+{
+	if (GetHost() != nullptr)
+		GetHost()->GetOOBBrowser().SetCurrentLeader(m_pUnit != nullptr ? m_pUnit->GetLeader() : nullptr);
 }
 
 void CUnitView::OnLeaderClicked()

@@ -55,6 +55,9 @@ public:
 	void OnDeselectClicked();
 	void OnOnlyThisUnitClicked();
 	void OnLeaderClicked();
+	// The left button down on the portrait: the leader may be dragged onto the
+	// order-of-battle browser.
+	void OnLeaderPressed();
 
 	// The frame of a bar for current over maximum (the maximum raised to the current):
 	// 0 to 100, truncated; 0 for 0 over 0.
@@ -98,4 +101,5 @@ private:
 	CButtonObserverGlue<CUnitView> m_DeselectGlue{this, &CUnitView::OnDeselectClicked};
 	CButtonObserverGlue<CUnitView> m_OnlyThisGlue{this, &CUnitView::OnOnlyThisUnitClicked};
 	CButtonObserverGlue<CUnitView> m_LeaderGlue{this, &CUnitView::OnLeaderClicked};
+	CButtonObserverGlue<CUnitView> m_PortraitGlue{this, &CUnitView::OnLeaderClicked, &CUnitView::OnLeaderPressed};
 };

@@ -102,6 +102,7 @@ public:
 	void ClearChanged() override { m_Changed = false; }
 	int GetWheelDelta() override { return m_Wheel; }
 	bool IsRightDown() override { return m_RightDown; }
+	bool IsLeftDown() override { return m_LeftDown; }
 	// The cursor the screen chose, kept for GetCursor.
 	void SetCursor(int index) override { m_Cursor = index; }
 	void MoveTo(int x, int y)
@@ -113,6 +114,7 @@ public:
 	bool m_Changed = false;
 	int m_Wheel = 0;
 	bool m_RightDown = false;
+	bool m_LeftDown = false;
 };
 
 // A keyboard whose held keys the test sets.
@@ -227,6 +229,8 @@ public:
 	{
 		if (button == MOUSE_BUTTON_RIGHT)
 			m_Mouse.m_RightDown = action == MOUSE_ACTION_PRESS;
+		if (button == MOUSE_BUTTON_LEFT)
+			m_Mouse.m_LeftDown = action == MOUSE_ACTION_PRESS;
 		CInputEvent event(&m_Mouse, action, button);
 		m_pScreen->HandleInput(event);
 	}
