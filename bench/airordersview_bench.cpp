@@ -75,7 +75,7 @@ CProvince* Prepare(benchmark::State& state, SScreen& screen, std::vector<CUnit*>
 // The view opened over the target; null (the run skipped) without one.
 CAirOrdersView* OpenView(benchmark::State& state, SScreen& screen, CUnit* unit, CProvince* target)
 {
-	screen.screen->OpenOrdersView(unit, target, COrdersView::AIR);
+	screen.screen->OpenOrdersPanel(unit, target, COrdersView::AIR);
 	auto* view = dynamic_cast<CAirOrdersView*>(screen.screen->GetOrdersView());
 	if (view == nullptr)
 		state.SkipWithError("no air orders view");
@@ -92,8 +92,8 @@ void BM_AirOrdersViewBuild(benchmark::State& state)
 	MeasureFrames(
 	    state, 2, 5,
 	    [&] {
-		    screen.screen->OpenOrdersView(groups.front(), target, COrdersView::AIR);
-		    screen.screen->CloseOrdersView();
+		    screen.screen->OpenOrdersPanel(groups.front(), target, COrdersView::AIR);
+		    screen.screen->CloseOrdersPanel();
 	    },
 	    "view");
 }

@@ -191,12 +191,13 @@ STooltip CProvince::GetMoveTooltip(const SProvinceTooltipContext* context) const
 	return tooltip.message;
 }
 
-// 1. What stops the selected unit here.
+// 1. What stops the selected unit here, on a line of its own: the province's name starts
+// the next line (right after the warning's full stop it would run on as one long line).
 void CProvince::AddUnitWarning(SMoveTooltip& tooltip) const
 {
 	if (tooltip.context.selectedUnit != nullptr)
 		if (const char* warning = UnitWarning(*this, *tooltip.context.selectedUnit))
-			tooltip.message.header += CString("\n") + Loc(warning);
+			tooltip.message.header += CString("\n") + Loc(warning) + "\n";
 }
 
 // 2. The name and the owner.

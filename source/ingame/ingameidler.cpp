@@ -188,7 +188,7 @@ CInGameIdler::~CInGameIdler()
 		if (dynamic_cast<CBrigadeView*>(updateable) != nullptr)
 			RemoveUpdateable(updateable);
 	// So does an open orders view, which gives the map its mode back.
-	CloseOrdersView();
+	CloseOrdersPanel();
 	m_pMultiplayerHandler.reset();
 	if (CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetIdler() == this)
 		state->SetIdler(nullptr);
@@ -381,7 +381,7 @@ void CInGameIdler::Leave()
 	if (const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	    state != nullptr && m_pClock != nullptr && !m_GameReset)
 		LOG_STREAM(LOG_GAME) << "The game left the playing screen on " << state->GetCurrentDate().ToString() << "\n";
-	CloseOrdersView();
+	CloseOrdersPanel();
 	ShowCombatView(nullptr);
 	RemoveOrderMarks();
 	SetProjectionClock(nullptr);
@@ -749,7 +749,7 @@ void CInGameIdler::AddToSelection(CSelectable* object)
 	{
 		m_Selection.Add(object);
 		// The open orders view was for the units selected before.
-		CloseOrdersView();
+		CloseOrdersPanel();
 	}
 }
 
@@ -761,7 +761,7 @@ void CInGameIdler::Deselect(CSelectable* object)
 	{
 		m_Selection.Remove(object);
 		DropUnitRow(dynamic_cast<const CUnit*>(object));
-		CloseOrdersView();
+		CloseOrdersPanel();
 		// The panel never shows a unit that left the selection (which may be about to go).
 		if (m_SingleUnitPanel.GetUnit() == object)
 			m_SingleUnitPanel.Hide();
@@ -772,7 +772,7 @@ void CInGameIdler::ClearSelection()
 {
 	m_Selection.Clear();
 	DropUnitRows(false);
-	CloseOrdersView();
+	CloseOrdersPanel();
 	if (m_SingleUnitPanel.GetUnit() != nullptr)
 		m_SingleUnitPanel.Hide();
 }

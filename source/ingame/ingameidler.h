@@ -287,15 +287,17 @@ public:
 	void RefreshInterface();
 	void UpdateOpenWindows();
 	void UpdatePanelState();
-	// The orders views (ingameidler_orders.cpp): kind 0 naval, 1 air, 2 land, for the unit
-	// and the target province. Nothing when the open view is of that kind already; else
-	// the open one closes and the new one opens. The open view runs every frame (in
-	// UpdateOpenWindows) and closes once it is done, and when the screen is left.
-	// A new air view gets the settings kept from the last one, which its closing keeps.
-	void OpenOrdersView(CUnit* unit, CProvince* province, int kind);
-	void CloseOrdersView();
+	// The orders panels (ingameidler_orders.cpp): kind 0 naval, 1 air, 2 land, for the
+	// unit and the target province; any other kind opens nothing. Nothing when the open
+	// panel is of that kind already; else the open one closes and the new one opens. The
+	// open panel runs every frame and closes once it is done, when the selection changes
+	// and when the screen is left. A panel in the state that keeps a result (the air view)
+	// leaves it here when it closes (16 bytes: the air view's settings, at first {0, 0, 0,
+	// "none"}) and the next such panel is given it when it opens.
+	void OpenOrdersPanel(CUnit* unit, CProvince* province, int kind);
+	void CloseOrdersPanel();
 	COrdersView* GetOrdersView() const { return m_pOrdersView.get(); }
-	const SAirOrderSettings& GetAirOrderSettings() const { return m_AirOrderSettings; }
+	const SAirOrderSettings& GetOrdersPanelResult() const { return m_OrdersPanelResult; }
 	// The air view's map: the air-mission map mode, the preview's area on the map (the
 	// targets of the mission being set up) and the map recoloured.
 	void SetMapMode15() override;
@@ -374,8 +376,12 @@ public:
 	// The rows follow the selected units: rows of units gone from it go, new units get
 	// theirs, in selection order; true when anything changed.
 	bool SyncUnitRows();
-	// The tooltip of the last row that owns the gadget (empty when none does).
-	STooltip GetUnitRowTooltip(const CGuiObject* gadget) const;
+	// The unit whose panel holds the gadget: the last shown row that owns it, else the
+	// single unit panel's unit while that panel is shown and owns it; null when none.
+	CUnit* FindUnitOfPanelGadget(const CGuiObject* gadget) const;
+	// The tooltip of that panel, the row's or the single unit panel's (empty when none
+	// holds the gadget): the first source of the screen's tooltips.
+	STooltip GetUnitPanelTooltip(const CGuiObject* gadget) const;
 	static constexpr int CHAT_LIST_BESIDE_PANELS = 350;
 	// The first fleet in the port of the land province where every selected army stands
 	// (at least two, none fighting, a naval base of level 1 or more) that can carry them
@@ -886,6 +892,10 @@ public:
 
 private:
 	void StartGame(const SGameLaunch& launch, bool multiplayer);
+	// The last shown unit row that owns the gadget (null for none); whether the shown single
+	// unit panel owns it.
+	const CUnitView* FindUnitRowOfGadget(const CGuiObject* gadget) const;
+	bool IsSingleUnitPanelGadget(const CGuiObject* gadget) const;
 	void LogTiming(const char* text);
 	void DrawLoadingText(const char* key, bool nextPicture);
 	void RecoverFromDeviceLoss();
@@ -1177,7 +1187,7 @@ private:
 	std::unique_ptr<CAlertManager> m_pAlertManager;
 	std::unique_ptr<CUnitGraphics> m_pUnitGraphics;
 	std::unique_ptr<COrdersView> m_pOrdersView;
-	SAirOrderSettings m_AirOrderSettings;
+	SAirOrderSettings m_OrdersPanelResult;
 	std::unique_ptr<CCombatView> m_pCombatView;
 	// The line object of the drag box (made with the graphics).
 	std::unique_ptr<CLineDrawer> m_pLineDrawer;

@@ -63,7 +63,7 @@ void CInGameIdler::UpdateOpenWindows()
 	m_pReloadTarget = nullptr;
 	// The orders view runs its frame; once done, it closes.
 	if (m_pOrdersView != nullptr && !m_pOrdersView->Update())
-		CloseOrdersView();
+		CloseOrdersPanel();
 	// The combat view follows its battle; once it is over, it closes.
 	UpdateCombatView();
 }

@@ -276,10 +276,8 @@ STooltip CInGameIdler::GetTooltip(CGuiObject* gadget) const
 	// A gadget that shows its own timed tooltip needs no second one.
 	if (const auto* button = dynamic_cast<const CDrawnButton*>(gadget); button != nullptr && button->HasTooltip())
 		return tooltip;
-	// The rows of the selected units first, then the free windows.
-	tooltip = GetUnitRowTooltip(gadget);
-	if (tooltip.IsEmpty() && m_SingleUnitPanel.IsShown() && m_SingleUnitPanel.OwnsGuiObject(gadget))
-		m_SingleUnitPanel.GetTooltip(tooltip, gadget);
+	// The panels of the selected units first, then the free windows.
+	tooltip = GetUnitPanelTooltip(gadget);
 	if (tooltip.IsEmpty())
 		tooltip = GetUpdateableTooltip(gadget);
 	// A chat shield's tooltip stands where the chat puts it.

@@ -64,10 +64,10 @@ public:
 		if (CInGameIdler* screen = PlayingScreen())
 			screen->ShowOrderMark(unit, province, type);
 	}
-	void OpenOrdersView(EOrdersView kind, CUnit& unit, CProvince& province) override
+	void OpenOrdersPanel(EOrdersView kind, CUnit& unit, CProvince& province) override
 	{
 		if (CInGameIdler* screen = PlayingScreen())
-			screen->OpenOrdersView(&unit, &province, static_cast<int>(kind));
+			screen->OpenOrdersPanel(&unit, &province, static_cast<int>(kind));
 	}
 };
 
@@ -81,37 +81,35 @@ bool CInGameIdler::IsCtrlKeyDown() const
 	return keyboard != nullptr && keyboard->IsCtrlDown();
 }
 
-void CInGameIdler::OpenOrdersView(CUnit* unit, CProvince* province, int kind)
+void CInGameIdler::OpenOrdersPanel(CUnit* unit, CProvince* province, int kind)
 {
 	if (unit == nullptr || province == nullptr)
 		return;
 	if (m_pOrdersView != nullptr && static_cast<int>(m_pOrdersView->GetViewType()) == kind)
 		return;
-	CloseOrdersView();
+	CloseOrdersPanel();
 	switch (kind)
 	{
 	case COrdersView::NAVAL:
 		m_pOrdersView = std::make_unique<CNavalOrdersView>(this, unit, province);
 		break;
 	case COrdersView::AIR:
-	{
-		auto view = std::make_unique<CAirOrdersView>(this, unit, province);
-		view->RestoreSettings(m_AirOrderSettings);
-		m_pOrdersView = std::move(view);
+		m_pOrdersView = std::make_unique<CAirOrdersView>(this, unit, province);
 		break;
-	}
 	case COrdersView::LAND:
 		m_pOrdersView = std::make_unique<CLandOrdersView>(this, unit, province);
 		break;
 	default:
-		break;
+		return;
 	}
+	if (m_pOrdersView->GetState() == COrdersView::KEEPS_RESULT)
+		m_pOrdersView->TakeResult(m_OrdersPanelResult);
 }
 
-void CInGameIdler::CloseOrdersView()
+void CInGameIdler::CloseOrdersPanel()
 {
-	if (const auto* air = dynamic_cast<const CAirOrdersView*>(m_pOrdersView.get()))
-		m_AirOrderSettings = air->GetSettings();
+	if (m_pOrdersView != nullptr && m_pOrdersView->GetState() == COrdersView::KEEPS_RESULT)
+		m_pOrdersView->GetResult(m_OrdersPanelResult);
 	m_pOrdersView.reset();
 }
 

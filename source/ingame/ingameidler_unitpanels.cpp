@@ -203,15 +203,35 @@ void CInGameIdler::DropUnitRow(const CUnit* unit)
 	m_LaidOutPanelCount = -1;
 }
 
-STooltip CInGameIdler::GetUnitRowTooltip(const CGuiObject* gadget) const
+const CUnitView* CInGameIdler::FindUnitRowOfGadget(const CGuiObject* gadget) const
 {
-	STooltip tooltip;
 	for (auto row = m_UnitRows.rbegin(); row != m_UnitRows.rend(); ++row)
 		if ((*row)->IsShown() && (*row)->OwnsGuiObject(gadget))
-		{
-			(*row)->GetTooltip(tooltip, gadget);
-			break;
-		}
+			return row->get();
+	return nullptr;
+}
+
+bool CInGameIdler::IsSingleUnitPanelGadget(const CGuiObject* gadget) const
+{
+	return m_SingleUnitPanel.IsShown() && m_SingleUnitPanel.OwnsGuiObject(gadget);
+}
+
+CUnit* CInGameIdler::FindUnitOfPanelGadget(const CGuiObject* gadget) const
+{
+	if (gadget == nullptr)
+		return nullptr;
+	if (const CUnitView* row = FindUnitRowOfGadget(gadget))
+		return row->GetUnit();
+	return IsSingleUnitPanelGadget(gadget) ? m_SingleUnitPanel.GetUnit() : nullptr;
+}
+
+STooltip CInGameIdler::GetUnitPanelTooltip(const CGuiObject* gadget) const
+{
+	STooltip tooltip;
+	if (const CUnitView* row = FindUnitRowOfGadget(gadget))
+		row->GetTooltip(tooltip, gadget);
+	else if (IsSingleUnitPanelGadget(gadget))
+		m_SingleUnitPanel.GetTooltip(tooltip, gadget);
 	return tooltip;
 }
 

@@ -90,6 +90,10 @@ public:
 	~CAirOrdersView() override;
 
 	EViewType GetViewType() const override { return AIR; }
+	// The settings are the result the screen keeps from one air view to the next.
+	EState GetState() const override { return KEEPS_RESULT; }
+	void GetResult(SAirOrderSettings& result) const override { result = GetSettings(); }
+	void TakeResult(const SAirOrderSettings& result) override { RestoreSettings(result); }
 	bool Update() override;
 	void OnProvinceClicked(CProvince* province, bool modifier) override;
 	bool OwnsGuiObject(const CGuiObject* object) const override;

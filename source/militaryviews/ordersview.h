@@ -2,9 +2,11 @@
 // The orders views: the small windows in which the player picks what the selected units are
 // to do at one target province, then accepts or cancels. There is one of each kind (land,
 // naval, air); the playing screen opens one at a time for a unit and a province
-// (CInGameIdler::OpenOrdersView) when a right click on the map asks for the unit's orders,
+// (CInGameIdler::OpenOrdersPanel) when a right click on the map asks for the unit's orders,
 // runs its Update every frame, hands it the map's province clicks while it is shown, asks
-// it for the tooltips of its gadgets, and closes it once Update answers false.
+// it for the tooltips of its gadgets, and closes it (CInGameIdler::CloseOrdersPanel) once
+// Update answers false. A view in state KEEPS_RESULT hands the screen a result when it
+// closes, which the screen gives to the next view in that state (the air view's settings).
 //
 // COrdersView holds what the views share: the window made by name through the screen's GUI,
 // the list "orders_list" of order entries (rows "order_entry", each a check box "checkbox"
@@ -41,6 +43,7 @@ class CRadioButtonGroup;
 class CSelectable;
 class CStandardlistboxItem;
 class CUnit;
+struct SAirOrderSettings;
 
 // What the orders views need of the screen that opens them (the playing screen).
 class COrdersViewHost
@@ -65,6 +68,13 @@ public:
 		AIR = 1,
 		LAND = 2,
 	};
+	// The states a view reports to the screen: KEEPS_RESULT gives a result when the view
+	// closes and takes the one kept from the last view in that state when it opens.
+	enum EState
+	{
+		PLAIN = 0,
+		KEEPS_RESULT = 1,
+	};
 
 	// One entry of "orders_list": the order (owned), the row and its check box (the list's),
 	// the name the radio group knows the box by, the order type and the target object.
@@ -87,6 +97,10 @@ public:
 	COrdersView& operator=(const COrdersView&) = delete;
 
 	virtual EViewType GetViewType() const = 0;
+	virtual EState GetState() const { return PLAIN; }
+	// The result of a view in state KEEPS_RESULT (nothing for the others).
+	virtual void GetResult(SAirOrderSettings& result) const { (void)result; }
+	virtual void TakeResult(const SAirOrderSettings& result) { (void)result; }
 	// The frame's update; false once the view is done (the screen then closes it).
 	virtual bool Update() { return m_Open; }
 	// The window is shown while the view is open (never for a view without a window, which

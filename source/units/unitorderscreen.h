@@ -34,7 +34,7 @@ public:
 	}
 	// Opens the orders view of the kind for the unit and the province (nothing when the
 	// one open is of that kind already).
-	virtual void OpenOrdersView(EOrdersView kind, CUnit& unit, CProvince& province)
+	virtual void OpenOrdersPanel(EOrdersView kind, CUnit& unit, CProvince& province)
 	{
 		(void)kind, (void)unit, (void)province;
 	}

@@ -99,14 +99,14 @@ void CUnit::OnRightClick(CProvince* province, bool modifier)
 					mark(ILLEGAL_MARK);
 			}
 			else
-				screen.OpenOrdersView(CUnitOrderScreen::NAVAL_ORDERS, *this, *province);
+				screen.OpenOrdersPanel(CUnitOrderScreen::NAVAL_ORDERS, *this, *province);
 			return;
 		}
 		// 5. An air unit out of combat and selected asks for its orders; else it flies there.
 		if (IsAir())
 		{
 			if (!IsInCombat() && selected)
-				screen.OpenOrdersView(CUnitOrderScreen::AIR_ORDERS, *this, *province);
+				screen.OpenOrdersPanel(CUnitOrderScreen::AIR_ORDERS, *this, *province);
 			else
 			{
 				mark(LEGAL_MARK);
@@ -118,7 +118,7 @@ void CUnit::OnRightClick(CProvince* province, bool modifier)
 		// 6. An army with Ctrl held asks for its orders.
 		if (screen.IsCtrlDown())
 		{
-			screen.OpenOrdersView(CUnitOrderScreen::LAND_ORDERS, *this, *province);
+			screen.OpenOrdersPanel(CUnitOrderScreen::LAND_ORDERS, *this, *province);
 			return;
 		}
 	}

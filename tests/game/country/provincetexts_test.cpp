@@ -229,8 +229,8 @@ TEST_F(ProvinceTexts, TheUnitWarningComesBeforeTheName)
 		const char* header;
 	};
 	const SCase cases[] = {
-		{3, 0, 5, "\n<UTM_LACK_OF_SUPPLIES>P3 (FRA)"},
-		{3, 5, 0, "\n<UTM_LACK_OF_FUEL>P3 (FRA)"},
+		{3, 0, 5, "\n<UTM_LACK_OF_SUPPLIES>\nP3 (FRA)"},
+		{3, 5, 0, "\n<UTM_LACK_OF_FUEL>\nP3 (FRA)"},
 		{3, 5, 5, "P3 (FRA)"},
 		{1, 0, 0, "P1 (GER)"},
 	};
@@ -272,17 +272,17 @@ TEST_F(ProvinceTexts, AFightingWeakOrBrokenUnitIsWarnedOfWhereItMayNotGo)
 	// In combat it may fall back only next door and not to the enemy.
 	army.AddCombat(&fight);
 	EXPECT_EQ(header(1), "P1 (GER)");
-	EXPECT_EQ(header(3), "\n<UTM_NOT_LEGAL_RETREAT>P3 (FRA)");
-	EXPECT_EQ(header(4), "\n<UTM_NOT_LEGAL_RETREAT>P4 (FRA)");
+	EXPECT_EQ(header(3), "\n<UTM_NOT_LEGAL_RETREAT>\nP3 (FRA)");
+	EXPECT_EQ(header(4), "\n<UTM_NOT_LEGAL_RETREAT>\nP4 (FRA)");
 	army.RemoveCombat(&fight);
 	// Below half strength it may shatter attacking the enemy, not at home.
 	brigade.SetStrength(CFixedPoint(40));
-	EXPECT_EQ(header(3), "\n<UTM_MAY_SHATTER>P3 (FRA)");
+	EXPECT_EQ(header(3), "\n<UTM_MAY_SHATTER>\nP3 (FRA)");
 	EXPECT_EQ(header(1), "P1 (GER)");
 	// Without organisation it cannot fight at all.
 	brigade.SetStrength(CFixedPoint(100));
 	brigade.SetOrganisation(CFixedPoint());
-	EXPECT_EQ(header(1), "\n<UTM_TOO_WEAK_TO_FIGHT>P1 (GER)");
+	EXPECT_EQ(header(1), "\n<UTM_TOO_WEAK_TO_FIGHT>\nP1 (GER)");
 }
 
 TEST_F(ProvinceTexts, AtSeaTheSupplyModeListsOnlyThePlayersConvoys)

@@ -154,7 +154,7 @@ TEST_F(RightClickOrders, CtrlOpensTheLandOrdersViewAndPostsNothing)
 	EXPECT_EQ(CountPosted(CMoveCommand::GetTypeId()), 0);
 	EXPECT_EQ(CountPosted(CCancelMovementCommand::GetTypeId()), 0);
 	// A second one of the same kind keeps the open view; the view closes once it is done.
-	Screen().OpenOrdersView(m_pArmour, CProvince::FindById(ARMOUR_PROVINCE), COrdersView::LAND);
+	Screen().OpenOrdersPanel(m_pArmour, CProvince::FindById(ARMOUR_PROVINCE), COrdersView::LAND);
 	EXPECT_EQ(Screen().GetOrdersView(), view);
 	Screen().GetOrdersView()->Close();
 	Fixture().RunFrames(1);

@@ -111,11 +111,11 @@ protected:
 	// The groups selected, then the view for the first over the province.
 	CAirOrdersView* Open(const std::vector<CUnit*>& units, int province)
 	{
-		Screen().CloseOrdersView();
+		Screen().CloseOrdersPanel();
 		Screen().ClearSelection();
 		for (CUnit* unit : units)
 			Screen().GetSelection().Add(unit);
-		Screen().OpenOrdersView(units.front(), &Province(province), COrdersView::AIR);
+		Screen().OpenOrdersPanel(units.front(), &Province(province), COrdersView::AIR);
 		Fixture().RunFrames(1);
 		return dynamic_cast<CAirOrdersView*>(Screen().GetOrdersView());
 	}
@@ -433,7 +433,16 @@ TEST_F(AirOrdersView, SettingsAreKeptFromOneViewToTheNext)
 	Fixture().RunFrames(1);
 	EXPECT_EQ(Screen().GetOrdersView(), nullptr);
 	EXPECT_TRUE(SetOrders().empty());
-	EXPECT_EQ(Screen().GetAirOrderSettings().m_MissionType, FindKeywordId(CString("logistical_strike")));
+	EXPECT_EQ(Screen().GetOrdersPanelResult().m_MissionType, FindKeywordId(CString("logistical_strike")));
+	// A panel that keeps no result (the land view) leaves the kept one as it is; a kind that
+	// is no panel's opens nothing.
+	Screen().OpenOrdersPanel(&bombers, &Province(ALSACE), COrdersView::LAND);
+	ASSERT_NE(Screen().GetOrdersView(), nullptr);
+	EXPECT_EQ(Screen().GetOrdersView()->GetState(), COrdersView::PLAIN);
+	Screen().CloseOrdersPanel();
+	EXPECT_EQ(Screen().GetOrdersPanelResult().m_MissionType, FindKeywordId(CString("logistical_strike")));
+	Screen().OpenOrdersPanel(&bombers, &Province(ALSACE), 7);
+	EXPECT_EQ(Screen().GetOrdersView(), nullptr);
 
 	view = Open({&bombers}, ALSACE);
 	ASSERT_NE(view, nullptr);

@@ -87,7 +87,7 @@ protected:
 		Screen().AddToSelection(m_Armies[1]);
 		Screen().AddToSelection(m_Armies[2]);
 		EXPECT_EQ(Screen().GetSelectionCount(), 4);
-		Screen().OpenOrdersView(m_Armies[0], m_pTarget, COrdersView::LAND);
+		Screen().OpenOrdersPanel(m_Armies[0], m_pTarget, COrdersView::LAND);
 		Fixture().RunFrames(1);
 		return dynamic_cast<CLandOrdersView*>(Screen().GetOrdersView());
 	}
@@ -267,10 +267,10 @@ TEST_F(LandOrdersView, ArriveTogetherTimesEveryArmyToTheLatestArrival)
 	EXPECT_TRUE(view->GetWindow()->GetCheckBox(CString("sync_checkbox"))->IsChecked());
 
 	// One army alone: its attack delay of 36.500 hours adds 36 to its arrival.
-	Screen().CloseOrdersView();
+	Screen().CloseOrdersPanel();
 	Screen().ClearSelection();
 	Screen().AddToSelection(m_Armies[1]);
-	Screen().OpenOrdersView(m_Armies[1], m_pTarget, COrdersView::LAND);
+	Screen().OpenOrdersPanel(m_Armies[1], m_pTarget, COrdersView::LAND);
 	view = dynamic_cast<CLandOrdersView*>(Screen().GetOrdersView());
 	ASSERT_NE(view, nullptr);
 	m_Armies[1]->SetAttackDelayHours(CFixedPoint());
@@ -289,8 +289,8 @@ TEST_F(LandOrdersView, ArriveTogetherTimesEveryArmyToTheLatestArrival)
 		                                                   m_Armies[1]->GetPathLength(location, province) == 0)
 			unreachable = province;
 	ASSERT_NE(unreachable, nullptr);
-	Screen().CloseOrdersView();
-	Screen().OpenOrdersView(m_Armies[1], unreachable, COrdersView::LAND);
+	Screen().CloseOrdersPanel();
+	Screen().OpenOrdersPanel(m_Armies[1], unreachable, COrdersView::LAND);
 	view = dynamic_cast<CLandOrdersView*>(Screen().GetOrdersView());
 	ASSERT_NE(view, nullptr);
 	EXPECT_EQ(view->GetTravelHours(*m_Armies[1]), 0);
@@ -350,7 +350,7 @@ TEST_F(LandOrdersView, ASelectionChangeClosesTheView)
 	    [&] {
 		    // Opened again without the third army, which then joins.
 		    Screen().Deselect(m_Armies[2]);
-		    Screen().OpenOrdersView(m_Armies[0], m_pTarget, COrdersView::LAND);
+		    Screen().OpenOrdersPanel(m_Armies[0], m_pTarget, COrdersView::LAND);
 		    Fixture().RunFrames(1);
 		    ASSERT_NE(Screen().GetOrdersView(), nullptr);
 		    Screen().AddToSelection(m_Armies[2]);
@@ -382,7 +382,7 @@ TEST_F(LandOrdersView, AProvinceNoOrderMayGoToLeavesAcceptDisabled)
 	ASSERT_NE(far, nullptr);
 	Screen().ClearSelection();
 	Screen().AddToSelection(m_Armies[0]);
-	Screen().OpenOrdersView(m_Armies[0], far, COrdersView::LAND);
+	Screen().OpenOrdersPanel(m_Armies[0], far, COrdersView::LAND);
 	Fixture().RunFrames(1);
 	auto* view = dynamic_cast<CLandOrdersView*>(Screen().GetOrdersView());
 	ASSERT_NE(view, nullptr);
@@ -462,7 +462,7 @@ TEST_F(LandOrdersView, AMapClickGoesToTheShownView)
 	ASSERT_EQ(selected, 4);
 	Fixture().Click(*point);
 	EXPECT_EQ(Screen().GetSelectionCount(), selected);
-	Screen().CloseOrdersView();
+	Screen().CloseOrdersPanel();
 	Fixture().Click(*point);
 	EXPECT_NE(Screen().GetSelectionCount(), selected);
 }

@@ -140,7 +140,7 @@ TEST_F(MilitaryLayout, TheSideMenuTheRowsAndTheLandOrdersViewStandApart)
 	Fixture().RunFrames(1);
 	CProvince* baden = CProvince::FindById(BADEN);
 	ASSERT_TRUE(CMoveOrder(armies[0], baden).IsTargetValid());
-	Screen().OpenOrdersView(armies[0], baden, COrdersView::LAND);
+	Screen().OpenOrdersPanel(armies[0], baden, COrdersView::LAND);
 	Fixture().RunFrames(1);
 	ASSERT_TRUE(Screen().IsSideMenuOpen());
 	auto* view = dynamic_cast<CLandOrdersView*>(Screen().GetOrdersView());

@@ -58,11 +58,11 @@ protected:
 	}
 	CNavalOrdersView* Open(const std::vector<CUnit*>& units, int province)
 	{
-		Screen().CloseOrdersView();
+		Screen().CloseOrdersPanel();
 		Screen().ClearSelection();
 		for (CUnit* unit : units)
 			Screen().GetSelection().Add(unit);
-		Screen().OpenOrdersView(units.front(), &Province(province), COrdersView::NAVAL);
+		Screen().OpenOrdersPanel(units.front(), &Province(province), COrdersView::NAVAL);
 		Fixture().RunFrames(1);
 		return dynamic_cast<CNavalOrdersView*>(Screen().GetOrdersView());
 	}

@@ -122,6 +122,35 @@ TEST_F(UnitRows, TwoSelectedUnitsGetTwoRowsOnTheBarWithLeaderStrengthAndOrders)
 	EXPECT_EQ(Screen().GetTooltip(deselect).text, Localised("DESELECT_UNIT_DRO"));
 }
 
+// The unit behind a gadget of the selection's panels: the row's unit, else the single unit
+// panel's; a gadget of the bar itself or of no panel has none.
+TEST_F(UnitRows, TheUnitOfAPanelGadgetIsTheUnitOfTheRowOrSingleUnitPanelHoldingIt)
+{
+	m_pFixture->SelectOnly({m_Armies[0]});
+	CFixedWindow* single = Screen().GetSingleUnitPanel().GetWindow();
+	ASSERT_NE(single, nullptr);
+	ASSERT_TRUE(Screen().GetSingleUnitPanel().IsShown());
+	EXPECT_EQ(Screen().FindUnitOfPanelGadget(single), m_Armies[0]);
+	// The row of the one unit is hidden: its gadgets are nobody's.
+	TWindow* hidden = Screen().GetUnitRows()[0]->GetRowWindow();
+	ASSERT_NE(hidden, nullptr);
+	EXPECT_EQ(Screen().FindUnitOfPanelGadget(hidden->GetButton(CString("leader_button"))), nullptr);
+
+	m_pFixture->SelectOnly({m_Armies[0], m_Armies[1]});
+	const auto& rows = Screen().GetUnitRows();
+	ASSERT_EQ(rows.size(), 2u);
+	for (size_t i = 0; i < 2; ++i)
+	{
+		TWindow& window = *rows[i]->GetRowWindow();
+		EXPECT_EQ(Screen().FindUnitOfPanelGadget(window.GetButton(CString("leader_button"))), m_Armies[i]);
+		EXPECT_EQ(Screen().FindUnitOfPanelGadget(window.GetInstantTextBox(CString("unitstrength"))), m_Armies[i]);
+	}
+	auto* bar = dynamic_cast<TWindow*>(Screen().GetMultiUnitPanel());
+	ASSERT_NE(bar, nullptr);
+	EXPECT_EQ(Screen().FindUnitOfPanelGadget(bar->GetButton(CString("mergebutton"))), nullptr);
+	EXPECT_EQ(Screen().FindUnitOfPanelGadget(nullptr), nullptr);
+}
+
 TEST_F(UnitRows, BarsAreWholePercentsOfTheMaximumRaisedToTheCurrent)
 {
 	const struct
