@@ -11,6 +11,11 @@
 //                          the browser (10 armies): every row's unit looked up again, then
 //                          the rows in view brought up to date. Target: under 0.5 ms a
 //                          frame, no heap allocation per frame.
+//   OOBBrowserDrag         the same browser while a division is dragged over its list
+//                          with the button held: the division looked up again, every
+//                          row in view tested for the drop and marked, the drag image
+//                          moved. Target: under 0.5 ms a frame, no heap allocation per
+//                          frame.
 
 #include "framemeasure.h"
 #include "generatedgame.h"
@@ -19,6 +24,8 @@
 
 #include "country/country.h"
 #include "gui/listbox.h"
+#include "gui/window.h"
+#include "objects/object2d.h"
 #include "militaryviews/oobbrowser.h"
 #include "militaryviews/sidemenuforces.h"
 #include "platform/input.h"
@@ -124,4 +131,49 @@ void BM_OOBBrowserUnfolded(benchmark::State& state)
 	state.counters["pool"] = browser.GetPoolSize();
 }
 BENCHMARK(BM_OOBBrowserUnfolded)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+// A mouse that stands where it is put with the left button held.
+class CHeldMouse : public CNullMouse
+{
+public:
+	SScreenPoint GetPosition() override { return m_Position; }
+	bool IsLeftDown() override { return true; }
+	SScreenPoint m_Position{0, 0};
+};
+
+void BM_OOBBrowserDrag(benchmark::State& state)
+{
+	SScreen screen;
+	if (!screen.Start(state, false))
+		return;
+	std::vector<CUnit*> armies;
+	if (RaiseTree(OOB_ARMIES, &armies) == 0)
+	{
+		state.SkipWithError("no brigade type or no land");
+		return;
+	}
+	COOBBrowser& browser = screen.screen->GetOOBBrowser();
+	browser.Show();
+	const auto* window = dynamic_cast<const TWindow*>(browser.GetWindow());
+	if (browser.GetList() == nullptr || window == nullptr || window->GetRoot() == nullptr)
+	{
+		state.SkipWithError("the browser has no list");
+		return;
+	}
+	for (CUnit* army : armies)
+		for (CUnit* corps : army->GetChildren())
+			browser.FocusUnit(corps->GetChildren().back());
+	CHeldMouse mouse;
+	browser.Update(&mouse, 0.05f);
+	// Inside the list, then 5 pixels on: the drag has started.
+	const std::pair<float, float> corner = window->GetRoot()->GetScreenCorner();
+	mouse.m_Position = {static_cast<int>(corner.first) + browser.GetList()->GetPosition().first + 60,
+	                    static_cast<int>(corner.second) + browser.GetList()->GetPosition().second + 60};
+	browser.SetCurrentUnit(armies.back()->GetChildren().front()->GetChildren().front());
+	browser.Update(&mouse, 0.05f);
+	mouse.m_Position.y += 5;
+	MeasureFrames(state, 3, 100, [&browser, &mouse] { browser.Update(&mouse, 0.05f); });
+	state.counters["dragging"] = browser.GetDragState() == COOBBrowser::DRAG_DRAGGING ? 1 : 0;
+}
+BENCHMARK(BM_OOBBrowserDrag)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -3,8 +3,8 @@
 // row onto a corps is attached once the command has run, a press that moves 2 pixels is a
 // click, refused drops post nothing, a leader dropped on a led unit changes places with its
 // leader through two checked commands, a unit that vanishes in the middle of its drag drags
-// nothing, the rows marked and unfolded and the list scrolled during a drag, and the images
-// of a dragged sub-unit and leader.
+// nothing, the rows marked and unfolded and the list scrolled during a drag, the images of a
+// dragged sub-unit and leader, and drags started in the unit panel.
 #include "viewscene.h"
 
 #include "commands/hierarchycommands.h"
@@ -17,7 +17,10 @@
 #include "gui/overlappingbox.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
+#include "militaryviews/childunitentry.h"
 #include "militaryviews/oobbrowser.h"
+#include "militaryviews/singleunitpanel.h"
+#include "militaryviews/unitview.h"
 #include "objects/object2d.h"
 #include "units/leader.h"
 #include "units/subunit.h"
@@ -379,4 +382,53 @@ TEST_F(OOBDragDrop, ARowRestedOnUnfoldsAndTheListScrollsWhileTheMouseIsHeldAbove
 	EXPECT_EQ(list->GetScrollRow(), 1);
 	LetGoAway();
 	EXPECT_EQ(Posted(), 0);
+}
+
+// The unit panel's rows start drags too: the corps' child row onto the theatre's row in the
+// browser attaches the division there; a press on the panel's leader portrait makes the
+// corps' leader the browser's, whose picture shows his name, rank, skill and experience.
+TEST_F(OOBDragDrop, TheUnitPanelsChildRowsAndPortraitStartDragsOntoTheBrowser)
+{
+	CSingleUnitPanel& panel = Screen().GetSingleUnitPanel();
+	ASSERT_TRUE(panel.IsShown());
+	ASSERT_EQ(panel.GetUnit(), m_pCorps);
+	CChildUnitEntry* child = nullptr;
+	CUnitView* own = nullptr;
+	for (CGuiListbox::CItem* item : panel.GetList()->GetItems())
+		if (auto* block = dynamic_cast<CWindowForChildUnitsEntry*>(item))
+		{
+			for (CGuiListbox::CItem* row : block->GetList()->GetItems())
+				if (auto* entry = dynamic_cast<CChildUnitEntry*>(row); entry != nullptr && entry->GetReference().m_Id == m_pSecond->GetId())
+					child = entry;
+		}
+		else if (auto* view = dynamic_cast<CUnitView*>(item); view != nullptr && view->IsEditable())
+			own = view;
+	ASSERT_NE(child, nullptr);
+	ASSERT_NE(own, nullptr);
+	const auto corner = [](TButton* gadget) {
+		const std::pair<float, float> at = gadget->GetSprite()->GetScreenCorner();
+		return SPoint{static_cast<int>(at.first) + 4, static_cast<int>(at.second) + 4};
+	};
+	CUnit* theatre = GermanTheatre();
+	ASSERT_TRUE(InView(theatre));
+	PressAndMove(corner(child->GetRowWindow()->GetButton(CString("select"))), {0, 4}, PointOn(theatre, "drag_button"));
+	ASSERT_EQ(Browser().GetCurrentUnitId(), m_pSecond->GetId());
+	EXPECT_TRUE(Browser().GetUnitDragWindow()->IsShown());
+	Release();
+	ASSERT_EQ(CountPosted(CAttachUnitCommand::GetTypeId()), 1);
+	Fixture().RunFrames(1);
+	EXPECT_EQ(m_pSecond->GetParent(), theatre);
+
+	CLeader* aldwin = m_pCorps->GetLeader();
+	ASSERT_TRUE(m_pCorps->HasLeader());
+	PressAndMove(corner(own->GetRowWindow()->GetIcon(CString("leader_photo"))), {4, 0}, {900, 700});
+	EXPECT_EQ(Browser().GetCurrentLeaderId(), static_cast<const CReferenceObject*>(aldwin)->GetId());
+	auto* image = dynamic_cast<CFixedWindow*>(Browser().GetLeaderDragWindow());
+	ASSERT_TRUE(image != nullptr && image->IsShown());
+	const std::string info = image->GetInstantTextBox(CString("leader_info"))->GetText().GetStdString();
+	EXPECT_NE(info.find(" \xA7Y" + std::to_string(aldwin->GetSkill()) + "\xA7" "b "), std::string::npos) << info;
+	EXPECT_NE(info.find("%"), std::string::npos) << info;
+	EXPECT_EQ(info.find('\n'), std::string::npos) << "a land leader has no command size";
+	Release();
+	EXPECT_EQ(Posted(), 1);
 }
