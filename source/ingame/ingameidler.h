@@ -470,7 +470,7 @@ public:
 	void ToggleFullScreen();
 	// A left click on a province that accepts the entry of the player's deployment queue
 	// places it there (a command) and ends the mode; null ends it.
-	void SetDeploymentMode(CDeployment* deployment);
+	void SetDeploymentMapMode(CDeployment* deployment) override;
 	bool IsInDeploymentMode() const { return !m_Deployment.IsNull(); }
 	// The game menu ("menu" on its main panel "menu_panel"): opened, it pauses a game
 	// alone and clears the selection; closed, it resumes what it paused. Closing from a
@@ -675,7 +675,7 @@ public:
 	void PlaceSingleUnitPanel();
 	int GetOpenSideMenu() const { return m_OpenSideMenu; }
 	bool IsSideMenuOpen() const { return m_OpenSideMenu >= 0; }
-	void CloseSideMenus();
+	void CloseSideMenus() override;
 	// Each shown menu is shown and filled again (new headquarters).
 	void RefreshSideMenus();
 	CSideMenu* GetSideMenu(int index) const

@@ -299,6 +299,10 @@ STooltip CInGameIdler::GetTooltip(CGuiObject* gadget) const
 		tooltip = m_pOrdersView->GetTooltip(gadget);
 	if (tooltip.IsEmpty() && m_pCombatView != nullptr && IsCombatViewLive() && m_pCombatView->OwnsGuiObject(gadget))
 		tooltip = m_pCombatView->GetTooltip(gadget);
+	// Of the side menus only the deployment menu gives tooltips, for its rows.
+	if (const CSideMenu* deploy = GetSideMenu(5);
+	    tooltip.IsEmpty() && deploy != nullptr && deploy->IsVisible() && deploy->OwnsGuiObject(gadget))
+		tooltip = deploy->GetTooltip(gadget);
 	if (tooltip.IsEmpty())
 		tooltip = GetViewTooltip(gadget);
 	// Anchored below the gadget; near the bottom of the view, above it.

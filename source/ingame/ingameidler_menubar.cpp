@@ -265,12 +265,21 @@ void CInGameIdler::ShowAlert(const CString& alert)
 	static constexpr SAlertView ALERT_VIEWS[] = {
 	    {"alert_country_at_war", "diplomacy"},        {"alert_can_invite_to_faction", "diplomacy"},
 	    {"alert_victory_conditions", "diplomacy"},    {"alert_allied_objectives", "diplomacy"},
-	    {"alert_deployable_units", "industry"},       {"alert_resource_panic", "industry"},
+	    {"alert_resource_panic", "industry"},
 	    {"alert_wasted_ic", "industry"},              {"alert_free_tech_slots", "technology"},
 	    {"alert_tech_far_ahead", "technology"},       {"alert_possible_law", "politics"},
 	    {"alert_national_decisions", "politics"},     {"alert_mobilized_in_peace", "politics"},
 	    {"alert_revoltrisk_in_provinces", "politics"}, {"alert_bad_supply", "ledger"},
 	    {"alert_lack_of_troops", "ledger"}};
+	// The units waiting to be placed: the deployment menu, in place of a country panel.
+	if (alert == "alert_deployable_units")
+	{
+		if (IsCountryViewOpen())
+			ShowCountryView(m_CountryViewIndex);
+		CloseSideMenus();
+		ToggleSideMenu(5);
+		return;
+	}
 	for (const SAlertView& entry : ALERT_VIEWS)
 		if (alert == entry.alert)
 		{

@@ -632,7 +632,7 @@ void CInGameIdler::CloseGameMenu()
 	m_pGameMenu->Hide();
 }
 
-void CInGameIdler::SetDeploymentMode(CDeployment* deployment)
+void CInGameIdler::SetDeploymentMapMode(CDeployment* deployment)
 {
 	m_Deployment = deployment != nullptr ? deployment->GetId() : CID();
 }

@@ -4,7 +4,9 @@
 #include "gui/guiobject.h"
 #include "gui/guitype.h"
 #include "gui/kyvgui.h"
+#include "gui/listbox.h"
 #include "gui/window.h"
+#include "militaryviews/sidemenudeploy.h"
 #include "militaryviews/sidemenuforces.h"
 
 namespace
@@ -98,6 +100,26 @@ STooltip CSideMenu::GetTooltip(const CGuiObject* gadget) const
 	return STooltip();
 }
 
+void CSideMenu::AttachList(const char* name)
+{
+	TWindow* window = GetTWindow();
+	CKyvGui* gui = m_pOwner != nullptr ? m_pOwner->GetGui() : nullptr;
+	if (window == nullptr || gui == nullptr || window->GetGadget(CString(name)) != nullptr ||
+	    gui->FindType(CString(name)) == nullptr)
+		return;
+	if (CGuiObject* list = gui->CreateListbox(CString(name)))
+	{
+		window->AddGadget(CString(name), list);
+		list->Hide();
+	}
+}
+
+CGuiListbox* CSideMenu::FindList(const char* name) const
+{
+	TWindow* window = GetTWindow();
+	return window != nullptr ? dynamic_cast<CGuiListbox*>(window->GetGadget(CString(name))) : nullptr;
+}
+
 int CSideMenu::GetWidth() const
 {
 	const TWindow* window = GetTWindow();
@@ -116,9 +138,8 @@ std::vector<std::unique_ptr<CSideMenu>> MakeSideMenus(CSideMenuHost* owner)
 	menus.push_back(std::make_unique<CSideMenuArmy>(owner));
 	menus.push_back(std::make_unique<CSideMenuNaval>(owner));
 	menus.push_back(std::make_unique<CSideMenuAir>(owner));
-	// The combat menu is the screen's own, the deployment menu comes with deployment: their
-	// windows alone until then.
+	// The combat menu is the screen's own: its window alone until then.
 	menus.push_back(std::make_unique<CSideMenu>(owner, CString(CSideMenu::WINDOW_TYPES[4])));
-	menus.push_back(std::make_unique<CSideMenu>(owner, CString(CSideMenu::WINDOW_TYPES[5])));
+	menus.push_back(std::make_unique<CSideMenuDeploy>(owner));
 	return menus;
 }

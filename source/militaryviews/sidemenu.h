@@ -8,11 +8,13 @@
 // The base makes the menu's window from the interface files (hidden, as its type makes
 // it), shows and hides it, and makes it again when its interface file is reloaded,
 // keeping it shown or hidden. The army, naval and air menus (sidemenuforces.h) list the
-// player's forces; the others are their window alone for now. A window type the files
-// lack gives a menu without a window, which never shows.
+// player's forces, the deployment menu (sidemenudeploy.h) the deployment queue; the others
+// are their window alone for now. A window type the files lack gives a menu without a
+// window, which never shows.
 //
 // The screen, through CSideMenuHost, gives the menus its GUI manager, its graphics, the
-// player's country and the map selection; it is not owned. Main thread only.
+// player's country, the map selection and its deployment mode, and posts their commands;
+// it is not owned. Main thread only.
 
 #include "app/reloaddispatch.h"
 #include "core/string.h"
@@ -21,7 +23,10 @@
 #include <memory>
 #include <vector>
 
+class CCommand;
 class CCountry;
+class CDeployment;
+class CGuiListbox;
 class CGuiObject;
 class CKyvGraphics;
 class CKyvGui;
@@ -40,6 +45,13 @@ public:
 	virtual CCountry* GetPlayerCountry() const = 0;
 	virtual void ClearSelection() = 0;
 	virtual void AddToSelection(CSelectable* object) = 0;
+	// The map's deployment mode for the queued entry (a click on a province places it
+	// there), or none (null).
+	virtual void SetDeploymentMapMode(CDeployment* deployment) = 0;
+	// Every open side menu hidden.
+	virtual void CloseSideMenus() = 0;
+	// Through the screen's session.
+	virtual void PostCommand(std::unique_ptr<CCommand> command) = 0;
 };
 
 class CSideMenu : public CReloadableInterface
@@ -82,6 +94,13 @@ public:
 	TWindow* GetTWindow() const;
 	CSideMenuHost* GetOwner() const { return m_pOwner; }
 
+protected:
+	// Puts a list of the list type of that name into the window when it has none (the list
+	// types stand apart from the windows: each menu's window gets a list of its own).
+	void AttachList(const char* name);
+	// The window's list of that name (null without one).
+	CGuiListbox* FindList(const char* name) const;
+
 private:
 	void MakeWindow();
 
@@ -91,5 +110,5 @@ private:
 };
 
 // The six menus in index order: the army, naval and air menus of sidemenuforces.h at 1 to
-// 3, plain menus on the other windows.
+// 3, the deployment menu at 5, plain menus on the other windows.
 std::vector<std::unique_ptr<CSideMenu>> MakeSideMenus(CSideMenuHost* owner);

@@ -212,22 +212,7 @@ CString FormatBaseSize(const CProvince* province, bool air)
 
 CSideMenuForces::CSideMenuForces(CSideMenuHost* owner, const CString& windowType) : CSideMenu(owner, windowType)
 {
-	AttachList();
-}
-
-void CSideMenuForces::AttachList()
-{
-	TWindow* window = GetTWindow();
-	CKyvGui* gui = GuiOf(GetOwner());
-	if (window == nullptr || gui == nullptr || window->GetGadget(CString(LIST_NAME)) != nullptr ||
-	    gui->FindType(CString(LIST_NAME)) == nullptr)
-		return;
-	// The list type stands apart from the windows: each menu's window gets a list of its own.
-	if (CGuiObject* list = gui->CreateListbox(CString(LIST_NAME)))
-	{
-		window->AddGadget(CString(LIST_NAME), list);
-		list->Hide();
-	}
+	AttachList(LIST_NAME);
 }
 
 bool CSideMenuForces::Reload()
@@ -240,15 +225,14 @@ bool CSideMenuForces::Reload()
 void CSideMenuForces::Show()
 {
 	// A reloaded window comes without the list.
-	AttachList();
+	AttachList(LIST_NAME);
 	CSideMenu::Show();
 	Rebuild();
 }
 
 CGuiListbox* CSideMenuForces::GetList() const
 {
-	TWindow* window = GetTWindow();
-	return window != nullptr ? dynamic_cast<CGuiListbox*>(window->GetGadget(CString(LIST_NAME))) : nullptr;
+	return FindList(LIST_NAME);
 }
 
 CGuiListbox* CSideMenuForces::ClearList()

@@ -221,9 +221,6 @@ protected:
 	void LookUpBrowserOffset();
 
 private:
-	// Puts a list of the type "unit_queue" into the window when it has none.
-	void AttachList();
-
 	int m_BrowserOffsetX = 0;
 };
 

@@ -690,7 +690,7 @@ TEST_F(MapInput, AClickPlacesTheDeploymentWaitingForItsProvince)
 	CProvince* berlin = CProvince::FindById(CORPS_PROVINCE);
 	ASSERT_TRUE(entry->CanDeployIn(*berlin));
 
-	Screen().SetDeploymentMode(entry);
+	Screen().SetDeploymentMapMode(entry);
 	ASSERT_TRUE(Screen().IsInDeploymentMode());
 	Fixture().Click(AtProvince(CORPS_PROVINCE));
 	EXPECT_EQ(CountPosted(CDeployUnitCommand::GetTypeId()), 1);
