@@ -15,6 +15,15 @@
 //   InGameFrame      the whole frame: the update and the drawing of the map, the menu bar,
 //                    the minimap and a window of 200 text lines (compare the 2 ms a frame
 //                    of the time budget).
+//   InGameDays       the update with the sample interface (the alert row evaluating) over
+//                    the game's first month, the clock at its fastest: the heap
+//                    allocations of the frames in which day 2 and day 3 begin (the daily
+//                    updates, the events' daily roll, the screen's daily steps: day 2 is
+//                    the first after the divisions were raised), and of each later day's
+//                    frames together (mean and largest, days 4 to 31: the computer
+//                    players' strategy is worked out again every tenth day and its
+//                    theatres the hour after), and of the frames with an hour's tick
+//                    within a day.
 
 #include "../tests/common/allocationcounter.h"
 #include "../tests/game/terrain/terraintesthelpers.h"
@@ -231,58 +240,155 @@ void BM_InGameEnterLoadedGame(benchmark::State& state)
 }
 BENCHMARK(BM_InGameEnterLoadedGame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The null back end with the sample interface's pictures and windows, and the playing
+// screen over the generated world's game on it, without computer players, the player's
+// divisions raised; a screen that does not start skips the benchmark (Screen() is then
+// null). The screen goes before the interface and the graphics.
+class CSampleInterfaceScreen
+{
+public:
+	explicit CSampleInterfaceScreen(benchmark::State& state)
+	{
+		ProvideSampleInterface();
+		m_Graphics.Make();
+		for (const char* file : {"interface/frontend.gfx", "interface/messages.gfx", "interface/ingame.gfx"})
+			if (fs::exists(file))
+				m_Graphics.Get()->ReadDefinitionFile(file);
+		m_pGui = std::make_unique<CKyvGui>(m_Graphics.Get());
+		ReadGuiFolder(*m_pGui, "interface");
+		SGameLaunch launch;
+		launch.m_NoAI = true;
+		launch.m_Seed = GENERATED_SEED;
+		m_pScreen = std::make_unique<CInGameIdler>(m_Graphics.Get(), m_pGui.get(), nullptr, false, launch);
+		if (!m_pScreen->IsStarted())
+		{
+			state.SkipWithError("the screen did not start the game");
+			m_pScreen.reset();
+			return;
+		}
+		RaisePlayerDivisions(DIVISIONS);
+	}
+	~CSampleInterfaceScreen()
+	{
+		CloseScreen();
+		m_pGui.reset();
+		m_Graphics.Release();
+	}
+	CSampleInterfaceScreen(const CSampleInterfaceScreen&) = delete;
+	CSampleInterfaceScreen& operator=(const CSampleInterfaceScreen&) = delete;
+
+	CInGameIdler* Screen() const { return m_pScreen.get(); }
+	CKyvGui& Gui() const { return *m_pGui; }
+	CKyvGraphics* Graphics() { return m_Graphics.Get(); }
+	void CloseScreen() { m_pScreen.reset(); }
+
+private:
+	TerrainTest::CNullGraphics m_Graphics;
+	std::unique_ptr<CKyvGui> m_pGui;
+	std::unique_ptr<CInGameIdler> m_pScreen;
+};
+
 void BM_InGameFrame(benchmark::State& state)
 {
 	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
 	if (!game)
 		return;
-	ProvideSampleInterface();
 	CSilentLog silent;
-	TerrainTest::CNullGraphics graphics;
-	graphics.Make();
-	for (const char* file : {"interface/frontend.gfx", "interface/messages.gfx", "interface/ingame.gfx"})
-		if (fs::exists(file))
-			graphics.Get()->ReadDefinitionFile(file);
-	{
-		auto gui = std::make_unique<CKyvGui>(graphics.Get());
-		ReadGuiFolder(*gui, "interface");
-		SGameLaunch launch;
-		launch.m_NoAI = true;
-		launch.m_Seed = GENERATED_SEED;
-		auto screen = std::make_unique<CInGameIdler>(graphics.Get(), gui.get(), nullptr, false, launch);
-		if (!screen->IsStarted())
-		{
-			state.SkipWithError("the screen did not start the game");
-			graphics.Release();
-			return;
-		}
-		RaisePlayerDivisions(DIVISIONS);
-		auto map = std::make_unique<CGraphicalMap>(graphics.Get());
-		auto camera =
-		    std::make_unique<CMapCamera>(1024, 768, game->GetMap().GetWidth(), game->GetMap().GetHeight());
-		camera->SetZoom(300.0f);
-		map->SetDefaultMapMode();
-		map->RefreshViewsTextures(true);
-		screen->SetMap(map.get(), camera.get());
-		screen->SetFixedFrameTime(FRAME_SECONDS);
-		screen->Enter();
-		screen->TogglePause();
-		// The message log's 200 lines.
-		std::vector<CInstantTextBox*> lines =
-		    MakeTextBoxWindow(*gui, "bench_message_lines", "line", TEXT_LINES, 4, 256, 15, 250, 15, "vera_12");
-		for (int line = 0; line < TEXT_LINES; ++line)
-			if (lines[static_cast<size_t>(line)] != nullptr)
-				lines[static_cast<size_t>(line)]->SetText(CString("1936.1.") + CString(line % 28 + 1) +
-				                                          CString(": a division arrived in province ") +
-				                                          CString(line * 37 % 10000));
-		MeasureFrames(state, INGAME_WARM_UP_FRAMES, 100, [&screen] { screen->Update(); });
-		state.counters["visible_quads"] = static_cast<double>(map->GetProvinceManager().GetVisibleQuads().size());
-		screen->Leave();
-		screen.reset();
-		map.reset();
-		gui.reset();
-	}
-	graphics.Release();
+	CSampleInterfaceScreen sample(state);
+	CInGameIdler* screen = sample.Screen();
+	if (screen == nullptr)
+		return;
+	auto map = std::make_unique<CGraphicalMap>(sample.Graphics());
+	auto camera = std::make_unique<CMapCamera>(1024, 768, game->GetMap().GetWidth(), game->GetMap().GetHeight());
+	camera->SetZoom(300.0f);
+	map->SetDefaultMapMode();
+	map->RefreshViewsTextures(true);
+	screen->SetMap(map.get(), camera.get());
+	screen->SetFixedFrameTime(FRAME_SECONDS);
+	screen->Enter();
+	screen->TogglePause();
+	// The message log's 200 lines.
+	std::vector<CInstantTextBox*> lines =
+	    MakeTextBoxWindow(sample.Gui(), "bench_message_lines", "line", TEXT_LINES, 4, 256, 15, 250, 15, "vera_12");
+	for (int line = 0; line < TEXT_LINES; ++line)
+		if (lines[static_cast<size_t>(line)] != nullptr)
+			lines[static_cast<size_t>(line)]->SetText(CString("1936.1.") + CString(line % 28 + 1) +
+			                                          CString(": a division arrived in province ") +
+			                                          CString(line * 37 % 10000));
+	MeasureFrames(state, INGAME_WARM_UP_FRAMES, 100, [screen] { screen->Update(); });
+	state.counters["visible_quads"] = static_cast<double>(map->GetProvinceManager().GetVisibleQuads().size());
+	screen->Leave();
+	sample.CloseScreen();
+	map.reset();
 }
 BENCHMARK(BM_InGameFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+
+void BM_InGameDays(benchmark::State& state)
+{
+	constexpr int LAST_DAY = 31;
+	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
+	if (!game)
+		return;
+	CSilentLog silent;
+	CSampleInterfaceScreen sample(state);
+	CInGameIdler* screen = sample.Screen();
+	if (screen == nullptr)
+		return;
+	screen->SetFixedFrameTime(FRAME_SECONDS);
+	screen->Enter();
+	screen->TogglePause();
+	for (int step = 0; step < CCurrentGameState::SPEED_COUNT; ++step)
+	{
+		screen->IncreaseSpeed();
+		screen->Update();
+	}
+	uint64_t dayAllocations[LAST_DAY + 1] = {};
+	uint64_t hourAllocations = 0;
+	int hourFrames = 0;
+	const CCurrentGameState& current = *GetCurrentGameState();
+	// The game's day, 1 on its first (the start date's hours need not be midnight).
+	const int firstDay = current.GetCurrentDate().GetHourCount() / 24;
+	const auto dayOfGame = [&current, firstDay] { return current.GetCurrentDate().GetHourCount() / 24 - firstDay + 1; };
+	for (auto _ : state)
+	{
+		// A frame cap, so that a clock that stopped ends the run.
+		for (int frame = 0; frame < 200000 && dayOfGame() <= LAST_DAY; ++frame)
+		{
+			const int day = dayOfGame();
+			const int hours = current.GetCurrentDate().GetHourCount();
+			const uint64_t before = GetThreadAllocationCount();
+			screen->Update();
+			const uint64_t made = GetThreadAllocationCount() - before;
+			const int now = std::min(dayOfGame(), LAST_DAY + 1);
+			// The frame that begins day 2 or 3 on its own; every frame of a later day with
+			// the rest of its day.
+			if (now != day && now <= 3)
+				dayAllocations[static_cast<size_t>(now)] += made;
+			else if (now >= 4 && now <= LAST_DAY)
+				dayAllocations[static_cast<size_t>(now)] += made;
+			if (current.GetCurrentDate().GetHourCount() != hours && now == day && day > 1)
+			{
+				hourAllocations += made;
+				++hourFrames;
+			}
+		}
+	}
+	state.counters["days"] = dayOfGame() - 1;
+	state.counters["allocations_day_2"] = static_cast<double>(dayAllocations[2]);
+	state.counters["allocations_day_3"] = static_cast<double>(dayAllocations[3]);
+	uint64_t later = 0;
+	size_t largest = 4;
+	for (size_t day = 4; day <= static_cast<size_t>(LAST_DAY); ++day)
+	{
+		later += dayAllocations[day];
+		if (dayAllocations[day] > dayAllocations[largest])
+			largest = day;
+	}
+	state.counters["allocations_later_day_mean"] = static_cast<double>(later) / (LAST_DAY - 3);
+	state.counters["allocations_later_day_max"] = static_cast<double>(dayAllocations[largest]);
+	state.counters["later_day_max_at"] = static_cast<double>(largest);
+	state.counters["allocations_per_hour_frame"] = hourFrames ? static_cast<double>(hourAllocations) / hourFrames : 0.0;
+	screen->Leave();
+}
+BENCHMARK(BM_InGameDays)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -1,9 +1,11 @@
 #include "platform/largepages.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -33,40 +35,73 @@ std::vector<SRange> g_Candidates;
 std::vector<unsigned char> g_Resident;
 std::mutex g_Lock;
 
+// One line of /proc/self/maps: a candidate when it is the heap ("[heap]") or an unnamed
+// mapping, never a file or the main stack. A thread stack is an unnamed mapping too, with
+// an inaccessible guard page right below it (guardEnd: the end of the last such page).
+void ReadCandidateLine(const char* line, uintptr_t& guardEnd, std::vector<SRange>& candidates)
+{
+	unsigned long begin = 0, end = 0, offset = 0, inode = 0;
+	char permissions[8] = {};
+	char device[16] = {};
+	int nameAt = 0;
+	if (std::sscanf(line, "%lx-%lx %7s %lx %15s %lu %n", &begin, &end, permissions, &offset, device, &inode, &nameAt) < 6)
+		return;
+	const char* name = line + nameAt;
+	const bool anonymous = inode == 0 && (*name == '\n' || *name == '\0');
+	const bool guarded = guardEnd == begin;
+	guardEnd = anonymous && std::strncmp(permissions, "---p", 4) == 0 ? uintptr_t(end) : 0;
+	if (std::strncmp(permissions, "rw-p", 4) != 0 || inode != 0)
+		return;
+	if (!(anonymous && !guarded) && std::strncmp(name, "[heap]", 6) != 0)
+		return;
+	const uintptr_t first = (uintptr_t(begin) + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
+	const uintptr_t last = uintptr_t(end) & ~(LARGE_PAGE - 1);
+	if (last > first && last - first <= LARGEST_MAPPING)
+		candidates.push_back({first, last});
+}
+
 // Reads the anonymous private read-write mappings of the process, each cut to whole large
-// pages: the heap ("[heap]") and unnamed mappings, never files or the main stack. A thread
-// stack is an unnamed mapping too, with an inaccessible guard page right below it: those
-// are left out.
+// pages. The file is read through a fixed buffer, so that the daily call takes nothing from
+// the heap once the lists have their room.
 void ReadCandidates(std::vector<SRange>& candidates)
 {
 	candidates.clear();
-	FILE* maps = std::fopen("/proc/self/maps", "r");
-	if (!maps)
+	const int file = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+	if (file < 0)
 		return;
-	char line[512];
+	// A line of the file is far shorter than the buffer: a longer one (a path of
+	// thousands of characters) is cut, which only its name's end can lose.
+	static char buffer[16384];
+	size_t held = 0;
 	uintptr_t guardEnd = 0;
-	while (std::fgets(line, sizeof line, maps))
+	for (;;)
 	{
-		unsigned long begin = 0, end = 0, offset = 0, inode = 0;
-		char permissions[8] = {};
-		char device[16] = {};
-		int nameAt = 0;
-		if (std::sscanf(line, "%lx-%lx %7s %lx %15s %lu %n", &begin, &end, permissions, &offset, device, &inode, &nameAt) < 6)
+		const ssize_t got = ::read(file, buffer + held, sizeof buffer - 1 - held);
+		if (got < 0 && errno == EINTR)
 			continue;
-		const char* name = line + nameAt;
-		const bool anonymous = inode == 0 && (*name == '\n' || *name == '\0');
-		const bool guarded = guardEnd == begin;
-		guardEnd = anonymous && std::strncmp(permissions, "---p", 4) == 0 ? uintptr_t(end) : 0;
-		if (std::strncmp(permissions, "rw-p", 4) != 0 || inode != 0)
-			continue;
-		if (!(anonymous && !guarded) && std::strncmp(name, "[heap]", 6) != 0)
-			continue;
-		const uintptr_t first = (uintptr_t(begin) + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
-		const uintptr_t last = uintptr_t(end) & ~(LARGE_PAGE - 1);
-		if (last > first && last - first <= LARGEST_MAPPING)
-			candidates.push_back({first, last});
+		const bool done = got <= 0;
+		if (!done)
+			held += size_t(got);
+		buffer[held] = '\0';
+		size_t start = 0;
+		for (char* newline = std::strchr(buffer, '\n'); newline != nullptr; newline = std::strchr(buffer + start, '\n'))
+		{
+			*newline = '\0';
+			ReadCandidateLine(buffer + start, guardEnd, candidates);
+			start = size_t(newline - buffer) + 1;
+		}
+		if (done)
+		{
+			if (start < held)
+				ReadCandidateLine(buffer + start, guardEnd, candidates);
+			break;
+		}
+		if (start == 0 && held == sizeof buffer - 1)
+			start = held;  // a line longer than the buffer: dropped
+		std::memmove(buffer, buffer + start, held - start);
+		held -= start;
 	}
-	std::fclose(maps);
+	::close(file);
 }
 
 // True when at least an eighth of the large page at `page` is in use: moving a page used
@@ -108,6 +143,12 @@ SLargePageReport AdviseLargePages()
 	if (!LargePagesAllowed())
 		return report;
 	std::lock_guard<std::mutex> guard(g_Lock);
+	// Room for a game's mappings from the start, so that the lists (swapped at every call)
+	// seldom grow later.
+	if (g_Candidates.capacity() < 256)
+		g_Candidates.reserve(256);
+	if (g_Previous.capacity() < 256)
+		g_Previous.reserve(256);
 	// The whole list is read before any mapping changes: marking one splits or merges the
 	// lines around it.
 	ReadCandidates(g_Candidates);

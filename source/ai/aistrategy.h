@@ -55,12 +55,14 @@ class CSubUnitDefinition;
 class CUnit;
 
 // A scored country list: the records sorted highest value first (owned), with a lookup
-// by the country's database index (not owned).
+// by the country's database index (not owned). The tables are emptied and filled again at
+// every recalculation: records taken off keep their memory for the next ones (Make,
+// Release), so that a recalculation makes no new records once the tables have been full.
 class CCountryValueTable
 {
 public:
 	CCountryValueTable() = default;
-	~CCountryValueTable() { Clear(); }
+	~CCountryValueTable();
 	CCountryValueTable(const CCountryValueTable&) = delete;
 	CCountryValueTable& operator=(const CCountryValueTable&) = delete;
 
@@ -75,13 +77,18 @@ public:
 	void Insert(CCountryValue* record);
 	// Unlinks the record from the list and the index (the caller owns it then).
 	void Unlink(CCountryValue* record);
-	// Destroys every record.
+	// Takes every record off (kept for Make).
 	void Clear();
+	// A record of the country and value, not in the table: a kept one, else a new one.
+	CCountryValue* Make(const CCountryTag& country, int value);
+	// Keeps an unlinked record for Make (the table owns it again).
+	void Release(CCountryValue* record);
 
 private:
 	friend class CAIStrategy;
 	CList<CCountryValue*> m_List;
 	std::vector<CCountryValue*> m_Index;  // by country database index
+	std::vector<CCountryValue*> m_Spare;  // owned, unlinked
 };
 
 class CAIStrategy final : public CCountryStrategy, public CAIGoals

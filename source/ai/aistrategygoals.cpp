@@ -124,10 +124,35 @@ void CCountryValueTable::Unlink(CCountryValue* record)
 		m_Index[static_cast<size_t>(index)] = nullptr;
 }
 
-void CCountryValueTable::Clear()
+CCountryValueTable::~CCountryValueTable()
 {
 	m_List.RemoveAndDeleteAll();
+	for (CCountryValue* record : m_Spare)
+		delete record;
+}
+
+void CCountryValueTable::Clear()
+{
+	for (auto* node = m_List.GetHead(); node != nullptr; node = node->GetNext())
+		if (!node->IsRemoved())
+			m_Spare.push_back(node->GetData());
+	m_List.RemoveAll();
 	std::fill(m_Index.begin(), m_Index.end(), nullptr);
+}
+
+CCountryValue* CCountryValueTable::Make(const CCountryTag& country, int value)
+{
+	if (m_Spare.empty())
+		return new CCountryValue(country, value);
+	CCountryValue* record = m_Spare.back();
+	m_Spare.pop_back();
+	*record = CCountryValue(country, value);
+	return record;
+}
+
+void CCountryValueTable::Release(CCountryValue* record)
+{
+	m_Spare.push_back(record);
 }
 
 // The add operations --------------------------------------------------------------------
@@ -141,13 +166,13 @@ void CAIStrategy::AddCountryValue(CCountryValueTable& table, const CCountryTag& 
 		table.Unlink(record);
 		record->SetValue(AddWeight(record->GetValue(), delta));
 		if (record->GetValue() <= 0)
-			delete record;
+			table.Release(record);
 		else
 			table.Insert(record);
 		return;
 	}
 	if (delta > 0)
-		table.Insert(new CCountryValue(country, delta));
+		table.Insert(table.Make(country, delta));
 }
 
 void CAIStrategy::AddProvinceValue(CList<CProvinceValue*>& list, int province, int delta)
@@ -171,7 +196,7 @@ void CAIStrategy::TrimTable(CCountryValueTable& table, int cap)
 	{
 		CCountryValue* tail = table.GetList().GetTailData();
 		table.Unlink(tail);
-		delete tail;
+		table.Release(tail);
 	}
 }
 

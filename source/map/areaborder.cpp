@@ -222,7 +222,10 @@ void COwnerArea::CollectFronts(CList<CAreaBorder*>& out, int viewpoint) const
 {
 	out.RemoveAll();
 	const CCountry* country = CCountryDataBase::GetInstance().GetCountry(viewpoint);
-	std::vector<CAreaBorder*> collected;
+	// Kept from one call to the next: the fronts of every theatre are collected whenever
+	// the theatres are built again.
+	thread_local std::vector<CAreaBorder*> collected;
+	collected.clear();
 
 	// 1, 2. Each province of each land border continues the fronts it touches or starts one.
 	for (const CAreaBorder* land : m_LandBorders)

@@ -258,7 +258,10 @@ void CTheatre::AddFront(CAreaBorder* border, bool reorder)
 			CProvince* province;
 			size_t next;
 		};
-		std::vector<SFrame> stack;
+		// The walk's stack keeps its room from one front to the next (the fronts of every
+		// theatre are built again whenever the theatres are).
+		thread_local std::vector<SFrame> stack;
+		stack.clear();
 		while (border->GetSize() < work.GetSize())
 		{
 			// The start: the province with the fewest chain neighbours, an end of a chain.
@@ -371,7 +374,9 @@ void CTheatre::RebuildAreas()
 {
 	m_Areas.RemoveAll();
 	m_NavalBaseProvinces.RemoveAll();
-	std::vector<COwnerArea*> counted;
+	// Kept from one rebuild to the next.
+	thread_local std::vector<COwnerArea*> counted;
+	counted.clear();
 	for (CProvince* province : m_AllProvinces)
 	{
 		COwnerArea* area = province->GetOwnerArea();
