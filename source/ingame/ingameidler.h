@@ -31,6 +31,7 @@
 #include "map/selectable.h"
 #include "net/textbuffer.h"
 #include "militaryviews/oobbrowser.h"
+#include "militaryviews/reorganisationpanel.h"
 #include "militaryviews/brigadeview.h"
 #include "militaryviews/combatview.h"
 #include "militaryviews/airordersview.h"
@@ -352,8 +353,8 @@ public:
 	// "reorganizebutton" when exactly two are selected and may be reorganized,
 	// "load_multiunit" shown for armies and enabled when FindTransportForSelection finds a
 	// fleet. Its buttons: merge (one command for the selection, with a click), load (one
-	// command an army), reorganize (nothing until the reorganize panel exists) and
-	// "close_multiunit", which clears the selection.
+	// command an army), reorganize (the reorganisation panel for the two selected units)
+	// and "close_multiunit", which clears the selection.
 	// It lays the unit panels out again when their count changed since the last frame (a
 	// unit joined or left the selection), and keeps the chat list out of their way: at
 	// x = CHAT_LIST_BESIDE_PANELS while any is open, back where it was made when none is.
@@ -390,6 +391,13 @@ public:
 	void OnMergeSelection();
 	void OnLoadSelection();
 	void OnReorganize();
+	// The reorganisation panel: with exactly two units selected it takes the first and the
+	// second and is filled and shown (the reorganize button does the same); its closing
+	// (its close button, or a frame in which its units no longer stand together), which
+	// disbands a unit left without sub-units.
+	void RefreshUnitPanel() override;
+	void UpdateUnitPanel() override;
+	CReorgPanel& GetReorgPanel() { return m_ReorgPanel; }
 	void OnCloseUnits();
 	// The first control group (0 to 9) that holds the unit; -1 for none.
 	int FindUnitGroup(const CUnit* unit) const override;
@@ -983,6 +991,7 @@ private:
 	std::unique_ptr<CClock> m_pAISliceClock;
 	CSingleUnitPanel m_SingleUnitPanel{this};
 	COOBBrowser m_OOBBrowser{this};
+	CReorgPanel m_ReorgPanel{this, [this] { UpdateUnitPanel(); }};
 	std::unique_ptr<CStatisticsLedger> m_pLedger;
 	bool m_LedgerCloseRequest = false;
 	int m_LastLedgerPage = 0;

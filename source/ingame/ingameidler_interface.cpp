@@ -97,6 +97,7 @@ void CInGameIdler::BuildInterface()
 	m_SideMenus = MakeSideMenus(this);
 	m_OOBBrowser.BuildWindows();
 	m_SingleUnitPanel.BuildWindow();
+	m_ReorgPanel.BuildWindow();
 	for (const std::unique_ptr<CCountryView>& view : m_CountryViews)
 		view->ApplyCountrySkin();
 	m_pProvinceView = std::make_unique<CProvinceView>(this);
@@ -423,6 +424,7 @@ void CInGameIdler::ReleaseInterface()
 	m_OpenSideMenu = -1;
 	m_OOBBrowser.ReleaseWindows();
 	m_SingleUnitPanel.ReleaseWindow();
+	m_ReorgPanel.ReleaseWindow();
 	ReleaseMenuBar();
 	ClearMessageLogRows();
 	ClearSaveList();

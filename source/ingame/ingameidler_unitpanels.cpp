@@ -318,6 +318,9 @@ CSelectable* CInGameIdler::GetPendingPick() const
 
 void CInGameIdler::UpdateUnitPanels()
 {
+	// The reorganisation panel closes once its two units no longer stand together.
+	if (m_ReorgPanel.IsOpen() && !m_ReorgPanel.Update())
+		UpdateUnitPanel();
 	CollectOpenUnitPanels(m_PanelUnits);
 	const bool rowsChanged = SyncUnitRows();
 	const int panels = static_cast<int>(m_PanelUnits.size());
@@ -461,8 +464,24 @@ void CInGameIdler::OnLoadSelection()
 
 void CInGameIdler::OnReorganize()
 {
-	// The reorganize panel comes with the military views; until then two selected units
-	// have nowhere to be shown.
+	RefreshUnitPanel();
+}
+
+void CInGameIdler::RefreshUnitPanel()
+{
+	if (m_Selection.GetSize() != 2)
+		return;
+	CUnit* first = AsUnitWithPanel(m_Selection.GetHeadData());
+	CUnit* second = AsUnitWithPanel(m_Selection.GetTailData());
+	if (first == nullptr || second == nullptr)
+		return;
+	m_ReorgPanel.SetUnits(first, second);
+	m_ReorgPanel.Fill();
+}
+
+void CInGameIdler::UpdateUnitPanel()
+{
+	m_ReorgPanel.Close();
 }
 
 void CInGameIdler::OnCloseUnits()

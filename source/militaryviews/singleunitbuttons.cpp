@@ -307,6 +307,8 @@ void CSingleUnitButtons::ResolvePendingUnit()
 		return;
 	m_PendingUnit = CID();
 	GetHost()->AddToSelection(created);
+	if (ButtonsHost() != nullptr)
+		ButtonsHost()->RefreshUnitPanel();
 	if (CUnit* superior = m_pUnit->GetParent(); superior != nullptr && m_pUnit->CanAttachTo(superior))
 		Post(std::make_unique<CAttachUnitCommand>(created, superior));
 }

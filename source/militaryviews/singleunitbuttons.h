@@ -44,6 +44,9 @@ public:
 	virtual CKyvIdler* GetDialogScreen() = 0;
 	// Theatre editing for the theatre headquarters starts (unit) or ends (null).
 	virtual void SetTheatreEditing(CUnit* unit) = 0;
+	// With two units selected, the reorganisation panel shows them (a new unit split off
+	// joins the shown one there).
+	virtual void RefreshUnitPanel() {}
 };
 
 class CSingleUnitButtons : public CUnitViewBaseEntry
