@@ -1,7 +1,8 @@
 // The 3D map of the standard large world (10,000 provinces, bench/generatedgame.h) on the
-// null back end: world creation without caches and with them (wall time and the process's
-// peak memory), a frame with a still camera (the province manager's update over every
-// province record and the draw submission; no heap allocation once warm), one camera
+// null back end: world creation without caches and with them (wall time, the process's
+// peak memory and the rivers built, which no cache holds), a frame with a still camera
+// (the province manager's update over every province record and the draw submission,
+// the rivers' included; no heap allocation once warm), one camera
 // recompute across the wrap seam, and one map-mode switch with its views texture refresh.
 // Budget: a still frame well within the 2 ms of a frame. On OpenGL (a hidden window under
 // xvfb-run) the same still frame at three heights reports its draw calls and state changes.
@@ -19,6 +20,7 @@
 #include "terrain/bordermanager.h"
 #include "terrain/provincemanager.h"
 #include "terrain/provincegraphics.h"
+#include "terrain/rivermanager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +85,8 @@ void WorldCreation(benchmark::State& state, bool cold)
 		map = std::make_unique<CGraphicalMap>(graphics.Get());
 		benchmark::DoNotOptimize(map.get());
 		state.PauseTiming();
+		const CRiverManager* rivers = map->GetProvinceManager().GetRiverManager();
+		state.counters["rivers"] = rivers ? static_cast<double>(rivers->GetRiverCount()) : 0.0;
 		map.reset();
 		state.ResumeTiming();
 	}

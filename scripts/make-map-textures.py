@@ -5,8 +5,8 @@ ripples every water surface reads, the loading pictures and the loading text's
 background, the map's event icons, base markers and province markers under
 gfx/interface/mapicons/, the weather billboards' pictures under gfx/weather/) and
 data/map/terrain/ (the terrain sheets, border and water border
-textures, the colour maps, noise and water textures, and one tree texture per tree
-type).
+textures, the colour maps, noise and water textures, one tree texture per tree type,
+and the rivers' body, ripple and mouth textures).
 
 The terrain sheet holds TILES square tiles side by side, one per terrain priority
 (0 sea, 1 grassland, 2 woods and hills, 3 mountains, 4 towns, 5 to 7 sand, snow and
@@ -137,6 +137,63 @@ def border_texture(band):
         d = abs(y + 0.5 - height / 2) / (height / 2)
         alpha = clamp(255 * max(0.0, 1.0 - d * (1.5 + band)))
         rows.append([(alpha, 40, 35, 30)] * width)
+    return width, height, rows
+
+
+def river_body():
+    """The rivers' look: u across (the banks fade out), v along; the first quarter is
+    where a river rises and fades in from nothing, the rest the running river."""
+    width, height = 32, 64
+    rows = []
+    for y in range(height):
+        v = (y + 0.5) / height
+        rise = min(1.0, v / 0.25)
+        row = []
+        for x in range(width):
+            across = abs((x + 0.5) / width * 2 - 1)
+            alpha = clamp(255 * rise * max(0.0, 1.0 - across ** 4) * (0.9 + 0.1 * smooth_noise(x / 8, y / 8, 8, 41)))
+            light = 1.0 - 0.25 * across
+            row.append((alpha, clamp(235 * light), clamp(245 * light), clamp(255 * light)))
+        rows.append(row)
+    return width, height, rows
+
+
+def river_movement():
+    """Ripples that tile both ways (grey), moved down the rivers by the effect."""
+    size = 32
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            v = 0.5 + 0.35 * math.sin(2 * math.pi * (y / size * 2 + 0.15 * math.sin(2 * math.pi * x / size))) + \
+                0.15 * (smooth_noise(x / 4, y / 4, 8, 43) - 0.5)
+            value = clamp(255 * v)
+            row.append((255, value, value, value))
+        rows.append(row)
+    return size, size, rows
+
+
+RIVER_MOUTH_KINDS = 11
+RIVER_MOUTH_COLUMN = 128
+
+
+def river_exit():
+    """The mouth pieces, one column of 128 texels per kind (0 to 10) side by side: the
+    river (the middle half at v = 0) opens into the sea and fades out by v = 1, the
+    later kinds more widely."""
+    width, height = RIVER_MOUTH_KINDS * RIVER_MOUTH_COLUMN, 16
+    rows = []
+    for y in range(height):
+        v = (y + 0.5) / height
+        row = []
+        for x in range(width):
+            kind, column = divmod(x, RIVER_MOUTH_COLUMN)
+            u = (column + 0.5) / RIVER_MOUTH_COLUMN
+            half = 0.25 + 0.25 * v * (0.2 + 0.08 * kind)
+            across = abs(u - 0.5) / half
+            alpha = clamp(255 * (1.0 - v) * max(0.0, 1.0 - across ** 4))
+            row.append((alpha, 225, 238, 252))
+        rows.append(row)
     return width, height, rows
 
 
@@ -418,6 +475,10 @@ def main():
     write(terrain + 'noise-2d.dds', dds(64, 64, noise_picture(64, 7, 0, 255)))
     write(terrain + 'water_blur_20_pixels_tilable.dds', dds(64, 64, noise_picture(64, 8, 90, 170, 4)))
     write(terrain + 'water.dds', dds(64, 64, noise_picture(64, 9, 60, 120)))
+    for name, picture, writer in (('river_body.tga', river_body, tga), ('river_movement.tga', river_movement, tga),
+                                  ('river_exit.dds', river_exit, dds)):
+        width, height, rows = picture()
+        write(terrain + name, writer(width, height, rows))
     write(terrain + 'test_noise.dds', dds(64, 64, noise_picture(64, 10, 0, 255, 16)))
     write(terrain + 'noise_test2.dds', dds(64, 64, noise_picture(64, 12, 215, 255, 16)))
     for name, green, snow in (('pine', (30, 90, 45), (215, 225, 230)), ('oak', (60, 110, 40), (220, 220, 215)),

@@ -10,7 +10,13 @@ The sample description draws the world as a grid of characters, one per cell of
 "cell" x "cell" pixels, with a legend that gives each character's province: its name,
 whether it is land, sea or lake, its terrain, continent and regions. Province ids
 follow the legend's order. Extra adjacency rows, naval base positions, rivers and the
-weather zones are listed beside it.
+weather zones are listed beside it. A river is a list of cell corners [column, row]
+joined by straight pixel lines, each leg straight across or straight down (the game
+follows a river from pixel to side-by-side pixel), or an object with that list as
+"path", the "widths" of its first and last pixel after the source (2 to 22, rising
+evenly between; from 12 on the river ends in a mouth piece of kind width - 12) and
+"joins": true when it ends in the river it reaches there (its last pixel of its own
+becomes the junction).
 
 Every output is deterministic: the same description (or the same --provinces and
 --seed) gives byte-identical files. Only the Python standard library is used.
@@ -18,7 +24,8 @@ Every output is deterministic: the same description (or the same --provinces and
 Files written to the output folder (names as "default.map" gives them):
     default.map, provinces.bmp (24-bit colours), definition.csv, adjacencies.csv,
     positions.txt, terrain.bmp (8-bit palette indices), terrain.txt, tree.txt,
-    rivers.bmp (8-bit: 255 dry land or sea, below 254 river, 0 a river source),
+    rivers.bmp (8-bit: 255 dry land or sea, 0 a river source, 1 a junction, 2 to 22 a
+    river pixel of that width; below 254 is a river to the adjacencies),
     climate.bmp (8-bit: 100 neutral, each step 0.15 degrees), continent.txt,
     region.txt, cache/.gitignore (the cache folder the game fills at start-up).
 History files go to the --history folder (for the sample, data/history; for other
@@ -110,8 +117,27 @@ TERRAIN_TILES = 8
 TREES = [("pine", "terrain/pine.dds", "0.6"), ("oak", "terrain/oak.dds", "0.4"), ("palm", "terrain/palm.dds", "0.2")]
 
 NO_RIVER = 255
-RIVER = 3
 RIVER_SOURCE = 0
+RIVER_JUNCTION = 1
+RIVER_NARROWEST = 2
+# The widest river without a mouth piece (12 and more end in one).
+RIVER_WIDEST_INLAND = 11
+
+
+class River:
+    """A river's pixels from its source on, each pixel's value (width, or the junction)."""
+
+    def __init__(self, pixels, widths=(3, 3), joins=False):
+        self.pixels = pixels
+        self.values = [RIVER_SOURCE]
+        last = len(pixels) - 2 if joins else len(pixels) - 1
+        for i in range(1, last + 1):
+            share = (i - 1) / (last - 1) if last > 1 else 1.0
+            self.values.append(int(round(widths[0] + (widths[1] - widths[0]) * share)))
+        if joins:
+            # The pixel before the other river's becomes the junction; that one stays its.
+            self.values[-1] = RIVER_JUNCTION
+            self.pixels = pixels[:-1]
 
 
 def province_colour(pid):
@@ -154,7 +180,7 @@ class MapModel:
         self.ids = [0] * (width * height)   # province id per pixel, row by row
         self.provinces = [None]             # index = id; id 0 is no province
         self.adjacency_rows = []            # (from, to, type, through, comment)
-        self.rivers = []                    # lists of pixels, the first one the source
+        self.rivers = []                    # River objects, in the order they are drawn
         self.high_pressure = []
         self.low_pressure = []              # (id, season mask)
         self.continents = {}                # tag -> [ids], in insertion order
@@ -286,8 +312,8 @@ def write_map_folder(model, out, localisation=None):
     # rivers.bmp
     river = [bytearray([NO_RIVER]) * w for _ in range(h)]
     for line in model.rivers:
-        for i, (x, y) in enumerate(line):
-            river[y][x % w] = RIVER_SOURCE if i == 0 else RIVER
+        for (x, y), value in zip(line.pixels, line.values):
+            river[y][x % w] = value
     grey = [(i, i, i) for i in range(256)]
     write_bmp(os.path.join(out, "rivers.bmp"), w, h, [bytes(r) for r in river], 8, grey)
 
@@ -499,13 +525,20 @@ def build_from_description(description):
 
     for river in description.get("rivers", []):
         # A list of cell corners [column, row] joined by straight pixel lines.
+        path = river["path"] if isinstance(river, dict) else river
         points = []
-        for (c0, r0), (c1, r1) in zip(river, river[1:]):
+        for (c0, r0), (c1, r1) in zip(path, path[1:]):
+            if c0 != c1 and r0 != r1:
+                raise ValueError("river leg %r to %r is not straight across or down" % ((c0, r0), (c1, r1)))
             x0, y0, x1, y1 = c0 * cell, r0 * cell, c1 * cell, r1 * cell
             steps = max(abs(x1 - x0), abs(y1 - y0))
-            for i in range(steps + (1 if (c1, r1) == tuple(river[-1]) else 0)):
+            for i in range(steps):
                 points.append((x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps))
-        model.rivers.append(points)
+        points.append((path[-1][0] * cell, path[-1][1] * cell))
+        if isinstance(river, dict):
+            model.rivers.append(River(points, river.get("widths", (3, 3)), river.get("joins", False)))
+        else:
+            model.rivers.append(River(points))
 
     model.high_pressure = [province(k).id for k in description.get("high_pressure_zones", [])]
     model.low_pressure = [(province(k).id, mask) for k, mask in description.get("low_pressure_zones", [])]
@@ -635,11 +668,11 @@ def build_random(count, seed):
                 land.naval_base = model.unit_position(sea)
                 break
 
-    # A few rivers running south over land.
+    # A few rivers running south over land, widening as they go.
     for _ in range(max(1, count // 200)):
         x, y = rng.randrange(width), rng.randrange(height // 2)
         line = [(x, y + i) for i in range(min(40, height - y))]
-        model.rivers.append(line)
+        model.rivers.append(River(line, (RIVER_NARROWEST, RIVER_WIDEST_INLAND)))
 
     model.high_pressure = seas[::50][:8]
     model.low_pressure = [(pid, 1 + i % 15) for i, pid in enumerate(seas[25::50][:8])]

@@ -5,6 +5,7 @@
 // are in the files beside this one.
 #include "terrain/provincemanager.h"
 #include "terrain/bordermanager.h"
+#include "terrain/rivermanager.h"
 
 #include "app/memoryinfo.h"
 #include "defs/directorysettings.h"
@@ -134,6 +135,7 @@ CProvinceManager::~CProvinceManager()
 	m_Quads.clear();
 	m_pClock.reset();
 	m_pBorderManager.reset();
+	m_pRiverManager.reset();
 	m_pViewsTextureManager.reset();
 	for (int* slot : {&m_BaseTexture, &m_ColorMapTexture, &m_PoliticalColorMapTexture, &m_StripesTexture,
 	                  &m_WaterColorMapTexture, &m_TerrainAlphaTexture, &m_NoiseTexture, &m_BlurredWaterTexture,
@@ -240,8 +242,17 @@ void CProvinceManager::CreateWorld(CBitmapFont* loadingFont)
 		LogUsedRam();
 		LOG_STREAM(LOG_TIMING) << "Creating trees <" << step.Seconds() << ">\n";
 	}
-	// The river manager comes with the rivers.
-	DrawLoading("CREATING_RIVERS", false);
+	{
+		DrawLoading("CREATING_RIVERS", false);
+		LOG_STREAM(LOG_MEMORY) << "Used video memory before CreateRivers(): " << m_pGraphics->GetVideoMemoryReport()
+		                       << "\n";
+		SStep step(clock);
+		m_pRiverManager.reset();
+		m_pRiverManager = std::make_unique<CRiverManager>(this, m_pGraphics, QUAD_SIZE, QUAD_SIZE, m_Columns, m_Rows);
+		LOG_STREAM(LOG_TIMING) << "Creating rivers <" << step.Seconds() << ">\n";
+		LOG_STREAM(LOG_MEMORY) << "[RAM usage] CreateRivers() [" << step.Growth() << " KB]\n";
+		LogUsedRam();
+	}
 	{
 		DrawLoading("CREATING_THE_WORLD", true);
 		LOG_STREAM(LOG_MEMORY) << "Used video memory before CreateMesh(): " << m_pGraphics->GetVideoMemoryReport()
@@ -714,6 +725,8 @@ void CProvinceManager::ReloadGraphics()
 	for (CProvinceGraphics* record : m_ProvinceGraphics)
 		if (record)
 			record->ReloadGraphics();
+	if (m_pRiverManager)
+		m_pRiverManager->Reload();
 }
 
 // --- objects, picking and heights

@@ -59,6 +59,7 @@ class CObjectGroup;
 class CProvince;
 class CProvinceGraphics;
 class CProvinceTemplate;
+class CRiverManager;
 class CTexture;
 class CTheatre;
 class CUnit;
@@ -347,6 +348,7 @@ public:
 	CKyvMapCache* GetMapCache() const { return m_pMapCache.get(); }
 	// Null before world creation.
 	CBorderManager* GetBorderManager() const { return m_pBorderManager.get(); }
+	CRiverManager* GetRiverManager() const { return m_pRiverManager.get(); }
 	const SLabelSlot& GetLabelSlot(int index) const { return m_LabelSlots[static_cast<size_t>(index)]; }
 	int GetUsedLabelSlotCount() const;
 	bool AreTreesCreated() const { return m_TreesCreated; }
@@ -462,6 +464,7 @@ private:
 	std::unique_ptr<CViewsTextureManager> m_pViewsTextureManager;
 	std::unique_ptr<CKyvMapCache> m_pMapCache;
 	std::unique_ptr<CBorderManager> m_pBorderManager;
+	std::unique_ptr<CRiverManager> m_pRiverManager;
 	std::vector<CProvinceGraphics*> m_ProvinceGraphics;
 	// PlaceObjectForCamera's walk of an object's children, kept between calls.
 	struct SPlaceEntry

@@ -17,6 +17,7 @@
 #include "map/map.h"
 #include "map/provincetemplate.h"
 #include "terrain/provincegraphics.h"
+#include "terrain/rivermanager.h"
 #include "platform/systeminterface.h"
 #include "terrain/viewstexturemanager.h"
 
@@ -166,7 +167,9 @@ void CProvinceManager::Render(CMapCamera& camera, CCameraView& view)
 	DrawBeaches();
 	device->SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
 	device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
-	// The rivers, the waves and the water borders come with their managers.
+	if ((mask & 0x80) && m_pRiverManager)
+		m_pRiverManager->Draw(camera, view, static_cast<float>(GetClockTime()));
+	// The waves and the water borders come with their managers.
 	if ((mask & 0x2) && m_pBorderManager && zoom < m_pMap->GetBorderCutoff())
 		DrawProvinceBorders();
 	device->SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());

@@ -12,9 +12,10 @@
 #                 menu, matching the same golden image.
 #   null          on SDL's dummy driver (the null back end): the screenshot has the
 #                 window's size and the clear colour, and the log counts the main
-#                 menu's seventeen draws (fifteen textured) over the nine of the map's
-#                 terrain and water passes (their textures are the effects', none on
-#                 the fixed stages). A second start then reads the map's caches.
+#                 menu's seventeen draws (fifteen textured) over the twenty-three of the
+#                 map's terrain, water, border and river passes (their textures are the
+#                 effects', none on the fixed stages). A second start then reads the
+#                 map's caches.
 #   map_political under Xvfb with OpenGL and the map camera fixed by settings.txt
 #                 (debug_map_camera, over the middle of the sample map at a height of
 #                 150): the third frame, the 3D map behind the main menu in the front
@@ -22,6 +23,8 @@
 #   map_diplomacy near the ground (60) over Germany, in the in-game diplomacy map mode
 #                 seen by Germany: with the province names (shown at once, not faded in).
 #   map_terrain   the same in the terrain map mode, the one that also draws the trees.
+#   map_rivers    near the ground (60) over the Volga and the Don that flows into it, in
+#                 the terrain map mode, the Mississippi at the right edge.
 #   no_glx        under Xvfb without its GL extension: the null back end draws instead.
 #   gl_without_gl "--renderer gl" on the dummy driver stops with "Failed to create a
 #                 graphics device." and a non-zero exit code.
@@ -87,11 +90,12 @@ case "$case_name" in
       "$engine_tests" --gtest_filter='GfxScreenshotFile.*' >"$work/check3.txt" 2>&1 \
       && pass "the third frame matches the golden image" || { cat "$work/check3.txt"; fail "third frame screenshot check"; }
     ;;
-  map_political|map_diplomacy|map_terrain)
+  map_political|map_diplomacy|map_terrain|map_rivers)
     unset SDL_VIDEODRIVER
     case "$case_name" in
       map_political) camera='x = 96 y = 48 zoom = 150' ;;
       map_diplomacy) camera='x = 70 y = 45 zoom = 60 mapmode = 2 viewer = "GER"' ;;
+      map_rivers) camera='x = 146 y = 46 zoom = 60 mapmode = 0 viewer = "SOV"' ;;
       *) camera='x = 70 y = 45 zoom = 60 mapmode = 0 viewer = "GER"' ;;
     esac
     echo "debug_map_camera = { $camera }" >>"$work/game/settings.txt"
@@ -114,7 +118,7 @@ case "$case_name" in
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
     grep -qF "Graphics back end: null" "$work/game/logs/system.log" && pass "null back end" \
       || fail "the log does not name the null back end"
-    grep -qF "on the null back end; the last scene had 33 draws, 15 textured" "$work/game/logs/system.log" \
+    grep -qF "on the null back end; the last scene had 40 draws, 15 textured" "$work/game/logs/system.log" \
       && pass "the map's and the main menu's draws" || fail "the log lacks the map's and the main menu's draws"
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_CLEAR_COLOR=203040 "$engine_tests" \
       --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
