@@ -114,10 +114,10 @@ void CSideMenu::AttachList(const char* name)
 	}
 }
 
-CGuiListbox* CSideMenu::FindList(const char* name) const
+CGuiListbox* CSideMenu::FindList(const CString& name) const
 {
 	TWindow* window = GetTWindow();
-	return window != nullptr ? dynamic_cast<CGuiListbox*>(window->GetGadget(CString(name))) : nullptr;
+	return window != nullptr ? dynamic_cast<CGuiListbox*>(window->GetGadget(name)) : nullptr;
 }
 
 int CSideMenu::GetWidth() const

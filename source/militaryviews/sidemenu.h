@@ -99,7 +99,7 @@ protected:
 	// types stand apart from the windows: each menu's window gets a list of its own).
 	void AttachList(const char* name);
 	// The window's list of that name (null without one).
-	CGuiListbox* FindList(const char* name) const;
+	CGuiListbox* FindList(const CString& name) const;
 
 private:
 	void MakeWindow();

@@ -310,7 +310,9 @@ void CSideMenuDeploy::Hide()
 
 CGuiListbox* CSideMenuDeploy::GetList() const
 {
-	return FindList(LIST_NAME);
+	// Looked up every frame: the name is made once.
+	static const CString name(LIST_NAME);
+	return FindList(name);
 }
 
 CGuiListbox* CSideMenuDeploy::ClearList()

@@ -232,7 +232,9 @@ void CSideMenuForces::Show()
 
 CGuiListbox* CSideMenuForces::GetList() const
 {
-	return FindList(LIST_NAME);
+	// Looked up every frame: the name is made once.
+	static const CString name(LIST_NAME);
+	return FindList(name);
 }
 
 CGuiListbox* CSideMenuForces::ClearList()
