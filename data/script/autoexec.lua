@@ -4,3 +4,5 @@ dofile("common/defines.lua")
 dofile("script/ai_country.lua")
 -- The foreign minister's war and peace, and the weighing of peace offers.
 dofile("script/ai_foreign.lua")
+-- The military planner's rules (stalemates).
+dofile("script/ai_military.lua")

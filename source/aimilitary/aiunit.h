@@ -414,6 +414,24 @@ public:
 	static float GetMinAttackOrganisation(int32_t stance);
 	static float GetMinAttackStrength(int32_t stance);
 
+	// Stalemates ------------------------------------------------------------------------
+	// The script's rules for a front that fights no land battle for long (the table
+	// "MilitaryPlanner" of script/ai_military.lua, read on every use so that a reload
+	// counts): the days without one after which the front is in a stalemate (0: never),
+	// and the odds at which it then attacks at the one position it gathers at. Missing
+	// or unreadable entries keep the defaults below.
+	struct SStalemateRules
+	{
+		int days = 75;
+		float odds = 1.0f;
+	};
+	static SStalemateRules ReadStalemateRules();
+	// Whether the front was in a stalemate at its last attack pass, and the enemy province
+	// and the province of ours beside it that it gathers at (0: none chosen yet).
+	bool IsStalemated() const { return m_Stalemated; }
+	int GetStalemateTargetId() const { return m_StalemateTargetId; }
+	int GetStalemateFromId() const { return m_StalemateFromId; }
+
 	// Movement step and garrison-to-front balance -----------------------------------------
 	// True when a move order was given.
 	bool ProcessMovement(bool fullUpdate);
@@ -456,6 +474,14 @@ protected:
 	int CountExposedFlanks(const SAttackPass& pass, CProvince& neighbour, int& enemyNeighbours);
 	void ChooseAttackGroup(SAttackPass& pass);
 	bool LaunchAttack(SAttackPass& pass);
+	// The stalemate clock (aiunitstalemate.cpp): restarted by every land battle of the
+	// command's armies and while it faces no enemy at war; answers the rules it read.
+	SStalemateRules UpdateStalemateClock();
+	// Notes the target with the best odds of this attack pass.
+	void NoteStalemateOdds(const SAttackPass& pass);
+	// After the pass: the gathering point stays while its enemy province is the enemy's
+	// and ours beside it ours; else the pass's best becomes it.
+	void KeepStalemateGatheringPoint();
 	// In a human-played country: no friendly land unit in the province is commanded by
 	// another agent (or by none); always true for a computer-run one.
 	bool IsCommandedHere(const CProvince& province) const;
@@ -783,6 +809,19 @@ protected:
 	};
 	std::vector<SReserveCandidate> m_ReserveCandidates;
 	bool m_ReserveCandidatesKnown = false;
+	// The stalemate clock: the hour the command's armies last fought a land battle, or
+	// last faced no enemy at war (0: not started); whether the front is in a stalemate;
+	// the gathering point chosen by the last attack pass (enemy province, ours beside it)
+	// and the best odds seen during the current pass.
+	int32_t m_LastLandFightHour = 0;
+	bool m_Stalemated = false;
+	int m_StalemateTargetId = 0;
+	int m_StalemateFromId = 0;
+	int m_StalemateBestTargetId = 0;
+	int m_StalemateBestFromId = 0;
+	float m_StalemateBestOdds = 0.0f;
+	// The stalemate odds the current attack pass read from the script.
+	float m_StalemateOdds = 1.0f;
 	CID m_TheatreId;
 	bool m_StanceSet = false;
 	bool m_WeeklyGarrison = false;
@@ -986,6 +1025,9 @@ protected:
 	// The front movement's passes (aiunitmovefront.cpp), over the record they share.
 	struct SFrontMove;
 	void ShareOutFront(SFrontMove& move, int frontCount);
+	// In a stalemate, the gathering position takes a full province's divisions, the others
+	// give up to half of theirs (the front movement's share pass). True when it gathers.
+	bool ConcentrateForStalemate(SFrontMove& move);
 	void MoveUnwantedDivisions(SFrontMove& move);
 	// The reserve province a division standing in a position beyond what the position
 	// feeds steps back to: the nearest with room for one more (its reserve capacity,

@@ -386,7 +386,39 @@ bool CAIUnit::AttackTarget(CProvince& target, float value)
 			pass.record.defenders.AddTail(unit);
 
 	ChooseAttackGroup(pass);
+	if (m_Stalemated)
+		NoteStalemateOdds(pass);
 	return LaunchAttack(pass);
+}
+
+// The gathering point of a stalemate: the target with the best odds of the pass that a
+// group could attack at all, and the province of ours beside it where most of that group
+// stands.
+void CAIUnit::NoteStalemateOdds(const SAttackPass& pass)
+{
+	if (!pass.go || pass.group.IsEmpty() || pass.odds <= m_StalemateBestOdds)
+		return;
+	const CProvince* from = nullptr;
+	int most = 0;
+	for (const CUnit* member : pass.group)
+	{
+		const CProvince* location = member->GetLocationProvince();
+		if (location == nullptr || location == &pass.target || !IsFriendlyHeld(pass.us, *location))
+			continue;
+		int count = 0;
+		for (const CUnit* other : pass.group)
+			count += other->GetLocationProvince() == location ? 1 : 0;
+		if (count > most)
+		{
+			most = count;
+			from = location;
+		}
+	}
+	if (from == nullptr)
+		return;
+	m_StalemateBestOdds = pass.odds;
+	m_StalemateBestTargetId = pass.target.GetId();
+	m_StalemateBestFromId = from->GetId();
 }
 
 // A unit next to the target: an enemy army marching on it defends it; an army of our
@@ -568,6 +600,9 @@ bool CAIUnit::LaunchAttack(SAttackPass& pass)
 	CList<CUnit*>& group = pass.group;
 	float attackAt = stance == CUnitPlan::STANCE_DEFEND ? 3.0f : stance == CUnitPlan::STANCE_BLITZ ? 1.1f : 1.5f;
 	float supportAt = 0.8f;
+	// A front in a stalemate attacks at its gathering point at the script's lower odds.
+	if (m_Stalemated && target.GetId() == m_StalemateTargetId)
+		attackAt = std::min(attackAt, m_StalemateOdds);
 	if (pass.links)
 	{
 		attackAt = 0.2f;
@@ -659,8 +694,10 @@ void CAIUnit::ReviewAttacks()
 bool CAIUnit::ProcessAttacks(bool fullUpdate)
 {
 	(void)fullUpdate;
-	if ((IsTheatreAI() && GetParent() != nullptr) || m_FrontDivisions.IsEmpty() || !m_BordersEnemy ||
-	    !m_HoldsOpsProvince)
+	if (IsTheatreAI() && GetParent() != nullptr)
+		return false;
+	m_StalemateOdds = UpdateStalemateClock().odds;
+	if (m_FrontDivisions.IsEmpty() || !m_BordersEnemy || !m_HoldsOpsProvince)
 		return false;
 	// The sample covers the pass's work, not the answer that there is none.
 	CProfileSample sample("CAIUnit::ProcessAttacks()");
@@ -671,5 +708,6 @@ bool CAIUnit::ProcessAttacks(bool fullUpdate)
 		if (CProvince* target = CProvince::FindById(entry->GetProvinceId()))
 			launched = AttackTarget(*target, entry->GetValue()) || launched;
 	ReviewAttacks();
+	KeepStalemateGatheringPoint();
 	return launched;
 }

@@ -322,7 +322,8 @@ bool CAIUnit::FillPositionFromReserve(CProvince* province, int assigned, int wan
 	if (province == nullptr || !m_BordersEnemy || m_ReserveDivisions.IsEmpty() || m_pAI == nullptr)
 		return false;
 	int need = wanted - assigned;
-	if (assigned >= 1)
+	// A stalemate's gathering position draws on the reserve however many stand there.
+	if (assigned >= 1 && !(m_Stalemated && province->GetId() == m_StalemateFromId))
 	{
 		bool relief = false;
 		for (const CProvince* other : m_ReliefProvinces)

@@ -219,6 +219,9 @@ void CAIUnit::ShareOutFront(SFrontMove& move, int frontCount)
 		}
 		position->wanted = wanted;
 	}
+	// The fractions the gathering position's share would have left go to it with the rest.
+	if (ConcentrateForStalemate(move))
+		carry = 0.0f;
 	m_CapacityPass = false;
 	m_MoveUnits.RemoveAll();
 	for (CArmy* division : m_FrontDivisions)
@@ -242,6 +245,39 @@ void CAIUnit::ShareOutFront(SFrontMove& move, int frontCount)
 		++lowest->wanted;
 		carry -= 1.0f;
 	}
+}
+
+// A stalemate's gathering position holds as many divisions as a province takes without
+// its stacking penalty, whatever the supply line feeds and however few the enemy shows
+// there: going short for the days of an attack is its price. The other positions give up
+// to half of what they want toward it, and the reserve fills the rest
+// (FillPositionFromReserve).
+bool CAIUnit::ConcentrateForStalemate(SFrontMove& move)
+{
+	if (!m_Stalemated || m_StalemateFromId == 0)
+		return false;
+	FrontPosition* focus = nullptr;
+	for (FrontPosition* position : move.positions)
+		if (position->province != nullptr && position->province->GetId() == m_StalemateFromId &&
+		    IsFriendlyHeld(move.us, *position->province))
+			focus = position;
+	if (focus == nullptr)
+		return false;
+	const int cap = std::max(m_CapacityDivisionCap - std::min(2 * focus->province->GetFortLevel() / 3, 6), 1);
+	focus->capacity = std::max(focus->capacity, cap);
+	int need = focus->capacity - focus->wanted;
+	for (FrontPosition* other : move.positions)
+	{
+		if (need <= 0)
+			break;
+		if (other == focus || other->wanted <= 1)
+			continue;
+		const int give = std::min(need, other->wanted / 2);
+		other->wanted -= give;
+		need -= give;
+	}
+	focus->wanted = focus->capacity;
+	return true;
 }
 
 // Pass 2: divisions standing or heading where no division is wanted go to the position

@@ -272,6 +272,10 @@ void CAIUnit::SaveState(CAIPlannerState& state) const
 	out.Number("planning_rebuilds", m_PlanningRebuilds);
 	out.Number("ops_area_updates", m_OpsAreaUpdates);
 	out.Number("transport_capacity", m_TransportCapacity);
+	out.Number("last_land_fight", m_LastLandFightHour);
+	out.Flag("stalemated", m_Stalemated);
+	out.Number("stalemate_target", m_StalemateTargetId);
+	out.Number("stalemate_from", m_StalemateFromId);
 	out.Id("last_ops_area_unit", m_LastOpsAreaUnit);
 	out.Decimal("enemy_naval_power", m_EnemyNavalPower);
 	out.Decimal("our_naval_power", m_OurNavalPower);
@@ -398,6 +402,10 @@ bool CAIUnit::RestoreState(const CAIPlannerState& state)
 	in.Number("planning_rebuilds", m_PlanningRebuilds);
 	in.Number("ops_area_updates", m_OpsAreaUpdates);
 	in.Number("transport_capacity", m_TransportCapacity);
+	in.Number("last_land_fight", m_LastLandFightHour);
+	in.Flag("stalemated", m_Stalemated);
+	in.Number("stalemate_target", m_StalemateTargetId);
+	in.Number("stalemate_from", m_StalemateFromId);
 	in.Id("last_ops_area_unit", m_LastOpsAreaUnit);
 	in.Decimal("enemy_naval_power", m_EnemyNavalPower);
 	in.Decimal("our_naval_power", m_OurNavalPower);

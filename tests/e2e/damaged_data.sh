@@ -146,12 +146,12 @@ empty_files)
   ;;
 lua_endless_script)
   # An endless start-up script is stopped with its reason and the start goes on (the
-  # loop stands on line 8, after the six lines of the sample script and a blank one).
+  # loop stands on line 10, after the eight lines of the sample script and a blank one).
   printf '\nwhile true do end\n' >>"$game/script/autoexec.lua"
   run_game
   expect_status 0
   expect_text "$game/logs/system.log" "LUA Error: "
-  expect_text "$game/logs/system.log" "autoexec.lua:8: the script ran more than 1000000000 instructions and was stopped"
+  expect_text "$game/logs/system.log" "autoexec.lua:10: the script ran more than 1000000000 instructions and was stopped"
   expect_text "$game/logs/system.log" "Run Application..."
   ;;
 lua_endless_defines)

@@ -87,7 +87,8 @@ public:
 	CDataCopy()
 	{
 		for (const char* file :
-		     {"common/defines.lua", "script/autoexec.lua", "script/ai_country.lua", "script/ai_foreign.lua"})
+		     {"common/defines.lua", "script/autoexec.lua", "script/ai_country.lua", "script/ai_foreign.lua",
+		      "script/ai_military.lua"})
 		{
 			const std::filesystem::path copy = m_Folder.GetPath() / file;
 			std::filesystem::create_directories(copy.parent_path());

@@ -18,12 +18,14 @@
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
 #include "ingame/kyvidler.h"
+#include "lua/luainterface.h"
 #include "units/subunit.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +43,9 @@ public:
 	using CAIUnit::ScoreAttackTargets;
 	void SetHQ(CUnit& unit) { m_UnitId = unit.GetId(); }
 	void SetBordersEnemy(bool borders) { m_BordersEnemy = borders; }
+	void SetAtWar(bool atWar) { m_AtWar = atWar; }
+	CList<CArmy*>& Armies() { return m_Armies; }
+	CList<CProvince*>& Borders() { return m_BorderProvinces; }
 	CList<CArmy*>& Divisions() { return m_Divisions; }
 	CList<CArmy*>& Fronts() { return m_FrontDivisions; }
 	CList<CProvince*>& Relief() { return m_ReliefProvinces; }
@@ -552,6 +557,141 @@ TEST_F(AIUnitLandLaunch, AHeadquartersWithoutDivisionsNeverAttacks)
 		EXPECT_EQ(m_pUnit->AttackTarget(P(3), 10.0f), level == 4);
 		EXPECT_EQ(m_Idler.Lines().size(), level == 4 ? 3u : 0u);
 	}
+}
+
+// Stalemates --------------------------------------------------------------------------------------
+
+// The script's table overrides the planner's defaults entry by entry; what is missing, no
+// number or out of range keeps the default (0 days: never a stalemate).
+TEST(AIUnitStalemateRules, TheScriptTableSetsTheDaysAndOddsAndAnythingElseKeepsTheDefaults)
+{
+	struct SCase
+	{
+		const char* table;
+		int days;
+		float odds;
+	};
+	const SCase cases[] = {
+	    {"nil", 75, 1.0f},
+	    {"{}", 75, 1.0f},
+	    {"{ STALEMATE_DAYS = 30, STALEMATE_ODDS = 0.8 }", 30, 0.8f},
+	    {"{ STALEMATE_DAYS = 0 }", 0, 1.0f},
+	    {"{ STALEMATE_DAYS = '30', STALEMATE_ODDS = -1 }", 75, 1.0f},
+	    {"{ STALEMATE_DAYS = 0/0, STALEMATE_ODDS = 1/0 }", 75, 1.0f},
+	};
+	CLuaState* lua = GetLuaState(0);
+	ASSERT_NE(lua, nullptr);
+	for (const SCase& test : cases)
+	{
+		SCOPED_TRACE(test.table);
+		ASSERT_EQ(lua->RunString(CString((std::string("MilitaryPlanner = ") + test.table).c_str())), 0);
+		const CAIUnit::SStalemateRules rules = CAIUnit::ReadStalemateRules();
+		EXPECT_EQ(rules.days, test.days);
+		EXPECT_FLOAT_EQ(rules.odds, test.odds);
+	}
+	// The game's own script sets the defaults' values.
+	const std::string path = (std::filesystem::path(ZORV_DATA) / "script/ai_military.lua").string();
+	ASSERT_EQ(lua->RunString("MilitaryPlanner = nil"), 0);
+	ASSERT_EQ(lua->RunFile(CString(path.c_str()), CString()), 0);
+	const CAIUnit::SStalemateRules rules = CAIUnit::ReadStalemateRules();
+	EXPECT_EQ(rules.days, 75);
+	EXPECT_FLOAT_EQ(rules.odds, 1.0f);
+	ASSERT_EQ(lua->RunString("MilitaryPlanner = nil"), 0);
+}
+
+// The launching world at war, the attack pass run as the planner runs it: our two armies in
+// 6 against one French brigade in 3 have odds 2, short of the defend stance's 3.
+class AIUnitLandStalemate : public AIUnitLandLaunch
+{
+protected:
+	void SetUp() override
+	{
+		AIUnitLandLaunch::SetUp();
+		m_Ours.clear();
+		m_pUnit->SetAtWar(true);
+		m_pUnit->SetBordersEnemy(true);
+		m_pUnit->Borders().AddTail(&P(3));
+		m_pDefender = &Army('F', 3, 1);
+		for (int i = 0; i < 2; ++i)
+		{
+			m_Ours.push_back(&Ours(6));
+			m_pUnit->Armies().AddTail(m_Ours.back());
+			m_pUnit->Fronts().AddTail(m_Ours.back());
+		}
+	}
+	// The attack pass on the day (hours after the first pass's hour).
+	bool PassAt(int hours)
+	{
+		m_Idler.Clear();
+		GetCurrentGameState()->SetCurrentDate(CKyvDate(START_HOUR + hours));
+		return m_pUnit->ProcessAttacks(true);
+	}
+	std::vector<std::string> Moves() const
+	{
+		std::vector<std::string> lines;
+		for (const CArmy* army : m_Ours)
+			lines.push_back(Line("move", *army, 3));
+		return lines;
+	}
+
+	static constexpr int DAY = 24;
+	const int32_t START_HOUR = CKyvDate("1940.1.1.0").GetHourCount();
+	CArmy* m_pDefender = nullptr;
+	std::vector<CArmy*> m_Ours;
+};
+
+TEST_F(AIUnitLandStalemate, AFrontQuietForTheStalemateDaysGathersAndAttacksAtTheLowerOddsUntilItFights)
+{
+	EXPECT_FALSE(PassAt(0));
+	EXPECT_FALSE(PassAt(74 * DAY)) << "not yet a stalemate";
+	EXPECT_FALSE(m_pUnit->IsStalemated());
+	// On the 75th quiet day the pass finds its gathering point, and the next attacks there
+	// at odds 2, which reach the stalemate's 1.
+	EXPECT_FALSE(PassAt(75 * DAY));
+	EXPECT_TRUE(m_pUnit->IsStalemated());
+	EXPECT_EQ(m_pUnit->GetStalemateTargetId(), 3);
+	EXPECT_EQ(m_pUnit->GetStalemateFromId(), 6);
+	EXPECT_TRUE(PassAt(75 * DAY + 3));
+	EXPECT_EQ(m_Idler.Lines(), Moves());
+}
+
+TEST_F(AIUnitLandStalemate, ALandBattleOfTheCommandOrAFrontWithoutEnemyRestartsTheClock)
+{
+	struct SCase
+	{
+		const char* name;
+		bool battle;
+		bool borders;
+	};
+	for (const SCase& test : {SCase{"a land battle", true, true}, SCase{"no enemy across the line", false, false}})
+	{
+		SCOPED_TRACE(test.name);
+		TearDown();
+		SetUp();
+		EXPECT_FALSE(PassAt(0));
+		if (test.battle)
+			Combat(7, {m_Ours[0]}, {&Army('F', 7, 1)});
+		m_pUnit->SetBordersEnemy(test.borders);
+		EXPECT_FALSE(PassAt(40 * DAY));
+		EndBattles();
+		m_pUnit->SetBordersEnemy(true);
+		EXPECT_FALSE(PassAt(100 * DAY));
+		EXPECT_FALSE(m_pUnit->IsStalemated()) << "sixty quiet days since";
+		EXPECT_FALSE(PassAt(115 * DAY));
+		EXPECT_TRUE(m_pUnit->IsStalemated());
+	}
+}
+
+TEST_F(AIUnitLandStalemate, AtOddsBelowTheStalemateOddsNothingGoes)
+{
+	// Three more French brigades: our two have odds of a half.
+	for (int i = 0; i < 3; ++i)
+		Army('F', 3, 1);
+	EXPECT_FALSE(PassAt(0));
+	EXPECT_FALSE(PassAt(75 * DAY));
+	EXPECT_TRUE(m_pUnit->IsStalemated());
+	EXPECT_FALSE(PassAt(75 * DAY + 3));
+	EXPECT_TRUE(m_Idler.Lines().empty());
 }
 
 // The garrison-to-front split -----------------------------------------------------------------------

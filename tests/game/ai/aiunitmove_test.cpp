@@ -47,6 +47,12 @@ public:
 	void SetBordersEnemy(bool borders) { m_BordersEnemy = borders; }
 	void SetFrontWeightTotal(float total) { m_FrontWeightTotal = total; }
 	void SetDivisionsAbroad(int count) { m_DivisionsAbroad = count; }
+	// A stalemate that gathers at the province.
+	void SetStalemate(int from)
+	{
+		m_Stalemated = true;
+		m_StalemateFromId = from;
+	}
 };
 
 // A land brigade type of the key, maximum strength 3 and organisation 30.
@@ -626,11 +632,13 @@ TEST_F(AIUnitsMove, AShortPositionGetsFitReserveDivisionsFromBehindTheFront)
 		int assigned;
 		bool relief;  // the position lies next to a relief province
 		int sent;     // of the two fit reserves
+		bool gathering = false;  // the position is a stalemate's gathering point
 	};
 	const SCase cases[] = {
 	    {"an empty position takes what it wants", true, 0, false, 2},
 	    {"a held position only next to a pocket to relieve", true, 1, false, 0},
 	    {"a held position next to a relief province", true, 1, true, 1},
+	    {"a held position where a stalemate gathers", true, 1, false, 1, true},
 	    {"no enemy on the border", false, 0, false, 0},
 	};
 	for (const SCase& test : cases)
@@ -642,6 +650,8 @@ TEST_F(AIUnitsMove, AShortPositionGetsFitReserveDivisionsFromBehindTheFront)
 		m_pUnit->SetBordersEnemy(test.bordersEnemy);
 		if (test.relief)
 			m_pUnit->GetReliefProvinces().AddTail(&P(6));
+		if (test.gathering)
+			m_pUnit->SetStalemate(3);
 		CArmy& first = Army('G', 1, 1);
 		CArmy& worn = Army('G', 1, 1);
 		SetStrength(worn, 2.22f);  // 0.74 of full strength
@@ -663,6 +673,49 @@ TEST_F(AIUnitsMove, AShortPositionGetsFitReserveDivisionsFromBehindTheFront)
 		EXPECT_EQ(first.IsReserveMarked(), test.sent < 1);
 		EXPECT_TRUE(worn.IsReserveMarked()) << "below three quarters of its strength it is never sent";
 		EXPECT_TRUE(atFront.IsReserveMarked()) << "it already stands at the front";
+	}
+}
+
+TEST_F(AIUnitsMove, AStalemateGathersAFullProvinceAtItsPositionFromTheOtherPositionsAndTheReserve)
+{
+	// GER 1..4, FRA 5 beside 4 with one division and FRA 6 beside 3 with three: each
+	// position takes twice as many as it faces (small areas without a port), 4 at most 2
+	// of the six front divisions standing in 2, 3 the other four. A fit reserve division
+	// stands in 1. In a stalemate that gathers at 4, the position there wants the
+	// province's 20 (every define 0: no stacking penalty), 3 gives up half of its share of
+	// three, and the fill pulls from 3 while it stays better filled: 4 gets five of the
+	// six and the reserve.
+	for (const bool stalemate : {false, true})
+	{
+		SCOPED_TRACE(stalemate ? "stalemate" : "no stalemate");
+		Reset();
+		Build(6, {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {3, 6}}, "GGGGFF");
+		m_pUnit->SetBordersEnemy(true);
+		Army('F', 5, 1);
+		for (int i = 0; i < 3; ++i)
+			Army('F', 6, 1);
+		SetPositions({{3, 5.0f}, {4, 5.0f}}, 10.0f);
+		std::vector<CArmy*> front;
+		for (int i = 0; i < 6; ++i)
+			front.push_back(&Front(2));
+		CArmy& reserve = Army('G', 1, 1);
+		reserve.SetReserveMark(true);
+		m_pUnit->GetReserveDivisions().AddTail(&reserve);
+		if (stalemate)
+			m_pUnit->SetStalemate(4);
+		EXPECT_TRUE(MoveFront(6));
+		EXPECT_EQ(Wanted(), stalemate ? (std::vector<int>{2, 20}) : (std::vector<int>{4, 2}));
+		int toThree = 0;
+		int toFour = 0;
+		for (const CArmy* division : front)
+		{
+			toThree += division->GetAITargetProvince() == 3 ? 1 : 0;
+			toFour += division->GetAITargetProvince() == 4 ? 1 : 0;
+		}
+		EXPECT_EQ(toThree, stalemate ? 1 : 4);
+		EXPECT_EQ(toFour, stalemate ? 5 : 2);
+		EXPECT_EQ(reserve.GetAITargetProvince(), stalemate ? 4 : 0);
+		EXPECT_EQ(reserve.IsReserveMarked(), !stalemate);
 	}
 }
 
