@@ -271,12 +271,17 @@ void CInGameIdler::ShowAlert(const CString& alert)
 	    {"alert_national_decisions", "politics"},     {"alert_mobilized_in_peace", "politics"},
 	    {"alert_revoltrisk_in_provinces", "politics"}, {"alert_bad_supply", "ledger"},
 	    {"alert_lack_of_troops", "ledger"}};
+	// The side menus and the orders panel close first; the selection goes too, unless the
+	// alert is about the selected units' lack of supply or troops.
+	CloseSideMenus();
+	CloseOrdersPanel();
+	if (alert != "alert_bad_supply" && alert != "alert_lack_of_troops")
+		ClearSelection();
 	// The units waiting to be placed: the deployment menu, in place of a country panel.
 	if (alert == "alert_deployable_units")
 	{
 		if (IsCountryViewOpen())
 			ShowCountryView(m_CountryViewIndex);
-		CloseSideMenus();
 		ToggleSideMenu(5);
 		return;
 	}

@@ -466,3 +466,17 @@ TEST_F(LandOrdersView, AMapClickGoesToTheShownView)
 	Fixture().Click(*point);
 	EXPECT_NE(Screen().GetSelectionCount(), selected);
 }
+
+// A click on an alert icon closes the open orders view and drops the selection, except for
+// the alerts about the selected units' supply and troops, which keep it.
+TEST_F(LandOrdersView, AnAlertClickClosesTheViewAndClearsTheSelectionUnlessItConcernsTheUnits)
+{
+	ASSERT_NE(Open(), nullptr);
+	Screen().ShowAlert(CString("alert_bad_supply"));
+	EXPECT_EQ(Screen().GetOrdersView(), nullptr);
+	EXPECT_EQ(Screen().GetSelectionCount(), 4);
+	ASSERT_NE(Open(), nullptr);
+	Screen().ShowAlert(CString("alert_wasted_ic"));
+	EXPECT_EQ(Screen().GetOrdersView(), nullptr);
+	EXPECT_EQ(Screen().GetSelectionCount(), 0);
+}
