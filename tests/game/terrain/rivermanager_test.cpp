@@ -311,5 +311,10 @@ TEST(RiverManager, TheFrameDrawsTheRiversInViewAndTheirCopiesAcrossTheSeam)
 	      SCase{"the left edge on the copy's right side", -6.0f + half, 1},
 	      SCase{"one pixel past it", -5.0f + half, 0}})
 		EXPECT_EQ(frame(entry.x), entry.bodies) << entry.name << " at " << entry.x;
+	// The graphics reload (the console's "reloadfx map") compiles the effect again and takes
+	// its handles anew; the ribbons stay and draw as before.
+	fixture.Manager().ReloadGraphics();
+	EXPECT_EQ(rivers.GetRiverCount(), 1u);
+	EXPECT_EQ(frame(391.0f), 1);
 	options = saved;
 }
