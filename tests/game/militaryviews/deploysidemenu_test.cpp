@@ -428,3 +428,22 @@ TEST_F(DeploySideMenu, TheAlertOpensTheMenuAndTheScreenShowsItsRowsTooltips)
 	EXPECT_FALSE(Menu().IsVisible());
 	EXPECT_TRUE(Screen().GetTooltip(button).text.IsEmpty());
 }
+
+// An interface reload while the menu is open: shown again with the queue listed afresh,
+// and its new "close" button works.
+TEST_F(DeploySideMenu, AReloadKeepsTheMenuOpenWithItsQueueAndItsCloseButton)
+{
+	Build({"infantry_brigade"});
+	Screen().ToggleSideMenu(5);
+	Fixture().RunFrames(1);
+	ASSERT_EQ(Rows().size(), 1u);
+	const CString name = Text(Rows()[0], "name");
+	ASSERT_TRUE(Menu().Reload());
+	Fixture().RunFrames(1);
+	ASSERT_TRUE(Menu().IsVisible());
+	ASSERT_EQ(Rows().size(), 1u);
+	EXPECT_EQ(Text(Rows()[0], "name"), name);
+	ClickOn(dynamic_cast<TWindow*>(Menu().GetWindow())->GetButton(CString("close")));
+	EXPECT_FALSE(Menu().IsVisible());
+	EXPECT_FALSE(Screen().IsSideMenuOpen());
+}
