@@ -33,12 +33,13 @@ class CViewScene : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, PlayingScreen::LaunchWithoutAI("GER"), true,
-		                                                       true);
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, Launch(), true, true);
 		ASSERT_TRUE(Screen().IsStarted());
 		Fixture().RunFrames(1);
 	}
 	void TearDown() override { m_pFixture.reset(); }
+	// The game the scene enters: a new sample game (a scene on a save names its file).
+	virtual SGameLaunch Launch() const { return PlayingScreen::LaunchWithoutAI("GER"); }
 
 	PlayingScreen::CFixture& Fixture() { return *m_pFixture; }
 	PlayingScreen::CRecordingScreen& Screen() { return m_pFixture->Screen(); }
