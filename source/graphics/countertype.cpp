@@ -12,6 +12,7 @@
 #include "graphics/primitivescontainer.h"
 #include "graphics/texturehandler.h"
 #include "graphics/vertexdeclaration.h"
+#include "platform/clock.h"
 #include "platform/systeminterface.h"
 
 #include <algorithm>
@@ -357,7 +358,7 @@ void CCounterType::DrawCounter(CDevice& device, const CCameraView& view, const C
 	effect->SetMatrix(m_Handles.world, BillboardMatrix(view.GetCamera(), Translation(world)));
 	if (m_Handles.selectionIntensity)
 	{
-		const double t = GetClockTime();
+		const double t = m_pClock != nullptr ? m_pClock->GetTime() : GetClockTime();
 		effect->SetFloat(m_Handles.selectionIntensity, static_cast<float>(std::fabs(std::sin(2.0 * t)) * 0.5 + 0.5));
 	}
 	effect->SetFloat(m_Handles.counterScale, counterScale);

@@ -29,6 +29,7 @@
 
 class CBitmapFont;
 class CCameraView;
+class CClock;
 class CEffect;
 class CEffectHandler;
 class CPrimitivesContainer;
@@ -96,11 +97,15 @@ public:
 	CPrimitivesContainer* GetQuad() const { return m_pQuad.get(); }
 	CEffect* GetCounterEffect() const;
 	CGraphics* GetGraphics() const { return m_pGraphics; }
+	// The clock the selected plates pulse by (null: the engine clock); the playing screen
+	// gives its own, which a run of fixed frame times steps frame by frame.
+	void SetClock(CClock* clock) { m_pClock = clock; }
 
 private:
 	void ReleaseDeviceResources();
 
 	CGraphics* m_pGraphics;
+	CClock* m_pClock = nullptr;
 	std::unique_ptr<CPrimitivesContainer> m_pQuad;
 	CVertexDeclaration* m_pVertexDeclaration = nullptr;
 	float m_Scale = 12.0f;

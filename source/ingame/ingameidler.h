@@ -338,8 +338,9 @@ public:
 	void RemoveOrderMarks();
 	// Whether the screen's keyboard has Ctrl held.
 	bool IsCtrlKeyDown() const override;
-	// The map's projections (the marks under units) follow the screen's clock while it is
-	// entered (its own frames' time with a fixed frame time), the engine clock otherwise.
+	// The map's projections (the marks under units) and the selected counters' pulse follow
+	// the screen's clock while it is entered (its own frames' time with a fixed frame time),
+	// the engine clock otherwise.
 	void SetProjectionClock(CClock* clock);
 	// Closes the open country panel and the game menu.
 	void CloseCountryViewAndMenu() override;

@@ -7,6 +7,7 @@
 #include "defs/maprenderingoptions.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
+#include "graphics/countertype.h"
 #include "graphics/kyvgraphics.h"
 #include "graphics/provinceobject.h"
 #include "map/province.h"
@@ -173,5 +174,8 @@ void CInGameIdler::SetProjectionClock(CClock* clock)
 	for (const char* name : PROJECTION_TYPES)
 		if (auto* type = dynamic_cast<CProjectionType*>(m_pGraphics->FindObjectType(CString(name))))
 			type->SetClock(clock);
+	// The selected counters pulse by the same clock.
+	if (auto* counters = dynamic_cast<CCounterType*>(m_pGraphics->FindObjectType(CString("unit_counter"))))
+		counters->SetClock(clock);
 }
 

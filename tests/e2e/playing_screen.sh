@@ -54,6 +54,15 @@
 #   brigade_golden  the camera of units_golden; a click on the German armour in the Ruhr shows
 #              its single unit panel, and its first sub-unit row's "select" opens the brigade
 #              view of that regiment beside it: the frame matches GOLDEN.
+#   battle_panel_golden  the battle save (tests/fixtures/saves/ger_battle.sav: the Soviet
+#              attack on Minsk, held by the German 11. Infanterie-Division) loaded, paused: a
+#              click on the division's counter at Minsk shows its single unit panel with
+#              its superiors, status, order, buttons, brigades and the battle's row last.
+#   combat_view_golden  the same, then a click on the panel's battle row: the combat view
+#              of Minsk, the map centred on the battle.
+#   air_orders_golden  the battle save: the top bar's "button_viewair" opens the air menu,
+#              its fourth row selects the heavy fighters at Berlin and a right click on
+#              Minsk opens the air orders view (interception chosen) over the air map mode.
 #   units_golden  the same with the camera fixed near the ground over Germany, after
 #              scripted clicks: a left click on the German armour in the Ruhr selects it ("selection_projection" under it),
 #              a right click on Berlin orders it there ("legal_selection_projection" on
@@ -180,7 +189,7 @@ case "$case_name" in
     cmp -s "$work/game/fresh.eug" "$work/game/second.eug" && pass "the second game saves as a fresh program's" \
       || fail "the saves differ: $(diff "$work/game/fresh.eug" "$work/game/second.eug" | head -4 | tr '\n' ' ')"
     ;;
-  golden|panels_golden|event_golden|mapmode_golden|menu_golden|units_golden|orders_golden|military_golden|brigade_golden)
+  golden|panels_golden|event_golden|mapmode_golden|menu_golden|units_golden|orders_golden|military_golden|brigade_golden|battle_panel_golden|combat_view_golden|air_orders_golden)
     unset SDL_VIDEODRIVER
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     script=()
@@ -224,6 +233,19 @@ case "$case_name" in
       printf '%s\n' 'frames 2' 'click 240 620' 'frames 4' 'click subunit_entry/select' 'frames 4' >"$work/game/brigade.txt"
       script=(--input-script brigade.txt)
       frames=30
+    elif [ "$case_name" = battle_panel_golden ] || [ "$case_name" = combat_view_golden ] ||
+         [ "$case_name" = air_orders_golden ]; then
+      cp "$here/../fixtures/saves/ger_battle.sav" "$work/game/ger_battle.sav"
+      options=(--load ger_battle.sav)
+      case "$case_name" in
+        battle_panel_golden) steps=('frames 2' 'click 723 215') ;;
+        combat_view_golden) steps=('frames 2' 'click 723 215' 'frames 4' 'click combat_entry/select') ;;
+        *) steps=('frames 2' 'click topbar/button_viewair' 'frames 3' 'click 110 250' 'frames 3' 'rclick 740 250') ;;
+      esac
+      # The pointer then rests above the map's top edge, where no tooltip opens.
+      steps+=('frames 2' 'move 700 80' 'frames 4')
+      printf '%s\n' "${steps[@]}" >"$work/game/battle.txt"
+      script=(--input-script battle.txt)
     elif [ "$case_name" = menu_golden ]; then
       printf '%s\n' 'frames 2' 'key ESCAPE' 'frames 4' >"$work/game/menu.txt"
       script=(--input-script menu.txt)
