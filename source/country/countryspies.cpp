@@ -10,6 +10,7 @@
 #include "politics/ideology.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The spies' work on the countries: which missions work against their host, the day's
@@ -36,7 +37,7 @@ void PostSpiesFound(const char* type, CCountry& actor, CCountry& target, const C
 		for (const std::pair<CString, CString>& value : local->FillTextValues())
 			values.push_back(SMessageToken{value.first, value.second});
 	values.push_back({CString("WHERE"), where.GetTag().GetName()});
-	messages.PostMessage(CMessage(messageType, values, actor.GetTag(), actor.GetCapital(), target.GetTag()));
+	messages.PostMessage(CMessage(messageType, std::move(values), actor.GetTag(), actor.GetCapital(), target.GetTag()));
 }
 
 // A party's organisation in the host's table grows by level x the define.

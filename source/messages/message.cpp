@@ -5,6 +5,8 @@
 #include "messages/messagetype.h"
 #include "text/localisedtext.h"
 
+#include <utility>
+
 namespace
 {
 // The capital province id of a set tag, 0 when it has none or there is no world.
@@ -21,9 +23,9 @@ CString CurrentDateText()
 }
 } // namespace
 
-CMessage::CMessage(CMessageType* type, const CMessageTokens& values, CCountryTag actor, int provinceId,
+CMessage::CMessage(CMessageType* type, CMessageTokens values, CCountryTag actor, int provinceId,
                    CCountryTag target, const CString& text, CID object, std::shared_ptr<const CIdeologyValues> data)
-	: m_DateText(CurrentDateText()), m_pType(type), m_Values(values), m_Actor(actor), m_Target(target),
+	: m_DateText(CurrentDateText()), m_pType(type), m_Values(std::move(values)), m_Actor(actor), m_Target(target),
 	  m_ProvinceId(provinceId), m_Text(text), m_Object(object), m_pData(std::move(data))
 {
 	if (m_ProvinceId == 0)

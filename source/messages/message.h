@@ -32,10 +32,12 @@ class CMessage
 public:
 	// When provinceId is 0 the place is the actor's capital when the actor is set, else
 	// the target's when the target is set. The date is the current game date.
-	CMessage(CMessageType* type, const CMessageTokens& values, CCountryTag actor, int provinceId, CCountryTag target,
+	CMessage(CMessageType* type, CMessageTokens values, CCountryTag actor, int provinceId, CCountryTag target,
 	         const CString& text = CString(), CID object = CID(),
 	         std::shared_ptr<const CIdeologyValues> data = nullptr);
 	CMessage(const CMessage& other) = default;
+	// A message handed on (posting takes it by value) keeps its values' memory.
+	CMessage(CMessage&& other) = default;
 	CMessage& operator=(const CMessage&) = delete;
 	virtual ~CMessage();
 
