@@ -18,6 +18,13 @@
 #   automation     the host hands a corps to its computer player with the single unit
 #                  panel's automation box; the agent's plan commands run on both machines,
 #                  which play three days and save the same game, the corps' plan active on both
+#   battle         both start on the battle save (tests/fixtures/saves/ger_battle.sav: the
+#                  Soviet attack on Minsk, held by the German 11. Infanterie-Division); the
+#                  host watches the battle in the combat view (opened from the division's
+#                  battle row) on every frame until it ends, the guest does not: both play
+#                  three days and save the same game, the battle over
+#   battle_automation  the same, the host having first handed the corps of the automation
+#                  case to its computer player
 #   guest_killed   the guest is killed once it has written: the host (peer time-out 1 s)
 #                  names the lost player in "player_lost_window" once, tells everybody in
 #                  the chat, and its "quit_button" hands ITA to the computer; the host ends
@@ -260,6 +267,50 @@ at = text.find('name="I. Armeekorps"')
 end = text.find("\n\t}", at)
 sys.exit(0 if at >= 0 and "\n\t\tplan=\n\t\t{\n\t\t\tactive=yes" in text[at:end] else 1)
 PY
+    done
+    [ -s "$work/host.sav" ] && [ -s "$work/guest.sav" ] &&
+      cmp -s <(shared_part "$work/host.sav") <(shared_part "$work/guest.sav") && pass "both machines saved the same game" \
+      || fail "the saves differ: $(diff <(shared_part "$work/host.sav") <(shared_part "$work/guest.sav") | head -5)"
+    ;;
+  battle|battle_automation)
+    for side in host guest; do
+      cp "$here/../fixtures/saves/ger_battle.sav" "$work/$side/battle.sav"
+      sed -i 's/pausepopup *= *yes/pausepopup = no/' "$work/$side/interface/messagetypes.txt"
+    done
+    {
+      echo 'players 2 100000'
+      echo 'frames 5'
+      if [ "$case_name" = battle_automation ]; then
+        printf '%s\n' 'drag 549 169 363 264' 'frames 3' 'click unitpanel/only_unit_from_selection_button' 'frames 3' \
+          'click sup_parent_unit_entry/unit' 'frames 3' 'click sup_objectives/automate_checkbox' 'frames 3'
+      fi
+      # The division's counter at Minsk, its panel's battle row: the view shows, or the run
+      # fails with the step's line.
+      printf '%s\n' 'click 723 215' 'frames 2' 'click combat_entry/select' 'await combat 5' 'key PAUSE' 'key +' \
+        'key +' 'frames 100000'
+    } >"$work/host/script.txt"
+    printf '%s\n' 'frames 100000' >"$work/guest/script.txt"
+    # Three days: orders the host's computer players post in the run's very last hour run
+    # on the host alone (the guest has ended), and after two days they post some.
+    start host run_host --play GER --load battle.sav --host "$port" --days 3 --save "$work/host.sav" --input-script script.txt
+    host_pid=$started
+    wait_for "$work/host/logs/game.log" "Human Player set as primary local" 60 || fail "the host did not start"
+    start guest run_guest --play ITA --no-ai --load battle.sav --join "$port" --days 3 --save "$work/guest.sav" \
+      --input-script script.txt
+    join_pid=$started
+    ends "$host_pid" 270
+    host_status=$?
+    ends "$join_pid" 60
+    join_status=$?
+    [ $host_status -eq 0 ] && [ $join_status -eq 0 ] && pass "both machines ran their days (the host's view showed)" \
+      || fail "exit codes: host $host_status, guest $join_status: $(grep -h "^zorv:" "$work/host.out" "$work/guest.out")"
+    if [ "$case_name" = battle_automation ]; then
+      grep -qF "GER posts activate_unit_plan_command" "$work/host/logs/ai.log" 2>/dev/null \
+        && pass "the host's agent activated the plan" || fail "the host's computer player posted no plan for GER"
+    fi
+    for side in host guest; do
+      [ -s "$work/$side.sav" ] && ! grep -q 'land_combat=' "$work/$side.sav" && pass "the battle is over on the $side" \
+        || fail "the $side's save is missing or a battle still runs"
     done
     [ -s "$work/host.sav" ] && [ -s "$work/guest.sav" ] &&
       cmp -s <(shared_part "$work/host.sav") <(shared_part "$work/guest.sav") && pass "both machines saved the same game" \
