@@ -180,9 +180,10 @@ def button_sheet(frame_size, colours):
     return tga(width, frame_size, pixels)
 
 
-def tile_box(frame_width, height, colours, border):
+def tile_box(frame_width, height, colours, border, middle_alpha=224):
     """Frames side by side for a nine-part box: a border of `border` pixels in a light
-    colour with a transparent outer pixel, a darker checked middle."""
+    colour with a transparent outer pixel, a darker checked middle (nearly opaque, or as
+    opaque as `middle_alpha` says)."""
     width = frame_width * len(colours)
     pixels = []
     for y in range(height):
@@ -198,7 +199,7 @@ def tile_box(frame_width, height, colours, border):
                 row.append((255,) + tuple(min(255, c + 96) for c in fill))
             else:
                 shade = 16 if (fx // 4 + y // 4) % 2 else 0
-                row.append((224,) + tuple(min(255, c + shade) for c in fill))
+                row.append((middle_alpha,) + tuple(min(255, c + shade) for c in fill))
         pixels.append(row)
     return tga(width, height, pixels)
 
@@ -695,7 +696,10 @@ def combat_view_pictures():
     n + 1 filled to n percent), the combat events' and the goods' small icons, the combat
     width strip (5 frames), the ships of both sides (2 frames each), an icon a combat
     modifier type, the invisible marks of the side windows' places, and one province's own
-    picture (Alsace, province 11) as a DDS file."""
+    picture (Alsace, province 11) as a DDS file. The view's own window box is the windows'
+    box made opaque: the view covers the middle of the map, whose counters and names would
+    show through its rows."""
+    write('data/gfx/interface/combat_window_box.tga', tile_box(32, 64, [(40, 56, 80)], 8, 255))
     write('data/gfx/interface/combat_bg.tga', picture(200, 90, (64, 88, 56), (112, 96, 64), 10))
     write('data/gfx/interface/combat_naval_bg.tga', picture(200, 90, (40, 72, 120), (16, 32, 72), 12))
     write('data/gfx/interface/combat_air_bg.tga', picture(200, 90, (96, 136, 200), (176, 200, 232), 8))
