@@ -237,6 +237,16 @@ CWeatherFront::CWeatherFront(CProvince* home, const CFixedPoint& direction, cons
 	m_Provinces.push_back(home);
 }
 
+void CWeatherFront::Restart(CProvince* home, const CFixedPoint& direction, const CFixedPoint& rotation)
+{
+	m_Direction = direction;
+	m_pHome = home;
+	m_Rotation = rotation;
+	m_Speed = 0;
+	m_Provinces.clear();
+	m_Provinces.push_back(home);
+}
+
 void CWeatherFront::SetReadMap(const CMap* map)
 {
 	s_pReadMap = map;
@@ -734,7 +744,15 @@ CWeatherFront* CWeatherManager::CreateFront(const CMap& map)
 		m_ZoneCountdowns[index] = GetRandomInteger(DRAW_ZONE_COUNTDOWN, id) % 48 + 24;
 		const CFixedPoint rotation = Raw(province->GetTemplate() && province->GetTemplate()->IsInNorthernHalf() ? -10 : 10);
 
-		auto* front = new CWeatherFront(province, direction, rotation);
+		CWeatherFront* front = nullptr;
+		if (m_SpareFronts.empty())
+			front = new CWeatherFront(province, direction, rotation);
+		else
+		{
+			front = m_SpareFronts.back().release();
+			m_SpareFronts.pop_back();
+			front->Restart(province, direction, rotation);
+		}
 		// The pressure drop is always drawn, so that the draw count does not depend on
 		// the offset; an offset below one whole millibar gives no random part.
 		const int offset = GetValue(CDefines::LOWPRESSUREOFFSET).GetRaw() / 1000;
@@ -807,6 +825,7 @@ void CWeatherManager::HourlyUpdate(const CMap& map)
 			if (static_cast<size_t>(province->GetId()) < m_Marks.size() &&
 			    m_Marks[static_cast<size_t>(province->GetId())] == front)
 				m_Marks[static_cast<size_t>(province->GetId())] = nullptr;
+		m_SpareFronts.push_back(std::move(m_Fronts[index]));
 		m_Fronts.erase(m_Fronts.begin() + static_cast<std::ptrdiff_t>(index));
 	}
 }

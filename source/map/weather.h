@@ -188,6 +188,9 @@ public:
 	CWeatherFront() = default;
 	CWeatherFront(CProvince* home, const CFixedPoint& direction, const CFixedPoint& rotation);
 	~CWeatherFront() override = default;
+	// The front as the constructor makes it, its lists keeping their room (a front that
+	// died serves again as a new one).
+	void Restart(CProvince* home, const CFixedPoint& direction, const CFixedPoint& rotation);
 
 	// "direction", "rotation", "speed", "home" and "provinces" = { ids }.
 	void Write(CWriter& writer) const override;
@@ -260,6 +263,8 @@ public:
 	void ClearFronts();
 	// Every front and both zone vectors go: the state of a game that has not started.
 	void Clear();
+	// A new front from the first zone that may start one now (the caller owns it), or null;
+	// a front that died earlier serves again.
 	CWeatherFront* CreateFront(const CMap& map);
 	void RaiseHighPressureAround(const CMap& map, CProvince& zone);
 
@@ -280,6 +285,8 @@ public:
 
 private:
 	std::vector<std::unique_ptr<CWeatherFront>> m_Fronts;
+	// Fronts that died, kept for CreateFront with their lists' room.
+	std::vector<std::unique_ptr<CWeatherFront>> m_SpareFronts;
 	std::vector<int> m_ZoneCountdowns;
 	std::vector<CFixedPoint> m_ZoneDirections;
 	std::vector<CWeatherFront*> m_Marks;   // the front over each province, by id
