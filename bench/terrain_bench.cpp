@@ -1,6 +1,7 @@
 // The 3D map of the standard large world (10,000 provinces, bench/generatedgame.h) on the
 // null back end: world creation without caches and with them (wall time, the process's
-// peak memory and the rivers built, which no cache holds), a frame with a still camera
+// peak memory, the rivers built, which no cache holds, and the coast strips and waves
+// the quad records hold), a frame with a still camera
 // (the province manager's update over every province record and the draw submission,
 // the rivers' included; no heap allocation once warm), one camera
 // recompute across the wrap seam, and one map-mode switch with its views texture refresh.
@@ -17,6 +18,7 @@
 #include "gamestate/mapcamera.h"
 #include "graphics/cameraview.h"
 #include "markers/graphicalmap.h"
+#include "terrain/beachmanager.h"
 #include "terrain/bordermanager.h"
 #include "terrain/provincemanager.h"
 #include "terrain/provincegraphics.h"
@@ -62,6 +64,20 @@ void ProvideSampleGraphics()
 		         ignored);
 }
 
+// What the coasts of the built world hold: the strips' vertices and the waves.
+void CountCoasts(CProvinceManager& manager, benchmark::State& state)
+{
+	double vertices = 0.0, waves = 0.0;
+	for (int index = 0; index < manager.GetQuadCount(); ++index)
+	{
+		vertices += manager.GetQuad(index).coastVertices.GetVertexCount();
+		if (const CBeachManager* beaches = manager.GetBeachManager())
+			waves += static_cast<double>(beaches->GetWaves(index).size());
+	}
+	state.counters["coast_vertices"] = vertices;
+	state.counters["waves"] = waves;
+}
+
 void WorldCreation(benchmark::State& state, bool cold)
 {
 	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state);
@@ -87,6 +103,7 @@ void WorldCreation(benchmark::State& state, bool cold)
 		state.PauseTiming();
 		const CRiverManager* rivers = map->GetProvinceManager().GetRiverManager();
 		state.counters["rivers"] = rivers ? static_cast<double>(rivers->GetRiverCount()) : 0.0;
+		CountCoasts(map->GetProvinceManager(), state);
 		map.reset();
 		state.ResumeTiming();
 	}

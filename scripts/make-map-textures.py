@@ -6,7 +6,7 @@ background, the map's event icons, base markers and province markers under
 gfx/interface/mapicons/, the weather billboards' pictures under gfx/weather/) and
 data/map/terrain/ (the terrain sheets, border and water border
 textures, the colour maps, noise and water textures, one tree texture per tree type,
-and the rivers' body, ripple and mouth textures).
+the rivers' body, ripple and mouth textures, and the waves' shore textures).
 
 The terrain sheet holds TILES square tiles side by side, one per terrain priority
 (0 sea, 1 grassland, 2 woods and hills, 3 mountains, 4 towns, 5 to 7 sand, snow and
@@ -390,6 +390,46 @@ def weather_pictures():
     ]
 
 
+def shore_textures():
+    """The waves' four textures (rows top first, v = 0 the top row, out at sea): the foam
+    (red a phase for each stretch of coast, alpha its density), the near mask (alpha
+    over v: rising out at sea, gone before the middle of the land pixel), the crest's
+    profile (alpha across the width: full at the crest, a long tail behind, a soft front)
+    and the far outline (a band where the coast line lies)."""
+    foam = []
+    for y in range(64):
+        row = []
+        for x in range(64):
+            phase = smooth_noise(x * 4 / 64, y * 4 / 64, 4, 21)
+            density = 0.5 * smooth_noise(x * 8 / 64, y * 8 / 64, 8, 22) + \
+                0.5 * smooth_noise(x * 16 / 64, y * 16 / 64, 16, 23)
+            row.append((clamp(255 * density), clamp(255 * phase), 255, 255))
+        foam.append(row)
+
+    def ramp(v, low, high):
+        return max(0.0, min(1.0, (v - low) / (high - low)))
+    mask = []
+    for y in range(32):
+        v = (y + 0.5) / 32
+        alpha = ramp(v, 0.0, 0.2) * (1.0 - ramp(v, 0.5, 0.7))
+        mask.append([(clamp(255 * alpha), 255, 255, 255)] * 32)
+    profile = []
+    for y in range(4):
+        row = []
+        for x in range(64):
+            b = (x + 0.5) / 64
+            alpha = math.exp(-5.0 * b) if b < 0.92 else math.exp(-4.6) + (1 - math.exp(-4.6)) * (b - 0.92) / 0.08
+            row.append((clamp(255 * alpha), 255, 255, 255))
+        profile.append(row)
+    outline = []
+    for y in range(32):
+        v = (y + 0.5) / 32
+        alpha = max(0.0, 1.0 - abs(v - 0.6) / 0.12)
+        outline.append([(clamp(255 * alpha), 255, 255, 255)] * 32)
+    return (('shore.tga', 64, 64, foam), ('shore_alpha.tga', 32, 32, mask),
+            ('shore_alpha_gradient.tga', 64, 4, profile), ('shore_alpha_outline.tga', 32, 32, outline))
+
+
 def main():
     white = (255, 255, 255, 255)
     write('data/gfx/white.tga', tga(4, 4, [[white] * 4 for _ in range(4)]))
@@ -485,6 +525,8 @@ def main():
                               ('palm', (90, 140, 50), (200, 215, 200))):
         width, height, rows = tree_texture(green, snow)
         write(terrain + name + '.dds', dds(width, height, rows))
+    for name, width, height, rows in shore_textures():
+        write(terrain + name, tga(width, height, rows))
 
 
 if __name__ == '__main__':

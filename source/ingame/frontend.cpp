@@ -4,6 +4,7 @@
 #include "gamestate/mapcamera.h"
 #include "graphics/cameraview.h"
 #include "markers/graphicalmap.h"
+#include "terrain/provincemanager.h"
 #include "map/provincetemplate.h"
 #include "terrain/provincegraphics.h"
 #include "graphics/provinceobject.h"
@@ -67,6 +68,10 @@ void CFrontEnd::ReleaseBackground()
 		graphics->RemoveObject(m_pBackground, false);
 	m_pBackground = nullptr;
 	m_pMapView.reset();
+	if (m_pWaveClock)
+		if (CGraphicalMap* map = GetGraphicalMap())
+			map->GetProvinceManager().SetWaveClock(nullptr);
+	m_pWaveClock.reset();
 	SetGraphicalMap(nullptr);
 	m_Entered = false;
 }
@@ -197,6 +202,17 @@ void CFrontEnd::EnterMap(CGraphics& graphics)
 	map->RefreshCapitalsAndDepots();
 	map->SetCameraView(m_pMapView.get());
 	m_pApplication->ApplyMapMode();
+	StartWaveClock(*map);
+}
+
+void CFrontEnd::StartWaveClock(CGraphicalMap& map)
+{
+	m_WaveStep = m_pApplication->GetMenuGameOptions().m_FrameTime;
+	if (m_WaveStep <= 0.0)
+		return;
+	m_pWaveClock = std::make_unique<CMonotonicClock>(&m_WaveTime);
+	m_pWaveClock->Start();
+	map.GetProvinceManager().SetWaveClock(m_pWaveClock.get());
 }
 
 void CFrontEnd::DrawMap(CGraphics& graphics)
@@ -206,6 +222,8 @@ void CFrontEnd::DrawMap(CGraphics& graphics)
 	if (!map || !camera || !m_pMapView)
 		return;
 	(void)graphics;
+	if (m_pWaveClock)
+		m_WaveTime.Advance(m_WaveStep);
 	// The view looks through the map camera, which the map draws relative to.
 	m_pMapView->CopyCamera(*camera);
 	m_pMapView->UpdateFrustum();

@@ -24,6 +24,7 @@
 #include "core/list.h"
 #include "ingame/kyvidler.h"
 #include "gui/observers.h"
+#include "platform/clock.h"
 #include "platform/input.h"
 
 #include <cstdint>
@@ -87,6 +88,12 @@ private:
 	int m_PickedProvince = 0;
 	void EnterMap(CGraphics& graphics);
 	void DrawMap(CGraphics& graphics);
+	// On a fixed frame time (the test runs' "--frame-time") the map's waves move by the
+	// front end's frames, so that a frame shows the same waves on every run.
+	void StartWaveClock(CGraphicalMap& map);
+	CManualTimeSource m_WaveTime;
+	std::unique_ptr<CClock> m_pWaveClock;
+	double m_WaveStep = 0.0;
 	void PickAt(float x, float y);
 	CButtonObserverGlue<CFrontEnd> m_ExitGlue{this, &CFrontEnd::OnExit};
 	CButtonObserverGlue<CFrontEnd> m_SingleGlue{this, &CFrontEnd::OnSinglePlayer};

@@ -169,6 +169,9 @@ void CInGameIdler::RemoveOrderMarks()
 
 void CInGameIdler::SetProjectionClock(CClock* clock)
 {
+	// The waves along the coasts follow the same clock.
+	if (CGraphicalMap* map = GetGraphicalMap())
+		map->GetProvinceManager().SetWaveClock(clock);
 	if (m_pGraphics == nullptr)
 		return;
 	for (const char* name : PROJECTION_TYPES)

@@ -4,6 +4,7 @@
 // terrain queries. The quads and their caches, the drawing passes and the map modes
 // are in the files beside this one.
 #include "terrain/provincemanager.h"
+#include "terrain/beachmanager.h"
 #include "terrain/bordermanager.h"
 #include "terrain/rivermanager.h"
 
@@ -136,6 +137,7 @@ CProvinceManager::~CProvinceManager()
 	m_pClock.reset();
 	m_pBorderManager.reset();
 	m_pRiverManager.reset();
+	m_pBeachManager.reset();
 	m_pViewsTextureManager.reset();
 	for (int* slot : {&m_BaseTexture, &m_ColorMapTexture, &m_PoliticalColorMapTexture, &m_StripesTexture,
 	                  &m_WaterColorMapTexture, &m_TerrainAlphaTexture, &m_NoiseTexture, &m_BlurredWaterTexture,
@@ -195,7 +197,16 @@ void CProvinceManager::CreateWorld(CBitmapFont* loadingFont)
 		LOG_STREAM(LOG_MEMORY) << "[RAM usage] terrain textures. [" << step.Growth() << " KB]\n";
 		LogUsedRam();
 	}
-	// The beach manager and its waves come with the coasts.
+	{
+		LOG_STREAM(LOG_SETUP) << "Creating beach manager.\n";
+		SStep step(clock);
+		m_pBeachManager.reset();
+		m_pBeachManager = std::make_unique<CBeachManager>(m_pGraphics, m_pMap, QUAD_SIZE, QUAD_SIZE, m_Columns, m_Rows);
+		m_pBeachManager->SetClock(m_pWaveClock);
+		LOG_STREAM(LOG_TIMING) << "Finished creating beach manager <" << step.Seconds() << ">\n";
+		LOG_STREAM(LOG_MEMORY) << "[RAM usage] Beach manager. [" << step.Growth() << " KB]\n";
+		LogUsedRam();
+	}
 	{
 		LOG_STREAM(LOG_SETUP) << "Creating province collision data.\n";
 		SStep step(clock);
@@ -700,6 +711,13 @@ void CProvinceManager::UpdateFogOfWar()
 	m_pViewsTextureManager->UpdateFogOfWar();
 }
 
+void CProvinceManager::SetWaveClock(CClock* clock)
+{
+	m_pWaveClock = clock;
+	if (m_pBeachManager)
+		m_pBeachManager->SetClock(clock);
+}
+
 void CProvinceManager::ReloadGraphics()
 {
 	CTextureHandler& textures = m_pGraphics->GetTextureHandler();
@@ -719,6 +737,8 @@ void CProvinceManager::ReloadGraphics()
 	m_pGraphics->GetEffectHandler().ReloadEffect("WaterShader", device);
 	textures.ReloadTexture(m_SeaNormalTexture);
 	textures.ReloadTexture(m_PoliticalColorMapTexture);
+	if (m_pBeachManager && m_WavesCreated)
+		m_pBeachManager->Reload();
 	TakeTerrainHandles();
 	m_pGraphics->GetEffectHandler().ReloadEffect("Borders", device);
 	TakeBordersHandles();

@@ -44,6 +44,7 @@
 
 class CAirOrder;
 class CBitmapFont;
+class CBeachManager;
 class CBorderManager;
 class CCameraView;
 class CClock;
@@ -65,6 +66,7 @@ class CTheatre;
 class CUnit;
 class CUnknown;
 class CViewsTextureManager;
+struct SWaveRecord;
 
 class CProvinceManager : public CLostDeviceInterface
 {
@@ -81,7 +83,7 @@ public:
 	static constexpr int PLACEMENT_WINDOW = 800;
 	// Raised whenever the bytes of a quad record change meaning; folded into the source
 	// digest of every terrain cache, so that old caches rebuild.
-	static constexpr uint32_t QUAD_RECORD_LAYOUT = 2;
+	static constexpr uint32_t QUAD_RECORD_LAYOUT = 3;
 	// The fixed-function format of label and tree vertices: position and one texture set.
 	static constexpr uint32_t TEXT_FVF = 0x002 | 0x100;
 	// The labels' font and the country names' fonts (index 0 to 3).
@@ -203,6 +205,12 @@ public:
 		int32_t borderIndexBytes = 0;
 		const uint8_t* borderVertices = nullptr;
 		int32_t borderVertexBytes = 0;
+		const uint8_t* coastVertices = nullptr;
+		int32_t coastVertexBytes = 0;
+		const uint8_t* coastIndices = nullptr;
+		int32_t coastIndexBytes = 0;
+		const uint8_t* waves = nullptr;
+		int32_t waveCount = 0;
 	};
 	// Checks a record of the quad with that many province entries against its bytes: every
 	// size within the bytes left and a multiple of its unit, every index naming a vertex of
@@ -252,6 +260,73 @@ public:
 	// The drawn and cached form of a border vertex (12 bytes): x' and y' carry the corner flags as
 	// a shift of -1000 or +1000.
 	static void PackBorderVertex(const SBorderVertex& vertex, uint8_t* out);
+
+	// Coasts ------------------------------------------------------------------------------
+	// The water of the map by pixel (terrain of a water type), read by the coast step:
+	// none outside the map.
+	struct SWaterGrid
+	{
+		const uint8_t* cells;
+		int width;
+		int height;
+		bool operator()(int x, int y) const;
+	};
+	// One coast piece of a land pixel: its pixel, its type (1 to 11 along an edge, 12 to
+	// 15 at a water tip), the province and the source offset whose pixel's province colours
+	// it; once the strip is built, the vertices and positions that join it to the pieces
+	// beside it (quad-relative, as the strip's vertices).
+	struct SCoastPiece
+	{
+		int x = 0;
+		int y = 0;
+		int type = 0;
+		int provinceId = 0;
+		std::pair<int, int> sourceOffset{0, 0};
+		int unused[2] = {-1, -1};
+		uint32_t firstOuter = 0;
+		uint32_t lastOuter = 0;
+		uint32_t anchor = 0;
+		std::pair<float, float> firstOuterPosition{};
+		std::pair<float, float> lastOuterPosition{};
+		std::pair<float, float> anchorPosition{};
+		std::pair<float, float> bendPosition{};
+	};
+	// The coast pieces of a quad being built, with the vertices and indices its strip takes.
+	struct SCoastPieceList
+	{
+		std::vector<SCoastPiece> pieces;
+		int vertexCount = 0;
+		int indexCount = 0;
+	};
+	// A coast strip vertex (ProvinceColorVertexDecl): x, y from the quad centre in map
+	// pixels, and the colour bytes 0, id / 256, id % 256, 0 (the province's texel).
+	struct SCoastVertex
+	{
+		float x;
+		float y;
+		uint8_t colour[4];
+	};
+	// The most wave records or coast pieces one pixel gives (12 of each at most).
+	static constexpr int MAX_PIXEL_ITEMS = 16;
+	// The wave records (their pixel, type and vectors) and the coast piece types of the
+	// land pixel (x, y) over a water grid; each returns how many it wrote.
+	static int FindWaveRecords(const SWaterGrid& water, int x, int y, SWaveRecord* out);
+	static int FindCoastPieces(const SWaterGrid& water, int x, int y, int* types);
+	// The coast of one land pixel of the quad being built: its wave records go to the
+	// beach manager under the quad, its pieces to the list. Pixels of the map's outermost
+	// rows and columns give nothing. True when the pixel gave anything.
+	bool AddCoastPixel(SCoastPieceList& list, int x, int y, int provinceId, int quadIndex,
+	                   std::pair<int, int> sourceOffset);
+	int AddWaveRecords(SCoastPieceList& list, int x, int y, int quadIndex);
+	// Builds the quad's coast strip from its pieces (nothing for none).
+	void BuildCoastStrip(int quadIndex, SCoastPieceList& list);
+	// The outward offset of a coast point, in [0, 0.5]: a fractal sum of the gradient noise.
+	static float CoastNoiseOffset(float x, float y);
+	CBeachManager* GetBeachManager() const { return m_pBeachManager.get(); }
+	// The clock the waves move by (not owned; null: the engine clock), kept across world
+	// creations.
+	void SetWaveClock(CClock* clock);
+	bool AreWavesCreated() const { return m_WavesCreated; }
 
 	// Labels and trees ------------------------------------------------------------------
 	void CreateProvinceTexts();
@@ -441,6 +516,11 @@ private:
 	bool LoadQuadRecords(const CString& quadFile, const CString& indexFile);
 	// Every province's pixels in row order, from the id bitmap (for a build).
 	void EnsureProvincePixels();
+	// The water grid of the map (for a build).
+	void EnsureWaterPixels();
+	SWaterGrid GetWaterGrid() const;
+	// The strip of the quad's pieces into the built coast vertices and indices.
+	void BuildCoastGeometry(SCoastPieceList& list, int centreX, int centreY);
 	// Empties every quad's meshes (a damaged cache's records are dropped).
 	void ClearQuadMeshes();
 	void TriangulatePixelRuns(const CProvinceTemplate& provinceTemplate, int centreX, int centreY,
@@ -465,6 +545,7 @@ private:
 	std::unique_ptr<CKyvMapCache> m_pMapCache;
 	std::unique_ptr<CBorderManager> m_pBorderManager;
 	std::unique_ptr<CRiverManager> m_pRiverManager;
+	std::unique_ptr<CBeachManager> m_pBeachManager;
 	std::vector<CProvinceGraphics*> m_ProvinceGraphics;
 	// PlaceObjectForCamera's walk of an object's children, kept between calls.
 	struct SPlaceEntry
@@ -572,5 +653,11 @@ private:
 	std::vector<uint32_t> m_BuiltBorderIndices;
 	std::vector<uint16_t> m_BuiltLandIndices;
 	std::vector<std::vector<std::pair<int, int>>> m_ProvincePixels;
+	// The coast build: the water grid, the built strip, and the pieces' bends by cell.
+	std::vector<uint8_t> m_WaterPixels;
+	std::vector<SCoastVertex> m_BuiltCoastVertices;
+	std::vector<uint32_t> m_BuiltCoastIndices;
+	std::vector<std::pair<int64_t, uint32_t>> m_CoastBendCells;
 	bool m_WavesCreated = false;
+	CClock* m_pWaveClock = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "map/map.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
+#include "terrain/beachmanager.h"
 #include "terrain/bordermanager.h"
 #include "terrain/provincegraphics.h"
 #include "platform/clock.h"
@@ -440,6 +441,11 @@ bool CProvinceManager::BuildQuadMeshes(int quadIndex, SMapQuad& quad, bool build
 	std::vector<uint16_t> ids;
 	std::vector<uint32_t> indices;
 	bool anyPixel = false;
+	// The coast: the quad's wave records are made anew, its pieces collected per pixel.
+	EnsureWaterPixels();
+	if (m_pBeachManager)
+		m_pBeachManager->ClearWaves(quadIndex);
+	SCoastPieceList coast;
 	for (size_t entry = 0; entry < quad.provinces.size(); ++entry)
 	{
 		quad.provinceIndexStarts.push_back(static_cast<int32_t>(indices.size()));
@@ -452,6 +458,7 @@ bool CProvinceManager::BuildQuadMeshes(int quadIndex, SMapQuad& quad, bool build
 		for (const std::pair<int, int>& pixel : m_ProvincePixels[static_cast<size_t>(provinceTemplate->GetId())])
 		{
 			AddProvincePixel(records[entry], pixel.first - origin.x, pixel.second - origin.y, origin.x, origin.y);
+			AddCoastPixel(coast, pixel.first, pixel.second, provinceTemplate->GetId(), quadIndex, {0, 0});
 			anyPixel = true;
 		}
 		records[entry].originOffset[0] = static_cast<float>(origin.x - centreX);
@@ -464,6 +471,8 @@ bool CProvinceManager::BuildQuadMeshes(int quadIndex, SMapQuad& quad, bool build
 		LOG_STREAM(LOG_ERROR) << "Error: the land of quad " << quadIndex << " has " << points.size()
 		                      << " vertices, more than 16-bit indices reach; the quad gets no mesh\n";
 		quad.provinceIndexStarts.assign(quad.provinces.size() + 1, 0);
+		if (m_pBeachManager)
+			m_pBeachManager->ClearWaves(quadIndex);
 		return false;
 	}
 	m_BuiltLandVertices.clear();
@@ -558,6 +567,7 @@ bool CProvinceManager::BuildQuadMeshes(int quadIndex, SMapQuad& quad, bool build
 					break;
 				}
 		}
+		BuildCoastStrip(quadIndex, coast);
 	}
 	CreateQuadTexture(quadIndex, records, static_cast<int>(records.size()), textureFolder);
 	return true;
@@ -803,9 +813,26 @@ size_t CProvinceManager::WriteQuadRecord(int quadIndex, std::string& out)
 	AppendInt32(out, borderVertexCount * 12);
 	if (borderVertexCount > 0)
 		out.append(reinterpret_cast<const char*>(borderVertices->GetData()), static_cast<size_t>(borderVertexCount) * 12);
-	// The coast and its waves come with the coasts: their sections stay empty.
-	AppendInt32(out, 0);
-	AppendInt32(out, 0);
+	// The coast strip as built (its index field only when it has vertices), then the
+	// beach manager's wave records of the quad.
+	const CBuffer* coastVertices = quad.coastVertices.GetVertexBuffer();
+	const int coastVertexCount =
+	    coastVertices && quad.coastVertices.GetVertexSize() == 12 ? quad.coastVertices.GetVertexCount() : 0;
+	AppendInt32(out, coastVertexCount * 12);
+	if (coastVertexCount > 0)
+	{
+		out.append(reinterpret_cast<const char*>(coastVertices->GetData()), static_cast<size_t>(coastVertexCount) * 12);
+		const CBuffer* coastIndices = quad.coastIndices.GetIndexBuffer();
+		const int coastIndexCount = coastIndices ? static_cast<int>(coastIndices->GetSize() / 2) : 0;
+		AppendInt32(out, coastIndexCount * 2);
+		if (coastIndexCount > 0)
+			out.append(reinterpret_cast<const char*>(coastIndices->GetData()), static_cast<size_t>(coastIndexCount) * 2);
+	}
+	static const std::vector<SWaveRecord> noWaves;
+	const std::vector<SWaveRecord>& waves = m_pBeachManager ? m_pBeachManager->GetWaves(quadIndex) : noWaves;
+	AppendInt32(out, static_cast<int32_t>(waves.size()));
+	if (!waves.empty())
+		out.append(reinterpret_cast<const char*>(waves.data()), waves.size() * sizeof(SWaveRecord));
 	return out.size() - start;
 }
 
@@ -837,10 +864,9 @@ bool CProvinceManager::ParseQuadRecord(int quadIndex, size_t provinceCount, cons
 		view.starts.push_back(view.starts.back() + bytes / 2);
 	}
 	int32_t borderIndexBytes = 0, borderVertexBytes = 0, coastBytes = 0, waves = 0;
-	const uint8_t* skipped = nullptr;
 	if (!reader.Int32(borderIndexBytes) || !reader.Bytes(borderIndexBytes, 2, view.borderIndices) ||
 	    !reader.Int32(borderVertexBytes) || !reader.Bytes(borderVertexBytes, 12, view.borderVertices) ||
-	    !reader.Int32(coastBytes) || !reader.Bytes(coastBytes, 12, skipped))
+	    !reader.Int32(coastBytes) || !reader.Bytes(coastBytes, 12, view.coastVertices))
 		return false;
 	// Every border index names a border vertex of the record.
 	for (int32_t at = 0; at < borderIndexBytes; at += 2)
@@ -848,14 +874,22 @@ bool CProvinceManager::ParseQuadRecord(int quadIndex, size_t provinceCount, cons
 			return false;
 	view.borderIndexBytes = borderIndexBytes;
 	view.borderVertexBytes = borderVertexBytes;
+	view.coastVertexBytes = coastBytes;
 	if (coastBytes != 0)
 	{
 		int32_t coastIndexBytes = 0;
-		if (!reader.Int32(coastIndexBytes) || !reader.Bytes(coastIndexBytes, 2, skipped))
+		if (!reader.Int32(coastIndexBytes) || !reader.Bytes(coastIndexBytes, 2, view.coastIndices))
 			return false;
+		// Every coast index names a coast vertex of the record.
+		for (int32_t at = 0; at < coastIndexBytes; at += 2)
+			if (static_cast<int>(view.coastIndices[at] | view.coastIndices[at + 1] << 8) >= coastBytes / 12)
+				return false;
+		view.coastIndexBytes = coastIndexBytes;
 	}
-	return reader.Int32(waves) && waves >= 0 && reader.Bytes(waves > INT32_MAX / 28 ? -1 : waves * 28, 28, skipped) &&
-	       reader.AtEnd();
+	if (!reader.Int32(waves) || waves < 0 || !reader.Bytes(waves > INT32_MAX / 28 ? -1 : waves * 28, 28, view.waves))
+		return false;
+	view.waveCount = waves;
+	return reader.AtEnd();
 }
 
 bool CProvinceManager::ReadQuadRecord(int quadIndex, const uint8_t* record, size_t size)
@@ -903,6 +937,40 @@ bool CProvinceManager::ReadQuadRecord(int quadIndex, const uint8_t* record, size
 			quad.borderStrip.UnlockVertices();
 		}
 	}
+	quad.coastVertices.Release();
+	quad.coastIndices.Release();
+	if (device && view.coastVertexBytes > 0)
+	{
+		quad.coastVertices.SetManaged(true);
+		quad.coastVertices.CreateVertices(*device, view.coastVertexBytes / 12, 12, 0, false, false);
+		if (void* data = quad.coastVertices.LockVertices())
+		{
+			std::memcpy(data, view.coastVertices, static_cast<size_t>(view.coastVertexBytes));
+			quad.coastVertices.UnlockVertices();
+		}
+		if (view.coastIndexBytes > 0)
+		{
+			quad.coastIndices.SetManaged(true);
+			quad.coastIndices.CreateIndices(*device, view.coastIndexBytes / 2, true);
+			if (void* data = quad.coastIndices.LockIndices())
+			{
+				std::memcpy(data, view.coastIndices, static_cast<size_t>(view.coastIndexBytes));
+				quad.coastIndices.UnlockIndices();
+			}
+		}
+	}
+	// The record's waves replace those the quad had (a quad built in this run was handed
+	// its waves while it was built).
+	if (m_pBeachManager)
+	{
+		m_pBeachManager->ClearWaves(quadIndex);
+		for (int32_t wave = 0; wave < view.waveCount; ++wave)
+		{
+			SWaveRecord record;
+			std::memcpy(&record, view.waves + static_cast<size_t>(wave) * sizeof(SWaveRecord), sizeof(record));
+			m_pBeachManager->AddWave(quadIndex, record);
+		}
+	}
 	if (device && starts.back() > 0)
 	{
 		quad.landIndices.CreateIndices(*device, starts.back(), true);
@@ -921,11 +989,15 @@ bool CProvinceManager::ReadQuadRecord(int quadIndex, const uint8_t* record, size
 
 void CProvinceManager::ClearQuadMeshes()
 {
+	for (int index = 0; m_pBeachManager && index < static_cast<int>(m_Quads.size()); ++index)
+		m_pBeachManager->ClearWaves(index);
 	for (auto& quad : m_Quads)
 	{
 		quad->landVertices.Release();
 		quad->landIndices.Release();
 		quad->borderStrip.Release();
+		quad->coastVertices.Release();
+		quad->coastIndices.Release();
 		// As a quad that never had a mesh: the draws skip entries without starts.
 		quad->provinceIndexStarts.clear();
 	}
@@ -1447,11 +1519,36 @@ void CProvinceManager::CreateMesh()
 	// The corner cache keeps the border cells of the corners; the full bitmap goes. The
 	// waves come with the beach manager.
 	if (m_pBorderManager && !m_pBorderManager->IsCornerCacheBuilt())
+	{
 		m_pBorderManager->BuildCornerCache(m_CornerLists);
+		LogRam("corner cache");
+	}
+	if (m_pBeachManager && m_pOptions->GetWaves())
+	{
+		m_WavesCreated = true;
+		DrawLoading("CREATE_WAVES", false);
+		start = m_pClock->GetTime();
+		CMemorySample sample;
+		GetProcessMemoryCounters(sample);
+		LOG_STREAM(LOG_MEMORY) << "Used video memory before waves are created: " << m_pGraphics->GetVideoMemoryReport()
+		                       << "\n";
+		m_pBeachManager->CreateWaves();
+		LOG_STREAM(LOG_MEMORY) << "[RAM usage] Creating waves. [" << static_cast<int>(sample.GetDeltaKB()) << " KB]\n";
+		LOG_STREAM(LOG_MEMORY) << "Used RAM  [" << static_cast<int>(GetProcessMemoryKB()) << " KB]\n";
+		LOG_STREAM(LOG_TIMING) << "Creating waves <" << (m_pClock->GetTime() - start) << ">\n";
+	}
 	m_IndexBuckets.clear();
 	m_BucketCounts.clear();
 	m_BucketOwners.clear();
 	m_ProvincePixels.clear();
 	m_ProvincePixels.shrink_to_fit();
+	for (auto* scratch : {&m_WaterPixels})
+	{
+		scratch->clear();
+		scratch->shrink_to_fit();
+	}
+	m_BuiltCoastVertices = {};
+	m_BuiltCoastIndices = {};
+	m_CoastBendCells = {};
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Create meshes done\n";
 }

@@ -16,6 +16,7 @@
 #include "gui/objectgroup.h"
 #include "map/map.h"
 #include "map/provincetemplate.h"
+#include "terrain/beachmanager.h"
 #include "terrain/provincegraphics.h"
 #include "terrain/rivermanager.h"
 #include "platform/systeminterface.h"
@@ -169,7 +170,7 @@ void CProvinceManager::Render(CMapCamera& camera, CCameraView& view)
 	device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
 	if ((mask & 0x80) && m_pRiverManager)
 		m_pRiverManager->Draw(camera, view, static_cast<float>(GetClockTime()));
-	// The waves and the water borders come with their managers.
+	// The water borders come with their manager.
 	if ((mask & 0x2) && m_pBorderManager && zoom < m_pMap->GetBorderCutoff())
 		DrawProvinceBorders();
 	device->SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
@@ -177,6 +178,8 @@ void CProvinceManager::Render(CMapCamera& camera, CCameraView& view)
 	if (mask & 0x100)
 		DrawWater();
 	device->SetRenderState(D3DRS_ZENABLE, 1);
+	if (m_pBeachManager && m_WavesCreated)
+		m_pBeachManager->Draw(*this, camera, view, m_VisibleQuads);
 	if (near && (mask & 0x1))
 		DrawTrees();
 	(void)band; // the country names come with them, over band 1 and up outside display mode 0
@@ -352,8 +355,8 @@ void CProvinceManager::DrawTerrain()
 
 void CProvinceManager::DrawBeaches()
 {
-	// The coast strips come with the coasts: without any, the pass draws nothing and
-	// leaves the device as it found it.
+	// Without a coast strip in view the pass draws nothing and leaves the device as it
+	// found it.
 	bool any = false;
 	for (int index : m_VisibleQuads)
 		any = any || m_Quads[static_cast<size_t>(index)]->coastVertices.GetVertexCount() > 0;

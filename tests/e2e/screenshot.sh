@@ -4,7 +4,8 @@
 #
 #   screenshot.sh CASE ZORV DATA ENGINE_TESTS GOLDEN
 #
-#   gl            under Xvfb with OpenGL: "--screenshot" writes the 200th frame, which
+#   gl            under Xvfb with OpenGL: "--screenshot" writes the 200th frame (on a
+#                 frame time of ten nanoseconds, under which the waves stand still), which
 #                 matches the golden image (at most 2 apart per channel) and has drawn
 #                 pixels in each of the main menu's four button rectangles; the start
 #                 prints nothing on the terminal. A second start, as `make run` starts it
@@ -18,8 +19,9 @@
 #                 map's caches.
 #   map_political under Xvfb with OpenGL and the map camera fixed by settings.txt
 #                 (debug_map_camera, over the middle of the sample map at a height of
-#                 150): the third frame, the 3D map behind the main menu in the front
-#                 end's political colours, matches the golden image.
+#                 150) and a fixed frame time (the waves' clock): the third frame, the
+#                 3D map behind the main menu in the front end's political colours, with
+#                 its coasts and waves, matches the golden image.
 #   map_diplomacy near the ground (60) over Germany, in the in-game diplomacy map mode
 #                 seen by Germany: with the province names (shown at once, not faded in).
 #   map_terrain   the same in the terrain map mode, the one that also draws the trees.
@@ -53,7 +55,9 @@ pass() { echo "ok: $*"; }
 case "$case_name" in
   gl)
     unset SDL_VIDEODRIVER
-    (cd "$work/game" && timeout -s TERM 90 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" "$zorv" -frames 200 --screenshot shot.bmp) \
+    # The waves along the coasts move with the front end's frames on a fixed frame time:
+    # at ten nanoseconds a frame they stand still, and the 200th frame shows what the third does.
+    (cd "$work/game" && timeout -s TERM 90 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" "$zorv" -frames 200 --frame-time 0.00000001 --screenshot shot.bmp) \
       >"$work/out.txt" 2>&1
     status=$?
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
@@ -82,7 +86,7 @@ case "$case_name" in
       && pass "the screenshot matches the golden image" || { cat "$work/check.txt"; fail "screenshot check"; }
     # The third frame already shows the finished main menu: nothing fades in or is
     # loaded later, so a short run sees what the long one sees.
-    (cd "$work/game" && timeout -s TERM 90 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" "$zorv" -frames 3 --screenshot shot3.bmp) \
+    (cd "$work/game" && timeout -s TERM 90 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" "$zorv" -frames 3 --frame-time 0.00000001 --screenshot shot3.bmp) \
       >"$work/out3.txt" 2>&1
     status=$?
     [ $status -eq 0 ] && pass "third frame: exit code 0" || { cat "$work/out3.txt"; fail "third frame: exit code $status"; }
@@ -99,7 +103,8 @@ case "$case_name" in
       *) camera='x = 70 y = 45 zoom = 60 mapmode = 0 viewer = "GER"' ;;
     esac
     echo "debug_map_camera = { $camera }" >>"$work/game/settings.txt"
-    (cd "$work/game" && timeout -s TERM 90 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" "$zorv" -frames 3 --screenshot shot.bmp) \
+    # On a fixed frame time the waves stand where they stand on every run.
+    (cd "$work/game" && timeout -s TERM 90 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" "$zorv" -frames 3 --frame-time 0.05 --screenshot shot.bmp) \
       >"$work/out.txt" 2>&1
     status=$?
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
@@ -118,7 +123,7 @@ case "$case_name" in
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
     grep -qF "Graphics back end: null" "$work/game/logs/system.log" && pass "null back end" \
       || fail "the log does not name the null back end"
-    grep -qF "on the null back end; the last scene had 40 draws, 15 textured" "$work/game/logs/system.log" \
+    grep -qF "on the null back end; the last scene had 54 draws, 15 textured" "$work/game/logs/system.log" \
       && pass "the map's and the main menu's draws" || fail "the log lacks the map's and the main menu's draws"
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_CLEAR_COLOR=203040 "$engine_tests" \
       --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \

@@ -19,8 +19,10 @@
 // 1000, the border slot's texel column and row) and its colour (border code x 8, the
 // province id, diagonal code x 8) give the pixel's bordered sides, drawn as lines,
 // stronger across regions and strongest where the border data texture ("tex4") marks
-// another controller. The beach and projection techniques draw the coast and overlay
-// geometry; TreeShader the trees (position, texture).
+// another controller. The beach techniques draw the coast strips (a vertex: x, y from
+// the quad's centre as floats, the province's texel in its colour's red and green) in the
+// look of the land beside them, so that the coast's noisy outer line reaches into the
+// sea; PTIShader the overlay geometry; TreeShader the trees (position, texture).
 #parameters
 uniform mat4 WorldViewProjectionMatrix;
 uniform mat4 WorldMatrix;
@@ -74,12 +76,13 @@ void main()
 layout(location = 0) in vec2 inPos;
 layout(location = 4) in vec4 inColor;
 out vec2 mapPos;
-out vec4 colour;
+out vec2 idUv;
 void main()
 {
+	// The colour's red and green are the province's texel (id mod 256, id div 256).
 	vec4 local = vec4(inPos.x, 0.02, inPos.y, 1.0);
 	mapPos = (AbsoluteWorldMatrix * local).xz;
-	colour = inColor;
+	idUv = (floor(inColor.rg * 255.0 + 0.5) + 0.5) / 256.0;
 	gl_Position = dx_clip(WorldViewProjectionMatrix * local);
 }
 #vertex vs_border
@@ -198,14 +201,6 @@ void main()
 	          vec2(ColorMapWidth / ColorMapTextureWidth, ColorMapHeight / ColorMapTextureHeight);
 	fragColor = vec4(mix(first.rgb, second.rgb, stripe) * texture(tex4, uv).rgb, 1.0);
 }
-#fragment ps_coast
-in vec2 mapPos;
-in vec4 colour;
-out vec4 fragColor;
-void main()
-{
-	fragColor = colour;
-}
 #fragment ps_border
 in vec2 mapPos;
 in vec2 corner;
@@ -273,11 +268,11 @@ pass p0 vertex=vs_land fragment=ps_general_low
 #technique TerrainShader_Border
 pass p0 vertex=vs_border fragment=ps_border AlphaBlendEnable=true SrcBlend=SrcAlpha DestBlend=InvSrcAlpha
 #technique BeachShader_Graphical
-pass p0 vertex=vs_coast fragment=ps_coast
+pass p0 vertex=vs_coast fragment=ps_graphical
 #technique BeachShader_General
-pass p0 vertex=vs_coast fragment=ps_coast
+pass p0 vertex=vs_coast fragment=ps_general
 #technique BeachShader_General_Low
-pass p0 vertex=vs_coast fragment=ps_coast
+pass p0 vertex=vs_coast fragment=ps_general_low
 #technique PTIShader
 pass p0 vertex=vs_land fragment=ps_general_low
 #technique TreeShader
