@@ -340,6 +340,11 @@ TEST_F(Hierarchy, LeadersChangeCommand)
 	EXPECT_NE(germany.IsAutoAssigningLeaders(), automatic);
 	ASSERT_TRUE(Run(CToggleAutoAssignLeadersCommand(germany.GetTag())));
 	EXPECT_EQ(germany.IsAutoAssigningLeaders(), automatic);
+	// From a machine that does not play Germany the switch is refused.
+	CToggleAutoAssignLeadersCommand stranger(germany.GetTag());
+	EXPECT_TRUE(stranger.IsValid());
+	stranger.SetSenderMachine(7);
+	EXPECT_FALSE(stranger.IsValid());
 }
 
 TEST_F(Hierarchy, ANewLeaderKeepsItsTypeInTheStream)

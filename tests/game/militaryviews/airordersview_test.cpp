@@ -405,6 +405,21 @@ TEST_F(AirOrdersView, SliderChangesBelowFivePercentMoveNothing)
 	EXPECT_EQ(window->GetInstantTextBox(CString("range_value"))->GetText(), text.Format(CSettings::GetTextSettings()));
 }
 
+// The group gone while its view is open: accept posts nothing, and the view goes.
+TEST_F(AirOrdersView, AcceptForAGroupThatIsGonePostsNothing)
+{
+	CAir& bombers = Group({"strategic_bomber"});
+	CAirOrdersView* view = Open({&bombers}, ALSACE);
+	ASSERT_NE(view, nullptr);
+	TButton* accept = view->GetWindow()->GetButton(CString("accept"));
+	ASSERT_FALSE(accept->IsDisabled());
+	GetCurrentGameState()->DeleteUnitChecked(&bombers, false);
+	ClickOn(accept);
+	Fixture().RunFrames(2);
+	EXPECT_TRUE(SetOrders().empty());
+	EXPECT_EQ(Screen().GetOrdersView(), nullptr);
+}
+
 // Priority, stance, tool and mission are kept from one air view to the next; the first of a
 // game starts at 0, 0 and the point tool. The steppers wrap round.
 TEST_F(AirOrdersView, SettingsAreKeptFromOneViewToTheNext)
