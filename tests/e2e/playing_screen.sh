@@ -21,6 +21,9 @@
 #              menu's "menu_mainmenu_button" for the main menu, and a second game started
 #              there runs 3 days: it saves byte for byte as the one game of a fresh program
 #              that starts it from the main menu and runs as long.
+#   quit       the game menu's "menu_quit_button" (Escape with nothing selected opens the
+#              menu) ends the program with exit code 0 at once: the script's step after
+#              the click, which names a gadget no window has, never runs.
 #   land_orders  the same box, then Ctrl with the right click on Baden opens the land orders
 #              view; scripted clicks on its date widget's "day_up", "Arrive together" and
 #              "accept" send the three divisions, which stand in Baden after the hours run.
@@ -165,6 +168,15 @@ case "$case_name" in
       || fail "the click reached no button"
     [ -n "$(entered_date)" ] && [ -n "$(left_date)" ] && pass "the playing screen was entered on $(entered_date)" \
       || fail "no game entered"
+    ;;
+  quit)
+    printf '%s\n' 'frames 3' 'key ESCAPE' 'frames 3' 'click menu/menu_panel/menu_quit_button' 'frames 5' \
+      'click nowindow/nogadget' >"$work/game/quit.txt"
+    run --play GER --frame-time 0.05 -frames 400 --input-script quit.txt
+    status=$?
+    [ $status -eq 0 ] && pass "the quit button ended the program: exit code 0" \
+      || fail "exit code $status: $(cat "$work/out.txt")"
+    [ -n "$(left_date)" ] && pass "the game left the playing screen on $(left_date)" || fail "no game left"
     ;;
   leave)
     # Messages that pause the game would wait for the player (see playing_save.sh).
